@@ -1,0 +1,37 @@
+# vz_groep(<naam> [DEPS <groep>...] [LIBS <target>...])
+#   One static library vz_<naam> from every .cpp below the calling folder.
+#   DEPS names other module groups (kern, db, ...); LIBS names third-party targets.
+#   Every group gets the common libraries (SQLite, JSON, fmt, OpenSSL, threads).
+function(vz_groep naam)
+  cmake_parse_arguments(A "" "" "DEPS;LIBS" ${ARGN})
+  file(GLOB_RECURSE bronnen CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(vz_${naam} STATIC ${bronnen})
+  set_property(GLOBAL APPEND PROPERTY VZ_GROEPEN vz_${naam})
+  target_include_directories(vz_${naam} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(vz_${naam} PUBLIC SQLite::SQLite3 nlohmann_json::nlohmann_json fmt::fmt
+                        OpenSSL::Crypto Threads::Threads)
+  foreach(d ${A_DEPS})
+    target_link_libraries(vz_${naam} PUBLIC vz_${d})
+  endforeach()
+  if(A_LIBS)
+    target_link_libraries(vz_${naam} PUBLIC ${A_LIBS})
+  endif()
+endfunction()
+
+# vz_test(<naam> DEPS <groep>... [LIBS ...])
+#   One GoogleTest program test_<naam> from every .cpp below the calling folder.
+#   The test gets VZ_BRON (the source tree) and VZ_FIXTURES (the shared real-world data).
+function(vz_test naam)
+  cmake_parse_arguments(A "" "" "DEPS;LIBS" ${ARGN})
+  file(GLOB_RECURSE bronnen CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(test_${naam} ${bronnen})
+  foreach(d ${A_DEPS})
+    target_link_libraries(test_${naam} PRIVATE vz_${d})
+  endforeach()
+  target_link_libraries(test_${naam} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main ${A_LIBS})
+  target_compile_definitions(test_${naam} PRIVATE
+    VZ_BRON="${CMAKE_SOURCE_DIR}"
+    VZ_FIXTURES="${CMAKE_SOURCE_DIR}/../shared/fixtures"
+    VZ_BUILD="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(test_${naam} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+endfunction()

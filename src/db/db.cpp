@@ -1,0 +1,273 @@
+#include "db/db.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+namespace vz {
+
+// ---------------------------------------------------------------- Stmt
+
+Stmt::Stmt(Stmt&& o) noexcept
+    : db_(o.db_), sleutel_(std::move(o.sleutel_)), s_(o.s_), bindfout_(o.bindfout_) {
+    o.s_ = nullptr;
+    o.db_ = nullptr;
+}
+
+Stmt& Stmt::operator=(Stmt&& o) noexcept {
+    if (this != &o) {
+        terug();
+        db_ = o.db_;
+        sleutel_ = std::move(o.sleutel_);
+        s_ = o.s_;
+        bindfout_ = o.bindfout_;
+        o.s_ = nullptr;
+        o.db_ = nullptr;
+    }
+    return *this;
+}
+
+Stmt::~Stmt() { terug(); }
+
+void Stmt::terug() {
+    if (!s_) return;
+    sqlite3_reset(s_);
+    sqlite3_clear_bindings(s_);
+    auto& vrij = db_->cache_[sleutel_];
+    if (vrij.size() < 4)
+        vrij.push_back(s_);
+    else
+        sqlite3_finalize(s_);
+    s_ = nullptr;
+}
+
+static int noteer(int& bindfout, int rc) {
+    if (rc != SQLITE_OK && bindfout == 0) bindfout = rc;
+    return rc;
+}
+
+Stmt& Stmt::bind(int i, std::int64_t v) {
+    noteer(bindfout_, sqlite3_bind_int64(s_, i, v));
+    return *this;
+}
+Stmt& Stmt::bind(int i, double v) {
+    noteer(bindfout_, sqlite3_bind_double(s_, i, v));
+    return *this;
+}
+Stmt& Stmt::bind(int i, std::string_view v) {
+    noteer(bindfout_, sqlite3_bind_text64(s_, i, v.data() ? v.data() : "", v.size(), SQLITE_TRANSIENT,
+                                          SQLITE_UTF8));
+    return *this;
+}
+Stmt& Stmt::bind(int i, std::nullptr_t) {
+    noteer(bindfout_, sqlite3_bind_null(s_, i));
+    return *this;
+}
+Stmt& Stmt::bind(int i, Blob v) {
+    static const std::uint8_t leeg = 0;
+    noteer(bindfout_, sqlite3_bind_blob64(s_, i, v.bytes.empty() ? &leeg : v.bytes.data(), v.bytes.size(),
+                                          SQLITE_TRANSIENT));
+    return *this;
+}
+Stmt& Stmt::bind_json(int i, const Json& v) {
+    switch (v.type()) {
+        case Json::value_t::null: return bind(i, nullptr);
+        case Json::value_t::boolean: return bind(i, v.get<bool>());
+        case Json::value_t::number_integer: return bind(i, v.get<std::int64_t>());
+        case Json::value_t::number_unsigned: {
+            auto u = v.get<std::uint64_t>();
+            if (u > static_cast<std::uint64_t>(INT64_MAX)) return bind(i, static_cast<double>(u));
+            return bind(i, static_cast<std::int64_t>(u));
+        }
+        case Json::value_t::number_float: return bind(i, v.get<double>());
+        case Json::value_t::string: return bind(i, std::string_view(v.get_ref<const std::string&>()));
+        default: return bind(i, std::string_view(v.dump()));
+    }
+}
+
+Uitkomst<bool> Stmt::stap() {
+    if (bindfout_) return fout(sqlite3_errstr(bindfout_));
+    int rc = sqlite3_step(s_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    std::string t = sqlite3_errmsg(sqlite3_db_handle(s_));
+    sqlite3_reset(s_);
+    return fout(std::move(t));
+}
+
+Uitkomst<void> Stmt::uitvoeren() {
+    for (;;) {
+        auto r = stap();
+        if (!r) return fout(r.error());
+        if (!*r) return gelukt();
+    }
+}
+
+int Stmt::kolommen() const { return sqlite3_column_count(s_); }
+std::string_view Stmt::kolomnaam(int c) const {
+    const char* n = sqlite3_column_name(s_, c);
+    return n ? n : "";
+}
+int Stmt::soort(int c) const { return sqlite3_column_type(s_, c); }
+bool Stmt::is_null(int c) const { return sqlite3_column_type(s_, c) == SQLITE_NULL; }
+std::int64_t Stmt::geheel(int c) const { return sqlite3_column_int64(s_, c); }
+double Stmt::getal(int c) const { return sqlite3_column_double(s_, c); }
+std::string_view Stmt::tekst_zicht(int c) const {
+    auto p = reinterpret_cast<const char*>(sqlite3_column_text(s_, c));
+    int n = sqlite3_column_bytes(s_, c);
+    return p ? std::string_view(p, static_cast<size_t>(n)) : std::string_view();
+}
+std::string Stmt::tekst(int c) const { return std::string(tekst_zicht(c)); }
+std::vector<std::uint8_t> Stmt::blob(int c) const {
+    auto p = static_cast<const std::uint8_t*>(sqlite3_column_blob(s_, c));
+    int n = sqlite3_column_bytes(s_, c);
+    return p ? std::vector<std::uint8_t>(p, p + n) : std::vector<std::uint8_t>();
+}
+std::optional<std::int64_t> Stmt::geheel_optie(int c) const {
+    if (is_null(c)) return std::nullopt;
+    return geheel(c);
+}
+std::optional<std::string> Stmt::tekst_optie(int c) const {
+    if (is_null(c)) return std::nullopt;
+    return tekst(c);
+}
+int Stmt::parameters() const { return sqlite3_bind_parameter_count(s_); }
+
+// ---------------------------------------------------------------- Db
+
+Uitkomst<Db> Db::openen(const std::string& pad, int flags) {
+    if (flags == 0) flags = SQLITE_OPEN_READWRITE;
+    flags |= SQLITE_OPEN_NOMUTEX;
+    sqlite3* h = nullptr;
+    int rc = sqlite3_open_v2(pad.c_str(), &h, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string t = h ? sqlite3_errmsg(h) : sqlite3_errstr(rc);
+        sqlite3_close_v2(h);
+        return fout(std::move(t));
+    }
+    sqlite3_extended_result_codes(h, 1);
+    sqlite3_busy_timeout(h, 5000);
+    return Db(h, pad);
+}
+
+Uitkomst<Db> Db::geheugen() {
+    return openen(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY);
+}
+
+Db::Db(Db&& o) noexcept
+    : db_(o.db_), pad_(std::move(o.pad_)), cache_(std::move(o.cache_)), savepoint_diepte_(o.savepoint_diepte_) {
+    o.db_ = nullptr;
+    o.cache_.clear();
+}
+
+Db& Db::operator=(Db&& o) noexcept {
+    if (this != &o) {
+        sluiten();
+        db_ = o.db_;
+        pad_ = std::move(o.pad_);
+        cache_ = std::move(o.cache_);
+        savepoint_diepte_ = o.savepoint_diepte_;
+        o.db_ = nullptr;
+        o.cache_.clear();
+    }
+    return *this;
+}
+
+Db::~Db() { sluiten(); }
+
+void Db::cache_legen() {
+    for (auto& [_, lijst] : cache_)
+        for (auto* s : lijst) sqlite3_finalize(s);
+    cache_.clear();
+}
+
+void Db::sluiten() {
+    cache_legen();
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+Uitkomst<Stmt> Db::prepare(std::string_view sql) {
+    std::string sleutel(sql);
+    auto it = cache_.find(sleutel);
+    if (it != cache_.end() && !it->second.empty()) {
+        sqlite3_stmt* s = it->second.back();
+        it->second.pop_back();
+        return Stmt(this, std::move(sleutel), s);
+    }
+    sqlite3_stmt* s = nullptr;
+    const char* rest = nullptr;
+    int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &s,
+                                &rest);
+    if (rc != SQLITE_OK) return fout(sqlite3_errmsg(db_));
+    if (!s) return fout("leeg SQL-statement");
+    return Stmt(this, std::move(sleutel), s);
+}
+
+Uitkomst<void> Db::exec(std::string_view sql) {
+    std::string tekst(sql);
+    char* melding = nullptr;
+    int rc = sqlite3_exec(db_, tekst.c_str(), nullptr, nullptr, &melding);
+    if (rc != SQLITE_OK) {
+        std::string t = melding ? melding : sqlite3_errstr(rc);
+        sqlite3_free(melding);
+        return fout(std::move(t));
+    }
+    return gelukt();
+}
+
+std::int64_t Db::laatste_id() const { return sqlite3_last_insert_rowid(db_); }
+int Db::wijzigingen() const { return sqlite3_changes(db_); }
+bool Db::in_transactie() const { return sqlite3_get_autocommit(db_) == 0; }
+std::string Db::fouttekst() const { return sqlite3_errmsg(db_); }
+
+// ---------------------------------------------------------------- Transactie
+
+Transactie::Transactie(Db& db) : db_(db) {
+    if (db_.in_transactie()) {
+        savepoint_ = ++db_.savepoint_diepte_;
+        auto r = db_.exec("SAVEPOINT vz_" + std::to_string(savepoint_));
+        if (!r) {
+            --db_.savepoint_diepte_;
+            beginfout_ = r.error();
+            return;
+        }
+    } else {
+        auto r = db_.exec("BEGIN IMMEDIATE");
+        if (!r) {
+            beginfout_ = r.error();
+            return;
+        }
+    }
+    open_ = true;
+}
+
+Transactie::~Transactie() { rollback(); }
+
+Uitkomst<void> Transactie::commit() {
+    if (beginfout_) return fout(*beginfout_);
+    if (!open_) return fout("transactie is al afgesloten");
+    auto r = savepoint_ ? db_.exec("RELEASE vz_" + std::to_string(savepoint_)) : db_.exec("COMMIT");
+    if (!r) {
+        rollback();
+        return r;
+    }
+    open_ = false;
+    if (savepoint_) --db_.savepoint_diepte_;
+    return gelukt();
+}
+
+void Transactie::rollback() {
+    if (!open_) return;
+    open_ = false;
+    if (savepoint_) {
+        std::string n = "vz_" + std::to_string(savepoint_);
+        (void)db_.exec("ROLLBACK TO " + n);
+        (void)db_.exec("RELEASE " + n);
+        --db_.savepoint_diepte_;
+    } else if (db_.in_transactie()) {
+        (void)db_.exec("ROLLBACK");
+    }
+}
+
+}  // namespace vz

@@ -1,0 +1,161 @@
+// The thin wrapper around SQLite's C interface that every module uses.
+//
+//   Db          one connection with a cache of prepared statements keyed by SQL text.
+//   Stmt        a prepared statement borrowed from that cache: bind by position (1-based),
+//               step, read by column position (0-based). Returned to the cache, reset and
+//               with its bindings cleared, when it goes out of scope.
+//   Transactie  RAII: BEGIN IMMEDIATE (or a SAVEPOINT when a transaction is already open);
+//               rolls back unless commit() succeeded.
+//
+// A Db is not thread-safe: one thread at a time (the database state mutex sees to that).
+// SQL text is always a constant of the program; values from outside are always bound.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "kern/uitkomst.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vz {
+
+class Db;
+
+struct Blob {
+    std::span<const std::uint8_t> bytes;
+};
+
+class Stmt {
+public:
+    Stmt(Stmt&& o) noexcept;
+    Stmt& operator=(Stmt&& o) noexcept;
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    ~Stmt();
+
+    // Binding. A failure is remembered and reported by the next stap()/uitvoeren().
+    Stmt& bind(int i, std::int64_t v);
+    Stmt& bind(int i, int v) { return bind(i, static_cast<std::int64_t>(v)); }
+    Stmt& bind(int i, double v);
+    Stmt& bind(int i, std::string_view v);
+    Stmt& bind(int i, const char* v) { return bind(i, std::string_view(v)); }
+    Stmt& bind(int i, const std::string& v) { return bind(i, std::string_view(v)); }
+    Stmt& bind(int i, std::nullptr_t);
+    Stmt& bind(int i, Blob v);
+    Stmt& bind(int i, bool v) { return bind(i, static_cast<std::int64_t>(v ? 1 : 0)); }
+    template <class T>
+    Stmt& bind(int i, const std::optional<T>& v) {
+        return v ? bind(i, *v) : bind(i, nullptr);
+    }
+    // Binds a JSON scalar: null, bool (0/1), integer, real or text. Objects and arrays are
+    // bound as their compact JSON text.
+    Stmt& bind_json(int i, const Json& v);
+    // Binds all values as parameters 1, 2, ...
+    template <class... A>
+    Stmt& binden(const A&... a) {
+        int i = 0;
+        (bind(++i, a), ...);
+        return *this;
+    }
+
+    // One step: true when a row is there, false when done.
+    Uitkomst<bool> stap();
+    // Runs to completion (for statements without result rows).
+    Uitkomst<void> uitvoeren();
+
+    int kolommen() const;
+    std::string_view kolomnaam(int c) const;
+    int soort(int c) const;  // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL
+    bool is_null(int c) const;
+    std::int64_t geheel(int c) const;
+    double getal(int c) const;
+    std::string tekst(int c) const;            // the stored bytes as they are
+    std::string_view tekst_zicht(int c) const;  // valid until the next step
+    std::vector<std::uint8_t> blob(int c) const;
+    std::optional<std::int64_t> geheel_optie(int c) const;
+    std::optional<std::string> tekst_optie(int c) const;
+    int parameters() const;
+
+    sqlite3_stmt* ruw() const { return s_; }
+
+private:
+    friend class Db;
+    Stmt(Db* db, std::string sleutel, sqlite3_stmt* s) : db_(db), sleutel_(std::move(sleutel)), s_(s) {}
+    void terug();
+    Db* db_ = nullptr;
+    std::string sleutel_;
+    sqlite3_stmt* s_ = nullptr;
+    int bindfout_ = 0;
+};
+
+class Db {
+public:
+    // flags as for sqlite3_open_v2 (SQLITE_OPEN_READWRITE by default; no create).
+    static Uitkomst<Db> openen(const std::string& pad, int flags = 0);
+    static Uitkomst<Db> geheugen();  // a private in-memory database
+
+    Db(Db&& o) noexcept;
+    Db& operator=(Db&& o) noexcept;
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+    ~Db();
+
+    // A statement from the cache (prepared once per SQL text).
+    Uitkomst<Stmt> prepare(std::string_view sql);
+    // Runs a script of constant SQL (several statements, no parameters).
+    Uitkomst<void> exec(std::string_view sql);
+    // Prepares, binds and runs one statement that returns no rows.
+    template <class... A>
+    Uitkomst<void> uitvoeren(std::string_view sql, const A&... a) {
+        auto s = prepare(sql);
+        if (!s) return fout(s.error());
+        s->binden(a...);
+        return s->uitvoeren();
+    }
+
+    std::int64_t laatste_id() const;
+    int wijzigingen() const;
+    bool in_transactie() const;
+    std::string fouttekst() const;  // SQLite's message for the last failure
+    const std::string& pad() const { return pad_; }
+    sqlite3* ruw() const { return db_; }
+    void cache_legen();  // finalise every cached statement (before schema changes that matter)
+
+private:
+    friend class Stmt;
+    Db(sqlite3* db, std::string pad) : db_(db), pad_(std::move(pad)) {}
+    void sluiten();
+    sqlite3* db_ = nullptr;
+    std::string pad_;
+    std::unordered_map<std::string, std::vector<sqlite3_stmt*>> cache_;
+    int savepoint_diepte_ = 0;
+    friend class Transactie;
+};
+
+class Transactie {
+public:
+    explicit Transactie(Db& db);
+    Transactie(const Transactie&) = delete;
+    Transactie& operator=(const Transactie&) = delete;
+    ~Transactie();
+    // The begin's failure, if any (check before doing work).
+    const std::optional<std::string>& beginfout() const { return beginfout_; }
+    Uitkomst<void> commit();
+    void rollback();
+
+private:
+    Db& db_;
+    bool open_ = false;
+    int savepoint_ = 0;  // 0: a real transaction; n: SAVEPOINT vz_n
+    std::optional<std::string> beginfout_;
+};
+
+}  // namespace vz
