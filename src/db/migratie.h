@@ -1,0 +1,70 @@
+// Schema versions and the upgrade steps.
+//
+// The file's schema version lives in PRAGMA user_version: 39 is the newest this program
+// knows; 2..38 are upgraded one step at a time inside one transaction; 1 and below is the
+// older product's structure, which only the takeover turns into version 2.
+//
+// Every step takes the database from version N to N+1 inside the caller's transaction,
+// ends with "PRAGMA user_version = N+1" and returns its report (a JSON object, the
+// Stapverslag: "versie" and its counts, or "aantallen" and "meldingen"). Any failure ends
+// the step at once with one text.
+#pragma once
+
+#include <vector>
+
+#include "db/db.h"
+
+namespace vz {
+
+inline constexpr int SCHEMA_NIEUWSTE = 39;
+inline constexpr const char* PROGRAMMA_VERSIE = "V2027.1.6";
+
+using Stapverslag = Json;
+using Stap = Uitkomst<Stapverslag> (*)(Db&);
+
+// The upgrade driver: safety copy, foreign keys off, every step in one transaction.
+Uitkomst<void> database_bijwerken(Db& db);
+// The runner: the steps from the current version up to 39, their reports in order.
+Uitkomst<std::vector<Stapverslag>> migraties_uitvoeren(Db& db);
+
+// Step 1 -> 2 runs only from the takeover of legacy data.
+Uitkomst<Stapverslag> migratie_v2_klanten(Db& db);
+Uitkomst<Stapverslag> migratie_v3(Db& db);
+Uitkomst<Stapverslag> migratie_v4(Db& db);
+Uitkomst<Stapverslag> migratie_v5(Db& db);
+Uitkomst<Stapverslag> migratie_v6(Db& db);
+Uitkomst<Stapverslag> migratie_v7(Db& db);
+Uitkomst<Stapverslag> migratie_v8(Db& db);
+Uitkomst<Stapverslag> migratie_v9(Db& db);
+Uitkomst<Stapverslag> migratie_v10(Db& db);
+Uitkomst<Stapverslag> migratie_v11(Db& db);
+Uitkomst<Stapverslag> migratie_v12(Db& db);
+Uitkomst<Stapverslag> migratie_v13(Db& db);
+Uitkomst<Stapverslag> migratie_v14(Db& db);
+Uitkomst<Stapverslag> migratie_v15(Db& db);
+Uitkomst<Stapverslag> migratie_v16(Db& db);
+Uitkomst<Stapverslag> migratie_v17(Db& db);
+Uitkomst<Stapverslag> migratie_v18(Db& db);
+Uitkomst<Stapverslag> migratie_v19(Db& db);
+Uitkomst<Stapverslag> migratie_v20(Db& db);
+Uitkomst<Stapverslag> migratie_v21(Db& db);
+Uitkomst<Stapverslag> migratie_v22(Db& db);
+Uitkomst<Stapverslag> migratie_v23(Db& db);
+Uitkomst<Stapverslag> migratie_v24(Db& db);
+Uitkomst<Stapverslag> migratie_v25(Db& db);
+Uitkomst<Stapverslag> migratie_v26(Db& db);
+Uitkomst<Stapverslag> migratie_v27(Db& db);
+Uitkomst<Stapverslag> migratie_v28(Db& db);
+Uitkomst<Stapverslag> migratie_v29(Db& db);
+Uitkomst<Stapverslag> migratie_v30(Db& db);
+Uitkomst<Stapverslag> migratie_v31(Db& db);
+Uitkomst<Stapverslag> migratie_v32(Db& db);
+Uitkomst<Stapverslag> migratie_v33(Db& db);
+Uitkomst<Stapverslag> migratie_v34(Db& db);
+Uitkomst<Stapverslag> migratie_v35(Db& db);
+Uitkomst<Stapverslag> migratie_v36(Db& db);
+Uitkomst<Stapverslag> migratie_v37(Db& db);
+Uitkomst<Stapverslag> migratie_gebruikers_email(Db& db);  // 37 -> 38
+Uitkomst<Stapverslag> migratie_v39(Db& db);
+
+}  // namespace vz
