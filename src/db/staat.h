@@ -1,0 +1,58 @@
+// The open database shared by call, the direct commands and the event pump.
+//
+// One SQLite connection behind one mutex. A request that fails unexpectedly while it holds
+// the mutex poisons it: from then on every request that needs the database is answered
+// with the poisoned-lock text, until the program restarts.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "db/db.h"
+
+namespace vz {
+
+class SessieRegister;  // the session registry of the command core
+
+// A mutex that can be marked poisoned. Taking it with staat_vergrendelen fails once poisoned.
+class VergiftigbaarSlot {
+public:
+    void lock() { m_.lock(); }
+    void unlock() { m_.unlock(); }
+    bool try_lock() { return m_.try_lock(); }
+    void vergiftigen() { vergiftigd_.store(true, std::memory_order_release); }
+    bool vergiftigd() const { return vergiftigd_.load(std::memory_order_acquire); }
+
+private:
+    std::mutex m_;
+    std::atomic<bool> vergiftigd_{false};
+};
+
+// The lock file beside the database: held (an open-file-description lock) as long as the
+// object lives; the file itself is never deleted.
+class Kernslot {
+public:
+    Kernslot() = default;
+    explicit Kernslot(int fd) : fd_(fd) {}
+    Kernslot(Kernslot&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+    Kernslot& operator=(Kernslot&& o) noexcept;
+    Kernslot(const Kernslot&) = delete;
+    Kernslot& operator=(const Kernslot&) = delete;
+    ~Kernslot();
+    int fd() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
+struct DatabaseStaat {
+    std::string pad;        // canonical path of the database file
+    Db db;                  // use only while holding `slot`
+    VergiftigbaarSlot slot;
+    std::shared_ptr<SessieRegister> register_;  // own mutex inside
+    Kernslot kern;
+};
+
+}  // namespace vz
