@@ -1,0 +1,69 @@
+#include "producten/voorraad.h"
+
+#include <fmt/format.h>
+
+namespace vz {
+
+namespace {
+
+// The invoiced quantity counts ordinary lines of issued invoices and credit notes; quotes,
+// order confirmations, drafts, scheduled and advance invoices and documents still being
+// created never count.
+constexpr std::string_view VIEW_TEKST =
+    "DROP VIEW IF EXISTS productvoorraad;\n"
+    "CREATE VIEW productvoorraad AS\n"
+    "SELECT p.ProductID AS ProductID,\n"
+    "       IFNULL(t.Hoeveelheid, 0)\n"
+    "       + IFNULL((SELECT SUM(m.Hoeveelheid) FROM voorraadmutaties m\n"
+    "                  WHERE m.ProductID = p.ProductID AND m.Soort = 'correctie'\n"
+    "                    AND m.ID > IFNULL(t.ID, 0)), 0)\n"
+    "       - (IFNULL((SELECT SUM(l.Hoeveelheid) FROM cardlines l\n"
+    "                   JOIN cards c ON c.CardsHandle = l.CardsHandle\n"
+    "                  WHERE l.ProductID = p.ProductID AND c.CardType = 0 AND c.CardStatus <> 5\n"
+    "                    AND l.CardLineType = 0 AND IFNULL(c.IsVoorschotNota, 0) = 0"
+    "@@INDEMAAK@@), 0)\n"
+    "          - IFNULL(t.VerkochtBij, 0)) AS Voorraad,\n"
+    "       t.Datum AS TellingDatum\n"
+    "FROM producten p\n"
+    "LEFT JOIN voorraadmutaties t ON t.ID = (SELECT MAX(m2.ID) FROM voorraadmutaties m2\n"
+    "                                         WHERE m2.ProductID = p.ProductID AND m2.Soort = 'telling')\n"
+    "WHERE p.VoorraadBijhouden = 1;";
+
+constexpr std::string_view INDEMAAK =
+    " AND NOT EXISTS (SELECT 1 FROM cardsindemaak dm WHERE dm.CardsHandle = c.CardsHandle)";
+
+}  // namespace
+
+std::string productvoorraad_view_maken(Db& db) {
+    bool met_indemaak = true;
+    if (auto s = db.prepare(
+            "SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'cardsindemaak')")) {
+        if (auto r = s->stap(); r && *r) met_indemaak = s->geheel(0) != 0;
+    }
+    std::string tekst(VIEW_TEKST);
+    auto pos = tekst.find("@@INDEMAAK@@");
+    tekst.replace(pos, 12, met_indemaak ? INDEMAAK : std::string_view{});
+    return tekst;
+}
+
+Uitkomst<void> productvoorraad_view_bijwerken(Db& db) {
+    std::string opgeslagen;
+    {
+        auto s = db.prepare("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = 'productvoorraad'");
+        if (!s) return fout(s.error());
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (!*r) return gelukt();
+        opgeslagen = s->tekst(0);
+    }
+    auto begin = opgeslagen.find_first_not_of(" \t\r\n");
+    auto eind = opgeslagen.find_last_not_of(" \t\r\n");
+    opgeslagen = begin == std::string::npos ? std::string{} : opgeslagen.substr(begin, eind - begin + 1);
+    std::string nu = productvoorraad_view_maken(db);
+    if (nu.find(opgeslagen) != std::string::npos) return gelukt();
+    db.cache_legen();
+    if (auto r = db.exec(nu); !r) return fout(fmt::format("Producten (voorraad): {}", r.error()));
+    return gelukt();
+}
+
+}  // namespace vz
