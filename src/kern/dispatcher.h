@@ -1,0 +1,137 @@
+// The opdracht dispatcher: one frame, and a registry of arms.
+//
+// Every opdracht that runs on the computer holding the database passes through
+// opdracht_uitvoeren. The frame, in order:
+//   1. take the database state lock (a poisoned lock is the reply; nothing else happens);
+//   2. run the sign-in gate with the caller as given; a refusal is the reply, unchanged,
+//      and no activity is recorded;
+//   3. release the lock, record the effective caller's activity in the session registry;
+//   4. the base-invoice pre-check for the nine document opdrachten that carry cardsHandle;
+//   5. match the name: an exact name runs its arm, else the prefix rules ("woo_",
+//      "bulkmail_"/"emailafmeld"), else "Onbekend commando: " and the name;
+//   6. after the arm succeeded (and so after it released the state lock), publish the
+//      change notices it asked for, under the effective caller.
+//
+// An arm reads its arguments, takes or checks edit locks, locks the state for its own
+// database work (Opdracht::vergrendeld), calls one handler and asks for notices with
+// Opdracht::melden. It holds no logic of its own.
+//
+// Each module folder exports `void registreer_<module>(ArmRegister&)` that adds its arms
+// (exact names from the one list in opdrachtnamen.h, or one of its prefixes); start-up
+// calls them all from alle_arms_registreren (registratie.h). A registered name that is not
+// in the list, or one registered twice, is a programming fault that the tests catch.
+//
+// Thread safety: an ArmRegister is filled once, then only read; any number of threads may
+// run opdracht_uitvoeren at once. Lock order: edit locks before the state lock; the state
+// lock before the registry mutex; notices after the state lock is released.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "db/staat.h"
+#include "kern/slot.h"
+#include "kern/uitkomst.h"
+
+namespace vz {
+
+// Who asks: the session id and the display name. The gate may hand back another record
+// (the signed-in user's name); every step after the gate uses that effective caller.
+struct Aanroeper {
+    std::string sessie;
+    std::string naam;
+};
+
+// A change notice an arm wants published once it has succeeded.
+struct Melding {
+    std::string soort;
+    std::int64_t id = 0;
+    bool nieuw = false;
+};
+
+class SessieRegister;
+
+// What one arm is given for one request.
+class Opdracht {
+public:
+    Opdracht(DatabaseStaat& staat, const Aanroeper& aanroeper, std::string_view naam, const Json& args);
+
+    DatabaseStaat& staat;
+    const Aanroeper& aanroeper;  // the effective caller
+    std::string_view naam;       // the opdracht name as asked
+    const Json& args;            // any JSON value; a non-object has no keys
+
+    SessieRegister& sessies() const;
+
+    // Runs f(Db&) under the database state lock and gives its result; a poisoned lock gives
+    // its text without calling f. The lock is released before this returns.
+    template <class F>
+    auto vergrendeld(F&& f) -> decltype(f(std::declval<Db&>())) {
+        auto slot = staat_vergrendelen(staat);
+        if (!slot) return fout(slot.error());
+        return f(staat.db);
+    }
+
+    // Asks for a notice to be published after success (the frame does it, after unlock).
+    void melden(std::string soort, std::int64_t id, bool nieuw = false) {
+        meldingen.push_back(Melding{std::move(soort), id, nieuw});
+    }
+    std::vector<Melding> meldingen;
+};
+
+using Arm = std::function<Uitkomst<Json>(Opdracht&)>;
+
+// The sign-in gate: (connection, database path, caller as given, name, arguments) -> the
+// effective caller, or the refusal text. Runs under the database state lock.
+using Poort = std::function<Uitkomst<Aanroeper>(Db&, const std::string&, const Aanroeper&, std::string_view,
+                                                const Json&)>;
+
+class ArmRegister {
+public:
+    // An exact opdracht name. A second registration of the same name is kept out and
+    // remembered (dubbel), so a test can name it.
+    void exact(std::string_view naam, Arm arm);
+    // A prefix rule ("woo_", "bulkmail_", "emailafmeld"), tried after the exact names.
+    void voorvoegsel(std::string_view voorvoegsel, Arm arm);
+    // The sign-in gate; without one every opdracht passes with the caller as given.
+    void poort_zetten(Poort poort);
+
+    // The arm for a name: exact first, then the prefix rules; nullptr when unknown.
+    const Arm* zoeken(std::string_view naam) const;
+
+    std::vector<std::string> exacte_namen() const;
+    std::vector<std::string> voorvoegsels() const;
+    const std::vector<std::string>& dubbel() const { return dubbel_; }
+    const Poort& poort() const { return poort_; }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, Arm, Hash, std::equal_to<>> exact_;
+    std::vector<std::pair<std::string, Arm>> voorvoegsels_;
+    std::vector<std::string> dubbel_;
+    Poort poort_;
+};
+
+// The frame. Synchronous: runs on the caller's thread (a blocking task). The reply is the
+// arm's JSON value or one message text in the thread's language.
+Uitkomst<Json> opdracht_uitvoeren(const ArmRegister& arms, DatabaseStaat& staat, const Aanroeper& aanroeper,
+                                  std::string_view naam, const Json& args);
+
+// The session registry of an open database (made on first use when the opener did not).
+SessieRegister& sessie_register(DatabaseStaat& staat);
+
+// Reply of an unknown name: "Onbekend commando: " and the name (the same in every language).
+std::string onbekend_commando(std::string_view naam);
+
+// The nine document opdrachten that must not address the base invoice of a schedule.
+bool basisfactuur_bewaakt(std::string_view naam);
+
+}  // namespace vz

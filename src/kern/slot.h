@@ -1,0 +1,52 @@
+// Taking the database state lock.
+//
+// The lock around the one connection can be poisoned: a request that fails unexpectedly
+// (an exception escapes) while it holds the lock marks it, and from then on every request
+// is answered with the poisoned-lock text until the program restarts, so that nobody works
+// on a connection left in an unknown state.
+#pragma once
+
+#include <exception>
+#include <string>
+
+#include "db/staat.h"
+#include "kern/uitkomst.h"
+
+namespace vz {
+
+// The text of a poisoned lock, the same in every language.
+inline constexpr const char* VERGIFTIGD_SLOT = "poisoned lock: another task failed inside";
+
+// Holds the state lock for its lifetime. When it is destroyed while an exception unwinds
+// past it, it poisons the lock before releasing it.
+class StaatSlot {
+public:
+    explicit StaatSlot(VergiftigbaarSlot& slot) : slot_(&slot), uitzonderingen_(std::uncaught_exceptions()) {}
+    StaatSlot(StaatSlot&& o) noexcept : slot_(o.slot_), uitzonderingen_(o.uitzonderingen_) { o.slot_ = nullptr; }
+    StaatSlot& operator=(StaatSlot&&) = delete;
+    StaatSlot(const StaatSlot&) = delete;
+    StaatSlot& operator=(const StaatSlot&) = delete;
+    ~StaatSlot() { vrijgeven(); }
+
+    // Releases early (idempotent).
+    void vrijgeven() {
+        if (!slot_) return;
+        if (std::uncaught_exceptions() > uitzonderingen_) slot_->vergiftigen();
+        slot_->unlock();
+        slot_ = nullptr;
+    }
+
+private:
+    VergiftigbaarSlot* slot_;
+    int uitzonderingen_;
+};
+
+// Waits for the lock. When it is poisoned it is released again and the poisoned-lock text
+// is the failure.
+Uitkomst<StaatSlot> staat_vergrendelen(VergiftigbaarSlot& slot);
+Uitkomst<StaatSlot> staat_vergrendelen(DatabaseStaat& staat);
+
+// The failure of taking a poisoned lock as its text (the lock is already released).
+std::string vergiftigd_slot_tekst();
+
+}  // namespace vz
