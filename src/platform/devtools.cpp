@@ -1,0 +1,339 @@
+#include "platform/devtools.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+extern char** environ;
+
+namespace vz {
+
+namespace fs = std::filesystem;
+
+std::string chromium_pad() {
+    // The Debian wrapper script only adds its own flags and some noise; the binary behind
+    // it takes the pipe descriptors just the same.
+    for (const char* p : {"/usr/lib/chromium/chromium", "/usr/bin/chromium", "/usr/bin/chromium-browser"}) {
+        if (::access(p, X_OK) == 0) return p;
+    }
+    return "chromium";
+}
+
+std::vector<std::string> chromium_argumenten(const BrowserOpties& o) {
+    std::vector<std::string> a = {
+        "--remote-debugging-pipe",
+        "--user-data-dir=" + o.profielmap,
+        "--no-first-run",
+        "--no-default-browser-check",
+        "--disable-background-networking",
+        "--disable-component-update",
+        "--disable-sync",
+        "--disable-quic",
+        "--disable-gpu",
+        "--disable-extensions",
+        "--disable-default-apps",
+        "--disable-breakpad",
+        "--disable-domain-reliability",
+        "--disable-client-side-phishing-detection",
+        "--metrics-recording-only",
+        "--password-store=basic",
+        "--disable-features=Translate,MediaRouter,OptimizationHints,AutofillServerCommunication,"
+        "InterestFeedContentSuggestions,DialMediaRouteProvider",
+    };
+    if (::geteuid() == 0) a.push_back("--no-sandbox");
+    if (o.verborgen) {
+        a.push_back("--headless");
+        a.push_back("--hide-scrollbars");
+    }
+    if (o.breedte > 0 && o.hoogte > 0) a.push_back("--window-size=" + std::to_string(o.breedte) + "," + std::to_string(o.hoogte));
+    for (const auto& e : o.extra) a.push_back(e);
+    a.push_back(o.app_venster ? "--app=about:blank" : "about:blank");
+    return a;
+}
+
+
+namespace {
+
+// A descriptor above the ones the child gets (3, 4), close-on-exec.
+int hoog(int fd) {
+    int n = ::fcntl(fd, F_DUPFD_CLOEXEC, 10);
+    ::close(fd);
+    return n;
+}
+
+std::string systeemfout(int e) { return std::strerror(e); }
+
+}  // namespace
+
+struct DevtoolsPijp::Wachter::Plek {
+    std::string methode, sessie;
+    bool klaar = false;
+    std::optional<Json> params;
+};
+
+Uitkomst<std::unique_ptr<DevtoolsPijp>> DevtoolsPijp::starten(const BrowserOpties& o) {
+    std::error_code ec;
+    fs::create_directories(o.profielmap, ec);
+    if (ec) return fout("Browserprofiel " + o.profielmap + ": " + ec.message());
+
+    int heen[2], terug[2];
+    if (::pipe2(heen, O_CLOEXEC) != 0) return fout("pipe: " + systeemfout(errno));
+    if (::pipe2(terug, O_CLOEXEC) != 0) {
+        int e = errno;
+        ::close(heen[0]);
+        ::close(heen[1]);
+        return fout("pipe: " + systeemfout(e));
+    }
+    for (int* fd : {&heen[0], &heen[1], &terug[0], &terug[1]}) *fd = hoog(*fd);
+
+    auto argumenten = chromium_argumenten(o);
+    std::string programma = chromium_pad();
+    std::vector<char*> argv;
+    argv.push_back(programma.data());
+    for (auto& a : argumenten) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, heen[0], 3);
+    posix_spawn_file_actions_adddup2(&fa, terug[1], 4);
+    const char* log = std::getenv("VELDORIX_LOG");
+    if (!(log && std::string_view(log) == "1")) {
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    }
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    // Nothing else of ours (database lock, sockets) may live on in the browser.
+    posix_spawn_file_actions_addclosefrom_np(&fa, 5);
+    posix_spawnattr_t at;
+    posix_spawnattr_init(&at);
+    sigset_t leeg;
+    sigemptyset(&leeg);
+    posix_spawnattr_setsigmask(&at, &leeg);
+    sigset_t standaard;
+    sigemptyset(&standaard);
+    sigaddset(&standaard, SIGPIPE);
+    sigaddset(&standaard, SIGTERM);
+    sigaddset(&standaard, SIGINT);
+    posix_spawnattr_setsigdefault(&at, &standaard);
+    posix_spawnattr_setflags(&at, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    pid_t pid = -1;
+    int r = ::posix_spawn(&pid, programma.c_str(), &fa, &at, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    posix_spawnattr_destroy(&at);
+    ::close(heen[0]);
+    ::close(terug[1]);
+    if (r != 0) {
+        ::close(heen[1]);
+        ::close(terug[0]);
+        return fout("Chromium starten (" + programma + "): " + systeemfout(r));
+    }
+
+    std::unique_ptr<DevtoolsPijp> p(new DevtoolsPijp());
+    p->pid_ = pid;
+    p->naar_browser_ = heen[1];
+    p->van_browser_ = terug[0];
+    p->open_ = true;
+    p->lezer_ = std::thread([q = p.get()] { q->lezen(); });
+    return p;
+}
+
+DevtoolsPijp::~DevtoolsPijp() {
+    sluiten();
+    if (lezer_.joinable()) {
+        if (lezer_.get_id() == std::this_thread::get_id())
+            lezer_.detach();
+        else
+            lezer_.join();
+    }
+    if (naar_browser_ >= 0) ::close(naar_browser_);
+    if (van_browser_ >= 0) ::close(van_browser_);
+}
+
+void DevtoolsPijp::sluiten(std::chrono::milliseconds limiet) {
+    if (pid_ <= 0 || gewacht_.exchange(true)) return;
+    if (open_) sturen_zonder_wachten("Browser.close");
+    auto einde = std::chrono::steady_clock::now() + limiet;
+    int status = 0;
+    for (;;) {
+        pid_t r = ::waitpid(pid_, &status, WNOHANG);
+        if (r == pid_ || (r < 0 && errno == ECHILD)) break;
+        if (std::chrono::steady_clock::now() >= einde) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // Closing our end wakes the reader when the browser left a child holding the pipe.
+    {
+        std::lock_guard l(schrijf_);
+        if (naar_browser_ >= 0) {
+            ::close(naar_browser_);
+            naar_browser_ = -1;
+        }
+    }
+}
+
+bool DevtoolsPijp::schrijven(const std::string& tekst) {
+    std::lock_guard l(schrijf_);
+    if (naar_browser_ < 0) return false;
+    const char* p = tekst.c_str();
+    size_t over = tekst.size() + 1;  // with the NUL that ends the message
+    while (over > 0) {
+        ssize_t n = ::write(naar_browser_, p, over);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        over -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void DevtoolsPijp::sturen_zonder_wachten(const std::string& methode, Json params, const std::string& sessie) {
+    std::uint64_t id;
+    {
+        std::lock_guard l(m_);
+        id = volgend_id_++;
+    }
+    Json b = {{"id", id}, {"method", methode}, {"params", std::move(params)}};
+    if (!sessie.empty()) b["sessionId"] = sessie;
+    schrijven(b.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+Uitkomst<Json> DevtoolsPijp::vraag(const std::string& methode, Json params, const std::string& sessie,
+                                   std::chrono::milliseconds limiet) {
+    auto a = std::make_shared<Antwoord>();
+    std::uint64_t id;
+    {
+        std::lock_guard l(m_);
+        if (!open_) return fout("browser gesloten");
+        id = volgend_id_++;
+        wachtend_[id] = a;
+    }
+    Json b = {{"id", id}, {"method", methode}, {"params", std::move(params)}};
+    if (!sessie.empty()) b["sessionId"] = sessie;
+    if (!schrijven(b.dump(-1, ' ', false, Json::error_handler_t::replace))) {
+        std::lock_guard l(m_);
+        wachtend_.erase(id);
+        return fout("browser gesloten");
+    }
+    std::unique_lock l(m_);
+    bool op_tijd = cv_.wait_for(l, limiet, [&] { return a->klaar || !open_; });
+    wachtend_.erase(id);
+    if (!a->klaar) return fout(op_tijd ? "browser gesloten" : methode + ": time-out");
+    const Json& in = a->inhoud;
+    if (auto e = in.find("error"); e != in.end()) {
+        std::string tekst = e->is_object() ? e->value("message", std::string("fout")) : e->dump();
+        return fout(methode + ": " + tekst);
+    }
+    auto r = in.find("result");
+    return r == in.end() ? Json::object() : *r;
+}
+
+void DevtoolsPijp::bij_gebeurtenis(Gebeurtenis g) {
+    std::lock_guard l(m_);
+    gebeurtenis_ = std::move(g);
+}
+
+void DevtoolsPijp::bij_einde(std::function<void()> f) {
+    std::lock_guard l(m_);
+    einde_ = std::move(f);
+}
+
+std::unique_ptr<DevtoolsPijp::Wachter> DevtoolsPijp::wachter(const std::string& methode, const std::string& sessie) {
+    auto w = std::unique_ptr<Wachter>(new Wachter());
+    w->pijp_ = this;
+    w->plek_ = std::make_shared<Wachter::Plek>();
+    w->plek_->methode = methode;
+    w->plek_->sessie = sessie;
+    std::lock_guard l(m_);
+    wachters_.push_back(w->plek_);
+    return w;
+}
+
+std::optional<Json> DevtoolsPijp::Wachter::wachten(std::chrono::milliseconds limiet) {
+    std::unique_lock l(pijp_->m_);
+    pijp_->cv_.wait_for(l, limiet, [&] { return plek_->klaar || !pijp_->open_; });
+    return plek_->klaar ? plek_->params : std::nullopt;
+}
+
+DevtoolsPijp::Wachter::~Wachter() {
+    std::lock_guard l(pijp_->m_);
+    std::erase(pijp_->wachters_, plek_);
+}
+
+void DevtoolsPijp::bericht(std::string_view tekst) {
+    Json b = Json::parse(tekst, nullptr, false);
+    if (!b.is_object()) return;
+    if (auto id = b.find("id"); id != b.end() && id->is_number_unsigned()) {
+        std::lock_guard l(m_);
+        auto w = wachtend_.find(id->get<std::uint64_t>());
+        if (w != wachtend_.end()) {
+            w->second->inhoud = std::move(b);
+            w->second->klaar = true;
+            cv_.notify_all();
+        }
+        return;
+    }
+    auto m = b.find("method");
+    if (m == b.end() || !m->is_string()) return;
+    std::string methode = m->get<std::string>();
+    std::string sessie = b.value("sessionId", std::string());
+    Json params = b.contains("params") ? std::move(b["params"]) : Json::object();
+    Gebeurtenis g;
+    {
+        std::lock_guard l(m_);
+        bool raak = false;
+        for (auto& w : wachters_) {
+            if (!w->klaar && w->methode == methode && w->sessie == sessie) {
+                w->klaar = true;
+                w->params = params;
+                raak = true;
+            }
+        }
+        if (raak) cv_.notify_all();
+        g = gebeurtenis_;
+    }
+    if (g) g(methode, params, sessie);
+}
+
+void DevtoolsPijp::lezen() {
+    std::string buffer;
+    char blok[65536];
+    for (;;) {
+        ssize_t n = ::read(van_browser_, blok, sizeof blok);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        size_t begin = 0;
+        for (ssize_t i = 0; i < n; ++i) {
+            if (blok[i] == '\0') {
+                buffer.append(blok + begin, static_cast<size_t>(i) - begin);
+                bericht(buffer);
+                buffer.clear();
+                begin = static_cast<size_t>(i) + 1;
+            }
+        }
+        buffer.append(blok + begin, static_cast<size_t>(n) - begin);
+    }
+    std::function<void()> einde;
+    {
+        std::lock_guard l(m_);
+        open_ = false;
+        cv_.notify_all();
+        einde = std::move(einde_);
+    }
+    if (einde) einde();
+}
+
+}  // namespace vz

@@ -1,0 +1,125 @@
+// A Chromium of our own, driven over the DevTools protocol on a private pipe.
+//
+// The browser is started with --remote-debugging-pipe: it reads commands from its file
+// descriptor 3 and writes answers and events to its descriptor 4. Every message is one
+// JSON object followed by a NUL byte. A command carries a number `id`, a `method`, its
+// `params` and, for a page, the `sessionId` of the target it addresses (flat sessions from
+// Target.attachToTarget with flatten). An answer repeats the `id` with `result` or `error`;
+// an event has a `method` and `params` and no `id`. No TCP port is ever opened.
+//
+// One reader thread per browser reads the pipe, hands answers to the thread that waits for
+// them and events to the handler and to waiters registered beforehand. When the pipe
+// closes (the browser ended, or the user closed its last window) every waiting command
+// fails and the end handler runs once.
+//
+// Thread safety: every member may be called from any thread, except that the event and
+// end handlers run on the reader thread and must not wait for a command answer there
+// (they may send commands without waiting through `sturen_zonder_wachten`).
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kern/uitkomst.h"
+
+namespace vz {
+
+struct BrowserOpties {
+    std::string profielmap;       // --user-data-dir; must exist or be creatable
+    bool verborgen = true;        // headless
+    bool app_venster = false;     // --app=about:blank (the visible main window)
+    int breedte = 0, hoogte = 0;  // --window-size when both are above 0
+    std::vector<std::string> extra;  // further switches
+};
+
+// The program to start: Debian's chromium binary (without its shell wrapper when found).
+std::string chromium_pad();
+// The switches every browser of ours gets (no network services, no first-run, no sandbox
+// only when running as root).
+std::vector<std::string> chromium_argumenten(const BrowserOpties& o);
+
+class DevtoolsPijp {
+public:
+    using Gebeurtenis = std::function<void(const std::string& methode, const Json& params,
+                                           const std::string& sessie)>;
+
+    // Starts the browser and its reader thread.
+    static Uitkomst<std::unique_ptr<DevtoolsPijp>> starten(const BrowserOpties& o);
+    ~DevtoolsPijp();  // closes the browser (Browser.close, then a signal) and waits for it
+
+    DevtoolsPijp(const DevtoolsPijp&) = delete;
+    DevtoolsPijp& operator=(const DevtoolsPijp&) = delete;
+
+    // Sends a command and waits for its answer: the `result` object, or a text made of the
+    // protocol's error message (or "time-out", or "browser gesloten").
+    Uitkomst<Json> vraag(const std::string& methode, Json params = Json::object(),
+                         const std::string& sessie = {},
+                         std::chrono::milliseconds limiet = std::chrono::seconds(30));
+    // Sends a command whose answer nobody waits for (safe on the reader thread).
+    void sturen_zonder_wachten(const std::string& methode, Json params = Json::object(),
+                               const std::string& sessie = {});
+
+    // One handler for all events (set before the events of interest can come).
+    void bij_gebeurtenis(Gebeurtenis g);
+    // Runs once on the reader thread when the pipe closes.
+    void bij_einde(std::function<void()> f);
+
+    // A one-shot wait for the next event `methode` of `sessie`, registered before the
+    // command that causes it is sent.
+    class Wachter {
+    public:
+        // The event's params, or none when the time passed or the browser ended.
+        std::optional<Json> wachten(std::chrono::milliseconds limiet);
+        ~Wachter();
+
+    private:
+        friend class DevtoolsPijp;
+        struct Plek;
+        DevtoolsPijp* pijp_ = nullptr;
+        std::shared_ptr<Plek> plek_;
+    };
+    std::unique_ptr<Wachter> wachter(const std::string& methode, const std::string& sessie);
+
+    bool open() const { return open_.load(); }
+    pid_t pid() const { return pid_; }
+    // Asks the browser to close and waits up to `limiet` for it, then kills it.
+    void sluiten(std::chrono::milliseconds limiet = std::chrono::seconds(5));
+
+private:
+    DevtoolsPijp() = default;
+    void lezen();
+    void bericht(std::string_view tekst);
+    bool schrijven(const std::string& tekst);
+
+    pid_t pid_ = -1;
+    int naar_browser_ = -1, van_browser_ = -1;
+    std::thread lezer_;
+    std::atomic<bool> open_{false};
+    std::atomic<bool> gewacht_{false};
+
+    std::mutex schrijf_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::uint64_t volgend_id_ = 1;
+    struct Antwoord {
+        bool klaar = false;
+        Json inhoud;
+    };
+    std::map<std::uint64_t, std::shared_ptr<Antwoord>> wachtend_;
+    std::vector<std::shared_ptr<Wachter::Plek>> wachters_;
+    Gebeurtenis gebeurtenis_;
+    std::function<void()> einde_;
+};
+
+}  // namespace vz

@@ -1,0 +1,136 @@
+// Direct commands: the page's `invoke(naam, args)` for desktop work.
+//
+// The page calls `invoke` with a command name and an object of named arguments and gets
+// a promise that resolves with one JSON value or rejects with one message text. Each
+// module folder that owns direct commands exports
+//
+//     void registreer_direct_<module>(DirectRegister& r);
+//
+// which adds its commands with `r.voeg_toe(naam, soort, werk, met_taal)`; the program
+// entry calls every such function once at start (no static initialisers). A name added
+// twice is a programming error and stops the program at start.
+//
+// A command is a plain function `Uitkomst<Json>(DirectContext&)`:
+//   - it reads its arguments through `c.args` in the order its table gives; the first
+//     failing read is its answer (return fout(x.error())), before any work;
+//   - it reaches data only through the routing of platform/route.h (`opdracht_route_uitvoeren`
+//     with `*c.staat`), never through a database handle of its own;
+//   - its JSON value resolves the page's promise; its message text rejects it.
+//
+// Run kinds (where the work runs; the page sees no difference):
+//   Soort::Inline, Soort::Synchroon  on the window thread, one at a time: short work only
+//                                    (side files, starting a thread, asking the routing);
+//   Soort::Blokkerend                 on a thread of the blocking pool; any number at once;
+//   Soort::Dialoog                    on a thread of its own that may show a dialog
+//                                     (platform/dialogen.h) and wait for the user.
+// With `met_taal` the optional argument `taal` is read first ("taal_code": "en" English,
+// "de" German, anything else and a missing value Dutch) and the thread's language is set
+// to it for the work and put back afterwards; without it the thread's language is left
+// alone (the program-wide default applies).
+//
+// A blocking or dialog command that throws is answered with a text that names the command
+// and the exception ("taak <naam> faalde: ..."), except where the command chose otherwise.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kern/taal.h"
+#include "kern/uitkomst.h"
+
+namespace vz {
+
+struct AppStaat;
+
+// What the window shell offers a command beyond its arguments.
+class Toepassing {
+public:
+    virtual ~Toepassing() = default;
+    // Sends the event `naam` with `inhoud` to the page; failures are ignored.
+    virtual void gebeurtenis_sturen(const std::string& naam, const Json& inhoud) = 0;
+    // Releases the browser, the database and every descriptor and starts the same program
+    // with the same command line. Does not return when it succeeds.
+    virtual void herstarten() = 0;
+    // Sets the main window's title; ignored without a window.
+    virtual void titel_zetten(const std::string& titel) = 0;
+};
+
+// Reads the arguments of one invoke by key. Every failure is the fixed text
+// "invalid args `<key>` for command `<command>`: <reason>".
+class DirectArgs {
+public:
+    DirectArgs(std::string_view opdracht, const Json& args) : opdracht_(opdracht), args_(args) {}
+
+    Uitkomst<std::string> tekst(std::string_view sleutel) const;
+    Uitkomst<std::optional<std::string>> tekst_optie(std::string_view sleutel) const;
+    Uitkomst<std::int64_t> geheel(std::string_view sleutel) const;
+    Uitkomst<std::optional<std::int64_t>> geheel_optie(std::string_view sleutel) const;
+    Uitkomst<std::uint64_t> natuurlijk(std::string_view sleutel) const;
+    Uitkomst<bool> waarheid(std::string_view sleutel) const;
+    Uitkomst<std::optional<bool>> waarheid_optie(std::string_view sleutel) const;
+    Uitkomst<std::vector<std::int64_t>> gehelen(std::string_view sleutel) const;
+    // Any JSON value; required (null counts as present).
+    Uitkomst<Json> waarde(std::string_view sleutel) const;
+    // Any JSON value; a missing key gives null.
+    Json waarde_optie(std::string_view sleutel) const;
+
+    const Json& ruw() const { return args_; }
+    std::string_view opdracht() const { return opdracht_; }
+
+    // The two failure texts, for readers of kinds not covered above.
+    std::string ontbreekt(std::string_view sleutel) const;
+    std::string verkeerd(std::string_view sleutel, std::string_view reden) const;
+
+private:
+    const Json* zoek(std::string_view sleutel) const;
+    std::string opdracht_;
+    const Json& args_;
+};
+
+struct DirectContext {
+    std::shared_ptr<AppStaat> staat;  // never null once the setup step has run
+    Toepassing* toepassing = nullptr;  // never null in the program; may be null in tests
+    DirectArgs args;
+    Taal taal = NL;  // the command's language (meaningful with met_taal)
+};
+
+enum class DirectSoort { Inline, Synchroon, Blokkerend, Dialoog };
+
+using DirectWerk = std::function<Uitkomst<Json>(DirectContext&)>;
+// The one reply of an invoke (resolve with a value, reject with a text).
+using DirectAntwoord = std::function<void(Uitkomst<Json>)>;
+
+class DirectRegister {
+public:
+    void voeg_toe(std::string naam, DirectSoort soort, DirectWerk werk, bool met_taal = false);
+    // A command that may never answer (herstart): the work gets no reply to give.
+    bool bekend(std::string_view naam) const;
+
+    // Runs one invoke. Answers false (and does nothing else) for an unknown name; the
+    // window shell then rejects with "Command <naam> not found". Otherwise the command
+    // runs in its kind and `antwoord` is called exactly once, on whatever thread the work
+    // ended (never for a restart that succeeded). Call from the window thread.
+    bool uitvoeren(const std::string& naam, const Json& args, std::shared_ptr<AppStaat> staat,
+                   Toepassing* toepassing, DirectAntwoord antwoord) const;
+
+    std::vector<std::string> namen() const;
+
+private:
+    struct Commando {
+        DirectSoort soort;
+        DirectWerk werk;
+        bool met_taal;
+    };
+    std::map<std::string, Commando, std::less<>> commandos_;
+};
+
+// Runs `taak` on a thread of the blocking pool (detached; the pool grows as needed).
+void blokkerend_uitvoeren(std::function<void()> taak);
+
+}  // namespace vz

@@ -1,0 +1,57 @@
+// HTML to PDF through a headless Chromium of the program's own.
+//
+// The browser is started on the first call with a fresh profile in the temporary kind
+// "pdf" and kept for the life of the process. Every call gets a target of its own
+// (Target.createTarget), so calls from several threads at once run side by side; the
+// series output runs three.
+//
+// A call writes the HTML as "document-<pid>-<n>.html" into the temporary kind "pdf",
+// loads it as a file URL, waits at most 20 s for the load event, prints with
+// Page.printToPDF (the given page size, zero margins, backgrounds, no header or footer,
+// scale 1, landscape when asked), writes the PDF to the target path and removes the
+// HTML file and the target page again. All texts are Dutch, whatever the request's
+// language:
+//   "Tijdelijke map: {e}", "Tijdelijk bestand: {e}", "Venster voor de PDF: {e}",
+//   "Het document laadde niet binnen 20 seconden.",
+//   "Het maken van de PDF duurde langer dan een minuut.", "PDF maken: {e}",
+//   "De PDF kon niet worden gemaakt (is het bestand misschien geopend in een ander programma?)."
+//
+// May be called from any thread except the reader thread of a DevTools pipe.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kern/uitkomst.h"
+
+namespace vz {
+
+// A page size in millimetres. Absent means A4 (210 x 297).
+struct Papiermaat {
+    double breedte_mm = 210.0;
+    double hoogte_mm = 297.0;
+};
+
+// Writes the PDF of `html` to `doel` (replaced when it exists). Nothing on success.
+Uitkomst<void> html_naar_pdf(std::string_view html, const std::string& doel, bool liggend = false,
+                             std::optional<Papiermaat> maat = std::nullopt);
+
+// The same, answering the PDF's bytes instead of writing a file (printing, merging).
+Uitkomst<std::vector<std::uint8_t>> html_naar_pdf_bytes(std::string_view html, bool liggend = false,
+                                                        std::optional<Papiermaat> maat = std::nullopt);
+
+// The limits of one call; tests shorten them. Defaults: 20 s load, 60 s print.
+struct PdfLimieten {
+    std::chrono::milliseconds laden{20000};
+    std::chrono::milliseconds maken{60000};
+};
+void pdf_limieten_zetten(PdfLimieten l);
+
+// Closes the PDF browser (at program end; a later call starts a new one).
+void pdf_browser_sluiten();
+
+}  // namespace vz

@@ -1,0 +1,48 @@
+// The one routing rule by which desktop work reaches data, and the rights check.
+//
+// On a computer that holds the database an opdracht runs in this process through the
+// dispatcher, with this window's own caller record; on a linked workstation it is
+// forwarded to the main computer; with neither the answer is the text that says why no
+// data can be reached. The database is looked at first: a computer that holds the
+// database never forwards. The routing adds nothing: no retry, no logging, no change of
+// the arguments. Texts follow the calling thread's language (a direct command sets it
+// from its `taal` before it calls here).
+//
+// Any thread may call these; they take no lock of their own.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/appstaat.h"
+#include "kern/uitkomst.h"
+
+namespace vz {
+
+// Runs one opdracht along the routing. The two names are one operation: the second is
+// for tasks that hold a shared handle of the state beyond the command call.
+Uitkomst<Json> opdracht_lokaal_of_hoofd(const AppStaat& staat, std::string_view naam, const Json& args);
+Uitkomst<Json> opdracht_route_uitvoeren(const std::shared_ptr<AppStaat>& staat, std::string_view naam,
+                                        const Json& args);
+
+// Why no data can be reached, in the thread's language ("Deze werkplek is nog niet
+// gekoppeld aan een hoofdcomputer." for none and NietGekoppeld).
+std::string geen_gegevens_reden(const std::optional<Reden>& reden);
+
+// Asks the opdracht `rechten_eis` {"wat": recht} along the routing. Succeeds at once when
+// neither a database nor a link is there. A message text is the refusal, unchanged.
+Uitkomst<void> rechten_eis(const AppStaat& staat, std::string_view recht);
+
+// The two roads that this layer does not own itself, set once at start:
+//   the local one runs an opdracht on this computer's database (the command core);
+//   the forwarding one sends it to the main computer (main computer and workstations).
+// Until they are set, a local opdracht answers "Onbekend commando: " and the name, and
+// a forwarded one answers the not-linked text.
+using LokaleWeg = std::function<Uitkomst<Json>(DatabaseStaat&, const Aanroeper&, std::string_view, const Json&)>;
+using DoorstuurWeg = std::function<Uitkomst<Json>(HoofdVerbinding&, std::string_view, const Json&)>;
+void lokale_weg_zetten(LokaleWeg w);
+void doorstuur_weg_zetten(DoorstuurWeg w);
+
+}  // namespace vz
