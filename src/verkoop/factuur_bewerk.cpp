@@ -1,0 +1,744 @@
+#include "verkoop/factuur_bewerk.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include "kern/rijk.h"
+
+namespace vz {
+
+// ---- input records -------------------------------------------------------------------------
+
+namespace {
+
+std::string json_soort(const Json& v) {
+    switch (v.type()) {
+        case Json::value_t::null: return "null";
+        case Json::value_t::boolean: return "een vlag";
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned: return "een geheel getal";
+        case Json::value_t::number_float: return "een getal";
+        case Json::value_t::string: return "een tekst";
+        case Json::value_t::array: return "een lijst";
+        case Json::value_t::object: return "een object";
+        default: return "een waarde";
+    }
+}
+
+std::string kort(const Json& v) {
+    std::string s = v.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (s.size() > 40) s = s.substr(0, 37) + "...";
+    return s;
+}
+
+// Reads the fields of one record, from an object by key or from an array by position, in
+// declaration order. The first fault is kept; later reads then do nothing.
+class Velden {
+public:
+    Velden(const Json& v, std::size_t aantal) : v_(v) {
+        if (v.is_object()) return;
+        if (v.is_array()) {
+            if (v.size() > aantal)
+                fout_ = fmt::format("een lijst van {} waarden, hoogstens {} verwacht", v.size(), aantal);
+            return;
+        }
+        fout_ = fmt::format("een object verwacht, kreeg {} {}", json_soort(v), kort(v));
+    }
+
+    bool ok() const { return fout_.empty(); }
+    const std::string& fout() const { return fout_; }
+
+    void tekst(const char* sleutel, std::string& doel) {
+        if (const Json* w = volgende(sleutel)) {
+            if (w->is_string())
+                doel = w->get<std::string>();
+            else
+                fout_zetten(sleutel, "een tekst", *w);
+        }
+    }
+    void tekst_optie(const char* sleutel, std::optional<std::string>& doel) {
+        if (const Json* w = volgende(sleutel)) {
+            if (w->is_null())
+                doel.reset();
+            else if (w->is_string())
+                doel = w->get<std::string>();
+            else
+                fout_zetten(sleutel, "een tekst of null", *w);
+        }
+    }
+    void vlag(const char* sleutel, bool& doel) {
+        if (const Json* w = volgende(sleutel)) {
+            if (w->is_boolean())
+                doel = w->get<bool>();
+            else
+                fout_zetten(sleutel, "true of false", *w);
+        }
+    }
+    void vlag_optie(const char* sleutel, std::optional<bool>& doel) {
+        if (const Json* w = volgende(sleutel)) {
+            if (w->is_null())
+                doel.reset();
+            else if (w->is_boolean())
+                doel = w->get<bool>();
+            else
+                fout_zetten(sleutel, "true, false of null", *w);
+        }
+    }
+    void getal(const char* sleutel, double& doel) {
+        if (const Json* w = volgende(sleutel)) {
+            if (w->is_number())
+                doel = w->get<double>();
+            else
+                fout_zetten(sleutel, "een getal", *w);
+        }
+    }
+    void getal_optie(const char* sleutel, std::optional<double>& doel) {
+        if (const Json* w = volgende(sleutel)) {
+            if (w->is_null())
+                doel.reset();
+            else if (w->is_number())
+                doel = w->get<double>();
+            else
+                fout_zetten(sleutel, "een getal of null", *w);
+        }
+    }
+    void geheel_optie(const char* sleutel, std::optional<std::int64_t>& doel) {
+        if (const Json* w = volgende(sleutel)) {
+            if (w->is_null())
+                doel.reset();
+            else if (w->is_number_integer() && !w->is_number_unsigned())
+                doel = w->get<std::int64_t>();
+            else if (w->is_number_unsigned() &&
+                     w->get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+                doel = static_cast<std::int64_t>(w->get<std::uint64_t>());
+            else
+                fout_zetten(sleutel, "een geheel getal (64 bits) of null", *w);
+        }
+    }
+
+private:
+    // The value for the next field, or nullptr when it is missing (or a fault is pending).
+    const Json* volgende(const char* sleutel) {
+        std::size_t i = positie_++;
+        if (!ok()) return nullptr;
+        if (v_.is_object()) {
+            auto it = v_.find(sleutel);
+            return it == v_.end() ? nullptr : &*it;
+        }
+        return i < v_.size() ? &v_[i] : nullptr;
+    }
+    void fout_zetten(const char* sleutel, const char* verwacht, const Json& w) {
+        fout_ = fmt::format("{}: {} verwacht, kreeg {} {}", sleutel, verwacht, json_soort(w), kort(w));
+    }
+
+    const Json& v_;
+    std::size_t positie_ = 0;
+    std::string fout_;
+};
+
+template <class T, class F>
+Uitkomst<std::vector<T>> lijst_lezen(const Json& v, const char* wat, F&& lees) {
+    if (!v.is_array()) return fout(fmt::format("een lijst verwacht, kreeg {} {}", json_soort(v), kort(v)));
+    std::vector<T> uit;
+    uit.reserve(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        auto r = lees(v[i]);
+        if (!r) return fout(fmt::format("{} {}: {}", wat, i + 1, r.error()));
+        uit.push_back(std::move(*r));
+    }
+    return uit;
+}
+
+}  // namespace
+
+Uitkomst<KopInvoer> kop_lezen(const Json& v) {
+    KopInvoer k;
+    Velden l(v, 14);
+    l.tekst("datum", k.datum);
+    l.tekst("vervaldatum", k.vervaldatum);
+    l.tekst("kenmerk", k.kenmerk);
+    l.tekst("ordernummer", k.ordernummer);
+    l.tekst("verkoper", k.verkoper);
+    l.tekst("intro", k.intro);
+    l.tekst("afsluit", k.afsluit);
+    l.vlag("verlegd", k.verlegd);
+    l.vlag("regelsIncl", k.regels_incl);
+    l.getal("factuurkorting", k.factuurkorting);
+    l.vlag("factuurkortingIsBedrag", k.factuurkorting_is_bedrag);
+    l.geheel_optie("projectId", k.project_id);
+    l.getal_optie("voorschotWaarde", k.voorschot_waarde);
+    l.vlag_optie("voorschotIsBedrag", k.voorschot_is_bedrag);
+    if (!l.ok()) return fout(l.fout());
+    return k;
+}
+
+Uitkomst<RegelInvoer> regel_lezen(const Json& v) {
+    RegelInvoer r;
+    Velden l(v, 21);
+    l.geheel_optie("uniquePk", r.unique_pk);
+    l.vlag("tekst", r.tekst);
+    l.vlag("herrekenen", r.herrekenen);
+    l.tekst("omschrijving", r.omschrijving);
+    l.tekst("aantekening", r.aantekening);
+    l.geheel_optie("productId", r.product_id);
+    l.tekst("productCode", r.product_code);
+    l.tekst("eenheid", r.eenheid);
+    l.tekst("productGroep", r.product_groep);
+    l.vlag("isDienst", r.is_dienst);
+    l.vlag("isExport", r.is_export);
+    l.vlag("isKortingRegel", r.is_korting_regel);
+    l.vlag("hideOnPrint", r.hide_on_print);
+    l.vlag("isGeleverd", r.is_geleverd);
+    l.tekst("datumLevering", r.datum_levering);
+    l.getal("hoeveelheid", r.hoeveelheid);
+    l.getal("prijs", r.prijs);
+    l.getal("pct", r.pct);
+    l.getal("korting", r.korting);
+    l.getal("kostExcl", r.kost_excl);
+    l.getal("kostIncl", r.kost_incl);
+    if (!l.ok()) return fout(l.fout());
+    return r;
+}
+
+Uitkomst<TermijnInvoer> termijn_lezen(const Json& v) {
+    TermijnInvoer t;
+    Velden l(v, 6);
+    l.geheel_optie("id", t.id);
+    l.tekst("omschrijving", t.omschrijving);
+    l.tekst("soort", t.soort);
+    l.getal_optie("waarde", t.waarde);
+    l.vlag("inclBtw", t.incl_btw);
+    l.tekst_optie("datum", t.datum);
+    if (!l.ok()) return fout(l.fout());
+    return t;
+}
+
+Uitkomst<std::vector<RegelInvoer>> regels_lezen(const Json& v) {
+    return lijst_lezen<RegelInvoer>(v, "regel", regel_lezen);
+}
+
+Uitkomst<std::vector<TermijnInvoer>> termijnen_lezen(const Json& v) {
+    return lijst_lezen<TermijnInvoer>(v, "termijn", termijn_lezen);
+}
+
+Uitkomst<DocumentInvoer> documentinvoer_lezen(const Json& args) {
+    static const Json leeg = Json::object();
+    const Json& a = args.is_object() ? args : leeg;
+    auto kop_it = a.find("kop");
+    if (kop_it == a.end()) return fout("kop ontbreekt");
+    auto kop = kop_lezen(*kop_it);
+    if (!kop) return fout("kop: " + kop.error());
+    auto regels_it = a.find("regels");
+    if (regels_it == a.end()) return fout("regels ontbreken");
+    auto regels = regels_lezen(*regels_it);
+    if (!regels) return fout("regels: " + regels.error());
+
+    DocumentInvoer uit{std::move(*kop), std::move(*regels)};
+    uit.kop.intro = rijk_schoon(uit.kop.intro);
+    uit.kop.afsluit = rijk_schoon(uit.kop.afsluit);
+    for (auto& r : uit.regels) {
+        r.omschrijving = rijk_schoon(r.omschrijving);
+        r.aantekening = rijk_schoon(r.aantekening);
+    }
+    return uit;
+}
+
+// ---- VAT codes -----------------------------------------------------------------------------
+
+namespace {
+
+struct TariefCode {
+    double pct;
+    std::int64_t code;
+};
+constexpr TariefCode TABEL_NL[] = {{21, 1}, {9, 2}, {0, 5}};
+constexpr TariefCode TABEL_BE[] = {{21, 1}, {12, 3}, {6, 4}, {0, 5}};
+constexpr TariefCode TABEL_DE[] = {{19, 13}, {7, 14}, {0, 5}};
+constexpr TariefCode TABEL_ANDER[] = {{21, 1}, {9, 2}, {12, 3}, {6, 4}, {19, 13}, {7, 14}, {0, 5}};
+
+template <std::size_t N>
+std::int64_t zoek_code(const TariefCode (&tabel)[N], double pct) {
+    for (const auto& t : tabel)
+        if (std::fabs(t.pct - pct) < 0.0001) return t.code;
+    return -1;
+}
+
+}  // namespace
+
+std::int64_t btwcode_bepalen(const BtwContext& c, double pct, bool dienst, bool export_) {
+    if (c.vrijgesteld) return 0;
+    if (c.verlegd) {
+        switch (c.bedrijfsland) {
+            case LAND_NL: return 6;
+            case LAND_BE: return 7;
+            case LAND_DE: return 15;
+            default: return -1;
+        }
+    }
+    if (export_) return 10;
+    if (c.klant_bedrijf && c.land_eu && std::fabs(pct) < 0.0001 && c.bedrijfsland != c.documentland)
+        return dienst ? 9 : 8;
+    switch (c.bedrijfsland) {
+        case LAND_NL: return zoek_code(TABEL_NL, pct);
+        case LAND_BE: return zoek_code(TABEL_BE, pct);
+        case LAND_DE: return zoek_code(TABEL_DE, pct);
+        default: return zoek_code(TABEL_ANDER, pct);
+    }
+}
+
+// ---- line amounts --------------------------------------------------------------------------
+
+Regelbedragen regelbedrag_berekenen(double p, double q, double k, double v, bool btw_geldt,
+                                    bool prijzen_incl) {
+    Regelbedragen r;
+    const double h = btw_geldt && v > 0 ? v : 0;
+    const double F = h / 100 + 1;
+    const double U = prijzen_incl ? p : btw_geldt ? p * F : p;
+    const double G = rond4(rond4(U) * rond4(q));
+    // A negative price is never discounted. A negative quantity is: lowering the quantity of
+    // a discounted line on a credit note must credit the discounted amount, not the full one.
+    const double m = p < 0 ? 0 : std::min(100.0, std::max(0.0, k));
+    const double rest = (100 - m) / 100;
+    const double C = centen4(G * rest);
+    const double T = m <= 0 ? C : m >= 100 ? centen4(G) : rond4(C / (100 - m) * 100);
+    r.pct = h;
+    r.korting = m;
+    r.incl_zk = centen4(T);
+    r.excl_zk = centen4(rond4(T / F));
+    r.incl = centen4(r.incl_zk * rest);
+    r.excl = centen4(r.excl_zk * rest);
+    r.eenheid_excl = btw_geldt && prijzen_incl ? p / F : p;
+    return r;
+}
+
+Json naar_json(const RegelUitkomst& r) {
+    return Json{{"btwCode", r.btw_code},   {"cardLineType", r.card_line_type},
+                {"hoeveelheid", r.hoeveelheid}, {"pct", r.pct},
+                {"korting", r.korting},    {"eenheidExcl", r.eenheid_excl},
+                {"exclZk", r.excl_zk},     {"inclZk", r.incl_zk},
+                {"excl", r.excl},          {"incl", r.incl}};
+}
+
+Json voorschot_object(const VoorschotData& v) {
+    return Json{{"isBedrag", v.is_bedrag}, {"waarde", v.waarde},     {"inclBtw", v.incl_btw},
+                {"werkExcl", v.werk_excl}, {"werkIncl", v.werk_incl}, {"excl", v.excl},
+                {"incl", v.incl}};
+}
+
+// ---- recalculation -------------------------------------------------------------------------
+
+namespace {
+
+constexpr Drietal BESTAAT_NIET{"Dit document bestaat niet (meer).", "This document no longer exists.",
+                               "Dieses Dokument gibt es nicht (mehr)."};
+constexpr Drietal VERLEGGEN_PARTICULIER{
+    "Btw verleggen kan alleen naar een bedrijf, niet naar een particulier.",
+    "VAT can only be reverse-charged to a business, not to a private person.",
+    "Die Steuerschuldumkehr ist nur bei Unternehmen möglich, nicht bei Privatpersonen."};
+constexpr Drietal REGEL_WEG{
+    "Regel {n} bestaat niet meer in dit document. Sluit het venster en open de factuur opnieuw.",
+    "Line {n} no longer exists in this document. Close the window and open the invoice again.",
+    "Zeile {n} gibt es in diesem Dokument nicht mehr. Schließen Sie das Fenster und öffnen Sie die "
+    "Rechnung erneut."};
+constexpr Drietal REGEL_GEEN_GETAL{"Regel {n}: aantal, prijs, btw of korting is geen getal.",
+                                   "Line {n}: quantity, price, VAT or discount is not a number.",
+                                   "Zeile {n}: Menge, Preis, MwSt. oder Rabatt ist keine Zahl."};
+
+constexpr std::string_view SQL_CONTEXT =
+    "SELECT c.IsBtwVerlegd, IFNULL(y.IsVrijgesteldVanBTW, 0), IFNULL(y.LandID, -1), c.LandID, "
+    "IFNULL(l.IsLandEU, 0), IFNULL(k.IsBedrijf, 0) "
+    "FROM cards c JOIN klanten k ON k.KlantID = c.KlantID "
+    "LEFT JOIN company y ON y.CompanyID = c.CompanyID "
+    "LEFT JOIN landen l ON l.ID = c.LandID "
+    "WHERE c.CardsHandle = ?1";
+
+constexpr std::string_view SQL_PRECISIE = "SELECT ExclusiefDigitsPrecisie FROM config LIMIT 1";
+
+constexpr std::string_view SQL_BEWAARD =
+    "SELECT UniquePK, CardLineType, EenheidsBtwPercentage, EenheidsPrijsExclBTW, "
+    "TotaalPrijsExclBTWzonderKorting, TotaalPrijsInclBTWzonderKorting, TotaalPrijsExclBTW, "
+    "TotaalPrijsInclBTW, UserRegelKortingPercentage, CalculatedRegelKortingsPercentage, "
+    "KostPrijsExclBTW, KostPrijsInclBTW, Hoeveelheid, IsTextRegel, "
+    "CardsHandleInMindering IS NOT NULL "
+    "FROM cardlines WHERE CardsHandle = ?1";
+
+struct BewaardeRegel {
+    std::int64_t card_line_type = 0;
+    double pct = 0, eenheid_excl = 0, excl_zk = 0, incl_zk = 0, excl = 0, incl = 0;
+    double user_korting = 0, berekende_korting = 0, kost_excl = 0, kost_incl = 0, hoeveelheid = 0;
+    bool mindering = false;
+};
+
+std::string n_tekst(const Drietal& d, std::size_t n) { return tekst_format(d, {{"n", std::to_string(n)}}); }
+
+// Settings may lack the column in older files; the default then holds.
+int precisie_lezen(Db& db) {
+    auto s = db.prepare(SQL_PRECISIE);
+    if (!s) return 4;
+    auto rij = s->stap();
+    if (!rij || !*rij || s->is_null(0)) return 4;
+    std::int64_t d = s->geheel(0);
+    return d < 3 ? 2 : d > 4 ? 4 : int(d);
+}
+
+double prijs_op_precisie(double p, int d) {
+    const double schaal = d == 2 ? 100 : d == 3 ? 1000 : 10000;
+    const double teken = p < 0 ? -1 : 1;
+    return teken * std::round(std::fabs(p * schaal) + 0.000000001) / schaal;
+}
+
+}  // namespace
+
+Uitkomst<Doorrekening> regels_doorrekenen(Db& db, std::int64_t handle, const KopInvoer& kop,
+                                          const std::vector<RegelInvoer>& regels) {
+    // 1. The VAT context.
+    BtwContext ctx;
+    bool bewaard_verlegd = false;
+    {
+        auto s = db.prepare(SQL_CONTEXT);
+        if (!s) return fout(s.error());
+        s->bind(1, handle);
+        auto rij = s->stap();
+        if (!rij) return fout(rij.error());
+        if (!*rij) return fout(std::string(tekst(BESTAAT_NIET)));
+        bewaard_verlegd = vlag_kolom(*s, 0);
+        ctx.vrijgesteld = vlag_kolom(*s, 1);
+        ctx.bedrijfsland = s->is_null(2) ? -1 : s->geheel(2);
+        ctx.documentland = s->is_null(3) ? -1 : s->geheel(3);
+        ctx.land_eu = vlag_kolom(*s, 4);
+        ctx.klant_bedrijf = vlag_kolom(*s, 5);
+        ctx.verlegd = kop.verlegd;
+    }
+
+    // 2. A document already stored as reverse-charged keeps it; a new one needs a business.
+    if (kop.verlegd && !bewaard_verlegd && !ctx.klant_bedrijf) return fout(std::string(tekst(VERLEGGEN_PARTICULIER)));
+
+    // 3., 4.
+    const bool btw_geldt = !kop.verlegd && !ctx.vrijgesteld;
+    const bool prijzen_incl = kop.regels_incl && btw_geldt;
+    const int precisie = precisie_lezen(db);
+
+    // 5. The stored lines.
+    Doorrekening uit;
+    std::unordered_map<std::int64_t, BewaardeRegel> bewaard;
+    {
+        auto s = db.prepare(SQL_BEWAARD);
+        if (!s) return fout(s.error());
+        s->bind(1, handle);
+        for (;;) {
+            auto rij = s->stap();
+            if (!rij) return fout(rij.error());
+            if (!*rij) break;
+            BewaardeRegel b;
+            b.card_line_type = s->geheel(1);
+            b.pct = s->getal(2);
+            b.eenheid_excl = s->getal(3);
+            b.excl_zk = s->getal(4);
+            b.incl_zk = s->getal(5);
+            b.excl = s->getal(6);
+            b.incl = s->getal(7);
+            b.user_korting = s->getal(8);
+            b.berekende_korting = s->getal(9);
+            b.kost_excl = s->getal(10);
+            b.kost_incl = s->getal(11);
+            b.hoeveelheid = s->getal(12);
+            b.mindering = s->geheel(14) != 0;
+            if (b.card_line_type == 0 && !vlag_kolom(*s, 13)) uit.heeft_gewone_regel = true;
+            bewaard[s->geheel(0)] = b;
+        }
+    }
+
+    // 6. Every input line, in order; the first bad line ends it.
+    std::vector<RekenRegel> reken;
+    reken.reserve(regels.size());
+    uit.regels.reserve(regels.size());
+    for (std::size_t i = 0; i < regels.size(); ++i) {
+        const RegelInvoer& in = regels[i];
+        const std::size_t n = i + 1;
+        const BewaardeRegel* b = nullptr;
+        if (in.unique_pk) {
+            auto it = bewaard.find(*in.unique_pk);
+            if (it == bewaard.end()) return fout(n_tekst(REGEL_WEG, n));
+            b = &it->second;
+        }
+        RegelUitkomst r;
+        if (in.tekst) {
+            r.btw_code = 16;
+            r.card_line_type = b ? b->card_line_type : 0;
+            r.hoeveelheid = std::isfinite(in.hoeveelheid) ? in.hoeveelheid : 0;
+        } else if (b && (b->card_line_type != 0 || (!in.herrekenen && kop.verlegd == bewaard_verlegd))) {
+            r.card_line_type = b->card_line_type;
+            r.hoeveelheid = b->hoeveelheid;
+            r.pct = b->pct;
+            r.eenheid_excl = b->eenheid_excl;
+            r.excl_zk = b->excl_zk;
+            r.incl_zk = b->incl_zk;
+            r.excl = b->excl;
+            r.incl = b->incl;
+            r.user_korting = b->user_korting;
+            r.berekende_korting = b->berekende_korting;
+            r.korting = b->user_korting + b->berekende_korting;
+            r.kost_excl = b->kost_excl;
+            r.kost_incl = b->kost_incl;
+            r.btw_code = btwcode_bepalen(ctx, b->pct, in.is_dienst, in.is_export);
+            r.mindering = b->mindering;
+            r.telt_mee = b->card_line_type == 0;
+        } else {
+            if (!std::isfinite(in.hoeveelheid) || !std::isfinite(in.prijs) || !std::isfinite(in.pct) ||
+                !std::isfinite(in.korting))
+                return fout(n_tekst(REGEL_GEEN_GETAL, n));
+            double prijs = prijzen_incl ? in.prijs : prijs_op_precisie(in.prijs, precisie);
+            Regelbedragen a = regelbedrag_berekenen(prijs, in.hoeveelheid, in.korting, in.pct, btw_geldt,
+                                                    prijzen_incl);
+            r.card_line_type = b ? b->card_line_type : 0;
+            r.hoeveelheid = in.hoeveelheid;
+            r.pct = a.pct;
+            r.korting = a.korting;
+            r.eenheid_excl = a.eenheid_excl;
+            r.excl_zk = a.excl_zk;
+            r.incl_zk = a.incl_zk;
+            r.excl = a.excl;
+            r.incl = a.incl;
+            r.user_korting = a.korting;
+            r.berekende_korting = 0;
+            r.kost_excl = rond4(in.hoeveelheid * in.kost_excl);
+            r.kost_incl = rond4(in.hoeveelheid * in.kost_incl);
+            r.btw_code = btwcode_bepalen(ctx, a.pct, in.is_dienst, in.is_export);
+            r.mindering = b ? b->mindering : false;
+            r.telt_mee = true;
+        }
+        if (r.telt_mee) {
+            RekenRegel rr;
+            rr.code = r.btw_code;
+            rr.pct = r.pct;
+            rr.excl_zk = r.excl_zk;
+            rr.incl_zk = r.incl_zk;
+            rr.hoeveelheid = r.hoeveelheid;
+            rr.kost_excl = r.kost_excl;
+            rr.kost_incl = r.kost_incl;
+            rr.korting = r.korting;
+            rr.mindering = r.mindering;
+            reken.push_back(rr);
+        }
+        uit.regels.push_back(r);
+    }
+
+    // 7. The stored header with the edited values in place.
+    auto bewaarde_kop = rekenkop_lezen(db, handle);
+    if (!bewaarde_kop) return fout(bewaarde_kop.error());
+    if (!*bewaarde_kop) return fout(std::string(tekst(BESTAAT_NIET)));
+    RekenKop h = **bewaarde_kop;
+    h.korting = std::isfinite(kop.factuurkorting) ? std::max(kop.factuurkorting, 0.0) : 0.0;
+    h.korting_is_bedrag = kop.factuurkorting_is_bedrag;
+    h.regels_incl = prijzen_incl;
+    h.verlegd = kop.verlegd;
+    if (h.voorschotnota) {
+        if (kop.voorschot_waarde && std::isfinite(*kop.voorschot_waarde))
+            h.voorschot_waarde = std::max(*kop.voorschot_waarde, 0.0);
+        if (kop.voorschot_is_bedrag) h.voorschot_is_bedrag = *kop.voorschot_is_bedrag;
+    }
+
+    // 8. The totals, lines in the editor's order.
+    uit.totalen = eindtotalen_berekenen(h, reken);
+
+    // 9. An advance invoice also reports the whole work.
+    if (h.voorschotnota) {
+        RekenKop werk = h;
+        werk.voorschotnota = false;
+        DocumentTotalen w = eindtotalen_berekenen(werk, reken);
+        uit.voorschot = VoorschotData{h.voorschot_is_bedrag, h.voorschot_waarde, h.regels_incl,
+                                      w.excl,                w.incl,              uit.totalen.excl,
+                                      uit.totalen.incl};
+    }
+    return uit;
+}
+
+Uitkomst<Json> factuur_reken(Db& db, std::int64_t handle, const Json& args) {
+    auto invoer = documentinvoer_lezen(args);
+    if (!invoer) return fout(invoer.error());
+    auto d = regels_doorrekenen(db, handle, invoer->kop, invoer->regels);
+    if (!d) return fout(d.error());
+
+    Json regels = Json::array();
+    double rx = 0, ri = 0;
+    for (const auto& r : d->regels) {
+        regels.push_back(naar_json(r));
+        if (r.card_line_type == 0) {
+            rx += r.excl;
+            ri += r.incl;
+        }
+    }
+    Json btw = Json::array();
+    for (const auto& g : d->totalen.groepen) btw.push_back(btw_groep_json(g));
+    const auto& t = d->totalen;
+    Json totalen{{"excl", t.excl},
+                 {"incl", t.incl},
+                 {"aantal", t.aantal},
+                 {"exclZonderKorting", t.excl_zk},
+                 {"inclZonderKorting", t.incl_zk},
+                 {"regelsExcl", centen(rx)},
+                 {"regelsIncl", centen(ri)}};
+    return Json{{"regels", std::move(regels)},
+                {"btw", std::move(btw)},
+                {"totalen", std::move(totalen)},
+                {"handmatig", t.aantal == 0 && !d->heeft_gewone_regel},
+                {"voorschot", d->voorschot ? voorschot_object(*d->voorschot) : Json(nullptr)}};
+}
+
+// ---- VAT-rate choices ----------------------------------------------------------------------
+
+namespace {
+
+constexpr double DICHTBIJ = 0.00005;
+
+const std::vector<double>* vaste_set(std::int64_t land) {
+    static const std::vector<double> nl{21, 9, 0}, be{21, 12, 6, 0}, de{19, 7, 0};
+    switch (land) {
+        case LAND_NL: return &nl;
+        case LAND_BE: return &be;
+        case LAND_DE: return &de;
+        default: return nullptr;
+    }
+}
+
+bool in_lijst(const std::vector<double>& lijst, double pct) {
+    return std::any_of(lijst.begin(), lijst.end(), [&](double x) { return std::fabs(x - pct) < DICHTBIJ; });
+}
+
+constexpr std::string_view SQL_BTW = "SELECT BtwPercentage, IsDefault FROM btw ORDER BY BtwPercentage DESC";
+
+constexpr std::string_view SQL_LANDEN =
+    "SELECT DISTINCT IFNULL(IFNULL(NULLIF(y.LandID, -1), "
+    "(SELECT l.ID FROM landen l WHERE l.Landnaam = y.Land)), -1) FROM company y";
+
+constexpr std::string_view SQL_DOCUMENTLAND =
+    "SELECT IFNULL(NULLIF(y.LandID, -1), (SELECT l.ID FROM landen l WHERE l.Landnaam = y.Land)) "
+    "FROM cards c JOIN company y ON y.CompanyID = c.CompanyID WHERE c.CardsHandle = ?1";
+
+}  // namespace
+
+Json naar_json(const BtwKeuze& k) { return Json{{"pcts", k.pcts}, {"standaard", k.standaard}}; }
+
+Uitkomst<std::vector<BtwRij>> btw_rijen(Db& db) {
+    auto s = db.prepare(SQL_BTW);
+    if (!s) return fout(s.error());
+    std::vector<BtwRij> rijen;
+    for (;;) {
+        auto rij = s->stap();
+        if (!rij || !*rij) break;  // a failing step ends the list
+        int t = s->soort(0);
+        if (t != SQLITE_INTEGER && t != SQLITE_FLOAT) continue;
+        BtwRij r;
+        r.pct = s->getal(0);
+        r.standaard = s->soort(1) == SQLITE_INTEGER && s->geheel(1) != 0;
+        rijen.push_back(r);
+    }
+    return rijen;
+}
+
+BtwKeuze btw_tarieven(Db& db, const std::vector<std::int64_t>& landen) {
+    std::vector<BtwRij> rijen;
+    if (auto r = btw_rijen(db))
+        rijen = std::move(*r);
+    else
+        rijen = {{21, true}, {9, false}, {0, false}};
+
+    const bool vast = !landen.empty() &&
+                      std::all_of(landen.begin(), landen.end(), [](std::int64_t l) { return vaste_set(l); });
+    std::vector<double> lijst;
+    if (vast) {
+        for (auto l : landen) lijst.insert(lijst.end(), vaste_set(l)->begin(), vaste_set(l)->end());
+        const std::vector<double> sets = lijst;
+        for (const auto& r : rijen)
+            if (!in_lijst(sets, r.pct)) lijst.push_back(r.pct);
+    } else {
+        for (const auto& r : rijen) lijst.push_back(r.pct);
+    }
+    std::stable_sort(lijst.begin(), lijst.end(), std::greater<double>());
+    BtwKeuze k;
+    for (double p : lijst)
+        if (k.pcts.empty() || std::fabs(k.pcts.back() - p) >= DICHTBIJ) k.pcts.push_back(p);
+
+    for (const auto& r : rijen) {
+        if (r.standaard && in_lijst(k.pcts, r.pct)) {
+            k.standaard = r.pct;
+            return k;
+        }
+    }
+    if (vast)
+        k.standaard = vaste_set(landen.front())->front();
+    else if (!k.pcts.empty())
+        k.standaard = k.pcts.front();
+    else
+        k.standaard = 21;
+    return k;
+}
+
+std::vector<std::int64_t> bedrijfslanden(Db& db) {
+    std::vector<std::int64_t> landen;
+    auto s = db.prepare(SQL_LANDEN);
+    if (!s) return landen;
+    for (;;) {
+        auto rij = s->stap();
+        if (!rij || !*rij) break;
+        if (s->soort(0) != SQLITE_INTEGER) continue;
+        landen.push_back(s->geheel(0));
+    }
+    return landen;
+}
+
+BtwKeuze btw_tarieven_bedrijven(Db& db) { return btw_tarieven(db, bedrijfslanden(db)); }
+
+BtwKeuze btw_tarieven_document(Db& db, std::int64_t handle) {
+    if (auto s = db.prepare(SQL_DOCUMENTLAND)) {
+        s->bind(1, handle);
+        auto rij = s->stap();
+        if (rij && *rij && s->soort(0) == SQLITE_INTEGER) {
+            std::int64_t land = s->geheel(0);
+            return btw_tarieven(db, {land});
+        }
+    }
+    return btw_tarieven_bedrijven(db);
+}
+
+// ---- small helpers -------------------------------------------------------------------------
+
+std::string getal_met_komma(double x) {
+    std::string t = fmt::format("{:.2f}", x);
+    if (t.find('.') != std::string::npos) {
+        while (!t.empty() && t.back() == '0') t.pop_back();
+        if (!t.empty() && t.back() == '.') t.pop_back();
+    }
+    if (t == "-0") t = "0";
+    if (huidige_taal() != EN) std::replace(t.begin(), t.end(), '.', ',');
+    return t + "%";
+}
+
+std::string voorschot_in_mindering_tekst(Taal taal, std::string_view nummer) {
+    constexpr Drietal d{"In mindering: voorschotnota {f}", "Less: advance invoice {f}",
+                        "Abzüglich: Vorschussrechnung {f}"};
+    return met_taal(taal, [&] { return tekst_format(d, {{"f", std::string(nummer)}}); });
+}
+
+std::vector<std::string> masterid_kolommen(const std::vector<std::string>& kolommen,
+                                           std::int64_t volgend_masterid) {
+    std::vector<std::string> uit;
+    uit.reserve(kolommen.size());
+    for (const auto& k : kolommen)
+        uit.push_back(k == "MasterID" ? fmt::format("{} AS MasterID", volgend_masterid) : k);
+    return uit;
+}
+
+std::vector<std::int64_t> bewaarde_regelnummers(const std::vector<RegelInvoer>& regels) {
+    std::vector<std::int64_t> uit;
+    for (const auto& r : regels)
+        if (r.unique_pk) uit.push_back(*r.unique_pk);
+    return uit;
+}
+
+}  // namespace vz
