@@ -1,0 +1,122 @@
+// HTML to PDF through the real headless Chromium, checked with pdfinfo.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/pdf.h"
+#include "test_hulp.h"
+
+namespace fs = std::filesystem;
+using namespace vz;
+
+namespace {
+
+const char* FACTUUR = R"(<!doctype html><html><head><meta charset="utf-8"><title>Factuur</title>
+<style>body{font-family:sans-serif;margin:20mm} .kop{background:#2a5;color:#fff;padding:4mm}</style></head>
+<body><div class="kop">Factuur 2026-0001</div><p>Totaal € 121,00</p></body></html>)";
+
+// pdfinfo's "Pages:" and "Page size:" lines.
+struct Info {
+    int paginas = 0;
+    double breedte = 0, hoogte = 0;  // points
+};
+
+Info pdfinfo(const fs::path& pad) {
+    Info i;
+    std::string uit = test::uitvoer_van({"pdfinfo", pad.string()});
+    std::sscanf(uit.c_str() + uit.find("Pages:") + 6, "%d", &i.paginas);
+    std::sscanf(uit.c_str() + uit.find("Page size:") + 10, "%lf x %lf", &i.breedte, &i.hoogte);
+    return i;
+}
+
+}  // namespace
+
+class PdfTest : public ::testing::Test {
+protected:
+    test::TijdelijkeOmgeving omgeving;
+};
+
+TEST_F(PdfTest, PaginaformatenEnRichting) {
+    struct Geval {
+        const char* naam;
+        bool liggend;
+        std::optional<Papiermaat> maat;
+        double breedte, hoogte;  // points, as pdfinfo reports them
+    };
+    const std::array gevallen = {
+        Geval{"a4", false, std::nullopt, 595.28, 841.89},
+        Geval{"liggend", true, std::nullopt, 841.89, 595.28},
+        Geval{"etiket", false, Papiermaat{100, 150}, 283.46, 425.2},
+    };
+    for (const auto& g : gevallen) {
+        SCOPED_TRACE(g.naam);
+        fs::path doel = omgeving.map / (std::string(g.naam) + ".pdf");
+        auto r = html_naar_pdf(FACTUUR, doel.string(), g.liggend, g.maat);
+        ASSERT_TRUE(r) << r.error();
+        Info i = pdfinfo(doel);
+        EXPECT_EQ(i.paginas, 1);
+        EXPECT_NEAR(i.breedte, g.breedte, 1.0);
+        EXPECT_NEAR(i.hoogte, g.hoogte, 1.0);
+    }
+    // The working HTML files are gone again.
+    auto map = omgeving.productmap() / "pdf";
+    for (const auto& e : fs::directory_iterator(map)) EXPECT_FALSE(e.path().extension() == ".html") << e.path();
+}
+
+TEST_F(PdfTest, DrieTegelijk) {
+    std::vector<std::future<Uitkomst<void>>> klaar;
+    for (int i = 0; i < 3; ++i) {
+        fs::path doel = omgeving.map / ("reeks-" + std::to_string(i) + ".pdf");
+        klaar.push_back(std::async(std::launch::async, [doel] { return html_naar_pdf(FACTUUR, doel.string()); }));
+    }
+    for (int i = 0; i < 3; ++i) {
+        auto r = klaar[i].get();
+        ASSERT_TRUE(r) << r.error();
+        EXPECT_EQ(pdfinfo(omgeving.map / ("reeks-" + std::to_string(i) + ".pdf")).paginas, 1);
+    }
+}
+
+TEST_F(PdfTest, BytesZonderBestand) {
+    auto r = html_naar_pdf_bytes(FACTUUR);
+    ASSERT_TRUE(r) << r.error();
+    ASSERT_GT(r->size(), 100u);
+    EXPECT_EQ(std::string(r->begin(), r->begin() + 5), "%PDF-");
+}
+
+TEST_F(PdfTest, PaginaDieNietKlaarKomt) {
+    // A loopback server that accepts and never answers keeps the page loading.
+    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(s, 8), 0);
+    socklen_t len = sizeof a;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    std::string html = "<html><body>x<img src=\"http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) +
+                       "/traag.png\"></body></html>";
+    pdf_limieten_zetten({std::chrono::milliseconds(1500), std::chrono::seconds(60)});
+    fs::path doel = omgeving.map / "traag.pdf";
+    auto r = html_naar_pdf(html, doel.string());
+    pdf_limieten_zetten({});
+    ::close(s);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "Het document laadde niet binnen 20 seconden.");
+    EXPECT_FALSE(fs::exists(doel));
+}
+
+TEST_F(PdfTest, DoelmapBestaatNiet) {
+    auto r = html_naar_pdf(FACTUUR, (omgeving.map / "nergens" / "x.pdf").string());
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "De PDF kon niet worden gemaakt (is het bestand misschien geopend in een ander programma?).");
+}
