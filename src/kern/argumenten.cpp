@@ -1,0 +1,131 @@
+#include "kern/argumenten.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "db/db.h"
+#include "kern/crypto.h"
+#include "kern/taal.h"
+
+namespace vz {
+
+namespace {
+
+const Json* zoek(const Json& args, std::string_view sleutel) {
+    if (!args.is_object()) return nullptr;
+    auto it = args.find(sleutel);
+    return it == args.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+std::string ontbreekt(std::string_view sleutel) {
+    std::string t(sleutel);
+    t += " ontbreekt";
+    return t;
+}
+
+Uitkomst<std::int64_t> arg_geheel_getal(const Json& args, std::string_view sleutel) {
+    const Json* v = zoek(args, sleutel);
+    if (!v) return fout(ontbreekt(sleutel));
+    constexpr auto MAX = std::numeric_limits<std::int64_t>::max();
+    constexpr auto MIN = std::numeric_limits<std::int64_t>::min();
+    switch (v->type()) {
+        case Json::value_t::number_integer: return v->get<std::int64_t>();
+        case Json::value_t::number_unsigned: {
+            auto u = v->get<std::uint64_t>();
+            return u > static_cast<std::uint64_t>(MAX) ? MAX : static_cast<std::int64_t>(u);
+        }
+        case Json::value_t::number_float: {
+            double d = v->get<double>();
+            if (std::isnan(d)) return std::int64_t{0};
+            d = std::trunc(d);
+            // 2^63 is exactly representable; everything at or above it saturates.
+            if (d >= 9223372036854775808.0) return MAX;
+            if (d <= -9223372036854775808.0) return MIN;
+            return static_cast<std::int64_t>(d);
+        }
+        default: return fout(ontbreekt(sleutel));
+    }
+}
+
+Uitkomst<std::string> arg_tekst(const Json& args, std::string_view sleutel) {
+    const Json* v = zoek(args, sleutel);
+    if (!v || !v->is_string()) return fout(ontbreekt(sleutel));
+    return v->get<std::string>();
+}
+
+std::optional<std::int64_t> arg_geheel_getal_optie(const Json& args, std::string_view sleutel) {
+    const Json* v = zoek(args, sleutel);
+    if (!v) return std::nullopt;
+    if (v->is_number_integer() && !v->is_number_unsigned()) return v->get<std::int64_t>();
+    if (v->is_number_unsigned()) {
+        auto u = v->get<std::uint64_t>();
+        if (u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return static_cast<std::int64_t>(u);
+    }
+    return std::nullopt;
+}
+
+std::string versie_stempel(const Json& waarde) {
+    // Texts that are not valid UTF-8 cannot make the writer fail here: they are written
+    // with replacement characters, which is still a stable function of the value.
+    std::string t = waarde.dump(-1, ' ', false, Json::error_handler_t::replace);
+    t += '\xFF';
+    std::uint64_t h = siphash13(t);
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string uit(16, '0');
+    for (int i = 15; i >= 0; --i) {
+        uit[static_cast<size_t>(i)] = hex[h & 15];
+        h >>= 4;
+    }
+    return uit;
+}
+
+std::string document_versie(const Json& document) {
+    auto lid = [&](std::string_view sleutel) -> Json {
+        if (!document.is_object()) return nullptr;
+        auto it = document.find(sleutel);
+        return it == document.end() ? Json(nullptr) : *it;
+    };
+    auto rijen = [&](std::string_view sleutel) -> Json {
+        Json t = lid(sleutel);
+        if (!t.is_object()) return nullptr;
+        auto it = t.find("rows");
+        return it == t.end() ? Json(nullptr) : *it;
+    };
+    return versie_stempel(Json::array({lid("kop"), rijen("regels"), rijen("betalingen")}));
+}
+
+std::string door_achtervoegsel(std::optional<std::string_view> naam) {
+    if (!naam) return {};
+    static constexpr Drietal d{" door {d}", " by {d}", " von {d}"};
+    return tekst_format(d, {{"d", std::string(*naam)}});
+}
+
+std::string geen_eigen_bedrijf() {
+    static constexpr Drietal d{"Er is nog geen eigen bedrijf ingevuld.", "No own company has been entered yet.",
+                               "Es wurde noch kein eigenes Unternehmen eingetragen."};
+    return std::string(tekst(d));
+}
+
+std::string databasefout_tekst(const Db& db) { return db.fouttekst(); }
+std::string databasefout_tekst(int sqlite_code) { return sqlite3_errstr(sqlite_code); }
+std::string iofout_tekst(const std::error_code& ec) { return ec.message(); }
+std::string iofout_tekst_errno(int fout_nummer) { return std::generic_category().message(fout_nummer); }
+
+std::string jsonfout_tekst(const Json::exception& e) {
+    // nlohmann's texts start with "[json.exception.<kind>.<id>] "; the rest is the
+    // description, for parse errors with line and column.
+    std::string_view t = e.what();
+    if (t.starts_with("[json.exception.")) {
+        auto p = t.find("] ");
+        if (p != std::string_view::npos) t.remove_prefix(p + 2);
+    }
+    return std::string(t);
+}
+
+}  // namespace vz

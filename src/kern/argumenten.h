@@ -1,0 +1,60 @@
+// What every opdracht arm shares: reading its arguments, the version stamp that makes
+// saves safe when two people edit one record, and the few reply texts all modules use.
+//
+// Arguments are read by key from the request's JSON `args`; when `args` is not an object
+// every key counts as missing. A required argument that is missing or of the wrong kind is
+// answered with the key and " ontbreekt", in Dutch whatever the request's language.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "kern/uitkomst.h"
+
+namespace vz {
+
+class Db;
+
+// A number as a signed 64-bit integer: fractions cut toward zero, values beyond the range
+// give its nearest end (1e300 gives 9223372036854775807). Anything not a number (also a
+// text "12") fails with "<key> ontbreekt".
+Uitkomst<std::int64_t> arg_geheel_getal(const Json& args, std::string_view sleutel);
+
+// A JSON text, unchanged (not trimmed; "" is a valid value). Anything else fails with
+// "<key> ontbreekt"; a number is not turned into a text.
+Uitkomst<std::string> arg_tekst(const Json& args, std::string_view sleutel);
+
+// Only an integer that fits a signed 64-bit number counts; anything else is nothing.
+std::optional<std::int64_t> arg_geheel_getal_optie(const Json& args, std::string_view sleutel);
+
+// The failure text of a missing argument: the key followed by " ontbreekt".
+std::string ontbreekt(std::string_view sleutel);
+
+// SipHash-1-3 (all-zero key) of the compact JSON text of the value, keys in byte order,
+// followed by one byte 0xFF, as 16 lower-case hexadecimal digits. Only ever compared with
+// stamps made by this same function.
+std::string versie_stempel(const Json& waarde);
+
+// The stamp of a document as the document screen shows it: of the array [kop, regels.rows,
+// betalingen.rows], a missing member counting as null. Column names and timings do not
+// take part, so two reads of an unchanged document give the same stamp.
+std::string document_versie(const Json& document);
+
+// " door {d}" / " by {d}" / " von {d}" for a name, the empty text without one. Goes into the
+// "changed in the meantime" messages.
+std::string door_achtervoegsel(std::optional<std::string_view> naam);
+
+// "Er is nog geen eigen bedrijf ingevuld." in the thread's language.
+std::string geen_eigen_bedrijf();
+
+// Failure-to-text: the one message text for a failure of each kind.
+std::string databasefout_tekst(const Db& db);        // SQLite's message for the connection's last failure
+std::string databasefout_tekst(int sqlite_code);     // SQLite's description of a result code
+std::string iofout_tekst(const std::error_code& ec);  // the operating system's description
+std::string iofout_tekst_errno(int fout_nummer);
+std::string jsonfout_tekst(const Json::exception& e);  // with line and column where the reader gives them
+
+}  // namespace vz

@@ -1,0 +1,214 @@
+#include "kern/crypto.h"
+
+#include <openssl/core_names.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/params.h>
+#include <openssl/rand.h>
+#include <openssl/sha.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+#include "kern/taal.h"
+
+namespace vz {
+
+namespace {
+
+constexpr Drietal kCryptoFout{"Versleuteling mislukt.", "Encryption failed.", "Verschlüsselung fehlgeschlagen."};
+constexpr Drietal kOntsleutelFout{"De gegevens zijn niet te ontsleutelen: verkeerde sleutel of gewijzigde gegevens.",
+                                  "The data cannot be decrypted: wrong key or altered data.",
+                                  "Die Daten lassen sich nicht entschlüsseln: falscher Schlüssel oder veränderte Daten."};
+constexpr Drietal kGeenWillekeur{"Er is geen veilige willekeurbron beschikbaar.", "No secure random source is available.",
+                                 "Es ist keine sichere Zufallsquelle verfügbar."};
+
+struct CtxVrij {
+    void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
+    void operator()(EVP_MAC_CTX* c) const { EVP_MAC_CTX_free(c); }
+};
+
+std::mutex bron_mutex;
+Willekeurbron& vervangende_bron() {
+    static Willekeurbron b;
+    return b;
+}
+
+}  // namespace
+
+Sha256 sha256(std::span<const std::uint8_t> data) {
+    Sha256 uit;
+    SHA256(data.data(), data.size(), uit.data());
+    return uit;
+}
+
+Sha256 hmac_sha256(std::span<const std::uint8_t> sleutel, std::span<const std::uint8_t> data) {
+    static const std::uint8_t leeg = 0;
+    Sha256 uit{};
+    unsigned int n = 0;
+    HMAC(EVP_sha256(), sleutel.empty() ? &leeg : sleutel.data(), static_cast<int>(sleutel.size()),
+         data.data(), data.size(), uit.data(), &n);
+    return uit;
+}
+
+bool gelijk_constante_tijd(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+    if (a.size() != b.size()) return false;
+    if (a.empty()) return true;
+    return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+bool hmac_sha256_controleren(std::span<const std::uint8_t> sleutel, std::span<const std::uint8_t> data,
+                             std::span<const std::uint8_t> tag) {
+    Sha256 juist = hmac_sha256(sleutel, data);
+    return gelijk_constante_tijd(juist, tag);
+}
+
+Bytes pbkdf2_sha256(std::string_view wachtwoord, std::span<const std::uint8_t> zout, std::uint32_t rondes,
+                    std::size_t lengte) {
+    Bytes uit(lengte);
+    if (lengte == 0) return uit;
+    static const std::uint8_t leeg = 0;
+    PKCS5_PBKDF2_HMAC(wachtwoord.data(), static_cast<int>(wachtwoord.size()), zout.empty() ? &leeg : zout.data(),
+                      static_cast<int>(zout.size()), static_cast<int>(rondes ? rondes : 1), EVP_sha256(),
+                      static_cast<int>(lengte), uit.data());
+    return uit;
+}
+
+Uitkomst<Bytes> chacha20poly1305_versleutelen(std::span<const std::uint8_t> sleutel,
+                                              std::span<const std::uint8_t> nonce,
+                                              std::span<const std::uint8_t> klaartekst,
+                                              std::span<const std::uint8_t> extra) {
+    if (sleutel.size() != CHACHA_SLEUTEL || nonce.size() != CHACHA_NONCE) return fout(std::string(tekst(kCryptoFout)));
+    std::unique_ptr<EVP_CIPHER_CTX, CtxVrij> ctx(EVP_CIPHER_CTX_new());
+    if (!ctx) return fout(std::string(tekst(kCryptoFout)));
+    Bytes uit(klaartekst.size() + CHACHA_TAG);
+    int n = 0;
+    bool ok = EVP_EncryptInit_ex(ctx.get(), EVP_chacha20_poly1305(), nullptr, sleutel.data(), nonce.data()) == 1;
+    if (ok && !extra.empty())
+        ok = EVP_EncryptUpdate(ctx.get(), nullptr, &n, extra.data(), static_cast<int>(extra.size())) == 1;
+    int geschreven = 0;
+    if (ok && !klaartekst.empty()) {
+        ok = EVP_EncryptUpdate(ctx.get(), uit.data(), &n, klaartekst.data(), static_cast<int>(klaartekst.size())) == 1;
+        geschreven = n;
+    }
+    if (ok) ok = EVP_EncryptFinal_ex(ctx.get(), uit.data() + geschreven, &n) == 1;
+    if (ok)
+        ok = EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_GET_TAG, CHACHA_TAG, uit.data() + klaartekst.size()) == 1;
+    if (!ok) return fout(std::string(tekst(kCryptoFout)));
+    return uit;
+}
+
+Uitkomst<Bytes> chacha20poly1305_ontsleutelen(std::span<const std::uint8_t> sleutel,
+                                              std::span<const std::uint8_t> nonce,
+                                              std::span<const std::uint8_t> versleuteld_met_tag,
+                                              std::span<const std::uint8_t> extra) {
+    if (sleutel.size() != CHACHA_SLEUTEL || nonce.size() != CHACHA_NONCE ||
+        versleuteld_met_tag.size() < CHACHA_TAG)
+        return fout(std::string(tekst(kOntsleutelFout)));
+    std::size_t lengte = versleuteld_met_tag.size() - CHACHA_TAG;
+    std::unique_ptr<EVP_CIPHER_CTX, CtxVrij> ctx(EVP_CIPHER_CTX_new());
+    if (!ctx) return fout(std::string(tekst(kCryptoFout)));
+    Bytes uit(lengte);
+    int n = 0;
+    bool ok = EVP_DecryptInit_ex(ctx.get(), EVP_chacha20_poly1305(), nullptr, sleutel.data(), nonce.data()) == 1;
+    if (ok && !extra.empty())
+        ok = EVP_DecryptUpdate(ctx.get(), nullptr, &n, extra.data(), static_cast<int>(extra.size())) == 1;
+    int gelezen = 0;
+    if (ok && lengte > 0) {
+        ok = EVP_DecryptUpdate(ctx.get(), uit.data(), &n, versleuteld_met_tag.data(), static_cast<int>(lengte)) == 1;
+        gelezen = n;
+    }
+    if (ok) {
+        // OpenSSL takes the expected tag through a non-const pointer; give it a copy.
+        std::array<std::uint8_t, CHACHA_TAG> tag;
+        std::copy(versleuteld_met_tag.begin() + lengte, versleuteld_met_tag.end(), tag.begin());
+        ok = EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_SET_TAG, CHACHA_TAG, tag.data()) == 1;
+    }
+    if (ok) ok = EVP_DecryptFinal_ex(ctx.get(), uit.data() + gelezen, &n) == 1;
+    if (!ok) {
+        OPENSSL_cleanse(uit.data(), uit.size());
+        return fout(std::string(tekst(kOntsleutelFout)));
+    }
+    return uit;
+}
+
+std::uint64_t siphash13(std::span<const std::uint8_t> data) {
+    // Fetching the algorithm is the costly part; do it once for the process.
+    static EVP_MAC* mac = EVP_MAC_fetch(nullptr, "SIPHASH", nullptr);
+    static const std::uint8_t sleutel[16] = {};
+    if (!mac) {
+        std::fputs("SipHash ontbreekt in OpenSSL\n", stderr);
+        std::abort();
+    }
+    unsigned int grootte = 8, c = 1, d = 3;
+    OSSL_PARAM params[] = {
+        OSSL_PARAM_construct_uint(OSSL_MAC_PARAM_SIZE, &grootte),
+        OSSL_PARAM_construct_uint(OSSL_MAC_PARAM_C_ROUNDS, &c),
+        OSSL_PARAM_construct_uint(OSSL_MAC_PARAM_D_ROUNDS, &d),
+        OSSL_PARAM_construct_end(),
+    };
+    std::unique_ptr<EVP_MAC_CTX, CtxVrij> ctx(EVP_MAC_CTX_new(mac));
+    std::uint8_t uit[8] = {};
+    size_t n = 0;
+    if (!ctx || EVP_MAC_init(ctx.get(), sleutel, sizeof sleutel, params) != 1 ||
+        EVP_MAC_update(ctx.get(), data.data(), data.size()) != 1 ||
+        EVP_MAC_final(ctx.get(), uit, &n, sizeof uit) != 1 || n != 8) {
+        std::fputs("SipHash mislukt\n", stderr);
+        std::abort();
+    }
+    std::uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = (v << 8) | uit[i];
+    return v;
+}
+
+Uitkomst<void> willekeurige_bytes(std::span<std::uint8_t> uit) {
+    if (uit.empty()) return gelukt();
+    {
+        std::lock_guard slot(bron_mutex);
+        if (auto& b = vervangende_bron()) {
+            if (!b(uit)) return fout(std::string(tekst(kGeenWillekeur)));
+            return gelukt();
+        }
+    }
+    if (RAND_bytes(uit.data(), static_cast<int>(uit.size())) != 1) return fout(std::string(tekst(kGeenWillekeur)));
+    return gelukt();
+}
+
+Uitkomst<Bytes> willekeurige_bytes(std::size_t n) {
+    Bytes uit(n);
+    auto r = willekeurige_bytes(std::span<std::uint8_t>(uit));
+    if (!r) return fout(r.error());
+    return uit;
+}
+
+std::string willekeur(std::size_t n) {
+    auto b = willekeurige_bytes(n);
+    if (!b) {
+        std::fputs("geen willekeur beschikbaar\n", stderr);
+        std::abort();
+    }
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string uit;
+    uit.reserve(2 * n);
+    for (auto x : *b) {
+        uit += hex[x >> 4];
+        uit += hex[x & 15];
+    }
+    return uit;
+}
+
+WillekeurVervangen::WillekeurVervangen(Willekeurbron bron) {
+    std::lock_guard slot(bron_mutex);
+    vorige_ = std::move(vervangende_bron());
+    vervangende_bron() = std::move(bron);
+}
+
+WillekeurVervangen::~WillekeurVervangen() {
+    std::lock_guard slot(bron_mutex);
+    vervangende_bron() = std::move(vorige_);
+}
+
+}  // namespace vz

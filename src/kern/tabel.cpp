@@ -1,0 +1,119 @@
+#include "kern/tabel.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cmath>
+
+#include "db/db.h"
+#include "kern/cp1252.h"
+#include "kern/taal.h"
+
+namespace vz {
+
+namespace {
+
+using Klok = std::chrono::steady_clock;
+
+// Runs a prepared statement whose parameters are bound by `binden`, which gets the
+// statement and must bind exactly `aantal` parameters.
+template <class Binden>
+Uitkomst<Tabel> uitvoeren(Db& db, std::string_view sql, int aantal, Binden&& binden) {
+    auto begin = Klok::now();
+    auto s = db.prepare(sql);
+    if (!s) return fout(s.error());
+    Tabel t;
+    int n = s->kolommen();
+    t.columns.reserve(static_cast<size_t>(n));
+    for (int c = 0; c < n; ++c) t.columns.emplace_back(s->kolomnaam(c));
+    if (s->parameters() != aantal) {
+        static constexpr Drietal d{"Verkeerd aantal parameters: de opdracht vraagt er {nodig}, er zijn er {gegeven} gegeven.",
+                                   "Wrong number of parameters: the statement needs {nodig}, {gegeven} given.",
+                                   "Falsche Anzahl von Parametern: die Anweisung braucht {nodig}, {gegeven} angegeben."};
+        return fout(tekst_format(d, {{"nodig", std::to_string(s->parameters())}, {"gegeven", std::to_string(aantal)}}));
+    }
+    binden(*s);
+    for (;;) {
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (!*r) break;
+        Json rij = Json::array();
+        rij.get_ref<Json::array_t&>().reserve(static_cast<size_t>(n));
+        for (int c = 0; c < n; ++c) rij.push_back(kolom_naar_json(*s, c));
+        t.rows.push_back(std::move(rij));
+    }
+    t.ms = std::chrono::duration<double, std::milli>(Klok::now() - begin).count();
+    return t;
+}
+
+}  // namespace
+
+Json kolom_naar_json(const Stmt& s, int kolom) {
+    switch (s.soort(kolom)) {
+        case SQLITE_INTEGER: return s.geheel(kolom);
+        case SQLITE_FLOAT: {
+            double d = s.getal(kolom);
+            return std::isfinite(d) ? Json(d) : Json(nullptr);
+        }
+        case SQLITE_TEXT: {
+            std::string_view v = s.tekst_zicht(kolom);
+            if (geldige_utf8(v)) return std::string(v);
+            return cp1252_decoderen(v);
+        }
+        default: return nullptr;  // NULL and BLOB
+    }
+}
+
+Json tabel_json(const Tabel& t) {
+    Json uit = Json::object();
+    uit["columns"] = t.columns;
+    uit["ms"] = t.ms;
+    uit["rows"] = t.rows;
+    return uit;
+}
+
+Uitkomst<Json> tabel_naar_waarde(const Tabel& t) {
+    try {
+        return tabel_json(t);
+    } catch (const std::exception& e) {
+        return fout(e.what());
+    }
+}
+
+Uitkomst<Tabel> tabel_opvragen(Db& db, std::string_view sql) {
+    return uitvoeren(db, sql, 0, [](Stmt&) {});
+}
+
+Uitkomst<Tabel> tabel_opvragen_getal(Db& db, std::string_view sql, std::int32_t waarde) {
+    return uitvoeren(db, sql, 1, [&](Stmt& s) { s.bind(1, static_cast<std::int64_t>(waarde)); });
+}
+
+Uitkomst<Tabel> tabel_opvragen_id(Db& db, std::string_view sql, std::int64_t id) {
+    return uitvoeren(db, sql, 1, [&](Stmt& s) { s.bind(1, id); });
+}
+
+Uitkomst<Tabel> tabel_opvragen_params(Db& db, std::string_view sql, const std::vector<Json>& params) {
+    return uitvoeren(db, sql, static_cast<int>(params.size()), [&](Stmt& s) {
+        for (size_t i = 0; i < params.size(); ++i) s.bind_json(static_cast<int>(i + 1), params[i]);
+    });
+}
+
+Uitkomst<Tabel> tabel_opvragen_producten(Db& db, std::string_view zoek) {
+    static constexpr std::string_view sql =
+        "SELECT p.ProductID AS ProductID, p.ProductCode AS ProductCode, p.Omschrijving AS Omschrijving, "
+        "p.Eenheid AS Eenheid, p.PrijsExclBTW AS PrijsExclBTW, p.PrijsInclBTW AS PrijsInclBTW, "
+        "p.BtwPercentage AS BtwPercentage, p.IsDienst AS IsDienst, p.KostprijsExclBTW AS KostprijsExclBTW, "
+        "p.KostprijsInclBTW AS KostprijsInclBTW, COALESCE(g.Naam, '') AS ProductGroep, "
+        "p.SpecialePrijsExclBTW AS SpecialePrijsExclBTW, "
+        "p.SpecialePrijsBtwPercentage AS SpecialePrijsBtwPercentage, "
+        "p.SpecialePrijsInclBTW AS SpecialePrijsInclBTW "
+        "FROM producten p LEFT JOIN productgroepen g ON g.ID = p.ProductGroepID "
+        "WHERE p.Verborgen = 0 AND (?1 = '' OR p.ProductCode LIKE '%' || ?1 || '%' "
+        "OR p.Omschrijving LIKE '%' || ?1 || '%') "
+        "ORDER BY CASE WHEN p.ProductCode = ?1 COLLATE NOCASE THEN 0 "
+        "WHEN p.Omschrijving = ?1 COLLATE NOCASE THEN 1 ELSE 2 END, p.Omschrijving "
+        "LIMIT 40";
+    return uitvoeren(db, sql, 1, [&](Stmt& s) { s.bind(1, zoek); });
+}
+
+}  // namespace vz

@@ -1,0 +1,52 @@
+// Table queries: one SELECT run on the open database and handed back as a `Tabel`, the
+// shape most list screens show. As JSON it is {"columns": [...], "ms": ..., "rows": [[...]]}.
+//
+// Column values become JSON as follows: NULL null, INTEGER the integer, REAL the number (an
+// infinity null), TEXT the text (bytes that are not valid UTF-8 decoded as Windows-1252, as
+// legacy rows can hold), BLOB null.
+//
+// Statements come from the connection's statement cache, so a list asked again does not
+// compile its SQL again. A failure of preparing, binding or reading is SQLite's text; no
+// partial table is ever returned. The statement text is always a constant of the program;
+// values are always bound.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kern/uitkomst.h"
+
+namespace vz {
+
+class Db;
+class Stmt;
+
+struct Tabel {
+    std::vector<std::string> columns;  // in select order, as SQLite names them
+    double ms = 0;                      // from before preparing until the last row was read
+    Json rows = Json::array();          // one array per row, one value per column
+};
+
+Json kolom_naar_json(const Stmt& s, int kolom);
+
+// The Tabel as a JSON value; a failure of the JSON writer is its text.
+Uitkomst<Json> tabel_naar_waarde(const Tabel& t);
+// The same, for callers that know their table holds nothing that can fail.
+Json tabel_json(const Tabel& t);
+
+// A statement without parameters (one that has any fails with the wrong-number text).
+Uitkomst<Tabel> tabel_opvragen(Db& db, std::string_view sql);
+// Exactly one parameter, a 32-bit integer.
+Uitkomst<Tabel> tabel_opvragen_getal(Db& db, std::string_view sql, std::int32_t waarde);
+// Exactly one parameter, a 64-bit integer (a record number).
+Uitkomst<Tabel> tabel_opvragen_id(Db& db, std::string_view sql, std::int64_t id);
+// Any number of parameters (null, bool, integers, reals, texts), bound as ?1, ?2, ...
+Uitkomst<Tabel> tabel_opvragen_params(Db& db, std::string_view sql, const std::vector<Json>& params);
+// The product search by code or description: visible products whose code or description
+// contains `zoek` (all for an empty text), an exact code first, then an exact description,
+// then by description; at most 40 rows.
+Uitkomst<Tabel> tabel_opvragen_producten(Db& db, std::string_view zoek);
+
+}  // namespace vz
