@@ -1,0 +1,24 @@
+// The tables of the Products subsystem and the small rules for product images.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "db/db.h"
+
+namespace vz {
+
+// Creates whatever product table is missing (groups, products, stock movements, price
+// calculator, sets, set lines, images, with their indexes) and rebuilds the stock view.
+// Tables that exist are left untouched.
+Uitkomst<void> productsets_tabellen_zorgen(Db& db);
+
+// The image type by the first bytes: jpeg, png, gif, webp or bmp; none otherwise.
+std::optional<std::string> mime_herkennen(std::string_view bytes);
+
+// A safe stored file name for an image: the last path part, unsafe characters replaced,
+// trimmed of blanks and dots, at most 200 characters; "afbeelding.<ext>" when nothing is left.
+std::string afbeelding_bestandsnaam(std::string_view naam, std::string_view mime);
+
+}  // namespace vz

@@ -1,0 +1,13 @@
+// Project tables: the project code column and the parts of a project with their budgets.
+#pragma once
+
+#include "db/db.h"
+
+namespace vz {
+
+// Adds `projecten`.`Code` when missing and creates `projectonderdelen` and its index when
+// missing. Runs inside the caller's transaction. Failure: "Projecten: " (in the current
+// language) and SQLite's text.
+Uitkomst<void> projecten_tabellen_bijwerken(Db& db);
+
+}  // namespace vz
