@@ -1,0 +1,796 @@
+#include "kern/rijk.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "kern/cp1252.h"
+#include "kern/rtf.h"
+
+namespace vz {
+
+// ---------------------------------------------------------------------------------------
+// Small pieces
+// ---------------------------------------------------------------------------------------
+
+int utf8_schrijven(std::uint32_t c, std::array<char, 4>& b) {
+    if (c < 0x80) {
+        b[0] = static_cast<char>(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        b[0] = static_cast<char>(0xC0 | (c >> 6));
+        b[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        b[0] = static_cast<char>(0xE0 | (c >> 12));
+        b[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        b[2] = static_cast<char>(0x80 | (c & 0x3F));
+        return 3;
+    }
+    b[0] = static_cast<char>(0xF0 | ((c >> 18) & 0x07));
+    b[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    b[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    b[3] = static_cast<char>(0x80 | (c & 0x3F));
+    return 4;
+}
+
+void utf8_toevoegen(std::string& uit, std::uint32_t c) {
+    std::array<char, 4> b;
+    uit.append(b.data(), static_cast<std::size_t>(utf8_schrijven(c, b)));
+}
+
+namespace {
+
+constexpr std::string_view NBSP = "\xC2\xA0";
+
+bool html_wit(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+bool ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool ascii_cijfer(char c) { return c >= '0' && c <= '9'; }
+char klein(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Escapes & < > and U+00A0; line feeds become <br> when `br` is set.
+void escape_schrijven(std::string& uit, std::string_view t, bool br) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        char c = t[i];
+        switch (c) {
+            case '&': uit += "&amp;"; break;
+            case '<': uit += "&lt;"; break;
+            case '>': uit += "&gt;"; break;
+            case '\n':
+                if (br)
+                    uit += "<br>";
+                else
+                    uit += c;
+                break;
+            case '\xC2':
+                if (i + 1 < t.size() && t[i + 1] == '\xA0') {
+                    uit += "&nbsp;";
+                    ++i;
+                } else {
+                    uit += c;
+                }
+                break;
+            default: uit += c;
+        }
+    }
+}
+
+// Decodes one UTF-8 character at i (advancing i); malformed bytes count as one character.
+std::uint32_t utf8_lezen(std::string_view s, std::size_t& i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n <= 1 || i + static_cast<std::size_t>(n) > s.size()) {
+        ++i;
+        return c;
+    }
+    std::uint32_t cp = c & (0x7F >> n);
+    for (int k = 1; k < n; ++k) {
+        unsigned char d = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+        if ((d & 0xC0) != 0x80) {
+            ++i;
+            return c;
+        }
+        cp = (cp << 6) | (d & 0x3F);
+    }
+    i += static_cast<std::size_t>(n);
+    return cp;
+}
+
+bool unicode_wit(std::uint32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
+}
+
+bool alleen_wit(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size())
+        if (!unicode_wit(utf8_lezen(s, i))) return false;
+    return true;
+}
+
+struct Naam {
+    std::string_view naam;
+    std::uint32_t teken;
+};
+constexpr Naam ENTITEITEN[] = {
+    {"lt", '<'},         {"gt", '>'},         {"amp", '&'},        {"quot", 0x22},      {"apos", 0x27},
+    {"nbsp", 0xA0},      {"reg", 0xAE},       {"deg", 0xB0},       {"euro", 0x20AC},    {"copy", 0xA9},
+    {"bull", 0x2022},    {"euml", 0xEB},      {"iuml", 0xEF},      {"ouml", 0xF6},      {"uuml", 0xFC},
+    {"auml", 0xE4},      {"trade", 0x2122},   {"ndash", 0x2013},   {"mdash", 0x2014},   {"lsquo", 0x2018},
+    {"rsquo", 0x2019},   {"ldquo", 0x201C},   {"rdquo", 0x201D},   {"szlig", 0xDF},     {"hellip", 0x2026},
+    {"middot", 0xB7},    {"eacute", 0xE9},    {"egrave", 0xE8},    {"ccedil", 0xE7},    {"agrave", 0xE0},
+    {"aacute", 0xE1},    {"oacute", 0xF3},
+};
+
+// The character of one reference body (between & and ;), or 0 when it is none.
+std::uint32_t entiteit(std::string_view b) {
+    if (b.size() >= 2 && b[0] == '#') {
+        std::string_view d = b.substr(1);
+        int grondtal = 10;
+        if (d[0] == 'x' || d[0] == 'X') {
+            grondtal = 16;
+            d.remove_prefix(1);
+        }
+        if (!d.empty() && d[0] == '+') d.remove_prefix(1);
+        if (d.empty()) return 0;
+        std::uint64_t v = 0;
+        for (char c : d) {
+            int w;
+            if (ascii_cijfer(c))
+                w = c - '0';
+            else if (grondtal == 16 && c >= 'a' && c <= 'f')
+                w = c - 'a' + 10;
+            else if (grondtal == 16 && c >= 'A' && c <= 'F')
+                w = c - 'A' + 10;
+            else
+                return 0;
+            v = v * static_cast<std::uint64_t>(grondtal) + static_cast<std::uint64_t>(w);
+            if (v > 0xFFFFFFFFull) return 0;
+        }
+        if (v < 1 || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
+        return static_cast<std::uint32_t>(v);
+    }
+    for (const auto& e : ENTITEITEN)
+        if (e.naam == b) return e.teken;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// The parse tree: a flat arena, so that neither building nor freeing it recurses.
+// ---------------------------------------------------------------------------------------
+
+struct Knoop {
+    bool is_tekst = false;
+    std::string waarde;  // the text, or the element's lower-case name
+    std::string stijl;
+    std::vector<std::uint32_t> kinderen;
+};
+
+struct Boom {
+    std::vector<Knoop> knopen;           // [0] is the root
+    std::vector<std::uint32_t> stapel;   // open elements, root at the bottom
+    Boom() {
+        knopen.emplace_back();
+        stapel.push_back(0);
+    }
+    std::uint32_t nieuw(bool tekst, std::string waarde, std::string stijl = {}) {
+        knopen.push_back(Knoop{tekst, std::move(waarde), std::move(stijl), {}});
+        return static_cast<std::uint32_t>(knopen.size() - 1);
+    }
+    // The pending text as a decoded text node of the innermost open element.
+    void tekstknoop_afsluiten(std::string_view wachtend) {
+        if (wachtend.empty()) return;
+        auto k = nieuw(true, entiteiten_omzetten(wachtend));
+        knopen[stapel.back()].kinderen.push_back(k);
+    }
+    // Closes open elements until the stack has the given depth (at least the root stays).
+    void elementen_sluiten(std::size_t diepte) {
+        if (diepte < 1) diepte = 1;
+        while (stapel.size() > diepte) {
+            auto k = stapel.back();
+            stapel.pop_back();
+            knopen[stapel.back()].kinderen.push_back(k);
+        }
+    }
+    const std::string& naam_op(std::size_t diepte) const { return knopen[stapel[diepte]].waarde; }
+};
+
+bool in(std::string_view naam, std::initializer_list<std::string_view> set) {
+    for (auto s : set)
+        if (s == naam) return true;
+    return false;
+}
+
+bool gedropt(std::string_view n) {
+    return in(n, {"script", "style", "title", "head", "template", "textarea", "iframe", "object", "noscript", "svg",
+                  "math", "xml", "select", "button"});
+}
+bool leeg_element(std::string_view n) {
+    return in(n, {"br", "hr", "img", "wbr", "col", "meta", "link", "area", "base", "input", "embed", "source", "track",
+                  "param"});
+}
+bool blok(std::string_view n) {
+    return in(n, {"div",    "p",          "h1",   "h2",   "h3",     "h4",      "h5",     "h6",     "blockquote", "pre",
+                  "table",  "tr",         "section", "article", "header", "footer", "address", "dd", "dt", "dl",
+                  "center", "figure",     "figcaption", "main", "nav", "aside", "hr", "caption", "tbody", "thead"});
+}
+
+// Finds needle in hay from `vanaf`, comparing ASCII letters without regard to case
+// (needle is lower case).
+std::size_t zoek_zonder_hoofdletters(std::string_view hay, std::string_view needle, std::size_t vanaf) {
+    if (needle.empty() || hay.size() < needle.size()) return std::string_view::npos;
+    for (std::size_t i = vanaf; i + needle.size() <= hay.size(); ++i) {
+        i = hay.find(needle[0], i);
+        if (i == std::string_view::npos || i + needle.size() > hay.size()) return std::string_view::npos;
+        bool gelijk = true;
+        for (std::size_t k = 1; k < needle.size(); ++k)
+            if (klein(hay[i + k]) != needle[k]) {
+                gelijk = false;
+                break;
+            }
+        if (gelijk) return i;
+    }
+    return std::string_view::npos;
+}
+
+Boom ontleden(std::string_view s) {
+    Boom boom;
+    const std::size_t n = s.size();
+    std::size_t tekst_begin = 0;  // gathered text is always one stretch of the input
+    std::size_t i = 0;
+    auto flush = [&](std::size_t tot) {
+        if (tot > tekst_begin) boom.tekstknoop_afsluiten(s.substr(tekst_begin, tot - tekst_begin));
+    };
+    while (i < n) {
+        std::size_t lt = s.find('<', i);
+        if (lt == std::string_view::npos) break;
+        i = lt;
+        if (s.compare(i, 4, "<!--") == 0) {
+            flush(i);
+            auto e = s.find("-->", i + 4);
+            i = e == std::string_view::npos ? n : e + 3;
+            tekst_begin = i;
+            continue;
+        }
+        if (i + 1 < n && (s[i + 1] == '!' || s[i + 1] == '?')) {
+            flush(i);
+            auto e = s.find('>', i + 2);
+            i = e == std::string_view::npos ? n : e + 1;
+            tekst_begin = i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        bool sluit = false;
+        if (j < n && s[j] == '/') {
+            sluit = true;
+            ++j;
+        }
+        if (j >= n || !ascii_letter(s[j])) {
+            ++i;  // a "<" that opens no tag is text
+            continue;
+        }
+        std::string naam;
+        while (j < n && (ascii_letter(s[j]) || ascii_cijfer(s[j]) || s[j] == ':' || s[j] == '-')) naam += klein(s[j++]);
+        std::string stijl;
+        for (;;) {
+            while (j < n && (html_wit(s[j]) || s[j] == '/')) ++j;
+            if (j >= n || s[j] == '>') break;
+            std::string attr;
+            while (j < n && !html_wit(s[j]) && s[j] != '/' && s[j] != '=' && s[j] != '>') attr += klein(s[j++]);
+            std::size_t k = j;
+            while (k < n && html_wit(s[k])) ++k;
+            if (k < n && s[k] == '=') {
+                j = k + 1;
+                while (j < n && html_wit(s[j])) ++j;
+                std::string_view waarde;
+                if (j < n && (s[j] == '"' || s[j] == '\'')) {
+                    auto e = s.find(s[j], j + 1);
+                    if (e == std::string_view::npos) {
+                        waarde = s.substr(j + 1);
+                        j = n;
+                    } else {
+                        waarde = s.substr(j + 1, e - j - 1);
+                        j = e + 1;
+                    }
+                } else {
+                    std::size_t b = j;
+                    while (j < n && !html_wit(s[j]) && s[j] != '>') ++j;
+                    waarde = s.substr(b, j - b);
+                }
+                if (attr == "style") stijl = entiteiten_omzetten(waarde);
+            } else if (attr.empty()) {
+                ++j;  // cannot happen (the loop skipped white space and "/"), but never stall
+            }
+        }
+        if (j < n && s[j] == '>') ++j;
+        flush(i);
+        i = j;
+        tekst_begin = i;
+
+        if (sluit) {
+            for (std::size_t d = boom.stapel.size(); d-- > 1;)
+                if (boom.naam_op(d) == naam) {
+                    boom.elementen_sluiten(d);
+                    break;
+                }
+            continue;
+        }
+        if (gedropt(naam)) {
+            auto e = zoek_zonder_hoofdletters(s, "</" + naam, i);
+            if (e == std::string_view::npos) {
+                i = n;
+            } else {
+                auto g = s.find('>', e);
+                i = g == std::string_view::npos ? n : g + 1;
+            }
+            tekst_begin = i;
+            continue;
+        }
+        if (leeg_element(naam)) {
+            auto k = boom.nieuw(false, std::move(naam), std::move(stijl));
+            boom.knopen[boom.stapel.back()].kinderen.push_back(k);
+            continue;
+        }
+        if (naam == "li") {
+            std::size_t lijst = 0, li = 0;
+            for (std::size_t d = boom.stapel.size(); d-- > 1;) {
+                const auto& m = boom.naam_op(d);
+                if (!li && m == "li") li = d;
+                if (m == "ul" || m == "ol") {
+                    lijst = d;
+                    break;
+                }
+            }
+            if (li > lijst) boom.elementen_sluiten(li);
+        } else if (blok(naam) || naam == "ul" || naam == "ol") {
+            if (boom.stapel.size() > 1 && boom.naam_op(boom.stapel.size() - 1) == "p")
+                boom.elementen_sluiten(boom.stapel.size() - 1);
+        }
+        boom.stapel.push_back(boom.nieuw(false, std::move(naam), std::move(stijl)));
+    }
+    flush(n);
+    boom.elementen_sluiten(1);
+    return boom;
+}
+
+// ---------------------------------------------------------------------------------------
+// Formatting of an element
+// ---------------------------------------------------------------------------------------
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (html_wit(s.front()) || s.front() == '\v')) s.remove_prefix(1);
+    while (!s.empty() && (html_wit(s.back()) || s.back() == '\v')) s.remove_suffix(1);
+    return s;
+}
+
+std::string klein_tekst(std::string_view s) {
+    std::string u(s);
+    for (auto& c : u) c = klein(c);
+    return u;
+}
+
+RunOpmaak opmaak_bepalen(RunOpmaak f, std::string_view naam, std::string_view stijl) {
+    if (in(naam, {"b", "strong", "th", "h1", "h2", "h3", "h4", "h5", "h6"})) f.b = true;
+    if (in(naam, {"i", "em", "cite", "var", "dfn"})) f.i = true;
+    if (in(naam, {"u", "ins"})) f.u = true;
+    if (in(naam, {"s", "strike", "del"})) f.s = true;
+    std::size_t p = 0;
+    while (p <= stijl.size() && !stijl.empty()) {
+        std::size_t e = stijl.find(';', p);
+        std::string_view deel = stijl.substr(p, e == std::string_view::npos ? std::string_view::npos : e - p);
+        p = e == std::string_view::npos ? stijl.size() + 1 : e + 1;
+        auto dp = deel.find(':');
+        if (dp == std::string_view::npos) continue;
+        std::string sleutel = klein_tekst(trim(deel.substr(0, dp)));
+        std::string waarde = klein_tekst(trim(deel.substr(dp + 1)));
+        if (std::string_view(waarde).ends_with("!important")) {
+            waarde.resize(waarde.size() - 10);
+            waarde = std::string(trim(waarde));
+        }
+        if (sleutel == "font-weight") {
+            if (waarde == "bold" || waarde == "bolder") {
+                f.b = true;
+            } else if (waarde == "normal" || waarde == "lighter") {
+                f.b = false;
+            } else {
+                std::string_view g = waarde;
+                if (!g.empty() && g[0] == '+') g.remove_prefix(1);
+                bool ok = !g.empty();
+                std::uint64_t v = 0;
+                for (char c : g) {
+                    if (!ascii_cijfer(c)) {
+                        ok = false;
+                        break;
+                    }
+                    v = v * 10 + static_cast<std::uint64_t>(c - '0');
+                    if (v > 0xFFFFFFFFull) {
+                        ok = false;
+                        break;
+                    }
+                }
+                if (ok) f.b = v >= 600;
+            }
+        } else if (sleutel == "font-style") {
+            f.i = waarde == "italic" || waarde == "oblique";
+        } else if (sleutel == "text-decoration" || sleutel == "text-decoration-line") {
+            if (waarde.find("none") != std::string::npos) f.u = f.s = false;
+            if (waarde.find("underline") != std::string::npos) f.u = true;
+            if (waarde.find("line-through") != std::string::npos) f.s = true;
+        }
+    }
+    return f;
+}
+
+// ---------------------------------------------------------------------------------------
+// The writer
+// ---------------------------------------------------------------------------------------
+
+struct Schrijver {
+    std::string s;
+    std::vector<char> open;  // b, i, u, s, outermost first
+    int wacht = 0;
+    bool regelbegin = true;
+    bool inhoud = false;
+    bool spatie_laatst = false;  // the last text character written was a space
+    bool wacht_blok = false;     // one of the pending breaks is a block boundary
+
+    // Everything needed to take back a list or item that stayed empty, as if it never began.
+    struct Stand {
+        std::size_t lengte;
+        std::vector<char> open;
+        int wacht;
+        bool regelbegin, spatie_laatst, wacht_blok;
+    };
+    Stand stand() const { return Stand{s.size(), open, wacht, regelbegin, spatie_laatst, wacht_blok}; }
+    void terug(const Stand& t) {
+        s.resize(t.lengte);
+        open = t.open;
+        wacht = t.wacht;
+        regelbegin = t.regelbegin;
+        spatie_laatst = t.spatie_laatst;
+        wacht_blok = t.wacht_blok;
+    }
+
+    static int gewenst(RunOpmaak f, std::array<char, 4>& w) {
+        int n = 0;
+        if (f.b) w[n++] = 'b';
+        if (f.i) w[n++] = 'i';
+        if (f.u) w[n++] = 'u';
+        if (f.s) w[n++] = 's';
+        return n;
+    }
+    std::size_t sluiten(RunOpmaak f) {
+        std::array<char, 4> w{};
+        int n = gewenst(f, w);
+        std::size_t k = 0;
+        while (k < open.size() && static_cast<int>(k) < n && open[k] == w[k]) ++k;
+        while (open.size() > k) {
+            s += "</";
+            s += open.back();
+            s += '>';
+            open.pop_back();
+        }
+        return k;
+    }
+    void zetten(RunOpmaak f) {
+        std::array<char, 4> w{};
+        int n = gewenst(f, w);
+        std::size_t k = sluiten(f);
+        for (auto i = static_cast<int>(k); i < n; ++i) {
+            s += '<';
+            s += w[static_cast<std::size_t>(i)];
+            s += '>';
+            open.push_back(w[static_cast<std::size_t>(i)]);
+        }
+    }
+    void regelafbreking() {
+        ++wacht;
+        wacht_blok = false;
+        regelbegin = true;
+    }
+    void blokgrens() {
+        if (!regelbegin) {
+            ++wacht;
+            wacht_blok = true;
+            regelbegin = true;
+        }
+    }
+    void tekst(std::string_view t, RunOpmaak f) {
+        std::string w;
+        w.reserve(t.size());
+        bool spatie = false;
+        for (char c : t) {
+            if (html_wit(c)) {
+                spatie = true;
+                continue;
+            }
+            if (spatie && !(w.empty() && (regelbegin || spatie_laatst))) w += ' ';
+            spatie = false;
+            w += c;
+        }
+        // White space that meets white space of the previous run across a tag is one space,
+        // as a browser shows it; keeping both would change the text on the next cleaning.
+        if (spatie && !(w.empty() && (regelbegin || spatie_laatst))) w += ' ';
+        if (w.empty()) return;
+        sluiten(f);
+        for (; wacht > 0; --wacht) s += "<br>";
+        wacht_blok = false;
+        zetten(f);
+        escape_schrijven(s, w, false);
+        if (w.find_first_not_of(' ') != std::string::npos) inhoud = true;
+        regelbegin = false;
+        spatie_laatst = w.back() == ' ';
+    }
+};
+
+enum class Na { niets, blok, td, lijst, punt };
+
+struct Kader {
+    const std::vector<std::uint32_t>* kinderen;
+    std::size_t pos;
+    RunOpmaak f;
+    bool in_lijst;
+    Na na;
+    RunOpmaak ouder;
+    std::size_t merk;
+    const std::string* naam;
+    Schrijver::Stand voor;  // lists and items: the writer before they began
+};
+
+void punt_begin(Schrijver& w, std::size_t& merk, Schrijver::Stand& voor) {
+    voor = w.stand();
+    w.zetten({});
+    w.wacht = 0;
+    w.s += "<li>";
+    w.regelbegin = true;
+    merk = w.s.size();
+}
+
+void punt_einde(Schrijver& w, std::size_t merk, const Schrijver::Stand& voor) {
+    w.zetten({});
+    w.wacht = 0;
+    w.wacht_blok = false;
+    if (w.s.size() == merk) {
+        w.terug(voor);  // an empty item leaves no trace
+        w.regelbegin = true;
+        return;
+    }
+    w.s += "</li>";
+    w.regelbegin = true;
+}
+
+std::string schrijven(const Boom& boom) {
+    Schrijver w;
+    std::vector<Kader> st;
+    st.push_back(Kader{&boom.knopen[0].kinderen, 0, {}, false, Na::niets, {}, 0, nullptr, {}});
+    while (!st.empty()) {
+        Kader& k = st.back();
+        if (k.pos == k.kinderen->size()) {
+            Kader klaar = k;
+            st.pop_back();
+            switch (klaar.na) {
+                case Na::niets: break;
+                case Na::blok: w.blokgrens(); break;
+                case Na::td: w.tekst(" ", klaar.ouder); break;
+                case Na::punt: punt_einde(w, klaar.merk, klaar.voor); break;
+                case Na::lijst: {
+                    w.zetten({});
+                    w.wacht = 0;
+                    w.wacht_blok = false;
+                    if (w.s.size() == klaar.merk) {
+                        w.terug(klaar.voor);  // an empty list leaves no trace
+                    } else {
+                        w.s += "</" + *klaar.naam + ">";
+                        w.regelbegin = true;
+                    }
+                    break;
+                }
+            }
+            continue;
+        }
+        const Knoop& kn = boom.knopen[(*k.kinderen)[k.pos++]];
+        const RunOpmaak f = k.f;
+        const bool in_lijst = k.in_lijst;
+        if (kn.is_tekst) {
+            if (in_lijst) {
+                if (trim(kn.waarde).empty()) continue;
+                std::size_t merk;
+                Schrijver::Stand voor;
+                punt_begin(w, merk, voor);
+                w.tekst(kn.waarde, f);
+                punt_einde(w, merk, voor);
+            } else {
+                w.tekst(kn.waarde, f);
+            }
+            continue;
+        }
+        const std::string& naam = kn.waarde;
+        RunOpmaak f2 = opmaak_bepalen(f, naam, kn.stijl);
+        if (naam == "br") {
+            if (!in_lijst) w.regelafbreking();
+        } else if (naam == "ul" || naam == "ol") {
+            auto voor = w.stand();
+            w.zetten({});
+            // A list starts on a line of its own, so a block boundary before it needs no
+            // <br> of its own; explicit breaks are all kept (so the result cleans to itself).
+            int n = w.s.empty() ? w.wacht : std::max(0, w.wacht - (w.wacht_blok ? 1 : 0));
+            for (int i = 0; i < n; ++i) w.s += "<br>";
+            w.wacht = 0;
+            w.wacht_blok = false;
+            w.s += "<" + naam + ">";
+            w.regelbegin = true;
+            st.push_back(Kader{&kn.kinderen, 0, f2, true, Na::lijst, {}, w.s.size(), &naam, std::move(voor)});
+        } else if (naam == "li" && in_lijst) {
+            std::size_t merk;
+            Schrijver::Stand voor;
+            punt_begin(w, merk, voor);
+            st.push_back(Kader{&kn.kinderen, 0, f2, false, Na::punt, {}, merk, nullptr, std::move(voor)});
+        } else if (in_lijst) {
+            // Anything else directly inside a list (a paragraph, a table cell, a span) is
+            // transparent there: its text becomes items, so a list never holds bare text.
+            st.push_back(Kader{&kn.kinderen, 0, f2, true, Na::niets, {}, 0, nullptr, {}});
+        } else if (blok(naam) || naam == "li") {
+            w.blokgrens();
+            st.push_back(Kader{&kn.kinderen, 0, f2, false, Na::blok, {}, 0, nullptr, {}});
+        } else if (naam == "td") {
+            st.push_back(Kader{&kn.kinderen, 0, f2, false, Na::td, f, 0, nullptr, {}});
+        } else {
+            st.push_back(Kader{&kn.kinderen, 0, f2, in_lijst, Na::niets, {}, 0, nullptr, {}});
+        }
+    }
+    w.zetten({});
+    return w.inhoud ? std::move(w.s) : std::string();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Public functions
+// ---------------------------------------------------------------------------------------
+
+void rijk_run_schrijven(std::string& uit, std::string_view run, RunOpmaak f) {
+    if (run.empty()) return;
+    if (f.b) uit += "<b>";
+    if (f.i) uit += "<i>";
+    if (f.u) uit += "<u>";
+    if (f.s) uit += "<s>";
+    escape_schrijven(uit, run, true);
+    if (f.s) uit += "</s>";
+    if (f.u) uit += "</u>";
+    if (f.i) uit += "</i>";
+    if (f.b) uit += "</b>";
+}
+
+std::string entiteiten_omzetten(std::string_view t) {
+    std::size_t amp = t.find('&');
+    if (amp == std::string_view::npos) return std::string(t);
+    std::string uit;
+    uit.reserve(t.size());
+    std::size_t i = 0;
+    while (amp != std::string_view::npos) {
+        uit.append(t, i, amp - i);
+        std::size_t semi = t.find(';', amp + 1);
+        std::uint32_t c = 0;
+        if (semi != std::string_view::npos) {
+            std::size_t lengte = semi - amp - 1;
+            if (lengte >= 1 && lengte <= 11) c = entiteit(t.substr(amp + 1, lengte));
+        }
+        if (c) {
+            utf8_toevoegen(uit, c);
+            i = semi + 1;
+        } else {
+            uit += '&';
+            i = amp + 1;
+        }
+        amp = t.find('&', i);
+    }
+    uit.append(t, i, std::string_view::npos);
+    return uit;
+}
+
+std::string rijk_schoon(std::string_view html) {
+    if (alleen_wit(html)) return {};
+    return schrijven(ontleden(html));
+}
+
+std::string rijk_naar_tekst(std::string_view html) {
+    const std::string h = rijk_schoon(html);
+    std::string uit;
+    struct Lijst {
+        bool genummerd;
+        int teller;
+    };
+    std::vector<Lijst> lijsten;
+    std::size_t i = 0;
+    while (i < h.size()) {
+        std::size_t lt = h.find('<', i);
+        if (lt == std::string::npos) lt = h.size();
+        if (lt > i) uit += entiteiten_omzetten(std::string_view(h).substr(i, lt - i));
+        if (lt == h.size()) break;
+        std::size_t gt = h.find('>', lt);
+        if (gt == std::string::npos) break;
+        std::string_view tag = std::string_view(h).substr(lt, gt - lt + 1);
+        i = gt + 1;
+        if (tag == "<br>") {
+            uit += '\n';
+        } else if (tag == "<ul>" || tag == "<ol>") {
+            if (!uit.empty() && uit.back() != '\n') uit += '\n';
+            lijsten.push_back(Lijst{tag == "<ol>", 0});
+        } else if (tag == "<li>") {
+            if (!lijsten.empty() && lijsten.back().genummerd) {
+                uit += std::to_string(++lijsten.back().teller);
+                uit += ". ";
+            } else {
+                uit += "\xE2\x80\xA2 ";
+            }
+        } else if (tag == "</li>") {
+            uit += '\n';
+        } else if (tag == "</ul>" || tag == "</ol>") {
+            if (!lijsten.empty()) lijsten.pop_back();
+        }
+    }
+    std::string z;
+    z.reserve(uit.size());
+    for (std::size_t k = 0; k < uit.size(); ++k) {
+        if (uit[k] == '\xC2' && k + 1 < uit.size() && uit[k + 1] == '\xA0') {
+            z += ' ';
+            ++k;
+        } else {
+            z += uit[k];
+        }
+    }
+    while (!z.empty() && (html_wit(z.back()) || z.back() == '\v')) z.pop_back();
+    return z;
+}
+
+std::string tekst_naar_rijk(std::string_view t) {
+    std::string h;
+    h.reserve(t.size() + 16);
+    bool vlag = true;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        char c = t[i];
+        if (c == '\r') {
+            if (i + 1 < t.size() && t[i + 1] == '\n') ++i;
+            c = '\n';
+        }
+        switch (c) {
+            case '\n':
+                h += "<br>";
+                vlag = true;
+                break;
+            case ' ':
+                h += vlag ? "&nbsp;" : " ";
+                vlag = true;
+                break;
+            case '\t':
+                h += "&nbsp;&nbsp;&nbsp;&nbsp;";
+                vlag = true;
+                break;
+            case '&': h += "&amp;"; vlag = false; break;
+            case '<': h += "&lt;"; vlag = false; break;
+            case '>': h += "&gt;"; vlag = false; break;
+            default:
+                h += c;
+                // Continuation bytes of one character keep the flag as its lead byte left it.
+                if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) vlag = false;
+        }
+    }
+    return rijk_schoon(h);
+}
+
+std::string rtf_naar_html(std::string_view bytes) {
+    if (!bytes.empty() && bytes.back() == '\0') bytes.remove_suffix(1);
+    const bool utf8 = geldige_utf8(bytes);
+    std::size_t b = 0;
+    while (b < bytes.size() && (html_wit(bytes[b]) || bytes[b] == '\v')) ++b;
+    if (bytes.substr(b).starts_with("{\\rtf")) {
+        // The reader gets the original bytes: decoding first and reading the result as
+        // Windows-1252 again would turn every legacy "é" into "Ã©".
+        return rtf_lezen(bytes.substr(b), utf8);
+    }
+    return tekst_naar_rijk(utf8 ? std::string(bytes) : cp1252_decoderen(bytes));
+}
+
+}  // namespace vz
