@@ -35,12 +35,12 @@ int utf8_schrijven(std::uint32_t c, std::array<char, 4>& b) {
     return 4;
 }
 
-void utf8_toevoegen(std::string& uit, std::uint32_t c) {
+namespace {
+
+void codepunt_toevoegen(std::string& uit, std::uint32_t c) {
     std::array<char, 4> b;
     uit.append(b.data(), static_cast<std::size_t>(utf8_schrijven(c, b)));
 }
-
-namespace {
 
 constexpr std::string_view NBSP = "\xC2\xA0";
 
@@ -678,7 +678,7 @@ std::string entiteiten_omzetten(std::string_view t) {
             if (lengte >= 1 && lengte <= 11) c = entiteit(t.substr(amp + 1, lengte));
         }
         if (c) {
-            utf8_toevoegen(uit, c);
+            codepunt_toevoegen(uit, c);
             i = semi + 1;
         } else {
             uit += '&';

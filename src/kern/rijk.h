@@ -55,7 +55,5 @@ void rijk_run_schrijven(std::string& uit, std::string_view run, RunOpmaak opmaak
 
 // The UTF-8 form of a code point into buf; returns its length (1 to 4).
 int utf8_schrijven(std::uint32_t codepunt, std::array<char, 4>& buf);
-// Appends the UTF-8 form of a code point.
-void utf8_toevoegen(std::string& uit, std::uint32_t codepunt);
 
 }  // namespace vz

@@ -136,9 +136,9 @@ private:
 
     void teken_schrijven(std::uint32_t cp) {
         wachtende_schrijven();
-        std::string t;
-        utf8_toevoegen(t, cp);
-        rijk_run_schrijven(alinea_.html, t, groep().f);
+        std::array<char, 4> b;
+        int n = utf8_schrijven(cp, b);
+        rijk_run_schrijven(alinea_.html, std::string_view(b.data(), static_cast<std::size_t>(n)), groep().f);
     }
 
     void alinea_einde() {

@@ -130,9 +130,9 @@ TEST(RijkRun, Utf8Lengtes) {
         std::array<char, 4> b;
         EXPECT_EQ(utf8_schrijven(cp, b), n) << cp;
     }
-    std::string e;
-    utf8_toevoegen(e, 0x20AC);
-    EXPECT_EQ(e, "\xE2\x82\xAC");
+    std::array<char, 4> b;
+    ASSERT_EQ(utf8_schrijven(0x20AC, b), 3);
+    EXPECT_EQ(std::string(b.data(), 3), "\xE2\x82\xAC");
 }
 
 TEST(RijkConversies, NaarTekst) {
