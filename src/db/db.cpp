@@ -85,6 +85,12 @@ Stmt& Stmt::bind_json(int i, const Json& v) {
     }
 }
 
+Stmt& Stmt::opnieuw() {
+    sqlite3_reset(s_);
+    bindfout_ = 0;
+    return *this;
+}
+
 Uitkomst<bool> Stmt::stap() {
     if (bindfout_) return fout(sqlite3_errstr(bindfout_));
     int rc = sqlite3_step(s_);

@@ -66,6 +66,9 @@ public:
         return *this;
     }
 
+    // Resets the statement for another run (bindings stay until bound again).
+    Stmt& opnieuw();
+
     // One step: true when a row is there, false when done.
     Uitkomst<bool> stap();
     // Runs to completion (for statements without result rows).

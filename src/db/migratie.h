@@ -10,6 +10,7 @@
 // the step at once with one text.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "db/db.h"
@@ -26,6 +27,12 @@ using Stap = Uitkomst<Stapverslag> (*)(Db&);
 Uitkomst<void> database_bijwerken(Db& db);
 // The runner: the steps from the current version up to 39, their reports in order.
 Uitkomst<std::vector<Stapverslag>> migraties_uitvoeren(Db& db);
+// The step that starts from this version (2..38), or nullptr.
+Stap stap_vanaf(std::int64_t versie);
+// The name of the safety copy: the extension of the file name replaced by
+// "voor-V2027.1.6.sqlite" (volgnummer 1) or "voor-V2027.1.6-{n}.sqlite" (n = volgnummer >= 2);
+// a name without an extension gets it appended.
+std::string kopie_pad_voor_bijwerken(const std::string& pad, int volgnummer);
 
 // Step 1 -> 2 runs only from the takeover of legacy data.
 Uitkomst<Stapverslag> migratie_v2_klanten(Db& db);

@@ -1,0 +1,52 @@
+// Opening the one database file at start-up.
+//
+// database_openen claims the file for this process with an exclusive lock on a companion lock
+// file, opens the SQLite connection, refuses a structure that is too old (the older product's,
+// which must be taken over instead) or too new (a newer program version upgraded it), upgrades
+// an older structure of this program after a safety copy, brings the stock view up to date and
+// throws away documents that were left in creation when the program last stopped.
+//
+// The lock file is the database's canonical path with "-kern" appended. Nothing is ever
+// written into it and it is never removed; it exists only to be locked. The lock is a Linux
+// open-file-description lock (F_OFD_SETLK), taken without waiting: unlike classic record locks
+// it belongs to the open file, so a second open of the same database inside this process is
+// refused too, and closing some other descriptor of the file does not drop it. Another holder
+// on a shared folder is seen as far as the file system passes such locks on.
+//
+// It runs once, on the start-up thread, before any request is served; it takes no mutex.
+// Whatever fails, the connection and the lock file are closed before the reason is returned.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <string>
+
+#include "db/staat.h"
+
+namespace vz {
+
+// Why the database cannot be used.
+struct DatabaseOpenFout {
+    enum class Soort {
+        NietMeer,       // pad: the file does not exist
+        Maken,          // pad: the lock file; tekst: the system's error
+        Vergrendelen,   // pad: the lock file; tekst: the system's error (not another holder)
+        Openen,         // pad: the database; tekst: SQLite's error (or: can only be read)
+        AlOpen,         // pad: the database; another holder has the lock
+        OudeStructuur,  // pad: the database; version below 2 or unreadable
+        Nieuwer,        // pad: the database; versie: the file's version (40 or higher)
+        Anders,         // tekst: a later stage's own message, shown as it is
+    };
+    Soort soort;
+    std::string pad;
+    std::string tekst;
+    std::int64_t versie = 0;
+};
+
+std::expected<std::shared_ptr<DatabaseStaat>, DatabaseOpenFout> database_openen(std::string pad);
+
+// The text shown for a reason, in the calling thread's language.
+std::string database_open_melding(const DatabaseOpenFout& f);
+
+}  // namespace vz

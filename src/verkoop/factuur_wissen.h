@@ -1,0 +1,33 @@
+// Documents in creation: listing them and throwing one away.
+//
+// A new document is written to `cards` at once and stays "in creation" while it has a row in
+// `cardsindemaak`. When its maker cancels, or the program starts again (no session survives a
+// restart), such a document is discarded. A document that already has a payment or an entry
+// in its action log is never discarded: it stays in creation until its maker saves it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "db/db.h"
+
+namespace vz {
+
+// Every row of `cardsindemaak` as (CardsHandle, Sessie), in ascending CardsHandle order.
+Uitkomst<std::vector<std::pair<std::int64_t, std::string>>> onaf_documenten_lijst(Db& db);
+
+struct Weggegooid {
+    std::int64_t klant_id = 0;
+    std::optional<std::int64_t> uit_offerte;  // the quote the document was being made from
+};
+
+// In one transaction: when the document is in creation and has no payments and no action-log
+// rows, deletes its lines, its `cardsindemaak` row and the document, in that order, and gives
+// its customer and source quote. Any other document is left unchanged (nothing is given).
+// A database error rolls back and gives SQLite's text.
+Uitkomst<std::optional<Weggegooid>> factuur_weggooien(Db& db, std::int64_t cards_handle);
+
+}  // namespace vz

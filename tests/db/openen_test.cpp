@@ -1,0 +1,214 @@
+// Opening the database: lock file, refusals, upgrade at opening, documents left in creation.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "db/hulp.h"
+#include "db/migratie.h"
+#include "db/openen.h"
+#include "kern/taal.h"
+#include "legacy.h"
+
+namespace vz {
+namespace {
+
+namespace fs = std::filesystem;
+using Soort = DatabaseOpenFout::Soort;
+
+struct Map {
+    fs::path pad;
+    Map() {
+        std::string sjabloon = (fs::temp_directory_path() / "vz-openen-XXXXXX").string();
+        pad = ::mkdtemp(sjabloon.data());
+    }
+    ~Map() { fs::remove_all(pad); }
+    std::string operator/(const char* naam) const { return (pad / naam).string(); }
+};
+
+std::string inhoud(const std::string& pad) {
+    std::ifstream in(pad, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A small file that carries a schema version and the tables the opening touches.
+void bestand_met_versie(const std::string& pad, int versie) {
+    auto db = Db::openen(pad, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->exec(
+        "CREATE TABLE cards (CardsHandle INTEGER PRIMARY KEY, KlantID INTEGER NOT NULL);"
+        "CREATE TABLE cardlines (UniquePK INTEGER PRIMARY KEY, CardsHandle INTEGER NOT NULL REFERENCES cards ON DELETE CASCADE);"
+        "CREATE TABLE cardpayments (UniquePK INTEGER PRIMARY KEY, CardsHandle INTEGER NOT NULL REFERENCES cards ON DELETE CASCADE);"
+        "CREATE TABLE cardactionlog (UniquePK INTEGER PRIMARY KEY, CardsHandle INTEGER REFERENCES cards ON DELETE CASCADE);"
+        "CREATE TABLE cardsindemaak (CardsHandle INTEGER PRIMARY KEY REFERENCES cards ON DELETE CASCADE,"
+        " Sessie TEXT NOT NULL, UitOfferte INTEGER, Begonnen TEXT NOT NULL);"));
+    ASSERT_TRUE(db->exec("PRAGMA user_version = " + std::to_string(versie)));
+}
+
+TEST(Openen, OntbrekendBestandMaaktGeenSlotbestand) {
+    Map m;
+    auto r = database_openen(m / "weg.sqlite");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().soort, Soort::NietMeer);
+    EXPECT_FALSE(fs::exists(m / "weg.sqlite-kern"));
+    EXPECT_EQ(met_taal(NL, [&] { return database_open_melding(r.error()); }),
+              "De database " + (m / "weg.sqlite") + " is er niet (meer).");
+}
+
+TEST(Openen, NieuwsteVersieOpentZonderKopieEnWeigertTweedeOpening) {
+    Map m;
+    const std::string pad = m / "v.sqlite";
+    bestand_met_versie(pad, SCHEMA_NIEUWSTE);
+    { std::ofstream(pad + "-kern"); }  // left from an earlier run, not locked
+    const std::string voor = inhoud(pad);
+
+    auto eerste = database_openen(pad);
+    ASSERT_TRUE(eerste) << database_open_melding(eerste.error());
+    EXPECT_EQ((*eerste)->pad, fs::canonical(pad).string());
+    EXPECT_NE((*eerste)->register_, nullptr);
+    EXPECT_FALSE((*eerste)->db.in_transactie());
+    EXPECT_EQ(inhoud(pad), voor);
+    EXPECT_FALSE(fs::exists(kopie_pad_voor_bijwerken(pad, 1)));
+
+    // A second opening inside this process, also by another spelling of the path.
+    for (std::string ander : {pad, (m.pad / "." / "v.sqlite").string()}) {
+        auto tweede = database_openen(ander);
+        ASSERT_FALSE(tweede);
+        EXPECT_EQ(tweede.error().soort, Soort::AlOpen);
+        std::string t = met_taal(EN, [&] { return database_open_melding(tweede.error()); });
+        EXPECT_TRUE(t.starts_with(ander + " is already open in VELDORIX ZEV")) << t;
+    }
+
+    // Another process.
+    pid_t kind = ::fork();
+    if (kind == 0) {
+        auto r = database_openen(pad);
+        ::_exit(!r && r.error().soort == Soort::AlOpen ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(kind, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    eerste->reset();
+    auto weer = database_openen(pad);
+    EXPECT_TRUE(weer);
+}
+
+TEST(Openen, SlotbestandDatEenMapIs) {
+    Map m;
+    const std::string pad = m / "v.sqlite";
+    bestand_met_versie(pad, SCHEMA_NIEUWSTE);
+    fs::create_directory(pad + "-kern");
+    auto r = database_openen(pad);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().soort, Soort::Maken);
+    EXPECT_TRUE(r.error().pad.ends_with("-kern"));
+    EXPECT_TRUE(database_open_melding(r.error()).find("v.sqlite-kern") != std::string::npos);
+}
+
+TEST(Openen, OudeEnOnleesbareStructuurBlijvenOnaangeroerd) {
+    Map m;
+    struct {
+        const char* naam;
+        int versie;  // -1: not a database at all
+    } gevallen[] = {{"v0.sqlite", 0}, {"v1.sqlite", 1}, {"rommel.sqlite", -1}};
+    for (const auto& g : gevallen) {
+        const std::string pad = m / g.naam;
+        if (g.versie < 0) {
+            std::ofstream(pad, std::ios::binary) << std::string(4096, 'x');
+        } else {
+            Db db = legacy::basis(pad, false);
+            ASSERT_TRUE(db.exec("PRAGMA user_version = " + std::to_string(g.versie)));
+        }
+        const std::string voor = inhoud(pad);
+        auto r = database_openen(pad);
+        ASSERT_FALSE(r) << g.naam;
+        EXPECT_EQ(r.error().soort, Soort::OudeStructuur) << g.naam;
+        EXPECT_EQ(inhoud(pad), voor) << g.naam;
+        EXPECT_FALSE(fs::exists(kopie_pad_voor_bijwerken(pad, 1))) << g.naam;
+        EXPECT_TRUE(met_taal(NL, [&] { return database_open_melding(r.error()); })
+                        .starts_with(pad + " heeft nog de VELDORIX-structuur."));
+    }
+}
+
+TEST(Openen, NieuwereVersieWordtGeweigerd) {
+    Map m;
+    const std::string pad = m / "v40.sqlite";
+    bestand_met_versie(pad, 40);
+    auto r = database_openen(pad);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().soort, Soort::Nieuwer);
+    EXPECT_EQ(r.error().versie, 40);
+    std::string t = met_taal(EN, [&] { return database_open_melding(r.error()); });
+    EXPECT_NE(t.find("(structure 40, this version V2027.1.6 knows 39)"), std::string::npos) << t;
+    // The lock is released again.
+    bestand_met_versie(m / "v39.sqlite", SCHEMA_NIEUWSTE);
+    EXPECT_TRUE(database_openen(pad).error().soort == Soort::Nieuwer);
+}
+
+TEST(Openen, AlleenLeesbaarBestandWordtGeweigerd) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes every file";
+    Map m;
+    const std::string pad = m / "lees.sqlite";
+    bestand_met_versie(pad, SCHEMA_NIEUWSTE);
+    ::chmod(pad.c_str(), 0444);
+    auto r = database_openen(pad);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().soort, Soort::Openen);
+}
+
+TEST(Openen, MislukteUpgradeGeeftAndersInElkeTaal) {
+    Map m;
+    const std::string pad = m / "v2.sqlite";
+    {
+        // Version 2 without documents: the first step cannot run.
+        Db db = legacy::basis(pad, false);
+        legacy::tabel_weg(db, "cardpayments");
+        ASSERT_TRUE(db.exec("PRAGMA user_version = 2"));
+    }
+    for (Taal t : {NL, EN, DE}) {
+        auto r = met_taal(t, [&] { return database_openen(pad); });
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().soort, Soort::Anders);
+        EXPECT_TRUE(database_open_melding(r.error()).starts_with("Database bijwerken naar versie 39: "))
+            << database_open_melding(r.error());
+    }
+    // Every attempt took its own copy; the file itself stayed at version 2.
+    EXPECT_TRUE(fs::exists(m / "v2.voor-V2027.1.6.sqlite"));
+    EXPECT_TRUE(fs::exists(m / "v2.voor-V2027.1.6-2.sqlite"));
+    EXPECT_TRUE(fs::exists(m / "v2.voor-V2027.1.6-3.sqlite"));
+    auto db = Db::openen(pad);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(structuurversie_lezen(*db), 2);
+}
+
+TEST(Openen, DocumentenInDeMaakZonderBetalingVerdwijnen) {
+    Map m;
+    const std::string pad = m / "v.sqlite";
+    bestand_met_versie(pad, SCHEMA_NIEUWSTE);
+    {
+        auto db = Db::openen(pad);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->exec(
+            "INSERT INTO cards VALUES (1, 5), (2, 5), (3, 5);"
+            "INSERT INTO cardlines (CardsHandle) VALUES (1), (1), (2), (3);"
+            "INSERT INTO cardpayments (CardsHandle) VALUES (2);"
+            "INSERT INTO cardsindemaak VALUES (1, 'a', NULL, '2026-01-01 10:00:00'), (2, 'b', NULL, '2026-01-01 10:00:00');"));
+    }
+    auto r = database_openen(pad);
+    ASSERT_TRUE(r) << database_open_melding(r.error());
+    Db& db = (*r)->db;
+    EXPECT_EQ(legacy::tekst(db, "SELECT group_concat(CardsHandle) FROM (SELECT CardsHandle FROM cards ORDER BY 1)"), "2,3");
+    EXPECT_EQ(legacy::getal(db, "SELECT COUNT(*) FROM cardlines"), 2);
+    EXPECT_EQ(legacy::getal(db, "SELECT COUNT(*) FROM cardsindemaak"), 1);
+}
+
+}  // namespace
+}  // namespace vz
