@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <bit>
+#include <charconv>
+#include <string_view>
 #include <cstdlib>
 
 namespace vz {
@@ -123,28 +125,70 @@ bool masker_conditie(int k, int i, int j) {
     }
 }
 
-// The XOR pattern of each mask over the whole grid (only applied to non-function modules),
-// computed once per width.
-void masker_toepassen(Rooster& r, int k) {
-    for (int i = 0; i < r.w; ++i)
-        for (int j = 0; j < r.w; ++j) {
-            std::uint8_t& m = r.at(i, j);
-            if (!(m & 2) && masker_conditie(k, i, j)) m ^= 1;
+// Where mask k inverts, for a symbol of width w: one byte per module, computed once per
+// width and mask and then shared by every call (read-only after construction).
+const std::vector<std::uint8_t>& masker_patroon(int w, int k) {
+    static const auto tabellen = [] {
+        std::array<std::array<std::vector<std::uint8_t>, 8>, 11> t;
+        for (int v = 1; v <= 10; ++v) {
+            int b = 4 * v + 17;
+            for (int m = 0; m < 8; ++m) {
+                auto& p = t[static_cast<size_t>(v)][static_cast<size_t>(m)];
+                p.resize(static_cast<size_t>(b * b));
+                for (int i = 0; i < b; ++i)
+                    for (int j = 0; j < b; ++j) p[static_cast<size_t>(i * b + j)] = masker_conditie(m, i, j) ? 1 : 0;
+            }
         }
+        return t;
+    }();
+    return tabellen[static_cast<size_t>((w - 17) / 4)][static_cast<size_t>(k)];
+}
+
+struct MaskerWoorden {
+    std::array<std::uint64_t, 57> rij{}, kol{};
+};
+const MaskerWoorden& masker_woorden(int w, int k) {
+    static const auto tabellen = [] {
+        std::array<std::array<MaskerWoorden, 8>, 11> t{};
+        for (int v = 1; v <= 10; ++v) {
+            int b = 4 * v + 17;
+            for (int m = 0; m < 8; ++m) {
+                auto& p = t[static_cast<size_t>(v)][static_cast<size_t>(m)];
+                for (int i = 0; i < b; ++i)
+                    for (int j = 0; j < b; ++j)
+                        if (masker_conditie(m, i, j)) {
+                            p.rij[static_cast<size_t>(i)] |= std::uint64_t{1} << j;
+                            p.kol[static_cast<size_t>(j)] |= std::uint64_t{1} << i;
+                        }
+            }
+        }
+        return t;
+    }();
+    return tabellen[static_cast<size_t>((w - 17) / 4)][static_cast<size_t>(k)];
+}
+
+void masker_toepassen(Rooster& r, int k) {
+    const auto& p = masker_patroon(r.w, k);
+    for (size_t i = 0; i < r.m.size(); ++i) r.m[i] ^= static_cast<std::uint8_t>(p[i] & ~(r.m[i] >> 1) & 1);
+}
+
+// Calls zet(row, column, dark) for every module of the format information of `masker`.
+template <class F>
+void formaat_plaatsen(int w, int masker, F&& zet) {
+    std::uint32_t bits = qr_formaat_bits(masker);
+    auto bit = [&](int b) { return ((bits >> b) & 1) != 0; };
+    for (int b = 0; b <= 5; ++b) zet(b, 8, bit(b));
+    zet(7, 8, bit(6));
+    zet(8, 8, bit(7));
+    zet(8, 7, bit(8));
+    for (int b = 9; b <= 14; ++b) zet(8, 14 - b, bit(b));
+    for (int b = 0; b <= 7; ++b) zet(8, w - 1 - b, bit(b));
+    for (int b = 8; b <= 14; ++b) zet(w - 15 + b, 8, bit(b));
+    zet(w - 8, 8, true);
 }
 
 void formaat_schrijven(Rooster& r, int masker) {
-    std::uint32_t bits = qr_formaat_bits(masker);
-    int w = r.w;
-    auto bit = [&](int b) { return ((bits >> b) & 1) != 0; };
-    for (int b = 0; b <= 5; ++b) r.functie(b, 8, bit(b));
-    r.functie(7, 8, bit(6));
-    r.functie(8, 8, bit(7));
-    r.functie(8, 7, bit(8));
-    for (int b = 9; b <= 14; ++b) r.functie(8, 14 - b, bit(b));
-    for (int b = 0; b <= 7; ++b) r.functie(8, w - 1 - b, bit(b));
-    for (int b = 8; b <= 14; ++b) r.functie(w - 15 + b, 8, bit(b));
-    r.functie(w - 8, 8, true);
+    formaat_plaatsen(r.w, masker, [&](int ri, int ci, bool d) { r.functie(ri, ci, d); });
 }
 
 void functiepatronen(Rooster& r, int v) {
@@ -183,45 +227,41 @@ void functiepatronen(Rooster& r, int v) {
     }
 }
 
-// Penalty of the whole symbol.
-long strafpunten(const Rooster& r) {
-    const int w = r.w;
+// The penalty works on lines held as 64-bit words (w is at most 57): bit b is module b of a
+// row (or of a column). Every rule is then a handful of word operations per line.
+using Lijn = std::uint64_t;
+
+// A maximal run of n >= 5 equal modules scores n - 2 = (number of 5-windows in it) + 2.
+long lijn_straf(Lijn x, int w) {
+    const Lijn alles = (Lijn{1} << w) - 1;
+    const Lijn l = ~x & alles;
     long straf = 0;
-    // Lines: rows (richting 0) and columns (richting 1).
-    std::array<std::uint8_t, 64> lijn{};
-    for (int richting = 0; richting < 2; ++richting)
-        for (int a = 0; a < w; ++a) {
-            for (int b = 0; b < w; ++b)
-                lijn[static_cast<size_t>(b)] = richting == 0 ? (r.m[static_cast<size_t>(a * w + b)] & 1)
-                                                            : (r.m[static_cast<size_t>(b * w + a)] & 1);
-            int run = 1;
-            for (int b = 1; b <= w; ++b) {
-                if (b < w && lijn[static_cast<size_t>(b)] == lijn[static_cast<size_t>(b - 1)]) {
-                    ++run;
-                } else {
-                    if (run >= 5) straf += run - 2;
-                    run = 1;
-                }
-            }
-            for (int s = 0; s + 7 <= w; ++s) {
-                const std::uint8_t* p = &lijn[static_cast<size_t>(s)];
-                if (!(p[0] && !p[1] && p[2] && p[3] && p[4] && !p[5] && p[6])) continue;
-                if (s >= 4 && !p[-4] && !p[-3] && !p[-2] && !p[-1]) straf += 40;
-                if (s + 11 <= w && !p[7] && !p[8] && !p[9] && !p[10]) straf += 40;
-            }
+    for (Lijn y : {x, l}) {
+        Lijn v5 = y & (y >> 1) & (y >> 2) & (y >> 3) & (y >> 4);  // bit t: modules t..t+4 alike
+        straf += std::popcount(v5) + 2 * std::popcount(v5 & ~(v5 << 1));
+    }
+    // Dark, light, dark, dark, dark, light, dark starting at bit s.
+    Lijn m = x & (l >> 1) & (x >> 2) & (x >> 3) & (x >> 4) & (l >> 5) & (x >> 6);
+    if (m) {
+        Lijn l4 = l & (l >> 1) & (l >> 2) & (l >> 3);  // bit t: modules t..t+3 light, all inside
+        straf += 40 * std::popcount(m & (l4 << 4));    // four light before (s >= 4)
+        straf += 40 * std::popcount(m & (l4 >> 7));    // four light after (s + 11 <= w)
+    }
+    return straf;
+}
+
+long strafpunten(const Lijn* rijen, const Lijn* kolommen, int w) {
+    long straf = 0, donker = 0;
+    const Lijn paren = (Lijn{1} << (w - 1)) - 1;
+    for (int i = 0; i < w; ++i) {
+        straf += lijn_straf(rijen[i], w) + lijn_straf(kolommen[i], w);
+        donker += std::popcount(rijen[i]);
+        if (i + 1 < w) {
+            Lijn a = rijen[i], b = rijen[i + 1];
+            Lijn gelijk = ~(a ^ (a >> 1)) & ~(a ^ b) & ~(b ^ (b >> 1)) & paren;
+            straf += 3 * std::popcount(gelijk);
         }
-    long donker = 0;
-    for (int i = 0; i < w; ++i)
-        for (int j = 0; j < w; ++j) {
-            bool d = r.m[static_cast<size_t>(i * w + j)] & 1;
-            donker += d;
-            if (i + 1 < w && j + 1 < w) {
-                bool b = r.m[static_cast<size_t>(i * w + j + 1)] & 1;
-                bool c = r.m[static_cast<size_t>((i + 1) * w + j)] & 1;
-                bool e = r.m[static_cast<size_t>((i + 1) * w + j + 1)] & 1;
-                if (d == b && d == c && d == e) straf += 3;
-            }
-        }
+    }
     long p = 100 * donker / (static_cast<long>(w) * w);
     straf += 10 * (std::labs(p - 50) / 5);
     return straf;
@@ -318,18 +358,35 @@ std::optional<QrSymbool> qr_symbool(std::string_view tekst) {
         }
     }
 
-    // Mask choice.
+    // Mask choice. The unmasked grid as row and column words; per mask the masked words, the
+    // format information written into them, and the penalty.
+    std::array<Lijn, 57> basis_r{}, vrij_r{}, basis_k{}, vrij_k{};
+    for (int i = 0; i < w; ++i)
+        for (int j = 0; j < w; ++j) {
+            std::uint8_t m = r.at(i, j);
+            Lijn bj = Lijn{1} << j, bi = Lijn{1} << i;
+            if (m & 1) basis_r[static_cast<size_t>(i)] |= bj, basis_k[static_cast<size_t>(j)] |= bi;
+            if (!(m & 2)) vrij_r[static_cast<size_t>(i)] |= bj, vrij_k[static_cast<size_t>(j)] |= bi;
+        }
     int beste = 0;
     long laagste = -1;
     for (int k = 0; k < 8; ++k) {
-        masker_toepassen(r, k);
-        formaat_schrijven(r, k);
-        long s = strafpunten(r);
+        const auto& pat = masker_woorden(w, k);
+        std::array<Lijn, 57> rij{}, kol{};
+        for (int i = 0; i < w; ++i) {
+            rij[static_cast<size_t>(i)] = basis_r[static_cast<size_t>(i)] ^ (pat.rij[static_cast<size_t>(i)] & vrij_r[static_cast<size_t>(i)]);
+            kol[static_cast<size_t>(i)] = basis_k[static_cast<size_t>(i)] ^ (pat.kol[static_cast<size_t>(i)] & vrij_k[static_cast<size_t>(i)]);
+        }
+        formaat_plaatsen(w, k, [&](int ri, int ci, bool d) {
+            Lijn bj = Lijn{1} << ci, bi = Lijn{1} << ri;
+            if (d) rij[static_cast<size_t>(ri)] |= bj, kol[static_cast<size_t>(ci)] |= bi;
+            else rij[static_cast<size_t>(ri)] &= ~bj, kol[static_cast<size_t>(ci)] &= ~bi;
+        });
+        long s = strafpunten(rij.data(), kol.data(), w);
         if (laagste < 0 || s < laagste) {
             laagste = s;
             beste = k;
         }
-        masker_toepassen(r, k);
     }
     masker_toepassen(r, beste);
     formaat_schrijven(r, beste);
@@ -339,9 +396,21 @@ std::optional<QrSymbool> qr_symbool(std::string_view tekst) {
     sym.breedte = w;
     sym.masker = beste;
     sym.donker.resize(r.m.size());
-    for (size_t i = 0; i < r.m.size(); ++i) sym.donker[i] = r.m[i] & 1;
+    sym.functie.resize(r.m.size());
+    for (size_t i = 0; i < r.m.size(); ++i) {
+        sym.donker[i] = r.m[i] & 1;
+        sym.functie[i] = (r.m[i] >> 1) & 1;
+    }
     return sym;
 }
+
+namespace {
+void getal_erbij(std::string& uit, int n) {
+    char buf[16];
+    auto r = std::to_chars(buf, buf + sizeof buf, n);
+    uit.append(buf, r.ptr);
+}
+}  // namespace
 
 std::optional<std::string> qr_svg(std::string_view tekst) {
     auto sym = qr_symbool(tekst);
@@ -349,7 +418,6 @@ std::optional<std::string> qr_svg(std::string_view tekst) {
     const int w = sym->breedte, N = w + 8;
     std::string pad;
     pad.reserve(static_cast<size_t>(w * w) * 3);
-    char buf[64];
     for (int r = 0; r < w; ++r) {
         int c = 0;
         while (c < w) {
@@ -360,8 +428,15 @@ std::optional<std::string> qr_svg(std::string_view tekst) {
             int start = c;
             while (c < w && sym->op(r, c)) ++c;
             int L = c - start;
-            int len = std::snprintf(buf, sizeof buf, "M%d %dh%dv1h-%dz", start + 4, r + 4, L, L);
-            pad.append(buf, static_cast<size_t>(len));
+            pad += 'M';
+            getal_erbij(pad, start + 4);
+            pad += ' ';
+            getal_erbij(pad, r + 4);
+            pad += 'h';
+            getal_erbij(pad, L);
+            pad += "v1h-";
+            getal_erbij(pad, L);
+            pad += 'z';
         }
     }
     std::string n = std::to_string(N);

@@ -39,6 +39,7 @@ struct QrSymbool {
     int breedte = 0;
     int masker = 0;
     std::vector<std::uint8_t> donker;
+    std::vector<std::uint8_t> functie;  // 1 where a function pattern or format/version information lies
     bool op(int rij, int kolom) const { return donker[static_cast<size_t>(rij * breedte + kolom)] != 0; }
 };
 std::optional<QrSymbool> qr_symbool(std::string_view tekst);

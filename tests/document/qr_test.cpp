@@ -1,5 +1,6 @@
 #include "document/qr.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -156,4 +157,83 @@ TEST(Qr, ZbarLeestTerug) {
     std::filesystem::remove_all(map);
     EXPECT_EQ(versies.size(), 10u);
     EXPECT_GE(maskers.size(), 5u);
+}
+
+namespace {
+
+bool conditie(int k, int i, int j) {
+    switch (k) {
+        case 0: return (i + j) % 2 == 0;
+        case 1: return i % 2 == 0;
+        case 2: return j % 3 == 0;
+        case 3: return (i + j) % 3 == 0;
+        case 4: return (i / 2 + j / 3) % 2 == 0;
+        case 5: return (i * j) % 2 + (i * j) % 3 == 0;
+        case 6: return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
+        default: return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
+    }
+}
+
+// The penalty rules written out plainly, module by module.
+long naieve_straf(const std::vector<std::vector<int>>& g) {
+    const int w = static_cast<int>(g.size());
+    long straf = 0;
+    for (int richting = 0; richting < 2; ++richting)
+        for (int a = 0; a < w; ++a) {
+            std::vector<int> l(w);
+            for (int b = 0; b < w; ++b) l[b] = richting == 0 ? g[a][b] : g[b][a];
+            for (int b = 0; b < w;) {
+                int e = b;
+                while (e < w && l[e] == l[b]) ++e;
+                if (e - b >= 5) straf += e - b - 2;
+                b = e;
+            }
+            const int patroon[7] = {1, 0, 1, 1, 1, 0, 1};
+            for (int s = 0; s + 7 <= w; ++s) {
+                bool ok = true;
+                for (int q = 0; q < 7; ++q) ok = ok && l[s + q] == patroon[q];
+                if (!ok) continue;
+                if (s >= 4 && !l[s - 4] && !l[s - 3] && !l[s - 2] && !l[s - 1]) straf += 40;
+                if (s + 11 <= w && !l[s + 7] && !l[s + 8] && !l[s + 9] && !l[s + 10]) straf += 40;
+            }
+        }
+    long donker = 0;
+    for (int i = 0; i < w; ++i)
+        for (int j = 0; j < w; ++j) {
+            donker += g[i][j];
+            if (i + 1 < w && j + 1 < w && g[i][j] == g[i][j + 1] && g[i][j] == g[i + 1][j] && g[i][j] == g[i + 1][j + 1])
+                straf += 3;
+        }
+    long p = 100 * donker / (w * w);
+    return straf + 10 * (std::labs(p - 50) / 5);
+}
+
+}  // namespace
+
+// The mask chosen is the one with the lowest penalty, the lowest number among equals.
+TEST(Qr, MaskerKeuzeVolgtDeStrafpunten) {
+    for (size_t n : {1, 9, 14, 33, 60, 107, 150, 213}) {
+        auto s = *qr_symbool(tekst_van(n));
+        const int w = s.breedte;
+        std::vector<long> straf(8);
+        for (int k = 0; k < 8; ++k) {
+            std::vector<std::vector<int>> g(w, std::vector<int>(w));
+            for (int i = 0; i < w; ++i)
+                for (int j = 0; j < w; ++j) {
+                    int d = s.op(i, j);
+                    if (!s.functie[i * w + j]) d ^= conditie(s.masker, i, j) ^ conditie(k, i, j);
+                    g[i][j] = d;
+                }
+            std::uint32_t bits = qr_formaat_bits(k);
+            auto zet = [&](int r, int c, int b) { g[r][c] = (bits >> b) & 1; };
+            for (int b = 0; b <= 5; ++b) zet(b, 8, b);
+            zet(7, 8, 6), zet(8, 8, 7), zet(8, 7, 8);
+            for (int b = 9; b <= 14; ++b) zet(8, 14 - b, b);
+            for (int b = 0; b <= 7; ++b) zet(8, w - 1 - b, b);
+            for (int b = 8; b <= 14; ++b) zet(w - 15 + b, 8, b);
+            straf[k] = naieve_straf(g);
+        }
+        int beste = static_cast<int>(std::min_element(straf.begin(), straf.end()) - straf.begin());
+        EXPECT_EQ(s.masker, beste) << n << " bytes";
+    }
 }
