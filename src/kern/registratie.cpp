@@ -1,0 +1,12 @@
+#include "kern/registratie.h"
+
+#include "kern/arms_kern.h"
+
+namespace vz {
+
+// One line per module folder; a module adds its own line when its arms land.
+void alle_arms_registreren(ArmRegister& r) {
+    registreer_kern(r);
+}
+
+}  // namespace vz
