@@ -1,0 +1,512 @@
+#include "uitwissel/xlsxlees.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "kern/taal.h"
+#include "uitwissel/tekens.h"
+
+
+
+namespace vz {
+namespace {
+
+constexpr Drietal GEEN_EXCEL{
+    "Dit is geen Excel-bestand (.xlsx). Sla het in Excel op als 'Excel-werkmap (*.xlsx)' en probeer het opnieuw.",
+    "This is not an Excel file (.xlsx). Save it in Excel as 'Excel Workbook (*.xlsx)' and try again.",
+    "Dies ist keine Excel-Datei (.xlsx). Speichern Sie sie in Excel als 'Excel-Arbeitsmappe (*.xlsx)' und "
+    "versuchen Sie es erneut."};
+constexpr Drietal OUD_EXCEL{
+    "Dit is een oud Excel-bestand (.xls). Open het in Excel en sla het op als 'Excel-werkmap (*.xlsx)'.",
+    "This is an old Excel file (.xls). Open it in Excel and save it as 'Excel Workbook (*.xlsx)'.",
+    "Dies ist eine alte Excel-Datei (.xls). Öffnen Sie sie in Excel und speichern Sie sie als "
+    "'Excel-Arbeitsmappe (*.xlsx)'."};
+constexpr Drietal GEEN_BLADEN{"Deze werkmap heeft geen bladen met cellen.", "This workbook has no sheets with cells.",
+                              "Diese Arbeitsmappe hat keine Blätter mit Zellen."};
+
+constexpr std::uint64_t MAX_DEEL = 256ull << 20;    // inflated bytes of one part
+constexpr std::uint64_t MAX_PAKKET = 1ull << 30;    // inflated bytes of the whole package
+constexpr std::uint64_t MAX_VERHOUDING = 1032;      // deflate's largest expansion per input byte
+
+std::uint32_t le16(std::string_view b, std::size_t p) {
+    return static_cast<unsigned char>(b[p]) | (static_cast<unsigned char>(b[p + 1]) << 8);
+}
+std::uint32_t le32(std::string_view b, std::size_t p) {
+    return le16(b, p) | (le16(b, p + 2) << 16);
+}
+
+struct GeenExcel {};
+
+// Raw deflate to its end, within the caps; nothing when the stream does not decode or a cap
+// is passed.
+std::optional<std::string> opblazen(std::string_view in, std::uint64_t verwacht, std::uint64_t& totaal) {
+    z_stream s{};
+    if (inflateInit2(&s, -15) != Z_OK) return std::nullopt;
+    std::string uit;
+    const std::uint64_t te_verantwoorden = std::min<std::uint64_t>(in.size() * MAX_VERHOUDING + 64, MAX_DEEL);
+    uit.reserve(static_cast<std::size_t>(std::min(verwacht, te_verantwoorden)));
+    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    std::size_t gelezen = 0;
+    bool klaar = false;
+    char buf[1 << 16];
+    while (!klaar) {
+        if (s.avail_in == 0 && gelezen < in.size()) {
+            const std::size_t n = std::min<std::size_t>(in.size() - gelezen, 1u << 30);
+            s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data() + gelezen));
+            s.avail_in = static_cast<uInt>(n);
+            gelezen += n;
+        }
+        s.next_out = reinterpret_cast<Bytef*>(buf);
+        s.avail_out = sizeof buf;
+        const int rc = inflate(&s, Z_NO_FLUSH);
+        const std::size_t n = sizeof buf - s.avail_out;
+        if (rc == Z_STREAM_END) {
+            klaar = true;
+        } else if (rc != Z_OK && !(rc == Z_BUF_ERROR && n > 0)) {
+            inflateEnd(&s);
+            return std::nullopt;  // corrupt, or truncated (no input left and no progress)
+        }
+        if (uit.size() + n > MAX_DEEL || totaal + n > MAX_PAKKET) {
+            inflateEnd(&s);
+            return std::nullopt;
+        }
+        uit.append(buf, n);
+        totaal += n;
+    }
+    inflateEnd(&s);
+    return uit;
+}
+
+using Pakket = std::unordered_map<std::string, std::string>;
+
+// The .xml and .rels entries of the zip, by name without leading slashes.
+std::optional<Pakket> zip_lezen(std::string_view f) {
+    const std::size_t n = f.size();
+    if (n < 22) return std::nullopt;
+    std::size_t eocd = std::string_view::npos;
+    const std::size_t ondergrens = n >= 65557 ? n - 65557 : 0;
+    for (std::size_t p = n - 22;; --p) {
+        if (f[p] == 'P' && f[p + 1] == 'K' && f[p + 2] == 5 && f[p + 3] == 6) {
+            eocd = p;
+            break;
+        }
+        if (p == ondergrens) break;
+    }
+    if (eocd == std::string_view::npos) return std::nullopt;
+    const std::uint32_t aantal = le16(f, eocd + 10);
+    std::uint64_t p = le32(f, eocd + 16);
+    Pakket pakket;
+    std::uint64_t totaal = 0;
+    for (std::uint32_t i = 0; i < aantal; ++i) {
+        if (p + 46 > n || f.substr(p, 4) != std::string_view("PK\1\2", 4)) return std::nullopt;
+        const std::uint32_t methode = le16(f, p + 10);
+        const std::uint64_t gecomp = le32(f, p + 20), ongecomp = le32(f, p + 24);
+        const std::uint32_t naamlen = le16(f, p + 28), extralen = le16(f, p + 30), commentaar = le16(f, p + 32);
+        const std::uint64_t kop = le32(f, p + 42);
+        if (p + 46 + naamlen > n) return std::nullopt;
+        std::string naam = utf8_gerepareerd(f.substr(p + 46, naamlen));
+        std::replace(naam.begin(), naam.end(), '\\', '/');
+        p += 46ull + naamlen + extralen + commentaar;
+        if (!naam.ends_with(".xml") && !naam.ends_with(".rels")) continue;
+        if (kop + 30 > n || f.substr(kop, 4) != std::string_view("PK\3\4", 4)) return std::nullopt;
+        const std::uint64_t begin = kop + 30 + le16(f, kop + 26) + le16(f, kop + 28);
+        if (begin > n || gecomp > n - begin) return std::nullopt;
+        const std::string_view data = f.substr(begin, gecomp);
+        std::string inhoud;
+        if (methode == 0) {
+            if (totaal + data.size() > MAX_PAKKET || data.size() > MAX_DEEL) return std::nullopt;
+            totaal += data.size();
+            inhoud.assign(data);
+        } else if (methode == 8) {
+            auto o = opblazen(data, ongecomp, totaal);
+            if (!o) return std::nullopt;
+            inhoud = std::move(*o);
+        } else {
+            return std::nullopt;
+        }
+        std::size_t s = 0;
+        while (s < naam.size() && naam[s] == '/') ++s;
+        pakket.insert_or_assign(naam.substr(s), std::move(inhoud));
+    }
+    if (pakket.empty() || !pakket.contains("xl/workbook.xml")) return std::nullopt;
+    return pakket;
+}
+
+// ---- XML helpers -------------------------------------------------------------------------
+
+std::string_view lokaal(const char* naam) {
+    const char* d = std::strchr(naam, ':');
+    return d ? std::string_view(d + 1) : std::string_view(naam);
+}
+
+bool is(pugi::xml_node n, std::string_view naam) {
+    return n.type() == pugi::node_element && lokaal(n.name()) == naam;
+}
+
+pugi::xml_attribute attr(pugi::xml_node n, std::string_view naam) {
+    for (pugi::xml_attribute a : n.attributes())
+        if (lokaal(a.name()) == naam) return a;
+    return {};
+}
+
+pugi::xml_node kind(pugi::xml_node n, std::string_view naam) {
+    for (pugi::xml_node k : n.children())
+        if (is(k, naam)) return k;
+    return {};
+}
+
+// The text directly inside an element: its first child when that is text.
+std::string_view tekst_van(pugi::xml_node n) {
+    if (!n) return {};
+    if (*n.value()) return n.value();  // embedded first text (parse_embed_pcdata)
+    pugi::xml_node k = n.first_child();
+    if (k.type() == pugi::node_pcdata || k.type() == pugi::node_cdata) return k.value();
+    return {};
+}
+
+// Every element of that local name below n, at any depth, in document order.
+template <class F>
+void alle(pugi::xml_node n, std::string_view naam, F&& f) {
+    pugi::xml_node k = n.first_child();
+    while (k) {
+        if (is(k, naam)) f(k);
+        if (k.first_child()) {
+            k = k.first_child();
+            continue;
+        }
+        while (k && k != n && !k.next_sibling()) k = k.parent();
+        if (!k || k == n) break;
+        k = k.next_sibling();
+    }
+}
+
+pugi::xml_node eerste(pugi::xml_node n, std::string_view naam) {
+    pugi::xml_node k = n.first_child();
+    while (k) {
+        if (is(k, naam)) return k;
+        if (k.first_child()) {
+            k = k.first_child();
+            continue;
+        }
+        while (k && k != n && !k.next_sibling()) k = k.parent();
+        if (!k || k == n) break;
+        k = k.next_sibling();
+    }
+    return {};
+}
+
+std::string_view trim(std::string_view s) { return witruimte_bijknippen(s); }
+
+// ASCII digits with at most one leading "+".
+template <class T>
+std::optional<T> zonder_teken(std::string_view s) {
+    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+    if (s.empty() || s[0] < '0' || s[0] > '9') return std::nullopt;
+    T v{};
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+std::optional<double> getal(std::string_view s) {
+    if (s.size() >= 2 && s[0] == '+' && s[1] != '-' && s[1] != '+') s.remove_prefix(1);
+    if (s.empty()) return std::nullopt;
+    double v;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+    if (r.ptr != s.data() + s.size()) return std::nullopt;
+    if (r.ec == std::errc::result_out_of_range) {
+        // Beyond the double range: an overflow is infinite (left out), an underflow is zero.
+        const auto e = s.find_first_of("eE");
+        if (e != std::string_view::npos && e + 1 < s.size() && s[e + 1] == '-') return 0.0;
+        return HUGE_VAL;
+    }
+    if (r.ec != std::errc()) return std::nullopt;
+    return v;
+}
+
+// "%Y-%m-%d" of days since 1970-01-01.
+std::string datum_tekst(std::int64_t z) {
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+    return fmt::format("{:04}-{:02}-{:02}", y + (m <= 2), m, d);
+}
+
+}  // namespace
+
+std::string geen_excel_melding() { return std::string(tekst(GEEN_EXCEL)); }
+
+std::optional<std::string> excel_datum(double x) {
+    if (!(x >= 1 && x < 2958466)) return std::nullopt;
+    const double d = std::floor(x);
+    const std::int64_t dag = static_cast<std::int64_t>(d);
+    // Excel's day 60 is 29 February 1900, which did not exist; it reads as 1 March.
+    const std::int64_t sinds_1970 = (dag >= 61 ? dag : dag + 1) - 25569;
+    std::string s = datum_tekst(sinds_1970);
+    const long m = std::lround((x - d) * 1440.0);
+    if (m >= 1 && m <= 1439) s += fmt::format(" {:02}:{:02}", m / 60, m % 60);
+    return s;
+}
+
+bool is_datumformaat(std::uint32_t id, const Getalformaten& eigen) {
+    if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58))
+        return true;
+    auto it = eigen.find(id);
+    if (it == eigen.end()) return false;
+    bool quotes = false, haken = false;
+    char vorige = ' ';
+    for (char c : it->second) {
+        if (c == '"') {
+            quotes = !quotes;
+        } else if (c == '[' && !quotes) {
+            haken = true;
+        } else if (c == ']' && !quotes) {
+            haken = false;
+        } else if (!quotes && !haken && vorige != '\\' &&
+                   std::string_view("dmyhsDMYHS").find(c) != std::string_view::npos) {
+            return true;
+        }
+        vorige = c;
+    }
+    return false;
+}
+
+Uitkomst<std::unique_ptr<XmlDeel>> xml_deel_lezen(std::string bytes) {
+    if (!is_utf8(bytes)) return fout(geen_excel_melding());
+    std::size_t bom = 0;
+    while (bytes.compare(bom, 3, "\xEF\xBB\xBF") == 0) bom += 3;
+    if (bom) bytes.erase(0, bom);
+    auto deel = std::make_unique<XmlDeel>();
+    deel->tekst = std::move(bytes);
+    const unsigned opties =
+        pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_doctype | pugi::parse_embed_pcdata;
+    pugi::xml_parse_result r =
+        deel->doc.load_buffer_inplace(deel->tekst.data(), deel->tekst.size(), opties, pugi::encoding_utf8);
+    if (!r) return fout(std::string("Excel: ") + r.description());
+    for (pugi::xml_node k : deel->doc.children()) {
+        // The internal subset of a document type is where entities are declared; such a part
+        // is refused instead of being half-understood.
+        if (k.type() == pugi::node_doctype && std::strchr(k.value(), '['))
+            return fout("Excel: document type with declarations");
+    }
+    return deel;
+}
+
+std::string tekstdelen_samenvoegen(pugi::xml_node element) {
+    std::string uit;
+    // Walk the subtree; skip whatever lies inside an rPh (phonetic run).
+    pugi::xml_node k = element.first_child();
+    while (k) {
+        bool afdalen = true;
+        if (k.type() == pugi::node_element) {
+            const std::string_view l = lokaal(k.name());
+            if (l == "rPh") {
+                afdalen = false;
+            } else if (l == "t") {
+                uit += tekst_van(k);
+                afdalen = false;  // a t holds text, not further runs
+            }
+        }
+        if (afdalen && k.first_child()) {
+            k = k.first_child();
+            continue;
+        }
+        while (k && k != element && !k.next_sibling()) k = k.parent();
+        if (!k || k == element) break;
+        k = k.next_sibling();
+    }
+    return uit;
+}
+
+namespace {
+
+struct Werkboek {
+    std::vector<std::string> gedeeld;
+    std::vector<bool> datumstijl;
+};
+
+std::optional<Json> celwaarde(pugi::xml_node c, const Werkboek& wb) {
+    const pugi::xml_attribute ta = attr(c, "t");
+    const std::string_view soort = ta ? std::string_view(ta.value()) : std::string_view("n");
+    const std::string_view ruw = tekst_van(kind(c, "v"));
+    if (soort == "s") {
+        auto i = zonder_teken<std::uint64_t>(trim(ruw));
+        if (!i || *i >= wb.gedeeld.size() || wb.gedeeld[*i].empty()) return std::nullopt;
+        return Json(wb.gedeeld[*i]);
+    }
+    if (soort == "str") {
+        if (ruw.empty()) return std::nullopt;
+        return Json(std::string(ruw));
+    }
+    if (soort == "inlineStr") {
+        pugi::xml_node is_ = kind(c, "is");
+        if (!is_) return std::nullopt;
+        std::string s = tekstdelen_samenvoegen(is_);
+        if (s.empty()) return std::nullopt;
+        return Json(std::move(s));
+    }
+    if (soort == "b") return Json(trim(ruw) == "1");
+    if (soort == "d") {
+        if (ruw.empty()) return std::nullopt;
+        return Json(tekens_afkappen(ruw, 10));
+    }
+    if (soort == "e") return std::nullopt;
+    auto x = getal(trim(ruw));
+    if (!x) {
+        if (ruw.empty()) return std::nullopt;
+        return Json(std::string(ruw));
+    }
+    const std::uint64_t stijl = zonder_teken<std::uint64_t>(attr(c, "s").value()).value_or(0);
+    if (stijl < wb.datumstijl.size() && wb.datumstijl[stijl]) {
+        if (auto d = excel_datum(*x)) return Json(std::move(*d));
+    }
+    if (std::fabs(*x) < 9e15 && *x == std::floor(*x)) return Json(static_cast<std::int64_t>(*x));
+    if (std::isfinite(*x)) return Json(*x);
+    return std::nullopt;
+}
+
+// Column of a reference such as "B7" (0-based); nothing when it starts with no letter.
+std::optional<std::uint64_t> kolom_van(std::string_view r) {
+    if (r.empty() || !std::isalpha(static_cast<unsigned char>(r[0]))) return std::nullopt;
+    std::uint64_t k = 0;
+    for (char c : r) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 'a' && u <= 'z')
+            k = k * 26 + (u - 'a' + 1);
+        else if (u >= 'A' && u <= 'Z')
+            k = k * 26 + (u - 'A' + 1);
+        else
+            break;
+        if (k > 1'000'000) k = 1'000'000;  // far past the limit; keeps the sum from overflowing
+    }
+    return k - 1;
+}
+
+void blad_lezen(pugi::xml_node sheetdata, const Werkboek& wb, XlsxBlad& blad) {
+    for (pugi::xml_node row : sheetdata.children()) {
+        if (!is(row, "row")) continue;
+        std::uint64_t index;
+        if (auto r = zonder_teken<std::uint64_t>(attr(row, "r").value()))
+            index = *r == 0 ? 0 : *r - 1;
+        else
+            index = blad.rijen.size();
+        if (index >= XLSX_MAX_RIJEN) {
+            blad.afgekapt = true;
+            break;
+        }
+        if (blad.rijen.size() <= index) blad.rijen.resize(index + 1);
+        Json::array_t& cellen = blad.rijen[index];
+        std::uint64_t loper = 0;
+        for (pugi::xml_node c : row.children()) {
+            if (!is(c, "c")) continue;
+            const std::uint64_t kol = kolom_van(attr(c, "r").value()).value_or(loper);
+            loper = kol + 1;
+            if (kol >= XLSX_MAX_KOLOMMEN) {
+                blad.afgekapt = true;
+                continue;
+            }
+            auto v = celwaarde(c, wb);
+            if (!v) continue;
+            if (cellen.size() <= kol) cellen.resize(kol + 1);
+            cellen[kol] = std::move(*v);
+        }
+    }
+    while (!blad.rijen.empty() &&
+           std::all_of(blad.rijen.back().begin(), blad.rijen.back().end(), [](const Json& j) { return j.is_null(); }))
+        blad.rijen.pop_back();
+}
+
+Uitkomst<std::vector<XlsxBlad>> pakket_lezen(Pakket& pakket) {
+    auto neem = [&](const std::string& naam) -> std::optional<std::string> {
+        auto it = pakket.find(naam);
+        if (it == pakket.end()) return std::nullopt;
+        std::string s = std::move(it->second);
+        pakket.erase(it);
+        return s;
+    };
+    auto wb_deel = xml_deel_lezen(*neem("xl/workbook.xml"));
+    if (!wb_deel) return std::unexpected(wb_deel.error());
+
+    std::unordered_map<std::string, std::string> relaties;
+    if (auto s = neem("xl/_rels/workbook.xml.rels")) {
+        auto d = xml_deel_lezen(std::move(*s));
+        if (!d) return std::unexpected(d.error());
+        alle((*d)->doc, "Relationship", [&](pugi::xml_node r) {
+            pugi::xml_attribute id = attr(r, "Id"), doel = attr(r, "Target");
+            if (id && doel) relaties.insert_or_assign(id.value(), doel.value());
+        });
+    }
+
+    Werkboek wb;
+    if (auto s = neem("xl/sharedStrings.xml")) {
+        auto d = xml_deel_lezen(std::move(*s));
+        if (!d) return std::unexpected(d.error());
+        for (pugi::xml_node si : (*d)->doc.document_element().children())
+            if (is(si, "si")) wb.gedeeld.push_back(tekstdelen_samenvoegen(si));
+    }
+    if (auto s = neem("xl/styles.xml")) {
+        auto d = xml_deel_lezen(std::move(*s));
+        if (!d) return std::unexpected(d.error());
+        Getalformaten eigen;
+        alle((*d)->doc, "numFmt", [&](pugi::xml_node f) {
+            auto id = zonder_teken<std::uint32_t>(attr(f, "numFmtId").value());
+            pugi::xml_attribute code = attr(f, "formatCode");
+            if (id && code) eigen.insert_or_assign(*id, code.value());
+        });
+        if (pugi::xml_node xfs = eerste((*d)->doc, "cellXfs"))
+            for (pugi::xml_node xf : xfs.children())
+                if (is(xf, "xf"))
+                    wb.datumstijl.push_back(
+                        is_datumformaat(zonder_teken<std::uint32_t>(attr(xf, "numFmtId").value()).value_or(0), eigen));
+    }
+
+    std::vector<XlsxBlad> bladen;
+    std::vector<pugi::xml_node> kandidaten;
+    alle((*wb_deel)->doc, "sheet", [&](pugi::xml_node s) { kandidaten.push_back(s); });
+    for (std::size_t i = 0; i < kandidaten.size(); ++i) {
+        pugi::xml_node s = kandidaten[i];
+        std::string doel;
+        if (auto it = relaties.find(attr(s, "id").value()); it != relaties.end())
+            doel = it->second;
+        else
+            doel = fmt::format("worksheets/sheet{}.xml", i + 1);
+        const std::string deel = doel.starts_with('/') ? doel.substr(1) : "xl/" + doel;
+        auto inhoud = neem(deel);
+        if (!inhoud) continue;
+        auto d = xml_deel_lezen(std::move(*inhoud));
+        if (!d) return std::unexpected(d.error());
+        XlsxBlad blad;
+        blad.naam = attr(s, "name").value();
+        if (pugi::xml_node sd = eerste((*d)->doc, "sheetData")) blad_lezen(sd, wb, blad);
+        bladen.push_back(std::move(blad));
+    }
+    if (bladen.empty()) return fout(std::string(tekst(GEEN_BLADEN)));
+    return bladen;
+}
+
+}  // namespace
+
+Uitkomst<std::vector<XlsxBlad>> xlsx_lezen(std::string_view f) {
+    if (f.size() < 4) return fout(geen_excel_melding());
+    if (f.size() < 22 || f.substr(0, 2) != "PK") {
+        if (f.substr(0, 4) == "\xD0\xCF\x11\xE0") return fout(std::string(tekst(OUD_EXCEL)));
+        return fout(geen_excel_melding());
+    }
+    auto pakket = zip_lezen(f);
+    if (!pakket) return fout(geen_excel_melding());
+    return pakket_lezen(*pakket);
+}
+
+}  // namespace vz

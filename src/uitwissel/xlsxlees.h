@@ -1,0 +1,70 @@
+// The workbook reader: an .xlsx (or .xlsm) file's bytes to sheets of JSON cells.
+//
+// An .xlsx file is a zip package of XML parts. The reader finds the zip's end record (at
+// most 65,535 comment bytes before the end), walks the central directory and keeps only
+// the .xml and .rels entries, inflating deflated ones with zlib. Every size and offset is
+// checked against the file before it is used, no buffer is reserved beyond what the
+// compressed data can justify, and inflating stops past 256 MiB for one part or 1 GiB for
+// the whole package, so a small zip bomb is a refused file rather than a dead process.
+// Anything wrong with the package is "no Excel file"; a file starting D0 CF 11 E0 (the
+// compound-document signature of the old .xls format) gets its own message.
+//
+// From the parts it reads the workbook's sheet list, the workbook relationships (sheet id
+// to worksheet part), the shared strings (their visible text: runs joined, phonetic guides
+// left out), and from the styles only which cell formats show a date or a time. Elements
+// and attributes are matched by local name, so the transitional and strict namespaces both
+// work. XML is parsed with pugixml; a document type with declarations is refused like a
+// parse fault and never processed.
+//
+// Cells become JSON: shared, inline and formula strings as text, booleans, whole numbers
+// below 9e15 as integers, other finite numbers as floats, date-styled numbers as
+// "YYYY-MM-DD" or "YYYY-MM-DD HH:MM" texts, type "d" cells as their date part. Errors and
+// empty values leave the cell out. Per sheet at most 50,000 rows and 200 columns (A..GR)
+// are kept; the rest sets `afgekapt`. Formulas, merges, hidden state, comments and pictures
+// are not read. Messages are in the calling thread's language.
+//
+// A pure function of its input: no state, safe from any thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "kern/uitkomst.h"
+
+namespace vz {
+
+struct XlsxBlad {
+    std::string naam;
+    std::vector<Json::array_t> rijen;  // row k is spreadsheet row k+1; never ends in an empty row
+    bool afgekapt = false;
+};
+
+inline constexpr std::size_t XLSX_MAX_RIJEN = 50'000, XLSX_MAX_KOLOMMEN = 200;
+
+Uitkomst<std::vector<XlsxBlad>> xlsx_lezen(std::string_view bestand);
+
+// A day number to "%Y-%m-%d" or "%Y-%m-%d %H:%M"; nothing below 1 or from 2,958,466 on.
+// Day 60 (Excel's 29 February 1900) reads as 1900-03-01; days 1 to 59 are 1900-01-01 to
+// 1900-02-28.
+std::optional<std::string> excel_datum(double x);
+
+using Getalformaten = std::unordered_map<std::uint32_t, std::string>;
+bool is_datumformaat(std::uint32_t id, const Getalformaten& eigen);
+
+// One parsed part; the document points into `tekst`, so both live together.
+struct XmlDeel {
+    std::string tekst;
+    pugi::xml_document doc;
+};
+Uitkomst<std::unique_ptr<XmlDeel>> xml_deel_lezen(std::string bytes);
+std::string tekstdelen_samenvoegen(pugi::xml_node element);
+std::string geen_excel_melding();
+
+}  // namespace vz

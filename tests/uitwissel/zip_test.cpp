@@ -1,0 +1,209 @@
+// The zip writer, checked byte by byte and by real readers (Python's zipfile, Info-ZIP).
+#include "uitwissel/zip.h"
+
+#include <zlib.h>
+
+#include <gtest/gtest.h>
+
+#include "hulp.h"
+
+using namespace vz;
+using namespace vzt;
+
+namespace {
+
+std::uint32_t le32(std::string_view b, std::size_t p) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[p + i]);
+    return v;
+}
+std::uint16_t le16(std::string_view b, std::size_t p) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[p]) | (static_cast<unsigned char>(b[p + 1]) << 8));
+}
+std::uint64_t le64(std::string_view b, std::size_t p) { return le32(b, p) | (std::uint64_t{le32(b, p + 4)} << 32); }
+
+}  // namespace
+
+TEST(ZipSchrijven, EmptyListIsTheEndRecordAlone) {
+    auto z = zip_schrijven({});
+    ASSERT_TRUE(z.has_value());
+    EXPECT_EQ(*z, std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+}
+
+TEST(ZipSchrijven, FixedHeaderFieldsAndEmptyEntry) {
+    const std::vector<ZipItem> items = {{"leeg", ""}, {"a/b.txt", "hallo"}};
+    auto z = zip_schrijven(items);
+    ASSERT_TRUE(z.has_value());
+    const std::string& s = *z;
+    EXPECT_EQ(le32(s, 0), 0x04034b50u);
+    EXPECT_EQ(le16(s, 4), 20);
+    EXPECT_EQ(le16(s, 6), 0);
+    EXPECT_EQ(le16(s, 8), 8);
+    EXPECT_EQ(le16(s, 10), 0);
+    EXPECT_EQ(le16(s, 12), 0x5021);
+    EXPECT_EQ(le32(s, 14), 0u);  // CRC-32 of nothing
+    EXPECT_EQ(le32(s, 22), 0u);
+    EXPECT_EQ(le16(s, 28), 0);
+    EXPECT_EQ(s.substr(34, 2), std::string("\x03\x00", 2));  // one empty final block
+    EXPECT_EQ(le32(s, 18), 2u);
+    const std::size_t eind = s.size() - 22;
+    EXPECT_EQ(le32(s, eind), 0x06054b50u);
+    EXPECT_EQ(le16(s, eind + 8), 2);
+    EXPECT_EQ(le16(s, eind + 10), 2);
+    EXPECT_EQ(le32(s, eind + 16) + le32(s, eind + 12), eind);
+    const std::size_t cd = le32(s, eind + 16);
+    EXPECT_EQ(le32(s, cd), 0x02014b50u);
+    EXPECT_EQ(le16(s, cd + 4), 20);
+    EXPECT_EQ(le16(s, cd + 6), 20);
+    EXPECT_EQ(le16(s, cd + 30), 0);
+    EXPECT_EQ(le32(s, cd + 38), 0u);
+}
+
+TEST(ZipSchrijven, SameInputSameBytesHoweverTheDataIsCut) {
+    std::string data;
+    for (int i = 0; i < 200000; ++i) data += std::to_string(i * 7919 % 1000) + ",";
+    const std::vector<ZipItem> items = {{"x.csv", data}, {"y", "kort"}};
+    auto a = zip_schrijven(items), b = zip_schrijven(items);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(*a, *b);
+    ZipSchrijver z;
+    ASSERT_TRUE(z.begin("x.csv"));
+    for (std::size_t i = 0; i < data.size(); i += 777) ASSERT_TRUE(z.schrijf(std::string_view(data).substr(i, 777)));
+    ASSERT_TRUE(z.begin("y"));
+    ASSERT_TRUE(z.schrijf("ko"));
+    ASSERT_TRUE(z.schrijf("rt"));
+    auto c = z.afsluiten();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(*a, *c);
+}
+
+TEST(ZipSchrijven, RealReadersExtractEveryEntryInOrder) {
+    std::string groot;
+    for (int i = 0; i < 50000; ++i) groot += "regel " + std::to_string(i) + "\n";
+    std::string binair;
+    for (int i = 0; i < 70000; ++i) binair += static_cast<char>((i * 2654435761u) >> 24);
+    const std::vector<ZipItem> items = {
+        {"[Content_Types].xml", "<x/>"}, {"leeg", ""}, {"map/groot.txt", groot}, {"binair.bin", binair}};
+    auto z = zip_schrijven(items);
+    ASSERT_TRUE(z);
+    TijdelijkeMap m;
+    schrijf(m / "a.zip", *z);
+    int rc = -1;
+    const std::string t = uitvoeren("unzip -t " + q(m / "a.zip") + " 2>&1", &rc);
+    EXPECT_EQ(rc, 0) << t;
+    EXPECT_NE(t.find("No errors detected"), std::string::npos) << t;
+    const std::string zi = uitvoeren("zipinfo -v " + q(m / "a.zip"));
+    EXPECT_NE(zi.find("minimum software version required to extract:   2.0"), std::string::npos) << zi;
+    EXPECT_NE(zi.find("2020 Jan 1 00:00:00"), std::string::npos) << zi;
+    EXPECT_EQ(zi.find("extended local header:                          yes"), std::string::npos);
+
+    const std::string py = R"PY(
+import sys, zipfile, zlib
+z = zipfile.ZipFile(sys.argv[1])
+assert z.testzip() is None
+for i in z.infolist():
+    d = z.read(i)
+    assert zlib.crc32(d) == i.CRC
+    print(i.filename, i.file_size, i.create_version, i.extract_version, i.flag_bits, i.compress_type, i.date_time, len(i.extra))
+)PY";
+    const std::string arg = q(m / "a.zip");
+    const std::string uit = python(py, arg);
+    std::string verwacht;
+    for (const auto& it : items) {
+        verwacht += it.naam + " " + std::to_string(it.data.size()) + " 20 20 0 8 (2020, 1, 1, 0, 0, 0) 0\n";
+    }
+    EXPECT_EQ(uit, verwacht);
+}
+
+TEST(ZipSchrijven, Zip64OnlyPastTheLimits) {
+    using namespace zipdetail;
+    // Below the limits: classic records, no extra fields.
+    EXPECT_EQ(lokale_kop("n", 1, 0xFFFFFFFE, 0xFFFFFFFE).size(), 31u);
+    EXPECT_EQ(centrale_kop("n", 1, 5, 0xFFFFFFFE, 0xFFFFFFFE).size(), 47u);
+    EXPECT_EQ(eind(65534, 0xFFFFFFFE, 0xFFFFFFFE).size(), 22u);
+
+    // A local header with one size past 4 GiB carries both sizes in its zip64 field.
+    const std::string l = lokale_kop("n", 7, 100, 0x100000000);
+    ASSERT_EQ(l.size(), 31u + 20);
+    EXPECT_EQ(le16(l, 4), 45);
+    EXPECT_EQ(le32(l, 18), 0xFFFFFFFFu);
+    EXPECT_EQ(le32(l, 22), 0xFFFFFFFFu);
+    EXPECT_EQ(le16(l, 28), 20);
+    EXPECT_EQ(le16(l, 31), 1);
+    EXPECT_EQ(le16(l, 33), 16);
+    EXPECT_EQ(le64(l, 35), 0x100000000u);
+    EXPECT_EQ(le64(l, 43), 100u);
+
+    // The central header carries only what overflowed: here the offset alone.
+    const std::string c = centrale_kop("n", 7, 100, 200, 0x123456789);
+    ASSERT_EQ(c.size(), 47u + 12);
+    EXPECT_EQ(le16(c, 6), 45);
+    EXPECT_EQ(le32(c, 20), 100u);
+    EXPECT_EQ(le32(c, 24), 200u);
+    EXPECT_EQ(le32(c, 42), 0xFFFFFFFFu);
+    EXPECT_EQ(le16(c, 30), 12);
+    EXPECT_EQ(le16(c, 47), 1);
+    EXPECT_EQ(le16(c, 49), 8);
+    EXPECT_EQ(le64(c, 51), 0x123456789u);
+
+    const std::string e = eind(3, 100, 0x100000000);
+    ASSERT_EQ(e.size(), 56u + 20 + 22);
+    EXPECT_EQ(le32(e, 0), 0x06064b50u);
+    EXPECT_EQ(le64(e, 48), 0x100000000u);
+    EXPECT_EQ(le32(e, 56), 0x07064b50u);
+    EXPECT_EQ(le64(e, 64), 0x100000000u + 100);
+    EXPECT_EQ(le32(e, 76), 0x06054b50u);
+    EXPECT_EQ(le16(e, 76 + 10), 3);
+    EXPECT_EQ(le32(e, 76 + 16), 0xFFFFFFFFu);
+}
+
+TEST(ZipSchrijven, MoreThan65535EntriesAreReadBackWhole) {
+    std::vector<std::string> namen;
+    for (int i = 0; i < 70000; ++i) namen.push_back("m/" + std::to_string(i));
+    std::vector<ZipItem> items;
+    for (const auto& n : namen) items.push_back({n, n});
+    auto z = zip_schrijven(items);
+    ASSERT_TRUE(z);
+    TijdelijkeMap m;
+    schrijf(m / "veel.zip", *z);
+    const std::string py = R"PY(
+import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+l = z.infolist()
+assert z.testzip() is None
+assert all(i.filename == 'm/%d' % k and z.read(i) == i.filename.encode() for k, i in enumerate(l))
+print(len(l))
+)PY";
+    const std::string arg = q(m / "veel.zip");
+    EXPECT_EQ(python(py, arg), "70000\n");
+    int rc = -1;
+    const std::string t = uitvoeren("unzip -tqq " + q(m / "veel.zip") + " 2>&1", &rc);
+    EXPECT_EQ(rc, 0) << t.substr(0, 500);
+}
+
+TEST(ZipSchrijven, AnEntryPast4GiBGetsItsZip64Field) {
+    // 4 GiB and a little of zeros, handed over in pieces; the archive stays a few MiB.
+    const std::string nul(1 << 24, '\0');
+    ZipSchrijver z;
+    ASSERT_TRUE(z.begin("voor.txt"));
+    ASSERT_TRUE(z.schrijf("eerst"));
+    ASSERT_TRUE(z.begin("groot.bin"));
+    const std::uint64_t stukken = 257;  // 257 x 16 MiB = 4 GiB + 16 MiB
+    for (std::uint64_t i = 0; i < stukken; ++i) ASSERT_TRUE(z.schrijf(nul));
+    ASSERT_TRUE(z.begin("na.txt"));
+    ASSERT_TRUE(z.schrijf("daarna"));
+    auto a = z.afsluiten();
+    ASSERT_TRUE(a);
+    TijdelijkeMap m;
+    schrijf(m / "groot.zip", *a);
+    const std::string py = R"PY(
+import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+print([(i.filename, i.file_size, i.extract_version) for i in z.infolist()])
+print(z.read('voor.txt'), z.read('na.txt'))
+)PY";
+    const std::string arg = q(m / "groot.zip");
+    EXPECT_EQ(python(py, arg),
+              "[('voor.txt', 5, 20), ('groot.bin', " + std::to_string(stukken << 24) +
+                  ", 45), ('na.txt', 6, 20)]\nb'eerst' b'daarna'\n");
+}
