@@ -1,6 +1,9 @@
 #include "kern/taal.h"
 
 #include <atomic>
+#include <optional>
+
+#include "kern/tekst.h"
 
 namespace vz {
 
@@ -64,6 +67,84 @@ std::string tekst_format(const Drietal& d, const Invullingen& paren) {
 
 std::string tekst_in_taal(Taal t, const Drietal& d) {
     return met_taal(t, [&] { return std::string(tekst(d)); });
+}
+
+}  // namespace vz
+
+// ---------------------------------------------------------------- long dates and language names
+
+namespace vz {
+
+namespace {
+
+// An unsigned decimal number, a leading "+" allowed.
+std::optional<unsigned> onbepaald_getal(std::string_view t) {
+    if (!t.empty() && t[0] == '+') t.remove_prefix(1);
+    if (t.empty()) return std::nullopt;
+    unsigned v = 0;
+    for (char c : t) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + static_cast<unsigned>(c - '0');
+    }
+    return v;
+}
+
+bool vervolgbyte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+constexpr Drietal kMaanden[12] = {
+    {"januari", "January", "Januar"},  {"februari", "February", "Februar"},   {"maart", "March", "März"},
+    {"april", "April", "April"},       {"mei", "May", "Mai"},                 {"juni", "June", "Juni"},
+    {"juli", "July", "Juli"},          {"augustus", "August", "August"},      {"september", "September", "September"},
+    {"oktober", "October", "Oktober"}, {"november", "November", "November"}, {"december", "December", "Dezember"},
+};
+
+struct Taalnaam {
+    std::string_view sleutel;
+    Drietal naam;
+};
+constexpr Taalnaam kTaalnamen[] = {
+    {"nederlands", {"Nederlands", "Dutch", "Niederländisch"}},
+    {"engels", {"Engels", "English", "Englisch"}},
+    {"duits", {"Duits", "German", "Deutsch"}},
+    {"frans", {"Frans", "French", "Französisch"}},
+    {"spaans", {"Spaans", "Spanish", "Spanisch"}},
+    {"italiaans", {"Italiaans", "Italian", "Italienisch"}},
+    {"papiamentu", {"Papiaments", "Papiamento", "Papiamentu"}},
+    {"papiaments", {"Papiaments", "Papiamento", "Papiamentu"}},
+};
+
+}  // namespace
+
+std::string datum_lang(std::string_view datum) {
+    // The date is the first ten bytes; what follows (a time) is ignored, but byte ten must
+    // start a character, and so must the year's end.
+    if (datum.size() < 10) return {};
+    if (datum.size() > 10 && vervolgbyte(datum[10])) return {};
+    if (vervolgbyte(datum[4])) return {};
+    auto maand = onbepaald_getal(datum.substr(5, 2));
+    auto dag = onbepaald_getal(datum.substr(8, 2));
+    if (!maand || !dag || *maand < 1 || *maand > 12) return {};
+    std::string_view jaar = datum.substr(0, 4);
+    std::string_view naam = tekst(kMaanden[*maand - 1]);
+    std::string uit = std::to_string(*dag);
+    uit += huidige_taal() == DE ? ". " : " ";
+    uit += naam;
+    uit += ' ';
+    uit += jaar;
+    return uit;
+}
+
+std::string taalnaam(std::string_view sleutel) {
+    std::string_view kaal = witruimte_bijknippen(sleutel);
+    std::string klein = kleine_letters(kaal);
+    for (const auto& t : kTaalnamen)
+        if (t.sleutel == klein) return std::string(tekst(t.naam));
+    constexpr std::string_view extra = "Extra taal ";
+    if (kaal.size() > extra.size() && kaal.starts_with(extra)) {
+        static constexpr Drietal d{"Extra taal {n}", "Extra language {n}", "Zusatzsprache {n}"};
+        return tekst_format(d, {{"n", std::string(kaal.substr(extra.size()))}});
+    }
+    return std::string(kaal);
 }
 
 }  // namespace vz

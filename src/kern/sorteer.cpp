@@ -1,0 +1,187 @@
+#include "kern/sorteer.h"
+
+#include <cmath>
+#include <map>
+
+#include "kern/tekst.h"
+
+namespace vz {
+
+namespace {
+
+bool ascii_cijfer(char32_t c) { return c >= '0' && c <= '9'; }
+
+std::vector<char32_t> tekens(std::string_view s) {
+    std::vector<char32_t> uit;
+    uit.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) uit.push_back(utf8_volgende(s, i));
+    return uit;
+}
+
+// Code points of the lower-cased text; the common all-ASCII case skips the tables.
+std::vector<char32_t> klein(std::string_view s) {
+    bool ascii = std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) {
+        std::vector<char32_t> uit(s.size());
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            char c = s[i];
+            uit[i] = static_cast<char32_t>((c >= 'A' && c <= 'Z') ? c + 32 : c);
+        }
+        return uit;
+    }
+    return tekens(kleine_letters(s));
+}
+
+}  // namespace
+
+std::weak_ordering natuurlijk_vergelijken(std::string_view a_tekst, std::string_view b_tekst) {
+    const std::vector<char32_t> a = klein(a_tekst), b = klein(b_tekst);
+    std::size_t i = 0, j = 0;
+    for (;;) {
+        if (j >= b.size()) return i >= a.size() ? std::weak_ordering::equivalent : std::weak_ordering::greater;
+        if (i >= a.size()) return std::weak_ordering::less;
+        char32_t x = a[i], y = b[j];
+        if (!ascii_cijfer(x) || !ascii_cijfer(y)) {
+            if (x != y) return x < y ? std::weak_ordering::less : std::weak_ordering::greater;
+            ++i;
+            ++j;
+            continue;
+        }
+        // Both at a run of digits: compare the runs as numbers, without converting them.
+        std::size_t ie = i, je = j;
+        while (ie < a.size() && ascii_cijfer(a[ie])) ++ie;
+        while (je < b.size() && ascii_cijfer(b[je])) ++je;
+        std::size_t ia = i, jb = j;
+        while (ia < ie && a[ia] == '0') ++ia;
+        while (jb < je && b[jb] == '0') ++jb;
+        std::size_t la = ie - ia, lb = je - jb;
+        if (la != lb) return la < lb ? std::weak_ordering::less : std::weak_ordering::greater;
+        for (; ia < ie; ++ia, ++jb)
+            if (a[ia] != b[jb]) return a[ia] < b[jb] ? std::weak_ordering::less : std::weak_ordering::greater;
+        i = ie;
+        j = je;
+    }
+}
+
+std::strong_ordering byte_vergelijken(std::string_view a, std::string_view b) {
+    int c = a.compare(b);  // char_traits<char> compares as unsigned bytes
+    return c < 0 ? std::strong_ordering::less : c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
+}
+
+std::weak_ordering reeel_gewoon_vergelijken(double a, double b) {
+    if (a < b) return std::weak_ordering::less;
+    if (a > b) return std::weak_ordering::greater;
+    return std::weak_ordering::equivalent;  // equal, or not comparable (not a number)
+}
+
+std::strong_ordering reeel_totaal_vergelijken(double a, double b) { return std::strong_order(a, b); }
+
+int soort_rang(std::string_view soort) {
+    if (soort == "factuur") return 0;
+    if (soort == "credit") return 1;
+    if (soort == "order") return 2;
+    return 3;
+}
+
+ReeksSortering reeks_sortering(std::string_view tekst) {
+    std::string_view t = witruimte_bijknippen(tekst);
+    if (t == "datum") return ReeksSortering::datum;
+    if (t == "klant") return ReeksSortering::klant;
+    return ReeksSortering::nummer;
+}
+
+std::weak_ordering reeks_vergelijken(const ReeksSleutel& a, const ReeksSleutel& b, ReeksSortering s) {
+    auto rang = [](const ReeksSleutel& d) { return soort_rang(d.soort); };
+    switch (s) {
+        case ReeksSortering::datum:
+            if (auto c = byte_vergelijken(a.datum, b.datum); c != 0) return c;
+            if (auto c = rang(a) <=> rang(b); c != 0) return c;
+            return natuurlijk_vergelijken(a.nummer, b.nummer);
+        case ReeksSortering::klant: {
+            auto naam = [](const ReeksSleutel& d) {
+                std::string_view n = witruimte_bijknippen(d.bedrijfsnaam);
+                return n.empty() ? witruimte_bijknippen(d.volledige_naam) : n;
+            };
+            if (auto c = natuurlijk_vergelijken(naam(a), naam(b)); c != 0) return c;
+            if (auto c = a.klant_id <=> b.klant_id; c != 0) return c;
+            if (auto c = byte_vergelijken(a.datum, b.datum); c != 0) return c;
+            if (auto c = rang(a) <=> rang(b); c != 0) return c;
+            return natuurlijk_vergelijken(a.nummer, b.nummer);
+        }
+        case ReeksSortering::nummer:
+        default:
+            if (auto c = rang(a) <=> rang(b); c != 0) return c;
+            return natuurlijk_vergelijken(a.nummer, b.nummer);
+    }
+}
+
+PakbonVolgorde pakbon_volgorde(std::int64_t instelling) {
+    if (instelling < 1 || instelling > 6) return PakbonVolgorde::volgorde;
+    return static_cast<PakbonVolgorde>(instelling);
+}
+
+std::string_view pakbon_volgorde_naam(PakbonVolgorde v) {
+    static constexpr std::string_view namen[] = {"volgorde", "omschrijving", "code", "bedrag",
+                                                 "aantal",   "eenheid",      "locatie"};
+    return namen[static_cast<int>(v)];
+}
+
+std::weak_ordering pakbon_vergelijken(const PakbonSleutel& a, const PakbonSleutel& b, PakbonVolgorde v) {
+    // Present values before missing ones; two present values by `cmp`.
+    auto aanwezig_eerst = [](std::string_view x, std::string_view y) -> std::weak_ordering {
+        if (x.empty() != y.empty()) return x.empty() ? std::weak_ordering::greater : std::weak_ordering::less;
+        if (x.empty()) return std::weak_ordering::equivalent;
+        return natuurlijk_vergelijken(x, y);
+    };
+    switch (v) {
+        case PakbonVolgorde::omschrijving: return natuurlijk_vergelijken(a.omschrijving, b.omschrijving);
+        case PakbonVolgorde::code: return aanwezig_eerst(a.code, b.code);
+        case PakbonVolgorde::bedrag: return reeel_gewoon_vergelijken(a.bedrag, b.bedrag);
+        case PakbonVolgorde::aantal: return reeel_gewoon_vergelijken(a.aantal, b.aantal);
+        case PakbonVolgorde::eenheid: return natuurlijk_vergelijken(a.eenheid, b.eenheid);
+        case PakbonVolgorde::locatie:
+            if (auto c = aanwezig_eerst(a.locatie, b.locatie); c != 0) return c;
+            return natuurlijk_vergelijken(a.code, b.code);
+        case PakbonVolgorde::volgorde:
+        default: return std::weak_ordering::equivalent;
+    }
+}
+
+std::string bank_factuursleutel(std::string_view nummer) { return kleine_letters(alleen_alfanumeriek(nummer)); }
+
+std::vector<double> btw_tarieven_ordenen(std::vector<double> tarieven) {
+    std::stable_sort(tarieven.begin(), tarieven.end(),
+                     [](double a, double b) { return reeel_totaal_vergelijken(a, b) > 0; });
+    std::vector<double> uit;
+    for (double t : tarieven) {
+        if (!uit.empty() && std::abs(uit.back() - t) < 0.00005) continue;
+        uit.push_back(t);
+    }
+    return uit;
+}
+
+std::vector<std::string> soorten_ordenen(const std::vector<std::string>& soorten_van_notities) {
+    struct Soort {
+        std::string spelling;
+        std::size_t aantal;
+    };
+    std::vector<Soort> soorten;
+    std::map<std::string, std::size_t> plek;  // lower-cased kind -> index in soorten
+    for (const auto& s : soorten_van_notities) {
+        if (s.empty()) continue;
+        auto [it, nieuw] = plek.try_emplace(kleine_letters(s), soorten.size());
+        if (nieuw)
+            soorten.push_back({s, 1});
+        else
+            ++soorten[it->second].aantal;
+    }
+    std::stable_sort(soorten.begin(), soorten.end(), [](const Soort& a, const Soort& b) {
+        if (a.aantal != b.aantal) return a.aantal > b.aantal;
+        return byte_vergelijken(a.spelling, b.spelling) < 0;
+    });
+    std::vector<std::string> uit;
+    for (std::size_t i = 0; i < soorten.size() && i < 50; ++i) uit.push_back(std::move(soorten[i].spelling));
+    return uit;
+}
+
+}  // namespace vz
