@@ -112,7 +112,8 @@ std::int64_t rij(Db& db, const std::string& tabel, Velden velden) {
     return db.laatste_id();
 }
 
-void kolom_weg(Db& db, const std::string& tabel, const std::string& kolom) {
+namespace {
+void herbouwen(Db& db, const std::string& tabel, const std::string& kolom, bool regels) {
     auto alle = kolommen(db, tabel);
     std::string defs, namen;
     for (const auto& k : alle) {
@@ -122,16 +123,20 @@ void kolom_weg(Db& db, const std::string& tabel, const std::string& kolom) {
             namen += ", ";
         }
         defs += sql_naam_quoten(k.naam) + " " + k.type;
-        if (k.niet_null) defs += " NOT NULL";
-        if (!k.standaard.empty()) defs += " DEFAULT " + k.standaard;
+        if (regels && k.niet_null) defs += " NOT NULL";
+        if (regels && !k.standaard.empty()) defs += " DEFAULT " + k.standaard;
         namen += sql_naam_quoten(k.naam);
     }
     const std::string t = sql_naam_quoten(tabel), tmp = sql_naam_quoten(tabel + "_zonder");
     zeker(db.exec("CREATE TABLE " + tmp + " (" + defs + "); INSERT INTO " + tmp + " SELECT " + namen + " FROM " + t +
                   "; DROP TABLE " + t + "; ALTER TABLE " + tmp + " RENAME TO " + t + ";"),
-          "kolom weg " + tabel + "." + kolom);
+          "herbouwen " + tabel + "." + kolom);
     db.cache_legen();
 }
+}  // namespace
+
+void kolom_weg(Db& db, const std::string& tabel, const std::string& kolom) { herbouwen(db, tabel, kolom, true); }
+void zonder_regels(Db& db, const std::string& tabel) { herbouwen(db, tabel, "", false); }
 
 void tabel_weg(Db& db, const std::string& tabel) {
     zeker(db.exec("DROP TABLE " + sql_naam_quoten(tabel)), "tabel weg " + tabel);

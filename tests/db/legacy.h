@@ -53,6 +53,9 @@ std::int64_t rij(Db& db, const std::string& tabel, Velden velden);
 // that table are left out, as an older structure may well have lacked them).
 void kolom_weg(Db& db, const std::string& tabel, const std::string& kolom);
 void tabel_weg(Db& db, const std::string& tabel);
+// Rebuilds the table with the same columns and types but without NOT NULL, defaults, keys or
+// references, as a replayed legacy dump has it, so that a test can store NULL anywhere.
+void zonder_regels(Db& db, const std::string& tabel);
 
 // Runs the customer step (version 0/1 -> 2) and then the steps up to `versie`. Aborts on failure.
 void tot_versie(Db& db, int versie);
