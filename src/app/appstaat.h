@@ -11,6 +11,7 @@
 #include <string>
 #include <variant>
 
+#include "db/openen.h"
 #include "db/staat.h"
 #include "kern/dispatcher.h"
 #include "kern/uitkomst.h"
@@ -44,10 +45,7 @@ struct RedenTekst {
     std::string tekst;  // already in the start-up language
 };
 struct RedenFout {
-    // The database could not be opened: `soort` names the kind ("NietMeer", "AlOpen" ...),
-    // `melding` renders the failure's message in the calling thread's language.
-    std::string soort;
-    std::function<std::string()> melding;
+    DatabaseOpenFout fout;  // the database could not be opened
 };
 using Reden = std::variant<RedenNietGekoppeld, RedenTekst, RedenFout>;
 

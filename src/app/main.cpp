@@ -1,8 +1,146 @@
-// Program entry. The window, the data folder and the database arrive with their own modules;
-// until then the program only says what it is.
-#include <cstdio>
+// Program entry: the takeover without a window, or the desktop program with its window.
+#include <signal.h>
+#include <unistd.h>
 
-int main() {
-    std::puts("VELDORIX ZEV V2027.1.6");
-    return 0;
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "app/opstart.h"
+#include "app/ui_bestanden.h"
+#include "kern/dispatcher.h"
+#include "platform/omgeving.h"
+#include "platform/pdf.h"
+#include "platform/route.h"
+#include "platform/venster.h"
+#include "platform/verbinding.h"
+
+using namespace vz;
+
+namespace {
+
+// The takeover of legacy data arrives with its own subsystem; until then the headless
+// mode answers that it cannot run.
+Uitkomst<Json> overname_niet_beschikbaar(const std::string&, const std::string&,
+                                         const std::function<void(const std::string&, double)>&) {
+    return fout("Gegevens overnemen kan deze versie nog niet.");
+}
+
+// Direct commands of every subsystem, registered once.
+const DirectRegister& direct_register() {
+    static const DirectRegister r = [] {
+        DirectRegister d;
+        registreer_direct_app(d);
+        return d;
+    }();
+    return r;
+}
+
+// Screen tests hand a script over a descriptor they opened for us; the answer goes back the
+// same way: {"waarde": …} or {"fout": "…"}.
+void schermtest_starten(Venster& venster) {
+    const char* fd_tekst = std::getenv("VELDORIX_SCHERMTEST_FD");
+    if (!fd_tekst) return;
+    int fd = std::atoi(fd_tekst);
+    ::unsetenv("VELDORIX_SCHERMTEST_FD");
+    if (fd < 3) return;
+    std::thread([&venster, fd] {
+        std::string bron;
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(fd, buf, sizeof buf)) > 0) bron.append(buf, static_cast<size_t>(n));
+        auto w = venster.evalueren(bron, std::chrono::seconds(60));
+        Json antwoord = w ? Json{{"waarde", *w}} : Json{{"fout", w.error()}};
+        std::string tekst = antwoord.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+        const char* p = tekst.c_str();
+        size_t over = tekst.size();
+        while (over > 0 && (n = ::write(fd, p, over)) > 0) {
+            p += n;
+            over -= static_cast<size_t>(n);
+        }
+        ::close(fd);
+    }).detach();
+}
+
+int bureaublad() {
+    instellingen_overnemen(std::cerr);
+
+    // SIGTERM and SIGINT close the window like the user would; a thread waits for them.
+    sigset_t signalen;
+    sigemptyset(&signalen);
+    sigaddset(&signalen, SIGTERM);
+    sigaddset(&signalen, SIGINT);
+    sigaddset(&signalen, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &signalen, nullptr);
+    ::signal(SIGPIPE, SIG_IGN);
+
+    auto browsermap = browsermap_bepalen();
+    if (!browsermap) {
+        std::fprintf(stderr, "fout bij starten van de app: %s\n", browsermap.error().c_str());
+        return 101;
+    }
+    const char* v = std::getenv("VELDORIX_VENSTER");
+    VensterOpties o;
+    o.verborgen = v && std::string_view(v) == "verborgen";
+    o.profielmap = *browsermap;
+    o.bestanden = ui_bestand;
+    auto venster = Venster::openen(o);
+    if (!venster) {
+        std::fprintf(stderr, "fout bij starten van de app: %s\n", venster.error().c_str());
+        return 101;
+    }
+    Venster& w = **venster;
+    std::thread([&w, signalen] {
+        int s;
+        sigwait(&signalen, &s);
+        w.sluiten();
+    }).detach();
+
+    // Until the command core's registry is linked in, an opdracht on the local database
+    // runs through the dispatcher frame with no arms: every name is unknown.
+    lokale_weg_zetten([](DatabaseStaat& db, const Aanroeper& wie, std::string_view naam, const Json& args) {
+        static const ArmRegister leeg;
+        return opdracht_uitvoeren(leeg, db, wie, naam, args);
+    });
+
+    auto staat = opstart_setup();
+    if (!staat) {
+        std::fprintf(stderr, "Failed to setup app: %s\n", staat.error().c_str());
+        return 101;
+    }
+    std::shared_ptr<AppStaat> s = *staat;
+    w.titel_zetten(venstertitel(s->modus));
+    w.bij_herstart([s] { pdf_browser_sluiten(); });
+    w.bij_invoke([&w, s](const std::string& naam, const Json& args, DirectAntwoord antwoord) {
+        if (!direct_register().uitvoeren(naam, args, s, &w, antwoord))
+            antwoord(fout("Command " + naam + " not found"));
+    });
+    gebeurtenispomp_starten(s, &w);
+    if (auto r = w.openen_op("index.html"); !r) {
+        std::fprintf(stderr, "fout bij starten van de app: %s\n", r.error().c_str());
+        return 101;
+    }
+    w.passen();
+    schermtest_starten(w);
+    w.lus();
+
+    afsluiten_afhandelen(s);
+    pdf_browser_sluiten();
+    w.sluiten();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // Background threads (event pump, cleanup) hold no data of their own: end here.
+    std::_Exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    opdrachtregel_zetten(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--importeer") == 0)
+        return importeer_zonder_venster(argv[2], argv[3], overname_niet_beschikbaar, std::cout, std::cerr);
+    return bureaublad();
 }

@@ -1,0 +1,300 @@
+// The shell's own direct commands: call, herstart, map_tonen, logo_kies, link_openen,
+// hulp_openen, nieuwe_versie, zoek_hoofd, verbinding and verbinding_modus.
+#include <curl/curl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/hulp.h"
+#include "app/opstart.h"
+#include "db/migratie.h"
+#include "kern/base64.h"
+#include "kern/kern.h"
+#include "kern/sessies.h"
+#include "kern/taal.h"
+#include "platform/bestanden.h"
+#include "platform/dialogen.h"
+#include "platform/omgeving.h"
+#include "platform/route.h"
+#include "platform/verbinding.h"
+
+namespace vz {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr Drietal MAP_BESTAAT_NIET{"De map {p} bestaat niet (meer).", "The folder {p} no longer exists.",
+                                   "Der Ordner {p} existiert nicht (mehr)."};
+constexpr Drietal GEEN_MOLLIE{"Dit is geen link van Mollie.", "This is not a Mollie link.", "Dies ist kein Mollie-Link."};
+constexpr Drietal ONBEKEND_HULP{"Onbekend hulponderwerp.", "Unknown help topic.", "Unbekanntes Hilfethema."};
+constexpr Drietal HULP_NIET_ONLINE{
+    "De hulp voor dit scherm staat nog niet online. Kom je er niet uit? Mail naar {m}.",
+    "The help for this screen is not online yet. Need help? Email {m}.",
+    "Die Hilfe für diesen Bildschirm ist noch nicht online. Brauchen Sie Hilfe? Schreiben Sie an {m}."};
+constexpr Drietal VERSIE_GEEN_VERBINDING{
+    "Kan nu niet nagaan of er een nieuwe versie is: geen verbinding met de VELDORIX-dienst. Probeer het later opnieuw.",
+    "Cannot check for a new version right now: no connection with the VELDORIX service. Please try again later.",
+    "Derzeit kann nicht geprüft werden, ob es eine neue Version gibt: keine Verbindung zum VELDORIX-Dienst. Bitte "
+    "versuchen Sie es später erneut."};
+constexpr Drietal KOPPEL_EERST{"Koppel eerst met een hoofdcomputer.", "Link with a main computer first.",
+                               "Koppeln Sie zuerst mit einem Hauptcomputer."};
+constexpr Drietal ONBEKENDE_STAND{"onbekende stand {m}", "unknown mode {m}", "unbekannter Modus {m}"};
+
+size_t opvangen(char* p, size_t grootte, size_t n, void* doel) {
+    static_cast<std::string*>(doel)->append(p, grootte * n);
+    return grootte * n;
+}
+
+// The status of a HEAD request; none when no connection could be made at all.
+std::optional<long> kop_status(const std::string& url) {
+    CURL* c = curl_easy_init();
+    if (!c) return std::nullopt;
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, 4000L);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, 8000L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    CURLcode r = curl_easy_perform(c);
+    long status = 0;
+    if (r == CURLE_OK) curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(c);
+    if (r != CURLE_OK) return std::nullopt;
+    return status;
+}
+
+bool ontbreekt(const std::string& url) {
+    auto s = kop_status(url);
+    return s && (*s == 404 || *s == 410);
+}
+
+Uitkomst<Json> versie_nagaan() {
+    std::string adres = VERSIE_DIENST;
+    if (const char* a = std::getenv("VELDORIX_API"); a && *a) adres = a;
+    CURL* c = curl_easy_init();
+    if (!c) return fout("curl");
+    std::string body = Json{{"action", "nieuwste_versie"}, {"versie", std::string(PROGRAMMA_VERSIE) + ".ZEV"}}.dump();
+    std::string antwoord;
+    curl_slist* koppen = nullptr;
+    koppen = curl_slist_append(koppen, "Content-Type: application/json");
+    koppen = curl_slist_append(koppen, "Accept: application/json");
+    curl_easy_setopt(c, CURLOPT_URL, adres.c_str());
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, koppen);
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, 5000L);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, 10000L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, opvangen);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &antwoord);
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    CURLcode r = curl_easy_perform(c);
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    curl_slist_free_all(koppen);
+    curl_easy_cleanup(c);
+    if (r != CURLE_OK) return fout(curl_easy_strerror(r));
+    if (status < 200 || status >= 300) return fout("HTTP " + std::to_string(status));
+    Json j = Json::parse(antwoord, nullptr, false);
+    if (j.is_discarded()) return fout("geen JSON");
+    return j;
+}
+
+Uitkomst<Json> openen(const std::string& url, const char* antwoord) {
+    if (auto r = url_in_browser_openen(url); !r) return fout(r.error());
+    return Json(antwoord);
+}
+
+Uitkomst<Json> hulp_openen(DirectContext& c) {
+    auto onderwerp = c.args.tekst_optie("onderwerp");
+    if (!onderwerp) return fout(onderwerp.error());
+    auto anker = c.args.tekst_optie("anker");
+    if (!anker) return fout(anker.error());
+    auto terug = c.args.tekst_optie("terug");
+    if (!terug) return fout(terug.error());
+    std::string o = onderwerp->value_or(""), a = anker->value_or(""), t = terug->value_or("");
+    if (!hulponderwerp_geldig(o) || !hulponderwerp_geldig(a) || !hulponderwerp_geldig(t))
+        return fout(std::string(tekst(ONBEKEND_HULP)));
+    if (!o.empty()) {
+        std::string pagina = hulp_basis(o);
+        if (!ontbreekt(pagina)) return openen(a.empty() ? pagina : pagina + "#" + a, "pagina");
+        if (!t.empty() && t != o) {
+            std::string terugpagina = hulp_basis(t);
+            auto s = kop_status(terugpagina);
+            if (s && *s != 404 && *s != 410) return openen(terugpagina, "terug");
+        }
+    }
+    if (ontbreekt(hulp_overzicht())) return fout(tekst_format(HULP_NIET_ONLINE, {{"m", HULP_EMAIL}}));
+    return openen(hulp_overzicht(), "overzicht");
+}
+
+Uitkomst<Json> nieuwe_versie(DirectContext& c) {
+    auto actie = c.args.tekst("actie");
+    if (!actie) return fout(actie.error());
+    if (*actie == "start") {
+        auto d = versie_nagaan();
+        return versie_antwoord(d ? *d : Json(), PROGRAMMA_VERSIE, false);
+    }
+    if (*actie == "controle") {
+        auto d = versie_nagaan();
+        if (!d) return fout(std::string(tekst(VERSIE_GEEN_VERBINDING)));
+        return versie_antwoord(*d, PROGRAMMA_VERSIE, true);
+    }
+    if (*actie == "download") {
+        if (auto r = url_in_browser_openen(DOWNLOAD_PAGINA); !r) return fout(r.error());
+        return Json();
+    }
+    return fout("Onbekende actie: " + *actie);
+}
+
+Uitkomst<Json> map_tonen(DirectContext& c) {
+    auto pad = c.args.tekst("pad");
+    if (!pad) return fout(pad.error());
+    struct stat st {};
+    bool bestaat = ::stat(pad->c_str(), &st) == 0;
+    if (bestaat && S_ISREG(st.st_mode)) {
+        if (auto r = map_tonen_in_verkenner(*pad, true); !r) return fout(r.error());
+        return Json();
+    }
+    if (bestaat && S_ISDIR(st.st_mode)) {
+        if (auto r = map_tonen_in_verkenner(*pad, false); !r) return fout(r.error());
+        return Json();
+    }
+    return fout(tekst_format(MAP_BESTAAT_NIET, {{"p", *pad}}));
+}
+
+Uitkomst<Json> logo_kies(DirectContext&) {
+    std::vector<Bestandsfilter> filters = {
+        {std::string(tekst({"Afbeeldingen", "Images", "Bilder"})), "*.png;*.jpg;*.jpeg;*.gif;*.svg;*.webp;*.bmp"},
+        filter_alle_bestanden(),
+    };
+    auto pad = bestand_kiezen(std::string(tekst({"Logo kiezen", "Choose logo", "Logo wählen"})), filters);
+    if (!pad) return Json();
+    std::ifstream in(*pad, std::ios::binary);
+    std::ostringstream s;
+    if (in) s << in.rdbuf();
+    if (!in || in.bad()) return fout(*pad + ": " + systeemfout_tekst(errno ? errno : EIO));
+    return Json{{"naam", fs::path(*pad).filename().string()}, {"data", base64_coderen(s.str())}};
+}
+
+Uitkomst<Json> link_openen(DirectContext& c) {
+    auto url = c.args.tekst("url");
+    if (!url) return fout(url.error());
+    if (!mollie_link_toegestaan(*url)) return fout(std::string(tekst(GEEN_MOLLIE)));
+    if (auto r = url_in_browser_openen(*url); !r) return fout(r.error());
+    return Json();
+}
+
+Uitkomst<Json> call(DirectContext& c) {
+    auto cmd = c.args.tekst("cmd");
+    if (!cmd) return fout(cmd.error());
+    auto args = c.args.waarde("args");
+    if (!args) return fout(args.error());
+    return opdracht_route_uitvoeren(c.staat, *cmd, *args);
+}
+
+const char* taalcode(Taal t) { return t == EN ? "en" : t == DE ? "de" : "nl"; }
+
+Uitkomst<Json> verbinding(DirectContext& c) {
+    AppStaat& s = *c.staat;
+    auto taal = c.args.tekst_optie("taal");
+    if (!taal) return fout(taal.error());
+    if (*taal) {
+        Taal t = taal_code(**taal);
+        standaard_taal_zetten(t);
+        bool veranderd = false;
+        (void)config_wijzigen(s, [&](Config& k) {
+            if (k.taal == taalcode(t)) return false;
+            k.taal = taalcode(t);
+            veranderd = true;
+            return true;
+        });
+        if (veranderd && c.toepassing) c.toepassing->titel_zetten(met_taal(t, [&] { return venstertitel(s.modus); }));
+    }
+    Config k = s.config_kopie();
+    Json uit = {{"modus", s.modus}, {"naam", s.aanroeper.naam}};
+    uit["fout"] = s.reden ? Json(geen_gegevens_reden(s.reden)) : Json();
+    uit["hoofd"] = k.hoofd ? Json{{"naam", k.hoofd->naam}, {"adres", k.hoofd->adres}} : Json();
+    if (s.db_weg) {
+        const DbWeg& w = *s.db_weg;
+        fs::path map = fs::path(w.pad).parent_path();
+        Json weg = {{"pad", w.pad}, {"map", map.empty() ? Json() : Json(map.string())},
+                    {"mapBestaat", !map.empty() && fs::is_directory(map)},
+                    {"nieuw", w.nieuw ? Json(*w.nieuw) : Json()}, {"vast", databasepad_uit_omgeving().has_value()}};
+        Json vorige;
+        std::ifstream in(fs::path(s.gegevensmap) / "database.json");
+        if (in) {
+            std::ostringstream b;
+            b << in.rdbuf();
+            Json d = Json::parse(b.str(), nullptr, false);
+            if (d.is_object() && d.contains("vorige") && d["vorige"].is_string()) {
+                std::string v = d["vorige"];
+                std::error_code ec;
+                if (fs::is_regular_file(v, ec) && v != w.pad) vorige = v;
+            }
+        }
+        weg["vorige"] = vorige;
+        uit["dbWeg"] = weg;
+    }
+    if (s.hoofd) {
+        uit["via"] = k.hoofd && k.hoofd->internet ? "internet" : "netwerk";
+        uit["relayBekend"] = k.hoofd && k.hoofd->relay.has_value();
+        std::lock_guard l(s.offline_slot);
+        uit["offline"] = s.offline_tekst.value_or("");
+    }
+    if (s.database) {
+        Json sessies = Json::array();
+        for (const auto& i : sessie_register(*s.database).sessies()) sessies.push_back(i.naar_json());
+        uit["sessies"] = sessies;
+        uit["eigenSessie"] = s.aanroeper.sessie;
+    }
+    return uit;
+}
+
+Uitkomst<Json> verbinding_modus(DirectContext& c) {
+    AppStaat& s = *c.staat;
+    auto modus = c.args.tekst("modus");
+    if (!modus) return fout(modus.error());
+    if (!(s.modus == "werkplek" && *modus == "alleen"))
+        if (auto r = rechten_eis(s, "beheer"); !r) return fout(r.error());
+    std::optional<std::string> melding;
+    auto r = config_wijzigen(s, [&](Config& k) {
+        if (*modus == "werkplek" && !k.hoofd) {
+            melding = std::string(tekst(KOPPEL_EERST));
+            return false;
+        }
+        if (*modus != "hoofd" && *modus != "alleen" && *modus != "werkplek") {
+            melding = tekst_format(ONBEKENDE_STAND, {{"m", *modus}});
+            return false;
+        }
+        k.modus = *modus;
+        return true;
+    });
+    if (melding) return fout(*melding);
+    if (!r) return fout(r.error());
+    return Json();
+}
+
+}  // namespace
+
+void registreer_direct_app(DirectRegister& r) {
+    r.voeg_toe("call", DirectSoort::Blokkerend, call, true);
+    r.voeg_toe("herstart", DirectSoort::Inline, [](DirectContext& c) -> Uitkomst<Json> {
+        if (c.toepassing) c.toepassing->herstarten();
+        return fout("herstart mislukt");
+    });
+    r.voeg_toe("map_tonen", DirectSoort::Synchroon, map_tonen);
+    r.voeg_toe("logo_kies", DirectSoort::Dialoog, logo_kies);
+    r.voeg_toe("link_openen", DirectSoort::Inline, link_openen, true);
+    r.voeg_toe("hulp_openen", DirectSoort::Blokkerend, hulp_openen, true);
+    r.voeg_toe("nieuwe_versie", DirectSoort::Blokkerend, nieuwe_versie, true);
+    r.voeg_toe("verbinding", DirectSoort::Synchroon, verbinding);
+    r.voeg_toe("verbinding_modus", DirectSoort::Synchroon, verbinding_modus);
+}
+
+}  // namespace vz

@@ -1,0 +1,236 @@
+#include "app/opstart.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
+#include <fmt/format.h>
+#include <mutex>
+
+#include "db/migratie.h"
+#include "db/openen.h"
+#include "kern/taal.h"
+#include "overname/nieuw.h"
+#include "platform/omgeving.h"
+#include "platform/tijdelijk.h"
+#include "platform/verbinding.h"
+
+namespace vz {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr Drietal NIEUWE_DB_NIET{"Kan geen nieuwe database maken ({p}): {e}", "Cannot create a new database ({p}): {e}",
+                                 "Neue Datenbank kann nicht angelegt werden ({p}): {e}"};
+
+std::mutex afsluit_slot;
+std::vector<std::function<void(const std::shared_ptr<AppStaat>&)>> afsluiters;
+
+bool bestaat(const std::string& pad) {
+    struct stat st {};
+    return ::stat(pad.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+OpstartHaken& opstart_haken() {
+    static OpstartHaken h;
+    return h;
+}
+
+Uitkomst<std::shared_ptr<AppStaat>> opstart_setup() {
+    const OpstartHaken& haken = opstart_haken();
+    (void)opruimdraad_starten();  // a cleanup that cannot start only leaves old files
+
+    auto map = gegevensmap_bepalen();
+    if (!map) return fout(map.error());
+    auto staat = std::make_shared<AppStaat>();
+    staat->gegevensmap = *map;
+    staat->config = config_lezen(*map);
+    standaard_taal_zetten(taal_code(staat->config.taal));
+    const std::string& m = staat->config.modus;
+    staat->modus = m == "werkplek" ? "werkplek" : m == "hoofd" ? "hoofd" : "alleen";
+    staat->aanroeper.sessie = sessie_id_maken();
+    staat->aanroeper.naam = gebruikersnaam_lezen();
+
+    bool eerste_start_gelukt = false;
+    if (staat->modus == "werkplek") {
+        if (!staat->config.hoofd) {
+            staat->reden = RedenNietGekoppeld{};
+        } else if (haken.verbinding_laden) {
+            auto v = haken.verbinding_laden(*staat->config.hoofd, staat->aanroeper.sessie);
+            if (v)
+                staat->hoofd = *v;
+            else
+                staat->reden = RedenTekst{v.error()};
+        } else {
+            staat->reden = RedenNietGekoppeld{};
+        }
+    } else {
+        auto dbmap = databasemap_bepalen();
+        if (!dbmap) return fout(dbmap.error());
+        auto [pad, eerste_start] = databasepad_bepalen(*map, *dbmap);
+        std::optional<std::string> nieuw_fout;
+        bool nieuw_gemaakt = false;
+        if (eerste_start && !bestaat(pad)) {
+            auto r = database_nieuw_maken(pad);
+            if (!r)
+                nieuw_fout = r.error();
+            else
+                nieuw_gemaakt = true;
+        }
+        if (bestaat(pad) && haken.terugzetten_bij_start) haken.terugzetten_bij_start(*map, pad);
+        if (nieuw_fout) {
+            std::string tekst = met_taal(standaard_taal(), [&] {
+                return tekst_format(NIEUWE_DB_NIET, {{"p", pad}, {"e", *nieuw_fout}});
+            });
+            if (haken.fout_melden) haken.fout_melden("fout bij nieuwe database", tekst);
+            staat->reden = RedenTekst{tekst};
+        } else {
+            auto db = database_openen(pad);
+            if (db) {
+                staat->database = *db;
+                eerste_start_gelukt = eerste_start;
+                (void)nieuw_gemaakt;
+            } else {
+                const DatabaseOpenFout& f = db.error();
+                using S = DatabaseOpenFout::Soort;
+                if ((f.soort == S::Maken || f.soort == S::Vergrendelen || f.soort == S::Openen ||
+                     f.soort == S::Anders) &&
+                    haken.fout_melden)
+                    haken.fout_melden("fout bij database openen", database_open_melding(f));
+                if (f.soort == S::NietMeer) {
+                    DbWeg weg{pad, std::nullopt};
+                    fs::path ouder = fs::path(pad).parent_path();
+                    std::string standaard = (fs::path(*dbmap) / "veldorix.sqlite").string();
+                    if (fs::is_directory(ouder.empty() ? fs::path(".") : ouder))
+                        weg.nieuw = pad;
+                    else if (!databasepad_uit_omgeving() && !bestaat(standaard))
+                        weg.nieuw = standaard;
+                    staat->db_weg = weg;
+                }
+                staat->reden = RedenFout{f};
+            }
+        }
+        if (staat->modus == "hoofd" && staat->database && haken.hoofdcomputer_starten) {
+            auto s = haken.hoofdcomputer_starten(staat->database, *map, staat->aanroeper.naam);
+            if (s) {
+                staat->server = *s;
+                if (haken.relay_starten) staat->relay = haken.relay_starten(staat->server, *map);
+            } else {
+                staat->reden = RedenTekst{s.error()};
+            }
+        }
+    }
+
+    if (haken.crash_map_instellen) {
+        std::string wat = staat->database ? fmt::format("structure v{} (own database)", SCHEMA_NIEUWSTE)
+                          : staat->modus == "werkplek" ? "on the main computer"
+                                                       : "not opened";
+        haken.crash_map_instellen(*map, staat->modus, wat);
+    }
+    if (eerste_start_gelukt && haken.installatie_melden) haken.installatie_melden(staat->modus);
+    if (haken.logregel) haken.logregel(fmt::format("start {} ({})", PROGRAMMA_VERSIE, staat->modus));
+    return staat;
+}
+
+void bij_afsluiten(std::function<void(const std::shared_ptr<AppStaat>&)> f) {
+    std::lock_guard l(afsluit_slot);
+    afsluiters.push_back(std::move(f));
+}
+
+void afsluiten_afhandelen(const std::shared_ptr<AppStaat>& staat) {
+    tijdelijke_mappen_legen({"afdruk", "bijlagen", "uitgaven", "algemeen", "afbeeldingen"}, std::chrono::seconds(120));
+    std::vector<std::function<void(const std::shared_ptr<AppStaat>&)>> lijst;
+    {
+        std::lock_guard l(afsluit_slot);
+        lijst = afsluiters;
+    }
+    for (auto& f : lijst) f(staat);
+}
+
+Uitkomst<std::string> browsermap_bepalen() {
+    const char* l = std::getenv("LOCALAPPDATA");
+    fs::path basis;
+    if (l && *l) {
+        basis = l;
+    } else if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) {
+        basis = x;
+    } else if (const char* h = std::getenv("HOME"); h && *h) {
+        basis = fs::path(h) / ".local/share";
+    } else {
+        return fout("environment variable not found: LOCALAPPDATA");
+    }
+    fs::path p = basis / APP_ID;
+    if (const char* pr = std::getenv("VELDORIX_PROFIEL")) p /= pr;
+    return (p / "EBWebView").string();
+}
+
+std::string voortgangsregel(double fractie, const std::string& stap) {
+    double procent = std::nearbyint(fractie * 100.0);  // the default rounding: ties to even
+    return fmt::format("{:>3}% {}\n", static_cast<long long>(procent), stap);
+}
+
+int importeer_zonder_venster(const std::string& bron, const std::string& doel, const OvernameFunctie& overname,
+                             std::ostream& uit, std::ostream& fouten) {
+    auto r = overname(bron, doel, [&](const std::string& stap, double f) {
+        fouten << voortgangsregel(f, stap);
+        fouten.flush();
+    });
+    if (!r) {
+        fouten << "FOUT: " << r.error() << "\n";
+        return 1;
+    }
+    try {
+        uit << r->dump(2) << "\n";
+    } catch (...) {
+        uit << "\n";
+    }
+    return 0;
+}
+
+Uitkomst<void> map_kopieren(const std::string& bron, const std::string& doel) {
+    std::error_code ec;
+    fs::create_directories(doel, ec);
+    if (ec) return fout(ec.message());
+    fs::directory_iterator it(bron, ec);
+    if (ec) return fout(ec.message());
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) return fout(ec.message());
+        const auto& e = *it;
+        fs::path naar = fs::path(doel) / e.path().filename();
+        auto st = e.symlink_status(ec);
+        if (ec) return fout(ec.message());
+        if (st.type() == fs::file_type::directory) {
+            if (auto r = map_kopieren(e.path().string(), naar.string()); !r) return r;
+        } else {
+            fs::copy_file(e.path(), naar, fs::copy_options::overwrite_existing, ec);
+            if (ec) return fout(ec.message());
+        }
+    }
+    return gelukt();
+}
+
+void instellingen_overnemen(std::ostream& fouten) {
+    struct Map {
+        const char* basis;
+        const char* onder;
+    };
+    for (Map m : {Map{"APPDATA", ""}, Map{"LOCALAPPDATA", "EBWebView/Default/Local Storage"}}) {
+        const char* b = std::getenv(m.basis);
+        if (!b || !*b) continue;
+        fs::path oud = fs::path(b) / APP_ID_VORIG, nieuw = fs::path(b) / APP_ID;
+        if (bestaat(nieuw.string()) || !bestaat(oud.string())) continue;
+        if (*m.onder) {
+            oud /= m.onder;
+            nieuw /= m.onder;
+        }
+        if (!bestaat(oud.string())) continue;
+        if (auto r = map_kopieren(oud.string(), nieuw.string()); !r)
+            fouten << "Instellingen overnemen uit " << oud.string() << ": " << r.error() << "\n";
+    }
+}
+
+}  // namespace vz

@@ -1,0 +1,77 @@
+// Program entry helpers and the setup step.
+//
+// The setup step decides the mode, finds or makes the database (or keeps the reason why
+// there is none), and builds the application state once. The window is opened by the
+// entry before it and shown the front end after it.
+//
+// What other subsystems add to the start arrives through the hooks below, each set once
+// by the program entry before the setup step runs; an unset hook is skipped.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/appstaat.h"
+#include "kern/uitkomst.h"
+#include "platform/direct.h"
+
+namespace vz {
+
+struct OpstartHaken {
+    // Main computer and workstations: the workstation's link, the main computer's server.
+    std::function<Uitkomst<std::shared_ptr<HoofdVerbinding>>(const HoofdCfg&, const std::string& sessie)> verbinding_laden;
+    std::function<Uitkomst<std::shared_ptr<HoofdServer>>(std::shared_ptr<DatabaseStaat>, const std::string& map,
+                                                         const std::string& naam)>
+        hoofdcomputer_starten;
+    std::function<std::shared_ptr<RelayStaat>(std::shared_ptr<HoofdServer>, const std::string& map)> relay_starten;
+    // Backups and crash reports.
+    std::function<void(const std::string& map, const std::string& db)> terugzetten_bij_start;
+    std::function<void(const std::string& titel, const std::string& tekst)> fout_melden;
+    std::function<void(const std::string& map, const std::string& modus, const std::string& wat)> crash_map_instellen;
+    std::function<void(const std::string& modus)> installatie_melden;
+    std::function<void(std::shared_ptr<AppStaat>)> na_start;  // backup and crash-report threads
+    // The log ring.
+    std::function<void(const std::string&)> logregel;
+};
+OpstartHaken& opstart_haken();
+
+// The setup step. Fails only when the data folder or (alone, main computer) the default
+// database folder cannot be found.
+Uitkomst<std::shared_ptr<AppStaat>> opstart_setup();
+
+// Starts the event pump on a thread of its own. Ends only when the state holds neither a
+// database nor a link.
+void gebeurtenispomp_starten(std::shared_ptr<AppStaat> staat, Toepassing* toepassing);
+// The notices of `antwoord["events"]` that do not come from `eigen_sessie` (also not as
+// "<prefix>:<eigen_sessie>").
+Json eigen_gebeurtenissen_weg(const std::string& eigen_sessie, const Json& antwoord);
+
+// The shell's own direct commands.
+void registreer_direct_app(DirectRegister& r);
+
+// The takeover without a window: progress lines on `fouten`, the report on `uit`.
+using OvernameFunctie = std::function<Uitkomst<Json>(const std::string& bron, const std::string& doel,
+                                                     const std::function<void(const std::string&, double)>& voortgang)>;
+int importeer_zonder_venster(const std::string& bron, const std::string& doel, const OvernameFunctie& overname,
+                             std::ostream& uit, std::ostream& fouten);
+// One progress line: the fraction as a whole percentage (ties to even), three wide.
+std::string voortgangsregel(double fractie, const std::string& stap);
+
+// Copies a folder tree (links as files); the first failure stops it and is answered.
+Uitkomst<void> map_kopieren(const std::string& bron, const std::string& doel);
+// Takes the folders of the earlier app identifier over once (APPDATA whole, the browser's
+// local storage under LOCALAPPDATA); failures go to `fouten` as one line each.
+void instellingen_overnemen(std::ostream& fouten);
+
+// The browser profile of the main window: LOCALAPPDATA/nl.veldorix.zev[/<profile>]/EBWebView.
+Uitkomst<std::string> browsermap_bepalen();
+
+// The exit hook: old temporary files of the viewing kinds, then the close-down work of
+// other subsystems (backup on close) that registered here.
+void afsluiten_afhandelen(const std::shared_ptr<AppStaat>& staat);
+void bij_afsluiten(std::function<void(const std::shared_ptr<AppStaat>&)> f);
+
+}  // namespace vz

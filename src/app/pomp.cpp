@@ -1,0 +1,60 @@
+// The event pump of a computer that holds the database: it waits on the change ring of the
+// session registry and hands the notices of other sessions to the window as the event
+// "veldorix". The workstation's loop (long polls of the main computer) belongs to the
+// main-computer subsystem and starts from there.
+#include <thread>
+
+#include "app/opstart.h"
+#include "kern/sessies.h"
+
+namespace vz {
+
+namespace {
+
+void melding_naar_venster(Toepassing* t, const std::string& soort, const Json& velden) {
+    if (!t) return;
+    Json inhoud = {{"soort", soort}};
+    if (velden.is_object())
+        for (auto it = velden.begin(); it != velden.end(); ++it) inhoud[it.key()] = it.value();
+    t->gebeurtenis_sturen("veldorix", inhoud);
+}
+
+}  // namespace
+
+Json eigen_gebeurtenissen_weg(const std::string& eigen_sessie, const Json& antwoord) {
+    Json uit = Json::array();
+    auto events = antwoord.find("events");
+    if (!antwoord.is_object() || events == antwoord.end() || !events->is_array()) return uit;
+    const std::string achter = ":" + eigen_sessie;
+    for (const auto& e : *events) {
+        std::string sessie;
+        if (e.is_object()) {
+            auto s = e.find("sessie");
+            if (s != e.end() && s->is_string()) sessie = s->get<std::string>();
+        }
+        if (sessie == eigen_sessie || sessie.ends_with(achter)) continue;
+        uit.push_back(e);
+    }
+    return uit;
+}
+
+void gebeurtenispomp_starten(std::shared_ptr<AppStaat> staat, Toepassing* toepassing) {
+    if (!staat->database) return;
+    std::thread([staat, toepassing] {
+        SessieRegister& register_ = sessie_register(*staat->database);
+        std::uint64_t seq = 0;
+        for (;;) {
+            WijzigingenAntwoord a =
+                register_.wijzigingen_wachten(seq, staat->aanroeper, std::chrono::milliseconds(25000));
+            Json j = a.naar_json();
+            // A reader that fell behind the ring (or is ahead after a restart) lost notices:
+            // the screens reload everything, as on a workstation.
+            if (a.reset && seq != 0) melding_naar_venster(toepassing, "reset", Json::object());
+            seq = a.seq;
+            Json rest = eigen_gebeurtenissen_weg(staat->aanroeper.sessie, j);
+            if (!rest.empty()) melding_naar_venster(toepassing, "events", {{"events", rest}});
+        }
+    }).detach();
+}
+
+}  // namespace vz

@@ -1,0 +1,41 @@
+// Writing a file for the user, and handing a file, folder or web address to the desktop.
+//
+// Files are always written to and shown on this computer, also on a workstation.
+// Messages follow the thread's language; {e} is the system's text with its number
+// ("No such file or directory (os error 2)").
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "kern/uitkomst.h"
+
+namespace vz {
+
+// Writes `inhoud` as `naam` in `map` (made with its parents). With `uniek` the name is
+// never one that exists (file or folder): "offerte.pdf", then "offerte (1).pdf",
+// "offerte (2).pdf" ...; the name is claimed atomically, so two saves at once never
+// share a file. Without `uniek` an existing file is replaced. Answers the full path.
+// Failures: "Kan map {m} niet maken: {e}", "Kan {p} niet schrijven ({e}). Staat het
+// bestand nog open in een ander programma?".
+Uitkomst<std::string> bestand_schrijven(const std::string& map, const std::string& naam,
+                                        const std::vector<std::uint8_t>& inhoud, bool uniek);
+// The name for the n-th free candidate (n >= 1): "offerte (n).pdf", "notities (n)",
+// "archief.tar (n).gz", ".profiel (n)".
+std::string vrije_naam(const std::string& naam, unsigned n);
+
+// Shows `pad` in the desktop's file manager: with `selecteren` its folder with the file
+// selected (the file manager's ShowItems, else the folder opened); else the file opened
+// in its program (or the folder opened) through xdg-open. Returns at once.
+// Failure: "Kan het bestand niet openen: {e}".
+Uitkomst<void> map_tonen_in_verkenner(const std::string& pad, bool selecteren);
+
+// Opens a web address in the default browser (xdg-open), without waiting for it. When
+// VELDORIX_GOOGLE_URL_NAAR names a file, the address is written to that file instead.
+// Failure: "Kan de browser niet openen: {e}".
+Uitkomst<void> url_in_browser_openen(const std::string& url);
+
+// The system's text for an error number, with the number: "… (os error 2)".
+std::string systeemfout_tekst(int fout_nummer);
+
+}  // namespace vz

@@ -1,0 +1,68 @@
+#include "platform/omgeving.h"
+
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "db/migratie.h"
+#include "kern/taal.h"
+
+namespace vz {
+
+std::string gebruikersnaam_lezen() {
+    std::string gebruiker;
+    for (const char* v : {"USERNAME", "USER"}) {
+        if (const char* w = std::getenv(v)) {
+            gebruiker = w;
+            break;
+        }
+    }
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    std::string naam = gebruiker.empty() ? std::string(host) : gebruiker + " op " + host;
+    if (const char* p = std::getenv("VELDORIX_PROFIEL")) naam += std::string(" (") + p + ")";
+    return naam;
+}
+
+std::string productversie_tekst(std::string_view a, std::string_view b) {
+    return "VELDORIX ZEV " + std::string(a) + " " + std::string(b);
+}
+
+bool logboek_schakelaar() {
+    static const bool aan = [] {
+        const char* w = std::getenv("VELDORIX_LOG");
+        return w && std::string_view(w) == "1";
+    }();
+    return aan;
+}
+
+std::string venstertitel(std::string_view modus) {
+    std::string t = std::string("VELDORIX ZEV ") + PROGRAMMA_VERSIE;
+    if (modus == "hoofd") t += " · " + std::string(tekst({"hoofdcomputer", "main computer", "Hauptcomputer"}));
+    if (modus == "werkplek") t += " · " + std::string(tekst({"werkplek", "workstation", "Arbeitsplatz"}));
+    return t;
+}
+
+std::string sessie_id_maken() {
+    unsigned char b[8];
+    size_t gelezen = 0;
+    while (gelezen < sizeof b) {
+        ssize_t n = ::getrandom(b + gelezen, sizeof b - gelezen, 0);
+        if (n <= 0) {
+            std::fputs("geen willekeur beschikbaar\n", stderr);
+            std::abort();
+        }
+        gelezen += static_cast<size_t>(n);
+    }
+    static const char* hex = "0123456789abcdef";
+    std::string s;
+    for (unsigned char c : b) {
+        s += hex[c >> 4];
+        s += hex[c & 15];
+    }
+    return s;
+}
+
+}  // namespace vz

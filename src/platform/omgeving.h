@@ -1,0 +1,26 @@
+// Small helpers of the shell about this user, computer and program.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vz {
+
+inline constexpr const char* APP_ID = "nl.veldorix.zev";
+inline constexpr const char* APP_ID_VORIG = "nl.veldorix.proef";
+
+// "<user> op <host>", the host alone without a user name (USERNAME, else USER); with
+// VELDORIX_PROFIEL " (<profile>)" after it.
+std::string gebruikersnaam_lezen();
+// "VELDORIX ZEV " a " " b.
+std::string productversie_tekst(std::string_view a, std::string_view b);
+// True when VELDORIX_LOG is exactly "1"; read once.
+bool logboek_schakelaar();
+// "VELDORIX ZEV V2027.1.6", with " · hoofdcomputer" / " · werkplek" (thread's language)
+// for those modes.
+std::string venstertitel(std::string_view modus);
+// 16 lower-case hexadecimal digits from 8 bytes of the system's secure random source;
+// stops the program with "geen willekeur beschikbaar" when the source fails.
+std::string sessie_id_maken();
+
+}  // namespace vz

@@ -1,0 +1,333 @@
+#include "platform/sleutelbos.h"
+
+#include <fcntl.h>
+#include <libsecret/secret.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "kern/base64.h"
+#include "kern/crypto.h"
+#include "kern/taal.h"
+
+namespace vz {
+
+namespace {
+
+constexpr Drietal BEWAREN_MISLUKT{"Bewaren in de sleutelbos lukte niet: {e}",
+                                  "Could not save to the credential store: {e}",
+                                  "Speichern im Schlüsselbund fehlgeschlagen: {e}"};
+constexpr Drietal LEZEN_MISLUKT{"Lezen uit de sleutelbos lukte niet: {e}",
+                                "Could not read from the credential store: {e}",
+                                "Lesen aus dem Schlüsselbund fehlgeschlagen: {e}"};
+constexpr Drietal WISSEN_MISLUKT{"Wissen uit de sleutelbos lukte niet: {e}",
+                                 "Could not delete from the credential store: {e}",
+                                 "Löschen aus dem Schlüsselbund fehlgeschlagen: {e}"};
+
+constexpr const char* GEBRUIKER = "VELDORIX ZEV";
+
+std::string mislukt(const Drietal& d, std::string_view e) { return tekst_format(d, {{"e", std::string(e)}}); }
+
+std::string os_fout(int nummer) { return fmt::format("{} (os error {})", std::strerror(nummer), nummer); }
+
+// ---- Secret Service -------------------------------------------------------------------
+
+const SecretSchema* schema() {
+    static const SecretSchema s = {
+        "nl.veldorix.zev.Sleutel",
+        SECRET_SCHEMA_NONE,
+        {
+            {"doel", SECRET_SCHEMA_ATTRIBUTE_STRING},
+            {"gebruiker", SECRET_SCHEMA_ATTRIBUTE_STRING},
+            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+        },
+        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    };
+    return &s;
+}
+
+std::string gfout(GError* e) {
+    std::string t = e ? fmt::format("{} ({})", e->message, e->code) : std::string("?");
+    if (e) g_error_free(e);
+    return t;
+}
+
+// Valid UTF-8 of any bytes (invalid sequences as U+FFFD); the service stores texts.
+std::string geldig(std::string_view s) {
+    gchar* g = g_utf8_make_valid(s.data(), static_cast<gssize>(s.size()));
+    std::string t(g);
+    g_free(g);
+    return t;
+}
+
+Uitkomst<void> ss_bewaren(const std::string& doel, std::string_view geheim) {
+    GError* e = nullptr;
+    std::string label = "VELDORIX ZEV: " + doel;
+    std::string waarde = geldig(geheim);
+    gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), waarde.c_str(),
+                                             nullptr, &e, "doel", doel.c_str(), "gebruiker", GEBRUIKER, nullptr);
+    if (!ok) return fout(mislukt(BEWAREN_MISLUKT, gfout(e)));
+    return gelukt();
+}
+
+Uitkomst<std::optional<std::string>> ss_lezen(const std::string& doel) {
+    GError* e = nullptr;
+    gchar* w = secret_password_lookup_sync(schema(), nullptr, &e, "doel", doel.c_str(), "gebruiker", GEBRUIKER,
+                                           nullptr);
+    if (e) return fout(mislukt(LEZEN_MISLUKT, gfout(e)));
+    if (!w) return std::optional<std::string>();
+    std::string t = geldig(w);
+    secret_password_free(w);
+    return std::optional<std::string>(std::move(t));
+}
+
+Uitkomst<void> ss_wissen(const std::string& doel) {
+    GError* e = nullptr;
+    secret_password_clear_sync(schema(), nullptr, &e, "doel", doel.c_str(), "gebruiker", GEBRUIKER, nullptr);
+    if (e) return fout(mislukt(WISSEN_MISLUKT, gfout(e)));
+    return gelukt();  // nothing to delete is no failure
+}
+
+bool secret_service_antwoordt() {
+    GError* e = nullptr;
+    SecretService* s = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &e);
+    if (e) g_error_free(e);
+    if (!s) return false;
+    g_object_unref(s);
+    return true;
+}
+
+// ---- File store ------------------------------------------------------------------------
+//
+// sleutelbos.json: {"<target>": "<base64 of nonce (12 bytes), ciphertext and tag>"}.
+// sleutelbos.sleutel: the 32 key bytes. Both 0600 in a 0700 folder. Every change rewrites
+// the whole file through a temporary file and a rename, under an exclusive lock on the
+// folder's lock file, so that two processes never lose each other's entries.
+
+std::mutex bestand_mutex;
+
+class Vergrendeling {
+public:
+    explicit Vergrendeling(const std::filesystem::path& pad) {
+        fd_ = ::open(pad.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ >= 0) {
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    ~Vergrendeling() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool ok() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+Uitkomst<void> map_maken(const std::filesystem::path& map) {
+    std::error_code ec;
+    std::filesystem::create_directories(map, ec);
+    if (ec) return fout(os_fout(ec.value()));
+    if (::chmod(map.c_str(), 0700) != 0) return fout(os_fout(errno));
+    return gelukt();
+}
+
+Uitkomst<std::string> bestand_lezen(const std::filesystem::path& pad) {
+    int fd = ::open(pad.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return std::string();
+        return fout(os_fout(errno));
+    }
+    std::string uit;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int e = errno;
+            ::close(fd);
+            return fout(os_fout(e));
+        }
+        if (n == 0) break;
+        uit.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return uit;
+}
+
+// Writes through a 0600 temporary file, synced, then renamed over the target.
+Uitkomst<void> bestand_schrijven(const std::filesystem::path& pad, std::string_view inhoud) {
+    auto tijdelijk = pad;
+    tijdelijk += ".nieuw";
+    int fd = ::open(tijdelijk.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return fout(os_fout(errno));
+    ::fchmod(fd, 0600);
+    std::size_t klaar = 0;
+    while (klaar < inhoud.size()) {
+        ssize_t n = ::write(fd, inhoud.data() + klaar, inhoud.size() - klaar);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int e = errno;
+            ::close(fd);
+            ::unlink(tijdelijk.c_str());
+            return fout(os_fout(e));
+        }
+        klaar += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        int e = errno;
+        ::close(fd);
+        ::unlink(tijdelijk.c_str());
+        return fout(os_fout(e));
+    }
+    ::close(fd);
+    if (::rename(tijdelijk.c_str(), pad.c_str()) != 0) {
+        int e = errno;
+        ::unlink(tijdelijk.c_str());
+        return fout(os_fout(e));
+    }
+    return gelukt();
+}
+
+// The key; made on first use when `maken` is set. Nothing when there is none yet.
+Uitkomst<std::optional<Bytes>> sleutel(const std::filesystem::path& map, bool maken) {
+    auto pad = map / "sleutelbos.sleutel";
+    auto t = bestand_lezen(pad);
+    if (!t) return fout(t.error());
+    if (!t->empty()) {
+        if (t->size() != CHACHA_SLEUTEL) return fout(std::string("sleutelbos.sleutel: ") + os_fout(EINVAL));
+        return std::optional<Bytes>(Bytes(t->begin(), t->end()));
+    }
+    if (!maken) return std::optional<Bytes>();
+    auto nieuw = willekeurige_bytes(CHACHA_SLEUTEL);
+    if (!nieuw) return fout(nieuw.error());
+    auto w = bestand_schrijven(pad, std::string_view(reinterpret_cast<const char*>(nieuw->data()), nieuw->size()));
+    if (!w) return fout(w.error());
+    return std::optional<Bytes>(std::move(*nieuw));
+}
+
+Uitkomst<Json> inhoud_lezen(const std::filesystem::path& map) {
+    auto t = bestand_lezen(map / "sleutelbos.json");
+    if (!t) return fout(t.error());
+    if (t->empty()) return Json::object();
+    Json j = Json::parse(*t, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return fout(std::string("sleutelbos.json: ") + os_fout(EINVAL));
+    return j;
+}
+
+Uitkomst<void> bestand_bewaren(const std::string& doel, std::string_view geheim) {
+    std::lock_guard l(bestand_mutex);
+    auto map = sleutelbos_map();
+    if (auto m = map_maken(map); !m) return fout(mislukt(BEWAREN_MISLUKT, m.error()));
+    Vergrendeling slot(map / "sleutelbos.slot");
+    if (!slot.ok()) return fout(mislukt(BEWAREN_MISLUKT, os_fout(errno)));
+    auto k = sleutel(map, true);
+    if (!k) return fout(mislukt(BEWAREN_MISLUKT, k.error()));
+    auto inhoud = inhoud_lezen(map);
+    if (!inhoud) return fout(mislukt(BEWAREN_MISLUKT, inhoud.error()));
+    auto nonce = willekeurige_bytes(CHACHA_NONCE);
+    if (!nonce) return fout(mislukt(BEWAREN_MISLUKT, nonce.error()));
+    auto dicht = chacha20poly1305_versleutelen(**k, *nonce, bytes_van(geheim), bytes_van(doel));
+    if (!dicht) return fout(mislukt(BEWAREN_MISLUKT, dicht.error()));
+    Bytes alles = *nonce;
+    alles.insert(alles.end(), dicht->begin(), dicht->end());
+    (*inhoud)[doel] = base64_coderen(std::span<const std::uint8_t>(alles));
+    if (auto w = bestand_schrijven(map / "sleutelbos.json", inhoud->dump(2)); !w)
+        return fout(mislukt(BEWAREN_MISLUKT, w.error()));
+    return gelukt();
+}
+
+Uitkomst<std::optional<std::string>> bestand_lezen_geheim(const std::string& doel) {
+    std::lock_guard l(bestand_mutex);
+    auto map = sleutelbos_map();
+    auto inhoud = inhoud_lezen(map);
+    if (!inhoud) return fout(mislukt(LEZEN_MISLUKT, inhoud.error()));
+    auto it = inhoud->find(doel);
+    if (it == inhoud->end() || !it->is_string()) return std::optional<std::string>();
+    auto k = sleutel(map, false);
+    if (!k) return fout(mislukt(LEZEN_MISLUKT, k.error()));
+    if (!*k) return fout(mislukt(LEZEN_MISLUKT, std::string("sleutelbos.sleutel: ") + os_fout(ENOENT)));
+    auto alles = base64_decoderen(it->get<std::string>());
+    if (!alles || alles->size() < CHACHA_NONCE + CHACHA_TAG)
+        return fout(mislukt(LEZEN_MISLUKT, std::string("sleutelbos.json: ") + os_fout(EINVAL)));
+    std::span<const std::uint8_t> a(*alles);
+    auto open = chacha20poly1305_ontsleutelen(**k, a.first(CHACHA_NONCE), a.subspan(CHACHA_NONCE), bytes_van(doel));
+    if (!open) return fout(mislukt(LEZEN_MISLUKT, open.error()));
+    return std::optional<std::string>(geldig(std::string_view(reinterpret_cast<const char*>(open->data()), open->size())));
+}
+
+Uitkomst<void> bestand_wissen(const std::string& doel) {
+    std::lock_guard l(bestand_mutex);
+    auto map = sleutelbos_map();
+    if (!std::filesystem::exists(map / "sleutelbos.json")) return gelukt();
+    Vergrendeling slot(map / "sleutelbos.slot");
+    if (!slot.ok()) return fout(mislukt(WISSEN_MISLUKT, os_fout(errno)));
+    auto inhoud = inhoud_lezen(map);
+    if (!inhoud) return fout(mislukt(WISSEN_MISLUKT, inhoud.error()));
+    if (!inhoud->contains(doel)) return gelukt();
+    inhoud->erase(doel);
+    if (auto w = bestand_schrijven(map / "sleutelbos.json", inhoud->dump(2)); !w)
+        return fout(mislukt(WISSEN_MISLUKT, w.error()));
+    return gelukt();
+}
+
+std::atomic<SleutelbosSoort> gekozen{SleutelbosSoort::automatisch};
+std::once_flag automatisch_gekozen;
+SleutelbosSoort automatisch_resultaat = SleutelbosSoort::bestand;
+
+}  // namespace
+
+std::filesystem::path sleutelbos_map() {
+    std::filesystem::path basis;
+    if (const char* a = std::getenv("APPDATA"); a && *a) {
+        basis = a;
+    } else if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/') {
+        basis = x;
+    } else {
+        const char* h = std::getenv("HOME");
+        if (!h || !*h) {
+            if (const passwd* pw = ::getpwuid(::getuid())) h = pw->pw_dir;
+        }
+        basis = std::filesystem::path(h ? h : "/tmp") / ".config";
+    }
+    return basis / "nl.veldorix.zev.sleutelbos";
+}
+
+void sleutelbos_soort_zetten(SleutelbosSoort soort) { gekozen.store(soort); }
+
+SleutelbosSoort sleutelbos_soort() {
+    auto s = gekozen.load();
+    if (s != SleutelbosSoort::automatisch) return s;
+    std::call_once(automatisch_gekozen, [] {
+        automatisch_resultaat = secret_service_antwoordt() ? SleutelbosSoort::secret_service : SleutelbosSoort::bestand;
+    });
+    return automatisch_resultaat;
+}
+
+Uitkomst<void> sleutelbos_bewaren(std::string_view doel, std::string_view geheim) {
+    std::string d(doel);
+    return sleutelbos_soort() == SleutelbosSoort::secret_service ? ss_bewaren(d, geheim) : bestand_bewaren(d, geheim);
+}
+
+Uitkomst<std::optional<std::string>> sleutelbos_lezen(std::string_view doel) {
+    std::string d(doel);
+    return sleutelbos_soort() == SleutelbosSoort::secret_service ? ss_lezen(d) : bestand_lezen_geheim(d);
+}
+
+Uitkomst<void> sleutelbos_wissen(std::string_view doel) {
+    std::string d(doel);
+    return sleutelbos_soort() == SleutelbosSoort::secret_service ? ss_wissen(d) : bestand_wissen(d);
+}
+
+}  // namespace vz

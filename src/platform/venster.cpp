@@ -1,0 +1,439 @@
+#include "platform/venster.h"
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "kern/base64.h"
+#include "platform/verbinding.h"
+
+extern char** environ;
+
+namespace vz {
+
+namespace {
+
+constexpr const char* BINDING = "__vzInvoke";
+
+// The page shim. It runs before every document's own scripts, in every frame, and gives
+// only the main frame of our origin its `window.veldorix`; the back end checks the calling
+// context again, so a frame that reaches the binding some other way is still ignored.
+constexpr const char* SHIM = R"JS((() => {
+  const oorsprong = %ORIGIN%;
+  if (window !== window.top || location.origin !== oorsprong) return;
+  const binding = window.__vzInvoke;
+  if (typeof binding !== 'function') return;
+  let volgend = 0;
+  const wacht = new Map();
+  const luisteraars = new Map();
+  const veldorix = Object.freeze({
+    invoke(naam, args) {
+      return new Promise((ok, nee) => {
+        const n = ++volgend;
+        wacht.set(n, [ok, nee]);
+        binding(JSON.stringify({ n, naam: String(naam), args: args === undefined ? {} : args }));
+      });
+    },
+    luister(naam, f) {
+      if (!luisteraars.has(naam)) luisteraars.set(naam, new Set());
+      luisteraars.get(naam).add(f);
+      return () => luisteraars.get(naam).delete(f);
+    },
+  });
+  const intern = Object.freeze({
+    antwoord(n, ok, tekst) {
+      const w = wacht.get(n);
+      if (!w) return;
+      wacht.delete(n);
+      if (ok) w[0](JSON.parse(tekst)); else w[1](tekst);
+    },
+    gebeurtenis(naam, tekst) {
+      const payload = JSON.parse(tekst);
+      for (const f of luisteraars.get(naam) || []) { try { f(payload); } catch (e) { console.error(e); } }
+    },
+  });
+  Object.defineProperty(window, 'veldorix', { value: veldorix });
+  Object.defineProperty(window, '__vz', { value: intern });
+})();)JS";
+
+constexpr const char* ANTWOORD_FN = "function(n, ok, t) { if (window.__vz) window.__vz.antwoord(n, ok, t); }";
+constexpr const char* GEBEURTENIS_FN = "function(naam, t) { if (window.__vz) window.__vz.gebeurtenis(naam, t); }";
+constexpr const char* TITEL_FN =
+    "function(t) { const z = () => { document.title = t; };"
+    " if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', z, {once: true});"
+    " else z(); }";
+
+// Security headers of every served file: nothing but our own origin, data: and blob:.
+const Json KOPPEN_BASIS = Json::array({
+    {{"name", "Cache-Control"}, {"value", "no-store"}},
+    {{"name", "X-Content-Type-Options"}, {"value", "nosniff"}},
+    {{"name", "Content-Security-Policy"},
+     {"value",
+      "default-src 'self' data: blob:; script-src 'self' 'unsafe-inline'; style-src 'self' 'unsafe-inline'; "
+      "img-src 'self' data: blob:; font-src 'self' data:; connect-src 'self' data: blob:; object-src 'none'; "
+      "frame-src 'self' data: blob: about:; base-uri 'none'; form-action 'none'"}},
+});
+
+std::string json_tekst(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+}  // namespace
+
+std::optional<Rechthoek> venster_passen(Rechthoek werk, Rechthoek buiten) {
+    int limiet_b = std::max(0, werk.breedte - 16), limiet_h = std::max(0, werk.hoogte - 16);
+    if (buiten.breedte <= limiet_b && buiten.hoogte <= limiet_h) return std::nullopt;
+    Rechthoek r;
+    r.breedte = std::min(buiten.breedte, limiet_b);
+    r.hoogte = std::min(buiten.hoogte, limiet_h);
+    r.x = werk.x + (werk.breedte - r.breedte) / 2;
+    r.y = werk.y + (werk.hoogte - r.hoogte) / 2;
+    return r;
+}
+
+Uitkomst<std::unique_ptr<Venster>> Venster::openen(VensterOpties o) {
+    std::unique_ptr<Venster> v(new Venster());
+    v->opties_ = std::move(o);
+    BrowserOpties b;
+    b.profielmap = v->opties_.profielmap;
+    b.verborgen = v->opties_.verborgen;
+    b.app_venster = !v->opties_.verborgen;
+    b.breedte = v->opties_.breedte;
+    b.hoogte = v->opties_.hoogte;
+    b.extra = {"--lang=nl", "--disable-session-crashed-bubble", "--disable-infobars", "--noerrdialogs"};
+    auto pijp = DevtoolsPijp::starten(b);
+    if (!pijp) return fout(pijp.error());
+    v->pijp_ = std::move(*pijp);
+    Venster* self = v.get();
+    v->pijp_->bij_gebeurtenis([self](const std::string& m, const Json& p, const std::string& s) {
+        self->gebeurtenis(m, p, s);
+    });
+    v->pijp_->bij_einde([self] {
+        std::function<void()> f;
+        {
+            std::lock_guard l(self->m_);
+            self->stop_ = true;
+            f = self->gesloten_;
+            self->cv_.notify_all();
+        }
+        if (f) f();
+    });
+
+    // The page the browser opened with.
+    auto& p = *v->pijp_;
+    if (auto r = p.vraag("Target.setDiscoverTargets", {{"discover", true}}); !r) return fout(r.error());
+    for (int poging = 0; poging < 200 && v->target_.empty(); ++poging) {
+        auto doelen = p.vraag("Target.getTargets");
+        if (!doelen) return fout(doelen.error());
+        for (const auto& t : (*doelen)["targetInfos"]) {
+            if (t.value("type", "") == "page") {
+                v->target_ = t.value("targetId", "");
+                break;
+            }
+        }
+        if (v->target_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (v->target_.empty()) return fout("Chromium opende geen venster");
+    auto s = p.vraag("Target.attachToTarget", {{"targetId", v->target_}, {"flatten", true}});
+    if (!s) return fout(s.error());
+    v->sessie_ = s->value("sessionId", "");
+    const std::string& ss = v->sessie_;
+    std::string shim = SHIM;
+    shim.replace(shim.find("%ORIGIN%"), 8, Json(std::string(VENSTER_OORSPRONG)).dump());
+    for (auto& [methode, params] : std::vector<std::pair<std::string, Json>>{
+             {"Fetch.enable", {{"patterns", Json::array({{{"urlPattern", "*"}, {"requestStage", "Request"}}})}}},
+             {"Runtime.addBinding", {{"name", BINDING}}},
+             {"Page.enable", Json::object()},
+             {"Page.addScriptToEvaluateOnNewDocument", {{"source", shim}}},
+             {"Runtime.enable", Json::object()},
+         }) {
+        if (auto r = p.vraag(methode, params, ss); !r) return fout(r.error());
+    }
+    return v;
+}
+
+Venster::~Venster() { sluiten(); }
+
+void Venster::bij_invoke(InvokeHandler h) {
+    std::lock_guard l(m_);
+    invoke_ = std::move(h);
+}
+
+void Venster::bij_gesloten(std::function<void()> f) {
+    std::lock_guard l(m_);
+    gesloten_ = std::move(f);
+}
+
+void Venster::bij_herstart(std::function<void()> f) {
+    std::lock_guard l(m_);
+    herstart_.push_back(std::move(f));
+}
+
+bool Venster::open() const { return pijp_ && pijp_->open(); }
+
+Uitkomst<void> Venster::openen_op(std::string_view pad) {
+    auto r = pijp_->vraag("Page.navigate", {{"url", std::string(VENSTER_OORSPRONG) + "/" + std::string(pad)}}, sessie_);
+    if (!r) return fout(r.error());
+    return gelukt();
+}
+
+void Venster::lus() {
+    for (;;) {
+        std::function<void()> taak;
+        {
+            std::unique_lock l(m_);
+            cv_.wait(l, [&] { return stop_ || !taken_.empty(); });
+            if (taken_.empty()) return;
+            taak = std::move(taken_.front());
+            taken_.pop_front();
+        }
+        taak();
+    }
+}
+
+void Venster::stoppen() {
+    std::lock_guard l(m_);
+    stop_ = true;
+    cv_.notify_all();
+}
+
+void Venster::sluiten() {
+    if (pijp_) pijp_->sluiten();
+    stoppen();
+}
+
+std::optional<int> Venster::hoofdcontext() const {
+    std::lock_guard l(m_);
+    return laatste_context_;
+}
+
+void Venster::gebeurtenis(const std::string& methode, const Json& params, const std::string& sessie) {
+    if (methode == "Target.targetCreated" || methode == "Target.targetInfoChanged") {
+        // A popup of our page never lives: nothing may open outside the one window.
+        const Json& info = params.value("targetInfo", Json::object());
+        if (info.value("type", "") == "page" && info.value("openerId", "") == target_ && !target_.empty())
+            pijp_->sturen_zonder_wachten("Target.closeTarget", {{"targetId", info.value("targetId", "")}});
+        return;
+    }
+    if (methode == "Target.targetDestroyed") {
+        if (params.value("targetId", "") == target_) pijp_->sturen_zonder_wachten("Browser.close");
+        return;
+    }
+    if (sessie != sessie_) return;
+    if (methode == "Fetch.requestPaused") {
+        verzoek(params);
+    } else if (methode == "Runtime.bindingCalled") {
+        binding(params);
+    } else if (methode == "Runtime.executionContextCreated") {
+        const Json& c = params.value("context", Json::object());
+        const Json& aux = c.value("auxData", Json::object());
+        if (c.value("origin", "") == VENSTER_OORSPRONG && aux.value("isDefault", false) &&
+            aux.value("frameId", "") == target_) {
+            int id = c.value("id", 0);
+            {
+                std::lock_guard l(m_);
+                eigen_contexten_.insert(id);
+                laatste_context_ = id;
+            }
+            titel_toepassen(id);
+        }
+    } else if (methode == "Runtime.executionContextDestroyed") {
+        std::lock_guard l(m_);
+        int id = params.value("executionContextId", 0);
+        eigen_contexten_.erase(id);
+        if (laatste_context_ == id) laatste_context_.reset();
+    } else if (methode == "Runtime.executionContextsCleared") {
+        std::lock_guard l(m_);
+        eigen_contexten_.clear();
+        laatste_context_.reset();
+        geladen_ = false;
+    } else if (methode == "Page.loadEventFired") {
+        std::lock_guard l(m_);
+        geladen_ = true;
+        cv_.notify_all();
+    }
+}
+
+void Venster::verzoek(const Json& params) {
+    std::string id = params.value("requestId", "");
+    std::string url = params.value("request", Json::object()).value("url", "");
+    std::string basis = std::string(VENSTER_OORSPRONG) + "/";
+    if (!url.starts_with(basis)) {
+        // Anything outside our origin: refused, so the page cannot leave it nor load
+        // outside code. Links for the user go through the link command instead.
+        pijp_->sturen_zonder_wachten("Fetch.failRequest", {{"requestId", id}, {"errorReason", "BlockedByClient"}},
+                                     sessie_);
+        return;
+    }
+    std::string pad = url.substr(basis.size());
+    pad = pad.substr(0, pad.find_first_of("?#"));
+    if (pad.empty()) pad = "index.html";
+    std::optional<UiBestand> b;
+    if (opties_.bestanden && pad.find("..") == std::string::npos) b = opties_.bestanden(pad);
+    Json koppen = KOPPEN_BASIS;
+    if (!b) {
+        koppen.push_back({{"name", "Content-Type"}, {"value", "text/plain; charset=utf-8"}});
+        pijp_->sturen_zonder_wachten("Fetch.fulfillRequest",
+                                     {{"requestId", id}, {"responseCode", 404}, {"responseHeaders", koppen},
+                                      {"body", base64_coderen(std::string_view("niet gevonden"))}},
+                                     sessie_);
+        return;
+    }
+    koppen.push_back({{"name", "Content-Type"}, {"value", std::string(b->mime)}});
+    pijp_->sturen_zonder_wachten("Fetch.fulfillRequest",
+                                 {{"requestId", id}, {"responseCode", 200}, {"responseHeaders", koppen},
+                                  {"body", base64_coderen(b->inhoud)}},
+                                 sessie_);
+}
+
+void Venster::binding(const Json& params) {
+    if (params.value("name", "") != BINDING) return;
+    int context = params.value("executionContextId", 0);
+    {
+        std::lock_guard l(m_);
+        if (!eigen_contexten_.contains(context)) return;  // another frame, origin or page
+    }
+    Json verzoek = Json::parse(params.value("payload", ""), nullptr, false);
+    if (!verzoek.is_object() || !verzoek.contains("n") || !verzoek["n"].is_number_integer()) return;
+    std::int64_t nummer = verzoek["n"].get<std::int64_t>();
+    std::string naam = verzoek.value("naam", "");
+    Json args = verzoek.contains("args") ? verzoek["args"] : Json::object();
+    std::lock_guard l(m_);
+    taken_.push_back([this, context, nummer, naam = std::move(naam), args = std::move(args)] {
+        InvokeHandler h;
+        {
+            std::lock_guard g(m_);
+            h = invoke_;
+        }
+        auto eenmaal = std::make_shared<std::atomic<bool>>(false);
+        DirectAntwoord antwoord = [this, context, nummer, eenmaal](Uitkomst<Json> u) {
+            if (eenmaal->exchange(true)) return;
+            antwoorden(context, nummer, u);
+        };
+        if (!h) {
+            antwoord(fout("Command " + naam + " not found"));
+            return;
+        }
+        h(naam, args, antwoord);
+    });
+    cv_.notify_all();
+}
+
+void Venster::antwoorden(int context, std::int64_t nummer, const Uitkomst<Json>& u) {
+    std::string tekst = u ? json_tekst(*u) : u.error();
+    pijp_->sturen_zonder_wachten("Runtime.callFunctionOn",
+                                 {{"functionDeclaration", ANTWOORD_FN},
+                                  {"executionContextId", context},
+                                  {"arguments", Json::array({{{"value", nummer}}, {{"value", u.has_value()}},
+                                                             {{"value", tekst}}})},
+                                  {"returnByValue", true}},
+                                 sessie_);
+}
+
+void Venster::gebeurtenis_sturen(const std::string& naam, const Json& inhoud) {
+    auto c = hoofdcontext();
+    if (!c || !pijp_) return;
+    pijp_->sturen_zonder_wachten("Runtime.callFunctionOn",
+                                 {{"functionDeclaration", GEBEURTENIS_FN},
+                                  {"executionContextId", *c},
+                                  {"arguments", Json::array({{{"value", naam}}, {{"value", json_tekst(inhoud)}}})},
+                                  {"returnByValue", true}},
+                                 sessie_);
+}
+
+void Venster::titel_toepassen(int context) {
+    std::string t;
+    {
+        std::lock_guard l(m_);
+        t = titel_;
+    }
+    if (t.empty()) return;
+    pijp_->sturen_zonder_wachten("Runtime.callFunctionOn",
+                                 {{"functionDeclaration", TITEL_FN},
+                                  {"executionContextId", context},
+                                  {"arguments", Json::array({{{"value", t}}})},
+                                  {"returnByValue", true}},
+                                 sessie_);
+}
+
+void Venster::titel_zetten(const std::string& titel) {
+    {
+        std::lock_guard l(m_);
+        titel_ = titel;
+    }
+    if (auto c = hoofdcontext()) titel_toepassen(*c);
+}
+
+void Venster::passen() {
+    if (opties_.verborgen || !pijp_) return;
+    auto c = hoofdcontext();
+    Json params = {{"expression",
+                    "JSON.stringify({x: screen.availLeft || 0, y: screen.availTop || 0, b: screen.availWidth, "
+                    "h: screen.availHeight})"},
+                   {"returnByValue", true}};
+    if (c) params["contextId"] = *c;
+    auto scherm = pijp_->vraag("Runtime.evaluate", params, sessie_);
+    auto venster = pijp_->vraag("Browser.getWindowForTarget", {{"targetId", target_}});
+    if (!scherm || !venster) return;
+    Json s = Json::parse((*scherm)["result"].value("value", ""), nullptr, false);
+    if (!s.is_object()) return;
+    const Json& g = (*venster)["bounds"];
+    Rechthoek werk{s.value("x", 0), s.value("y", 0), s.value("b", 0), s.value("h", 0)};
+    Rechthoek buiten{g.value("left", 0), g.value("top", 0), g.value("width", 0), g.value("height", 0)};
+    if (werk.breedte <= 0 || werk.hoogte <= 0) return;
+    auto nieuw = venster_passen(werk, buiten);
+    if (!nieuw) return;
+    pijp_->vraag("Browser.setWindowBounds",
+                 {{"windowId", (*venster)["windowId"]},
+                  {"bounds",
+                   {{"left", nieuw->x}, {"top", nieuw->y}, {"width", nieuw->breedte}, {"height", nieuw->hoogte}}}});
+}
+
+Uitkomst<Json> Venster::evalueren(const std::string& bron, std::chrono::milliseconds limiet) {
+    auto einde = std::chrono::steady_clock::now() + limiet;
+    std::optional<int> c;
+    {
+        std::unique_lock l(m_);
+        cv_.wait_until(l, einde, [&] { return stop_ || (geladen_ && laatste_context_); });
+        if (!geladen_ || !laatste_context_) return fout("de pagina laadde niet");
+        c = laatste_context_;
+    }
+    auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(einde - std::chrono::steady_clock::now());
+    auto r = pijp_->vraag("Runtime.evaluate",
+                          {{"expression", "(async () => {\n" + bron + "\n})().then(w => JSON.stringify(w ?? null))"},
+                           {"contextId", *c},
+                           {"awaitPromise", true},
+                           {"returnByValue", true}},
+                          sessie_, std::max(rest, std::chrono::milliseconds(1)));
+    if (!r) return fout(r.error());
+    if (auto e = r->find("exceptionDetails"); e != r->end()) {
+        const Json& ex = e->value("exception", Json::object());
+        if (ex.contains("value") && ex["value"].is_string()) return fout(ex["value"].get<std::string>());
+        std::string d = ex.value("description", e->value("text", std::string("fout")));
+        return fout(d);
+    }
+    Json w = Json::parse((*r)["result"].value("value", "null"), nullptr, false);
+    return w;
+}
+
+void Venster::herstarten() {
+    std::vector<std::function<void()>> stappen;
+    {
+        std::lock_guard l(m_);
+        stappen = herstart_;
+    }
+    for (auto& f : stappen) f();
+    sluiten();
+    // Nothing of this run may live on in the next: the database lock, sockets, pipes.
+    ::syscall(SYS_close_range, 3u, ~0u, 0u);
+    const auto& regel = opdrachtregel();
+    std::vector<char*> argv;
+    for (const auto& a : regel) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execve("/proc/self/exe", argv.data(), environ);
+    std::_Exit(1);
+}
+
+}  // namespace vz

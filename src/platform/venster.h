@@ -1,0 +1,131 @@
+// The main window: Debian's Chromium in app mode (or headless for tests and automation),
+// driven over the DevTools pipe.
+//
+// How it is put together:
+//   1. the browser starts on about:blank with its own profile folder; we attach to that
+//      page (flat session), and before anything of ours loads we
+//        - intercept every request of the page (Fetch): requests to our one fixed https
+//          origin are answered from the files compiled into the program, everything
+//          else is refused, so the page can neither navigate away nor load outside code;
+//        - add the binding through which the page invokes direct commands;
+//        - add the page shim (window.veldorix: invoke, luister) to every new document;
+//   2. the caller navigates to the origin (`openen_op`), once the application state exists.
+// The origin is fixed because the screens' local storage lives per origin.
+//
+// An invoke is accepted only from the default context of the page's main frame on our
+// origin: iframes, popups and pages of other origins are ignored (popups are closed).
+// Replies and events travel as argument values of Runtime.callFunctionOn (JSON text that
+// the shim parses), never as script text. Each invoke has a number; the shim keeps the
+// promise of each number and answers it exactly once.
+//
+// Threads: DevTools events arrive on the pipe's reader thread; invokes are queued to the
+// window thread, which is the thread that runs `lus`. Replies and events may be sent from
+// any thread.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "kern/uitkomst.h"
+#include "platform/devtools.h"
+#include "platform/direct.h"
+
+namespace vz {
+
+// The fixed origin of the front end.
+inline constexpr std::string_view VENSTER_OORSPRONG = "https://zev.veldorix.invalid";
+
+// One file of the front end compiled into the program.
+struct UiBestand {
+    std::string_view pad;   // "index.html", "app.js" ...
+    std::string_view mime;  // "text/html; charset=utf-8" ...
+    std::span<const unsigned char> inhoud;
+};
+using UiBestanden = std::function<std::optional<UiBestand>(std::string_view pad)>;
+
+// One invoke from the page, to be answered through `antwoord` exactly once.
+using InvokeHandler = std::function<void(const std::string& naam, const Json& args, DirectAntwoord antwoord)>;
+
+struct VensterOpties {
+    bool verborgen = false;      // headless
+    std::string profielmap;      // the browser's user-data folder
+    int breedte = 1440, hoogte = 880;
+    UiBestanden bestanden;
+};
+
+// A window rectangle in screen pixels.
+struct Rechthoek {
+    int x = 0, y = 0, breedte = 0, hoogte = 0;
+};
+// Fits a window to its work area: none when it fits (outer size at most the work area
+// less 16 in both directions), else the shrunk outer size centred on the work area.
+std::optional<Rechthoek> venster_passen(Rechthoek werkgebied, Rechthoek buiten);
+
+class Venster : public Toepassing {
+public:
+    static Uitkomst<std::unique_ptr<Venster>> openen(VensterOpties o);
+    ~Venster() override;
+
+    // Sets the invoke handler (before `openen_op`).
+    void bij_invoke(InvokeHandler h);
+    // Navigates to the origin's `pad` ("index.html").
+    Uitkomst<void> openen_op(std::string_view pad);
+    // Runs the window thread until the window closes or `stoppen` is called.
+    void lus();
+    void stoppen();
+    bool open() const;
+
+    // Toepassing
+    void gebeurtenis_sturen(const std::string& naam, const Json& inhoud) override;
+    void herstarten() override;
+    void titel_zetten(const std::string& titel) override;
+
+    // Fits the visible window to its screen's work area (does nothing headless).
+    void passen();
+    // For screen tests: waits until the page finished loading, then runs `bron` as the body
+    // of an async function in the page and answers its value (JSON) or the error text.
+    Uitkomst<Json> evalueren(const std::string& bron, std::chrono::milliseconds limiet);
+
+    // Closes the browser and waits for it (idempotent).
+    void sluiten();
+    // Called once, on the window thread's side, when the browser ended by itself.
+    void bij_gesloten(std::function<void()> f);
+
+    // Registered before a restart releases everything; each runs once (database, servers).
+    void bij_herstart(std::function<void()> f);
+
+private:
+    Venster() = default;
+    void gebeurtenis(const std::string& methode, const Json& params, const std::string& sessie);
+    void verzoek(const Json& params);
+    void binding(const Json& params);
+    void antwoorden(int context, std::int64_t nummer, const Uitkomst<Json>& u);
+    void titel_toepassen(int context);
+    std::optional<int> hoofdcontext() const;
+
+    VensterOpties opties_;
+    std::unique_ptr<DevtoolsPijp> pijp_;
+    std::string target_, sessie_;
+    InvokeHandler invoke_;
+
+    mutable std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<std::function<void()>> taken_;
+    bool stop_ = false;
+    std::set<int> eigen_contexten_;  // default contexts of our main frame on our origin
+    std::optional<int> laatste_context_;
+    bool geladen_ = false;
+    std::string titel_;
+    std::function<void()> gesloten_;
+    std::vector<std::function<void()>> herstart_;
+};
+
+}  // namespace vz
