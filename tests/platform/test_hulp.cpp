@@ -14,7 +14,9 @@ namespace fs = std::filesystem;
 namespace vz::test {
 
 TijdelijkeOmgeving::TijdelijkeOmgeving() {
-    std::string sjabloon = (fs::temp_directory_path() / "vz-platform-XXXXXX").string();
+    const char* t = std::getenv("TMPDIR");
+    oud_tmpdir = t ? std::optional<std::string>(t) : std::nullopt;
+    std::string sjabloon = (fs::path(t && fs::is_directory(t) ? t : "/tmp") / "vz-platform-XXXXXX").string();
     if (!::mkdtemp(sjabloon.data())) throw std::runtime_error("mkdtemp");
     map = sjabloon;
     fs::create_directories(map / "run");
@@ -25,6 +27,10 @@ TijdelijkeOmgeving::TijdelijkeOmgeving() {
 }
 
 TijdelijkeOmgeving::~TijdelijkeOmgeving() {
+    if (oud_tmpdir)
+        ::setenv("TMPDIR", oud_tmpdir->c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
     std::error_code ec;
     fs::remove_all(map, ec);
 }

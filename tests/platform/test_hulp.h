@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@ namespace vz::test {
 
 struct TijdelijkeOmgeving {
     std::filesystem::path map;
+    std::optional<std::string> oud_tmpdir;
     TijdelijkeOmgeving();
     ~TijdelijkeOmgeving();
     std::filesystem::path productmap() const;  // the temporary product folder in use

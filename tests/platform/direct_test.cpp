@@ -1,0 +1,148 @@
+// The direct-command frame: matching by name, argument readers with their fixed texts,
+// the language of a command, one answer per invoke; and the routing without data.
+#include <atomic>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+
+#include <gtest/gtest.h>
+
+#include "app/appstaat.h"
+#include "platform/direct.h"
+#include "platform/route.h"
+
+using namespace vz;
+
+namespace {
+
+// Runs one invoke and waits for its answer (at most 5 s).
+struct Uitvoering {
+    bool bekend = false;
+    int antwoorden = 0;
+    std::optional<Uitkomst<Json>> antwoord;
+};
+
+Uitvoering uitvoeren(const DirectRegister& r, const std::string& naam, const Json& args) {
+    auto staat = std::make_shared<AppStaat>();
+    auto klaar = std::make_shared<std::promise<void>>();
+    auto u = std::make_shared<Uitvoering>();
+    auto m = std::make_shared<std::mutex>();
+    u->bekend = r.uitvoeren(naam, args, staat, nullptr, [u, m, klaar](Uitkomst<Json> a) {
+        std::lock_guard l(*m);
+        if (u->antwoorden++ == 0) {
+            u->antwoord = std::move(a);
+            klaar->set_value();
+        }
+    });
+    if (u->bekend) klaar->get_future().wait_for(std::chrono::seconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a second answer would show now
+    std::lock_guard l(*m);
+    return *u;
+}
+
+DirectRegister voorbeeld() {
+    DirectRegister r;
+    r.voeg_toe("map_tonen", DirectSoort::Synchroon, [](DirectContext& c) -> Uitkomst<Json> {
+        auto pad = c.args.tekst("pad");
+        if (!pad) return fout(pad.error());
+        return Json(*pad);
+    });
+    r.voeg_toe("backup_opslaan", DirectSoort::Synchroon, [](DirectContext& c) -> Uitkomst<Json> {
+        auto aan = c.args.waarheid("aan");
+        if (!aan) return fout(aan.error());
+        auto aantal = c.args.geheel("aantal");
+        if (!aantal) return fout(aantal.error());
+        return Json(*aantal);
+    }, true);
+    r.voeg_toe("taaltest", DirectSoort::Blokkerend, [](DirectContext&) -> Uitkomst<Json> {
+        return Json(std::string(tekst({"nl", "en", "de"})));
+    }, true);
+    r.voeg_toe("koppel_antwoord", DirectSoort::Synchroon, [](DirectContext& c) -> Uitkomst<Json> {
+        auto id = c.args.natuurlijk("id");
+        if (!id) return fout(id.error());
+        return Json(*id);
+    });
+    r.voeg_toe("breekt", DirectSoort::Blokkerend, [](DirectContext&) -> Uitkomst<Json> {
+        throw std::runtime_error("stuk");
+    });
+    return r;
+}
+
+}  // namespace
+
+TEST(DirectTest, OnbekendeNamen) {
+    auto r = voorbeeld();
+    for (const char* naam : {"map_tonn", "map_tonen_", "xx", "abcdefghijklmnopqrstuvwxyz1234"}) {
+        auto u = uitvoeren(r, naam, Json::object());
+        EXPECT_FALSE(u.bekend) << naam;
+        EXPECT_EQ(u.antwoorden, 0) << naam;
+    }
+}
+
+TEST(DirectTest, ArgumentTeksten) {
+    auto r = voorbeeld();
+    struct Geval {
+        const char* naam;
+        Json args;
+        std::string fout;
+    };
+    const Geval gevallen[] = {
+        {"map_tonen", Json::object(),
+         "invalid args `pad` for command `map_tonen`: command map_tonen missing required key pad"},
+        {"map_tonen", Json::array({1}),
+         "invalid args `pad` for command `map_tonen`: command map_tonen missing required key pad"},
+        {"backup_opslaan", {{"aan", true}, {"aantal", "5"}},
+         "invalid args `aantal` for command `backup_opslaan`: invalid type: string \"5\", expected i64"},
+        {"backup_opslaan", {{"aantal", 5}},
+         "invalid args `aan` for command `backup_opslaan`: command backup_opslaan missing required key aan"},
+        {"koppel_antwoord", {{"id", -1}},
+         "invalid args `id` for command `koppel_antwoord`: invalid value: integer `-1`, expected u64"},
+    };
+    for (const auto& g : gevallen) {
+        auto u = uitvoeren(r, g.naam, g.args);
+        ASSERT_TRUE(u.bekend);
+        EXPECT_EQ(u.antwoorden, 1);
+        ASSERT_TRUE(u.antwoord && !u.antwoord->has_value()) << g.naam;
+        EXPECT_EQ(u.antwoord->error(), g.fout);
+    }
+    auto goed = uitvoeren(r, "map_tonen", {{"pad", "/x"}, {"onbekend", 1}});
+    ASSERT_TRUE(goed.antwoord && goed.antwoord->has_value());
+    EXPECT_EQ(**goed.antwoord, "/x");
+}
+
+TEST(DirectTest, TaalVanHetCommando) {
+    auto r = voorbeeld();
+    for (auto [taal, verwacht] : {std::pair{Json(" EN "), "en"}, std::pair{Json("de"), "de"},
+                                  std::pair{Json("fr"), "nl"}, std::pair{Json(), "nl"}}) {
+        Json args = Json::object();
+        if (!taal.is_null()) args["taal"] = taal;
+        auto u = uitvoeren(r, "taaltest", args);
+        ASSERT_TRUE(u.antwoord && u.antwoord->has_value());
+        EXPECT_EQ(**u.antwoord, verwacht) << taal.dump();
+    }
+}
+
+TEST(DirectTest, FalendeTaakGeeftTekst) {
+    auto r = voorbeeld();
+    auto u = uitvoeren(r, "breekt", Json::object());
+    ASSERT_TRUE(u.antwoord && !u.antwoord->has_value());
+    EXPECT_EQ(u.antwoord->error(), "taak breekt faalde: stuk");
+    EXPECT_EQ(u.antwoorden, 1);
+}
+
+TEST(RouteTest, ZonderGegevens) {
+    AppStaat s;
+    met_taal(EN, [&] {
+        EXPECT_EQ(geen_gegevens_reden(std::nullopt), "This workstation is not yet linked to a main computer.");
+        s.reden = RedenNietGekoppeld{};
+        auto r = opdracht_lokaal_of_hoofd(s, "klanten", Json::object());
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error(), "This workstation is not yet linked to a main computer.");
+        s.reden = RedenTekst{"De server startte niet."};
+        EXPECT_EQ(opdracht_lokaal_of_hoofd(s, "klanten", {}).error(), "De server startte niet.");
+        EXPECT_TRUE(rechten_eis(s, "beheer")) << "nothing to ask without database or link";
+    });
+    standaard_taal_zetten(DE);
+    EXPECT_EQ(geen_gegevens_reden(std::nullopt), "Dieser Arbeitsplatz ist noch nicht mit einem Hauptcomputer gekoppelt.");
+    standaard_taal_zetten(NL);
+}
