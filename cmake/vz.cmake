@@ -27,6 +27,16 @@ function(vz_groep naam)
   endif()
 endfunction()
 
+# The shared real-world data: beside the source tree when it is there (the main working
+# tree), else the fixed shared folder (a clone elsewhere). Tests that must run on any
+# machine copy what they need into tests/fixtures/ instead.
+if(EXISTS "${CMAKE_SOURCE_DIR}/../shared/fixtures")
+  get_filename_component(vz_fixtures_standaard "${CMAKE_SOURCE_DIR}/../shared/fixtures" ABSOLUTE)
+else()
+  set(vz_fixtures_standaard "/work/shared/fixtures")
+endif()
+set(VZ_FIXTURES_MAP "${vz_fixtures_standaard}" CACHE PATH "Folder of the shared real-world test data")
+
 # vz_test(<naam> DEPS <groep>... [LIBS ...])
 #   One GoogleTest program test_<naam> from every .cpp below the calling folder.
 #   The test gets VZ_BRON (the source tree) and VZ_FIXTURES (the shared real-world data).
@@ -44,7 +54,7 @@ function(vz_test naam)
   target_link_libraries(test_${naam} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main ${A_LIBS})
   target_compile_definitions(test_${naam} PRIVATE
     VZ_BRON="${CMAKE_SOURCE_DIR}"
-    VZ_FIXTURES="${CMAKE_SOURCE_DIR}/../shared/fixtures"
+    VZ_FIXTURES="${VZ_FIXTURES_MAP}"
     VZ_BUILD="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(test_${naam} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
 endfunction()
