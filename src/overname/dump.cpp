@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "kern/cp1252.h"
+#include "db/hulp.h"
 #include "kern/taal.h"
 
 namespace vz {
@@ -212,16 +213,6 @@ Groep groep_van(std::string_view soort) {
     };
     auto it = tabel.find(soort);
     return it == tabel.end() ? Groep::Tekst : it->second;
-}
-
-std::string sql_naam(std::string_view naam) {
-    std::string uit = "\"";
-    for (char c : naam) {
-        if (c == '"') uit += '"';
-        uit += c;
-    }
-    uit += '"';
-    return uit;
 }
 
 bool gelijk_ascii_hoofdletterongevoelig(std::string_view a, std::string_view b) {
@@ -652,11 +643,11 @@ Uitkomst<std::string> mysql_dump_inlezen(Bytes dump, Db& db, const std::function
             auto tabel = lezer.create_table_lezen();
             if (!tabel) continue;
             if (!mislukt) {
-                std::string naam = sql_naam(tabel->naam);
+                std::string naam = sql_naam_quoten(tabel->naam);
                 std::string create = "CREATE TABLE " + naam + " (";
                 for (std::size_t i = 0; i < tabel->kolommen.size(); ++i) {
                     if (i) create += ", ";
-                    create += sql_naam(tabel->kolommen[i].naam);
+                    create += sql_naam_quoten(tabel->kolommen[i].naam);
                     std::string type = dump_kolomtype(tabel->kolommen[i]);
                     if (!type.empty()) create += " " + type;
                 }
@@ -695,10 +686,10 @@ Uitkomst<std::string> mysql_dump_inlezen(Bytes dump, Db& db, const std::function
                           std::to_string(doel.size()) + " kolommen";
                 return;
             }
-            insert_sql = "INSERT INTO " + sql_naam(tabel.naam) + " (";
+            insert_sql = "INSERT INTO " + sql_naam_quoten(tabel.naam) + " (";
             for (std::size_t i = 0; i < doel.size(); ++i) {
                 if (i) insert_sql += ",";
-                insert_sql += sql_naam(doel[i]->naam);
+                insert_sql += sql_naam_quoten(doel[i]->naam);
             }
             insert_sql += ") VALUES (";
             for (std::size_t i = 0; i < doel.size(); ++i) insert_sql += i ? ",?" : "?";

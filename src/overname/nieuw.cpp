@@ -1,9 +1,127 @@
 #include "overname/nieuw.h"
 
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "db/db.h"
+#include "kern/taal.h"
+#include "overname/overnemen.h"
+
 namespace vz {
 
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr Drietal kBestaatAl{"{p} bestaat al.", "{p} already exists.", "{p} existiert bereits."};
+constexpr Drietal kKanNietMaken{"Kan {p} niet maken: {e}", "Cannot create {p}: {e}", "{p} kann nicht angelegt werden: {e}"};
+constexpr Drietal kOpzij{"Kan {p} niet opzijzetten: {e}", "Cannot move {p} aside: {e}",
+                         "{p} kann nicht beiseitegelegt werden: {e}"};
+
+bool bestaat(const fs::path& p) {
+    struct stat st;
+    return ::lstat(p.c_str(), &st) == 0;
+}
+
+fs::path met_extensie(fs::path p, const char* ext) { return p.replace_extension(ext); }
+
+std::string tijdstempel() {
+    std::time_t t = std::time(nullptr);
+    std::tm lokaal{};
+    localtime_r(&t, &lokaal);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &lokaal);
+    return buf;
+}
+
+// Holds an exclusive lock on the folder while a database is built there, so that two processes
+// making the same file never build into the same work files; the second one then finds the
+// file made and says so.
+class Maplock {
+public:
+    explicit Maplock(const fs::path& map) : fd_(::open(map.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ >= 0)
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~Maplock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
 Uitkomst<Json> database_nieuw_maken(const std::string& pad) {
-    return fout("Een nieuwe database maken kan deze versie nog niet (" + pad + ").");
+    const fs::path p(pad);
+    if (bestaat(p)) return fout(tekst_format(kBestaatAl, {{"p", pad}}));
+
+    fs::path map = p.parent_path();
+    if (map.empty()) map = ".";
+    std::error_code ec;
+    fs::create_directories(map, ec);
+    if (ec) return fout(tekst_format(kKanNietMaken, {{"p", map.string()}, {"e", ec.message()}}));
+
+    Maplock slot(map);
+    if (bestaat(p)) return fout(tekst_format(kBestaatAl, {{"p", pad}}));
+
+    const std::string stempel = tijdstempel();
+    for (const char* achtervoegsel : {"-wal", "-shm", "-journal"}) {
+        const std::string metgezel = pad + achtervoegsel;
+        if (!bestaat(metgezel)) continue;
+        if (::rename(metgezel.c_str(), (metgezel + ".oud-" + stempel).c_str()) != 0)
+            return fout(tekst_format(kOpzij, {{"p", metgezel}, {"e", std::strerror(errno)}}));
+    }
+
+    const fs::path werkmap = met_extensie(p, ".bezig");
+    const fs::path nieuw = met_extensie(p, ".nieuw");
+    fs::create_directories(werkmap, ec);
+    if (ec) return fout(ec.message());
+
+    struct Opruimen {
+        fs::path werkmap, nieuw;
+        ~Opruimen() {
+            std::error_code e;
+            fs::remove_all(werkmap, e);
+            fs::remove(nieuw, e);
+            for (const char* a : {"-wal", "-shm", "-journal"}) fs::remove(nieuw.string() + a, e);
+        }
+    } opruimen{werkmap, nieuw};
+
+    const fs::path bron = werkmap / "bron.sqlite";
+    fs::remove(bron, ec);
+    {
+        auto leeg = Db::openen(bron.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        if (!leeg) return fout(leeg.error());
+    }
+
+    auto verslag = gegevens_overnemen(bron.string(), nieuw.string(), {});
+    if (!verslag) return fout(verslag.error());
+    if ((*verslag)["fouten"].is_array() && !(*verslag)["fouten"].empty()) {
+        std::string alles;
+        for (const auto& f : (*verslag)["fouten"]) {
+            if (!alles.empty()) alles += '\n';
+            alles += f.is_string() ? f.get<std::string>() : f.dump();
+        }
+        return fout(alles);
+    }
+
+    // A second name, never a replacing rename: whatever appeared at P meanwhile stays.
+    if (::link(nieuw.c_str(), p.c_str()) != 0) {
+        if (errno == EEXIST || bestaat(p)) return fout(tekst_format(kBestaatAl, {{"p", pad}}));
+        if (::rename(nieuw.c_str(), p.c_str()) != 0) return fout(std::strerror(errno));
+    }
+    return std::move(*verslag);
 }
 
 }  // namespace vz

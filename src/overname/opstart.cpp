@@ -1,0 +1,512 @@
+#include "overname/opstart.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <limits>
+
+#include "db/hulp.h"
+#include "overname/kolomkaart.h"
+
+namespace vz {
+
+namespace {
+
+constexpr double kNul = 0.00999;  // two totals cancel out below this
+
+bool is_open(const std::vector<std::string>& open, std::string_view naam) {
+    return std::find(open.begin(), open.end(), naam) != open.end();
+}
+
+template <class... A>
+Uitkomst<std::int64_t> wijzig(Db& db, std::string_view sql, const A&... a) {
+    auto r = db.uitvoeren(sql, a...);
+    if (!r) return fout(r.error());
+    return static_cast<std::int64_t>(db.wijzigingen());
+}
+
+template <class... A>
+Uitkomst<std::vector<std::int64_t>> handles(Db& db, std::string_view sql, const A&... a) {
+    auto s = db.prepare(sql);
+    if (!s) return fout(s.error());
+    s->binden(a...);
+    std::vector<std::int64_t> uit;
+    for (;;) {
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (!*r) return uit;
+        uit.push_back(s->geheel(0));
+    }
+}
+
+template <class... A>
+Uitkomst<std::optional<std::int64_t>> eerste_handle(Db& db, std::string_view sql, const A&... a) {
+    auto s = db.prepare(sql);
+    if (!s) return fout(s.error());
+    s->binden(a...);
+    auto r = s->stap();
+    if (!r) return fout(r.error());
+    if (!*r) return std::optional<std::int64_t>();
+    return std::optional<std::int64_t>(s->geheel(0));
+}
+
+void noteer(Json& tellingen, const char* naam, std::int64_t n) {
+    if (n != 0) tellingen[naam] = n;
+}
+
+double afronden4(double x) {
+    double v = x * 10000.0;
+    return (v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)) / 10000.0;
+}
+
+// One legacy setting as the database holds it: from `config`, else from `settings`.
+struct Instelling {
+    int soort = SQLITE_NULL;
+    std::int64_t geheel = 0;
+    double reeel = 0;
+    std::string tekst;
+};
+
+std::optional<Instelling> instelling_lezen(Db& db, std::string_view naam) {
+    for (const char* tabel : {"config", "settings"}) {
+        auto s = db.prepare("SELECT " + sql_naam_quoten(naam) + " FROM " + tabel + " LIMIT 1");
+        if (!s) continue;
+        auto r = s->stap();
+        if (!r || !*r) continue;
+        Instelling i;
+        i.soort = s->soort(0);
+        if (i.soort == SQLITE_INTEGER) i.geheel = s->geheel(0);
+        if (i.soort == SQLITE_FLOAT) i.reeel = s->getal(0);
+        if (i.soort == SQLITE_TEXT) i.tekst = s->tekst(0);
+        return i;
+    }
+    return std::nullopt;
+}
+
+std::int64_t instelling_getal(Db& db, std::string_view naam) {
+    auto i = instelling_lezen(db, naam);
+    if (!i) return 0;
+    switch (i->soort) {
+        case SQLITE_INTEGER: return i->geheel;
+        case SQLITE_FLOAT: {
+            double r = std::trunc(i->reeel);
+            if (std::isnan(r)) return 0;
+            if (r >= 9.2233720368547758e18) return std::numeric_limits<std::int64_t>::max();
+            if (r <= -9.2233720368547758e18) return std::numeric_limits<std::int64_t>::min();
+            return static_cast<std::int64_t>(r);
+        }
+        case SQLITE_TEXT: {
+            std::string_view t = i->tekst;
+            auto wit = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+            while (!t.empty() && wit(t.front())) t.remove_prefix(1);
+            while (!t.empty() && wit(t.back())) t.remove_suffix(1);
+            bool negatief = false;
+            if (!t.empty() && (t[0] == '+' || t[0] == '-')) negatief = t[0] == '-', t.remove_prefix(1);
+            if (t.empty()) return 0;
+            std::int64_t v = 0;
+            for (char c : t) {
+                if (c < '0' || c > '9') return 0;
+                int d = c - '0';
+                if (v > (std::numeric_limits<std::int64_t>::max() - d) / 10) return 0;
+                v = v * 10 + d;
+            }
+            return negatief ? -v : v;
+        }
+        default: return 0;
+    }
+}
+
+std::string twee(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+}  // namespace
+
+double dagnummer_van_nu() {
+    using namespace std::chrono;
+    auto nu = system_clock::now();
+    std::time_t t = system_clock::to_time_t(nu);
+    std::tm lokaal{};
+    localtime_r(&t, &lokaal);
+    // Local wall-clock time as if it were UTC, so the day number counts local days.
+    std::int64_t ms = static_cast<std::int64_t>(timegm(&lokaal)) * 1000 +
+                      duration_cast<milliseconds>(nu.time_since_epoch()).count() % 1000;
+    constexpr std::int64_t kVan1899Tot1970 = 25569;  // days from 1899-12-30 to 1970-01-01
+    return static_cast<double>(ms) / 86'400'000.0 + kVan1899Tot1970;
+}
+
+std::optional<Datum> dagnummer_naar_datum(double dagnummer) {
+    if (!std::isfinite(dagnummer) || std::abs(dagnummer) > 1e9) return std::nullopt;
+    std::int64_t z = static_cast<std::int64_t>(std::floor(dagnummer)) - 25569 + 719468;  // days from 0000-03-01
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    const std::int64_t j = yoe + era * 400 + (m <= 2);
+    return Datum{static_cast<int>(j), m, d};
+}
+
+Uitkomst<double> document_totaal_lezen(Db& db, std::int64_t handle) {
+    auto s = db.prepare("SELECT IFNULL(TotaalBedragInclBTW, 0) FROM cards WHERE CardsHandle = ?1");
+    if (!s) return fout(s.error());
+    s->binden(handle);
+    auto r = s->stap();
+    if (!r) return fout(r.error());
+    return *r ? s->getal(0) : 0.0;
+}
+
+Uitkomst<bool> document_voldaan_boeken(Db& db, std::int64_t handle) {
+    auto totaal = document_totaal_lezen(db, handle);
+    if (!totaal) return fout(totaal.error());
+    if (auto r = db.uitvoeren("UPDATE cards SET BedragVoldaan = ?1, BedragVoldaanVia = '', OpenstaandBedrag = 0, "
+                              "IsBedragReedsVoldaan = 1, DagenOud = 0, DatumBetaald = 0, CardStatus = ?2 "
+                              "WHERE CardsHandle = ?3",
+                              std::abs(*totaal), std::int64_t{1}, handle);
+        !r)
+        return fout(r.error());
+    auto s = db.prepare("SELECT IFNULL(SUM(BedragVoldaan), 0) FROM cardpayments WHERE CardsHandle = ?1");
+    if (!s) return fout(s.error());
+    s->binden(handle);
+    auto r = s->stap();
+    if (!r) return fout(r.error());
+    double betaald = *r ? s->getal(0) : 0.0;
+    double rest = afronden4(*totaal - betaald);
+    if (rest > 0) {
+        if (auto u = db.uitvoeren("INSERT INTO cardpayments (CardsHandle, BedragVoldaan, BedragVoldaanVia, DatumVoldaan, "
+                                  "CreditMasterID) VALUES (?1, ?2, '', 0, -1)",
+                                  handle, rest);
+            !u)
+            return fout(u.error());
+        return true;
+    }
+    return false;
+}
+
+Uitkomst<std::string> documentnummer_opbouwen(Db& db, std::int64_t handle) {
+    std::int64_t kaart_id, klant, bedrijf;
+    double datum;
+    {
+        auto s = db.prepare("SELECT CardID, IFNULL(CardDatum, 0), KlantID, CompanyID FROM cards WHERE CardsHandle = ?1");
+        if (!s) return fout(s.error());
+        s->binden(handle);
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (!*r) return fout("document " + std::to_string(handle) + " bestaat niet");
+        kaart_id = s->geheel(0);
+        datum = s->getal(1);
+        klant = s->geheel(2);
+        bedrijf = s->geheel(3);
+    }
+    if (kaart_id == -1) return std::string();
+    const std::string n = std::to_string(kaart_id == 0 ? 6543 : kaart_id);
+    const std::string streep = instelling_getal(db, "IsUseDashInCardID") != 0 ? "-" : "";
+    std::string nummer = instelling_getal(db, "IsUseCardTypePrefix") != 0 ? "F" : "";
+    switch (instelling_getal(db, "FactuurNummerPrefixMethod")) {
+        case 1: {
+            std::uint64_t h = handle < 0 ? 0 - static_cast<std::uint64_t>(handle) : static_cast<std::uint64_t>(handle);
+            std::uint64_t code = (h * 2654435761ULL) % 10000;
+            std::string c = std::to_string(code);
+            nummer += std::string(4 - c.size(), '0') + c + streep + n;
+            break;
+        }
+        case 2: {
+            auto s = db.prepare("SELECT IFNULL(GeboorteDatum, 0) FROM klanten WHERE KlantID = ?1");
+            if (!s) return fout(s.error());
+            s->binden(klant);
+            auto r = s->stap();
+            if (!r) return fout(r.error());
+            std::optional<Datum> d;
+            if (*r && s->getal(0) > 0) d = dagnummer_naar_datum(s->getal(0));
+            if (d) {
+                std::string j = std::to_string(d->jaar);
+                nummer += std::string(j.size() < 4 ? 4 - j.size() : 0, '0') + j + twee(d->maand) + twee(d->dag) + streep + n;
+            } else {
+                nummer = "n.b.";
+            }
+            break;
+        }
+        case 3: {
+            auto d = dagnummer_naar_datum(datum);
+            nummer += (d ? std::to_string(d->jaar) : std::string()) + streep + n;
+            break;
+        }
+        case 4: {
+            auto d = dagnummer_naar_datum(datum);
+            nummer += (d ? std::to_string(d->jaar) + twee(d->maand) : std::string()) + streep + n;
+            break;
+        }
+        case 5: {
+            auto eigen = instelling_lezen(db, "FactuurNummerCustomPrefix");
+            if (eigen && eigen->soort == SQLITE_TEXT) nummer += eigen->tekst;
+            if (eigen && eigen->soort == SQLITE_INTEGER) nummer += std::to_string(eigen->geheel);
+            nummer += streep + n;
+            break;
+        }
+        default: nummer += n;
+    }
+    std::string voorvoegsel;
+    {
+        auto s = db.prepare("SELECT IFNULL(CompanyCardIdPrefix, '') FROM company WHERE CompanyID = ?1");
+        if (!s) return fout(s.error());
+        s->binden(bedrijf);
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (*r) voorvoegsel = s->tekst(0);
+    }
+    return voorvoegsel + nummer;
+}
+
+Uitkomst<Opstartuitkomst> opstartcorrecties(Db& db, const std::vector<std::string>& open) {
+    Opstartuitkomst uit;
+    Json& tel = uit.tellingen;
+#define VZ_PROBEER(x)                              \
+    ({                                             \
+        auto _r = (x);                             \
+        if (!_r) return fout(std::move(_r.error())); \
+        std::move(*_r);                            \
+    })
+
+    // 1. The settings row, when `config` has none and `settings` has one.
+    {
+        auto s = db.prepare("SELECT COUNT(*) = 0 FROM config");
+        if (!s) return fout(s.error());
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        bool config_leeg = *r && s->geheel(0) != 0;
+        bool settings_vol = false;
+        if (auto t = db.prepare("SELECT COUNT(*) > 0 FROM settings")) {
+            auto q = t->stap();
+            settings_vol = q && *q && t->geheel(0) != 0;
+        }
+        if (config_leeg && settings_vol) {
+            auto config = VZ_PROBEER(schema_kolommen(db, "main", "config"));
+            auto settings = VZ_PROBEER(schema_kolommen(db, "main", "settings"));
+            std::string doelen, bronnen;
+            for (const auto& c : config) {
+                if (c.sleutel) continue;
+                const bool tekst = c.type.find("char") != std::string::npos || c.type.find("text") != std::string::npos;
+                const std::string nul = tekst ? "''" : "0";
+                bool in_settings = false;
+                for (const auto& k : settings) in_settings = in_settings || kleine_letters(k.naam) == kleine_letters(c.naam);
+                if (!doelen.empty()) doelen += ", ", bronnen += ", ";
+                doelen += sql_naam_quoten(c.naam);
+                bronnen += in_settings ? "COALESCE(s." + sql_naam_quoten(c.naam) + ", " + nul + ")" : nul;
+            }
+            if (auto u = db.exec("INSERT INTO config (" + doelen + ") SELECT " + bronnen + " FROM settings s LIMIT 1"); !u)
+                return fout(u.error());
+            tel["instellingenOvergezet"] = 1;
+        }
+    }
+
+    if (is_open(open, "9.38CA")) {
+        // 2. Invoices cancelled by a legacy credit note.
+        std::int64_t gekoppeld = 0;
+        {
+            std::vector<std::pair<std::int64_t, std::int64_t>> credits;
+            auto s = db.prepare("SELECT CardsHandle, OriginalCardID FROM cards WHERE CardType = ?1 ORDER BY CardsHandle");
+            if (!s) return fout(s.error());
+            s->binden(std::int64_t{2});
+            for (;;) {
+                auto r = s->stap();
+                if (!r) return fout(r.error());
+                if (!*r) break;
+                credits.emplace_back(s->geheel(0), s->geheel(1));
+            }
+            for (auto [handle, origineel] : credits) {
+                double credit = VZ_PROBEER(document_totaal_lezen(db, handle));
+                auto kandidaten = VZ_PROBEER(handles(db,
+                                                     "SELECT CardsHandle FROM cards WHERE CardID = ?1 AND CardType = ?2 "
+                                                     "AND CardStatus <> ?3 ORDER BY CardsHandle",
+                                                     origineel, std::int64_t{0}, std::int64_t{4}));
+                for (auto k : kandidaten) {
+                    double t = VZ_PROBEER(document_totaal_lezen(db, k));
+                    if (std::abs(t + credit) < kNul) {
+                        VZ_PROBEER(wijzig(db, "UPDATE cards SET CardStatus = ?1 WHERE CardsHandle = ?2", std::int64_t{4}, k));
+                        ++gekoppeld;
+                        break;
+                    }
+                }
+            }
+        }
+        noteer(tel, "creditGekoppeld", gekoppeld);
+
+        // 3. Credited invoices settled.
+        auto gecrediteerd = VZ_PROBEER(handles(
+            db, "SELECT CardsHandle FROM cards WHERE CardStatus = ?1 AND OriginalCardID = -1 ORDER BY CardsHandle DESC",
+            std::int64_t{4}));
+        for (auto h : gecrediteerd) {
+            std::int64_t n = 0;
+            {
+                auto s = db.prepare("SELECT CardID FROM cards WHERE CardsHandle = ?1");
+                if (!s) return fout(s.error());
+                s->binden(h);
+                auto r = s->stap();
+                if (!r) return fout(r.error());
+                if (*r) n = s->geheel(0);
+            }
+            double t = VZ_PROBEER(document_totaal_lezen(db, h));
+            auto c = VZ_PROBEER(eerste_handle(
+                db, "SELECT CardsHandle FROM cards WHERE CardID = ?1 AND TotaalBedragInclBTW = ?2 ORDER BY CardsHandle",
+                n, t));
+            if (c) {
+                VZ_PROBEER(document_voldaan_boeken(db, *c));
+                VZ_PROBEER(wijzig(db, "UPDATE cards SET CardStatus = ?1 WHERE CardsHandle = ?2", std::int64_t{4}, *c));
+            }
+            VZ_PROBEER(document_voldaan_boeken(db, h));
+        }
+        noteer(tel, "gecrediteerdVoldaan", static_cast<std::int64_t>(gecrediteerd.size()));
+
+        // 4-6.
+        noteer(tel, "creditTypeGecorrigeerd",
+               VZ_PROBEER(wijzig(db, "UPDATE cards SET CardStatus = ?1, CardType = ?2 WHERE CardType = ?3",
+                                 std::int64_t{4}, std::int64_t{0}, std::int64_t{2})));
+        noteer(tel, "openstaandNulBetaald",
+               VZ_PROBEER(wijzig(db,
+                                 "UPDATE cards SET CardStatus = ?1, IsBedragReedsVoldaan = 1 WHERE CardType = ?2 AND "
+                                 "CardStatus <> ?3 AND OpenstaandBedrag = 0 AND CardStatus <> ?1",
+                                 std::int64_t{1}, std::int64_t{0}, std::int64_t{4})));
+        VZ_PROBEER(wijzig(db,
+                          "UPDATE cards SET OpenstaandBedrag = 0, IsBedragReedsVoldaan = 1 WHERE CardType = ?1 AND "
+                          "CardStatus = ?2",
+                          std::int64_t{0}, std::int64_t{1}));
+        uit.gedekt.push_back("9.38CA");
+    }
+
+    // 7. Stable numbers: each negative MasterID gets the next free number, lowest handle first.
+    {
+        auto lijst = VZ_PROBEER(handles(db, "SELECT CardsHandle FROM cards WHERE MasterID < 0 ORDER BY CardsHandle"));
+        for (auto h : lijst)
+            VZ_PROBEER(wijzig(db,
+                              "UPDATE cards SET MasterID = (SELECT IFNULL(MAX(MasterID), 0) + 1 FROM cards) "
+                              "WHERE CardsHandle = ?1",
+                              h));
+        noteer(tel, "masterIdGevuld", static_cast<std::int64_t>(lijst.size()));
+    }
+
+    // 8. Shown numbers of invoices that have none (scheduled ones excepted).
+    {
+        auto lijst = VZ_PROBEER(handles(db,
+                                        "SELECT CardsHandle FROM cards WHERE (FullCardID = '' OR FullCardID IS NULL) "
+                                        "AND CardType = ?1 AND CardStatus <> ?2 ORDER BY CardsHandle",
+                                        std::int64_t{0}, std::int64_t{5}));
+        for (auto h : lijst) {
+            std::string nummer = VZ_PROBEER(documentnummer_opbouwen(db, h));
+            VZ_PROBEER(wijzig(db, "UPDATE cards SET FullCardID = ?1 WHERE CardsHandle = ?2", nummer, h));
+        }
+        noteer(tel, "factuurnummerGevuld", static_cast<std::int64_t>(lijst.size()));
+    }
+
+    // 9-11.
+    {
+        const char* sql = "UPDATE cards SET CardStatus = ?1 WHERE CardStatus = ?2 AND CardType = ?3";
+        std::int64_t a = VZ_PROBEER(wijzig(db, sql, std::int64_t{2}, std::int64_t{0}, std::int64_t{1}));
+        std::int64_t b = VZ_PROBEER(wijzig(db, sql, std::int64_t{2}, std::int64_t{1}, std::int64_t{1}));
+        noteer(tel, "offerteStatus", a + b);
+    }
+    noteer(tel, "vlagVoldaanUit",
+           VZ_PROBEER(wijzig(db, "UPDATE cards SET IsBedragReedsVoldaan = 0 WHERE OpenstaandBedrag > 0.05 AND "
+                                 "IsBedragReedsVoldaan <> 0")));
+    VZ_PROBEER(wijzig(db, "UPDATE cards SET DatumBetaald = CardDatum WHERE IsBedragReedsVoldaan = 1 AND DatumBetaald IS NULL"));
+
+    // 12-14.
+    {
+        auto lijst = VZ_PROBEER(handles(
+            db, "SELECT CardsHandle FROM cards WHERE CardStatus = ?1 AND IsBedragReedsVoldaan = 0 ORDER BY CardsHandle",
+            std::int64_t{1}));
+        for (auto h : lijst) VZ_PROBEER(document_voldaan_boeken(db, h));
+        noteer(tel, "betaaldGecorrigeerd", static_cast<std::int64_t>(lijst.size()));
+    }
+    noteer(tel, "betaalregelToegevoegd",
+           VZ_PROBEER(wijzig(db,
+                             "INSERT INTO cardpayments (CardsHandle, BedragVoldaan, BedragVoldaanVia, DatumVoldaan, "
+                             "CreditMasterID) SELECT c.CardsHandle, IFNULL(c.TotaalBedragInclBTW, 0), '', 0, -1 FROM cards c "
+                             "WHERE c.CardStatus = ?1 AND NOT EXISTS (SELECT 1 FROM cardpayments p WHERE p.CardsHandle = "
+                             "c.CardsHandle)",
+                             std::int64_t{1})));
+    {
+        auto lijst = VZ_PROBEER(handles(
+            db, "SELECT CardsHandle FROM cards WHERE CardStatus = ?1 AND OpenstaandBedrag > 0 ORDER BY CardsHandle",
+            std::int64_t{1}));
+        for (auto h : lijst) VZ_PROBEER(document_voldaan_boeken(db, h));
+        noteer(tel, "openstaandGecorrigeerd", static_cast<std::int64_t>(lijst.size()));
+    }
+
+    // 15. Age in days of invoices.
+    VZ_PROBEER(wijzig(db, "UPDATE cards SET DagenOud = ?1 - CardDatum WHERE IsBedragReedsVoldaan = 0 AND CardType = 0",
+                      dagnummer_van_nu()));
+    VZ_PROBEER(wijzig(db, "UPDATE cards SET DagenOud = 0 WHERE IsBedragReedsVoldaan = 1 AND CardType = 0"));
+    VZ_PROBEER(wijzig(db, "UPDATE cards SET DagenOud = 0 WHERE CardStatus = ?1", std::int64_t{4}));
+
+    // 16. Older copies of a document (same MasterID) go, with every row that points at them.
+    {
+        const std::string kopieen =
+            "(SELECT CardsHandle FROM cards WHERE CardsHandle NOT IN (SELECT MAX(CardsHandle) FROM cards GROUP BY MasterID))";
+        std::vector<std::pair<std::string, std::string>> afhankelijk;
+        auto s = db.prepare(
+            "SELECT m.name, f.\"from\" FROM sqlite_master m, pragma_foreign_key_list(m.name) f "
+            "WHERE m.type = 'table' AND f.\"table\" = 'cards' AND f.\"to\" = 'CardsHandle'");
+        if (!s) return fout(s.error());
+        for (;;) {
+            auto r = s->stap();
+            if (!r) return fout(r.error());
+            if (!*r) break;
+            afhankelijk.emplace_back(s->tekst(0), s->tekst(1));
+        }
+        for (const auto& [tabel, kolom] : afhankelijk)
+            VZ_PROBEER(wijzig(db, "DELETE FROM " + sql_naam_quoten(tabel) + " WHERE " + sql_naam_quoten(kolom) + " IN " + kopieen));
+        noteer(tel, "dubbeleDocumentenWeg", VZ_PROBEER(wijzig(db, "DELETE FROM cards WHERE CardsHandle IN " + kopieen)));
+    }
+
+    // 17. Paid credit notes whose invoice they cancel.
+    if (is_open(open, "22.17CA")) {
+        struct Credit {
+            std::int64_t handle, master, kaart;
+        };
+        std::vector<Credit> credits;
+        {
+            auto s = db.prepare(
+                "SELECT CardsHandle, OriginalMasterID, OriginalCardID FROM cards WHERE CardType = ?1 AND CardStatus = ?2 "
+                "AND OriginalCardID <> -1 AND TotaalBedragExclBTW < 0 ORDER BY CardsHandle");
+            if (!s) return fout(s.error());
+            s->binden(std::int64_t{0}, std::int64_t{1});
+            for (;;) {
+                auto r = s->stap();
+                if (!r) return fout(r.error());
+                if (!*r) break;
+                credits.push_back({s->geheel(0), s->geheel(1), s->geheel(2)});
+            }
+        }
+        std::int64_t gemarkeerd = 0;
+        for (const auto& c : credits) {
+            auto factuur = c.master >= 0
+                               ? VZ_PROBEER(eerste_handle(
+                                     db, "SELECT CardsHandle FROM cards WHERE MasterID = ?1 ORDER BY CardsHandle DESC LIMIT 1",
+                                     c.master))
+                               : VZ_PROBEER(eerste_handle(db,
+                                                          "SELECT CardsHandle FROM cards WHERE CardType = ?1 AND CardID = ?2 "
+                                                          "ORDER BY CardsHandle DESC LIMIT 1",
+                                                          std::int64_t{0}, c.kaart));
+            double f = factuur ? VZ_PROBEER(document_totaal_lezen(db, *factuur)) : 0.0;
+            double t = VZ_PROBEER(document_totaal_lezen(db, c.handle));
+            if (std::abs(f + t) < kNul) {
+                VZ_PROBEER(wijzig(db, "UPDATE cards SET CardStatus = ?1 WHERE CardsHandle = ?2", std::int64_t{4}, c.handle));
+                if (factuur)
+                    VZ_PROBEER(wijzig(db, "UPDATE cards SET CardStatus = ?1 WHERE CardsHandle = ?2", std::int64_t{4}, *factuur));
+                ++gemarkeerd;
+            }
+        }
+        noteer(tel, "creditBetaaldGecorrigeerd", gemarkeerd);
+        uit.gedekt.push_back("22.17CA");
+    }
+
+    // 18. Record the covered fixes.
+    for (const auto& naam : uit.gedekt) VZ_PROBEER(wijzig(db, "INSERT INTO appfixes (AppFix) VALUES (?1)", naam));
+#undef VZ_PROBEER
+    return uit;
+}
+
+}  // namespace vz

@@ -1,0 +1,191 @@
+#include "overname/overnemen.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <map>
+
+#include "db/db.h"
+#include "db/migratie.h"
+#include "db/schema.h"
+#include "kern/taal.h"
+#include "overname/herstel.h"
+#include "overname/kolomkaart.h"
+#include "overname/opstart.h"
+
+namespace vz {
+
+namespace {
+
+constexpr Drietal kNieuweDatabase{"Nieuwe database maken", "Creating new database", "Neue Datenbank anlegen"};
+constexpr Drietal kGegevens{"Gegevens overnemen", "Importing data", "Daten übernehmen"};
+constexpr Drietal kBijwerken{"Bijwerken naar de nieuwste versie", "Updating to the latest version",
+                             "Auf die neueste Version aktualisieren"};
+constexpr Drietal kFacturen{"Facturen controleren", "Checking invoices", "Rechnungen prüfen"};
+constexpr Drietal kStructuurStap{"Nieuwe structuur", "New structure", "Neue Struktur"};
+constexpr Drietal kControleren{"Controleren", "Checking", "Prüfen"};
+constexpr Drietal kKlaar{"Klaar", "Done", "Fertig"};
+
+constexpr Drietal kKanNietMaken{"Kan {p} niet maken: {e}", "Cannot create {p}: {e}", "{p} kann nicht angelegt werden: {e}"};
+constexpr Drietal kNieuweStructuur{"Nieuwe structuur: {e}", "New structure: {e}", "Neue Struktur: {e}"};
+constexpr Drietal kOpstart{"Opstartcorrecties: {e}", "Startup corrections: {e}", "Startkorrekturen: {e}"};
+constexpr Drietal kControle{"Controle van de nieuwe database: {h}", "Check of the new database: {h}",
+                            "Prüfung der neuen Datenbank: {h}"};
+
+std::int64_t tel(Db& db, const std::string& sql) {
+    auto s = db.prepare(sql);
+    if (!s) return 0;
+    auto r = s->stap();
+    return r && *r ? s->geheel(0) : 0;
+}
+
+// Merges one step report into the report of the customer step.
+void verslag_samenvoegen(Json& structuur, const Json& stap) {
+    if (!structuur.is_object() || !stap.is_object()) return;
+    if (structuur.contains("aantallen") && structuur["aantallen"].is_object() && stap.contains("aantallen") &&
+        stap["aantallen"].is_object())
+        for (const auto& [k, w] : stap["aantallen"].items()) structuur["aantallen"][k] = w;
+    if (structuur.contains("meldingen") && structuur["meldingen"].is_array() && stap.contains("meldingen") &&
+        stap["meldingen"].is_array())
+        for (const auto& m : stap["meldingen"]) structuur["meldingen"].push_back(m);
+    structuur["versie"] = stap.contains("versie") ? stap["versie"] : Json();
+}
+
+}  // namespace
+
+Uitkomst<Json> gegevens_overnemen(const std::string& bron, const std::string& doel, const Voortgang& voortgang) {
+    auto meld = [&](const Drietal& d, float f) {
+        if (voortgang) voortgang(tekst(d), f);
+    };
+
+    std::error_code ec;
+    std::filesystem::remove(doel, ec);
+    auto geopend = Db::openen(doel, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI);
+    if (!geopend) return fout(tekst_format(kKanNietMaken, {{"p", doel}, {"e", geopend.error()}}));
+    Db& db = *geopend;
+
+    if (auto r = db.exec("PRAGMA foreign_keys=OFF; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"); !r)
+        return fout(r.error());
+    meld(kNieuweDatabase, 0.42f);
+    if (auto r = db.exec(basisstructuur_sql()); !r) return fout(tekst_format(kNieuweStructuur, {{"e", r.error()}}));
+    if (auto r = db.uitvoeren("ATTACH DATABASE ?1 AS b", bron); !r) return fout(r.error());
+
+    auto doeltabellen = schema_tabellen(db, "main");
+    if (!doeltabellen) return fout(doeltabellen.error());
+    auto brontabellen = schema_tabellen(db, "b");
+    if (!brontabellen) return fout(brontabellen.error());
+    const auto bron_op_naam = brontabellen_opzoeken(*brontabellen);
+
+    Kopieverslag v;
+    auto soorten = kolomkaart_toepassen(db, *doeltabellen, v);
+    if (!soorten) return fout(soorten.error());
+
+    if (auto r = db.exec("BEGIN DEFERRED"); !r) return fout(r.error());
+    auto mislukt = [&](std::string tekst) -> Uitkomst<Json> {
+        if (db.in_transactie()) (void)db.exec("ROLLBACK");
+        return fout(std::move(tekst));
+    };
+
+    const auto n = doeltabellen->size();
+    for (std::size_t i = 0; i < n; ++i) {
+        meld(kGegevens, 0.45f + 0.35f * static_cast<float>(i) / static_cast<float>(n));
+        if (auto r = tabel_kopieren(db, (*doeltabellen)[i], bron_op_naam, *soorten, v); !r) return mislukt(r.error());
+    }
+    tabellen_weg_noteren(db, *doeltabellen, *brontabellen, v);
+
+    bedrijfsteksten_overnemen(db, bron_op_naam, v.fouten, v.kolommen_weg);
+    meld(kBijwerken, 0.82f);
+    nullen_vullen(db, *doeltabellen, *soorten);
+    herstelscript_uitvoeren(db, v.fouten);
+    {
+        auto r = vaste_tabellen_toepassen(db);
+        if (!r) return mislukt(r.error());
+        for (auto& regel : *r) v.fouten.push_back(std::move(regel));
+    }
+    if (auto r = standaardrijen_toepassen(db, v.fouten); !r) return mislukt(r.error());
+
+    Json uitgevoerd = Json::array(), open = Json::array();
+    if (auto r = appfixes_naspelen(db, v.fouten, uitgevoerd, open); !r) return mislukt(r.error());
+
+    meld(kFacturen, 0.86f);
+    std::vector<std::string> open_namen;
+    for (const auto& e : open) open_namen.push_back(e["naam"].get<std::string>());
+    auto correcties = opstartcorrecties(db, open_namen);
+    if (!correcties) return mislukt(tekst_format(kOpstart, {{"e", correcties.error()}}));
+    {
+        Json over = Json::array();
+        for (auto& e : open) {
+            const std::string naam = e["naam"].get<std::string>();
+            bool gedekt = std::find(correcties->gedekt.begin(), correcties->gedekt.end(), naam) != correcties->gedekt.end();
+            if (!gedekt) over.push_back(std::move(e));
+        }
+        open = std::move(over);
+        for (const auto& naam : correcties->gedekt) uitgevoerd.push_back(naam);
+    }
+
+    meld(kStructuurStap, 0.90f);
+    auto klanten = migratie_v2_klanten(db);
+    if (!klanten) return mislukt(klanten.error());
+    Json structuur = std::move(*klanten);
+    auto stappen = migraties_uitvoeren(db);
+    if (!stappen) return mislukt(stappen.error());
+    for (const auto& stap : *stappen) verslag_samenvoegen(structuur, stap);
+
+    if (auto r = db.exec("COMMIT"); !r) return mislukt(r.error());
+
+    meld(kControleren, 0.95f);
+    (void)db.exec("DETACH DATABASE b;");
+    Json wezen = Json::array();
+    {
+        auto s = db.prepare("PRAGMA foreign_key_check");
+        if (!s) return fout(s.error());
+        std::map<std::pair<std::string, std::string>, std::int64_t> paren;
+        for (;;) {
+            auto r = s->stap();
+            if (!r) return fout(r.error());
+            if (!*r) break;
+            ++paren[{s->tekst(0), s->tekst(2)}];
+        }
+        for (const auto& [paar, rijen] : paren)
+            wezen.push_back({{"rijen", rijen}, {"tabel", paar.first}, {"verwijstNaar", paar.second}});
+    }
+    {
+        std::string uitslag;
+        if (auto s = db.prepare("PRAGMA quick_check")) {
+            auto r = s->stap();
+            if (r && *r) uitslag = s->tekst(0);
+        }
+        if (uitslag != "ok") v.fouten.push_back(tekst_format(kControle, {{"h", uitslag}}));
+    }
+    (void)db.exec("PRAGMA journal_mode=WAL;");
+
+    Json samenvatting = {
+        {"klanten", tel(db, "SELECT COUNT(*) FROM klanten WHERE KlantID > 0")},
+        {"locaties", tel(db, "SELECT COUNT(*) FROM klantlocaties")},
+        {"facturen", tel(db, "SELECT COUNT(*) FROM cards WHERE CardType = 0")},
+        {"offertes", tel(db, "SELECT COUNT(*) FROM cards WHERE CardType = 1")},
+        {"documenten", tel(db, "SELECT COUNT(*) FROM cards")},
+        {"regels", tel(db, "SELECT COUNT(*) FROM cardlines")},
+        {"producten", tel(db, "SELECT COUNT(*) FROM producten WHERE ProductID > 0")},
+        {"uitgaven", tel(db, "SELECT COUNT(*) FROM uitgaven")},
+        {"bijlagen", tel(db, "SELECT COUNT(*) FROM klantbijlagen")},
+    };
+    meld(kKlaar, 1.0f);
+
+    return Json{
+        {"appfixesOpen", std::move(open)},
+        {"appfixesUitgevoerd", std::move(uitgevoerd)},
+        {"fouten", std::move(v.fouten)},
+        {"kolommenNieuw", v.kolommen_nieuw},
+        {"kolommenWeg", std::move(v.kolommen_weg)},
+        {"nietInBron", std::move(v.niet_in_bron)},
+        {"opstart", std::move(correcties->tellingen)},
+        {"samenvatting", std::move(samenvatting)},
+        {"structuur", std::move(structuur)},
+        {"tabellen", std::move(v.tabellen)},
+        {"tabellenWeg", std::move(v.tabellen_weg)},
+        {"wezen", std::move(wezen)},
+    };
+}
+
+}  // namespace vz

@@ -1,0 +1,27 @@
+// The data takeover: a complete new database file in the newest structure from a source in the
+// older product's structure. Every new empty database is made by this same road from an empty
+// source, so new and taken-over files have exactly the same structure, fixed rows and repairs.
+//
+// Road: the newest legacy structure into a fresh file, the source attached as "b", the tables
+// copied by name, header texts, NULL repairs, fixed tables, default rows, the older product's
+// one-time fixes and the start-up corrections, then the customer step and every upgrade step
+// to the newest version: all in one transaction, with the journal off (a failed takeover leaves
+// a file that its callers never use). After the commit: foreign-key and quick checks, WAL.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "kern/uitkomst.h"
+
+namespace vz {
+
+// Progress: a step text in the thread's language and a fraction from 0 to 1.
+using Voortgang = std::function<void(std::string_view, float)>;
+
+// Builds `doel` (replacing any file there) from the legacy SQLite file `bron`. Gives the
+// report (Overnameverslag) or one message.
+Uitkomst<Json> gegevens_overnemen(const std::string& bron, const std::string& doel, const Voortgang& voortgang);
+
+}  // namespace vz
