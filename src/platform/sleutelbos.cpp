@@ -65,6 +65,7 @@ std::string gfout(GError* e) {
 
 // Valid UTF-8 of any bytes (invalid sequences as U+FFFD); the service stores texts.
 std::string geldig(std::string_view s) {
+    if (s.empty()) return {};
     gchar* g = g_utf8_make_valid(s.data(), static_cast<gssize>(s.size()));
     std::string t(g);
     g_free(g);

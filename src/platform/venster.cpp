@@ -261,10 +261,17 @@ void Venster::verzoek(const Json& params) {
     std::string url = params.value("request", Json::object()).value("url", "");
     std::string basis = std::string(VENSTER_OORSPRONG) + "/";
     if (!url.starts_with(basis)) {
-        // Anything outside our origin: refused, so the page cannot leave it nor load
-        // outside code. Links for the user go through the link command instead.
-        pijp_->sturen_zonder_wachten("Fetch.failRequest", {{"requestId", id}, {"errorReason", "BlockedByClient"}},
-                                     sessie_);
+        // Anything outside our origin is refused, so the page can neither leave it nor load
+        // outside code; links for the user go through the link command instead. A navigation
+        // gets "204 No Content", which keeps the current page where it is.
+        if (params.value("resourceType", "") == "Document") {
+            pijp_->sturen_zonder_wachten("Fetch.fulfillRequest",
+                                         {{"requestId", id}, {"responseCode", 204}, {"responseHeaders", KOPPEN_BASIS}},
+                                         sessie_);
+        } else {
+            pijp_->sturen_zonder_wachten("Fetch.failRequest",
+                                         {{"requestId", id}, {"errorReason", "BlockedByClient"}}, sessie_);
+        }
         return;
     }
     std::string pad = url.substr(basis.size());

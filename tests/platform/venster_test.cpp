@@ -1,0 +1,203 @@
+// The window in headless Chromium: the served origin, the binding and its guards, replies
+// and events, the title, and no TCP port.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/venster.h"
+#include "test_hulp.h"
+
+namespace fs = std::filesystem;
+using namespace vz;
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string INDEX = R"(<!doctype html><html><head><meta charset="utf-8"><title>leeg</title></head>
+<body><iframe id="kader" src="kader.html"></iframe><script src="app.js"></script></body></html>)";
+const std::string KADER = R"(<!doctype html><html><body>kader</body></html>)";
+const std::string APP = "window.geladen = true;";
+
+std::optional<UiBestand> bestanden(std::string_view pad) {
+    auto maak = [&](const std::string& s, const char* mime) {
+        return UiBestand{pad, mime, {reinterpret_cast<const unsigned char*>(s.data()), s.size()}};
+    };
+    if (pad == "index.html") return maak(INDEX, "text/html; charset=utf-8");
+    if (pad == "kader.html") return maak(KADER, "text/html; charset=utf-8");
+    if (pad == "app.js") return maak(APP, "text/javascript");
+    return std::nullopt;
+}
+
+// Socket inodes that listen on TCP (IPv4 and IPv6).
+std::set<std::string> luisterende_inodes() {
+    std::set<std::string> uit;
+    for (const char* f : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream in(f);
+        std::string regel;
+        std::getline(in, regel);
+        while (std::getline(in, regel)) {
+            std::istringstream s(regel);
+            std::string nr, lokaal, ver, staat, tx, tr, retr, uid, timeout, inode;
+            s >> nr >> lokaal >> ver >> staat >> tx >> tr >> retr >> uid >> timeout >> inode;
+            if (staat == "0A") uit.insert(inode);
+        }
+    }
+    return uit;
+}
+
+// The pids of the browser and everything below it.
+std::set<int> nakomelingen(int wortel) {
+    std::set<int> uit = {wortel};
+    bool meer = true;
+    while (meer) {
+        meer = false;
+        for (const auto& e : fs::directory_iterator("/proc")) {
+            std::string naam = e.path().filename();
+            if (naam.find_first_not_of("0123456789") != std::string::npos) continue;
+            std::ifstream st(e.path() / "stat");
+            std::string s((std::istreambuf_iterator<char>(st)), {});
+            auto haak = s.rfind(')');
+            if (haak == std::string::npos) continue;
+            int ouder = 0;
+            std::sscanf(s.c_str() + haak + 2, "%*c %d", &ouder);
+            int pid = std::stoi(naam);
+            if (uit.contains(ouder) && !uit.contains(pid)) {
+                uit.insert(pid);
+                meer = true;
+            }
+        }
+    }
+    return uit;
+}
+
+}  // namespace
+
+class VensterTest : public ::testing::Test {
+protected:
+    test::TijdelijkeOmgeving omgeving;
+    std::unique_ptr<Venster> venster;
+    std::thread lus;
+    std::atomic<int> aanroepen{0};
+
+    void SetUp() override {
+        VensterOpties o;
+        o.verborgen = true;
+        o.profielmap = (omgeving.map / "profiel").string();
+        o.bestanden = bestanden;
+        auto v = Venster::openen(o);
+        ASSERT_TRUE(v) << v.error();
+        venster = std::move(*v);
+        venster->titel_zetten("VELDORIX ZEV V2027.1.6");
+        venster->bij_invoke([this](const std::string& naam, const Json& args, DirectAntwoord antwoord) {
+            ++aanroepen;
+            if (naam == "echo") {
+                // Answer from another thread, a little later for the lower numbers, so the
+                // replies come back out of order.
+                std::thread([args, antwoord] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50 - 2 * args.value("i", 0)));
+                    antwoord(args);
+                    antwoord(Json("tweede antwoord"));
+                }).detach();
+            } else if (naam == "faal") {
+                antwoord(fout("Dit mag niet."));
+            } else {
+                antwoord(fout("Command " + naam + " not found"));
+            }
+        });
+        lus = std::thread([this] { venster->lus(); });
+        ASSERT_TRUE(venster->openen_op("index.html"));
+    }
+    void TearDown() override {
+        if (venster) venster->sluiten();
+        if (lus.joinable()) lus.join();
+    }
+    Json eval(const std::string& bron) {
+        auto r = venster->evalueren(bron, 20s);
+        EXPECT_TRUE(r) << r.error();
+        return r ? *r : Json();
+    }
+};
+
+TEST_F(VensterTest, GeserveerdeOorsprongEnTitel) {
+    Json j = eval("return {o: location.origin, t: document.title, g: window.geladen === true,"
+                  " v: typeof window.veldorix.invoke}");
+    EXPECT_EQ(j["o"], std::string(VENSTER_OORSPRONG));
+    EXPECT_EQ(j["t"], "VELDORIX ZEV V2027.1.6");
+    EXPECT_EQ(j["g"], true);
+    EXPECT_EQ(j["v"], "function");
+    EXPECT_EQ(eval("return (await fetch('/bestaat-niet.js')).status"), 404);
+}
+
+TEST_F(VensterTest, AntwoordenPerNummerEnPreciesEenmaal) {
+    Json j = eval(R"(
+      const r = await Promise.all([...Array(20).keys()].map(i => window.veldorix.invoke('echo', {i})));
+      let fout = '';
+      try { await window.veldorix.invoke('faal', {}); } catch (e) { fout = e; }
+      let onbekend = '';
+      try { await window.veldorix.invoke('map_tonn', {}); } catch (e) { onbekend = e; }
+      return {r: r.map(x => x.i), fout, onbekend};)");
+    Json verwacht = Json::array();
+    for (int i = 0; i < 20; ++i) verwacht.push_back(i);
+    EXPECT_EQ(j["r"], verwacht);
+    EXPECT_EQ(j["fout"], "Dit mag niet.");
+    EXPECT_EQ(j["onbekend"], "Command map_tonn not found");
+}
+
+TEST_F(VensterTest, KaderEnPopupWordenGenegeerd) {
+    Json j = eval(R"(
+      const kader = document.getElementById('kader').contentWindow;
+      await new Promise(r => kader.document.readyState === 'complete' ? r() : kader.addEventListener('load', r));
+      const geenShim = kader.veldorix === undefined;
+      if (typeof kader.__vzInvoke === 'function') kader.__vzInvoke(JSON.stringify({n: 999, naam: 'echo', args: {}}));
+      const p = window.open(location.origin + '/index.html');
+      await new Promise(r => setTimeout(r, 800));
+      return {geenShim, popupDicht: !p || p.closed};)");
+    EXPECT_EQ(j["geenShim"], true);
+    EXPECT_EQ(j["popupDicht"], true);
+    EXPECT_EQ(aanroepen.load(), 0) << "an invoke from a frame or a popup reached the back end";
+}
+
+TEST_F(VensterTest, WegnavigerenGeweigerd) {
+    eval("setTimeout(() => { location.href = 'https://voorbeeld.invalid/'; }, 0); return 1;");
+    std::this_thread::sleep_for(800ms);
+    Json j = eval(R"(
+      let geladen = true;
+      try { await fetch('https://voorbeeld.invalid/x.js'); } catch (e) { geladen = false; }
+      return {o: location.origin, geladen};)");
+    EXPECT_EQ(j["o"], std::string(VENSTER_OORSPRONG));
+    EXPECT_EQ(j["geladen"], false);
+}
+
+TEST_F(VensterTest, GebeurtenissenNaarDePagina) {
+    eval("window.ontvangen = []; window.veldorix.luister('veldorix', p => window.ontvangen.push(p)); return 1;");
+    venster->gebeurtenis_sturen("veldorix", {{"soort", "events"}, {"events", Json::array({{{"soort", "klant"}}})}});
+    std::this_thread::sleep_for(200ms);
+    Json j = eval("return window.ontvangen;");
+    ASSERT_EQ(j.size(), 1u);
+    EXPECT_EQ(j[0]["soort"], "events");
+    EXPECT_EQ(j[0]["events"][0]["soort"], "klant");
+}
+
+TEST_F(VensterTest, GeenTcpPoort) {
+    eval("return 1;");
+    auto luisteren = luisterende_inodes();
+    for (int pid : nakomelingen(::getpid())) {
+        std::error_code ec;
+        for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+            std::error_code ec2;
+            std::string doel = fs::read_symlink(fd.path(), ec2).string();
+            if (doel.starts_with("socket:[")) {
+                std::string inode = doel.substr(8, doel.size() - 9);
+                EXPECT_FALSE(luisteren.contains(inode)) << "pid " << pid << " listens on TCP";
+            }
+        }
+    }
+}
