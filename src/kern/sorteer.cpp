@@ -29,7 +29,7 @@ std::vector<char32_t> klein(std::string_view s) {
         }
         return uit;
     }
-    return tekens(kleine_letters(s));
+    return tekens(naar_kleine_letters(s));
 }
 
 }  // namespace
@@ -147,7 +147,7 @@ std::weak_ordering pakbon_vergelijken(const PakbonSleutel& a, const PakbonSleute
     }
 }
 
-std::string bank_factuursleutel(std::string_view nummer) { return kleine_letters(alleen_alfanumeriek(nummer)); }
+std::string bank_factuursleutel(std::string_view nummer) { return naar_kleine_letters(alleen_alfanumeriek(nummer)); }
 
 std::vector<double> btw_tarieven_ordenen(std::vector<double> tarieven) {
     std::stable_sort(tarieven.begin(), tarieven.end(),
@@ -169,7 +169,7 @@ std::vector<std::string> soorten_ordenen(const std::vector<std::string>& soorten
     std::map<std::string, std::size_t> plek;  // lower-cased kind -> index in soorten
     for (const auto& s : soorten_van_notities) {
         if (s.empty()) continue;
-        auto [it, nieuw] = plek.try_emplace(kleine_letters(s), soorten.size());
+        auto [it, nieuw] = plek.try_emplace(naar_kleine_letters(s), soorten.size());
         if (nieuw)
             soorten.push_back({s, 1});
         else

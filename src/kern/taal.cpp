@@ -136,7 +136,7 @@ std::string datum_lang(std::string_view datum) {
 
 std::string taalnaam(std::string_view sleutel) {
     std::string_view kaal = witruimte_bijknippen(sleutel);
-    std::string klein = kleine_letters(kaal);
+    std::string klein = naar_kleine_letters(kaal);
     for (const auto& t : kTaalnamen)
         if (t.sleutel == klein) return std::string(tekst(t.naam));
     constexpr std::string_view extra = "Extra taal ";

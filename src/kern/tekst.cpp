@@ -633,7 +633,7 @@ bool is_letter_of_cijfer(char32_t c) {
     return in_bereiken(kAlfanumeriek, c);
 }
 
-std::string kleine_letters(std::string_view s) {
+std::string naar_kleine_letters(std::string_view s) {
     std::string uit;
     uit.reserve(s.size());
     bool alles_ascii = std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -667,7 +667,7 @@ std::string kleine_letters(std::string_view s) {
     return uit;
 }
 
-std::string hoofdletters(std::string_view s) {
+std::string naar_hoofdletters(std::string_view s) {
     std::string uit;
     uit.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
@@ -963,7 +963,7 @@ std::string eerste_hoofdletter(std::string_view s) {
     if (s.empty()) return {};
     std::size_t i = 0;
     utf8_volgende(s, i);
-    return tekens_voorvoegen(hoofdletters(s.substr(0, i)), s.substr(i));
+    return tekens_voorvoegen(naar_hoofdletters(s.substr(0, i)), s.substr(i));
 }
 
 std::string tekens_verdubbelen(std::string_view s) {

@@ -37,9 +37,9 @@ bool is_letter_of_cijfer(char32_t c);
 
 // The full Unicode lower-case mapping (one character may become several, and a capital
 // sigma at the end of a word becomes the final sigma).
-std::string kleine_letters(std::string_view s);
+std::string naar_kleine_letters(std::string_view s);
 // The full Unicode upper-case mapping ("ß" gives "SS").
-std::string hoofdletters(std::string_view s);
+std::string naar_hoofdletters(std::string_view s);
 // White space (as is_witruimte) removed from both ends.
 std::string_view witruimte_bijknippen(std::string_view s);
 

@@ -148,11 +148,11 @@ TEST(Tekstfilters, CuttingAndBuilding) {
 }
 
 TEST(Unicode, CaseMappingAndClasses) {
-    EXPECT_EQ(kleine_letters("ÀÉÎ ABC Ωmega"), "àéî abc ωmega");
-    EXPECT_EQ(kleine_letters("İ"), "i\u0307");
-    EXPECT_EQ(kleine_letters("ΟΔΟΣ ΣΑ"), "οδος σα");  // final sigma at a word end only
-    EXPECT_EQ(kleine_letters("Σ"), "σ");
-    EXPECT_EQ(hoofdletters("straße ǆ ﬁ"), "STRASSE Ǆ FI");
+    EXPECT_EQ(naar_kleine_letters("ÀÉÎ ABC Ωmega"), "àéî abc ωmega");
+    EXPECT_EQ(naar_kleine_letters("İ"), "i\u0307");
+    EXPECT_EQ(naar_kleine_letters("ΟΔΟΣ ΣΑ"), "οδος σα");  // final sigma at a word end only
+    EXPECT_EQ(naar_kleine_letters("Σ"), "σ");
+    EXPECT_EQ(naar_hoofdletters("straße ǆ ﬁ"), "STRASSE Ǆ FI");
     EXPECT_TRUE(is_letter_of_cijfer(U'é'));
     EXPECT_TRUE(is_letter_of_cijfer(U'²'));
     EXPECT_TRUE(is_letter_of_cijfer(U'\u0663'));  // Arabic-Indic three
