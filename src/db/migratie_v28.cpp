@@ -105,12 +105,12 @@ Uitkomst<Stapverslag> migratie_v28(Db& db) {
             "INSERT INTO termijnen (CardsHandle, Volgorde, Omschrijving, Soort, Waarde, InclBtw, Datum, FactuurCardsHandle) "
             "SELECT s.O, 1, '', CASE WHEN {vt} = 1 THEN 'bedrag' ELSE 'percentage' END, {vv}, "
             "CASE WHEN IFNULL({incl}, 0) <> 0 THEN 1 ELSE 0 END, "
-            "CASE WHEN CAST(v.CardDatum AS REAL) > 2 THEN date(CAST(v.CardDatum AS REAL) + 2415018.5) "
+            "CASE WHEN typeof(v.CardDatum) IN ('integer', 'real') THEN date(v.CardDatum + 2415018.5) "
             "ELSE date(v.CardDatum) END, s.V "
             "FROM temp.v28_voorschot s JOIN cards v ON v.CardsHandle = s.V ORDER BY s.O;"
             "INSERT INTO termijnen (CardsHandle, Volgorde, Omschrijving, Soort, Waarde, InclBtw, Datum, FactuurCardsHandle) "
             "SELECT s.O, 2, '', 'rest', NULL, CASE WHEN IFNULL({incl}, 0) <> 0 THEN 1 ELSE 0 END, "
-            "(SELECT CASE WHEN CAST(e.CardDatum AS REAL) > 2 THEN date(CAST(e.CardDatum AS REAL) + 2415018.5) "
+            "(SELECT CASE WHEN typeof(e.CardDatum) IN ('integer', 'real') THEN date(e.CardDatum + 2415018.5) "
             "ELSE date(e.CardDatum) END FROM cards e WHERE e.CardsHandle = s.E), s.E "
             "FROM temp.v28_voorschot s JOIN cards v ON v.CardsHandle = s.V ORDER BY s.O;",
             fmt::arg("e_eind", c("e", "IsEindNota")), fmt::arg("e_naar", c("e", "CardsHandleToVoorschot")),
