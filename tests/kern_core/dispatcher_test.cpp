@@ -1,0 +1,260 @@
+// The dispatcher frame, the call task, the arm registry and the name list.
+#include <algorithm>
+#include <stdexcept>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "hulp.h"
+#include "kern/kern.h"
+#include "kern/logring.h"
+#include "kern/opdrachtnamen.h"
+#include "kern/registratie.h"
+#include "kern/sessies.h"
+#include "kern/taal.h"
+
+namespace vz {
+namespace {
+
+using toets::TijdelijkeStaat;
+
+const Aanroeper VENSTER{"00112233aabbccdd", "anna op werkplek"};
+
+constexpr const char* CARDS =
+    "CREATE TABLE cards (CardsHandle INTEGER PRIMARY KEY, CardType INTEGER NOT NULL, CardStatus INTEGER NOT NULL);"
+    "INSERT INTO cards VALUES (12, 0, 5), (13, 0, 1), (14, 4, 5);";
+
+TEST(Opdrachtnamen, LijstIsVolledigEnUniek) {
+    std::vector<std::string_view> namen(OPDRACHT_NAMEN.begin(), OPDRACHT_NAMEN.end());
+    std::sort(namen.begin(), namen.end());
+    EXPECT_EQ(std::adjacent_find(namen.begin(), namen.end()), namen.end());
+    EXPECT_EQ(namen.size(), 268u);
+    for (auto n : namen)
+        for (auto v : OPDRACHT_VOORVOEGSELS) EXPECT_FALSE(n.starts_with(v)) << n;
+}
+
+TEST(Opdrachtnamen, RegistratieHoudtZichAanDeLijst) {
+    ArmRegister r;
+    alle_arms_registreren(r);
+    EXPECT_TRUE(r.dubbel().empty()) << "twice registered: " << (r.dubbel().empty() ? "" : r.dubbel().front());
+    for (const auto& n : r.exacte_namen()) EXPECT_TRUE(opdracht_bekend(n)) << n << " is not an opdracht name";
+    for (const auto& v : r.voorvoegsels())
+        EXPECT_NE(std::find(OPDRACHT_VOORVOEGSELS.begin(), OPDRACHT_VOORVOEGSELS.end(), v),
+                  OPDRACHT_VOORVOEGSELS.end())
+            << v;
+    std::vector<std::string_view> ontbrekend;
+    for (auto n : OPDRACHT_NAMEN)
+        if (!r.zoeken(n)) ontbrekend.push_back(n);
+    std::string lijst;
+    for (auto n : ontbrekend) lijst += std::string(n) + " ";
+    std::cout << ontbrekend.size() << " opdrachten still answer \"Onbekend commando\": " << lijst << "\n";
+    for (auto n : {"sessies", "db_info", "modules", "modules_opslaan"}) EXPECT_NE(r.zoeken(n), nullptr) << n;
+}
+
+TEST(ArmRegister, DubbelEnVoorvoegsels) {
+    ArmRegister r;
+    auto arm = [](Opdracht&) -> Uitkomst<Json> { return Json("x"); };
+    r.exact("klanten", arm);
+    r.exact("klanten", arm);
+    r.voorvoegsel("woo_", arm);
+    r.voorvoegsel("woo_", arm);
+    EXPECT_EQ(r.dubbel(), (std::vector<std::string>{"klanten", "woo_"}));
+}
+
+TEST(Dispatcher, NamenEnVoorvoegsels) {
+    TijdelijkeStaat st;
+    ArmRegister r;
+    r.exact("klanten", [](Opdracht&) -> Uitkomst<Json> { return Json("klanten"); });
+    r.voorvoegsel("woo_", [](Opdracht& op) -> Uitkomst<Json> { return Json("woo:" + std::string(op.naam)); });
+    for (auto v : BULKMAIL_VOORVOEGSELS)
+        r.voorvoegsel(v, [](Opdracht& op) -> Uitkomst<Json> { return Json("bulk:" + std::string(op.naam)); });
+
+    struct Geval {
+        std::string naam;
+        std::optional<std::string> antwoord;  // nothing: unknown
+    };
+    const Geval gevallen[] = {
+        {"klanten", "klanten"},
+        {"Klanten", std::nullopt},
+        {"klanten_", std::nullopt},
+        {"", std::nullopt},
+        {"bulkmail", std::nullopt},
+        {"woo_", "woo:woo_"},
+        {"woo_orders", "woo:woo_orders"},
+        {"emailafmeld", "bulk:emailafmeld"},
+        {"emailafmeldingen", "bulk:emailafmeldingen"},
+        {"bulkmail_start", "bulk:bulkmail_start"},
+    };
+    for (const auto& g : gevallen) {
+        auto a = opdracht_uitvoeren(r, *st, VENSTER, g.naam, Json::object());
+        if (g.antwoord) {
+            ASSERT_TRUE(a) << g.naam << ": " << a.error();
+            EXPECT_EQ(*a, Json(*g.antwoord));
+        } else {
+            ASSERT_FALSE(a) << g.naam;
+            EXPECT_EQ(a.error(), "Onbekend commando: " + g.naam);
+        }
+    }
+    // The program's own registry: the prefixes answer as unknown until their modules land,
+    // in Dutch whatever the language.
+    auto w = opdracht_taak(*st, VENSTER, "woo_orders", Json::object(), EN);
+    ASSERT_FALSE(w);
+    EXPECT_EQ(w.error(), "Onbekend commando: woo_orders");
+    auto k = opdracht_taak(*st, VENSTER, "Klanten", Json::object(), DE);
+    EXPECT_EQ(k.error(), "Onbekend commando: Klanten");
+}
+
+TEST(CallTaak, TaalVanHetVerzoek) {
+    TijdelijkeStaat st;
+    ArmRegister r;
+    r.exact("klanten", [](Opdracht&) -> Uitkomst<Json> { return Json(static_cast<int>(huidige_taal())); });
+    r.exact("producten", [](Opdracht&) -> Uitkomst<Json> { return fout(std::string(tekst({"nee", "no", "nein"}))); });
+    const std::pair<const char*, Taal> gevallen[] = {
+        {"EN", EN}, {" en", EN}, {"en-GB", EN}, {"english", EN}, {"de-DE", DE}, {"Deutsch", DE},
+        {"nl", NL}, {"fr", NL},  {"e", NL},     {"", NL},        {"d\xC3\xA9", NL},
+    };
+    for (auto [code, verwacht] : gevallen) {
+        auto a = opdracht_taak(r, *st, VENSTER, "klanten", Json::object(), taal_code(code));
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->get<int>(), verwacht) << code;
+    }
+    // The thread's own byte comes back, also after a failure.
+    taal_byte() = TAAL_NIET_GEZET;
+    auto f = opdracht_taak(r, *st, VENSTER, "producten", nullptr, DE);
+    EXPECT_EQ(f.error(), "nein");
+    EXPECT_EQ(taal_byte(), TAAL_NIET_GEZET);
+}
+
+TEST(CallTaak, LogregelsZonderFouttekst) {
+    TijdelijkeStaat st;
+    ArmRegister r;
+    r.exact("klanten", [](Opdracht&) -> Uitkomst<Json> { return Json(true); });
+    r.exact("producten", [](Opdracht&) -> Uitkomst<Json> { return fout("geheim detail"); });
+    logring_legen();
+    ASSERT_TRUE(opdracht_taak(r, *st, VENSTER, "klanten", Json::object(), NL));
+    ASSERT_FALSE(opdracht_taak(r, *st, VENSTER, "producten", Json::object(), NL));
+    auto regels = logregels();
+    ASSERT_EQ(regels.size(), 3u);
+    EXPECT_TRUE(regels[0].ends_with(" call klanten")) << regels[0];
+    EXPECT_TRUE(regels[1].ends_with(" call producten")) << regels[1];
+    EXPECT_TRUE(regels[2].ends_with(" call producten: fout")) << regels[2];
+    for (const auto& l : regels) EXPECT_EQ(l.find("geheim"), std::string::npos);
+}
+
+TEST(Dispatcher, BasisfactuurVoorcontrole) {
+    TijdelijkeStaat st(CARDS);
+    ArmRegister r;
+    r.exact("factuur_wissen", [](Opdracht&) -> Uitkomst<Json> { return Json("gewist"); });
+    r.exact("factuur", [](Opdracht&) -> Uitkomst<Json> { return Json("geopend"); });
+    const std::string weigering =
+        "Dit is de basisfactuur van een planning, geen echte factuur. Maak de factuur in Ingepland; die kun je "
+        "versturen.";
+    struct Geval {
+        std::string naam;
+        Json args;
+        bool geweigerd;
+    };
+    const Geval gevallen[] = {
+        {"factuur_wissen", {{"cardsHandle", 12}}, true},
+        {"factuur_wissen", {{"cardsHandle", 12.0}}, true},
+        {"factuur_wissen", {{"cardsHandle", 12.5}}, true},  // the arm would cut it to 12
+        {"factuur_wissen", {{"cardsHandle", "12"}}, false},
+        {"factuur_wissen", {{"cardsHandle", 13}}, false},
+        {"factuur_wissen", {{"cardsHandle", 14}}, false},  // an order confirmation, not an invoice
+        {"factuur_wissen", Json(nullptr), false},
+        {"factuur_wissen", Json::array({12}), false},
+        {"factuur", {{"cardsHandle", 12}}, false},  // not one of the nine
+    };
+    for (const auto& g : gevallen) {
+        auto a = opdracht_uitvoeren(r, *st, VENSTER, g.naam, g.args);
+        if (g.geweigerd) {
+            ASSERT_FALSE(a) << g.args.dump();
+            EXPECT_EQ(a.error(), weigering);
+        } else {
+            EXPECT_TRUE(a) << g.args.dump() << ": " << a.error();
+        }
+    }
+    auto en = opdracht_taak(r, *st, VENSTER, "factuur_wissen", {{"cardsHandle", 12}}, EN);
+    EXPECT_EQ(en.error(),
+              "This is the base invoice of a schedule, not a real invoice. Create the invoice in Scheduled; that one "
+              "you can send.");
+    // The refusal still counts as activity of the caller.
+    auto s = sessie_register(*st).sessies();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].sessie, VENSTER.sessie);
+}
+
+TEST(Dispatcher, MeldingenAlleenNaSuccesEnMetEffectieveAanroeper) {
+    TijdelijkeStaat st;
+    ArmRegister r;
+    r.exact("klant_save", [](Opdracht& op) -> Uitkomst<Json> {
+        op.melden("klant", 7, true);
+        // The notice is not published while the arm still runs.
+        EXPECT_EQ(op.sessies().seq(), 0u);
+        return Json::object();
+    });
+    r.exact("product_opslaan", [](Opdracht& op) -> Uitkomst<Json> {
+        op.melden("product", 3);
+        return fout("mislukt");
+    });
+    r.poort_zetten([](Db&, const std::string&, const Aanroeper& a, std::string_view, const Json&) -> Uitkomst<Aanroeper> {
+        return Aanroeper{a.sessie, "Anna (" + a.naam + ")"};
+    });
+    ASSERT_FALSE(opdracht_uitvoeren(r, *st, VENSTER, "product_opslaan", Json::object()));
+    EXPECT_EQ(sessie_register(*st).seq(), 0u);
+    ASSERT_TRUE(opdracht_uitvoeren(r, *st, VENSTER, "klant_save", Json::object()));
+    // A new reader learns where the ring stands; the notice names the effective caller.
+    auto a = sessie_register(*st).wijzigingen_wachten(0, VENSTER, std::chrono::milliseconds(0));
+    EXPECT_EQ(a.seq, 1u);
+    EXPECT_TRUE(a.events.empty());
+    auto e = sessie_register(*st).laatste_wijziger("klant", 7);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(*e, "Anna (anna op werkplek)");
+}
+
+TEST(Dispatcher, PoortWeigertZonderActiviteit) {
+    TijdelijkeStaat st;
+    ArmRegister r;
+    r.exact("klanten", [](Opdracht&) -> Uitkomst<Json> { return Json(true); });
+    r.poort_zetten([](Db&, const std::string&, const Aanroeper&, std::string_view naam, const Json&) -> Uitkomst<Aanroeper> {
+        return fout("NIET_AANGEMELD: Meld je eerst aan. (" + std::string(naam) + ")");
+    });
+    auto a = opdracht_uitvoeren(r, *st, VENSTER, "klanten", Json::object());
+    EXPECT_EQ(a.error(), "NIET_AANGEMELD: Meld je eerst aan. (klanten)");
+    EXPECT_TRUE(sessie_register(*st).sessies().empty());
+    auto w = wacht_via_poort(r, *st, VENSTER);
+    EXPECT_EQ(w.error(), "NIET_AANGEMELD: Meld je eerst aan. (wacht)");
+}
+
+TEST(Dispatcher, VergiftigdSlot) {
+    TijdelijkeStaat st;
+    ArmRegister r;
+    alle_arms_registreren(r);
+    r.exact("klanten", [](Opdracht& op) -> Uitkomst<Json> {
+        return op.vergrendeld([](Db&) -> Uitkomst<Json> { throw std::runtime_error("kapot"); });
+    });
+    r.exact("producten", [](Opdracht&) -> Uitkomst<Json> { throw std::runtime_error("buiten het slot"); });
+
+    // An exception outside the state lock is a message, and the lock stays sound.
+    auto p = opdracht_taak(r, *st, VENSTER, "producten", Json::object(), NL);
+    ASSERT_FALSE(p);
+    EXPECT_NE(p.error().find("buiten het slot"), std::string::npos);
+    EXPECT_FALSE(st->slot.vergiftigd());
+    EXPECT_TRUE(opdracht_taak(r, *st, VENSTER, "sessies", Json::object(), NL));
+
+    auto k = opdracht_taak(r, *st, VENSTER, "klanten", Json::object(), NL);
+    ASSERT_FALSE(k);
+    EXPECT_TRUE(st->slot.vergiftigd());
+    for (auto naam : {"sessies", "db_info", "modules", "Klanten", "klant_sluit"}) {
+        auto a = opdracht_taak(r, *st, VENSTER, naam, Json::object(), DE);
+        ASSERT_FALSE(a) << naam;
+        EXPECT_EQ(a.error(), "poisoned lock: another task failed inside") << naam;
+    }
+    // The lock itself is free again: another thread can take and release it.
+    std::thread t([&] { EXPECT_FALSE(staat_vergrendelen(*st)); });
+    t.join();
+}
+
+}  // namespace
+}  // namespace vz

@@ -1,0 +1,47 @@
+// A real database state in a temporary folder for the command-core tests.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <sqlite3.h>
+
+#include "db/staat.h"
+
+namespace vz::toets {
+
+class TijdelijkeStaat {
+public:
+    // Creates a fresh SQLite file with the given schema script.
+    explicit TijdelijkeStaat(const std::string& schema = {}) {
+        map_ = std::filesystem::temp_directory_path() /
+               ("vz_kern_core_" + std::to_string(::getpid()) + "_" + std::to_string(teller()++));
+        std::filesystem::create_directories(map_);
+        auto pad = (map_ / "test.sqlite").string();
+        auto db = Db::openen(pad, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        if (!db) throw std::runtime_error(db.error());
+        if (!schema.empty()) {
+            auto r = db->exec(schema);
+            if (!r) throw std::runtime_error(r.error());
+        }
+        staat_ = std::unique_ptr<DatabaseStaat>(new DatabaseStaat{pad, std::move(*db), {}, nullptr, {}});
+    }
+    ~TijdelijkeStaat() {
+        staat_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(map_, ec);
+    }
+    DatabaseStaat& operator*() { return *staat_; }
+    DatabaseStaat* operator->() { return staat_.get(); }
+
+private:
+    static int& teller() {
+        static int n = 0;
+        return n;
+    }
+    std::filesystem::path map_;
+    std::unique_ptr<DatabaseStaat> staat_;
+};
+
+}  // namespace vz::toets
