@@ -446,7 +446,7 @@ std::vector<std::string> bladnamen_maken(std::span<const WerkmapBlad> bladen) {
         std::string basis = v.empty() ? fmt::format("Blad{}", p + 1) : tekens_afkappen(v, 31);
         std::string kandidaat = basis;
         for (std::size_t teller = 2;; ++teller) {
-            const std::string k = kleine_letters(kandidaat);
+            const std::string k = naar_kleine_letters(kandidaat);
             if (std::find(klein.begin(), klein.end(), k) == klein.end()) {
                 klein.push_back(k);
                 break;
