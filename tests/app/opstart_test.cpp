@@ -1,0 +1,104 @@
+// The setup step: mode, language, the reason without data and the missing database.
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "app/opstart.h"
+#include "kern/taal.h"
+#include "platform/route.h"
+#include "platform/verbinding.h"
+
+namespace fs = std::filesystem;
+using namespace vz;
+
+class OpstartTest : public ::testing::Test {
+protected:
+    fs::path map;
+    fs::path gegevens;
+    void SetUp() override {
+        std::string s = "/tmp/vz-opstart-XXXXXX";
+        map = ::mkdtemp(s.data());
+        ::setenv("APPDATA", (map / "roaming").c_str(), 1);
+        ::setenv("LOCALAPPDATA", (map / "local").c_str(), 1);
+        fs::create_directories(map / "run");
+        ::setenv("XDG_RUNTIME_DIR", (map / "run").c_str(), 1);
+        ::unsetenv("VELDORIX_DB");
+        ::unsetenv("VELDORIX_PROFIEL");
+        char programma[] = "veldorix-zev";
+        char* argv[] = {programma, nullptr};
+        opdrachtregel_zetten(1, argv);
+        gegevens = map / "roaming/nl.veldorix.zev";
+        fs::create_directories(gegevens);
+    }
+    void TearDown() override {
+        standaard_taal_zetten(NL);
+        fs::remove_all(map);
+    }
+    void verbinding(const std::string& inhoud) { std::ofstream(gegevens / "verbinding.json") << inhoud; }
+};
+
+TEST_F(OpstartTest, WerkplekZonderKoppeling) {
+    verbinding(R"({"modus":"werkplek","taal":"English"})");
+    ::unsetenv("LOCALAPPDATA");  // a workstation needs no database folder
+    ::setenv("HOME", map.c_str(), 1);
+    auto s = opstart_setup();
+    ASSERT_TRUE(s) << s.error();
+    EXPECT_EQ((*s)->modus, "werkplek");
+    EXPECT_EQ(standaard_taal(), EN);
+    EXPECT_TRUE((*s)->reden && std::holds_alternative<RedenNietGekoppeld>(*(*s)->reden));
+    EXPECT_FALSE((*s)->database);
+    EXPECT_EQ((*s)->aanroeper.sessie.size(), 16u);
+    EXPECT_EQ((*s)->aanroeper.sessie.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(geen_gegevens_reden((*s)->reden), "This workstation is not yet linked to a main computer.");
+}
+
+TEST_F(OpstartTest, OnbekendeModusIsAlleen) {
+    verbinding(R"({"modus":"Werkplek","taal":"fr"})");
+    std::ofstream(gegevens / "database.json") << R"({"pad":")" << (map / "weg" / "zaak.sqlite").string() << R"("})";
+    auto s = opstart_setup();
+    ASSERT_TRUE(s) << s.error();
+    EXPECT_EQ((*s)->modus, "alleen");
+    EXPECT_EQ(standaard_taal(), NL);
+}
+
+TEST_F(OpstartTest, OntbrekendeDatabase) {
+    struct Geval {
+        const char* naam;
+        fs::path pad;
+        bool vast;
+        std::optional<fs::path> nieuw;
+    };
+    fs::path standaard = map / "local/VELDORIX/ZEV/veldorix.sqlite";
+    fs::create_directories(map / "bestaat");
+    const Geval gevallen[] = {
+        {"map bestaat", map / "bestaat/zaak.sqlite", false, map / "bestaat/zaak.sqlite"},
+        {"map weg", map / "usb/zaak.sqlite", false, standaard},
+        {"map weg, vast", map / "usb/zaak.sqlite", true, std::nullopt},
+    };
+    for (const auto& g : gevallen) {
+        SCOPED_TRACE(g.naam);
+        fs::remove(gegevens / "database.json");
+        ::unsetenv("VELDORIX_DB");
+        if (g.vast)
+            ::setenv("VELDORIX_DB", g.pad.c_str(), 1);
+        else
+            std::ofstream(gegevens / "database.json") << Json{{"pad", g.pad.string()}}.dump();
+        auto s = opstart_setup();
+        ASSERT_TRUE(s) << s.error();
+        ASSERT_TRUE((*s)->db_weg);
+        EXPECT_EQ((*s)->db_weg->pad, g.pad.string());
+        EXPECT_EQ((*s)->db_weg->nieuw, g.nieuw ? std::optional<std::string>(g.nieuw->string()) : std::nullopt);
+        ASSERT_TRUE((*s)->reden && std::holds_alternative<RedenFout>(*(*s)->reden));
+        EXPECT_EQ(std::get<RedenFout>(*(*s)->reden).fout.soort, DatabaseOpenFout::Soort::NietMeer);
+    }
+    ::unsetenv("VELDORIX_DB");
+}
+
+TEST_F(OpstartTest, ZonderGegevensmapFaaltDeStart) {
+    ::unsetenv("APPDATA");
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::unsetenv("HOME");
+    auto s = opstart_setup();
+    EXPECT_FALSE(s);
+}

@@ -1,0 +1,142 @@
+// Screen tests: the real program, headless, driven through the screen-test tool; each
+// proves the road page -> binding -> back end -> page.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Resultaat {
+    int code = -1;
+    std::string uit, fout;
+};
+
+// Runs argv with the environment of `map`, collecting both streams.
+Resultaat draaien(const std::vector<std::string>& argv, const fs::path& map, int stoppen_na_ms = 0) {
+    int uit[2], fout[2];
+    EXPECT_EQ(::pipe(uit), 0);
+    EXPECT_EQ(::pipe(fout), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(uit[1], 1);
+        ::dup2(fout[1], 2);
+        ::close(uit[0]);
+        ::close(fout[0]);
+        ::setenv("APPDATA", (map / "roaming").c_str(), 1);
+        ::setenv("LOCALAPPDATA", (map / "local").c_str(), 1);
+        ::setenv("HOME", map.c_str(), 1);
+        ::setenv("TMPDIR", map.c_str(), 1);
+        ::unsetenv("XDG_RUNTIME_DIR");
+        ::unsetenv("VELDORIX_DB");
+        ::setenv("VELDORIX_VENSTER", "verborgen", 1);
+        std::vector<char*> a;
+        for (auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+        a.push_back(nullptr);
+        ::execv(a[0], a.data());
+        ::_exit(127);
+    }
+    ::close(uit[1]);
+    ::close(fout[1]);
+    if (stoppen_na_ms > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(stoppen_na_ms));
+        ::kill(pid, SIGTERM);
+    }
+    Resultaat r;
+    auto lees = [](int fd, std::string& doel) {
+        std::array<char, 4096> b;
+        ssize_t n;
+        while ((n = ::read(fd, b.data(), b.size())) > 0) doel.append(b.data(), static_cast<size_t>(n));
+        ::close(fd);
+    };
+    std::thread t([&] { lees(fout[0], r.fout); });
+    lees(uit[0], r.uit);
+    t.join();
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    r.code = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    return r;
+}
+
+}  // namespace
+
+class SchermTest : public ::testing::Test {
+protected:
+    fs::path map;
+    void SetUp() override {
+        std::string s = "/tmp/vz-scherm-XXXXXX";
+        map = ::mkdtemp(s.data());
+    }
+    void TearDown() override { fs::remove_all(map); }
+    Resultaat scherm(const std::string& script) { return draaien({VZ_SCHERMTEST, script}, map); }
+    nlohmann::json waarde(const std::string& script) {
+        auto r = scherm(script);
+        EXPECT_EQ(r.code, 0) << r.fout;
+        return nlohmann::json::parse(r.uit, nullptr, false);
+    }
+};
+
+TEST_F(SchermTest, EersteStartTitel) {
+    EXPECT_EQ(waarde("return document.title"), "VELDORIX ZEV V2027.1.6");
+    fs::path gegevens = map / "roaming/nl.veldorix.zev";
+    EXPECT_TRUE(fs::is_directory(map / "local/nl.veldorix.zev/EBWebView")) << "the browser's own profile folder";
+    fs::create_directories(gegevens);
+    std::ofstream(gegevens / "verbinding.json") << R"({"modus":"hoofd","hoofd":null})";
+    EXPECT_EQ(waarde("return document.title"), "VELDORIX ZEV V2027.1.6 · hoofdcomputer");
+}
+
+TEST_F(SchermTest, OnbekendCommandoEnOntbrekendeSleutel) {
+    auto j = waarde(R"(
+      const fouten = [];
+      for (const [naam, args] of [['map_tonn', {}], ['map_tonen', {}]]) {
+        try { await invoke(naam, args); fouten.push('geen fout'); } catch (e) { fouten.push(e); }
+      }
+      return fouten;)");
+    ASSERT_TRUE(j.is_array());
+    EXPECT_EQ(j[0], "Command map_tonn not found");
+    EXPECT_EQ(j[1], "invalid args `pad` for command `map_tonen`: command map_tonen missing required key pad");
+}
+
+TEST_F(SchermTest, ScriptDatFaaltGeeftFoutcode) {
+    auto r = scherm("throw 'kapot';");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.fout.find("kapot"), std::string::npos) << r.fout;
+}
+
+TEST_F(SchermTest, CallDoorHetEchteVenster) {
+    // db_info through api(): the answer, or the reason why there is no data, comes back
+    // from the back end through the binding.
+    auto r = scherm("return await api('db_info', {})");
+    if (r.code == 0) {
+        EXPECT_TRUE(nlohmann::json::parse(r.uit, nullptr, false).is_object()) << r.uit;
+    } else {
+        EXPECT_TRUE(r.fout.starts_with("Kan geen nieuwe database maken") ||
+                    r.fout.starts_with("Onbekend commando: db_info"))
+            << r.fout;
+    }
+}
+
+TEST_F(SchermTest, ImporteerZonderVenster) {
+    auto r = draaien({VZ_PROGRAMMA, "--importeer", (map / "bron.sqlite").string(), (map / "doel.sqlite").string()}, map);
+    EXPECT_TRUE(r.code == 0 || r.code == 1) << r.code;
+    if (r.code == 1) EXPECT_TRUE(r.fout.find("FOUT: ") != std::string::npos) << r.fout;
+    EXPECT_FALSE(fs::exists(map / "local/nl.veldorix.zev")) << "no window, no browser profile";
+    EXPECT_FALSE(fs::exists(map / "roaming/nl.veldorix.zev")) << "no data folder";
+}
+
+TEST_F(SchermTest, ImporteerMetEenArgumentStartHetProgramma) {
+    auto r = draaien({VZ_PROGRAMMA, "--importeer", (map / "bron.sqlite").string()}, map, 3000);
+    EXPECT_EQ(r.code, 0) << r.fout;  // ended by our signal, cleanly
+    EXPECT_EQ(r.fout.find("FOUT"), std::string::npos) << r.fout;
+    EXPECT_TRUE(fs::exists(map / "local/nl.veldorix.zev/EBWebView"));
+}
