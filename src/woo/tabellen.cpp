@@ -404,13 +404,14 @@ Uitkomst<Json> woo_tabellen_zorgen(Db& db) {
                 if (!k(ck, "c", "WooOrderID", "").empty())
                     factuur = fmt::format("(SELECT MIN(c.CardsHandle) FROM cards c WHERE c.CardType = 0 AND {} = {})",
                                           k(ck, "c", "WooOrderID", "NULL"), ow);
+                // The legacy order number is a NOT NULL integer column: 0 there means "no number".
                 auto sql = fmt::format(
                     "INSERT OR IGNORE INTO woobestellingen (WinkelID, WooID, Nummer, Status, Valuta, Datum, BetaaldOp, "
                     "Betaalwijze, TransactieID, PrijzenInclBtw, Totaal, TotaalBtw, Korting, WooKlantID, Email, Telefoon, "
                     "Voornaam, Achternaam, Bedrijf, Adres, Adres2, Postcode, Plaats, Land, BezorgNaam, BezorgBedrijf, "
                     "BezorgAdres, BezorgAdres2, BezorgPostcode, BezorgPlaats, BezorgLand, KlantNotitie, CardsHandle, "
                     "KlantID, Afgehandeld, GewijzigdInWinkel, OpgehaaldOp) "
-                    "SELECT ?1, q.id, CASE WHEN {nummer} = '' THEN CAST(q.id AS TEXT) ELSE {nummer} END, {status}, "
+                    "SELECT ?1, q.id, CASE WHEN {nummer} IN ('', '0') THEN CAST(q.id AS TEXT) ELSE {nummer} END, {status}, "
                     "CASE WHEN upper({valuta}) = '' THEN 'EUR' ELSE upper({valuta}) END, "
                     "IFNULL({datum}, datetime('now', 'localtime')), {betaald}, {wijze}, {trans}, {incl}, {tot}, {totbtw}, "
                     "{korting}, max(IFNULL(CAST({klant} AS INTEGER), 0), 0), {email}, {tel}, {voor}, {achter}, {bedrijf}, "
@@ -420,9 +421,8 @@ Uitkomst<Json> woo_tabellen_zorgen(Db& db) {
                     "WHERE c.CardsHandle = q.factuur), "
                     "CASE WHEN q.factuur IS NULL AND CAST({eigen} AS INTEGER) = 1 THEN 1 ELSE 0 END, {gew}, "
                     "datetime('now', 'localtime') "
-                    "FROM (SELECT o.*, {ow} AS id, {factuur} AS factuur FROM wooorders o) AS o "
-                    "JOIN (SELECT {ow} AS id, {factuur} AS factuur, o.rowid AS r FROM wooorders o) AS q ON q.r = o.rowid "
-                    "WHERE q.id > 0 ORDER BY q.id",
+                    "FROM wooorders o JOIN (SELECT o.rowid AS r, {ow} AS id, {factuur} AS factuur FROM wooorders o) AS q "
+                    "ON q.r = o.rowid WHERE q.id > 0 ORDER BY q.id, o.rowid",
                     fmt::arg("nummer", tekst(k(o, "o", "Number", "''"))),
                     fmt::arg("status", tekst(k(o, "o", "StatusWOOCOMMERCE", "''"))),
                     fmt::arg("valuta", tekst(k(o, "o", "currency", "''"))),
