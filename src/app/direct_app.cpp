@@ -195,7 +195,11 @@ Uitkomst<Json> call(DirectContext& c) {
     if (!cmd) return fout(cmd.error());
     auto args = c.args.waarde("args");
     if (!args) return fout(args.error());
-    return opdracht_route_uitvoeren(c.staat, *cmd, *args);
+    // The command core's task frame: log lines, the request's language, an escaped
+    // exception turned into a text; the road inside it is this computer's database, the
+    // main computer, or the reason why neither is there.
+    if (c.staat->database) return opdracht_taak(*c.staat->database, c.staat->aanroeper, *cmd, *args, c.taal);
+    return opdracht_taak_via(*cmd, c.taal, [&] { return opdracht_route_uitvoeren(c.staat, *cmd, *args); });
 }
 
 const char* taalcode(Taal t) { return t == EN ? "en" : t == DE ? "de" : "nl"; }

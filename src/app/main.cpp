@@ -12,6 +12,8 @@
 #include "app/opstart.h"
 #include "app/ui_bestanden.h"
 #include "kern/dispatcher.h"
+#include "kern/kern.h"
+#include "kern/logring.h"
 #include "platform/omgeving.h"
 #include "platform/pdf.h"
 #include "platform/route.h"
@@ -99,12 +101,10 @@ int bureaublad() {
         w.sluiten();
     }).detach();
 
-    // Until the command core's registry is linked in, an opdracht on the local database
-    // runs through the dispatcher frame with no arms: every name is unknown.
     lokale_weg_zetten([](DatabaseStaat& db, const Aanroeper& wie, std::string_view naam, const Json& args) {
-        static const ArmRegister leeg;
-        return opdracht_uitvoeren(leeg, db, wie, naam, args);
+        return opdracht_uitvoeren(arm_register(), db, wie, naam, args);
     });
+    opstart_haken().logregel = [](const std::string& r) { logregel_schrijven(r); };
 
     auto staat = opstart_setup();
     if (!staat) {
