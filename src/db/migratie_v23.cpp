@@ -1,8 +1,8 @@
 // Step 22 -> 23: Mollie settings and payment links.
 //
 // A legacy API key is copied into `SleutelUitVeldorix` here, inside the upgrade; after the
-// upgrade has committed, the credential-store move (see sleutels_naar_kluis in the steps'
-// callers) takes it out of the database.
+// upgrade has committed, oude_sleutels_naar_kluis (db/sleutels_uit_veldorix.h) moves it into
+// the credential store and clears the column.
 #include "db/migratie.h"
 #include "db/stap_hulp.h"
 
