@@ -9,54 +9,10 @@
 
 #include "db/db.h"
 #include "kern/cp1252.h"
+#include "kern/tekst.h"
 
 namespace vz {
 
-namespace {
-
-// Length of the Unicode White_Space character at s[i], or 0.
-size_t witruimte_lengte(std::string_view s, size_t i) {
-    auto c = static_cast<unsigned char>(s[i]);
-    if (c == ' ' || (c >= 0x09 && c <= 0x0d)) return 1;
-    if (c < 0x80) return 0;
-    auto b = [&](size_t k) { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0u; };
-    if (c == 0xc2 && (b(1) == 0x85 || b(1) == 0xa0)) return 2;
-    if (c == 0xe1 && b(1) == 0x9a && b(2) == 0x80) return 3;  // U+1680
-    if (c == 0xe2 && b(1) == 0x80) {
-        unsigned d = b(2);
-        if ((d >= 0x80 && d <= 0x8a) || d == 0xa8 || d == 0xa9 || d == 0xaf) return 3;  // U+2000-200A, 2028, 2029, 202F
-    }
-    if (c == 0xe2 && b(1) == 0x81 && b(2) == 0x9f) return 3;  // U+205F
-    if (c == 0xe3 && b(1) == 0x80 && b(2) == 0x80) return 3;  // U+3000
-    return 0;
-}
-
-// Length of the White_Space character that ends at s[i-1], or 0.
-size_t witruimte_lengte_achter(std::string_view s, size_t eind) {
-    for (size_t len = 1; len <= 3 && len <= eind; ++len) {
-        size_t begin = eind - len;
-        if (len > 1 && (static_cast<unsigned char>(s[begin]) & 0xc0) == 0x80) continue;
-        if (witruimte_lengte(s, begin) == len) return len;
-    }
-    return 0;
-}
-
-}  // namespace
-
-std::string_view witruimte_trim(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e) {
-        size_t n = witruimte_lengte(s, b);
-        if (n == 0 || b + n > e) break;
-        b += n;
-    }
-    while (e > b) {
-        size_t n = witruimte_lengte_achter(s, e);
-        if (n == 0 || e - n < b) break;
-        e -= n;
-    }
-    return s.substr(b, e - b);
-}
 
 namespace {
 
@@ -155,9 +111,7 @@ std::string bedrag_met_valuta(double x, std::string_view symbool) {
 }
 
 std::string valuta_symbool(std::string_view code) {
-    std::string c(witruimte_trim(code));
-    for (char& ch : c)
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    std::string c = naar_hoofdletters(witruimte_bijknippen(code));
     if (c.empty() || c == "EUR") return "€";
     if (c == "USD") return "$";
     if (c == "GBP") return "£";

@@ -33,9 +33,6 @@ std::string kolom_als_tekst(const Stmt& rij, int i);
 //   veld:  as a template field prints it: always with "." or an exponent; plain when the
 //          decimal exponent lies in -5..15 (20.0), else mantissa, "e", sign, digits (1e+16).
 //   kolom: always plain and without a trailing ".0" (2.0 -> "2", -0.0 -> "-0").
-// The text without Unicode White_Space (U+00A0 included) at both ends.
-std::string_view witruimte_trim(std::string_view s);
-
 enum class KortstVorm { veld, kolom };
 void getal_kortst(double x, KortstVorm vorm, std::string& uit);
 

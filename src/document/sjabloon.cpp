@@ -5,6 +5,7 @@
 
 #include "document/formaat.h"
 #include "kern/taal.h"
+#include "kern/tekst.h"
 
 namespace vz {
 
@@ -73,7 +74,7 @@ struct Parser {
                 inhoud = bron.substr(start + 2, sluit - start - 2);
                 pos = sluit + 2;
             }
-            inhoud = witruimte_trim(inhoud);
+            inhoud = witruimte_bijknippen(inhoud);
             char teken = inhoud.empty() ? '\0' : inhoud[0];
             switch (teken) {
                 case '!':
@@ -81,10 +82,10 @@ struct Parser {
                 case '#':
                 case '^':
                     open.push_back(static_cast<std::uint32_t>(knopen.size()));
-                    knopen.push_back({Soort::sectie, teken == '^', witruimte_trim(inhoud.substr(1)), 0});
+                    knopen.push_back({Soort::sectie, teken == '^', witruimte_bijknippen(inhoud.substr(1)), 0});
                     break;
                 case '/': {
-                    std::string_view naam = witruimte_trim(inhoud.substr(1));
+                    std::string_view naam = witruimte_bijknippen(inhoud.substr(1));
                     if (open.empty())
                         return fout(tekst_format(kMsgSluitNiets, {{"r", regel_tekst(start)}, {"naam", std::string(naam)}}));
                     Knoop& sectie = knopen[open.back()];

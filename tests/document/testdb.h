@@ -1,0 +1,88 @@
+// A real database file at the newest structure for the document tests: made once per test
+// program by the new-database road, copied for every test.
+#pragma once
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "db/db.h"
+#include "overname/nieuw.h"
+
+namespace vz::test {
+
+inline const std::filesystem::path& sjabloon_db_bron() {
+    static const std::filesystem::path pad = [] {
+        auto map = std::filesystem::temp_directory_path() / ("vz-document-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(map);
+        std::filesystem::create_directories(map);
+        auto p = map / "bron.sqlite";
+        auto r = database_nieuw_maken(p.string());
+        if (!r) ADD_FAILURE() << r.error();
+        return p;
+    }();
+    return pad;
+}
+
+// A fresh copy of the new database, removed with the object.
+struct TestDb {
+    std::filesystem::path pad;
+    Db db;
+
+    static Db openen(const std::filesystem::path& bron, std::filesystem::path& pad) {
+        pad = bron.parent_path() / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".sqlite");
+        std::filesystem::copy_file(bron, pad, std::filesystem::copy_options::overwrite_existing);
+        auto db = Db::openen(pad.string());
+        if (!db) throw std::runtime_error(db.error());
+        return std::move(*db);
+    }
+    TestDb() : db(openen(sjabloon_db_bron(), pad)) {
+        auto r = db.exec("PRAGMA foreign_keys = ON");
+        if (!r) ADD_FAILURE() << r.error();
+    }
+    ~TestDb() { std::filesystem::remove(pad); }
+
+    // Inserts one row, filling every other NOT NULL column without a default with 0 or ''
+    // (the legacy tables declare nearly every column so).
+    void rij(const std::string& tabel, const Json& waarden) {
+        std::string kolommen, vragen;
+        std::vector<Json> params;
+        auto info = db.prepare("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?1)");
+        info->bind(1, tabel);
+        for (;;) {
+            auto r = info->stap();
+            if (!r || !*r) break;
+            std::string naam = info->tekst(0), soort = info->tekst(1);
+            Json w;
+            if (waarden.contains(naam)) w = waarden[naam];
+            else if (info->geheel(2) != 0 && info->is_null(3)) {
+                for (auto& c : soort) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                bool tekst = soort.find("char") != std::string::npos || soort.find("text") != std::string::npos ||
+                             soort.find("clob") != std::string::npos;
+                w = tekst ? Json("") : Json(0);
+            } else continue;
+            if (!kolommen.empty()) kolommen += ", ", vragen += ", ";
+            kolommen += "\"" + naam + "\"";
+            params.push_back(w);
+            vragen += "?" + std::to_string(params.size());
+        }
+        auto s = db.prepare("INSERT INTO \"" + tabel + "\" (" + kolommen + ") VALUES (" + vragen + ")");
+        ASSERT_TRUE(s) << s.error();
+        for (size_t i = 0; i < params.size(); ++i) s->bind_json(static_cast<int>(i + 1), params[i]);
+        auto r = s->uitvoeren();
+        ASSERT_TRUE(r) << tabel << ": " << r.error();
+    }
+
+    std::string tekst(const std::string& sql) {
+        auto s = db.prepare(sql);
+        if (!s) return "<" + s.error() + ">";
+        auto r = s->stap();
+        if (!r || !*r) return "<geen>";
+        return s->tekst(0);
+    }
+};
+
+}  // namespace vz::test
