@@ -1,3 +1,733 @@
+// The shell of the front end: the bridge to the back end, the language, the formatters,
+// the shared dialogs and notices, the list component, tabs and keys, and the loading of
+// the screen scripts. Every screen script is a plain page script that uses these globals.
 'use strict';
-const invoke = window.veldorix ? window.veldorix.invoke : undefined;
-function api(cmd, args = {}) { return invoke('call', { cmd, args, taal: 'nl' }); }
+
+// ---------------------------------------------------------------------------------------
+// Bridge
+//
+// `invoke` is the window's own: absent when the page runs outside the program's window,
+// and screens then skip desktop-only actions.
+const invoke = (window.veldorix && window.veldorix.invoke) ? window.veldorix.invoke : undefined;
+
+// Subscribes to an event of the back end ("veldorix", "reeks", "backup", "crashrapport",
+// "import"); returns the function that ends the subscription.
+function luister(naam, f) {
+  return window.veldorix ? window.veldorix.luister(naam, f) : () => {};
+}
+
+// Called when a request answers that the session is no longer signed in; the users screen
+// replaces it with its sign-in screen.
+let aanmeldingVerlopen = () => {
+  if (window.Gebruikers && typeof Gebruikers.aanmeldingVerlopen === 'function') Gebruikers.aanmeldingVerlopen();
+};
+
+// One opdracht through the bridge command `call`, in the screen language.
+function api(cmd, args = {}) {
+  if (!invoke) return Promise.reject(t('Dit werkt alleen in het programmavenster.', 'This only works in the program window.', 'Das geht nur im Programmfenster.'));
+  return invoke('call', { cmd, args, taal: TAAL }).catch(e => {
+    const tekst = typeof e === 'string' ? e : String(e && e.message || e);
+    if (tekst.startsWith('NIET_AANGEMELD')) {
+      if (cmd !== 'aanmelding') aanmeldingVerlopen();
+      throw tekst.replace(/^NIET_AANGEMELD:\s*/, '');
+    }
+    throw tekst;
+  });
+}
+
+// ---------------------------------------------------------------------------------------
+// Language
+
+const TAAL = (() => {
+  let v = null;
+  try { v = localStorage.getItem('taal'); } catch (e) { /* no storage */ }
+  return v === 'en' || v === 'de' ? v : 'nl';
+})();
+const LOCALE = { nl: 'nl-NL', en: 'en-GB', de: 'de-DE' }[TAAL];
+document.documentElement.lang = TAAL;
+
+// The text of the screen language (Dutch when that one is empty), with {name} filled from
+// the last argument when it is an object; unknown placeholders stay as they are.
+function t(nl, en, de, waarden) {
+  let s = TAAL === 'en' ? en : TAAL === 'de' ? de : nl;
+  if (s === undefined || s === null || s === '') s = nl;
+  s = String(s ?? '');
+  if (waarden && typeof waarden === 'object') {
+    s = s.replace(/\{([A-Za-z0-9_]+)\}/g, (heel, naam) => (Object.prototype.hasOwnProperty.call(waarden, naam) ? String(waarden[naam]) : heel));
+  }
+  return s;
+}
+
+function zetTaal(taal) {
+  try { localStorage.setItem('taal', taal); } catch (e) { /* no storage */ }
+  location.reload();
+}
+
+const DAGNAMEN_KORT = {
+  nl: ['zo', 'ma', 'di', 'wo', 'do', 'vr', 'za'],
+  en: ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat'],
+  de: ['So', 'Mo', 'Di', 'Mi', 'Do', 'Fr', 'Sa'],
+}[TAAL];
+const DAGNAMEN = {
+  nl: ['zondag', 'maandag', 'dinsdag', 'woensdag', 'donderdag', 'vrijdag', 'zaterdag'],
+  en: ['Sunday', 'Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Friday', 'Saturday'],
+  de: ['Sonntag', 'Montag', 'Dienstag', 'Mittwoch', 'Donnerstag', 'Freitag', 'Samstag'],
+}[TAAL];
+const MAANDNAMEN = {
+  nl: ['januari', 'februari', 'maart', 'april', 'mei', 'juni', 'juli', 'augustus', 'september', 'oktober', 'november', 'december'],
+  en: ['January', 'February', 'March', 'April', 'May', 'June', 'July', 'August', 'September', 'October', 'November', 'December'],
+  de: ['Januar', 'Februar', 'März', 'April', 'Mai', 'Juni', 'Juli', 'August', 'September', 'Oktober', 'November', 'Dezember'],
+}[TAAL];
+
+const EENHEDEN = {
+  minuut: [['minuut', 'minuten'], ['minute', 'minutes'], ['Minute', 'Minuten']],
+  uur: [['uur', 'uur'], ['hour', 'hours'], ['Stunde', 'Stunden']],
+  dag: [['dag', 'dagen'], ['day', 'days'], ['Tag', 'Tage']],
+  week: [['week', 'weken'], ['week', 'weeks'], ['Woche', 'Wochen']],
+  maand: [['maand', 'maanden'], ['month', 'months'], ['Monat', 'Monate']],
+  jaar: [['jaar', 'jaar'], ['year', 'years'], ['Jahr', 'Jahre']],
+};
+function eenheidWoord(n, eenheid) {
+  const e = EENHEDEN[eenheid];
+  if (!e) return eenheid;
+  const v = e[TAAL === 'en' ? 1 : TAAL === 'de' ? 2 : 0];
+  return Number(n) === 1 ? v[0] : v[1];
+}
+function aantalTekst(n, eenheid) { return n + ' ' + eenheidWoord(n, eenheid); }
+
+// ---------------------------------------------------------------------------------------
+// Small helpers
+
+const $ = id => document.getElementById(id);
+function esc(v) {
+  return String(v ?? '').replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
+}
+const pad = n => (n < 10 ? '0' + n : String(n));
+function debounce(f, ms) {
+  let klok = null;
+  return function (...args) {
+    clearTimeout(klok);
+    klok = setTimeout(() => f.apply(this, args), ms);
+  };
+}
+// A `Tabel` {columns, rows} as objects keyed by column name.
+function toObjects(tabel) {
+  if (!tabel || !Array.isArray(tabel.columns) || !Array.isArray(tabel.rows)) return [];
+  return tabel.rows.map(r => {
+    const o = {};
+    tabel.columns.forEach((c, i) => { o[c] = r[i]; });
+    return o;
+  });
+}
+
+// Numbers and dates are Dutch in every screen language.
+const collator = new Intl.Collator('nl', { numeric: true, sensitivity: 'base' });
+const _int = new Intl.NumberFormat('nl-NL', { maximumFractionDigits: 3 });
+const _aantal = new Intl.NumberFormat('nl-NL', { maximumFractionDigits: 4 });
+const _ms = new Intl.NumberFormat('nl-NL', { maximumFractionDigits: 1 });
+const intFmt = v => (v === null || v === undefined || v === '' ? '' : _int.format(Number(v)));
+const aantalFmt = v => (v === null || v === undefined || v === '' ? '' : _aantal.format(Number(v)));
+const msFmt = v => (v === null || v === undefined || v === '' ? '' : _ms.format(Number(v)));
+const _geld = new Map();
+function fmtMoney(bedrag, valuta) {
+  if (bedrag === null || bedrag === undefined || bedrag === '') return '';
+  let code = String(valuta ?? '').trim().toUpperCase();
+  if (!/^[A-Z]{3}$/.test(code)) code = 'EUR';
+  let f = _geld.get(code);
+  if (!f) {
+    try { f = new Intl.NumberFormat('nl-NL', { style: 'currency', currency: code }); } catch (e) { f = null; }
+    if (!f) { code = 'EUR'; f = new Intl.NumberFormat('nl-NL', { style: 'currency', currency: 'EUR' }); }
+    _geld.set(code, f);
+  }
+  return f.format(Number(bedrag));
+}
+// A day number (days since 30 December 1899) as dd-mm-yyyy; empty below 2.
+function fmtDate(dag) {
+  if (dag === null || dag === undefined || dag === '' || Number(dag) < 2) return '';
+  const d = new Date(Date.UTC(1899, 11, 30) + Math.floor(Number(dag)) * 86400000);
+  return pad(d.getUTCDate()) + '-' + pad(d.getUTCMonth() + 1) + '-' + d.getUTCFullYear();
+}
+function dagNaarIso(dag) {
+  const d = new Date(Date.UTC(1899, 11, 30) + Math.floor(Number(dag)) * 86400000);
+  return d.getUTCFullYear() + '-' + pad(d.getUTCMonth() + 1) + '-' + pad(d.getUTCDate());
+}
+
+// ---------------------------------------------------------------------------------------
+// Document statuses and kinds
+
+const STATUSNAMEN = {
+  '-1': ['In de maak', 'Being created', 'In Bearbeitung'],
+  0: ['Open', 'Open', 'Offen'],
+  1: ['Betaald', 'Paid', 'Bezahlt'],
+  2: ['Aangeboden', 'Offered', 'Angeboten'],
+  3: ['Gefactureerd', 'Invoiced', 'Abgerechnet'],
+  4: ['Gecrediteerd', 'Credited', 'Gutgeschrieben'],
+  5: ['Ingepland', 'Scheduled', 'Geplant'],
+  6: ['Afgewezen', 'Declined', 'Abgelehnt'],
+  7: ['Akkoord', 'Accepted', 'Angenommen'],
+  8: ['Concept', 'Draft', 'Entwurf'],
+  9: ['Deels betaald', 'Partly paid', 'Teilweise bezahlt'],
+  10: ['Herinnerd', 'Reminded', 'Erinnert'],
+  11: ['Aangemaand', 'Final reminder sent', 'Gemahnt'],
+  12: ['In gebreke gesteld', 'Notice of default sent', 'In Verzug gesetzt'],
+  13: ['Herinnering nodig', 'Reminder due', 'Erinnerung fällig'],
+  14: ['Omgezet naar factuur', 'Converted to invoice', 'In Rechnung umgewandelt'],
+  15: ['Omgezet naar orderbevestiging', 'Converted to order confirmation', 'In Auftragsbestätigung umgewandelt'],
+  16: ['Afgesloten', 'Closed', 'Abgeschlossen'],
+  17: ['Oninbaar', 'Uncollectible', 'Uneinbringlich'],
+};
+const SOORTNAMEN = {
+  0: ['Factuur', 'Invoice', 'Rechnung'],
+  1: ['Offerte', 'Quote', 'Angebot'],
+  2: ['Creditnota', 'Credit note', 'Gutschrift'],
+  3: ['Concept', 'Draft', 'Entwurf'],
+  4: ['Orderbevestiging', 'Order confirmation', 'Auftragsbestätigung'],
+};
+function _naam(tabel, n, tekst) {
+  if (TAAL === 'nl' && tekst) return tekst;
+  const v = tabel[String(n)];
+  return v ? t(v[0], v[1], v[2]) : (tekst ?? '');
+}
+const statusNaam = (n, tekst) => _naam(STATUSNAMEN, n, tekst);
+const soortNaam = (n, tekst) => _naam(SOORTNAMEN, n, tekst);
+function statusClass(n) {
+  n = Number(n);
+  if ([1, 7, 16].includes(n)) return 'st-groen';
+  if ([9, 13].includes(n)) return 'st-oranje';
+  if ([6, 10, 11, 12].includes(n)) return 'st-rood';
+  if ([4, 8, -1].includes(n)) return 'st-grijs';
+  return 'st-blauw';
+}
+
+// ---------------------------------------------------------------------------------------
+// Notices, errors, confirmation
+
+let _toastKlok = null;
+// A short notice at the bottom of the window; a newer one replaces the shown one.
+function toast(tekst, ms = 2200) {
+  const el = $('toast');
+  if (!el) return;
+  el.textContent = tekst;
+  el.classList.add('open');
+  clearTimeout(_toastKlok);
+  _toastKlok = setTimeout(() => el.classList.remove('open'), ms);
+}
+// "Fout: " and the message on the status line of the main window.
+function showError(melding) {
+  const el = $('status');
+  const tekst = t('Fout: ', 'Error: ', 'Fehler: ') + (typeof melding === 'string' ? melding : String(melding && melding.message || melding));
+  if (el) {
+    el.textContent = tekst;
+    el.classList.add('err');
+  } else {
+    console.error(tekst);
+  }
+}
+function statusTekst(tekst) {
+  const el = $('status');
+  if (!el) return;
+  el.textContent = tekst || '';
+  el.classList.remove('err');
+}
+
+let _bevestigOpen = false;
+// A modal question; resolves true for the yes-button, false for the other button, Escape
+// or a click beside the box. The yes-button has the focus; Enter takes the focused button.
+function bevestig(tekst, opties = {}) {
+  const { ja = t('Ja', 'Yes', 'Ja'), nee = t('Annuleren', 'Cancel', 'Abbrechen'), gevaar = false, titel = '' } = opties;
+  return new Promise(klaar => {
+    const wrap = document.createElement('div');
+    wrap.className = 'bevestig-wrap dlg-wrap open';
+    wrap.innerHTML = '<div class="dlg bevestig" role="dialog" aria-modal="true">' +
+      (titel ? '<div class="dlg-h">' + esc(titel) + '</div>' : '') +
+      '<div class="bevestig-tekst"></div>' +
+      '<div class="dlg-f"><button class="btn nee"></button><button class="btn primary ja"></button></div></div>';
+    wrap.querySelector('.bevestig-tekst').textContent = tekst;
+    const jaKnop = wrap.querySelector('.ja');
+    const neeKnop = wrap.querySelector('.nee');
+    jaKnop.textContent = ja;
+    neeKnop.textContent = nee;
+    if (gevaar) jaKnop.classList.add('gevaar');
+    const vorige = document.activeElement;
+    const einde = uitkomst => {
+      document.removeEventListener('keydown', toets, true);
+      wrap.remove();
+      _bevestigOpen = document.querySelector('.bevestig-wrap') !== null;
+      if (vorige && typeof vorige.focus === 'function') vorige.focus();
+      klaar(uitkomst);
+    };
+    const toets = e => {
+      // While it is open it takes every key.
+      e.stopPropagation();
+      if (e.key === 'Escape') { e.preventDefault(); einde(false); }
+      else if (e.key === 'Enter') { e.preventDefault(); einde(document.activeElement !== neeKnop); }
+      else if (e.key === 'Tab' || e.key === 'ArrowLeft' || e.key === 'ArrowRight') {
+        e.preventDefault();
+        (document.activeElement === jaKnop ? neeKnop : jaKnop).focus();
+      }
+    };
+    jaKnop.onclick = () => einde(true);
+    neeKnop.onclick = () => einde(false);
+    wrap.addEventListener('mousedown', e => { if (e.target === wrap) einde(false); });
+    document.addEventListener('keydown', toets, true);
+    document.body.appendChild(wrap);
+    _bevestigOpen = true;
+    jaKnop.focus();
+  });
+}
+
+// ---------------------------------------------------------------------------------------
+// Own companies: the own-company columns show only when there is more than one.
+
+let _bedrijven = null;
+const _gridsVoorBedrijven = new Set();
+function bedrijvenGeteld(n) {
+  if (_bedrijven === n) return;
+  _bedrijven = n;
+  for (const g of _gridsVoorBedrijven) g.herschik();
+}
+const meerBedrijven = () => _bedrijven === null || _bedrijven > 1;
+function peppolTeZien() {
+  const aan = window.Modules && typeof Modules.aan === 'function' ? Modules.aan('peppol') : true;
+  const mag = window.Gebruikers && typeof Gebruikers.mag === 'function' ? Gebruikers.mag('peppol', 1) : true;
+  return !!(aan && mag);
+}
+
+// ---------------------------------------------------------------------------------------
+// Grid: the list component of every screen.
+//
+// new Grid(element, {id, key, columns, footer, sort: {field, dir}, emptyText, onFocus, onOpen})
+// A column: {field, title, type, width, was, align ('num' | 'c'), sum, hidden, html(row), als()}.
+// The layout (visibility, width, order) is kept in localStorage "grid.<id>", the sort in
+// "grid.<id>.sort".
+
+const GETALSOORTEN = new Set(['date', 'aantal', 'money', 'int', 'pct', 'status', 'bool', 'num', 'getal']);
+
+function _celTekst(kol, rij) {
+  const v = rij[kol.field];
+  switch (kol.type) {
+    case 'date': return fmtDate(v);
+    case 'money': return fmtMoney(v, rij.Valuta || rij.valuta);
+    case 'int': return intFmt(v);
+    case 'aantal': return aantalFmt(v);
+    case 'pct': return v === null || v === undefined || v === '' ? '' : _int.format(Number(v)) + '%';
+    case 'bool': return v ? '✓' : '';
+    case 'status': return statusNaam(v, rij.StatusNaam || rij.statusNaam);
+    default: return v === null || v === undefined ? '' : String(v);
+  }
+}
+
+function closeChooser() {
+  document.querySelectorAll('.grid-kiezer').forEach(el => el.remove());
+}
+
+class Grid {
+  constructor(el, opties) {
+    this.el = typeof el === 'string' ? $(el) : el;
+    this.id = opties.id;
+    this.key = opties.key;
+    this.alleKolommen = opties.columns.map(k => ({ ...k }));
+    this.footer = !!opties.footer;
+    this.emptyText = opties.emptyText || '';
+    this.onFocus = opties.onFocus || null;
+    this.onOpen = opties.onOpen || null;
+    this.rows = [];
+    this.view = [];
+    this.focusedKey = null;
+    this.filter = null;
+    this.zoek = '';
+    this.sort = opties.sort ? { ...opties.sort } : null;
+    this._layoutLezen();
+    if (this.alleKolommen.some(k => k.als)) _gridsVoorBedrijven.add(this);
+    this.el.classList.add('grid');
+    this.el.innerHTML = '<div class="grid-scroll" tabindex="0"><table><thead></thead><tbody></tbody><tfoot></tfoot></table><div class="grid-leeg"></div></div>';
+    this.scroll = this.el.querySelector('.grid-scroll');
+    this.thead = this.el.querySelector('thead');
+    this.tbody = this.el.querySelector('tbody');
+    this.tfoot = this.el.querySelector('tfoot');
+    this.scroll.addEventListener('keydown', e => this._toets(e));
+    this.tbody.addEventListener('click', e => {
+      const tr = e.target.closest('tr');
+      if (tr && tr.dataset.i !== undefined) this._focus(this.view[Number(tr.dataset.i)], false);
+    });
+    this.tbody.addEventListener('dblclick', e => {
+      const tr = e.target.closest('tr');
+      if (tr && tr.dataset.i !== undefined && this.onOpen) this.onOpen(this.view[Number(tr.dataset.i)]);
+    });
+    this._excelKnop();
+    this._kop();
+  }
+
+  _opslag() { return 'grid.' + this.id; }
+  _layoutLezen() {
+    let l = null, s = null;
+    try { l = JSON.parse(localStorage.getItem(this._opslag()) || 'null'); } catch (e) { l = null; }
+    try { s = JSON.parse(localStorage.getItem(this._opslag() + '.sort') || 'null'); } catch (e) { s = null; }
+    if (Array.isArray(l)) {
+      const perVeld = new Map(this.alleKolommen.map(k => [k.field, k]));
+      const volgorde = [];
+      for (const x of l) {
+        const k = perVeld.get(x.field);
+        if (!k) continue;
+        perVeld.delete(x.field);
+        if (typeof x.hidden === 'boolean') k.hidden = x.hidden;
+        // A stored width that equals the column's former default follows the new default.
+        if (typeof x.width === 'number' && !(k.was && x.width === k.was)) k.width = x.width;
+        volgorde.push(k);
+      }
+      this.alleKolommen = volgorde.concat([...perVeld.values()]);
+    }
+    if (s && typeof s.field === 'string' && (s.dir === 1 || s.dir === -1)) this.sort = s;
+    else if (s === false) this.sort = null;
+  }
+  _layoutBewaren() {
+    try {
+      localStorage.setItem(this._opslag(), JSON.stringify(this.alleKolommen.map(k => ({ field: k.field, hidden: !!k.hidden, width: k.width }))));
+      localStorage.setItem(this._opslag() + '.sort', JSON.stringify(this.sort || false));
+    } catch (e) { /* no storage */ }
+  }
+  get columns() { return this.alleKolommen.filter(k => !k.hidden && (!k.als || k.als())); }
+
+  _kop() {
+    const kol = this.columns;
+    this.thead.innerHTML = '<tr>' + kol.map(k => {
+      const pijl = this.sort && this.sort.field === k.field ? (this.sort.dir === 1 ? ' ▲' : ' ▼') : '';
+      return '<th data-f="' + esc(k.field) + '" class="' + (k.align === 'num' ? 'num' : k.align === 'c' ? 'c' : '') + '"' +
+        (k.width ? ' style="width:' + Number(k.width) + 'px"' : '') + '>' + esc(k.title ?? '') + pijl + '</th>';
+    }).join('') + '</tr>';
+    this.thead.querySelectorAll('th').forEach(th => {
+      th.onclick = () => {
+        const f = th.dataset.f;
+        if (!this.sort || this.sort.field !== f) this.sort = { field: f, dir: 1 };
+        else if (this.sort.dir === 1) this.sort = { field: f, dir: -1 };
+        else this.sort = null;
+        this._layoutBewaren();
+        this._bereken();
+        this._kop();
+        this._teken();
+      };
+    });
+  }
+
+  herschik() { this._kop(); this._bereken(); this._teken(); }
+
+  setData(rows) {
+    this.rows = Array.isArray(rows) ? rows : [];
+    for (const r of this.rows) {
+      r._t = {};
+      for (const k of this.alleKolommen) r._t[k.field] = _celTekst(k, r);
+    }
+    this._bereken();
+    this._teken();
+  }
+  setFilter(f) { this.filter = f || null; this._bereken(); this._teken(); }
+  setSearch(tekst) { this.zoek = String(tekst || '').toLowerCase(); this._bereken(); this._teken(); }
+  byKey(sleutel) { return this.view.find(r => r[this.key] === sleutel) || null; }
+  setFocus(sleutel, forceer) {
+    const r = this.byKey(sleutel);
+    this._focus(r, !!forceer);
+  }
+
+  _bereken() {
+    const kol = this.columns;
+    let v = this.filter ? this.rows.filter(this.filter) : this.rows.slice();
+    if (this.zoek) v = v.filter(r => kol.some(k => String(r._t ? r._t[k.field] : _celTekst(k, r)).toLowerCase().includes(this.zoek)));
+    if (this.sort) {
+      const k = this.alleKolommen.find(x => x.field === this.sort.field);
+      if (k) {
+        const getal = GETALSOORTEN.has(k.type);
+        const d = this.sort.dir;
+        v.sort((a, b) => {
+          const x = a[k.field], y = b[k.field];
+          if (getal) return ((Number(x) || 0) - (Number(y) || 0)) * d;
+          return collator.compare(String(x ?? ''), String(y ?? '')) * d;
+        });
+      }
+    }
+    this.view = v;
+  }
+
+  _teken() {
+    const kol = this.columns;
+    const regels = [];
+    this.view.forEach((r, i) => {
+      const sleutel = r[this.key];
+      regels.push('<tr data-i="' + i + '"' + (sleutel === this.focusedKey ? ' class="focus"' : '') + '>' + kol.map(k => {
+        let inhoud;
+        if (typeof k.html === 'function') inhoud = k.html(r);
+        else if (k.type === 'status') inhoud = '<span class="badge ' + statusClass(r.CardStatus ?? r[k.field]) + '">' + esc(r._t ? r._t[k.field] : _celTekst(k, r)) + '</span>';
+        else inhoud = esc(r._t ? r._t[k.field] : _celTekst(k, r));
+        return '<td class="' + (k.align === 'num' ? 'num' : k.align === 'c' ? 'c' : '') + '">' + inhoud + '</td>';
+      }).join('') + '</tr>');
+    });
+    this.tbody.innerHTML = regels.join('');
+    this.el.querySelector('.grid-leeg').textContent = this.view.length ? '' : this.emptyText;
+    if (this.footer) {
+      this.tfoot.innerHTML = '<tr>' + kol.map((k, i) => {
+        if (i === 0) return '<td>' + intFmt(this.view.length) + '×</td>';
+        if (!k.sum) return '<td></td>';
+        const som = this.view.reduce((s, r) => s + (Number(r[k.field]) || 0), 0);
+        return '<td class="num">' + esc(k.type === 'money' ? fmtMoney(som) : intFmt(Math.round(som * 1000) / 1000)) + '</td>';
+      }).join('') + '</tr>';
+    } else {
+      this.tfoot.innerHTML = '';
+    }
+  }
+
+  _focus(r, scroll) {
+    const sleutel = r ? r[this.key] : null;
+    this.focusedKey = sleutel;
+    this.tbody.querySelectorAll('tr.focus').forEach(tr => tr.classList.remove('focus'));
+    if (r) {
+      const i = this.view.indexOf(r);
+      const tr = this.tbody.querySelector('tr[data-i="' + i + '"]');
+      if (tr) {
+        tr.classList.add('focus');
+        if (scroll) tr.scrollIntoView({ block: 'nearest' });
+      }
+    }
+    if (this.onFocus) this.onFocus(r || null);
+  }
+
+  _toets(e) {
+    if (!this.view.length) return;
+    let i = this.view.findIndex(r => r[this.key] === this.focusedKey);
+    const pagina = Math.max(1, Math.floor(this.scroll.clientHeight / 24) - 1);
+    const ga = n => { e.preventDefault(); this._focus(this.view[Math.max(0, Math.min(this.view.length - 1, n))], true); };
+    switch (e.key) {
+      case 'ArrowDown': ga(i + 1); break;
+      case 'ArrowUp': ga(i < 0 ? 0 : i - 1); break;
+      case 'PageDown': ga(i + pagina); break;
+      case 'PageUp': ga(i - pagina); break;
+      case 'Home': ga(0); break;
+      case 'End': ga(this.view.length - 1); break;
+      case 'Enter':
+        if (i >= 0 && this.onOpen) { e.preventDefault(); this.onOpen(this.view[i]); }
+        break;
+      default: break;
+    }
+  }
+
+  openChooser(anker) {
+    closeChooser();
+    const el = document.createElement('div');
+    el.className = 'grid-kiezer';
+    el.innerHTML = this.alleKolommen.filter(k => !k.als || k.als()).map(k =>
+      '<label><input type="checkbox" data-f="' + esc(k.field) + '"' + (k.hidden ? '' : ' checked') + '> ' + esc(k.title ?? k.field) + '</label>').join('');
+    el.querySelectorAll('input').forEach(inp => {
+      inp.onchange = () => {
+        const k = this.alleKolommen.find(x => x.field === inp.dataset.f);
+        if (k) k.hidden = !inp.checked;
+        this._layoutBewaren();
+        this.herschik();
+      };
+    });
+    document.body.appendChild(el);
+    const r = (anker || this.el).getBoundingClientRect();
+    el.style.left = Math.max(4, Math.min(r.left, innerWidth - 260)) + 'px';
+    el.style.top = (r.bottom + 4) + 'px';
+    setTimeout(() => document.addEventListener('mousedown', function weg(e) {
+      if (!el.contains(e.target)) { el.remove(); document.removeEventListener('mousedown', weg); }
+    }), 0);
+  }
+
+  // "Naar Excel…" after a toolbar button whose translation key begins "Kolommen|".
+  _excelKnop() {
+    const balk = this.el.previousElementSibling;
+    const knoppen = balk ? balk.querySelectorAll('[data-t^="Kolommen|"]') : [];
+    if (!knoppen.length || !invoke) return;
+    const knop = document.createElement('button');
+    knop.className = 'btn small';
+    knop.textContent = t('Naar Excel…', 'To Excel…', 'Nach Excel…');
+    knop.onclick = () => this.naarExcel(balk);
+    knoppen[0].after(knop);
+  }
+
+  async naarExcel(balk) {
+    if (!this.view.length) { toast(t('Er staat niets in de lijst.', 'The list is empty.', 'Die Liste ist leer.')); return; }
+    const kop = balk ? (balk.querySelector('h1,h2,h3,.titel') || {}).textContent || '' : '';
+    const titel = (kop || this.id || 'Export').trim();
+    const kol = this.columns;
+    const soort = k => (k.type === 'date' ? 'datum' : k.type === 'money' ? 'geld' : ['int', 'aantal', 'pct'].includes(k.type) ? 'getal' : 'tekst');
+    const rijen = this.view.map(r => kol.map(k => {
+      const v = r[k.field];
+      if (k.type === 'date') return v && Number(v) >= 2 ? dagNaarIso(v) : null;
+      if (['money', 'int', 'aantal', 'pct'].includes(k.type)) return v === null || v === undefined || v === '' ? null : Number(v);
+      return r._t ? r._t[k.field] : _celTekst(k, r);
+    }));
+    if (this.footer && kol.some(k => k.sum)) {
+      rijen.push(kol.map((k, i) => (i === 0 ? t('Totaal', 'Total', 'Summe') : k.sum ? this.view.reduce((s, r) => s + (Number(r[k.field]) || 0), 0) : null)));
+    }
+    const vandaag = new Date();
+    const werkmap = {
+      bladen: [{
+        naam: titel.slice(0, 31),
+        kolommen: kol.map(k => ({ titel: k.title ?? k.field, soort: soort(k), breedte: Math.max(6, Math.round((k.width || 80) / 7)) })),
+        rijen,
+        totaalrij: this.footer && kol.some(k => k.sum),
+      }],
+    };
+    try {
+      const naam = titel + ' ' + vandaag.getFullYear() + '-' + pad(vandaag.getMonth() + 1) + '-' + pad(vandaag.getDate());
+      const gekozen = await invoke('excel_bewaar', { naam, werkmap, taal: TAAL });
+      if (gekozen) toast(t('Opgeslagen: {p}', 'Saved: {p}', 'Gespeichert: {p}', { p: gekozen }), 4000);
+    } catch (e) {
+      showError(e);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Tabs, dialogs and keys
+
+const Schermen = {};  // tab name -> the screen module (filled by the screen scripts)
+
+function huidigeTab() {
+  const knop = document.querySelector('[data-tab].actief');
+  return knop ? knop.dataset.tab : null;
+}
+function toonTab(naam) {
+  const knop = document.querySelector('[data-tab="' + naam + '"]');
+  if (!knop) return;
+  document.querySelectorAll('[data-tab]').forEach(k => k.classList.toggle('actief', k === knop));
+  document.querySelectorAll('main.tab').forEach(m => { m.hidden = m.id !== naam; });
+  try { localStorage.setItem('tab', naam); } catch (e) { /* no storage */ }
+  const scherm = schermVan(naam);
+  if (scherm && typeof scherm.getoond === 'function') scherm.getoond();
+}
+function schermVan(naam) {
+  if (Schermen[naam]) return Schermen[naam];
+  const globaal = naam.charAt(0).toUpperCase() + naam.slice(1);
+  return window[globaal] || null;
+}
+// A dialog of the shell is open: every `.dlg-wrap.open` and the confirmation.
+const dialoogOpen = () => _bevestigOpen || document.querySelector('.dlg-wrap.open') !== null;
+
+// Help: the topic of the dialog on top (by its class), else the visible tab.
+const HULP_DIALOGEN = [
+  ['etikdlg', 'etiketten'],
+  ['pakdlg', 'pakbon-magazijnbon-werkbon'],
+  ['verbdlg', 'hoofdcomputer-en-werkplekken'],
+];
+function hulp() {
+  if (!invoke) return;
+  const open = [...document.querySelectorAll('.dlg-wrap.open')];
+  let onderwerp = null;
+  const boven = open[open.length - 1];
+  if (boven) {
+    for (const [klasse, o] of HULP_DIALOGEN) if (boven.classList.contains(klasse) || boven.querySelector('.' + klasse)) onderwerp = o;
+    if (!onderwerp && boven.dataset.hulp) onderwerp = boven.dataset.hulp;
+  }
+  const tab = huidigeTab();
+  const args = { taal: TAAL };
+  if (onderwerp) {
+    args.onderwerp = onderwerp;
+    if (tab && tab !== onderwerp) args.terug = tab;
+  } else if (tab) {
+    args.onderwerp = tab;
+  }
+  invoke('hulp_openen', args).catch(e => toast(String(e), 5000));
+}
+
+document.addEventListener('keydown', e => {
+  if (e.key === 'F1') { e.preventDefault(); hulp(); return; }
+  if (_bevestigOpen) return;
+  if (dialoogOpen()) return;
+  const tab = huidigeTab();
+  const scherm = tab ? schermVan(tab) : null;
+  if (scherm && typeof scherm.toets === 'function') scherm.toets(e);
+});
+
+document.addEventListener('click', e => {
+  const knop = e.target.closest('[data-tab]');
+  if (knop) toonTab(knop.dataset.tab);
+});
+
+// ---------------------------------------------------------------------------------------
+// Events of the back end
+
+luister('veldorix', p => {
+  if (!p) return;
+  if (p.soort === 'offline') statusTekst(t('Geen verbinding met de hoofdcomputer: {f}', 'No connection with the main computer: {f}', 'Keine Verbindung zum Hauptcomputer: {f}', { f: p.fout || '' }));
+  if (p.soort === 'online') { statusTekst(''); laadAlles(); }
+  if (p.soort === 'reset') laadAlles();
+  document.dispatchEvent(new CustomEvent('veldorix', { detail: p }));
+});
+for (const naam of ['reeks', 'backup', 'crashrapport', 'import']) {
+  luister(naam, p => document.dispatchEvent(new CustomEvent(naam, { detail: p })));
+}
+
+// ---------------------------------------------------------------------------------------
+// Start-up
+
+// Reloads everything of the window: modules, the customer list, the dashboard.
+async function laadAlles() {
+  try {
+    if (window.Modules && typeof Modules.laad === 'function') await Modules.laad();
+  } catch (e) { showError(e); }
+  if (typeof window.reloadKlanten === 'function') {
+    try { await window.reloadKlanten(); } catch (e) { showError(e); }
+  }
+  if (window.Dashboard && typeof Dashboard.start === 'function') {
+    try { Dashboard.start(); } catch (e) { console.error(e); }
+  }
+  if (window.AgendaHerinnering && typeof AgendaHerinnering.start === 'function') {
+    const mag = window.Gebruikers && typeof Gebruikers.mag === 'function' ? Gebruikers.mag('agenda', 1) : true;
+    if (mag) { try { AgendaHerinnering.start(); } catch (e) { console.error(e); } }
+  }
+}
+
+// The screen scripts: those of this list in this order, then any other script of ui/ by name.
+const SCHERMSCRIPTS = [
+  'rijk.js', 'modules.js', 'gebruikers.js', 'verbinding.js', 'welkom.js', 'net.js',
+  'klant.js', 'klantsnel.js', 'kvkzoek.js', 'aantekeningen.js', 'producten.js', 'factuur.js', 'offertes.js',
+  'termijnen.js', 'ingepland.js', 'akkoord.js', 'agendaafdruk.js', 'agenda.js', 'agendaherinnering.js',
+  'uren.js', 'projecten.js', 'dashboard.js', 'rapportages.js', 'uitgaven.js', 'bank.js', 'peppol.js',
+  'etiketten.js', 'pakbon.js', 'bulkmail.js', 'uitwissel.js', 'import.js', 'woo.js', 'backup.js', 'crash.js',
+  'instellingen.js', 'nieuweversie.js',
+];
+async function schermenLaden() {
+  let aanwezig = [];
+  try { aanwezig = await (await fetch('ui-bestanden.json')).json(); } catch (e) { aanwezig = []; }
+  const set = new Set(aanwezig);
+  const volgorde = SCHERMSCRIPTS.filter(n => set.has(n));
+  for (const n of aanwezig.filter(n => n.endsWith('.js') && n !== 'app.js' && !SCHERMSCRIPTS.includes(n)).sort()) volgorde.push(n);
+  for (const naam of volgorde) {
+    await new Promise(klaar => {
+      const s = document.createElement('script');
+      s.src = naam;
+      s.onload = s.onerror = () => klaar();
+      document.body.appendChild(s);
+    });
+  }
+}
+
+async function start() {
+  await schermenLaden();
+  if (window.Net && typeof Net.start === 'function') {
+    let verder = true;
+    try { verder = await Net.start(); } catch (e) { showError(e); }
+    if (verder === false) return;
+    if (typeof Net.verbinden === 'function') {
+      try { await Net.verbinden(); } catch (e) { showError(e); }
+    }
+  } else if (invoke) {
+    // Without the connection screen: show why there is no data, if so.
+    try {
+      const v = await invoke('verbinding', { taal: TAAL });
+      if (v && v.fout) showError(v.fout);
+    } catch (e) { showError(e); }
+  }
+  await laadAlles();
+  let tab = null;
+  try { tab = localStorage.getItem('tab'); } catch (e) { tab = null; }
+  const eerste = document.querySelector('[data-tab]');
+  if (tab && document.querySelector('[data-tab="' + tab + '"]')) toonTab(tab);
+  else if (eerste) toonTab(eerste.dataset.tab);
+  if (window.NieuweVersie && typeof NieuweVersie.start === 'function') NieuweVersie.start();
+  window.vzKlaar = true;
+  document.dispatchEvent(new CustomEvent('vz-klaar'));
+}
+
+if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);
+else start();
