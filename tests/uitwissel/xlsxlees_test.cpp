@@ -270,7 +270,9 @@ TEST(XlsxLezen, RowsAndColumns) {
     for (const auto& g : gevallen) {
         bool afgekapt = false;
         Json r = rijen(boek(g.sheetdata), &afgekapt);
-        if (!g.verwacht.empty()) EXPECT_EQ(r, Json::parse(g.verwacht)) << g.sheetdata;
+        if (!g.verwacht.empty()) {
+            EXPECT_EQ(r, Json::parse(g.verwacht)) << g.sheetdata;
+        }
         EXPECT_EQ(afgekapt, g.afgekapt) << g.sheetdata;
     }
     // GR stays, GS goes, the cell after it in the row still counts.
@@ -328,8 +330,12 @@ TEST(XlsxLezen, CellValues) {
         Json r = rijen(boek("<row>" + cel + "</row>", gedeeld));
         Json v = r.empty() ? Json() : r[0][0];
         EXPECT_EQ(v, Json::parse(verwacht)) << cel;
-        if (verwacht == "1e16") EXPECT_TRUE(v.is_number_float());
-        if (verwacht == "3") EXPECT_TRUE(v.is_number_integer());
+        if (verwacht == "1e16") {
+            EXPECT_TRUE(v.is_number_float());
+        }
+        if (verwacht == "3") {
+            EXPECT_TRUE(v.is_number_integer());
+        }
     }
 }
 

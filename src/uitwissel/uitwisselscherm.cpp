@@ -1,0 +1,184 @@
+#include "uitwissel/uitwisselscherm.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "app/appstaat.h"
+#include "kern/base64.h"
+#include "kern/taal.h"
+#include "kern/tekst.h"
+#include "platform/bestanden.h"
+#include "platform/dialogen.h"
+#include "platform/direct.h"
+#include "platform/route.h"
+#include "uitwissel/tekens.h"
+#include "uitwissel/xlsx.h"
+
+namespace vz {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr Drietal OPSLAAN_TITEL{"Opslaan als Excel-bestand", "Save as Excel file", "Als Excel-Datei speichern"};
+constexpr Drietal WERKMAP_SOORT{"Excel-werkmap", "Excel workbook", "Excel-Arbeitsmappe"};
+constexpr Drietal ALLE_BESTANDEN{"Alle bestanden", "All files", "Alle Dateien"};
+constexpr Drietal KIES_TITEL{"Excel-bestand kiezen", "Choose Excel file", "Excel-Datei wählen"};
+constexpr Drietal NIET_GESCHREVEN{"Kan {p} niet schrijven ({e}). Staat het bestand nog open in Excel?",
+                                  "Cannot write {p} ({e}). Is the file still open in Excel?",
+                                  "{p} kann nicht geschrieben werden ({e}). Ist die Datei noch in Excel geöffnet?"};
+constexpr Drietal NIET_GELEZEN{"Kan {p} niet lezen ({e}). Staat het bestand nog open in Excel?",
+                               "Cannot read {p} ({e}). Is the file still open in Excel?",
+                               "{p} kann nicht gelesen werden ({e}). Ist die Datei noch in Excel geöffnet?"};
+constexpr Drietal NIET_TE_LEZEN{"Dit bestand kan niet gelezen worden.", "This file cannot be read.",
+                                "Diese Datei kann nicht gelesen werden."};
+
+std::string schrijffout(const std::string& pad, int fout_nummer) {
+    return tekst_format(NIET_GESCHREVEN, {{"p", pad}, {"e", systeemfout_tekst(fout_nummer)}});
+}
+
+bool alles_schrijven(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// The bytes under a temporary name beside `pad`, then renamed over it: the file at `pad` is
+// either the old one or the whole new one.
+Uitkomst<void> vervangen(const std::string& pad, std::string_view bytes) {
+    const fs::path doel(pad);
+    std::string sjabloon = (doel.parent_path() / ("." + doel.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(sjabloon.data());
+    if (fd < 0) return fout(schrijffout(pad, errno));
+    struct stat st {};
+    const mode_t modus = ::stat(pad.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : 0644;
+    int fout_nummer = 0;
+    if (::fchmod(fd, modus) != 0 || !alles_schrijven(fd, bytes) || ::fsync(fd) != 0) fout_nummer = errno;
+    if (::close(fd) != 0 && fout_nummer == 0) fout_nummer = errno;
+    if (fout_nummer == 0 && ::rename(sjabloon.c_str(), pad.c_str()) != 0) fout_nummer = errno;
+    if (fout_nummer != 0) {
+        ::unlink(sjabloon.c_str());
+        return fout(schrijffout(pad, fout_nummer));
+    }
+    return gelukt();
+}
+
+Uitkomst<std::string> bestand_lezen(const std::string& pad) {
+    const int fd = ::open(pad.c_str(), O_RDONLY | O_CLOEXEC);
+    auto mislukt = [&](int e) {
+        return fout(tekst_format(NIET_GELEZEN, {{"p", utf8_gerepareerd(pad)}, {"e", systeemfout_tekst(e)}}));
+    };
+    if (fd < 0) return mislukt(errno);
+    std::string inhoud;
+    char buf[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int e = errno;
+            ::close(fd);
+            return mislukt(e);
+        }
+        inhoud.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return inhoud;
+}
+
+}  // namespace
+
+Json xlsxblad_json(const XlsxBlad& blad) {
+    return Json{{"naam", blad.naam}, {"rijen", blad.rijen}, {"afgekapt", blad.afgekapt}};
+}
+
+Json xlsxblad_json(XlsxBlad&& blad) {
+    Json rijen = Json::array();
+    auto& lijst = rijen.get_ref<Json::array_t&>();
+    lijst.reserve(blad.rijen.size());
+    for (auto& r : blad.rijen) lijst.emplace_back(std::move(r));
+    return Json{{"naam", std::move(blad.naam)}, {"rijen", std::move(rijen)}, {"afgekapt", blad.afgekapt}};
+}
+
+Json bladen_json(std::vector<XlsxBlad>&& bladen) {
+    Json lijst = Json::array();
+    for (auto& b : bladen) lijst.push_back(xlsxblad_json(std::move(b)));
+    return Json{{"bladen", std::move(lijst)}};
+}
+
+Uitkomst<std::optional<std::string>> excel_opslaan_dialoog(const std::string& naam, const Json& werkmap) {
+    auto bladen = werkmap_lezen(werkmap);
+    if (!bladen) return fout(bladen.error());
+    auto bytes = xlsx_schrijven(*bladen);
+    if (!bytes) return fout(bytes.error());
+    bladen->clear();
+    auto pad = bestand_kiezen(std::string(tekst(OPSLAAN_TITEL)), {{std::string(tekst(WERKMAP_SOORT)), "*.xlsx"}},
+                              excel_bestandsnaam(naam), "xlsx", true);
+    if (!pad) return std::optional<std::string>{};
+    if (auto r = vervangen(*pad, *bytes); !r) return fout(r.error());
+    (void)map_tonen_in_verkenner(*pad, false);  // opening it is a courtesy; the save stands
+    return std::optional<std::string>{*pad};
+}
+
+Uitkomst<Json> importbestand_lezen(const std::optional<std::string>& data, const std::optional<std::string>& naam) {
+    std::string bytes, bestand;
+    if (data) {
+        auto b = base64_decoderen(witruimte_bijknippen(*data));
+        if (!b) return fout(std::string(tekst(NIET_TE_LEZEN)));
+        bytes.assign(b->begin(), b->end());
+        bestand = naam.value_or("");
+    } else {
+        auto pad = bestand_kiezen(std::string(tekst(KIES_TITEL)),
+                                  {{std::string(tekst(WERKMAP_SOORT)), "*.xlsx;*.xlsm"},
+                                   {std::string(tekst(ALLE_BESTANDEN)), "*.*"}});
+        if (!pad) return Json(nullptr);
+        auto inhoud = bestand_lezen(*pad);
+        if (!inhoud) return fout(inhoud.error());
+        bytes = std::move(*inhoud);
+        bestand = utf8_gerepareerd(fs::path(*pad).filename().string());
+    }
+    auto bladen = xlsx_lezen(bytes);
+    if (!bladen) return fout(bladen.error());
+    bytes.clear();
+    bytes.shrink_to_fit();
+    Json antwoord = bladen_json(std::move(*bladen));
+    antwoord["bestand"] = std::move(bestand);
+    return antwoord;
+}
+
+void registreer_direct_uitwissel(DirectRegister& r) {
+    r.voeg_toe(
+        "excel_bewaar", DirectSoort::Dialoog,
+        [](DirectContext& c) -> Uitkomst<Json> {
+            auto naam = c.args.tekst("naam");
+            if (!naam) return fout(naam.error());
+            auto werkmap = c.args.waarde("werkmap");
+            if (!werkmap) return fout(werkmap.error());
+            if (auto recht = rechten_eis(*c.staat, "export"); !recht) return fout(recht.error());
+            auto pad = excel_opslaan_dialoog(*naam, *werkmap);
+            if (!pad) return fout(pad.error());
+            return *pad ? Json(**pad) : Json(nullptr);
+        },
+        true);
+    r.voeg_toe(
+        "uitwissel_lees", DirectSoort::Dialoog,
+        [](DirectContext& c) -> Uitkomst<Json> {
+            auto data = c.args.tekst_optie("data");
+            if (!data) return fout(data.error());
+            auto naam = c.args.tekst_optie("naam");
+            if (!naam) return fout(naam.error());
+            return importbestand_lezen(*data, *naam);
+        },
+        true);
+}
+
+}  // namespace vz

@@ -1,0 +1,45 @@
+// The desktop side of the Excel exchange: saving a workbook where the user chooses, and
+// reading the file the user drops or chooses for an import.
+//
+// excel_opslaan_dialoog is the one road by which every workbook of the program reaches the
+// disk: the Werkmap is read and the whole package written in memory first (so a workbook
+// that cannot be written never shows a dialog), then the save dialog asks where, the bytes
+// go to a temporary file beside the target that then replaces it (a failed write never
+// leaves a half-written workbook or destroys the file that was there), and the saved
+// workbook is opened in its program.
+//
+// importbestand_lezen takes a dropped file as base64 text, or asks for a file with the open
+// dialog, and answers the sheets as the import screen wants them. Nothing is written.
+//
+// Both block their thread while a dialog is open: call them from a dialog or blocking task,
+// with the thread's language set to the request's.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kern/uitkomst.h"
+#include "uitwissel/xlsxlees.h"
+
+namespace vz {
+
+class DirectRegister;
+
+// {"naam", "rijen", "afgekapt"} of one read sheet.
+Json xlsxblad_json(const XlsxBlad& blad);
+Json xlsxblad_json(XlsxBlad&& blad);
+// {"bladen": [xlsxblad_json of each sheet]}.
+Json bladen_json(std::vector<XlsxBlad>&& bladen);
+
+// The saved path, nothing when the user cancelled, or a message.
+Uitkomst<std::optional<std::string>> excel_opslaan_dialoog(const std::string& naam, const Json& werkmap);
+
+// {"bladen": [...], "bestand": name}, null when the dialog was cancelled, or a message.
+// `data` present (also empty) means a dropped file and no dialog.
+Uitkomst<Json> importbestand_lezen(const std::optional<std::string>& data, const std::optional<std::string>& naam);
+
+// The direct commands excel_bewaar and uitwissel_lees.
+void registreer_direct_uitwissel(DirectRegister& r);
+
+}  // namespace vz

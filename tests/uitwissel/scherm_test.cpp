@@ -1,0 +1,223 @@
+// The direct commands excel_bewaar and uitwissel_lees, with a stand-in zenity that records
+// its arguments and answers, and a recording xdg-open, both first on PATH.
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "app/appstaat.h"
+#include "hulp.h"
+#include "kern/base64.h"
+#include "kern/taal.h"
+#include "platform/direct.h"
+#include "platform/route.h"
+#include "uitwissel/uitwisselscherm.h"
+#include "uitwissel/xlsx.h"
+#include "uitwissel/xlsxlees.h"
+
+using namespace vz;
+using namespace vzt;
+
+namespace {
+
+const char* WERKMAP = R"({"bladen": [{"naam": "Lijst", "kolommen": [{"titel": "Naam"}, {"titel": "Bedrag", "soort": "geld"}],
+                          "rijen": [["Piet", 12.5]]}]})";
+
+struct Bureaublad {
+    TijdelijkeMap m;
+    std::string oud_pad = std::getenv("PATH") ? std::getenv("PATH") : "";
+    fs::path bin = m / "bin";
+
+    Bureaublad() {
+        fs::create_directories(bin);
+        // xdg-open writes its arguments, one per line, to a log.
+        maak("xdg-open", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + (m / "xdg.log").string() + "'\n");
+        ::setenv("PATH", (bin.string() + ":" + oud_pad).c_str(), 1);
+        ::setenv("DISPLAY", ":99", 1);
+    }
+    ~Bureaublad() { ::setenv("PATH", oud_pad.c_str(), 1); }
+
+    void maak(const std::string& naam, const std::string& inhoud) {
+        schrijf(bin / naam, "#!/bin/sh\n" + inhoud);
+        fs::permissions(bin / naam, fs::perms::owner_all);
+    }
+    // The dialog answers this path (or is cancelled with exit code 1).
+    void dialoog(const std::string& antwoord, int code = 0) {
+        maak("zenity", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + (m / "zenity.log").string() +
+                           "'\nprintf '%s\\n' '" + antwoord + "'\nexit " + std::to_string(code) + "\n");
+    }
+    std::string zenity() const { return fs::exists(m / "zenity.log") ? lees(m / "zenity.log") : "(geen dialoog)"; }
+    // What xdg-open got, waiting a little for the detached start.
+    std::string xdg(bool wachten = true) const {
+        for (int i = 0; wachten && i < 100 && !fs::exists(m / "xdg.log"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return fs::exists(m / "xdg.log") ? lees(m / "xdg.log") : "(niet geopend)";
+    }
+};
+
+Uitkomst<Json> invoke(const std::string& naam, const Json& args, std::shared_ptr<AppStaat> staat = nullptr) {
+    static const DirectRegister r = [] {
+        DirectRegister d;
+        registreer_direct_uitwissel(d);
+        return d;
+    }();
+    if (!staat) staat = std::make_shared<AppStaat>();
+    auto beloofd = std::make_shared<std::promise<Uitkomst<Json>>>();
+    auto toekomst = beloofd->get_future();
+    EXPECT_TRUE(r.uitvoeren(naam, args, staat, nullptr, [beloofd](Uitkomst<Json> a) { beloofd->set_value(std::move(a)); }));
+    if (toekomst.wait_for(std::chrono::seconds(20)) != std::future_status::ready) return fout("(geen antwoord)");
+    return toekomst.get();
+}
+
+}  // namespace
+
+TEST(ExcelBewaar, NoSheetsNoDialog) {
+    Bureaublad b;
+    b.dialoog((b.m / "x.xlsx").string());
+    for (const char* w : {"{}", R"({"bladen": []})", R"({"bladen": 3})"}) {
+        auto r = invoke("excel_bewaar", {{"naam", "x"}, {"werkmap", Json::parse(w)}, {"taal", "en"}});
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error(), "Excel: geen bladen");
+    }
+    EXPECT_EQ(b.zenity(), "(geen dialoog)");
+}
+
+TEST(ExcelBewaar, SavedFileIsOpenedAndItsPathAnswered) {
+    Bureaublad b;
+    const fs::path doel = b.m / "Omzet- Q1-2024.xlsx";
+    schrijf(doel, "oude inhoud");
+    b.dialoog(doel.string());
+    auto r = invoke("excel_bewaar", {{"naam", "Omzet: Q1/2024"}, {"werkmap", Json::parse(WERKMAP)}, {"taal", "en-GB"}});
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(*r, doel.string());
+    const std::string z = b.zenity();
+    EXPECT_NE(z.find("--title=Save as Excel file\n"), std::string::npos) << z;
+    EXPECT_NE(z.find("--save\n"), std::string::npos);
+    EXPECT_NE(z.find("--filename=Omzet- Q1-2024.xlsx\n"), std::string::npos) << z;
+    EXPECT_NE(z.find("--file-filter=Excel workbook | *.xlsx\n"), std::string::npos) << z;
+    auto gelezen = xlsx_lezen(lees(doel));
+    ASSERT_TRUE(gelezen) << gelezen.error();
+    EXPECT_EQ(Json((*gelezen)[0].rijen), Json::parse(R"([["Naam", "Bedrag"], ["Piet", 12.5]])"));
+    EXPECT_EQ(b.xdg(), doel.string() + "\n");
+    // No temporary file is left beside it.
+    for (const auto& e : fs::directory_iterator(b.m.pad))
+        EXPECT_FALSE(e.path().filename().string().starts_with(".")) << e.path();
+}
+
+TEST(ExcelBewaar, CancelledWritesAndOpensNothing) {
+    Bureaublad b;
+    b.dialoog("", 1);
+    auto r = invoke("excel_bewaar", {{"naam", ""}, {"werkmap", Json::parse(WERKMAP)}});
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_TRUE(r->is_null());
+    EXPECT_NE(b.zenity().find("--title=Opslaan als Excel-bestand\n"), std::string::npos);
+    EXPECT_NE(b.zenity().find("--filename=Export.xlsx\n"), std::string::npos);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(b.xdg(false), "(niet geopend)");
+}
+
+TEST(ExcelBewaar, UnwritableTargetKeepsWhatWasThere) {
+    Bureaublad b;
+    const fs::path map = b.m / "bezet.xlsx";
+    fs::create_directories(map / "binnen");
+    b.dialoog(map.string());
+    auto r = invoke("excel_bewaar", {{"naam", "bezet"}, {"werkmap", Json::parse(WERKMAP)}, {"taal", "nl"}});
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().starts_with("Kan " + map.string() + " niet schrijven (")) << r.error();
+    EXPECT_TRUE(r.error().ends_with("). Staat het bestand nog open in Excel?")) << r.error();
+    EXPECT_TRUE(fs::is_directory(map / "binnen"));
+    EXPECT_EQ(b.xdg(false), "(niet geopend)");
+    // A folder that cannot be written at all.
+    b.dialoog((b.m / "bestaat-niet" / "x.xlsx").string());
+    auto r2 = invoke("excel_bewaar", {{"naam", "x"}, {"werkmap", Json::parse(WERKMAP)}, {"taal", "de"}});
+    ASSERT_FALSE(r2);
+    EXPECT_NE(r2.error().find("kann nicht geschrieben werden"), std::string::npos) << r2.error();
+}
+
+TEST(ExcelBewaar, MissingArgumentsAreRefusedBeforeAnything) {
+    Bureaublad b;
+    b.dialoog((b.m / "x.xlsx").string());
+    EXPECT_FALSE(invoke("excel_bewaar", {{"werkmap", Json::parse(WERKMAP)}}));
+    EXPECT_FALSE(invoke("excel_bewaar", {{"naam", "x"}}));
+    EXPECT_EQ(b.zenity(), "(geen dialoog)");
+}
+
+TEST(ExcelBewaar, RoleWithoutTheExportRightGetsTheRefusalAndNoDialog) {
+    Bureaublad b;
+    b.dialoog((b.m / "x.xlsx").string());
+    auto staat = std::make_shared<AppStaat>();
+    auto db = Db::geheugen();
+    ASSERT_TRUE(db);
+    staat->database.reset(new DatabaseStaat{"", std::move(*db), {}, nullptr, {}});
+    // The users subsystem's answer for a role without the right.
+    lokale_weg_zetten([](DatabaseStaat&, const Aanroeper&, std::string_view naam, const Json& args) -> Uitkomst<Json> {
+        if (naam == "rechten_eis" && args.value("wat", "") == "export")
+            return fout(tekst_in_taal(huidige_taal(), {"Je mag niet exporteren.", "You may not export.", ""}));
+        return Json(nullptr);
+    });
+    auto r = invoke("excel_bewaar", {{"naam", "x"}, {"werkmap", Json::parse(WERKMAP)}, {"taal", "en"}}, staat);
+    lokale_weg_zetten(nullptr);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "You may not export.");
+    EXPECT_EQ(b.zenity(), "(geen dialoog)");
+}
+
+TEST(UitwisselLees, DroppedFiles) {
+    Bureaublad b;
+    b.dialoog((b.m / "x.xlsx").string());
+    const std::string werkmap = *xlsx_schrijven(*werkmap_lezen(Json::parse(WERKMAP)));
+    auto r = invoke("uitwissel_lees", {{"data", "  " + base64_coderen(werkmap) + "\n"}, {"naam", "lijst.XLSM"}});
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(*r, Json::parse(R"({"bestand": "lijst.XLSM", "bladen": [{"naam": "Lijst", "afgekapt": false,
+                                   "rijen": [["Naam", "Bedrag"], ["Piet", 12.5]]}]})"));
+    auto zonder_naam = invoke("uitwissel_lees", {{"data", base64_coderen(werkmap)}});
+    ASSERT_TRUE(zonder_naam);
+    EXPECT_EQ((*zonder_naam)["bestand"], "");
+    for (const char* slecht : {"QR==", "abc", "!!!!", "QQ=", "QQ==QQ=="}) {
+        auto f = invoke("uitwissel_lees", {{"data", slecht}, {"taal", "en"}});
+        ASSERT_FALSE(f) << slecht;
+        EXPECT_EQ(f.error(), "This file cannot be read.");
+    }
+    auto leeg = invoke("uitwissel_lees", {{"data", ""}, {"taal", "nl"}});
+    ASSERT_FALSE(leeg);
+    EXPECT_EQ(leeg.error(),
+              "Dit is geen Excel-bestand (.xlsx). Sla het in Excel op als 'Excel-werkmap (*.xlsx)' en probeer het opnieuw.");
+    EXPECT_EQ(b.zenity(), "(geen dialoog)");
+}
+
+TEST(UitwisselLees, ChosenFiles) {
+    Bureaublad b;
+    const fs::path bestand = b.m / "Klanten 2024.xlsx";
+    schrijf(bestand, *xlsx_schrijven(*werkmap_lezen(Json::parse(WERKMAP))));
+    b.dialoog(bestand.string());
+    auto r = invoke("uitwissel_lees", {{"taal", "de"}});
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ((*r)["bestand"], "Klanten 2024.xlsx");
+    EXPECT_EQ((*r)["bladen"][0]["rijen"][1], Json::parse(R"(["Piet", 12.5])"));
+    const std::string z = b.zenity();
+    EXPECT_NE(z.find("--title=Excel-Datei wählen\n"), std::string::npos) << z;
+    EXPECT_NE(z.find("--file-filter=Excel-Arbeitsmappe | *.xlsx *.xlsm\n"), std::string::npos) << z;
+    EXPECT_NE(z.find("--file-filter=Alle Dateien | *"), std::string::npos) << z;
+    EXPECT_EQ(z.find("--save"), std::string::npos);
+
+    // German whatever the program's language, for a folder chosen as the file.
+    standaard_taal_zetten(EN);
+    b.dialoog(b.m.pad.string());
+    auto f = invoke("uitwissel_lees", {{"taal", "de"}});
+    standaard_taal_zetten(NL);
+    ASSERT_FALSE(f);
+    EXPECT_TRUE(f.error().starts_with(b.m.pad.string() + " kann nicht gelesen werden (")) << f.error();
+    EXPECT_TRUE(f.error().ends_with("). Ist die Datei noch in Excel geöffnet?")) << f.error();
+
+    b.dialoog("", 1);
+    auto weg = invoke("uitwissel_lees", {{"taal", "nl"}});
+    ASSERT_TRUE(weg);
+    EXPECT_TRUE(weg->is_null());
+
+    // An old workbook chosen from disk.
+    b.dialoog((fs::path(VZ_BRON) / "tests/fixtures/xlsx/lo-gemengd.xls").string());
+    auto oud = invoke("uitwissel_lees", {{"taal", "en"}});
+    ASSERT_FALSE(oud);
+    EXPECT_EQ(oud.error(), "This is an old Excel file (.xls). Open it in Excel and save it as 'Excel Workbook (*.xlsx)'.");
+}
