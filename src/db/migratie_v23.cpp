@@ -57,16 +57,18 @@ CREATE INDEX IF NOT EXISTS betaallinks_document ON betaallinks (CardsHandle);)",
     double vanaf = 2;
     bool sleutel = false;
     if (bestaat(db, "molliesettings")) {
-        auto n = stap::wijzig(db, L, R"(
+        // Legacy switches may hold -1 or 'True'; a 'False' text must not count as on.
+        auto n = stap::wijzig(db, L, fmt::format(R"(
 INSERT INTO mollie (ID, IsActief, GebruikVanaf, IsToonQr, SleutelID, SleutelUitVeldorix)
 SELECT 1,
-       CASE WHEN IFNULL(IsUseBetaallinks, 0) <> 0 AND IFNULL(IsAccountVerified, 0) <> 0
-                 AND trim(IFNULL(ApiKey, '')) <> '' THEN 1 ELSE 0 END,
+       CASE WHEN {} = 1 AND {} = 1 AND trim(IFNULL(ApiKey, '')) <> '' THEN 1 ELSE 0 END,
        MAX(CAST(IFNULL(GebruikVanaf, 0) AS REAL), 0),
-       CASE WHEN IFNULL(IsShowQrCode, 0) <> 0 THEN 1 ELSE 0 END,
+       {},
        lower(hex(randomblob(16))),
        NULLIF(trim(IFNULL(ApiKey, '')), '')
-  FROM molliesettings ORDER BY UniquePK LIMIT 1)");
+  FROM molliesettings ORDER BY UniquePK LIMIT 1)",
+                                                 stap::vlag("IsUseBetaallinks"), stap::vlag("IsAccountVerified"),
+                                                 stap::vlag("IsShowQrCode")));
         if (!n) return fout(n.error());
         if (*n == 1) {
             auto s = db.prepare("SELECT GebruikVanaf, SleutelUitVeldorix IS NOT NULL FROM mollie WHERE ID = 1");

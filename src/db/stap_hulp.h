@@ -124,6 +124,14 @@ inline std::string waar(std::string_view x) {
                        x);
 }
 
+// A legacy yes/no that also counts any number other than 0 as yes (the older product wrote
+// both -1 and 'True', and some columns hold plain counts).
+inline std::string vlag(std::string_view x) {
+    return fmt::format("(CASE WHEN {0} IN (1, -1, '1', '-1') OR lower(CAST({0} AS TEXT)) IN ('true', 't') "
+                       "OR (typeof({0}) IN ('integer', 'real') AND {0} <> 0) THEN 1 ELSE 0 END)",
+                       x);
+}
+
 // ---- text helpers
 
 inline bool is_utf8(std::string_view s) {

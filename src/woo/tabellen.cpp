@@ -466,7 +466,7 @@ Uitkomst<Json> woo_tabellen_zorgen(Db& db) {
                         "WooProductID, WooVariatieID, Aantal, Subtotaal, SubtotaalBtw, TotaalExcl, Btw, BtwKlasse) "
                         "SELECT b.ID, row_number() OVER (PARTITION BY b.ID ORDER BY {lid}, l.rowid), 'product', "
                         "max(IFNULL(CAST({lid} AS INTEGER), 0), 0), {naam}, {sku}, max(IFNULL(CAST({pid} AS INTEGER), 0), 0), "
-                        "max(IFNULL(CAST({vid} AS INTEGER), 0), 0), IFNULL(CAST({aantal} AS REAL), 1), {sub}, {subbtw}, "
+                        "max(IFNULL(CAST({vid} AS INTEGER), 0), 0), IFNULL(CAST({aantal} AS REAL), 0), {sub}, {subbtw}, "
                         "{tot}, {btw}, {klasse} FROM wooorderlines l JOIN woobestellingen b ON b.WinkelID = ?1 "
                         "AND b.WooID = {oid} WHERE NOT EXISTS (SELECT 1 FROM woobestelregels r WHERE r.BestellingID = b.ID) "
                         "ORDER BY b.ID, {lid}, l.rowid",

@@ -125,6 +125,26 @@ TEST(Mollie, InstellingenEnLinks) {
     EXPECT_EQ(getal(db, "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('molliesettings', 'cardsmollie')"), 0);
 }
 
+TEST(Mollie, OudeSchakelaarsAlsTekstOfMinEen) {
+    struct Geval {
+        legacy::Waarde aan, geverifieerd, qr;
+        const char* sleutel;
+        const char* verwacht;  // IsActief, IsToonQr
+    };
+    const Geval gevallen[] = {
+        {legacy::Sql{"'True'"}, -1, legacy::Sql{"'False'"}, "k", "10"},
+        {legacy::Sql{"'False'"}, 1, 1, "k", "01"},
+        {1, 1, 0, "   ", "00"},
+    };
+    for (const auto& g : gevallen) {
+        Db db = legacy::basis(":memory:", false);
+        rij(db, "molliesettings", {{"UniquePK", 1}, {"IsUseBetaallinks", g.aan}, {"IsAccountVerified", g.geverifieerd},
+                                   {"IsShowQrCode", g.qr}, {"ApiKey", g.sleutel}});
+        stap(db, migratie_v23, 22);
+        EXPECT_EQ(tekst(db, "SELECT IsActief || IsToonQr FROM mollie"), g.verwacht) << g.verwacht;
+    }
+}
+
 TEST(Talen, AlleenEenLegeLijstWordtGevuld) {
     Db db = legacy::basis(":memory:", false);
     EXPECT_EQ(stap(db, migratie_v39, 38), (Json{{"versie", 39}, {"talen", 3}}));
