@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "kern/cp1252.h"
+#include "kern/tekst.h"
 #include "db/hulp.h"
 #include "kern/taal.h"
 
@@ -27,90 +28,13 @@ int hexwaarde(unsigned char c) {
     return -1;
 }
 
-// Length of the valid UTF-8 sequence at s[i], or 0 when none starts there.
-std::size_t utf8_reeks(std::string_view s, std::size_t i) {
-    auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c = b(i);
-    if (c < 0x80) return 1;
-    std::size_t n;
-    std::uint32_t cp;
-    if (c >= 0xC2 && c <= 0xDF) n = 2, cp = c & 0x1F;
-    else if (c >= 0xE0 && c <= 0xEF) n = 3, cp = c & 0x0F;
-    else if (c >= 0xF0 && c <= 0xF4) n = 4, cp = c & 0x07;
-    else return 0;
-    if (i + n > s.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((b(i + k) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b(i + k) & 0x3F);
-    }
-    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return n;
-}
-
-// Invalid sequences become U+FFFD (one per maximal invalid byte, which is good enough for
-// names and tokens: they only need to be text).
+// Names and tokens only need to be text: invalid bytes become U+FFFD.
 std::string utf8_verliesvrij_genoeg(std::string_view s) {
     if (geldige_utf8(s)) return std::string(s);
     std::string uit;
     uit.reserve(s.size() + 8);
-    for (std::size_t i = 0; i < s.size();) {
-        std::size_t n = utf8_reeks(s, i);
-        if (n == 0) {
-            uit += "\xEF\xBF\xBD";
-            ++i;
-        } else {
-            uit.append(s, i, n);
-            i += n;
-        }
-    }
+    for (std::size_t i = 0; i < s.size();) utf8_toevoegen(uit, utf8_volgende(s, i));
     return uit;
-}
-
-// Unicode white space at the start/end of UTF-8 text (the ASCII ones, NEL, no-break space
-// and the spaces of U+1680, U+2000–U+200A, U+2028/9, U+202F, U+205F, U+3000).
-std::size_t witruimte_lengte(std::string_view s, std::size_t i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c == ' ' || (c >= 0x09 && c <= 0x0D)) return 1;
-    if (c == 0xC2 && i + 1 < s.size()) {
-        unsigned char d = static_cast<unsigned char>(s[i + 1]);
-        if (d == 0x85 || d == 0xA0) return 2;
-    }
-    if (i + 2 < s.size()) {
-        unsigned char d = static_cast<unsigned char>(s[i + 1]), e = static_cast<unsigned char>(s[i + 2]);
-        if (c == 0xE1 && d == 0x9A && e == 0x80) return 3;
-        if (c == 0xE2 && d == 0x80 && (e <= 0x8A || e == 0xA8 || e == 0xA9 || e == 0xAF)) return 3;
-        if (c == 0xE2 && d == 0x81 && e == 0x9F) return 3;
-        if (c == 0xE3 && d == 0x80 && e == 0x80) return 3;
-    }
-    return 0;
-}
-
-std::string_view unicode_trim(std::string_view s) {
-    std::size_t begin = 0;
-    while (begin < s.size()) {
-        std::size_t n = witruimte_lengte(s, begin);
-        if (!n) break;
-        begin += n;
-    }
-    s.remove_prefix(begin);
-    // From the back: step over whole characters by looking at their start bytes.
-    for (;;) {
-        if (s.empty()) break;
-        std::size_t start = s.size() - 1;
-        while (start > 0 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80 && s.size() - start < 3) --start;
-        std::size_t n = witruimte_lengte(s, start);
-        if (n == 0 || start + n != s.size()) {
-            // a one-byte space?
-            if (witruimte_lengte(s, s.size() - 1) == 1) {
-                s.remove_suffix(1);
-                continue;
-            }
-            break;
-        }
-        s.remove_suffix(n);
-    }
-    return s;
 }
 
 std::optional<std::int64_t> geheel_getal(std::string_view s) {
@@ -477,7 +401,7 @@ std::string dump_tekst_decoderen(std::string_view bytes, DumpTekenset tekenset, 
 }
 
 double dump_dagnummer(std::string_view tekst) {
-    std::string_view t = unicode_trim(tekst);
+    std::string_view t = witruimte_bijknippen(tekst);
     std::size_t scheiding = t.find_first_of(" T");
     std::string_view datum = t.substr(0, scheiding);
     std::string_view tijd = scheiding == std::string_view::npos ? std::string_view() : t.substr(scheiding + 1);
@@ -501,7 +425,7 @@ double dump_dagnummer(std::string_view tekst) {
 }
 
 double dump_tijdfractie(std::string_view tekst) {
-    std::string_view t = unicode_trim(tekst);
+    std::string_view t = witruimte_bijknippen(tekst);
     bool negatief = !t.empty() && t[0] == '-';
     while (!t.empty() && t[0] == '-') t.remove_prefix(1);
     double f = tijd_seconden(t) / 86400.0;
@@ -526,12 +450,12 @@ DumpSqlWaarde dump_waarde_omzetten(const DumpWaarde& w, const DumpKolom& kolom, 
         case Groep::Binair: return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
         case Groep::Geheel: {
             std::string t = dump_tekst_decoderen(bytes, tekenset, was_1252);
-            if (auto i = geheel_getal(unicode_trim(t))) return *i;
+            if (auto i = geheel_getal(witruimte_bijknippen(t))) return *i;
             return t;
         }
         case Groep::Reeel: {
             std::string t = dump_tekst_decoderen(bytes, tekenset, was_1252);
-            if (auto r = drijvend_getal(unicode_trim(t))) return *r;
+            if (auto r = drijvend_getal(witruimte_bijknippen(t))) return *r;
             return t;
         }
         case Groep::Datum: return dump_dagnummer(dump_tekst_decoderen(bytes, tekenset, was_1252));

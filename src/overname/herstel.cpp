@@ -42,7 +42,7 @@ void bedrijfsteksten_overnemen(Db& db, const std::map<std::string, std::string>&
     }
     auto heeft = [&](std::string_view naam) {
         for (const auto& k : kolommen)
-            if (kleine_letters(k.naam) == kleine_letters(naam)) return true;
+            if (ascii_klein(k.naam) == ascii_klein(naam)) return true;
         return false;
     };
     auto leeg = waarheid(db, "SELECT COUNT(*) = 0 FROM companytext");

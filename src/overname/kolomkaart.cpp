@@ -40,7 +40,7 @@ Uitkomst<std::int64_t> tellen(Db& db, const std::string& sql) {
 
 }  // namespace
 
-std::string kleine_letters(std::string_view s) {
+std::string ascii_klein(std::string_view s) {
     std::string uit(s);
     for (char& c : uit)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -67,7 +67,7 @@ std::string standaardwaarde(std::string_view soort, std::string_view type) {
     if (soort == "text") return "''";
     if (soort == "blob") return "";
     if (soort == "float" || soort == "boolean" || soort == "integer" || soort == "datetime") return "0";
-    std::string t = kleine_letters(type);
+    std::string t = ascii_klein(type);
     if (t.find("char") != std::string::npos || t.find("text") != std::string::npos ||
         t.find("clob") != std::string::npos)
         return "''";
@@ -111,7 +111,7 @@ Uitkomst<Soortkaart> kolomkaart_toepassen(Db& db, const std::vector<std::string>
     if (kaart.is_discarded() || !kaart.contains("kolommen") || !kaart["kolommen"].is_array())
         return fout("kolomkaart: ongeldige JSON");
     std::map<std::string, std::string> doel_op_naam;
-    for (const auto& t : doeltabellen) doel_op_naam[kleine_letters(t)] = t;
+    for (const auto& t : doeltabellen) doel_op_naam[ascii_klein(t)] = t;
 
     Soortkaart soorten;
     for (const auto& e : kaart["kolommen"]) {
@@ -121,32 +121,32 @@ Uitkomst<Soortkaart> kolomkaart_toepassen(Db& db, const std::vector<std::string>
         std::string soort = e[2].is_string() ? e[2].get<std::string>() : "";
         std::string voorwaarde = e[3].is_string() ? e[3].get<std::string>() : "";
         if (!voorwaarde_geldt(voorwaarde)) continue;
-        auto doel = doel_op_naam.find(kleine_letters(tabel));
+        auto doel = doel_op_naam.find(ascii_klein(tabel));
         if (doel != doel_op_naam.end()) {
             auto kolommen = schema_kolommen(db, "main", doel->second);
             if (!kolommen) return fout(kolommen.error());
             bool heeft = false;
-            for (const auto& k : *kolommen) heeft = heeft || kleine_letters(k.naam) == kleine_letters(kolom);
+            for (const auto& k : *kolommen) heeft = heeft || ascii_klein(k.naam) == ascii_klein(kolom);
             if (!heeft) {
                 auto r = db.exec("ALTER TABLE " + sql_naam_quoten(tabel) + " ADD COLUMN " + sql_naam_quoten(kolom) +
                                  " " + sql_type_van_soort(soort, e[4]));
                 if (!r) v.fouten.push_back(tekst_format(kKolomToevoegen, {{"k", tabel + "." + kolom}, {"e", r.error()}}));
             }
         }
-        soorten[{kleine_letters(tabel), kleine_letters(kolom)}] = soort;
+        soorten[{ascii_klein(tabel), ascii_klein(kolom)}] = soort;
     }
     return soorten;
 }
 
 std::map<std::string, std::string> brontabellen_opzoeken(const std::vector<std::string>& brontabellen) {
     std::map<std::string, std::string> uit;
-    for (const auto& t : brontabellen) uit[kleine_letters(t)] = t;
+    for (const auto& t : brontabellen) uit[ascii_klein(t)] = t;
     return uit;
 }
 
 Uitkomst<void> tabel_kopieren(Db& db, const std::string& tabel, const std::map<std::string, std::string>& bron,
                               const Soortkaart& soorten, Kopieverslag& v) {
-    auto gevonden = bron.find(kleine_letters(tabel));
+    auto gevonden = bron.find(ascii_klein(tabel));
     if (gevonden == bron.end()) {
         v.niet_in_bron.push_back(tabel);
         return gelukt();
@@ -157,9 +157,9 @@ Uitkomst<void> tabel_kopieren(Db& db, const std::string& tabel, const std::map<s
     auto bronkolommen = schema_kolommen(db, "b", s_naam);
     if (!bronkolommen) return fout(bronkolommen.error());
     std::map<std::string, std::string> bron_op_naam;
-    for (const auto& k : *bronkolommen) bron_op_naam[kleine_letters(k.naam)] = k.naam;
+    for (const auto& k : *bronkolommen) bron_op_naam[ascii_klein(k.naam)] = k.naam;
 
-    const std::string t_laag = kleine_letters(tabel);
+    const std::string t_laag = ascii_klein(tabel);
     const std::string s_q = sql_naam_quoten(s_naam);
     std::string doelen, bronnen;
     auto erbij = [](std::string& lijst, const std::string& x) {
@@ -168,7 +168,7 @@ Uitkomst<void> tabel_kopieren(Db& db, const std::string& tabel, const std::map<s
     };
     std::set<std::string> doelnamen;
     for (const auto& c : *doelkolommen) {
-        const std::string c_laag = kleine_letters(c.naam);
+        const std::string c_laag = ascii_klein(c.naam);
         doelnamen.insert(c_laag);
         auto soort_it = soorten.find({t_laag, c_laag});
         const std::string soort = soort_it == soorten.end() ? "" : soort_it->second;
@@ -193,7 +193,7 @@ Uitkomst<void> tabel_kopieren(Db& db, const std::string& tabel, const std::map<s
 
     Json weg = Json::array();
     for (const auto& k : *bronkolommen) {
-        if (doelnamen.contains(kleine_letters(k.naam))) continue;
+        if (doelnamen.contains(ascii_klein(k.naam))) continue;
         const std::string k_q = sql_naam_quoten(k.naam);
         std::int64_t n = tellen(db, "SELECT COUNT(*) FROM b." + s_q + " WHERE " + k_q + " IS NOT NULL AND " + k_q +
                                         " NOT IN ('', 0)")
@@ -216,9 +216,9 @@ Uitkomst<void> tabel_kopieren(Db& db, const std::string& tabel, const std::map<s
 void tabellen_weg_noteren(Db& db, const std::vector<std::string>& doeltabellen,
                           const std::vector<std::string>& brontabellen, Kopieverslag& v) {
     std::set<std::string> doel;
-    for (const auto& t : doeltabellen) doel.insert(kleine_letters(t));
+    for (const auto& t : doeltabellen) doel.insert(ascii_klein(t));
     for (const auto& t : brontabellen) {
-        const std::string laag = kleine_letters(t);
+        const std::string laag = ascii_klein(t);
         if (doel.contains(laag)) continue;
         std::int64_t n = tellen(db, "SELECT COUNT(*) FROM b." + sql_naam_quoten(t)).value_or(0);
         v.tabellen_weg.push_back({{"rijen", n}, {"tabel", t}, {"verouderd", kVerouderd.contains(laag)}});
@@ -227,7 +227,7 @@ void tabellen_weg_noteren(Db& db, const std::vector<std::string>& doeltabellen,
 
 void nullen_vullen(Db& db, const std::vector<std::string>& doeltabellen, const Soortkaart& soorten) {
     std::set<std::string> doel;
-    for (const auto& t : doeltabellen) doel.insert(kleine_letters(t));
+    for (const auto& t : doeltabellen) doel.insert(ascii_klein(t));
     for (const auto& [sleutel, soort] : soorten) {
         const std::string d = standaardwaarde(soort, "");
         if (d.empty() || soort == "blob" || !doel.contains(sleutel.first)) continue;

@@ -49,7 +49,7 @@ struct Kopieverslag {
 bool voorwaarde_geldt(std::string_view voorwaarde);
 // The default expression for a column, or "" when it gets none.
 std::string standaardwaarde(std::string_view soort, std::string_view type);
-std::string kleine_letters(std::string_view s);
+std::string ascii_klein(std::string_view s);
 
 // The ordinary tables of "main" or "b", ascending by name.
 Uitkomst<std::vector<std::string>> schema_tabellen(Db& db, std::string_view schema);

@@ -291,7 +291,7 @@ Uitkomst<Opstartuitkomst> opstartcorrecties(Db& db, const std::vector<std::strin
                 const bool tekst = c.type.find("char") != std::string::npos || c.type.find("text") != std::string::npos;
                 const std::string nul = tekst ? "''" : "0";
                 bool in_settings = false;
-                for (const auto& k : settings) in_settings = in_settings || kleine_letters(k.naam) == kleine_letters(c.naam);
+                for (const auto& k : settings) in_settings = in_settings || ascii_klein(k.naam) == ascii_klein(c.naam);
                 if (!doelen.empty()) doelen += ", ", bronnen += ", ";
                 doelen += sql_naam_quoten(c.naam);
                 bronnen += in_settings ? "COALESCE(s." + sql_naam_quoten(c.naam) + ", " + nul + ")" : nul;
