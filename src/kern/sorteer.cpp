@@ -191,4 +191,29 @@ std::vector<std::string> soorten_ordenen(const std::vector<std::string>& soorten
     return uit;
 }
 
+std::weak_ordering backup_vergelijken(const BackupSleutel& a, const BackupSleutel& b) {
+    if (auto c = byte_vergelijken(b.stempel, a.stempel); c != 0) return c;
+    return b.volgnummer <=> a.volgnummer;
+}
+
+std::vector<BetaalmethodeTotaal> betaalmethoden_samenvatten(
+    const std::vector<std::pair<std::string, double>>& betalingen) {
+    std::vector<BetaalmethodeTotaal> uit;
+    std::map<std::string, std::size_t> plek;  // ASCII lower-cased name -> index in uit
+    for (const auto& [naam, bedrag] : betalingen) {
+        std::string sleutel = naam;
+        for (char& c : sleutel)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        auto [it, nieuw] = plek.try_emplace(std::move(sleutel), uit.size());
+        if (nieuw) uit.push_back({naam, 0, 0});
+        auto& m = uit[it->second];
+        ++m.aantal;
+        m.totaal += bedrag;
+    }
+    std::stable_sort(uit.begin(), uit.end(), [](const BetaalmethodeTotaal& a, const BetaalmethodeTotaal& b) {
+        return reeel_gewoon_vergelijken(a.totaal, b.totaal) > 0;
+    });
+    return uit;
+}
+
 }  // namespace vz

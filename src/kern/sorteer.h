@@ -129,4 +129,24 @@ std::vector<double> btw_tarieven_ordenen(std::vector<double> tarieven);
 // at most 50.
 std::vector<std::string> soorten_ordenen(const std::vector<std::string>& soorten_van_notities);
 
+// Backups, newest first: the name's time stamp ("%Y-%m-%d-%H%M") in byte order descending,
+// then its sequence number descending (a name without one counts as 1).
+struct BackupSleutel {
+    std::string_view stempel;
+    std::int64_t volgnummer = 1;
+};
+std::weak_ordering backup_vergelijken(const BackupSleutel& a, const BackupSleutel& b);
+
+// Payment methods of the payments export: one entry per method name (names equal without
+// regard to ASCII letter case are one entry, under the first spelling) with the number of
+// payments and their total; largest total first (plain order of reals), ties in order of
+// first appearance.
+struct BetaalmethodeTotaal {
+    std::string naam;
+    std::int64_t aantal = 0;
+    double totaal = 0;
+};
+std::vector<BetaalmethodeTotaal> betaalmethoden_samenvatten(
+    const std::vector<std::pair<std::string, double>>& betalingen);
+
 }  // namespace vz

@@ -128,3 +128,22 @@ TEST(Volgorden, OtherSharedLists) {
     soorten.insert(soorten.end(), {"bezoek", "", "Afspraak", "bezoek", "Bezoek", "Afspraak", "bezoek", "Bezoek", "Afspraak"});
     EXPECT_EQ(soorten_ordenen(soorten), (std::vector<std::string>{"Telefoon", "bezoek", "Afspraak"}));
 }
+
+TEST(Volgorden, BackupsNewestFirst) {
+    std::vector<BackupSleutel> b = {{"2026-03-05-0959", 1}, {"2026-03-05-1005", 1}, {"2026-03-05-1005", 2}, {"2026-03-04-2359", 3}};
+    std::stable_sort(b.begin(), b.end(), [](auto& x, auto& y) { return backup_vergelijken(x, y) < 0; });
+    EXPECT_EQ(b[0].volgnummer, 2);
+    EXPECT_EQ(b[1].stempel, "2026-03-05-1005");
+    EXPECT_EQ(b[2].stempel, "2026-03-05-0959");
+    EXPECT_EQ(b[3].stempel, "2026-03-04-2359");
+}
+
+TEST(Volgorden, PaymentMethodsByTotal) {
+    auto m = betaalmethoden_samenvatten({{"iDEAL", 10}, {"Bank", 50}, {"ideal", 45}, {"Contant", 55}, {"Pin", 5}, {"pin", 50}});
+    ASSERT_EQ(m.size(), 4u);
+    EXPECT_EQ(m[0].naam, "iDEAL");  // 55, appeared before "Contant" (55) and "Pin" (55)
+    EXPECT_EQ(m[0].aantal, 2);
+    EXPECT_EQ(m[1].naam, "Contant");
+    EXPECT_EQ(m[2].naam, "Pin");
+    EXPECT_EQ(m[3].naam, "Bank");
+}
