@@ -11,14 +11,10 @@
 #include <sys/stat.h>
 
 #include <array>
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include <fmt/format.h>
-
-#include "db/hulp.h"
+#include "db/sleutels_uit_veldorix.h"
 #include "platform/sleutelbos.h"
 
 namespace vz {
@@ -65,43 +61,6 @@ std::string kopie_pad_voor_bijwerken(const std::string& pad, int volgnummer) {
     std::string ext = std::string("voor-") + PROGRAMMA_VERSIE;
     if (volgnummer > 1) ext += "-" + std::to_string(volgnummer);
     return stam + "." + ext + ".sqlite";
-}
-
-std::int64_t legacy_sleutels_verhuizen(Db& db) {
-    struct Plaats {
-        const char *tabel, *sleutel, *woord;
-    };
-    static constexpr Plaats PLAATSEN[] = {
-        {"mollie", "ID", "Mollie"}, {"peppol", "CompanyID", "PEPPOL"}, {"woowinkels", "ID", "WooCommerce"}};
-    auto witruimte = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-    std::int64_t verhuisd = 0;
-    for (const auto& p : PLAATSEN) {
-        if (!tabel_bestaat(db, p.tabel)) continue;
-        auto kolom = kolom_bestaat(db, p.tabel, "SleutelUitVeldorix");
-        if (!kolom || !*kolom) continue;
-        std::vector<std::pair<std::int64_t, std::pair<std::string, std::string>>> sleutels;
-        {
-            auto s = db.prepare(fmt::format("SELECT {}, SleutelID, SleutelUitVeldorix FROM {} WHERE SleutelUitVeldorix IS "
-                                            "NOT NULL AND SleutelID IS NOT NULL",
-                                            p.sleutel, p.tabel));
-            if (!s) continue;
-            for (;;) {
-                auto r = s->stap();
-                if (!r || !*r) break;
-                sleutels.push_back({s->geheel(0), {s->tekst(1), s->tekst(2)}});
-            }
-        }
-        for (const auto& [id, paar] : sleutels) {
-            std::string_view geheim = paar.second;
-            while (!geheim.empty() && witruimte(geheim.front())) geheim.remove_prefix(1);
-            while (!geheim.empty() && witruimte(geheim.back())) geheim.remove_suffix(1);
-            if (geheim.empty()) continue;
-            if (!sleutelbos_bewaren(fmt::format("VELDORIX ZEV {} {}", p.woord, paar.first), geheim)) continue;
-            if (db.uitvoeren(fmt::format("UPDATE {} SET SleutelUitVeldorix = NULL WHERE {} = ?1", p.tabel, p.sleutel), id))
-                ++verhuisd;
-        }
-    }
-    return verhuisd;
 }
 
 Stap stap_vanaf(std::int64_t versie) {
@@ -154,8 +113,11 @@ Uitkomst<void> database_bijwerken(Db& db) {
     db.cache_legen();
     sleutels_aan();
     if (!commit) return fout(fout_bijwerken(commit.error()));
-    // Plain-text keys leave the file as soon as the upgrade that copied them is committed.
-    (void)legacy_sleutels_verhuizen(db);
+    // Plain-text keys leave the file as soon as the upgrade that copied them is committed; a key
+    // the store does not take stays in its column and is moved by its module on first use.
+    (void)oude_sleutels_naar_kluis(db, [](std::string_view doel, std::string_view geheim) {
+        return sleutelbos_bewaren(doel, geheim);
+    });
     return gelukt();
 }
 

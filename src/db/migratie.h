@@ -27,12 +27,6 @@ using Stap = Uitkomst<Stapverslag> (*)(Db&);
 Uitkomst<void> database_bijwerken(Db& db);
 // The runner: the steps from the current version up to 39, their reports in order.
 Uitkomst<std::vector<Stapverslag>> migraties_uitvoeren(Db& db);
-// Keys that the older product kept in plain text and that an upgrade copied into a
-// `SleutelUitVeldorix` column (Mollie, Peppol, web shop) are moved into the credential store
-// under their module's target name, and the column is set to NULL. A key the store does not
-// take stays where it is (its module moves it on first use). Run after a committed upgrade;
-// gives the number of keys moved.
-std::int64_t legacy_sleutels_verhuizen(Db& db);
 // The step that starts from this version (2..38), or nullptr.
 Stap stap_vanaf(std::int64_t versie);
 // The name of the safety copy: the extension of the file name replaced by
