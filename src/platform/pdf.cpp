@@ -94,13 +94,62 @@ struct TijdelijkBestand {
     }
 };
 
+// Pages of the PDF browser. A page serves one call at a time; after a call that went well
+// it waits for the next one (which navigates it to its own document), which saves making a new page and its
+// renderer each time. A page whose call failed is closed, never reused.
+struct Pagina {
+    std::string target, sessie;
+};
+std::mutex pagina_slot;
+std::vector<Pagina> vrije_paginas;  // of the browser in `browser`
+const DevtoolsPijp* paginas_van = nullptr;
+
 struct Doelpagina {
     std::shared_ptr<DevtoolsPijp> pijp;
-    std::string target;
+    Pagina pagina;
+    bool terug = false;  // set when the call went well: the page goes back to the pool
     ~Doelpagina() {
-        if (pijp && !target.empty()) pijp->sturen_zonder_wachten("Target.closeTarget", {{"targetId", target}});
+        if (!pijp || pagina.target.empty()) return;
+        if (terug) {
+            std::lock_guard l(pagina_slot);
+            if (paginas_van == pijp.get()) {
+                vrije_paginas.push_back(pagina);
+                return;
+            }
+        }
+        pijp->sturen_zonder_wachten("Target.closeTarget", {{"targetId", pagina.target}});
     }
 };
+
+Uitkomst<Pagina> pagina_nemen(DevtoolsPijp& p) {
+    {
+        std::lock_guard l(pagina_slot);
+        if (paginas_van != &p) {
+            vrije_paginas.clear();
+            paginas_van = &p;
+        }
+        if (!vrije_paginas.empty()) {
+            Pagina pg = vrije_paginas.back();
+            vrije_paginas.pop_back();
+            return pg;
+        }
+    }
+    auto doel = p.vraag("Target.createTarget", {{"url", "about:blank"}});
+    if (!doel) return fout(doel.error());
+    Pagina pg;
+    pg.target = doel->value("targetId", "");
+    auto s = p.vraag("Target.attachToTarget", {{"targetId", pg.target}, {"flatten", true}});
+    if (!s) {
+        p.sturen_zonder_wachten("Target.closeTarget", {{"targetId", pg.target}});
+        return fout(s.error());
+    }
+    pg.sessie = s->value("sessionId", "");
+    if (auto r = p.vraag("Page.enable", Json::object(), pg.sessie); !r) {
+        p.sturen_zonder_wachten("Target.closeTarget", {{"targetId", pg.target}});
+        return fout(r.error());
+    }
+    return pg;
+}
 
 Uitkomst<std::vector<std::uint8_t>> maken(std::string_view html, bool liggend, std::optional<Papiermaat> maat) {
     const std::uint32_t n = teller.fetch_add(1);
@@ -122,15 +171,10 @@ Uitkomst<std::vector<std::uint8_t>> maken(std::string_view html, bool liggend, s
     auto pijp = pdf_browser();
     if (!pijp) return fout("Venster voor de PDF: " + pijp.error());
     auto& p = **pijp;
-    Doelpagina pagina;
-    auto doel = p.vraag("Target.createTarget", {{"url", "about:blank"}});
-    if (!doel) return fout("Venster voor de PDF: " + doel.error());
-    pagina.pijp = *pijp;
-    pagina.target = doel->value("targetId", "");
-    auto sessie_antw = p.vraag("Target.attachToTarget", {{"targetId", pagina.target}, {"flatten", true}});
-    if (!sessie_antw) return fout("Venster voor de PDF: " + sessie_antw.error());
-    std::string sessie = sessie_antw->value("sessionId", "");
-    if (auto r = p.vraag("Page.enable", Json::object(), sessie); !r) return fout("Venster voor de PDF: " + r.error());
+    auto pg = pagina_nemen(p);
+    if (!pg) return fout("Venster voor de PDF: " + pg.error());
+    Doelpagina pagina{*pijp, *pg};
+    const std::string sessie = pg->sessie;
 
     // Only the first finished load counts; a page that navigates again is printed as it
     // stands after that first load.
@@ -164,6 +208,7 @@ Uitkomst<std::vector<std::uint8_t>> maken(std::string_view html, bool liggend, s
     if (data == pdf->end() || !data->is_string()) return fout(NIET_GEMAAKT);
     auto bytes = base64_decoderen(data->get_ref<const std::string&>());
     if (!bytes || bytes->empty()) return fout(NIET_GEMAAKT);
+    pagina.terug = true;
     return std::move(*bytes);
 }
 

@@ -1,0 +1,108 @@
+// Speed of the window and the PDF maker, each beside a peer in the same process:
+//   - an invoke from the page through the binding to the back end and back, beside a
+//     bare DevTools evaluation (the floor of any page round trip);
+//   - one invoice PDF in the warm headless browser, beside loading the same page only;
+//   - a start up to the first loaded page of the window, beside starting the browser alone.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "platform/devtools.h"
+#include "platform/pdf.h"
+#include "platform/venster.h"
+
+using namespace vz;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string INDEX = "<!doctype html><html><head><meta charset=utf-8><title>b</title></head><body>b</body></html>";
+const std::string FACTUUR = R"(<!doctype html><html><head><meta charset="utf-8"><style>body{font-family:sans-serif;margin:20mm}
+table{width:100%;border-collapse:collapse}td{border-bottom:1px solid #ccc;padding:2mm}</style></head><body>
+<h1>Factuur 2026-0001</h1><table><tr><td>Advies</td><td>10</td><td>€ 95,00</td><td>€ 950,00</td></tr>
+<tr><td>Reiskosten</td><td>1</td><td>€ 45,00</td><td>€ 45,00</td></tr></table><p>Totaal € 1.203,95</p></body></html>)";
+
+std::optional<UiBestand> bestanden(std::string_view pad) {
+    if (pad != "index.html") return std::nullopt;
+    return UiBestand{pad, "text/html", {reinterpret_cast<const unsigned char*>(INDEX.data()), INDEX.size()}};
+}
+
+fs::path werkmap() {
+    static fs::path m = [] {
+        std::string s = "/tmp/vz-bench-XXXXXX";
+        return fs::path(::mkdtemp(s.data()));
+    }();
+    return m;
+}
+
+struct Open {
+    std::unique_ptr<Venster> venster;
+    std::thread lus;
+    Open() {
+        VensterOpties o;
+        o.verborgen = true;
+        o.profielmap = (werkmap() / ("profiel-" + std::to_string(std::rand()))).string();
+        o.bestanden = bestanden;
+        venster = std::move(*Venster::openen(o));
+        venster->bij_invoke([](const std::string&, const Json& args, DirectAntwoord a) { a(args); });
+        lus = std::thread([this] { venster->lus(); });
+        (void)venster->openen_op("index.html");
+        (void)venster->evalueren("return 1", std::chrono::seconds(20));
+    }
+    ~Open() {
+        venster->sluiten();
+        lus.join();
+    }
+};
+
+void BM_InvokeRondje(benchmark::State& st) {
+    Open o;
+    for (auto _ : st) {
+        // 100 invokes one after another, timed in the page.
+        auto r = o.venster->evalueren(
+            "const t0 = performance.now(); for (let i = 0; i < 100; i++) await window.veldorix.invoke('echo', {i});"
+            " return (performance.now() - t0) / 100;",
+            std::chrono::seconds(30));
+        st.SetIterationTime(r ? r->get<double>() / 1000.0 : 1.0);
+    }
+}
+BENCHMARK(BM_InvokeRondje)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20);
+
+void BM_EvaluatieRondje(benchmark::State& st) {
+    Open o;
+    for (auto _ : st) benchmark::DoNotOptimize(o.venster->evalueren("return 1", std::chrono::seconds(10)));
+}
+BENCHMARK(BM_EvaluatieRondje)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+void BM_FactuurPdfWarm(benchmark::State& st) {
+    fs::path doel = werkmap() / "factuur.pdf";
+    (void)html_naar_pdf(FACTUUR, doel.string());  // warms the browser
+    for (auto _ : st) {
+        auto r = html_naar_pdf(FACTUUR, doel.string());
+        if (!r) st.SkipWithError(r.error().c_str());
+    }
+}
+BENCHMARK(BM_FactuurPdfWarm)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_StartTotEerstePagina(benchmark::State& st) {
+    for (auto _ : st) {
+        Open o;
+        benchmark::DoNotOptimize(o.venster.get());
+    }
+}
+BENCHMARK(BM_StartTotEerstePagina)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_BrowserStartAlleen(benchmark::State& st) {
+    for (auto _ : st) {
+        BrowserOpties b;
+        b.profielmap = (werkmap() / ("kaal-" + std::to_string(std::rand()))).string();
+        auto p = DevtoolsPijp::starten(b);
+        if (p) (void)(*p)->vraag("Browser.getVersion");
+    }
+}
+BENCHMARK(BM_BrowserStartAlleen)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
