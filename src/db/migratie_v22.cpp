@@ -90,8 +90,8 @@ Uitkomst<Stapverslag> migratie_v22(Db& db) {
         std::string bd = p("BetaalDatum", "NULL");
         std::string datum = fmt::format(
             "(CASE WHEN typeof({0}) IN ('integer', 'real') AND {0} > 2 THEN date({0} + 2415018.5) "
-            "WHEN typeof({0}) = 'text' AND {0} GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' THEN substr({0}, 1, 10) END)",
-            bd);
+            "WHEN typeof({0}) = 'text' AND {0} GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' THEN {1} END)",
+            bd, stap::iso_datum(fmt::format("substr({}, 1, 10)", bd)));
         auto zonder = stap::getal(db, L + "tellen): ", fmt::format("SELECT COUNT(*) FROM payments p WHERE {} IS NULL", datum));
         if (!zonder) return fout(zonder.error());
         verslag["zonderDatum"] = *zonder;

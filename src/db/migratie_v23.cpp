@@ -19,7 +19,9 @@ bool bestaat(Db& db, std::string_view naam) {
 }
 
 std::string moment(std::string_view x) {
-    return fmt::format("(CASE WHEN datetime({0}) IS NULL OR datetime({0}) < '1900' THEN NULL ELSE datetime({0}) END)", x);
+    // An impossible day ("2023-02-31 10:00") counts as no moment, like an unreadable one.
+    std::string m = stap::iso_moment(x);
+    return fmt::format("(CASE WHEN {0} IS NULL OR {0} < '1900' THEN NULL ELSE {0} END)", m);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ END;)",
         auto n = stap::wijzig(db, L, fmt::format(R"(
 INSERT OR IGNORE INTO banktransacties (Referentie, Rekening, Datum, Bedrag, Valuta, Naam, Iban, Bic, Omschrijving, Status,
                                        CardsHandle, UitgaveID)
-SELECT trim(e.ReferenceStr), upper(replace(trim(IFNULL(e.AccountIBAN, '')), ' ', '')), date(e.BookingDate),
+SELECT trim(e.ReferenceStr), upper(replace(trim(IFNULL(e.AccountIBAN, '')), ' ', '')), date(e.BookingDate, '+0 days'),
        IFNULL(CAST(e.AmountValue AS REAL), 0),
        CASE WHEN upper(trim(IFNULL(e.AmountCurrency, ''))) = '' THEN 'EUR' ELSE upper(trim(e.AmountCurrency)) END,
        trim(IFNULL(e.Naam, '')), upper(replace(trim(IFNULL(e.IBAN, '')), ' ', '')), trim(IFNULL(e.BIC, '')),
@@ -67,7 +67,8 @@ SELECT trim(e.ReferenceStr), upper(replace(trim(IFNULL(e.AccountIBAN, '')), ' ',
        CASE WHEN e.RegelStatus IN (0, 2) THEN 'verwerkt' WHEN e.RegelStatus = 3 THEN 'genegeerd' ELSE 'nieuw' END,
        (SELECT c.CardsHandle FROM cards c WHERE c.CardsHandle = e.CardsHandle), {}
   FROM camtentries e
- WHERE trim(IFNULL(e.ReferenceStr, '')) <> '' AND date(e.BookingDate) IS NOT NULL AND date(e.BookingDate) >= '1900'
+ WHERE trim(IFNULL(e.ReferenceStr, '')) <> '' AND date(e.BookingDate, '+0 days') IS NOT NULL AND date(e.BookingDate, '+0 days') >= '1900'
+   AND (typeof(e.BookingDate) <> 'text' OR date(e.BookingDate, '+0 days') = date(e.BookingDate))
  ORDER BY e.UniquePK DESC)",
                                                  uitgave));
         if (!n) return fout(n.error());

@@ -234,10 +234,11 @@ Uitkomst<Stapverslag> migratie_v27(Db& db) {
         std::string ds = u("DateStart", "NULL");
         std::string datum = fmt::format(
             "(CASE WHEN typeof({ds}) IN ('integer', 'real') AND {ds} > 2 THEN date({ds} + 2415018.5) "
-            "WHEN typeof({ds}) = 'text' AND {ds} GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' THEN date(substr({ds}, 1, 10)) "
+            "WHEN typeof({ds}) = 'text' AND {ds} GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' THEN {iso} "
             "WHEN CAST({j} AS INTEGER) BETWEEN 1900 AND 2999 AND CAST({m} AS INTEGER) BETWEEN 1 AND 12 "
             "THEN printf('%04d-%02d-01', CAST({j} AS INTEGER), CAST({m} AS INTEGER)) END)",
-            fmt::arg("ds", ds), fmt::arg("j", u("Jaar", "0")), fmt::arg("m", u("Maand", "0")));
+            fmt::arg("ds", ds), fmt::arg("j", u("Jaar", "0")), fmt::arg("m", u("Maand", "0")),
+            fmt::arg("iso", stap::iso_datum(fmt::format("substr({}, 1, 10)", ds))));
         std::string begin = fmt::format(
             "(CASE WHEN typeof({0}) IN ('integer', 'real') AND {0} > 2 AND {0} - CAST({0} AS INTEGER) > 0.0007 "
             "THEN strftime('%H:%M', {0} + 2415018.5) END)",

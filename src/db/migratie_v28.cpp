@@ -60,10 +60,11 @@ Uitkomst<Stapverslag> migratie_v28(Db& db) {
             "trim(substr(trim(IFNULL(CAST({oms} AS TEXT), '')), 1, 100)) AS oms, "
             "(CASE WHEN typeof({td}) IN ('integer', 'real') AND {td} > 2 THEN date({td} + 2415018.5) "
             "WHEN typeof({td}) = 'text' AND {td} GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' AND substr({td}, 1, 4) > '1900' "
-            "THEN date(substr({td}, 1, 10)) END) AS datum FROM cardstermijnen t",
+            "THEN {iso} END) AS datum FROM cardstermijnen t",
             fmt::arg("pk", t("UniquePK", "t.rowid")), fmt::arg("type", t("TermijnType", "0")),
             fmt::arg("tv", t("TermijnTypeValue", "0")), fmt::arg("tb", t("TermijnBedrag", "0")),
-            fmt::arg("oms", t("Omschrijving", "''")), fmt::arg("td", td));
+            fmt::arg("oms", t("Omschrijving", "''")), fmt::arg("td", td),
+            fmt::arg("iso", stap::iso_datum(fmt::format("substr({}, 1, 10)", td))));
         std::string genomen = "h IN (SELECT CardsHandle FROM cards) AND waarde > 0 AND (soort = 'bedrag' OR waarde <= 100)";
         auto alle = stap::getal(db, L + "tellen): ", "SELECT COUNT(*) FROM cardstermijnen");
         if (!alle) return fout(alle.error());

@@ -18,9 +18,9 @@ Uitkomst<Stapverslag> migratie_v29(Db& db) {
             return fmt::format(
                 "(SELECT CASE WHEN d >= '1900-01-01' AND d < '9000' THEN d END FROM (SELECT "
                 "CASE WHEN typeof({0}) IN ('integer', 'real') THEN date({0} + 2415018.5) "
-                "WHEN typeof({0}) = 'text' AND {0} GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' THEN substr({0}, 1, 10) "
+                "WHEN typeof({0}) = 'text' AND {0} GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' THEN {1} "
                 "WHEN typeof({0}) = 'text' AND CAST({0} AS REAL) > 2 THEN date(CAST({0} AS REAL) + 2415018.5) END AS d))",
-                x);
+                x, stap::iso_datum(fmt::format("substr({}, 1, 10)", x)));
         };
         auto pct = [&](std::string_view kol) {
             return fmt::format("min(max(CAST(round(IFNULL(CAST({} AS REAL), 80)) AS INTEGER), 0), 100)", b(kol, "80"));
@@ -32,14 +32,15 @@ Uitkomst<Stapverslag> migratie_v29(Db& db) {
             "CAST({bedrag} AS REAL) AS bedrag, CAST({aantal} AS REAL) AS aantal, {wb} AS wb, {wa} AS wa, "
             "{van} AS van, {tot} AS tot, trim(substr(trim(IFNULL(CAST({opm} AS TEXT), '')), 1, 255)) AS opm, "
             "CASE WHEN typeof({dc}) IN ('integer', 'real') AND {dc} > 2 THEN date({dc} + 2415018.5) "
-            "WHEN typeof({dc}) = 'text' AND {dc} GLOB '[12][0-9][0-9][0-9]-*' THEN substr({dc}, 1, 10) "
+            "WHEN typeof({dc}) = 'text' AND {dc} GLOB '[12][0-9][0-9][0-9]-*' AND {dcgeldig} IS NOT NULL THEN {dcgeldig} "
             "ELSE date('now', 'localtime') END AS gemaakt FROM projectbudget b "
             "WHERE b.ProjectID IN (SELECT ID FROM projecten)",
             fmt::arg("niv", b("Niveau", "0")), fmt::arg("groep", b("ProductGroep", "''")),
             fmt::arg("pid", b("ProductID", "-1")), fmt::arg("bedrag", b("BudgetBedrag", "0")),
             fmt::arg("aantal", b("BudgetAantal", "0")), fmt::arg("wb", pct("WarningPctBedrag")),
             fmt::arg("wa", pct("WarningPctAantal")), fmt::arg("van", datum("PeriodeVan")),
-            fmt::arg("tot", datum("PeriodeTm")), fmt::arg("opm", b("Opmerkingen", "''")), fmt::arg("dc", dc));
+            fmt::arg("tot", datum("PeriodeTm")), fmt::arg("opm", b("Opmerkingen", "''")), fmt::arg("dc", dc),
+            fmt::arg("dcgeldig", stap::iso_datum(fmt::format("substr({}, 1, 10)", dc))));
         auto voor = stap::getal(db, L + "groepen): ", "SELECT COUNT(*) FROM productgroepen");
         if (!voor) return fout(voor.error());
         if (auto r = stap::wijzig(db, L + "groepen): ",

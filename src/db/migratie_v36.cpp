@@ -59,9 +59,9 @@ constexpr struct {
 std::string datum_expr(std::string_view x) {
     return fmt::format(
         "(CASE WHEN typeof({0}) = 'text' AND {0} GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' "
-        "AND substr({0}, 1, 4) > '1900' THEN date(substr({0}, 1, 10)) "
+        "AND substr({0}, 1, 4) > '1900' THEN {1} "
         "WHEN typeof({0}) IN ('integer', 'real') AND {0} > 2 THEN date({0} + 2415018.5) END)",
-        x);
+        x, stap::iso_datum(fmt::format("substr({}, 1, 10)", x)));
 }
 
 }  // namespace

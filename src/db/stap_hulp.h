@@ -132,6 +132,19 @@ inline std::string vlag(std::string_view x) {
                        x);
 }
 
+// A "%Y-%m-%d" text that names a real day, else NULL. SQLite's date() passes "2023-02-31"
+// unchanged; normalising with '+0 days' moves it to March, so only a text that survives the
+// normalisation unchanged is a date. The CHECKs of the tables stay as they are; this keeps
+// impossible days out of them.
+inline std::string iso_datum(std::string_view x) {
+    return fmt::format("(CASE WHEN date({0}, '+0 days') = {0} THEN {0} END)", x);
+}
+
+// The same for SQLite's datetime() of a value: the moment, or NULL for an impossible one.
+inline std::string iso_moment(std::string_view x) {
+    return fmt::format("(CASE WHEN datetime({0}, '+0 days') = datetime({0}) THEN datetime({0}) END)", x);
+}
+
 // ---- text helpers
 
 inline bool is_utf8(std::string_view s) {

@@ -147,3 +147,37 @@ TEST(Uren, ProjectenUrenEnRitten) {
 
 }  // namespace
 }  // namespace vz
+
+namespace vz {
+namespace {
+
+// SQLite's date() passes an impossible day such as 31 February unchanged; the steps treat
+// such a legacy date as no date instead of writing it.
+TEST(OnmogelijkeDatum, TeltAlsGeenDatum) {
+    {
+        Db db = legacy::basis(":memory:", false);
+        rij(db, "payments", {{"PaymentHandle", 1}, {"BetaalDatum", "2023-02-31"}});
+        auto v = stap(db, migratie_v22, 21);
+        EXPECT_EQ(v["zonderDatum"], 1);
+        EXPECT_EQ(getal(db, "SELECT Datum = date('now', 'localtime') FROM uitgaven"), 1);
+    }
+    {
+        Db db = legacy::basis(":memory:", false);
+        ASSERT_TRUE(db.exec("ALTER TABLE camtentries ADD COLUMN CardsHandle INTEGER"));
+        rij(db, "camtentries", {{"ReferenceStr", "R1"}, {"BookingDate", "2024-02-31"}});
+        rij(db, "camtentries", {{"ReferenceStr", "R2"}, {"BookingDate", "2024-02-29"}});
+        EXPECT_EQ(stap(db, migratie_v24, 23)["banktransacties"], 1);
+        EXPECT_EQ(tekst(db, "SELECT Datum FROM banktransacties"), "2024-02-29");
+    }
+    {
+        Db db = legacy::basis(":memory:", false);
+        rij(db, "cards", {{"CardsHandle", 1}});
+        rij(db, "cardstermijnen", {{"CardsHandle", 1}, {"TermijnType", 1}, {"TermijnTypeValue", 10},
+                                   {"TermijnDatum", "2023-04-31"}});
+        stap(db, migratie_v28, 27);
+        EXPECT_EQ(getal(db, "SELECT COUNT(*) FROM termijnen WHERE Datum IS NULL"), 2);
+    }
+}
+
+}  // namespace
+}  // namespace vz
