@@ -212,3 +212,63 @@ TEST(Openen, DocumentenInDeMaakZonderBetalingVerdwijnen) {
 
 }  // namespace
 }  // namespace vz
+
+namespace vz {
+namespace {
+
+TEST(Bijwerken, KopieNamen) {
+    struct {
+        const char* pad;
+        int n;
+        const char* kopie;
+    } gevallen[] = {{"/d/veldorix.sqlite", 1, "/d/veldorix.voor-V2027.1.6.sqlite"},
+                    {"/d/veldorix.sqlite", 2, "/d/veldorix.voor-V2027.1.6-2.sqlite"},
+                    {"/d/veldorix.sqlite", 3, "/d/veldorix.voor-V2027.1.6-3.sqlite"},
+                    {"/d/data", 1, "/d/data.voor-V2027.1.6.sqlite"},
+                    {"/d/.data", 1, "/d/.data.voor-V2027.1.6.sqlite"},
+                    {"/d.x/data", 1, "/d.x/data.voor-V2027.1.6.sqlite"},
+                    {"/d/a.b.sqlite", 1, "/d/a.b.voor-V2027.1.6.sqlite"}};
+    for (const auto& g : gevallen) EXPECT_EQ(kopie_pad_voor_bijwerken(g.pad, g.n), g.kopie) << g.pad;
+}
+
+TEST(Bijwerken, Versie2WordtInEenKeerVersie39MetKopie) {
+    Map m;
+    const std::string pad = m / "oud.sqlite";
+    {
+        Db db = legacy::basis(pad);
+        legacy::rij(db, "klanten", {{"KlantID", 1}, {"Adres", "Markt 1"}});
+        legacy::rij(db, "cards", {{"CardsHandle", 1}, {"MasterID", 1}, {"KlantID", 1}, {"CardDatum", 45000},
+                                  {"TotaalBedragInclBTW", 121}});
+        legacy::tot_versie(db, 2);
+    }
+    auto r = database_openen(pad);
+    ASSERT_TRUE(r) << database_open_melding(r.error());
+    Db& db = (*r)->db;
+    EXPECT_EQ(structuurversie_lezen(db), SCHEMA_NIEUWSTE);
+    EXPECT_EQ(legacy::getal(db, "PRAGMA foreign_keys"), 1);
+    EXPECT_EQ(legacy::getal(db, "SELECT Openstaand FROM factuurstand WHERE CardsHandle = 1"), 121);
+    // The copy holds the version-2 file.
+    auto kopie = Db::openen(m / "oud.voor-V2027.1.6.sqlite");
+    ASSERT_TRUE(kopie);
+    EXPECT_EQ(structuurversie_lezen(*kopie), 2);
+    EXPECT_EQ(legacy::getal(*kopie, "SELECT COUNT(*) FROM cards"), 1);
+}
+
+TEST(Bijwerken, MislukteStapLaatAllesStaanEnSleutelsWeerAan) {
+    auto db = Db::geheugen();
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->exec("PRAGMA foreign_keys = ON; CREATE TABLE x (a); PRAGMA user_version = 2"));
+    auto r = database_bijwerken(*db);  // in memory: no copy; the first step finds no documents
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().starts_with("Database bijwerken naar versie 39: Facturen (")) << r.error();
+    EXPECT_EQ(structuurversie_lezen(*db), 2);
+    EXPECT_FALSE(db->in_transactie());
+    EXPECT_EQ(legacy::getal(*db, "PRAGMA foreign_keys"), 1);
+    EXPECT_EQ(legacy::getal(*db, "SELECT COUNT(*) FROM sqlite_master"), 1);
+    // The newest version is left alone: no transaction, nothing done.
+    ASSERT_TRUE(db->exec("PRAGMA user_version = 39"));
+    EXPECT_TRUE(database_bijwerken(*db));
+}
+
+}  // namespace
+}  // namespace vz
