@@ -1,5 +1,6 @@
 #include "kern/registratie.h"
 
+#include "document/arms_document.h"
 #include "kern/arms_kern.h"
 #include "verkoop/arms_verkoop.h"
 
@@ -9,6 +10,7 @@ namespace vz {
 void alle_arms_registreren(ArmRegister& r) {
     registreer_kern(r);
     registreer_verkoop(r);
+    registreer_document(r);
 }
 
 }  // namespace vz
