@@ -97,24 +97,6 @@ Uitkomst<std::string> bestand_lezen(const std::string& pad) {
 
 }  // namespace
 
-Json xlsxblad_json(const XlsxBlad& blad) {
-    return Json{{"naam", blad.naam}, {"rijen", blad.rijen}, {"afgekapt", blad.afgekapt}};
-}
-
-Json xlsxblad_json(XlsxBlad&& blad) {
-    Json rijen = Json::array();
-    auto& lijst = rijen.get_ref<Json::array_t&>();
-    lijst.reserve(blad.rijen.size());
-    for (auto& r : blad.rijen) lijst.emplace_back(std::move(r));
-    return Json{{"naam", std::move(blad.naam)}, {"rijen", std::move(rijen)}, {"afgekapt", blad.afgekapt}};
-}
-
-Json bladen_json(std::vector<XlsxBlad>&& bladen) {
-    Json lijst = Json::array();
-    for (auto& b : bladen) lijst.push_back(xlsxblad_json(std::move(b)));
-    return Json{{"bladen", std::move(lijst)}};
-}
-
 Uitkomst<std::optional<std::string>> excel_opslaan_dialoog(const std::string& naam, const Json& werkmap) {
     auto bladen = werkmap_lezen(werkmap);
     if (!bladen) return fout(bladen.error());

@@ -42,7 +42,7 @@ const char* DRIE_BLADEN = R"J({"bladen": [
 
 TEST(Orakel, LibreOfficeWorkbooksReadAsOpenpyxlReadsThem) {
     int aantal = 0;
-    for (const auto& e : fs::directory_iterator(FIXTURES)) {
+    for (const auto& e : fs::recursive_directory_iterator(FIXTURES)) {
         if (e.path().extension() != ".xlsx") continue;
         ++aantal;
         const Json verwacht = openpyxl(e.path());

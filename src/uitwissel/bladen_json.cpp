@@ -1,0 +1,25 @@
+// The read sheets as the import screen gets them (kept apart from the dialogs so that a
+// program that only reads workbooks links without the desktop layer).
+#include "uitwissel/uitwisselscherm.h"
+
+namespace vz {
+
+Json xlsxblad_json(const XlsxBlad& blad) {
+    return Json{{"naam", blad.naam}, {"rijen", blad.rijen}, {"afgekapt", blad.afgekapt}};
+}
+
+Json xlsxblad_json(XlsxBlad&& blad) {
+    Json rijen = Json::array();
+    auto& lijst = rijen.get_ref<Json::array_t&>();
+    lijst.reserve(blad.rijen.size());
+    for (auto& r : blad.rijen) lijst.emplace_back(std::move(r));
+    return Json{{"naam", std::move(blad.naam)}, {"rijen", std::move(rijen)}, {"afgekapt", blad.afgekapt}};
+}
+
+Json bladen_json(std::vector<XlsxBlad>&& bladen) {
+    Json lijst = Json::array();
+    for (auto& b : bladen) lijst.push_back(xlsxblad_json(std::move(b)));
+    return Json{{"bladen", std::move(lijst)}};
+}
+
+}  // namespace vz
