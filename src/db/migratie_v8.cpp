@@ -2,6 +2,8 @@
 //
 // Stored values are handed to the RTF reader as the bytes they are: a memo that is valid
 // UTF-8 is read as such, anything else as Windows-1252, so legacy text is never decoded twice.
+#include <cstdint>
+
 #include "db/migratie.h"
 #include "db/stap_hulp.h"
 #include "kern/rijk.h"
@@ -50,20 +52,28 @@ struct Memo {
     std::string_view tabel, sleutel, kolom, lezen, schrijven;
 };
 
+// Read in slices by key, so two million lines never sit in memory at once and no reading
+// statement is open while a row is written.
 constexpr Memo MEMOS[] = {
     {"cardlines", "UniquePK", "Omschrijving",
-     "SELECT UniquePK, Omschrijving FROM cardlines WHERE Omschrijving IS NOT NULL AND Omschrijving <> ''",
+     "SELECT UniquePK, Omschrijving FROM cardlines WHERE UniquePK > ?1 AND Omschrijving IS NOT NULL "
+     "AND Omschrijving <> '' ORDER BY UniquePK LIMIT 5000",
      "UPDATE cardlines SET Omschrijving = ?2 WHERE UniquePK = ?1"},
     {"cardlines", "UniquePK", "Aantekening",
-     "SELECT UniquePK, Aantekening FROM cardlines WHERE Aantekening IS NOT NULL AND Aantekening <> ''",
+     "SELECT UniquePK, Aantekening FROM cardlines WHERE UniquePK > ?1 AND Aantekening IS NOT NULL "
+     "AND Aantekening <> '' ORDER BY UniquePK LIMIT 5000",
      "UPDATE cardlines SET Aantekening = ?2 WHERE UniquePK = ?1"},
-    {"klanten", "KlantID", "Notities", "SELECT KlantID, Notities FROM klanten WHERE Notities IS NOT NULL AND Notities <> ''",
+    {"klanten", "KlantID", "Notities",
+     "SELECT KlantID, Notities FROM klanten WHERE KlantID > ?1 AND Notities IS NOT NULL AND Notities <> '' "
+     "ORDER BY KlantID LIMIT 5000",
      "UPDATE klanten SET Notities = ?2 WHERE KlantID = ?1"},
     {"klantlocaties", "LocatieID", "Opmerkingen",
-     "SELECT LocatieID, Opmerkingen FROM klantlocaties WHERE Opmerkingen IS NOT NULL AND Opmerkingen <> ''",
+     "SELECT LocatieID, Opmerkingen FROM klantlocaties WHERE LocatieID > ?1 AND Opmerkingen IS NOT NULL "
+     "AND Opmerkingen <> '' ORDER BY LocatieID LIMIT 5000",
      "UPDATE klantlocaties SET Opmerkingen = ?2 WHERE LocatieID = ?1"},
     {"klantcontacten", "ContactID", "Opmerkingen",
-     "SELECT ContactID, Opmerkingen FROM klantcontacten WHERE Opmerkingen IS NOT NULL AND Opmerkingen <> ''",
+     "SELECT ContactID, Opmerkingen FROM klantcontacten WHERE ContactID > ?1 AND Opmerkingen IS NOT NULL "
+     "AND Opmerkingen <> '' ORDER BY ContactID LIMIT 5000",
      "UPDATE klantcontacten SET Opmerkingen = ?2 WHERE ContactID = ?1"},
 };
 
@@ -83,8 +93,8 @@ Uitkomst<Stapverslag> migratie_v8(Db& db) {
         auto s = db.prepare(
             *blobs > 0
                 ? "SELECT c.CardsHandle, IFNULL(c.IntroTekst, ''), IFNULL(c.AfsluitTekst, ''), b.IntroTekst, b.AfsluitTekst "
-                  "FROM cards c LEFT JOIN cardsblobs b ON b.rowid = (SELECT MAX(b2.rowid) FROM cardsblobs b2 "
-                  "WHERE b2.Cardshandle = c.CardsHandle)"
+                  "FROM cards c LEFT JOIN (SELECT Cardshandle AS h, MAX(rowid) AS r FROM cardsblobs GROUP BY Cardshandle) m "
+                  "ON m.h = c.CardsHandle LEFT JOIN cardsblobs b ON b.rowid = m.r ORDER BY c.CardsHandle"
                 : "SELECT CardsHandle, IFNULL(IntroTekst, ''), IFNULL(AfsluitTekst, ''), NULL, NULL FROM cards");
         if (!s) return fout(L + s.error());
         for (;;) {
@@ -119,23 +129,29 @@ Uitkomst<Stapverslag> migratie_v8(Db& db) {
     for (std::size_t m = 0; m < std::size(MEMOS); ++m) {
         const auto& memo = MEMOS[m];
         const std::string E = fmt::format("{}.{}: ", memo.tabel, memo.kolom);
-        std::vector<std::pair<std::int64_t, std::string>> rijen;
-        {
-            auto s = db.prepare(memo.lezen);
-            if (!s) return fout(E + s.error());
-            for (;;) {
-                auto r = s->stap();
-                if (!r) return fout(E + r.error());
-                if (!*r) break;
-                int t = s->soort(1);
-                rijen.emplace_back(s->geheel(0), (t == 3 || t == 4) ? s->tekst(1) : std::string{});
+        std::int64_t vanaf = INT64_MIN;
+        for (;;) {
+            std::vector<std::pair<std::int64_t, std::string>> rijen;
+            {
+                auto s = db.prepare(memo.lezen);
+                if (!s) return fout(E + s.error());
+                s->bind(1, vanaf);
+                for (;;) {
+                    auto r = s->stap();
+                    if (!r) return fout(E + r.error());
+                    if (!*r) break;
+                    int t = s->soort(1);
+                    rijen.emplace_back(s->geheel(0), (t == 3 || t == 4) ? s->tekst(1) : std::string{});
+                }
             }
-        }
-        for (const auto& [k, waarde] : rijen) {
-            std::string nieuw = rtf_naar_html(waarde);
-            if (nieuw == waarde) continue;
-            if (auto r = stap::wijzig(db, E, memo.schrijven, k, nieuw); !r) return fout(r.error());
-            ++tellingen[m];
+            if (rijen.empty()) break;
+            vanaf = rijen.back().first;
+            for (const auto& [k, waarde] : rijen) {
+                std::string nieuw = rtf_naar_html(waarde);
+                if (nieuw == waarde) continue;
+                if (auto r = stap::wijzig(db, E, memo.schrijven, k, nieuw); !r) return fout(r.error());
+                ++tellingen[m];
+            }
         }
     }
     verslag["regels"] = tellingen[0] + tellingen[1];

@@ -58,6 +58,17 @@ TEST(Memos, Documentteksten) {
     EXPECT_EQ(tekst(db, "SELECT Omschrijving FROM cardlines ORDER BY UniquePK LIMIT 1"), "H\u00e9");
 }
 
+TEST(Memos, VeleRegelsInDelen) {
+    Db db = op_versie_2();
+    ASSERT_TRUE(db.exec("BEGIN"));
+    for (int i = 0; i < 5003; ++i) rij(db, "cardlines", {{"CardsHandle", 1}, {"Omschrijving", "regel\r\ntwee"}});
+    ASSERT_TRUE(db.exec("COMMIT"));
+    auto v = stap(db, migratie_v8, 7);
+    EXPECT_EQ(v["regels"], 5003);
+    EXPECT_EQ(getal(db, "SELECT COUNT(DISTINCT Omschrijving) FROM cardlines"), 1);
+    EXPECT_EQ(tekst(db, "SELECT Omschrijving FROM cardlines LIMIT 1"), rtf_naar_html("regel\r\ntwee"));
+}
+
 TEST(Memos, Instellingsteksten) {
     Db db = legacy::basis(":memory:", false);
     legacy::kolom_weg(db, "emailfooter", "FooterText");
