@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "kern/cp1252.h"
 #include "kern/rtf.h"
@@ -52,6 +53,14 @@ char klein(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' +
 // Escapes & < > and U+00A0; line feeds become <br> when `br` is set.
 void escape_schrijven(std::string& uit, std::string_view t, bool br) {
     for (std::size_t i = 0; i < t.size(); ++i) {
+        // Copy the stretch up to the next character that needs care in one go.
+        std::size_t j = t.find_first_of(br ? std::string_view("&<>\n\xC2") : std::string_view("&<>\xC2"), i);
+        if (j == std::string_view::npos) j = t.size();
+        if (j > i) {
+            uit.append(t, i, j - i);
+            i = j;
+            if (i == t.size()) break;
+        }
         char c = t[i];
         switch (c) {
             case '&': uit += "&amp;"; break;
@@ -161,11 +170,32 @@ std::uint32_t entiteit(std::string_view b) {
 // The parse tree: a flat arena, so that neither building nor freeing it recurses.
 // ---------------------------------------------------------------------------------------
 
+// What the cleaner needs to know of a tag name, looked up once per tag.
+enum Soort : std::uint16_t {
+    S_GEDROPT = 1 << 0,
+    S_LEEG = 1 << 1,
+    S_BLOK = 1 << 2,
+    S_B = 1 << 3,
+    S_I = 1 << 4,
+    S_U = 1 << 5,
+    S_S = 1 << 6,
+    S_LI = 1 << 7,
+    S_LIJST = 1 << 8,  // ul, ol
+    S_BR = 1 << 9,
+    S_TD = 1 << 10,
+    S_P = 1 << 11,
+};
+
+std::uint16_t soort_van(std::string_view n);
+
+// Children are a linked list of indices (0 ends it: the root is never a child), so a node
+// costs no allocation of its own beyond its texts.
 struct Knoop {
     bool is_tekst = false;
+    std::uint16_t soort = 0;
+    std::uint32_t eerste = 0, laatste = 0, volgende = 0;
     std::string waarde;  // the text, or the element's lower-case name
     std::string stijl;
-    std::vector<std::uint32_t> kinderen;
 };
 
 struct Boom {
@@ -175,15 +205,23 @@ struct Boom {
         knopen.emplace_back();
         stapel.push_back(0);
     }
-    std::uint32_t nieuw(bool tekst, std::string waarde, std::string stijl = {}) {
-        knopen.push_back(Knoop{tekst, std::move(waarde), std::move(stijl), {}});
+    std::uint32_t nieuw(bool tekst, std::string waarde, std::string stijl = {}, std::uint16_t soort = 0) {
+        knopen.push_back(Knoop{tekst, soort, 0, 0, 0, std::move(waarde), std::move(stijl)});
         return static_cast<std::uint32_t>(knopen.size() - 1);
+    }
+    void kind_toevoegen(std::uint32_t ouder, std::uint32_t kind) {
+        Knoop& o = knopen[ouder];
+        if (o.laatste)
+            knopen[o.laatste].volgende = kind;
+        else
+            o.eerste = kind;
+        o.laatste = kind;
     }
     // The pending text as a decoded text node of the innermost open element.
     void tekstknoop_afsluiten(std::string_view wachtend) {
         if (wachtend.empty()) return;
         auto k = nieuw(true, entiteiten_omzetten(wachtend));
-        knopen[stapel.back()].kinderen.push_back(k);
+        kind_toevoegen(stapel.back(), k);
     }
     // Closes open elements until the stack has the given depth (at least the root stays).
     void elementen_sluiten(std::size_t diepte) {
@@ -191,30 +229,44 @@ struct Boom {
         while (stapel.size() > diepte) {
             auto k = stapel.back();
             stapel.pop_back();
-            knopen[stapel.back()].kinderen.push_back(k);
+            kind_toevoegen(stapel.back(), k);
         }
     }
     const std::string& naam_op(std::size_t diepte) const { return knopen[stapel[diepte]].waarde; }
+    std::uint16_t soort_op(std::size_t diepte) const { return knopen[stapel[diepte]].soort; }
 };
 
-bool in(std::string_view naam, std::initializer_list<std::string_view> set) {
-    for (auto s : set)
-        if (s == naam) return true;
-    return false;
-}
-
-bool gedropt(std::string_view n) {
-    return in(n, {"script", "style", "title", "head", "template", "textarea", "iframe", "object", "noscript", "svg",
-                  "math", "xml", "select", "button"});
-}
-bool leeg_element(std::string_view n) {
-    return in(n, {"br", "hr", "img", "wbr", "col", "meta", "link", "area", "base", "input", "embed", "source", "track",
-                  "param"});
-}
-bool blok(std::string_view n) {
-    return in(n, {"div",    "p",          "h1",   "h2",   "h3",     "h4",      "h5",     "h6",     "blockquote", "pre",
-                  "table",  "tr",         "section", "article", "header", "footer", "address", "dd", "dt", "dl",
-                  "center", "figure",     "figcaption", "main", "nav", "aside", "hr", "caption", "tbody", "thead"});
+std::uint16_t soort_van(std::string_view n) {
+    struct Regel {
+        std::string_view naam;
+        std::uint16_t soort;
+    };
+    static constexpr Regel REGELS[] = {
+        {"script", S_GEDROPT}, {"style", S_GEDROPT}, {"title", S_GEDROPT}, {"head", S_GEDROPT},
+        {"template", S_GEDROPT}, {"textarea", S_GEDROPT}, {"iframe", S_GEDROPT}, {"object", S_GEDROPT},
+        {"noscript", S_GEDROPT}, {"svg", S_GEDROPT}, {"math", S_GEDROPT}, {"xml", S_GEDROPT},
+        {"select", S_GEDROPT}, {"button", S_GEDROPT},
+        {"br", S_LEEG | S_BR}, {"hr", S_LEEG | S_BLOK}, {"img", S_LEEG}, {"wbr", S_LEEG}, {"col", S_LEEG},
+        {"meta", S_LEEG}, {"link", S_LEEG}, {"area", S_LEEG}, {"base", S_LEEG}, {"input", S_LEEG},
+        {"embed", S_LEEG}, {"source", S_LEEG}, {"track", S_LEEG}, {"param", S_LEEG},
+        {"div", S_BLOK}, {"p", S_BLOK | S_P}, {"h1", S_BLOK | S_B}, {"h2", S_BLOK | S_B}, {"h3", S_BLOK | S_B},
+        {"h4", S_BLOK | S_B}, {"h5", S_BLOK | S_B}, {"h6", S_BLOK | S_B}, {"blockquote", S_BLOK}, {"pre", S_BLOK},
+        {"table", S_BLOK}, {"tr", S_BLOK}, {"section", S_BLOK}, {"article", S_BLOK}, {"header", S_BLOK},
+        {"footer", S_BLOK}, {"address", S_BLOK}, {"dd", S_BLOK}, {"dt", S_BLOK}, {"dl", S_BLOK},
+        {"center", S_BLOK}, {"figure", S_BLOK}, {"figcaption", S_BLOK}, {"main", S_BLOK}, {"nav", S_BLOK},
+        {"aside", S_BLOK}, {"caption", S_BLOK}, {"tbody", S_BLOK}, {"thead", S_BLOK},
+        {"b", S_B}, {"strong", S_B}, {"th", S_B}, {"i", S_I}, {"em", S_I}, {"cite", S_I}, {"var", S_I},
+        {"dfn", S_I}, {"u", S_U}, {"ins", S_U}, {"s", S_S}, {"strike", S_S}, {"del", S_S},
+        {"li", S_LI}, {"ul", S_LIJST}, {"ol", S_LIJST}, {"td", S_TD},
+    };
+    static const std::unordered_map<std::string_view, std::uint16_t> tabel = [] {
+        std::unordered_map<std::string_view, std::uint16_t> t;
+        for (const auto& r : REGELS) t.emplace(r.naam, r.soort);
+        return t;
+    }();
+    if (n.empty() || n.size() > 10) return 0;
+    auto it = tabel.find(n);
+    return it == tabel.end() ? 0 : it->second;
 }
 
 // Finds needle in hay from `vanaf`, comparing ASCII letters without regard to case
@@ -237,6 +289,11 @@ std::size_t zoek_zonder_hoofdletters(std::string_view hay, std::string_view need
 
 Boom ontleden(std::string_view s) {
     Boom boom;
+    // Every tag makes at most one element and one text node before it: reserve once, so the
+    // arena never moves its nodes while it grows.
+    std::size_t tags = 0;
+    for (std::size_t p = s.find('<'); p != std::string_view::npos; p = s.find('<', p + 1)) ++tags;
+    boom.knopen.reserve(2 * tags + 2);
     const std::size_t n = s.size();
     std::size_t tekst_begin = 0;  // gathered text is always one stretch of the input
     std::size_t i = 0;
@@ -317,7 +374,8 @@ Boom ontleden(std::string_view s) {
                 }
             continue;
         }
-        if (gedropt(naam)) {
+        const std::uint16_t soort = soort_van(naam);
+        if (soort & S_GEDROPT) {
             auto e = zoek_zonder_hoofdletters(s, "</" + naam, i);
             if (e == std::string_view::npos) {
                 i = n;
@@ -328,27 +386,27 @@ Boom ontleden(std::string_view s) {
             tekst_begin = i;
             continue;
         }
-        if (leeg_element(naam)) {
-            auto k = boom.nieuw(false, std::move(naam), std::move(stijl));
-            boom.knopen[boom.stapel.back()].kinderen.push_back(k);
+        if (soort & S_LEEG) {
+            auto k = boom.nieuw(false, std::move(naam), std::move(stijl), soort);
+            boom.kind_toevoegen(boom.stapel.back(), k);
             continue;
         }
-        if (naam == "li") {
+        if (soort & S_LI) {
             std::size_t lijst = 0, li = 0;
             for (std::size_t d = boom.stapel.size(); d-- > 1;) {
-                const auto& m = boom.naam_op(d);
-                if (!li && m == "li") li = d;
-                if (m == "ul" || m == "ol") {
+                const auto m = boom.soort_op(d);
+                if (!li && (m & S_LI)) li = d;
+                if (m & S_LIJST) {
                     lijst = d;
                     break;
                 }
             }
             if (li > lijst) boom.elementen_sluiten(li);
-        } else if (blok(naam) || naam == "ul" || naam == "ol") {
-            if (boom.stapel.size() > 1 && boom.naam_op(boom.stapel.size() - 1) == "p")
+        } else if (soort & (S_BLOK | S_LIJST)) {
+            if (boom.stapel.size() > 1 && (boom.soort_op(boom.stapel.size() - 1) & S_P))
                 boom.elementen_sluiten(boom.stapel.size() - 1);
         }
-        boom.stapel.push_back(boom.nieuw(false, std::move(naam), std::move(stijl)));
+        boom.stapel.push_back(boom.nieuw(false, std::move(naam), std::move(stijl), soort));
     }
     flush(n);
     boom.elementen_sluiten(1);
@@ -371,11 +429,11 @@ std::string klein_tekst(std::string_view s) {
     return u;
 }
 
-RunOpmaak opmaak_bepalen(RunOpmaak f, std::string_view naam, std::string_view stijl) {
-    if (in(naam, {"b", "strong", "th", "h1", "h2", "h3", "h4", "h5", "h6"})) f.b = true;
-    if (in(naam, {"i", "em", "cite", "var", "dfn"})) f.i = true;
-    if (in(naam, {"u", "ins"})) f.u = true;
-    if (in(naam, {"s", "strike", "del"})) f.s = true;
+RunOpmaak opmaak_bepalen(RunOpmaak f, std::uint16_t soort, std::string_view stijl) {
+    if (soort & S_B) f.b = true;
+    if (soort & S_I) f.i = true;
+    if (soort & S_U) f.u = true;
+    if (soort & S_S) f.s = true;
     std::size_t p = 0;
     while (p <= stijl.size() && !stijl.empty()) {
         std::size_t e = stijl.find(';', p);
@@ -497,9 +555,9 @@ struct Schrijver {
             regelbegin = true;
         }
     }
+    std::string w;  // scratch for tekst(), kept to reuse its storage
     void tekst(std::string_view t, RunOpmaak f) {
-        std::string w;
-        w.reserve(t.size());
+        w.clear();
         bool spatie = false;
         for (char c : t) {
             if (html_wit(c)) {
@@ -528,8 +586,7 @@ struct Schrijver {
 enum class Na { niets, blok, td, lijst, punt };
 
 struct Kader {
-    const std::vector<std::uint32_t>* kinderen;
-    std::size_t pos;
+    std::uint32_t volgende;  // the next child to write; 0 when done
     RunOpmaak f;
     bool in_lijst;
     Na na;
@@ -564,11 +621,11 @@ void punt_einde(Schrijver& w, std::size_t merk, const Schrijver::Stand& voor) {
 std::string schrijven(const Boom& boom) {
     Schrijver w;
     std::vector<Kader> st;
-    st.push_back(Kader{&boom.knopen[0].kinderen, 0, {}, false, Na::niets, {}, 0, nullptr, {}});
+    st.push_back(Kader{boom.knopen[0].eerste, {}, false, Na::niets, {}, 0, nullptr, {}});
     while (!st.empty()) {
         Kader& k = st.back();
-        if (k.pos == k.kinderen->size()) {
-            Kader klaar = k;
+        if (k.volgende == 0) {
+            Kader klaar = std::move(k);
             st.pop_back();
             switch (klaar.na) {
                 case Na::niets: break;
@@ -590,7 +647,8 @@ std::string schrijven(const Boom& boom) {
             }
             continue;
         }
-        const Knoop& kn = boom.knopen[(*k.kinderen)[k.pos++]];
+        const Knoop& kn = boom.knopen[k.volgende];
+        k.volgende = kn.volgende;
         const RunOpmaak f = k.f;
         const bool in_lijst = k.in_lijst;
         if (kn.is_tekst) {
@@ -607,10 +665,11 @@ std::string schrijven(const Boom& boom) {
             continue;
         }
         const std::string& naam = kn.waarde;
-        RunOpmaak f2 = opmaak_bepalen(f, naam, kn.stijl);
-        if (naam == "br") {
+        const std::uint16_t soort = kn.soort;
+        RunOpmaak f2 = opmaak_bepalen(f, soort, kn.stijl);
+        if (soort & S_BR) {
             if (!in_lijst) w.regelafbreking();
-        } else if (naam == "ul" || naam == "ol") {
+        } else if (soort & S_LIJST) {
             auto voor = w.stand();
             w.zetten({});
             // A list starts on a line of its own, so a block boundary before it needs no
@@ -621,23 +680,23 @@ std::string schrijven(const Boom& boom) {
             w.wacht_blok = false;
             w.s += "<" + naam + ">";
             w.regelbegin = true;
-            st.push_back(Kader{&kn.kinderen, 0, f2, true, Na::lijst, {}, w.s.size(), &naam, std::move(voor)});
-        } else if (naam == "li" && in_lijst) {
+            st.push_back(Kader{kn.eerste, f2, true, Na::lijst, {}, w.s.size(), &naam, std::move(voor)});
+        } else if ((soort & S_LI) && in_lijst) {
             std::size_t merk;
             Schrijver::Stand voor;
             punt_begin(w, merk, voor);
-            st.push_back(Kader{&kn.kinderen, 0, f2, false, Na::punt, {}, merk, nullptr, std::move(voor)});
+            st.push_back(Kader{kn.eerste, f2, false, Na::punt, {}, merk, nullptr, std::move(voor)});
         } else if (in_lijst) {
             // Anything else directly inside a list (a paragraph, a table cell, a span) is
             // transparent there: its text becomes items, so a list never holds bare text.
-            st.push_back(Kader{&kn.kinderen, 0, f2, true, Na::niets, {}, 0, nullptr, {}});
-        } else if (blok(naam) || naam == "li") {
+            st.push_back(Kader{kn.eerste, f2, true, Na::niets, {}, 0, nullptr, {}});
+        } else if (soort & (S_BLOK | S_LI)) {
             w.blokgrens();
-            st.push_back(Kader{&kn.kinderen, 0, f2, false, Na::blok, {}, 0, nullptr, {}});
-        } else if (naam == "td") {
-            st.push_back(Kader{&kn.kinderen, 0, f2, false, Na::td, f, 0, nullptr, {}});
+            st.push_back(Kader{kn.eerste, f2, false, Na::blok, {}, 0, nullptr, {}});
+        } else if (soort & S_TD) {
+            st.push_back(Kader{kn.eerste, f2, false, Na::td, f, 0, nullptr, {}});
         } else {
-            st.push_back(Kader{&kn.kinderen, 0, f2, in_lijst, Na::niets, {}, 0, nullptr, {}});
+            st.push_back(Kader{kn.eerste, f2, in_lijst, Na::niets, {}, 0, nullptr, {}});
         }
     }
     w.zetten({});
