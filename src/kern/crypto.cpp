@@ -8,6 +8,7 @@
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -30,6 +31,8 @@ struct CtxVrij {
     void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
     void operator()(EVP_MAC_CTX* c) const { EVP_MAC_CTX_free(c); }
 };
+
+constexpr std::size_t kStuk = std::size_t{1} << 30;
 
 std::mutex bron_mutex;
 Willekeurbron& vervangende_bron() {
@@ -89,10 +92,12 @@ Uitkomst<Bytes> chacha20poly1305_versleutelen(std::span<const std::uint8_t> sleu
     bool ok = EVP_EncryptInit_ex(ctx.get(), EVP_chacha20_poly1305(), nullptr, sleutel.data(), nonce.data()) == 1;
     if (ok && !extra.empty())
         ok = EVP_EncryptUpdate(ctx.get(), nullptr, &n, extra.data(), static_cast<int>(extra.size())) == 1;
-    int geschreven = 0;
-    if (ok && !klaartekst.empty()) {
-        ok = EVP_EncryptUpdate(ctx.get(), uit.data(), &n, klaartekst.data(), static_cast<int>(klaartekst.size())) == 1;
-        geschreven = n;
+    std::size_t geschreven = 0;
+    // OpenSSL counts in int: feed large inputs in pieces.
+    for (std::size_t pos = 0; ok && pos < klaartekst.size(); pos += kStuk) {
+        std::size_t stuk = std::min(kStuk, klaartekst.size() - pos);
+        ok = EVP_EncryptUpdate(ctx.get(), uit.data() + geschreven, &n, klaartekst.data() + pos, static_cast<int>(stuk)) == 1;
+        geschreven += static_cast<std::size_t>(n);
     }
     if (ok) ok = EVP_EncryptFinal_ex(ctx.get(), uit.data() + geschreven, &n) == 1;
     if (ok)
@@ -116,10 +121,12 @@ Uitkomst<Bytes> chacha20poly1305_ontsleutelen(std::span<const std::uint8_t> sleu
     bool ok = EVP_DecryptInit_ex(ctx.get(), EVP_chacha20_poly1305(), nullptr, sleutel.data(), nonce.data()) == 1;
     if (ok && !extra.empty())
         ok = EVP_DecryptUpdate(ctx.get(), nullptr, &n, extra.data(), static_cast<int>(extra.size())) == 1;
-    int gelezen = 0;
-    if (ok && lengte > 0) {
-        ok = EVP_DecryptUpdate(ctx.get(), uit.data(), &n, versleuteld_met_tag.data(), static_cast<int>(lengte)) == 1;
-        gelezen = n;
+    std::size_t gelezen = 0;
+    for (std::size_t pos = 0; ok && pos < lengte; pos += kStuk) {
+        std::size_t stuk = std::min(kStuk, lengte - pos);
+        ok = EVP_DecryptUpdate(ctx.get(), uit.data() + gelezen, &n, versleuteld_met_tag.data() + pos,
+                               static_cast<int>(stuk)) == 1;
+        gelezen += static_cast<std::size_t>(n);
     }
     if (ok) {
         // OpenSSL takes the expected tag through a non-const pointer; give it a copy.
