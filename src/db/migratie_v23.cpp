@@ -106,10 +106,9 @@ SELECT CardsHandle, mid, st, Link, Bedrag, Valuta, Omschrijving, Aangemaakt, Ver
                CASE WHEN trim(IFNULL(cm.AmountCurrency, '')) = '' THEN 'EUR' ELSE trim(cm.AmountCurrency) END AS Valuta,
                IFNULL(cm.Description, '') AS Omschrijving,
                IFNULL({}, {}) AS Aangemaakt, {} AS Verloopt
-          FROM cardsmollie cm
-         WHERE trim(IFNULL(cm.MollieID, '')) <> ''
-           AND cm.CardsHandle IN (SELECT CardsHandle FROM cards)
-           AND cm.UniquePK = (SELECT MAX(c2.UniquePK) FROM cardsmollie c2 WHERE trim(c2.MollieID) = trim(cm.MollieID))
+          FROM (SELECT *, row_number() OVER (PARTITION BY trim(MollieID) ORDER BY UniquePK DESC) AS nr
+                  FROM cardsmollie WHERE trim(IFNULL(MollieID, '')) <> '') cm
+         WHERE cm.nr = 1 AND cm.CardsHandle IN (SELECT CardsHandle FROM cards)
          ORDER BY cm.UniquePK))",
                                moment("cm.CreatedAt"), moment("cm.DateCreate"), moment("cm.ExpiryDate"));
         auto n = stap::wijzig(db, L, sql);

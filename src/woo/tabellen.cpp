@@ -399,11 +399,13 @@ Uitkomst<Json> woo_tabellen_zorgen(Db& db) {
             if (tabel(db, "wooorders")) {
                 const auto o = kolommen(db, "wooorders");
                 const auto ck = kolommen(db, "cards");
-                std::string factuur = "NULL";
+                // The invoice of an order: one grouped pass over the documents, not a search per order.
+                std::string facturen = "(SELECT NULL AS w, NULL AS h WHERE 0)";
                 auto ow = k(o, "o", "WooOrderID", "0");
                 if (!k(ck, "c", "WooOrderID", "").empty())
-                    factuur = fmt::format("(SELECT MIN(c.CardsHandle) FROM cards c WHERE c.CardType = 0 AND {} = {})",
-                                          k(ck, "c", "WooOrderID", "NULL"), ow);
+                    facturen = fmt::format("(SELECT {} AS w, MIN(c.CardsHandle) AS h FROM cards c WHERE c.CardType = 0 "
+                                           "GROUP BY 1)",
+                                           k(ck, "c", "WooOrderID", "NULL"));
                 // The legacy order number is a NOT NULL integer column: 0 there means "no number".
                 auto sql = fmt::format(
                     "INSERT OR IGNORE INTO woobestellingen (WinkelID, WooID, Nummer, Status, Valuta, Datum, BetaaldOp, "
@@ -421,8 +423,8 @@ Uitkomst<Json> woo_tabellen_zorgen(Db& db) {
                     "WHERE c.CardsHandle = q.factuur), "
                     "CASE WHEN q.factuur IS NULL AND CAST({eigen} AS INTEGER) = 1 THEN 1 ELSE 0 END, {gew}, "
                     "datetime('now', 'localtime') "
-                    "FROM wooorders o JOIN (SELECT o.rowid AS r, {ow} AS id, {factuur} AS factuur FROM wooorders o) AS q "
-                    "ON q.r = o.rowid WHERE q.id > 0 ORDER BY q.id, o.rowid",
+                    "FROM wooorders o JOIN (SELECT o.rowid AS r, {ow} AS id, f.h AS factuur FROM wooorders o "
+                    "LEFT JOIN {facturen} f ON f.w = {ow}) AS q ON q.r = o.rowid WHERE q.id > 0 ORDER BY q.id, o.rowid",
                     fmt::arg("nummer", tekst(k(o, "o", "Number", "''"))),
                     fmt::arg("status", tekst(k(o, "o", "StatusWOOCOMMERCE", "''"))),
                     fmt::arg("valuta", tekst(k(o, "o", "currency", "''"))),
@@ -454,7 +456,7 @@ Uitkomst<Json> woo_tabellen_zorgen(Db& db) {
                     fmt::arg("bland", tekst(k(o, "o", "ShippingCountry", "''"))),
                     fmt::arg("notitie", tekst(k(o, "o", "CustomerNote", "''"))),
                     fmt::arg("eigen", k(o, "o", "StatusVELDORIX", "0")), fmt::arg("gew", tijd(k(o, "o", "DateModified", "NULL"))),
-                    fmt::arg("ow", ow), fmt::arg("factuur", factuur));
+                    fmt::arg("ow", ow), fmt::arg("facturen", facturen));
                 auto r = schrijf(db, sql, *winkel);
                 if (!r) return fout(r.error());
                 bestellingen = *r;
