@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,17 @@ Uitkomst<std::int64_t> geheel_lezen(Db& db, std::string_view sql);
 // Binds the integer as ?1 and gives the first row's columns 0, 1 and 2 as text (NULL and blobs
 // as '', numbers as their decimal text). No row is a failure with SQLite's own wording.
 Uitkomst<std::array<std::string, 3>> drie_teksten_lezen(Stmt& stmt, std::int64_t waarde);
+
+// One stored memo read as cleaned rich text: the first row's column 0 of the statement,
+// cleaned to the rich-text form; "" when the statement cannot run, finds no row, or the memo
+// holds nothing but empty paragraphs and tags. Failures are not reported, by design: a missing
+// text is an empty text to these callers.
+std::string rijke_tekst_lezen(Db& db, std::string_view sql, std::int64_t waarde);
+std::string rijke_tekst_lezen_zonder_parameters(Db& db, std::string_view sql);
+std::string rijke_tekst_lezen_met_parameters(Db& db, std::string_view sql, const std::vector<Json>& waarden);
+// The default e-mail footer: the company's own default first, else the default footer with the
+// lowest number (also when no company is given).
+std::string standaard_emailvoet(Db& db, std::optional<std::int64_t> bedrijf);
 
 // ---------------------------------------------------------------- texts and dates
 
