@@ -1,0 +1,124 @@
+// The screen's memo cleaner (ui/rijk.js) beside the back end's: run in a real headless
+// Chromium over the DevTools pipe, on well-formed markup both must give the same text, and
+// whatever the screen writes must be stored unchanged by the back end.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "kern/rijk.h"
+#include "platform/devtools.h"
+
+namespace vz {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RijkJs : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (::access(chromium_pad().c_str(), X_OK) != 0) return;
+        profiel_ = fs::temp_directory_path() / ("vz_rijkjs_" + std::to_string(::getpid()));
+        fs::create_directories(profiel_);
+        BrowserOpties o;
+        o.profielmap = profiel_.string();
+        o.verborgen = true;
+        auto p = DevtoolsPijp::starten(o);
+        if (!p) return;
+        pijp_ = std::move(*p);
+        auto doel = pijp_->vraag("Target.createTarget", {{"url", "about:blank"}});
+        if (!doel) return;
+        auto s = pijp_->vraag("Target.attachToTarget", {{"targetId", doel->value("targetId", "")}, {"flatten", true}});
+        if (!s) return;
+        sessie_ = s->value("sessionId", "");
+        std::ifstream in(std::string(VZ_BRON) + "/ui/rijk.js");
+        std::stringstream b;
+        b << in.rdbuf();
+        auto r = pijp_->vraag("Runtime.evaluate", {{"expression", b.str() + "\nwindow.Rijk = Rijk; true"}}, sessie_);
+        klaar_ = r && !r->contains("exceptionDetails");
+    }
+    static void TearDownTestSuite() {
+        pijp_.reset();
+        std::error_code ec;
+        fs::remove_all(profiel_, ec);
+    }
+    void SetUp() override {
+        if (!klaar_) GTEST_SKIP() << "no headless Chromium here";
+    }
+    // Runs fn (a JS function name of Rijk) on every input in the page.
+    static std::vector<std::string> in_pagina(const std::string& fn, const std::vector<std::string>& invoer) {
+        Json lijst = invoer;
+        std::string expr = "JSON.stringify(" + lijst.dump() + ".map(x => Rijk." + fn + "(x)))";
+        auto r = pijp_->vraag("Runtime.evaluate", {{"expression", expr}, {"returnByValue", true}}, sessie_);
+        EXPECT_TRUE(r) << (r ? "" : r.error());
+        if (!r) return {};
+        return Json::parse(r->at("result").at("value").get<std::string>()).get<std::vector<std::string>>();
+    }
+    static inline std::unique_ptr<DevtoolsPijp> pijp_;
+    static inline std::string sessie_;
+    static inline fs::path profiel_;
+    static inline bool klaar_ = false;
+};
+
+TEST_F(RijkJs, ZelfdeUitkomstAlsDeAchterkant) {
+    const std::vector<std::string> invoer = {
+        "",
+        "<p>a</p><p>b</p>",
+        "<div>a</div><div><br></div><div>b</div>",
+        "<b>a</b><br><b>b</b>",
+        "<i>x</i><b><i>y</i></b>",
+        "<span style='font-weight:700'>x</span>",
+        "<b>a<span style=\"font-weight: 500\">b</span></b>",
+        "<ul><li>a</li><li>b</li></ul>",
+        "<ul><li> </li></ul>",
+        "<script>x</script>y",
+        "<!-- x -->y",
+        "a &lt; b &amp; c",
+        "&nbsp;",
+        "<table><tbody><tr><td>a</td><td>b</td></tr></tbody></table>",
+        "<h1>Kop</h1>tekst",
+        "x<ul><li>y</li></ul>z",
+        "<b>a<ul><li>b</li></ul></b>",
+        "<p>eerste <i>regel</i></p><ol><li>een</li><li>twee <u>onder</u></li></ol><p>slot</p>",
+        "<div>a</div><br><ul><li>b</li></ul>",
+        "<p>a  \n b</p><p> </p><p>c</p>",
+        "caf\xC3\xA9 \xE2\x82\xAC",
+    };
+    auto js = in_pagina("schoon", invoer);
+    ASSERT_EQ(js.size(), invoer.size());
+    for (std::size_t i = 0; i < invoer.size(); ++i) EXPECT_EQ(js[i], rijk_schoon(invoer[i])) << invoer[i];
+
+    const std::vector<std::string> teksten = {"a  b", " a", "a\tb", "a\r\n\r\nb", "x<y", ""};
+    auto van = in_pagina("vanTekst", teksten);
+    for (std::size_t i = 0; i < teksten.size(); ++i) EXPECT_EQ(van[i], tekst_naar_rijk(teksten[i])) << teksten[i];
+
+    const std::vector<std::string> memos = {"<ul><li>a</li><li>b</li></ul>", "<ol><li>a</li><li>b</li></ol>",
+                                            "x<ul><li>y</li></ul>z", "a&nbsp;&amp;&lt;b"};
+    auto kaal = in_pagina("kaal", memos);
+    for (std::size_t i = 0; i < memos.size(); ++i) EXPECT_EQ(kaal[i], rijk_naar_tekst(memos[i])) << memos[i];
+}
+
+TEST_F(RijkJs, WatHetSchermSchrijftBlijftOngewijzigd) {
+    const std::string_view stukjes[] = {"<b>", "</b>", "<i>", "</i>", "<u>", "</u>", "<p>", "</p>", "<div>", "</div>",
+                                        "<br>", "<ul>", "</ul>", "<ol>", "</ol>", "<li>", "</li>", "a", "bc", " ",
+                                        "\n", "&nbsp;", "&amp;", "<span style='font-style:italic'>", "</span>",
+                                        "<table><tr><td>", "</td></tr></table>", "<h2>", "</h2>", "<s>", "</s>"};
+    std::mt19937 rng(99);
+    std::vector<std::string> invoer;
+    for (int n = 0; n < 400; ++n) {
+        std::string s;
+        int l = static_cast<int>(rng() % 30);
+        for (int k = 0; k < l; ++k) s += stukjes[rng() % std::size(stukjes)];
+        invoer.push_back(s);
+    }
+    auto js = in_pagina("schoon", invoer);
+    ASSERT_EQ(js.size(), invoer.size());
+    for (std::size_t i = 0; i < invoer.size(); ++i) EXPECT_EQ(rijk_schoon(js[i]), js[i]) << invoer[i];
+}
+
+}  // namespace
+}  // namespace vz
