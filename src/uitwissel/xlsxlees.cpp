@@ -33,6 +33,7 @@ constexpr Drietal GEEN_BLADEN{"Deze werkmap heeft geen bladen met cellen.", "Thi
 constexpr std::uint64_t MAX_DEEL = 256ull << 20;    // inflated bytes of one part
 constexpr std::uint64_t MAX_PAKKET = 1ull << 30;    // inflated bytes of the whole package
 constexpr std::uint64_t MAX_VERHOUDING = 1032;      // deflate's largest expansion per input byte
+constexpr std::uint64_t EERSTE_RUIMTE = 16ull << 20;  // most reserved before inflating
 
 std::uint32_t le16(std::string_view b, std::size_t p) {
     return static_cast<unsigned char>(b[p]) | (static_cast<unsigned char>(b[p + 1]) << 8);
@@ -49,7 +50,9 @@ std::optional<std::string> opblazen(std::string_view in, std::uint64_t verwacht,
     z_stream s{};
     if (inflateInit2(&s, -15) != Z_OK) return std::nullopt;
     std::string uit;
-    const std::uint64_t te_verantwoorden = std::min<std::uint64_t>(in.size() * MAX_VERHOUDING + 64, MAX_DEEL);
+    // The stated size is only a hint: never more than the compressed bytes can give, and
+    // never a large block up front (entries may share their data; growth is by doubling).
+    const std::uint64_t te_verantwoorden = std::min<std::uint64_t>(in.size() * MAX_VERHOUDING + 64, EERSTE_RUIMTE);
     uit.reserve(static_cast<std::size_t>(std::min(verwacht, te_verantwoorden)));
     s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
     std::size_t gelezen = 0;
@@ -80,6 +83,7 @@ std::optional<std::string> opblazen(std::string_view in, std::uint64_t verwacht,
         totaal += n;
     }
     inflateEnd(&s);
+    if (uit.capacity() > 2 * uit.size() + 4096) uit.shrink_to_fit();
     return uit;
 }
 
@@ -504,9 +508,14 @@ Uitkomst<std::vector<XlsxBlad>> xlsx_lezen(std::string_view f) {
         if (f.substr(0, 4) == "\xD0\xCF\x11\xE0") return fout(std::string(tekst(OUD_EXCEL)));
         return fout(geen_excel_melding());
     }
-    auto pakket = zip_lezen(f);
-    if (!pakket) return fout(geen_excel_melding());
-    return pakket_lezen(*pakket);
+    try {
+        auto pakket = zip_lezen(f);
+        if (!pakket) return fout(geen_excel_melding());
+        return pakket_lezen(*pakket);
+    } catch (const std::bad_alloc&) {
+        // A package that needs more memory than there is cannot be this program's import.
+        return fout(geen_excel_melding());
+    }
 }
 
 }  // namespace vz

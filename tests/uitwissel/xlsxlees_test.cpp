@@ -227,6 +227,25 @@ TEST(XlsxLezen, InflatingStopsAtTheCaps) {
     EXPECT_EQ(melding(bom), GEEN);
     // Five names for one part of 250 MiB pass the part cap but not the package cap.
     EXPECT_EQ(melding(met_bom(delen, blanco_deflate(250u << 20), 250u << 20, 5)), GEEN);
+    // Two thousand names for 64 KiB of data that each claim 4 GiB: nothing is reserved on
+    // the claim's word, and the package reads.
+    std::string ruis(64 << 10, '\0');
+    std::uint32_t x = 12345;
+    for (char& c : ruis) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+    std::string comp;
+    {
+        z_stream z{};
+        deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+        comp.resize(deflateBound(&z, ruis.size()));
+        z.next_in = reinterpret_cast<Bytef*>(ruis.data());
+        z.avail_in = static_cast<uInt>(ruis.size());
+        z.next_out = reinterpret_cast<Bytef*>(comp.data());
+        z.avail_out = static_cast<uInt>(comp.size());
+        deflate(&z, Z_FINISH);
+        comp.resize(z.total_out);
+        deflateEnd(&z);
+    }
+    EXPECT_EQ(melding(met_bom(delen, comp, 0xFFFFFFFFu, 2000)), "(gelezen)");
 }
 
 TEST(XlsxLezen, XmlFaultsAndDocumentTypes) {
