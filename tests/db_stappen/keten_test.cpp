@@ -108,6 +108,19 @@ TEST(Keten, GevuldeLegacyDatabase) {
     EXPECT_EQ(getal(db, "SELECT COUNT(*) FROM wooproducten WHERE ProductID = 3"), 1);
     EXPECT_EQ(legacy::tekst(db, "SELECT Tekst FROM aantekeningen"), "Notitie");
     EXPECT_EQ(legacy::tekst(db, "SELECT Omschrijving FROM cardlines"), "Caf\u00e9");
+    // Rebuilt tables took their final names everywhere, references included.
+    EXPECT_EQ(getal(db, "SELECT COUNT(*) FROM sqlite_master WHERE sql LIKE '%\\_v16%' ESCAPE '\\' "
+                        "OR sql LIKE '%\\_v34%' ESCAPE '\\'"),
+              0);
+    // The triggers of the steps work on the final structure.
+    ASSERT_TRUE(db.exec("PRAGMA foreign_keys = ON"));
+    ASSERT_TRUE(db.exec("INSERT INTO cardpayments (UniquePK, CardsHandle, BedragVoldaan) VALUES (77, 9, 1);"
+                        "UPDATE banktransacties SET Status = 'verwerkt', CardsHandle = 9, BetalingID = 77;"
+                        "DELETE FROM cardpayments WHERE UniquePK = 77;"));
+    EXPECT_EQ(legacy::tekst(db, "SELECT Status || IFNULL(BetalingID, '-') FROM banktransacties"), "nieuw-");
+    ASSERT_TRUE(db.exec("UPDATE uren SET CardsHandle = NULL"));
+    EXPECT_EQ(getal(db, "SELECT IsGefactureerd FROM uren"), 0);
+    EXPECT_FALSE(db.exec("DELETE FROM etiketvellen WHERE Code = 'rol-57x32'"));
 }
 
 }  // namespace
