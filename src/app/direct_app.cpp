@@ -297,6 +297,16 @@ void registreer_direct_app(DirectRegister& r) {
     r.voeg_toe("link_openen", DirectSoort::Inline, link_openen, true);
     r.voeg_toe("hulp_openen", DirectSoort::Blokkerend, hulp_openen, true);
     r.voeg_toe("nieuwe_versie", DirectSoort::Blokkerend, nieuwe_versie, true);
+    r.voeg_toe("zoek_hoofd", DirectSoort::Blokkerend, [](DirectContext&) -> Uitkomst<Json> {
+        // No main computer answering, or a search that failed, is an empty list.
+        try {
+            auto& zoek = opstart_haken().zoek_hoofd;
+            Json lijst = zoek ? zoek() : Json::array();
+            return lijst.is_array() ? lijst : Json::array();
+        } catch (...) {
+            return Json::array();
+        }
+    });
     r.voeg_toe("verbinding", DirectSoort::Synchroon, verbinding);
     r.voeg_toe("verbinding_modus", DirectSoort::Synchroon, verbinding_modus);
 }

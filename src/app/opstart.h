@@ -35,6 +35,8 @@ struct OpstartHaken {
     std::function<void(std::shared_ptr<AppStaat>)> na_start;  // backup and crash-report threads
     // The log ring.
     std::function<void(const std::string&)> logregel;
+    // Discovery of main computers on the local network: [{naam, adres, poort, fp}].
+    std::function<Json()> zoek_hoofd;
 };
 OpstartHaken& opstart_haken();
 
