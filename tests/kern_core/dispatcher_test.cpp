@@ -256,5 +256,41 @@ TEST(Dispatcher, VergiftigdSlot) {
     t.join();
 }
 
+TEST(Sessies, OnafDocumentenVanVerdwenenSessiesOpruimen) {
+    TijdelijkeStaat st(
+        "CREATE TABLE cardsindemaak (CardsHandle INTEGER PRIMARY KEY, Sessie TEXT NOT NULL);"
+        "INSERT INTO cardsindemaak VALUES (1, 'levend'), (2, 'weg'), (3, 'weg'), (4, 'kapot');");
+    sessie_register(*st).activiteit(Aanroeper{"levend", "L"});
+    OnafLijst lijst = [](Db& db) -> Uitkomst<std::vector<std::pair<std::int64_t, std::string>>> {
+        auto s = db.prepare("SELECT CardsHandle, Sessie FROM cardsindemaak ORDER BY CardsHandle");
+        if (!s) return fout(s.error());
+        std::vector<std::pair<std::int64_t, std::string>> uit;
+        for (;;) {
+            auto r = s->stap();
+            if (!r) return fout(r.error());
+            if (!*r) break;
+            uit.emplace_back(s->geheel(0), s->tekst(1));
+        }
+        return uit;
+    };
+    OnafWeggooien weg = [](Db& db, std::int64_t h) -> Uitkomst<void> {
+        if (h == 4) return fout("mag niet");  // a failed discard is left for a later round
+        return db.uitvoeren("DELETE FROM cardsindemaak WHERE CardsHandle = ?1", h);
+    };
+    onaf_documenten_opruimen(*st, lijst, weg);
+    auto s = st->db.prepare("SELECT group_concat(CardsHandle) FROM cardsindemaak");
+    ASSERT_TRUE(*s->stap());
+    EXPECT_EQ(s->tekst(0), "1,4");
+
+    // With a poisoned lock nothing happens and nothing fails.
+    st->slot.vergiftigen();
+    onaf_documenten_opruimen(*st, lijst, [](Db&, std::int64_t) -> Uitkomst<void> {
+        ADD_FAILURE() << "must not run";
+        return gelukt();
+    });
+    ArmRegister r;
+    EXPECT_EQ(wacht_via_poort(r, *st, VENSTER).error(), "poisoned lock: another task failed inside");
+}
+
 }  // namespace
 }  // namespace vz
