@@ -1,7 +1,5 @@
 #include "kern/arms_kern.h"
 
-#include <sqlite3.h>
-
 #include "kern/modules.h"
 #include "kern/sessies.h"
 
