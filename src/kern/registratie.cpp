@@ -6,7 +6,10 @@
 
 namespace vz {
 
-// One line per module folder; a module adds its own line when its arms land.
+// One line per module folder; a module adds its own line (and its header above) when its
+// arms land. The call task reaches this function, so the module's group must then also be
+// linked into vz_kern (its DEPS in src/kern/CMakeLists.txt; CMake resolves the cycle of
+// static libraries), or every program that runs opdrachten fails to link.
 void alle_arms_registreren(ArmRegister& r) {
     registreer_kern(r);
     registreer_verkoop(r);
