@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <limits>
 #include <memory>
 #include <mutex>
-#include <optional>
 
+#include "kern/argumenten.h"
 #include "kern/sessies.h"
 #include "kern/taal.h"
 
@@ -35,27 +33,6 @@ constexpr std::array<std::string_view, 9> BEWAAKT{
     "factuur_kopie",          "factuur_wissen",       "herinnering_registreer",
     "mail_versturen",         "peppol_versturen",     "termijnen_opslaan",
 };
-
-// The document number a guarded opdracht addresses, read exactly as the arms read it
-// (any JSON number, a fraction cut toward zero, clamped to 64 bits), so the check always
-// looks at the document the arm is about to touch.
-std::optional<std::int64_t> kaart_van(const Json& args) {
-    if (!args.is_object()) return std::nullopt;
-    auto it = args.find("cardsHandle");
-    if (it == args.end() || !it->is_number()) return std::nullopt;
-    if (it->is_number_integer() && !it->is_number_unsigned()) return it->get<std::int64_t>();
-    if (it->is_number_unsigned()) {
-        auto u = it->get<std::uint64_t>();
-        return u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
-                   ? std::numeric_limits<std::int64_t>::max()
-                   : static_cast<std::int64_t>(u);
-    }
-    double d = std::trunc(it->get<double>());
-    if (std::isnan(d)) return std::nullopt;
-    if (d >= 9223372036854775807.0) return std::numeric_limits<std::int64_t>::max();
-    if (d <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(d);
-}
 
 // Whether a document is the base invoice of a recurring schedule (an invoice, CardType 0,
 // with CardStatus 5). A database failure is its text.
@@ -160,7 +137,9 @@ Uitkomst<Json> opdracht_uitvoeren(const ArmRegister& arms, DatabaseStaat& staat,
 
         // 6: a document opdracht must not touch the base invoice of a schedule.
         if (basisfactuur_bewaakt(naam)) {
-            if (auto kaart = kaart_van(args)) {
+            // Read exactly as the arms read it (a fraction cut toward zero), so the check looks
+            // at the very document the arm is about to touch; a text or a missing key skips it.
+            if (auto kaart = arg_geheel_getal(args, "cardsHandle")) {
                 auto slot = staat_vergrendelen(staat);
                 if (!slot) return fout(slot.error());
                 auto b = planning_basis_bewaking(staat.db, *kaart);
