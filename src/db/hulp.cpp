@@ -315,7 +315,8 @@ static std::string memo_opruimen(std::string_view tekst) {
 
 std::string rtf_naar_platte_tekst(std::string_view bytes) {
     if (!bytes.starts_with("{\\rtf")) {
-        std::string t = cp1252_naar_utf8(bytes);
+        // A plain memo written by a newer program is UTF-8 already; only older ones are 1252.
+        std::string t = utf8_geldig(bytes) ? std::string(bytes) : cp1252_naar_utf8(bytes);
         std::string z;
         z.reserve(t.size());
         for (size_t i = 0; i < t.size(); ++i) {

@@ -85,8 +85,8 @@ std::string standaard_emailvoet(Db& db, std::optional<std::int64_t> bedrijf);
 
 // ---------------------------------------------------------------- texts and dates
 
-// A legacy memo value (RTF, or plain Windows-1252 text; text runs of RTF are Windows-1252
-// bytes, decoded once) as tidy plain text: control characters
+// A legacy memo value (RTF, or plain text: UTF-8 when it is valid UTF-8, else Windows-1252;
+// the text runs of RTF are Windows-1252 bytes, decoded once) as tidy plain text: control characters
 // removed (tab and line feed kept), trailing blanks of every line removed, trimmed.
 std::string rtf_naar_platte_tekst(std::string_view bytes);
 

@@ -62,6 +62,7 @@ TEST(Hulp, RtfNaarPlatteTekst) {
         {"a  \r\n  b  ", "a\n  b"},
         {std::string("caf\xE9\x01", 5), "caf\xC3\xA9"},
         {"\x80", "\xE2\x82\xAC"},
+        {"caf\xC3\xA9", "caf\xC3\xA9"},  // already UTF-8: not decoded a second time
         {"", ""},
     };
     for (const auto& g : gevallen) EXPECT_EQ(rtf_naar_platte_tekst(g.in), g.uit) << g.in;

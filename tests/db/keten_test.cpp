@@ -50,6 +50,16 @@ TEST(Keten, VanBasisstructuurTotNieuwsteVersie) {
     ASSERT_TRUE(db.exec("PRAGMA foreign_keys = ON"));
     EXPECT_EQ(legacy::getal(db, "SELECT COUNT(*) FROM pragma_foreign_key_check"), 0);
 
+    // Asking the view for one customer reads only that customer's documents and payments.
+    {
+        auto s = db.prepare("EXPLAIN QUERY PLAN SELECT * FROM factuurstand WHERE KlantID = ?1");
+        ASSERT_TRUE(s);
+        std::string plan;
+        while (*s->stap()) plan += s->tekst(3) + "\n";
+        EXPECT_NE(plan.find("USING INDEX cards_klant (KlantID=?)"), std::string::npos) << plan;
+        EXPECT_NE(plan.find("USING INDEX cardpayments_card (CardsHandle=?)"), std::string::npos) << plan;
+    }
+
     const std::string nu = schema_tekst(db);
     const fs::path golden = fs::path(VZ_BRON) / "tests/db/schema.golden";
     if (const char* schrijf = std::getenv("VZ_GOLDEN_SCHRIJVEN"); schrijf && std::string(schrijf) == "1") {
