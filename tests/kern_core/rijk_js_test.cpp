@@ -120,5 +120,65 @@ TEST_F(RijkJs, WatHetSchermSchrijftBlijftOngewijzigd) {
     for (std::size_t i = 0; i < invoer.size(); ++i) EXPECT_EQ(rijk_schoon(js[i]), js[i]) << invoer[i];
 }
 
+// The optional-modules panel in the page, with the bridge answered by a stand-in.
+TEST_F(RijkJs, ModulesPaneelEnZijbalk) {
+    std::ifstream in(std::string(VZ_BRON) + "/ui/modules.js");
+    std::stringstream b;
+    b << in.rdbuf();
+    const std::string opzet = R"JS(
+      document.body.innerHTML = '<div class="tabs"><div class="tabgroep">Geld</div>' +
+        '<div class="tab" data-tab="bank">Bank</div><div class="tab" data-tab="uitgaven">Uitgaven</div>' +
+        '<div class="tabgroep">Verkoop</div><div class="tab" data-tab="offertes">Offertes</div></div>' +
+        '<button id="lkNieuweOfferte"></button><div id="instModules"></div>';
+      window.gevraagd = [];
+      window.api = (cmd, args) => {
+        gevraagd.push([cmd, args]);
+        const m = {offertes: true, orders: false, concepten: true, ingepland: true, producten: true, agenda: true,
+          projecten: true, uren: true, uitgaven: false, peppol: false, bank: false, rapportages: true};
+        if (cmd === 'modules_opslaan') Object.assign(m, args.modules);
+        return Promise.resolve({modules: m, orderbevestigingen: 0});
+      };
+    )JS";
+    auto r = pijp_->vraag("Runtime.evaluate",
+                          {{"expression", opzet + b.str() + "\nwindow.Modules = Modules; true"}}, sessie_);
+    ASSERT_TRUE(r && !r->contains("exceptionDetails")) << (r ? r->dump() : r.error());
+    const std::string proef = R"JS(
+      (async () => {
+        const voor = Modules.aan('bank');
+        await Modules.toon();
+        const uit = {};
+        uit.voor = voor;
+        uit.bank = Modules.aan('bank');
+        uit.tabBank = document.querySelector('[data-tab=bank]').classList.contains('module-uit');
+        uit.kopGeld = document.querySelectorAll('.tabgroep')[0].classList.contains('module-uit');
+        uit.kopVerkoop = document.querySelectorAll('.tabgroep')[1].classList.contains('module-uit');
+        uit.vakjes = document.querySelectorAll('#instModules input[data-module]').length;
+        uit.geenOrders = document.getElementById('instModules').textContent.includes('Er zijn nog geen orderbevestigingen.');
+        const vak = document.querySelector('input[data-module=offertes]');
+        vak.checked = false;
+        vak.dispatchEvent(new Event('change'));
+        await new Promise(r => setTimeout(r, 50));
+        uit.opslaan = JSON.stringify(gevraagd[gevraagd.length - 1]);
+        uit.knop = document.getElementById('lkNieuweOfferte').classList.contains('module-uit');
+        uit.kopVerkoopNa = document.querySelectorAll('.tabgroep')[1].classList.contains('module-uit');
+        return JSON.stringify(uit);
+      })()
+    )JS";
+    auto a = pijp_->vraag("Runtime.evaluate", {{"expression", proef}, {"awaitPromise", true}, {"returnByValue", true}},
+                          sessie_);
+    ASSERT_TRUE(a && !a->contains("exceptionDetails")) << (a ? a->dump() : a.error());
+    Json u = Json::parse(a->at("result").at("value").get<std::string>());
+    EXPECT_EQ(u["voor"], true);  // nothing loaded yet: everything on
+    EXPECT_EQ(u["bank"], false);
+    EXPECT_EQ(u["tabBank"], true);
+    EXPECT_EQ(u["kopGeld"], true);  // bank and uitgaven both off
+    EXPECT_EQ(u["kopVerkoop"], false);
+    EXPECT_EQ(u["vakjes"], 12);
+    EXPECT_EQ(u["geenOrders"], true);
+    EXPECT_EQ(u["opslaan"], R"(["modules_opslaan",{"modules":{"offertes":false}}])");
+    EXPECT_EQ(u["knop"], true);
+    EXPECT_EQ(u["kopVerkoopNa"], true);
+}
+
 }  // namespace
 }  // namespace vz
