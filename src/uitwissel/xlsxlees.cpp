@@ -34,6 +34,10 @@ constexpr std::uint64_t MAX_DEEL = 256ull << 20;    // inflated bytes of one par
 constexpr std::uint64_t MAX_PAKKET = 1ull << 30;    // inflated bytes of the whole package
 constexpr std::uint64_t MAX_VERHOUDING = 1032;      // deflate's largest expansion per input byte
 constexpr std::uint64_t EERSTE_RUIMTE = 16ull << 20;  // most reserved before inflating
+// Elements of one part. The tree of a part costs some 64 bytes an element, so this keeps a
+// few hundred KiB of "<a/>" from growing into gigabytes; a full sheet of 50,000 x 200
+// shared-string cells has about 20 million.
+constexpr std::size_t MAX_ELEMENTEN = 24'000'000;
 
 std::uint32_t le16(std::string_view b, std::size_t p) {
     return static_cast<unsigned char>(b[p]) | (static_cast<unsigned char>(b[p + 1]) << 8);
@@ -292,6 +296,11 @@ Uitkomst<std::unique_ptr<XmlDeel>> xml_deel_lezen(std::string bytes) {
     std::size_t bom = 0;
     while (bytes.compare(bom, 3, "\xEF\xBB\xBF") == 0) bom += 3;
     if (bom) bytes.erase(0, bom);
+    std::size_t elementen = 0;
+    const char* const eind = bytes.data() + bytes.size();
+    for (const char* p = bytes.data(); (p = static_cast<const char*>(std::memchr(p, '<', eind - p))); ++p) {
+        if (p + 1 < eind && p[1] != '/' && ++elementen > MAX_ELEMENTEN) return fout(geen_excel_melding());
+    }
     auto deel = std::make_unique<XmlDeel>();
     deel->tekst = std::move(bytes);
     const unsigned opties =

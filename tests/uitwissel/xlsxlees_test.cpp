@@ -227,6 +227,17 @@ TEST(XlsxLezen, InflatingStopsAtTheCaps) {
     EXPECT_EQ(melding(bom), GEEN);
     // Five names for one part of 250 MiB pass the part cap but not the package cap.
     EXPECT_EQ(melding(met_bom(delen, blanco_deflate(250u << 20), 250u << 20, 5)), GEEN);
+    // A part of 25 million empty elements: a little XML that would be a huge tree.
+    std::string leeg_veel = werkblad("");
+    leeg_veel.insert(leeg_veel.size() - std::string("</worksheet>").size(), [] {
+        std::string s;
+        s.reserve(100u << 20);
+        for (int i = 0; i < 25'000'000; ++i) s += "<a/>";
+        return s;
+    }());
+    Delen d = delen;
+    d[2].second = leeg_veel;
+    EXPECT_EQ(melding(pakket(d)), GEEN);
     // Two thousand names for 64 KiB of data that each claim 4 GiB: nothing is reserved on
     // the claim's word, and the package reads.
     std::string ruis(64 << 10, '\0');
