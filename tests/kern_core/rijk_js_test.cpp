@@ -180,5 +180,44 @@ TEST_F(RijkJs, ModulesPaneelEnZijbalk) {
     EXPECT_EQ(u["kopVerkoopNa"], true);
 }
 
+// The memo field: its starting value, reading and writing, the placeholder and its input event.
+TEST_F(RijkJs, MemoVeld) {
+    const std::string proef = R"JS(
+      (() => {
+        const houder = document.createElement('div');
+        const veld = Rijk.veld('<p>a "b" &amp; <script>x</script><b>c</b></p>', 'data-veld="opm"', 'Notitie');
+        houder.innerHTML = veld;
+        document.body.appendChild(houder);
+        const m = houder.querySelector('rijk-memo');
+        const uit = {};
+        uit.html = veld;
+        uit.waarde = m.value;
+        uit.balk = m.querySelectorAll('.rbalk button').length;
+        uit.placeholder = m.querySelector('.rtekst').dataset.placeholder;
+        let doel = null;
+        houder.addEventListener('input', e => { doel = e.target; });
+        m.querySelector('.rtekst').innerHTML = '<div>x</div><div><i>y</i></div>';
+        m.querySelector('.rtekst').dispatchEvent(new Event('input', {bubbles: true}));
+        uit.gebeurtenis = doel === m;
+        uit.na = m.value;
+        m.value = '<ul><li></li></ul>';
+        uit.leeg = m.value;
+        return JSON.stringify(uit);
+      })()
+    )JS";
+    auto a = pijp_->vraag("Runtime.evaluate", {{"expression", proef}, {"returnByValue", true}}, sessie_);
+    ASSERT_TRUE(a && !a->contains("exceptionDetails")) << (a ? a->dump() : a.error());
+    Json u = Json::parse(a->at("result").at("value").get<std::string>());
+    EXPECT_EQ(u["html"],
+              "<rijk-memo data-veld=\"opm\" value=\"a &quot;b&quot; &amp;amp; <b>c</b>\" data-placeholder=\"Notitie\">"
+              "</rijk-memo>");
+    EXPECT_EQ(u["waarde"], "a \"b\" &amp; <b>c</b>");
+    EXPECT_EQ(u["balk"], 7);
+    EXPECT_EQ(u["placeholder"], "Notitie");
+    EXPECT_EQ(u["gebeurtenis"], true);
+    EXPECT_EQ(u["na"], "x<br><i>y</i>");
+    EXPECT_EQ(u["leeg"], "");
+}
+
 }  // namespace
 }  // namespace vz
