@@ -2,13 +2,11 @@
 // rich text.
 #include "db/migratie.h"
 #include "db/stap_hulp.h"
+#include "db/tekstkolom.h"
 #include "kern/rijk.h"
 
 namespace vz {
 
-// Rewrites one text column through the legacy memo converter, leaving values that already
-// are clean rich text alone. Table and column come from the fixed lists of these steps and
-// are quoted as identifiers.
 Uitkomst<std::int64_t> tekstkolom_omzetten(Db& db, std::string_view tabel, std::string_view kolom) {
     struct Rij {
         std::int64_t id;
