@@ -242,6 +242,9 @@ std::string woo_url_normaliseren(std::string_view url) {
 }
 
 Uitkomst<Json> woo_tabellen_zorgen(Db& db) {
+    // One unit of work: at run time its own transaction, inside an upgrade a savepoint.
+    Transactie tx(db);
+    if (tx.beginfout()) return mis(*tx.beginfout());
     if (auto r = db.exec(SCHEMA); !r) return mis(r.error());
     Json verslag{{"stap", "woocommerce"}, {"winkel", false}};
 
@@ -516,6 +519,7 @@ Uitkomst<Json> woo_tabellen_zorgen(Db& db) {
         // The names are this module's own constants.
         if (auto r = db.exec(fmt::format("DROP TABLE IF EXISTS {}", t)); !r) return mis(r.error());
     }
+    if (auto r = tx.commit(); !r) return mis(r.error());
     return verslag;
 }
 
