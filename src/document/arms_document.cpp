@@ -4,6 +4,7 @@
 #include "document/arms_document.h"
 
 #include "document/eigen_sjablonen.h"
+#include "document/mailsjablonen.h"
 #include "document/opmaak.h"
 #include "kern/argumenten.h"
 #include "kern/tabel.h"
@@ -84,6 +85,14 @@ Uitkomst<Json> arm_sjabloon_verwijderen(Opdracht& op) {
     });
 }
 
+Uitkomst<Json> arm_mailsjablonen(Opdracht& op) {
+    return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
+        auto kaart = arg_geheel_getal(op.args, "cardsHandle");
+        if (!kaart) return fout(kaart.error());
+        return mailsjablonen(db, *kaart);
+    });
+}
+
 }  // namespace
 
 void registreer_document(ArmRegister& r) {
@@ -94,6 +103,7 @@ void registreer_document(ArmRegister& r) {
     r.exact("sjabloon_lees", arm_sjabloon_lees);
     r.exact("sjabloon_opslaan", arm_sjabloon_opslaan);
     r.exact("sjabloon_verwijderen", arm_sjabloon_verwijderen);
+    r.exact("mailsjablonen", arm_mailsjablonen);
 }
 
 }  // namespace vz
