@@ -65,6 +65,9 @@ TEST(RijkSchoon, Gevallen) {
         {"<1>", "&lt;1&gt;"},
         {"<s>x</s><strike>y</strike>", "<s>xy</s>"},
         {"\"quotes' stay\"", "\"quotes' stay\""},
+        {"<b><i><u>x", "<b><i><u>x</u></i></b>"},              // open elements nest when the input ends
+        {"<u><i><b>x</b></i></u>", "<b><i><u>x</u></i></b>"},  // always b outside i outside u
+        {"<ul><li>a<ul><li>b</li></ul></li></ul>", "<ul><li>a<ul><li>b</li></ul></li></ul>"},
     };
     for (const auto& g : gevallen) EXPECT_EQ(rijk_schoon(g.in), g.uit) << "in: " << g.in;
 }
