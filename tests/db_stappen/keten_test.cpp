@@ -11,13 +11,7 @@ using legacy::getal;
 
 TEST(Keten, LegeDatabaseKomtHeelOpVersie39) {
     Db db = legacy::basis();
-    try {
-        legacy::tot_versie(db, 39);
-    } catch (const std::exception& e) {
-        // While a step of the chain is still a placeholder the chain cannot run end to end.
-        if (std::string(e.what()).find("nog niet gebouwd") != std::string::npos) GTEST_SKIP() << e.what();
-        throw;
-    }
+    legacy::tot_versie(db, 39);
     EXPECT_EQ(getal(db, "PRAGMA user_version"), 39);
     EXPECT_EQ(legacy::tekst(db, "PRAGMA integrity_check"), "ok");
     auto s = db.prepare("PRAGMA foreign_key_check");
