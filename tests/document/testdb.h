@@ -14,17 +14,26 @@
 
 namespace vz::test {
 
-inline const std::filesystem::path& sjabloon_db_bron() {
-    static const std::filesystem::path pad = [] {
-        auto map = std::filesystem::temp_directory_path() / ("vz-document-" + std::to_string(::getpid()));
+// The folder (with the source file) is removed when the test program ends.
+struct BronMap {
+    std::filesystem::path map, bron;
+    BronMap() {
+        map = std::filesystem::temp_directory_path() / ("vz-document-" + std::to_string(::getpid()));
         std::filesystem::remove_all(map);
         std::filesystem::create_directories(map);
-        auto p = map / "bron.sqlite";
-        auto r = database_nieuw_maken(p.string());
+        bron = map / "bron.sqlite";
+        auto r = database_nieuw_maken(bron.string());
         if (!r) ADD_FAILURE() << r.error();
-        return p;
-    }();
-    return pad;
+    }
+    ~BronMap() {
+        std::error_code ec;
+        std::filesystem::remove_all(map, ec);
+    }
+};
+
+inline const std::filesystem::path& sjabloon_db_bron() {
+    static const BronMap m;
+    return m.bron;
 }
 
 // A fresh copy of the new database, removed with the object.
