@@ -146,6 +146,11 @@ void getal_kortst(double x, KortstVorm vorm, std::string& uit) {
         if (vorm == KortstVorm::kolom) uit += std::isnan(x) ? "NaN" : (x < 0 ? "-inf" : "inf");
         return;
     }
+    // A field prints every zero as 0.0; a column keeps the sign of minus zero.
+    if (x == 0 && vorm == KortstVorm::veld) {
+        uit += "0.0";
+        return;
+    }
     // The shortest round-trip digits in scientific form: [-]d[.ddd]e±XX.
     char buf[40];
     auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
