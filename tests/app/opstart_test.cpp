@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/opstart.h"
+#include "db/openen.h"
+#include "overname/nieuw.h"
 #include "kern/taal.h"
 #include "platform/route.h"
 #include "platform/verbinding.h"
@@ -101,4 +103,35 @@ TEST_F(OpstartTest, ZonderGegevensmapFaaltDeStart) {
     ::unsetenv("HOME");
     auto s = opstart_setup();
     EXPECT_FALSE(s);
+}
+
+TEST_F(OpstartTest, EersteStartMaaktDeDatabase) {
+    auto s = opstart_setup();
+    ASSERT_TRUE(s) << s.error();
+    EXPECT_FALSE((*s)->reden.has_value());
+    ASSERT_TRUE((*s)->database);
+    EXPECT_TRUE(fs::exists(map / "local/VELDORIX/ZEV/veldorix.sqlite"));
+    EXPECT_EQ(databasepad_tekst(**s), (*s)->database->pad);
+}
+
+TEST_F(OpstartTest, DatabaseAlOpenElders) {
+    fs::path db = map / "zaak.sqlite";
+    ASSERT_TRUE(database_nieuw_maken(db.string()));
+    auto eerste = database_openen(db.string());  // another program instance holds it
+    ASSERT_TRUE(eerste);
+    ::setenv("VELDORIX_DB", db.c_str(), 1);
+    std::vector<std::string> gemeld;
+    opstart_haken().fout_melden = [&](const std::string& titel, const std::string&) { gemeld.push_back(titel); };
+    auto s = opstart_setup();
+    opstart_haken().fout_melden = nullptr;
+    ::unsetenv("VELDORIX_DB");
+    ASSERT_TRUE(s) << s.error();
+    ASSERT_TRUE((*s)->reden && std::holds_alternative<RedenFout>(*(*s)->reden));
+    EXPECT_EQ(std::get<RedenFout>(*(*s)->reden).fout.soort, DatabaseOpenFout::Soort::AlOpen);
+    EXPECT_TRUE(gemeld.empty()) << "already open elsewhere files no report";
+    EXPECT_FALSE((*s)->db_weg);
+    // Every routed opdracht answers the localised reason, not the not-linked text.
+    auto r = opdracht_lokaal_of_hoofd(**s, "klanten", Json::object());
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), database_open_melding(std::get<RedenFout>(*(*s)->reden).fout));
 }

@@ -113,17 +113,18 @@ TEST_F(SchermTest, ScriptDatFaaltGeeftFoutcode) {
     EXPECT_NE(r.fout.find("kapot"), std::string::npos) << r.fout;
 }
 
-TEST_F(SchermTest, CallDoorHetEchteVenster) {
-    // db_info through api(): the answer, or the reason why there is no data, comes back
-    // from the back end through the binding.
-    auto r = scherm("return await api('db_info', {})");
-    if (r.code == 0) {
-        EXPECT_TRUE(nlohmann::json::parse(r.uit, nullptr, false).is_object()) << r.uit;
-    } else {
-        EXPECT_TRUE(r.fout.starts_with("Kan geen nieuwe database maken") ||
-                    r.fout.starts_with("Onbekend commando: db_info"))
-            << r.fout;
-    }
+TEST_F(SchermTest, EersteStartMaaktDeDatabaseEnCallWerkt) {
+    // db_info through api(): page -> binding -> call -> dispatcher -> page.
+    auto j = waarde("return await api('db_info', {})");
+    ASSERT_TRUE(j.is_object()) << j.dump();
+    fs::path db = map / "local/VELDORIX/ZEV/veldorix.sqlite";
+    EXPECT_EQ(j["structuur"], 39);
+    EXPECT_EQ(j["path"], db.string());
+    EXPECT_TRUE(fs::exists(db));
+    // A second start opens the same file, and the language travels with the request.
+    auto fout = scherm("localStorage.setItem('taal', 'en'); return await api('bestaat_niet', {})");
+    EXPECT_EQ(fout.code, 1);
+    EXPECT_NE(fout.fout.find("bestaat_niet"), std::string::npos) << fout.fout;
 }
 
 TEST_F(SchermTest, ImporteerZonderVenster) {
