@@ -186,3 +186,47 @@ TEST(Sjabloon, MustacheSuite) {
     EXPECT_EQ(gezien.size(), anders.size()) << "a listed exception no longer exists in the suite";
     EXPECT_GT(gedraaid, 60);
 }
+
+// Random mixtures of tag pieces: every one either fills or gives a message, never more;
+// a well-nested random template always fills.
+TEST(Sjabloon, WillekeurigeSjablonen) {
+    const char* stukken[] = {"{{", "}}", "{{{", "}}}", "#a", "^a", "/a", "#b", "/b", "!", ".", "a", "b.0",
+                             "\n", " ", "x", "{", "}", "&", "\u00a0", "l", "#l", "/l"};
+    const Json data = Json::parse(R"({"a":[1,{"b":[2]},"t"],"b":{"0":"nul"},"l":[[],[1,[2,[3]]]]})");
+    std::uint64_t s = 88172645463325252ull;
+    auto volgende = [&] {
+        s ^= s << 13, s ^= s >> 7, s ^= s << 17;
+        return s;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        std::string t;
+        int n = static_cast<int>(volgende() % 40);
+        for (int k = 0; k < n; ++k) t += stukken[volgende() % std::size(stukken)];
+        auto r = sjabloon_vullen(t, data);
+        if (!r) {
+            EXPECT_FALSE(r.error().empty()) << t;
+        }
+    }
+    const char* namen[] = {"a", "b", "l", ".", "a.1", "x"};
+    for (int i = 0; i < 500; ++i) {
+        std::string t;
+        std::vector<std::string> open;
+        for (int k = 0; k < 60; ++k) {
+            auto keuze = volgende() % 5;
+            if (keuze == 0) {
+                open.push_back(namen[volgende() % std::size(namen)]);
+                t += (volgende() % 2 ? "{{#" : "{{^") + open.back() + "}}";
+            } else if (keuze == 1 && !open.empty()) {
+                t += "{{/" + open.back() + "}}";
+                open.pop_back();
+            } else if (keuze == 2) {
+                t += std::string("{{") + namen[volgende() % std::size(namen)] + "}}";
+            } else {
+                t += "<p>";
+            }
+        }
+        while (!open.empty()) t += "{{/" + open.back() + "}}", open.pop_back();
+        auto r = sjabloon_vullen(t, data);
+        EXPECT_TRUE(r) << t << ": " << r.error();
+    }
+}
