@@ -101,10 +101,11 @@ std::expected<std::shared_ptr<DatabaseStaat>, DatabaseOpenFout> database_openen(
     if (!db) return weigeren(Soort::Openen, pad, db.error());
     // SQLite quietly falls back to read-only when the file or its folder cannot be written;
     // working on such a file would fail at the first save, so it is refused here.
-    if (sqlite3_db_readonly(db->ruw(), "main") == 1)
-        return weigeren(Soort::Openen, pad,
-                        std::string(tekst({"het bestand kan alleen gelezen worden", "the file can only be read",
-                                           "die Datei kann nur gelesen werden"})));
+    if (sqlite3_db_readonly(db->ruw(), "main") == 1) {
+        auto f = weigeren(Soort::Openen, pad);
+        f.error().alleen_lezen = true;
+        return f;
+    }
 
     // 5. Connection settings; failures are ignored.
     sqlite3_busy_timeout(db->ruw(), 3000);
@@ -149,10 +150,15 @@ std::string database_open_melding(const DatabaseOpenFout& f) {
             return tekst_format(
                 {"Kan {p} niet vergrendelen: {e}", "Cannot lock {p}: {e}", "{p} kann nicht gesperrt werden: {e}"},
                 {{"p", p}, {"e", f.tekst}});
-        case Soort::Openen:
+        case Soort::Openen: {
+            std::string e = f.alleen_lezen ? std::string(tekst({"het bestand kan alleen gelezen worden",
+                                                                "the file can only be read",
+                                                                "die Datei kann nur gelesen werden"}))
+                                           : f.tekst;
             return tekst_format({"Kan database niet openen ({p}): {e}", "Cannot open database ({p}): {e}",
                                  "Datenbank kann nicht geöffnet werden ({p}): {e}"},
-                                {{"p", p}, {"e", f.tekst}});
+                                {{"p", p}, {"e", e}});
+        }
         case Soort::AlOpen:
             return tekst_format(
                 {"{p} is al open in VELDORIX ZEV (in een ander venster, of op een andere computer via een gedeelde "

@@ -42,6 +42,9 @@ struct DatabaseOpenFout {
     std::string pad;
     std::string tekst;
     std::int64_t versie = 0;
+    // Openen only: SQLite could open the file for reading only (the text is made in the
+    // language of whoever shows the reason).
+    bool alleen_lezen = false;
 };
 
 std::expected<std::shared_ptr<DatabaseStaat>, DatabaseOpenFout> database_openen(std::string pad);

@@ -153,15 +153,36 @@ TEST(Openen, NieuwereVersieWordtGeweigerd) {
     EXPECT_TRUE(database_openen(pad).error().soort == Soort::Nieuwer);
 }
 
+// SQLite falls back to read-only when it cannot open the file for writing. Root writes every
+// file, so the fallback is forced through a thin VFS that opens one file read-only.
+sqlite3_vfs* echte_vfs = nullptr;
+std::string alleen_lezen_pad;
+
+int open_alleen_lezen(sqlite3_vfs*, const char* naam, sqlite3_file* f, int flags, int* uit) {
+    if (naam && alleen_lezen_pad == naam && (flags & SQLITE_OPEN_MAIN_DB))
+        flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+    return echte_vfs->xOpen(echte_vfs, naam, f, flags, uit);
+}
+
 TEST(Openen, AlleenLeesbaarBestandWordtGeweigerd) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes every file";
     Map m;
     const std::string pad = m / "lees.sqlite";
     bestand_met_versie(pad, SCHEMA_NIEUWSTE);
-    ::chmod(pad.c_str(), 0444);
+    echte_vfs = sqlite3_vfs_find(nullptr);
+    sqlite3_vfs shim = *echte_vfs;
+    shim.zName = "vz-alleen-lezen";
+    shim.xOpen = open_alleen_lezen;
+    alleen_lezen_pad = fs::canonical(pad).string();
+    ASSERT_EQ(sqlite3_vfs_register(&shim, 1), SQLITE_OK);
     auto r = database_openen(pad);
+    sqlite3_vfs_register(echte_vfs, 1);
+    sqlite3_vfs_unregister(&shim);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().soort, Soort::Openen);
+    EXPECT_EQ(met_taal(EN, [&] { return database_open_melding(r.error()); }),
+              "Cannot open database (" + pad + "): the file can only be read");
+    // The lock is released again.
+    EXPECT_TRUE(database_openen(pad));
 }
 
 TEST(Openen, MislukteUpgradeGeeftAndersInElkeTaal) {
