@@ -90,10 +90,12 @@ Uitkomst<std::shared_ptr<AppStaat>> opstart_setup() {
             staat->reden = RedenTekst{tekst};
         } else {
             auto db = database_openen(pad);
+            // The installation notice follows a first start whose step of making the file
+            // did not fail, also when the default file was there already.
+            eerste_start_gelukt = eerste_start;
+            (void)nieuw_gemaakt;
             if (db) {
                 staat->database = *db;
-                eerste_start_gelukt = eerste_start;
-                (void)nieuw_gemaakt;
             } else {
                 const DatabaseOpenFout& f = db.error();
                 using S = DatabaseOpenFout::Soort;

@@ -169,9 +169,10 @@ bool DirectRegister::uitvoeren(const std::string& naam, const Json& args, std::s
                 u = c.werk(ctx);
             }
         } catch (const std::exception& e) {
-            u = fout("taak " + naam + " faalde: " + e.what());
+            // A dialog that failed counts as cancelled.
+            u = c.soort == DirectSoort::Dialoog ? Uitkomst<Json>(Json()) : fout("taak " + naam + " faalde: " + e.what());
         } catch (...) {
-            u = fout("taak " + naam + " faalde");
+            u = c.soort == DirectSoort::Dialoog ? Uitkomst<Json>(Json()) : fout("taak " + naam + " faalde");
         }
         antwoord(std::move(u));
     };

@@ -65,6 +65,9 @@ DirectRegister voorbeeld() {
     r.voeg_toe("breekt", DirectSoort::Blokkerend, [](DirectContext&) -> Uitkomst<Json> {
         throw std::runtime_error("stuk");
     });
+    r.voeg_toe("dialoog_breekt", DirectSoort::Dialoog, [](DirectContext&) -> Uitkomst<Json> {
+        throw std::runtime_error("geen scherm");
+    });
     return r;
 }
 
@@ -128,6 +131,9 @@ TEST(DirectTest, FalendeTaakGeeftTekst) {
     ASSERT_TRUE(u.antwoord && !u.antwoord->has_value());
     EXPECT_EQ(u.antwoord->error(), "taak breekt faalde: stuk");
     EXPECT_EQ(u.antwoorden, 1);
+    auto d = uitvoeren(r, "dialoog_breekt", Json::object());
+    ASSERT_TRUE(d.antwoord && d.antwoord->has_value());
+    EXPECT_TRUE((*d.antwoord)->is_null());
 }
 
 TEST(RouteTest, ZonderGegevens) {
