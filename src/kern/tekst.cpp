@@ -577,21 +577,20 @@ char32_t utf8_volgende(std::string_view s, std::size_t& i) {
         ++i;
         return 0xFFFD;
     }
-    if (i + static_cast<std::size_t>(n) >= s.size()) {
+    // One U+FFFD for each maximal invalid subsequence: a lead byte with the continuation
+    // bytes that were still possible after it.
+    if (i + 1 >= s.size() || b(i + 1) < lo || b(i + 1) > hi) {
         ++i;
         return 0xFFFD;
     }
-    if (b(i + 1) < lo || b(i + 1) > hi) {
-        ++i;
-        return 0xFFFD;
-    }
-    for (int k = 1; k <= n; ++k) {
-        unsigned char x = b(i + static_cast<std::size_t>(k));
-        if ((x & 0xC0) != 0x80) {
-            ++i;
+    c = (c << 6) | (b(i + 1) & 0x3F);
+    for (int k = 2; k <= n; ++k) {
+        std::size_t p = i + static_cast<std::size_t>(k);
+        if (p >= s.size() || (b(p) & 0xC0) != 0x80) {
+            i = p;
             return 0xFFFD;
         }
-        c = (c << 6) | (x & 0x3F);
+        c = (c << 6) | (b(p) & 0x3F);
     }
     i += static_cast<std::size_t>(n) + 1;
     return c;

@@ -164,4 +164,7 @@ TEST(Unicode, CaseMappingAndClasses) {
     EXPECT_EQ(tekens_tellen("café€"), 5u);
     // Damaged UTF-8 never passes through as damaged bytes.
     EXPECT_EQ(witruimte_weg("a\xff b"), "a\uFFFDb");
+    EXPECT_EQ(witruimte_weg("\xe2\x82x \xe2\x82"), "\uFFFDx\uFFFD");  // one per broken sequence
+    EXPECT_EQ(witruimte_weg("\xe0\x80"), "\uFFFD\uFFFD");              // an overlong start is no sequence
+    EXPECT_EQ(tekens_tellen("\xf0\x9f\x98"), 1u);
 }
