@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -95,11 +96,19 @@ int bureaublad() {
         return 101;
     }
     Venster& w = **venster;
+    static std::atomic<bool> gestopt{false};
     std::thread([&w, signalen] {
         int s;
         sigwait(&signalen, &s);
+        gestopt = true;
         w.sluiten();
     }).detach();
+    // Stopped (a signal, or the user closed the window) while still starting: a clean end.
+    auto start_fout = [](const std::string& tekst) {
+        if (gestopt) std::_Exit(0);
+        std::fprintf(stderr, "fout bij starten van de app: %s\n", tekst.c_str());
+        return 101;
+    };
 
     lokale_weg_zetten([](DatabaseStaat& db, const Aanroeper& wie, std::string_view naam, const Json& args) {
         return opdracht_uitvoeren(arm_register(), db, wie, naam, args);
@@ -119,10 +128,7 @@ int bureaublad() {
             antwoord(fout("Command " + naam + " not found"));
     });
     gebeurtenispomp_starten(s, &w);
-    if (auto r = w.openen_op("index.html"); !r) {
-        std::fprintf(stderr, "fout bij starten van de app: %s\n", r.error().c_str());
-        return 101;
-    }
+    if (auto r = w.openen_op("index.html"); !r) return start_fout(r.error());
     w.passen();
     schermtest_starten(w);
     w.lus();

@@ -1,5 +1,7 @@
 #include "platform/direct.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <thread>
 

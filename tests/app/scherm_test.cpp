@@ -49,6 +49,9 @@ Resultaat draaien(const std::vector<std::string>& argv, const fs::path& map, int
     ::close(uit[1]);
     ::close(fout[1]);
     if (stoppen_na_ms > 0) {
+        // Stopped once it is up: the database of the first start is locked by it.
+        fs::path slot = map / "local/VELDORIX/ZEV/veldorix.sqlite-kern";
+        for (int i = 0; i < 600 && !fs::exists(slot); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         std::this_thread::sleep_for(std::chrono::milliseconds(stoppen_na_ms));
         ::kill(pid, SIGTERM);
     }
@@ -136,7 +139,7 @@ TEST_F(SchermTest, ImporteerZonderVenster) {
 }
 
 TEST_F(SchermTest, ImporteerMetEenArgumentStartHetProgramma) {
-    auto r = draaien({VZ_PROGRAMMA, "--importeer", (map / "bron.sqlite").string()}, map, 3000);
+    auto r = draaien({VZ_PROGRAMMA, "--importeer", (map / "bron.sqlite").string()}, map, 500);
     EXPECT_EQ(r.code, 0) << r.fout;  // ended by our signal, cleanly
     EXPECT_EQ(r.fout.find("FOUT"), std::string::npos) << r.fout;
     EXPECT_TRUE(fs::exists(map / "local/nl.veldorix.zev/EBWebView"));
