@@ -38,9 +38,11 @@ TEST(PompLokaalTest, AnderenWelEigenSessieNiet) {
     staat->database = database;
     staat->aanroeper = {"eigen0123456789a", "zoz op KANTOOR"};
     auto* ontvanger = new Ontvanger();  // lives as long as the pump thread
-    gebeurtenispomp_starten(staat, ontvanger);
-    std::this_thread::sleep_for(200ms);
     SessieRegister& r = sessie_register(*database);
+    r.wijziging_melden("start", 1, false, Aanroeper{"elders", "x"});  // before the pump: never delivered
+    gebeurtenispomp_starten(staat, ontvanger);
+    for (int i = 0; i < 250 && !r.sessie_actief(staat->aanroeper.sessie); ++i) std::this_thread::sleep_for(20ms);
+    std::this_thread::sleep_for(100ms);
     r.wijziging_melden("klant", 7, false, staat->aanroeper);
     r.wijziging_melden("factuur", 12, true, Aanroeper{"werkplek-1", "anna op LAPTOP"});
     r.wijziging_melden("klant", 8, false, Aanroeper{"relay:eigen0123456789a", "zoz via relay"});
