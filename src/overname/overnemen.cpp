@@ -8,6 +8,8 @@
 #include "db/db.h"
 #include "db/migratie.h"
 #include "db/schema.h"
+#include "db/sleutels_uit_veldorix.h"
+#include "platform/sleutelbos.h"
 #include "kern/taal.h"
 #include "overname/herstel.h"
 #include "overname/kolomkaart.h"
@@ -132,6 +134,11 @@ Uitkomst<Json> gegevens_overnemen(const std::string& bron, const std::string& do
     for (const auto& stap : *stappen) verslag_samenvoegen(structuur, stap);
 
     if (auto r = db.exec("COMMIT"); !r) return mislukt(r.error());
+    // Keys the upgrade steps copied out of the older product's tables leave the file now that
+    // the takeover is committed; a key the store does not take stays for its module to move.
+    (void)oude_sleutels_naar_kluis(db, [](std::string_view doel, std::string_view geheim) {
+        return sleutelbos_bewaren(doel, geheim);
+    });
 
     meld(kControleren, 0.95f);
     (void)db.exec("DETACH DATABASE b;");
