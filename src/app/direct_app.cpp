@@ -245,6 +245,7 @@ Uitkomst<Json> verbinding(DirectContext& c) {
         weg["vorige"] = vorige;
         uit["dbWeg"] = weg;
     }
+    if (opstart_haken().verbinding_aanvullen) opstart_haken().verbinding_aanvullen(s, uit);
     if (s.hoofd) {
         uit["via"] = k.hoofd && k.hoofd->internet ? "internet" : "netwerk";
         uit["relayBekend"] = k.hoofd && k.hoofd->relay.has_value();

@@ -37,6 +37,12 @@ struct OpstartHaken {
     std::function<void(const std::string&)> logregel;
     // Discovery of main computers on the local network: [{naam, adres, poort, fp}].
     std::function<Json()> zoek_hoofd;
+    // Adds the keys of the main computer's server and relay to the answer of `verbinding`
+    // (poort, ip, verzoeken, werkplekken, koppelcode, relay).
+    std::function<void(const AppStaat&, Json&)> verbinding_aanvullen;
+    // The workstation's event loop (long polls of the main computer), run on the pump's
+    // own thread when the state holds a link.
+    std::function<void(std::shared_ptr<AppStaat>, Toepassing*)> werkplek_pomp;
 };
 OpstartHaken& opstart_haken();
 

@@ -39,7 +39,13 @@ Json eigen_gebeurtenissen_weg(const std::string& eigen_sessie, const Json& antwo
 }
 
 void gebeurtenispomp_starten(std::shared_ptr<AppStaat> staat, Toepassing* toepassing) {
-    if (!staat->database) return;
+    if (!staat->database) {
+        if (staat->hoofd && opstart_haken().werkplek_pomp) {
+            auto lus = opstart_haken().werkplek_pomp;
+            std::thread([lus, staat, toepassing] { lus(staat, toepassing); }).detach();
+        }
+        return;
+    }
     std::thread([staat, toepassing] {
         SessieRegister& register_ = sessie_register(*staat->database);
         std::uint64_t seq = 0;
