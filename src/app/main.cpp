@@ -20,6 +20,7 @@
 #include "platform/route.h"
 #include "platform/venster.h"
 #include "platform/verbinding.h"
+#include "uitwissel/uitwisselscherm.h"
 
 using namespace vz;
 
@@ -37,6 +38,7 @@ const DirectRegister& direct_register() {
     static const DirectRegister r = [] {
         DirectRegister d;
         registreer_direct_app(d);
+        registreer_direct_uitwissel(d);
         return d;
     }();
     return r;
