@@ -154,7 +154,11 @@ Uitkomst<std::unique_ptr<Venster>> Venster::openen(VensterOpties o) {
     return v;
 }
 
-Venster::~Venster() { sluiten(); }
+Venster::~Venster() {
+    sluiten();
+    // The pipe's reader may still call back into this window: end it while our members live.
+    pijp_.reset();
+}
 
 void Venster::bij_invoke(InvokeHandler h) {
     std::lock_guard l(m_);
