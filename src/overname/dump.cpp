@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "kern/cp1252.h"
+#include "kern/kalender.h"
 #include "kern/tekst.h"
 #include "db/hulp.h"
 #include "kern/taal.h"
@@ -102,24 +103,6 @@ std::int32_t int32_of_nul(std::string_view s) {
     auto v = geheel_getal(s);
     if (!v || *v < INT32_MIN || *v > INT32_MAX) return 0;
     return static_cast<std::int32_t>(*v);
-}
-
-// Days from 1970-01-01 of a proleptic Gregorian date (Howard Hinnant's algorithm).
-std::int64_t dagen_sinds_1970(std::int64_t j, unsigned m, unsigned d) {
-    j -= m <= 2;
-    const std::int64_t era = (j >= 0 ? j : j - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(j - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
-bool geldige_datum(std::int64_t j, std::int64_t m, std::int64_t d) {
-    if (m < 1 || m > 12 || d < 1) return false;
-    static const int lengte[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    bool schrikkel = (j % 4 == 0 && j % 100 != 0) || j % 400 == 0;
-    int max = lengte[m - 1] + (m == 2 && schrikkel ? 1 : 0);
-    return d <= max;
 }
 
 enum class Groep { Binair, Geheel, Reeel, Datum, Tijd, Tekst };
@@ -417,9 +400,9 @@ double dump_dagnummer(std::string_view tekst) {
     }
     if (streepjes < 2) return 0.0;
     std::int64_t j = int32_of_nul(delen[0]), m = int32_of_nul(delen[1]), d = int32_of_nul(delen[2]);
-    if (j == 0 || m == 0 || d == 0 || !geldige_datum(j, m, d)) return 0.0;
-    double dagen = static_cast<double>(dagen_sinds_1970(j, static_cast<unsigned>(m), static_cast<unsigned>(d)) -
-                                       dagen_sinds_1970(1899, 12, 30));
+    if (j == 0 || m == 0 || d == 0 || !is_kalenderdatum(j, m, d)) return 0.0;
+    double dagen = static_cast<double>(dagen_sinds_1970(j, static_cast<unsigned>(m), static_cast<unsigned>(d)) +
+                                       DAGNUMMER_1970);
     if (!tijd.empty()) dagen += tijd_seconden(tijd) / 86400.0;
     return dagen;
 }

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "db/hulp.h"
+#include "kern/kalender.h"
 #include "overname/kolomkaart.h"
 
 namespace vz {
@@ -132,22 +133,13 @@ double dagnummer_van_nu() {
     // Local wall-clock time as if it were UTC, so the day number counts local days.
     std::int64_t ms = static_cast<std::int64_t>(timegm(&lokaal)) * 1000 +
                       duration_cast<milliseconds>(nu.time_since_epoch()).count() % 1000;
-    constexpr std::int64_t kVan1899Tot1970 = 25569;  // days from 1899-12-30 to 1970-01-01
-    return static_cast<double>(ms) / 86'400'000.0 + kVan1899Tot1970;
+    return static_cast<double>(ms) / 86'400'000.0 + DAGNUMMER_1970;
 }
 
 std::optional<Datum> dagnummer_naar_datum(double dagnummer) {
     if (!std::isfinite(dagnummer) || std::abs(dagnummer) > 1e9) return std::nullopt;
-    std::int64_t z = static_cast<std::int64_t>(std::floor(dagnummer)) - 25569 + 719468;  // days from 0000-03-01
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t doe = z - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    const std::int64_t j = yoe + era * 400 + (m <= 2);
-    return Datum{static_cast<int>(j), m, d};
+    const KalenderDatum d = datum_van_dagen(static_cast<std::int64_t>(std::floor(dagnummer)) - DAGNUMMER_1970);
+    return Datum{static_cast<int>(d.jaar), static_cast<int>(d.maand), static_cast<int>(d.dag)};
 }
 
 Uitkomst<double> document_totaal_lezen(Db& db, std::int64_t handle) {

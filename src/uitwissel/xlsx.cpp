@@ -1,11 +1,13 @@
 #include "uitwissel/xlsx.h"
 
+
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
+#include "kern/kalender.h"
 #include "kern/taal.h"
 #include "uitwissel/tekens.h"
 #include "uitwissel/zip.h"
@@ -394,16 +396,6 @@ std::string cel_xml(std::size_t rij, std::size_t kolom, const Json& waarde, Kolo
 }
 
 namespace {
-// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
-std::int64_t dagen_sinds_1970(std::int64_t j, unsigned m, unsigned d) {
-    j -= m <= 2;
-    const std::int64_t era = (j >= 0 ? j : j - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(j - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
 bool cijfers(std::string_view s, int& uit) {
     int v = 0;
     for (char c : s) {
@@ -428,7 +420,7 @@ std::optional<std::int64_t> xlsx_dagnummer(std::string_view tekst) {
         return std::nullopt;
     if (m < 1 || m > 12 || d < 1 || d > 31 || j < 1900) return std::nullopt;
     // A day past the month's end runs on into the next month (2023-02-30 is 2 March).
-    const std::int64_t n = dagen_sinds_1970(j, static_cast<unsigned>(m), 1) + (d - 1) + 25569;
+    const std::int64_t n = dagen_sinds_1970(j, static_cast<unsigned>(m), 1) + (d - 1) + DAGNUMMER_1970;
     // Excel counts a 29 February 1900 that never was; from 1 March 1900 on its numbers are
     // one above the true count from 31 December 1899, which is what the formula above gives
     // (1900-03-01 is 61). Before that day the true count is what Excel shows: 1900-01-01 is 1.

@@ -1,5 +1,6 @@
 #include "uitwissel/xlsxlees.h"
 
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "kern/kalender.h"
 #include "kern/taal.h"
 #include "uitwissel/tekens.h"
 
@@ -240,16 +242,8 @@ std::optional<double> getal(std::string_view s) {
 
 // "%Y-%m-%d" of days since 1970-01-01.
 std::string datum_tekst(std::int64_t z) {
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    return fmt::format("{:04}-{:02}-{:02}", y + (m <= 2), m, d);
+    const KalenderDatum d = datum_van_dagen(z);
+    return fmt::format("{:04}-{:02}-{:02}", d.jaar, d.maand, d.dag);
 }
 
 }  // namespace
@@ -261,7 +255,7 @@ std::optional<std::string> excel_datum(double x) {
     const double d = std::floor(x);
     const std::int64_t dag = static_cast<std::int64_t>(d);
     // Excel's day 60 is 29 February 1900, which did not exist; it reads as 1 March.
-    const std::int64_t sinds_1970 = (dag >= 61 ? dag : dag + 1) - 25569;
+    const std::int64_t sinds_1970 = (dag >= 61 ? dag : dag + 1) - DAGNUMMER_1970;
     std::string s = datum_tekst(sinds_1970);
     const long m = std::lround((x - d) * 1440.0);
     if (m >= 1 && m <= 1439) s += fmt::format(" {:02}:{:02}", m / 60, m % 60);
