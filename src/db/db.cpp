@@ -207,6 +207,13 @@ Uitkomst<Stmt> Db::prepare(std::string_view sql) {
                                 &rest);
     if (rc != SQLITE_OK) return fout(sqlite3_errmsg(db_));
     if (!s) return fout("leeg SQL-statement");
+    // One statement per Stmt: a second one behind it would silently never run.
+    const char* eind = sql.data() + sql.size();
+    while (rest && rest < eind && (*rest == ' ' || *rest == '\t' || *rest == '\n' || *rest == '\r' || *rest == ';')) ++rest;
+    if (rest && rest < eind) {
+        sqlite3_finalize(s);
+        return fout("meer dan één SQL-statement in één opdracht");
+    }
     return Stmt(this, std::move(sleutel), s);
 }
 
