@@ -129,7 +129,7 @@ TEST(Sjabloon, DiepGenestNietOpDeStapel) {
     EXPECT_EQ(vul(t3, Json::object()), "FOUT: {{#b}} wordt niet gesloten");
 }
 
-// The Mustache specification's own suite. Cases that the template language here defines
+// The Mustache project's own test suite. Cases that the template language here defines
 // otherwise are listed with the reason; every other case must pass.
 TEST(Sjabloon, MustacheSuite) {
     const std::string standalone =
