@@ -1,6 +1,7 @@
 #include "kern/registratie.h"
 
 #include "document/arms_document.h"
+#include "gebruikers/arms_gebruikers.h"
 #include "kern/arms_kern.h"
 #include "verkoop/arms_verkoop.h"
 
@@ -14,6 +15,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_kern(r);
     registreer_verkoop(r);
     registreer_document(r);
+    registreer_gebruikers(r);
 }
 
 }  // namespace vz
