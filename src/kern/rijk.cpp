@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 
 #include "kern/cp1252.h"
 #include "kern/rtf.h"
@@ -51,11 +50,28 @@ bool ascii_cijfer(char c) { return c >= '0' && c <= '9'; }
 char klein(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Escapes & < > and U+00A0; line feeds become <br> when `br` is set.
+// Bytes escape_schrijven must look at: 1 always, 2 only when line feeds become <br>.
+constexpr std::array<std::uint8_t, 256> ZORG = [] {
+    std::array<std::uint8_t, 256> z{};
+    z[static_cast<unsigned char>('&')] = z[static_cast<unsigned char>('<')] = z[static_cast<unsigned char>('>')] = 1;
+    z[0xC2] = 1;
+    z[static_cast<unsigned char>('\n')] = 2;
+    return z;
+}();
+
+// Bytes the writer of a text must look at: white space and what escape_schrijven escapes.
+constexpr std::array<bool, 256> TEKST_ZORG = [] {
+    std::array<bool, 256> z{};
+    for (unsigned char c : std::string_view("&<>\xC2 \t\n\f\r")) z[c] = true;
+    return z;
+}();
+
 void escape_schrijven(std::string& uit, std::string_view t, bool br) {
+    const std::uint8_t masker = br ? 3 : 1;
     for (std::size_t i = 0; i < t.size(); ++i) {
         // Copy the stretch up to the next character that needs care in one go.
-        std::size_t j = t.find_first_of(br ? std::string_view("&<>\n\xC2") : std::string_view("&<>\xC2"), i);
-        if (j == std::string_view::npos) j = t.size();
+        std::size_t j = i;
+        while (j < t.size() && !(ZORG[static_cast<unsigned char>(t[j])] & masker)) ++j;
         if (j > i) {
             uit.append(t, i, j - i);
             i = j;
@@ -166,6 +182,31 @@ std::uint32_t entiteit(std::string_view b) {
     return 0;
 }
 
+// Appends the text with its character references decoded (see entiteiten_omzetten).
+void entiteiten_toevoegen(std::string& uit, std::string_view t) {
+    std::size_t amp = t.find('&');
+    std::size_t i = 0;
+    while (amp != std::string_view::npos) {
+        uit.append(t, i, amp - i);
+        // A reference body is at most 11 characters, so the ";" is looked for no further.
+        std::size_t semi = t.substr(0, amp + 13).find(';', amp + 1);
+        std::uint32_t c = 0;
+        if (semi != std::string_view::npos) {
+            std::size_t lengte = semi - amp - 1;
+            if (lengte >= 1) c = entiteit(t.substr(amp + 1, lengte));
+        }
+        if (c) {
+            codepunt_toevoegen(uit, c);
+            i = semi + 1;
+        } else {
+            uit += '&';
+            i = amp + 1;
+        }
+        amp = t.find('&', i);
+    }
+    uit.append(t, i, std::string_view::npos);
+}
+
 // ---------------------------------------------------------------------------------------
 // The parse tree: a flat arena, so that neither building nor freeing it recurses.
 // ---------------------------------------------------------------------------------------
@@ -188,25 +229,36 @@ enum Soort : std::uint16_t {
 
 std::uint16_t soort_van(std::string_view n);
 
-// Children are a linked list of indices (0 ends it: the root is never a child), so a node
-// costs no allocation of its own beyond its texts.
+// A stretch of Boom::tekst, by offset so that it stays valid while the buffer grows.
+struct Stuk {
+    std::size_t begin = 0, lengte = 0;
+};
+
+// Children are a linked list of indices (0 ends it: the root is never a child), and all
+// texts live in one shared buffer, so a node costs no allocation of its own.
 struct Knoop {
     bool is_tekst = false;
     std::uint16_t soort = 0;
     std::uint32_t eerste = 0, laatste = 0, volgende = 0;
-    std::string waarde;  // the text, or the element's lower-case name
-    std::string stijl;
+    Stuk waarde;  // the text, or the element's lower-case name
+    Stuk stijl;
 };
 
 struct Boom {
     std::vector<Knoop> knopen;           // [0] is the root
     std::vector<std::uint32_t> stapel;   // open elements, root at the bottom
+    std::string tekst;                   // decoded texts, names and styles of all nodes
     Boom() {
         knopen.emplace_back();
         stapel.push_back(0);
     }
-    std::uint32_t nieuw(bool tekst, std::string waarde, std::string stijl = {}, std::uint16_t soort = 0) {
-        knopen.push_back(Knoop{tekst, soort, 0, 0, 0, std::move(waarde), std::move(stijl)});
+    std::string_view van(Stuk st) const { return std::string_view(tekst).substr(st.begin, st.lengte); }
+    std::uint32_t nieuw(bool is_tekst, Stuk waarde, Stuk stijl = {}, std::uint16_t soort = 0) {
+        Knoop& k = knopen.emplace_back();
+        k.is_tekst = is_tekst;
+        k.soort = soort;
+        k.waarde = waarde;
+        k.stijl = stijl;
         return static_cast<std::uint32_t>(knopen.size() - 1);
     }
     void kind_toevoegen(std::uint32_t ouder, std::uint32_t kind) {
@@ -220,7 +272,10 @@ struct Boom {
     // The pending text as a decoded text node of the innermost open element.
     void tekstknoop_afsluiten(std::string_view wachtend) {
         if (wachtend.empty()) return;
-        auto k = nieuw(true, entiteiten_omzetten(wachtend));
+        Stuk st{tekst.size(), 0};
+        entiteiten_toevoegen(tekst, wachtend);
+        st.lengte = tekst.size() - st.begin;
+        auto k = nieuw(true, st);
         kind_toevoegen(stapel.back(), k);
     }
     // Closes open elements until the stack has the given depth (at least the root stays).
@@ -232,7 +287,7 @@ struct Boom {
             kind_toevoegen(stapel.back(), k);
         }
     }
-    const std::string& naam_op(std::size_t diepte) const { return knopen[stapel[diepte]].waarde; }
+    std::string_view naam_op(std::size_t diepte) const { return van(knopen[stapel[diepte]].waarde); }
     std::uint16_t soort_op(std::size_t diepte) const { return knopen[stapel[diepte]].soort; }
 };
 
@@ -259,14 +314,31 @@ std::uint16_t soort_van(std::string_view n) {
         {"dfn", S_I}, {"u", S_U}, {"ins", S_U}, {"s", S_S}, {"strike", S_S}, {"del", S_S},
         {"li", S_LI}, {"ul", S_LIJST}, {"ol", S_LIJST}, {"td", S_TD},
     };
-    static const std::unordered_map<std::string_view, std::uint16_t> tabel = [] {
-        std::unordered_map<std::string_view, std::uint16_t> t;
-        for (const auto& r : REGELS) t.emplace(r.naam, r.soort);
+    // The names grouped by length and first letter, each with its first eight bytes as one
+    // number, so a lookup compares one or two numbers.
+    constexpr std::size_t LANGST = 10;
+    struct Sleutel {
+        std::uint64_t kop;
+        std::string_view naam;
+        std::uint16_t soort;
+    };
+    constexpr auto kop_van = [](std::string_view t) {
+        std::uint64_t k = 0;
+        for (std::size_t i = 0; i < t.size() && i < 8; ++i)
+            k |= static_cast<std::uint64_t>(static_cast<unsigned char>(t[i])) << (8 * i);
+        return k;
+    };
+    constexpr auto vak = [](std::string_view t) { return t.size() * 26 + static_cast<std::size_t>(t[0] - 'a'); };
+    static const std::array<std::vector<Sleutel>, (LANGST + 1) * 26> vakken = [&] {
+        std::array<std::vector<Sleutel>, (LANGST + 1) * 26> t;
+        for (const auto& r : REGELS) t[vak(r.naam)].push_back(Sleutel{kop_van(r.naam), r.naam, r.soort});
         return t;
     }();
-    if (n.empty() || n.size() > 10) return 0;
-    auto it = tabel.find(n);
-    return it == tabel.end() ? 0 : it->second;
+    if (n.empty() || n.size() > LANGST || n[0] < 'a' || n[0] > 'z') return 0;
+    const std::uint64_t kop = kop_van(n);
+    for (const auto& r : vakken[vak(n)])
+        if (r.kop == kop && (n.size() <= 8 || r.naam == n)) return r.soort;
+    return 0;
 }
 
 // Finds needle in hay from `vanaf`, comparing ASCII letters without regard to case
@@ -287,16 +359,31 @@ std::size_t zoek_zonder_hoofdletters(std::string_view hay, std::string_view need
     return std::string_view::npos;
 }
 
+// Whether a equals the lower-case word w, ASCII letters compared without regard to case.
+bool gelijk_zonder_hoofdletters(std::string_view a, std::string_view w) {
+    if (a.size() != w.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (klein(a[k]) != w[k]) return false;
+    return true;
+}
+
 Boom ontleden(std::string_view s) {
     Boom boom;
+    boom.tekst.reserve(s.size());
     // Every tag makes at most one element and one text node before it: reserve once, so the
     // arena never moves its nodes while it grows.
     std::size_t tags = 0;
-    for (std::size_t p = s.find('<'); p != std::string_view::npos; p = s.find('<', p + 1)) ++tags;
+    for (char c : s) tags += c == '<';
     boom.knopen.reserve(2 * tags + 2);
     const std::size_t n = s.size();
     std::size_t tekst_begin = 0;  // gathered text is always one stretch of the input
     std::size_t i = 0;
+    std::string naam;  // the current tag's lower-case name, reusing its storage
+    auto naam_bewaren = [&] {
+        Stuk st{boom.tekst.size(), naam.size()};
+        boom.tekst += naam;
+        return st;
+    };
     auto flush = [&](std::size_t tot) {
         if (tot > tekst_begin) boom.tekstknoop_afsluiten(s.substr(tekst_begin, tot - tekst_begin));
     };
@@ -304,7 +391,7 @@ Boom ontleden(std::string_view s) {
         std::size_t lt = s.find('<', i);
         if (lt == std::string_view::npos) break;
         i = lt;
-        if (s.compare(i, 4, "<!--") == 0) {
+        if (i + 4 <= n && s[i + 1] == '!' && s[i + 2] == '-' && s[i + 3] == '-') {
             flush(i);
             auto e = s.find("-->", i + 4);
             i = e == std::string_view::npos ? n : e + 3;
@@ -328,14 +415,17 @@ Boom ontleden(std::string_view s) {
             ++i;  // a "<" that opens no tag is text
             continue;
         }
-        std::string naam;
-        while (j < n && (ascii_letter(s[j]) || ascii_cijfer(s[j]) || s[j] == ':' || s[j] == '-')) naam += klein(s[j++]);
-        std::string stijl;
+        const std::size_t naam_begin = j;
+        while (j < n && (ascii_letter(s[j]) || ascii_cijfer(s[j]) || s[j] == ':' || s[j] == '-')) ++j;
+        naam.assign(s.data() + naam_begin, j - naam_begin);
+        for (auto& c : naam) c = klein(c);
+        Stuk stijl;
         for (;;) {
             while (j < n && (html_wit(s[j]) || s[j] == '/')) ++j;
             if (j >= n || s[j] == '>') break;
-            std::string attr;
-            while (j < n && !html_wit(s[j]) && s[j] != '/' && s[j] != '=' && s[j] != '>') attr += klein(s[j++]);
+            const std::size_t attr_begin = j;
+            while (j < n && !html_wit(s[j]) && s[j] != '/' && s[j] != '=' && s[j] != '>') ++j;
+            const std::string_view attr = s.substr(attr_begin, j - attr_begin);
             std::size_t k = j;
             while (k < n && html_wit(s[k])) ++k;
             if (k < n && s[k] == '=') {
@@ -356,7 +446,11 @@ Boom ontleden(std::string_view s) {
                     while (j < n && !html_wit(s[j]) && s[j] != '>') ++j;
                     waarde = s.substr(b, j - b);
                 }
-                if (attr == "style") stijl = entiteiten_omzetten(waarde);
+                if (gelijk_zonder_hoofdletters(attr, "style")) {
+                    stijl.begin = boom.tekst.size();
+                    entiteiten_toevoegen(boom.tekst, waarde);
+                    stijl.lengte = boom.tekst.size() - stijl.begin;
+                }
             } else if (attr.empty()) {
                 ++j;  // cannot happen (the loop skipped white space and "/"), but never stall
             }
@@ -387,7 +481,7 @@ Boom ontleden(std::string_view s) {
             continue;
         }
         if (soort & S_LEEG) {
-            auto k = boom.nieuw(false, std::move(naam), std::move(stijl), soort);
+            auto k = boom.nieuw(false, naam_bewaren(), stijl, soort);
             boom.kind_toevoegen(boom.stapel.back(), k);
             continue;
         }
@@ -406,7 +500,7 @@ Boom ontleden(std::string_view s) {
             if (boom.stapel.size() > 1 && (boom.soort_op(boom.stapel.size() - 1) & S_P))
                 boom.elementen_sluiten(boom.stapel.size() - 1);
         }
-        boom.stapel.push_back(boom.nieuw(false, std::move(naam), std::move(stijl), soort));
+        boom.stapel.push_back(boom.nieuw(false, naam_bewaren(), stijl, soort));
     }
     flush(n);
     boom.elementen_sluiten(1);
@@ -441,13 +535,24 @@ RunOpmaak opmaak_bepalen(RunOpmaak f, std::uint16_t soort, std::string_view stij
         p = e == std::string_view::npos ? stijl.size() + 1 : e + 1;
         auto dp = deel.find(':');
         if (dp == std::string_view::npos) continue;
-        std::string sleutel = klein_tekst(trim(deel.substr(0, dp)));
+        // Only three properties matter; the value is looked at only for those.
+        const std::string_view sleutel = trim(deel.substr(0, dp));
+        enum { gewicht, schuin, decoratie } eigenschap;
+        if (gelijk_zonder_hoofdletters(sleutel, "font-weight"))
+            eigenschap = gewicht;
+        else if (gelijk_zonder_hoofdletters(sleutel, "font-style"))
+            eigenschap = schuin;
+        else if (gelijk_zonder_hoofdletters(sleutel, "text-decoration") ||
+                 gelijk_zonder_hoofdletters(sleutel, "text-decoration-line"))
+            eigenschap = decoratie;
+        else
+            continue;
         std::string waarde = klein_tekst(trim(deel.substr(dp + 1)));
         if (std::string_view(waarde).ends_with("!important")) {
             waarde.resize(waarde.size() - 10);
             waarde = std::string(trim(waarde));
         }
-        if (sleutel == "font-weight") {
+        if (eigenschap == gewicht) {
             if (waarde == "bold" || waarde == "bolder") {
                 f.b = true;
             } else if (waarde == "normal" || waarde == "lighter") {
@@ -470,9 +575,9 @@ RunOpmaak opmaak_bepalen(RunOpmaak f, std::uint16_t soort, std::string_view stij
                 }
                 if (ok) f.b = v >= 600;
             }
-        } else if (sleutel == "font-style") {
+        } else if (eigenschap == schuin) {
             f.i = waarde == "italic" || waarde == "oblique";
-        } else if (sleutel == "text-decoration" || sleutel == "text-decoration-line") {
+        } else {
             if (waarde.find("none") != std::string::npos) f.u = f.s = false;
             if (waarde.find("underline") != std::string::npos) f.u = true;
             if (waarde.find("line-through") != std::string::npos) f.s = true;
@@ -487,7 +592,16 @@ RunOpmaak opmaak_bepalen(RunOpmaak f, std::uint16_t soort, std::string_view stij
 
 struct Schrijver {
     std::string s;
-    std::vector<char> open;  // b, i, u, s, outermost first
+    // The open formatting tags (b, i, u, s), outermost first: at most four, always in that order.
+    struct Open {
+        std::array<char, 4> t{};
+        std::size_t n = 0;
+        std::size_t size() const { return n; }
+        char operator[](std::size_t k) const { return t[k]; }
+        char back() const { return t[n - 1]; }
+        void pop_back() { --n; }
+        void push_back(char c) { t[n++] = c; }
+    } open;
     int wacht = 0;
     bool regelbegin = true;
     bool inhoud = false;
@@ -497,7 +611,7 @@ struct Schrijver {
     // Everything needed to take back a list or item that stayed empty, as if it never began.
     struct Stand {
         std::size_t lengte;
-        std::vector<char> open;
+        Open open;
         int wacht;
         bool regelbegin, spatie_laatst, wacht_blok;
     };
@@ -555,31 +669,52 @@ struct Schrijver {
             regelbegin = true;
         }
     }
-    std::string w;  // scratch for tekst(), kept to reuse its storage
+    // Writes a text with each run of white space as one space, escaped, straight into s.
     void tekst(std::string_view t, RunOpmaak f) {
-        w.clear();
-        bool spatie = false;
-        for (char c : t) {
-            if (html_wit(c)) {
-                spatie = true;
-                continue;
-            }
-            if (spatie && !(w.empty() && (regelbegin || spatie_laatst))) w += ' ';
-            spatie = false;
-            w += c;
-        }
-        // White space that meets white space of the previous run across a tag is one space,
-        // as a browser shows it; keeping both would change the text on the next cleaning.
-        if (spatie && !(w.empty() && (regelbegin || spatie_laatst))) w += ' ';
-        if (w.empty()) return;
+        const std::size_t n = t.size();
+        std::size_t i = 0;
+        while (i < n && html_wit(t[i])) ++i;
+        // White space that meets white space of the previous run across a tag (or starts a
+        // line) is dropped, as a browser shows it; keeping both would change the text on the
+        // next cleaning.
+        const bool spatie_vooraan = i > 0 && !(regelbegin || spatie_laatst);
+        if (i == n && !spatie_vooraan) return;  // nothing to write
         sluiten(f);
         for (; wacht > 0; --wacht) s += "<br>";
         wacht_blok = false;
         zetten(f);
-        escape_schrijven(s, w, false);
-        if (w.find_first_not_of(' ') != std::string::npos) inhoud = true;
         regelbegin = false;
-        spatie_laatst = w.back() == ' ';
+        if (spatie_vooraan) s += ' ';
+        if (i == n) {  // only white space: one space, no content
+            spatie_laatst = true;
+            return;
+        }
+        inhoud = true;
+        spatie_laatst = html_wit(t.back());
+        while (i < n) {
+            // The stretch up to the next character that needs care in one go.
+            std::size_t j = i;
+            while (j < n && !TEKST_ZORG[static_cast<unsigned char>(t[j])]) ++j;
+            s.append(t.data() + i, j - i);
+            if (j == n) break;
+            switch (t[j]) {
+                case '&': s += "&amp;"; break;
+                case '<': s += "&lt;"; break;
+                case '>': s += "&gt;"; break;
+                case '\xC2':
+                    if (j + 1 < n && t[j + 1] == '\xA0') {
+                        s += "&nbsp;";
+                        ++j;
+                    } else {
+                        s += '\xC2';
+                    }
+                    break;
+                default:  // white space: the run as one space
+                    s += ' ';
+                    while (j + 1 < n && html_wit(t[j + 1])) ++j;
+            }
+            i = j + 1;
+        }
     }
 };
 
@@ -592,7 +727,7 @@ struct Kader {
     Na na;
     RunOpmaak ouder;
     std::size_t merk;
-    const std::string* naam;
+    std::string_view naam;
     Schrijver::Stand voor;  // lists and items: the writer before they began
 };
 
@@ -621,7 +756,7 @@ void punt_einde(Schrijver& w, std::size_t merk, const Schrijver::Stand& voor) {
 std::string schrijven(const Boom& boom) {
     Schrijver w;
     std::vector<Kader> st;
-    st.push_back(Kader{boom.knopen[0].eerste, {}, false, Na::niets, {}, 0, nullptr, {}});
+    st.push_back(Kader{boom.knopen[0].eerste, {}, false, Na::niets, {}, 0, {}, {}});
     while (!st.empty()) {
         Kader& k = st.back();
         if (k.volgende == 0) {
@@ -639,7 +774,9 @@ std::string schrijven(const Boom& boom) {
                     if (w.s.size() == klaar.merk) {
                         w.terug(klaar.voor);  // an empty list leaves no trace
                     } else {
-                        w.s += "</" + *klaar.naam + ">";
+                        w.s += "</";
+                        w.s += klaar.naam;
+                        w.s += '>';
                         w.regelbegin = true;
                     }
                     break;
@@ -652,21 +789,22 @@ std::string schrijven(const Boom& boom) {
         const RunOpmaak f = k.f;
         const bool in_lijst = k.in_lijst;
         if (kn.is_tekst) {
+            const std::string_view tekst = boom.van(kn.waarde);
             if (in_lijst) {
-                if (trim(kn.waarde).empty()) continue;
+                if (trim(tekst).empty()) continue;
                 std::size_t merk;
                 Schrijver::Stand voor;
                 punt_begin(w, merk, voor);
-                w.tekst(kn.waarde, f);
+                w.tekst(tekst, f);
                 punt_einde(w, merk, voor);
             } else {
-                w.tekst(kn.waarde, f);
+                w.tekst(tekst, f);
             }
             continue;
         }
-        const std::string& naam = kn.waarde;
+        const std::string_view naam = boom.van(kn.waarde);
         const std::uint16_t soort = kn.soort;
-        RunOpmaak f2 = opmaak_bepalen(f, soort, kn.stijl);
+        RunOpmaak f2 = opmaak_bepalen(f, soort, boom.van(kn.stijl));
         if (soort & S_BR) {
             if (!in_lijst) w.regelafbreking();
         } else if (soort & S_LIJST) {
@@ -678,25 +816,27 @@ std::string schrijven(const Boom& boom) {
             for (int i = 0; i < n; ++i) w.s += "<br>";
             w.wacht = 0;
             w.wacht_blok = false;
-            w.s += "<" + naam + ">";
+            w.s += '<';
+            w.s += naam;
+            w.s += '>';
             w.regelbegin = true;
-            st.push_back(Kader{kn.eerste, f2, true, Na::lijst, {}, w.s.size(), &naam, std::move(voor)});
+            st.push_back(Kader{kn.eerste, f2, true, Na::lijst, {}, w.s.size(), naam, voor});
         } else if ((soort & S_LI) && in_lijst) {
             std::size_t merk;
             Schrijver::Stand voor;
             punt_begin(w, merk, voor);
-            st.push_back(Kader{kn.eerste, f2, false, Na::punt, {}, merk, nullptr, std::move(voor)});
+            st.push_back(Kader{kn.eerste, f2, false, Na::punt, {}, merk, {}, voor});
         } else if (in_lijst) {
             // Anything else directly inside a list (a paragraph, a table cell, a span) is
             // transparent there: its text becomes items, so a list never holds bare text.
-            st.push_back(Kader{kn.eerste, f2, true, Na::niets, {}, 0, nullptr, {}});
+            st.push_back(Kader{kn.eerste, f2, true, Na::niets, {}, 0, {}, {}});
         } else if (soort & (S_BLOK | S_LI)) {
             w.blokgrens();
-            st.push_back(Kader{kn.eerste, f2, false, Na::blok, {}, 0, nullptr, {}});
+            st.push_back(Kader{kn.eerste, f2, false, Na::blok, {}, 0, {}, {}});
         } else if (soort & S_TD) {
-            st.push_back(Kader{kn.eerste, f2, false, Na::td, f, 0, nullptr, {}});
+            st.push_back(Kader{kn.eerste, f2, false, Na::td, f, 0, {}, {}});
         } else {
-            st.push_back(Kader{kn.eerste, f2, in_lijst, Na::niets, {}, 0, nullptr, {}});
+            st.push_back(Kader{kn.eerste, f2, in_lijst, Na::niets, {}, 0, {}, {}});
         }
     }
     w.zetten({});
@@ -723,29 +863,10 @@ void rijk_run_schrijven(std::string& uit, std::string_view run, RunOpmaak f) {
 }
 
 std::string entiteiten_omzetten(std::string_view t) {
-    std::size_t amp = t.find('&');
-    if (amp == std::string_view::npos) return std::string(t);
+    if (t.find('&') == std::string_view::npos) return std::string(t);
     std::string uit;
     uit.reserve(t.size());
-    std::size_t i = 0;
-    while (amp != std::string_view::npos) {
-        uit.append(t, i, amp - i);
-        std::size_t semi = t.find(';', amp + 1);
-        std::uint32_t c = 0;
-        if (semi != std::string_view::npos) {
-            std::size_t lengte = semi - amp - 1;
-            if (lengte >= 1 && lengte <= 11) c = entiteit(t.substr(amp + 1, lengte));
-        }
-        if (c) {
-            codepunt_toevoegen(uit, c);
-            i = semi + 1;
-        } else {
-            uit += '&';
-            i = amp + 1;
-        }
-        amp = t.find('&', i);
-    }
-    uit.append(t, i, std::string_view::npos);
+    entiteiten_toevoegen(uit, t);
     return uit;
 }
 

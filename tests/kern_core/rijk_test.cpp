@@ -72,6 +72,32 @@ TEST(RijkSchoon, Gevallen) {
     for (const auto& g : gevallen) EXPECT_EQ(rijk_schoon(g.in), g.uit) << "in: " << g.in;
 }
 
+TEST(RijkSchoon, HoofdlettersGrenzenEnWitruimte) {
+    // Names and style properties in any case, the longest reference body (11 characters)
+    // and white space meeting formatting tags, entities and broken UTF-8.
+    const Geval gevallen[] = {
+        {"&#0000000065;", "A"},
+        {"&#00000000065;", "&amp;#00000000065;"},
+        {"&#x0000010FFFF;x", "&amp;#x0000010FFFF;x"},
+        {"a&hellip;b&hellip", "a\xE2\x80\xA6" "b&amp;hellip"},
+        {"<SPAN STYLE=\"FONT-WEIGHT: BOLD\">x</SPAN>", "<b>x</b>"},
+        {"<span Style='Text-Decoration:Underline'>u</span>", "<u>u</u>"},
+        {"<span style='font-weight:bold;x-font-weight:normal'>v</span>", "<b>v</b>"},
+        {"<span style='font-weightx:700'>w</span>", "w"},
+        {"<Blockquote>q</BLOCKQUOTE>z", "q<br>z"},
+        {"<figcaption>f</figcaption>g", "f<br>g"},
+        {"<o:p>o</o:p>", "o"},
+        {"a\xC2 \xA0" "b", "a\xC2 \xA0" "b"},
+        {"a\xC2", "a\xC2"},
+        {"x&amp;<b>&lt;</b>&gt;\xC2\xA0y", "x&amp;<b>&lt;</b>&gt;&nbsp;y"},
+        {"x<b> </b> y", "x<b> </b>y"},
+        {"a <i> b </i> c", "a <i>b </i>c"},
+        {"<p> </p>a", "a"},
+        {"<ul><li>a</li> <li> </li></ul>", "<ul><li>a</li></ul>"},
+    };
+    for (const auto& g : gevallen) EXPECT_EQ(rijk_schoon(g.in), g.uit) << "in: " << g.in;
+}
+
 TEST(RijkSchoon, VasteVormOpWillekeurigeInvoer) {
     // Cleaning the cleaner's output changes nothing, whatever went in.
     const std::string_view stukjes[] = {
