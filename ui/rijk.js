@@ -175,7 +175,9 @@ const Rijk = (() => {
     if (!html.replace(/[\s\u00a0]/g, '')) return '';
     const tpl = document.createElement('template');
     tpl.innerHTML = html;
-    return schrijven(tpl.content);
+    const uit = schrijven(tpl.content);
+    // White space the writer keeps would clean to nothing the next time: give that now.
+    return uit.replace(/[\s\u00a0]/g, '') ? uit : '';
   }
 
   function vanTekst(t) {

@@ -872,7 +872,11 @@ std::string entiteiten_omzetten(std::string_view t) {
 
 std::string rijk_schoon(std::string_view html) {
     if (alleen_wit(html)) return {};
-    return schrijven(ontleden(html));
+    std::string uit = schrijven(ontleden(html));
+    // White space the writer keeps (a vertical tab, U+2003 ...) would clean to nothing the
+    // next time; give that now, so that cleaning a clean memo never changes it.
+    if (alleen_wit(uit)) return {};
+    return uit;
 }
 
 std::string rijk_naar_tekst(std::string_view html) {

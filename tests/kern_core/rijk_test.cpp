@@ -105,6 +105,8 @@ TEST(RijkSchoon, VasteVormOpWillekeurigeInvoer) {
         "<br>", "<ul>", "</ul>", "<ol>", "</ol>", "<li>",  "</li>",   "a",       "bc",     " ",    "  ",
         "\n",   "&nbsp;", "&amp;", "&lt;", "<",   ">",    "&",       "<span style='font-weight:700'>", "</span>",
         "<td>", "<table>", "<script>", "</script>", "<!--", "-->", "\xC2\xA0", "<h2>", "<em>", "&#65;", "<x y=",
+        // White space the writer keeps as text but that counts as white space on its own.
+        "\v", "\xE2\x80\x83", "\xA0", "&#11;",
     };
     std::mt19937 rng(12345);
     std::uniform_int_distribution<std::size_t> kies(0, std::size(stukjes) - 1);
@@ -116,6 +118,7 @@ TEST(RijkSchoon, VasteVormOpWillekeurigeInvoer) {
         std::string een = rijk_schoon(in);
         EXPECT_EQ(rijk_schoon(een), een) << "in: " << in;
     }
+    for (std::string_view in : {"\v<b></b>", "\xE2\x80\x83<b></b>", "\xA0<i></i>"}) EXPECT_EQ(rijk_schoon(in), "") << in;
 }
 
 TEST(RijkSchoon, DiepeNestingEnGroteInvoer) {
