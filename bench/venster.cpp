@@ -1,15 +1,19 @@
 // Speed of the window and the PDF maker, each beside a peer in the same process:
 //   - an invoke from the page through the binding to the back end and back, beside a
 //     bare DevTools evaluation (the floor of any page round trip);
-//   - one invoice PDF in the warm headless browser, beside loading the same page only;
+//   - one invoice PDF in the warm headless browser: a small hand-written page, and a one-page
+//     invoice of the built-in template filled with the sample data of the document tests;
 //   - a start up to the first loaded page of the window, beside starting the browser alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
+#include "document/ingebouwd.h"
+#include "document/sjabloon.h"
 #include "platform/devtools.h"
 #include "platform/pdf.h"
 #include "platform/venster.h"
@@ -86,6 +90,38 @@ void BM_FactuurPdfWarm(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_FactuurPdfWarm)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The sample invoice cut down to one page: two lines, no payment link, no terms.
+std::optional<std::string> sjabloonfactuur() {
+    std::ifstream in(fs::path(__FILE__).parent_path().parent_path() / "tests/document/gegevens/nl.json");
+    Json d = Json::parse(in, nullptr, false);
+    if (!d.is_object() || !d["regels"].is_array() || d["regels"].size() < 3) return std::nullopt;
+    d["regels"] = Json::array({d["regels"][1], d["regels"][2]});
+    d["doc"]["afsluit"] = "";
+    d["betaallink"] = nullptr;
+    d["heeftVoorwaarden"] = false;
+    d["voorwaarden"] = "";
+    d["betaaltekst"] = "";
+    d["voetregel"] = "";
+    auto html = sjabloon_vullen(ingebouwd_sjabloon("zev").html, d);
+    if (!html) return std::nullopt;
+    return *html;
+}
+
+void BM_SjabloonfactuurPdfWarm(benchmark::State& st) {
+    auto html = sjabloonfactuur();
+    if (!html) {
+        st.SkipWithError("sample invoice not readable");
+        return;
+    }
+    fs::path doel = werkmap() / "sjabloonfactuur.pdf";
+    (void)html_naar_pdf(*html, doel.string());  // warms the browser
+    for (auto _ : st) {
+        auto r = html_naar_pdf(*html, doel.string());
+        if (!r) st.SkipWithError(r.error().c_str());
+    }
+}
+BENCHMARK(BM_SjabloonfactuurPdfWarm)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_StartTotEerstePagina(benchmark::State& st) {
     for (auto _ : st) {

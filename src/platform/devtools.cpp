@@ -44,16 +44,22 @@ std::vector<std::string> chromium_argumenten(const BrowserOpties& o) {
         "--disable-client-side-phishing-detection",
         "--metrics-recording-only",
         "--password-store=basic",
-        "--disable-features=Translate,MediaRouter,OptimizationHints,AutofillServerCommunication,"
-        "InterestFeedContentSuggestions,DialMediaRouteProvider",
     };
+    // Chromium reads only the last --disable-features switch, so a caller's list joins ours.
+    std::string uit = "--disable-features=Translate,MediaRouter,OptimizationHints,AutofillServerCommunication,"
+                      "InterestFeedContentSuggestions,DialMediaRouteProvider";
+    constexpr std::string_view UIT = "--disable-features=";
+    for (const auto& e : o.extra)
+        if (e.starts_with(UIT) && e.size() > UIT.size()) uit += "," + e.substr(UIT.size());
+    a.push_back(uit);
     if (::geteuid() == 0) a.push_back("--no-sandbox");
     if (o.verborgen) {
         a.push_back("--headless");
         a.push_back("--hide-scrollbars");
     }
     if (o.breedte > 0 && o.hoogte > 0) a.push_back("--window-size=" + std::to_string(o.breedte) + "," + std::to_string(o.hoogte));
-    for (const auto& e : o.extra) a.push_back(e);
+    for (const auto& e : o.extra)
+        if (!e.starts_with(UIT)) a.push_back(e);
     a.push_back(o.app_venster ? "--app=about:blank" : "about:blank");
     return a;
 }

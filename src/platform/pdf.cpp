@@ -9,7 +9,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "kern/base64.h"
 #include "kern/taal.h"
@@ -54,6 +57,11 @@ Uitkomst<std::shared_ptr<DevtoolsPijp>> pdf_browser() {
     BrowserOpties o;
     o.profielmap = sjabloon;
     o.verborgen = true;
+    // A page made blank by navigating to about:blank counts as a public site, and
+    // Chromium would refuse its requests to this computer or the local network (a logo on
+    // an intranet server) and call the page loaded without them. Our documents are the
+    // user's own, and loaded from a file they could reach those addresses as well.
+    o.extra = {"--disable-features=LocalNetworkAccessChecks"};
     auto p = DevtoolsPijp::starten(o);
     if (!p) {
         std::error_code ec;
@@ -69,24 +77,6 @@ Uitkomst<std::shared_ptr<DevtoolsPijp>> pdf_browser() {
     return browser;
 }
 
-// file:// URL of an absolute path: every byte outside the unreserved set and "/" escaped.
-std::string bestand_url(const fs::path& pad) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string uit = "file://";
-    for (unsigned char c : pad.string()) {
-        bool vrij = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                    c == '_' || c == '.' || c == '~' || c == '/';
-        if (vrij) {
-            uit += static_cast<char>(c);
-        } else {
-            uit += '%';
-            uit += hex[c >> 4];
-            uit += hex[c & 15];
-        }
-    }
-    return uit;
-}
-
 struct TijdelijkBestand {
     fs::path pad;
     ~TijdelijkBestand() {
@@ -94,43 +84,114 @@ struct TijdelijkBestand {
     }
 };
 
-// Pages of the PDF browser. A page serves one call at a time; after a call that went well
-// it waits for the next one (which navigates it to its own document), which saves making a new page and its
-// renderer each time. A page whose call failed is closed, never reused.
+// Pages of the PDF browser. Loading a document into a page by navigation costs a new
+// document and often a new renderer (20-50 ms), so a call writes its HTML into a blank page
+// that is ready beforehand (Page.setDocumentContent). A page that served a call is made
+// blank again by navigating it to about:blank in the background, which gives it a new
+// window object, so nothing of one document (script globals, timers) reaches the next;
+// only then does it go back to the pool. A call that finds the pool empty makes a new
+// page, so sequential calls settle on two pages that take turns. A page whose call failed
+// is closed, never reused.
 struct Pagina {
-    std::string target, sessie;
+    std::string target, sessie, frame;
 };
-std::mutex pagina_slot;
-std::vector<Pagina> vrije_paginas;  // of the browser in `browser`
-const DevtoolsPijp* paginas_van = nullptr;
+
+// Kept on the heap and never destroyed: a page that is being made blank in the background
+// may still reach for it while the program ends.
+struct Paginapool {
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<Pagina> vrij;             // blank and ready, of the browser in `van`
+    std::weak_ptr<DevtoolsPijp> van;
+    int bezig_met_legen = 0;              // background resets still running
+};
+Paginapool& pool() {
+    static Paginapool* p = new Paginapool;
+    return *p;
+}
+constexpr size_t MAX_VRIJ = 4;
+constexpr std::chrono::seconds LEEGMAAK_LIMIET{5};
+
+bool zelfde_browser(const Paginapool& pl, const DevtoolsPijp& p) { return pl.van.lock().get() == &p; }
+
+void pagina_sluiten(DevtoolsPijp& p, const Pagina& pg) {
+    p.sturen_zonder_wachten("Target.closeTarget", {{"targetId", pg.target}});
+}
+
+// The id of the page's main frame, which Page.setDocumentContent addresses.
+Uitkomst<std::string> hoofdframe(DevtoolsPijp& p, const std::string& sessie) {
+    auto boom = p.vraag("Page.getFrameTree", Json::object(), sessie);
+    if (!boom) return fout(boom.error());
+    std::string id = boom->value("/frameTree/frame/id"_json_pointer, std::string());
+    if (id.empty()) return fout(std::string("Page.getFrameTree: geen frame"));
+    return id;
+}
+
+// Makes a used page blank again and hands it back to the pool, on a thread of its own.
+void pagina_legen(std::shared_ptr<DevtoolsPijp> pijp, Pagina pg) {
+    {
+        std::lock_guard l(pool().m);
+        ++pool().bezig_met_legen;
+    }
+    std::thread([pijp = std::move(pijp), pg = std::move(pg)]() mutable {
+        auto geladen = pijp->wachter("Page.loadEventFired", pg.sessie);
+        auto nav = pijp->vraag("Page.navigate", {{"url", "about:blank"}}, pg.sessie, LEEGMAAK_LIMIET);
+        bool goed = nav && nav->value("errorText", std::string()).empty() && geladen->wachten(LEEGMAAK_LIMIET);
+        geladen.reset();
+        // The load seen may be that of a navigation the document itself started; only a
+        // finished blank document goes back (the load event is sent in the same task that
+        // completes the document, so none of this page's is still on its way).
+        if (goed) {
+            auto blank = pijp->vraag("Runtime.evaluate",
+                                     {{"expression", "location.href === 'about:blank' && document.readyState === 'complete'"},
+                                      {"returnByValue", true}},
+                                     pg.sessie, LEEGMAAK_LIMIET);
+            goed = blank && blank->value("/result/value"_json_pointer, false);
+        }
+        if (goed) {
+            auto frame = hoofdframe(*pijp, pg.sessie);
+            goed = frame.has_value();
+            if (goed) pg.frame = *frame;
+        }
+        Paginapool& pl = pool();
+        std::unique_lock l(pl.m);
+        if (goed && zelfde_browser(pl, *pijp) && pl.vrij.size() < MAX_VRIJ) {
+            pl.vrij.push_back(std::move(pg));
+        } else {
+            l.unlock();
+            pagina_sluiten(*pijp, pg);
+            l.lock();
+        }
+        --pl.bezig_met_legen;
+        pl.cv.notify_all();
+    }).detach();
+}
 
 struct Doelpagina {
     std::shared_ptr<DevtoolsPijp> pijp;
     Pagina pagina;
-    bool terug = false;  // set when the call went well: the page goes back to the pool
+    bool terug = false;  // set when the call went well: the page is made blank for the next call
     ~Doelpagina() {
         if (!pijp || pagina.target.empty()) return;
-        if (terug) {
-            std::lock_guard l(pagina_slot);
-            if (paginas_van == pijp.get()) {
-                vrije_paginas.push_back(pagina);
-                return;
-            }
-        }
-        pijp->sturen_zonder_wachten("Target.closeTarget", {{"targetId", pagina.target}});
+        if (terug && pijp->open())
+            pagina_legen(pijp, std::move(pagina));
+        else
+            pagina_sluiten(*pijp, pagina);
     }
 };
 
-Uitkomst<Pagina> pagina_nemen(DevtoolsPijp& p) {
+Uitkomst<Pagina> pagina_nemen(const std::shared_ptr<DevtoolsPijp>& pijp) {
+    DevtoolsPijp& p = *pijp;
     {
-        std::lock_guard l(pagina_slot);
-        if (paginas_van != &p) {
-            vrije_paginas.clear();
-            paginas_van = &p;
+        Paginapool& pl = pool();
+        std::lock_guard l(pl.m);
+        if (!zelfde_browser(pl, p)) {  // the pages are of a browser that is gone
+            pl.vrij.clear();
+            pl.van = pijp;
         }
-        if (!vrije_paginas.empty()) {
-            Pagina pg = vrije_paginas.back();
-            vrije_paginas.pop_back();
+        if (!pl.vrij.empty()) {
+            Pagina pg = std::move(pl.vrij.back());
+            pl.vrij.pop_back();
             return pg;
         }
     }
@@ -140,14 +201,20 @@ Uitkomst<Pagina> pagina_nemen(DevtoolsPijp& p) {
     pg.target = doel->value("targetId", "");
     auto s = p.vraag("Target.attachToTarget", {{"targetId", pg.target}, {"flatten", true}});
     if (!s) {
-        p.sturen_zonder_wachten("Target.closeTarget", {{"targetId", pg.target}});
+        pagina_sluiten(p, pg);
         return fout(s.error());
     }
     pg.sessie = s->value("sessionId", "");
     if (auto r = p.vraag("Page.enable", Json::object(), pg.sessie); !r) {
-        p.sturen_zonder_wachten("Target.closeTarget", {{"targetId", pg.target}});
+        pagina_sluiten(p, pg);
         return fout(r.error());
     }
+    auto frame = hoofdframe(p, pg.sessie);
+    if (!frame) {
+        pagina_sluiten(p, pg);
+        return fout(frame.error());
+    }
+    pg.frame = *frame;
     return pg;
 }
 
@@ -157,6 +224,8 @@ Uitkomst<std::vector<std::uint8_t>> maken(std::string_view html, bool liggend, s
 
     auto map = met_taal(NL, [] { return tijdelijke_map("pdf"); });
     if (!map) return fout(map.error());
+    // The document also lies on disk while the call runs, under the name the temporary
+    // cleanup knows; the page itself gets it through the protocol (see Pagina).
     TijdelijkBestand html_bestand;
     {
         fs::path pad = *map / ("document-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".html");
@@ -171,19 +240,23 @@ Uitkomst<std::vector<std::uint8_t>> maken(std::string_view html, bool liggend, s
     auto pijp = pdf_browser();
     if (!pijp) return fout("Venster voor de PDF: " + pijp.error());
     auto& p = **pijp;
-    auto pg = pagina_nemen(p);
+    auto pg = pagina_nemen(*pijp);
     if (!pg) return fout("Venster voor de PDF: " + pg.error());
     Doelpagina pagina{*pijp, *pg};
     const std::string sessie = pg->sessie;
 
     // Only the first finished load counts; a page that navigates again is printed as it
-    // stands after that first load.
+    // stands after that first load. Writing the document runs its inline scripts, so the
+    // write already counts against the load limit.
+    const auto begin = std::chrono::steady_clock::now();
     auto geladen = p.wachter("Page.loadEventFired", sessie);
-    auto nav = p.vraag("Page.navigate", {{"url", bestand_url(html_bestand.pad)}}, sessie);
-    if (!nav) return fout("Venster voor de PDF: " + nav.error());
-    if (auto e = nav->find("errorText"); e != nav->end() && e->is_string() && !e->get<std::string>().empty())
-        return fout("Venster voor de PDF: " + e->get<std::string>());
-    if (!geladen->wachten(lim.laden)) return fout(LAADDE_NIET);
+    auto gezet = p.vraag("Page.setDocumentContent", {{"frameId", pg->frame}, {"html", html}}, sessie, lim.laden);
+    if (!gezet) {
+        if (gezet.error().ends_with(": time-out")) return fout(LAADDE_NIET);
+        return fout("Venster voor de PDF: " + gezet.error());
+    }
+    auto over = lim.laden - std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
+    if (!geladen->wachten(std::max(over, std::chrono::milliseconds(0)))) return fout(LAADDE_NIET);
 
     Papiermaat m = maat.value_or(Papiermaat{});
     Json instellingen = {
@@ -265,6 +338,13 @@ void pdf_browser_sluiten() {
         browser_profiel.clear();
     }
     if (weg) weg->sluiten();
+    {
+        // Resets still running end quickly once the browser is gone; they hold it until then.
+        Paginapool& pl = pool();
+        std::unique_lock l(pl.m);
+        pl.cv.wait_for(l, std::chrono::seconds(10), [&] { return pl.bezig_met_legen == 0; });
+        pl.vrij.clear();
+    }
     weg.reset();
     if (!profiel.empty()) {
         std::error_code ec;

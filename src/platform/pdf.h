@@ -1,12 +1,15 @@
 // HTML to PDF through a headless Chromium of the program's own.
 //
 // The browser is started on the first call with a fresh profile in the temporary kind
-// "pdf" and kept for the life of the process. Every call gets a target of its own
-// (Target.createTarget), so calls from several threads at once run side by side; the
-// series output runs three.
+// "pdf" and kept for the life of the process. Every call has a page of its own while it
+// runs, so calls from several threads at once run side by side; the series output runs
+// three. Pages are blank documents kept ready between calls: a used page is emptied (a new
+// document and window object) before another call gets it.
 //
 // A call writes the HTML as "document-<pid>-<n>.html" into the temporary kind "pdf",
-// loads it as a file URL, waits at most 20 s for the load event, prints with
+// writes the same HTML into its blank page (so the document's base is about:blank: it
+// must be self-contained, images as data URIs or http(s) URLs, no file URLs), waits at
+// most 20 s for the load event (writing counts towards it), prints with
 // Page.printToPDF (the given page size, zero margins, backgrounds, no header or footer,
 // scale 1, landscape when asked), writes the PDF to the target path and removes the
 // HTML file and the target page again. All texts are Dutch, whatever the request's

@@ -93,7 +93,42 @@ TEST_F(PdfTest, BytesZonderBestand) {
     EXPECT_EQ(std::string(r->begin(), r->begin() + 5), "%PDF-");
 }
 
+TEST_F(PdfTest, ElkDocumentBegintSchoon) {
+    // Pages are used again after a call; a script of one document must find nothing of the
+    // one before it (a global of the same name, a `let` declared twice).
+    const std::string html = R"(<html><body><p id="u"></p><script>
+let teller = 1;
+document.getElementById('u').textContent = (typeof vorige === 'undefined') ? 'schoon' : 'vervuild';
+var vorige = 1;</script></body></html>)";
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        fs::path doel = omgeving.map / ("schoon-" + std::to_string(i) + ".pdf");
+        auto r = html_naar_pdf(html, doel.string());
+        ASSERT_TRUE(r) << r.error();
+        EXPECT_NE(test::uitvoer_van({"pdftotext", doel.string(), "-"}).find("schoon"), std::string::npos);
+    }
+}
+
+TEST_F(PdfTest, DocumentDatOpnieuwLaadt) {
+    // A document that loads again right after its first load may catch the print in the
+    // middle of that second load (Chromium then refuses to print), but the page it leaves
+    // behind must not hand its late loads to the next call.
+    const std::string opnieuw = R"(<html><body><p>eerste</p><script>
+addEventListener('load', () => setTimeout(() => location.reload(), 0));</script></body></html>)";
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        fs::path a = omgeving.map / ("opnieuw-" + std::to_string(i) + ".pdf");
+        fs::path b = omgeving.map / ("daarna-" + std::to_string(i) + ".pdf");
+        (void)html_naar_pdf(opnieuw, a.string());
+        auto r = html_naar_pdf(FACTUUR, b.string());
+        ASSERT_TRUE(r) << r.error();
+        EXPECT_NE(test::uitvoer_van({"pdftotext", b.string(), "-"}).find("Factuur 2026-0001"), std::string::npos);
+    }
+}
+
 TEST_F(PdfTest, PaginaDieNietKlaarKomt) {
+    // One call first, so that the slow page lands on a page used before.
+    ASSERT_TRUE(html_naar_pdf(FACTUUR, (omgeving.map / "eerst.pdf").string()));
     // A loopback server that accepts and never answers keeps the page loading.
     int s = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
