@@ -11,7 +11,7 @@
 #include <string>
 #include <variant>
 
-#include "db/openen.h"
+#include "opwaardering/openen.h"
 #include "db/staat.h"
 #include "kern/dispatcher.h"
 #include "kern/uitkomst.h"

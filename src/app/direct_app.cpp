@@ -9,7 +9,7 @@
 
 #include "app/hulp.h"
 #include "app/opstart.h"
-#include "db/migratie.h"
+#include "opwaardering/migratie.h"
 #include "kern/base64.h"
 #include "kern/kern.h"
 #include "kern/sessies.h"

@@ -29,6 +29,9 @@ namespace vz {
 
 class Db;
 
+// The storage class of a column's value in the current row.
+enum class Kolomsoort { geheel, getal, tekst, blob, null };
+
 struct Blob {
     std::span<const std::uint8_t> bytes;
 };
@@ -76,7 +79,7 @@ public:
 
     int kolommen() const;
     std::string_view kolomnaam(int c) const;
-    int soort(int c) const;  // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL
+    Kolomsoort soort(int c) const;
     bool is_null(int c) const;
     std::int64_t geheel(int c) const;
     double getal(int c) const;

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "db/migratie.h"
+#include "opwaardering/migratie.h"
 #include "kern/taal.h"
 
 namespace vz {

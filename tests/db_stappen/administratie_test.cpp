@@ -1,7 +1,7 @@
 // Expenses, bank, Peppol, hours and trips on small legacy fixtures.
 #include <gtest/gtest.h>
 
-#include "db/migratie.h"
+#include "opwaardering/migratie.h"
 #include "legacy.h"
 
 namespace vz {

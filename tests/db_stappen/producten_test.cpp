@@ -1,7 +1,7 @@
 // Products, sets and images on small legacy fixtures.
 #include <gtest/gtest.h>
 
-#include "db/migratie.h"
+#include "opwaardering/migratie.h"
 #include "legacy.h"
 
 namespace vz {

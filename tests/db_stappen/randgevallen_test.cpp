@@ -1,7 +1,7 @@
 // Edge cases of the steps' cutting and skipping rules.
 #include <gtest/gtest.h>
 
-#include "db/migratie.h"
+#include "opwaardering/migratie.h"
 #include "legacy.h"
 
 namespace vz {

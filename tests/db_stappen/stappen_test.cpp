@@ -1,7 +1,7 @@
 // Single steps on small legacy fixtures: the base structure with the rows a case needs.
 #include <gtest/gtest.h>
 
-#include "db/migratie.h"
+#include "opwaardering/migratie.h"
 #include "legacy.h"
 
 namespace vz {

@@ -2,8 +2,8 @@
 // settings, users, schedules and small structure steps.
 #include <gtest/gtest.h>
 
-#include "db/migratie.h"
-#include "db/stap_haken.h"
+#include "opwaardering/migratie.h"
+#include "opwaardering/stap_haken.h"
 #include "kern/rijk.h"
 #include "kern/taal.h"
 #include "legacy.h"

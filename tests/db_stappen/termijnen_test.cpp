@@ -1,7 +1,7 @@
 // Instalments and project budgets on small legacy fixtures.
 #include <gtest/gtest.h>
 
-#include "db/migratie.h"
+#include "opwaardering/migratie.h"
 #include "kern/taal.h"
 #include "legacy.h"
 

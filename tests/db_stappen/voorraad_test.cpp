@@ -1,7 +1,7 @@
 // The stock view on a database at the newest version.
 #include <gtest/gtest.h>
 
-#include "db/migratie.h"
+#include "opwaardering/migratie.h"
 #include "legacy.h"
 #include "producten/voorraad.h"
 

@@ -1,7 +1,7 @@
 // The web-shop tables and the conversion of the older web-shop link.
 #include <gtest/gtest.h>
 
-#include "db/migratie.h"
+#include "opwaardering/migratie.h"
 #include "legacy.h"
 #include "woo/tabellen.h"
 

@@ -2,7 +2,7 @@
 // data path on taken-over documents, where the engine's own rules decide the outcome.
 #include <gtest/gtest.h>
 
-#include "db/migratie.h"
+#include "opwaardering/migratie.h"
 #include "legacy.h"
 
 using namespace vz;
