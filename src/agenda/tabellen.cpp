@@ -1,5 +1,6 @@
 #include "agenda/tabellen.h"
 
+#include "db/hulp.h"
 #include "kern/taal.h"
 
 namespace vz {
@@ -83,11 +84,9 @@ Uitkomst<void> agenda_tabellen_maken(Db& db) {
     auto mis = [](const std::string& e) { return fout("Agenda: " + e); };
     bool nieuw;
     {
-        auto s = db.prepare("SELECT NOT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'agendalabels')");
-        if (!s) return mis(s.error());
-        auto r = s->stap();
+        auto r = tabel_bestaat(db, "agendalabels");
         if (!r) return mis(r.error());
-        nieuw = *r && s->geheel(0) != 0;
+        nieuw = !*r;
     }
     if (auto r = db.exec(LABELS); !r) return mis(r.error());
     if (nieuw) {

@@ -1,5 +1,7 @@
 #include "etiketten/etiketten.h"
 
+#include "db/hulp.h"
+
 #include <string>
 
 namespace vz {
@@ -109,14 +111,11 @@ Uitkomst<void> etiketvellen_aanmaken(Db& db) {
 }
 
 Uitkomst<void> etiket_tabellen_zeker(Db& db) {
-    auto bestaat = [&](std::string_view naam) {
-        auto s = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
-        if (!s) return false;
-        s->bind(1, naam);
-        auto r = s->stap();
-        return r && *r;
-    };
-    if (bestaat("etiketinstellingen") && bestaat("etiketvellen")) return gelukt();
+    auto instellingen = tabel_bestaat(db, "etiketinstellingen");
+    if (!instellingen) return fout(instellingen.error());
+    auto vellen = tabel_bestaat(db, "etiketvellen");
+    if (!vellen) return fout(vellen.error());
+    if (*instellingen && *vellen) return gelukt();
     return etiketvellen_aanmaken(db);
 }
 

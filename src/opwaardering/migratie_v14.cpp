@@ -44,7 +44,9 @@ Uitkomst<Stapverslag> migratie_v14(Db& db) {
                           vervaldata, verjaardagen, herinneringen);
     if (!w) return fout(w.error());
     std::string opruimen = "PRAGMA user_version = 14;";
-    if (stap::tabel(db, "calendersettings")) opruimen = "DROP TABLE calendersettings;" + opruimen;
+    auto heeft_calendersettings = stap::tabel(db, L + "tabellen): ", "calendersettings");
+    if (!heeft_calendersettings) return fout(heeft_calendersettings.error());
+    if (*heeft_calendersettings) opruimen = "DROP TABLE calendersettings;" + opruimen;
     db.cache_legen();
     if (auto r = stap::batch(db, opruimen, L + "opruimen): "); !r) return fout(r.error());
     return Json{{"versie", 14},

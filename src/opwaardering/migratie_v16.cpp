@@ -202,7 +202,9 @@ Uitkomst<Stapverslag> migratie_v16(Db& db) {
     }
 
     {
-        bool oude_groepentabel = stap::tabel(db, "productgroepen");
+        auto heeft_productgroepen = stap::tabel(db, L + "tabellen): ", "productgroepen");
+        if (!heeft_productgroepen) return fout(heeft_productgroepen.error());
+        bool oude_groepentabel = *heeft_productgroepen;
         db.cache_legen();
         std::string wissel = "DROP TABLE producten;";
         if (oude_groepentabel) wissel += "DROP TABLE productgroepen;";
@@ -216,7 +218,9 @@ Uitkomst<Stapverslag> migratie_v16(Db& db) {
         "IFNULL((SELECT SUM(l.Hoeveelheid) FROM cardlines l JOIN cards c ON c.CardsHandle = l.CardsHandle "
         "WHERE l.ProductID = v.ProductID AND l.CardLineType = 0 AND c.CardType = 0 AND c.CardStatus <> 5 "
         "AND IFNULL(c.IsVoorschotNota, 0) = 0";
-    if (stap::tabel(db, "cardsindemaak"))
+    auto heeft_cardsindemaak = stap::tabel(db, L + "tabellen): ", "cardsindemaak");
+    if (!heeft_cardsindemaak) return fout(heeft_cardsindemaak.error());
+    if (*heeft_cardsindemaak)
         verkocht += " AND NOT EXISTS (SELECT 1 FROM cardsindemaak dm WHERE dm.CardsHandle = c.CardsHandle)";
     verkocht += "), 0)";
     auto tellingen = stap::wijzig(

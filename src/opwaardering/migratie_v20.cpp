@@ -16,8 +16,7 @@ CREATE UNIQUE INDEX IF NOT EXISTS betaalwijzen_standaard ON betaalwijzen (IsStan
                              L);
         !r)
         return fout(r.error());
-    auto oud = stap::getal(db, L,
-                           "SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'cardpaymentmethods')");
+    auto oud = stap::tabel(db, L, "cardpaymentmethods");
     if (!oud) return fout(oud.error());
     if (*oud) {
         db.cache_legen();

@@ -65,7 +65,9 @@ Uitkomst<Stapverslag> migratie_v22(Db& db) {
         return fout(r.error());
     Json verslag{{"versie", 22}};
 
-    if (stap::tabel(db, "kostenplaats")) {
+    auto heeft_kostenplaats = stap::tabel(db, L + "tabellen): ", "kostenplaats");
+    if (!heeft_kostenplaats) return fout(heeft_kostenplaats.error());
+    if (*heeft_kostenplaats) {
         const auto kk = stap::kolommen(db, "kostenplaats");
         std::string systeem = stap::heeft(kk, "IsSystemField")
                                   ? stap::waar(stap::kolom_of(kk, "k", "IsSystemField", "0"))
@@ -83,7 +85,9 @@ Uitkomst<Stapverslag> migratie_v22(Db& db) {
         verslag["kostenplaatsen"] = *n;
     }
 
-    const bool betalingen = stap::tabel(db, "payments");
+    auto heeft_payments = stap::tabel(db, L + "tabellen): ", "payments");
+    if (!heeft_payments) return fout(heeft_payments.error());
+    const bool betalingen = *heeft_payments;
     if (betalingen) {
         const auto pk = stap::kolommen(db, "payments");
         auto p = [&](std::string_view n, std::string_view d) { return stap::kolom_of(pk, "p", n, d); };
@@ -112,7 +116,9 @@ Uitkomst<Stapverslag> migratie_v22(Db& db) {
         if (!n) return fout(n.error());
         verslag["uitgaven"] = *n;
 
-        if (stap::tabel(db, "paymentlines")) {
+        auto heeft_paymentlines = stap::tabel(db, L + "tabellen): ", "paymentlines");
+        if (!heeft_paymentlines) return fout(heeft_paymentlines.error());
+        if (*heeft_paymentlines) {
             const auto lk = stap::kolommen(db, "paymentlines");
             auto l = [&](std::string_view n, std::string_view d) { return stap::kolom_of(lk, "l", n, d); };
             auto rsql = fmt::format(
@@ -149,7 +155,9 @@ Uitkomst<Stapverslag> migratie_v22(Db& db) {
                 verslag["prijsAangepast"] = *n2;
             }
         }
-        if (stap::tabel(db, "paymentsbijlagen")) {
+        auto heeft_paymentsbijlagen = stap::tabel(db, L + "tabellen): ", "paymentsbijlagen");
+        if (!heeft_paymentsbijlagen) return fout(heeft_paymentsbijlagen.error());
+        if (*heeft_paymentsbijlagen) {
             const auto bk = stap::kolommen(db, "paymentsbijlagen");
             auto b = [&](std::string_view n, std::string_view d) { return stap::kolom_of(bk, "b", n, d); };
             auto sql2 = fmt::format(
@@ -164,7 +172,9 @@ Uitkomst<Stapverslag> migratie_v22(Db& db) {
             if (!n3) return fout(n3.error());
             verslag["bijlagen"] = *n3;
         }
-        if (stap::tabel(db, "peppolinbox") && stap::heeft(pk, "PaymentMasterID")) {
+        auto heeft_peppolinbox = stap::tabel(db, L + "tabellen): ", "peppolinbox");
+        if (!heeft_peppolinbox) return fout(heeft_peppolinbox.error());
+        if (*heeft_peppolinbox && stap::heeft(pk, "PaymentMasterID")) {
             const auto ik = stap::kolommen(db, "peppolinbox");
             if (stap::heeft(ik, "PaymentMasterID")) {
                 auto pm = stap::kolom_of(pk, "p", "PaymentMasterID", "NULL");

@@ -10,14 +10,6 @@ namespace vz {
 
 namespace {
 
-bool bestaat(Db& db, std::string_view naam) {
-    auto s = db.prepare("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?1");
-    if (!s) return false;
-    s->bind(1, naam);
-    auto r = s->stap();
-    return r && *r && s->geheel(0) > 0;
-}
-
 std::string moment(std::string_view x) {
     // An impossible day ("2023-02-31 10:00") counts as no moment, like an unreadable one.
     std::string m = stap::iso_moment(x);
@@ -58,7 +50,9 @@ CREATE INDEX IF NOT EXISTS betaallinks_document ON betaallinks (CardsHandle);)",
 
     double vanaf = 2;
     bool sleutel = false;
-    if (bestaat(db, "molliesettings")) {
+    auto heeft_molliesettings = stap::tabel(db, L, "molliesettings");
+    if (!heeft_molliesettings) return fout(heeft_molliesettings.error());
+    if (*heeft_molliesettings) {
         // Legacy switches may hold -1 or 'True'; a 'False' text must not count as on.
         auto n = stap::wijzig(db, L, fmt::format(R"(
 INSERT INTO mollie (ID, IsActief, GebruikVanaf, IsToonQr, SleutelID, SleutelUitVeldorix)
@@ -88,7 +82,9 @@ SELECT 1,
         return fout(r.error());
 
     std::int64_t links = 0;
-    if (bestaat(db, "cardsmollie")) {
+    auto heeft_cardsmollie = stap::tabel(db, L, "cardsmollie");
+    if (!heeft_cardsmollie) return fout(heeft_cardsmollie.error());
+    if (*heeft_cardsmollie) {
         auto sql = fmt::format(R"(
 INSERT INTO betaallinks (CardsHandle, MollieID, Status, Link, Bedrag, Valuta, Omschrijving, AangemaaktOp, VerlooptOp,
                          BetaaldOp, IsGeboekt)
@@ -117,7 +113,9 @@ SELECT CardsHandle, mid, st, Link, Bedrag, Valuta, Omschrijving, Aangemaakt, Ver
         db.cache_legen();
         if (auto r = stap::batch(db, "DROP TABLE cardsmollie", L); !r) return fout(r.error());
     }
-    if (bestaat(db, "molliesettings")) {
+    auto nog_molliesettings = stap::tabel(db, L, "molliesettings");
+    if (!nog_molliesettings) return fout(nog_molliesettings.error());
+    if (*nog_molliesettings) {
         db.cache_legen();
         if (auto r = stap::batch(db, "DROP TABLE molliesettings", L); !r) return fout(r.error());
     }

@@ -4,18 +4,6 @@
 
 namespace vz {
 
-namespace {
-
-bool bestaat(Db& db, std::string_view naam) {
-    auto s = db.prepare("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?1");
-    if (!s) return false;
-    s->bind(1, naam);
-    auto r = s->stap();
-    return r && *r && s->geheel(0) >= 1;
-}
-
-}  // namespace
-
 Uitkomst<Stapverslag> migratie_v24(Db& db) {
     const std::string L = "Bank: ";
     if (auto r = stap::batch(db, R"(
@@ -52,8 +40,12 @@ END;)",
         return fout(r.error());
 
     std::int64_t transacties = 0, negeren = 0;
-    if (bestaat(db, "camtentries")) {
-        std::string uitgave = bestaat(db, "uitgaven")
+    auto heeft_camtentries = stap::tabel(db, L, "camtentries");
+    if (!heeft_camtentries) return fout(heeft_camtentries.error());
+    if (*heeft_camtentries) {
+        auto heeft_uitgaven = stap::tabel(db, L, "uitgaven");
+        if (!heeft_uitgaven) return fout(heeft_uitgaven.error());
+        std::string uitgave = *heeft_uitgaven
                                   ? "(SELECT u.ID FROM uitgaven u WHERE u.ID = e.PaymentMasterID)"
                                   : "NULL";
         auto n = stap::wijzig(db, L, fmt::format(R"(
@@ -76,7 +68,9 @@ SELECT trim(e.ReferenceStr), upper(replace(trim(IFNULL(e.AccountIBAN, '')), ' ',
         db.cache_legen();
         if (auto r = stap::batch(db, "DROP TABLE camtentries", L); !r) return fout(r.error());
     }
-    if (bestaat(db, "camtibanignore")) {
+    auto heeft_camtibanignore = stap::tabel(db, L, "camtibanignore");
+    if (!heeft_camtibanignore) return fout(heeft_camtibanignore.error());
+    if (*heeft_camtibanignore) {
         auto n = stap::wijzig(db, L, R"(
 INSERT OR IGNORE INTO bankibannegeren (Iban, Naam)
 SELECT upper(replace(trim(IBAN), ' ', '')), trim(IFNULL(Naam, '')) FROM camtibanignore

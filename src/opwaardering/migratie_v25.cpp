@@ -44,16 +44,9 @@ CREATE INDEX IF NOT EXISTS peppolinbox_messageid ON peppolinbox (MessageID);)",
         !r)
         return fout(r.error());
     std::int64_t sleutels = 0;
-    bool oud = false;
-    {
-        auto s = db.prepare("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?1");
-        if (s) {
-            s->bind(1, "peppolcompany");
-            auto r = s->stap();
-            oud = r && *r && s->geheel(0) >= 1;
-        }
-    }
-    if (oud) {
+    auto oud = stap::tabel(db, L, "peppolcompany");
+    if (!oud) return fout(oud.error());
+    if (*oud) {
         auto n = stap::wijzig(db, L, R"(
 INSERT OR IGNORE INTO peppol (CompanyID, SleutelID, GecontroleerdBtw, SleutelUitVeldorix)
 SELECT pc.CompanyID, lower(hex(randomblob(16))), trim(IFNULL(pc.ValidatedBtwNummer, '')),

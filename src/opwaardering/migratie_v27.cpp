@@ -143,7 +143,9 @@ double of_standaard(std::optional<double> v, double standaard) {
 Uitkomst<Stapverslag> migratie_v27(Db& db) {
     const std::string L = "Uren en ritten (";
     bool projecten_om = false;
-    if (stap::tabel(db, "projecten") && !stap::heeft(stap::kolommen(db, "projecten"), "status")) {
+    auto heeft_projecten = stap::tabel(db, L + "tabellen): ", "projecten");
+    if (!heeft_projecten) return fout(heeft_projecten.error());
+    if (*heeft_projecten && !stap::heeft(stap::kolommen(db, "projecten"), "status")) {
         db.cache_legen();
         if (auto r = stap::batch(db, "ALTER TABLE projecten RENAME TO projecten_oud", L + "projecten): "); !r)
             return fout(r.error());
@@ -154,7 +156,9 @@ Uitkomst<Stapverslag> migratie_v27(Db& db) {
         return fout(r.error());
 
     double uur = 65, km = 0.23;
-    if (stap::tabel(db, "urenrittentarieven")) {
+    auto heeft_urenrittentarieven = stap::tabel(db, L + "tabellen): ", "urenrittentarieven");
+    if (!heeft_urenrittentarieven) return fout(heeft_urenrittentarieven.error());
+    if (*heeft_urenrittentarieven) {
         auto s = db.prepare("SELECT CAST(UurTarief AS REAL), CAST(KilometerTarief AS REAL) FROM urenrittentarieven "
                             "ORDER BY UniquePK LIMIT 1");
         if (s) {
@@ -228,7 +232,9 @@ Uitkomst<Stapverslag> migratie_v27(Db& db) {
         verslag["projecten"] = *n;
     }
 
-    if (stap::tabel(db, "urenritten")) {
+    auto heeft_urenritten = stap::tabel(db, L + "tabellen): ", "urenritten");
+    if (!heeft_urenritten) return fout(heeft_urenritten.error());
+    if (*heeft_urenritten) {
         const auto uk = stap::kolommen(db, "urenritten");
         auto u = [&](std::string_view n, std::string_view d) { return stap::kolom_of(uk, "u", n, d); };
         std::string ds = u("DateStart", "NULL");

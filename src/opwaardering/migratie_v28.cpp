@@ -49,7 +49,9 @@ Uitkomst<Stapverslag> migratie_v28(Db& db) {
     if (auto r = stap::batch(db, SCHEMA, L + "tabel): "); !r) return fout(r.error());
     Json verslag{{"stap", "termijnfacturen"}};
 
-    if (stap::tabel(db, "cardstermijnen")) {
+    auto heeft_cardstermijnen = stap::tabel(db, L + "tabellen): ", "cardstermijnen");
+    if (!heeft_cardstermijnen) return fout(heeft_cardstermijnen.error());
+    if (*heeft_cardstermijnen) {
         const auto tk = stap::kolommen(db, "cardstermijnen");
         auto t = [&](std::string_view n, std::string_view d) { return stap::kolom_of(tk, "t", n, d); };
         std::string td = t("TermijnDatum", "NULL");
@@ -127,7 +129,9 @@ Uitkomst<Stapverslag> migratie_v28(Db& db) {
     }
 
     Json weg = Json::array();
-    if (stap::tabel(db, "reportlanguage")) {
+    auto heeft_reportlanguage = stap::tabel(db, L + "tabellen): ", "reportlanguage");
+    if (!heeft_reportlanguage) return fout(heeft_reportlanguage.error());
+    if (*heeft_reportlanguage) {
         for (const auto& t : TEKSTEN) {
             auto k = stap::kolom(db, "reportlanguage", t[0]);
             if (!k) return fout(L + "teksten): " + k.error());

@@ -10,7 +10,9 @@ Uitkomst<Stapverslag> migratie_v29(Db& db) {
     const std::string L = "Projectbudgetten (";
     if (auto r = projecten_tabellen_bijwerken(db); !r) return fout(r.error());
     std::int64_t onderdelen = 0, overgeslagen = 0, groepen = 0;
-    if (stap::tabel(db, "projectbudget")) {
+    auto heeft_projectbudget = stap::tabel(db, L + "tabellen): ", "projectbudget");
+    if (!heeft_projectbudget) return fout(heeft_projectbudget.error());
+    if (*heeft_projectbudget) {
         const auto bk = stap::kolommen(db, "projectbudget");
         auto b = [&](std::string_view n, std::string_view d) { return stap::kolom_of(bk, "b", n, d); };
         auto datum = [&](std::string_view kol) {
@@ -78,7 +80,9 @@ Uitkomst<Stapverslag> migratie_v29(Db& db) {
         db.cache_legen();
         if (auto r = stap::batch(db, "DROP TABLE projectbudget", L + "opruimen): "); !r) return fout(r.error());
     }
-    if (stap::tabel(db, "uitgaven")) {
+    auto heeft_uitgaven = stap::tabel(db, L + "tabellen): ", "uitgaven");
+    if (!heeft_uitgaven) return fout(heeft_uitgaven.error());
+    if (*heeft_uitgaven) {
         auto k = stap::kolom(db, "uitgaven", "ProjectID");
         if (!k) return fout(L + "uitgaven): " + k.error());
         if (*k)

@@ -418,7 +418,9 @@ CREATE TABLE klantbijlagen_v2 (
     }
 
     // ---- 5. Address blocks typed by hand on the legacy customer card.
-    if (tabel_bestaat(db, "klantblobs")) {
+    auto heeft_klantblobs = tabel_bestaat(db, "klantblobs");
+    if (!heeft_klantblobs) return mis("adresblokken", heeft_klantblobs.error());
+    if (*heeft_klantblobs) {
         const auto kb = kolommen_van_tabel(db, "klantblobs");
         struct Drietal {
             const char *blob, *vlag, *kolom;
@@ -460,7 +462,9 @@ CREATE TABLE klantbijlagen_v2 (
 
     // ---- 6. Locations.
     std::map<std::int64_t, std::vector<LegacyLocatie>> groepen;
-    if (tabel_bestaat(db, "klantlocaties")) {
+    auto heeft_klantlocaties = tabel_bestaat(db, "klantlocaties");
+    if (!heeft_klantlocaties) return mis("locaties", heeft_klantlocaties.error());
+    if (*heeft_klantlocaties) {
         const auto kl = kolommen_van_tabel(db, "klantlocaties");
         auto l = [&](const char* naam, const char* standaard) { return kolom_of_standaard(kl, "l", naam, standaard); };
         auto lt = [&](const char* naam) { return sql_tekst(l(naam, "''")); };
@@ -650,7 +654,9 @@ CREATE TABLE klantbijlagen_v2 (
     invoegen = fout(std::string());  // hand the statement back before the tables change
 
     // ---- 7. E-mail addresses.
-    if (tabel_bestaat(db, "klantemail")) {
+    auto heeft_klantemail = tabel_bestaat(db, "klantemail");
+    if (!heeft_klantemail) return mis("e-mailadressen", heeft_klantemail.error());
+    if (*heeft_klantemail) {
         const auto km = kolommen_van_tabel(db, "klantemail");
         auto m = [&](const char* naam, const char* standaard) { return kolom_of_standaard(km, "m", naam, standaard); };
         auto mv = [&](const char* naam, int standaard) {
@@ -689,7 +695,9 @@ CREATE TABLE klantbijlagen_v2 (
     aantallen["emailadressen"] = geheel_lezen(db, "SELECT COUNT(*) FROM klantemail_v2").value_or(0);
 
     // ---- 8. Contact persons and their links to locations.
-    const bool contacttabel = tabel_bestaat(db, "klantlocatiecontact");
+    auto heeft_contacttabel = tabel_bestaat(db, "klantlocatiecontact");
+    if (!heeft_contacttabel) return mis("klantcontacten", heeft_contacttabel.error());
+    const bool contacttabel = *heeft_contacttabel;
     if (contacttabel) {
         const auto kx = kolommen_van_tabel(db, "klantlocatiecontact");
         auto x = [&](const char* naam, const char* standaard) { return kolom_of_standaard(kx, "x", naam, standaard); };
@@ -708,7 +716,9 @@ CREATE TABLE klantbijlagen_v2 (
             xt("ComputerName"), x("KlantID", "x.KlantID"));
         if (auto r = db.exec(sql); !r) return mis("klantcontacten", r.error());
     }
-    if (contacttabel && tabel_bestaat(db, "klantlocatiecontacten")) {
+    auto heeft_koppelingen = contacttabel ? tabel_bestaat(db, "klantlocatiecontacten") : Uitkomst<bool>(false);
+    if (!heeft_koppelingen) return mis("klantcontacten", heeft_koppelingen.error());
+    if (*heeft_koppelingen) {
         if (auto r = db.exec(
                 "INSERT OR IGNORE INTO klantlocatiecontacten_v2 (KlantID, LocatieID, ContactID) "
                 "SELECT c.KlantID, l.LocatieID, c.ContactID FROM klantlocatiecontacten o "
@@ -752,7 +762,9 @@ CREATE TABLE klantbijlagen_v2 (
     aantallen["contactpersonen"] = geheel_lezen(db, "SELECT COUNT(*) FROM klantcontacten_v2").value_or(0);
 
     // ---- 9. Attachments, each file name once per customer (letter case not counting).
-    if (tabel_bestaat(db, "attachments")) {
+    auto heeft_attachments = tabel_bestaat(db, "attachments");
+    if (!heeft_attachments) return mis("bijlagen", heeft_attachments.error());
+    if (*heeft_attachments) {
         struct Bijlage {
             std::int64_t klant;
             std::optional<std::string> naam;
@@ -821,7 +833,9 @@ CREATE TABLE klantbijlagen_v2 (
     db.cache_legen();
     for (const char* t : {"klantblobs", "klantlocatiecontacten", "klantlocatiecontact", "klantlocaties", "klantemail",
                           "attachments", "klanten"}) {
-        if (!tabel_bestaat(db, t)) continue;
+        auto heeft = tabel_bestaat(db, t);
+        if (!heeft) return mis("oude tabellen", heeft.error());
+        if (!*heeft) continue;
         if (auto r = db.exec(std::string("DROP TABLE \"") + t + "\""); !r) return mis("oude tabellen", r.error());
     }
     for (const char* t : {"klanten", "klantlocaties", "klantemail", "klantcontacten", "klantlocatiecontacten", "klantbijlagen"}) {

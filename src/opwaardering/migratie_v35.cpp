@@ -54,7 +54,9 @@ CREATE TABLE gebruikerlogboek (
         return fout(r.error());
 
     std::int64_t gebruikers = 0;
-    if (stap::tabel(db, "loginusers")) {
+    auto heeft_loginusers = stap::tabel(db, L + "tabellen): ", "loginusers");
+    if (!heeft_loginusers) return fout(heeft_loginusers.error());
+    if (*heeft_loginusers) {
         const auto lk = stap::kolommen(db, "loginusers");
         std::string login = stap::kolom_of(lk, "u", "LoginNaam", "''");
         auto te_nemen = stap::getal(db, L + "gebruikers): ",

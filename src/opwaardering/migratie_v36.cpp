@@ -142,7 +142,9 @@ Uitkomst<Stapverslag> migratie_v36(Db& db) {
     }
 
     std::int64_t planningen = 0;
-    if (stap::tabel(db, "cardplanning")) {
+    auto heeft_cardplanning = stap::tabel(db, L + "tabellen): ", "cardplanning");
+    if (!heeft_cardplanning) return fout(heeft_cardplanning.error());
+    if (*heeft_cardplanning) {
         const auto pk = stap::kolommen(db, "cardplanning");
         auto p = [&](std::string_view n, std::string_view d) { return stap::kolom_of(pk, "p", n, d); };
         struct Oud {

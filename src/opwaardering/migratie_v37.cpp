@@ -36,14 +36,18 @@ Uitkomst<Stapverslag> migratie_v37(Db& db) {
         return fout(fmt::format("Uitvoer van documenten ({}): {}", context, e));
     };
     std::int64_t namen = 0, uitvoer = 0;
-    if (tabel_bestaat(db, "cardactionlog")) {
+    auto heeft_cardactionlog = tabel_bestaat(db, "cardactionlog");
+    if (!heeft_cardactionlog) return mis("kolom", heeft_cardactionlog.error());
+    if (*heeft_cardactionlog) {
         auto door = kolom_bestaat(db, "cardactionlog", "Door");
         if (!door) return mis("kolom", door.error());
         if (!*door) {
             if (auto r = db.exec("ALTER TABLE cardactionlog ADD COLUMN Door TEXT NOT NULL DEFAULT ''"); !r)
                 return mis("kolom", r.error());
         }
-        if (tabel_bestaat(db, "loginusers")) {
+        auto heeft_loginusers = tabel_bestaat(db, "loginusers");
+        if (!heeft_loginusers) return mis("gebruikers", heeft_loginusers.error());
+        if (*heeft_loginusers) {
             auto naam = kolom_bestaat(db, "loginusers", "VolledigeNaam");
             if (!naam) return mis("gebruikers", naam.error());
             if (*naam) {
@@ -55,7 +59,9 @@ Uitkomst<Stapverslag> migratie_v37(Db& db) {
                 namen = db.wijzigingen();
             }
         }
-        if (tabel_bestaat(db, "cards")) {
+        auto heeft_cards = tabel_bestaat(db, "cards");
+        if (!heeft_cards) return mis("facturen", heeft_cards.error());
+        if (*heeft_cards) {
             auto kolom = kolom_bestaat(db, "cards", "UitvoerNaar");
             if (!kolom) return mis("facturen", kolom.error());
             if (*kolom) {

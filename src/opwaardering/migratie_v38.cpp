@@ -6,7 +6,9 @@ namespace vz {
 
 Uitkomst<Stapverslag> migratie_gebruikers_email(Db& db) {
     const std::string L = "E-mailadres bij gebruikers (kolom): ";
-    if (stap::tabel(db, "gebruikers")) {
+    auto heeft_gebruikers = stap::tabel(db, L, "gebruikers");
+    if (!heeft_gebruikers) return fout(heeft_gebruikers.error());
+    if (*heeft_gebruikers) {
         auto k = stap::kolom(db, "gebruikers", "Email");
         if (!k) return fout(L + k.error());
         if (!*k) {

@@ -7,7 +7,9 @@ namespace vz {
 Uitkomst<Stapverslag> migratie_v39(Db& db) {
     const std::string L = "Talen van de factuur (";
     std::int64_t talen = 0;
-    if (stap::tabel(db, "reportuserlanguage")) {
+    auto heeft_reportuserlanguage = stap::tabel(db, L + "tabellen): ", "reportuserlanguage");
+    if (!heeft_reportuserlanguage) return fout(heeft_reportuserlanguage.error());
+    if (*heeft_reportuserlanguage) {
         auto leeg = stap::getal(db, L + "tellen): ", "SELECT COUNT(*) = 0 FROM reportuserlanguage");
         if (!leeg) return fout(leeg.error());
         if (*leeg) {

@@ -32,13 +32,6 @@ CREATE TABLE opmaaklogo (
 ) STRICT;
 )";
 
-bool bestaat(Db& db, std::string_view naam) {
-    auto s = db.prepare("SELECT COUNT(*) > 0 FROM sqlite_master WHERE type = 'table' AND name = ?1");
-    if (!s) return false;
-    s->bind(1, naam);
-    auto r = s->stap();
-    return r && *r && s->geheel(0) != 0;
-}
 
 bool begint_met(std::string_view b, std::size_t op, std::string_view sig) {
     return op + sig.size() <= b.size() && b.substr(op, sig.size()) == sig;
@@ -77,7 +70,9 @@ Uitkomst<Stapverslag> migratie_v5(Db& db) {
     Json meldingen = Json::array();
     std::int64_t logos = 0;
     std::optional<std::int64_t> eerste_logo;
-    if (bestaat(db, "logos")) {
+    auto heeft_logos = stap::tabel(db, L + "tabellen): ", "logos");
+    if (!heeft_logos) return fout(heeft_logos.error());
+    if (*heeft_logos) {
         struct Rij {
             std::int64_t id;
             std::string naam;
@@ -131,7 +126,9 @@ Uitkomst<Stapverslag> migratie_v5(Db& db) {
             return fout(r.error());
 
     std::int64_t koppelingen = 0;
-    if (bestaat(db, "companylogo")) {
+    auto heeft_companylogo = stap::tabel(db, L + "tabellen): ", "companylogo");
+    if (!heeft_companylogo) return fout(heeft_companylogo.error());
+    if (*heeft_companylogo) {
         auto r = stap::wijzig(db, L + "koppelingen): ", R"(
 INSERT INTO opmaaklogo (CompanyID, Plek, Volgorde, LogoID)
 SELECT cl.CompanyID, 'kop', row_number() OVER (PARTITION BY cl.CompanyID ORDER BY cl.UniquePK), cl.LogoID

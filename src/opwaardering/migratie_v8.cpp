@@ -81,7 +81,7 @@ constexpr Memo MEMOS[] = {
 
 Uitkomst<Stapverslag> migratie_v8(Db& db) {
     const std::string L = "intro/afsluiting: ";
-    auto blobs = stap::getal(db, L, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'cardsblobs'");
+    auto blobs = stap::tabel(db, L, "cardsblobs");
     if (!blobs) return fout(blobs.error());
     struct Doc {
         std::int64_t handle;
@@ -91,7 +91,7 @@ Uitkomst<Stapverslag> migratie_v8(Db& db) {
     std::vector<Doc> docs;
     {
         auto s = db.prepare(
-            *blobs > 0
+            *blobs
                 ? "SELECT c.CardsHandle, IFNULL(c.IntroTekst, ''), IFNULL(c.AfsluitTekst, ''), b.IntroTekst, b.AfsluitTekst "
                   "FROM cards c LEFT JOIN (SELECT Cardshandle AS h, MAX(rowid) AS r FROM cardsblobs GROUP BY Cardshandle) m "
                   "ON m.h = c.CardsHandle LEFT JOIN cardsblobs b ON b.rowid = m.r ORDER BY c.CardsHandle"

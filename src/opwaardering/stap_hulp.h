@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "db/db.h"
+#include "db/hulp.h"
 
 namespace vz::stap {
 
@@ -51,13 +52,11 @@ inline Uitkomst<void> versie(Db& db, int n, std::string_view label) {
     return batch(db, fmt::format("PRAGMA user_version = {}", n), label);
 }
 
-// A table of that name (any letter case); a failing probe counts as absent.
-inline bool tabel(Db& db, std::string_view naam) {
-    auto s = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
-    if (!s) return false;
-    s->bind(1, naam);
-    auto r = s->stap();
-    return r && *r;
+// A table of that name (any letter case); a failing probe becomes label + SQLite's text.
+inline Uitkomst<bool> tabel(Db& db, std::string_view label, std::string_view naam) {
+    auto b = tabel_bestaat(db, naam);
+    if (!b) return fout(std::string(label) + b.error());
+    return *b;
 }
 
 // A column of exactly that name; the probe's failure is passed on.

@@ -101,7 +101,9 @@ bool begint(std::string_view b, std::string_view sig) { return b.size() >= sig.s
 
 Uitkomst<void> productsets_tabellen_zorgen(Db& db) {
     std::string eerste(PRODUCTTABELLEN);
-    eerste += productvoorraad_view_maken(db);
+    auto view = productvoorraad_view_maken(db);
+    if (!view) return fout("Producten: " + view.error());
+    eerste += *view;
     db.cache_legen();
     if (auto r = db.exec(eerste); !r) return fout("Producten: " + r.error());
     if (auto r = db.exec(SETTABELLEN); !r) return fout("Productsets: " + r.error());

@@ -1,5 +1,6 @@
 #include "uren/projecten.h"
 
+#include "db/hulp.h"
 #include "kern/taal.h"
 
 namespace vz {
@@ -42,10 +43,9 @@ CREATE INDEX IF NOT EXISTS projectonderdelen_project ON projectonderdelen (Proje
 Uitkomst<void> projecten_tabellen_bijwerken(Db& db) {
     bool tabel = false, code = false;
     {
-        auto s = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'projecten' COLLATE NOCASE");
-        if (!s) return projectfout(s.error());
-        auto r = s->stap();
-        tabel = r && *r;
+        auto r = tabel_bestaat(db, "projecten");
+        if (!r) return projectfout(r.error());
+        tabel = *r;
     }
     if (tabel) {
         auto s = db.prepare("SELECT COUNT(*) FROM pragma_table_info(?1) WHERE name = ?2");

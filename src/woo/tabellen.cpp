@@ -2,7 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <set>
+#include <string_view>
 #include <vector>
+
+#include "db/hulp.h"
 
 namespace vz {
 
@@ -149,14 +153,6 @@ constexpr const char* OUDE_TABELLEN[] = {"woosettings", "wooorders",   "wooorder
 
 Uitkomst<Json> mis(const std::string& e) { return fout("WooCommerce: " + e); }
 
-bool tabel(Db& db, std::string_view naam) {
-    auto s = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
-    if (!s) return false;
-    s->bind(1, naam);
-    auto r = s->stap();
-    return r && *r;
-}
-
 std::vector<std::string> kolommen(Db& db, std::string_view t) {
     std::vector<std::string> uit;
     auto s = db.prepare("SELECT name FROM pragma_table_info(?1) ORDER BY cid");
@@ -256,8 +252,15 @@ Uitkomst<Json> woo_tabellen_zorgen(Db& db) {
             if (r && *r && !s->is_null(0)) bedrijf = s->geheel(0);
         }
     }
-    bool iets_oud = false;
-    for (auto t : OUDE_TABELLEN) iets_oud = iets_oud || tabel(db, t);
+    // Which legacy tables the file has, read once: nothing below drops one before the end.
+    std::set<std::string_view> aanwezig;
+    for (std::string_view t : OUDE_TABELLEN) {
+        auto b = tabel_bestaat(db, t);
+        if (!b) return mis(b.error());
+        if (*b) aanwezig.insert(t);
+    }
+    auto tabel = [&](Db&, std::string_view t) { return aanwezig.contains(t); };
+    const bool iets_oud = !aanwezig.empty();
 
     if (iets_oud && bedrijf) {
         std::optional<std::int64_t> winkel;
