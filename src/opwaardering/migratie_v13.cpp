@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "agenda/tabellen.h"
+#include "opwaardering/agenda_v13.h"
 #include "opwaardering/migratie.h"
 #include "opwaardering/stap_hulp.h"
 
@@ -11,7 +11,7 @@ namespace vz {
 
 Uitkomst<Stapverslag> migratie_v13(Db& db) {
     const std::string L = "Herinneringen van de agenda (";
-    if (auto r = agenda_tabellen_maken(db); !r) return fout(r.error());
+    if (auto r = agenda_tabellen_v13(db); !r) return fout(r.error());
     struct Rij {
         std::int64_t id, soort;
         std::optional<double> start, herinnering, minuten;

@@ -1,5 +1,5 @@
 // Step 13 -> 14: the calendar settings move into agendainstellingen.
-#include "agenda/tabellen.h"
+#include "opwaardering/agenda_v13.h"
 #include "opwaardering/migratie.h"
 #include "opwaardering/stap_hulp.h"
 
@@ -34,7 +34,7 @@ Uitkomst<Stapverslag> migratie_v14(Db& db) {
             herinnering = lees(2);
         }
     }
-    if (auto r = agenda_tabellen_maken(db); !r) return fout(r.error());
+    if (auto r = agenda_tabellen_v13(db); !r) return fout(r.error());
     std::int64_t vervaldata = (kaarten && *kaarten == 0) ? 0 : 1;
     std::int64_t verjaardagen = (verjaardag && *verjaardag != 0) ? 1 : 0;
     std::int64_t herinneringen = (herinnering && *herinnering == 0) ? 0 : 1;

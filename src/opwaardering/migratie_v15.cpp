@@ -1,5 +1,5 @@
 // Step 14 -> 15: the integer colours of appointments become labels.
-#include "agenda/tabellen.h"
+#include "opwaardering/agenda_v13.h"
 #include "opwaardering/migratie.h"
 #include "opwaardering/stap_hulp.h"
 
@@ -7,7 +7,7 @@ namespace vz {
 
 Uitkomst<Stapverslag> migratie_v15(Db& db) {
     const std::string L = "Labels van de agenda (";
-    if (auto r = agenda_tabellen_maken(db); !r) return fout(r.error());
+    if (auto r = agenda_tabellen_v13(db); !r) return fout(r.error());
     constexpr std::string_view EIGEN = "(CalenderResourceID IS NULL OR CalenderResourceID = '')";
     std::vector<std::int64_t> kleuren;
     {

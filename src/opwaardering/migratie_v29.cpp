@@ -2,13 +2,13 @@
 #include "opwaardering/migratie.h"
 #include "opwaardering/stap_hulp.h"
 #include "kern/taal.h"
-#include "uren/projecten.h"
+#include "opwaardering/projecten_v29.h"
 
 namespace vz {
 
 Uitkomst<Stapverslag> migratie_v29(Db& db) {
     const std::string L = "Projectbudgetten (";
-    if (auto r = projecten_tabellen_bijwerken(db); !r) return fout(r.error());
+    if (auto r = projecten_tabellen_v29(db); !r) return fout(r.error());
     std::int64_t onderdelen = 0, overgeslagen = 0, groepen = 0;
     auto heeft_projectbudget = stap::tabel(db, L + "tabellen): ", "projectbudget");
     if (!heeft_projectbudget) return fout(heeft_projectbudget.error());

@@ -1,4 +1,4 @@
-#include "uren/projecten.h"
+#include "opwaardering/projecten_v29.h"
 
 #include "db/hulp.h"
 #include "kern/taal.h"
@@ -40,7 +40,7 @@ CREATE INDEX IF NOT EXISTS projectonderdelen_project ON projectonderdelen (Proje
 
 }  // namespace
 
-Uitkomst<void> projecten_tabellen_bijwerken(Db& db) {
+Uitkomst<void> projecten_tabellen_v29(Db& db) {
     bool tabel = false, code = false;
     {
         auto r = tabel_bestaat(db, "projecten");

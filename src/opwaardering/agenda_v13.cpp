@@ -1,4 +1,4 @@
-#include "agenda/tabellen.h"
+#include "opwaardering/agenda_v13.h"
 
 #include "db/hulp.h"
 #include "kern/taal.h"
@@ -80,7 +80,7 @@ constexpr Label STANDAARD[10] = {
 
 }  // namespace
 
-Uitkomst<void> agenda_tabellen_maken(Db& db) {
+Uitkomst<void> agenda_tabellen_v13(Db& db) {
     auto mis = [](const std::string& e) { return fout("Agenda: " + e); };
     bool nieuw;
     {

@@ -1,4 +1,4 @@
-#include "woo/tabellen.h"
+#include "opwaardering/woo_v32.h"
 
 #include <fmt/format.h>
 
@@ -237,7 +237,7 @@ std::string woo_url_normaliseren(std::string_view url) {
     return "https://" + s;
 }
 
-Uitkomst<Json> woo_tabellen_zorgen(Db& db) {
+Uitkomst<Json> woo_tabellen_v32(Db& db) {
     // One unit of work: at run time its own transaction, inside an upgrade a savepoint.
     Transactie tx(db);
     if (tx.beginfout()) return mis(*tx.beginfout());
