@@ -6,7 +6,7 @@
 // invoiced so far, so the stock view shows exactly the legacy figure right after the step.
 #include "opwaardering/migratie.h"
 #include "opwaardering/stap_hulp.h"
-#include "producten/tabellen.h"
+#include "opwaardering/producten_v16.h"
 
 namespace vz {
 
@@ -92,7 +92,7 @@ Uitkomst<Stapverslag> migratie_v16(Db& db) {
     auto nieuw = kolom(db, "producten", "HuidigeVoorraad");
     if (!nieuw) return fout(nieuw.error());
     if (!*nieuw) {
-        if (auto r = productsets_tabellen_zorgen(db); !r) return fout(r.error());
+        if (auto r = productsets_tabellen_v16(db); !r) return fout(r.error());
         if (auto r = stap::versie(db, 16, L + "versie): "); !r) return fout(r.error());
         return Json{{"versie", 16}, {"producten", 0}};
     }
@@ -212,7 +212,7 @@ Uitkomst<Stapverslag> migratie_v16(Db& db) {
                   "ALTER TABLE producten_v16 RENAME TO producten;";
         if (auto r = stap::batch(db, wissel, L + "wisselen): "); !r) return fout(r.error());
     }
-    if (auto r = productsets_tabellen_zorgen(db); !r) return fout(r.error());
+    if (auto r = productsets_tabellen_v16(db); !r) return fout(r.error());
 
     std::string verkocht =
         "IFNULL((SELECT SUM(l.Hoeveelheid) FROM cardlines l JOIN cards c ON c.CardsHandle = l.CardsHandle "

@@ -3,7 +3,7 @@
 
 #include "opwaardering/migratie.h"
 #include "opwaardering/stap_hulp.h"
-#include "producten/tabellen.h"
+#include "producten/afbeeldingen.h"
 
 namespace vz {
 

@@ -1,4 +1,4 @@
-// The tables of the Products subsystem and the small rules for product images.
+// The small rules for product images.
 #pragma once
 
 #include <optional>
@@ -8,11 +8,6 @@
 #include "db/db.h"
 
 namespace vz {
-
-// Creates whatever product table is missing (groups, products, stock movements, price
-// calculator, sets, set lines, images, with their indexes) and rebuilds the stock view.
-// Tables that exist are left untouched.
-Uitkomst<void> productsets_tabellen_zorgen(Db& db);
 
 // The image type by the first bytes: jpeg, png, gif, webp or bmp; none otherwise.
 std::optional<std::string> mime_herkennen(std::string_view bytes);

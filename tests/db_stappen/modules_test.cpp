@@ -3,9 +3,11 @@
 
 #include "opwaardering/agenda_v13.h"
 #include "etiketten/etiketten.h"
+#include "opwaardering/etiketten_v31.h"
 #include "kern/taal.h"
 #include "legacy.h"
-#include "producten/tabellen.h"
+#include "opwaardering/producten_v16.h"
+#include "producten/afbeeldingen.h"
 #include "opwaardering/projecten_v29.h"
 
 namespace vz {

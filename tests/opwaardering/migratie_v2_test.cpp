@@ -26,7 +26,7 @@ TEST(MigratieV2, LeegLegacyBestandGeeftAlleenDeVasteTellingen) {
               R"({"aantallen":{"contactpersonen":0,"emailadressen":0,"klanten":0,"locatiesUitAdres":0,)"
               R"("locatiesUitBezorgadres":0,"locatiesUitVeldorix":0},"meldingen":[],"versie":2})");
     EXPECT_EQ(structuurversie_lezen(db), 2);
-    for (const char* t : {"klantblobs", "klantlocatiecontact", "attachments"}) EXPECT_FALSE(tabel_bestaat(db, t)) << t;
+    for (const char* t : {"klantblobs", "klantlocatiecontact", "attachments"}) EXPECT_EQ(tabel_bestaat(db, t), false) << t;
     for (const char* t : {"klanten", "klantlocaties", "klantemail", "klantcontacten", "klantlocatiecontacten",
                           "klantbijlagen"})
         EXPECT_EQ(getal(db, std::string("SELECT COUNT(*) FROM sqlite_master WHERE name = '") + t +

@@ -80,7 +80,7 @@ TEST(MigratieV4, RegelsWordenRechtgezetEnGeteld) {
     EXPECT_EQ(v["meldingen"][0], "1 tekstregel(s) hadden een bedrag; dat is op 0 gezet.");
     EXPECT_EQ(v["meldingen"][1], "2 regel(s) met een onbekende btw-code; nu 'onbekend' (-1).");
     EXPECT_EQ(v["meldingen"][2], "1 regel(s) zonder document; niet overgenomen.");
-    EXPECT_FALSE(tabel_bestaat(db, "cardsbtwcode"));
+    EXPECT_EQ(tabel_bestaat(db, "cardsbtwcode"), false);
     EXPECT_FALSE(*kolom_bestaat(db, "cards", "AantalItems"));
     // A text line with an amount is refused from now on.
     EXPECT_FALSE(db.exec("UPDATE cardlines SET TotaalPrijsExclBTW = 1 WHERE IsTextRegel = 1"));
