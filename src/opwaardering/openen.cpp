@@ -1,9 +1,7 @@
 #include "opwaardering/openen.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -14,6 +12,7 @@
 #include "opwaardering/migratie.h"
 #include "kern/sessies.h"
 #include "kern/taal.h"
+#include "platform/slotbestand.h"
 #include "producten/voorraad.h"
 #include "verkoop/factuur_wissen.h"
 
@@ -79,22 +78,16 @@ std::expected<std::shared_ptr<DatabaseStaat>, DatabaseOpenFout> database_openen(
     // 2. Lock file beside the canonical path, so that two spellings of one file share it.
     const std::string canon = canoniek(pad);
     const std::string kernpad = canon + "-kern";
-    int fd = ::open(kernpad.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return weigeren(Soort::Maken, kernpad, std::strerror(errno));
-
-    // 3. The lock: exclusive, whole file, without waiting.
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
-    fl.l_len = 0;
-    if (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
-        int e = errno;
-        ::close(fd);
-        if (e == EAGAIN || e == EACCES) return weigeren(Soort::AlOpen, pad);
-        return weigeren(Soort::Vergrendelen, kernpad, std::strerror(e));
+    // 3. The lock: exclusive, whole file, without waiting; from here every return releases it.
+    auto slot = ofd_slot_nemen(kernpad);
+    if (!slot) {
+        switch (slot.error().soort) {
+            case Slotfout::Soort::Openen: return weigeren(Soort::Maken, kernpad, std::strerror(slot.error().fout));
+            case Slotfout::Soort::Bezet: return weigeren(Soort::AlOpen, pad);
+            case Slotfout::Soort::Vergrendelen:
+                return weigeren(Soort::Vergrendelen, kernpad, std::strerror(slot.error().fout));
+        }
     }
-    Kernslot slot(fd);  // from here every return releases the lock
 
     // 4. Connection: read-write, never created; our own mutex serialises all use.
     auto db = Db::openen(pad, SQLITE_OPEN_READWRITE);
@@ -132,7 +125,8 @@ std::expected<std::shared_ptr<DatabaseStaat>, DatabaseOpenFout> database_openen(
 
     // 11. The open database.
     auto staat = std::shared_ptr<DatabaseStaat>(
-        new DatabaseStaat{canon, std::move(*db), {}, std::make_shared<SessieRegister>(), std::move(slot)});
+        new DatabaseStaat{canon, std::move(*db), {}, std::make_shared<SessieRegister>(),
+                          std::make_shared<Slotbestand>(std::move(*slot))});
     return staat;
 }
 
