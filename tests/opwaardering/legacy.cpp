@@ -1,5 +1,6 @@
 #include "legacy.h"
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <stdexcept>
@@ -152,6 +153,14 @@ void tot_versie(Db& db, int versie) {
         if (!stap) mislukt("stap", "geen stap vanaf " + std::to_string(v));
         zeker(stap(db), "stap vanaf " + std::to_string(v));
     }
+}
+
+Json stap(Db& db, Stap f, int vanaf) {
+    EXPECT_TRUE(db.exec("PRAGMA user_version = " + std::to_string(vanaf)));
+    auto r = f(db);
+    if (!r) ADD_FAILURE() << r.error();
+    EXPECT_EQ(getal(db, "PRAGMA user_version"), vanaf + 1);
+    return r ? *r : Json{};
 }
 
 std::int64_t getal(Db& db, const std::string& sql) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "db/db.h"
+#include "opwaardering/migratie.h"
 
 namespace vz::legacy {
 
@@ -59,6 +60,10 @@ void zonder_regels(Db& db, const std::string& tabel);
 
 // Runs the customer step (version 0/1 -> 2) and then the steps up to `versie`. Aborts on failure.
 void tot_versie(Db& db, int versie);
+
+// Runs one upgrade step from version `vanaf` (set first) and checks that the step set vanaf + 1.
+// Gives the step's report; a failure is reported to the running test and gives {}.
+Json stap(Db& db, Stap f, int vanaf);
 
 // One integer / text from a constant question.
 std::int64_t getal(Db& db, const std::string& sql);
