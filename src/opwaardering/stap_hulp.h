@@ -61,12 +61,7 @@ inline Uitkomst<bool> tabel(Db& db, std::string_view label, std::string_view naa
 
 // A column of exactly that name; the probe's failure is passed on.
 inline Uitkomst<bool> kolom(Db& db, std::string_view tabelnaam, std::string_view naam) {
-    auto s = db.prepare("SELECT COUNT(*) FROM pragma_table_info(?1) WHERE name = ?2");
-    if (!s) return fout(s.error());
-    s->binden(tabelnaam, naam);
-    auto r = s->stap();
-    if (!r) return fout(r.error());
-    return *r && s->geheel(0) > 0;
+    return kolom_bestaat(db, tabelnaam, naam);
 }
 
 // The column names of a table in column order; empty on any failure.

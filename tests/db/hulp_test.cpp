@@ -13,18 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Map {
-    fs::path pad;
-    Map() {
-        pad = fs::temp_directory_path() / ("vz_db_hulp_" + std::to_string(::getpid()));
-        fs::create_directories(pad);
-    }
-    ~Map() {
-        std::error_code e;
-        fs::remove_all(pad, e);
-    }
-};
-
 Db tabellen() {
     auto db = Db::geheugen();
     EXPECT_TRUE(db);
@@ -55,8 +43,7 @@ TEST(Hulp, TabelBestaat) {
 
 TEST(Hulp, MislukteProbeIsEenFoutGeenAfwezigheid) {
     // A file that is no database: SQLite opens it lazily and fails at the first question.
-    Map m;
-    const fs::path pad = m.pad / "geen.sqlite";
+    const fs::path pad = fs::temp_directory_path() / ("vz_geen_db_" + std::to_string(::getpid()) + ".sqlite");
     {
         std::ofstream f(pad, std::ios::binary);
         f << std::string(4096, 'x');
@@ -67,6 +54,8 @@ TEST(Hulp, MislukteProbeIsEenFoutGeenAfwezigheid) {
     ASSERT_FALSE(r);
     EXPECT_FALSE(r.error().empty());
     EXPECT_FALSE(kolom_bestaat(*db, "cards", "MasterID"));
+    std::error_code e;
+    fs::remove(pad, e);
 }
 
 TEST(Hulp, SchemaProbes) {
