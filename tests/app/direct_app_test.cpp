@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/opstart.h"
+#include "app/registratie.h"
 #include "kern/taal.h"
 #include "platform/direct.h"
 #include "platform/verbinding.h"
@@ -33,6 +34,7 @@ class DirectAppTest : public ::testing::Test {
 protected:
     fs::path map;
     std::string oud_pad = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ArmRegister arms;
     DirectRegister r;
     std::shared_ptr<AppStaat> staat = std::make_shared<AppStaat>();
     Vastgelegd toepassing;
@@ -40,7 +42,8 @@ protected:
     void SetUp() override {
         std::string s = "/tmp/vz-direct-XXXXXX";
         map = ::mkdtemp(s.data());
-        registreer_direct_app(r);
+        alle_arms_registreren(arms);
+        registreer_direct_app(r, arms);
         staat->modus = "alleen";
         staat->gegevensmap = (map / "gegevens").string();
         staat->aanroeper = {"0123456789abcdef", "zoz op KANTOOR"};

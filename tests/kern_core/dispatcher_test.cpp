@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "app/registratie.h"
 #include "hulp.h"
 #include "kern/kern.h"
 #include "kern/logring.h"
 #include "kern/opdrachtnamen.h"
-#include "kern/registratie.h"
 #include "kern/sessies.h"
 #include "kern/taal.h"
 
@@ -18,6 +18,7 @@ namespace vz {
 namespace {
 
 using toets::TijdelijkeStaat;
+using toets::programma_arms;
 
 const Aanroeper VENSTER{"00112233aabbccdd", "anna op werkplek"};
 
@@ -98,10 +99,10 @@ TEST(Dispatcher, NamenEnVoorvoegsels) {
     }
     // The program's own registry: the prefixes answer as unknown until their modules land,
     // in Dutch whatever the language.
-    auto w = opdracht_taak(*st, VENSTER, "woo_orders", Json::object(), EN);
+    auto w = opdracht_taak(programma_arms(), *st, VENSTER, "woo_orders", Json::object(), EN);
     ASSERT_FALSE(w);
     EXPECT_EQ(w.error(), "Onbekend commando: woo_orders");
-    auto k = opdracht_taak(*st, VENSTER, "Klanten", Json::object(), DE);
+    auto k = opdracht_taak(programma_arms(), *st, VENSTER, "Klanten", Json::object(), DE);
     EXPECT_EQ(k.error(), "Onbekend commando: Klanten");
 }
 
