@@ -9,7 +9,6 @@
 
 #include "app/hulp.h"
 #include "app/opstart.h"
-#include "db/migratie.h"
 #include "kern/base64.h"
 #include "kern/kern.h"
 #include "kern/sessies.h"
@@ -19,6 +18,7 @@
 #include "platform/omgeving.h"
 #include "platform/route.h"
 #include "platform/verbinding.h"
+#include "vz/versie.h"
 
 namespace vz {
 

@@ -15,6 +15,7 @@
 #include "kern/taal.h"
 #include "platform/direct.h"
 #include "platform/verbinding.h"
+#include "vz/versie.h"
 
 namespace fs = std::filesystem;
 using namespace vz;
@@ -154,7 +155,7 @@ TEST_F(DirectAppTest, NieuweVersie) {
     auto start = doe("nieuwe_versie", {{"actie", "start"}});
     ASSERT_TRUE(start) << start.error();
     EXPECT_EQ((*start)["online"], "V2027.1.7");
-    EXPECT_EQ(gevraagd, (Json{{"action", "nieuwste_versie"}, {"versie", "V2027.1.6.ZEV"}}));
+    EXPECT_EQ(gevraagd, (Json{{"action", "nieuwste_versie"}, {"versie", std::string(PROGRAMMA_VERSIE) + ".ZEV"}}));
     auto controle = doe("nieuwe_versie", {{"actie", "controle"}});
     EXPECT_EQ((*controle)["online"], "V2027.2.0");
     EXPECT_EQ(doe("nieuwe_versie", {{"actie", "Start"}}).error(), "Onbekende actie: Start");
@@ -189,7 +190,7 @@ TEST_F(DirectAppTest, VerbindingEnModus) {
     EXPECT_EQ(standaard_taal(), EN);
     EXPECT_EQ(config_lezen(staat->gegevensmap).taal, "en");
     ASSERT_EQ(toepassing.titels.size(), 1u);
-    EXPECT_EQ(toepassing.titels[0], "VELDORIX ZEV V2027.1.6 · workstation");
+    EXPECT_EQ(toepassing.titels[0], std::string("VELDORIX ZEV ") + PROGRAMMA_VERSIE + " · workstation");
     // The same language again writes nothing and leaves the title alone.
     (void)doe("verbinding", {{"taal", "EN"}});
     EXPECT_EQ(toepassing.titels.size(), 1u);
