@@ -1,5 +1,6 @@
 // The dispatcher frame, the call task, the arm registry and the name list.
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -27,12 +28,16 @@ constexpr const char* CARDS =
     "INSERT INTO cards VALUES (12, 0, 5), (13, 0, 1), (14, 4, 5);";
 
 TEST(Opdrachtnamen, LijstIsVolledigEnUniek) {
-    std::vector<std::string_view> namen(OPDRACHT_NAMEN.begin(), OPDRACHT_NAMEN.end());
-    std::sort(namen.begin(), namen.end());
-    EXPECT_EQ(std::adjacent_find(namen.begin(), namen.end()), namen.end());
-    EXPECT_EQ(namen.size(), 268u);
-    for (auto n : namen)
+    // The array has a fixed size: a name left out of the list leaves an empty one at its end,
+    // so the count that matters is that of distinct names that are not empty.
+    std::set<std::string_view> verschillend;
+    for (std::size_t i = 0; i < OPDRACHT_NAMEN.size(); ++i) {
+        std::string_view n = OPDRACHT_NAMEN[i];
+        EXPECT_FALSE(n.empty()) << "name " << i << " is empty";
+        if (!n.empty()) EXPECT_TRUE(verschillend.insert(n).second) << n << " is in the list twice";
         for (auto v : OPDRACHT_VOORVOEGSELS) EXPECT_FALSE(n.starts_with(v)) << n;
+    }
+    EXPECT_EQ(verschillend.size(), 268u);
 }
 
 TEST(Opdrachtnamen, RegistratieHoudtZichAanDeLijst) {
