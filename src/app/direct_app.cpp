@@ -9,7 +9,6 @@
 
 #include "app/hulp.h"
 #include "app/opstart.h"
-#include "db/migratie.h"
 #include "kern/base64.h"
 #include "kern/kern.h"
 #include "kern/sessies.h"
@@ -19,6 +18,7 @@
 #include "platform/omgeving.h"
 #include "platform/route.h"
 #include "platform/verbinding.h"
+#include "vz/versie.h"
 
 namespace vz {
 
@@ -190,7 +190,7 @@ Uitkomst<Json> link_openen(DirectContext& c) {
     return Json();
 }
 
-Uitkomst<Json> call(DirectContext& c) {
+Uitkomst<Json> call(const ArmRegister& arms, DirectContext& c) {
     auto cmd = c.args.tekst("cmd");
     if (!cmd) return fout(cmd.error());
     auto args = c.args.waarde("args");
@@ -198,14 +198,17 @@ Uitkomst<Json> call(DirectContext& c) {
     // The command core's task frame: log lines, the request's language, an escaped
     // exception turned into a text; the road inside it is this computer's database, the
     // main computer, or the reason why neither is there.
-    if (c.staat->database) return opdracht_taak(*c.staat->database, c.staat->aanroeper, *cmd, *args, c.taal);
+    if (c.staat->database) return opdracht_taak(arms, *c.staat->database, c.staat->aanroeper, *cmd, *args, c.taal);
     return opdracht_taak_via(*cmd, c.taal, [&] { return opdracht_route_uitvoeren(c.staat, *cmd, *args); });
 }
+
+// The program entry hands every command the application state, not only platform's part.
+AppStaat& app_staat(DirectContext& c) { return dynamic_cast<AppStaat&>(*c.staat); }
 
 const char* taalcode(Taal t) { return t == EN ? "en" : t == DE ? "de" : "nl"; }
 
 Uitkomst<Json> verbinding(DirectContext& c) {
-    AppStaat& s = *c.staat;
+    AppStaat& s = app_staat(c);
     auto taal = c.args.tekst_optie("taal");
     if (!taal) return fout(taal.error());
     if (*taal) {
@@ -262,7 +265,7 @@ Uitkomst<Json> verbinding(DirectContext& c) {
 }
 
 Uitkomst<Json> verbinding_modus(DirectContext& c) {
-    AppStaat& s = *c.staat;
+    AppStaat& s = app_staat(c);
     auto modus = c.args.tekst("modus");
     if (!modus) return fout(modus.error());
     if (!(s.modus == "werkplek" && *modus == "alleen"))
@@ -287,8 +290,8 @@ Uitkomst<Json> verbinding_modus(DirectContext& c) {
 
 }  // namespace
 
-void registreer_direct_app(DirectRegister& r) {
-    r.voeg_toe("call", DirectSoort::Blokkerend, call, true);
+void registreer_direct_app(DirectRegister& r, const ArmRegister& arms) {
+    r.voeg_toe("call", DirectSoort::Blokkerend, [&arms](DirectContext& c) { return call(arms, c); }, true);
     r.voeg_toe("herstart", DirectSoort::Inline, [](DirectContext& c) -> Uitkomst<Json> {
         if (c.toepassing) c.toepassing->herstarten();
         return fout("herstart mislukt");

@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "app/opstart.h"
+#include "app/registratie.h"
 #include "app/ui_bestanden.h"
 #include "kern/dispatcher.h"
-#include "kern/kern.h"
 #include "kern/logring.h"
 #include "platform/omgeving.h"
 #include "platform/pdf.h"
@@ -31,17 +31,6 @@ namespace {
 Uitkomst<Json> overname_niet_beschikbaar(const std::string&, const std::string&,
                                          const std::function<void(const std::string&, double)>&) {
     return fout("Gegevens overnemen kan deze versie nog niet.");
-}
-
-// Direct commands of every subsystem, registered once.
-const DirectRegister& direct_register() {
-    static const DirectRegister r = [] {
-        DirectRegister d;
-        registreer_direct_app(d);
-        registreer_direct_uitwissel(d);
-        return d;
-    }();
-    return r;
 }
 
 // Screen tests hand a script over a descriptor they opened for us; the answer goes back the
@@ -70,8 +59,14 @@ void schermtest_starten(Venster& venster) {
     }).detach();
 }
 
-int bureaublad() {
+// `arms`: every module's opdrachten, registered once by the program entry.
+int bureaublad(const ArmRegister& arms) {
     instellingen_overnemen(std::cerr);
+
+    // Direct commands of every subsystem, registered once, before the window can ask.
+    DirectRegister direct;
+    registreer_direct_app(direct, arms);
+    registreer_direct_uitwissel(direct);
 
     // SIGTERM and SIGINT close the window like the user would; a thread waits for them.
     sigset_t signalen;
@@ -112,8 +107,8 @@ int bureaublad() {
         return 101;
     };
 
-    lokale_weg_zetten([](DatabaseStaat& db, const Aanroeper& wie, std::string_view naam, const Json& args) {
-        return opdracht_uitvoeren(arm_register(), db, wie, naam, args);
+    lokale_weg_zetten([&arms](DatabaseStaat& db, const Aanroeper& wie, std::string_view naam, const Json& args) {
+        return opdracht_uitvoeren(arms, db, wie, naam, args);
     });
     opstart_haken().logregel = [](const std::string& r) { logregel_schrijven(r); };
 
@@ -125,8 +120,8 @@ int bureaublad() {
     std::shared_ptr<AppStaat> s = *staat;
     w.titel_zetten(venstertitel(s->modus));
     w.bij_herstart([s] { pdf_browser_sluiten(); });
-    w.bij_invoke([&w, s](const std::string& naam, const Json& args, DirectAntwoord antwoord) {
-        if (!direct_register().uitvoeren(naam, args, s, &w, antwoord))
+    w.bij_invoke([&w, &direct, s](const std::string& naam, const Json& args, DirectAntwoord antwoord) {
+        if (!direct.uitvoeren(naam, args, s, &w, antwoord))
             antwoord(fout("Command " + naam + " not found"));
     });
     gebeurtenispomp_starten(s, &w);
@@ -150,5 +145,8 @@ int main(int argc, char** argv) {
     opdrachtregel_zetten(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], "--importeer") == 0)
         return importeer_zonder_venster(argv[2], argv[3], overname_niet_beschikbaar, std::cout, std::cerr);
-    return bureaublad();
+    // The one arm register of the program: filled here, before any task can run an opdracht.
+    ArmRegister arms;
+    alle_arms_registreren(arms);
+    return bureaublad(arms);
 }

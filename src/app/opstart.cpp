@@ -15,6 +15,7 @@
 #include "platform/omgeving.h"
 #include "platform/tijdelijk.h"
 #include "platform/verbinding.h"
+#include "vz/versie.h"
 
 namespace vz {
 

@@ -57,8 +57,9 @@ void gebeurtenispomp_starten(std::shared_ptr<AppStaat> staat, Toepassing* toepas
 // "<prefix>:<eigen_sessie>").
 Json eigen_gebeurtenissen_weg(const std::string& eigen_sessie, const Json& antwoord);
 
-// The shell's own direct commands.
-void registreer_direct_app(DirectRegister& r);
+// The shell's own direct commands. `call` runs opdrachten on this computer's database with
+// `arms`, which must outlive the register.
+void registreer_direct_app(DirectRegister& r, const ArmRegister& arms);
 
 // The takeover without a window: progress lines on `fouten`, the report on `uit`.
 using OvernameFunctie = std::function<Uitkomst<Json>(const std::string& bron, const std::string& doel,

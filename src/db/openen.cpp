@@ -16,6 +16,7 @@
 #include "kern/taal.h"
 #include "producten/voorraad.h"
 #include "verkoop/factuur_wissen.h"
+#include "vz/versie.h"
 
 namespace vz {
 

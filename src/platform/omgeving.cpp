@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "db/migratie.h"
 #include "kern/taal.h"
+#include "vz/versie.h"
 
 namespace vz {
 

@@ -16,8 +16,8 @@ std::string gebruikersnaam_lezen();
 std::string productversie_tekst(std::string_view a, std::string_view b);
 // True when VELDORIX_LOG is exactly "1"; read once.
 bool logboek_schakelaar();
-// "VELDORIX ZEV V2027.1.6", with " · hoofdcomputer" / " · werkplek" (thread's language)
-// for those modes.
+// "VELDORIX ZEV " and PROGRAMMA_VERSIE (vz/versie.h), with " · hoofdcomputer" / " · werkplek"
+// (thread's language) for those modes.
 std::string venstertitel(std::string_view modus);
 // 16 lower-case hexadecimal digits from 8 bytes of the system's secure random source;
 // stops the program with "geen willekeur beschikbaar" when the source fails.

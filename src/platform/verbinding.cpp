@@ -98,7 +98,7 @@ std::pair<std::string, bool> databasepad_bepalen(const std::string& gegevensmap,
     return {standaard, false};
 }
 
-std::optional<std::string> databasepad_tekst(const AppStaat& staat) {
+std::optional<std::string> databasepad_tekst(const PlatformStaat& staat) {
     if (!staat.database) return std::nullopt;
     return staat.database->pad;
 }
@@ -190,11 +190,11 @@ Uitkomst<void> zijbestand_schrijven(const fs::path& pad, std::string_view inhoud
     return gelukt();
 }
 
-Uitkomst<void> verbinding_schrijven(const AppStaat& staat, const Config& c) {
+Uitkomst<void> verbinding_schrijven(const PlatformStaat& staat, const Config& c) {
     return zijbestand_schrijven(fs::path(staat.gegevensmap) / "verbinding.json", config_tekst(c));
 }
 
-Uitkomst<void> config_wijzigen(AppStaat& staat, const std::function<bool(Config&)>& wijzig) {
+Uitkomst<void> config_wijzigen(PlatformStaat& staat, const std::function<bool(Config&)>& wijzig) {
     std::lock_guard l(staat.config_slot);
     Config kopie = staat.config;
     if (!wijzig(kopie)) return gelukt();

@@ -19,8 +19,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/appstaat.h"
 #include "kern/uitkomst.h"
+#include "platform/config.h"
+#include "platform/staat.h"
 
 namespace vz {
 
@@ -40,7 +41,7 @@ std::optional<std::string> databasepad_uit_omgeving();
 // "veldorix.sqlite" (a first start only when database.json does not exist).
 std::pair<std::string, bool> databasepad_bepalen(const std::string& gegevensmap, const std::string& databasemap);
 // The path of the open database, none without one.
-std::optional<std::string> databasepad_tekst(const AppStaat& staat);
+std::optional<std::string> databasepad_tekst(const PlatformStaat& staat);
 
 // verbinding.json. Missing, unreadable or invalid gives the empty Config; a `hoofd` that
 // lacks a required key makes the whole file invalid.
@@ -49,11 +50,11 @@ Uitkomst<Config> config_uit_json(const Json& j);
 // Indented JSON, two blanks a level: modus, hoofd (null or the link), taal when not empty.
 std::string config_tekst(const Config& c);
 // Writes verbinding.json (data folder made when missing). Does not touch the state.
-Uitkomst<void> verbinding_schrijven(const AppStaat& staat, const Config& c);
+Uitkomst<void> verbinding_schrijven(const PlatformStaat& staat, const Config& c);
 // One writer over copy, change, write and swap: under the state's config lock takes a
 // copy, lets `wijzig` change it (false: nothing to do), writes it and on success puts it
 // in place. A failed write leaves the state's Config as it was and answers the error.
-Uitkomst<void> config_wijzigen(AppStaat& staat, const std::function<bool(Config&)>& wijzig);
+Uitkomst<void> config_wijzigen(PlatformStaat& staat, const std::function<bool(Config&)>& wijzig);
 
 // Writes `inhoud` to `pad` atomically with mode 0600 (folder made 0700 when missing).
 Uitkomst<void> zijbestand_schrijven(const std::filesystem::path& pad, std::string_view inhoud);

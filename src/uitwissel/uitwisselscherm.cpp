@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "app/appstaat.h"
+#include "platform/staat.h"
 #include "kern/base64.h"
 #include "kern/taal.h"
 #include "kern/tekst.h"
