@@ -205,7 +205,7 @@ std::string kolom_als_tekst(const Stmt& rij, int i) {
         case SQLITE_TEXT: {
             std::string_view t = rij.tekst_zicht(i);
             if (geldige_utf8(t)) return std::string(t);
-            return cp1252_decoderen(t);
+            return cp1252_naar_utf8(t);
         }
         default:
             return {};

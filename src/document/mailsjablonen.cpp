@@ -8,6 +8,7 @@
 #include "db/hulp.h"
 #include "document/formaat.h"
 #include "kern/rijk.h"
+#include "kern/rtf.h"
 
 namespace vz {
 

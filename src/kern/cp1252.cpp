@@ -37,8 +37,6 @@ std::string cp1252_naar_utf8(std::string_view bytes) {
     return uit;
 }
 
-std::string cp1252_decoderen(std::string_view bytes) { return cp1252_naar_utf8(bytes); }
-
 bool geldige_utf8(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* eind = p + bytes.size();

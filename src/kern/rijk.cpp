@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "kern/cp1252.h"
-#include "kern/rtf.h"
 
 namespace vz {
 
@@ -962,19 +960,6 @@ std::string tekst_naar_rijk(std::string_view t) {
         }
     }
     return rijk_schoon(h);
-}
-
-std::string rtf_naar_html(std::string_view bytes) {
-    if (!bytes.empty() && bytes.back() == '\0') bytes.remove_suffix(1);
-    const bool utf8 = geldige_utf8(bytes);
-    std::size_t b = 0;
-    while (b < bytes.size() && (html_wit(bytes[b]) || bytes[b] == '\v')) ++b;
-    if (bytes.substr(b).starts_with("{\\rtf")) {
-        // The reader gets the original bytes: decoding first and reading the result as
-        // Windows-1252 again would turn every legacy "é" into "Ã©".
-        return rtf_lezen(bytes.substr(b), utf8);
-    }
-    return tekst_naar_rijk(utf8 ? std::string(bytes) : cp1252_decoderen(bytes));
 }
 
 }  // namespace vz

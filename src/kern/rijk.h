@@ -35,11 +35,6 @@ std::string rijk_naar_tekst(std::string_view html);
 // Plain text to the rijk form, keeping line breaks and runs of spaces (as &nbsp;).
 std::string tekst_naar_rijk(std::string_view tekst);
 
-// A stored legacy memo value (its raw bytes) to the rijk form: one trailing NUL left off,
-// UTF-8 when the bytes are valid UTF-8 and Windows-1252 otherwise, RTF (after leading white
-// space, "{\rtf") through the RTF reader, anything else through tekst_naar_rijk.
-std::string rtf_naar_html(std::string_view bytes);
-
 // ---- Building blocks shared by the cleaner and the RTF reader ----
 
 // Run formatting flags, in nesting order.

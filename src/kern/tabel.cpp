@@ -58,7 +58,7 @@ Json kolom_naar_json(const Stmt& s, int kolom) {
         case SQLITE_TEXT: {
             std::string_view v = s.tekst_zicht(kolom);
             if (geldige_utf8(v)) return std::string(v);
-            return cp1252_decoderen(v);
+            return cp1252_naar_utf8(v);
         }
         default: return nullptr;  // NULL and BLOB
     }

@@ -215,7 +215,7 @@ TEST(RijkConversies, Rtf) {
         {"\x80 plain", "\xE2\x82\xAC plain"},
         {"{\\rt", "{\\rt"},
     };
-    for (const auto& g : gevallen) EXPECT_EQ(rtf_naar_rijk(g.in), g.uit) << "in: " << g.in;
+    for (const auto& g : gevallen) EXPECT_EQ(rtf_lezen(g.in, false), g.uit) << "in: " << g.in;
 }
 
 TEST(RijkConversies, LegacyMemoBytes) {
