@@ -9,7 +9,7 @@
 
 #include "db/db.h"
 #include "kern/cp1252.h"
-#include "kern/tekst.h"
+#include "kern/utf8.h"
 
 namespace vz {
 

@@ -9,6 +9,7 @@
 #include "document/formaat.h"
 #include "kern/rijk.h"
 #include "kern/rtf.h"
+#include "kern/utf8.h"
 
 namespace vz {
 

@@ -48,7 +48,4 @@ struct RunOpmaak {
 // nothing.
 void rijk_run_schrijven(std::string& uit, std::string_view run, RunOpmaak opmaak);
 
-// The UTF-8 form of a code point into buf; returns its length (1 to 4).
-int utf8_schrijven(std::uint32_t codepunt, std::array<char, 4>& buf);
-
 }  // namespace vz

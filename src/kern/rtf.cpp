@@ -6,6 +6,7 @@
 
 #include "kern/cp1252.h"
 #include "kern/rijk.h"
+#include "kern/utf8.h"
 
 namespace vz {
 
@@ -136,9 +137,9 @@ private:
 
     void teken_schrijven(std::uint32_t cp) {
         wachtende_schrijven();
-        std::array<char, 4> b;
-        int n = utf8_schrijven(cp, b);
-        rijk_run_schrijven(alinea_.html, std::string_view(b.data(), static_cast<std::size_t>(n)), groep().f);
+        std::string b;
+        utf8_toevoegen(b, cp);
+        rijk_run_schrijven(alinea_.html, b, groep().f);
     }
 
     void alinea_einde() {

@@ -3,7 +3,8 @@
 #include <cmath>
 #include <map>
 
-#include "kern/tekst.h"
+#include "kern/tekstfilters.h"
+#include "kern/utf8.h"
 
 namespace vz {
 

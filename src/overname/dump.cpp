@@ -9,7 +9,7 @@
 
 #include "kern/cp1252.h"
 #include "kern/kalender.h"
-#include "kern/tekst.h"
+#include "kern/utf8.h"
 #include "db/hulp.h"
 #include "kern/taal.h"
 
