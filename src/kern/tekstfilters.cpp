@@ -64,8 +64,6 @@ std::string bladnaam_veilig(std::string_view s) {
     });
 }
 
-std::string alleen_alfanumeriek(std::string_view s) { return houden(s, is_letter_of_cijfer); }
-
 std::string tekens_afkappen(std::string_view s, std::size_t n) {
     std::size_t i = 0;
     for (std::size_t k = 0; k < n && i < s.size(); ++k) utf8_volgende(s, i);

@@ -25,8 +25,6 @@ std::size_t tekens_tellen(std::string_view s);
 bool is_witruimte(char32_t c);
 // Control characters (general category Cc): U+0000-U+001F and U+007F-U+009F.
 bool is_stuurteken(char32_t c);
-// Letter or digit: Unicode Alphabetic, or a number of category Nd, Nl or No ("é", "ß", "²").
-bool is_letter_of_cijfer(char32_t c);
 
 // The full Unicode lower-case mapping (one character may become several, and a capital
 // sigma at the end of a word becomes the final sigma).

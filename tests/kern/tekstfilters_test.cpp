@@ -13,7 +13,6 @@ TEST(Tekstfilters, FileAndSheetNames) {
         {bestandsnaam_streepjes, "Factuur 2024/01: A*B?", "Factuur 2024-01- A-B-"},
         {bestandsnaam_streepjes, "a\tb\u0085c", "a-b-c"},
         {bladnaam_veilig, "Q1 [2024]: *", "Q1 2024 "},
-        {alleen_alfanumeriek, "Fact.nr. 2024-ß", "Factnr2024ß"},
     };
     for (auto& g : gevallen) EXPECT_EQ(g.f(g.in), g.uit) << g.in;
 }

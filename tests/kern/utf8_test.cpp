@@ -11,12 +11,6 @@ TEST(Unicode, CaseMappingAndClasses) {
     EXPECT_EQ(naar_kleine_letters("ΟΔΟΣ ΣΑ"), "οδος σα");  // final sigma at a word end only
     EXPECT_EQ(naar_kleine_letters("Σ"), "σ");
     EXPECT_EQ(naar_hoofdletters("straße ǆ ﬁ"), "STRASSE Ǆ FI");
-    EXPECT_TRUE(is_letter_of_cijfer(U'é'));
-    EXPECT_TRUE(is_letter_of_cijfer(U'²'));
-    EXPECT_TRUE(is_letter_of_cijfer(U'\u0663'));  // Arabic-Indic three
-    EXPECT_TRUE(is_letter_of_cijfer(U'\u0903'));  // a Devanagari vowel sign is Alphabetic
-    EXPECT_FALSE(is_letter_of_cijfer(U'-'));
-    EXPECT_FALSE(is_letter_of_cijfer(U'€'));
     EXPECT_EQ(witruimte_bijknippen("\u00a0 a b\t\u3000"), "a b");
     EXPECT_EQ(witruimte_bijknippen("   "), "");
     EXPECT_EQ(tekens_tellen("café€"), 5u);
