@@ -8,18 +8,10 @@
 
 using namespace vz;
 
-namespace {
-
-Db open_db() {
-    auto db = Db::geheugen();
-    EXPECT_TRUE(db);
-    return std::move(*db);
-}
-
-}  // namespace
-
 TEST(ProductZoeken, ByCodeOrDescription) {
-    Db db = open_db();
+    auto geopend = Db::geheugen();
+    ASSERT_TRUE(geopend);
+    Db& db = *geopend;
     ASSERT_TRUE(db.exec(R"(
         CREATE TABLE productgroepen(ID INTEGER PRIMARY KEY, Naam TEXT);
         CREATE TABLE producten(ProductID INTEGER PRIMARY KEY, ProductCode TEXT, Omschrijving TEXT, Eenheid TEXT,
