@@ -1,6 +1,8 @@
 #include "kern/rijk.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "kern/utf8.h"

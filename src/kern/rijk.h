@@ -13,8 +13,6 @@
 // All functions here are pure and never fail; they may run on any thread.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
