@@ -4,6 +4,7 @@
 #include "db/stap_hulp.h"
 #include "db/tekstkolom.h"
 #include "kern/rijk.h"
+#include "kern/rtf.h"
 
 namespace vz {
 

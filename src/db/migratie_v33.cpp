@@ -6,6 +6,7 @@
 #include "db/migratie.h"
 #include "db/stap_hulp.h"
 #include "kern/rijk.h"
+#include "kern/rtf.h"
 
 namespace vz {
 

@@ -8,6 +8,8 @@
 #include "db/hulp.h"
 #include "document/formaat.h"
 #include "kern/rijk.h"
+#include "kern/rtf.h"
+#include "kern/utf8.h"
 
 namespace vz {
 

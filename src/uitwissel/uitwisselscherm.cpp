@@ -10,7 +10,7 @@
 #include "platform/staat.h"
 #include "kern/base64.h"
 #include "kern/taal.h"
-#include "kern/tekst.h"
+#include "kern/utf8.h"
 #include "platform/bestanden.h"
 #include "platform/dialogen.h"
 #include "platform/direct.h"

@@ -4,7 +4,7 @@
 
 #include "db/migratie.h"
 #include "db/stap_haken.h"
-#include "kern/rijk.h"
+#include "kern/rtf.h"
 #include "kern/taal.h"
 #include "legacy.h"
 
