@@ -8,6 +8,7 @@
 
 #include "db/migratie.h"
 #include "kern/taal.h"
+#include "platform/mappen.h"
 
 namespace vz {
 
@@ -22,7 +23,7 @@ std::string gebruikersnaam_lezen() {
     char host[256] = {};
     ::gethostname(host, sizeof host - 1);
     std::string naam = gebruiker.empty() ? std::string(host) : gebruiker + " op " + host;
-    if (const char* p = std::getenv("VELDORIX_PROFIEL")) naam += std::string(" (") + p + ")";
+    if (auto p = profielnaam()) naam += " (" + *p + ")";
     return naam;
 }
 
