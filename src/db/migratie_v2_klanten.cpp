@@ -24,6 +24,7 @@
 
 #include "db/hulp.h"
 #include "db/migratie.h"
+#include "platform/omgeving.h"
 
 namespace vz {
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "db/migratie.h"
+#include "kern/cp1252.h"
 #include "kern/taal.h"
 #include "platform/mappen.h"
 
@@ -25,6 +26,13 @@ std::string gebruikersnaam_lezen() {
     std::string naam = gebruiker.empty() ? std::string(host) : gebruiker + " op " + host;
     if (auto p = profielnaam()) naam += " (" + *p + ")";
     return naam;
+}
+
+std::string computernaam() {
+    const char* w = std::getenv("COMPUTERNAME");
+    if (!w) return {};
+    std::string_view t(w);
+    return geldige_utf8(t) ? std::string(t) : std::string();
 }
 
 std::string productversie_tekst(std::string_view a, std::string_view b) {
