@@ -31,12 +31,6 @@ const char* gezet(const char* naam) {
     return w && *w ? w : nullptr;
 }
 
-std::optional<fs::path> thuismap() {
-    if (const char* h = gezet("HOME")) return fs::path(h);
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) return fs::path(pw->pw_dir);
-    return std::nullopt;
-}
-
 Uitkomst<fs::path> programmamap(Basismap b, const fs::path& naam) {
     auto basis = basismap(b);
     if (!basis) return fout(basis.error());
@@ -51,7 +45,7 @@ Uitkomst<fs::path> basismap(Basismap b) {
     const Rij& r = rij(b);
     if (auto v = basismap_variabele(b)) return *v;
     if (const char* x = gezet(r.xdg); x && *x == '/') return fs::path(x);
-    if (auto h = thuismap()) return *h / r.onder_home;
+    if (const char* h = gezet("HOME")) return fs::path(h) / r.onder_home;
     return fout(std::string("environment variable not found: ") + r.variabele);
 }
 
@@ -84,8 +78,15 @@ Uitkomst<std::string> browsermap_bepalen() {
 }
 
 fs::path sleutelbos_map() {
-    auto basis = basismap(Basismap::instellingen);
-    return (basis ? *basis : fs::path("/tmp/.config")) / (std::string(APP_ID) + ".sleutelbos");
+    fs::path basis;
+    if (auto b = basismap(Basismap::instellingen)) {
+        basis = *b;
+    } else {
+        // Secrets must be kept somewhere: the home folder from the password file, else /tmp.
+        const passwd* pw = ::getpwuid(::getuid());
+        basis = fs::path(pw && pw->pw_dir && *pw->pw_dir ? pw->pw_dir : "/tmp") / ".config";
+    }
+    return basis / (std::string(APP_ID) + ".sleutelbos");
 }
 
 }  // namespace vz

@@ -3,7 +3,7 @@
 // Two roots stand in for the Windows folders the program was designed around. Each is the
 // Windows-named variable when it is set and not empty (tests set them), else the XDG
 // variable when it holds an absolute path (the XDG rule: a relative one is ignored), else
-// the XDG default below the home folder (HOME, else the user's entry in the password file):
+// the XDG default below HOME:
 //
 //   instellingen   APPDATA        XDG_CONFIG_HOME   ~/.config
 //   gegevens       LOCALAPPDATA   XDG_DATA_HOME     ~/.local/share
@@ -45,7 +45,8 @@ Uitkomst<std::string> gegevensmap_bepalen();
 Uitkomst<std::string> databasemap_bepalen();
 // The window's browser profile.
 Uitkomst<std::string> browsermap_bepalen();
-// The folder of the credential file; /tmp/.config/… when no root can be found.
+// The folder of the credential file. It never fails: without a root it takes the home
+// folder of the user's entry in the password file, else /tmp.
 std::filesystem::path sleutelbos_map();
 
 }  // namespace vz

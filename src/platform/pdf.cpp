@@ -1,6 +1,5 @@
 #include "platform/pdf.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>

@@ -1,8 +1,6 @@
 #include "platform/verbinding.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>

@@ -68,9 +68,12 @@ TEST(Mappen, TabelPerOmgeving) {
         EXPECT_EQ(browsermap_bepalen().value_or("fout"), g.browser);
         EXPECT_EQ(sleutelbos_map(), fs::path(g.sleutelbos));
     }
-    // Without HOME the user's entry in the password file stands in.
-    Variabelen zonder_home({});
-    EXPECT_TRUE(gegevensmap_bepalen().value_or("").ends_with("/.config/nl.veldorix.zev"));
+    // Without any of them the program has no place for its data; only the credential file
+    // falls back to the home folder of the password file.
+    Variabelen niets({});
+    EXPECT_EQ(gegevensmap_bepalen().error(), "environment variable not found: APPDATA");
+    EXPECT_EQ(browsermap_bepalen().error(), "environment variable not found: LOCALAPPDATA");
+    EXPECT_TRUE(sleutelbos_map().string().ends_with("/.config/nl.veldorix.zev.sleutelbos")) << sleutelbos_map();
     EXPECT_EQ(basismap_variabele(Basismap::instellingen), std::nullopt);
 }
 
