@@ -1,6 +1,5 @@
 // The shell's own direct commands: call, herstart, map_tonen, logo_kies, link_openen,
 // hulp_openen, nieuwe_versie, zoek_hoofd, verbinding and verbinding_modus.
-#include <curl/curl.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "kern/taal.h"
 #include "platform/bestanden.h"
 #include "platform/dialogen.h"
+#include "platform/http.h"
 #include "platform/omgeving.h"
 #include "platform/route.h"
 #include "platform/verbinding.h"
@@ -43,29 +43,16 @@ constexpr Drietal KOPPEL_EERST{"Koppel eerst met een hoofdcomputer.", "Link with
                                "Koppeln Sie zuerst mit einem Hauptcomputer."};
 constexpr Drietal ONBEKENDE_STAND{"onbekende stand {m}", "unknown mode {m}", "unbekannter Modus {m}"};
 
-size_t opvangen(char* p, size_t grootte, size_t n, void* doel) {
-    static_cast<std::string*>(doel)->append(p, grootte * n);
-    return grootte * n;
-}
-
 // The status of a HEAD request; none when no connection could be made at all.
 std::optional<long> kop_status(const std::string& url) {
-    CURL* c = curl_easy_init();
-    if (!c) return std::nullopt;
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, 4000L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, 8000L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    CURLcode r = curl_easy_perform(c);
-    long status = 0;
-    if (r == CURLE_OK) curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(c);
-    if (r != CURLE_OK) return std::nullopt;
-    return status;
+    HttpVerzoek v;
+    v.methode = "HEAD";
+    v.url = url;
+    v.verbinden = std::chrono::milliseconds(4000);
+    v.totaal = std::chrono::milliseconds(8000);
+    auto a = http_verzoek(v);
+    if (!a) return std::nullopt;
+    return a->status;
 }
 
 bool ontbreekt(const std::string& url) {
@@ -74,33 +61,18 @@ bool ontbreekt(const std::string& url) {
 }
 
 Uitkomst<Json> versie_nagaan() {
-    std::string adres = VERSIE_DIENST;
-    if (const char* a = std::getenv("VELDORIX_API"); a && *a) adres = a;
-    CURL* c = curl_easy_init();
-    if (!c) return fout("curl");
-    std::string body = Json{{"action", "nieuwste_versie"}, {"versie", std::string(PROGRAMMA_VERSIE) + ".ZEV"}}.dump();
-    std::string antwoord;
-    curl_slist* koppen = nullptr;
-    koppen = curl_slist_append(koppen, "Content-Type: application/json");
-    koppen = curl_slist_append(koppen, "Accept: application/json");
-    curl_easy_setopt(c, CURLOPT_URL, adres.c_str());
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, koppen);
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, 5000L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, 10000L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, opvangen);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &antwoord);
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    CURLcode r = curl_easy_perform(c);
-    long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-    curl_slist_free_all(koppen);
-    curl_easy_cleanup(c);
-    if (r != CURLE_OK) return fout(curl_easy_strerror(r));
-    if (status < 200 || status >= 300) return fout("HTTP " + std::to_string(status));
-    Json j = Json::parse(antwoord, nullptr, false);
+    HttpVerzoek v;
+    v.methode = "POST";
+    v.url = VERSIE_DIENST;
+    if (const char* a = std::getenv("VELDORIX_API"); a && *a) v.url = a;
+    v.koppen = {{"Content-Type", "application/json"}, {"Accept", "application/json"}};
+    v.inhoud = Json{{"action", "nieuwste_versie"}, {"versie", std::string(PROGRAMMA_VERSIE) + ".ZEV"}}.dump();
+    v.verbinden = std::chrono::milliseconds(5000);
+    v.totaal = std::chrono::milliseconds(10000);
+    auto a = http_verzoek(v);
+    if (!a) return fout(a.error());
+    if (a->status < 200 || a->status >= 300) return fout("HTTP " + std::to_string(a->status));
+    Json j = Json::parse(a->inhoud, nullptr, false);
     if (j.is_discarded()) return fout("geen JSON");
     return j;
 }

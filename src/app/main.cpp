@@ -15,9 +15,11 @@
 #include "app/ui_bestanden.h"
 #include "kern/dispatcher.h"
 #include "kern/logring.h"
+#include "platform/mappen.h"
 #include "platform/omgeving.h"
 #include "platform/pdf.h"
 #include "platform/route.h"
+#include "platform/schrijven.h"
 #include "platform/venster.h"
 #include "platform/verbinding.h"
 #include "uitwissel/uitwisselscherm.h"
@@ -49,12 +51,7 @@ void schermtest_starten(Venster& venster) {
         auto w = venster.evalueren(bron, std::chrono::seconds(60));
         Json antwoord = w ? Json{{"waarde", *w}} : Json{{"fout", w.error()}};
         std::string tekst = antwoord.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
-        const char* p = tekst.c_str();
-        size_t over = tekst.size();
-        while (over > 0 && (n = ::write(fd, p, over)) > 0) {
-            p += n;
-            over -= static_cast<size_t>(n);
-        }
+        (void)alles_schrijven(fd, tekst);  // a test that left has nobody to tell
         ::close(fd);
     }).detach();
 }

@@ -75,9 +75,6 @@ Uitkomst<void> map_kopieren(const std::string& bron, const std::string& doel);
 // local storage under LOCALAPPDATA); failures go to `fouten` as one line each.
 void instellingen_overnemen(std::ostream& fouten);
 
-// The browser profile of the main window: LOCALAPPDATA/nl.veldorix.zev[/<profile>]/EBWebView.
-Uitkomst<std::string> browsermap_bepalen();
-
 // The exit hook: old temporary files of the viewing kinds, then the close-down work of
 // other subsystems (backup on close) that registered here.
 void afsluiten_afhandelen(const std::shared_ptr<AppStaat>& staat);

@@ -411,11 +411,4 @@ bool datumtijd_geldig(std::string_view t) {
     return u < 24 && m < 60 && s < 60;
 }
 
-std::string computernaam() {
-    const char* w = std::getenv("COMPUTERNAME");
-    if (!w) return {};
-    std::string_view t(w);
-    return utf8_geldig(t) ? std::string(t) : std::string();
-}
-
 }  // namespace vz

@@ -25,6 +25,7 @@
 #include "db/hulp.h"
 #include "db/migratie.h"
 #include "kern/utf8.h"
+#include "platform/omgeving.h"
 
 namespace vz {
 

@@ -12,6 +12,7 @@
 #include "db/factuurstand.h"
 #include "db/hulp.h"
 #include "db/migratie.h"
+#include "platform/omgeving.h"
 
 namespace vz {
 

@@ -12,6 +12,9 @@ inline constexpr const char* APP_ID_VORIG = "nl.veldorix.proef";
 // "<user> op <host>", the host alone without a user name (USERNAME, else USER); with
 // VELDORIX_PROFIEL " (<profile>)" after it.
 std::string gebruikersnaam_lezen();
+// The computer's name as the older product recorded it: COMPUTERNAME when set and valid
+// UTF-8, else "" (Linux sets no such variable; tests and a migrated setup may).
+std::string computernaam();
 // "VELDORIX ZEV " a " " b.
 std::string productversie_tekst(std::string_view a, std::string_view b);
 // True when VELDORIX_LOG is exactly "1"; read once.

@@ -2,10 +2,7 @@
 // start: `verbinding.json` (mode, language, link to a main computer) and `database.json`
 // (the database chosen on the screen).
 //
-// Folders (each variable when set, else its XDG stand-in):
-//   data folder              $APPDATA/nl.veldorix.zev[/<profile>]        (else ~/.config)
-//   default database folder  $LOCALAPPDATA/VELDORIX/ZEV[/<profile>]     (else ~/.local/share)
-// The profile is VELDORIX_PROFIEL, used unchanged as a folder name.
+// The folders themselves come from the folder table (platform/mappen.h).
 //
 // Side files hold what a workstation needs to reach its main computer (its token), so the
 // data folder is made 0700 and side files are written 0600, through a temporary file that
@@ -21,14 +18,10 @@
 
 #include "kern/uitkomst.h"
 #include "platform/config.h"
+#include "platform/mappen.h"
 #include "platform/staat.h"
 
 namespace vz {
-
-// The data folder (not made here). Fails when neither APPDATA nor HOME is set.
-Uitkomst<std::string> gegevensmap_bepalen();
-// The default database folder (not made here). Fails without LOCALAPPDATA and HOME.
-Uitkomst<std::string> databasemap_bepalen();
 
 // The command line of the program, kept at start for the database rule and `herstart`.
 void opdrachtregel_zetten(int argc, char** argv);
