@@ -9,10 +9,10 @@
 #include <memory>
 #include <unistd.h>
 
+#include "app/registratie.h"
 #include "db/staat.h"
 #include "kern/dispatcher.h"
 #include "kern/kern.h"
-#include "kern/registratie.h"
 #include "kern/rijk.h"
 #include "kern/sessies.h"
 

@@ -16,7 +16,7 @@ function(vz_groep naam)
   endif()
   add_library(vz_${naam} STATIC ${bronnen})
   set_property(GLOBAL APPEND PROPERTY VZ_GROEPEN vz_${naam})
-  target_include_directories(vz_${naam} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_include_directories(vz_${naam} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/gegenereerd)
   target_link_libraries(vz_${naam} PUBLIC SQLite::SQLite3 nlohmann_json::nlohmann_json fmt::fmt
                         OpenSSL::Crypto Threads::Threads)
   foreach(d ${A_DEPS})

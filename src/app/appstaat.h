@@ -1,10 +1,10 @@
 // The application state: built once by the setup step, shared (reference counted) by
 // `call`, the direct commands, the event pump and the backup thread for the rest of the
-// run. Only `config`, `lopend_koppelverzoek` and `offline_tekst` change after it is
-// built, each under its own lock, which is held briefly and never across a network call.
+// run. The part that the routing and the side files read is platform's (platform/staat.h).
+// Only `config`, `lopend_koppelverzoek` and `offline_tekst` change after it is built, each
+// under its own lock, which is held briefly and never across a network call.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -12,32 +12,13 @@
 #include <variant>
 
 #include "opwaardering/openen.h"
-#include "db/staat.h"
-#include "kern/dispatcher.h"
 #include "kern/uitkomst.h"
+#include "platform/staat.h"
 
 namespace vz {
 
-class HoofdServer;      // the main computer's server (main computer and workstations)
-class RelayStaat;       // the main computer's relay side
-class HoofdVerbinding;  // a workstation's link to its main computer
-
-// The link of a workstation to its main computer, as `verbinding.json` keeps it.
-struct HoofdCfg {
-    std::string adres;   // address with port
-    std::string naam;    // the main computer's name
-    std::string fp;      // certificate fingerprint, 64 hexadecimal digits
-    std::string token;   // the workstation's access token
-    std::optional<std::string> relay;  // the main computer's relay mailbox id
-    bool internet = false;             // the link runs over the internet relay
-};
-
-// The contents of `verbinding.json`.
-struct Config {
-    std::string modus;  // "alleen", "hoofd", "werkplek"; anything else counts as "alleen"
-    std::optional<HoofdCfg> hoofd;
-    std::string taal;   // the screen language as the screen sent it; "" when none
-};
+class HoofdServer;  // the main computer's server (main computer and workstations)
+class RelayStaat;   // the main computer's relay side
 
 // Why no data can be reached.
 struct RedenNietGekoppeld {};
@@ -55,20 +36,17 @@ struct DbWeg {
     std::optional<std::string> nieuw;  // where a new empty database may be made
 };
 
-struct AppStaat {
+// Why no data can be reached, in the thread's language ("Deze werkplek is nog niet
+// gekoppeld aan een hoofdcomputer." for none and NietGekoppeld).
+std::string geen_gegevens_reden(const std::optional<Reden>& reden);
+
+struct AppStaat : PlatformStaat {
     std::optional<Reden> reden;
     std::string modus;  // exactly "alleen", "hoofd" or "werkplek"
-    Aanroeper aanroeper;  // this window: 16 lower-case hex digits, and gebruikersnaam_lezen
-    std::string gegevensmap;  // the data folder, profile level included
     std::optional<DbWeg> db_weg;
 
-    mutable std::mutex config_slot;  // guards `config`; also held across a write of verbinding.json
-    Config config;
-
-    std::shared_ptr<DatabaseStaat> database;
     std::shared_ptr<HoofdServer> server;
     std::shared_ptr<RelayStaat> relay;
-    std::shared_ptr<HoofdVerbinding> hoofd;
 
     mutable std::mutex koppel_slot;
     std::optional<Json> lopend_koppelverzoek;
@@ -76,11 +54,7 @@ struct AppStaat {
     mutable std::mutex offline_slot;
     std::optional<std::string> offline_tekst;
 
-    // A copy of `config` taken under its lock.
-    Config config_kopie() const {
-        std::lock_guard l(config_slot);
-        return config;
-    }
+    std::string geen_gegevens_tekst() const override { return geen_gegevens_reden(reden); }
 };
 
 }  // namespace vz

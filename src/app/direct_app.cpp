@@ -1,6 +1,5 @@
 // The shell's own direct commands: call, herstart, map_tonen, logo_kies, link_openen,
 // hulp_openen, nieuwe_versie, zoek_hoofd, verbinding and verbinding_modus.
-#include <curl/curl.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -9,16 +8,17 @@
 
 #include "app/hulp.h"
 #include "app/opstart.h"
-#include "opwaardering/migratie.h"
 #include "kern/base64.h"
 #include "kern/kern.h"
 #include "kern/sessies.h"
 #include "kern/taal.h"
 #include "platform/bestanden.h"
 #include "platform/dialogen.h"
+#include "platform/http.h"
 #include "platform/omgeving.h"
 #include "platform/route.h"
 #include "platform/verbinding.h"
+#include "vz/versie.h"
 
 namespace vz {
 
@@ -43,29 +43,16 @@ constexpr Drietal KOPPEL_EERST{"Koppel eerst met een hoofdcomputer.", "Link with
                                "Koppeln Sie zuerst mit einem Hauptcomputer."};
 constexpr Drietal ONBEKENDE_STAND{"onbekende stand {m}", "unknown mode {m}", "unbekannter Modus {m}"};
 
-size_t opvangen(char* p, size_t grootte, size_t n, void* doel) {
-    static_cast<std::string*>(doel)->append(p, grootte * n);
-    return grootte * n;
-}
-
 // The status of a HEAD request; none when no connection could be made at all.
 std::optional<long> kop_status(const std::string& url) {
-    CURL* c = curl_easy_init();
-    if (!c) return std::nullopt;
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, 4000L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, 8000L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    CURLcode r = curl_easy_perform(c);
-    long status = 0;
-    if (r == CURLE_OK) curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(c);
-    if (r != CURLE_OK) return std::nullopt;
-    return status;
+    HttpVerzoek v;
+    v.methode = "HEAD";
+    v.url = url;
+    v.verbinden = std::chrono::milliseconds(4000);
+    v.totaal = std::chrono::milliseconds(8000);
+    auto a = http_verzoek(v);
+    if (!a) return std::nullopt;
+    return a->status;
 }
 
 bool ontbreekt(const std::string& url) {
@@ -74,33 +61,18 @@ bool ontbreekt(const std::string& url) {
 }
 
 Uitkomst<Json> versie_nagaan() {
-    std::string adres = VERSIE_DIENST;
-    if (const char* a = std::getenv("VELDORIX_API"); a && *a) adres = a;
-    CURL* c = curl_easy_init();
-    if (!c) return fout("curl");
-    std::string body = Json{{"action", "nieuwste_versie"}, {"versie", std::string(PROGRAMMA_VERSIE) + ".ZEV"}}.dump();
-    std::string antwoord;
-    curl_slist* koppen = nullptr;
-    koppen = curl_slist_append(koppen, "Content-Type: application/json");
-    koppen = curl_slist_append(koppen, "Accept: application/json");
-    curl_easy_setopt(c, CURLOPT_URL, adres.c_str());
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, koppen);
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, 5000L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, 10000L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, opvangen);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &antwoord);
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    CURLcode r = curl_easy_perform(c);
-    long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-    curl_slist_free_all(koppen);
-    curl_easy_cleanup(c);
-    if (r != CURLE_OK) return fout(curl_easy_strerror(r));
-    if (status < 200 || status >= 300) return fout("HTTP " + std::to_string(status));
-    Json j = Json::parse(antwoord, nullptr, false);
+    HttpVerzoek v;
+    v.methode = "POST";
+    v.url = VERSIE_DIENST;
+    if (const char* a = std::getenv("VELDORIX_API"); a && *a) v.url = a;
+    v.koppen = {{"Content-Type", "application/json"}, {"Accept", "application/json"}};
+    v.inhoud = Json{{"action", "nieuwste_versie"}, {"versie", std::string(PROGRAMMA_VERSIE) + ".ZEV"}}.dump();
+    v.verbinden = std::chrono::milliseconds(5000);
+    v.totaal = std::chrono::milliseconds(10000);
+    auto a = http_verzoek(v);
+    if (!a) return fout(a.error());
+    if (a->status < 200 || a->status >= 300) return fout("HTTP " + std::to_string(a->status));
+    Json j = Json::parse(a->inhoud, nullptr, false);
     if (j.is_discarded()) return fout("geen JSON");
     return j;
 }
@@ -190,7 +162,7 @@ Uitkomst<Json> link_openen(DirectContext& c) {
     return Json();
 }
 
-Uitkomst<Json> call(DirectContext& c) {
+Uitkomst<Json> call(const ArmRegister& arms, DirectContext& c) {
     auto cmd = c.args.tekst("cmd");
     if (!cmd) return fout(cmd.error());
     auto args = c.args.waarde("args");
@@ -198,14 +170,17 @@ Uitkomst<Json> call(DirectContext& c) {
     // The command core's task frame: log lines, the request's language, an escaped
     // exception turned into a text; the road inside it is this computer's database, the
     // main computer, or the reason why neither is there.
-    if (c.staat->database) return opdracht_taak(*c.staat->database, c.staat->aanroeper, *cmd, *args, c.taal);
+    if (c.staat->database) return opdracht_taak(arms, *c.staat->database, c.staat->aanroeper, *cmd, *args, c.taal);
     return opdracht_taak_via(*cmd, c.taal, [&] { return opdracht_route_uitvoeren(c.staat, *cmd, *args); });
 }
+
+// The program entry hands every command the application state, not only platform's part.
+AppStaat& app_staat(DirectContext& c) { return dynamic_cast<AppStaat&>(*c.staat); }
 
 const char* taalcode(Taal t) { return t == EN ? "en" : t == DE ? "de" : "nl"; }
 
 Uitkomst<Json> verbinding(DirectContext& c) {
-    AppStaat& s = *c.staat;
+    AppStaat& s = app_staat(c);
     auto taal = c.args.tekst_optie("taal");
     if (!taal) return fout(taal.error());
     if (*taal) {
@@ -262,7 +237,7 @@ Uitkomst<Json> verbinding(DirectContext& c) {
 }
 
 Uitkomst<Json> verbinding_modus(DirectContext& c) {
-    AppStaat& s = *c.staat;
+    AppStaat& s = app_staat(c);
     auto modus = c.args.tekst("modus");
     if (!modus) return fout(modus.error());
     if (!(s.modus == "werkplek" && *modus == "alleen"))
@@ -287,8 +262,8 @@ Uitkomst<Json> verbinding_modus(DirectContext& c) {
 
 }  // namespace
 
-void registreer_direct_app(DirectRegister& r) {
-    r.voeg_toe("call", DirectSoort::Blokkerend, call, true);
+void registreer_direct_app(DirectRegister& r, const ArmRegister& arms) {
+    r.voeg_toe("call", DirectSoort::Blokkerend, [&arms](DirectContext& c) { return call(arms, c); }, true);
     r.voeg_toe("herstart", DirectSoort::Inline, [](DirectContext& c) -> Uitkomst<Json> {
         if (c.toepassing) c.toepassing->herstarten();
         return fout("herstart mislukt");

@@ -11,13 +11,15 @@
 #include <thread>
 
 #include "app/opstart.h"
+#include "app/registratie.h"
 #include "app/ui_bestanden.h"
 #include "kern/dispatcher.h"
-#include "kern/kern.h"
 #include "kern/logring.h"
+#include "platform/mappen.h"
 #include "platform/omgeving.h"
 #include "platform/pdf.h"
 #include "platform/route.h"
+#include "platform/schrijven.h"
 #include "platform/venster.h"
 #include "platform/verbinding.h"
 #include "uitwissel/uitwisselscherm.h"
@@ -31,17 +33,6 @@ namespace {
 Uitkomst<Json> overname_niet_beschikbaar(const std::string&, const std::string&,
                                          const std::function<void(const std::string&, double)>&) {
     return fout("Gegevens overnemen kan deze versie nog niet.");
-}
-
-// Direct commands of every subsystem, registered once.
-const DirectRegister& direct_register() {
-    static const DirectRegister r = [] {
-        DirectRegister d;
-        registreer_direct_app(d);
-        registreer_direct_uitwissel(d);
-        return d;
-    }();
-    return r;
 }
 
 // Screen tests hand a script over a descriptor they opened for us; the answer goes back the
@@ -60,18 +51,19 @@ void schermtest_starten(Venster& venster) {
         auto w = venster.evalueren(bron, std::chrono::seconds(60));
         Json antwoord = w ? Json{{"waarde", *w}} : Json{{"fout", w.error()}};
         std::string tekst = antwoord.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
-        const char* p = tekst.c_str();
-        size_t over = tekst.size();
-        while (over > 0 && (n = ::write(fd, p, over)) > 0) {
-            p += n;
-            over -= static_cast<size_t>(n);
-        }
+        (void)alles_schrijven(fd, tekst);  // a test that left has nobody to tell
         ::close(fd);
     }).detach();
 }
 
-int bureaublad() {
+// `arms`: every module's opdrachten, registered once by the program entry.
+int bureaublad(const ArmRegister& arms) {
     instellingen_overnemen(std::cerr);
+
+    // Direct commands of every subsystem, registered once, before the window can ask.
+    DirectRegister direct;
+    registreer_direct_app(direct, arms);
+    registreer_direct_uitwissel(direct);
 
     // SIGTERM and SIGINT close the window like the user would; a thread waits for them.
     sigset_t signalen;
@@ -112,8 +104,8 @@ int bureaublad() {
         return 101;
     };
 
-    lokale_weg_zetten([](DatabaseStaat& db, const Aanroeper& wie, std::string_view naam, const Json& args) {
-        return opdracht_uitvoeren(arm_register(), db, wie, naam, args);
+    lokale_weg_zetten([&arms](DatabaseStaat& db, const Aanroeper& wie, std::string_view naam, const Json& args) {
+        return opdracht_uitvoeren(arms, db, wie, naam, args);
     });
     opstart_haken().logregel = [](const std::string& r) { logregel_schrijven(r); };
 
@@ -125,8 +117,8 @@ int bureaublad() {
     std::shared_ptr<AppStaat> s = *staat;
     w.titel_zetten(venstertitel(s->modus));
     w.bij_herstart([s] { pdf_browser_sluiten(); });
-    w.bij_invoke([&w, s](const std::string& naam, const Json& args, DirectAntwoord antwoord) {
-        if (!direct_register().uitvoeren(naam, args, s, &w, antwoord))
+    w.bij_invoke([&w, &direct, s](const std::string& naam, const Json& args, DirectAntwoord antwoord) {
+        if (!direct.uitvoeren(naam, args, s, &w, antwoord))
             antwoord(fout("Command " + naam + " not found"));
     });
     gebeurtenispomp_starten(s, &w);
@@ -150,5 +142,8 @@ int main(int argc, char** argv) {
     opdrachtregel_zetten(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], "--importeer") == 0)
         return importeer_zonder_venster(argv[2], argv[3], overname_niet_beschikbaar, std::cout, std::cerr);
-    return bureaublad();
+    // The one arm register of the program: filled here, before any task can run an opdracht.
+    ArmRegister arms;
+    alle_arms_registreren(arms);
+    return bureaublad(arms);
 }

@@ -12,9 +12,11 @@
 #include "opwaardering/openen.h"
 #include "kern/taal.h"
 #include "overname/nieuw.h"
+#include "platform/mappen.h"
 #include "platform/omgeving.h"
 #include "platform/tijdelijk.h"
 #include "platform/verbinding.h"
+#include "vz/versie.h"
 
 namespace vz {
 
@@ -153,23 +155,6 @@ void afsluiten_afhandelen(const std::shared_ptr<AppStaat>& staat) {
     for (auto& f : lijst) f(staat);
 }
 
-Uitkomst<std::string> browsermap_bepalen() {
-    const char* l = std::getenv("LOCALAPPDATA");
-    fs::path basis;
-    if (l && *l) {
-        basis = l;
-    } else if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) {
-        basis = x;
-    } else if (const char* h = std::getenv("HOME"); h && *h) {
-        basis = fs::path(h) / ".local/share";
-    } else {
-        return fout("environment variable not found: LOCALAPPDATA");
-    }
-    fs::path p = basis / APP_ID;
-    if (const char* pr = std::getenv("VELDORIX_PROFIEL")) p /= pr;
-    return (p / "EBWebView").string();
-}
-
 std::string voortgangsregel(double fractie, const std::string& stap) {
     double procent = std::nearbyint(fractie * 100.0);  // the default rounding: ties to even
     return fmt::format("{:>3}% {}\n", static_cast<long long>(procent), stap);
@@ -217,13 +202,13 @@ Uitkomst<void> map_kopieren(const std::string& bron, const std::string& doel) {
 
 void instellingen_overnemen(std::ostream& fouten) {
     struct Map {
-        const char* basis;
+        Basismap basis;
         const char* onder;
     };
-    for (Map m : {Map{"APPDATA", ""}, Map{"LOCALAPPDATA", "EBWebView/Default/Local Storage"}}) {
-        const char* b = std::getenv(m.basis);
-        if (!b || !*b) continue;
-        fs::path oud = fs::path(b) / APP_ID_VORIG, nieuw = fs::path(b) / APP_ID;
+    for (Map m : {Map{Basismap::instellingen, ""}, Map{Basismap::gegevens, "EBWebView/Default/Local Storage"}}) {
+        auto b = basismap_variabele(m.basis);
+        if (!b) continue;
+        fs::path oud = *b / APP_ID_VORIG, nieuw = *b / APP_ID;
         if (bestaat(nieuw.string()) || !bestaat(oud.string())) continue;
         if (*m.onder) {
             oud /= m.onder;

@@ -57,8 +57,9 @@ void gebeurtenispomp_starten(std::shared_ptr<AppStaat> staat, Toepassing* toepas
 // "<prefix>:<eigen_sessie>").
 Json eigen_gebeurtenissen_weg(const std::string& eigen_sessie, const Json& antwoord);
 
-// The shell's own direct commands.
-void registreer_direct_app(DirectRegister& r);
+// The shell's own direct commands. `call` runs opdrachten on this computer's database with
+// `arms`, which must outlive the register.
+void registreer_direct_app(DirectRegister& r, const ArmRegister& arms);
 
 // The takeover without a window: progress lines on `fouten`, the report on `uit`.
 using OvernameFunctie = std::function<Uitkomst<Json>(const std::string& bron, const std::string& doel,
@@ -73,9 +74,6 @@ Uitkomst<void> map_kopieren(const std::string& bron, const std::string& doel);
 // Takes the folders of the earlier app identifier over once (APPDATA whole, the browser's
 // local storage under LOCALAPPDATA); failures go to `fouten` as one line each.
 void instellingen_overnemen(std::ostream& fouten);
-
-// The browser profile of the main window: LOCALAPPDATA/nl.veldorix.zev[/<profile>]/EBWebView.
-Uitkomst<std::string> browsermap_bepalen();
 
 // The exit hook: old temporary files of the viewing kinds, then the close-down work of
 // other subsystems (backup on close) that registered here.

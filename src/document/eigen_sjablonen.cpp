@@ -6,7 +6,7 @@
 #include "document/ingebouwd.h"
 #include "document/sjabloon.h"
 #include "kern/taal.h"
-#include "kern/tekst.h"
+#include "kern/utf8.h"
 
 namespace vz {
 

@@ -9,7 +9,7 @@
 
 #include "db/db.h"
 #include "kern/cp1252.h"
-#include "kern/tekst.h"
+#include "kern/utf8.h"
 
 namespace vz {
 
@@ -205,7 +205,7 @@ std::string kolom_als_tekst(const Stmt& rij, int i) {
         case Kolomsoort::tekst: {
             std::string_view t = rij.tekst_zicht(i);
             if (geldige_utf8(t)) return std::string(t);
-            return cp1252_decoderen(t);
+            return cp1252_naar_utf8(t);
         }
         default:
             return {};

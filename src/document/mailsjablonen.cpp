@@ -8,6 +8,8 @@
 #include "document/rijke_tekst.h"
 #include "document/formaat.h"
 #include "kern/rijk.h"
+#include "kern/rtf.h"
+#include "kern/utf8.h"
 
 namespace vz {
 

@@ -12,7 +12,7 @@
 
 #include "db/db.h"
 #include "kern/taal.h"
-#include "kern/tekst.h"
+#include "kern/plaatshouders.h"
 #include "kern/uitkomst.h"
 
 namespace vz {

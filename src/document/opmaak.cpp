@@ -10,7 +10,8 @@
 #include "document/ingebouwd.h"
 #include "kern/base64.h"
 #include "kern/taal.h"
-#include "kern/tekst.h"
+#include "kern/afbeeldingsoort.h"
+#include "kern/utf8.h"
 
 namespace vz {
 

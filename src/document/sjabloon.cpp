@@ -5,7 +5,7 @@
 
 #include "document/formaat.h"
 #include "kern/taal.h"
-#include "kern/tekst.h"
+#include "kern/utf8.h"
 
 namespace vz {
 

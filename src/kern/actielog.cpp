@@ -1,6 +1,7 @@
 #include "kern/actielog.h"
 
-#include "kern/tekst.h"
+#include "kern/tekstfilters.h"
+#include "kern/utf8.h"
 
 namespace vz {
 

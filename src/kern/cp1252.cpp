@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "kern/utf8.h"
+
 namespace vz {
 
 namespace {
@@ -24,20 +26,10 @@ std::string cp1252_naar_utf8(std::string_view bytes) {
             uit += static_cast<char>(b);
             continue;
         }
-        std::uint32_t c = (b < 0xA0) ? kC1[b & 0x1F] : b;
-        if (c < 0x800) {
-            uit += static_cast<char>(0xC0 | (c >> 6));
-            uit += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            uit += static_cast<char>(0xE0 | (c >> 12));
-            uit += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            uit += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        utf8_toevoegen(uit, (b < 0xA0) ? char32_t{kC1[b & 0x1F]} : char32_t{b});
     }
     return uit;
 }
-
-std::string cp1252_decoderen(std::string_view bytes) { return cp1252_naar_utf8(bytes); }
 
 bool geldige_utf8(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());

@@ -19,10 +19,6 @@ namespace vz {
 // Every byte as one character in UTF-8; the empty input gives the empty text. Never fails.
 std::string cp1252_naar_utf8(std::string_view bytes);
 
-// The same decoding under the name the modules that read stored texts use. It uses the full
-// table, so no legacy character is lost.
-std::string cp1252_decoderen(std::string_view bytes);
-
 // True when the bytes are well-formed UTF-8 (shortest forms only, no surrogates, nothing
 // above U+10FFFF).
 bool geldige_utf8(std::string_view bytes);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 
+#include "kern/hex.h"
 #include "kern/taal.h"
 
 namespace vz {
@@ -197,14 +198,7 @@ std::string willekeur(std::size_t n) {
         std::fputs("geen willekeur beschikbaar\n", stderr);
         std::abort();
     }
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string uit;
-    uit.reserve(2 * n);
-    for (auto x : *b) {
-        uit += hex[x >> 4];
-        uit += hex[x & 15];
-    }
-    return uit;
+    return hex_kleine_letters(*b);
 }
 
 WillekeurVervangen::WillekeurVervangen(Willekeurbron bron) {

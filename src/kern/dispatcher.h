@@ -18,7 +18,7 @@
 //
 // Each module folder exports `void registreer_<module>(ArmRegister&)` that adds its arms
 // (exact names from the one list in opdrachtnamen.h, or one of its prefixes); start-up
-// calls them all from alle_arms_registreren (registratie.h). A registered name that is not
+// calls them all from alle_arms_registreren (app/registratie.h). A registered name that is not
 // in the list, or one registered twice, is a programming fault that the tests catch.
 //
 // Thread safety: an ArmRegister is filled once, then only read; any number of threads may

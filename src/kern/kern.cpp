@@ -4,7 +4,6 @@
 #include <string>
 
 #include "kern/logring.h"
-#include "kern/registratie.h"
 
 namespace vz {
 
@@ -17,15 +16,6 @@ constexpr Drietal TAAK_ZONDER_RESULTAAT{
 };
 
 }  // namespace
-
-const ArmRegister& arm_register() {
-    static const ArmRegister arms = [] {
-        ArmRegister r;
-        alle_arms_registreren(r);
-        return r;
-    }();
-    return arms;
-}
 
 Uitkomst<Json> opdracht_taak_via(std::string_view cmd, Taal taal, const std::function<Uitkomst<Json>()>& route) {
     std::string regel = "call ";
@@ -47,11 +37,6 @@ Uitkomst<Json> opdracht_taak_via(std::string_view cmd, Taal taal, const std::fun
 Uitkomst<Json> opdracht_taak(const ArmRegister& arms, DatabaseStaat& staat, const Aanroeper& wie,
                              std::string_view cmd, const Json& args, Taal taal) {
     return opdracht_taak_via(cmd, taal, [&] { return opdracht_uitvoeren(arms, staat, wie, cmd, args); });
-}
-
-Uitkomst<Json> opdracht_taak(DatabaseStaat& staat, const Aanroeper& wie, std::string_view cmd, const Json& args,
-                             Taal taal) {
-    return opdracht_taak(arm_register(), staat, wie, cmd, args, taal);
 }
 
 }  // namespace vz

@@ -23,13 +23,8 @@
 
 namespace vz {
 
-// The one arm registry of the program, filled by alle_arms_registreren on first use.
-const ArmRegister& arm_register();
-
-// One opdracht on this computer's database, with the window's (or a workstation's) caller.
-Uitkomst<Json> opdracht_taak(DatabaseStaat& staat, const Aanroeper& wie, std::string_view cmd, const Json& args,
-                             Taal taal);
-// The same with an explicit registry (tests, benchmarks).
+// One opdracht on this computer's database, with the window's (or a workstation's) caller,
+// through the arms that start-up registered (app/registratie.h).
 Uitkomst<Json> opdracht_taak(const ArmRegister& arms, DatabaseStaat& staat, const Aanroeper& wie,
                              std::string_view cmd, const Json& args, Taal taal);
 

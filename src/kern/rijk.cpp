@@ -1,10 +1,12 @@
 #include "kern/rijk.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 
-#include "kern/cp1252.h"
-#include "kern/rtf.h"
+#include "kern/utf8.h"
+
 
 namespace vz {
 
@@ -12,35 +14,7 @@ namespace vz {
 // Small pieces
 // ---------------------------------------------------------------------------------------
 
-int utf8_schrijven(std::uint32_t c, std::array<char, 4>& b) {
-    if (c < 0x80) {
-        b[0] = static_cast<char>(c);
-        return 1;
-    }
-    if (c < 0x800) {
-        b[0] = static_cast<char>(0xC0 | (c >> 6));
-        b[1] = static_cast<char>(0x80 | (c & 0x3F));
-        return 2;
-    }
-    if (c < 0x10000) {
-        b[0] = static_cast<char>(0xE0 | (c >> 12));
-        b[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        b[2] = static_cast<char>(0x80 | (c & 0x3F));
-        return 3;
-    }
-    b[0] = static_cast<char>(0xF0 | ((c >> 18) & 0x07));
-    b[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    b[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    b[3] = static_cast<char>(0x80 | (c & 0x3F));
-    return 4;
-}
-
 namespace {
-
-void codepunt_toevoegen(std::string& uit, std::uint32_t c) {
-    std::array<char, 4> b;
-    uit.append(b.data(), static_cast<std::size_t>(utf8_schrijven(c, b)));
-}
 
 constexpr std::string_view NBSP = "\xC2\xA0";
 
@@ -196,7 +170,7 @@ void entiteiten_toevoegen(std::string& uit, std::string_view t) {
             if (lengte >= 1) c = entiteit(t.substr(amp + 1, lengte));
         }
         if (c) {
-            codepunt_toevoegen(uit, c);
+            utf8_toevoegen(uit, c);
             i = semi + 1;
         } else {
             uit += '&';
@@ -962,19 +936,6 @@ std::string tekst_naar_rijk(std::string_view t) {
         }
     }
     return rijk_schoon(h);
-}
-
-std::string rtf_naar_html(std::string_view bytes) {
-    if (!bytes.empty() && bytes.back() == '\0') bytes.remove_suffix(1);
-    const bool utf8 = geldige_utf8(bytes);
-    std::size_t b = 0;
-    while (b < bytes.size() && (html_wit(bytes[b]) || bytes[b] == '\v')) ++b;
-    if (bytes.substr(b).starts_with("{\\rtf")) {
-        // The reader gets the original bytes: decoding first and reading the result as
-        // Windows-1252 again would turn every legacy "é" into "Ã©".
-        return rtf_lezen(bytes.substr(b), utf8);
-    }
-    return tekst_naar_rijk(utf8 ? std::string(bytes) : cp1252_decoderen(bytes));
 }
 
 }  // namespace vz

@@ -13,8 +13,6 @@
 // All functions here are pure and never fail; they may run on any thread.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,11 +33,6 @@ std::string rijk_naar_tekst(std::string_view html);
 // Plain text to the rijk form, keeping line breaks and runs of spaces (as &nbsp;).
 std::string tekst_naar_rijk(std::string_view tekst);
 
-// A stored legacy memo value (its raw bytes) to the rijk form: one trailing NUL left off,
-// UTF-8 when the bytes are valid UTF-8 and Windows-1252 otherwise, RTF (after leading white
-// space, "{\rtf") through the RTF reader, anything else through tekst_naar_rijk.
-std::string rtf_naar_html(std::string_view bytes);
-
 // ---- Building blocks shared by the cleaner and the RTF reader ----
 
 // Run formatting flags, in nesting order.
@@ -52,8 +45,5 @@ struct RunOpmaak {
 // <br> and & < > U+00A0 as references, closing tags in reverse order. An empty run writes
 // nothing.
 void rijk_run_schrijven(std::string& uit, std::string_view run, RunOpmaak opmaak);
-
-// The UTF-8 form of a code point into buf; returns its length (1 to 4).
-int utf8_schrijven(std::uint32_t codepunt, std::array<char, 4>& buf);
 
 }  // namespace vz

@@ -6,6 +6,7 @@
 
 #include "kern/cp1252.h"
 #include "kern/rijk.h"
+#include "kern/utf8.h"
 
 namespace vz {
 
@@ -17,7 +18,7 @@ const std::array<std::string, 256>& cp1252_tabel() {
         std::array<std::string, 256> t;
         for (int b = 0; b < 256; ++b) {
             char c = static_cast<char>(b);
-            t[static_cast<std::size_t>(b)] = cp1252_decoderen(std::string_view(&c, 1));
+            t[static_cast<std::size_t>(b)] = cp1252_naar_utf8(std::string_view(&c, 1));
         }
         return t;
     }();
@@ -136,9 +137,9 @@ private:
 
     void teken_schrijven(std::uint32_t cp) {
         wachtende_schrijven();
-        std::array<char, 4> b;
-        int n = utf8_schrijven(cp, b);
-        rijk_run_schrijven(alinea_.html, std::string_view(b.data(), static_cast<std::size_t>(n)), groep().f);
+        std::string b;
+        utf8_toevoegen(b, cp);
+        rijk_run_schrijven(alinea_.html, b, groep().f);
     }
 
     void alinea_einde() {
@@ -304,10 +305,23 @@ private:
 
 std::string rtf_lezen(std::string_view bytes, bool utf8) {
     if (bytes.size() < 5 || !bytes.starts_with("{\\rtf"))
-        return tekst_naar_rijk(utf8 ? std::string(bytes) : cp1252_decoderen(bytes));
+        return tekst_naar_rijk(utf8 ? std::string(bytes) : cp1252_naar_utf8(bytes));
     return Lezer(bytes, utf8).lezen();
 }
 
-std::string rtf_naar_rijk(std::string_view bytes) { return rtf_lezen(bytes, false); }
+std::string rtf_naar_html(std::string_view bytes) {
+    if (!bytes.empty() && bytes.back() == '\0') bytes.remove_suffix(1);
+    const bool utf8 = geldige_utf8(bytes);
+    // HTML's white space and the vertical tab.
+    auto wit = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == '\v'; };
+    std::size_t b = 0;
+    while (b < bytes.size() && wit(bytes[b])) ++b;
+    if (bytes.substr(b).starts_with("{\\rtf")) {
+        // The reader gets the original bytes: decoding first and reading the result as
+        // Windows-1252 again would turn every legacy "é" into "Ã©".
+        return rtf_lezen(bytes.substr(b), utf8);
+    }
+    return tekst_naar_rijk(utf8 ? std::string(bytes) : cp1252_naar_utf8(bytes));
+}
 
 }  // namespace vz

@@ -21,12 +21,14 @@
 
 namespace vz {
 
-// Bytes of a legacy memo to rijk. Not starting with "{\rtf": read as Windows-1252 plain text.
-// Text bytes of an RTF text are read as Windows-1252.
-std::string rtf_naar_rijk(std::string_view bytes);
+// A stored legacy memo value (its raw bytes) to the rijk form: one trailing NUL left off,
+// UTF-8 when the bytes are valid UTF-8 and Windows-1252 otherwise, RTF (after leading white
+// space, "{\rtf") through the RTF reader, anything else through tekst_naar_rijk.
+std::string rtf_naar_html(std::string_view bytes);
 
 // The RTF reader itself. With utf8 set the input is known to be valid UTF-8 and its raw
-// non-ASCII characters are taken as they are (escaped bytes "\'hh" stay Windows-1252).
+// non-ASCII characters are taken as they are (escaped bytes "\'hh" stay Windows-1252);
+// without it every text byte is Windows-1252. Input not starting with "{\rtf" is plain text.
 std::string rtf_lezen(std::string_view bytes, bool utf8);
 
 }  // namespace vz

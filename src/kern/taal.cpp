@@ -3,7 +3,7 @@
 #include <atomic>
 #include <optional>
 
-#include "kern/tekst.h"
+#include "kern/utf8.h"
 
 namespace vz {
 

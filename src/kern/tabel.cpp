@@ -58,7 +58,7 @@ Json kolom_naar_json(const Stmt& s, int kolom) {
         case Kolomsoort::tekst: {
             std::string_view v = s.tekst_zicht(kolom);
             if (geldige_utf8(v)) return std::string(v);
-            return cp1252_decoderen(v);
+            return cp1252_naar_utf8(v);
         }
         default: return nullptr;  // NULL and BLOB
     }
@@ -96,24 +96,6 @@ Uitkomst<Tabel> tabel_opvragen_params(Db& db, std::string_view sql, const std::v
     return uitvoeren(db, sql, static_cast<int>(params.size()), [&](Stmt& s) {
         for (size_t i = 0; i < params.size(); ++i) s.bind_json(static_cast<int>(i + 1), params[i]);
     });
-}
-
-Uitkomst<Tabel> tabel_opvragen_producten(Db& db, std::string_view zoek) {
-    static constexpr std::string_view sql =
-        "SELECT p.ProductID AS ProductID, p.ProductCode AS ProductCode, p.Omschrijving AS Omschrijving, "
-        "p.Eenheid AS Eenheid, p.PrijsExclBTW AS PrijsExclBTW, p.PrijsInclBTW AS PrijsInclBTW, "
-        "p.BtwPercentage AS BtwPercentage, p.IsDienst AS IsDienst, p.KostprijsExclBTW AS KostprijsExclBTW, "
-        "p.KostprijsInclBTW AS KostprijsInclBTW, COALESCE(g.Naam, '') AS ProductGroep, "
-        "p.SpecialePrijsExclBTW AS SpecialePrijsExclBTW, "
-        "p.SpecialePrijsBtwPercentage AS SpecialePrijsBtwPercentage, "
-        "p.SpecialePrijsInclBTW AS SpecialePrijsInclBTW "
-        "FROM producten p LEFT JOIN productgroepen g ON g.ID = p.ProductGroepID "
-        "WHERE p.Verborgen = 0 AND (?1 = '' OR p.ProductCode LIKE '%' || ?1 || '%' "
-        "OR p.Omschrijving LIKE '%' || ?1 || '%') "
-        "ORDER BY CASE WHEN p.ProductCode = ?1 COLLATE NOCASE THEN 0 "
-        "WHEN p.Omschrijving = ?1 COLLATE NOCASE THEN 1 ELSE 2 END, p.Omschrijving "
-        "LIMIT 40";
-    return uitvoeren(db, sql, 1, [&](Stmt& s) { s.bind(1, zoek); });
 }
 
 }  // namespace vz

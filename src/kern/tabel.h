@@ -44,9 +44,5 @@ Uitkomst<Tabel> tabel_opvragen_getal(Db& db, std::string_view sql, std::int32_t 
 Uitkomst<Tabel> tabel_opvragen_id(Db& db, std::string_view sql, std::int64_t id);
 // Any number of parameters (null, bool, integers, reals, texts), bound as ?1, ?2, ...
 Uitkomst<Tabel> tabel_opvragen_params(Db& db, std::string_view sql, const std::vector<Json>& params);
-// The product search by code or description: visible products whose code or description
-// contains `zoek` (all for an empty text), an exact code first, then an exact description,
-// then by description; at most 40 rows.
-Uitkomst<Tabel> tabel_opvragen_producten(Db& db, std::string_view zoek);
 
 }  // namespace vz

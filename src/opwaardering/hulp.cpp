@@ -1,7 +1,9 @@
 #include "opwaardering/hulp.h"
 
-#include <cstdlib>
 #include <fmt/format.h>
+
+#include "kern/cp1252.h"
+#include "kern/utf8.h"
 
 namespace vz {
 
@@ -49,41 +51,8 @@ std::string sql_dagnummer_datumtijd(std::string_view x) {
 
 // ---------------------------------------------------------------- texts
 
-static void utf8_schrijven(std::string& uit, char32_t c) {
-    if (c < 0x80) {
-        uit += char(c);
-    } else if (c < 0x800) {
-        uit += char(0xC0 | (c >> 6));
-        uit += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        uit += char(0xE0 | (c >> 12));
-        uit += char(0x80 | ((c >> 6) & 0x3F));
-        uit += char(0x80 | (c & 0x3F));
-    } else {
-        uit += char(0xF0 | (c >> 18));
-        uit += char(0x80 | ((c >> 12) & 0x3F));
-        uit += char(0x80 | ((c >> 6) & 0x3F));
-        uit += char(0x80 | (c & 0x3F));
-    }
-}
-
-static std::string cp1252_naar_utf8(std::string_view bytes) {
-    static constexpr char16_t tabel[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    std::string uit;
-    uit.reserve(bytes.size());
-    for (unsigned char b : bytes) {
-        if (b < 0x80) uit += char(b);
-        else if (b < 0xA0) utf8_schrijven(uit, tabel[b - 0x80]);
-        else utf8_schrijven(uit, b);
-    }
-    return uit;
-}
-
 // Decodes one UTF-8 sequence at i; returns the code point and advances i, or -1 when invalid.
-static long utf8_volgende(std::string_view s, size_t& i) {
+static long utf8_streng_volgende(std::string_view s, size_t& i) {
     unsigned char b = static_cast<unsigned char>(s[i]);
     if (b < 0x80) {
         ++i;
@@ -110,14 +79,8 @@ static long utf8_volgende(std::string_view s, size_t& i) {
 static bool utf8_geldig(std::string_view bytes) {
     size_t i = 0;
     while (i < bytes.size())
-        if (utf8_volgende(bytes, i) < 0) return false;
+        if (utf8_streng_volgende(bytes, i) < 0) return false;
     return true;
-}
-
-static bool is_witruimte(char32_t c) {
-    return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
 }
 
 // Plain-text tidying shared by both kinds of memo.
@@ -125,7 +88,7 @@ static std::string memo_opruimen(std::string_view tekst) {
     std::u32string tekens;
     size_t i = 0;
     while (i < tekst.size()) {
-        long c = utf8_volgende(tekst, i);
+        long c = utf8_streng_volgende(tekst, i);
         if (c < 0) {  // cannot happen for our own output; skip the byte defensively
             ++i;
             continue;
@@ -149,7 +112,7 @@ static std::string memo_opruimen(std::string_view tekst) {
     while (begin < eind && is_witruimte(regels[begin])) ++begin;
     while (eind > begin && is_witruimte(regels[eind - 1])) --eind;
     std::string uit;
-    for (size_t k = begin; k < eind; ++k) utf8_schrijven(uit, regels[k]);
+    for (size_t k = begin; k < eind; ++k) utf8_toevoegen(uit, regels[k]);
     return uit;
 }
 
@@ -243,7 +206,7 @@ std::string rtf_naar_platte_tekst(std::string_view bytes) {
                     weglaten = true;
                     long long code = param < 0 ? param + 65536 : param;
                     if (code >= 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF))
-                        utf8_schrijven(uit, static_cast<char32_t>(code));
+                        utf8_toevoegen(uit, static_cast<char32_t>(code));
                 }
             } else {
                 i += 2;
@@ -286,13 +249,6 @@ bool datumtijd_geldig(std::string_view t) {
     int u, m, s;
     if (!cijfers(t, 11, 2, u) || !cijfers(t, 14, 2, m) || !cijfers(t, 17, 2, s)) return false;
     return u < 24 && m < 60 && s < 60;
-}
-
-std::string computernaam() {
-    const char* w = std::getenv("COMPUTERNAME");
-    if (!w) return {};
-    std::string_view t(w);
-    return utf8_geldig(t) ? std::string(t) : std::string();
 }
 
 }  // namespace vz

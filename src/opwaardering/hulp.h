@@ -47,7 +47,4 @@ bool datum_geldig(std::string_view tekst);
 // "YYYY-MM-DD HH:MM:SS" with a real day and a real time of day.
 bool datumtijd_geldig(std::string_view tekst);
 
-// The COMPUTERNAME environment variable when set and valid UTF-8, else "".
-std::string computernaam();
-
 }  // namespace vz

@@ -16,6 +16,7 @@
 
 #include "opwaardering/sleutels_uit_veldorix.h"
 #include "platform/sleutelbos.h"
+#include "vz/versie.h"
 
 namespace vz {
 

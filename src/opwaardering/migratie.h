@@ -18,7 +18,6 @@
 namespace vz {
 
 inline constexpr int SCHEMA_NIEUWSTE = 39;
-inline constexpr const char* PROGRAMMA_VERSIE = "V2027.1.6";
 
 using Stapverslag = Json;
 using Stap = Uitkomst<Stapverslag> (*)(Db&);
@@ -30,7 +29,8 @@ Uitkomst<std::vector<Stapverslag>> migraties_uitvoeren(Db& db);
 // The step that starts from this version (2..38), or nullptr.
 Stap stap_vanaf(std::int64_t versie);
 // The name of the safety copy: the extension of the file name replaced by
-// "voor-V2027.1.6.sqlite" (volgnummer 1) or "voor-V2027.1.6-{n}.sqlite" (n = volgnummer >= 2);
+// "voor-<PROGRAMMA_VERSIE>.sqlite" (volgnummer 1) or "voor-<PROGRAMMA_VERSIE>-{n}.sqlite"
+// (n = volgnummer >= 2, the version from vz/versie.h);
 // a name without an extension gets it appended.
 std::string kopie_pad_voor_bijwerken(const std::string& pad, int volgnummer);
 

@@ -4,6 +4,7 @@
 #include "opwaardering/stap_hulp.h"
 #include "opwaardering/tekstkolom.h"
 #include "kern/rijk.h"
+#include "kern/rtf.h"
 
 namespace vz {
 

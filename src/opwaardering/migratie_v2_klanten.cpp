@@ -24,6 +24,8 @@
 
 #include "opwaardering/hulp.h"
 #include "opwaardering/migratie.h"
+#include "kern/utf8.h"
+#include "platform/omgeving.h"
 
 namespace vz {
 
@@ -62,23 +64,7 @@ std::u32string tekens(std::string_view s) {
 
 std::string utf8(std::u32string_view t) {
     std::string uit;
-    for (char32_t c : t) {
-        if (c < 0x80) {
-            uit += char(c);
-        } else if (c < 0x800) {
-            uit += char(0xC0 | (c >> 6));
-            uit += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            uit += char(0xE0 | (c >> 12));
-            uit += char(0x80 | ((c >> 6) & 0x3F));
-            uit += char(0x80 | (c & 0x3F));
-        } else {
-            uit += char(0xF0 | (c >> 18));
-            uit += char(0x80 | ((c >> 12) & 0x3F));
-            uit += char(0x80 | ((c >> 6) & 0x3F));
-            uit += char(0x80 | (c & 0x3F));
-        }
-    }
+    for (char32_t c : t) utf8_toevoegen(uit, c);
     return uit;
 }
 

@@ -12,6 +12,7 @@
 #include "opwaardering/factuurstand.h"
 #include "opwaardering/hulp.h"
 #include "opwaardering/migratie.h"
+#include "platform/omgeving.h"
 
 namespace vz {
 

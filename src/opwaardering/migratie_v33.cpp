@@ -6,6 +6,7 @@
 #include "opwaardering/migratie.h"
 #include "opwaardering/stap_hulp.h"
 #include "kern/rijk.h"
+#include "kern/rtf.h"
 
 namespace vz {
 

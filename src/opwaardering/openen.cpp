@@ -15,6 +15,7 @@
 #include "platform/slotbestand.h"
 #include "producten/voorraad.h"
 #include "verkoop/factuur_wissen.h"
+#include "vz/versie.h"
 
 namespace vz {
 

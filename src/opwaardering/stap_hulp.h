@@ -16,6 +16,7 @@
 
 #include "db/db.h"
 #include "db/hulp.h"
+#include "kern/utf8.h"
 
 namespace vz::stap {
 
@@ -176,24 +177,6 @@ inline bool is_utf8(std::string_view s) {
     return true;
 }
 
-inline void utf8_schrijven(std::string& uit, std::uint32_t cp) {
-    if (cp < 0x80) {
-        uit += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        uit += static_cast<char>(0xC0 | (cp >> 6));
-        uit += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        uit += static_cast<char>(0xE0 | (cp >> 12));
-        uit += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        uit += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        uit += static_cast<char>(0xF0 | (cp >> 18));
-        uit += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        uit += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        uit += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // Windows-1252, the full table; the five free bytes become the C1 controls of the same value.
 inline std::string cp1252(std::string_view s) {
     static constexpr std::uint16_t hoog[32] = {
@@ -207,9 +190,9 @@ inline std::string cp1252(std::string_view s) {
         if (c < 0x80)
             uit += ch;
         else if (c < 0xA0)
-            utf8_schrijven(uit, hoog[c - 0x80]);
+            utf8_toevoegen(uit, hoog[c - 0x80]);
         else
-            utf8_schrijven(uit, c);
+            utf8_toevoegen(uit, c);
     }
     return uit;
 }

@@ -9,7 +9,7 @@
 
 #include "kern/cp1252.h"
 #include "kern/kalender.h"
-#include "kern/tekst.h"
+#include "kern/utf8.h"
 #include "db/hulp.h"
 #include "kern/taal.h"
 
@@ -367,7 +367,7 @@ DumpLezer::Soort DumpLezer::volgende_statement() {
 
 // ------------------------------------------------------------------ values
 
-bool is_mysql_dump(Bytes bytes) {
+bool is_mysql_dump(Bytereeks bytes) {
     std::string_view alles(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     std::string kop = utf8_verliesvrij_genoeg(alles.substr(0, 200));
     for (std::string_view k : {"MySQL dump", "MyDAC", "CREATE TABLE"})
@@ -504,7 +504,7 @@ Uitkomst<void> binden(Stmt& s, int i, const DumpSqlWaarde& v) {
 
 }  // namespace
 
-Uitkomst<std::string> mysql_dump_inlezen(Bytes dump, Db& db, const std::function<void(float)>& voortgang) {
+Uitkomst<std::string> mysql_dump_inlezen(Bytereeks dump, Db& db, const std::function<void(float)>& voortgang) {
     std::string_view tekst(reinterpret_cast<const char*>(dump.data()), dump.size());
 
     // The working copy is filled from a file that came from outside: no attached databases

@@ -34,7 +34,8 @@
 
 namespace vz {
 
-using Bytes = std::span<const std::uint8_t>;
+// A view of bytes read from a dump file (the owning kind is kern/crypto.h's Bytes).
+using Bytereeks = std::span<const std::uint8_t>;
 
 struct DumpKolom {
     std::string naam;       // as written, without backquotes
@@ -96,7 +97,7 @@ private:
 };
 
 // Recognises a dump by its first 200 bytes.
-bool is_mysql_dump(Bytes bytes);
+bool is_mysql_dump(Bytereeks bytes);
 
 bool mysql_type_is_binair(std::string_view soort);
 
@@ -121,7 +122,7 @@ std::string dump_kolomtype(const DumpKolom& kolom);
 
 // Replays the dump into the (empty) working copy behind `db`. Gives the name of the
 // character set used ("UTF-8" or "latin1 (Windows-1252)") or one message.
-Uitkomst<std::string> mysql_dump_inlezen(Bytes dump, Db& db, const std::function<void(float)>& voortgang);
+Uitkomst<std::string> mysql_dump_inlezen(Bytereeks dump, Db& db, const std::function<void(float)>& voortgang);
 
 // ------------------------------------------------------------------ template body
 

@@ -12,6 +12,7 @@
 
 #include "kern/taal.h"
 #include "platform/proces.h"
+#include "platform/schrijven.h"
 
 namespace vz {
 
@@ -29,21 +30,6 @@ constexpr Drietal OPENEN_NIET{"Kan het bestand niet openen: {e}", "Cannot open t
                               "Die Datei kann nicht geöffnet werden: {e}"};
 constexpr Drietal BROWSER_NIET{"Kan de browser niet openen: {e}", "Cannot open the browser: {e}",
                                "Der Browser lässt sich nicht öffnen: {e}"};
-
-bool alles_schrijven(int fd, const std::vector<std::uint8_t>& inhoud) {
-    const std::uint8_t* p = inhoud.data();
-    size_t over = inhoud.size();
-    while (over > 0) {
-        ssize_t n = ::write(fd, p, over);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        over -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 std::string bestand_url(const std::string& pad) {
     static const char* hex = "0123456789ABCDEF";
@@ -98,7 +84,7 @@ Uitkomst<std::string> bestand_schrijven(const std::string& map, const std::strin
     }
     if (fd < 0)
         return fout(tekst_format(SCHRIJVEN_NIET, {{"p", doel.string()}, {"e", systeemfout_tekst(errno)}}));
-    bool goed = alles_schrijven(fd, inhoud);
+    bool goed = alles_schrijven(fd, inhoud.data(), inhoud.size());
     int e = errno;
     if (::close(fd) != 0 && goed) {
         goed = false;

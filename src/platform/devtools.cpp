@@ -11,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/schrijven.h"
+
 extern char** environ;
 
 namespace vz {
@@ -192,18 +194,7 @@ void DevtoolsPijp::sluiten(std::chrono::milliseconds limiet) {
 bool DevtoolsPijp::schrijven(const std::string& tekst) {
     std::lock_guard l(schrijf_);
     if (naar_browser_ < 0) return false;
-    const char* p = tekst.c_str();
-    size_t over = tekst.size() + 1;  // with the NUL that ends the message
-    while (over > 0) {
-        ssize_t n = ::write(naar_browser_, p, over);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        over -= static_cast<size_t>(n);
-    }
-    return true;
+    return alles_schrijven(naar_browser_, tekst.c_str(), tekst.size() + 1);  // with the NUL that ends the message
 }
 
 void DevtoolsPijp::sturen_zonder_wachten(const std::string& methode, Json params, const std::string& sessie) {

@@ -5,7 +5,6 @@
 #include <exception>
 #include <thread>
 
-#include "app/appstaat.h"
 
 namespace vz {
 
@@ -148,7 +147,7 @@ void blokkerend_uitvoeren(std::function<void()> taak) {
     std::thread(std::move(taak)).detach();
 }
 
-bool DirectRegister::uitvoeren(const std::string& naam, const Json& args, std::shared_ptr<AppStaat> staat,
+bool DirectRegister::uitvoeren(const std::string& naam, const Json& args, std::shared_ptr<PlatformStaat> staat,
                                Toepassing* toepassing, DirectAntwoord antwoord) const {
     if (naam.size() < 3 || naam.size() > 24) return false;
     auto it = commandos_.find(naam);

@@ -47,7 +47,7 @@
 
 namespace vz {
 
-struct AppStaat;
+struct PlatformStaat;
 
 // What the window shell offers a command beyond its arguments.
 class Toepassing {
@@ -95,7 +95,7 @@ private:
 };
 
 struct DirectContext {
-    std::shared_ptr<AppStaat> staat;  // never null once the setup step has run
+    std::shared_ptr<PlatformStaat> staat;  // the application state; never null once the setup step has run
     Toepassing* toepassing = nullptr;  // never null in the program; may be null in tests
     DirectArgs args;
     Taal taal = NL;  // the command's language (meaningful with met_taal)
@@ -117,7 +117,7 @@ public:
     // window shell then rejects with "Command <naam> not found". Otherwise the command
     // runs in its kind and `antwoord` is called exactly once, on whatever thread the work
     // ended (never for a restart that succeeded). Call from the window thread.
-    bool uitvoeren(const std::string& naam, const Json& args, std::shared_ptr<AppStaat> staat,
+    bool uitvoeren(const std::string& naam, const Json& args, std::shared_ptr<PlatformStaat> staat,
                    Toepassing* toepassing, DirectAntwoord antwoord) const;
 
     std::vector<std::string> namen() const;

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "opwaardering/migratie.h"
+#include "kern/cp1252.h"
 #include "kern/taal.h"
+#include "platform/mappen.h"
+#include "vz/versie.h"
 
 namespace vz {
 
@@ -22,8 +24,15 @@ std::string gebruikersnaam_lezen() {
     char host[256] = {};
     ::gethostname(host, sizeof host - 1);
     std::string naam = gebruiker.empty() ? std::string(host) : gebruiker + " op " + host;
-    if (const char* p = std::getenv("VELDORIX_PROFIEL")) naam += std::string(" (") + p + ")";
+    if (auto p = profielnaam()) naam += " (" + *p + ")";
     return naam;
+}
+
+std::string computernaam() {
+    const char* w = std::getenv("COMPUTERNAME");
+    if (!w) return {};
+    std::string_view t(w);
+    return geldige_utf8(t) ? std::string(t) : std::string();
 }
 
 std::string productversie_tekst(std::string_view a, std::string_view b) {

@@ -12,12 +12,15 @@ inline constexpr const char* APP_ID_VORIG = "nl.veldorix.proef";
 // "<user> op <host>", the host alone without a user name (USERNAME, else USER); with
 // VELDORIX_PROFIEL " (<profile>)" after it.
 std::string gebruikersnaam_lezen();
+// The computer's name as the older product recorded it: COMPUTERNAME when set and valid
+// UTF-8, else "" (Linux sets no such variable; tests and a migrated setup may).
+std::string computernaam();
 // "VELDORIX ZEV " a " " b.
 std::string productversie_tekst(std::string_view a, std::string_view b);
 // True when VELDORIX_LOG is exactly "1"; read once.
 bool logboek_schakelaar();
-// "VELDORIX ZEV V2027.1.6", with " · hoofdcomputer" / " · werkplek" (thread's language)
-// for those modes.
+// "VELDORIX ZEV " and PROGRAMMA_VERSIE (vz/versie.h), with " · hoofdcomputer" / " · werkplek"
+// (thread's language) for those modes.
 std::string venstertitel(std::string_view modus);
 // 16 lower-case hexadecimal digits from 8 bytes of the system's secure random source;
 // stops the program with "geen willekeur beschikbaar" when the source fails.

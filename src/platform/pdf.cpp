@@ -1,6 +1,5 @@
 #include "platform/pdf.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,6 +16,7 @@
 #include "kern/base64.h"
 #include "kern/taal.h"
 #include "platform/devtools.h"
+#include "platform/schrijven.h"
 #include "platform/tijdelijk.h"
 
 namespace vz {
@@ -302,29 +302,8 @@ Uitkomst<void> html_naar_pdf(std::string_view html, const std::string& doel, boo
     auto bytes = maken(html, liggend, maat);
     if (!bytes) return fout(bytes.error());
     // Written beside the target and renamed over it: a reader never sees half a PDF.
-    fs::path doelpad(doel);
-    fs::path tijdelijk = doelpad;
-    tijdelijk += ".deel-" + std::to_string(::getpid()) + "-" + std::to_string(teller.fetch_add(1));
-    int fd = ::open(tijdelijk.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return fout(NIET_GEMAAKT);
-    const std::uint8_t* q = bytes->data();
-    size_t over = bytes->size();
-    bool goed = true;
-    while (over > 0) {
-        ssize_t w = ::write(fd, q, over);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            goed = false;
-            break;
-        }
-        q += w;
-        over -= static_cast<size_t>(w);
-    }
-    if (::close(fd) != 0) goed = false;
-    if (!goed || ::rename(tijdelijk.c_str(), doelpad.c_str()) != 0) {
-        ::unlink(tijdelijk.c_str());
-        return fout(NIET_GEMAAKT);
-    }
+    std::string_view inhoud(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    if (atomisch_vervangen(doel, inhoud, 0644) != 0) return fout(NIET_GEMAAKT);
     return gelukt();
 }
 

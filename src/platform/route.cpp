@@ -17,7 +17,7 @@ std::mutex wegen_slot;
 LokaleWeg lokale_weg;
 DoorstuurWeg doorstuur_weg;
 
-Uitkomst<Json> route(const AppStaat& staat, std::string_view naam, const Json& args) {
+Uitkomst<Json> route(const PlatformStaat& staat, std::string_view naam, const Json& args) {
     if (staat.database) {
         LokaleWeg w;
         {
@@ -33,10 +33,10 @@ Uitkomst<Json> route(const AppStaat& staat, std::string_view naam, const Json& a
             std::lock_guard l(wegen_slot);
             w = doorstuur_weg;
         }
-        if (!w) return fout(std::string(tekst(NIET_GEKOPPELD)));
+        if (!w) return fout(niet_gekoppeld_tekst());
         return w(*staat.hoofd, naam, args);
     }
-    return fout(geen_gegevens_reden(staat.reden));
+    return fout(staat.geen_gegevens_tekst());
 }
 
 }  // namespace
@@ -51,24 +51,20 @@ void doorstuur_weg_zetten(DoorstuurWeg w) {
     doorstuur_weg = std::move(w);
 }
 
-Uitkomst<Json> opdracht_lokaal_of_hoofd(const AppStaat& staat, std::string_view naam, const Json& args) {
+Uitkomst<Json> opdracht_lokaal_of_hoofd(const PlatformStaat& staat, std::string_view naam, const Json& args) {
     return route(staat, naam, args);
 }
 
-Uitkomst<Json> opdracht_route_uitvoeren(const std::shared_ptr<AppStaat>& staat, std::string_view naam,
+Uitkomst<Json> opdracht_route_uitvoeren(const std::shared_ptr<PlatformStaat>& staat, std::string_view naam,
                                         const Json& args) {
     return route(*staat, naam, args);
 }
 
-std::string geen_gegevens_reden(const std::optional<Reden>& reden) {
-    if (reden) {
-        if (auto* f = std::get_if<RedenFout>(&*reden)) return database_open_melding(f->fout);
-        if (auto* t = std::get_if<RedenTekst>(&*reden)) return t->tekst;
-    }
-    return std::string(tekst(NIET_GEKOPPELD));
-}
+std::string niet_gekoppeld_tekst() { return std::string(tekst(NIET_GEKOPPELD)); }
 
-Uitkomst<void> rechten_eis(const AppStaat& staat, std::string_view recht) {
+std::string PlatformStaat::geen_gegevens_tekst() const { return niet_gekoppeld_tekst(); }
+
+Uitkomst<void> rechten_eis(const PlatformStaat& staat, std::string_view recht) {
     if (!staat.database && !staat.hoofd) return gelukt();
     auto r = route(staat, "rechten_eis", Json{{"wat", std::string(recht)}});
     if (!r) return fout(r.error());

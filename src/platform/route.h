@@ -16,24 +16,23 @@
 #include <string>
 #include <string_view>
 
-#include "app/appstaat.h"
 #include "kern/uitkomst.h"
+#include "platform/staat.h"
 
 namespace vz {
 
 // Runs one opdracht along the routing. The two names are one operation: the second is
 // for tasks that hold a shared handle of the state beyond the command call.
-Uitkomst<Json> opdracht_lokaal_of_hoofd(const AppStaat& staat, std::string_view naam, const Json& args);
-Uitkomst<Json> opdracht_route_uitvoeren(const std::shared_ptr<AppStaat>& staat, std::string_view naam,
+Uitkomst<Json> opdracht_lokaal_of_hoofd(const PlatformStaat& staat, std::string_view naam, const Json& args);
+Uitkomst<Json> opdracht_route_uitvoeren(const std::shared_ptr<PlatformStaat>& staat, std::string_view naam,
                                         const Json& args);
 
-// Why no data can be reached, in the thread's language ("Deze werkplek is nog niet
-// gekoppeld aan een hoofdcomputer." for none and NietGekoppeld).
-std::string geen_gegevens_reden(const std::optional<Reden>& reden);
+// "Deze werkplek is nog niet gekoppeld aan een hoofdcomputer.", in the thread's language.
+std::string niet_gekoppeld_tekst();
 
 // Asks the opdracht `rechten_eis` {"wat": recht} along the routing. Succeeds at once when
 // neither a database nor a link is there. A message text is the refusal, unchanged.
-Uitkomst<void> rechten_eis(const AppStaat& staat, std::string_view recht);
+Uitkomst<void> rechten_eis(const PlatformStaat& staat, std::string_view recht);
 
 // The two roads that this layer does not own itself, set once at start:
 //   the local one runs an opdracht on this computer's database (the command core);

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <libsecret/secret.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include "kern/base64.h"
 #include "kern/crypto.h"
 #include "kern/taal.h"
+#include "platform/schrijven.h"
 #include "platform/slotbestand.h"
 
 namespace vz {
@@ -157,37 +157,9 @@ Uitkomst<std::string> bestand_lezen(const std::filesystem::path& pad) {
     return uit;
 }
 
-// Writes through a 0600 temporary file, synced, then renamed over the target.
+// The whole file replaced at once, 0600 whatever the umask.
 Uitkomst<void> bestand_schrijven(const std::filesystem::path& pad, std::string_view inhoud) {
-    auto tijdelijk = pad;
-    tijdelijk += ".nieuw";
-    int fd = ::open(tijdelijk.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return fout(os_fout(errno));
-    ::fchmod(fd, 0600);
-    std::size_t klaar = 0;
-    while (klaar < inhoud.size()) {
-        ssize_t n = ::write(fd, inhoud.data() + klaar, inhoud.size() - klaar);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int e = errno;
-            ::close(fd);
-            ::unlink(tijdelijk.c_str());
-            return fout(os_fout(e));
-        }
-        klaar += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        int e = errno;
-        ::close(fd);
-        ::unlink(tijdelijk.c_str());
-        return fout(os_fout(e));
-    }
-    ::close(fd);
-    if (::rename(tijdelijk.c_str(), pad.c_str()) != 0) {
-        int e = errno;
-        ::unlink(tijdelijk.c_str());
-        return fout(os_fout(e));
-    }
+    if (int e = atomisch_vervangen(pad, inhoud, 0600, Umask::negeren)) return fout(os_fout(e));
     return gelukt();
 }
 
@@ -278,22 +250,6 @@ std::once_flag automatisch_gekozen;
 SleutelbosSoort automatisch_resultaat = SleutelbosSoort::bestand;
 
 }  // namespace
-
-std::filesystem::path sleutelbos_map() {
-    std::filesystem::path basis;
-    if (const char* a = std::getenv("APPDATA"); a && *a) {
-        basis = a;
-    } else if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/') {
-        basis = x;
-    } else {
-        const char* h = std::getenv("HOME");
-        if (!h || !*h) {
-            if (const passwd* pw = ::getpwuid(::getuid())) h = pw->pw_dir;
-        }
-        basis = std::filesystem::path(h ? h : "/tmp") / ".config";
-    }
-    return basis / "nl.veldorix.zev.sleutelbos";
-}
 
 void sleutelbos_soort_zetten(SleutelbosSoort soort) { gekozen.store(soort); }
 

@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "kern/uitkomst.h"
+#include "platform/mappen.h"  // sleutelbos_map
 
 namespace vz {
 
@@ -37,9 +38,5 @@ enum class SleutelbosSoort { automatisch, secret_service, bestand };
 void sleutelbos_soort_zetten(SleutelbosSoort soort);
 // The store in use after the automatic choice (asks the Secret Service once).
 SleutelbosSoort sleutelbos_soort();
-
-// The folder of the file store: APPDATA, else XDG_CONFIG_HOME, else ~/.config, then
-// "nl.veldorix.zev.sleutelbos".
-std::filesystem::path sleutelbos_map();
 
 }  // namespace vz

@@ -1,15 +1,14 @@
 #include "platform/verbinding.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include "platform/schrijven.h"
 
 namespace vz {
 
@@ -25,20 +24,6 @@ std::optional<std::string> omgeving(const char* naam) {
     return std::string(w);
 }
 
-// The variable when set, else the XDG stand-in below HOME.
-Uitkomst<fs::path> basis(const char* variabele, const char* xdg, const char* onder_home) {
-    if (auto w = omgeving(variabele); w && !w->empty()) return fs::path(*w);
-    if (auto x = omgeving(xdg); x && !x->empty()) return fs::path(*x);
-    if (auto h = omgeving("HOME"); h && !h->empty()) return fs::path(*h) / onder_home;
-    return fout(std::string("environment variable not found: ") + variabele);
-}
-
-std::optional<std::string> profiel() {
-    auto p = omgeving("VELDORIX_PROFIEL");
-    if (!p) return std::nullopt;
-    return p;
-}
-
 Uitkomst<std::string> bestand_lezen(const fs::path& pad) {
     std::ifstream in(pad, std::ios::binary);
     if (!in) return fout(std::strerror(errno));
@@ -49,22 +34,6 @@ Uitkomst<std::string> bestand_lezen(const fs::path& pad) {
 }
 
 }  // namespace
-
-Uitkomst<std::string> gegevensmap_bepalen() {
-    auto b = basis("APPDATA", "XDG_CONFIG_HOME", ".config");
-    if (!b) return fout(b.error());
-    fs::path p = *b / "nl.veldorix.zev";
-    if (auto pr = profiel()) p /= *pr;
-    return p.string();
-}
-
-Uitkomst<std::string> databasemap_bepalen() {
-    auto b = basis("LOCALAPPDATA", "XDG_DATA_HOME", ".local/share");
-    if (!b) return fout(b.error());
-    fs::path p = *b / "VELDORIX" / "ZEV";
-    if (auto pr = profiel()) p /= *pr;
-    return p.string();
-}
 
 void opdrachtregel_zetten(int argc, char** argv) {
     regel.assign(argv, argv + argc);
@@ -98,7 +67,7 @@ std::pair<std::string, bool> databasepad_bepalen(const std::string& gegevensmap,
     return {standaard, false};
 }
 
-std::optional<std::string> databasepad_tekst(const AppStaat& staat) {
+std::optional<std::string> databasepad_tekst(const PlatformStaat& staat) {
     if (!staat.database) return std::nullopt;
     return staat.database->pad;
 }
@@ -158,43 +127,15 @@ Uitkomst<void> zijbestand_schrijven(const fs::path& pad, std::string_view inhoud
         if (ec) return fout(ec.message());
         ::chmod(map.c_str(), 0700);  // holds the workstation's token
     }
-    static std::atomic<unsigned> teller{0};
-    fs::path tijdelijk = pad;
-    tijdelijk += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(teller++);
-    int fd = ::open(tijdelijk.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return fout(std::strerror(errno));
-    const char* p = inhoud.data();
-    size_t over = inhoud.size();
-    while (over > 0) {
-        ssize_t n = ::write(fd, p, over);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int e = errno;
-            ::close(fd);
-            ::unlink(tijdelijk.c_str());
-            return fout(std::strerror(e));
-        }
-        p += n;
-        over -= static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        int e = errno;
-        ::unlink(tijdelijk.c_str());
-        return fout(std::strerror(e));
-    }
-    if (::rename(tijdelijk.c_str(), pad.c_str()) != 0) {
-        int e = errno;
-        ::unlink(tijdelijk.c_str());
-        return fout(std::strerror(e));
-    }
+    if (int e = atomisch_vervangen(pad, inhoud, 0600, Umask::negeren)) return fout(std::strerror(e));
     return gelukt();
 }
 
-Uitkomst<void> verbinding_schrijven(const AppStaat& staat, const Config& c) {
+Uitkomst<void> verbinding_schrijven(const PlatformStaat& staat, const Config& c) {
     return zijbestand_schrijven(fs::path(staat.gegevensmap) / "verbinding.json", config_tekst(c));
 }
 
-Uitkomst<void> config_wijzigen(AppStaat& staat, const std::function<bool(Config&)>& wijzig) {
+Uitkomst<void> config_wijzigen(PlatformStaat& staat, const std::function<bool(Config&)>& wijzig) {
     std::lock_guard l(staat.config_slot);
     Config kopie = staat.config;
     if (!wijzig(kopie)) return gelukt();

@@ -2,10 +2,7 @@
 // start: `verbinding.json` (mode, language, link to a main computer) and `database.json`
 // (the database chosen on the screen).
 //
-// Folders (each variable when set, else its XDG stand-in):
-//   data folder              $APPDATA/nl.veldorix.zev[/<profile>]        (else ~/.config)
-//   default database folder  $LOCALAPPDATA/VELDORIX/ZEV[/<profile>]     (else ~/.local/share)
-// The profile is VELDORIX_PROFIEL, used unchanged as a folder name.
+// The folders themselves come from the folder table (platform/mappen.h).
 //
 // Side files hold what a workstation needs to reach its main computer (its token), so the
 // data folder is made 0700 and side files are written 0600, through a temporary file that
@@ -19,15 +16,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/appstaat.h"
 #include "kern/uitkomst.h"
+#include "platform/config.h"
+#include "platform/mappen.h"
+#include "platform/staat.h"
 
 namespace vz {
-
-// The data folder (not made here). Fails when neither APPDATA nor HOME is set.
-Uitkomst<std::string> gegevensmap_bepalen();
-// The default database folder (not made here). Fails without LOCALAPPDATA and HOME.
-Uitkomst<std::string> databasemap_bepalen();
 
 // The command line of the program, kept at start for the database rule and `herstart`.
 void opdrachtregel_zetten(int argc, char** argv);
@@ -40,7 +34,7 @@ std::optional<std::string> databasepad_uit_omgeving();
 // "veldorix.sqlite" (a first start only when database.json does not exist).
 std::pair<std::string, bool> databasepad_bepalen(const std::string& gegevensmap, const std::string& databasemap);
 // The path of the open database, none without one.
-std::optional<std::string> databasepad_tekst(const AppStaat& staat);
+std::optional<std::string> databasepad_tekst(const PlatformStaat& staat);
 
 // verbinding.json. Missing, unreadable or invalid gives the empty Config; a `hoofd` that
 // lacks a required key makes the whole file invalid.
@@ -49,11 +43,11 @@ Uitkomst<Config> config_uit_json(const Json& j);
 // Indented JSON, two blanks a level: modus, hoofd (null or the link), taal when not empty.
 std::string config_tekst(const Config& c);
 // Writes verbinding.json (data folder made when missing). Does not touch the state.
-Uitkomst<void> verbinding_schrijven(const AppStaat& staat, const Config& c);
+Uitkomst<void> verbinding_schrijven(const PlatformStaat& staat, const Config& c);
 // One writer over copy, change, write and swap: under the state's config lock takes a
 // copy, lets `wijzig` change it (false: nothing to do), writes it and on success puts it
 // in place. A failed write leaves the state's Config as it was and answers the error.
-Uitkomst<void> config_wijzigen(AppStaat& staat, const std::function<bool(Config&)>& wijzig);
+Uitkomst<void> config_wijzigen(PlatformStaat& staat, const std::function<bool(Config&)>& wijzig);
 
 // Writes `inhoud` to `pad` atomically with mode 0600 (folder made 0700 when missing).
 Uitkomst<void> zijbestand_schrijven(const std::filesystem::path& pad, std::string_view inhoud);

@@ -1,4 +1,4 @@
-// UTF-8 checks of the Excel exchange on top of the shared text services (kern/tekst.h).
+// UTF-8 checks of the Excel exchange on top of the shared UTF-8 walking (kern/utf8.h).
 #pragma once
 
 #include <cstddef>
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "kern/tekst.h"
+#include "kern/utf8.h"
 
 namespace vz {
 

@@ -7,14 +7,15 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "app/appstaat.h"
+#include "platform/staat.h"
 #include "kern/base64.h"
 #include "kern/taal.h"
-#include "kern/tekst.h"
+#include "kern/utf8.h"
 #include "platform/bestanden.h"
 #include "platform/dialogen.h"
 #include "platform/direct.h"
 #include "platform/route.h"
+#include "platform/schrijven.h"
 #include "uitwissel/tekens.h"
 #include "uitwissel/xlsx.h"
 
@@ -40,35 +41,12 @@ std::string schrijffout(const std::string& pad, int fout_nummer) {
     return tekst_format(NIET_GESCHREVEN, {{"p", pad}, {"e", systeemfout_tekst(fout_nummer)}});
 }
 
-bool alles_schrijven(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 // The bytes under a temporary name beside `pad`, then renamed over it: the file at `pad` is
 // either the old one or the whole new one.
 Uitkomst<void> vervangen(const std::string& pad, std::string_view bytes) {
-    const fs::path doel(pad);
-    std::string sjabloon = (doel.parent_path() / ("." + doel.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(sjabloon.data());
-    if (fd < 0) return fout(schrijffout(pad, errno));
     struct stat st {};
     const mode_t modus = ::stat(pad.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : 0644;
-    int fout_nummer = 0;
-    if (::fchmod(fd, modus) != 0 || !alles_schrijven(fd, bytes) || ::fsync(fd) != 0) fout_nummer = errno;
-    if (::close(fd) != 0 && fout_nummer == 0) fout_nummer = errno;
-    if (fout_nummer == 0 && ::rename(sjabloon.c_str(), pad.c_str()) != 0) fout_nummer = errno;
-    if (fout_nummer != 0) {
-        ::unlink(sjabloon.c_str());
-        return fout(schrijffout(pad, fout_nummer));
-    }
+    if (int e = atomisch_vervangen(fs::path(pad), bytes, modus, Umask::negeren)) return fout(schrijffout(pad, e));
     return gelukt();
 }
 

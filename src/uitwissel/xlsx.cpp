@@ -9,6 +9,7 @@
 
 #include "kern/kalender.h"
 #include "kern/taal.h"
+#include "kern/tekstfilters.h"
 #include "uitwissel/tekens.h"
 #include "uitwissel/zip.h"
 

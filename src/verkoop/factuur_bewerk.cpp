@@ -36,6 +36,45 @@ std::string kort(const Json& v) {
     return s;
 }
 
+// The JSON kinds a record field may hold, with the words a fault names them by.
+template <class T>
+struct Veldsoort;
+template <>
+struct Veldsoort<std::string> {
+    static constexpr const char* verwacht = "een tekst";
+    static constexpr const char* verwacht_of_null = "een tekst of null";
+    static bool past(const Json& w) { return w.is_string(); }
+    static std::string waarde(const Json& w) { return w.get<std::string>(); }
+};
+template <>
+struct Veldsoort<bool> {
+    static constexpr const char* verwacht = "true of false";
+    static constexpr const char* verwacht_of_null = "true, false of null";
+    static bool past(const Json& w) { return w.is_boolean(); }
+    static bool waarde(const Json& w) { return w.get<bool>(); }
+};
+template <>
+struct Veldsoort<double> {
+    static constexpr const char* verwacht = "een getal";
+    static constexpr const char* verwacht_of_null = "een getal of null";
+    static bool past(const Json& w) { return w.is_number(); }
+    static double waarde(const Json& w) { return w.get<double>(); }
+};
+// Any integer that fits in 64 signed bits, also one the parser read as unsigned.
+template <>
+struct Veldsoort<std::int64_t> {
+    static constexpr const char* verwacht = "een geheel getal (64 bits)";
+    static constexpr const char* verwacht_of_null = "een geheel getal (64 bits) of null";
+    static bool past(const Json& w) {
+        if (w.is_number_unsigned())
+            return w.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<std::int64_t>::max());
+        return w.is_number_integer();
+    }
+    static std::int64_t waarde(const Json& w) {
+        return w.is_number_unsigned() ? static_cast<std::int64_t>(w.get<std::uint64_t>()) : w.get<std::int64_t>();
+    }
+};
+
 // Reads the fields of one record, from an object by key or from an array by position, in
 // declaration order. The first fault is kept; later reads then do nothing.
 class Velden {
@@ -53,71 +92,26 @@ public:
     bool ok() const { return fout_.empty(); }
     const std::string& fout() const { return fout_; }
 
-    void tekst(const char* sleutel, std::string& doel) {
+    // One field into `doel`: a missing field leaves it as it is; a value of another kind is
+    // the fault. An optional field also takes null, which empties it.
+    template <class T>
+    void lees(const char* sleutel, T& doel) {
         if (const Json* w = volgende(sleutel)) {
-            if (w->is_string())
-                doel = w->get<std::string>();
+            if (Veldsoort<T>::past(*w))
+                doel = Veldsoort<T>::waarde(*w);
             else
-                fout_zetten(sleutel, "een tekst", *w);
+                fout_zetten(sleutel, Veldsoort<T>::verwacht, *w);
         }
     }
-    void tekst_optie(const char* sleutel, std::optional<std::string>& doel) {
+    template <class T>
+    void lees(const char* sleutel, std::optional<T>& doel) {
         if (const Json* w = volgende(sleutel)) {
             if (w->is_null())
                 doel.reset();
-            else if (w->is_string())
-                doel = w->get<std::string>();
+            else if (Veldsoort<T>::past(*w))
+                doel = Veldsoort<T>::waarde(*w);
             else
-                fout_zetten(sleutel, "een tekst of null", *w);
-        }
-    }
-    void vlag(const char* sleutel, bool& doel) {
-        if (const Json* w = volgende(sleutel)) {
-            if (w->is_boolean())
-                doel = w->get<bool>();
-            else
-                fout_zetten(sleutel, "true of false", *w);
-        }
-    }
-    void vlag_optie(const char* sleutel, std::optional<bool>& doel) {
-        if (const Json* w = volgende(sleutel)) {
-            if (w->is_null())
-                doel.reset();
-            else if (w->is_boolean())
-                doel = w->get<bool>();
-            else
-                fout_zetten(sleutel, "true, false of null", *w);
-        }
-    }
-    void getal(const char* sleutel, double& doel) {
-        if (const Json* w = volgende(sleutel)) {
-            if (w->is_number())
-                doel = w->get<double>();
-            else
-                fout_zetten(sleutel, "een getal", *w);
-        }
-    }
-    void getal_optie(const char* sleutel, std::optional<double>& doel) {
-        if (const Json* w = volgende(sleutel)) {
-            if (w->is_null())
-                doel.reset();
-            else if (w->is_number())
-                doel = w->get<double>();
-            else
-                fout_zetten(sleutel, "een getal of null", *w);
-        }
-    }
-    void geheel_optie(const char* sleutel, std::optional<std::int64_t>& doel) {
-        if (const Json* w = volgende(sleutel)) {
-            if (w->is_null())
-                doel.reset();
-            else if (w->is_number_integer() && !w->is_number_unsigned())
-                doel = w->get<std::int64_t>();
-            else if (w->is_number_unsigned() &&
-                     w->get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<std::int64_t>::max()))
-                doel = static_cast<std::int64_t>(w->get<std::uint64_t>());
-            else
-                fout_zetten(sleutel, "een geheel getal (64 bits) of null", *w);
+                fout_zetten(sleutel, Veldsoort<T>::verwacht_of_null, *w);
         }
     }
 
@@ -159,20 +153,20 @@ Uitkomst<std::vector<T>> lijst_lezen(const Json& v, const char* wat, F&& lees) {
 Uitkomst<KopInvoer> kop_lezen(const Json& v) {
     KopInvoer k;
     Velden l(v, 14);
-    l.tekst("datum", k.datum);
-    l.tekst("vervaldatum", k.vervaldatum);
-    l.tekst("kenmerk", k.kenmerk);
-    l.tekst("ordernummer", k.ordernummer);
-    l.tekst("verkoper", k.verkoper);
-    l.tekst("intro", k.intro);
-    l.tekst("afsluit", k.afsluit);
-    l.vlag("verlegd", k.verlegd);
-    l.vlag("regelsIncl", k.regels_incl);
-    l.getal("factuurkorting", k.factuurkorting);
-    l.vlag("factuurkortingIsBedrag", k.factuurkorting_is_bedrag);
-    l.geheel_optie("projectId", k.project_id);
-    l.getal_optie("voorschotWaarde", k.voorschot_waarde);
-    l.vlag_optie("voorschotIsBedrag", k.voorschot_is_bedrag);
+    l.lees("datum", k.datum);
+    l.lees("vervaldatum", k.vervaldatum);
+    l.lees("kenmerk", k.kenmerk);
+    l.lees("ordernummer", k.ordernummer);
+    l.lees("verkoper", k.verkoper);
+    l.lees("intro", k.intro);
+    l.lees("afsluit", k.afsluit);
+    l.lees("verlegd", k.verlegd);
+    l.lees("regelsIncl", k.regels_incl);
+    l.lees("factuurkorting", k.factuurkorting);
+    l.lees("factuurkortingIsBedrag", k.factuurkorting_is_bedrag);
+    l.lees("projectId", k.project_id);
+    l.lees("voorschotWaarde", k.voorschot_waarde);
+    l.lees("voorschotIsBedrag", k.voorschot_is_bedrag);
     if (!l.ok()) return fout(l.fout());
     return k;
 }
@@ -180,27 +174,27 @@ Uitkomst<KopInvoer> kop_lezen(const Json& v) {
 Uitkomst<RegelInvoer> regel_lezen(const Json& v) {
     RegelInvoer r;
     Velden l(v, 21);
-    l.geheel_optie("uniquePk", r.unique_pk);
-    l.vlag("tekst", r.tekst);
-    l.vlag("herrekenen", r.herrekenen);
-    l.tekst("omschrijving", r.omschrijving);
-    l.tekst("aantekening", r.aantekening);
-    l.geheel_optie("productId", r.product_id);
-    l.tekst("productCode", r.product_code);
-    l.tekst("eenheid", r.eenheid);
-    l.tekst("productGroep", r.product_groep);
-    l.vlag("isDienst", r.is_dienst);
-    l.vlag("isExport", r.is_export);
-    l.vlag("isKortingRegel", r.is_korting_regel);
-    l.vlag("hideOnPrint", r.hide_on_print);
-    l.vlag("isGeleverd", r.is_geleverd);
-    l.tekst("datumLevering", r.datum_levering);
-    l.getal("hoeveelheid", r.hoeveelheid);
-    l.getal("prijs", r.prijs);
-    l.getal("pct", r.pct);
-    l.getal("korting", r.korting);
-    l.getal("kostExcl", r.kost_excl);
-    l.getal("kostIncl", r.kost_incl);
+    l.lees("uniquePk", r.unique_pk);
+    l.lees("tekst", r.tekst);
+    l.lees("herrekenen", r.herrekenen);
+    l.lees("omschrijving", r.omschrijving);
+    l.lees("aantekening", r.aantekening);
+    l.lees("productId", r.product_id);
+    l.lees("productCode", r.product_code);
+    l.lees("eenheid", r.eenheid);
+    l.lees("productGroep", r.product_groep);
+    l.lees("isDienst", r.is_dienst);
+    l.lees("isExport", r.is_export);
+    l.lees("isKortingRegel", r.is_korting_regel);
+    l.lees("hideOnPrint", r.hide_on_print);
+    l.lees("isGeleverd", r.is_geleverd);
+    l.lees("datumLevering", r.datum_levering);
+    l.lees("hoeveelheid", r.hoeveelheid);
+    l.lees("prijs", r.prijs);
+    l.lees("pct", r.pct);
+    l.lees("korting", r.korting);
+    l.lees("kostExcl", r.kost_excl);
+    l.lees("kostIncl", r.kost_incl);
     if (!l.ok()) return fout(l.fout());
     return r;
 }
@@ -208,12 +202,12 @@ Uitkomst<RegelInvoer> regel_lezen(const Json& v) {
 Uitkomst<TermijnInvoer> termijn_lezen(const Json& v) {
     TermijnInvoer t;
     Velden l(v, 6);
-    l.geheel_optie("id", t.id);
-    l.tekst("omschrijving", t.omschrijving);
-    l.tekst("soort", t.soort);
-    l.getal_optie("waarde", t.waarde);
-    l.vlag("inclBtw", t.incl_btw);
-    l.tekst_optie("datum", t.datum);
+    l.lees("id", t.id);
+    l.lees("omschrijving", t.omschrijving);
+    l.lees("soort", t.soort);
+    l.lees("waarde", t.waarde);
+    l.lees("inclBtw", t.incl_btw);
+    l.lees("datum", t.datum);
     if (!l.ok()) return fout(l.fout());
     return t;
 }

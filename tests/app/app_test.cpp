@@ -9,6 +9,7 @@
 #include "app/hulp.h"
 #include "app/opstart.h"
 #include "platform/venster.h"
+#include "vz/versie.h"
 
 namespace fs = std::filesystem;
 using namespace vz;
@@ -53,6 +54,13 @@ TEST(HulpTest, VersieAntwoord) {
         EXPECT_EQ(a["eigen"], "V2027.1.6");
         EXPECT_EQ(a["download"], DOWNLOAD_PAGINA);
     }
+}
+
+TEST(HulpTest, EigenVersieIsEenVersietekst) {
+    // The generated version is one the version check can compare: "V" and three parts, as written.
+    auto v = versie_lezen(PROGRAMMA_VERSIE);
+    ASSERT_TRUE(v) << PROGRAMMA_VERSIE;
+    EXPECT_EQ(v->tekst, PROGRAMMA_VERSIE);
 }
 
 TEST(HulpTest, MollieLinks) {

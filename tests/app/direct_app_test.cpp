@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "app/opstart.h"
+#include "app/registratie.h"
 #include "kern/taal.h"
 #include "platform/direct.h"
 #include "platform/verbinding.h"
+#include "vz/versie.h"
 
 namespace fs = std::filesystem;
 using namespace vz;
@@ -33,6 +35,7 @@ class DirectAppTest : public ::testing::Test {
 protected:
     fs::path map;
     std::string oud_pad = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ArmRegister arms;
     DirectRegister r;
     std::shared_ptr<AppStaat> staat = std::make_shared<AppStaat>();
     Vastgelegd toepassing;
@@ -40,7 +43,8 @@ protected:
     void SetUp() override {
         std::string s = "/tmp/vz-direct-XXXXXX";
         map = ::mkdtemp(s.data());
-        registreer_direct_app(r);
+        alle_arms_registreren(arms);
+        registreer_direct_app(r, arms);
         staat->modus = "alleen";
         staat->gegevensmap = (map / "gegevens").string();
         staat->aanroeper = {"0123456789abcdef", "zoz op KANTOOR"};
@@ -151,7 +155,7 @@ TEST_F(DirectAppTest, NieuweVersie) {
     auto start = doe("nieuwe_versie", {{"actie", "start"}});
     ASSERT_TRUE(start) << start.error();
     EXPECT_EQ((*start)["online"], "V2027.1.7");
-    EXPECT_EQ(gevraagd, (Json{{"action", "nieuwste_versie"}, {"versie", "V2027.1.6.ZEV"}}));
+    EXPECT_EQ(gevraagd, (Json{{"action", "nieuwste_versie"}, {"versie", std::string(PROGRAMMA_VERSIE) + ".ZEV"}}));
     auto controle = doe("nieuwe_versie", {{"actie", "controle"}});
     EXPECT_EQ((*controle)["online"], "V2027.2.0");
     EXPECT_EQ(doe("nieuwe_versie", {{"actie", "Start"}}).error(), "Onbekende actie: Start");
@@ -186,7 +190,7 @@ TEST_F(DirectAppTest, VerbindingEnModus) {
     EXPECT_EQ(standaard_taal(), EN);
     EXPECT_EQ(config_lezen(staat->gegevensmap).taal, "en");
     ASSERT_EQ(toepassing.titels.size(), 1u);
-    EXPECT_EQ(toepassing.titels[0], "VELDORIX ZEV V2027.1.6 · workstation");
+    EXPECT_EQ(toepassing.titels[0], std::string("VELDORIX ZEV ") + PROGRAMMA_VERSIE + " · workstation");
     // The same language again writes nothing and leaves the title alone.
     (void)doe("verbinding", {{"taal", "EN"}});
     EXPECT_EQ(toepassing.titels.size(), 1u);

@@ -135,3 +135,20 @@ TEST_F(OpstartTest, DatabaseAlOpenElders) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), database_open_melding(std::get<RedenFout>(*(*s)->reden).fout));
 }
+
+TEST(RouteTest, ZonderGegevensDeRedenVanDeStart) {
+    AppStaat s;
+    met_taal(EN, [&] {
+        EXPECT_EQ(geen_gegevens_reden(std::nullopt), "This workstation is not yet linked to a main computer.");
+        s.reden = RedenNietGekoppeld{};
+        auto r = opdracht_lokaal_of_hoofd(s, "klanten", Json::object());
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error(), "This workstation is not yet linked to a main computer.");
+        s.reden = RedenTekst{"De server startte niet."};
+        EXPECT_EQ(opdracht_lokaal_of_hoofd(s, "klanten", {}).error(), "De server startte niet.");
+        EXPECT_TRUE(rechten_eis(s, "beheer")) << "nothing to ask without database or link";
+    });
+    standaard_taal_zetten(DE);
+    EXPECT_EQ(geen_gegevens_reden(std::nullopt), "Dieser Arbeitsplatz ist noch nicht mit einem Hauptcomputer gekoppelt.");
+    standaard_taal_zetten(NL);
+}

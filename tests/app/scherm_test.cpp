@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "vz/versie.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -90,12 +92,12 @@ protected:
 };
 
 TEST_F(SchermTest, EersteStartTitel) {
-    EXPECT_EQ(waarde("return document.title"), "VELDORIX ZEV V2027.1.6");
+    EXPECT_EQ(waarde("return document.title"), std::string("VELDORIX ZEV ") + vz::PROGRAMMA_VERSIE);
     fs::path gegevens = map / "roaming/nl.veldorix.zev";
     EXPECT_TRUE(fs::is_directory(map / "local/nl.veldorix.zev/EBWebView")) << "the browser's own profile folder";
     fs::create_directories(gegevens);
     std::ofstream(gegevens / "verbinding.json") << R"({"modus":"hoofd","hoofd":null})";
-    EXPECT_EQ(waarde("return document.title"), "VELDORIX ZEV V2027.1.6 · hoofdcomputer");
+    EXPECT_EQ(waarde("return document.title"), std::string("VELDORIX ZEV ") + vz::PROGRAMMA_VERSIE + " · hoofdcomputer");
 }
 
 TEST_F(SchermTest, OnbekendCommandoEnOntbrekendeSleutel) {
@@ -132,8 +134,10 @@ TEST_F(SchermTest, EersteStartMaaktDeDatabaseEnCallWerkt) {
 
 TEST_F(SchermTest, ImporteerZonderVenster) {
     auto r = draaien({VZ_PROGRAMMA, "--importeer", (map / "bron.sqlite").string(), (map / "doel.sqlite").string()}, map);
-    EXPECT_TRUE(r.code == 0 || r.code == 1) << r.code;
-    if (r.code == 1) EXPECT_TRUE(r.fout.find("FOUT: ") != std::string::npos) << r.fout;
+    // The takeover is not in this version: one failure line, no report, exit code 1.
+    EXPECT_EQ(r.code, 1) << r.fout;
+    EXPECT_EQ(r.fout, "FOUT: Gegevens overnemen kan deze versie nog niet.\n");
+    EXPECT_EQ(r.uit, "");
     EXPECT_FALSE(fs::exists(map / "local/nl.veldorix.zev")) << "no window, no browser profile";
     EXPECT_FALSE(fs::exists(map / "roaming/nl.veldorix.zev")) << "no data folder";
 }

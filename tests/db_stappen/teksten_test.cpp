@@ -4,7 +4,7 @@
 
 #include "opwaardering/migratie.h"
 #include "opwaardering/stap_haken.h"
-#include "kern/rijk.h"
+#include "kern/rtf.h"
 #include "kern/taal.h"
 #include "legacy.h"
 

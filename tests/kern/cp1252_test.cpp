@@ -36,8 +36,8 @@ TEST(Cp1252, NamedCharacters) {
     EXPECT_EQ(cp1252_naar_utf8("\x9c"), "œ");
     EXPECT_EQ(cp1252_naar_utf8("\x9f"), "Ÿ");
     EXPECT_EQ(cp1252_naar_utf8("\x80\xe9\x9c"), "€éœ");
-    EXPECT_EQ(cp1252_decoderen("\x93" "a\x94"), "“a”");
-    EXPECT_EQ(cp1252_decoderen("\x8a"), "Š");  // the full table for every caller
+    EXPECT_EQ(cp1252_naar_utf8("\x93" "a\x94"), "“a”");
+    EXPECT_EQ(cp1252_naar_utf8("\x8a"), "Š");  // the full table for every caller
     EXPECT_EQ(cp1252_naar_utf8("\x81"), "\xc2\x81");
     EXPECT_EQ(cp1252_naar_utf8(""), "");
 }

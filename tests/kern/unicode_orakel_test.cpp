@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "kern/tekst.h"
+#include "kern/utf8.h"
 
 using namespace vz;
 

@@ -1,16 +1,17 @@
 // The dispatcher frame, the call task, the arm registry and the name list.
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "app/registratie.h"
 #include "hulp.h"
 #include "kern/kern.h"
 #include "kern/logring.h"
 #include "kern/opdrachtnamen.h"
-#include "kern/registratie.h"
 #include "kern/sessies.h"
 #include "kern/taal.h"
 
@@ -18,6 +19,7 @@ namespace vz {
 namespace {
 
 using toets::TijdelijkeStaat;
+using toets::programma_arms;
 
 const Aanroeper VENSTER{"00112233aabbccdd", "anna op werkplek"};
 
@@ -26,12 +28,16 @@ constexpr const char* CARDS =
     "INSERT INTO cards VALUES (12, 0, 5), (13, 0, 1), (14, 4, 5);";
 
 TEST(Opdrachtnamen, LijstIsVolledigEnUniek) {
-    std::vector<std::string_view> namen(OPDRACHT_NAMEN.begin(), OPDRACHT_NAMEN.end());
-    std::sort(namen.begin(), namen.end());
-    EXPECT_EQ(std::adjacent_find(namen.begin(), namen.end()), namen.end());
-    EXPECT_EQ(namen.size(), 268u);
-    for (auto n : namen)
+    // The array has a fixed size: a name left out of the list leaves an empty one at its end,
+    // so the count that matters is that of distinct names that are not empty.
+    std::set<std::string_view> verschillend;
+    for (std::size_t i = 0; i < OPDRACHT_NAMEN.size(); ++i) {
+        std::string_view n = OPDRACHT_NAMEN[i];
+        EXPECT_FALSE(n.empty()) << "name " << i << " is empty";
+        if (!n.empty()) EXPECT_TRUE(verschillend.insert(n).second) << n << " is in the list twice";
         for (auto v : OPDRACHT_VOORVOEGSELS) EXPECT_FALSE(n.starts_with(v)) << n;
+    }
+    EXPECT_EQ(verschillend.size(), 268u);
 }
 
 TEST(Opdrachtnamen, RegistratieHoudtZichAanDeLijst) {
@@ -98,10 +104,10 @@ TEST(Dispatcher, NamenEnVoorvoegsels) {
     }
     // The program's own registry: the prefixes answer as unknown until their modules land,
     // in Dutch whatever the language.
-    auto w = opdracht_taak(*st, VENSTER, "woo_orders", Json::object(), EN);
+    auto w = opdracht_taak(programma_arms(), *st, VENSTER, "woo_orders", Json::object(), EN);
     ASSERT_FALSE(w);
     EXPECT_EQ(w.error(), "Onbekend commando: woo_orders");
-    auto k = opdracht_taak(*st, VENSTER, "Klanten", Json::object(), DE);
+    auto k = opdracht_taak(programma_arms(), *st, VENSTER, "Klanten", Json::object(), DE);
     EXPECT_EQ(k.error(), "Onbekend commando: Klanten");
 }
 

@@ -7,9 +7,20 @@
 
 #include <sqlite3.h>
 
+#include "app/registratie.h"
 #include "db/staat.h"
 
 namespace vz::toets {
+
+// Every module's arms, as the program registers them at start.
+inline const ArmRegister& programma_arms() {
+    static const ArmRegister arms = [] {
+        ArmRegister r;
+        alle_arms_registreren(r);
+        return r;
+    }();
+    return arms;
+}
 
 class TijdelijkeStaat {
 public:

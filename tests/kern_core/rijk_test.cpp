@@ -156,17 +156,6 @@ TEST(RijkRun, Schrijven) {
     EXPECT_EQ(s, "\"a\" &amp; 'b'\r");
 }
 
-TEST(RijkRun, Utf8Lengtes) {
-    const std::pair<std::uint32_t, int> gevallen[] = {{0x7F, 1}, {0x80, 2}, {0x7FF, 2}, {0x800, 3}, {0xFFFF, 3}, {0x10000, 4}};
-    for (auto [cp, n] : gevallen) {
-        std::array<char, 4> b;
-        EXPECT_EQ(utf8_schrijven(cp, b), n) << cp;
-    }
-    std::array<char, 4> b;
-    ASSERT_EQ(utf8_schrijven(0x20AC, b), 3);
-    EXPECT_EQ(std::string(b.data(), 3), "\xE2\x82\xAC");
-}
-
 TEST(RijkConversies, NaarTekst) {
     const Geval gevallen[] = {
         {"<ul><li>a</li><li>b</li></ul>", "\xE2\x80\xA2 a\n\xE2\x80\xA2 b"},
@@ -215,7 +204,7 @@ TEST(RijkConversies, Rtf) {
         {"\x80 plain", "\xE2\x82\xAC plain"},
         {"{\\rt", "{\\rt"},
     };
-    for (const auto& g : gevallen) EXPECT_EQ(rtf_naar_rijk(g.in), g.uit) << "in: " << g.in;
+    for (const auto& g : gevallen) EXPECT_EQ(rtf_lezen(g.in, false), g.uit) << "in: " << g.in;
 }
 
 TEST(RijkConversies, LegacyMemoBytes) {

@@ -14,6 +14,7 @@
 #include "opwaardering/openen.h"
 #include "kern/taal.h"
 #include "legacy.h"
+#include "vz/versie.h"
 
 namespace vz {
 namespace {
@@ -147,7 +148,7 @@ TEST(Openen, NieuwereVersieWordtGeweigerd) {
     EXPECT_EQ(r.error().soort, Soort::Nieuwer);
     EXPECT_EQ(r.error().versie, 40);
     std::string t = met_taal(EN, [&] { return database_open_melding(r.error()); });
-    EXPECT_NE(t.find("(structure 40, this version V2027.1.6 knows 39)"), std::string::npos) << t;
+    EXPECT_NE(t.find("(structure 40, this version " + std::string(PROGRAMMA_VERSIE) + " knows 39)"), std::string::npos) << t;
     // The lock is released again.
     bestand_met_versie(m / "v39.sqlite", SCHEMA_NIEUWSTE);
     EXPECT_TRUE(database_openen(pad).error().soort == Soort::Nieuwer);
@@ -202,9 +203,10 @@ TEST(Openen, MislukteUpgradeGeeftAndersInElkeTaal) {
             << database_open_melding(r.error());
     }
     // Every attempt took its own copy; the file itself stayed at version 2.
-    EXPECT_TRUE(fs::exists(m / "v2.voor-V2027.1.6.sqlite"));
-    EXPECT_TRUE(fs::exists(m / "v2.voor-V2027.1.6-2.sqlite"));
-    EXPECT_TRUE(fs::exists(m / "v2.voor-V2027.1.6-3.sqlite"));
+    const std::string voor = std::string("v2.voor-") + PROGRAMMA_VERSIE;
+    EXPECT_TRUE(fs::exists(m / (voor + ".sqlite").c_str()));
+    EXPECT_TRUE(fs::exists(m / (voor + "-2.sqlite").c_str()));
+    EXPECT_TRUE(fs::exists(m / (voor + "-3.sqlite").c_str()));
     auto db = Db::openen(pad);
     ASSERT_TRUE(db);
     EXPECT_EQ(structuurversie_lezen(*db), 2);
@@ -238,18 +240,21 @@ namespace vz {
 namespace {
 
 TEST(Bijwerken, KopieNamen) {
+    // The copy's name is `voor`, the program's version, then `na`.
     struct {
         const char* pad;
         int n;
-        const char* kopie;
-    } gevallen[] = {{"/d/veldorix.sqlite", 1, "/d/veldorix.voor-V2027.1.6.sqlite"},
-                    {"/d/veldorix.sqlite", 2, "/d/veldorix.voor-V2027.1.6-2.sqlite"},
-                    {"/d/veldorix.sqlite", 3, "/d/veldorix.voor-V2027.1.6-3.sqlite"},
-                    {"/d/data", 1, "/d/data.voor-V2027.1.6.sqlite"},
-                    {"/d/.data", 1, "/d/.data.voor-V2027.1.6.sqlite"},
-                    {"/d.x/data", 1, "/d.x/data.voor-V2027.1.6.sqlite"},
-                    {"/d/a.b.sqlite", 1, "/d/a.b.voor-V2027.1.6.sqlite"}};
-    for (const auto& g : gevallen) EXPECT_EQ(kopie_pad_voor_bijwerken(g.pad, g.n), g.kopie) << g.pad;
+        const char* voor;
+        const char* na;
+    } gevallen[] = {{"/d/veldorix.sqlite", 1, "/d/veldorix.voor-", ".sqlite"},
+                    {"/d/veldorix.sqlite", 2, "/d/veldorix.voor-", "-2.sqlite"},
+                    {"/d/veldorix.sqlite", 3, "/d/veldorix.voor-", "-3.sqlite"},
+                    {"/d/data", 1, "/d/data.voor-", ".sqlite"},
+                    {"/d/.data", 1, "/d/.data.voor-", ".sqlite"},
+                    {"/d.x/data", 1, "/d.x/data.voor-", ".sqlite"},
+                    {"/d/a.b.sqlite", 1, "/d/a.b.voor-", ".sqlite"}};
+    for (const auto& g : gevallen)
+        EXPECT_EQ(kopie_pad_voor_bijwerken(g.pad, g.n), g.voor + std::string(PROGRAMMA_VERSIE) + g.na) << g.pad;
 }
 
 TEST(Bijwerken, Versie2WordtInEenKeerVersie39MetKopie) {
@@ -269,7 +274,7 @@ TEST(Bijwerken, Versie2WordtInEenKeerVersie39MetKopie) {
     EXPECT_EQ(legacy::getal(db, "PRAGMA foreign_keys"), 1);
     EXPECT_EQ(legacy::getal(db, "SELECT Openstaand FROM factuurstand WHERE CardsHandle = 1"), 121);
     // The copy holds the version-2 file.
-    auto kopie = Db::openen(m / "oud.voor-V2027.1.6.sqlite");
+    auto kopie = Db::openen(m / ("oud.voor-" + std::string(PROGRAMMA_VERSIE) + ".sqlite").c_str());
     ASSERT_TRUE(kopie);
     EXPECT_EQ(structuurversie_lezen(*kopie), 2);
     EXPECT_EQ(legacy::getal(*kopie, "SELECT COUNT(*) FROM cards"), 1);

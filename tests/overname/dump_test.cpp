@@ -31,7 +31,7 @@ std::string q(std::string_view naam) {
     return uit + "\"";
 }
 
-Bytes als_bytes(std::string_view s) { return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()}; }
+Bytereeks als_bytes(std::string_view s) { return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()}; }
 
 struct Replay {
     Db db = *Db::geheugen();

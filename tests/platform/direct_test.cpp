@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/appstaat.h"
 #include "platform/direct.h"
 #include "platform/route.h"
+#include "platform/staat.h"
 
 using namespace vz;
 
@@ -23,7 +23,7 @@ struct Uitvoering {
 };
 
 Uitvoering uitvoeren(const DirectRegister& r, const std::string& naam, const Json& args) {
-    auto staat = std::make_shared<AppStaat>();
+    auto staat = std::make_shared<PlatformStaat>();
     auto klaar = std::make_shared<std::promise<void>>();
     auto u = std::make_shared<Uitvoering>();
     auto m = std::make_shared<std::mutex>();
@@ -137,18 +137,16 @@ TEST(DirectTest, FalendeTaakGeeftTekst) {
 }
 
 TEST(RouteTest, ZonderGegevens) {
-    AppStaat s;
+    // Without a reason of start-up's the answer is that this workstation is not linked yet.
+    PlatformStaat s;
     met_taal(EN, [&] {
-        EXPECT_EQ(geen_gegevens_reden(std::nullopt), "This workstation is not yet linked to a main computer.");
-        s.reden = RedenNietGekoppeld{};
+        EXPECT_EQ(niet_gekoppeld_tekst(), "This workstation is not yet linked to a main computer.");
         auto r = opdracht_lokaal_of_hoofd(s, "klanten", Json::object());
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error(), "This workstation is not yet linked to a main computer.");
-        s.reden = RedenTekst{"De server startte niet."};
-        EXPECT_EQ(opdracht_lokaal_of_hoofd(s, "klanten", {}).error(), "De server startte niet.");
         EXPECT_TRUE(rechten_eis(s, "beheer")) << "nothing to ask without database or link";
     });
     standaard_taal_zetten(DE);
-    EXPECT_EQ(geen_gegevens_reden(std::nullopt), "Dieser Arbeitsplatz ist noch nicht mit einem Hauptcomputer gekoppelt.");
+    EXPECT_EQ(niet_gekoppeld_tekst(), "Dieser Arbeitsplatz ist noch nicht mit einem Hauptcomputer gekoppelt.");
     standaard_taal_zetten(NL);
 }

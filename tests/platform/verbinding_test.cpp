@@ -70,7 +70,7 @@ TEST_F(VerbindingTest, ConfigLezen) {
 }
 
 TEST_F(VerbindingTest, ZijbestandPriveEnAtomair) {
-    AppStaat s;
+    PlatformStaat s;
     s.gegevensmap = (omgeving.map / "nieuw" / "nl.veldorix.zev").string();
     Config c;
     c.modus = "hoofd";
@@ -86,7 +86,7 @@ TEST_F(VerbindingTest, ZijbestandPriveEnAtomair) {
 }
 
 TEST_F(VerbindingTest, ConfigWijzigenOnderEenSlot) {
-    AppStaat s;
+    PlatformStaat s;
     s.gegevensmap = gegevens.string();
     s.config.modus = "alleen";
     // Two writers at once (a language change and a pairing) never lose each other's change.

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/appstaat.h"
 #include "hulp.h"
 #include "kern/base64.h"
 #include "kern/taal.h"
 #include "platform/direct.h"
 #include "platform/route.h"
+#include "platform/staat.h"
 #include "uitwissel/uitwisselscherm.h"
 #include "uitwissel/xlsx.h"
 #include "uitwissel/xlsxlees.h"
@@ -56,13 +56,13 @@ struct Bureaublad {
     }
 };
 
-Uitkomst<Json> invoke(const std::string& naam, const Json& args, std::shared_ptr<AppStaat> staat = nullptr) {
+Uitkomst<Json> invoke(const std::string& naam, const Json& args, std::shared_ptr<PlatformStaat> staat = nullptr) {
     static const DirectRegister r = [] {
         DirectRegister d;
         registreer_direct_uitwissel(d);
         return d;
     }();
-    if (!staat) staat = std::make_shared<AppStaat>();
+    if (!staat) staat = std::make_shared<PlatformStaat>();
     auto beloofd = std::make_shared<std::promise<Uitkomst<Json>>>();
     auto toekomst = beloofd->get_future();
     EXPECT_TRUE(r.uitvoeren(naam, args, staat, nullptr, [beloofd](Uitkomst<Json> a) { beloofd->set_value(std::move(a)); }));
@@ -146,7 +146,7 @@ TEST(ExcelBewaar, MissingArgumentsAreRefusedBeforeAnything) {
 TEST(ExcelBewaar, RoleWithoutTheExportRightGetsTheRefusalAndNoDialog) {
     Bureaublad b;
     b.dialoog((b.m / "x.xlsx").string());
-    auto staat = std::make_shared<AppStaat>();
+    auto staat = std::make_shared<PlatformStaat>();
     auto db = Db::geheugen();
     ASSERT_TRUE(db);
     staat->database.reset(new DatabaseStaat{"", std::move(*db), {}, nullptr, {}});

@@ -196,6 +196,22 @@ TEST(Invoer, KopRecord) {
     for (const char* f : fouten) EXPECT_FALSE(kop_lezen(Json::parse(f))) << f;
     EXPECT_EQ(kop_lezen(Json::parse(R"({"projectId":9223372036854775807})"))->project_id, INT64_MAX);
     EXPECT_EQ(kop_lezen(Json::parse(R"({"projectId":-1})"))->project_id, -1);
+
+    // Each kind of field names what it expected and what it got.
+    const struct {
+        const char* in;
+        const char* fout;
+    } teksten[] = {
+        {R"({"datum":1})", "datum: een tekst verwacht, kreeg een geheel getal 1"},
+        {R"({"verlegd":null})", "verlegd: true of false verwacht, kreeg null null"},
+        {R"({"voorschotIsBedrag":"ja"})", R"(voorschotIsBedrag: true, false of null verwacht, kreeg een tekst "ja")"},
+        {R"({"factuurkorting":[1]})", "factuurkorting: een getal verwacht, kreeg een lijst [1]"},
+        {R"({"voorschotWaarde":{}})", "voorschotWaarde: een getal of null verwacht, kreeg een object {}"},
+        {R"({"projectId":true})", "projectId: een geheel getal (64 bits) of null verwacht, kreeg een vlag true"},
+        {R"({"projectId":1.5})", "projectId: een geheel getal (64 bits) of null verwacht, kreeg een getal 1.5"},
+    };
+    for (const auto& g : teksten) EXPECT_EQ(kop_lezen(Json::parse(g.in)).error(), g.fout) << g.in;
+    EXPECT_EQ(termijn_lezen(Json::parse(R"({"datum":3})")).error(), "datum: een tekst of null verwacht, kreeg een geheel getal 3");
 }
 
 TEST(Invoer, RegelsAndDocumentArgs) {

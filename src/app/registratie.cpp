@@ -1,4 +1,4 @@
-#include "kern/registratie.h"
+#include "app/registratie.h"
 
 #include "document/arms_document.h"
 #include "gebruikers/arms_gebruikers.h"
@@ -8,9 +8,7 @@
 namespace vz {
 
 // One line per module folder; a module adds its own line (and its header above) when its
-// arms land. The call task reaches this function, so the module's group must then also be
-// linked into vz_kern (its DEPS in src/kern/CMakeLists.txt; CMake resolves the cycle of
-// static libraries), or every program that runs opdrachten fails to link.
+// arms land. The program links every module group, so nothing else needs to change.
 void alle_arms_registreren(ArmRegister& r) {
     registreer_kern(r);
     registreer_verkoop(r);

@@ -1,0 +1,52 @@
+// The folder table: where the program keeps its data on this computer.
+//
+// Two roots stand in for the Windows folders the program was designed around. Each is the
+// Windows-named variable when it is set and not empty (tests set them), else the XDG
+// variable when it holds an absolute path (the XDG rule: a relative one is ignored), else
+// the XDG default below HOME:
+//
+//   instellingen   APPDATA        XDG_CONFIG_HOME   ~/.config
+//   gegevens       LOCALAPPDATA   XDG_DATA_HOME     ~/.local/share
+//
+// The program's folders below them; VELDORIX_PROFIEL, when set, adds a sub-folder of that
+// name (used unchanged) so that a second profile keeps its own data:
+//
+//   data folder (side files)   instellingen/nl.veldorix.zev[/<profile>]
+//   default database folder    gegevens/VELDORIX/ZEV[/<profile>]
+//   browser profile            gegevens/nl.veldorix.zev[/<profile>]/EBWebView
+//   credential file            instellingen/nl.veldorix.zev.sleutelbos  (one per user, like
+//                              the desktop's Secret Service it stands in for: no profile)
+//
+// Nothing here makes a folder. Safe from any thread (reads the environment only).
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "kern/uitkomst.h"
+
+namespace vz {
+
+enum class Basismap { instellingen, gegevens };
+
+// The root; fails with "environment variable not found: APPDATA" (or LOCALAPPDATA) when
+// no rule gives a folder.
+Uitkomst<std::filesystem::path> basismap(Basismap b);
+// The Windows-named variable alone (APPDATA, LOCALAPPDATA) when set and not empty: the
+// one-time takeover of an older installation's folders looks there only.
+std::optional<std::filesystem::path> basismap_variabele(Basismap b);
+// VELDORIX_PROFIEL when set (also when empty).
+std::optional<std::string> profielnaam();
+
+// The data folder (verbinding.json, database.json, ...).
+Uitkomst<std::string> gegevensmap_bepalen();
+// The folder of the default database file.
+Uitkomst<std::string> databasemap_bepalen();
+// The window's browser profile.
+Uitkomst<std::string> browsermap_bepalen();
+// The folder of the credential file. It never fails: without a root it takes the home
+// folder of the user's entry in the password file, else /tmp.
+std::filesystem::path sleutelbos_map();
+
+}  // namespace vz

@@ -1,0 +1,33 @@
+// Writing bytes to a descriptor in full, and replacing a file so that a reader (or the
+// computer after a crash) sees either the old file or the whole new one, never half.
+//
+// Both report failure as the system's error number, so that each caller keeps its own
+// message for the user. Thread-safe; two replacements of the same file at once each write
+// their own temporary file and the last rename wins.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <string_view>
+
+namespace vz {
+
+// Writes all `n` bytes, again after EINTR and after a short write. False with errno set
+// when a write fails (EPIPE on a closed pipe ...).
+bool alles_schrijven(int fd, const void* data, std::size_t n);
+inline bool alles_schrijven(int fd, std::string_view bytes) { return alles_schrijven(fd, bytes.data(), bytes.size()); }
+
+// How the new file's mode is set: as `open` does (the process umask takes bits away) or
+// exactly (a file of secrets, or a copy of the mode of the file it replaces).
+enum class Umask { toepassen, negeren };
+
+// Replaces `pad` by `inhoud`: a temporary file beside it (same folder, so the rename stays
+// on one file system), written in full, synced, renamed over `pad`, then the folder synced
+// so the rename itself survives a crash. The folder must exist. On failure the temporary
+// file is removed, `pad` is as it was, and the error number is answered; 0 on success.
+[[nodiscard]] int atomisch_vervangen(const std::filesystem::path& pad, std::string_view inhoud, mode_t modus,
+                                     Umask umask = Umask::toepassen);
+
+}  // namespace vz

@@ -1,0 +1,161 @@
+// The folder table under each set of variables, and the atomic writer and write-all loop.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/mappen.h"
+#include "platform/schrijven.h"
+
+namespace vz {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets the folder variables of one case and puts the old values back afterwards.
+class Variabelen {
+public:
+    static constexpr const char* NAMEN[] = {"APPDATA", "LOCALAPPDATA", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "HOME",
+                                            "VELDORIX_PROFIEL"};
+    explicit Variabelen(const std::map<std::string, std::string>& waarden) {
+        for (const char* n : NAMEN) {
+            if (const char* w = std::getenv(n)) oud_[n] = w;
+            ::unsetenv(n);
+        }
+        for (const auto& [n, w] : waarden) ::setenv(n.c_str(), w.c_str(), 1);
+    }
+    ~Variabelen() {
+        for (const char* n : NAMEN) ::unsetenv(n);
+        for (const auto& [n, w] : oud_) ::setenv(n.c_str(), w.c_str(), 1);
+    }
+
+private:
+    std::map<std::string, std::string> oud_;
+};
+
+TEST(Mappen, TabelPerOmgeving) {
+    struct Geval {
+        std::map<std::string, std::string> omgeving;
+        const char *gegevens, *database, *browser, *sleutelbos;
+    };
+    const Geval gevallen[] = {
+        {{{"APPDATA", "/r"}, {"LOCALAPPDATA", "/l"}, {"XDG_CONFIG_HOME", "/xc"}, {"HOME", "/h"}},
+         "/r/nl.veldorix.zev", "/l/VELDORIX/ZEV", "/l/nl.veldorix.zev/EBWebView", "/r/nl.veldorix.zev.sleutelbos"},
+        {{{"XDG_CONFIG_HOME", "/xc"}, {"XDG_DATA_HOME", "/xd"}, {"HOME", "/h"}},
+         "/xc/nl.veldorix.zev", "/xd/VELDORIX/ZEV", "/xd/nl.veldorix.zev/EBWebView", "/xc/nl.veldorix.zev.sleutelbos"},
+        // A relative XDG variable is ignored, and so is an empty one.
+        {{{"XDG_CONFIG_HOME", "xc"}, {"XDG_DATA_HOME", ""}, {"APPDATA", ""}, {"HOME", "/h"}},
+         "/h/.config/nl.veldorix.zev", "/h/.local/share/VELDORIX/ZEV", "/h/.local/share/nl.veldorix.zev/EBWebView",
+         "/h/.config/nl.veldorix.zev.sleutelbos"},
+        // The profile goes under every folder but the credential file's.
+        {{{"HOME", "/h"}, {"VELDORIX_PROFIEL", "twee"}},
+         "/h/.config/nl.veldorix.zev/twee", "/h/.local/share/VELDORIX/ZEV/twee",
+         "/h/.local/share/nl.veldorix.zev/twee/EBWebView", "/h/.config/nl.veldorix.zev.sleutelbos"},
+    };
+    for (const Geval& g : gevallen) {
+        Variabelen v(g.omgeving);
+        SCOPED_TRACE(g.gegevens);
+        EXPECT_EQ(gegevensmap_bepalen().value_or("fout"), g.gegevens);
+        EXPECT_EQ(databasemap_bepalen().value_or("fout"), g.database);
+        EXPECT_EQ(browsermap_bepalen().value_or("fout"), g.browser);
+        EXPECT_EQ(sleutelbos_map(), fs::path(g.sleutelbos));
+    }
+    // Without any of them the program has no place for its data; only the credential file
+    // falls back to the home folder of the password file.
+    Variabelen niets({});
+    EXPECT_EQ(gegevensmap_bepalen().error(), "environment variable not found: APPDATA");
+    EXPECT_EQ(browsermap_bepalen().error(), "environment variable not found: LOCALAPPDATA");
+    EXPECT_TRUE(sleutelbos_map().string().ends_with("/.config/nl.veldorix.zev.sleutelbos")) << sleutelbos_map();
+    EXPECT_EQ(basismap_variabele(Basismap::instellingen), std::nullopt);
+}
+
+struct TijdelijkeMap {
+    fs::path pad;
+    TijdelijkeMap() {
+        std::string s = (fs::temp_directory_path() / "vz-schrijven-XXXXXX").string();
+        pad = ::mkdtemp(s.data());
+    }
+    ~TijdelijkeMap() { fs::remove_all(pad); }
+};
+
+std::string lezen(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+mode_t modus_van(const fs::path& p) {
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+TEST(Schrijven, AtomischVervangen) {
+    TijdelijkeMap m;
+    fs::path doel = m.pad / "bestand.json";
+    mode_t oud_masker = ::umask(077);
+    struct Geval {
+        std::string inhoud;
+        mode_t modus;
+        Umask umask;
+        mode_t verwacht;
+    };
+    const Geval gevallen[] = {
+        {"eerste", 0644, Umask::toepassen, 0600},  // the umask takes group and others away
+        {std::string(300000, 'z'), 0644, Umask::negeren, 0644},
+        {"", 0600, Umask::negeren, 0600},
+    };
+    for (const Geval& g : gevallen) {
+        ASSERT_EQ(atomisch_vervangen(doel, g.inhoud, g.modus, g.umask), 0);
+        EXPECT_EQ(lezen(doel), g.inhoud);
+        EXPECT_EQ(modus_van(doel), g.verwacht);
+        EXPECT_EQ(std::distance(fs::directory_iterator(m.pad), fs::directory_iterator()), 1) << "no temporary file left";
+    }
+    ::umask(oud_masker);
+    // A folder that is not there: the error number, and nothing made.
+    EXPECT_EQ(atomisch_vervangen(m.pad / "weg" / "x", "y", 0600), ENOENT);
+    // A target that is a folder: the rename fails, the temporary file goes.
+    fs::create_directory(m.pad / "map");
+    EXPECT_EQ(atomisch_vervangen(m.pad / "map", "y", 0600), EISDIR);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m.pad), fs::directory_iterator()), 2);
+}
+
+TEST(Schrijven, AllesDoorEenPijp) {
+    // A pipe takes 64 KiB at a time: more than that needs many short writes.
+    int p[2];
+    ASSERT_EQ(::pipe(p), 0);
+    std::string gelezen;
+    std::thread lezer([&] {
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(p[0], buf, sizeof buf)) > 0) gelezen.append(buf, static_cast<size_t>(n));
+    });
+    std::string groot(1 << 20, '\0');
+    for (size_t i = 0; i < groot.size(); ++i) groot[i] = static_cast<char>(i * 7);
+    EXPECT_TRUE(alles_schrijven(p[1], groot));
+    ::close(p[1]);
+    lezer.join();
+    ::close(p[0]);
+    EXPECT_EQ(gelezen, groot);
+    // A pipe without reader: EPIPE, no endless loop (SIGPIPE ignored for the test).
+    ASSERT_EQ(::pipe(p), 0);
+    ::close(p[0]);
+    auto oud = ::signal(SIGPIPE, SIG_IGN);
+    errno = 0;
+    EXPECT_FALSE(alles_schrijven(p[1], "x"));
+    EXPECT_EQ(errno, EPIPE);
+    ::signal(SIGPIPE, oud);
+    ::close(p[1]);
+}
+
+}  // namespace
+}  // namespace vz
