@@ -15,9 +15,9 @@
 #include <string>
 
 #include "db/hulp.h"
-#include "db/migratie.h"
-#include "db/openen.h"
-#include "db/schema.h"
+#include "opwaardering/migratie.h"
+#include "opwaardering/openen.h"
+#include "opwaardering/schema.h"
 
 namespace fs = std::filesystem;
 using namespace vz;

@@ -11,7 +11,7 @@
 #include <string>
 #include <variant>
 
-#include "db/openen.h"
+#include "opwaardering/openen.h"
 #include "kern/uitkomst.h"
 #include "platform/staat.h"
 

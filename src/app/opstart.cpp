@@ -8,8 +8,8 @@
 #include <fmt/format.h>
 #include <mutex>
 
-#include "db/migratie.h"
-#include "db/openen.h"
+#include "opwaardering/migratie.h"
+#include "opwaardering/openen.h"
 #include "kern/taal.h"
 #include "overname/nieuw.h"
 #include "platform/mappen.h"

@@ -114,7 +114,15 @@ std::string_view Stmt::kolomnaam(int c) const {
     const char* n = sqlite3_column_name(s_, c);
     return n ? n : "";
 }
-int Stmt::soort(int c) const { return sqlite3_column_type(s_, c); }
+Kolomsoort Stmt::soort(int c) const {
+    switch (sqlite3_column_type(s_, c)) {
+        case SQLITE_INTEGER: return Kolomsoort::geheel;
+        case SQLITE_FLOAT: return Kolomsoort::getal;
+        case SQLITE_TEXT: return Kolomsoort::tekst;
+        case SQLITE_BLOB: return Kolomsoort::blob;
+        default: return Kolomsoort::null;
+    }
+}
 bool Stmt::is_null(int c) const { return sqlite3_column_type(s_, c) == SQLITE_NULL; }
 std::int64_t Stmt::geheel(int c) const { return sqlite3_column_int64(s_, c); }
 double Stmt::getal(int c) const { return sqlite3_column_double(s_, c); }

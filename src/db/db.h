@@ -7,6 +7,11 @@
 //   Transactie  RAII: BEGIN IMMEDIATE (or a SAVEPOINT when a transaction is already open);
 //               rolls back unless commit() succeeded.
 //
+// Lifetimes: a Stmt keeps a pointer to the Db it came from (it goes back into that Db's cache
+// when it ends). A Stmt must therefore not outlive its Db, and the Db must not be moved (nor
+// moved from, nor assigned to) while any of its Stmts is out: the Stmt would return to a Db
+// that is no longer there. A Transactie likewise keeps a reference to its Db.
+//
 // A Db is not thread-safe: one thread at a time (the database state mutex sees to that).
 // SQL text is always a constant of the program; values from outside are always bound.
 #pragma once
@@ -28,6 +33,9 @@ struct sqlite3_stmt;
 namespace vz {
 
 class Db;
+
+// The storage class of a column's value in the current row.
+enum class Kolomsoort { geheel, getal, tekst, blob, null };
 
 struct Blob {
     std::span<const std::uint8_t> bytes;
@@ -76,7 +84,7 @@ public:
 
     int kolommen() const;
     std::string_view kolomnaam(int c) const;
-    int soort(int c) const;  // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL
+    Kolomsoort soort(int c) const;
     bool is_null(int c) const;
     std::int64_t geheel(int c) const;
     double getal(int c) const;

@@ -30,29 +30,14 @@ private:
     std::atomic<bool> vergiftigd_{false};
 };
 
-// The lock file beside the database: held (an open-file-description lock) as long as the
-// object lives; the file itself is never deleted.
-class Kernslot {
-public:
-    Kernslot() = default;
-    explicit Kernslot(int fd) : fd_(fd) {}
-    Kernslot(Kernslot&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
-    Kernslot& operator=(Kernslot&& o) noexcept;
-    Kernslot(const Kernslot&) = delete;
-    Kernslot& operator=(const Kernslot&) = delete;
-    ~Kernslot();
-    int fd() const { return fd_; }
-
-private:
-    int fd_ = -1;
-};
-
 struct DatabaseStaat {
     std::string pad;        // canonical path of the database file
     Db db;                  // use only while holding `slot`
     VergiftigbaarSlot slot;
     std::shared_ptr<SessieRegister> register_;  // own mutex inside
-    Kernslot kern;
+    // The lock on the file beside the database, held as long as this state lives (whoever
+    // opens the database puts its lock holder here; this layer only keeps it).
+    std::shared_ptr<void> kern;
 };
 
 }  // namespace vz

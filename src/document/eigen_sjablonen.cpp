@@ -111,7 +111,7 @@ Json sjablonen_en_documenten(Db& db) {
     for (;;) {
         auto r = s->stap();
         if (!r || !*r) break;
-        if (s->soort(0) != 1 /* SQLITE_INTEGER */) continue;
+        if (s->soort(0) != Kolomsoort::geheel) continue;
         std::string basis = s->tekst(2);
         std::string basisnaam(tekst(ingebouwd_sjabloon(basis).naam));
         lijst.push_back({{"id", eigen_id(s->geheel(0))},
@@ -151,7 +151,7 @@ Uitkomst<Json> sjablonen_overzicht(Db& db) {
             auto r = s->stap();
             if (!r) return fout(r.error());
             if (!*r) break;
-            if (s->soort(0) != 1 /* SQLITE_INTEGER */) continue;
+            if (s->soort(0) != Kolomsoort::geheel) continue;
             bedrijven.push_back({s->geheel(0), kolom_als_tekst(*s, 1), s->tekst_optie(2)});
         }
     }

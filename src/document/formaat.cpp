@@ -195,14 +195,14 @@ void getal_kortst(double x, KortstVorm vorm, std::string& uit) {
 std::string kolom_als_tekst(const Stmt& rij, int i) {
     if (i < 0 || i >= rij.kolommen()) return {};
     switch (rij.soort(i)) {
-        case SQLITE_INTEGER:
+        case Kolomsoort::geheel:
             return std::to_string(rij.geheel(i));
-        case SQLITE_FLOAT: {
+        case Kolomsoort::getal: {
             std::string uit;
             getal_kortst(rij.getal(i), KortstVorm::kolom, uit);
             return uit;
         }
-        case SQLITE_TEXT: {
+        case Kolomsoort::tekst: {
             std::string_view t = rij.tekst_zicht(i);
             if (geldige_utf8(t)) return std::string(t);
             return cp1252_naar_utf8(t);

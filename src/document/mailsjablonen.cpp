@@ -5,7 +5,7 @@
 
 #include <sqlite3.h>
 
-#include "db/hulp.h"
+#include "document/rijke_tekst.h"
 #include "document/formaat.h"
 #include "kern/rijk.h"
 #include "kern/rtf.h"
@@ -121,7 +121,7 @@ std::string verkoper_voettekst(Db& db, std::int64_t cards_handle) {
         s->bind(1, cards_handle);
         auto r = s->stap();
         if (r && *r) {
-            if (s->soort(0) == SQLITE_INTEGER) company = s->geheel(0);
+            if (s->soort(0) == Kolomsoort::geheel) company = s->geheel(0);
             verkoper = kolom_als_tekst(*s, 1);
         }
     }
@@ -179,9 +179,9 @@ Uitkomst<Json> mailsjablonen(Db& db, std::int64_t cards_handle) {
             auto r = s->stap();
             if (!r) return leesfout(r.error());
             if (!*r) break;
-            if (s->soort(0) != SQLITE_INTEGER) return leesfout("UniquePK is geen geheel getal");
+            if (s->soort(0) != Kolomsoort::geheel) return leesfout("UniquePK is geen geheel getal");
             std::string tekst;
-            if (s->soort(3) == SQLITE_BLOB) {
+            if (s->soort(3) == Kolomsoort::blob) {
                 auto b = s->blob(3);
                 tekst = rtf_naar_html(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
             } else {

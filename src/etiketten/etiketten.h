@@ -1,4 +1,4 @@
-// Label formats and label settings: the two tables of the labels module.
+// The built-in label formats of the labels module.
 #pragma once
 
 #include <optional>
@@ -17,13 +17,6 @@ struct VastEtiketvel {
 
 // The sixteen built-in formats, in display order.
 extern const VastEtiketvel VASTE_ETIKETVELLEN[16];
-
-// Creates both tables (index, triggers) where missing and adds the built-in formats and the
-// default settings rows without touching rows that are there.
-Uitkomst<void> etiketvellen_aanmaken(Db& db);
-
-// Runs etiketvellen_aanmaken unless both tables exist.
-Uitkomst<void> etiket_tabellen_zeker(Db& db);
 
 // The display position (0..15) of a built-in format by its code.
 std::optional<int> etiketvel_volgorde(std::optional<std::string_view> code);

@@ -12,7 +12,9 @@ constexpr Drietal kEerstAanmelden{"Meld je eerst aan.", "Please sign in first.",
 
 // Whether any user is active; a database without the users table has none.
 Uitkomst<bool> actieve_gebruiker_bestaat(Db& db) {
-    if (!tabel_bestaat(db, "gebruikers")) return false;
+    auto tabel = tabel_bestaat(db, "gebruikers");
+    if (!tabel) return fout(tabel.error());
+    if (!*tabel) return false;
     auto s = db.prepare("SELECT EXISTS (SELECT 1 FROM gebruikers WHERE IsActief = 1)");
     if (!s) return fout(s.error());
     auto r = s->stap();

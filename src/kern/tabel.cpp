@@ -50,12 +50,12 @@ Uitkomst<Tabel> uitvoeren(Db& db, std::string_view sql, int aantal, Binden&& bin
 
 Json kolom_naar_json(const Stmt& s, int kolom) {
     switch (s.soort(kolom)) {
-        case SQLITE_INTEGER: return s.geheel(kolom);
-        case SQLITE_FLOAT: {
+        case Kolomsoort::geheel: return s.geheel(kolom);
+        case Kolomsoort::getal: {
             double d = s.getal(kolom);
             return std::isfinite(d) ? Json(d) : Json(nullptr);
         }
-        case SQLITE_TEXT: {
+        case Kolomsoort::tekst: {
             std::string_view v = s.tekst_zicht(kolom);
             if (geldige_utf8(v)) return std::string(v);
             return cp1252_naar_utf8(v);

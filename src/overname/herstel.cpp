@@ -127,7 +127,7 @@ Uitkomst<void> appfixes_naspelen(Db& db, Json& fouten, Json& uitgevoerd, Json& o
             auto r = s->stap();
             if (!r) return fout(r.error());
             if (!*r) break;
-            if (s->soort(0) == SQLITE_TEXT) gedaan.insert(trim(s->tekst_zicht(0)));
+            if (s->soort(0) == Kolomsoort::tekst) gedaan.insert(trim(s->tekst_zicht(0)));
         }
     }
     Json lijst = Json::parse(appfixlijst_json(), nullptr, false);

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 
 #include "db/db.h"
 #include "kern/taal.h"
+#include "platform/slotbestand.h"
 #include "overname/overnemen.h"
 
 namespace vz {
@@ -42,24 +42,6 @@ std::string tijdstempel() {
     return buf;
 }
 
-// Holds an exclusive lock on the folder while a database is built there, so that two processes
-// making the same file never build into the same work files; the second one then finds the
-// file made and says so.
-class Maplock {
-public:
-    explicit Maplock(const fs::path& map) : fd_(::open(map.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (fd_ >= 0)
-            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
-    }
-    ~Maplock() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-
-private:
-    int fd_;
-};
-
 }  // namespace
 
 Uitkomst<Json> database_nieuw_maken(const std::string& pad) {
@@ -72,7 +54,10 @@ Uitkomst<Json> database_nieuw_maken(const std::string& pad) {
     fs::create_directories(map, ec);
     if (ec) return fout(tekst_format(kKanNietMaken, {{"p", map.string()}, {"e", ec.message()}}));
 
-    Maplock slot(map);
+    // An exclusive lock on the folder while a database is built there, so that two processes
+    // making the same file never build into the same work files; the second one then finds the
+    // file made and says so. A folder that cannot be locked is built in without one.
+    auto slot = flock_slot_wachten(map.string());
     if (bestaat(p)) return fout(tekst_format(kBestaatAl, {{"p", pad}}));
 
     const std::string stempel = tijdstempel();

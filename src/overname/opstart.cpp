@@ -65,7 +65,7 @@ double afronden4(double x) {
 
 // One legacy setting as the database holds it: from `config`, else from `settings`.
 struct Instelling {
-    int soort = SQLITE_NULL;
+    Kolomsoort soort = Kolomsoort::null;
     std::int64_t geheel = 0;
     double reeel = 0;
     std::string tekst;
@@ -79,9 +79,9 @@ std::optional<Instelling> instelling_lezen(Db& db, std::string_view naam) {
         if (!r || !*r) continue;
         Instelling i;
         i.soort = s->soort(0);
-        if (i.soort == SQLITE_INTEGER) i.geheel = s->geheel(0);
-        if (i.soort == SQLITE_FLOAT) i.reeel = s->getal(0);
-        if (i.soort == SQLITE_TEXT) i.tekst = s->tekst(0);
+        if (i.soort == Kolomsoort::geheel) i.geheel = s->geheel(0);
+        if (i.soort == Kolomsoort::getal) i.reeel = s->getal(0);
+        if (i.soort == Kolomsoort::tekst) i.tekst = s->tekst(0);
         return i;
     }
     return std::nullopt;
@@ -91,15 +91,15 @@ std::int64_t instelling_getal(Db& db, std::string_view naam) {
     auto i = instelling_lezen(db, naam);
     if (!i) return 0;
     switch (i->soort) {
-        case SQLITE_INTEGER: return i->geheel;
-        case SQLITE_FLOAT: {
+        case Kolomsoort::geheel: return i->geheel;
+        case Kolomsoort::getal: {
             double r = std::trunc(i->reeel);
             if (std::isnan(r)) return 0;
             if (r >= 9.2233720368547758e18) return std::numeric_limits<std::int64_t>::max();
             if (r <= -9.2233720368547758e18) return std::numeric_limits<std::int64_t>::min();
             return static_cast<std::int64_t>(r);
         }
-        case SQLITE_TEXT: {
+        case Kolomsoort::tekst: {
             std::string_view t = i->tekst;
             auto wit = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
             while (!t.empty() && wit(t.front())) t.remove_prefix(1);
@@ -233,8 +233,8 @@ Uitkomst<std::string> documentnummer_opbouwen(Db& db, std::int64_t handle) {
         }
         case 5: {
             auto eigen = instelling_lezen(db, "FactuurNummerCustomPrefix");
-            if (eigen && eigen->soort == SQLITE_TEXT) nummer += eigen->tekst;
-            if (eigen && eigen->soort == SQLITE_INTEGER) nummer += std::to_string(eigen->geheel);
+            if (eigen && eigen->soort == Kolomsoort::tekst) nummer += eigen->tekst;
+            if (eigen && eigen->soort == Kolomsoort::geheel) nummer += std::to_string(eigen->geheel);
             nummer += streep + n;
             break;
         }

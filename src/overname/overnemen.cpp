@@ -6,9 +6,9 @@
 #include <map>
 
 #include "db/db.h"
-#include "db/migratie.h"
-#include "db/schema.h"
-#include "db/sleutels_uit_veldorix.h"
+#include "opwaardering/migratie.h"
+#include "opwaardering/schema.h"
+#include "opwaardering/sleutels_uit_veldorix.h"
 #include "platform/sleutelbos.h"
 #include "kern/taal.h"
 #include "overname/herstel.h"

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <libsecret/secret.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 #include "kern/crypto.h"
 #include "kern/taal.h"
 #include "platform/schrijven.h"
+#include "platform/slotbestand.h"
 
 namespace vz {
 
@@ -118,23 +118,13 @@ bool secret_service_antwoordt() {
 
 std::mutex bestand_mutex;
 
-class Vergrendeling {
-public:
-    explicit Vergrendeling(const std::filesystem::path& pad) {
-        fd_ = ::open(pad.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ >= 0) {
-            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
-        }
-    }
-    ~Vergrendeling() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    bool ok() const { return fd_ >= 0; }
-
-private:
-    int fd_ = -1;
-};
+// The folder's lock file, locked until the result goes; only a file that cannot be opened is a
+// failure (a lock call that fails otherwise leaves the work unguarded, as it always did).
+Uitkomst<std::expected<Slotbestand, Slotfout>> vergrendelen(const std::filesystem::path& map) {
+    auto slot = flock_slot_wachten((map / "sleutelbos.slot").string(), 0600);
+    if (!slot && slot.error().soort == Slotfout::Soort::Openen) return fout(os_fout(slot.error().fout));
+    return slot;
+}
 
 Uitkomst<void> map_maken(const std::filesystem::path& map) {
     std::error_code ec;
@@ -203,8 +193,8 @@ Uitkomst<void> bestand_bewaren(const std::string& doel, std::string_view geheim)
     std::lock_guard l(bestand_mutex);
     auto map = sleutelbos_map();
     if (auto m = map_maken(map); !m) return fout(mislukt(BEWAREN_MISLUKT, m.error()));
-    Vergrendeling slot(map / "sleutelbos.slot");
-    if (!slot.ok()) return fout(mislukt(BEWAREN_MISLUKT, os_fout(errno)));
+    auto slot = vergrendelen(map);
+    if (!slot) return fout(mislukt(BEWAREN_MISLUKT, slot.error()));
     auto k = sleutel(map, true);
     if (!k) return fout(mislukt(BEWAREN_MISLUKT, k.error()));
     auto inhoud = inhoud_lezen(map);
@@ -244,8 +234,8 @@ Uitkomst<void> bestand_wissen(const std::string& doel) {
     std::lock_guard l(bestand_mutex);
     auto map = sleutelbos_map();
     if (!std::filesystem::exists(map / "sleutelbos.json")) return gelukt();
-    Vergrendeling slot(map / "sleutelbos.slot");
-    if (!slot.ok()) return fout(mislukt(WISSEN_MISLUKT, os_fout(errno)));
+    auto slot = vergrendelen(map);
+    if (!slot) return fout(mislukt(WISSEN_MISLUKT, slot.error()));
     auto inhoud = inhoud_lezen(map);
     if (!inhoud) return fout(mislukt(WISSEN_MISLUKT, inhoud.error()));
     if (!inhoud->contains(doel)) return gelukt();

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "db/hulp.h"
+
 namespace vz {
 
 namespace {
@@ -34,15 +36,12 @@ constexpr std::string_view INDEMAAK =
 
 }  // namespace
 
-std::string productvoorraad_view_maken(Db& db) {
-    bool met_indemaak = true;
-    if (auto s = db.prepare(
-            "SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'cardsindemaak')")) {
-        if (auto r = s->stap(); r && *r) met_indemaak = s->geheel(0) != 0;
-    }
+Uitkomst<std::string> productvoorraad_view_maken(Db& db) {
+    auto met_indemaak = tabel_bestaat(db, "cardsindemaak");
+    if (!met_indemaak) return fout(met_indemaak.error());
     std::string tekst(VIEW_TEKST);
     auto pos = tekst.find("@@INDEMAAK@@");
-    tekst.replace(pos, 12, met_indemaak ? INDEMAAK : std::string_view{});
+    tekst.replace(pos, 12, *met_indemaak ? INDEMAAK : std::string_view{});
     return tekst;
 }
 
@@ -59,7 +58,9 @@ Uitkomst<void> productvoorraad_view_bijwerken(Db& db) {
     auto begin = opgeslagen.find_first_not_of(" \t\r\n");
     auto eind = opgeslagen.find_last_not_of(" \t\r\n");
     opgeslagen = begin == std::string::npos ? std::string{} : opgeslagen.substr(begin, eind - begin + 1);
-    std::string nu = productvoorraad_view_maken(db);
+    auto maken = productvoorraad_view_maken(db);
+    if (!maken) return fout(fmt::format("Producten (voorraad): {}", maken.error()));
+    const std::string& nu = *maken;
     if (nu.find(opgeslagen) != std::string::npos) return gelukt();
     db.cache_legen();
     if (auto r = db.exec(nu); !r) return fout(fmt::format("Producten (voorraad): {}", r.error()));

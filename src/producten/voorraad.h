@@ -14,8 +14,8 @@
 namespace vz {
 
 // The statement text (DROP VIEW IF EXISTS ...; CREATE VIEW ...;) for this database.
-// Executes nothing.
-std::string productvoorraad_view_maken(Db& db);
+// Executes nothing; fails only when the probe for the in-creation table cannot run.
+Uitkomst<std::string> productvoorraad_view_maken(Db& db);
 
 // Recreates the view when its stored definition differs from the current text. A database
 // without the view is left alone (the product-tables step creates it).

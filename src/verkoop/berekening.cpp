@@ -50,9 +50,9 @@ std::int64_t tariefsleutel(double pct) { return verzadigd(std::round(pct * 100))
 
 bool vlag_kolom(const Stmt& s, int c) {
     switch (s.soort(c)) {
-        case SQLITE_INTEGER: return s.geheel(c) != 0;
-        case SQLITE_FLOAT: return s.getal(c) != 0;
-        case SQLITE_TEXT: {
+        case Kolomsoort::geheel: return s.geheel(c) != 0;
+        case Kolomsoort::getal: return s.getal(c) != 0;
+        case Kolomsoort::tekst: {
             std::string t(s.tekst_zicht(c));
             for (auto& ch : t)
                 if (ch >= 'A' && ch <= 'Z') ch = char(ch - 'A' + 'a');
@@ -351,7 +351,7 @@ constexpr std::string_view SQL_REGELS_ZONDER =
     "FROM cardlines WHERE CardsHandle = ?1 AND CardLineType = 0 AND IsTextRegel = 0 "
     "ORDER BY SortOrder, UniquePK";
 
-bool is_geheel_een(const Stmt& s, int c) { return s.soort(c) == SQLITE_INTEGER && s.geheel(c) == 1; }
+bool is_geheel_een(const Stmt& s, int c) { return s.soort(c) == Kolomsoort::geheel && s.geheel(c) == 1; }
 
 }  // namespace
 

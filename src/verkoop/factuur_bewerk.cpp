@@ -625,11 +625,11 @@ Uitkomst<std::vector<BtwRij>> btw_rijen(Db& db) {
     for (;;) {
         auto rij = s->stap();
         if (!rij || !*rij) break;  // a failing step ends the list
-        int t = s->soort(0);
-        if (t != SQLITE_INTEGER && t != SQLITE_FLOAT) continue;
+        Kolomsoort t = s->soort(0);
+        if (t != Kolomsoort::geheel && t != Kolomsoort::getal) continue;
         BtwRij r;
         r.pct = s->getal(0);
-        r.standaard = s->soort(1) == SQLITE_INTEGER && s->geheel(1) != 0;
+        r.standaard = s->soort(1) == Kolomsoort::geheel && s->geheel(1) != 0;
         rijen.push_back(r);
     }
     return rijen;
@@ -680,7 +680,7 @@ std::vector<std::int64_t> bedrijfslanden(Db& db) {
     for (;;) {
         auto rij = s->stap();
         if (!rij || !*rij) break;
-        if (s->soort(0) != SQLITE_INTEGER) continue;
+        if (s->soort(0) != Kolomsoort::geheel) continue;
         landen.push_back(s->geheel(0));
     }
     return landen;
@@ -692,7 +692,7 @@ BtwKeuze btw_tarieven_document(Db& db, std::int64_t handle) {
     if (auto s = db.prepare(SQL_DOCUMENTLAND)) {
         s->bind(1, handle);
         auto rij = s->stap();
-        if (rij && *rij && s->soort(0) == SQLITE_INTEGER) {
+        if (rij && *rij && s->soort(0) == Kolomsoort::geheel) {
             std::int64_t land = s->geheel(0);
             return btw_tarieven(db, {land});
         }

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/opstart.h"
-#include "db/openen.h"
+#include "opwaardering/openen.h"
 #include "overname/nieuw.h"
 #include "kern/taal.h"
 #include "platform/route.h"

@@ -52,3 +52,14 @@ TEST(Db, NestedTransactionRollsBackOnlyItsOwnPart) {
     EXPECT_EQ(s->tekst(0), "1");
     EXPECT_FALSE(db->in_transactie());
 }
+
+TEST(Db, KolomsoortVolgtDeOpslag) {
+    auto db = Db::geheugen();
+    ASSERT_TRUE(db);
+    auto s = db->prepare("SELECT 1, 1.5, 'a', X'01', NULL, CAST('2' AS INTEGER), CAST(3 AS TEXT)");
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->stap(), true);
+    const Kolomsoort verwacht[] = {Kolomsoort::geheel, Kolomsoort::getal, Kolomsoort::tekst, Kolomsoort::blob,
+                                   Kolomsoort::null,   Kolomsoort::geheel, Kolomsoort::tekst};
+    for (int c = 0; c < 7; ++c) EXPECT_EQ(s->soort(c), verwacht[c]) << c;
+}

@@ -1,84 +1,97 @@
-// Schema probes, expression builders, the legacy memo reader and the date check.
-#include <gtest/gtest.h>
-
+// Schema probes and small readers of the wrapper, on real SQLite files.
 #include "db/hulp.h"
-#include "legacy.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace vz {
 namespace {
 
+namespace fs = std::filesystem;
+
+Db tabellen() {
+    auto db = Db::geheugen();
+    EXPECT_TRUE(db);
+    EXPECT_TRUE(db->exec("CREATE TABLE Cards (MasterID INTEGER, Naam TEXT, UNIQUE (Naam));"
+                         "CREATE INDEX cards_masterid ON Cards (MasterID);"
+                         "CREATE VIEW kaartzicht AS SELECT * FROM Cards;"));
+    return std::move(*db);
+}
+
+TEST(Hulp, TabelBestaat) {
+    Db db = tabellen();
+    struct {
+        const char* naam;
+        bool bestaat;
+    } gevallen[] = {
+        {"Cards", true}, {"cards", true}, {"CARDS", true},  // SQLite compares names without case
+        {"kaartzicht", false},                               // a view is no table
+        {"cards_masterid", false},                           // nor an index
+        {"bestaatniet", false}, {"", false},
+        {"cards' OR '1'='1", false},                         // a name is a value, never SQL
+    };
+    for (const auto& g : gevallen) {
+        auto r = tabel_bestaat(db, g.naam);
+        ASSERT_TRUE(r) << g.naam << ": " << r.error();
+        EXPECT_EQ(*r, g.bestaat) << g.naam;
+    }
+}
+
+TEST(Hulp, MislukteProbeIsEenFoutGeenAfwezigheid) {
+    // A file that is no database: SQLite opens it lazily and fails at the first question.
+    const fs::path pad = fs::temp_directory_path() / ("vz_geen_db_" + std::to_string(::getpid()) + ".sqlite");
+    {
+        std::ofstream f(pad, std::ios::binary);
+        f << std::string(4096, 'x');
+    }
+    auto db = Db::openen(pad.string(), SQLITE_OPEN_READWRITE);
+    ASSERT_TRUE(db) << db.error();
+    auto r = tabel_bestaat(*db, "cards");
+    ASSERT_FALSE(r);
+    EXPECT_FALSE(r.error().empty());
+    EXPECT_FALSE(kolom_bestaat(*db, "cards", "MasterID"));
+    std::error_code e;
+    fs::remove(pad, e);
+}
+
 TEST(Hulp, SchemaProbes) {
-    Db db = legacy::basis(":memory:", false);
-    EXPECT_TRUE(tabel_bestaat(db, "CARDS"));
-    EXPECT_FALSE(tabel_bestaat(db, "bestaatniet"));
+    Db db = tabellen();
     EXPECT_EQ(kolom_bestaat(db, "cards", "MasterID"), true);
     EXPECT_EQ(kolom_bestaat(db, "cards", "masterid"), false);
+    EXPECT_EQ(kolommen_van_tabel(db, "cards"), (std::vector<std::string>{"MasterID", "Naam"}));
     EXPECT_TRUE(kolommen_van_tabel(db, "bestaatniet").empty());
-    EXPECT_EQ(kolommen_van_tabel(db, "cardlineaantekeningen"), std::vector<std::string>{"Aantekening"});
-    // A name with a quote in it is a value, never SQL.
-    EXPECT_TRUE(kolommen_van_tabel(db, "x\"); DROP TABLE cards; --").empty());
-    EXPECT_TRUE(tabel_bestaat(db, "cards"));
+    EXPECT_TRUE(kolommen_van_tabel(db, "x\"); DROP TABLE Cards; --").empty());
+    EXPECT_EQ(tabel_bestaat(db, "cards"), true);
     EXPECT_EQ(structuurversie_lezen(db), 0);
     EXPECT_FALSE(heeft_nieuwe_structuur(db));
+    ASSERT_TRUE(db.exec("PRAGMA user_version = 2"));
+    EXPECT_TRUE(heeft_nieuwe_structuur(db));
+    // Only the index made with CREATE INDEX, not the one of the UNIQUE constraint.
     auto idx = indexen_op_kolom(db, "cards", "MasterID");
     ASSERT_TRUE(idx);
     EXPECT_EQ(*idx, std::vector<std::string>{"cards_masterid"});
+    auto uniek = indexen_op_kolom(db, "cards", "Naam");
+    ASSERT_TRUE(uniek);
+    EXPECT_TRUE(uniek->empty());
+    ASSERT_TRUE(indexen_op_kolom_verwijderen(db, "cards", "MasterID"));
+    idx = indexen_op_kolom(db, "cards", "MasterID");
+    ASSERT_TRUE(idx);
+    EXPECT_TRUE(idx->empty());
+    EXPECT_EQ(sql_naam_quoten("a\"b"), "\"a\"\"b\"");
 }
 
-TEST(Hulp, ExpressieBouwers) {
-    EXPECT_EQ(kolom_of_standaard({"ID", "referentie"}, "p", "Referentie", "''"), "p.\"referentie\"");
-    EXPECT_EQ(kolom_of_standaard({"ID"}, "p", "Referentie", "''"), "''");
-    EXPECT_EQ(geheel_of_standaard("p.\"AddCount\"", 0), "IFNULL(CAST(p.\"AddCount\" AS INTEGER), 0)");
-    EXPECT_EQ(sql_naam_quoten("a\"b"), "\"a\"\"b\"");
-
+TEST(Hulp, KolomwaardeAlsTekst) {
     auto db = Db::geheugen();
     ASSERT_TRUE(db);
-    struct {
-        const char* waarde;
-        int vlag;
-    } vlaggen[] = {{"1", 1}, {"-1", 1}, {"'1'", 1}, {"'-1'", 1}, {"'True'", 1}, {"'t'", 1}, {"'T'", 1},
-                   {"0", 0}, {"2", 0},  {"'yes'", 0}, {"'false'", 0}, {"NULL", 0}};
-    for (const auto& g : vlaggen)
-        EXPECT_EQ(legacy::getal(*db, "SELECT " + sql_vlag(g.waarde)), g.vlag) << g.waarde;
-    EXPECT_EQ(legacy::tekst(*db, "SELECT " + sql_dagnummer_datum("29221")), "1980-01-01");
-    EXPECT_EQ(legacy::tekst(*db, "SELECT " + sql_dagnummer_datumtijd("45000.5")), "2023-03-15 12:00:00");
-    for (const char* leeg : {"0", "1", "2", "NULL"})
-        EXPECT_EQ(legacy::getal(*db, "SELECT " + sql_dagnummer_datum(leeg) + " IS NULL"), 1) << leeg;
-    EXPECT_EQ(legacy::tekst(*db, "SELECT " + sql_tekst("'  a b  '")), "a b");
-    EXPECT_EQ(legacy::tekst(*db, "SELECT " + sql_tekst("NULL")), "");
-}
-
-TEST(Hulp, RtfNaarPlatteTekst) {
-    struct {
-        std::string in, uit;
-    } gevallen[] = {
-        {"{\\rtf1{\\fonttbl{\\f0 Arial;}}Hallo\\par wereld}", "Hallo\nwereld"},
-        {"{\\rtf1 prijs \\u8364? 5}", "prijs \xE2\x82\xAC 5"},
-        {"{\\rtf1 prijs \\'80 5}", "prijs \xE2\x82\xAC 5"},
-        {"{\\rtf1 \\u8364\\'3f!}", "\xE2\x82\xAC!"},
-        {"{\\rtf1{\\*\\generator x;}a\\tab b\\line c}", "a\tb\nc"},
-        {"{\\rtf1 caf\\'e9 \\{x\\}}", "caf\xC3\xA9 {x}"},
-        {"a\r\nb", "a\nb"},
-        {"a  \r\n  b  ", "a\n  b"},
-        {std::string("caf\xE9\x01", 5), "caf\xC3\xA9"},
-        {"\x80", "\xE2\x82\xAC"},
-        {"caf\xC3\xA9", "caf\xC3\xA9"},  // already UTF-8: not decoded a second time
-        {"", ""},
-    };
-    for (const auto& g : gevallen) EXPECT_EQ(rtf_naar_platte_tekst(g.in), g.uit) << g.in;
-}
-
-TEST(Hulp, DatumGeldig) {
-    struct {
-        const char* tekst;
-        bool datum;
-    } gevallen[] = {{"2024-02-29", true},  {"2023-02-29", false}, {"2023-02-31", false}, {"2023-13-01", false},
-                    {"2000-02-29", true},  {"1900-02-29", false}, {"2023-1-01", false},  {"", false},
-                    {"0000-01-01", false}, {"9999-12-31", true}};
-    for (const auto& g : gevallen) EXPECT_EQ(datum_geldig(g.tekst), g.datum) << g.tekst;
-    EXPECT_TRUE(datumtijd_geldig("2024-02-29 23:59:59"));
-    EXPECT_FALSE(datumtijd_geldig("2024-02-29 24:00:00"));
-    EXPECT_FALSE(datumtijd_geldig("2024-02-29"));
+    auto s = db->prepare("SELECT 7, 2.5, 'x', X'00', NULL");
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->stap(), true);
+    const char* verwacht[] = {"7", "2.5", "x", "", ""};
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(kolomwaarde_tekst(*s, c), verwacht[c]) << c;
 }
 
 TEST(Hulp, DrieTeksten) {
@@ -93,32 +106,6 @@ TEST(Hulp, DrieTeksten) {
     EXPECT_EQ((*r)[2], "x");
     s->opnieuw();
     EXPECT_FALSE(drie_teksten_lezen(*s, -1));
-}
-
-}  // namespace
-}  // namespace vz
-
-namespace vz {
-namespace {
-
-TEST(Hulp, RijkeTekstLezers) {
-    auto db = Db::geheugen();
-    ASSERT_TRUE(db);
-    ASSERT_TRUE(db->exec("CREATE TABLE t (id INTEGER PRIMARY KEY, memo);"
-                         "INSERT INTO t VALUES (1, '<b>Hallo</b>'), (2, NULL), (3, '<p></p><br>  '), (4, 12);"
-                         "CREATE TABLE emailfooter (FooterID INTEGER PRIMARY KEY, IsDefault, CompanyID, FooterText);"
-                         "INSERT INTO emailfooter VALUES (5, 1, 1, 'vijf'), (9, 1, 2, 'negen'), (3, 0, 3, 'drie');"));
-    EXPECT_EQ(rijke_tekst_lezen(*db, "SELECT memo FROM t WHERE id = ?1", 1), "<b>Hallo</b>");
-    for (int id : {2, 3, 99}) EXPECT_EQ(rijke_tekst_lezen(*db, "SELECT memo FROM t WHERE id = ?1", id), "") << id;
-    EXPECT_EQ(rijke_tekst_lezen(*db, "SELECT memo FROM t WHERE id = ?1", 4), "12");
-    EXPECT_EQ(rijke_tekst_lezen(*db, "SELECT memo FROM t WHERE id = ?1 AND ?2", 1), "");  // parameters do not fit
-    EXPECT_EQ(rijke_tekst_lezen(*db, "SELECT nietbestaand FROM t", 1), "");
-    EXPECT_EQ(rijke_tekst_lezen_zonder_parameters(*db, "SELECT memo FROM t WHERE id = 1"), "<b>Hallo</b>");
-    EXPECT_EQ(rijke_tekst_lezen_met_parameters(*db, "SELECT memo FROM t WHERE id = ?1 AND ?2 = 'x'", {1, "x"}),
-              "<b>Hallo</b>");
-    EXPECT_EQ(standaard_emailvoet(*db, 2), "negen");
-    EXPECT_EQ(standaard_emailvoet(*db, 3), "vijf");
-    EXPECT_EQ(standaard_emailvoet(*db, std::nullopt), "vijf");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The whole chain on an empty legacy database, and the steps' reports on it.
 #include <gtest/gtest.h>
 
-#include "db/migratie.h"
+#include "opwaardering/migratie.h"
 #include "legacy.h"
 
 namespace vz {

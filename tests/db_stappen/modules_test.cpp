@@ -1,12 +1,14 @@
 // The table makers and small rules of the calendar, labels, projects and product images.
 #include <gtest/gtest.h>
 
-#include "agenda/tabellen.h"
+#include "opwaardering/agenda_v13.h"
 #include "etiketten/etiketten.h"
+#include "opwaardering/etiketten_v31.h"
 #include "kern/taal.h"
 #include "legacy.h"
-#include "producten/tabellen.h"
-#include "uren/projecten.h"
+#include "opwaardering/producten_v16.h"
+#include "producten/afbeeldingen.h"
+#include "opwaardering/projecten_v29.h"
 
 namespace vz {
 namespace {
@@ -22,7 +24,7 @@ Db leeg() {
 
 TEST(AgendaTabellen, NieuwInDeTaalVanDeVraagEnTweeKeerVeilig) {
     Db db = leeg();
-    ASSERT_TRUE(met_taal(DE, [&] { return agenda_tabellen_maken(db); }));
+    ASSERT_TRUE(met_taal(DE, [&] { return agenda_tabellen_v13(db); }));
     EXPECT_EQ(tekst(db, "SELECT group_concat(Naam, '|') FROM (SELECT Naam FROM agendalabels ORDER BY ID)"),
               "Wichtig|Gesch\u00e4ftlich|Pers\u00f6nlich|Urlaub|Teilnahme erforderlich|Reise erforderlich|"
               "Vorbereitung erforderlich|Geburtstag|Jahrestag|Telefonanruf");
@@ -30,7 +32,7 @@ TEST(AgendaTabellen, NieuwInDeTaalVanDeVraagEnTweeKeerVeilig) {
     EXPECT_EQ(getal(db, "SELECT COUNT(*) FROM pragma_table_info('calender')"), 28);
     ASSERT_TRUE(db.exec("UPDATE agendalabels SET Naam = 'Eigen' WHERE ID = 1; DELETE FROM agendalabels WHERE ID = 2;"
                         "UPDATE agendainstellingen SET VerjaardagenTonen = 1"));
-    ASSERT_TRUE(agenda_tabellen_maken(db));
+    ASSERT_TRUE(agenda_tabellen_v13(db));
     EXPECT_EQ(getal(db, "SELECT COUNT(*) FROM agendalabels"), 9);
     EXPECT_EQ(tekst(db, "SELECT Naam FROM agendalabels WHERE ID = 1"), "Eigen");
     EXPECT_EQ(getal(db, "SELECT VerjaardagenTonen FROM agendainstellingen"), 1);
@@ -39,7 +41,7 @@ TEST(AgendaTabellen, NieuwInDeTaalVanDeVraagEnTweeKeerVeilig) {
 TEST(AgendaTabellen, OudeAgendaKrijgtLabelKolom) {
     Db db = legacy::basis(":memory:", false);
     EXPECT_EQ(getal(db, "SELECT COUNT(*) FROM pragma_table_info('calender') WHERE name = 'LabelID'"), 0);
-    ASSERT_TRUE(agenda_tabellen_maken(db));
+    ASSERT_TRUE(agenda_tabellen_v13(db));
     EXPECT_EQ(getal(db, "SELECT COUNT(*) FROM pragma_table_info('calender') WHERE name = 'LabelID'"), 1);
 }
 
@@ -70,14 +72,14 @@ TEST(Etiketvellen, VasteVellenEnVolgorde) {
 TEST(Projecttabellen, CodeEnOnderdelen) {
     Db db = leeg();
     ASSERT_TRUE(db.exec("CREATE TABLE projecten (ID INTEGER PRIMARY KEY, Naam TEXT)"));
-    ASSERT_TRUE(projecten_tabellen_bijwerken(db));
-    ASSERT_TRUE(projecten_tabellen_bijwerken(db));
+    ASSERT_TRUE(projecten_tabellen_v29(db));
+    ASSERT_TRUE(projecten_tabellen_v29(db));
     EXPECT_EQ(getal(db, "SELECT COUNT(*) FROM pragma_table_info('projecten') WHERE name = 'Code'"), 1);
     EXPECT_FALSE(db.exec("INSERT INTO projectonderdelen (ProjectID, Naam, Soort, ProductID, AangemaaktOp) "
                          "VALUES (1, 'x', 'alles', 3, '2024-01-01')"));
     Db kapot = leeg();
     ASSERT_TRUE(kapot.exec("CREATE TABLE projectonderdelen_project (x)"));  // the index name is taken by a table
-    auto r = met_taal(EN, [&] { return projecten_tabellen_bijwerken(kapot); });
+    auto r = met_taal(EN, [&] { return projecten_tabellen_v29(kapot); });
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().rfind("Projects: ", 0), 0u) << r.error();
 }

@@ -1,7 +1,7 @@
 // Edge cases of the steps' cutting and skipping rules.
 #include <gtest/gtest.h>
 
-#include "db/migratie.h"
+#include "opwaardering/migratie.h"
 #include "legacy.h"
 
 namespace vz {
@@ -12,12 +12,7 @@ using legacy::rij;
 using legacy::Sql;
 using legacy::tekst;
 
-Json stap(Db& db, Stap f, int vanaf) {
-    EXPECT_TRUE(db.exec("PRAGMA user_version = " + std::to_string(vanaf)));
-    auto r = f(db);
-    if (!r) ADD_FAILURE() << r.error();
-    return r ? *r : Json{};
-}
+using legacy::stap;
 
 TEST(Randgevallen, SetnaamAfgekaptZonderBlankAanHetEind) {
     Db db = legacy::basis(":memory:", false);

@@ -3,8 +3,8 @@
 
 #include <map>
 
-#include "db/migratie.h"
-#include "db/sleutels_uit_veldorix.h"
+#include "opwaardering/migratie.h"
+#include "opwaardering/sleutels_uit_veldorix.h"
 #include "legacy.h"
 
 namespace vz {

@@ -1,7 +1,7 @@
 // Single steps on small legacy fixtures: the base structure with the rows a case needs.
 #include <gtest/gtest.h>
 
-#include "db/migratie.h"
+#include "opwaardering/migratie.h"
 #include "legacy.h"
 
 namespace vz {
@@ -11,13 +11,7 @@ using legacy::getal;
 using legacy::rij;
 using legacy::tekst;
 
-Json stap(Db& db, Stap f, int vanaf) {
-    EXPECT_TRUE(db.exec("PRAGMA user_version = " + std::to_string(vanaf)));
-    auto r = f(db);
-    if (!r) ADD_FAILURE() << r.error();
-    EXPECT_EQ(getal(db, "PRAGMA user_version"), vanaf + 1);
-    return r ? *r : Json{};
-}
+using legacy::stap;
 
 TEST(Betaalwijzen, OudeNamenZonderHoofdletterVerschilEenStandaard) {
     Db db = legacy::basis(":memory:", false);

@@ -2,8 +2,8 @@
 // settings, users, schedules and small structure steps.
 #include <gtest/gtest.h>
 
-#include "db/migratie.h"
-#include "db/stap_haken.h"
+#include "opwaardering/migratie.h"
+#include "opwaardering/stap_haken.h"
 #include "kern/rtf.h"
 #include "kern/taal.h"
 #include "legacy.h"
@@ -17,13 +17,7 @@ using legacy::rij;
 using legacy::Sql;
 using legacy::tekst;
 
-Json stap(Db& db, Stap f, int vanaf) {
-    EXPECT_TRUE(db.exec("PRAGMA user_version = " + std::to_string(vanaf)));
-    auto r = f(db);
-    if (!r) ADD_FAILURE() << r.error();
-    EXPECT_EQ(getal(db, "PRAGMA user_version"), vanaf + 1);
-    return r ? *r : Json{};
-}
+using legacy::stap;
 
 // A database at version 2: the customer tables of this program, the rest legacy.
 Db op_versie_2() {

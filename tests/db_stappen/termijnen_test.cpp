@@ -1,7 +1,7 @@
 // Instalments and project budgets on small legacy fixtures.
 #include <gtest/gtest.h>
 
-#include "db/migratie.h"
+#include "opwaardering/migratie.h"
 #include "kern/taal.h"
 #include "legacy.h"
 
@@ -12,13 +12,7 @@ using legacy::getal;
 using legacy::rij;
 using legacy::tekst;
 
-Json stap(Db& db, Stap f, int vanaf) {
-    EXPECT_TRUE(db.exec("PRAGMA user_version = " + std::to_string(vanaf)));
-    auto r = f(db);
-    if (!r) ADD_FAILURE() << r.error();
-    EXPECT_EQ(getal(db, "PRAGMA user_version"), vanaf + 1);
-    return r ? *r : Json{};
-}
+using legacy::stap;
 
 TEST(Termijnen, BetaalschemaEnVoorschotnotas) {
     Db db = legacy::basis(":memory:", false);

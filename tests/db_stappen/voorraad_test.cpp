@@ -1,7 +1,7 @@
 // The stock view on a database at the newest version.
 #include <gtest/gtest.h>
 
-#include "db/migratie.h"
+#include "opwaardering/migratie.h"
 #include "legacy.h"
 #include "producten/voorraad.h"
 
@@ -57,12 +57,14 @@ TEST(Voorraad, ViewVolgtDeTabelDocumentenInWording) {
     Db db = legacy::basis();
     legacy::tot_versie(db, 39);
     auto met = productvoorraad_view_maken(db);
-    EXPECT_NE(met.find("cardsindemaak"), std::string::npos);
+    ASSERT_TRUE(met);
+    EXPECT_NE(met->find("cardsindemaak"), std::string::npos);
     // Unchanged: nothing to do, and the stored text is found in the current one.
     EXPECT_TRUE(productvoorraad_view_bijwerken(db));
     ASSERT_TRUE(db.exec("DROP TABLE cardsindemaak"));
     auto zonder = productvoorraad_view_maken(db);
-    EXPECT_EQ(zonder.find("cardsindemaak"), std::string::npos);
+    ASSERT_TRUE(zonder);
+    EXPECT_EQ(zonder->find("cardsindemaak"), std::string::npos);
     ASSERT_TRUE(productvoorraad_view_bijwerken(db));
     EXPECT_EQ(getal(db, "SELECT instr(sql, 'cardsindemaak') FROM sqlite_master WHERE name = 'productvoorraad'"), 0);
     // A missing view is left for the product-tables step.

@@ -1,9 +1,9 @@
 // The web-shop tables and the conversion of the older web-shop link.
 #include <gtest/gtest.h>
 
-#include "db/migratie.h"
+#include "opwaardering/migratie.h"
 #include "legacy.h"
-#include "woo/tabellen.h"
+#include "opwaardering/woo_v32.h"
 
 namespace vz {
 namespace {
@@ -36,7 +36,7 @@ TEST(Woo, ZonderBedrijfAlleenOpruimen) {
     EXPECT_EQ(getal(db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN ('wooorders', 'woosettings')"), 0);
     EXPECT_EQ(getal(db, "PRAGMA user_version"), 32);
     // Every later run only ensures the tables.
-    auto w = woo_tabellen_zorgen(db);
+    auto w = woo_tabellen_v32(db);
     ASSERT_TRUE(w) << w.error();
     EXPECT_EQ(*w, (Json{{"stap", "woocommerce"}, {"winkel", false}}));
 }

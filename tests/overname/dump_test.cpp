@@ -72,17 +72,17 @@ void vergelijk_veld(const Stmt& s, int c, const std::string& verwacht, const std
     std::string rest = verwacht.substr(1);
     switch (soort) {
         case 'n': {
-            ASSERT_TRUE(s.soort(c) == SQLITE_INTEGER || s.soort(c) == SQLITE_FLOAT) << waar << " soort " << s.soort(c);
+            ASSERT_TRUE(s.soort(c) == Kolomsoort::geheel || s.soort(c) == Kolomsoort::getal) << waar << " soort " << static_cast<int>(s.soort(c));
             double v = std::stod(rest), w = s.getal(c);
             EXPECT_NEAR(w, v, std::max(1e-9, std::abs(v) * 1e-15)) << waar;
             break;
         }
         case 'x':
-            ASSERT_EQ(s.soort(c), SQLITE_TEXT) << waar;
+            ASSERT_EQ(s.soort(c), Kolomsoort::tekst) << waar;
             EXPECT_EQ(hex(s.tekst_zicht(c)), rest) << waar;
             break;
         case 'b': {
-            ASSERT_EQ(s.soort(c), SQLITE_BLOB) << waar;
+            ASSERT_EQ(s.soort(c), Kolomsoort::blob) << waar;
             auto b = s.blob(c);
             EXPECT_EQ(hex(std::string(b.begin(), b.end())), rest) << waar;
             break;

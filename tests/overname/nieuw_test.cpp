@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "db/migratie.h"
-#include "db/schema.h"
+#include "opwaardering/migratie.h"
+#include "opwaardering/schema.h"
 #include "kern/taal.h"
 #include "overname/overnemen.h"
 

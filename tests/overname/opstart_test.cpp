@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../db/legacy.h"
+#include "../opwaardering/legacy.h"
 
 using namespace vz;
 using legacy::getal;

@@ -2,7 +2,7 @@
 // data path on taken-over documents, where the engine's own rules decide the outcome.
 #include <gtest/gtest.h>
 
-#include "db/migratie.h"
+#include "opwaardering/migratie.h"
 #include "legacy.h"
 
 using namespace vz;
@@ -42,11 +42,7 @@ void regel(Db& db, int h, int volgorde, double pct, double excl, double incl) {
                           {"TotaalPrijsInclBTW", incl}});
 }
 
-Json stap(Db& db) {
-    auto r = migratie_v4(db);
-    EXPECT_TRUE(r) << (r ? "" : r.error());
-    return r ? *r : Json::object();
-}
+Json stap(Db& db) { return legacy::stap(db, migratie_v4, 3); }
 
 }  // namespace
 

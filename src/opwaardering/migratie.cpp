@@ -1,0 +1,125 @@
+// The upgrade driver and the migration runner.
+//
+// The driver takes a compacted safety copy of the file (VACUUM INTO) before anything changes,
+// switches foreign-key enforcement off (steps rebuild tables that others reference) and runs
+// every step in one deferred transaction, so that the file ends either at the newest version
+// or exactly as it was. The runner only walks the step table; each step sets the version to
+// its own target, which is what moves the loop on.
+#include "opwaardering/migratie.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "opwaardering/sleutels_uit_veldorix.h"
+#include "platform/sleutelbos.h"
+#include "vz/versie.h"
+
+namespace vz {
+
+namespace {
+
+// Steps by the version they start from (2..38).
+constexpr std::array<Stap, 37> STAPPEN = {
+    migratie_v3,  migratie_v4,  migratie_v5,  migratie_v6,  migratie_v7,  migratie_v8,
+    migratie_v9,  migratie_v10, migratie_v11, migratie_v12, migratie_v13, migratie_v14,
+    migratie_v15, migratie_v16, migratie_v17, migratie_v18, migratie_v19, migratie_v20,
+    migratie_v21, migratie_v22, migratie_v23, migratie_v24, migratie_v25, migratie_v26,
+    migratie_v27, migratie_v28, migratie_v29, migratie_v30, migratie_v31, migratie_v32,
+    migratie_v33, migratie_v34, migratie_v35, migratie_v36, migratie_v37, migratie_gebruikers_email,
+    migratie_v39,
+};
+static_assert(STAPPEN.size() == SCHEMA_NIEUWSTE - 2);
+
+Uitkomst<std::int64_t> versie_lezen(Db& db) {
+    auto s = db.prepare("PRAGMA user_version");
+    if (!s) return fout(s.error());
+    auto r = s->stap();
+    if (!r) return fout(r.error());
+    if (!*r) return fout("geen versie");
+    return s->geheel(0);
+}
+
+bool bestaat(const std::string& pad) {
+    struct stat st;
+    return ::lstat(pad.c_str(), &st) == 0;
+}
+
+std::string fout_bijwerken(const std::string& e) {
+    return "Database bijwerken naar versie " + std::to_string(SCHEMA_NIEUWSTE) + ": " + e;
+}
+
+}  // namespace
+
+std::string kopie_pad_voor_bijwerken(const std::string& pad, int volgnummer) {
+    size_t schuine = pad.find_last_of('/');
+    size_t naam_begin = schuine == std::string::npos ? 0 : schuine + 1;
+    size_t punt = pad.find_last_of('.');
+    std::string stam = (punt != std::string::npos && punt > naam_begin) ? pad.substr(0, punt) : pad;
+    std::string ext = std::string("voor-") + PROGRAMMA_VERSIE;
+    if (volgnummer > 1) ext += "-" + std::to_string(volgnummer);
+    return stam + "." + ext + ".sqlite";
+}
+
+Stap stap_vanaf(std::int64_t versie) {
+    if (versie < 2 || versie >= SCHEMA_NIEUWSTE) return nullptr;
+    return STAPPEN[static_cast<size_t>(versie - 2)];
+}
+
+Uitkomst<std::vector<Stapverslag>> migraties_uitvoeren(Db& db) {
+    std::vector<Stapverslag> verslagen;
+    for (;;) {
+        auto v = versie_lezen(db);
+        if (!v) return verslagen;
+        if (*v < 2 || *v >= SCHEMA_NIEUWSTE) return verslagen;
+        auto verslag = STAPPEN[static_cast<size_t>(*v - 2)](db);
+        if (!verslag) return fout(verslag.error());
+        verslagen.push_back(std::move(*verslag));
+    }
+}
+
+Uitkomst<void> database_bijwerken(Db& db) {
+    auto v = versie_lezen(db);
+    if (!v || *v < 2 || *v > SCHEMA_NIEUWSTE - 1) return gelukt();
+
+    const char* bestand = sqlite3_db_filename(db.ruw(), "main");
+    if (bestand && *bestand) {
+        std::string pad(bestand);
+        int n = 1;
+        std::string kopie = kopie_pad_voor_bijwerken(pad, n);
+        while (bestaat(kopie)) kopie = kopie_pad_voor_bijwerken(pad, ++n);
+        auto r = db.uitvoeren("VACUUM INTO ?1", kopie);
+        if (!r) return fout("Kopie maken vóór het bijwerken van de database: " + r.error());
+    }
+
+    if (auto r = db.exec("PRAGMA foreign_keys = OFF"); !r) return r;
+    auto sleutels_aan = [&] { (void)db.exec("PRAGMA foreign_keys = ON"); };
+
+    if (auto r = db.exec("BEGIN DEFERRED"); !r) {
+        sleutels_aan();
+        return fout(fout_bijwerken(r.error()));
+    }
+    auto stappen = migraties_uitvoeren(db);
+    if (!stappen) {
+        if (db.in_transactie()) (void)db.exec("ROLLBACK");
+        db.cache_legen();
+        sleutels_aan();
+        return fout(fout_bijwerken(stappen.error()));
+    }
+    auto commit = db.exec("COMMIT");
+    if (db.in_transactie()) (void)db.exec("ROLLBACK");
+    db.cache_legen();
+    sleutels_aan();
+    if (!commit) return fout(fout_bijwerken(commit.error()));
+    // Plain-text keys leave the file as soon as the upgrade that copied them is committed; a key
+    // the store does not take stays in its column and is moved by its module on first use.
+    (void)oude_sleutels_naar_kluis(db, [](std::string_view doel, std::string_view geheim) {
+        return sleutelbos_bewaren(doel, geheim);
+    });
+    return gelukt();
+}
+
+}  // namespace vz

@@ -1,0 +1,194 @@
+#include "opwaardering/openen.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "opwaardering/hulp.h"
+#include "opwaardering/migratie.h"
+#include "kern/sessies.h"
+#include "kern/taal.h"
+#include "platform/slotbestand.h"
+#include "producten/voorraad.h"
+#include "verkoop/factuur_wissen.h"
+#include "vz/versie.h"
+
+namespace vz {
+
+namespace {
+
+using Soort = DatabaseOpenFout::Soort;
+
+std::unexpected<DatabaseOpenFout> weigeren(Soort s, std::string pad, std::string tekst = {}, std::int64_t versie = 0) {
+    return std::unexpected(DatabaseOpenFout{s, std::move(pad), std::move(tekst), versie});
+}
+
+std::string canoniek(const std::string& pad) {
+    char buf[PATH_MAX];
+    if (::realpath(pad.c_str(), buf)) return buf;
+    return pad;
+}
+
+// A path as text for the user: invalid UTF-8 bytes become U+FFFD.
+std::string pad_tonen(std::string_view pad) {
+    std::string uit;
+    size_t i = 0;
+    while (i < pad.size()) {
+        unsigned char b = static_cast<unsigned char>(pad[i]);
+        int n = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+        bool goed = n >= 0 && i + n < pad.size();
+        char32_t c = n == 0 ? b : n == 1 ? (b & 0x1F) : n == 2 ? (b & 0x0F) : (b & 0x07);
+        for (int k = 1; goed && k <= n; ++k) {
+            unsigned char v = static_cast<unsigned char>(pad[i + k]);
+            if ((v & 0xC0) != 0x80) goed = false;
+            c = (c << 6) | (v & 0x3F);
+        }
+        static constexpr char32_t minimum[4] = {0, 0x80, 0x800, 0x10000};
+        if (goed && (c < minimum[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) goed = false;
+        if (goed) {
+            uit.append(pad.substr(i, n + 1));
+            i += n + 1;
+        } else {
+            uit += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return uit;
+}
+
+Uitkomst<std::int64_t> versie(Db& db) {
+    auto s = db.prepare("PRAGMA user_version");
+    if (!s) return fout(s.error());
+    auto r = s->stap();
+    if (!r) return fout(r.error());
+    if (!*r) return fout("geen versie");
+    return s->geheel(0);
+}
+
+}  // namespace
+
+std::expected<std::shared_ptr<DatabaseStaat>, DatabaseOpenFout> database_openen(std::string pad) {
+    // 1. Existence: only a definite "no" refuses; an unanswerable question goes on.
+    struct stat st;
+    if (::stat(pad.c_str(), &st) != 0 && errno == ENOENT) return weigeren(Soort::NietMeer, pad);
+
+    // 2. Lock file beside the canonical path, so that two spellings of one file share it.
+    const std::string canon = canoniek(pad);
+    const std::string kernpad = canon + "-kern";
+    // 3. The lock: exclusive, whole file, without waiting; from here every return releases it.
+    auto slot = ofd_slot_nemen(kernpad);
+    if (!slot) {
+        switch (slot.error().soort) {
+            case Slotfout::Soort::Openen: return weigeren(Soort::Maken, kernpad, std::strerror(slot.error().fout));
+            case Slotfout::Soort::Bezet: return weigeren(Soort::AlOpen, pad);
+            case Slotfout::Soort::Vergrendelen:
+                return weigeren(Soort::Vergrendelen, kernpad, std::strerror(slot.error().fout));
+        }
+    }
+
+    // 4. Connection: read-write, never created; our own mutex serialises all use.
+    auto db = Db::openen(pad, SQLITE_OPEN_READWRITE);
+    if (!db) return weigeren(Soort::Openen, pad, db.error());
+    // SQLite quietly falls back to read-only when the file or its folder cannot be written;
+    // working on such a file would fail at the first save, so it is refused here.
+    if (sqlite3_db_readonly(db->ruw(), "main") == 1) {
+        auto f = weigeren(Soort::Openen, pad);
+        f.error().alleen_lezen = true;
+        return f;
+    }
+
+    // 5. Connection settings; failures are ignored.
+    sqlite3_busy_timeout(db->ruw(), 3000);
+    (void)db->exec("PRAGMA foreign_keys = ON;");
+
+    // 6. and 7. The schema version.
+    auto v = versie(*db);
+    if (!v || *v < 2) return weigeren(Soort::OudeStructuur, pad);
+    if (auto v2 = versie(*db); v2 && *v2 >= SCHEMA_NIEUWSTE + 1) return weigeren(Soort::Nieuwer, pad, {}, *v2);
+
+    // 8. Upgrade (nothing for the newest version).
+    if (auto r = database_bijwerken(*db); !r) return weigeren(Soort::Anders, pad, r.error());
+
+    // 9. Stock view.
+    if (auto r = productvoorraad_view_bijwerken(*db); !r) return weigeren(Soort::Anders, pad, r.error());
+
+    // 10. Documents left in creation; their sessions ended with the last run.
+    auto onaf = onaf_documenten_lijst(*db);
+    if (!onaf) return weigeren(Soort::Anders, pad, onaf.error());
+    for (const auto& [handle, sessie] : *onaf) {
+        (void)sessie;
+        if (auto r = factuur_weggooien(*db, handle); !r) return weigeren(Soort::Anders, pad, r.error());
+    }
+
+    // 11. The open database.
+    auto staat = std::shared_ptr<DatabaseStaat>(
+        new DatabaseStaat{canon, std::move(*db), {}, std::make_shared<SessieRegister>(),
+                          std::make_shared<Slotbestand>(std::move(*slot))});
+    return staat;
+}
+
+std::string database_open_melding(const DatabaseOpenFout& f) {
+    const std::string p = pad_tonen(f.pad);
+    switch (f.soort) {
+        case Soort::NietMeer:
+            return tekst_format({"De database {p} is er niet (meer).", "The database {p} no longer exists.",
+                                 "Die Datenbank {p} ist nicht (mehr) vorhanden."},
+                                {{"p", p}});
+        case Soort::Maken:
+            return tekst_format({"Kan {p} niet maken: {e}", "Cannot create {p}: {e}", "{p} kann nicht angelegt werden: {e}"},
+                                {{"p", p}, {"e", f.tekst}});
+        case Soort::Vergrendelen:
+            return tekst_format(
+                {"Kan {p} niet vergrendelen: {e}", "Cannot lock {p}: {e}", "{p} kann nicht gesperrt werden: {e}"},
+                {{"p", p}, {"e", f.tekst}});
+        case Soort::Openen: {
+            std::string e = f.alleen_lezen ? std::string(tekst({"het bestand kan alleen gelezen worden",
+                                                                "the file can only be read",
+                                                                "die Datei kann nur gelesen werden"}))
+                                           : f.tekst;
+            return tekst_format({"Kan database niet openen ({p}): {e}", "Cannot open database ({p}): {e}",
+                                 "Datenbank kann nicht geöffnet werden ({p}): {e}"},
+                                {{"p", p}, {"e", e}});
+        }
+        case Soort::AlOpen:
+            return tekst_format(
+                {"{p} is al open in VELDORIX ZEV (in een ander venster, of op een andere computer via een gedeelde "
+                 "map). Sluit dat eerst. Wil je op deze computer tegelijk werken, koppel hem dan als werkplek.",
+                 "{p} is already open in VELDORIX ZEV (in another window, or on another computer via a shared "
+                 "folder). Close that first. To work on this computer at the same time, link it as a workstation.",
+                 "{p} ist bereits in VELDORIX ZEV geöffnet (in einem anderen Fenster oder auf einem anderen Computer "
+                 "über einen freigegebenen Ordner). Schließen Sie das zuerst. Um auf diesem Computer gleichzeitig zu "
+                 "arbeiten, koppeln Sie ihn als Arbeitsplatz."},
+                {{"p", p}});
+        case Soort::OudeStructuur:
+            return tekst_format(
+                {"{p} heeft nog de VELDORIX-structuur. Neem de gegevens over via Gegevens overnemen; dan krijgt de "
+                 "proef een eigen kopie.",
+                 "{p} still has the VELDORIX structure. Import the data via Import data; VELDORIX ZEV then gets its "
+                 "own copy.",
+                 "{p} hat noch die VELDORIX-Struktur. Übernehmen Sie die Daten über Daten übernehmen; VELDORIX ZEV "
+                 "erhält dann eine eigene Kopie."},
+                {{"p", p}});
+        case Soort::Nieuwer:
+            return tekst_format(
+                {"{p} is al bijgewerkt door een nieuwere versie van VELDORIX ZEV (structuur {b}, deze versie {a} kent "
+                 "{d}). Installeer de nieuwste VELDORIX ZEV; tot die tijd blijft de database onaangeroerd.",
+                 "{p} has already been updated by a newer version of VELDORIX ZEV (structure {b}, this version {a} "
+                 "knows {d}). Install the latest VELDORIX ZEV; until then the database is left untouched.",
+                 "{p} wurde bereits von einer neueren Version von VELDORIX ZEV aktualisiert (Struktur {b}, diese "
+                 "Version {a} kennt {d}). Installieren Sie das neueste VELDORIX ZEV; bis dahin bleibt die Datenbank "
+                 "unberührt."},
+                {{"b", std::to_string(f.versie)},
+                 {"a", PROGRAMMA_VERSIE},
+                 {"d", std::to_string(SCHEMA_NIEUWSTE)},
+                 {"p", p}});
+        case Soort::Anders: return f.tekst;
+    }
+    return f.tekst;
+}
+
+}  // namespace vz

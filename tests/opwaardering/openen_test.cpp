@@ -1,0 +1,300 @@
+// Opening the database: lock file, refusals, upgrade at opening, documents left in creation.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "opwaardering/hulp.h"
+#include "opwaardering/migratie.h"
+#include "opwaardering/openen.h"
+#include "kern/taal.h"
+#include "legacy.h"
+#include "vz/versie.h"
+
+namespace vz {
+namespace {
+
+namespace fs = std::filesystem;
+using Soort = DatabaseOpenFout::Soort;
+
+struct Map {
+    fs::path pad;
+    Map() {
+        std::string sjabloon = (fs::temp_directory_path() / "vz-openen-XXXXXX").string();
+        pad = ::mkdtemp(sjabloon.data());
+    }
+    ~Map() { fs::remove_all(pad); }
+    std::string operator/(const char* naam) const { return (pad / naam).string(); }
+};
+
+std::string inhoud(const std::string& pad) {
+    std::ifstream in(pad, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A small file that carries a schema version and the tables the opening touches.
+void bestand_met_versie(const std::string& pad, int versie) {
+    auto db = Db::openen(pad, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->exec(
+        "CREATE TABLE cards (CardsHandle INTEGER PRIMARY KEY, KlantID INTEGER NOT NULL);"
+        "CREATE TABLE cardlines (UniquePK INTEGER PRIMARY KEY, CardsHandle INTEGER NOT NULL REFERENCES cards ON DELETE CASCADE);"
+        "CREATE TABLE cardpayments (UniquePK INTEGER PRIMARY KEY, CardsHandle INTEGER NOT NULL REFERENCES cards ON DELETE CASCADE);"
+        "CREATE TABLE cardactionlog (UniquePK INTEGER PRIMARY KEY, CardsHandle INTEGER REFERENCES cards ON DELETE CASCADE);"
+        "CREATE TABLE cardsindemaak (CardsHandle INTEGER PRIMARY KEY REFERENCES cards ON DELETE CASCADE,"
+        " Sessie TEXT NOT NULL, UitOfferte INTEGER, Begonnen TEXT NOT NULL);"));
+    ASSERT_TRUE(db->exec("PRAGMA user_version = " + std::to_string(versie)));
+}
+
+TEST(Openen, OntbrekendBestandMaaktGeenSlotbestand) {
+    Map m;
+    auto r = database_openen(m / "weg.sqlite");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().soort, Soort::NietMeer);
+    EXPECT_FALSE(fs::exists(m / "weg.sqlite-kern"));
+    EXPECT_EQ(met_taal(NL, [&] { return database_open_melding(r.error()); }),
+              "De database " + (m / "weg.sqlite") + " is er niet (meer).");
+}
+
+TEST(Openen, NieuwsteVersieOpentZonderKopieEnWeigertTweedeOpening) {
+    Map m;
+    const std::string pad = m / "v.sqlite";
+    bestand_met_versie(pad, SCHEMA_NIEUWSTE);
+    { std::ofstream(pad + "-kern"); }  // left from an earlier run, not locked
+    const std::string voor = inhoud(pad);
+
+    auto eerste = database_openen(pad);
+    ASSERT_TRUE(eerste) << database_open_melding(eerste.error());
+    EXPECT_EQ((*eerste)->pad, fs::canonical(pad).string());
+    EXPECT_NE((*eerste)->register_, nullptr);
+    EXPECT_FALSE((*eerste)->db.in_transactie());
+    EXPECT_EQ(inhoud(pad), voor);
+    EXPECT_FALSE(fs::exists(kopie_pad_voor_bijwerken(pad, 1)));
+
+    // A second opening inside this process, also by another spelling of the path.
+    for (std::string ander : {pad, (m.pad / "." / "v.sqlite").string()}) {
+        auto tweede = database_openen(ander);
+        ASSERT_FALSE(tweede);
+        EXPECT_EQ(tweede.error().soort, Soort::AlOpen);
+        std::string t = met_taal(EN, [&] { return database_open_melding(tweede.error()); });
+        EXPECT_TRUE(t.starts_with(ander + " is already open in VELDORIX ZEV")) << t;
+    }
+
+    // Another process.
+    pid_t kind = ::fork();
+    if (kind == 0) {
+        auto r = database_openen(pad);
+        ::_exit(!r && r.error().soort == Soort::AlOpen ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(kind, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    eerste->reset();
+    auto weer = database_openen(pad);
+    EXPECT_TRUE(weer);
+}
+
+TEST(Openen, SlotbestandDatEenMapIs) {
+    Map m;
+    const std::string pad = m / "v.sqlite";
+    bestand_met_versie(pad, SCHEMA_NIEUWSTE);
+    fs::create_directory(pad + "-kern");
+    auto r = database_openen(pad);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().soort, Soort::Maken);
+    EXPECT_TRUE(r.error().pad.ends_with("-kern"));
+    EXPECT_TRUE(database_open_melding(r.error()).find("v.sqlite-kern") != std::string::npos);
+}
+
+TEST(Openen, OudeEnOnleesbareStructuurBlijvenOnaangeroerd) {
+    Map m;
+    struct {
+        const char* naam;
+        int versie;  // -1: not a database at all
+    } gevallen[] = {{"v0.sqlite", 0}, {"v1.sqlite", 1}, {"rommel.sqlite", -1}};
+    for (const auto& g : gevallen) {
+        const std::string pad = m / g.naam;
+        if (g.versie < 0) {
+            std::ofstream(pad, std::ios::binary) << std::string(4096, 'x');
+        } else {
+            Db db = legacy::basis(pad, false);
+            ASSERT_TRUE(db.exec("PRAGMA user_version = " + std::to_string(g.versie)));
+        }
+        const std::string voor = inhoud(pad);
+        auto r = database_openen(pad);
+        ASSERT_FALSE(r) << g.naam;
+        EXPECT_EQ(r.error().soort, Soort::OudeStructuur) << g.naam;
+        EXPECT_EQ(inhoud(pad), voor) << g.naam;
+        EXPECT_FALSE(fs::exists(kopie_pad_voor_bijwerken(pad, 1))) << g.naam;
+        EXPECT_TRUE(met_taal(NL, [&] { return database_open_melding(r.error()); })
+                        .starts_with(pad + " heeft nog de VELDORIX-structuur."));
+    }
+}
+
+TEST(Openen, NieuwereVersieWordtGeweigerd) {
+    Map m;
+    const std::string pad = m / "v40.sqlite";
+    bestand_met_versie(pad, 40);
+    auto r = database_openen(pad);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().soort, Soort::Nieuwer);
+    EXPECT_EQ(r.error().versie, 40);
+    std::string t = met_taal(EN, [&] { return database_open_melding(r.error()); });
+    EXPECT_NE(t.find("(structure 40, this version " + std::string(PROGRAMMA_VERSIE) + " knows 39)"), std::string::npos) << t;
+    // The lock is released again.
+    bestand_met_versie(m / "v39.sqlite", SCHEMA_NIEUWSTE);
+    EXPECT_TRUE(database_openen(pad).error().soort == Soort::Nieuwer);
+}
+
+// SQLite falls back to read-only when it cannot open the file for writing. Root writes every
+// file, so the fallback is forced through a thin VFS that opens one file read-only.
+sqlite3_vfs* echte_vfs = nullptr;
+std::string alleen_lezen_pad;
+
+int open_alleen_lezen(sqlite3_vfs*, const char* naam, sqlite3_file* f, int flags, int* uit) {
+    if (naam && alleen_lezen_pad == naam && (flags & SQLITE_OPEN_MAIN_DB))
+        flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+    return echte_vfs->xOpen(echte_vfs, naam, f, flags, uit);
+}
+
+TEST(Openen, AlleenLeesbaarBestandWordtGeweigerd) {
+    Map m;
+    const std::string pad = m / "lees.sqlite";
+    bestand_met_versie(pad, SCHEMA_NIEUWSTE);
+    echte_vfs = sqlite3_vfs_find(nullptr);
+    sqlite3_vfs shim = *echte_vfs;
+    shim.zName = "vz-alleen-lezen";
+    shim.xOpen = open_alleen_lezen;
+    alleen_lezen_pad = fs::canonical(pad).string();
+    ASSERT_EQ(sqlite3_vfs_register(&shim, 1), SQLITE_OK);
+    auto r = database_openen(pad);
+    sqlite3_vfs_register(echte_vfs, 1);
+    sqlite3_vfs_unregister(&shim);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().soort, Soort::Openen);
+    EXPECT_EQ(met_taal(EN, [&] { return database_open_melding(r.error()); }),
+              "Cannot open database (" + pad + "): the file can only be read");
+    // The lock is released again.
+    EXPECT_TRUE(database_openen(pad));
+}
+
+TEST(Openen, MislukteUpgradeGeeftAndersInElkeTaal) {
+    Map m;
+    const std::string pad = m / "v2.sqlite";
+    {
+        // Version 2 without documents: the first step cannot run.
+        Db db = legacy::basis(pad, false);
+        legacy::tabel_weg(db, "cardpayments");
+        ASSERT_TRUE(db.exec("PRAGMA user_version = 2"));
+    }
+    for (Taal t : {NL, EN, DE}) {
+        auto r = met_taal(t, [&] { return database_openen(pad); });
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().soort, Soort::Anders);
+        EXPECT_TRUE(database_open_melding(r.error()).starts_with("Database bijwerken naar versie 39: "))
+            << database_open_melding(r.error());
+    }
+    // Every attempt took its own copy; the file itself stayed at version 2.
+    const std::string voor = std::string("v2.voor-") + PROGRAMMA_VERSIE;
+    EXPECT_TRUE(fs::exists(m / (voor + ".sqlite").c_str()));
+    EXPECT_TRUE(fs::exists(m / (voor + "-2.sqlite").c_str()));
+    EXPECT_TRUE(fs::exists(m / (voor + "-3.sqlite").c_str()));
+    auto db = Db::openen(pad);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(structuurversie_lezen(*db), 2);
+}
+
+TEST(Openen, DocumentenInDeMaakZonderBetalingVerdwijnen) {
+    Map m;
+    const std::string pad = m / "v.sqlite";
+    bestand_met_versie(pad, SCHEMA_NIEUWSTE);
+    {
+        auto db = Db::openen(pad);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->exec(
+            "INSERT INTO cards VALUES (1, 5), (2, 5), (3, 5);"
+            "INSERT INTO cardlines (CardsHandle) VALUES (1), (1), (2), (3);"
+            "INSERT INTO cardpayments (CardsHandle) VALUES (2);"
+            "INSERT INTO cardsindemaak VALUES (1, 'a', NULL, '2026-01-01 10:00:00'), (2, 'b', NULL, '2026-01-01 10:00:00');"));
+    }
+    auto r = database_openen(pad);
+    ASSERT_TRUE(r) << database_open_melding(r.error());
+    Db& db = (*r)->db;
+    EXPECT_EQ(legacy::tekst(db, "SELECT group_concat(CardsHandle) FROM (SELECT CardsHandle FROM cards ORDER BY 1)"), "2,3");
+    EXPECT_EQ(legacy::getal(db, "SELECT COUNT(*) FROM cardlines"), 2);
+    EXPECT_EQ(legacy::getal(db, "SELECT COUNT(*) FROM cardsindemaak"), 1);
+}
+
+}  // namespace
+}  // namespace vz
+
+namespace vz {
+namespace {
+
+TEST(Bijwerken, KopieNamen) {
+    // The copy's name is `voor`, the program's version, then `na`.
+    struct {
+        const char* pad;
+        int n;
+        const char* voor;
+        const char* na;
+    } gevallen[] = {{"/d/veldorix.sqlite", 1, "/d/veldorix.voor-", ".sqlite"},
+                    {"/d/veldorix.sqlite", 2, "/d/veldorix.voor-", "-2.sqlite"},
+                    {"/d/veldorix.sqlite", 3, "/d/veldorix.voor-", "-3.sqlite"},
+                    {"/d/data", 1, "/d/data.voor-", ".sqlite"},
+                    {"/d/.data", 1, "/d/.data.voor-", ".sqlite"},
+                    {"/d.x/data", 1, "/d.x/data.voor-", ".sqlite"},
+                    {"/d/a.b.sqlite", 1, "/d/a.b.voor-", ".sqlite"}};
+    for (const auto& g : gevallen)
+        EXPECT_EQ(kopie_pad_voor_bijwerken(g.pad, g.n), g.voor + std::string(PROGRAMMA_VERSIE) + g.na) << g.pad;
+}
+
+TEST(Bijwerken, Versie2WordtInEenKeerVersie39MetKopie) {
+    Map m;
+    const std::string pad = m / "oud.sqlite";
+    {
+        Db db = legacy::basis(pad);
+        legacy::rij(db, "klanten", {{"KlantID", 1}, {"Adres", "Markt 1"}});
+        legacy::rij(db, "cards", {{"CardsHandle", 1}, {"MasterID", 1}, {"KlantID", 1}, {"CardDatum", 45000},
+                                  {"TotaalBedragInclBTW", 121}});
+        legacy::tot_versie(db, 2);
+    }
+    auto r = database_openen(pad);
+    ASSERT_TRUE(r) << database_open_melding(r.error());
+    Db& db = (*r)->db;
+    EXPECT_EQ(structuurversie_lezen(db), SCHEMA_NIEUWSTE);
+    EXPECT_EQ(legacy::getal(db, "PRAGMA foreign_keys"), 1);
+    EXPECT_EQ(legacy::getal(db, "SELECT Openstaand FROM factuurstand WHERE CardsHandle = 1"), 121);
+    // The copy holds the version-2 file.
+    auto kopie = Db::openen(m / ("oud.voor-" + std::string(PROGRAMMA_VERSIE) + ".sqlite").c_str());
+    ASSERT_TRUE(kopie);
+    EXPECT_EQ(structuurversie_lezen(*kopie), 2);
+    EXPECT_EQ(legacy::getal(*kopie, "SELECT COUNT(*) FROM cards"), 1);
+}
+
+TEST(Bijwerken, MislukteStapLaatAllesStaanEnSleutelsWeerAan) {
+    auto db = Db::geheugen();
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->exec("PRAGMA foreign_keys = ON; CREATE TABLE x (a); PRAGMA user_version = 2"));
+    auto r = database_bijwerken(*db);  // in memory: no copy; the first step finds no documents
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().starts_with("Database bijwerken naar versie 39: Facturen (")) << r.error();
+    EXPECT_EQ(structuurversie_lezen(*db), 2);
+    EXPECT_FALSE(db->in_transactie());
+    EXPECT_EQ(legacy::getal(*db, "PRAGMA foreign_keys"), 1);
+    EXPECT_EQ(legacy::getal(*db, "SELECT COUNT(*) FROM sqlite_master"), 1);
+    // The newest version is left alone: no transaction, nothing done.
+    ASSERT_TRUE(db->exec("PRAGMA user_version = 39"));
+    EXPECT_TRUE(database_bijwerken(*db));
+}
+
+}  // namespace
+}  // namespace vz
