@@ -3,6 +3,7 @@
 #include "document/arms_document.h"
 #include "gebruikers/arms_gebruikers.h"
 #include "kern/arms_kern.h"
+#include "termijnen/arms_termijnen.h"
 #include "verkoop/arms_verkoop.h"
 
 namespace vz {
@@ -14,6 +15,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_verkoop(r);
     registreer_document(r);
     registreer_gebruikers(r);
+    registreer_termijnen(r);
 }
 
 }  // namespace vz
