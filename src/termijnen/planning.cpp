@@ -81,8 +81,13 @@ std::optional<Datum> iso_datum_lezen(std::string_view t) {
 }
 
 std::string iso_datum(const Datum& d) {
-    return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
-                       static_cast<unsigned>(d.day()));
+    const int jaar = static_cast<int>(d.year());
+    const auto maand = static_cast<unsigned>(d.month()), dag = static_cast<unsigned>(d.day());
+    if (jaar < 0 || jaar > 9999 || maand > 99 || dag > 99) return fmt::format("{:04}-{:02}-{:02}", jaar, maand, dag);
+    // Written by hand: the lists write several dates per due period.
+    char b[10] = {char('0' + jaar / 1000), char('0' + jaar / 100 % 10), char('0' + jaar / 10 % 10), char('0' + jaar % 10),
+                  '-', char('0' + maand / 10), char('0' + maand % 10), '-', char('0' + dag / 10), char('0' + dag % 10)};
+    return std::string(b, sizeof b);
 }
 
 Uitkomst<Datum> planning_vandaag(Db& db) {
@@ -244,21 +249,25 @@ std::string maandnaam(const Datum& d) {
 }
 
 std::string periode_tekst(std::string_view eenheid, std::int64_t elke, const Datum& begin, const Datum& einde) {
-    static constexpr Drietal MAAND{"{m} {j}", "", ""};
     static constexpr Drietal KWARTAAL{"{q}e kwartaal {j}", "Q{q} {j}", "{q}. Quartal {j}"};
     static constexpr Drietal HALFJAAR{"{h}e halfjaar {j}", "H{h} {j}", "{h}. Halbjahr {j}"};
-    static constexpr Drietal VAN_TOT{"{van} t/m {tot}", "{van} to {tot}", "{van} bis {tot}"};
+    // "{van} t/m {tot}" / "{van} to {tot}" / "{van} bis {tot}", joined directly: the due list
+    // writes one label per row.
+    static constexpr Drietal TOT{" t/m ", " to ", " bis "};
     const auto maand = static_cast<unsigned>(begin.month());
     const std::string jaar = std::to_string(static_cast<int>(begin.year()));
     if (begin.day() == std::chrono::day(1)) {
         if (eenheid == "jaar" && elke == 1 && maand == 1) return jaar;
-        if (eenheid == "maand" && elke == 1) return tekst_format(MAAND, {{"m", maandnaam(begin)}, {"j", jaar}});
+        if (eenheid == "maand" && elke == 1) return maandnaam(begin) + ' ' + jaar;
         if (eenheid == "maand" && elke == 3 && (maand - 1) % 3 == 0)
             return tekst_format(KWARTAAL, {{"q", std::to_string((maand - 1) / 3 + 1)}, {"j", jaar}});
         if (eenheid == "maand" && elke == 6 && (maand == 1 || maand == 7))
             return tekst_format(HALFJAAR, {{"h", maand == 1 ? "1" : "2"}, {"j", jaar}});
     }
-    return tekst_format(VAN_TOT, {{"van", datum_lang(iso_datum(begin))}, {"tot", datum_lang(iso_datum(einde))}});
+    std::string uit = datum_lang(iso_datum(begin));
+    uit += tekst(TOT);
+    uit += datum_lang(iso_datum(einde));
+    return uit;
 }
 
 std::optional<Plaatshouders> periode_plaatshouders(const Planning& p, std::int64_t n) {

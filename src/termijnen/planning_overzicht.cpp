@@ -29,17 +29,20 @@ constexpr std::string_view BASIS_SQL =
 constexpr std::string_view LAATSTE_SQL =
     "SELECT g.Periode, g.CardsHandle, IFNULL(" VZ_NUMMER ", ''), x.CardDatum "
     "FROM factuurplanninggemaakt g LEFT JOIN cards x ON x.CardsHandle = g.CardsHandle "
-    "WHERE g.PlanningID = ?1 AND g.Overgeslagen = 0 ORDER BY g.ID DESC LIMIT 1";
+    "WHERE g.ID = (SELECT MAX(m.ID) FROM factuurplanninggemaakt m WHERE m.PlanningID = ?1 AND m.Overgeslagen = 0)";
 
-// The paid state is asked per invoice: the condition on KlantID and CardsHandle is pushed into
-// the grouped view, so only that invoice's payments are summed.
+// Column 8 is the invoice's customer: the paid state is then asked per invoice with both
+// keys bound (STATUS_SQL), which SQLite pushes into the grouped view, so only that invoice's
+// payments are summed. Asked inside this statement, the view would be built over all documents.
 constexpr std::string_view HISTORIE_SQL =
     "SELECT g.Periode, g.PeriodeTot, g.Overgeslagen, g.CardsHandle, " VZ_NUMMER ", x.CardDatum, "
-    "x.TotaalBedragInclBTW, "
-    "IFNULL((SELECT st.StatusText FROM factuurstand s JOIN cardstatus st ON st.CardStatus = s.Status "
-    "WHERE s.KlantID = x.KlantID AND s.CardsHandle = x.CardsHandle), ''), g.Moment, g.Door "
+    "x.TotaalBedragInclBTW, x.KlantID, g.Moment, g.Door "
     "FROM factuurplanninggemaakt g LEFT JOIN cards x ON x.CardsHandle = g.CardsHandle "
-    "WHERE g.PlanningID = ?1 ORDER BY g.ID DESC LIMIT 200";
+    "WHERE g.PlanningID = ?1 ORDER BY +g.ID DESC LIMIT 200";
+
+constexpr std::string_view STATUS_SQL =
+    "SELECT st.StatusText FROM factuurstand s JOIN cardstatus st ON st.CardStatus = s.Status "
+    "WHERE s.KlantID = ?1 AND s.CardsHandle = ?2";
 
 #undef VZ_NUMMER
 
@@ -96,7 +99,24 @@ Uitkomst<Json> historie(Db& db, const Planning& p) {
         auto r = s->stap();
         if (!r) return fout(r.error());
         if (!*r) break;
-        auto regel = planning_historieregel(*s, p.eenheid, p.elke);
+        auto klant = kolom_geheel_optie(*s, 7);
+        if (!klant) return fout(klant.error());
+        auto handle = kolom_geheel_optie(*s, 3);
+        if (!handle) return fout(handle.error());
+        std::string status;
+        if (*klant && *handle) {
+            auto st = db.prepare(STATUS_SQL);
+            if (!st) return fout(st.error());
+            st->binden(**klant, **handle);
+            auto r = st->stap();
+            if (!r) return fout(r.error());
+            if (*r) {
+                auto t = kolom_tekst(*st, 0);
+                if (!t) return fout(t.error());
+                status = std::move(*t);
+            }
+        }
+        auto regel = planning_historieregel(*s, status, p.eenheid, p.elke);
         if (!regel) return fout(regel.error());
         uit.push_back(std::move(*regel));
     }
@@ -195,7 +215,8 @@ Json periodecodes() {
     return uit;
 }
 
-Uitkomst<Json> planning_historieregel(const Stmt& s, std::string_view eenheid, std::int64_t elke) {
+Uitkomst<Json> planning_historieregel(const Stmt& s, std::string_view status, std::string_view eenheid,
+                                      std::int64_t elke) {
     auto periode = kolom_tekst(s, 0);
     if (!periode) return fout(periode.error());
     auto tot = kolom_tekst(s, 1);
@@ -210,8 +231,6 @@ Uitkomst<Json> planning_historieregel(const Stmt& s, std::string_view eenheid, s
     if (!datum) return fout(datum.error());
     auto incl = kolom_getal_optie(s, 6);
     if (!incl) return fout(incl.error());
-    auto status = kolom_tekst(s, 7);
-    if (!status) return fout(status.error());
     auto moment = kolom_tekst(s, 8);
     if (!moment) return fout(moment.error());
     auto door = kolom_tekst(s, 9);
@@ -222,7 +241,7 @@ Uitkomst<Json> planning_historieregel(const Stmt& s, std::string_view eenheid, s
                 {"overgeslagen", *overgeslagen != 0},
                 {"cardsHandle", of_null(*handle)},
                 {"nummer", of_null(*nummer)}, {"datum", of_null(*datum)}, {"incl", of_null(*incl)},
-                {"status", *status},       {"moment", *moment},    {"door", *door}};
+                {"status", std::string(status)},       {"moment", *moment},    {"door", *door}};
 }
 
 Uitkomst<Json> planning_samenvatting(Db& db, const Planning& p, const Datum& vandaag) {
@@ -326,24 +345,22 @@ Uitkomst<Json> planning_aan_de_beurt_op(Db& db, const Datum& vandaag) {
         auto basis = planning_basisgegevens(db, p.cards_handle);
         if (!basis) return fout(basis.error());
         ++schemas;
+        // The facts of the schedule are the same in each of its rows: built once, copied.
+        const Json vast{{"planningId", p.planning_id},    {"naam", p.naam},
+                        {"sjabloon", p.cards_handle},     {"klantId", basis->klant_id},
+                        {"klant", basis->klant},          {"companyId", of_null(basis->company_id)},
+                        {"excl", basis->excl},            {"incl", basis->incl},
+                        {"valuta", basis->valuta},        {"regels", basis->regels}};
         for (auto n : beurten) {
             auto begin = periode_begin(p, n);
             auto einde = periode_einde(p, n);
             if (!begin || !einde) continue;
-            rijen.push_back(Json{{"planningId", p.planning_id},
-                                 {"naam", p.naam},
-                                 {"sjabloon", p.cards_handle},
-                                 {"klantId", basis->klant_id},
-                                 {"klant", basis->klant},
-                                 {"companyId", of_null(basis->company_id)},
-                                 {"periode", iso_datum(*begin)},
-                                 {"tot", iso_datum(*einde)},
-                                 {"tekst", periode_tekst(p.eenheid, p.elke, *begin, *einde)},
-                                 {"beurt", datum_of_null(periode_beurt(p, n))},
-                                 {"excl", basis->excl},
-                                 {"incl", basis->incl},
-                                 {"valuta", basis->valuta},
-                                 {"regels", basis->regels}});
+            Json rij = vast;
+            rij["periode"] = iso_datum(*begin);
+            rij["tot"] = iso_datum(*einde);
+            rij["tekst"] = periode_tekst(p.eenheid, p.elke, *begin, *einde);
+            rij["beurt"] = datum_of_null(periode_beurt(p, n));
+            rijen.push_back(std::move(rij));
             excl += basis->excl;
         }
     }

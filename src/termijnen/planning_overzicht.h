@@ -46,9 +46,11 @@ std::string planning_status(const Planning& p, const Datum& vandaag);
 Json periodecodes();
 
 // One row of the history query (Periode, PeriodeTot, Overgeslagen, CardsHandle, number, date,
-// incl, status text, Moment, Door) as a history entry; the label uses the schedule's current
-// unit and interval, or the stored Periode when either day is no date.
-Uitkomst<Json> planning_historieregel(const Stmt& rij, std::string_view eenheid, std::int64_t elke);
+// incl, -, Moment, Door) with the status text of its invoice ("" without one) as a history
+// entry. The label uses the schedule's current unit and interval over the first ten
+// characters of Periode and PeriodeTot, or the stored Periode when either is no date.
+Uitkomst<Json> planning_historieregel(const Stmt& rij, std::string_view status, std::string_view eenheid,
+                                      std::int64_t elke);
 
 // The schedule object of the lists.
 Uitkomst<Json> planning_samenvatting(Db& db, const Planning& p, const Datum& vandaag);

@@ -244,7 +244,7 @@ TEST(PlanningHistorieregel, LabelEnKolomsoorten) {
         {"SELECT 'geen datum', '2027-01-31', 0, NULL, NULL, NULL, NULL, '', 'm', 'd'", "geen datum"},
         {"SELECT '2027-01-01 10:00:00', '2027-01-31', 0, NULL, NULL, NULL, NULL, '', 'm', 'd'", "januari 2027"},
         {"SELECT '2027-01-01', '31-01-2027', 0, NULL, NULL, NULL, NULL, '', 'm', 'd'", "2027-01-01"},
-        {"SELECT '2027-01-01', '2027-01-31', 0, 5, '12', '2027-02-01', 121, 'Open', 'm', 'd'", "januari 2027"},
+        {"SELECT '2027-01-01', '2027-01-31', 0, 5, '12', '2027-02-01', 121, 3, 'm', 'd'", "januari 2027"},
         {"SELECT '2027-01-01', '2027-01-31', 0, 'x', NULL, NULL, NULL, '', 'm', 'd'", nullptr},
         {"SELECT '2027-01-01', '2027-01-31', 'ja', NULL, NULL, NULL, NULL, '', 'm', 'd'", nullptr},
         {"SELECT 20270101, '2027-01-31', 0, NULL, NULL, NULL, NULL, '', 'm', 'd'", nullptr},
@@ -252,7 +252,7 @@ TEST(PlanningHistorieregel, LabelEnKolomsoorten) {
     for (const auto& g : gevallen) {
         auto s = db->prepare(g.sql);
         ASSERT_TRUE(s && *s->stap()) << g.sql;
-        auto r = planning_historieregel(*s, "maand", 1);
+        auto r = planning_historieregel(*s, "", "maand", 1);
         if (!g.tekst) {
             EXPECT_FALSE(r) << g.sql;
             continue;
