@@ -17,38 +17,39 @@ std::string_view soortnaam(Kolomsoort k) {
     return "?";
 }
 
-std::string verkeerd(const Stmt& s, int c, std::string_view verwacht) {
-    return fmt::format("kolom {} ({}) heeft type {}, verwacht {}", c, s.kolomnaam(c), soortnaam(s.soort(c)), verwacht);
-}
-
 }  // namespace
 
-Uitkomst<std::int64_t> kolom_geheel(const Stmt& s, int c) {
-    if (s.soort(c) != Kolomsoort::geheel) return fout(verkeerd(s, c, "INTEGER"));
-    return s.geheel(c);
+bool Rijlezer::soort_is(int c, Kolomsoort a, Kolomsoort b, bool null_mag, const char* verwacht) {
+    const Kolomsoort k = s_.soort(c);
+    if (k == a || k == b) return true;
+    if (k != Kolomsoort::null || !null_mag) {
+        if (!fout_)
+            fout_ = fmt::format("kolom {} ({}) heeft type {}, verwacht {}", c, s_.kolomnaam(c), soortnaam(k), verwacht);
+    }
+    return false;
 }
 
-Uitkomst<std::optional<std::int64_t>> kolom_geheel_optie(const Stmt& s, int c) {
-    if (s.is_null(c)) return std::optional<std::int64_t>{};
-    if (s.soort(c) != Kolomsoort::geheel) return fout(verkeerd(s, c, "INTEGER of NULL"));
-    return std::optional<std::int64_t>{s.geheel(c)};
+std::int64_t Rijlezer::geheel(int c) {
+    return soort_is(c, Kolomsoort::geheel, Kolomsoort::geheel, false, "INTEGER") ? s_.geheel(c) : 0;
 }
 
-Uitkomst<std::string> kolom_tekst(const Stmt& s, int c) {
-    if (s.soort(c) != Kolomsoort::tekst) return fout(verkeerd(s, c, "TEXT"));
-    return s.tekst(c);
+std::optional<std::int64_t> Rijlezer::geheel_optie(int c) {
+    if (soort_is(c, Kolomsoort::geheel, Kolomsoort::geheel, true, "INTEGER of NULL")) return s_.geheel(c);
+    return std::nullopt;
 }
 
-Uitkomst<std::optional<std::string>> kolom_tekst_optie(const Stmt& s, int c) {
-    if (s.is_null(c)) return std::optional<std::string>{};
-    if (s.soort(c) != Kolomsoort::tekst) return fout(verkeerd(s, c, "TEXT of NULL"));
-    return std::optional<std::string>{s.tekst(c)};
+std::string Rijlezer::tekst(int c) {
+    return soort_is(c, Kolomsoort::tekst, Kolomsoort::tekst, false, "TEXT") ? s_.tekst(c) : std::string();
 }
 
-Uitkomst<std::optional<double>> kolom_getal_optie(const Stmt& s, int c) {
-    if (s.is_null(c)) return std::optional<double>{};
-    if (s.soort(c) != Kolomsoort::getal && s.soort(c) != Kolomsoort::geheel) return fout(verkeerd(s, c, "REAL of NULL"));
-    return std::optional<double>{s.getal(c)};
+std::optional<std::string> Rijlezer::tekst_optie(int c) {
+    if (soort_is(c, Kolomsoort::tekst, Kolomsoort::tekst, true, "TEXT of NULL")) return s_.tekst(c);
+    return std::nullopt;
+}
+
+std::optional<double> Rijlezer::getal_optie(int c) {
+    if (soort_is(c, Kolomsoort::getal, Kolomsoort::geheel, true, "REAL of NULL")) return s_.getal(c);
+    return std::nullopt;
 }
 
 }  // namespace vz

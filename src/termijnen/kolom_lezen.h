@@ -1,6 +1,9 @@
-// Reading a result column as the type a query promises, so that a row of another shape is a
+// Reading a result row as the types a query promises, so that a row of another shape is a
 // failure with a clear text instead of a silent conversion (SQLite would turn text into 0).
 // The text is the database layer's kind: untranslated, naming the column.
+//
+// A Rijlezer reads column after column; a column of the wrong type gives a neutral value and
+// the first such failure is kept, so a reader checks once, after the last column.
 #pragma once
 
 #include <cstdint>
@@ -11,11 +14,22 @@
 
 namespace vz {
 
-Uitkomst<std::int64_t> kolom_geheel(const Stmt& s, int c);
-Uitkomst<std::optional<std::int64_t>> kolom_geheel_optie(const Stmt& s, int c);
-Uitkomst<std::string> kolom_tekst(const Stmt& s, int c);
-Uitkomst<std::optional<std::string>> kolom_tekst_optie(const Stmt& s, int c);
-// An integer is taken as a real (SQLite keeps whole amounts in REAL columns as integers).
-Uitkomst<std::optional<double>> kolom_getal_optie(const Stmt& s, int c);
+class Rijlezer {
+public:
+    explicit Rijlezer(const Stmt& s) : s_(s) {}
+    std::int64_t geheel(int c);
+    std::optional<std::int64_t> geheel_optie(int c);
+    std::string tekst(int c);
+    std::optional<std::string> tekst_optie(int c);
+    // An integer is taken as a real (SQLite keeps whole amounts in REAL columns as integers).
+    std::optional<double> getal_optie(int c);
+    // The first failure, if any.
+    const std::optional<std::string>& fout() const { return fout_; }
+
+private:
+    bool soort_is(int c, Kolomsoort a, Kolomsoort b, bool null_mag, const char* verwacht);
+    const Stmt& s_;
+    std::optional<std::string> fout_;
+};
 
 }  // namespace vz

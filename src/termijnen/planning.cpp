@@ -103,38 +103,26 @@ Uitkomst<Datum> planning_vandaag(Db& db) {
 // ---------------------------------------------------------------- reading schedules
 
 Uitkomst<Planning> planning_rij_lezen(const Stmt& s) {
+    Rijlezer r(s);
     Planning p;
-    std::string fouttekst;
-    auto neem = [&](auto u, auto& doel) {
-        if (!fouttekst.empty()) return;
-        if (!u)
-            fouttekst = u.error();
-        else
-            doel = std::move(*u);
-    };
-    std::string anker;
-    std::optional<std::string> eind;
-    std::int64_t achteraf = 0, gepauzeerd = 0;
-    neem(kolom_geheel(s, 0), p.planning_id);
-    neem(kolom_geheel(s, 1), p.cards_handle);
-    neem(kolom_tekst(s, 2), p.naam);
-    neem(kolom_tekst(s, 3), p.eenheid);
-    neem(kolom_geheel(s, 4), p.elke);
-    neem(kolom_tekst(s, 5), anker);
-    neem(kolom_geheel(s, 6), p.stap);
-    neem(kolom_tekst_optie(s, 7), eind);
-    neem(kolom_geheel_optie(s, 8), p.max_aantal);
-    neem(kolom_geheel(s, 9), p.eerder_gemaakt);
-    neem(kolom_geheel(s, 10), p.vooraf);
-    neem(kolom_geheel(s, 11), achteraf);
-    neem(kolom_geheel(s, 12), gepauzeerd);
-    neem(kolom_tekst(s, 13), p.opmerkingen);
-    neem(kolom_geheel(s, 14), p.gemaakt);
-    if (!fouttekst.empty()) return fout(fouttekst);
+    p.planning_id = r.geheel(0);
+    p.cards_handle = r.geheel(1);
+    p.naam = r.tekst(2);
+    p.eenheid = r.tekst(3);
+    p.elke = r.geheel(4);
+    const std::string anker = r.tekst(5);
+    p.stap = r.geheel(6);
+    const auto eind = r.tekst_optie(7);
+    p.max_aantal = r.geheel_optie(8);
+    p.eerder_gemaakt = r.geheel(9);
+    p.vooraf = r.geheel(10);
+    p.achteraf = r.geheel(11) != 0;
+    p.gepauzeerd = r.geheel(12) != 0;
+    p.opmerkingen = r.tekst(13);
+    p.gemaakt = r.geheel(14);
+    if (r.fout()) return fout(*r.fout());
     p.anker = iso_datum_lezen(anker).value_or(Datum{std::chrono::year(1970), std::chrono::January, std::chrono::day(1)});
     if (eind) p.eind_datum = iso_datum_lezen(*eind);
-    p.achteraf = achteraf != 0;
-    p.gepauzeerd = gepauzeerd != 0;
     return p;
 }
 

@@ -60,15 +60,11 @@ Uitkomst<Json> laatste_lezen(Db& db, std::int64_t planning_id) {
     auto r = s->stap();
     if (!r) return fout(r.error());
     if (!*r) return Json(nullptr);
-    auto periode = kolom_tekst(*s, 0);
-    if (!periode) return fout(periode.error());
-    auto handle = kolom_geheel_optie(*s, 1);
-    if (!handle) return fout(handle.error());
-    auto nummer = kolom_tekst(*s, 2);
-    if (!nummer) return fout(nummer.error());
-    auto datum = kolom_tekst_optie(*s, 3);
-    if (!datum) return fout(datum.error());
-    return Json{{"periode", *periode}, {"cardsHandle", of_null(*handle)}, {"nummer", *nummer}, {"datum", of_null(*datum)}};
+    Rijlezer l(*s);
+    Json uit{{"periode", l.tekst(0)}, {"cardsHandle", of_null(l.geheel_optie(1))}, {"nummer", l.tekst(2)},
+             {"datum", of_null(l.tekst_optie(3))}};
+    if (l.fout()) return fout(*l.fout());
+    return uit;
 }
 
 // The coming periods of a schedule that has not ended: the next one first, at most six.
@@ -99,21 +95,21 @@ Uitkomst<Json> historie(Db& db, const Planning& p) {
         auto r = s->stap();
         if (!r) return fout(r.error());
         if (!*r) break;
-        auto klant = kolom_geheel_optie(*s, 7);
-        if (!klant) return fout(klant.error());
-        auto handle = kolom_geheel_optie(*s, 3);
-        if (!handle) return fout(handle.error());
+        Rijlezer l(*s);
+        const auto handle = l.geheel_optie(3);
+        const auto klant = l.geheel_optie(7);
+        if (l.fout()) return fout(*l.fout());
         std::string status;
-        if (*klant && *handle) {
+        if (klant && handle) {
             auto st = db.prepare(STATUS_SQL);
             if (!st) return fout(st.error());
-            st->binden(**klant, **handle);
-            auto r = st->stap();
-            if (!r) return fout(r.error());
-            if (*r) {
-                auto t = kolom_tekst(*st, 0);
-                if (!t) return fout(t.error());
-                status = std::move(*t);
+            st->binden(*klant, *handle);
+            auto gevonden = st->stap();
+            if (!gevonden) return fout(gevonden.error());
+            if (*gevonden) {
+                Rijlezer t(*st);
+                status = t.tekst(0);
+                if (t.fout()) return fout(*t.fout());
             }
         }
         auto regel = planning_historieregel(*s, status, p.eenheid, p.elke);
@@ -132,31 +128,17 @@ Uitkomst<PlanningBasis> planning_basisgegevens(Db& db, std::int64_t cards_handle
     auto r = s->stap();
     if (!r) return fout(r.error());
     if (!*r) return fout(sqlite3_errstr(SQLITE_DONE));
+    Rijlezer l(*s);
     PlanningBasis b;
-    auto klant = kolom_geheel(*s, 0);
-    if (!klant) return fout(klant.error());
-    auto naam = kolom_tekst(*s, 1);
-    if (!naam) return fout(naam.error());
-    auto bedrijf_id = kolom_geheel_optie(*s, 2);
-    if (!bedrijf_id) return fout(bedrijf_id.error());
-    auto bedrijf = kolom_tekst(*s, 3);
-    if (!bedrijf) return fout(bedrijf.error());
-    auto excl = kolom_getal_optie(*s, 4);
-    if (!excl) return fout(excl.error());
-    auto incl = kolom_getal_optie(*s, 5);
-    if (!incl) return fout(incl.error());
-    auto valuta = kolom_tekst(*s, 6);
-    if (!valuta) return fout(valuta.error());
-    auto regels = kolom_geheel(*s, 7);
-    if (!regels) return fout(regels.error());
-    b.klant_id = *klant;
-    b.klant = std::move(*naam);
-    b.company_id = *bedrijf_id;
-    b.bedrijf = std::move(*bedrijf);
-    b.excl = excl->value_or(0);
-    b.incl = incl->value_or(0);
-    b.valuta = std::move(*valuta);
-    b.regels = *regels;
+    b.klant_id = l.geheel(0);
+    b.klant = l.tekst(1);
+    b.company_id = l.geheel_optie(2);
+    b.bedrijf = l.tekst(3);
+    b.excl = l.getal_optie(4).value_or(0);
+    b.incl = l.getal_optie(5).value_or(0);
+    b.valuta = l.tekst(6);
+    b.regels = l.geheel(7);
+    if (l.fout()) return fout(*l.fout());
     return b;
 }
 
@@ -217,31 +199,22 @@ Json periodecodes() {
 
 Uitkomst<Json> planning_historieregel(const Stmt& s, std::string_view status, std::string_view eenheid,
                                       std::int64_t elke) {
-    auto periode = kolom_tekst(s, 0);
-    if (!periode) return fout(periode.error());
-    auto tot = kolom_tekst(s, 1);
-    if (!tot) return fout(tot.error());
-    auto overgeslagen = kolom_geheel(s, 2);
-    if (!overgeslagen) return fout(overgeslagen.error());
-    auto handle = kolom_geheel_optie(s, 3);
-    if (!handle) return fout(handle.error());
-    auto nummer = kolom_tekst_optie(s, 4);
-    if (!nummer) return fout(nummer.error());
-    auto datum = kolom_tekst_optie(s, 5);
-    if (!datum) return fout(datum.error());
-    auto incl = kolom_getal_optie(s, 6);
-    if (!incl) return fout(incl.error());
-    auto moment = kolom_tekst(s, 8);
-    if (!moment) return fout(moment.error());
-    auto door = kolom_tekst(s, 9);
-    if (!door) return fout(door.error());
-    auto begin = iso_datum_lezen(*periode), einde = iso_datum_lezen(*tot);
-    std::string label = begin && einde ? periode_tekst(eenheid, elke, *begin, *einde) : *periode;
-    return Json{{"periode", *periode},     {"tot", *tot},          {"tekst", std::move(label)},
-                {"overgeslagen", *overgeslagen != 0},
-                {"cardsHandle", of_null(*handle)},
-                {"nummer", of_null(*nummer)}, {"datum", of_null(*datum)}, {"incl", of_null(*incl)},
-                {"status", std::string(status)},       {"moment", *moment},    {"door", *door}};
+    Rijlezer l(s);
+    const std::string periode = l.tekst(0), tot = l.tekst(1);
+    auto begin = iso_datum_lezen(periode), einde = iso_datum_lezen(tot);
+    Json uit{{"periode", periode},
+             {"tot", tot},
+             {"tekst", begin && einde ? periode_tekst(eenheid, elke, *begin, *einde) : periode},
+             {"overgeslagen", l.geheel(2) != 0},
+             {"cardsHandle", of_null(l.geheel_optie(3))},
+             {"nummer", of_null(l.tekst_optie(4))},
+             {"datum", of_null(l.tekst_optie(5))},
+             {"incl", of_null(l.getal_optie(6))},
+             {"status", std::string(status)},
+             {"moment", l.tekst(8)},
+             {"door", l.tekst(9)}};
+    if (l.fout()) return fout(*l.fout());
+    return uit;
 }
 
 Uitkomst<Json> planning_samenvatting(Db& db, const Planning& p, const Datum& vandaag) {
