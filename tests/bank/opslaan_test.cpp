@@ -1,16 +1,10 @@
 // The bank transaction store and the opdracht bank_opslaan, on a copy of a new database.
 #include "bank/transacties.h"
 
-#include <memory>
-
 #include <gtest/gtest.h>
 
-#include "bank/arms_bank.h"
+#include "armframe.h"
 #include "bank/bank.h"
-#include "db/staat.h"
-#include "kern/sessies.h"
-#include "kern/taal.h"
-#include "testdb.h"
 
 using namespace vz;
 
@@ -164,42 +158,7 @@ TEST(BankOpslag, Helpers) {
     EXPECT_EQ(bank_opdracht(t.db, "bank_iets", Json::object()).error(), "onbekende opdracht bank_iets");
 }
 
-namespace {
-
-struct Frame {
-    vz::test::TestDb t;
-    std::unique_ptr<DatabaseStaat> staat;
-    ArmRegister arms;
-    Aanroeper wie{"s1", "Tester"};
-    std::uint64_t gezien = 0;
-
-    Frame() {
-        staat.reset(new DatabaseStaat{t.pad.string(), std::move(t.db), {}, nullptr, {}});
-        registreer_bank(arms);
-        sessie_register(*staat).wijziging_melden("begin", 0, false, wie);
-        gezien = sessie_register(*staat).seq();
-    }
-    Json vraag(std::string_view naam, const Json& args) {
-        auto u = met_taal(EN, [&] { return opdracht_uitvoeren(arms, *staat, wie, naam, args); });
-        return u ? *u : Json(u.error());
-    }
-    Json meldingen() {
-        auto a = sessie_register(*staat).wijzigingen_wachten(gezien, wie, std::chrono::milliseconds(0));
-        gezien = a.seq;
-        Json uit = Json::array();
-        for (const auto& w : a.events) uit.push_back({w.soort, w.id, w.nieuw});
-        return uit;
-    }
-    std::string tekst(const std::string& sql) {
-        auto s = staat->db.prepare(sql);
-        if (!s) return "<" + s.error() + ">";
-        auto r = s->stap();
-        if (!r || !*r) return "<geen>";
-        return s->tekst(0);
-    }
-};
-
-}  // namespace
+using Frame = vz::test::ArmFrame;
 
 TEST(BankOpslaan, ElementenDieWegvallen) {
     Frame f;
@@ -225,7 +184,7 @@ TEST(BankOpslaan, ElementenDieWegvallen) {
          R"({"al":0,"dubbel":0,"nieuw":0,"ontvangen":6})"},
     };
     for (const auto& g : gevallen) EXPECT_EQ(f.vraag("bank_opslaan", g.args), Json::parse(g.antwoord)) << g.args;
-    EXPECT_EQ(f.tekst("SELECT COUNT(*) FROM banktransacties"), "0");
+    EXPECT_EQ(f.waarde("SELECT COUNT(*) FROM banktransacties"), "0");
 }
 
 TEST(BankOpslaan, VeldenEnMelding) {
@@ -240,11 +199,11 @@ TEST(BankOpslaan, VeldenEnMelding) {
         {{"id", "abc-2"}, {"datum", "2024-03-30"}, {"bedrag", -1.5}}})}});
     EXPECT_EQ(a, Json::parse(R"({"al":0,"dubbel":0,"nieuw":2,"ontvangen":2})"));
     EXPECT_EQ(f.meldingen(), Json::parse(R"([["bank",4,true]])"));
-    EXPECT_EQ(f.tekst("SELECT Referentie || '|' || Rekening || '|' || Datum || '|' || Bedrag || '|' || Valuta || '|' || "
+    EXPECT_EQ(f.waarde("SELECT Referentie || '|' || Rekening || '|' || Datum || '|' || Bedrag || '|' || Valuta || '|' || "
                       "Iban || '|' || Bic || '|' || Omschrijving || '|' || length(Naam) FROM banktransacties ORDER BY ID LIMIT 1"),
               "PT-abc-1|NL91ABNA0417164300|2024-03-31|25.0|USD|BE68539007547034|ABNANL2A|factuur F-1|140");
-    EXPECT_EQ(f.tekst("SELECT substr(Naam, 140) FROM banktransacties WHERE Referentie = 'PT-abc-1'"), "€");
-    EXPECT_EQ(f.tekst("SELECT Rekening || '|' || Valuta || '|' || Naam FROM banktransacties WHERE Referentie = 'PT-abc-2'"),
+    EXPECT_EQ(f.waarde("SELECT substr(Naam, 140) FROM banktransacties WHERE Referentie = 'PT-abc-1'"), "€");
+    EXPECT_EQ(f.waarde("SELECT Rekening || '|' || Valuta || '|' || Naam FROM banktransacties WHERE Referentie = 'PT-abc-2'"),
               "|EUR|");
 
     // The same fetch again stores nothing new and announces nothing.

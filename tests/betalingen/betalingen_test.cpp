@@ -1,70 +1,28 @@
 // Payments through the dispatcher frame, on a copy of a new database.
 #include "betalingen/betalingen.h"
 
-#include <memory>
 #include <thread>
 
 #include <gtest/gtest.h>
 
-#include "bank/arms_bank.h"
-#include "betalingen/arms_betalingen.h"
+#include "armframe.h"
 #include "betalingen/datum.h"
-#include "db/staat.h"
-#include "kern/sessies.h"
-#include "kern/taal.h"
-#include "testdb.h"
 
 using namespace vz;
 
 namespace {
 
-struct Frame {
-    vz::test::TestDb t;
-    std::unique_ptr<DatabaseStaat> staat;
-    ArmRegister arms;
-    Aanroeper wie{"s1", "Tester"};
-    std::uint64_t gezien = 0;
-
-    Frame() {
-        t.rij("company", {{"CompanyID", 1}, {"CompanyName", "Eigen"}});
-        t.rij("klanten", {{"KlantID", 7}, {"Bedrijfsnaam", ""}, {"VolledigeNaam", "Jan Jansen"}});
-        staat.reset(new DatabaseStaat{t.pad.string(), std::move(t.db), {}, nullptr, {}});
-        registreer_betalingen(arms);
-        registreer_bank(arms);
-        // A notice first, so that every later poll asks for what came after it.
-        sessie_register(*staat).wijziging_melden("begin", 0, false, wie);
-        gezien = sessie_register(*staat).seq();
-    }
-    // A document of the customer 7: kind 0 is an invoice.
+// Customer 7 and its documents: kind 0 is an invoice.
+struct Frame : vz::test::ArmFrame {
+    Frame()
+        : ArmFrame([](vz::test::TestDb& t) {
+              t.rij("company", {{"CompanyID", 1}, {"CompanyName", "Eigen"}});
+              t.rij("klanten", {{"KlantID", 7}, {"Bedrijfsnaam", ""}, {"VolledigeNaam", "Jan Jansen"}});
+          }) {}
     void document(std::int64_t h, double totaal, std::int64_t soort = 0, std::int64_t status = 0) {
-        t.db = std::move(staat->db);
-        t.rij("cards", {{"CardsHandle", h}, {"MasterID", h}, {"KlantID", 7}, {"CompanyID", 1}, {"CardType", soort},
-                        {"CardStatus", status}, {"CardID", h}, {"FullCardID", "F-" + std::to_string(h)},
-                        {"CardDatum", "2024-05-01"}, {"TotaalBedragInclBTW", totaal}});
-        staat->db = std::move(t.db);
-    }
-    Json vraag(std::string_view naam, const Json& args, Taal taal = EN) {
-        auto u = met_taal(taal, [&] { return opdracht_uitvoeren(arms, *staat, wie, naam, args); });
-        return u ? *u : Json(u.error());
-    }
-    // The notices published since the last call, as [soort, id, nieuw].
-    Json meldingen() {
-        auto a = sessie_register(*staat).wijzigingen_wachten(gezien, wie, std::chrono::milliseconds(0));
-        gezien = a.seq;
-        Json uit = Json::array();
-        for (const auto& w : a.events) uit.push_back({w.soort, w.id, w.nieuw});
-        return uit;
-    }
-    void sql(const std::string& s) {
-        auto r = staat->db.exec(s);
-        ASSERT_TRUE(r) << s << ": " << r.error();
-    }
-    std::string waarde(const std::string& s) {
-        auto st = staat->db.prepare(s);
-        if (!st) return "<" + st.error() + ">";
-        auto r = st->stap();
-        if (!r || !*r) return "<geen>";
-        return st->is_null(0) ? "NULL" : st->tekst(0);
+        rij("cards", {{"CardsHandle", h}, {"MasterID", h}, {"KlantID", 7}, {"CompanyID", 1}, {"CardType", soort},
+                      {"CardStatus", status}, {"CardID", h}, {"FullCardID", "F-" + std::to_string(h)},
+                      {"CardDatum", "2024-05-01"}, {"TotaalBedragInclBTW", totaal}});
     }
 };
 
