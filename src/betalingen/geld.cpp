@@ -1,5 +1,6 @@
 #include "betalingen/geld.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -75,6 +76,7 @@ std::uint64_t afgerond(const Decimaal& d, int decimalen, bool& te_groot) {
 }  // namespace
 
 std::int64_t decimaal_eenheden(double bedrag, int decimalen) {
+    decimalen = std::clamp(decimalen, 0, 8);
     constexpr auto MAX = std::numeric_limits<std::int64_t>::max();
     constexpr auto MIN = std::numeric_limits<std::int64_t>::min();
     if (std::isnan(bedrag) || bedrag == 0) return 0;
@@ -86,6 +88,7 @@ std::int64_t decimaal_eenheden(double bedrag, int decimalen) {
 }
 
 double decimaal_afronden(double bedrag, int decimalen) {
+    decimalen = std::clamp(decimalen, 0, 8);
     if (std::isnan(bedrag)) return 0;
     if (std::isinf(bedrag) || bedrag == 0) return bedrag;
     Decimaal d = kortste_vorm(bedrag);

@@ -19,9 +19,9 @@
 
 namespace vz {
 
-// The amount rounded to `decimalen` decimals (0..8), as a whole number of those units:
-// 12.345 with 2 gives 1235. Not-a-number gives 0; values beyond the signed 64-bit range give
-// its nearest end.
+// The amount rounded to `decimalen` decimals (0..8; another count is taken as the nearer end),
+// as a whole number of those units: 12.345 with 2 gives 1235. Not-a-number gives 0; values
+// beyond the signed 64-bit range give its nearest end.
 std::int64_t decimaal_eenheden(double bedrag, int decimalen);
 
 // The same rounding as a double: the nearest double to the rounded decimal (12.345 with 2
