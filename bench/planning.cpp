@@ -102,6 +102,17 @@ void BM_PlanningDashboard(benchmark::State& st) {
     }
 }
 
+// One schedule with its twelve history entries, each with its invoice's paid state, among
+// 13 000 documents: the paid state must not be summed over every document.
+void BM_PlanningDetail(benchmark::State& st) {
+    auto& o = omgeving();
+    for (auto _ : st) {
+        auto r = planning_detail(*o.db, AANTAL / 2);
+        if (!r || (*r)["historie"].size() != 12) st.SkipWithError("detail");
+        benchmark::DoNotOptimize(r);
+    }
+}
+
 // Peer of the due list: the same number of rows of the same shape, built and dropped as JSON
 // and nothing else (the floor of any reply that size).
 void BM_Referentie_JsonRijen(benchmark::State& st) {
@@ -146,3 +157,4 @@ BENCHMARK(BM_Referentie_JsonRijen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Planningen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanningAanDeBeurt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanningDashboard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanningDetail)->Unit(benchmark::kMicrosecond);

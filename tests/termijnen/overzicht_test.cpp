@@ -192,6 +192,11 @@ TEST_F(PlanningOverzicht, Historie) {
     proef::gemaakt(db, id, "2027-03-01", "2027-03-31", weg);
     proef::gemaakt(db, id, "2027-04-01", "2027-04-30", std::nullopt, true);
     ASSERT_TRUE(db.uitvoeren("DELETE FROM cards WHERE CardsHandle = ?1", weg));  // the row keeps a NULL
+    auto betaald = proef::factuur(db, 2, 1, 100, 121, 1, 0, 10, "F2027-0010", "2027-04-03");
+    auto deels = proef::factuur(db, 2, 1, 100, 121, 1, 0, 11, "F2027-0011", "2027-04-03");
+    ASSERT_TRUE(db.uitvoeren("INSERT INTO cardpayments (CardsHandle, BedragVoldaan, DatumVoldaan) VALUES "
+                             "(?1, 121, '2027-04-10'), (?2, 21, '2027-04-10')",
+                             betaald, deels));
 
     Json s = detail(id, "2027-05-10");
     EXPECT_EQ(s["gemaakt"], 3) << "a deleted invoice still counts; a skipped period does not";
@@ -213,6 +218,14 @@ TEST_F(PlanningOverzicht, Historie) {
     EXPECT_EQ(h[3]["datum"], "2027-01-03");
     EXPECT_EQ(h[3]["incl"], 121.0);
     EXPECT_EQ(h[3]["status"], "Open");
+
+    // The paid state comes from the invoice's own payments.
+    auto met_betaling = proef::planning(db, proef::factuur(db, 2, 1, 1, 1), {.naam = "Betaald", .stap = 2});
+    proef::gemaakt(db, met_betaling, "2027-01-01", "2027-01-31", betaald);
+    proef::gemaakt(db, met_betaling, "2027-02-01", "2027-02-28", deels);
+    Json b = detail(met_betaling, "2027-05-10");
+    EXPECT_EQ(b["historie"][0]["status"], "Aanbetaald");
+    EXPECT_EQ(b["historie"][1]["status"], "Betaald");
     EXPECT_EQ(h[3]["tekst"], "januari 2027");
     ASSERT_EQ(s["codes"].size(), 6u);
     EXPECT_EQ(s["codes"][0][0], "[*PERIODE*]");
