@@ -34,6 +34,8 @@ constexpr std::string_view LAATSTE_SQL =
 // Column 8 is the invoice's customer: the paid state is then asked per invoice with both
 // keys bound (STATUS_SQL), which SQLite pushes into the grouped view, so only that invoice's
 // payments are summed. Asked inside this statement, the view would be built over all documents.
+// "+g.ID" keeps the planner on the schedule's index: for the LIMIT it would otherwise walk the
+// whole table backwards by row number.
 constexpr std::string_view HISTORIE_SQL =
     "SELECT g.Periode, g.PeriodeTot, g.Overgeslagen, g.CardsHandle, " VZ_NUMMER ", x.CardDatum, "
     "x.TotaalBedragInclBTW, x.KlantID, g.Moment, g.Door "
