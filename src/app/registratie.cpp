@@ -5,6 +5,7 @@
 #include "document/arms_document.h"
 #include "gebruikers/arms_gebruikers.h"
 #include "kern/arms_kern.h"
+#include "termijnen/arms_termijnen.h"
 #include "verkoop/arms_verkoop.h"
 
 namespace vz {
@@ -18,6 +19,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_gebruikers(r);
     registreer_betalingen(r);
     registreer_bank(r);
+    registreer_termijnen(r);
 }
 
 }  // namespace vz
