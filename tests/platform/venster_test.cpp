@@ -66,7 +66,12 @@ std::set<int> nakomelingen(int wortel) {
             std::string naam = e.path().filename();
             if (naam.find_first_not_of("0123456789") != std::string::npos) continue;
             std::ifstream st(e.path() / "stat");
-            std::string s((std::istreambuf_iterator<char>(st)), {});
+            std::string s;
+            try {
+                s.assign(std::istreambuf_iterator<char>(st), {});
+            } catch (const std::ios_base::failure&) {
+                continue;  // the process ended between the listing and the read
+            }
             auto haak = s.rfind(')');
             if (haak == std::string::npos) continue;
             int ouder = 0;
