@@ -25,11 +25,6 @@ function(vz_groep naam)
   if(A_LIBS)
     target_link_libraries(vz_${naam} PUBLIC ${A_LIBS})
   endif()
-  if(VZ_SANITIZER)
-    # Instrumented objects pull in more members of the cycle of static libraries around db
-    # than one repeat of that cycle on the link line resolves.
-    set_property(TARGET vz_${naam} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
-  endif()
 endfunction()
 
 # The shared real-world data: beside the source tree when it is there (the main working
