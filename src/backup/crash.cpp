@@ -292,8 +292,8 @@ std::string rapporttekst(const Rapportkop& k) {
     auto kop = [&](std::string_view label, std::string_view waarde) {
         uit += fmt::format("{:<19}: {}\n", label, enkele_regel(waarde));
     };
-    auto of_streep = [](const std::string& s) -> std::string_view { return s.empty() ? "-" : s; };
-    std::string_view eerste = k.bericht.substr(0, k.bericht.find('\n'));
+    auto of_streep = [](const std::string& s) { return s.empty() ? std::string_view("-") : std::string_view(s); };
+    std::string_view eerste = std::string_view(k.bericht).substr(0, k.bericht.find('\n'));
     if (eerste.ends_with('\r')) eerste.remove_suffix(1);
     kop("date/time", k.datum);
     kop("executable", "veldorix-zev.exe");
