@@ -99,7 +99,9 @@ std::string draadnaam() {
 std::string frameregel(int i, void* adres, std::string_view naam) {
     Dl_info info{};
     std::string uit = fmt::format("{}: ", i);
-    if (dladdr(adres, &info) && info.dli_fname) {
+    // A return address may lie just past its function (a call that never returns is the
+    // function's last instruction): the symbol is looked up one byte before it.
+    if (dladdr(static_cast<char*>(adres) - 1, &info) && info.dli_fname) {
         std::string_view module = info.dli_fname;
         if (auto p = module.rfind('/'); p != std::string_view::npos) module.remove_prefix(p + 1);
         uit += fmt::format("{}+0x{:x}", module,

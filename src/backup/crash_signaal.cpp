@@ -44,6 +44,7 @@ std::uintptr_t exe_basis = 0, exe_einde = 0;
 // and always ending in a zero byte.
 char ctx_modus[64];
 char ctx_database[128];
+char programma[64];  // the executable's file name, written at install
 
 std::mutex ruw_slot;  // opening, closing and converting the raw files
 fs::path ruw_pad;
@@ -158,6 +159,7 @@ extern "C" void signaal_opvangen(int sig, siginfo_t* info, void* uc) {
         b.regel("modus", ctx_modus);
         b.regel("database", ctx_database);
         b.regel("draad", draad);
+        b.regel("programma", programma);
         if (!overloop) {
             void* frames[MAX_FRAMES];
             int n = ::backtrace(frames, MAX_FRAMES);
@@ -246,7 +248,7 @@ void record_omzetten(const std::vector<std::pair<std::string_view, std::string_v
     bool overloop = false;
     std::uint64_t adres = 0, basis = 0;
     Omstandigheden o;
-    std::string draad, stack;
+    std::string draad, stack, exe = "?";
     int frame = 0;
     for (const auto& [k, v] : velden) {
         if (k == "signaal") sig = static_cast<int>(getal_lezen(v));
@@ -258,6 +260,7 @@ void record_omzetten(const std::vector<std::pair<std::string_view, std::string_v
         else if (k == "modus") o.modus = v;
         else if (k == "database") o.database = v;
         else if (k == "draad") draad = v;
+        else if (k == "programma") exe = v;
         else if (k == "frame") {
             std::string_view a = v.substr(0, v.find(' '));
             std::string_view naam = a.size() < v.size() ? v.substr(a.size() + 1) : std::string_view();
@@ -265,7 +268,7 @@ void record_omzetten(const std::vector<std::pair<std::string_view, std::string_v
             if (!stack.empty()) stack += '\n';
             // Frames of the executable as offsets from its load base (what addr2line takes).
             if (basis && f >= basis && f < basis + (exe_einde - exe_basis))
-                stack += fmt::format("{}: veldorix-zev+0x{:x}", frame, f - basis);
+                stack += fmt::format("{}: {}+0x{:x}", frame, exe, f - basis);
             else
                 stack += fmt::format("{}: 0x{:x}", frame, f);
             if (!naam.empty()) stack += fmt::format(" {}", naam);
@@ -355,6 +358,9 @@ void signalen_installeren() {
     void* f[4];
     (void)::backtrace(f, 4);  // loads the unwinder now, outside any handler
     dl_iterate_phdr(exe_grenzen, nullptr);
+    std::error_code ec;
+    std::string naam = fs::read_symlink("/proc/self/exe", ec).filename().string();
+    std::snprintf(programma, sizeof programma, "%s", naam.empty() ? "?" : naam.c_str());
     draad_altstack_geven();
     for (int sig : SIGNALEN) {
         struct sigaction a {};
@@ -379,7 +385,10 @@ void ruwe_map_zetten(const std::optional<fs::path>& map) {
     if (!geinstalleerd) return;
     std::lock_guard l(ruw_slot);
     fs::path nieuw = map ? *map / fmt::format("pending-{}.raw", ::getpid()) : fs::path();
-    if (nieuw == ruw_pad && ruw_fd.load() >= 0) return;
+    if (nieuw == ruw_pad && ruw_fd.load() >= 0) {
+        achtergelaten_omzetten(*map);
+        return;
+    }
     // The handler may read the old descriptor at any moment: hand it the new one first.
     int oud = ruw_fd.exchange(-1);
     if (oud >= 0) {
