@@ -45,6 +45,18 @@ TEST(CrashAppTest, ArmDieGooitGeeftPaniekEnRapport) {
     ASSERT_FALSE(u);
     EXPECT_NE(u.error().find("panicked"), std::string::npos);
     EXPECT_EQ(rapporten_lijst(map / "crashrapporten").size(), 1u);
+
+    // A route that throws outside the dispatcher (the forwarding to a main computer).
+    u = opdracht_taak_via("klanten", DE, []() -> Uitkomst<Json> { throw std::runtime_error("doorsturen stuk"); });
+    ASSERT_FALSE(u);
+    EXPECT_EQ(u.error(), "Aufgabe klanten wurde unerwartet abgebrochen (panicked): doorsturen stuk");
+    auto na = rapporten_lijst(map / "crashrapporten");
+    ASSERT_EQ(na.size(), 2u);
+    int via_taak = 0;
+    for (const auto& [p, r] : na)
+        via_taak += r.tekst.find("message:\ndoorsturen stuk\n") != std::string::npos &&
+                    r.tekst.find("kern/kern.cpp:") != std::string::npos;
+    EXPECT_EQ(via_taak, 1) << "the task frame's catch-all is the location";
     staat->reset();
     crash_installeren(std::nullopt);
     fs::remove_all(map);
