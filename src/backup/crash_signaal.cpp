@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <fmt/format.h>
 #include <fstream>
@@ -194,17 +195,15 @@ extern "C" void signaal_opvangen(int sig, siginfo_t* info, void* uc) {
 }
 
 int exe_grenzen(dl_phdr_info* info, std::size_t, void*) {
-    // The first object is the executable itself.
-    std::uintptr_t laag = UINTPTR_MAX, hoog = 0;
+    // The first object is the executable itself: its load base and the end of its last
+    // loaded segment.
+    std::uintptr_t hoog = 0;
     for (int i = 0; i < info->dlpi_phnum; ++i) {
         const auto& h = info->dlpi_phdr[i];
-        if (h.p_type != PT_LOAD) continue;
-        laag = std::min<std::uintptr_t>(laag, info->dlpi_addr + h.p_vaddr);
-        hoog = std::max<std::uintptr_t>(hoog, info->dlpi_addr + h.p_vaddr + h.p_memsz);
+        if (h.p_type == PT_LOAD) hoog = std::max<std::uintptr_t>(hoog, info->dlpi_addr + h.p_vaddr + h.p_memsz);
     }
     exe_basis = info->dlpi_addr;
     exe_einde = hoog;
-    (void)laag;
     return 1;
 }
 

@@ -13,12 +13,6 @@ using namespace vz;
 
 namespace {
 
-std::size_t tel(const std::string& tekst, const std::string& wat) {
-    std::size_t n = 0;
-    for (auto i = tekst.find(wat); i != std::string::npos; i = tekst.find(wat, i + 1)) ++n;
-    return n;
-}
-
 // The value of a header line, or none when the line is missing.
 std::optional<std::string> kopregel(const std::string& tekst, const std::string& label) {
     std::string begin = label + std::string(19 - label.size(), ' ') + ": ";
@@ -247,5 +241,4 @@ TEST_F(CrashMapTest, AchtDradenTegelijk) {
     for (const auto& [k, g] : reg) eigen += g.aantal;
     EXPECT_EQ(eigen, 168u);
     EXPECT_EQ(rapporten_lijst(map).size(), 5u) << "five per run, whichever came first";
-    (void)tel;
 }
