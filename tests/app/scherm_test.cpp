@@ -171,7 +171,12 @@ TEST_F(SchermTest, OnleesbareDatabaseLaatEenCrashrapport) {
     std::string chattr = "chattr +i '" + db.string() + "' 2>/dev/null";
     if (root ? std::system(chattr.c_str()) != 0 : (fs::permissions(db, fs::perms::owner_read), false))
         GTEST_SKIP() << "no way to make the file read-only here";
+    struct Terug {  // the folder must be removable again, whatever happens below
+        std::string opdracht;
+        ~Terug() {
+            if (!opdracht.empty()) (void)std::system(opdracht.c_str());
+        }
+    } terug{root ? "chattr -i '" + db.string() + "'" : ""};
     EXPECT_EQ(waarde("return 1"), 1) << "the window opens and shows the reason";
-    if (root) std::system(("chattr -i '" + db.string() + "'").c_str());
     EXPECT_EQ(tel_rapporten("fout bij database openen"), 1);
 }
