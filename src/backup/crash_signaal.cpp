@@ -281,8 +281,8 @@ void record_omzetten(const std::vector<std::pair<std::string_view, std::string_v
     (void)rapport_opbouwen_met("Linux " + signaalnaam(sig), bericht, plek, overloop ? "" : stack, &o);
 }
 
-// Whether the file of process `pid` may be taken: ours from before a restart under the same
-// number, or one whose process is gone.
+// Whether the file of process `pid` may be taken: one whose process is gone, or one of an
+// earlier process under our own number (our own open file is never taken).
 bool van_dood_proces(long long pid) {
     if (pid <= 0) return false;
     if (pid == ::getpid()) return true;
@@ -295,7 +295,7 @@ void achtergelaten_omzetten(const fs::path& map) {
     std::vector<fs::path> bestanden;
     for (; !ec && it != eind; it.increment(ec)) {
         std::string naam = it->path().filename().string();
-        if (!naam.starts_with("pending-") || !naam.ends_with(".raw")) continue;
+        if (!naam.starts_with("pending-") || !naam.ends_with(".raw") || it->path() == ruw_pad) continue;
         if (!van_dood_proces(getal_lezen(std::string_view(naam).substr(8, naam.size() - 12)))) continue;
         bestanden.push_back(it->path());
     }

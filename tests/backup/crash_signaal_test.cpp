@@ -30,14 +30,16 @@ volatile int nulgetal = 0;
     return diep(n + 1) + buf[0];
 }
 
-// Runs `f` in a child that installs crash capture in `map`'s parent first; answers how
-// it ended: the signal that ended it, or 0.
+// Runs `f` in a child that installs crash capture for the data folder `gegevens` first;
+// answers how it ended: the signal that ended it, or 0.
 int in_kind(const fs::path& gegevens, const std::function<void()>& f) {
     std::fflush(nullptr);
     pid_t pid = ::fork();
     if (pid == 0) {
         ::close(2);  // the previous terminate handler's lines are not this test's output
+        // As the program starts: install, then set-up sets the same folder again.
         crash_installeren(gegevens.string());
+        crash_map_instellen(gegevens.string(), "alleen", "structure v39 (own database)");
         f();
         ::_exit(0);
     }
@@ -97,6 +99,8 @@ TEST_F(CrashMapTest, SignaalWordtRapportBijVolgendeStart) {
             EXPECT_NE(addr2line(f[1].str()).find("crash_signaal_test.cpp"), std::string::npos) << f[1].str();
         }
         EXPECT_NE(r->tekst.find("location           : thread '"), std::string::npos);
+        EXPECT_NE(r->tekst.find("mode               : alleen\n"), std::string::npos) << "of the run that died";
+        EXPECT_NE(r->tekst.find("database           : structure v39 (own database)\n"), std::string::npos);
     }
     for (const auto& e : fs::directory_iterator(map))
         EXPECT_FALSE(e.path().filename().string().starts_with("pending-") &&
