@@ -2,7 +2,9 @@
 
 #include "document/arms_document.h"
 #include "gebruikers/arms_gebruikers.h"
+#include "gebruikers/overnemen.h"
 #include "kern/arms_kern.h"
+#include "opwaardering/stap_haken.h"
 #include "verkoop/arms_verkoop.h"
 
 namespace vz {
@@ -14,6 +16,12 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_verkoop(r);
     registreer_document(r);
     registreer_gebruikers(r);
+    stap_haken_zetten();
+}
+
+void stap_haken_zetten() {
+    // The upgrade steps stand above the modules and call them only through these hooks.
+    gebruikers_overnemen_zetten(&gebruikers_overnemen);
 }
 
 }  // namespace vz
