@@ -103,6 +103,9 @@ TEST(Herstel, CodePerMailEnNieuwWachtwoord) {
               code != "000000");
     EXPECT_EQ(o.vraag("wachtwoord_herstellen", Json{{"loginNaam", "jan"}, {"code", code}, {"nieuw", "kort"}}).error(),
               "Een wachtwoord heeft minstens 6 tekens.");
+    // Locked out by wrong passwords under another spelling of the name: the reset ends that.
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(o.aanmelden("JAN", Aanroeper{"ander", "PC2"}, "fout"));
+    EXPECT_TRUE(o.aanmelden("jan").error().starts_with("Te vaak een verkeerd wachtwoord."));
     const std::string getypt = code.substr(0, 3) + " - " + code.substr(3);
     auto h = o.vraag("wachtwoord_herstellen", Json{{"loginNaam", "Jan"}, {"code", getypt}, {"nieuw", "nieuw123"}});
     ASSERT_TRUE(h) << h.error();
