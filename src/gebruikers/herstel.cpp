@@ -1,5 +1,6 @@
 #include "gebruikers/herstel.h"
 
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <unordered_map>
@@ -113,14 +114,14 @@ void alles_vervangen(std::string& s, std::string_view wat, std::string_view door
 
 }  // namespace
 
-std::uint32_t uniform_getal(std::uint32_t grens) {
+Uitkomst<std::uint32_t> uniform_getal(std::uint32_t grens) {
     // Rejection sampling: the top slice of 32-bit values that does not fill a whole round
     // of `grens` is drawn again, so every result is equally likely.
     const std::uint64_t bereik = std::uint64_t{1} << 32;
     const std::uint64_t bruikbaar = bereik - bereik % grens;
     for (;;) {
         std::uint8_t b[4];
-        if (!willekeurige_bytes(b)) willekeur(1);  // stops with "geen willekeur beschikbaar"
+        if (!willekeurige_bytes(b)) return fout("geen willekeur beschikbaar");
         std::uint32_t n = std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 | std::uint32_t{b[3]} << 24;
         if (n < bruikbaar) return n % grens;
     }
@@ -160,7 +161,9 @@ Uitkomst<VoorbereideHerstelmail> wachtwoord_vergeten(Db& db, const std::string& 
         h.verzonden.push_back(nu);
     }
     char code[8];
-    std::snprintf(code, sizeof code, "%06u", uniform_getal(1000000));
+    auto getal = uniform_getal(1000000);
+    if (!getal) willekeur(1);  // without a random source the program stops with that text
+    std::snprintf(code, sizeof code, "%06u", *getal);
 
     std::string bedrijf;
     if (auto s = db.prepare("SELECT IFNULL(CompanyName, '') FROM company ORDER BY CompanyID LIMIT 1"))

@@ -31,7 +31,8 @@ Uitkomst<Json> wachtwoord_vergeten_opdracht(const OnderSlot& slot, const std::st
 
 // "j•••@example.nl"
 std::string adres_maskeren(std::string_view adres);
-// A number below `grens` drawn uniformly from the secure random source.
-std::uint32_t uniform_getal(std::uint32_t grens);
+// A number below `grens` drawn uniformly from the secure random source; a failure when the
+// source gives nothing ("geen willekeur beschikbaar").
+Uitkomst<std::uint32_t> uniform_getal(std::uint32_t grens);
 
 }  // namespace vz

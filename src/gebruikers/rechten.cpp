@@ -83,7 +83,9 @@ const Tabel& regeltabel() {
              "voorkeuren_voorraad", "klant_sluit", "klant_lookups", "producten", "product", "product_calculator",
              "producten_btw", "producten_index", "productgroepen", "productset", "productset_regels",
              "productafbeeldingen", "productafbeelding", "bedrijven", "factuur_reken", "factuur_sluit", "opmaak",
-             "sjablonen_overzicht", "sjabloon_lees", "mailsjablonen", "reeks_namen", "reeks_zoek", "mail_instellingen",
+             "sjablonen_overzicht", "sjabloon_lees", "mailsjablonen",
+             // records the output of documents already shown (and so checked) by document_html
+             "document_uitvoer", "reeks_namen", "reeks_zoek", "mail_instellingen",
              "algemene_documenten", "algemeen_document", "herinnering_schema", "mollie", "peppol_instellingen",
              "peppolinbox_ingesteld", "uitgave_sluit", "kostenplaatsen", "agenda_instellingen", "etiket_vellen",
              "etiket_instellingen", "pakbon_instellingen", "aantekeningen_status", "aantekeningen_vergrendel",
@@ -97,7 +99,7 @@ const Tabel& regeltabel() {
         zet(t, {document, {}, 2}, {"factuur_opslaan", "factuur_weggooien", "factuur_wissen", "mail_versturen",
                                    "offerte_kopie", "offerte_status", "peppol_versturen"});
         // Reading or showing one document needs its area at view level.
-        zet(t, {document, {}, 1}, {"factuur", "document_html", "document_uitvoer"});
+        zet(t, {document, {}, 1}, {"factuur", "document_html"});
         zet(t, {nieuw_document, {}, 2}, {"factuur_nieuw", "factuur_uit_offerte"});
 
         zet(t, {gebied, "dashboard", 1}, {"dashboard"});

@@ -152,7 +152,11 @@ Uitkomst<Json> support_uitdaging(const std::string& pad, const Aanroeper& wie) {
     auto& u = laden(pad);
     if (auto it = u.find(label); it != u.end() && nu - it->second.second < GELDIG) return Json{{"uitdaging", gegroepeerd(it->second.first)}};
     std::string nieuw;
-    for (int i = 0; i < 12; ++i) nieuw += TEKENS[uniform_getal(static_cast<std::uint32_t>(TEKENS.size()))];
+    for (int i = 0; i < 12; ++i) {
+        auto n = uniform_getal(static_cast<std::uint32_t>(TEKENS.size()));
+        if (!n) return fout(n.error());
+        nieuw += TEKENS[*n];
+    }
     u[label] = {nieuw, nu};
     bewaren(pad, u);
     return Json{{"uitdaging", gegroepeerd(nieuw)}};

@@ -162,4 +162,6 @@ TEST(Herstel, GemaskeerdAdresEnUniformeTrekking) {
         return true;
     });
     EXPECT_EQ(uniform_getal(1000000), 7u);
+    WillekeurVervangen leeg([](std::span<std::uint8_t>) { return false; });
+    EXPECT_EQ(uniform_getal(31).error(), "geen willekeur beschikbaar");
 }
