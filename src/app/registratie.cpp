@@ -1,5 +1,7 @@
 #include "app/registratie.h"
 
+#include "bank/arms_bank.h"
+#include "betalingen/arms_betalingen.h"
 #include "document/arms_document.h"
 #include "gebruikers/arms_gebruikers.h"
 #include "gebruikers/overnemen.h"
@@ -16,6 +18,8 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_verkoop(r);
     registreer_document(r);
     registreer_gebruikers(r);
+    registreer_betalingen(r);
+    registreer_bank(r);
     stap_haken_zetten();
 }
 

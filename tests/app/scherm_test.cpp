@@ -155,7 +155,7 @@ TEST_F(SchermTest, ImporteerMetEenArgumentStartHetProgramma) {
 // open opdrachten without a sign-in, and a user switched off meanwhile is refused at once.
 TEST_F(SchermTest, AanmeldenDoorHetVenster) {
     fs::path db = map / "local/VELDORIX/ZEV/veldorix.sqlite";
-    // Switches Bert off from outside once his sign-in is in the user log.
+    // Switches Bert off from outside once the page, signed in as Bert, made the role "Klaar".
     std::atomic<bool> klaar{false};
     std::thread uitzetten([&] {
         while (!klaar) {
@@ -168,7 +168,7 @@ TEST_F(SchermTest, AanmeldenDoorHetVenster) {
             sqlite3_busy_timeout(h, 2000);
             bool gedaan = false;
             sqlite3_stmt* s = nullptr;
-            if (sqlite3_prepare_v2(h, "SELECT 1 FROM gebruikerlogboek WHERE Wie = 'Bert' AND Gebeurtenis = 'Aangemeld'",
+            if (sqlite3_prepare_v2(h, "SELECT 1 FROM rollen WHERE Naam = 'Klaar'",
                                    -1, &s, nullptr) == SQLITE_OK &&
                 sqlite3_step(s) == SQLITE_ROW) {
                 sqlite3_finalize(s);
@@ -196,7 +196,8 @@ TEST_F(SchermTest, AanmeldenDoorHetVenster) {
       uit.hoofdletter = await c('Aanmelding');
       uit.bert = await c('aanmelden', { loginNaam: 'BERT', wachtwoord: 'geheim2' });
       uit.na = await c('db_info');
-      for (let i = 0; i < 200; i++) {
+      uit.rol = await c('rol_opslaan', { rol: { naam: 'Klaar' } });
+      for (let i = 0; i < 600; i++) {
         const r = await c('db_info');
         if (r !== 'ok') { uit.uitgezet = r; break; }
         await new Promise(k => setTimeout(k, 50));
@@ -206,6 +207,7 @@ TEST_F(SchermTest, AanmeldenDoorHetVenster) {
     uitzetten.join();
     ASSERT_TRUE(j.is_object()) << j.dump();
     const std::string niet = "NIET_AANGEMELD: Meld je eerst aan.";
+    SCOPED_TRACE(j.dump());
     EXPECT_EQ(j["zonderGebruikers"], "Onbekend commando: klanten") << "the gate let it through";
     EXPECT_EQ(j["eerste"], "ok");
     EXPECT_EQ(j["tweede"], "ok") << "the maker of the first user is signed in as it";
@@ -214,5 +216,6 @@ TEST_F(SchermTest, AanmeldenDoorHetVenster) {
     EXPECT_EQ(j["hoofdletter"], niet);
     EXPECT_EQ(j["bert"], "ok");
     EXPECT_EQ(j["na"], "ok");
+    EXPECT_EQ(j["rol"], "ok");
     EXPECT_EQ(j["uitgezet"], niet);
 }
