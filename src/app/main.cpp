@@ -145,6 +145,7 @@ int bureaublad(const ArmRegister& arms) {
 
 int main(int argc, char** argv) {
     opdrachtregel_zetten(argc, argv);
+    stap_haken_zetten();  // before any database is opened, upgraded or taken over
     if (argc == 4 && std::strcmp(argv[1], "--importeer") == 0)
         return importeer_zonder_venster(argv[2], argv[3], overname_niet_beschikbaar, std::cout, std::cerr);
     // The one arm register of the program: filled here, before any task can run an opdracht.
