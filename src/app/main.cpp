@@ -17,6 +17,7 @@
 #include "kern/dispatcher.h"
 #include "kern/logring.h"
 #include "kern/paniek.h"
+#include "mail/direct_mail.h"
 #include "platform/mappen.h"
 #include "platform/omgeving.h"
 #include "platform/pdf.h"
@@ -79,6 +80,7 @@ int bureaublad(const ArmRegister& arms) {
     DirectRegister direct;
     registreer_direct_app(direct, arms);
     registreer_direct_uitwissel(direct);
+    registreer_direct_mail(direct);
 
     // SIGTERM and SIGINT close the window like the user would; a thread waits for them.
     sigset_t signalen;
