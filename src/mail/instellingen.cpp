@@ -234,19 +234,24 @@ Uitkomst<std::optional<std::string>> smtp_wachtwoord_lezen(Db& db, const MailIns
     if (*bewaard) return *bewaard;
 
     std::string host, gebruiker, ww;
+    bool eigen_server = false;
     {
-        auto q = db.prepare("SELECT IFNULL(SmtpHost, ''), IFNULL(SmtpUser, ''), IFNULL(SmtpPassword, '') FROM email LIMIT 1");
+        auto q = db.prepare(
+            "SELECT IFNULL(SmtpHost, ''), IFNULL(SmtpUser, ''), IFNULL(SmtpPassword, ''), "
+            "IFNULL(ProviderSelection, 5) = 1 FROM email LIMIT 1");
         if (!q) return fout(q.error());
         auto r = q->stap();
         if (!r) return fout(r.error());
         if (!*r) return std::optional<std::string>();
         host = bijgeknipt(q->tekst(0)), gebruiker = bijgeknipt(q->tekst(1)), ww = q->tekst(2);
+        eigen_server = q->geheel(3) != 0;
     }
     if (ww.empty() || gebruiker != s.gebruiker || kleine_letters_ascii(host) != kleine_letters_ascii(s.host))
         return std::optional<std::string>();
     // A password of an older version is moved out of the database the first time it is
-    // found; the column is only emptied once the credential store holds it.
-    if (sleutelbos_bewaren(doel, ww)) (void)db.uitvoeren("UPDATE email SET SmtpPassword = ''");
+    // found while the own server is in use; the column is only emptied once the
+    // credential store holds it.
+    if (eigen_server && sleutelbos_bewaren(doel, ww)) (void)db.uitvoeren("UPDATE email SET SmtpPassword = ''");
     return std::optional<std::string>(std::move(ww));
 }
 
