@@ -29,7 +29,10 @@ Uitkomst<void> schrijven(Db& db, const UitgaandeMail& mail, const std::optional<
     if (mail.cards_handle) {
         auto s = db.prepare(
             "SELECT c.CardsHandle, IFNULL(c.FullCardID, ''), "
-            "IFNULL((SELECT Naam FROM klanten WHERE KlantID = c.KlantID), '') FROM cards c WHERE c.CardsHandle = ?1");
+            "IFNULL((SELECT COALESCE(NULLIF(k.Bedrijfsnaam, ''), k.VolledigeNaam) FROM klanten k "
+            "WHERE k.KlantID = c.KlantID), '') FROM cards c WHERE c.CardsHandle = ?1");
+        // The customer table has no column of its own for this: the name as shown everywhere
+        // (company name, else full name).
         if (!s) return vz::fout(s.error());
         s->bind(1, *mail.cards_handle);
         auto r = s->stap();
