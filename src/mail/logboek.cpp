@@ -72,14 +72,18 @@ Uitkomst<Json> emaillog(Db& db, const Json& args) {
 
     // A day number written here, or a date-time text of a taken-over row, both as
     // "%Y-%m-%d %H:%M:%S", so that the period compares as text.
+    // Only the key and the moment are sorted; the row's texts are read for the 5001 kept.
     auto s = db.prepare(
-        "SELECT * FROM (SELECT l.UniquePK, CASE typeof(l.EventDate) "
-        "WHEN 'integer' THEN datetime(l.EventDate + 2415018.5) WHEN 'real' THEN datetime(l.EventDate + 2415018.5) "
-        "WHEN 'text' THEN datetime(l.EventDate) END AS Moment, l.Status, l.Soort, l.Provider, l.EmailTO, "
-        "l.EmailBCC, l.Afzender, l.Onderwerp, l.Document, c.CardsHandle, l.Klant, l.AantalBijlagen, l.Foutmelding "
-        "FROM emaillog l LEFT JOIN cards c ON c.CardsHandle = l.CardsHandle) "
+        "WITH m AS (SELECT UniquePK, CASE typeof(EventDate) "
+        "WHEN 'integer' THEN datetime(EventDate + 2415018.5) WHEN 'real' THEN datetime(EventDate + 2415018.5) "
+        "WHEN 'text' THEN datetime(EventDate) END AS Moment, Status FROM emaillog), "
+        "k AS (SELECT UniquePK, Moment FROM m "
         "WHERE (?1 = '' OR Moment >= ?1) AND (?2 = '' OR Moment < date(?2, '+1 day')) AND (?3 = 0 OR Status = 0) "
-        "ORDER BY Moment DESC, UniquePK DESC LIMIT 5001");
+        "ORDER BY Moment DESC, UniquePK DESC LIMIT 5001) "
+        "SELECT l.UniquePK, k.Moment, l.Status, l.Soort, l.Provider, l.EmailTO, l.EmailBCC, l.Afzender, l.Onderwerp, "
+        "l.Document, c.CardsHandle, l.Klant, l.AantalBijlagen, l.Foutmelding FROM k "
+        "JOIN emaillog l ON l.UniquePK = k.UniquePK LEFT JOIN cards c ON c.CardsHandle = l.CardsHandle "
+        "ORDER BY k.Moment DESC, k.UniquePK DESC");
     if (!s) return fout(s.error());
     s->binden(van, tot, alleen_mislukt);
     Json rijen = Json::array();
