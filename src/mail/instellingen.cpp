@@ -126,25 +126,27 @@ Json bedrijven_lijst(Db& db) {
     return lijst;
 }
 
-// The company's sender data for the company the WHERE expression picks (?1 bound).
-Afzender bedrijfsafzender(Db& db, std::string_view sql, std::int64_t param) {
-    Afzender a;
-    auto s = db.prepare(sql);
-    if (!s) return a;
-    s->bind(1, param);
-    auto r = s->stap();
-    if (!r || !*r) return a;
-    a.bedrijf = bijgeknipt(s->tekst(0));
-    std::string naam = bijgeknipt(s->tekst(1));
-    a.naam = naam.empty() ? a.bedrijf : naam;
-    a.email = bijgeknipt(s->tekst(2));
+// The sender for the company that `keuze` picks (a query binding the handle or id as ?1,
+// -1 without one), else the lowest company; no row or a failure is a company without data.
+Afzender afzender_uit(Db& db, const MailInstellingen& m, std::string_view keuze, std::optional<std::int64_t> param) {
+    std::string bedrijf, naam, email;
+    auto s = db.prepare(
+        "SELECT IFNULL(co.CompanyName, ''), IFNULL(ce.AfzenderEmailNaam, ''), IFNULL(ce.AfzenderEmailAdres, '') "
+        "FROM company co LEFT JOIN companyemail ce ON ce.UniquePK = "
+        "(SELECT MIN(UniquePK) FROM companyemail WHERE CompanyID = co.CompanyID) "
+        "WHERE co.CompanyID = COALESCE((" + std::string(keuze) + "), (SELECT MIN(CompanyID) FROM company))");
+    if (s) {
+        s->bind(1, param.value_or(-1));
+        if (auto r = s->stap(); r && *r) {
+            bedrijf = bijgeknipt(s->tekst(0));
+            naam = bijgeknipt(s->tekst(1));
+            email = bijgeknipt(s->tekst(2));
+        }
+    }
+    auto a = afzender_kiezen(m, naam.empty() ? bedrijf : naam, email);
+    a.bedrijf = std::move(bedrijf);
     return a;
 }
-
-constexpr std::string_view AFZENDER_KOLOMMEN =
-    "SELECT IFNULL(co.CompanyName, ''), IFNULL(ce.AfzenderEmailNaam, ''), IFNULL(ce.AfzenderEmailAdres, '') "
-    "FROM company co LEFT JOIN companyemail ce ON ce.UniquePK = "
-    "(SELECT MIN(UniquePK) FROM companyemail WHERE CompanyID = co.CompanyID) ";
 
 }  // namespace
 
@@ -268,23 +270,11 @@ Afzender afzender_kiezen(const MailInstellingen& s, std::string_view bedrijf_naa
 }
 
 Afzender afzender_van_document(Db& db, const MailInstellingen& s, std::optional<std::int64_t> cards_handle) {
-    auto b = bedrijfsafzender(db,
-                              std::string(AFZENDER_KOLOMMEN) +
-                                  "WHERE co.CompanyID = COALESCE((SELECT CompanyID FROM cards WHERE CardsHandle = ?1), "
-                                  "(SELECT MIN(CompanyID) FROM company))",
-                              cards_handle.value_or(-1));
-    return afzender_kiezen(s, b.naam, b.email);
+    return afzender_uit(db, s, "SELECT CompanyID FROM cards WHERE CardsHandle = ?1", cards_handle);
 }
 
 Afzender afzender_van_bedrijf(Db& db, const MailInstellingen& s, std::optional<std::int64_t> bedrijf) {
-    auto b = bedrijfsafzender(db,
-                              std::string(AFZENDER_KOLOMMEN) +
-                                  "WHERE co.CompanyID = COALESCE((SELECT CompanyID FROM company WHERE CompanyID = ?1), "
-                                  "(SELECT MIN(CompanyID) FROM company))",
-                              bedrijf.value_or(-1));
-    auto a = afzender_kiezen(s, b.naam, b.email);
-    a.bedrijf = b.bedrijf;
-    return a;
+    return afzender_uit(db, s, "SELECT CompanyID FROM company WHERE CompanyID = ?1", bedrijf);
 }
 
 Uitkomst<Json> mail_instellingen(Db& db, std::optional<std::int64_t> cards_handle) {
