@@ -6,7 +6,9 @@
 
 #include "kern/taal.h"
 #include "mail/instellingen.h"
+#include "gereedschap.h"
 #include "omgeving.h"
+#include "sleutelring.h"
 
 namespace vz {
 namespace {
@@ -147,8 +149,8 @@ TEST(MailInstellingen, MethodeEnPoort) {
     }
 }
 
-TEST(MailInstellingen, WachtwoordInDeSleutelbos) {
-    PriveSleutelbos sb;
+// The password's round on whichever store is chosen.
+void wachtwoord_rondgang() {
     TestDb t;
     const std::string doel = "VELDORIX ZEV SMTP info@mail.example.nl";
     auto a = opslaan(t.db, smtp_args(" Mail.Example.NL ", " info ", "geheim 1"));
@@ -173,6 +175,21 @@ TEST(MailInstellingen, WachtwoordInDeSleutelbos) {
     ASSERT_TRUE(a.is_object()) << a.dump();
     EXPECT_EQ(bewaard("VELDORIX ZEV SMTP post@mail.example.nl"), std::nullopt);
     EXPECT_EQ(t.tekst("SELECT SmtpPassword FROM email"), "oud");
+}
+
+TEST(MailInstellingen, WachtwoordInHetBestand) {
+    PriveSleutelbos sb;
+    wachtwoord_rondgang();
+}
+
+TEST(MailInstellingen, WachtwoordInDeSecretService) {
+    PriveSleutelring ring;
+    VZ_VEREIST(ring.starten(), "dbus-daemon or gnome-keyring-daemon");
+    sleutelbos_soort_zetten(SleutelbosSoort::secret_service);
+    const bool klaar = sleutelring_klaar();
+    if (klaar) wachtwoord_rondgang();
+    sleutelbos_soort_zetten(SleutelbosSoort::automatisch);
+    VZ_VEREIST(klaar, "a private keyring that answers");
 }
 
 TEST(MailInstellingen, OudWachtwoordVerhuistUitDeKolom) {
