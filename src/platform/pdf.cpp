@@ -62,7 +62,7 @@ Uitkomst<std::shared_ptr<DevtoolsPijp>> pdf_browser() {
     // an intranet server) and call the page loaded without them. Our documents are the
     // user's own, and loaded from a file they could reach those addresses as well.
     o.extra = {"--disable-features=LocalNetworkAccessChecks"};
-    auto p = DevtoolsPijp::starten(o);
+    auto p = met_taal(NL, [&] { return DevtoolsPijp::starten(o); });
     if (!p) {
         std::error_code ec;
         fs::remove_all(sjabloon, ec);

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 class RijkJs : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (::access(chromium_pad().c_str(), X_OK) != 0) return;
+        if (!chromium_pad()) return;
         profiel_ = fs::temp_directory_path() / ("vz_rijkjs_" + std::to_string(::getpid()));
         fs::create_directories(profiel_);
         BrowserOpties o;
