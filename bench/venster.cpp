@@ -6,7 +6,8 @@
 //   - the template invoice through `html_naar_pdf_bytes` beside a bare headless Chromium
 //     that only writes the same HTML into a page and calls Page.printToPDF, taking turns in
 //     one benchmark, one at a time and three at once (counter "verhouding": ours / bare);
-//   - a start up to the first loaded page of the window, beside starting the browser alone.
+//   - a start up to the first painted page of the window (headless, and visible when DISPLAY
+//     is set), beside starting the browser alone.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -49,16 +50,19 @@ fs::path werkmap() {
 struct Open {
     std::unique_ptr<Venster> venster;
     std::thread lus;
-    Open() {
+    explicit Open(bool zichtbaar = false) {
         VensterOpties o;
-        o.verborgen = true;
+        o.verborgen = !zichtbaar;
+        o.titel = "VELDORIX ZEV";
         o.profielmap = (werkmap() / ("profiel-" + std::to_string(std::rand()))).string();
         o.bestanden = bestanden;
         venster = std::move(*Venster::openen(o));
         venster->bij_invoke([](const std::string&, const Json& args, DirectAntwoord a) { a(args); });
         lus = std::thread([this] { venster->lus(); });
         (void)venster->openen_op("index.html");
-        (void)venster->evalueren("return 1", std::chrono::seconds(20));
+        // Loaded, and two frames later painted.
+        (void)venster->evalueren("await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));",
+                                 std::chrono::seconds(20));
     }
     ~Open() {
         venster->sluiten();
@@ -212,6 +216,19 @@ void BM_StartTotEerstePagina(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_StartTotEerstePagina)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The visible app window up to its first painted page (needs DISPLAY, e.g. under Xvfb).
+void BM_StartZichtbaarVenster(benchmark::State& st) {
+    if (!beeldscherm_aanwezig()) {
+        st.SkipWithError("no DISPLAY");
+        return;
+    }
+    for (auto _ : st) {
+        Open o(true);
+        benchmark::DoNotOptimize(o.venster.get());
+    }
+}
+BENCHMARK(BM_StartZichtbaarVenster)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_BrowserStartAlleen(benchmark::State& st) {
     for (auto _ : st) {
