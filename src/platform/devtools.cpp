@@ -7,12 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <algorithm>
 #include <filesystem>
 
+#include "kern/base64.h"
 #include "kern/logring.h"
 #include "kern/taal.h"
 #include "platform/omgeving.h"
@@ -56,18 +56,7 @@ std::string app_startpagina(std::string_view titel) {
         else html += c;
     }
     html += "</title>";
-    std::string uit = "data:text/html;charset=utf-8,";
-    static const char* hex = "0123456789ABCDEF";
-    for (unsigned char c : html) {
-        if (std::isalnum(c) || c == '<' || c == '>' || c == '/' || c == '.' || c == '-' || c == '_') {
-            uit += static_cast<char>(c);
-        } else {
-            uit += '%';
-            uit += hex[c >> 4];
-            uit += hex[c & 15];
-        }
-    }
-    return uit;
+    return "data:text/html;charset=utf-8;base64," + base64_coderen(std::string_view(html));
 }
 
 std::vector<std::string> chromium_argumenten(const BrowserOpties& o) {

@@ -52,7 +52,7 @@ struct BrowserOpties {
 // shell wrapper /usr/bin/chromium is replaced by the binary behind it. None when neither
 // is found.
 std::optional<std::string> chromium_pad();
-// "data:text/html;charset=utf-8,<title>…</title>" for an app window's first page.
+// A data: address (base64) of "<title>…</title>" for an app window's first page.
 std::string app_startpagina(std::string_view titel);
 // The switches every browser of ours gets (no network services, no first-run, no sandbox
 // only when running as root).

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kern/base64.h"
 #include "platform/devtools.h"
 #include "platform/omgeving.h"
 #include "test_hulp.h"
@@ -50,6 +51,10 @@ TEST(Omgeving, ChromiumInPath) {
 }
 
 TEST(Omgeving, AppStartpaginaDraagtDeTitel) {
-    EXPECT_EQ(app_startpagina("VELDORIX ZEV V2027.1.6 · <x>&"),
-              "data:text/html;charset=utf-8,<title>VELDORIX%20ZEV%20V2027.1.6%20%C2%B7%20%26lt%3Bx%26gt%3B%26amp%3B</title>");
+    std::string a = app_startpagina("VELDORIX ZEV · <x>&");
+    const std::string begin = "data:text/html;charset=utf-8;base64,";
+    ASSERT_TRUE(a.starts_with(begin)) << a;
+    auto html = base64_decoderen(a.substr(begin.size()));
+    ASSERT_TRUE(html);
+    EXPECT_EQ(std::string(html->begin(), html->end()), "<title>VELDORIX ZEV · &lt;x&gt;&amp;</title>");
 }
