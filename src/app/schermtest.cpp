@@ -78,6 +78,8 @@ Uitkomst<Json> stap_uitvoeren(Venster& v, const Json& stap) {
                            {"permissions", Json::array({"clipboardReadWrite", "clipboardSanitizedWrite"})}},
                           false);
         if (!r) return fout(r.error());
+        // The clipboard serves a focused document only; a headless page never has focus.
+        if (auto f = devtools(v, "Emulation.setFocusEmulationEnabled", {{"enabled", true}}); !f) return fout(f.error());
         return Json(true);
     }
     if (stap.contains("devtools")) {

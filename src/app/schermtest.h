@@ -15,7 +15,9 @@
 //                                     the files of the file input that CSS selects
 //   {"klok": MS}                      virtual time: the page's timers run MS milliseconds
 //                                     ahead at once; the clock stays paused afterwards
-//   {"klembord": true}                the page may read and write the clipboard
+//                                     (a later step that awaits a timer never ends)
+//   {"klembord": true}                the page may read and write the clipboard (and counts
+//                                     as focused, which the clipboard asks)
 //   {"devtools": METHODE, "params": P, "browser": false}
 //                                     any other DevTools command; the value is its result
 // Every step has 60 seconds.

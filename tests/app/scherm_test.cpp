@@ -226,10 +226,12 @@ TEST_F(SchermTest, StappenVanStandaardinvoerEnDevtools) {
                                      " document.body.append(i); return 1\n---\n"
                                   << "@bestanden #f " << (map / "in.txt").string() << "\n---\n"
                                   << "return document.getElementById('f').files[0].name\n---\n"
+                                  << "@klembord\n---\n"
+                                  << "await navigator.clipboard.writeText('plak'); return await navigator.clipboard.readText()\n---\n"
                                   << "setTimeout(() => { window.tik = 1; }, 3600000); return window.tik ?? 0\n---\n"
                                   << "@klok 3600001\n---\n"
                                   << "return window.tik ?? 0\n---\n"
-                                  << "@klembord\n---\n"
+
                                   << "@devtools Runtime.evaluate {\"expression\": \"6 * 7\", \"returnByValue\": true}\n";
     auto r = draaien({"/bin/sh", "-c", std::string("exec '") + VZ_SCHERMTEST + "' -f - < '" + (map / "in.txt").string() + "'"},
                      map);
@@ -237,14 +239,15 @@ TEST_F(SchermTest, StappenVanStandaardinvoerEnDevtools) {
     std::istringstream regels(r.uit);
     std::vector<std::string> w;
     for (std::string regel; std::getline(regels, regel);) w.push_back(regel);
-    ASSERT_EQ(w.size(), 9u) << r.uit;
+    ASSERT_EQ(w.size(), 10u) << r.uit;
     EXPECT_EQ(w[0], std::to_string(200 * 1024));
     EXPECT_EQ(w[2], "1") << "one file chosen";
     EXPECT_EQ(w[3], "\"in.txt\"");
-    EXPECT_EQ(w[4], "0");
-    EXPECT_EQ(w[6], "1") << "the virtual clock ran the hour-long timer at once";
-    EXPECT_EQ(w[7], "true");
-    EXPECT_EQ(nlohmann::json::parse(w[8])["result"]["value"], 42);
+    EXPECT_EQ(w[4], "true");
+    EXPECT_EQ(w[5], "\"plak\"");
+    EXPECT_EQ(w[6], "0");
+    EXPECT_EQ(w[8], "1") << "the virtual clock ran the hour-long timer at once";
+    EXPECT_EQ(nlohmann::json::parse(w[9])["result"]["value"], 42);
 }
 
 TEST_F(SchermTest, GebruikEnFoutenVanHetGereedschap) {

@@ -17,7 +17,9 @@
 // these lines (paths may be relative to the working folder):
 //   @schermafdruk PNG [BxH]       the page's viewport set to BxH (kept), its PNG to PNG
 //   @bestanden CSS PAD...         the files of the file input that CSS selects
-//   @klok MS                      virtual time: the page's timers run MS ms ahead at once
+//   @klok MS                      virtual time: the page's timers run MS ms ahead at once;
+//                                 the clock then stays paused, so a later step that waits
+//                                 for a timer needs another @klok
 //   @klembord                     the page may read and write the clipboard
 //   @devtools METHODE [JSON]      any other DevTools command to the page
 // Exit 0 when every step succeeded; 1 with the failing step's error on standard error
