@@ -6,8 +6,9 @@
 //   - the template invoice through `html_naar_pdf_bytes` beside a bare headless Chromium
 //     that only writes the same HTML into a page and calls Page.printToPDF, taking turns in
 //     one benchmark, one at a time and three at once (counter "verhouding": ours / bare);
-//   - a start up to the first painted page of the window (headless, and visible when DISPLAY
-//     is set), beside starting the browser alone.
+//   - a start up to the first painted page of the window (crash capture installed first, as
+//     the program does; headless, and visible when DISPLAY is set), beside starting the
+//     browser alone.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -17,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "backup/crash.h"
 #include "document/ingebouwd.h"
 #include "document/sjabloon.h"
 #include "platform/devtools.h"
@@ -211,6 +213,8 @@ BENCHMARK(BM_SjabloonfactuurTegenKaal)->Arg(1)->Arg(3)->UseManualTime()->Unit(be
 
 void BM_StartTotEerstePagina(benchmark::State& st) {
     for (auto _ : st) {
+        // As the program starts: crash capture first (hooks, handlers, the crash folder).
+        crash_installeren((werkmap() / "gegevens").string());
         Open o;
         benchmark::DoNotOptimize(o.venster.get());
     }

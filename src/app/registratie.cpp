@@ -1,8 +1,11 @@
 #include "app/registratie.h"
 
+#include "bank/arms_bank.h"
+#include "betalingen/arms_betalingen.h"
 #include "document/arms_document.h"
 #include "gebruikers/arms_gebruikers.h"
 #include "kern/arms_kern.h"
+#include "termijnen/arms_termijnen.h"
 #include "verkoop/arms_verkoop.h"
 
 namespace vz {
@@ -14,6 +17,9 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_verkoop(r);
     registreer_document(r);
     registreer_gebruikers(r);
+    registreer_betalingen(r);
+    registreer_bank(r);
+    registreer_termijnen(r);
 }
 
 }  // namespace vz
