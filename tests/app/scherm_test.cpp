@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "../tools/hulpmiddel.h"
+#include "gereedschap.h"
 #include "../tools/nepdiensten.h"
 #include "vz/versie.h"
 
@@ -231,7 +231,7 @@ std::string uitvoer(const std::string& opdracht) {
 }
 
 TEST_F(SchermTest, StappenInEenRunMetSchermafdruk) {
-    VZ_PROGRAMMA_NODIG("file");
+    VZ_PROGRAMMA_VEREIST("file");
     auto r = stappen("await new Promise(r => document.readyState === 'complete' ? r() : addEventListener('load', r));\n"
                      "return document.title\n"
                      "---\n"
@@ -396,8 +396,8 @@ private:
 };
 
 TEST_F(SchermTest, ZichtbaarAppVensterOnderXvfb) {
-    VZ_PROGRAMMA_NODIG("Xvfb");
-    VZ_PROGRAMMA_NODIG("xwininfo");
+    VZ_PROGRAMMA_VEREIST("Xvfb");
+    VZ_PROGRAMMA_VEREIST("xwininfo");
     EigenXvfb x;
     ASSERT_FALSE(x.scherm().empty()) << "Xvfb started no display";
     // The page waits while the test looks at the windows from outside.

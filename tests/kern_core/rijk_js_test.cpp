@@ -48,7 +48,7 @@ protected:
         fs::remove_all(profiel_, ec);
     }
     void SetUp() override {
-        VZ_VEREIST(klaar_, "headless Chromium (" + chromium_pad() + ")");
+        VZ_VEREIST(klaar_, "headless Chromium (" + chromium_pad().value_or("chromium") + ")");
     }
     // Runs fn (a JS function name of Rijk) on every input in the page.
     static std::vector<std::string> in_pagina(const std::string& fn, const std::vector<std::string>& invoer) {
