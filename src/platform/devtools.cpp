@@ -151,6 +151,50 @@ struct DevtoolsPijp::Wachter::Plek {
     std::optional<Json> params;
 };
 
+struct DevtoolsPijp::Foutuitvoer {
+    int fd = -1;
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<std::string> regels;  // the last MAX_FOUTREGELS lines
+    bool dicht = false;
+
+    // Drained for the browser's whole life, so it never blocks on a full pipe; with the
+    // log switch on, every line also goes to our own standard error.
+    void lezen() {
+        const bool doorgeven = logboek_schakelaar();
+        std::string regel;
+        char blok[4096];
+        auto bewaren = [&] {
+            std::lock_guard l(m);
+            if (regels.size() == MAX_FOUTREGELS) regels.pop_front();
+            regels.push_back(std::move(regel));
+            regel.clear();
+        };
+        for (;;) {
+            ssize_t n = ::read(fd, blok, sizeof blok);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            if (doorgeven) (void)alles_schrijven(2, blok, static_cast<size_t>(n));
+            for (ssize_t i = 0; i < n; ++i) {
+                if (blok[i] == '\n') {
+                    if (!regel.empty()) bewaren();
+                } else if (regel.size() < MAX_REGELLENGTE) {
+                    regel += blok[i];
+                }
+            }
+        }
+        if (!regel.empty()) bewaren();
+        ::close(fd);
+        std::lock_guard l(m);
+        dicht = true;
+        cv.notify_all();
+    }
+    void wachten_op_einde(std::chrono::milliseconds limiet) {
+        std::unique_lock l(m);
+        cv.wait_for(l, limiet, [&] { return dicht; });
+    }
+};
+
 Uitkomst<std::unique_ptr<DevtoolsPijp>> DevtoolsPijp::starten(const BrowserOpties& o) {
     std::error_code ec;
     fs::create_directories(o.profielmap, ec);
@@ -223,18 +267,16 @@ Uitkomst<std::unique_ptr<DevtoolsPijp>> DevtoolsPijp::starten(const BrowserOptie
     p->pid_ = pid;
     p->naar_browser_ = heen[1];
     p->van_browser_ = terug[0];
-    p->foutuitvoer_ = fout_pijp[0];
+    p->foutuitvoer_ = std::make_shared<Foutuitvoer>();
+    p->foutuitvoer_->fd = fout_pijp[0];
     p->open_ = true;
     p->lezer_ = std::thread([q = p.get()] { q->lezen(); });
-    p->foutlezer_ = std::thread([q = p.get()] { q->foutuitvoer_lezen(); });
+    std::thread([f = p->foutuitvoer_] { f->lezen(); }).detach();
     // The first answer proves the pipe works; a browser that ends before it (no display, a
     // broken profile, a missing library) is explained with what it wrote.
     if (auto v = p->vraag("Browser.getVersion"); !v) {
         p->sluiten(std::chrono::seconds(2));
-        {
-            std::unique_lock l(p->fout_m_);
-            p->fout_cv_.wait_for(l, std::chrono::seconds(1), [&] { return p->foutuitvoer_dicht_; });
-        }
+        p->foutuitvoer_->wachten_op_einde(std::chrono::seconds(1));
         std::string tekst = tekst_format(GEEN_ANTWOORD, {{"p", programma}, {"e", p->eindstatus_ >= 0 ? eindstatus_tekst(p->eindstatus_) : v.error()}});
         auto regels = p->foutregels();
         if (!regels.empty()) {
@@ -248,67 +290,20 @@ Uitkomst<std::unique_ptr<DevtoolsPijp>> DevtoolsPijp::starten(const BrowserOptie
 }
 
 std::vector<std::string> DevtoolsPijp::foutregels() const {
-    std::lock_guard l(fout_m_);
-    return {foutregels_.begin(), foutregels_.end()};
-}
-
-void DevtoolsPijp::foutuitvoer_lezen() {
-    // Drained for the browser's whole life, so it never blocks on a full pipe; with the
-    // log switch on, every line also goes to our own standard error.
-    const bool doorgeven = logboek_schakelaar();
-    std::string regel;
-    char blok[4096];
-    auto bewaren = [&] {
-        if (regel.size() > MAX_REGELLENGTE) regel.resize(MAX_REGELLENGTE);
-        std::lock_guard l(fout_m_);
-        if (foutregels_.size() == MAX_FOUTREGELS) foutregels_.pop_front();
-        foutregels_.push_back(std::move(regel));
-        regel.clear();
-    };
-    for (;;) {
-        ssize_t n = ::read(foutuitvoer_, blok, sizeof blok);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        if (doorgeven) (void)alles_schrijven(2, blok, static_cast<size_t>(n));
-        for (ssize_t i = 0; i < n; ++i) {
-            if (blok[i] == '\n') {
-                if (!regel.empty()) bewaren();
-            } else if (regel.size() <= MAX_REGELLENGTE) {
-                regel += blok[i];
-            }
-        }
-    }
-    if (!regel.empty()) bewaren();
-    std::lock_guard l(fout_m_);
-    foutuitvoer_dicht_ = true;
-    fout_cv_.notify_all();
+    std::lock_guard l(foutuitvoer_->m);
+    return {foutuitvoer_->regels.begin(), foutuitvoer_->regels.end()};
 }
 
 DevtoolsPijp::~DevtoolsPijp() {
     sluiten();
-    for (std::thread* t : {&lezer_, &foutlezer_}) {
-        if (!t->joinable()) continue;
-        if (t->get_id() == std::this_thread::get_id()) {
-            t->detach();
-        } else if (t == &foutlezer_) {
-            // A helper process of the browser may keep its standard error open after the
-            // browser ended; then the reader is left behind rather than waited for.
-            std::unique_lock l(fout_m_);
-            if (fout_cv_.wait_for(l, std::chrono::seconds(1), [&] { return foutuitvoer_dicht_; })) {
-                l.unlock();
-                t->join();
-            } else {
-                l.unlock();
-                t->detach();
-                foutuitvoer_ = -1;  // the detached reader still owns it
-            }
-        } else {
-            t->join();
-        }
+    if (lezer_.joinable()) {
+        if (lezer_.get_id() == std::this_thread::get_id())
+            lezer_.detach();
+        else
+            lezer_.join();
     }
     if (naar_browser_ >= 0) ::close(naar_browser_);
     if (van_browser_ >= 0) ::close(van_browser_);
-    if (foutuitvoer_ >= 0) ::close(foutuitvoer_);
 }
 
 void DevtoolsPijp::sluiten(std::chrono::milliseconds limiet) {

@@ -113,17 +113,17 @@ public:
 private:
     DevtoolsPijp() = default;
     void lezen();
-    void foutuitvoer_lezen();
     void bericht(std::string_view tekst);
     bool schrijven(const std::string& tekst);
 
     pid_t pid_ = -1;
-    int naar_browser_ = -1, van_browser_ = -1, foutuitvoer_ = -1;
-    std::thread lezer_, foutlezer_;
-    mutable std::mutex fout_m_;
-    std::deque<std::string> foutregels_;  // guarded by fout_m_
-    bool foutuitvoer_dicht_ = false;      // guarded by fout_m_
-    std::condition_variable fout_cv_;
+    int naar_browser_ = -1, van_browser_ = -1;
+    std::thread lezer_;
+    // The browser's standard error, read by a thread of its own that owns this share: a
+    // helper process may hold the pipe after the browser ended, and the reader is then left
+    // behind rather than waited for.
+    struct Foutuitvoer;
+    std::shared_ptr<Foutuitvoer> foutuitvoer_;
     int eindstatus_ = -1;  // the browser's wait status once reaped
     std::atomic<bool> open_{false};
     std::atomic<bool> gewacht_{false};
