@@ -1,5 +1,6 @@
 #include "app/registratie.h"
 
+#include "bedrijf/arms_bedrijf.h"
 #include "document/arms_document.h"
 #include "gebruikers/arms_gebruikers.h"
 #include "kern/arms_kern.h"
@@ -14,6 +15,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_verkoop(r);
     registreer_document(r);
     registreer_gebruikers(r);
+    registreer_bedrijf(r);
 }
 
 }  // namespace vz

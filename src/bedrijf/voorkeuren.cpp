@@ -7,6 +7,7 @@
 #include "bedrijf/instellingen.h"
 #include "kern/dispatcher.h"
 #include "kern/taal.h"
+#include "kern/tekstfilters.h"
 #include "kern/utf8.h"
 
 namespace vz {
@@ -81,19 +82,6 @@ Uitkomst<Json> voorkeuren_editor(Db& db) {
     a["geleverd"] = instelling_getal_lezen(db, "reportsettings", "IsShowIsGeleverd", 0).geheel != 0;
     a["verplicht"] = verplicht_json(db);
     return a;
-}
-
-// Control characters (below 32 and 127-159) dropped, at most n characters kept.
-std::string stuurtekens_weg_beperkt(std::string_view s, std::size_t n) {
-    std::string uit;
-    std::size_t i = 0, geteld = 0;
-    while (i < s.size() && geteld < n) {
-        char32_t c = utf8_volgende(s, i);
-        if (is_stuurteken(c)) continue;
-        utf8_toevoegen(uit, c);
-        ++geteld;
-    }
-    return uit;
 }
 
 Uitkomst<Json> voorkeuren_opslaan(Db& db, const Json& args) {
