@@ -217,7 +217,8 @@ std::vector<NummerTreffer> kvk_nummers_in_tekst(std::string_view t) {
     std::vector<NummerTreffer> uit;
     std::size_t a = 0;
     while (a < t.size()) {
-        if (a > 0 && alnum(t[a - 1])) {
+        // Every keyword starts with k or h: the other bytes are passed at once.
+        if ((k[a] != 'k' && k[a] != 'h') || (a > 0 && alnum(t[a - 1]))) {
             ++a;
             continue;
         }
