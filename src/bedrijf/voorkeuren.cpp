@@ -279,6 +279,12 @@ std::int64_t voorkeur_lezen(Db& db, const Voorkeur& v) {
     return klem(instelling_getal_lezen(db, "config", v.kolom, v.standaard).geheel, v.min, v.max);
 }
 
+std::int64_t voorkeur_lezen(Db& db, std::string_view sleutel) {
+    for (const auto& v : VOORKEUREN)
+        if (v.sleutel == sleutel) return voorkeur_lezen(db, v);
+    return 0;
+}
+
 std::array<std::string, 24> fabrieksindeling() {
     std::array<std::string, 24> f;
     f[0] = "0", f[1] = "28", f[2] = "2", f[3] = "3", f[4] = "4;16;16;5";

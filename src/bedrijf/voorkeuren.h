@@ -57,6 +57,8 @@ inline constexpr std::array<std::string_view, 22> VERPLICHTE_VELDEN{
 
 // The stored value of one preference row: default when unreadable, clamped to its range.
 std::int64_t voorkeur_lezen(Db& db, const Voorkeur& v);
+// The same by key (a key of VOORKEUREN; any other key reads 0).
+std::int64_t voorkeur_lezen(Db& db, std::string_view sleutel);
 
 // The 24 lines of the address-block layout: the stored one (1 to 24 lines, padded), else
 // the factory layout. Never fails.
