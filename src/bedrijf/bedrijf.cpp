@@ -3,6 +3,7 @@
 #include <array>
 
 #include "bedrijf/validators.h"
+#include "kern/argumenten.h"
 #include "kern/taal.h"
 #include "kern/utf8.h"
 
@@ -52,13 +53,6 @@ std::string tekst_van(const Json& o, std::string_view k) {
 }
 std::string getrimd(const Json& o, std::string_view k) { return std::string(witruimte_bijknippen(tekst_van(o, k))); }
 
-std::optional<std::int64_t> geheel_lid(const Json& o, std::string_view k) {
-    if (!o.is_object()) return std::nullopt;
-    auto it = o.find(k);
-    if (it == o.end() || !it->is_number_integer()) return std::nullopt;
-    if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
-    return it->get<std::int64_t>();
-}
 
 std::string links_getrimd(std::string_view s) {
     std::size_t i = 0;
@@ -227,7 +221,7 @@ Json bedrijf_controle(const Json& args) {
 }
 
 Uitkomst<Json> bedrijf_opslaan(Db& db, const Json& args) {
-    auto land_id = geheel_lid(args, "landId");
+    auto land_id = arg_geheel_getal_optie(args, "landId");
     std::string landnaam;
     if (land_id) {
         auto s = db.prepare("SELECT Landnaam FROM landen WHERE ID = ?1");
@@ -258,7 +252,7 @@ Uitkomst<Json> bedrijf_opslaan(Db& db, const Json& args) {
     }
     bool vrij = args.contains("vrijgesteld") && args["vrijgesteld"].is_boolean() && args["vrijgesteld"].get<bool>();
     std::int64_t land_kolom = land_id ? *land_id : -1;
-    auto id = geheel_lid(args, "id");
+    auto id = arg_geheel_getal_optie(args, "id");
 
     Transactie t(db);
     if (t.beginfout()) return fout(*t.beginfout());
@@ -340,7 +334,7 @@ Uitkomst<Json> bedrijf_verwijderen(Db& db, std::int64_t id) {
 }
 
 void bedrijf_proef_toepassen(Db& db, const Json& form, DocumentBedrijf& b) {
-    auto land = geheel_lid(form, "landId");
+    auto land = arg_geheel_getal_optie(form, "landId");
     std::string code = landcode_van_land(db, land);
     auto of_getypt = [](Uitkomst<std::string> u, const std::string& getypt) { return u ? *u : getypt; };
     std::string bedrijfsnaam = getrimd(form, "bedrijfsnaam");

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "bedrijf/validators.h"
+#include "kern/argumenten.h"
 #include "kern/taal.h"
 #include "kern/utf8.h"
 
@@ -110,13 +111,6 @@ std::vector<std::string> vreemde(const std::vector<NummerTreffer>& treffers, con
     return uit;
 }
 
-std::optional<std::int64_t> geheel_lid(const Json& o, std::string_view k) {
-    if (!o.is_object()) return std::nullopt;
-    auto it = o.find(k);
-    if (it == o.end() || !it->is_number_integer()) return std::nullopt;
-    if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
-    return it->get<std::int64_t>();
-}
 
 std::string tekst_lid(const Json& o, std::string_view k) {
     if (!o.is_object()) return {};
@@ -314,7 +308,7 @@ std::set<std::string> eigen_kvk_nummers(Db& db, std::optional<std::int64_t> comp
 }
 
 Uitkomst<Json> bedrijf_teksten(Db& db, const Json& args) {
-    auto company = geheel_lid(args, "companyId");
+    auto company = arg_geheel_getal_optie(args, "companyId");
     std::string iban = tekst_lid(args, "iban"), kvk = tekst_lid(args, "kvk"), land = tekst_lid(args, "landCode");
     for (auto& c : land) c = hoofd(c);
     bool kvk_zoeken = land.empty() || land == "NL";

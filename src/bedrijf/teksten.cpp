@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "kern/argumenten.h"
 #include "kern/rijk.h"
 #include "kern/rtf.h"
 #include "kern/taal.h"
@@ -115,10 +116,7 @@ bool switch_lezen(Db& db, std::string_view sql) {
 
 // A required whole number of an item: a JSON integer in the signed range.
 Uitkomst<std::int64_t> verplicht_getal(const Json& item, std::string_view k) {
-    auto v = lid(item, k);
-    if (v && v->is_number_integer() &&
-        !(v->is_number_unsigned() && v->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)))
-        return v->get<std::int64_t>();
+    if (auto v = arg_geheel_getal_optie(item, k)) return *v;
     return fout(tekst_format(ONTBREEKT, {{"k", std::string(k)}}));
 }
 
@@ -416,10 +414,7 @@ Uitkomst<Json> teksten_opslaan(Db& db, const Json& args) {
 }
 
 Uitkomst<Json> tekstsjablonen(Db& db, const Json& args) {
-    std::int64_t handle = -1;
-    if (auto v = lid(args, "cardsHandle"); v && v->is_number_integer() &&
-                                            !(v->is_number_unsigned() && v->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)))
-        handle = v->get<std::int64_t>();
+    std::int64_t handle = arg_geheel_getal_optie(args, "cardsHandle").value_or(-1);
     std::int64_t taal = 1;
     {
         auto s = db.prepare("SELECT LanguageID FROM cards WHERE CardsHandle = ?1");
