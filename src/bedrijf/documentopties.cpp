@@ -1,6 +1,6 @@
 #include "bedrijf/documentopties.h"
 
-#include "bedrijf/instellingen.h"
+#include "kern/instellingen.h"
 #include "document/formaat.h"
 
 namespace vz {

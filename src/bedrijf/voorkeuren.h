@@ -55,6 +55,12 @@ inline constexpr std::array<std::string_view, 22> VERPLICHTE_VELDEN{
     "Website",        "VerzekeraarNaam",  "PolisNummer",
 };
 
+// Every column of the preferences, document options and mandatory customer fields, and the
+// rows of config, reportsettings and klantmandatoryfields. The columns are read once per table
+// (the stock check calls this on every line edit), so an unchanged database costs six reads.
+// Stops at the first failure, keeping what it added.
+Uitkomst<void> voorkeurkolommen_aanleggen(Db& db);
+
 // The stored value of one preference row: default when unreadable, clamped to its range.
 std::int64_t voorkeur_lezen(Db& db, const Voorkeur& v);
 // The same by key (a key of VOORKEUREN; any other key reads 0).

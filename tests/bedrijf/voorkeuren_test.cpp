@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "bedrijf/documentopties.h"
-#include "bedrijf/instellingen.h"
+#include "kern/instellingen.h"
 #include "bedrijf/voorkeuren.h"
 #include "kern/taal.h"
 #include "testdb.h"

@@ -8,8 +8,8 @@
 // or value gives the caller's default.
 //
 // Contract on names: every table and column name passed in is one of the program's own
-// fixed names (the lists in voorkeuren.h and documentopties.h, or a constant at the call
-// site). They are written into the statement text; a name that came from a request must
+// fixed names (the lists of the preferences and document options in bedrijf/, or a constant
+// at the call site). They are written into the statement text; a name that came from a request must
 // never reach these functions.
 //
 // All functions work on the caller's connection, inside the caller's transaction when there
@@ -67,10 +67,5 @@ Uitkomst<void> kolom_bijwerken(Db& db, std::string_view tabel, std::string_view 
 // away from zero and saturated; true 1, false 0; null, texts, lists and objects nothing.
 std::optional<std::int64_t> json_geheel_getal(const Json& v);
 
-// Every column of the preferences, document options and mandatory customer fields, and the
-// rows of config, reportsettings and klantmandatoryfields. The columns are read once per table
-// (the stock check calls this on every line edit), so an unchanged database costs six reads.
-// Stops at the first failure, keeping what it added.
-Uitkomst<void> voorkeurkolommen_aanleggen(Db& db);
 
 }  // namespace vz
