@@ -176,6 +176,12 @@ TEST(Voorkeuren, StockWarningWhileEnteringLines) {
     EXPECT_EQ(vraag(t.db, "voorkeuren_voorraad", {{"productId", 5}, {"hoeveelheid", 4}})["tekort"], true);
     EXPECT_EQ(vraag(t.db, "voorkeuren_voorraad", {{"productId", 5}, {"hoeveelheid", 3}})["tekort"], false);
     EXPECT_EQ(vraag(t.db, "voorkeuren_voorraad", {{"productId", 5}})["na"], 2.0);  // quantity 1 by default
+    // A saved invoice already took its lines from the stock; editing it adds them back.
+    t.rij("klanten", {{"KlantID", 1}});
+    t.rij("cards", {{"CardsHandle", 9}, {"MasterID", 9}, {"KlantID", 1}, {"CardType", 0}, {"CardDatum", "2026-01-02"}});
+    t.rij("cardlines", {{"CardsHandle", 9}, {"ProductID", 5}, {"CardLineType", 0}, {"Hoeveelheid", 2}});
+    EXPECT_EQ(vraag(t.db, "voorkeuren_voorraad", {{"productId", 5}})["voorraad"], 1.0);
+    EXPECT_EQ(vraag(t.db, "voorkeuren_voorraad", {{"productId", 5}, {"cardsHandle", 9}})["voorraad"], 3.0);
     EXPECT_EQ(vraag(t.db, "voorkeuren_voorraad", {{"productId", 6}}), Json({{"bijhouden", false}}));
     EXPECT_EQ(vraag(t.db, "voorkeuren_voorraad", {{"productId", 5.5}}), Json({{"bijhouden", false}}));
     EXPECT_EQ(vraag(t.db, "voorkeuren_voorraad", {{"productId", 99}}), Json({{"bijhouden", false}}));
