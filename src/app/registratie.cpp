@@ -1,9 +1,12 @@
 #include "app/registratie.h"
 
+#include "bank/arms_bank.h"
 #include "bedrijf/arms_bedrijf.h"
+#include "betalingen/arms_betalingen.h"
 #include "document/arms_document.h"
 #include "gebruikers/arms_gebruikers.h"
 #include "kern/arms_kern.h"
+#include "termijnen/arms_termijnen.h"
 #include "verkoop/arms_verkoop.h"
 
 namespace vz {
@@ -15,6 +18,9 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_verkoop(r);
     registreer_document(r);
     registreer_gebruikers(r);
+    registreer_betalingen(r);
+    registreer_bank(r);
+    registreer_termijnen(r);
     registreer_bedrijf(r);
 }
 

@@ -148,3 +148,35 @@ TEST_F(SchermTest, ImporteerMetEenArgumentStartHetProgramma) {
     EXPECT_EQ(r.fout.find("FOUT"), std::string::npos) << r.fout;
     EXPECT_TRUE(fs::exists(map / "local/nl.veldorix.zev/EBWebView"));
 }
+
+TEST_F(SchermTest, OnleesbareDatabaseLaatEenCrashrapport) {
+    fs::path rapporten = map / "roaming/nl.veldorix.zev/crashrapporten";
+    auto tel_rapporten = [&](const std::string& soort) {
+        int n = 0;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(rapporten, ec)) {
+            if (e.path().extension() != ".json" || e.path().filename() == "gezien.json") continue;
+            auto j = nlohmann::json::parse(std::ifstream(e.path()), nullptr, false);
+            if (j.is_object() && j["tekst"].get<std::string>().find("exception class    : " + soort + "\n") !=
+                                     std::string::npos)
+                ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(waarde("return 1"), 1);
+    EXPECT_EQ(tel_rapporten("fout bij database openen"), 0) << "a good start reports nothing";
+    // A read-only database file: root writes through file modes, so it is made immutable.
+    fs::path db = map / "local/VELDORIX/ZEV/veldorix.sqlite";
+    bool root = ::geteuid() == 0;
+    std::string chattr = "chattr +i '" + db.string() + "' 2>/dev/null";
+    if (root ? std::system(chattr.c_str()) != 0 : (fs::permissions(db, fs::perms::owner_read), false))
+        GTEST_SKIP() << "no way to make the file read-only here";
+    struct Terug {  // the folder must be removable again, whatever happens below
+        std::string opdracht;
+        ~Terug() {
+            if (!opdracht.empty()) (void)std::system(opdracht.c_str());
+        }
+    } terug{root ? "chattr -i '" + db.string() + "'" : ""};
+    EXPECT_EQ(waarde("return 1"), 1) << "the window opens and shows the reason";
+    EXPECT_EQ(tel_rapporten("fout bij database openen"), 1);
+}

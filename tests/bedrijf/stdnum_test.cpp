@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bedrijf/validators.h"
+#include "gereedschap.h"
 
 using namespace vz;
 
@@ -39,17 +40,10 @@ std::string een_cijfer_anders(std::mt19937& r, std::string s) {
     return s;
 }
 
-bool python_met_stdnum() {
-    return std::system("/usr/bin/python3 -c 'import stdnum' >/dev/null 2>&1") == 0;
-}
-
 }  // namespace
 
 TEST(ValidatorsStdnum, AgreeOverGeneratedNumbers) {
-    if (!python_met_stdnum()) {
-        if (std::getenv("CI")) FAIL() << "python3-stdnum is missing (scripts/afhankelijkheden installs it)";
-        GTEST_SKIP() << "python3-stdnum not installed";
-    }
+    VZ_VEREIST(test::python_module_aanwezig("stdnum"), "python3-stdnum");
     std::mt19937 r(20261217);
     std::vector<std::pair<std::string, std::string>> gevallen;  // soort, nummer
     for (int i = 0; i < 60; ++i) {
