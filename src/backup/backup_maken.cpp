@@ -74,6 +74,17 @@ void restanten_weg(const fs::path& map, const std::string& stam) {
     }
 }
 
+// The source of a copy: a connection of its own, never creating the file. Not read-only:
+// SQLite 3.40 refuses VACUUM INTO from a read-only connection on tables with a virtual
+// generated column ("table vacuum_db.klanten has 52 columns but 53 values were supplied").
+// VACUUM INTO only reads its source, so the file is not changed.
+Uitkomst<Db> kopiebron_openen(const std::string& pad) {
+    auto db = Db::openen(pad, SQLITE_OPEN_READWRITE);
+    if (!db) return db;
+    (void)sqlite3_busy_timeout(db->ruw(), 10000);
+    return db;
+}
+
 Uitkomst<BackupGemaakt> kopie_en_opruimen(const Instellingen& s, const fs::path& map, const std::string& databasepad,
                                           LokaleTijd nu) {
     if (auto r = backupmap_maken(map); !r) return fout(r.error());
@@ -82,7 +93,7 @@ Uitkomst<BackupGemaakt> kopie_en_opruimen(const Instellingen& s, const fs::path&
     BackupGemaakt g;
     g.pad = backup_naam_kiezen(map, stam, "backup", nu);
     {
-        auto bron = database_alleen_lezen_openen(databasepad);
+        auto bron = kopiebron_openen(databasepad);
         if (!bron) return fout(backup_fout_tekst(map, bron.error()));
         if (auto r = terugzetten_uitvoeren(*bron, g.pad); !r) return fout(backup_fout_tekst(map, r.error()));
     }

@@ -1,7 +1,9 @@
 // Making backups: the checked copy, pruning, the in-between thread and the backup at closing.
 //
-// A copy is one `VACUUM INTO` from a read-only connection of its own (busy timeout 10 s),
-// so everybody keeps working on the main connection meanwhile. It is written as
+// A copy is one `VACUUM INTO` from a connection of its own (busy timeout 10 s; opened for
+// writing only because SQLite refuses VACUUM INTO from a read-only one on tables with a
+// virtual generated column; it only reads), so everybody keeps working on the main
+// connection meanwhile. It is written as
 // "….bezig.sqlite" beside its target, checked (the structure version of the source and
 // "PRAGMA quick_check"), synced, and only then renamed to its final name, with the folder
 // synced after the rename: a final name never holds an unchecked or half-written copy,
@@ -35,7 +37,7 @@ namespace vz {
 class Toepassing;
 
 // Read-only, without SQLite's connection mutex, never creating the file; busy timeout 10 s.
-// Failure: SQLite's text.
+// Failure: SQLite's text. (Checks and reads; a copy's source is opened by backup_maken.)
 Uitkomst<Db> database_alleen_lezen_openen(const std::string& pad);
 // Copies `bron` to `doel` through the checked temporary copy (see above). Failure: a text.
 Uitkomst<void> terugzetten_uitvoeren(Db& bron, const std::filesystem::path& doel);
