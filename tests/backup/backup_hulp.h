@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "backup/backup_namen.h"
 #include "db/db.h"
 #include "overname/nieuw.h"
 
@@ -52,6 +53,12 @@ inline std::string lees(const fs::path& p) {
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+// A local time to the minute.
+inline vz::LokaleTijd om(int j, unsigned m, unsigned d, int u, int min) {
+    using namespace std::chrono;
+    return local_days(year(j) / m / d) + hours(u) + minutes(min);
 }
 
 // The failure text of an outcome, "" when it succeeded.

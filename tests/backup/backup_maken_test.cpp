@@ -1,6 +1,9 @@
 #include "backup/backup_maken.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,10 +17,6 @@ using namespace vzt;
 using namespace std::chrono;
 
 namespace {
-
-LokaleTijd om(int j, unsigned m, unsigned d, int u, int min) {
-    return local_days(year(j) / m / d) + hours(u) + minutes(min);
-}
 
 std::vector<std::string> namen_in(const fs::path& map) {
     std::vector<std::string> n;
@@ -300,6 +299,36 @@ TEST(BackupMaken, AfsluitenZonderSchermOfUitgezet) {
         EXPECT_EQ(backups_in_map(o.backups, "veldorix", {"backup"}).size(), 1u);
         EXPECT_FALSE(fs::exists(z.log)) << "a success shows nothing";
     }
+}
+
+// Sets or clears the immutable flag of a file (not even root can remove it then).
+bool onveranderlijk(const fs::path& p, bool aan) {
+    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int vlaggen = 0;
+    bool gelukt = ::ioctl(fd, FS_IOC_GETFLAGS, &vlaggen) == 0;
+    vlaggen = aan ? (vlaggen | FS_IMMUTABLE_FL) : (vlaggen & ~FS_IMMUTABLE_FL);
+    gelukt = gelukt && ::ioctl(fd, FS_IOC_SETFLAGS, &vlaggen) == 0;
+    ::close(fd);
+    return gelukt;
+}
+
+TEST(BackupMaken, AfsluitenNaOpruimfoutToontDeOpruimmelding) {
+    BackupOmgeving o;
+    OpnemendeZenity z(o.basis, true);
+    instellingen(o, R"({"aan": true, "map": "", "aantal": 1})");
+    const fs::path oud = o.backups / "veldorix.backup-2020-01-01-0000-V2027.1.6.sqlite";
+    schrijf(oud, "x");
+    if (!onveranderlijk(oud, true)) GTEST_SKIP() << "this file system has no immutable flag for us";
+    met_taal(NL, [&] { backup_bij_afsluiten(o.map(), o.pad()); });
+    onveranderlijk(oud, false);
+    auto s = backup_instellingen_lezen(o.map());
+    ASSERT_TRUE(s.laatste);
+    EXPECT_NE(s.laatste->bestand, "");
+    EXPECT_EQ(s.laatste->fout.rfind("Backup gelukt, maar oude backups konden niet weg: " + oud.string() + ": ", 0), 0u)
+        << s.laatste->fout;
+    EXPECT_TRUE(s.laatste->gemeld);
+    EXPECT_NE(lees(z.log).find("--text=Backup gelukt, maar oude backups konden niet weg: "), std::string::npos);
 }
 
 // Kills a process that makes backups over and over at random moments: a final name never

@@ -8,10 +8,6 @@ using namespace std::chrono;
 
 namespace {
 
-LokaleTijd om(int j, unsigned m, unsigned d, int u, int min) {
-    return local_days(year(j) / m / d) + hours(u) + minutes(min);
-}
-
 TEST(BackupNamen, Herkennen) {
     struct Geval {
         const char* naam;
