@@ -1,6 +1,8 @@
 #include "backup/backup_instellingen.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -256,14 +258,14 @@ Uitkomst<void> backup_instellingen_controleren(const std::string& gegevensmap, b
         fs::create_directories(m, ec);
         if (ec) return fout(map_schrijffout_tekst(m, ec.message()));
         const fs::path proef = m / ".veldorix-zev-schrijftest";
-        {
-            std::ofstream uit(proef, std::ios::binary | std::ios::trunc);
-            int e = errno;
-            if (!uit || !(uit << "ok") || !uit.flush()) {
-                uit.close();
-                fs::remove(proef, ec);
-                return fout(map_schrijffout_tekst(m, std::strerror(e ? e : EIO)));
-            }
+        const int fd = ::open(proef.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) return fout(map_schrijffout_tekst(m, std::strerror(errno)));
+        const bool geschreven = alles_schrijven(fd, "ok");
+        const int e = errno;
+        const bool gesloten = ::close(fd) == 0;
+        if (!geschreven || !gesloten) {
+            fs::remove(proef, ec);
+            return fout(map_schrijffout_tekst(m, std::strerror(geschreven ? EIO : e)));
         }
         fs::remove(proef, ec);  // a test file left behind harms nothing
     }
