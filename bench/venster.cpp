@@ -3,7 +3,8 @@
 //     bare DevTools evaluation (the floor of any page round trip);
 //   - one invoice PDF in the warm headless browser: a small hand-written page, and a one-page
 //     invoice of the built-in template filled with the sample data of the document tests;
-//   - a start up to the first loaded page of the window, beside starting the browser alone.
+//   - a start up to the first loaded page of the window (crash capture installed first, as
+//     the program does), beside starting the browser alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "backup/crash.h"
 #include "document/ingebouwd.h"
 #include "document/sjabloon.h"
 #include "platform/devtools.h"
@@ -125,6 +127,8 @@ BENCHMARK(BM_SjabloonfactuurPdfWarm)->Unit(benchmark::kMillisecond)->Iterations(
 
 void BM_StartTotEerstePagina(benchmark::State& st) {
     for (auto _ : st) {
+        // As the program starts: crash capture first (hooks, handlers, the crash folder).
+        crash_installeren((werkmap() / "gegevens").string());
         Open o;
         benchmark::DoNotOptimize(o.venster.get());
     }

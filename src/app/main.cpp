@@ -15,8 +15,10 @@
 #include "app/ui_bestanden.h"
 #include "backup/backup_direct.h"
 #include "backup/backup_maken.h"
+#include "backup/crash.h"
 #include "kern/dispatcher.h"
 #include "kern/logring.h"
+#include "kern/paniek.h"
 #include "platform/mappen.h"
 #include "platform/omgeving.h"
 #include "platform/pdf.h"
@@ -60,6 +62,19 @@ void schermtest_starten(Venster& venster) {
 
 // `arms`: every module's opdrachten, registered once by the program entry.
 int bureaublad(const ArmRegister& arms) {
+    // Crash reports first, so that a fault while starting is recorded too.
+    auto map = gegevensmap_bepalen();
+    crash_installeren(map ? std::optional<std::string>(*map) : std::nullopt);
+    opstart_haken().fout_melden = [](const std::string& t, const std::string& b, std::source_location p) {
+        fout_melden(t, b, p);
+    };
+    opstart_haken().crash_map_instellen = crash_map_instellen;
+    // A start that cannot go on is a panic: reported, then the program ends.
+    auto stoppen = [](const std::string& tekst) {
+        paniek_melden(tekst);
+        std::fprintf(stderr, "%s\n", tekst.c_str());
+        return 101;
+    };
     instellingen_overnemen(std::cerr);
 
     // Direct commands of every subsystem, registered once, before the window can ask.
@@ -78,20 +93,14 @@ int bureaublad(const ArmRegister& arms) {
     ::signal(SIGPIPE, SIG_IGN);
 
     auto browsermap = browsermap_bepalen();
-    if (!browsermap) {
-        std::fprintf(stderr, "fout bij starten van de app: %s\n", browsermap.error().c_str());
-        return 101;
-    }
+    if (!browsermap) return stoppen("fout bij starten van de app: " + browsermap.error());
     const char* v = std::getenv("VELDORIX_VENSTER");
     VensterOpties o;
     o.verborgen = v && std::string_view(v) == "verborgen";
     o.profielmap = *browsermap;
     o.bestanden = ui_bestand;
     auto venster = Venster::openen(o);
-    if (!venster) {
-        std::fprintf(stderr, "fout bij starten van de app: %s\n", venster.error().c_str());
-        return 101;
-    }
+    if (!venster) return stoppen("fout bij starten van de app: " + venster.error());
     Venster& w = **venster;
     static std::atomic<bool> gestopt{false};
     std::thread([&w, signalen] {
@@ -101,10 +110,9 @@ int bureaublad(const ArmRegister& arms) {
         w.sluiten();
     }).detach();
     // Stopped (a signal, or the user closed the window) while still starting: a clean end.
-    auto start_fout = [](const std::string& tekst) {
+    auto start_fout = [&stoppen](const std::string& tekst) {
         if (gestopt) std::_Exit(0);
-        std::fprintf(stderr, "fout bij starten van de app: %s\n", tekst.c_str());
-        return 101;
+        return stoppen("fout bij starten van de app: " + tekst);
     };
 
     lokale_weg_zetten([&arms](DatabaseStaat& db, const Aanroeper& wie, std::string_view naam, const Json& args) {
@@ -120,10 +128,7 @@ int bureaublad(const ArmRegister& arms) {
     });
 
     auto staat = opstart_setup();
-    if (!staat) {
-        std::fprintf(stderr, "Failed to setup app: %s\n", staat.error().c_str());
-        return 101;
-    }
+    if (!staat) return stoppen("Failed to setup app: " + staat.error());
     std::shared_ptr<AppStaat> s = *staat;
     if (opstart_haken().na_start) opstart_haken().na_start(s, &w);
     w.titel_zetten(venstertitel(s->modus));
@@ -151,6 +156,7 @@ int bureaublad(const ArmRegister& arms) {
 
 int main(int argc, char** argv) {
     opdrachtregel_zetten(argc, argv);
+    stap_haken_zetten();  // before any database is opened, upgraded or taken over
     if (argc == 4 && std::strcmp(argv[1], "--importeer") == 0)
         return importeer_zonder_venster(argv[2], argv[3], overname_niet_beschikbaar, std::cout, std::cerr);
     // The one arm register of the program: filled here, before any task can run an opdracht.

@@ -124,21 +124,31 @@ Uitkomst<std::unique_ptr<Venster>> Venster::openen(VensterOpties o) {
     // The page the browser opened with.
     auto& p = *v->pijp_;
     if (auto r = p.vraag("Target.setDiscoverTargets", {{"discover", true}}); !r) return fout(r.error());
-    for (int poging = 0; poging < 200 && v->target_.empty(); ++poging) {
+    // The pipe's reader thread already delivers events, which read target_ and sessie_: both
+    // are set under the lock.
+    std::string doel;
+    for (int poging = 0; poging < 200 && doel.empty(); ++poging) {
         auto doelen = p.vraag("Target.getTargets");
         if (!doelen) return fout(doelen.error());
         for (const auto& t : (*doelen)["targetInfos"]) {
             if (t.value("type", "") == "page") {
-                v->target_ = t.value("targetId", "");
+                doel = t.value("targetId", "");
                 break;
             }
         }
-        if (v->target_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (doel.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (v->target_.empty()) return fout("Chromium opende geen venster");
-    auto s = p.vraag("Target.attachToTarget", {{"targetId", v->target_}, {"flatten", true}});
+    if (doel.empty()) return fout("Chromium opende geen venster");
+    {
+        std::lock_guard l(v->m_);
+        v->target_ = doel;
+    }
+    auto s = p.vraag("Target.attachToTarget", {{"targetId", doel}, {"flatten", true}});
     if (!s) return fout(s.error());
-    v->sessie_ = s->value("sessionId", "");
+    {
+        std::lock_guard l(v->m_);
+        v->sessie_ = s->value("sessionId", "");
+    }
     const std::string& ss = v->sessie_;
     std::string shim = SHIM;
     shim.replace(shim.find("%ORIGIN%"), 8, Json(std::string(VENSTER_OORSPRONG)).dump());
@@ -214,18 +224,24 @@ std::optional<int> Venster::hoofdcontext() const {
 }
 
 void Venster::gebeurtenis(const std::string& methode, const Json& params, const std::string& sessie) {
+    std::string doel, eigen_sessie;
+    {
+        std::lock_guard l(m_);
+        doel = target_;
+        eigen_sessie = sessie_;
+    }
     if (methode == "Target.targetCreated" || methode == "Target.targetInfoChanged") {
         // A popup of our page never lives: nothing may open outside the one window.
         const Json& info = params.value("targetInfo", Json::object());
-        if (info.value("type", "") == "page" && info.value("openerId", "") == target_ && !target_.empty())
+        if (info.value("type", "") == "page" && info.value("openerId", "") == doel && !doel.empty())
             pijp_->sturen_zonder_wachten("Target.closeTarget", {{"targetId", info.value("targetId", "")}});
         return;
     }
     if (methode == "Target.targetDestroyed") {
-        if (params.value("targetId", "") == target_) pijp_->sturen_zonder_wachten("Browser.close");
+        if (params.value("targetId", "") == doel) pijp_->sturen_zonder_wachten("Browser.close");
         return;
     }
-    if (sessie != sessie_) return;
+    if (sessie != eigen_sessie) return;
     if (methode == "Fetch.requestPaused") {
         verzoek(params);
     } else if (methode == "Runtime.bindingCalled") {
@@ -234,7 +250,7 @@ void Venster::gebeurtenis(const std::string& methode, const Json& params, const 
         const Json& c = params.value("context", Json::object());
         const Json& aux = c.value("auxData", Json::object());
         if (c.value("origin", "") == VENSTER_OORSPRONG && aux.value("isDefault", false) &&
-            aux.value("frameId", "") == target_) {
+            aux.value("frameId", "") == doel) {
             int id = c.value("id", 0);
             {
                 std::lock_guard l(m_);

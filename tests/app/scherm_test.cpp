@@ -5,15 +5,15 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include <sqlite3.h>
+#include <nlohmann/json.hpp>
 
 #include "db/db.h"
 #include "vz/versie.h"
@@ -183,4 +183,105 @@ TEST_F(SchermTest, BackupsVanuitHetSchermEnBijHetAfsluiten) {
     auto instellingen = nlohmann::json::parse(std::ifstream(map / "roaming/nl.veldorix.zev/backup.json"));
     EXPECT_EQ(instellingen["laatste"]["fout"], "");
     EXPECT_NE(instellingen["laatste"]["bestand"], nu) << "the last attempt is the one at closing";
+}
+
+TEST_F(SchermTest, OnleesbareDatabaseLaatEenCrashrapport) {
+    fs::path rapporten = map / "roaming/nl.veldorix.zev/crashrapporten";
+    auto tel_rapporten = [&](const std::string& soort) {
+        int n = 0;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(rapporten, ec)) {
+            if (e.path().extension() != ".json" || e.path().filename() == "gezien.json") continue;
+            auto j = nlohmann::json::parse(std::ifstream(e.path()), nullptr, false);
+            if (j.is_object() && j["tekst"].get<std::string>().find("exception class    : " + soort + "\n") !=
+                                     std::string::npos)
+                ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(waarde("return 1"), 1);
+    EXPECT_EQ(tel_rapporten("fout bij database openen"), 0) << "a good start reports nothing";
+    // A read-only database file: root writes through file modes, so it is made immutable.
+    fs::path db = map / "local/VELDORIX/ZEV/veldorix.sqlite";
+    bool root = ::geteuid() == 0;
+    std::string chattr = "chattr +i '" + db.string() + "' 2>/dev/null";
+    if (root ? std::system(chattr.c_str()) != 0 : (fs::permissions(db, fs::perms::owner_read), false))
+        GTEST_SKIP() << "no way to make the file read-only here";
+    struct Terug {  // the folder must be removable again, whatever happens below
+        std::string opdracht;
+        ~Terug() {
+            if (!opdracht.empty()) (void)std::system(opdracht.c_str());
+        }
+    } terug{root ? "chattr -i '" + db.string() + "'" : ""};
+    EXPECT_EQ(waarde("return 1"), 1) << "the window opens and shows the reason";
+    EXPECT_EQ(tel_rapporten("fout bij database openen"), 1);
+}
+
+// The sign-in gate through the real window: open use until a user exists, then only the
+// open opdrachten without a sign-in, and a user switched off meanwhile is refused at once.
+TEST_F(SchermTest, AanmeldenDoorHetVenster) {
+    fs::path db = map / "local/VELDORIX/ZEV/veldorix.sqlite";
+    // Switches Bert off from outside once the page, signed in as Bert, made the role "Klaar".
+    std::atomic<bool> klaar{false};
+    std::thread uitzetten([&] {
+        while (!klaar) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            sqlite3* h = nullptr;
+            if (!fs::exists(db) || sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+                sqlite3_close(h);
+                continue;
+            }
+            sqlite3_busy_timeout(h, 2000);
+            bool gedaan = false;
+            sqlite3_stmt* s = nullptr;
+            if (sqlite3_prepare_v2(h, "SELECT 1 FROM rollen WHERE Naam = 'Klaar'",
+                                   -1, &s, nullptr) == SQLITE_OK &&
+                sqlite3_step(s) == SQLITE_ROW) {
+                sqlite3_finalize(s);
+                s = nullptr;
+                gedaan = sqlite3_exec(h, "UPDATE gebruikers SET IsActief = 0 WHERE LoginNaam = 'bert'", nullptr, nullptr,
+                                      nullptr) == SQLITE_OK;
+            }
+            sqlite3_finalize(s);
+            sqlite3_close(h);
+            if (gedaan) return;
+        }
+    });
+    auto j = waarde(R"(
+      const c = (cmd, args = {}) => invoke('call', { cmd, args, taal: 'nl' }).then(v => 'ok', e => String(e));
+      const uit = {};
+      uit.zonderGebruikers = await c('klanten');
+      uit.eerste = await c('gebruiker_opslaan', { gebruiker: { naam: 'Anna', loginNaam: 'anna', rolId: 1, wachtwoord: 'geheim1' } });
+      uit.tweede = await c('gebruiker_opslaan', { gebruiker: { naam: 'Bert', loginNaam: 'bert', rolId: 1, wachtwoord: 'geheim2' } });
+      uit.afgemeld = await c('afmelden');
+      uit.klanten = await c('klanten');
+      uit.open = [];
+      for (const n of ['afmelden', 'aanmelden', 'aanmelding', 'support_uitdaging', 'support_aanmelden',
+                       'wachtwoord_vergeten', 'wachtwoord_herstellen'])
+        uit.open.push((await c(n)).startsWith('NIET_AANGEMELD') ? n : 'door');
+      uit.hoofdletter = await c('Aanmelding');
+      uit.bert = await c('aanmelden', { loginNaam: 'BERT', wachtwoord: 'geheim2' });
+      uit.na = await c('db_info');
+      uit.rol = await c('rol_opslaan', { rol: { naam: 'Klaar' } });
+      for (let i = 0; i < 600; i++) {
+        const r = await c('db_info');
+        if (r !== 'ok') { uit.uitgezet = r; break; }
+        await new Promise(k => setTimeout(k, 50));
+      }
+      return uit;)");
+    klaar = true;
+    uitzetten.join();
+    ASSERT_TRUE(j.is_object()) << j.dump();
+    const std::string niet = "NIET_AANGEMELD: Meld je eerst aan.";
+    SCOPED_TRACE(j.dump());
+    EXPECT_EQ(j["zonderGebruikers"], "Onbekend commando: klanten") << "the gate let it through";
+    EXPECT_EQ(j["eerste"], "ok");
+    EXPECT_EQ(j["tweede"], "ok") << "the maker of the first user is signed in as it";
+    EXPECT_EQ(j["klanten"], niet);
+    EXPECT_EQ(j["open"], nlohmann::json::array({"door", "door", "door", "door", "door", "door", "door"}));
+    EXPECT_EQ(j["hoofdletter"], niet);
+    EXPECT_EQ(j["bert"], "ok");
+    EXPECT_EQ(j["na"], "ok");
+    EXPECT_EQ(j["rol"], "ok");
+    EXPECT_EQ(j["uitgezet"], niet);
 }

@@ -64,7 +64,9 @@ TEST(Betalingen, BedragenTegenHonderdOpen) {
         EXPECT_DOUBLE_EQ(a["betalingen"][0]["bedrag"].get<double>(), g.opgeslagen) << g.bedrag;
         bool vol = g.opgeslagen == g.totaal || g.bedrag == 99.996;
         EXPECT_EQ(a["factuur"]["status"], vol ? 1 : 9) << g.bedrag;
-        if (vol) EXPECT_EQ(a["factuur"]["openstaand"], 0) << g.bedrag;
+        if (vol) {
+            EXPECT_EQ(a["factuur"]["openstaand"], 0) << g.bedrag;
+        }
     }
     // In Dutch.
     Frame f;

@@ -14,6 +14,7 @@
 
 #include "document/qr.h"
 #include "document/sjabloon.h"
+#include "gereedschap.h"
 #include "platform/pdf.h"
 
 using namespace vz;
@@ -151,8 +152,9 @@ TEST(Ingebouwd, EigenKeuzesPerSjabloon) {
 // begin a page of their own. The pictures of these pages were checked by eye when the
 // templates were made; this keeps what can be checked in text.
 TEST(Ingebouwd, AlsPdf) {
-    if (std::system("command -v chromium >/dev/null 2>&1 && command -v pdftotext >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "chromium of pdftotext ontbreekt";
+    VZ_PROGRAMMA_VEREIST("chromium");
+    VZ_PROGRAMMA_VEREIST("pdfinfo");
+    VZ_PROGRAMMA_VEREIST("pdftotext");
     auto map = std::filesystem::temp_directory_path() / ("vz-sjabloon-pdf-" + std::to_string(::getpid()));
     std::filesystem::create_directories(map);
     Json d = gegevens("nl");

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gereedschap.h"
 #include "kern/rijk.h"
 #include "platform/devtools.h"
 
@@ -47,7 +48,7 @@ protected:
         fs::remove_all(profiel_, ec);
     }
     void SetUp() override {
-        if (!klaar_) GTEST_SKIP() << "no headless Chromium here";
+        VZ_VEREIST(klaar_, "headless Chromium (" + chromium_pad() + ")");
     }
     // Runs fn (a JS function name of Rijk) on every input in the page.
     static std::vector<std::string> in_pagina(const std::string& fn, const std::vector<std::string>& invoer) {
