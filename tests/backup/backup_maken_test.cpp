@@ -10,6 +10,8 @@
 #include <random>
 
 #include "backup_hulp.h"
+#include "gereedschap.h"
+#include "platform/proces.h"
 #include "kern/taal.h"
 
 using namespace vz;
@@ -62,6 +64,18 @@ TEST(BackupMaken, GecontroleerdeKopieEnLaatste) {
     EXPECT_EQ(s.laatste->bestand, verwacht.string());
     EXPECT_EQ(s.laatste->fout, "");
     EXPECT_FALSE(s.laatste->gemeld);
+}
+
+TEST(BackupMaken, DebiansSqlite3KeurtDeKopieGoed) {
+    VZ_PROGRAMMA_VEREIST("sqlite3");
+    BackupOmgeving o;
+    auto u = backup_maken(o.map(), o.pad());
+    ASSERT_TRUE(u.gemaakt) << u.gemaakt.error();
+    auto r = programma_uitvoeren(
+        {"sqlite3", "-readonly", u.gemaakt->pad.string(), "PRAGMA integrity_check; PRAGMA user_version;"});
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(r->code, 0);
+    EXPECT_EQ(r->uitvoer, "ok\n39\n");
 }
 
 TEST(BackupMaken, OntbrekendeDatabase) {
