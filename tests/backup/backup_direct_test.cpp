@@ -123,3 +123,26 @@ TEST(BackupDirect, OpDeComputerMetDeDatabase) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BackupDirect, KiesMapGeeftDeGekozenMapOfNull) {
+    BackupOmgeving o(false);
+    schrijf(o.basis / "bin" / "zenity", "#!/bin/sh\nprintf '%s\\n' '/media/schijf/Backups'\n");
+    fs::permissions(o.basis / "bin" / "zenity", fs::perms::owner_all);
+    const std::string oud_pad = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const char* oud_scherm = std::getenv("DISPLAY");
+    const std::string scherm = oud_scherm ? oud_scherm : "";
+    ::setenv("PATH", ((o.basis / "bin").string() + ":" + oud_pad).c_str(), 1);
+    ::setenv("DISPLAY", ":99", 1);
+    auto s = std::make_shared<PlatformStaat>();
+    auto gekozen = uitvoeren("backup_kies_map", Json{{"begin", "/media"}}, s);
+    ::unsetenv("DISPLAY");
+    auto zonder_scherm = uitvoeren("backup_kies_map", Json{{"begin", "/media"}}, s);
+    ::setenv("PATH", oud_pad.c_str(), 1);
+    if (oud_scherm) ::setenv("DISPLAY", scherm.c_str(), 1);
+    EXPECT_EQ(gekozen.value_or(Json()), "/media/schijf/Backups");
+    EXPECT_EQ(zonder_scherm.value_or(Json("x")), Json(nullptr)) << "no display: cancelled";
+}
+
+}  // namespace
