@@ -43,6 +43,7 @@
 #include "kern/tekstfilters.h"
 #include "kern/utf8.h"
 #include "uitwissel/tekens.h"
+#include "uitwissel/xmlnamen.h"
 #include "uitwissel/ziplees.h"
 
 namespace vz {
@@ -68,21 +69,10 @@ constexpr std::uint64_t ZIP_MAX_XML = 314'572'800;
 
 // ---- XML by local name ---------------------------------------------------------------------
 
-std::string_view lokaal(const char* naam) {
-    const char* d = std::strchr(naam, ':');
-    return d ? std::string_view(d + 1) : std::string_view(naam);
-}
+using xmlnaam::is;
+using xmlnaam::lokaal;
 
-bool is(pugi::xml_node n, std::string_view naam) {
-    return n.type() == pugi::node_element && lokaal(n.name()) == naam;
-}
-
-pugi::xml_node camt_kind(pugi::xml_node n, std::string_view naam) {
-    if (!n) return {};
-    for (pugi::xml_node k = n.first_child(); k; k = k.next_sibling())
-        if (is(k, naam)) return k;
-    return {};
-}
+pugi::xml_node camt_kind(pugi::xml_node n, std::string_view naam) { return xmlnaam::kind(n, naam); }
 
 template <class... Namen>
 pugi::xml_node pad(pugi::xml_node n, Namen... namen) {
@@ -99,23 +89,6 @@ std::string_view tekst_van(pugi::xml_node n) {
 }
 
 std::string_view bijgeknipt(pugi::xml_node n) { return witruimte_bijknippen(tekst_van(n)); }
-
-// The first element of that local name below n, at any depth, in document order.
-pugi::xml_node eerste_onder(pugi::xml_node n, std::string_view naam) {
-    if (!n) return {};
-    pugi::xml_node k = n.first_child();
-    while (k) {
-        if (is(k, naam)) return k;
-        if (k.first_child()) {
-            k = k.first_child();
-            continue;
-        }
-        while (k && k != n && !k.next_sibling()) k = k.parent();
-        if (!k || k == n) break;
-        k = k.next_sibling();
-    }
-    return {};
-}
 
 bool ascii_gelijk(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -154,7 +127,7 @@ Partij camt_tegenpartij(pugi::xml_node t, std::string_view rol) {
     if (!t) return p;
     const std::string r(rol);
     pugi::xml_node partijen = camt_kind(t, "RltdPties");
-    p.naam = bijgeknipt(eerste_onder(camt_kind(partijen, r), "Nm"));
+    p.naam = bijgeknipt(xmlnaam::eerste(camt_kind(partijen, r), "Nm"));
     if (p.naam.empty()) p.naam = bijgeknipt(pad(partijen, "Ultmt" + r, "Nm"));
     p.iban = camt_rekening(camt_kind(partijen, r + "Acct"));
     pugi::xml_node instelling = pad(t, "RltdAgts", r + "Agt", "FinInstnId");
@@ -230,12 +203,7 @@ std::optional<BankTransactie> post_lezen(pugi::xml_node ntry, const Afschrift& a
     const bool debet = ascii_gelijk(bijgeknipt(camt_kind(ntry, "CdtDbtInd")), "DBIT");
     if (debet) *bedrag = -*bedrag;
 
-    std::string_view valuta;
-    for (pugi::xml_attribute a : amt.attributes())
-        if (lokaal(a.name()) == "Ccy") {
-            valuta = a.value();
-            break;
-        }
+    const std::string_view valuta = xmlnaam::attr(amt, "Ccy").value();
 
     auto datum = camt_datum(camt_kind(ntry, "BookgDt"));
     if (!datum) datum = camt_datum(camt_kind(ntry, "ValDt"));

@@ -11,11 +11,15 @@
 #include "kern/taal.h"
 #include "kern/tekstfilters.h"
 #include "uitwissel/tekens.h"
+#include "uitwissel/xmlnamen.h"
 #include "uitwissel/ziplees.h"
 
 
 
 namespace vz {
+
+using namespace xmlnaam;
+
 namespace {
 
 constexpr Drietal GEEN_EXCEL{
@@ -61,27 +65,6 @@ std::optional<Pakket> zip_lezen(std::string_view f) {
 
 // ---- XML helpers -------------------------------------------------------------------------
 
-std::string_view lokaal(const char* naam) {
-    const char* d = std::strchr(naam, ':');
-    return d ? std::string_view(d + 1) : std::string_view(naam);
-}
-
-bool is(pugi::xml_node n, std::string_view naam) {
-    return n.type() == pugi::node_element && lokaal(n.name()) == naam;
-}
-
-pugi::xml_attribute attr(pugi::xml_node n, std::string_view naam) {
-    for (pugi::xml_attribute a : n.attributes())
-        if (lokaal(a.name()) == naam) return a;
-    return {};
-}
-
-pugi::xml_node kind(pugi::xml_node n, std::string_view naam) {
-    for (pugi::xml_node k : n.children())
-        if (is(k, naam)) return k;
-    return {};
-}
-
 // The text directly inside an element: its first child when that is text.
 std::string_view tekst_van(pugi::xml_node n) {
     if (!n) return {};
@@ -92,36 +75,6 @@ std::string_view tekst_van(pugi::xml_node n) {
 }
 
 // Every element of that local name below n, at any depth, in document order.
-template <class F>
-void alle(pugi::xml_node n, std::string_view naam, F&& f) {
-    pugi::xml_node k = n.first_child();
-    while (k) {
-        if (is(k, naam)) f(k);
-        if (k.first_child()) {
-            k = k.first_child();
-            continue;
-        }
-        while (k && k != n && !k.next_sibling()) k = k.parent();
-        if (!k || k == n) break;
-        k = k.next_sibling();
-    }
-}
-
-pugi::xml_node eerste(pugi::xml_node n, std::string_view naam) {
-    pugi::xml_node k = n.first_child();
-    while (k) {
-        if (is(k, naam)) return k;
-        if (k.first_child()) {
-            k = k.first_child();
-            continue;
-        }
-        while (k && k != n && !k.next_sibling()) k = k.parent();
-        if (!k || k == n) break;
-        k = k.next_sibling();
-    }
-    return {};
-}
-
 std::string_view trim(std::string_view s) { return witruimte_bijknippen(s); }
 
 // ASCII digits with at most one leading "+".

@@ -14,18 +14,12 @@
 
 using namespace vz;
 using vzt::camt053;
+using vzt::fixture;
+using vzt::GEEN_CAMT;
 using vzt::ntry;
 
 namespace {
 
-const std::string GEEN_CAMT = "This is not a CAMT file from the bank (camt.052, camt.053 or camt.054).";
-
-std::string fixture(const std::string& naam) {
-    std::ifstream f(std::filesystem::path(VZ_CAMT_FIXTURES) / naam, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 Json bestand(const std::string& naam, const std::string& bytes) {
     return Json{{"naam", naam}, {"data", base64_coderen(bytes)}};

@@ -13,18 +13,12 @@
 
 using namespace vz;
 using vzt::camt053;
+using vzt::fixture;
+using vzt::GEEN_CAMT;
 using vzt::ntry;
 
 namespace {
 
-const std::string GEEN_CAMT = "This is not a CAMT file from the bank (camt.052, camt.053 or camt.054).";
-
-std::string bestand(const std::string& naam) {
-    std::ifstream f(std::filesystem::path(VZ_CAMT_FIXTURES) / naam, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 Uitkomst<CamtDocument> lees(std::string bytes) {
     return met_taal(EN, [&] { return camt_lezen(tekst_iso8859_15(std::move(bytes))); });
@@ -56,7 +50,7 @@ TEST(CamtLezen, EchteAfschriften) {
         if (e.path().extension() != ".xml" || e.path().filename() == "camt053.v2.wrong.xml") continue;
         ++gezien;
         const std::string naam = e.path().filename().string();
-        const std::string xml = bestand(naam);
+        const std::string xml = fixture(naam);
         auto doc = lees(xml);
         ASSERT_TRUE(doc) << naam << ": " << doc.error();
         EXPECT_EQ(doc->boekingen.size() + static_cast<std::size_t>(doc->overgeslagen), tel(xml, "<Ntry>")) << naam;
@@ -93,7 +87,7 @@ TEST(CamtLezen, EchteAfschriften) {
 }
 
 TEST(CamtLezen, MinimaalEnFout) {
-    auto doc = lees(bestand("camt053.v2.minimal.xml"));
+    auto doc = lees(fixture("camt053.v2.minimal.xml"));
     ASSERT_TRUE(doc) << doc.error();
     ASSERT_EQ(doc->boekingen.size(), 1u);
     const BankTransactie& b = doc->boekingen[0];
@@ -106,7 +100,7 @@ TEST(CamtLezen, MinimaalEnFout) {
     EXPECT_EQ(b.iban, "NL56AGDH9619008421");
     EXPECT_EQ(b.omschrijving, "4654654654654654");
 
-    auto fout = lees(bestand("camt053.v2.wrong.xml"));
+    auto fout = lees(fixture("camt053.v2.wrong.xml"));
     ASSERT_FALSE(fout);
     EXPECT_EQ(fout.error(), GEEN_CAMT);
 }

@@ -1,9 +1,17 @@
-// Helpers of the CAMT tests: statements built in code.
+// Helpers of the CAMT tests: the real-world statements and statements built in code.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
+#include "hulp.h"
+
 namespace vzt {
+
+inline const std::string GEEN_CAMT = "This is not a CAMT file from the bank (camt.052, camt.053 or camt.054).";
+
+// One of the real-world statements copied into the tests.
+inline std::string fixture(const std::string& naam) { return lees(fs::path(VZ_CAMT_FIXTURES) / naam); }
 
 // One camt.053 document around the given entries; `stmt` goes before them inside Stmt.
 inline std::string camt053(const std::string& posten, const std::string& stmt =
