@@ -80,9 +80,11 @@ pugi::xml_node pad(pugi::xml_node n, Namen... namen) {
     return n;
 }
 
-// The character data that forms an element's first child; nothing otherwise.
+// The character data that forms an element's first child; nothing otherwise. The parser keeps
+// such text inside the element (parse_embed_pcdata), which halves the tree of a statement.
 std::string_view tekst_van(pugi::xml_node n) {
     if (!n) return {};
+    if (*n.value()) return n.value();
     pugi::xml_node k = n.first_child();
     if (k.type() == pugi::node_pcdata || k.type() == pugi::node_cdata) return k.value();
     return {};
@@ -345,7 +347,7 @@ Uitkomst<CamtDocument> camt_lezen(std::string tekst_) {
     pugi::xml_document doc;
     // A document type is parsed as a node so that it can be refused; entities are never
     // expanded.
-    const unsigned opties = pugi::parse_default | pugi::parse_doctype;
+    const unsigned opties = pugi::parse_default | pugi::parse_doctype | pugi::parse_embed_pcdata;
     if (!doc.load_buffer_inplace(tekst_.data(), tekst_.size(), opties, pugi::encoding_utf8)) return geen_camt();
     for (pugi::xml_node k : doc.children())
         if (k.type() == pugi::node_doctype) return geen_camt();
