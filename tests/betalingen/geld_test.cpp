@@ -61,7 +61,9 @@ TEST(Datum, LezenEnGeldig) {
     };
     for (const auto& g : gevallen) {
         auto d = datum_lezen(g.in);
-        if (g.gelezen) EXPECT_EQ(d, std::optional<std::string>(g.gelezen)) << g.in;
+        if (g.gelezen) {
+            EXPECT_EQ(d, std::optional<std::string>(g.gelezen)) << g.in;
+        }
         else EXPECT_FALSE(d) << g.in;
         EXPECT_EQ(iso_datum_geldig(g.in), g.iso) << g.in;
     }

@@ -154,7 +154,9 @@ TEST_F(PlanningOverzicht, Toestanden) {
         Json s = detail(id, g.vandaag);
         for (const auto& [k, v] : g.verwacht.items()) EXPECT_EQ(s[k], v) << g.naam << ": " << k;
         EXPECT_EQ(s["komend"].size(), g.komend) << g.naam;
-        if (!s["komend"].empty()) EXPECT_EQ(s["komend"][0]["periode"], s["vervolg"]) << g.naam;
+        if (!s["komend"].empty()) {
+            EXPECT_EQ(s["komend"][0]["periode"], s["vervolg"]) << g.naam;
+        }
         ASSERT_TRUE(db.uitvoeren("DELETE FROM factuurplanning WHERE PlanningID = ?1", id));
     }
 }

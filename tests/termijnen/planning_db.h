@@ -36,8 +36,8 @@ struct PlanningVelden {
     std::int64_t elke = 1;
     std::string anker = "2027-01-01";
     std::int64_t stap = 0;
-    std::optional<std::string> eind_datum;
-    std::optional<std::int64_t> max_aantal;
+    std::optional<std::string> eind_datum = std::nullopt;
+    std::optional<std::int64_t> max_aantal = std::nullopt;
     std::int64_t eerder_gemaakt = 0;
     std::int64_t vooraf = 0;
     bool achteraf = false;
