@@ -1,0 +1,25 @@
+// What the two halves of the Mollie module share and nobody else uses.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "betalingen/mollie.h"
+#include "kern/slot.h"
+
+namespace vz {
+
+// Surrounding white space removed.
+std::string trim_blanco(std::string_view s);
+// The state lock, or the poisoned-lock text.
+Uitkomst<StaatSlot> mollie_slot(DatabaseStaat& staat);
+// "There is no Mollie API key yet."
+std::string geen_sleutel_tekst();
+
+Uitkomst<MollieUitkomst> betaallink_maken(DatabaseStaat& staat, std::int64_t cards_handle, bool stil, bool nieuw);
+Uitkomst<MollieUitkomst> betaallink_intrekken(DatabaseStaat& staat, std::int64_t cards_handle, std::int64_t id);
+Uitkomst<MollieUitkomst> mollie_bijwerken(DatabaseStaat& staat, std::optional<std::int64_t> cards_handle, bool stil);
+
+}  // namespace vz
