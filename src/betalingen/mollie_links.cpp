@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ctime>
 #include <set>
+#include <unordered_map>
 
 #include "betalingen/betalingen.h"
 #include "betalingen/datum.h"
@@ -537,6 +538,35 @@ Uitkomst<MollieUitkomst> betaallink_intrekken(DatabaseStaat& staat, std::int64_t
     return MollieUitkomst{{{handle, klant}}, std::move(*ant)};
 }
 
+Uitkomst<std::int64_t> mollie_pagina_lezen(Db& db, const Json& pagina,
+                                           const std::unordered_map<std::string, std::int64_t>& links,
+                                           std::set<std::string>& gevonden) {
+    const Json* lijst = nullptr;
+    if (auto e = pagina.find("_embedded"); e != pagina.end() && e->is_object())
+        if (auto p = e->find("payment_links"); p != e->end() && p->is_array()) lijst = &*p;
+    if (!lijst) return 0;
+    // One transaction per page keeps the lock short (one commit, not one per link); what was
+    // written before a failure is kept, as every lock phase keeps its steps.
+    Transactie tx(db);
+    if (tx.beginfout()) return fout(mollie_db_fout(*tx.beginfout()));
+    std::int64_t n = 0;
+    Uitkomst<void> gevolg = gelukt();
+    for (const auto& el : *lijst) {
+        std::string id = tekstveld(el, "id");
+        auto w = links.find(id);
+        if (w == links.end() || gevonden.contains(id)) continue;
+        if (auto s = mollie_antwoord_lezen(db, w->second, el); !s) {
+            gevolg = fout(s.error());
+            break;
+        }
+        gevonden.insert(id);
+        ++n;
+    }
+    if (auto c = tx.commit(); !c) return fout(mollie_db_fout(c.error()));
+    if (!gevolg) return fout(gevolg.error());
+    return n;
+}
+
 Uitkomst<MollieUitkomst> mollie_bijwerken(DatabaseStaat& staat, std::optional<std::int64_t> handle, bool stil) {
     std::vector<std::pair<std::int64_t, std::string>> links;  // (document, MollieID)
     std::optional<std::string> sleutel;
@@ -577,6 +607,8 @@ Uitkomst<MollieUitkomst> mollie_bijwerken(DatabaseStaat& staat, std::optional<st
                 if (auto r = los_ophalen(doc, id); !r) return fout(r.error());
         } else {
             std::set<std::string> gevonden;
+            std::unordered_map<std::string, std::int64_t> per_id;
+            for (const auto& [doc, id] : links) per_id.emplace(id, doc);
             std::string adres = mollie_api_adres() + "/payment-links?limit=250";
             for (int pagina = 1;; ++pagina) {
                 auto a = mollie_ophalen(adres, *sleutel);
@@ -584,21 +616,9 @@ Uitkomst<MollieUitkomst> mollie_bijwerken(DatabaseStaat& staat, std::optional<st
                 {
                     auto slot = mollie_slot(staat);
                     if (!slot) return fout(slot.error());
-                    const Json* lijst = nullptr;
-                    if (auto e = a->find("_embedded"); e != a->end() && e->is_object())
-                        if (auto p = e->find("payment_links"); p != e->end() && p->is_array()) lijst = &*p;
-                    if (lijst)
-                        for (const auto& el : *lijst) {
-                            std::string id = tekstveld(el, "id");
-                            if (id.empty() || gevonden.contains(id)) continue;
-                            for (const auto& [doc, eigen] : links) {
-                                if (eigen != id) continue;
-                                if (auto s = mollie_antwoord_lezen(staat.db, doc, el); !s) return fout(s.error());
-                                gevonden.insert(id);
-                                ++bijgewerkt;
-                                break;
-                            }
-                        }
+                    auto n = mollie_pagina_lezen(staat.db, *a, per_id, gevonden);
+                    if (!n) return fout(n.error());
+                    bijgewerkt += *n;
                 }
                 std::string volgende;
                 if (auto l = a->find("_links"); l != a->end() && l->is_object())

@@ -319,6 +319,18 @@ TEST(Betaallinks, VerversenOverPaginasEnVreemdAdres) {
         EXPECT_EQ(a["bijgewerkt"], 6) << a;
         EXPECT_EQ(tel(f.nep.gevraagd(), "GET /v2/payment-links?limit=250"), 3u);
     }
+    {
+        // At most ten pages; what they did not hold is fetched by itself.
+        MollieFrame f;
+        f.aan();
+        f.document(1, 121);
+        for (int i = 0; i < 2600; ++i) f.nep.toevoegen("pl_ander" + std::to_string(i), "1.00");
+        for (int i = 1; i <= 6; ++i) f.link(1, "pl_" + std::to_string(i), 121);
+        Json a = f.vraag("mollie_bijwerken", {{"stil", true}});
+        EXPECT_EQ(a["bijgewerkt"], 6) << a;
+        EXPECT_EQ(tel(f.nep.gevraagd(), "GET /v2/payment-links?limit=250"), 10u);
+        EXPECT_EQ(tel(f.nep.gevraagd(), "GET /v2/payment-links/pl_"), 6u);
+    }
     MollieFrame g;
     g.aan();
     g.document(1, 121);
