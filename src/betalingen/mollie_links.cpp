@@ -18,20 +18,11 @@ namespace vz {
 
 namespace {
 
-constexpr Drietal FACTUUR_WEG{"Deze factuur bestaat niet (meer).", "This invoice no longer exists.",
-                              "Diese Rechnung gibt es nicht (mehr)."};
 constexpr Drietal LINKS_UIT{"Mollie-betaallinks staan uit (Instellingen → Mollie).",
                             "Mollie payment links are switched off (Settings → Mollie).",
                             "Mollie-Zahlungslinks sind ausgeschaltet (Einstellungen → Mollie)."};
 constexpr Drietal GEEN_FACTUUR{"Een betaallink hoort bij een factuur.", "A payment link belongs to an invoice.",
                                "Ein Zahlungslink gehört zu einer Rechnung."};
-constexpr Drietal IN_DE_MAAK{"Deze factuur is nog in de maak; sla hem eerst op.",
-                             "This invoice is still being created; save it first.",
-                             "Diese Rechnung wird noch erstellt; speichern Sie sie zuerst."};
-constexpr Drietal GECREDITEERD{"Deze factuur is gecrediteerd.", "This invoice has been credited.",
-                               "Diese Rechnung wurde gutgeschrieben."};
-constexpr Drietal AL_BETAALD{"Deze factuur is al helemaal betaald.", "This invoice has already been paid in full.",
-                             "Diese Rechnung ist bereits vollständig bezahlt."};
 constexpr Drietal ALLEEN_EURO{"Betaallinks alleen voor facturen in euro.", "Payment links only for invoices in euros.",
                               "Zahlungslinks nur für Rechnungen in Euro."};
 constexpr Drietal TE_WEINIG{"Er staat minder dan {b} open (Instellingen → Mollie).",
@@ -165,7 +156,7 @@ Uitkomst<BetaallinkFactuur> betaallink_factuur(Db& db, std::int64_t cards_handle
     st->binden(cards_handle);
     auto r = st->stap();
     if (!r) return fout(mollie_db_fout(r.error()));
-    if (!*r) return weigering(FACTUUR_WEG);
+    if (!*r) return fout(factuur_weg_tekst());
     BetaallinkFactuur f;
     f.soort = st->geheel(0);
     f.status = st->geheel(1);
@@ -196,11 +187,11 @@ Uitkomst<std::optional<std::string>> betaallink_toegestaan(Db& db, std::int64_t 
     using Reden = std::optional<std::string>;
     if (!inst.actief) return Reden(std::string(tekst(LINKS_UIT)));
     if (f.soort != 0) return Reden(std::string(tekst(GEEN_FACTUUR)));
-    auto onaf = onaf_document_sessie(db, cards_handle);
-    if (!onaf) return fout(onaf.error());
-    if (*onaf) return Reden(std::string(tekst(IN_DE_MAAK)));
-    if (f.status == 4) return Reden(std::string(tekst(GECREDITEERD)));
-    if (f.openstaand < NIETS_OPEN) return Reden(std::string(tekst(AL_BETAALD)));
+    // Being created, credited, paid in full: the reasons a payment is refused.
+    Betaalstand stand{f.klant_id, f.soort, f.status, f.openstaand};
+    auto betaalbaar = betaalbaar_controleren(db, cards_handle, stand);
+    if (!betaalbaar) return fout(betaalbaar.error());
+    if (*betaalbaar) return *betaalbaar;
     std::string valuta = f.valuta;
     for (char& c : valuta)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
