@@ -12,11 +12,13 @@
 
 #include "app/opstart.h"
 #include "app/registratie.h"
+#include "app/schermtest.h"
 #include "app/ui_bestanden.h"
 #include "backup/crash.h"
 #include "kern/dispatcher.h"
 #include "kern/logring.h"
 #include "kern/paniek.h"
+#include "kern/taal.h"
 #include "platform/mappen.h"
 #include "platform/omgeving.h"
 #include "platform/pdf.h"
@@ -35,27 +37,6 @@ namespace {
 Uitkomst<Json> overname_niet_beschikbaar(const std::string&, const std::string&,
                                          const std::function<void(const std::string&, double)>&) {
     return fout("Gegevens overnemen kan deze versie nog niet.");
-}
-
-// Screen tests hand a script over a descriptor they opened for us; the answer goes back the
-// same way: {"waarde": …} or {"fout": "…"}.
-void schermtest_starten(Venster& venster) {
-    const char* fd_tekst = std::getenv("VELDORIX_SCHERMTEST_FD");
-    if (!fd_tekst) return;
-    int fd = std::atoi(fd_tekst);
-    ::unsetenv("VELDORIX_SCHERMTEST_FD");
-    if (fd < 3) return;
-    std::thread([&venster, fd] {
-        std::string bron;
-        char buf[4096];
-        ssize_t n;
-        while ((n = ::read(fd, buf, sizeof buf)) > 0) bron.append(buf, static_cast<size_t>(n));
-        auto w = venster.evalueren(bron, std::chrono::seconds(60));
-        Json antwoord = w ? Json{{"waarde", *w}} : Json{{"fout", w.error()}};
-        std::string tekst = antwoord.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
-        (void)alles_schrijven(fd, tekst);  // a test that left has nobody to tell
-        ::close(fd);
-    }).detach();
 }
 
 // `arms`: every module's opdrachten, registered once by the program entry.
@@ -96,6 +77,12 @@ int bureaublad(const ArmRegister& arms) {
     o.verborgen = v && std::string_view(v) == "verborgen";
     o.profielmap = *browsermap;
     o.bestanden = ui_bestand;
+    // The window speaks the saved language and shows its title from its first moment on.
+    if (map) {
+        Config c = config_lezen(*map);
+        standaard_taal_zetten(taal_code(c.taal));
+        o.titel = venstertitel(c.modus);
+    }
     auto venster = Venster::openen(o);
     if (!venster) return stoppen("fout bij starten van de app: " + venster.error());
     Venster& w = **venster;
@@ -145,6 +132,7 @@ int bureaublad(const ArmRegister& arms) {
 
 int main(int argc, char** argv) {
     opdrachtregel_zetten(argc, argv);
+    stap_haken_zetten();  // before any database is opened, upgraded or taken over
     if (argc == 4 && std::strcmp(argv[1], "--importeer") == 0)
         return importeer_zonder_venster(argv[2], argv[3], overname_niet_beschikbaar, std::cout, std::cerr);
     // The one arm register of the program: filled here, before any task can run an opdracht.

@@ -154,7 +154,9 @@ TEST_F(CrashMapTest, RapportPad) {
     for (const auto& g : gevallen) {
         auto p = rapport_pad(g.id);
         EXPECT_EQ(p.has_value(), g.goed) << g.id;
-        if (p) EXPECT_EQ(*p, map / (g.id + ".json"));
+        if (p) {
+            EXPECT_EQ(*p, map / (g.id + ".json"));
+        }
     }
     crashstaat_zetten({});
     EXPECT_FALSE(rapport_pad("a-b")) << "no folder";
