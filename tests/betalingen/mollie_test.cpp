@@ -170,6 +170,24 @@ TEST(Mollie, FoutenVanMollie) {
     }
 }
 
+// A redirect is never followed: the bearer key reaches Mollie's base address only, not even
+// another port of the same computer.
+TEST(Mollie, GeenDoorverwijzing) {
+    MollieFrame f;
+    f.aan();
+    vz::test::NepMollie elders;
+    for (int status : {301, 302, 307, 308})
+        for (const std::string& naar : {elders.basis(), f.nep.basis() + "/elders"}) {
+            f.nep.vergeten();
+            f.nep.geforceerd = status;
+            f.nep.geforceerd_locatie = naar + "/payment-links?limit=2";
+            Json a = f.vraag("mollie_testen", {});
+            EXPECT_TRUE(a.is_string() && a.get<std::string>().starts_with("Unexpected answer from Mollie (")) << a;
+            EXPECT_EQ(f.nep.gevraagd().size(), 1u) << status << " " << naar;
+        }
+    EXPECT_TRUE(elders.gevraagd().empty());
+}
+
 TEST(Mollie, AdresEnVerbinding) {
     MollieFrame f;
     f.aan();

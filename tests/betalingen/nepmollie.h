@@ -40,6 +40,7 @@ struct NepMollie {
     std::string agent;
     int geforceerd = 0;  // a status every request answers with
     std::string geforceerd_inhoud;
+    std::string geforceerd_locatie;  // a Location header with the forced status
     std::string volgende_elders;        // a "next" address on another host
     std::vector<std::string> verborgen;  // ids left out of every listing
     std::vector<std::string> weigeren;   // ids whose withdrawal is refused
@@ -95,6 +96,7 @@ struct NepMollie {
         while (hangen) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (geforceerd) {
             a.status = geforceerd;
+            if (!geforceerd_locatie.empty()) a.set_header("Location", geforceerd_locatie);
             a.set_content(geforceerd_inhoud, geforceerd_inhoud.starts_with("{") ? "application/hal+json" : "text/html");
             return false;
         }
