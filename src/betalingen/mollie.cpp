@@ -312,7 +312,13 @@ Uitkomst<MollieUitkomst> mollie_opdracht(DatabaseStaat& staat, std::string_view 
     }
     if (naam == "mollie_opslaan") return alleen(mollie_opslaan(staat, args));
     if (naam == "mollie_testen") return alleen(mollie_testen(staat));
-    if (naam == "mollie_bijwerken") return mollie_bijwerken(staat, arg_geheel_getal_optie(args, "cardsHandle"), stil);
+    if (naam == "mollie_bijwerken") {
+        // Optional, but a value given must be an invoice's number: never "all" by mistake.
+        auto handle = arg_geheel_getal_optie(args, "cardsHandle");
+        if (!handle && args.is_object() && args.contains("cardsHandle") && !args["cardsHandle"].is_null())
+            return fout(ontbreekt("cardsHandle"));
+        return mollie_bijwerken(staat, handle, stil);
+    }
     if (naam != "betaallinks" && naam != "betaallink_maken" && naam != "betaallink_intrekken")
         return fout(onbekend_commando(naam));
     auto handle = arg_geheel_getal_optie(args, "cardsHandle");

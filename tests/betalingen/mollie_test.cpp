@@ -234,4 +234,6 @@ TEST(Mollie, Argumenten) {
     EXPECT_EQ(f.vraag("betaallinks", {{"cardsHandle", 1.5}}), "cardsHandle ontbreekt");
     EXPECT_EQ(f.vraag("betaallink_intrekken", {{"cardsHandle", 1}}), "id ontbreekt");
     EXPECT_EQ(f.vraag("betaallinks", {{"cardsHandle", 99}}), "This invoice no longer exists.");
+    EXPECT_EQ(f.vraag("mollie_bijwerken", {{"cardsHandle", "1"}}), "cardsHandle ontbreekt");
+    EXPECT_TRUE(f.vraag("mollie_bijwerken", {{"cardsHandle", nullptr}}).is_object());
 }
