@@ -12,11 +12,15 @@
 
 #include "app/opstart.h"
 #include "app/registratie.h"
+#include "app/schermtest.h"
 #include "app/ui_bestanden.h"
+#include "backup/backup_direct.h"
+#include "backup/backup_maken.h"
 #include "backup/crash.h"
 #include "kern/dispatcher.h"
 #include "kern/logring.h"
 #include "kern/paniek.h"
+#include "kern/taal.h"
 #include "mail/direct_mail.h"
 #include "platform/mappen.h"
 #include "platform/omgeving.h"
@@ -36,27 +40,6 @@ namespace {
 Uitkomst<Json> overname_niet_beschikbaar(const std::string&, const std::string&,
                                          const std::function<void(const std::string&, double)>&) {
     return fout("Gegevens overnemen kan deze versie nog niet.");
-}
-
-// Screen tests hand a script over a descriptor they opened for us; the answer goes back the
-// same way: {"waarde": …} or {"fout": "…"}.
-void schermtest_starten(Venster& venster) {
-    const char* fd_tekst = std::getenv("VELDORIX_SCHERMTEST_FD");
-    if (!fd_tekst) return;
-    int fd = std::atoi(fd_tekst);
-    ::unsetenv("VELDORIX_SCHERMTEST_FD");
-    if (fd < 3) return;
-    std::thread([&venster, fd] {
-        std::string bron;
-        char buf[4096];
-        ssize_t n;
-        while ((n = ::read(fd, buf, sizeof buf)) > 0) bron.append(buf, static_cast<size_t>(n));
-        auto w = venster.evalueren(bron, std::chrono::seconds(60));
-        Json antwoord = w ? Json{{"waarde", *w}} : Json{{"fout", w.error()}};
-        std::string tekst = antwoord.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
-        (void)alles_schrijven(fd, tekst);  // a test that left has nobody to tell
-        ::close(fd);
-    }).detach();
 }
 
 // `arms`: every module's opdrachten, registered once by the program entry.
@@ -80,6 +63,7 @@ int bureaublad(const ArmRegister& arms) {
     DirectRegister direct;
     registreer_direct_app(direct, arms);
     registreer_direct_uitwissel(direct);
+    registreer_direct_backup(direct);
     registreer_direct_mail(direct);
 
     // SIGTERM and SIGINT close the window like the user would; a thread waits for them.
@@ -98,6 +82,12 @@ int bureaublad(const ArmRegister& arms) {
     o.verborgen = v && std::string_view(v) == "verborgen";
     o.profielmap = *browsermap;
     o.bestanden = ui_bestand;
+    // The window speaks the saved language and shows its title from its first moment on.
+    if (map) {
+        Config c = config_lezen(*map);
+        standaard_taal_zetten(taal_code(c.taal));
+        o.titel = venstertitel(c.modus);
+    }
     auto venster = Venster::openen(o);
     if (!venster) return stoppen("fout bij starten van de app: " + venster.error());
     Venster& w = **venster;
@@ -118,10 +108,18 @@ int bureaublad(const ArmRegister& arms) {
         return opdracht_uitvoeren(arms, db, wie, naam, args);
     });
     opstart_haken().logregel = [](const std::string& r) { logregel_schrijven(r); };
+    // Only the computer that holds the database makes backups: in between and at closing.
+    opstart_haken().na_start = [](std::shared_ptr<AppStaat> s, Toepassing* t) {
+        if (auto pad = databasepad_tekst(*s)) backup_draad_starten(s->gegevensmap, *pad, t);
+    };
+    bij_afsluiten([](const std::shared_ptr<AppStaat>& s) {
+        if (auto pad = databasepad_tekst(*s)) backup_bij_afsluiten(s->gegevensmap, *pad);
+    });
 
     auto staat = opstart_setup();
     if (!staat) return stoppen("Failed to setup app: " + staat.error());
     std::shared_ptr<AppStaat> s = *staat;
+    if (opstart_haken().na_start) opstart_haken().na_start(s, &w);
     w.titel_zetten(venstertitel(s->modus));
     w.bij_herstart([s] { pdf_browser_sluiten(); });
     w.bij_invoke([&w, &direct, s](const std::string& naam, const Json& args, DirectAntwoord antwoord) {

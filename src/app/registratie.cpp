@@ -1,6 +1,7 @@
 #include "app/registratie.h"
 
 #include "bank/arms_bank.h"
+#include "bedrijf/arms_bedrijf.h"
 #include "betalingen/arms_betalingen.h"
 #include "document/arms_document.h"
 #include "gebruikers/arms_gebruikers.h"
@@ -23,6 +24,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_betalingen(r);
     registreer_bank(r);
     registreer_termijnen(r);
+    registreer_bedrijf(r);
     registreer_mail(r);
     stap_haken_zetten();
 }

@@ -168,3 +168,41 @@ TEST_F(PdfTest, DoelmapBestaatNiet) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "De PDF kon niet worden gemaakt (is het bestand misschien geopend in een ander programma?).");
 }
+
+TEST(PdfScript, WelkeDocumentenScriptKunnenDraaien) {
+    struct Geval {
+        const char* html;
+        bool script;
+    };
+    const Geval gevallen[] = {
+        {"<html><body><p>Factuur</p><img src=\"data:image/png;base64,AA==\"></body></html>", false},
+        {"<p>Betaal online: zie de link</p><p>on time, online</p>", false},
+        {"<style>.a{font-family:\"Liberation Sans\"}</style>", false},
+        {"<meta charset=\"utf-8\">", false},
+        {"<SCRIPT>1</SCRIPT>", true},
+        {"<img src=x onerror=\"alert(1)\">", true},
+        {"<body\nonload = 'x()'>", true},
+        {"<svg/onload=alert(1)>", true},
+        {"<a href=\"JavaScript:void(0)\">a</a>", true},
+        {"<iframe srcdoc=\"&lt;script&gt;\"></iframe>", true},
+        {"<object data=x></object>", true},
+        {"<meta http-equiv=\"refresh\" content=\"0;url=https://x\">", true},
+    };
+    for (const auto& g : gevallen) EXPECT_EQ(kan_script_draaien(g.html), g.script) << g.html;
+}
+
+TEST_F(PdfTest, DocumentZonderScriptNaEenMetScript) {
+    // A script-free document never runs script, also when a timer of an earlier document with
+    // script would fire while it is printed.
+    const std::string met = R"(<p>a</p><script>setTimeout(() => { document.body.textContent = 'vervuild'; }, 150);</script>)";
+    const std::string zonder = R"(<p>schoon</p><noscript>zonder script</noscript>)";
+    ASSERT_TRUE(html_naar_pdf(met, (omgeving.map / "met.pdf").string()));
+    for (int i = 0; i < 4; ++i) {
+        fs::path doel = omgeving.map / ("zonder-" + std::to_string(i) + ".pdf");
+        ASSERT_TRUE(html_naar_pdf(zonder, doel.string()));
+        std::string tekst = test::uitvoer_van({"pdftotext", doel.string(), "-"});
+        EXPECT_NE(tekst.find("schoon"), std::string::npos) << tekst;
+        EXPECT_EQ(tekst.find("vervuild"), std::string::npos) << tekst;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
