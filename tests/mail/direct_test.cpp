@@ -142,5 +142,40 @@ TEST(AlgemeenDocumentDirect, OpenenInDeTijdelijkeMap) {
     EXPECT_EQ(alle->size(), 2u);
 }
 
+TEST(MailArms, ArgumentenEnAntwoorden) {
+    DirectFrame f;
+    const struct {
+        const char* naam;
+        Json args;
+        Json antwoord;
+    } gevallen[] = {
+        {"algemeen_document", Json::object(), "id ontbreekt"},
+        {"algemeen_document", {{"id", "1"}}, "id ontbreekt"},
+        {"algemeen_document_wissen", Json::array(), "id ontbreekt"},
+        {"algemeen_document_toevoegen", {{"naam", "a.pdf"}}, "data ontbreekt"},
+        {"algemeen_document_omschrijving", {{"id", 1}}, "omschrijving ontbreekt"},
+        {"algemeen_document_toevoegen", {{"naam", "a.pdf"}, {"data", "YQ=="}, {"omschrijving", 5}},
+         {{"id", 1}, {"naam", "a.pdf"}, {"vervangen", false}}},
+        {"algemene_documenten_standaard", {{"aan", "true"}}, nullptr},
+        {"algemeen_document_wissen", {{"id", 1}}, {{"gewist", 1}}},
+    };
+    for (const auto& g : gevallen) {
+        auto a = f.opdracht(g.naam, g.args);
+        if (g.antwoord.is_null()) {
+            EXPECT_EQ(a["standaard"], false) << g.naam;
+        } else {
+            EXPECT_EQ(a, g.antwoord) << g.naam << " " << g.args.dump();
+        }
+    }
+    // The settings carry the general documents; a handle that is no integer counts as none.
+    f.opdracht("algemeen_document_toevoegen", {{"naam", "b.pdf"}, {"data", "Yg=="}});
+    auto m = f.opdracht("mail_instellingen", {{"cardsHandle", "41"}});
+    ASSERT_TRUE(m.is_object()) << m.dump();
+    EXPECT_EQ(m["algemeen"]["documenten"].size(), 1u);
+    EXPECT_EQ(m["algemeen"]["standaard"], false);
+    auto l = f.opdracht("emaillog", {{"van", 20240101}});
+    EXPECT_EQ(l["rijen"], Json::array());
+}
+
 }  // namespace
 }  // namespace vz
