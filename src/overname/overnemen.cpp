@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 
@@ -11,6 +12,7 @@
 #include "opwaardering/sleutels_uit_veldorix.h"
 #include "platform/sleutelbos.h"
 #include "kern/taal.h"
+#include "overname/bron.h"
 #include "overname/herstel.h"
 #include "overname/kolomkaart.h"
 #include "overname/opstart.h"
@@ -53,12 +55,33 @@ void verslag_samenvoegen(Json& structuur, const Json& stap) {
     structuur["versie"] = stap.contains("versie") ? stap["versie"] : Json();
 }
 
+// The last progress step, sent again from inside long statements (a large table, a long
+// upgrade step) so that the caller hears at least every second or so.
+struct Voortgangstand {
+    const Voortgang* voortgang = nullptr;
+    std::string tekst;
+    float fractie = 0;
+    std::chrono::steady_clock::time_point laatst = std::chrono::steady_clock::now();
+
+    void melden(std::string t, float f) {
+        tekst = std::move(t);
+        fractie = f;
+        laatst = std::chrono::steady_clock::now();
+        if (*voortgang) (*voortgang)(tekst, fractie);
+    }
+    static int tussendoor(void* p) {
+        auto* v = static_cast<Voortgangstand*>(p);
+        if (std::chrono::steady_clock::now() - v->laatst >= std::chrono::seconds(1)) v->melden(v->tekst, v->fractie);
+        return 0;
+    }
+};
+
 }  // namespace
 
 Uitkomst<Json> gegevens_overnemen(const std::string& bron, const std::string& doel, const Voortgang& voortgang) {
-    auto meld = [&](const Drietal& d, float f) {
-        if (voortgang) voortgang(tekst(d), f);
-    };
+    Voortgangstand stand;
+    stand.voortgang = &voortgang;
+    auto meld = [&](const Drietal& d, float f) { stand.melden(std::string(tekst(d)), f); };
 
     std::error_code ec;
     std::filesystem::remove(doel, ec);
@@ -66,11 +89,19 @@ Uitkomst<Json> gegevens_overnemen(const std::string& bron, const std::string& do
     if (!geopend) return fout(tekst_format(kKanNietMaken, {{"p", doel}, {"e", geopend.error()}}));
     Db& db = *geopend;
 
-    if (auto r = db.exec("PRAGMA foreign_keys=OFF; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"); !r)
+    // A rollback journal on disk, not none: the takeover goes on after failed statements, and
+    // only a journal lets SQLite undo the half of a statement that failed. It costs little, as
+    // the pages a takeover adds are never journaled; nothing waits for the disk until the end.
+    if (auto r = db.exec("PRAGMA foreign_keys=OFF; PRAGMA journal_mode=DELETE; PRAGMA synchronous=OFF;"); !r)
         return fout(r.error());
+    if (voortgang) sqlite3_progress_handler(db.ruw(), 20000, &Voortgangstand::tussendoor, &stand);
+    struct HandlerWeg {
+        Db& db;
+        ~HandlerWeg() { sqlite3_progress_handler(db.ruw(), 0, nullptr, nullptr); }
+    } handler_weg{db};
     meld(kNieuweDatabase, 0.42f);
     if (auto r = db.exec(basisstructuur_sql()); !r) return fout(tekst_format(kNieuweStructuur, {{"e", r.error()}}));
-    if (auto r = db.uitvoeren("ATTACH DATABASE ?1 AS b", bron); !r) return fout(r.error());
+    if (auto r = bron_koppelen(db, bron); !r) return fout(r.error());
 
     auto doeltabellen = schema_tabellen(db, "main");
     if (!doeltabellen) return fout(doeltabellen.error());
@@ -126,6 +157,8 @@ Uitkomst<Json> gegevens_overnemen(const std::string& bron, const std::string& do
     }
 
     meld(kStructuurStap, 0.90f);
+    // The source is read; the upgrade steps work on this program's own structure only.
+    if (auto r = eigen_schema_vertrouwen(db); !r) return mislukt(r.error());
     auto klanten = migratie_v2_klanten(db);
     if (!klanten) return mislukt(klanten.error());
     Json structuur = std::move(*klanten);

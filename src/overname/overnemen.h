@@ -5,8 +5,9 @@
 // Road: the newest legacy structure into a fresh file, the source attached as "b", the tables
 // copied by name, header texts, NULL repairs, fixed tables, default rows, the older product's
 // one-time fixes and the start-up corrections, then the customer step and every upgrade step
-// to the newest version: all in one transaction, with the journal off (a failed takeover leaves
-// a file that its callers never use). After the commit: foreign-key and quick checks, WAL.
+// to the newest version: all in one transaction, with a rollback journal but no waiting for the
+// disk (a failed takeover leaves a file that its callers never use). The source is attached
+// hardened (bron.h). After the commit: foreign-key and quick checks, WAL.
 #pragma once
 
 #include <functional>
