@@ -1,0 +1,178 @@
+// Takeovers of real legacy sources: the newest legacy structure and an old version, each
+// brought to the newest version with its report held against a reviewed golden file, and the
+// paths with data of the copy, the repairs and the start-up corrections.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "../opwaardering/legacy.h"
+#include "bronnen.h"
+#include "opwaardering/schema.h"
+#include "overname/overnemen.h"
+
+using namespace vz;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Map {
+    fs::path pad;
+    Map() {
+        pad = fs::temp_directory_path() / ("vz-legacybron-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(pad);
+        fs::create_directories(pad);
+    }
+    ~Map() { fs::remove_all(pad); }
+    std::string operator/(const char* naam) const { return (pad / naam).string(); }
+};
+
+std::int64_t getal(Db& db, const std::string& sql) {
+    auto s = db.prepare(sql);
+    EXPECT_TRUE(s.has_value()) << (s ? "" : s.error()) << " " << sql;
+    if (!s) return -1;
+    auto r = s->stap();
+    EXPECT_TRUE(r && *r) << sql;
+    return r && *r ? s->geheel(0) : -1;
+}
+
+std::string tekst(Db& db, const std::string& sql) {
+    auto s = db.prepare(sql);
+    EXPECT_TRUE(s.has_value()) << (s ? "" : s.error()) << " " << sql;
+    if (!s) return "<fout>";
+    auto r = s->stap();
+    if (!r || !*r) return "<geen>";
+    return s->tekst(0);
+}
+
+// Every row of a question as one text: columns joined by "|", rows by "\n".
+std::string rijen(Db& db, const std::string& sql) {
+    auto s = db.prepare(sql);
+    EXPECT_TRUE(s.has_value()) << (s ? "" : s.error()) << " " << sql;
+    if (!s) return "<fout>";
+    std::string uit;
+    for (;;) {
+        auto r = s->stap();
+        if (!r || !*r) break;
+        if (!uit.empty()) uit += '\n';
+        for (int i = 0; i < s->kolommen(); ++i) {
+            if (i) uit += '|';
+            uit += s->soort(i) == Kolomsoort::null ? "NULL" : s->tekst(i);
+        }
+    }
+    return uit;
+}
+
+bool bevat(const Json& lijst, const Json& waarde) { return std::find(lijst.begin(), lijst.end(), waarde) != lijst.end(); }
+
+Db openen(const std::string& pad) {
+    auto db = Db::openen(pad);
+    EXPECT_TRUE(db.has_value()) << (db ? "" : db.error());
+    return std::move(*db);
+}
+
+// The checks every taken-over file must pass.
+void gezond(const std::string& pad) {
+    Db db = openen(pad);
+    EXPECT_EQ(getal(db, "PRAGMA user_version"), SCHEMA_NIEUWSTE);
+    EXPECT_EQ(tekst(db, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(rijen(db, "PRAGMA foreign_key_check"), "");
+    EXPECT_EQ(tekst(db, "PRAGMA journal_mode"), "wal");
+}
+
+void tegen_golden(const Json& verslag, const char* naam) {
+    const std::string nu = verslag.dump(2) + "\n";
+    const fs::path golden = fs::path(VZ_BRON) / "tests/overname/golden" / naam;
+    if (const char* schrijf = std::getenv("VZ_GOLDEN_SCHRIJVEN"); schrijf && std::string(schrijf) == "1") {
+        fs::create_directories(golden.parent_path());
+        std::ofstream(golden, std::ios::binary) << nu;
+        GTEST_SKIP() << "golden file written: " << golden;
+    }
+    std::ifstream in(golden, std::ios::binary);
+    ASSERT_TRUE(in) << "missing " << golden << " (write it with VZ_GOLDEN_SCHRIJVEN=1 and review it)";
+    std::stringstream verwacht;
+    verwacht << in.rdbuf();
+    EXPECT_EQ(nu, verwacht.str()) << "the takeover report changed; review and rewrite the golden file";
+}
+
+}  // namespace
+
+TEST(LegacyBron, NewestStructureTakenOverWhole) {
+    Map m;
+    overnamebron::nieuwste_bron(m / "bron.sqlite");
+    auto v = gegevens_overnemen(m / "bron.sqlite", m / "doel.sqlite", {});
+    ASSERT_TRUE(v.has_value()) << v.error();
+    gezond(m / "doel.sqlite");
+    EXPECT_EQ((*v)["fouten"], Json::array());
+    EXPECT_EQ((*v)["wezen"], Json::array());
+    // Every fix was done by the source itself.
+    EXPECT_EQ((*v)["appfixesUitgevoerd"], Json::array());
+    EXPECT_EQ((*v)["appfixesOpen"], Json::array());
+    tegen_golden(*v, "nieuwste.json");
+
+    Db db = openen(m / "doel.sqlite");
+    // Its own header texts stay; none are added from the report table.
+    EXPECT_EQ(rijen(db, "SELECT CompanyID, LanguageID, PrintAreaBedrijf1 FROM companytext ORDER BY LanguageID"),
+              "1|0|Bakkerij Veld\n1|1|Veld Bakery");
+    // Its payment row stays, and no row is made from the documents.
+    EXPECT_EQ(rijen(db, "SELECT CardsHandle, BedragVoldaan, DatumVoldaan FROM cardpayments ORDER BY CardsHandle"),
+              "10|109.0|2024-01-21");
+    // The open invoice without a number gets the one its settings give: year, dash, number.
+    EXPECT_EQ(tekst(db, "SELECT FullCardID FROM cards WHERE CardsHandle = 11"), "2024-102");
+    EXPECT_EQ(tekst(db, "SELECT FullCardID FROM cards WHERE CardsHandle = 10"), "2024-101");
+}
+
+TEST(LegacyBron, OldVersionTakenOverWhole) {
+    Map m;
+    overnamebron::oude_bron(m / "bron.sqlite");
+    auto v = gegevens_overnemen(m / "bron.sqlite", m / "doel.sqlite", {});
+    ASSERT_TRUE(v.has_value()) << v.error();
+    gezond(m / "doel.sqlite");
+    EXPECT_EQ((*v)["fouten"], Json::array());
+    EXPECT_EQ((*v)["wezen"], Json::array());
+    // The two fixes of the older product's program code are done here, once.
+    EXPECT_TRUE(bevat((*v)["appfixesUitgevoerd"], "9.38CA"));
+    EXPECT_TRUE(bevat((*v)["appfixesUitgevoerd"], "22.17CA"));
+    for (const auto& e : (*v)["appfixesOpen"]) EXPECT_NE(e["naam"], "9.38CA");
+    // The old report table's columns are not lost: they live on in companytext.
+    for (const auto& e : (*v)["kolommenWeg"]) EXPECT_NE(e["tabel"], "reportlanguage");
+    EXPECT_TRUE(bevat((*v)["tabellenWeg"], Json{{"rijen", 2}, {"tabel", "reportlines"}, {"verouderd", true}}));
+    tegen_golden(*v, "oud.json");
+
+    Db db = openen(m / "doel.sqlite");
+    // Ten header-text rows for the lowest company; NULL where a language row or an area is missing.
+    EXPECT_EQ(rijen(db, "SELECT CompanyID, LanguageID, PrintAreaAantalVrijeInvulVakken, PrintAreaBedrijf1, "
+                        "PrintAreaBedrijf2, PrintAreaBedrijf3, PrintAreaBedrijf4 FROM companytext ORDER BY LanguageID"),
+              "1|0|4|Bakkerij Veld|Dorpsstraat 1|NULL|NULL\n"
+              "1|1|4|Veld Bakery|NULL|NULL|NULL\n"
+              "1|2|4|NULL|NULL|NULL|NULL\n1|3|4|NULL|NULL|NULL|NULL\n1|4|4|NULL|NULL|NULL|NULL\n"
+              "1|5|4|NULL|NULL|NULL|NULL\n1|6|4|NULL|NULL|NULL|NULL\n1|7|4|NULL|NULL|NULL|NULL\n"
+              "1|8|4|NULL|NULL|NULL|NULL\n1|9|4|NULL|NULL|NULL|NULL");
+    // Fixed status texts, the user's own status kept; the legacy units kept, none added.
+    EXPECT_EQ(tekst(db, "SELECT StatusText FROM cardstatus WHERE CardStatus = 1"), "Betaald");
+    EXPECT_EQ(tekst(db, "SELECT StatusText FROM cardstatus WHERE CardStatus = 40"), "Wacht op klant");
+    EXPECT_EQ(rijen(db, "SELECT Eenheid FROM eenheden ORDER BY Eenheid"), "doos\npallet");
+    // The settings row came from `settings`; a text column that table lacks is ''.
+    EXPECT_EQ(getal(db, "SELECT COUNT(*) FROM config"), 1);
+    EXPECT_EQ(rijen(db, "SELECT DefaultBetalingsTermijn, FactuurNummerPrefixMethod, quote(FileNameBuilderFormatPDF) "
+                        "FROM config"),
+              "30|4|''");
+    EXPECT_EQ((*v)["opstart"]["instellingenOvergezet"], 1);
+    // The open invoice's number by the legacy settings: year and month, no dash, the number.
+    EXPECT_EQ(tekst(db, "SELECT FullCardID FROM cards WHERE CardsHandle = 11"), "202401102");
+    // The legacy credit note is an invoice with status 4 now; the invoice it cancels is settled
+    // (its paid state now comes from its payment rows).
+    EXPECT_EQ(rijen(db, "SELECT CardsHandle, CardType, CardStatus FROM cards WHERE CardsHandle IN (13, 14) "
+                        "ORDER BY CardsHandle"),
+              "13|0|0\n14|0|4");
+    EXPECT_EQ(getal(db, "SELECT IsVoldaan FROM factuurstand WHERE CardsHandle = 13"), 1);
+    // The paid invoice got its payment row from the document, dated on its due date.
+    EXPECT_EQ(tekst(db, "SELECT group_concat(BedragVoldaan || '@' || DatumVoldaan) FROM cardpayments WHERE CardsHandle = 10"),
+              "109.0@2024-02-18");
+    // Windows-1252 and RTF memos arrive as text.
+    EXPECT_EQ(tekst(db, "SELECT Omschrijving FROM cardlines WHERE CardsHandle = 10"), "Caf\u00e9brood");
+}
