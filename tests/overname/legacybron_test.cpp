@@ -176,3 +176,78 @@ TEST(LegacyBron, OldVersionTakenOverWhole) {
     // Windows-1252 and RTF memos arrive as text.
     EXPECT_EQ(tekst(db, "SELECT Omschrijving FROM cardlines WHERE CardsHandle = 10"), "Caf\u00e9brood");
 }
+
+// A table whose copy fails (a key holding text: "datatype mismatch", which OR IGNORE does not
+// skip) is reported and left without any of its rows; a row whose parent is missing shows in
+// `wezen`. Neither stops the takeover.
+TEST(LegacyBron, FailedTableAndOrphanRowDoNotStopTheTakeover) {
+    Map m;
+    overnamebron::oude_bron(m / "bron.sqlite");
+    {
+        Db db = openen(m / "bron.sqlite");
+        legacy::zonder_regels(db, "kostenplaats");
+        ASSERT_TRUE(db.exec("DELETE FROM kostenplaats;"
+                            "INSERT INTO kostenplaats (KostenPlaatsID, Code, Omschrijving, ConcatKostenPlaats, IsSystemField) "
+                            "VALUES (1, '1', 'Auto', '1 - Auto', 0), (2, '2', 'Huur', '2 - Huur', 0), "
+                            "('x', '3', 'Kapot', '3 - Kapot', 0);"));
+        legacy::rij(db, "cardlog", {{"CardsHandle", 99}});
+    }
+    auto v = gegevens_overnemen(m / "bron.sqlite", m / "doel.sqlite", {});
+    ASSERT_TRUE(v.has_value()) << v.error();
+    EXPECT_EQ((*v)["fouten"], Json::array({"kostenplaats: datatype mismatch"}));
+    EXPECT_TRUE(bevat((*v)["tabellen"], Json{{"bron", 3}, {"over", 0}, {"tabel", "kostenplaats"}}));
+    EXPECT_TRUE(bevat((*v)["tabellen"], Json{{"bron", 5}, {"over", 5}, {"tabel", "cards"}}));
+    ASSERT_EQ((*v)["wezen"].size(), 1u) << (*v)["wezen"].dump();
+    EXPECT_EQ((*v)["wezen"][0]["rijen"], 1);
+    EXPECT_EQ((*v)["wezen"][0]["tabel"], "cardlog");
+    EXPECT_EQ((*v)["wezen"][0]["verwijstNaar"], "cards");
+
+    Db db = openen(m / "doel.sqlite");
+    EXPECT_EQ(getal(db, "PRAGMA user_version"), SCHEMA_NIEUWSTE);
+    EXPECT_EQ(tekst(db, "PRAGMA integrity_check"), "ok");
+    // None of the two rows before the bad one stayed, so the empty table got the fixed rows.
+    EXPECT_EQ(getal(db, "SELECT COUNT(*) FROM kostenplaatsen WHERE Omschrijving IN ('Auto', 'Huur', 'Kapot')"), 0);
+    EXPECT_GT(getal(db, "SELECT COUNT(*) FROM kostenplaatsen"), 0);
+    EXPECT_EQ(getal(db, "SELECT COUNT(*) FROM cards"), 5);
+}
+
+// The start-up corrections' settings row: only when `config` is empty and `settings` has a
+// row; a source without `settings` skips it without a message.
+TEST(LegacyBron, SettingsRowWithoutSettingsTable) {
+    Map m;
+    overnamebron::oude_bron(m / "bron.sqlite");
+    {
+        Db db = openen(m / "bron.sqlite");
+        legacy::tabel_weg(db, "settings");
+    }
+    auto v = gegevens_overnemen(m / "bron.sqlite", m / "doel.sqlite", {});
+    ASSERT_TRUE(v.has_value()) << v.error();
+    EXPECT_EQ((*v)["fouten"], Json::array());
+    EXPECT_FALSE((*v)["opstart"].contains("instellingenOvergezet"));
+    EXPECT_TRUE(bevat((*v)["nietInBron"], "settings"));
+    gezond(m / "doel.sqlite");
+    Db db = openen(m / "doel.sqlite");
+    // Without legacy settings the invoice number has no prefix method: the bare number.
+    EXPECT_EQ(tekst(db, "SELECT FullCardID FROM cards WHERE CardsHandle = 11"), "102");
+}
+
+// "als_leeg" tables keep the legacy rows they have; only an empty one gets the fixed rows.
+TEST(LegacyBron, FixedRowsOnlyIntoEmptyTables) {
+    Map m;
+    overnamebron::oude_bron(m / "bron.sqlite");
+    {
+        Db db = openen(m / "bron.sqlite");
+        ASSERT_TRUE(db.exec("DELETE FROM btw; INSERT INTO btw (BtwPercentage, IsDefault) VALUES (21, 1), (8, 0);"
+                            "DELETE FROM valuta;"));
+    }
+    auto v = gegevens_overnemen(m / "bron.sqlite", m / "doel.sqlite", {});
+    ASSERT_TRUE(v.has_value()) << v.error();
+    auto nieuw = gegevens_overnemen(m / "leeg.sqlite", m / "nieuw.sqlite", {});
+    ASSERT_TRUE(nieuw.has_value()) << nieuw.error();
+    Db db = openen(m / "doel.sqlite");
+    Db leeg = openen(m / "nieuw.sqlite");
+    EXPECT_EQ(rijen(db, "SELECT * FROM eenheden ORDER BY 1"), "doos\npallet");
+    EXPECT_EQ(rijen(db, "SELECT * FROM valuta ORDER BY 1"), rijen(leeg, "SELECT * FROM valuta ORDER BY 1"));
+    EXPECT_EQ(getal(db, "SELECT COUNT(*) FROM valuta"), 35);
+    EXPECT_NE(rijen(db, "SELECT * FROM btw ORDER BY 1"), rijen(leeg, "SELECT * FROM btw ORDER BY 1"));
+}
