@@ -2,6 +2,7 @@
 // brought to the newest version with its report held against a reviewed golden file, and the
 // paths with data of the copy, the repairs and the start-up corrections.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -250,4 +251,40 @@ TEST(LegacyBron, FixedRowsOnlyIntoEmptyTables) {
     EXPECT_EQ(rijen(db, "SELECT * FROM valuta ORDER BY 1"), rijen(leeg, "SELECT * FROM valuta ORDER BY 1"));
     EXPECT_EQ(getal(db, "SELECT COUNT(*) FROM valuta"), 35);
     EXPECT_NE(rijen(db, "SELECT * FROM btw ORDER BY 1"), rijen(leeg, "SELECT * FROM btw ORDER BY 1"));
+}
+
+// The taken-over file opens in the real program as it stands: at the newest version, so no
+// upgrade and no safety copy beside it.
+TEST(LegacyBron, TakenOverFileOpensInTheProgram) {
+    Map m;
+    overnamebron::oude_bron(m / "bron.sqlite");
+    const std::string doel = m / "doel.sqlite";
+    auto v = gegevens_overnemen(m / "bron.sqlite", doel, {});
+    ASSERT_TRUE(v.has_value()) << v.error();
+
+    int uit[2];
+    ASSERT_EQ(::pipe(uit), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(uit[1], 1);
+        ::close(uit[0]);
+        for (const char* naam : {"APPDATA", "LOCALAPPDATA", "HOME", "TMPDIR"}) ::setenv(naam, m.pad.c_str(), 1);
+        ::unsetenv("XDG_RUNTIME_DIR");
+        ::setenv("VELDORIX_DB", doel.c_str(), 1);
+        ::execl(VZ_SCHERMTEST, VZ_SCHERMTEST, "return await api('db_info', {})", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(uit[1]);
+    std::string antwoord;
+    char b[4096];
+    for (ssize_t n; (n = ::read(uit[0], b, sizeof b)) > 0;) antwoord.append(b, static_cast<std::size_t>(n));
+    ::close(uit[0]);
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << antwoord;
+    Json info = Json::parse(antwoord, nullptr, false);
+    EXPECT_EQ(info["structuur"], SCHEMA_NIEUWSTE) << antwoord;
+    EXPECT_EQ(info["path"], doel) << antwoord;
+    for (const auto& e : fs::directory_iterator(m.pad))
+        EXPECT_EQ(e.path().filename().string().find(".voor-"), std::string::npos) << e.path();
 }
