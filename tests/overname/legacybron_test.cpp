@@ -8,47 +8,24 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "../opwaardering/legacy.h"
 #include "bronnen.h"
 #include "opwaardering/schema.h"
 #include "overname/overnemen.h"
+#include "testhulp.h"
 
 using namespace vz;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Map {
-    fs::path pad;
-    Map() {
-        pad = fs::temp_directory_path() / ("vz-legacybron-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(pad);
-        fs::create_directories(pad);
-    }
-    ~Map() { fs::remove_all(pad); }
-    std::string operator/(const char* naam) const { return (pad / naam).string(); }
+using overnametest::getal;
+using overnametest::tekst;
+
+struct Map : overnametest::Map {
+    Map() : overnametest::Map("legacybron") {}
 };
-
-std::int64_t getal(Db& db, const std::string& sql) {
-    auto s = db.prepare(sql);
-    EXPECT_TRUE(s.has_value()) << (s ? "" : s.error()) << " " << sql;
-    if (!s) return -1;
-    auto r = s->stap();
-    EXPECT_TRUE(r && *r) << sql;
-    return r && *r ? s->geheel(0) : -1;
-}
-
-std::string tekst(Db& db, const std::string& sql) {
-    auto s = db.prepare(sql);
-    EXPECT_TRUE(s.has_value()) << (s ? "" : s.error()) << " " << sql;
-    if (!s) return "<fout>";
-    auto r = s->stap();
-    if (!r || !*r) return "<geen>";
-    return s->tekst(0);
-}
 
 // Every row of a question as one text: columns joined by "|", rows by "\n".
 std::string rijen(Db& db, const std::string& sql) {
@@ -85,19 +62,22 @@ void gezond(const std::string& pad) {
     EXPECT_EQ(tekst(db, "PRAGMA journal_mode"), "wal");
 }
 
+// The report against its reviewed golden file, member by member, so that a difference names
+// the part of the report that changed.
 void tegen_golden(const Json& verslag, const char* naam) {
-    const std::string nu = verslag.dump(2) + "\n";
     const fs::path golden = fs::path(VZ_BRON) / "tests/overname/golden" / naam;
     if (const char* schrijf = std::getenv("VZ_GOLDEN_SCHRIJVEN"); schrijf && std::string(schrijf) == "1") {
         fs::create_directories(golden.parent_path());
-        std::ofstream(golden, std::ios::binary) << nu;
+        std::ofstream(golden, std::ios::binary) << verslag.dump(2) << "\n";
         GTEST_SKIP() << "golden file written: " << golden;
     }
     std::ifstream in(golden, std::ios::binary);
     ASSERT_TRUE(in) << "missing " << golden << " (write it with VZ_GOLDEN_SCHRIJVEN=1 and review it)";
-    std::stringstream verwacht;
-    verwacht << in.rdbuf();
-    EXPECT_EQ(nu, verwacht.str()) << "the takeover report changed; review and rewrite the golden file";
+    const Json verwacht = Json::parse(in, nullptr, false);
+    ASSERT_TRUE(verwacht.is_object()) << golden;
+    for (const auto& [sleutel, waarde] : verwacht.items())
+        EXPECT_EQ(verslag.value(sleutel, Json()), waarde) << "report member " << sleutel << " changed";
+    for (const auto& [sleutel, waarde] : verslag.items()) EXPECT_TRUE(verwacht.contains(sleutel)) << "new member " << sleutel;
 }
 
 }  // namespace
