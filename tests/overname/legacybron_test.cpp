@@ -268,3 +268,26 @@ TEST(LegacyBron, TakenOverFileOpensInTheProgram) {
     for (const auto& e : fs::directory_iterator(m.pad))
         EXPECT_EQ(e.path().filename().string().find(".voor-"), std::string::npos) << e.path();
 }
+
+// Progress comes again from inside a long statement: a caller that heard nothing for a second
+// hears the same step once more while a large table is still being copied.
+TEST(LegacyBron, ProgressRepeatedInsideALargeTable) {
+    Map m;
+    {
+        // "aantekeningen" is the first table the copy takes.
+        Db db = legacy::basis(m / "bron.sqlite");
+        ASSERT_TRUE(db.exec("WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 300000) "
+                            "INSERT INTO aantekeningen (KlantID, Aantekening, FileName) SELECT i, 'notitie', '' FROM r"));
+    }
+    std::vector<std::pair<std::string, float>> meldingen;
+    auto v = gegevens_overnemen(m / "bron.sqlite", m / "doel.sqlite", [&](std::string_view t, float f) {
+        meldingen.emplace_back(std::string(t), f);
+        // The first table: stay away long enough for the next report to be due.
+        if (f == 0.45f && meldingen.size() == 2) ::usleep(1'100'000);
+    });
+    ASSERT_TRUE(v.has_value()) << v.error();
+    ASSERT_GE(meldingen.size(), 3u);
+    EXPECT_EQ(meldingen[1], std::make_pair(std::string("Gegevens overnemen"), 0.45f));
+    EXPECT_EQ(meldingen[2], meldingen[1]);
+    EXPECT_EQ(meldingen.back(), std::make_pair(std::string("Klaar"), 1.0f));
+}
