@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <stdexcept>
@@ -159,8 +161,13 @@ void Overnemen(benchmark::State& st) {
         melden(st, in_kind([&](double& stilte) {
                    auto vorige = std::chrono::steady_clock::now();
                    stilte = 0;
-                   auto v = gegevens_overnemen(bron, doel, [&](std::string_view, float) {
+                   const bool stappen = std::getenv("VZ_BENCH_STAPPEN") != nullptr;
+                   const auto begin = vorige;
+                   auto v = gegevens_overnemen(bron, doel, [&](std::string_view tekst, float f) {
                        auto nu = std::chrono::steady_clock::now();
+                       if (stappen)  // where the time goes, step by step
+                           std::fprintf(stderr, "%8.2f s  %.3f  %.*s\n", std::chrono::duration<double>(nu - begin).count(),
+                                        static_cast<double>(f), static_cast<int>(tekst.size()), tekst.data());
                        stilte = std::max(stilte, std::chrono::duration<double>(nu - vorige).count());
                        vorige = nu;
                    });

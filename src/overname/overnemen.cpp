@@ -92,7 +92,10 @@ Uitkomst<Json> gegevens_overnemen(const std::string& bron, const std::string& do
     // A rollback journal on disk, not none: the takeover goes on after failed statements, and
     // only a journal lets SQLite undo the half of a statement that failed. It costs little, as
     // the pages a takeover adds are never journaled; nothing waits for the disk until the end.
-    if (auto r = db.exec("PRAGMA foreign_keys=OFF; PRAGMA journal_mode=DELETE; PRAGMA synchronous=OFF;"); !r)
+    // A 64 MB page cache: the older product's fixes rewrite whole tables one after another.
+    if (auto r = db.exec("PRAGMA foreign_keys=OFF; PRAGMA journal_mode=DELETE; PRAGMA synchronous=OFF; "
+                         "PRAGMA cache_size=-65536;");
+        !r)
         return fout(r.error());
     if (voortgang) sqlite3_progress_handler(db.ruw(), 20000, &Voortgangstand::tussendoor, &stand);
     struct HandlerWeg {
