@@ -3,8 +3,13 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "db/db.h"
 #include "opwaardering/migratie.h"
@@ -55,33 +60,10 @@ void verslag_samenvoegen(Json& structuur, const Json& stap) {
     structuur["versie"] = stap.contains("versie") ? stap["versie"] : Json();
 }
 
-// The last progress step, sent again from inside long statements (a large table, a long
-// upgrade step) so that the caller hears at least every second or so.
-struct Voortgangstand {
-    const Voortgang* voortgang = nullptr;
-    std::string tekst;
-    float fractie = 0;
-    std::chrono::steady_clock::time_point laatst = std::chrono::steady_clock::now();
-
-    void melden(std::string t, float f) {
-        tekst = std::move(t);
-        fractie = f;
-        laatst = std::chrono::steady_clock::now();
-        if (*voortgang) (*voortgang)(tekst, fractie);
-    }
-    static int tussendoor(void* p) {
-        auto* v = static_cast<Voortgangstand*>(p);
-        if (std::chrono::steady_clock::now() - v->laatst >= std::chrono::seconds(1)) v->melden(v->tekst, v->fractie);
-        return 0;
-    }
-};
-
-}  // namespace
-
-Uitkomst<Json> gegevens_overnemen(const std::string& bron, const std::string& doel, const Voortgang& voortgang) {
-    Voortgangstand stand;
-    stand.voortgang = &voortgang;
-    auto meld = [&](const Drietal& d, float f) { stand.melden(std::string(tekst(d)), f); };
+Uitkomst<Json> overnemen(const std::string& bron, const std::string& doel, const Voortgang& voortgang) {
+    auto meld = [&](const Drietal& d, float f) {
+        if (voortgang) voortgang(tekst(d), f);
+    };
 
     std::error_code ec;
     std::filesystem::remove(doel, ec);
@@ -97,11 +79,6 @@ Uitkomst<Json> gegevens_overnemen(const std::string& bron, const std::string& do
                          "PRAGMA cache_size=-65536;");
         !r)
         return fout(r.error());
-    if (voortgang) sqlite3_progress_handler(db.ruw(), 20000, &Voortgangstand::tussendoor, &stand);
-    struct HandlerWeg {
-        Db& db;
-        ~HandlerWeg() { sqlite3_progress_handler(db.ruw(), 0, nullptr, nullptr); }
-    } handler_weg{db};
     meld(kNieuweDatabase, 0.42f);
     if (auto r = db.exec(basisstructuur_sql()); !r) return fout(tekst_format(kNieuweStructuur, {{"e", r.error()}}));
     if (auto r = bron_koppelen(db, bron); !r) return fout(r.error());
@@ -229,6 +206,59 @@ Uitkomst<Json> gegevens_overnemen(const std::string& bron, const std::string& do
         {"tabellenWeg", std::move(v.tabellen_weg)},
         {"wezen", std::move(wezen)},
     };
+}
+
+}  // namespace
+
+Uitkomst<Json> voortgang_pompen(const Voortgang& voortgang, const std::function<Uitkomst<Json>(const Voortgang&)>& werk) {
+    if (!voortgang) return werk({});
+    struct Post {
+        std::mutex m;
+        std::condition_variable cv;
+        std::deque<std::pair<std::string, float>> rij;
+        bool klaar = false;
+    } post;
+    std::optional<Uitkomst<Json>> uitkomst;
+    const Taal taal = taal_byte();
+    std::thread helper([&] {
+        taal_byte() = taal;
+        auto u = werk([&](std::string_view t, float f) {
+            std::lock_guard slot(post.m);
+            post.rij.emplace_back(std::string(t), f);
+            post.cv.notify_one();
+        });
+        std::lock_guard slot(post.m);
+        uitkomst.emplace(std::move(u));
+        post.klaar = true;
+        post.cv.notify_one();
+    });
+    std::pair<std::string, float> laatst;
+    bool gemeld = false;
+    std::unique_lock slot(post.m);
+    for (;;) {
+        const bool iets = post.cv.wait_for(slot, std::chrono::seconds(1), [&] { return !post.rij.empty() || post.klaar; });
+        while (!post.rij.empty()) {
+            laatst = std::move(post.rij.front());
+            post.rij.pop_front();
+            gemeld = true;
+            slot.unlock();
+            voortgang(laatst.first, laatst.second);
+            slot.lock();
+        }
+        if (post.klaar) break;
+        if (!iets && gemeld) {
+            slot.unlock();
+            voortgang(laatst.first, laatst.second);
+            slot.lock();
+        }
+    }
+    slot.unlock();
+    helper.join();
+    return std::move(*uitkomst);
+}
+
+Uitkomst<Json> gegevens_overnemen(const std::string& bron, const std::string& doel, const Voortgang& voortgang) {
+    return voortgang_pompen(voortgang, [&](const Voortgang& v) { return overnemen(bron, doel, v); });
 }
 
 }  // namespace vz

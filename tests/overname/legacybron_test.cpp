@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "../opwaardering/legacy.h"
 #include "bronnen.h"
+#include "kern/taal.h"
 #include "opwaardering/schema.h"
 #include "overname/overnemen.h"
 #include "testhulp.h"
@@ -269,25 +271,47 @@ TEST(LegacyBron, TakenOverFileOpensInTheProgram) {
         EXPECT_EQ(e.path().filename().string().find(".voor-"), std::string::npos) << e.path();
 }
 
-// Progress comes again from inside a long statement: a caller that heard nothing for a second
-// hears the same step once more while a large table is still being copied.
-TEST(LegacyBron, ProgressRepeatedInsideALargeTable) {
-    Map m;
-    {
-        // "aantekeningen" is the first table the copy takes.
-        Db db = legacy::basis(m / "bron.sqlite");
-        ASSERT_TRUE(db.exec("WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 300000) "
-                            "INSERT INTO aantekeningen (KlantID, Aantekening, FileName) SELECT i, 'notitie', '' FROM r"));
-    }
+// The caller hears the last report again for every second the work is silent, always on its
+// own thread and in order; the work's answer comes back unchanged.
+TEST(Voortgang, TheLastReportComesAgainWhileTheWorkIsSilent) {
+    const auto hier = std::this_thread::get_id();
     std::vector<std::pair<std::string, float>> meldingen;
-    auto v = gegevens_overnemen(m / "bron.sqlite", m / "doel.sqlite", [&](std::string_view t, float f) {
-        meldingen.emplace_back(std::string(t), f);
-        // The first table: stay away long enough for the next report to be due.
-        if (f == 0.45f && meldingen.size() == 2) ::usleep(1'100'000);
+    auto u = voortgang_pompen(
+        [&](std::string_view t, float f) {
+            EXPECT_EQ(std::this_thread::get_id(), hier);
+            meldingen.emplace_back(std::string(t), f);
+        },
+        [](const Voortgang& v) -> Uitkomst<Json> {
+            v("a", 0.1f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // one long step
+            v("b", 0.9f);
+            return fout("mislukt");
+        });
+    ASSERT_FALSE(u.has_value());
+    EXPECT_EQ(u.error(), "mislukt");
+    ASSERT_GE(meldingen.size(), 3u);
+    EXPECT_EQ(meldingen.front(), std::make_pair(std::string("a"), 0.1f));
+    EXPECT_EQ(meldingen.back(), std::make_pair(std::string("b"), 0.9f));
+    for (std::size_t i = 1; i + 1 < meldingen.size(); ++i) EXPECT_EQ(meldingen[i], meldingen.front());
+}
+
+// A takeover reports on the caller's thread in the caller's language, from the first step to
+// "Done", although its work runs on a helper thread.
+TEST(Voortgang, ATakeoverReportsInTheCallersLanguage) {
+    Map m;
+    overnamebron::oude_bron(m / "bron.sqlite");
+    const auto hier = std::this_thread::get_id();
+    std::vector<std::pair<std::string, float>> meldingen;
+    auto v = met_taal(EN, [&] {
+        return gegevens_overnemen(m / "bron.sqlite", m / "doel.sqlite", [&](std::string_view t, float f) {
+            EXPECT_EQ(std::this_thread::get_id(), hier);
+            meldingen.emplace_back(std::string(t), f);
+        });
     });
     ASSERT_TRUE(v.has_value()) << v.error();
-    ASSERT_GE(meldingen.size(), 3u);
-    EXPECT_EQ(meldingen[1], std::make_pair(std::string("Gegevens overnemen"), 0.45f));
-    EXPECT_EQ(meldingen[2], meldingen[1]);
-    EXPECT_EQ(meldingen.back(), std::make_pair(std::string("Klaar"), 1.0f));
+    ASSERT_GE(meldingen.size(), 7u);
+    EXPECT_EQ(meldingen.front(), std::make_pair(std::string("Creating new database"), 0.42f));
+    EXPECT_EQ(meldingen[1], std::make_pair(std::string("Importing data"), 0.45f));
+    EXPECT_EQ(meldingen.back(), std::make_pair(std::string("Done"), 1.0f));
+    for (std::size_t i = 1; i < meldingen.size(); ++i) EXPECT_LE(meldingen[i - 1].second, meldingen[i].second);
 }
