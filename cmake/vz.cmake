@@ -52,6 +52,8 @@ function(vz_test naam)
     target_link_libraries(test_${naam} PRIVATE vz_${d})
   endforeach()
   target_link_libraries(test_${naam} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main ${A_LIBS})
+  # Helpers every test group shares (gereedschap.h: a missing outside program).
+  target_include_directories(test_${naam} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(test_${naam} PRIVATE
     VZ_BRON="${CMAKE_SOURCE_DIR}"
     VZ_FIXTURES="${VZ_FIXTURES_MAP}"

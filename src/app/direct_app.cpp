@@ -63,8 +63,7 @@ bool ontbreekt(const std::string& url) {
 Uitkomst<Json> versie_nagaan() {
     HttpVerzoek v;
     v.methode = "POST";
-    v.url = VERSIE_DIENST;
-    if (const char* a = std::getenv("VELDORIX_API"); a && *a) v.url = a;
+    v.url = maker_dienst_adres();
     v.koppen = {{"Content-Type", "application/json"}, {"Accept", "application/json"}};
     v.inhoud = Json{{"action", "nieuwste_versie"}, {"versie", std::string(PROGRAMMA_VERSIE) + ".ZEV"}}.dump();
     v.verbinden = std::chrono::milliseconds(5000);

@@ -14,7 +14,6 @@ namespace vz {
 // The maker's addresses (settings of this build).
 inline constexpr const char* HULP_SITE = "https://www.veldorix.nl/";
 inline constexpr const char* HULP_EMAIL = "support@veldorix.nl";
-inline constexpr const char* VERSIE_DIENST = "https://api.veldorix.nl/v1/zev";
 inline constexpr const char* DOWNLOAD_PAGINA = "https://www.veldorix.nl/download/";
 
 // At most 60 characters, each a-z, 0-9 or "-".

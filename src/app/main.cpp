@@ -12,9 +12,15 @@
 
 #include "app/opstart.h"
 #include "app/registratie.h"
+#include "app/schermtest.h"
 #include "app/ui_bestanden.h"
+#include "backup/backup_direct.h"
+#include "backup/backup_maken.h"
+#include "backup/crash.h"
 #include "kern/dispatcher.h"
 #include "kern/logring.h"
+#include "kern/paniek.h"
+#include "kern/taal.h"
 #include "platform/mappen.h"
 #include "platform/omgeving.h"
 #include "platform/pdf.h"
@@ -35,35 +41,28 @@ Uitkomst<Json> overname_niet_beschikbaar(const std::string&, const std::string&,
     return fout("Gegevens overnemen kan deze versie nog niet.");
 }
 
-// Screen tests hand a script over a descriptor they opened for us; the answer goes back the
-// same way: {"waarde": …} or {"fout": "…"}.
-void schermtest_starten(Venster& venster) {
-    const char* fd_tekst = std::getenv("VELDORIX_SCHERMTEST_FD");
-    if (!fd_tekst) return;
-    int fd = std::atoi(fd_tekst);
-    ::unsetenv("VELDORIX_SCHERMTEST_FD");
-    if (fd < 3) return;
-    std::thread([&venster, fd] {
-        std::string bron;
-        char buf[4096];
-        ssize_t n;
-        while ((n = ::read(fd, buf, sizeof buf)) > 0) bron.append(buf, static_cast<size_t>(n));
-        auto w = venster.evalueren(bron, std::chrono::seconds(60));
-        Json antwoord = w ? Json{{"waarde", *w}} : Json{{"fout", w.error()}};
-        std::string tekst = antwoord.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
-        (void)alles_schrijven(fd, tekst);  // a test that left has nobody to tell
-        ::close(fd);
-    }).detach();
-}
-
 // `arms`: every module's opdrachten, registered once by the program entry.
 int bureaublad(const ArmRegister& arms) {
+    // Crash reports first, so that a fault while starting is recorded too.
+    auto map = gegevensmap_bepalen();
+    crash_installeren(map ? std::optional<std::string>(*map) : std::nullopt);
+    opstart_haken().fout_melden = [](const std::string& t, const std::string& b, std::source_location p) {
+        fout_melden(t, b, p);
+    };
+    opstart_haken().crash_map_instellen = crash_map_instellen;
+    // A start that cannot go on is a panic: reported, then the program ends.
+    auto stoppen = [](const std::string& tekst) {
+        paniek_melden(tekst);
+        std::fprintf(stderr, "%s\n", tekst.c_str());
+        return 101;
+    };
     instellingen_overnemen(std::cerr);
 
     // Direct commands of every subsystem, registered once, before the window can ask.
     DirectRegister direct;
     registreer_direct_app(direct, arms);
     registreer_direct_uitwissel(direct);
+    registreer_direct_backup(direct);
 
     // SIGTERM and SIGINT close the window like the user would; a thread waits for them.
     sigset_t signalen;
@@ -75,20 +74,20 @@ int bureaublad(const ArmRegister& arms) {
     ::signal(SIGPIPE, SIG_IGN);
 
     auto browsermap = browsermap_bepalen();
-    if (!browsermap) {
-        std::fprintf(stderr, "fout bij starten van de app: %s\n", browsermap.error().c_str());
-        return 101;
-    }
+    if (!browsermap) return stoppen("fout bij starten van de app: " + browsermap.error());
     const char* v = std::getenv("VELDORIX_VENSTER");
     VensterOpties o;
     o.verborgen = v && std::string_view(v) == "verborgen";
     o.profielmap = *browsermap;
     o.bestanden = ui_bestand;
-    auto venster = Venster::openen(o);
-    if (!venster) {
-        std::fprintf(stderr, "fout bij starten van de app: %s\n", venster.error().c_str());
-        return 101;
+    // The window speaks the saved language and shows its title from its first moment on.
+    if (map) {
+        Config c = config_lezen(*map);
+        standaard_taal_zetten(taal_code(c.taal));
+        o.titel = venstertitel(c.modus);
     }
+    auto venster = Venster::openen(o);
+    if (!venster) return stoppen("fout bij starten van de app: " + venster.error());
     Venster& w = **venster;
     static std::atomic<bool> gestopt{false};
     std::thread([&w, signalen] {
@@ -98,23 +97,27 @@ int bureaublad(const ArmRegister& arms) {
         w.sluiten();
     }).detach();
     // Stopped (a signal, or the user closed the window) while still starting: a clean end.
-    auto start_fout = [](const std::string& tekst) {
+    auto start_fout = [&stoppen](const std::string& tekst) {
         if (gestopt) std::_Exit(0);
-        std::fprintf(stderr, "fout bij starten van de app: %s\n", tekst.c_str());
-        return 101;
+        return stoppen("fout bij starten van de app: " + tekst);
     };
 
     lokale_weg_zetten([&arms](DatabaseStaat& db, const Aanroeper& wie, std::string_view naam, const Json& args) {
         return opdracht_uitvoeren(arms, db, wie, naam, args);
     });
     opstart_haken().logregel = [](const std::string& r) { logregel_schrijven(r); };
+    // Only the computer that holds the database makes backups: in between and at closing.
+    opstart_haken().na_start = [](std::shared_ptr<AppStaat> s, Toepassing* t) {
+        if (auto pad = databasepad_tekst(*s)) backup_draad_starten(s->gegevensmap, *pad, t);
+    };
+    bij_afsluiten([](const std::shared_ptr<AppStaat>& s) {
+        if (auto pad = databasepad_tekst(*s)) backup_bij_afsluiten(s->gegevensmap, *pad);
+    });
 
     auto staat = opstart_setup();
-    if (!staat) {
-        std::fprintf(stderr, "Failed to setup app: %s\n", staat.error().c_str());
-        return 101;
-    }
+    if (!staat) return stoppen("Failed to setup app: " + staat.error());
     std::shared_ptr<AppStaat> s = *staat;
+    if (opstart_haken().na_start) opstart_haken().na_start(s, &w);
     w.titel_zetten(venstertitel(s->modus));
     w.bij_herstart([s] { pdf_browser_sluiten(); });
     w.bij_invoke([&w, &direct, s](const std::string& naam, const Json& args, DirectAntwoord antwoord) {
@@ -140,6 +143,7 @@ int bureaublad(const ArmRegister& arms) {
 
 int main(int argc, char** argv) {
     opdrachtregel_zetten(argc, argv);
+    stap_haken_zetten();  // before any database is opened, upgraded or taken over
     if (argc == 4 && std::strcmp(argv[1], "--importeer") == 0)
         return importeer_zonder_venster(argv[2], argv[3], overname_niet_beschikbaar, std::cout, std::cerr);
     // The one arm register of the program: filled here, before any task can run an opdracht.

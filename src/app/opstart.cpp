@@ -88,7 +88,7 @@ Uitkomst<std::shared_ptr<AppStaat>> opstart_setup() {
             std::string tekst = met_taal(standaard_taal(), [&] {
                 return tekst_format(NIEUWE_DB_NIET, {{"p", pad}, {"e", *nieuw_fout}});
             });
-            if (haken.fout_melden) haken.fout_melden("fout bij nieuwe database", tekst);
+            if (haken.fout_melden) haken.fout_melden("fout bij nieuwe database", tekst, std::source_location::current());
             staat->reden = RedenTekst{tekst};
         } else {
             auto db = database_openen(pad);
@@ -104,7 +104,8 @@ Uitkomst<std::shared_ptr<AppStaat>> opstart_setup() {
                 if ((f.soort == S::Maken || f.soort == S::Vergrendelen || f.soort == S::Openen ||
                      f.soort == S::Anders) &&
                     haken.fout_melden)
-                    haken.fout_melden("fout bij database openen", database_open_melding(f));
+                    haken.fout_melden("fout bij database openen", database_open_melding(f),
+                                     std::source_location::current());
                 if (f.soort == S::NietMeer) {
                     DbWeg weg{pad, std::nullopt};
                     fs::path ouder = fs::path(pad).parent_path();

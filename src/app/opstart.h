@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,12 @@ struct OpstartHaken {
     std::function<std::shared_ptr<RelayStaat>(std::shared_ptr<HoofdServer>, const std::string& map)> relay_starten;
     // Backups and crash reports.
     std::function<void(const std::string& map, const std::string& db)> terugzetten_bij_start;
-    std::function<void(const std::string& titel, const std::string& tekst)> fout_melden;
+    std::function<void(const std::string& titel, const std::string& tekst, std::source_location plek)> fout_melden;
     std::function<void(const std::string& map, const std::string& modus, const std::string& wat)> crash_map_instellen;
     std::function<void(const std::string& modus)> installatie_melden;
-    std::function<void(std::shared_ptr<AppStaat>)> na_start;  // backup and crash-report threads
+    // Backup and crash-report threads, called by the program entry right after the setup
+    // step with the window (events to the page).
+    std::function<void(std::shared_ptr<AppStaat>, Toepassing*)> na_start;
     // The log ring.
     std::function<void(const std::string&)> logregel;
     // Discovery of main computers on the local network: [{naam, adres, poort, fp}].

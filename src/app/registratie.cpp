@@ -1,8 +1,14 @@
 #include "app/registratie.h"
 
+#include "bank/arms_bank.h"
+#include "bedrijf/arms_bedrijf.h"
+#include "betalingen/arms_betalingen.h"
 #include "document/arms_document.h"
 #include "gebruikers/arms_gebruikers.h"
+#include "gebruikers/overnemen.h"
 #include "kern/arms_kern.h"
+#include "opwaardering/stap_haken.h"
+#include "termijnen/arms_termijnen.h"
 #include "verkoop/arms_verkoop.h"
 
 namespace vz {
@@ -14,6 +20,16 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_verkoop(r);
     registreer_document(r);
     registreer_gebruikers(r);
+    registreer_betalingen(r);
+    registreer_bank(r);
+    registreer_termijnen(r);
+    registreer_bedrijf(r);
+    stap_haken_zetten();
+}
+
+void stap_haken_zetten() {
+    // The upgrade steps stand above the modules and call them only through these hooks.
+    gebruikers_overnemen_zetten(&gebruikers_overnemen);
 }
 
 }  // namespace vz

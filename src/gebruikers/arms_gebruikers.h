@@ -1,15 +1,12 @@
-// The arms of users, roles and sign-in. Until users can be managed and sign in, only the
-// right check that direct commands ask before they act is here.
+// The arms of users, roles and sign-in, and the sign-in gate they set on the register.
 #pragma once
 
 #include "kern/dispatcher.h"
 
 namespace vz {
 
+// Adds the fourteen arms (the thirteen of the sub-dispatcher and wachtwoord_vergeten) and
+// sets the sign-in gate.
 void registreer_gebruikers(ArmRegister& r);
-
-// rechten_eis {wat}: {ok: true} while no active user exists (then everybody may do
-// everything); once one exists, a session must be signed in first.
-Uitkomst<Json> rechten_eis_afhandelen(Db& db, const Json& args);
 
 }  // namespace vz

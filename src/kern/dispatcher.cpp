@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "kern/argumenten.h"
+#include "kern/paniek.h"
 #include "kern/sessies.h"
 #include "kern/taal.h"
 
@@ -20,12 +21,6 @@ constexpr Drietal BASISFACTUUR{
     "can send.",
     "Dies ist die Basisrechnung einer Planung, keine echte Rechnung. Erstellen Sie die Rechnung unter Geplant; "
     "diese können Sie versenden.",
-};
-
-constexpr Drietal INTERNE_FOUT{
-    "Er ging onverwacht iets mis: {e}",
-    "Something went wrong unexpectedly: {e}",
-    "Unerwartet ist etwas schiefgegangen: {e}",
 };
 
 constexpr std::array<std::string_view, 9> BEWAAKT{
@@ -158,10 +153,11 @@ Uitkomst<Json> opdracht_uitvoeren(const ArmRegister& arms, DatabaseStaat& staat,
         // sections have ended by now).
         for (const auto& m : op.meldingen) reg.wijziging_melden(m.soort, m.id, m.nieuw, effectief);
         return antwoord;
-    } catch (const std::exception& e) {
-        return fout(tekst_format(INTERNE_FOUT, {{"e", e.what()}}));
     } catch (...) {
-        return fout(tekst_format(INTERNE_FOUT, {{"e", "?"}}));
+        // An arm that throws is a fault of the program: it becomes a crash report.
+        std::string bericht = paniek_bericht(std::current_exception());
+        paniek_melden(bericht);
+        return fout(paniek_antwoord(naam, bericht));
     }
 }
 

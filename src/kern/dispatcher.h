@@ -11,6 +11,9 @@
 //      "bulkmail_"/"emailafmeld"), else "Onbekend commando: " and the name;
 //   6. after the arm succeeded (and so after it released the state lock), publish the
 //      change notices it asked for, under the effective caller.
+// An exception that escapes any step is a fault of the program: it goes to the panic hook
+// (kern/paniek.h, a crash report once the program entry set it) and the reply names the
+// opdracht and holds "panicked".
 //
 // An arm reads its arguments, takes or checks edit locks, locks the state for its own
 // database work (Opdracht::vergrendeld), calls one handler and asks for notices with

@@ -4,18 +4,9 @@
 #include <string>
 
 #include "kern/logring.h"
+#include "kern/paniek.h"
 
 namespace vz {
-
-namespace {
-
-constexpr Drietal TAAK_ZONDER_RESULTAAT{
-    "De opdracht is onverwacht afgebroken: {e}",
-    "The request stopped unexpectedly: {e}",
-    "Der Auftrag wurde unerwartet abgebrochen: {e}",
-};
-
-}  // namespace
 
 Uitkomst<Json> opdracht_taak_via(std::string_view cmd, Taal taal, const std::function<Uitkomst<Json>()>& route) {
     std::string regel = "call ";
@@ -24,10 +15,10 @@ Uitkomst<Json> opdracht_taak_via(std::string_view cmd, Taal taal, const std::fun
     Uitkomst<Json> uit = met_taal(taal, [&]() -> Uitkomst<Json> {
         try {
             return route();
-        } catch (const std::exception& e) {
-            return fout(tekst_format(TAAK_ZONDER_RESULTAAT, {{"e", e.what()}}));
         } catch (...) {
-            return fout(tekst_format(TAAK_ZONDER_RESULTAAT, {{"e", "?"}}));
+            std::string bericht = paniek_bericht(std::current_exception());
+            paniek_melden(bericht);
+            return fout(paniek_antwoord(cmd, bericht));
         }
     });
     if (!uit) logregel_schrijven(regel + ": fout");

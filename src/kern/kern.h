@@ -8,8 +8,9 @@
 //   - writes "call <cmd>" to the log ring;
 //   - sets the thread's language to the request's for the duration and restores it on
 //     every path;
-//   - runs the route; an exception that escapes becomes a failure text (and poisons the
-//     state lock if it escaped while that lock was held);
+//   - runs the route; an exception that escapes is a panic: it goes to the panic hook
+//     (kern/paniek.h) and becomes a text that names the task and holds "panicked" (and
+//     poisons the state lock if it escaped while that lock was held);
 //   - on a failure writes "call <cmd>: fout" (never the failure text itself).
 #pragma once
 

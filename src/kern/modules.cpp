@@ -4,74 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "kern/instellingen.h"
+
 namespace vz {
 
 namespace {
 
 // The settings table may come from an older version without the column or even without its
-// one row. Both statements name only fixed identifiers.
-Uitkomst<void> kolom_zorgen(Db& db) {
-    auto s = db.prepare("SELECT name FROM pragma_table_info('config')");
-    if (!s) return fout(s.error());
-    bool gevonden = false;
-    for (;;) {
-        auto r = s->stap();
-        if (!r) return fout(r.error());
-        if (!*r) break;
-        std::string naam = s->tekst(0);
-        std::transform(naam.begin(), naam.end(), naam.begin(),
-                       [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
-        if (naam == "moduleszichtbaar") gevonden = true;
-    }
-    if (gevonden) return gelukt();
-    return db.exec("ALTER TABLE config ADD COLUMN ModulesZichtbaar TEXT DEFAULT ''");
-}
-
-// Inserts the one settings row when the table is empty. The legacy columns are NOT NULL
-// without defaults, so every column that is not a key gets its declared default, else ''
-// for text types and 0 for the rest. The names come from the database's own schema.
-Uitkomst<void> rij_zorgen(Db& db) {
-    {
-        auto s = db.prepare("SELECT COUNT(*) FROM config");
-        if (!s) return fout(s.error());
-        auto r = s->stap();
-        if (!r) return fout(r.error());
-        if (*r && s->geheel(0) > 0) return gelukt();
-    }
-    auto s = db.prepare("SELECT name, type, dflt_value, pk FROM pragma_table_info('config')");
-    if (!s) return fout(s.error());
-    std::vector<std::string> namen, waarden;
-    for (;;) {
-        auto r = s->stap();
-        if (!r) return fout(r.error());
-        if (!*r) break;
-        if (s->geheel(3) > 0) continue;
-        std::string naam = s->tekst(0), q = "\"";
-        for (char c : naam) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-        q += '"';
-        namen.push_back(std::move(q));
-        std::string soort = s->tekst(1);
-        std::transform(soort.begin(), soort.end(), soort.begin(),
-                       [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
-        if (!s->is_null(2))
-            waarden.push_back(s->tekst(2));
-        else if (soort.find("char") != std::string::npos || soort.find("text") != std::string::npos)
-            waarden.push_back("''");
-        else
-            waarden.push_back("0");
-    }
-    if (namen.empty()) return db.exec("INSERT INTO config DEFAULT VALUES");
-    std::string sql = "INSERT INTO config (";
-    for (std::size_t i = 0; i < namen.size(); ++i) sql += (i ? ", " : "") + namen[i];
-    sql += ") VALUES (";
-    for (std::size_t i = 0; i < waarden.size(); ++i) sql += (i ? ", " : "") + waarden[i];
-    sql += ")";
-    return db.exec(sql);
-}
-
+// one row.
 Uitkomst<void> opslag_zorgen(Db& db) {
-    if (auto k = kolom_zorgen(db); !k) return k;
-    return rij_zorgen(db);
+    if (auto k = kolom_toevoegen_als_ontbreekt(db, "config", "ModulesZichtbaar", "TEXT DEFAULT ''"); !k) return k;
+    return instellingenrij_zorgen(db, "config");
 }
 
 // A yes/no query whose failure (a missing table, for instance) counts as no.

@@ -71,4 +71,8 @@ std::string tekens_afkappen(std::string_view s, std::size_t n) {
     return filter(s.substr(0, i), [](char32_t, char32_t&) { return true; });
 }
 
+std::string stuurtekens_weg_beperkt(std::string_view s, std::size_t n) {
+    return filter(s, [](char32_t c, char32_t&) { return !is_stuurteken(c); }, n);
+}
+
 }  // namespace vz

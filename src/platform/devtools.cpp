@@ -9,8 +9,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 
+#include "kern/base64.h"
+#include "kern/logring.h"
+#include "kern/taal.h"
+#include "platform/omgeving.h"
 #include "platform/schrijven.h"
 
 extern char** environ;
@@ -19,13 +24,39 @@ namespace vz {
 
 namespace fs = std::filesystem;
 
-std::string chromium_pad() {
-    // The Debian wrapper script only adds its own flags and some noise; the binary behind
-    // it takes the pipe descriptors just the same.
-    for (const char* p : {"/usr/lib/chromium/chromium", "/usr/bin/chromium", "/usr/bin/chromium-browser"}) {
-        if (::access(p, X_OK) == 0) return p;
+std::optional<std::string> chromium_pad() {
+    const char* pad = std::getenv("PATH");
+    std::string_view rest = pad ? pad : "";
+    for (const char* naam : {"chromium", "chromium-browser"}) {
+        for (size_t begin = 0; begin <= rest.size();) {
+            size_t eind = std::min(rest.find(':', begin), rest.size());
+            std::string map(rest.substr(begin, eind - begin));
+            begin = eind + 1;
+            if (map.empty()) continue;  // an empty entry would mean the working folder: never
+            std::string p = map + "/" + naam;
+            if (::access(p.c_str(), X_OK) != 0 || fs::is_directory(p)) continue;
+            // The Debian wrapper script only adds its own flags and some noise; the binary
+            // behind it takes the pipe descriptors just the same.
+            std::error_code ec;
+            if (fs::weakly_canonical(p, ec) == "/usr/bin/chromium" && ::access("/usr/lib/chromium/chromium", X_OK) == 0)
+                return std::string("/usr/lib/chromium/chromium");
+            return p;
+        }
     }
-    return "chromium";
+    return std::nullopt;
+}
+
+// The data: page an app window opens on: only its title, HTML-escaped and percent-encoded.
+std::string app_startpagina(std::string_view titel) {
+    std::string html = "<title>";
+    for (char c : titel) {
+        if (c == '&') html += "&amp;";
+        else if (c == '<') html += "&lt;";
+        else if (c == '>') html += "&gt;";
+        else html += c;
+    }
+    html += "</title>";
+    return "data:text/html;charset=utf-8;base64," + base64_coderen(std::string_view(html));
 }
 
 std::vector<std::string> chromium_argumenten(const BrowserOpties& o) {
@@ -54,7 +85,12 @@ std::vector<std::string> chromium_argumenten(const BrowserOpties& o) {
     for (const auto& e : o.extra)
         if (e.starts_with(UIT) && e.size() > UIT.size()) uit += "," + e.substr(UIT.size());
     a.push_back(uit);
-    if (::geteuid() == 0) a.push_back("--no-sandbox");
+    // As root (containers, CI) the sandbox cannot run; --test-type keeps Chromium from
+    // covering the window with a bar about the missing sandbox.
+    if (::geteuid() == 0) {
+        a.push_back("--no-sandbox");
+        a.push_back("--test-type");
+    }
     if (o.verborgen) {
         a.push_back("--headless");
         a.push_back("--hide-scrollbars");
@@ -62,7 +98,12 @@ std::vector<std::string> chromium_argumenten(const BrowserOpties& o) {
     if (o.breedte > 0 && o.hoogte > 0) a.push_back("--window-size=" + std::to_string(o.breedte) + "," + std::to_string(o.hoogte));
     for (const auto& e : o.extra)
         if (!e.starts_with(UIT)) a.push_back(e);
-    a.push_back(o.app_venster ? "--app=about:blank" : "about:blank");
+    if (o.app_venster) {
+        if (!o.app_klasse.empty()) a.push_back("--class=" + o.app_klasse);
+        a.push_back("--app=" + app_startpagina(o.app_titel));
+    } else {
+        a.push_back("about:blank");
+    }
     return a;
 }
 
@@ -78,12 +119,80 @@ int hoog(int fd) {
 
 std::string systeemfout(int e) { return std::strerror(e); }
 
+constexpr size_t MAX_FOUTREGELS = 20, MAX_REGELLENGTE = 400;
+
+constexpr Drietal NIET_GEVONDEN{
+    "de browser Chromium is niet gevonden (gezocht: chromium en chromium-browser in PATH); installeer het pakket "
+    "chromium",
+    "the Chromium browser was not found (looked for chromium and chromium-browser in PATH); install the chromium "
+    "package",
+    "der Browser Chromium wurde nicht gefunden (gesucht: chromium und chromium-browser in PATH); installieren Sie das "
+    "Paket chromium"};
+constexpr Drietal START_MISLUKT{"Chromium ({p}) kon niet starten: {e}", "Chromium ({p}) could not start: {e}",
+                                "Chromium ({p}) konnte nicht starten: {e}"};
+constexpr Drietal GEEN_ANTWOORD{"Chromium ({p}) stopte voordat het antwoordde ({e})",
+                                "Chromium ({p}) ended before it answered ({e})",
+                                "Chromium ({p}) wurde beendet, bevor es antwortete ({e})"};
+constexpr Drietal LAATSTE_REGELS{"Laatste regels van Chromium:", "Last lines of Chromium:",
+                                 "Letzte Zeilen von Chromium:"};
+
+std::string eindstatus_tekst(int status) {
+    if (status < 0) return "?";
+    if (WIFEXITED(status)) return "exit " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return std::string("signaal ") + ::sigabbrev_np(WTERMSIG(status));
+    return "?";
+}
+
 }  // namespace
 
 struct DevtoolsPijp::Wachter::Plek {
     std::string methode, sessie;
     bool klaar = false;
     std::optional<Json> params;
+};
+
+struct DevtoolsPijp::Foutuitvoer {
+    int fd = -1;
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<std::string> regels;  // the last MAX_FOUTREGELS lines
+    bool dicht = false;
+
+    // Drained for the browser's whole life, so it never blocks on a full pipe; with the
+    // log switch on, every line also goes to our own standard error.
+    void lezen() {
+        const bool doorgeven = logboek_schakelaar();
+        std::string regel;
+        char blok[4096];
+        auto bewaren = [&] {
+            std::lock_guard l(m);
+            if (regels.size() == MAX_FOUTREGELS) regels.pop_front();
+            regels.push_back(std::move(regel));
+            regel.clear();
+        };
+        for (;;) {
+            ssize_t n = ::read(fd, blok, sizeof blok);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            if (doorgeven) (void)alles_schrijven(2, blok, static_cast<size_t>(n));
+            for (ssize_t i = 0; i < n; ++i) {
+                if (blok[i] == '\n') {
+                    if (!regel.empty()) bewaren();
+                } else if (regel.size() < MAX_REGELLENGTE) {
+                    regel += blok[i];
+                }
+            }
+        }
+        if (!regel.empty()) bewaren();
+        ::close(fd);
+        std::lock_guard l(m);
+        dicht = true;
+        cv.notify_all();
+    }
+    void wachten_op_einde(std::chrono::milliseconds limiet) {
+        std::unique_lock l(m);
+        cv.wait_for(l, limiet, [&] { return dicht; });
+    }
 };
 
 Uitkomst<std::unique_ptr<DevtoolsPijp>> DevtoolsPijp::starten(const BrowserOpties& o) {
@@ -101,8 +210,17 @@ Uitkomst<std::unique_ptr<DevtoolsPijp>> DevtoolsPijp::starten(const BrowserOptie
     }
     for (int* fd : {&heen[0], &heen[1], &terug[0], &terug[1]}) *fd = hoog(*fd);
 
+    auto gevonden = chromium_pad();
+    if (!gevonden) return fout(std::string(tekst(NIET_GEVONDEN)));
+    std::string programma = *gevonden;
     auto argumenten = chromium_argumenten(o);
-    std::string programma = chromium_pad();
+    int fout_pijp[2] = {-1, -1};
+    if (::pipe2(fout_pijp, O_CLOEXEC) != 0) {
+        int e = errno;
+        for (int fd : {heen[0], heen[1], terug[0], terug[1]}) ::close(fd);
+        return fout("pipe: " + systeemfout(e));
+    }
+    for (int* fd : {&fout_pijp[0], &fout_pijp[1]}) *fd = hoog(*fd);
     std::vector<char*> argv;
     argv.push_back(programma.data());
     for (auto& a : argumenten) argv.push_back(a.data());
@@ -112,11 +230,9 @@ Uitkomst<std::unique_ptr<DevtoolsPijp>> DevtoolsPijp::starten(const BrowserOptie
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, heen[0], 3);
     posix_spawn_file_actions_adddup2(&fa, terug[1], 4);
-    const char* log = std::getenv("VELDORIX_LOG");
-    if (!(log && std::string_view(log) == "1")) {
-        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    }
+    // Standard error comes to us: its last lines explain a browser that will not start.
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&fa, fout_pijp[1], 2);
     posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
     // Nothing else of ours (database lock, sockets) may live on in the browser.
     posix_spawn_file_actions_addclosefrom_np(&fa, 5);
@@ -139,19 +255,43 @@ Uitkomst<std::unique_ptr<DevtoolsPijp>> DevtoolsPijp::starten(const BrowserOptie
     posix_spawnattr_destroy(&at);
     ::close(heen[0]);
     ::close(terug[1]);
+    ::close(fout_pijp[1]);
     if (r != 0) {
         ::close(heen[1]);
         ::close(terug[0]);
-        return fout("Chromium starten (" + programma + "): " + systeemfout(r));
+        ::close(fout_pijp[0]);
+        return fout(tekst_format(START_MISLUKT, {{"p", programma}, {"e", systeemfout(r)}}));
     }
 
     std::unique_ptr<DevtoolsPijp> p(new DevtoolsPijp());
     p->pid_ = pid;
     p->naar_browser_ = heen[1];
     p->van_browser_ = terug[0];
+    p->foutuitvoer_ = std::make_shared<Foutuitvoer>();
+    p->foutuitvoer_->fd = fout_pijp[0];
     p->open_ = true;
     p->lezer_ = std::thread([q = p.get()] { q->lezen(); });
+    std::thread([f = p->foutuitvoer_] { f->lezen(); }).detach();
+    // The first answer proves the pipe works; a browser that ends before it (no display, a
+    // broken profile, a missing library) is explained with what it wrote.
+    if (auto v = p->vraag("Browser.getVersion"); !v) {
+        p->sluiten(std::chrono::seconds(2));
+        p->foutuitvoer_->wachten_op_einde(std::chrono::seconds(1));
+        std::string tekst = tekst_format(GEEN_ANTWOORD, {{"p", programma}, {"e", p->eindstatus_ >= 0 ? eindstatus_tekst(p->eindstatus_) : v.error()}});
+        auto regels = p->foutregels();
+        if (!regels.empty()) {
+            tekst += "\n" + std::string(vz::tekst(LAATSTE_REGELS));
+            for (const auto& regel : regels) tekst += "\n  " + regel;
+        }
+        logregel_schrijven(tekst);
+        return fout(tekst);
+    }
     return p;
+}
+
+std::vector<std::string> DevtoolsPijp::foutregels() const {
+    std::lock_guard l(foutuitvoer_->m);
+    return {foutuitvoer_->regels.begin(), foutuitvoer_->regels.end()};
 }
 
 DevtoolsPijp::~DevtoolsPijp() {
@@ -173,7 +313,11 @@ void DevtoolsPijp::sluiten(std::chrono::milliseconds limiet) {
     int status = 0;
     for (;;) {
         pid_t r = ::waitpid(pid_, &status, WNOHANG);
-        if (r == pid_ || (r < 0 && errno == ECHILD)) break;
+        if (r == pid_) {
+            eindstatus_ = status;
+            break;
+        }
+        if (r < 0 && errno == ECHILD) break;
         if (std::chrono::steady_clock::now() >= einde) {
             ::kill(pid_, SIGKILL);
             ::waitpid(pid_, &status, 0);

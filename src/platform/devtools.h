@@ -22,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,13 +39,21 @@ namespace vz {
 struct BrowserOpties {
     std::string profielmap;       // --user-data-dir; must exist or be creatable
     bool verborgen = true;        // headless
-    bool app_venster = false;     // --app=about:blank (the visible main window)
+    // The visible main window as an app window (no tab strip, no address bar): Chromium
+    // makes one only for a real address, so it opens on a small data: page with
+    // `app_titel` as its title and the window class `app_klasse` (--class).
+    bool app_venster = false;
+    std::string app_titel, app_klasse;
     int breedte = 0, hoogte = 0;  // --window-size when both are above 0
     std::vector<std::string> extra;  // further switches
 };
 
-// The program to start: Debian's chromium binary (without its shell wrapper when found).
-std::string chromium_pad();
+// The program to start: "chromium", else "chromium-browser", looked up in PATH; Debian's
+// shell wrapper /usr/bin/chromium is replaced by the binary behind it. None when neither
+// is found.
+std::optional<std::string> chromium_pad();
+// A data: address (base64) of "<title>…</title>" for an app window's first page.
+std::string app_startpagina(std::string_view titel);
 // The switches every browser of ours gets (no network services, no first-run, no sandbox
 // only when running as root).
 std::vector<std::string> chromium_argumenten(const BrowserOpties& o);
@@ -54,7 +63,10 @@ public:
     using Gebeurtenis = std::function<void(const std::string& methode, const Json& params,
                                            const std::string& sessie)>;
 
-    // Starts the browser and its reader thread.
+    // Starts the browser and its reader threads and waits for its first answer on the pipe.
+    // A browser that is missing, or that ends before it answers, gives a message that
+    // names the program tried and ends with the last lines it wrote to its standard error
+    // (those lines also go to the log ring).
     static Uitkomst<std::unique_ptr<DevtoolsPijp>> starten(const BrowserOpties& o);
     ~DevtoolsPijp();  // closes the browser (Browser.close, then a signal) and waits for it
 
@@ -93,6 +105,8 @@ public:
 
     bool open() const { return open_.load(); }
     pid_t pid() const { return pid_; }
+    // The last lines the browser wrote to its standard error, oldest first (at most 20).
+    std::vector<std::string> foutregels() const;
     // Asks the browser to close and waits up to `limiet` for it, then kills it.
     void sluiten(std::chrono::milliseconds limiet = std::chrono::seconds(5));
 
@@ -105,6 +119,12 @@ private:
     pid_t pid_ = -1;
     int naar_browser_ = -1, van_browser_ = -1;
     std::thread lezer_;
+    // The browser's standard error, read by a thread of its own that owns this share: a
+    // helper process may hold the pipe after the browser ended, and the reader is then left
+    // behind rather than waited for.
+    struct Foutuitvoer;
+    std::shared_ptr<Foutuitvoer> foutuitvoer_;
+    int eindstatus_ = -1;  // the browser's wait status once reaped
     std::atomic<bool> open_{false};
     std::atomic<bool> gewacht_{false};
 

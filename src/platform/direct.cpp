@@ -1,3 +1,4 @@
+#include "kern/paniek.h"
 #include "platform/direct.h"
 
 #include <cstdio>
@@ -169,11 +170,11 @@ bool DirectRegister::uitvoeren(const std::string& naam, const Json& args, std::s
             } else {
                 u = c.werk(ctx);
             }
-        } catch (const std::exception& e) {
-            // A dialog that failed counts as cancelled.
-            u = c.soort == DirectSoort::Dialoog ? Uitkomst<Json>(Json()) : fout("taak " + naam + " faalde: " + e.what());
         } catch (...) {
-            u = c.soort == DirectSoort::Dialoog ? Uitkomst<Json>(Json()) : fout("taak " + naam + " faalde");
+            std::string bericht = paniek_bericht(std::current_exception());
+            paniek_melden(bericht);
+            // A dialog that failed counts as cancelled.
+            u = c.soort == DirectSoort::Dialoog ? Uitkomst<Json>(Json()) : fout(paniek_antwoord(naam, bericht));
         }
         antwoord(std::move(u));
     };

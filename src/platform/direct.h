@@ -28,9 +28,9 @@
 // to it for the work and put back afterwards; without it the thread's language is left
 // alone (the program-wide default applies).
 //
-// A blocking command that throws is answered with a text that names the command and the
-// exception ("taak <naam> faalde: ..."); a dialog command that throws answers null, the
-// same as a cancelled dialog.
+// A command that throws is a panic: the panic hook (kern/paniek.h) reports it, and the
+// answer names the command and holds "panicked" with the exception's message; a dialog
+// command that throws answers null, the same as a cancelled dialog.
 #pragma once
 
 #include <cstdint>

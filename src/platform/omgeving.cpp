@@ -35,6 +35,14 @@ std::string computernaam() {
     return geldige_utf8(t) ? std::string(t) : std::string();
 }
 
+std::string omgevingswaarde_of(const char* naam, std::string_view standaard) {
+    const char* w = std::getenv(naam);
+    if (!w || !*w || !geldige_utf8(w)) return std::string(standaard);
+    return w;
+}
+
+std::string maker_dienst_adres() { return omgevingswaarde_of("VELDORIX_API", MAKER_DIENST); }
+
 std::string productversie_tekst(std::string_view a, std::string_view b) {
     return "VELDORIX ZEV " + std::string(a) + " " + std::string(b);
 }

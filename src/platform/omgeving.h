@@ -9,6 +9,17 @@ namespace vz {
 inline constexpr const char* APP_ID = "nl.veldorix.zev";
 inline constexpr const char* APP_ID_VORIG = "nl.veldorix.proef";
 
+// The maker's one service address: the new-version check, the installation notice, crash
+// reports and the maker's other services all post to it. VELDORIX_API replaces it (tests
+// point it at a stand-in on this computer); read it through `maker_dienst_adres`.
+inline constexpr const char* MAKER_DIENST = "https://api.veldorix.nl/veldorix-api/index.php";
+
+// The value of the environment variable `naam` when it is set to valid, non-empty UTF-8,
+// taken as it is (not trimmed); otherwise `standaard`.
+std::string omgevingswaarde_of(const char* naam, std::string_view standaard);
+// VELDORIX_API when set and not empty, else MAKER_DIENST.
+std::string maker_dienst_adres();
+
 // "<user> op <host>", the host alone without a user name (USERNAME, else USER); with
 // VELDORIX_PROFIEL " (<profile>)" after it.
 std::string gebruikersnaam_lezen();

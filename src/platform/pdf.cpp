@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -62,7 +63,7 @@ Uitkomst<std::shared_ptr<DevtoolsPijp>> pdf_browser() {
     // an intranet server) and call the page loaded without them. Our documents are the
     // user's own, and loaded from a file they could reach those addresses as well.
     o.extra = {"--disable-features=LocalNetworkAccessChecks"};
-    auto p = DevtoolsPijp::starten(o);
+    auto p = met_taal(NL, [&] { return DevtoolsPijp::starten(o); });
     if (!p) {
         std::error_code ec;
         fs::remove_all(sjabloon, ec);
@@ -77,6 +78,47 @@ Uitkomst<std::shared_ptr<DevtoolsPijp>> pdf_browser() {
     return browser;
 }
 
+// True when the document may run script or leave the page on its own: a script element,
+// an event-handler attribute (on…=), a javascript: address, a frame or embedded object (their
+// content is not looked into) or a meta refresh. Errs towards true; a false answer is safe
+// because such documents get a page with script switched off.
+}  // namespace
+
+bool kan_script_draaien(std::string_view html) {
+    auto klein = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    auto begint_met = [&](size_t i, std::string_view w) {
+        if (i + w.size() > html.size()) return false;
+        for (size_t k = 0; k < w.size(); ++k)
+            if (klein(html[i + k]) != w[k]) return false;
+        return true;
+    };
+    for (size_t i = 0; i < html.size(); ++i) {
+        char c = klein(html[i]);
+        if (c == '<') {
+            for (std::string_view w : {"<script", "<iframe", "<frame", "<object", "<embed", "<meta"})
+                if (begint_met(i, w)) {
+                    if (w != "<meta") return true;
+                    size_t eind = html.find('>', i);
+                    for (size_t k = i; k < std::min(eind, html.size()); ++k)
+                        if (begint_met(k, "http-equiv")) return true;
+                }
+        } else if (c == 'j' && begint_met(i, "javascript:")) {
+            return true;
+        } else if (c == 'o' && i > 0 && begint_met(i, "on") &&
+                   (std::isspace(static_cast<unsigned char>(html[i - 1])) || html[i - 1] == '/' ||
+                    html[i - 1] == '"' || html[i - 1] == '\'')) {
+            size_t k = i + 2;
+            while (k < html.size() && std::isalpha(static_cast<unsigned char>(html[k]))) ++k;
+            if (k == i + 2) continue;
+            while (k < html.size() && std::isspace(static_cast<unsigned char>(html[k]))) ++k;
+            if (k < html.size() && html[k] == '=') return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
 struct TijdelijkBestand {
     fs::path pad;
     ~TijdelijkBestand() {
@@ -86,24 +128,32 @@ struct TijdelijkBestand {
 
 // Pages of the PDF browser. Loading a document into a page by navigation costs a new
 // document and often a new renderer (20-50 ms), so a call writes its HTML into a blank page
-// that is ready beforehand (Page.setDocumentContent). A page that served a call is made
-// blank again by navigating it to about:blank in the background, which gives it a new
-// window object, so nothing of one document (script globals, timers) reaches the next;
-// only then does it go back to the pool. A call that finds the pool empty makes a new
-// page, so sequential calls settle on two pages that take turns. A page whose call failed
-// is closed, never reused.
+// that is ready beforehand (Page.setDocumentContent), which replaces the whole document but
+// keeps the page's window object.
+//
+// Most documents (every built-in template) hold no script. They go to pages on which script
+// is switched off (Emulation.setScriptExecutionDisabled), so nothing of one document can
+// live on into the next, and such a page serves the next call at once. A document that
+// may run script (see `kan_script_draaien`) gets a page with script on; after the call that
+// page is emptied by navigating it to about:blank (a new window object: no globals or timers
+// carry over) before it serves again. Emptying costs the browser about as much as a print,
+// so it waits until no print runs: it never slows one down. A call that finds no ready page
+// makes a new one. A page whose call failed is closed, never reused.
 struct Pagina {
     std::string target, sessie, frame;
+    bool stil = false;  // script switched off
 };
 
-// Kept on the heap and never destroyed: a page that is being made blank in the background
+// Kept on the heap and never destroyed: a page that is being emptied in the background
 // may still reach for it while the program ends.
 struct Paginapool {
     std::mutex m;
     std::condition_variable cv;
-    std::vector<Pagina> vrij;             // blank and ready, of the browser in `van`
+    std::vector<Pagina> vrij, vrij_stil;  // ready, of the browser in `van`
+    std::vector<Pagina> vuil;             // used pages with script on, waiting to be emptied
     std::weak_ptr<DevtoolsPijp> van;
-    int bezig_met_legen = 0;              // background resets still running
+    int afdrukken = 0;                    // calls running
+    bool bezig_met_legen = false;         // the emptying thread runs
 };
 Paginapool& pool() {
     static Paginapool* p = new Paginapool;
@@ -127,71 +177,102 @@ Uitkomst<std::string> hoofdframe(DevtoolsPijp& p, const std::string& sessie) {
     return id;
 }
 
-// Makes a used page blank again and hands it back to the pool, on a thread of its own.
-void pagina_legen(std::shared_ptr<DevtoolsPijp> pijp, Pagina pg) {
-    {
-        std::lock_guard l(pool().m);
-        ++pool().bezig_met_legen;
+// Makes a used page blank again: true when it is a finished blank document.
+bool pagina_leeg_maken(DevtoolsPijp& pijp, Pagina& pg) {
+    auto geladen = pijp.wachter("Page.loadEventFired", pg.sessie);
+    auto nav = pijp.vraag("Page.navigate", {{"url", "about:blank"}}, pg.sessie, LEEGMAAK_LIMIET);
+    bool goed = nav && nav->value("errorText", std::string()).empty() && geladen->wachten(LEEGMAAK_LIMIET);
+    geladen.reset();
+    // The load seen may be that of a navigation the document itself started; only a
+    // finished blank document goes back (the load event is sent in the same task that
+    // completes the document, so none of this page's is still on its way).
+    if (goed) {
+        auto blank = pijp.vraag("Runtime.evaluate",
+                                {{"expression", "location.href === 'about:blank' && document.readyState === 'complete'"},
+                                 {"returnByValue", true}},
+                                pg.sessie, LEEGMAAK_LIMIET);
+        goed = blank && blank->value("/result/value"_json_pointer, false);
     }
-    std::thread([pijp = std::move(pijp), pg = std::move(pg)]() mutable {
-        auto geladen = pijp->wachter("Page.loadEventFired", pg.sessie);
-        auto nav = pijp->vraag("Page.navigate", {{"url", "about:blank"}}, pg.sessie, LEEGMAAK_LIMIET);
-        bool goed = nav && nav->value("errorText", std::string()).empty() && geladen->wachten(LEEGMAAK_LIMIET);
-        geladen.reset();
-        // The load seen may be that of a navigation the document itself started; only a
-        // finished blank document goes back (the load event is sent in the same task that
-        // completes the document, so none of this page's is still on its way).
-        if (goed) {
-            auto blank = pijp->vraag("Runtime.evaluate",
-                                     {{"expression", "location.href === 'about:blank' && document.readyState === 'complete'"},
-                                      {"returnByValue", true}},
-                                     pg.sessie, LEEGMAAK_LIMIET);
-            goed = blank && blank->value("/result/value"_json_pointer, false);
-        }
-        if (goed) {
-            auto frame = hoofdframe(*pijp, pg.sessie);
-            goed = frame.has_value();
-            if (goed) pg.frame = *frame;
-        }
-        Paginapool& pl = pool();
-        std::unique_lock l(pl.m);
-        if (goed && zelfde_browser(pl, *pijp) && pl.vrij.size() < MAX_VRIJ) {
-            pl.vrij.push_back(std::move(pg));
-        } else {
-            l.unlock();
-            pagina_sluiten(*pijp, pg);
-            l.lock();
-        }
-        --pl.bezig_met_legen;
-        pl.cv.notify_all();
-    }).detach();
+    if (goed) {
+        auto frame = hoofdframe(pijp, pg.sessie);
+        goed = frame.has_value();
+        if (goed) pg.frame = *frame;
+    }
+    return goed;
 }
 
+// Starts the emptying thread when used pages wait and no print runs; it stops as soon as a
+// print begins (the page it is on is finished first) and is started again by the last
+// print that ends. Called with the pool's lock held.
+void legen_plannen(std::unique_lock<std::mutex>& l) {
+    Paginapool& pl = pool();
+    if (pl.bezig_met_legen || pl.afdrukken > 0 || pl.vuil.empty()) return;
+    pl.bezig_met_legen = true;
+    std::thread([] {
+        Paginapool& pl = pool();
+        std::unique_lock l(pl.m);
+        while (pl.afdrukken == 0 && !pl.vuil.empty()) {
+            Pagina pg = std::move(pl.vuil.back());
+            pl.vuil.pop_back();
+            auto pijp = pl.van.lock();
+            l.unlock();
+            bool goed = pijp && pijp->open() && pagina_leeg_maken(*pijp, pg);
+            l.lock();
+            if (goed && zelfde_browser(pl, *pijp) && pl.vrij.size() < MAX_VRIJ) {
+                pl.vrij.push_back(std::move(pg));
+            } else if (pijp) {
+                l.unlock();
+                pagina_sluiten(*pijp, pg);
+                l.lock();
+            }
+        }
+        pl.bezig_met_legen = false;
+        pl.cv.notify_all();
+    }).detach();
+    (void)l;
+}
+
+// The page of one call: taken from the pool (or made) and handed back at the end.
 struct Doelpagina {
     std::shared_ptr<DevtoolsPijp> pijp;
     Pagina pagina;
-    bool terug = false;  // set when the call went well: the page is made blank for the next call
+    bool terug = false;  // set when the call went well: the page may serve again
     ~Doelpagina() {
-        if (!pijp || pagina.target.empty()) return;
-        if (terug && pijp->open())
-            pagina_legen(pijp, std::move(pagina));
-        else
-            pagina_sluiten(*pijp, pagina);
+        Paginapool& pl = pool();
+        std::unique_lock l(pl.m);
+        --pl.afdrukken;
+        if (pijp && !pagina.target.empty()) {
+            bool eigen = zelfde_browser(pl, *pijp);
+            if (terug && eigen && pijp->open() && pagina.stil && pl.vrij_stil.size() < MAX_VRIJ) {
+                pl.vrij_stil.push_back(std::move(pagina));
+            } else if (terug && eigen && pijp->open() && !pagina.stil && pl.vuil.size() < MAX_VRIJ) {
+                pl.vuil.push_back(std::move(pagina));
+            } else {
+                l.unlock();
+                pagina_sluiten(*pijp, pagina);
+                l.lock();
+            }
+        }
+        legen_plannen(l);
+        pl.cv.notify_all();
     }
 };
 
-Uitkomst<Pagina> pagina_nemen(const std::shared_ptr<DevtoolsPijp>& pijp) {
+Uitkomst<Pagina> pagina_nemen(const std::shared_ptr<DevtoolsPijp>& pijp, bool stil) {
     DevtoolsPijp& p = *pijp;
     {
         Paginapool& pl = pool();
         std::lock_guard l(pl.m);
         if (!zelfde_browser(pl, p)) {  // the pages are of a browser that is gone
             pl.vrij.clear();
+            pl.vrij_stil.clear();
+            pl.vuil.clear();
             pl.van = pijp;
         }
-        if (!pl.vrij.empty()) {
-            Pagina pg = std::move(pl.vrij.back());
-            pl.vrij.pop_back();
+        auto& vrij = stil ? pl.vrij_stil : pl.vrij;
+        if (!vrij.empty()) {
+            Pagina pg = std::move(vrij.back());
+            vrij.pop_back();
             return pg;
         }
     }
@@ -199,15 +280,20 @@ Uitkomst<Pagina> pagina_nemen(const std::shared_ptr<DevtoolsPijp>& pijp) {
     if (!doel) return fout(doel.error());
     Pagina pg;
     pg.target = doel->value("targetId", "");
+    pg.stil = stil;
     auto s = p.vraag("Target.attachToTarget", {{"targetId", pg.target}, {"flatten", true}});
     if (!s) {
         pagina_sluiten(p, pg);
         return fout(s.error());
     }
     pg.sessie = s->value("sessionId", "");
-    if (auto r = p.vraag("Page.enable", Json::object(), pg.sessie); !r) {
-        pagina_sluiten(p, pg);
-        return fout(r.error());
+    std::vector<std::pair<const char*, Json>> opzet = {{"Page.enable", Json::object()}};
+    if (stil) opzet.push_back({"Emulation.setScriptExecutionDisabled", {{"value", true}}});
+    for (const auto& [methode, params] : opzet) {
+        if (auto r = p.vraag(methode, params, pg.sessie); !r) {
+            pagina_sluiten(p, pg);
+            return fout(r.error());
+        }
     }
     auto frame = hoofdframe(p, pg.sessie);
     if (!frame) {
@@ -240,9 +326,14 @@ Uitkomst<std::vector<std::uint8_t>> maken(std::string_view html, bool liggend, s
     auto pijp = pdf_browser();
     if (!pijp) return fout("Venster voor de PDF: " + pijp.error());
     auto& p = **pijp;
-    auto pg = pagina_nemen(*pijp);
+    {
+        std::lock_guard l(pool().m);
+        ++pool().afdrukken;  // from here on no page is emptied until this call ends
+    }
+    Doelpagina pagina{*pijp, {}};
+    auto pg = pagina_nemen(*pijp, !kan_script_draaien(html));
     if (!pg) return fout("Venster voor de PDF: " + pg.error());
-    Doelpagina pagina{*pijp, *pg};
+    pagina.pagina = *pg;
     const std::string sessie = pg->sessie;
 
     // Only the first finished load counts; a page that navigates again is printed as it
@@ -318,11 +409,13 @@ void pdf_browser_sluiten() {
     }
     if (weg) weg->sluiten();
     {
-        // Resets still running end quickly once the browser is gone; they hold it until then.
+        // The emptying ends quickly once the browser is gone; it holds the browser until then.
         Paginapool& pl = pool();
         std::unique_lock l(pl.m);
-        pl.cv.wait_for(l, std::chrono::seconds(10), [&] { return pl.bezig_met_legen == 0; });
+        pl.cv.wait_for(l, std::chrono::seconds(10), [&] { return !pl.bezig_met_legen; });
         pl.vrij.clear();
+        pl.vrij_stil.clear();
+        pl.vuil.clear();
     }
     weg.reset();
     if (!profiel.empty()) {

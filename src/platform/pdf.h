@@ -3,8 +3,8 @@
 // The browser is started on the first call with a fresh profile in the temporary kind
 // "pdf" and kept for the life of the process. Every call has a page of its own while it
 // runs, so calls from several threads at once run side by side; the series output runs
-// three. Pages are blank documents kept ready between calls: a used page is emptied (a new
-// document and window object) before another call gets it.
+// three. Pages are blank documents kept ready between calls (see `kan_script_draaien`):
+// nothing of one document reaches the next.
 //
 // A call writes the HTML as "document-<pid>-<n>.html" into the temporary kind "pdf",
 // writes the same HTML into its blank page (so the document's base is about:blank: it
@@ -53,6 +53,12 @@ struct PdfLimieten {
     std::chrono::milliseconds maken{60000};
 };
 void pdf_limieten_zetten(PdfLimieten l);
+
+// True when `html` may run script or leave its page by itself (script elements, on…=
+// attributes, javascript: addresses, frames, embedded objects, meta refresh). Such a
+// document gets a page with script on, emptied after the call; any other gets a page with
+// script off that serves the next call at once.
+bool kan_script_draaien(std::string_view html);
 
 // Closes the PDF browser (at program end; a later call starts a new one).
 void pdf_browser_sluiten();

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "kern/base64.h"
+#include "kern/taal.h"
 #include "platform/verbinding.h"
 
 extern char** environ;
@@ -78,9 +79,20 @@ const Json KOPPEN_BASIS = Json::array({
       "frame-src 'self' data: blob: about:; base-uri 'none'; form-action 'none'"}},
 });
 
+constexpr Drietal GEEN_BEELDSCHERM{
+    "geen beeldscherm gevonden (DISPLAY en WAYLAND_DISPLAY zijn leeg). Zonder venster: VELDORIX_VENSTER=verborgen.",
+    "no display found (DISPLAY and WAYLAND_DISPLAY are empty). Without a window: VELDORIX_VENSTER=verborgen.",
+    "kein Bildschirm gefunden (DISPLAY und WAYLAND_DISPLAY sind leer). Ohne Fenster: VELDORIX_VENSTER=verborgen."};
+
 std::string json_tekst(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 }  // namespace
+
+bool beeldscherm_aanwezig() {
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* w = std::getenv(v); w && *w) return true;
+    return false;
+}
 
 std::optional<Rechthoek> venster_passen(Rechthoek werk, Rechthoek buiten) {
     int limiet_b = std::max(0, werk.breedte - 16), limiet_h = std::max(0, werk.hoogte - 16);
@@ -94,12 +106,16 @@ std::optional<Rechthoek> venster_passen(Rechthoek werk, Rechthoek buiten) {
 }
 
 Uitkomst<std::unique_ptr<Venster>> Venster::openen(VensterOpties o) {
+    if (!o.verborgen && !beeldscherm_aanwezig()) return fout(std::string(tekst(GEEN_BEELDSCHERM)));
     std::unique_ptr<Venster> v(new Venster());
+    v->titel_ = o.titel;
     v->opties_ = std::move(o);
     BrowserOpties b;
     b.profielmap = v->opties_.profielmap;
     b.verborgen = v->opties_.verborgen;
     b.app_venster = !v->opties_.verborgen;
+    b.app_titel = v->opties_.titel;
+    b.app_klasse = v->opties_.klasse;
     b.breedte = v->opties_.breedte;
     b.hoogte = v->opties_.hoogte;
     b.extra = {"--lang=nl", "--disable-session-crashed-bubble", "--disable-infobars", "--noerrdialogs"};
@@ -124,21 +140,31 @@ Uitkomst<std::unique_ptr<Venster>> Venster::openen(VensterOpties o) {
     // The page the browser opened with.
     auto& p = *v->pijp_;
     if (auto r = p.vraag("Target.setDiscoverTargets", {{"discover", true}}); !r) return fout(r.error());
-    for (int poging = 0; poging < 200 && v->target_.empty(); ++poging) {
+    // The pipe's reader thread already delivers events, which read target_ and sessie_: both
+    // are set under the lock.
+    std::string doel;
+    for (int poging = 0; poging < 200 && doel.empty(); ++poging) {
         auto doelen = p.vraag("Target.getTargets");
         if (!doelen) return fout(doelen.error());
         for (const auto& t : (*doelen)["targetInfos"]) {
             if (t.value("type", "") == "page") {
-                v->target_ = t.value("targetId", "");
+                doel = t.value("targetId", "");
                 break;
             }
         }
-        if (v->target_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (doel.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (v->target_.empty()) return fout("Chromium opende geen venster");
-    auto s = p.vraag("Target.attachToTarget", {{"targetId", v->target_}, {"flatten", true}});
+    if (doel.empty()) return fout("Chromium opende geen venster");
+    {
+        std::lock_guard l(v->m_);
+        v->target_ = doel;
+    }
+    auto s = p.vraag("Target.attachToTarget", {{"targetId", doel}, {"flatten", true}});
     if (!s) return fout(s.error());
-    v->sessie_ = s->value("sessionId", "");
+    {
+        std::lock_guard l(v->m_);
+        v->sessie_ = s->value("sessionId", "");
+    }
     const std::string& ss = v->sessie_;
     std::string shim = SHIM;
     shim.replace(shim.find("%ORIGIN%"), 8, Json(std::string(VENSTER_OORSPRONG)).dump());
@@ -214,18 +240,24 @@ std::optional<int> Venster::hoofdcontext() const {
 }
 
 void Venster::gebeurtenis(const std::string& methode, const Json& params, const std::string& sessie) {
+    std::string doel, eigen_sessie;
+    {
+        std::lock_guard l(m_);
+        doel = target_;
+        eigen_sessie = sessie_;
+    }
     if (methode == "Target.targetCreated" || methode == "Target.targetInfoChanged") {
         // A popup of our page never lives: nothing may open outside the one window.
         const Json& info = params.value("targetInfo", Json::object());
-        if (info.value("type", "") == "page" && info.value("openerId", "") == target_ && !target_.empty())
+        if (info.value("type", "") == "page" && info.value("openerId", "") == doel && !doel.empty())
             pijp_->sturen_zonder_wachten("Target.closeTarget", {{"targetId", info.value("targetId", "")}});
         return;
     }
     if (methode == "Target.targetDestroyed") {
-        if (params.value("targetId", "") == target_) pijp_->sturen_zonder_wachten("Browser.close");
+        if (params.value("targetId", "") == doel) pijp_->sturen_zonder_wachten("Browser.close");
         return;
     }
-    if (sessie != sessie_) return;
+    if (sessie != eigen_sessie) return;
     if (methode == "Fetch.requestPaused") {
         verzoek(params);
     } else if (methode == "Runtime.bindingCalled") {
@@ -234,7 +266,7 @@ void Venster::gebeurtenis(const std::string& methode, const Json& params, const 
         const Json& c = params.value("context", Json::object());
         const Json& aux = c.value("auxData", Json::object());
         if (c.value("origin", "") == VENSTER_OORSPRONG && aux.value("isDefault", false) &&
-            aux.value("frameId", "") == target_) {
+            aux.value("frameId", "") == doel) {
             int id = c.value("id", 0);
             {
                 std::lock_guard l(m_);
@@ -402,15 +434,33 @@ void Venster::passen() {
                    {{"left", nieuw->x}, {"top", nieuw->y}, {"width", nieuw->breedte}, {"height", nieuw->hoogte}}}});
 }
 
+Uitkomst<int> Venster::geladen_context(std::chrono::steady_clock::time_point einde) {
+    std::unique_lock l(m_);
+    cv_.wait_until(l, einde, [&] { return stop_ || (geladen_ && laatste_context_); });
+    if (!geladen_ || !laatste_context_) return fout(std::string("de pagina laadde niet"));
+    return *laatste_context_;
+}
+
+Uitkomst<Json> Venster::devtools(const std::string& methode, const Json& params, bool pagina,
+                                 std::chrono::milliseconds limiet, const std::string& wacht_op) {
+    auto einde = std::chrono::steady_clock::now() + limiet;
+    if (auto c = geladen_context(einde); !c) return fout(c.error());
+    auto over = [&] {
+        return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(einde - std::chrono::steady_clock::now()),
+                        std::chrono::milliseconds(1));
+    };
+    auto wachter = wacht_op.empty() ? nullptr : pijp_->wachter(wacht_op, sessie_);
+    auto r = pijp_->vraag(methode, params, pagina ? sessie_ : std::string(), over());
+    if (!r || !wachter) return r;
+    auto g = wachter->wachten(over());
+    if (!g) return fout(wacht_op + ": time-out");
+    return *g;
+}
+
 Uitkomst<Json> Venster::evalueren(const std::string& bron, std::chrono::milliseconds limiet) {
     auto einde = std::chrono::steady_clock::now() + limiet;
-    std::optional<int> c;
-    {
-        std::unique_lock l(m_);
-        cv_.wait_until(l, einde, [&] { return stop_ || (geladen_ && laatste_context_); });
-        if (!geladen_ || !laatste_context_) return fout("de pagina laadde niet");
-        c = laatste_context_;
-    }
+    auto c = geladen_context(einde);
+    if (!c) return fout(c.error());
     auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(einde - std::chrono::steady_clock::now());
     auto r = pijp_->vraag("Runtime.evaluate",
                           {{"expression", "(async () => {\n" + bron + "\n})().then(w => JSON.stringify(w ?? null))"},

@@ -2,8 +2,11 @@
 // driven over the DevTools pipe.
 //
 // How it is put together:
-//   1. the browser starts on about:blank with its own profile folder; we attach to that
-//      page (flat session), and before anything of ours loads we
+//   1. the browser starts with its own profile folder: headless on about:blank, visible as an
+//      app window (no tab strip, no address bar, no way to another tab) on a small data:
+//      page that carries the title, with the window class "VELDORIX ZEV" so the desktop
+//      names and groups it; we attach to that page (flat session), and before anything of
+//      ours loads we
 //        - intercept every request of the page (Fetch): requests to our one fixed https
 //          origin are answered from the files compiled into the program, everything
 //          else is refused, so the page can neither navigate away nor load outside code;
@@ -57,6 +60,8 @@ using InvokeHandler = std::function<void(const std::string& naam, const Json& ar
 struct VensterOpties {
     bool verborgen = false;      // headless
     std::string profielmap;      // the browser's user-data folder
+    std::string titel;           // the window's title from its first page on
+    std::string klasse = "VELDORIX ZEV";  // the X window class (visible window only)
     int breedte = 1440, hoogte = 880;
     UiBestanden bestanden;
 };
@@ -69,8 +74,14 @@ struct Rechthoek {
 // less 16 in both directions), else the shrunk outer size centred on the work area.
 std::optional<Rechthoek> venster_passen(Rechthoek werkgebied, Rechthoek buiten);
 
+// True when DISPLAY or WAYLAND_DISPLAY is set and not empty.
+bool beeldscherm_aanwezig();
+
 class Venster : public Toepassing {
 public:
+    // Opens the window. A visible window without a display fails at once with a message
+    // (thread's language) that names VELDORIX_VENSTER=verborgen; a browser that is missing
+    // or ends early fails with DevtoolsPijp's message.
     static Uitkomst<std::unique_ptr<Venster>> openen(VensterOpties o);
     ~Venster() override;
 
@@ -93,6 +104,11 @@ public:
     // For screen tests: waits until the page finished loading, then runs `bron` as the body
     // of an async function in the page and answers its value (JSON) or the error text.
     Uitkomst<Json> evalueren(const std::string& bron, std::chrono::milliseconds limiet);
+    // For screen tests: one DevTools command to the page (else to the browser), once the
+    // page finished loading; its result object or the error text. With `wacht_op`, the
+    // answer is the params of that event of the page, which the command causes.
+    Uitkomst<Json> devtools(const std::string& methode, const Json& params, bool pagina,
+                            std::chrono::milliseconds limiet, const std::string& wacht_op = {});
 
     // Closes the browser and waits for it (idempotent).
     void sluiten();
@@ -110,6 +126,7 @@ private:
     void antwoorden(int context, std::int64_t nummer, const Uitkomst<Json>& u);
     void titel_toepassen(int context);
     std::optional<int> hoofdcontext() const;
+    Uitkomst<int> geladen_context(std::chrono::steady_clock::time_point einde);
 
     VensterOpties opties_;
     std::unique_ptr<DevtoolsPijp> pijp_;

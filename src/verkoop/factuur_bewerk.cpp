@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include "bedrijf/voorkeuren.h"
 #include "kern/rijk.h"
 
 namespace vz {
@@ -351,8 +352,6 @@ constexpr std::string_view SQL_CONTEXT =
     "LEFT JOIN landen l ON l.ID = c.LandID "
     "WHERE c.CardsHandle = ?1";
 
-constexpr std::string_view SQL_PRECISIE = "SELECT ExclusiefDigitsPrecisie FROM config LIMIT 1";
-
 constexpr std::string_view SQL_BEWAARD =
     "SELECT UniquePK, CardLineType, EenheidsBtwPercentage, EenheidsPrijsExclBTW, "
     "TotaalPrijsExclBTWzonderKorting, TotaalPrijsInclBTWzonderKorting, TotaalPrijsExclBTW, "
@@ -370,14 +369,9 @@ struct BewaardeRegel {
 
 std::string n_tekst(const Drietal& d, std::size_t n) { return tekst_format(d, {{"n", std::to_string(n)}}); }
 
-// Settings may lack the column in older files; the default then holds.
+// The decimals of a price excluding VAT: the preference, clamped to 2-4 (4 when unreadable).
 int precisie_lezen(Db& db) {
-    auto s = db.prepare(SQL_PRECISIE);
-    if (!s) return 4;
-    auto rij = s->stap();
-    if (!rij || !*rij || s->is_null(0)) return 4;
-    std::int64_t d = s->geheel(0);
-    return d < 3 ? 2 : d > 4 ? 4 : int(d);
+    return static_cast<int>(voorkeur_lezen(db, "decimalen"));
 }
 
 double prijs_op_precisie(double p, int d) {

@@ -138,7 +138,7 @@ TEST_F(OvernemenTest, EenmaligOvernemen) {
     EXPECT_TRUE(fs::exists(map / "local/nl.veldorix.zev/EBWebView/Default/Local Storage/leveldb/000003.log"));
     EXPECT_FALSE(fs::exists(map / "local/nl.veldorix.zev/EBWebView/Default/Cache"));
     // The current folder exists now: a second start copies nothing again.
-    fs::remove(map / "roaming/nl.veldorix.zev/verbinding.json");
+    EXPECT_TRUE(fs::remove(map / "roaming/nl.veldorix.zev/verbinding.json")) << "the first start copied it";
     instellingen_overnemen(fouten);
     EXPECT_FALSE(fs::exists(map / "roaming/nl.veldorix.zev/verbinding.json"));
 }

@@ -16,6 +16,7 @@
 #include "platform/direct.h"
 #include "platform/verbinding.h"
 #include "vz/versie.h"
+#include "../tools/nepdiensten.h"
 
 namespace fs = std::filesystem;
 using namespace vz;
@@ -41,6 +42,10 @@ protected:
     Vastgelegd toepassing;
 
     void SetUp() override {
+        // The general help page has no variable of its own: the proxy of the stand-ins keeps
+        // its request on this computer too.
+        static vz::test::Nepdiensten diensten;
+        diensten.omgeving_zetten();
         std::string s = "/tmp/vz-direct-XXXXXX";
         map = ::mkdtemp(s.data());
         alle_arms_registreren(arms);

@@ -121,7 +121,9 @@ TEST_F(OpstartTest, DatabaseAlOpenElders) {
     ASSERT_TRUE(eerste);
     ::setenv("VELDORIX_DB", db.c_str(), 1);
     std::vector<std::string> gemeld;
-    opstart_haken().fout_melden = [&](const std::string& titel, const std::string&) { gemeld.push_back(titel); };
+    opstart_haken().fout_melden = [&](const std::string& titel, const std::string&, std::source_location) {
+        gemeld.push_back(titel);
+    };
     auto s = opstart_setup();
     opstart_haken().fout_melden = nullptr;
     ::unsetenv("VELDORIX_DB");

@@ -4,15 +4,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <array>
+#include <atomic>
+#include <optional>
+#include <sstream>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <nlohmann/json.hpp>
 
+#include "gereedschap.h"
+#include "../tools/nepdiensten.h"
+#include "db/db.h"
 #include "vz/versie.h"
 
 namespace fs = std::filesystem;
@@ -24,8 +33,23 @@ struct Resultaat {
     std::string uit, fout;
 };
 
+// Variables changed for one run on top of the usual ones: a value sets, none removes.
+using Omgeving = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+// Every outside service of every program these tests start answers on this computer.
+vz::test::Nepdiensten& diensten() {
+    static vz::test::Nepdiensten* d = [] {
+        auto* n = new vz::test::Nepdiensten();
+        n->omgeving_zetten();
+        return n;
+    }();
+    return *d;
+}
+
 // Runs argv with the environment of `map`, collecting both streams.
-Resultaat draaien(const std::vector<std::string>& argv, const fs::path& map, int stoppen_na_ms = 0) {
+Resultaat draaien(const std::vector<std::string>& argv, const fs::path& map, int stoppen_na_ms = 0,
+                  const Omgeving& extra = {}) {
+    diensten();
     int uit[2], fout[2];
     EXPECT_EQ(::pipe(uit), 0);
     EXPECT_EQ(::pipe(fout), 0);
@@ -42,6 +66,12 @@ Resultaat draaien(const std::vector<std::string>& argv, const fs::path& map, int
         ::unsetenv("XDG_RUNTIME_DIR");
         ::unsetenv("VELDORIX_DB");
         ::setenv("VELDORIX_VENSTER", "verborgen", 1);
+        for (const auto& [naam, waarde] : extra) {
+            if (waarde)
+                ::setenv(naam.c_str(), waarde->c_str(), 1);
+            else
+                ::unsetenv(naam.c_str());
+        }
         std::vector<char*> a;
         for (auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
         a.push_back(nullptr);
@@ -83,7 +113,17 @@ protected:
         map = ::mkdtemp(s.data());
     }
     void TearDown() override { fs::remove_all(map); }
-    Resultaat scherm(const std::string& script) { return draaien({VZ_SCHERMTEST, script}, map); }
+    Resultaat scherm(const std::string& script, const Omgeving& extra = {}) {
+        return draaien({VZ_SCHERMTEST, script}, map, 0, extra);
+    }
+    Resultaat stappen(const std::string& tekst, const std::vector<std::string>& opties = {}, const Omgeving& extra = {}) {
+        std::ofstream(map / "stappen.txt") << tekst;
+        std::vector<std::string> argv = {VZ_SCHERMTEST};
+        argv.insert(argv.end(), opties.begin(), opties.end());
+        argv.push_back("-f");
+        argv.push_back((map / "stappen.txt").string());
+        return draaien(argv, map, 0, extra);
+    }
     nlohmann::json waarde(const std::string& script) {
         auto r = scherm(script);
         EXPECT_EQ(r.code, 0) << r.fout;
@@ -147,4 +187,345 @@ TEST_F(SchermTest, ImporteerMetEenArgumentStartHetProgramma) {
     EXPECT_EQ(r.code, 0) << r.fout;  // ended by our signal, cleanly
     EXPECT_EQ(r.fout.find("FOUT"), std::string::npos) << r.fout;
     EXPECT_TRUE(fs::exists(map / "local/nl.veldorix.zev/EBWebView"));
+}
+
+TEST_F(SchermTest, BackupsVanuitHetSchermEnBijHetAfsluiten) {
+    // The backup commands through the page; the tool then stops the program with SIGTERM,
+    // and the backup at closing makes one more checked copy.
+    auto j = waarde(R"(
+      const overzicht = await invoke('backup_instellingen', {});
+      const nu = await invoke('backup_nu', {});
+      let fout = '';
+      try { await invoke('backup_opslaan', {aan: true, map: 'relatief', aantal: 5}); } catch (e) { fout = e; }
+      return {overzicht, nu, fout};)");
+    ASSERT_TRUE(j.is_object()) << j.dump();
+    const fs::path backups = map / "local/VELDORIX/ZEV/Backups";
+    EXPECT_EQ(j["overzicht"]["modus"], "alleen");
+    EXPECT_EQ(j["overzicht"]["gebruikteMap"], backups.string());
+    EXPECT_EQ(j["overzicht"]["tussendoor"], 24);
+    EXPECT_EQ(j["fout"], "Geef de backupmap als volledig pad, bijvoorbeeld /mnt/backup/VELDORIX ZEV.");
+    const std::string nu = j["nu"]["bestand"];
+    EXPECT_EQ(fs::path(nu).parent_path(), backups);
+    std::vector<fs::path> kopieen;
+    for (const auto& e : fs::directory_iterator(backups)) kopieen.push_back(e.path());
+    ASSERT_EQ(kopieen.size(), 2u) << "one on request, one at closing";
+    for (const auto& k : kopieen) {
+        auto db = vz::Db::openen(k.string(), SQLITE_OPEN_READONLY);
+        ASSERT_TRUE(db) << db.error();
+        auto s = db->prepare("PRAGMA integrity_check");
+        ASSERT_TRUE(s);
+        ASSERT_TRUE(s->stap().value_or(false));
+        EXPECT_EQ(s->tekst(0), "ok") << k;
+    }
+    auto instellingen = nlohmann::json::parse(std::ifstream(map / "roaming/nl.veldorix.zev/backup.json"));
+    EXPECT_EQ(instellingen["laatste"]["fout"], "");
+    EXPECT_NE(instellingen["laatste"]["bestand"], nu) << "the last attempt is the one at closing";
+}
+
+TEST_F(SchermTest, OnleesbareDatabaseLaatEenCrashrapport) {
+    fs::path rapporten = map / "roaming/nl.veldorix.zev/crashrapporten";
+    auto tel_rapporten = [&](const std::string& soort) {
+        int n = 0;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(rapporten, ec)) {
+            if (e.path().extension() != ".json" || e.path().filename() == "gezien.json") continue;
+            auto j = nlohmann::json::parse(std::ifstream(e.path()), nullptr, false);
+            if (j.is_object() && j["tekst"].get<std::string>().find("exception class    : " + soort + "\n") !=
+                                     std::string::npos)
+                ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(waarde("return 1"), 1);
+    EXPECT_EQ(tel_rapporten("fout bij database openen"), 0) << "a good start reports nothing";
+    // A read-only database file: root writes through file modes, so it is made immutable.
+    fs::path db = map / "local/VELDORIX/ZEV/veldorix.sqlite";
+    bool root = ::geteuid() == 0;
+    std::string chattr = "chattr +i '" + db.string() + "' 2>/dev/null";
+    if (root ? std::system(chattr.c_str()) != 0 : (fs::permissions(db, fs::perms::owner_read), false))
+        GTEST_SKIP() << "no way to make the file read-only here";
+    struct Terug {  // the folder must be removable again, whatever happens below
+        std::string opdracht;
+        ~Terug() {
+            if (!opdracht.empty()) (void)std::system(opdracht.c_str());
+        }
+    } terug{root ? "chattr -i '" + db.string() + "'" : ""};
+    EXPECT_EQ(waarde("return 1"), 1) << "the window opens and shows the reason";
+    EXPECT_EQ(tel_rapporten("fout bij database openen"), 1);
+}
+
+// The sign-in gate through the real window: open use until a user exists, then only the
+// open opdrachten without a sign-in, and a user switched off meanwhile is refused at once.
+TEST_F(SchermTest, AanmeldenDoorHetVenster) {
+    fs::path db = map / "local/VELDORIX/ZEV/veldorix.sqlite";
+    // Switches Bert off from outside once the page, signed in as Bert, made the role "Klaar".
+    std::atomic<bool> klaar{false};
+    std::thread uitzetten([&] {
+        while (!klaar) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            sqlite3* h = nullptr;
+            if (!fs::exists(db) || sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+                sqlite3_close(h);
+                continue;
+            }
+            sqlite3_busy_timeout(h, 2000);
+            bool gedaan = false;
+            sqlite3_stmt* s = nullptr;
+            if (sqlite3_prepare_v2(h, "SELECT 1 FROM rollen WHERE Naam = 'Klaar'",
+                                   -1, &s, nullptr) == SQLITE_OK &&
+                sqlite3_step(s) == SQLITE_ROW) {
+                sqlite3_finalize(s);
+                s = nullptr;
+                gedaan = sqlite3_exec(h, "UPDATE gebruikers SET IsActief = 0 WHERE LoginNaam = 'bert'", nullptr, nullptr,
+                                      nullptr) == SQLITE_OK;
+            }
+            sqlite3_finalize(s);
+            sqlite3_close(h);
+            if (gedaan) return;
+        }
+    });
+    auto j = waarde(R"(
+      const c = (cmd, args = {}) => invoke('call', { cmd, args, taal: 'nl' }).then(v => 'ok', e => String(e));
+      const uit = {};
+      uit.zonderGebruikers = await c('klanten');
+      uit.eerste = await c('gebruiker_opslaan', { gebruiker: { naam: 'Anna', loginNaam: 'anna', rolId: 1, wachtwoord: 'geheim1' } });
+      uit.tweede = await c('gebruiker_opslaan', { gebruiker: { naam: 'Bert', loginNaam: 'bert', rolId: 1, wachtwoord: 'geheim2' } });
+      uit.afgemeld = await c('afmelden');
+      uit.klanten = await c('klanten');
+      uit.open = [];
+      for (const n of ['afmelden', 'aanmelden', 'aanmelding', 'support_uitdaging', 'support_aanmelden',
+                       'wachtwoord_vergeten', 'wachtwoord_herstellen'])
+        uit.open.push((await c(n)).startsWith('NIET_AANGEMELD') ? n : 'door');
+      uit.hoofdletter = await c('Aanmelding');
+      uit.bert = await c('aanmelden', { loginNaam: 'BERT', wachtwoord: 'geheim2' });
+      uit.na = await c('db_info');
+      uit.rol = await c('rol_opslaan', { rol: { naam: 'Klaar' } });
+      for (let i = 0; i < 600; i++) {
+        const r = await c('db_info');
+        if (r !== 'ok') { uit.uitgezet = r; break; }
+        await new Promise(k => setTimeout(k, 50));
+      }
+      return uit;)");
+    klaar = true;
+    uitzetten.join();
+    ASSERT_TRUE(j.is_object()) << j.dump();
+    const std::string niet = "NIET_AANGEMELD: Meld je eerst aan.";
+    SCOPED_TRACE(j.dump());
+    EXPECT_EQ(j["zonderGebruikers"], "Onbekend commando: klanten") << "the gate let it through";
+    EXPECT_EQ(j["eerste"], "ok");
+    EXPECT_EQ(j["tweede"], "ok") << "the maker of the first user is signed in as it";
+    EXPECT_EQ(j["klanten"], niet);
+    EXPECT_EQ(j["open"], nlohmann::json::array({"door", "door", "door", "door", "door", "door", "door"}));
+    EXPECT_EQ(j["hoofdletter"], niet);
+    EXPECT_EQ(j["bert"], "ok");
+    EXPECT_EQ(j["na"], "ok");
+    EXPECT_EQ(j["rol"], "ok");
+    EXPECT_EQ(j["uitgezet"], niet);
+}
+
+// The command's standard output (no shell).
+std::string uitvoer(const std::string& opdracht) {
+    std::string uit;
+    if (FILE* f = ::popen(opdracht.c_str(), "r")) {
+        char b[4096];
+        size_t n;
+        while ((n = std::fread(b, 1, sizeof b, f)) > 0) uit.append(b, n);
+        ::pclose(f);
+    }
+    return uit;
+}
+
+TEST_F(SchermTest, StappenInEenRunMetSchermafdruk) {
+    VZ_PROGRAMMA_VEREIST("file");
+    auto r = stappen("await new Promise(r => document.readyState === 'complete' ? r() : addEventListener('load', r));\n"
+                     "return document.title\n"
+                     "---\n"
+                     "return await api('db_info', {})\n"
+                     "---\n"
+                     "@schermafdruk " + (map / "scherm.png").string() + " 800x600\n");
+    ASSERT_EQ(r.code, 0) << r.fout;
+    std::istringstream regels(r.uit);
+    std::vector<nlohmann::json> waarden;
+    for (std::string regel; std::getline(regels, regel);) waarden.push_back(nlohmann::json::parse(regel, nullptr, false));
+    ASSERT_EQ(waarden.size(), 3u) << r.uit;
+    EXPECT_EQ(waarden[0], std::string("VELDORIX ZEV ") + vz::PROGRAMMA_VERSIE);
+    EXPECT_EQ(waarden[1]["structuur"], 39);
+    EXPECT_EQ(waarden[2]["pad"], (map / "scherm.png").string());
+    EXPECT_NE(uitvoer("file -b '" + (map / "scherm.png").string() + "'").find("PNG image data, 800 x 600"),
+              std::string::npos);
+}
+
+TEST_F(SchermTest, StappenVanStandaardinvoerEnDevtools) {
+    // A script past the argument limit of the system (128 KiB) comes in on standard input.
+    std::string groot = "const x = '" + std::string(200 * 1024, 'a') + "';\nreturn x.length\n---\n";
+    std::ofstream(map / "in.txt") << groot
+                                  << "const i = document.createElement('input'); i.type = 'file'; i.id = 'f';"
+                                     " document.body.append(i); return 1\n---\n"
+                                  << "@bestanden #f " << (map / "in.txt").string() << "\n---\n"
+                                  << "return document.getElementById('f').files[0].name\n---\n"
+                                  << "@klembord\n---\n"
+                                  << "await navigator.clipboard.writeText('plak'); return await navigator.clipboard.readText()\n---\n"
+                                  << "setTimeout(() => { window.tik = 1; }, 3600000); return window.tik ?? 0\n---\n"
+                                  << "@klok 3600001\n---\n"
+                                  << "return window.tik ?? 0\n---\n"
+
+                                  << "@devtools Runtime.evaluate {\"expression\": \"6 * 7\", \"returnByValue\": true}\n";
+    auto r = draaien({"/bin/sh", "-c", std::string("exec '") + VZ_SCHERMTEST + "' -f - < '" + (map / "in.txt").string() + "'"},
+                     map);
+    ASSERT_EQ(r.code, 0) << r.fout;
+    std::istringstream regels(r.uit);
+    std::vector<std::string> w;
+    for (std::string regel; std::getline(regels, regel);) w.push_back(regel);
+    ASSERT_EQ(w.size(), 10u) << r.uit;
+    EXPECT_EQ(w[0], std::to_string(200 * 1024));
+    EXPECT_EQ(w[2], "1") << "one file chosen";
+    EXPECT_EQ(w[3], "\"in.txt\"");
+    EXPECT_EQ(w[4], "true");
+    EXPECT_EQ(w[5], "\"plak\"");
+    EXPECT_EQ(w[6], "0");
+    EXPECT_EQ(w[8], "1") << "the virtual clock ran the hour-long timer at once";
+    EXPECT_EQ(nlohmann::json::parse(w[9])["result"]["value"], 42);
+}
+
+TEST_F(SchermTest, GebruikEnFoutenVanHetGereedschap) {
+    auto hulp = draaien({VZ_SCHERMTEST, "--help"}, map);
+    EXPECT_EQ(hulp.code, 0);
+    EXPECT_NE(hulp.uit.find("@schermafdruk"), std::string::npos);
+    EXPECT_EQ(draaien({VZ_SCHERMTEST}, map).code, 2);
+    EXPECT_EQ(draaien({VZ_SCHERMTEST, "--maat", "groot", "-f", "-"}, map).code, 2);
+    // A failing step stops the run; the values before it are printed.
+    auto r = stappen("return 1\n---\nthrow 'kapot'\n---\nreturn 3\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.uit, "1\n");
+    EXPECT_NE(r.fout.find("kapot"), std::string::npos) << r.fout;
+}
+
+TEST_F(SchermTest, DeVersiecontroleBlijftOpDezeComputer) {
+    // The tool points the maker's service at its own stand-in; a test's own value stays.
+    vz::test::Nepdiensten eigen;
+    eigen.nieuwste_zetten("2099.1.1");
+    auto r = scherm(R"(
+      for (let i = 0; i < 200; i++) {
+        const plek = document.getElementById('nieuweVersie');
+        if (plek && plek.textContent.includes('2099')) return plek.textContent;
+        await new Promise(r => setTimeout(r, 100));
+      }
+      throw 'geen melding van een nieuwe versie';)",
+                    {{"VELDORIX_API", eigen.adres() + "/veldorix-api/index.php"}});
+    ASSERT_EQ(r.code, 0) << r.fout;
+    auto verzoeken = eigen.verzoeken();
+    ASSERT_FALSE(verzoeken.empty());
+    auto j = nlohmann::json::parse(verzoeken[0].inhoud, nullptr, false);
+    EXPECT_EQ(j["action"], "nieuwste_versie");
+    EXPECT_EQ(verzoeken[0].pad, "/veldorix-api/index.php");
+}
+
+TEST_F(SchermTest, StartZonderBeeldscherm) {
+    struct Geval {
+        std::string taal, tekst;
+    };
+    const Geval gevallen[] = {
+        {"", "fout bij starten van de app: geen beeldscherm gevonden (DISPLAY en WAYLAND_DISPLAY zijn leeg). Zonder "
+             "venster: VELDORIX_VENSTER=verborgen.\n"},
+        {"en", "fout bij starten van de app: no display found (DISPLAY and WAYLAND_DISPLAY are empty). Without a window: "
+               "VELDORIX_VENSTER=verborgen.\n"},
+        {"de", "fout bij starten van de app: kein Bildschirm gefunden (DISPLAY und WAYLAND_DISPLAY sind leer). Ohne "
+               "Fenster: VELDORIX_VENSTER=verborgen.\n"},
+    };
+    for (const auto& g : gevallen) {
+        fs::path gegevens = map / "roaming/nl.veldorix.zev";
+        fs::create_directories(gegevens);
+        std::ofstream(gegevens / "verbinding.json")
+            << (g.taal.empty() ? std::string("{}") : R"({"modus":"alleen","hoofd":null,"taal":")" + g.taal + "\"}");
+        auto r = draaien({VZ_PROGRAMMA}, map, 0,
+                         {{"VELDORIX_VENSTER", std::nullopt}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", ""}});
+        EXPECT_NE(r.code, 0);
+        EXPECT_EQ(r.fout, g.tekst) << g.taal;
+    }
+}
+
+TEST_F(SchermTest, ChromiumOntbreektOfStoptMeteen) {
+    // Without chromium in PATH the message names what was looked for.
+    fs::create_directories(map / "bin");
+    auto weg = draaien({VZ_PROGRAMMA}, map, 0, {{"PATH", (map / "bin").string()}});
+    EXPECT_NE(weg.code, 0);
+    EXPECT_NE(weg.fout.find("chromium en chromium-browser in PATH"), std::string::npos) << weg.fout;
+    // A browser that ends before it answers: its last lines of standard error are shown.
+    std::ofstream(map / "bin/chromium") << "#!/bin/sh\nfor i in $(seq 1 30); do echo \"regel $i\" >&2; done\n"
+                                          "echo 'Missing X server or $DISPLAY' >&2\nexit 3\n";
+    fs::permissions(map / "bin/chromium", fs::perms::owner_all);
+    auto kapot = draaien({VZ_PROGRAMMA}, map, 0, {{"PATH", (map / "bin").string() + ":/usr/bin:/bin"}});
+    EXPECT_NE(kapot.code, 0);
+    EXPECT_NE(kapot.fout.find("Chromium (" + (map / "bin/chromium").string() + ") stopte voordat het antwoordde (exit 3)"),
+              std::string::npos)
+        << kapot.fout;
+    EXPECT_NE(kapot.fout.find("Laatste regels van Chromium:\n  regel 12\n"), std::string::npos) << kapot.fout;
+    EXPECT_EQ(kapot.fout.find("regel 11\n"), std::string::npos) << "only the last twenty lines";
+    EXPECT_NE(kapot.fout.find("  Missing X server or $DISPLAY\n"), std::string::npos) << kapot.fout;
+}
+
+// A display of its own for one test: Xvfb on a free number it picks itself.
+class EigenXvfb {
+public:
+    EigenXvfb() {
+        int p[2];
+        if (::pipe(p) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(p[0]);
+            int nul = ::open("/dev/null", O_WRONLY);
+            ::dup2(nul, 1);
+            ::dup2(nul, 2);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", std::to_string(p[1]).c_str(), "-screen", "0", "1600x1000x24",
+                     "-nolisten", "tcp", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(p[1]);
+        std::string nummer;
+        char c;
+        while (::read(p[0], &c, 1) == 1 && c != '\n') nummer += c;
+        ::close(p[0]);
+        if (!nummer.empty()) scherm_ = ":" + nummer;
+    }
+    ~EigenXvfb() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& scherm() const { return scherm_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string scherm_;
+};
+
+TEST_F(SchermTest, ZichtbaarAppVensterOnderXvfb) {
+    VZ_PROGRAMMA_VEREIST("Xvfb");
+    VZ_PROGRAMMA_VEREIST("xwininfo");
+    EigenXvfb x;
+    ASSERT_FALSE(x.scherm().empty()) << "Xvfb started no display";
+    // The page waits while the test looks at the windows from outside.
+    Resultaat r;
+    std::thread t([&] {
+        r = stappen("return {balken: window.outerHeight - window.innerHeight, titel: document.title}\n---\n"
+                    "await new Promise(r => setTimeout(r, 4000)); return 1\n---\n"
+                    "@schermafdruk " + (map / "venster.png").string() + " 1024x640\n",
+                    {"--zichtbaar"}, {{"DISPLAY", x.scherm()}, {"WAYLAND_DISPLAY", std::nullopt}});
+    });
+    std::string boom, titel = "\"VELDORIX ZEV " + std::string(vz::PROGRAMMA_VERSIE) + "\":";
+    for (int i = 0; i < 100 && boom.find(titel) == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        boom = uitvoer("DISPLAY=" + x.scherm() + " xwininfo -root -tree");
+    }
+    t.join();
+    ASSERT_EQ(r.code, 0) << r.fout;
+    EXPECT_NE(boom.find(titel), std::string::npos) << boom;
+    EXPECT_EQ(boom.find(" - Chromium"), std::string::npos) << boom;
+    EXPECT_NE(boom.find("\"VELDORIX ZEV\")"), std::string::npos) << "the window class\n" << boom;
+    auto eerste = nlohmann::json::parse(r.uit.substr(0, r.uit.find('\n')), nullptr, false);
+    EXPECT_EQ(eerste["titel"], std::string("VELDORIX ZEV ") + vz::PROGRAMMA_VERSIE);
+    // A tabbed window spends some 80 pixels on its tab strip and address bar; an app window none.
+    EXPECT_LT(eerste["balken"].get<int>(), 30) << r.uit;
+    EXPECT_TRUE(fs::exists(map / "venster.png"));
 }

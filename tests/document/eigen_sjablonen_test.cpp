@@ -104,7 +104,9 @@ TEST(EigenSjablonen, Weigeringen) {
     };
     for (const auto& g : gevallen) {
         auto r = met_taal(NL, [&] { return sjabloon_opslaan(t.db, g.args); });
-        if (g.verwacht.empty()) EXPECT_TRUE(r) << g.args.dump().substr(0, 80) << ": " << r.error();
+        if (g.verwacht.empty()) {
+            EXPECT_TRUE(r) << g.args.dump().substr(0, 80) << ": " << r.error();
+        }
         else EXPECT_EQ(fout_van(r), g.verwacht) << g.args.dump().substr(0, 80);
     }
     EXPECT_EQ(met_taal(DE, [&] { return fout_van(sjabloon_opslaan(t.db, {{"naam", "K"}, {"html", "{{/a}}"}})); }),

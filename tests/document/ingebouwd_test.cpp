@@ -9,11 +9,14 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "document/qr.h"
 #include "document/sjabloon.h"
+#include "gereedschap.h"
 #include "platform/pdf.h"
 
 using namespace vz;
@@ -151,8 +154,9 @@ TEST(Ingebouwd, EigenKeuzesPerSjabloon) {
 // begin a page of their own. The pictures of these pages were checked by eye when the
 // templates were made; this keeps what can be checked in text.
 TEST(Ingebouwd, AlsPdf) {
-    if (std::system("command -v chromium >/dev/null 2>&1 && command -v pdftotext >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "chromium of pdftotext ontbreekt";
+    VZ_PROGRAMMA_VEREIST("chromium");
+    VZ_PROGRAMMA_VEREIST("pdfinfo");
+    VZ_PROGRAMMA_VEREIST("pdftotext");
     auto map = std::filesystem::temp_directory_path() / ("vz-sjabloon-pdf-" + std::to_string(::getpid()));
     std::filesystem::create_directories(map);
     Json d = gegevens("nl");
@@ -167,6 +171,21 @@ TEST(Ingebouwd, AlsPdf) {
         int paginas = std::stoi(m[1]);
         EXPECT_GE(paginas, 2);
         EXPECT_NE(info.find("595.") , std::string::npos) << info;  // A4: 595 x 842 points
+        EXPECT_TRUE(std::regex_search(info, std::regex("Tagged:\\s+yes"))) << info;
+        // The templates name their fonts: a PDF embeds the Liberation faces it uses, no
+        // fallback picked by the system (which used to add DejaVu in six subsets).
+        std::istringstream fonts(uitvoer("pdffonts '" + pdf + "'"));
+        std::string regel;
+        std::getline(fonts, regel);
+        std::getline(fonts, regel);
+        std::set<std::string> namen;  // without the subset prefix "ABCDEF+"; pages repeat them
+        while (std::getline(fonts, regel)) {
+            std::string naam = regel.substr(0, regel.find(' '));
+            namen.insert(naam.substr(naam.find('+') + 1));
+            EXPECT_NE(regel.find("Liberation"), std::string::npos) << regel;
+        }
+        EXPECT_GE(namen.size(), 1u);
+        EXPECT_LE(namen.size(), 6u) << "per family (sans, and serif in two templates) regular, bold, italic";
         std::string alles = uitvoer("pdftotext -layout '" + pdf + "' -");
         EXPECT_NE(alles.find("2026-0147"), std::string::npos);
         EXPECT_NE(alles.find("5.532,04"), std::string::npos);

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "gereedschap.h"
+
 using namespace vz;
 
 namespace {
@@ -136,7 +138,7 @@ TEST(Qr, FormaatEnVersieInformatie) {
 // Every symbol decodes with an independent reader back to its text: all ten versions, texts
 // with UTF-8, and enough variety to make every mask win somewhere.
 TEST(Qr, ZbarLeestTerug) {
-    if (std::system("command -v zbarimg >/dev/null 2>&1") != 0) GTEST_SKIP() << "zbarimg ontbreekt";
+    VZ_PROGRAMMA_VEREIST("zbarimg");
     auto map = std::filesystem::temp_directory_path() / ("vz_qr_" + std::to_string(::getpid()));
     std::filesystem::create_directories(map);
     std::vector<std::string> teksten = {"a", "https://x.nl", "Betaal € 12,50 — dank je!", "0123456789ABCDEF"};

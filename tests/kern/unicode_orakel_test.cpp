@@ -8,12 +8,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "gereedschap.h"
 #include "kern/utf8.h"
 
 using namespace vz;
 
 TEST(UnicodeOrakel, CaseMappingsOfEveryCodePointMatchPython) {
-    if (!std::filesystem::exists("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
+    VZ_PROGRAMMA_VEREIST("/usr/bin/python3");
     auto map = std::filesystem::temp_directory_path() / ("vz_unicode_" + std::to_string(::getpid()));
     std::filesystem::create_directories(map);
     {

@@ -34,7 +34,9 @@ TEST(Opdrachtnamen, LijstIsVolledigEnUniek) {
     for (std::size_t i = 0; i < OPDRACHT_NAMEN.size(); ++i) {
         std::string_view n = OPDRACHT_NAMEN[i];
         EXPECT_FALSE(n.empty()) << "name " << i << " is empty";
-        if (!n.empty()) EXPECT_TRUE(verschillend.insert(n).second) << n << " is in the list twice";
+        if (!n.empty()) {
+            EXPECT_TRUE(verschillend.insert(n).second) << n << " is in the list twice";
+        }
         for (auto v : OPDRACHT_VOORVOEGSELS) EXPECT_FALSE(n.starts_with(v)) << n;
     }
     EXPECT_EQ(verschillend.size(), 268u);

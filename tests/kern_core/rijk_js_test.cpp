@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gereedschap.h"
 #include "kern/rijk.h"
 #include "platform/devtools.h"
 
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 class RijkJs : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (::access(chromium_pad().c_str(), X_OK) != 0) return;
+        if (!chromium_pad()) return;
         profiel_ = fs::temp_directory_path() / ("vz_rijkjs_" + std::to_string(::getpid()));
         fs::create_directories(profiel_);
         BrowserOpties o;
@@ -47,7 +48,7 @@ protected:
         fs::remove_all(profiel_, ec);
     }
     void SetUp() override {
-        if (!klaar_) GTEST_SKIP() << "no headless Chromium here";
+        VZ_VEREIST(klaar_, "headless Chromium (" + chromium_pad().value_or("chromium") + ")");
     }
     // Runs fn (a JS function name of Rijk) on every input in the page.
     static std::vector<std::string> in_pagina(const std::string& fn, const std::vector<std::string>& invoer) {

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gereedschap.h"
 #include "platform/sleutelbos.h"
 
 namespace vz {
@@ -185,7 +186,7 @@ private:
 TEST(Sleutelbos, SecretServiceRondgang) {
     OmgevingTerug terug("DBUS_SESSION_BUS_ADDRESS");
     PriveSleutelring ring;
-    if (!ring.starten()) GTEST_SKIP() << "dbus-daemon or gnome-keyring-daemon not available";
+    VZ_VEREIST(ring.starten(), "dbus-daemon or gnome-keyring-daemon");
     sleutelbos_soort_zetten(SleutelbosSoort::secret_service);
     // The daemon needs a moment to claim its name on the bus and to make its login
     // collection from the password it was given.
@@ -194,7 +195,7 @@ TEST(Sleutelbos, SecretServiceRondgang) {
         klaar = static_cast<bool>(sleutelbos_bewaren("VELDORIX ZEV proef", "x"));
         if (!klaar) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    if (!klaar) GTEST_SKIP() << "the private keyring did not come up in this environment";
+    VZ_VEREIST(klaar, "a private keyring that answers");
     ASSERT_TRUE(sleutelbos_wissen("VELDORIX ZEV proef"));
     rondgang("dbus");
     sleutelbos_soort_zetten(SleutelbosSoort::automatisch);

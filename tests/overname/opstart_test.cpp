@@ -60,8 +60,9 @@ TEST(Opstart, SettlingADocument) {
         EXPECT_EQ(*r, g.nieuwe_rij != 0) << g.totaal << "/" << g.betaald;
         EXPECT_DOUBLE_EQ(reeel(db, "SELECT BedragVoldaan FROM cards"), std::abs(g.totaal));
         EXPECT_EQ(getal(db, "SELECT OpenstaandBedrag = 0 AND IsBedragReedsVoldaan = 1 AND CardStatus = 1 FROM cards"), 1);
-        if (g.nieuwe_rij)
+        if (g.nieuwe_rij) {
             EXPECT_DOUBLE_EQ(reeel(db, "SELECT BedragVoldaan FROM cardpayments ORDER BY rowid DESC LIMIT 1"), g.nieuwe_rij);
+        }
         EXPECT_EQ(getal(db, "SELECT COUNT(*) FROM cardpayments"), (g.betaald ? 1 : 0) + (g.nieuwe_rij ? 1 : 0));
     }
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kern/paniek.h"
 #include "platform/direct.h"
 #include "platform/route.h"
 #include "platform/staat.h"
@@ -125,15 +126,27 @@ TEST(DirectTest, TaalVanHetCommando) {
     }
 }
 
+std::mutex paniek_slot;
+std::vector<std::string> panieken;
+void paniek_opvangen(std::string_view bericht, const std::source_location&) {
+    std::lock_guard l(paniek_slot);
+    panieken.emplace_back(bericht);
+}
+
 TEST(DirectTest, FalendeTaakGeeftTekst) {
+    // The escaped exception reaches the panic hook; the answer names the task and "panicked".
+    paniek_haak_zetten(paniek_opvangen);
     auto r = voorbeeld();
     auto u = uitvoeren(r, "breekt", Json::object());
     ASSERT_TRUE(u.antwoord && !u.antwoord->has_value());
-    EXPECT_EQ(u.antwoord->error(), "taak breekt faalde: stuk");
+    EXPECT_EQ(u.antwoord->error(), "Taak breekt is onverwacht afgebroken (panicked): stuk");
     EXPECT_EQ(u.antwoorden, 1);
     auto d = uitvoeren(r, "dialoog_breekt", Json::object());
     ASSERT_TRUE(d.antwoord && d.antwoord->has_value());
     EXPECT_TRUE((*d.antwoord)->is_null());
+    paniek_haak_zetten(nullptr);
+    std::lock_guard l(paniek_slot);
+    EXPECT_EQ(panieken, (std::vector<std::string>{"stuk", "geen scherm"}));
 }
 
 TEST(RouteTest, ZonderGegevens) {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gereedschap.h"
 #include "platform/pdf.h"
 #include "test_hulp.h"
 
@@ -25,7 +26,7 @@ const char* FACTUUR = R"(<!doctype html><html><head><meta charset="utf-8"><title
 <style>body{font-family:sans-serif;margin:20mm} .kop{background:#2a5;color:#fff;padding:4mm}</style></head>
 <body><div class="kop">Factuur 2026-0001</div><p>Totaal € 121,00</p></body></html>)";
 
-// pdfinfo's "Pages:" and "Page size:" lines.
+// pdfinfo's "Pages:" and "Page size:" lines; a line it does not print fails the calling test.
 struct Info {
     int paginas = 0;
     double breedte = 0, hoogte = 0;  // points
@@ -33,9 +34,17 @@ struct Info {
 
 Info pdfinfo(const fs::path& pad) {
     Info i;
-    std::string uit = test::uitvoer_van({"pdfinfo", pad.string()});
-    std::sscanf(uit.c_str() + uit.find("Pages:") + 6, "%d", &i.paginas);
-    std::sscanf(uit.c_str() + uit.find("Page size:") + 10, "%lf x %lf", &i.breedte, &i.hoogte);
+    const std::string uit = test::uitvoer_van({"pdfinfo", pad.string()});
+    const auto paginas = uit.find("Pages:");
+    const auto maat = uit.find("Page size:");
+    EXPECT_NE(paginas, std::string::npos) << pad << ": " << uit;
+    EXPECT_NE(maat, std::string::npos) << pad << ": " << uit;
+    if (paginas != std::string::npos) {
+        EXPECT_EQ(std::sscanf(uit.c_str() + paginas + 6, "%d", &i.paginas), 1) << uit;
+    }
+    if (maat != std::string::npos) {
+        EXPECT_EQ(std::sscanf(uit.c_str() + maat + 10, "%lf x %lf", &i.breedte, &i.hoogte), 2) << uit;
+    }
     return i;
 }
 
@@ -47,6 +56,7 @@ protected:
 };
 
 TEST_F(PdfTest, PaginaformatenEnRichting) {
+    VZ_PROGRAMMA_VEREIST("pdfinfo");
     struct Geval {
         const char* naam;
         bool liggend;
@@ -74,6 +84,7 @@ TEST_F(PdfTest, PaginaformatenEnRichting) {
 }
 
 TEST_F(PdfTest, DrieTegelijk) {
+    VZ_PROGRAMMA_VEREIST("pdfinfo");
     std::vector<std::future<Uitkomst<void>>> klaar;
     for (int i = 0; i < 3; ++i) {
         fs::path doel = omgeving.map / ("reeks-" + std::to_string(i) + ".pdf");
@@ -94,6 +105,7 @@ TEST_F(PdfTest, BytesZonderBestand) {
 }
 
 TEST_F(PdfTest, ElkDocumentBegintSchoon) {
+    VZ_PROGRAMMA_VEREIST("pdftotext");
     // Pages are used again after a call; a script of one document must find nothing of the
     // one before it (a global of the same name, a `let` declared twice).
     const std::string html = R"(<html><body><p id="u"></p><script>
@@ -110,6 +122,7 @@ var vorige = 1;</script></body></html>)";
 }
 
 TEST_F(PdfTest, DocumentDatOpnieuwLaadt) {
+    VZ_PROGRAMMA_VEREIST("pdftotext");
     // A document that loads again right after its first load may catch the print in the
     // middle of that second load (Chromium then refuses to print), but the page it leaves
     // behind must not hand its late loads to the next call.
@@ -154,4 +167,42 @@ TEST_F(PdfTest, DoelmapBestaatNiet) {
     auto r = html_naar_pdf(FACTUUR, (omgeving.map / "nergens" / "x.pdf").string());
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "De PDF kon niet worden gemaakt (is het bestand misschien geopend in een ander programma?).");
+}
+
+TEST(PdfScript, WelkeDocumentenScriptKunnenDraaien) {
+    struct Geval {
+        const char* html;
+        bool script;
+    };
+    const Geval gevallen[] = {
+        {"<html><body><p>Factuur</p><img src=\"data:image/png;base64,AA==\"></body></html>", false},
+        {"<p>Betaal online: zie de link</p><p>on time, online</p>", false},
+        {"<style>.a{font-family:\"Liberation Sans\"}</style>", false},
+        {"<meta charset=\"utf-8\">", false},
+        {"<SCRIPT>1</SCRIPT>", true},
+        {"<img src=x onerror=\"alert(1)\">", true},
+        {"<body\nonload = 'x()'>", true},
+        {"<svg/onload=alert(1)>", true},
+        {"<a href=\"JavaScript:void(0)\">a</a>", true},
+        {"<iframe srcdoc=\"&lt;script&gt;\"></iframe>", true},
+        {"<object data=x></object>", true},
+        {"<meta http-equiv=\"refresh\" content=\"0;url=https://x\">", true},
+    };
+    for (const auto& g : gevallen) EXPECT_EQ(kan_script_draaien(g.html), g.script) << g.html;
+}
+
+TEST_F(PdfTest, DocumentZonderScriptNaEenMetScript) {
+    // A script-free document never runs script, also when a timer of an earlier document with
+    // script would fire while it is printed.
+    const std::string met = R"(<p>a</p><script>setTimeout(() => { document.body.textContent = 'vervuild'; }, 150);</script>)";
+    const std::string zonder = R"(<p>schoon</p><noscript>zonder script</noscript>)";
+    ASSERT_TRUE(html_naar_pdf(met, (omgeving.map / "met.pdf").string()));
+    for (int i = 0; i < 4; ++i) {
+        fs::path doel = omgeving.map / ("zonder-" + std::to_string(i) + ".pdf");
+        ASSERT_TRUE(html_naar_pdf(zonder, doel.string()));
+        std::string tekst = test::uitvoer_van({"pdftotext", doel.string(), "-"});
+        EXPECT_NE(tekst.find("schoon"), std::string::npos) << tekst;
+        EXPECT_EQ(tekst.find("vervuild"), std::string::npos) << tekst;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 }

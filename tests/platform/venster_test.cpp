@@ -1,6 +1,9 @@
 // The window in headless Chromium: the served origin, the binding and its guards, replies
 // and events, the title, and no TCP port.
+#include <arpa/inet.h>
 #include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -63,7 +66,12 @@ std::set<int> nakomelingen(int wortel) {
             std::string naam = e.path().filename();
             if (naam.find_first_not_of("0123456789") != std::string::npos) continue;
             std::ifstream st(e.path() / "stat");
-            std::string s((std::istreambuf_iterator<char>(st)), {});
+            std::string s;
+            try {
+                s.assign(std::istreambuf_iterator<char>(st), {});
+            } catch (const std::ios_base::failure&) {
+                continue;  // the process ended between the listing and the read
+            }
             auto haak = s.rfind(')');
             if (haak == std::string::npos) continue;
             int ouder = 0;
@@ -163,6 +171,9 @@ TEST_F(VensterTest, KaderEnPopupWordenGenegeerd) {
     EXPECT_EQ(j["geenShim"], true);
     EXPECT_EQ(j["popupDicht"], true);
     EXPECT_EQ(aanroepen.load(), 0) << "an invoke from a frame or a popup reached the back end";
+    // The counter does see an invoke of the page itself.
+    EXPECT_EQ(eval("return await window.veldorix.invoke('faal', {}).catch(e => e);"), "Dit mag niet.");
+    EXPECT_EQ(aanroepen.load(), 1);
 }
 
 TEST_F(VensterTest, WegnavigerenGeweigerd) {
@@ -188,16 +199,38 @@ TEST_F(VensterTest, GebeurtenissenNaarDePagina) {
 
 TEST_F(VensterTest, GeenTcpPoort) {
     eval("return 1;");
+    // A TCP listener of our own first: finding no listener proves something only when the
+    // probe does see one that is there.
+    int eigen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(eigen, 0);
+    sockaddr_in adres{};
+    adres.sin_family = AF_INET;
+    adres.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(eigen, reinterpret_cast<sockaddr*>(&adres), sizeof adres), 0);
+    ASSERT_EQ(::listen(eigen, 1), 0);
+    const std::string eigen_doel = fs::read_symlink("/proc/self/fd/" + std::to_string(eigen)).string();
+
     auto luisteren = luisterende_inodes();
-    for (int pid : nakomelingen(::getpid())) {
+    const auto pids = nakomelingen(::getpid());
+    bool eigen_gezien = false;
+    int browser_sockets = 0;
+    for (int pid : pids) {
         std::error_code ec;
         for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
             std::error_code ec2;
             std::string doel = fs::read_symlink(fd.path(), ec2).string();
-            if (doel.starts_with("socket:[")) {
-                std::string inode = doel.substr(8, doel.size() - 9);
-                EXPECT_FALSE(luisteren.contains(inode)) << "pid " << pid << " listens on TCP";
+            if (!doel.starts_with("socket:[")) continue;
+            std::string inode = doel.substr(8, doel.size() - 9);
+            if (pid == ::getpid() && doel == eigen_doel) {
+                eigen_gezien = luisteren.contains(inode);
+                continue;
             }
+            if (pid != ::getpid()) ++browser_sockets;
+            EXPECT_FALSE(luisteren.contains(inode)) << "pid " << pid << " listens on TCP";
         }
     }
+    ::close(eigen);
+    EXPECT_TRUE(eigen_gezien) << "the probe does not see our own TCP listener";
+    EXPECT_GT(pids.size(), 1u) << "no browser process below the test";
+    EXPECT_GT(browser_sockets, 0) << "no socket of the browser seen";
 }

@@ -1,15 +1,35 @@
-// vz-schermtest SCRIPT
+// vz-schermtest: runs screen steps in the real program and prints what each gives.
 //
-// Starts the program headless (VELDORIX_VENSTER=verborgen; the data folders come from the
-// usual variables APPDATA, LOCALAPPDATA, TMPDIR, HOME), waits for its page, runs SCRIPT in
-// the page as the body of an async function (for example `return await api('db_info', {})`
-// or `return document.title`), prints the value as JSON on standard output and stops the
-// program. Exit 0 when the script gave a value; 1 with the error text on standard error
-// when it threw or the program did not answer.
+//   vz-schermtest SCRIPT                  one script, given as the argument
+//   vz-schermtest [OPTIES] -f BESTAND     the steps from a file ("-f -": standard input)
+//   vz-schermtest --help
 //
-// The script travels over a socket pair whose one end the program inherits (its number in
+// OPTIES:
+//   --schermafdruk PNG    after the last step, a screenshot of the page to PNG
+//   --maat BxH            its viewport size in CSS pixels (default 1440x880)
+//   --zichtbaar           the visible app window (needs DISPLAY, e.g. under Xvfb) instead of
+//                         headless
+//
+// A script runs in the page as the body of an async function (for example
+// `return await api('db_info', {})` or `return document.title`). A file holds one or more
+// steps, separated by lines that hold only "---"; each step runs in order, in the same
+// program run, and prints its value as one line of JSON. A step is a script, or one of
+// these lines (paths may be relative to the working folder):
+//   @schermafdruk PNG [BxH]       the page's viewport set to BxH (kept), its PNG to PNG
+//   @bestanden CSS PAD...         the files of the file input that CSS selects
+//   @klok MS                      virtual time: the page's timers run MS ms ahead at once;
+//                                 the clock then stays paused, so a later step that waits
+//                                 for a timer needs another @klok
+//   @klembord                     the page may read and write the clipboard
+//   @devtools METHODE [JSON]      any other DevTools command to the page
+// Exit 0 when every step succeeded; 1 with the failing step's error on standard error
+// (the values of the steps before it are printed); 2 for a wrong command line.
+//
+// The program starts with the usual data variables (APPDATA, LOCALAPPDATA, TMPDIR, HOME)
+// and with every outside service pointed at a stand-in on this computer (VELDORIX_API and
+// the other service variables, unless already set; see nepdiensten.h). The steps travel
+// over a socket pair whose one end the program inherits (its number in
 // VELDORIX_SCHERMTEST_FD), never over a port. VELDORIX_PROGRAMMA overrides the program.
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -20,12 +40,108 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "nepdiensten.h"
+
+using Json = nlohmann::json;
+namespace fs = std::filesystem;
+
 namespace {
+
+constexpr const char* GEBRUIK = R"(gebruik: vz-schermtest SCRIPT
+       vz-schermtest [--schermafdruk PNG] [--maat BxH] [--zichtbaar] -f BESTAND|-
+Stappen in een bestand worden gescheiden door regels met alleen "---"; een stap is een
+script (de body van een async functie in de pagina) of een van:
+  @schermafdruk PNG [BxH]   @bestanden CSS PAD...   @klok MS   @klembord
+  @devtools METHODE [JSON]
+Elke stap drukt zijn waarde af als een regel JSON.
+)";
+
+[[noreturn]] void fout_in_opdrachtregel(const std::string& tekst) {
+    std::fprintf(stderr, "%s\n%s", tekst.c_str(), GEBRUIK);
+    std::exit(2);
+}
+
+bool maat_lezen(const std::string& t, int& b, int& h) {
+    return std::sscanf(t.c_str(), "%dx%d", &b, &h) == 2 && b > 0 && h > 0 && b <= 16384 && h <= 16384;
+}
+
+std::string absoluut(const std::string& pad) { return fs::absolute(pad).lexically_normal().string(); }
+
+std::string bijsnijden(std::string s) {
+    size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return {};
+    size_t b = s.find_last_not_of(" \t\r\n");
+    return s.substr(a, b - a + 1);
+}
+
+// One step of a file: a script, or an @ line.
+Json stap_lezen(const std::string& tekst) {
+    std::string t = bijsnijden(tekst);
+    if (!t.starts_with("@")) return {{"script", tekst}};
+    std::istringstream in(t);
+    std::string woord;
+    in >> woord;
+    if (woord == "@schermafdruk") {
+        std::string pad, maat;
+        in >> pad >> maat;
+        int b = 1440, h = 880;
+        if (pad.empty() || (!maat.empty() && !maat_lezen(maat, b, h))) fout_in_opdrachtregel("@schermafdruk PNG [BxH]");
+        return {{"schermafdruk", absoluut(pad)}, {"breedte", b}, {"hoogte", h}};
+    }
+    if (woord == "@bestanden") {
+        std::string selector, pad;
+        in >> selector;
+        Json paden = Json::array();
+        while (in >> pad) paden.push_back(absoluut(pad));
+        if (selector.empty()) fout_in_opdrachtregel("@bestanden CSS PAD...");
+        return {{"bestanden", paden}, {"selector", selector}};
+    }
+    if (woord == "@klok") {
+        double ms = -1;
+        in >> ms;
+        if (ms < 0) fout_in_opdrachtregel("@klok MS");
+        return {{"klok", ms}};
+    }
+    if (woord == "@klembord") return {{"klembord", true}};
+    if (woord == "@devtools") {
+        std::string methode;
+        in >> methode;
+        std::string rest((std::istreambuf_iterator<char>(in)), {});
+        rest = bijsnijden(rest);
+        Json params = rest.empty() ? Json::object() : Json::parse(rest, nullptr, false);
+        if (methode.empty() || !params.is_object()) fout_in_opdrachtregel("@devtools METHODE [JSON-object]");
+        return {{"devtools", methode}, {"params", params}};
+    }
+    fout_in_opdrachtregel("onbekende stap: " + woord);
+}
+
+Json stappen_lezen(const std::string& tekst) {
+    Json stappen = Json::array();
+    std::string stap, regel;
+    std::istringstream in(tekst);
+    auto af = [&] {
+        if (!bijsnijden(stap).empty()) stappen.push_back(stap_lezen(stap));
+        stap.clear();
+    };
+    while (std::getline(in, regel)) {
+        if (bijsnijden(regel) == "---")
+            af();
+        else
+            stap += regel + "\n";
+    }
+    af();
+    return stappen;
+}
 
 void stoppen(pid_t pid) {
     ::kill(pid, SIGTERM);
@@ -42,10 +158,56 @@ void stoppen(pid_t pid) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "gebruik: %s SCRIPT\n", argv[0]);
-        return 2;
+    std::optional<std::string> bestand, schermafdruk;
+    int breedte = 1440, hoogte = 880;
+    bool zichtbaar = false;
+    std::optional<std::string> script;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto waarde = [&]() -> std::string {
+            if (i + 1 >= argc) fout_in_opdrachtregel(a + " mist een waarde");
+            return argv[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            std::fputs(GEBRUIK, stdout);
+            return 0;
+        } else if (a == "-f") {
+            bestand = waarde();
+        } else if (a == "--schermafdruk") {
+            schermafdruk = waarde();
+        } else if (a == "--maat") {
+            if (!maat_lezen(waarde(), breedte, hoogte)) fout_in_opdrachtregel("--maat BxH");
+        } else if (a == "--zichtbaar") {
+            zichtbaar = true;
+        } else if (!script && !bestand && !a.starts_with("--")) {
+            script = a;
+        } else {
+            fout_in_opdrachtregel("onbekend argument: " + a);
+        }
     }
+    if (script.has_value() == bestand.has_value()) fout_in_opdrachtregel("geef een SCRIPT of -f BESTAND");
+
+    Json stappen;
+    if (script) {
+        stappen = Json::array({{{"script", *script}}});
+    } else {
+        std::string tekst;
+        if (*bestand == "-") {
+            tekst.assign(std::istreambuf_iterator<char>(std::cin), {});
+        } else {
+            std::ifstream in(*bestand, std::ios::binary);
+            if (!in) fout_in_opdrachtregel("niet te lezen: " + *bestand);
+            tekst.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        stappen = stappen_lezen(tekst);
+    }
+    if (schermafdruk)
+        stappen.push_back({{"schermafdruk", absoluut(*schermafdruk)}, {"breedte", breedte}, {"hoogte", hoogte}});
+    if (stappen.empty()) fout_in_opdrachtregel("geen stappen");
+
+    vz::test::Nepdiensten diensten;
+    diensten.omgeving_zetten();
+
     const char* programma = std::getenv("VELDORIX_PROGRAMMA");
     if (!programma || !*programma) programma = VZ_PROGRAMMA;
     int paar[2];
@@ -57,15 +219,18 @@ int main(int argc, char** argv) {
     if (pid == 0) {
         int fd = ::dup(paar[1]);  // without close-on-exec
         ::setenv("VELDORIX_SCHERMTEST_FD", std::to_string(fd).c_str(), 1);
-        ::setenv("VELDORIX_VENSTER", "verborgen", 1);
+        if (zichtbaar)
+            ::unsetenv("VELDORIX_VENSTER");
+        else
+            ::setenv("VELDORIX_VENSTER", "verborgen", 1);
         ::execl(programma, programma, static_cast<char*>(nullptr));
         std::perror(programma);
         ::_exit(127);
     }
     ::close(paar[1]);
-    std::string script = argv[1];
-    const char* p = script.c_str();
-    size_t over = script.size();
+    std::string verzoek = stappen.dump();
+    const char* p = verzoek.c_str();
+    size_t over = verzoek.size();
     while (over > 0) {
         ssize_t n = ::write(paar[0], p, over);
         if (n <= 0) break;
@@ -74,30 +239,38 @@ int main(int argc, char** argv) {
     }
     ::shutdown(paar[0], SHUT_WR);
 
-    std::string antwoord;
+    // One line per step; each step has its own minute and a half.
+    size_t gedaan = 0;
+    int code = 0;
+    std::string buffer;
     auto einde = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    for (;;) {
+    while (gedaan < stappen.size() && code == 0) {
         auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(einde - std::chrono::steady_clock::now());
-        if (rest.count() <= 0) break;
         pollfd pf{paar[0], POLLIN, 0};
-        if (::poll(&pf, 1, static_cast<int>(rest.count())) <= 0) break;
-        char buf[4096];
+        if (rest.count() <= 0 || ::poll(&pf, 1, static_cast<int>(rest.count())) <= 0) break;
+        char buf[65536];
         ssize_t n = ::read(paar[0], buf, sizeof buf);
         if (n <= 0) break;
-        antwoord.append(buf, static_cast<size_t>(n));
+        buffer.append(buf, static_cast<size_t>(n));
+        for (size_t eind; (eind = buffer.find('\n')) != std::string::npos;) {
+            Json j = Json::parse(buffer.substr(0, eind), nullptr, false);
+            buffer.erase(0, eind + 1);
+            ++gedaan;
+            einde = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+            if (!j.is_object() || j.contains("fout")) {
+                std::fprintf(stderr, "%s\n", j.is_object() ? j["fout"].get<std::string>().c_str() : "onleesbaar antwoord");
+                code = 1;
+                break;
+            }
+            std::printf("%s\n", j["waarde"].dump().c_str());
+            std::fflush(stdout);
+        }
     }
     ::close(paar[0]);
     stoppen(pid);
-
-    auto j = nlohmann::json::parse(antwoord, nullptr, false);
-    if (!j.is_object()) {
+    if (code == 0 && gedaan < stappen.size()) {
         std::fprintf(stderr, "het programma gaf geen antwoord\n");
         return 1;
     }
-    if (j.contains("fout")) {
-        std::fprintf(stderr, "%s\n", j["fout"].get<std::string>().c_str());
-        return 1;
-    }
-    std::printf("%s\n", j["waarde"].dump().c_str());
-    return 0;
+    return code;
 }

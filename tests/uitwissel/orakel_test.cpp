@@ -2,6 +2,7 @@
 // and the reader reads LibreOffice's workbooks (and the writer's) as openpyxl does.
 #include <gtest/gtest.h>
 
+#include "gereedschap.h"
 #include "hulp.h"
 #include "uitwissel/xlsx.h"
 #include "uitwissel/xlsxlees.h"
@@ -41,6 +42,7 @@ const char* DRIE_BLADEN = R"J({"bladen": [
 }  // namespace
 
 TEST(Orakel, LibreOfficeWorkbooksReadAsOpenpyxlReadsThem) {
+    VZ_VEREIST(vz::test::python_module_aanwezig("openpyxl"), "python3-openpyxl");
     int aantal = 0;
     for (const auto& e : fs::recursive_directory_iterator(FIXTURES)) {
         if (e.path().extension() != ".xlsx") continue;
@@ -75,6 +77,7 @@ TEST(Orakel, OldXlsFromLibreOfficeGetsTheOldFileMessage) {
 }
 
 TEST(Orakel, WriterWorkbookOpensInOpenpyxl) {
+    VZ_VEREIST(vz::test::python_module_aanwezig("openpyxl"), "python3-openpyxl");
     TijdelijkeMap m;
     auto bytes = xlsx_schrijven(*werkmap_lezen(Json::parse(DRIE_BLADEN)));
     ASSERT_TRUE(bytes);
@@ -111,6 +114,7 @@ print('ok')
 }
 
 TEST(Orakel, WriterWorkbookInLibreOffice) {
+    VZ_PROGRAMMA_VEREIST("libreoffice");
     TijdelijkeMap m;
     auto bytes = xlsx_schrijven(*werkmap_lezen(Json::parse(DRIE_BLADEN)));
     ASSERT_TRUE(bytes);

@@ -278,9 +278,11 @@ TEST(Vergelijken, FourCases) {
         {-50, -60.5, 0, 0, 50, 60.5, "oudeRekenwijze"},
         {100, 121, 100.02, 121, 0, 0, "anders"},
     };
+    // Compared as text: GCC 12 at -O3 takes a Json against a const char* for an access out of
+    // bounds (-Warray-bounds, a false alarm that -Werror would stop the Release build on).
     for (const auto& g : gevallen)
-        EXPECT_EQ(controle_uitkomst_serialiseren(totalen_vergelijken(g.rx, g.ri, g.cx, g.ci, g.ox, g.oi)),
-                  g.verwacht)
+        EXPECT_EQ(controle_uitkomst_serialiseren(totalen_vergelijken(g.rx, g.ri, g.cx, g.ci, g.ox, g.oi)).dump(),
+                  Json(g.verwacht).dump())
             << g.rx << " " << g.ri << " / " << g.cx << " " << g.ci;
 }
 

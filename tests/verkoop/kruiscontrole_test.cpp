@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "gereedschap.h"
 #include "verkoop/berekening.h"
 #include "verkoop/factuur_bewerk.h"
 
@@ -179,6 +180,7 @@ Document document_maken(Toeval& t, bool als_voorschot) {
 }  // namespace
 
 TEST(Kruiscontrole, RandomDocumentsAgreeWithPythonDecimal) {
+    VZ_PROGRAMMA_VEREIST("/usr/bin/python3");
     const char* zaadtekst = std::getenv("VZ_ZAAD");
     const std::uint64_t zaad = zaadtekst ? std::strtoull(zaadtekst, nullptr, 10) : 20261217;
     Toeval t(zaad);

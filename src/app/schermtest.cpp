@@ -1,0 +1,118 @@
+#include "app/schermtest.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "kern/base64.h"
+#include "platform/schrijven.h"
+#include "platform/venster.h"
+
+namespace vz {
+
+namespace {
+
+constexpr std::chrono::seconds STAPLIMIET{60};
+
+Uitkomst<Json> devtools(Venster& v, const std::string& methode, const Json& params, bool pagina = true,
+                        const std::string& wacht_op = {}) {
+    return v.devtools(methode, params, pagina, STAPLIMIET, wacht_op);
+}
+
+Uitkomst<Json> schermafdruk(Venster& v, const Json& stap) {
+    std::string pad = stap.value("schermafdruk", "");
+    int b = stap.value("breedte", 1440), h = stap.value("hoogte", 880);
+    if (pad.empty() || b <= 0 || h <= 0) return fout(std::string("schermafdruk: pad, breedte en hoogte nodig"));
+    auto maat = devtools(v, "Emulation.setDeviceMetricsOverride",
+                         {{"width", b}, {"height", h}, {"deviceScaleFactor", 1}, {"mobile", false}});
+    if (!maat) return fout(maat.error());
+    auto beeld = devtools(v, "Page.captureScreenshot", {{"format", "png"}, {"fromSurface", true}});
+    if (!beeld) return fout(beeld.error());
+    auto png = base64_decoderen(beeld->value("data", ""));
+    if (!png || png->empty()) return fout(std::string("schermafdruk: geen beeld"));
+    std::string_view inhoud(reinterpret_cast<const char*>(png->data()), png->size());
+    if (atomisch_vervangen(pad, inhoud, 0644) != 0) return fout("schermafdruk: " + pad + " niet geschreven");
+    return Json{{"pad", pad}, {"breedte", b}, {"hoogte", h}};
+}
+
+Uitkomst<Json> bestanden(Venster& v, const Json& stap) {
+    const Json& paden = stap["bestanden"];
+    std::string selector = stap.value("selector", "input[type=file]");
+    if (!paden.is_array()) return fout(std::string("bestanden: een lijst van paden nodig"));
+    auto el = devtools(v, "Runtime.evaluate",
+                       {{"expression", "document.querySelector(" + Json(selector).dump() + ")"}, {"returnByValue", false}});
+    if (!el) return fout(el.error());
+    std::string object = el->value("/result/objectId"_json_pointer, std::string());
+    if (object.empty()) return fout("bestanden: niets gevonden voor " + selector);
+    if (auto r = devtools(v, "DOM.setFileInputFiles", {{"files", paden}, {"objectId", object}}); !r) return fout(r.error());
+    // The page learns of the choice as it would from the user.
+    auto e = devtools(v, "Runtime.callFunctionOn",
+                      {{"functionDeclaration",
+                        "function() { this.dispatchEvent(new Event('input', {bubbles: true}));"
+                        " this.dispatchEvent(new Event('change', {bubbles: true})); return this.files.length; }"},
+                       {"objectId", object},
+                       {"returnByValue", true}});
+    if (!e) return fout(e.error());
+    return e->value("/result/value"_json_pointer, Json());
+}
+
+Uitkomst<Json> stap_uitvoeren(Venster& v, const Json& stap) {
+    if (!stap.is_object()) return fout(std::string("een stap is een object"));
+    if (stap.contains("script")) {
+        if (!stap["script"].is_string()) return fout(std::string("script: tekst nodig"));
+        return v.evalueren(stap["script"].get<std::string>(), STAPLIMIET);
+    }
+    if (stap.contains("schermafdruk")) return schermafdruk(v, stap);
+    if (stap.contains("bestanden")) return bestanden(v, stap);
+    if (stap.contains("klok")) {
+        if (!stap["klok"].is_number() || stap["klok"].get<double>() < 0) return fout(std::string("klok: ms nodig"));
+        auto r = devtools(v, "Emulation.setVirtualTimePolicy", {{"policy", "advance"}, {"budget", stap["klok"]}}, true,
+                          "Emulation.virtualTimeBudgetExpired");
+        if (!r) return fout(r.error());
+        return Json(stap["klok"]);
+    }
+    if (stap.contains("klembord")) {
+        auto r = devtools(v, "Browser.grantPermissions",
+                          {{"origin", std::string(VENSTER_OORSPRONG)},
+                           {"permissions", Json::array({"clipboardReadWrite", "clipboardSanitizedWrite"})}},
+                          false);
+        if (!r) return fout(r.error());
+        // The clipboard serves a focused document only; a headless page never has focus.
+        if (auto f = devtools(v, "Emulation.setFocusEmulationEnabled", {{"enabled", true}}); !f) return fout(f.error());
+        return Json(true);
+    }
+    if (stap.contains("devtools")) {
+        if (!stap["devtools"].is_string()) return fout(std::string("devtools: methode nodig"));
+        return devtools(v, stap["devtools"].get<std::string>(), stap.value("params", Json::object()),
+                        !stap.value("browser", false));
+    }
+    return fout("onbekende stap: " + stap.dump());
+}
+
+}  // namespace
+
+void schermtest_starten(Venster& venster) {
+    const char* fd_tekst = std::getenv("VELDORIX_SCHERMTEST_FD");
+    if (!fd_tekst) return;
+    int fd = std::atoi(fd_tekst);
+    ::unsetenv("VELDORIX_SCHERMTEST_FD");
+    if (fd < 3) return;
+    std::thread([&venster, fd] {
+        std::string bron;
+        char buf[65536];
+        ssize_t n;
+        while ((n = ::read(fd, buf, sizeof buf)) > 0) bron.append(buf, static_cast<size_t>(n));
+        Json stappen = Json::parse(bron, nullptr, false);
+        if (!stappen.is_array()) stappen = Json::array({{{"script", bron}}});
+        for (const Json& stap : stappen) {
+            auto w = stap_uitvoeren(venster, stap);
+            Json antwoord = w ? Json{{"waarde", *w}} : Json{{"fout", w.error()}};
+            std::string tekst = antwoord.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+            if (!alles_schrijven(fd, tekst) || !w) break;  // a test that left has nobody to tell
+        }
+        ::close(fd);
+    }).detach();
+}
+
+}  // namespace vz

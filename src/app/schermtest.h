@@ -1,0 +1,34 @@
+// Screen tests drive the running program through a descriptor that the screen-test tool
+// (tests/tools/vz-schermtest) opened for it; its number is in VELDORIX_SCHERMTEST_FD.
+//
+// The tool writes one JSON array of steps and closes its writing side; the program runs
+// the steps in order, in its one window, and answers one line of JSON per step,
+// {"waarde": …} or {"fout": "…"}, stopping after the first failure. A text that is no JSON
+// array is one script step (the tool's oldest form). The steps:
+//   {"script": S}                     S runs as the body of an async function in the page
+//                                     (after its first load); the value is what it returns
+//   {"schermafdruk": PAD, "breedte": B, "hoogte": H}
+//                                     the page's viewport set to B x H CSS pixels (scale 1,
+//                                     kept for later steps), its PNG written to PAD; the
+//                                     value is {"pad", "breedte", "hoogte"}
+//   {"bestanden": [PAD…], "selector": CSS}
+//                                     the files of the file input that CSS selects
+//   {"klok": MS}                      virtual time: the page's timers run MS milliseconds
+//                                     ahead at once; the clock stays paused afterwards
+//                                     (a later step that awaits a timer never ends)
+//   {"klembord": true}                the page may read and write the clipboard (and counts
+//                                     as focused, which the clipboard asks)
+//   {"devtools": METHODE, "params": P, "browser": false}
+//                                     any other DevTools command; the value is its result
+// Every step has 60 seconds.
+#pragma once
+
+namespace vz {
+
+class Venster;
+
+// Starts the screen-test thread when VELDORIX_SCHERMTEST_FD names a descriptor (and
+// removes the variable, so nothing the program starts inherits it); else does nothing.
+void schermtest_starten(Venster& venster);
+
+}  // namespace vz

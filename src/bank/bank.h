@@ -1,0 +1,59 @@
+// The bank opdrachten: one sub-dispatcher over the bank's names, and its small helpers.
+//
+// The command core hands every bank opdracht to bank_opdracht with the connection (it holds
+// the state lock for the whole call) and the request's arguments. The answer carries, beside
+// the JSON for the screen, what changed, so that the core can announce it: the invoices whose
+// payments changed (with their customers) and the expenses that changed.
+//
+// Each bank opdracht lands with its own part of the bank; a name the sub-dispatcher does not
+// (yet) know fails with "onbekende opdracht " and the name. A database failure anywhere in the
+// bank reaches the screen as "Bank: " and SQLite's own text, the same in every language.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "db/db.h"
+
+namespace vz {
+
+struct BankAntwoord {
+    Json waarde;
+    std::vector<std::pair<std::int64_t, std::int64_t>> documenten;  // (cardsHandle, klantId)
+    std::vector<std::int64_t> uitgaven;                             // expense ids
+};
+
+Uitkomst<BankAntwoord> bank_opdracht(Db& db, std::string_view naam, const Json& args);
+
+// bank_opslaan {transacties}: the bookings of one Ponto fetch, each {id, rekening, datum,
+// bedrag, valuta, naam, iban, bic, omschrijving}. An element without a text `id`, without a
+// real date "YYYY-MM-DD" in `datum` (not trimmed) or without a JSON number `bedrag` is left out
+// silently. Answers {nieuw, al, dubbel} of the store and `ontvangen`, the array's length.
+Uitkomst<Json> bank_opslaan(Db& db, const Json& args);
+
+// One stored transaction as the linking opdrachten read it.
+struct TransactieStand {
+    std::string status;
+    double bedrag = 0;
+    std::string datum;
+    std::optional<std::int64_t> cards_handle;
+    std::optional<std::int64_t> betaling_id;
+};
+// No row gives "This transaction no longer exists."; a database failure gives bank_fout.
+Uitkomst<TransactieStand> bank_transactie_lezen(Db& db, std::int64_t id);
+
+// "Bank: " followed by the database's text.
+std::string bank_fout(std::string_view databasetekst);
+
+// A currency code trimmed and upper-cased, "EUR" when empty.
+std::string valuta_of_eur(std::string_view valuta);
+
+// Every Unicode white-space character removed, the rest upper-cased: the one form in which
+// the bank stores and compares IBANs and own accounts.
+std::string iban_normaliseren(std::string_view tekst);
+
+}  // namespace vz

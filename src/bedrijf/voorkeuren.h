@@ -1,0 +1,80 @@
+// The preferences: the program-wide choices that shape documents, numbering, document entry,
+// stock warnings and the customer window, and the address-block layout.
+//
+// They live in the one-row tables `config` (the 16 numbers of VOORKEUREN, the custom number
+// prefix `eigen` and the starting advance `voorschot`), `reportsettings` (the document
+// options, documentopties.h), `klantmandatoryfields` (the mandatory customer fields) and
+// `autofillklanten` (the layout). Switches arrive as JSON true/false and are stored only then
+// (1 is not a switch); numbers are clamped to their row's range when stored and when read.
+//
+// Eleven opdrachten share one entry, voorkeuren_opdracht(connection, name, arguments), run
+// under the database state lock; each answers a JSON value or one message text.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "db/db.h"
+#include "kern/uitkomst.h"
+
+namespace vz {
+
+struct Voorkeur {
+    std::string_view sleutel;  // JSON name
+    std::string_view kolom;    // column of config
+    std::int64_t standaard, min, max;
+};
+
+inline constexpr std::array<Voorkeur, 16> VOORKEUREN{{
+    {"doorlopend", "ContiniousCardID", 0, 0, 1},
+    {"perBedrijf", "IsUseCardIdPerCompany", 0, 0, 1},
+    {"methode", "FactuurNummerPrefixMethod", 3, 0, 5},
+    {"streepje", "IsUseDashInCardID", 1, 0, 1},
+    {"letter", "IsUseCardTypePrefix", 1, 0, 1},
+    {"gatenVullen", "IsFillGapCardID", 0, 0, 1},
+    {"minimaal", "MinimalCardID", 0, 0, 999999999},
+    {"minimaalOfferte", "MinimalCardIDOfferte", 0, 0, 999999999},
+    {"bewerkenNaVersturen", "IsAllowCardsEdit", 0, 0, 1},
+    {"altijdExcl", "IsForceAlwaysToPriceExclBTW", 0, 0, 1},
+    {"decimalen", "ExclusiefDigitsPrecisie", 4, 2, 4},
+    {"voorschotType", "VoorschotType", 0, 0, 1},
+    {"voorraadWaarschuwing", "IsShowHintWhenVoorraadTeLaag", 1, 0, 1},
+    {"negatieveVoorraad", "IsAllowNegatieveProductVoorraad", 1, 0, 1},
+    {"autofillTav", "IsKlantAutofillFieldTAV", 1, 0, 1},
+    {"autofillBezorg", "IsKlantAutofillFieldBEZORGADRES", 1, 0, 1},
+}};
+
+// Field F is mandatory when column "Is" + F of klantmandatoryfields is not 0.
+inline constexpr std::array<std::string_view, 22> VERPLICHTE_VELDEN{
+    "Afdeling",       "BtwNummer",        "KvKnummer",       "Postcode",        "Adres",
+    "Plaats",         "Land",             "BezorgAdres",     "BezorgPostcode",  "BezorgWoonplaats",
+    "BezorgLand",     "Telefoon_THUIS",   "Telefoon_WERK",   "Telefoon_MOBIEL", "Email",
+    "BankRekeningNr", "BankTenNameVan",   "GeboorteDatum",   "BurgerServiceNummer",
+    "Website",        "VerzekeraarNaam",  "PolisNummer",
+};
+
+// Every column of the preferences, document options and mandatory customer fields, and the
+// rows of config, reportsettings and klantmandatoryfields. The columns are read once per table
+// (the stock check calls this on every line edit), so an unchanged database costs six reads.
+// Stops at the first failure, keeping what it added.
+Uitkomst<void> voorkeurkolommen_aanleggen(Db& db);
+
+// The stored value of one preference row: default when unreadable, clamped to its range.
+std::int64_t voorkeur_lezen(Db& db, const Voorkeur& v);
+// The same by key (a key of VOORKEUREN; any other key reads 0).
+std::int64_t voorkeur_lezen(Db& db, std::string_view sleutel);
+
+// The 24 lines of the address-block layout: the stored one (1 to 24 lines, padded), else
+// the factory layout. Never fails.
+std::array<std::string, 24> adresblok_indeling_lezen(Db& db);
+std::array<std::string, 24> fabrieksindeling();
+
+// The eleven opdrachten: voorkeuren, voorkeuren_editor, voorkeuren_opslaan,
+// voorkeuren_nummers, voorkeuren_voorraad, voorkeuren_voorbeeld, voorkeuren_toepassen,
+// voorkeuren_adresblok, voorkeuren_adresblok_opslaan, voorkeuren_adresblok_klanten,
+// voorkeuren_adresblok_voorbeeld. Any other name is "Onbekend commando: " and the name.
+Uitkomst<Json> voorkeuren_opdracht(Db& db, std::string_view naam, const Json& args);
+
+}  // namespace vz

@@ -1,0 +1,78 @@
+// Payments on invoices and the payment methods.
+//
+// A payment is one row of `cardpayments`: the invoice, a positive amount in the invoice's
+// currency, the method as a short text ('' when none) and the date (NULL only in taken-over
+// data). A row with `CreditCardsHandle` set is the deduction a credit note made; the sales
+// documents write and remove those, never this module. Whether an invoice is paid, partly paid
+// or open is never stored: the view `factuurstand` computes it from the payments, so registering
+// or deleting a payment is all it takes to change what every screen, reminder and report shows.
+//
+// `betaalwijzen` holds the methods (unique without regard to case, trimmed, 1 to 50 characters)
+// with at most one default; registering a payment with a method makes that method the default,
+// so the default is the method used last. Other writers (bank linking with "Bank", payment links
+// with "Mollie") add their name without touching the default.
+//
+// The three operations answer the payments overview (`BetalingenOverzicht`):
+//   {factuur: {cardsHandle, nummer, datum, klant, klantId, totaal, voldaan, doorKlant,
+//              datumBetaald, valuta, openstaand, status},
+//    betalingen: [{id, datum, bedrag, via, creditfactuur}], wijzen: [...], standaard, nietBetaalbaar}
+// or one message text in the thread's language. The changing two run in one transaction of
+// their own (a savepoint inside a caller's transaction): a refusal or failure writes nothing.
+//
+// The caller holds the connection (under the database state lock); the transaction makes the
+// read of the outstanding amount, the checks and the insert one step, so two sessions paying
+// the same amount at once cannot both succeed.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db/db.h"
+
+namespace vz {
+
+// Amount tolerances shared by every payment writer: an outstanding amount below this counts as
+// nothing; two amounts closer than HALVE_CENT are equal.
+inline constexpr double NIETS_OPEN = 0.00999;
+inline constexpr double HALVE_CENT = 0.005;
+
+// What betaalstand_lezen reads of one document through `factuurstand`.
+struct Betaalstand {
+    std::optional<std::int64_t> klant_id;
+    std::int64_t soort = 0;   // CardType: 0 is an invoice
+    std::int64_t status = 0;  // the status the view computes
+    double openstaand = 0;
+};
+
+// One join of `cards` and `factuurstand`; no row gives "This invoice no longer exists.".
+Uitkomst<Betaalstand> betaalstand_lezen(Db& db, std::int64_t cards_handle);
+
+// The first reason why no payment can be registered on the document, or nothing. A database
+// failure of the in-creation lookup is the failure.
+Uitkomst<std::optional<std::string>> betaalbaar_controleren(Db& db, std::int64_t cards_handle, const Betaalstand& stand);
+
+// Makes sure of the table `betaalwijzen` (no rows are added); failure: "Betaalwijzen: " and
+// SQLite's message.
+Uitkomst<void> betaalwijzen_zorgen(Db& db);
+
+struct Betaalwijzen {
+    std::vector<std::string> namen;  // ordered by name without regard to case
+    std::optional<std::string> standaard;
+};
+Uitkomst<Betaalwijzen> betaalwijzen_lezen(Db& db);
+
+// The session still creating the document (`cardsindemaak`), or nothing once it is saved.
+Uitkomst<std::optional<std::string>> onaf_document_sessie(Db& db, std::int64_t cards_handle);
+
+// The opdrachten. `args` are the request's JSON arguments, handed over unchanged.
+//   betaling_registreren: {cardsHandle, datum?, bedrag?, via?}
+//   betaling_verwijderen: {cardsHandle, id}
+//   betalingen:           the overview of one document (any kind; a quote answers with its
+//                         refusal in nietBetaalbaar)
+Uitkomst<Json> betaling_registreren(Db& db, const Json& args);
+Uitkomst<Json> betaling_verwijderen(Db& db, const Json& args);
+Uitkomst<Json> betalingen(Db& db, std::int64_t cards_handle);
+
+}  // namespace vz

@@ -1,0 +1,119 @@
+#include "kern/instellingen.h"
+
+#include <cmath>
+#include <limits>
+
+
+namespace vz {
+
+namespace {
+
+std::string klein(std::string_view s) {
+    std::string uit(s);
+    for (auto& c : uit)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return uit;
+}
+
+std::int64_t verzadigd(double x) {
+    constexpr double grens = 9223372036854775808.0;  // 2^63
+    if (std::isnan(x)) return 0;
+    if (x >= grens) return std::numeric_limits<std::int64_t>::max();
+    if (x < -grens) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(x);
+}
+
+}  // namespace
+
+Uitkomst<std::vector<KolomInfo>> kolommen_lezen(Db& db, std::string_view tabel) {
+    auto s = db.prepare("SELECT name, type, dflt_value, pk FROM pragma_table_info(?1)");
+    if (!s) return fout(s.error());
+    s->bind(1, tabel);
+    std::vector<KolomInfo> uit;
+    for (;;) {
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (!*r) break;
+        uit.push_back(KolomInfo{s->tekst(0), klein(s->tekst_zicht(1)), s->tekst_optie(2), s->geheel(3) > 0});
+    }
+    return uit;
+}
+
+Uitkomst<void> kolom_toevoegen_als_ontbreekt(Db& db, std::string_view tabel, std::string_view kolom,
+                                             std::string_view soort) {
+    auto k = kolommen_lezen(db, tabel);
+    if (!k) return fout(k.error());
+    std::string gezocht = klein(kolom);
+    for (const auto& c : *k)
+        if (klein(c.naam) == gezocht) return gelukt();
+    return db.exec("ALTER TABLE " + std::string(tabel) + " ADD COLUMN " + std::string(kolom) + " " +
+                   std::string(soort));
+}
+
+Uitkomst<void> instellingenrij_zorgen(Db& db, std::string_view tabel) {
+    {
+        auto s = db.prepare("SELECT COUNT(*) FROM " + std::string(tabel));
+        if (!s) return fout(s.error());
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (*r && s->geheel(0) >= 1) return gelukt();
+    }
+    auto k = kolommen_lezen(db, tabel);
+    if (!k) return fout(k.error());
+    // A declared default stays SQLite's business: copying its text into a statement would
+    // let the schema write SQL. The others get a bound '' or 0.
+    std::string namen, vragen;
+    std::vector<bool> tekst;
+    for (const auto& c : *k) {
+        if (c.sleutel || c.standaard) continue;
+        if (!namen.empty()) namen += ", ", vragen += ", ";
+        namen += "\"" + c.naam + "\"";
+        tekst.push_back(c.soort.find("char") != std::string::npos || c.soort.find("text") != std::string::npos);
+        vragen += "?" + std::to_string(tekst.size());
+    }
+    if (tekst.empty()) return db.exec("INSERT INTO " + std::string(tabel) + " DEFAULT VALUES");
+    auto s = db.prepare("INSERT INTO " + std::string(tabel) + " (" + namen + ") VALUES (" + vragen + ")");
+    if (!s) return fout(s.error());
+    for (size_t i = 0; i < tekst.size(); ++i) {
+        if (tekst[i]) s->bind(static_cast<int>(i + 1), std::string_view(""));
+        else s->bind(static_cast<int>(i + 1), std::int64_t{0});
+    }
+    return s->uitvoeren();
+}
+
+InstellingGetal instelling_getal_lezen(Db& db, std::string_view tabel, std::string_view kolom, std::int64_t standaard) {
+    auto s = db.prepare("SELECT " + std::string(kolom) + " FROM " + std::string(tabel) + " LIMIT 1");
+    if (!s) return {standaard, 0.0};
+    auto r = s->stap();
+    if (!r || !*r) return {standaard, 0.0};
+    switch (s->soort(0)) {
+        case Kolomsoort::geheel: return {s->geheel(0), static_cast<double>(s->geheel(0))};
+        case Kolomsoort::getal: return {verzadigd(s->getal(0)), s->getal(0)};
+        default: return {standaard, 0.0};
+    }
+}
+
+Uitkomst<void> kolom_bijwerken(Db& db, std::string_view tabel, std::string_view kolom, const Json& w) {
+    auto s = db.prepare("UPDATE " + std::string(tabel) + " SET " + std::string(kolom) + " = ?1");
+    if (!s) return fout(s.error());
+    if (w.is_number_integer() && !w.is_number_unsigned()) s->bind(1, w.get<std::int64_t>());
+    else if (w.is_number_unsigned() && w.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT64_MAX))
+        s->bind(1, static_cast<std::int64_t>(w.get<std::uint64_t>()));
+    else if (w.is_number_float()) s->bind(1, w.get<double>());
+    else if (w.is_string()) s->bind(1, w.get_ref<const std::string&>());
+    else s->bind(1, nullptr);
+    return s->uitvoeren();
+}
+
+std::optional<std::int64_t> json_geheel_getal(const Json& v) {
+    if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
+    if (v.is_number_unsigned()) {
+        auto u = v.get<std::uint64_t>();
+        return u > static_cast<std::uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<std::int64_t>(u);
+    }
+    if (v.is_number_integer()) return v.get<std::int64_t>();
+    if (v.is_number_float()) return verzadigd(std::round(v.get<double>()));
+    return std::nullopt;
+}
+
+}  // namespace vz

@@ -1,0 +1,378 @@
+#include "termijnen/planning_overzicht.h"
+
+#include <utility>
+
+#include <sqlite3.h>
+
+#include "kern/taal.h"
+#include "termijnen/kolom_lezen.h"
+
+namespace vz {
+
+namespace {
+
+constexpr std::size_t MAX_KOMEND = 6;
+
+constexpr std::string_view BASIS_SQL =
+    "SELECT c.KlantID, COALESCE(NULLIF(k.Bedrijfsnaam, ''), NULLIF(k.VolledigeNaam, ''), ''), c.CompanyID, "
+    "IFNULL(y.CompanyName, ''), c.TotaalBedragExclBTW, c.TotaalBedragInclBTW, IFNULL(c.Valuta, ''), "
+    "(SELECT COUNT(*) FROM cardlines l WHERE l.CardsHandle = c.CardsHandle AND l.CardLineType = 0 "
+    "AND l.IsTextRegel = 0) "
+    "FROM cards c LEFT JOIN klanten k ON k.KlantID = c.KlantID LEFT JOIN company y ON y.CompanyID = c.CompanyID "
+    "WHERE c.CardsHandle = ?1";
+
+// The shown number of an invoice: FullCardID, else CardID as text; NULL without an invoice.
+#define VZ_NUMMER                                                                          \
+    "CASE WHEN x.CardsHandle IS NULL THEN NULL WHEN IFNULL(x.FullCardID, '') = '' THEN " \
+    "CAST(x.CardID AS TEXT) ELSE x.FullCardID END"
+
+constexpr std::string_view LAATSTE_SQL =
+    "SELECT g.Periode, g.CardsHandle, IFNULL(" VZ_NUMMER ", ''), x.CardDatum "
+    "FROM factuurplanninggemaakt g LEFT JOIN cards x ON x.CardsHandle = g.CardsHandle "
+    "WHERE g.ID = (SELECT MAX(m.ID) FROM factuurplanninggemaakt m WHERE m.PlanningID = ?1 AND m.Overgeslagen = 0)";
+
+// Column 8 is the invoice's customer: the paid state is then asked per invoice with both
+// keys bound (STATUS_SQL), which SQLite pushes into the grouped view, so only that invoice's
+// payments are summed. Asked inside this statement, the view would be built over all documents.
+// "+g.ID" keeps the planner on the schedule's index: for the LIMIT it would otherwise walk the
+// whole table backwards by row number.
+constexpr std::string_view HISTORIE_SQL =
+    "SELECT g.Periode, g.PeriodeTot, g.Overgeslagen, g.CardsHandle, " VZ_NUMMER ", x.CardDatum, "
+    "x.TotaalBedragInclBTW, x.KlantID, g.Moment, g.Door "
+    "FROM factuurplanninggemaakt g LEFT JOIN cards x ON x.CardsHandle = g.CardsHandle "
+    "WHERE g.PlanningID = ?1 ORDER BY +g.ID DESC LIMIT 200";
+
+constexpr std::string_view STATUS_SQL =
+    "SELECT st.StatusText FROM factuurstand s JOIN cardstatus st ON st.CardStatus = s.Status "
+    "WHERE s.KlantID = ?1 AND s.CardsHandle = ?2";
+
+#undef VZ_NUMMER
+
+Json datum_of_null(const std::optional<Datum>& d) { return d ? Json(iso_datum(*d)) : Json(nullptr); }
+
+template <class T>
+Json of_null(const std::optional<T>& v) {
+    return v ? Json(*v) : Json(nullptr);
+}
+
+Uitkomst<Json> laatste_lezen(Db& db, std::int64_t planning_id) {
+    auto s = db.prepare(LAATSTE_SQL);
+    if (!s) return fout(s.error());
+    s->bind(1, planning_id);
+    auto r = s->stap();
+    if (!r) return fout(r.error());
+    if (!*r) return Json(nullptr);
+    Rijlezer l(*s);
+    Json uit{{"periode", l.tekst(0)}, {"cardsHandle", of_null(l.geheel_optie(1))}, {"nummer", l.tekst(2)},
+             {"datum", of_null(l.tekst_optie(3))}};
+    if (l.fout()) return fout(*l.fout());
+    return uit;
+}
+
+// The coming periods of a schedule that has not ended: the next one first, at most six.
+Json komend(const Planning& p) {
+    Json uit = Json::array();
+    if (planning_afgelopen(p)) return uit;
+    std::size_t grens = MAX_KOMEND;
+    if (auto nog = planning_nog(p); nog && *nog < static_cast<std::int64_t>(grens)) grens = static_cast<std::size_t>(*nog);
+    for (std::int64_t n = p.stap; uit.size() < grens; ++n) {
+        auto begin = periode_begin(p, n);
+        if (!begin || (p.eind_datum && *begin > *p.eind_datum)) break;
+        auto einde = periode_einde(p, n);
+        if (!einde) break;
+        uit.push_back(Json{{"periode", iso_datum(*begin)},
+                           {"tot", iso_datum(*einde)},
+                           {"tekst", periode_tekst(p.eenheid, p.elke, *begin, *einde)},
+                           {"beurt", datum_of_null(periode_beurt(p, n))}});
+    }
+    return uit;
+}
+
+Uitkomst<Json> historie(Db& db, const Planning& p) {
+    auto s = db.prepare(HISTORIE_SQL);
+    if (!s) return fout(s.error());
+    s->bind(1, p.planning_id);
+    Json uit = Json::array();
+    for (;;) {
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (!*r) break;
+        Rijlezer l(*s);
+        const auto handle = l.geheel_optie(3);
+        const auto klant = l.geheel_optie(7);
+        if (l.fout()) return fout(*l.fout());
+        std::string status;
+        if (klant && handle) {
+            auto st = db.prepare(STATUS_SQL);
+            if (!st) return fout(st.error());
+            st->binden(*klant, *handle);
+            auto gevonden = st->stap();
+            if (!gevonden) return fout(gevonden.error());
+            if (*gevonden) {
+                Rijlezer t(*st);
+                status = t.tekst(0);
+                if (t.fout()) return fout(*t.fout());
+            }
+        }
+        auto regel = planning_historieregel(*s, status, p.eenheid, p.elke);
+        if (!regel) return fout(regel.error());
+        uit.push_back(std::move(*regel));
+    }
+    return uit;
+}
+
+}  // namespace
+
+Uitkomst<PlanningBasis> planning_basisgegevens(Db& db, std::int64_t cards_handle) {
+    auto s = db.prepare(BASIS_SQL);
+    if (!s) return fout(s.error());
+    s->bind(1, cards_handle);
+    auto r = s->stap();
+    if (!r) return fout(r.error());
+    if (!*r) return fout(sqlite3_errstr(SQLITE_DONE));
+    Rijlezer l(*s);
+    PlanningBasis b;
+    b.klant_id = l.geheel(0);
+    b.klant = l.tekst(1);
+    b.company_id = l.geheel_optie(2);
+    b.bedrijf = l.tekst(3);
+    b.excl = l.getal_optie(4).value_or(0);
+    b.incl = l.getal_optie(5).value_or(0);
+    b.valuta = l.tekst(6);
+    b.regels = l.geheel(7);
+    if (l.fout()) return fout(*l.fout());
+    return b;
+}
+
+std::string schema_tekst(std::string_view eenheid, std::int64_t elke) {
+    struct Vorm {
+        std::string_view eenheid;
+        Drietal een, meer;
+    };
+    static constexpr Vorm VORMEN[] = {
+        {"dag", {"Elke dag", "Every day", "Jeden Tag"}, {"Elke {n} dagen", "Every {n} days", "Alle {n} Tage"}},
+        {"week", {"Elke week", "Every week", "Jede Woche"}, {"Elke {n} weken", "Every {n} weeks", "Alle {n} Wochen"}},
+        {"maand",
+         {"Elke maand", "Every month", "Jeden Monat"},
+         {"Elke {n} maanden", "Every {n} months", "Alle {n} Monate"}},
+        {"jaar", {"Elk jaar", "Every year", "Jedes Jahr"}, {"Elke {n} jaar", "Every {n} years", "Alle {n} Jahre"}},
+    };
+    static constexpr Drietal KWARTAAL{"Elk kwartaal", "Every quarter", "Jedes Quartal"};
+    if (eenheid == "maand" && elke == 3) return std::string(tekst(KWARTAAL));
+    for (const auto& v : VORMEN)
+        if (v.eenheid == eenheid)
+            return elke == 1 ? std::string(tekst(v.een)) : tekst_format(v.meer, {{"n", std::to_string(elke)}});
+    return std::string(eenheid);
+}
+
+std::string planning_status(const Planning& p, const Datum& vandaag) {
+    if (planning_afgelopen(p)) return "afgelopen";
+    if (p.gepauzeerd) return "gepauzeerd";
+    auto beurt = periode_beurt(p, p.stap);
+    if (beurt && *beurt <= vandaag) return "aanDeBeurt";
+    return "actief";
+}
+
+Json periodecodes() {
+    struct Code {
+        std::string_view code;
+        Drietal uitleg;
+    };
+    static constexpr Code CODES[] = {
+        {"PERIODE",
+         {"de periode: januari 2027, 1e kwartaal 2027, 2027 of 15 januari 2027 t/m 14 februari 2027",
+          "the period: January 2027, Q1 2027, 2027 or 15 January 2027 to 14 February 2027",
+          "der Zeitraum: Januar 2027, 1. Quartal 2027, 2027 oder 15. Januar 2027 bis 14. Februar 2027"}},
+        {"PERIODEVAN", {"eerste dag van de periode", "first day of the period", "erster Tag des Zeitraums"}},
+        {"PERIODETOT", {"laatste dag van de periode", "last day of the period", "letzter Tag des Zeitraums"}},
+        {"PERIODEMAAND",
+         {"maand waarin de periode begint", "month in which the period starts", "Monat, in dem der Zeitraum beginnt"}},
+        {"PERIODEKWARTAAL",
+         {"kwartaal waarin de periode begint (1 t/m 4)", "quarter in which the period starts (1 to 4)",
+          "Quartal, in dem der Zeitraum beginnt (1 bis 4)"}},
+        {"PERIODEJAAR",
+         {"jaar waarin de periode begint", "year in which the period starts", "Jahr, in dem der Zeitraum beginnt"}},
+    };
+    Json uit = Json::array();
+    for (const auto& c : CODES)
+        uit.push_back(Json::array({"[*" + std::string(c.code) + "*]", std::string(tekst(c.uitleg))}));
+    return uit;
+}
+
+Uitkomst<Json> planning_historieregel(const Stmt& s, std::string_view status, std::string_view eenheid,
+                                      std::int64_t elke) {
+    Rijlezer l(s);
+    const std::string periode = l.tekst(0), tot = l.tekst(1);
+    auto begin = iso_datum_lezen(periode), einde = iso_datum_lezen(tot);
+    Json uit{{"periode", periode},
+             {"tot", tot},
+             {"tekst", begin && einde ? periode_tekst(eenheid, elke, *begin, *einde) : periode},
+             {"overgeslagen", l.geheel(2) != 0},
+             {"cardsHandle", of_null(l.geheel_optie(3))},
+             {"nummer", of_null(l.tekst_optie(4))},
+             {"datum", of_null(l.tekst_optie(5))},
+             {"incl", of_null(l.getal_optie(6))},
+             {"status", std::string(status)},
+             {"moment", l.tekst(8)},
+             {"door", l.tekst(9)}};
+    if (l.fout()) return fout(*l.fout());
+    return uit;
+}
+
+Uitkomst<Json> planning_samenvatting(Db& db, const Planning& p, const Datum& vandaag) {
+    auto basis = planning_basisgegevens(db, p.cards_handle);
+    if (!basis) return fout(basis.error());
+    auto laatste = laatste_lezen(db, p.planning_id);
+    if (!laatste) return fout(laatste.error());
+    const bool afgelopen = planning_afgelopen(p);
+    std::optional<Datum> volgende, volgende_tot, beurt;
+    if (!afgelopen) {
+        volgende = periode_begin(p, p.stap);
+        volgende_tot = periode_einde(p, p.stap);
+        beurt = periode_beurt(p, p.stap);
+    }
+    Json volgende_tekst = volgende && volgende_tot ? Json(periode_tekst(p.eenheid, p.elke, *volgende, *volgende_tot))
+                                                   : Json(nullptr);
+    const std::int64_t gemaakt = planning_gemaakt_totaal(p);
+    Json nog = nullptr;
+    if (p.max_aantal) nog = std::max<std::int64_t>(*p.max_aantal - std::min(gemaakt, *p.max_aantal), 0);
+    return Json{
+        {"planningId", p.planning_id},
+        {"naam", p.naam},
+        {"sjabloon", p.cards_handle},
+        {"klantId", basis->klant_id},
+        {"klant", basis->klant},
+        {"companyId", of_null(basis->company_id)},
+        {"bedrijf", basis->bedrijf},
+        {"excl", basis->excl},
+        {"incl", basis->incl},
+        {"valuta", basis->valuta},
+        {"regels", basis->regels},
+        {"eenheid", p.eenheid},
+        {"elke", p.elke},
+        {"schema", schema_tekst(p.eenheid, p.elke)},
+        {"volgende", datum_of_null(volgende)},
+        {"volgendeTot", datum_of_null(volgende_tot)},
+        {"vervolg", datum_of_null(periode_begin(p, p.stap))},
+        {"volgendeTekst", std::move(volgende_tekst)},
+        {"beurt", datum_of_null(beurt)},
+        {"status", planning_status(p, vandaag)},
+        {"aanDeBeurt", perioden_aan_de_beurt(p, vandaag).size()},
+        {"gemaakt", gemaakt},
+        {"eerderGemaakt", p.eerder_gemaakt},
+        {"maxAantal", of_null(p.max_aantal)},
+        {"nog", std::move(nog)},
+        {"eindDatum", datum_of_null(p.eind_datum)},
+        {"vooraf", p.vooraf},
+        {"achteraf", p.achteraf},
+        {"gepauzeerd", p.gepauzeerd},
+        {"opmerkingen", p.opmerkingen},
+        {"laatste", std::move(*laatste)},
+    };
+}
+
+Uitkomst<Json> planningen_op(Db& db, const Datum& vandaag) {
+    auto lijst = planningen_laden(db);
+    if (!lijst) return fout(lijst.error());
+    Json rijen = Json::array();
+    for (const auto& p : *lijst) {
+        auto rij = planning_samenvatting(db, p, vandaag);
+        if (!rij) return fout(rij.error());
+        rijen.push_back(std::move(*rij));
+    }
+    return Json{{"rijen", std::move(rijen)}, {"vandaag", iso_datum(vandaag)}};
+}
+
+Uitkomst<Json> planningen(Db& db) {
+    auto vandaag = planning_vandaag(db);
+    if (!vandaag) return fout(vandaag.error());
+    return planningen_op(db, *vandaag);
+}
+
+Uitkomst<Json> planning_detail_op(Db& db, std::int64_t planning_id, const Datum& vandaag) {
+    auto p = planning_laden(db, planning_id);
+    if (!p) return fout(p.error());
+    auto uit = planning_samenvatting(db, *p, vandaag);
+    if (!uit) return fout(uit.error());
+    auto hist = historie(db, *p);
+    if (!hist) return fout(hist.error());
+    (*uit)["komend"] = komend(*p);
+    (*uit)["historie"] = std::move(*hist);
+    (*uit)["codes"] = periodecodes();
+    return uit;
+}
+
+Uitkomst<Json> planning_detail(Db& db, std::int64_t planning_id) {
+    auto vandaag = planning_vandaag(db);
+    if (!vandaag) return fout(vandaag.error());
+    return planning_detail_op(db, planning_id, *vandaag);
+}
+
+Uitkomst<Json> planning_aan_de_beurt_op(Db& db, const Datum& vandaag) {
+    auto lijst = planningen_laden(db);
+    if (!lijst) return fout(lijst.error());
+    Json rijen = Json::array();
+    std::int64_t schemas = 0;
+    double excl = 0;
+    for (const auto& p : *lijst) {
+        auto beurten = perioden_aan_de_beurt(p, vandaag);
+        if (beurten.empty()) continue;
+        auto basis = planning_basisgegevens(db, p.cards_handle);
+        if (!basis) return fout(basis.error());
+        ++schemas;
+        // The facts of the schedule are the same in each of its rows: built once, copied.
+        const Json vast{{"planningId", p.planning_id},    {"naam", p.naam},
+                        {"sjabloon", p.cards_handle},     {"klantId", basis->klant_id},
+                        {"klant", basis->klant},          {"companyId", of_null(basis->company_id)},
+                        {"excl", basis->excl},            {"incl", basis->incl},
+                        {"valuta", basis->valuta},        {"regels", basis->regels}};
+        for (auto n : beurten) {
+            auto begin = periode_begin(p, n);
+            auto einde = periode_einde(p, n);
+            if (!begin || !einde) continue;
+            Json rij = vast;
+            rij["periode"] = iso_datum(*begin);
+            rij["tot"] = iso_datum(*einde);
+            rij["tekst"] = periode_tekst(p.eenheid, p.elke, *begin, *einde);
+            rij["beurt"] = datum_of_null(periode_beurt(p, n));
+            rijen.push_back(std::move(rij));
+            excl += basis->excl;
+        }
+    }
+    const auto perioden = rijen.size();
+    return Json{{"rijen", std::move(rijen)},
+                {"perioden", perioden},
+                {"planningen", schemas},
+                {"excl", excl},
+                {"vandaag", iso_datum(vandaag)}};
+}
+
+Uitkomst<Json> planning_aan_de_beurt(Db& db) {
+    auto vandaag = planning_vandaag(db);
+    if (!vandaag) return fout(vandaag.error());
+    return planning_aan_de_beurt_op(db, *vandaag);
+}
+
+Uitkomst<PlanningDashboard> planning_dashboard_op(Db& db, std::int64_t bedrijf, const Datum& vandaag) {
+    auto lijst = planningen_laden(db);
+    if (!lijst) return fout(lijst.error());
+    PlanningDashboard uit;
+    for (const auto& p : *lijst) {
+        auto basis = planning_basisgegevens(db, p.cards_handle);
+        if (!basis) return fout(basis.error());
+        if (bedrijf >= 0 && basis->company_id != bedrijf) continue;
+        if (!p.gepauzeerd && !planning_afgelopen(p)) ++uit.lopend;
+        const auto d = static_cast<std::int64_t>(perioden_aan_de_beurt(p, vandaag).size());
+        uit.perioden += d;
+        uit.bedrag += static_cast<double>(d) * basis->excl;
+    }
+    return uit;
+}
+
+Uitkomst<PlanningDashboard> planning_dashboard(Db& db, std::int64_t bedrijf) {
+    auto vandaag = planning_vandaag(db);
+    if (!vandaag) return fout(vandaag.error());
+    return planning_dashboard_op(db, bedrijf, *vandaag);
+}
+
+}  // namespace vz
