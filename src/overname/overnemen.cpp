@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -219,16 +220,22 @@ Uitkomst<Json> voortgang_pompen(const Voortgang& voortgang, const std::function<
         bool klaar = false;
     } post;
     std::optional<Uitkomst<Json>> uitkomst;
+    std::exception_ptr uitzondering;  // thrown on the helper, thrown again here
     const Taal taal = taal_byte();
     std::thread helper([&] {
         taal_byte() = taal;
-        auto u = werk([&](std::string_view t, float f) {
-            std::lock_guard slot(post.m);
-            post.rij.emplace_back(std::string(t), f);
-            post.cv.notify_one();
-        });
+        std::optional<Uitkomst<Json>> u;
+        try {
+            u.emplace(werk([&](std::string_view t, float f) {
+                std::lock_guard slot(post.m);
+                post.rij.emplace_back(std::string(t), f);
+                post.cv.notify_one();
+            }));
+        } catch (...) {
+            uitzondering = std::current_exception();
+        }
         std::lock_guard slot(post.m);
-        uitkomst.emplace(std::move(u));
+        uitkomst = std::move(u);
         post.klaar = true;
         post.cv.notify_one();
     });
@@ -254,6 +261,7 @@ Uitkomst<Json> voortgang_pompen(const Voortgang& voortgang, const std::function<
     }
     slot.unlock();
     helper.join();
+    if (uitzondering) std::rethrow_exception(uitzondering);
     return std::move(*uitkomst);
 }
 

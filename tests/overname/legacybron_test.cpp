@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <thread>
 
 #include "../opwaardering/legacy.h"
@@ -293,6 +294,16 @@ TEST(Voortgang, TheLastReportComesAgainWhileTheWorkIsSilent) {
     EXPECT_EQ(meldingen.front(), std::make_pair(std::string("a"), 0.1f));
     EXPECT_EQ(meldingen.back(), std::make_pair(std::string("b"), 0.9f));
     for (std::size_t i = 1; i + 1 < meldingen.size(); ++i) EXPECT_EQ(meldingen[i], meldingen.front());
+}
+
+// Something thrown by the work reaches the caller as it would without the helper thread.
+TEST(Voortgang, AnExceptionOfTheWorkReachesTheCaller) {
+    EXPECT_THROW(voortgang_pompen([](std::string_view, float) {},
+                                  [](const Voortgang& v) -> Uitkomst<Json> {
+                                      v("a", 0.1f);
+                                      throw std::runtime_error("kapot");
+                                  }),
+                 std::runtime_error);
 }
 
 // A takeover reports on the caller's thread in the caller's language, from the first step to
