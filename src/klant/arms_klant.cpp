@@ -87,12 +87,19 @@ Uitkomst<Json> arm_klant_save(Opdracht& op) {
     return Json{{"klantId", u->klant_id}, {"isNew", u->nieuw}, {"blobs", u->blobs}};
 }
 
+Uitkomst<Json> arm_klant_preview(Opdracht& op) {
+    return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
+        return klant_preview(db, op.args.is_object() ? op.args.value("klant", Json()) : Json());
+    });
+}
+
 }  // namespace
 
 void registreer_klant(ArmRegister& r) {
     r.exact("klant_get", arm_klant_get);
     r.exact("klant_save", arm_klant_save);
     r.exact("klant_sluit", arm_klant_sluit);
+    r.exact("klant_preview", arm_klant_preview);
 }
 
 }  // namespace vz

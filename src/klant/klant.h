@@ -116,7 +116,6 @@ Uitkomst<std::map<std::string, std::int64_t>> klant_locaties_opslaan(Db& db, std
 Uitkomst<void> klant_contacten_opslaan(Db& db, std::int64_t klant_id, const std::vector<KlantContact>& lijst,
                                        const std::map<std::string, std::int64_t>& sleutels);
 
-}  // namespace vz
 
 // ---- Address blocks (klant/adresblok.cpp).
 //
@@ -147,3 +146,5 @@ std::vector<std::string> klant_adresblok_document(Db& db, std::int64_t klant_id)
 Uitkomst<Json> klant_adresblok(Db& db, std::int64_t klant_id);
 // The blocks of a customer being edited (opdracht klant_preview).
 Json klant_preview(Db& db, const Json& klant);
+
+}  // namespace vz

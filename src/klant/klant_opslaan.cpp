@@ -1,5 +1,4 @@
 // Saving a customer: the row, its e-mail addresses, locations and contact persons in one go.
-#include <algorithm>
 #include <cstdlib>
 #include <set>
 
@@ -87,26 +86,6 @@ std::optional<Json> blok_waarde(const Json& v) {
     }
     if (witruimte_bijknippen(uit).empty()) return std::nullopt;
     return Json(uit);
-}
-
-// Per flag of the location list: only the first that has it keeps it; none has it, the first gets it.
-void locatievlaggen_ordenen(std::vector<KlantLocatie>& ls) {
-    if (ls.empty()) return;
-    if (ls.size() == 1) {
-        auto& l = ls[0];
-        l.IsHoofdLocatie = l.IsFactuurAdres = l.IsBezorgAdres = l.IsOfferteAdres = l.IsOrderAdres = true;
-        return;
-    }
-    for (bool KlantLocatie::*vlag : {&KlantLocatie::IsHoofdLocatie, &KlantLocatie::IsFactuurAdres,
-                                     &KlantLocatie::IsOfferteAdres, &KlantLocatie::IsOrderAdres}) {
-        bool gezien = false;
-        for (auto& l : ls) {
-            if (l.*vlag && gezien) l.*vlag = false;
-            gezien = gezien || l.*vlag;
-        }
-        if (!gezien) ls[0].*vlag = true;
-    }
-    if (std::none_of(ls.begin(), ls.end(), [](const auto& l) { return l.IsBezorgAdres; })) ls[0].IsBezorgAdres = true;
 }
 
 }  // namespace
@@ -329,7 +308,7 @@ Uitkomst<KlantOpgeslagen> klant_opslaan(Db& db, const Json& invoer) {
                 l.LocatieNaam.empty() ? std::string(tekst(EEN_LOCATIE)) : tekst_format(LOCATIE_NAAM, {{"n", l.LocatieNaam}});
             return fout(tekst_format(LOCATIE_EMAIL, {{"w", w}, {"m", l.Email}}));
         }
-        locatievlaggen_ordenen(*locaties);
+        locatievlaggen_normaliseren(*locaties);
     }
     // 7. Contacts.
     auto contacten = contacten_uit_json(form.value("_contacten", Json()));
