@@ -3,6 +3,7 @@
 #include "kern/argumenten.h"
 #include "kern/sessies.h"
 #include "kern/taal.h"
+#include "klant/bijlage.h"
 #include "klant/klant.h"
 
 namespace vz {
@@ -13,6 +14,9 @@ constexpr Drietal LABEL{"Klant {id}", "Customer {id}", "Kunde {id}"};
 constexpr Drietal BEWERKT{"Klant {id} wordt nu bewerkt door {a}; opslaan kan pas als die klaar is.",
                           "Customer {id} is being edited by {a}; saving is possible once they are done.",
                           "Kunde {id} wird gerade von {a} bearbeitet; Speichern ist erst danach möglich."};
+constexpr Drietal BIJLAGEN_BEWERKT{"Klant {id} wordt nu bewerkt door {a}; bijlagen wijzigen kan pas als die klaar is.",
+                                   "Customer {id} is being edited by {a}; attachments can be changed once they are done.",
+                                   "Kunde {id} wird gerade von {a} bearbeitet; Anhänge können erst danach geändert werden."};
 constexpr Drietal GEWIJZIGD{
     "Klant {id} is intussen gewijzigd{door}. Sluit het venster en open de klant opnieuw; je wijzigingen zijn niet "
     "opgeslagen.",
@@ -45,7 +49,7 @@ Uitkomst<Json> arm_klant_sluit(Opdracht& op) {
     auto id = arg_geheel_getal(op.args, "klantId");
     if (!id) return fout(id.error());
     op.sessies().bewerkslot_vrijgeven(klant_sleutel(*id), op.aanroeper.sessie);
-    return Json(true);
+    return Json(nullptr);
 }
 
 Uitkomst<Json> arm_klant_save(Opdracht& op) {
@@ -93,6 +97,49 @@ Uitkomst<Json> arm_klant_preview(Opdracht& op) {
     });
 }
 
+Uitkomst<Json> arm_klanten(Opdracht& op) {
+    return op.vergrendeld([](Db& db) { return klanten_tabel(db); });
+}
+
+Uitkomst<Json> arm_klant_lookups(Opdracht& op) {
+    return op.vergrendeld([](Db& db) -> Uitkomst<Json> { return klant_lookups(db); });
+}
+
+Uitkomst<Json> arm_bijlagen(Opdracht& op) {
+    return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
+        auto id = arg_geheel_getal(op.args, "klantId");
+        if (!id) return fout(id.error());
+        return bijlagen(db, *id);
+    });
+}
+
+Uitkomst<Json> arm_bijlage_get(Opdracht& op) {
+    return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
+        auto id = arg_geheel_getal(op.args, "klantId");
+        if (!id) return fout(id.error());
+        auto naam = arg_tekst(op.args, "naam");
+        if (!naam) return fout(naam.error());
+        return bijlage_get(db, *id, *naam);
+    });
+}
+
+// bijlage_toevoegen and bijlage_wissen: refused while another session edits the customer.
+Uitkomst<Json> arm_bijlage_wijzigen(Opdracht& op) {
+    auto id = arg_geheel_getal(op.args, "klantId");
+    if (!id) return fout(id.error());
+    if (auto a = op.sessies().bewerkt_door_ander(klant_sleutel(*id), op.aanroeper.sessie))
+        return fout(tekst_format(BIJLAGEN_BEWERKT, {{"id", std::to_string(*id)}, {"a", *a}}));
+    const bool toevoegen = op.naam == "bijlage_toevoegen";
+    return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
+        auto naam = arg_tekst(op.args, "naam");
+        if (!naam) return fout(naam.error());
+        if (!toevoegen) return bijlage_wissen(db, *id, *naam);
+        auto data = arg_tekst(op.args, "data");
+        if (!data) return fout(data.error());
+        return bijlage_toevoegen(db, *id, *naam, *data);
+    });
+}
+
 }  // namespace
 
 void registreer_klant(ArmRegister& r) {
@@ -100,6 +147,12 @@ void registreer_klant(ArmRegister& r) {
     r.exact("klant_save", arm_klant_save);
     r.exact("klant_sluit", arm_klant_sluit);
     r.exact("klant_preview", arm_klant_preview);
+    r.exact("klanten", arm_klanten);
+    r.exact("klant_lookups", arm_klant_lookups);
+    r.exact("bijlagen", arm_bijlagen);
+    r.exact("bijlage_get", arm_bijlage_get);
+    r.exact("bijlage_toevoegen", arm_bijlage_wijzigen);
+    r.exact("bijlage_wissen", arm_bijlage_wijzigen);
 }
 
 }  // namespace vz

@@ -147,4 +147,14 @@ Uitkomst<Json> klant_adresblok(Db& db, std::int64_t klant_id);
 // The blocks of a customer being edited (opdracht klant_preview).
 Json klant_preview(Db& db, const Json& klant);
 
+
+// ---- Lookups (klant/klant_lookups.cpp).
+
+// The customer of a document: {adres, email, btwNummer, kvk, isBedrijf, naam}.
+Uitkomst<Json> klant_lezen(Db& db, std::int64_t klant_id);
+// The choice lists and the new-customer defaults of the customer form; never fails.
+Json klant_lookups(Db& db);
+// The customer list: one row per customer offered as debtor, with its invoice figures.
+Uitkomst<Json> klanten_tabel(Db& db);
+
 }  // namespace vz
