@@ -81,48 +81,87 @@ bool vlag_veld(const Json& o, std::string_view sleutel) {
 std::int64_t afgekapt_geheel(double v) { return grens(std::trunc(v)); }
 std::int64_t afgerond_geheel(double v) { return grens(std::round(v)); }
 
+namespace {
+
+// The members of the list records by name, in the order of their JSON form and of the
+// database reads, so that the writers, readers and JSON forms cannot drift apart.
+template <class T, class V>
+struct Lid {
+    const char* naam;
+    V T::*plek;
+};
+constexpr Lid<KlantEmail, bool> EMAIL_VLAGGEN[] = {{"IsUseOnFactuurEmail", &KlantEmail::IsUseOnFactuurEmail},
+                                                   {"IsUseOnOfferteEmail", &KlantEmail::IsUseOnOfferteEmail},
+                                                   {"IsShowOnDetail", &KlantEmail::IsShowOnDetail}};
+constexpr Lid<KlantLocatie, std::string> LOCATIE_TEKSTEN[] = {
+    {"LocatieNaam", &KlantLocatie::LocatieNaam}, {"Adres", &KlantLocatie::Adres},   {"AdresRegel2", &KlantLocatie::AdresRegel2},
+    {"Postcode", &KlantLocatie::Postcode},       {"Plaats", &KlantLocatie::Plaats}, {"Land", &KlantLocatie::Land}};
+constexpr Lid<KlantLocatie, bool> LOCATIE_VLAGGEN[] = {{"IsHoofdLocatie", &KlantLocatie::IsHoofdLocatie},
+                                                       {"IsFactuurAdres", &KlantLocatie::IsFactuurAdres},
+                                                       {"IsBezorgAdres", &KlantLocatie::IsBezorgAdres},
+                                                       {"IsOfferteAdres", &KlantLocatie::IsOfferteAdres},
+                                                       {"IsOrderAdres", &KlantLocatie::IsOrderAdres}};
+constexpr Lid<KlantContact, std::string> CONTACT_TEKSTEN[] = {
+    {"ContactNaam", &KlantContact::ContactNaam},
+    {"FunctieOmschrijving", &KlantContact::FunctieOmschrijving},
+    {"Adres", &KlantContact::Adres},
+    {"Postcode", &KlantContact::Postcode},
+    {"Plaats", &KlantContact::Plaats},
+    {"Land", &KlantContact::Land},
+    {"ContactEmail", &KlantContact::ContactEmail},
+    {"ContactEmailExtra", &KlantContact::ContactEmailExtra},
+    {"ContactTelefoon", &KlantContact::ContactTelefoon},
+    {"ContactTelefoonExtra", &KlantContact::ContactTelefoonExtra}};
+
+template <class T, std::size_t N>
+void vlaggen_json(Json& j, const T& r, const Lid<T, bool> (&lijst)[N]) {
+    for (const auto& l : lijst) j[l.naam] = r.*l.plek ? 1 : 0;
+}
+template <class T, std::size_t N>
+void teksten_json(Json& j, const T& r, const Lid<T, std::string> (&lijst)[N]) {
+    for (const auto& l : lijst) j[l.naam] = r.*l.plek;
+}
+template <class T, std::size_t N>
+void vlaggen_uit(const Json& o, T& r, const Lid<T, bool> (&lijst)[N]) {
+    for (const auto& l : lijst) r.*l.plek = vlag_veld(o, l.naam);
+}
+template <class T, std::size_t N>
+void teksten_uit(const Json& o, T& r, const Lid<T, std::string> (&lijst)[N]) {
+    for (const auto& l : lijst) r.*l.plek = tekst_schoon(o, l.naam);
+}
+// Database columns from `eerste` on, by position; a flag is true only when stored as 1.
+template <class T, std::size_t N>
+void vlaggen_lezen(const Stmt& s, int eerste, T& r, const Lid<T, bool> (&lijst)[N]) {
+    for (const auto& l : lijst) r.*l.plek = s.geheel(eerste++) == 1;
+}
+template <class T, std::size_t N>
+void teksten_lezen(const Stmt& s, int eerste, T& r, const Lid<T, std::string> (&lijst)[N]) {
+    for (const auto& l : lijst) r.*l.plek = s.tekst(eerste++);
+}
+
+}  // namespace
+
 Json klantemail_json(const KlantEmail& e) {
-    return {{"UniquePK", e.UniquePK},
-            {"Email", e.Email},
-            {"VolledigeNaam", e.VolledigeNaam},
-            {"IsUseOnFactuurEmail", e.IsUseOnFactuurEmail ? 1 : 0},
-            {"IsUseOnOfferteEmail", e.IsUseOnOfferteEmail ? 1 : 0},
-            {"IsShowOnDetail", e.IsShowOnDetail ? 1 : 0}};
+    Json j = {{"UniquePK", e.UniquePK}, {"Email", e.Email}, {"VolledigeNaam", e.VolledigeNaam}};
+    vlaggen_json(j, e, EMAIL_VLAGGEN);
+    return j;
 }
 
 Json klantlocatie_json(const KlantLocatie& l) {
-    return {{"LocatieID", l.LocatieID},
-            {"_key", l._key},
-            {"LocatieNaam", l.LocatieNaam},
-            {"Adres", l.Adres},
-            {"AdresRegel2", l.AdresRegel2},
-            {"Postcode", l.Postcode},
-            {"Plaats", l.Plaats},
-            {"Land", l.Land},
-            {"AfstandEnkeleReis", l.AfstandEnkeleReis},
-            {"Email", l.Email},
-            {"Opmerkingen", l.Opmerkingen},
-            {"IsHoofdLocatie", l.IsHoofdLocatie ? 1 : 0},
-            {"IsFactuurAdres", l.IsFactuurAdres ? 1 : 0},
-            {"IsBezorgAdres", l.IsBezorgAdres ? 1 : 0},
-            {"IsOfferteAdres", l.IsOfferteAdres ? 1 : 0},
-            {"IsOrderAdres", l.IsOrderAdres ? 1 : 0}};
+    Json j = {{"LocatieID", l.LocatieID},
+              {"_key", l._key},
+              {"AfstandEnkeleReis", l.AfstandEnkeleReis},
+              {"Email", l.Email},
+              {"Opmerkingen", l.Opmerkingen}};
+    teksten_json(j, l, LOCATIE_TEKSTEN);
+    vlaggen_json(j, l, LOCATIE_VLAGGEN);
+    return j;
 }
 
 Json klantcontact_json(const KlantContact& c) {
-    return {{"ContactID", c.ContactID},
-            {"ContactNaam", c.ContactNaam},
-            {"FunctieOmschrijving", c.FunctieOmschrijving},
-            {"Adres", c.Adres},
-            {"Postcode", c.Postcode},
-            {"Plaats", c.Plaats},
-            {"Land", c.Land},
-            {"ContactEmail", c.ContactEmail},
-            {"ContactEmailExtra", c.ContactEmailExtra},
-            {"ContactTelefoon", c.ContactTelefoon},
-            {"ContactTelefoonExtra", c.ContactTelefoonExtra},
-            {"Opmerkingen", c.Opmerkingen},
-            {"Locaties", c.Locaties}};
+    Json j = {{"ContactID", c.ContactID}, {"Opmerkingen", c.Opmerkingen}, {"Locaties", c.Locaties}};
+    teksten_json(j, c, CONTACT_TEKSTEN);
+    return j;
 }
 
 std::optional<std::vector<KlantEmail>> emails_uit_json(const Json& v) {
@@ -130,12 +169,11 @@ std::optional<std::vector<KlantEmail>> emails_uit_json(const Json& v) {
     std::vector<KlantEmail> uit;
     for (const auto& o : v) {
         if (!o.is_object()) continue;
-        uit.push_back({.UniquePK = id_veld(o, "UniquePK"),
-                       .Email = tekst_schoon(o, "Email"),
-                       .VolledigeNaam = tekst_schoon(o, "VolledigeNaam"),
-                       .IsUseOnFactuurEmail = vlag_veld(o, "IsUseOnFactuurEmail"),
-                       .IsUseOnOfferteEmail = vlag_veld(o, "IsUseOnOfferteEmail"),
-                       .IsShowOnDetail = vlag_veld(o, "IsShowOnDetail")});
+        KlantEmail e{.UniquePK = id_veld(o, "UniquePK"),
+                     .Email = tekst_schoon(o, "Email"),
+                     .VolledigeNaam = tekst_schoon(o, "VolledigeNaam")};
+        vlaggen_uit(o, e, EMAIL_VLAGGEN);
+        uit.push_back(std::move(e));
     }
     return uit;
 }
@@ -149,20 +187,11 @@ std::optional<std::vector<KlantLocatie>> locaties_uit_json(const Json& v) {
         l.LocatieID = id_veld(o, "LocatieID");
         l._key = tekst_schoon(o, "_key");
         if (l._key.empty()) l._key = std::to_string(l.LocatieID);
-        l.LocatieNaam = tekst_schoon(o, "LocatieNaam");
-        l.Adres = tekst_schoon(o, "Adres");
-        l.AdresRegel2 = tekst_schoon(o, "AdresRegel2");
-        l.Postcode = tekst_schoon(o, "Postcode");
-        l.Plaats = tekst_schoon(o, "Plaats");
-        l.Land = tekst_schoon(o, "Land");
+        teksten_uit(o, l, LOCATIE_TEKSTEN);
         l.Email = tekst_schoon(o, "Email");
         l.AfstandEnkeleReis = std::max<std::int64_t>(0, afgerond_geheel(getal_veld(o, "AfstandEnkeleReis")));
         l.Opmerkingen = rijk_schoon(tekst_veld(o, "Opmerkingen"));
-        l.IsHoofdLocatie = vlag_veld(o, "IsHoofdLocatie");
-        l.IsFactuurAdres = vlag_veld(o, "IsFactuurAdres");
-        l.IsBezorgAdres = vlag_veld(o, "IsBezorgAdres");
-        l.IsOfferteAdres = vlag_veld(o, "IsOfferteAdres");
-        l.IsOrderAdres = vlag_veld(o, "IsOrderAdres");
+        vlaggen_uit(o, l, LOCATIE_VLAGGEN);
         // A location is its address: one with only a country, flags or remarks is no location.
         if (l.LocatieNaam.empty() && l.Adres.empty() && l.AdresRegel2.empty() && l.Postcode.empty() &&
             l.Plaats.empty())
@@ -179,16 +208,7 @@ std::optional<std::vector<KlantContact>> contacten_uit_json(const Json& v) {
         if (!o.is_object()) continue;
         KlantContact c;
         c.ContactID = id_veld(o, "ContactID");
-        c.ContactNaam = tekst_schoon(o, "ContactNaam");
-        c.FunctieOmschrijving = tekst_schoon(o, "FunctieOmschrijving");
-        c.Adres = tekst_schoon(o, "Adres");
-        c.Postcode = tekst_schoon(o, "Postcode");
-        c.Plaats = tekst_schoon(o, "Plaats");
-        c.Land = tekst_schoon(o, "Land");
-        c.ContactEmail = tekst_schoon(o, "ContactEmail");
-        c.ContactEmailExtra = tekst_schoon(o, "ContactEmailExtra");
-        c.ContactTelefoon = tekst_schoon(o, "ContactTelefoon");
-        c.ContactTelefoonExtra = tekst_schoon(o, "ContactTelefoonExtra");
+        teksten_uit(o, c, CONTACT_TEKSTEN);
         c.Opmerkingen = rijk_schoon(tekst_veld(o, "Opmerkingen"));
         if (const Json* ls = lid(o, "Locaties"); ls && ls->is_array())
             for (const auto& k : *ls) c.Locaties.push_back(k.is_string() ? k.get<std::string>() : k.dump());
@@ -227,12 +247,9 @@ Uitkomst<std::vector<KlantEmail>> klant_emails_lezen(Db& db, std::int64_t klant_
         auto r = s->stap();
         if (!r) return fout(r.error());
         if (!*r) break;
-        uit.push_back({.UniquePK = s->geheel(0),
-                       .Email = s->tekst(1),
-                       .VolledigeNaam = s->tekst(2),
-                       .IsUseOnFactuurEmail = s->geheel(3) == 1,
-                       .IsUseOnOfferteEmail = s->geheel(4) == 1,
-                       .IsShowOnDetail = s->geheel(5) == 1});
+        KlantEmail e{.UniquePK = s->geheel(0), .Email = s->tekst(1), .VolledigeNaam = s->tekst(2)};
+        vlaggen_lezen(*s, 3, e, EMAIL_VLAGGEN);
+        uit.push_back(std::move(e));
     }
     return uit;
 }
@@ -253,20 +270,11 @@ Uitkomst<std::vector<KlantLocatie>> klant_locaties_lezen(Db& db, std::int64_t kl
         KlantLocatie l;
         l.LocatieID = s->geheel(0);
         l._key = std::to_string(l.LocatieID);
-        l.LocatieNaam = s->tekst(1);
-        l.Adres = s->tekst(2);
-        l.AdresRegel2 = s->tekst(3);
-        l.Postcode = s->tekst(4);
-        l.Plaats = s->tekst(5);
-        l.Land = s->tekst(6);
+        teksten_lezen(*s, 1, l, LOCATIE_TEKSTEN);
         l.AfstandEnkeleReis = s->geheel(7);
         l.Email = s->tekst(8);
         l.Opmerkingen = s->tekst(9);
-        l.IsHoofdLocatie = s->geheel(10) == 1;
-        l.IsFactuurAdres = s->geheel(11) == 1;
-        l.IsBezorgAdres = s->geheel(12) == 1;
-        l.IsOfferteAdres = s->geheel(13) == 1;
-        l.IsOrderAdres = s->geheel(14) == 1;
+        vlaggen_lezen(*s, 10, l, LOCATIE_VLAGGEN);
         uit.push_back(std::move(l));
     }
     return uit;
@@ -289,16 +297,7 @@ Uitkomst<std::vector<KlantContact>> klant_contacten_lezen(Db& db, std::int64_t k
             if (!*r) break;
             KlantContact c;
             c.ContactID = s->geheel(0);
-            c.ContactNaam = s->tekst(1);
-            c.FunctieOmschrijving = s->tekst(2);
-            c.Adres = s->tekst(3);
-            c.Postcode = s->tekst(4);
-            c.Plaats = s->tekst(5);
-            c.Land = s->tekst(6);
-            c.ContactEmail = s->tekst(7);
-            c.ContactEmailExtra = s->tekst(8);
-            c.ContactTelefoon = s->tekst(9);
-            c.ContactTelefoonExtra = s->tekst(10);
+            teksten_lezen(*s, 1, c, CONTACT_TEKSTEN);
             c.Opmerkingen = s->tekst(11);
             plek[c.ContactID] = uit.size();
             uit.push_back(std::move(c));
