@@ -164,25 +164,34 @@ Json klantcontact_json(const KlantContact& c) {
     return j;
 }
 
-std::optional<std::vector<KlantEmail>> emails_uit_json(const Json& v) {
+namespace {
+
+// The records of a JSON array: entries that are not objects are skipped, and so is every
+// entry for which `maak` gives nothing. A value that is not an array gives no list at all.
+template <class T, class F>
+std::optional<std::vector<T>> lijst_uit_json(const Json& v, F maak) {
     if (!v.is_array()) return std::nullopt;
-    std::vector<KlantEmail> uit;
-    for (const auto& o : v) {
-        if (!o.is_object()) continue;
+    std::vector<T> uit;
+    for (const auto& o : v)
+        if (o.is_object())
+            if (std::optional<T> r = maak(o)) uit.push_back(std::move(*r));
+    return uit;
+}
+
+}  // namespace
+
+std::optional<std::vector<KlantEmail>> emails_uit_json(const Json& v) {
+    return lijst_uit_json<KlantEmail>(v, [](const Json& o) {
         KlantEmail e{.UniquePK = id_veld(o, "UniquePK"),
                      .Email = tekst_schoon(o, "Email"),
                      .VolledigeNaam = tekst_schoon(o, "VolledigeNaam")};
         vlaggen_uit(o, e, EMAIL_VLAGGEN);
-        uit.push_back(std::move(e));
-    }
-    return uit;
+        return std::optional(std::move(e));
+    });
 }
 
 std::optional<std::vector<KlantLocatie>> locaties_uit_json(const Json& v) {
-    if (!v.is_array()) return std::nullopt;
-    std::vector<KlantLocatie> uit;
-    for (const auto& o : v) {
-        if (!o.is_object()) continue;
+    return lijst_uit_json<KlantLocatie>(v, [](const Json& o) -> std::optional<KlantLocatie> {
         KlantLocatie l;
         l.LocatieID = id_veld(o, "LocatieID");
         l._key = tekst_schoon(o, "_key");
@@ -195,26 +204,21 @@ std::optional<std::vector<KlantLocatie>> locaties_uit_json(const Json& v) {
         // A location is its address: one with only a country, flags or remarks is no location.
         if (l.LocatieNaam.empty() && l.Adres.empty() && l.AdresRegel2.empty() && l.Postcode.empty() &&
             l.Plaats.empty())
-            continue;
-        uit.push_back(std::move(l));
-    }
-    return uit;
+            return std::nullopt;
+        return l;
+    });
 }
 
 std::optional<std::vector<KlantContact>> contacten_uit_json(const Json& v) {
-    if (!v.is_array()) return std::nullopt;
-    std::vector<KlantContact> uit;
-    for (const auto& o : v) {
-        if (!o.is_object()) continue;
+    return lijst_uit_json<KlantContact>(v, [](const Json& o) {
         KlantContact c;
         c.ContactID = id_veld(o, "ContactID");
         teksten_uit(o, c, CONTACT_TEKSTEN);
         c.Opmerkingen = rijk_schoon(tekst_veld(o, "Opmerkingen"));
         if (const Json* ls = lid(o, "Locaties"); ls && ls->is_array())
             for (const auto& k : *ls) c.Locaties.push_back(k.is_string() ? k.get<std::string>() : k.dump());
-        uit.push_back(std::move(c));
-    }
-    return uit;
+        return std::optional(std::move(c));
+    });
 }
 
 // ---- Readers from the database.
@@ -236,84 +240,88 @@ Uitkomst<std::optional<Json>> klantrij_lezen(Db& db, std::int64_t klant_id) {
     return std::optional<Json>{std::move(k)};
 }
 
-Uitkomst<std::vector<KlantEmail>> klant_emails_lezen(Db& db, std::int64_t klant_id) {
-    auto s = db.prepare(
-        "SELECT UniquePK, Email, VolledigeNaam, IsUseOnFactuurEmail, IsUseOnOfferteEmail, IsShowOnDetail "
-        "FROM klantemail WHERE KlantID = ?1 ORDER BY UniquePK");
+namespace {
+
+// Runs a statement with the customer number as its one parameter and calls `rij` for every
+// row; the first failure of preparing or stepping is the answer.
+template <class F>
+Uitkomst<void> per_rij(Db& db, std::string_view sql, std::int64_t klant_id, F rij) {
+    auto s = db.prepare(sql);
     if (!s) return fout(s.error());
     s->bind(1, klant_id);
-    std::vector<KlantEmail> uit;
     for (;;) {
         auto r = s->stap();
         if (!r) return fout(r.error());
-        if (!*r) break;
-        KlantEmail e{.UniquePK = s->geheel(0), .Email = s->tekst(1), .VolledigeNaam = s->tekst(2)};
-        vlaggen_lezen(*s, 3, e, EMAIL_VLAGGEN);
-        uit.push_back(std::move(e));
+        if (!*r) return {};
+        rij(*s);
     }
+}
+
+}  // namespace
+
+Uitkomst<std::vector<KlantEmail>> klant_emails_lezen(Db& db, std::int64_t klant_id) {
+    std::vector<KlantEmail> uit;
+    auto r = per_rij(db,
+                     "SELECT UniquePK, Email, VolledigeNaam, IsUseOnFactuurEmail, IsUseOnOfferteEmail, IsShowOnDetail "
+                     "FROM klantemail WHERE KlantID = ?1 ORDER BY UniquePK",
+                     klant_id, [&](const Stmt& s) {
+                         KlantEmail e{.UniquePK = s.geheel(0), .Email = s.tekst(1), .VolledigeNaam = s.tekst(2)};
+                         vlaggen_lezen(s, 3, e, EMAIL_VLAGGEN);
+                         uit.push_back(std::move(e));
+                     });
+    if (!r) return fout(r.error());
     return uit;
 }
 
 Uitkomst<std::vector<KlantLocatie>> klant_locaties_lezen(Db& db, std::int64_t klant_id) {
-    auto s = db.prepare(
+    std::vector<KlantLocatie> uit;
+    auto r = per_rij(
+        db,
         "SELECT l.LocatieID, l.LocatieNaam, l.Adres, l.AdresRegel2, l.Postcode, l.Plaats, IFNULL(la.Landnaam, ''), "
         "l.AfstandEnkeleReis, l.Email, l.Opmerkingen, l.IsHoofdLocatie, l.IsFactuurAdres, l.IsBezorgAdres, "
         "l.IsOfferteAdres, l.IsOrderAdres FROM klantlocaties l LEFT JOIN landen la ON la.ID = l.LandID "
-        "WHERE l.KlantID = ?1 ORDER BY l.LocatieID");
-    if (!s) return fout(s.error());
-    s->bind(1, klant_id);
-    std::vector<KlantLocatie> uit;
-    for (;;) {
-        auto r = s->stap();
-        if (!r) return fout(r.error());
-        if (!*r) break;
-        KlantLocatie l;
-        l.LocatieID = s->geheel(0);
-        l._key = std::to_string(l.LocatieID);
-        teksten_lezen(*s, 1, l, LOCATIE_TEKSTEN);
-        l.AfstandEnkeleReis = s->geheel(7);
-        l.Email = s->tekst(8);
-        l.Opmerkingen = s->tekst(9);
-        vlaggen_lezen(*s, 10, l, LOCATIE_VLAGGEN);
-        uit.push_back(std::move(l));
-    }
+        "WHERE l.KlantID = ?1 ORDER BY l.LocatieID",
+        klant_id, [&](const Stmt& s) {
+            KlantLocatie l;
+            l.LocatieID = s.geheel(0);
+            l._key = std::to_string(l.LocatieID);
+            teksten_lezen(s, 1, l, LOCATIE_TEKSTEN);
+            l.AfstandEnkeleReis = s.geheel(7);
+            l.Email = s.tekst(8);
+            l.Opmerkingen = s.tekst(9);
+            vlaggen_lezen(s, 10, l, LOCATIE_VLAGGEN);
+            uit.push_back(std::move(l));
+        });
+    if (!r) return fout(r.error());
     return uit;
 }
 
 Uitkomst<std::vector<KlantContact>> klant_contacten_lezen(Db& db, std::int64_t klant_id) {
     std::vector<KlantContact> uit;
     std::unordered_map<std::int64_t, std::size_t> plek;
-    {
-        auto s = db.prepare(
-            "SELECT k.ContactID, k.ContactNaam, k.FunctieOmschrijving, k.Adres, k.Postcode, k.Plaats, "
-            "IFNULL(la.Landnaam, ''), k.ContactEmail, k.ContactEmailExtra, k.ContactTelefoon, k.ContactTelefoonExtra, "
-            "k.Opmerkingen FROM klantcontacten k LEFT JOIN landen la ON la.ID = k.LandID WHERE k.KlantID = ?1 "
-            "ORDER BY k.ContactID");
-        if (!s) return fout(s.error());
-        s->bind(1, klant_id);
-        for (;;) {
-            auto r = s->stap();
-            if (!r) return fout(r.error());
-            if (!*r) break;
+    auto r = per_rij(
+        db,
+        "SELECT k.ContactID, k.ContactNaam, k.FunctieOmschrijving, k.Adres, k.Postcode, k.Plaats, "
+        "IFNULL(la.Landnaam, ''), k.ContactEmail, k.ContactEmailExtra, k.ContactTelefoon, k.ContactTelefoonExtra, "
+        "k.Opmerkingen FROM klantcontacten k LEFT JOIN landen la ON la.ID = k.LandID WHERE k.KlantID = ?1 "
+        "ORDER BY k.ContactID",
+        klant_id, [&](const Stmt& s) {
             KlantContact c;
-            c.ContactID = s->geheel(0);
-            teksten_lezen(*s, 1, c, CONTACT_TEKSTEN);
-            c.Opmerkingen = s->tekst(11);
+            c.ContactID = s.geheel(0);
+            teksten_lezen(s, 1, c, CONTACT_TEKSTEN);
+            c.Opmerkingen = s.tekst(11);
             plek[c.ContactID] = uit.size();
             uit.push_back(std::move(c));
-        }
-    }
-    auto s = db.prepare(
-        "SELECT ContactID, LocatieID FROM klantlocatiecontacten WHERE KlantID = ?1 ORDER BY LocatieID, ContactID");
-    if (!s) return fout(s.error());
-    s->bind(1, klant_id);
-    for (;;) {
-        auto r = s->stap();
-        if (!r) return fout(r.error());
-        if (!*r) break;
-        if (auto it = plek.find(s->geheel(0)); it != plek.end())
-            uit[it->second].Locaties.push_back(std::to_string(s->geheel(1)));
-    }
+        });
+    if (!r) return fout(r.error());
+    // The links in ascending LocatieID order, so `Locaties` lists its keys in that order.
+    r = per_rij(db,
+                "SELECT ContactID, LocatieID FROM klantlocatiecontacten WHERE KlantID = ?1 ORDER BY LocatieID, ContactID",
+                klant_id, [&](const Stmt& s) {
+                    if (auto it = plek.find(s.geheel(0)); it != plek.end())
+                        uit[it->second].Locaties.push_back(std::to_string(s.geheel(1)));
+                });
+    if (!r) return fout(r.error());
     return uit;
 }
 
