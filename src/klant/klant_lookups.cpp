@@ -100,20 +100,25 @@ Json klant_lookups(Db& db) {
 
 Uitkomst<Json> klanten_tabel(Db& db) {
     // The invoice figures are gathered per customer in one pass over the invoices (not one
-    // sub-query per customer), so the list stays quick with many documents.
+    // sub-query per customer), so the list stays quick with many documents. An invoice of
+    // these (type 0, not a credit note for the payment term, not a schedule's base invoice) is
+    // paid exactly when the factuurstand view says so: nothing left of its total above
+    // 0.00999 after its payments; each unpaid-or-not question reads only that invoice's
+    // payments (indexed) instead of going through the view, which totals every document first.
     auto t = tabel_opvragen(
         db,
         "WITH periode AS (SELECT IFNULL((SELECT MIN(OmzetPeriodeDateStart) FROM klantsettings), 0) AS van, "
-        "IFNULL((SELECT MIN(OmzetPeriodeDateEnd) FROM klantsettings), -1) AS tot), "
+        "IFNULL((SELECT MIN(OmzetPeriodeDateEnd) FROM klantsettings), -1) AS tot, "
+        "julianday(date('now', 'localtime')) AS vandaag), "
         "cijfers AS (SELECT c.KlantID AS KlantID, "
         "SUM(CASE WHEN m.CardsHandle IS NULL AND NOT (c.CardStatus = 4 AND c.CardsHandleToOrigineel IS NOT NULL AND "
         "c.TotaalBedragInclBTW < 0) THEN 1 ELSE 0 END) AS aantal, "
-        "AVG(CASE WHEN c.CardStatus <> 4 THEN (CASE WHEN f.IsVoldaan = 0 THEN MAX(0, julianday(date('now', "
-        "'localtime')) - julianday(c.CardDatum)) ELSE 0 END) END) AS gbt, "
+        "AVG(CASE WHEN c.CardStatus <> 4 THEN (CASE WHEN c.TotaalBedragInclBTW - IFNULL((SELECT SUM(v.BedragVoldaan) "
+        "FROM cardpayments v WHERE v.CardsHandle = c.CardsHandle), 0) < 0.00999 "
+        "THEN 0 ELSE MAX(0, p.vandaag - julianday(c.CardDatum)) END) END) AS gbt, "
         "SUM(CASE WHEN m.CardsHandle IS NULL AND julianday(c.CardDatum) - 2415018.5 BETWEEN p.van AND p.tot "
         "THEN c.TotaalBedragExclBTW ELSE 0 END) AS omzet "
-        "FROM cards c JOIN factuurstand f ON f.CardsHandle = c.CardsHandle "
-        "LEFT JOIN cardsindemaak m ON m.CardsHandle = c.CardsHandle CROSS JOIN periode p "
+        "FROM cards c LEFT JOIN cardsindemaak m ON m.CardsHandle = c.CardsHandle CROSS JOIN periode p "
         "WHERE c.CardType = 0 AND c.CardStatus <> 5 GROUP BY c.KlantID) "
         "SELECT k.KlantID, k.Bedrijfsnaam, IFNULL(l.LocatieNaam, '') AS Afdeling, k.VolledigeNaam, "
         "IFNULL(l.Adres, '') AS Adres, IFNULL(l.AdresRegel2, '') AS AdresRegel2, IFNULL(l.Postcode, '') AS Postcode, "
@@ -127,7 +132,12 @@ Uitkomst<Json> klanten_tabel(Db& db) {
         "LEFT JOIN landen la ON la.ID = l.LandID LEFT JOIN cijfers z ON z.KlantID = k.KlantID "
         "WHERE k.KlantID >= 1 AND k.VisibilityFilter IN (0, 1)");
     if (!t) return fout(t.error());
-    return tabel_naar_waarde(*t);
+    // The rows are moved, not copied: ten thousand rows of 21 values are worth not copying.
+    Json uit = Json::object();
+    uit["columns"] = t->columns;
+    uit["ms"] = t->ms;
+    uit["rows"] = std::move(t->rows);
+    return uit;
 }
 
 }  // namespace vz
