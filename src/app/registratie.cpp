@@ -7,6 +7,7 @@
 #include "gebruikers/arms_gebruikers.h"
 #include "gebruikers/overnemen.h"
 #include "kern/arms_kern.h"
+#include "klant/arms_klant.h"
 #include "mail/arms_mail.h"
 #include "opwaardering/stap_haken.h"
 #include "termijnen/arms_termijnen.h"
@@ -26,6 +27,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_termijnen(r);
     registreer_bedrijf(r);
     registreer_mail(r);
+    registreer_klant(r);
     stap_haken_zetten();
 }
 
