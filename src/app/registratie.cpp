@@ -8,6 +8,7 @@
 #include "gebruikers/overnemen.h"
 #include "kern/arms_kern.h"
 #include "opwaardering/stap_haken.h"
+#include "producten/arms_producten.h"
 #include "termijnen/arms_termijnen.h"
 #include "verkoop/arms_verkoop.h"
 
@@ -24,6 +25,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_bank(r);
     registreer_termijnen(r);
     registreer_bedrijf(r);
+    registreer_producten(r);
     stap_haken_zetten();
 }
 

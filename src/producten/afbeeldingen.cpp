@@ -58,4 +58,24 @@ std::string afbeelding_bestandsnaam(std::string_view naam, std::string_view mime
     return veilig;
 }
 
+std::string afbeelding_naam_met_soort(std::string_view naam, std::string_view mime) {
+    std::string veilig = afbeelding_bestandsnaam(naam, mime);
+    std::string ext(mime.starts_with("image/") ? mime.substr(6) : mime);
+    if (ext == "jpeg") ext = "jpg";
+    auto punt = veilig.find_last_of('.');
+    if (punt != std::string::npos) {
+        std::string eigen = veilig.substr(punt + 1);
+        for (auto& c : eigen) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        if (eigen == ext || (ext == "jpg" && eigen == "jpeg")) return veilig;
+    }
+    // Cut whole characters so that the name with its extension keeps 200 characters.
+    std::size_t ruimte = 200 - (ext.size() + 1), i = 0, tel = 0;
+    while (i < veilig.size() && tel < ruimte) {
+        auto c = static_cast<unsigned char>(veilig[i]);
+        i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        ++tel;
+    }
+    return veilig.substr(0, std::min(i, veilig.size())) + "." + ext;
+}
+
 }  // namespace vz

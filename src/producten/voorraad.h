@@ -7,7 +7,10 @@
 // on a database that has no table `cardsindemaak`.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "db/db.h"
 
@@ -20,5 +23,19 @@ Uitkomst<std::string> productvoorraad_view_maken(Db& db);
 // Recreates the view when its stored definition differs from the current text. A database
 // without the view is left alone (the product-tables step creates it).
 Uitkomst<void> productvoorraad_view_bijwerken(Db& db);
+
+// Records a count of `hoeveelheid` for the product, with the quantity invoiced at this moment
+// as VerkochtBij (computed inside the same statement, so the two describe one moment).
+// Checks nothing and opens no transaction; the database error is passed on unchanged.
+Uitkomst<int> voorraad_telling_vastleggen(Db& db, std::int64_t product, double hoeveelheid, std::string_view opmerking,
+                                          std::string_view door);
+
+// The product's VoorraadBijhouden flag; nothing when the product does not exist.
+Uitkomst<std::optional<bool>> voorraad_bijgehouden(Db& db, std::int64_t product);
+
+// Opdracht voorraad_aanpassen for the product `id` (read by the arm before anything is
+// stored, so that a retry never doubles a correction): soort "telling" or "correctie",
+// hoeveelheid, opmerking. Answers {"voorraad": the stock after the change, or null}.
+Uitkomst<Json> voorraad_aanpassen(Db& db, std::optional<std::int64_t> id, const Json& args, std::string_view door);
 
 }  // namespace vz
