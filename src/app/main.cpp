@@ -26,6 +26,7 @@
 #include "platform/schrijven.h"
 #include "platform/venster.h"
 #include "platform/verbinding.h"
+#include "producten/direct_producten.h"
 #include "uitwissel/uitwisselscherm.h"
 
 using namespace vz;
@@ -60,6 +61,7 @@ int bureaublad(const ArmRegister& arms) {
     DirectRegister direct;
     registreer_direct_app(direct, arms);
     registreer_direct_uitwissel(direct);
+    registreer_direct_producten(direct);
 
     // SIGTERM and SIGINT close the window like the user would; a thread waits for them.
     sigset_t signalen;

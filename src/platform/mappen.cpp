@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <string_view>
 
 #include "platform/omgeving.h"
 
@@ -87,6 +89,30 @@ fs::path sleutelbos_map() {
         basis = fs::path(pw && pw->pw_dir && *pw->pw_dir ? pw->pw_dir : "/tmp") / ".config";
     }
     return basis / (std::string(APP_ID) + ".sleutelbos");
+}
+
+}  // namespace vz
+
+namespace vz {
+
+Uitkomst<fs::path> downloadsmap_bepalen() {
+    if (const char* x = gezet("XDG_DOWNLOAD_DIR"); x && *x == '/') return fs::path(x);
+    const char* home = gezet("HOME");
+    // The user-dirs file holds lines such as XDG_DOWNLOAD_DIR="$HOME/Downloads".
+    if (const char* cfg = gezet("XDG_CONFIG_HOME"); (cfg && *cfg == '/') || home) {
+        fs::path bestand = (cfg && *cfg == '/' ? fs::path(cfg) : fs::path(home) / ".config") / "user-dirs.dirs";
+        std::ifstream in(bestand);
+        std::string regel;
+        while (std::getline(in, regel)) {
+            constexpr std::string_view sleutel = "XDG_DOWNLOAD_DIR=\"";
+            if (!regel.starts_with(sleutel) || regel.size() < sleutel.size() + 1 || regel.back() != '"') continue;
+            std::string waarde = regel.substr(sleutel.size(), regel.size() - sleutel.size() - 1);
+            if (waarde.starts_with("$HOME/") && home) return fs::path(home) / waarde.substr(6);
+            if (!waarde.empty() && waarde.front() == '/') return fs::path(waarde);
+        }
+    }
+    if (home) return fs::path(home) / "Downloads";
+    return fout("unknown path");
 }
 
 }  // namespace vz

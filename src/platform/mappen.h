@@ -45,6 +45,10 @@ Uitkomst<std::string> gegevensmap_bepalen();
 Uitkomst<std::string> databasemap_bepalen();
 // The window's browser profile.
 Uitkomst<std::string> browsermap_bepalen();
+// The user's Downloads folder: XDG_DOWNLOAD_DIR when it holds an absolute path (tests set
+// it), else its entry in the XDG user-dirs file (instellingen/user-dirs.dirs, "$HOME/"
+// expanded), else ~/Downloads. Fails with "unknown path" without a home folder.
+Uitkomst<std::filesystem::path> downloadsmap_bepalen();
 // The folder of the credential file. It never fails: without a root it takes the home
 // folder of the user's entry in the password file, else /tmp.
 std::filesystem::path sleutelbos_map();
