@@ -142,7 +142,7 @@ constexpr std::string_view LIJST_SQL =
     "FROM producten p LEFT JOIN productgroepen g ON g.ID = p.ProductGroepID "
     "LEFT JOIN productvoorraad v ON v.ProductID = p.ProductID "
     "LEFT JOIN (SELECT l.ProductID AS ProductID, SUM(l.Hoeveelheid) AS Aantal "
-    "FROM cardlines l JOIN cards c ON c.CardsHandle = l.CardsHandle "
+    "FROM cards c CROSS JOIN cardlines l ON l.CardsHandle = c.CardsHandle "
     "WHERE l.ProductID IS NOT NULL AND (?1 IS NULL OR c.CardDatum >= ?1) AND (?2 IS NULL OR c.CardDatum <= ?2) "
     "AND c.CardType = 0 AND c.CardStatus <> 5 AND l.CardLineType = 0 AND IFNULL(c.IsVoorschotNota, 0) = 0 "
     "AND NOT EXISTS (SELECT 1 FROM cardsindemaak dm WHERE dm.CardsHandle = c.CardsHandle) "

@@ -16,12 +16,14 @@
 
 namespace vz {
 
-// The statement text (DROP VIEW IF EXISTS ...; CREATE VIEW ...;) for this database.
+// The statement text (the two indexes the view reads, DROP VIEW IF EXISTS ...; CREATE
+// VIEW ...;) for this database.
 // Executes nothing; fails only when the probe for the in-creation table cannot run.
 Uitkomst<std::string> productvoorraad_view_maken(Db& db);
 
-// Recreates the view when its stored definition differs from the current text. A database
-// without the view is left alone (the product-tables step creates it).
+// Makes the view's indexes when missing and recreates the view when its stored definition
+// differs from the current text. A database without the view is left alone (the
+// product-tables step creates it).
 Uitkomst<void> productvoorraad_view_bijwerken(Db& db);
 
 // Records a count of `hoeveelheid` for the product, with the quantity invoiced at this moment

@@ -115,6 +115,10 @@ TEST(Voorraad, ThroughTheView) {
     test::TestDb t;
     // Documents here are bare rows: their customers and sources do not matter to stock.
     ASSERT_TRUE(t.db.exec("PRAGMA foreign_keys = OFF"));
+    // As opening does: the view of this program's text, reading through its two indexes.
+    ASSERT_TRUE(productvoorraad_view_bijwerken(t.db));
+    EXPECT_NE(t.tekst("SELECT sql FROM sqlite_master WHERE name = 'productvoorraad'").find("INDEXED BY cards_voorraad"),
+              std::string::npos);
     auto id = opslaan(t, {{"code", "V"}, {"voorraadBijhouden", true}, {"beginvoorraad", 0}});
     t.rij("cards", {{"CardsHandle", 1}, {"MasterID", 1}, {"CardType", 0}, {"CardStatus", 2}, {"CardDatum", "2024-01-05"}});
     t.rij("cardlines", {{"CardsHandle", 1}, {"ProductID", id}, {"Hoeveelheid", 4}, {"CardLineType", 0}});
