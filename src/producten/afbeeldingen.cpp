@@ -1,5 +1,7 @@
 #include "producten/afbeeldingen.h"
 
+#include "producten/invoer.h"
+
 namespace vz {
 
 namespace {
@@ -68,14 +70,8 @@ std::string afbeelding_naam_met_soort(std::string_view naam, std::string_view mi
         for (auto& c : eigen) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
         if (eigen == ext || (ext == "jpg" && eigen == "jpeg")) return veilig;
     }
-    // Cut whole characters so that the name with its extension keeps 200 characters.
-    std::size_t ruimte = 200 - (ext.size() + 1), i = 0, tel = 0;
-    while (i < veilig.size() && tel < ruimte) {
-        auto c = static_cast<unsigned char>(veilig[i]);
-        i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        ++tel;
-    }
-    return veilig.substr(0, std::min(i, veilig.size())) + "." + ext;
+    // Whole characters are cut so that the name with its extension keeps 200 characters.
+    return eerste_tekens(veilig, 200 - (ext.size() + 1)) + "." + ext;
 }
 
 }  // namespace vz

@@ -4,12 +4,11 @@
 
 #include "kern/taal.h"
 #include "producten/invoer.h"
+#include "producten/schaalgetal.h"
 
 namespace vz {
 
 namespace {
-
-using i128 = __int128;
 
 constexpr Drietal L_KOSTPRIJS{"Kostprijs", "Cost price", "Einkaufspreis"};
 constexpr Drietal L_MARGE{"Marge", "Margin", "Marge"};
@@ -34,25 +33,10 @@ constexpr i128 macht(int n) {
 // The floating-point value rounded to an integer, halves away from zero.
 i128 rnd(double x) { return static_cast<i128>(std::round(x)); }
 
-// n / d (d > 0), an exact half to the even quotient; the remainder taken non-negative.
-i128 deel_even(i128 n, i128 d) {
-    i128 q = n / d, r = n % d;
-    if (r < 0) r += d, q -= 1;
-    if (2 * r > d || (2 * r == d && q % 2 != 0)) q += 1;
-    return q;
-}
-
-// n / d (d > 0), an exact half away from zero.
-i128 deel_weg(i128 n, i128 d) {
-    i128 a = n < 0 ? -n : n;
-    i128 q = (2 * a + d) / (2 * d);
-    return n < 0 ? -q : q;
-}
-
 double schaal4(i128 x) { return static_cast<double>(x) / 1e4; }
 
 i128 incl(i128 p4, double rate) {
-    return deel_weg(p4 * (macht(6) + rnd(rate * 1e4)), macht(6));
+    return deel_half_weg(p4 * (macht(6) + rnd(rate * 1e4)), macht(6));
 }
 
 }  // namespace
@@ -80,17 +64,17 @@ Uitkomst<std::optional<Calculator>> calculator_lezen(const Json& args) {
 Uitkomst<CalculatorUitkomst> calculeer(double kostprijs, double btw, double dealer_btw, const Calculator& c) {
     const i128 K = rnd(kostprijs * 1e10), M = rnd(c.marge * 1e6), T = rnd(c.toeslag * 1e10) * macht(8);
     const i128 N = K * (macht(8) + M) + T;
-    const i128 V = deel_even(N, macht(14));
+    const i128 V = deel_half_even(N, macht(14));
     if (V <= 0) return fout(std::string(tekst(M_LEEG)));
     CalculatorUitkomst u;
     u.verkoop = schaal4(V);
     u.verkoopIncl = schaal4(incl(V, btw));
     if (c.dealerkorting > 0) {
-        i128 D = c.dealerkorting == 100 ? 0 : deel_even((macht(8) - rnd(c.dealerkorting * 1e6)) * V, macht(8));
+        i128 D = c.dealerkorting == 100 ? 0 : deel_half_even((macht(8) - rnd(c.dealerkorting * 1e6)) * V, macht(8));
         u.dealer = schaal4(D);
         u.dealerIncl = schaal4(incl(D, dealer_btw));
     }
-    u.margeBedrag = schaal4(deel_even(M * K, macht(14)));
+    u.margeBedrag = schaal4(deel_half_even(M * K, macht(14)));
     return u;
 }
 

@@ -98,6 +98,21 @@ std::string woorden_samenvoegen(std::string_view s) {
     return uit;
 }
 
+std::string eerste_tekens(std::string_view s, std::size_t n) {
+    std::size_t i = 0, tel = 0;
+    while (i < s.size() && tel < n) {
+        utf8_volgende(s, i);
+        ++tel;
+    }
+    return std::string(s.substr(0, i));
+}
+
+bool versie_past(const Json& args, const std::optional<std::string>& opgeslagen) {
+    if (!args.is_object() || !args.contains("versie")) return true;
+    const Json& v = args["versie"];
+    return v.is_string() ? opgeslagen && *opgeslagen == v.get<std::string>() : !opgeslagen;
+}
+
 double tien_decimalen(double x) { return std::round(x * 1e10) / 1e10; }
 
 }  // namespace vz

@@ -41,6 +41,13 @@ std::optional<std::int64_t> veld_id(const Json& args, std::string_view sleutel);
 // The words of a text (split at any white space) joined by single blanks.
 std::string woorden_samenvoegen(std::string_view s);
 
+// The first `n` characters of a text (never cutting inside one).
+std::string eerste_tekens(std::string_view s, std::size_t n);
+
+// The version check of a save: without `versie` it passes; a text must equal the stored
+// stamp exactly (a stored NULL never matches); any other value passes only a stored NULL.
+bool versie_past(const Json& args, const std::optional<std::string>& opgeslagen);
+
 // round(x × 10^10) / 10^10, halves away from zero.
 double tien_decimalen(double x);
 

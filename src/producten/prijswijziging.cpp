@@ -12,13 +12,12 @@
 #include "kern/utf8.h"
 #include "producten/groepen.h"
 #include "producten/invoer.h"
+#include "producten/schaalgetal.h"
 #include "verkoop/factuur_bewerk.h"
 
 namespace vz {
 
 namespace {
-
-using i128 = __int128;
 
 struct Prijssoort {
     const char* sleutel;
@@ -185,25 +184,7 @@ struct Wijziging {
     double oud = 0, nieuw = 0;
 };
 
-i128 deel_even(i128 n, i128 d) {
-    i128 q = n / d, r = n % d;
-    if (r < 0) r += d, q -= 1;
-    if (2 * r > d || (2 * r == d && q % 2 != 0)) q += 1;
-    return q;
-}
-i128 deel_weg(i128 n, i128 d) {
-    i128 a = n < 0 ? -n : n;
-    i128 q = (2 * a + d) / (2 * d);
-    return n < 0 ? -q : q;
-}
-
 bool vermenigvuldig(i128 a, i128 b, i128& uit) { return !__builtin_mul_overflow(a, b, &uit); }
-
-std::string eerste_tekens(std::string_view s, std::size_t n) {
-    std::size_t i = 0, t = 0;
-    while (i < s.size() && t < n) utf8_volgende(s, i), ++t;
-    return std::string(s.substr(0, i));
-}
 
 // The new price of one kind, or nothing when it does not change; a refusal on overflow.
 Uitkomst<std::optional<double>> nieuwe_prijs(const Product& p, std::size_t soort, const Keuzes& k) {
@@ -216,15 +197,15 @@ Uitkomst<std::optional<double>> nieuwe_prijs(const Product& p, std::size_t soort
     if (!vermenigvuldig(U, k.factor, X)) return te_groot();
     double nieuw = 0;
     if (k.afronden == "geen") {
-        nieuw = static_cast<double>(deel_even(X, static_cast<i128>(100'000'000'000'000LL))) / 1e4;
+        nieuw = static_cast<double>(deel_half_even(X, static_cast<i128>(100'000'000'000'000LL))) / 1e4;
     } else if (k.afronden == "excl") {
-        nieuw = static_cast<double>(deel_weg(X, static_cast<i128>(10'000'000'000'000'000LL))) / 100;
+        nieuw = static_cast<double>(deel_half_weg(X, static_cast<i128>(10'000'000'000'000'000LL))) / 100;
     } else {
         double r = p.tarief[soort];
         i128 g = 1'000'000 + static_cast<i128>(std::round(r * 10'000)), Y = 0;
         if (!vermenigvuldig(X, g, Y)) return te_groot();
         i128 e22 = static_cast<i128>(10'000'000'000LL) * static_cast<i128>(1'000'000'000'000LL);
-        double centen = static_cast<double>(deel_weg(Y, e22));
+        double centen = static_cast<double>(deel_half_weg(Y, e22));
         nieuw = std::round(centen / 100 / (r / 100 + 1) * 1e10) / 1e10;
     }
     if (std::fabs(nieuw - P) > 0.00000000001) return std::optional<double>{nieuw};

@@ -52,16 +52,6 @@ std::string opslaan_fout(const std::string& e) { return "Product opslaan: " + e;
 
 Json opt(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
 
-// The first `n` characters of a text.
-std::string eerste_tekens(std::string_view s, std::size_t n) {
-    std::size_t i = 0, tel = 0;
-    while (i < s.size() && tel < n) {
-        utf8_volgende(s, i);
-        ++tel;
-    }
-    return std::string(s.substr(0, i));
-}
-
 // Exactly "YYYY-MM-DD" naming a real calendar day (2024-02-30 is none).
 bool is_datum(std::string_view d) {
     if (d.size() != 10 || d[4] != '-' || d[7] != '-') return false;
@@ -388,11 +378,7 @@ Uitkomst<std::int64_t> product_controleren_opslaan(Db& db, const Json& in, std::
         oude_code = s->tekst(0);
         voorraad_was = s->geheel(1) != 0;
         auto opgeslagen = s->tekst_optie(2);
-        if (in.is_object() && in.contains("versie")) {
-            const Json& v = in["versie"];
-            bool zelfde = v.is_string() ? opgeslagen && *opgeslagen == v.get<std::string>() : !opgeslagen;
-            if (!zelfde) return fout(std::string(tekst(M_GEWIJZIGD)));
-        }
+        if (!versie_past(in, opgeslagen)) return fout(std::string(tekst(M_GEWIJZIGD)));
     }
     if (!code->empty() && (nieuw || !gelijk_zonder_hoofdletters(*code, oude_code))) {
         auto s = db.prepare(

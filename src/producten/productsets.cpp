@@ -132,11 +132,7 @@ Uitkomst<Json> productset_opslaan(Db& db, const Json& args) {
         if (!r) return fout(dbfout(r.error()));
         if (!*r) return fout(std::string(tekst(M_WEG)));
         auto opgeslagen = s->tekst_optie(0);
-        if (args.contains("versie")) {
-            const Json& v = args["versie"];
-            bool zelfde = v.is_string() ? opgeslagen && *opgeslagen == v.get<std::string>() : !opgeslagen;
-            if (!zelfde) return fout(std::string(tekst(M_GEWIJZIGD)));
-        }
+        if (!versie_past(args, opgeslagen)) return fout(std::string(tekst(M_GEWIJZIGD)));
     }
     {
         auto s = db.prepare("SELECT EXISTS (SELECT 1 FROM productsets WHERE Naam = ?1 AND ID IS NOT ?2)");
@@ -262,9 +258,7 @@ Uitkomst<Json> productset_excel(Db& db, std::int64_t id) {
                          {"cellen", Json::array({nullptr, tekst(T_TOTAAL), nullptr, nullptr, nullptr, nullptr, nullptr,
                                                  centen(tot_excl), centen(tot_incl)})}});
     // A sheet name holds at most 31 characters.
-    std::size_t i = 0, tel = 0;
-    while (i < naam.size() && tel < 31) utf8_volgende(naam, i), ++tel;
-    Json blad = {{"naam", naam.substr(0, i)}, {"kolommen", kolommen}, {"rijen", rijen}};
+    Json blad = {{"naam", eerste_tekens(naam, 31)}, {"kolommen", kolommen}, {"rijen", rijen}};
     Json uit = Json::object();
     uit["naam"] = std::string(tekst(T_WERKMAP)) + " " + std::string(witruimte_bijknippen(naam));
     uit["bladen"] = Json::array({blad});

@@ -4,17 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "producten/producten.h"
+#include "hulp_producten.h"
 #include "testdb.h"
 
 using namespace vz;
+using test::product;
 
 namespace {
-
-std::int64_t product(test::TestDb& t, const Json& invoer) {
-    auto u = product_opslaan(t.db, invoer, "T");
-    EXPECT_TRUE(u) << (u ? "" : u.error());
-    return u ? (*u)["id"].get<std::int64_t>() : 0;
-}
 
 double prijs(test::TestDb& t, std::int64_t id) { return (*product_lezen(t.db, id))->prijs; }
 

@@ -6,17 +6,13 @@
 #include "producten/productafbeeldingen.h"
 #include "producten/producten.h"
 #include "producten/productsets.h"
+#include "hulp_producten.h"
 #include "testdb.h"
 
 using namespace vz;
+using test::product;
 
 namespace {
-
-std::int64_t product(test::TestDb& t, const Json& invoer) {
-    auto u = product_opslaan(t.db, invoer, "T");
-    EXPECT_TRUE(u) << (u ? "" : u.error());
-    return u ? (*u)["id"].get<std::int64_t>() : 0;
-}
 
 Json regels(std::int64_t product, std::size_t n) {
     Json r = Json::array();
