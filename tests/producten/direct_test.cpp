@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gereedschap.h"
 #include "hulp.h"
 #include "kern/base64.h"
 #include "platform/route.h"
@@ -140,4 +141,13 @@ TEST(DirectProducten, SetIsSavedAsWorkbook) {
     ASSERT_TRUE(gelezen) << gelezen.error();
     EXPECT_EQ((*gelezen)[0].naam, "Aansluiting");
     EXPECT_EQ(Json((*gelezen)[0].rijen[1]), Json::parse(R"(["K1", "Kabel", null, 4, null, 2.5, 21, 10, 12.1])"));
+    // openpyxl reads the same lines and the totals row.
+    VZ_VEREIST(test::python_module_aanwezig("openpyxl"), "python3-openpyxl");
+    const Json orakel = Json::parse(uitvoeren(std::string(PYTHON) + " " +
+                                              q(fs::path(VZ_BRON) / "tests/uitwissel/openpyxl_lezen.py") + " " + q(doel) +
+                                              " 2>&1"),
+                                    nullptr, false);
+    ASSERT_TRUE(orakel.is_object()) << orakel;
+    EXPECT_EQ(orakel["bladen"][0]["rijen"][1], Json::parse(R"(["K1", "Kabel", null, 4, null, 2.5, 21, 10, 12.1])"));
+    EXPECT_EQ(orakel["bladen"][0]["rijen"][2], Json::parse(R"J([null, "Totaal (1 set)", null, null, null, null, null, 10, 12.1])J"));
 }
