@@ -5,6 +5,11 @@
 // since. The view's text is one constant, so that the check at opening can compare it with
 // the stored definition; its only variant leaves out the documents-in-creation condition
 // on a database that has no table `cardsindemaak`.
+//
+// The view reads invoiced quantities through the indexes `cardlines_voorraad` and
+// `cards_voorraad`, the second named in the view (INDEXED BY). An upgrade step that rebuilds
+// `cards` must therefore drop the view before it and have it made again after it; opening
+// makes both indexes again when they are missing.
 #pragma once
 
 #include <cstdint>
