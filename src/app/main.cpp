@@ -30,6 +30,7 @@
 #include "platform/schrijven.h"
 #include "platform/venster.h"
 #include "platform/verbinding.h"
+#include "producten/direct_producten.h"
 #include "uitwissel/uitwisselscherm.h"
 
 using namespace vz;
@@ -67,6 +68,7 @@ int bureaublad(const ArmRegister& arms) {
     registreer_direct_backup(direct);
     registreer_direct_mail(direct);
     registreer_direct_klant(direct);
+    registreer_direct_producten(direct);
 
     // SIGTERM and SIGINT close the window like the user would; a thread waits for them.
     sigset_t signalen;

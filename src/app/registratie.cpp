@@ -10,6 +10,7 @@
 #include "klant/arms_klant.h"
 #include "mail/arms_mail.h"
 #include "opwaardering/stap_haken.h"
+#include "producten/arms_producten.h"
 #include "termijnen/arms_termijnen.h"
 #include "verkoop/arms_verkoop.h"
 
@@ -28,6 +29,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_bedrijf(r);
     registreer_mail(r);
     registreer_klant(r);
+    registreer_producten(r);
     stap_haken_zetten();
 }
 
