@@ -238,6 +238,17 @@ protected:
     }
 };
 
+// Against a real server: aiosmtpd and certificates made with the openssl command.
+class SmtpEcht : public Smtp {
+protected:
+    void SetUp() override {
+        Smtp::SetUp();
+        VZ_VEREIST(aiosmtpd_aanwezig(), "python3-aiosmtpd");
+        VZ_PROGRAMMA_VEREIST("openssl");
+        ASSERT_NE(certificaten(), nullptr);
+    }
+};
+
 // ---------------------------------------------------------------- pure parts
 
 TEST_F(Smtp, DataMetPuntenEnLegeRegels) {
@@ -335,10 +346,7 @@ TEST_F(Smtp, AdresMetRegeleindeWordtGeweigerdVoorHetVerbinden) {
 
 // ---------------------------------------------------------------- against aiosmtpd
 
-TEST_F(Smtp, AfleverenBijAiosmtpd) {
-    VZ_VEREIST(aiosmtpd_aanwezig(), "python3-aiosmtpd");
-    VZ_PROGRAMMA_VEREIST("openssl");
-    ASSERT_NE(certificaten(), nullptr);
+TEST_F(SmtpEcht, AfleverenBijAiosmtpd) {
     struct Geval {
         std::string naam, ip;
         int server_poort, client_poort;
@@ -368,10 +376,7 @@ TEST_F(Smtp, AfleverenBijAiosmtpd) {
         SCOPED_TRACE(g.naam);
         PythonServer server(g.ip, g.server_poort, g.opties);
         ASSERT_TRUE(server.klaar());
-        SmtpEnvelop e;
-        e.afzender = "info@bedrijf.nl";
-        e.ontvangers = {"aan@klant.nl", "blind@kantoor.nl"};
-        e.bericht = bericht;
+        const SmtpEnvelop e{"info@bedrijf.nl", {"aan@klant.nl", "blind@kantoor.nl"}, bericht};
         const auto r = smtp_versturen(server_op(g.ip, g.client_poort, g.ssl, g.gebruiker),
                                       std::optional<std::string>(g.opties.wachtwoord), e);
         ASSERT_TRUE(r.has_value()) << r.error();
@@ -394,10 +399,7 @@ TEST_F(Smtp, AfleverenBijAiosmtpd) {
     }
 }
 
-TEST_F(Smtp, WeigeringenVanAiosmtpd) {
-    VZ_VEREIST(aiosmtpd_aanwezig(), "python3-aiosmtpd");
-    VZ_PROGRAMMA_VEREIST("openssl");
-    ASSERT_NE(certificaten(), nullptr);
+TEST_F(SmtpEcht, WeigeringenVanAiosmtpd) {
     struct Geval {
         std::string naam, ip;
         int poort;
@@ -421,10 +423,7 @@ TEST_F(Smtp, WeigeringenVanAiosmtpd) {
         SCOPED_TRACE(g.naam);
         PythonServer server(g.ip, g.poort, g.opties);
         ASSERT_TRUE(server.klaar());
-        SmtpEnvelop e;
-        e.afzender = "info@bedrijf.nl";
-        e.ontvangers = {"x@y.nl", "later@y.nl"};
-        e.bericht = "Subject: x\r\n\r\ny\r\n";
+        const SmtpEnvelop e{"info@bedrijf.nl", {"x@y.nl", "later@y.nl"}, "Subject: x\r\n\r\ny\r\n"};
         auto s = server_op(g.ip, g.poort, g.ssl, g.gebruiker);
         if (!g.eigen_ca) s.extra_ca.clear();
         const auto r = smtp_versturen(s, g.wachtwoord, e);
