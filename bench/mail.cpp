@@ -1,84 +1,84 @@
-// Speed of the mail builder, against a peer run in the same program:
-//   - mail_bericht_opbouwen of a mail with a 10 MiB attachment: the goal is under 100 ms and
-//     at most 3 times the attachment in memory (counter `geheugen_x_bijlage`: growth of the
-//     process's peak resident memory over the first run, counted from just before it, as a
-//     multiple of the attachment; it runs first, as the peak is the process's own). The peer
-//     is one plain base64_coderen of the same bytes, the least any MIME builder must do.
-//   - smtp_data of that message (dot-stuffing into the one buffer that is written).
+// The e-mail log over 100 000 rows (goal: under 300 ms) and the mail settings asked before
+// every document preview (goal: under 10 ms). The peer of the log is one plain query that
+// reads the newest 5001 rows by key without the moment or the join: the floor of any list.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
-#include <string>
+#include <unistd.h>
 
-#include "kern/base64.h"
-#include "mail/mime.h"
-#include "mail/smtp.h"
+#include <filesystem>
+#include <memory>
 
-using namespace vz;
+#include "db/db.h"
+#include "mail/instellingen.h"
+#include "mail/logboek.h"
+#include "overname/nieuw.h"
 
 namespace {
 
-constexpr std::size_t GROOTTE = 10u << 20;
+using namespace vz;
+namespace fs = std::filesystem;
 
-const std::string& bijlage() {
-    static const std::string b = [] {
-        std::string s(GROOTTE, '\0');
-        std::uint32_t x = 2463534242u;
-        for (char& c : s) {
-            x ^= x << 13;
-            x ^= x >> 17;
-            x ^= x << 5;
-            c = static_cast<char>(x);
-        }
-        return s;
-    }();
-    return b;
-}
-
-long piek_kib() {
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return r.ru_maxrss;
-}
-
-void BM_bericht_10MiB(benchmark::State& state) {
-    const std::vector<MailBijlage> lijst = {{"factuur.pdf", bijlage()}};
-    // Measured once per process: the library calls this function several times, and only the
-    // very first build can raise the peak.
-    static double geheugen = -1;
-    const long voor = piek_kib();
-    for (auto _ : state) {
-        std::string m = mail_bericht_opbouwen("\"Bedrijf\" <info@bedrijf.nl>", {"klant@example.nl"}, "Factuur",
-                                              "<p>Beste klant,</p><p>Bijgaand de factuur.</p>", lijst);
-        benchmark::DoNotOptimize(m.data());
-        if (geheugen < 0)  // the attachment itself, plus what building added
-            geheugen = static_cast<double>(piek_kib() - voor) * 1024.0 / static_cast<double>(GROOTTE) + 1.0;
+struct Omgeving {
+    fs::path map;
+    std::unique_ptr<Db> db;
+    Omgeving() {
+        map = fs::temp_directory_path() / ("vz_bench_mail_" + std::to_string(::getpid()));
+        fs::create_directories(map);
+        auto pad = (map / "m.sqlite").string();
+        if (auto r = database_nieuw_maken(pad); !r) throw std::runtime_error(r.error());
+        db = std::make_unique<Db>(std::move(Db::openen(pad).value()));
+        // 100 000 log rows over three years.
+        auto r = db->exec(
+            "BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+            "INSERT INTO emaillog (EventDate, LoginUserID, Soort, Provider, Status, EmailTO, EmailBCC, Afzender, "
+            "Onderwerp, Document, Klant, AantalBijlagen, Foutmelding) SELECT 45000 + i / 91.0, 0, 1, 5, i % 17 != 0, "
+            "'klant' || i || '@voorbeeld.nl', '', 'info@x.nl', 'Factuur ' || i, 'F' || i, 'Klant ' || i, 1, "
+            "CASE WHEN i % 17 = 0 THEN '550 mailbox vol' ELSE '' END FROM n; COMMIT; ANALYZE;");
+        if (!r) throw std::runtime_error(r.error());
     }
-    state.counters["geheugen_x_bijlage"] = geheugen;
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * GROOTTE));
+    ~Omgeving() {
+        db.reset();
+        std::error_code ec;
+        fs::remove_all(map, ec);
+    }
+};
+
+Omgeving& omgeving() {
+    static Omgeving o;
+    return o;
 }
 
-void BM_peer_base64_10MiB(benchmark::State& state) {
-    for (auto _ : state) {
-        std::string b = base64_coderen(bijlage());
-        benchmark::DoNotOptimize(b.data());
+void BM_Emaillog(benchmark::State& st) {
+    auto& o = omgeving();
+    for (auto _ : st) {
+        auto r = emaillog(*o.db, Json::object());
+        if (!r) st.SkipWithError(r.error().c_str());
+        benchmark::DoNotOptimize(r);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * GROOTTE));
 }
+BENCHMARK(BM_Emaillog)->Unit(benchmark::kMillisecond);
 
-void BM_smtp_data_10MiB(benchmark::State& state) {
-    const std::string m = mail_bericht_opbouwen("info@bedrijf.nl", {"klant@example.nl"}, "Factuur", "<p>x</p>",
-                                                {{"factuur.pdf", bijlage()}});
-    for (auto _ : state) {
-        std::string d = smtp_data(m);
-        benchmark::DoNotOptimize(d.data());
+void BM_EmaillogPeer(benchmark::State& st) {
+    auto& o = omgeving();
+    for (auto _ : st) {
+        auto s = o.db->prepare("SELECT UniquePK, EventDate, Status, Soort, Provider, EmailTO, EmailBCC, Afzender, "
+                               "Onderwerp, Document, Klant, AantalBijlagen, Foutmelding FROM emaillog "
+                               "ORDER BY UniquePK DESC LIMIT 5001");
+        Json rijen = Json::array();
+        while (*s->stap()) rijen.push_back({s->geheel(0), s->getal(1), s->tekst(5), s->tekst(8), s->tekst(12)});
+        benchmark::DoNotOptimize(rijen);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * m.size()));
 }
+BENCHMARK(BM_EmaillogPeer)->Unit(benchmark::kMillisecond);
+
+void BM_MailInstellingen(benchmark::State& st) {
+    auto& o = omgeving();
+    for (auto _ : st) {
+        auto r = mail_instellingen(*o.db, 1);
+        if (!r) st.SkipWithError(r.error().c_str());
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_MailInstellingen)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-// The first benchmark measures the memory peak: it must run before the others grow it.
-BENCHMARK(BM_bericht_10MiB)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_peer_base64_10MiB)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_smtp_data_10MiB)->Unit(benchmark::kMillisecond);

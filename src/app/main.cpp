@@ -21,6 +21,7 @@
 #include "kern/logring.h"
 #include "kern/paniek.h"
 #include "kern/taal.h"
+#include "mail/direct_mail.h"
 #include "platform/mappen.h"
 #include "platform/omgeving.h"
 #include "platform/pdf.h"
@@ -63,6 +64,7 @@ int bureaublad(const ArmRegister& arms) {
     registreer_direct_app(direct, arms);
     registreer_direct_uitwissel(direct);
     registreer_direct_backup(direct);
+    registreer_direct_mail(direct);
 
     // SIGTERM and SIGINT close the window like the user would; a thread waits for them.
     sigset_t signalen;

@@ -22,6 +22,10 @@ namespace {
 constexpr std::string_view CRLF = "\r\n";
 constexpr std::size_t REGEL_BYTES = 57;  // 57 bytes give one base64 line of 76 characters
 
+std::string_view inhoud_van(const MailBijlage& b) {
+    return {reinterpret_cast<const char*>(b.bytes.data()), b.bytes.size()};
+}
+
 bool is_ascii(std::string_view s) {
     for (unsigned char c : s)
         if (c >= 0x80) return false;
@@ -115,7 +119,7 @@ void bijlagedeel_toevoegen(std::string& uit, std::string_view grens, const MailB
            mime_kop_waarde(aanhalingstekens_vervangen(b.naam)) + "\"\r\n";
     uit += "Content-Disposition: attachment; " + mime_bestandsnaam_param(b.naam) + "\r\n";
     uit += "Content-Transfer-Encoding: base64\r\n\r\n";
-    regels_toevoegen(uit, b.inhoud);
+    regels_toevoegen(uit, inhoud_van(b));
     uit += CRLF;
 }
 
@@ -188,7 +192,7 @@ std::string mail_html_document(std::string_view html) {
 
 std::string mime_bijlagedeel(std::string_view grens, const MailBijlage& bijlage) {
     std::string uit;
-    uit.reserve(regels_lengte(bijlage.inhoud.size()) + 512);
+    uit.reserve(regels_lengte(bijlage.bytes.size()) + 512);
     bijlagedeel_toevoegen(uit, grens, bijlage);
     return uit;
 }
@@ -219,7 +223,7 @@ std::string mime_body_opbouwen(std::string_view kop, std::string_view onderwerp,
 
     std::size_t grootte = kop.size() + onderwerp.size() * 2 + regels_lengte(tekst.size()) +
                           regels_lengte(html.size()) + 1024;
-    for (const auto& b : bijlagen) grootte += regels_lengte(b.inhoud.size()) + b.naam.size() * 6 + 512;
+    for (const auto& b : bijlagen) grootte += regels_lengte(b.bytes.size()) + b.naam.size() * 6 + 512;
 
     std::string uit;
     uit.reserve(grootte);
@@ -277,7 +281,7 @@ Uitkomst<std::string> eml_maken(const std::string& pdf_pad, std::string_view aan
         errno = 0;
         std::ifstream in(pdf, std::ios::binary);
         if (!in) return fout("PDF lezen: " + systeemfout_tekst(errno ? errno : ENOENT));
-        eerste.inhoud.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        eerste.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         if (in.bad()) return fout("PDF lezen: " + systeemfout_tekst(errno ? errno : EIO));
     }
     std::vector<MailBijlage> alle;

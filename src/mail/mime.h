@@ -12,15 +12,9 @@
 #include <vector>
 
 #include "kern/uitkomst.h"
+#include "mail/uitgaand.h"
 
 namespace vz {
-
-// One mail attachment: its file name (may be empty) and its bytes. The content type follows
-// from the name.
-struct MailBijlage {
-    std::string naam = {};
-    std::string inhoud = {};
-};
 
 // The message for sending: From (the header value as given), To, Date, Message-ID, then the
 // layout of mime_body_opbouwen.

@@ -138,6 +138,16 @@ std::string adres_getoond(std::string_view a) {
 
 }  // namespace
 
+SmtpServer smtp_server_van(const MailInstellingen& instellingen) {
+    SmtpServer s;
+    s.host = std::string(witruimte_bijknippen(instellingen.host));
+    // Out of the port range: 0 (587) below it, one past it above, which no connection reaches.
+    s.poort = static_cast<int>(std::clamp<std::int64_t>(instellingen.poort, 0, 65536));
+    s.ssl = instellingen.ssl;
+    s.gebruiker = std::string(witruimte_bijknippen(instellingen.gebruiker));
+    return s;
+}
+
 std::string smtp_fout_uitleg(int code, std::string_view server_tekst, std::string_view opdracht) {
     const std::string s = "Server: " + std::to_string(code) + " " + std::string(server_tekst);
     const auto begin = opdracht.find_first_not_of(" \t\r\n");

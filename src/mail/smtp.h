@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "kern/uitkomst.h"
+#include "mail/instellingen.h"
 #include "platform/tcp.h"
 #include "platform/tls.h"
 
@@ -35,6 +36,9 @@ struct SmtpServer {
     std::chrono::milliseconds verbind_tijd = std::chrono::seconds(20);
     std::chrono::milliseconds lees_schrijf_tijd = std::chrono::seconds(60);
 };
+
+// The user's own mail server as the mail settings name it (host and user name trimmed).
+SmtpServer smtp_server_van(const MailInstellingen& instellingen);
 
 // What to deliver: the sender address, the To and blind-copy addresses in that order, and
 // the message text with CR LF line ends.

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 #include <string>
 #include <vector>
+
+#include "mail/uitgaand.h"
 
 namespace vz::test {
 
@@ -19,5 +22,9 @@ std::string draaien(const std::vector<std::string>& argv, const std::string& inv
 
 void bestand_schrijven(const std::filesystem::path& p, const std::string& inhoud);
 std::string bestand_lezen(const std::filesystem::path& p);
+
+inline MailBijlage bijlage_van(std::string naam, std::string_view inhoud) {
+    return {std::move(naam), std::vector<std::uint8_t>(inhoud.begin(), inhoud.end())};
+}
 
 }  // namespace vz::test

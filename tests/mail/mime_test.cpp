@@ -16,6 +16,7 @@ namespace vz {
 namespace {
 
 using test::bestand_lezen;
+using test::bijlage_van;
 using test::bestand_schrijven;
 using test::draaien;
 using test::MailMap;
@@ -101,7 +102,7 @@ TEST(MimeKop, BestandsnaamEnAdres) {
     EXPECT_EQ(mail_adres_kop("Jan \"J\" Jansen", "a@b.nl"), "\"Jan  J  Jansen\" <a@b.nl>");
     EXPECT_EQ(mail_adres_kop("Café", "a@b.nl"), "=?utf-8?B?Q2Fmw6k=?= <a@b.nl>");
     // A quote in a file name cannot break the Content-Type header's name parameter.
-    const std::string deel = mime_bijlagedeel("G", {"a\"b.pdf", "x"});
+    const std::string deel = mime_bijlagedeel("G", bijlage_van("a\"b.pdf", "x"));
     EXPECT_NE(deel.find("Content-Type: application/pdf; name=\"a_b.pdf\"\r\n"), std::string::npos) << deel;
 }
 
@@ -168,9 +169,9 @@ TEST(MimeBericht, PythonEnMshowLezenHetTerug) {
     VZ_VEREIST(test::python_module_aanwezig("email"), "python3");
     MailMap map;
     const std::vector<MailBijlage> bijlagen = {
-        {"Pakbon 12.3.pdf", willekeurige_inhoud(100000)},
-        {"Été €.png", willekeurige_inhoud(58)},
-        {"leeg.txt", ""},
+        bijlage_van("Pakbon 12.3.pdf", willekeurige_inhoud(100000)),
+        bijlage_van("Été €.png", willekeurige_inhoud(58)),
+        bijlage_van("leeg.txt", ""),
     };
     const std::vector<std::string> onderwerpen = {"Factuur 2026-001", "Café, crème brûlée en ĳs: " + std::string(60, 'x')};
     for (const auto& onderwerp : onderwerpen) {
@@ -198,7 +199,7 @@ TEST(MimeBericht, PythonEnMshowLezenHetTerug) {
             for (std::size_t i = 0; i < lijst.size(); ++i) {
                 EXPECT_EQ(j["bijlagen"][i][0], lijst[i].naam);
                 EXPECT_EQ(j["bijlagen"][i][1], mime_type_van_naam(lijst[i].naam));
-                EXPECT_EQ(j["bijlagen"][i][2], hex_kleine_letters(sha256(lijst[i].inhoud)));
+                EXPECT_EQ(j["bijlagen"][i][2], hex_kleine_letters(sha256(lijst[i].bytes)));
             }
         }
     }
@@ -213,8 +214,8 @@ TEST(MimeBericht, PythonEnMshowLezenHetTerug) {
         draaien({"/bin/sh", "-c", "cd '" + uitpak.string() + "' && mshow -t ./bericht && mshow -x ./bericht"}, "", status);
     ASSERT_EQ(status, 0) << lijst;
     for (const auto& b : bijlagen) {
-        if (b.inhoud.empty()) continue;
-        EXPECT_EQ(hex_kleine_letters(sha256(bestand_lezen(uitpak / b.naam))), hex_kleine_letters(sha256(b.inhoud)))
+        if (b.bytes.empty()) continue;
+        EXPECT_EQ(hex_kleine_letters(sha256(bestand_lezen(uitpak / b.naam))), hex_kleine_letters(sha256(b.bytes)))
             << b.naam << "\n" << lijst;
     }
 }
@@ -224,7 +225,7 @@ TEST(Eml, DraftNaastDePdf) {
     const auto pdf = map.pad / "Pakbon 12.3.pdf";
     const std::string pdf_inhoud = "%PDF-1.4\n" + willekeurige_inhoud(3000);
     bestand_schrijven(pdf, pdf_inhoud);
-    const auto pad = eml_maken(pdf.string(), "x@y.nl; z@y.nl", "Pakbon", "<p>Zie bijlage</p>", {{"extra.png", "png"}});
+    const auto pad = eml_maken(pdf.string(), "x@y.nl; z@y.nl", "Pakbon", "<p>Zie bijlage</p>", {bijlage_van("extra.png", "png")});
     ASSERT_TRUE(pad.has_value()) << pad.error();
     EXPECT_EQ(*pad, (map.pad / "Pakbon 12.3.eml").string());
     const std::string eml = bestand_lezen(*pad);

@@ -322,6 +322,25 @@ TEST_F(Smtp, AntwoordenLezen) {
     }
 }
 
+TEST_F(Smtp, ServerUitDeInstellingen) {
+    MailInstellingen m;
+    m.host = " smtp.example.nl ";
+    m.poort = 465;
+    m.ssl = true;
+    m.gebruiker = " jan@example.nl\t";
+    const SmtpServer s = smtp_server_van(m);
+    EXPECT_EQ(s.host, "smtp.example.nl");
+    EXPECT_EQ(s.poort, 465);
+    EXPECT_TRUE(s.ssl);
+    EXPECT_EQ(s.gebruiker, "jan@example.nl");
+    // The real roots only, and the time-outs of a dead server.
+    EXPECT_TRUE(s.extra_ca.empty());
+    EXPECT_EQ(s.verbind_tijd, std::chrono::seconds(20));
+    EXPECT_EQ(s.lees_schrijf_tijd, std::chrono::seconds(60));
+    m.poort = 1LL << 40;
+    EXPECT_GT(smtp_server_van(m).poort, 65535);
+}
+
 TEST_F(Smtp, ServernaamVoorTls) {
     for (const char* goed : {"smtp.example.nl", "127.0.0.1", "::1", "mail-1.x_y.nl.", "localhost"})
         EXPECT_TRUE(tls_servernaam_geldig(goed)) << goed;
@@ -370,7 +389,7 @@ TEST_F(SmtpEcht, AfleverenBijAiosmtpd) {
     };
     const std::string bericht =
         mail_bericht_opbouwen(mail_adres_kop("Bedrijf", "info@bedrijf.nl"), {"aan@klant.nl"}, "Factuur é",
-                              "<p>Beste klant</p>", {{"factuur.pdf", std::string(5000, '\x01')}}) +
+                              "<p>Beste klant</p>", {test::bijlage_van("factuur.pdf", std::string(5000, '\x01'))}) +
         ".punt aan het begin\r\n\r\n\r\n";
     for (const auto& g : gevallen) {
         SCOPED_TRACE(g.naam);
