@@ -577,7 +577,10 @@ TEST_F(Smtp, VreemdeServers) {
         const auto r = smtp_versturen(server_op(g.ip, g.poort, g.ssl, g.gebruiker), "geheim", e);
         ASSERT_FALSE(r.has_value());
         EXPECT_EQ(r.error(), g.verwacht);
-        EXPECT_EQ(s.ontvangen().find("geheim"), std::string::npos);
+        // Neither the password nor the encoded sign-in line shows in a message.
+        EXPECT_EQ(r.error().find("geheim"), std::string::npos);
+        EXPECT_EQ(r.error().find(base64_coderen(std::string("\0jan\0geheim", 11))), std::string::npos);
+        EXPECT_EQ(r.error().find(base64_coderen("geheim")), std::string::npos);
     }
 }
 
