@@ -386,6 +386,7 @@ TEST_F(SmtpEcht, AfleverenBijAiosmtpd) {
          false, "PLAIN"},
         {"587 zonder versleuteling gebruikt geen aangeboden STARTTLS", "127.0.0.7", 587, 587, {"starttls"}, false, "",
          false, ""},
+        {"465 zonder versleuteling spreekt gewoon SMTP", "127.0.0.24", 465, 465, {}, false, "", false, ""},
     };
     const std::string bericht =
         mail_bericht_opbouwen(mail_adres_kop("Bedrijf", "info@bedrijf.nl"), {"aan@klant.nl"}, "Factuur é",
