@@ -17,6 +17,7 @@
 #include "backup/backup_direct.h"
 #include "backup/backup_maken.h"
 #include "backup/crash.h"
+#include "backup/terugzetten.h"
 #include "kern/dispatcher.h"
 #include "kern/logring.h"
 #include "kern/paniek.h"
@@ -50,6 +51,10 @@ int bureaublad(const ArmRegister& arms) {
         fout_melden(t, b, p);
     };
     opstart_haken().crash_map_instellen = crash_map_instellen;
+    // A restore planned before the restart happens before the database is opened.
+    opstart_haken().terugzetten_bij_start = [](const std::string& m, const std::string& db) {
+        terugzetten_bij_start(m, db);
+    };
     // A start that cannot go on is a panic: reported, then the program ends.
     auto stoppen = [](const std::string& tekst) {
         paniek_melden(tekst);
