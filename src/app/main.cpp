@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/databasekeuze.h"
 #include "app/opstart.h"
 #include "app/registratie.h"
 #include "app/schermtest.h"
@@ -68,6 +69,7 @@ int bureaublad(const ArmRegister& arms) {
     registreer_direct_app(direct, arms);
     registreer_direct_uitwissel(direct);
     registreer_direct_backup(direct);
+    registreer_direct_databasekeuze(direct);
 
     // SIGTERM and SIGINT close the window like the user would; a thread waits for them.
     sigset_t signalen;
