@@ -5,13 +5,12 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "backup/backup_instellingen.h"
 #include "backup/backup_maken.h"
 #include "backup/crash.h"
+#include "db/hulp.h"
 #include "kern/taal.h"
 #include "platform/slotbestand.h"
 
@@ -46,15 +45,6 @@ constexpr Drietal NOG_OPEN{"De database is nog open in VELDORIX ZEV (een ander v
 constexpr Drietal MISLUKT{"Terugzetten van {b} mislukt: {e}", "Restoring {b} failed: {e}",
                           "Wiederherstellen von {b} fehlgeschlagen: {e}"};
 constexpr Drietal NIET_LEEG{"{p} is nog niet leeg", "{p} is not empty yet", "{p} ist noch nicht leer"};
-
-std::optional<std::string> tekst_lezen(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream b;
-    b << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return b.str();
-}
 
 // The first row of a one-value statement as text; "" without a row.
 Uitkomst<std::string> eerste_tekst(Db& db, const std::string& sql) {
@@ -153,11 +143,7 @@ std::optional<std::string> pad_vergelijkbaar(const std::string& pad) {
 Uitkomst<std::int64_t> backup_versie_controleren(const std::string& pad) {
     auto db = database_alleen_lezen_openen(pad);
     if (!db) return fout(db.error());
-    std::int64_t v = 0;
-    if (auto s = db->prepare("PRAGMA user_version"); s) {
-        auto r = s->stap();
-        if (r && *r) v = s->geheel(0);
-    }
+    const std::int64_t v = structuurversie_lezen(*db);
     if (v < 2) return fout(std::string(tekst(GEEN_VZ_BACKUP)));
     if (v > NIEUWSTE_STRUCTUUR)
         return fout(tekst_format(NIEUWERE, {{"b", std::to_string(v)}, {"d", std::to_string(NIEUWSTE_STRUCTUUR)}}));
@@ -225,11 +211,10 @@ Uitkomst<void> database_vervangen(const std::string& bron, const fs::path& tijde
 }
 
 void terugzetten_bij_start(const std::string& gegevensmap, const std::string& databasepad, const TerugzetKlok& klok) {
-    const fs::path planpad = fs::path(gegevensmap) / "terugzetten.json";
-    auto tekst = tekst_lezen(planpad);
+    auto tekst = plan_tekst_lezen(gegevensmap);
     if (!tekst) return;
     std::error_code ec;
-    fs::remove(planpad, ec);
+    fs::remove(fs::path(gegevensmap) / "terugzetten.json", ec);
     const LokaleTijd nu = klok.nu();
 
     Terugzet t;

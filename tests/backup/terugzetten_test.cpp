@@ -40,14 +40,6 @@ fs::path met_backup(const BackupOmgeving& o) {
     return o.backups / BACKUPNAAM;
 }
 
-std::vector<std::string> namen_in(const fs::path& map) {
-    std::vector<std::string> n;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(map, ec)) n.push_back(e.path().filename().string());
-    std::sort(n.begin(), n.end());
-    return n;
-}
-
 TerugzetKlok vaste_klok(int* slaapjes = nullptr) {
     TerugzetKlok k;
     k.nu = [] { return STARTTIJD; };
