@@ -1,6 +1,7 @@
 // Backups: a checked backup against a bare `VACUUM INTO` plus "PRAGMA quick_check" of the
-// same file in the same run (goal: under 1.3 times), and the overview of the backup page
-// with 5 000 files in the backup folder (goal: under 50 ms).
+// same file in the same run (goal: under 1.3 times), a planned restore at start against one
+// bare `VACUUM INTO` (goal: at most 4 times), and the overview of the backup page with
+// 5 000 files in the backup folder (goal: under 50 ms).
 //
 // The database is a new one filled to VELDORIX_BENCH_MB megabytes (default 1024).
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 
 #include "backup/backup_instellingen.h"
 #include "backup/backup_maken.h"
+#include "backup/terugzetten.h"
 #include "db/db.h"
 #include "overname/nieuw.h"
 
@@ -62,6 +64,45 @@ void BM_KaleVacuumEnQuickCheck(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_KaleVacuumEnQuickCheck)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_KaleVacuum(benchmark::State& state) {
+    auto& o = omgeving();
+    const fs::path doel = o.basis / "kaal.sqlite";
+    for (auto _ : state) {
+        fs::remove(doel);
+        auto bron = vz::Db::openen(o.db.string(), SQLITE_OPEN_READWRITE);
+        if (!bron || !bron->uitvoeren("VACUUM INTO ?1", doel.string())) state.SkipWithError("vacuum");
+    }
+    fs::remove(doel);
+}
+BENCHMARK(BM_KaleVacuum)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The whole restore of the start: lock, checks, safety copy, checked copy, rename.
+void BM_TerugzettenBijStart(benchmark::State& state) {
+    auto& o = omgeving();
+    const fs::path backups = o.basis / "Backups";
+    const fs::path bron = o.basis / "bron.sqlite";
+    {
+        fs::remove(bron);
+        auto d = vz::Db::openen(o.db.string(), SQLITE_OPEN_READWRITE);
+        if (!d || !d->uitvoeren("VACUUM INTO ?1", bron.string())) state.SkipWithError("bron");
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::error_code ec;
+        fs::remove_all(backups, ec);  // the safety copies of earlier rounds
+        if (!vz::plan_schrijven(o.gegevens.string(), vz::Plan{o.db.string(), bron.string()}))
+            state.SkipWithError("plan");
+        state.ResumeTiming();
+        vz::terugzetten_bij_start(o.gegevens.string(), o.db.string());
+    }
+    auto s = vz::backup_instellingen_lezen(o.gegevens.string());
+    if (!s.terugzet || !s.terugzet->fout.empty()) state.SkipWithError("terugzetten mislukt");
+    std::error_code ec;
+    fs::remove_all(backups, ec);
+    fs::remove(bron, ec);
+}
+BENCHMARK(BM_TerugzettenBijStart)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_BackupMaken(benchmark::State& state) {
     auto& o = omgeving();

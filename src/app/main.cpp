@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/databasekeuze.h"
 #include "app/opstart.h"
 #include "app/registratie.h"
 #include "app/schermtest.h"
@@ -17,6 +18,7 @@
 #include "backup/backup_direct.h"
 #include "backup/backup_maken.h"
 #include "backup/crash.h"
+#include "backup/terugzetten.h"
 #include "kern/dispatcher.h"
 #include "kern/logring.h"
 #include "kern/paniek.h"
@@ -53,6 +55,10 @@ int bureaublad(const ArmRegister& arms) {
         fout_melden(t, b, p);
     };
     opstart_haken().crash_map_instellen = crash_map_instellen;
+    // A restore planned before the restart happens before the database is opened.
+    opstart_haken().terugzetten_bij_start = [](const std::string& m, const std::string& db) {
+        terugzetten_bij_start(m, db);
+    };
     // A start that cannot go on is a panic: reported, then the program ends.
     auto stoppen = [](const std::string& tekst) {
         paniek_melden(tekst);
@@ -69,6 +75,7 @@ int bureaublad(const ArmRegister& arms) {
     registreer_direct_mail(direct);
     registreer_direct_klant(direct);
     registreer_direct_producten(direct);
+    registreer_direct_databasekeuze(direct);
 
     // SIGTERM and SIGINT close the window like the user would; a thread waits for them.
     sigset_t signalen;

@@ -4,6 +4,7 @@
 
 #include "backup/backup_instellingen.h"
 #include "backup/backup_maken.h"
+#include "backup/terugzetten.h"
 #include "kern/taal.h"
 #include "platform/dialogen.h"
 #include "platform/route.h"
@@ -16,6 +17,10 @@ namespace {
 constexpr Drietal OP_WERKPLEK{"Op een werkplek maakt de hoofdcomputer de backups.",
                               "On a workstation, the main computer makes the backups.",
                               "An einem Arbeitsplatz erstellt der Hauptcomputer die Sicherungen."};
+constexpr Drietal TERUGZETTEN_WERKPLEK{
+    "Terugzetten kan alleen op de computer waar de database staat (niet op een werkplek).",
+    "Restoring is only possible on the computer that holds the database (not on a workstation).",
+    "Wiederherstellen geht nur auf dem Computer, auf dem die Datenbank liegt (nicht an einem Arbeitsplatz)."};
 constexpr Drietal KIES_TITEL{"Map voor de backups", "Folder for the backups", "Ordner für die Sicherungen"};
 
 Uitkomst<std::uint32_t> u32(const DirectArgs& a, std::string_view k, std::uint64_t n) {
@@ -70,6 +75,19 @@ Uitkomst<Json> backup_nu_taak(DirectContext& c) {
     return backup_nu_maken(c.staat->gegevensmap, *db);
 }
 
+// The plan is on disk before the restart begins; the next start carries it out.
+Uitkomst<Json> backup_terugzetten(DirectContext& c) {
+    auto naam = c.args.tekst("naam");
+    if (!naam) return fout(naam.error());
+    if (auto recht = rechten_eis(*c.staat, "beheer"); !recht) return fout(recht.error());
+    auto db = databasepad_tekst(*c.staat);
+    if (!db) return fout(std::string(tekst(TERUGZETTEN_WERKPLEK)));
+    if (auto r = terugzetten_plannen(c.staat->gegevensmap, *db, *naam); !r) return fout(r.error());
+    if (!c.toepassing) return Json(nullptr);  // no window to restart (tests)
+    c.toepassing->herstarten();
+    return fout("herstart mislukt");
+}
+
 Uitkomst<Json> backup_kies_map(DirectContext& c) {
     auto begin = c.args.tekst("begin");
     if (!begin) return fout(begin.error());
@@ -83,6 +101,7 @@ void registreer_direct_backup(DirectRegister& r) {
     r.voeg_toe("backup_instellingen", DirectSoort::Synchroon, backup_instellingen, true);
     r.voeg_toe("backup_opslaan", DirectSoort::Synchroon, backup_opslaan, true);
     r.voeg_toe("backup_nu", DirectSoort::Blokkerend, backup_nu_taak, true);
+    r.voeg_toe("backup_terugzetten", DirectSoort::Synchroon, backup_terugzetten, true);
     r.voeg_toe("backup_kies_map", DirectSoort::Dialoog, backup_kies_map, true);
 }
 

@@ -196,8 +196,12 @@ Gewijzigd backup_instellingen_wijzigen(const std::string& gegevensmap, const std
     return g;
 }
 
+std::optional<std::string> plan_tekst_lezen(const std::string& gegevensmap) {
+    return bestand_lezen(fs::path(gegevensmap) / "terugzetten.json");
+}
+
 std::optional<Plan> plan_lezen(const std::string& gegevensmap) {
-    auto tekst = bestand_lezen(fs::path(gegevensmap) / "terugzetten.json");
+    auto tekst = plan_tekst_lezen(gegevensmap);
     if (!tekst) return std::nullopt;
     return plan_uit_tekst(*tekst);
 }

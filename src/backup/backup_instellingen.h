@@ -88,6 +88,8 @@ struct Gewijzigd {
 Gewijzigd backup_instellingen_wijzigen(const std::string& gegevensmap, const std::function<bool(Instellingen&)>& wijzig);
 
 std::optional<Plan> plan_lezen(const std::string& gegevensmap);
+// The plan file's text as it stands; none when it cannot be read (also when missing).
+std::optional<std::string> plan_tekst_lezen(const std::string& gegevensmap);
 Uitkomst<void> plan_schrijven(const std::string& gegevensmap, const Plan& p);
 
 // The in-between interval in hours: `tussendoor` capped at 168 when present, else 24 with

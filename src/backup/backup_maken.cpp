@@ -50,15 +50,6 @@ std::int64_t gebruikersversie(Db& db) {
     return r && *r ? s->geheel(0) : 0;
 }
 
-// fsync of a file or a folder; the error number, 0 on success.
-int synchroniseren(const fs::path& pad, bool map) {
-    int fd = ::open(pad.c_str(), (map ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
-    if (fd < 0) return errno;
-    int e = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return e;
-}
-
 // Copies of this stem that a killed backup left behind.
 void restanten_weg(const fs::path& map, const std::string& stam) {
     constexpr std::string_view bezig = ".bezig.sqlite";
@@ -72,17 +63,6 @@ void restanten_weg(const fs::path& map, const std::string& stam) {
         std::string doel = naam.substr(0, naam.size() - bezig.size()) + ".sqlite";
         if (backup_naam_herkennen(doel, stam, "backup")) fs::remove(it->path(), ec);
     }
-}
-
-// The source of a copy: a connection of its own, never creating the file. Not read-only:
-// SQLite 3.40 refuses VACUUM INTO from a read-only connection on tables with a virtual
-// generated column ("table vacuum_db.klanten has 52 columns but 53 values were supplied").
-// VACUUM INTO only reads its source, so the file is not changed.
-Uitkomst<Db> kopiebron_openen(const std::string& pad) {
-    auto db = Db::openen(pad, SQLITE_OPEN_READWRITE);
-    if (!db) return db;
-    (void)sqlite3_busy_timeout(db->ruw(), 10000);
-    return db;
 }
 
 Uitkomst<BackupGemaakt> kopie_en_opruimen(const Instellingen& s, const fs::path& map, const std::string& databasepad,
@@ -112,6 +92,24 @@ Uitkomst<BackupGemaakt> kopie_en_opruimen(const Instellingen& s, const fs::path&
 }
 
 }  // namespace
+
+int schijf_synchroniseren(const fs::path& pad, bool map) {
+    int fd = ::open(pad.c_str(), (map ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int e = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return e;
+}
+
+// Not read-only: SQLite 3.40 refuses VACUUM INTO from a read-only connection on tables with
+// a virtual generated column ("table vacuum_db.klanten has 52 columns but 53 values were
+// supplied"). VACUUM INTO only reads its source, so the file is not changed.
+Uitkomst<Db> kopiebron_openen(const std::string& pad) {
+    auto db = Db::openen(pad, SQLITE_OPEN_READWRITE);
+    if (!db) return db;
+    (void)sqlite3_busy_timeout(db->ruw(), 10000);
+    return db;
+}
 
 Uitkomst<Db> database_alleen_lezen_openen(const std::string& pad) {
     auto db = Db::openen(pad, SQLITE_OPEN_READONLY);
@@ -149,10 +147,10 @@ Uitkomst<void> terugzetten_uitvoeren(Db& bron, const fs::path& doel) {
     if (auto r = backup_kopie_controleren(tijdelijk, versie); !r) return weg(r.error());
     // Synced before the rename and the folder after it: after a crash the final name holds
     // the whole checked copy or nothing.
-    if (int e = synchroniseren(tijdelijk, false)) return weg(std::strerror(e));
+    if (int e = schijf_synchroniseren(tijdelijk, false)) return weg(std::strerror(e));
     if (::rename(tijdelijk.c_str(), doel.c_str()) != 0) return weg(std::strerror(errno));
     fs::path map = doel.parent_path();
-    (void)synchroniseren(map.empty() ? fs::path(".") : map, true);
+    (void)schijf_synchroniseren(map.empty() ? fs::path(".") : map, true);
     return gelukt();
 }
 

@@ -222,6 +222,52 @@ TEST_F(SchermTest, BackupsVanuitHetSchermEnBijHetAfsluiten) {
     EXPECT_NE(instellingen["laatste"]["bestand"], nu) << "the last attempt is the one at closing";
 }
 
+// A planned restore through the real program: the page plans it, the program restarts, the
+// next start puts the backup back before it opens the database.
+TEST_F(SchermTest, TerugzettenNaHerstart) {
+    VZ_PROGRAMMA_VEREIST("sqlite3");
+    const std::string naam = waarde("return (await invoke('backup_nu', {})).bestand.split('/').pop()");
+    const fs::path db = map / "local/VELDORIX/ZEV/veldorix.sqlite";
+    const fs::path backups = map / "local/VELDORIX/ZEV/Backups";
+    ASSERT_TRUE(fs::is_regular_file(backups / naam)) << naam;
+    {  // A row added after the backup.
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(h, "CREATE TABLE na_de_backup(x); INSERT INTO na_de_backup VALUES (1);", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(h);
+    }
+    // The restart ends the screen test's connection: the tool then stops the new run.
+    (void)scherm("await invoke('backup_terugzetten', {naam: " + nlohmann::json(naam).dump() + "}); return 1;");
+    auto instellingen = nlohmann::json::parse(std::ifstream(map / "roaming/nl.veldorix.zev/backup.json"));
+    ASSERT_TRUE(instellingen.contains("terugzet")) << instellingen.dump();
+    EXPECT_EQ(instellingen["terugzet"]["fout"], "");
+    EXPECT_EQ(instellingen["terugzet"]["bron"], (backups / naam).string());
+    EXPECT_FALSE(fs::exists(map / "roaming/nl.veldorix.zev/terugzetten.json"));
+    const std::string lezen = "sqlite3 '" + db.string() + "' \"SELECT count(*) FROM sqlite_master WHERE name = 'na_de_backup'\"";
+    FILE* p = ::popen(lezen.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char regel[64] = {};
+    ASSERT_NE(std::fgets(regel, sizeof regel, p), nullptr);
+    ::pclose(p);
+    EXPECT_EQ(std::string(regel), "0\n") << "the row added after the backup is gone";
+    int veilig = 0;
+    for (const auto& e : fs::directory_iterator(backups))
+        if (e.path().filename().string().find(".voor-terugzetten-") != std::string::npos) {
+            ++veilig;
+            EXPECT_EQ(instellingen["terugzet"]["veiligheid"], e.path().string());
+        }
+    EXPECT_EQ(veilig, 1);
+    EXPECT_TRUE(fs::is_regular_file(backups / naam)) << "the backup stays";
+    // A restarted run the tool had to kill leaves its browser ending on its own: wait for it
+    // to let go of its profile before the folder goes.
+    const fs::path slot = map / "local/nl.veldorix.zev/EBWebView/SingletonLock";
+    std::error_code ec;
+    for (int i = 0; i < 200 && fs::exists(fs::symlink_status(slot, ec)); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
 TEST_F(SchermTest, OnleesbareDatabaseLaatEenCrashrapport) {
     fs::path rapporten = map / "roaming/nl.veldorix.zev/crashrapporten";
     auto tel_rapporten = [&](const std::string& soort) {

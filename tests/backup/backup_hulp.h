@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,15 @@ inline std::string lees(const fs::path& p) {
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+// The names in a folder, sorted.
+inline std::vector<std::string> namen_in(const fs::path& map) {
+    std::vector<std::string> n;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(map, ec)) n.push_back(e.path().filename().string());
+    std::sort(n.begin(), n.end());
+    return n;
 }
 
 // A local time to the minute.

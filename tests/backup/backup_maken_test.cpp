@@ -20,14 +20,6 @@ using namespace std::chrono;
 
 namespace {
 
-std::vector<std::string> namen_in(const fs::path& map) {
-    std::vector<std::string> n;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(map, ec)) n.push_back(e.path().filename().string());
-    std::sort(n.begin(), n.end());
-    return n;
-}
-
 void instellingen(const BackupOmgeving& o, const std::string& json) { schrijf(o.gegevens / "backup.json", json); }
 
 // A variable set for one test and put back afterwards.
