@@ -10,6 +10,7 @@
 #include "mail/arms_mail.h"
 #include "opwaardering/stap_haken.h"
 #include "termijnen/arms_termijnen.h"
+#include "uitgaven/arms_uitgaven.h"
 #include "verkoop/arms_verkoop.h"
 
 namespace vz {
@@ -26,6 +27,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_termijnen(r);
     registreer_bedrijf(r);
     registreer_mail(r);
+    registreer_uitgaven(r);
     stap_haken_zetten();
 }
 
