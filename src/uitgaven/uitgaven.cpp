@@ -50,59 +50,65 @@ constexpr Drietal RELATIE_WEG{"Deze relatie bestaat niet (meer).", "This contact
 
 auto dbfout(const std::string& e) { return fout(uitgavefout(e)); }
 
-// Every row of a one-column text query; nothing on any failure.
-Uitkomst<Json> teksten(Db& db, std::string_view sql) {
+// Every row of a query (with ?1 bound when given) made into JSON by `rij`.
+template <class F>
+Uitkomst<Json> lijst_lezen(Db& db, std::string_view sql, std::optional<std::int64_t> id, F rij) {
     auto s = db.prepare(sql);
-    if (!s) return fout(s.error());
+    if (!s) return dbfout(s.error());
+    if (id) s->bind(1, *id);
     Json uit = Json::array();
     for (;;) {
         auto r = s->stap();
-        if (!r) return fout(r.error());
+        if (!r) return dbfout(r.error());
         if (!*r) return uit;
-        uit.push_back(s->tekst(0));
+        uit.push_back(rij(*s));
     }
+}
+
+Uitkomst<Json> teksten(Db& db, std::string_view sql) {
+    return lijst_lezen(db, sql, std::nullopt, [](const Stmt& s) { return Json(s.tekst(0)); });
+}
+
+// The statement stepped onto the first row of a query with one bound value; no row is `geen`.
+template <class W>
+Uitkomst<Stmt> een_rij(Db& db, std::string_view sql, const W& waarde, const Drietal& geen) {
+    auto s = db.prepare(sql);
+    if (!s) return dbfout(s.error());
+    s->bind(1, waarde);
+    auto r = s->stap();
+    if (!r) return dbfout(r.error());
+    if (!*r) return fout(std::string(tekst(geen)));
+    return std::move(*s);
 }
 
 Json null_of(const Stmt& s, int c) { return s.is_null(c) ? Json() : Json(s.geheel(c)); }
 
 Uitkomst<Json> keuzes_lezen(Db& db) {
     Json keuzes = Json::object();
-    Json bedrijven = Json::array();
-    {
-        auto s = db.prepare("SELECT CompanyID, IFNULL(CompanyName, ''), IFNULL(IsVrijgesteldVanBTW, 0) <> 0 "
-                            "FROM company ORDER BY CompanyID");
-        if (!s) return dbfout(s.error());
-        for (;;) {
-            auto r = s->stap();
-            if (!r) return dbfout(r.error());
-            if (!*r) break;
-            bedrijven.push_back({{"id", s->geheel(0)}, {"naam", s->tekst(1)}, {"vrijgesteld", s->geheel(2) != 0}});
-        }
-    }
-    keuzes["bedrijven"] = std::move(bedrijven);
+    auto bedrijven = lijst_lezen(db,
+                                 "SELECT CompanyID, IFNULL(CompanyName, ''), IFNULL(IsVrijgesteldVanBTW, 0) <> 0 "
+                                 "FROM company ORDER BY CompanyID",
+                                 std::nullopt, [](const Stmt& s) {
+                                     return Json{{"id", s.geheel(0)}, {"naam", s.tekst(1)}, {"vrijgesteld", s.geheel(2) != 0}};
+                                 });
+    if (!bedrijven) return fout(bedrijven.error());
+    keuzes["bedrijven"] = std::move(*bedrijven);
     std::string standaard_via;
     if (auto s = db.prepare("SELECT Naam FROM betaalwijzen WHERE IsStandaard = 1 ORDER BY ID LIMIT 1")) {
         auto r = s->stap();
         if (r && *r) standaard_via = s->tekst(0);
     }
     keuzes["standaardVia"] = standaard_via;
-    Json relaties = Json::array();
-    {
-        auto s = db.prepare(
-            "SELECT KlantID, CASE WHEN IFNULL(Bedrijfsnaam, '') <> '' THEN Bedrijfsnaam ELSE IFNULL(VolledigeNaam, '') "
-            "END AS n FROM klanten WHERE KlantID >= 1 AND VisibilityFilter IN (0, 2) ORDER BY n COLLATE NOCASE, KlantID");
-        if (!s) return dbfout(s.error());
-        for (;;) {
-            auto r = s->stap();
-            if (!r) return dbfout(r.error());
-            if (!*r) break;
-            relaties.push_back({{"id", s->geheel(0)}, {"naam", s->tekst(1)}});
-        }
-    }
-    keuzes["relaties"] = std::move(relaties);
+    auto relaties = lijst_lezen(
+        db,
+        "SELECT KlantID, CASE WHEN IFNULL(Bedrijfsnaam, '') <> '' THEN Bedrijfsnaam ELSE IFNULL(VolledigeNaam, '') "
+        "END AS n FROM klanten WHERE KlantID >= 1 AND VisibilityFilter IN (0, 2) ORDER BY n COLLATE NOCASE, KlantID",
+        std::nullopt, [](const Stmt& s) { return Json{{"id", s.geheel(0)}, {"naam", s.tekst(1)}}; });
+    if (!relaties) return fout(relaties.error());
+    keuzes["relaties"] = std::move(*relaties);
     keuzes["btw"] = naar_json(btw_tarieven(db, {}));
     auto kp = teksten(db, "SELECT Naam FROM kostenplaatsen ORDER BY Code, Omschrijving");
-    if (!kp) return dbfout(kp.error());
+    if (!kp) return fout(kp.error());
     keuzes["kostenplaatsen"] = std::move(*kp);
     auto wijzen = teksten(db, "SELECT Naam FROM betaalwijzen ORDER BY ID");
     keuzes["wijzen"] = wijzen ? std::move(*wijzen) : Json::array();
@@ -110,17 +116,14 @@ Uitkomst<Json> keuzes_lezen(Db& db) {
 }
 
 Uitkomst<Json> kop_lezen(Db& db, std::int64_t id) {
-    auto s = db.prepare(
+    auto s = een_rij(db,
         "SELECT u.ID, u.CompanyID, u.Datum, u.Titel, u.IsBetaald, u.KlantID, "
         "CASE WHEN k.KlantID IS NULL THEN '' WHEN IFNULL(k.Bedrijfsnaam, '') <> '' THEN k.Bedrijfsnaam "
         "ELSE IFNULL(k.VolledigeNaam, '') END, u.GewijzigdOp, u.GewijzigdDoor, "
         "(SELECT COUNT(*) FROM uitgavebijlagen b WHERE b.UitgaveID = u.ID), u.ProjectID "
-        "FROM uitgaven u LEFT JOIN klanten k ON k.KlantID = u.KlantID WHERE u.ID = ?1");
-    if (!s) return dbfout(s.error());
-    s->bind(1, id);
-    auto r = s->stap();
-    if (!r) return dbfout(r.error());
-    if (!*r) return fout(std::string(tekst(BESTAAT_NIET)));
+        "FROM uitgaven u LEFT JOIN klanten k ON k.KlantID = u.KlantID WHERE u.ID = ?1",
+        id, BESTAAT_NIET);
+    if (!s) return fout(s.error());
     return Json{{"id", s->geheel(0)},          {"bedrijf", null_of(*s, 1)},
                 {"datum", s->tekst(2)},        {"titel", s->tekst(3)},
                 {"betaald", s->geheel(4) == 1}, {"klantId", null_of(*s, 5)},
@@ -130,35 +133,25 @@ Uitkomst<Json> kop_lezen(Db& db, std::int64_t id) {
 }
 
 Uitkomst<Json> regels_lezen(Db& db, std::int64_t id) {
-    auto s = db.prepare(
+    return lijst_lezen(
+        db,
         "SELECT r.Omschrijving, IFNULL(kp.Naam, ''), r.BetaaldVia, r.Aantal, r.PrijsExclBTW, r.BtwPercentage, "
         "r.IsBtwAftrekbaar, r.TotaalExclBTW, r.TotaalInclBTW FROM uitgaveregels r "
-        "LEFT JOIN kostenplaatsen kp ON kp.ID = r.KostenplaatsID WHERE r.UitgaveID = ?1 ORDER BY r.Volgorde, r.ID");
-    if (!s) return dbfout(s.error());
-    s->bind(1, id);
-    Json uit = Json::array();
-    for (;;) {
-        auto r = s->stap();
-        if (!r) return dbfout(r.error());
-        if (!*r) return uit;
-        uit.push_back({{"omschrijving", s->tekst(0)}, {"kostenplaats", s->tekst(1)}, {"via", s->tekst(2)},
-                       {"aantal", s->getal(3)},        {"prijsExcl", s->getal(4)},    {"btw", s->getal(5)},
-                       {"aftrekbaar", s->geheel(6) == 1}, {"excl", s->getal(7)},      {"incl", s->getal(8)}});
-    }
+        "LEFT JOIN kostenplaatsen kp ON kp.ID = r.KostenplaatsID WHERE r.UitgaveID = ?1 ORDER BY r.Volgorde, r.ID",
+        id, [](const Stmt& s) {
+            return Json{{"omschrijving", s.tekst(0)}, {"kostenplaats", s.tekst(1)}, {"via", s.tekst(2)},
+                        {"aantal", s.getal(3)},        {"prijsExcl", s.getal(4)},    {"btw", s.getal(5)},
+                        {"aftrekbaar", s.geheel(6) == 1}, {"excl", s.getal(7)},      {"incl", s.getal(8)}};
+        });
 }
 
 Uitkomst<Json> bijlagen_lezen(Db& db, std::int64_t id) {
-    auto s = db.prepare("SELECT ID, Bestandsnaam, length(Data) FROM uitgavebijlagen WHERE UitgaveID = ?1 "
-                        "ORDER BY Bestandsnaam COLLATE NOCASE, ID");
-    if (!s) return dbfout(s.error());
-    s->bind(1, id);
-    Json uit = Json::array();
-    for (;;) {
-        auto r = s->stap();
-        if (!r) return dbfout(r.error());
-        if (!*r) return uit;
-        uit.push_back({{"id", s->geheel(0)}, {"naam", s->tekst(1)}, {"grootte", s->geheel(2)}});
-    }
+    return lijst_lezen(db,
+                       "SELECT ID, Bestandsnaam, length(Data) FROM uitgavebijlagen WHERE UitgaveID = ?1 "
+                       "ORDER BY Bestandsnaam COLLATE NOCASE, ID",
+                       id, [](const Stmt& s) {
+                           return Json{{"id", s.geheel(0)}, {"naam", s.tekst(1)}, {"grootte", s.geheel(2)}};
+                       });
 }
 
 Uitkomst<Json> nieuwe_kop(Db& db) {
@@ -230,28 +223,21 @@ struct Bedrijf {
 };
 
 Uitkomst<Bedrijf> bedrijf_kiezen(Db& db, std::optional<std::int64_t> gevraagd) {
-    auto s = db.prepare(
+    auto s = een_rij(db,
         "SELECT c.CompanyID, IFNULL(c.IsVrijgesteldVanBTW, 0) <> 0, CASE WHEN c.LandID IS NOT NULL AND c.LandID <> -1 "
         "THEN c.LandID ELSE IFNULL((SELECT l.ID FROM landen l WHERE l.Landnaam = c.Land), -1) END FROM company c "
         "WHERE c.CompanyID = IFNULL((SELECT CompanyID FROM company WHERE CompanyID = ?1), "
-        "(SELECT MIN(CompanyID) FROM company))");
-    if (!s) return dbfout(s.error());
-    s->bind(1, gevraagd);
-    auto r = s->stap();
-    if (!r) return dbfout(r.error());
-    if (!*r) return fout(std::string(tekst(GEEN_BEDRIJF)));
+        "(SELECT MIN(CompanyID) FROM company))",
+        gevraagd, GEEN_BEDRIJF);
+    if (!s) return fout(s.error());
     return Bedrijf{s->geheel(0), s->geheel(1) != 0, s->is_null(2) ? -1 : s->geheel(2)};
 }
 
 Uitkomst<std::optional<std::int64_t>> leverancier_bepalen(Db& db, const Json& invoer, std::string_view door) {
     auto klant = arg_geheel_getal_optie(invoer, "klantId");
     if (klant && *klant > 0) {
-        auto s = db.prepare("SELECT 1 FROM klanten WHERE KlantID = ?1");
-        if (!s) return dbfout(s.error());
-        s->bind(1, *klant);
-        auto r = s->stap();
-        if (!r) return dbfout(r.error());
-        if (!*r) return fout(std::string(tekst(RELATIE_WEG)));
+        if (auto s = een_rij(db, "SELECT 1 FROM klanten WHERE KlantID = ?1", *klant, RELATIE_WEG); !s)
+            return fout(s.error());
         return std::optional<std::int64_t>(*klant);
     }
     if (invoer.contains("nieuweRelatie") && invoer["nieuweRelatie"].is_object()) {
@@ -435,12 +421,8 @@ Uitkomst<Json> uitgave_verwijderen(Db& db, std::int64_t id) {
 }
 
 Uitkomst<Json> uitgavebijlage(Db& db, std::int64_t id) {
-    auto s = db.prepare("SELECT Bestandsnaam, Data FROM uitgavebijlagen WHERE ID = ?1");
-    if (!s) return dbfout(s.error());
-    s->bind(1, id);
-    auto r = s->stap();
-    if (!r) return dbfout(r.error());
-    if (!*r) return fout(std::string(tekst(BIJLAGE_WEG)));
+    auto s = een_rij(db, "SELECT Bestandsnaam, Data FROM uitgavebijlagen WHERE ID = ?1", id, BIJLAGE_WEG);
+    if (!s) return fout(s.error());
     const auto data = s->blob(1);
     return Json{{"naam", s->tekst(0)}, {"data", base64_coderen(std::span<const std::uint8_t>(data))}};
 }
