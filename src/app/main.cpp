@@ -25,6 +25,7 @@
 #include "kern/taal.h"
 #include "klant/direct_klant.h"
 #include "mail/direct_mail.h"
+#include "uitgaven/direct_uitgaven.h"
 #include "platform/mappen.h"
 #include "platform/omgeving.h"
 #include "platform/pdf.h"
@@ -76,6 +77,7 @@ int bureaublad(const ArmRegister& arms) {
     registreer_direct_klant(direct);
     registreer_direct_producten(direct);
     registreer_direct_databasekeuze(direct);
+    registreer_direct_uitgaven(direct);
 
     // SIGTERM and SIGINT close the window like the user would; a thread waits for them.
     sigset_t signalen;

@@ -12,6 +12,7 @@
 #include "opwaardering/stap_haken.h"
 #include "producten/arms_producten.h"
 #include "termijnen/arms_termijnen.h"
+#include "uitgaven/arms_uitgaven.h"
 #include "verkoop/arms_verkoop.h"
 
 namespace vz {
@@ -30,6 +31,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_mail(r);
     registreer_klant(r);
     registreer_producten(r);
+    registreer_uitgaven(r);
     stap_haken_zetten();
 }
 

@@ -1,0 +1,108 @@
+// The expense opdrachten through the dispatcher frame: edit locks of two sessions, the
+// change notices' effect on locks, and the expense list.
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "db/staat.h"
+#include "hulp.h"
+#include "uitgaven/arms_uitgaven.h"
+
+namespace vz {
+namespace {
+
+struct Frame {
+    test::Uitgaven u;
+    std::unique_ptr<DatabaseStaat> staat;
+    ArmRegister arms;
+    Aanroeper anna{"s1", "Anna"}, bert{"s2", "Bert"};
+
+    Frame() {
+        u.bedrijf(1);
+        u.klant(5, "Leverancier");
+        staat.reset(new DatabaseStaat{u.t.pad.string(), std::move(u.t.db), {}, nullptr, {}});
+        registreer_uitgaven(arms);
+    }
+    Json vraag(const Aanroeper& wie, std::string_view naam, const Json& args) {
+        auto r = met_taal(NL, [&] { return opdracht_uitvoeren(arms, *staat, wie, naam, args); });
+        return r ? *r : Json(r.error());
+    }
+};
+
+TEST(UitgaveArms, BewerkslotVanTweeSessies) {
+    Frame f;
+    auto a = f.vraag(f.anna, "uitgave_opslaan", test::Uitgaven::invoer());
+    ASSERT_TRUE(a.is_object()) << a;
+    const Json id = a["id"];
+    const std::string bezet = "Deze uitgave wordt nu bewerkt door Anna. Probeer het straks opnieuw.";
+    EXPECT_EQ(f.vraag(f.anna, "uitgave", {{"id", id}, {"bewerken", true}})["uitgave"]["id"], id);
+    EXPECT_EQ(f.vraag(f.bert, "uitgave", {{"id", id}, {"bewerken", true}}), bezet);
+    // Reading without editing stays allowed; save and delete by the other session do not.
+    EXPECT_EQ(f.vraag(f.bert, "uitgave", {{"id", id}})["uitgave"]["id"], id);
+    EXPECT_EQ(f.vraag(f.bert, "uitgave_opslaan", test::Uitgaven::invoer({{"id", id}})), bezet);
+    EXPECT_EQ(f.vraag(f.bert, "uitgave_verwijderen", {{"id", id}}), bezet);
+    // Closing someone else's lock changes nothing.
+    EXPECT_EQ(f.vraag(f.bert, "uitgave_sluit", {{"id", id}}), nullptr);
+    EXPECT_EQ(f.vraag(f.bert, "uitgave_opslaan", test::Uitgaven::invoer({{"id", id}})), bezet);
+    // Anna's save releases her lock.
+    EXPECT_EQ(f.vraag(f.anna, "uitgave_opslaan", test::Uitgaven::invoer({{"id", id}})), Json({{"id", id}, {"nieuw", false}}));
+    EXPECT_EQ(f.vraag(f.bert, "uitgave", {{"id", id}, {"bewerken", true}})["uitgave"]["id"], id);
+    EXPECT_EQ(f.vraag(f.bert, "uitgave_sluit", {{"id", id}}), nullptr);
+    // A failed open releases the lock it took.
+    EXPECT_EQ(f.vraag(f.anna, "uitgave", {{"id", 999}, {"bewerken", true}}), "Deze uitgave bestaat niet (meer).");
+    EXPECT_EQ(f.vraag(f.bert, "uitgave", {{"id", 999}, {"bewerken", true}}), "Deze uitgave bestaat niet (meer).");
+    // An id sent as a text gives the new form.
+    EXPECT_EQ(f.vraag(f.anna, "uitgave", {{"id", id.dump()}, {"bewerken", true}})["uitgave"]["id"], nullptr);
+    EXPECT_EQ(f.vraag(f.anna, "uitgave_sluit", Json::object()), "id ontbreekt");
+    EXPECT_EQ(f.vraag(f.anna, "uitgave_verwijderen", {{"id", id}}), Json({{"id", id}}));
+}
+
+TEST(UitgaveArms, LijstMetTotalen) {
+    Frame f;
+    const Json regels = Json::array({Json{{"omschrijving", "Pennen"}, {"aantal", 3}, {"prijsExcl", 0.3333}, {"btw", 21},
+                                          {"kostenplaats", "B"}, {"via", "Kas"}},
+                                     Json{{"omschrijving", ""}, {"aantal", 1}, {"prijsExcl", 10}, {"btw", 9},
+                                          {"aftrekbaar", false}, {"kostenplaats", "A"}, {"via", "Bank"}},
+                                     Json{{"omschrijving", "Inkt"}, {"aantal", 2}, {"prijsExcl", 1}, {"btw", 0},
+                                          {"kostenplaats", "B"}, {"via", "Kas"}}});
+    ASSERT_TRUE(f.vraag(f.anna, "uitgave_opslaan", test::Uitgaven::invoer({{"datum", "2024-01-10"}})).is_object());
+    auto a = f.vraag(f.anna, "uitgave_opslaan",
+                     test::Uitgaven::invoer({{"datum", "2024-02-15"}, {"klantId", 5}, {"regels", regels}, {"betaald", false}}));
+    ASSERT_TRUE(a.is_object()) << a;
+    auto t = f.vraag(f.anna, "uitgaven", Json::object());
+    ASSERT_TRUE(t.is_object()) << t;
+    ASSERT_EQ(t["rows"].size(), 2u);
+    Json rij;
+    for (std::size_t i = 0; i < t["columns"].size(); ++i) rij[t["columns"][i].get<std::string>()] = t["rows"][0][i];
+    EXPECT_EQ(rij["ID"], a["id"]);
+    EXPECT_EQ(rij["Datum"], 45337.0);
+    EXPECT_EQ(rij["Jaar"], "2024");
+    EXPECT_EQ(rij["Maand"], 2);
+    EXPECT_EQ(rij["StatusText"], "Open");
+    EXPECT_EQ(rij["Relatie"], "Leverancier");
+    EXPECT_EQ(rij["TotaalExclBTW"], 13.0);
+    EXPECT_EQ(rij["TotaalInclBTW"], 14.11);
+    EXPECT_EQ(rij["TotaalBtw"], 1.11);
+    EXPECT_EQ(rij["Voorbelasting"], 0.21);
+    EXPECT_EQ(rij["ExclAftrekbaar"], 3.0);
+    EXPECT_EQ(rij["AantalRegels"], 3);
+    EXPECT_EQ(rij["Omschrijvingen"], "Pennen · Inkt");
+    EXPECT_EQ(rij["Kostenplaatsen"], "A · B");
+    EXPECT_EQ(rij["BetaaldVia"], "Bank · Kas");
+    EXPECT_EQ(rij["CompanyName"], "Bedrijf 1");
+}
+
+TEST(UitgaveArms, KostenplaatsenDoorHetFrame) {
+    Frame f;
+    auto k = f.vraag(f.anna, "kostenplaats_opslaan", {{"code", "4100"}, {"omschrijving", "Kantoor"}});
+    ASSERT_TRUE(k.is_object()) << k;
+    EXPECT_EQ(f.vraag(f.anna, "kostenplaats_verwijderen", {{"id", k["id"]}, {"naar", k["id"]}}),
+              "Kies een andere kostenplaats om naar samen te voegen.");
+    EXPECT_EQ(f.vraag(f.anna, "kostenplaats_verwijderen", {{"naar", 1}}), "id ontbreekt");
+    EXPECT_EQ(f.vraag(f.anna, "kostenplaats_verwijderen", {{"id", k["id"]}, {"naar", nullptr}})["regels"], 0);
+    EXPECT_TRUE(f.vraag(f.anna, "kostenplaatsen", nullptr).is_array());
+    EXPECT_EQ(f.vraag(f.anna, "uitgavebijlage", {{"id", 1}}), "Deze bijlage bestaat niet (meer).");
+}
+
+}  // namespace
+}  // namespace vz
