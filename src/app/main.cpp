@@ -15,6 +15,7 @@
 #include "app/schermtest.h"
 #include "app/ui_bestanden.h"
 #include "backup/crash.h"
+#include "bank/ponto_direct.h"
 #include "kern/dispatcher.h"
 #include "kern/logring.h"
 #include "kern/paniek.h"
@@ -60,6 +61,7 @@ int bureaublad(const ArmRegister& arms) {
     DirectRegister direct;
     registreer_direct_app(direct, arms);
     registreer_direct_uitwissel(direct);
+    registreer_direct_ponto(direct);
 
     // SIGTERM and SIGINT close the window like the user would; a thread waits for them.
     sigset_t signalen;
