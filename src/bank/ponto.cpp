@@ -211,6 +211,10 @@ class Luisteraar {
 public:
     Luisteraar(std::string state, Taal taal) : state_(std::move(state)), taal_(taal) {}
     ~Luisteraar() {
+        // stop() only acts on a server that runs: wait for the thread to get there first.
+        if (draad_.joinable()) {
+            while (!server_.is_running() && !klaar_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         server_.stop();
         if (draad_.joinable()) draad_.join();
     }
@@ -230,7 +234,10 @@ public:
             int e = errno ? errno : EADDRINUSE;
             return fout(tekst_format(POORT_BEZET, {{"p", std::to_string(poort)}, {"e", systeemfout_tekst(e)}}));
         }
-        draad_ = std::thread([this] { server_.listen_after_bind(); });
+        draad_ = std::thread([this] {
+            server_.listen_after_bind();
+            klaar_ = true;
+        });
         return gelukt();
     }
 
@@ -266,6 +273,7 @@ private:
     Taal taal_;
     httplib::Server server_;
     std::thread draad_;
+    std::atomic<bool> klaar_ = false;
     std::mutex m_;
     std::condition_variable cv_;
     std::optional<Terugkeer> uitkomst_;
