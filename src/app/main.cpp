@@ -14,6 +14,8 @@
 #include "app/registratie.h"
 #include "app/schermtest.h"
 #include "app/ui_bestanden.h"
+#include "backup/backup_direct.h"
+#include "backup/backup_maken.h"
 #include "backup/crash.h"
 #include "bank/ponto_direct.h"
 #include "kern/dispatcher.h"
@@ -61,6 +63,7 @@ int bureaublad(const ArmRegister& arms) {
     DirectRegister direct;
     registreer_direct_app(direct, arms);
     registreer_direct_uitwissel(direct);
+    registreer_direct_backup(direct);
     registreer_direct_ponto(direct);
 
     // SIGTERM and SIGINT close the window like the user would; a thread waits for them.
@@ -105,10 +108,18 @@ int bureaublad(const ArmRegister& arms) {
         return opdracht_uitvoeren(arms, db, wie, naam, args);
     });
     opstart_haken().logregel = [](const std::string& r) { logregel_schrijven(r); };
+    // Only the computer that holds the database makes backups: in between and at closing.
+    opstart_haken().na_start = [](std::shared_ptr<AppStaat> s, Toepassing* t) {
+        if (auto pad = databasepad_tekst(*s)) backup_draad_starten(s->gegevensmap, *pad, t);
+    };
+    bij_afsluiten([](const std::shared_ptr<AppStaat>& s) {
+        if (auto pad = databasepad_tekst(*s)) backup_bij_afsluiten(s->gegevensmap, *pad);
+    });
 
     auto staat = opstart_setup();
     if (!staat) return stoppen("Failed to setup app: " + staat.error());
     std::shared_ptr<AppStaat> s = *staat;
+    if (opstart_haken().na_start) opstart_haken().na_start(s, &w);
     w.titel_zetten(venstertitel(s->modus));
     w.bij_herstart([s] { pdf_browser_sluiten(); });
     w.bij_invoke([&w, &direct, s](const std::string& naam, const Json& args, DirectAntwoord antwoord) {

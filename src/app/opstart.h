@@ -33,7 +33,9 @@ struct OpstartHaken {
     std::function<void(const std::string& titel, const std::string& tekst, std::source_location plek)> fout_melden;
     std::function<void(const std::string& map, const std::string& modus, const std::string& wat)> crash_map_instellen;
     std::function<void(const std::string& modus)> installatie_melden;
-    std::function<void(std::shared_ptr<AppStaat>)> na_start;  // backup and crash-report threads
+    // Backup and crash-report threads, called by the program entry right after the setup
+    // step with the window (events to the page).
+    std::function<void(std::shared_ptr<AppStaat>, Toepassing*)> na_start;
     // The log ring.
     std::function<void(const std::string&)> logregel;
     // Discovery of main computers on the local network: [{naam, adres, poort, fp}].

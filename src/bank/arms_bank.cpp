@@ -34,6 +34,9 @@ Uitkomst<Json> arm_bank(Opdracht& op) {
 
 }  // namespace
 
-void registreer_bank(ArmRegister& r) { r.exact("bank_opslaan", arm_bank); }
+void registreer_bank(ArmRegister& r) {
+    r.exact("bank_opslaan", arm_bank);
+    r.exact("bank_camt", arm_bank);
+}
 
 }  // namespace vz

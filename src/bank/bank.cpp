@@ -1,5 +1,6 @@
 #include "bank/bank.h"
 
+#include "bank/camt.h"
 #include "bank/transacties.h"
 #include "betalingen/datum.h"
 #include "kern/taal.h"
@@ -97,6 +98,11 @@ Uitkomst<Json> bank_opslaan(Db& db, const Json& args) {
 Uitkomst<BankAntwoord> bank_opdracht(Db& db, std::string_view naam, const Json& args) {
     if (naam == "bank_opslaan") {
         auto w = bank_opslaan(db, args);
+        if (!w) return fout(w.error());
+        return BankAntwoord{std::move(*w), {}, {}};
+    }
+    if (naam == "bank_camt") {
+        auto w = bank_camt(db, args);
         if (!w) return fout(w.error());
         return BankAntwoord{std::move(*w), {}, {}};
     }

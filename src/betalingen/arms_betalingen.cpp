@@ -1,6 +1,7 @@
 #include "betalingen/arms_betalingen.h"
 
 #include "betalingen/betalingen.h"
+#include "betalingen/mollie.h"
 #include "kern/argumenten.h"
 
 namespace vz {
@@ -30,12 +31,27 @@ Uitkomst<Json> arm_betalingen(Opdracht& op) {
     });
 }
 
+// The seven Mollie opdrachten take no lock here: the module takes the state lock for each
+// database step and never while it waits for Mollie.
+Uitkomst<Json> arm_mollie(Opdracht& op) {
+    auto u = mollie_opdracht(op.staat, op.naam, op.args);
+    if (!u) return fout(u.error());
+    for (const auto& [handle, klant] : u->paren) {
+        op.melden("factuur", handle);
+        op.melden("klant", klant);
+    }
+    return std::move(u->antwoord);
+}
+
 }  // namespace
 
 void registreer_betalingen(ArmRegister& r) {
     r.exact("betaling_registreren", [](Opdracht& op) { return betaling_wijzigen(op, betaling_registreren); });
     r.exact("betaling_verwijderen", [](Opdracht& op) { return betaling_wijzigen(op, betaling_verwijderen); });
     r.exact("betalingen", arm_betalingen);
+    for (auto naam : {"mollie", "mollie_opslaan", "mollie_testen", "betaallinks", "betaallink_maken",
+                      "betaallink_intrekken", "mollie_bijwerken"})
+        r.exact(naam, arm_mollie);
 }
 
 }  // namespace vz

@@ -1,4 +1,6 @@
-// The opdracht arms of payments: betaling_registreren, betaling_verwijderen and betalingen.
+// The opdracht arms of payments (betaling_registreren, betaling_verwijderen, betalingen) and of
+// the Mollie payment links (mollie, mollie_opslaan, mollie_testen, betaallinks, betaallink_maken,
+// betaallink_intrekken, mollie_bijwerken).
 #pragma once
 
 #include "kern/dispatcher.h"

@@ -219,6 +219,8 @@ Uitkomst<std::optional<std::string>> betaalbaar_controleren(Db& db, std::int64_t
     return Reden{};
 }
 
+std::string factuur_weg_tekst() { return std::string(tekst(FACTUUR_WEG)); }
+
 Uitkomst<void> betaalwijzen_zorgen(Db& db) {
     // The same definition as the upgrade step that first made the table.
     auto r = db.exec(

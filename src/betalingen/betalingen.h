@@ -46,6 +46,9 @@ struct Betaalstand {
     double openstaand = 0;
 };
 
+// "This invoice no longer exists." in the thread's language.
+std::string factuur_weg_tekst();
+
 // One join of `cards` and `factuurstand`; no row gives "This invoice no longer exists.".
 Uitkomst<Betaalstand> betaalstand_lezen(Db& db, std::int64_t cards_handle);
 

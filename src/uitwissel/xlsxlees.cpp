@@ -1,8 +1,5 @@
 #include "uitwissel/xlsxlees.h"
 
-
-#include <zlib.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -14,10 +11,15 @@
 #include "kern/taal.h"
 #include "kern/tekstfilters.h"
 #include "uitwissel/tekens.h"
+#include "uitwissel/xmlnamen.h"
+#include "uitwissel/ziplees.h"
 
 
 
 namespace vz {
+
+using namespace xmlnaam;
+
 namespace {
 
 constexpr Drietal GEEN_EXCEL{
@@ -35,142 +37,33 @@ constexpr Drietal GEEN_BLADEN{"Deze werkmap heeft geen bladen met cellen.", "Thi
 
 constexpr std::uint64_t MAX_DEEL = 256ull << 20;    // inflated bytes of one part
 constexpr std::uint64_t MAX_PAKKET = 1ull << 30;    // inflated bytes of the whole package
-constexpr std::uint64_t MAX_VERHOUDING = 1032;      // deflate's largest expansion per input byte
-constexpr std::uint64_t EERSTE_RUIMTE = 16ull << 20;  // most reserved before inflating
 // Elements of one part. The tree of a part costs some 64 bytes an element, so this keeps a
 // few hundred KiB of "<a/>" from growing into gigabytes; a full sheet of 50,000 x 200
 // shared-string cells has about 20 million.
 constexpr std::size_t MAX_ELEMENTEN = 24'000'000;
 
-std::uint32_t le16(std::string_view b, std::size_t p) {
-    return static_cast<unsigned char>(b[p]) | (static_cast<unsigned char>(b[p + 1]) << 8);
-}
-std::uint32_t le32(std::string_view b, std::size_t p) {
-    return le16(b, p) | (le16(b, p + 2) << 16);
-}
-
-struct GeenExcel {};
-
-// Raw deflate to its end, within the caps; nothing when the stream does not decode or a cap
-// is passed.
-std::optional<std::string> opblazen(std::string_view in, std::uint64_t verwacht, std::uint64_t& totaal) {
-    z_stream s{};
-    if (inflateInit2(&s, -15) != Z_OK) return std::nullopt;
-    std::string uit;
-    // The stated size is only a hint: never more than the compressed bytes can give, and
-    // never a large block up front (entries may share their data; growth is by doubling).
-    const std::uint64_t te_verantwoorden = std::min<std::uint64_t>(in.size() * MAX_VERHOUDING + 64, EERSTE_RUIMTE);
-    uit.reserve(static_cast<std::size_t>(std::min(verwacht, te_verantwoorden)));
-    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-    std::size_t gelezen = 0;
-    bool klaar = false;
-    char buf[1 << 16];
-    while (!klaar) {
-        if (s.avail_in == 0 && gelezen < in.size()) {
-            const std::size_t n = std::min<std::size_t>(in.size() - gelezen, 1u << 30);
-            s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data() + gelezen));
-            s.avail_in = static_cast<uInt>(n);
-            gelezen += n;
-        }
-        s.next_out = reinterpret_cast<Bytef*>(buf);
-        s.avail_out = sizeof buf;
-        const int rc = inflate(&s, Z_NO_FLUSH);
-        const std::size_t n = sizeof buf - s.avail_out;
-        if (rc == Z_STREAM_END) {
-            klaar = true;
-        } else if (rc != Z_OK && !(rc == Z_BUF_ERROR && n > 0)) {
-            inflateEnd(&s);
-            return std::nullopt;  // corrupt, or truncated (no input left and no progress)
-        }
-        if (uit.size() + n > MAX_DEEL || totaal + n > MAX_PAKKET) {
-            inflateEnd(&s);
-            return std::nullopt;
-        }
-        uit.append(buf, n);
-        totaal += n;
-    }
-    inflateEnd(&s);
-    if (uit.capacity() > 2 * uit.size() + 4096) uit.shrink_to_fit();
-    return uit;
-}
-
 using Pakket = std::unordered_map<std::string, std::string>;
 
 // The .xml and .rels entries of the zip, by name without leading slashes.
 std::optional<Pakket> zip_lezen(std::string_view f) {
-    const std::size_t n = f.size();
-    if (n < 22) return std::nullopt;
-    std::size_t eocd = std::string_view::npos;
-    const std::size_t ondergrens = n >= 65557 ? n - 65557 : 0;
-    for (std::size_t p = n - 22;; --p) {
-        if (f[p] == 'P' && f[p + 1] == 'K' && f[p + 2] == 5 && f[p + 3] == 6) {
-            eocd = p;
-            break;
-        }
-        if (p == ondergrens) break;
-    }
-    if (eocd == std::string_view::npos) return std::nullopt;
-    const std::uint32_t aantal = le16(f, eocd + 10);
-    std::uint64_t p = le32(f, eocd + 16);
+    ZipLeesregels regels;
+    regels.nemen = [](std::string_view naam) { return naam.ends_with(".xml") || naam.ends_with(".rels"); };
+    regels.max_ingang = MAX_DEEL;
+    regels.max_totaal = MAX_PAKKET;
+    auto ingangen = zip_ingangen_lezen(f, regels);
+    if (!ingangen) return std::nullopt;
     Pakket pakket;
-    std::uint64_t totaal = 0;
-    for (std::uint32_t i = 0; i < aantal; ++i) {
-        if (p + 46 > n || f.substr(p, 4) != std::string_view("PK\1\2", 4)) return std::nullopt;
-        const std::uint32_t methode = le16(f, p + 10);
-        const std::uint64_t gecomp = le32(f, p + 20), ongecomp = le32(f, p + 24);
-        const std::uint32_t naamlen = le16(f, p + 28), extralen = le16(f, p + 30), commentaar = le16(f, p + 32);
-        const std::uint64_t kop = le32(f, p + 42);
-        if (p + 46 + naamlen > n) return std::nullopt;
-        std::string naam = utf8_gerepareerd(f.substr(p + 46, naamlen));
+    for (auto& [naam, inhoud] : *ingangen) {
         std::replace(naam.begin(), naam.end(), '\\', '/');
-        p += 46ull + naamlen + extralen + commentaar;
-        if (!naam.ends_with(".xml") && !naam.ends_with(".rels")) continue;
-        if (kop + 30 > n || f.substr(kop, 4) != std::string_view("PK\3\4", 4)) return std::nullopt;
-        const std::uint64_t begin = kop + 30 + le16(f, kop + 26) + le16(f, kop + 28);
-        if (begin > n || gecomp > n - begin) return std::nullopt;
-        const std::string_view data = f.substr(begin, gecomp);
-        std::string inhoud;
-        if (methode == 0) {
-            if (totaal + data.size() > MAX_PAKKET || data.size() > MAX_DEEL) return std::nullopt;
-            totaal += data.size();
-            inhoud.assign(data);
-        } else if (methode == 8) {
-            auto o = opblazen(data, ongecomp, totaal);
-            if (!o) return std::nullopt;
-            inhoud = std::move(*o);
-        } else {
-            return std::nullopt;
-        }
         std::size_t s = 0;
         while (s < naam.size() && naam[s] == '/') ++s;
         pakket.insert_or_assign(naam.substr(s), std::move(inhoud));
     }
-    if (pakket.empty() || !pakket.contains("xl/workbook.xml")) return std::nullopt;
+    if (!pakket.contains("xl/workbook.xml")) return std::nullopt;
     return pakket;
 }
 
 // ---- XML helpers -------------------------------------------------------------------------
-
-std::string_view lokaal(const char* naam) {
-    const char* d = std::strchr(naam, ':');
-    return d ? std::string_view(d + 1) : std::string_view(naam);
-}
-
-bool is(pugi::xml_node n, std::string_view naam) {
-    return n.type() == pugi::node_element && lokaal(n.name()) == naam;
-}
-
-pugi::xml_attribute attr(pugi::xml_node n, std::string_view naam) {
-    for (pugi::xml_attribute a : n.attributes())
-        if (lokaal(a.name()) == naam) return a;
-    return {};
-}
-
-pugi::xml_node kind(pugi::xml_node n, std::string_view naam) {
-    for (pugi::xml_node k : n.children())
-        if (is(k, naam)) return k;
-    return {};
-}
 
 // The text directly inside an element: its first child when that is text.
 std::string_view tekst_van(pugi::xml_node n) {
@@ -182,36 +75,6 @@ std::string_view tekst_van(pugi::xml_node n) {
 }
 
 // Every element of that local name below n, at any depth, in document order.
-template <class F>
-void alle(pugi::xml_node n, std::string_view naam, F&& f) {
-    pugi::xml_node k = n.first_child();
-    while (k) {
-        if (is(k, naam)) f(k);
-        if (k.first_child()) {
-            k = k.first_child();
-            continue;
-        }
-        while (k && k != n && !k.next_sibling()) k = k.parent();
-        if (!k || k == n) break;
-        k = k.next_sibling();
-    }
-}
-
-pugi::xml_node eerste(pugi::xml_node n, std::string_view naam) {
-    pugi::xml_node k = n.first_child();
-    while (k) {
-        if (is(k, naam)) return k;
-        if (k.first_child()) {
-            k = k.first_child();
-            continue;
-        }
-        while (k && k != n && !k.next_sibling()) k = k.parent();
-        if (!k || k == n) break;
-        k = k.next_sibling();
-    }
-    return {};
-}
-
 std::string_view trim(std::string_view s) { return witruimte_bijknippen(s); }
 
 // ASCII digits with at most one leading "+".

@@ -21,6 +21,7 @@
 
 #include "gereedschap.h"
 #include "../tools/nepdiensten.h"
+#include "db/db.h"
 #include "vz/versie.h"
 
 namespace fs = std::filesystem;
@@ -186,6 +187,39 @@ TEST_F(SchermTest, ImporteerMetEenArgumentStartHetProgramma) {
     EXPECT_EQ(r.code, 0) << r.fout;  // ended by our signal, cleanly
     EXPECT_EQ(r.fout.find("FOUT"), std::string::npos) << r.fout;
     EXPECT_TRUE(fs::exists(map / "local/nl.veldorix.zev/EBWebView"));
+}
+
+TEST_F(SchermTest, BackupsVanuitHetSchermEnBijHetAfsluiten) {
+    // The backup commands through the page; the tool then stops the program with SIGTERM,
+    // and the backup at closing makes one more checked copy.
+    auto j = waarde(R"(
+      const overzicht = await invoke('backup_instellingen', {});
+      const nu = await invoke('backup_nu', {});
+      let fout = '';
+      try { await invoke('backup_opslaan', {aan: true, map: 'relatief', aantal: 5}); } catch (e) { fout = e; }
+      return {overzicht, nu, fout};)");
+    ASSERT_TRUE(j.is_object()) << j.dump();
+    const fs::path backups = map / "local/VELDORIX/ZEV/Backups";
+    EXPECT_EQ(j["overzicht"]["modus"], "alleen");
+    EXPECT_EQ(j["overzicht"]["gebruikteMap"], backups.string());
+    EXPECT_EQ(j["overzicht"]["tussendoor"], 24);
+    EXPECT_EQ(j["fout"], "Geef de backupmap als volledig pad, bijvoorbeeld /mnt/backup/VELDORIX ZEV.");
+    const std::string nu = j["nu"]["bestand"];
+    EXPECT_EQ(fs::path(nu).parent_path(), backups);
+    std::vector<fs::path> kopieen;
+    for (const auto& e : fs::directory_iterator(backups)) kopieen.push_back(e.path());
+    ASSERT_EQ(kopieen.size(), 2u) << "one on request, one at closing";
+    for (const auto& k : kopieen) {
+        auto db = vz::Db::openen(k.string(), SQLITE_OPEN_READONLY);
+        ASSERT_TRUE(db) << db.error();
+        auto s = db->prepare("PRAGMA integrity_check");
+        ASSERT_TRUE(s);
+        ASSERT_TRUE(s->stap().value_or(false));
+        EXPECT_EQ(s->tekst(0), "ok") << k;
+    }
+    auto instellingen = nlohmann::json::parse(std::ifstream(map / "roaming/nl.veldorix.zev/backup.json"));
+    EXPECT_EQ(instellingen["laatste"]["fout"], "");
+    EXPECT_NE(instellingen["laatste"]["bestand"], nu) << "the last attempt is the one at closing";
 }
 
 TEST_F(SchermTest, OnleesbareDatabaseLaatEenCrashrapport) {

@@ -1,0 +1,341 @@
+#include "betalingen/mollie.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+
+#include "betalingen/geld.h"
+#include "betalingen/mollie_intern.h"
+#include "kern/argumenten.h"
+#include "kern/dispatcher.h"
+#include "kern/taal.h"
+#include "platform/http.h"
+#include "platform/omgeving.h"
+#include "platform/sleutelbos.h"
+#include "vz/versie.h"
+
+namespace vz {
+
+namespace {
+
+constexpr Drietal GEEN_VERBINDING{"Geen verbinding met Mollie ({e}). Controleer de internetverbinding.",
+                                  "No connection with Mollie ({e}). Check the internet connection.",
+                                  "Keine Verbindung zu Mollie ({e}). Prüfen Sie die Internetverbindung."};
+constexpr Drietal SLEUTEL_GEWEIGERD{"Mollie weigert de API-sleutel. Controleer hem onder Instellingen → Mollie.",
+                                    "Mollie refuses the API key. Check it under Settings → Mollie.",
+                                    "Mollie lehnt den API-Schlüssel ab. Prüfen Sie ihn unter Einstellungen → Mollie."};
+constexpr Drietal HTTP_FOUT{"Mollie gaf een fout (HTTP {s}).", "Mollie gave an error (HTTP {s}).",
+                            "Mollie meldete einen Fehler (HTTP {s})."};
+constexpr Drietal ONVERWACHT{"Onverwacht antwoord van Mollie ({e}).", "Unexpected answer from Mollie ({e}).",
+                             "Unerwartete Antwort von Mollie ({e})."};
+constexpr Drietal GEEN_SLEUTELVORM{"Dit is geen Mollie API-sleutel (die begint met {t} of {l}).",
+                                   "This is not a Mollie API key (it starts with {t} or {l}).",
+                                   "Das ist kein Mollie-API-Schlüssel (er beginnt mit {t} oder {l})."};
+constexpr Drietal EERST_SLEUTEL{"Vul eerst de Mollie API-sleutel in.", "Enter the Mollie API key first.",
+                                "Geben Sie zuerst den Mollie-API-Schlüssel ein."};
+constexpr Drietal ONGELDIG_VANAF{"Ongeldig bedrag bij \"vanaf\".", "Invalid amount for \"from\".",
+                                 "Ungültiger Betrag bei \"ab\"."};
+
+std::atomic<std::int64_t> verbinden_ms{10000}, totaal_ms{30000};
+
+bool is_blanco(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::string gebruikersagent() {
+    std::string_view v = PROGRAMMA_VERSIE;
+    if (!v.empty() && (v.front() == 'V' || v.front() == 'v')) v.remove_prefix(1);
+    return "VELDORIX ZEV/" + std::string(v);
+}
+
+// The outcome of one request mapped to the answer's JSON or the one message.
+Uitkomst<Json> mollie_fout(const Uitkomst<HttpAntwoord>& a) {
+    if (!a) return fout(tekst_format(GEEN_VERBINDING, {{"e", a.error()}}));
+    if (a->status == 401) return fout(std::string(tekst(SLEUTEL_GEWEIGERD)));
+    if (a->status >= 400) {
+        std::string detail;
+        Json j = Json::parse(a->inhoud, nullptr, false);
+        if (j.is_object()) {
+            if (auto d = j.find("detail"); d != j.end() && d->is_string()) detail = d->get<std::string>();
+            if (auto f = j.find("field"); f != j.end() && f->is_string() && !f->get<std::string>().empty())
+                detail += " [" + f->get<std::string>() + "]";
+        }
+        if (!detail.empty()) return fout("Mollie: " + detail + " (HTTP " + std::to_string(a->status) + ").");
+        return fout(tekst_format(HTTP_FOUT, {{"s", std::to_string(a->status)}}));
+    }
+    try {
+        return Json::parse(a->inhoud);
+    } catch (const Json::exception& e) {
+        return fout(tekst_format(ONVERWACHT, {{"e", jsonfout_tekst(e)}}));
+    }
+}
+
+Uitkomst<Json> verzoek(std::string methode, std::string url, const std::string& sleutel, std::string inhoud) {
+    HttpVerzoek v;
+    v.methode = std::move(methode);
+    v.url = std::move(url);
+    v.koppen = {{"Authorization", "Bearer " + sleutel}, {"User-Agent", gebruikersagent()}};
+    if (!inhoud.empty()) v.koppen.emplace_back("Content-Type", "application/json");
+    v.inhoud = std::move(inhoud);
+    v.draagt_geheim = true;
+    v.verbinden = std::chrono::milliseconds(verbinden_ms.load());
+    v.totaal = std::chrono::milliseconds(totaal_ms.load());
+    // The bearer key goes to Mollie's base address only: a redirect is answered as it came.
+    v.max_doorverwijzingen = 0;
+    return mollie_fout(http_verzoek(v));
+}
+
+std::string doelnaam(const MollieInstellingen& inst) { return productversie_tekst("Mollie", inst.sleutel_id); }
+
+// The last four characters (not bytes) of the key.
+std::string sleuteleind(std::string_view s) {
+    std::size_t i = s.size();
+    for (int n = 0; n < 4 && i > 0;) {
+        --i;
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) ++n;
+    }
+    return std::string(s.substr(i));
+}
+
+bool sleutelvorm_goed(std::string_view s) {
+    std::string_view rest;
+    if (s.starts_with(MOLLIE_TESTSLEUTEL)) rest = s.substr(5);
+    else if (s.starts_with(MOLLIE_LIVESLEUTEL)) rest = s.substr(5);
+    else return false;
+    if (rest.size() < 20) return false;
+    for (char c : rest)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+Uitkomst<Json> instellingen_antwoord(Db& db) {
+    auto inst = mollie_tabel(db);
+    if (!inst) return fout(inst.error());
+    auto sleutel = mollie_sleutel_lezen(db);
+    if (!sleutel) return fout(sleutel.error());
+    const std::string s = sleutel->value_or("");
+    return Json{{"actief", inst->actief},       {"vanaf", inst->vanaf},         {"qr", inst->qr},
+                {"heeftSleutel", !s.empty()},    {"modus", mollie_modus(s)},     {"sleutelEind", sleuteleind(s)}};
+}
+
+Uitkomst<Json> mollie_opslaan(DatabaseStaat& staat, const Json& args) {
+    const Json leeg = Json::object();
+    const Json& a = args.is_object() ? args : leeg;
+    // 1. A given key is checked for its form and tried at Mollie before anything is stored.
+    std::optional<std::string> nieuwe_sleutel;
+    if (auto s = a.find("sleutel"); s != a.end() && s->is_string()) {
+        nieuwe_sleutel = trim_blanco(s->get<std::string>());
+        if (!nieuwe_sleutel->empty()) {
+            if (!sleutelvorm_goed(*nieuwe_sleutel))
+                return fout(tekst_format(GEEN_SLEUTELVORM, {{"t", std::string(MOLLIE_TESTSLEUTEL) + "…"},
+                                                            {"l", std::string(MOLLIE_LIVESLEUTEL) + "…"}}));
+            auto proef = mollie_ophalen(mollie_api_adres() + "/payment-links?limit=2", *nieuwe_sleutel);
+            if (!proef) return fout(proef.error());
+        }
+    }
+    auto slot = mollie_slot(staat);
+    if (!slot) return fout(slot.error());
+    Db& db = staat.db;
+    auto inst = mollie_tabel(db);
+    if (!inst) return fout(inst.error());
+    // 3. The amount.
+    double vanaf = inst->vanaf;
+    if (auto v = a.find("vanaf"); v != a.end() && v->is_number()) {
+        vanaf = v->get<double>();
+        if (!std::isfinite(vanaf) || vanaf < 0) return fout(std::string(tekst(ONGELDIG_VANAF)));
+        if (vanaf == 0) vanaf = 0;  // minus zero
+    }
+    // 4. The key: stored or removed; a taken-over key cannot come back afterwards.
+    if (nieuwe_sleutel) {
+        auto r = nieuwe_sleutel->empty() ? sleutelbos_wissen(doelnaam(*inst))
+                                         : sleutelbos_bewaren(doelnaam(*inst), *nieuwe_sleutel);
+        if (!r) return fout(r.error());
+        if (auto u = db.uitvoeren("UPDATE mollie SET SleutelUitVeldorix = NULL WHERE ID = 1"); !u)
+            return fout(mollie_db_fout(u.error()));
+    }
+    // 5. Switching on needs a key.
+    bool actief = inst->actief;
+    if (auto v = a.find("actief"); v != a.end() && v->is_boolean()) actief = v->get<bool>();
+    if (actief) {
+        auto sleutel = mollie_sleutel_lezen(db);
+        if (!sleutel) return fout(sleutel.error());
+        if (!*sleutel) return fout(std::string(tekst(EERST_SLEUTEL)));
+    }
+    bool qr = inst->qr;
+    if (auto v = a.find("qr"); v != a.end() && v->is_boolean()) qr = v->get<bool>();
+    vanaf = decimaal_afronden(vanaf, 2);
+    if (auto u = db.uitvoeren("UPDATE mollie SET IsActief = ?1, GebruikVanaf = ?2, IsToonQr = ?3 WHERE ID = 1", actief,
+                              vanaf, qr);
+        !u)
+        return fout(mollie_db_fout(u.error()));
+    return instellingen_antwoord(db);
+}
+
+Uitkomst<Json> mollie_testen(DatabaseStaat& staat) {
+    std::optional<std::string> sleutel;
+    {
+        auto slot = mollie_slot(staat);
+        if (!slot) return fout(slot.error());
+        auto s = mollie_sleutel_lezen(staat.db);
+        if (!s) return fout(s.error());
+        sleutel = *s;
+    }
+    if (!sleutel) return fout(geen_sleutel_tekst());
+    auto proef = mollie_ophalen(mollie_api_adres() + "/payment-links?limit=2", *sleutel);
+    if (!proef) return fout(proef.error());
+    return Json{{"modus", mollie_modus(*sleutel)}};
+}
+
+}  // namespace
+
+std::string trim_blanco(std::string_view s) {
+    while (!s.empty() && is_blanco(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_blanco(s.back())) s.remove_suffix(1);
+    return std::string(s);
+}
+
+Uitkomst<StaatSlot> mollie_slot(DatabaseStaat& staat) { return staat_vergrendelen(staat); }
+
+std::string geen_sleutel_tekst() {
+    static constexpr Drietal GEEN_SLEUTEL{"Er is nog geen Mollie API-sleutel.", "There is no Mollie API key yet.",
+                                          "Es gibt noch keinen Mollie-API-Schlüssel."};
+    return std::string(tekst(GEEN_SLEUTEL));
+}
+
+void mollie_tijdslimieten_zetten(std::chrono::milliseconds verbinden, std::chrono::milliseconds totaal) {
+    verbinden_ms = verbinden.count();
+    totaal_ms = totaal.count();
+}
+
+std::string mollie_db_fout(std::string_view fouttekst) { return "Mollie: " + std::string(fouttekst); }
+
+Uitkomst<MollieInstellingen> mollie_tabel(Db& db) {
+    static constexpr const char* MAKEN = R"(
+CREATE TABLE IF NOT EXISTS mollie (
+  ID INTEGER PRIMARY KEY CHECK (ID = 1),
+  IsActief INTEGER NOT NULL DEFAULT 0 CHECK (IsActief IN (0, 1)),
+  GebruikVanaf REAL NOT NULL DEFAULT 2 CHECK (GebruikVanaf >= 0),
+  IsToonQr INTEGER NOT NULL DEFAULT 1 CHECK (IsToonQr IN (0, 1)),
+  SleutelID TEXT NOT NULL CHECK (length(SleutelID) >= 16),
+  SleutelUitVeldorix TEXT
+) STRICT;
+CREATE TABLE IF NOT EXISTS betaallinks (
+  ID INTEGER PRIMARY KEY,
+  CardsHandle INTEGER NOT NULL REFERENCES cards (CardsHandle) ON DELETE CASCADE,
+  MollieID TEXT NOT NULL UNIQUE CHECK (MollieID <> ''),
+  Status TEXT NOT NULL CHECK (Status <> '' AND Status = lower(Status)),
+  Link TEXT NOT NULL DEFAULT '',
+  Bedrag REAL NOT NULL,
+  Valuta TEXT NOT NULL DEFAULT 'EUR',
+  Omschrijving TEXT NOT NULL DEFAULT '',
+  AangemaaktOp TEXT,
+  VerlooptOp TEXT,
+  BetaaldOp TEXT,
+  IsGeboekt INTEGER NOT NULL DEFAULT 0 CHECK (IsGeboekt IN (0, 1))
+) STRICT;
+CREATE INDEX IF NOT EXISTS betaallinks_document ON betaallinks (CardsHandle);
+INSERT OR IGNORE INTO mollie (ID, SleutelID) VALUES (1, lower(hex(randomblob(16))));)";
+    if (auto r = db.exec(MAKEN); !r) return fout(mollie_db_fout(r.error()));
+    auto st = db.prepare("SELECT IsActief, GebruikVanaf, IsToonQr, SleutelID FROM mollie WHERE ID = 1");
+    if (!st) return fout(mollie_db_fout(st.error()));
+    auto r = st->stap();
+    if (!r) return fout(mollie_db_fout(r.error()));
+    MollieInstellingen inst;
+    if (*r) {
+        inst.actief = st->geheel(0) == 1;
+        inst.vanaf = st->getal(1);
+        inst.qr = st->geheel(2) == 1;
+        inst.sleutel_id = st->tekst(3);
+    }
+    return inst;
+}
+
+Uitkomst<std::optional<std::string>> mollie_sleutel_lezen(Db& db) {
+    auto inst = mollie_tabel(db);
+    if (!inst) return fout(inst.error());
+    std::optional<std::string> oud;
+    {
+        auto st = db.prepare("SELECT SleutelUitVeldorix FROM mollie WHERE ID = 1");
+        if (!st) return fout(mollie_db_fout(st.error()));
+        auto r = st->stap();
+        if (!r) return fout(mollie_db_fout(r.error()));
+        if (*r) oud = st->tekst_optie(0);
+    }
+    if (oud) {
+        std::string s = trim_blanco(*oud);
+        if (!s.empty()) {
+            if (auto b = sleutelbos_bewaren(doelnaam(*inst), s); !b) return fout(b.error());
+            if (auto u = db.uitvoeren("UPDATE mollie SET SleutelUitVeldorix = NULL WHERE ID = 1"); !u)
+                return fout(mollie_db_fout(u.error()));
+            return std::optional<std::string>(std::move(s));
+        }
+    }
+    auto gelezen = sleutelbos_lezen(doelnaam(*inst));
+    if (!gelezen) return fout(gelezen.error());
+    if (!*gelezen) return std::optional<std::string>();
+    std::string s = trim_blanco(**gelezen);
+    if (s.empty()) return std::optional<std::string>();
+    return std::optional<std::string>(std::move(s));
+}
+
+std::string mollie_modus(std::string_view sleutel) {
+    if (sleutel.starts_with(MOLLIE_TESTSLEUTEL)) return "test";
+    if (sleutel.starts_with(MOLLIE_LIVESLEUTEL)) return "live";
+    return "";
+}
+
+std::string mollie_api_adres() {
+    if (const char* a = std::getenv("VELDORIX_MOLLIE_API"); a && *a) return a;
+    return MOLLIE_API_STANDAARD;
+}
+
+Uitkomst<Json> mollie_ophalen(const std::string& adres, const std::string& sleutel) {
+    if (!adres.starts_with(mollie_api_adres() + "/")) return fout("Mollie: onverwacht adres " + adres);
+    return verzoek("GET", adres, sleutel, "");
+}
+
+Uitkomst<Json> mollie_versturen(std::string_view methode, std::string_view pad, const std::string& sleutel,
+                                const Json& inhoud) {
+    return verzoek(std::string(methode), mollie_api_adres() + std::string(pad), sleutel, inhoud.dump());
+}
+
+Uitkomst<MollieUitkomst> mollie_opdracht(DatabaseStaat& staat, std::string_view naam, const Json& args) {
+    bool stil = false;
+    if (args.is_object())
+        if (auto s = args.find("stil"); s != args.end() && s->is_boolean()) stil = s->get<bool>();
+    auto alleen = [](Uitkomst<Json> a) -> Uitkomst<MollieUitkomst> {
+        if (!a) return fout(a.error());
+        return MollieUitkomst{{}, std::move(*a)};
+    };
+    if (naam == "mollie") {
+        auto slot = mollie_slot(staat);
+        if (!slot) return fout(slot.error());
+        return alleen(instellingen_antwoord(staat.db));
+    }
+    if (naam == "mollie_opslaan") return alleen(mollie_opslaan(staat, args));
+    if (naam == "mollie_testen") return alleen(mollie_testen(staat));
+    if (naam == "mollie_bijwerken") {
+        // Optional, but a value given must be an invoice's number: never "all" by mistake.
+        auto handle = arg_geheel_getal_optie(args, "cardsHandle");
+        if (!handle && args.is_object() && args.contains("cardsHandle") && !args["cardsHandle"].is_null())
+            return fout(ontbreekt("cardsHandle"));
+        return mollie_bijwerken(staat, handle, stil);
+    }
+    if (naam != "betaallinks" && naam != "betaallink_maken" && naam != "betaallink_intrekken")
+        return fout(onbekend_commando(naam));
+    auto handle = arg_geheel_getal_optie(args, "cardsHandle");
+    if (!handle) return fout(ontbreekt("cardsHandle"));
+    if (naam == "betaallinks") {
+        auto slot = mollie_slot(staat);
+        if (!slot) return fout(slot.error());
+        return alleen(betaallinks_antwoord(staat.db, *handle));
+    }
+    if (naam == "betaallink_maken") {
+        bool nieuw = false;
+        if (auto n = args.find("nieuw"); n != args.end() && n->is_boolean()) nieuw = n->get<bool>();
+        return betaallink_maken(staat, *handle, stil, nieuw);
+    }
+    auto id = arg_geheel_getal_optie(args, "id");
+    if (!id) return fout(ontbreekt("id"));
+    return betaallink_intrekken(staat, *handle, *id);
+}
+
+}  // namespace vz

@@ -1,0 +1,127 @@
+// Mollie payment links: the settings, the API key, the client of Mollie's v2 API, the links of
+// an invoice, booking paid links as payments and the refresh of all links.
+//
+// Nothing lives in memory between requests: the settings are the one row of table `mollie`,
+// the key is in the credential store under "VELDORIX ZEV Mollie <SleutelID>" (never in the
+// database, never in a log or a message; the screen only ever gets its last four characters),
+// and every link is a row of `betaallinks` written by Mollie's own id, so a repeated or
+// concurrent answer updates the same row.
+//
+// Locking: `mollie_opdracht` is handed the database state unlocked. It takes the state lock for
+// each database step and releases it before every request to Mollie, so other opdrachten go on
+// while Mollie answers (up to 30 seconds). The operations below that take a `Db&` expect the
+// caller to hold the lock; those that take the `DatabaseStaat&` lock it themselves.
+//
+// The client: every request goes to the base address (VELDORIX_MOLLIE_API when set and not
+// empty, used unchanged; else Mollie's public v2 API) followed by a path beginning with "/",
+// with "Authorization: Bearer <key>" and the User-Agent "VELDORIX ZEV/<version>", through the
+// program's one HTTP client. It follows no redirect and always checks the certificate, and a
+// listing's "next" address outside the base address is refused, so the key reaches Mollie's
+// base address only.
+//
+// Money: link amounts and `vanaf` are rounded by the shared decimal rounding (betalingen/geld.h),
+// so 1.005 is 1.01 as the user typed it. Two amounts closer than HALVE_CENT are equal; an
+// outstanding amount below NIETS_OPEN is nothing (betalingen/betalingen.h).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "db/db.h"
+#include "db/staat.h"
+
+namespace vz {
+
+// The path of the maker's page named to Mollie as redirect and webhook address; the host is
+// MOLLIE_WEBHOOK_HOST. The program never calls it and runs no receiver.
+inline constexpr const char* MOLLIE_WEBHOOK_HOST = "https://www.veldorix.nl";
+inline constexpr const char* MOLLIE_WEBHOOK_PAD = "/mollie-betaallink-webhook/";
+inline constexpr const char* MOLLIE_API_STANDAARD = "https://api.mollie.com/v2";
+inline constexpr const char* MOLLIE_TESTSLEUTEL = "test_";
+inline constexpr const char* MOLLIE_LIVESLEUTEL = "live_";
+
+// The settings row as read.
+struct MollieInstellingen {
+    bool actief = false;
+    double vanaf = 2;
+    bool qr = true;
+    std::string sleutel_id;
+};
+
+// What the links need of one document (`betaallink_factuur`).
+struct BetaallinkFactuur {
+    std::int64_t soort = 0;   // CardType: 0 is an invoice
+    std::int64_t status = 0;  // factuurstand.Status: 4 is credited
+    double openstaand = 0;
+    std::string valuta;  // "EUR" when empty
+    std::string nummer;  // the shown number
+    std::string klant;   // the customer's name
+    std::int64_t klant_id = 0;
+    std::int64_t taal = 1;  // LanguageID
+};
+
+// One booked link as the screen is told of it.
+struct GeboekteLink {
+    std::int64_t cards_handle = 0, klant_id = 0;
+    std::string nummer, klant, datum;
+    double bedrag = 0, teveel = 0;
+    Json naar_json() const;
+};
+
+// An opdracht's answer and the (cardsHandle, klantId) pairs whose "factuur" and "klant" notices
+// the arm publishes.
+struct MollieUitkomst {
+    std::vector<std::pair<std::int64_t, std::int64_t>> paren;
+    Json antwoord;
+};
+
+// The seven opdrachten: mollie, mollie_opslaan, mollie_testen, betaallinks, betaallink_maken,
+// betaallink_intrekken, mollie_bijwerken. Any other name: "Onbekend commando: " and the name.
+Uitkomst<MollieUitkomst> mollie_opdracht(DatabaseStaat& staat, std::string_view naam, const Json& args);
+
+// ---- Settings, key and client ----
+
+// Makes sure of both tables and the settings row, then reads the settings. Failure "Mollie: "
+// and the database's text.
+Uitkomst<MollieInstellingen> mollie_tabel(Db& db);
+// The key (trimmed), nothing, or a failure. A key still in `SleutelUitVeldorix` is moved into the
+// credential store first (a refused save keeps it in the column); one of only blanks stays.
+Uitkomst<std::optional<std::string>> mollie_sleutel_lezen(Db& db);
+// "test", "live" or "" by the key's prefix.
+std::string mollie_modus(std::string_view sleutel);
+std::string mollie_api_adres();
+// GET of a full address that must begin with the base address and "/".
+Uitkomst<Json> mollie_ophalen(const std::string& adres, const std::string& sleutel);
+// POST or PATCH of base address + path with a JSON body.
+Uitkomst<Json> mollie_versturen(std::string_view methode, std::string_view pad, const std::string& sleutel,
+                                const Json& inhoud);
+std::string mollie_db_fout(std::string_view fouttekst);
+// The time-outs of each request (10 s to connect, 30 s in all); tests shorten them.
+void mollie_tijdslimieten_zetten(std::chrono::milliseconds verbinden, std::chrono::milliseconds totaal);
+
+// ---- Links ----
+
+Uitkomst<BetaallinkFactuur> betaallink_factuur(Db& db, std::int64_t cards_handle);
+// The address of the newest open link of the invoice for that amount (rounded to cents), or "".
+std::string betaallink_voor_bedrag(Db& db, std::int64_t cards_handle, double bedrag);
+// Nothing when a link may be made, else the reason.
+Uitkomst<std::optional<std::string>> betaallink_toegestaan(Db& db, std::int64_t cards_handle,
+                                                           const MollieInstellingen& inst,
+                                                           const BetaallinkFactuur& factuur);
+std::string betaallink_omschrijving(const BetaallinkFactuur& factuur);
+std::string mollie_status_label(std::string_view status);
+// An RFC 3339 date-time as local "%Y-%m-%d %H:%M:%S", or nothing.
+std::optional<std::string> mollie_tijd(std::string_view tekst);
+// Writes Mollie's payment-link object for the document; the status written.
+Uitkomst<std::string> mollie_antwoord_lezen(Db& db, std::int64_t cards_handle, const Json& antwoord);
+// Books every paid link not yet booked, in one transaction.
+Uitkomst<std::vector<GeboekteLink>> betaling_boeken(Db& db);
+// The `betaallinks` answer of one invoice (no request).
+Uitkomst<Json> betaallinks_antwoord(Db& db, std::int64_t cards_handle);
+
+}  // namespace vz

@@ -1,0 +1,127 @@
+#include "uitwissel/ziplees.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "uitwissel/tekens.h"
+
+namespace vz {
+namespace {
+
+constexpr std::uint64_t MAX_VERHOUDING = 1032;        // deflate's largest expansion per input byte
+constexpr std::uint64_t EERSTE_RUIMTE = 16ull << 20;  // most reserved before inflating
+
+std::uint64_t le16(std::string_view b, std::uint64_t p) {
+    return static_cast<unsigned char>(b[p]) | (static_cast<std::uint64_t>(static_cast<unsigned char>(b[p + 1])) << 8);
+}
+std::uint64_t le32(std::string_view b, std::uint64_t p) { return le16(b, p) | (le16(b, p + 2) << 16); }
+
+// Raw deflate to its end; nothing when the stream does not decode, ends early, or gives more
+// than `grens` bytes or pushes `totaal` past `max_totaal`.
+std::optional<std::string> opblazen(std::string_view in, std::uint64_t verwacht, std::uint64_t grens,
+                                    std::uint64_t& totaal, std::uint64_t max_totaal) {
+    z_stream s{};
+    if (inflateInit2(&s, -15) != Z_OK) return std::nullopt;
+    std::string uit;
+    // The stated size is only a hint: never more than the compressed bytes can give, and
+    // never a large block up front (entries may share their data; growth is by doubling).
+    const std::uint64_t te_verantwoorden = std::min<std::uint64_t>(in.size() * MAX_VERHOUDING + 64, EERSTE_RUIMTE);
+    uit.reserve(static_cast<std::size_t>(std::min({verwacht, te_verantwoorden, grens})));
+    std::size_t gelezen = 0;
+    bool klaar = false;
+    char buf[1 << 16];
+    while (!klaar) {
+        if (s.avail_in == 0 && gelezen < in.size()) {
+            const std::size_t n = std::min<std::size_t>(in.size() - gelezen, 1u << 30);
+            s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data() + gelezen));
+            s.avail_in = static_cast<uInt>(n);
+            gelezen += n;
+        }
+        s.next_out = reinterpret_cast<Bytef*>(buf);
+        s.avail_out = sizeof buf;
+        const int rc = inflate(&s, Z_NO_FLUSH);
+        const std::size_t n = sizeof buf - s.avail_out;
+        if (rc == Z_STREAM_END) {
+            klaar = true;
+        } else if (rc != Z_OK && !(rc == Z_BUF_ERROR && n > 0)) {
+            inflateEnd(&s);
+            return std::nullopt;  // corrupt, or truncated (no input left and no progress)
+        }
+        if (uit.size() + n > grens || totaal + n > max_totaal) {
+            inflateEnd(&s);
+            return std::nullopt;
+        }
+        uit.append(buf, n);
+        totaal += n;
+    }
+    inflateEnd(&s);
+    if (uit.capacity() > 2 * uit.size() + 4096) uit.shrink_to_fit();
+    return uit;
+}
+
+std::unexpected<ZipLeesProbleem> probleem(ZipLeesFout soort, std::string ingang = {}) {
+    return std::unexpected(ZipLeesProbleem{soort, std::move(ingang)});
+}
+
+}  // namespace
+
+std::expected<std::vector<ZipIngang>, ZipLeesProbleem> zip_ingangen_lezen(std::string_view f,
+                                                                         const ZipLeesregels& regels) {
+    const std::uint64_t n = f.size();
+    if (n < 22) return probleem(ZipLeesFout::beschadigd);
+    std::uint64_t eocd = n;
+    const std::uint64_t ondergrens = n - 22 >= regels.eind_zoekbereik ? n - 22 - regels.eind_zoekbereik : 0;
+    for (std::uint64_t p = n - 22;; --p) {
+        if (f[p] == 'P' && f[p + 1] == 'K' && f[p + 2] == 5 && f[p + 3] == 6) {
+            eocd = p;
+            break;
+        }
+        if (p == ondergrens) break;
+    }
+    if (eocd == n) return probleem(ZipLeesFout::beschadigd);
+    const std::uint64_t aantal = le16(f, eocd + 10);
+    std::uint64_t p = le32(f, eocd + 16);
+    std::vector<ZipIngang> ingangen;
+    std::uint64_t totaal = 0, opgegeven = 0;
+    for (std::uint64_t i = 0; i < aantal; ++i) {
+        if (p + 46 > n || f.substr(p, 4) != std::string_view("PK\1\2", 4)) return probleem(ZipLeesFout::beschadigd);
+        const std::uint64_t methode = le16(f, p + 10);
+        const std::uint64_t gecomp = le32(f, p + 20), ongecomp = le32(f, p + 24);
+        const std::uint64_t naamlen = le16(f, p + 28), extralen = le16(f, p + 30), commentaar = le16(f, p + 32);
+        const std::uint64_t kop = le32(f, p + 42);
+        if (p + 46 + naamlen > n) return probleem(ZipLeesFout::beschadigd);
+        std::string naam = utf8_gerepareerd(f.substr(p + 46, naamlen));
+        p += 46 + naamlen + extralen + commentaar;
+        if (!regels.nemen(naam)) continue;
+        if (regels.opgegeven_grootte) {
+            if (opgegeven + ongecomp > regels.max_opgegeven) return probleem(ZipLeesFout::te_groot);
+        }
+        if (kop + 30 > n || f.substr(kop, 4) != std::string_view("PK\3\4", 4)) return probleem(ZipLeesFout::beschadigd);
+        const std::uint64_t begin = kop + 30 + le16(f, kop + 26) + le16(f, kop + 28);
+        if (begin > n || gecomp > n - begin) return probleem(ZipLeesFout::beschadigd);
+        const std::string_view data = f.substr(begin, gecomp);
+        const std::uint64_t grens =
+            regels.opgegeven_grootte ? std::min(ongecomp, regels.max_ingang) : regels.max_ingang;
+        std::string inhoud;
+        if (methode == 0) {
+            if (totaal + data.size() > regels.max_totaal || data.size() > regels.max_ingang)
+                return probleem(ZipLeesFout::beschadigd);
+            totaal += data.size();
+            inhoud.assign(data);
+        } else if (methode == 8) {
+            auto o = opblazen(data, ongecomp, grens, totaal, regels.max_totaal);
+            if (!o) return probleem(ZipLeesFout::beschadigd);
+            inhoud = std::move(*o);
+        } else {
+            return probleem(ZipLeesFout::onbekende_methode, std::move(naam));
+        }
+        opgegeven += ongecomp;
+        ingangen.push_back({std::move(naam), std::move(inhoud)});
+    }
+    if (ingangen.empty()) return probleem(ZipLeesFout::leeg);
+    return ingangen;
+}
+
+}  // namespace vz

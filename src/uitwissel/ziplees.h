@@ -1,0 +1,59 @@
+// Zip reader: the entries of a zip archive in memory, for every reader of zip files.
+//
+// The reader finds the end record (signature 0x06054b50) by looking back from 22 bytes before
+// the end, walks the central directory and takes the entries the caller's filter accepts, in
+// directory order, stored (method 0) or raw deflate (method 8, inflated with zlib). Sizes and
+// the place of the data come from the central directory and the local header; every offset
+// and size is checked against the bytes in 64-bit arithmetic before it is used, so no sum
+// near 2^32 wraps past a check. Flags, CRCs, "version needed" and the 64-bit records are not
+// read.
+//
+// Caps keep a small zip bomb a refused file rather than a dead process: inflating stops past
+// `max_ingang` bytes for one entry and `max_totaal` for all taken entries together, and, with
+// `opgegeven_grootte`, the declared uncompressed sizes of the taken entries may add up to
+// `max_opgegeven` at most and each entry stops at its own declared size (more output is a
+// damaged archive), so that the declared sum bounds what is really unpacked. What a failure
+// means to the user is the caller's: the reader only says which kind of fault it met.
+//
+// A pure function of its input: no state, safe from any thread.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vz {
+
+struct ZipIngang {
+    std::string naam;    // as stored, invalid UTF-8 replaced by U+FFFD
+    std::string inhoud;  // the unpacked bytes
+};
+
+enum class ZipLeesFout {
+    beschadigd,         // a structure outside the bytes, a wrong signature, a stream that does not inflate, a cap
+    te_groot,           // the declared sizes of the taken entries together above max_opgegeven
+    onbekende_methode,  // a taken entry packed with another method than stored or deflate
+    leeg,               // no entry taken
+};
+
+struct ZipLeesProbleem {
+    ZipLeesFout soort = ZipLeesFout::beschadigd;
+    std::string ingang;  // the entry concerned (onbekende_methode), else empty
+};
+
+struct ZipLeesregels {
+    std::function<bool(std::string_view naam)> nemen;  // which entries to unpack (name as stored)
+    std::uint64_t max_ingang = 256ull << 20;            // unpacked bytes of one entry
+    std::uint64_t max_totaal = 1ull << 30;              // unpacked bytes of all entries
+    bool opgegeven_grootte = false;                     // see the file comment
+    std::uint64_t max_opgegeven = 0;
+    std::uint64_t eind_zoekbereik = 65'535;  // bytes before the last possible end record searched
+};
+
+std::expected<std::vector<ZipIngang>, ZipLeesProbleem> zip_ingangen_lezen(std::string_view f,
+                                                                         const ZipLeesregels& regels);
+
+}  // namespace vz
