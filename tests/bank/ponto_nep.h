@@ -86,17 +86,7 @@ public:
         zetten("refresh", [](const Json&, httplib::Response& a) {
             a.set_content(R"({"access_token":"A2","refresh_token":"R2"})", "application/json");
         });
-        zetten("get", [this](const Json& v, httplib::Response& a) {
-            std::string url = v["url"];
-            std::lock_guard l(m_);
-            auto it = paginas_.find(url);
-            if (it == paginas_.end()) {
-                a.status = 404;
-                a.set_content(R"({"errors":[{"code":"resourceNotFound","detail":"no such page"}]})", "application/json");
-            } else {
-                a.set_content(it->second.dump(), "application/json");
-            }
-        });
+        zetten("get", [this](const Json& v, httplib::Response& a) { pagina_geven(v, a); });
         server_.Post("/ponto-api/", [this](const httplib::Request& v, httplib::Response& a) {
             Json j = Json::parse(v.body, nullptr, false);
             Handler h;
@@ -125,6 +115,18 @@ public:
     void zetten(const std::string& actie, Handler h) {
         std::lock_guard l(m_);
         handlers_[actie] = std::move(h);
+    }
+    // The default "get": the page stored for the address, else 404 with Ponto's error shape.
+    void pagina_geven(const Json& v, httplib::Response& a) {
+        std::string url = v["url"];
+        std::lock_guard l(m_);
+        auto it = paginas_.find(url);
+        if (it == paginas_.end()) {
+            a.status = 404;
+            a.set_content(R"({"errors":[{"code":"resourceNotFound","detail":"no such page"}]})", "application/json");
+        } else {
+            a.set_content(it->second.dump(), "application/json");
+        }
     }
     // The answer of "get" for one address.
     void pagina(const std::string& url, Json antwoord) {
