@@ -440,36 +440,51 @@ std::string eerste_vanaf(std::string_view vandaag) {
     return buf;
 }
 
-Json ponto_transactie(const Json& transactie, const std::string& iban) {
-    static const Json leeg = Json::object();
-    const Json* a = veld(transactie, "attributes");
-    const Json& at = a ? *a : leeg;
+Json ponto_transactie(Json transactie, const std::string& iban) {
+    // The page is ours: values move out of it instead of being copied (10 000 per account).
+    Json leeg = Json::object();
+    Json* gevonden = transactie.is_object() ? &transactie : &leeg;
+    auto a = gevonden->find("attributes");
+    Json& at = a != gevonden->end() && a->is_object() ? *a : leeg;
+    auto nemen = [](Json& j, const char* sleutel) -> Json {
+        auto it = j.find(sleutel);
+        return it == j.end() ? Json(nullptr) : std::move(*it);
+    };
+    auto tekst_in = [](Json& j, const char* sleutel) -> std::string* {
+        auto it = j.find(sleutel);
+        return it != j.end() && it->is_string() ? it->get_ptr<std::string*>() : nullptr;
+    };
+
     std::string datum;
-    if (const Json* e = veld(at, "executionDate"); e && e->is_string()) {
-        datum = e->get<std::string>();
-    } else if (const Json* w = veld(at, "valueDate"); w && w->is_string()) {
-        datum = w->get<std::string>();
+    if (std::string* e = tekst_in(at, "executionDate")) {
+        datum = std::move(*e);
+    } else if (std::string* w = tekst_in(at, "valueDate")) {
+        datum = std::move(*w);
     }
     if (datum.size() > 10) datum.resize(10);
     std::string omschrijving;
-    const Json* r = veld(at, "remittanceInformation");
-    if (r && r->is_string() && !witruimte_bijknippen(r->get_ref<const std::string&>()).empty()) {
-        omschrijving = r->get<std::string>();
-    } else if (const Json* x = veld(at, "additionalInformation"); x && x->is_string()) {
-        omschrijving = x->get<std::string>();
-    } else {
-        omschrijving = tekst_of_leeg(at, "description");
+    std::string* r = tekst_in(at, "remittanceInformation");
+    if (r && !witruimte_bijknippen(*r).empty()) {
+        omschrijving = std::move(*r);
+    } else if (std::string* x = tekst_in(at, "additionalInformation")) {
+        omschrijving = std::move(*x);
+    } else if (std::string* d = tekst_in(at, "description")) {
+        omschrijving = std::move(*d);
     }
-    const Json* bedrag = veld(at, "amount");
-    return Json{{"id", kopie(transactie, "id")},
-                {"rekening", iban},
-                {"datum", std::move(datum)},
-                {"bedrag", bedrag && bedrag->is_number() ? *bedrag : Json(nullptr)},
-                {"valuta", kopie(at, "currency")},
-                {"naam", kopie(at, "counterpartName")},
-                {"iban", kopie(at, "counterpartReference")},
-                {"bic", kopie(at, "counterpartBic")},
-                {"omschrijving", std::move(omschrijving)}};
+    Json bedrag = nemen(at, "amount");
+    if (!bedrag.is_number()) bedrag = nullptr;
+
+    Json uit = Json::object();
+    uit["id"] = nemen(*gevonden, "id");
+    uit["rekening"] = iban;
+    uit["datum"] = std::move(datum);
+    uit["bedrag"] = std::move(bedrag);
+    uit["valuta"] = nemen(at, "currency");
+    uit["naam"] = nemen(at, "counterpartName");
+    uit["iban"] = nemen(at, "counterpartReference");
+    uit["bic"] = nemen(at, "counterpartBic");
+    uit["omschrijving"] = std::move(omschrijving);
+    return uit;
 }
 
 Uitkomst<Json> ponto_status() {
@@ -537,9 +552,9 @@ Uitkomst<Json> ponto_ophalen(const Json& args) {
             for (int pagina = 0; pagina < MAX_PAGINAS && !url.empty(); ++pagina) {
                 auto p = lezen(url);
                 if (!p) return fout(p.error());
-                if (const Json* d = veld(*p, "data"); d && d->is_array()) {
-                    for (const Json& t : *d) {
-                        transacties.push_back(ponto_transactie(t, iban));
+                if (auto d = p->find("data"); p->is_object() && d != p->end() && d->is_array()) {
+                    for (Json& t : *d) {
+                        transacties.push_back(ponto_transactie(std::move(t), iban));
                         ++aantal;
                     }
                 }

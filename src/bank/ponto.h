@@ -60,8 +60,9 @@ std::uint16_t ponto_poort();
 std::string eerste_vanaf(std::string_view vandaag);
 
 // One Ponto transaction (`id`, `attributes`) as the `BankTransactie` object that bank_opslaan
-// reads: {id, rekening, datum, bedrag, valuta, naam, iban, bic, omschrijving}.
-Json ponto_transactie(const Json& transactie, const std::string& iban);
+// reads: {id, rekening, datum, bedrag, valuta, naam, iban, bic, omschrijving}. The values are
+// moved out of `transactie`.
+Json ponto_transactie(Json transactie, const std::string& iban);
 
 // The operations of the direct command `ponto`.
 Uitkomst<Json> ponto_status();                   // {gekoppeld, bezig}
