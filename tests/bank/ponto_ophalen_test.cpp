@@ -233,12 +233,7 @@ TEST(PontoCommando, ActiesTaalEnRechtBank2) {
     const auto lezer = omgeving->rol("Bank lezen", R"({"onderdelen":{"bank":1}})");
     omgeving->gebruiker("beheer");
     omgeving->gebruiker("kim", lezer);
-    auto staat = std::make_shared<PlatformStaat>();
-    staat->aanroeper = Aanroeper{"0123456789abcdef", "PC1"};
-    staat->database = std::shared_ptr<DatabaseStaat>(omgeving, &omgeving->staat());
-    lokale_weg_zetten([omgeving](DatabaseStaat& s, const Aanroeper& wie, std::string_view naam, const Json& args) {
-        return opdracht_uitvoeren(omgeving->arms, s, wie, naam, args);
-    });
+    auto staat = toets::platform_staat(omgeving);
     ASSERT_TRUE(omgeving->aanmelden("kim", staat->aanroeper));
     ASSERT_TRUE(sleutelbos_bewaren(ponto_sleutelnaam(), R"({"access":"A1","refresh":"R1"})"));
 
