@@ -19,6 +19,7 @@
 #include "bank/transacties.h"
 #include "betalingen/betalingen.h"
 #include "db/hulp.h"
+#include "hulp.h"
 #include "kern/kalender.h"
 #include "overname/nieuw.h"
 
@@ -27,49 +28,12 @@ using namespace vz;
 
 namespace {
 
+using namespace bench_hulp;
+
 constexpr int DOCUMENTEN = 200000, KLANTEN = 1000, BOEKINGEN = 200000, NIEUW = 10000, DAGEN = 730;
 
-template <class T>
-T zeker(Uitkomst<T> r) {
-    if (!r) throw std::runtime_error(r.error());
-    if constexpr (!std::is_void_v<T>) return std::move(*r);
-}
-
-// Every NOT NULL column of `cards` without a default gets 0 or '' unless named here.
-std::string kaarten_sql(Db& db) {
-    std::string namen = "CardsHandle, MasterID, KlantID, CompanyID, CardType, CardStatus, CardID, FullCardID, "
-                        "CardDatum, TotaalBedragInclBTW";
-    std::string waarden = "n, n, 1 + n % 1000, 1, 0, 0, n, 'F-' || n, '2024-05-01', 100.0";
-    auto s = zeker(db.prepare("SELECT name, type FROM pragma_table_info('cards') WHERE \"notnull\" AND dflt_value IS NULL"));
-    while (zeker(s.stap())) {
-        std::string naam = s.tekst(0);
-        if (namen.find(naam) != std::string::npos) continue;
-        std::string type = s.tekst(1);
-        bool tekst = type.find("char") != std::string::npos || type.find("text") != std::string::npos ||
-                     type.find("TEXT") != std::string::npos;
-        namen += ", " + sql_naam_quoten(naam);
-        waarden += tekst ? ", ''" : ", 0";
-    }
-    return "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < " + std::to_string(DOCUMENTEN) +
-           ") INSERT INTO cards (" + namen + ") SELECT " + waarden + " FROM r";
-}
-
-// The folder of the benchmark's database, removed when the program ends (after the database,
-// which is made later and so closed earlier).
-struct Werkmap {
-    fs::path map;
-    Werkmap() {
-        std::string sjabloon = (fs::temp_directory_path() / "vz-bench-bank-XXXXXX").string();
-        map = ::mkdtemp(sjabloon.data());
-    }
-    ~Werkmap() {
-        std::error_code ec;
-        fs::remove_all(map, ec);
-    }
-};
-
 Db& database() {
-    static Werkmap werkmap;
+    static Werkmap werkmap("bank");
     static Db db = [] {
         const fs::path& map = werkmap.map;
         std::string pad = (map / "bank.sqlite").string();
@@ -77,7 +41,10 @@ Db& database() {
         Db d = zeker(Db::openen(pad));
         zeker(d.exec("PRAGMA foreign_keys = OFF"));
         Transactie t(d);
-        zeker(d.exec(kaarten_sql(d)));
+        zeker(d.exec(kaarten_sql(d, DOCUMENTEN,
+                                 "CardsHandle, MasterID, KlantID, CompanyID, CardType, CardStatus, CardID, "
+                                 "FullCardID, CardDatum, TotaalBedragInclBTW",
+                                 "n, n, 1 + n % 1000, 1, 0, 0, n, 'F-' || n, '2024-05-01', 100.0")));
         zeker(d.exec("INSERT INTO cardpayments (CardsHandle, BedragVoldaan, BedragVoldaanVia, DatumVoldaan) "
                      "SELECT CardsHandle, 10, 'Bank', '2024-05-02' FROM cards"));
         zeker(d.exec("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < " + std::to_string(BOEKINGEN) +

@@ -20,6 +20,7 @@
 #include "betalingen/mollie.h"
 #include "betalingen/mollie_intern.h"
 #include "db/hulp.h"
+#include "hulp.h"
 #include "overname/nieuw.h"
 
 namespace fs = std::filesystem;
@@ -27,46 +28,12 @@ using namespace vz;
 
 namespace {
 
+using namespace bench_hulp;
+
 constexpr int DOCUMENTEN = 20000, LINKS = 2500, PAGINA = 250;
 
-template <class T>
-T zeker(Uitkomst<T> r) {
-    if (!r) throw std::runtime_error(r.error());
-    if constexpr (!std::is_void_v<T>) return std::move(*r);
-}
-
-std::string kaarten_sql(Db& db) {
-    std::string namen = "CardsHandle, MasterID, KlantID, CompanyID, CardType, CardStatus, CardID, FullCardID, "
-                        "CardDatum, TotaalBedragInclBTW, Valuta";
-    std::string waarden = "n, n, 1, 1, 0, 0, n, 'F-' || n, '2024-05-01', 121.0, 'EUR'";
-    auto s = zeker(db.prepare("SELECT name, type FROM pragma_table_info('cards') WHERE \"notnull\" AND dflt_value IS NULL"));
-    while (zeker(s.stap())) {
-        std::string naam = s.tekst(0);
-        if (namen.find(naam) != std::string::npos) continue;
-        std::string type = s.tekst(1);
-        bool tekst = type.find("char") != std::string::npos || type.find("text") != std::string::npos ||
-                     type.find("TEXT") != std::string::npos;
-        namen += ", " + sql_naam_quoten(naam);
-        waarden += tekst ? ", ''" : ", 0";
-    }
-    return "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < " + std::to_string(DOCUMENTEN) +
-           ") INSERT INTO cards (" + namen + ") SELECT " + waarden + " FROM r";
-}
-
-struct Werkmap {
-    fs::path map;
-    Werkmap() {
-        std::string sjabloon = (fs::temp_directory_path() / "vz-bench-mollie-XXXXXX").string();
-        map = ::mkdtemp(sjabloon.data());
-    }
-    ~Werkmap() {
-        std::error_code ec;
-        fs::remove_all(map, ec);
-    }
-};
-
 DatabaseStaat& staat() {
-    static Werkmap werkmap;
+    static Werkmap werkmap("mollie");
     static DatabaseStaat s = [] {
         ::setenv("VELDORIX_MOLLIE_API", "http://127.0.0.1:1/v2", 1);
         std::string pad = (werkmap.map / "mollie.sqlite").string();
@@ -75,7 +42,10 @@ DatabaseStaat& staat() {
         zeker(d.exec("PRAGMA foreign_keys = OFF"));
         zeker(mollie_tabel(d));
         Transactie t(d);
-        zeker(d.exec(kaarten_sql(d)));
+        zeker(d.exec(kaarten_sql(d, DOCUMENTEN,
+                                 "CardsHandle, MasterID, KlantID, CompanyID, CardType, CardStatus, CardID, "
+                                 "FullCardID, CardDatum, TotaalBedragInclBTW, Valuta",
+                                 "n, n, 1, 1, 0, 0, n, 'F-' || n, '2024-05-01', 121.0, 'EUR'")));
         zeker(d.exec("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < " +
                      std::to_string(LINKS) +
                      ") INSERT INTO betaallinks (CardsHandle, MollieID, Status, Link, Bedrag) SELECT n * 8, "

@@ -22,6 +22,7 @@
 #include "kern/logring.h"
 #include "kern/paniek.h"
 #include "kern/taal.h"
+#include "mail/direct_mail.h"
 #include "platform/mappen.h"
 #include "platform/omgeving.h"
 #include "platform/pdf.h"
@@ -64,6 +65,7 @@ int bureaublad(const ArmRegister& arms) {
     registreer_direct_app(direct, arms);
     registreer_direct_uitwissel(direct);
     registreer_direct_backup(direct);
+    registreer_direct_mail(direct);
     registreer_direct_ponto(direct);
 
     // SIGTERM and SIGINT close the window like the user would; a thread waits for them.

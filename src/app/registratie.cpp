@@ -7,6 +7,7 @@
 #include "gebruikers/arms_gebruikers.h"
 #include "gebruikers/overnemen.h"
 #include "kern/arms_kern.h"
+#include "mail/arms_mail.h"
 #include "opwaardering/stap_haken.h"
 #include "termijnen/arms_termijnen.h"
 #include "verkoop/arms_verkoop.h"
@@ -24,6 +25,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_bank(r);
     registreer_termijnen(r);
     registreer_bedrijf(r);
+    registreer_mail(r);
     stap_haken_zetten();
 }
 

@@ -6,6 +6,7 @@
 #include "kern/argumenten.h"
 #include "kern/taal.h"
 #include "kern/utf8.h"
+#include "mail/instellingen.h"
 
 namespace vz {
 

@@ -212,7 +212,7 @@ Uitkomst<Json> wachtwoord_vergeten_opdracht(const OnderSlot& slot, const std::st
     Uitkomst<VoorbereideHerstelmail> voor = fout(std::string());
     if (auto s = slot([&](Db& db) { voor = wachtwoord_vergeten(db, pad, wie, args); }); !s) return fout(s.error());
     if (!voor) return fout(voor.error());
-    UitgaandeMail mail;
+    Systeemmail mail;
     if (auto s = slot([&](Db& db) { mail = systeemmail_opbouwen(db, voor->aan, voor->onderwerp, voor->html); }); !s)
         return fout(s.error());
     // Delivery waits on the network: no lock is held meanwhile.

@@ -36,16 +36,6 @@ std::string computernaam() {
 
 }  // namespace
 
-bool emailadres_geldig(std::string_view a) {
-    auto at = a.rfind('@');
-    if (at == std::string_view::npos || at == 0) return false;
-    auto domein = a.substr(at + 1);
-    if (domein.find('.') == std::string_view::npos || domein.starts_with('.') || a.ends_with('.')) return false;
-    for (unsigned char c : a)
-        if (c == ' ' || (c >= 0x09 && c <= 0x0d)) return false;
-    return true;
-}
-
 std::string html_veilig_maken(std::string_view s) {
     std::string uit;
     uit.reserve(s.size());
@@ -58,8 +48,8 @@ std::string html_veilig_maken(std::string_view s) {
     return uit;
 }
 
-UitgaandeMail systeemmail_opbouwen(Db& db, std::string aan, std::string onderwerp, std::string html) {
-    UitgaandeMail m;
+Systeemmail systeemmail_opbouwen(Db& db, std::string aan, std::string onderwerp, std::string html) {
+    Systeemmail m;
     m.aan = std::move(aan);
     m.onderwerp = std::move(onderwerp);
     m.html = std::move(html);
@@ -68,7 +58,7 @@ UitgaandeMail systeemmail_opbouwen(Db& db, std::string aan, std::string onderwer
     return m;
 }
 
-std::optional<std::string> mail_afleveren(const UitgaandeMail& mail) {
+std::optional<std::string> mail_afleveren(const Systeemmail& mail) {
     const std::string document =
         "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>ul, ol { margin: 4px 0; padding-left: 22px; }"
         "</style></head><body><div style=\"font-family: Arial, Helvetica, sans-serif; font-size: 14px; "

@@ -18,7 +18,7 @@
 
 namespace vz {
 
-struct UitgaandeMail {
+struct Systeemmail {
     std::string afzender_naam = "VELDORIX ZEV";
     std::string afzender_email;
     std::string aan;
@@ -27,15 +27,12 @@ struct UitgaandeMail {
     std::string bedrijf;
 };
 
-// A plausible address: an at sign not first, a dot after it (not right after it), no
-// trailing dot, no white space.
-bool emailadres_geldig(std::string_view adres);
 // "&" "<" ">" as entities; nothing else.
 std::string html_veilig_maken(std::string_view s);
 
-UitgaandeMail systeemmail_opbouwen(Db& db, std::string aan, std::string onderwerp, std::string html);
+Systeemmail systeemmail_opbouwen(Db& db, std::string aan, std::string onderwerp, std::string html);
 // Delivers through the maker's mail service without touching the database; the failure
 // text, or nothing.
-std::optional<std::string> mail_afleveren(const UitgaandeMail& mail);
+std::optional<std::string> mail_afleveren(const Systeemmail& mail);
 
 }  // namespace vz

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "gereedschap.h"
+#include "sleutelring.h"
 #include "platform/sleutelbos.h"
 
 namespace vz {
@@ -115,88 +116,12 @@ TEST(Sleutelbos, BestandRondgangEnRechten) {
     fs::remove_all(map);
 }
 
-// A private session bus with gnome-keyring-daemon, stopped again by the ids we started.
-class PriveSleutelring {
-public:
-    bool starten() {
-        if (::access("/usr/bin/dbus-daemon", X_OK) != 0 || ::access("/usr/bin/gnome-keyring-daemon", X_OK) != 0)
-            return false;
-        map_ = tijdelijke_map("vz_sleutelring");
-        // A bus of our own without service activation: otherwise a call that comes before our
-        // daemon has claimed its name starts a second, locked keyring daemon.
-        const auto conf = map_ / "bus.conf";
-        std::ofstream(conf) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
-                               "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                               "<busconfig><type>session</type><listen>unix:tmpdir=" +
-                                   map_.string() +
-                                   "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                                   "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-                                   "<allow own=\"*\"/></policy></busconfig>\n";
-        const std::string opdracht =
-            "dbus-daemon --config-file=" + conf.string() + " --fork --print-address=1 --print-pid=1";
-        FILE* p = ::popen(opdracht.c_str(), "r");
-        if (!p) return false;
-        char adres[512] = {}, pid[64] = {};
-        bool ok = std::fgets(adres, sizeof adres, p) && std::fgets(pid, sizeof pid, p);
-        ::pclose(p);
-        if (!ok) return false;
-        std::string a(adres);
-        while (!a.empty() && (a.back() == '\n' || a.back() == '\r')) a.pop_back();
-        bus_pid_ = std::atoi(pid);
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", a.c_str(), 1);
-
-        int invoer[2];
-        if (::pipe(invoer) != 0) return false;
-        ring_pid_ = ::fork();
-        if (ring_pid_ == 0) {
-            ::dup2(invoer[0], 0);
-            ::close(invoer[0]);
-            ::close(invoer[1]);
-            int nul = ::open("/dev/null", O_WRONLY);
-            ::dup2(nul, 1);
-            ::dup2(nul, 2);
-            ::setenv("HOME", map_.c_str(), 1);
-            ::setenv("XDG_DATA_HOME", (map_ / "data").c_str(), 1);
-            ::setenv("XDG_RUNTIME_DIR", map_.c_str(), 1);
-            ::execl("/usr/bin/gnome-keyring-daemon", "gnome-keyring-daemon", "--foreground", "--unlock",
-                    "--components=secrets", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(invoer[0]);
-        (void)!::write(invoer[1], "proef", 5);
-        ::close(invoer[1]);
-        return ring_pid_ > 0;
-    }
-    ~PriveSleutelring() {
-        if (ring_pid_ > 0) {
-            ::kill(ring_pid_, SIGTERM);
-            ::waitpid(ring_pid_, nullptr, 0);
-        }
-        if (bus_pid_ > 0) ::kill(bus_pid_, SIGTERM);
-        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        std::error_code ec;
-        fs::remove_all(map_, ec);
-    }
-
-private:
-    fs::path map_;
-    pid_t bus_pid_ = -1, ring_pid_ = -1;
-};
-
 TEST(Sleutelbos, SecretServiceRondgang) {
     OmgevingTerug terug("DBUS_SESSION_BUS_ADDRESS");
     PriveSleutelring ring;
     VZ_VEREIST(ring.starten(), "dbus-daemon or gnome-keyring-daemon");
     sleutelbos_soort_zetten(SleutelbosSoort::secret_service);
-    // The daemon needs a moment to claim its name on the bus and to make its login
-    // collection from the password it was given.
-    bool klaar = false;
-    for (int i = 0; i < 200 && !klaar; ++i) {
-        klaar = static_cast<bool>(sleutelbos_bewaren("VELDORIX ZEV proef", "x"));
-        if (!klaar) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    VZ_VEREIST(klaar, "a private keyring that answers");
-    ASSERT_TRUE(sleutelbos_wissen("VELDORIX ZEV proef"));
+    VZ_VEREIST(sleutelring_klaar(), "a private keyring that answers");
     rondgang("dbus");
     sleutelbos_soort_zetten(SleutelbosSoort::automatisch);
 }

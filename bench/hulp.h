@@ -1,0 +1,58 @@
+// Small helpers the benchmark programs share: a failure stops the program (a benchmark
+// cannot go on from a half-built fixture), a temporary folder that goes when the program
+// ends, and the generated documents the money benchmarks start from.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <type_traits>
+#include <utility>
+
+#include "db/db.h"
+#include "db/hulp.h"
+#include "kern/uitkomst.h"
+
+namespace vz::bench_hulp {
+
+template <class T>
+T zeker(Uitkomst<T> r) {
+    if (!r) throw std::runtime_error(r.error());
+    if constexpr (!std::is_void_v<T>) return std::move(*r);
+}
+
+// A fresh folder under the temporary folder, removed with everything in it on destruction.
+// Declare it before the database it holds, so the database closes first.
+struct Werkmap {
+    std::filesystem::path map;
+    explicit Werkmap(const std::string& naam) {
+        std::string sjabloon = (std::filesystem::temp_directory_path() / ("vz-bench-" + naam + "-XXXXXX")).string();
+        map = ::mkdtemp(sjabloon.data());
+    }
+    ~Werkmap() {
+        std::error_code ec;
+        std::filesystem::remove_all(map, ec);
+    }
+};
+
+// INSERT of `aantal` documents numbered n = 1 .. aantal: the named columns get their SQL
+// expressions (over n), every other NOT NULL column without a default gets 0 or ''.
+inline std::string kaarten_sql(Db& db, int aantal, std::string namen, std::string waarden) {
+    auto s = zeker(db.prepare("SELECT name, type FROM pragma_table_info('cards') WHERE \"notnull\" AND dflt_value IS NULL"));
+    while (zeker(s.stap())) {
+        std::string naam = s.tekst(0);
+        if (namen.find(naam) != std::string::npos) continue;
+        std::string type = s.tekst(1);
+        bool tekst = type.find("char") != std::string::npos || type.find("text") != std::string::npos ||
+                     type.find("TEXT") != std::string::npos;
+        namen += ", " + sql_naam_quoten(naam);
+        waarden += tekst ? ", ''" : ", 0";
+    }
+    return "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < " + std::to_string(aantal) +
+           ") INSERT INTO cards (" + namen + ") SELECT " + waarden + " FROM r";
+}
+
+}  // namespace vz::bench_hulp

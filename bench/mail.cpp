@@ -1,0 +1,84 @@
+// The e-mail log over 100 000 rows (goal: under 300 ms) and the mail settings asked before
+// every document preview (goal: under 10 ms). The peer of the log is one plain query that
+// reads the newest 5001 rows by key without the moment or the join: the floor of any list.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "db/db.h"
+#include "mail/instellingen.h"
+#include "mail/logboek.h"
+#include "overname/nieuw.h"
+
+namespace {
+
+using namespace vz;
+namespace fs = std::filesystem;
+
+struct Omgeving {
+    fs::path map;
+    std::unique_ptr<Db> db;
+    Omgeving() {
+        map = fs::temp_directory_path() / ("vz_bench_mail_" + std::to_string(::getpid()));
+        fs::create_directories(map);
+        auto pad = (map / "m.sqlite").string();
+        if (auto r = database_nieuw_maken(pad); !r) throw std::runtime_error(r.error());
+        db = std::make_unique<Db>(std::move(Db::openen(pad).value()));
+        // 100 000 log rows over three years.
+        auto r = db->exec(
+            "BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+            "INSERT INTO emaillog (EventDate, LoginUserID, Soort, Provider, Status, EmailTO, EmailBCC, Afzender, "
+            "Onderwerp, Document, Klant, AantalBijlagen, Foutmelding) SELECT 45000 + i / 91.0, 0, 1, 5, i % 17 != 0, "
+            "'klant' || i || '@voorbeeld.nl', '', 'info@x.nl', 'Factuur ' || i, 'F' || i, 'Klant ' || i, 1, "
+            "CASE WHEN i % 17 = 0 THEN '550 mailbox vol' ELSE '' END FROM n; COMMIT; ANALYZE;");
+        if (!r) throw std::runtime_error(r.error());
+    }
+    ~Omgeving() {
+        db.reset();
+        std::error_code ec;
+        fs::remove_all(map, ec);
+    }
+};
+
+Omgeving& omgeving() {
+    static Omgeving o;
+    return o;
+}
+
+void BM_Emaillog(benchmark::State& st) {
+    auto& o = omgeving();
+    for (auto _ : st) {
+        auto r = emaillog(*o.db, Json::object());
+        if (!r) st.SkipWithError(r.error().c_str());
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_Emaillog)->Unit(benchmark::kMillisecond);
+
+void BM_EmaillogPeer(benchmark::State& st) {
+    auto& o = omgeving();
+    for (auto _ : st) {
+        auto s = o.db->prepare("SELECT UniquePK, EventDate, Status, Soort, Provider, EmailTO, EmailBCC, Afzender, "
+                               "Onderwerp, Document, Klant, AantalBijlagen, Foutmelding FROM emaillog "
+                               "ORDER BY UniquePK DESC LIMIT 5001");
+        Json rijen = Json::array();
+        while (*s->stap()) rijen.push_back({s->geheel(0), s->getal(1), s->tekst(5), s->tekst(8), s->tekst(12)});
+        benchmark::DoNotOptimize(rijen);
+    }
+}
+BENCHMARK(BM_EmaillogPeer)->Unit(benchmark::kMillisecond);
+
+void BM_MailInstellingen(benchmark::State& st) {
+    auto& o = omgeving();
+    for (auto _ : st) {
+        auto r = mail_instellingen(*o.db, 1);
+        if (!r) st.SkipWithError(r.error().c_str());
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_MailInstellingen)->Unit(benchmark::kMillisecond);
+
+}  // namespace
