@@ -102,7 +102,7 @@ bool is_geannuleerd() {
 }
 
 std::string proxy_adres() { return omgevingswaarde_of("VELDORIX_PONTO_API", PROXY_STANDAARD); }
-bool proxy_vervangen() { return proxy_adres() != PROXY_STANDAARD; }
+bool proxy_vervangen() { return !omgevingswaarde_of("VELDORIX_PONTO_API", "").empty(); }
 std::string connect_basis() { return omgevingswaarde_of("VELDORIX_PONTO_IBANITY", CONNECT_STANDAARD); }
 
 const Json* veld(const Json& j, const char* sleutel) {
@@ -166,7 +166,10 @@ DienstUitkomst ponto_dienst_aanroepen(std::string_view actie, Json data) {
     try {
         return Json::parse(a->inhoud);
     } catch (const Json::exception& e) {
-        return dienst_fout(tekst_format(GEEN_VERBINDING, {{"e", e.what()}}));
+        // The reader quotes what it read last, which may be part of a token: that part stays out.
+        std::string reden = e.what();
+        if (auto i = reden.find("; last read:"); i != std::string::npos) reden.resize(i);
+        return dienst_fout(tekst_format(GEEN_VERBINDING, {{"e", reden}}));
     }
 }
 
@@ -225,6 +228,10 @@ public:
             int ja = 1;
             ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &ja, sizeof ja);
         });
+        // One request per connection and a short read: a browser's spare connection must not
+        // hold up the end of the sign-in.
+        server_.set_keep_alive_max_count(1);
+        server_.set_read_timeout(2, 0);
         server_.set_pre_routing_handler([this](const httplib::Request& v, httplib::Response& a) {
             behandelen(v, a);
             return httplib::Server::HandlerResponse::Handled;

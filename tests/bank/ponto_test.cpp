@@ -320,6 +320,7 @@ TEST(PontoTokens, LezenEnFoutenVanDeDienst) {
         {400, R"({"errors":[{"code":"c"}],"error":"f"})", "Ponto returned an error (400): c", false},
         {403, R"({"errors":[],"error":"f"})", "Ponto returned an error (403): f", false},
         {200, "geen json", nullptr, false},
+        {200, R"({"access_token":"geheim-123)", nullptr, false},
         {200, R"({"access_token":""})", "No access token from Ponto.", false},
         {302, "", nullptr, false},
     };
@@ -338,7 +339,7 @@ TEST(PontoTokens, LezenEnFoutenVanDeDienst) {
         } else {
             EXPECT_TRUE(r.error().starts_with("No connection with the VELDORIX Ponto service (")) << r.error();
         }
-        EXPECT_EQ(r.error().find("\"r\""), std::string::npos);
+        EXPECT_EQ(r.error().find("geheim"), std::string::npos) << "no token in a message";
         EXPECT_EQ(opgeslagen() == nullptr, f.gewist);
     }
     EXPECT_EQ(o.nep.verzoeken("get").size(), 0u);
