@@ -231,6 +231,7 @@ public:
         // One request per connection and a short read: a browser's spare connection must not
         // hold up the end of the sign-in.
         server_.set_keep_alive_max_count(1);
+        server_.set_keep_alive_timeout(1);
         server_.set_read_timeout(2, 0);
         server_.set_pre_routing_handler([this](const httplib::Request& v, httplib::Response& a) {
             behandelen(v, a);

@@ -351,3 +351,24 @@ TEST(PontoTokens, LezenEnFoutenVanDeDienst) {
     ASSERT_FALSE(r);
     EXPECT_TRUE(r.error().starts_with("Keine Verbindung zum Ponto-Dienst von VELDORIX (")) << r.error();
 }
+
+TEST(PontoKoppelen, EenReserveverbindingVanDeBrowserHoudtHetEindeNietOp) {
+    PontoOmgeving o;
+    auto bezig = std::async(std::launch::async, [] { return koppelen_in(); });
+    std::string state = o.state();
+    ASSERT_FALSE(state.empty());
+    // Browsers open a connection ahead and send nothing on it.
+    int stil = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<std::uint16_t>(o.luisterpoort));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(stil, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    std::this_thread::sleep_for(100ms);
+    auto begin = std::chrono::steady_clock::now();
+    ASSERT_TRUE(o.terug("/?code=c&state=" + state));
+    ASSERT_EQ(bezig.wait_for(10s), std::future_status::ready);
+    EXPECT_TRUE(bezig.get());
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 2500ms);
+    ::close(stil);
+}
