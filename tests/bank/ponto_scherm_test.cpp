@@ -12,6 +12,55 @@
 using vz::Json;
 using vz::test::CONNECT;
 
+namespace {
+
+// Runs the script in the real program (hidden window); gives its JSON value.
+Json in_het_venster(const std::string& script, const vzt::TijdelijkeMap& map, int* status) {
+    const std::string m = map.pad.string();
+    ::setenv("VZ_SCRIPT", script.c_str(), 1);
+    std::string uit = vzt::uitvoeren("env -u XDG_RUNTIME_DIR -u VELDORIX_DB -u DBUS_SESSION_BUS_ADDRESS "
+                                     "VELDORIX_VENSTER=verborgen APPDATA='" + m + "/roaming' LOCALAPPDATA='" + m +
+                                         "/local' HOME='" + m + "' TMPDIR='" + m + "' '" + VZ_SCHERMTEST +
+                                         "' \"$VZ_SCRIPT\" 2>'" + m + "/fout.txt'",
+                                     status);
+    ::unsetenv("VZ_SCRIPT");
+    return Json::parse(uit, nullptr, false);
+}
+
+}  // namespace
+
+TEST(PontoScherm, ZonderBank2AlleenStatusEnAnnuleer) {
+    vz::test::PontoOmgeving o;
+    vzt::TijdelijkeMap map;
+    int status = -1;
+    Json j = in_het_venster(R"(
+        const c = (cmd, args = {}) => invoke('call', {cmd, args, taal: 'en'});
+        const p = (actie, taal = 'en') => invoke('ponto', {actie, args: {}, taal}).then(v => v, e => String(e));
+        await c('gebruiker_opslaan', {gebruiker: {naam: 'Anna', loginNaam: 'anna', rolId: 1, wachtwoord: 'geheim1'}});
+        const rol = await c('rol_opslaan', {rol: {naam: 'Bank kijken', rechten: {onderdelen: {bank: 1}}}});
+        await c('gebruiker_opslaan', {gebruiker: {naam: 'Bert', loginNaam: 'bert', rolId: rol.id, wachtwoord: 'geheim2'}});
+        await c('afmelden');
+        await c('aanmelden', {loginNaam: 'bert', wachtwoord: 'geheim2'});
+        const uit = {};
+        for (const a of ['status', 'annuleer', 'koppel', 'ophalen', 'ontkoppel', 'Status']) uit[a] = await p(a);
+        uit.duits = await p('koppel', 'de');
+        return uit;)", map, &status);
+    ASSERT_EQ(status, 0) << vzt::lees(map / "fout.txt");
+    ASSERT_TRUE(j.is_object()) << vzt::lees(map / "fout.txt");
+    SCOPED_TRACE(j.dump());
+    EXPECT_EQ(j["status"], Json::parse(R"({"gekoppeld":false,"bezig":false})"));
+    EXPECT_EQ(j["annuleer"], nullptr);
+    for (const char* a : {"koppel", "ophalen", "ontkoppel"}) {
+        EXPECT_EQ(j[a], "You may only view Bank, not change it. Ask the administrator for more rights (Settings → Users).")
+            << a;
+    }
+    EXPECT_EQ(j["duits"], "Sie dürfen Bank nur ansehen, nicht ändern. Bitten Sie den Administrator um mehr Rechte "
+                          "(Einstellungen → Benutzer).");
+    EXPECT_EQ(j["Status"], "Onbekende Ponto-actie: Status");
+    EXPECT_TRUE(o.nep.verzoeken().empty()) << "nothing reached Ponto";
+    EXPECT_FALSE(std::filesystem::exists(o.map / "inlogadres.txt"));
+}
+
 TEST(PontoScherm, KoppelenOphalenEnOpslaanVanafDePagina) {
     vz::test::PontoOmgeving o;
     const std::string id = "0b9d5b6c-1111-4a2b-9c3d-aaaaaaaaaaaa";
