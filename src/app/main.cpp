@@ -22,6 +22,7 @@
 #include "kern/logring.h"
 #include "kern/paniek.h"
 #include "kern/taal.h"
+#include "klant/direct_klant.h"
 #include "mail/direct_mail.h"
 #include "platform/mappen.h"
 #include "platform/omgeving.h"
@@ -30,6 +31,7 @@
 #include "platform/schrijven.h"
 #include "platform/venster.h"
 #include "platform/verbinding.h"
+#include "producten/direct_producten.h"
 #include "uitwissel/uitwisselscherm.h"
 
 using namespace vz;
@@ -66,6 +68,8 @@ int bureaublad(const ArmRegister& arms) {
     registreer_direct_uitwissel(direct);
     registreer_direct_backup(direct);
     registreer_direct_mail(direct);
+    registreer_direct_klant(direct);
+    registreer_direct_producten(direct);
     registreer_direct_ponto(direct);
 
     // SIGTERM and SIGINT close the window like the user would; a thread waits for them.

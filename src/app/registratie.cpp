@@ -7,8 +7,10 @@
 #include "gebruikers/arms_gebruikers.h"
 #include "gebruikers/overnemen.h"
 #include "kern/arms_kern.h"
+#include "klant/arms_klant.h"
 #include "mail/arms_mail.h"
 #include "opwaardering/stap_haken.h"
+#include "producten/arms_producten.h"
 #include "termijnen/arms_termijnen.h"
 #include "verkoop/arms_verkoop.h"
 
@@ -26,6 +28,8 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_termijnen(r);
     registreer_bedrijf(r);
     registreer_mail(r);
+    registreer_klant(r);
+    registreer_producten(r);
     stap_haken_zetten();
 }
 

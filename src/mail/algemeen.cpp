@@ -8,7 +8,7 @@
 #include "kern/tekstfilters.h"
 #include "kern/utf8.h"
 #include "mail/instellingen.h"
-#include "mail/upload.h"
+#include "kern/upload.h"
 
 namespace vz {
 
@@ -109,7 +109,7 @@ Uitkomst<Json> algemeen_document_toevoegen(Db& db, std::string_view naam, std::s
         if (!r) return fout(r.error());
         if (*r) bestaand = zoek->geheel(0);
     }
-    const Blob inhoud{std::span<const std::uint8_t>(up->bytes)};
+    const Blob inhoud{std::span<const std::uint8_t>(up->inhoud)};
     if (bestaand) {
         auto u = db.uitvoeren(
             "UPDATE companydocuments SET FileName = ?1, CompanyDocument = ?2, "

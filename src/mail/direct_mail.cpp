@@ -6,10 +6,11 @@
 
 #include "kern/base64.h"
 #include "platform/bestanden.h"
+#include "platform/mappen.h"
 #include "platform/route.h"
 #include "platform/staat.h"
 #include "platform/tijdelijk.h"
-#include "mail/upload.h"
+#include "kern/upload.h"
 
 namespace vz {
 
@@ -21,25 +22,6 @@ std::string tekstveld(const Json& antwoord, const char* sleutel) {
 }
 
 // "$HOME/x" or "/abs" from a line XDG_DOWNLOAD_DIR="..." of user-dirs.dirs.
-std::optional<std::string> uit_user_dirs(const std::string& home) {
-    std::string map;
-    if (const char* c = std::getenv("XDG_CONFIG_HOME"); c && *c) map = c;
-    else map = home + "/.config";
-    std::ifstream in(map + "/user-dirs.dirs");
-    std::string regel;
-    const std::string sleutel = "XDG_DOWNLOAD_DIR=\"";
-    while (std::getline(in, regel)) {
-        if (regel.rfind(sleutel, 0) != 0) continue;
-        auto eind = regel.rfind('"');
-        if (eind <= sleutel.size()) return std::nullopt;
-        std::string w = regel.substr(sleutel.size(), eind - sleutel.size());
-        if (w.rfind("$HOME", 0) == 0) w = home + w.substr(5);
-        if (w.empty() || w.front() != '/') return std::nullopt;
-        return w;
-    }
-    return std::nullopt;
-}
-
 // Fetch, decode and name one general document.
 Uitkomst<MailBijlage> ophalen(const PlatformStaat& staat, std::int64_t id) {
     auto a = opdracht_lokaal_of_hoofd(staat, "algemeen_document", Json{{"id", id}});
@@ -53,12 +35,7 @@ Uitkomst<MailBijlage> ophalen(const PlatformStaat& staat, std::int64_t id) {
 
 // The file is for this user only: no other user and no execute bit.
 Uitkomst<std::string> prive_schrijven(const std::string& map, const MailBijlage& b, bool uniek) {
-    auto pad = bestand_schrijven(map, b.naam, b.bytes, uniek);
-    if (!pad) return pad;
-    std::error_code ec;
-    std::filesystem::permissions(*pad, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::replace, ec);
-    return pad;
+    return bestand_schrijven(map, b.naam, b.bytes, uniek, true);
 }
 
 Uitkomst<Json> algemeen_document_open(DirectContext& c) {
@@ -78,10 +55,10 @@ Uitkomst<Json> algemeen_document_bewaar(DirectContext& c) {
     auto id = c.args.geheel("id");
     if (!id) return fout(id.error());
     auto map = downloadmap();
-    if (!map) return fout("unknown path");
+    if (!map) return fout(map.error());
     auto b = ophalen(*c.staat, *id);
     if (!b) return fout(b.error());
-    auto pad = prive_schrijven(*map, *b, true);
+    auto pad = prive_schrijven(map->string(), *b, true);
     if (!pad) return fout(pad.error());
     (void)map_tonen_in_verkenner(*pad, true);  // the file is saved either way
     return Json(*pad);
@@ -98,14 +75,6 @@ Uitkomst<std::vector<MailBijlage>> algemene_documenten_ophalen(const PlatformSta
         uit.push_back(std::move(*b));
     }
     return uit;
-}
-
-std::optional<std::string> downloadmap() {
-    if (const char* d = std::getenv("XDG_DOWNLOAD_DIR"); d && *d == '/') return std::string(d);
-    const char* home = std::getenv("HOME");
-    if (!home || *home != '/') return std::nullopt;
-    if (auto m = uit_user_dirs(home)) return m;
-    return std::string(home) + "/Downloads";
 }
 
 void registreer_direct_mail(DirectRegister& r) {

@@ -21,10 +21,6 @@ struct PlatformStaat;
 Uitkomst<std::vector<MailBijlage>> algemene_documenten_ophalen(const PlatformStaat& staat,
                                                                 const std::vector<std::int64_t>& ids);
 
-// The user's Downloads folder: XDG_DOWNLOAD_DIR, else the desktop's user-dirs.dirs, else
-// ~/Downloads; nothing without a home folder.
-std::optional<std::string> downloadmap();
-
 // `algemeen_document_open` and `algemeen_document_bewaar`.
 void registreer_direct_mail(DirectRegister& r);
 

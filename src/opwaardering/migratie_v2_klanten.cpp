@@ -751,25 +751,22 @@ CREATE TABLE klantbijlagen_v2 (
     auto heeft_attachments = tabel_bestaat(db, "attachments");
     if (!heeft_attachments) return mis("bijlagen", heeft_attachments.error());
     if (*heeft_attachments) {
+        // The list holds names only: each attachment's content goes from row to row inside
+        // SQLite below, so a large legacy file never holds all its attachments in memory at once.
         struct Bijlage {
+            std::int64_t rij;
             std::int64_t klant;
             std::optional<std::string> naam;
-            std::string inhoud;
         };
         std::vector<Bijlage> bijlagen;
         {
             auto s = db.prepare(
-                "SELECT KlantID, FileName, Attachment FROM attachments WHERE KlantID IN (SELECT KlantID FROM klanten_v2) "
+                "SELECT rowid, KlantID, FileName FROM attachments WHERE KlantID IN (SELECT KlantID FROM klanten_v2) "
                 "ORDER BY KlantID, rowid");
             if (!s) return mis("bijlagen", s.error());
             auto r = rijen(*s, [&](Stmt& s) {
-                Bijlage b{s.geheel(0), s.is_null(1) ? std::nullopt : std::optional<std::string>(s.tekst(1)), {}};
-                if (s.soort(2) == Kolomsoort::tekst) b.inhoud = s.tekst(2);
-                else if (s.soort(2) == Kolomsoort::blob) {
-                    auto v = s.blob(2);
-                    b.inhoud.assign(v.begin(), v.end());
-                }
-                bijlagen.push_back(std::move(b));
+                bijlagen.push_back(
+                    {s.geheel(0), s.geheel(1), s.is_null(2) ? std::nullopt : std::optional<std::string>(s.tekst(2))});
             });
             if (!r) return mis("bijlagen", r.error());
         }
@@ -802,11 +799,12 @@ CREATE TABLE klantbijlagen_v2 (
                 ++teller;
                 kandidaat = fmt::format("{} ({}){}", stam, teller, ext);
             }
-            auto s = db.prepare("INSERT INTO klantbijlagen_v2 (KlantID, Naam, Inhoud) VALUES (?1, ?2, ?3)");
+            // Text and blob content keep their bytes; anything else becomes an empty file.
+            auto s = db.prepare(
+                "INSERT INTO klantbijlagen_v2 (KlantID, Naam, Inhoud) SELECT ?1, ?2, CASE WHEN typeof(Attachment) "
+                "IN ('text', 'blob') THEN CAST(Attachment AS BLOB) ELSE X'' END FROM attachments WHERE rowid = ?3");
             if (!s) return mis("bijlagen", s.error());
-            s->bind(1, b.klant).bind(2, kandidaat);
-            s->bind(3, Blob{std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(b.inhoud.data()),
-                                                          b.inhoud.size())});
+            s->bind(1, b.klant).bind(2, kandidaat).bind(3, b.rij);
             if (auto r = s->uitvoeren(); !r) return mis("bijlagen", r.error());
             if (teller > 1) ++hernummerd;
         }

@@ -202,13 +202,20 @@ Uitkomst<void> tabel_kopieren(Db& db, const std::string& tabel, const std::map<s
     }
     if (!weg.empty()) v.kolommen_weg.push_back({{"kolommen", weg}, {"tabel", tabel}});
 
-    auto r = db.exec("INSERT OR IGNORE INTO main." + sql_naam_quoten(tabel) + " (" + doelen + ") SELECT " + bronnen +
-                     " FROM b." + s_q);
+    // A copy that fails halfway (a key holding text gives "datatype mismatch", which OR IGNORE
+    // does not skip) would otherwise keep the rows it had inserted: SQLite keeps no statement
+    // journal for an OR IGNORE insert. The savepoint makes the table all or nothing, so `over`
+    // 0 is true and the fixed rows of an empty table still come.
+    auto r = db.exec("SAVEPOINT tabelkopie");
     std::int64_t over = 0;
-    if (r)
-        over = db.wijzigingen();
-    else
-        v.fouten.push_back(tabel + ": " + r.error());
+    if (r) {
+        r = db.exec("INSERT OR IGNORE INTO main." + sql_naam_quoten(tabel) + " (" + doelen + ") SELECT " + bronnen +
+                    " FROM b." + s_q);
+        if (r) over = db.wijzigingen();
+        if (auto terug = db.exec(r ? "RELEASE tabelkopie" : "ROLLBACK TO tabelkopie; RELEASE tabelkopie"); !terug)
+            return fout(terug.error());
+    }
+    if (!r) v.fouten.push_back(tabel + ": " + r.error());
     v.tabellen.push_back({{"bron", bronrijen}, {"over", over}, {"tabel", tabel}});
     return gelukt();
 }

@@ -2,8 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "db/db.h"
 #include "opwaardering/migratie.h"
@@ -11,6 +18,7 @@
 #include "opwaardering/sleutels_uit_veldorix.h"
 #include "platform/sleutelbos.h"
 #include "kern/taal.h"
+#include "overname/bron.h"
 #include "overname/herstel.h"
 #include "overname/kolomkaart.h"
 #include "overname/opstart.h"
@@ -53,9 +61,7 @@ void verslag_samenvoegen(Json& structuur, const Json& stap) {
     structuur["versie"] = stap.contains("versie") ? stap["versie"] : Json();
 }
 
-}  // namespace
-
-Uitkomst<Json> gegevens_overnemen(const std::string& bron, const std::string& doel, const Voortgang& voortgang) {
+Uitkomst<Json> overnemen(const std::string& bron, const std::string& doel, const Voortgang& voortgang) {
     auto meld = [&](const Drietal& d, float f) {
         if (voortgang) voortgang(tekst(d), f);
     };
@@ -66,11 +72,17 @@ Uitkomst<Json> gegevens_overnemen(const std::string& bron, const std::string& do
     if (!geopend) return fout(tekst_format(kKanNietMaken, {{"p", doel}, {"e", geopend.error()}}));
     Db& db = *geopend;
 
-    if (auto r = db.exec("PRAGMA foreign_keys=OFF; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"); !r)
+    // A rollback journal on disk, not none: the takeover goes on after failed statements, and
+    // only a journal lets SQLite undo the half of a statement that failed. It costs little, as
+    // the pages a takeover adds are never journaled; nothing waits for the disk until the end.
+    // A 64 MB page cache: the older product's fixes rewrite whole tables one after another.
+    if (auto r = db.exec("PRAGMA foreign_keys=OFF; PRAGMA journal_mode=DELETE; PRAGMA synchronous=OFF; "
+                         "PRAGMA cache_size=-65536;");
+        !r)
         return fout(r.error());
     meld(kNieuweDatabase, 0.42f);
     if (auto r = db.exec(basisstructuur_sql()); !r) return fout(tekst_format(kNieuweStructuur, {{"e", r.error()}}));
-    if (auto r = db.uitvoeren("ATTACH DATABASE ?1 AS b", bron); !r) return fout(r.error());
+    if (auto r = bron_koppelen(db, bron); !r) return fout(r.error());
 
     auto doeltabellen = schema_tabellen(db, "main");
     if (!doeltabellen) return fout(doeltabellen.error());
@@ -126,6 +138,8 @@ Uitkomst<Json> gegevens_overnemen(const std::string& bron, const std::string& do
     }
 
     meld(kStructuurStap, 0.90f);
+    // The source is read; the upgrade steps work on this program's own structure only.
+    if (auto r = eigen_schema_vertrouwen(db); !r) return mislukt(r.error());
     auto klanten = migratie_v2_klanten(db);
     if (!klanten) return mislukt(klanten.error());
     Json structuur = std::move(*klanten);
@@ -193,6 +207,66 @@ Uitkomst<Json> gegevens_overnemen(const std::string& bron, const std::string& do
         {"tabellenWeg", std::move(v.tabellen_weg)},
         {"wezen", std::move(wezen)},
     };
+}
+
+}  // namespace
+
+Uitkomst<Json> voortgang_pompen(const Voortgang& voortgang, const std::function<Uitkomst<Json>(const Voortgang&)>& werk) {
+    if (!voortgang) return werk({});
+    struct Post {
+        std::mutex m;
+        std::condition_variable cv;
+        std::deque<std::pair<std::string, float>> rij;
+        bool klaar = false;
+    } post;
+    std::optional<Uitkomst<Json>> uitkomst;
+    std::exception_ptr uitzondering;  // thrown on the helper, thrown again here
+    const Taal taal = taal_byte();
+    std::thread helper([&] {
+        taal_byte() = taal;
+        std::optional<Uitkomst<Json>> u;
+        try {
+            u.emplace(werk([&](std::string_view t, float f) {
+                std::lock_guard slot(post.m);
+                post.rij.emplace_back(std::string(t), f);
+                post.cv.notify_one();
+            }));
+        } catch (...) {
+            uitzondering = std::current_exception();
+        }
+        std::lock_guard slot(post.m);
+        uitkomst = std::move(u);
+        post.klaar = true;
+        post.cv.notify_one();
+    });
+    std::pair<std::string, float> laatst;
+    bool gemeld = false;
+    std::unique_lock slot(post.m);
+    for (;;) {
+        const bool iets = post.cv.wait_for(slot, std::chrono::seconds(1), [&] { return !post.rij.empty() || post.klaar; });
+        while (!post.rij.empty()) {
+            laatst = std::move(post.rij.front());
+            post.rij.pop_front();
+            gemeld = true;
+            slot.unlock();
+            voortgang(laatst.first, laatst.second);
+            slot.lock();
+        }
+        if (post.klaar) break;
+        if (!iets && gemeld) {
+            slot.unlock();
+            voortgang(laatst.first, laatst.second);
+            slot.lock();
+        }
+    }
+    slot.unlock();
+    helper.join();
+    if (uitzondering) std::rethrow_exception(uitzondering);
+    return std::move(*uitkomst);
+}
+
+Uitkomst<Json> gegevens_overnemen(const std::string& bron, const std::string& doel, const Voortgang& voortgang) {
+    return voortgang_pompen(voortgang, [&](const Voortgang& v) { return overnemen(bron, doel, v); });
 }
 
 }  // namespace vz

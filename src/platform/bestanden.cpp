@@ -64,7 +64,8 @@ std::string vrije_naam(const std::string& naam, unsigned n) {
 }
 
 Uitkomst<std::string> bestand_schrijven(const std::string& map, const std::string& naam,
-                                        const std::vector<std::uint8_t>& inhoud, bool uniek) {
+                                        const std::vector<std::uint8_t>& inhoud, bool uniek, bool prive) {
+    const mode_t modus = prive ? 0600 : 0644;
     std::error_code ec;
     fs::create_directories(map, ec);
     if (ec || !fs::is_directory(map)) {
@@ -76,14 +77,20 @@ Uitkomst<std::string> bestand_schrijven(const std::string& map, const std::strin
     if (uniek) {
         for (unsigned n = 0;; ++n) {
             doel = fs::path(map) / (n == 0 ? naam : vrije_naam(naam, n));
-            fd = ::open(doel.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            fd = ::open(doel.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, modus);
             if (fd >= 0 || errno != EEXIST) break;
         }
     } else {
-        fd = ::open(doel.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        fd = ::open(doel.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, modus);
     }
     if (fd < 0)
         return fout(tekst_format(SCHRIJVEN_NIET, {{"p", doel.string()}, {"e", systeemfout_tekst(errno)}}));
+    // A replaced file keeps its old mode unless it is set here, before the first byte.
+    if (prive && ::fchmod(fd, modus) != 0) {
+        int e = errno;
+        ::close(fd);
+        return fout(tekst_format(SCHRIJVEN_NIET, {{"p", doel.string()}, {"e", systeemfout_tekst(e)}}));
+    }
     bool goed = alles_schrijven(fd, inhoud.data(), inhoud.size());
     int e = errno;
     if (::close(fd) != 0 && goed) {

@@ -17,9 +17,10 @@ namespace vz {
 // "offerte (2).pdf" ...; the name is claimed atomically, so two saves at once never
 // share a file. Without `uniek` an existing file is replaced. Answers the full path.
 // Failures: "Kan map {m} niet maken: {e}", "Kan {p} niet schrijven ({e}). Staat het
-// bestand nog open in een ander programma?".
+// bestand nog open in een ander programma?". With `prive` the file is the user's alone (0600)
+// from its first byte on, also when it replaces a file that was readable to others.
 Uitkomst<std::string> bestand_schrijven(const std::string& map, const std::string& naam,
-                                        const std::vector<std::uint8_t>& inhoud, bool uniek);
+                                        const std::vector<std::uint8_t>& inhoud, bool uniek, bool prive = false);
 // The name for the n-th free candidate (n >= 1): "offerte (n).pdf", "notities (n)",
 // "archief.tar (n).gz", ".profiel (n)".
 std::string vrije_naam(const std::string& naam, unsigned n);

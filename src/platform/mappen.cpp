@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "platform/omgeving.h"
 
@@ -87,6 +88,38 @@ fs::path sleutelbos_map() {
         basis = fs::path(pw && pw->pw_dir && *pw->pw_dir ? pw->pw_dir : "/tmp") / ".config";
     }
     return basis / (std::string(APP_ID) + ".sleutelbos");
+}
+
+namespace {
+
+// XDG_DOWNLOAD_DIR="$HOME/..." from the desktop's user-dirs.dirs, when it names an absolute folder.
+std::optional<fs::path> uit_user_dirs(const std::string& thuis) {
+    std::string map;
+    if (const char* c = std::getenv("XDG_CONFIG_HOME"); c && *c) map = c;
+    else map = thuis + "/.config";
+    std::ifstream in(map + "/user-dirs.dirs");
+    std::string regel;
+    const std::string sleutel = "XDG_DOWNLOAD_DIR=\"";
+    while (std::getline(in, regel)) {
+        if (regel.rfind(sleutel, 0) != 0) continue;
+        auto eind = regel.rfind('"');
+        if (eind <= sleutel.size()) return std::nullopt;
+        std::string w = regel.substr(sleutel.size(), eind - sleutel.size());
+        if (w.rfind("$HOME", 0) == 0) w = thuis + w.substr(5);
+        if (w.empty() || w.front() != '/') return std::nullopt;
+        return fs::path(w);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Uitkomst<fs::path> downloadmap() {
+    if (const char* d = std::getenv("XDG_DOWNLOAD_DIR"); d && *d == '/') return fs::path(d);
+    const char* thuis = std::getenv("HOME");
+    if (!thuis || *thuis != '/') return fout(std::string("unknown path"));
+    if (auto m = uit_user_dirs(thuis)) return *m;
+    return fs::path(thuis) / "Downloads";
 }
 
 }  // namespace vz

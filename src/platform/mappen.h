@@ -48,5 +48,8 @@ Uitkomst<std::string> browsermap_bepalen();
 // The folder of the credential file. It never fails: without a root it takes the home
 // folder of the user's entry in the password file, else /tmp.
 std::filesystem::path sleutelbos_map();
+// The user's Downloads folder: XDG_DOWNLOAD_DIR when it is an absolute path, else the
+// desktop's user-dirs.dirs entry, else ~/Downloads; "unknown path" without a home folder.
+Uitkomst<std::filesystem::path> downloadmap();
 
 }  // namespace vz

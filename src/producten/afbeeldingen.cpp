@@ -1,5 +1,7 @@
 #include "producten/afbeeldingen.h"
 
+#include "producten/invoer.h"
+
 namespace vz {
 
 namespace {
@@ -56,6 +58,20 @@ std::string afbeelding_bestandsnaam(std::string_view naam, std::string_view mime
         return "afbeelding." + ext;
     }
     return veilig;
+}
+
+std::string afbeelding_naam_met_soort(std::string_view naam, std::string_view mime) {
+    std::string veilig = afbeelding_bestandsnaam(naam, mime);
+    std::string ext(mime.starts_with("image/") ? mime.substr(6) : mime);
+    if (ext == "jpeg") ext = "jpg";
+    auto punt = veilig.find_last_of('.');
+    if (punt != std::string::npos) {
+        std::string eigen = veilig.substr(punt + 1);
+        for (auto& c : eigen) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        if (eigen == ext || (ext == "jpg" && eigen == "jpeg")) return veilig;
+    }
+    // Whole characters are cut so that the name with its extension keeps 200 characters.
+    return eerste_tekens(veilig, 200 - (ext.size() + 1)) + "." + ext;
 }
 
 }  // namespace vz

@@ -311,7 +311,7 @@ TEST_F(SchermTest, AanmeldenDoorHetVenster) {
     ASSERT_TRUE(j.is_object()) << j.dump();
     const std::string niet = "NIET_AANGEMELD: Meld je eerst aan.";
     SCOPED_TRACE(j.dump());
-    EXPECT_EQ(j["zonderGebruikers"], "Onbekend commando: klanten") << "the gate let it through";
+    EXPECT_EQ(j["zonderGebruikers"], "ok") << "the gate let it through";
     EXPECT_EQ(j["eerste"], "ok");
     EXPECT_EQ(j["tweede"], "ok") << "the maker of the first user is signed in as it";
     EXPECT_EQ(j["klanten"], niet);

@@ -1,8 +1,4 @@
 // Through the real window: the page registers a payment and reads the overview with api().
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -11,9 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "nepmollie.h"
+#include "schermtest.h"
 #include "testdb.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using namespace vz;
@@ -44,12 +39,6 @@ struct SchermMap {
         fs::remove_all(map, ec);
     }
 
-    static std::string lees(const fs::path& p) {
-        std::ostringstream s;
-        s << std::ifstream(p).rdbuf();
-        return s.str();
-    }
-
     // Runs the script in the real program through the screen-test tool: the program's own
     // folders and its database inside this folder, `extra` variables set, the rest of the
     // environment as this process has it except the names in `weg`. The script's answer, or a
@@ -57,35 +46,12 @@ struct SchermMap {
     ::testing::AssertionResult draaien(const std::string& script, Json& antwoord,
                                        const std::vector<std::string>& extra = {},
                                        const std::vector<std::string_view>& weg = {}) {
-        std::vector<std::string> omgeving{"APPDATA=" + (map / "roaming").string(),
-                                          "LOCALAPPDATA=" + (map / "local").string(), "HOME=" + map.string(),
-                                          "TMPDIR=" + map.string(), "VELDORIX_DB=" + db.string()};
+        std::vector<std::string> omgeving{"VELDORIX_DB=" + db.string()};
         omgeving.insert(omgeving.end(), extra.begin(), extra.end());
-        for (char** e = environ; *e; ++e) {
-            std::string_view v(*e);
-            std::string_view naam = v.substr(0, v.find('='));
-            bool eigen = naam == "XDG_RUNTIME_DIR" || std::find(weg.begin(), weg.end(), naam) != weg.end();
-            for (const auto& o : omgeving) eigen = eigen || std::string_view(o).substr(0, o.find('=')) == naam;
-            if (!eigen) omgeving.emplace_back(v);
-        }
-        std::vector<char*> envp;
-        for (auto& e : omgeving) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        fs::path uit = map / "uit.json", fout = map / "fout.txt";
-        posix_spawn_file_actions_t acties;
-        posix_spawn_file_actions_init(&acties);
-        posix_spawn_file_actions_addopen(&acties, 1, uit.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&acties, 2, fout.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::vector<char*> argv{const_cast<char*>(VZ_SCHERMTEST), const_cast<char*>(script.c_str()), nullptr};
-        pid_t pid = 0;
-        int r = posix_spawn(&pid, VZ_SCHERMTEST, &acties, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&acties);
-        if (r != 0) return ::testing::AssertionFailure() << "posix_spawn: " << r;
-        int st = 0;
-        ::waitpid(pid, &st, 0);
-        if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) return ::testing::AssertionFailure() << lees(fout);
-        antwoord = Json::parse(lees(uit), nullptr, false);
-        if (!antwoord.is_object()) return ::testing::AssertionFailure() << lees(uit) << lees(fout);
+        auto r = toets::schermtest_draaien(map, {script}, omgeving, weg);
+        if (r.code != 0) return ::testing::AssertionFailure() << r.fout;
+        antwoord = Json::parse(r.uit, nullptr, false);
+        if (!antwoord.is_object()) return ::testing::AssertionFailure() << r.uit << r.fout;
         return ::testing::AssertionSuccess();
     }
 };

@@ -238,11 +238,12 @@ TEST(Dispatcher, PoortWeigertZonderActiviteit) {
 TEST(Dispatcher, VergiftigdSlot) {
     TijdelijkeStaat st;
     ArmRegister r;
-    alle_arms_registreren(r);
+    // Registered first, so that these stand-ins win over the modules' own arms of the names.
     r.exact("klanten", [](Opdracht& op) -> Uitkomst<Json> {
         return op.vergrendeld([](Db&) -> Uitkomst<Json> { throw std::runtime_error("kapot"); });
     });
     r.exact("producten", [](Opdracht&) -> Uitkomst<Json> { throw std::runtime_error("buiten het slot"); });
+    alle_arms_registreren(r);
 
     // An exception outside the state lock is a message, and the lock stays sound.
     auto p = opdracht_taak(r, *st, VENSTER, "producten", Json::object(), NL);

@@ -5,7 +5,7 @@
 #include "kern/base64.h"
 #include "kern/taal.h"
 #include "mail/algemeen.h"
-#include "mail/upload.h"
+#include "kern/upload.h"
 #include "testdb.h"
 
 namespace vz {

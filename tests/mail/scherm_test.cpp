@@ -11,15 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "kern/uitkomst.h"
+#include "schermtest.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string lees(const fs::path& pad) {
-    std::ifstream in(pad);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
 
 TEST(AlgemeenDocumentScherm, BewarenEnOpenen) {
     std::string sjabloon = "/tmp/vz-mail-scherm-XXXXXX";
@@ -37,26 +33,18 @@ TEST(AlgemeenDocumentScherm, BewarenEnOpenen) {
         "const twee = await invoke('algemeen_document_bewaar', {id: d.id, taal: 'en'});"
         "const open = await invoke('algemeen_document_open', {id: d.id, taal: 'en'});"
         "return {id: d.id, een, twee, open};";
-    const std::string opdracht = "env -u XDG_RUNTIME_DIR -u VELDORIX_DB VELDORIX_VENSTER=verborgen APPDATA='" + m +
-                                 "/roaming' LOCALAPPDATA='" + m + "/local' HOME='" + m + "' TMPDIR='" + m +
-                                 "' XDG_DOWNLOAD_DIR='" + m + "/Downloads' PATH='" + m + "/bin:'\"$PATH\" '" +
-                                 VZ_SCHERMTEST + "' \"$VZ_SCRIPT\" 2>'" + m + "/fout.txt'";
-    ::setenv("VZ_SCRIPT", script.c_str(), 1);
-    std::string uit;
-    FILE* p = ::popen(opdracht.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) uit.append(buf, n);
-    const int status = ::pclose(p);
-    ::unsetenv("VZ_SCRIPT");
+    const auto run = vz::toets::schermtest_draaien(
+        map, {script}, {"XDG_DOWNLOAD_DIR=" + m + "/Downloads", "PATH=" + m + "/bin:" + std::getenv("PATH")});
+    const std::string& uit = run.uit;
+    const int status = run.code;
 
-    const std::string fout = lees(map / "fout.txt");
+    const std::string& fout = run.fout;
     // xdg-open is started without waiting for it; the saves show their folder through it
     // too (the stand-in file manager does not answer), the open hands it the file.
     const std::string bestand = "/algemeen/";
     std::string log;
     for (int i = 0; i < 100 && log.find(bestand) == std::string::npos; ++i) {
-        log = lees(map / "xdg-open.log");
+        log = vz::toets::bestand_lezen(map / "xdg-open.log");
         if (log.find(bestand) == std::string::npos) ::usleep(50'000);
     }
     const bool bewaard = fs::exists(map / "Downloads" / "voorwaarden.pdf") &&

@@ -225,5 +225,32 @@ TEST(MigratieV2, EmailContactenEnBijlagen) {
     EXPECT_EQ(getal(db, "SELECT COUNT(*) FROM klantbijlagen"), 9);
 }
 
+// An attachment keeps its bytes whatever its legacy storage class; a value that holds no file
+// (NULL, a number) becomes an empty file.
+TEST(MigratieV2, BijlageInhoudPerOpslagsoort) {
+    Db db = legacy::basis();
+    rij(db, "klanten", {{"KlantID", 20}});
+    legacy::zonder_regels(db, "attachments");
+    struct Geval {
+        const char* naam;
+        legacy::Waarde inhoud;
+        const char* hex;
+    } gevallen[] = {
+        {"blob.bin", legacy::Bytes{{0, 1, 255}}, "0001FF"},
+        {"tekst.txt", "é\n", "C3A90A"},
+        {"leeg.bin", legacy::Bytes{{}}, ""},
+        {"niets.bin", nullptr, ""},
+        {"getal.bin", 42, ""},
+    };
+    for (const auto& g : gevallen) rij(db, "attachments", {{"KlantID", 20}, {"FileName", g.naam}, {"Attachment", g.inhoud}});
+    stap(db);
+    for (const auto& g : gevallen) {
+        EXPECT_EQ(tekst(db, std::string("SELECT hex(Inhoud) || '/' || typeof(Inhoud) FROM klantbijlagen WHERE Naam = '") +
+                                g.naam + "'"),
+                  std::string(g.hex) + "/blob")
+            << g.naam;
+    }
+}
+
 }  // namespace
 }  // namespace vz

@@ -12,37 +12,19 @@
 #include "opwaardering/schema.h"
 #include "kern/taal.h"
 #include "overname/overnemen.h"
+#include "testhulp.h"
 
 using namespace vz;
 namespace fs = std::filesystem;
 
+using overnametest::getal;
+using overnametest::tekst;
+
 namespace {
 
-struct Map {
-    fs::path pad;
-    Map() {
-        pad = fs::temp_directory_path() / ("vz-nieuw-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(pad);
-        fs::create_directories(pad);
-    }
-    ~Map() { fs::remove_all(pad); }
+struct Map : overnametest::Map {
+    Map() : overnametest::Map("nieuw") {}
 };
-
-std::int64_t getal(Db& db, const std::string& sql) {
-    auto s = db.prepare(sql);
-    EXPECT_TRUE(s.has_value()) << (s ? "" : s.error()) << " " << sql;
-    if (!s) return -1;
-    auto r = s->stap();
-    EXPECT_TRUE(r && *r) << sql;
-    return s->geheel(0);
-}
-
-std::string tekst(Db& db, const std::string& sql) {
-    auto s = db.prepare(sql);
-    if (!s || !*s->stap()) return "<fout>";
-    return s->tekst(0);
-}
 
 }  // namespace
 

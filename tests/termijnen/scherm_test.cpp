@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "kern/uitkomst.h"
+#include "schermtest.h"
 
 namespace fs = std::filesystem;
 
@@ -24,17 +25,9 @@ TEST(PlanningScherm, PlanningenEnOnbekendePlanning) {
         "let fout = null;"
         "try { await api('planning', {planningId: 5}); } catch (e) { fout = String(e); }"
         "return {lijst, fout};";
-    const std::string opdracht = "env -u XDG_RUNTIME_DIR -u VELDORIX_DB VELDORIX_VENSTER=verborgen APPDATA='" + m +
-                                 "/roaming' LOCALAPPDATA='" + m + "/local' HOME='" + m + "' TMPDIR='" + m + "' '" +
-                                 VZ_SCHERMTEST + "' \"$VZ_SCRIPT\" 2>'" + m + "/fout.txt'";
-    ::setenv("VZ_SCRIPT", script.c_str(), 1);
-    std::string uit;
-    FILE* p = ::popen(opdracht.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) uit.append(buf, n);
-    const int status = ::pclose(p);
-    ::unsetenv("VZ_SCRIPT");
+    const auto run = vz::toets::schermtest_draaien(map, {script});
+    const std::string& uit = run.uit;
+    const int status = run.code;
 
     std::time_t nu = std::time(nullptr);
     std::tm tm{};
@@ -42,11 +35,7 @@ TEST(PlanningScherm, PlanningenEnOnbekendePlanning) {
     char vandaag[16];
     std::strftime(vandaag, sizeof vandaag, "%Y-%m-%d", &tm);
 
-    std::string fout;
-    if (FILE* f = std::fopen((map / "fout.txt").c_str(), "r")) {
-        while (std::size_t n = std::fread(buf, 1, sizeof buf, f)) fout.append(buf, n);
-        std::fclose(f);
-    }
+    const std::string fout = run.fout;
     fs::remove_all(map);
     ASSERT_EQ(status, 0) << fout;
     auto j = vz::Json::parse(uit, nullptr, false);

@@ -1,0 +1,192 @@
+// The product record, saving, groups and stock on a real new database.
+#include "producten/producten.h"
+
+#include <gtest/gtest.h>
+
+#include "kern/taal.h"
+#include "producten/groepen.h"
+#include "producten/voorraad.h"
+#include "testdb.h"
+
+using namespace vz;
+
+namespace {
+
+std::int64_t opslaan(test::TestDb& t, const Json& invoer) {
+    auto u = product_opslaan(t.db, invoer, "Tester");
+    EXPECT_TRUE(u) << invoer << ": " << (u ? "" : u.error());
+    return u ? (*u)["id"].get<std::int64_t>() : 0;
+}
+
+std::string weigering(test::TestDb& t, const Json& invoer) {
+    auto u = product_opslaan(t.db, invoer, "Tester");
+    return u ? "geaccepteerd" : u.error();
+}
+
+}  // namespace
+
+TEST(ProductOpslaan, FieldRules) {
+    test::TestDb t;
+    auto id = opslaan(t, {{"omschrijving", "Schroef"}, {"prijs", 0.12345678901234}, {"btw", 9}});
+    auto p = product_lezen(t.db, id);
+    ASSERT_TRUE(p && *p);
+    EXPECT_EQ((*p)->prijs, 0.123456789);
+    EXPECT_EQ((*p)->kostBtw, 9);
+    EXPECT_EQ((*p)->dealerBtw, 9);
+    EXPECT_EQ((*p)->groep, "");
+    EXPECT_FALSE((*p)->voorraad);
+
+    const std::pair<Json, std::string> gevallen[] = {
+        {{{"omschrijving", "x"}, {"prijs", 1e12}}, "Prijs: geen geldig getal"},
+        {{{"omschrijving", "x"}, {"prijs", "12,50"}}, "Prijs: geen geldig getal"},
+        {{{"omschrijving", "x"}, {"prijs", 999999999999.0}}, "geaccepteerd"},
+        {{{"omschrijving", "x"}, {"datumAankoop", "2024-1-5"}}, "Datum aankoop: geen geldige datum"},
+        {{{"omschrijving", "x"}, {"datumHoudbaar", "2024-02-30"}}, "Houdbaar tot: geen geldige datum"},
+        {{{"omschrijving", "x"}, {"datumAankoop", ""}}, "geaccepteerd"},
+        {{{"omschrijving", " "}}, "Vul een omschrijving of een code in"},
+        {{{"code", "C1"}}, "geaccepteerd"},
+        {{{"omschrijving", "x"}, {"eenheid", std::string(101, 'e')}}, "De eenheid is hooguit 100 tekens"},
+        {{{"omschrijving", "x"}, {"btw", 100.5}}, "Het btw-percentage ligt tussen 0 en 100"},
+    };
+    for (const auto& [invoer, tekst] : gevallen) EXPECT_EQ(weigering(t, invoer), tekst) << invoer;
+    std::string lang;
+    for (int i = 0; i < 4000; ++i) lang += "é";
+    EXPECT_EQ(weigering(t, {{"omschrijving", lang}}), "geaccepteerd");
+    EXPECT_EQ(weigering(t, {{"omschrijving", lang + "é"}}), "De omschrijving is hooguit 4000 tekens");
+}
+
+TEST(ProductOpslaan, CodeVersionGroupCalculator) {
+    test::TestDb t;
+    auto a = opslaan(t, {{"code", "abc"}, {"omschrijving", "Eerste"}});
+    // Only the case of its own code changes: no uniqueness check.
+    auto p = product_lezen(t.db, a);
+    auto versie = *(*p)->gewijzigdOp;
+    EXPECT_EQ(opslaan(t, {{"id", a}, {"code", "ABC"}, {"omschrijving", "Eerste"}, {"versie", versie}}), a);
+    EXPECT_EQ(weigering(t, {{"code", "abc"}, {"omschrijving", "Tweede"}}), "Code abc is al in gebruik (Eerste)");
+    // Two saves within one second still give two versions: the old one is refused.
+    auto nieuw = *(*product_lezen(t.db, a))->gewijzigdOp;
+    EXPECT_NE(nieuw, versie);
+    EXPECT_EQ(weigering(t, {{"id", a}, {"code", "ABC"}, {"versie", versie}}),
+              "Dit product is intussen gewijzigd (op een andere werkplek). Sluit het venster en open het opnieuw.");
+    EXPECT_EQ(weigering(t, {{"id", a}, {"code", "ABC"}, {"versie", nullptr}}),
+              "Dit product is intussen gewijzigd (op een andere werkplek). Sluit het venster en open het opnieuw.");
+
+    ASSERT_TRUE(productgroep_opslaan(t.db, {{"naam", "Gereedschap"}}));
+    auto b = opslaan(t, {{"code", "B"}, {"groep", "  gereedschap  "},
+                         {"calculator", {{"marge", 10}, {"toeslag", 0}, {"dealerkorting", 0}}}});
+    auto pb = product_lezen(t.db, b);
+    EXPECT_EQ((*pb)->groep, "Gereedschap");
+    EXPECT_EQ((*pb)->marge, 10);
+    opslaan(t, {{"id", b}, {"code", "B"}, {"groep", "Nieuw   hout"}});
+    EXPECT_EQ((*product_lezen(t.db, b))->marge, 10);  // no calculator: kept
+    EXPECT_EQ((*product_lezen(t.db, b))->groep, "Nieuw hout");
+    opslaan(t, {{"id", b}, {"code", "B"}, {"calculator", {{"marge", 0}}}});
+    EXPECT_EQ((*product_lezen(t.db, b))->marge, 0);
+
+    ASSERT_TRUE(product_verwijderen(t.db, b));
+    auto weg = product_verwijderen(t.db, b);
+    ASSERT_FALSE(weg);
+    EXPECT_EQ(weg.error(), "Dit product bestaat niet meer (door een ander verwijderd?)");
+}
+
+TEST(Productgroepen, NamesAndCounts) {
+    test::TestDb t;
+    ASSERT_TRUE(productgroep_opslaan(t.db, {{"naam", "tools"}}));
+    auto dubbel = productgroep_opslaan(t.db, {{"naam", "Tools"}});
+    ASSERT_FALSE(dubbel);
+    EXPECT_EQ(dubbel.error(), "Er is al een groep \"Tools\"");
+    auto lijst = productgroep_opslaan(t.db, {{"naam", "Tools"}, {"id", 1}});
+    ASSERT_TRUE(lijst) << lijst.error();
+    EXPECT_EQ((*lijst)["rows"][0][1], "Tools");
+    EXPECT_EQ(productgroep_opslaan(t.db, {{"naam", " \t "}}).error(), "Geef de groep een naam");
+    EXPECT_TRUE(productgroep_opslaan(t.db, {{"naam", std::string(80, 'g')}}));
+    EXPECT_EQ(productgroep_opslaan(t.db, {{"naam", std::string(81, 'g')}}).error(),
+              "Een productgroep is hooguit 80 tekens");
+    EXPECT_EQ(productgroep_opslaan(t.db, {{"naam", "X"}, {"id", 999}}).error(),
+              "Deze groep bestaat niet meer (door een ander verwijderd?)");
+    for (int i = 0; i < 3; ++i) opslaan(t, {{"code", "P" + std::to_string(i)}, {"groep", "Tools"}});
+    auto na = productgroep_verwijderen(t.db, 1);
+    ASSERT_TRUE(na);
+    EXPECT_EQ((*na)["rows"].size(), 1u);
+    EXPECT_EQ(t.tekst("SELECT COUNT(*) FROM producten WHERE ProductGroepID IS NULL"), "3");
+}
+
+TEST(Voorraad, ThroughTheView) {
+    test::TestDb t;
+    // Documents here are bare rows: their customers and sources do not matter to stock.
+    ASSERT_TRUE(t.db.exec("PRAGMA foreign_keys = OFF"));
+    // As opening does: the view of this program's text, reading through its two indexes.
+    ASSERT_TRUE(productvoorraad_view_bijwerken(t.db));
+    EXPECT_NE(t.tekst("SELECT sql FROM sqlite_master WHERE name = 'productvoorraad'").find("INDEXED BY cards_voorraad"),
+              std::string::npos);
+    auto id = opslaan(t, {{"code", "V"}, {"voorraadBijhouden", true}, {"beginvoorraad", 0}});
+    t.rij("cards", {{"CardsHandle", 1}, {"MasterID", 1}, {"CardType", 0}, {"CardStatus", 2}, {"CardDatum", "2024-01-05"}});
+    t.rij("cardlines", {{"CardsHandle", 1}, {"ProductID", id}, {"Hoeveelheid", 4}, {"CardLineType", 0}});
+    auto stand = [&] { return (*product_lezen(t.db, id))->voorraad.value_or(-12345); };
+    auto pas_aan = [&](const Json& a) { return voorraad_aanpassen(t.db, id, a, "Tester"); };
+    ASSERT_TRUE(pas_aan({{"soort", "telling"}, {"hoeveelheid", 10}}));
+    EXPECT_EQ(t.tekst("SELECT VerkochtBij FROM voorraadmutaties ORDER BY ID DESC LIMIT 1"), "4.0");
+    EXPECT_EQ(stand(), 10);
+    t.rij("cards", {{"CardsHandle", 2}, {"MasterID", 2}, {"CardType", 0}, {"CardStatus", 2}, {"CardDatum", "2024-01-06"}});
+    t.rij("cardlines", {{"CardsHandle", 2}, {"ProductID", id}, {"Hoeveelheid", 3}, {"CardLineType", 0}});
+    EXPECT_EQ(stand(), 7);
+    auto c = pas_aan({{"soort", "correctie"}, {"hoeveelheid", -2}});
+    ASSERT_TRUE(c) << c.error();
+    EXPECT_EQ((*c)["voorraad"], 5.0);
+    // A credit note of -2 raises the stock; a document in creation, a quote and another
+    // line type do not count.
+    t.rij("cards", {{"CardsHandle", 3}, {"MasterID", 3}, {"CardType", 0}, {"CardStatus", 4}, {"CardDatum", "2024-01-07"}});
+    t.rij("cardlines", {{"CardsHandle", 3}, {"ProductID", id}, {"Hoeveelheid", -2}, {"CardLineType", 0}});
+    EXPECT_EQ(stand(), 7);
+    t.rij("cards", {{"CardsHandle", 4}, {"MasterID", 4}, {"CardType", 0}, {"CardStatus", 2}, {"CardDatum", "2024-01-08"}});
+    t.rij("cardlines", {{"CardsHandle", 4}, {"ProductID", id}, {"Hoeveelheid", 5}, {"CardLineType", 0}});
+    t.rij("cardsindemaak", {{"CardsHandle", 4}, {"Sessie", "s"}, {"Begonnen", "2024-01-08 10:00:00"}});
+    t.rij("cards", {{"CardsHandle", 5}, {"MasterID", 5}, {"CardType", 1}, {"CardStatus", 1}, {"CardDatum", "2024-01-08"}});
+    t.rij("cardlines", {{"CardsHandle", 5}, {"ProductID", id}, {"Hoeveelheid", 5}, {"CardLineType", 0}});
+    EXPECT_EQ(stand(), 7);
+
+    const std::pair<Json, std::string> gevallen[] = {
+        {{{"soort", "correctie"}, {"hoeveelheid", 1e9}}, "Vul een hoeveelheid in"},
+        {{{"soort", "correctie"}, {"hoeveelheid", 0}}, "Vul een hoeveelheid in (niet 0)"},
+        {{{"soort", "Telling"}, {"hoeveelheid", 1}}, "Onbekende soort aanpassing"},
+        {{{"soort", "correctie"}, {"hoeveelheid", 1}, {"opmerking", std::string(256, 'o')}},
+         "De opmerking is hooguit 255 tekens"},
+    };
+    for (const auto& [a, tekst] : gevallen) {
+        auto u = pas_aan(a);
+        ASSERT_FALSE(u) << a;
+        EXPECT_EQ(u.error(), tekst);
+    }
+    EXPECT_TRUE(pas_aan({{"soort", "telling"}, {"hoeveelheid", 999999999}}));
+    EXPECT_EQ(voorraad_aanpassen(t.db, std::nullopt, {{"soort", "telling"}, {"hoeveelheid", 1}}, "T").error(),
+              "Product ontbreekt");
+    auto zonder = opslaan(t, {{"code", "Z"}});
+    EXPECT_EQ(voorraad_aanpassen(t.db, zonder, {{"soort", "telling"}, {"hoeveelheid", 1}}, "T").error(),
+              "Voor dit product wordt geen voorraad bijgehouden");
+}
+
+TEST(Producten, DetailAndList) {
+    test::TestDb t;
+    auto leeg = product_detail(t.db, std::nullopt);
+    ASSERT_TRUE(leeg) << leeg.error();
+    EXPECT_TRUE((*leeg)["product"].is_null());
+    EXPECT_EQ((*leeg)["verkocht"]["facturen"], 0);
+    opslaan(t, {{"code", "A"}, {"eenheid", "Stuk"}});
+    opslaan(t, {{"code", "B"}, {"eenheid", "stuk"}});
+    auto id = opslaan(t, {{"code", "C"}, {"eenheid", "STUK"}, {"prijs", 10}, {"kostprijs", 7.5}});
+    auto d = product_detail(t.db, id);
+    ASSERT_TRUE(d) << d.error();
+    EXPECT_EQ((*d)["eenheden"].size(), 1u);
+    EXPECT_EQ((*d)["product"]["calculator"]["marge"], 0.0);
+    auto w = product_detail(t.db, 999);
+    EXPECT_EQ(w.error(), "Dit product bestaat niet meer (door een ander verwijderd?)");
+
+    auto l = producten_lijst(t.db, {{"vip", {{"van", "2024-01-01"}, {"tot", " "}}}});
+    ASSERT_TRUE(l) << l.error();
+    EXPECT_EQ((*l)["columns"].size(), 24u);
+    EXPECT_EQ((*l)["rows"][2][10], 25.0);
+    EXPECT_TRUE((*l)["rows"][0][10].is_null());
+    EXPECT_EQ(producten_lijst(t.db, {{"vip", {{"van", "2024-02-01"}, {"tot", "2024-01-01"}}}}).error(),
+              "De begindatum ligt na de einddatum");
+    EXPECT_EQ(producten_lijst(t.db, {{"vip", {{"van", "2024-13-01"}}}}).error(), "Ongeldige datum: 2024-13-01");
+}
