@@ -19,13 +19,13 @@
 #include "backup/backup_maken.h"
 #include "backup/crash.h"
 #include "backup/terugzetten.h"
+#include "bank/ponto_direct.h"
 #include "kern/dispatcher.h"
 #include "kern/logring.h"
 #include "kern/paniek.h"
 #include "kern/taal.h"
 #include "klant/direct_klant.h"
 #include "mail/direct_mail.h"
-#include "uitgaven/direct_uitgaven.h"
 #include "platform/mappen.h"
 #include "platform/omgeving.h"
 #include "platform/pdf.h"
@@ -34,6 +34,7 @@
 #include "platform/venster.h"
 #include "platform/verbinding.h"
 #include "producten/direct_producten.h"
+#include "uitgaven/direct_uitgaven.h"
 #include "uitwissel/uitwisselscherm.h"
 
 using namespace vz;
@@ -78,6 +79,7 @@ int bureaublad(const ArmRegister& arms) {
     registreer_direct_producten(direct);
     registreer_direct_databasekeuze(direct);
     registreer_direct_uitgaven(direct);
+    registreer_direct_ponto(direct);
 
     // SIGTERM and SIGINT close the window like the user would; a thread waits for them.
     sigset_t signalen;

@@ -19,12 +19,7 @@ TEST(Export, RolZonderExportrechtKrijgtGeenDialoog) {
     const auto rol = omgeving->rol("Zonder export", R"({"export":false})");
     omgeving->gebruiker("beheer");
     omgeving->gebruiker("kim", rol);
-    auto staat = std::make_shared<PlatformStaat>();
-    staat->aanroeper = Aanroeper{"0123456789abcdef", "PC1"};
-    staat->database = std::shared_ptr<DatabaseStaat>(omgeving, &omgeving->staat());
-    lokale_weg_zetten([omgeving](DatabaseStaat& s, const Aanroeper& wie, std::string_view naam, const Json& args) {
-        return opdracht_uitvoeren(omgeving->arms, s, wie, naam, args);
-    });
+    auto staat = toets::platform_staat(omgeving);
     ASSERT_TRUE(omgeving->aanmelden("kim", staat->aanroeper));
 
     const auto bin = omgeving->map() / "bin";
