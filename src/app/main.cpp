@@ -10,22 +10,17 @@
 #include <memory>
 #include <thread>
 
-#include "app/databasekeuze.h"
 #include "app/opstart.h"
 #include "app/registratie.h"
 #include "app/schermtest.h"
 #include "app/ui_bestanden.h"
-#include "backup/backup_direct.h"
 #include "backup/backup_maken.h"
 #include "backup/crash.h"
 #include "backup/terugzetten.h"
-#include "bank/ponto_direct.h"
 #include "kern/dispatcher.h"
 #include "kern/logring.h"
 #include "kern/paniek.h"
 #include "kern/taal.h"
-#include "klant/direct_klant.h"
-#include "mail/direct_mail.h"
 #include "platform/mappen.h"
 #include "platform/omgeving.h"
 #include "platform/pdf.h"
@@ -33,9 +28,6 @@
 #include "platform/schrijven.h"
 #include "platform/venster.h"
 #include "platform/verbinding.h"
-#include "producten/direct_producten.h"
-#include "uitgaven/direct_uitgaven.h"
-#include "uitwissel/uitwisselscherm.h"
 
 using namespace vz;
 
@@ -71,15 +63,7 @@ int bureaublad(const ArmRegister& arms) {
 
     // Direct commands of every subsystem, registered once, before the window can ask.
     DirectRegister direct;
-    registreer_direct_app(direct, arms);
-    registreer_direct_uitwissel(direct);
-    registreer_direct_backup(direct);
-    registreer_direct_mail(direct);
-    registreer_direct_klant(direct);
-    registreer_direct_producten(direct);
-    registreer_direct_databasekeuze(direct);
-    registreer_direct_uitgaven(direct);
-    registreer_direct_ponto(direct);
+    alle_directe_opdrachten_registreren(direct, arms);
 
     // SIGTERM and SIGINT close the window like the user would; a thread waits for them.
     sigset_t signalen;

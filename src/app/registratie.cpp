@@ -1,5 +1,14 @@
 #include "app/registratie.h"
 
+#include "app/databasekeuze.h"
+#include "app/opstart.h"
+#include "backup/backup_direct.h"
+#include "bank/ponto_direct.h"
+#include "klant/direct_klant.h"
+#include "mail/direct_mail.h"
+#include "producten/direct_producten.h"
+#include "uitgaven/direct_uitgaven.h"
+#include "uitwissel/uitwisselscherm.h"
 #include "bank/arms_bank.h"
 #include "bedrijf/arms_bedrijf.h"
 #include "betalingen/arms_betalingen.h"
@@ -33,6 +42,18 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_producten(r);
     registreer_uitgaven(r);
     stap_haken_zetten();
+}
+
+void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& arms) {
+    registreer_direct_app(r, arms);
+    registreer_direct_uitwissel(r);
+    registreer_direct_backup(r);
+    registreer_direct_mail(r);
+    registreer_direct_klant(r);
+    registreer_direct_producten(r);
+    registreer_direct_databasekeuze(r);
+    registreer_direct_uitgaven(r);
+    registreer_direct_ponto(r);
 }
 
 void stap_haken_zetten() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "kern/dispatcher.h"
+#include "platform/direct.h"
 
 namespace vz {
 
@@ -11,6 +12,11 @@ namespace vz {
 // It also sets the upgrade steps' hooks (stap_haken_zetten), since the program entry calls it
 // before any database is opened.
 void alle_arms_registreren(ArmRegister& r);
+
+// Calls registreer_direct_<module> of every module that has direct commands (desktop work:
+// dialogs, files, outside services), in a fixed order; the program entry calls it once,
+// before the window can ask. The shell's own commands get the arm register for `call`.
+void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& arms);
 
 // Hands the upgrade steps the work of other subsystems they need (the users' takeover).
 // Safe to call more than once; the takeover without a window calls it too.
