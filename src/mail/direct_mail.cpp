@@ -11,25 +11,6 @@ Uitkomst<OpgehaaldBestand> ophalen(const PlatformStaat& staat, std::int64_t id) 
     return bestand_ophalen(staat, "algemeen_document", Json{{"id", id}});
 }
 
-Uitkomst<Json> algemeen_document_open(DirectContext& c) {
-    auto id = c.args.geheel("id");
-    if (!id) return fout(id.error());
-    auto b = ophalen(*c.staat, *id);
-    if (!b) return fout(b.error());
-    if (auto r = bestand_tijdelijk_openen(*b, "algemeen", std::to_string(*id)); !r) return fout(r.error());
-    return Json();
-}
-
-Uitkomst<Json> algemeen_document_bewaar(DirectContext& c) {
-    auto id = c.args.geheel("id");
-    if (!id) return fout(id.error());
-    auto b = ophalen(*c.staat, *id);
-    if (!b) return fout(b.error());
-    auto pad = bestand_in_downloads(*b);
-    if (!pad) return fout(pad.error());
-    return Json(*pad);
-}
-
 }  // namespace
 
 Uitkomst<std::vector<MailBijlage>> algemene_documenten_ophalen(const PlatformStaat& staat,
@@ -44,8 +25,8 @@ Uitkomst<std::vector<MailBijlage>> algemene_documenten_ophalen(const PlatformSta
 }
 
 void registreer_direct_mail(DirectRegister& r) {
-    r.voeg_toe("algemeen_document_open", DirectSoort::Blokkerend, algemeen_document_open, true);
-    r.voeg_toe("algemeen_document_bewaar", DirectSoort::Blokkerend, algemeen_document_bewaar, true);
+    bestandsopdrachten_registreren(r, "algemeen_document_open", "algemeen_document_bewaar", "algemeen_document",
+                                   "algemeen");
 }
 
 }  // namespace vz

@@ -3,6 +3,7 @@
 #include "kern/base64.h"
 #include "kern/upload.h"
 #include "platform/bestanden.h"
+#include "platform/direct.h"
 #include "platform/mappen.h"
 #include "platform/route.h"
 #include "platform/staat.h"
@@ -43,6 +44,33 @@ Uitkomst<std::string> bestand_in_downloads(const OpgehaaldBestand& b) {
     if (!pad) return fout(pad.error());
     (void)map_tonen_in_verkenner(*pad, true);  // the file is saved; a file manager that fails is no failure
     return pad;
+}
+
+void bestandsopdrachten_registreren(DirectRegister& r, const std::string& open, const std::string& bewaar,
+                                    const std::string& opdracht, const std::string& soort) {
+    r.voeg_toe(
+        open, DirectSoort::Blokkerend,
+        [opdracht, soort](DirectContext& c) -> Uitkomst<Json> {
+            auto id = c.args.geheel("id");
+            if (!id) return fout(id.error());
+            auto b = bestand_ophalen(*c.staat, opdracht, Json{{"id", *id}});
+            if (!b) return fout(b.error());
+            if (auto t = bestand_tijdelijk_openen(*b, soort, std::to_string(*id)); !t) return fout(t.error());
+            return Json();
+        },
+        true);
+    r.voeg_toe(
+        bewaar, DirectSoort::Blokkerend,
+        [opdracht](DirectContext& c) -> Uitkomst<Json> {
+            auto id = c.args.geheel("id");
+            if (!id) return fout(id.error());
+            auto b = bestand_ophalen(*c.staat, opdracht, Json{{"id", *id}});
+            if (!b) return fout(b.error());
+            auto pad = bestand_in_downloads(*b);
+            if (!pad) return fout(pad.error());
+            return Json(*pad);
+        },
+        true);
 }
 
 }  // namespace vz

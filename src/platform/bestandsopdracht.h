@@ -16,6 +16,7 @@
 namespace vz {
 
 struct PlatformStaat;
+class DirectRegister;
 
 struct OpgehaaldBestand {
     std::string naam = {};
@@ -28,5 +29,11 @@ Uitkomst<OpgehaaldBestand> bestand_ophalen(const PlatformStaat& staat, std::stri
 Uitkomst<void> bestand_tijdelijk_openen(const OpgehaaldBestand& b, const std::string& soort, const std::string& sub);
 // Saves the file in Downloads under the first free name and shows it; answers the full path.
 Uitkomst<std::string> bestand_in_downloads(const OpgehaaldBestand& b);
+
+// Registers the usual pair of blocking commands for one kind of stored file, both taking
+// {id}: `open` writes it into the temporary folder `soort`/<id> and opens it (answers null),
+// `bewaar` saves it in Downloads and answers the path. The file comes from `opdracht` {id}.
+void bestandsopdrachten_registreren(DirectRegister& r, const std::string& open, const std::string& bewaar,
+                                    const std::string& opdracht, const std::string& soort);
 
 }  // namespace vz
