@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/opstart.h"
+#include "app/overname_direct.h"
 #include "app/registratie.h"
 #include "app/schermtest.h"
 #include "app/ui_bestanden.h"
@@ -35,13 +36,6 @@ using namespace vz;
 
 namespace {
 
-// The takeover of legacy data arrives with its own subsystem; until then the headless
-// mode answers that it cannot run.
-Uitkomst<Json> overname_niet_beschikbaar(const std::string&, const std::string&,
-                                         const std::function<void(const std::string&, double)>&) {
-    return fout("Gegevens overnemen kan deze versie nog niet.");
-}
-
 // `arms`: every module's opdrachten, registered once by the program entry.
 int bureaublad(const ArmRegister& arms) {
     // Crash reports first, so that a fault while starting is recorded too.
@@ -65,6 +59,7 @@ int bureaublad(const ArmRegister& arms) {
     registreer_direct_uitwissel(direct);
     registreer_direct_backup(direct);
     registreer_direct_mail(direct);
+    registreer_direct_overname(direct);
 
     // SIGTERM and SIGINT close the window like the user would; a thread waits for them.
     sigset_t signalen;
@@ -147,7 +142,7 @@ int main(int argc, char** argv) {
     opdrachtregel_zetten(argc, argv);
     stap_haken_zetten();  // before any database is opened, upgraded or taken over
     if (argc == 4 && std::strcmp(argv[1], "--importeer") == 0)
-        return importeer_zonder_venster(argv[2], argv[3], overname_niet_beschikbaar, std::cout, std::cerr);
+        return importeer_zonder_venster(argv[2], argv[3], overname_opdrachtregel, std::cout, std::cerr);
     // The one arm register of the program: filled here, before any task can run an opdracht.
     ArmRegister arms;
     alle_arms_registreren(arms);
