@@ -17,6 +17,7 @@
 #include "kern/taal.h"
 #include "overname/importbronnen.h"
 #include "overname/zipbron.h"
+#include "schermtest.h"
 #include "testhulp.h"
 
 using namespace vz;
@@ -288,4 +289,42 @@ TEST(OvernameUitvoeren, FailuresLeaveNothingAndOnlyATakeoverFailureIsReported) {
     EXPECT_EQ(meldingen.size(), 1u);
     EXPECT_FALSE(fs::exists(m / "ander.sqlite"));
     EXPECT_FALSE(fs::exists(m / "ander.bezig"));
+}
+
+// Through the real window: the page starts a takeover, hears its progress and one end.
+TEST(OvernameScherm, ThePageStartsATakeoverAndFollowsItsEvents) {
+    // Chromium's socket path must stay short: a short folder of its own.
+    struct Kort {
+        fs::path pad;
+        Kort() {
+            std::string s = "/tmp/vz-os-XXXXXX";
+            pad = ::mkdtemp(s.data());
+        }
+        ~Kort() { fs::remove_all(pad); }
+        std::string operator/(const char* naam) const { return (pad / naam).string(); }
+    } m;
+    overnamebron::oude_bron(m / "bron.sqlite");
+    const std::string script =
+        "const events = [];"
+        "const einde = new Promise(res => window.veldorix.luister('import', p => {"
+        "  events.push(p); if (p.soort !== 'voortgang') res(); }));"
+        "const doel = await window.veldorix.invoke('import_start', {pad: " + Json(m / "bron.sqlite").dump() + ", taal: 'en'});"
+        "await einde;"
+        "const laatste = events[events.length - 1];"
+        "return {doel, soorten: [...new Set(events.map(e => e.soort))], eindes: events.filter(e => e.soort !== 'voortgang').length,"
+        "        wat: events[0].wat, bron: laatste.rapport ? laatste.rapport.bron : laatste.fout,"
+        "        doelRapport: laatste.rapport ? laatste.rapport.doel : null};";
+    const auto run = toets::schermtest_draaien(m.pad, {script});
+    ASSERT_EQ(run.code, 0) << run.fout;
+    Json j = Json::parse(run.uit, nullptr, false);
+    ASSERT_TRUE(j.is_object()) << run.uit;
+    EXPECT_EQ(j["soorten"], (Json{"voortgang", "klaar"})) << j;
+    EXPECT_EQ(j["eindes"], 1);
+    EXPECT_EQ(j["wat"], "Copying database");
+    EXPECT_EQ(j["bron"]["soort"], "QZ") << j;
+    const std::string doel = j["doel"].get<std::string>();
+    EXPECT_EQ(j["doelRapport"], doel);
+    EXPECT_TRUE(doel.ends_with(" bron.sqlite")) << doel;
+    EXPECT_EQ(fs::path(doel).parent_path().filename(), "import");
+    EXPECT_TRUE(fs::is_regular_file(doel));
 }
