@@ -115,8 +115,8 @@ Uitkomst<Gelezen> zip_lezen(const std::string& bron, const std::string& werkmap,
     if (!f) return fout(tekst_format(kOpenen, {{"p", bron}, {"e", systeemfout()}}));
     auto items = zip_inhoud_lezen(f.get());
     if (!items) return fout(items.error());
-    const ZipItem* dmp = nullptr;
-    const ZipItem* sqlite = nullptr;
+    const BackupZipItem* dmp = nullptr;
+    const BackupZipItem* sqlite = nullptr;
     for (const auto& i : *items) {
         if (!dmp && zelfde_naam(i.naam, "db.dmp")) dmp = &i;
         if (!sqlite && zelfde_naam(i.naam, "veldorix.sqlite")) sqlite = &i;

@@ -43,7 +43,7 @@ std::string beschadigd(const std::string& e) { return tekst_format(kBeschadigd, 
 
 }  // namespace
 
-Uitkomst<std::vector<ZipItem>> zip_inhoud_lezen(std::FILE* f) {
+Uitkomst<std::vector<BackupZipItem>> zip_inhoud_lezen(std::FILE* f) {
     auto grootte = bestandsgrootte(f);
     if (!grootte) return fout(grootte.error());
     if (*grootte < 22) return fout(std::string(tekst(kGeenZip)));
@@ -68,14 +68,14 @@ Uitkomst<std::vector<ZipItem>> zip_inhoud_lezen(std::FILE* f) {
     if (mapgrootte > 0) {
         if (auto r = lezen(f, mappos, map.data(), map.size()); !r) return fout(r.error());
     }
-    std::vector<ZipItem> items;
+    std::vector<BackupZipItem> items;
     std::uint64_t p = 0;
     while (items.size() < aantal && p + 46 <= mapgrootte) {
         const unsigned char* h = map.data() + p;
         if (!(h[0] == 'P' && h[1] == 'K' && h[2] == 1 && h[3] == 2)) break;
         const std::uint64_t naamlen = le16(h + 28), extralen = le16(h + 30), commentaar = le16(h + 32);
         if (p + 46 + naamlen > mapgrootte) break;
-        ZipItem item;
+        BackupZipItem item;
         item.naam = utf8_gerepareerd(std::string_view(reinterpret_cast<const char*>(h + 46), naamlen));
         for (char& c : item.naam) {
             if (c == '\\') c = '/';
@@ -89,7 +89,7 @@ Uitkomst<std::vector<ZipItem>> zip_inhoud_lezen(std::FILE* f) {
     return items;
 }
 
-Uitkomst<void> zip_uitpakken(std::FILE* f, const ZipItem& item, const std::string& doel, std::uint64_t reserve) {
+Uitkomst<void> zip_uitpakken(std::FILE* f, const BackupZipItem& item, const std::string& doel, std::uint64_t reserve) {
     if (item.methode != 0 && item.methode != 8)
         return fout(tekst_format(kMethode, {{"m", std::to_string(item.methode)}}));
     auto grootte = bestandsgrootte(f);

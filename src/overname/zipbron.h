@@ -16,7 +16,8 @@
 
 namespace vz {
 
-struct ZipItem {
+// (Not uitwissel/zip.h's ZipItem, the writer's entry: one program holds both.)
+struct BackupZipItem {
     std::string naam;  // UTF-8 (invalid sequences as U+FFFD), every "\" as "/"
     std::uint32_t methode = 0;
     std::uint32_t gecomprimeerd = 0;
@@ -24,11 +25,11 @@ struct ZipItem {
 };
 
 // Messages in the thread's language; system errors unwrapped.
-Uitkomst<std::vector<ZipItem>> zip_inhoud_lezen(std::FILE* f);
+Uitkomst<std::vector<BackupZipItem>> zip_inhoud_lezen(std::FILE* f);
 
 // Unpacks `item` into the file `doel` (replaced). Stops with the damaged-backup message when
 // the output would leave less than `reserve` bytes free on the disk of `doel`.
-Uitkomst<void> zip_uitpakken(std::FILE* f, const ZipItem& item, const std::string& doel,
+Uitkomst<void> zip_uitpakken(std::FILE* f, const BackupZipItem& item, const std::string& doel,
                              std::uint64_t reserve = 64ull << 20);
 
 }  // namespace vz

@@ -107,7 +107,7 @@ TEST(OvernameZip, OldBackupsAreListedLenientlyAndUnpackedWithClearMessages) {
     EXPECT_EQ(r.error(), "Onbekende zip-compressie (12).");
 
     // A data offset far beyond the file is damage, not a read of gigabytes.
-    ZipItem vals{"db.dmp", 0, 0xFFFFFFF0u, 0xFFFFFF00u};
+    BackupZipItem vals{"db.dmp", 0, 0xFFFFFFF0u, 0xFFFFFF00u};
     r = zip_uitpakken(ZipOpen(z).f.get(), vals, m / "uit");
     ASSERT_FALSE(r);
     EXPECT_TRUE(r.error().starts_with("Backup is beschadigd: ")) << r.error();
