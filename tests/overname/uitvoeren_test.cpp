@@ -120,6 +120,17 @@ TEST(OvernameZip, OldBackupsAreListedLenientlyAndUnpackedWithClearMessages) {
     ASSERT_FALSE(r);
     EXPECT_TRUE(r.error().starts_with("Backup is beschadigd: ")) << r.error();
 
+    // A deflate stream that does not decode names the decoder's complaint.
+    zip_python(m, z, "    z.writestr('db.dmp', ''.join(str(i) for i in range(20000)))\n");
+    bytes = lezen(z);
+    for (std::size_t i = 40; i < 200; ++i) bytes[i] = static_cast<char>(0xFF);
+    schrijven(z, bytes);
+    items = zip_inhoud_lezen(ZipOpen(z).f.get());
+    ASSERT_TRUE(items && items->size() == 1u);
+    r = zip_uitpakken(ZipOpen(z).f.get(), (*items)[0], m / "uit");
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().starts_with("Backup is beschadigd: ")) << r.error();
+
     // 21 bytes starting "PK".
     schrijven(z, "PK" + std::string(19, '\0'));
     auto kort = met_taal(EN, [&] { return zip_inhoud_lezen(ZipOpen(z).f.get()); });
