@@ -11,6 +11,7 @@
 #include "db/db.h"
 #include "db/hulp.h"
 #include "kern/taal.h"
+#include "overname/importbronnen.h"
 #include "overname/nieuw.h"
 #include "platform/route.h"
 #include "platform/verbinding.h"
@@ -73,8 +74,7 @@ Uitkomst<Json> import_bronnen(DirectContext& c) {
     AppStaat& s = app_staat(c);
     if (s.modus == "werkplek") return fout(std::string(tekst(WERKPLEK)));
     const auto huidig = databasepad_tekst(s);
-    // The search for takeover sources arrives with the takeover; until then it finds none.
-    const Json gevonden = Json::array();
+    const Json gevonden = importbronnen_zoeken();
     Json vorige;
     std::ifstream in(fs::path(s.gegevensmap) / "database.json", std::ios::binary);
     if (in) {
@@ -90,7 +90,7 @@ Uitkomst<Json> import_bronnen(DirectContext& c) {
                 {"huidig", huidig ? Json(*huidig) : Json()},
                 {"vorige", vorige},
                 {"vast", databasepad_uit_omgeving().has_value()},
-                {"nieuwste", ""}};
+                {"nieuwste", nieuwste_structuurversie()}};
 }
 
 Uitkomst<Json> import_gebruik(DirectContext& c) {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/opstart.h"
+#include "app/overname_direct.h"
 #include "app/registratie.h"
 #include "app/schermtest.h"
 #include "app/ui_bestanden.h"
@@ -32,13 +33,6 @@
 using namespace vz;
 
 namespace {
-
-// The takeover of legacy data arrives with its own subsystem; until then the headless
-// mode answers that it cannot run.
-Uitkomst<Json> overname_niet_beschikbaar(const std::string&, const std::string&,
-                                         const std::function<void(const std::string&, double)>&) {
-    return fout("Gegevens overnemen kan deze versie nog niet.");
-}
 
 // `arms`: every module's opdrachten, registered once by the program entry.
 int bureaublad(const ArmRegister& arms) {
@@ -146,7 +140,7 @@ int main(int argc, char** argv) {
     opdrachtregel_zetten(argc, argv);
     stap_haken_zetten();  // before any database is opened, upgraded or taken over
     if (argc == 4 && std::strcmp(argv[1], "--importeer") == 0)
-        return importeer_zonder_venster(argv[2], argv[3], overname_niet_beschikbaar, std::cout, std::cerr);
+        return importeer_zonder_venster(argv[2], argv[3], overname_opdrachtregel, std::cout, std::cerr);
     // The one arm register of the program: filled here, before any task can run an opdracht.
     ArmRegister arms;
     alle_arms_registreren(arms);

@@ -2,6 +2,7 @@
 
 #include "app/databasekeuze.h"
 #include "app/opstart.h"
+#include "app/overname_direct.h"
 #include "backup/backup_direct.h"
 #include "bank/ponto_direct.h"
 #include "klant/direct_klant.h"
@@ -52,6 +53,7 @@ void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& a
     registreer_direct_klant(r);
     registreer_direct_producten(r);
     registreer_direct_databasekeuze(r);
+    registreer_direct_overname(r);
     registreer_direct_uitgaven(r);
     registreer_direct_ponto(r);
 }

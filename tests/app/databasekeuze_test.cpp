@@ -1,6 +1,7 @@
 // The database choice commands through the registry: database_nieuw, import_bronnen and
 // import_gebruik, on real files in a temporary folder.
 #include "app/databasekeuze.h"
+#include "overname/importbronnen.h"
 
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -175,10 +176,22 @@ TEST_F(DatabaseKeuze, BronnenZonderDeDatabaseInGebruik) {
     // No database open: huidig null; a `vorige` that is gone is null, one that exists stays.
     fs::create_directories(staat->gegevensmap);
     std::ofstream(keuzebestand()) << Json{{"pad", db.string()}, {"vorige", (map / "verwijderd.sqlite").string()}}.dump();
+    // The takeover's search looks in this test's own folders: nothing there yet.
+    ::setenv("ProgramData", (map / "programdata").c_str(), 1);
+    ::setenv("USERPROFILE", (map / "profiel").c_str(), 1);
     auto u = doe("import_bronnen", Json::object());
     ASSERT_TRUE(u) << u.error();
     EXPECT_EQ(*u, (Json{{"bronnen", Json::array()}, {"huidig", nullptr}, {"vorige", nullptr}, {"vast", false},
-                        {"nieuwste", ""}}));
+                        {"nieuwste", nieuwste_structuurversie()}}));
+    EXPECT_NE(nieuwste_structuurversie(), "");
+    // The older product's current data is listed as a source.
+    fs::create_directories(map / "programdata" / "VELDORIX");
+    std::ofstream(map / "programdata" / "VELDORIX" / "veldorix.sqlite") << "x";
+    u = doe("import_bronnen", Json::object());
+    ASSERT_TRUE(u) << u.error();
+    ASSERT_EQ((*u)["bronnen"].size(), 1u) << *u;
+    EXPECT_EQ((*u)["bronnen"][0]["pad"], (map / "programdata" / "VELDORIX" / "veldorix.sqlite").string());
+    fs::remove_all(map / "programdata");
     std::ofstream(keuzebestand()) << Json{{"pad", db.string()}, {"vorige", ander.string()}}.dump();
     ::setenv("VELDORIX_DB", db.c_str(), 1);
     u = doe("import_bronnen", Json::object());

@@ -174,9 +174,11 @@ TEST_F(SchermTest, EersteStartMaaktDeDatabaseEnCallWerkt) {
 
 TEST_F(SchermTest, ImporteerZonderVenster) {
     auto r = draaien({VZ_PROGRAMMA, "--importeer", (map / "bron.sqlite").string(), (map / "doel.sqlite").string()}, map);
-    // The takeover is not in this version: one failure line, no report, exit code 1.
+    // A source that is not there: one failure line, no report, exit code 1, nothing left.
     EXPECT_EQ(r.code, 1) << r.fout;
-    EXPECT_EQ(r.fout, "FOUT: Gegevens overnemen kan deze versie nog niet.\n");
+    EXPECT_EQ(r.fout, "FOUT: Kan " + (map / "bron.sqlite").string() + " niet openen: No such file or directory\n");
+    EXPECT_FALSE(fs::exists(map / "doel.sqlite"));
+    EXPECT_FALSE(fs::exists(map / "doel.bezig"));
     EXPECT_EQ(r.uit, "");
     EXPECT_FALSE(fs::exists(map / "local/nl.veldorix.zev")) << "no window, no browser profile";
     EXPECT_FALSE(fs::exists(map / "roaming/nl.veldorix.zev")) << "no data folder";
