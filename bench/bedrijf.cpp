@@ -13,25 +13,14 @@
 #include "bedrijf/bedrijf_teksten.h"
 #include "bedrijf/voorkeuren.h"
 #include "db/db.h"
-#include "overname/nieuw.h"
+#include "hulp.h"
 
 using namespace vz;
 
 namespace {
 
-struct Bestand {
-    std::filesystem::path map;
-    Db db;
-    static Db maken(const std::filesystem::path& map) {
-        std::filesystem::remove_all(map);
-        std::filesystem::create_directories(map);
-        auto pad = (map / "b.sqlite").string();
-        if (!database_nieuw_maken(pad)) std::abort();
-        auto db = Db::openen(pad);
-        if (!db) std::abort();
-        return std::move(*db);
-    }
-    Bestand() : map(std::filesystem::temp_directory_path() / ("vz-bench-bedrijf-" + std::to_string(::getpid()))), db(maken(map)) {
+struct Bestand : bench_hulp::NieuweDatabase {
+    Bestand() : NieuweDatabase("bedrijf") {
         // 200 templates of 20 KB, each with an old IBAN and an old KvK number among plain words.
         std::string tekst;
         while (tekst.size() < 20000) tekst += "Betaal binnen 14 dagen, onder vermelding van het factuurnummer. ";
@@ -44,7 +33,6 @@ struct Bestand {
             "INSERT INTO producten (ProductID, Omschrijving, VoorraadBijhouden, VoorraadDrempel) VALUES (5, 'Schroef', 1, 2);"
             "COMMIT");
     }
-    ~Bestand() { std::filesystem::remove_all(map); }
 };
 
 Bestand& bestand() {

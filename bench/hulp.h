@@ -15,6 +15,7 @@
 #include "db/db.h"
 #include "db/hulp.h"
 #include "kern/uitkomst.h"
+#include "overname/nieuw.h"
 
 namespace vz::bench_hulp {
 
@@ -36,6 +37,19 @@ struct Werkmap {
         std::error_code ec;
         std::filesystem::remove_all(map, ec);
     }
+};
+
+// A new database of the newest version in a folder of its own; the folder goes with it (the
+// database is declared after the folder, so it closes first).
+struct NieuweDatabase {
+    Werkmap werkmap;
+    Db db;
+    explicit NieuweDatabase(const std::string& naam)
+        : werkmap(naam), db([&] {
+              const std::string pad = (werkmap.map / (naam + ".sqlite")).string();
+              zeker(database_nieuw_maken(pad));
+              return zeker(Db::openen(pad));
+          }()) {}
 };
 
 // INSERT of `aantal` documents numbered n = 1 .. aantal: the named columns get their SQL

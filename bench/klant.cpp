@@ -12,25 +12,14 @@
 #include "db/db.h"
 #include "kern/tabel.h"
 #include "klant/klant.h"
-#include "overname/nieuw.h"
+#include "hulp.h"
 
 using namespace vz;
 
 namespace {
 
-struct Bestand {
-    std::filesystem::path map;
-    Db db;
-    static Db maken(const std::filesystem::path& map) {
-        std::filesystem::remove_all(map);
-        std::filesystem::create_directories(map);
-        auto pad = (map / "k.sqlite").string();
-        if (!database_nieuw_maken(pad)) std::abort();
-        auto db = Db::openen(pad);
-        if (!db) std::abort();
-        return std::move(*db);
-    }
-    Bestand() : map(std::filesystem::temp_directory_path() / ("vz-bench-klant-" + std::to_string(::getpid()))), db(maken(map)) {
+struct Bestand : bench_hulp::NieuweDatabase {
+    Bestand() : NieuweDatabase("klant") {
         (void)db.exec("BEGIN; DELETE FROM klanten;");
         for (int k = 1; k <= 10'000; ++k) {
             (void)db.uitvoeren("INSERT INTO klanten (KlantID, Bedrijfsnaam) VALUES (?1, ?2)", k, "Klant " + std::to_string(k));
@@ -46,7 +35,6 @@ struct Bestand {
         }
         (void)db.exec("COMMIT; ANALYZE;");
     }
-    ~Bestand() { std::filesystem::remove_all(map); }
 };
 
 Bestand& bestand() {

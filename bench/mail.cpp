@@ -11,35 +11,23 @@
 #include "db/db.h"
 #include "mail/instellingen.h"
 #include "mail/logboek.h"
-#include "overname/nieuw.h"
+#include "hulp.h"
 
 namespace {
 
 using namespace vz;
 namespace fs = std::filesystem;
 
-struct Omgeving {
-    fs::path map;
-    std::unique_ptr<Db> db;
-    Omgeving() {
-        map = fs::temp_directory_path() / ("vz_bench_mail_" + std::to_string(::getpid()));
-        fs::create_directories(map);
-        auto pad = (map / "m.sqlite").string();
-        if (auto r = database_nieuw_maken(pad); !r) throw std::runtime_error(r.error());
-        db = std::make_unique<Db>(std::move(Db::openen(pad).value()));
+struct Omgeving : bench_hulp::NieuweDatabase {
+    Omgeving() : NieuweDatabase("mail") {
         // 100 000 log rows over three years.
-        auto r = db->exec(
+        auto r = db.exec(
             "BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
             "INSERT INTO emaillog (EventDate, LoginUserID, Soort, Provider, Status, EmailTO, EmailBCC, Afzender, "
             "Onderwerp, Document, Klant, AantalBijlagen, Foutmelding) SELECT 45000 + i / 91.0, 0, 1, 5, i % 17 != 0, "
             "'klant' || i || '@voorbeeld.nl', '', 'info@x.nl', 'Factuur ' || i, 'F' || i, 'Klant ' || i, 1, "
             "CASE WHEN i % 17 = 0 THEN '550 mailbox vol' ELSE '' END FROM n; COMMIT; ANALYZE;");
         if (!r) throw std::runtime_error(r.error());
-    }
-    ~Omgeving() {
-        db.reset();
-        std::error_code ec;
-        fs::remove_all(map, ec);
     }
 };
 
@@ -51,7 +39,7 @@ Omgeving& omgeving() {
 void BM_Emaillog(benchmark::State& st) {
     auto& o = omgeving();
     for (auto _ : st) {
-        auto r = emaillog(*o.db, Json::object());
+        auto r = emaillog(o.db, Json::object());
         if (!r) st.SkipWithError(r.error().c_str());
         benchmark::DoNotOptimize(r);
     }
@@ -61,7 +49,7 @@ BENCHMARK(BM_Emaillog)->Unit(benchmark::kMillisecond);
 void BM_EmaillogPeer(benchmark::State& st) {
     auto& o = omgeving();
     for (auto _ : st) {
-        auto s = o.db->prepare("SELECT UniquePK, EventDate, Status, Soort, Provider, EmailTO, EmailBCC, Afzender, "
+        auto s = o.db.prepare("SELECT UniquePK, EventDate, Status, Soort, Provider, EmailTO, EmailBCC, Afzender, "
                                "Onderwerp, Document, Klant, AantalBijlagen, Foutmelding FROM emaillog "
                                "ORDER BY UniquePK DESC LIMIT 5001");
         Json rijen = Json::array();
@@ -74,7 +62,7 @@ BENCHMARK(BM_EmaillogPeer)->Unit(benchmark::kMillisecond);
 void BM_MailInstellingen(benchmark::State& st) {
     auto& o = omgeving();
     for (auto _ : st) {
-        auto r = mail_instellingen(*o.db, 1);
+        auto r = mail_instellingen(o.db, 1);
         if (!r) st.SkipWithError(r.error().c_str());
         benchmark::DoNotOptimize(r);
     }

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "db/db.h"
-#include "overname/nieuw.h"
+#include "hulp.h"
 #include "termijnen/planning_overzicht.h"
 
 namespace {
@@ -19,53 +19,41 @@ namespace fs = std::filesystem;
 
 constexpr int AANTAL = 1000;
 
-struct Omgeving {
-    fs::path map;
-    std::unique_ptr<Db> db;
-    Omgeving() {
-        map = fs::temp_directory_path() / ("vz_bench_planning_" + std::to_string(::getpid()));
-        fs::create_directories(map);
-        auto pad = (map / "p.sqlite").string();
-        if (auto r = database_nieuw_maken(pad); !r) throw std::runtime_error(r.error());
-        db = std::make_unique<Db>(std::move(Db::openen(pad).value()));
+struct Omgeving : bench_hulp::NieuweDatabase {
+    Omgeving() : NieuweDatabase("planning") {
         auto zeker = [](Uitkomst<void> u) {
             if (!u) throw std::runtime_error(u.error());
         };
-        zeker(db->exec("PRAGMA foreign_keys = ON; BEGIN;"
+        zeker(db.exec("PRAGMA foreign_keys = ON; BEGIN;"
                        "INSERT INTO klanten (KlantID, Bedrijfsnaam) VALUES (1, 'Acme BV');"));
         const char* eenheden[] = {"dag", "week", "maand", "jaar"};
         for (int i = 0; i < AANTAL; ++i) {
-            zeker(db->uitvoeren("INSERT INTO cards (MasterID, CardType, CardStatus, KlantID, CardDatum, CardID, "
+            zeker(db.uitvoeren("INSERT INTO cards (MasterID, CardType, CardStatus, KlantID, CardDatum, CardID, "
                                 "TotaalBedragExclBTW, TotaalBedragInclBTW) VALUES ((SELECT IFNULL(MAX(MasterID), 0) + 1 FROM cards), "
                                 "0, 5, 1, '2027-01-01', -1, ?1, ?2)",
                                 10.0 + i, 12.1 + i));
-            auto basis = db->laatste_id();
+            auto basis = db.laatste_id();
             for (int r = 0; r < 3; ++r)
-                zeker(db->uitvoeren("INSERT INTO cardlines (CardsHandle, SortOrder) VALUES (?1, ?2)", basis, r));
+                zeker(db.uitvoeren("INSERT INTO cardlines (CardsHandle, SortOrder) VALUES (?1, ?2)", basis, r));
             // A quarter daily and far behind (60 due); the rest spread over the units.
             const char* eenheid = i % 4 == 0 ? "dag" : eenheden[i % 3 + 1];
             const char* anker = i % 4 == 0 ? "2020-01-01" : "2026-01-01";
-            zeker(db->uitvoeren("INSERT INTO factuurplanning (CardsHandle, Naam, Eenheid, Elke, Anker, Stap, "
+            zeker(db.uitvoeren("INSERT INTO factuurplanning (CardsHandle, Naam, Eenheid, Elke, Anker, Stap, "
                                 "MaxAantal, AangemaaktOp) VALUES (?1, ?2, ?3, ?4, ?5, 12, ?6, '2026-01-01 00:00:00')",
                                 basis, "Planning " + std::to_string(i), eenheid, 1 + i % 3, anker,
                                 i % 5 == 0 ? std::optional<std::int64_t>(100) : std::nullopt));
-            auto id = db->laatste_id();
+            auto id = db.laatste_id();
             for (int g = 0; g < 12; ++g) {
-                zeker(db->uitvoeren("INSERT INTO cards (MasterID, CardType, CardStatus, KlantID, CardDatum, CardID, "
+                zeker(db.uitvoeren("INSERT INTO cards (MasterID, CardType, CardStatus, KlantID, CardDatum, CardID, "
                                     "FullCardID, TotaalBedragExclBTW, TotaalBedragInclBTW) VALUES "
                                     "((SELECT MAX(MasterID) + 1 FROM cards), 0, 0, 1, '2026-02-01', ?1, '', 10, 12.1)",
                                     i * 12 + g + 1));
-                zeker(db->uitvoeren("INSERT INTO factuurplanninggemaakt (PlanningID, Periode, PeriodeTot, CardsHandle, "
+                zeker(db.uitvoeren("INSERT INTO factuurplanninggemaakt (PlanningID, Periode, PeriodeTot, CardsHandle, "
                                     "Moment) VALUES (?1, '2026-01-01', '2026-01-31', ?2, '2026-02-01 00:00:00')",
-                                    id, db->laatste_id()));
+                                    id, db.laatste_id()));
             }
         }
-        zeker(db->exec("COMMIT; ANALYZE;"));
-    }
-    ~Omgeving() {
-        db.reset();
-        std::error_code ec;
-        fs::remove_all(map, ec);
+        zeker(db.exec("COMMIT; ANALYZE;"));
     }
 };
 
@@ -77,7 +65,7 @@ Omgeving& omgeving() {
 void BM_Planningen(benchmark::State& st) {
     auto& o = omgeving();
     for (auto _ : st) {
-        auto r = planningen(*o.db);
+        auto r = planningen(o.db);
         if (!r || (*r)["rijen"].size() != AANTAL) st.SkipWithError("planningen");
         benchmark::DoNotOptimize(r);
     }
@@ -86,7 +74,7 @@ void BM_Planningen(benchmark::State& st) {
 void BM_PlanningAanDeBeurt(benchmark::State& st) {
     auto& o = omgeving();
     for (auto _ : st) {
-        auto r = planning_aan_de_beurt(*o.db);
+        auto r = planning_aan_de_beurt(o.db);
         if (!r || (*r)["perioden"].get<std::int64_t>() < 60 * AANTAL / 4) st.SkipWithError("aan de beurt");
         else st.counters["perioden"] = (*r)["perioden"].get<double>();
         benchmark::DoNotOptimize(r);
@@ -96,7 +84,7 @@ void BM_PlanningAanDeBeurt(benchmark::State& st) {
 void BM_PlanningDashboard(benchmark::State& st) {
     auto& o = omgeving();
     for (auto _ : st) {
-        auto r = planning_dashboard(*o.db, -1);
+        auto r = planning_dashboard(o.db, -1);
         if (!r) st.SkipWithError("dashboard");
         benchmark::DoNotOptimize(r);
     }
@@ -107,7 +95,7 @@ void BM_PlanningDashboard(benchmark::State& st) {
 void BM_PlanningDetail(benchmark::State& st) {
     auto& o = omgeving();
     for (auto _ : st) {
-        auto r = planning_detail(*o.db, AANTAL / 2);
+        auto r = planning_detail(o.db, AANTAL / 2);
         if (!r || (*r)["historie"].size() != 12) st.SkipWithError("detail");
         benchmark::DoNotOptimize(r);
     }
@@ -117,7 +105,7 @@ void BM_PlanningDetail(benchmark::State& st) {
 // and nothing else (the floor of any reply that size).
 void BM_Referentie_JsonRijen(benchmark::State& st) {
     auto& o = omgeving();
-    const auto n = (*planning_aan_de_beurt(*o.db))["perioden"].get<std::int64_t>();
+    const auto n = (*planning_aan_de_beurt(o.db))["perioden"].get<std::int64_t>();
     for (auto _ : st) {
         const Json vast{{"planningId", 1}, {"naam", "Planning 12"}, {"sjabloon", 5},   {"klantId", 1},
                         {"klant", "Acme BV"}, {"companyId", nullptr}, {"excl", 10.0}, {"incl", 12.1},
@@ -140,7 +128,7 @@ void BM_Referentie_JsonRijen(benchmark::State& st) {
 void BM_Referentie_Basisgegevens(benchmark::State& st) {
     auto& o = omgeving();
     for (auto _ : st) {
-        auto s = o.db->prepare(
+        auto s = o.db.prepare(
             "SELECT p.PlanningID, c.KlantID, k.Bedrijfsnaam, c.CompanyID, c.TotaalBedragExclBTW, c.TotaalBedragInclBTW, "
             "c.Valuta FROM factuurplanning p JOIN cards c ON c.CardsHandle = p.CardsHandle "
             "LEFT JOIN klanten k ON k.KlantID = c.KlantID ORDER BY p.Naam COLLATE NOCASE");
