@@ -241,3 +241,44 @@ TEST(ImporteerOpdrachtregel, TheRealProgramPrintsProgressAndTheReport) {
     EXPECT_EQ(lees("uit"), "");
     EXPECT_FALSE(fs::exists(m.pad / "ander.sqlite"));
 }
+
+// The file choice goes through the desktop's dialog: its title and filters in the request's
+// language, the chosen path as the answer, and null when the dialog is cancelled.
+TEST_F(ImportStart, KiesBestandVraagtDeDialoog) {
+    fs::create_directories(map.pad / "bin");
+    const fs::path log = map.pad / "zenity.log";
+    const fs::path keuze = map.pad / "keuze";
+    {
+        std::ofstream z(map.pad / "bin" / "zenity");
+        z << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << log.string() << "'\n"
+          << "[ -f '" << keuze.string() << "' ] || exit 1\ncat '" << keuze.string() << "'\n";
+    }
+    fs::permissions(map.pad / "bin" / "zenity", fs::perms::owner_all);
+    const std::string oud_pad = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const char* oud_display = std::getenv("DISPLAY");
+    const std::string display = oud_display ? oud_display : "";
+    ::setenv("PATH", ((map.pad / "bin").string() + ":" + oud_pad).c_str(), 1);
+    ::setenv("DISPLAY", ":99", 1);
+
+    std::ofstream(keuze) << "/home/zoz/Documenten/VELDORIX backup [32.1.1.1.QZ].zip\n";
+    auto a = doe("import_kies_bestand", {{"taal", "en"}});
+    const std::string gevraagd = fs::exists(log) ? [&] {
+        std::ifstream in(log);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }() : std::string();
+    fs::remove(keuze);
+    auto b = doe("import_kies_bestand", {{"taal", "en"}});
+
+    ::setenv("PATH", oud_pad.c_str(), 1);
+    if (oud_display) {
+        ::setenv("DISPLAY", display.c_str(), 1);
+    } else {
+        ::unsetenv("DISPLAY");
+    }
+    ASSERT_TRUE(a) << a.error();
+    EXPECT_EQ(*a, "/home/zoz/Documenten/VELDORIX backup [32.1.1.1.QZ].zip");
+    EXPECT_NE(gevraagd.find("*.zip"), std::string::npos) << gevraagd;
+    EXPECT_NE(gevraagd.find("*.sqlite"), std::string::npos) << gevraagd;
+    ASSERT_TRUE(b) << b.error();
+    EXPECT_EQ(*b, nullptr) << "a cancelled dialog answers null";
+}
