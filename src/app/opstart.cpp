@@ -50,6 +50,7 @@ Uitkomst<std::shared_ptr<AppStaat>> opstart_setup() {
     if (!map) return fout(map.error());
     auto staat = std::make_shared<AppStaat>();
     staat->gegevensmap = *map;
+    prive_maken(*map);
     staat->config = config_lezen(*map);
     standaard_taal_zetten(taal_code(staat->config.taal));
     const std::string& m = staat->config.modus;
@@ -83,6 +84,10 @@ Uitkomst<std::shared_ptr<AppStaat>> opstart_setup() {
             else
                 nieuw_gemaakt = true;
         }
+        // What the program makes is its user's alone, whatever the umask; a database chosen
+        // elsewhere keeps its folder as the user set it.
+        prive_maken(*dbmap);
+        if (nieuw_gemaakt || fs::path(pad).parent_path() == fs::path(*dbmap)) database_prive_maken(pad);
         if (bestaat(pad) && haken.terugzetten_bij_start) haken.terugzetten_bij_start(*map, pad);
         if (nieuw_fout) {
             std::string tekst = met_taal(standaard_taal(), [&] {

@@ -17,6 +17,7 @@
 #include "kern/logring.h"
 #include "kern/paniek.h"
 #include "kern/taal.h"
+#include "platform/mappen.h"
 #include "platform/omgeving.h"
 #include "platform/schrijven.h"
 
@@ -201,6 +202,7 @@ Uitkomst<std::unique_ptr<DevtoolsPijp>> DevtoolsPijp::starten(const BrowserOptie
     std::error_code ec;
     fs::create_directories(o.profielmap, ec);
     if (ec) return fout("Browserprofiel " + o.profielmap + ": " + ec.message());
+    prive_maken(o.profielmap);  // cookies, local storage and cache of the screens
 
     int heen[2], terug[2];
     if (::pipe2(heen, O_CLOEXEC) != 0) return fout("pipe: " + systeemfout(errno));

@@ -1,6 +1,7 @@
 #include "platform/mappen.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -87,6 +88,17 @@ fs::path sleutelbos_map() {
         basis = fs::path(pw && pw->pw_dir && *pw->pw_dir ? pw->pw_dir : "/tmp") / ".config";
     }
     return basis / (std::string(APP_ID) + ".sleutelbos");
+}
+
+void prive_maken(const fs::path& p) {
+    struct stat st{};
+    if (::lstat(p.c_str(), &st) != 0 || st.st_uid != ::geteuid()) return;
+    if (S_ISDIR(st.st_mode) && (st.st_mode & 077) != 0) (void)::chmod(p.c_str(), 0700);
+    if (S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) (void)::chmod(p.c_str(), st.st_mode & 0700);
+}
+
+void database_prive_maken(const std::string& pad) {
+    for (const char* achter : {"", "-wal", "-shm", "-journal", "-kern"}) prive_maken(pad + achter);
 }
 
 }  // namespace vz

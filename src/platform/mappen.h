@@ -49,4 +49,10 @@ Uitkomst<std::string> browsermap_bepalen();
 // folder of the user's entry in the password file, else /tmp.
 std::filesystem::path sleutelbos_map();
 
+// Makes an existing folder of the program 0700, or a file of it 0600 (its owner only,
+// whatever the umask made it). Nothing for what is missing, a link, or not ours.
+void prive_maken(const std::filesystem::path& p);
+// The database file and its companions (-wal, -shm, -journal, -kern) that exist, 0600.
+void database_prive_maken(const std::string& pad);
+
 }  // namespace vz

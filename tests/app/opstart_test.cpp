@@ -1,4 +1,6 @@
 // The setup step: mode, language, the reason without data and the missing database.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -153,4 +155,28 @@ TEST(RouteTest, ZonderGegevensDeRedenVanDeStart) {
     standaard_taal_zetten(DE);
     EXPECT_EQ(geen_gegevens_reden(std::nullopt), "Dieser Arbeitsplatz ist noch nicht mit einem Hauptcomputer gekoppelt.");
     standaard_taal_zetten(NL);
+}
+
+// Under a permissive umask the first start still leaves the data and the database to the user.
+TEST_F(OpstartTest, EersteStartPriveOokBijRuimeUmask) {
+    fs::permissions(gegevens, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    mode_t oud = ::umask(022);
+    auto s = opstart_setup();
+    ::umask(oud);
+    ASSERT_TRUE(s) << s.error();
+    ASSERT_TRUE((*s)->database);
+    auto modus = [](const fs::path& p) {
+        struct stat st{};
+        return ::stat(p.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+    };
+    fs::path db = map / "local/VELDORIX/ZEV/veldorix.sqlite";
+    EXPECT_EQ(modus(gegevens), 0700);
+    EXPECT_EQ(modus(db.parent_path()), 0700);
+    for (const char* achter : {"", "-wal", "-shm", "-kern"}) {
+        fs::path p = db.string() + achter;
+        if (fs::exists(p)) {
+            EXPECT_EQ(modus(p), 0600) << p;
+        }
+    }
 }

@@ -202,14 +202,58 @@ TEST(Openen, MislukteUpgradeGeeftAndersInElkeTaal) {
         EXPECT_TRUE(database_open_melding(r.error()).starts_with("Database bijwerken naar versie 39: "))
             << database_open_melding(r.error());
     }
-    // Every attempt took its own copy; the file itself stayed at version 2.
+    // The first attempt took the copy and the later ones found it whole and used it again;
+    // the file itself stayed at version 2.
     const std::string voor = std::string("v2.voor-") + PROGRAMMA_VERSIE;
     EXPECT_TRUE(fs::exists(m / (voor + ".sqlite").c_str()));
-    EXPECT_TRUE(fs::exists(m / (voor + "-2.sqlite").c_str()));
-    EXPECT_TRUE(fs::exists(m / (voor + "-3.sqlite").c_str()));
+    EXPECT_FALSE(fs::exists(m / (voor + "-2.sqlite").c_str()));
     auto db = Db::openen(pad);
     ASSERT_TRUE(db);
     EXPECT_EQ(structuurversie_lezen(*db), 2);
+}
+
+// A stop while the safety copy is written (the child ends in the middle of it) leaves at the
+// next start one whole copy under the plain name and no half one beside it; a damaged copy
+// under the plain name from before is replaced.
+TEST(Openen, AfgebrokenVeiligheidskopie) {
+    for (bool beschadigd_ervoor : {false, true}) {
+        Map m;
+        const std::string pad = m / "v2.sqlite";
+        {
+            Db db = legacy::basis(pad, false);
+            legacy::tabel_weg(db, "cardpayments");
+            ASSERT_TRUE(db.exec("PRAGMA user_version = 2"));
+        }
+        const std::string kopie = kopie_pad_voor_bijwerken(pad, 1);
+        if (beschadigd_ervoor) std::ofstream(kopie) << "half";
+        pid_t kind = ::fork();
+        ASSERT_GE(kind, 0);
+        if (kind == 0) {
+            veiligheidskopie_haak() = [](const std::string& tijdelijk) {
+                std::ofstream(tijdelijk) << "SQLite format 3";
+                std::ofstream(tijdelijk + "-journal") << "journal";
+                ::_exit(0);
+            };
+            (void)database_openen(pad);
+            ::_exit(1);
+        }
+        int status = 0;
+        ::waitpid(kind, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        (void)database_openen(pad);  // fails in its step, after the copy
+        std::vector<std::string> kopieen;
+        for (const auto& e : fs::directory_iterator(m.pad)) {
+            std::string n = e.path().filename().string();
+            if (n.find(".voor-") != std::string::npos) kopieen.push_back(n);
+        }
+        EXPECT_EQ(kopieen, std::vector<std::string>{fs::path(kopie).filename().string()}) << beschadigd_ervoor;
+        struct stat st{};
+        ASSERT_EQ(::stat(kopie.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        auto k = Db::openen(kopie);
+        ASSERT_TRUE(k);
+        EXPECT_EQ(structuurversie_lezen(*k), 2);
+    }
 }
 
 TEST(Openen, DocumentenInDeMaakZonderBetalingVerdwijnen) {
