@@ -86,6 +86,7 @@ Uitkomst<std::shared_ptr<AppStaat>> opstart_setup() {
         }
         // What the program makes is its user's alone, whatever the umask; a database chosen
         // elsewhere keeps its folder as the user set it.
+        nieuw_restant_opruimen(pad);
         prive_maken(*dbmap);
         if (nieuw_gemaakt || fs::path(pad).parent_path() == fs::path(*dbmap)) database_prive_maken(pad);
         if (bestaat(pad) && haken.terugzetten_bij_start) haken.terugzetten_bij_start(*map, pad);

@@ -1,5 +1,6 @@
 // The setup step: mode, language, the reason without data and the missing database.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -179,4 +180,20 @@ TEST_F(OpstartTest, EersteStartPriveOokBijRuimeUmask) {
             EXPECT_EQ(modus(p), 0600) << p;
         }
     }
+}
+
+// A stop right after the new database got its name left the build's name as a second link.
+TEST_F(OpstartTest, TweedeNaamVanEenNieuweDatabaseGaatWeg) {
+    fs::path db = map / "local/VELDORIX/ZEV/veldorix.sqlite";
+    ASSERT_TRUE(database_nieuw_maken(db.string()));
+    fs::path nieuw = map / "local/VELDORIX/ZEV/veldorix.nieuw";
+    ASSERT_EQ(::link(db.c_str(), nieuw.c_str()), 0);
+    fs::path vreemd = map / "local/VELDORIX/ZEV/ander.nieuw";
+    std::ofstream(vreemd) << "van de gebruiker";
+    auto s = opstart_setup();
+    ASSERT_TRUE(s) << s.error();
+    ASSERT_TRUE((*s)->database);
+    EXPECT_FALSE(fs::exists(nieuw));
+    EXPECT_TRUE(fs::exists(vreemd));
+    EXPECT_EQ(fs::hard_link_count(db), 1u);
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -119,7 +120,7 @@ TEST(Openen, OudeEnOnleesbareStructuurBlijvenOnaangeroerd) {
     struct {
         const char* naam;
         int versie;  // -1: not a database at all
-    } gevallen[] = {{"v0.sqlite", 0}, {"v1.sqlite", 1}, {"rommel.sqlite", -1}};
+    } gevallen[] = {{"v0.sqlite", 0}, {"v1.sqlite", 1}};
     for (const auto& g : gevallen) {
         const std::string pad = m / g.naam;
         if (g.versie < 0) {
@@ -136,6 +137,46 @@ TEST(Openen, OudeEnOnleesbareStructuurBlijvenOnaangeroerd) {
         EXPECT_FALSE(fs::exists(kopie_pad_voor_bijwerken(pad, 1))) << g.naam;
         EXPECT_TRUE(met_taal(NL, [&] { return database_open_melding(r.error()); })
                         .starts_with(pad + " heeft nog de VELDORIX-structuur."));
+    }
+}
+
+// What is not a database of this program is named so, stays byte for byte as it was and gets
+// no lock file beside it.
+TEST(Openen, GeenVeldorixDatabase) {
+    Map m;
+    const std::string goed = m / "goed.sqlite";
+    bestand_met_versie(goed, SCHEMA_NIEUWSTE);
+    const std::string heel = inhoud(goed);
+    struct Geval {
+        const char* naam;
+        std::function<void(const std::string&)> maken;
+    };
+    const std::vector<Geval> gevallen = {
+        {"rommel.sqlite", [](const std::string& p) { std::ofstream(p, std::ios::binary) << std::string(4096, 'x'); }},
+        {"leeg.sqlite", [](const std::string& p) { std::ofstream(p, std::ios::binary).flush(); }},
+        {"tekst.sqlite", [](const std::string& p) { std::ofstream(p) << "klant;bedrag\nJansen;12,50\n"; }},
+        {"afgekapt.sqlite", [&](const std::string& p) { std::ofstream(p, std::ios::binary) << heel.substr(0, heel.size() / 2); }},
+        {"kop.sqlite", [&](const std::string& p) { std::ofstream(p, std::ios::binary) << heel.substr(0, 100); }},
+        {"ander.sqlite", [](const std::string& p) {
+             auto db = Db::openen(p, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+             ASSERT_TRUE(db);
+             ASSERT_TRUE(db->exec("CREATE TABLE notities (tekst TEXT); INSERT INTO notities VALUES ('boodschappen')"));
+         }},
+    };
+    for (const auto& g : gevallen) {
+        const std::string pad = m / g.naam;
+        g.maken(pad);
+        const std::string voor = inhoud(pad);
+        auto r = database_openen(pad);
+        ASSERT_FALSE(r) << g.naam;
+        EXPECT_EQ(r.error().soort, Soort::GeenDatabase) << g.naam;
+        EXPECT_EQ(inhoud(pad), voor) << g.naam;
+        EXPECT_FALSE(fs::exists(pad + "-kern")) << g.naam;
+        for (auto [t, begin] : {std::pair{NL, " is geen VELDORIX-database of is beschadigd."},
+                                {EN, " is not a VELDORIX database or is damaged."},
+                                {DE, " ist keine VELDORIX-Datenbank oder ist beschädigt."}}) {
+            EXPECT_EQ(met_taal(t, [&] { return database_open_melding(r.error()); }), pad + begin) << g.naam;
+        }
     }
 }
 
