@@ -24,6 +24,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr Drietal VERBINDING_BESCHADIGD{
+    "De koppelingsinstellingen ({p}) konden niet gelezen worden; het bestand staat opzij als {o}. Koppel deze "
+    "computer opnieuw als werkplek, of kies de database.",
+    "The link settings ({p}) could not be read; the file was kept aside as {o}. Link this computer again as a "
+    "workstation, or choose the database.",
+    "Die Verbindungseinstellungen ({p}) konnten nicht gelesen werden; die Datei wurde als {o} beiseitegelegt. "
+    "Koppeln Sie diesen Computer erneut als Arbeitsplatz oder wählen Sie die Datenbank."};
 constexpr Drietal NIEUWE_DB_NIET{"Kan geen nieuwe database maken ({p}): {e}", "Cannot create a new database ({p}): {e}",
                                  "Neue Datenbank kann nicht angelegt werden ({p}): {e}"};
 
@@ -51,7 +58,20 @@ Uitkomst<std::shared_ptr<AppStaat>> opstart_setup() {
     auto staat = std::make_shared<AppStaat>();
     staat->gegevensmap = *map;
     prive_maken(*map);
-    staat->config = config_lezen(*map);
+    // Damaged link settings are kept aside and said; a workstation must never go on as a
+    // program of its own with a new, empty database without the user choosing it.
+    auto gelezen = config_lezen_streng(*map);
+    std::optional<std::string> verbinding_fout;
+    if (!gelezen) {
+        auto opzij = verbinding_opzij_zetten(*map);
+        verbinding_fout = met_taal(standaard_taal(), [&] {
+            return tekst_format(VERBINDING_BESCHADIGD, {{"p", (fs::path(*map) / "verbinding.json").string()},
+                                                        {"o", opzij ? *opzij : opzij.error()}});
+        });
+        if (haken.logregel) haken.logregel(*verbinding_fout + " (" + gelezen.error() + ")");
+    } else if (*gelezen) {
+        staat->config = **gelezen;
+    }
     standaard_taal_zetten(taal_code(staat->config.taal));
     const std::string& m = staat->config.modus;
     staat->modus = m == "werkplek" ? "werkplek" : m == "hoofd" ? "hoofd" : "alleen";
@@ -59,7 +79,9 @@ Uitkomst<std::shared_ptr<AppStaat>> opstart_setup() {
     staat->aanroeper.naam = gebruikersnaam_lezen();
 
     bool eerste_start_gelukt = false;
-    if (staat->modus == "werkplek") {
+    if (verbinding_fout) {
+        staat->reden = RedenTekst{*verbinding_fout};
+    } else if (staat->modus == "werkplek") {
         if (!staat->config.hoofd) {
             staat->reden = RedenNietGekoppeld{};
         } else if (haken.verbinding_laden) {
@@ -77,6 +99,8 @@ Uitkomst<std::shared_ptr<AppStaat>> opstart_setup() {
         auto [pad, eerste_start] = databasepad_bepalen(*map, *dbmap);
         std::optional<std::string> nieuw_fout;
         bool nieuw_gemaakt = false;
+        // After damaged link settings only the user makes a new database.
+        if (eerste_start && verbinding_ooit_beschadigd(*map)) eerste_start = false;
         if (eerste_start && !bestaat(pad)) {
             auto r = database_nieuw_maken(pad);
             if (!r)

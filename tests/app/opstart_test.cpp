@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -196,4 +198,45 @@ TEST_F(OpstartTest, TweedeNaamVanEenNieuweDatabaseGaatWeg) {
     EXPECT_FALSE(fs::exists(nieuw));
     EXPECT_TRUE(fs::exists(vreemd));
     EXPECT_EQ(fs::hard_link_count(db), 1u);
+}
+
+// Damaged link settings: the start goes on at once with the message, the file is kept aside,
+// and neither this start nor the next makes a new database.
+TEST_F(OpstartTest, BeschadigdeVerbindingBlijftBewaard) {
+    struct Geval {
+        const char* naam;
+        std::function<void(const fs::path&)> maken;
+    };
+    const std::vector<Geval> gevallen = {
+        {"willekeurig", [](const fs::path& p) { std::ofstream(p, std::ios::binary) << std::string("\x93\x01\xff{\0q", 6); }},
+        {"half", [](const fs::path& p) { std::ofstream(p) << "{"; }},
+        {"soorten", [](const fs::path& p) { std::ofstream(p) << R"({"modus": 3, "hoofd": null})"; }},
+        {"utf8", [](const fs::path& p) { std::ofstream(p) << "{\"modus\": \"werkplek\xff\", \"hoofd\": null}"; }},
+        {"werkplek", [](const fs::path& p) { std::ofstream(p) << R"({"modus": "werkplek", "hoofd": {"adres": 5}})"; }},
+        {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"nul", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+    };
+    for (const auto& g : gevallen) {
+        SCOPED_TRACE(g.naam);
+        fs::remove_all(gegevens);
+        fs::remove_all(map / "local");
+        fs::create_directories(gegevens);
+        g.maken(gegevens / "verbinding.json");
+        auto begin = std::chrono::steady_clock::now();
+        auto s = opstart_setup();
+        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2));
+        ASSERT_TRUE(s) << s.error();
+        ASSERT_TRUE((*s)->reden && std::holds_alternative<RedenTekst>(*(*s)->reden));
+        EXPECT_NE(std::get<RedenTekst>(*(*s)->reden).tekst.find("konden niet gelezen worden"), std::string::npos);
+        EXPECT_FALSE((*s)->database);
+        EXPECT_FALSE(fs::exists(gegevens / "verbinding.json"));
+        bool opzij = false;
+        for (const auto& e : fs::directory_iterator(gegevens))
+            opzij = opzij || e.path().filename().string().starts_with("verbinding.json.beschadigd-");
+        EXPECT_TRUE(opzij);
+        auto weer = opstart_setup();
+        ASSERT_TRUE(weer) << weer.error();
+        EXPECT_FALSE((*weer)->database);
+        EXPECT_FALSE(fs::exists(map / "local/VELDORIX/ZEV/veldorix.sqlite"));
+    }
 }
