@@ -4,9 +4,11 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fmt/format.h>
 #include <mutex>
+#include <vector>
 
 #include "opwaardering/migratie.h"
 #include "opwaardering/openen.h"
@@ -14,6 +16,7 @@
 #include "overname/nieuw.h"
 #include "platform/mappen.h"
 #include "platform/omgeving.h"
+#include "platform/slotbestand.h"
 #include "platform/tijdelijk.h"
 #include "platform/verbinding.h"
 #include "vz/versie.h"
@@ -31,6 +34,10 @@ constexpr Drietal VERBINDING_BESCHADIGD{
     "workstation, or choose the database.",
     "Die Verbindungseinstellungen ({p}) konnten nicht gelesen werden; die Datei wurde als {o} beiseitegelegt. "
     "Koppeln Sie diesen Computer erneut als Arbeitsplatz oder wählen Sie die Datenbank."};
+constexpr Drietal MAP_ALLEEN_LEZEN{
+    "In de gegevensmap {p} kan niet geschreven worden ({e}). VELDORIX ZEV heeft een map nodig waarin het mag schrijven.",
+    "The data folder {p} cannot be written to ({e}). VELDORIX ZEV needs a folder it may write in.",
+    "In den Datenordner {p} kann nicht geschrieben werden ({e}). VELDORIX ZEV braucht einen Ordner, in den es schreiben darf."};
 constexpr Drietal NIEUWE_DB_NIET{"Kan geen nieuwe database maken ({p}): {e}", "Cannot create a new database ({p}): {e}",
                                  "Neue Datenbank kann nicht angelegt werden ({p}): {e}"};
 
@@ -47,6 +54,29 @@ bool bestaat(const std::string& pad) {
 OpstartHaken& opstart_haken() {
     static OpstartHaken h;
     return h;
+}
+
+Uitkomst<void> instantie_slot_nemen(const std::string& gegevensmap) {
+    static std::mutex m;
+    static std::vector<Slotbestand> gehouden;
+    std::error_code ec;
+    fs::create_directories(gegevensmap, ec);
+    prive_maken(gegevensmap);
+    auto slot = ofd_slot_nemen((fs::path(gegevensmap) / "instantie.slot").string());
+    if (!slot) {
+        return fout(met_taal(standaard_taal(), [&] {
+            if (slot.error().soort == Slotfout::Soort::Bezet) {
+                DatabaseOpenFout f{};
+                f.soort = DatabaseOpenFout::Soort::AlOpen;
+                f.pad = gegevensmap;
+                return database_open_melding(f);
+            }
+            return tekst_format(MAP_ALLEEN_LEZEN, {{"p", gegevensmap}, {"e", std::strerror(slot.error().fout)}});
+        }));
+    }
+    std::lock_guard l(m);
+    gehouden.push_back(std::move(*slot));
+    return gelukt();
 }
 
 Uitkomst<std::shared_ptr<AppStaat>> opstart_setup() {

@@ -240,3 +240,17 @@ TEST_F(OpstartTest, BeschadigdeVerbindingBlijftBewaard) {
         EXPECT_FALSE(fs::exists(map / "local/VELDORIX/ZEV/veldorix.sqlite"));
     }
 }
+
+// Two starts on one data folder: the second gets the "is al open" text; a folder that cannot
+// be written says so.
+TEST_F(OpstartTest, EenProgrammaPerGegevensmap) {
+    ASSERT_TRUE(instantie_slot_nemen(gegevens.string()));
+    auto tweede = met_taal(NL, [&] { return instantie_slot_nemen(gegevens.string()); });
+    ASSERT_FALSE(tweede);
+    EXPECT_EQ(tweede.error().find(gegevens.string() + " is al open in VELDORIX ZEV"), 0u) << tweede.error();
+    // A folder no one can make there (a file stands in its way, as for a read-only home).
+    std::ofstream(map / "bestand") << "x";
+    auto r = met_taal(NL, [&] { return instantie_slot_nemen((map / "bestand/zev").string()); });
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error().find("kan niet geschreven worden"), std::string::npos) << r.error();
+}
