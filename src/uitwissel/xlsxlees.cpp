@@ -36,7 +36,7 @@ constexpr Drietal GEEN_BLADEN{"Deze werkmap heeft geen bladen met cellen.", "Thi
                               "Diese Arbeitsmappe hat keine Blätter mit Zellen."};
 
 constexpr std::uint64_t MAX_DEEL = 256ull << 20;    // inflated bytes of one part
-constexpr std::uint64_t MAX_PAKKET = 1ull << 30;    // inflated bytes of the whole package
+constexpr std::uint64_t MAX_PAKKET = XLSX_MAX_PAKKET;  // inflated bytes of the whole package
 // Elements of one part. The tree of a part costs some 64 bytes an element, so this keeps a
 // few hundred KiB of "<a/>" from growing into gigabytes; a full sheet of 50,000 x 200
 // shared-string cells has about 20 million.
@@ -378,7 +378,11 @@ Uitkomst<std::vector<XlsxBlad>> xlsx_lezen(std::string_view f) {
     try {
         auto pakket = zip_lezen(f);
         if (!pakket) return fout(geen_excel_melding());
-        return pakket_lezen(*pakket);
+        auto bladen = pakket_lezen(*pakket);
+        // A part the XML parser refuses makes the file no workbook we can read: the user gets
+        // that in the session's language, not the parser's English.
+        if (!bladen && bladen.error().starts_with("Excel: ")) return fout(geen_excel_melding());
+        return bladen;
     } catch (const std::bad_alloc&) {
         // A package that needs more memory than there is cannot be this program's import.
         return fout(geen_excel_melding());

@@ -264,12 +264,18 @@ TEST(XlsxLezen, XmlFaultsAndDocumentTypes) {
         return pakket({{"xl/workbook.xml", WERKBOEK}, {"xl/_rels/workbook.xml.rels", RELS},
                        {"xl/worksheets/sheet1.xml", xml}});
     };
-    EXPECT_TRUE(melding(met_blad("<worksheet><sheetData>")).starts_with("Excel: "));
+    // The parser's own (English) texts never reach the user: the no-Excel text in the
+    // session's language does.
+    for (auto [t, begin] : {std::pair{NL, "Dit is geen Excel-bestand"}, {EN, "This is not an Excel file"},
+                            {DE, "Dies ist keine Excel-Datei"}}) {
+        EXPECT_TRUE(melding(met_blad("<worksheet><sheetData>"), t).starts_with(begin)) << melding(met_blad("<worksheet><sheetData>"), t);
+        EXPECT_TRUE(melding(pakket({{"xl/workbook.xml", "<workbook><sheets"}}), t).starts_with(begin));
+    }
     const std::string lach = R"(<?xml version="1.0"?><!DOCTYPE worksheet [<!ENTITY a "aaaaaaaaaa">)"
                              R"(<!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">]>)";
     const std::string m = melding(met_blad(lach + werkblad(R"(<row><c t="str"><v>&b;</v></c></row>)")));
-    EXPECT_TRUE(m.starts_with("Excel: ")) << m;
-    EXPECT_EQ(melding(met_blad(lach + werkblad("")), EN).substr(0, 7), "Excel: ");
+    EXPECT_EQ(m, GEEN) << m;
+    EXPECT_TRUE(melding(met_blad(lach + werkblad("")), EN).starts_with("This is not an Excel file"));
     // A bare document type declares nothing and is read past.
     EXPECT_EQ(rijen(met_blad("<!DOCTYPE worksheet>" + werkblad(R"(<row><c><v>1</v></c></row>)"))), Json::parse("[[1]]"));
     // Byte-order marks at the start; a part that is no UTF-8 is no Excel file.
