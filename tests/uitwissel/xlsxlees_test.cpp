@@ -3,6 +3,7 @@
 
 #include <zlib.h>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "hulp.h"
@@ -128,7 +129,8 @@ print('ok')
     EXPECT_EQ(rijen(opgeslagen), Json::parse("[[7]]"));
     // Backslashes and leading slashes are plain names; of two equal names the later counts.
     EXPECT_EQ(rijen(lees(m / "namen.zip")), Json::parse("[[7]]"));
-    EXPECT_EQ(melding(lees(m / "bzip2-xml.zip")), GEEN);
+    // A part no sheet refers to is never unpacked, whatever its method.
+    EXPECT_EQ(rijen(lees(m / "bzip2-xml.zip")), Json::parse("[[7]]"));
     EXPECT_EQ(rijen(lees(m / "bzip2-png.zip")), Json::parse("[[7]]"));
 }
 
@@ -221,12 +223,24 @@ TEST(XlsxLezen, InflatingStopsAtTheCaps) {
     const Delen delen = {{"xl/workbook.xml", WERKBOEK}, {"xl/_rels/workbook.xml.rels", RELS},
                          {"xl/worksheets/sheet1.xml", werkblad(R"(<row><c><v>1</v></c></row>)")}};
     EXPECT_EQ(rijen(met_bom(delen, blanco_deflate(1000), 1000, 3)), Json::parse("[[1]]"));
-    // One part of 300 MiB blanks: a zip of a few hundred KiB.
+    // One part of 300 MiB blanks: a zip of a few hundred KiB. No sheet refers to it, so it is
+    // never unpacked; as a sheet it is refused by the part cap.
     const std::string bom = met_bom(delen, blanco_deflate(300u << 20), 300u << 20, 1);
     EXPECT_LT(bom.size(), 2u << 20);
-    EXPECT_EQ(melding(bom), GEEN);
-    // Five names for one part of 250 MiB pass the part cap but not the package cap.
-    EXPECT_EQ(melding(met_bom(delen, blanco_deflate(250u << 20), 250u << 20, 5)), GEEN);
+    EXPECT_EQ(rijen(bom), Json::parse("[[1]]"));
+    std::string bladen, relaties;
+    for (int i = 0; i < 5; ++i) {
+        bladen += fmt::format(R"(<sheet name="B{0}" sheetId="{0}" r:id="rId{0}"/>)", i + 1);
+        relaties += fmt::format(R"(<Relationship Id="rId{}" Type="x" Target="vulling{}.xml"/>)", i + 1, i);
+    }
+    const Delen naar_bom = {
+        {"xl/workbook.xml", "<workbook " + NS + "><sheets>" + bladen + "</sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)" + relaties +
+             "</Relationships>"}};
+    EXPECT_EQ(melding(met_bom(naar_bom, blanco_deflate(300u << 20), 300u << 20, 1)), GEEN);
+    // Five names for one part of 250 MiB, each a sheet, pass the part cap but not the package cap.
+    EXPECT_EQ(melding(met_bom(naar_bom, blanco_deflate(250u << 20), 250u << 20, 5)), GEEN);
     // A part of 25 million empty elements: a little XML that would be a huge tree.
     std::string leeg_veel = werkblad("");
     leeg_veel.insert(leeg_veel.size() - std::string("</worksheet>").size(), [] {
