@@ -85,6 +85,22 @@ void BM_InvokeRondje(benchmark::State& st) {
 }
 BENCHMARK(BM_InvokeRondje)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20);
 
+// One argument of st.range(0) bytes from the page to the back end and back, timed in the page.
+void BM_InvokeGroot(benchmark::State& st) {
+    Open o;
+    const std::string n = std::to_string(st.range(0));
+    for (auto _ : st) {
+        auto r = o.venster->evalueren("const s = 'x'.repeat(" + n + "); const t0 = performance.now();"
+                                      " const a = await window.veldorix.invoke('echo', {s});"
+                                      " if (a.s.length !== s.length) throw new Error('kort');"
+                                      " return performance.now() - t0;",
+                                      std::chrono::seconds(60));
+        st.SetIterationTime(r ? r->get<double>() / 1000.0 : 1.0);
+    }
+    st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations()) * st.range(0));
+}
+BENCHMARK(BM_InvokeGroot)->Arg(1 << 10)->Arg(100 << 10)->Arg(1 << 20)->Arg(10 << 20)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_EvaluatieRondje(benchmark::State& st) {
     Open o;
     for (auto _ : st) benchmark::DoNotOptimize(o.venster->evalueren("return 1", std::chrono::seconds(10)));

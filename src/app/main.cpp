@@ -70,6 +70,14 @@ int bureaublad(const ArmRegister& arms) {
 
     auto browsermap = browsermap_bepalen();
     if (!browsermap) return stoppen("fout bij starten van de app: " + browsermap.error());
+    // A second start on the same folders ends here, with its reason, before its browser would
+    // hand over to the first one's profile.
+    if (map) {
+        if (auto slot = instantie_slot_nemen(*map); !slot) {
+            std::fprintf(stderr, "%s\n", slot.error().c_str());
+            return 1;
+        }
+    }
     const char* v = std::getenv("VELDORIX_VENSTER");
     VensterOpties o;
     o.verborgen = v && std::string_view(v) == "verborgen";

@@ -4,9 +4,11 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fmt/format.h>
 #include <mutex>
+#include <vector>
 
 #include "opwaardering/migratie.h"
 #include "opwaardering/openen.h"
@@ -14,6 +16,7 @@
 #include "overname/nieuw.h"
 #include "platform/mappen.h"
 #include "platform/omgeving.h"
+#include "platform/slotbestand.h"
 #include "platform/tijdelijk.h"
 #include "platform/verbinding.h"
 #include "vz/versie.h"
@@ -24,6 +27,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr Drietal VERBINDING_BESCHADIGD{
+    "De koppelingsinstellingen ({p}) konden niet gelezen worden; het bestand staat opzij als {o}. Koppel deze "
+    "computer opnieuw als werkplek, of kies de database.",
+    "The link settings ({p}) could not be read; the file was kept aside as {o}. Link this computer again as a "
+    "workstation, or choose the database.",
+    "Die Verbindungseinstellungen ({p}) konnten nicht gelesen werden; die Datei wurde als {o} beiseitegelegt. "
+    "Koppeln Sie diesen Computer erneut als Arbeitsplatz oder wählen Sie die Datenbank."};
+constexpr Drietal MAP_ALLEEN_LEZEN{
+    "In de gegevensmap {p} kan niet geschreven worden ({e}). VELDORIX ZEV heeft een map nodig waarin het mag schrijven.",
+    "The data folder {p} cannot be written to ({e}). VELDORIX ZEV needs a folder it may write in.",
+    "In den Datenordner {p} kann nicht geschrieben werden ({e}). VELDORIX ZEV braucht einen Ordner, in den es schreiben darf."};
 constexpr Drietal NIEUWE_DB_NIET{"Kan geen nieuwe database maken ({p}): {e}", "Cannot create a new database ({p}): {e}",
                                  "Neue Datenbank kann nicht angelegt werden ({p}): {e}"};
 
@@ -42,6 +56,29 @@ OpstartHaken& opstart_haken() {
     return h;
 }
 
+Uitkomst<void> instantie_slot_nemen(const std::string& gegevensmap) {
+    static std::mutex m;
+    static std::vector<Slotbestand> gehouden;
+    std::error_code ec;
+    fs::create_directories(gegevensmap, ec);
+    prive_maken(gegevensmap);
+    auto slot = ofd_slot_nemen((fs::path(gegevensmap) / "instantie.slot").string());
+    if (!slot) {
+        return fout(met_taal(standaard_taal(), [&] {
+            if (slot.error().soort == Slotfout::Soort::Bezet) {
+                DatabaseOpenFout f{};
+                f.soort = DatabaseOpenFout::Soort::AlOpen;
+                f.pad = gegevensmap;
+                return database_open_melding(f);
+            }
+            return tekst_format(MAP_ALLEEN_LEZEN, {{"p", gegevensmap}, {"e", std::strerror(slot.error().fout)}});
+        }));
+    }
+    std::lock_guard l(m);
+    gehouden.push_back(std::move(*slot));
+    return gelukt();
+}
+
 Uitkomst<std::shared_ptr<AppStaat>> opstart_setup() {
     const OpstartHaken& haken = opstart_haken();
     (void)opruimdraad_starten();  // a cleanup that cannot start only leaves old files
@@ -50,7 +87,21 @@ Uitkomst<std::shared_ptr<AppStaat>> opstart_setup() {
     if (!map) return fout(map.error());
     auto staat = std::make_shared<AppStaat>();
     staat->gegevensmap = *map;
-    staat->config = config_lezen(*map);
+    prive_maken(*map);
+    // Damaged link settings are kept aside and said; a workstation must never go on as a
+    // program of its own with a new, empty database without the user choosing it.
+    auto gelezen = config_lezen_streng(*map);
+    std::optional<std::string> verbinding_fout;
+    if (!gelezen) {
+        auto opzij = verbinding_opzij_zetten(*map);
+        verbinding_fout = met_taal(standaard_taal(), [&] {
+            return tekst_format(VERBINDING_BESCHADIGD, {{"p", (fs::path(*map) / "verbinding.json").string()},
+                                                        {"o", opzij ? *opzij : opzij.error()}});
+        });
+        if (haken.logregel) haken.logregel(*verbinding_fout + " (" + gelezen.error() + ")");
+    } else if (*gelezen) {
+        staat->config = **gelezen;
+    }
     standaard_taal_zetten(taal_code(staat->config.taal));
     const std::string& m = staat->config.modus;
     staat->modus = m == "werkplek" ? "werkplek" : m == "hoofd" ? "hoofd" : "alleen";
@@ -58,7 +109,9 @@ Uitkomst<std::shared_ptr<AppStaat>> opstart_setup() {
     staat->aanroeper.naam = gebruikersnaam_lezen();
 
     bool eerste_start_gelukt = false;
-    if (staat->modus == "werkplek") {
+    if (verbinding_fout) {
+        staat->reden = RedenTekst{*verbinding_fout};
+    } else if (staat->modus == "werkplek") {
         if (!staat->config.hoofd) {
             staat->reden = RedenNietGekoppeld{};
         } else if (haken.verbinding_laden) {
@@ -76,6 +129,8 @@ Uitkomst<std::shared_ptr<AppStaat>> opstart_setup() {
         auto [pad, eerste_start] = databasepad_bepalen(*map, *dbmap);
         std::optional<std::string> nieuw_fout;
         bool nieuw_gemaakt = false;
+        // After damaged link settings only the user makes a new database.
+        if (eerste_start && verbinding_ooit_beschadigd(*map)) eerste_start = false;
         if (eerste_start && !bestaat(pad)) {
             auto r = database_nieuw_maken(pad);
             if (!r)
@@ -83,6 +138,11 @@ Uitkomst<std::shared_ptr<AppStaat>> opstart_setup() {
             else
                 nieuw_gemaakt = true;
         }
+        // What the program makes is its user's alone, whatever the umask; a database chosen
+        // elsewhere keeps its folder as the user set it.
+        nieuw_restant_opruimen(pad);
+        prive_maken(*dbmap);
+        if (nieuw_gemaakt || fs::path(pad).parent_path() == fs::path(*dbmap)) database_prive_maken(pad);
         if (bestaat(pad) && haken.terugzetten_bij_start) haken.terugzetten_bij_start(*map, pad);
         if (nieuw_fout) {
             std::string tekst = met_taal(standaard_taal(), [&] {

@@ -53,6 +53,11 @@ OpstartHaken& opstart_haken();
 // database folder cannot be found.
 Uitkomst<std::shared_ptr<AppStaat>> opstart_setup();
 
+// One program per data folder: a lock in the folder, taken before the browser starts (a
+// second browser on the same profile would hand over to the first and end). Held until the
+// process ends; the refusal is the "is al open" text, or says the folder cannot be written.
+Uitkomst<void> instantie_slot_nemen(const std::string& gegevensmap);
+
 // Starts the event pump on a thread of its own. Ends only when the state holds neither a
 // database nor a link.
 void gebeurtenispomp_starten(std::shared_ptr<AppStaat> staat, Toepassing* toepassing);

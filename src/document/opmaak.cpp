@@ -21,6 +21,11 @@ constexpr Drietal kOnbekend{"Onbekend sjabloon: {id}", "Unknown template: {id}",
 constexpr Drietal kKleur{"De kleur moet een kleurcode zijn zoals #1f5ea8.",
                          "The colour must be a colour code such as #1f5ea8.",
                          "Die Farbe muss ein Farbcode sein, z. B. #1f5ea8."};
+constexpr Drietal kBedrijfWeg{"Dit bedrijf bestaat niet meer.", "This company no longer exists.",
+                              "Diese Firma existiert nicht mehr."};
+constexpr Drietal kLogoWeg{"Dit logo bestaat niet meer.", "This logo no longer exists.", "Dieses Logo existiert nicht mehr."};
+// SQLite's refusal of a reference to a row that is not there.
+bool verwijzing_weg(const std::string& e) { return e.find("FOREIGN KEY constraint failed") != std::string::npos; }
 constexpr Drietal kLogoOpslaan{"Logo opslaan: {e}", "Saving logo: {e}", "Logo speichern: {e}"};
 constexpr Drietal kLogoTeGroot{
     "Dit logo is groter dan 4 MB; kies een kleinere afbeelding (een logo van 100 tot 300 kB is ruim genoeg).",
@@ -150,7 +155,7 @@ Uitkomst<Json> opmaak_opslaan(Db& db, const Json& args) {
                               "  ON CONFLICT (CompanyID) DO UPDATE SET Sjabloon = excluded.Sjabloon, Kleur = excluded.Kleur",
                               *company, sjabloon, kleur);
         !r)
-        return fout(r.error());
+        return fout(verwijzing_weg(r.error()) ? std::string(tekst(kBedrijfWeg)) : r.error());
     const Json* logos = lid(args, "logos");
     if (logos && logos->is_array()) {
         if (auto r = db.uitvoeren("DELETE FROM opmaaklogo WHERE CompanyID = ?1", *company); !r) return fout(r.error());
@@ -164,11 +169,12 @@ Uitkomst<Json> opmaak_opslaan(Db& db, const Json& args) {
             if (!logo) return fout(std::string("logoId ontbreekt"));
             auto r = db.uitvoeren("INSERT INTO opmaaklogo (CompanyID, Plek, Volgorde, LogoID, Hoogte) VALUES (?1, ?2, ?3, ?4, ?5)",
                                   *company, is_voet ? "voet" : "kop", volgorde, *logo, hoogte);
+            if (!r && verwijzing_weg(r.error())) return fout(std::string(tekst(kLogoWeg)));
             if (!r) return fout(tekst_format(kLogoOpslaan, {{"e", r.error()}}));
         }
     }
     if (auto r = logos_opruimen(db); !r) return fout(r.error());
-    if (auto r = t.commit(); !r) return fout(r.error());
+    if (auto r = t.commit(); !r) return fout(verwijzing_weg(r.error()) ? std::string(tekst(kBedrijfWeg)) : r.error());
     return opmaak(db, *company);
 }
 

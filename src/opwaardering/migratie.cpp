@@ -11,10 +11,13 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "opwaardering/sleutels_uit_veldorix.h"
+#include "platform/schrijven.h"
 #include "platform/sleutelbos.h"
 #include "vz/versie.h"
 
@@ -52,7 +55,67 @@ std::string fout_bijwerken(const std::string& e) {
     return "Database bijwerken naar versie " + std::to_string(SCHEMA_NIEUWSTE) + ": " + e;
 }
 
+enum class Kopie { goed, andere_versie, beschadigd };
+
+// Whether SQLite reads the copy through and finds it whole, and at version `versie`.
+Kopie kopie_toetsen(const std::string& pad, std::int64_t versie) {
+    bool heel = false;
+    sqlite3* k = nullptr;
+    bool goed = false;
+    if (sqlite3_open_v2(pad.c_str(), &k, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(k, "PRAGMA quick_check", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(s, 0);
+            heel = t && std::string_view(reinterpret_cast<const char*>(t)) == "ok";
+        }
+        sqlite3_finalize(s);
+        s = nullptr;
+        if (heel && sqlite3_prepare_v2(k, "PRAGMA user_version", -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            goed = sqlite3_column_int64(s, 0) == versie;
+        sqlite3_finalize(s);
+    }
+    sqlite3_close_v2(k);
+    return goed ? Kopie::goed : heel ? Kopie::andere_versie : Kopie::beschadigd;
+}
+
+void weg(const std::string& pad) {
+    for (const char* achter : {"", "-journal", "-wal", "-shm"}) ::unlink((pad + achter).c_str());
+}
+
+// The copy is written under a temporary name and renamed only once it is whole and synced,
+// so a stop halfway leaves no half copy under the plain name; that leftover goes at the next
+// attempt. A whole copy of the same version from an attempt that did not finish serves again
+// instead of a further full-size copy.
+Uitkomst<void> veiligheidskopie_maken(Db& db, const std::string& pad, std::int64_t versie) {
+    std::string kopie = kopie_pad_voor_bijwerken(pad, 1);
+    const std::string tijdelijk = kopie + ".bezig";
+    weg(tijdelijk);
+    // A damaged copy holds nothing the file itself does not: the new one takes its place.
+    for (int n = 1; bestaat(kopie); kopie = kopie_pad_voor_bijwerken(pad, ++n)) {
+        Kopie k = kopie_toetsen(kopie, versie);
+        if (k == Kopie::goed) return gelukt();
+        if (k == Kopie::beschadigd) {
+            weg(kopie);  // with any journal of it, which would otherwise be played into the new copy
+            break;
+        }
+    }
+    if (veiligheidskopie_haak()) veiligheidskopie_haak()(tijdelijk);
+    auto r = db.uitvoeren("VACUUM INTO ?1", tijdelijk);
+    int e = r ? vastleggen_als(tijdelijk, kopie, 0600) : 0;
+    if (!r || e != 0) {
+        weg(tijdelijk);
+        return fout("Kopie maken vóór het bijwerken van de database: " + (r ? std::string(std::strerror(e)) : r.error()));
+    }
+    return gelukt();
+}
+
 }  // namespace
+
+std::function<void(const std::string&)>& veiligheidskopie_haak() {
+    static std::function<void(const std::string&)> h;
+    return h;
+}
 
 std::string kopie_pad_voor_bijwerken(const std::string& pad, int volgnummer) {
     size_t schuine = pad.find_last_of('/');
@@ -87,12 +150,7 @@ Uitkomst<void> database_bijwerken(Db& db) {
 
     const char* bestand = sqlite3_db_filename(db.ruw(), "main");
     if (bestand && *bestand) {
-        std::string pad(bestand);
-        int n = 1;
-        std::string kopie = kopie_pad_voor_bijwerken(pad, n);
-        while (bestaat(kopie)) kopie = kopie_pad_voor_bijwerken(pad, ++n);
-        auto r = db.uitvoeren("VACUUM INTO ?1", kopie);
-        if (!r) return fout("Kopie maken vóór het bijwerken van de database: " + r.error());
+        if (auto r = veiligheidskopie_maken(db, bestand, *v); !r) return r;
     }
 
     if (auto r = db.exec("PRAGMA foreign_keys = OFF"); !r) return r;

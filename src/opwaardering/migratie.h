@@ -10,6 +10,7 @@
 // the step at once with one text.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ Stap stap_vanaf(std::int64_t versie);
 // (n = volgnummer >= 2, the version from vz/versie.h);
 // a name without an extension gets it appended.
 std::string kopie_pad_voor_bijwerken(const std::string& pad, int volgnummer);
+// Tests only: called with the temporary name just before the safety copy is written.
+std::function<void(const std::string&)>& veiligheidskopie_haak();
 
 // Step 1 -> 2 runs only from the takeover of legacy data.
 Uitkomst<Stapverslag> migratie_v2_klanten(Db& db);

@@ -1,7 +1,9 @@
 #include "opwaardering/openen.h"
 
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -69,16 +71,50 @@ Uitkomst<std::int64_t> versie(Db& db) {
     return s->geheel(0);
 }
 
+// Whether the file can be a whole SQLite database, from its header alone, before anything
+// (a lock file, SQLite's own files) is made beside it: a regular file that starts with the
+// SQLite header and is not shorter than the pages the header counts.
+bool sqlite_kop(const std::string& pad) {
+    int fd = ::open(pad.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return true;  // unreadable here: SQLite's own message says why
+    struct stat st{};
+    unsigned char kop[100] = {};
+    bool goed = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 512 &&
+                ::pread(fd, kop, sizeof kop, 0) == static_cast<ssize_t>(sizeof kop) &&
+                std::memcmp(kop, "SQLite format 3\0", 16) == 0;
+    ::close(fd);
+    if (!goed) return false;
+    auto be32 = [&](int i) {
+        return (std::uint32_t{kop[i]} << 24) | (std::uint32_t{kop[i + 1]} << 16) | (std::uint32_t{kop[i + 2]} << 8) | kop[i + 3];
+    };
+    std::uint64_t pagina = (std::uint32_t{kop[16]} << 8) | kop[17];
+    if (pagina == 1) pagina = 65536;
+    // The page count in the header holds only while its change counter matches.
+    if (be32(24) == be32(92) && be32(28) > 0 && static_cast<std::uint64_t>(st.st_size) < pagina * be32(28)) return false;
+    return true;
+}
+
+// A file of the old VELDORIX structure has its main tables.
+bool veldorix_tabellen(Db& db) {
+    auto s = db.prepare("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN ('cards', 'company')");
+    if (!s) return false;
+    auto r = s->stap();
+    return r && *r && s->geheel(0) > 0;
+}
+
 }  // namespace
 
 std::expected<std::shared_ptr<DatabaseStaat>, DatabaseOpenFout> database_openen(std::string pad) {
     // 1. Existence: only a definite "no" refuses; an unanswerable question goes on.
     struct stat st;
     if (::stat(pad.c_str(), &st) != 0 && errno == ENOENT) return weigeren(Soort::NietMeer, pad);
+    if (!sqlite_kop(pad)) return weigeren(Soort::GeenDatabase, pad);
 
     // 2. Lock file beside the canonical path, so that two spellings of one file share it.
     const std::string canon = canoniek(pad);
     const std::string kernpad = canon + "-kern";
+    struct stat kern_st;
+    const bool kern_was_er = ::lstat(kernpad.c_str(), &kern_st) == 0;
     // 3. The lock: exclusive, whole file, without waiting; from here every return releases it.
     auto slot = ofd_slot_nemen(kernpad);
     if (!slot) {
@@ -107,7 +143,12 @@ std::expected<std::shared_ptr<DatabaseStaat>, DatabaseOpenFout> database_openen(
 
     // 6. and 7. The schema version.
     auto v = versie(*db);
-    if (!v || *v < 2) return weigeren(Soort::OudeStructuur, pad);
+    if (!v || (*v < 2 && !veldorix_tabellen(*db))) {
+        // SQLite's file of another program, or damaged past its header: no lock file stays.
+        if (!kern_was_er) ::unlink(kernpad.c_str());
+        return weigeren(Soort::GeenDatabase, pad);
+    }
+    if (*v < 2) return weigeren(Soort::OudeStructuur, pad);
     if (auto v2 = versie(*db); v2 && *v2 >= SCHEMA_NIEUWSTE + 1) return weigeren(Soort::Nieuwer, pad, {}, *v2);
 
     // 8. Upgrade (nothing for the newest version).
@@ -173,6 +214,11 @@ std::string database_open_melding(const DatabaseOpenFout& f) {
                  "{p} hat noch die VELDORIX-Struktur. Übernehmen Sie die Daten über Daten übernehmen; VELDORIX ZEV "
                  "erhält dann eine eigene Kopie."},
                 {{"p", p}});
+        case Soort::GeenDatabase:
+            return tekst_format({"{p} is geen VELDORIX-database of is beschadigd.",
+                                 "{p} is not a VELDORIX database or is damaged.",
+                                 "{p} ist keine VELDORIX-Datenbank oder ist beschädigt."},
+                                {{"p", p}});
         case Soort::Nieuwer:
             return tekst_format(
                 {"{p} is al bijgewerkt door een nieuwere versie van VELDORIX ZEV (structuur {b}, deze versie {a} kent "

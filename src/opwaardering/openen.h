@@ -34,7 +34,8 @@ struct DatabaseOpenFout {
         Vergrendelen,   // pad: the lock file; tekst: the system's error (not another holder)
         Openen,         // pad: the database; tekst: SQLite's error (or: can only be read)
         AlOpen,         // pad: the database; another holder has the lock
-        OudeStructuur,  // pad: the database; version below 2 or unreadable
+        OudeStructuur,  // pad: the database; the old structure (version below 2)
+        GeenDatabase,   // pad: no SQLite file of this program (other data, empty, damaged)
         Nieuwer,        // pad: the database; versie: the file's version (40 or higher)
         Anders,         // tekst: a later stage's own message, shown as it is
     };

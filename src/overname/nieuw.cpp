@@ -109,4 +109,16 @@ Uitkomst<Json> database_nieuw_maken(const std::string& pad) {
     return std::move(*verslag);
 }
 
+void nieuw_restant_opruimen(const std::string& pad) {
+    // A stop right after the link leaves the build's own name as a second link to the live
+    // file; it goes once the database stands under its name.
+    struct stat db{}, nieuw{};
+    const fs::path p(pad);
+    const fs::path n = met_extensie(p, ".nieuw");
+    if (::stat(pad.c_str(), &db) != 0) return;
+    if (::lstat(n.c_str(), &nieuw) == 0 && S_ISREG(nieuw.st_mode) && nieuw.st_dev == db.st_dev &&
+        nieuw.st_ino == db.st_ino)
+        ::unlink(n.c_str());
+}
+
 }  // namespace vz

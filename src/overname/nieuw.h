@@ -11,5 +11,8 @@ namespace vz {
 // Makes a database at `pad` (which must not exist yet) at the newest schema version.
 // Gives the report of the takeover, or a message.
 Uitkomst<Json> database_nieuw_maken(const std::string& pad);
+// What a stopped build left beside the finished database `pad`: its ".nieuw" name when that
+// is a second link to the file.
+void nieuw_restant_opruimen(const std::string& pad);
 
 }  // namespace vz

@@ -10,11 +10,14 @@
 #include <cerrno>
 #include <cstring>
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 
 #include "kern/base64.h"
 #include "kern/logring.h"
+#include "kern/paniek.h"
 #include "kern/taal.h"
+#include "platform/mappen.h"
 #include "platform/omgeving.h"
 #include "platform/schrijven.h"
 
@@ -199,6 +202,7 @@ Uitkomst<std::unique_ptr<DevtoolsPijp>> DevtoolsPijp::starten(const BrowserOptie
     std::error_code ec;
     fs::create_directories(o.profielmap, ec);
     if (ec) return fout("Browserprofiel " + o.profielmap + ": " + ec.message());
+    prive_maken(o.profielmap);  // cookies, local storage and cache of the screens
 
     int heen[2], terug[2];
     if (::pipe2(heen, O_CLOEXEC) != 0) return fout("pipe: " + systeemfout(errno));
@@ -414,8 +418,55 @@ DevtoolsPijp::Wachter::~Wachter() {
     std::erase(pijp_->wachters_, plek_);
 }
 
+std::string json_surrogaten_herstellen(std::string_view tekst) {
+    auto hex4 = [&](size_t i) -> int {
+        if (i + 6 > tekst.size() || tekst[i] != '\\' || (tekst[i + 1] != 'u' && tekst[i + 1] != 'U')) return -1;
+        int w = 0;
+        for (size_t k = i + 2; k < i + 6; ++k) {
+            char c = tekst[k];
+            int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            if (d < 0) return -1;
+            w = w * 16 + d;
+        }
+        return w;
+    };
+    std::string uit;
+    uit.reserve(tekst.size());
+    for (size_t i = 0; i < tekst.size();) {
+        if (tekst[i] != '\\' || i + 1 >= tekst.size()) {
+            uit += tekst[i++];
+            continue;
+        }
+        int w = hex4(i);
+        if (w >= 0xD800 && w <= 0xDBFF) {
+            int laag = hex4(i + 6);
+            if (laag >= 0xDC00 && laag <= 0xDFFF) {
+                uit.append(tekst.substr(i, 12));
+                i += 12;
+            } else {
+                uit += "\\ufffd";
+                i += 6;
+            }
+        } else if (w >= 0xDC00 && w <= 0xDFFF) {
+            uit += "\\ufffd";
+            i += 6;
+        } else {
+            uit.append(tekst.substr(i, 2));  // any other escape, kept whole so an escaped backslash stays one
+            i += 2;
+        }
+    }
+    return uit;
+}
+
+Json json_ruim_lezen(std::string_view tekst) {
+    Json j = Json::parse(tekst, nullptr, false);
+    if (j.is_discarded() && tekst.find("\\u") != std::string_view::npos)
+        j = Json::parse(json_surrogaten_herstellen(tekst), nullptr, false);
+    return j;
+}
+
 void DevtoolsPijp::bericht(std::string_view tekst) {
-    Json b = Json::parse(tekst, nullptr, false);
+    Json b = json_ruim_lezen(tekst);
     if (!b.is_object()) return;
     if (auto id = b.find("id"); id != b.end() && id->is_number_unsigned()) {
         std::lock_guard l(m_);
@@ -449,24 +500,79 @@ void DevtoolsPijp::bericht(std::string_view tekst) {
     if (g) g(methode, params, sessie);
 }
 
+void DevtoolsPijp::bericht_veilig(std::string_view tekst) {
+    try {
+        bericht(tekst);
+    } catch (...) {
+        // A fault in one message must not end the pipe: every later answer would be lost.
+        std::string b = paniek_bericht(std::current_exception());
+        logregel_schrijven("devtools: " + b);
+        paniek_melden(b);
+    }
+}
+
 void DevtoolsPijp::lezen() {
+    // Large messages are read by a thread of their own, so one big call from the page never
+    // holds the small ones behind it; their order among themselves stays.
+    std::mutex gm;
+    std::condition_variable gcv;
+    std::deque<std::string> groot;
+    bool klaar = false;
+    std::thread grootlezer([&] {
+        for (;;) {
+            std::string t;
+            {
+                std::unique_lock l(gm);
+                gcv.wait(l, [&] { return klaar || !groot.empty(); });
+                if (groot.empty()) return;
+                t = std::move(groot.front());
+                groot.pop_front();
+            }
+            bericht_veilig(t);
+        }
+    });
+    auto afgeven = [&](std::string& b) {
+        if (b.size() >= GROOT_BERICHT) {
+            std::lock_guard l(gm);
+            groot.push_back(std::move(b));
+            gcv.notify_one();
+        } else {
+            bericht_veilig(b);
+        }
+        b.clear();
+    };
+    bool te_groot = false;  // the rest of a message past the cap is skipped up to its end
     std::string buffer;
-    char blok[65536];
+    std::vector<char> blokken(size_t{1} << 20);
+    char* blok = blokken.data();
     for (;;) {
-        ssize_t n = ::read(van_browser_, blok, sizeof blok);
+        ssize_t n = ::read(van_browser_, blok, blokken.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         size_t begin = 0;
-        for (ssize_t i = 0; i < n; ++i) {
-            if (blok[i] == '\0') {
-                buffer.append(blok + begin, static_cast<size_t>(i) - begin);
-                bericht(buffer);
-                buffer.clear();
-                begin = static_cast<size_t>(i) + 1;
+        while (const void* nul = std::memchr(blok + begin, '\0', static_cast<size_t>(n) - begin)) {
+            size_t i = static_cast<size_t>(static_cast<const char*>(nul) - blok);
+            if (!te_groot) {
+                buffer.append(blok + begin, i - begin);
+                afgeven(buffer);
             }
+            te_groot = false;
+            buffer.clear();
+            begin = i + 1;
         }
-        buffer.append(blok + begin, static_cast<size_t>(n) - begin);
+        if (!te_groot) buffer.append(blok + begin, static_cast<size_t>(n) - begin);
+        if (buffer.size() > MAX_PIJPBERICHT) {
+            logregel_schrijven("devtools: bericht groter dan " + std::to_string(MAX_PIJPBERICHT) + " bytes overgeslagen");
+            te_groot = true;
+            std::string().swap(buffer);
+        }
     }
+    {
+        std::lock_guard l(gm);
+        klaar = true;
+        gcv.notify_one();
+    }
+    grootlezer.join();
     std::function<void()> einde;
     {
         std::lock_guard l(m_);

@@ -58,6 +58,17 @@ std::string app_startpagina(std::string_view titel);
 // only when running as root).
 std::vector<std::string> chromium_argumenten(const BrowserOpties& o);
 
+// JSON text with every lone surrogate escape ("\\ud800" without its partner) made U+FFFD,
+// as invalid bytes are; the rest stays as it is.
+std::string json_surrogaten_herstellen(std::string_view tekst);
+// Parses JSON text, reading lone surrogate escapes as U+FFFD; discarded when unreadable.
+Json json_ruim_lezen(std::string_view tekst);
+
+// Messages from this size on are parsed apart from the small ones.
+inline constexpr size_t GROOT_BERICHT = size_t{1} << 20;
+// A message on the pipe larger than this is skipped (memory stays bounded).
+inline constexpr size_t MAX_PIJPBERICHT = size_t{512} << 20;
+
 class DevtoolsPijp {
 public:
     using Gebeurtenis = std::function<void(const std::string& methode, const Json& params,
@@ -114,6 +125,7 @@ private:
     DevtoolsPijp() = default;
     void lezen();
     void bericht(std::string_view tekst);
+    void bericht_veilig(std::string_view tekst);
     bool schrijven(const std::string& tekst);
 
     pid_t pid_ = -1;

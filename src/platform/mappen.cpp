@@ -1,6 +1,7 @@
 #include "platform/mappen.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -120,6 +121,17 @@ Uitkomst<fs::path> downloadmap() {
     if (!thuis || *thuis != '/') return fout(std::string("unknown path"));
     if (auto m = uit_user_dirs(thuis)) return *m;
     return fs::path(thuis) / "Downloads";
+}
+
+void prive_maken(const fs::path& p) {
+    struct stat st{};
+    if (::lstat(p.c_str(), &st) != 0 || st.st_uid != ::geteuid()) return;
+    if (S_ISDIR(st.st_mode) && (st.st_mode & 077) != 0) (void)::chmod(p.c_str(), 0700);
+    if (S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) (void)::chmod(p.c_str(), st.st_mode & 0700);
+}
+
+void database_prive_maken(const std::string& pad) {
+    for (const char* achter : {"", "-wal", "-shm", "-journal", "-kern"}) prive_maken(pad + achter);
 }
 
 }  // namespace vz

@@ -52,4 +52,10 @@ std::filesystem::path sleutelbos_map();
 // desktop's user-dirs.dirs entry, else ~/Downloads; "unknown path" without a home folder.
 Uitkomst<std::filesystem::path> downloadmap();
 
+// Makes an existing folder of the program 0700, or a file of it 0600 (its owner only,
+// whatever the umask made it). Nothing for what is missing, a link, or not ours.
+void prive_maken(const std::filesystem::path& p);
+// The database file and its companions (-wal, -shm, -journal, -kern) that exist, 0600.
+void database_prive_maken(const std::string& pad);
+
 }  // namespace vz

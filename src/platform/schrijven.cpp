@@ -65,4 +65,14 @@ int atomisch_vervangen(const fs::path& pad, std::string_view inhoud, mode_t modu
     return map_syncen(pad.parent_path());
 }
 
+int vastleggen_als(const fs::path& tijdelijk, const fs::path& pad, mode_t modus) {
+    int fd = ::open(tijdelijk.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int e = ::fchmod(fd, modus) == 0 ? 0 : errno;
+    if (e == 0 && ::fsync(fd) != 0) e = errno;
+    ::close(fd);
+    if (e == 0 && ::rename(tijdelijk.c_str(), pad.c_str()) != 0) e = errno;
+    return e != 0 ? e : map_syncen(pad.parent_path());
+}
+
 }  // namespace vz

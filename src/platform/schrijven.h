@@ -30,4 +30,10 @@ enum class Umask { toepassen, negeren };
 [[nodiscard]] int atomisch_vervangen(const std::filesystem::path& pad, std::string_view inhoud, mode_t modus,
                                      Umask umask = Umask::toepassen);
 
+// Puts a file that was written in full under a temporary name in its place: its mode set
+// exactly, synced, renamed to `pad`, the folder synced. 0 on success, else the error number
+// (the temporary file then stays for the caller to remove).
+[[nodiscard]] int vastleggen_als(const std::filesystem::path& tijdelijk, const std::filesystem::path& pad,
+                                 mode_t modus);
+
 }  // namespace vz

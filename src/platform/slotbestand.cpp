@@ -22,7 +22,7 @@ Slotbestand::~Slotbestand() {
 }
 
 std::expected<Slotbestand, Slotfout> ofd_slot_nemen(const std::string& pad) {
-    int fd = ::open(pad.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    int fd = ::open(pad.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);  // its owner alone
     if (fd < 0) return std::unexpected(Slotfout{Slotfout::Soort::Openen, errno});
     Slotbestand slot(fd);  // from here every return closes the file
     struct flock fl {};

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "kern/base64.h"
+#include "kern/paniek.h"
 #include "kern/taal.h"
 #include "platform/verbinding.h"
 
@@ -219,7 +220,13 @@ void Venster::lus() {
             taak = std::move(taken_.front());
             taken_.pop_front();
         }
-        taak();
+        try {
+            taak();
+        } catch (...) {
+            // Each task answers its own faults; one that still escapes ends neither the loop
+            // nor the program without a report.
+            paniek_melden(paniek_bericht(std::current_exception()));
+        }
     }
 }
 
@@ -331,6 +338,116 @@ void Venster::verzoek(const Json& params) {
                                  sessie_);
 }
 
+namespace {
+
+constexpr Drietal BERICHT_TE_GROOT{"Het bericht van het venster is te groot (meer dan 64 MiB).",
+                                   "The message from the window is too large (more than 64 MiB).",
+                                   "Die Nachricht des Fensters ist zu groß (mehr als 64 MiB)."};
+constexpr Drietal BERICHT_TE_DIEP{"Het bericht van het venster is te diep genest (meer dan 512 niveaus).",
+                                  "The message from the window is nested too deeply (more than 512 levels).",
+                                  "Die Nachricht des Fensters ist zu tief verschachtelt (mehr als 512 Ebenen)."};
+constexpr Drietal BERICHT_ONLEESBAAR{"Het bericht van het venster is geen geldige JSON.",
+                                     "The message from the window is not valid JSON.",
+                                     "Die Nachricht des Fensters ist kein gültiges JSON."};
+constexpr Drietal NAAM_ONGELDIG{"Het bericht van het venster noemt geen opdracht (naam moet een tekst zijn).",
+                                "The message from the window names no command (naam must be a text).",
+                                "Die Nachricht des Fensters nennt keinen Befehl (naam muss ein Text sein)."};
+constexpr Drietal ARGS_ONGELDIG{"De argumenten van het bericht moeten een object zijn.",
+                                "The arguments of the message must be an object.",
+                                "Die Argumente der Nachricht müssen ein Objekt sein."};
+
+// Builds the message's tree while counting its depth: a message nested deeper than
+// MAX_BERICHT_DIEPTE is refused before it is built (copies and comparisons of the tree
+// recurse). The top level's "n" is kept as soon as it is read, so a refused message can
+// still be answered.
+struct BerichtLezer {
+    Json& doel;
+    nlohmann::detail::json_sax_dom_parser<Json> dom{doel, false};
+    size_t diepte = 0;
+    bool te_diep = false;
+    bool n_sleutel = false;
+    std::optional<std::int64_t> nummer;
+
+    explicit BerichtLezer(Json& d) : doel(d) {}
+    bool waarde() { return n_sleutel = false, true; }
+    bool null() { return waarde() && dom.null(); }
+    bool boolean(bool b) { return waarde() && dom.boolean(b); }
+    bool number_integer(Json::number_integer_t v) {
+        if (n_sleutel) nummer = v;
+        return waarde() && dom.number_integer(v);
+    }
+    bool number_unsigned(Json::number_unsigned_t v) {
+        if (n_sleutel && v <= static_cast<Json::number_unsigned_t>(INT64_MAX)) nummer = static_cast<std::int64_t>(v);
+        return waarde() && dom.number_unsigned(v);
+    }
+    bool number_float(Json::number_float_t v, const Json::string_t& t) { return waarde() && dom.number_float(v, t); }
+    bool string(Json::string_t& t) { return waarde() && dom.string(t); }
+    bool binary(Json::binary_t& b) { return waarde() && dom.binary(b); }
+    bool dieper() {
+        waarde();
+        if (++diepte <= MAX_BERICHT_DIEPTE) return true;
+        te_diep = true;
+        return false;
+    }
+    bool start_object(std::size_t n) { return dieper() && dom.start_object(n); }
+    bool start_array(std::size_t n) { return dieper() && dom.start_array(n); }
+    bool end_object() { return --diepte, dom.end_object(); }
+    bool end_array() { return --diepte, dom.end_array(); }
+    bool key(Json::string_t& k) {
+        n_sleutel = diepte == 1 && k == "n";
+        return dom.key(k);
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+};
+
+}  // namespace
+
+BerichtVanPagina bericht_van_pagina_lezen(std::string_view payload) {
+    BerichtVanPagina uit;
+    Json tekst;
+    if (payload.size() > MAX_BERICHT) {
+        // Only the number is looked for, in the message's first bytes, to answer it.
+        BerichtLezer lezer(tekst);
+        (void)Json::sax_parse(payload.substr(0, 4096), &lezer);
+        uit.nummer = lezer.nummer;
+        uit.fout = tekst_in_taal(huidige_taal(), BERICHT_TE_GROOT);
+        return uit;
+    }
+    auto lezen = [&](std::string_view t) {
+        tekst = Json();
+        BerichtLezer lezer(tekst);
+        bool ok = Json::sax_parse(t, &lezer);
+        uit.nummer = lezer.nummer;
+        return ok ? 0 : lezer.te_diep ? 2 : 1;
+    };
+    int r = lezen(payload);
+    if (r == 1 && payload.find("\\u") != std::string_view::npos) r = lezen(json_surrogaten_herstellen(payload));
+    if (r != 0) {
+        uit.fout = tekst_in_taal(huidige_taal(), r == 2 ? BERICHT_TE_DIEP : BERICHT_ONLEESBAAR);
+        return uit;
+    }
+    if (!tekst.is_object()) {
+        uit.fout = tekst_in_taal(huidige_taal(), BERICHT_ONLEESBAAR);
+        return uit;
+    }
+    auto n = tekst.find("n");
+    if (n == tekst.end() || !n->is_number_integer()) uit.nummer.reset();
+    auto naam = tekst.find("naam");
+    if (naam == tekst.end() || !naam->is_string()) {
+        uit.fout = tekst_in_taal(huidige_taal(), NAAM_ONGELDIG);
+        return uit;
+    }
+    uit.naam = naam->get<std::string>();
+    if (auto a = tekst.find("args"); a != tekst.end()) {
+        if (!a->is_object()) {
+            uit.fout = tekst_in_taal(huidige_taal(), ARGS_ONGELDIG);
+            return uit;
+        }
+        uit.args = std::move(*a);
+    }
+    return uit;
+}
+
 void Venster::binding(const Json& params) {
     if (params.value("name", "") != BINDING) return;
     int context = params.value("executionContextId", 0);
@@ -338,13 +455,17 @@ void Venster::binding(const Json& params) {
         std::lock_guard l(m_);
         if (!eigen_contexten_.contains(context)) return;  // another frame, origin or page
     }
-    Json verzoek = Json::parse(params.value("payload", ""), nullptr, false);
-    if (!verzoek.is_object() || !verzoek.contains("n") || !verzoek["n"].is_number_integer()) return;
-    std::int64_t nummer = verzoek["n"].get<std::int64_t>();
-    std::string naam = verzoek.value("naam", "");
-    Json args = verzoek.contains("args") ? verzoek["args"] : Json::object();
+    auto p = params.find("payload");
+    if (p == params.end() || !p->is_string()) return;
+    BerichtVanPagina b = bericht_van_pagina_lezen(p->get_ref<const std::string&>());
+    if (!b.nummer) return;  // nothing the page could be waiting for
+    std::int64_t nummer = *b.nummer;
+    if (b.fout) {
+        antwoorden(context, nummer, fout(*b.fout));
+        return;
+    }
     std::lock_guard l(m_);
-    taken_.push_back([this, context, nummer, naam = std::move(naam), args = std::move(args)] {
+    taken_.push_back([this, context, nummer, naam = std::move(b.naam), args = std::move(b.args)] {
         InvokeHandler h;
         {
             std::lock_guard g(m_);
@@ -359,7 +480,13 @@ void Venster::binding(const Json& params) {
             antwoord(fout("Command " + naam + " not found"));
             return;
         }
-        h(naam, args, antwoord);
+        try {
+            h(naam, args, antwoord);
+        } catch (...) {
+            std::string m = paniek_bericht(std::current_exception());
+            paniek_melden(m);
+            antwoord(fout(paniek_antwoord(naam, m)));
+        }
     });
     cv_.notify_all();
 }

@@ -77,6 +77,18 @@ std::optional<Rechthoek> venster_passen(Rechthoek werkgebied, Rechthoek buiten);
 // True when DISPLAY or WAYLAND_DISPLAY is set and not empty.
 bool beeldscherm_aanwezig();
 
+// A message of the page's binding, checked: `n` (when readable as a whole number), the
+// command's name and its arguments, or the text that refuses it.
+inline constexpr size_t MAX_BERICHT = size_t{64} << 20;
+inline constexpr size_t MAX_BERICHT_DIEPTE = 512;
+struct BerichtVanPagina {
+    std::optional<std::int64_t> nummer;
+    std::string naam;
+    Json args = Json::object();
+    std::optional<std::string> fout;  // the refusal, in the session's language
+};
+BerichtVanPagina bericht_van_pagina_lezen(std::string_view payload);
+
 class Venster : public Toepassing {
 public:
     // Opens the window. A visible window without a display fails at once with a message

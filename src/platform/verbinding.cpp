@@ -1,10 +1,13 @@
 #include "platform/verbinding.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -24,13 +27,35 @@ std::optional<std::string> omgeving(const char* naam) {
     return std::string(w);
 }
 
+// A side file: a regular file of at most ZIJBESTAND_MAX bytes. A pipe, a device or a link to
+// one is never read (it could block the start or never end).
 Uitkomst<std::string> bestand_lezen(const fs::path& pad) {
-    std::ifstream in(pad, std::ios::binary);
-    if (!in) return fout(std::strerror(errno));
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) return fout(std::strerror(errno));
-    return s.str();
+    int fd = ::open(pad.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fout(std::strerror(errno));
+    struct stat st{};
+    std::string uit;
+    int e = 0;
+    if (::fstat(fd, &st) != 0) {
+        e = errno;
+    } else if (!S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(ZIJBESTAND_MAX)) {
+        e = EFBIG;
+    } else {
+        char blok[65536];
+        for (;;) {
+            ssize_t n = ::read(fd, blok, sizeof blok);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) e = errno;
+            if (n <= 0) break;
+            uit.append(blok, static_cast<size_t>(n));
+            if (uit.size() > ZIJBESTAND_MAX) {
+                e = EFBIG;
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    if (e != 0) return fout(std::strerror(e));
+    return uit;
 }
 
 }  // namespace
@@ -94,10 +119,49 @@ Uitkomst<Config> config_uit_json(const Json& j) {
 }
 
 Config config_lezen(const std::string& gegevensmap) {
-    auto tekst = bestand_lezen(fs::path(gegevensmap) / "verbinding.json");
-    if (!tekst) return {};
-    auto c = config_uit_json(Json::parse(*tekst, nullptr, false));
-    return c ? *c : Config{};
+    auto c = config_lezen_streng(gegevensmap);
+    return c && *c ? **c : Config{};
+}
+
+Uitkomst<std::optional<Config>> config_lezen_streng(const std::string& gegevensmap) {
+    const fs::path pad = fs::path(gegevensmap) / "verbinding.json";
+    struct stat st{};
+    if (::lstat(pad.c_str(), &st) != 0 && errno == ENOENT) return std::optional<Config>();
+    auto tekst = bestand_lezen(pad);
+    if (!tekst) return fout(tekst.error());
+    Json j = Json::parse(*tekst, nullptr, false);
+    if (j.is_discarded()) return fout("geen JSON");
+    auto c = config_uit_json(j);
+    if (!c) return fout(c.error());
+    for (const char* sleutel : {"modus", "taal"}) {
+        if (auto w = j.find(sleutel); w != j.end() && !w->is_string()) return fout(sleutel);
+    }
+    return std::optional<Config>(std::move(*c));
+}
+
+Uitkomst<std::string> verbinding_opzij_zetten(const std::string& gegevensmap) {
+    const fs::path pad = fs::path(gegevensmap) / "verbinding.json";
+    std::time_t t = std::time(nullptr);
+    std::tm lokaal{};
+    localtime_r(&t, &lokaal);
+    char stempel[32];
+    std::strftime(stempel, sizeof stempel, "%Y%m%d-%H%M%S", &lokaal);
+    fs::path opzij = pad;
+    opzij += std::string(".beschadigd-") + stempel;
+    for (int n = 2; ::access(opzij.c_str(), F_OK) == 0; ++n) {
+        opzij = pad;
+        opzij += std::string(".beschadigd-") + stempel + "-" + std::to_string(n);
+    }
+    if (::rename(pad.c_str(), opzij.c_str()) != 0) return fout(std::strerror(errno));
+    return opzij.string();
+}
+
+bool verbinding_ooit_beschadigd(const std::string& gegevensmap) {
+    std::error_code ec;
+    for (fs::directory_iterator it(gegevensmap, ec), eind; !ec && it != eind; it.increment(ec)) {
+        if (it->path().filename().string().starts_with("verbinding.json.beschadigd-")) return true;
+    }
+    return false;
 }
 
 std::string config_tekst(const Config& c) {

@@ -38,7 +38,18 @@ std::optional<std::string> databasepad_tekst(const PlatformStaat& staat);
 
 // verbinding.json. Missing, unreadable or invalid gives the empty Config; a `hoofd` that
 // lacks a required key makes the whole file invalid.
+// The side files (verbinding.json, database.json) are read only as regular files of at most
+// this size.
+inline constexpr size_t ZIJBESTAND_MAX = size_t{1} << 20;
+// verbinding.json, or the defaults when it is missing or cannot be read.
 Config config_lezen(const std::string& gegevensmap);
+// verbinding.json: none when missing, a message when it is there but damaged (no regular
+// file, too large, no UTF-8 or JSON, fields of the wrong kind, a workstation without its link).
+Uitkomst<std::optional<Config>> config_lezen_streng(const std::string& gegevensmap);
+// Keeps a damaged verbinding.json aside as "verbinding.json.beschadigd-<stamp>"; the new name.
+Uitkomst<std::string> verbinding_opzij_zetten(const std::string& gegevensmap);
+// Whether a damaged verbinding.json was ever kept aside in this folder.
+bool verbinding_ooit_beschadigd(const std::string& gegevensmap);
 Uitkomst<Config> config_uit_json(const Json& j);
 // Indented JSON, two blanks a level: modus, hoofd (null or the link), taal when not empty.
 std::string config_tekst(const Config& c);

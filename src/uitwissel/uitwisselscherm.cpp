@@ -1,11 +1,14 @@
 #include "uitwissel/uitwisselscherm.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <memory>
+#include <optional>
 
 #include "platform/staat.h"
 #include "kern/base64.h"
@@ -18,6 +21,7 @@
 #include "platform/schrijven.h"
 #include "uitwissel/tekens.h"
 #include "uitwissel/xlsx.h"
+#include "uitwissel/xlsxlees.h"
 
 namespace vz {
 namespace {
@@ -34,6 +38,9 @@ constexpr Drietal NIET_GESCHREVEN{"Kan {p} niet schrijven ({e}). Staat het besta
 constexpr Drietal NIET_GELEZEN{"Kan {p} niet lezen ({e}). Staat het bestand nog open in Excel?",
                                "Cannot read {p} ({e}). Is the file still open in Excel?",
                                "{p} kann nicht gelesen werden ({e}). Ist die Datei noch in Excel geöffnet?"};
+constexpr Drietal TE_GROOT{"{p} is te groot voor een Excel-werkmap (meer dan 1 GiB).",
+                           "{p} is too large for an Excel workbook (more than 1 GiB).",
+                           "{p} ist zu groß für eine Excel-Arbeitsmappe (mehr als 1 GiB)."};
 constexpr Drietal NIET_TE_LEZEN{"Dit bestand kan niet gelezen worden.", "This file cannot be read.",
                                 "Diese Datei kann nicht gelesen werden."};
 
@@ -50,27 +57,53 @@ Uitkomst<void> vervangen(const std::string& pad, std::string_view bytes) {
     return gelukt();
 }
 
-Uitkomst<std::string> bestand_lezen(const std::string& pad) {
-    const int fd = ::open(pad.c_str(), O_RDONLY | O_CLOEXEC);
+// A chosen file, mapped rather than read: only the pages the reader touches come into memory,
+// and the system can drop them again.
+struct Afbeelding {
+    void* p = MAP_FAILED;
+    std::size_t n = 0;
+    Afbeelding() = default;
+    Afbeelding(const Afbeelding&) = delete;
+    Afbeelding& operator=(const Afbeelding&) = delete;
+    ~Afbeelding() {
+        if (p != MAP_FAILED) ::munmap(p, n);
+    }
+    std::string_view inhoud() const { return p == MAP_FAILED ? std::string_view() : std::string_view(static_cast<const char*>(p), n); }
+};
+
+Uitkomst<std::unique_ptr<Afbeelding>> bestand_afbeelden(const std::string& pad) {
     auto mislukt = [&](int e) {
         return fout(tekst_format(NIET_GELEZEN, {{"p", utf8_gerepareerd(pad)}, {"e", systeemfout_tekst(e)}}));
     };
+    const int fd = ::open(pad.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return mislukt(errno);
-    std::string inhoud;
-    char buf[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return mislukt(e);
+    }
+    // The size is checked before anything is read: a file larger than any workbook we take.
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return mislukt(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > XLSX_MAX_PAKKET) {
+        ::close(fd);
+        return fout(tekst_format(TE_GROOT, {{"p", utf8_gerepareerd(pad)}}));
+    }
+    auto a = std::make_unique<Afbeelding>();
+    a->n = static_cast<std::size_t>(st.st_size);
+    if (a->n > 0) {
+        a->p = ::mmap(nullptr, a->n, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (a->p == MAP_FAILED) {
             const int e = errno;
             ::close(fd);
             return mislukt(e);
         }
-        inhoud.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    return inhoud;
+    return a;
 }
 
 }  // namespace
@@ -91,6 +124,7 @@ Uitkomst<std::optional<std::string>> excel_opslaan_dialoog(const std::string& na
 
 Uitkomst<Json> importbestand_lezen(const std::optional<std::string>& data, const std::optional<std::string>& naam) {
     std::string bytes, bestand;
+    std::optional<Uitkomst<std::unique_ptr<Afbeelding>>> afbeelding;
     if (data) {
         auto b = base64_decoderen(witruimte_bijknippen(*data));
         if (!b) return fout(std::string(tekst(NIET_TE_LEZEN)));
@@ -101,12 +135,12 @@ Uitkomst<Json> importbestand_lezen(const std::optional<std::string>& data, const
                                   {{std::string(tekst(WERKMAP_SOORT)), "*.xlsx;*.xlsm"},
                                    {std::string(tekst(ALLE_BESTANDEN)), "*.*"}});
         if (!pad) return Json(nullptr);
-        auto inhoud = bestand_lezen(*pad);
-        if (!inhoud) return fout(inhoud.error());
-        bytes = std::move(*inhoud);
+        afbeelding = bestand_afbeelden(*pad);
+        if (!*afbeelding) return fout(afbeelding->error());
         bestand = utf8_gerepareerd(fs::path(*pad).filename().string());
     }
-    auto bladen = xlsx_lezen(bytes);
+    auto bladen = xlsx_lezen(afbeelding && *afbeelding ? (**afbeelding)->inhoud() : std::string_view(bytes));
+    afbeelding.reset();
     if (!bladen) return fout(bladen.error());
     bytes.clear();
     bytes.shrink_to_fit();

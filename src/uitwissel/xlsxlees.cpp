@@ -36,32 +36,45 @@ constexpr Drietal GEEN_BLADEN{"Deze werkmap heeft geen bladen met cellen.", "Thi
                               "Diese Arbeitsmappe hat keine Blätter mit Zellen."};
 
 constexpr std::uint64_t MAX_DEEL = 256ull << 20;    // inflated bytes of one part
-constexpr std::uint64_t MAX_PAKKET = 1ull << 30;    // inflated bytes of the whole package
+constexpr std::uint64_t MAX_PAKKET = XLSX_MAX_PAKKET;  // inflated bytes of the whole package
 // Elements of one part. The tree of a part costs some 64 bytes an element, so this keeps a
 // few hundred KiB of "<a/>" from growing into gigabytes; a full sheet of 50,000 x 200
 // shared-string cells has about 20 million.
 constexpr std::size_t MAX_ELEMENTEN = 24'000'000;
 
-using Pakket = std::unordered_map<std::string, std::string>;
+// A package whose zip structure or caps refuse it: no Excel file.
+struct GeenPakket {};
 
-// The .xml and .rels entries of the zip, by name without leading slashes.
-std::optional<Pakket> zip_lezen(std::string_view f) {
-    ZipLeesregels regels;
-    regels.nemen = [](std::string_view naam) { return naam.ends_with(".xml") || naam.ends_with(".rels"); };
-    regels.max_ingang = MAX_DEEL;
-    regels.max_totaal = MAX_PAKKET;
-    auto ingangen = zip_ingangen_lezen(f, regels);
-    if (!ingangen) return std::nullopt;
-    Pakket pakket;
-    for (auto& [naam, inhoud] : *ingangen) {
-        std::replace(naam.begin(), naam.end(), '\\', '/');
-        std::size_t s = 0;
-        while (s < naam.size() && naam[s] == '/') ++s;
-        pakket.insert_or_assign(naam.substr(s), std::move(inhoud));
+// The package's parts, unpacked one at a time when the reader asks for them: a part that no
+// sheet refers to is never inflated, nor counted. The caps hold for all taken parts together.
+struct Pakket {
+    std::string_view f;
+    std::uint64_t gebruikt = 0;
+
+    // The part by its name without leading slashes (the last entry of that name), none when
+    // absent.
+    std::optional<std::string> neem(const std::string& deel) {
+        auto naam_van = [](std::string_view n) {
+            std::string s(n);
+            std::replace(s.begin(), s.end(), '\\', '/');
+            std::size_t b = 0;
+            while (b < s.size() && s[b] == '/') ++b;
+            return s.substr(b);
+        };
+        ZipLeesregels regels;
+        regels.nemen = [&](std::string_view naam) { return naam_van(naam) == deel; };
+        regels.max_ingang = MAX_DEEL;
+        regels.max_totaal = MAX_PAKKET - gebruikt;
+        auto ingangen = zip_ingangen_lezen(f, regels);
+        if (!ingangen) {
+            if (ingangen.error().soort == ZipLeesFout::leeg) return std::nullopt;
+            throw GeenPakket{};
+        }
+        if (ingangen->empty()) return std::nullopt;
+        for (const auto& i : *ingangen) gebruikt += i.inhoud.size();
+        return std::move(ingangen->back().inhoud);
     }
-    if (!pakket.contains("xl/workbook.xml")) return std::nullopt;
-    return pakket;
-}
+};
 
 // ---- XML helpers -------------------------------------------------------------------------
 
@@ -300,14 +313,10 @@ void blad_lezen(pugi::xml_node sheetdata, const Werkboek& wb, XlsxBlad& blad) {
 }
 
 Uitkomst<std::vector<XlsxBlad>> pakket_lezen(Pakket& pakket) {
-    auto neem = [&](const std::string& naam) -> std::optional<std::string> {
-        auto it = pakket.find(naam);
-        if (it == pakket.end()) return std::nullopt;
-        std::string s = std::move(it->second);
-        pakket.erase(it);
-        return s;
-    };
-    auto wb_deel = xml_deel_lezen(*neem("xl/workbook.xml"));
+    auto neem = [&](const std::string& naam) { return pakket.neem(naam); };
+    auto boek = neem("xl/workbook.xml");
+    if (!boek) throw GeenPakket{};
+    auto wb_deel = xml_deel_lezen(std::move(*boek));
     if (!wb_deel) return std::unexpected(wb_deel.error());
 
     std::unordered_map<std::string, std::string> relaties;
@@ -376,9 +385,14 @@ Uitkomst<std::vector<XlsxBlad>> xlsx_lezen(std::string_view f) {
         return fout(geen_excel_melding());
     }
     try {
-        auto pakket = zip_lezen(f);
-        if (!pakket) return fout(geen_excel_melding());
-        return pakket_lezen(*pakket);
+        Pakket pakket{f};
+        auto bladen = pakket_lezen(pakket);
+        // A part the XML parser refuses makes the file no workbook we can read: the user gets
+        // that in the session's language, not the parser's English.
+        if (!bladen && bladen.error().starts_with("Excel: ")) return fout(geen_excel_melding());
+        return bladen;
+    } catch (const GeenPakket&) {
+        return fout(geen_excel_melding());
     } catch (const std::bad_alloc&) {
         // A package that needs more memory than there is cannot be this program's import.
         return fout(geen_excel_melding());

@@ -49,6 +49,8 @@ struct XlsxBlad {
 inline constexpr std::size_t XLSX_MAX_RIJEN = 50'000, XLSX_MAX_KOLOMMEN = 200;
 
 Uitkomst<std::vector<XlsxBlad>> xlsx_lezen(std::string_view bestand);
+// Inflated bytes of a whole workbook at most; a chosen file larger than this is no import.
+inline constexpr std::uint64_t XLSX_MAX_PAKKET = 1ull << 30;
 
 // A day number to "%Y-%m-%d" or "%Y-%m-%d %H:%M"; nothing below 1 or from 2,958,466 on.
 // Day 60 (Excel's 29 February 1900) reads as 1900-03-01; days 1 to 59 are 1900-01-01 to

@@ -1,5 +1,10 @@
 // The setup step: mode, language, the reason without data and the missing database.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -153,4 +158,99 @@ TEST(RouteTest, ZonderGegevensDeRedenVanDeStart) {
     standaard_taal_zetten(DE);
     EXPECT_EQ(geen_gegevens_reden(std::nullopt), "Dieser Arbeitsplatz ist noch nicht mit einem Hauptcomputer gekoppelt.");
     standaard_taal_zetten(NL);
+}
+
+// Under a permissive umask the first start still leaves the data and the database to the user.
+TEST_F(OpstartTest, EersteStartPriveOokBijRuimeUmask) {
+    fs::permissions(gegevens, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    mode_t oud = ::umask(022);
+    auto s = opstart_setup();
+    ::umask(oud);
+    ASSERT_TRUE(s) << s.error();
+    ASSERT_TRUE((*s)->database);
+    auto modus = [](const fs::path& p) {
+        struct stat st{};
+        return ::stat(p.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+    };
+    fs::path db = map / "local/VELDORIX/ZEV/veldorix.sqlite";
+    EXPECT_EQ(modus(gegevens), 0700);
+    EXPECT_EQ(modus(db.parent_path()), 0700);
+    for (const char* achter : {"", "-wal", "-shm", "-kern"}) {
+        fs::path p = db.string() + achter;
+        if (fs::exists(p)) {
+            EXPECT_EQ(modus(p), 0600) << p;
+        }
+    }
+}
+
+// A stop right after the new database got its name left the build's name as a second link.
+TEST_F(OpstartTest, TweedeNaamVanEenNieuweDatabaseGaatWeg) {
+    fs::path db = map / "local/VELDORIX/ZEV/veldorix.sqlite";
+    ASSERT_TRUE(database_nieuw_maken(db.string()));
+    fs::path nieuw = map / "local/VELDORIX/ZEV/veldorix.nieuw";
+    ASSERT_EQ(::link(db.c_str(), nieuw.c_str()), 0);
+    fs::path vreemd = map / "local/VELDORIX/ZEV/ander.nieuw";
+    std::ofstream(vreemd) << "van de gebruiker";
+    auto s = opstart_setup();
+    ASSERT_TRUE(s) << s.error();
+    ASSERT_TRUE((*s)->database);
+    EXPECT_FALSE(fs::exists(nieuw));
+    EXPECT_TRUE(fs::exists(vreemd));
+    EXPECT_EQ(fs::hard_link_count(db), 1u);
+}
+
+// Damaged link settings: the start goes on at once with the message, the file is kept aside,
+// and neither this start nor the next makes a new database.
+TEST_F(OpstartTest, BeschadigdeVerbindingBlijftBewaard) {
+    struct Geval {
+        const char* naam;
+        std::function<void(const fs::path&)> maken;
+    };
+    const std::vector<Geval> gevallen = {
+        {"willekeurig", [](const fs::path& p) { std::ofstream(p, std::ios::binary) << std::string("\x93\x01\xff{\0q", 6); }},
+        {"half", [](const fs::path& p) { std::ofstream(p) << "{"; }},
+        {"soorten", [](const fs::path& p) { std::ofstream(p) << R"({"modus": 3, "hoofd": null})"; }},
+        {"utf8", [](const fs::path& p) { std::ofstream(p) << "{\"modus\": \"werkplek\xff\", \"hoofd\": null}"; }},
+        {"werkplek", [](const fs::path& p) { std::ofstream(p) << R"({"modus": "werkplek", "hoofd": {"adres": 5}})"; }},
+        {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"nul", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+    };
+    for (const auto& g : gevallen) {
+        SCOPED_TRACE(g.naam);
+        fs::remove_all(gegevens);
+        fs::remove_all(map / "local");
+        fs::create_directories(gegevens);
+        g.maken(gegevens / "verbinding.json");
+        auto begin = std::chrono::steady_clock::now();
+        auto s = opstart_setup();
+        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2));
+        ASSERT_TRUE(s) << s.error();
+        ASSERT_TRUE((*s)->reden && std::holds_alternative<RedenTekst>(*(*s)->reden));
+        EXPECT_NE(std::get<RedenTekst>(*(*s)->reden).tekst.find("konden niet gelezen worden"), std::string::npos);
+        EXPECT_FALSE((*s)->database);
+        EXPECT_FALSE(fs::exists(gegevens / "verbinding.json"));
+        bool opzij = false;
+        for (const auto& e : fs::directory_iterator(gegevens))
+            opzij = opzij || e.path().filename().string().starts_with("verbinding.json.beschadigd-");
+        EXPECT_TRUE(opzij);
+        auto weer = opstart_setup();
+        ASSERT_TRUE(weer) << weer.error();
+        EXPECT_FALSE((*weer)->database);
+        EXPECT_FALSE(fs::exists(map / "local/VELDORIX/ZEV/veldorix.sqlite"));
+    }
+}
+
+// Two starts on one data folder: the second gets the "is al open" text; a folder that cannot
+// be written says so.
+TEST_F(OpstartTest, EenProgrammaPerGegevensmap) {
+    ASSERT_TRUE(instantie_slot_nemen(gegevens.string()));
+    auto tweede = met_taal(NL, [&] { return instantie_slot_nemen(gegevens.string()); });
+    ASSERT_FALSE(tweede);
+    EXPECT_EQ(tweede.error().find(gegevens.string() + " is al open in VELDORIX ZEV"), 0u) << tweede.error();
+    // A folder no one can make there (a file stands in its way, as for a read-only home).
+    std::ofstream(map / "bestand") << "x";
+    auto r = met_taal(NL, [&] { return instantie_slot_nemen((map / "bestand/zev").string()); });
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error().find("kan niet geschreven worden"), std::string::npos) << r.error();
 }

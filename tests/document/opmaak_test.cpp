@@ -73,9 +73,24 @@ TEST(Opmaak, KleurEnSjabloonControle) {
     // Without sjabloon and kleur both are written with their defaults.
     ASSERT_TRUE(opmaak_opslaan(t.db, {{"companyId", 1}}));
     EXPECT_EQ(t.tekst("SELECT Sjabloon || Kleur FROM opmaak WHERE CompanyID = 1"), "zev#1f5ea8");
-    // A company that does not exist is refused by the database, and nothing is written.
-    EXPECT_FALSE(opmaak_opslaan(t.db, {{"companyId", 77}}));
+    // A company or logo that does not exist is refused with the arm's own text, not SQLite's,
+    // and nothing is written.
+    struct Weg {
+        Json args;
+        Taal taal;
+        std::string tekst;
+    };
+    const Weg wegen[] = {
+        {{{"companyId", 77}}, NL, "Dit bedrijf bestaat niet meer."},
+        {{{"companyId", 77}}, DE, "Diese Firma existiert nicht mehr."},
+        {{{"companyId", 1}, {"logos", Json::parse(R"([{"plek": "kop", "logoId": 9999}])")}}, NL, "Dit logo bestaat niet meer."},
+        {{{"companyId", 1}, {"logos", Json::parse(R"([{"plek": "voet", "logoId": 9999}])")}}, EN, "This logo no longer exists."},
+    };
+    for (const auto& w : wegen) {
+        EXPECT_EQ(met_taal(w.taal, [&] { return fout_van(opmaak_opslaan(t.db, w.args)); }), w.tekst) << w.args;
+    }
     EXPECT_EQ(t.tekst("SELECT COUNT(*) FROM opmaak WHERE CompanyID = 77"), "0");
+    EXPECT_EQ(t.tekst("SELECT COUNT(*) FROM opmaaklogo WHERE LogoID = 9999"), "0");
 }
 
 TEST(Opmaak, LogoRijenPlekVolgordeHoogte) {
@@ -106,11 +121,11 @@ TEST(Opmaak, LogoRijenPlekVolgordeHoogte) {
     EXPECT_EQ(fout_van(fout), "logoId ontbreekt");
     EXPECT_EQ(t.tekst("SELECT Sjabloon || Kleur FROM opmaak WHERE CompanyID = 1"), "blok#1f5ea8");
     EXPECT_EQ(t.tekst("SELECT COUNT(*) FROM opmaaklogo"), "5");
-    // A logo that does not exist: the save fails with the wrapped database text.
+    // A logo that does not exist: the save fails with the logo's own text.
     auto weg = met_taal(NL, [&] {
         return opmaak_opslaan(t.db, {{"companyId", 1}, {"logos", Json::array({{{"logoId", 12345}}})}});
     });
-    EXPECT_TRUE(fout_van(weg).starts_with("Logo opslaan: ")) << fout_van(weg);
+    EXPECT_EQ(fout_van(weg), "Dit logo bestaat niet meer.");
     EXPECT_EQ(t.tekst("SELECT COUNT(*) FROM opmaaklogo"), "5");
 
     // A missing logos key leaves the rows; an empty array removes them and every unused logo.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -119,7 +120,7 @@ TEST(Openen, OudeEnOnleesbareStructuurBlijvenOnaangeroerd) {
     struct {
         const char* naam;
         int versie;  // -1: not a database at all
-    } gevallen[] = {{"v0.sqlite", 0}, {"v1.sqlite", 1}, {"rommel.sqlite", -1}};
+    } gevallen[] = {{"v0.sqlite", 0}, {"v1.sqlite", 1}};
     for (const auto& g : gevallen) {
         const std::string pad = m / g.naam;
         if (g.versie < 0) {
@@ -136,6 +137,46 @@ TEST(Openen, OudeEnOnleesbareStructuurBlijvenOnaangeroerd) {
         EXPECT_FALSE(fs::exists(kopie_pad_voor_bijwerken(pad, 1))) << g.naam;
         EXPECT_TRUE(met_taal(NL, [&] { return database_open_melding(r.error()); })
                         .starts_with(pad + " heeft nog de VELDORIX-structuur."));
+    }
+}
+
+// What is not a database of this program is named so, stays byte for byte as it was and gets
+// no lock file beside it.
+TEST(Openen, GeenVeldorixDatabase) {
+    Map m;
+    const std::string goed = m / "goed.sqlite";
+    bestand_met_versie(goed, SCHEMA_NIEUWSTE);
+    const std::string heel = inhoud(goed);
+    struct Geval {
+        const char* naam;
+        std::function<void(const std::string&)> maken;
+    };
+    const std::vector<Geval> gevallen = {
+        {"rommel.sqlite", [](const std::string& p) { std::ofstream(p, std::ios::binary) << std::string(4096, 'x'); }},
+        {"leeg.sqlite", [](const std::string& p) { std::ofstream(p, std::ios::binary).flush(); }},
+        {"tekst.sqlite", [](const std::string& p) { std::ofstream(p) << "klant;bedrag\nJansen;12,50\n"; }},
+        {"afgekapt.sqlite", [&](const std::string& p) { std::ofstream(p, std::ios::binary) << heel.substr(0, heel.size() / 2); }},
+        {"kop.sqlite", [&](const std::string& p) { std::ofstream(p, std::ios::binary) << heel.substr(0, 100); }},
+        {"ander.sqlite", [](const std::string& p) {
+             auto db = Db::openen(p, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+             ASSERT_TRUE(db);
+             ASSERT_TRUE(db->exec("CREATE TABLE notities (tekst TEXT); INSERT INTO notities VALUES ('boodschappen')"));
+         }},
+    };
+    for (const auto& g : gevallen) {
+        const std::string pad = m / g.naam;
+        g.maken(pad);
+        const std::string voor = inhoud(pad);
+        auto r = database_openen(pad);
+        ASSERT_FALSE(r) << g.naam;
+        EXPECT_EQ(r.error().soort, Soort::GeenDatabase) << g.naam;
+        EXPECT_EQ(inhoud(pad), voor) << g.naam;
+        EXPECT_FALSE(fs::exists(pad + "-kern")) << g.naam;
+        for (auto [t, begin] : {std::pair{NL, " is geen VELDORIX-database of is beschadigd."},
+                                {EN, " is not a VELDORIX database or is damaged."},
+                                {DE, " ist keine VELDORIX-Datenbank oder ist beschädigt."}}) {
+            EXPECT_EQ(met_taal(t, [&] { return database_open_melding(r.error()); }), pad + begin) << g.naam;
+        }
     }
 }
 
@@ -202,14 +243,58 @@ TEST(Openen, MislukteUpgradeGeeftAndersInElkeTaal) {
         EXPECT_TRUE(database_open_melding(r.error()).starts_with("Database bijwerken naar versie 39: "))
             << database_open_melding(r.error());
     }
-    // Every attempt took its own copy; the file itself stayed at version 2.
+    // The first attempt took the copy and the later ones found it whole and used it again;
+    // the file itself stayed at version 2.
     const std::string voor = std::string("v2.voor-") + PROGRAMMA_VERSIE;
     EXPECT_TRUE(fs::exists(m / (voor + ".sqlite").c_str()));
-    EXPECT_TRUE(fs::exists(m / (voor + "-2.sqlite").c_str()));
-    EXPECT_TRUE(fs::exists(m / (voor + "-3.sqlite").c_str()));
+    EXPECT_FALSE(fs::exists(m / (voor + "-2.sqlite").c_str()));
     auto db = Db::openen(pad);
     ASSERT_TRUE(db);
     EXPECT_EQ(structuurversie_lezen(*db), 2);
+}
+
+// A stop while the safety copy is written (the child ends in the middle of it) leaves at the
+// next start one whole copy under the plain name and no half one beside it; a damaged copy
+// under the plain name from before is replaced.
+TEST(Openen, AfgebrokenVeiligheidskopie) {
+    for (bool beschadigd_ervoor : {false, true}) {
+        Map m;
+        const std::string pad = m / "v2.sqlite";
+        {
+            Db db = legacy::basis(pad, false);
+            legacy::tabel_weg(db, "cardpayments");
+            ASSERT_TRUE(db.exec("PRAGMA user_version = 2"));
+        }
+        const std::string kopie = kopie_pad_voor_bijwerken(pad, 1);
+        if (beschadigd_ervoor) std::ofstream(kopie) << "half";
+        pid_t kind = ::fork();
+        ASSERT_GE(kind, 0);
+        if (kind == 0) {
+            veiligheidskopie_haak() = [](const std::string& tijdelijk) {
+                std::ofstream(tijdelijk) << "SQLite format 3";
+                std::ofstream(tijdelijk + "-journal") << "journal";
+                ::_exit(0);
+            };
+            (void)database_openen(pad);
+            ::_exit(1);
+        }
+        int status = 0;
+        ::waitpid(kind, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        (void)database_openen(pad);  // fails in its step, after the copy
+        std::vector<std::string> kopieen;
+        for (const auto& e : fs::directory_iterator(m.pad)) {
+            std::string n = e.path().filename().string();
+            if (n.find(".voor-") != std::string::npos) kopieen.push_back(n);
+        }
+        EXPECT_EQ(kopieen, std::vector<std::string>{fs::path(kopie).filename().string()}) << beschadigd_ervoor;
+        struct stat st{};
+        ASSERT_EQ(::stat(kopie.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        auto k = Db::openen(kopie);
+        ASSERT_TRUE(k);
+        EXPECT_EQ(structuurversie_lezen(*k), 2);
+    }
 }
 
 TEST(Openen, DocumentenInDeMaakZonderBetalingVerdwijnen) {

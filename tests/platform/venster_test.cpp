@@ -234,3 +234,93 @@ TEST_F(VensterTest, GeenTcpPoort) {
     EXPECT_GT(pids.size(), 1u) << "no browser process below the test";
     EXPECT_GT(browser_sockets, 0) << "no socket of the browser seen";
 }
+
+TEST(BerichtVanPagina, ElkGebrekHeeftZijnAntwoord) {
+    std::string diep = R"({"n":7,"naam":"echo","args":{"a":)" + std::string(150000, '[') + std::string(150000, ']') + "}}";
+    struct Geval {
+        std::string payload;
+        std::optional<std::int64_t> nummer;
+        std::string fout;  // a part of the refusal, empty when accepted
+    };
+    const std::vector<Geval> gevallen = {
+        {R"({"n":1,"naam":5,"args":{}})", 1, "noemt geen opdracht"},
+        {R"({"n":2,"naam":"echo","args":"tekst"})", 2, "moeten een object zijn"},
+        {R"({"n":3,"naam":"echo","args":{)", 3, "geen geldige JSON"},
+        {R"({"naam":"echo","args":{}})", std::nullopt, ""},
+        {R"({"n":"4","naam":"echo","args":{}})", std::nullopt, ""},
+        {diep, 7, "te diep genest"},
+        {R"([1,2])", std::nullopt, "geen geldige JSON"},
+        {R"({"n":5,"naam":"echo","args":{"s":"\ud800x\udc00","t":"\ud83d\ude00","u":"\\ud800"}})", 5, ""},
+        {R"({"n":6,"naam":"echo"})", 6, ""},
+    };
+    for (const auto& g : gevallen) {
+        auto b = met_taal(NL, [&] { return bericht_van_pagina_lezen(g.payload); });
+        SCOPED_TRACE(g.payload.substr(0, 60));
+        EXPECT_EQ(b.nummer, g.nummer);
+        if (g.fout.empty()) {
+            EXPECT_FALSE(b.fout) << *b.fout;
+        } else {
+            ASSERT_TRUE(b.fout);
+            EXPECT_NE(b.fout->find(g.fout), std::string::npos) << *b.fout;
+        }
+    }
+    auto b = bericht_van_pagina_lezen(R"({"n":5,"naam":"echo","args":{"s":"\ud800x\udc00","t":"\ud83d\ude00","u":"\\ud800"}})");
+    EXPECT_EQ(b.args["s"], "\xEF\xBF\xBDx\xEF\xBF\xBD");
+    EXPECT_EQ(b.args["t"], "\xF0\x9F\x98\x80");
+    EXPECT_EQ(b.args["u"], "\\ud800");
+    std::string groot = R"({"n":9,"naam":"echo","args":{"s":")" + std::string(MAX_BERICHT, 'x') + "\"}}";
+    auto g = met_taal(EN, [&] { return bericht_van_pagina_lezen(groot); });
+    EXPECT_EQ(g.nummer, 9);
+    ASSERT_TRUE(g.fout);
+    EXPECT_NE(g.fout->find("too large"), std::string::npos);
+}
+
+// A hostile page script calls the binding by hand; Map.prototype.get shows which numbers the
+// back end answered, since the shim's own table is out of reach.
+TEST_F(VensterTest, KwaadaardigeBerichtenKrijgenAntwoord) {
+    Json j = eval(R"(
+      const antwoorden = {};
+      const get = Map.prototype.get;
+      Map.prototype.get = function (k) { if (typeof k === 'number' && k >= 1000) antwoorden[k] = true; return get.call(this, k); };
+      const b = window.__vzInvoke;
+      b('{"n":1001,"naam":5,"args":{}}');
+      b('{"n":1002,"naam":"echo","args":"tekst"}');
+      b('{"n":1003,"naam":"echo","args":{');
+      b('{"n":1004,"naam":"echo","args":{"a":' + '['.repeat(150000) + ']'.repeat(150000) + '}}');
+      b('{"n":1005,"naam":"echo","args":{"s":"\ud800"}}');
+      b('{"naam":"echo","args":{}}');
+      b('{"n":"1006","naam":"echo","args":{}}');
+      b('{"n":1007,"naam":"echo","args":{"s":"' + 'x'.repeat(70 * 1024 * 1024) + '"}}');
+      b('\ud800');
+      const fouten = [];
+      for (const a of [{s: '\ud800'}, JSON.parse('{"a":' + '['.repeat(600) + ']'.repeat(600) + '}')]) {
+        try { fouten.push(await window.veldorix.invoke('echo', a)); } catch (e) { fouten.push(e); }
+      }
+      const echo = await window.veldorix.invoke('echo', {i: 1});
+      for (let i = 0; i < 100 && Object.keys(antwoorden).length < 6; ++i) await new Promise(r => setTimeout(r, 50));
+      return {antwoorden: Object.keys(antwoorden).sort(), fouten, echo};)");
+    EXPECT_EQ(j["antwoorden"], Json::parse(R"(["1001","1002","1003","1004","1005","1007"])"));
+    EXPECT_EQ(j["fouten"][0]["s"], "\xEF\xBF\xBD");
+    EXPECT_NE(j["fouten"][1].get<std::string>().find("512"), std::string::npos) << j["fouten"][1];
+    EXPECT_EQ(j["echo"]["i"], 1);
+}
+
+// One large call is parsed apart: a small call sent after it is answered without waiting.
+TEST_F(VensterTest, GroteAanroepHoudtKleineNietOp) {
+    Json j = eval(R"(
+      const groot = 'x'.repeat(34 * 1024 * 1024);
+      const t0 = performance.now();
+      let klaar_groot = 0;
+      const p = window.veldorix.invoke('faal', {s: groot}).catch(() => { klaar_groot = performance.now() - t0; });
+      await new Promise(r => setTimeout(r, 300));
+      const t1 = performance.now();
+      await window.veldorix.invoke('echo', {i: 25});
+      const klein = performance.now() - t1;
+      const groot_nog_bezig = klaar_groot === 0;
+      await p;
+      return {klein, klaar_groot, groot_nog_bezig};)");
+    // echo waits 50 - 2*i ms on its own: none for 25. The browser itself needs a moment to
+    // pass the large message on; the small one must not wait for it to be parsed and answered.
+    EXPECT_TRUE(j["groot_nog_bezig"]) << j;
+    EXPECT_LT(j["klein"].get<double>(), 1000.0) << j;
+}

@@ -210,6 +210,18 @@ TEST(UitwisselLees, ChosenFiles) {
     EXPECT_TRUE(f.error().starts_with(b.m.pad.string() + " kann nicht gelesen werden (")) << f.error();
     EXPECT_TRUE(f.error().ends_with("). Ist die Datei noch in Excel geöffnet?")) << f.error();
 
+    // A chosen file larger than any workbook is refused by its size, before it is read (a
+    // sparse 2 GiB file: reading it would take 2 GiB of memory).
+    const fs::path groot = b.m / "groot.xlsx";
+    {
+        std::ofstream(groot).flush();
+        fs::resize_file(groot, std::uintmax_t{2} << 30);
+    }
+    b.dialoog(groot.string());
+    auto g = invoke("uitwissel_lees", {{"taal", "nl"}});
+    ASSERT_FALSE(g);
+    EXPECT_EQ(g.error(), groot.string() + " is te groot voor een Excel-werkmap (meer dan 1 GiB).");
+
     b.dialoog("", 1);
     auto weg = invoke("uitwissel_lees", {{"taal", "nl"}});
     ASSERT_TRUE(weg);

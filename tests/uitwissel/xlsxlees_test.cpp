@@ -3,6 +3,7 @@
 
 #include <zlib.h>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "hulp.h"
@@ -128,7 +129,8 @@ print('ok')
     EXPECT_EQ(rijen(opgeslagen), Json::parse("[[7]]"));
     // Backslashes and leading slashes are plain names; of two equal names the later counts.
     EXPECT_EQ(rijen(lees(m / "namen.zip")), Json::parse("[[7]]"));
-    EXPECT_EQ(melding(lees(m / "bzip2-xml.zip")), GEEN);
+    // A part no sheet refers to is never unpacked, whatever its method.
+    EXPECT_EQ(rijen(lees(m / "bzip2-xml.zip")), Json::parse("[[7]]"));
     EXPECT_EQ(rijen(lees(m / "bzip2-png.zip")), Json::parse("[[7]]"));
 }
 
@@ -221,12 +223,24 @@ TEST(XlsxLezen, InflatingStopsAtTheCaps) {
     const Delen delen = {{"xl/workbook.xml", WERKBOEK}, {"xl/_rels/workbook.xml.rels", RELS},
                          {"xl/worksheets/sheet1.xml", werkblad(R"(<row><c><v>1</v></c></row>)")}};
     EXPECT_EQ(rijen(met_bom(delen, blanco_deflate(1000), 1000, 3)), Json::parse("[[1]]"));
-    // One part of 300 MiB blanks: a zip of a few hundred KiB.
+    // One part of 300 MiB blanks: a zip of a few hundred KiB. No sheet refers to it, so it is
+    // never unpacked; as a sheet it is refused by the part cap.
     const std::string bom = met_bom(delen, blanco_deflate(300u << 20), 300u << 20, 1);
     EXPECT_LT(bom.size(), 2u << 20);
-    EXPECT_EQ(melding(bom), GEEN);
-    // Five names for one part of 250 MiB pass the part cap but not the package cap.
-    EXPECT_EQ(melding(met_bom(delen, blanco_deflate(250u << 20), 250u << 20, 5)), GEEN);
+    EXPECT_EQ(rijen(bom), Json::parse("[[1]]"));
+    std::string bladen, relaties;
+    for (int i = 0; i < 5; ++i) {
+        bladen += fmt::format(R"(<sheet name="B{0}" sheetId="{0}" r:id="rId{0}"/>)", i + 1);
+        relaties += fmt::format(R"(<Relationship Id="rId{}" Type="x" Target="vulling{}.xml"/>)", i + 1, i);
+    }
+    const Delen naar_bom = {
+        {"xl/workbook.xml", "<workbook " + NS + "><sheets>" + bladen + "</sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)" + relaties +
+             "</Relationships>"}};
+    EXPECT_EQ(melding(met_bom(naar_bom, blanco_deflate(300u << 20), 300u << 20, 1)), GEEN);
+    // Five names for one part of 250 MiB, each a sheet, pass the part cap but not the package cap.
+    EXPECT_EQ(melding(met_bom(naar_bom, blanco_deflate(250u << 20), 250u << 20, 5)), GEEN);
     // A part of 25 million empty elements: a little XML that would be a huge tree.
     std::string leeg_veel = werkblad("");
     leeg_veel.insert(leeg_veel.size() - std::string("</worksheet>").size(), [] {
@@ -264,12 +278,18 @@ TEST(XlsxLezen, XmlFaultsAndDocumentTypes) {
         return pakket({{"xl/workbook.xml", WERKBOEK}, {"xl/_rels/workbook.xml.rels", RELS},
                        {"xl/worksheets/sheet1.xml", xml}});
     };
-    EXPECT_TRUE(melding(met_blad("<worksheet><sheetData>")).starts_with("Excel: "));
+    // The parser's own (English) texts never reach the user: the no-Excel text in the
+    // session's language does.
+    for (auto [t, begin] : {std::pair{NL, "Dit is geen Excel-bestand"}, {EN, "This is not an Excel file"},
+                            {DE, "Dies ist keine Excel-Datei"}}) {
+        EXPECT_TRUE(melding(met_blad("<worksheet><sheetData>"), t).starts_with(begin)) << melding(met_blad("<worksheet><sheetData>"), t);
+        EXPECT_TRUE(melding(pakket({{"xl/workbook.xml", "<workbook><sheets"}}), t).starts_with(begin));
+    }
     const std::string lach = R"(<?xml version="1.0"?><!DOCTYPE worksheet [<!ENTITY a "aaaaaaaaaa">)"
                              R"(<!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">]>)";
     const std::string m = melding(met_blad(lach + werkblad(R"(<row><c t="str"><v>&b;</v></c></row>)")));
-    EXPECT_TRUE(m.starts_with("Excel: ")) << m;
-    EXPECT_EQ(melding(met_blad(lach + werkblad("")), EN).substr(0, 7), "Excel: ");
+    EXPECT_EQ(m, GEEN) << m;
+    EXPECT_TRUE(melding(met_blad(lach + werkblad("")), EN).starts_with("This is not an Excel file"));
     // A bare document type declares nothing and is read past.
     EXPECT_EQ(rijen(met_blad("<!DOCTYPE worksheet>" + werkblad(R"(<row><c><v>1</v></c></row>)"))), Json::parse("[[1]]"));
     // Byte-order marks at the start; a part that is no UTF-8 is no Excel file.
