@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "db/hulp.h"
 #include "opwaardering/sleutels_uit_veldorix.h"
 #include "platform/schrijven.h"
 #include "platform/sleutelbos.h"
@@ -36,15 +37,6 @@ constexpr std::array<Stap, 37> STAPPEN = {
     migratie_v39,
 };
 static_assert(STAPPEN.size() == SCHEMA_NIEUWSTE - 2);
-
-Uitkomst<std::int64_t> versie_lezen(Db& db) {
-    auto s = db.prepare("PRAGMA user_version");
-    if (!s) return fout(s.error());
-    auto r = s->stap();
-    if (!r) return fout(r.error());
-    if (!*r) return fout("geen versie");
-    return s->geheel(0);
-}
 
 bool bestaat(const std::string& pad) {
     struct stat st;
@@ -135,7 +127,7 @@ Stap stap_vanaf(std::int64_t versie) {
 Uitkomst<std::vector<Stapverslag>> migraties_uitvoeren(Db& db) {
     std::vector<Stapverslag> verslagen;
     for (;;) {
-        auto v = versie_lezen(db);
+        auto v = geheel_lezen(db, "PRAGMA user_version");
         if (!v) return verslagen;
         if (*v < 2 || *v >= SCHEMA_NIEUWSTE) return verslagen;
         auto verslag = STAPPEN[static_cast<size_t>(*v - 2)](db);
@@ -145,7 +137,7 @@ Uitkomst<std::vector<Stapverslag>> migraties_uitvoeren(Db& db) {
 }
 
 Uitkomst<void> database_bijwerken(Db& db) {
-    auto v = versie_lezen(db);
+    auto v = geheel_lezen(db, "PRAGMA user_version");
     if (!v || *v < 2 || *v > SCHEMA_NIEUWSTE - 1) return gelukt();
 
     const char* bestand = sqlite3_db_filename(db.ruw(), "main");

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "db/hulp.h"
 #include "opwaardering/hulp.h"
 #include "opwaardering/migratie.h"
 #include "kern/sessies.h"
@@ -60,15 +61,6 @@ std::string pad_tonen(std::string_view pad) {
         }
     }
     return uit;
-}
-
-Uitkomst<std::int64_t> versie(Db& db) {
-    auto s = db.prepare("PRAGMA user_version");
-    if (!s) return fout(s.error());
-    auto r = s->stap();
-    if (!r) return fout(r.error());
-    if (!*r) return fout("geen versie");
-    return s->geheel(0);
 }
 
 // Whether the file can be a whole SQLite database, from its header alone, before anything
@@ -142,14 +134,15 @@ std::expected<std::shared_ptr<DatabaseStaat>, DatabaseOpenFout> database_openen(
     (void)db->exec("PRAGMA foreign_keys = ON;");
 
     // 6. and 7. The schema version.
-    auto v = versie(*db);
+    auto v = geheel_lezen(*db, "PRAGMA user_version");
     if (!v || (*v < 2 && !veldorix_tabellen(*db))) {
         // SQLite's file of another program, or damaged past its header: no lock file stays.
         if (!kern_was_er) ::unlink(kernpad.c_str());
         return weigeren(Soort::GeenDatabase, pad);
     }
     if (*v < 2) return weigeren(Soort::OudeStructuur, pad);
-    if (auto v2 = versie(*db); v2 && *v2 >= SCHEMA_NIEUWSTE + 1) return weigeren(Soort::Nieuwer, pad, {}, *v2);
+    if (auto v2 = geheel_lezen(*db, "PRAGMA user_version"); v2 && *v2 >= SCHEMA_NIEUWSTE + 1)
+        return weigeren(Soort::Nieuwer, pad, {}, *v2);
 
     // 8. Upgrade (nothing for the newest version).
     if (auto r = database_bijwerken(*db); !r) return weigeren(Soort::Anders, pad, r.error());
