@@ -299,15 +299,19 @@ std::vector<std::string> DevtoolsPijp::foutregels() const {
 }
 
 DevtoolsPijp::~DevtoolsPijp() {
+    afsluiten_en_wachten();
+    if (naar_browser_ >= 0) ::close(naar_browser_);
+    if (van_browser_ >= 0) ::close(van_browser_);
+}
+
+void DevtoolsPijp::afsluiten_en_wachten() {
     sluiten();
     if (lezer_.joinable()) {
         if (lezer_.get_id() == std::this_thread::get_id())
             lezer_.detach();
         else
-            lezer_.join();
+            lezer_.join();  // the reader joins its large-message thread before it ends
     }
-    if (naar_browser_ >= 0) ::close(naar_browser_);
-    if (van_browser_ >= 0) ::close(van_browser_);
 }
 
 void DevtoolsPijp::sluiten(std::chrono::milliseconds limiet) {

@@ -120,6 +120,9 @@ public:
     std::vector<std::string> foutregels() const;
     // Asks the browser to close and waits up to `limiet` for it, then kills it.
     void sluiten(std::chrono::milliseconds limiet = std::chrono::seconds(5));
+    // Closes the browser and waits until the readers (also the one of large messages) have
+    // ended, so no callback runs after it returns. Not from a reader's own callback.
+    void afsluiten_en_wachten();
 
 private:
     DevtoolsPijp() = default;

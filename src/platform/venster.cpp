@@ -183,7 +183,10 @@ Uitkomst<std::unique_ptr<Venster>> Venster::openen(VensterOpties o) {
 
 Venster::~Venster() {
     sluiten();
-    // The pipe's reader may still call back into this window: end it while our members live.
+    // The pipe's readers may still call back into this window, and those callbacks use pijp_:
+    // end them while pijp_ still points at the pipe (reset() clears the pointer before the
+    // pipe's destructor would wait for them).
+    if (pijp_) pijp_->afsluiten_en_wachten();
     pijp_.reset();
 }
 

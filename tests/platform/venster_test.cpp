@@ -297,7 +297,8 @@ TEST_F(VensterTest, KwaadaardigeBerichtenKrijgenAntwoord) {
         try { fouten.push(await window.veldorix.invoke('echo', a)); } catch (e) { fouten.push(e); }
       }
       const echo = await window.veldorix.invoke('echo', {i: 1});
-      for (let i = 0; i < 100 && Object.keys(antwoorden).length < 6; ++i) await new Promise(r => setTimeout(r, 50));
+      // A 70 MiB message takes a while under a sanitizer; the loop ends as soon as all six are in.
+      for (let i = 0; i < 600 && Object.keys(antwoorden).length < 6; ++i) await new Promise(r => setTimeout(r, 50));
       return {antwoorden: Object.keys(antwoorden).sort(), fouten, echo};)");
     EXPECT_EQ(j["antwoorden"], Json::parse(R"(["1001","1002","1003","1004","1005","1007"])"));
     EXPECT_EQ(j["fouten"][0]["s"], "\xEF\xBF\xBD");
