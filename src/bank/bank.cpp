@@ -72,6 +72,23 @@ bool bevat(std::string_view waarin, std::string_view wat) { return naar_kleine_l
 
 bool gelijk_bedrag(const std::optional<double>& a, double b) { return a && std::fabs(*a - b) < 0.005; }
 
+Json naar_json(const FactuurKandidaat& k) { return factuurkandidaat_naar_json(k); }
+Json naar_json(const UitgaveKandidaat& k) { return uitgavekandidaat_naar_json(k); }
+
+// The first 50 candidates, in list order, that an empty search takes all of and any other
+// search only where `past` says so.
+template <class K, class F>
+Uitkomst<Json> zoeken(const Uitkomst<std::vector<K>>& kandidaten, const std::string& zoek, std::optional<double> bedrag,
+                      F past) {
+    if (!kandidaten) return fout(kandidaten.error());
+    Json uit = Json::array();
+    for (const auto& k : *kandidaten) {
+        if (uit.size() == ZOEK_MAX) break;
+        if (zoek.empty() || past(k, bedrag)) uit.push_back(naar_json(k));
+    }
+    return uit;
+}
+
 }  // namespace
 
 void uitgavediensten_zetten(const UitgaveDiensten* d) { diensten.store(d); }
@@ -111,32 +128,18 @@ std::optional<double> bedrag_tekst_lezen(std::string_view tekst) {
 
 Uitkomst<Json> bank_facturen(Db& db, const Json& args) {
     const std::string zoek = zoektekst(args);
-    const auto bedrag = bedrag_tekst_lezen(zoek);
-    auto kandidaten = bank_factuurkandidaten(db);
-    if (!kandidaten) return fout(kandidaten.error());
-    Json uit = Json::array();
-    for (const auto& k : *kandidaten) {
-        if (uit.size() == ZOEK_MAX) break;
-        if (zoek.empty() || bevat(k.nummer, zoek) || bevat(k.klant, zoek) || gelijk_bedrag(bedrag, k.openstaand))
-            uit.push_back(factuurkandidaat_naar_json(k));
-    }
-    return uit;
+    return zoeken(bank_factuurkandidaten(db), zoek, bedrag_tekst_lezen(zoek), [&](const FactuurKandidaat& k, auto bedrag) {
+        return bevat(k.nummer, zoek) || bevat(k.klant, zoek) || gelijk_bedrag(bedrag, k.openstaand);
+    });
 }
 
 Uitkomst<Json> bank_uitgaven(Db& db, const Json& args) {
     const std::string zoek = zoektekst(args);
-    std::string zonder_min = zoek;
+    std::string zonder_min = zoek;  // a debit typed with its minus sign finds the positive total
     std::erase(zonder_min, '-');
-    const auto bedrag = bedrag_tekst_lezen(zonder_min);
-    auto kandidaten = bank_uitgavekandidaten(db);
-    if (!kandidaten) return fout(kandidaten.error());
-    Json uit = Json::array();
-    for (const auto& k : *kandidaten) {
-        if (uit.size() == ZOEK_MAX) break;
-        if (zoek.empty() || bevat(k.titel, zoek) || bevat(k.relatie, zoek) || gelijk_bedrag(bedrag, k.totaal))
-            uit.push_back(uitgavekandidaat_naar_json(k));
-    }
-    return uit;
+    return zoeken(bank_uitgavekandidaten(db), zoek, bedrag_tekst_lezen(zonder_min), [&](const UitgaveKandidaat& k, auto bedrag) {
+        return bevat(k.titel, zoek) || bevat(k.relatie, zoek) || gelijk_bedrag(bedrag, k.totaal);
+    });
 }
 
 std::string bank_fout(std::string_view databasetekst) {
