@@ -37,6 +37,7 @@ struct Frame : vz::test::BankFrame {
 TEST(BankKoppelen, TeveelEnMeldingen) {
     Frame f;
     f.transactie(1, "2024-06-03", 150);
+    f.sql("UPDATE banktransacties SET Status = 'genegeerd'");  // an ignored credit may be linked
     f.meldingen();
     Json a = f.vraag("bank_koppelen", {{"id", 1}, {"cardsHandle", 1}});
     EXPECT_EQ(a, (Json{{"bedrag", 100.0}, {"cardsHandle", 1}, {"nummer", "F1"}, {"teveel", 50.0}}));
@@ -65,6 +66,7 @@ TEST(BankKoppelen, Weigeringen) {
     f.transactie(2, "2024-06-03", -100);
     f.transactie(3, "2024-06-03", 100);
     f.factuur(2, "F2", 100, 7);
+    f.factuur(3, "F3", 0.005, 7);
     f.sql("INSERT INTO cardsindemaak (CardsHandle, Sessie, Begonnen) VALUES (2, 's2', '2024-06-01')");
     struct G {
         Json args;
@@ -76,6 +78,7 @@ TEST(BankKoppelen, Weigeringen) {
         {{{"id", 3}, {"cardsHandle", 99}}, "This invoice no longer exists."},
         {{{"id", 3}, {"cardsHandle", 2}}, "This invoice is still being created; save it first."},
         {{{"id", 99}, {"cardsHandle", 1}}, "This transaction no longer exists."},
+        {{{"id", 3}, {"cardsHandle", 3}}, "Invoice F3 has already been paid in full."},
         {{{"id", -1}, {"cardsHandle", 1}}, "id ontbreekt"},
         {{{"id", 3}, {"cardsHandle", 1.5}}, "cardsHandle ontbreekt"},
         {{{"cardsHandle", "1"}}, "id ontbreekt"},
