@@ -14,7 +14,8 @@ const Bedrijf = (() => {
 .bedr-voorbeeld .titel { font-weight: bold; margin: 2px 0 6px; overflow: hidden; text-overflow: ellipsis; white-space: nowrap; }
 .bedr .fld.fout input { border-color: var(--gevaar); background: #fff5f5; }
 .bedr .fld.waarsch input { border-color: var(--oranje); }
-.bedr .onder { font-size: 11px; color: var(--zacht); min-height: 1em; }
+.bedr .onder { font-size: 11px; color: var(--zacht); }
+.bedr .onder:empty { display: none; }
 .bedr .fld.fout .onder { color: var(--gevaar); }
 .bedr .fld.waarsch .onder { color: #9a5b00; }
 .bedr .sectie { font-weight: bold; margin: 14px 0 6px; border-bottom: 1px solid var(--lijn); padding-bottom: 2px; }
@@ -168,7 +169,6 @@ const Bedrijf = (() => {
     const form = E('div', { klasse: 'bedr-form', id: 'bedrForm' }, keuzeRij);
     for (const [nl, en, de, velden] of VELDEN) {
       form.append(E('div', { klasse: 'sectie', tekst: t(nl, en, de) }));
-      if (nl === 'Documenten') form.append(E('div', { klasse: 'muted', tekst: t('Btw', 'VAT', 'USt') }));
       for (const v of velden) form.append(veld(v));
       if (nl === 'Registratie en bank') form.append(E('div', { id: 'bedrOud' }));
     }
@@ -218,7 +218,7 @@ const Bedrijf = (() => {
       input.checked = !!invoer.vrijgesteld;
       const mag = nieuw || !(antwoord.bedrijf && antwoord.bedrijf.documenten > 0);
       input.disabled = !mag || bezig;
-      wrap.append(E('label', {}, input, ' ' + tt(label)),
+      wrap.append(E('span', { tekst: t('Btw', 'VAT', 'USt') }), E('label', {}, input, ' ' + tt(label)),
         E('div', { klasse: 'onder', tekst: mag ? t('Kan alleen zolang dit bedrijf nog geen documenten heeft', 'Can only be changed while this company has no documents yet', 'Nur änderbar, solange diese Firma noch keine Dokumente hat')
           : t('Vast: de berekening van alle documenten van dit bedrijf hangt ervan af', 'Fixed: the calculation of all documents of this company depends on it', 'Fest: die Berechnung aller Dokumente dieser Firma hängt davon ab') }));
       input.onchange = () => invoerGewijzigd(k, input);

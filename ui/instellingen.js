@@ -44,7 +44,7 @@ function instVoorbeeldTonen(frame, html) {
 const Instellingen = (() => {
   const css = document.createElement('style');
   css.textContent = `
-#instellingen { display: flex; gap: 0; padding: 0; }
+#instellingen { display: flex; gap: 0; padding: 0; height: calc(100vh - 66px); }
 #instellingen[hidden] { display: none; }
 .inst-lijst { width: 210px; flex: none; border-right: 1px solid var(--lijn); background: var(--paneel); padding: 8px 0; overflow: auto; }
 .inst-lijst button { display: block; width: 100%; text-align: left; border: 0; background: none; padding: 7px 14px; cursor: pointer; font: inherit; color: var(--tekst); position: relative; }
