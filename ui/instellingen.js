@@ -325,11 +325,25 @@ const Voorkeuren = (() => {
     [T('Onderaan', 'Bottom', 'Unten'), T('Wat onder de totalen staat.', 'What stands below the totals.', 'Was unter den Summen steht.'), ['datumBetaling', 'voetregel']],
   ];
   const VERPLICHT_GROEPEN = [
-    [T('Algemeen', 'General', 'Allgemein'), ['Bedrijfsnaam', 'VolledigeNaam', 'Afdeling', 'Email', 'Telefoon', 'Mobiel']],
+    [T('Algemeen', 'General', 'Allgemein'), ['Afdeling', 'Telefoon_THUIS', 'Telefoon_WERK', 'Telefoon_MOBIEL', 'Email', 'Website']],
     [T('Factuuradres', 'Invoice address', 'Rechnungsadresse'), ['Adres', 'Postcode', 'Plaats', 'Land']],
-    [T('Bezorgadres', 'Delivery address', 'Lieferadresse'), ['BezorgAdres', 'BezorgPostcode', 'BezorgPlaats', 'BezorgLand']],
-    [T('Gegevens', 'Details', 'Daten'), ['BTWnummer', 'KvKnummer', 'IBAN', 'BSN', 'Website', 'Geboortedatum', 'Aanhef', 'Voornaam']],
+    [T('Bezorgadres', 'Delivery address', 'Lieferadresse'), ['BezorgAdres', 'BezorgPostcode', 'BezorgWoonplaats', 'BezorgLand']],
+    [T('Gegevens', 'Details', 'Daten'), ['BtwNummer', 'KvKnummer', 'BankRekeningNr', 'BankTenNameVan', 'GeboorteDatum', 'BurgerServiceNummer',
+      'VerzekeraarNaam', 'PolisNummer']],
   ];
+  const VERPLICHT_NAMEN = {
+    Afdeling: T('Afdeling', 'Department', 'Abteilung'), Telefoon_THUIS: T('Telefoon thuis', 'Home phone', 'Telefon privat'),
+    Telefoon_WERK: T('Telefoon werk', 'Work phone', 'Telefon geschäftlich'), Telefoon_MOBIEL: T('Mobiel', 'Mobile', 'Mobil'),
+    Email: T('E-mailadres', 'Email address', 'E-Mail-Adresse'), Website: T('Website', 'Website', 'Website'),
+    Adres: T('Adres', 'Address', 'Adresse'), Postcode: T('Postcode', 'Postcode', 'PLZ'), Plaats: T('Plaats', 'Town', 'Ort'), Land: T('Land', 'Country', 'Land'),
+    BezorgAdres: T('Bezorgadres', 'Delivery address', 'Lieferadresse'), BezorgPostcode: T('Postcode bezorgadres', 'Delivery postcode', 'PLZ Lieferadresse'),
+    BezorgWoonplaats: T('Plaats bezorgadres', 'Delivery town', 'Ort Lieferadresse'), BezorgLand: T('Land bezorgadres', 'Delivery country', 'Land Lieferadresse'),
+    BtwNummer: T('Btw-nummer', 'VAT number', 'USt-IdNr.'), KvKnummer: T('KvK-nummer', 'CoC number', 'KvK-Nummer'),
+    BankRekeningNr: T('Rekeningnummer', 'Account number', 'Kontonummer'), BankTenNameVan: T('Ten name van', 'Account holder', 'Kontoinhaber'),
+    GeboorteDatum: T('Geboortedatum', 'Date of birth', 'Geburtsdatum'), BurgerServiceNummer: T('Burgerservicenummer', 'Citizen service number', 'Bürgerservicenummer'),
+    VerzekeraarNaam: T('Verzekeraar', 'Insurer', 'Versicherer'), PolisNummer: T('Polisnummer', 'Policy number', 'Policennummer'),
+  };
+  const verplichtNaam = v => (VERPLICHT_NAMEN[v] ? t(VERPLICHT_NAMEN[v][0], VERPLICHT_NAMEN[v][1], VERPLICHT_NAMEN[v][2]) : v);
 
   const tt = d => t(d[0], d[1], d[2]);
   let geladen = null;       // the last answer: {waarden, verplicht}
@@ -358,8 +372,9 @@ const Voorkeuren = (() => {
     if (toepassen) toepassen.disabled = g;
   }
 
+  // Reads the preferences for the panels, and the editor's copy with them.
   async function laad() {
-    const [v, a] = await Promise.all([api('voorkeuren', {}), api('voorkeuren_adresblok', {})]);
+    const [v, a] = await Promise.all([api('voorkeuren', {}), api('voorkeuren_adresblok', {}), editorLezen()]);
     geladen = v;
     werk = JSON.parse(JSON.stringify(v));
     adres = a;
@@ -613,7 +628,7 @@ const Voorkeuren = (() => {
         const vak = instEl('input', { type: 'checkbox', 'data-verplicht': v });
         vak.checked = !!werk.verplicht[v];
         vak.onchange = () => { werk.verplicht[v] = vak.checked; markeren(); };
-        return instEl('label', { klasse: 'vink' }, vak, ' ' + v);
+        return instEl('label', { klasse: 'vink' }, vak, ' ' + verplichtNaam(v));
       });
       verplicht.push(instEl('div', {}, instEl('b', { tekst: tt(titel) }), ...inhoud));
     }
@@ -622,7 +637,7 @@ const Voorkeuren = (() => {
       const vak = instEl('input', { type: 'checkbox', 'data-verplicht': v });
       vak.checked = !!werk.verplicht[v];
       vak.onchange = () => { werk.verplicht[v] = vak.checked; markeren(); };
-      verplicht.push(instEl('label', { klasse: 'vink' }, vak, ' ' + v));
+      verplicht.push(instEl('label', { klasse: 'vink' }, vak, ' ' + verplichtNaam(v)));
     }
     return [instEl('h2', { tekst: t('Klanten', 'Customers', 'Kunden') }),
       kaart(t('Adresblokken', 'Address blocks', 'Adressblöcke'), '', vinkje(s, 'autofillTav'), vinkje(s, 'autofillBezorg')),
@@ -834,23 +849,27 @@ const Voorkeuren = (() => {
     if (!Object.values(v).some(Boolean)) return;
     const k = (staat && (staat.klant || staat)) || {};
     const locaties = k._locaties || [];
-    const factuur = locaties.find(l => Number(l.IsFactuurAdres ?? l.IsFactuuradres) === 1) || {};
-    const bezorg = locaties.find(l => Number(l.IsBezorgAdres ?? l.IsBezorgadres) === 1) || factuur;
+    const aan = l => Number(l.IsFactuurAdres) === 1 || l.IsFactuurAdres === true;
+    const bez = l => Number(l.IsBezorgAdres) === 1 || l.IsBezorgAdres === true;
+    const factuur = locaties.find(aan) || {};
+    const bezorg = locaties.find(bez) || factuur;
     const bedrijf = Number(k.IsBedrijf) === 1;
     const leeg = x => x === undefined || x === null || String(x).trim() === '';
+    // Where a mandatory field is read: the invoice or delivery location, or the record itself.
     const BRON = {
       Adres: () => factuur.Adres, Postcode: () => factuur.Postcode, Plaats: () => factuur.Plaats, Land: () => factuur.Land,
-      BezorgAdres: () => bezorg.Adres, BezorgPostcode: () => bezorg.Postcode, BezorgPlaats: () => bezorg.Plaats, BezorgLand: () => bezorg.Land,
-      Afdeling: () => (bedrijf ? factuur.LocatieNaam : 'x'), BSN: () => (bedrijf ? 'x' : k.BSN),
+      BezorgAdres: () => bezorg.Adres, BezorgPostcode: () => bezorg.Postcode, BezorgWoonplaats: () => bezorg.Plaats, BezorgLand: () => bezorg.Land,
     };
-    for (const [veld, aan] of Object.entries(v)) {
-      if (!aan) continue;
+    for (const [veld, verplicht] of Object.entries(v)) {
+      if (!verplicht) continue;
+      if (veld === 'Afdeling' && !bedrijf) continue;
+      if (veld === 'BurgerServiceNummer' && bedrijf) continue;
       if (veld === 'Email') {
         if (!(k._emails || []).some(e => !leeg(e.Email))) fouten.push(t('Minstens één e-mailadres is verplicht', 'At least one email address is required', 'Mindestens eine E-Mail-Adresse ist erforderlich'));
         continue;
       }
-      const waarde = BRON[veld] ? BRON[veld]() : k[veld];
-      if (leeg(waarde)) fouten.push(t('{v} is verplicht', '{v} is required', '{v} ist erforderlich', { v: veld }));
+      const waarde = veld === 'Afdeling' ? factuur.LocatieNaam : BRON[veld] ? BRON[veld]() : k[veld];
+      if (leeg(waarde)) fouten.push(t('{v} is verplicht', '{v} is required', '{v} ist erforderlich', { v: verplichtNaam(veld) }));
     }
   }
   async function klantVastzetten(staat) {
@@ -861,7 +880,7 @@ const Voorkeuren = (() => {
     try {
       const p = await api('klant_preview', { klant: k });
       for (const [, kol, sleutel] of soorten) {
-        const regels = p && Array.isArray(p[sleutel]) ? p[sleutel] : [];
+        const regels = p && Array.isArray(p[sleutel + 'Auto']) ? p[sleutel + 'Auto'] : p && Array.isArray(p[sleutel]) ? p[sleutel] : [];
         if (regels.some(r => String(r).trim() !== '')) k[kol] = regels.join('\n');
       }
     } catch (err) { /* the block stays automatic */ }
