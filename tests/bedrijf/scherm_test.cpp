@@ -283,3 +283,49 @@ return { intro: t.voorwaarden[0].tekst, stip: q('#instLijst [data-sectie=teksten
     EXPECT_EQ(r.waarden[2]["stip"], false);
     EXPECT_NE(r.waarden[2]["intro"].get<std::string>().find("factuur"), std::string::npos);
 }
+
+// The preview with a stand-in for the document page inside the page's own request function:
+// an answer that arrives after a newer request is dropped, the frame keeps its scroll position
+// and runs no script of the document.
+TEST_F(BedrijfScherm, VoorbeeldLaatsteAntwoordEnScrollpositie) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    auto r = draai({R"(
+await wacht(() => window.vzKlaar);
+const echt = window.api;
+let n = 0;
+const gevraagd = [];
+window.api = async (cmd, args) => {
+  if (cmd === 'bedrijf') { const a = await echt(cmd, args); a.voorbeeld = 7; return a; }
+  if (cmd !== 'document_html') return echt(cmd, args);
+  const mijn = ++n;
+  gevraagd.push({ handle: args.cardsHandle, naam: args.opmaak.bedrijf.bedrijfsnaam, logos: args.opmaak.logos, kleur: !!args.opmaak.kleur });
+  await rust(mijn === 2 ? 900 : 30);
+  return { html: '<div style="height:4000px"><h1 id="kop">doc ' + mijn + '</h1><script>parent.geraakt = 1<' + '/script><img src=x onerror="parent.geraakt=1"></div>', bestandsnaam: 'Factuur ' + mijn + '.PDF' };
+};
+Instellingen.open('bedrijf');
+await wacht(() => q('#bedrFrame') && q('#bedrFrame').contentDocument && q('#bedrFrame').contentDocument.getElementById('kop'));
+const f = q('#bedrFrame');
+// Loaded and zoomed to the frame's width before the user scrolls.
+await wacht(() => f.contentDocument.documentElement.style.zoom);
+f.contentWindow.scrollTo(0, 600);
+await rust(50);
+typ('#bedr_bedrijfsnaam', 'Zezudo');
+await wacht(() => n === 2);
+typ('#bedr_bedrijfsnaam', 'Zezudo BV');
+await wacht(() => n === 3);
+await wacht(() => f.contentDocument.getElementById('kop') && f.contentDocument.getElementById('kop').textContent === 'doc 3');
+await rust(1200);
+return { kop: f.contentDocument.getElementById('kop').textContent, titel: tekst('#bedrVoorbeeldTitel'), scroll: f.contentWindow.scrollY,
+         sandbox: f.getAttribute('sandbox'), geraakt: window.geraakt === 1, gevraagd };)"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout;
+    ASSERT_EQ(r.waarden.size(), 1u) << r.run.uit;
+    const SJson& a = r.waarden[0];
+    EXPECT_EQ(a["kop"], "doc 3");
+    EXPECT_EQ(a["titel"], "Factuur 3");
+    EXPECT_NEAR(a["scroll"].get<double>(), 600, 2);
+    EXPECT_EQ(a["sandbox"], "allow-same-origin");
+    EXPECT_EQ(a["geraakt"], false);
+    ASSERT_EQ(a["gevraagd"].size(), 3u);
+    // A new database has no company yet: the new form previews with the default layout.
+    EXPECT_EQ(a["gevraagd"][2], (SJson{{"handle", 7}, {"naam", "Zezudo BV"}, {"logos", SJson::array()}, {"kleur", true}}));
+}
