@@ -244,24 +244,48 @@ const Algemeen = (() => {
       instEl('div', { klasse: 'kaart' }, instEl('h3', { tekst: t('Kleurschema', 'Colour scheme', 'Farbschema') }), schema),
       instEl('div', { klasse: 'kaart', id: 'instVersie' }),
       instEl('div', { klasse: 'kaart' }, instEl('h3', { tekst: t('Over deze installatie', 'About this installation', 'Über diese Installation') }), over));
-    if (window.NieuweVersie && typeof NieuweVersie.blok === 'function') { try { NieuweVersie.blok($('instVersie')); } catch (e) { /* optional */ } }
-    else $('instVersie').remove();
+    versieBlok($('instVersie'));
     try {
       const i = await api('db_info', {});
       const rij = (k, v) => instEl('tr', {}, instEl('th', { tekst: k }), instEl('td', { tekst: v === undefined || v === null ? '' : String(v) }));
-      const tabel = instEl('table', { klasse: 'inst-tabel' },
-        rij(t('Database', 'Database', 'Datenbank'), (i.pad || i.path || '') + (i.hoofdcomputer ? ' (' + i.hoofdcomputer + ')' : '')),
-        rij(t('Structuur', 'Structure', 'Struktur'), 'v' + (i.versie ?? i.structuur ?? '')),
-        i.overgenomen ? rij(t('Overgenomen uit VELDORIX', 'Imported from VELDORIX', 'Übernommen aus VELDORIX'), i.overgenomen) : null,
-        rij('SQLite', i.sqlite || i.sqliteVersie || ''), rij(t('Systeem', 'System', 'System'), i.systeem || i.os || ''));
+      const werkplek = window.Net && typeof Net.hoofdcomputer === 'function' ? Net.hoofdcomputer() : null;
+      const tabel = instEl('table', { klasse: 'inst-tabel', id: 'instOverTabel' },
+        rij(t('Database', 'Database', 'Datenbank'), (i.path || '') + (werkplek ? ' (' + werkplek + ')' : '')),
+        rij(t('Structuur', 'Structure', 'Struktur'), 'v' + (i.structuur ?? '')),
+        i.veldorix ? rij(t('Overgenomen uit VELDORIX', 'Imported from VELDORIX', 'Übernommen aus VELDORIX'), i.veldorix) : null,
+        rij('SQLite', i.sqlite || ''), rij(t('Systeem', 'System', 'System'), [i.os, i.arch].filter(Boolean).join(' ')));
       over.replaceChildren(tabel);
-      if (invoke && i.pad && !i.hoofdcomputer) {
+      if (invoke && i.path && !werkplek) {
         over.append(instEl('button', { type: 'button', klasse: 'btn small', tekst: t('Map openen', 'Open folder', 'Ordner öffnen'),
-          onclick: () => invoke('map_openen', { pad: i.pad }).catch(e => toast(String(e), 5000)) }));
+          onclick: () => invoke('map_tonen', { pad: i.path }).catch(e => toast(String(e), 5000)) }));
       }
     } catch (e) {
       over.textContent = String(e);
     }
+  }
+
+  // The new-version check of the shell, asked on request.
+  function versieBlok(doos) {
+    if (!doos) return;
+    if (!window.NieuweVersie || !invoke) { doos.remove(); return; }
+    const regel = instEl('div', { klasse: 'muted', id: 'instVersieRegel' });
+    const knop = instEl('button', { type: 'button', klasse: 'btn small', tekst: t('Zoeken naar een nieuwe versie', 'Check for a new version', 'Nach einer neuen Version suchen') });
+    knop.onclick = async () => {
+      knop.disabled = true;
+      regel.textContent = t('Bezig…', 'Checking…', 'Wird geprüft…');
+      try {
+        const a = await NieuweVersie.controle();
+        regel.textContent = a && a.nieuwer ? t('Versie {v} is er', 'Version {v} is available', 'Version {v} ist verfügbar', { v: a.online })
+          : t('Je hebt de nieuwste versie.', 'You have the latest version.', 'Sie haben die neueste Version.');
+        if (a && a.nieuwer) regel.append(' ', NieuweVersie.knop());
+      } catch (e) {
+        regel.textContent = '';
+        NieuweVersie.meldFout(e);
+      } finally {
+        knop.disabled = false;
+      }
+    };
+    doos.replaceChildren(instEl('h3', { tekst: t('Versie', 'Version', 'Version') }), knop, regel);
   }
   return { toon };
 })();
@@ -717,8 +741,35 @@ const Voorkeuren = (() => {
         markeren();
         $('adresConfig').replaceWith(configurator());
       } });
-    doos.append(melding, instEl('div', {}, meer, ' ', fabriek));
+    doos.append(melding, instEl('div', {}, meer, ' ', fabriek), adresVoorbeeldBlok());
     return doos;
+  }
+  // The preview of the three blocks for one customer, found by typing a name.
+  let voorbeeldKlant = undefined, klantZoekKlok = null;
+  function adresVoorbeeldBlok() {
+    if (voorbeeldKlant === undefined) voorbeeldKlant = adres && adres.voorbeeldKlant !== undefined ? adres.voorbeeldKlant : null;
+    const zoek = instEl('input', { id: 'adresKlantZoek', placeholder: t('Klant zoeken…', 'Find customer…', 'Kunde suchen…') });
+    const lijst = instEl('select', { klasse: 'fld', id: 'adresKlant' });
+    const uit = instEl('div', { klasse: 'frow', id: 'adresVoorbeeld' });
+    const vul = async () => {
+      try {
+        const l = await api('voorkeuren_adresblok_klanten', { zoek: zoek.value.trim() });
+        lijst.replaceChildren(...l.map(k => instEl('option', { value: String(k.id), tekst: k.naam + ' (' + k.id + ')' })));
+        if (voorbeeldKlant !== null && l.some(k => k.id === voorbeeldKlant)) lijst.value = String(voorbeeldKlant);
+        else if (l.length) { voorbeeldKlant = l[0].id; lijst.value = String(voorbeeldKlant); }
+        toonVoorbeeld();
+      } catch (e) { uit.textContent = String(e); }
+    };
+    const toonVoorbeeld = async () => {
+      try {
+        const a = await api('voorkeuren_adresblok_voorbeeld', { regels: adresWerk.map(r => r.trim()), klantId: voorbeeldKlant });
+        uit.replaceChildren(...['tav', 'details', 'bezorg'].map(k => instEl('pre', { klasse: 'kaart', tekst: (a[k] || []).join('\n') })));
+      } catch (e) { uit.textContent = String(e); }
+    };
+    zoek.oninput = () => { clearTimeout(klantZoekKlok); klantZoekKlok = setTimeout(vul, 200); };
+    lijst.onchange = () => { voorbeeldKlant = Number(lijst.value); toonVoorbeeld(); };
+    vul();
+    return instEl('div', { klasse: 'kaart' }, instEl('h3', { tekst: t('Voorbeeld', 'Preview', 'Vorschau') }), instEl('div', { klasse: 'frow' }, zoek, lijst), uit);
   }
   function veldNaam(n) {
     const NAMEN = {
