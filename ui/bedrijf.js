@@ -539,18 +539,23 @@ const Bedrijf = (() => {
       toast(t('Verbeter eerst wat rood is.', 'First correct what is red.', 'Korrigieren Sie zuerst das Rote.'), 4000);
       return;
     }
+    const wasNieuw = nieuw;
+    const f = formulier();
+    if (wasNieuw) delete f.id;
+    await opdrachtMetAntwoord('bedrijf_opslaan', f, wasNieuw ? t('Bedrijf toegevoegd', 'Company added', 'Firma hinzugefügt')
+      : t('Bedrijfsgegevens opgeslagen', 'Company details saved', 'Firmendaten gespeichert'));
+  }
+  // Saving or deleting: busy meanwhile; the answer is the company to show next.
+  async function opdrachtMetAntwoord(cmd, args, melding) {
     bezig = true;
     knoppen();
-    const wasNieuw = nieuw;
     try {
-      const f = formulier();
-      if (wasNieuw) delete f.id;
-      antwoord = await api('bedrijf_opslaan', f);
+      antwoord = await api(cmd, args);
       invoer = invoerVan(antwoord.bedrijf);
       nieuw = false;
       vorige = null;
       if (typeof bedrijvenGeteld === 'function') bedrijvenGeteld(antwoord.bedrijven.length);
-      toast(wasNieuw ? t('Bedrijf toegevoegd', 'Company added', 'Firma hinzugefügt') : t('Bedrijfsgegevens opgeslagen', 'Company details saved', 'Firmendaten gespeichert'));
+      toast(melding);
     } catch (e) {
       toast(String(e), 6000);
     } finally {
@@ -567,21 +572,7 @@ const Bedrijf = (() => {
       'Delete company "{n}"? Its e-mail addresses, texts, terms, layout and e-mail footers go with it. This cannot be undone.',
       'Firma "{n}" löschen? Ihre E-Mail-Adressen, Texte, Bedingungen, Layout und E-Mail-Fußzeilen werden mitgelöscht. Dies kann nicht rückgängig gemacht werden.', { n });
     if (!await bevestig(vraag, { titel: t('Bedrijf verwijderen', 'Delete company', 'Firma löschen'), ja: t('Verwijderen', 'Delete', 'Löschen'), gevaar: true })) return;
-    bezig = true;
-    knoppen();
-    try {
-      antwoord = await api('bedrijf_verwijderen', { companyId: invoer.id });
-      invoer = invoerVan(antwoord.bedrijf);
-      nieuw = false;
-      if (typeof bedrijvenGeteld === 'function') bedrijvenGeteld(antwoord.bedrijven.length);
-      toast(t('Bedrijf verwijderd', 'Company deleted', 'Firma gelöscht'));
-    } catch (e) {
-      toast(String(e), 6000);
-    } finally {
-      bezig = false;
-    }
-    teken();
-    await controleer();
+    await opdrachtMetAntwoord('bedrijf_verwijderen', { companyId: invoer.id }, t('Bedrijf verwijderd', 'Company deleted', 'Firma gelöscht'));
   }
 
   return { toon, gewijzigd, opslaan, normNaam, lijkt };

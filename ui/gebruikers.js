@@ -139,6 +139,19 @@ button.merk:disabled { cursor: default; }
   }
   const veld = (label, invoer) => el('label', { klasse: 'fld' }, el('span', { tekst: label }), invoer);
   const foutTekst = e => String(e && e.message ? e.message : e);
+  // One submit of a form: the button off while it runs; a refusal shown, the button on again.
+  async function versturen(knop, fout, stap) {
+    knop.disabled = true;
+    fout.textContent = '';
+    try {
+      await stap();
+      return true;
+    } catch (e) {
+      fout.textContent = foutTekst(e);
+      knop.disabled = false;
+      return false;
+    }
+  }
 
   // ---- sign-in screen -----------------------------------------------------------------
 
@@ -174,19 +187,13 @@ button.merk:disabled { cursor: default; }
         ev.preventDefault();
         const l = naam.value.trim();
         if (!l) { naam.focus(); return; }
-        knop.disabled = true;
-        fout.textContent = '';
-        try {
+        const gelukt = await versturen(knop, fout, async () => {
           st = await api('aanmelden', { loginNaam: l, wachtwoord: ww.value });
           try { localStorage.setItem('laatsteLogin', l); } catch (e) { /* no storage */ }
           laatsteWachtwoord = ww.value;
           dicht();
-        } catch (e) {
-          fout.textContent = foutTekst(e);
-          knop.disabled = false;
-          ww.select();
-          ww.focus();
-        }
+        });
+        if (!gelukt) { ww.select(); ww.focus(); }
       };
       (naam.value ? ww : naam).focus();
     }
@@ -212,16 +219,11 @@ button.merk:disabled { cursor: default; }
         ev.preventDefault();
         const l = naam.value.trim();
         if (!l) { naam.focus(); return; }
-        knop.disabled = true;
-        fout.textContent = '';
-        try {
+        await versturen(knop, fout, async () => {
           const a = await api('wachtwoord_vergeten', { loginNaam: l });
           login = l;
           pagina3(a);
-        } catch (e) {
-          fout.textContent = foutTekst(e);
-          knop.disabled = false;
-        }
+        });
       };
       naam.focus();
     }
@@ -264,18 +266,13 @@ button.merk:disabled { cursor: default; }
           fout.textContent = t('De twee nieuwe wachtwoorden zijn niet gelijk.', 'The two new passwords are not the same.', 'Die beiden neuen Passwörter sind nicht gleich.');
           return;
         }
-        knop.disabled = true;
-        fout.textContent = '';
-        try {
+        await versturen(knop, fout, async () => {
           st = await api('wachtwoord_herstellen', { loginNaam: login, code: c, nieuw: n1.value });
           try { localStorage.setItem('laatsteLogin', login); } catch (e) { /* no storage */ }
           laatsteWachtwoord = n1.value;
           toast(t('Nieuw wachtwoord opgeslagen', 'New password saved', 'Neues Passwort gespeichert'));
           dicht();
-        } catch (e) {
-          fout.textContent = foutTekst(e);
-          knop.disabled = false;
-        }
+        });
       };
       code.focus();
     }
@@ -329,15 +326,10 @@ button.merk:disabled { cursor: default; }
         ev.preventDefault();
         const a = antw.value.replace(/\s+/g, '');
         if (!a) { antw.focus(); return; }
-        knop.disabled = true;
-        fout.textContent = '';
-        try {
+        await versturen(knop, fout, async () => {
           st = await api('support_aanmelden', { antwoord: a });
           dicht();
-        } catch (e) {
-          fout.textContent = foutTekst(e);
-          knop.disabled = false;
-        }
+        });
       };
     }
 
@@ -393,17 +385,12 @@ button.merk:disabled { cursor: default; }
           fout.textContent = t('De twee nieuwe wachtwoorden zijn niet gelijk.', 'The two new passwords are not the same.', 'Die beiden neuen Passwörter sind nicht gleich.');
           return;
         }
-        knop.disabled = true;
-        fout.textContent = '';
-        try {
+        await versturen(knop, fout, async () => {
           st = await api('wachtwoord_wijzigen', { oud: zonderOud ? laatsteWachtwoord : oud.value, nieuw: n1.value });
           laatsteWachtwoord = '';
           toast(t('Wachtwoord gewijzigd', 'Password changed', 'Passwort geändert'));
           sluit();
-        } catch (e) {
-          fout.textContent = foutTekst(e);
-          knop.disabled = false;
-        }
+        });
       };
       (zonderOud ? n1 : oud).focus();
     });
@@ -588,6 +575,22 @@ button.merk:disabled { cursor: default; }
     return sluit;
   }
 
+  // A change through a dialog: the opdracht, then the dialog closes and everything refreshes;
+  // a refusal stays in the dialog's error line. True when it went through.
+  function wijzigen(knop, cmd, args, sluit, fout) {
+    return versturen(knop, fout, async () => {
+      const a = await api(cmd, args);
+      sluit();
+      await ververs(a);
+    });
+  }
+  function verwijderKnop(knop, vraag, cmd, id, sluit, fout) {
+    knop.onclick = async () => {
+      if (!await bevestig(vraag, { gevaar: true, ja: t('Verwijderen', 'Delete', 'Löschen') })) return;
+      await wijzigen(knop, cmd, { id }, sluit, fout);
+    };
+  }
+
   function gebruikerDialoog(g) {
     const eerste = !lijst.gebruikers.some(x => x.actief);
     const { wrap, doos, kruis } = dialoog('gebrDlg', g ? g.naam : t('Nieuwe gebruiker', 'New user', 'Neuer Benutzer'));
@@ -640,29 +643,14 @@ button.merk:disabled { cursor: default; }
         moetWijzigen: moet.checked, actief: g ? actief.checked : true };
       if (g) gebr.id = g.id;
       if (w1.value !== '' || !g) gebr.wachtwoord = w1.value;
-      opslaan.disabled = true;
-      fout.textContent = '';
-      try {
-        const a = await api('gebruiker_opslaan', { gebruiker: gebr });
-        sluit();
-        await ververs(a);
-        if (eerste) toast(t('Je bent aangemeld als {n}', 'You are signed in as {n}', 'Sie sind angemeldet als {n}', { n: gebr.naam }), 3500);
-      } catch (e) {
-        fout.textContent = foutTekst(e);
-        opslaan.disabled = false;
+      if (await wijzigen(opslaan, 'gebruiker_opslaan', { gebruiker: gebr }, sluit, fout) && eerste) {
+        toast(t('Je bent aangemeld als {n}', 'You are signed in as {n}', 'Sie sind angemeldet als {n}', { n: gebr.naam }), 3500);
       }
     };
     if (weg) {
-      weg.onclick = async () => {
-        if (!await bevestig(t('Gebruiker {n} verwijderen? Het logboek blijft bewaard. Uitzetten (Actief uit) kan ook.',
-          'Delete user {n}? The log is kept. You can also disable the user (Active off).',
-          'Benutzer {n} löschen? Das Protokoll bleibt erhalten. Deaktivieren (Aktiv aus) geht auch.', { n: g.naam }), { gevaar: true, ja: t('Verwijderen', 'Delete', 'Löschen') })) return;
-        try {
-          const a = await api('gebruiker_verwijderen', { id: g.id });
-          sluit();
-          await ververs(a);
-        } catch (e) { fout.textContent = foutTekst(e); }
-      };
+      verwijderKnop(weg, t('Gebruiker {n} verwijderen? Het logboek blijft bewaard. Uitzetten (Actief uit) kan ook.',
+        'Delete user {n}? The log is kept. You can also disable the user (Active off).',
+        'Benutzer {n} löschen? Das Protokoll bleibt erhalten. Deaktivieren (Aktiv aus) geht auch.', { n: g.naam }), 'gebruiker_verwijderen', g.id, sluit, fout);
     }
     naam.focus();
   }
@@ -727,26 +715,9 @@ button.merk:disabled { cursor: default; }
         }
         rol.rechten = { onderdelen: o, omzet: omzet.checked, export: exp.checked };
       }
-      opslaan.disabled = true;
-      try {
-        const a = await api('rol_opslaan', { rol });
-        sluit();
-        await ververs(a);
-      } catch (e) {
-        fout.textContent = foutTekst(e);
-        opslaan.disabled = false;
-      }
+      await wijzigen(opslaan, 'rol_opslaan', { rol }, sluit, fout);
     };
-    if (weg) {
-      weg.onclick = async () => {
-        if (!await bevestig(t('Rol {n} verwijderen?', 'Delete role {n}?', 'Rolle {n} löschen?', { n: r.naam }), { gevaar: true, ja: t('Verwijderen', 'Delete', 'Löschen') })) return;
-        try {
-          const a = await api('rol_verwijderen', { id: r.id });
-          sluit();
-          await ververs(a);
-        } catch (e) { fout.textContent = foutTekst(e); }
-      };
-    }
+    if (weg) verwijderKnop(weg, t('Rol {n} verwijderen?', 'Delete role {n}?', 'Rolle {n} löschen?', { n: r.naam }), 'rol_verwijderen', r.id, sluit, fout);
     naam.focus();
   }
 
