@@ -17,9 +17,9 @@ function luister(naam, f) {
 }
 
 // Called when a request answers that the session is no longer signed in; the users screen
-// replaces it with its sign-in screen.
+// shows its sign-in screen.
 let aanmeldingVerlopen = () => {
-  if (window.Gebruikers && typeof Gebruikers.aanmeldingVerlopen === 'function') Gebruikers.aanmeldingVerlopen();
+  if (window.Gebruikers && typeof Gebruikers.verlopen === 'function') Gebruikers.verlopen();
 };
 
 // One opdracht through the bridge command `call`, in the screen language.
@@ -684,7 +684,7 @@ const SCHERMSCRIPTS = [
   'termijnen.js', 'ingepland.js', 'akkoord.js', 'agendaafdruk.js', 'agenda.js', 'agendaherinnering.js',
   'uren.js', 'projecten.js', 'dashboard.js', 'rapportages.js', 'uitgaven.js', 'bank.js', 'peppol.js',
   'etiketten.js', 'pakbon.js', 'bulkmail.js', 'uitwissel.js', 'import.js', 'woo.js', 'backup.js', 'crash.js',
-  'instellingen.js', 'nieuweversie.js',
+  'bedrijf.js', 'instellingen.js', 'nieuweversie.js',
 ];
 async function schermenLaden() {
   let aanwezig = [];
@@ -718,10 +718,16 @@ async function start() {
       if (v && v.fout) showError(v.fout);
     } catch (e) { showError(e); }
   }
+  // Sign-in comes before any screen loads its data.
+  if (window.Gebruikers && typeof Gebruikers.start === 'function') {
+    try { await Gebruikers.start(); } catch (e) { showError(e); }
+  }
   await laadAlles();
   let tab = null;
   try { tab = localStorage.getItem('tab'); } catch (e) { tab = null; }
   const eerste = document.querySelector('[data-tab]');
+  const verborgen = n => { const k = document.querySelector('[data-tab="' + n + '"]'); return !k || k.classList.contains('recht-uit'); };
+  if (tab && verborgen(tab) && window.Gebruikers && typeof Gebruikers.eersteTab === 'function') tab = Gebruikers.eersteTab();
   if (tab && document.querySelector('[data-tab="' + tab + '"]')) toonTab(tab);
   else if (eerste) toonTab(eerste.dataset.tab);
   if (window.NieuweVersie && typeof NieuweVersie.start === 'function') NieuweVersie.start();
