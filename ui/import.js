@@ -172,7 +172,7 @@ const Imp = (() => {
       '</div>';
     const inhoud = stap === 'bezig' ? bezigHtml() : stap === 'klaar' ? klaarHtml() : stap === 'fout' ? foutHtml() : kiesHtml();
     el.innerHTML = '<div class="dlg imp" role="dialog" aria-modal="true" aria-label="' +
-      esc(t('Gegevens overnemen', 'Import data', 'Daten übernehmen')) + '">' + kop + '<div class="imp-inhoud imp-' + stap + '">' + inhoud + '</div></div>';
+      esc(t('Gegevens overnemen', 'Import data', 'Daten übernehmen')) + '">' + kop + '<div class="imp-inhoud" data-stap="' + stap + '">' + inhoud + '</div></div>';
   }
 
   function kiesHtml() {

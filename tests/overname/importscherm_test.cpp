@@ -1,0 +1,235 @@
+// The takeover dialog through the real window: the found sources of a made-up computer, a
+// real takeover of a legacy fixture with its progress and report, the switch to the new data
+// and the refusals on the way. A stand-in `zenity` answers the file choice.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "bronnen.h"
+#include "db/db.h"
+#include "overname/nieuw.h"
+#include "schermtest.h"
+
+using namespace vz;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A short folder of its own (Chromium's socket path must stay short), with a computer as the
+// dialog sees it: the older product's current data, its backups in Documenten/VELDORIX, this
+// program's database and a stand-in file dialog that answers what the file "keuze" holds.
+struct Computer {
+    fs::path pad;
+    Computer() {
+        std::string s = "/tmp/vz-is-XXXXXX";
+        pad = ::mkdtemp(s.data());
+        fs::create_directories(pad / "bin");
+        fs::create_directories(pad / "roaming/nl.veldorix.zev");
+        std::ofstream(pad / "bin/zenity") << "#!/bin/sh\n[ -f '" << (pad / "keuze").string() << "' ] || exit 1\ncat '"
+                                          << (pad / "keuze").string() << "'\n";
+        fs::permissions(pad / "bin/zenity", fs::perms::owner_all);
+    }
+    ~Computer() {
+        // A restarted run the tool had to stop lets its browser go of the profile by itself.
+        const fs::path slot = pad / "local/nl.veldorix.zev/EBWebView/SingletonLock";
+        std::error_code ec;
+        for (int i = 0; i < 100 && fs::exists(fs::symlink_status(slot, ec)); ++i) ::usleep(100'000);
+        fs::remove_all(pad);
+    }
+    std::string operator/(const char* naam) const { return (pad / naam).string(); }
+    std::string database() const { return (pad / "local/VELDORIX/ZEV/veldorix.sqlite").string(); }
+
+    void database_maken() const { ASSERT_TRUE(database_nieuw_maken(database()).has_value()); }
+    void keuze(const std::string& pad_keuze) const { std::ofstream(pad / "keuze") << pad_keuze << "\n"; }
+    void keuze_json(const Json& j) const {
+        std::ofstream(pad / "roaming/nl.veldorix.zev/database.json") << j.dump(2);
+    }
+    Json keuze_lezen() const {
+        return Json::parse(std::ifstream(pad / "roaming/nl.veldorix.zev/database.json"), nullptr, false);
+    }
+
+    // The steps, separated by "---" lines, in one program run; each step's value, or the
+    // failure of the step that failed.
+    Json draaien(const std::vector<std::string>& stappen, std::string* fout = nullptr,
+                 std::vector<std::string> extra = {}) const {
+        std::ofstream f(pad / "stappen");
+        for (const auto& s : stappen) f << s << "\n---\n";
+        f.close();
+        extra.push_back("PATH=" + (pad / "bin").string() + ":" + std::getenv("PATH"));
+        extra.push_back("DISPLAY=:99");
+        extra.push_back("ProgramData=" + (pad / "pd").string());
+        const auto run = toets::schermtest_draaien(pad, {"-f", (pad / "stappen").string()}, extra);
+        if (fout) *fout = run.fout;
+        Json uit = Json::array();
+        std::istringstream regels(run.uit);
+        for (std::string r; std::getline(regels, r);) uit.push_back(Json::parse(r, nullptr, false));
+        return uit;
+    }
+};
+
+// A file of `n` bytes whose modification time is `tijd` seconds after 1970.
+void bestand(const fs::path& p, std::uintmax_t n, std::int64_t tijd) {
+    std::ofstream(p, std::ios::binary).close();
+    fs::resize_file(p, n);
+    const std::string touch = "touch -d @" + std::to_string(tijd) + " '" + p.string() + "'";
+    ASSERT_EQ(std::system(touch.c_str()), 0);
+}
+
+const std::string WACHT_OP_START =
+    "await new Promise(r => window.vzKlaar ? r() : document.addEventListener('vz-klaar', r));"
+    "const knop = document.getElementById('btnImport');"
+    "for (let i = 0; i < 100 && knop.hidden; i++) await new Promise(r => setTimeout(r, 50));";
+
+// Waits until `uitdrukking` holds (at most 20 s).
+std::string wacht(const std::string& uitdrukking) {
+    return "for (let i = 0; i < 400 && !(" + uitdrukking + "); i++) await new Promise(r => setTimeout(r, 50));";
+}
+
+TEST(ImportScherm, KiezenOvernemenEnOverschakelen) {
+    Computer c;
+    fs::create_directories(c.pad / "pd/VELDORIX");
+    overnamebron::oude_bron(c / "pd/VELDORIX/veldorix.sqlite");
+    const fs::path backups = c.pad / "Documenten/VELDORIX";
+    fs::create_directories(backups);
+    // Six backups, newest first in the list; one without a date at the end.
+    bestand(backups / "VELDORIX QZ Backup [31.5.2] maart.zip", 1048576, 1710000000);
+    bestand(backups / "VELDORIX QZ Backup klein.zip", 100, 1700000000);
+    bestand(backups / "VELDORIX JW backup 2.zip", 5000, 1690000000);
+    bestand(backups / "VELDORIX JW backup 3.zip", 5000, 1680000000);
+    bestand(backups / "VELDORIX JW backup 4.zip", 5000, 1670000000);
+    bestand(backups / "VELDORIX JW backup oud.zip", 3 * 1048576 + 104858, 0);
+    c.database_maken();
+    std::ofstream(c / "oud.txt") << "geen database\n";
+    c.keuze_json({{"pad", c.database()}, {"vorige", c / "oud.txt"}});
+
+    std::string fout;
+    const Json uit = c.draaien(
+        {WACHT_OP_START +
+             // The button follows the rights of the signed-in user.
+             "const zichtbaar = !knop.hidden;"
+             "window.Gebruikers = {beheerder: () => false}; document.dispatchEvent(new CustomEvent('rechten'));"
+             "const geenBeheerder = knop.hidden;"
+             "window.Gebruikers = {beheerder: () => true}; document.dispatchEvent(new CustomEvent('rechten'));"
+             "knop.click();"
+             "const laden = document.querySelector('#impDlg .imp-zoekt').textContent.trim();" +
+             wacht("document.querySelector('#impDlg .imp-intro')") +
+             "const rijen = [...document.querySelectorAll('.imp-bron')].map(b => ({"
+             "  wat: b.querySelector('b').textContent, versie: (b.querySelector('.pill') || {}).textContent || null,"
+             "  naam: b.querySelector('small').textContent, rechts: b.querySelector('.imp-bron-r').textContent}));"
+             "return {zichtbaar, geenBeheerder, nu: !knop.hidden, titel: knop.title, laden, rijen,"
+             "  intro: document.querySelector('.imp-intro').textContent,"
+             "  alles: document.querySelector('[data-act=alles]').textContent,"
+             "  vorige: document.querySelector('.imp-vorige').textContent,"
+             "  huidig: document.querySelector('.imp-huidig').textContent};",
+         // "Ander bestand kiezen…" cancelled: nothing changes.
+         "const voor = document.getElementById('impDlg').innerHTML;"
+         "document.querySelector('[data-act=kies]').click();"
+         "await new Promise(r => setTimeout(r, 1500));"
+         "return document.getElementById('impDlg').innerHTML === voor;",
+         // A refused switch: the message as a toast of 5 s, the button enabled again.
+         "const toasts = []; const echt = window.toast; window.toast = (t, ms) => toasts.push([t, ms]);"
+         "const knop = document.querySelector('[data-act=vorige]'); knop.click();"
+         "const uit = knop.disabled;" +
+             wacht("toasts.length") +
+             "window.toast = echt; return {uit, toasts, weer: !knop.disabled};",
+         "document.querySelector('[data-act=alles]').click();"
+         "const alle = document.querySelectorAll('.imp-bron');"
+         "return {n: alle.length, laatste: alle[alle.length - 1].querySelector('.imp-bron-r').textContent,"
+         "  knop: !!document.querySelector('[data-act=alles]')};",
+         "@schermafdruk " + c / "kies.png" + " 1100x900",
+         // The takeover of the current data: busy, its progress, then the report.
+         "const stappen = [];"
+         "document.addEventListener('import', e => { if (e.detail.soort === 'voortgang') stappen.push({"
+         "  p: e.detail.p, wat: e.detail.wat, balk: document.querySelector('#impDlg .imp-balk > div').style.width,"
+         "  regel: document.querySelector('#impDlg .imp-stap').textContent}); });"
+         "document.querySelector('.imp-bron').click();"
+         "const bezig = document.querySelector('#impDlg [data-stap=bezig]').innerHTML;"
+         "const sluitknop = !!document.querySelector('#impDlg .x');"
+         "document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true, cancelable: true}));"
+         "const dlg = document.getElementById('impDlg');"
+         "dlg.dispatchEvent(new MouseEvent('mousedown', {bubbles: true}));"
+         "const nogOpen = dlg.classList.contains('open') && !!dlg.querySelector('[data-stap=bezig]');" +
+             wacht("document.querySelector('#impDlg .imp-klaar')") +
+             "return {bezig, sluitknop, nogOpen, stappen,"
+             "  klaar: document.querySelector('.imp-klaar').textContent,"
+             "  tegels: [...document.querySelectorAll('.imp-tegel')].map(t => t.innerText.replace(/\\n+/g, ' ')),"
+             "  dozen: document.querySelectorAll('.imp-doos').length,"
+             "  noten: [...document.querySelectorAll('.imp-noten > li')].map(l => l.textContent),"
+             "  open: document.querySelector('.imp-noten summary').textContent,"
+             "  doel: document.querySelector('.imp-doel code').textContent};",
+         "@schermafdruk " + c / "klaar.png" + " 1100x900",
+         // The switch restarts the program, which ends this run.
+         "document.querySelector('[data-act=gebruik]').click(); await new Promise(r => setTimeout(r, 20000));"},
+        &fout);
+    ASSERT_GE(uit.size(), 7u) << fout;
+    const Json& a = uit[0];
+    ASSERT_TRUE(a.is_object()) << uit[0] << fout;
+    EXPECT_TRUE(a["zichtbaar"]);
+    EXPECT_TRUE(a["geenBeheerder"]) << "hidden for a signed-in user who is no administrator";
+    EXPECT_TRUE(a["nu"]);
+    EXPECT_EQ(a["titel"], "Gegevens overnemen uit VELDORIX QZ of JW (backup of database)");
+    EXPECT_EQ(a["laden"], "Zoeken naar VELDORIX-gegevens op deze computer…");
+    EXPECT_TRUE(a["intro"].get<std::string>().ends_with("naar de nieuwste VELDORIX (32.1.1.1.QZ).")) << a["intro"];
+    EXPECT_EQ(a["alles"], "Alle 7 tonen");
+    ASSERT_EQ(a["rijen"].size(), 6u) << a["rijen"];
+    EXPECT_EQ(a["rijen"][0]["wat"], "VELDORIX QZ (huidige gegevens)");
+    EXPECT_EQ(a["rijen"][1], (Json{{"wat", "Backup VELDORIX QZ"}, {"versie", "31.5.2"},
+                                   {"naam", "VELDORIX QZ Backup [31.5.2] maart.zip"}, {"rechts", "09-03-2024 · 1,0 MB"}}));
+    EXPECT_EQ(a["rijen"][2]["rechts"], "14-11-2023 · 1 kB");
+    EXPECT_EQ(a["rijen"][3]["rechts"], "22-07-2023 · 5 kB");
+    EXPECT_EQ(a["rijen"][3]["versie"], nullptr);
+    EXPECT_EQ(a["vorige"], "Eerder werkte VELDORIX ZEV met " + c / "oud.txt" + " Weer die gegevens gebruiken");
+    EXPECT_EQ(a["huidig"], "Nu in gebruik: " + c.database());
+
+    EXPECT_EQ(uit[1], true) << "a cancelled file choice changes nothing";
+    EXPECT_EQ(uit[2], (Json{{"uit", true}, {"toasts", Json::array({{"Dit is geen VELDORIX-database.", 5000}})}, {"weer", true}}));
+    EXPECT_EQ(uit[3], (Json{{"n", 7}, {"laatste", "3,1 MB"}, {"knop", false}})) << "no date for a time of 0";
+    EXPECT_EQ(uit[4]["breedte"], 1100) << uit[4];
+
+    const Json& b = uit[5];
+    ASSERT_TRUE(b.is_object()) << uit[5] << fout;
+    EXPECT_EQ(b["bezig"].get<std::string>().find("<p>Gegevens overnemen uit <b>veldorix.sqlite</b>…</p>"), 0u) << b["bezig"];
+    EXPECT_FALSE(b["sluitknop"]);
+    EXPECT_TRUE(b["nogOpen"]) << "Escape and a click beside the busy dialog do nothing";
+    ASSERT_FALSE(b["stappen"].empty());
+    for (const auto& s : b["stappen"]) {
+        const int pct = static_cast<int>(std::lround(s["p"].get<double>() * 100));
+        EXPECT_EQ(s["balk"], std::to_string(pct) + "%") << s;
+        EXPECT_EQ(s["regel"], s["wat"].get<std::string>() + "…  " + std::to_string(pct) + "%") << s;
+    }
+    const std::string klaar = b["klaar"];
+    EXPECT_TRUE(std::regex_match(klaar, std::regex("Klaar in [0-9]+,[0-9] s\\. VELDORIX QZ .+ → nieuwste structuur 32\\.1\\.1\\.1\\.QZ")))
+        << klaar;
+    EXPECT_EQ(b["tegels"], (Json{"3 Klanten", "4 Facturen", "1 Offertes", "5 Documenten", "5 Factuurregels", "1 Producten",
+                                 "0 Uitgaven", "0 Bijlagen"}));
+    EXPECT_EQ(b["dozen"], 0) << "no red or amber box";
+    int hulptabellen = 0;
+    for (const auto& n : b["noten"])
+        if (n.get<std::string>().starts_with("Oude hulptabellen")) {
+            ++hulptabellen;
+            EXPECT_EQ(n, "Oude hulptabellen die VELDORIX niet meer gebruikt, overgeslagen: reportlines.");
+        }
+    EXPECT_EQ(hulptabellen, 1) << b["noten"];
+    EXPECT_EQ(b["open"], "61 bijwerkstappen zijn nog niet in VELDORIX ZEV overgezet");
+    const std::string doel = b["doel"];
+    EXPECT_EQ(fs::path(doel).parent_path(), c.pad / "local/VELDORIX/ZEV/import");
+    EXPECT_TRUE(fs::is_regular_file(doel));
+
+    // The switch: database.json names the new data, and the next start opens it.
+    EXPECT_EQ(c.keuze_lezen(), (Json{{"pad", doel}, {"vorige", c.database()}}));
+    const Json na = c.draaien({"return (await invoke('import_bronnen', {})).huidig;"}, &fout);
+    ASSERT_EQ(na.size(), 1u) << fout;
+    EXPECT_EQ(na[0], doel);
+    if (const char* m = std::getenv("VZ_SCHERMAFDRUKKEN")) {
+        fs::copy_file(c / "kies.png", fs::path(m) / "import-kies.png", fs::copy_options::overwrite_existing);
+        fs::copy_file(c / "klaar.png", fs::path(m) / "import-klaar.png", fs::copy_options::overwrite_existing);
+    }
+}
+
+}  // namespace
