@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "bronnen.h"
 #include "db/db.h"
@@ -31,8 +32,11 @@ struct Computer {
         pad = ::mkdtemp(s.data());
         fs::create_directories(pad / "bin");
         fs::create_directories(pad / "roaming/nl.veldorix.zev");
-        std::ofstream(pad / "bin/zenity") << "#!/bin/sh\n[ -f '" << (pad / "keuze").string() << "' ] || exit 1\ncat '"
-                                          << (pad / "keuze").string() << "'\n";
+        // Each dialog answers the next line of "keuze"; "-" or no line is a cancelled dialog.
+        const std::string keuze = "'" + (pad / "keuze").string() + "'";
+        std::ofstream(pad / "bin/zenity") << "#!/bin/sh\n[ -s " << keuze << " ] || exit 1\nregel=$(head -n 1 " << keuze
+                                          << ")\nsed -i 1d " << keuze << "\n[ \"$regel\" = - ] && exit 1\n"
+                                          << "printf '%s\\n' \"$regel\"\n";
         fs::permissions(pad / "bin/zenity", fs::perms::owner_all);
     }
     ~Computer() {
@@ -46,7 +50,10 @@ struct Computer {
     std::string database() const { return (pad / "local/VELDORIX/ZEV/veldorix.sqlite").string(); }
 
     void database_maken() const { ASSERT_TRUE(database_nieuw_maken(database()).has_value()); }
-    void keuze(const std::string& pad_keuze) const { std::ofstream(pad / "keuze") << pad_keuze << "\n"; }
+    void keuzes(const std::vector<std::string>& paden) const {
+        std::ofstream f(pad / "keuze");
+        for (const auto& p : paden) f << p << "\n";
+    }
     void keuze_json(const Json& j) const {
         std::ofstream(pad / "roaming/nl.veldorix.zev/database.json") << j.dump(2);
     }
@@ -230,6 +237,97 @@ TEST(ImportScherm, KiezenOvernemenEnOverschakelen) {
         fs::copy_file(c / "kies.png", fs::path(m) / "import-kies.png", fs::copy_options::overwrite_existing);
         fs::copy_file(c / "klaar.png", fs::path(m) / "import-klaar.png", fs::copy_options::overwrite_existing);
     }
+}
+
+// Names and texts from the chosen file are shown as text: a source whose column and table are
+// named like markup, and a report with such texts, run no script and add no element. A file
+// that is no source ends in the failed screen, and "Terug" leads back to the choice.
+TEST(ImportScherm, TekstUitHetBestandBlijftTekst) {
+    Computer c;
+    c.database_maken();
+    {
+        auto db = Db::openen(c / "xss.sqlite", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        ASSERT_TRUE(db.has_value());
+        ASSERT_TRUE(db->exec("CREATE TABLE klanten (KlantID INTEGER, \"<img src=x onerror=window.__xss=1>\" TEXT);"
+                             "INSERT INTO klanten VALUES (1, 'ja');"
+                             "CREATE TABLE \"<img src=y onerror=window.__xss=2>\" (a);"
+                             "INSERT INTO \"<img src=y onerror=window.__xss=2>\" VALUES (1);"));
+    }
+    std::ofstream(c / "kapot.zip") << "geen zip en geen database\n";
+    c.keuzes({c / "xss.sqlite", c / "kapot.zip"});
+
+    std::string fout;
+    const Json uit = c.draaien(
+        {WACHT_OP_START + "knop.click();" + wacht("document.querySelector('#impDlg .imp-intro')") +
+             "return document.querySelector('.imp-niets').textContent;",
+         "document.querySelector('[data-act=kies]').click();" + wacht("document.querySelector('#impDlg .imp-klaar')") +
+             "return {xss: window.__xss ?? null, img: document.querySelectorAll('#impDlg img').length,"
+             "  dozen: [...document.querySelectorAll('.imp-doos')].map(d => d.textContent)};",
+         // "Nu niet" closes; a file that is no source fails; "Terug" shows the choice again.
+         "document.querySelector('.imp-knoppen [data-act=sluit]').click();"
+         "const dlg = document.getElementById('impDlg');"
+         "const dicht = !dlg.classList.contains('open') && dlg.textContent === '';"
+         "document.getElementById('btnImport').click();" +
+             wacht("document.querySelector('#impDlg .imp-intro')") +
+             "document.querySelector('[data-act=kies]').click();" + wacht("document.querySelector('#impDlg .imp-fout')") +
+             "const melding = document.querySelector('.imp-fout').textContent;"
+             "const rood = getComputedStyle(document.querySelector('.imp-fout')).color;"
+             "document.querySelector('[data-act=terug]').click();"
+             "return {dicht, melding, rood, terug: !!document.querySelector('#impDlg .imp-intro')};",
+         "document.dispatchEvent(new CustomEvent('import', {detail: {soort: 'klaar', rapport: {"
+         "  fouten: ['<img src=z onerror=window.__xss=3>'], wezen: [{rijen: 2, tabel: '<i>t</i>', verwijstNaar: '<u>k</u>'}],"
+         "  bron: {soort: '<s>QZ</s>', versie: '<img src=v onerror=window.__xss=4>', tekenset: 'latin1 (Windows-1252)'},"
+         "  nieuwsteVersie: '32.1.1.1.QZ', duurMs: 1234, samenvatting: {klanten: 1234567}, doel: '<b>d</b>',"
+         "  tabellenWeg: [{rijen: 0, tabel: 'leeg', verouderd: false}], kolommenWeg: [], appfixesOpen: [], appfixesUitgevoerd: []}}}));"
+         "await new Promise(r => setTimeout(r, 100));"
+         "return {xss: window.__xss ?? null, elementen: document.querySelectorAll('#impDlg img, #impDlg i, #impDlg u, #impDlg s').length,"
+         "  klaar: document.querySelector('.imp-klaar').textContent, eerste: document.querySelector('.imp-getal').textContent,"
+         "  dozen: [...document.querySelectorAll('.imp-doos')].map(d => d.className + ': ' + d.textContent),"
+         "  noten: [...document.querySelectorAll('.imp-noten > li')].map(l => l.textContent),"
+         "  doel: document.querySelector('.imp-doel code').textContent};"},
+        &fout);
+    ASSERT_EQ(uit.size(), 4u) << fout;
+    EXPECT_EQ(uit[0], "Niets gevonden in Documenten/VELDORIX of bij VELDORIX QZ.");
+    EXPECT_EQ(uit[1]["xss"], nullptr);
+    EXPECT_EQ(uit[1]["img"], 0);
+    EXPECT_EQ(uit[1]["dozen"],
+              (Json{"Deze tabellen bestaan niet meer in de nieuwste VELDORIX en zijn niet overgenomen:"
+                    "<img src=y onerror=window.__xss=2> (1).",
+                    "Deze velden bestaan niet meer in de nieuwste VELDORIX en zijn niet overgenomen:"
+                    "klanten.<img src=x onerror=window.__xss=1> (1)."}));
+    EXPECT_EQ(uit[2]["dicht"], true);
+    EXPECT_EQ(uit[2]["melding"], "Dit bestand herken ik niet als VELDORIX-backup of -database.");
+    EXPECT_EQ(uit[2]["rood"], "rgb(198, 40, 40)");
+    EXPECT_EQ(uit[2]["terug"], true);
+    EXPECT_EQ(uit[3]["xss"], nullptr);
+    EXPECT_EQ(uit[3]["elementen"], 0);
+    EXPECT_EQ(uit[3]["klaar"], "Klaar in 1,2 s. VELDORIX <s>QZ</s> <img src=v onerror=window.__xss=4> → nieuwste structuur 32.1.1.1.QZ");
+    EXPECT_EQ(uit[3]["eerste"], "1.234.567");
+    EXPECT_EQ(uit[3]["dozen"],
+              (Json{"imp-doos rood: Niet alles ging goed:<img src=z onerror=window.__xss=3>",
+                    "imp-doos oranje: Sommige regels verwijzen naar iets dat in de backup niet (meer) bestaat. Ze zijn wel "
+                    "overgenomen:2 × <i>t</i> → <u>k</u>"}))
+        << "an empty outdated table shows no box";
+    EXPECT_EQ(uit[3]["noten"], (Json{"Tekst omgezet van Windows-1252 (latin1) naar UTF-8."}));
+    EXPECT_EQ(uit[3]["doel"], "<b>d</b>");
+}
+
+// A refused start (the folder "import" cannot be made beside the database) shows its message.
+TEST(ImportScherm, GeweigerdeStart) {
+    Computer c;
+    c.database_maken();
+    std::ofstream(c / "local/VELDORIX/ZEV/import") << "een bestand in de weg\n";
+    overnamebron::nieuwste_bron(c / "bron.sqlite");
+    c.keuzes({c / "bron.sqlite"});
+    std::string fout;
+    const Json uit = c.draaien({WACHT_OP_START + "knop.click();" + wacht("document.querySelector('#impDlg .imp-intro')") +
+                                "document.querySelector('[data-act=kies]').click();" +
+                                wacht("document.querySelector('#impDlg .imp-fout')") +
+                                "return document.querySelector('.imp-fout').textContent;"},
+                               &fout);
+    ASSERT_EQ(uit.size(), 1u) << fout;
+    const std::string melding = uit[0];
+    EXPECT_TRUE(melding.starts_with("Kan " + c / "local/VELDORIX/ZEV/import" + " niet maken: ")) << melding;
 }
 
 }  // namespace
