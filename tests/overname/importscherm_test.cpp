@@ -14,71 +14,14 @@
 
 #include "bronnen.h"
 #include "db/db.h"
-#include "overname/nieuw.h"
-#include "schermtest.h"
+#include "schermcomputer.h"
 
 using namespace vz;
+using vz::toets::Computer;
+using vz::toets::wacht;
 namespace fs = std::filesystem;
 
 namespace {
-
-// A short folder of its own (Chromium's socket path must stay short), with a computer as the
-// dialog sees it: the older product's current data, its backups in Documenten/VELDORIX, this
-// program's database and a stand-in file dialog that answers what the file "keuze" holds.
-struct Computer {
-    fs::path pad;
-    Computer() {
-        std::string s = "/tmp/vz-is-XXXXXX";
-        pad = ::mkdtemp(s.data());
-        fs::create_directories(pad / "bin");
-        fs::create_directories(pad / "roaming/nl.veldorix.zev");
-        // Each dialog answers the next line of "keuze"; "-" or no line is a cancelled dialog.
-        const std::string keuze = "'" + (pad / "keuze").string() + "'";
-        std::ofstream(pad / "bin/zenity") << "#!/bin/sh\n[ -s " << keuze << " ] || exit 1\nregel=$(head -n 1 " << keuze
-                                          << ")\nsed -i 1d " << keuze << "\n[ \"$regel\" = - ] && exit 1\n"
-                                          << "printf '%s\\n' \"$regel\"\n";
-        fs::permissions(pad / "bin/zenity", fs::perms::owner_all);
-    }
-    ~Computer() {
-        // A restarted run the tool had to stop lets its browser go of the profile by itself.
-        const fs::path slot = pad / "local/nl.veldorix.zev/EBWebView/SingletonLock";
-        std::error_code ec;
-        for (int i = 0; i < 100 && fs::exists(fs::symlink_status(slot, ec)); ++i) ::usleep(100'000);
-        fs::remove_all(pad);
-    }
-    std::string operator/(const char* naam) const { return (pad / naam).string(); }
-    std::string database() const { return (pad / "local/VELDORIX/ZEV/veldorix.sqlite").string(); }
-
-    void database_maken() const { ASSERT_TRUE(database_nieuw_maken(database()).has_value()); }
-    void keuzes(const std::vector<std::string>& paden) const {
-        std::ofstream f(pad / "keuze");
-        for (const auto& p : paden) f << p << "\n";
-    }
-    void keuze_json(const Json& j) const {
-        std::ofstream(pad / "roaming/nl.veldorix.zev/database.json") << j.dump(2);
-    }
-    Json keuze_lezen() const {
-        return Json::parse(std::ifstream(pad / "roaming/nl.veldorix.zev/database.json"), nullptr, false);
-    }
-
-    // The steps, separated by "---" lines, in one program run; each step's value, or the
-    // failure of the step that failed.
-    Json draaien(const std::vector<std::string>& stappen, std::string* fout = nullptr,
-                 std::vector<std::string> extra = {}) const {
-        std::ofstream f(pad / "stappen");
-        for (const auto& s : stappen) f << s << "\n---\n";
-        f.close();
-        extra.push_back("PATH=" + (pad / "bin").string() + ":" + std::getenv("PATH"));
-        extra.push_back("DISPLAY=:99");
-        extra.push_back("ProgramData=" + (pad / "pd").string());
-        const auto run = toets::schermtest_draaien(pad, {"-f", (pad / "stappen").string()}, extra);
-        if (fout) *fout = run.fout;
-        Json uit = Json::array();
-        std::istringstream regels(run.uit);
-        for (std::string r; std::getline(regels, r);) uit.push_back(Json::parse(r, nullptr, false));
-        return uit;
-    }
-};
 
 // A file of `n` bytes whose modification time is `tijd` seconds after 1970.
 void bestand(const fs::path& p, std::uintmax_t n, std::int64_t tijd) {
@@ -92,11 +35,6 @@ const std::string WACHT_OP_START =
     "await new Promise(r => window.vzKlaar ? r() : document.addEventListener('vz-klaar', r));"
     "const knop = document.getElementById('btnImport');"
     "for (let i = 0; i < 100 && knop.hidden; i++) await new Promise(r => setTimeout(r, 50));";
-
-// Waits until `uitdrukking` holds (at most 20 s).
-std::string wacht(const std::string& uitdrukking) {
-    return "for (let i = 0; i < 400 && !(" + uitdrukking + "); i++) await new Promise(r => setTimeout(r, 50));";
-}
 
 TEST(ImportScherm, KiezenOvernemenEnOverschakelen) {
     Computer c;
