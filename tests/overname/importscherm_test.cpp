@@ -268,4 +268,23 @@ TEST(ImportScherm, GeweigerdeStart) {
     EXPECT_TRUE(melding.starts_with("Kan " + c / "local/VELDORIX/ZEV/import" + " niet maken: ")) << melding;
 }
 
+// A workstation takes nothing over: no button, and the dialog says why.
+TEST(ImportScherm, OpEenWerkplekGeenKnop) {
+    Computer c;
+    std::ofstream(c / "roaming/nl.veldorix.zev/verbinding.json") << R"({"modus": "werkplek", "hoofd": null})";
+    std::string fout;
+    const Json uit = c.draaien(
+        {"await new Promise(r => window.vzKlaar ? r() : document.addEventListener('vz-klaar', r));"
+         "const modus = (await invoke('verbinding', {})).modus;"
+         "await new Promise(r => setTimeout(r, 500));"
+         "const verborgen = document.getElementById('btnImport').hidden;"
+         "Imp.open();" +
+         wacht("document.querySelector('#impDlg .imp-fout')") +
+         "return {modus, verborgen, fout: document.querySelector('.imp-fout').textContent};"},
+        &fout);
+    ASSERT_EQ(uit.size(), 1u) << fout;
+    EXPECT_EQ(uit[0], (Json{{"modus", "werkplek"}, {"verborgen", true},
+                            {"fout", "Gegevens overnemen kan alleen op de computer waar de gegevens staan (niet op een werkplek)."}}));
+}
+
 }  // namespace
