@@ -97,47 +97,45 @@ struct Scherm {
     }
 };
 
-const char* PEER_KIEZEN =
-    "const a = await window.veldorix.invoke('import_bronnen', {}); const p = document.getElementById('peer');"
-    "p.innerHTML = a.bronnen.map(b => '<div><b>' + esc(b.wat) + '</b> ' + esc(b.versie) + ' ' + esc(b.naam) + ' ' +"
-    "  esc(b.gewijzigd) + ' ' + esc(b.grootte) + '</div>').join('');";
-
-void BM_ImportKiezen(benchmark::State& st) {
-    Scherm s;
+// Ours and the peer in turns, each timed in the page; the iteration's time is ours.
+void in_beurten(benchmark::State& st, Scherm& s, const std::string& ons_bron, const std::string& peer_bron) {
     double ons = 0, peer = 0;
     for (auto _ : st) {
-        const double o = s.ms("document.getElementById('peer').textContent = ''; const t0 = performance.now(); await Imp.open();"
-                              "document.querySelector('#impDlg [data-act=alles]').click(); await geverfd();"
-                              "if (document.querySelectorAll('.imp-bron').length !== 200) throw new Error('niet 200');"
-                              "const t = performance.now() - t0; Imp.sluit(); return t;");
-        const double p = s.ms(std::string("const t0 = performance.now();") + PEER_KIEZEN +
-                              "await geverfd(); const t = performance.now() - t0; p.textContent = ''; return t;");
+        const double o = s.ms(ons_bron);
+        peer += s.ms(peer_bron);
         ons += o;
-        peer += p;
         st.SetIterationTime(o / 1000.0);
     }
     st.counters["verhouding"] = peer > 0 ? ons / peer : 0;
+}
+
+void BM_ImportKiezen(benchmark::State& st) {
+    Scherm s;
+    in_beurten(st, s,
+               "document.getElementById('peer').textContent = ''; const t0 = performance.now(); await Imp.open();"
+               "document.querySelector('#impDlg [data-act=alles]').click(); await geverfd();"
+               "if (document.querySelectorAll('.imp-bron').length !== 200) throw new Error('niet 200');"
+               "const t = performance.now() - t0; Imp.sluit(); return t;",
+               "const t0 = performance.now();"
+               "const a = await window.veldorix.invoke('import_bronnen', {}); const p = document.getElementById('peer');"
+               "p.innerHTML = a.bronnen.map(b => '<div><b>' + esc(b.wat) + '</b> ' + esc(b.versie) + ' ' + esc(b.naam) + ' ' +"
+               "  esc(b.gewijzigd) + ' ' + esc(b.grootte) + '</div>').join('');"
+               "await geverfd(); const t = performance.now() - t0; p.textContent = ''; return t;");
 }
 BENCHMARK(BM_ImportKiezen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_ImportKlaar(benchmark::State& st) {
     Scherm s;
-    const std::string r = rapport(200).dump();
-    double ons = 0, peer = 0;
-    for (auto _ : st) {
-        const double o = s.ms("const r = " + r + "; const t0 = performance.now();"
-                              "document.dispatchEvent(new CustomEvent('import', {detail: {soort: 'klaar', rapport: r}}));"
-                              "await geverfd(); const t = performance.now() - t0; Imp.sluit(); return t;");
-        const double p = s.ms("const r = " + r + "; const t0 = performance.now(); const p = document.getElementById('peer');"
-                              "p.innerHTML = r.tabellenWeg.map(x => '<div><b>' + esc(x.tabel) + '</b> ' + esc(x.rijen) + '</div>').join('') +"
-                              "  r.kolommenWeg.map(x => x.kolommen.map(k => '<div><b>' + esc(x.tabel + '.' + k.kolom) + '</b> ' +"
-                              "  esc(k.rijen) + '</div>').join('')).join('');"
-                              "await geverfd(); const t = performance.now() - t0; p.textContent = ''; return t;");
-        ons += o;
-        peer += p;
-        st.SetIterationTime(o / 1000.0);
-    }
-    st.counters["verhouding"] = peer > 0 ? ons / peer : 0;
+    const std::string r = "const r = " + rapport(200).dump() + ";";
+    in_beurten(st, s,
+               r + "const t0 = performance.now();"
+                   "document.dispatchEvent(new CustomEvent('import', {detail: {soort: 'klaar', rapport: r}}));"
+                   "await geverfd(); const t = performance.now() - t0; Imp.sluit(); return t;",
+               r + "const t0 = performance.now(); const p = document.getElementById('peer');"
+                   "p.innerHTML = r.tabellenWeg.map(x => '<div><b>' + esc(x.tabel) + '</b> ' + esc(x.rijen) + '</div>').join('') +"
+                   "  r.kolommenWeg.map(x => x.kolommen.map(k => '<div><b>' + esc(x.tabel + '.' + k.kolom) + '</b> ' +"
+                   "  esc(k.rijen) + '</div>').join('')).join('');"
+                   "await geverfd(); const t = performance.now() - t0; p.textContent = ''; return t;");
 }
 BENCHMARK(BM_ImportKlaar)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
