@@ -42,7 +42,12 @@ struct Computer {
         const fs::path slot = pad / "local/nl.veldorix.zev/EBWebView/SingletonLock";
         std::error_code ec;
         for (int i = 0; i < 100 && fs::exists(fs::symlink_status(slot, ec)); ++i) ::usleep(100'000);
-        fs::remove_all(pad);
+        // Its last files may still come and go while the folder goes: try again a while.
+        for (int i = 0; i < 50; ++i) {
+            fs::remove_all(pad, ec);
+            if (!ec) break;
+            ::usleep(100'000);
+        }
     }
     std::string operator/(const char* naam) const { return (pad / naam).string(); }
     std::string database() const { return (pad / "local/VELDORIX/ZEV/veldorix.sqlite").string(); }
