@@ -102,6 +102,14 @@ const $ = id => document.getElementById(id);
 function esc(v) {
   return String(v ?? '').replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
 }
+// A text of the screen language as markup: the text itself escaped, each {name} replaced by
+// the markup given for it (which the caller built with `esc`).
+function tHtml(nl, en, de, delen = {}) {
+  return t(nl, en, de).split(/(\{[A-Za-z0-9_]+\})/).map(d => {
+    const naam = /^\{([A-Za-z0-9_]+)\}$/.exec(d);
+    return naam && Object.prototype.hasOwnProperty.call(delen, naam[1]) ? String(delen[naam[1]]) : esc(d);
+  }).join('');
+}
 const pad = n => (n < 10 ? '0' + n : String(n));
 function debounce(f, ms) {
   let klok = null;
@@ -715,6 +723,8 @@ async function start() {
     // Without the connection screen: show why there is no data, if so.
     try {
       const v = await invoke('verbinding', { taal: TAAL });
+      // The chosen database is gone: the welcome screen lets the user choose, nothing loads.
+      if (v && v.dbWeg && window.Welkom && typeof Welkom.dbWeg === 'function') { Welkom.dbWeg(v.dbWeg); return; }
       if (v && v.fout) showError(v.fout);
     } catch (e) { showError(e); }
   }
