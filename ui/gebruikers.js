@@ -87,7 +87,7 @@ button.merk:disabled { cursor: default; }
     knop('excelKnop', !magExport());
     knop('bulkmailKnop', !mag('klanten', 1));
     knop('herinnerKnop', !mag('klanten', 1));
-    knop('overnameKnop', !beheerder());
+    knop('btnImport', !beheerder());
     knop('lkNieuweOfferte', !mag('offertes', 2));
     knop('lkInplannen', !mag('ingepland', 2));
     knop('uitgPeppolInbox', niveau('peppol') < 1);

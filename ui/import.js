@@ -360,7 +360,8 @@ const Imp = (() => {
   function knopBijwerken() {
     const knop = $('btnImport');
     if (!knop) return;
-    const beheerder = !(window.Gebruikers && typeof Gebruikers.beheerder === 'function') || Gebruikers.beheerder();
+    const g = window.Gebruikers;
+    const beheerder = !(g && typeof g.beheerder === 'function') || g.beheerder();
     knop.hidden = !invoke || modus === null || modus === 'werkplek' || !beheerder;
   }
   function knopMaken() {
