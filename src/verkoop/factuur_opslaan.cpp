@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "kern/argumenten.h"
+#include "kern/kalender.h"
 #include "kern/sessies.h"
 #include "kern/taal.h"
 #include "verkoop/creditnota.h"
@@ -92,12 +93,15 @@ std::optional<std::string> leeg_is_null(std::string_view s) {
     return t;
 }
 
+// SQLite's date() gives 2024-02-30 back unchanged, so the day is also checked against its month.
 bool datum_geldig(Db& db, std::string_view d) {
     auto s = db.prepare("SELECT date(?1) IS ?1");
     if (!s) return false;
     s->bind(1, d);
     auto r = s->stap();
-    return r && *r && s->geheel(0) != 0;
+    if (!r || !*r || s->geheel(0) == 0 || d.size() != 10) return false;
+    auto deel = [&](std::size_t b, std::size_t n) { return std::stoll(std::string(d.substr(b, n))); };
+    return is_kalenderdatum(deel(0, 4), deel(5, 2), deel(8, 2));
 }
 
 Uitkomst<std::optional<std::int64_t>> een_geheel(Db& db, std::string_view sql, std::int64_t p) {
