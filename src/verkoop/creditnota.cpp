@@ -49,13 +49,6 @@ constexpr Drietal TE_HOOG{"De creditfactuur ({c}) is hoger dan wat er van de fac
 
 std::string weigering(const Drietal& d) { return std::string(tekst(d)); }
 
-std::string bijsnijden(std::string s) {
-    const char* wit = " \t\r\n\f\v";
-    const auto b = s.find_first_not_of(wit);
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(wit) - b + 1);
-}
-
 // The label of credit payments in the invoice's language; "CREDITFACTUUR" when there is none.
 std::string creditlabel(Db& db, std::int64_t taal) {
     auto s = db.prepare("SELECT IFNULL(LabelCardTypeCreditFactuur, '') FROM reportlanguage WHERE LanguageID = ?1");

@@ -62,13 +62,6 @@ constexpr std::string_view HISTORIE_SQL =
     "datetime(a.EventDate) END AS Moment, a.Category, IFNULL(a.Omschrijving, ''), IFNULL(a.Door, '') FROM "
     "cardactionlog a WHERE a.CardsHandle = ?1 ORDER BY Moment DESC, a.UniquePK DESC LIMIT 500";
 
-std::string bijsnijden(std::string s) {
-    const char* wit = " \t\r\n\f\v";
-    const auto b = s.find_first_not_of(wit);
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(wit) - b + 1);
-}
-
 Json termijn_lezen(Db& db, std::int64_t handle) {
     Json t{{"soort", nullptr}, {"bron", nullptr}, {"aantal", 0}, {"modus", nullptr}, {"termijnen", nullptr}};
     if (auto s = db.prepare("SELECT t.Soort, " VZ_NUMMER("b") " FROM termijnen t JOIN cards b ON b.CardsHandle = "

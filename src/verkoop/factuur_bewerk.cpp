@@ -727,6 +727,13 @@ std::vector<std::string> masterid_kolommen(const std::vector<std::string>& kolom
     return uit;
 }
 
+std::string bijsnijden(std::string_view s) {
+    const char* wit = " \t\r\n\f\v";
+    const auto b = s.find_first_not_of(wit);
+    if (b == std::string_view::npos) return {};
+    return std::string(s.substr(b, s.find_last_not_of(wit) - b + 1));
+}
+
 std::vector<std::int64_t> bewaarde_regelnummers(const std::vector<RegelInvoer>& regels) {
     std::vector<std::int64_t> uit;
     for (const auto& r : regels)

@@ -214,6 +214,8 @@ std::string voorschot_in_mindering_tekst(Taal taal, std::string_view nummer);
 // next free number, every other name is quoted (a taken-over database supplies the names).
 std::vector<std::string> masterid_kolommen(const std::vector<std::string>& kolommen,
                                            std::int64_t volgend_masterid);
+// The text without leading and trailing ASCII white space.
+std::string bijsnijden(std::string_view s);
 // The uniquePk of every entry that has one, in order.
 std::vector<std::int64_t> bewaarde_regelnummers(const std::vector<RegelInvoer>& regels);
 

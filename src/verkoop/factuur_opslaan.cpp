@@ -80,13 +80,6 @@ constexpr Drietal REGEL_OPSLAAN{"Regel {n} opslaan: {e}", "Saving line {n}: {e}"
 
 std::string weigering(const Drietal& d) { return std::string(tekst(d)); }
 
-std::string bijsnijden(std::string_view s) {
-    const char* wit = " \t\r\n\f\v";
-    const auto b = s.find_first_not_of(wit);
-    if (b == std::string_view::npos) return {};
-    return std::string(s.substr(b, s.find_last_not_of(wit) - b + 1));
-}
-
 std::optional<std::string> leeg_is_null(std::string_view s) {
     std::string t = bijsnijden(s);
     if (t.empty()) return std::nullopt;

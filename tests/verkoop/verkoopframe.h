@@ -3,69 +3,29 @@
 #pragma once
 
 #include <chrono>
-#include <memory>
 #include <string>
 
 #include <fmt/format.h>
-#include <gtest/gtest.h>
 
-#include "db/staat.h"
-#include "kern/sessies.h"
-#include "kern/taal.h"
-#include "testdb.h"
+#include "opdrachtframe.h"
 #include "verkoop/arms_verkoop.h"
 
 namespace vz::test {
 
-struct VerkoopFrame {
-    TestDb t;
-    std::unique_ptr<DatabaseStaat> staat;
-    ArmRegister arms;
-    Aanroeper wie{"s1", "Anna"};
-    Aanroeper ander{"s2", "Bert"};
+// The test's clock, a base so that it exists before the registry that reads it.
+struct TestKlok {
     std::chrono::steady_clock::time_point nu = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
-    std::uint64_t gezien = 0;
+};
 
-    VerkoopFrame() {
-        staat.reset(new DatabaseStaat{t.pad.string(), std::move(t.db), {}, nullptr, {}});
-        staat->register_ = std::make_shared<SessieRegister>([this] { return nu; });
-        registreer_verkoop(arms);
-        sessie_register(*staat).wijziging_melden("begin", 0, false, wie);
-        gezien = sessie_register(*staat).seq();
-    }
-    Db& db() { return staat->db; }
+struct VerkoopFrame : TestKlok, OpdrachtFrame {
+    Aanroeper ander{"s2", "Bert"};
+
+    VerkoopFrame() : OpdrachtFrame([](TestDb&) {}, registreer_verkoop, [this] { return nu; }) { wie = {"s1", "Anna"}; }
     void wacht(int seconden) { nu += std::chrono::seconds(seconden); }
-
-    // One row through the test helper (which fills the other NOT NULL columns).
-    void rij(const std::string& tabel, const Json& waarden) {
-        t.db = std::move(staat->db);
-        t.rij(tabel, waarden);
-        staat->db = std::move(t.db);
-    }
     Json vraag(std::string_view naam, const Json& args, Taal taal = NL, const Aanroeper* door = nullptr) {
-        auto u = met_taal(taal, [&] { return opdracht_uitvoeren(arms, *staat, door ? *door : wie, naam, args); });
-        return u ? *u : Json(u.error());
+        return OpdrachtFrame::vraag(naam, args, taal, door);
     }
-    // The notices published since the last call, as [soort, id, nieuw].
-    Json meldingen() {
-        auto a = sessie_register(*staat).wijzigingen_wachten(gezien, wie, std::chrono::milliseconds(0));
-        gezien = a.seq;
-        Json uit = Json::array();
-        for (const auto& w : a.events) uit.push_back({w.soort, w.id, w.nieuw});
-        return uit;
-    }
-    void sql(const std::string& s) {
-        auto r = staat->db.exec(s);
-        ASSERT_TRUE(r) << s << ": " << r.error();
-    }
-    // The first column of the first row as text ("NULL", "<geen>" without a row).
-    std::string waarde(const std::string& s) {
-        auto st = staat->db.prepare(s);
-        if (!st) return "<" + st.error() + ">";
-        auto r = st->stap();
-        if (!r || !*r) return "<geen>";
-        return st->is_null(0) ? "NULL" : st->tekst(0);
-    }
+
     // Sets settings of the one `config` row, made first when the database has none.
     void config(const Json& waarden) {
         if (waarde("SELECT COUNT(*) FROM config") == "0") return rij("config", waarden);
