@@ -259,3 +259,17 @@ TEST(Credit, RefusedKindsAndAnAmountAdvance) {
     ASSERT_TRUE(a.is_object()) << a;
     EXPECT_EQ(f.waarde(fmt::format("SELECT CardStatus FROM cards WHERE CardsHandle = {}", v)), "4");
 }
+
+TEST(Credit, DiscardingTheCreditNoteFreesTheInvoice) {
+    VerkoopFrame f;
+    f.klant(1);
+    std::int64_t h = f.nieuw(1);
+    ASSERT_TRUE(f.opslaan(h, {regel(1, 100)}).is_object());
+    Json c = f.vraag("factuur_crediteren", {{"cardsHandle", h}});
+    ASSERT_TRUE(c.is_object()) << c;
+    EXPECT_TRUE(f.vraag("factuur", {{"cardsHandle", h}, {"bewerken", true}}, NL, &f.ander).is_string());
+    EXPECT_EQ(f.vraag("factuur_weggooien", {{"cardsHandle", c["cardsHandle"]}}), true);
+    EXPECT_TRUE(f.vraag("factuur", {{"cardsHandle", h}, {"bewerken", true}}, NL, &f.ander).is_object());
+    EXPECT_EQ(f.waarde(fmt::format("SELECT CardStatus || '/' || (SELECT COUNT(*) FROM cards) FROM cards WHERE CardsHandle = {}", h)),
+              "0/1");
+}
