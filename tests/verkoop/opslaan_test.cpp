@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "verkoop/factuur_bewerk.h"
+#include "verkoop/factuur_nieuw.h"
 #include "verkoopframe.h"
 
 using namespace vz;
@@ -272,4 +273,26 @@ TEST(Credit, DiscardingTheCreditNoteFreesTheInvoice) {
     EXPECT_TRUE(f.vraag("factuur", {{"cardsHandle", h}, {"bewerken", true}}, NL, &f.ander).is_object());
     EXPECT_EQ(f.waarde(fmt::format("SELECT CardStatus || '/' || (SELECT COUNT(*) FROM cards) FROM cards WHERE CardsHandle = {}", h)),
               "0/1");
+}
+
+// A taken-over file may carry columns of any name; the copy quotes each one.
+TEST(Credit, CopiesColumnsOfAnyName) {
+    VerkoopFrame f;
+    f.klant(1);
+    std::int64_t h = f.nieuw(1);
+    ASSERT_TRUE(f.opslaan(h, {regel(1, 100)}).is_object());
+    f.sql("ALTER TABLE cards ADD COLUMN \"Order\" TEXT; ALTER TABLE cardlines ADD COLUMN \"x\"\"; DROP TABLE klanten; --\" TEXT");
+    f.sql(fmt::format("UPDATE cards SET \"Order\" = 'bewaard' WHERE CardsHandle = {0};"
+                      "UPDATE cardlines SET \"x\"\"; DROP TABLE klanten; --\" = 'ook' WHERE CardsHandle = {0}",
+                      h));
+    Json c = f.vraag("factuur_crediteren", {{"cardsHandle", h}});
+    ASSERT_TRUE(c.is_object()) << c;
+    EXPECT_EQ(f.waarde(fmt::format("SELECT \"Order\" FROM cards WHERE CardsHandle = {}", c["cardsHandle"].get<std::int64_t>())),
+              "bewaard");
+    EXPECT_EQ(f.waarde(fmt::format("SELECT \"x\"\"; DROP TABLE klanten; --\" FROM cardlines WHERE CardsHandle = {}",
+                                   c["cardsHandle"].get<std::int64_t>())),
+              "ook");
+    EXPECT_EQ(f.waarde("SELECT COUNT(*) FROM klanten"), "1");
+    EXPECT_EQ(sleutelkolommen_weglaten({"UniquePK", "CardsHandle", "cardshandle", "SortOrder"}),
+              (std::vector<std::string>{"cardshandle", "SortOrder"}));
 }
