@@ -142,6 +142,20 @@ TEST(Lijsten, AreTablesOfTheirKind) {
     ASSERT_EQ(c["rows"].size(), 1u);
     EXPECT_EQ(c["rows"][0][0], concept_);
     EXPECT_EQ(c["columns"].size(), 25u);
+    // instalments: one of two invoiced; the invoice knows its place
+    std::int64_t termijnfactuur = f.nieuw(1);
+    ASSERT_TRUE(f.opslaan(termijnfactuur, {regel(1, 5)}).is_object());
+    f.sql(fmt::format("INSERT INTO termijnen (CardsHandle, Volgorde, Soort, Waarde, FactuurCardsHandle) VALUES "
+                      "({0}, 1, 'percentage', 50, {1}), ({0}, 2, 'rest', NULL, NULL);"
+                      "UPDATE cards SET VervalDatum = '2000-01-01' WHERE CardsHandle = {0}",
+                      offerte, termijnfactuur));
+    o = f.vraag("offertes", nullptr);
+    EXPECT_EQ(o["rows"][0][21], "1/2");
+    EXPECT_EQ(o["rows"][0][12], 1);  // IsVerlopen
+    Json t = f.vraag("factuur", {{"cardsHandle", termijnfactuur}})["termijn"];
+    EXPECT_EQ(t["soort"], "percentage");
+    EXPECT_EQ(t["bron"], f.waarde(fmt::format("SELECT FullCardID FROM cards WHERE CardsHandle = {}", offerte)));
+    EXPECT_EQ(f.vraag("factuur", {{"cardsHandle", offerte}})["termijn"]["aantal"], 2);
     Json fl = f.vraag("facturen", {{"klantId", 1}});
     EXPECT_EQ(fl["columns"].size(), 30u);
     EXPECT_EQ(fl["columns"].back(), "PeppolReden");
