@@ -22,6 +22,8 @@ std::atomic<TermijnenOverzichtLezer> overzicht_lezer{nullptr};
 constexpr Drietal BESTAAT_NIET{"Dit document bestaat niet (meer).", "This document no longer exists.",
                                "Dieses Dokument gibt es nicht (mehr)."};
 
+// Pieces the constant statements below share, joined into them at compile time: a credit
+// note, the shown number of a document, a date as a day number since 1899-12-30.
 #define VZ_CREDIT "(c.CardType = 0 AND c.CardStatus = 4 AND c.CardsHandleToOrigineel IS NOT NULL AND c.TotaalBedragInclBTW < 0)"
 #define VZ_NUMMER(a) "CASE WHEN " a ".FullCardID = '' THEN CAST(" a ".CardID AS TEXT) ELSE " a ".FullCardID END"
 #define VZ_DAG(x) "julianday(" x ") - 2415018.5"
@@ -211,7 +213,6 @@ Uitkomst<Json> bedrijven(Db& db) {
 
 namespace {
 
-#define VZ_INDEMAAK "EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle)"
 #define VZ_ITEMS                                                                                       \
     "(SELECT COUNT(*) FROM cardlines l WHERE l.CardsHandle = c.CardsHandle AND l.CardLineType = 0 AND " \
     "l.IsTextRegel = 0) AS AantalItems"
@@ -277,6 +278,14 @@ constexpr std::string_view CONCEPTEN_SQL =
     "cardstatus st ON st.CardStatus = c.CardStatus LEFT JOIN company y ON y.CompanyID = c.CompanyID LEFT JOIN "
     "cardsindemaak m ON m.CardsHandle = c.CardsHandle WHERE c.CardType = 3 AND c.KlantID >= 1 ORDER BY c.CardDatum "
     "DESC, c.CardID DESC";
+
+#undef VZ_CREDIT
+#undef VZ_NUMMER
+#undef VZ_DAG
+#undef VZ_ITEMS
+#undef VZ_VANDAAG
+#undef VZ_KLANT
+#undef VZ_AFGELEID
 
 std::string facturen_sql() {
     std::string s(FACTUREN_SQL);
