@@ -8,6 +8,7 @@
 #include "kern/argumenten.h"
 #include "kern/taal.h"
 #include "kern/utf8.h"
+#include "verkoop/factuur_nieuw.h"
 
 namespace vz {
 
