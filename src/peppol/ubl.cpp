@@ -333,7 +333,13 @@ void ubl_partij_xml(XmlSchrijver& w, std::string_view rol, const PartijGegevens&
 
 // Name and description of a line: the plain text, its first non-empty line as the name.
 std::pair<std::string, std::string> naam_en_omschrijving(std::string_view omschrijving) {
-    std::string tekst(witruimte_bijknippen(stuurtekens_weg_behalve_regel(rijk_naar_tekst(omschrijving))));
+    // Rich text never holds a raw line feed; older plain descriptions do, and mean a line.
+    std::string html;
+    for (char c : omschrijving) {
+        if (c == '\n') html += "<br>";
+        else if (c != '\r') html += c;
+    }
+    std::string tekst(witruimte_bijknippen(stuurtekens_weg_behalve_regel(rijk_naar_tekst(html))));
     std::string naam;
     std::size_t begin = 0;
     while (begin <= tekst.size()) {
