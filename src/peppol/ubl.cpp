@@ -105,36 +105,13 @@ std::string dbfout(const std::string& e) { return "UBL: " + e; }
 
 // ---- small text helpers --------------------------------------------------------------------
 
-bool is_c1_of_stuur(char32_t c) { return c < 32 || (c >= 127 && c <= 159); }
-
 std::string stuurtekens_weg_behalve_regel(std::string_view s) {
     std::string uit;
     for (std::size_t i = 0; i < s.size();) {
         const char32_t c = utf8_volgende(s, i);
-        if (c == '\n' || !is_c1_of_stuur(c)) utf8_toevoegen(uit, c);
+        if (c == '\n' || !is_stuurteken(c)) utf8_toevoegen(uit, c);
     }
     return uit;
-}
-
-// The file-name characters that Windows refuses, and (so that no name is cut short or
-// carries a line break) every control character.
-std::string bestandsnaam_opschonen(std::string_view s) {
-    std::string uit;
-    for (std::size_t i = 0; i < s.size();) {
-        const char32_t c = utf8_volgende(s, i);
-        if (is_c1_of_stuur(c)) continue;
-        switch (c) {
-            case '\\': case '/': case ':': case '*': case '?': case '"': case '<': case '>': case '|': continue;
-            default: utf8_toevoegen(uit, c);
-        }
-    }
-    return uit;
-}
-
-std::string hoofdletters_ascii(std::string s) {
-    for (auto& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
 }
 
 // Days since 1970 of an exact YYYY-MM-DD date, none for anything else.
@@ -468,7 +445,7 @@ Uitkomst<UblBestand> ubl_maken(Db& db, std::int64_t handle, const UblOpties& opt
     }
 
     // 17: the document.
-    const std::string valuta = kop.valuta.empty() ? std::string("EUR") : hoofdletters_ascii(kop.valuta);
+    const std::string valuta = kop.valuta.empty() ? std::string("EUR") : naar_hoofdletters(kop.valuta);
     const std::string munt = "currencyID=\"" + xml_escape(valuta) + "\"";
     XmlSchrijver w;
     w.uit = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";

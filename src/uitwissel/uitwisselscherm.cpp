@@ -13,6 +13,7 @@
 #include "platform/staat.h"
 #include "kern/base64.h"
 #include "kern/taal.h"
+#include "kern/tekstfilters.h"
 #include "kern/utf8.h"
 #include "platform/bestanden.h"
 #include "platform/dialogen.h"
@@ -114,15 +115,7 @@ Uitkomst<std::unique_ptr<Afbeelding>> bestand_afbeelden(const std::string& pad) 
 std::string ubl_bestandsnaam(const Json& bestand) {
     const Json* n = bestand.is_object() && bestand.contains("naam") ? &bestand["naam"] : nullptr;
     if (!n || !n->is_string()) return "factuur.xml";
-    std::string naam;
-    const std::string ruw = n->get<std::string>();
-    for (std::size_t i = 0; i < ruw.size();) {
-        const char32_t c = utf8_volgende(ruw, i);
-        if (is_stuurteken(c) || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' ||
-            c == '>' || c == '|')
-            continue;
-        utf8_toevoegen(naam, c);
-    }
+    const std::string naam = bestandsnaam_opschonen(n->get<std::string>());
     if (naam.empty() || naam == "." || naam == "..") return "factuur.xml";
     return naam;
 }
