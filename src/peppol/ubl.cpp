@@ -1,12 +1,7 @@
 #include "peppol/ubl.h"
 
-#include <chrono>
 #include <cmath>
-#include <ctime>
-#include <set>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "bedrijf/validators.h"
 #include "kern/base64.h"

@@ -1,10 +1,11 @@
 // The UBL export of a period and its arm.
+#include <algorithm>
+#include <cstdint>
 #include <ctime>
 #include <set>
 
 #include <fmt/format.h>
 
-#include "kern/argumenten.h"
 #include "kern/utf8.h"
 #include "peppol/ubl.h"
 
