@@ -76,3 +76,27 @@ TEST(UblExport, CreditfactuurGaatMee) {
 
 }  // namespace
 }  // namespace vz::test
+
+namespace vz::test {
+namespace {
+
+// The arm runs the export under the database lock with the request's arguments.
+TEST(UblExport, Arm) {
+    UblDb u;
+    u.eenvoudig(1, {{"FullCardID", "7"}});
+    ArmRegister arms;
+    registreer_ubl(arms);
+    auto db = Db::openen(u.t.pad.string());
+    ASSERT_TRUE(db);
+    DatabaseStaat staat{"", std::move(*db), {}, nullptr, {}};
+    auto r = met_taal(EN, [&] {
+        return opdracht_uitvoeren(arms, staat, Aanroeper{"s", "Tester"}, "export_ubl",
+                                  Json{{"van", "2024-01-01"}, {"tot", "2024-12-31"}});
+    });
+    ASSERT_TRUE(r) << r.error();
+    ASSERT_EQ((*r)["bestanden"].size(), 1u);
+    EXPECT_EQ((*r)["bestanden"][0]["naam"], "Invoice Acme 7.xml");
+}
+
+}  // namespace
+}  // namespace vz::test
