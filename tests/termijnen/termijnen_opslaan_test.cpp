@@ -179,3 +179,28 @@ TEST(TermijnenOpslaan, EenDatabasefoutLaatAllesStaan) {
 
 }  // namespace
 }  // namespace vz
+
+namespace vz {
+namespace {
+
+TEST(TermijnInvoerLezen, ZoalsHetVensterStuurt) {
+    auto l = termijnen_lezen(Json::parse(R"([{}, {"id":null,"waarde":25}, {"id":7,"waarde":25.0,"onbekend":[1]}])"));
+    ASSERT_TRUE(l) << l.error();
+    ASSERT_EQ(l->size(), 3u);
+    const TermijnInvoer& leeg = (*l)[0];
+    EXPECT_EQ(leeg.id, std::nullopt);
+    EXPECT_EQ(leeg.omschrijving, "");
+    EXPECT_EQ(leeg.soort, "");
+    EXPECT_EQ(leeg.waarde, std::nullopt);
+    EXPECT_FALSE(leeg.incl_btw);
+    EXPECT_EQ(leeg.datum, std::nullopt);
+    EXPECT_EQ((*l)[1].id, std::nullopt);
+    EXPECT_EQ((*l)[1].waarde, (*l)[2].waarde);
+    EXPECT_EQ((*l)[2].id, std::optional<std::int64_t>(7));
+    for (const char* fout : {R"([{}, {"id":3.0}])", R"([{"soort":null}])", R"([{"inclBtw":null}])", R"([{"waarde":"4"}])",
+                             R"(["x"])"})
+        EXPECT_FALSE(termijnen_lezen(Json::parse(fout))) << fout;
+}
+
+}  // namespace
+}  // namespace vz
