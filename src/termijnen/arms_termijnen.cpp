@@ -4,6 +4,7 @@
 #include "termijnen/planning_overzicht.h"
 #include "termijnen/termijnen_opslaan.h"
 #include "termijnen/termijnen_overzicht.h"
+#include "verkoop/factuur.h"
 
 namespace vz {
 
@@ -58,6 +59,8 @@ void registreer_termijnen(ArmRegister& r) {
     r.exact("planning_aan_de_beurt", arm_planning_aan_de_beurt);
     r.exact("termijnen", arm_termijnen);
     r.exact("termijnen_opslaan", arm_termijnen_opslaan);
+    // The document loader sits below this module and shows a document's own schedule through it.
+    termijnen_overzicht_zetten([](Db& db, std::int64_t handle) -> Uitkomst<Json> { return termijnen_voor_document(db, handle); });
 }
 
 }  // namespace vz

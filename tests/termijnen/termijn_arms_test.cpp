@@ -9,6 +9,7 @@
 #include "kern/sessies.h"
 #include "termijn_db.h"
 #include "termijnen/arms_termijnen.h"
+#include "verkoop/arms_verkoop.h"
 
 namespace vz {
 namespace {
@@ -23,6 +24,7 @@ protected:
         offerte = t.document(1, {{1000, 21}});
         basis = t.document(0, {{10, 21}}, {{"CardStatus", 5}});
         staat.reset(new DatabaseStaat{t.pad.string(), std::move(t.db), {}, nullptr, {}});
+        registreer_verkoop(arms);
         registreer_termijnen(arms);
     }
     Uitkomst<Json> vraag(std::string_view naam, const std::string& args) {
@@ -43,6 +45,14 @@ TEST_F(TermijnArms, OpslaanEnTerugLezen) {
     EXPECT_EQ((*o)["termijnen"].size(), 2u);
     EXPECT_EQ((*o)["termijnen"][0]["waarde"], 25.0);
     EXPECT_EQ((*o)["termijnen"][0]["incl"], 302.5);
+
+    // The document loader shows the schedule the instalment module hands it.
+    auto doc = vraag("factuur", R"({"cardsHandle":)" + h(offerte) + "}");
+    ASSERT_TRUE(doc) << doc.error();
+    EXPECT_EQ((*doc)["termijn"]["aantal"], 2);
+    EXPECT_FALSE((*doc)["termijn"]["modus"].is_null());
+    EXPECT_EQ((*doc)["termijn"]["modus"], (*o)["modus"]);
+    EXPECT_EQ((*doc)["termijn"]["termijnen"], (*o)["termijnen"]);
 
     // Without `termijnen` the list is empty: the schedule goes.
     auto weg = vraag("termijnen_opslaan", R"({"cardsHandle":)" + h(offerte) + "}");
