@@ -2,7 +2,11 @@
 // subject and text, and the previews of the settings screens that render through it.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "bedrijf/voorkeuren.h"
+#include "db/staat.h"
+#include "document/arms_document.h"
 #include "document/brondocument.h"
 #include "document/document_gegevens.h"
 #include "document/document_html.h"
@@ -187,6 +191,37 @@ TEST(BrondocumentStatus, ConceptKrijgtDeStandVanWatErVanWerd) {
     t.document(h, {{"CardType", 3}});
     ASSERT_TRUE(brondocument_status(t.db, h, 999, "Anna"));
     EXPECT_EQ(t.tekst("SELECT CardStatus FROM cards WHERE CardsHandle = " + std::to_string(h)), "2");
+}
+
+}  // namespace
+}  // namespace vz
+
+namespace vz {
+namespace {
+
+TEST(DocumentHtmlArm, ArgumentenDoorDeDispatcher) {
+    Documenten t;
+    t.document(1, {{"LanguageID", 2}});
+    t.rij("companyvoorwaarden", {{"CompanyID", 1}, {"LanguageID", 2}, {"Voorwaarden", "Terms"}});
+    std::unique_ptr<DatabaseStaat> staat(new DatabaseStaat{t.pad.string(), std::move(t.db), {}, nullptr, {}});
+    ArmRegister arms;
+    registreer_document(arms);
+    Aanroeper wie{"s1", "Tester"};
+    auto vraag = [&](const Json& args) {
+        auto u = met_taal(NL, [&] { return opdracht_uitvoeren(arms, *staat, wie, "document_html", args); });
+        return u ? *u : Json(u.error());
+    };
+    EXPECT_EQ(vraag(Json::object()), "cardsHandle ontbreekt");
+    EXPECT_EQ(vraag({{"cardsHandle", "1"}}), "cardsHandle ontbreekt");
+    Json a = vraag({{"cardsHandle", 1.9}, {"sjabloon", 7}, {"bron", 3}, {"voorwaarden", 1}, {"opmaak", "x"}});
+    ASSERT_TRUE(a.is_object()) << a;
+    EXPECT_EQ(a["sjabloon"], "zev");
+    EXPECT_EQ(a["voorwaarden"], true);  // not a truth value: the mail setting decides (no row: yes)
+    EXPECT_EQ(a["onderwerp"], "Invoice 2025-1 from Houtwerk Van Dijk B.V.");
+    Json b = vraag({{"cardsHandle", 1}, {"sjabloon", ""}, {"voorwaarden", false}});
+    EXPECT_EQ(b["voorwaarden"], false);
+    EXPECT_EQ(vraag({{"cardsHandle", 1}, {"bron", "{{#a}}"}}).is_string(), true);
+    t.db = std::move(staat->db);
 }
 
 }  // namespace
