@@ -14,6 +14,7 @@
 #include "documentdata.h"
 #include "gereedschap.h"
 #include "platform/pdf.h"
+#include "uitvoer.h"
 
 namespace vz {
 namespace {
@@ -21,16 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::Documenten;
 
-std::string uitvoer(const std::string& cmd) {
-    std::string uit;
-    if (FILE* f = popen(cmd.c_str(), "r")) {
-        std::array<char, 4096> buf;
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), f)) > 0) uit.append(buf.data(), n);
-        pclose(f);
-    }
-    return uit;
-}
+std::string uitvoer(const std::string& cmd) { return test::opdracht_uitvoer(cmd); }
 
 // A template that prints only the totals block, one value per line.
 constexpr std::string_view TOTALEN =
