@@ -93,6 +93,58 @@ TEST(DocumentGegevens, OnbewaardBedrijfUitHetVoorbeeld) {
     EXPECT_EQ(gegevens(t, 1, &slecht)["kleur"], "#1f5ea8");
 }
 
+TEST(DocumentGegevens, OpmaakKleurEnLogos) {
+    Documenten t;
+    t.document(1);
+    t.zet("INSERT INTO opmaak (CompanyID, Sjabloon, Kleur) VALUES (1, 'strak', '#ffeb3b');"
+          "INSERT INTO logo (LogoID, Naam, Mime, Data) VALUES (1, 'een.png', 'image/png', x'89504E47'),"
+          " (2, 'twee.png', 'image/png', x'89504E4701'), (3, 'voet.png', 'image/png', x'89504E4702');"
+          "INSERT INTO opmaaklogo (CompanyID, Plek, Volgorde, LogoID, Hoogte) VALUES (1, 'kop', 2, 1, 12),"
+          " (1, 'kop', 1, 2, 20), (1, 'voet', 1, 3, 9);");
+    auto d = document_gegevens(t.db, 1, nullptr, Voorwaarden::weglaten);
+    ASSERT_TRUE(d) << d.error();
+    EXPECT_EQ(d->sjabloon, "strak");
+    EXPECT_EQ(d->gegevens["kleur"], "#ffeb3b");
+    EXPECT_EQ(d->gegevens["kleurOp"], "#111827");
+    ASSERT_EQ(d->gegevens["logoKop"].size(), 2u);
+    EXPECT_EQ(d->gegevens["logoKop"][0]["naam"], "twee.png");
+    EXPECT_EQ(d->gegevens["logoKop"][1]["naam"], "een.png");
+    EXPECT_EQ(d->gegevens["logoKop"][1]["hoogte"], 12.0);
+    EXPECT_TRUE(d->gegevens["logoKop"][0]["src"].get<std::string>().starts_with("data:image/png;base64,"));
+    EXPECT_EQ(d->gegevens["logoVoet"].size(), 1u);
+    Json leeg{{"logos", Json::array()}};
+    Json zonder = gegevens(t, 1, &leeg);
+    EXPECT_EQ(zonder["logoKop"], Json::array());
+    EXPECT_EQ(zonder["logoVoet"], Json::array());
+    Json een{{"logos", Json::array({Json{{"logoId", 3}, {"plek", "kop"}, {"hoogte", 30}}})}};
+    EXPECT_EQ(gegevens(t, 1, &een)["logoKop"][0]["naam"], "voet.png");
+}
+
+TEST(DocumentGegevens, BtwRegimeEnValuta) {
+    Documenten t;
+    t.zet("UPDATE klanten SET BtwNummer = 'NL 0044 95445B01' WHERE KlantID = 1");
+    t.document(1, {{"IsBtwVerlegd", 1}, {"LanguageID", 2}, {"Valuta", "usd"}});
+    t.regel(1, 1, {{"EenheidsPrijsExclBTW", 100}, {"BtwCode", 6}, {"EenheidsBtwPercentage", 0}});
+    t.totalen_opslaan(1);
+    Json d = gegevens(t, 1);
+    EXPECT_EQ(d["totaal"]["btwTekst"], "VAT reverse-charged to NL 0044 95445B01.");
+    EXPECT_EQ(d["l"]["totaal"], "Total (USD)");
+    EXPECT_EQ(d["l"]["totaalExcl"], "Total excl. VAT (USD)");
+    EXPECT_EQ(d["totaal"]["excl"], "$\u00a0100,00");
+    EXPECT_EQ(d["kolommen"]["btw"], false);
+    t.document(2, {{"LanguageID", 2}});
+    t.regel(2, 1, {{"EenheidsPrijsExclBTW", 100}, {"BtwCode", 8}, {"EenheidsBtwPercentage", 0}});
+    t.regel(2, 2, {{"EenheidsPrijsExclBTW", 50}, {"BtwCode", 9}, {"EenheidsBtwPercentage", 0}});
+    t.totalen_opslaan(2);
+    Json icp = gegevens(t, 2);
+    EXPECT_EQ(icp["totaal"]["btwTekst"],
+              "Intra-Community supply, VAT reverse-charged to NL 0044 95445B01. Intra-Community service, VAT "
+              "reverse-charged to NL 0044 95445B01.");
+    EXPECT_TRUE(icp["totaal"]["btw"].empty());
+    EXPECT_EQ(icp["l"]["totaal"], "Total");
+    EXPECT_EQ(icp["klant"]["btwNummer"], "NL 0044 95445B01");
+}
+
 TEST(DocumentGegevens, PlaatshoudersInTeksten) {
     Documenten t;
     t.document(1, {{"IntroTekst", "Beste [*KLANTNAAM*], [*ONBEKEND*]"},
