@@ -216,7 +216,8 @@ TEST(DocumentGegevens, GecrediteerdIsNietBetaald) {
     t.totalen_opslaan(2);
     Json factuur = gegevens(t, 1, &v), credit = gegevens(t, 2, &v);
     EXPECT_EQ(factuur["totaal"]["isBetaald"], false);
-    EXPECT_NE(factuur["doc"]["status"], "Status: betaald");
+    EXPECT_EQ(factuur["doc"]["status"], "");  // credited: neither paid nor open
+    EXPECT_EQ(factuur["doc"]["statusKlasse"], "");
     EXPECT_EQ(credit["totaal"]["isBetaald"], false);
     EXPECT_EQ(credit["doc"]["status"], "Creditering van factuur 2025-1");
     EXPECT_EQ(credit["doc"]["soort"], "Creditfactuur");
