@@ -14,10 +14,10 @@
 #include "document/rijke_tekst.h"
 #include "kern/kalender.h"
 #include "kern/rijk.h"
-#include "kern/tabel.h"
 #include "kern/utf8.h"
 #include "klant/klant.h"
 #include "verkoop/berekening.h"
+#include "verkoop/factuur.h"
 
 namespace vz {
 
@@ -89,50 +89,22 @@ std::string format_in_taal(Taal t, const Drietal& d, const Invullingen& p) {
 
 // ---- reading the stored document --------------------------------------------------------------
 
-// The header as the document screen reads it: the stored columns, the paid state of the view
-// `factuurstand` and the address of the document's (or the customer's invoice) location.
-constexpr std::string_view KOP_VRAAG =
-    "SELECT c.CardType, CASE WHEN (c.CardType = 0 AND c.CardStatus = 4 AND c.CardsHandleToOrigineel IS NOT NULL "
-    "AND c.TotaalBedragInclBTW < 0) THEN 'Creditfactuur' ELSE t.CardTypeText END AS CardTypeText, "
-    "CASE WHEN c.FullCardID = '' THEN CAST(c.CardID AS TEXT) ELSE c.FullCardID END AS FullCardID, "
-    "s.Status AS CardStatus, c.CardDatum, c.VervalDatum, c.KenmerkOpdrachtgever, c.OrderNummer, c.IntroTekst, "
-    "c.AfsluitTekst, c.Valuta, c.VerkoperNaam, c.IsBtwVerlegd, c.IsShowCardLinesInclBTW, c.IsVoorschotNota, "
-    "c.IsEindNota, c.KortingOpTotaalBedrag, c.KortingOpTotaalBedragType, c.TotaalBedragExclBTW, "
-    "c.TotaalBedragInclBTW, s.Openstaand, k.KlantID, k.Naam AS KlantNaam, "
-    "IFNULL(y.IsVrijgesteldVanBTW, 0) AS IsVrijgesteld, IFNULL(l.LocatieNaam, '') AS LocatieNaam, "
-    "IFNULL(l.Adres, '') AS Adres, IFNULL(l.Postcode, '') AS Postcode, IFNULL(l.Plaats, '') AS Plaats "
-    "FROM cards c JOIN factuurstand s ON s.CardsHandle = c.CardsHandle JOIN klanten k ON k.KlantID = c.KlantID "
-    "LEFT JOIN cardtypes t ON t.CardType = c.CardType "
-    "LEFT JOIN klantlocaties l ON l.LocatieID = COALESCE(c.LocatieID, (SELECT x.LocatieID FROM klantlocaties x "
-    "WHERE x.KlantID = c.KlantID AND x.IsFactuurAdres = 1)) "
-    "LEFT JOIN company y ON y.CompanyID = c.CompanyID WHERE c.CardsHandle = ?1 AND s.KlantID = c.KlantID";
-
-constexpr std::string_view REGELS_VRAAG =
-    "SELECT UniquePK, SortOrder, CardLineType, IsTextRegel, IsKortingRegel, HideOnPrint, ProductCode, Omschrijving, "
-    "Aantekening, Hoeveelheid, Eenheid, EenheidsPrijsExclBTW, EenheidsBtwPercentage, BtwCode, "
-    "UserRegelKortingPercentage + CalculatedRegelKortingsPercentage AS Korting, TotaalPrijsExclBTW, "
-    "TotaalPrijsInclBTW, DatumLevering, IsGeleverd, ProductID, ProductGroep, IsDienst, IsExport, KostPrijsExclBTW, "
-    "KostPrijsInclBTW FROM cardlines WHERE CardsHandle = ?1 ORDER BY SortOrder";
-
-constexpr std::string_view BETALINGEN_VRAAG =
-    "SELECT p.DatumVoldaan, p.BedragVoldaan, p.BedragVoldaanVia, IFNULL((SELECT CASE WHEN x.FullCardID = '' THEN "
-    "CAST(x.CardID AS TEXT) ELSE x.FullCardID END FROM cards x WHERE x.CardsHandle = p.CreditCardsHandle), '') AS "
-    "Creditfactuur FROM cardpayments p WHERE p.CardsHandle = ?1 ORDER BY p.DatumVoldaan IS NULL, p.DatumVoldaan, "
-    "p.UniquePK";
-
-// Every row of a statement with one bound id, each as a map from column name to value.
-Uitkomst<Json> rijen_lezen(Db& db, std::string_view sql, std::int64_t id) {
-    auto s = db.prepare(sql);
-    if (!s) return fout(s.error());
-    s->bind(1, id);
+// The rows of a loader table {columns, rows}, each paired with the column names (the text
+// elements of "columns") into a map; a row that is not an array gives an empty map.
+Json tabel_als_rijen(const Json& tabel) {
     Json rijen = Json::array();
-    for (;;) {
-        auto r = s->stap();
-        if (!r) return fout(r.error());
-        if (!*r) break;
-        Json rij = Json::object();
-        for (int c = 0; c < s->kolommen(); ++c) rij[std::string(s->kolomnaam(c))] = kolom_naar_json(*s, c);
-        rijen.push_back(std::move(rij));
+    if (!tabel.is_object()) return rijen;
+    std::vector<std::string> kolommen;
+    if (auto c = tabel.find("columns"); c != tabel.end() && c->is_array())
+        for (const auto& k : *c)
+            if (k.is_string()) kolommen.push_back(k.get<std::string>());
+    auto r = tabel.find("rows");
+    if (r == tabel.end() || !r->is_array()) return rijen;
+    for (const auto& rij : *r) {
+        Json m = Json::object();
+        if (rij.is_array())
+            for (size_t i = 0; i < kolommen.size() && i < rij.size(); ++i) m[kolommen[i]] = rij[i];
+        rijen.push_back(std::move(m));
     }
     return rijen;
 }
@@ -447,22 +419,6 @@ Totaalblok totaal_maken(Db& db, std::int64_t handle, const Totaalinvoer& in) {
     return uit;
 }
 
-// The advance data of an advance invoice {isBedrag, waarde, inclBtw, werkExcl, werkIncl, excl,
-// incl}, or null.
-Json voorschot_lezen(Db& db, std::int64_t handle) {
-    auto in = regels_voor_berekening(db, handle, VOORSCHOT_VRAAG);
-    if (!in || !*in || !(*in)->kop.voorschotnota) return nullptr;
-    const auto& b = **in;
-    DocumentTotalen voorschot = eindtotalen_berekenen(b.kop, b.regels);
-    RekenKop werk = b.kop;
-    werk.voorschotnota = false;
-    DocumentTotalen w = eindtotalen_berekenen(werk, b.regels);
-    return Json{{"isBedrag", b.kop.voorschot_is_bedrag}, {"waarde", b.kop.voorschot_waarde},
-                {"inclBtw", b.kop.regels_incl},         {"werkExcl", w.excl},
-                {"werkIncl", w.incl},                   {"excl", voorschot.excl},
-                {"incl", voorschot.incl}};
-}
-
 }  // namespace
 
 void document_buren_zetten(const DocumentBuren& b) {
@@ -502,22 +458,14 @@ std::string kleur_op_accent(std::string_view kleur) {
 
 Uitkomst<DocumentGegevens> document_gegevens(Db& db, std::int64_t handle, const Json* voorbeeld,
                                             Voorwaarden voorwaarden) {
-    // 1. The stored document.
-    auto koppen = rijen_lezen(db, KOP_VRAAG, handle);
-    if (!koppen) return fout(koppen.error());
-    if (koppen->empty()) return fout(std::string(tekst(BESTAAT_NIET)));
-    const Json kop = std::move((*koppen)[0]);
-    auto regels = rijen_lezen(db, REGELS_VRAAG, handle);
-    if (!regels) return fout(regels.error());
-    auto betalingen = rijen_lezen(db, BETALINGEN_VRAAG, handle);
-    if (!betalingen) return fout(betalingen.error());
-    auto totalen = document_totalen(db, handle, VOORSCHOT_VRAAG);
-    if (!totalen) return fout(totalen.error());
-    Json btw = Json::array();
-    if (*totalen)
-        for (const auto& g : (*totalen)->groepen)
-            btw.push_back(Json{{"code", g.code}, {"pct", g.pct}, {"excl", g.excl}, {"btw", centen(g.incl - g.excl)}});
-    const Json voorschot = voorschot_lezen(db, handle);
+    // 1. The stored document, as the document screen loads it.
+    auto geladen = factuur_laden(db, handle);
+    if (!geladen) return fout(geladen.error());
+    const Json kop = geladen->contains("kop") && (*geladen)["kop"].is_object() ? (*geladen)["kop"] : Json::object();
+    const Json regels = tabel_als_rijen(geladen->value("regels", Json()));
+    const Json betalingen = tabel_als_rijen(geladen->value("betalingen", Json()));
+    const Json btw = geladen->contains("btw") && (*geladen)["btw"].is_array() ? (*geladen)["btw"] : Json::array();
+    const Json voorschot = geladen->value("voorschot", Json());
 
     // 2, 3. Language, company, customer and kind.
     auto kaart = kaart_lezen(db, handle);
@@ -644,7 +592,7 @@ Uitkomst<DocumentGegevens> document_gegevens(Db& db, std::int64_t handle, const 
 
     // 19. The printed lines.
     Json gedrukt = Json::array();
-    for (const auto& r : *regels)
+    for (const auto& r : regels)
         if (!veld_waar(r, "HideOnPrint")) gedrukt.push_back(r);
     RegelInstellingen ri{taal, symbool_regel, incl, (opties.prijsInclBtw || incl) && !verlegd && !vrijgesteld,
                          opties.kortingInOmschrijving};
@@ -654,7 +602,7 @@ Uitkomst<DocumentGegevens> document_gegevens(Db& db, std::int64_t handle, const 
 
     // 20. Totals, payments and state.
     Totaalblok totaal = totaal_maken(db, handle,
-                                     Totaalinvoer{kop, *regels, *betalingen, btw, voorschot, opties, taal, soort, credit,
+                                     Totaalinvoer{kop, regels, betalingen, btw, voorschot, opties, taal, soort, credit,
                                                   verlegd, vrijgesteld, btwnummer, symbool_totaal});
 
     // 21. Today.

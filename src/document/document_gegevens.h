@@ -5,8 +5,8 @@
 // Templates see nothing of the database; the member names are a contract with the users'
 // own templates.
 //
-// The stored document is read straight from its tables (header with its paid state from the
-// view `factuurstand`, lines, payments) and its VAT groups from the totals engine. Besides
+// The stored document is loaded as the document screen loads it (`factuur_laden`: header with
+// its paid state, lines, payments, VAT groups of the totals engine, advance data). Besides
 // the object, the builder gives the template the company's layout asks for and the
 // placeholder pairs ("[*CODE*]") of the document, which mail texts and letters fill with.
 //
