@@ -14,6 +14,7 @@
 #include "bedrijf/arms_bedrijf.h"
 #include "betalingen/arms_betalingen.h"
 #include "document/arms_document.h"
+#include "document/document_gegevens.h"
 #include "gebruikers/arms_gebruikers.h"
 #include "gebruikers/overnemen.h"
 #include "kern/arms_kern.h"
@@ -34,6 +35,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_kern(r);
     registreer_verkoop(r);
     registreer_document(r);
+    document_gegevens_maker_zetten(&document_voor_mail);
     registreer_gebruikers(r);
     registreer_betalingen(r);
     registreer_bank(r);

@@ -23,12 +23,12 @@
 #include <string_view>
 
 #include "db/db.h"
+#include "document/opmaak.h"
 #include "kern/uitkomst.h"
 
 namespace vz {
 
-// The colour of a company without a layout of its own.
-inline constexpr std::string_view STANDAARD_KLEUR = "#1f5ea8";
+// The colour of a company without a layout of its own is the layout's STANDAARD_KLEUR.
 
 // {bedrijven, bedrijf, landen, voorbeeld, standaardKleur} for the given company, or for the
 // first company when none is given or it does not exist.

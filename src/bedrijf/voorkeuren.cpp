@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bedrijf/documentopties.h"
+#include "document/document_html.h"
 #include "kern/instellingen.h"
 #include "kern/dispatcher.h"
 #include "kern/taal.h"
@@ -174,7 +175,10 @@ Uitkomst<Json> voorkeuren_toepassen(Db& db) {
 }
 
 Uitkomst<Json> voorkeuren_voorbeeld(Db& db, const Json& args) {
-    if (auto ch = lid(args, "cardsHandle"); !ch || !ch->is_number_integer()) {
+    std::int64_t kaart = 0;
+    if (auto ch = lid(args, "cardsHandle"); ch && ch->is_number_integer()) {
+        kaart = ch->get<std::int64_t>();
+    } else {
         auto s = db.prepare(
             "SELECT c.CardsHandle FROM cards c WHERE c.CardType IN (0, 1) AND NOT (c.CardType = 0 AND c.CardStatus = 5) "
             "AND c.KlantID >= 1 AND EXISTS (SELECT 1 FROM cardlines l WHERE l.CardsHandle = c.CardsHandle) "
@@ -183,8 +187,17 @@ Uitkomst<Json> voorkeuren_voorbeeld(Db& db, const Json& args) {
         auto r = s->stap();
         if (!r) return fout(r.error());
         if (!*r) return Json{{"html", nullptr}};
+        kaart = s->geheel(0);
     }
-    return fout(std::string(tekst(NOG_NIET)));
+    // The proposed switches reach the document options as a preview; terms stay out.
+    const Json* opties = lid(args, "opties");
+    Json opmaak{{"documentopties", opties ? *opties : Json(nullptr)}};
+    std::optional<std::string_view> sjabloon;
+    if (auto sj = lid(args, "sjabloon"); sj && sj->is_string()) sjabloon = sj->get_ref<const std::string&>();
+    auto antwoord = document_html(db, kaart, sjabloon, &opmaak, std::nullopt, false);
+    if (!antwoord) return antwoord;
+    (*antwoord)["cardsHandle"] = kaart;
+    return antwoord;
 }
 
 // The layout lines as sent: CR and LF to spaces, empty ";" pieces dropped, 24 lines.

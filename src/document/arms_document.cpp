@@ -3,6 +3,7 @@
 // templates when their screens read them again).
 #include "document/arms_document.h"
 
+#include "document/document_html.h"
 #include "document/eigen_sjablonen.h"
 #include "document/mailsjablonen.h"
 #include "document/opmaak.h"
@@ -85,6 +86,27 @@ Uitkomst<Json> arm_sjabloon_verwijderen(Opdracht& op) {
     });
 }
 
+Uitkomst<Json> arm_document_html(Opdracht& op) {
+    return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
+        auto kaart = arg_geheel_getal(op.args, "cardsHandle");
+        if (!kaart) return fout(kaart.error());
+        auto lid = [&](std::string_view k) -> const Json* {
+            if (!op.args.is_object()) return nullptr;
+            auto it = op.args.find(k);
+            return it == op.args.end() ? nullptr : &*it;
+        };
+        auto tekst_optie = [&](std::string_view k) -> std::optional<std::string_view> {
+            const Json* v = lid(k);
+            if (!v || !v->is_string()) return std::nullopt;
+            return std::string_view(v->get_ref<const std::string&>());
+        };
+        const Json* vw = lid("voorwaarden");
+        std::optional<bool> voorwaarden;
+        if (vw && vw->is_boolean()) voorwaarden = vw->get<bool>();
+        return document_html(db, *kaart, tekst_optie("sjabloon"), lid("opmaak"), tekst_optie("bron"), voorwaarden);
+    });
+}
+
 Uitkomst<Json> arm_mailsjablonen(Opdracht& op) {
     return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
         auto kaart = arg_geheel_getal(op.args, "cardsHandle");
@@ -104,6 +126,7 @@ void registreer_document(ArmRegister& r) {
     r.exact("sjabloon_opslaan", arm_sjabloon_opslaan);
     r.exact("sjabloon_verwijderen", arm_sjabloon_verwijderen);
     r.exact("mailsjablonen", arm_mailsjablonen);
+    r.exact("document_html", arm_document_html);
 }
 
 }  // namespace vz

@@ -131,17 +131,17 @@ struct TijdelijkBestand {
 // that is ready beforehand (Page.setDocumentContent), which replaces the whole document but
 // keeps the page's window object.
 //
-// Most documents (every built-in template) hold no script. They go to pages on which script
-// is switched off (Emulation.setScriptExecutionDisabled), so nothing of one document can
-// live on into the next, and such a page serves the next call at once. A document that
-// may run script (see `kan_script_draaien`) gets a page with script on; after the call that
-// page is emptied by navigating it to about:blank (a new window object: no globals or timers
-// carry over) before it serves again. Emptying costs the browser about as much as a print,
+// Script is switched off on every page (Emulation.setScriptExecutionDisabled): no document
+// runs script here. Most documents (every built-in template) cannot leave their page either,
+// so such a page serves the next call at once. A document that might (see
+// `kan_script_draaien`: frames, embedded objects, a meta refresh, script it would have run)
+// gets a page of its own kind; after the call that page is emptied by navigating it to
+// about:blank (a new window object: nothing carries over) before it serves again. Emptying costs the browser about as much as a print,
 // so it waits until no print runs: it never slows one down. A call that finds no ready page
 // makes a new one. A page whose call failed is closed, never reused.
 struct Pagina {
     std::string target, sessie, frame;
-    bool stil = false;  // script switched off
+    bool stil = false;  // for documents that cannot leave their page: serves again at once
 };
 
 // Kept on the heap and never destroyed: a page that is being emptied in the background
@@ -150,7 +150,7 @@ struct Paginapool {
     std::mutex m;
     std::condition_variable cv;
     std::vector<Pagina> vrij, vrij_stil;  // ready, of the browser in `van`
-    std::vector<Pagina> vuil;             // used pages with script on, waiting to be emptied
+    std::vector<Pagina> vuil;             // used pages of documents that might leave them, waiting to be emptied
     std::weak_ptr<DevtoolsPijp> van;
     int afdrukken = 0;                    // calls running
     bool bezig_met_legen = false;         // the emptying thread runs
@@ -287,8 +287,10 @@ Uitkomst<Pagina> pagina_nemen(const std::shared_ptr<DevtoolsPijp>& pijp, bool st
         return fout(s.error());
     }
     pg.sessie = s->value("sessionId", "");
-    std::vector<std::pair<const char*, Json>> opzet = {{"Page.enable", Json::object()}};
-    if (stil) opzet.push_back({"Emulation.setScriptExecutionDisabled", {{"value", true}}});
+    // No page of this browser runs script: nothing the program prints needs it, and a
+    // document's own policy against script can be defeated by markup before its head.
+    std::vector<std::pair<const char*, Json>> opzet = {{"Page.enable", Json::object()},
+                                                       {"Emulation.setScriptExecutionDisabled", {{"value", true}}}};
     for (const auto& [methode, params] : opzet) {
         if (auto r = p.vraag(methode, params, pg.sessie); !r) {
             pagina_sluiten(p, pg);
@@ -337,7 +339,7 @@ Uitkomst<std::vector<std::uint8_t>> maken(std::string_view html, bool liggend, s
     const std::string sessie = pg->sessie;
 
     // Only the first finished load counts; a page that navigates again is printed as it
-    // stands after that first load. Writing the document runs its inline scripts, so the
+    // stands after that first load. Writing the document loads what it refers to, so the
     // write already counts against the load limit.
     const auto begin = std::chrono::steady_clock::now();
     auto geladen = p.wachter("Page.loadEventFired", sessie);

@@ -54,10 +54,10 @@ struct PdfLimieten {
 };
 void pdf_limieten_zetten(PdfLimieten l);
 
-// True when `html` may run script or leave its page by itself (script elements, on…=
-// attributes, javascript: addresses, frames, embedded objects, meta refresh). Such a
-// document gets a page with script on, emptied after the call; any other gets a page with
-// script off that serves the next call at once.
+// True when `html` holds script or might leave its page by itself (script elements, on…=
+// attributes, javascript: addresses, frames, embedded objects, meta refresh). Script never
+// runs in a page of the PDF browser; such a document gets a page that is emptied after the
+// call, any other a page that serves the next call at once.
 bool kan_script_draaien(std::string_view html);
 
 // Closes the PDF browser (at program end; a later call starts a new one).

@@ -18,6 +18,7 @@
 #include "document/sjabloon.h"
 #include "gereedschap.h"
 #include "platform/pdf.h"
+#include "uitvoer.h"
 
 using namespace vz;
 
@@ -42,16 +43,7 @@ size_t tel(const std::string& s, const std::string& wat) {
     return n;
 }
 
-std::string uitvoer(const std::string& cmd) {
-    std::string uit;
-    if (FILE* f = popen(cmd.c_str(), "r")) {
-        std::array<char, 4096> buf;
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), f)) > 0) uit.append(buf.data(), n);
-        pclose(f);
-    }
-    return uit;
-}
+std::string uitvoer(const std::string& cmd) { return test::opdracht_uitvoer(cmd); }
 
 const char* kIds[] = {"zev", "klassiek", "strak", "blok", "elegant", "compact"};
 

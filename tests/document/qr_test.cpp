@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 #include "gereedschap.h"
+#include "uitvoer.h"
 
 using namespace vz;
 
@@ -53,15 +54,7 @@ void png_schrijven(const QrSymbool& s, const std::string& pad, int schaal = 4) {
 }
 
 std::string zbar(const std::string& pad) {
-    std::string cmd = "zbarimg --raw -q -Sbinary '" + pad + "' 2>/dev/null";
-    std::string uit;
-    if (FILE* f = popen(cmd.c_str(), "r")) {
-        std::array<char, 4096> buf;
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), f)) > 0) uit.append(buf.data(), n);
-        pclose(f);
-    }
-    return uit;
+    return vz::test::opdracht_uitvoer("zbarimg --raw -q -Sbinary '" + pad + "' 2>/dev/null");
 }
 
 std::string tekst_van(size_t n) {

@@ -106,9 +106,9 @@ TEST_F(PdfTest, BytesZonderBestand) {
 
 TEST_F(PdfTest, ElkDocumentBegintSchoon) {
     VZ_PROGRAMMA_VEREIST("pdftotext");
-    // Pages are used again after a call; a script of one document must find nothing of the
-    // one before it (a global of the same name, a `let` declared twice).
-    const std::string html = R"(<html><body><p id="u"></p><script>
+    // Pages are used again after a call, and no document runs script in them: the text a
+    // script would write (clean or polluted by the document before) never appears.
+    const std::string html = R"(<html><body><p id="u">zonder script</p><script>
 let teller = 1;
 document.getElementById('u').textContent = (typeof vorige === 'undefined') ? 'schoon' : 'vervuild';
 var vorige = 1;</script></body></html>)";
@@ -117,7 +117,10 @@ var vorige = 1;</script></body></html>)";
         fs::path doel = omgeving.map / ("schoon-" + std::to_string(i) + ".pdf");
         auto r = html_naar_pdf(html, doel.string());
         ASSERT_TRUE(r) << r.error();
-        EXPECT_NE(test::uitvoer_van({"pdftotext", doel.string(), "-"}).find("schoon"), std::string::npos);
+        const std::string tekst = test::uitvoer_van({"pdftotext", doel.string(), "-"});
+        EXPECT_NE(tekst.find("zonder script"), std::string::npos) << tekst;
+        EXPECT_EQ(tekst.find("schoon"), std::string::npos) << tekst;
+        EXPECT_EQ(tekst.find("vervuild"), std::string::npos) << tekst;
     }
 }
 
