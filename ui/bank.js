@@ -522,7 +522,8 @@ const Bank = (() => {
     zoek.placeholder = credit
       ? t('Zoek op factuurnummer, klant of bedrag', 'Search by invoice number, customer or amount', 'Nach Rechnungsnummer, Kunde oder Betrag suchen')
       : t('Zoek op titel, relatie of bedrag', 'Search by title, contact or amount', 'Nach Titel, Kontakt oder Betrag suchen');
-    if (!credit) {
+    if (credit) wrap.querySelector('.dlg-f').remove();
+    else {
       const nieuw = knop('bankDlgUitgave', t('+ Nieuwe uitgave voor deze afschrijving', '+ New expense for this debit', '+ Neue Ausgabe für diese Abbuchung'));
       nieuw.disabled = !uitgaveVenster();
       nieuw.onclick = () => { dialoogSluiten(); nieuweUitgave(r); };

@@ -23,11 +23,17 @@ namespace vz::test {
 inline const std::string PAGINA_HULP = R"(
 const wacht = async (f, ms = 8000) => { const eind = Date.now() + ms;
   for (;;) { const v = f(); if (v) return v; if (Date.now() > eind) throw new Error('time-out: ' + f); await new Promise(r => setTimeout(r, 20)); } };
+// Money is written with a no-break space after the sign; the tests compare plain blanks.
+const nb = v => (v == null ? v : String(v).replace(/\u00a0/g, ' '));
 const rust = ms => new Promise(r => setTimeout(r, ms));
 const bank = s => document.querySelector('#bank ' + s);
-const tekst = s => { const e = bank(s); return e ? e.textContent : null; };
-const toastTekst = () => document.getElementById('toast').textContent;
-const cellen = () => [...document.querySelectorAll('#bank tbody tr')].map(tr => [...tr.children].map(td => td.textContent));
+const tekst = s => { const e = bank(s); return e ? nb(e.textContent) : null; };
+const toastTekst = () => nb(document.getElementById('toast').textContent);
+const kies = naam => { const tr = [...document.querySelectorAll('#bank tbody tr')].find(tr => tr.children[2].textContent === naam);
+  if (!tr) throw new Error('no row ' + naam); tr.click(); return tr; };
+const keuzes = () => [...document.querySelectorAll('.bank-dlg .bank-keuze')].map(b => (b.classList.contains('gekozen') ? '> ' : '') + nb(b.textContent));
+const vraag = () => { const v = document.querySelector('.bevestig-tekst'); return v ? v.textContent : null; };
+const cellen = () => [...document.querySelectorAll('#bank tbody tr')].map(tr => [...tr.children].map(td => nb(td.textContent)));
 )";
 
 // The first step of every run: the list loaded (the screen is in English on the bank tab,

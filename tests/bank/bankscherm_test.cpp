@@ -33,7 +33,7 @@ TEST(BankScherm, LijstFiltersEnZoeken) {
     stappen.push_back(R"(
       const filters = [...document.querySelectorAll('#bank [data-filter]')].map(b => b.textContent);
       const actief = document.querySelector('#bank [data-filter].actief').dataset.filter;
-      return {filters, actief, rijen: cellen(), voet: [...document.querySelectorAll('#bank tfoot td')].map(td => td.textContent),
+      return {filters, actief, rijen: cellen(), voet: [...document.querySelectorAll('#bank tfoot td')].map(td => nb(td.textContent)),
               plaatjes: document.querySelectorAll('#bank img, #bank b').length, opgeslagen: localStorage.getItem('bank.filter')};)");
     stappen.push_back("@schermafdruk " + s.afdruk("bank-lijst.png") + " 1440x720");
     stappen.push_back(R"(
@@ -53,7 +53,7 @@ TEST(BankScherm, LijstFiltersEnZoeken) {
     ASSERT_TRUE(s.draaien(stappen, w));
     SCOPED_TRACE(Json(w).dump());
 
-    const Json& lijst = w[2];
+    const Json& lijst = w[1];
     EXPECT_EQ(lijst["filters"], Json::parse(R"(["To process 5","Processed 0","Ignored 2","All 7"])"));
     EXPECT_EQ(lijst["actief"], "open");
     EXPECT_EQ(lijst["opgeslagen"], nullptr) << "the default is not written";
@@ -67,11 +67,119 @@ TEST(BankScherm, LijstFiltersEnZoeken) {
     EXPECT_EQ(lijst["voet"], Json::parse(R"(["5×","€ 201,55","","","",""])"));
     EXPECT_EQ(lijst["plaatjes"], 0);
 
-    const Json& zoeken = w[4];
+    const Json& zoeken = w[3];
     EXPECT_EQ(zoeken["gevonden"], Json::parse(R"({"telling":"1 of 5","rijen":1})"));
     EXPECT_EQ(zoeken["leeg"], Json::parse(R"({"waarde":"","telling":"","rijen":5})"));
     EXPECT_EQ(zoeken["genegeerd"], Json::parse(R"(["Oud","Eigen spaarrekening"])"));
     EXPECT_EQ(zoeken["opgeslagen"], "genegeerd");
     EXPECT_EQ(zoeken["focus"], "bankZoek");
-    EXPECT_EQ(w[5], Json::parse(R"({"opgeslagen":"open","actief":"open","rijen":5})"));
+    EXPECT_EQ(w[4], Json::parse(R"({"opgeslagen":"open","actief":"open","rijen":5})"));
+}
+
+TEST(BankScherm, KoppelenOntkoppelenEnNegeren) {
+    BankScherm s([](vz::test::TestDb& t) {
+        transacties(t);
+        // A link taken over from older data: a document, but no payment of its own.
+        BankScherm::transactie(t, 8, "2024-05-30", 250, "Jansen BV", "NL20INGB0001234567", "F2024-003");
+        auto r = t.db.exec("UPDATE banktransacties SET Status = 'verwerkt', CardsHandle = 3 WHERE ID = 8");
+        EXPECT_TRUE(r) << r.error();
+    });
+    std::vector<Json> w;
+    auto stappen = vz::test::BANK_OPENEN;
+    // The credit of 150.00: the proposed invoice first and chosen, then by date.
+    stappen.push_back(R"(
+      kies('Jansen BV'); bank('#bankKoppel').click();
+      await wacht(() => keuzes().length);
+      return {titel: document.querySelector('.bank-dlg-titel').textContent, sub: nb(document.querySelector('.bank-dlg .dlg-sub').textContent),
+              oms: document.querySelector('.bank-dlg-oms').textContent, keuzes: keuzes(), nieuw: !!document.getElementById('bankDlgUitgave')};)");
+    stappen.push_back("@schermafdruk " + s.afdruk("bank-koppelen.png") + " 1440x720");
+    stappen.push_back(R"(
+      const zoek = document.querySelector('.bank-dlg-zoek');
+      const typ = async v => { zoek.value = v; zoek.dispatchEvent(new Event('input')); await rust(60);
+        const tussen = keuzes().join('|'); await rust(200); return {tussen, na: keuzes(), leeg: document.querySelector('.bank-keuzes').textContent}; };
+      const deel = await typ('2024-002');
+      const niets = await typ('zzz');
+      const weer = await typ('');
+      zoek.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', bubbles: true}));
+      await wacht(() => !document.querySelector('.bank-dlg') && tekst('[data-filter="verwerkt"]') === 'Processed 2');
+      return {deel, niets, weer: weer.na, melding: toastTekst(), filters: [...document.querySelectorAll('#bank [data-filter]')].map(b => b.textContent)};)");
+    // The expense proposal links at once.
+    stappen.push_back(R"(
+      kies('Energie Direct'); const knop = bank('#bankVoorstel').disabled; bank('#bankVoorstel').click();
+      await wacht(() => tekst('[data-filter="verwerkt"]') === 'Processed 3');
+      return {uit: knop, melding: toastTekst()};)");
+    // Unlinking asks by what is linked.
+    stappen.push_back(R"(
+      document.querySelector('#bank [data-filter="verwerkt"]').click();
+      const gekoppeld = cellen().map(c => c[5]);
+      const vragen = [];
+      for (const naam of ['Jansen BV', 'Energie Direct']) {
+        kies(naam); bank('#bankOntkoppel').click(); await wacht(vraag); vragen.push(vraag());
+        document.querySelector('.bevestig .nee').click();
+      }
+      const knoppen = ['bankVoorstel', 'bankKoppel', 'bankOntkoppel', 'bankNegeer'].map(id => bank('#' + id).disabled);
+      const oud = [...document.querySelectorAll('#bank tbody tr')].find(tr => tr.children[3].textContent === 'F2024-003');
+      oud.click(); bank('#bankOntkoppel').click(); await wacht(vraag); vragen.push(vraag());
+      document.querySelector('.bevestig .nee').click();
+      kies('Energie Direct'); bank('#bankOntkoppel').click(); await wacht(vraag);
+      document.querySelector('.bevestig .ja').click();
+      await wacht(() => tekst('[data-filter="verwerkt"]') === 'Processed 2');
+      return {gekoppeld, vragen, knoppen};)");
+    // A debit opens the expense dialog by double-click; Escape closes it.
+    stappen.push_back(R"(
+      document.querySelector('#bank [data-filter="open"]').click();
+      kies('ABN AMRO').dispatchEvent(new MouseEvent('dblclick', {bubbles: true}));
+      await wacht(() => keuzes().length);
+      const titel = document.querySelector('.bank-dlg-titel').textContent, lijst = keuzes();
+      const nieuw = document.getElementById('bankDlgUitgave');
+      const zoek = document.querySelector('.bank-dlg-zoek');
+      zoek.value = 'zzz'; zoek.dispatchEvent(new Event('input'));
+      await wacht(() => !keuzes().length);
+      const leeg = document.querySelector('.bank-keuzes').textContent;
+      zoek.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true}));
+      return {titel, lijst, nieuw: nieuw && nieuw.textContent, nieuwUit: nieuw && nieuw.disabled, leeg, dicht: !document.querySelector('.bank-dlg'),
+              uitgaveKnop: bank('#bankUitgave').disabled};)");
+    // Ignoring a transaction, then a whole IBAN.
+    stappen.push_back(R"(
+      kies('ABN AMRO'); const eerst = bank('#bankNegeer').textContent; bank('#bankNegeer').click();
+      await wacht(() => tekst('[data-filter="genegeerd"]') === 'Ignored 3');
+      document.querySelector('#bank [data-filter="genegeerd"]').click();
+      kies('ABN AMRO'); const dan = bank('#bankNegeer').textContent;
+      document.querySelector('#bank [data-filter="open"]').click();
+      kies('Energie Direct'); const iban = bank('#bankIbanNegeer').textContent; bank('#bankIbanNegeer').click();
+      await wacht(vraag); const v = vraag(); document.querySelector('.bevestig .ja').click();
+      await wacht(() => tekst('[data-filter="genegeerd"]') === 'Ignored 4');
+      document.querySelector('#bank [data-filter="genegeerd"]').click();
+      const tr = kies('Energie Direct');
+      return {eerst, dan, iban, vraag: v, status: tr.children[4].textContent, terug: bank('#bankIbanNegeer').textContent};)");
+    ASSERT_TRUE(s.draaien(stappen, w));
+    SCOPED_TRACE(Json(w).dump());
+
+    EXPECT_EQ(w[1], Json::parse(R"J({"titel":"Link to an invoice","sub":"03-06-2024 · € 150,00 · Jansen BV",
+      "oms":"Betaling factuur F 2024-001","nieuw":false,
+      "keuzes":["> F2024-001 · Jansen BV Suggestion€ 100,00","F2024-003 · Jansen BV€ 250,00","F2024-002 · Bakkerij De Korf€ 121,00"]})J"));
+    const Json& zoeken = w[3];
+    EXPECT_EQ(zoeken["deel"]["tussen"], "> F2024-001 · Jansen BV Suggestion€ 100,00|F2024-003 · Jansen BV€ 250,00|"
+                                        "F2024-002 · Bakkerij De Korf€ 121,00") << "asked only 150 ms after the last key";
+    EXPECT_EQ(zoeken["deel"]["na"], Json::parse(R"(["F2024-002 · Bakkerij De Korf€ 121,00"])"));
+    EXPECT_EQ(zoeken["niets"]["leeg"], "No outstanding invoices found");
+    EXPECT_EQ(zoeken["weer"][0], "> F2024-001 · Jansen BV Suggestion€ 100,00");
+    EXPECT_EQ(zoeken["melding"], "Linked to F2024-001: payment of € 100,00 via Bank (€ 50,00 more than was outstanding)");
+    EXPECT_EQ(zoeken["filters"], Json::parse(R"(["To process 4","Processed 2","Ignored 2","All 8"])"));
+    EXPECT_EQ(w[4], Json::parse(R"J({"uit":false,"melding":"Linked to expense “Stroom juni” (now marked as paid)"})J"));
+
+    const Json& los = w[5];
+    EXPECT_EQ(los["gekoppeld"], Json::parse(R"(["Expense: Stroom juni","F2024-001 · Jansen BV","F2024-003 · Jansen BV"])"));
+    EXPECT_EQ(los["vragen"], Json::parse(R"J([
+      "Undo the link with F2024-001? The payment this transaction made on that invoice is removed again.",
+      "Undo the link with expense “Stroom juni”? The expense stays marked as paid.",
+      "Mark this transaction as “to process” again? The payments of the invoice stay as they are."])J"));
+    EXPECT_EQ(los["knoppen"], Json::parse("[true,true,false,true]")) << "a processed row only unlinks";
+
+    EXPECT_EQ(w[6], Json::parse(R"J({"titel":"Link to an expense","lijst":["Stroom juni · Energie Direct · 01-06-2024€ 89,95 · paid",
+      "Kantoorartikelen · 15-05-2024€ 45,50"],"nieuw":"+ New expense for this debit","nieuwUit":true,
+      "leeg":"No expenses found that are not linked yet","dicht":true,"uitgaveKnop":true})J"));
+    EXPECT_EQ(w[7], Json::parse(R"J({"eerst":"Ignore","dan":"Do not ignore","iban":"Ignore IBAN",
+      "vraag":"Ignore all transactions of NL55RABO0300000001 (Energie Direct), including later ones? Useful for your own savings account or fixed costs.",
+      "status":"IBAN ignored","terug":"Stop ignoring IBAN"})J"));
 }
