@@ -173,7 +173,7 @@ const Bank = (() => {
     invoer.onchange = () => {
       const gekozen = [...invoer.files];
       invoer.value = '';
-      camtInlezen(gekozen);
+      if (gekozen.length) camtInlezen(gekozen);  // clearing the input is no choice
     };
     const ververs = knop('bankVervers', t('Vernieuwen', 'Refresh', 'Aktualisieren'));
     ververs.onclick = () => { laad(); pontoStatus(); };
@@ -745,8 +745,13 @@ const Bank = (() => {
     if (gelukt) await pontoOphalen();
   }
 
+  // A cancel that reaches the program before its sign-in has begun is forgotten when the
+  // sign-in begins: ask again while the sign-in still runs.
   async function pontoAnnuleren() {
-    try { await pontoVraag('annuleer'); } catch (e) { toast(foutTekst(e), 5000); }
+    for (let i = 0; i < 10 && bezig === 'koppel'; ++i) {
+      try { await pontoVraag('annuleer'); } catch (e) { toast(foutTekst(e), 5000); return; }
+      await new Promise(klaar => setTimeout(klaar, 500));
+    }
   }
 
   async function pontoOntkoppelen() {

@@ -33,6 +33,8 @@ const kies = naam => { const tr = [...document.querySelectorAll('#bank tbody tr'
   if (!tr) throw new Error('no row ' + naam); tr.click(); return tr; };
 const keuzes = () => [...document.querySelectorAll('.bank-dlg .bank-keuze')].map(b => (b.classList.contains('gekozen') ? '> ' : '') + nb(b.textContent));
 const vraag = () => { const v = document.querySelector('.bevestig-tekst'); return v ? v.textContent : null; };
+const meldingen = window.bankMeldingen || (window.bankMeldingen = []);
+if (!window.bankToastGehaakt) { const oud = window.toast; window.toast = (s, ms) => { meldingen.push([nb(s), ms]); oud(s, ms); }; window.bankToastGehaakt = true; }
 const cellen = () => [...document.querySelectorAll('#bank tbody tr')].map(tr => [...tr.children].map(td => nb(td.textContent)));
 )";
 
@@ -120,11 +122,12 @@ struct BankScherm {
         omgeving.insert(omgeving.end(), extra.begin(), extra.end());
         if (!engels_) {
             auto taal = toets::schermtest_draaien(
-                map, {"localStorage.setItem('taal', 'en'); localStorage.setItem('tab', 'bank'); return true;"}, omgeving);
+                map, {"localStorage.setItem('taal', 'en'); localStorage.setItem('tab', 'bank'); return true;"}, omgeving,
+                {"DBUS_SESSION_BUS_ADDRESS"});
             if (taal.code != 0) return ::testing::AssertionFailure() << "language: " << taal.fout;
             engels_ = true;
         }
-        auto r = toets::schermtest_draaien(map, {"-f", pad.string()}, omgeving);
+        auto r = toets::schermtest_draaien(map, {"-f", pad.string()}, omgeving, {"DBUS_SESSION_BUS_ADDRESS"});
         waarden.clear();
         std::istringstream in(r.uit);
         for (std::string regel; std::getline(in, regel);)
