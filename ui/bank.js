@@ -797,6 +797,8 @@ const Bank = (() => {
   function zichtbaar() { return !!(el && !el.hidden); }
 
   function getoond() {
+    moduleZetten();  // a tab remembered from before the module went off is not shown
+    if (!zichtbaar()) return;
     if (!geladen || herladen) laad();
     pontoStatus();
   }

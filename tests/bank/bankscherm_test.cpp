@@ -183,3 +183,38 @@ TEST(BankScherm, KoppelenOntkoppelenEnNegeren) {
       "vraag":"Ignore all transactions of NL55RABO0300000001 (Energie Direct), including later ones? Useful for your own savings account or fixed costs.",
       "status":"IBAN ignored","terug":"Stop ignoring IBAN"})J"));
 }
+
+TEST(BankScherm, WijzigingenLadenDeLijstEnDeModuleVerbergtDeTab) {
+    BankScherm s(transacties);
+    std::vector<Json> w;
+    auto stappen = vz::test::BANK_OPENEN;
+    // Another session's change: the list follows 300 ms later; while hidden, when shown again.
+    stappen.push_back(R"(
+      const melden = soort => document.dispatchEvent(new CustomEvent('veldorix', {detail: {soort: 'events', events: [{soort, id: 1}]}}));
+      const voor = cellen().length;
+      await api('bank_opslaan', {transacties: [{id: 'x1', datum: '2024-06-09', bedrag: 7, naam: 'Later'}]});
+      melden('product'); await rust(500);
+      const anders = cellen().length;
+      melden('uitgave'); await rust(150);
+      const kort = cellen().length;
+      await wacht(() => cellen().length === voor + 1);
+      document.getElementById('bank').hidden = true;
+      await api('bank_opslaan', {transacties: [{id: 'x2', datum: '2024-06-10', bedrag: 8, naam: 'Nog later'}]});
+      melden('factuur'); await rust(600);
+      const verborgen = document.querySelectorAll('#bank tbody tr').length;
+      toonTab('bank');
+      await wacht(() => cellen().length === voor + 2);
+      return {voor, anders, kort, verborgen};)");
+    stappen.push_back(R"(
+      const knop = () => document.querySelector('#tabs [data-tab="bank"]');
+      await api('modules_opslaan', {modules: {bank: false}}); await Modules.laad();
+      const uit = {knop: knop().hidden, tab: document.getElementById('bank').hidden};
+      toonTab('bank');
+      const weer = document.getElementById('bank').hidden;
+      await api('modules_opslaan', {modules: {bank: true}}); await Modules.laad();
+      return {uit, weer, aan: knop().hidden};)");
+    ASSERT_TRUE(s.draaien(stappen, w));
+    SCOPED_TRACE(Json(w).dump());
+    EXPECT_EQ(w[1], Json::parse(R"({"voor":5,"anders":5,"kort":5,"verborgen":6})"));
+    EXPECT_EQ(w[2], Json::parse(R"({"uit":{"knop":true,"tab":true},"weer":true,"aan":false})"));
+}
