@@ -29,13 +29,13 @@ const rust = ms => new Promise(r => setTimeout(r, ms));
 const bank = s => document.querySelector('#bank ' + s);
 const tekst = s => { const e = bank(s); return e ? nb(e.textContent) : null; };
 const toastTekst = () => nb(document.getElementById('toast').textContent);
-const kies = naam => { const tr = [...document.querySelectorAll('#bank tbody tr')].find(tr => tr.children[2].textContent === naam);
+const kies = naam => { const tr = [...document.querySelectorAll('#bank tbody tr[data-i]')].find(tr => tr.children[2].textContent === naam);
   if (!tr) throw new Error('no row ' + naam); tr.click(); return tr; };
 const keuzes = () => [...document.querySelectorAll('.bank-dlg .bank-keuze')].map(b => (b.classList.contains('gekozen') ? '> ' : '') + nb(b.textContent));
 const vraag = () => { const v = document.querySelector('.bevestig-tekst'); return v ? v.textContent : null; };
 const meldingen = window.bankMeldingen || (window.bankMeldingen = []);
 if (!window.bankToastGehaakt) { const oud = window.toast; window.toast = (s, ms) => { meldingen.push([nb(s), ms]); oud(s, ms); }; window.bankToastGehaakt = true; }
-const cellen = () => [...document.querySelectorAll('#bank tbody tr')].map(tr => [...tr.children].map(td => nb(td.textContent)));
+const cellen = () => [...document.querySelectorAll('#bank tbody tr[data-i]')].map(tr => [...tr.children].map(td => nb(td.textContent)));
 )";
 
 // The first step of every run: the list loaded (the screen is in English on the bank tab,

@@ -218,3 +218,35 @@ TEST(BankScherm, WijzigingenLadenDeLijstEnDeModuleVerbergtDeTab) {
     EXPECT_EQ(w[1], Json::parse(R"({"voor":5,"anders":5,"kort":5,"verborgen":6})"));
     EXPECT_EQ(w[2], Json::parse(R"({"uit":{"knop":true,"tab":true},"weer":true,"aan":false})"));
 }
+
+// A long list draws only the rows in sight; keys, search and sums still cover every row.
+TEST(BankScherm, LangeLijstTekentAlleenWatInZichtIs) {
+    BankScherm s([](vz::test::TestDb& t) {
+        auto r = t.db.exec(
+            "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 300) "
+            "INSERT INTO banktransacties (Referentie, Rekening, Datum, Bedrag, Naam, Omschrijving) "
+            "SELECT 'L' || n, 'NL02ABNA0123456789', date('2024-01-01', '+' || n || ' days'), 1, 'Partij ' || n, 'regel ' || n FROM r");
+        EXPECT_TRUE(r) << r.error();
+    });
+    std::vector<Json> w;
+    auto stappen = vz::test::BANK_OPENEN;
+    stappen.push_back(R"(
+      const getekend = () => cellen().length;
+      const voor = {getekend: getekend(), voet: nb(document.querySelector('#bank tfoot td').textContent), eerste: cellen()[0][2]};
+      const scroll = bank('.grid-scroll');
+      scroll.focus(); scroll.dispatchEvent(new KeyboardEvent('keydown', {key: 'End', bubbles: true}));
+      await rust(100);
+      const focus = document.querySelector('#bank tr.focus');
+      const einde = {getekend: getekend(), focus: focus && focus.children[2].textContent, bovenaan: scroll.scrollTop > 0};
+      const zoek = bank('#bankZoek'); zoek.value = 'partij 1'; zoek.dispatchEvent(new Event('input'));
+      return {voor, einde, gezocht: tekst('.bank-telling')};)");
+    ASSERT_TRUE(s.draaien(stappen, w));
+    SCOPED_TRACE(Json(w).dump());
+    EXPECT_LT(w[1]["voor"]["getekend"].get<int>(), 100);
+    EXPECT_EQ(w[1]["voor"]["voet"], "300×");
+    EXPECT_EQ(w[1]["voor"]["eerste"], "Partij 300");
+    EXPECT_LT(w[1]["einde"]["getekend"].get<int>(), 100);
+    EXPECT_EQ(w[1]["einde"]["focus"], "Partij 1");
+    EXPECT_EQ(w[1]["einde"]["bovenaan"], true);
+    EXPECT_EQ(w[1]["gezocht"], "111 of 300");  // 1, 10-19, 100-199
+}
