@@ -188,3 +188,5 @@ const Modules = (() => {
 
   return { toon, laad, aan, herschik };
 })();
+// The shell looks for it on window (a top-level const is no property of window).
+window.Modules = Modules;

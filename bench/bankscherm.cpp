@@ -1,0 +1,161 @@
+// Speed of the bank tab in the real window, driven as the screen-test tool drives it: the tab
+// with 5 000 transactions painted after the `bank` answer (goal 500 ms), and one keystroke of
+// its search filtered and painted (goal 50 ms). The page answers `bank` itself with 5 000
+// rows of the real shape, so only the screen is measured; a frame is counted as painted after
+// the second animation frame. The peer, in the same page: a bare table of the same six texts
+// per row written with one innerHTML, and the same search as a plain filter over the texts.
+// Each benchmark reports the page's own samples as manual time; "verhouding" is ours / peer
+// (medians). A painted frame is two animation frames away, so at 60 frames a second some
+// 17 to 33 ms of each painted figure is the wait for the frame itself.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+const char* schermtest_pad() {
+    // The tool stands in the build folder beside this program's folder.
+    static const std::string pad = [] {
+        if (const char* p = std::getenv("VZ_SCHERMTEST"); p && *p) return std::string(p);
+        std::error_code ec;
+        auto zelf = std::filesystem::read_symlink("/proc/self/exe", ec);
+        return (zelf.parent_path().parent_path() / "tests" / "tools" / "vz-schermtest").string();
+    }();
+    return pad.c_str();
+}
+
+}  // namespace
+
+#define VZ_SCHERMTEST schermtest_pad()
+#include "../tests/schermtest.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr int KEER = 8;
+
+// The first step builds the rows and the peer; every further step is one round.
+const std::string OPBOUW = R"(
+const wacht = async f => { for (let i = 0; i < 500 && !f(); ++i) await new Promise(r => setTimeout(r, 20)); };
+await wacht(() => window.vzKlaar && typeof Bank !== 'undefined');
+toonTab('bank');
+await Bank.laad();
+const frame = () => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
+const rijen = [];
+for (let i = 0; i < 5000; ++i) {
+  const dag = new Date(Date.UTC(2023, 5, 1) + (i % 400) * 86400000).toISOString().slice(0, 10);
+  const credit = i % 2 === 0, voorstel = i % 3 === 0;
+  rijen.push({id: i + 1, datum: dag, bedrag: credit ? 50 + (i % 977) : -(10 + (i % 613)), valuta: 'EUR',
+    naam: 'Tegenpartij ' + i, iban: 'NL' + (1 + i % 500) + 'BANK0123', omschrijving: 'Termijn ' + i + ' / order ' + (i * 31),
+    status: i % 7 === 0 ? 'verwerkt' : 'nieuw', statusTekst: i % 7 === 0 ? 'Processed' : 'To process', ibanGenegeerd: false,
+    cardsHandle: i % 7 === 0 ? i : null, nummer: i % 7 === 0 ? 'F2024-' + i : null, klant: i % 7 === 0 ? 'Relatie ' + (i % 500) : '',
+    betalingId: i % 7 === 0 ? i : null, rekening: 'NL01EIGEN', uitgaveId: null, uitgave: null,
+    voorstel: voorstel && i % 7 !== 0 ? (credit ? {cardsHandle: i, nummer: 'F2024-' + i, klant: 'Relatie ' + (i % 500), openstaand: 50, reden: 'the only matching outstanding amount'}
+                                               : {uitgaveId: i, titel: 'Uitgave ' + i, relatie: 'Relatie ' + (i % 500), totaal: 10, reden: 'amount and IBAN of the contact'}) : null});
+}
+const antwoord = JSON.stringify({rijen, teVerwerken: 4000, laatsteDatum: null, ophalenVanaf: {}});
+const echt = window.api;
+let antwoordOp = 0;
+window.api = (cmd, args) => (cmd === 'bank' ? Promise.resolve().then(() => { const a = JSON.parse(antwoord); antwoordOp = performance.now(); return a; }) : echt(cmd, args));
+localStorage.setItem('bank.filter', 'alle'); Bank.teVerwerken(); localStorage.setItem('bank.filter', 'alle');
+const uit = window.uit = {tab: [], kaal: [], toets: [], toetsWerk: [], kaalToets: []};
+const kaalVak = document.createElement('div');
+kaalVak.style.cssText = 'position:fixed;inset:80px 12px 40px 12px;overflow:auto;background:#fff;z-index:40';
+const e = s => String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+window.kaalTeken = lijst => { kaalVak.innerHTML = '<table>' + lijst.map(r => '<tr><td>' + e(r[0]) + '</td><td>' + e(r[1]) + '</td><td>' + e(r[2]) +
+  '</td><td>' + e(r[3]) + '</td><td>' + e(r[4]) + '</td><td>' + e(r[5]) + '</td></tr>').join('') + '</table>'; };
+Object.assign(window, {frame, antwoord, kaalVak, meetOp: () => antwoordOp});
+return true;
+)";
+
+const std::string RONDE = R"(
+const zoek = document.getElementById('bankZoek');
+const woord = 'termijn 4';
+{
+  zoek.value = ''; zoek.dispatchEvent(new Event('input'));
+  await Bank.laad(); await frame(); uit.tab.push(performance.now() - meetOp());
+  for (let i = 1; i <= woord.length; ++i) {
+    const t0 = performance.now(); zoek.value = woord.slice(0, i); zoek.dispatchEvent(new Event('input'));
+    uit.toetsWerk.push(performance.now() - t0);
+    await frame(); uit.toets.push(performance.now() - t0);
+  }
+  const a = JSON.parse(antwoord);
+  const t1 = performance.now();
+  const teksten = a.rijen.map(r => [r.datum, String(r.bedrag), r.naam, r.omschrijving, r.statusTekst, r.nummer || '']);
+  document.body.appendChild(kaalVak); kaalTeken(teksten); await frame(); uit.kaal.push(performance.now() - t1);
+  for (let i = 1; i <= woord.length; ++i) {
+    const t0 = performance.now(); const z = woord.slice(0, i);
+    kaalTeken(teksten.filter(r => r.some(x => x.toLowerCase().includes(z)))); await frame(); uit.kaalToets.push(performance.now() - t0);
+  }
+  kaalVak.remove();
+}
+return true;
+)";
+
+const Json& metingen() {
+    static const Json uit = [] {
+        std::string sjabloon = (std::filesystem::temp_directory_path() / "vz-bench-bankscherm-XXXXXX").string();
+        std::filesystem::path map = ::mkdtemp(sjabloon.data());
+        std::string stappen = OPBOUW;
+        for (int k = 0; k < KEER; ++k) stappen += "\n---\n" + RONDE;
+        stappen += "\n---\nreturn window.uit;";
+        std::ofstream(map / "stappen.txt") << stappen;
+        auto r = vz::toets::schermtest_draaien(map, {"-f", (map / "stappen.txt").string()});
+        std::string laatste = r.uit.substr(0, r.uit.find_last_not_of('\n') + 1);
+        laatste = laatste.substr(laatste.find_last_of('\n') + 1);
+        Json j = Json::parse(laatste, nullptr, false);
+        std::error_code ec;
+        std::filesystem::remove_all(map, ec);
+        if (r.code != 0 || !j.is_object()) {
+            std::fprintf(stderr, "vz-schermtest: %s\n%s\n", r.fout.c_str(), r.uit.c_str());
+            return Json::object();
+        }
+        return j;
+    }();
+    return uit;
+}
+
+double mediaan(const Json& lijst) {
+    std::vector<double> v;
+    for (const auto& x : lijst) v.push_back(x.get<double>());
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void meting(benchmark::State& state, const char* soort, const char* peer) {
+    const Json& m = metingen();
+    if (!m.contains(soort)) {
+        state.SkipWithError("the page gave no measurements");
+        return;
+    }
+    const Json& lijst = m[soort];
+    size_t i = 0;
+    for (auto _ : state) state.SetIterationTime(lijst[i++ % lijst.size()].get<double>() / 1000.0);
+    state.counters["mediaan_ms"] = mediaan(lijst);
+    if (peer) state.counters["verhouding"] = mediaan(lijst) / std::max(mediaan(m[peer]), 1e-9);
+}
+
+void BM_BankTabSchilderen(benchmark::State& s) { meting(s, "tab", "kaal"); }
+void BM_KaleTabelSchilderen(benchmark::State& s) { meting(s, "kaal", nullptr); }
+void BM_BankZoektoets(benchmark::State& s) { meting(s, "toets", "kaalToets"); }
+void BM_KaleZoektoets(benchmark::State& s) { meting(s, "kaalToets", nullptr); }
+// The keystroke's own work, up to the handler's return (filter, sort, sums, the rows drawn).
+void BM_BankZoektoetsWerk(benchmark::State& s) { meting(s, "toetsWerk", nullptr); }
+
+}  // namespace
+
+BENCHMARK(BM_BankTabSchilderen)->UseManualTime()->Iterations(KEER)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KaleTabelSchilderen)->UseManualTime()->Iterations(KEER)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BankZoektoets)->UseManualTime()->Iterations(KEER * 9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KaleZoektoets)->UseManualTime()->Iterations(KEER * 9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BankZoektoetsWerk)->UseManualTime()->Iterations(KEER * 9)->Unit(benchmark::kMillisecond);

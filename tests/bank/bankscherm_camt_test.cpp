@@ -1,0 +1,69 @@
+// The CAMT upload of the bank tab through the real window: the file choice, the checks before
+// anything is sent, the busy chip, the message with its counts, and dropped files.
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "bankscherm.h"
+#include "camthulp.h"
+
+using vz::Json;
+using vz::test::BankScherm;
+
+TEST(BankSchermCamt, KiezenSlepenEnMeldingen) {
+    BankScherm s([](vz::test::TestDb& t) {
+        BankScherm::transactie(t, 1, "2024-06-03", 150, "Jansen BV", "NL20INGB0001234567", "Betaling factuur F2024-001");
+    });
+    // A booked entry whose description is HTML, and one not booked yet.
+    const std::string eigen = vzt::camt053(
+        vzt::ntry("33.00", "<NtryRef>REF-HTML-1</NtryRef><NtryDtls><TxDtls><RmtInf><Ustrd>&lt;img src=x onerror=alert(1)&gt;"
+                           "</Ustrd></RmtInf></TxDtls></NtryDtls>") +
+        "<Ntry><Amt Ccy=\"EUR\">4</Amt><CdtDbtInd>CRDT</CdtDbtInd><Sts><Cd>PDNG</Cd></Sts><BookgDt><Dt>2024-03-01</Dt></BookgDt>"
+        "<NtryRef>REF-PDNG-1</NtryRef></Ntry>");
+    const auto map = s.map;
+    std::ofstream(map / "eigen.XML") << eigen;
+    std::ofstream(map / "minimal.xml") << vzt::fixture("camt053.v2.minimal.xml");
+    std::ofstream(map / "leesmij.txt") << "geen afschrift";
+    {
+        std::ofstream groot(map / "groot.zip");
+        groot.seekp(30 * 1024 * 1024);  // one byte over the limit, without writing 30 MB
+        groot.put('x');
+    }
+    std::vector<Json> w;
+    auto stappen = vz::test::BANK_OPENEN;
+    stappen.push_back("document.querySelector('#bank [data-filter=\"verwerkt\"]').click(); return cellen().length;");
+    stappen.push_back("@bestanden #bankBestand " + (map / "leesmij.txt").string());
+    stappen.push_back("await wacht(() => meldingen.length === 1); return meldingen;");
+    stappen.push_back("@bestanden #bankBestand " + (map / "minimal.xml").string() + " " + (map / "groot.zip").string());
+    stappen.push_back("await rust(300); return {meldingen, alle: tekst('[data-filter=\"alle\"]'), waarde: bank('#bankBestand').value};");
+    // Chosen files: both in one call; the filter goes from "Processed" to "To process".
+    stappen.push_back("@bestanden #bankBestand " + (map / "minimal.xml").string() + " " + (map / "eigen.XML").string());
+    stappen.push_back(R"(
+      await wacht(() => meldingen.length === 3 && tekst('[data-filter="alle"]') === 'All 3');
+      const tr = [...document.querySelectorAll('#bank tbody tr')].find(tr => tr.children[3].textContent.startsWith('<img'));
+      return {melding: meldingen[2], filter: localStorage.getItem('bank.filter'), oms: tr && tr.children[3].textContent,
+              plaatjes: document.querySelectorAll('#bank img').length, chip: tekst('.bank-chip')};)");
+    // Dropped on the tab: the same files again, the chip busy while they are read and sent.
+    stappen.push_back(R"(
+      const dt = new DataTransfer();
+      for (const [naam, inhoud] of [['eigen.XML', )" + Json(eigen).dump() + R"(], ['notities.txt', 'x']]) dt.items.add(new File([inhoud], naam));
+      const over = new DragEvent('dragover', {dataTransfer: dt, bubbles: true, cancelable: true});
+      bank('.bank-grid').dispatchEvent(over);
+      bank('.bank-grid').dispatchEvent(new DragEvent('drop', {dataTransfer: dt, bubbles: true, cancelable: true}));
+      const tijdens = {chip: tekst('.bank-chip'), camt: bank('#bankCamt').disabled, geweigerd: over.defaultPrevented};
+      await wacht(() => meldingen.length === 4);
+      return {tijdens, melding: meldingen[3], chip: tekst('.bank-chip'), camt: bank('#bankCamt').disabled};)");
+    ASSERT_TRUE(s.draaien(stappen, w));
+    SCOPED_TRACE(Json(w).dump());
+
+    EXPECT_EQ(w[3], Json::parse(R"([["Choose a CAMT file from the bank (.xml or .zip).",4000]])"));
+    EXPECT_EQ(w[5]["meldingen"][1], Json::parse(R"J(["The file is too large (max. 30 MB).",5000])J"));
+    EXPECT_EQ(w[5]["alle"], "All 1") << "nothing was sent";
+    EXPECT_EQ(w[5]["waarde"], "") << "the input is cleared for the next choice";
+    EXPECT_EQ(w[7], Json::parse(R"J({"melding":["2 new transactions imported (1 not yet booked or incomplete)",5000],
+      "filter":"open","oms":"<img src=x onerror=alert(1)>","plaatjes":0,"chip":"Ponto not linked"})J"));
+    EXPECT_EQ(w[8]["tijdens"], Json::parse(R"({"chip":"Importing CAMT file…","camt":true,"geweigerd":true})"));
+    EXPECT_EQ(w[8]["melding"], Json::parse(R"J(["No new transactions (1 already imported, 1 not yet booked or incomplete)",5000])J"));
+    EXPECT_EQ(w[8]["chip"], "Ponto not linked");
+    EXPECT_EQ(w[8]["camt"], false);
+}
