@@ -44,7 +44,7 @@ int bureaublad(const ArmRegister& arms) {
         fout_melden(t, b, p);
     };
     opstart_haken().crash_map_instellen = crash_map_instellen;
-    opstart_haken().installatie_melden = installatie_melden;
+    opstart_haken().installatie_melden = installatie_melden_bij_eerste_start;
     // A restore planned before the restart happens before the database is opened.
     opstart_haken().terugzetten_bij_start = [](const std::string& m, const std::string& db) {
         terugzetten_bij_start(m, db);

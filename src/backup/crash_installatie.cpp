@@ -43,6 +43,17 @@ void installatie_melden(const std::string& modus) {
     logregel_schrijven("nieuwe installatie");
 }
 
+void installatie_melden_bij_eerste_start(const std::string& modus) {
+    auto map = crashstaat().map;
+    if (!map) return;
+    {
+        std::lock_guard l(rapportslot());
+        std::error_code ec;
+        if (fs::exists(*map / "installatie.txt", ec) || ec) return;
+    }
+    installatie_melden(modus);
+}
+
 void installatiemelding_versturen() {
     auto map = crashstaat().map;
     if (!map) return;

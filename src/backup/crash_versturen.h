@@ -70,6 +70,10 @@ Uitkomst<Json> crashrapport_actie(std::string_view actie, const Json& args);
 // Queues the installation notice (replacing one queued before). Nothing with
 // VELDORIX_PROFIEL set and VELDORIX_API not set, or without a crash folder.
 void installatie_melden(const std::string& modus);
+// Set-up's call at a first start: queues the notice only while this installation has no id
+// yet. database.json is written only when the user chooses a database, so without this
+// every start on the default database would count as a first start and queue it again.
+void installatie_melden_bij_eerste_start(const std::string& modus);
 // Sends the queued notice, if any and if it is JSON.
 void installatiemelding_versturen();
 

@@ -449,3 +449,14 @@ TEST_F(CrashVersturenTest, AchtergrondMetNepklok) {
     EXPECT_FALSE(op_schijf("c-later"));
     EXPECT_TRUE(op_schijf("b-nieuw"));
 }
+
+TEST_F(CrashVersturenTest, EersteStartMeldtAlleenEenNieuweInstallatie) {
+    ::setenv("VELDORIX_API", GEEN_DIENST, 1);
+    installatie_melden_bij_eerste_start("alleen");
+    ASSERT_TRUE(fs::exists(map / "installatie-melden.json"));
+    fs::remove(map / "installatie-melden.json");
+    // Every later start without database.json counts as a first start again: the id says
+    // this installation was counted already.
+    installatie_melden_bij_eerste_start("alleen");
+    EXPECT_FALSE(fs::exists(map / "installatie-melden.json"));
+}
