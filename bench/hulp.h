@@ -52,13 +52,14 @@ struct NieuweDatabase {
           }()) {}
 };
 
-// INSERT of `aantal` documents numbered n = 1 .. aantal: the named columns get their SQL
-// expressions (over n), every other NOT NULL column without a default gets 0 or ''.
-inline std::string kaarten_sql(Db& db, int aantal, std::string namen, std::string waarden) {
-    auto s = zeker(db.prepare("SELECT name, type FROM pragma_table_info('cards') WHERE \"notnull\" AND dflt_value IS NULL"));
+// INSERT of `aantal` rows of `tabel` numbered n = 1 .. aantal: the named columns get their
+// SQL expressions (over n), every other NOT NULL column without a default gets 0 or ''.
+inline std::string rijen_sql(Db& db, const std::string& tabel, int aantal, std::string namen, std::string waarden) {
+    auto s = zeker(db.prepare("SELECT name, type FROM pragma_table_info(?1) WHERE \"notnull\" AND dflt_value IS NULL"));
+    s.bind(1, tabel);
     while (zeker(s.stap())) {
         std::string naam = s.tekst(0);
-        if (namen.find(naam) != std::string::npos) continue;
+        if ((", " + namen + ",").find(", " + naam + ",") != std::string::npos) continue;  // named already
         std::string type = s.tekst(1);
         bool tekst = type.find("char") != std::string::npos || type.find("text") != std::string::npos ||
                      type.find("TEXT") != std::string::npos;
@@ -66,7 +67,12 @@ inline std::string kaarten_sql(Db& db, int aantal, std::string namen, std::strin
         waarden += tekst ? ", ''" : ", 0";
     }
     return "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < " + std::to_string(aantal) +
-           ") INSERT INTO cards (" + namen + ") SELECT " + waarden + " FROM r";
+           ") INSERT INTO " + sql_naam_quoten(tabel) + " (" + namen + ") SELECT " + waarden + " FROM r";
+}
+
+// The same for documents (table cards).
+inline std::string kaarten_sql(Db& db, int aantal, std::string namen, std::string waarden) {
+    return rijen_sql(db, "cards", aantal, std::move(namen), std::move(waarden));
 }
 
 }  // namespace vz::bench_hulp

@@ -17,9 +17,9 @@ function luister(naam, f) {
 }
 
 // Called when a request answers that the session is no longer signed in; the users screen
-// replaces it with its sign-in screen.
+// shows its sign-in screen.
 let aanmeldingVerlopen = () => {
-  if (window.Gebruikers && typeof Gebruikers.aanmeldingVerlopen === 'function') Gebruikers.aanmeldingVerlopen();
+  if (window.Gebruikers && typeof Gebruikers.verlopen === 'function') Gebruikers.verlopen();
 };
 
 // One opdracht through the bridge command `call`, in the screen language.
@@ -101,6 +101,14 @@ function aantalTekst(n, eenheid) { return n + ' ' + eenheidWoord(n, eenheid); }
 const $ = id => document.getElementById(id);
 function esc(v) {
   return String(v ?? '').replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
+}
+// A text of the screen language as markup: the text itself escaped, each {name} replaced by
+// the markup given for it (which the caller built with `esc`).
+function tHtml(nl, en, de, delen = {}) {
+  return t(nl, en, de).split(/(\{[A-Za-z0-9_]+\})/).map(d => {
+    const naam = /^\{([A-Za-z0-9_]+)\}$/.exec(d);
+    return naam && Object.prototype.hasOwnProperty.call(delen, naam[1]) ? String(delen[naam[1]]) : esc(d);
+  }).join('');
 }
 const pad = n => (n < 10 ? '0' + n : String(n));
 function debounce(f, ms) {
@@ -684,7 +692,7 @@ const SCHERMSCRIPTS = [
   'termijnen.js', 'ingepland.js', 'akkoord.js', 'agendaafdruk.js', 'agenda.js', 'agendaherinnering.js',
   'uren.js', 'projecten.js', 'dashboard.js', 'rapportages.js', 'uitgaven.js', 'bank.js', 'peppol.js',
   'etiketten.js', 'pakbon.js', 'bulkmail.js', 'uitwissel.js', 'import.js', 'woo.js', 'backup.js', 'crash.js',
-  'instellingen.js', 'nieuweversie.js',
+  'bedrijf.js', 'instellingen.js', 'nieuweversie.js',
 ];
 async function schermenLaden() {
   let aanwezig = [];
@@ -715,13 +723,21 @@ async function start() {
     // Without the connection screen: show why there is no data, if so.
     try {
       const v = await invoke('verbinding', { taal: TAAL });
+      // The chosen database is gone: the welcome screen lets the user choose, nothing loads.
+      if (v && v.dbWeg && window.Welkom && typeof Welkom.dbWeg === 'function') { Welkom.dbWeg(v.dbWeg); return; }
       if (v && v.fout) showError(v.fout);
     } catch (e) { showError(e); }
+  }
+  // Sign-in comes before any screen loads its data.
+  if (window.Gebruikers && typeof Gebruikers.start === 'function') {
+    try { await Gebruikers.start(); } catch (e) { showError(e); }
   }
   await laadAlles();
   let tab = null;
   try { tab = localStorage.getItem('tab'); } catch (e) { tab = null; }
   const eerste = document.querySelector('[data-tab]');
+  const verborgen = n => { const k = document.querySelector('[data-tab="' + n + '"]'); return !k || k.classList.contains('recht-uit'); };
+  if (tab && verborgen(tab) && window.Gebruikers && typeof Gebruikers.eersteTab === 'function') tab = Gebruikers.eersteTab();
   if (tab && document.querySelector('[data-tab="' + tab + '"]')) toonTab(tab);
   else if (eerste) toonTab(eerste.dataset.tab);
   if (window.NieuweVersie && typeof NieuweVersie.start === 'function') NieuweVersie.start();

@@ -23,6 +23,7 @@
 #include "klant/arms_klant.h"
 #include "mail/arms_mail.h"
 #include "opwaardering/stap_haken.h"
+#include "peppol/ubl.h"
 #include "producten/arms_producten.h"
 #include "termijnen/arms_termijnen.h"
 #include "uitgaven/arms_uitgaven.h"
@@ -45,6 +46,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_klant(r);
     registreer_producten(r);
     registreer_uitgaven(r);
+    registreer_ubl(r);
     stap_haken_zetten();
 }
 

@@ -2,10 +2,16 @@
 
 #include "bank/bank.h"
 #include "kern/argumenten.h"
+#include "kern/sessies.h"
+#include "kern/taal.h"
 
 namespace vz {
 
 namespace {
+
+constexpr Drietal UITGAVE_BEWERKT{"Deze uitgave wordt nu bewerkt door {a}. Probeer het straks opnieuw.",
+                                  "This expense is being edited by {a}. Please try again later.",
+                                  "Diese Ausgabe wird gerade von {a} bearbeitet. Bitte versuchen Sie es später erneut."};
 
 // The bank group: the sub-dispatcher runs under the state lock; afterwards every changed
 // invoice and its customer, every changed expense, then the bank itself are announced. Imports
@@ -32,11 +38,22 @@ Uitkomst<Json> arm_bank(Opdracht& op) {
     return std::move(antwoord->waarde);
 }
 
+// Linking a debit to an expense waits while another session has that expense open.
+Uitkomst<Json> arm_bank_koppelen_uitgave(Opdracht& op) {
+    auto uitgave = arg_geheel_getal(op.args, "uitgaveId");
+    if (!uitgave) return fout(uitgave.error());
+    if (auto ander = op.sessies().bewerkt_door_ander(uitgave_sleutel(*uitgave), op.aanroeper.sessie))
+        return fout(tekst_format(UITGAVE_BEWERKT, {{"a", *ander}}));
+    return arm_bank(op);
+}
+
 }  // namespace
 
 void registreer_bank(ArmRegister& r) {
-    r.exact("bank_opslaan", arm_bank);
-    r.exact("bank_camt", arm_bank);
+    for (const char* naam : {"bank", "bank_opslaan", "bank_camt", "bank_facturen", "bank_uitgaven", "bank_koppelen",
+                             "bank_ontkoppelen", "bank_negeren", "bank_iban_negeren", "bank_uitgave_voorstel"})
+        r.exact(naam, arm_bank);
+    r.exact("bank_koppelen_uitgave", arm_bank_koppelen_uitgave);
 }
 
 }  // namespace vz

@@ -1,7 +1,16 @@
 #include "bank/bank.h"
 
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cmath>
+
 #include "bank/camt.h"
+#include "bank/koppelen.h"
 #include "bank/transacties.h"
+#include "bank/uitgavediensten.h"
+#include "bank/uitgavevoorstel.h"
+#include "bank/voorstellen.h"
 #include "betalingen/datum.h"
 #include "kern/taal.h"
 #include "kern/tekstfilters.h"
@@ -47,7 +56,91 @@ std::optional<BankTransactie> ponto_boeking(const Json& e) {
     return t;
 }
 
+std::atomic<const UitgaveDiensten*> diensten{nullptr};
+
+constexpr std::size_t ZOEK_MAX = 50;
+
+// The search text: `zoek` trimmed and lower-cased; the amount it may stand for.
+std::string zoektekst(const Json& args) {
+    if (!args.is_object()) return {};
+    auto it = args.find("zoek");
+    if (it == args.end() || !it->is_string()) return {};
+    return naar_kleine_letters(witruimte_bijknippen(it->get_ref<const std::string&>()));
+}
+
+bool bevat(std::string_view waarin, std::string_view wat) { return naar_kleine_letters(waarin).find(wat) != std::string::npos; }
+
+bool gelijk_bedrag(const std::optional<double>& a, double b) { return a && std::fabs(*a - b) < 0.005; }
+
+Json naar_json(const FactuurKandidaat& k) { return factuurkandidaat_naar_json(k); }
+Json naar_json(const UitgaveKandidaat& k) { return uitgavekandidaat_naar_json(k); }
+
+// The first 50 candidates, in list order, that an empty search takes all of and any other
+// search only where `past` says so.
+template <class K, class F>
+Uitkomst<Json> zoeken(const Uitkomst<std::vector<K>>& kandidaten, const std::string& zoek, std::optional<double> bedrag,
+                      F past) {
+    if (!kandidaten) return fout(kandidaten.error());
+    Json uit = Json::array();
+    for (const auto& k : *kandidaten) {
+        if (uit.size() == ZOEK_MAX) break;
+        if (zoek.empty() || past(k, bedrag)) uit.push_back(naar_json(k));
+    }
+    return uit;
+}
+
 }  // namespace
+
+void uitgavediensten_zetten(const UitgaveDiensten* d) { diensten.store(d); }
+const UitgaveDiensten* uitgavediensten() { return diensten.load(); }
+
+std::optional<double> bedrag_tekst_lezen(std::string_view tekst) {
+    std::string t;
+    t.reserve(tekst.size());
+    for (std::size_t i = 0; i < tekst.size();) {
+        std::size_t b = i;
+        char32_t c = utf8_volgende(tekst, i);
+        if (!is_witruimte(c) && c != U'\u20AC') t.append(tekst.substr(b, i - b));
+    }
+    const auto komma = t.rfind(','), punt = t.rfind('.');
+    auto weg = [&](char c) { std::erase(t, c); };
+    auto komma_wordt_punt = [&] { std::replace(t.begin(), t.end(), ',', '.'); };
+    if (komma != std::string::npos && punt != std::string::npos) {
+        if (punt > komma) weg(',');
+        else weg('.'), komma_wordt_punt();
+    } else if (komma != std::string::npos) {
+        komma_wordt_punt();
+    } else if (punt != std::string::npos) {
+        const bool een_punt = std::count(t.begin(), t.end(), '.') == 1;
+        const std::size_t erna = t.size() - punt - 1;
+        if (!(een_punt && erna >= 1 && erna <= 2)) weg('.');
+    }
+    // A decimal number: an optional sign, digits with an optional fraction, an optional exponent.
+    std::string_view v = t;
+    bool negatief = false;
+    if (!v.empty() && (v.front() == '-' || v.front() == '+')) negatief = v.front() == '-', v.remove_prefix(1);
+    if (v.empty() || !((v.front() >= '0' && v.front() <= '9') || v.front() == '.')) return std::nullopt;
+    double w = 0;
+    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), w);
+    if (ec != std::errc() || p != v.data() + v.size() || !std::isfinite(w)) return std::nullopt;
+    return negatief ? -w : w;
+}
+
+Uitkomst<Json> bank_facturen(Db& db, const Json& args) {
+    const std::string zoek = zoektekst(args);
+    return zoeken(bank_factuurkandidaten(db), zoek, bedrag_tekst_lezen(zoek), [&](const FactuurKandidaat& k, auto bedrag) {
+        return bevat(k.nummer, zoek) || bevat(k.klant, zoek) || gelijk_bedrag(bedrag, k.openstaand);
+    });
+}
+
+Uitkomst<Json> bank_uitgaven(Db& db, const Json& args) {
+    const std::string zoek = zoektekst(args);
+    std::string zonder_min = zoek;  // a debit typed with its minus sign finds the positive total
+    std::erase(zonder_min, '-');
+    return zoeken(bank_uitgavekandidaten(db), zoek, bedrag_tekst_lezen(zonder_min), [&](const UitgaveKandidaat& k, auto bedrag) {
+        return bevat(k.titel, zoek) || bevat(k.relatie, zoek) || gelijk_bedrag(bedrag, k.totaal);
+    });
+}
 
 std::string bank_fout(std::string_view databasetekst) {
     std::string s = "Bank: ";
@@ -96,15 +189,23 @@ Uitkomst<Json> bank_opslaan(Db& db, const Json& args) {
 }
 
 Uitkomst<BankAntwoord> bank_opdracht(Db& db, std::string_view naam, const Json& args) {
-    if (naam == "bank_opslaan") {
-        auto w = bank_opslaan(db, args);
+    // Opdrachten that only answer a value and announce no invoice or expense.
+    auto waarde = [](Uitkomst<Json> w) -> Uitkomst<BankAntwoord> {
         if (!w) return fout(w.error());
         return BankAntwoord{std::move(*w), {}, {}};
-    }
-    if (naam == "bank_camt") {
-        auto w = bank_camt(db, args);
-        if (!w) return fout(w.error());
-        return BankAntwoord{std::move(*w), {}, {}};
+    };
+    if (naam == "bank") return waarde(banktransacties_lijst(db, args));
+    if (naam == "bank_opslaan") return waarde(bank_opslaan(db, args));
+    if (naam == "bank_camt") return waarde(bank_camt(db, args));
+    if (naam == "bank_negeren") return waarde(bank_negeren(db, args));
+    if (naam == "bank_iban_negeren") return waarde(bank_iban_negeren(db, args));
+    if (naam == "bank_facturen") return waarde(bank_facturen(db, args));
+    if (naam == "bank_uitgaven") return waarde(bank_uitgaven(db, args));
+    if (naam == "bank_koppelen") return bank_koppelen(db, args);
+    if (naam == "bank_ontkoppelen") return bank_ontkoppelen(db, args);
+    if (const UitgaveDiensten* d = uitgavediensten()) {
+        if (naam == "bank_koppelen_uitgave") return bank_koppelen_uitgave_opdracht(db, args, d->inbox_betaald);
+        if (naam == "bank_uitgave_voorstel") return waarde(bank_uitgave_voorstel(db, args, *d));
     }
     return fout("onbekende opdracht " + std::string(naam));
 }

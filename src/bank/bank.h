@@ -5,8 +5,9 @@
 // the JSON for the screen, what changed, so that the core can announce it: the invoices whose
 // payments changed (with their customers) and the expenses that changed.
 //
-// Each bank opdracht lands with its own part of the bank; a name the sub-dispatcher does not
-// (yet) know fails with "onbekende opdracht " and the name. A database failure anywhere in the
+// A name the sub-dispatcher does not know fails with "onbekende opdracht " and the name (so
+// do the two expense opdrachten while the expense module has not handed over its services,
+// bank/uitgavediensten.h). A database failure anywhere in the
 // bank reaches the screen as "Bank: " and SQLite's own text, the same in every language.
 #pragma once
 
@@ -55,5 +56,19 @@ std::string valuta_of_eur(std::string_view valuta);
 // Every Unicode white-space character removed, the rest upper-cased: the one form in which
 // the bank stores and compares IBANs and own accounts.
 std::string iban_normaliseren(std::string_view tekst);
+
+// An amount typed as text, "," and "." each possibly the decimal mark or the grouping mark:
+// white space and euro signs dropped; with both, the later one is the decimal mark; a lone
+// "," is one; a lone "." is one only when it occurs once with one or two characters after it.
+// Nothing when the rest is no finite decimal number ("1.234,56" and "1,234.56" give 1234.56,
+// "1.234" gives 1234, "€ 99" gives 99).
+std::optional<double> bedrag_tekst_lezen(std::string_view tekst);
+
+// The searches of the linking dialog {zoek}: the first 50 open invoices (for a credit) or
+// unlinked expenses (for a debit), newest first, whose number or title, or customer or
+// supplier, contains the text (case-folded), or whose amount equals the text read as an
+// amount (for expenses with every "-" dropped first). An empty text takes every candidate.
+Uitkomst<Json> bank_facturen(Db& db, const Json& args);
+Uitkomst<Json> bank_uitgaven(Db& db, const Json& args);
 
 }  // namespace vz

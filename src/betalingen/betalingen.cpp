@@ -7,6 +7,7 @@
 #include "kern/argumenten.h"
 #include "kern/taal.h"
 #include "kern/utf8.h"
+#include "verkoop/factuur_nieuw.h"
 
 namespace vz {
 
@@ -196,16 +197,6 @@ Uitkomst<Betaalstand> betaalstand_lezen(Db& db, std::int64_t handle) {
     if (!r) return dbfout(r.error());
     if (!*r) return weigering(FACTUUR_WEG);
     return Betaalstand{s->geheel_optie(0), s->geheel(1), s->geheel(2), s->getal(3)};
-}
-
-Uitkomst<std::optional<std::string>> onaf_document_sessie(Db& db, std::int64_t handle) {
-    auto s = db.prepare("SELECT Sessie FROM cardsindemaak WHERE CardsHandle = ?1");
-    if (!s) return fout(s.error());
-    s->bind(1, handle);
-    auto r = s->stap();
-    if (!r) return fout(r.error());
-    if (!*r) return std::optional<std::string>{};
-    return std::optional<std::string>{s->tekst(0)};
 }
 
 Uitkomst<std::optional<std::string>> betaalbaar_controleren(Db& db, std::int64_t handle, const Betaalstand& stand) {

@@ -66,9 +66,6 @@ struct Betaalwijzen {
 };
 Uitkomst<Betaalwijzen> betaalwijzen_lezen(Db& db);
 
-// The session still creating the document (`cardsindemaak`), or nothing once it is saved.
-Uitkomst<std::optional<std::string>> onaf_document_sessie(Db& db, std::int64_t cards_handle);
-
 // The opdrachten. `args` are the request's JSON arguments, handed over unchanged.
 //   betaling_registreren: {cardsHandle, datum?, bedrag?, via?}
 //   betaling_verwijderen: {cardsHandle, id}

@@ -13,6 +13,8 @@ namespace vz {
 
 // Each file-name character and control character becomes "-".
 std::string bestandsnaam_streepjes(std::string_view s);
+// File-name characters and control characters dropped (a NUL would cut the name short).
+std::string bestandsnaam_opschonen(std::string_view s);
 // [ ] : * ? / \ and control characters dropped (a workbook cuts the rest to 31 characters).
 std::string bladnaam_veilig(std::string_view s);
 // The first n characters (the whole text when shorter); never cuts inside a character.

@@ -34,4 +34,11 @@ std::string naar_hoofdletters(std::string_view s);
 // White space (as is_witruimte) removed from both ends.
 std::string_view witruimte_bijknippen(std::string_view s);
 
+// Unicode property Alphabetic; general category Nd, Nl or No; either of the two.
+bool is_alfabetisch(char32_t c);
+bool is_numeriek(char32_t c);
+bool is_alfanumeriek(char32_t c);
+// Only the characters of the text that are letters or digits (is_alfanumeriek), in order.
+std::string alleen_alfanumeriek(std::string_view s);
+
 }  // namespace vz

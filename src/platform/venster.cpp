@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <unordered_set>
+#include <vector>
 
 #include "kern/base64.h"
 #include "kern/paniek.h"
@@ -352,6 +354,9 @@ constexpr Drietal BERICHT_TE_DIEP{"Het bericht van het venster is te diep genest
 constexpr Drietal BERICHT_ONLEESBAAR{"Het bericht van het venster is geen geldige JSON.",
                                      "The message from the window is not valid JSON.",
                                      "Die Nachricht des Fensters ist kein gültiges JSON."};
+constexpr Drietal BERICHT_DUBBEL{"Het bericht van het venster noemt een sleutel twee keer in één object.",
+                                 "The message from the window names a key twice in one object.",
+                                 "Die Nachricht des Fensters nennt einen Schlüssel zweimal in einem Objekt."};
 constexpr Drietal NAAM_ONGELDIG{"Het bericht van het venster noemt geen opdracht (naam moet een tekst zijn).",
                                 "The message from the window names no command (naam must be a text).",
                                 "Die Nachricht des Fensters nennt keinen Befehl (naam muss ein Text sein)."};
@@ -359,15 +364,44 @@ constexpr Drietal ARGS_ONGELDIG{"De argumenten van het bericht moeten een object
                                 "The arguments of the message must be an object.",
                                 "Die Argumente der Nachricht müssen ein Objekt sein."};
 
+// The keys of one open object. Small objects are searched in order; past 32 keys a hash set
+// takes over, so a large object costs no more than its parse.
+class Sleutelset {
+public:
+    void leeg() {
+        klein_.clear();
+        if (!groot_.empty()) std::unordered_set<std::string>().swap(groot_);
+    }
+    // False when the key was there already.
+    bool nieuw(const std::string& k) {
+        if (!groot_.empty()) return groot_.insert(k).second;
+        if (std::find(klein_.begin(), klein_.end(), k) != klein_.end()) return false;
+        klein_.push_back(k);
+        if (klein_.size() > 32) {
+            groot_.insert(klein_.begin(), klein_.end());
+            klein_.clear();
+        }
+        return true;
+    }
+
+private:
+    std::vector<std::string> klein_;
+    std::unordered_set<std::string> groot_;
+};
+
 // Builds the message's tree while counting its depth: a message nested deeper than
 // MAX_BERICHT_DIEPTE is refused before it is built (copies and comparisons of the tree
 // recurse). The top level's "n" is kept as soon as it is read, so a refused message can
-// still be answered.
+// still be answered. A key given twice in one object is refused: the tree would keep only
+// the last value, and an opdracht would act on half of what the page sent.
 struct BerichtLezer {
     Json& doel;
     nlohmann::detail::json_sax_dom_parser<Json> dom{doel, false};
     size_t diepte = 0;
     bool te_diep = false;
+    bool dubbel = false;
+    std::vector<Sleutelset> objecten;  // one per open object, innermost last
+    size_t open_objecten = 0;
     bool n_sleutel = false;
     std::optional<std::int64_t> nummer;
 
@@ -392,12 +426,21 @@ struct BerichtLezer {
         te_diep = true;
         return false;
     }
-    bool start_object(std::size_t n) { return dieper() && dom.start_object(n); }
+    bool start_object(std::size_t n) {
+        if (!dieper()) return false;
+        if (objecten.size() <= open_objecten) objecten.emplace_back();
+        objecten[open_objecten++].leeg();
+        return dom.start_object(n);
+    }
     bool start_array(std::size_t n) { return dieper() && dom.start_array(n); }
-    bool end_object() { return --diepte, dom.end_object(); }
+    bool end_object() { return --diepte, --open_objecten, dom.end_object(); }
     bool end_array() { return --diepte, dom.end_array(); }
     bool key(Json::string_t& k) {
         n_sleutel = diepte == 1 && k == "n";
+        if (!objecten[open_objecten - 1].nieuw(k)) {
+            dubbel = true;
+            return false;
+        }
         return dom.key(k);
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
@@ -421,12 +464,12 @@ BerichtVanPagina bericht_van_pagina_lezen(std::string_view payload) {
         BerichtLezer lezer(tekst);
         bool ok = Json::sax_parse(t, &lezer);
         uit.nummer = lezer.nummer;
-        return ok ? 0 : lezer.te_diep ? 2 : 1;
+        return ok ? 0 : lezer.te_diep ? 2 : lezer.dubbel ? 3 : 1;
     };
     int r = lezen(payload);
     if (r == 1 && payload.find("\\u") != std::string_view::npos) r = lezen(json_surrogaten_herstellen(payload));
     if (r != 0) {
-        uit.fout = tekst_in_taal(huidige_taal(), r == 2 ? BERICHT_TE_DIEP : BERICHT_ONLEESBAAR);
+        uit.fout = tekst_in_taal(huidige_taal(), r == 2 ? BERICHT_TE_DIEP : r == 3 ? BERICHT_DUBBEL : BERICHT_ONLEESBAAR);
         return uit;
     }
     if (!tekst.is_object()) {

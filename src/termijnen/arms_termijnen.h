@@ -1,4 +1,4 @@
-// The opdracht arms of the recurring invoice schedules.
+// The opdracht arms of the recurring invoice schedules and of the instalments of a document.
 #pragma once
 
 #include "kern/dispatcher.h"

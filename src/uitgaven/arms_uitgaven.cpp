@@ -1,8 +1,11 @@
 #include "uitgaven/arms_uitgaven.h"
 
+#include "bank/uitgavediensten.h"
 #include "kern/argumenten.h"
 #include "kern/sessies.h"
 #include "kern/taal.h"
+#include "uitgaven/btwregel.h"
+#include "uitgaven/inkoopfactuur.h"
 #include "uitgaven/kostenplaatsen.h"
 #include "uitgaven/uitgaven.h"
 
@@ -89,9 +92,18 @@ Uitkomst<Json> arm_kostenplaats_verwijderen(Opdracht& op) {
     return a;
 }
 
+// What the bank's expense opdrachten use of this module (linking a debit, proposing an
+// expense for one).
+const UitgaveDiensten BANKDIENSTEN{
+    [](Db& db, std::int64_t uitgave) { return peppolinbox_koppelen(db, std::nullopt, uitgave, 0, true); },
+    [](Db& db) { return uitgave_formulier(db, std::nullopt); },
+    [](double pct, double excl, double btw) { return prijs_excl_uit_btwregel(BtwRegel{"", pct, excl, btw}); },
+};
+
 }  // namespace
 
 void registreer_uitgaven(ArmRegister& r) {
+    uitgavediensten_zetten(&BANKDIENSTEN);
     r.exact("uitgaven", arm_uitgaven);
     r.exact("uitgave", arm_uitgave);
     r.exact("uitgave_opslaan", wijzigend(opslaan));

@@ -13,6 +13,7 @@
 #include "platform/staat.h"
 #include "kern/base64.h"
 #include "kern/taal.h"
+#include "kern/tekstfilters.h"
 #include "kern/utf8.h"
 #include "platform/bestanden.h"
 #include "platform/dialogen.h"
@@ -41,6 +42,9 @@ constexpr Drietal NIET_GELEZEN{"Kan {p} niet lezen ({e}). Staat het bestand nog 
 constexpr Drietal TE_GROOT{"{p} is te groot voor een Excel-werkmap (meer dan 1 GiB).",
                            "{p} is too large for an Excel workbook (more than 1 GiB).",
                            "{p} ist zu groß für eine Excel-Arbeitsmappe (mehr als 1 GiB)."};
+constexpr Drietal UBL_MAP_TITEL{"Map voor de UBL-bestanden", "Folder for the UBL files", "Ordner für die UBL-Dateien"};
+constexpr Drietal UBL_NIET_GESCHREVEN{"Kan {p} niet schrijven ({e}).", "Cannot write {p} ({e}).",
+                                      "{p} kann nicht geschrieben werden ({e})."};
 constexpr Drietal NIET_TE_LEZEN{"Dit bestand kan niet gelezen worden.", "This file cannot be read.",
                                 "Diese Datei kann nicht gelesen werden."};
 
@@ -106,7 +110,47 @@ Uitkomst<std::unique_ptr<Afbeelding>> bestand_afbeelden(const std::string& pad) 
     return a;
 }
 
+// A UBL file name from the export's answer (which may come from the main computer) as one
+// plain name inside the chosen folder: no separators, no control characters, no "..".
+std::string ubl_bestandsnaam(const Json& bestand) {
+    const Json* n = bestand.is_object() && bestand.contains("naam") ? &bestand["naam"] : nullptr;
+    if (!n || !n->is_string()) return "factuur.xml";
+    const std::string naam = bestandsnaam_opschonen(n->get<std::string>());
+    if (naam.empty() || naam == "." || naam == "..") return "factuur.xml";
+    return naam;
+}
+
 }  // namespace
+
+Uitkomst<Json> ubl_bestanden_bewaren(const std::shared_ptr<PlatformStaat>& staat, const Json& args) {
+    auto antwoord = opdracht_route_uitvoeren(staat, "export_ubl", args);
+    if (!antwoord) return fout(antwoord.error());
+    const Json bestanden = antwoord->is_object() && antwoord->contains("bestanden") && (*antwoord)["bestanden"].is_array()
+                               ? (*antwoord)["bestanden"]
+                               : Json::array();
+    const Json overgeslagen = antwoord->is_object() && antwoord->contains("overgeslagen")
+                                  ? (*antwoord)["overgeslagen"]
+                                  : Json(nullptr);
+    Json uit{{"map", ""}, {"aantal", 0}, {"overgeslagen", overgeslagen}};
+    if (bestanden.empty()) return uit;
+    auto map = map_kiezen(std::string(tekst(UBL_MAP_TITEL)));
+    if (!map) {
+        uit["geannuleerd"] = true;
+        return uit;
+    }
+    std::int64_t aantal = 0;
+    for (const auto& b : bestanden) {
+        const std::string pad = (fs::path(*map) / ubl_bestandsnaam(b)).string();
+        const Json* x = b.is_object() && b.contains("xml") ? &b["xml"] : nullptr;
+        const std::string inhoud = x && x->is_string() ? x->get<std::string>() : std::string();
+        if (int e = atomisch_vervangen(fs::path(pad), inhoud, 0644, Umask::toepassen))
+            return fout(tekst_format(UBL_NIET_GESCHREVEN, {{"p", pad}, {"e", systeemfout_tekst(e)}}));
+        ++aantal;
+    }
+    uit["map"] = *map;
+    uit["aantal"] = aantal;
+    return uit;
+}
 
 Uitkomst<std::optional<std::string>> excel_opslaan_dialoog(const std::string& naam, const Json& werkmap) {
     auto bladen = werkmap_lezen(werkmap);
@@ -161,6 +205,15 @@ void registreer_direct_uitwissel(DirectRegister& r) {
             auto pad = excel_opslaan_dialoog(*naam, *werkmap);
             if (!pad) return fout(pad.error());
             return *pad ? Json(**pad) : Json(nullptr);
+        },
+        true);
+    r.voeg_toe(
+        "uitwissel_ubl", DirectSoort::Dialoog,
+        [](DirectContext& c) -> Uitkomst<Json> {
+            auto args = c.args.waarde("args");
+            if (!args) return fout(args.error());
+            if (!args->is_object()) return fout(c.args.verkeerd("args", "not an object"));
+            return ubl_bestanden_bewaren(c.staat, *args);
         },
         true);
     r.voeg_toe(

@@ -15,6 +15,7 @@
 // with the thread's language set to the request's.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 namespace vz {
 
 class DirectRegister;
+struct PlatformStaat;
 
 // {"naam", "rijen", "afgekapt"} of one read sheet.
 Json xlsxblad_json(const XlsxBlad& blad);
@@ -39,7 +41,13 @@ Uitkomst<std::optional<std::string>> excel_opslaan_dialoog(const std::string& na
 // `data` present (also empty) means a dropped file and no dialog.
 Uitkomst<Json> importbestand_lezen(const std::optional<std::string>& data, const std::optional<std::string>& naam);
 
-// The direct commands excel_bewaar and uitwissel_lees.
+// The body of uitwissel_ubl: runs export_ubl along the routing, asks for a folder (only
+// when there are files) and writes every file there. {map, aantal, overgeslagen} and
+// geannuleerd true when the folder choice was cancelled; the first file that cannot be
+// written ends it with a message, the files before it stay.
+Uitkomst<Json> ubl_bestanden_bewaren(const std::shared_ptr<PlatformStaat>& staat, const Json& args);
+
+// The direct commands excel_bewaar, uitwissel_ubl and uitwissel_lees.
 void registreer_direct_uitwissel(DirectRegister& r);
 
 }  // namespace vz

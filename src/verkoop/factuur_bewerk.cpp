@@ -1,5 +1,7 @@
 #include "verkoop/factuur_bewerk.h"
 
+#include "db/hulp.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -529,6 +531,9 @@ Uitkomst<Doorrekening> regels_doorrekenen(Db& db, std::int64_t handle, const Kop
         if (kop.voorschot_waarde && std::isfinite(*kop.voorschot_waarde))
             h.voorschot_waarde = std::max(*kop.voorschot_waarde, 0.0);
         if (kop.voorschot_is_bedrag) h.voorschot_is_bedrag = *kop.voorschot_is_bedrag;
+        // The advance is stored with two decimals; the totals charge exactly what is stored, so
+        // the final invoice later deducts the same amount.
+        h.voorschot_waarde = std::round(h.voorschot_waarde * 100) / 100;
     }
 
     // 8. The totals, lines in the editor's order.
@@ -718,8 +723,15 @@ std::vector<std::string> masterid_kolommen(const std::vector<std::string>& kolom
     std::vector<std::string> uit;
     uit.reserve(kolommen.size());
     for (const auto& k : kolommen)
-        uit.push_back(k == "MasterID" ? fmt::format("{} AS MasterID", volgend_masterid) : k);
+        uit.push_back(k == "MasterID" ? fmt::format("{} AS MasterID", volgend_masterid) : sql_naam_quoten(k));
     return uit;
+}
+
+std::string bijsnijden(std::string_view s) {
+    const char* wit = " \t\r\n\f\v";
+    const auto b = s.find_first_not_of(wit);
+    if (b == std::string_view::npos) return {};
+    return std::string(s.substr(b, s.find_last_not_of(wit) - b + 1));
 }
 
 std::vector<std::int64_t> bewaarde_regelnummers(const std::vector<RegelInvoer>& regels) {

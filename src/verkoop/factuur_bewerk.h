@@ -211,9 +211,11 @@ std::string getal_met_komma(double x);
 // "In mindering: voorschotnota {f}" in the given language, whatever the request's language.
 std::string voorschot_in_mindering_tekst(Taal taal, std::string_view nummer);
 // The select expressions of a credit note's copy of its invoice row: MasterID becomes the
-// next free number.
+// next free number, every other name is quoted (a taken-over database supplies the names).
 std::vector<std::string> masterid_kolommen(const std::vector<std::string>& kolommen,
                                            std::int64_t volgend_masterid);
+// The text without leading and trailing ASCII white space.
+std::string bijsnijden(std::string_view s);
 // The uniquePk of every entry that has one, in order.
 std::vector<std::int64_t> bewaarde_regelnummers(const std::vector<RegelInvoer>& regels);
 

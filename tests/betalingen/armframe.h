@@ -1,72 +1,21 @@
-// The dispatcher frame over a copy of a new database, for the payment and bank arms: asks
-// opdrachten as a caller would and reads back the notices they published.
+// The dispatcher frame over a copy of a new database, for the payment and bank arms.
 #pragma once
-
-#include <chrono>
-#include <memory>
-#include <string>
-
-#include <gtest/gtest.h>
 
 #include "bank/arms_bank.h"
 #include "betalingen/arms_betalingen.h"
-#include "db/staat.h"
-#include "kern/sessies.h"
-#include "kern/taal.h"
-#include "testdb.h"
+#include "opdrachtframe.h"
 
 namespace vz::test {
 
-struct ArmFrame {
-    TestDb t;
-    std::unique_ptr<DatabaseStaat> staat;
-    ArmRegister arms;
-    Aanroeper wie{"s1", "Tester"};
-    std::uint64_t gezien = 0;
-
+struct ArmFrame : OpdrachtFrame {
     // `vooraf` fills rows through the test helper before the connection moves into the state.
     template <class F>
-    explicit ArmFrame(F&& vooraf) {
-        vooraf(t);
-        staat.reset(new DatabaseStaat{t.pad.string(), std::move(t.db), {}, nullptr, {}});
-        registreer_betalingen(arms);
-        registreer_bank(arms);
-        // A notice first, so that every later poll asks for what came after it.
-        sessie_register(*staat).wijziging_melden("begin", 0, false, wie);
-        gezien = sessie_register(*staat).seq();
-    }
+    explicit ArmFrame(F&& vooraf)
+        : OpdrachtFrame(std::forward<F>(vooraf), [](ArmRegister& a) {
+              registreer_betalingen(a);
+              registreer_bank(a);
+          }) {}
     ArmFrame() : ArmFrame([](TestDb&) {}) {}
-
-    // One row through the test helper (which fills the other NOT NULL columns).
-    void rij(const std::string& tabel, const Json& waarden) {
-        t.db = std::move(staat->db);
-        t.rij(tabel, waarden);
-        staat->db = std::move(t.db);
-    }
-    Json vraag(std::string_view naam, const Json& args, Taal taal = EN) {
-        auto u = met_taal(taal, [&] { return opdracht_uitvoeren(arms, *staat, wie, naam, args); });
-        return u ? *u : Json(u.error());
-    }
-    // The notices published since the last call, as [soort, id, nieuw].
-    Json meldingen() {
-        auto a = sessie_register(*staat).wijzigingen_wachten(gezien, wie, std::chrono::milliseconds(0));
-        gezien = a.seq;
-        Json uit = Json::array();
-        for (const auto& w : a.events) uit.push_back({w.soort, w.id, w.nieuw});
-        return uit;
-    }
-    void sql(const std::string& s) {
-        auto r = staat->db.exec(s);
-        ASSERT_TRUE(r) << s << ": " << r.error();
-    }
-    // The first column of the first row as text ("NULL", "<geen>" without a row).
-    std::string waarde(const std::string& s) {
-        auto st = staat->db.prepare(s);
-        if (!st) return "<" + st.error() + ">";
-        auto r = st->stap();
-        if (!r || !*r) return "<geen>";
-        return st->is_null(0) ? "NULL" : st->tekst(0);
-    }
 };
 
 }  // namespace vz::test

@@ -118,7 +118,7 @@ TEST(PeppolinboxKoppelen, BankLinkZetBeideRijenBetaald) {
                   if (!r) return fout(r.error());
                   return Json();
               }),
-              "Deze banktransactie bestaat niet (meer).");
+              "Deze transactie bestaat niet (meer).");
 }
 
 }  // namespace

@@ -302,8 +302,9 @@ TEST(Hulp, DeductionText) {
 
 TEST(Hulp, CreditCopyColumnsAndKeptLines) {
     EXPECT_EQ(masterid_kolommen({"CardID", "MasterID", "masterid", "KlantID"}, 10),
-              (std::vector<std::string>{"CardID", "10 AS MasterID", "masterid", "KlantID"}));
-    EXPECT_EQ(masterid_kolommen({"A", "B"}, 3), (std::vector<std::string>{"A", "B"}));
+              (std::vector<std::string>{"\"CardID\"", "10 AS MasterID", "\"masterid\"", "\"KlantID\""}));
+    EXPECT_EQ(masterid_kolommen({"A", "B\"; DROP TABLE cards; --"}, 3),
+              (std::vector<std::string>{"\"A\"", "\"B\"\"; DROP TABLE cards; --\""}));
     std::vector<RegelInvoer> regels(3);
     regels[0].unique_pk = 7;
     regels[2].unique_pk = 3;

@@ -1,0 +1,443 @@
+#include "bank/voorstellen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "bank/bank.h"
+#include "betalingen/datum.h"
+#include "betalingen/geld.h"
+#include "kern/kalender.h"
+#include "kern/utf8.h"
+
+namespace vz {
+
+namespace {
+
+constexpr Drietal REDEN_NUMMER{"factuurnummer in de omschrijving", "invoice number in the description",
+                               "Rechnungsnummer im Verwendungszweck"};
+constexpr Drietal REDEN_KLANT_IBAN{"bedrag en IBAN van de klant", "amount and customer IBAN",
+                                   "Betrag und IBAN des Kunden"};
+constexpr Drietal REDEN_ENIG_OPEN{"alleen dit bedrag staat open", "the only matching outstanding amount",
+                                  "einziger passender offener Betrag"};
+constexpr Drietal REDEN_RELATIE_IBAN{"bedrag en IBAN van de relatie", "amount and IBAN of the contact",
+                                     "Betrag und IBAN des Kontakts"};
+constexpr Drietal REDEN_ENIGE_UITGAVE{"alleen deze uitgave heeft dit bedrag", "the only expense with this amount",
+                                      "einzige Ausgabe mit diesem Betrag"};
+
+constexpr Drietal LABEL_GENEGEERD{"Genegeerd", "Ignored", "Ignoriert"};
+constexpr Drietal LABEL_VERWERKT{"Verwerkt", "Processed", "Verarbeitet"};
+constexpr Drietal LABEL_IBAN_GENEGEERD{"IBAN genegeerd", "IBAN ignored", "IBAN ignoriert"};
+constexpr Drietal LABEL_TE_VERWERKEN{"Te verwerken", "To process", "Zu verarbeiten"};
+
+constexpr double DREMPEL = 0.00999;  // below this an amount counts as nothing
+constexpr double HALVE_CENT = 0.005;
+constexpr std::int64_t BEREIK_DAGEN = 90;
+constexpr std::size_t KORTSTE_SLEUTEL = 3;
+
+// The full lower case of one character, appended (ASCII without a table).
+void kleine_letters_toevoegen(std::string& uit, std::string_view teken, char32_t c) {
+    if (c < 0x80) {
+        uit += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : static_cast<char>(c);
+        return;
+    }
+    uit += naar_kleine_letters(teken);
+}
+
+// An invoice number's key: its letters and digits, each lower-cased on its own (as the
+// description is read, so that both sides compare alike).
+std::string nummer_sleutel(std::string_view nummer) {
+    std::string uit;
+    for (std::size_t i = 0; i < nummer.size();) {
+        std::size_t begin = i;
+        char32_t c = utf8_volgende(nummer, i);
+        if (is_alfanumeriek(c)) kleine_letters_toevoegen(uit, nummer.substr(begin, i - begin), c);
+    }
+    return uit;
+}
+
+// Day number of a "%Y-%m-%d" text, or nothing.
+std::optional<std::int64_t> dagnummer(std::string_view datum) {
+    auto d = datum_lezen(datum);
+    if (!d) return std::nullopt;
+    const std::string& t = *d;  // zero-padded "YYYY-MM-DD"
+    auto getal = [&](std::size_t van, std::size_t n) {
+        std::int64_t v = 0;
+        for (std::size_t k = van; k < van + n; ++k) v = v * 10 + (t[k] - '0');
+        return v;
+    };
+    return dagen_sinds_1970(getal(0, 4), static_cast<unsigned>(getal(5, 2)), static_cast<unsigned>(getal(8, 2)));
+}
+
+bool gelijk_bedrag(double a, double b) { return std::fabs(a - b) < HALVE_CENT; }
+
+using Centenindex = std::unordered_map<std::int64_t, std::vector<std::size_t>>;
+
+// The candidates (list order) whose amount `bedrag_van(k)` equals `doel`: only the buckets of
+// the neighbouring whole cents can hold one.
+template <class F>
+std::vector<std::size_t> op_bedrag(const Centenindex& index, double doel, F bedrag_van) {
+    std::vector<std::size_t> uit;
+    const std::int64_t c = centen(doel);
+    for (std::int64_t d = -1; d <= 1; ++d) {
+        auto it = index.find(c + d);
+        if (it == index.end()) continue;
+        for (std::size_t k : it->second)
+            if (gelijk_bedrag(bedrag_van(k), doel)) uit.push_back(k);
+    }
+    std::sort(uit.begin(), uit.end());
+    return uit;
+}
+
+struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
+}  // namespace
+
+struct FactuurIndex::Groep {
+    std::string valuta;
+    struct Sleutel {
+        std::size_t kandidaat;  // the first in list order with this key
+        bool begint_alfa, eindigt_alfa;
+    };
+    std::unordered_map<std::string, Sleutel, Hash, std::equal_to<>> sleutels;
+    std::vector<bool> lengte_bestaat;  // by byte length
+    Centenindex op_centen;
+};
+
+FactuurIndex::FactuurIndex(const std::vector<FactuurKandidaat>& kandidaten) : kandidaten_(kandidaten) {
+    for (std::size_t k = 0; k < kandidaten.size(); ++k) {
+        const auto& f = kandidaten[k];
+        auto g = std::find_if(groepen_.begin(), groepen_.end(), [&](const auto& x) { return x->valuta == f.valuta; });
+        if (g == groepen_.end()) {
+            groepen_.push_back(std::make_unique<Groep>());
+            groepen_.back()->valuta = f.valuta;
+            g = groepen_.end() - 1;
+        }
+        Groep& groep = **g;
+        groep.op_centen[centen(f.openstaand)].push_back(k);
+        std::string sleutel = nummer_sleutel(f.nummer);
+        if (sleutel.size() < KORTSTE_SLEUTEL) continue;
+        std::size_t i = 0;
+        const char32_t eerste = utf8_volgende(sleutel, i);
+        char32_t slot = eerste;
+        for (i = 0; i < sleutel.size();) slot = utf8_volgende(sleutel, i);
+        if (groep.lengte_bestaat.size() <= sleutel.size()) groep.lengte_bestaat.resize(sleutel.size() + 1, false);
+        groep.lengte_bestaat[sleutel.size()] = true;
+        groep.sleutels.try_emplace(std::move(sleutel), Groep::Sleutel{k, is_alfabetisch(eerste), is_alfabetisch(slot)});
+    }
+}
+
+FactuurIndex::~FactuurIndex() = default;
+
+std::optional<Voorstel> bank_voorstel_reden_factuur(const FactuurIndex& index, double bedrag, std::string_view valuta,
+                                                    std::string_view iban, std::string_view omschrijving) {
+    if (!(bedrag > DREMPEL)) return std::nullopt;
+    auto g = std::find_if(index.groepen_.begin(), index.groepen_.end(), [&](const auto& x) { return x->valuta == valuta; });
+    if (g == index.groepen_.end()) return std::nullopt;
+    const FactuurIndex::Groep& groep = **g;
+
+    // 1. The number in the description. The description's letters and digits, lower-cased,
+    // as one byte string with where each character starts and which description character
+    // it came from; every slice of a key's byte length is looked up.
+    if (!groep.sleutels.empty()) {
+        std::vector<char32_t> tekens;  // the description, character by character
+        std::string s;                 // its letters and digits, lower-cased
+        std::vector<std::size_t> begin, bron;
+        for (std::size_t i = 0; i < omschrijving.size();) {
+            std::size_t b = i;
+            char32_t c = utf8_volgende(omschrijving, i);
+            if (is_alfanumeriek(c)) {
+                std::string klein;
+                kleine_letters_toevoegen(klein, omschrijving.substr(b, i - b), c);
+                for (std::size_t j = 0; j < klein.size();) {
+                    begin.push_back(s.size());
+                    bron.push_back(tekens.size());
+                    std::size_t v = j;
+                    utf8_volgende(klein, j);
+                    s.append(klein, v, j - v);
+                }
+            }
+            tekens.push_back(c);
+        }
+        begin.push_back(s.size());
+        const std::size_t langste = groep.lengte_bestaat.size() - 1;
+        std::optional<std::pair<std::size_t, std::size_t>> beste;  // (key length, candidate)
+        const std::size_t n = bron.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t j = i + 1; j <= n; ++j) {
+                const std::size_t lengte = begin[j] - begin[i];
+                if (lengte > langste) break;
+                if (!groep.lengte_bestaat[lengte]) continue;
+                if (beste && (lengte < beste->first)) continue;
+                auto it = groep.sleutels.find(std::string_view(s).substr(begin[i], lengte));
+                if (it == groep.sleutels.end()) continue;
+                const auto& sl = it->second;
+                const std::size_t eerste = bron[i], laatste = bron[j - 1];
+                auto vrij = [](char32_t t, bool alfa_telt) { return !is_numeriek(t) && !(alfa_telt && is_alfabetisch(t)); };
+                if (eerste > 0 && !vrij(tekens[eerste - 1], sl.begint_alfa)) continue;
+                if (laatste + 1 < tekens.size() && !vrij(tekens[laatste + 1], sl.eindigt_alfa)) continue;
+                if (!beste || lengte > beste->first || sl.kandidaat < beste->second) beste = {lengte, sl.kandidaat};
+            }
+        }
+        if (beste) return Voorstel{beste->second, &REDEN_NUMMER};
+    }
+
+    auto gelijk = op_bedrag(groep.op_centen, bedrag, [&](std::size_t k) { return index.kandidaten_[k].openstaand; });
+    // 2. The customer's IBAN and the amount.
+    if (!iban.empty())
+        for (std::size_t k : gelijk)
+            if (index.kandidaten_[k].iban == iban) return Voorstel{k, &REDEN_KLANT_IBAN};
+    // 3. The only open amount.
+    if (gelijk.size() == 1) return Voorstel{gelijk.front(), &REDEN_ENIG_OPEN};
+    return std::nullopt;
+}
+
+struct UitgaveIndex::Inhoud {
+    const std::vector<UitgaveKandidaat>& kandidaten;
+    std::vector<std::optional<std::int64_t>> dagen;
+    Centenindex op_centen;
+};
+
+UitgaveIndex::UitgaveIndex(const std::vector<UitgaveKandidaat>& kandidaten)
+    : inhoud_(new Inhoud{kandidaten, {}, {}}) {
+    inhoud_->dagen.reserve(kandidaten.size());
+    for (std::size_t k = 0; k < kandidaten.size(); ++k) {
+        inhoud_->dagen.push_back(dagnummer(kandidaten[k].datum));
+        inhoud_->op_centen[centen(kandidaten[k].totaal)].push_back(k);
+    }
+}
+
+UitgaveIndex::~UitgaveIndex() = default;
+
+std::optional<Voorstel> bank_voorstel_reden(const UitgaveIndex& index, double bedrag, std::string_view iban,
+                                            std::string_view datum) {
+    if (!(bedrag < -DREMPEL)) return std::nullopt;
+    auto dag = dagnummer(datum);
+    if (!dag) return std::nullopt;
+    const auto& in = *index.inhoud_;
+    std::vector<std::pair<std::size_t, std::int64_t>> bereik;  // (candidate, days apart)
+    for (std::size_t k : op_bedrag(in.op_centen, -bedrag, [&](std::size_t x) { return in.kandidaten[x].totaal; })) {
+        if (!in.dagen[k]) continue;
+        const std::int64_t afstand = std::abs(*in.dagen[k] - *dag);
+        if (afstand <= BEREIK_DAGEN) bereik.emplace_back(k, afstand);
+    }
+    if (!iban.empty()) {
+        std::optional<std::pair<std::size_t, std::int64_t>> beste;
+        for (const auto& b : bereik)
+            if (in.kandidaten[b.first].iban == iban && (!beste || b.second < beste->second)) beste = b;
+        if (beste) return Voorstel{beste->first, &REDEN_RELATIE_IBAN};
+    }
+    if (bereik.size() == 1) return Voorstel{bereik.front().first, &REDEN_ENIGE_UITGAVE};
+    return std::nullopt;
+}
+
+Uitkomst<std::vector<FactuurKandidaat>> bank_factuurkandidaten(Db& db) {
+    auto s = db.prepare(
+        "SELECT c.CardsHandle, CASE WHEN c.FullCardID = '' THEN CAST(c.CardID AS TEXT) ELSE c.FullCardID END, "
+        "COALESCE(NULLIF(k.Bedrijfsnaam, ''), k.VolledigeNaam, ''), IFNULL(k.BankRekeningNr, ''), f.Openstaand, "
+        "IFNULL(c.Valuta, '') FROM cards c JOIN factuurstand f ON f.CardsHandle = c.CardsHandle "
+        "LEFT JOIN klanten k ON k.KlantID = c.KlantID WHERE c.CardType = 0 AND f.Openstaand > ?1 "
+        "AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle) "
+        "ORDER BY c.CardDatum DESC, c.CardsHandle DESC");
+    if (!s) return fout(bank_fout(s.error()));
+    s->bind(1, DREMPEL);
+    std::vector<FactuurKandidaat> uit;
+    for (;;) {
+        auto r = s->stap();
+        if (!r) return fout(bank_fout(r.error()));
+        if (!*r) break;
+        uit.push_back(FactuurKandidaat{s->geheel(0), s->tekst(1), s->tekst(2), iban_normaliseren(s->tekst_zicht(3)),
+                                       s->getal(4), valuta_of_eur(s->tekst_zicht(5))});
+    }
+    return uit;
+}
+
+Uitkomst<std::vector<UitgaveKandidaat>> bank_uitgavekandidaten(Db& db) {
+    auto s = db.prepare(
+        "SELECT u.ID, u.Titel, COALESCE(NULLIF(k.Bedrijfsnaam, ''), k.VolledigeNaam, ''), IFNULL(k.BankRekeningNr, ''), "
+        "u.Datum, IFNULL((SELECT round(SUM(r.TotaalInclBTW), 2) FROM uitgaveregels r WHERE r.UitgaveID = u.ID), 0), "
+        "u.IsBetaald FROM uitgaven u LEFT JOIN klanten k ON k.KlantID = u.KlantID "
+        "WHERE NOT EXISTS (SELECT 1 FROM banktransacties b WHERE b.UitgaveID = u.ID AND b.Status = 'verwerkt') "
+        "ORDER BY u.Datum DESC, u.ID DESC");
+    if (!s) return fout(bank_fout(s.error()));
+    std::vector<UitgaveKandidaat> uit;
+    for (;;) {
+        auto r = s->stap();
+        if (!r) return fout(bank_fout(r.error()));
+        if (!*r) break;
+        uit.push_back(UitgaveKandidaat{s->geheel(0), s->tekst(1), s->tekst(2), iban_normaliseren(s->tekst_zicht(3)),
+                                       s->tekst(4), s->getal(5), s->geheel(6) != 0});
+    }
+    return uit;
+}
+
+std::string bank_status_label(std::string_view status, bool iban_genegeerd) {
+    if (status == "genegeerd") return std::string(tekst(LABEL_GENEGEERD));
+    if (status == "verwerkt") return std::string(tekst(LABEL_VERWERKT));
+    return std::string(tekst(iban_genegeerd ? LABEL_IBAN_GENEGEERD : LABEL_TE_VERWERKEN));
+}
+
+Uitkomst<Json> ophalen_vanaf(Db& db) {
+    auto s = db.prepare(
+        "SELECT Rekening, MAX(CASE WHEN Referentie LIKE 'PT-%' THEN Datum END), MAX(Datum) "
+        "FROM banktransacties WHERE Rekening <> '' GROUP BY Rekening");
+    if (!s) return fout(bank_fout(s.error()));
+    Json uit = Json::object();
+    for (;;) {
+        auto r = s->stap();
+        if (!r) return fout(bank_fout(r.error()));
+        if (!*r) break;
+        std::optional<std::int64_t> dag;
+        if (auto ponto = s->tekst_optie(1); ponto && (dag = dagnummer(*ponto))) *dag -= 7;
+        else if (auto laatst = s->tekst_optie(2)) dag = dagnummer(*laatst);
+        if (!dag) continue;
+        auto d = datum_van_dagen(*dag);
+        uit[s->tekst(0)] = fmt::format("{:04}-{:02}-{:02}", d.jaar, d.maand, d.dag);
+    }
+    return uit;
+}
+
+Json factuurkandidaat_naar_json(const FactuurKandidaat& k) {
+    return Json{{"cardsHandle", k.cards_handle}, {"nummer", k.nummer}, {"klant", k.klant}, {"openstaand", k.openstaand}};
+}
+
+Json uitgavekandidaat_naar_json(const UitgaveKandidaat& k) {
+    return Json{{"uitgaveId", k.uitgave_id}, {"titel", k.titel},   {"relatie", k.relatie},
+                {"datum", k.datum},          {"totaal", k.totaal}, {"betaald", k.betaald}};
+}
+
+Uitkomst<Json> banktransacties_lijst(Db& db, const Json& args) {
+    std::string_view filter = "open";
+    if (args.is_object())
+        if (auto it = args.find("filter"); it != args.end() && it->is_string()) filter = it->get_ref<const std::string&>();
+    // The condition comes from this fixed choice only; nothing of the request enters the SQL.
+    const char* sql;
+    if (filter == "alle")
+        sql = "1";
+    else if (filter == "verwerkt")
+        sql = "b.Status = 'verwerkt'";
+    else if (filter == "genegeerd")
+        sql = "(b.Status = 'genegeerd' OR (b.Status = 'nieuw' AND g.Iban IS NOT NULL))";
+    else
+        sql = "b.Status = 'nieuw' AND g.Iban IS NULL";
+
+    auto facturen = bank_factuurkandidaten(db);
+    if (!facturen) return fout(facturen.error());
+    auto uitgaven = bank_uitgavekandidaten(db);
+    if (!uitgaven) return fout(uitgaven.error());
+    const FactuurIndex factuurindex(*facturen);
+    const UitgaveIndex uitgaveindex(*uitgaven);
+
+    auto s = db.prepare(std::string(
+        "SELECT b.ID, b.Datum, b.Bedrag, b.Valuta, b.Naam, b.Iban, b.Omschrijving, b.Status, g.Iban IS NOT NULL, "
+        "b.CardsHandle, CASE WHEN c.FullCardID = '' THEN CAST(c.CardID AS TEXT) ELSE c.FullCardID END, "
+        "COALESCE(NULLIF(k.Bedrijfsnaam, ''), k.VolledigeNaam, ''), b.BetalingID, b.Rekening, b.UitgaveID, u.Titel "
+        "FROM banktransacties b LEFT JOIN bankibannegeren g ON g.Iban = b.Iban AND b.Iban <> '' "
+        "LEFT JOIN cards c ON c.CardsHandle = b.CardsHandle LEFT JOIN klanten k ON k.KlantID = c.KlantID "
+        "LEFT JOIN uitgaven u ON u.ID = b.UitgaveID WHERE ") + sql + " ORDER BY b.Datum DESC, b.ID DESC LIMIT 5000");
+    if (!s) return fout(bank_fout(s.error()));
+    Json rijen = Json::array();
+    for (;;) {
+        auto r = s->stap();
+        if (!r) return fout(bank_fout(r.error()));
+        if (!*r) break;
+        const double bedrag = s->getal(2);
+        const std::string status = s->tekst(7);
+        const bool genegeerd = s->geheel(8) != 0;
+        Json rij = Json::object();
+        rij["id"] = s->geheel(0);
+        rij["datum"] = s->tekst(1);
+        rij["bedrag"] = bedrag;
+        rij["valuta"] = s->tekst(3);
+        rij["naam"] = s->tekst(4);
+        rij["iban"] = s->tekst(5);
+        rij["omschrijving"] = s->tekst(6);
+        rij["status"] = status;
+        rij["statusTekst"] = bank_status_label(status, genegeerd);
+        rij["ibanGenegeerd"] = genegeerd;
+        rij["cardsHandle"] = s->is_null(9) ? Json() : Json(s->geheel(9));
+        rij["nummer"] = s->is_null(10) ? Json() : Json(s->tekst(10));
+        rij["klant"] = s->tekst(11);
+        rij["betalingId"] = s->is_null(12) ? Json() : Json(s->geheel(12));
+        rij["rekening"] = s->tekst(13);
+        rij["uitgaveId"] = s->is_null(14) ? Json() : Json(s->geheel(14));
+        rij["uitgave"] = s->is_null(15) ? Json() : Json(s->tekst(15));
+        Json voorstel;
+        if (status == "nieuw" && !genegeerd) {
+            if (bedrag > 0) {
+                if (auto v = bank_voorstel_reden_factuur(factuurindex, bedrag, valuta_of_eur(s->tekst_zicht(3)),
+                                                         s->tekst_zicht(5), s->tekst_zicht(6))) {
+                    voorstel = factuurkandidaat_naar_json((*facturen)[v->kandidaat]);
+                    voorstel["reden"] = tekst(*v->reden);
+                }
+            } else if (auto v = bank_voorstel_reden(uitgaveindex, bedrag, s->tekst_zicht(5), s->tekst_zicht(1))) {
+                const auto& k = (*uitgaven)[v->kandidaat];
+                voorstel = Json{{"uitgaveId", k.uitgave_id}, {"titel", k.titel}, {"relatie", k.relatie},
+                                {"totaal", k.totaal},        {"reden", tekst(*v->reden)}};
+            }
+        }
+        rij["voorstel"] = std::move(voorstel);
+        rijen.push_back(std::move(rij));
+    }
+
+    auto t = db.prepare(
+        "SELECT COUNT(*), (SELECT MAX(Datum) FROM banktransacties WHERE Referentie LIKE 'PT-%') "
+        "FROM banktransacties b LEFT JOIN bankibannegeren g ON g.Iban = b.Iban AND b.Iban <> '' "
+        "WHERE b.Status = 'nieuw' AND g.Iban IS NULL");
+    if (!t) return fout(bank_fout(t.error()));
+    auto r = t->stap();
+    if (!r) return fout(bank_fout(r.error()));
+    const std::int64_t te_verwerken = *r ? t->geheel(0) : 0;
+    Json laatste = *r && !t->is_null(1) ? Json(t->tekst(1)) : Json();
+    auto vanaf = ophalen_vanaf(db);
+    if (!vanaf) return fout(vanaf.error());
+    return Json{{"rijen", std::move(rijen)},
+                {"teVerwerken", te_verwerken},
+                {"laatsteDatum", std::move(laatste)},
+                {"ophalenVanaf", std::move(*vanaf)}};
+}
+
+Uitkomst<Json> bank_overzicht(Db& db) {
+    std::int64_t totaal = 0;
+    {
+        auto s = db.prepare("SELECT COUNT(*) FROM banktransacties");
+        if (!s) return fout(bank_fout(s.error()));
+        auto r = s->stap();
+        if (!r) return fout(bank_fout(r.error()));
+        totaal = *r ? s->geheel(0) : 0;
+    }
+    if (totaal == 0) return Json{{"totaal", 0}, {"teVerwerken", 0}};
+    auto lijst = banktransacties_lijst(db, Json{{"filter", "open"}});
+    if (!lijst) return fout(lijst.error());
+    std::int64_t voorstellen = 0, bij = 0, af = 0;
+    double bij_som = 0, af_som = 0;
+    Json oudste;
+    if (auto it = lijst->find("rijen"); it != lijst->end() && it->is_array()) {
+        for (const auto& rij : *it) {
+            if (!rij["voorstel"].is_null()) ++voorstellen;
+            if (const auto& b = rij["bedrag"]; b.is_number()) {
+                const double v = b.get<double>();
+                if (v > 0) ++bij, bij_som += v;
+                if (v < 0) ++af, af_som += v;
+            }
+            const auto& d = rij["datum"];
+            if (d.is_string() && (oudste.is_null() || d.get_ref<const std::string&>() < oudste.get_ref<const std::string&>()))
+                oudste = d;
+        }
+    }
+    return Json{{"totaal", totaal},
+                {"teVerwerken", (*lijst)["teVerwerken"]},
+                {"voorstellen", voorstellen},
+                {"bij", bij},
+                {"bijBedrag", decimaal_afronden(bij_som, 2)},
+                {"af", af},
+                {"afBedrag", decimaal_afronden(af_som, 2)},
+                {"oudste", std::move(oudste)}};
+}
+
+}  // namespace vz

@@ -1,0 +1,255 @@
+#include "verkoop/creditnota.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "kern/rijk.h"
+#include "kern/taal.h"
+#include "kern/tekstfilters.h"
+#include "verkoop/factuur_bewerk.h"
+#include "verkoop/factuur_nieuw.h"
+#include "verkoop/nummering.h"
+
+namespace vz {
+
+namespace {
+
+constexpr Drietal FACTUUR_WEG{"Deze factuur bestaat niet (meer).", "This invoice no longer exists.",
+                              "Diese Rechnung gibt es nicht (mehr)."};
+constexpr Drietal ALLEEN_FACTUUR{"Alleen een factuur kan gecrediteerd worden.", "Only an invoice can be credited.",
+                                 "Nur eine Rechnung kann gutgeschrieben werden."};
+constexpr Drietal AL_GECREDITEERD{"Deze factuur is al gecrediteerd, of is zelf een creditfactuur.",
+                                  "This invoice has already been credited, or is a credit note itself.",
+                                  "Diese Rechnung wurde bereits gutgeschrieben oder ist selbst eine Gutschrift."};
+constexpr Drietal INGEPLAND{"Een ingeplande factuur kan niet gecrediteerd worden.",
+                            "A scheduled invoice cannot be credited.",
+                            "Eine geplante Rechnung kann nicht gutgeschrieben werden."};
+constexpr Drietal CONCEPT{"Een concept kan niet gecrediteerd worden.", "A draft cannot be credited.",
+                          "Ein Entwurf kann nicht gutgeschrieben werden."};
+constexpr Drietal NIET_OPGESLAGEN{"Deze factuur is nog niet opgeslagen.", "This invoice has not been saved yet.",
+                                  "Diese Rechnung wurde noch nicht gespeichert."};
+constexpr Drietal EINDNOTA_TREKT_AF{
+    "Eindnota {e} trekt deze voorschotnota al af. Crediteer de eindnota (die rekent het hele werk), niet de "
+    "voorschotnota.",
+    "Final invoice {e} already deducts this advance invoice. Credit the final invoice (it covers all the work), not "
+    "the advance invoice.",
+    "Schlussrechnung {e} zieht diese Vorschussrechnung bereits ab. Schreiben Sie die Schlussrechnung gut (sie "
+    "umfasst die ganze Arbeit), nicht die Vorschussrechnung."};
+constexpr Drietal NIET_NEGATIEF{
+    "Een creditfactuur heeft een negatief totaal. Laat de aantallen negatief, of haal regels weg om een deel te "
+    "crediteren.",
+    "A credit note has a negative total. Keep the quantities negative, or remove lines to credit part of the "
+    "invoice.",
+    "Eine Gutschrift hat einen negativen Gesamtbetrag. Lassen Sie die Mengen negativ oder entfernen Sie Zeilen, um "
+    "einen Teil gutzuschreiben."};
+constexpr Drietal TE_HOOG{"De creditfactuur ({c}) is hoger dan wat er van de factuur nog te crediteren is ({r}).",
+                          "The credit note ({c}) is higher than what can still be credited on the invoice ({r}).",
+                          "Die Gutschrift ({c}) ist höher als der noch gutschreibbare Betrag der Rechnung ({r})."};
+
+std::string weigering(const Drietal& d) { return std::string(tekst(d)); }
+
+// The label of credit payments in the invoice's language; "CREDITFACTUUR" when there is none.
+std::string creditlabel(Db& db, std::int64_t taal) {
+    auto s = db.prepare("SELECT IFNULL(LabelCardTypeCreditFactuur, '') FROM reportlanguage WHERE LanguageID = ?1");
+    if (s) {
+        s->bind(1, taal);
+        auto r = s->stap();
+        if (r && *r) {
+            std::string l = tekens_afkappen(bijsnijden(rijk_naar_tekst(s->tekst(0))), 50);
+            if (!l.empty()) return l;
+        }
+    }
+    return "CREDITFACTUUR";
+}
+
+}  // namespace
+
+std::string bedrag_komma(double bedrag) {
+    std::string t = fmt::format("{:.2f}", bedrag);
+    for (auto& c : t)
+        if (c == '.') c = ',';
+    return t;
+}
+
+Uitkomst<Crediteerbaar> crediteerbaar_controleren(Db& db, std::int64_t factuur) {
+    Crediteerbaar c;
+    std::int64_t soort = 0, status = 0;
+    {
+        auto s = db.prepare(
+            "SELECT CardType, CardStatus, CardID, CASE WHEN FullCardID = '' THEN CAST(CardID AS TEXT) ELSE FullCardID "
+            "END, CompanyID, KlantID FROM cards WHERE CardsHandle = ?1");
+        if (!s) return fout(s.error());
+        s->bind(1, factuur);
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (!*r) return fout(weigering(FACTUUR_WEG));
+        soort = s->geheel(0);
+        status = s->geheel(1);
+        c.card_id = s->geheel(2);
+        c.nummer = s->tekst(3);
+        c.bedrijf = s->geheel_optie(4);
+        c.klant = s->geheel(5);
+    }
+    if (soort != 0) return fout(weigering(ALLEEN_FACTUUR));
+    if (status == 4) return fout(weigering(AL_GECREDITEERD));
+    if (status == 5) return fout(weigering(INGEPLAND));
+    if (status == 8) return fout(weigering(CONCEPT));
+    auto sessie = onaf_document_sessie(db, factuur);
+    if (!sessie) return fout(sessie.error());
+    if (*sessie) return fout(weigering(NIET_OPGESLAGEN));
+    {
+        auto s = db.prepare("SELECT IFNULL(IsVoorschotNota, 0) <> 0 FROM cards WHERE CardsHandle = ?1");
+        if (!s) return fout(s.error());
+        s->bind(1, factuur);
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (*r && s->geheel(0) != 0) {
+            auto e = eindnota_van_voorschot(db, factuur);
+            if (!e) return fout(e.error());
+            if (*e) return fout(tekst_format(EINDNOTA_TREKT_AF, {{"e", (*e)->nummer}}));
+        }
+    }
+    return c;
+}
+
+Uitkomst<Json> factuur_crediteren(Db& db, std::int64_t factuur, std::string_view door, std::string_view sessie) {
+    Transactie t(db);
+    if (t.beginfout()) return fout(*t.beginfout());
+    auto c = crediteerbaar_controleren(db, factuur);
+    if (!c) return fout(c.error());
+
+    auto d = datums_en_volgnummer(db, "+0 days");
+    if (!d) return fout(d.error());
+    const std::int32_t jaar = d->vandaag.size() >= 4 ? std::atoi(d->vandaag.substr(0, 4).c_str()) : 0;
+    std::optional<std::string> geboortedatum;
+    {
+        auto s = db.prepare("SELECT GeboorteDatum FROM klanten WHERE KlantID = ?1");
+        if (!s) return fout(s.error());
+        s->bind(1, c->klant);
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (*r) geboortedatum = s->tekst_optie(0);
+    }
+    std::string voorvoegsel;
+    if (c->bedrijf) {
+        auto s = db.prepare("SELECT IFNULL(CompanyCardIdPrefix, '') FROM company WHERE CompanyID = ?1");
+        if (!s) return fout(s.error());
+        s->bind(1, *c->bedrijf);
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (*r) voorvoegsel = s->tekst(0);
+    }
+    auto ni = nummering_instellingen(db);
+    if (!ni) return fout(ni.error());
+    auto nr = volgend_documentnummer(db, *ni, 0, c->bedrijf, jaar);
+    if (!nr) return fout(nr.error());
+    const std::string volledig =
+        documentnummer_opmaken(*ni, 0, *nr, d->vandaag, geboortedatum, voorvoegsel, d->willekeurig);
+    auto master = volgend_masterid(db);
+    if (!master) return fout(master.error());
+
+    // The copy runs over whatever columns the file's `cards` has, so nothing of the invoice is lost.
+    auto kolommen = kolommenlijst(db, "cards", {"CardsHandle"});
+    if (!kolommen) return fout(kolommen.error());
+    std::string expressies;
+    for (const auto& e : masterid_kolommen(*kolommen, *master)) expressies += (expressies.empty() ? "" : ", ") + e;
+    if (auto r = db.uitvoeren(fmt::format("INSERT INTO cards ({}) SELECT {} FROM cards WHERE CardsHandle = ?1",
+                                          kolommen_gequoot(*kolommen), expressies),
+                              factuur);
+        !r)
+        return fout(r.error());
+    const std::int64_t credit = db.laatste_id();
+    if (auto r = db.uitvoeren(
+            "UPDATE cards SET CardID = ?2, FullCardID = ?3, CardDatum = ?4, VervalDatum = ?4, CardStatus = ?5, "
+            "OriginalCardID = ?6, CardsHandleToOrigineel = ?7, CardsHandleToOfferte = NULL, CardsHandleToVoorschot = NULL, "
+            "CardsHandleIfFailure = -1, HerinneringSeverity = 0, IsShowHerinnering = 0, IsIngeplandRecord = 0, "
+            "IngeplandVanDatum = NULL, IngeplandTotDatum = NULL, IngeplandInterval = 0, IngeplandReferentie = '', "
+            "WooOrderID = -1, CalenderResourceID = '', TotaalBedragExclBTW = -TotaalBedragExclBTW, "
+            "TotaalBedragInclBTW = -TotaalBedragInclBTW, TotaalExclBTWZonderKorting = -TotaalExclBTWZonderKorting, "
+            "TotaalInclBTWZonderKorting = -TotaalInclBTWZonderKorting, TotaalAbsoluteBruto = -TotaalAbsoluteBruto, "
+            "TotaalAbsoluteNetto = -TotaalAbsoluteNetto, TotaalKostPrijsExclBTW = -TotaalKostPrijsExclBTW, "
+            "TotaalKostPrijsInclBTW = -TotaalKostPrijsInclBTW, GewijzigdOp = datetime('now', 'localtime'), "
+            "GewijzigdDoor = ?8 WHERE CardsHandle = ?1",
+            credit, *nr, volledig, d->vandaag, 4, c->card_id, factuur, door);
+        !r)
+        return fout(r.error());
+
+    auto regelkolommen = kolommenlijst(db, "cardlines", {"UniquePK", "CardsHandle"});
+    if (!regelkolommen) return fout(regelkolommen.error());
+    const std::string rk = kolommen_gequoot(*regelkolommen);
+    if (auto r = db.uitvoeren(fmt::format("INSERT INTO cardlines (CardsHandle, {0}) SELECT ?1, {0} FROM cardlines "
+                                          "WHERE CardsHandle = ?2 ORDER BY SortOrder, UniquePK",
+                                          rk),
+                              credit, factuur);
+        !r)
+        return fout(r.error());
+    const std::int64_t regels = db.wijzigingen();
+    if (auto r = db.uitvoeren(
+            "UPDATE cardlines SET Hoeveelheid = -Hoeveelheid, KostPrijsExclBTW = -KostPrijsExclBTW, "
+            "KostPrijsInclBTW = -KostPrijsInclBTW, TotaalPrijsExclBTW = -TotaalPrijsExclBTW, "
+            "TotaalPrijsInclBTW = -TotaalPrijsInclBTW, TotaalPrijsExclBTWzonderKorting = "
+            "-TotaalPrijsExclBTWzonderKorting, TotaalPrijsInclBTWzonderKorting = -TotaalPrijsInclBTWzonderKorting "
+            "WHERE CardsHandle = ?1",
+            credit);
+        !r)
+        return fout(r.error());
+    if (auto r = onaf_document_registreren(db, credit, sessie, std::nullopt); !r) return fout(r.error());
+    if (auto r = t.commit(); !r) return fout(r.error());
+    return Json{{"cardsHandle", credit},  {"fullCardId", volledig}, {"klantId", c->klant},
+                {"factuur", c->nummer},    {"regels", regels}};
+}
+
+Uitkomst<std::optional<std::int64_t>> creditnota_boeken(Db& db, std::int64_t document) {
+    using Geen = std::optional<std::int64_t>;
+    std::int64_t factuur = 0;
+    double totaal = 0;
+    {
+        auto s = db.prepare("SELECT CardsHandleToOrigineel, CardStatus, TotaalBedragInclBTW FROM cards WHERE CardsHandle = ?1");
+        if (!s) return fout(s.error());
+        s->bind(1, document);
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (!*r || s->is_null(0) || s->geheel(1) != 4) return Geen{};
+        factuur = s->geheel(0);
+        totaal = s->getal(2);
+    }
+    if (auto c = crediteerbaar_controleren(db, factuur); !c) return fout(c.error());
+    if (totaal > -0.005) return fout(weigering(NIET_NEGATIEF));
+
+    double factuurtotaal = 0, gecrediteerd = 0;
+    std::int64_t taal = 1;
+    {
+        auto s = db.prepare(
+            "SELECT c.TotaalBedragInclBTW, IFNULL((SELECT SUM(p.BedragVoldaan) FROM cardpayments p WHERE "
+            "p.CardsHandle = c.CardsHandle AND p.CreditCardsHandle IS NOT NULL), 0), CASE WHEN IFNULL(c.LanguageID, 0) "
+            "<= 0 THEN 1 ELSE c.LanguageID END FROM cards c WHERE c.CardsHandle = ?1");
+        if (!s) return fout(s.error());
+        s->bind(1, factuur);
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (!*r) return fout(weigering(FACTUUR_WEG));
+        factuurtotaal = s->getal(0);
+        gecrediteerd = s->getal(1);
+        taal = s->geheel(2);
+    }
+    const double rest = factuurtotaal - gecrediteerd;
+    if (-totaal > rest + 0.005)
+        return fout(tekst_format(TE_HOOG, {{"c", bedrag_komma(-totaal)}, {"r", bedrag_komma(rest)}}));
+    auto vandaag = vandaag_factuur_nieuw(db);
+    if (!vandaag) return fout(vandaag.error());
+    if (std::fabs(rest + totaal) < 0.005) {
+        if (auto r = db.uitvoeren("UPDATE cards SET CardStatus = ?2 WHERE CardsHandle = ?1", factuur, 4); !r)
+            return fout(r.error());
+    } else {
+        const double bedrag = std::round(-totaal * 100) / 100;
+        if (auto r = db.uitvoeren("INSERT INTO cardpayments (CardsHandle, BedragVoldaan, BedragVoldaanVia, DatumVoldaan, "
+                                  "CreditCardsHandle) VALUES (?1, ?2, ?3, ?4, ?5)",
+                                  factuur, bedrag, creditlabel(db, taal), *vandaag, document);
+            !r)
+            return fout(r.error());
+    }
+    return Geen{factuur};
+}
+
+}  // namespace vz

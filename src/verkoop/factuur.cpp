@@ -1,0 +1,317 @@
+#include "verkoop/factuur.h"
+
+#include <atomic>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "kern/argumenten.h"
+#include "kern/taal.h"
+#include "kern/tabel.h"
+#include "verkoop/berekening.h"
+#include "verkoop/factuur_bewerk.h"
+#include "verkoop/factuur_nieuw.h"
+#include "verkoop/factuur_opslaan.h"
+
+namespace vz {
+
+namespace {
+
+std::atomic<TermijnenOverzichtLezer> overzicht_lezer{nullptr};
+
+constexpr Drietal BESTAAT_NIET{"Dit document bestaat niet (meer).", "This document no longer exists.",
+                               "Dieses Dokument gibt es nicht (mehr)."};
+
+// Pieces the constant statements below share, joined into them at compile time: a credit
+// note, the shown number of a document, a date as a day number since 1899-12-30.
+#define VZ_CREDIT "(c.CardType = 0 AND c.CardStatus = 4 AND c.CardsHandleToOrigineel IS NOT NULL AND c.TotaalBedragInclBTW < 0)"
+#define VZ_NUMMER(a) "CASE WHEN " a ".FullCardID = '' THEN CAST(" a ".CardID AS TEXT) ELSE " a ".FullCardID END"
+#define VZ_DAG(x) "julianday(" x ") - 2415018.5"
+
+constexpr std::string_view KOP_SQL =
+    "SELECT c.CardsHandle, c.MasterID, c.CardType, CASE WHEN " VZ_CREDIT " THEN 'Creditfactuur' ELSE t.CardTypeText "
+    "END AS CardTypeText, " VZ_CREDIT " AS IsCredit, c.CardsHandleToOrigineel, (SELECT " VZ_NUMMER("o")
+    " FROM cards o WHERE o.CardsHandle = c.CardsHandleToOrigineel) AS OrigineelNummer, " VZ_NUMMER("c")
+    " AS FullCardID, IFNULL(st.StatusText, '') AS StatusText, s.Status AS CardStatus, c.CardDatum, c.VervalDatum, "
+    "s.DatumBetaald, c.KenmerkOpdrachtgever, c.OrderNummer, c.IntroTekst, c.AfsluitTekst, c.Valuta, c.VerkoperNaam, "
+    "c.ProjectID, c.IsBtwVerlegd, c.IsShowCardLinesInclBTW, c.IsVoorschotNota, c.IsEindNota, c.KortingOpTotaalBedrag, "
+    "c.KortingOpTotaalBedragType, c.VoorschotType, c.VoorschotValue, c.TotaalBedragExclBTW, c.TotaalBedragInclBTW, "
+    "c.TotaalBtwBedrag, c.TotaalKorting, c.TotaalExclBTWZonderKorting, c.TotaalInclBTWZonderKorting, c.NettoMarge, "
+    "s.Voldaan, s.Openstaand, s.IsVoldaan, k.KlantID, k.Naam AS KlantNaam, IFNULL(k.IsBedrijf, 0) AS KlantIsBedrijf, "
+    "IFNULL(y.IsVrijgesteldVanBTW, 0) AS IsVrijgesteld, IFNULL(l.LocatieNaam, '') AS LocatieNaam, "
+    "IFNULL(l.Adres, '') AS Adres, IFNULL(l.Postcode, '') AS Postcode, IFNULL(l.Plaats, '') AS Plaats, "
+    "IFNULL(y.CompanyName, '') AS CompanyName FROM cards c JOIN factuurstand s ON s.CardsHandle = c.CardsHandle "
+    "JOIN klanten k ON k.KlantID = c.KlantID LEFT JOIN cardtypes t ON t.CardType = c.CardType "
+    "LEFT JOIN cardstatus st ON st.CardStatus = s.Status LEFT JOIN klantlocaties l ON l.LocatieID = "
+    "COALESCE(c.LocatieID, (SELECT x.LocatieID FROM klantlocaties x WHERE x.KlantID = c.KlantID AND "
+    "x.IsFactuurAdres = 1)) LEFT JOIN company y ON y.CompanyID = c.CompanyID WHERE c.CardsHandle = ?1 AND "
+    "s.KlantID = c.KlantID";
+
+constexpr std::string_view REGELS_SQL =
+    "SELECT UniquePK, SortOrder, CardLineType, IsTextRegel, IsKortingRegel, HideOnPrint, ProductCode, Omschrijving, "
+    "Aantekening, Hoeveelheid, Eenheid, EenheidsPrijsExclBTW, EenheidsBtwPercentage, BtwCode, "
+    "UserRegelKortingPercentage + CalculatedRegelKortingsPercentage AS Korting, TotaalPrijsExclBTW, "
+    "TotaalPrijsInclBTW, DatumLevering, IsGeleverd, ProductID, ProductGroep, IsDienst, IsExport, KostPrijsExclBTW, "
+    "KostPrijsInclBTW FROM cardlines WHERE CardsHandle = ?1 ORDER BY SortOrder";
+
+constexpr std::string_view BETALINGEN_SQL =
+    "SELECT p.DatumVoldaan, p.BedragVoldaan, p.BedragVoldaanVia, IFNULL((SELECT " VZ_NUMMER("x")
+    " FROM cards x WHERE x.CardsHandle = p.CreditCardsHandle), '') AS Creditfactuur FROM cardpayments p WHERE "
+    "p.CardsHandle = ?1 ORDER BY p.DatumVoldaan IS NULL, p.DatumVoldaan, p.UniquePK";
+
+constexpr std::string_view HISTORIE_SQL =
+    "SELECT CASE WHEN typeof(a.EventDate) IN ('integer', 'real') THEN datetime(a.EventDate + 2415018.5) ELSE "
+    "datetime(a.EventDate) END AS Moment, a.Category, IFNULL(a.Omschrijving, ''), IFNULL(a.Door, '') FROM "
+    "cardactionlog a WHERE a.CardsHandle = ?1 ORDER BY Moment DESC, a.UniquePK DESC LIMIT 500";
+
+Json termijn_lezen(Db& db, std::int64_t handle) {
+    Json t{{"soort", nullptr}, {"bron", nullptr}, {"aantal", 0}, {"modus", nullptr}, {"termijnen", nullptr}};
+    if (auto s = db.prepare("SELECT t.Soort, " VZ_NUMMER("b") " FROM termijnen t JOIN cards b ON b.CardsHandle = "
+                            "t.CardsHandle WHERE t.FactuurCardsHandle = ?1")) {
+        s->bind(1, handle);
+        if (auto r = s->stap(); r && *r) {
+            t["soort"] = kolom_naar_json(*s, 0);
+            t["bron"] = kolom_naar_json(*s, 1);
+        }
+    }
+    std::int64_t aantal = 0;
+    if (auto s = db.prepare("SELECT COUNT(*) FROM termijnen WHERE CardsHandle = ?1")) {
+        s->bind(1, handle);
+        if (auto r = s->stap(); r && *r) aantal = s->geheel(0);
+    }
+    t["aantal"] = aantal;
+    if (aantal >= 1) {
+        if (auto lezer = overzicht_lezer.load()) {
+            if (auto o = lezer(db, handle); o && o->is_object()) {
+                if (o->contains("modus")) t["modus"] = (*o)["modus"];
+                if (o->contains("termijnen")) t["termijnen"] = (*o)["termijnen"];
+            }
+        }
+    }
+    return t;
+}
+
+double getal_of_nul(const Json& v) { return v.is_number() ? v.get<double>() : 0.0; }
+
+}  // namespace
+
+void termijnen_overzicht_zetten(TermijnenOverzichtLezer lezer) { overzicht_lezer.store(lezer); }
+
+Json voorschot_gegevens(Db& db, std::int64_t handle) {
+    auto invoer = regels_voor_berekening(db, handle, VOORSCHOT_VRAAG);
+    if (!invoer || !*invoer) return nullptr;
+    const BerekeningInvoer& b = **invoer;
+    if (!b.kop.voorschotnota) return nullptr;
+    DocumentTotalen eigen = eindtotalen_berekenen(b.kop, b.regels);
+    RekenKop werk = b.kop;
+    werk.voorschotnota = false;
+    DocumentTotalen w = eindtotalen_berekenen(werk, b.regels);
+    Json v = voorschot_object(VoorschotData{b.kop.voorschot_is_bedrag, b.kop.voorschot_waarde, b.kop.regels_incl,
+                                            w.excl, w.incl, eigen.excl, eigen.incl});
+    v["eindnota"] = nullptr;
+    if (auto e = eindnota_van_voorschot(db, handle); e && *e)
+        v["eindnota"] = Json{{"cardsHandle", (*e)->handle}, {"nummer", (*e)->nummer}};
+    return v;
+}
+
+Uitkomst<Json> factuur_laden(Db& db, std::int64_t handle) {
+    auto kop_tabel = tabel_opvragen_id(db, KOP_SQL, handle);
+    if (!kop_tabel) return fout(kop_tabel.error());
+    if (kop_tabel->rows.empty()) return fout(std::string(tekst(BESTAAT_NIET)));
+    Json kop = Json::object();
+    for (std::size_t i = 0; i < kop_tabel->columns.size(); ++i) kop[kop_tabel->columns[i]] = kop_tabel->rows[0][i];
+
+    Json termijn = termijn_lezen(db, handle);
+
+    auto regels = tabel_opvragen_id(db, REGELS_SQL, handle);
+    if (!regels) return fout(regels.error());
+    auto betalingen = tabel_opvragen_id(db, BETALINGEN_SQL, handle);
+    if (!betalingen) return fout(betalingen.error());
+
+    auto totalen = document_totalen(db, handle, VOORSCHOT_VRAAG);
+    if (!totalen) return fout(totalen.error());
+    DocumentTotalen t = totalen->value_or(DocumentTotalen{});
+
+    const double rx = getal_of_nul(kop["TotaalBedragExclBTW"]), ri = getal_of_nul(kop["TotaalBedragInclBTW"]);
+    double ox = 0, oi = 0;
+    {
+        auto s = db.prepare(
+            "SELECT IFNULL(SUM(TotaalPrijsExclBTW), 0), IFNULL(SUM(TotaalPrijsInclBTW), 0) FROM cardlines WHERE "
+            "CardsHandle = ?1 AND CardLineType = 0 AND IsTextRegel = 0");
+        if (!s) return fout(s.error());
+        s->bind(1, handle);
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (*r) ox = s->getal(0), oi = s->getal(1);
+    }
+    Json controle = t.aantal >= 1 ? controle_uitkomst_serialiseren(totalen_vergelijken(rx, ri, t.excl, t.incl, ox, oi))
+                                  : Json("klopt");
+
+    Json historie = Json::array();
+    {
+        auto s = db.prepare(HISTORIE_SQL);
+        if (!s) return fout(s.error());
+        s->bind(1, handle);
+        for (;;) {
+            auto r = s->stap();
+            if (!r) return fout(r.error());
+            if (!*r) break;
+            historie.push_back(Json{{"moment", s->is_null(0) ? std::string() : s->tekst(0)},
+                                    {"categorie", s->is_null(1) ? 0 : s->geheel(1)},
+                                    {"omschrijving", bijsnijden(s->tekst(2))},
+                                    {"door", bijsnijden(s->tekst(3))}});
+        }
+    }
+
+    Json btw = Json::array();
+    for (const auto& g : t.groepen) btw.push_back(btw_groep_json(g));
+    Json a = Json::object();
+    a["kop"] = std::move(kop);
+    a["regels"] = tabel_json(*regels);
+    a["betalingen"] = tabel_json(*betalingen);
+    a["btw"] = std::move(btw);
+    a["berekend"] = Json{{"excl", t.excl}, {"incl", t.incl}, {"aantal", t.aantal}};
+    a["controle"] = std::move(controle);
+    a["termijn"] = std::move(termijn);
+    a["historie"] = std::move(historie);
+    a["voorschot"] = voorschot_gegevens(db, handle);
+    return a;
+}
+
+Uitkomst<Json> factuur_openen(Db& db, std::int64_t handle, bool bewerken) {
+    auto a = factuur_laden(db, handle);
+    if (!a) return fout(a.error());
+    (*a)["versie"] = document_versie(*a);
+    auto sessie = onaf_document_sessie(db, handle);
+    if (!sessie) return fout(sessie.error());
+    if (*sessie) {
+        (*a)["kop"]["StatusText"] = "In de maak";
+        (*a)["kop"]["CardStatus"] = -1;
+    }
+    if (bewerken) {
+        auto w = document_wijzigbaar_controleren(db, handle);
+        (*a)["nietBewerkbaar"] = w ? Json(nullptr) : Json(w.error());
+        (*a)["btwKeuzes"] = naar_json(btw_tarieven_document(db, handle));
+    }
+    return a;
+}
+
+Uitkomst<Json> bedrijven(Db& db) {
+    auto s = db.prepare("SELECT CompanyID, IFNULL(CompanyName, '') FROM company ORDER BY CompanyID");
+    if (!s) return fout(s.error());
+    Json uit = Json::array();
+    for (;;) {
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (!*r) break;
+        uit.push_back(Json{{"id", s->geheel(0)}, {"naam", s->tekst(1)}});
+    }
+    return uit;
+}
+
+// ---- lists ----------------------------------------------------------------------------------
+
+namespace {
+
+#define VZ_ITEMS                                                                                       \
+    "(SELECT COUNT(*) FROM cardlines l WHERE l.CardsHandle = c.CardsHandle AND l.CardLineType = 0 AND " \
+    "l.IsTextRegel = 0) AS AantalItems"
+#define VZ_VANDAAG "julianday(date('now', 'localtime'))"
+
+// The Peppol columns arrive with the Peppol module; until then they are two empty texts.
+constexpr std::string_view PEPPOL_LEEG = "'' AS PeppolMap, '' AS PeppolReden";
+
+constexpr std::string_view FACTUREN_SQL =
+    "SELECT c.MasterID, " VZ_NUMMER("c") " AS FullCardID, c.CardID, CASE WHEN " VZ_CREDIT
+    " THEN 'Creditfactuur' ELSE t.CardTypeText END AS CardTypeText, CASE WHEN m.CardsHandle IS NOT NULL THEN 'In de "
+    "maak' ELSE IFNULL(st.StatusText, '') END AS StatusText, " VZ_CREDIT " AS IsCredit, c.IsVoorschotNota, "
+    "c.IsEindNota, " VZ_DAG("c.CardDatum") " AS CardDatum, " VZ_DAG("c.VervalDatum") " AS VervalDatum, "
+    "c.KenmerkOpdrachtgever, " VZ_ITEMS ", c.TotaalBedragExclBTW, c.TotaalBedragInclBTW, c.TotaalBtwBedrag, "
+    "s.IsVoldaan AS IsBedragReedsVoldaan, s.Openstaand AS OpenstaandBedrag, CASE WHEN c.CardType = 0 AND "
+    "s.IsVoldaan = 0 AND c.CardStatus <> 4 THEN MAX(0, CAST(" VZ_VANDAAG " - julianday(c.CardDatum) AS INTEGER)) "
+    "ELSE 0 END AS DagenOud, c.UitvoerNaar, c.VerkoperNaam, c.Valuta, IFNULL(y.CompanyName, '') AS CompanyName, "
+    "IFNULL(i.IntervalText, '') AS IntervalText, c.KlantID, c.CardType, c.CardsHandle, CASE WHEN m.CardsHandle IS "
+    "NOT NULL THEN -1 ELSE s.Status END AS CardStatus, c.CompanyID, {peppol} FROM factuurstand s JOIN cards c ON "
+    "c.CardsHandle = s.CardsHandle JOIN cardtypes t ON t.CardType = c.CardType LEFT JOIN cardstatus st ON "
+    "st.CardStatus = s.Status LEFT JOIN cardplanninginterval i ON i.IngeplandInterval = c.IngeplandInterval LEFT "
+    "JOIN company y ON y.CompanyID = c.CompanyID LEFT JOIN cardsindemaak m ON m.CardsHandle = c.CardsHandle WHERE "
+    "s.KlantID = ?1 AND s.KlantID >= 1 AND NOT (c.CardType = 0 AND c.CardStatus = 5) ORDER BY 2 DESC";
+
+#define VZ_KLANT "CASE WHEN IFNULL(k.Bedrijfsnaam, '') = '' THEN k.VolledigeNaam ELSE k.Bedrijfsnaam END AS Klant"
+#define VZ_AFGELEID(soort)                                                                              \
+    "IFNULL((SELECT group_concat(n, ', ') FROM (SELECT " VZ_NUMMER("d") " AS n FROM cards d WHERE "      \
+    "d.CardsHandleToOfferte = c.CardsHandle AND d.CardType = " soort " AND NOT EXISTS (SELECT 1 FROM "   \
+    "cardsindemaak dm WHERE dm.CardsHandle = d.CardsHandle) ORDER BY d.CardsHandle)), '')"
+
+constexpr std::string_view OFFERTES_SQL =
+    "SELECT c.CardsHandle, c.MasterID, " VZ_NUMMER("c") " AS FullCardID, c.CardID, c.CardType, t.CardTypeText, "
+    "CASE WHEN m.CardsHandle IS NOT NULL THEN 'In de maak' ELSE IFNULL(st.StatusText, '') END AS StatusText, CASE "
+    "WHEN m.CardsHandle IS NOT NULL THEN -1 ELSE c.CardStatus END AS CardStatus, c.KlantID, " VZ_KLANT ", "
+    VZ_DAG("c.CardDatum") " AS CardDatum, " VZ_DAG("c.VervalDatum") " AS VervalDatum, CASE WHEN m.CardsHandle IS "
+    "NULL AND c.CardStatus = 2 AND c.VervalDatum >= '1900' AND date(c.VervalDatum) < date('now', 'localtime') THEN 1 "
+    "ELSE 0 END AS IsVerlopen, c.KenmerkOpdrachtgever, " VZ_ITEMS ", c.TotaalBedragExclBTW, c.TotaalBtwBedrag, "
+    "c.TotaalBedragInclBTW, " VZ_AFGELEID("0") " AS Factuur, " VZ_AFGELEID("4") " AS OrderNr, IFNULL((SELECT "
+    VZ_NUMMER("q") " FROM cards q WHERE q.CardsHandle = c.CardsHandleToOfferte AND q.CardType = 1), '') AS "
+    "OfferteNr, IFNULL((SELECT SUM(f.CardsHandle IS NOT NULL AND f.CardStatus <> 4 AND NOT EXISTS (SELECT 1 FROM "
+    "cardsindemaak fm WHERE fm.CardsHandle = f.CardsHandle)) || '/' || COUNT(*) FROM termijnen tj LEFT JOIN cards f "
+    "ON f.CardsHandle = tj.FactuurCardsHandle WHERE tj.CardsHandle = c.CardsHandle HAVING COUNT(*) > 0), '') AS "
+    "Termijnen, c.UitvoerNaar, c.VerkoperNaam, c.Valuta, c.CompanyID, IFNULL(y.CompanyName, '') AS CompanyName "
+    "FROM cards c JOIN klanten k ON k.KlantID = c.KlantID JOIN cardtypes t ON t.CardType = c.CardType LEFT JOIN "
+    "cardstatus st ON st.CardStatus = c.CardStatus LEFT JOIN company y ON y.CompanyID = c.CompanyID LEFT JOIN "
+    "cardsindemaak m ON m.CardsHandle = c.CardsHandle WHERE c.CardType = ?1 AND c.KlantID >= 1 ORDER BY "
+    "c.CardDatum DESC, c.CardID DESC";
+
+constexpr std::string_view CONCEPTEN_SQL =
+    "SELECT c.CardsHandle, c.MasterID, " VZ_NUMMER("c") " AS FullCardID, c.CardID, c.CardType, CASE WHEN "
+    "m.CardsHandle IS NOT NULL THEN 'In de maak' ELSE IFNULL(st.StatusText, '') END AS StatusText, CASE WHEN "
+    "m.CardsHandle IS NOT NULL THEN -1 ELSE c.CardStatus END AS CardStatus, c.KlantID, " VZ_KLANT ", "
+    VZ_DAG("c.CardDatum") " AS CardDatum, CAST(" VZ_VANDAAG " - julianday(c.CardDatum) AS INTEGER) AS DagenOud, "
+    "c.KenmerkOpdrachtgever, c.OrderNummer, " VZ_ITEMS ", c.TotaalBedragExclBTW, c.TotaalBtwBedrag, "
+    "c.TotaalBedragInclBTW, IFNULL((SELECT group_concat(e, '|') FROM (SELECT d.CardType || ':' || d.CardsHandle || "
+    "':' || " VZ_NUMMER("d") " AS e FROM cards d WHERE d.CardsHandleToOfferte = c.CardsHandle AND d.CardsHandle <> "
+    "c.CardsHandle AND NOT EXISTS (SELECT 1 FROM cardsindemaak dm WHERE dm.CardsHandle = d.CardsHandle) ORDER BY "
+    "d.CardDatum, d.CardsHandle)), '') AS Omgezet, CASE WHEN m.CardsHandle IS NULL AND (c.CardStatus IN (2, 14) OR "
+    "EXISTS (SELECT 1 FROM cards d WHERE d.CardsHandleToOfferte = c.CardsHandle AND d.CardsHandle <> c.CardsHandle "
+    "AND NOT EXISTS (SELECT 1 FROM cardsindemaak dm WHERE dm.CardsHandle = d.CardsHandle))) THEN 1 ELSE 0 END AS "
+    "IsOmgezet, " VZ_DAG("c.GewijzigdOp") " AS GewijzigdOp, c.GewijzigdDoor, c.VerkoperNaam, c.Valuta, c.CompanyID, "
+    "IFNULL(y.CompanyName, '') AS CompanyName FROM cards c JOIN klanten k ON k.KlantID = c.KlantID LEFT JOIN "
+    "cardstatus st ON st.CardStatus = c.CardStatus LEFT JOIN company y ON y.CompanyID = c.CompanyID LEFT JOIN "
+    "cardsindemaak m ON m.CardsHandle = c.CardsHandle WHERE c.CardType = 3 AND c.KlantID >= 1 ORDER BY c.CardDatum "
+    "DESC, c.CardID DESC";
+
+#undef VZ_CREDIT
+#undef VZ_NUMMER
+#undef VZ_DAG
+#undef VZ_ITEMS
+#undef VZ_VANDAAG
+#undef VZ_KLANT
+#undef VZ_AFGELEID
+
+std::string facturen_sql() {
+    std::string s(FACTUREN_SQL);
+    s.replace(s.find("{peppol}"), 8, PEPPOL_LEEG);
+    return s;
+}
+
+}  // namespace
+
+Uitkomst<Json> facturen_lijst(Db& db, std::int64_t klant) {
+    static const std::string sql = facturen_sql();
+    auto t = tabel_opvragen_id(db, sql, klant);
+    if (!t) return fout(t.error());
+    return tabel_naar_waarde(*t);
+}
+
+Uitkomst<Json> offertes_lijst(Db& db, std::int32_t soort) {
+    auto t = tabel_opvragen_getal(db, OFFERTES_SQL, soort);
+    if (!t) return fout(t.error());
+    return tabel_naar_waarde(*t);
+}
+
+Uitkomst<Json> concepten_lijst(Db& db) {
+    auto t = tabel_opvragen(db, CONCEPTEN_SQL);
+    if (!t) return fout(t.error());
+    return tabel_naar_waarde(*t);
+}
+
+}  // namespace vz

@@ -1,0 +1,54 @@
+// Loading a sales document: the whole document in one answer (`FactuurAntwoord`), and the
+// lists of documents the screens show.
+//
+// The answer is a JSON object:
+//   kop         the header: column name -> value of the header statement (paid state from the
+//               view `factuurstand`; a credit note recognised as "Creditfactuur", IsCredit 1)
+//   regels      a Tabel of every line, ordered by SortOrder
+//   betalingen  a Tabel of the payments, dated ones first in date order
+//   btw         the recalculated VAT groups [{naam, code, pct, excl, btw, incl}]
+//   berekend    {excl, incl, aantal}: the recalculated totals
+//   controle    "klopt", "oudeRekenwijze" or "anders": recorded totals against the recalculation
+//   termijn     {soort, bron, aantal, modus, termijnen}: the document's place in instalments
+//   historie    at most 500 [{moment, categorie, omschrijving, door}], newest first
+//   voorschot   null, or the advance data of an advance invoice
+// A document whose customer row or paid state is missing does not exist for the loader.
+// Instalment and advance data that cannot be read become null (0 for termijn.aantal), so a
+// database without the instalment tables still opens every document.
+//
+// Readers only: they run on the caller's connection under the state lock, with no transaction.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "db/db.h"
+
+namespace vz {
+
+Uitkomst<Json> factuur_laden(Db& db, std::int64_t handle);
+
+// The answer of the opdracht `factuur`: the loaded document with `versie` (the stamp of the
+// document as stored), `kop` showing a document in creation as -1 "In de maak", and, when it
+// is opened for editing, `nietBewerkbaar` (null or the reason) and `btwKeuzes`.
+Uitkomst<Json> factuur_openen(Db& db, std::int64_t handle, bool bewerken);
+
+// null, or the advance object {isBedrag, waarde, inclBtw, werkExcl, werkIncl, excl, incl,
+// eindnota} of an advance invoice.
+Json voorschot_gegevens(Db& db, std::int64_t handle);
+
+// [{id, naam}] of the own companies, in CompanyID order.
+Uitkomst<Json> bedrijven(Db& db);
+
+// The instalment overview of a document (its keys `modus` and `termijnen` are passed on),
+// provided by the instalments module at start-up; without one those keys stay null.
+using TermijnenOverzichtLezer = Uitkomst<Json> (*)(Db&, std::int64_t handle);
+void termijnen_overzicht_zetten(TermijnenOverzichtLezer lezer);
+
+// The document lists as Tabels: the documents of one customer; the quotes (1) or order
+// confirmations (4); the drafts.
+Uitkomst<Json> facturen_lijst(Db& db, std::int64_t klant);
+Uitkomst<Json> offertes_lijst(Db& db, std::int32_t soort);
+Uitkomst<Json> concepten_lijst(Db& db);
+
+}  // namespace vz

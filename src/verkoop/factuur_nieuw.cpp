@@ -1,0 +1,256 @@
+#include "verkoop/factuur_nieuw.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include <fmt/format.h>
+
+#include "db/hulp.h"
+#include "kern/taal.h"
+#include "verkoop/nummering.h"
+
+namespace vz {
+
+namespace {
+
+constexpr Drietal ALLEEN_DEZE_SOORTEN{
+    "Alleen een nieuwe factuur, offerte, concept of orderbevestiging kan hier.",
+    "Only a new invoice, quote, draft or order confirmation is possible here.",
+    "Hier ist nur eine neue Rechnung, ein Angebot, ein Entwurf oder eine Auftragsbestätigung möglich."};
+constexpr Drietal KIES_KLANT{"Kies eerst een klant.", "Select a customer first.", "Wählen Sie zuerst einen Kunden."};
+constexpr Drietal BEDRIJF_WEG{"Dat bedrijf bestaat niet (meer).", "That company no longer exists.",
+                              "Diese Firma gibt es nicht (mehr)."};
+constexpr Drietal KIES_BEDRIJF{"Kies voor welk bedrijf het document is.", "Select the company this document is for.",
+                               "Wählen Sie, für welche Firma das Dokument ist."};
+
+// The new row in one statement over the customer row. ?1 MasterID, ?2 company, ?3 today,
+// ?4 due date, ?5 CardID, ?6 FullCardID, ?7 door, ?8 customer, ?9 kind, ?10 status.
+constexpr std::string_view NIEUW_SQL =
+    "INSERT INTO cards (MasterID, CardType, CardStatus, KlantID, LocatieID, CompanyID, CardDatum, VervalDatum, "
+    "CardID, CardsEngine, FullCardID, IsBtwVerlegd, IsShowCardLinesInclBTW, IsShowKlantDETAILS, IsShowKlantTAV, "
+    "KortingOpTotaalBedrag, KortingOpTotaalBedragType, LanguageID, ProjectID, Valuta, ValutaKoers, VoorschotType, "
+    "VoorschotValue, IsIncludedOrgCardHerinnering, IsShowCardStatus, IsShowEenheidsprijsInclBTW, IsShowIsGeleverd, "
+    "IsShowKortingBedragInSummary, IsShowKortingInOmschrijving, IsShowKortingTotaalAbsoluteInSummary, "
+    "IsShowProductCode, IsShowValuta, IsShowValutaSymbol, IsShowValutaSymbolOpRegel, IsShowVoetregel, IsShowQrCode, "
+    "GewijzigdOp, GewijzigdDoor) "
+    "SELECT ?1, ?9, ?10, k.KlantID, NULL, ?2, ?3, ?4, ?5, 1, ?6, "
+    "IFNULL(k.IsBtwVerlegd, 0) <> 0, IFNULL(k.IsShowCardLinesInclBTW, 0) <> 0, IFNULL(k.IsShowKlantDETAILS, 0) <> 0, "
+    "IFNULL(k.IsShowKlantTAV, 0) <> 0, CAST(IFNULL(k.StandaardKorting, 0) AS REAL), IFNULL(k.KortingType, 0), "
+    "IFNULL(k.LanguageID, 1), IFNULL(k.ProjectID, -1), x.Valuta, "
+    "IFNULL((SELECT CAST(v.ValutaKoers AS REAL) FROM valuta v WHERE v.ShortDescription = x.Valuta), 1), "
+    "IFNULL(cf.VoorschotType, 0), CAST(IFNULL(cf.VoorschotValue, 0) AS REAL), 1, "
+    "IFNULL(r.IsShowCardStatus, 0) <> 0, IFNULL(r.IsShowEenheidsprijsInclBTW, 0) <> 0, "
+    "IFNULL(r.IsShowIsGeleverd, 0) <> 0, IFNULL(r.IsShowKortingBedragInSummary, 0) <> 0, "
+    "IFNULL(r.IsShowKortingInOmschrijving, 0) <> 0, IFNULL(r.IsShowKortingTotaalAbsoluteInSummary, 0) <> 0, "
+    "IFNULL(r.IsShowProductCode, 0) <> 0, IFNULL(r.IsShowValuta, 0) <> 0, IFNULL(r.IsShowValutaSymbol, 0) <> 0, "
+    "IFNULL(r.IsShowValutaSymbolOpRegel, 0) <> 0, IFNULL(r.IsShowVoetregel, 0) <> 0, "
+    "IFNULL((SELECT m.IsToonQr FROM mollie m WHERE m.ID = 1), 0) <> 0, datetime('now', 'localtime'), ?7 "
+    "FROM klanten k "
+    "JOIN (SELECT COALESCE(NULLIF(trim(IFNULL(k2.Valuta, '')), ''), "
+    "(SELECT v.ShortDescription FROM valuta v WHERE IFNULL(v.IsDefault, 0) <> 0 LIMIT 1), 'EUR') AS Valuta "
+    "FROM klanten k2 WHERE k2.KlantID = ?8) x "
+    "LEFT JOIN (SELECT * FROM reportsettings LIMIT 1) r ON 1 "
+    "LEFT JOIN (SELECT VoorschotType, VoorschotValue FROM config LIMIT 1) cf ON 1 "
+    "WHERE k.KlantID = ?8";
+
+Uitkomst<std::int64_t> een_getal(Db& db, std::string_view sql, std::optional<std::int64_t> p = std::nullopt) {
+    auto s = db.prepare(sql);
+    if (!s) return fout(s.error());
+    if (p) s->bind(1, *p);
+    auto r = s->stap();
+    if (!r) return fout(r.error());
+    if (!*r) return 0;
+    return s->geheel(0);
+}
+
+}  // namespace
+
+Uitkomst<std::string> vandaag_factuur_nieuw(Db& db) {
+    auto s = db.prepare("SELECT date('now', 'localtime')");
+    if (!s) return fout(s.error());
+    auto r = s->stap();
+    if (!r) return fout(r.error());
+    return s->tekst(0);
+}
+
+Uitkomst<DatumsEnVolgnummer> datums_en_volgnummer(Db& db, std::string_view modificator) {
+    auto s = db.prepare("SELECT date('now', 'localtime'), date('now', 'localtime', ?1), abs(random()) % 10000");
+    if (!s) return fout(s.error());
+    s->bind(1, modificator);
+    auto r = s->stap();
+    if (!r) return fout(r.error());
+    return DatumsEnVolgnummer{s->tekst(0), s->tekst(1), s->geheel(2)};
+}
+
+Uitkomst<std::int64_t> volgend_masterid(Db& db) { return een_getal(db, "SELECT IFNULL(MAX(MasterID), 0) + 1 FROM cards"); }
+
+Uitkomst<Json> nieuw_document(Db& db, std::int64_t klant, std::uint64_t soort, std::optional<std::int64_t> bedrijf,
+                              std::string_view door) {
+    if (soort > 4 || soort == 2) return fout(std::string(tekst(ALLEEN_DEZE_SOORTEN)));
+
+    std::int64_t termijn = 0;
+    std::optional<std::string> geboortedatum;
+    {
+        auto s = db.prepare("SELECT IFNULL(BetalingsTermijn, 0), GeboorteDatum FROM klanten WHERE KlantID = ?1 AND KlantID >= 1");
+        if (!s) return fout(s.error());
+        s->bind(1, klant);
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (!*r) return fout(std::string(tekst(KIES_KLANT)));
+        termijn = s->geheel(0);
+        geboortedatum = s->tekst_optie(1);
+    }
+
+    auto aantal = een_getal(db, "SELECT COUNT(*) FROM company");
+    if (!aantal) return fout(aantal.error());
+    std::optional<std::int64_t> gekozen;
+    if (bedrijf) {
+        auto er = een_getal(db, "SELECT EXISTS (SELECT 1 FROM company WHERE CompanyID = ?1)", *bedrijf);
+        if (!er) return fout(er.error());
+        if (*er == 0) return fout(std::string(tekst(BEDRIJF_WEG)));
+        gekozen = bedrijf;
+    } else if (*aantal > 1) {
+        return fout(std::string(tekst(KIES_BEDRIJF)));
+    } else {
+        auto s = db.prepare("SELECT MIN(CompanyID) FROM company");
+        if (!s) return fout(s.error());
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (*r) gekozen = s->geheel_optie(0);
+    }
+
+    std::string voorvoegsel;
+    if (gekozen) {
+        auto s = db.prepare("SELECT IFNULL(CompanyCardIdPrefix, '') FROM company WHERE CompanyID = ?1");
+        if (!s) return fout(s.error());
+        s->bind(1, *gekozen);
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (*r) voorvoegsel = s->tekst(0);
+    }
+
+    auto d = datums_en_volgnummer(db, fmt::format("{:+} days", termijn));
+    if (!d) return fout(d.error());
+    std::int32_t jaar = 0;
+    {
+        const std::string& v = d->vandaag;
+        auto [p, ec] = std::from_chars(v.data(), v.data() + std::min<std::size_t>(v.size(), 4), jaar);
+        if (ec != std::errc{} || v.size() < 4 || p != v.data() + 4) return fout(std::string("datum"));
+    }
+
+    auto ni = nummering_instellingen(db);
+    if (!ni) return fout(ni.error());
+    auto nr = volgend_documentnummer(db, *ni, soort, gekozen, jaar);
+    if (!nr) return fout(nr.error());
+    const std::string volledig =
+        documentnummer_opmaken(*ni, soort, *nr, d->vandaag, geboortedatum, voorvoegsel, d->willekeurig);
+    auto master = volgend_masterid(db);
+    if (!master) return fout(master.error());
+
+    const std::int64_t status = soort == 1 ? 2 : soort == 3 ? 8 : 0;
+    {
+        auto s = db.prepare(NIEUW_SQL);
+        if (!s) return fout(s.error());
+        s->binden(*master, gekozen, d->vandaag, d->verval, *nr, volledig, door, klant,
+                  static_cast<std::int64_t>(soort), status);
+        if (auto r = s->uitvoeren(); !r) return fout(r.error());
+    }
+    const std::int64_t handle = db.laatste_id();
+    // Empty texts are no reason to lose the document: a failure here is ignored.
+    (void)db.uitvoeren(
+        "UPDATE cards SET IntroTekst = IFNULL((SELECT IFNULL(l.DefaultIntroTekst, '') FROM reportlanguage l "
+        "WHERE l.LanguageID = cards.LanguageID), ''), AfsluitTekst = IFNULL((SELECT IFNULL(l.DefaultAfsluitTekst, '') "
+        "FROM reportlanguage l WHERE l.LanguageID = cards.LanguageID), '') WHERE CardsHandle = ?1",
+        handle);
+    return Json{{"cardsHandle", handle}, {"fullCardId", volledig}, {"klantId", klant}};
+}
+
+Uitkomst<void> onaf_document_registreren(Db& db, std::int64_t handle, std::string_view sessie,
+                                         std::optional<std::int64_t> uit_offerte) {
+    return db.uitvoeren(
+        "INSERT INTO cardsindemaak (CardsHandle, Sessie, UitOfferte, Begonnen) VALUES (?1, ?2, ?3, "
+        "datetime('now', 'localtime'))",
+        handle, sessie, uit_offerte);
+}
+
+Uitkomst<Json> nieuw_document_maken(Db& db, std::int64_t klant, std::uint64_t soort, std::optional<std::int64_t> bedrijf,
+                                    std::string_view door, std::string_view sessie) {
+    Transactie t(db);
+    if (t.beginfout()) return fout(*t.beginfout());
+    auto doc = nieuw_document(db, klant, soort, bedrijf, door);
+    if (!doc) return fout(doc.error());
+    if (auto r = onaf_document_registreren(db, (*doc)["cardsHandle"].get<std::int64_t>(), sessie, std::nullopt); !r)
+        return fout(r.error());
+    if (auto r = t.commit(); !r) return fout(r.error());
+    return doc;
+}
+
+Uitkomst<std::optional<std::string>> onaf_document_sessie(Db& db, std::int64_t handle) {
+    auto s = db.prepare("SELECT Sessie FROM cardsindemaak WHERE CardsHandle = ?1");
+    if (!s) return fout(s.error());
+    s->bind(1, handle);
+    auto r = s->stap();
+    if (!r) return fout(r.error());
+    if (!*r) return std::optional<std::string>{};
+    return std::optional<std::string>{s->tekst(0)};
+}
+
+std::vector<std::string> sleutelkolommen_weglaten(const std::vector<std::string>& namen) {
+    std::vector<std::string> uit;
+    for (const auto& n : namen)
+        if (n != "CardsHandle" && n != "UniquePK") uit.push_back(n);
+    return uit;
+}
+
+Uitkomst<std::vector<std::string>> kolommenlijst(Db& db, std::string_view tabel,
+                                                 const std::vector<std::string>& weglaten) {
+    auto s = db.prepare("SELECT name FROM pragma_table_info(?1)");
+    if (!s) return fout(s.error());
+    s->bind(1, tabel);
+    std::vector<std::string> uit;
+    for (;;) {
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (!*r) break;
+        std::string naam = s->tekst(0);
+        if (std::find(weglaten.begin(), weglaten.end(), naam) == weglaten.end()) uit.push_back(std::move(naam));
+    }
+    return uit;
+}
+
+std::string kolommen_gequoot(const std::vector<std::string>& namen) {
+    std::string uit;
+    for (const auto& n : namen) {
+        if (!uit.empty()) uit += ", ";
+        uit += sql_naam_quoten(n);
+    }
+    return uit;
+}
+
+Uitkomst<std::optional<Nummerverwijzing>> eindnota_van_voorschot(Db& db, std::int64_t voorschot) {
+    auto s = db.prepare(
+        "SELECT e.CardsHandle, CASE WHEN e.FullCardID = '' THEN CAST(e.CardID AS TEXT) ELSE e.FullCardID END "
+        "FROM cards e WHERE e.CardsHandle <> ?1 AND e.CardType = 0 AND e.CardStatus <> ?2 AND (EXISTS (SELECT 1 "
+        "FROM cardlines l WHERE l.CardsHandle = e.CardsHandle AND l.CardsHandleInMindering = ?1) OR "
+        "(e.IsEindNota = 1 AND e.CardsHandleToVoorschot = ?1)) ORDER BY e.CardsHandle LIMIT 1");
+    if (!s) return fout(s.error());
+    s->bind(1, voorschot).bind(2, 4);
+    auto r = s->stap();
+    if (!r) return fout(r.error());
+    if (!*r) return std::optional<Nummerverwijzing>{};
+    return std::optional<Nummerverwijzing>{Nummerverwijzing{s->geheel(0), s->tekst(1)}};
+}
+
+Uitkomst<std::optional<std::int64_t>> verrekende_voorschotnota(Db& db, std::int64_t handle) {
+    auto s = db.prepare(
+        "SELECT v.CardsHandle FROM cardlines l JOIN cards v ON v.CardsHandle = l.CardsHandleInMindering "
+        "WHERE l.CardsHandle = ?1 AND v.IsVoorschotNota = 1 AND v.CardsHandle <> ?1 LIMIT 1");
+    if (!s) return fout(s.error());
+    s->bind(1, handle);
+    auto r = s->stap();
+    if (!r) return fout(r.error());
+    if (!*r) return std::optional<std::int64_t>{};
+    return std::optional<std::int64_t>{s->geheel(0)};
+}
+
+}  // namespace vz

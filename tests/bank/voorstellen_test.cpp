@@ -1,0 +1,208 @@
+// The matching proposals as tables of cases over candidate lists, and the bank list and its
+// figures on a copy of a new database.
+#include "bank/voorstellen.h"
+
+#include <gtest/gtest.h>
+
+#include "bankframe.h"
+
+using namespace vz;
+
+namespace {
+
+FactuurKandidaat factuur(std::int64_t h, std::string nummer, double open = 10, std::string iban = "",
+                         std::string valuta = "EUR") {
+    return FactuurKandidaat{h, std::move(nummer), "Klant", std::move(iban), open, std::move(valuta)};
+}
+
+// The proposed invoice number and reason (in English), or "" for none.
+std::string credit(const std::vector<FactuurKandidaat>& k, double bedrag, std::string_view omschrijving,
+                   std::string_view iban = "", std::string_view valuta = "EUR") {
+    FactuurIndex index(k);
+    auto v = met_taal(EN, [&] { return bank_voorstel_reden_factuur(index, bedrag, valuta, iban, omschrijving); });
+    if (!v) return "";
+    return k[v->kandidaat].nummer + " / " + std::string(tekst_in_taal(EN, *v->reden));
+}
+
+}  // namespace
+
+TEST(BankVoorstel, FactuurnummerInDeOmschrijving) {
+    const std::string nr = " / invoice number in the description";
+    struct G {
+        std::vector<FactuurKandidaat> kandidaten;
+        const char* omschrijving;
+        std::string verwacht;
+    };
+    const G gevallen[] = {
+        {{factuur(1, "F2024-001")}, "Betaling factuur F2024-001", "F2024-001" + nr},
+        {{factuur(1, "2024001")}, "ref12024001", ""},
+        {{factuur(1, "2024001")}, "INV2024001", "2024001" + nr},
+        {{factuur(1, "2024001")}, "12-2024001", "2024001" + nr},
+        {{factuur(1, "F2024001")}, "XF2024001", ""},
+        {{factuur(1, "F2024-001")}, "F2024-0012", ""},
+        {{factuur(1, "F2024-001")}, "F 2024.001", "F2024-001" + nr},
+        {{factuur(1, "F2024-001")}, "f2024001, dank u", "F2024-001" + nr},
+        {{factuur(1, "12")}, "factuur 12", ""},
+        {{factuur(1, "2024-001"), factuur(2, "2024-0015")}, "zie 2024-0015", "2024-0015" + nr},
+        // Two numbers of one length in the description: the newer invoice (first in the list).
+        {{factuur(2, "F-0002"), factuur(1, "F-0001")}, "F0001 en F0002", "F-0002" + nr},
+        // Two numbers of different lengths: the longer key.
+        {{factuur(2, "F-01"), factuur(1, "F-0001")}, "F-01 en F-0001", "F-0001" + nr},
+        {{factuur(1, "F2024-001", 10, "", "USD")}, "Betaling F2024-001", ""},
+        {{factuur(1, "Ü2024")}, "betaling ü2024.", "Ü2024" + nr},
+    };
+    for (const auto& g : gevallen) EXPECT_EQ(credit(g.kandidaten, 999, g.omschrijving), g.verwacht) << g.omschrijving;
+}
+
+TEST(BankVoorstel, CreditOpBedrag) {
+    const std::vector<FactuurKandidaat> twee = {factuur(1, "F-1", 121, "NL01KLANT"), factuur(2, "F-2", 121, "NL02ANDER")};
+    const std::vector<FactuurKandidaat> een = {factuur(1, "F-1", 121), factuur(2, "F-2", 50)};
+    struct G {
+        const std::vector<FactuurKandidaat>* kandidaten;
+        double bedrag;
+        const char* iban;
+        std::string verwacht;
+    };
+    const G gevallen[] = {
+        {&twee, 121, "NL01KLANT", "F-1 / amount and customer IBAN"},
+        {&twee, 121.004, "NL02ANDER", "F-2 / amount and customer IBAN"},
+        {&twee, 121, "", ""},
+        {&twee, 121, "NL09NIEMAND", ""},
+        {&een, 121, "", "F-1 / the only matching outstanding amount"},
+        {&een, 121.006, "", ""},
+        {&een, 120.996, "", "F-1 / the only matching outstanding amount"},
+        {&een, -121, "", ""},
+    };
+    for (const auto& g : gevallen) EXPECT_EQ(credit(*g.kandidaten, g.bedrag, "", g.iban), g.verwacht) << g.bedrag;
+    // At the threshold: 0.00999 is nothing, 0.01 may pay.
+    const std::vector<FactuurKandidaat> klein = {factuur(1, "F-1", 0.01)};
+    EXPECT_EQ(credit(klein, 0.00999, ""), "");
+    EXPECT_EQ(credit(klein, 0.01, ""), "F-1 / the only matching outstanding amount");
+    // Another currency never takes part, also not by amount.
+    EXPECT_EQ(credit({factuur(1, "F-1", 121, "", "USD")}, 121, ""), "");
+}
+
+TEST(BankVoorstel, Debit) {
+    auto uitgave = [](std::int64_t id, std::string datum, std::string iban, double totaal = 50) {
+        return UitgaveKandidaat{id, "U" + std::to_string(id), "Leverancier", std::move(iban), std::move(datum), totaal, false};
+    };
+    struct G {
+        std::vector<UitgaveKandidaat> kandidaten;
+        const char* iban;
+        std::string verwacht;  // title / reason
+    };
+    const G gevallen[] = {
+        {{uitgave(1, "2024-04-01", "NL01LEV")}, "NL01LEV", "U1 / amount and IBAN of the contact"},
+        {{uitgave(1, "2024-03-31", "NL01LEV")}, "NL01LEV", ""},
+        {{uitgave(1, "2024-03-31", "NL01LEV")}, "", ""},
+        {{uitgave(1, "2024-06-20", "NL01LEV"), uitgave(2, "2024-06-18", "NL01LEV")}, "NL01LEV",
+         "U1 / amount and IBAN of the contact"},
+        // Equal distance before and after: the newer (first in the list).
+        {{uitgave(2, "2024-07-10", "NL01LEV"), uitgave(1, "2024-06-20", "NL01LEV")}, "NL01LEV",
+         "U2 / amount and IBAN of the contact"},
+        {{uitgave(1, "2024-06-01", "NL01LEV")}, "", "U1 / the only expense with this amount"},
+        {{uitgave(1, "2024-06-01", "NL01LEV"), uitgave(2, "2024-06-02", "NL02ANDER")}, "NL01LEV",
+         "U1 / amount and IBAN of the contact"},
+        {{uitgave(1, "2024-06-01", "NL01LEV"), uitgave(2, "2024-06-02", "NL02ANDER")}, "NL09NIEMAND", ""},
+        {{uitgave(1, "2024-06-01", "", 50.01)}, "", ""},
+        {{uitgave(1, "1-6-2024", "")}, "", ""},
+    };
+    for (const auto& g : gevallen) {
+        UitgaveIndex index(g.kandidaten);
+        auto v = bank_voorstel_reden(index, -50, g.iban, "2024-06-30");
+        std::string uit = v ? g.kandidaten[v->kandidaat].titel + " / " + tekst_in_taal(EN, *v->reden) : "";
+        EXPECT_EQ(uit, g.verwacht) << g.kandidaten.front().datum << " " << g.iban;
+    }
+    UitgaveIndex index(std::vector<UitgaveKandidaat>{uitgave(1, "2024-06-30", "", 0.00999)});
+    EXPECT_FALSE(bank_voorstel_reden(index, -0.00999, "", "2024-06-30"));
+}
+
+TEST(BankLijst, FiltersVolgordeEnGenegeerdeIban) {
+    vz::test::BankFrame f;
+    f.klant(7, "Jansen BV", "NL01 KLANT");
+    f.factuur(1, "F2024-001", 100, 7);
+    f.transactie(1, "2024-03-01", 100, "", "Betaling F2024-001");
+    f.transactie(2, "2024-03-05", 20, "NL09GENEGEERD", "", "PT-9");
+    f.transactie(3, "2024-03-05", -10);
+    f.transactie(4, "2024-02-01", 5);
+    f.sql("UPDATE banktransacties SET Status = 'verwerkt' WHERE ID = 4;"
+          "UPDATE banktransacties SET Status = 'genegeerd' WHERE ID = 3;"
+          "INSERT INTO bankibannegeren (Iban, Naam) VALUES ('NL09GENEGEERD', 'Spaar');");
+    auto ids = [&](const Json& args) {
+        Json a = f.vraag("bank", args);
+        std::string s;
+        for (const auto& r : a["rijen"]) s += std::to_string(r["id"].get<int>()) + " ";
+        return s;
+    };
+    EXPECT_EQ(ids(Json::object()), "1 ");
+    EXPECT_EQ(ids({{"filter", 3}}), "1 ");
+    EXPECT_EQ(ids({{"filter", "anders"}}), "1 ");
+    EXPECT_EQ(ids({{"filter", "alle"}}), "3 2 1 4 ");
+    EXPECT_EQ(ids({{"filter", "verwerkt"}}), "4 ");
+    EXPECT_EQ(ids({{"filter", "genegeerd"}}), "3 2 ");
+
+    Json a = f.vraag("bank", {{"filter", "alle"}});
+    EXPECT_EQ(a["teVerwerken"], 1);
+    EXPECT_EQ(a["laatsteDatum"], "2024-03-05");
+    const Json& genegeerd = a["rijen"][1];
+    EXPECT_EQ(genegeerd["statusTekst"], "IBAN ignored");
+    EXPECT_EQ(genegeerd["ibanGenegeerd"], true);
+    EXPECT_TRUE(genegeerd["voorstel"].is_null());
+    EXPECT_EQ(a["rijen"][0]["statusTekst"], "Ignored");
+    EXPECT_EQ(a["rijen"][3]["statusTekst"], "Processed");
+    EXPECT_EQ(a["rijen"][2]["voorstel"],
+              (Json{{"cardsHandle", 1}, {"klant", "Jansen BV"}, {"nummer", "F2024-001"}, {"openstaand", 100.0},
+                    {"reden", "invoice number in the description"}}));
+    EXPECT_EQ(f.meldingen(), Json::array()) << "the list announces nothing";
+}
+
+TEST(BankLijst, GekoppeldeRijEnUitgavevoorstel) {
+    vz::test::BankFrame f;
+    f.klant(8, "Leverancier", "NL02\tLEV");
+    f.uitgave(5, "Huur", 50, "2024-06-01", 8);
+    f.factuur(1, "F-1", 30, 8);
+    f.transactie(1, "2024-06-30", -50, "NL02LEV");
+    f.transactie(2, "2024-06-30", 30);
+    f.sql("INSERT INTO cardpayments (CardsHandle, BedragVoldaan, BedragVoldaanVia, DatumVoldaan) VALUES (1, 30, 'Bank', "
+          "'2024-06-30'); UPDATE banktransacties SET Status = 'verwerkt', CardsHandle = 1, BetalingID = last_insert_rowid() "
+          "WHERE ID = 2");
+    Json a = f.vraag("bank", {{"filter", "alle"}});
+    ASSERT_EQ(a["rijen"].size(), 2u) << a;
+    const Json& af = a["rijen"][1];  // same date: the higher ID first
+    EXPECT_EQ(af["voorstel"], (Json{{"relatie", "Leverancier"}, {"reden", "amount and IBAN of the contact"},
+                                    {"titel", "Huur"}, {"totaal", 50.0}, {"uitgaveId", 5}}));
+    const Json& bij = a["rijen"][0];
+    EXPECT_EQ(bij["nummer"], "F-1");
+    EXPECT_EQ(bij["klant"], "Leverancier");
+    EXPECT_EQ(bij["cardsHandle"], 1);
+    EXPECT_TRUE(bij["voorstel"].is_null());
+    EXPECT_TRUE(a["laatsteDatum"].is_null());
+}
+
+TEST(BankLijst, OphalenVanaf) {
+    vz::test::BankFrame f;
+    f.transactie(1, "2024-03-10", 1, "", "", "PT-1", "EUR", "NL01PONTO");
+    f.transactie(2, "2024-03-12", 1, "", "", "CAMT-2", "EUR", "NL01PONTO");
+    f.transactie(3, "2024-03-10", 1, "", "", "CAMT-3", "EUR", "NL02CAMT");
+    f.transactie(4, "2024-03-11", 1, "", "", "CAMT-4", "EUR", "");
+    f.transactie(5, "2024-03-01", 1, "", "", "PT-5", "EUR", "NL03JAARWISSEL");
+    f.sql("UPDATE banktransacties SET Datum = '2024-01-03' WHERE ID = 5");
+    Json a = f.vraag("bank", Json::object());
+    EXPECT_EQ(a["ophalenVanaf"], (Json{{"NL01PONTO", "2024-03-03"}, {"NL02CAMT", "2024-03-10"}, {"NL03JAARWISSEL", "2023-12-27"}}));
+    EXPECT_EQ(a["laatsteDatum"], "2024-03-10");
+}
+
+TEST(BankOverzicht, LeegEnOpenBedragen) {
+    vz::test::BankFrame f;
+    EXPECT_EQ(bank_overzicht(f.staat->db).value(), (Json{{"totaal", 0}, {"teVerwerken", 0}}));
+    f.transactie(1, "2024-03-02", 10.10);
+    f.transactie(2, "2024-03-01", 20.20);
+    f.transactie(3, "2024-03-03", -5.05);
+    f.transactie(4, "2024-01-01", 99, "NL09GENEGEERD");
+    f.transactie(5, "2024-01-01", 77);
+    f.sql("INSERT INTO bankibannegeren (Iban) VALUES ('NL09GENEGEERD'); UPDATE banktransacties SET Status = 'verwerkt' WHERE ID = 5");
+    auto o = met_taal(EN, [&] { return bank_overzicht(f.staat->db); });
+    ASSERT_TRUE(o) << o.error();
+    EXPECT_EQ(*o, (Json{{"totaal", 5}, {"teVerwerken", 3}, {"voorstellen", 0}, {"bij", 2}, {"bijBedrag", 30.3},
+                        {"af", 1}, {"afBedrag", -5.05}, {"oudste", "2024-03-01"}}));
+}

@@ -1,0 +1,161 @@
+// Screen tests in steps: stand-ins for the maker's service, PDOK and VIES on 127.0.0.1 whose
+// answers a test sets, and a runner that gives the page's steps (separated by "---") to the
+// screen-test tool in one program start and reads one JSON value per step.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <stdlib.h>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "schermtest.h"
+
+namespace vz::toets {
+
+using SJson = nlohmann::json;
+
+// Helpers every step starts with: waiting for a condition, typing into a field, a pause.
+inline constexpr const char* STAP_HULP = R"(
+const wacht = async (f, ms = 8000) => { const t0 = Date.now(); for (;;) { let v; try { v = f(); } catch (e) { v = null; }
+  if (v) return v; if (Date.now() - t0 > ms) throw new Error('wacht: ' + f); await new Promise(r => setTimeout(r, 20)); } };
+const q = s => document.querySelector(s);
+const typ = (el, v) => { el = typeof el === 'string' ? q(el) : el; el.focus(); el.value = v; el.dispatchEvent(new Event('input', { bubbles: true })); };
+const kies = (el, v) => { el = typeof el === 'string' ? q(el) : el; el.value = v; el.dispatchEvent(new Event('change', { bubbles: true })); };
+const rust = ms => new Promise(r => setTimeout(r, ms));
+const tekst = s => (q(s) ? q(s).textContent : null);
+const toastTekst = () => q('#toast').textContent;
+)";
+
+class Diensten {
+public:
+    // The maker's service: an answer per action; a mail is kept, and the action
+    // "kvk_zoeken" for the name "laatste-code-N" answers the last mailed code as a hit, so that
+    // a step can type the code it could not otherwise read.
+    std::function<void(const SJson&, httplib::Response&)> dienst;
+    std::function<void(const httplib::Request&, httplib::Response&)> pdok, vies;
+
+    Diensten() {
+        server_.Post("/api", [this](const httplib::Request& v, httplib::Response& a) {
+            SJson j = SJson::parse(v.body, nullptr, false);
+            {
+                std::lock_guard l(m_);
+                verzoeken_.push_back(j);
+            }
+            if (j.is_object() && j.contains("message")) {
+                a.set_content("{}", "application/json");
+                return;
+            }
+            const std::string naam = j.is_object() ? j.value("naam", "") : "";
+            if (naam.rfind("laatste-code", 0) == 0) {
+                a.set_content(SJson{{"resultaten", {{{"naam", laatste_code()}}}}}.dump(), "application/json");
+                return;
+            }
+            if (dienst) dienst(j, a);
+            else a.set_content(R"({"ok":true})", "application/json");
+        });
+        server_.Get("/pdok", [this](const httplib::Request& v, httplib::Response& a) {
+            if (pdok) pdok(v, a);
+            else a.status = 503;
+        });
+        server_.Post("/vies", [this](const httplib::Request& v, httplib::Response& a) {
+            {
+                std::lock_guard l(m_);
+                vies_verzoeken_.push_back(SJson::parse(v.body, nullptr, false));
+            }
+            if (vies) vies(v, a);
+            else a.status = 503;
+        });
+        poort_ = server_.bind_to_any_port("127.0.0.1");
+        draad_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ~Diensten() {
+        server_.stop();
+        draad_.join();
+    }
+    std::vector<std::string> omgeving() const {
+        const std::string b = "http://127.0.0.1:" + std::to_string(poort_);
+        return {"VELDORIX_API=" + b + "/api", "VELDORIX_PDOK=" + b + "/pdok", "VELDORIX_VIES=" + b + "/vies"};
+    }
+    std::vector<SJson> verzoeken() {
+        std::lock_guard l(m_);
+        return verzoeken_;
+    }
+    std::vector<SJson> vies_verzoeken() {
+        std::lock_guard l(m_);
+        return vies_verzoeken_;
+    }
+    std::vector<SJson> mails() {
+        std::vector<SJson> uit;
+        for (const auto& j : verzoeken())
+            if (j.is_object() && j.contains("message")) uit.push_back(j);
+        return uit;
+    }
+
+private:
+    std::string laatste_code() {
+        std::lock_guard l(m_);
+        for (auto it = verzoeken_.rbegin(); it != verzoeken_.rend(); ++it) {
+            if (!it->is_object() || !it->contains("message")) continue;
+            const std::string s = (*it)["message"].value("Subject", "");
+            if (s.size() >= 6) return s.substr(s.size() - 6);
+        }
+        return "";
+    }
+    httplib::Server server_;
+    int poort_ = 0;
+    std::thread draad_;
+    std::mutex m_;
+    std::vector<SJson> verzoeken_, vies_verzoeken_;
+};
+
+// A folder of its own for one test's program runs, removed afterwards.
+struct Schermmap {
+    std::filesystem::path pad;
+    Schermmap() {
+        std::string s = (std::filesystem::temp_directory_path() / "vz-schermstap-XXXXXX").string();
+        pad = ::mkdtemp(s.data());
+    }
+    ~Schermmap() {
+        if (std::getenv("VZ_SCHERMSTAP_BEWAREN")) return;
+        std::error_code e;
+        std::filesystem::remove_all(pad, e);
+    }
+};
+
+struct Stappenrun {
+    Schermrun run;
+    std::vector<SJson> waarden;  // one per step that ran
+};
+
+// Runs the steps in one program start inside `map`; every script step gets STAP_HULP first.
+// Steps that begin with "@" are the tool's own.
+inline Stappenrun stappen_draaien(const std::filesystem::path& map, const std::vector<std::string>& stappen,
+                                  const std::vector<std::string>& extra) {
+    std::ostringstream bestand;
+    for (std::size_t i = 0; i < stappen.size(); ++i) {
+        if (i) bestand << "\n---\n";
+        if (stappen[i].rfind("@", 0) == 0) bestand << stappen[i];
+        else bestand << STAP_HULP << stappen[i];
+    }
+    const auto pad = map / "stappen.txt";
+    std::ofstream(pad) << bestand.str() << "\n";
+    Stappenrun r;
+    r.run = schermtest_draaien(map, {"-f", pad.string()}, extra);
+    std::istringstream uit(r.run.uit);
+    for (std::string regel; std::getline(uit, regel);)
+        if (!regel.empty()) r.waarden.push_back(SJson::parse(regel, nullptr, false));
+    return r;
+}
+
+}  // namespace vz::toets

@@ -1,0 +1,729 @@
+// Users and sign-in: the sign-in screen with its forgotten-password and support pages, the
+// password window, the name button with its menu, the settings section "Gebruikers", and the
+// rights questions every screen asks before it shows a tab, a button or an action. The back
+// end checks every opdracht itself; this module only hides what would be refused anyway.
+// Names, log lines and other outside texts are always set as text, never as markup.
+'use strict';
+
+const Gebruikers = (() => {
+  const NIET = 'NIET_AANGEMELD';
+  const MERK = 'VELDORIX ZEV';
+
+  let st = null;            // the last Aanmelding answer
+  let lijst = null;         // the last GebruikersLijst
+  let lijstFout = '';
+  let laatsteWachtwoord = '';
+  let scherm = null;        // the one sign-in screen
+  let schermKlaar = null;
+  let gestart = false;
+  let verlooptBezig = false;
+
+  const css = document.createElement('style');
+  css.textContent = `
+.recht-uit { display: none !important; }
+.aanm-wrap { position: fixed; inset: 0; z-index: 80; background: var(--bg); display: flex; align-items: center; justify-content: center; }
+.aanm { background: var(--paneel); border: 1px solid var(--lijn); border-radius: 12px; box-shadow: var(--schaduw); padding: 22px 26px; width: 400px; max-width: 94vw; }
+.aanm h1 { font-size: 20px; margin: 0 0 14px; font-weight: normal; letter-spacing: .5px; }
+.aanm .uitleg { color: var(--zacht); line-height: 1.45; margin: 0 0 10px; }
+.aanm .fout, .gdlg .fout { color: var(--gevaar); min-height: 1.2em; margin: 4px 0; }
+.aanm .link, .gebr-menu .link { border: 0; background: none; color: var(--accent); cursor: pointer; padding: 0; font: inherit; text-decoration: underline; }
+.aanm .knoppen { display: flex; justify-content: space-between; align-items: center; gap: 8px; margin-top: 10px; }
+.aanm .uitdaging { font: bold 22px monospace; letter-spacing: 1px; word-break: break-all; margin: 6px 0; user-select: all; }
+.aanm textarea { width: 100%; min-height: 70px; font: 12px monospace; }
+.aanm .onder { margin-top: 14px; border-top: 1px solid var(--lijn); padding-top: 8px; color: var(--zacht); }
+button.merk { border: 0; background: transparent; color: var(--tekst); text-align: left; cursor: pointer; padding: 2px 6px; border-radius: var(--rond); font: inherit; }
+button.merk .wie { display: block; font-weight: normal; font-size: 11px; color: var(--zacht); letter-spacing: 0; }
+button.merk.support { background: #fff3cd; }
+button.merk:disabled { cursor: default; }
+.gebr-menu { position: fixed; z-index: 70; background: var(--paneel); border: 1px solid var(--lijn); border-radius: var(--rond); box-shadow: var(--schaduw); min-width: 220px; padding: 6px 0; }
+.gebr-menu .kop { padding: 4px 12px 8px; border-bottom: 1px solid var(--lijn); margin-bottom: 4px; }
+.gebr-menu .kop small { display: block; color: var(--zacht); }
+.gebr-menu [role=menuitem] { display: block; width: 100%; text-align: left; border: 0; background: none; padding: 6px 12px; cursor: pointer; font: inherit; color: var(--tekst); }
+.gebr-menu [role=menuitem]:focus, .gebr-menu [role=menuitem]:hover { background: var(--focus); outline: none; }
+.gebr-tabel { border-collapse: collapse; width: 100%; margin: 6px 0 10px; background: var(--paneel); }
+.gebr-tabel th, .gebr-tabel td { text-align: left; padding: 5px 8px; border-bottom: 1px solid var(--lijn); }
+.gebr-tabel tr.uit td { opacity: .5; }
+.gebr-tabel .tag { font-size: 11px; background: var(--focus); border-radius: 999px; padding: 0 6px; margin-left: 4px; }
+.rechten-matrix td { padding: 3px 8px; }
+`;
+  document.head.appendChild(css);
+
+  // ---- rights -------------------------------------------------------------------------
+
+  const ik = () => (st ? st.aangemeld : null);
+  const open = () => !st || !st.nodig;
+  function eigenNiveau(k) {
+    const a = ik();
+    if (open() || !a || a.beheerder) return 2;
+    const o = a.rechten && a.rechten.onderdelen;
+    if (!o || o[k] === undefined || o[k] === null) return 2;
+    return Number(o[k]);
+  }
+  function niveau(k) {
+    if (k === 'peppol') return Math.min(eigenNiveau('peppol'), Math.max(eigenNiveau('klanten'), eigenNiveau('uitgaven')));
+    return eigenNiveau(k);
+  }
+  const mag = (k, n = 1) => niveau(k) >= n;
+  const beheerder = () => open() || !!(ik() && ik().beheerder);
+  const magOmzet = () => open() || !!(ik() && (ik().beheerder || !ik().rechten || ik().rechten.omzet !== false));
+  const magExport = () => open() || !!(ik() && (ik().beheerder || !ik().rechten || ik().rechten.export !== false));
+
+  function zichtbaar(el) {
+    return !el.hidden && el.style.display !== 'none' && !el.classList.contains('module-uit') && !el.classList.contains('recht-uit');
+  }
+  function eersteTab() {
+    for (const k of document.querySelectorAll('#tabs [data-tab]')) if (zichtbaar(k)) return k.dataset.tab;
+    return 'instellingen';
+  }
+
+  const verberg = (el, uit) => { if (el) el.classList.toggle('recht-uit', !!uit); };
+  function pas() {
+    document.querySelectorAll('#tabs [data-tab]').forEach(k => {
+      const n = k.dataset.tab;
+      verberg(k, n !== 'instellingen' && !mag(n, 1));
+    });
+    // Buttons of other screens, where they exist.
+    const knop = (id, uit) => verberg(document.getElementById(id), uit);
+    knop('excelKnop', !magExport());
+    knop('bulkmailKnop', !mag('klanten', 1));
+    knop('herinnerKnop', !mag('klanten', 1));
+    knop('btnImport', !beheerder());
+    knop('lkNieuweOfferte', !mag('offertes', 2));
+    knop('lkInplannen', !mag('ingepland', 2));
+    knop('uitgPeppolInbox', niveau('peppol') < 1);
+    document.querySelectorAll('[data-sectie="gebruikers"], [data-sectie="backup"], [data-sectie-beheer]')
+      .forEach(el => verberg(el, !beheerder()));
+    if (window.Modules && typeof Modules.herschik === 'function') { try { Modules.herschik(); } catch (e) { /* keep going */ } }
+    naamKnop();
+    const actief = document.querySelector('#tabs [data-tab].actief');
+    if (actief && !zichtbaar(actief) && typeof toonTab === 'function') toonTab(eersteTab());
+    document.dispatchEvent(new Event('rechten'));
+  }
+
+  // ---- start and expiry ---------------------------------------------------------------
+
+  async function start(overgedragen) {
+    try { st = overgedragen || await api('aanmelding', {}); } catch (e) { st = null; throw e; }
+    if (st && st.nodig && !st.aangemeld) await aanmeldscherm();
+    if (st && st.aangemeld && st.aangemeld.moetWijzigen) await wachtwoordVenster(true);
+    gestart = true;
+    if (st && st.nodig && typeof statusTekst === 'function') statusTekst('');
+    pas();
+  }
+
+  async function verlopen() {
+    if (!gestart || verlooptBezig || scherm) return;
+    verlooptBezig = true;
+    try {
+      try { st = await api('aanmelding', {}); } catch (e) { /* shown below anyway */ }
+      await aanmeldscherm();
+      location.reload();
+    } finally {
+      verlooptBezig = false;
+    }
+  }
+
+  // ---- small DOM helpers --------------------------------------------------------------
+
+  function el(tag, eigen = {}, ...kinderen) {
+    const e = document.createElement(tag);
+    for (const [k, v] of Object.entries(eigen)) {
+      if (k === 'tekst') e.textContent = v;
+      else if (k === 'klasse') e.className = v;
+      else if (k.startsWith('on')) e.addEventListener(k.slice(2), v);
+      else if (v === true) e.setAttribute(k, '');
+      else if (v !== false && v !== null && v !== undefined) e.setAttribute(k, v);
+    }
+    for (const k of kinderen) if (k !== null && k !== undefined && k !== false) e.append(k);
+    return e;
+  }
+  const veld = (label, invoer) => el('label', { klasse: 'fld' }, el('span', { tekst: label }), invoer);
+  const foutTekst = e => String(e && e.message ? e.message : e);
+  // One submit of a form: the button off while it runs; a refusal shown, the button on again.
+  async function versturen(knop, fout, stap) {
+    knop.disabled = true;
+    fout.textContent = '';
+    try {
+      await stap();
+      return true;
+    } catch (e) {
+      fout.textContent = foutTekst(e);
+      knop.disabled = false;
+      return false;
+    }
+  }
+
+  // ---- sign-in screen -----------------------------------------------------------------
+
+  function aanmeldscherm() {
+    if (scherm) return schermKlaar;
+    const wrap = el('div', { klasse: 'aanm-wrap', id: 'aanmScherm' });
+    const doos = el('div', { klasse: 'aanm' });
+    wrap.append(doos);
+    document.body.append(wrap);
+    scherm = wrap;
+    let sluiten;
+    schermKlaar = new Promise(r => { sluiten = r; });
+    const dicht = () => { wrap.remove(); scherm = null; sluiten(); };
+    let login = '';
+    try { login = localStorage.getItem('laatsteLogin') || ''; } catch (e) { /* no storage */ }
+
+    const kop = () => el('h1', {}, 'VELDORIX ', el('b', { tekst: 'ZEV' }));
+
+    function pagina1() {
+      doos.replaceChildren();
+      const naam = el('input', { id: 'aanmLogin', autocomplete: 'username', value: login });
+      const ww = el('input', { id: 'aanmWw', type: 'password', autocomplete: 'current-password' });
+      const fout = el('div', { klasse: 'fout', id: 'aanmFout' });
+      const knop = el('button', { klasse: 'btn primary', type: 'submit', id: 'aanmKnop', tekst: t('Aanmelden', 'Sign in', 'Anmelden') });
+      const vergeten = el('button', { klasse: 'link', type: 'button', id: 'aanmVergeten', tekst: t('Wachtwoord vergeten?', 'Forgot password?', 'Passwort vergessen?') });
+      const form = el('form', {}, kop(),
+        veld(t('Inlognaam', 'User name', 'Benutzername'), naam),
+        veld(t('Wachtwoord', 'Password', 'Passwort'), ww), fout,
+        el('div', { klasse: 'knoppen' }, vergeten, knop));
+      doos.append(form);
+      vergeten.onclick = () => { login = naam.value.trim(); pagina2(); };
+      form.onsubmit = async ev => {
+        ev.preventDefault();
+        const l = naam.value.trim();
+        if (!l) { naam.focus(); return; }
+        const gelukt = await versturen(knop, fout, async () => {
+          st = await api('aanmelden', { loginNaam: l, wachtwoord: ww.value });
+          try { localStorage.setItem('laatsteLogin', l); } catch (e) { /* no storage */ }
+          laatsteWachtwoord = ww.value;
+          dicht();
+        });
+        if (!gelukt) { ww.select(); ww.focus(); }
+      };
+      (naam.value ? ww : naam).focus();
+    }
+
+    function pagina2() {
+      doos.replaceChildren();
+      const naam = el('input', { id: 'aanmLogin2', value: login });
+      const fout = el('div', { klasse: 'fout' });
+      const knop = el('button', { klasse: 'btn primary', type: 'submit', id: 'aanmMailen', tekst: t('Code mailen', 'Email code', 'Code mailen') });
+      const terug = el('button', { klasse: 'btn', type: 'button', tekst: t('Terug', 'Back', 'Zurück'), onclick: () => { login = naam.value.trim(); pagina1(); } });
+      const support = el('button', { klasse: 'link', type: 'button', id: 'aanmSupport', tekst: t('Supporttoegang', 'Support access', 'Support-Zugang'), onclick: () => pagina4() });
+      const form = el('form', {}, kop(),
+        el('p', { klasse: 'uitleg', tekst: t('Vul je inlognaam in. VELDORIX ZEV mailt je een code waarmee je zelf een nieuw wachtwoord kiest.',
+          'Enter your user name. VELDORIX ZEV will email you a code with which you choose a new password yourself.',
+          'Geben Sie Ihren Benutzernamen ein. VELDORIX ZEV mailt Ihnen einen Code, mit dem Sie selbst ein neues Passwort wählen.') }),
+        veld(t('Inlognaam', 'User name', 'Benutzername'), naam), fout,
+        el('div', { klasse: 'knoppen' }, terug, knop),
+        el('div', { klasse: 'onder' }, t('Geen e-mailadres, en kan ook de beheerder niet meer aanmelden?',
+          'No email address, and the administrator cannot sign in either?',
+          'Keine E-Mail-Adresse, und auch der Administrator kann sich nicht mehr anmelden?') + ' ', support));
+      doos.append(form);
+      form.onsubmit = async ev => {
+        ev.preventDefault();
+        const l = naam.value.trim();
+        if (!l) { naam.focus(); return; }
+        await versturen(knop, fout, async () => {
+          const a = await api('wachtwoord_vergeten', { loginNaam: l });
+          login = l;
+          pagina3(a);
+        });
+      };
+      naam.focus();
+    }
+
+    function pagina3(antwoord) {
+      doos.replaceChildren();
+      const melding = el('p', { klasse: 'uitleg', id: 'aanmGemaild', tekst: t('De code is gemaild naar {a}. Hij werkt {m} minuten.',
+        'The code has been emailed to {a}. It works for {m} minutes.', 'Der Code wurde an {a} gemailt. Er gilt {m} Minuten.',
+        { a: antwoord.naar, m: antwoord.minuten }) });
+      // Room for a code typed with blanks between its digits; only the digits are sent.
+      const code = el('input', { id: 'aanmCode', inputmode: 'numeric', maxlength: '16', autocomplete: 'one-time-code' });
+      const n1 = el('input', { id: 'aanmNieuw1', type: 'password', autocomplete: 'new-password' });
+      const n2 = el('input', { id: 'aanmNieuw2', type: 'password', autocomplete: 'new-password' });
+      const fout = el('div', { klasse: 'fout', id: 'aanmFout' });
+      const knop = el('button', { klasse: 'btn primary', type: 'submit', id: 'aanmHerstel', tekst: t('Opslaan en aanmelden', 'Save and sign in', 'Speichern und anmelden') });
+      const opnieuw = el('button', { klasse: 'link', type: 'button', tekst: t('mail een nieuwe code', 'email a new code', 'mailen Sie einen neuen Code') });
+      const form = el('form', {}, kop(), melding,
+        veld(t('Code', 'Code', 'Code'), code),
+        veld(t('Nieuw wachtwoord', 'New password', 'Neues Passwort'), n1),
+        veld(t('Nieuw wachtwoord, nog een keer', 'New password, once more', 'Neues Passwort, noch einmal'), n2),
+        fout, el('div', {}, opnieuw),
+        el('div', { klasse: 'knoppen' }, el('button', { klasse: 'btn', type: 'button', tekst: t('Terug', 'Back', 'Zurück'), onclick: () => pagina2() }), knop));
+      doos.append(form);
+      opnieuw.onclick = async () => {
+        fout.textContent = '';
+        try {
+          const a = await api('wachtwoord_vergeten', { loginNaam: login });
+          melding.textContent = t('Er is een nieuwe code gemaild naar {a}; de vorige werkt niet meer.',
+            'A new code has been emailed to {a}; the previous one no longer works.',
+            'Ein neuer Code wurde an {a} gemailt; der vorige gilt nicht mehr.', { a: a.naar });
+          code.value = '';
+          code.focus();
+        } catch (e) { fout.textContent = foutTekst(e); }
+      };
+      form.onsubmit = async ev => {
+        ev.preventDefault();
+        const c = code.value.replace(/\D/g, '');
+        if (!c) { code.focus(); return; }
+        if (n1.value !== n2.value) {
+          fout.textContent = t('De twee nieuwe wachtwoorden zijn niet gelijk.', 'The two new passwords are not the same.', 'Die beiden neuen Passwörter sind nicht gleich.');
+          return;
+        }
+        await versturen(knop, fout, async () => {
+          st = await api('wachtwoord_herstellen', { loginNaam: login, code: c, nieuw: n1.value });
+          try { localStorage.setItem('laatsteLogin', login); } catch (e) { /* no storage */ }
+          laatsteWachtwoord = n1.value;
+          toast(t('Nieuw wachtwoord opgeslagen', 'New password saved', 'Neues Passwort gespeichert'));
+          dicht();
+        });
+      };
+      code.focus();
+    }
+
+    async function pagina4() {
+      doos.replaceChildren();
+      const fout = el('div', { klasse: 'fout', id: 'aanmFout' });
+      const terug = el('button', { klasse: 'btn', type: 'button', tekst: t('Terug', 'Back', 'Zurück'), onclick: () => pagina2() });
+      doos.append(kop(), fout);
+      let uitdaging;
+      try {
+        uitdaging = await api('support_uitdaging', {});
+      } catch (e) {
+        fout.textContent = foutTekst(e);
+        doos.append(el('div', { klasse: 'knoppen' }, terug));
+        return;
+      }
+      const codeTekst = typeof uitdaging === 'string' ? uitdaging : String(uitdaging.uitdaging || uitdaging.code || '');
+      const codeEl = el('div', { klasse: 'uitdaging', id: 'aanmUitdaging', tekst: codeTekst });
+      const kopieer = el('button', { klasse: 'btn small', type: 'button', tekst: t('Kopiëren', 'Copy', 'Kopieren') });
+      kopieer.onclick = async () => {
+        let gelukt = false;
+        try { await navigator.clipboard.writeText(codeTekst); gelukt = true; } catch (e) {
+          const r = document.createRange();
+          r.selectNodeContents(codeEl);
+          const s = getSelection();
+          s.removeAllRanges();
+          s.addRange(r);
+          try { gelukt = document.execCommand('copy'); } catch (e2) { gelukt = false; }
+        }
+        kopieer.textContent = gelukt ? t('Gekopieerd', 'Copied', 'Kopiert') : t('Lukte niet', 'Failed', 'Fehlgeschlagen');
+        setTimeout(() => { kopieer.textContent = t('Kopiëren', 'Copy', 'Kopieren'); }, 2500);
+      };
+      const antw = el('textarea', { id: 'aanmAntwoord' });
+      const knop = el('button', { klasse: 'btn primary', type: 'submit', tekst: t('Aanmelden als support', 'Sign in as support', 'Als Support anmelden') });
+      const form = el('form', {},
+        el('p', { klasse: 'uitleg', tekst: t('Kan niemand meer aanmelden? Geef VELDORIX-support deze supportcode door. Je krijgt een antwoordcode terug; plak die hieronder. Support kan dan alles, tot het programma sluit. Dit komt in het logboek.',
+          'Can nobody sign in any more? Give VELDORIX support this support code. You will get a reply code back; paste it below. Support can then do everything until the program closes. This is recorded in the log.',
+          'Kann sich niemand mehr anmelden? Geben Sie dem VELDORIX-Support diesen Support-Code. Sie erhalten einen Antwortcode zurück; fügen Sie ihn unten ein. Der Support kann dann alles, bis das Programm geschlossen wird. Dies wird im Protokoll festgehalten.') }),
+        el('p', { klasse: 'uitleg', tekst: t('Het antwoord komt normaal gesproken sneller, maar kan tot 72 uur duren. Je kunt ZEV intussen gewoon sluiten: deze supportcode blijft dezelfde.',
+          'The reply normally comes sooner, but it can take up to 72 hours. You can close ZEV in the meantime: this support code stays the same.',
+          'Die Antwort kommt normalerweise schneller, kann aber bis zu 72 Stunden dauern. Sie können ZEV in der Zwischenzeit schließen: Dieser Support-Code bleibt derselbe.') }),
+        codeEl, kopieer,
+        el('p', { klasse: 'uitleg', tekst: t('Deze code werkt alleen op deze computer, één keer, en hooguit 72 uur.',
+          'This code only works on this computer, once, and for at most 72 hours.',
+          'Dieser Code gilt nur auf diesem Computer, einmalig und höchstens 72 Stunden.') }),
+        veld(t('Antwoordcode van support', 'Reply code from support', 'Antwortcode vom Support'), antw),
+        el('div', { klasse: 'knoppen' }, terug, knop));
+      doos.append(form);
+      form.onsubmit = async ev => {
+        ev.preventDefault();
+        const a = antw.value.replace(/\s+/g, '');
+        if (!a) { antw.focus(); return; }
+        await versturen(knop, fout, async () => {
+          st = await api('support_aanmelden', { antwoord: a });
+          dicht();
+        });
+      };
+    }
+
+    pagina1();
+    return schermKlaar;
+  }
+
+  // ---- password window ----------------------------------------------------------------
+
+  function dialoog(id, titel) {
+    const wrap = el('div', { klasse: 'dlg-wrap open', id });
+    const doos = el('div', { klasse: 'dlg gdlg' });
+    const kruis = el('button', { klasse: 'x', type: 'button', tekst: '✕' });
+    doos.append(el('div', { klasse: 'dlg-h' }, el('span', { tekst: titel }), kruis));
+    wrap.append(doos);
+    document.body.append(wrap);
+    return { wrap, doos, kruis };
+  }
+
+  function wachtwoordVenster(gedwongen) {
+    return new Promise(klaar => {
+      const a = ik() || {};
+      const titel = gedwongen ? t('Kies een nieuw wachtwoord', 'Choose a new password', 'Neues Passwort wählen')
+        : t('Wachtwoord wijzigen', 'Change password', 'Passwort ändern') + (a.naam ? ' – ' + a.naam : '');
+      const { wrap, doos, kruis } = dialoog('wwDlg', titel);
+      const zonderOud = gedwongen && laatsteWachtwoord !== '';
+      const oud = el('input', { type: 'password', id: 'wwOud', autocomplete: 'current-password' });
+      const n1 = el('input', { type: 'password', id: 'wwNieuw1', autocomplete: 'new-password' });
+      const n2 = el('input', { type: 'password', id: 'wwNieuw2', autocomplete: 'new-password' });
+      const fout = el('div', { klasse: 'fout', id: 'wwFout' });
+      const links = el('button', { klasse: 'btn', type: 'button', id: 'wwLinks',
+        tekst: gedwongen ? t('Afmelden', 'Sign out', 'Abmelden') : t('Annuleren', 'Cancel', 'Abbrechen') });
+      const knop = el('button', { klasse: 'btn primary', type: 'submit', tekst: t('Opslaan', 'Save', 'Speichern') });
+      const form = el('form', {},
+        gedwongen ? el('p', { klasse: 'dlg-sub', tekst: t('Dat is afgesproken voor deze gebruiker.', 'This has been set for this user.', 'Das ist für diesen Benutzer so eingestellt.') }) : null,
+        zonderOud ? null : veld(t('Huidig wachtwoord', 'Current password', 'Aktuelles Passwort'), oud),
+        veld(t('Nieuw wachtwoord', 'New password', 'Neues Passwort'), n1),
+        veld(t('Nieuw wachtwoord, nog een keer', 'New password, once more', 'Neues Passwort, noch einmal'), n2),
+        el('div', { klasse: 'muted', tekst: t('Minstens {n} tekens.', 'At least {n} characters.', 'Mindestens {n} Zeichen.', { n: 6 }) }),
+        fout, el('div', { klasse: 'dlg-f' }, links, knop));
+      doos.append(form);
+      const sluit = () => { document.removeEventListener('keydown', toets, true); wrap.remove(); klaar(); };
+      const afmelden = async () => { try { await api('afmelden', {}); } catch (e) { /* reload anyway */ } location.reload(); };
+      function toets(e) {
+        if (e.key === 'Escape') { e.stopPropagation(); e.preventDefault(); if (!gedwongen) sluit(); }
+      }
+      document.addEventListener('keydown', toets, true);
+      links.onclick = gedwongen ? afmelden : sluit;
+      kruis.onclick = gedwongen ? afmelden : sluit;
+      form.onsubmit = async ev => {
+        ev.preventDefault();
+        if (n1.value !== n2.value) {
+          fout.textContent = t('De twee nieuwe wachtwoorden zijn niet gelijk.', 'The two new passwords are not the same.', 'Die beiden neuen Passwörter sind nicht gleich.');
+          return;
+        }
+        await versturen(knop, fout, async () => {
+          st = await api('wachtwoord_wijzigen', { oud: zonderOud ? laatsteWachtwoord : oud.value, nieuw: n1.value });
+          laatsteWachtwoord = '';
+          toast(t('Wachtwoord gewijzigd', 'Password changed', 'Passwort geändert'));
+          sluit();
+        });
+      };
+      (zonderOud ? n1 : oud).focus();
+    });
+  }
+
+  // ---- name button and menu -----------------------------------------------------------
+
+  let menu = null;
+  function naamKnop() {
+    const oud = document.querySelector('#kop .merk');
+    if (!oud) return;
+    let knop = oud;
+    if (oud.tagName !== 'BUTTON') {
+      knop = el('button', { klasse: 'merk', type: 'button', id: 'naamKnop' });
+      oud.replaceWith(knop);
+      knop.addEventListener('click', () => (menu ? sluitMenu() : openMenu()));
+    }
+    const a = ik();
+    const actief = !!(st && st.nodig && a);
+    knop.replaceChildren(MERK);
+    knop.disabled = !actief;
+    knop.classList.toggle('support', !!(a && a.support));
+    knop.title = actief ? a.naam + ' (' + a.rol + ')' : '';
+    if (actief) knop.append(el('span', { klasse: 'wie', tekst: a.naam }));
+  }
+
+  function sluitMenu() {
+    if (!menu) return;
+    menu.remove();
+    menu = null;
+    document.removeEventListener('mousedown', buiten, true);
+    document.removeEventListener('keydown', menuToets, true);
+  }
+  function buiten(e) {
+    if (menu && !menu.contains(e.target) && !e.target.closest('#naamKnop')) sluitMenu();
+  }
+  function menuToets(e) {
+    if (!menu) return;
+    const items = [...menu.querySelectorAll('[role=menuitem]')];
+    const i = items.indexOf(document.activeElement);
+    if (e.key === 'Escape') { e.preventDefault(); e.stopPropagation(); sluitMenu(); return; }
+    if (e.key === 'ArrowDown' || e.key === 'ArrowUp') {
+      e.preventDefault();
+      e.stopPropagation();
+      const n = items.length;
+      const j = i < 0 ? (e.key === 'ArrowDown' ? 0 : n - 1) : (i + (e.key === 'ArrowDown' ? 1 : n - 1)) % n;
+      items[j].focus();
+      return;
+    }
+    if ((e.key === 'Enter' || e.key === ' ') && i >= 0) { e.preventDefault(); e.stopPropagation(); items[i].click(); }
+  }
+  function openMenu() {
+    const a = ik();
+    if (!a) return;
+    const knop = $('naamKnop');
+    const r = knop.getBoundingClientRect();
+    menu = el('div', { klasse: 'gebr-menu', role: 'menu', id: 'gebrMenu' });
+    menu.style.left = r.left + 'px';
+    menu.style.top = r.bottom + 4 + 'px';
+    menu.append(el('div', { klasse: 'kop' }, el('b', { tekst: a.naam }), el('small', { tekst: a.rol }),
+      a.support ? null : el('small', { tekst: a.loginNaam })));
+    const item = (tekst, doe) => el('button', { type: 'button', role: 'menuitem', tekst, onclick: () => { sluitMenu(); doe(); } });
+    if (!a.support) menu.append(item(t('Wachtwoord wijzigen…', 'Change password…', 'Passwort ändern…'), () => wachtwoordVenster(false)));
+    if (a.beheerder) {
+      menu.append(item(t('Gebruikers en rollen…', 'Users and roles…', 'Benutzer und Rollen…'), () => {
+        if (window.Instellingen && typeof Instellingen.open === 'function') Instellingen.open('gebruikers');
+      }));
+    }
+    menu.append(item(t('Afmelden', 'Sign out', 'Abmelden'), async () => {
+      try { await api('afmelden', {}); location.reload(); } catch (e) { showError(e); }
+    }));
+    document.body.append(menu);
+    document.addEventListener('mousedown', buiten, true);
+    document.addEventListener('keydown', menuToets, true);
+    const eerste = menu.querySelector('[role=menuitem]');
+    if (eerste) eerste.focus();
+  }
+
+  // ---- settings section "Gebruikers" --------------------------------------------------
+
+  const paneel = () => document.getElementById('instGebruikers');
+  function onderdeelNaam(k) {
+    const o = ((lijst && lijst.onderdelen) || (st && st.onderdelen) || []).find(d => d[0] === k);
+    return o ? o[1] : k;
+  }
+  function rolSamenvatting(rol, onderdelen) {
+    if (rol.beheerder) return t('Alles, ook beheer', 'Everything, including administration', 'Alles, auch Verwaltung');
+    const r = rol.rechten || {};
+    const o = r.onderdelen || {};
+    const delen = [];
+    const naam = k => { const d = (onderdelen || []).find(x => x[0] === k); return d ? d[1] : k; };
+    const max = k => { const d = (onderdelen || []).find(x => x[0] === k); return d ? Number(d[2]) : 2; };
+    const bekijken = Object.keys(o).filter(k => Number(o[k]) === 1 && max(k) > 1);
+    const geen = Object.keys(o).filter(k => Number(o[k]) === 0);
+    const volgorde = l => {
+      const ks = (onderdelen || []).map(d => d[0]);
+      return l.sort((a, b) => (ks.indexOf(a) < 0 ? 1e9 : ks.indexOf(a)) - (ks.indexOf(b) < 0 ? 1e9 : ks.indexOf(b)));
+    };
+    if (bekijken.length) delen.push(t('alleen bekijken: {o}', 'view only: {o}', 'nur ansehen: {o}', { o: volgorde(bekijken).map(naam).join(', ') }));
+    if (geen.length) delen.push(t('geen toegang: {o}', 'no access: {o}', 'kein Zugriff: {o}', { o: volgorde(geen).map(naam).join(', ') }));
+    if (r.omzet === false) delen.push(t('geen omzet', 'no revenue', 'kein Umsatz'));
+    if (r.export === false) delen.push(t('geen export', 'no export', 'kein Export'));
+    return delen.length ? delen.join(' · ') : t('Alles behalve beheer', 'Everything except administration', 'Alles außer Verwaltung');
+  }
+  function moment(s) {
+    const m = /^(\d{4})-(\d{2})-(\d{2})[T ](\d{2}):(\d{2})/.exec(String(s || ''));
+    return m ? m[3] + '-' + m[2] + '-' + m[1] + ' ' + m[4] + ':' + m[5] : String(s || '');
+  }
+
+  async function toon() {
+    const p = paneel();
+    if (!p) return;
+    p.replaceChildren(el('h2', { tekst: t('Gebruikers', 'Users', 'Benutzer') }), el('div', { klasse: 'muted', tekst: t('Laden…', 'Loading…', 'Wird geladen…') }));
+    try {
+      lijst = await api('gebruikers', {});
+      lijstFout = '';
+    } catch (e) {
+      lijst = null;
+      lijstFout = foutTekst(e);
+    }
+    teken();
+  }
+
+  function teken() {
+    const p = paneel();
+    if (!p) return;
+    p.replaceChildren(el('h2', { tekst: t('Gebruikers', 'Users', 'Benutzer') }));
+    if (!lijst) { p.append(el('div', { klasse: 'err', tekst: lijstFout })); return; }
+    const actieven = lijst.gebruikers.filter(g => g.actief);
+    if (!actieven.length) {
+      p.append(el('p', { klasse: 'uitleg', tekst: t('Er zijn nog geen gebruikers: iedereen die VELDORIX ZEV opent, kan alles. Maak eerst een gebruiker met de rol Beheerder (dat ben jij); daarna moet iedereen zich aanmelden.',
+        'There are no users yet: anyone who opens VELDORIX ZEV can do everything. First create a user with the Administrator role (that is you); after that, everyone has to sign in.',
+        'Es gibt noch keine Benutzer: Jeder, der VELDORIX ZEV öffnet, kann alles. Legen Sie zuerst einen Benutzer mit der Rolle Administrator an (das sind Sie); danach muss sich jeder anmelden.') }));
+    }
+    const a = ik();
+    const kop = (...k) => el('tr', {}, ...k.map(x => el('th', { tekst: x })));
+    const gt = el('table', { klasse: 'gebr-tabel', id: 'gebrTabel' }, kop(t('Naam', 'Name', 'Name'), t('Inlognaam', 'User name', 'Benutzername'),
+      t('E-mail', 'Email', 'E-Mail'), t('Rol', 'Role', 'Rolle'), t('Laatst aangemeld', 'Last signed in', 'Zuletzt angemeldet'), '', ''));
+    for (const g of lijst.gebruikers) {
+      const naam = el('td', { tekst: g.naam });
+      if (a && a.id === g.id) naam.append(el('span', { klasse: 'tag', tekst: t('jij', 'you', 'Sie') }));
+      const staat = !g.actief ? t('uitgezet', 'disabled', 'deaktiviert') : g.moetWijzigen ? t('kiest nieuw wachtwoord', 'chooses new password', 'wählt neues Passwort') : '';
+      gt.append(el('tr', { klasse: g.actief ? '' : 'uit' }, naam, el('td', { tekst: g.loginNaam }), el('td', { tekst: g.email || '—' }),
+        el('td', { tekst: g.rol }), el('td', { tekst: g.laatstAangemeld ? moment(g.laatstAangemeld) : '' }), el('td', { tekst: staat }),
+        el('td', {}, el('button', { klasse: 'btn small', type: 'button', tekst: t('Bewerken', 'Edit', 'Bearbeiten'), onclick: () => gebruikerDialoog(g) }))));
+    }
+    p.append(gt, el('button', { klasse: 'btn', type: 'button', id: 'gebrNieuw', tekst: t('+ Gebruiker', '+ User', '+ Benutzer'), onclick: () => gebruikerDialoog(null) }));
+
+    p.append(el('h3', { tekst: t('Rollen', 'Roles', 'Rollen') }));
+    const rt = el('table', { klasse: 'gebr-tabel', id: 'rolTabel' }, kop(t('Rol', 'Role', 'Rolle'), t('Rechten', 'Rights', 'Rechte'), t('Gebruikers', 'Users', 'Benutzer'), ''));
+    for (const r of lijst.rollen) {
+      rt.append(el('tr', {}, el('td', { tekst: r.naam }), el('td', { tekst: rolSamenvatting(r, lijst.onderdelen) }), el('td', { tekst: String(r.aantal) }),
+        el('td', {}, el('button', { klasse: 'btn small', type: 'button', tekst: t('Bewerken', 'Edit', 'Bearbeiten'), onclick: () => rolDialoog(r) }))));
+    }
+    p.append(rt, el('button', { klasse: 'btn', type: 'button', id: 'rolNieuw', tekst: t('+ Rol', '+ Role', '+ Rolle'), onclick: () => rolDialoog(null) }));
+
+    p.append(el('h3', { tekst: t('Wachtwoord vergeten en supporttoegang', 'Forgotten passwords and support access', 'Passwort vergessen und Support-Zugang') }),
+      el('p', { klasse: 'uitleg', tekst: t('Wie zijn wachtwoord vergeten is, vraagt op het aanmeldscherm een code aan; die gaat naar het e-mailadres van de gebruiker. Kan niemand meer aanmelden, dan geeft VELDORIX-support met een antwoordcode eenmalig toegang tot het programma sluit.',
+        'Whoever forgot a password asks for a code on the sign-in screen; it goes to the user\u2019s email address. When nobody can sign in any more, VELDORIX support grants access once with a reply code, until the program closes.',
+        'Wer sein Passwort vergessen hat, fordert auf dem Anmeldebildschirm einen Code an; er geht an die E-Mail-Adresse des Benutzers. Kann sich niemand mehr anmelden, gewährt der VELDORIX-Support mit einem Antwortcode einmalig Zugang, bis das Programm geschlossen wird.') }));
+    p.append(el('h3', { tekst: t('Logboek', 'Log', 'Protokoll') }));
+    if (!lijst.logboek || !lijst.logboek.length) p.append(el('p', { klasse: 'muted', tekst: t('Nog niets.', 'Nothing yet.', 'Noch nichts.') }));
+    else {
+      const lt = el('table', { klasse: 'gebr-tabel', id: 'logTabel' }, kop(t('Moment', 'Moment', 'Zeitpunkt'), t('Wie', 'Who', 'Wer'), t('Computer', 'Computer', 'Computer'), t('Gebeurtenis', 'Event', 'Ereignis')));
+      for (const r of lijst.logboek) lt.append(el('tr', {}, el('td', { tekst: moment(r[0]) }), el('td', { tekst: r[1] }), el('td', { tekst: r[2] }), el('td', { tekst: r[3] })));
+      p.append(lt);
+    }
+  }
+
+  async function ververs(antwoord) {
+    try { st = antwoord && antwoord.status ? antwoord.status : await api('aanmelding', {}); } catch (e) { /* keep the old */ }
+    pas();
+    await toon();
+  }
+
+  function dialoogSluiter(wrap, kruis, annuleer) {
+    const sluit = () => { document.removeEventListener('keydown', toets, true); wrap.remove(); };
+    function toets(e) { if (e.key === 'Escape' && !document.querySelector('.bevestig-wrap')) { e.stopPropagation(); sluit(); } }
+    document.addEventListener('keydown', toets, true);
+    kruis.onclick = sluit;
+    annuleer.onclick = sluit;
+    return sluit;
+  }
+
+  // A change through a dialog: the opdracht, then the dialog closes and everything refreshes;
+  // a refusal stays in the dialog's error line. True when it went through.
+  function wijzigen(knop, cmd, args, sluit, fout) {
+    return versturen(knop, fout, async () => {
+      const a = await api(cmd, args);
+      sluit();
+      await ververs(a);
+    });
+  }
+  function verwijderKnop(knop, vraag, cmd, id, sluit, fout) {
+    knop.onclick = async () => {
+      if (!await bevestig(vraag, { gevaar: true, ja: t('Verwijderen', 'Delete', 'Löschen') })) return;
+      await wijzigen(knop, cmd, { id }, sluit, fout);
+    };
+  }
+
+  function gebruikerDialoog(g) {
+    const eerste = !lijst.gebruikers.some(x => x.actief);
+    const { wrap, doos, kruis } = dialoog('gebrDlg', g ? g.naam : t('Nieuwe gebruiker', 'New user', 'Neuer Benutzer'));
+    const naam = el('input', { id: 'gdNaam', value: g ? g.naam : '' });
+    const login = el('input', { id: 'gdLogin', value: g ? g.loginNaam : '' });
+    const email = el('input', { id: 'gdEmail', type: 'email', value: g ? g.email || '' : '' });
+    const rol = el('select', { id: 'gdRol' });
+    for (const r of lijst.rollen) rol.append(el('option', { value: String(r.id), tekst: r.naam }));
+    const beh = lijst.rollen.find(r => r.beheerder);
+    let voor = g ? lijst.rollen.find(r => r.id === g.rolId)
+      : eerste ? beh : lijst.rollen.length > 1 ? lijst.rollen.find(r => !r.beheerder) : beh;
+    if (!voor) voor = beh || lijst.rollen[0];
+    if (voor) rol.value = String(voor.id);
+    const w1 = el('input', { id: 'gdWw1', type: 'password', autocomplete: 'new-password' });
+    const w2 = el('input', { id: 'gdWw2', type: 'password', autocomplete: 'new-password' });
+    const moet = el('input', { type: 'checkbox', id: 'gdMoet' });
+    moet.checked = !!(g && g.moetWijzigen);
+    const actief = el('input', { type: 'checkbox', id: 'gdActief' });
+    actief.checked = !g || !!g.actief;
+    const fout = el('div', { klasse: 'fout', id: 'gdFout' });
+    const annuleer = el('button', { klasse: 'btn', type: 'button', tekst: t('Annuleren', 'Cancel', 'Abbrechen') });
+    const weg = g ? el('button', { klasse: 'btn gevaar', type: 'button', tekst: t('Verwijderen', 'Delete', 'Löschen') }) : null;
+    const opslaan = el('button', { klasse: 'btn primary', type: 'submit', id: 'gdOpslaan', tekst: t('Opslaan', 'Save', 'Speichern') });
+    const form = el('form', {},
+      eerste ? el('p', { klasse: 'dlg-sub', tekst: t('Dit wordt de eerste gebruiker: kies de rol Beheerder. Je bent daarna meteen aangemeld.',
+        'This will be the first user: choose the Administrator role. You will be signed in right away.',
+        'Dies wird der erste Benutzer: Wählen Sie die Rolle Administrator. Sie sind danach sofort angemeldet.') }) : null,
+      el('div', { klasse: 'frow' }, veld(t('Naam', 'Name', 'Name'), naam), veld(t('Inlognaam', 'User name', 'Benutzername'), login)),
+      veld(t('E-mailadres', 'Email address', 'E-Mail-Adresse'), email),
+      el('div', { klasse: 'muted', tekst: eerste
+        ? t('Vul je eigen e-mailadres in: daar komt de code als je je wachtwoord vergeet.', 'Enter your own email address: the code goes there when you forget your password.', 'Geben Sie Ihre eigene E-Mail-Adresse ein: Dorthin geht der Code, wenn Sie Ihr Passwort vergessen.')
+        : t('Hierheen gaat de code als deze gebruiker zijn wachtwoord vergeet.', 'The code goes here when this user forgets the password.', 'Hierhin geht der Code, wenn dieser Benutzer sein Passwort vergisst.') }),
+      veld(t('Rol', 'Role', 'Rolle'), rol),
+      el('div', { klasse: 'frow' },
+        veld(g ? t('Nieuw wachtwoord (leeg = niet wijzigen)', 'New password (empty = keep)', 'Neues Passwort (leer = beibehalten)') : t('Wachtwoord', 'Password', 'Passwort'), w1),
+        veld(t('Nog een keer', 'Once more', 'Noch einmal'), w2)),
+      el('div', { klasse: 'muted', tekst: t('Minstens {n} tekens.', 'At least {n} characters.', 'Mindestens {n} Zeichen.', { n: lijst.minWachtwoord }) }),
+      el('label', {}, moet, ' ' + t('Bij de volgende aanmelding zelf een nieuw wachtwoord kiezen', 'Choose a new password at the next sign-in', 'Bei der nächsten Anmeldung selbst ein neues Passwort wählen')),
+      g ? el('div', {}, el('label', {}, actief, ' ' + t('Actief (uitgezet = kan niet meer aanmelden)', 'Active (disabled = can no longer sign in)', 'Aktiv (deaktiviert = kann sich nicht mehr anmelden)'))) : null,
+      fout, el('div', { klasse: 'dlg-f' }, weg, annuleer, opslaan));
+    doos.append(form);
+    const sluit = dialoogSluiter(wrap, kruis, annuleer);
+    form.onsubmit = async ev => {
+      ev.preventDefault();
+      if (w1.value !== w2.value) {
+        fout.textContent = t('De twee wachtwoorden zijn niet gelijk.', 'The two passwords are not the same.', 'Die beiden Passwörter sind nicht gleich.');
+        return;
+      }
+      const gebr = { naam: naam.value.trim(), loginNaam: login.value.trim(), email: email.value.trim(), rolId: Number(rol.value),
+        moetWijzigen: moet.checked, actief: g ? actief.checked : true };
+      if (g) gebr.id = g.id;
+      if (w1.value !== '' || !g) gebr.wachtwoord = w1.value;
+      if (await wijzigen(opslaan, 'gebruiker_opslaan', { gebruiker: gebr }, sluit, fout) && eerste) {
+        toast(t('Je bent aangemeld als {n}', 'You are signed in as {n}', 'Sie sind angemeldet als {n}', { n: gebr.naam }), 3500);
+      }
+    };
+    if (weg) {
+      verwijderKnop(weg, t('Gebruiker {n} verwijderen? Het logboek blijft bewaard. Uitzetten (Actief uit) kan ook.',
+        'Delete user {n}? The log is kept. You can also disable the user (Active off).',
+        'Benutzer {n} löschen? Das Protokoll bleibt erhalten. Deaktivieren (Aktiv aus) geht auch.', { n: g.naam }), 'gebruiker_verwijderen', g.id, sluit, fout);
+    }
+    naam.focus();
+  }
+
+  function rolDialoog(r) {
+    const onderdelen = lijst.onderdelen || [];
+    const { wrap, doos, kruis } = dialoog('rolDlg', r ? r.naam : t('Nieuwe rol', 'New role', 'Neue Rolle'));
+    const naam = el('input', { id: 'rdNaam', value: r ? r.naam : '' });
+    const fout = el('div', { klasse: 'fout', id: 'rdFout' });
+    const annuleer = el('button', { klasse: 'btn', type: 'button', tekst: t('Annuleren', 'Cancel', 'Abbrechen') });
+    const opslaan = el('button', { klasse: 'btn primary', type: 'submit', tekst: t('Opslaan', 'Save', 'Speichern') });
+    const beh = !!(r && r.beheerder);
+    const weg = r && !beh ? el('button', { klasse: 'btn gevaar', type: 'button', tekst: t('Verwijderen', 'Delete', 'Löschen') }) : null;
+    const form = el('form', {}, veld(t('Naam', 'Name', 'Name'), naam));
+    const rechten = (r && r.rechten) || {};
+    const omzet = el('input', { type: 'checkbox', id: 'rdOmzet' });
+    const exp = el('input', { type: 'checkbox', id: 'rdExport' });
+    if (beh) {
+      form.append(el('p', { klasse: 'uitleg', tekst: t('Een beheerder mag alles, ook gebruikers en rollen beheren. Er blijft altijd minstens één actieve beheerder.',
+        'An administrator may do everything, including managing users and roles. At least one active administrator always remains.',
+        'Ein Administrator darf alles, auch Benutzer und Rollen verwalten. Es bleibt immer mindestens ein aktiver Administrator.') }));
+    } else {
+      const m = el('table', { klasse: 'rechten-matrix', id: 'rdMatrix' });
+      for (const [k, nm, max] of onderdelen) {
+        const gegeven = r && rechten.onderdelen && rechten.onderdelen[k] !== undefined ? Number(rechten.onderdelen[k]) : 2;
+        const gekozen = r ? Math.min(gegeven, Number(max)) : Number(max);
+        const rij = el('tr', {}, el('td', { tekst: nm }));
+        const keuzes = [[0, t('Geen toegang', 'No access', 'Kein Zugriff')], [1, t('Bekijken', 'View', 'Ansehen')]];
+        if (Number(max) >= 2) keuzes.push([2, t('Bewerken', 'Edit', 'Bearbeiten')]);
+        for (const [n, tekst] of keuzes) {
+          const radio = el('input', { type: 'radio', name: 'r_' + k, value: String(n), 'data-onderdeel': k });
+          radio.checked = n === gekozen;
+          rij.append(el('td', {}, el('label', {}, radio, ' ' + tekst)));
+        }
+        m.append(rij);
+      }
+      omzet.checked = r ? rechten.omzet !== false : true;
+      exp.checked = r ? rechten.export !== false : true;
+      form.append(m,
+        el('p', { klasse: 'muted', tekst: t('PEPPOL volgt ook Klanten en Uitgaven: zonder een van beide is de PEPPOL-tab er niet.',
+          'PEPPOL also follows Customers and Expenses: without either, the PEPPOL tab is not there.',
+          'PEPPOL folgt auch Kunden und Ausgaben: ohne einen der beiden gibt es den PEPPOL-Reiter nicht.') }),
+        el('div', {}, el('label', {}, omzet, ' ' + t('Omzet zien (dashboard en rapportages omzet, winst, per klant en per product)',
+          'See revenue (dashboard and the revenue, profit, per customer and per product reports)',
+          'Umsatz sehen (Dashboard und Berichte Umsatz, Gewinn, pro Kunde und pro Produkt)'))),
+        el('div', {}, el('label', {}, exp, ' ' + t('Exporteren en importeren (Excel), van de onderdelen die de rol mag zien (importeren: bewerken)',
+          'Export and import (Excel), for the parts the role may see (import: edit)',
+          'Exportieren und importieren (Excel), für die Bereiche, die die Rolle sehen darf (Import: bearbeiten)'))));
+    }
+    form.append(fout, el('div', { klasse: 'dlg-f' }, weg, annuleer, opslaan));
+    doos.append(form);
+    const sluit = dialoogSluiter(wrap, kruis, annuleer);
+    form.onsubmit = async ev => {
+      ev.preventDefault();
+      const rol = { naam: naam.value.trim() };
+      if (r) rol.id = r.id;
+      if (!beh) {
+        const o = {};
+        for (const [k] of onderdelen) {
+          const c = form.querySelector('input[name="r_' + k + '"]:checked');
+          o[k] = c ? Number(c.value) : 0;
+        }
+        rol.rechten = { onderdelen: o, omzet: omzet.checked, export: exp.checked };
+      }
+      await wijzigen(opslaan, 'rol_opslaan', { rol }, sluit, fout);
+    };
+    if (weg) verwijderKnop(weg, t('Rol {n} verwijderen?', 'Delete role {n}?', 'Rolle {n} löschen?', { n: r.naam }), 'rol_verwijderen', r.id, sluit, fout);
+    naam.focus();
+  }
+
+  return {
+    NIET, start, verlopen, pas, mag, niveau, beheerder, magOmzet, magExport, eersteTab, toon, rolSamenvatting,
+    get st() { return st; },
+  };
+})();
+window.Gebruikers = Gebruikers;
