@@ -176,7 +176,6 @@ Uitkomst<Json> call(const ArmRegister& arms, DirectContext& c) {
 // The program entry hands every command the application state, not only platform's part.
 AppStaat& app_staat(DirectContext& c) { return dynamic_cast<AppStaat&>(*c.staat); }
 
-const char* taalcode(Taal t) { return t == EN ? "en" : t == DE ? "de" : "nl"; }
 
 Uitkomst<Json> verbinding(DirectContext& c) {
     AppStaat& s = app_staat(c);
@@ -187,8 +186,8 @@ Uitkomst<Json> verbinding(DirectContext& c) {
         standaard_taal_zetten(t);
         bool veranderd = false;
         (void)config_wijzigen(s, [&](Config& k) {
-            if (k.taal == taalcode(t)) return false;
-            k.taal = taalcode(t);
+            if (k.taal == code_van_taal(t)) return false;
+            k.taal = code_van_taal(t);
             veranderd = true;
             return true;
         });

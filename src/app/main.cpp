@@ -17,6 +17,7 @@
 #include "app/ui_bestanden.h"
 #include "backup/backup_maken.h"
 #include "backup/crash.h"
+#include "backup/crash_versturen.h"
 #include "backup/terugzetten.h"
 #include "kern/dispatcher.h"
 #include "kern/logring.h"
@@ -43,6 +44,7 @@ int bureaublad(const ArmRegister& arms) {
         fout_melden(t, b, p);
     };
     opstart_haken().crash_map_instellen = crash_map_instellen;
+    opstart_haken().installatie_melden = installatie_melden_bij_eerste_start;
     // A restore planned before the restart happens before the database is opened.
     opstart_haken().terugzetten_bij_start = [](const std::string& m, const std::string& db) {
         terugzetten_bij_start(m, db);
@@ -109,8 +111,10 @@ int bureaublad(const ArmRegister& arms) {
         return opdracht_uitvoeren(arms, db, wie, naam, args);
     });
     opstart_haken().logregel = [](const std::string& r) { logregel_schrijven(r); };
-    // Only the computer that holds the database makes backups: in between and at closing.
+    // Reports go to the window and agreed ones out; only the computer that holds the
+    // database makes backups: in between and at closing.
     opstart_haken().na_start = [](std::shared_ptr<AppStaat> s, Toepassing* t) {
+        crashdraad_starten(t);
         if (auto pad = databasepad_tekst(*s)) backup_draad_starten(s->gegevensmap, *pad, t);
     };
     bij_afsluiten([](const std::shared_ptr<AppStaat>& s) {

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "backup/terugzetten.h"
 #include "opwaardering/migratie.h"
 #include "opwaardering/openen.h"
 #include "kern/taal.h"
@@ -24,6 +25,8 @@
 namespace vz {
 
 namespace fs = std::filesystem;
+
+static_assert(NIEUWSTE_STRUCTUUR == SCHEMA_NIEUWSTE, "the backup module's structure version lags the schema");
 
 namespace {
 

@@ -1,11 +1,14 @@
 #include "app/registratie.h"
 
+#include "app/buitendiensten.h"
 #include "app/databasekeuze.h"
 #include "app/opstart.h"
 #include "app/overname_direct.h"
 #include "backup/backup_direct.h"
-#include "bank/ponto_direct.h"
+#include "backup/crash_versturen.h"
+#include "bank/ponto.h"
 #include "klant/direct_klant.h"
+#include "klant/kvk.h"
 #include "mail/direct_mail.h"
 #include "producten/direct_producten.h"
 #include "uitgaven/direct_uitgaven.h"
@@ -59,7 +62,18 @@ void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& a
     registreer_direct_databasekeuze(r);
     registreer_direct_overname(r);
     registreer_direct_uitgaven(r);
-    registreer_direct_ponto(r);
+    buitendiensten_aanreiken(buitendienst_haken());
+    registreer_direct_buitendiensten(r);
+}
+
+void buitendiensten_aanreiken(BuitendienstHaken& h) {
+    h.ponto_status = ponto_status;
+    h.ponto_koppelen = ponto_koppelen;
+    h.ponto_ophalen = ponto_ophalen;
+    h.ponto_annuleren = ponto_annuleren;
+    h.ponto_ontkoppelen = ponto_ontkoppelen;
+    h.kvk_actie = kvk_actie;
+    h.crashrapport_actie = crashrapport_actie;
 }
 
 void stap_haken_zetten() {

@@ -1,6 +1,7 @@
 // Start-up's one place that knows every module's arms.
 #pragma once
 
+#include "app/buitendiensten.h"
 #include "kern/dispatcher.h"
 #include "platform/direct.h"
 
@@ -17,6 +18,10 @@ void alle_arms_registreren(ArmRegister& r);
 // dialogs, files, outside services), in a fixed order; the program entry calls it once,
 // before the window can ask. The shell's own commands get the arm register for `call`.
 void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& arms);
+
+// Hands the outside-service commands the operations of their modules (one line each);
+// alle_directe_opdrachten_registreren calls it, tests of the frame too.
+void buitendiensten_aanreiken(BuitendienstHaken& h);
 
 // Hands the upgrade steps the work of other subsystems they need (the users' takeover).
 // Safe to call more than once; the takeover without a window calls it too.

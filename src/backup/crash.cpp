@@ -47,32 +47,12 @@ std::function<void(const Json&)> venster;
 constexpr std::string_view MARKERS[] = {"__cxa_throw", "_Unwind_RaiseException", "std::terminate",
                                         "__restore_rt", "signaal_opvangen", "paniek_verwerken"};
 
-// At most `n` bytes on a character boundary, "…" added when cut.
-std::string bytes_afkappen(std::string_view s, std::size_t n) {
-    if (s.size() <= n) return std::string(s);
-    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
-    std::string uit(s.substr(0, n));
-    uit += "…";
-    return uit;
-}
-
 std::string enkele_regel(std::string_view s) {
     std::string uit(s);
     for (char& c : uit)
         if (c == '\r' || c == '\n') c = ' ';
     return uit;
 }
-
-std::string lokale_tijd(std::int64_t t, const char* vorm) {
-    std::time_t s = static_cast<std::time_t>(t);
-    std::tm tm{};
-    localtime_r(&s, &tm);
-    char buf[64];
-    std::size_t n = std::strftime(buf, sizeof buf, vorm, &tm);
-    return std::string(buf, n);
-}
-
-std::string taalcode(Taal t) { return t == EN ? "en" : t == DE ? "de" : "nl"; }
 
 void vervang_alles(std::string& s, std::string_view wat, std::string_view door) {
     if (wat.empty()) return;
@@ -164,6 +144,23 @@ void paniek_opvangen(std::string_view bericht, const std::source_location& p) {
 
 }  // namespace
 
+std::string bytes_afkappen(std::string_view s, std::size_t n) {
+    if (s.size() <= n) return std::string(s);
+    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+    std::string uit(s.substr(0, n));
+    uit += "…";
+    return uit;
+}
+
+std::string lokale_tijd(std::int64_t t, const char* vorm) {
+    std::time_t s = static_cast<std::time_t>(t);
+    std::tm tm{};
+    localtime_r(&s, &tm);
+    char buf[64];
+    std::size_t n = std::strftime(buf, sizeof buf, vorm, &tm);
+    return std::string(buf, n);
+}
+
 std::optional<Json> rapport_opbouwen_met(std::string_view soort, std::string_view bericht, std::string_view plek,
                                          std::string_view stack, const Omstandigheden* o) {
     auto map = crashstaat().map;
@@ -196,7 +193,7 @@ std::optional<Json> rapport_opbouwen_met(std::string_view soort, std::string_vie
     k.besturingssysteem = besturingssysteem_tekst();
     k.database = o ? o->database : staat.database;
     k.modus = o ? o->modus : staat.modus;
-    k.taal = taalcode(o ? o->taal : standaard_taal());
+    k.taal = code_van_taal(o ? o->taal : standaard_taal());
     k.installatie = installatie_id_lezen(*map);
     k.aantal = aantal;
     if (!o) k.logdeel = logregels_rapportdeel();

@@ -92,6 +92,11 @@ std::string backtrace_inkorten(std::string_view stack);
 // first, with the frames of the capture itself named.
 std::string stack_vastleggen();
 
+// At most `n` bytes of `s`, cut on a character boundary, with "…" added when cut.
+std::string bytes_afkappen(std::string_view s, std::size_t n);
+// Unix seconds as local time in the strftime form `vorm`.
+std::string lokale_tijd(std::int64_t t, const char* vorm);
+
 // Tests only: forget the reports made in this run.
 void crash_teller_terugzetten();
 

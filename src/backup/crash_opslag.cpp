@@ -35,14 +35,7 @@ std::optional<std::string> lezen(const fs::path& pad) {
     return s;
 }
 
-// Side files are read tolerantly: leading byte-order marks do not count.
-Json json_lezen(const fs::path& pad) {
-    auto s = lezen(pad);
-    if (!s) return Json();
-    std::string_view v = *s;
-    while (v.starts_with("\xEF\xBB\xBF")) v.remove_prefix(3);
-    return Json::parse(v, nullptr, false);
-}
+Json json_lezen(const fs::path& pad) { return crashbestand_json(pad).value_or(Json()); }
 
 bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
@@ -130,6 +123,21 @@ std::optional<Rapport> rapport_uit_json(const Json& j) {
     if (auto p = geheel<std::uint32_t>(j, "pogingen")) r.pogingen = *p;
     if (auto f = tekstwaarde(j, "laatste_fout")) r.laatste_fout = *f;
     return r;
+}
+
+std::optional<Json> crashbestand_json(const fs::path& pad) {
+    auto s = lezen(pad);
+    if (!s) return std::nullopt;
+    std::string_view v = *s;
+    while (v.starts_with("\xEF\xBB\xBF")) v.remove_prefix(3);
+    Json j = Json::parse(v, nullptr, false);
+    if (j.is_discarded()) return std::nullopt;
+    return j;
+}
+
+std::optional<Rapport> rapport_lezen(const fs::path& pad) {
+    auto j = crashbestand_json(pad);
+    return j ? rapport_uit_json(*j) : std::nullopt;
 }
 
 bool crashbestand_schrijven(const fs::path& pad, std::string_view inhoud) {

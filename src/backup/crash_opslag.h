@@ -82,6 +82,12 @@ GezienRegister gezien_lezen(const std::filesystem::path& map);
 // Drops entries last seen more than 90 days ago, then replaces gezien.json.
 void gezien_opslaan(const std::filesystem::path& map, GezienRegister& register_);
 
+// A side file of the folder as JSON (leading byte-order marks skipped); none when it is
+// missing, unreadable or not JSON.
+std::optional<Json> crashbestand_json(const std::filesystem::path& pad);
+// One report file; none when it is missing or is no report.
+std::optional<Rapport> rapport_lezen(const std::filesystem::path& pad);
+
 // Replaces a file of the folder whole; false when it could not (the old file stays).
 bool crashbestand_schrijven(const std::filesystem::path& pad, std::string_view inhoud);
 

@@ -20,7 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::int64_t NIEUWSTE_STRUCTUUR = 39;
 constexpr int SLOTPOGINGEN = 100;
 constexpr std::chrono::milliseconds SLOTPAUZE{100};
 

@@ -24,6 +24,10 @@
 
 namespace vz {
 
+// The structure version this program writes. The schema's own constant (SCHEMA_NIEUWSTE)
+// lies in a layer above this module; start-up checks that the two agree.
+inline constexpr std::int64_t NIEUWSTE_STRUCTUUR = 39;
+
 // The canonical full path of an existing file (links and "./" resolved); none when it
 // cannot be resolved.
 std::optional<std::string> pad_vergelijkbaar(const std::string& pad);

@@ -34,6 +34,8 @@ Taal taal_code(std::string_view code) {
     return NL;
 }
 
+std::string_view code_van_taal(Taal t) { return t == EN ? "en" : t == DE ? "de" : "nl"; }
+
 static std::string_view kies(Taal t, const Drietal& d) {
     std::string_view v = t == EN ? d.en : t == DE ? d.de : d.nl;
     return v.empty() ? d.nl : v;

@@ -33,6 +33,8 @@ Taal standaard_taal();
 Taal huidige_taal();
 // "en…" English, "de…" German, anything else Dutch (first two letters, any case, after trimming).
 Taal taal_code(std::string_view code);
+// The other way: "nl", "en" or "de" (255 and anything unknown give "nl").
+std::string_view code_van_taal(Taal t);
 
 std::string_view tekst(const Drietal& d);
 std::string tekst_format(const Drietal& d, const Invullingen& paren);

@@ -7,7 +7,6 @@
 
 #include "kern/base64.h"
 #include "klant/bijlage.h"
-#include "klant/kvk.h"
 #include "platform/bestanden.h"
 #include "platform/mappen.h"
 #include "platform/route.h"
@@ -16,15 +15,6 @@
 namespace vz {
 
 namespace {
-
-// kvk {actie, args, taal}: the look-up runs on the blocking pool in the request's language.
-Uitkomst<Json> kvk(DirectContext& c) {
-    auto actie = c.args.tekst("actie");
-    if (!actie) return fout(actie.error());
-    auto args = c.args.waarde("args");
-    if (!args) return fout(args.error());
-    return kvk_actie(*actie, *args);
-}
 
 Uitkomst<Json> bijlage_open(DirectContext& c) {
     auto id = c.args.geheel("klantId");
@@ -70,7 +60,6 @@ Uitkomst<std::string> bijlage_naar_bestand(const std::shared_ptr<PlatformStaat>&
 }
 
 void registreer_direct_klant(DirectRegister& r) {
-    r.voeg_toe("kvk", DirectSoort::Blokkerend, kvk, true);
     r.voeg_toe("bijlage_open", DirectSoort::Blokkerend, bijlage_open);
     r.voeg_toe("bijlage_bewaar", DirectSoort::Blokkerend, bijlage_bewaar);
 }

@@ -1,5 +1,6 @@
-// The direct commands of the customers: the look-ups (`kvk`) and opening or saving an
-// attachment on this computer (`bijlage_open`, `bijlage_bewaar`).
+// The direct commands of the customers: opening or saving an attachment on this computer
+// (`bijlage_open`, `bijlage_bewaar`). The look-ups (`kvk_actie`) run through the frame of
+// the outside-service commands (app/buitendiensten.h).
 #pragma once
 
 #include <cstdint>

@@ -276,7 +276,9 @@ TEST_F(SchermTest, OnleesbareDatabaseLaatEenCrashrapport) {
         int n = 0;
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(rapporten, ec)) {
-            if (e.path().extension() != ".json" || e.path().filename() == "gezien.json") continue;
+            if (e.path().extension() != ".json" || e.path().filename() == "gezien.json" ||
+                e.path().filename() == "installatie-melden.json")
+                continue;
             auto j = nlohmann::json::parse(std::ifstream(e.path()), nullptr, false);
             if (j.is_object() && j["tekst"].get<std::string>().find("exception class    : " + soort + "\n") !=
                                      std::string::npos)

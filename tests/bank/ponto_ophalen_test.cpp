@@ -4,9 +4,10 @@
 
 #include <future>
 
+#include "app/buitendiensten.h"
+#include "app/registratie.h"
 #include "armframe.h"
 #include "bank/ponto.h"
-#include "bank/ponto_direct.h"
 #include "bank/transacties.h"
 #include "betalingen/datum.h"
 #include "kern/taal.h"
@@ -212,8 +213,10 @@ namespace {
 
 // One invoke of `ponto` as the window's bridge runs it.
 Uitkomst<Json> invoke(const Json& args, std::shared_ptr<PlatformStaat> staat) {
+    static const bool gezet = (buitendiensten_aanreiken(buitendienst_haken()), true);
+    (void)gezet;
     DirectRegister r;
-    registreer_direct_ponto(r);
+    registreer_direct_buitendiensten(r);
     auto beloofd = std::make_shared<std::promise<Uitkomst<Json>>>();
     auto antwoord = beloofd->get_future();
     EXPECT_TRUE(r.uitvoeren("ponto", args, std::move(staat), nullptr,

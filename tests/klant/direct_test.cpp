@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/buitendiensten.h"
+#include "app/registratie.h"
 #include "db/staat.h"
 #include "kern/base64.h"
 #include "klant/arms_klant.h"
@@ -67,6 +69,8 @@ Uitkomst<Json> invoke(const std::string& naam, const Json& args, std::shared_ptr
     static const DirectRegister r = [] {
         DirectRegister d;
         registreer_direct_klant(d);
+        buitendiensten_aanreiken(buitendienst_haken());
+        registreer_direct_buitendiensten(d);
         return d;
     }();
     auto beloofd = std::make_shared<std::promise<Uitkomst<Json>>>();
