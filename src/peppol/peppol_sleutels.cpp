@@ -3,6 +3,7 @@
 #include "bedrijf/validators.h"
 #include "kern/slot.h"
 #include "kern/taal.h"
+#include "kern/tekstfilters.h"
 #include "kern/utf8.h"
 #include "peppol/peppol_client.h"
 #include "platform/omgeving.h"
@@ -53,16 +54,6 @@ std::string samengevoegd(const std::vector<std::string>& delen, std::string_view
         uit += d;
     }
     return uit;
-}
-
-// The last four characters (not bytes).
-std::string laatste_vier(std::string_view s) {
-    std::size_t i = s.size();
-    for (int n = 0; n < 4 && i > 0;) {
-        --i;
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) ++n;
-    }
-    return std::string(s.substr(i));
 }
 
 bool heeft_witruimte(std::string_view s) {
@@ -274,7 +265,7 @@ Uitkomst<Json> peppol_instellingen(Db& db) {
                          {"btw", b.btw},
                          {"ontbreekt", b.ontbreekt},
                          {"heeftSleutel", k->has_value()},
-                         {"sleutelEind", *k ? laatste_vier(**k) : std::string()},
+                         {"sleutelEind", *k ? laatste_tekens(**k, 4) : std::string()},
                          {"gecontroleerd", *g}});
     }
     return Json{{"bedrijven", std::move(lijst)}};
