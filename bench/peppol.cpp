@@ -21,9 +21,9 @@ struct Omgeving {
     Omgeving() {
         zeker(db.exec("BEGIN; DELETE FROM company; DELETE FROM klanten;"));
         zeker(db.exec(bench_hulp::rijen_sql(
-            db, "company", 1, "CompanyID, CompanyName, Adres, Postcode, Woonplaats, LandID, KvKnummer, BTWnr",
-            "n, 'Acme', 'Straat 1', '1234 AB', 'Utrecht', 146, '12345678', 'NL812345678B01'")));
-        zeker(db.exec("INSERT INTO klanten (KlantID, Bedrijfsnaam, BtwNummer) VALUES (1, 'Klant BV', 'NL123456789B01')"));
+            db, "company", 1, "CompanyID, CompanyName, Adres, Postcode, Woonplaats, LandID, KvKnummer, BTWnr, BankRekening",
+            "n, 'Acme', 'Straat 1', '1234 AB', 'Utrecht', 146, '12345678', 'NL812345678B01', 'NL91ABNA0417164300'")));
+        zeker(db.exec("INSERT INTO klanten (KlantID, Bedrijfsnaam, BtwNummer, KvKnummer) VALUES (1, 'Klant BV', 'NL123456789B01', '87654321')"));
         zeker(db.exec(bench_hulp::rijen_sql(db, "klantlocaties", 1, "LocatieID, KlantID, Adres, Postcode, Plaats, LandID",
                                             "1, 1, 'Damrak 5', '1012 LG', 'Amsterdam', 146")));
         zeker(db.exec(bench_hulp::kaarten_sql(
@@ -60,7 +60,11 @@ BENCHMARK(BM_PeppolStand500)->Unit(benchmark::kMillisecond);
 
 void BM_PeerUblMaken500(benchmark::State& st) {
     auto& o = omgeving();
-    for (auto _ : st) benchmark::DoNotOptimize(ubl_maken(o.db, 1));
+    for (auto _ : st) {
+        auto r = ubl_maken(o.db, 1);
+        if (!r) st.SkipWithError(r.error().c_str());
+        benchmark::DoNotOptimize(r);
+    }
 }
 BENCHMARK(BM_PeerUblMaken500)->Unit(benchmark::kMillisecond);
 
