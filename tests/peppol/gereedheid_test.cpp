@@ -174,6 +174,10 @@ TEST(PeppolOpdracht, NamenEnArgumenten) {
     EXPECT_EQ(p.vraag("peppol_opslaan", {{"bedrijf", 1}, {"sleutel", 5}})["weg"], true);
     EXPECT_TRUE(p.nep.gevraagd().empty());
     EXPECT_EQ(p.f.meldingen(), Json::array());
+    // Removing the key of a company that does not exist meets the foreign key.
+    Json weg = p.vraag("peppol_opslaan", {{"bedrijf", 9}, {"sleutel", ""}});
+    ASSERT_TRUE(weg.is_string()) << weg;
+    EXPECT_TRUE(weg.get<std::string>().starts_with("PEPPOL: FOREIGN KEY")) << weg;
 }
 
 TEST(PeppolOpdracht, GeenSlotTijdensEenVerzoek) {
