@@ -24,6 +24,7 @@
 #include "klant/arms_klant.h"
 #include "mail/arms_mail.h"
 #include "opwaardering/stap_haken.h"
+#include "peppol/peppol_opdracht.h"
 #include "peppol/ubl.h"
 #include "producten/arms_producten.h"
 #include "termijnen/arms_termijnen.h"
@@ -49,6 +50,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_producten(r);
     registreer_uitgaven(r);
     registreer_ubl(r);
+    registreer_peppyrus(r);
     stap_haken_zetten();
 }
 

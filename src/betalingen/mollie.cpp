@@ -9,6 +9,7 @@
 #include "kern/argumenten.h"
 #include "kern/dispatcher.h"
 #include "kern/taal.h"
+#include "kern/tekstfilters.h"
 #include "platform/http.h"
 #include "platform/omgeving.h"
 #include "platform/sleutelbos.h"
@@ -85,16 +86,6 @@ Uitkomst<Json> verzoek(std::string methode, std::string url, const std::string& 
 
 std::string doelnaam(const MollieInstellingen& inst) { return productversie_tekst("Mollie", inst.sleutel_id); }
 
-// The last four characters (not bytes) of the key.
-std::string sleuteleind(std::string_view s) {
-    std::size_t i = s.size();
-    for (int n = 0; n < 4 && i > 0;) {
-        --i;
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) ++n;
-    }
-    return std::string(s.substr(i));
-}
-
 bool sleutelvorm_goed(std::string_view s) {
     std::string_view rest;
     if (s.starts_with(MOLLIE_TESTSLEUTEL)) rest = s.substr(5);
@@ -113,7 +104,7 @@ Uitkomst<Json> instellingen_antwoord(Db& db) {
     if (!sleutel) return fout(sleutel.error());
     const std::string s = sleutel->value_or("");
     return Json{{"actief", inst->actief},       {"vanaf", inst->vanaf},         {"qr", inst->qr},
-                {"heeftSleutel", !s.empty()},    {"modus", mollie_modus(s)},     {"sleutelEind", sleuteleind(s)}};
+                {"heeftSleutel", !s.empty()},    {"modus", mollie_modus(s)},     {"sleutelEind", laatste_tekens(s, 4)}};
 }
 
 Uitkomst<Json> mollie_opslaan(DatabaseStaat& staat, const Json& args) {

@@ -79,4 +79,13 @@ std::string stuurtekens_weg_beperkt(std::string_view s, std::size_t n) {
     return filter(s, [](char32_t c, char32_t&) { return !is_stuurteken(c); }, n);
 }
 
+std::string laatste_tekens(std::string_view s, std::size_t n) {
+    std::size_t i = s.size();
+    for (std::size_t gezien = 0; gezien < n && i > 0;) {
+        --i;
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) ++gezien;
+    }
+    return std::string(s.substr(i));
+}
+
 }  // namespace vz

@@ -19,6 +19,8 @@ std::string bestandsnaam_opschonen(std::string_view s);
 std::string bladnaam_veilig(std::string_view s);
 // The first n characters (the whole text when shorter); never cuts inside a character.
 std::string tekens_afkappen(std::string_view s, std::size_t n);
+// The last n characters (the whole text when shorter): what a screen shows of a stored key.
+std::string laatste_tekens(std::string_view s, std::size_t n);
 // Control characters (below 32 and 127-159) dropped, at most n characters kept.
 std::string stuurtekens_weg_beperkt(std::string_view s, std::size_t n);
 

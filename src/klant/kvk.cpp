@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "kern/procent.h"
 #include "kern/taal.h"
 #include "kern/utf8.h"
 #include "platform/http.h"
@@ -135,28 +136,12 @@ std::string hostnaam() {
     return naam;
 }
 
-std::string url_gecodeerd(std::string_view s) {
-    std::string uit;
-    static constexpr char HEX[] = "0123456789ABCDEF";
-    for (unsigned char c : s) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-            c == '.' || c == '~') {
-            uit += static_cast<char>(c);
-        } else {
-            uit += '%';
-            uit += HEX[c >> 4];
-            uit += HEX[c & 15];
-        }
-    }
-    return uit;
-}
-
 Uitkomst<std::optional<Json>> pdok_adres_zoeken(const std::string& postcode, const std::string& cijfers) {
     std::string url = omgevingswaarde_of("VELDORIX_PDOK", PDOK_DIENST);
     url += url.find('?') == std::string::npos ? '?' : '&';
-    url += "q=" + url_gecodeerd("postcode:" + postcode) + "&fq=" + url_gecodeerd("type:adres") +
-           "&rows=1&fl=" + url_gecodeerd("straatnaam,woonplaatsnaam");
-    if (!cijfers.empty()) url += "&fq=" + url_gecodeerd("huisnummer:" + cijfers);
+    url += "q=" + procent_coderen("postcode:" + postcode) + "&fq=" + procent_coderen("type:adres") +
+           "&rows=1&fl=" + procent_coderen("straatnaam,woonplaatsnaam");
+    if (!cijfers.empty()) url += "&fq=" + procent_coderen("huisnummer:" + cijfers);
     auto a = http_verzoek(verzoek_met_tijden(url));
     if (!a) return fout(tekst_format(PDOK_VERBINDING, {{"e", a.error()}}));
     if (a->status < 200 || a->status >= 300)

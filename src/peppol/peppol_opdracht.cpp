@@ -1,0 +1,87 @@
+#include "peppol/peppol_opdracht.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "kern/argumenten.h"
+#include "kern/slot.h"
+#include "peppol/gereedheid.h"
+#include "peppol/peppol_client.h"
+#include "peppol/peppol_sleutels.h"
+
+namespace vz {
+
+namespace {
+
+// Stricter than arg_geheel_getal: a fraction is no id, not even 12.0.
+Uitkomst<std::int64_t> geheel_verplicht(const Json& args, std::string_view sleutel) {
+    if (auto v = arg_geheel_getal_optie(args, sleutel)) return *v;
+    return fout(ontbreekt(sleutel));
+}
+
+// A JSON text, anything else the empty text.
+std::string tekst_of_leeg(const Json& args, std::string_view sleutel) {
+    if (!args.is_object()) return {};
+    auto w = args.find(sleutel);
+    return w != args.end() && w->is_string() ? w->get<std::string>() : std::string();
+}
+
+// For the arms that hold the lock throughout.
+template <class F>
+Uitkomst<Json> vergrendeld(DatabaseStaat& staat, F&& f) {
+    auto slot = peppol_staat_vergrendelen(staat);
+    if (!slot) return fout(slot.error());
+    return f(staat.db);
+}
+
+Uitkomst<PeppolUitkomst> zonder_nieuw(Uitkomst<Json> a) {
+    if (!a) return fout(a.error());
+    return PeppolUitkomst{std::move(*a), {}};
+}
+
+Uitkomst<Json> arm_peppol(Opdracht& op) {
+    auto u = peppol_opdracht(op.staat, op.naam, op.args, op.aanroeper.naam);
+    if (!u) return fout(u.error());
+    for (auto id : u->nieuw) op.melden("peppolinbox", id, true);
+    if (op.naam == "peppol_status")
+        if (auto h = arg_geheel_getal_optie(op.args, "cardsHandle")) op.melden("factuur", *h);
+    if (u->antwoord.is_object())
+        if (auto g = u->antwoord.find("gewijzigd"); g != u->antwoord.end() && g->is_array())
+            for (const auto& e : *g)
+                if (e.is_number_integer() && !(e.is_number_unsigned() && e.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())))
+                    op.melden("factuur", e.get<std::int64_t>());
+    return std::move(u->antwoord);
+}
+
+}  // namespace
+
+Uitkomst<PeppolUitkomst> peppol_opdracht(DatabaseStaat& staat, std::string_view naam, const Json& args,
+                                         std::string_view /*door*/) {
+    if (naam == "peppol_stand") {
+        auto h = geheel_verplicht(args, "cardsHandle");
+        if (!h) return fout(h.error());
+        return zonder_nieuw(vergrendeld(staat, [&](Db& db) { return peppol_stand(db, *h); }));
+    }
+    if (naam == "peppol_opslaan") {
+        auto b = geheel_verplicht(args, "bedrijf");
+        if (!b) return fout(b.error());
+        return zonder_nieuw(peppol_opslaan(staat, *b, tekst_of_leeg(args, "sleutel")));
+    }
+    if (naam == "peppol_controleren") {
+        auto b = geheel_verplicht(args, "bedrijf");
+        if (!b) return fout(b.error());
+        return zonder_nieuw(peppol_controleren(staat, *b));
+    }
+    if (naam == "peppol_instellingen") return zonder_nieuw(vergrendeld(staat, peppol_instellingen));
+    if (naam == "peppolinbox_ingesteld") return zonder_nieuw(vergrendeld(staat, peppolinbox_ingesteld));
+    return fout(onbekend_commando(naam));
+}
+
+void registreer_peppyrus(ArmRegister& r) {
+    for (auto naam : {"peppol_instellingen", "peppol_opslaan", "peppol_controleren", "peppol_stand",
+                      "peppolinbox_ingesteld"})
+        r.exact(naam, arm_peppol);
+}
+
+}  // namespace vz

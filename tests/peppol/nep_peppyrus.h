@@ -1,0 +1,201 @@
+// A stand-in for the Peppol access point's REST API on 127.0.0.1, and the frame the access-
+// point tests share: the credential store in a private folder, VELDORIX_PEPPOL_URL pointing
+// at the stand-in.
+#pragma once
+
+#include <httplib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "kern/uitkomst.h"
+#include "opdrachtframe.h"
+#include "peppol/peppol_opdracht.h"
+#include "platform/sleutelbos.h"
+
+namespace vz::test {
+
+inline const std::string PEPPOLSLEUTEL = "pk_0123456789abcdefghijklmnop";  // 29 bytes
+
+// Answers "/v1/organization/info", "/v1/peppol/bestMatch" and "/v1/peppol/lookup" for the keys
+// it knows ("X-Api-Key"; 401 without one, 403 for another), and whatever a test forces.
+struct NepPeppyrus {
+    httplib::Server server;
+    int poort = 0;
+    std::thread draad;
+
+    std::mutex m;
+    std::map<std::string, Json> organisaties;  // key -> organisation info
+    std::map<std::string, std::string> deelnemers;  // "vatNumber|countryCode" -> participantId
+    std::vector<std::string> bekend;  // participant ids the lookup knows
+    std::vector<std::string> verzoeken;  // the targets asked, path and query as sent
+    std::vector<std::string> accepts;
+    int geforceerd = 0;  // a status every request answers with
+    std::string geforceerd_inhoud;
+    std::string geforceerd_locatie;
+    std::atomic<bool> hangen{false};
+    std::atomic<int> hangend{0};  // requests waiting now
+
+    std::string basis() const { return "http://127.0.0.1:" + std::to_string(poort) + "/v1"; }
+
+    std::vector<std::string> gevraagd() {
+        std::lock_guard l(m);
+        return verzoeken;
+    }
+    void vergeten() {
+        std::lock_guard l(m);
+        verzoeken.clear();
+    }
+
+    bool voorafgaand(const httplib::Request& q, httplib::Response& a) {
+        {
+            std::lock_guard l(m);
+            verzoeken.push_back(q.target);
+            accepts.push_back(q.get_header_value("Accept"));
+        }
+        ++hangend;
+        while (hangen) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        --hangend;
+        std::lock_guard l(m);
+        if (geforceerd) {
+            a.status = geforceerd;
+            if (!geforceerd_locatie.empty()) a.set_header("Location", geforceerd_locatie);
+            a.set_content(geforceerd_inhoud, geforceerd_inhoud.starts_with("{") ? "application/json" : "text/html");
+            return false;
+        }
+        const std::string sleutel = q.get_header_value("X-Api-Key");
+        if (!organisaties.contains(sleutel)) {
+            a.status = sleutel.empty() ? 401 : 403;
+            a.set_content(R"({"message":"Forbidden"})", "application/json");
+            return false;
+        }
+        return true;
+    }
+
+    NepPeppyrus() {
+        server.Get("/v1/organization/info", [this](const httplib::Request& q, httplib::Response& a) {
+            if (!voorafgaand(q, a)) return;
+            std::lock_guard l(m);
+            a.set_content(organisaties[q.get_header_value("X-Api-Key")].dump(), "application/json");
+        });
+        server.Get("/v1/peppol/bestMatch", [this](const httplib::Request& q, httplib::Response& a) {
+            if (!voorafgaand(q, a)) return;
+            std::lock_guard l(m);
+            auto w = deelnemers.find(q.get_param_value("vatNumber") + "|" + q.get_param_value("countryCode"));
+            if (w == deelnemers.end()) {
+                a.status = 404;
+                return;
+            }
+            // "-" stands for an answer without the field.
+            Json j = {{"name", "Klant BV"}};
+            if (w->second != "-") j["participantId"] = w->second;
+            a.set_content(j.dump(), "application/json");
+        });
+        server.Get("/v1/peppol/lookup", [this](const httplib::Request& q, httplib::Response& a) {
+            if (!voorafgaand(q, a)) return;
+            std::lock_guard l(m);
+            const std::string id = q.get_param_value("participantId");
+            if (std::find(bekend.begin(), bekend.end(), id) == bekend.end()) {
+                a.status = 404;
+                return;
+            }
+            a.set_content(Json{{"participantId", id}, {"services", Json::array()}}.dump(), "application/json");
+        });
+        poort = server.bind_to_any_port("127.0.0.1");
+        draad = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~NepPeppyrus() {
+        hangen = false;
+        server.stop();
+        draad.join();
+    }
+};
+
+// A port on 127.0.0.1 where nobody listens.
+inline int dichte_poort() {
+    httplib::Server s;
+    int p = s.bind_to_any_port("127.0.0.1");
+    s.stop();
+    return p;
+}
+
+// The credential store in a private folder (the file back end unless a test chooses), the
+// stand-in's address in VELDORIX_PEPPOL_URL, no proxy.
+struct PeppolOmgeving {
+    std::filesystem::path map;
+    std::optional<std::string> oud_appdata;
+    explicit PeppolOmgeving(const std::string& adres) {
+        map = std::filesystem::temp_directory_path() /
+              ("vz-peppol-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(map);
+        std::filesystem::create_directories(map);
+        if (const char* v = std::getenv("APPDATA")) oud_appdata = v;
+        ::setenv("APPDATA", map.c_str(), 1);
+        sleutelbos_soort_zetten(SleutelbosSoort::bestand);
+        ::setenv("VELDORIX_PEPPOL_URL", adres.c_str(), 1);
+        for (const char* n : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) ::unsetenv(n);
+    }
+    ~PeppolOmgeving() {
+        if (oud_appdata) ::setenv("APPDATA", oud_appdata->c_str(), 1);
+        else ::unsetenv("APPDATA");
+        ::unsetenv("VELDORIX_PEPPOL_URL");
+        sleutelbos_soort_zetten(SleutelbosSoort::automatisch);
+        std::error_code ec;
+        std::filesystem::remove_all(map, ec);
+    }
+};
+
+// Company 1 "Acme" (complete, NL812345678B01) and company 2 "Beta" (complete) behind the
+// dispatcher with the Peppol arms; the stand-in knows PEPPOLSLEUTEL as Acme's account.
+struct PeppolFrame {
+    NepPeppyrus nep;
+    PeppolOmgeving omgeving{nep.basis()};
+    OpdrachtFrame f{[](TestDb& t) {
+                        ASSERT_TRUE(t.db.exec("DELETE FROM company"));
+                        bedrijf(t, 1, "Acme", "NL812345678B01");
+                        bedrijf(t, 2, "Beta", "BE0123456749");
+                    },
+                    registreer_peppyrus};
+
+    PeppolFrame() {
+        nep.organisaties[PEPPOLSLEUTEL] = {{"name", "ACME b.v."},   {"street", " Stationsstraat "},
+                                           {"houseNumber", "1"},     {"zipCode", "3511 AA"},
+                                           {"city", "Utrecht"},      {"country", "NL"},
+                                           {"VAT", "nl 8123.45.678 b01"}};
+    }
+    static void bedrijf(TestDb& t, std::int64_t id, const std::string& naam, const std::string& btw) {
+        t.rij("company", {{"CompanyID", id},
+                          {"CompanyName", naam},
+                          {"VolledigeNaam", "Jan Jansen"},
+                          {"Adres", "Stationsstraat 1"},
+                          {"Postcode", "3511 AA"},
+                          {"Woonplaats", "Utrecht"},
+                          {"BTWnr", btw}});
+    }
+    Json vraag(std::string_view naam, const Json& args = Json::object(), Taal taal = NL) {
+        return f.vraag(naam, args, taal);
+    }
+    // A key that older data left in the column, for a company.
+    void oude_sleutel(std::int64_t bedrijf, const std::string& sleutel) {
+        auto s = f.staat->db.prepare(
+            "INSERT INTO peppol (CompanyID, SleutelID, SleutelUitVeldorix) VALUES (?1, lower(hex(randomblob(16))), ?2)");
+        ASSERT_TRUE(s);
+        s->binden(bedrijf, sleutel);
+        ASSERT_TRUE(s->uitvoeren());
+    }
+};
+
+}  // namespace vz::test
