@@ -23,8 +23,10 @@
 #include "peppol/ubl.h"
 #include "producten/arms_producten.h"
 #include "termijnen/arms_termijnen.h"
+#include "termijnen/planning_basis.h"
 #include "uitgaven/arms_uitgaven.h"
 #include "verkoop/arms_verkoop.h"
+#include "verkoop/nummering.h"
 
 namespace vz {
 
@@ -60,9 +62,19 @@ void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& a
     registreer_direct_ponto(r);
 }
 
+namespace {
+
+Uitkomst<std::pair<std::int64_t, std::string>> conceptnummer_voor_stap(Db& db, const ConceptnummerVraag& v) {
+    return conceptnummer(db, v.bedrijf, v.datum, v.geboortedatum, v.prefix, static_cast<std::int32_t>(v.jaar),
+                         v.willekeurig);
+}
+
+}  // namespace
+
 void stap_haken_zetten() {
     // The upgrade steps stand above the modules and call them only through these hooks.
     gebruikers_overnemen_zetten(&gebruikers_overnemen);
+    planning_haken_zetten(&conceptnummer_voor_stap, &planning_document_kopieren);
 }
 
 }  // namespace vz

@@ -18,7 +18,8 @@ void alle_arms_registreren(ArmRegister& r);
 // before the window can ask. The shell's own commands get the arm register for `call`.
 void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& arms);
 
-// Hands the upgrade steps the work of other subsystems they need (the users' takeover).
+// Hands the upgrade steps the work of other subsystems they need (the users' takeover, draft
+// numbers and base-invoice copies).
 // Safe to call more than once; the takeover without a window calls it too.
 void stap_haken_zetten();
 
