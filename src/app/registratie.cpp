@@ -28,8 +28,10 @@
 #include "peppol/ubl.h"
 #include "producten/arms_producten.h"
 #include "termijnen/arms_termijnen.h"
+#include "termijnen/planning_basis.h"
 #include "uitgaven/arms_uitgaven.h"
 #include "verkoop/arms_verkoop.h"
+#include "verkoop/nummering.h"
 
 namespace vz {
 
@@ -78,9 +80,19 @@ void buitendiensten_aanreiken(BuitendienstHaken& h) {
     h.crashrapport_actie = crashrapport_actie;
 }
 
+namespace {
+
+Uitkomst<std::pair<std::int64_t, std::string>> conceptnummer_voor_stap(Db& db, const ConceptnummerVraag& v) {
+    return conceptnummer(db, v.bedrijf, v.datum, v.geboortedatum, v.prefix, static_cast<std::int32_t>(v.jaar),
+                         v.willekeurig);
+}
+
+}  // namespace
+
 void stap_haken_zetten() {
     // The upgrade steps stand above the modules and call them only through these hooks.
     gebruikers_overnemen_zetten(&gebruikers_overnemen);
+    planning_haken_zetten(&conceptnummer_voor_stap, &planning_document_kopieren);
 }
 
 }  // namespace vz

@@ -23,7 +23,8 @@ void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& a
 // alle_directe_opdrachten_registreren calls it, tests of the frame too.
 void buitendiensten_aanreiken(BuitendienstHaken& h);
 
-// Hands the upgrade steps the work of other subsystems they need (the users' takeover).
+// Hands the upgrade steps the work of other subsystems they need (the users' takeover, draft
+// numbers and base-invoice copies).
 // Safe to call more than once; the takeover without a window calls it too.
 void stap_haken_zetten();
 

@@ -1,6 +1,7 @@
 #include "termijnen/arms_termijnen.h"
 
 #include "kern/argumenten.h"
+#include "termijnen/planning_arms.h"
 #include "termijnen/planning_overzicht.h"
 #include "termijnen/termijnen_opslaan.h"
 #include "termijnen/termijnen_overzicht.h"
@@ -57,6 +58,7 @@ void registreer_termijnen(ArmRegister& r) {
     r.exact("planningen", arm_planningen);
     r.exact("planning", arm_planning);
     r.exact("planning_aan_de_beurt", arm_planning_aan_de_beurt);
+    registreer_planning_wijzigen(r);
     r.exact("termijnen", arm_termijnen);
     r.exact("termijnen_opslaan", arm_termijnen_opslaan);
     // The document loader sits below this module and shows a document's own schedule through it.

@@ -126,13 +126,15 @@ Uitkomst<Planning> planning_rij_lezen(const Stmt& s) {
     return p;
 }
 
+std::string planning_bestaat_niet() { return std::string(tekst(BESTAAT_NIET)); }
+
 Uitkomst<Planning> planning_laden(Db& db, std::int64_t planning_id) {
     auto s = db.prepare(std::string(PLANNING_SQL) + " WHERE p.PlanningID = ?1");
     if (!s) return fout(s.error());
     s->bind(1, planning_id);
     auto r = s->stap();
     if (!r) return fout(r.error());
-    if (!*r) return fout(std::string(tekst(BESTAAT_NIET)));
+    if (!*r) return fout(planning_bestaat_niet());
     return planning_rij_lezen(*s);
 }
 

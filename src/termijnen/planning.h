@@ -65,7 +65,9 @@ Uitkomst<Datum> planning_vandaag(Db& db);
 
 // The schedule query's fifteen columns; a column of the wrong type is a failure.
 Uitkomst<Planning> planning_rij_lezen(const Stmt& rij);
-// "Deze planning bestaat niet (meer)." when no schedule has that number.
+// "Deze planning bestaat niet (meer)." in the thread's language.
+std::string planning_bestaat_niet();
+// planning_bestaat_niet() when no schedule has that number.
 Uitkomst<Planning> planning_laden(Db& db, std::int64_t planning_id);
 // All schedules by name (without regard to case), then number; none without the table.
 Uitkomst<std::vector<Planning>> planningen_laden(Db& db);

@@ -53,7 +53,8 @@ Uitkomst<std::int64_t> volgend_documentnummer(Db& db, const NummerInstellingen& 
     const std::string j = jaar < 0 ? fmt::format("-{:04}", -static_cast<std::int64_t>(jaar)) : fmt::format("{:04}", jaar);
     const std::string van = j + "-01-01", tot = j + "-12-31";
 
-    std::string sql = "SELECT IFNULL(MAX(CardID), 0) FROM cards WHERE CardType = ?";
+    // Base invoices of schedules carry CardID -1: a year holding only those starts at 1, not 0.
+    std::string sql = "SELECT MAX(IFNULL(MAX(CardID), 0), 0) FROM cards WHERE CardType = ?";
     if (ni.per_bedrijf) sql += " AND CompanyID IS ?";
     if (!ni.doorlopend) sql += " AND CardDatum BETWEEN ? AND ?";
     std::int64_t hoogste = 0;
