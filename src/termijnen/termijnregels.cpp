@@ -1,6 +1,5 @@
 #include "termijnen/termijnregels.h"
 
-#include <cmath>
 #include <vector>
 
 #include "termijnen/termijnbedragen.h"
@@ -29,7 +28,7 @@ Uitkomst<std::int64_t> mindering_regels_toevoegen(Db& db, std::int64_t nieuw, st
     if (!*tot) return fout(document_bestaat_niet());
     std::vector<const BtwGroep*> groepen;
     for (const auto& g : (*tot)->groepen)
-        if (std::fabs(g.excl) >= 0.005 || std::fabs(g.incl) >= 0.005) groepen.push_back(&g);
+        if (btw_groep_telt(g)) groepen.push_back(&g);
     for (const BtwGroep* g : groepen) {
         auto soort = regelsoort_per_btwcode(db, af, g->code);
         if (!soort) return fout(soort.error());
