@@ -62,7 +62,7 @@ std::int64_t geheel_of_min1(const Json& v, const char* k) {
 // The quote's edit lock guards its instalments. A check (`controle` true) only asks whether
 // another session holds it. Invoicing takes it and keeps it after success, for the invoice in
 // creation stems from the quote: saving or discarding that invoice releases it again. On
-// failure it is released at once.
+// failure it is released at once, unless the caller held it before the call.
 Uitkomst<Json> arm_termijn_factureren(Opdracht& op) {
     verlaten_documenten_opruimen(op.staat);
     auto id = arg_geheel_getal(op.args, "id");
@@ -79,6 +79,9 @@ Uitkomst<Json> arm_termijn_factureren(Opdracht& op) {
                                      {{"n", *ander}}));
         return Json(true);
     }
+    // A lock the caller already held (the quote open in its editor, or an invoice in creation
+    // from it) is not this call's to give back on failure.
+    const bool al_gehouden = !reg.bewerkt_door_ander(sleutel, op.aanroeper.sessie) && reg.bewerkslot_bestaat(sleutel);
     if (auto r = reg.bewerkslot_nemen(sleutel, tekst({"Deze offerte", "This quote", "Dieses Angebot"}), op.aanroeper);
         !r)
         return fout(r.error());
@@ -87,7 +90,7 @@ Uitkomst<Json> arm_termijn_factureren(Opdracht& op) {
                                   op.aanroeper.sessie);
     });
     if (!a) {
-        reg.bewerkslot_vrijgeven(sleutel, op.aanroeper.sessie);
+        if (!al_gehouden) reg.bewerkslot_vrijgeven(sleutel, op.aanroeper.sessie);
         return a;
     }
     op.melden("factuur", geheel_of_min1(*a, "cardsHandle"), true);

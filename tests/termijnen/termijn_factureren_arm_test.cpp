@@ -81,6 +81,10 @@ TEST_F(TermijnFactureren, SlotBlijftTotOpslaan) {
     EXPECT_EQ(vraag("termijn_factureren", {{"id", t2}, {"controle", true}}, BERT, EN).error(),
               "This quote is being edited by Anna. Try again later.");
     EXPECT_EQ(controle(t2, ANNA), Json(true));
+    // Anna's second try fails, and the lock she already held stays hers.
+    EXPECT_EQ(vraag("termijn_factureren", {{"id", t1}}).error(),
+              "Factuur " + (*a)["fullCardId"].get<std::string>() + " van deze termijn is nog in de maak.");
+    EXPECT_EQ(controle(t2, BERT).error(), bezet);
 
     // Saving the invoice ends its creation and hands the quote back.
     Json regels = Json::array();
