@@ -125,6 +125,10 @@ TEST_F(Termijnfactuur, EindnotaKopieertRegelsEnTrektAf) {
     ASSERT_TRUE(t.db.uitvoeren("UPDATE cardlines SET Omschrijving = 'Regel ' || SortOrder, ProductCode = 'P' || "
                                "SortOrder WHERE CardsHandle = ?1",
                                offerte));
+    // A taken-over file may carry columns of its own, of any name: they are copied too.
+    ASSERT_TRUE(t.db.exec("ALTER TABLE cardlines ADD COLUMN \"Eigen \"\"veld\"\", x\" TEXT"));
+    ASSERT_TRUE(t.db.uitvoeren("UPDATE cardlines SET \"Eigen \"\"veld\"\", x\" = 'e' || SortOrder WHERE CardsHandle = ?1",
+                               offerte));
     const std::int64_t f1 = factuur("2024-0101", {{100, 21}}), f2 = factuur("2024-0102", {{100, 21}});
     t.termijn(offerte, 1, "percentage", 20, false, f1);
     t.termijn(offerte, 2, "bedrag", 100, false, f2);
@@ -142,6 +146,10 @@ TEST_F(Termijnfactuur, EindnotaKopieertRegelsEnTrektAf) {
     EXPECT_EQ(lijnen(h), verwacht);
     EXPECT_EQ(waarde(fmt::format("SELECT group_concat(ProductCode, ',') FROM cardlines WHERE CardsHandle = {}", h)),
               "P1,P2,P3,P4,P5,,");
+    EXPECT_EQ(waarde(fmt::format("SELECT group_concat(IFNULL(\"Eigen \"\"veld\"\", x\", '-'), ',') FROM cardlines "
+                                 "WHERE CardsHandle = {}",
+                                 h)),
+              "e1,e2,e3,e4,e5,-,-");
     EXPECT_EQ(waarde(fmt::format("SELECT IntroTekst || '|' || AfsluitTekst FROM cards WHERE CardsHandle = {}", h)),
               "Beste klant|Groet");
     auto tot = document_totalen(t.db, h, VOORSCHOT_VRAAG);
