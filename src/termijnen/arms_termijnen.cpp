@@ -2,10 +2,14 @@
 
 #include "kern/argumenten.h"
 #include "termijnen/planning_arms.h"
+#include "kern/sessies.h"
+#include "kern/taal.h"
 #include "termijnen/planning_overzicht.h"
+#include "termijnen/termijnfactuur.h"
 #include "termijnen/termijnen_opslaan.h"
 #include "termijnen/termijnen_overzicht.h"
 #include "verkoop/factuur.h"
+#include "verkoop/factuur_wissen.h"
 
 namespace vz {
 
@@ -52,6 +56,50 @@ Uitkomst<Json> arm_termijnen_opslaan(Opdracht& op) {
     return antwoord;
 }
 
+std::int64_t geheel_of_min1(const Json& v, const char* k) {
+    return v.is_object() && v.contains(k) && v[k].is_number_integer() ? v[k].get<std::int64_t>() : -1;
+}
+
+// The quote's edit lock guards its instalments. A check (`controle` true) only asks whether
+// another session holds it. Invoicing takes it and keeps it after success, for the invoice in
+// creation stems from the quote: saving or discarding that invoice releases it again. On
+// failure it is released at once, unless the caller held it before the call.
+Uitkomst<Json> arm_termijn_factureren(Opdracht& op) {
+    verlaten_documenten_opruimen(op.staat);
+    auto id = arg_geheel_getal(op.args, "id");
+    if (!id) return fout(id.error());
+    auto bron = op.vergrendeld([&](Db& db) { return termijn_document(db, *id); });
+    if (!bron) return fout(bron.error());
+    const std::string sleutel = factuur_sleutel(*bron);
+    SessieRegister& reg = op.sessies();
+    if (op.args.is_object() && op.args.contains("controle") && op.args["controle"] == true) {
+        if (auto ander = reg.bewerkt_door_ander(sleutel, op.aanroeper.sessie))
+            return fout(tekst_format({"Deze offerte wordt nu bewerkt door {n}. Probeer het straks opnieuw.",
+                                      "This quote is being edited by {n}. Try again later.",
+                                      "Dieses Angebot wird gerade von {n} bearbeitet. Versuchen Sie es später erneut."},
+                                     {{"n", *ander}}));
+        return Json(true);
+    }
+    // A lock the caller already held (the quote open in its editor, or an invoice in creation
+    // from it) is not this call's to give back on failure.
+    const bool al_gehouden = !reg.bewerkt_door_ander(sleutel, op.aanroeper.sessie) && reg.bewerkslot_bestaat(sleutel);
+    if (auto r = reg.bewerkslot_nemen(sleutel, tekst({"Deze offerte", "This quote", "Dieses Angebot"}), op.aanroeper);
+        !r)
+        return fout(r.error());
+    auto a = op.vergrendeld([&](Db& db) {
+        return termijn_factureren(db, *id, arg_geheel_getal_optie(op.args, "bedrijf"), op.aanroeper.naam,
+                                  op.aanroeper.sessie);
+    });
+    if (!a) {
+        if (!al_gehouden) reg.bewerkslot_vrijgeven(sleutel, op.aanroeper.sessie);
+        return a;
+    }
+    op.melden("factuur", geheel_of_min1(*a, "cardsHandle"), true);
+    op.melden("factuur", *bron, false);
+    op.melden("klant", geheel_of_min1(*a, "klantId"), false);
+    return a;
+}
+
 }  // namespace
 
 void registreer_termijnen(ArmRegister& r) {
@@ -61,6 +109,7 @@ void registreer_termijnen(ArmRegister& r) {
     registreer_planning_wijzigen(r);
     r.exact("termijnen", arm_termijnen);
     r.exact("termijnen_opslaan", arm_termijnen_opslaan);
+    r.exact("termijn_factureren", arm_termijn_factureren);
     // The document loader sits below this module and shows a document's own schedule through it.
     termijnen_overzicht_zetten([](Db& db, std::int64_t handle) -> Uitkomst<Json> { return termijnen_voor_document(db, handle); });
 }

@@ -10,6 +10,8 @@
 
 namespace vz {
 
+bool btw_groep_telt(const BtwGroep& groep) { return std::fabs(groep.excl) >= 0.005 || std::fabs(groep.incl) >= 0.005; }
+
 TermijnDeel termijndeel(const BtwGroep& groep, bool incl_kant, double factor, bool zonder_btw) {
     const double eigen = centen((incl_kant ? groep.incl : groep.excl) * factor);
     Regelbedragen r = regelbedrag_berekenen(eigen, 1, 0, groep.pct, !zonder_btw, incl_kant);
@@ -20,7 +22,7 @@ std::vector<TermijnDeel> termijn_splitsen(const std::vector<BtwGroep>& groepen, 
                                           bool bedrag_incl, bool regels_incl, bool zonder_btw) {
     std::vector<const BtwGroep*> gehouden;
     for (const auto& g : groepen)
-        if (std::fabs(g.excl) >= 0.005 || std::fabs(g.incl) >= 0.005) gehouden.push_back(&g);
+        if (btw_groep_telt(g)) gehouden.push_back(&g);
 
     const bool is_bedrag = soort == "bedrag";
     if (!is_bedrag && soort != "percentage") return {};

@@ -40,6 +40,10 @@ struct TermijnDeel {
     bool bedrag_incl = false;  // the own amount is incl. VAT
 };
 
+// Whether a VAT group carries an amount: excl. or incl. at least 0.005 either way. Groups
+// without are left out of instalments and deductions.
+bool btw_groep_telt(const BtwGroep& groep);
+
 // One part: the group's chosen side times the factor, in cents, as a line of quantity 1.
 TermijnDeel termijndeel(const BtwGroep& groep, bool incl_kant, double factor, bool zonder_btw);
 

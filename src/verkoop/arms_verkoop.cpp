@@ -27,13 +27,7 @@ std::int64_t id_of_min1(const Json& v, const char* k) {
 }
 
 // Before a document is made: discard those in creation by sessions that are gone.
-void opruimen(Opdracht& op) {
-    onaf_documenten_opruimen(op.staat, onaf_documenten_lijst, [](Db& db, std::int64_t h) -> Uitkomst<void> {
-        auto r = factuur_weggooien(db, h);
-        if (!r) return fout(r.error());
-        return {};
-    });
-}
+void opruimen(Opdracht& op) { verlaten_documenten_opruimen(op.staat); }
 
 // The editor asks this after every change: recalculate without saving. It takes no edit
 // lock, writes nothing and publishes no notice; the handle is read under the state lock.

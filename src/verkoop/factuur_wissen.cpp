@@ -1,5 +1,7 @@
 #include "verkoop/factuur_wissen.h"
 
+#include "kern/sessies.h"
+
 namespace vz {
 
 Uitkomst<std::vector<std::pair<std::int64_t, std::string>>> onaf_documenten_lijst(Db& db) {
@@ -40,6 +42,14 @@ Uitkomst<std::optional<Weggegooid>> factuur_weggooien(Db& db, std::int64_t cards
     }
     if (auto r = t.commit(); !r) return fout(r.error());
     return std::optional<Weggegooid>{w};
+}
+
+void verlaten_documenten_opruimen(DatabaseStaat& staat) {
+    onaf_documenten_opruimen(staat, onaf_documenten_lijst, [](Db& db, std::int64_t h) -> Uitkomst<void> {
+        auto r = factuur_weggooien(db, h);
+        if (!r) return fout(r.error());
+        return {};
+    });
 }
 
 }  // namespace vz

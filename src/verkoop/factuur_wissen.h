@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "db/db.h"
+#include "db/staat.h"
 
 namespace vz {
 
@@ -29,5 +30,9 @@ struct Weggegooid {
 // its customer and source quote. Any other document is left unchanged (nothing is given).
 // A database error rolls back and gives SQLite's text.
 Uitkomst<std::optional<Weggegooid>> factuur_weggooien(Db& db, std::int64_t cards_handle);
+
+// Discards the documents in creation whose session is gone (onaf_documenten_opruimen with the
+// two above). Every opdracht that makes a document runs it first, without the state lock.
+void verlaten_documenten_opruimen(DatabaseStaat& staat);
 
 }  // namespace vz
