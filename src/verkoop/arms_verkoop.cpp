@@ -177,6 +177,13 @@ Uitkomst<Json> arm_factuur_weggooien(Opdracht& op) {
     return Json(true);
 }
 
+// The refusal when another session holds the key; nothing when it is free or the caller's own.
+std::optional<std::string> bezet(Opdracht& op, const std::string& sleutel, const Drietal& bezig) {
+    if (auto naam = op.sessies().bewerkt_door_ander(sleutel, op.aanroeper.sessie))
+        return tekst_format(bezig, {{"n", *naam}});
+    return std::nullopt;
+}
+
 // The two notices of every opdracht that makes a document from another one.
 Uitkomst<Json> nieuw_gemeld(Opdracht& op, Uitkomst<Json> a) {
     if (!a) return a;
@@ -244,8 +251,7 @@ Uitkomst<Json> arm_concept_omzetten(Opdracht& op) {
     if (!handle) return fout(handle.error());
     const std::string sleutel = factuur_sleutel(*handle);
     if (vlag(op.args, "controle")) {
-        if (auto naam = op.sessies().bewerkt_door_ander(sleutel, op.aanroeper.sessie))
-            return fout(tekst_format(CONCEPT_BEZIG, {{"n", *naam}}));
+        if (auto m = bezet(op, sleutel, CONCEPT_BEZIG)) return fout(*m);
         return Json(true);
     }
     if (auto r = op.sessies().bewerkslot_nemen(sleutel, tekst(LABEL_CONCEPT), op.aanroeper); !r) return fout(r.error());
@@ -259,34 +265,32 @@ Uitkomst<Json> arm_concept_omzetten(Opdracht& op) {
     }));
 }
 
-Uitkomst<Json> arm_concept_verwijderen(Opdracht& op) {
+// An arm that changes one saved document which another session must not have open; the
+// handler gives the document's customer. The answer is true.
+template <class F>
+Uitkomst<Json> bestaand_wijzigen(Opdracht& op, const Drietal& bezig, bool slot_vrijgeven, F&& handler) {
     auto handle = arg_geheel_getal(op.args, "cardsHandle");
     if (!handle) return fout(handle.error());
     const std::string sleutel = factuur_sleutel(*handle);
-    if (auto naam = op.sessies().bewerkt_door_ander(sleutel, op.aanroeper.sessie))
-        return fout(tekst_format(CONCEPT_BEZIG, {{"n", *naam}}));
-    auto klant = op.vergrendeld([&](Db& db) { return concept_verwijderen(db, *handle); });
+    if (auto m = bezet(op, sleutel, bezig)) return fout(*m);
+    auto klant = op.vergrendeld([&](Db& db) { return handler(db, *handle); });
     if (!klant) return fout(klant.error());
-    op.sessies().bewerkslot_vrijgeven(sleutel, op.aanroeper.sessie);
+    if (slot_vrijgeven) op.sessies().bewerkslot_vrijgeven(sleutel, op.aanroeper.sessie);
     op.melden("factuur", *handle, false);
     op.melden("klant", *klant, false);
     return Json(true);
 }
 
+Uitkomst<Json> arm_concept_verwijderen(Opdracht& op) {
+    return bestaand_wijzigen(op, CONCEPT_BEZIG, true, [](Db& db, std::int64_t h) { return concept_verwijderen(db, h); });
+}
+
 Uitkomst<Json> arm_offerte_status(Opdracht& op) {
-    auto handle = arg_geheel_getal(op.args, "cardsHandle");
-    if (!handle) return fout(handle.error());
-    if (auto naam = op.sessies().bewerkt_door_ander(factuur_sleutel(*handle), op.aanroeper.sessie))
-        return fout(tekst_format(OFFERTE_BEZIG, {{"n", *naam}}));
-    auto klant = op.vergrendeld([&](Db& db) -> Uitkomst<std::int64_t> {
+    return bestaand_wijzigen(op, OFFERTE_BEZIG, false, [&](Db& db, std::int64_t h) -> Uitkomst<std::int64_t> {
         auto status = arg_geheel_getal(op.args, "status");
         if (!status) return fout(status.error());
-        return offerte_status(db, *handle, *status, op.aanroeper.naam);
+        return offerte_status(db, h, *status, op.aanroeper.naam);
     });
-    if (!klant) return fout(klant.error());
-    op.melden("factuur", *handle, false);
-    op.melden("klant", *klant, false);
-    return Json(true);
 }
 
 Uitkomst<Json> arm_factuur_wissen(Opdracht& op) {
@@ -299,8 +303,7 @@ Uitkomst<Json> arm_factuur_wissen(Opdracht& op) {
     if (controle->origineel) sleutels.push_back(*controle->origineel_handle);
     sleutels.insert(sleutels.end(), controle->gewist.begin(), controle->gewist.end());
     for (auto h : sleutels)
-        if (auto naam = reg.bewerkt_door_ander(factuur_sleutel(h), op.aanroeper.sessie))
-            return fout(tekst_format(FACTUUR_BEZIG, {{"n", *naam}}));
+        if (auto m = bezet(op, factuur_sleutel(h), FACTUUR_BEZIG)) return fout(*m);
     if (vlag(op.args, "controle")) return factuur_wissen_uitkomst(*controle);
     auto w = op.vergrendeld([&](Db& db) { return factuur_wissen(db, *handle, op.aanroeper.naam); });
     if (!w) return fout(w.error());

@@ -3,18 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "verkoop/concepten.h"
-#include "verkoopframe.h"
+#include "documenthulp.h"
 
 using namespace vz;
 using namespace vz::test;
 
 namespace {
-
-Json regel(double aantal, double prijs, double pct = 21) {
-    return Json{{"hoeveelheid", aantal}, {"prijs", prijs}, {"pct", pct}, {"omschrijving", "Werk"}};
-}
-
-std::string q(std::string_view sql, std::int64_t h) { return fmt::format(fmt::runtime(sql), h); }
 
 std::int64_t concept_opgeslagen(VerkoopFrame& f, std::int64_t klant = 1) {
     const std::int64_t h = f.nieuw(klant, 3);
@@ -26,10 +20,7 @@ std::int64_t concept_opgeslagen(VerkoopFrame& f, std::int64_t klant = 1) {
 
 // The saved document of a conversion: saving its lines unchanged.
 void bewaren(VerkoopFrame& f, std::int64_t h) {
-    Json doc = f.vraag("factuur", {{"cardsHandle", h}});
-    std::vector<Json> regels;
-    for (const auto& r : doc["regels"]["rows"]) regels.push_back({{"uniquePk", r[0]}});
-    Json a = f.opslaan(h, regels);
+    Json a = f.opslaan(h, bewaarde_regels(f, h));
     EXPECT_TRUE(a.is_object()) << a;
 }
 

@@ -6,18 +6,12 @@
 
 #include "verkoop/berekening.h"
 #include "verkoop/mindering.h"
-#include "verkoopframe.h"
+#include "documenthulp.h"
 
 using namespace vz;
 using namespace vz::test;
 
 namespace {
-
-Json regel(double aantal, double prijs, double pct = 21) {
-    return Json{{"hoeveelheid", aantal}, {"prijs", prijs}, {"pct", pct}, {"omschrijving", "Werk"}};
-}
-
-std::string q(std::string_view sql, std::int64_t h) { return fmt::format(fmt::runtime(sql), h); }
 
 // A saved advance invoice of `pct` percent over the lines; its handle.
 std::int64_t voorschot_opgeslagen(VerkoopFrame& f, std::int64_t klant, const std::vector<Json>& regels, double pct = 40) {

@@ -2,19 +2,12 @@
 // through the dispatcher frame over a copy of a new database.
 #include <gtest/gtest.h>
 
-#include "verkoopframe.h"
+#include "documenthulp.h"
 
 using namespace vz;
 using namespace vz::test;
 
 namespace {
-
-Json regel(double aantal, double prijs, double pct = 21) {
-    return Json{{"hoeveelheid", aantal}, {"prijs", prijs}, {"pct", pct}, {"omschrijving", "Werk"}};
-}
-
-std::string q(std::string_view sql, std::int64_t h) { return fmt::format(fmt::runtime(sql), h); }
-std::string q2(std::string_view sql, std::int64_t a, std::int64_t b) { return fmt::format(fmt::runtime(sql), a, b); }
 
 // Every column of the table but the given ones, from the file's own catalogue.
 std::vector<std::string> kolommen(VerkoopFrame& f, const std::string& tabel, const std::vector<std::string>& behalve) {
@@ -172,10 +165,8 @@ TEST(Conversie, QuoteToOrderAndInvoiceUnderTheSourceLock) {
     EXPECT_EQ(f.vraag("factuur_uit_offerte", {{"cardsHandle", o}}, EN, &f.ander),
               "This quote is being edited by Anna. Please try again later.");
     // an order confirmation cannot become an order confirmation; the refusal frees its lock
-    std::vector<Json> bewaard;
-    Json doc = f.vraag("factuur", {{"cardsHandle", order}});
-    for (const auto& r : doc["regels"]["rows"]) bewaard.push_back({{"uniquePk", r[0]}});
-    EXPECT_EQ(bewaard.size(), 3u) << doc;
+    const std::vector<Json> bewaard = bewaarde_regels(f, order);
+    EXPECT_EQ(bewaard.size(), 3u);
     Json opgeslagen = f.opslaan(order, bewaard);
     ASSERT_TRUE(opgeslagen.is_object()) << opgeslagen;
     EXPECT_EQ(f.vraag("factuur_uit_offerte", {{"cardsHandle", order}, {"soort", 4}}, EN),

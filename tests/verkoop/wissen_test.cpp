@@ -2,20 +2,14 @@
 // a new database.
 #include <gtest/gtest.h>
 
-#include "verkoopframe.h"
+#include "documenthulp.h"
 
 using namespace vz;
 using namespace vz::test;
 
 namespace {
 
-Json regel(double aantal, double prijs, double pct = 0) {
-    return Json{{"hoeveelheid", aantal}, {"prijs", prijs}, {"pct", pct}, {"omschrijving", "Werk"}};
-}
-
-std::string q(std::string_view sql, std::int64_t h) { return fmt::format(fmt::runtime(sql), h); }
-
-std::int64_t factuur(VerkoopFrame& f, std::vector<Json> regels = {regel(1, 50), regel(1, 50)}) {
+std::int64_t factuur(VerkoopFrame& f, std::vector<Json> regels = {regel(1, 50, 0), regel(1, 50, 0)}) {
     const std::int64_t h = f.nieuw(1);
     Json a = f.opslaan(h, regels);
     EXPECT_TRUE(a.is_object()) << a;
@@ -51,7 +45,7 @@ TEST(Wissen, InvoiceWithTwoCreditNotesGoesWholeAndUnmatchesTheBank) {
     const std::int64_t h = factuur(f);
     const std::int64_t c1 = credit(f, h, {0}), c2 = credit(f, h, {0});
     EXPECT_EQ(f.waarde(q("SELECT CardStatus FROM cards WHERE CardsHandle = {}", h)), "4");
-    const std::int64_t ander = factuur(f, {regel(1, 9)});
+    const std::int64_t ander = factuur(f, {regel(1, 9, 0)});
     bank(f, "a", h);
     bank(f, "b", c1);
     bank(f, "c", ander);
@@ -169,7 +163,7 @@ TEST(Wissen, PaymentLinksDeductionsAndAFailingLastStatement) {
     f.sql("UPDATE betaallinks SET Status = 'expired'");
 
     // deducted on another invoice
-    const std::int64_t e = factuur(f, {regel(1, 200)});
+    const std::int64_t e = factuur(f, {regel(1, 200, 0)});
     f.sql(q("UPDATE cardlines SET CardsHandleInMindering = {} WHERE CardsHandle = " + std::to_string(e), h));
     EXPECT_EQ(f.vraag("factuur_wissen", {{"cardsHandle", h}}, EN),
               "Invoice " + nummer(f, h) + " has been deducted on invoice " + nummer(f, e) +
