@@ -51,6 +51,34 @@ void opruimen(Opdracht& op) {
     });
 }
 
+// The refusal when another session holds the key; nothing when it is free or the caller's own.
+std::optional<std::string> bezet(Opdracht& op, const std::string& sleutel, const Drietal& bezig) {
+    if (auto naam = op.sessies().bewerkt_door_ander(sleutel, op.aanroeper.sessie))
+        return tekst_format(bezig, {{"n", *naam}});
+    return std::nullopt;
+}
+
+// The two notices of every opdracht that makes a document from another one.
+Uitkomst<Json> nieuw_gemeld(Opdracht& op, Uitkomst<Json> a) {
+    if (!a) return a;
+    op.melden("factuur", id_of_min1(*a, "cardsHandle"), true);
+    op.melden("klant", id_of_min1(*a, "klantId"), false);
+    return a;
+}
+
+// Makes a document from the source whose key this session takes first (with `label`): the
+// key is released when the making fails and kept on success, until the new document is saved
+// or discarded.
+template <class F>
+Uitkomst<Json> uit_bron_maken(Opdracht& op, const std::string& sleutel, std::string_view label, F&& maken) {
+    if (auto r = op.sessies().bewerkslot_nemen(sleutel, label, op.aanroeper); !r) return fout(r.error());
+    return nieuw_gemeld(op, op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
+        auto a = maken(db);
+        if (!a) op.sessies().bewerkslot_vrijgeven(sleutel, op.aanroeper.sessie);
+        return a;
+    }));
+}
+
 // The editor asks this after every change: recalculate without saving. It takes no edit
 // lock, writes nothing and publishes no notice; the handle is read under the state lock.
 Uitkomst<Json> arm_factuur_reken(Opdracht& op) {
@@ -83,18 +111,9 @@ Uitkomst<Json> arm_factuur_nieuw(Opdracht& op) {
     if (auto voorschot = arg_geheel_getal_optie(op.args, "eindnotaVan")) {
         // The advance invoice stays locked for this session until its final invoice is saved or
         // discarded, so nobody changes what the final invoice deducts.
-        const std::string sleutel = factuur_sleutel(*voorschot);
-        if (auto r = op.sessies().bewerkslot_nemen(sleutel, tekst(LABEL_VOORSCHOT), op.aanroeper); !r)
-            return fout(r.error());
-        auto a = op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
-            auto e = eindfactuur_maken(db, *voorschot, bedrijf, op.aanroeper.naam, op.aanroeper.sessie);
-            if (!e) op.sessies().bewerkslot_vrijgeven(sleutel, op.aanroeper.sessie);
-            return e;
+        return uit_bron_maken(op, factuur_sleutel(*voorschot), tekst(LABEL_VOORSCHOT), [&](Db& db) {
+            return eindfactuur_maken(db, *voorschot, bedrijf, op.aanroeper.naam, op.aanroeper.sessie);
         });
-        if (!a) return a;
-        op.melden("factuur", id_of_min1(*a, "cardsHandle"), true);
-        op.melden("klant", id_of_min1(*a, "klantId"), false);
-        return a;
     }
     auto klant = arg_geheel_getal(op.args, "klantId");
     if (!klant) return fout(klant.error());
@@ -129,17 +148,9 @@ Uitkomst<Json> arm_factuur_crediteren(Opdracht& op) {
     opruimen(op);
     auto handle = arg_geheel_getal(op.args, "cardsHandle");
     if (!handle) return fout(handle.error());
-    const std::string sleutel = factuur_sleutel(*handle);
-    if (auto r = op.sessies().bewerkslot_nemen(sleutel, tekst(LABEL_FACTUUR), op.aanroeper); !r) return fout(r.error());
-    auto a = op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
-        auto c = factuur_crediteren(db, *handle, op.aanroeper.naam, op.aanroeper.sessie);
-        if (!c) op.sessies().bewerkslot_vrijgeven(sleutel, op.aanroeper.sessie);
-        return c;
+    return uit_bron_maken(op, factuur_sleutel(*handle), tekst(LABEL_FACTUUR), [&](Db& db) {
+        return factuur_crediteren(db, *handle, op.aanroeper.naam, op.aanroeper.sessie);
     });
-    if (!a) return a;
-    op.melden("factuur", id_of_min1(*a, "cardsHandle"), true);
-    op.melden("klant", id_of_min1(*a, "klantId"), false);
-    return a;
 }
 
 Uitkomst<Json> arm_factuur_weggooien(Opdracht& op) {
@@ -177,21 +188,6 @@ Uitkomst<Json> arm_factuur_weggooien(Opdracht& op) {
     return Json(true);
 }
 
-// The refusal when another session holds the key; nothing when it is free or the caller's own.
-std::optional<std::string> bezet(Opdracht& op, const std::string& sleutel, const Drietal& bezig) {
-    if (auto naam = op.sessies().bewerkt_door_ander(sleutel, op.aanroeper.sessie))
-        return tekst_format(bezig, {{"n", *naam}});
-    return std::nullopt;
-}
-
-// The two notices of every opdracht that makes a document from another one.
-Uitkomst<Json> nieuw_gemeld(Opdracht& op, Uitkomst<Json> a) {
-    if (!a) return a;
-    op.melden("factuur", id_of_min1(*a, "cardsHandle"), true);
-    op.melden("klant", id_of_min1(*a, "klantId"), false);
-    return a;
-}
-
 Arm arm_document_kopie(std::vector<std::int64_t> soorten) {
     return [soorten](Opdracht& op) -> Uitkomst<Json> {
         opruimen(op);
@@ -224,14 +220,11 @@ Uitkomst<Json> arm_factuur_uit_offerte(Opdracht& op) {
             return fout(tekst_format(LABEL_BEZIG, {{"label", label}, {"naam", *naam}}));
         return Json(true);
     }
-    if (auto r = op.sessies().bewerkslot_nemen(sleutel, label, op.aanroeper); !r) return fout(r.error());
     const std::int64_t soort = arg_geheel_getal_optie(op.args, "soort").value_or(0);
-    return nieuw_gemeld(op, op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
-        const auto bedrijf = arg_geheel_getal_optie(op.args, "bedrijf");
-        auto a = factuur_uit_offerte(db, *handle, soort, bedrijf, op.aanroeper.naam, op.aanroeper.sessie);
-        if (!a) op.sessies().bewerkslot_vrijgeven(sleutel, op.aanroeper.sessie);
-        return a;
-    }));
+    return uit_bron_maken(op, sleutel, label, [&](Db& db) {
+        return factuur_uit_offerte(db, *handle, soort, arg_geheel_getal_optie(op.args, "bedrijf"), op.aanroeper.naam,
+                                   op.aanroeper.sessie);
+    });
 }
 
 Uitkomst<Json> arm_concept_kopie(Opdracht& op) {
@@ -254,15 +247,12 @@ Uitkomst<Json> arm_concept_omzetten(Opdracht& op) {
         if (auto m = bezet(op, sleutel, CONCEPT_BEZIG)) return fout(*m);
         return Json(true);
     }
-    if (auto r = op.sessies().bewerkslot_nemen(sleutel, tekst(LABEL_CONCEPT), op.aanroeper); !r) return fout(r.error());
-    return nieuw_gemeld(op, op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
+    return uit_bron_maken(op, sleutel, tekst(LABEL_CONCEPT), [&](Db& db) -> Uitkomst<Json> {
         auto naar = arg_geheel_getal(op.args, "naar");
-        Uitkomst<Json> a = naar ? concept_omzetten(db, *handle, *naar, arg_geheel_getal_optie(op.args, "bedrijf"),
-                                                   op.aanroeper.naam, op.aanroeper.sessie)
-                                : Uitkomst<Json>(fout(naar.error()));
-        if (!a) op.sessies().bewerkslot_vrijgeven(sleutel, op.aanroeper.sessie);
-        return a;
-    }));
+        if (!naar) return fout(naar.error());
+        return concept_omzetten(db, *handle, *naar, arg_geheel_getal_optie(op.args, "bedrijf"), op.aanroeper.naam,
+                                op.aanroeper.sessie);
+    });
 }
 
 // An arm that changes one saved document which another session must not have open; the
