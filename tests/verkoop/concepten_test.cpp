@@ -105,8 +105,10 @@ TEST(Concept, CopyAndRefusals) {
     }
     EXPECT_EQ(f.vraag("concept_omzetten", {{"cardsHandle", factuur}, {"naar", 0}}, EN), "This is not a draft.");
 
+    f.meldingen();
     Json a = f.vraag("concept_kopie", {{"cardsHandle", c}, {"klantId", 2}});
     ASSERT_TRUE(a.is_object()) << a;
+    EXPECT_EQ(f.meldingen(), Json::parse(fmt::format(R"([["factuur",{},true],["klant",2,false]])", a["cardsHandle"].get<std::int64_t>())));
     EXPECT_EQ(a["regels"], 2);
     EXPECT_EQ(a["kopieVan"], f.waarde(q("SELECT FullCardID FROM cards WHERE CardsHandle = {}", c)));
     EXPECT_EQ(f.waarde(q("SELECT CardType || '/' || CardStatus || '/' || KlantID || '/' || KenmerkOpdrachtgever || '/' || "

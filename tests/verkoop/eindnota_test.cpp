@@ -121,14 +121,17 @@ TEST(Eindnota, Refusals) {
     const std::int64_t onaf = f.vraag("factuur_nieuw", {{"klantId", 1}, {"voorschot", true}})["cardsHandle"];
     const std::int64_t gewoon = f.nieuw(1);
     ASSERT_TRUE(f.opslaan(gewoon, {regel(1, 5)}).is_object());
+    const std::int64_t als_concept = voorschot_opgeslagen(f, 1, {regel(1, 100)});
     const std::int64_t gepland = voorschot_opgeslagen(f, 1, {regel(1, 100)});
-    f.sql(q("UPDATE cards SET CardStatus = 8 WHERE CardsHandle = {}", gepland));
+    f.sql(q("UPDATE cards SET CardStatus = 8 WHERE CardsHandle = {}", als_concept));
+    f.sql(q("UPDATE cards SET CardStatus = 5 WHERE CardsHandle = {}", gepland));
     struct Geval {
         std::int64_t h;
         const char* verwacht;
     };
     for (const Geval& g : {Geval{999, "This advance invoice no longer exists."},
                            Geval{gewoon, "A final invoice is made from an advance invoice."},
+                           Geval{als_concept, "A final invoice is made from an advance invoice."},
                            Geval{gepland, "A final invoice is made from an advance invoice."},
                            Geval{onaf, "This advance invoice has not been saved yet."}}) {
         EXPECT_EQ(f.vraag("factuur_nieuw", {{"eindnotaVan", g.h}}, EN), g.verwacht) << g.h;
