@@ -175,3 +175,21 @@ TEST(Mindering, ColumnFiltersAndOneGroupWithoutRate) {
     ASSERT_TRUE(r0);
     EXPECT_EQ(*r0, 8);
 }
+
+TEST(Eindnota, SavingKeepsTheDeductionAndFreesTheAdvanceInvoice) {
+    VerkoopFrame f;
+    f.klant(1);
+    const std::int64_t v = voorschot_opgeslagen(f, 1, {regel(1, 1000), regel(2, 49.99, 9)}, 30);
+    Json e = f.vraag("factuur_nieuw", {{"eindnotaVan", v}});
+    ASSERT_TRUE(e.is_object()) << e;
+    const std::int64_t eind = e["cardsHandle"];
+    const double voor = totaal_incl(f, eind);
+    Json a = f.opslaan(eind, bewaarde_regels(f, eind));
+    ASSERT_TRUE(a.is_object()) << a;
+    EXPECT_EQ(std::llround(a["incl"].get<double>() * 100), std::llround(voor * 100));
+    EXPECT_EQ(f.waarde(q("SELECT COUNT(*) FROM cardlines WHERE CardsHandle = {} AND CardsHandleInMindering IS NOT NULL", eind)),
+              "2");
+    // the save released the advance invoice: another session now hears about the final invoice
+    EXPECT_EQ(f.vraag("factuur_nieuw", {{"eindnotaVan", v}}, EN, &f.ander),
+              "This advance invoice already has final invoice " + e["fullCardId"].get<std::string>() + ".");
+}
