@@ -3,12 +3,15 @@
 #include "kern/argumenten.h"
 #include "kern/sessies.h"
 #include "kern/taal.h"
+#include "verkoop/concepten.h"
 #include "verkoop/creditnota.h"
 #include "verkoop/factuur.h"
 #include "verkoop/factuur_bewerk.h"
 #include "verkoop/factuur_nieuw.h"
 #include "verkoop/factuur_opslaan.h"
 #include "verkoop/factuur_wissen.h"
+#include "verkoop/offertes.h"
+#include "verkoop/voorschot.h"
 
 namespace vz {
 
@@ -16,9 +19,22 @@ namespace {
 
 constexpr Drietal LABEL_DOCUMENT{"Dit document", "This document", "Dieses Dokument"};
 constexpr Drietal LABEL_FACTUUR{"Deze factuur", "This invoice", "Diese Rechnung"};
-constexpr Drietal VOORSCHOT_LATER{"Voorschot- en eindnota's zijn in deze versie nog niet beschikbaar.",
-                                  "Advance and final invoices are not yet available in this version.",
-                                  "Vorschuss- und Schlussrechnungen sind in dieser Version noch nicht verfügbar."};
+constexpr Drietal LABEL_VOORSCHOT{"Deze voorschotnota", "This advance invoice", "Diese Vorschussrechnung"};
+constexpr Drietal LABEL_OFFERTE{"Deze offerte", "This quote", "Dieses Angebot"};
+constexpr Drietal LABEL_ORDER{"Deze orderbevestiging", "This order confirmation", "Diese Auftragsbestätigung"};
+constexpr Drietal LABEL_CONCEPT{"Dit concept", "This draft", "Dieser Entwurf"};
+constexpr Drietal LABEL_BEZIG{"{label} wordt nu bewerkt door {naam}. Probeer het straks opnieuw.",
+                              "{label} is being edited by {naam}. Please try again later.",
+                              "{label} wird gerade von {naam} bearbeitet. Bitte versuchen Sie es später erneut."};
+constexpr Drietal FACTUUR_BEZIG{"Deze factuur wordt nu bewerkt door {n}. Probeer het straks opnieuw.",
+                                "This invoice is being edited by {n}. Please try again later.",
+                                "Diese Rechnung wird gerade von {n} bearbeitet. Bitte versuchen Sie es später erneut."};
+constexpr Drietal OFFERTE_BEZIG{"Deze offerte wordt nu bewerkt door {n}. Probeer het straks opnieuw.",
+                                "This quote is being edited by {n}. Please try again later.",
+                                "Dieses Angebot wird gerade von {n} bearbeitet. Bitte versuchen Sie es später erneut."};
+constexpr Drietal CONCEPT_BEZIG{"Dit concept wordt nu bewerkt door {n}. Probeer het straks opnieuw.",
+                                "This draft is being edited by {n}. Please try again later.",
+                                "Dieser Entwurf wird gerade von {n} bearbeitet. Bitte versuchen Sie es später erneut."};
 
 bool vlag(const Json& args, const char* k) { return args.is_object() && args.contains(k) && args[k] == true; }
 
@@ -28,6 +44,34 @@ std::int64_t id_of_min1(const Json& v, const char* k) {
 
 // Before a document is made: discard those in creation by sessions that are gone.
 void opruimen(Opdracht& op) { verlaten_documenten_opruimen(op.staat); }
+
+// The refusal when another session holds the key; nothing when it is free or the caller's own.
+std::optional<std::string> bezet(Opdracht& op, const std::string& sleutel, const Drietal& bezig) {
+    if (auto naam = op.sessies().bewerkt_door_ander(sleutel, op.aanroeper.sessie))
+        return tekst_format(bezig, {{"n", *naam}});
+    return std::nullopt;
+}
+
+// The two notices of every opdracht that makes a document from another one.
+Uitkomst<Json> nieuw_gemeld(Opdracht& op, Uitkomst<Json> a) {
+    if (!a) return a;
+    op.melden("factuur", id_of_min1(*a, "cardsHandle"), true);
+    op.melden("klant", id_of_min1(*a, "klantId"), false);
+    return a;
+}
+
+// Makes a document from the source whose key this session takes first (with `label`): the
+// key is released when the making fails and kept on success, until the new document is saved
+// or discarded.
+template <class F>
+Uitkomst<Json> uit_bron_maken(Opdracht& op, const std::string& sleutel, std::string_view label, F&& maken) {
+    if (auto r = op.sessies().bewerkslot_nemen(sleutel, label, op.aanroeper); !r) return fout(r.error());
+    return nieuw_gemeld(op, op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
+        auto a = maken(db);
+        if (!a) op.sessies().bewerkslot_vrijgeven(sleutel, op.aanroeper.sessie);
+        return a;
+    }));
+}
 
 // The editor asks this after every change: recalculate without saving. It takes no edit
 // lock, writes nothing and publishes no notice; the handle is read under the state lock.
@@ -58,12 +102,19 @@ Uitkomst<Json> arm_factuur(Opdracht& op) {
 Uitkomst<Json> arm_factuur_nieuw(Opdracht& op) {
     opruimen(op);
     const auto bedrijf = arg_geheel_getal_optie(op.args, "bedrijf");
-    if (arg_geheel_getal_optie(op.args, "eindnotaVan")) return fout(std::string(tekst(VOORSCHOT_LATER)));
+    if (auto voorschot = arg_geheel_getal_optie(op.args, "eindnotaVan")) {
+        // The advance invoice stays locked for this session until its final invoice is saved or
+        // discarded, so nobody changes what the final invoice deducts.
+        return uit_bron_maken(op, factuur_sleutel(*voorschot), tekst(LABEL_VOORSCHOT), [&](Db& db) {
+            return eindfactuur_maken(db, *voorschot, bedrijf, op.aanroeper.naam, op.aanroeper.sessie);
+        });
+    }
     auto klant = arg_geheel_getal(op.args, "klantId");
     if (!klant) return fout(klant.error());
     const std::int64_t soort = arg_geheel_getal_optie(op.args, "soort").value_or(0);
-    if (vlag(op.args, "voorschot")) return fout(std::string(tekst(VOORSCHOT_LATER)));
+    const bool voorschot = vlag(op.args, "voorschot");
     auto a = op.vergrendeld([&](Db& db) {
+        if (voorschot) return voorschotnota_maken(db, *klant, bedrijf, op.aanroeper.naam, op.aanroeper.sessie);
         return nieuw_document_maken(db, *klant, static_cast<std::uint64_t>(soort), bedrijf, op.aanroeper.naam,
                                     op.aanroeper.sessie);
     });
@@ -91,17 +142,9 @@ Uitkomst<Json> arm_factuur_crediteren(Opdracht& op) {
     opruimen(op);
     auto handle = arg_geheel_getal(op.args, "cardsHandle");
     if (!handle) return fout(handle.error());
-    const std::string sleutel = factuur_sleutel(*handle);
-    if (auto r = op.sessies().bewerkslot_nemen(sleutel, tekst(LABEL_FACTUUR), op.aanroeper); !r) return fout(r.error());
-    auto a = op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
-        auto c = factuur_crediteren(db, *handle, op.aanroeper.naam, op.aanroeper.sessie);
-        if (!c) op.sessies().bewerkslot_vrijgeven(sleutel, op.aanroeper.sessie);
-        return c;
+    return uit_bron_maken(op, factuur_sleutel(*handle), tekst(LABEL_FACTUUR), [&](Db& db) {
+        return factuur_crediteren(db, *handle, op.aanroeper.naam, op.aanroeper.sessie);
     });
-    if (!a) return a;
-    op.melden("factuur", id_of_min1(*a, "cardsHandle"), true);
-    op.melden("klant", id_of_min1(*a, "klantId"), false);
-    return a;
 }
 
 Uitkomst<Json> arm_factuur_weggooien(Opdracht& op) {
@@ -139,6 +182,124 @@ Uitkomst<Json> arm_factuur_weggooien(Opdracht& op) {
     return Json(true);
 }
 
+Arm arm_document_kopie(std::vector<std::int64_t> soorten) {
+    return [soorten](Opdracht& op) -> Uitkomst<Json> {
+        opruimen(op);
+        const auto klant = arg_geheel_getal_optie(op.args, "klantId");
+        const auto bedrijf = arg_geheel_getal_optie(op.args, "bedrijf");
+        return nieuw_gemeld(op, op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
+            auto bron = arg_geheel_getal(op.args, "cardsHandle");
+            if (!bron) return fout(bron.error());
+            return document_kopie(db, *bron, soorten, klant, bedrijf, op.aanroeper.naam, op.aanroeper.sessie);
+        }));
+    };
+}
+
+Uitkomst<Json> arm_factuur_uit_offerte(Opdracht& op) {
+    opruimen(op);
+    auto handle = arg_geheel_getal(op.args, "cardsHandle");
+    if (!handle) return fout(handle.error());
+    const std::string sleutel = factuur_sleutel(*handle);
+    auto soort_bron = op.vergrendeld([&](Db& db) -> Uitkomst<std::int64_t> {
+        auto s = db.prepare("SELECT CardType FROM cards WHERE CardsHandle = ?1");
+        if (!s) return fout(s.error());
+        s->bind(1, *handle);
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        return *r ? s->geheel(0) : -1;
+    });
+    const std::string label(tekst(soort_bron && *soort_bron == 4 ? LABEL_ORDER : LABEL_OFFERTE));
+    if (vlag(op.args, "controle")) {
+        if (auto naam = op.sessies().bewerkt_door_ander(sleutel, op.aanroeper.sessie))
+            return fout(tekst_format(LABEL_BEZIG, {{"label", label}, {"naam", *naam}}));
+        return Json(true);
+    }
+    const std::int64_t soort = arg_geheel_getal_optie(op.args, "soort").value_or(0);
+    return uit_bron_maken(op, sleutel, label, [&](Db& db) {
+        return factuur_uit_offerte(db, *handle, soort, arg_geheel_getal_optie(op.args, "bedrijf"), op.aanroeper.naam,
+                                   op.aanroeper.sessie);
+    });
+}
+
+Uitkomst<Json> arm_concept_kopie(Opdracht& op) {
+    opruimen(op);
+    const auto klant = arg_geheel_getal_optie(op.args, "klantId");
+    const auto bedrijf = arg_geheel_getal_optie(op.args, "bedrijf");
+    return nieuw_gemeld(op, op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
+        auto bron = arg_geheel_getal(op.args, "cardsHandle");
+        if (!bron) return fout(bron.error());
+        return concept_kopie(db, *bron, klant, bedrijf, op.aanroeper.naam, op.aanroeper.sessie);
+    }));
+}
+
+Uitkomst<Json> arm_concept_omzetten(Opdracht& op) {
+    opruimen(op);
+    auto handle = arg_geheel_getal(op.args, "cardsHandle");
+    if (!handle) return fout(handle.error());
+    const std::string sleutel = factuur_sleutel(*handle);
+    if (vlag(op.args, "controle")) {
+        if (auto m = bezet(op, sleutel, CONCEPT_BEZIG)) return fout(*m);
+        return Json(true);
+    }
+    return uit_bron_maken(op, sleutel, tekst(LABEL_CONCEPT), [&](Db& db) -> Uitkomst<Json> {
+        auto naar = arg_geheel_getal(op.args, "naar");
+        if (!naar) return fout(naar.error());
+        return concept_omzetten(db, *handle, *naar, arg_geheel_getal_optie(op.args, "bedrijf"), op.aanroeper.naam,
+                                op.aanroeper.sessie);
+    });
+}
+
+// An arm that changes one saved document which another session must not have open; the
+// handler gives the document's customer. The answer is true.
+template <class F>
+Uitkomst<Json> bestaand_wijzigen(Opdracht& op, const Drietal& bezig, bool slot_vrijgeven, F&& handler) {
+    auto handle = arg_geheel_getal(op.args, "cardsHandle");
+    if (!handle) return fout(handle.error());
+    const std::string sleutel = factuur_sleutel(*handle);
+    if (auto m = bezet(op, sleutel, bezig)) return fout(*m);
+    auto klant = op.vergrendeld([&](Db& db) { return handler(db, *handle); });
+    if (!klant) return fout(klant.error());
+    if (slot_vrijgeven) op.sessies().bewerkslot_vrijgeven(sleutel, op.aanroeper.sessie);
+    op.melden("factuur", *handle, false);
+    op.melden("klant", *klant, false);
+    return Json(true);
+}
+
+Uitkomst<Json> arm_concept_verwijderen(Opdracht& op) {
+    return bestaand_wijzigen(op, CONCEPT_BEZIG, true, [](Db& db, std::int64_t h) { return concept_verwijderen(db, h); });
+}
+
+Uitkomst<Json> arm_offerte_status(Opdracht& op) {
+    return bestaand_wijzigen(op, OFFERTE_BEZIG, false, [&](Db& db, std::int64_t h) -> Uitkomst<std::int64_t> {
+        auto status = arg_geheel_getal(op.args, "status");
+        if (!status) return fout(status.error());
+        return offerte_status(db, h, *status, op.aanroeper.naam);
+    });
+}
+
+Uitkomst<Json> arm_factuur_wissen(Opdracht& op) {
+    auto handle = arg_geheel_getal(op.args, "cardsHandle");
+    if (!handle) return fout(handle.error());
+    auto controle = op.vergrendeld([&](Db& db) { return factuur_wissen_controle(db, *handle); });
+    if (!controle) return fout(controle.error());
+    SessieRegister& reg = op.sessies();
+    std::vector<std::int64_t> sleutels;
+    if (controle->origineel) sleutels.push_back(*controle->origineel_handle);
+    sleutels.insert(sleutels.end(), controle->gewist.begin(), controle->gewist.end());
+    for (auto h : sleutels)
+        if (auto m = bezet(op, factuur_sleutel(h), FACTUUR_BEZIG)) return fout(*m);
+    if (vlag(op.args, "controle")) return factuur_wissen_uitkomst(*controle);
+    auto w = op.vergrendeld([&](Db& db) { return factuur_wissen(db, *handle, op.aanroeper.naam); });
+    if (!w) return fout(w.error());
+    for (auto h : w->gewist) {
+        reg.bewerkslot_vrijgeven(factuur_sleutel(h), op.aanroeper.sessie);
+        op.melden("factuur", h, false);
+    }
+    if (w->origineel) op.melden("factuur", *w->origineel_handle, false);
+    op.melden("klant", w->klant_id, false);
+    return factuur_wissen_uitkomst(*w);
+}
+
 Uitkomst<Json> arm_bedrijven(Opdracht& op) {
     return op.vergrendeld([](Db& db) { return bedrijven(db); });
 }
@@ -161,6 +322,14 @@ void registreer_verkoop(ArmRegister& r) {
     r.exact("factuur_sluit", arm_factuur_sluit);
     r.exact("factuur_crediteren", arm_factuur_crediteren);
     r.exact("factuur_weggooien", arm_factuur_weggooien);
+    r.exact("factuur_kopie", arm_document_kopie({0}));
+    r.exact("offerte_kopie", arm_document_kopie({1, 4}));
+    r.exact("factuur_uit_offerte", arm_factuur_uit_offerte);
+    r.exact("concept_kopie", arm_concept_kopie);
+    r.exact("concept_omzetten", arm_concept_omzetten);
+    r.exact("concept_verwijderen", arm_concept_verwijderen);
+    r.exact("offerte_status", arm_offerte_status);
+    r.exact("factuur_wissen", arm_factuur_wissen);
     r.exact("bedrijven", arm_bedrijven);
     r.exact("facturen", arm_facturen);
     r.exact("offertes", [](Opdracht& op) { return op.vergrendeld([](Db& db) { return offertes_lijst(db, 1); }); });

@@ -10,6 +10,7 @@
 #include "verkoop/factuur_bewerk.h"
 #include "verkoop/factuur_nieuw.h"
 #include "verkoop/nummering.h"
+#include "verkoop/offertes.h"
 
 namespace vz {
 
@@ -175,16 +176,8 @@ Uitkomst<Json> factuur_crediteren(Db& db, std::int64_t factuur, std::string_view
         !r)
         return fout(r.error());
 
-    auto regelkolommen = kolommenlijst(db, "cardlines", {"UniquePK", "CardsHandle"});
-    if (!regelkolommen) return fout(regelkolommen.error());
-    const std::string rk = kolommen_gequoot(*regelkolommen);
-    if (auto r = db.uitvoeren(fmt::format("INSERT INTO cardlines (CardsHandle, {0}) SELECT ?1, {0} FROM cardlines "
-                                          "WHERE CardsHandle = ?2 ORDER BY SortOrder, UniquePK",
-                                          rk),
-                              credit, factuur);
-        !r)
-        return fout(r.error());
-    const std::int64_t regels = db.wijzigingen();
+    auto regels = cardlines_kopieren(db, factuur, credit);
+    if (!regels) return fout(regels.error());
     if (auto r = db.uitvoeren(
             "UPDATE cardlines SET Hoeveelheid = -Hoeveelheid, KostPrijsExclBTW = -KostPrijsExclBTW, "
             "KostPrijsInclBTW = -KostPrijsInclBTW, TotaalPrijsExclBTW = -TotaalPrijsExclBTW, "
@@ -197,7 +190,7 @@ Uitkomst<Json> factuur_crediteren(Db& db, std::int64_t factuur, std::string_view
     if (auto r = onaf_document_registreren(db, credit, sessie, std::nullopt); !r) return fout(r.error());
     if (auto r = t.commit(); !r) return fout(r.error());
     return Json{{"cardsHandle", credit},  {"fullCardId", volledig}, {"klantId", c->klant},
-                {"factuur", c->nummer},    {"regels", regels}};
+                {"factuur", c->nummer},    {"regels", *regels}};
 }
 
 Uitkomst<std::optional<std::int64_t>> creditnota_boeken(Db& db, std::int64_t document) {

@@ -1,4 +1,5 @@
-// Documents in creation: listing them and throwing one away.
+// Documents in creation: listing them and throwing one away; and deleting a saved invoice for
+// good.
 //
 // A new document is written to `cards` at once and stays "in creation" while it has a row in
 // `cardsindemaak`. When its maker cancels, or the program starts again (no session survives a
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,5 +36,31 @@ Uitkomst<std::optional<Weggegooid>> factuur_weggooien(Db& db, std::int64_t cards
 // Discards the documents in creation whose session is gone (onaf_documenten_opruimen with the
 // two above). Every opdracht that makes a document runs it first, without the state lock.
 void verlaten_documenten_opruimen(DatabaseStaat& staat);
+// ---- deleting a saved invoice ---------------------------------------------------------------
+//
+// An invoice may go only while the books stay whole: not sent (unless sent invoices may be
+// changed), the newest invoice, nothing being made from it, no open payment link, not deducted
+// on another invoice. Its credit notes go with it; deleting a credit note that credited the
+// whole rest opens its invoice again.
+
+struct WisUitkomst {
+    std::int64_t cards_handle = 0;
+    std::string nummer;
+    std::int64_t klant_id = 0;
+    bool is_credit = false;
+    std::vector<std::string> credits;     // shown numbers of the credit notes deleted with it
+    std::optional<std::string> origineel;  // the credited invoice's number, while it exists
+    std::vector<std::int64_t> gewist;      // credit notes first, the document last
+    // For the delete step.
+    std::vector<std::int64_t> credit_handles;
+    std::optional<std::int64_t> origineel_handle;
+    bool origineel_herstellen = false;
+};
+Json factuur_wissen_uitkomst(const WisUitkomst& w);
+
+// Every check; changes nothing.
+Uitkomst<WisUitkomst> factuur_wissen_controle(Db& db, std::int64_t cards_handle);
+// The checks again and the delete, in one transaction; `door` is stored on a reopened invoice.
+Uitkomst<WisUitkomst> factuur_wissen(Db& db, std::int64_t cards_handle, std::string_view door);
 
 }  // namespace vz
