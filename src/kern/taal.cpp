@@ -22,6 +22,11 @@ Taal huidige_taal() {
     return t <= DE ? t : standaard_taal();
 }
 
+Taal taal_van_document(std::optional<std::int64_t> language_id) {
+    const std::int64_t id = language_id && *language_id > 0 ? *language_id : 1;
+    return id == 1 ? NL : id == 3 ? DE : EN;
+}
+
 Taal taal_code(std::string_view code) {
     size_t i = 0;
     while (i < code.size() && (code[i] == ' ' || code[i] == '\t' || code[i] == '\n' || code[i] == '\r')) ++i;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,6 +36,9 @@ Taal huidige_taal();
 Taal taal_code(std::string_view code);
 // The other way: "nl", "en" or "de" (255 and anything unknown give "nl").
 std::string_view code_van_taal(Taal t);
+// The language of a document's printed texts from its stored LanguageID: 3 German, 1 (also
+// NULL, 0 and below) Dutch, every other value English.
+Taal taal_van_document(std::optional<std::int64_t> language_id);
 
 std::string_view tekst(const Drietal& d);
 std::string tekst_format(const Drietal& d, const Invullingen& paren);

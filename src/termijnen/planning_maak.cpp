@@ -127,11 +127,6 @@ std::string plaatshouders_vervangen(const Plaatshouders& waarden, std::string_vi
     return uit;
 }
 
-Taal taal_van_documenttaal(std::int64_t language_id) {
-    if (language_id <= 1) return NL;
-    return language_id == 3 ? DE : EN;
-}
-
 Uitkomst<Json> planning_maak(Db& db, std::int64_t planning_id, std::string_view periode, bool overslaan,
                              std::string_view door) {
     Transactie t(db);
@@ -174,7 +169,7 @@ Uitkomst<Json> planning_maak(Db& db, std::int64_t planning_id, std::string_view 
     auto taalcode = een_getal(db, "SELECT IFNULL(LanguageID, 1) FROM cards WHERE CardsHandle = ?1", n);
     if (!taalcode) return fout(taalcode.error());
     const Plaatshouders waarden =
-        met_taal(taal_van_documenttaal(*taalcode), [&] { return periode_plaatshouders(*p, p->stap); }).value_or(Plaatshouders{});
+        met_taal(taal_van_document(*taalcode), [&] { return periode_plaatshouders(*p, p->stap); }).value_or(Plaatshouders{});
     if (auto r = periodeteksten_invullen(db, n, waarden); !r) return fout(r.error());
     if (auto r = document_totalen_opslaan(db, n); !r) return fout(r.error());
     if (auto r = periode_vastleggen(db, per, true, n); !r) return fout(r.error());

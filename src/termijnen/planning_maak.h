@@ -32,7 +32,5 @@ Uitkomst<Json> planning_maak(Db& db, std::int64_t planning_id, std::string_view 
 
 // Every "[*code*]" of each pair, in list order, replaced by its value as it is.
 std::string plaatshouders_vervangen(const Plaatshouders& waarden, std::string_view tekst);
-// The thread language of a document's LanguageID: 3 German; 0, 1 and below Dutch; else English.
-Taal taal_van_documenttaal(std::int64_t language_id);
 
 }  // namespace vz

@@ -10,7 +10,6 @@
 
 namespace vz {
 
-bool btw_groep_telt(const BtwGroep& groep) { return std::fabs(groep.excl) >= 0.005 || std::fabs(groep.incl) >= 0.005; }
 
 TermijnDeel termijndeel(const BtwGroep& groep, bool incl_kant, double factor, bool zonder_btw) {
     const double eigen = centen((incl_kant ? groep.incl : groep.excl) * factor);
@@ -171,35 +170,13 @@ std::optional<std::string> termijn_factureerbaar(std::int64_t card_type, bool in
     return std::nullopt;
 }
 
-Uitkomst<std::pair<bool, bool>> regelsoort_per_btwcode(Db& db, std::int64_t handle, std::int64_t btw_code) {
-    auto s = db.prepare(
-        "SELECT IFNULL(MAX(IsDienst <> 0), 0), IFNULL(MAX(IsExport <> 0), 0) FROM cardlines\n"
-        "WHERE CardsHandle = ?1 AND CardLineType = 0 AND IsTextRegel = 0 AND BtwCode = ?2");
-    if (!s) return fout(s.error());
-    s->binden(handle, btw_code);
-    auto r = s->stap();
-    if (!r) return fout(r.error());
-    if (!*r) return std::pair<bool, bool>{false, false};
-    return std::pair<bool, bool>{s->geheel(0) != 0, s->geheel(1) != 0};
-}
 
-namespace {
 
-std::string met_decimaalteken(std::string t) {
+std::string getal_tekst_twee_decimalen(double x) {
+    std::string t = fmt::format("{:.2f}", x);
     if (huidige_taal() != EN) std::replace(t.begin(), t.end(), '.', ',');
     return t;
 }
-
-}  // namespace
-
-std::string getal_tekst_kort(double x) {
-    std::string t = fmt::format("{:.2f}", x);
-    while (!t.empty() && t.back() == '0') t.pop_back();
-    while (!t.empty() && t.back() == '.') t.pop_back();
-    return met_decimaalteken(std::move(t));
-}
-
-std::string getal_tekst_twee_decimalen(double x) { return met_decimaalteken(fmt::format("{:.2f}", x)); }
 
 Json termijnstaat_regel(const TermijnRij& rij, const Bedragpaar& bedrag, const std::optional<Bedragpaar>& betaald,
                         std::optional<std::int64_t> huidig, bool facturen, const Geldtekst& geld) {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "termijnen/termijn.h"
+#include "verkoop/mindering.h"
 
 namespace vz {
 
@@ -39,10 +40,6 @@ struct TermijnDeel {
     double incl = 0;
     bool bedrag_incl = false;  // the own amount is incl. VAT
 };
-
-// Whether a VAT group carries an amount: excl. or incl. at least 0.005 either way. Groups
-// without are left out of instalments and deductions.
-bool btw_groep_telt(const BtwGroep& groep);
 
 // One part: the group's chosen side times the factor, in cents, as a line of quantity 1.
 TermijnDeel termijndeel(const BtwGroep& groep, bool incl_kant, double factor, bool zonder_btw);
@@ -68,11 +65,7 @@ std::optional<std::string> termijn_factureerbaar(std::int64_t card_type, bool in
                                                  const std::vector<TermijnRij>& rijen,
                                                  const std::vector<Bedragpaar>& bedragen, std::size_t index);
 
-// (service, export): whether an item line of the document with that VAT code is one.
-Uitkomst<std::pair<bool, bool>> regelsoort_per_btwcode(Db& db, std::int64_t handle, std::int64_t btw_code);
 
-// Two decimals without trailing zeros or point: 100 -> "100", 0.5 -> "0,5" ("0.5" in English).
-std::string getal_tekst_kort(double x);
 // Two decimals, no thousands separator: "1210,00" ("1210.00" in English).
 std::string getal_tekst_twee_decimalen(double x);
 

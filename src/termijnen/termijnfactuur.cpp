@@ -5,7 +5,7 @@
 
 #include "kern/taal.h"
 #include "termijnen/termijnbedragen.h"
-#include "termijnen/termijnregels.h"
+#include "verkoop/mindering.h"
 #include "termijnen/termijnteksten.h"
 #include "verkoop/factuur_nieuw.h"
 
@@ -117,10 +117,6 @@ Uitkomst<std::int64_t> termijn_document(Db& db, std::int64_t termijn_id) {
 
 Uitkomst<std::int64_t> hoogste_regelvolgorde(Db& db, std::int64_t handle) {
     return een_geheel(db, "SELECT IFNULL(MAX(SortOrder), 0) FROM cardlines WHERE CardsHandle = ?1", handle);
-}
-
-std::vector<std::string> kolommen_zonder_mindering(const std::vector<std::string>& namen) {
-    return zonder(namen, {"UniquePK", "CardsHandle", "CardsHandleInMindering"});
 }
 
 std::vector<std::string> kolommen_zonder_cardshandle(const std::vector<std::string>& namen) {

@@ -37,9 +37,6 @@ Uitkomst<std::int64_t> termijn_document(Db& db, std::int64_t termijn_id);
 // The highest SortOrder of a document's lines, 0 without lines.
 Uitkomst<std::int64_t> hoogste_regelvolgorde(Db& db, std::int64_t handle);
 
-// Column names of `cardlines` to copy onto another document: without exactly "UniquePK",
-// "CardsHandle" and "CardsHandleInMindering" (order kept).
-std::vector<std::string> kolommen_zonder_mindering(const std::vector<std::string>& namen);
 // Without exactly "CardsHandle" only.
 std::vector<std::string> kolommen_zonder_cardshandle(const std::vector<std::string>& namen);
 

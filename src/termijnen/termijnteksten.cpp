@@ -2,19 +2,6 @@
 
 namespace vz {
 
-namespace {
-
-constexpr Drietal BTW_WOORD{"btw", "VAT", "MwSt."};
-
-std::string btw_stuk(double pct) { return std::string(tekst(BTW_WOORD)) + " " + getal_tekst_kort(pct) + " %"; }
-
-}  // namespace
-
-Taal taal_van_document(std::optional<std::int64_t> language_id) {
-    const std::int64_t id = language_id && *language_id > 0 ? *language_id : 1;
-    return id == 1 ? NL : id == 3 ? DE : EN;
-}
-
 std::string termijn_omschrijving_in_taal(Taal taal, const TermijnRij& rij, bool facturen) {
     return met_taal(taal, [&] { return termijn_omschrijving(rij, facturen); });
 }
@@ -42,11 +29,7 @@ std::string termijn_in_mindering_tekst(Taal taal, const TermijnRij& rij, bool fa
 }
 
 std::string btw_tarief_tekst(Taal taal, const TermijnDeel& deel, std::string_view tekst) {
-    return met_taal(taal, [&] { return std::string(tekst) + ", " + btw_stuk(deel.tarief); });
-}
-
-std::string btw_tarief_tekst_haakjes(Taal taal, const BtwGroep& groep, std::string_view tekst) {
-    return met_taal(taal, [&] { return std::string(tekst) + " (" + btw_stuk(groep.pct) + ")"; });
+    return met_taal(taal, [&] { return std::string(tekst) + ", " + btw_tarief_stuk(deel.tarief); });
 }
 
 Uitkomst<std::optional<TermijnVanFactuur>> termijn_van_factuur(Db& db, std::int64_t factuur) {

@@ -21,10 +21,6 @@
 
 namespace vz {
 
-// The language of a document from its LanguageID: 1 (also NULL, 0 and below) Dutch, 3 German,
-// every other value English.
-Taal taal_van_document(std::optional<std::int64_t> language_id);
-
 // `termijn_omschrijving` of the row in that language.
 std::string termijn_omschrijving_in_taal(Taal taal, const TermijnRij& rij, bool facturen);
 
@@ -38,8 +34,6 @@ std::string termijn_in_mindering_tekst(Taal taal, const TermijnRij& rij, bool fa
 
 // "{text}, btw 21 %": one line of an instalment split over several VAT groups.
 std::string btw_tarief_tekst(Taal taal, const TermijnDeel& deel, std::string_view tekst);
-// "{text} (btw 21 %)": one deduction line of an invoice with several VAT groups.
-std::string btw_tarief_tekst_haakjes(Taal taal, const BtwGroep& groep, std::string_view tekst);
 
 // The instalment an invoice was made for.
 struct TermijnVanFactuur {

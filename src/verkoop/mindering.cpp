@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "verkoop/berekening.h"
-#include "verkoop/factuur_bewerk.h"
+#include <fmt/format.h>
 
 namespace vz {
 
@@ -19,53 +18,86 @@ std::vector<std::string> kolommen_zonder_mindering(const std::vector<std::string
     return uit;
 }
 
-Uitkomst<std::int64_t> mindering_regels_toevoegen(Db& db, std::int64_t document, std::int64_t na,
-                                                  std::int64_t eerder, std::string_view tekst_regel, Taal taal) {
-    auto totalen = document_totalen(db, eerder, VOORSCHOT_VRAAG);
-    if (!totalen) return fout(totalen.error());
-    if (!*totalen) return na;
-    std::vector<BtwGroep> groepen;
-    for (const auto& g : (*totalen)->groepen)
-        if (std::fabs(g.excl) >= 0.005 || std::fabs(g.incl) >= 0.005) groepen.push_back(g);
+bool btw_groep_telt(const BtwGroep& groep) { return std::fabs(groep.excl) >= 0.005 || std::fabs(groep.incl) >= 0.005; }
 
-    constexpr Drietal BTW_WOORD{"btw", "VAT", "MwSt."};
-    std::int64_t positie = na;
-    for (const auto& g : groepen) {
-        std::string omschrijving(tekst_regel);
-        if (groepen.size() > 1)
-            omschrijving += met_taal(taal, [&] {
-                std::string pct = getal_met_komma(g.pct);  // "21%", "5,5%"
-                pct.pop_back();
-                return " (" + std::string(tekst(BTW_WOORD)) + " " + pct + " %)";
-            });
-        bool dienst = false, export_ = false;
-        {
-            auto s = db.prepare(
-                "SELECT IFNULL(MAX(IsDienst <> 0), 0), IFNULL(MAX(IsExport <> 0), 0) FROM cardlines WHERE "
-                "CardsHandle = ?1 AND CardLineType = 0 AND IsTextRegel = 0 AND BtwCode = ?2");
-            if (!s) return fout(s.error());
-            s->binden(eerder, g.code);
-            auto r = s->stap();
-            if (!r) return fout(r.error());
-            if (*r) {
-                dienst = s->geheel(0) != 0;
-                export_ = s->geheel(1) != 0;
-            }
-        }
-        ++positie;
-        if (auto r = db.uitvoeren(
-                "INSERT INTO cardlines (CardsHandle, SortOrder, BtwCode, EenheidsBtwPercentage, Omschrijving, "
-                "Hoeveelheid, EenheidsPrijsExclBTW, TotaalPrijsExclBTWzonderKorting, TotaalPrijsExclBTW, "
-                "TotaalPrijsInclBTWzonderKorting, TotaalPrijsInclBTW, IsDienst, IsExport, CardsHandleInMindering, "
-                "UserRegelKortingPercentage, CalculatedRegelKortingsPercentage, KostPrijsExclBTW, KostPrijsInclBTW, "
-                "Aantekening, ProductCode, Eenheid, ProductGroep, IsKortingRegel, IsTextRegel, HideOnPrint, "
-                "IsGeleverd, CardLineType, AangemaaktOp) VALUES (?1, ?2, ?3, ?4, ?5, 1, ?6, ?6, ?6, ?7, ?7, ?8, ?9, "
-                "?10, 0, 0, 0, 0, '', '', '', '', 0, 0, 0, 0, 0, datetime('now', 'localtime'))",
-                document, positie, g.code, g.pct, omschrijving, -g.excl, -g.incl, dienst, export_, eerder);
-            !r)
-            return fout(r.error());
+Uitkomst<std::pair<bool, bool>> regelsoort_per_btwcode(Db& db, std::int64_t handle, std::int64_t btw_code) {
+    auto s = db.prepare(
+        "SELECT IFNULL(MAX(IsDienst <> 0), 0), IFNULL(MAX(IsExport <> 0), 0) FROM cardlines\n"
+        "WHERE CardsHandle = ?1 AND CardLineType = 0 AND IsTextRegel = 0 AND BtwCode = ?2");
+    if (!s) return fout(s.error());
+    s->binden(handle, btw_code);
+    auto r = s->stap();
+    if (!r) return fout(r.error());
+    if (!*r) return std::pair<bool, bool>{false, false};
+    return std::pair<bool, bool>{s->geheel(0) != 0, s->geheel(1) != 0};
+}
+
+namespace {
+
+constexpr Drietal DOCUMENT_WEG{"Dit document bestaat niet (meer).", "This document no longer exists.",
+                               "Dieses Dokument gibt es nicht (mehr)."};
+
+std::string met_decimaalteken(std::string t) {
+    if (huidige_taal() != EN) std::replace(t.begin(), t.end(), '.', ',');
+    return t;
+}
+
+}  // namespace
+
+std::string getal_tekst_kort(double x) {
+    std::string t = fmt::format("{:.2f}", x);
+    while (!t.empty() && t.back() == '0') t.pop_back();
+    while (!t.empty() && t.back() == '.') t.pop_back();
+    return met_decimaalteken(std::move(t));
+}
+
+std::string btw_tarief_stuk(double pct) {
+    return std::string(tekst({"btw", "VAT", "MwSt."})) + " " + getal_tekst_kort(pct) + " %";
+}
+
+std::string btw_tarief_tekst_haakjes(Taal taal, const BtwGroep& groep, std::string_view tekst) {
+    return met_taal(taal, [&] { return std::string(tekst) + " (" + btw_tarief_stuk(groep.pct) + ")"; });
+}
+
+Uitkomst<void> termijnregel_invoegen(Db& db, const Termijnregel& r) {
+    return db.uitvoeren(
+        "INSERT INTO cardlines (CardsHandle, SortOrder, BtwCode, EenheidsBtwPercentage, Omschrijving, Hoeveelheid, "
+        "EenheidsPrijsExclBTW, TotaalPrijsExclBTWzonderKorting, TotaalPrijsExclBTW, TotaalPrijsInclBTWzonderKorting, "
+        "TotaalPrijsInclBTW, IsDienst, IsExport, CardsHandleInMindering, UserRegelKortingPercentage, "
+        "CalculatedRegelKortingsPercentage, KostPrijsExclBTW, KostPrijsInclBTW, Aantekening, ProductCode, Eenheid, "
+        "ProductGroep, IsKortingRegel, IsTextRegel, HideOnPrint, IsGeleverd, CardLineType, AangemaaktOp) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, 1, ?6, ?7, ?7, ?8, ?8, ?9, ?10, ?11, 0, 0, 0, 0, '', '', '', '', 0, 0, 0, 0, 0, "
+        "datetime('now', 'localtime'))",
+        r.cards_handle, r.sort_order, r.btw_code, r.pct, r.omschrijving, r.prijs_excl, r.excl, r.incl, r.dienst,
+        r.export_, r.in_mindering);
+}
+
+Uitkomst<std::int64_t> mindering_regels_toevoegen(Db& db, std::int64_t nieuw, std::int64_t laatste, std::int64_t af,
+                                                  std::string_view tekst, Taal taal) {
+    auto tot = document_totalen(db, af, VOORSCHOT_VRAAG);
+    if (!tot) return fout(tot.error());
+    if (!*tot) return fout(std::string(vz::tekst(DOCUMENT_WEG)));
+    std::vector<const BtwGroep*> groepen;
+    for (const auto& g : (*tot)->groepen)
+        if (btw_groep_telt(g)) groepen.push_back(&g);
+    for (const BtwGroep* g : groepen) {
+        auto soort = regelsoort_per_btwcode(db, af, g->code);
+        if (!soort) return fout(soort.error());
+        Termijnregel r;
+        r.cards_handle = nieuw;
+        r.sort_order = ++laatste;
+        r.btw_code = g->code;
+        r.pct = g->pct;
+        r.omschrijving = groepen.size() == 1 ? std::string(tekst) : btw_tarief_tekst_haakjes(taal, *g, tekst);
+        r.prijs_excl = -g->excl;
+        r.excl = -g->excl;
+        r.incl = -g->incl;
+        r.dienst = soort->first;
+        r.export_ = soort->second;
+        r.in_mindering = af;
+        if (auto w = termijnregel_invoegen(db, r); !w) return fout(w.error());
     }
-    return positie;
+    return laatste;
 }
 
 }  // namespace vz

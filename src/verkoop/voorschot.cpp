@@ -28,14 +28,6 @@ constexpr Drietal AL_EINDNOTA{"Bij deze voorschotnota hoort al eindnota {e}.",
 
 std::string weigering(const Drietal& d) { return std::string(tekst(d)); }
 
-// LanguageID of a document as the language of its printed texts: 3 German, 0, 1 and below
-// Dutch, any other English.
-Taal taal_van_document(std::int64_t language_id) {
-    if (language_id == 3) return DE;
-    if (language_id <= 1) return NL;
-    return EN;
-}
-
 }  // namespace
 
 Uitkomst<std::int64_t> hoogste_regelvolgorde_factuur_nieuw(Db& db, std::int64_t handle) {

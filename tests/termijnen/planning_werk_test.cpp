@@ -276,7 +276,7 @@ TEST_F(PlanningWerk, TaalVanDeFactuur) {
         std::int64_t id;
         Taal taal;
     } gevallen[] = {{-3, NL}, {0, NL}, {1, NL}, {2, EN}, {3, DE}, {4, EN}, {17, EN}};
-    for (const auto& g : gevallen) EXPECT_EQ(taal_van_documenttaal(g.id), g.taal) << g.id;
+    for (const auto& g : gevallen) EXPECT_EQ(taal_van_document(g.id), g.taal) << g.id;
 
     // In list order: a value that holds an earlier code stays as it is.
     const Plaatshouders w{{"A", "x & <y>"}, {"B", "[*A*]"}};

@@ -9,7 +9,7 @@
 #include "termijn_db.h"
 #include "termijnen/termijnbedragen.h"
 #include "termijnen/termijnfactuur.h"
-#include "termijnen/termijnregels.h"
+#include "verkoop/mindering.h"
 #include "verkoop/berekening.h"
 
 namespace vz {
