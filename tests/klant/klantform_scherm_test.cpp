@@ -1,0 +1,236 @@
+// The customer form and the quick-invoice dialog through the real window: records typed
+// into the form are read back with `klant_get`, so every case checks what was stored.
+#include <gtest/gtest.h>
+
+#include "gereedschap.h"
+#include "schermstappen.h"
+
+using vz::toets::SJson;
+
+namespace {
+
+// A business with two locations (the invoice location and a delivery address) and a contact
+// linked to the second; the step answers its number.
+constexpr const char* KLANT_MAKEN = R"(
+const maakKlant = async (extra) => {
+  const lk = await api('klant_lookups', {});
+  const d = Object.assign(JSON.parse(JSON.stringify(lk.defaults)), { Bedrijfsnaam: 'Bakkerij Zoet BV', VolledigeNaam: 'Anna de Vries',
+    _emails: [{ UniquePK: -1, Email: 'info@zoet.nl', VolledigeNaam: 'Anna', IsUseOnFactuurEmail: 1, IsUseOnOfferteEmail: 1 }],
+    _locaties: [{ LocatieID: -1, _key: 'a', LocatieNaam: 'Hoofdkantoor', Adres: 'Dorpsstraat 1', Postcode: '1234 AB', Plaats: 'Utrecht', Land: 'Nederland',
+        IsHoofdLocatie: 1, IsFactuurAdres: 1, IsBezorgAdres: 0, IsOfferteAdres: 1, IsOrderAdres: 1 },
+      { LocatieID: -1, _key: 'b', LocatieNaam: 'Magazijn', Adres: 'Industrieweg 9', Postcode: '3500 XY', Plaats: 'Nieuwegein', Land: 'Nederland', IsBezorgAdres: 1 }],
+    _contacten: [{ ContactID: -1, ContactNaam: 'Piet Jansen', Locaties: ['b'] }] }, extra || {});
+  return (await api('klant_save', { klant: d })).klantId;
+};
+const open = async id => { await KlantForm.open(id); await wacht(() => q('.kf-zij .doos')); };
+const tab = async k => { q('.kf-tabs [data-k="' + k + '"]').click(); await rust(30); };
+const voet = () => q('.kf-voet .melding').textContent;
+const bewaar = async () => { q('.kf-opslaan').click(); await wacht(() => !KlantForm.isOpen() || KlantForm._staat().voetFout || q('.kf-voet .melding.fout')); await rust(50); };
+const vlaggen = l => ['IsHoofdLocatie', 'IsFactuurAdres', 'IsBezorgAdres', 'IsOfferteAdres', 'IsOrderAdres'].map(v => Number(l[v])).join('');
+)";
+
+std::string stap(const std::string& s) { return std::string(KLANT_MAKEN) + s; }
+
+}  // namespace
+
+TEST(KlantFormScherm, FormulierLocatiesEnContacten) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    vz::toets::Schermmap tmp;
+    vz::toets::Diensten diensten;
+    auto r = vz::toets::stappen_draaien(
+        tmp.pad,
+        {stap(R"(
+await wacht(() => window.vzKlaar);
+// A new customer typed into the General address fields, Locations never opened.
+await KlantForm.open();
+await wacht(() => q('.kf-body [data-f="Bedrijfsnaam"]'));
+typ('[data-f="Bedrijfsnaam"]', 'Nieuw BV');
+typ('[data-af="Plaats"]', 'Zwolle');
+typ('[data-af="Adres"]', 'Markt 2');
+const tabNaLocaties = q('.kf-tabs [data-k="locaties"]').textContent;
+await bewaar();
+const id = (await api('klanten', {})).rows.map(r => r[0]).sort((a, b) => b - a)[0];
+const g = await api('klant_get', { klantId: id });
+await api('klant_sluit', { klantId: id });
+return { tabNaLocaties, locaties: g.locaties.map(l => [l.Adres, l.Plaats, vlaggen(l)]), toast: toastTekst() };)"),
+         stap(R"(
+// Closing asks nothing right after opening or after a tab switch; after one letter it asks.
+const id = await maakKlant({ GeboorteDatum: null });
+await open(id);
+const meteen = voet();
+q('.kf-sluit').click(); await rust(30);
+const dichtMeteen = !KlantForm.isOpen();
+await open(id);
+await tab('factuur'); await tab('gegevens');
+q('.kf-sluit').click(); await rust(30);
+const dichtNaTab = !KlantForm.isOpen();
+await open(id);
+typ('[data-f="VolledigeNaam"]', 'Anna de Vriesx');
+q('.kf-sluit').click(); await rust(30);
+const vraag = q('.kf-weg').textContent;
+q('.kf-weg .kf-ja').click(); await rust(30);
+// A stored null birth date stays null through opening and saving.
+await open(id);
+const ongewijzigd = voet();
+await bewaar();
+const g = await api('klant_get', { klantId: id });
+await api('klant_sluit', { klantId: id });
+return { meteen, dichtMeteen, dichtNaTab, vraag, ongewijzigd, geboorte: g.klant.GeboorteDatum, open: KlantForm.isOpen() };)"),
+         stap(R"(
+// Reverse charge is cleared by switching to private, and private offers no "Btw verlegd".
+const id = await maakKlant({ IsBtwVerlegd: 1, DefaultBtwPercentage: 0 });
+await open(id);
+await tab('factuur');
+const zakelijk = [...q('[data-x="btwKeuze"]').options].map(o => o.value);
+const gekozen = q('[data-x="btwKeuze"]').value;
+q('.kf-soort [data-soort="0"]').click(); await rust(30);
+const prive = [...q('[data-x="btwKeuze"]').options].map(o => o.value);
+const verlegd = KlantForm._staat().rec.IsBtwVerlegd;
+await bewaar();
+const g = await api('klant_get', { klantId: id });
+await api('klant_sluit', { klantId: id });
+return { zakelijk: zakelijk.includes('-2'), gekozen, prive: prive.includes('-2'), verlegd, opgeslagen: g.klant.IsBtwVerlegd, bedrijf: g.klant.IsBedrijf };)"),
+         stap(R"(
+// The add line: an invalid address stops Save on the E-mail tab; a valid one is added by Save.
+const id = await maakKlant();
+await open(id);
+await tab('email');
+typ('[data-p="Email"]', 'fout@adres');
+await tab('algemeen');
+q('.kf-opslaan').click(); await rust(100);
+const fout = { tab: KlantForm._staat().tab, veld: q('[data-m="mailNieuw"]').textContent, open: KlantForm.isOpen() };
+typ('[data-p="Email"]', 'boekhouding@zoet.nl');
+await bewaar();
+const g = await api('klant_get', { klantId: id });
+await api('klant_sluit', { klantId: id });
+return { fout, emails: g.emails.map(e => [e.Email, e.VolledigeNaam, e.IsUseOnFactuurEmail, e.IsUseOnOfferteEmail]) };)"),
+         stap(R"(
+// The own attention text starts from the automatic lines; switched off and saved it is null
+// (with the settings keeping the blocks automatic, so that Save does not fix them).
+await api('voorkeuren_opslaan', { waarden: { autofillTav: 1, autofillBezorg: 1 }, verplicht: {} });
+await Voorkeuren.laad();
+const id = await maakKlant({ AdresblokTAV: 'Oude eigen tekst' });
+await open(id);
+await tab('factuur');
+const vinkTav = q('[data-eigen="AdresblokTAV"]');
+const eerstAan = vinkTav.checked;
+vinkTav.checked = false; vinkTav.dispatchEvent(new Event('change', { bubbles: true })); await rust(50);
+await wacht(() => KlantForm._staat().preview && KlantForm._staat().preview.tavAuto);
+const b = q('[data-eigen="AdresblokBezorg"]');
+b.checked = true; b.dispatchEvent(new Event('change', { bubbles: true })); await rust(30);
+const bezorgTekst = q('textarea[data-f="AdresblokBezorg"]').value;
+await bewaar();
+const g = await api('klant_get', { klantId: id });
+await api('klant_sluit', { klantId: id });
+return { eerstAan, bezorgTekst, tav: g.klant.AdresblokTAV, bezorg: g.klant.AdresblokBezorg };)"),
+         stap(R"(
+// Locations: deleting the invoice location of two leaves one with all five flags; a copy
+// has none; another delivery address leaves the rest on the first; the only delivery
+// address cannot be unticked; a contact linked to a deleted location loses the link.
+const id = await maakKlant();
+await open(id);
+await tab('locaties');
+const s = KlantForm._staat();
+q('.kf-body [data-actie="locWeg"][data-i="1"]').click(); await rust(30);
+const naWeg = s.rec._locaties.map(vlaggen);
+const contactNaWeg = s.rec._contacten[0].Locaties.slice();
+q('.kf-body [data-actie="locKopie"][data-i="0"]').click(); await rust(30);
+const naKopie = s.rec._locaties.map(vlaggen);
+q('.kf-body [data-actie="locWeg"][data-i="1"]').click(); await rust(30);
+await tab('algemeen');
+q('[data-actie="anderBezorg"]').click(); await rust(30);
+const naAnder = s.rec._locaties.map(vlaggen);
+const melding = q('.loc-melding').textContent;
+const enige = q('.kf-body [data-vlag="IsBezorgAdres"][data-i="1"]');
+enige.checked = false; enige.dispatchEvent(new Event('change', { bubbles: true })); await rust(30);
+const geweigerd = { aangevinkt: q('.kf-body [data-vlag="IsBezorgAdres"][data-i="1"]').checked, melding: q('.loc-melding').textContent };
+typ('[data-lf="Adres"]', 'Havenkade 4');
+typ('[data-lf="Plaats"]', 'Rotterdam');
+await bewaar();
+const g = await api('klant_get', { klantId: id });
+await api('klant_sluit', { klantId: id });
+return { naWeg, contactNaWeg, naKopie, naAnder, melding, geweigerd, opgeslagen: g.locaties.map(l => [l.Adres, vlaggen(l)]), contact: g.contacten[0].Locaties };)"),
+         stap(R"(
+// Someone else's edit lock is shown alone; any other failure gets the prefix.
+const echt = api;
+api = (cmd, args) => (cmd === 'klant_get' ? Promise.reject('Klant 5 wordt nu bewerkt door Anna. Probeer het straks opnieuw.') : echt(cmd, args));
+await KlantForm.open(5); await rust(30);
+const bezet = toastTekst();
+api = (cmd, args) => (cmd === 'klant_get' ? Promise.reject('Klant bestaat niet') : echt(cmd, args));
+await KlantForm.open(5); await rust(30);
+const anders = toastTekst();
+api = echt;
+return { bezet, anders, open: KlantForm.isOpen() };)"),
+         stap(R"(
+// Crafted names show as text in the form, its tabs and the preview.
+window.geraakt = 0;
+const id = await maakKlant({ Bedrijfsnaam: '<img src=x onerror="window.geraakt=1">' });
+try { await api('bijlage_toevoegen', { klantId: id, naam: '<img src=y onerror="window.geraakt=2">.pdf', data: btoa('x') }); } catch (e) { /* a refused name shows nothing */ }
+await open(id);
+await tab('locaties');
+KlantForm._staat().rec._locaties[0].LocatieNaam = '<img src=z onerror="window.geraakt=3">';
+await tab('algemeen'); await tab('bijlagen'); await tab('locaties'); await rust(300);
+const sub = q('.kf-kop .sub').textContent;
+const imgs = document.querySelectorAll('.kf img').length;
+KlantForm._staat().initial = JSON.stringify(KlantForm._staat().rec);
+q('.kf-sluit').click(); await rust(30);
+return { sub, imgs, geraakt: window.geraakt };)")},
+        diensten.omgeving());
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 8u) << r.run.uit;
+
+    const SJson& nieuw = r.waarden[0];
+    EXPECT_EQ(nieuw["tabNaLocaties"], "Locaties (1)");
+    EXPECT_EQ(nieuw["locaties"], SJson::parse(R"([["Markt 2","Zwolle","11111"]])"));
+    EXPECT_NE(nieuw["toast"].get<std::string>().find("aangemaakt"), std::string::npos) << nieuw;
+
+    const SJson& sluiten = r.waarden[1];
+    EXPECT_EQ(sluiten["meteen"], "");
+    EXPECT_EQ(sluiten["dichtMeteen"], true);
+    EXPECT_EQ(sluiten["dichtNaTab"], true);
+    EXPECT_NE(sluiten["vraag"].get<std::string>().find("Wijzigingen weggooien?"), std::string::npos);
+    EXPECT_EQ(sluiten["ongewijzigd"], "");
+    EXPECT_TRUE(sluiten["geboorte"].is_null()) << sluiten;
+    EXPECT_EQ(sluiten["open"], false);
+
+    const SJson& btw = r.waarden[2];
+    EXPECT_EQ(btw["zakelijk"], true);
+    EXPECT_EQ(btw["gekozen"], "-2");
+    EXPECT_EQ(btw["prive"], false);
+    EXPECT_EQ(btw["verlegd"], 0);
+    EXPECT_EQ(btw["opgeslagen"], 0);
+    EXPECT_EQ(btw["bedrijf"], 0);
+
+    const SJson& mail = r.waarden[3];
+    EXPECT_EQ(mail["fout"]["tab"], "email");
+    EXPECT_EQ(mail["fout"]["veld"], "Ongeldig e-mailadres: fout@adres");
+    EXPECT_EQ(mail["fout"]["open"], true);
+    EXPECT_EQ(mail["emails"], SJson::parse(R"([["info@zoet.nl","Anna",1,1],["boekhouding@zoet.nl","Anna de Vries",1,1]])"));
+
+    const SJson& blok = r.waarden[4];
+    EXPECT_EQ(blok["eerstAan"], true);
+    EXPECT_EQ(blok["bezorgTekst"].get<std::string>().rfind("Bakkerij Zoet BV\n", 0), 0u) << blok;
+    EXPECT_TRUE(blok["tav"].is_null()) << blok;
+    EXPECT_EQ(blok["bezorg"], blok["bezorgTekst"]);
+
+    const SJson& loc = r.waarden[5];
+    EXPECT_EQ(loc["naWeg"], SJson::parse(R"(["11111"])")) << loc;
+    EXPECT_EQ(loc["contactNaWeg"], SJson::array());
+    EXPECT_EQ(loc["naKopie"], SJson::parse(R"(["11111","00000"])"));
+    EXPECT_EQ(loc["naAnder"], SJson::parse(R"(["11011","00100"])"));
+    EXPECT_EQ(loc["melding"], "Vul hieronder het bezorgadres in. Een naam is niet nodig.");
+    EXPECT_EQ(loc["geweigerd"]["aangevinkt"], true);
+    EXPECT_EQ(loc["geweigerd"]["melding"], "Er moet minimaal één bezorgadres zijn.");
+    EXPECT_EQ(loc["opgeslagen"], SJson::parse(R"([["Dorpsstraat 1","11011"],["Havenkade 4","00100"]])"));
+    EXPECT_EQ(loc["contact"], SJson::array());
+
+    const SJson& slot = r.waarden[6];
+    EXPECT_EQ(slot["bezet"], "Klant 5 wordt nu bewerkt door Anna. Probeer het straks opnieuw.");
+    EXPECT_EQ(slot["anders"], "Openen mislukt: Klant bestaat niet");
+    EXPECT_EQ(slot["open"], false);
+
+    const SJson& naam = r.waarden[7];
+    EXPECT_EQ(naam["sub"], "<img src=x onerror=\"window.geraakt=1\"> - Anna de Vries");
+    EXPECT_EQ(naam["imgs"], 0);
+    EXPECT_EQ(naam["geraakt"], 0);
+}
