@@ -234,3 +234,112 @@ return { sub, imgs, geraakt: window.geraakt };)")},
     EXPECT_EQ(naam["imgs"], 0);
     EXPECT_EQ(naam["geraakt"], 0);
 }
+
+TEST(KlantFormScherm, BijlagenEnSnelFactureren) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    vz::toets::Schermmap tmp;
+    vz::toets::Diensten diensten;
+    auto r = vz::toets::stappen_draaien(
+        tmp.pad,
+        {stap(R"(
+await wacht(() => window.vzKlaar);
+await api('voorkeuren_opslaan', { waarden: { autofillTav: 1, autofillBezorg: 1 }, verplicht: {} });
+await Voorkeuren.laad();
+// Three files dropped: one too large, one with a listed name (asked once), two sent.
+const id = await maakKlant();
+await api('bijlage_toevoegen', { klantId: id, naam: 'offerte.pdf', data: btoa('oud') });
+await api('bijlage_toevoegen', { klantId: id, naam: 'offer.pdf', data: btoa('oud') });
+await open(id);
+await tab('bijlagen');
+const echt = api, gestuurd = [];
+api = (cmd, args) => { if (cmd === 'bijlage_toevoegen') gestuurd.push(args.naam); return echt(cmd, args); };
+const laat = bestanden => { const dt = new DataTransfer(); for (const b of bestanden) dt.items.add(b);
+  q('.kf').dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true })); };
+laat([new File([new Uint8Array(12000000)], 'groot.bin'), new File(['nieuw'], 'offerte.pdf'), new File(['brief'], 'brief.docx')]);
+const vraag = (await wacht(() => q('.bevestig-tekst'))).textContent;
+q('.bevestig .ja').click();
+await wacht(() => /bewaard/.test(q('.bijl-melding').textContent));
+const melding = q('.bijl-melding').textContent;
+const eerst = gestuurd.splice(0);
+// A name differing only in case is sent without a question and replaces the listed one.
+laat([new File(['nieuw'], 'Offer.pdf')]);
+await wacht(() => /bewaard/.test(q('.bijl-melding').textContent) && gestuurd.length);
+await rust(100);
+const vraagDaarna = !!q('.bevestig-tekst');
+const lijst = [...document.querySelectorAll('.kf tr[data-bijl] td:nth-child(2)')].map(td => td.textContent);
+api = echt;
+q('.kf-sluit').click(); await rust(30);
+return { vraag, melding, eerst, tweede: gestuurd, vraagDaarna, lijst };)"),
+         stap(R"(
+// Quick invoice of a private customer without e-mail: saved and handed to a new invoice.
+const nieuw = [];
+window.Factuur = { nieuw: k => nieuw.push(k), isOpen: () => false };
+localStorage.removeItem('klantsnel.bedrijf'); localStorage.removeItem('klantsnel.land');
+await KlantSnel.open();
+await wacht(() => q('.klantsnel [data-v="naam"]'));
+q('.klantsnel [data-soort="0"]').click();
+const contactVerborgen = q('.klantsnel .ks-contact').hidden;
+typ('.klantsnel [data-v="naam"]', ' Zoz Zezudo ');
+kies('.klantsnel [data-v="land"]', 'België');
+typ('.klantsnel [data-v="plaats"]', 'Gent');
+q('.klantsnel .ks-maak').click();
+await wacht(() => !KlantSnel.isOpen() && nieuw.length);
+const id = nieuw[0].KlantID;
+const g = await api('klant_get', { klantId: id });
+await api('klant_sluit', { klantId: id });
+// Reopened: the last kind and country.
+await KlantSnel.open();
+await wacht(() => q('.klantsnel [data-v="naam"]'));
+const weer = { prive: q('.klantsnel [data-soort="0"]').classList.contains('aan'), land: q('.klantsnel [data-v="land"]').value };
+q('.klantsnel .ks-annuleer').click();
+return { contactVerborgen, factuur: nieuw[0], klant: { naam: g.klant.VolledigeNaam, bedrijf: g.klant.Bedrijfsnaam, isBedrijf: g.klant.IsBedrijf },
+  emails: g.emails.length, locaties: g.locaties.map(l => [l.Plaats, l.Land, vlaggen(l)]), weer, toast: toastTekst() };)"),
+         stap(R"(
+// A VAT number required in the customer settings hands over to the full form.
+await api('voorkeuren_opslaan', { waarden: {}, verplicht: { BtwNummer: true } });
+await Voorkeuren.laad();
+await KlantSnel.open();
+await wacht(() => q('.klantsnel [data-v="naam"]'));
+q('.klantsnel [data-soort="1"]').click();
+typ('.klantsnel [data-v="naam"]', 'Verplicht BV');
+kies('.klantsnel [data-v="land"]', 'Nederland');
+q('.klantsnel .ks-maak').click();
+await wacht(() => KlantForm.isOpen() && q('.kf-body'));
+await rust(100);
+const s = KlantForm._staat();
+const uit = { snel: KlantSnel.isOpen(), toast: toastTekst(), naam: s.rec.Bedrijfsnaam, locaties: s.rec._locaties.length, fout: q('.kf-voet .melding').textContent, daarna: typeof s.daarna };
+q('.kf-sluit').click(); await rust(30);
+uit.vraag = q('.kf-weg').textContent.includes('Wijzigingen weggooien?');
+q('.kf-weg .kf-ja').click();
+await api('voorkeuren_opslaan', { waarden: {}, verplicht: {} });
+return uit;)")},
+        diensten.omgeving());
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 3u) << r.run.uit;
+
+    const SJson& b = r.waarden[0];
+    EXPECT_EQ(b["vraag"], "offerte.pdf bestaat al bij deze klant. Vervangen?");
+    EXPECT_EQ(b["eerst"], SJson::parse(R"(["offerte.pdf","brief.docx"])"));
+    EXPECT_NE(b["melding"].get<std::string>().find("2 bijlagen bewaard."), std::string::npos) << b;
+    EXPECT_NE(b["melding"].get<std::string>().find("groot.bin: te groot (12 MB; maximaal 10 MB)"), std::string::npos) << b;
+    EXPECT_EQ(b["tweede"], SJson::parse(R"(["Offer.pdf"])"));
+    EXPECT_EQ(b["vraagDaarna"], false);
+    EXPECT_EQ(b["lijst"], SJson::parse(R"(["brief.docx","Offer.pdf","offerte.pdf"])")) << b;
+
+    const SJson& s = r.waarden[1];
+    EXPECT_EQ(s["contactVerborgen"], true);
+    EXPECT_EQ(s["klant"], SJson::parse(R"({"naam":"Zoz Zezudo","bedrijf":"","isBedrijf":0})"));
+    EXPECT_EQ(s["emails"], 0);
+    EXPECT_EQ(s["locaties"], SJson::parse(R"([["Gent","België","11111"]])"));
+    EXPECT_EQ(s["factuur"]["VolledigeNaam"], "Zoz Zezudo");
+    EXPECT_EQ(s["weer"], SJson::parse(R"({"prive":true,"land":"België"})"));
+    EXPECT_NE(s["toast"].get<std::string>().find("aangemaakt"), std::string::npos);
+
+    const SJson& v = r.waarden[2];
+    EXPECT_EQ(v["snel"], false);
+    EXPECT_EQ(v["toast"], "Instellingen → Klanten maakt meer velden verplicht (Btw-nummer is verplicht); vul ze hier aan.") << v;
+    EXPECT_EQ(v["naam"], "Verplicht BV");
+    EXPECT_EQ(v["locaties"], 0);
+    EXPECT_EQ(v["daarna"], "function");
+    EXPECT_EQ(v["vraag"], true);
+}
