@@ -41,6 +41,7 @@ const Producten = (() => {
 .pd table.kl td, .pd table.kl th, .pw table.kl td, .pw table.kl th { padding: 4px 6px; border-bottom: 1px solid var(--lijn); text-align: left; }
 .pd table.kl td.num, .pd table.kl th.num, .pw table.kl td.num, .pw table.kl th.num { text-align: right; }
 .pd .fout { color: var(--rood); }
+.pd label.vraag, .pw label.vraag { display: flex; gap: 6px; align-items: center; margin: 3px 0; }
 .pd .sets { display: flex; gap: 12px; min-height: 380px; }
 .pd .sets .links { width: 240px; border-right: 1px solid var(--lijn); padding-right: 8px; overflow: auto; }
 .pd .sets .links div.set { padding: 5px 6px; border-radius: var(--rond); cursor: pointer; }
