@@ -119,6 +119,7 @@ const Producten = (() => {
 
   let grid = null, main = null;
   let rijen = [], groepen = [];
+  let vipMax = 0;   // the largest quantity sold, for the bars of the column
   let laadTeller = 0, verouderd = true;
   let filter = lees('prod.filter', 'alle');
   let groep = lees('prod.groep', '');
@@ -143,8 +144,8 @@ const Producten = (() => {
     { field: 'VoorraadDrempel', title: t('Waarschuwen onder', 'Warn below', 'Warnen unter'), type: 'aantal', width: 130, align: 'num', hidden: true },
     { field: 'VoorraadWaarde', title: t('Voorraadwaarde', 'Stock value', 'Lagerwert'), type: 'money', width: 110, align: 'num', sum: true },
     { field: 'VIP', title: t('Verkocht', 'Sold', 'Verkauft'), type: 'aantal', width: 88, align: 'num', sum: true,
-      html: r => { const max = rijen.reduce((m, x) => Math.max(m, Number(x.VIP) || 0), 0); const v = Number(r.VIP) || 0;
-        return v ? '<span class="vipbalk" style="width:' + Math.round(30 * v / (max || 1)) + 'px"></span>' + esc(aantalFmt(v)) : ''; } },
+      html: r => { const v = Number(r.VIP) || 0;
+        return v ? '<span class="vipbalk" style="width:' + Math.round(30 * v / (vipMax || 1)) + 'px"></span>' + esc(aantalFmt(v)) : ''; } },
     { field: 'IsDienst', title: t('Dienst', 'Service', 'Dienstleistung'), type: 'bool', width: 60, align: 'c', hidden: true },
     { field: 'Locatie', title: t('Locatie', 'Location', 'Lagerort'), width: 100, hidden: true },
     { field: 'Fabrikant', title: t('Fabrikant', 'Manufacturer', 'Hersteller'), width: 120, hidden: true },
@@ -254,10 +255,13 @@ const Producten = (() => {
       '<option value="' + ZONDER + '">' + esc(t('Zonder groep', 'Without group', 'Ohne Gruppe')) + '</option>';
     s.value = groep;
   }
-  function filterToepassen() {
+  // The filter of the buttons and the group; drawn at once unless the caller draws next.
+  function filterToepassen(nietTekenen) {
     main.querySelectorAll('[data-filter]').forEach(b => b.classList.toggle('aan', b.dataset.filter === filter));
-    grid.setFilter(r => (filter === 'voorraad' ? Number(r.VoorraadBijhouden) === 1 : filter === 'laag' ? Number(r.TeLaag) === 1 : filter === 'verborgen' ? Number(r.Verborgen) === 1 : true) &&
-      (groep === '' ? true : groep === ZONDER ? !r.Groep : r.Groep === groep));
+    const f = r => (filter === 'voorraad' ? Number(r.VoorraadBijhouden) === 1 : filter === 'laag' ? Number(r.TeLaag) === 1 : filter === 'verborgen' ? Number(r.Verborgen) === 1 : true) &&
+      (groep === '' ? true : groep === ZONDER ? !r.Groep : r.Groep === groep);
+    if (nietTekenen) { grid.filter = f; return; }
+    grid.setFilter(f);
     telling();
   }
   function telling() {
@@ -277,10 +281,12 @@ const Producten = (() => {
       verouderd = false;
       const scroll = grid.scroll.scrollTop;
       rijen = toObjects(lijst);
+      vipMax = rijen.reduce((m, x) => Math.max(m, Number(x.VIP) || 0), 0);
       groepen = Array.isArray(g) ? g : toObjects(g);
       groepKeuze();
+      filterToepassen(true);
       grid.setData(rijen);
-      filterToepassen();
+      telling();
       grid.scroll.scrollTop = scroll;
       if (grid.focusedKey !== null) grid.setFocus(grid.focusedKey);
     } catch (e) {

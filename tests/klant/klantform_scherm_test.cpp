@@ -35,10 +35,7 @@ std::string stap(const std::string& s) { return std::string(KLANT_MAKEN) + s; }
 
 TEST(KlantFormScherm, FormulierLocatiesEnContacten) {
     VZ_PROGRAMMA_VEREIST("chromium");
-    vz::toets::Schermmap tmp;
-    vz::toets::Diensten diensten;
-    auto r = vz::toets::stappen_draaien(
-        tmp.pad,
+    const auto w = vz::toets::stappen_waarden(
         {stap(R"(
 await wacht(() => window.vzKlaar);
 // A new customer typed into the General address fields, Locations never opened.
@@ -174,17 +171,15 @@ const sub = q('.kf-kop .sub').textContent;
 const imgs = document.querySelectorAll('.kf img').length;
 KlantForm._staat().initial = JSON.stringify(KlantForm._staat().rec);
 q('.kf-sluit').click(); await rust(30);
-return { sub, imgs, geraakt: window.geraakt };)")},
-        diensten.omgeving());
-    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
-    ASSERT_EQ(r.waarden.size(), 8u) << r.run.uit;
+return { sub, imgs, geraakt: window.geraakt };)")});
+    ASSERT_EQ(w.size(), 8u);
 
-    const SJson& nieuw = r.waarden[0];
+    const SJson& nieuw = w[0];
     EXPECT_EQ(nieuw["tabNaLocaties"], "Locaties (1)");
     EXPECT_EQ(nieuw["locaties"], SJson::parse(R"([["Markt 2","Zwolle","11111"]])"));
     EXPECT_NE(nieuw["toast"].get<std::string>().find("aangemaakt"), std::string::npos) << nieuw;
 
-    const SJson& sluiten = r.waarden[1];
+    const SJson& sluiten = w[1];
     EXPECT_EQ(sluiten["meteen"], "");
     EXPECT_EQ(sluiten["dichtMeteen"], true);
     EXPECT_EQ(sluiten["dichtNaTab"], true);
@@ -193,7 +188,7 @@ return { sub, imgs, geraakt: window.geraakt };)")},
     EXPECT_TRUE(sluiten["geboorte"].is_null()) << sluiten;
     EXPECT_EQ(sluiten["open"], false);
 
-    const SJson& btw = r.waarden[2];
+    const SJson& btw = w[2];
     EXPECT_EQ(btw["zakelijk"], true);
     EXPECT_EQ(btw["gekozen"], "-2");
     EXPECT_EQ(btw["prive"], false);
@@ -201,19 +196,19 @@ return { sub, imgs, geraakt: window.geraakt };)")},
     EXPECT_EQ(btw["opgeslagen"], 0);
     EXPECT_EQ(btw["bedrijf"], 0);
 
-    const SJson& mail = r.waarden[3];
+    const SJson& mail = w[3];
     EXPECT_EQ(mail["fout"]["tab"], "email");
     EXPECT_EQ(mail["fout"]["veld"], "Ongeldig e-mailadres: fout@adres");
     EXPECT_EQ(mail["fout"]["open"], true);
     EXPECT_EQ(mail["emails"], SJson::parse(R"([["info@zoet.nl","Anna",1,1],["boekhouding@zoet.nl","Anna de Vries",1,1]])"));
 
-    const SJson& blok = r.waarden[4];
+    const SJson& blok = w[4];
     EXPECT_EQ(blok["eerstAan"], true);
     EXPECT_EQ(blok["bezorgTekst"].get<std::string>().rfind("Bakkerij Zoet BV\n", 0), 0u) << blok;
     EXPECT_TRUE(blok["tav"].is_null()) << blok;
     EXPECT_EQ(blok["bezorg"], blok["bezorgTekst"]);
 
-    const SJson& loc = r.waarden[5];
+    const SJson& loc = w[5];
     EXPECT_EQ(loc["naWeg"], SJson::parse(R"(["11111"])")) << loc;
     EXPECT_EQ(loc["contactNaWeg"], SJson::array());
     EXPECT_EQ(loc["naKopie"], SJson::parse(R"(["11111","00000"])"));
@@ -224,12 +219,12 @@ return { sub, imgs, geraakt: window.geraakt };)")},
     EXPECT_EQ(loc["opgeslagen"], SJson::parse(R"([["Dorpsstraat 1","11011"],["Havenkade 4","00100"]])"));
     EXPECT_EQ(loc["contact"], SJson::array());
 
-    const SJson& slot = r.waarden[6];
+    const SJson& slot = w[6];
     EXPECT_EQ(slot["bezet"], "Klant 5 wordt nu bewerkt door Anna. Probeer het straks opnieuw.");
     EXPECT_EQ(slot["anders"], "Openen mislukt: Klant bestaat niet");
     EXPECT_EQ(slot["open"], false);
 
-    const SJson& naam = r.waarden[7];
+    const SJson& naam = w[7];
     EXPECT_EQ(naam["sub"], "<img src=x onerror=\"window.geraakt=1\"> - Anna de Vries");
     EXPECT_EQ(naam["imgs"], 0);
     EXPECT_EQ(naam["geraakt"], 0);
@@ -237,10 +232,7 @@ return { sub, imgs, geraakt: window.geraakt };)")},
 
 TEST(KlantFormScherm, BijlagenEnSnelFactureren) {
     VZ_PROGRAMMA_VEREIST("chromium");
-    vz::toets::Schermmap tmp;
-    vz::toets::Diensten diensten;
-    auto r = vz::toets::stappen_draaien(
-        tmp.pad,
+    const auto w = vz::toets::stappen_waarden(
         {stap(R"(
 await wacht(() => window.vzKlaar);
 await api('voorkeuren_opslaan', { waarden: { autofillTav: 1, autofillBezorg: 1 }, verplicht: {} });
@@ -312,12 +304,10 @@ q('.kf-sluit').click(); await rust(30);
 uit.vraag = q('.kf-weg').textContent.includes('Wijzigingen weggooien?');
 q('.kf-weg .kf-ja').click();
 await api('voorkeuren_opslaan', { waarden: {}, verplicht: {} });
-return uit;)")},
-        diensten.omgeving());
-    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
-    ASSERT_EQ(r.waarden.size(), 3u) << r.run.uit;
+return uit;)")});
+    ASSERT_EQ(w.size(), 3u);
 
-    const SJson& b = r.waarden[0];
+    const SJson& b = w[0];
     EXPECT_EQ(b["vraag"], "offerte.pdf bestaat al bij deze klant. Vervangen?");
     EXPECT_EQ(b["eerst"], SJson::parse(R"(["offerte.pdf","brief.docx"])"));
     EXPECT_NE(b["melding"].get<std::string>().find("2 bijlagen bewaard."), std::string::npos) << b;
@@ -326,7 +316,7 @@ return uit;)")},
     EXPECT_EQ(b["vraagDaarna"], false);
     EXPECT_EQ(b["lijst"], SJson::parse(R"(["brief.docx","Offer.pdf","offerte.pdf"])")) << b;
 
-    const SJson& s = r.waarden[1];
+    const SJson& s = w[1];
     EXPECT_EQ(s["contactVerborgen"], true);
     EXPECT_EQ(s["klant"], SJson::parse(R"({"naam":"Zoz Zezudo","bedrijf":"","isBedrijf":0})"));
     EXPECT_EQ(s["emails"], 0);
@@ -335,7 +325,7 @@ return uit;)")},
     EXPECT_EQ(s["weer"], SJson::parse(R"({"prive":true,"land":"België"})"));
     EXPECT_NE(s["toast"].get<std::string>().find("aangemaakt"), std::string::npos);
 
-    const SJson& v = r.waarden[2];
+    const SJson& v = w[2];
     EXPECT_EQ(v["snel"], false);
     EXPECT_EQ(v["toast"], "Instellingen → Klanten maakt meer velden verplicht (Btw-nummer is verplicht); vul ze hier aan.") << v;
     EXPECT_EQ(v["naam"], "Verplicht BV");

@@ -24,10 +24,7 @@ std::string stap(const std::string& s) { return std::string(HULP) + s; }
 
 TEST(ProductScherm, VensterPrijsGroepAfbeeldingenPeriode) {
     VZ_PROGRAMMA_VEREIST("chromium");
-    vz::toets::Schermmap tmp;
-    vz::toets::Diensten diensten;
-    auto r = vz::toets::stappen_draaien(
-        tmp.pad,
+    const auto w = vz::toets::stappen_waarden(
         {stap(R"(
 await wacht(() => window.vzKlaar);
 await naarTab();
@@ -84,24 +81,22 @@ kies('#producten .p-vip', 'anders');
 await wacht(() => q('.pd-klein .pk-ja'));
 q('.pd-klein .pk-ja').click(); await rust(50);
 const s = q('#producten .p-vip');
-return { soort: JSON.parse(localStorage.getItem('prod.vip')).soort, tekst: s.options[s.selectedIndex].textContent };)")},
-        diensten.omgeving());
-    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
-    ASSERT_EQ(r.waarden.size(), 4u) << r.run.uit;
+return { soort: JSON.parse(localStorage.getItem('prod.vip')).soort, tekst: s.options[s.selectedIndex].textContent };)")});
+    ASSERT_EQ(w.size(), 4u);
 
-    const SJson& prijs = r.waarden[0];
+    const SJson& prijs = w[0];
     EXPECT_EQ(prijs["naVerlaten"], "22,95");
     EXPECT_EQ(prijs["incl"], 22.95);
     EXPECT_EQ(prijs["btw"], 21);
     EXPECT_EQ(prijs["heropend"], "22,95");
 
-    const SJson& groep = r.waarden[1];
+    const SJson& groep = w[1];
     EXPECT_EQ(groep["gekozen"], SJson::parse(R"(["Tijdelijk","Tijdelijk","1 van 2"])"));
     EXPECT_EQ(groep["daarna"], "");
     EXPECT_EQ(groep["opgeslagen"], "");
     EXPECT_EQ(groep["telling"], "2");
 
-    const SJson& beeld = r.waarden[2];
+    const SJson& beeld = w[2];
     const std::string groot = beeld["groot"].get<std::string>();
     EXPECT_EQ(groot.rfind("0 toegevoegd.\ngroot.png: ", 0), 0u) << groot;
     EXPECT_NE(groot.find("Te groot (10.2 MB); maximaal 10 MB"), std::string::npos) << groot;
@@ -112,16 +107,13 @@ return { soort: JSON.parse(localStorage.getItem('prod.vip')).soort, tekst: s.opt
     EXPECT_EQ(twee.substr(twee.size() - 8), " (2).png") << twee;
     EXPECT_EQ(beeld["tab"], "Afbeeldingen (2)");
 
-    EXPECT_EQ(r.waarden[3]["soort"], "alles");
-    EXPECT_EQ(r.waarden[3]["tekst"], "Verkocht altijd");
+    EXPECT_EQ(w[3]["soort"], "alles");
+    EXPECT_EQ(w[3]["tekst"], "Verkocht altijd");
 }
 
 TEST(ProductScherm, Dialogen) {
     VZ_PROGRAMMA_VEREIST("chromium");
-    vz::toets::Schermmap tmp;
-    vz::toets::Diensten diensten;
-    auto r = vz::toets::stappen_draaien(
-        tmp.pad,
+    const auto w = vz::toets::stappen_waarden(
         {stap(R"(
 await wacht(() => window.vzKlaar);
 // VAT change: the rate chosen earlier stays selectable once no prices have it, and the
@@ -194,19 +186,17 @@ await wacht(() => q('.bevestig-tekst'));
 uit.vraag = q('.bevestig-tekst').textContent;
 q('.bevestig .ja').click(); await rust(30);
 q('.pd-sets .pd-x').click(); await rust(30);
-return uit;)")},
-        diensten.omgeving());
-    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
-    ASSERT_EQ(r.waarden.size(), 3u) << r.run.uit;
+return uit;)")});
+    ASSERT_EQ(w.size(), 3u);
 
-    const SJson& btw = r.waarden[0];
+    const SJson& btw = w[0];
     EXPECT_EQ(btw["eerst"], "9");
     EXPECT_NE(std::find(btw["opties"].begin(), btw["opties"].end(), SJson("9")), btw["opties"].end()) << btw;
     EXPECT_EQ(btw["gekozen"], "9");
     EXPECT_EQ(btw["uit"], true);
     EXPECT_EQ(btw["uitleg"], "Geen producten met 9 %");
 
-    const SJson& idx = r.waarden[1];
+    const SJson& idx = w[1];
     EXPECT_EQ(idx["telling"], "12 van 80");
     EXPECT_EQ(idx["bij3"].get<std::string>().rfind("12 producten krijgen een nieuwe prijs.", 0), 0u) << idx;
     EXPECT_EQ(idx["meteen"], true);
@@ -214,7 +204,7 @@ return uit;)")},
     EXPECT_EQ(idx["lijst"], 12);
     EXPECT_TRUE(idx["alle"].is_null()) << idx;
 
-    const SJson& set = r.waarden[2];
+    const SJson& set = w[2];
     EXPECT_EQ(set["regels"], SJson::parse(R"([["I01ZOEK",1],["I01ZOEK",1]])"));
     EXPECT_EQ(set["fout"], "Er is al een set \"PAKKET\"");
     EXPECT_EQ(set["blijft"], 1);
