@@ -159,12 +159,13 @@ inline Stappenrun stappen_draaien(const std::filesystem::path& map, const std::v
     return r;
 }
 
-// The steps in a folder of their own beside the stand-ins: one value per step, or, when the
-// run fails or a value is missing, a failure of the calling test and no values.
-inline std::vector<SJson> stappen_waarden(const std::vector<std::string>& stappen) {
+// The steps in a folder of their own beside the stand-ins (the given ones, else silent ones):
+// one value per step, or, when the run fails or a value is missing, a failure of the
+// calling test and no values.
+inline std::vector<SJson> stappen_waarden(const std::vector<std::string>& stappen, Diensten* eigen = nullptr) {
     Schermmap map;
-    Diensten diensten;
-    auto r = stappen_draaien(map.pad, stappen, diensten.omgeving());
+    Diensten stil;
+    auto r = stappen_draaien(map.pad, stappen, (eigen ? *eigen : stil).omgeving());
     if (r.run.code != 0 || r.waarden.size() != stappen.size()) {
         ADD_FAILURE() << "exit " << r.run.code << "\n" << r.run.fout << "\n" << r.run.uit;
         return {};

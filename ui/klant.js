@@ -594,20 +594,22 @@ const KlantForm = (() => {
   function postcodeAanvullen(el, obj) {
     clearTimeout(pcKlokken.get(obj));
     if (!KvkZoek.isPostcode(el.value) || KvkZoek.landVanNaam(obj.Land || standaardLand()) !== 'NL') return;
+    // The field may be drawn anew meanwhile (the first keystroke makes the invoice location):
+    // the record holds the typed text, and the field is looked up again by its source.
+    const bron = el.dataset.af !== undefined ? 'af' : el.dataset.lf !== undefined ? 'lf' : 'cf';
+    const veldNu = naam => wrap && wrap.querySelector('.kf-body [data-' + bron + '="' + naam + '"]');
     pcKlokken.set(obj, setTimeout(async () => {
-      const pc = el.value;
+      const pc = obj.Postcode;
       const adresWasLeeg = !trim(obj.Adres);
-      const a = await KvkZoek.postcode(pc, obj.Adres, obj._straat);
-      if (!a || !st || el.value !== pc) return;
+      const a = await KvkZoek.postcode(pc, obj.Adres, st && st.straten.get(obj));
+      if (!a || !st || obj.Postcode !== pc) return;
       obj.Postcode = a.postcode || obj.Postcode;
       if (a.plaats) obj.Plaats = a.plaats;
       if (a.adres !== null && a.adres !== undefined) { obj.Adres = a.adres; st.straten.set(obj, a.straat); }
-      const focus = document.activeElement === el;
+      const focus = document.activeElement === veldNu('Postcode');
       teken();
-      if (adresWasLeeg && focus) {
-        const bron = el.dataset.af !== undefined ? 'af' : el.dataset.lf !== undefined ? 'lf' : 'cf';
-        KvkZoek.cursorAchter(wrap.querySelector('.kf-body [data-' + bron + '="Adres"]'));
-      }
+      if (adresWasLeeg && focus) KvkZoek.cursorAchter(veldNu('Adres'));
+      else if (focus) KvkZoek.cursorAchter(veldNu('Postcode'));
       gewijzigd(true);
     }, 300));
   }

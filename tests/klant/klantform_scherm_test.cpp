@@ -333,3 +333,57 @@ return uit;)")});
     EXPECT_EQ(v["daarna"], "function");
     EXPECT_EQ(v["vraag"], true);
 }
+
+TEST(KlantFormScherm, RegisterEnPostcode) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    vz::toets::Diensten diensten;
+    diensten.dienst = [](const SJson& j, httplib::Response& a) {
+        if (j.value("action", "") == "kvk_zoeken") {
+            a.set_content(SJson{{"resultaten",
+                                 {{{"naam", "Bakker Zezudo BV"}, {"kvknummer", "12345678"}, {"vestigingsnummer", "000012345678"},
+                                   {"straat", "Hoofdweg"}, {"huisnummer", "1"}, {"postcode", "1234AB"}, {"plaats", "Ergens"}}}}}
+                              .dump(),
+                          "application/json");
+        } else if (j.value("action", "") == "kvk_vestiging") {
+            a.status = 500;
+        } else {
+            a.set_content(R"({"ok":true})", "application/json");
+        }
+    };
+    diensten.pdok = [](const httplib::Request&, httplib::Response& a) {
+        a.set_content(R"({"response": {"docs": [{"straatnaam": "Dorpsstraat", "woonplaatsnaam": "Ergens"}]}})", "application/json");
+    };
+    const auto w = vz::toets::stappen_waarden({stap(R"(
+await wacht(() => window.vzKlaar);
+// A register hit whose branch address cannot be fetched fills the form from the list.
+await KlantForm.open();
+await wacht(() => q('.kf-body [data-f="Bedrijfsnaam"]'));
+typ('[data-f="Bedrijfsnaam"]', 'Bakker');
+const rij = await wacht(() => q('.kvk-lijst .rij'), 5000);
+rij.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, cancelable: true }));
+await wacht(() => /kon niet worden opgehaald/.test(toastTekst()), 5000);
+await rust(50);
+const r = KlantForm._staat().rec;
+const l = r._locaties[0];
+const register = { naam: r.Bedrijfsnaam, kvk: r.KvKnummer, locaties: r._locaties.length, adres: [l.Adres, l.Postcode, l.Plaats, vlaggen(l)], toast: toastTekst() };
+KlantForm._staat().initial = JSON.stringify(r);
+q('.kf-sluit').click(); await rust(30);
+// Postcode 1234ab with the address empty: the street and a space, the town, the shown postcode.
+await KlantForm.open();
+await wacht(() => q('.kf-body [data-af="Postcode"]'));
+typ('[data-af="Postcode"]', '1234ab');
+await wacht(() => KlantForm._staat().rec._locaties[0] && KlantForm._staat().rec._locaties[0].Plaats, 5000);
+const p = KlantForm._staat().rec._locaties[0];
+const postcode = { adres: p.Adres, postcode: p.Postcode, plaats: p.Plaats, veld: q('.kf-body [data-af="Adres"]') === document.activeElement };
+KlantForm._staat().initial = JSON.stringify(KlantForm._staat().rec);
+q('.kf-sluit').click(); await rust(30);
+return { register, postcode };)")},
+                                              &diensten);
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0]["register"]["naam"], "Bakker Zezudo BV");
+    EXPECT_EQ(w[0]["register"]["kvk"], "12345678");
+    EXPECT_EQ(w[0]["register"]["locaties"], 1);
+    EXPECT_EQ(w[0]["register"]["adres"], SJson::parse(R"(["Hoofdweg 1","1234 AB","Ergens","11111"])"));
+    EXPECT_EQ(w[0]["register"]["toast"].get<std::string>().rfind("Het adres kon niet worden opgehaald: ", 0), 0u) << w[0];
+    EXPECT_EQ(w[0]["postcode"], SJson::parse(R"({"adres":"Dorpsstraat ","postcode":"1234 AB","plaats":"Ergens","veld":true})")) << w[0];
+}
