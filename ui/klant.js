@@ -1028,14 +1028,63 @@ const KlantForm = (() => {
 })();
 window.KlantForm = KlantForm;
 
-// The customer list of the main screen reloads with one customer focused (when a list is there).
-if (typeof window.reloadKlanten !== 'function') {
+// The customers screen of the shell, as far as the customer form and quick invoice need it:
+// the list (`klantGrid`) with its search box (`findKlanten`), `reloadKlanten`, and the
+// buttons and keys that open the form (new: Ctrl+N; edit: F2, Enter, double-click) and
+// quick invoice (Shift+F5).
+(() => {
+  if (window.klantGrid || !$('tabs')) return;
+  const knop = document.createElement('button');
+  knop.type = 'button'; knop.dataset.tab = 'klanten'; knop.textContent = t('Klanten', 'Customers', 'Kunden');
+  $('tabs').prepend(knop);
+  const main = document.createElement('main');
+  main.className = 'tab'; main.id = 'klanten'; main.hidden = true;
+  main.style.cssText = 'display:flex;flex-direction:column;gap:8px';
+  ($('schermen') || document.body).append(main);
+  main.innerHTML = '<div style="display:flex;gap:6px;align-items:center;flex-wrap:wrap"><button type="button" class="btn small kl-nieuw" title="Ctrl+N">' + esc(t('Nieuwe klant', 'New customer', 'Neuer Kunde')) +
+    '</button><button type="button" class="btn small kl-bewerk" title="F2">' + esc(t('Bewerken', 'Edit', 'Bearbeiten')) + '</button><button type="button" class="btn small kl-snel" title="Shift+F5">' +
+    esc(t('Snel factureren', 'Quick invoice', 'Schnellrechnung')) + '</button><button type="button" class="btn small kl-kolom" data-t="Kolommen|">' + esc(t('Kolommen', 'Columns', 'Spalten')) +
+    '</button><span style="flex:1"></span><input id="findKlanten" class="fld" type="search" placeholder="' + esc(t('Zoeken', 'Search', 'Suchen')) + '"></div><div class="kl-grid" style="flex:1;min-height:300px"></div>';
+  const grid = new Grid(main.querySelector('.kl-grid'), {
+    id: 'klanten', key: 'KlantID', sort: { field: 'Bedrijfsnaam', dir: 1 }, footer: true,
+    emptyText: t('Nog geen klanten. Maak er een met Nieuwe klant.', 'No customers yet. Create one with New customer.', 'Noch keine Kunden. Legen Sie einen mit Neuer Kunde an.'),
+    columns: [
+      { field: 'KlantID', title: t('Nr', 'No.', 'Nr.'), type: 'int', width: 60, align: 'num' },
+      { field: 'Bedrijfsnaam', title: t('Bedrijfsnaam', 'Company name', 'Firmenname'), width: 200 },
+      { field: 'VolledigeNaam', title: t('Naam', 'Name', 'Name'), width: 160 },
+      { field: 'Adres', title: t('Adres', 'Address', 'Adresse'), width: 170 },
+      { field: 'Postcode', title: t('Postcode', 'Postcode', 'PLZ'), width: 80 },
+      { field: 'Woonplaats', title: t('Plaats', 'Town', 'Ort'), width: 120 },
+      { field: 'Telefoon_WERK', title: t('Telefoon', 'Phone', 'Telefon'), width: 110 },
+      { field: 'Email', title: t('E-mail', 'Email', 'E-Mail'), width: 180 },
+      { field: 'NumberOfCards', title: t('Facturen', 'Invoices', 'Rechnungen'), type: 'int', width: 80, align: 'num' },
+    ],
+    onFocus: r => { window.currentKlant = r; },
+    onOpen: r => KlantForm.open(r.KlantID),
+  });
+  window.klantGrid = grid;
+  const zoek = $('findKlanten');
+  zoek.addEventListener('input', debounce(() => grid.setSearch(zoek.value), 60));
+  const bewerk = () => { const r = grid.focusedKey !== null ? grid.byKey(grid.focusedKey) : null; if (r) KlantForm.open(r.KlantID); };
+  main.querySelector('.kl-nieuw').onclick = () => KlantForm.open();
+  main.querySelector('.kl-bewerk').onclick = bewerk;
+  main.querySelector('.kl-snel').onclick = () => KlantSnel.open();
+  main.querySelector('.kl-kolom').onclick = e => grid.openChooser(e.currentTarget);
+  let geladen = false;
   window.reloadKlanten = async function reloadKlanten(focusId) {
-    const grid = window.klantGrid;
-    if (!grid || typeof grid.setData !== 'function') return;
-    const top = grid.scroll ? grid.scroll.scrollTop : 0;
+    const top = grid.scroll.scrollTop;
     grid.setData(toObjects(await api('klanten', {})));
-    if (grid.scroll) grid.scroll.scrollTop = top;
+    geladen = true;
+    grid.scroll.scrollTop = top;
     if (focusId) grid.setFocus(focusId, true);
   };
-}
+  Schermen.klanten = {
+    getoond: () => { if (!geladen) window.reloadKlanten().catch(showError); grid.scroll.focus({ preventScroll: true }); },
+    toets: e => {
+      const ctrl = e.ctrlKey || e.metaKey;
+      if (ctrl && (e.key === 'n' || e.key === 'N')) { e.preventDefault(); KlantForm.open(); }
+      else if (e.key === 'F2') { e.preventDefault(); bewerk(); }
+      else if (e.key === 'F5' && e.shiftKey) { e.preventDefault(); KlantSnel.open(); }
+    },
+  };
+})();

@@ -41,9 +41,9 @@ await wacht(() => window.vzKlaar);
 // A new customer typed into the General address fields, Locations never opened.
 await KlantForm.open();
 await wacht(() => q('.kf-body [data-f="Bedrijfsnaam"]'));
-typ('[data-f="Bedrijfsnaam"]', 'Nieuw BV');
-typ('[data-af="Plaats"]', 'Zwolle');
-typ('[data-af="Adres"]', 'Markt 2');
+typ('.kf [data-f="Bedrijfsnaam"]', 'Nieuw BV');
+typ('.kf [data-af="Plaats"]', 'Zwolle');
+typ('.kf [data-af="Adres"]', 'Markt 2');
 const tabNaLocaties = q('.kf-tabs [data-k="locaties"]').textContent;
 await bewaar();
 const id = (await api('klanten', {})).rows.map(r => r[0]).sort((a, b) => b - a)[0];
@@ -62,7 +62,7 @@ await tab('factuur'); await tab('gegevens');
 q('.kf-sluit').click(); await rust(30);
 const dichtNaTab = !KlantForm.isOpen();
 await open(id);
-typ('[data-f="VolledigeNaam"]', 'Anna de Vriesx');
+typ('.kf [data-f="VolledigeNaam"]', 'Anna de Vriesx');
 q('.kf-sluit').click(); await rust(30);
 const vraag = q('.kf-weg').textContent;
 q('.kf-weg .kf-ja').click(); await rust(30);
@@ -78,10 +78,10 @@ return { meteen, dichtMeteen, dichtNaTab, vraag, ongewijzigd, geboorte: g.klant.
 const id = await maakKlant({ IsBtwVerlegd: 1, DefaultBtwPercentage: 0 });
 await open(id);
 await tab('factuur');
-const zakelijk = [...q('[data-x="btwKeuze"]').options].map(o => o.value);
-const gekozen = q('[data-x="btwKeuze"]').value;
+const zakelijk = [...q('.kf [data-x="btwKeuze"]').options].map(o => o.value);
+const gekozen = q('.kf [data-x="btwKeuze"]').value;
 q('.kf-soort [data-soort="0"]').click(); await rust(30);
-const prive = [...q('[data-x="btwKeuze"]').options].map(o => o.value);
+const prive = [...q('.kf [data-x="btwKeuze"]').options].map(o => o.value);
 const verlegd = KlantForm._staat().rec.IsBtwVerlegd;
 await bewaar();
 const g = await api('klant_get', { klantId: id });
@@ -92,11 +92,11 @@ return { zakelijk: zakelijk.includes('-2'), gekozen, prive: prive.includes('-2')
 const id = await maakKlant();
 await open(id);
 await tab('email');
-typ('[data-p="Email"]', 'fout@adres');
+typ('.kf [data-p="Email"]', 'fout@adres');
 await tab('algemeen');
 q('.kf-opslaan').click(); await rust(100);
-const fout = { tab: KlantForm._staat().tab, veld: q('[data-m="mailNieuw"]').textContent, open: KlantForm.isOpen() };
-typ('[data-p="Email"]', 'boekhouding@zoet.nl');
+const fout = { tab: KlantForm._staat().tab, veld: q('.kf [data-m="mailNieuw"]').textContent, open: KlantForm.isOpen() };
+typ('.kf [data-p="Email"]', 'boekhouding@zoet.nl');
 await bewaar();
 const g = await api('klant_get', { klantId: id });
 await api('klant_sluit', { klantId: id });
@@ -109,11 +109,11 @@ await Voorkeuren.laad();
 const id = await maakKlant({ AdresblokTAV: 'Oude eigen tekst' });
 await open(id);
 await tab('factuur');
-const vinkTav = q('[data-eigen="AdresblokTAV"]');
+const vinkTav = q('.kf [data-eigen="AdresblokTAV"]');
 const eerstAan = vinkTav.checked;
 vinkTav.checked = false; vinkTav.dispatchEvent(new Event('change', { bubbles: true })); await rust(50);
 await wacht(() => KlantForm._staat().preview && KlantForm._staat().preview.tavAuto);
-const b = q('[data-eigen="AdresblokBezorg"]');
+const b = q('.kf [data-eigen="AdresblokBezorg"]');
 b.checked = true; b.dispatchEvent(new Event('change', { bubbles: true })); await rust(30);
 const bezorgTekst = q('textarea[data-f="AdresblokBezorg"]').value;
 await bewaar();
@@ -135,14 +135,14 @@ q('.kf-body [data-actie="locKopie"][data-i="0"]').click(); await rust(30);
 const naKopie = s.rec._locaties.map(vlaggen);
 q('.kf-body [data-actie="locWeg"][data-i="1"]').click(); await rust(30);
 await tab('algemeen');
-q('[data-actie="anderBezorg"]').click(); await rust(30);
+q('.kf [data-actie="anderBezorg"]').click(); await rust(30);
 const naAnder = s.rec._locaties.map(vlaggen);
 const melding = q('.loc-melding').textContent;
 const enige = q('.kf-body [data-vlag="IsBezorgAdres"][data-i="1"]');
 enige.checked = false; enige.dispatchEvent(new Event('change', { bubbles: true })); await rust(30);
 const geweigerd = { aangevinkt: q('.kf-body [data-vlag="IsBezorgAdres"][data-i="1"]').checked, melding: q('.loc-melding').textContent };
-typ('[data-lf="Adres"]', 'Havenkade 4');
-typ('[data-lf="Plaats"]', 'Rotterdam');
+typ('.kf [data-lf="Adres"]', 'Havenkade 4');
+typ('.kf [data-lf="Plaats"]', 'Rotterdam');
 await bewaar();
 const g = await api('klant_get', { klantId: id });
 await api('klant_sluit', { klantId: id });
@@ -267,6 +267,8 @@ return { vraag, melding, eerst, tweede: gestuurd, vraagDaarna, lijst };)"),
 const nieuw = [];
 window.Factuur = { nieuw: k => nieuw.push(k), isOpen: () => false };
 localStorage.removeItem('klantsnel.bedrijf'); localStorage.removeItem('klantsnel.land');
+toonTab('klanten');
+typ('#findKlanten', 'iets anders'); await rust(100);
 await KlantSnel.open();
 await wacht(() => q('.klantsnel [data-v="naam"]'));
 q('.klantsnel [data-soort="0"]').click();
@@ -277,6 +279,7 @@ typ('.klantsnel [data-v="plaats"]', 'Gent');
 q('.klantsnel .ks-maak').click();
 await wacht(() => !KlantSnel.isOpen() && nieuw.length);
 const id = nieuw[0].KlantID;
+const lijst = { zoek: q('#findKlanten').value, focus: klantGrid.focusedKey === id, rij: nieuw[0] === klantGrid.byKey(id) };
 const g = await api('klant_get', { klantId: id });
 await api('klant_sluit', { klantId: id });
 // Reopened: the last kind and country.
@@ -285,7 +288,7 @@ await wacht(() => q('.klantsnel [data-v="naam"]'));
 const weer = { prive: q('.klantsnel [data-soort="0"]').classList.contains('aan'), land: q('.klantsnel [data-v="land"]').value };
 q('.klantsnel .ks-annuleer').click();
 return { contactVerborgen, factuur: nieuw[0], klant: { naam: g.klant.VolledigeNaam, bedrijf: g.klant.Bedrijfsnaam, isBedrijf: g.klant.IsBedrijf },
-  emails: g.emails.length, locaties: g.locaties.map(l => [l.Plaats, l.Land, vlaggen(l)]), weer, toast: toastTekst() };)"),
+  emails: g.emails.length, locaties: g.locaties.map(l => [l.Plaats, l.Land, vlaggen(l)]), weer, toast: toastTekst(), lijst };)"),
          stap(R"(
 // A VAT number required in the customer settings hands over to the full form.
 await api('voorkeuren_opslaan', { waarden: {}, verplicht: { BtwNummer: true } });
@@ -323,6 +326,8 @@ return uit;)")});
     EXPECT_EQ(s["locaties"], SJson::parse(R"([["Gent","België","11111"]])"));
     EXPECT_EQ(s["factuur"]["VolledigeNaam"], "Zoz Zezudo");
     EXPECT_EQ(s["weer"], SJson::parse(R"({"prive":true,"land":"België"})"));
+    // The customer list lost its search and focuses the new customer, whose row opens the invoice.
+    EXPECT_EQ(s["lijst"], SJson::parse(R"({"zoek":"","focus":true,"rij":true})"));
     EXPECT_NE(s["toast"].get<std::string>().find("aangemaakt"), std::string::npos);
 
     const SJson& v = w[2];
@@ -358,7 +363,7 @@ await wacht(() => window.vzKlaar);
 // A register hit whose branch address cannot be fetched fills the form from the list.
 await KlantForm.open();
 await wacht(() => q('.kf-body [data-f="Bedrijfsnaam"]'));
-typ('[data-f="Bedrijfsnaam"]', 'Bakker');
+typ('.kf [data-f="Bedrijfsnaam"]', 'Bakker');
 const rij = await wacht(() => q('.kvk-lijst .rij'), 5000);
 rij.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, cancelable: true }));
 await wacht(() => /kon niet worden opgehaald/.test(toastTekst()), 5000);
@@ -371,7 +376,7 @@ q('.kf-sluit').click(); await rust(30);
 // Postcode 1234ab with the address empty: the street and a space, the town, the shown postcode.
 await KlantForm.open();
 await wacht(() => q('.kf-body [data-af="Postcode"]'));
-typ('[data-af="Postcode"]', '1234ab');
+typ('.kf [data-af="Postcode"]', '1234ab');
 await wacht(() => KlantForm._staat().rec._locaties[0] && KlantForm._staat().rec._locaties[0].Plaats, 5000);
 const p = KlantForm._staat().rec._locaties[0];
 const postcode = { adres: p.Adres, postcode: p.Postcode, plaats: p.Plaats, veld: q('.kf-body [data-af="Adres"]') === document.activeElement };
