@@ -175,11 +175,12 @@ const Producten = (() => {
     main.innerHTML = '<div class="pbalk">' + knop('p-nieuw', 'Nieuw product', 'New product', 'Neues Produkt', 'Ctrl+N') + knop('p-bewerk', 'Bewerken', 'Edit', 'Bearbeiten', 'Enter, F2') +
       knop('p-voorraad', 'Voorraad', 'Stock', 'Bestand') + (window.Etiketten ? knop('p-etiket', 'Etiketten', 'Labels', 'Etiketten') : '') +
       knop('p-groepen', 'Groepen', 'Groups', 'Gruppen') + knop('p-sets', 'Sets', 'Sets', 'Sets') + knop('p-btw', 'Btw wijzigen', 'Change VAT', 'MwSt. ändern') +
-      knop('p-index', 'Indexeren', 'Index prices', 'Indexieren') + '<button type="button" class="btn small p-kolom" data-t="Kolommen|">' + esc(t('Kolommen', 'Columns', 'Spalten')) + '</button>' +
-      '<span class="ruimte"></span><input class="fld p-zoek" type="search" placeholder="' + esc(t('Zoeken (Ctrl+F)', 'Search (Ctrl+F)', 'Suchen (Strg+F)')) + '"></div>' +
+      knop('p-index', 'Indexeren', 'Index prices', 'Indexieren') + '<span class="ruimte"></span><input class="fld p-zoek" type="search" placeholder="' + esc(t('Zoeken (Ctrl+F)', 'Search (Ctrl+F)', 'Suchen (Strg+F)')) + '"></div>' +
       '<div class="pbalk"><span class="pfilter">' + [['alle', 'Alle', 'All', 'Alle'], ['voorraad', 'Met voorraad', 'With stock', 'Mit Bestand'], ['laag', 'Te laag', 'Too low', 'Zu niedrig'], ['verborgen', 'Verborgen', 'Hidden', 'Ausgeblendet']]
         .map(([k, a, b, c]) => '<button type="button" class="btn small" data-filter="' + k + '">' + esc(t(a, b, c)) + '</button>').join(' ') + '</span>' +
-      '<select class="fld p-groep"></select><select class="fld p-vip"></select><span class="ruimte"></span><span class="p-telling muted"></span></div><div class="pgrid"></div>';
+      '<select class="fld p-groep"></select><select class="fld p-vip"></select><span class="ruimte"></span><span class="p-telling muted"></span>' +
+      // The column chooser stands in the bar right above the list, where the list adds "Naar Excel…".
+      '<button type="button" class="btn small p-kolom" data-t="Kolommen|">' + esc(t('Kolommen', 'Columns', 'Spalten')) + '</button></div><div class="pgrid"></div>';
     grid = new Grid(main.querySelector('.pgrid'), {
       id: 'producten', key: 'ProductID', columns: KOLOMMEN(), footer: true, sort: { field: 'Omschrijving', dir: 1 },
       emptyText: t('Nog geen producten. Maak er een met Nieuw product.', 'No products yet. Create one with New product.', 'Noch keine Produkte. Legen Sie eines mit Neues Produkt an.'),
