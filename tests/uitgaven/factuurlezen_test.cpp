@@ -4,12 +4,10 @@
 #include <stdlib.h>
 
 #include <chrono>
-#include <mutex>
-#include <thread>
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
+#include "backup/meldpunt.h"
 #include "hulp.h"
 #include "kern/base64.h"
 #include "platform/omgeving.h"
@@ -20,45 +18,14 @@ using namespace vz;
 
 namespace {
 
-// Answers by `action` what the test sets, and records each body and its Accept header.
-class Herkenningsdienst {
-public:
-    std::pair<int, std::string> antwoord{200, R"({"factuur":{},"model":"m"})"};
-
-    Herkenningsdienst() {
-        server_.Post("/api/index.php", [this](const httplib::Request& v, httplib::Response& a) {
-            std::lock_guard l(m_);
-            ontvangen_.push_back(v.body);
-            koppen_.push_back(v.get_header_value("Content-Type") + "|" + v.get_header_value("Accept"));
-            a.status = antwoord.first;
-            a.set_content(antwoord.second, antwoord.second.starts_with("<") ? "text/html" : "application/json");
-        });
-        poort_ = server_.bind_to_any_port("127.0.0.1");
-        draad_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ::setenv("VELDORIX_API", adres().c_str(), 1);
+// The stand-in service, answering a recognised empty invoice unless the test says otherwise.
+struct Herkenningsdienst : test::Meldpunt {
+    Herkenningsdienst() { antwoorden(200, R"({"factuur":{},"model":"m"})"); }
+    std::vector<std::string> ontvangen_inhoud() const {
+        std::vector<std::string> uit;
+        for (const auto& o : ontvangen()) uit.push_back(o.inhoud);
+        return uit;
     }
-    ~Herkenningsdienst() {
-        server_.stop();
-        draad_.join();
-        ::unsetenv("VELDORIX_API");
-    }
-    std::string adres() const { return "http://127.0.0.1:" + std::to_string(poort_) + "/api/index.php"; }
-    std::vector<std::string> ontvangen() {
-        std::lock_guard l(m_);
-        return ontvangen_;
-    }
-    std::vector<std::string> koppen() {
-        std::lock_guard l(m_);
-        return koppen_;
-    }
-
-private:
-    httplib::Server server_;
-    int poort_ = 0;
-    std::thread draad_;
-    std::mutex m_;
-    std::vector<std::string> ontvangen_, koppen_;
 };
 
 const Json KLAAR{{"bedrijf", 1}, {"koper", {{"naam", "Bouw BV"}, {"btw", "NL001"}}}};
@@ -82,14 +49,16 @@ TEST(Dienstverzoek, FrameEnAdres) {
     ASSERT_TRUE(a) << a.error();
     EXPECT_EQ(a->status, 200);
     EXPECT_EQ(a->inhoud["model"], "m");
-    EXPECT_EQ(d.koppen(), std::vector<std::string>{"application/json|application/json"});
-    EXPECT_EQ(Json::parse(d.ontvangen().at(0))["x"], "é");
+    ASSERT_EQ(d.ontvangen().size(), 1u);
+    EXPECT_EQ(d.ontvangen()[0].soort, "application/json");
+    EXPECT_EQ(d.ontvangen()[0].accept, "application/json");
+    EXPECT_EQ(Json::parse(d.ontvangen()[0].inhoud)["x"], "é");
 
     ::setenv("VELDORIX_API", "", 1);
     EXPECT_EQ(dienst_adres(), MAKER_DIENST);
     ::setenv("VELDORIX_API", " http://elders ", 1);
     EXPECT_EQ(dienst_adres(), " http://elders ");
-    ::setenv("VELDORIX_API", "http://127.0.0.1:1/api/index.php", 1);
+    ::setenv("VELDORIX_API", "http://127.0.0.1:1/veldorix-api/index.php", 1);
     auto geen = met_taal(EN, [] { return dienst_post("iets", Json::object(), std::chrono::seconds(5)); });
     ASSERT_FALSE(geen);
     EXPECT_TRUE(geen.error().starts_with("No connection with the VELDORIX service (")) << geen.error();
@@ -119,7 +88,7 @@ TEST(Factuurlezen, ControlesVoordatErIetsGaat) {
     EXPECT_TRUE(d.ontvangen().empty()) << "nothing is sent";
 
     EXPECT_EQ(lezen(NL, "application/pdf", tien), R"({"factuur":{},"model":"m"})");
-    auto v = d.ontvangen();
+    auto v = d.ontvangen_inhoud();
     ASSERT_EQ(v.size(), 1u);
     const Json j = Json::parse(v[0]);
     EXPECT_EQ(j["bestand_base64"].get<std::string>().size(), tien.size());
@@ -130,7 +99,7 @@ TEST(Factuurlezen, ControlesVoordatErIetsGaat) {
     EXPECT_EQ(j["koper_btwnummer"], "NL001");
     auto zonder_koper = factuur_lezen_verzoek(Json{{"bedrijf", nullptr}}, "image/png", "iVBORw==");
     ASSERT_TRUE(zonder_koper);
-    EXPECT_EQ(Json::parse(d.ontvangen().at(1))["koper_naam"], nullptr);
+    EXPECT_EQ(Json::parse(d.ontvangen_inhoud().at(1))["koper_naam"], nullptr);
 }
 
 TEST(Factuurlezen, WeigeringenVanDeDienst) {
@@ -155,10 +124,10 @@ TEST(Factuurlezen, WeigeringenVanDeDienst) {
         {NL, 200, "geen json", "null"},
     };
     for (const auto& g : gevallen) {
-        d.antwoord = {g.status, g.inhoud};
+        d.antwoorden(g.status, g.inhoud);
         EXPECT_EQ(lezen(g.taal, "image/jpeg", "/9j/"), g.verwacht) << g.status;
     }
-    ::setenv("VELDORIX_API", "http://127.0.0.1:1/api/index.php", 1);
+    ::setenv("VELDORIX_API", "http://127.0.0.1:1/veldorix-api/index.php", 1);
     EXPECT_TRUE(lezen(NL, "image/jpeg", "/9j/").starts_with("noConnection: Geen verbinding met de VELDORIX-dienst ("));
 }
 
