@@ -11,6 +11,7 @@
 #include "document/testdb.h"
 #include "kern/sessies.h"
 #include "kern/taal.h"
+#include "termijnen/arms_offerteakkoord.h"
 #include "termijnen/offerteakkoord.h"
 
 using namespace vz;
@@ -298,4 +299,35 @@ TEST_F(AkkoordTest, DienstOnbereikbaarVerandertNiets) {
     dienst.antwoorden(502, "<html>");
     EXPECT_EQ(bijwerken(EN), "Could not fetch online quote approvals (HTTP 502).");
     EXPECT_EQ(waarde("SELECT Status FROM offerteakkoord"), "open");
+}
+
+TEST_F(AkkoordTest, ArmsMeldenGewijzigdeOffertes) {
+    ArmRegister arms;
+    registreer_offerteakkoord(arms);
+    auto vraag = [&](std::string_view naam, const Json& args) {
+        return opdracht_uitvoeren(arms, *staat, Aanroeper{"s1", "Tester"}, naam, args);
+    };
+    auto meldingen = [&] {
+        std::vector<std::string> uit;
+        for (const auto& w : sessie_register(*staat).wijzigingen_wachten(1, Aanroeper{"s2", "Ander"}, {}).events)
+            uit.push_back(w.soort + " " + std::to_string(w.id));
+        return uit;
+    };
+    // A first notice, so that the ones after it can be asked for.
+    sessie_register(*staat).wijziging_melden("begin", 0, false, Aanroeper{"s0", "Begin"});
+    offerte(5, 1210.00);
+    EXPECT_EQ(vraag("akkoordlink_maken", Json::object()).error(), "cardsHandle ontbreekt");
+    auto a = vraag("akkoordlink_maken", Json{{"cardsHandle", 5}});
+    ASSERT_TRUE(a) << a.error();
+    EXPECT_EQ((*a)["nieuw"], true);
+    EXPECT_EQ(meldingen(), (std::vector<std::string>{"factuur 5", "klant 9"}));
+    a = vraag("akkoordlink_maken", Json{{"cardsHandle", 5}});
+    ASSERT_TRUE(a) << a.error();
+    EXPECT_FALSE(a->contains("nieuw"));
+    EXPECT_EQ(meldingen().size(), 2u) << "handing out the same link announces nothing";
+    status_antwoord = Json{{"offertes", {Json{{"token", verzoeken()[0]["token"]}, {"status", "geaccepteerd"}}}}};
+    auto b = vraag("offerteakkoord_bijwerken", Json());
+    ASSERT_TRUE(b) << b.error();
+    EXPECT_EQ((*b)["beantwoord"].size(), 1u);
+    EXPECT_EQ(meldingen(), (std::vector<std::string>{"factuur 5", "klant 9", "factuur 5", "klant 9"}));
 }
