@@ -3,9 +3,12 @@
 // how the service's answer becomes the record, the checks and the proposal's extra keys.
 #include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include "backup/meldpunt.h"
 #include "hulp.h"
@@ -238,4 +241,28 @@ TEST(Factuurlezen, AntwoordGevallen) {
               true);
     for (const Json& zonder : {Json(), Json::parse(R"({"factuur":"x"})"), Json::parse(R"({"model":1})")})
         EXPECT_EQ(voorstel(zonder), "Factuur inlezen is mislukt (JSON).") << zonder;
+}
+
+// The requests carry the host name, the buyer and whole files: a redirect is answered as
+// it came and nothing is sent on.
+TEST(Dienstverzoek, VolgtGeenDoorverwijzing) {
+    httplib::Server s;
+    std::atomic<int> elders{0};
+    s.Post("/api/index.php", [](const httplib::Request&, httplib::Response& a) { a.set_redirect("/elders", 307); });
+    s.Post("/elders", [&](const httplib::Request&, httplib::Response& a) {
+        ++elders;
+        a.set_content("{}", "application/json");
+    });
+    const int poort = s.bind_to_any_port("127.0.0.1");
+    std::thread draad([&] { s.listen_after_bind(); });
+    while (!s.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ::setenv("VELDORIX_API", ("http://127.0.0.1:" + std::to_string(poort) + "/api/index.php").c_str(), 1);
+    EXPECT_EQ(lezen(NL, "image/png", "iVBORw=="), ": Factuur inlezen is mislukt (HTTP 307).");
+    auto a = dienst_post("offerte_status", Json::object(), std::chrono::seconds(5));
+    ASSERT_TRUE(a) << a.error();
+    EXPECT_EQ(a->status, 307);
+    s.stop();
+    draad.join();
+    ::unsetenv("VELDORIX_API");
+    EXPECT_EQ(elders.load(), 0);
 }
