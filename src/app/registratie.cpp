@@ -28,11 +28,14 @@
 #include "peppol/ubl.h"
 #include "producten/arms_producten.h"
 #include "termijnen/arms_termijnen.h"
+#include "termijnen/arms_offerteakkoord.h"
+#include "termijnen/offerteakkoord.h"
 #include "termijnen/termijnstaat.h"
 #include "termijnen/termijnteksten.h"
 #include "document/formaat.h"
 #include "termijnen/planning_basis.h"
 #include "uitgaven/arms_uitgaven.h"
+#include "uitgaven/factuurlezen.h"
 #include "verkoop/arms_verkoop.h"
 #include "verkoop/nummering.h"
 
@@ -53,16 +56,18 @@ void alle_arms_registreren(ArmRegister& r) {
             if (!blok) return fout(std::string("geen termijnstaat"));
             return std::move(*blok);
         },
-        .akkoordlink = nullptr});
+        .akkoordlink = akkoordlink_van_offerte});
     registreer_gebruikers(r);
     registreer_betalingen(r);
     registreer_bank(r);
     registreer_termijnen(r);
+    registreer_offerteakkoord(r);
     registreer_bedrijf(r);
     registreer_mail(r);
     registreer_klant(r);
     registreer_producten(r);
     registreer_uitgaven(r);
+    registreer_factuurlezen(r);
     registreer_ubl(r);
     registreer_peppyrus(r);
     stap_haken_zetten();
@@ -90,6 +95,7 @@ void buitendiensten_aanreiken(BuitendienstHaken& h) {
     h.ponto_ontkoppelen = ponto_ontkoppelen;
     h.kvk_actie = kvk_actie;
     h.crashrapport_actie = crashrapport_actie;
+    h.factuur_lezen_verzoek = factuur_lezen_verzoek_tekst;
 }
 
 namespace {

@@ -19,6 +19,7 @@ namespace vz::test {
 
 struct Ontvangen {
     std::string soort;        // the Content-Type header
+    std::string accept;       // the Accept header
     std::size_t lengte = 0;   // the Content-Length header
     std::string inhoud;       // the body of a JSON request
     bool heeft_veld = false;  // a form field "bugreport"
@@ -33,6 +34,7 @@ public:
         server_.Post("/veldorix-api/index.php", [this](const httplib::Request& v, httplib::Response& a) {
             Ontvangen o;
             o.soort = v.get_header_value("Content-Type");
+            o.accept = v.get_header_value("Accept");
             o.lengte = v.has_header("Content-Length") ? std::stoul(v.get_header_value("Content-Length")) : 0;
             o.inhoud = v.body;
             if (v.has_file("bugreport")) {
