@@ -138,7 +138,7 @@
     const weiger = wrap.querySelector('.weiger');
     const stuur = wrap.querySelector('.stuur');
     const KOPIEER = tc('Kopiëren', 'Copy', 'Kopieren');
-    kopieer.textContent = '📋 ' + KOPIEER;
+    kopieer.textContent = KOPIEER;
     kopieer.title = tc('De tekst van het rapport naar het klembord, om zelf te plakken (bijv. in een e-mail)',
       'Copy the report text to the clipboard, to paste it yourself (e.g. in an email)',
       'Den Berichtstext in die Zwischenablage kopieren, um ihn selbst einzufügen (z. B. in eine E-Mail)');
@@ -150,7 +150,7 @@
       const sup = document.createElement('button');
       sup.type = 'button';
       sup.className = 'btn support';
-      sup.textContent = '🛟 ' + tc('Backup naar support…', 'Backup to support…', 'Sicherung an Support…');
+      sup.textContent = tc('Backup naar support…', 'Backup to support…', 'Sicherung an Support…');
       sup.title = tc('Ook een backup van de administratie naar VELDORIX-support sturen (eerst toestemming)',
         'Also send a backup of the administration to VELDORIX support (permission first)',
         'Auch eine Sicherung der Verwaltung an den VELDORIX-Support senden (zuerst Zustimmung)');
@@ -162,7 +162,7 @@
     const kopieerUitkomst = gelukt => {
       kopieer.textContent = gelukt ? tc('Gekopieerd', 'Copied', 'Kopiert') : tc('Kopiëren lukte niet', 'Copy failed', 'Kopieren fehlgeschlagen');
       clearTimeout(klok);
-      klok = setTimeout(() => { kopieer.textContent = '📋 ' + KOPIEER; }, 2500);
+      klok = setTimeout(() => { kopieer.textContent = KOPIEER; }, 2500);
     };
     const viaPagina = () => {
       const sel = window.getSelection();
