@@ -204,7 +204,8 @@ TEST(CrashScherm, PaginafoutenWordenEenKeerEnHoogstensTienKeerGemeld) {
         const na_lus = (await wachtend()).length;
         for (let i = 0; i < 10; i++) setTimeout(() => { const e = new Error('fout ' + i); e.name = 'Fout' + i; throw e; }, 0);
         await rust(1500);
-        return {na_paniek, na_lus};)",
+        const namen = [...document.scripts].map(s => s.src.split('/').pop()).filter(n => n);
+        return {na_paniek, na_lus, eerste: namen.slice(0, 2), keer: namen.filter(n => n === 'crash.js').length};)",
                            R"(
         await wacht(() => q('#crashDlg'));
         return {tekst: tekst('#crashDlg .crash-tekst').includes('<img src=x onerror="window.geraakt=1"> lus'),
@@ -215,6 +216,8 @@ TEST(CrashScherm, PaginafoutenWordenEenKeerEnHoogstensTienKeerGemeld) {
     ASSERT_EQ(r.waarden.size(), 2u);
     EXPECT_EQ(r.waarden[0]["na_paniek"], 0) << "a rejection after a panic is not reported";
     EXPECT_EQ(r.waarden[0]["na_lus"], 1) << "one error in a loop is one report";
+    EXPECT_EQ(r.waarden[0]["eerste"], (SJson{"crash.js", "app.js"})) << "errors while the shell loads are caught";
+    EXPECT_EQ(r.waarden[0]["keer"], 1);
     // Every "melden" call counts in the register of seen errors, also beyond the reports the
     // back end makes per run.
     SJson gezien = json_lezen(gegevensmap(m.pad) / "crashrapporten/gezien.json");
@@ -303,4 +306,41 @@ TEST(CrashScherm, GeenSupportknopVoorWieGeenBeheerderIs) {
                    {"VELDORIX_API=" + dienst.adres()});
     ASSERT_EQ(r.run.code, 0) << r.run.fout;
     EXPECT_EQ(r.waarden.at(0), (SJson{false, false, true}));
+}
+
+TEST(BackupScherm, TerugzettenStartOpnieuwOpDeBackup) {
+    vz::test::Meldpunt dienst;
+    vz::toets::Schermmap m;
+    const std::vector<std::string> omgeving{"VELDORIX_API=" + dienst.adres()};
+    // The backup holds no users; a user is added after it; the restore ends this run.
+    auto r = draai(m.pad, {R"(
+        await invoke('backup_nu', {taal: 'nl'});
+        await api('gebruiker_opslaan', {gebruiker: {naam: 'Anna', loginNaam: 'anna', rolId: 1, wachtwoord: 'geheim1'}});
+        Instellingen.open('backup');
+        await wacht(() => q('#bkLijst tr'));
+        const rij = q('#bkLijst tr');
+        rij.querySelector('button').click();
+        await wacht(() => q('.bevestig-wrap'));
+        const uit = {naam: rij.cells[0].textContent, titel: tekst('.bevestig-wrap .dlg-h'), ja: tekst('.bevestig-wrap .ja'),
+                     gevaar: q('.bevestig-wrap .ja').classList.contains('gevaar')};
+        localStorage.setItem('taal', 'en');
+        q('.bevestig-wrap .ja').click();
+        return uit;)",
+                           "await rust(5000); return 'niet herstart';"},
+                   omgeving);
+    ASSERT_GE(r.waarden.size(), 1u) << r.run.fout;
+    EXPECT_EQ(r.waarden.size(), 1u) << "the program restarts";
+    const std::string naam = r.waarden[0]["naam"];
+    EXPECT_NE(naam.find("veldorix.backup-"), std::string::npos);
+    EXPECT_EQ(r.waarden[0]["titel"], "Backup terugzetten");
+    EXPECT_EQ(r.waarden[0]["ja"], "Terugzetten en opnieuw starten");
+    EXPECT_EQ(r.waarden[0]["gevaar"], true);
+
+    r = draai(m.pad, {"const a = await api('aanmelding', {}); return [a.nodig, Backup.mb(1572864), Backup.mb(500)];"}, omgeving);
+    ASSERT_EQ(r.run.code, 0) << r.run.fout;
+    EXPECT_EQ(r.waarden.at(0), (SJson{false, "1.5 MB", "1 kB"})) << "the user added after the backup is gone";
+    SJson j = json_lezen(gegevensmap(m.pad) / "backup.json");
+    ASSERT_TRUE(j["terugzet"].is_object());
+    EXPECT_EQ(j["terugzet"]["fout"], "");
+    EXPECT_NE(j["terugzet"]["bron"].get<std::string>().find(naam), std::string::npos);
 }
