@@ -183,11 +183,22 @@ TEST(BackupScherm, SupportdialoogVraagtToestemming) {
         uit.push(q('#bkVersturen').disabled);
         document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true}));
         uit.push(!!q('#bkSupportDlg'));
+        // A failed send keeps what was typed, and a later crash report does not overwrite it.
+        Backup.naarSupport();
+        await wacht(() => q('#bkSupportDlg'));
+        q('#bkProbleem').value = 'Factuur <b>kwijt</b>';
+        q('#bkAntwoord').value = '  ik@voorbeeld.nl ';
+        q('#bkToestemming').checked = true; kies('#bkToestemming', true);
+        q('#bkVersturen').click();
+        await wacht(() => !q('#bkSupportDlg') && !toastTekst().includes('versturen…'));
+        Backup.naarSupport('Na crashrapport 8:\n');
+        await wacht(() => q('#bkSupportDlg'));
+        uit.push(q('#bkProbleem').value, q('#bkAntwoord').value);
         return uit;)"},
                    {"VELDORIX_API=" + dienst.adres()});
     ASSERT_EQ(r.run.code, 0) << r.run.fout;
     ASSERT_EQ(r.waarden.size(), 1u);
-    EXPECT_EQ(r.waarden[0], (SJson{"Na crashrapport 7:\n", true, "bkProbleem", false, true, false}));
+    EXPECT_EQ(r.waarden[0], (SJson{"Na crashrapport 7:\n", true, "bkProbleem", false, true, false, "Factuur <b>kwijt</b>", "ik@voorbeeld.nl"}));
 }
 
 TEST(CrashScherm, PaginafoutenWordenEenKeerEnHoogstensTienKeerGemeld) {
