@@ -15,6 +15,7 @@
 
 #include <stdlib.h>
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -156,6 +157,20 @@ inline Stappenrun stappen_draaien(const std::filesystem::path& map, const std::v
     for (std::string regel; std::getline(uit, regel);)
         if (!regel.empty()) r.waarden.push_back(SJson::parse(regel, nullptr, false));
     return r;
+}
+
+// The steps in a folder of their own beside the stand-ins (the given ones, else silent ones):
+// one value per step, or, when the run fails or a value is missing, a failure of the
+// calling test and no values.
+inline std::vector<SJson> stappen_waarden(const std::vector<std::string>& stappen, Diensten* eigen = nullptr) {
+    Schermmap map;
+    Diensten stil;
+    auto r = stappen_draaien(map.pad, stappen, (eigen ? *eigen : stil).omgeving());
+    if (r.run.code != 0 || r.waarden.size() != stappen.size()) {
+        ADD_FAILURE() << "exit " << r.run.code << "\n" << r.run.fout << "\n" << r.run.uit;
+        return {};
+    }
+    return r.waarden;
 }
 
 }  // namespace vz::toets

@@ -905,6 +905,17 @@ const Voorkeuren = (() => {
     const factuur = locaties.find(aan) || {};
     const bezorg = locaties.find(bez) || factuur;
     const bedrijf = Number(k.IsBedrijf) === 1;
+    // A list gets the texts; a map gets them keyed by where the form shows them: the
+    // customer field, "_af_" and a field of the invoice location, "_loc{i}_" and a field of
+    // the delivery location, or "_mail0".
+    const melden = (sleutel, tekst) => { if (Array.isArray(fouten)) fouten.push(tekst); else fouten[sleutel] = tekst; };
+    const LOCATIEVELD = { Adres: 'Adres', Postcode: 'Postcode', Plaats: 'Plaats', Land: 'Land', BezorgAdres: 'Adres', BezorgPostcode: 'Postcode', BezorgWoonplaats: 'Plaats', BezorgLand: 'Land' };
+    const sleutelVan = veld => {
+      if (veld === 'Afdeling') return '_af_LocatieNaam';
+      if (!LOCATIEVELD[veld]) return veld;
+      if (veld.startsWith('Bezorg') && locaties.includes(bezorg) && bezorg !== factuur) return '_loc' + locaties.indexOf(bezorg) + '_' + LOCATIEVELD[veld];
+      return '_af_' + LOCATIEVELD[veld];
+    };
     const leeg = x => x === undefined || x === null || String(x).trim() === '';
     // Where a mandatory field is read: the invoice or delivery location, or the record itself.
     const BRON = {
@@ -916,11 +927,11 @@ const Voorkeuren = (() => {
       if (veld === 'Afdeling' && !bedrijf) continue;
       if (veld === 'BurgerServiceNummer' && bedrijf) continue;
       if (veld === 'Email') {
-        if (!(k._emails || []).some(e => !leeg(e.Email))) fouten.push(t('Minstens één e-mailadres is verplicht', 'At least one email address is required', 'Mindestens eine E-Mail-Adresse ist erforderlich'));
+        if (!(k._emails || []).some(e => !leeg(e.Email))) melden('_mail0', t('Minstens één e-mailadres is verplicht', 'At least one email address is required', 'Mindestens eine E-Mail-Adresse ist erforderlich'));
         continue;
       }
       const waarde = veld === 'Afdeling' ? factuur.LocatieNaam : BRON[veld] ? BRON[veld]() : k[veld];
-      if (leeg(waarde)) fouten.push(t('{v} is verplicht', '{v} is required', '{v} ist erforderlich', { v: verplichtNaam(veld) }));
+      if (leeg(waarde)) melden(sleutelVan(veld), t('{v} is verplicht', '{v} is required', '{v} ist erforderlich', { v: verplichtNaam(veld) }));
     }
   }
   async function klantVastzetten(staat) {

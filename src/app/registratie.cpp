@@ -28,6 +28,9 @@
 #include "peppol/ubl.h"
 #include "producten/arms_producten.h"
 #include "termijnen/arms_termijnen.h"
+#include "termijnen/termijnstaat.h"
+#include "termijnen/termijnteksten.h"
+#include "document/formaat.h"
 #include "termijnen/planning_basis.h"
 #include "uitgaven/arms_uitgaven.h"
 #include "verkoop/arms_verkoop.h"
@@ -42,6 +45,15 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_verkoop(r);
     registreer_document(r);
     document_gegevens_maker_zetten(&document_voor_mail);
+    document_buren_zetten(DocumentBuren{
+        .herinner_velden = nullptr,
+        .termijn_titel = [](Db& db, std::int64_t h) { return termijn_documenttitel(db, h); },
+        .termijnstaat = [](Db& db, std::int64_t h, std::string_view symbool) -> Uitkomst<Json> {
+            auto blok = termijnstaat(db, h, [s = std::string(symbool)](double x) { return bedrag_met_valuta(x, s); });
+            if (!blok) return fout(std::string("geen termijnstaat"));
+            return std::move(*blok);
+        },
+        .akkoordlink = nullptr});
     registreer_gebruikers(r);
     registreer_betalingen(r);
     registreer_bank(r);

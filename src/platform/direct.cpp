@@ -174,7 +174,11 @@ bool DirectRegister::uitvoeren(const std::string& naam, const Json& args, std::s
             std::string bericht = paniek_bericht(std::current_exception());
             paniek_melden(bericht);
             // A dialog that failed counts as cancelled.
-            u = c.soort == DirectSoort::Dialoog ? Uitkomst<Json>(Json()) : fout(paniek_antwoord(naam, bericht));
+            // In the caller's language, as its other answers are.
+            u = c.soort == DirectSoort::Dialoog
+                    ? Uitkomst<Json>(Json())
+                    : fout(c.met_taal ? met_taal(ctx.taal, [&] { return paniek_antwoord(naam, bericht); })
+                                      : paniek_antwoord(naam, bericht));
         }
         antwoord(std::move(u));
     };

@@ -117,6 +117,8 @@ TEST_F(DirectAppTest, HulpOpenen) {
     server.Get("/hulp/oud/", [](const httplib::Request&, httplib::Response& res) { res.status = 410; });
     int poort = server.bind_to_any_port("127.0.0.1");
     std::thread draad([&] { server.listen_after_bind(); });
+    // A stop before the server runs would be lost, and the join would wait forever.
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::string basis = "http://127.0.0.1:" + std::to_string(poort) + "/hulp/";
     ::setenv("VELDORIX_HULP_BASIS", basis.c_str(), 1);
     struct Geval {
@@ -156,6 +158,8 @@ TEST_F(DirectAppTest, NieuweVersie) {
     });
     int poort = server.bind_to_any_port("127.0.0.1");
     std::thread draad([&] { server.listen_after_bind(); });
+    // A stop before the server runs would be lost, and the join would wait forever.
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ::setenv("VELDORIX_API", ("http://127.0.0.1:" + std::to_string(poort) + "/dienst").c_str(), 1);
     auto start = doe("nieuwe_versie", {{"actie", "start"}});
     ASSERT_TRUE(start) << start.error();

@@ -112,7 +112,16 @@ protected:
         std::string s = "/tmp/vz-scherm-XXXXXX";
         map = ::mkdtemp(s.data());
     }
-    void TearDown() override { fs::remove_all(map); }
+    void TearDown() override {
+        // A Chromium helper may still be leaving its own temporary folder in here: try again
+        // once, and never fail the test over cleaning up.
+        std::error_code e;
+        fs::remove_all(map, e);
+        if (e) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            fs::remove_all(map, e);
+        }
+    }
     Resultaat scherm(const std::string& script, const Omgeving& extra = {}) {
         return draaien({VZ_SCHERMTEST, script}, map, 0, extra);
     }

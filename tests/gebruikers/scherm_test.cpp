@@ -114,7 +114,7 @@ return { uitleg, ongelijk, welkom, rollen, staat, titel: q('#naamKnop').title, v
     auto r2 = draai({
         R"(
 await wacht(() => q('#aanmScherm'));
-for (const k of ['klanten', 'uitgaven', 'peppol', 'producten']) { const b = document.createElement('button'); b.dataset.tab = k; b.textContent = k; q('#tabs').prepend(b); }
+for (const k of ['klanten', 'uitgaven', 'peppol', 'producten']) { if (q('#tabs [data-tab="' + k + '"]')) continue; const b = document.createElement('button'); b.dataset.tab = k; b.textContent = k; q('#tabs').prepend(b); }
 let vroeg = null;
 try { await api('klanten', {}); } catch (e) { vroeg = e; }
 return { vroeg, schermen: document.querySelectorAll('#aanmScherm').length, login: q('#aanmLogin').value };)",
@@ -157,7 +157,7 @@ return uit;)",
     auto r3 = draai({
         R"(
 await wacht(() => q('#aanmScherm'));
-for (const k of ['klanten', 'uitgaven', 'peppol']) { const b = document.createElement('button'); b.dataset.tab = k; b.textContent = k; q('#tabs').prepend(b); }
+for (const k of ['klanten', 'uitgaven', 'peppol']) { if (q('#tabs [data-tab="' + k + '"]')) continue; const b = document.createElement('button'); b.dataset.tab = k; b.textContent = k; q('#tabs').prepend(b); }
 typ('#aanmLogin', 'kees'); typ('#aanmWw', 'geheim12');
 q('#aanmKnop').click();
 await wacht(() => q('#wwDlg'));

@@ -66,6 +66,9 @@ DirectRegister voorbeeld() {
     r.voeg_toe("breekt", DirectSoort::Blokkerend, [](DirectContext&) -> Uitkomst<Json> {
         throw std::runtime_error("stuk");
     });
+    r.voeg_toe(
+        "breekt_taal", DirectSoort::Blokkerend, [](DirectContext&) -> Uitkomst<Json> { throw std::runtime_error("stuk"); },
+        true);
     r.voeg_toe("dialoog_breekt", DirectSoort::Dialoog, [](DirectContext&) -> Uitkomst<Json> {
         throw std::runtime_error("geen scherm");
     });
@@ -141,12 +144,16 @@ TEST(DirectTest, FalendeTaakGeeftTekst) {
     ASSERT_TRUE(u.antwoord && !u.antwoord->has_value());
     EXPECT_EQ(u.antwoord->error(), "Taak breekt is onverwacht afgebroken (panicked): stuk");
     EXPECT_EQ(u.antwoorden, 1);
+    // A command that speaks the caller's language fails in it too.
+    auto en = uitvoeren(r, "breekt_taal", {{"taal", "en"}});
+    ASSERT_TRUE(en.antwoord && !en.antwoord->has_value());
+    EXPECT_EQ(en.antwoord->error(), "Task breekt_taal stopped unexpectedly (panicked): stuk");
     auto d = uitvoeren(r, "dialoog_breekt", Json::object());
     ASSERT_TRUE(d.antwoord && d.antwoord->has_value());
     EXPECT_TRUE((*d.antwoord)->is_null());
     paniek_haak_zetten(nullptr);
     std::lock_guard l(paniek_slot);
-    EXPECT_EQ(panieken, (std::vector<std::string>{"stuk", "geen scherm"}));
+    EXPECT_EQ(panieken, (std::vector<std::string>{"stuk", "stuk", "geen scherm"}));
 }
 
 TEST(RouteTest, ZonderGegevens) {

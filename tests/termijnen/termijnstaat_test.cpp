@@ -6,6 +6,9 @@
 #include "kern/taal.h"
 #include "termijn_db.h"
 #include "termijnen/termijnstaat.h"
+#include "app/registratie.h"
+#include "document/document_gegevens.h"
+#include "kern/dispatcher.h"
 
 namespace vz {
 namespace {
@@ -112,6 +115,26 @@ TEST_F(Termijnstaat, GeenBlok) {
     ASSERT_TRUE(t.db.exec("ALTER TABLE termijnen RENAME TO termijnen_weg"));
     EXPECT_EQ(termijnstaat(t.db, f2, GELD), std::nullopt);
     EXPECT_EQ(termijnstaat(t.db, offerte, GELD), std::nullopt);
+}
+
+}  // namespace
+}  // namespace vz
+
+namespace vz {
+namespace {
+
+// Start-up hands the schedule and the instalment title to the document data.
+TEST_F(Termijnstaat, DocumentgegevensNaStart) {
+    ArmRegister arms;
+    alle_arms_registreren(arms);
+    auto d = document_gegevens(t.db, f2, nullptr, Voorwaarden::weglaten);
+    ASSERT_TRUE(d) << d.error();
+    const Json& g = d->gegevens;
+    ASSERT_TRUE(g.contains("termijnen")) << g.dump();
+    ASSERT_TRUE(g["termijnen"].is_object()) << g["termijnen"];
+    EXPECT_EQ(g["termijnen"]["titel"], "Termijnstaat offerte 2024-0017");
+    EXPECT_EQ(g["termijnen"]["rijen"].size(), 3u);
+    EXPECT_NE(g.dump().find("Termijn 2"), std::string::npos);
 }
 
 }  // namespace

@@ -61,6 +61,8 @@ public:
         server_.Delete(".*", weigeren);
         poort_ = server_.bind_to_any_port("127.0.0.1");
         draad_ = std::thread([this] { server_.listen_after_bind(); });
+        // A stop before the server runs would be lost, and the join at exit would wait forever.
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~Nepdiensten() {
         server_.stop();

@@ -1,0 +1,238 @@
+// Quick invoice: a small dialog that always creates a new customer with only a name, an
+// address and an e-mail address, and then opens a new invoice for that customer. "Alle
+// velden…" hands what was typed to the customer form. The kind and country of the last new
+// customer are remembered per workstation ("klantsnel.bedrijf", "klantsnel.land").
+'use strict';
+
+const KlantSnel = (() => {
+  const css = document.createElement('style');
+  css.textContent = '.klantsnel .frow > .fld { min-width: 0; } .klantsnel .fld input, .klantsnel .fld select { width: 100%; } .klantsnel .fld.fout input { border-color: var(--rood); }';
+  document.head.appendChild(css);
+  let wrap = null;
+  let st = null;   // {lookups, bedrijf, bezig, vorige, straat}
+  let pcKlok = null;
+
+  const lees = k => { try { return localStorage.getItem(k); } catch (e) { return null; } };
+  const schrijf = (k, v) => { try { localStorage.setItem(k, v); } catch (e) { /* no storage */ } };
+  const trim = v => String(v ?? '').trim();
+  const EMAIL = /^[A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)+$/;
+  const veld = n => wrap.querySelector('[data-v="' + n + '"]');
+  const waarde = n => trim(veld(n) ? veld(n).value : '');
+  const anderDialoog = () => (window.KlantForm && KlantForm.isOpen()) || (window.Factuur && typeof Factuur.isOpen === 'function' && Factuur.isOpen());
+
+  // The customer record of the typed values (the editable form of the customer record).
+  function record() {
+    const bedrijf = st.bedrijf;
+    const naam = waarde('naam'), contact = bedrijf ? waarde('contact') : '';
+    const r = JSON.parse(JSON.stringify(st.lookups.defaults || {}));
+    r.IsBedrijf = bedrijf ? 1 : 0;
+    r.Bedrijfsnaam = bedrijf ? naam : '';
+    r.VolledigeNaam = bedrijf ? contact : naam;
+    r.IsShowCardLinesInclBTW = bedrijf ? 0 : 1;
+    r.IsBtwVerlegd = 0;
+    const mail = waarde('email');
+    r._emails = mail ? [{ UniquePK: -1, Email: mail, VolledigeNaam: r.VolledigeNaam, IsUseOnFactuurEmail: 1, IsUseOnOfferteEmail: 1, IsShowOnDetail: 0 }] : [];
+    r._locaties = [{ LocatieID: -1, LocatieNaam: '', Adres: waarde('adres'), AdresRegel2: '', Postcode: KvkZoek.pcMooi(waarde('postcode')), Plaats: waarde('plaats'),
+      Land: veld('land').value, AfstandEnkeleReis: 0, Email: '', Opmerkingen: '', IsHoofdLocatie: 1, IsFactuurAdres: 1, IsBezorgAdres: 1, IsOfferteAdres: 1, IsOrderAdres: 1 }];
+    r._contacten = [];
+    return r;
+  }
+
+  function foutBij(n, tekst) {
+    const m = wrap.querySelector('[data-m="' + n + '"]');
+    if (m) m.textContent = tekst;
+    const v = veld(n);
+    if (v) { v.closest('.fld').classList.add('fout'); v.focus(); }
+  }
+  function wisFouten() {
+    wrap.querySelectorAll('.ks-m').forEach(m => { m.textContent = ''; });
+    wrap.querySelectorAll('.fld.fout').forEach(f => f.classList.remove('fout'));
+  }
+
+  function onthouden() {
+    schrijf('klantsnel.bedrijf', st.bedrijf ? '1' : '0');
+    schrijf('klantsnel.land', veld('land').value);
+  }
+  function zoekLeeg() {
+    const z = document.getElementById('findKlanten');
+    if (z) { z.value = ''; if (window.klantGrid && typeof klantGrid.setSearch === 'function') klantGrid.setSearch(''); }
+  }
+  // The new invoice for the saved customer: its row of the list, else the record's own names.
+  function factuurVoor(id, r) {
+    const rij = window.klantGrid && typeof klantGrid.byKey === 'function' ? klantGrid.byKey(id) : null;
+    const klant = rij || { KlantID: id, Bedrijfsnaam: r.Bedrijfsnaam, VolledigeNaam: r.VolledigeNaam };
+    if (window.Factuur && typeof Factuur.nieuw === 'function') Factuur.nieuw(klant);
+  }
+
+  async function maken() {
+    if (!st || st.bezig) return;
+    wisFouten();
+    const naam = waarde('naam');
+    if (!naam) { foutBij('naam', st.bedrijf ? t('Bedrijfsnaam is verplicht', 'Company name is required', 'Firmenname ist erforderlich') : t('Naam is verplicht', 'Name is required', 'Name ist erforderlich')); return; }
+    const mail = waarde('email');
+    if (mail && !EMAIL.test(mail)) { foutBij('email', t('Ongeldig e-mailadres: {v}', 'Invalid email address: {v}', 'Ungültige E-Mail-Adresse: {v}', { v: mail })); return; }
+    const r = record();
+    if (window.Voorkeuren && typeof Voorkeuren.klantVerplicht === 'function') {
+      const kaart = {};
+      Voorkeuren.klantVerplicht({ klant: r }, kaart);
+      const HIER = { _af_Adres: 'adres', _af_Postcode: 'postcode', _af_Plaats: 'plaats', _af_Land: 'land', _loc0_Adres: 'adres', _loc0_Postcode: 'postcode', _loc0_Plaats: 'plaats', _loc0_Land: 'land', _mail0: 'email' };
+      const hier = Object.entries(kaart).filter(([k]) => HIER[k]);
+      const elders = Object.entries(kaart).filter(([k]) => !HIER[k]);
+      if (elders.length) {
+        alleVelden(toast.bind(null, t('Instellingen → Klanten maakt meer velden verplicht ({v}); vul ze hier aan.', 'Settings → Customers makes more fields required ({v}); fill them in here.',
+          'Einstellungen → Kunden macht weitere Felder zur Pflicht ({v}); bitte hier ergänzen.', { v: elders.map(([, v]) => v).join(', ') }), 7000));
+        return;
+      }
+      if (hier.length) { for (const [k, v] of hier.reverse()) foutBij(HIER[k], v); return; }
+    }
+    st.bezig = true;
+    knoppen(false);
+    const m = wrap.querySelector('.ks-melding');
+    m.textContent = t('Opslaan…', 'Saving…', 'Speichern…');
+    m.classList.remove('err');
+    try {
+      if (window.Voorkeuren && typeof Voorkeuren.klantVastzetten === 'function') await Voorkeuren.klantVastzetten({ klant: r });
+      const a = await api('klant_save', { klant: r });
+      onthouden();
+      dicht();
+      zoekLeeg();
+      if (typeof window.reloadKlanten === 'function') { try { await window.reloadKlanten(a.klantId); } catch (e) { /* the list shows its own failure */ } }
+      toast(t('Klant {id} aangemaakt', 'Customer {id} created', 'Kunde {id} angelegt', { id: a.klantId }));
+      factuurVoor(a.klantId, r);
+    } catch (e) {
+      if (!st) return;
+      st.bezig = false;
+      knoppen(true);
+      m.textContent = t('Opslaan mislukt: ', 'Saving failed: ', 'Speichern fehlgeschlagen: ') + e;
+      m.classList.add('err');
+    }
+  }
+
+  // Hands the typed values to the customer form, which opens the invoice after saving.
+  function alleVelden(naOpenen) {
+    if (!st || st.bezig) return;
+    const r = record();
+    const l = r._locaties[0];
+    if (!l.Adres && !l.Postcode && !l.Plaats && l.Land === st.lookups.landStandaard) r._locaties = [];
+    onthouden();
+    dicht();
+    zoekLeeg();
+    if (window.KlantForm) KlantForm.open(null, { vooraf: r, daarna: id => factuurVoor(id, r) }).then(() => { if (typeof naOpenen === 'function') naOpenen(); });
+  }
+
+  function knoppen(aanzetten) { wrap.querySelectorAll('button').forEach(b => { b.disabled = !aanzetten; }); }
+
+  function annuleren() {
+    if (!st || st.bezig) return;
+    const vorige = st.vorige;
+    dicht();
+    if (vorige && typeof vorige.focus === 'function') vorige.focus();
+  }
+  function dicht() {
+    clearTimeout(pcKlok);
+    document.removeEventListener('keydown', toets, true);
+    if (wrap) wrap.remove();
+    wrap = null;
+    st = null;
+  }
+
+  function postcodeNu() {
+    clearTimeout(pcKlok);
+    if (!st) return;
+    const pc = veld('postcode').value;
+    if (!KvkZoek.isPostcode(pc) || KvkZoek.landVanNaam(veld('land').value) !== 'NL') return;
+    pcKlok = setTimeout(async () => {
+      if (!st) return;
+      const adresWasLeeg = !waarde('adres');
+      const a = await KvkZoek.postcode(pc, veld('adres').value, st.straat);
+      if (!st || veld('postcode').value !== pc || !a) return;
+      veld('postcode').value = a.postcode || pc;
+      if (a.plaats) veld('plaats').value = a.plaats;
+      if (a.adres !== null && a.adres !== undefined) { veld('adres').value = a.adres; st.straat = a.straat; }
+      if (adresWasLeeg && document.activeElement === veld('postcode')) KvkZoek.cursorAchter(veld('adres'));
+    }, 300);
+  }
+
+  // The dialog takes every key while it is open.
+  function toets(e) {
+    if (!wrap || document.querySelector('.bevestig-wrap')) return;
+    e.stopPropagation();
+    const ctrl = e.ctrlKey || e.metaKey;
+    if (e.key === 'Escape') { e.preventDefault(); annuleren(); return; }
+    if (ctrl && (e.key === 's' || e.key === 'S')) { e.preventDefault(); maken(); return; }
+    if (e.key === 'Enter' && !ctrl) {
+      if (e.target.tagName === 'BUTTON') return;
+      e.preventDefault(); maken(); return;
+    }
+    if (e.key === 'Tab') {
+      const lijst = [...wrap.querySelectorAll('input, select, button')].filter(x => !x.disabled && x.offsetParent !== null);
+      if (!lijst.length) return;
+      e.preventDefault();
+      const i = lijst.indexOf(document.activeElement);
+      lijst[(i + (e.shiftKey ? -1 : 1) + lijst.length) % lijst.length].focus();
+      return;
+    }
+    if ((ctrl && !['a', 'c', 'v', 'x', 'z', 'y'].includes(e.key.toLowerCase())) || /^F\d+$/.test(e.key)) e.preventDefault();
+  }
+
+  function teken() {
+    const b = st.bedrijf;
+    wrap.querySelectorAll('[data-soort]').forEach(k => k.classList.toggle('aan', Number(k.dataset.soort) === (b ? 1 : 0)));
+    wrap.querySelector('.ks-naamlabel').textContent = (b ? t('Bedrijfsnaam', 'Company name', 'Firmenname') : t('Naam', 'Name', 'Name')) + ' *';
+    wrap.querySelector('.ks-contact').hidden = !b;
+    adresTip();
+  }
+  function adresTip() {
+    veld('adres').placeholder = KvkZoek.adresTip(KvkZoek.landVanNaam(veld('land').value));
+  }
+
+  async function open() {
+    if (wrap || st || anderDialoog()) return;
+    let lookups;
+    try { lookups = await api('klant_lookups', {}); } catch (e) { toast(String(e), 5000); return; }
+    if (wrap || st || anderDialoog()) return;
+    const landen = (lookups.landen || []).slice();
+    const onthouden = lees('klantsnel.land');
+    let land = onthouden && landen.includes(onthouden) ? onthouden : lookups.landStandaard || landen[0] || '';
+    if (land && !landen.includes(land)) landen.unshift(land);
+    const soort = lees('klantsnel.bedrijf');
+    const bedrijf = soort === '1' ? true : soort === '0' ? false : Number((lookups.defaults || {}).IsBedrijf) === 1;
+    st = { lookups, bedrijf, bezig: false, vorige: document.activeElement, straat: '' };
+    wrap = document.createElement('div');
+    wrap.className = 'dlg-wrap open klantsnel';
+    const fld = (n, label, extra = '') => '<div class="fld"><label>' + esc(label) + '</label><input data-v="' + n + '"' + extra + '><div class="ks-m err" data-m="' + n + '" style="font-size:11px"></div></div>';
+    wrap.innerHTML = '<div class="dlg" role="dialog" aria-modal="true" style="width:520px"><div class="dlg-h">' + esc(t('Snel factureren', 'Quick invoice', 'Schnellrechnung')) +
+      '<button type="button" class="x ks-x">×</button></div><div class="dlg-sub">' + esc(t('Maakt altijd een nieuwe klant aan, met alleen naam en adres; daarna meteen de factuur.', 'Always creates a new customer, with just name and address; then the invoice right away.', 'Legt immer einen neuen Kunden an, nur mit Name und Adresse; danach sofort die Rechnung.')) + '</div>' +
+      '<div class="kf-soort" style="margin-bottom:10px"><button type="button" data-soort="1">' + esc(t('Bedrijf', 'Business', 'Firma')) + '</button><button type="button" data-soort="0">' + esc(t('Particulier', 'Private', 'Privat')) + '</button></div>' +
+      '<div class="fld"><label class="ks-naamlabel"></label><input data-v="naam"><div class="ks-m err" data-m="naam" style="font-size:11px"></div></div>' +
+      '<div class="ks-contact">' + fld('contact', t('Naam contactpersoon', 'Contact name', 'Name Kontaktperson')) + '</div>' +
+      '<div class="frow"><div class="fld"><label>' + esc(t('Land', 'Country', 'Land')) + '</label><select data-v="land">' + landen.map(l => '<option' + (l === land ? ' selected' : '') + '>' + esc(l) + '</option>').join('') +
+      '</select><div class="ks-m err" data-m="land" style="font-size:11px"></div></div>' + fld('postcode', t('Postcode', 'Postcode', 'PLZ')) + fld('plaats', t('Plaats', 'Town', 'Ort')) + '</div>' +
+      fld('adres', t('Adres', 'Address', 'Adresse')) + fld('email', t('E-mailadres (voor de factuur per e-mail)', 'Email address (for sending the invoice)', 'E-Mail-Adresse (für die Rechnung per E-Mail)'), ' type="email"') +
+      '<div class="ks-melding muted"></div><div class="dlg-f"><button type="button" class="btn ks-alle" style="margin-right:auto">' + esc(t('Alle velden…', 'All fields…', 'Alle Felder…')) + '</button>' +
+      '<button type="button" class="btn ks-annuleer">' + esc(t('Annuleren', 'Cancel', 'Abbrechen')) + '</button><button type="button" class="btn primary ks-maak">' + esc(t('Factuur maken', 'Create invoice', 'Rechnung erstellen')) + '</button></div></div>';
+    wrap.addEventListener('click', e => {
+      if (e.target.closest('.ks-x') || e.target.closest('.ks-annuleer')) annuleren();
+      else if (e.target.closest('.ks-maak')) maken();
+      else if (e.target.closest('.ks-alle')) alleVelden();
+      else if (e.target.closest('[data-soort]')) { st.bedrijf = e.target.closest('[data-soort]').dataset.soort === '1'; teken(); }
+    });
+    wrap.addEventListener('input', e => {
+      const n = e.target.dataset.v;
+      if (!n) return;
+      const m = wrap.querySelector('[data-m="' + n + '"]');
+      if (m) m.textContent = '';
+      e.target.closest('.fld').classList.remove('fout');
+      if (n === 'postcode') postcodeNu();
+    });
+    wrap.addEventListener('change', e => { if (e.target.dataset.v === 'land') { adresTip(); postcodeNu(); } });
+    wrap.addEventListener('focusout', e => { if (e.target.dataset.v === 'postcode' && KvkZoek.landVanNaam(veld('land').value) === 'NL') e.target.value = KvkZoek.pcMooi(e.target.value); });
+    document.addEventListener('keydown', toets, true);
+    document.body.appendChild(wrap);
+    teken();
+    veld('naam').focus();
+  }
+
+  return { open, isOpen: () => !!wrap };
+})();
+window.KlantSnel = KlantSnel;
