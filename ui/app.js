@@ -691,7 +691,7 @@ const SCHERMSCRIPTS = [
   'klant.js', 'klantsnel.js', 'kvkzoek.js', 'aantekeningen.js', 'producten.js', 'factuur.js', 'offertes.js',
   'termijnen.js', 'ingepland.js', 'akkoord.js', 'agendaafdruk.js', 'agenda.js', 'agendaherinnering.js',
   'uren.js', 'projecten.js', 'dashboard.js', 'rapportages.js', 'uitgaven.js', 'bank.js', 'peppol.js',
-  'etiketten.js', 'pakbon.js', 'bulkmail.js', 'uitwissel.js', 'import.js', 'woo.js', 'backup.js', 'crash.js',
+  'etiketten.js', 'pakbon.js', 'bulkmail.js', 'uitwissel.js', 'import.js', 'woo.js', 'backup.js',
   'bedrijf.js', 'instellingen.js', 'nieuweversie.js',
 ];
 async function schermenLaden() {
@@ -699,7 +699,7 @@ async function schermenLaden() {
   try { aanwezig = await (await fetch('ui-bestanden.json')).json(); } catch (e) { aanwezig = []; }
   const set = new Set(aanwezig);
   const volgorde = SCHERMSCRIPTS.filter(n => set.has(n));
-  for (const n of aanwezig.filter(n => n.endsWith('.js') && n !== 'app.js' && !SCHERMSCRIPTS.includes(n)).sort()) volgorde.push(n);
+  for (const n of aanwezig.filter(n => n.endsWith('.js') && n !== 'app.js' && n !== 'crash.js' && !SCHERMSCRIPTS.includes(n)).sort()) volgorde.push(n);
   for (const naam of volgorde) {
     await new Promise(klaar => {
       const s = document.createElement('script');
