@@ -741,6 +741,7 @@ async function start() {
   if (tab && document.querySelector('[data-tab="' + tab + '"]')) toonTab(tab);
   else if (eerste) toonTab(eerste.dataset.tab);
   if (window.NieuweVersie && typeof NieuweVersie.start === 'function') NieuweVersie.start();
+  if (window.Ingepland && typeof Ingepland.start === 'function') Ingepland.start();
   window.vzKlaar = true;
   document.dispatchEvent(new CustomEvent('vz-klaar'));
 }
