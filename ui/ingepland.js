@@ -62,11 +62,6 @@ const Ingepland = (() => {
   // ---------------------------------------------------------------------------------------
   // Dates: the back end speaks "YYYY-MM-DD"; the grid and fmtDate speak day numbers.
 
-  function isoNaarDag(iso) {
-    const m = /^(\d{4})-(\d{2})-(\d{2})/.exec(String(iso || ''));
-    if (!m) return null;
-    return Math.round((Date.UTC(+m[1], +m[2] - 1, +m[3]) - Date.UTC(1899, 11, 30)) / 86400000);
-  }
   const isoTekst = iso => fmtDate(isoNaarDag(iso));
   // Today by the workstation's own clock.
   function vandaagIso() {
@@ -201,23 +196,13 @@ const Ingepland = (() => {
     stijl.textContent = STIJL;
     document.head.appendChild(stijl);
 
-    const tabKnop = document.createElement('button');
-    tabKnop.className = 'tab';
-    tabKnop.dataset.tab = 'ingepland';
-    tabKnop.textContent = t('Ingepland', 'Scheduled', 'Geplant');
-    $('tabs').appendChild(tabKnop);
-
-    el = document.createElement('main');
-    el.className = 'tab ingepland';
-    el.id = 'ingepland';
-    el.hidden = true;
+    el = schermTab('ingepland', t('Ingepland', 'Scheduled', 'Geplant'), 'ingepland');
     el.innerHTML =
       '<div class="ip-balk"><h2 class="titel"></h2><span class="ip-aantal muted"></span>' +
       '<div class="ip-filters" role="group"></div><input type="search" class="fld ip-zoek"><span class="ip-vul"></span></div>' +
       '<div class="ip-knoppen"></div>' +
       '<div class="ip-resultaten" hidden></div>' +
       '<div class="ip-lijf"><div class="ip-grid"></div><aside class="ip-paneel"></aside></div>';
-    $('schermen').appendChild(el);
     el.querySelector('.titel').textContent = t('Ingeplande facturen', 'Scheduled invoices', 'Geplante Rechnungen');
     const zoek = el.querySelector('.ip-zoek');
     zoek.placeholder = t('Zoeken', 'Search', 'Suchen');
