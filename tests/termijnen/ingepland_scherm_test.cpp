@@ -305,7 +305,7 @@ return r;
 }
 
 // The question at start: asked once a day per workstation, also over a restart, and not while
-// another dialog is open; a hundred due periods show as "99+".
+// another dialog is open; a hundred due periods show as "99+"; the shown tab reloads every half hour.
 TEST_F(IngeplandScherm, VraagBijStartEnTeller) {
     const std::string zaaien = stap(R"(
 const b = {eenheid: 'dag', elke: 1, vooraf: 0, achteraf: false, opmerkingen: '', eindDatum: '', maxAantal: null};
@@ -339,10 +339,19 @@ r.daarna = [await vraag(), 'Er zijn 100 ingeplande facturen aan de beurt. Er is 
 q('.bevestig .nee').click();
 return r;
 )");
-    auto een = draai({zaaien});
+    // The shown tab reloads every 30 minutes, on the page's clock.
+    const std::string tellen = stap(R"(
+const echt = window.api;
+window.geteld = 0;
+window.api = (c, a) => { if (c === 'planningen') window.geteld++; return echt(c, a); };
+return true;
+)");
+    auto een = draai({zaaien, tellen, "@klok 1799000", "return window.geteld;", "@klok 2000", "return window.geteld;"});
     ASSERT_EQ(een.run.code, 0) << een.run.fout;
-    ASSERT_EQ(een.waarden.size(), 1u);
+    ASSERT_EQ(een.waarden.size(), 6u);
     paren(een.waarden[0]);
+    EXPECT_EQ(een.waarden[3], 0);
+    EXPECT_EQ(een.waarden[5], 1);
     auto twee = draai({herstart});
     ASSERT_EQ(twee.run.code, 0) << twee.run.fout;
     ASSERT_EQ(twee.waarden.size(), 1u);
