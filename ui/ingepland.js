@@ -754,9 +754,9 @@ const Ingepland = (() => {
       '<label class="fld ip-rij"><span>' + esc(t('Klaarzetten', 'Ready', 'Bereitstellen')) + '</span><input type="number" class="ip-f-vooraf" min="0" max="365"> ' +
       esc(t('dagen eerder (0 = op de dag zelf)', 'days earlier (0 = on the day itself)', 'Tage früher (0 = am Tag selbst)')) + '</label>' +
       '<div class="fld ip-rij ip-stop"><span>' + esc(t('Stoppen', 'Stop', 'Beenden')) + '</span><div>' +
-      '<label><input type="radio" name="ipStop" value="nooit"> ' + esc(t('nooit', 'never', 'nie')) + '</label><br>' +
+      '<label><input type="radio" name="ipStop" value="nooit"> ' + esc(t('nooit', 'never', 'nie')) + '</label>' +
       '<label><input type="radio" name="ipStop" value="aantal"> ' + esc(t('na', 'after', 'nach')) + ' <input type="number" class="ip-f-max" min="1" max="9999"> ' +
-      esc(t('facturen', 'invoices', 'Rechnungen')) + ' <span class="muted ip-al"></span></label><br>' +
+      esc(t('facturen', 'invoices', 'Rechnungen')) + ' <span class="muted ip-al"></span></label>' +
       '<label><input type="radio" name="ipStop" value="datum"> ' + esc(t('geen periode meer die begint na', 'no more periods starting after', 'kein Zeitraum mehr, der beginnt nach')) +
       ' <input type="date" class="ip-f-eind"></label></div></div>' +
       '<label class="fld ip-rij"><span>' + esc(t('Opmerkingen', 'Notes', 'Bemerkungen')) + '</span><textarea class="ip-f-opm" maxlength="1000" rows="2"></textarea></label>' +
@@ -990,7 +990,9 @@ main.ingepland:not([hidden]) { display: flex; flex-direction: column; gap: 8px; 
 .ip-beurttabel { border-collapse: collapse; width: 100%; }
 .ip-beurttabel td { padding: 4px 6px; border-bottom: 1px solid var(--lijn); }
 .ip-beurttabel td.num { text-align: right; }
-.ip-rij { display: flex; gap: 8px; align-items: center; margin: 6px 0; }
+.ip-schemadlg .fld.ip-rij { flex-direction: row; align-items: center; gap: 8px; margin: 6px 0; text-align: left; }
+.ip-schemadlg input[type=radio] { padding: 0; }
+.ip-stop > div { display: flex; flex-direction: column; align-items: flex-start; gap: 4px; }
 .ip-rij > span:first-child { width: 190px; flex: none; color: var(--zacht); }
 .ip-f-elke, .ip-f-vooraf { width: 70px; }
 .ip-f-max { width: 80px; }
