@@ -358,8 +358,15 @@ const Ingepland = (() => {
   // ---------------------------------------------------------------------------------------
   // Side panel
 
+  // Without a chosen row there is nothing to ask: the hint shows at once.
   function paneelStraks() {
     clearTimeout(paneelKlok);
+    if (!gekozen()) {
+      paneelNr++;
+      detail = null;
+      paneelTekenen();
+      return;
+    }
     paneelKlok = setTimeout(paneelLaden, 120);
   }
 

@@ -236,6 +236,15 @@ r.kwartaal = [d('.ip-voorbeeld').textContent.endsWith('Daarna elk kwartaal.'), t
 d('.ip-annuleer').click();
 await wacht(() => !q('.ip-schemadlg'));
 
+// From the customer screen: the base invoice is a copy of the document passed in.
+Ingepland.vanDocument({CardsHandle: )" + H1 + R"(, FullCardID: 'F1001', CardType: 0, KlantID: 1, KenmerkOpdrachtgever: 'Abonnement', TotaalBedragInclBTW: 60.5});
+await wacht(() => q('.ip-schemadlg'));
+r.kopie = [[d('.ip-bronzin').textContent, d('.ip-f-naam').value, d('.ip-bronrij').hidden],
+  ['De basisfactuur wordt een kopie van Factuur F1001 (' + fmtMoney(60.5) + '). Daarna wijzig je hem los van het origineel.', 'Abonnement', true]];
+d('.ip-opslaan').click();
+r.kopieGemaakt = [await wachtToast('Planning Abonnement'), 'Planning Abonnement gemaakt'];
+r.kopieRegels = [[ip('tbody tr.focus').children[0].textContent, (await api('planningen', {})).rijen.find(x => x.naam === 'Abonnement').regels], ['Abonnement', 1]];
+
 // Creating while the filter hides the new schedule shows all and focuses it.
 filterKies('pauze');
 Ingepland.nieuw({KlantID: 2});
