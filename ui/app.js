@@ -159,6 +159,12 @@ function dagNaarIso(dag) {
   const d = new Date(Date.UTC(1899, 11, 30) + Math.floor(Number(dag)) * 86400000);
   return d.getUTCFullYear() + '-' + pad(d.getUTCMonth() + 1) + '-' + pad(d.getUTCDate());
 }
+// "YYYY-MM-DD" (the back end's dates) as a day number, or null.
+function isoNaarDag(iso) {
+  const m = /^(\d{4})-(\d{2})-(\d{2})/.exec(String(iso || ''));
+  if (!m) return null;
+  return Math.round((Date.UTC(+m[1], +m[2] - 1, +m[3]) - Date.UTC(1899, 11, 30)) / 86400000);
+}
 
 // ---------------------------------------------------------------------------------------
 // Document statuses and kinds
@@ -603,6 +609,21 @@ function toonTab(naam) {
   const scherm = schermVan(naam);
   if (scherm && typeof scherm.getoond === 'function') scherm.getoond();
 }
+// A screen's tab: its button in the tab strip and its hidden <main class="tab {klasse}">,
+// which the screen then fills.
+function schermTab(naam, titel, klasse) {
+  const knop = document.createElement('button');
+  knop.className = 'tab';
+  knop.dataset.tab = naam;
+  knop.textContent = titel;
+  $('tabs').appendChild(knop);
+  const main = document.createElement('main');
+  main.className = 'tab ' + klasse;
+  main.id = naam;
+  main.hidden = true;
+  document.body.insertBefore(main, $('schermen') || $('voet'));
+  return main;
+}
 function schermVan(naam) {
   if (Schermen[naam]) return Schermen[naam];
   const globaal = naam.charAt(0).toUpperCase() + naam.slice(1);
@@ -741,6 +762,7 @@ async function start() {
   if (tab && document.querySelector('[data-tab="' + tab + '"]')) toonTab(tab);
   else if (eerste) toonTab(eerste.dataset.tab);
   if (window.NieuweVersie && typeof NieuweVersie.start === 'function') NieuweVersie.start();
+  if (window.Ingepland && typeof Ingepland.start === 'function') Ingepland.start();
   window.vzKlaar = true;
   document.dispatchEvent(new CustomEvent('vz-klaar'));
 }

@@ -46,12 +46,7 @@ const Bank = (() => {
     try { localStorage.setItem('bank.filter', f); } catch (e) { /* no storage */ }
   }
 
-  // ISO "YYYY-MM-DD" as the shell's day number (days since 30 December 1899), or null.
-  function isoNaarDag(iso) {
-    const m = /^(\d{4})-(\d{2})-(\d{2})/.exec(String(iso || ''));
-    if (!m) return null;
-    return Math.round((Date.UTC(+m[1], +m[2] - 1, +m[3]) - Date.UTC(1899, 11, 30)) / 86400000);
-  }
+  // ISO "YYYY-MM-DD" as dd-mm-yyyy; any other text as it is.
   function isoTekst(iso) {
     const m = /^(\d{4})-(\d{2})-(\d{2})/.exec(String(iso || ''));
     return m ? m[3] + '-' + m[2] + '-' + m[1] : String(iso || '');
@@ -182,16 +177,7 @@ const Bank = (() => {
   }
 
   function opbouwen() {
-    const tabKnop = document.createElement('button');
-    tabKnop.className = 'tab';
-    tabKnop.dataset.tab = 'bank';
-    tabKnop.textContent = t('Bank', 'Bank', 'Bank');
-    $('tabs').appendChild(tabKnop);
-
-    el = document.createElement('main');
-    el.className = 'tab bank';
-    el.id = 'bank';
-    el.hidden = true;
+    el = schermTab('bank', t('Bank', 'Bank', 'Bank'), 'bank');
     el.innerHTML =
       '<div class="bank-balk">' +
       '  <h2 class="titel"></h2><div class="bank-filters" role="group"></div><span class="bank-vul"></span>' +
@@ -203,7 +189,6 @@ const Bank = (() => {
       '  <span class="bank-vul"></span><div class="bank-acties"></div>' +
       '</div>' +
       '<div class="bank-grid"></div>';
-    document.body.insertBefore(el, $('schermen') || $('voet'));
     el.querySelector('.titel').textContent = t('Bank', 'Bank', 'Bank');
 
     const filters = el.querySelector('.bank-filters');
