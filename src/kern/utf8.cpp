@@ -497,6 +497,36 @@ std::string naar_hoofdletters(std::string_view s) {
     return uit;
 }
 
+std::string witruimte_weg(std::string_view s) {
+    std::string uit;
+    uit.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        // ASCII is nearly all of what comes here (Base64 broken over lines): no decoding needed.
+        if (b < 0x80) {
+            if (!(b == ' ' || (b >= 0x09 && b <= 0x0D))) uit += s[i];
+            ++i;
+            continue;
+        }
+        const std::size_t p = i;
+        if (!is_witruimte(utf8_volgende(s, i))) uit.append(s.substr(p, i - p));
+    }
+    return uit;
+}
+
+std::string utf8_herstellen(std::string_view s) {
+    std::string uit;
+    uit.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            uit += s[i++];
+            continue;
+        }
+        utf8_toevoegen(uit, utf8_volgende(s, i));
+    }
+    return uit;
+}
+
 std::string_view witruimte_bijknippen(std::string_view s) {
     std::size_t begin = s.size(), eind = 0;
     for (std::size_t i = 0; i < s.size();) {
