@@ -7,6 +7,7 @@
 #include "uitgaven/btwregel.h"
 #include "uitgaven/inkoopfactuur.h"
 #include "uitgaven/kostenplaatsen.h"
+#include "uitgaven/peppolinbox.h"
 #include "uitgaven/uitgaven.h"
 
 namespace vz {
@@ -92,6 +93,10 @@ Uitkomst<Json> arm_kostenplaats_verwijderen(Opdracht& op) {
     return a;
 }
 
+Uitkomst<Json> arm_peppolinbox(Opdracht& op) {
+    return op.vergrendeld([](Db& db) { return peppolinbox_lijst(db); });
+}
+
 // What the bank's expense opdrachten use of this module (linking a debit, proposing an
 // expense for one).
 const UitgaveDiensten BANKDIENSTEN{
@@ -113,6 +118,7 @@ void registreer_uitgaven(ArmRegister& r) {
     r.exact("kostenplaatsen", arm_kostenplaatsen);
     r.exact("kostenplaats_opslaan", arm_kostenplaats_opslaan);
     r.exact("kostenplaats_verwijderen", arm_kostenplaats_verwijderen);
+    r.exact("peppolinbox", arm_peppolinbox);
 }
 
 }  // namespace vz
