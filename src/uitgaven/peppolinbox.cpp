@@ -91,6 +91,8 @@ std::string datum_expr(std::string_view k) {
 
 }  // namespace
 
+std::string geen_peppolinbox_tekst() { return std::string(tekst(GEEN_INBOX)); }
+
 std::string inkoopfactuur_dbfout(std::string_view f) { return "Inkoopfactuur: " + std::string(f); }
 
 bool peppolinbox_bestaat(Db& db) {
@@ -102,7 +104,7 @@ bool peppolinbox_bestaat(Db& db) {
 
 Uitkomst<Json> peppolinbox_opslaan(Db& db, std::int64_t bedrijf, std::string_view bericht, std::string_view afzender,
                                    const Json& ontvangen, std::string_view inhoud) {
-    if (!peppolinbox_bestaat(db)) return fout(std::string(tekst(GEEN_INBOX)));
+    if (!peppolinbox_bestaat(db)) return fout(geen_peppolinbox_tekst());
     if (witruimte_bijknippen(bericht).empty()) return fout("PEPPOL: bericht zonder id");
     auto bytes = base64_decoderen(witruimte_weg(inhoud));
     if (!bytes) return fout(tekst_format(ONLEESBAAR, {{"id", std::string(bericht)}, {"e", bytes.error()}}));

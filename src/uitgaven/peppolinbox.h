@@ -40,6 +40,9 @@ Uitkomst<void> peppolinbox_bevestigen(Db& db, std::string_view bericht);
 // The opdracht `peppolinbox`: every row as a `PeppolInboxRij`, newest first.
 Uitkomst<Json> peppolinbox_lijst(Db& db);
 
+// "Er is geen PEPPOL-inbox." in the thread's language.
+std::string geen_peppolinbox_tekst();
+
 // Whether table `peppolinbox` is there; a failing probe counts as absent.
 bool peppolinbox_bestaat(Db& db);
 

@@ -69,7 +69,7 @@ TEST(PeppolInbox, OpgeslagenVelden) {
               "blob" + std::to_string(voorbeeld().size()));
 }
 
-TEST(PeppolInbox, Weigeringen) {
+TEST(PeppolInbox, OpslaanGeweigerd) {
     struct {
         std::string id, inhoud, melding;
     } gevallen[] = {
