@@ -500,14 +500,14 @@ std::string naar_hoofdletters(std::string_view s) {
 std::string witruimte_weg(std::string_view s) {
     std::string uit;
     uit.reserve(s.size());
+    auto ascii_wit = [](unsigned char b) { return b == ' ' || (b >= 0x09 && b <= 0x0D); };
     for (std::size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        // ASCII is nearly all of what comes here (Base64 broken over lines): no decoding needed.
-        if (b < 0x80) {
-            if (!(b == ' ' || (b >= 0x09 && b <= 0x0D))) uit += s[i];
-            ++i;
-            continue;
-        }
+        // Runs of ASCII that is not white space (Base64 broken over lines) are copied whole.
+        std::size_t j = i;
+        while (j < s.size() && static_cast<unsigned char>(s[j]) < 0x80 && !ascii_wit(static_cast<unsigned char>(s[j]))) ++j;
+        uit.append(s.substr(i, j - i));
+        i = j;
+        if (i >= s.size()) break;
         const std::size_t p = i;
         if (!is_witruimte(utf8_volgende(s, i))) uit.append(s.substr(p, i - p));
     }
@@ -518,11 +518,16 @@ std::string utf8_herstellen(std::string_view s) {
     std::string uit;
     uit.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
-        if (static_cast<unsigned char>(s[i]) < 0x80) {
-            uit += s[i++];
-            continue;
-        }
-        utf8_toevoegen(uit, utf8_volgende(s, i));
+        std::size_t j = i;
+        while (j < s.size() && static_cast<unsigned char>(s[j]) < 0x80) ++j;
+        uit.append(s.substr(i, j - i));
+        i = j;
+        if (i >= s.size()) break;
+        const std::size_t p = i;
+        const char32_t c = utf8_volgende(s, i);
+        // A valid sequence is copied as it stands; an invalid one becomes U+FFFD.
+        if (c != 0xFFFD || s.substr(p, i - p) == "\xEF\xBF\xBD") uit.append(s.substr(p, i - p));
+        else utf8_toevoegen(uit, 0xFFFD);
     }
     return uit;
 }

@@ -163,7 +163,9 @@ Uitkomst<Inkoopfactuur> ubl_lezen(std::string_view bytes) {
     if (heeft_doctype(xml))
         return fout(tekst_format(GEEN_XML, {{"e", "document type declaration not allowed"}}));
     pugi::xml_document doc;
-    const pugi::xml_parse_result r = doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
+    // Parsed in place: the repaired copy is ours already, no second copy of a large message.
+    const pugi::xml_parse_result r = doc.load_buffer_inplace(tekst_.data() + bom, tekst_.size() - bom,
+                                                             pugi::parse_default, pugi::encoding_utf8);
     if (!r) return fout(tekst_format(GEEN_XML, {{"e", r.description()}}));
     const pugi::xml_node wortel = doc.document_element();
     if (!wortel) return fout(tekst_format(GEEN_XML, {{"e", "No document element found"}}));
