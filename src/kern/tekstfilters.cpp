@@ -55,6 +55,10 @@ std::string bestandsnaam_streepjes(std::string_view s) {
     return vervangen(s, [](char32_t c) { return is_bestandsnaamteken(c) || is_stuurteken(c); }, U'-');
 }
 
+std::string bestandsnaam_lage_streepjes(std::string_view s) {
+    return vervangen(s, [](char32_t c) { return is_bestandsnaamteken(c) || is_stuurteken(c); }, U'_');
+}
+
 std::string bestandsnaam_opschonen(std::string_view s) {
     return houden(s, [](char32_t c) { return !is_bestandsnaamteken(c) && !is_stuurteken(c); });
 }

@@ -13,6 +13,8 @@ namespace vz {
 
 // Each file-name character and control character becomes "-".
 std::string bestandsnaam_streepjes(std::string_view s);
+// The same with "_" in place of "-".
+std::string bestandsnaam_lage_streepjes(std::string_view s);
 // File-name characters and control characters dropped (a NUL would cut the name short).
 std::string bestandsnaam_opschonen(std::string_view s);
 // [ ] : * ? / \ and control characters dropped (a workbook cuts the rest to 31 characters).

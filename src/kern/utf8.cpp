@@ -497,6 +497,41 @@ std::string naar_hoofdletters(std::string_view s) {
     return uit;
 }
 
+std::string witruimte_weg(std::string_view s) {
+    std::string uit;
+    uit.reserve(s.size());
+    auto ascii_wit = [](unsigned char b) { return b == ' ' || (b >= 0x09 && b <= 0x0D); };
+    for (std::size_t i = 0; i < s.size();) {
+        // Runs of ASCII that is not white space (Base64 broken over lines) are copied whole.
+        std::size_t j = i;
+        while (j < s.size() && static_cast<unsigned char>(s[j]) < 0x80 && !ascii_wit(static_cast<unsigned char>(s[j]))) ++j;
+        uit.append(s.substr(i, j - i));
+        i = j;
+        if (i >= s.size()) break;
+        const std::size_t p = i;
+        if (!is_witruimte(utf8_volgende(s, i))) uit.append(s.substr(p, i - p));
+    }
+    return uit;
+}
+
+std::string utf8_herstellen(std::string_view s) {
+    std::string uit;
+    uit.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t j = i;
+        while (j < s.size() && static_cast<unsigned char>(s[j]) < 0x80) ++j;
+        uit.append(s.substr(i, j - i));
+        i = j;
+        if (i >= s.size()) break;
+        const std::size_t p = i;
+        const char32_t c = utf8_volgende(s, i);
+        // A valid sequence is copied as it stands; an invalid one becomes U+FFFD.
+        if (c != 0xFFFD || s.substr(p, i - p) == "\xEF\xBF\xBD") uit.append(s.substr(p, i - p));
+        else utf8_toevoegen(uit, 0xFFFD);
+    }
+    return uit;
+}
+
 std::string_view witruimte_bijknippen(std::string_view s) {
     std::size_t begin = s.size(), eind = 0;
     for (std::size_t i = 0; i < s.size();) {

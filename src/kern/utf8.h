@@ -33,6 +33,10 @@ std::string naar_kleine_letters(std::string_view s);
 std::string naar_hoofdletters(std::string_view s);
 // White space (as is_witruimte) removed from both ends.
 std::string_view witruimte_bijknippen(std::string_view s);
+// Every white-space character (as is_witruimte) removed, wherever it stands.
+std::string witruimte_weg(std::string_view s);
+// The text as valid UTF-8: each byte that is not part of valid UTF-8 becomes U+FFFD.
+std::string utf8_herstellen(std::string_view s);
 
 // Unicode property Alphabetic; general category Nd, Nl or No; either of the two.
 bool is_alfabetisch(char32_t c);

@@ -7,6 +7,7 @@
 #include "kern/argumenten.h"
 #include "kern/slot.h"
 #include "peppol/gereedheid.h"
+#include "peppol/inbox_ophalen.h"
 #include "peppol/peppol_client.h"
 #include "peppol/peppol_sleutels.h"
 
@@ -75,12 +76,13 @@ Uitkomst<PeppolUitkomst> peppol_opdracht(DatabaseStaat& staat, std::string_view 
     }
     if (naam == "peppol_instellingen") return zonder_nieuw(vergrendeld(staat, peppol_instellingen));
     if (naam == "peppolinbox_ingesteld") return zonder_nieuw(vergrendeld(staat, peppolinbox_ingesteld));
+    if (naam == "peppol_ophalen") return peppol_ophalen(staat);
     return fout(onbekend_commando(naam));
 }
 
 void registreer_peppyrus(ArmRegister& r) {
     for (auto naam : {"peppol_instellingen", "peppol_opslaan", "peppol_controleren", "peppol_stand",
-                      "peppolinbox_ingesteld"})
+                      "peppolinbox_ingesteld", "peppol_ophalen"})
         r.exact(naam, arm_peppol);
 }
 

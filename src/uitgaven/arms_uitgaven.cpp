@@ -6,7 +6,9 @@
 #include "kern/taal.h"
 #include "uitgaven/btwregel.h"
 #include "uitgaven/inkoopfactuur.h"
+#include "uitgaven/inkoopvoorstel.h"
 #include "uitgaven/kostenplaatsen.h"
+#include "uitgaven/peppolinbox.h"
 #include "uitgaven/uitgaven.h"
 
 namespace vz {
@@ -92,6 +94,18 @@ Uitkomst<Json> arm_kostenplaats_verwijderen(Opdracht& op) {
     return a;
 }
 
+Uitkomst<Json> arm_peppolinbox(Opdracht& op) {
+    return op.vergrendeld([](Db& db) { return peppolinbox_lijst(db); });
+}
+
+Uitkomst<Json> arm_peppolinbox_boek(Opdracht& op) {
+    return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
+        auto id = arg_geheel_getal(op.args, "id");
+        if (!id) return fout(id.error());
+        return peppolinbox_boek(db, *id);
+    });
+}
+
 // What the bank's expense opdrachten use of this module (linking a debit, proposing an
 // expense for one).
 const UitgaveDiensten BANKDIENSTEN{
@@ -113,6 +127,8 @@ void registreer_uitgaven(ArmRegister& r) {
     r.exact("kostenplaatsen", arm_kostenplaatsen);
     r.exact("kostenplaats_opslaan", arm_kostenplaats_opslaan);
     r.exact("kostenplaats_verwijderen", arm_kostenplaats_verwijderen);
+    r.exact("peppolinbox", arm_peppolinbox);
+    r.exact("peppolinbox_boek", arm_peppolinbox_boek);
 }
 
 }  // namespace vz

@@ -3,12 +3,15 @@
 #include <cmath>
 #include <cstdint>
 
+#include "verkoop/berekening.h"
+
 namespace vz {
 
 namespace {
 
-// Half away from zero, as the stored totals round.
-std::int64_t afronden(double x) { return static_cast<std::int64_t>(std::round(x)); }
+// Half away from zero, as the stored totals round; clamped to the 64-bit range (NaN gives 0),
+// so that no amount read from outside makes the conversion undefined.
+std::int64_t afronden(double x) { return verzadigd(std::round(x)); }
 
 double op_vier_decimalen(double x) { return static_cast<double>(afronden(x * 10000)) / 10000; }
 

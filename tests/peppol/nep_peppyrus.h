@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,8 +29,18 @@ namespace vz::test {
 
 inline const std::string PEPPOLSLEUTEL = "pk_0123456789abcdefghijklmnop";  // 29 bytes
 
+// One message waiting in the stand-in's inbox.
+struct NepBericht {
+    std::string id, afzender;
+    Json created;
+    std::string inhoud;  // fileContent
+    bool bevestigd = false;
+};
+
 // Answers "/v1/organization/info", "/v1/peppol/bestMatch" and "/v1/peppol/lookup" for the keys
-// it knows ("X-Api-Key"; 401 without one, 403 for another), and whatever a test forces.
+// it knows ("X-Api-Key"; 401 without one, 403 for another), the inbox of each key (the list
+// of at most 100 unconfirmed messages, one message, the confirmation), and whatever a test
+// forces.
 struct NepPeppyrus {
     httplib::Server server;
     int poort = 0;
@@ -44,6 +55,9 @@ struct NepPeppyrus {
     int geforceerd = 0;  // a status every request answers with
     std::string geforceerd_inhoud;
     std::string geforceerd_locatie;
+    std::map<std::string, std::vector<NepBericht>> inbox;  // key -> messages, oldest first
+    std::set<std::string> download_404;     // message ids whose download answers 404
+    std::set<std::string> bevestiging_faalt;  // message ids whose confirmation answers 500
     std::atomic<bool> hangen{false};
     std::atomic<int> hangend{0};  // requests waiting now
 
@@ -111,6 +125,40 @@ struct NepPeppyrus {
                 return;
             }
             a.set_content(Json{{"participantId", id}, {"services", Json::array()}}.dump(), "application/json");
+        });
+        server.Get("/v1/message/list", [this](const httplib::Request& q, httplib::Response& a) {
+            if (!voorafgaand(q, a)) return;
+            std::lock_guard l(m);
+            Json items = Json::array();
+            for (const auto& b : inbox[q.get_header_value("X-Api-Key")]) {
+                if (b.bevestigd) continue;
+                if (items.size() == 100) break;
+                items.push_back({{"id", b.id}, {"sender", b.afzender}, {"created", b.created}});
+            }
+            a.set_content(Json{{"items", items}}.dump(), "application/json");
+        });
+        server.Get(R"(/v1/message/([^/]+))", [this](const httplib::Request& q, httplib::Response& a) {
+            if (!voorafgaand(q, a)) return;
+            std::lock_guard l(m);
+            const std::string id = q.matches[1];
+            for (const auto& b : inbox[q.get_header_value("X-Api-Key")])
+                if (b.id == id && !download_404.contains(id)) {
+                    a.set_content(Json{{"id", id}, {"fileContent", b.inhoud}}.dump(), "application/json");
+                    return;
+                }
+            a.status = 404;
+        });
+        server.Patch(R"(/v1/message/([^/]+)/confirm)", [this](const httplib::Request& q, httplib::Response& a) {
+            if (!voorafgaand(q, a)) return;
+            std::lock_guard l(m);
+            const std::string id = q.matches[1];
+            if (bevestiging_faalt.contains(id)) {
+                a.status = 500;
+                return;
+            }
+            for (auto& b : inbox[q.get_header_value("X-Api-Key")])
+                if (b.id == id) b.bevestigd = true;
+            a.set_content("{}", "application/json");
         });
         poort = server.bind_to_any_port("127.0.0.1");
         draad = std::thread([this] { server.listen_after_bind(); });
