@@ -13,6 +13,8 @@
 #include "kern/utf8.h"
 #include "uitgaven/dienstverzoek.h"
 #include "uitgaven/gemeen.h"
+#include "uitgaven/inkoopvoorstel.h"
+#include "uitgaven/ubl_lezen.h"
 #include "uitgaven/uitgaven.h"
 #include "verkoop/berekening.h"
 
@@ -241,10 +243,39 @@ Uitkomst<Json> factuurlezen_voorstel(Db& db, const Json& antwoord, std::optional
     return voorstel;
 }
 
+Inkoopfactuur inkoopfactuur_uit_json(const Json& j) {
+    const Json leeg = Json::object();
+    auto t = [](const Json& o, const char* k) { return o.contains(k) && o[k].is_string() ? o[k].get<std::string>() : std::string(); };
+    auto g = [](const Json& o, const char* k) { return o.contains(k) && o[k].is_number() ? o[k].get<double>() : 0.0; };
+    Inkoopfactuur f;
+    f.doc_type = t(j, "doc_type");
+    f.factuurnummer = t(j, "factuurnummer");
+    f.factuurdatum = t(j, "factuurdatum");
+    f.vervaldatum = t(j, "vervaldatum");
+    f.valuta = t(j, "valuta");
+    const Json& l = j.contains("leverancier") && j["leverancier"].is_object() ? j["leverancier"] : leeg;
+    f.leverancier = Leverancier{t(l, "naam"),     t(l, "btw_nummer"), t(l, "kvk_nummer"), t(l, "adres"),
+                                t(l, "adres_regel2"), t(l, "postcode"), t(l, "plaats"),     t(l, "landcode"),
+                                t(l, "email"),    t(l, "telefoon"),   t(l, "iban")};
+    if (j.contains("btw_regels") && j["btw_regels"].is_array())
+        for (const Json& r : j["btw_regels"])
+            f.btw_regels.push_back(BtwRegel{t(r, "categorie"), g(r, "percentage"), g(r, "bedrag_excl_btw"), g(r, "btw_bedrag")});
+    f.betalingskenmerk = t(j, "betalingskenmerk");
+    f.totaal_excl_btw = g(j, "totaal_excl_btw");
+    f.totaal_incl_btw = g(j, "totaal_incl_btw");
+    f.te_betalen = g(j, "te_betalen");
+    return f;
+}
+
 void registreer_factuurlezen(ArmRegister& r) {
     r.exact("factuurlezen_klaar", [](Opdracht& op) -> Uitkomst<Json> {
         const auto bedrijf = arg_geheel_getal_optie(op.args, "bedrijf");
         return op.vergrendeld([&](Db& db) { return factuurlezen_klaar(db, bedrijf); });
+    });
+    // A recognised invoice becomes the same expense proposal as a received e-invoice.
+    registreer_factuurlezen_voorstel(r, [](Db& db, const Json& record, std::string_view omschrijving, bool betaald,
+                                           std::optional<std::int64_t> bedrijf) {
+        return uitgave_uit_inkoopfactuur(db, inkoopfactuur_uit_json(record), omschrijving, betaald, bedrijf, std::nullopt);
     });
 }
 

@@ -80,8 +80,12 @@ using VoorstelMaker = std::function<Uitkomst<Json>(Db&, const Json& inkoopfactuu
 Uitkomst<Json> factuurlezen_voorstel(Db& db, const Json& antwoord, std::optional<std::int64_t> bedrijf,
                                      const VoorstelMaker& maker);
 
-// The arm `factuurlezen_klaar`; and `factuurlezen_voorstel` once the proposal builder of the
-// received e-invoices is handed in.
+// The record of herkenning_lezen as the purchase-invoice struct the proposal builder takes.
+struct Inkoopfactuur;
+Inkoopfactuur inkoopfactuur_uit_json(const Json& record);
+
+// The arms `factuurlezen_klaar` and `factuurlezen_voorstel` (with the proposal builder of the
+// received e-invoices); the second alone with another builder, for tests.
 void registreer_factuurlezen(ArmRegister& r);
 void registreer_factuurlezen_voorstel(ArmRegister& r, VoorstelMaker maker);
 
