@@ -86,6 +86,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
 .fd-klein { color: var(--zacht); font-size: 12px; margin-top: 6px; }
 .fd-blok { margin-top: 12px; }
 .fd-blok h4 { margin: 0 0 4px; font-size: 13px; }
+.fd-blok .r { display: flex; justify-content: space-between; gap: 8px; }
 .fd-hist .fout { color: #c0392b; }
 .fd-melding { min-height: 20px; color: var(--zacht); flex: 1; }
 .fd-melding.fout { color: #c0392b; }

@@ -258,8 +258,7 @@ const DocLijst = (() => {
         if (tr) tr.scrollIntoView({ block: 'center' });
       } else {
         grid.scroll.scrollTop = scroll;
-        if (vorige !== null && grid.byKey(vorige)) grid.setFocus(vorige, false);
-        else knoppenStand();
+        grid.setFocus(vorige !== null && grid.byKey(vorige) ? vorige : null, false);
       }
     }
 
