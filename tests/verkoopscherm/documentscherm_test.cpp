@@ -311,3 +311,40 @@ return { hist, melding: toastTekst(), sluit: vragen('factuur_sluit').length, bew
     EXPECT_EQ(a["adres"], "<img src=x onerror=\"window.geraakt=1\">");
     EXPECT_EQ(a["geraakt"], false);
 }
+
+TEST_F(DocumentScherm, ConceptTweeKeerOmgezetToontLaatsteEnBeide) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    auto r = draai({
+        R"(
+const k = await api('klant_save', { klant: { Bedrijfsnaam: KWAAD, IsBedrijf: 1 } });
+const c = await doc(k.klantId, 3, {}, [regel(40, 2)]);
+const leeg = await doc(k.klantId, 3, {}, [regel(5)]);
+const maak = async (naar, datum) => {
+  const n = await api('concept_omzetten', { cardsHandle: c, naar, bedrijf: null });
+  const d = await api('factuur', { cardsHandle: n.cardsHandle, bewerken: true });
+  await api('factuur_opslaan', { cardsHandle: n.cardsHandle, versie: d.versie, kop: { datum, regelsIncl: false }, regels: [regel(40, 2)] });
+};
+await maak(0, '2026-03-03');
+await maak(1, '2026-03-04');
+toonTab('concepten');
+await Concepten.laad();
+Concepten.zetFilter('alle');
+Concepten.grid().setFocus(c, true);
+await wacht(() => q('#concepten .dl-paneel [data-open]'));
+const rij = Concepten.grid().byKey(c);
+return { status: rij.StatusText, omgezet: rij.OmgezetTekst, open: tekst('#concepten [data-filter=open]'), omgezetTel: tekst('#concepten [data-filter=omgezet]'),
+  paneel: [...document.querySelectorAll('#concepten .dl-paneel [data-open]')].map(b => b.textContent),
+  kop: tekst('#concepten .dl-paneel h4:last-of-type'), geraakt: !!window.geraakt };)",
+        "@schermafdruk " + afdruk("concepten.png"),
+    });
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 2u) << r.run.uit;
+    const SJson& a = r.waarden[0];
+    EXPECT_EQ(a["status"], "Naar offerte");
+    EXPECT_EQ(a["omgezet"], "Factuur 1, Offerte 1");
+    EXPECT_EQ(a["open"], "Open 1");
+    EXPECT_EQ(a["omgezetTel"], "Omgezet 1");
+    EXPECT_EQ(a["paneel"], SJson::parse(R"(["Factuur 1", "Offerte 1"])"));
+    EXPECT_EQ(a["kop"], "Nog een keer omzetten naar");
+    EXPECT_EQ(a["geraakt"], false);
+}
