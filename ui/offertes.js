@@ -319,7 +319,8 @@ const DocLijst = (() => {
         const ctrl = e.ctrlKey || e.metaKey;
         const r = gekozen();
         if (ctrl && e.key.toLowerCase() === 'f') { e.preventDefault(); el.querySelector('.dl-zoek').focus(); }
-        else if (ctrl && e.key.toLowerCase() === 'n') { e.preventDefault(); if (cfg.nieuw) cfg.nieuw(lijst); }
+        // Ctrl+N may stay with the browser window; Alt+N is the same action.
+        else if ((ctrl || e.altKey) && e.key.toLowerCase() === 'n') { e.preventDefault(); if (cfg.nieuw) cfg.nieuw(lijst); }
         else if (e.key === 'F7' && r) { e.preventDefault(); Factuur.actie(r, 'bewerk'); }
         else if (ctrl && e.key.toLowerCase() === 'p' && r) { e.preventDefault(); Factuur.actie(r, 'voorbeeld'); }
         else if (cfg.toets) cfg.toets(e, r, lijst);
@@ -475,11 +476,17 @@ const Offertes = (() => {
       ['offStatus', t('Status…', 'Status…', 'Status…'), (r, b) => r && DocLijst.statusMenu(r, b, l, false), true],
       ['offKopie', t('Kopiëren…', 'Copy…', 'Kopieren…'), r => DocLijst.kopieDocument(l, r, 1), true],
       ['offNaarOrder', t('Naar order', 'To order', 'Zum Auftrag'), r => DocLijst.omzetten(l, r, 4), true],
+      ['offReeks', t('Reeks', 'Batch', 'Serie'), () => reeks(), null],
       ['offNaarFactuur', t('Naar factuur', 'To invoice', 'Zur Rechnung'), r => { if (!r || Number(r.CardStatus) === -1) return; l.nieuwGestart(); Factuur.naarFactuur(r); }, true],
     ],
   });
-  // Series output hands this tab's visible saved quotes to its dialog.
-  lijst.zichtbareOpgeslagen = () => lijst.grid().view.filter(r => Number(r.CardStatus) !== -1);
+  // The series dialog gets the saved quotes now shown.
+  function reeks() {
+    if (!window.Reeks) return;
+    const chs = lijst.grid().view.filter(r => Number(r.CardStatus) !== -1).map(r => r.CardsHandle);
+    Reeks.open({ soorten: ['offerte'], lijst: { chs, naam: t('Offertes', 'Quotes', 'Angebote'),
+      titel: t('De {n} offertes die nu in de tab Offertes staan', 'The {n} quotes now shown in the Quotes tab', 'Die {n} Angebote, die jetzt im Reiter Angebote stehen', { n: chs.length }) } });
+  }
   lijst.kiesKlant = DocLijst.kiesKlant;
   return lijst;
 })();
