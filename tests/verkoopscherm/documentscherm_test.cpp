@@ -229,7 +229,19 @@ const weggegooid = toastTekst();
 // A credit note or a credited invoice cannot be credited.
 Factuur.crediteren({ CardsHandle: h2, CardType: 0, IsCredit: 1, FullCardID: '9' });
 const credit = toastTekst();
-return { verlegd, leeg, vraagNieuw, weggegooid, credit, weggooien: vragen('factuur_weggooien').length };)",
+// A made document that cannot be opened for editing is discarded.
+const opnemer = window.api;
+window.api = (cmd, args) => (cmd === 'factuur' && args.bewerken ? Promise.reject('Kapot') : opnemer(cmd, args));
+await Factuur.nieuw(klant, 0);
+window.api = opnemer;
+const kapot = { melding: toastTekst(), open: Factuur.isOpen() };
+// The discard is not awaited by the window: look until it has gone through.
+for (let i = 0; i < 60; i++) {
+  kapot.rijen = (await api('facturen', { klantId: klant.KlantID })).rows.length;
+  if (kapot.rijen === 2) break;
+  await rust(50);
+}
+return { verlegd, leeg, vraagNieuw, weggegooid, credit, kapot, weggooien: vragen('factuur_weggooien').length };)",
     });
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
     ASSERT_EQ(r.waarden.size(), 3u) << r.run.uit;
@@ -259,7 +271,11 @@ return { verlegd, leeg, vraagNieuw, weggegooid, credit, weggooien: vragen('factu
     EXPECT_EQ(b["vraagNieuw"], "Nieuwe offerte weggooien?");
     EXPECT_EQ(b["weggegooid"], "Nieuwe offerte niet bewaard");
     EXPECT_EQ(b["credit"], "Deze factuur is al gecrediteerd, of is zelf een creditfactuur.");
-    EXPECT_EQ(b["weggooien"], 2);
+    EXPECT_EQ(b["kapot"]["melding"], "Kapot");
+    EXPECT_EQ(b["kapot"]["open"], false);
+    // Only the saved quote and the reverse-charged invoice are left of the customer's documents.
+    EXPECT_EQ(b["kapot"]["rijen"], 2);
+    EXPECT_EQ(b["weggooien"], 3);
 }
 
 TEST_F(DocumentScherm, VerstuurdeFactuurBlijftInBeeldEnHistorieVouwt) {
