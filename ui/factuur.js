@@ -797,9 +797,10 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
       v('kenmerk', t('Uw kenmerk', 'Your reference', 'Ihr Zeichen'), 'text') + v('ordernummer', t('Ordernummer', 'Order number', 'Bestellnummer'), 'text') +
       v('verkoper', t('Verkoper', 'Salesperson', 'Verkäufer'), 'text') + '</div>';
     if (ed.nieuw && st.flow && st.flow.credit) h += '<p class="fd-klein">' + esc(t('Alle regels van factuur {nr} staan erin, met een negatief aantal. Haal regels weg of verlaag de aantallen om een deel te crediteren. Bij opslaan wordt de factuur gecrediteerd (of komt het bedrag als aftrek op de factuur).', 'All lines of invoice {nr} are included, with a negative quantity. Remove lines or lower the quantities to credit part of it. On saving, the invoice is credited (or the amount is deducted from the invoice).', 'Alle Zeilen der Rechnung {nr} sind enthalten, mit negativer Menge. Entfernen Sie Zeilen oder verringern Sie die Mengen, um einen Teil gutzuschreiben. Beim Speichern wird die Rechnung gutgeschrieben (oder der Betrag von der Rechnung abgezogen).', { nr: k.OrigineelNummer || st.flow.credit })) + '</p>';
-    h += '<div class="fd-klein">' + esc(t('Introtekst', 'Intro text', 'Einleitungstext')) + '</div>' + Rijk.veld(ed.kop.intro, 'data-k="intro"');
+    const sjabloonKnop = soort => ' <button class="btn small" data-sjabloon="' + soort + '">' + esc(t('Sjabloon ▾', 'Template ▾', 'Vorlage ▾')) + '</button>';
+    h += '<div class="fd-klein">' + esc(t('Introtekst', 'Intro text', 'Einleitungstext')) + sjabloonKnop('intro') + '</div>' + Rijk.veld(ed.kop.intro, 'data-k="intro"');
     h += '<div class="fd-regelsvak"></div>';
-    h += '<div class="fd-klein">' + esc(t('Afsluittekst', 'Closing text', 'Schlusstext')) + '</div>' + Rijk.veld(ed.kop.afsluit, 'data-k="afsluit"');
+    h += '<div class="fd-klein">' + esc(t('Afsluittekst', 'Closing text', 'Schlusstext')) + sjabloonKnop('afsluit') + '</div>' + Rijk.veld(ed.kop.afsluit, 'data-k="afsluit"');
     h += '</div><div class="fd-rechts"><div class="fd-instel"></div><div class="fd-totalen"></div></div></div>';
     h += '<div class="fd-voet"><span class="fd-melding"></span><span class="fd-vraag"></span><button class="btn" data-a="annuleer">' + esc(t('Annuleren', 'Cancel', 'Abbrechen')) +
       '</button><button class="btn primary" data-a="opslaan" title="Ctrl+S">' + esc(t('Opslaan', 'Save', 'Speichern')) + '</button></div>';
@@ -810,10 +811,75 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     for (const el of dlg().querySelectorAll('.fd-velden [data-k], rijk-memo[data-k]')) {
       el.addEventListener('input', () => { ed.kop[el.dataset.k] = el.value; gewijzigd(false); });
     }
+    dlg().querySelectorAll('[data-sjabloon]').forEach(b => { b.onclick = () => sjabloonMenu(b.dataset.sjabloon, b); });
     tekenInstel();
     tekenRegels();
     tekenTotalen();
     toonMelding();
+  }
+
+  // ---- text templates of the intro and closing text ----
+  async function sjabloonMenu(soort, knop) {
+    const ed = st.ed;
+    let a;
+    try { a = await api('tekstsjablonen', { cardsHandle: ed.handle }); } catch (e) { melding(foutTekst(e), true); return; }
+    if (st.ed !== ed || !window.DocLijst) return;
+    const deel = (a && a[soort]) || {};
+    const keuzes = [];
+    if (Rijk.kaal(deel.standaard || '').trim()) keuzes.push({ naam: t('Standaardtekst', 'Default text', 'Standardtext'), tekst: deel.standaard });
+    for (const x of deel.sjablonen || []) keuzes.push({ naam: x.naam, tekst: x.tekst });
+    const veld = dlg().querySelector('rijk-memo[data-k="' + soort + '"]');
+    const nu = Rijk.schoon(veld.value);
+    const items = keuzes.map((k, i) => ({ waarde: i, huidig: Rijk.schoon(k.tekst) === nu, tekst: k.naam + ' · ' + Rijk.kaal(k.tekst).slice(0, 120) }));
+    if (!keuzes.length) items.push({ waarde: 'geen', tekst: t('Nog geen opgeslagen teksten. Typ een tekst en bewaar hem hieronder als sjabloon.', 'No saved texts yet. Type a text and save it below as a template.', 'Noch keine gespeicherten Texte. Geben Sie einen Text ein und speichern Sie ihn unten als Vorlage.') });
+    const leeg = !Rijk.kaal(nu).trim();
+    if (!leeg) items.push({ waarde: 'bewaar', tekst: soort === 'intro' ? t('Deze introtekst bewaren als sjabloon…', 'Save this intro text as a template…', 'Diesen Einleitungstext als Vorlage speichern…') : t('Deze afsluittekst bewaren als sjabloon…', 'Save this closing text as a template…', 'Diesen Schlusstext als Vorlage speichern…') });
+    ed.sjabloonOpen = true;
+    const keuze = await DocLijst.menu(knop, t('Sjablonen', 'Templates', 'Vorlagen'), items);
+    ed.sjabloonOpen = false;
+    if (keuze === null || keuze === 'geen' || st.ed !== ed) return;
+    if (keuze === 'bewaar') { sjabloonBewaren(soort, nu, deel.sjablonen || []); return; }
+    const k = keuzes[keuze];
+    const eigen = !leeg && !keuzes.some(x => Rijk.schoon(x.tekst) === nu);
+    if (eigen) {
+      const vraag = soort === 'intro' ? t('De introtekst die er nu staat vervangen door “{n}”?', 'Replace the current intro text with “{n}”?', 'Den aktuellen Einleitungstext durch „{n}“ ersetzen?', { n: k.naam })
+        : t('De afsluittekst die er nu staat vervangen door “{n}”?', 'Replace the current closing text with “{n}”?', 'Den aktuellen Schlusstext durch „{n}“ ersetzen?', { n: k.naam });
+      if (!await bevestig(vraag)) return;
+    }
+    veld.value = k.tekst;
+    ed.kop[soort] = veld.value;
+    gewijzigd(false);
+  }
+
+  async function sjabloonBewaren(soort, tekst, bestaand) {
+    const naam = await naamVragen();
+    if (!naam) return;
+    if (bestaand.some(x => String(x.naam).trim().toLowerCase() === naam.toLowerCase())
+      && !await bevestig(t('Er is al een sjabloon “{n}”. Vervangen door deze tekst?', 'There is already a template “{n}”. Replace it with this text?', 'Es gibt bereits eine Vorlage „{n}“. Durch diesen Text ersetzen?', { n: naam }))) return;
+    try {
+      const a = await api('tekstsjabloon_bewaren', { soort, naam, tekst });
+      toast(t('Bewaard als sjabloon “{n}”', 'Saved as template “{n}”', 'Als Vorlage „{n}“ gespeichert', { n: (a && a.naam) || naam }));
+    } catch (e) { melding(foutTekst(e), true); }
+  }
+
+  // A name of at most 30 characters, required.
+  function naamVragen() {
+    return new Promise(klaar => {
+      const w = document.createElement('div');
+      w.className = 'dlg-wrap open';
+      w.innerHTML = '<div class="dlg"><div class="dlg-h"></div><input class="fld" maxlength="30" style="width:100%"><div class="dlg-f"><button class="btn nee"></button><button class="btn primary ja"></button></div></div>';
+      w.querySelector('.dlg-h').textContent = t('Naam van het sjabloon', 'Name of the template', 'Name der Vorlage');
+      w.querySelector('.nee').textContent = t('Annuleren', 'Cancel', 'Abbrechen');
+      w.querySelector('.ja').textContent = t('Bewaren', 'Save', 'Speichern');
+      const inp = w.querySelector('input');
+      const einde = v => { w.remove(); klaar(v); };
+      const ja = () => { const v = inp.value.trim(); if (v) einde(v.slice(0, 30)); else inp.focus(); };
+      w.querySelector('.ja').onclick = ja;
+      w.querySelector('.nee').onclick = () => einde(null);
+      inp.addEventListener('keydown', e => { e.stopPropagation(); if (e.key === 'Enter') { e.preventDefault(); ja(); } else if (e.key === 'Escape') { e.preventDefault(); einde(null); } });
+      document.body.appendChild(w);
+      inp.focus();
+    });
   }
 
   function tekenInstel() {
@@ -1328,7 +1394,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     if ((e.ctrlKey || e.metaKey) && e.key.toLowerCase() === 's') { e.preventDefault(); opslaan(); return; }
     if (e.key === 'Escape') {
       e.preventDefault();
-      if (document.querySelector('.bevestig-wrap')) return;
+      if (document.querySelector('.bevestig-wrap') || ed.sjabloonOpen) return;
       if (ed.setPaneel) { setSluiten(); return; }
       annuleer();
     }

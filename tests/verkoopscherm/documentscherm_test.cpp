@@ -202,6 +202,13 @@ const n = vragen('factuur_reken').length;
 q('#factDlg [data-i=verlegd]').click();
 await wacht(() => vragen('factuur_reken').length > n && vragen('factuur_reken').slice(n).some(v => !v[1].kop.verlegd));
 verlegd.pcts = vragen('factuur_reken').pop()[1].regels.map(r => r.pct);
+// An intro template replaces the empty intro text without a question.
+await api('tekstsjabloon_bewaren', { soort: 'intro', naam: 'Welkom', tekst: 'Beste <b>klant</b>,' });
+klik('#factDlg [data-sjabloon=intro]');
+await wacht(() => [...document.querySelectorAll('.dl-menu button')].find(b => b.textContent.startsWith('Welkom')));
+[...document.querySelectorAll('.dl-menu button')].find(b => b.textContent.startsWith('Welkom')).click();
+await wacht(() => q('#factDlg rijk-memo[data-k=intro]').value === 'Beste <b>klant</b>,');
+verlegd.intro = q('#factDlg rijk-memo[data-k=intro]').value;
 klik('#factDlg [data-a=annuleer]');
 await wacht(() => q('#factDlg .fd-vraag button'));
 verlegd.vraag = tekst('#factDlg .fd-vraag span');
@@ -264,6 +271,7 @@ return { verlegd, leeg, vraagNieuw, weggegooid, credit, kapot, weggooien: vragen
     EXPECT_EQ(b["verlegd"]["excl"], true);
     EXPECT_EQ(b["verlegd"]["inclUit"], true);
     EXPECT_EQ(b["verlegd"]["pcts"], SJson::parse("[21, 21]"));
+    EXPECT_EQ(b["verlegd"]["intro"], "Beste <b>klant</b>,");
     EXPECT_EQ(b["verlegd"]["vraag"], "Wijzigingen weggooien?");
     EXPECT_EQ(b["leeg"]["melding"], "Een factuur zonder regels wordt niet bewaard: voeg een regel toe. Annuleren gooit hem weg.");
     EXPECT_EQ(b["leeg"]["vragen"], 0);
