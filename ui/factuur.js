@@ -1245,8 +1245,11 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
       const td = tr.querySelector('.fd-tot');
       if (!r || !td) return;
       const w = r._uit ? (incl ? r._uit.incl : r._uit.excl) : r._opgeslagen ? (incl ? r._opgeslagen.incl : r._opgeslagen.excl) : null;
-      td.textContent = w === null || w === undefined ? '' : geld(w);
-      tr.classList.toggle('dim', ed.verouderd && (r._gewijzigd || r._nieuw && !r._uit));
+      // Only what changed is written: a 200-line document redraws in a few milliseconds.
+      const tekst = w === null || w === undefined ? '' : geld(w);
+      if (td.textContent !== tekst) td.textContent = tekst;
+      const dim = !!(ed.verouderd && (r._gewijzigd || r._nieuw && !r._uit));
+      if (tr.classList.contains('dim') !== dim) tr.classList.toggle('dim', dim);
     });
   }
 
