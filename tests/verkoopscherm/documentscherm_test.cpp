@@ -180,13 +180,17 @@ const incl = { prijs0: prijs().value, prijs1: q('#factDlg tr[data-i="1"] [data-n
 // An older answer that arrives after a newer change is dropped.
 window.vertraag = c => c === 'factuur_reken';
 const aantal = () => q('#factDlg tr[data-i="0"] [data-n=hoeveelheid]');
+const n5 = vragen('factuur_reken').length;
 typ(aantal(), '5');
 await rust(250);
 typ(aantal(), '4');
-await rust(1000);
+// Both answers are in: the late one 600 ms after it was asked.
+await wacht(() => vragen('factuur_reken').length >= n5 + 2 && !q('#factDlg tr.dim'));
+await rust(900);
 const laat = tekst('#factDlg tr[data-i="0"] .fd-tot');
 klik('#factDlg [data-a=opslaan]');
 await wacht(() => toastTekst().startsWith('Opgeslagen'));
+await wacht(() => q('#factDlg [data-a=bewerk]'));
 return { eerste, fout, totaalExcl, incl, laat, opgeslagen: toastTekst(), bekeken: !!q('#factDlg [data-a=bewerk]') };)",
         "@schermafdruk " + afdruk("bewerken.png"),
         R"(
