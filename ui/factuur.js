@@ -157,6 +157,8 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
 
   async function open(rij) {
     if (st.open || st.bezig || !rij) return;
+    // A bare handle is taken as well as a list row.
+    if (typeof rij !== 'object') rij = { CardsHandle: Number(rij), FullCardID: '' };
     const handle = Number(rij.CardsHandle ?? rij.cardsHandle);
     if (!handle) return;
     st.open = true;
