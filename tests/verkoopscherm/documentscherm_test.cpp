@@ -294,13 +294,16 @@ TEST_F(DocumentScherm, VerstuurdeFactuurBlijftInBeeldEnHistorieVouwt) {
     VZ_PROGRAMMA_VEREIST("chromium");
     auto eerst = draai({R"(
 const k = await api('klant_save', { klant: { Bedrijfsnaam: KWAAD, IsBedrijf: 1 } });
-return await doc(k.klantId, 0, {}, [regel(100, 2)]);)"});
+return [await doc(k.klantId, 0, {}, [regel(100, 2)]), await doc(k.klantId, 0, {}, [regel(10)])];)"});
     ASSERT_EQ(eerst.run.code, 0) << eerst.run.fout;
     ASSERT_EQ(eerst.waarden.size(), 1u);
-    const std::int64_t handle = eerst.waarden[0].get<std::int64_t>();
+    const std::int64_t handle = eerst.waarden[0][0].get<std::int64_t>(), basis = eerst.waarden[0][1].get<std::int64_t>();
     {
         auto d = vz::Db::openen(db().string());
         ASSERT_TRUE(d) << d.error();
+        // The second invoice becomes the base invoice of a recurring schedule.
+        auto b = d->uitvoeren("UPDATE cards SET CardStatus = 5 WHERE CardsHandle = ?1", basis);
+        ASSERT_TRUE(b) << b.error();
         // Six entries, the newest an e-mail prepared in the mail program.
         for (int i = 1; i <= 6; ++i) {
             auto u = d->uitvoeren(
@@ -322,10 +325,16 @@ await wacht(() => toastTekst().startsWith('Deze factuur is al verstuurd'));
 await rust(100);
 return { hist, melding: toastTekst(), sluit: vragen('factuur_sluit').length, bewerkt: !!q('#factDlg [data-n=prijs]'),
   titel: tekst('#factDlg .fd-titel'), adres: tekst('#factDlg .fd-adres b'), geraakt: !!window.geraakt };)",
+        R"(
+Factuur.sluit();
+await Factuur.open({ CardsHandle: )" + std::to_string(basis) + R"(, FullCardID: '2' });
+await wacht(() => q('#factDlg .fd-totalen'));
+return { titel: tekst('#factDlg .fd-titel'), knoppen: [...document.querySelectorAll('#factDlg .fd-knoppen button')].map(b => b.textContent),
+  blokken: [...document.querySelectorAll('#factDlg .fd-blok h4')].map(h => h.textContent) };)",
         "@schermafdruk " + afdruk("venster.png"),
     });
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
-    ASSERT_EQ(r.waarden.size(), 2u) << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 3u) << r.run.uit;
     const SJson& a = r.waarden[0];
     EXPECT_EQ(a["hist"]["regels"], 5);
     EXPECT_EQ(a["hist"]["meer"], "Nog 1 eerder");
@@ -338,6 +347,11 @@ return { hist, melding: toastTekst(), sluit: vragen('factuur_sluit').length, bew
     EXPECT_EQ(a["titel"], "Factuur 1");
     EXPECT_EQ(a["adres"], "<img src=x onerror=\"window.geraakt=1\">");
     EXPECT_EQ(a["geraakt"], false);
+    // A base invoice: no number, only a preview, neither payments nor an empty history.
+    const SJson& b = r.waarden[1];
+    EXPECT_EQ(b["titel"], "Basisfactuur");
+    EXPECT_EQ(b["knoppen"], SJson::parse(R"(["Voorbeeld", "Bewerken"])"));
+    EXPECT_EQ(b["blokken"], SJson::array());
 }
 
 TEST_F(DocumentScherm, ConceptTweeKeerOmgezetToontLaatsteEnBeide) {
