@@ -360,6 +360,16 @@ class Grid {
     this.tbody = this.el.querySelector('tbody');
     this.tfoot = this.el.querySelector('tfoot');
     this.scroll.addEventListener('keydown', e => this._toets(e));
+    // Only the rows in sight (and a few beside them) are drawn, with spacers for the rest:
+    // laying out a table of many thousand rows takes the browser far longer than filtering,
+    // sorting and summing them. Rows keep their place in `view` as data-i.
+    this.rijHoogte = 25;
+    let gevraagd = false;
+    this.scroll.addEventListener('scroll', () => {
+      if (gevraagd) return;
+      gevraagd = true;
+      requestAnimationFrame(() => { gevraagd = false; this._teken(); });
+    });
     this.tbody.addEventListener('click', e => {
       const tr = e.target.closest('tr');
       if (tr && tr.dataset.i !== undefined) this._focus(this.view[Number(tr.dataset.i)], false);
@@ -461,19 +471,24 @@ class Grid {
     this.view = v;
   }
 
-  _teken() {
-    const kol = this.columns;
-    const regels = [];
-    this.view.forEach((r, i) => {
-      const sleutel = r[this.key];
-      regels.push('<tr data-i="' + i + '"' + (sleutel === this.focusedKey ? ' class="focus"' : '') + '>' + kol.map(k => {
+  _teken(opnieuw) {
+    const kol = this.columns, n = this.view.length, h = this.rijHoogte;
+    const zicht = Math.ceil((this.scroll.clientHeight || 900) / h) + 20;
+    const a = Math.max(0, Math.min(n - zicht, Math.floor(this.scroll.scrollTop / h) - 10));
+    const b = Math.min(n, a + zicht);
+    const vul = px => '<tr class="grid-vul" aria-hidden="true"><td colspan="' + kol.length + '" style="height:' + px + 'px;padding:0;border:0"></td></tr>';
+    const regels = a > 0 ? [vul(a * h)] : [];
+    for (let i = a; i < b; ++i) {
+      const r = this.view[i];
+      regels.push('<tr data-i="' + i + '"' + (r[this.key] === this.focusedKey ? ' class="focus"' : '') + '>' + kol.map(k => {
         let inhoud;
         if (typeof k.html === 'function') inhoud = k.html(r);
         else if (k.type === 'status') inhoud = '<span class="badge ' + statusClass(r.CardStatus ?? r[k.field]) + '">' + esc(r._t ? r._t[k.field] : _celTekst(k, r)) + '</span>';
         else inhoud = esc(r._t ? r._t[k.field] : _celTekst(k, r));
         return '<td class="' + (k.align === 'num' ? 'num' : k.align === 'c' ? 'c' : '') + '">' + inhoud + '</td>';
       }).join('') + '</tr>');
-    });
+    }
+    if (b < n) regels.push(vul((n - b) * h));
     this.tbody.innerHTML = regels.join('');
     this.el.querySelector('.grid-leeg').textContent = this.view.length ? '' : this.emptyText;
     if (this.footer) {
@@ -486,9 +501,22 @@ class Grid {
     } else {
       this.tfoot.innerHTML = '';
     }
+    // The spacers need the real row height; measured once on the first drawn row.
+    const eerste = this.tbody.querySelector('tr[data-i]');
+    if (!opnieuw && eerste && eerste.offsetHeight && eerste.offsetHeight !== h) {
+      this.rijHoogte = eerste.offsetHeight;
+      this._teken(true);
+    }
   }
 
   _focus(r, scroll) {
+    if (r && scroll) {
+      const i = this.view.indexOf(r), h = this.rijHoogte;
+      const boven = i * h, vrij = this.scroll.clientHeight - this.thead.offsetHeight - this.tfoot.offsetHeight;
+      if (boven < this.scroll.scrollTop) this.scroll.scrollTop = boven;
+      else if (boven + h > this.scroll.scrollTop + vrij) this.scroll.scrollTop = boven + h - vrij;
+      this._teken();
+    }
     const sleutel = r ? r[this.key] : null;
     this.focusedKey = sleutel;
     this.tbody.querySelectorAll('tr.focus').forEach(tr => tr.classList.remove('focus'));

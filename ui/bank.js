@@ -100,70 +100,6 @@ const Bank = (() => {
   ];
 
   // ---------------------------------------------------------------------------------------
-  // The grid draws only the rows in sight and a few beside them, with spacers for the rest:
-  // laying out a table of 5 000 rows takes the browser far longer than filtering, sorting
-  // and summing them. Rows keep their place in `view` as data-i, so clicks, keys and the
-  // focus work as in every grid.
-
-  class VensterGrid extends Grid {
-    constructor(element, opties) {
-      super(element, opties);
-      this.rijHoogte = 25;
-      let gevraagd = false;
-      this.scroll.addEventListener('scroll', () => {
-        if (gevraagd) return;
-        gevraagd = true;
-        requestAnimationFrame(() => { gevraagd = false; this._teken(); });
-      });
-    }
-
-    _cel(k, r) {
-      const inhoud = typeof k.html === 'function' ? k.html(r) : esc(r._t ? r._t[k.field] : '');
-      return '<td class="' + (k.align === 'num' ? 'num' : k.align === 'c' ? 'c' : '') + '">' + inhoud + '</td>';
-    }
-
-    _teken(opnieuw) {
-      const kol = this.columns, n = this.view.length, h = this.rijHoogte;
-      const zicht = Math.ceil((this.scroll.clientHeight || 900) / h) + 20;
-      const a = Math.max(0, Math.min(n - zicht, Math.floor(this.scroll.scrollTop / h) - 10));
-      const b = Math.min(n, a + zicht);
-      const vul = px => '<tr class="grid-vul" aria-hidden="true"><td colspan="' + kol.length + '" style="height:' + px + 'px;padding:0;border:0"></td></tr>';
-      const regels = a > 0 ? [vul(a * h)] : [];
-      for (let i = a; i < b; ++i) {
-        const r = this.view[i];
-        regels.push('<tr data-i="' + i + '"' + (r[this.key] === this.focusedKey ? ' class="focus"' : '') + '>' +
-          kol.map(k => this._cel(k, r)).join('') + '</tr>');
-      }
-      if (b < n) regels.push(vul((n - b) * h));
-      this.tbody.innerHTML = regels.join('');
-      this.el.querySelector('.grid-leeg').textContent = n ? '' : this.emptyText;
-      this.tfoot.innerHTML = '<tr>' + kol.map((k, i) => {
-        if (i === 0) return '<td>' + intFmt(n) + '×</td>';
-        if (!k.sum) return '<td></td>';
-        const som = this.view.reduce((s, r) => s + (Number(r[k.field]) || 0), 0);
-        return '<td class="num">' + esc(fmtMoney(som)) + '</td>';
-      }).join('') + '</tr>';
-      // The spacers need the real row height; measured once on the first drawn row.
-      const eerste = this.tbody.querySelector('tr[data-i]');
-      if (!opnieuw && eerste && eerste.offsetHeight && eerste.offsetHeight !== h) {
-        this.rijHoogte = eerste.offsetHeight;
-        this._teken(true);
-      }
-    }
-
-    _focus(r, scroll) {
-      if (r && scroll) {
-        const i = this.view.indexOf(r), h = this.rijHoogte;
-        const boven = i * h, vrij = this.scroll.clientHeight - this.thead.offsetHeight - this.tfoot.offsetHeight;
-        if (boven < this.scroll.scrollTop) this.scroll.scrollTop = boven;
-        else if (boven + h > this.scroll.scrollTop + vrij) this.scroll.scrollTop = boven + h - vrij;
-        this._teken();
-      }
-      super._focus(r, scroll);
-    }
-  }
-
-  // ---------------------------------------------------------------------------------------
   // Drawing
 
   function knop(id, tekst, titel) {
@@ -257,7 +193,7 @@ const Bank = (() => {
     // The toolbar row above the grid carries the columns button, after which the grid puts
     // its Excel button.
     const gridEl = el.querySelector('.bank-grid');
-    grid = new VensterGrid(gridEl, {
+    grid = new Grid(gridEl, {
       id: 'bank', key: 'id', columns: KOLOMMEN(), footer: true, sort: { field: 'dag', dir: -1 },
       emptyText: t('Geen transacties', 'No transactions', 'Keine Transaktionen'),
       onFocus: () => knoppenZetten(),

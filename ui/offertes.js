@@ -1,0 +1,493 @@
+// The quotes tab, and the list machinery the orders and drafts tabs share with it: the grid
+// of every document of one kind, filter buttons with counts, the year choice, the search
+// box, the toolbar, the status menu and the customer picker.
+//
+// Viewing, editing and creating happen in the document window (`Factuur`); these tabs hand
+// it the chosen row. Customer names and references go into the page through the grid (which
+// escapes) or textContent.
+'use strict';
+
+const DocLijst = (() => {
+  const foutTekst = e => (typeof e === 'string' ? e : String(e && e.message || e));
+  const tt = (d, w) => t(d[0], d[1], d[2], w);
+
+  function stijl() {
+    if ($('doclijstStijl')) return;
+    const s = document.createElement('style');
+    s.id = 'doclijstStijl';
+    s.textContent = `
+.dl-balk { display: flex; flex-wrap: wrap; gap: 6px; align-items: center; margin-bottom: 6px; }
+.dl-balk h2 { margin: 0 10px 0 0; font-size: 18px; }
+.dl-filters { display: flex; gap: 4px; flex-wrap: wrap; }
+.dl-filters .btn.aan { background: var(--accent, #2d6cdf); color: #fff; }
+.dl-tel { color: var(--zacht); margin-left: 6px; }
+.dl-lijf { display: flex; gap: 10px; height: calc(100vh - 170px); }
+.dl-lijf .grid { flex: 1; min-width: 0; }
+.dl-paneel { width: 320px; overflow: auto; border-left: 1px solid #ddd; padding-left: 10px; }
+.dl-menu { position: fixed; z-index: 60; background: var(--paneel, #fff); border: 1px solid #ccc; border-radius: 8px; box-shadow: var(--schaduw); padding: 6px; min-width: 220px; }
+.dl-menu .kop { font-weight: bold; padding: 4px 6px; }
+.dl-menu button { display: block; width: 100%; text-align: left; margin: 2px 0; }
+.dl-menu button.huidig { outline: 2px solid #888; }
+.kk-lijst { max-height: 50vh; overflow: auto; border: 1px solid #ddd; margin-top: 6px; }
+.kk-rij { padding: 4px 6px; cursor: pointer; }
+.kk-rij.focus { background: #dbe8ff; }
+.verlopen { color: #c0392b; }
+`;
+    document.head.appendChild(s);
+  }
+
+  // ---- customer picker ----
+  let pickerOpen = false;
+  const klantTekst = k => k.Bedrijfsnaam || k.VolledigeNaam || t('klant {n}', 'customer {n}', 'Kunde {n}', { n: k.KlantID });
+  async function kiesKlant(o = {}) {
+    if (pickerOpen) return null;
+    let klanten = typeof window.klantRijen === 'function' ? window.klantRijen() : null;
+    if (!Array.isArray(klanten) || !klanten.length) {
+      try { klanten = toObjects(await api('klanten', {})); } catch (e) { toast(foutTekst(e), 6000); return null; }
+    }
+    if (o.voorstel) {
+      const i = klanten.findIndex(k => Number(k.KlantID) === Number(o.voorstel));
+      if (i > 0) klanten = [klanten[i]].concat(klanten.slice(0, i), klanten.slice(i + 1));
+    }
+    pickerOpen = true;
+    return new Promise(klaar => {
+      const wrap = document.createElement('div');
+      wrap.className = 'dlg-wrap open kk-wrap';
+      wrap.innerHTML = '<div class="dlg" style="width:520px"><div class="dlg-h"></div><div class="dlg-sub"></div><input class="fld" style="width:100%" type="search">' +
+        '<div class="kk-tel muted"></div><div class="kk-lijst"></div><div class="dlg-f"><button class="btn nee"></button><button class="btn primary ja"></button></div></div>';
+      wrap.querySelector('.dlg-h').textContent = o.titel || '';
+      wrap.querySelector('.dlg-sub').textContent = o.vraag || '';
+      wrap.querySelector('.nee').textContent = t('Annuleren', 'Cancel', 'Abbrechen');
+      wrap.querySelector('.ja').textContent = o.knop || t('Kiezen', 'Choose', 'Auswählen');
+      const zoek = wrap.querySelector('input');
+      const lijst = wrap.querySelector('.kk-lijst');
+      let zicht = [], i = 0;
+      const velden = ['KlantID', 'Bedrijfsnaam', 'VolledigeNaam', 'Afdeling', 'Adres', 'Postcode', 'Woonplaats', 'Email'];
+      const teken = () => {
+        const woorden = zoek.value.toLowerCase().split(/\s+/).filter(Boolean);
+        const alle = klanten.filter(k => { const s = velden.map(v => String(k[v] ?? '')).join(' ').toLowerCase(); return woorden.every(w => s.includes(w)); });
+        zicht = alle.slice(0, 200);
+        i = Math.min(i, Math.max(0, zicht.length - 1));
+        lijst.innerHTML = '';
+        zicht.forEach((k, n) => {
+          const d = document.createElement('div');
+          d.className = 'kk-rij' + (n === i ? ' focus' : '');
+          d.textContent = klantTekst(k) + (k.Woonplaats ? ' · ' + k.Woonplaats : '');
+          d.onclick = () => { i = n; teken(); };
+          d.ondblclick = () => einde(k);
+          lijst.appendChild(d);
+        });
+        wrap.querySelector('.kk-tel').textContent = alle.length > 200 ? t('{v} van {n}, zoek verder', '{v} of {n}, refine the search', '{v} von {n}, Suche verfeinern', { v: 200, n: alle.length })
+          : !alle.length ? t('Geen klant gevonden', 'No customer found', 'Kein Kunde gefunden') : alle.length === 1 ? t('1 klant', '1 customer', '1 Kunde') : t('{n} klanten', '{n} customers', '{n} Kunden', { n: alle.length });
+        const f = lijst.querySelector('.focus');
+        if (f) f.scrollIntoView({ block: 'nearest' });
+      };
+      const einde = k => { document.removeEventListener('keydown', toets, true); wrap.remove(); pickerOpen = false; klaar(k || null); };
+      const toets = e => {
+        e.stopPropagation();
+        const ga = n => { e.preventDefault(); i = Math.max(0, Math.min(zicht.length - 1, n)); teken(); };
+        if (e.key === 'Escape') { e.preventDefault(); einde(null); }
+        else if (e.key === 'Enter') { e.preventDefault(); if (zicht[i]) einde(zicht[i]); }
+        else if (e.key === 'ArrowDown') ga(i + 1);
+        else if (e.key === 'ArrowUp') ga(i - 1);
+        else if (e.key === 'PageDown') ga(i + 10);
+        else if (e.key === 'PageUp') ga(i - 10);
+      };
+      zoek.addEventListener('input', () => { i = 0; teken(); });
+      wrap.querySelector('.nee').onclick = () => einde(null);
+      wrap.querySelector('.ja').onclick = () => { if (zicht[i]) einde(zicht[i]); };
+      wrap.addEventListener('mousedown', e => { if (e.target === wrap) einde(null); });
+      document.addEventListener('keydown', toets, true);
+      document.body.appendChild(wrap);
+      teken();
+      zoek.focus();
+    });
+  }
+
+  // ---- a pop-up menu of buttons; resolves the chosen value or null ----
+  function menu(anker, kop, items) {
+    document.querySelectorAll('.dl-menu').forEach(m => m.remove());
+    return new Promise(klaar => {
+      const m = document.createElement('div');
+      m.className = 'dl-menu';
+      const k = document.createElement('div');
+      k.className = 'kop';
+      k.textContent = kop;
+      m.appendChild(k);
+      const knoppen = items.map(it => {
+        const b = document.createElement('button');
+        b.className = 'btn small' + (it.huidig ? ' huidig' : '');
+        if (it.html) b.innerHTML = it.html; else b.textContent = it.tekst;
+        if (it.titel) b.title = it.titel;
+        b.onclick = () => einde(it.waarde);
+        m.appendChild(b);
+        return b;
+      });
+      const einde = w => { document.removeEventListener('keydown', toets, true); document.removeEventListener('mousedown', buiten, true); m.remove(); klaar(w === undefined ? null : w); };
+      const toets = e => {
+        const i = knoppen.indexOf(document.activeElement);
+        if (e.key === 'Escape') { e.preventDefault(); e.stopPropagation(); einde(null); }
+        else if (e.key === 'ArrowDown') { e.preventDefault(); e.stopPropagation(); knoppen[Math.min(knoppen.length - 1, i + 1)].focus(); }
+        else if (e.key === 'ArrowUp') { e.preventDefault(); e.stopPropagation(); knoppen[Math.max(0, i - 1)].focus(); }
+      };
+      const buiten = e => { if (!m.contains(e.target)) einde(null); };
+      document.addEventListener('keydown', toets, true);
+      document.addEventListener('mousedown', buiten, true);
+      document.body.appendChild(m);
+      const r = anker.getBoundingClientRect();
+      m.style.left = Math.max(4, Math.min(r.left, innerWidth - 260)) + 'px';
+      m.style.top = (r.bottom + 4) + 'px';
+      (knoppen.find(b => b.classList.contains('huidig')) || knoppen[0]).focus();
+    });
+  }
+
+  // ---- one list tab ----
+  // cfg: {tab, naam, prefix, cmd, filters: [[key, name, test]], standaardFilter, kolommen,
+  //       knoppen(lijst) -> [[id, text, handler(row, button), needs: null none, false a row, true a saved row]],
+  //       rij(row) to prepare a loaded row, paneel {maak, focus}, nieuw(lijst), toets(e, row, lijst)}
+  function maak(cfg) {
+    let el = null, grid = null, rijen = [], geladen = false, verouderd = true, vraagNr = 0;
+    let filter = lees(cfg.prefix + '.filter', cfg.filters.map(f => f[0]), cfg.standaardFilter);
+    let jaar = lees(cfg.prefix + '.jaar', null, 'alle');
+    let voorNieuw = null;   // the handles before a new document was started here
+    const lijst = {};
+
+    function lees(sleutel, toegestaan, standaard) {
+      let v = null;
+      try { v = localStorage.getItem(sleutel); } catch (e) { v = null; }
+      if (v === null || (toegestaan && !toegestaan.includes(v))) return standaard;
+      return v;
+    }
+    function bewaar(sleutel, v) { try { localStorage.setItem(sleutel, v); } catch (e) { /* no storage */ } }
+
+    const jaarVan = r => (Number(r.CardDatum) >= 2 ? dagNaarIso(r.CardDatum).slice(0, 4) : '');
+    const inJaar = r => jaar === 'alle' || jaarVan(r) === jaar;
+    const filterTest = () => (cfg.filters.find(f => f[0] === filter) || cfg.filters[0])[2];
+
+    function opbouwen() {
+      stijl();
+      const tabKnop = document.createElement('button');
+      tabKnop.className = 'tab';
+      tabKnop.dataset.tab = cfg.tab;
+      tabKnop.textContent = tt(cfg.naam);
+      $('tabs').appendChild(tabKnop);
+      el = document.createElement('main');
+      el.className = 'tab doclijst';
+      el.id = cfg.tab;
+      el.hidden = true;
+      el.innerHTML = '<div class="dl-balk"><h2 class="titel"></h2><div class="dl-filters"></div><select class="fld dl-jaar"></select><input class="fld dl-zoek" type="search"><span class="dl-tel"></span></div>' +
+        '<div class="dl-balk dl-knoppen"><button class="btn small" data-t="Kolommen|"></button></div><div class="dl-lijf"><div class="dl-grid"></div></div>';
+      el.querySelector('h2').textContent = tt(cfg.naam);
+      const zoek = el.querySelector('.dl-zoek');
+      zoek.placeholder = t('Zoeken (Ctrl+F)', 'Search (Ctrl+F)', 'Suchen (Strg+F)');
+      const zoekNu = debounce(() => { grid.setSearch(zoek.value); teller(); }, 60);
+      zoek.addEventListener('input', zoekNu);
+      zoek.addEventListener('keydown', e => {
+        if (e.key === 'Escape') { e.preventDefault(); zoek.value = ''; grid.setSearch(''); teller(); }
+        else if (e.key === 'ArrowDown' || e.key === 'Enter') { e.preventDefault(); grid.scroll.focus(); if (!grid.focusedKey && grid.view[0]) grid.setFocus(grid.view[0].CardsHandle, true); }
+      });
+      el.querySelector('.dl-jaar').onchange = e => { jaar = e.target.value; bewaar(cfg.prefix + '.jaar', jaar); toepassen(); };
+      const balk = el.querySelector('.dl-knoppen');
+      const kol = balk.querySelector('[data-t="Kolommen|"]');
+      kol.textContent = t('Kolommen', 'Columns', 'Spalten');
+      for (const [id, tekst, doe, opgeslagen] of cfg.knoppen(lijst)) {
+        const b = document.createElement('button');
+        b.className = 'btn small';
+        b.id = id;
+        b.textContent = tekst;
+        b.dataset.opgeslagen = opgeslagen ? '1' : '';
+        b.dataset.geen = opgeslagen === null ? '1' : '';
+        b.onclick = () => doe(gekozen(), b);
+        balk.insertBefore(b, kol);
+      }
+      const vern = document.createElement('button');
+      vern.className = 'btn small';
+      vern.textContent = t('Vernieuwen', 'Refresh', 'Aktualisieren');
+      vern.onclick = () => laad();
+      balk.appendChild(vern);
+      document.getElementById('schermen').appendChild(el);
+      const gridEl = el.querySelector('.dl-grid');
+      grid = new Grid(gridEl, {
+        id: cfg.tab, key: 'CardsHandle', columns: cfg.kolommen, footer: true, sort: { field: 'CardDatum', dir: -1 },
+        emptyText: t('Geen documenten.', 'No documents.', 'Keine Dokumente.'),
+        onFocus: r => { knoppenStand(); if (cfg.paneel) cfg.paneel.focus(r); },
+        onOpen: r => openRij(r),
+      });
+      kol.onclick = () => grid.openChooser(kol);
+      if (cfg.paneel) { const p = document.createElement('div'); p.className = 'dl-paneel'; el.querySelector('.dl-lijf').appendChild(p); cfg.paneel.maak(p, lijst); }
+      filtersTekenen();
+      knoppenStand();
+      document.addEventListener('factuur-dicht', () => verzoek());
+      document.addEventListener('veldorix', e => { const s = e.detail && e.detail.soort; if (s === 'factuur' || s === 'klant') verzoek(); });
+    }
+
+    const zichtbaar = () => el && !el.hidden;
+    const verzoek = debounce(() => { if (zichtbaar()) laad(); else verouderd = true; }, 300);
+
+    function gekozen() { return grid && grid.focusedKey !== null ? grid.byKey(grid.focusedKey) : null; }
+
+    async function laad() {
+      const nr = ++vraagNr;
+      let a;
+      try { a = await api(cfg.cmd, {}); } catch (e) { if (nr === vraagNr) showError(e); return; }
+      if (nr !== vraagNr) return;
+      const nieuw = toObjects(a);
+      for (const r of nieuw) {
+        if (cfg.rij) cfg.rij(r);
+        else r.StatusText = statusNaam(r.CardStatus, r.StatusText);
+      }
+      rijen = nieuw;
+      geladen = true;
+      verouderd = false;
+      const scroll = grid.scroll.scrollTop;
+      const vorige = grid.focusedKey;
+      let doel = null;
+      if (voorNieuw && !(window.Factuur && Factuur.isOpen())) {
+        const r = rijen.find(x => !voorNieuw.has(x.CardsHandle) && Number(x.CardStatus) !== -1);
+        if (r) {
+          doel = r.CardsHandle;
+          voorNieuw = null;
+          if (!filterTest()(r) || !inJaar(r)) { filter = 'alle'; jaar = 'alle'; bewaar(cfg.prefix + '.filter', filter); bewaar(cfg.prefix + '.jaar', jaar); }
+        }
+      }
+      grid.setData(rijen);
+      toepassen(false);
+      if (doel !== null) {
+        grid.setFocus(doel, false);
+        const tr = grid.tbody.querySelector('tr.focus');
+        if (tr) tr.scrollIntoView({ block: 'center' });
+      } else {
+        grid.scroll.scrollTop = scroll;
+        grid.setFocus(vorige !== null && grid.byKey(vorige) ? vorige : null, false);
+      }
+    }
+
+    function toepassen(focusBehouden = true) {
+      const test = filterTest();
+      grid.setFilter(r => inJaar(r) && test(r));
+      filtersTekenen();
+      teller();
+      if (focusBehouden && grid.focusedKey !== null && !grid.byKey(grid.focusedKey)) grid.setFocus(null);
+    }
+
+    function filtersTekenen() {
+      const vak = el.querySelector('.dl-filters');
+      vak.innerHTML = '';
+      const jaarRijen = rijen.filter(inJaar);
+      for (const [sleutel, naam, test] of cfg.filters) {
+        const b = document.createElement('button');
+        b.className = 'btn small' + (sleutel === filter ? ' aan' : '');
+        b.dataset.filter = sleutel;
+        b.textContent = tt(naam) + ' ' + jaarRijen.filter(test).length;
+        b.onclick = () => { filter = sleutel; bewaar(cfg.prefix + '.filter', filter); toepassen(); };
+        vak.appendChild(b);
+      }
+      const sel = el.querySelector('.dl-jaar');
+      const jaren = [...new Set(rijen.map(jaarVan).filter(Boolean))].sort().reverse();
+      if (jaar !== 'alle' && !jaren.includes(jaar)) jaren.unshift(jaar);
+      sel.innerHTML = '';
+      const opt = (v, tekst) => { const o = document.createElement('option'); o.value = v; o.textContent = tekst; sel.appendChild(o); };
+      opt('alle', t('Alle jaren', 'All years', 'Alle Jahre'));
+      for (const j of jaren) opt(j, j);
+      sel.value = jaar;
+    }
+
+    function teller() {
+      const n = rijen.length, v = grid.view.length;
+      el.querySelector('.dl-tel').textContent = v === n ? String(n) : t('{v} van {n}', '{v} of {n}', '{v} von {n}', { v, n });
+    }
+
+    function knoppenStand() {
+      const r = gekozen();
+      el.querySelectorAll('.dl-knoppen button[id]').forEach(b => {
+        if (b.dataset.geen === '1') return;
+        const opgeslagen = b.dataset.opgeslagen === '1';
+        const geen = !r, inMaak = r && Number(r.CardStatus) === -1;
+        b.disabled = geen || (opgeslagen && inMaak);
+        b.title = geen ? tt(cfg.kiesEerst) : opgeslagen && inMaak ? tt(cfg.nietOpgeslagen) : '';
+      });
+    }
+
+    function openRij(r) { if (r && window.Factuur) Factuur.open(r); }
+
+    function nieuwGestart() { voorNieuw = new Set(rijen.map(r => r.CardsHandle)); }
+
+    Object.assign(lijst, {
+      getoond() { if (!geladen || verouderd) laad(); },
+      toets(e) {
+        if (pickerOpen || (window.Factuur && Factuur.isOpen())) return;
+        const ctrl = e.ctrlKey || e.metaKey;
+        const r = gekozen();
+        if (ctrl && e.key.toLowerCase() === 'f') { e.preventDefault(); el.querySelector('.dl-zoek').focus(); }
+        // Ctrl+N may stay with the browser window; Alt+N is the same action.
+        else if ((ctrl || e.altKey) && e.key.toLowerCase() === 'n') { e.preventDefault(); if (cfg.nieuw) cfg.nieuw(lijst); }
+        else if (e.key === 'F7' && r) { e.preventDefault(); Factuur.actie(r, 'bewerk'); }
+        else if (ctrl && e.key.toLowerCase() === 'p' && r) { e.preventDefault(); Factuur.actie(r, 'voorbeeld'); }
+        else if (cfg.toets) cfg.toets(e, r, lijst);
+      },
+      laad, gekozen, nieuwGestart, rijen: () => rijen, grid: () => grid, verzoek,
+      zetFilter(f) { filter = f; bewaar(cfg.prefix + '.filter', f); toepassen(); },
+      zetJaar(j) { jaar = j; bewaar(cfg.prefix + '.jaar', j); toepassen(); },
+      element: () => el,
+    });
+    opbouwen();
+    Schermen[cfg.tab] = lijst;
+    return lijst;
+  }
+
+  // The shared columns; `tabs` names where each column is.
+  function kolommen(tab) {
+    const K = (field, d, o = {}) => ({ field, title: tt(d), ...o });
+    const alle = [
+      K('FullCardID', ['Nummer', 'Number', 'Nummer'], { width: 90 }),
+      K('StatusText', ['Status', 'Status', 'Status'], { width: 140, html: r => '<span class="badge ' + statusClass(r.CardStatus) + '">' + esc(r.StatusText) + '</span>' }),
+      K('Klant', ['Klant', 'Customer', 'Kunde'], { width: 200 }),
+      K('KlantID', ['Klantnr', 'Customer no.', 'Kundennr.'], { type: 'int', align: 'num', hidden: true }),
+      K('CardDatum', ['Datum', 'Date', 'Datum'], { type: 'date', width: 90 }),
+    ];
+    if (tab === 'offertes') alle.push(K('VervalDatum', ['Geldig tot', 'Valid until', 'Gültig bis'], { type: 'date', width: 90, html: r => '<span class="' + (Number(r.IsVerlopen) ? 'verlopen' : '') + '">' + esc(fmtDate(r.VervalDatum)) + '</span>' }));
+    if (tab === 'concepten') alle.push(K('DagenOud', ['Dagen oud', 'Days old', 'Tage alt'], { type: 'int', align: 'num', html: r => '<span class="' + (r._open && Number(r.DagenOud) > 30 ? 'verlopen' : '') + '">' + esc(intFmt(r.DagenOud)) + '</span>' }));
+    alle.push(K('KenmerkOpdrachtgever', ['Kenmerk', 'Reference', 'Referenz']));
+    if (tab === 'concepten') alle.push(K('OrderNummer', ['Ordernummer', 'Order number', 'Bestellnummer'], { hidden: true }));
+    if (tab === 'orders') alle.push(K('OfferteNr', ['Uit offerte', 'From quote', 'Aus Angebot']));
+    alle.push(K('AantalItems', ['Regels', 'Lines', 'Zeilen'], { type: 'int', align: 'num', hidden: true }));
+    alle.push(K('TotaalBedragExclBTW', ['Excl. btw', 'Excl. VAT', 'Netto'], { type: 'money', align: 'num', sum: true }));
+    alle.push(K('TotaalBtwBedrag', ['Btw', 'VAT', 'MwSt.'], { type: 'money', align: 'num', sum: true, hidden: true }));
+    alle.push(K('TotaalBedragInclBTW', ['Incl. btw', 'Incl. VAT', 'Brutto'], { type: 'money', align: 'num', sum: true }));
+    if (tab !== 'concepten') alle.push(K('Factuur', ['Factuur', 'Invoice', 'Rechnung']));
+    if (tab !== 'concepten') alle.push(K('Termijnen', ['Termijnen', 'Instalments', 'Raten'], { hidden: tab === 'orders' }));
+    if (tab === 'concepten') alle.push(K('OmgezetTekst', ['Omgezet naar', 'Converted to', 'Umgewandelt in']));
+    if (tab === 'offertes') alle.push(K('UitvoerNaar', ['Uitvoer naar', 'Output to', 'Ausgabe an'], { hidden: true }));
+    if (tab === 'concepten') alle.push(K('GewijzigdOp', ['Gewijzigd', 'Changed', 'Geändert'], { type: 'date', hidden: true }), K('GewijzigdDoor', ['Door', 'By', 'Von'], { hidden: true }));
+    alle.push(K('VerkoperNaam', ['Verkoper', 'Salesperson', 'Verkäufer'], { hidden: true }));
+    alle.push(K('Valuta', ['Valuta', 'Currency', 'Währung'], { hidden: true }));
+    alle.push(K('CompanyName', ['Eigen bedrijf', 'Own company', 'Eigene Firma'], { hidden: true, als: () => meerBedrijven() }));
+    return alle;
+  }
+
+  // The status menu of a quote or order confirmation.
+  async function statusMenu(r, anker, lijst, orders) {
+    const volgorde = orders ? [0, 2, 3, 16] : [2, 7, 6, 3];
+    const nr = r.FullCardID;
+    const kop = orders ? t('Status van orderbevestiging {nr}', 'Status of order confirmation {nr}', 'Status der Auftragsbestätigung {nr}', { nr }) : t('Status van offerte {nr}', 'Status of quote {nr}', 'Status von Angebot {nr}', { nr });
+    const keuze = await menu(anker, kop, volgorde.map(s => ({ waarde: s, huidig: Number(r.CardStatus) === s, html: '<span class="badge ' + statusClass(s) + '">' + esc(statusNaam(s)) + '</span>' })));
+    if (keuze === null || keuze === Number(r.CardStatus)) return;
+    const s = statusNaam(keuze);
+    const vraag = orders ? t('Orderbevestiging {nr} op de status “{s}” zetten?', 'Set order confirmation {nr} to the status “{s}”?', 'Auftragsbestätigung {nr} auf den Status „{s}“ setzen?', { nr, s })
+      : t('Offerte {nr} op de status “{s}” zetten?', 'Set quote {nr} to the status “{s}”?', 'Angebot {nr} auf den Status „{s}“ setzen?', { nr, s });
+    if (!await bevestig(vraag, { ja: t('Op “{s}” zetten', 'Set to “{s}”', 'Auf „{s}“ setzen', { s }) })) return;
+    try {
+      await api('offerte_status', { cardsHandle: Number(r.CardsHandle), status: keuze });
+      toast(orders ? t('Orderbevestiging {nr} staat nu op “{s}”', 'Order confirmation {nr} is now “{s}”', 'Auftragsbestätigung {nr} ist jetzt „{s}“', { nr, s }) : t('Offerte {nr} staat nu op “{s}”', 'Quote {nr} is now “{s}”', 'Angebot {nr} ist jetzt „{s}“', { nr, s }));
+      lijst.laad();
+      if (typeof window.reloadFacturen === 'function') window.reloadFacturen();
+    } catch (e) { toast(foutTekst(e), 6000); }
+  }
+
+  // New document of kind `soort` (1 quote, 4 order confirmation, 3 draft) through the picker.
+  async function nieuwDocument(lijst, soort, teksten) {
+    if (!window.Factuur || Factuur.isOpen()) return;
+    const r = lijst.gekozen();
+    const klant = await kiesKlant({ titel: teksten.titel, vraag: teksten.vraag, voorstel: r && r.KlantID });
+    if (!klant) return;
+    lijst.nieuwGestart();
+    await Factuur.maakNieuw({
+      soort, titel: teksten.titel, sub: t('voor {k}', 'for {k}', 'für {k}', { k: klantTekst(klant) }), vraag: teksten.bedrijfVraag, bedrijfKiezen: true,
+      maak: bedrijf => api('factuur_nieuw', { klantId: Number(klant.KlantID), bedrijf, soort }), teksten: teksten.flow,
+    });
+  }
+
+  async function kopieDocument(lijst, r, soort) {
+    if (!r || Number(r.CardStatus) === -1 || !window.Factuur || Factuur.isOpen()) return;
+    const nr = r.FullCardID;
+    const titel = soort === 3 ? t('Concept {nr} kopiëren', 'Copy draft {nr}', 'Entwurf {nr} kopieren', { nr }) : soort === 4 ? t('Orderbevestiging {nr} kopiëren', 'Copy order confirmation {nr}', 'Auftragsbestätigung {nr} kopieren', { nr })
+      : t('Offerte {nr} kopiëren', 'Copy quote {nr}', 'Angebot {nr} kopieren', { nr });
+    const klant = await kiesKlant({ titel, vraag: t('Voor welke klant is de kopie? Voorgesteld: dezelfde klant.', 'Which customer is the copy for? Suggested: the same customer.', 'Für welchen Kunden ist die Kopie? Vorgeschlagen: derselbe Kunde.'),
+      knop: t('Kopie maken', 'Create copy', 'Kopie erstellen'), voorstel: r.KlantID });
+    if (!klant) return;
+    lijst.nieuwGestart();
+    await Factuur.maakNieuw({
+      soort, titel, sub: t('voor {k}', 'for {k}', 'für {k}', { k: klantTekst(klant) }), voorkeurBedrijf: r.CompanyID, bedrijfKiezen: true,
+      maak: bedrijf => api(soort === 3 ? 'concept_kopie' : 'offerte_kopie', { cardsHandle: Number(r.CardsHandle), klantId: Number(klant.KlantID), bedrijf }),
+    });
+  }
+
+  // Order confirmation (naar 4) or invoice (naar 0) from a quote or order confirmation.
+  async function omzetten(lijst, r, naar) {
+    if (!r || Number(r.CardStatus) === -1 || !window.Factuur || Factuur.isOpen()) return;
+    const nr = r.FullCardID;
+    const bronOfferte = Number(r.CardType) === 1;
+    const s = bronOfferte ? t('offerte', 'quote', 'Angebot') : t('orderbevestiging', 'order confirmation', 'Auftragsbestätigung');
+    const status = Number(r.CardStatus);
+    if (naar === 0 && (status === 3 || status === 14 || r.Factuur)) {
+      const vraag = r.Factuur ? t('Uit deze {s} ({nr}) is al factuur {f} gemaakt. Nog een factuur maken?', 'Invoice {f} has already been created from this {s} ({nr}). Create another invoice?', 'Aus diese(m/r) {s} ({nr}) wurde bereits Rechnung {f} erstellt. Noch eine Rechnung erstellen?', { s, nr, f: r.Factuur })
+        : t('Deze {s} ({nr}) is al gefactureerd. Nog een factuur maken?', 'This {s} ({nr}) has already been invoiced. Create another invoice?', 'Diese(s) {s} ({nr}) wurde bereits abgerechnet. Noch eine Rechnung erstellen?', { s, nr });
+      if (!await bevestig(vraag, { ja: t('Nog een factuur maken', 'Create another invoice', 'Noch eine Rechnung erstellen') })) return;
+    }
+    if (naar === 4 && (status === 15 || r.OrderNr)) {
+      if (!await bevestig(t('Offerte {nr} is al naar een orderbevestiging gegaan. Nog een orderbevestiging maken?', 'Quote {nr} has already become an order confirmation. Create another one?', 'Angebot {nr} wurde bereits zu einer Auftragsbestätigung. Noch eine erstellen?', { nr }),
+        { ja: t('Nog een orderbevestiging maken', 'Create another order confirmation', 'Noch eine Auftragsbestätigung erstellen') })) return;
+    }
+    try { await api('factuur_uit_offerte', { cardsHandle: Number(r.CardsHandle), controle: true }); } catch (e) { toast(foutTekst(e), 6000); return; }
+    lijst.nieuwGestart();
+    await Factuur.maakNieuw({
+      soort: naar, voorkeurBedrijf: r.CompanyID, bedrijfKiezen: true,
+      titel: naar === 0 ? t('Factuur uit {s} {nr}', 'Invoice from {s} {nr}', 'Rechnung aus {s} {nr}', { s, nr }) : t('Orderbevestiging uit offerte {nr}', 'Order confirmation from quote {nr}', 'Auftragsbestätigung aus Angebot {nr}', { nr }),
+      sub: t('de regels komen erin', 'the lines are copied in', 'die Zeilen werden übernommen'),
+      vraag: t('Van welk bedrijf is het nieuwe document?', 'Which company is the new document from?', 'Von welcher Firma ist das neue Dokument?'),
+      maak: bedrijf => api('factuur_uit_offerte', { cardsHandle: Number(r.CardsHandle), bedrijf, soort: naar }),
+      teksten: {
+        weggooienVraag: t('Weggooien? De {s} {nr} blijft zoals hij was.', 'Discard? The {s} {nr} stays as it was.', 'Verwerfen? {s} {nr} bleibt unverändert.', { s, nr }),
+        weggegooid: t('Niet bewaard; {s} {nr} blijft zoals hij was', 'Not saved; {s} {nr} stays as it was', 'Nicht gespeichert; {s} {nr} bleibt unverändert', { s, nr }),
+        gemaakt: naar === 0 ? t('Factuur {nr} gemaakt uit {s} {o} · {b} incl. btw', 'Invoice {nr} created from {s} {o} · {b} incl. VAT', 'Rechnung {nr} aus {s} {o} erstellt · {b} brutto', { s, o: nr })
+          : t('Orderbevestiging {nr} gemaakt uit offerte {o} · {b} incl. btw', 'Order confirmation {nr} created from quote {o} · {b} incl. VAT', 'Auftragsbestätigung {nr} aus Angebot {o} erstellt · {b} brutto', { o: nr }),
+      },
+    });
+  }
+
+  return { maak, kolommen, kiesKlant, menu, statusMenu, nieuwDocument, kopieDocument, omzetten, klantTekst, pickerOpen: () => pickerOpen };
+})();
+window.DocLijst = DocLijst;
+
+const Offertes = (() => {
+  const gefactureerd = r => [3, 14].includes(Number(r.CardStatus)) || !!r.Factuur;
+  const NIEUW = {
+    titel: t('Nieuwe offerte', 'New quote', 'Neues Angebot'), vraag: t('Voor welke klant is de offerte?', 'Which customer is the quote for?', 'Für welchen Kunden ist das Angebot?'),
+    bedrijfVraag: t('Van welk bedrijf is de offerte?', 'Which company is the quote from?', 'Von welcher Firma ist das Angebot?'),
+  };
+  const lijst = DocLijst.maak({
+    tab: 'offertes', naam: ['Offertes', 'Quotes', 'Angebote'], prefix: 'off', cmd: 'offertes', standaardFilter: 'alle',
+    kiesEerst: ['Kies eerst een offerte', 'Select a quote first', 'Wählen Sie zuerst ein Angebot'],
+    nietOpgeslagen: ['Deze offerte is nog niet opgeslagen', 'This quote has not been saved yet', 'Dieses Angebot ist noch nicht gespeichert'],
+    filters: [
+      ['alle', ['Alle', 'All', 'Alle'], () => true],
+      ['aangeboden', ['Aangeboden', 'Offered', 'Angeboten'], r => Number(r.CardStatus) === 2],
+      ['verlopen', ['Verlopen', 'Expired', 'Abgelaufen'], r => !!Number(r.IsVerlopen)],
+      ['geaccepteerd', ['Geaccepteerd', 'Accepted', 'Angenommen'], r => Number(r.CardStatus) === 7],
+      ['geweigerd', ['Geweigerd', 'Declined', 'Abgelehnt'], r => Number(r.CardStatus) === 6],
+      ['gefactureerd', ['Gefactureerd', 'Invoiced', 'Abgerechnet'], gefactureerd],
+    ],
+    kolommen: DocLijst.kolommen('offertes'),
+    nieuw: l => DocLijst.nieuwDocument(l, 1, NIEUW),
+    knoppen: l => [
+      ['lkNieuweOfferte', t('Nieuwe offerte', 'New quote', 'Neues Angebot'), () => DocLijst.nieuwDocument(l, 1, NIEUW), null],
+      ['offOpen', t('Openen', 'Open', 'Öffnen'), r => r && Factuur.open(r), false],
+      ['offBewerk', t('Bewerken', 'Edit', 'Bearbeiten'), r => r && Factuur.actie(r, 'bewerk'), false],
+      ['offStatus', t('Status…', 'Status…', 'Status…'), (r, b) => r && DocLijst.statusMenu(r, b, l, false), true],
+      ['offKopie', t('Kopiëren…', 'Copy…', 'Kopieren…'), r => DocLijst.kopieDocument(l, r, 1), true],
+      ['offNaarOrder', t('Naar order', 'To order', 'Zum Auftrag'), r => DocLijst.omzetten(l, r, 4), true],
+      ['offReeks', t('Reeks', 'Batch', 'Serie'), () => reeks(), null],
+      ['offNaarFactuur', t('Naar factuur', 'To invoice', 'Zur Rechnung'), r => { if (!r || Number(r.CardStatus) === -1) return; l.nieuwGestart(); Factuur.naarFactuur(r); }, true],
+    ],
+  });
+  // The series dialog gets the saved quotes now shown.
+  function reeks() {
+    if (!window.Reeks) return;
+    const chs = lijst.grid().view.filter(r => Number(r.CardStatus) !== -1).map(r => r.CardsHandle);
+    Reeks.open({ soorten: ['offerte'], lijst: { chs, naam: t('Offertes', 'Quotes', 'Angebote'),
+      titel: t('De {n} offertes die nu in de tab Offertes staan', 'The {n} quotes now shown in the Quotes tab', 'Die {n} Angebote, die jetzt im Reiter Angebote stehen', { n: chs.length }) } });
+  }
+  lijst.kiesKlant = DocLijst.kiesKlant;
+  return lijst;
+})();
+window.Offertes = Offertes;
