@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+
+#include "tools/lusdienst.h"
 #include <nlohmann/json.hpp>
 
 #include "schermtest.h"
@@ -76,13 +78,10 @@ public:
             if (vies) vies(v, a);
             else a.status = 503;
         });
-        poort_ = server_.bind_to_any_port("127.0.0.1");
-        draad_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        poort_ = vz::test::lus_starten(server_, draad_);
     }
     ~Diensten() {
-        server_.stop();
-        draad_.join();
+        vz::test::lus_stoppen(server_, draad_);
     }
     std::vector<std::string> omgeving() const {
         const std::string b = "http://127.0.0.1:" + std::to_string(poort_);

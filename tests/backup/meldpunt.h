@@ -15,6 +15,8 @@
 
 #include <httplib.h>
 
+#include "tools/lusdienst.h"
+
 namespace vz::test {
 
 struct Ontvangen {
@@ -53,15 +55,11 @@ public:
             a.status = antw.first;
             if (!antw.second.empty()) a.set_content(antw.second, "application/json");
         });
-        poort_ = server_.bind_to_any_port("127.0.0.1");
-        draad_ = std::thread([this] { server_.listen_after_bind(); });
-        // A stop before the server runs would be lost, and the join would wait forever.
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        poort_ = vz::test::lus_starten(server_, draad_);
         ::setenv("VELDORIX_API", adres().c_str(), 1);
     }
     ~Meldpunt() {
-        server_.stop();
-        if (draad_.joinable()) draad_.join();
+        vz::test::lus_stoppen(server_, draad_);
         ::unsetenv("VELDORIX_API");
     }
     Meldpunt(const Meldpunt&) = delete;

@@ -21,6 +21,8 @@
 
 #include <httplib.h>
 
+#include "tools/lusdienst.h"
+
 #include "kern/uitkomst.h"
 #include "platform/sleutelbos.h"
 
@@ -102,13 +104,10 @@ public:
                 a.status = 400;
             }
         });
-        poort_ = server_.bind_to_any_port("127.0.0.1");
-        draad_ = std::thread([this] { server_.listen_after_bind(); });
+        poort_ = vz::test::lus_starten(server_, draad_);
     }
     ~NepPonto() {
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        server_.stop();
-        draad_.join();
+        vz::test::lus_stoppen(server_, draad_);
     }
 
     std::string adres() const { return "http://127.0.0.1:" + std::to_string(poort_) + "/ponto-api/"; }

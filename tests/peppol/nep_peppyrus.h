@@ -4,6 +4,8 @@
 #pragma once
 
 #include <httplib.h>
+
+#include "tools/lusdienst.h"
 #include <unistd.h>
 
 #include <atomic>
@@ -160,14 +162,11 @@ struct NepPeppyrus {
                 if (b.id == id) b.bevestigd = true;
             a.set_content("{}", "application/json");
         });
-        poort = server.bind_to_any_port("127.0.0.1");
-        draad = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        poort = vz::test::lus_starten(server, draad);
     }
     ~NepPeppyrus() {
         hangen = false;
-        server.stop();
-        draad.join();
+        vz::test::lus_stoppen(server, draad);
     }
 };
 

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include <httplib.h>
+
+#include "lusdienst.h"
 #include <nlohmann/json.hpp>
 
 #include "vz/versie.h"
@@ -59,14 +61,10 @@ public:
         server_.Post(".*", weigeren);
         server_.Put(".*", weigeren);
         server_.Delete(".*", weigeren);
-        poort_ = server_.bind_to_any_port("127.0.0.1");
-        draad_ = std::thread([this] { server_.listen_after_bind(); });
-        // A stop before the server runs would be lost, and the join at exit would wait forever.
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        poort_ = vz::test::lus_starten(server_, draad_);
     }
     ~Nepdiensten() {
-        server_.stop();
-        if (draad_.joinable()) draad_.join();
+        vz::test::lus_stoppen(server_, draad_);
     }
     Nepdiensten(const Nepdiensten&) = delete;
     Nepdiensten& operator=(const Nepdiensten&) = delete;
