@@ -40,16 +40,15 @@ Afloop naar_cups(const std::string& naam, std::shared_ptr<const std::vector<std:
     if (!dest) return {Afloop::GeenPrinter, {}};
     struct Vrij {
         cups_dest_t* d;
-        http_t* h = nullptr;
+        http_t* h = CUPS_HTTP_DEFAULT;
         cups_dinfo_t* i = nullptr;
         ~Vrij() {
             if (i) cupsFreeDestInfo(i);
-            if (h) httpClose(h);
             cupsFreeDests(1, d);
         }
     } vrij{dest};
-    vrij.h = cupsConnectDest(dest, CUPS_DEST_FLAGS_NONE, 30000, nullptr, nullptr, 0, nullptr, nullptr);
-    if (!vrij.h) return {Afloop::Mislukt, {}};
+    // The queues are the scheduler's: its own connection (CUPS_SERVER or the local one)
+    // reaches them, also where the queue's advertised host name does not resolve here.
     vrij.i = cupsCopyDestInfo(vrij.h, dest);
     if (!vrij.i) return {Afloop::Mislukt, {}};
     auto geweigerd = [] { return Afloop{Afloop::Geweigerd, cupsLastErrorString() ? cupsLastErrorString() : ""}; };
