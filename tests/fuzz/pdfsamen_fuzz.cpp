@@ -1,0 +1,18 @@
+// Fuzz target of the PDF merge: any bytes as one input and as two copies of it. The merge
+// must refuse or answer a file that it can itself read back and merge again, never crash,
+// read past the end or hang.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "document/pdfsamen.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::uint8_t> een(data, data + size);
+    for (int n = 1; n <= 2; ++n) {
+        std::vector<std::vector<std::uint8_t>> invoer(static_cast<std::size_t>(n), een);
+        auto r = vz::pdf_samenvoegen(invoer);
+        if (r && !vz::pdf_samenvoegen({*r})) __builtin_trap();
+    }
+    return 0;
+}
