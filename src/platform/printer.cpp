@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "kern/taal.h"
+#include "kern/utf8.h"
 
 namespace vz {
 
@@ -99,15 +100,13 @@ std::vector<std::string> printernamen_ordenen(std::vector<std::string> namen) {
     std::vector<std::string> uniek;
     for (auto& n : namen)
         if (!n.empty() && std::find(uniek.begin(), uniek.end(), n) == uniek.end()) uniek.push_back(std::move(n));
-    auto klein = [](const std::string& s) {
-        std::string k = s;
-        for (auto& c : k)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        return k;
-    };
-    std::stable_sort(uniek.begin(), uniek.end(),
-                     [&](const std::string& a, const std::string& b) { return klein(a) < klein(b); });
-    return uniek;
+    // Lower-case forms once per name, compared byte by byte (a shorter prefix first).
+    std::vector<std::pair<std::string, std::string>> paren;
+    for (auto& n : uniek) paren.emplace_back(naar_kleine_letters(n), std::move(n));
+    std::stable_sort(paren.begin(), paren.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> uit;
+    for (auto& p : paren) uit.push_back(std::move(p.second));
+    return uit;
 }
 
 PrinterLijst printers_opvragen() {

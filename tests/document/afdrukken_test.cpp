@@ -28,6 +28,7 @@ TEST(Printers, OrdenenZonderHoofdletters) {
     EXPECT_EQ(printernamen_ordenen({"b", "A", "c"}), (std::vector<std::string>{"A", "b", "c"}));
     EXPECT_EQ(printernamen_ordenen({"kantoor", "Kantoor", "", "kantoor", "Archief"}),
               (std::vector<std::string>{"Archief", "kantoor", "Kantoor"}));
+    EXPECT_EQ(printernamen_ordenen({"Zolder", "Étage", "eind"}), (std::vector<std::string>{"eind", "Zolder", "Étage"}));
 }
 
 TEST(Printers, GeenWachtrijen) {
