@@ -3,6 +3,7 @@
 // zenity and a recording xdg-open.
 #include <future>
 #include <set>
+#include <tuple>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -50,6 +51,19 @@ TEST(Printers, LijstEnStandaard) {
     EXPECT_EQ(std::vector<std::string>(l.printers.begin(), l.printers.begin() + 3), (std::vector<std::string>{"A", "b", "c"}));
     EXPECT_EQ(std::set<std::string>(l.printers.begin() + 3, l.printers.end()), (std::set<std::string>{"Kantoor", "kantoor"}));
     EXPECT_EQ(l.standaard.value_or("(geen)"), "b");
+}
+
+TEST(DocumentHtmlAntwoord, OntbrekendeSleutels) {
+    const std::tuple<Json, std::string, std::string> gevallen[] = {
+        {Json{{"html", "<p>x</p>"}, {"bestandsnaam", "F-1.pdf"}}, "<p>x</p>", "F-1.pdf"},
+        {Json::object(), "", "document.pdf"},
+        {Json{{"html", 5}, {"bestandsnaam", nullptr}}, "", "document.pdf"},
+        {Json("tekst"), "", "document.pdf"},
+    };
+    for (const auto& [antwoord, html, naam] : gevallen) {
+        EXPECT_EQ(document_html_tekst(antwoord), html) << antwoord;
+        EXPECT_EQ(document_bestandsnaam(antwoord), naam) << antwoord;
+    }
 }
 
 // The document arms on a database with one invoice, reached through the routing as the
