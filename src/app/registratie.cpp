@@ -17,6 +17,8 @@
 #include "bedrijf/arms_bedrijf.h"
 #include "betalingen/arms_betalingen.h"
 #include "document/arms_document.h"
+#include "document/direct_document.h"
+#include "document/uitvoer_historie.h"
 #include "document/document_gegevens.h"
 #include "gebruikers/arms_gebruikers.h"
 #include "gebruikers/overnemen.h"
@@ -47,6 +49,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_kern(r);
     registreer_verkoop(r);
     registreer_document(r);
+    registreer_uitvoer(r);
     document_gegevens_maker_zetten(&document_voor_mail);
     document_buren_zetten(DocumentBuren{
         .herinner_velden = nullptr,
@@ -83,6 +86,7 @@ void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& a
     registreer_direct_databasekeuze(r);
     registreer_direct_overname(r);
     registreer_direct_uitgaven(r);
+    registreer_direct_document(r);
     buitendiensten_aanreiken(buitendienst_haken());
     registreer_direct_buitendiensten(r);
 }
