@@ -18,7 +18,13 @@ const KlantSnel = (() => {
   const EMAIL = /^[A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)+$/;
   const veld = n => wrap.querySelector('[data-v="' + n + '"]');
   const waarde = n => trim(veld(n) ? veld(n).value : '');
-  const anderDialoog = () => (window.KlantForm && KlantForm.isOpen()) || (window.Factuur && typeof Factuur.isOpen === 'function' && Factuur.isOpen());
+  // The document window is read from window on each call: whatever stands there now (the
+  // document window itself, or one put in its place) is the one spoken to.
+  const dokVenster = () => window.Factuur;
+  const anderDialoog = () => {
+    const kf = window.KlantForm, f = dokVenster();
+    return (kf && kf.isOpen()) || (f && typeof f.isOpen === 'function' && f.isOpen());
+  };
 
   // The customer record of the typed values (the editable form of the customer record).
   function record() {
@@ -61,7 +67,8 @@ const KlantSnel = (() => {
   function factuurVoor(id, r) {
     const rij = window.klantGrid && typeof klantGrid.byKey === 'function' ? klantGrid.byKey(id) : null;
     const klant = rij || { KlantID: id, Bedrijfsnaam: r.Bedrijfsnaam, VolledigeNaam: r.VolledigeNaam };
-    if (window.Factuur && typeof Factuur.nieuw === 'function') Factuur.nieuw(klant);
+    const f = dokVenster();
+    if (f && typeof f.nieuw === 'function') f.nieuw(klant);
   }
 
   async function maken() {

@@ -264,7 +264,7 @@ q('.kf-sluit').click(); await rust(30);
 return { vraag, melding, eerst, tweede: gestuurd, vraagDaarna, lijst };)"),
          stap(R"(
 // Quick invoice of a private customer without e-mail: saved and handed to a new invoice.
-const nieuw = [];
+const nieuw = [], venster = window.Factuur;
 window.Factuur = { nieuw: k => nieuw.push(k), isOpen: () => false };
 localStorage.removeItem('klantsnel.bedrijf'); localStorage.removeItem('klantsnel.land');
 toonTab('klanten');
@@ -287,8 +287,21 @@ await KlantSnel.open();
 await wacht(() => q('.klantsnel [data-v="naam"]'));
 const weer = { prive: q('.klantsnel [data-soort="0"]').classList.contains('aan'), land: q('.klantsnel [data-v="land"]').value };
 q('.klantsnel .ks-annuleer').click();
-return { contactVerborgen, factuur: nieuw[0], klant: { naam: g.klant.VolledigeNaam, bedrijf: g.klant.Bedrijfsnaam, isBedrijf: g.klant.IsBedrijf },
-  emails: g.emails.length, locaties: g.locaties.map(l => [l.Plaats, l.Land, vlaggen(l)]), weer, toast: toastTekst(), lijst };)"),
+const uit = { contactVerborgen, factuur: nieuw[0], klant: { naam: g.klant.VolledigeNaam, bedrijf: g.klant.Bedrijfsnaam, isBedrijf: g.klant.IsBedrijf },
+  emails: g.emails.length, locaties: g.locaties.map(l => [l.Plaats, l.Land, vlaggen(l)]), weer, toast: toastTekst(), lijst };
+// The real document window takes the next one: a new invoice for that customer, in editing.
+window.Factuur = venster;
+await KlantSnel.open();
+await wacht(() => q('.klantsnel [data-v="naam"]'));
+typ('.klantsnel [data-v="naam"]', 'Zaz Echt');
+typ('.klantsnel [data-v="plaats"]', 'Gent');
+q('.klantsnel .ks-maak').click();
+await wacht(() => q('#factDlg [data-n=prijs]'));
+const kop = Factuur._staat.data.kop;
+uit.echt = { klant: Number(kop.KlantID) === klantGrid.focusedKey, aan: q('#factDlg').textContent.includes('Zaz Echt'), snel: KlantSnel.isOpen() };
+q('#factDlg [data-a=annuleer]').click();
+await wacht(() => !Factuur.isOpen());
+return uit;)"),
          stap(R"(
 // A VAT number required in the customer settings hands over to the full form.
 await api('voorkeuren_opslaan', { waarden: {}, verplicht: { BtwNummer: true } });
@@ -329,6 +342,7 @@ return uit;)")});
     // The customer list lost its search and focuses the new customer, whose row opens the invoice.
     EXPECT_EQ(s["lijst"], SJson::parse(R"({"zoek":"","focus":true,"rij":true})"));
     EXPECT_NE(s["toast"].get<std::string>().find("aangemaakt"), std::string::npos);
+    EXPECT_EQ(s["echt"], SJson::parse(R"({"klant":true,"aan":true,"snel":false})")) << s;
 
     const SJson& v = w[2];
     EXPECT_EQ(v["snel"], false);

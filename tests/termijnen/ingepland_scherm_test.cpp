@@ -254,6 +254,19 @@ d('.ip-opslaan').click();
 r.leegGemaakt = [await wachtToast('Planning gemaakt'), 'Planning gemaakt: vul nu de basisfactuur'];
 r.filter = [[localStorage.getItem('plan.filter'), ip('[data-filter].actief').dataset.filter], ['alle', 'alle']];
 r.focus = [ip('tbody tr.focus').children[0].textContent, 'Schoonmaak'];
+// Its base invoice is still empty, so it opens in the document window to be filled; while
+// that window is open the list takes no keys of its own.
+await wacht(() => Factuur.isOpen() && Factuur._staat.ed && q('#factDlg [data-a=annuleer]'));
+const schoonmaak = (await api('planningen', {})).rijen.find(x => x.naam === 'Schoonmaak');
+const basis = await api('planning', {planningId: schoonmaak.planningId});
+r.basisOpen = [[Factuur._staat.handle, tekst('#factDlg .fd-titel')], [basis.sjabloon, 'Basisfactuur']];
+document.dispatchEvent(new KeyboardEvent('keydown', {key: 'F2', bubbles: true}));
+await rust(200);
+r.geenTweede = [!!q('.ip-schemadlg'), false];
+q('#factDlg [data-a=annuleer]').click();
+await wacht(() => Factuur.isOpen() && !Factuur._staat.ed && q('#factDlg [data-a=sluit]'));
+q('#factDlg [data-a=sluit]').click();
+await wacht(() => !Factuur.isOpen());
 
 // A change read before another workstation dealt with the next period is refused.
 await kiesRij('Huur');
