@@ -574,9 +574,9 @@ const Voorkeuren = (() => {
     for (const k of SLEUTELS.nummering) args[k] = werk.waarden[k];
     const mijn = ++nummerTeller;
     try {
-      const a = await api('voorkeuren_nummers', args);
+      const a = await api('voorkeuren_nummers', { waarden: args });
       if (mijn !== nummerTeller) return;
-      const rijen = Array.isArray(a) ? a : (a.rijen || a.bedrijven || []);
+      const rijen = Array.isArray(a) ? a : (a.nummers || []);
       const meer = rijen.length > 1;
       const tabel = instEl('table', { klasse: 'inst-tabel' }, instEl('tr', {}, meer ? instEl('th', { tekst: t('Bedrijf', 'Company', 'Firma') }) : null,
         instEl('th', { tekst: t('Factuur', 'Invoice', 'Rechnung') }), instEl('th', { tekst: t('Offerte', 'Quote', 'Angebot') })));

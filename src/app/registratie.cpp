@@ -15,6 +15,7 @@
 #include "uitwissel/uitwisselscherm.h"
 #include "bank/arms_bank.h"
 #include "bedrijf/arms_bedrijf.h"
+#include "bedrijf/voorkeuren.h"
 #include "betalingen/arms_betalingen.h"
 #include "document/arms_document.h"
 #include "document/direct_document.h"
@@ -24,6 +25,7 @@
 #include "gebruikers/overnemen.h"
 #include "kern/arms_kern.h"
 #include "klant/arms_klant.h"
+#include "klant/klant.h"
 #include "mail/arms_mail.h"
 #include "opwaardering/stap_haken.h"
 #include "peppol/peppol_opdracht.h"
@@ -40,6 +42,7 @@
 #include "uitgaven/factuurlezen.h"
 #include "verkoop/arms_verkoop.h"
 #include "verkoop/nummering.h"
+#include "verkoop/nummervoorbeeld.h"
 
 namespace vz {
 
@@ -66,6 +69,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_termijnen(r);
     registreer_offerteakkoord(r);
     registreer_bedrijf(r);
+    voorkeuren_buren_zetten(VoorkeurenBuren{.nummers = nummers_voorbeeld, .adresblok = adresblok_opbouwen});
     registreer_mail(r);
     registreer_klant(r);
     registreer_producten(r);

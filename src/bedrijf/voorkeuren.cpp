@@ -1,6 +1,7 @@
 #include "bedrijf/voorkeuren.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "bedrijf/documentopties.h"
@@ -15,11 +16,13 @@ namespace vz {
 
 namespace {
 
-// Previews that render through parts of the program still to come (the document renderer,
-// the document numbering, the customer's address block) answer this until they are there.
+// Previews whose neighbour start-up has not set answer this.
 constexpr Drietal NOG_NIET{"Dit voorbeeld is in deze versie nog niet beschikbaar.",
                            "This preview is not available in this version yet.",
                            "Diese Vorschau ist in dieser Version noch nicht verfügbar."};
+
+std::atomic<Uitkomst<Json> (*)(Db&, const Json&)> nummers_buur{nullptr};
+std::atomic<Json (*)(Db&, std::int64_t, const std::array<std::string, 24>&)> adresblok_buur{nullptr};
 
 std::int64_t klem(std::int64_t x, std::int64_t lo, std::int64_t hi) { return std::clamp(x, lo, hi); }
 
@@ -277,13 +280,23 @@ Uitkomst<Json> voorkeuren_adresblok_klanten(Db& db, const Json& args) {
     return lijst;
 }
 
-Uitkomst<Json> voorkeuren_adresblok_voorbeeld(const Json& args) {
+Uitkomst<Json> voorkeuren_nummers(Db& db, const Json& args) {
+    auto buur = nummers_buur.load();
+    if (!buur) return fout(std::string(tekst(NOG_NIET)));
+    static const Json leeg = Json::object();
+    const Json* w = lid(args, "waarden");
+    return buur(db, w && w->is_object() ? *w : leeg);
+}
+
+Uitkomst<Json> voorkeuren_adresblok_voorbeeld(Db& db, const Json& args) {
     auto regels = adresblok_regels_lezen(args);
     if (!regels) return fout(regels.error());
     auto k = lid(args, "klantId");
     if (!k || !k->is_number_integer())
         return Json{{"tav", Json::array()}, {"details", Json::array()}, {"bezorg", Json::array()}};
-    return fout(std::string(tekst(NOG_NIET)));
+    auto buur = adresblok_buur.load();
+    if (!buur) return fout(std::string(tekst(NOG_NIET)));
+    return buur(db, json_geheel_getal(*k).value_or(0), *regels);
 }
 
 std::string klein(std::string_view s) {
@@ -390,6 +403,11 @@ std::array<std::string, 24> adresblok_indeling_lezen(Db& db) {
     return uit;
 }
 
+void voorkeuren_buren_zetten(const VoorkeurenBuren& buren) {
+    if (buren.nummers) nummers_buur.store(buren.nummers);
+    if (buren.adresblok) adresblok_buur.store(buren.adresblok);
+}
+
 Uitkomst<Json> voorkeuren_opdracht(Db& db, std::string_view naam, const Json& args) {
     if (naam == "voorkeuren") return voorkeuren(db);
     if (naam == "voorkeuren_editor") return voorkeuren_editor(db);
@@ -397,11 +415,11 @@ Uitkomst<Json> voorkeuren_opdracht(Db& db, std::string_view naam, const Json& ar
     if (naam == "voorkeuren_voorraad") return voorkeuren_voorraad(db, args);
     if (naam == "voorkeuren_toepassen") return voorkeuren_toepassen(db);
     if (naam == "voorkeuren_voorbeeld") return voorkeuren_voorbeeld(db, args);
-    if (naam == "voorkeuren_nummers") return fout(std::string(tekst(NOG_NIET)));
+    if (naam == "voorkeuren_nummers") return voorkeuren_nummers(db, args);
     if (naam == "voorkeuren_adresblok") return voorkeuren_adresblok(db);
     if (naam == "voorkeuren_adresblok_opslaan") return voorkeuren_adresblok_opslaan(db, args);
     if (naam == "voorkeuren_adresblok_klanten") return voorkeuren_adresblok_klanten(db, args);
-    if (naam == "voorkeuren_adresblok_voorbeeld") return voorkeuren_adresblok_voorbeeld(args);
+    if (naam == "voorkeuren_adresblok_voorbeeld") return voorkeuren_adresblok_voorbeeld(db, args);
     return fout(onbekend_commando(naam));
 }
 

@@ -77,4 +77,16 @@ std::array<std::string, 24> fabrieksindeling();
 // voorkeuren_adresblok_voorbeeld. Any other name is "Onbekend commando: " and the name.
 Uitkomst<Json> voorkeuren_opdracht(Db& db, std::string_view naam, const Json& args);
 
+// Previews built by modules that themselves build on this one (the document numbering, the
+// customer's address block). Start-up sets them; until then those previews answer that they
+// are not available.
+struct VoorkeurenBuren {
+    // voorkeuren_nummers: the next numbers under the proposed settings `waarden`.
+    Uitkomst<Json> (*nummers)(Db& db, const Json& waarden) = nullptr;
+    // {tav, details, bezorg} of a customer under a layout.
+    Json (*adresblok)(Db& db, std::int64_t klant_id, const std::array<std::string, 24>& regels) = nullptr;
+};
+// Replaces the members that are set (not nullptr); call at start-up, before requests run.
+void voorkeuren_buren_zetten(const VoorkeurenBuren& buren);
+
 }  // namespace vz
