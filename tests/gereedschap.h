@@ -7,9 +7,15 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <optional>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +47,25 @@ inline bool programma_aanwezig(std::string_view naam) {
 inline bool python_module_aanwezig(const std::string& module) {
     return programma_aanwezig("/usr/bin/python3") &&
            std::system(("/usr/bin/python3 -c 'import " + module + "' >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The log a stand-in program writes, once it holds a whole line: a shell script opens its log
+// before it writes, so the file may exist and still be empty. Waits `pogingen` × 50 ms at most;
+// nullopt when nothing came.
+inline std::optional<std::string> log_afwachten(const std::filesystem::path& pad, int pogingen = 100) {
+    auto lees = [&] {
+        std::ifstream in(pad, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    for (int i = 0; i < pogingen; ++i) {
+        if (std::filesystem::exists(pad)) {
+            std::string t = lees();
+            if (t.ends_with('\n')) return t;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!std::filesystem::exists(pad)) return std::nullopt;
+    return lees();
 }
 
 }  // namespace vz::test

@@ -210,9 +210,7 @@ TEST(DocumentPdfOpdracht, OpslaanAnnulerenEnOudBestandBlijft) {
     std::ifstream z(o.bin / "zenity.log");
     std::string zenity((std::istreambuf_iterator<char>(z)), {});
     EXPECT_NE(zenity.find("PDF opslaan"), std::string::npos) << zenity;
-    for (int i = 0; i < 40 && !fs::exists(o.bin / "xdg.log"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::ifstream x(o.bin / "xdg.log");
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(x)), {}), doel.string() + "\n");
+    EXPECT_EQ(vz::test::log_afwachten(o.bin / "xdg.log", 40), doel.string() + "\n");
 
     // A document that cannot be rendered leaves the file the user had there as it was.
     const auto voor = fs::file_size(doel);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gereedschap.h"
+
 #include "app/buitendiensten.h"
 #include "app/registratie.h"
 #include "db/staat.h"
@@ -59,10 +61,7 @@ struct Bureau {
         ::unsetenv("XDG_DOWNLOAD_DIR");
         fs::remove_all(m);
     }
-    std::string xdg() const {
-        for (int i = 0; i < 100 && !fs::exists(m / "xdg.log"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return fs::exists(m / "xdg.log") ? lees(m / "xdg.log") : "(niet geopend)";
-    }
+    std::string xdg() const { return vz::test::log_afwachten(m / "xdg.log").value_or("(niet geopend)"); }
 };
 
 Uitkomst<Json> invoke(const std::string& naam, const Json& args, std::shared_ptr<PlatformStaat> staat) {

@@ -45,12 +45,7 @@ struct Bureaublad {
         schrijf(bin / naam, "#!/bin/sh\n" + inhoud);
         fs::permissions(bin / naam, fs::perms::owner_all);
     }
-    std::string xdg() const {
-        for (int i = 0; i < 100 && !fs::exists(m / "xdg.log"); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return fs::exists(m / "xdg.log") ? lees(m / "xdg.log") : "(niet geopend)";
-    }
+    std::string xdg() const { return vz::test::log_afwachten(m / "xdg.log").value_or("(niet geopend)"); }
 };
 
 // Routes the opdrachten these commands ask to the real handlers.

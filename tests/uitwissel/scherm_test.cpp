@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gereedschap.h"
+
 #include "hulp.h"
 #include "kern/base64.h"
 #include "kern/taal.h"
@@ -50,9 +52,7 @@ struct Bureaublad {
     std::string zenity() const { return fs::exists(m / "zenity.log") ? lees(m / "zenity.log") : "(geen dialoog)"; }
     // What xdg-open got, waiting a little for the detached start.
     std::string xdg(bool wachten = true) const {
-        for (int i = 0; wachten && i < 100 && !fs::exists(m / "xdg.log"); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return fs::exists(m / "xdg.log") ? lees(m / "xdg.log") : "(niet geopend)";
+        return vz::test::log_afwachten(m / "xdg.log", wachten ? 100 : 1).value_or("(niet geopend)");
     }
 };
 
