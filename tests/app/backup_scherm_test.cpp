@@ -335,7 +335,8 @@ TEST(BackupScherm, TerugzettenStartOpnieuwOpDeBackup) {
         const uit = {naam: rij.cells[0].textContent, titel: tekst('.bevestig-wrap .dlg-h'), ja: tekst('.bevestig-wrap .ja'),
                      gevaar: q('.bevestig-wrap .ja').classList.contains('gevaar')};
         localStorage.setItem('taal', 'en');
-        q('.bevestig-wrap .ja').click();
+        // The restore restarts the program: answer this step before it goes.
+        setTimeout(() => q('.bevestig-wrap .ja').click(), 200);
         return uit;)",
                            "await rust(5000); return 'niet herstart';"},
                    omgeving);
