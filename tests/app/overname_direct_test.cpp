@@ -15,6 +15,8 @@
 #include <mutex>
 #include <thread>
 
+#include <csignal>
+
 #include <gtest/gtest.h>
 
 #include "app/appstaat.h"
@@ -155,7 +157,9 @@ TEST_F(ImportStart, OneJobAtATimeEndingInOneFoutEvent) {
     ASSERT_FALSE(tweede);
     EXPECT_EQ(tweede.error(), "Er worden al gegevens overgenomen.");
 
-    // Every reader of the pipe gets a few bytes that are no backup.
+    // Every reader of the pipe gets a few bytes that are no backup. A reader may close between
+    // the open and the write: that must fail the write, not end the test program.
+    ::signal(SIGPIPE, SIG_IGN);
     std::atomic<bool> stop{false};
     std::thread schrijver([&] {
         while (!stop) {

@@ -152,9 +152,7 @@ TEST_F(KlantScherm, AttachmentsOpenedAndSaved) {
     EXPECT_EQ(j["bewaar"], (map / "Downloads" / "offerte (1).pdf").string());
     EXPECT_EQ(lees(map / "Downloads" / "offerte.pdf"), "ouder");
     // xdg-open got the temporary file as one argument; the file is the owner's alone.
-    std::string xdg;
-    for (int i = 0; i < 100 && (xdg = fs::exists(map / "xdg.log") ? lees(map / "xdg.log") : "").empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string xdg = vz::test::log_afwachten(map / "xdg.log").value_or("");
     ASSERT_FALSE(xdg.empty());
     const std::string pad = xdg.substr(0, xdg.find('\n'));
     EXPECT_NE(pad.find("/bijlagen/" + std::to_string(j["klantId"].get<long>()) + "/offerte.pdf"), std::string::npos) << xdg;

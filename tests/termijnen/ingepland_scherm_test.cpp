@@ -28,7 +28,13 @@ const rij = naam => [...document.querySelectorAll('#ingepland tbody tr')].find(t
 const kiesRij = async naam => { rij(naam).click(); await wacht(() => tekst('#ingepland .ip-naam') === naam); await rust(30); };
 const filterKies = f => q('#ingepland [data-filter="' + f + '"]').click();
 const vraag = async () => { await wacht(() => q('.bevestig-tekst')); return q('.bevestig-tekst').textContent; };
-const wachtToast = async begin => { await wacht(() => q('#toast').classList.contains('open') && toastTekst().startsWith(begin)); return toastTekst(); };
+// Every toast is recorded: under load a toast can be gone, or replaced, before a poll sees it.
+if (!window.__toasts) { window.__toasts = []; const o = window.toast; window.toast = function (t, ...r) { window.__toasts.push(String(t)); return o.call(this, t, ...r); }; }
+const wachtToast = async begin => {
+  let gevonden = '';
+  await wacht(() => { const i = window.__toasts.findIndex(t => t.startsWith(begin)); if (i < 0) return false; gevonden = window.__toasts[i]; window.__toasts.splice(0, i + 1); return true; });
+  return gevonden;
+};
 const ip = s => q('#ingepland ' + s);
 )";
 
