@@ -9,6 +9,7 @@
 #include "hulp.h"
 #include "kern/base64.h"
 #include "uitgaven/peppolinbox.h"
+#include "uitgaven/ubl_lezen.h"
 
 namespace {
 
@@ -21,9 +22,7 @@ struct Omgeving {
     std::string inhoud;  // the message's fileContent
     Omgeving() {
         std::string xml =
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Invoice xmlns=\"urn:oasis:names:specification:ubl:schema:"
-            "xsd:Invoice-2\" xmlns:cac=\"urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2\" "
-            "xmlns:cbc=\"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2\">"
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Invoice " + ubl_naamruimten("Invoice") + ">" +
             "<cbc:ID>2024-17</cbc:ID><cbc:IssueDate>2024-03-15</cbc:IssueDate><cbc:DocumentCurrencyCode>EUR"
             "</cbc:DocumentCurrencyCode><cac:AccountingSupplierParty><cac:Party><cac:PartyName><cbc:Name>Leverancier "
             "B.V.</cbc:Name></cac:PartyName><cac:PartyTaxScheme><cbc:CompanyID>NL812345678B01</cbc:CompanyID>"

@@ -10,6 +10,7 @@
 #include "kern/taal.h"
 #include "kern/tekstfilters.h"
 #include "kern/utf8.h"
+#include "uitgaven/ubl_lezen.h"
 #include "peppol/ubl_bedragen.h"
 
 namespace vz {
@@ -444,10 +445,7 @@ Uitkomst<UblBestand> ubl_maken(Db& db, std::int64_t handle, const UblOpties& opt
     const std::string munt = "currencyID=\"" + xml_escape(valuta) + "\"";
     XmlSchrijver w;
     w.uit = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    w.open("Invoice",
-           "xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\" "
-           "xmlns:cac=\"urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2\" "
-           "xmlns:cbc=\"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2\"");
+    w.open("Invoice", ubl_naamruimten("Invoice"));
     w.el("cbc:UBLVersionID", "2.1");
     w.el("cbc:CustomizationID", "urn:cen.eu:en16931:2017#compliant#urn:fdc:peppol.eu:2017:poacc:billing:3.0");
     w.el("cbc:ProfileID", "urn:fdc:peppol.eu:2017:poacc:billing:01:1.0");

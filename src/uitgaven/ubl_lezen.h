@@ -46,6 +46,18 @@
 
 namespace vz {
 
+// The namespace attributes of a UBL 2.1 document with that root ("Invoice", "CreditNote"):
+// its own namespace and the two component sets under the prefixes cac and cbc. Peers match
+// these identifiers to the letter; the reader here goes by local names and needs none of them.
+inline std::string ubl_naamruimten(std::string_view wortel) {
+    constexpr std::string_view basis = "urn:oasis:names:specification:ubl:schema:xsd:";
+    std::string u = "xmlns=\"";
+    u.append(basis).append(wortel).append("-2\" xmlns:cac=\"");
+    u.append(basis).append("CommonAggregateComponents-2\" xmlns:cbc=\"");
+    u.append(basis).append("CommonBasicComponents-2\"");
+    return u;
+}
+
 struct Leverancier {
     std::string naam, btw_nummer, kvk_nummer, adres, adres_regel2, postcode, plaats, landcode, email, telefoon, iban;
 };

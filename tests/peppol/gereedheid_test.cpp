@@ -8,6 +8,7 @@
 #include "nep_peppyrus.h"
 #include "peppol/gereedheid.h"
 #include "peppol/peppol_opdracht.h"
+#include "uitgaven/ubl_lezen.h"
 
 namespace vz::test {
 namespace {
@@ -115,8 +116,7 @@ TEST(PeppolStand, EerdereVerzendingen) {
 }
 
 TEST(PeppolStand, PartijenUitDeUbl) {
-    const std::string kop = R"(<Invoice xmlns="urn:oasis:names:specification:ubl:schema:xsd:Invoice-2" )"
-                            R"(xmlns:cac="c" xmlns:cbc="b">)";
+    const std::string kop = "<Invoice " + ubl_naamruimten("Invoice") + ">";
     const std::string xml = kop + R"(
 <cac:AccountingSupplierParty><cac:Party>
   <cbc:EndpointID schemeID="9944">NL812345678B01</cbc:EndpointID>

@@ -9,8 +9,15 @@ import sys
 import xml.etree.ElementTree as ET
 from decimal import Decimal
 
-CAC = "{urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2}"
-CBC = "{urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2}"
+# The component namespaces sit beside the root's own ("…:xsd:Invoice-2"): read them off it.
+CAC = CBC = None
+
+
+def naamruimten(wortel):
+    global CAC, CBC
+    basis = wortel.tag[1:].split("}")[0].rsplit(":", 1)[0]
+    CAC = "{" + basis + ":CommonAggregateComponents-2}"
+    CBC = "{" + basis + ":CommonBasicComponents-2}"
 
 
 def bedrag(el, pad, standaard="0"):
@@ -29,6 +36,7 @@ def categorie(el, naam):
 def controleer(pad):
     fouten = []
     wortel = ET.parse(pad).getroot()
+    naamruimten(wortel)
     regels = wortel.findall(CAC + "InvoiceLine") + wortel.findall(CAC + "CreditNoteLine")
     lmt = wortel.find(CAC + "LegalMonetaryTotal")
     regelsom = sum((bedrag(r, CBC + "LineExtensionAmount") for r in regels), Decimal(0))

@@ -30,11 +30,8 @@ Inkoopfactuur lezen(std::string_view xml) {
 
 // An invoice around the given inner XML, with the usual prefixes.
 std::string factuur(const std::string& binnen, const std::string& wortel = "Invoice") {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + wortel +
-           " xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:" + wortel +
-           "-2\" xmlns:cac=\"urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2\" "
-           "xmlns:cbc=\"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2\">" +
-           binnen + "</" + wortel + ">";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + wortel + " " + ubl_naamruimten(wortel) + ">" + binnen +
+           "</" + wortel + ">";
 }
 
 std::string pdf_ref(const std::string& mime_attr, const std::string& data) {
