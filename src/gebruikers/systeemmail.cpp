@@ -1,12 +1,12 @@
 #include "gebruikers/systeemmail.h"
 
-#include <unistd.h>
 
 #include <cstdlib>
 
 #include "kern/base64.h"
 #include "kern/taal.h"
 #include "platform/http.h"
+#include "platform/tcp.h"
 #include "vz/versie.h"
 
 namespace vz {
@@ -27,12 +27,6 @@ constexpr Drietal DIENST_CODE{"Versturen via VELDORIX is mislukt (Postmark-code 
                               "Versand über VELDORIX fehlgeschlagen (Postmark-Code {c}: {m})."};
 constexpr Drietal DIENST_HTTP{"Versturen via VELDORIX is mislukt (HTTP {s}).", "Sending via VELDORIX failed (HTTP {s}).",
                               "Versand über VELDORIX fehlgeschlagen (HTTP {s})."};
-
-std::string computernaam() {
-    char naam[256] = {};
-    if (::gethostname(naam, sizeof naam - 1) != 0) return {};
-    return naam;
-}
 
 }  // namespace
 
@@ -71,7 +65,7 @@ std::optional<std::string> mail_afleveren(const Systeemmail& mail) {
     if (!mail.afzender_email.empty()) bericht["ReplyTo"] = mail.afzender_email;
     Json verzoek{{"action", "send_mail"},
                  {"versie", std::string(PROGRAMMA_VERSIE) + ".ZEV"},
-                 {"computernaam", computernaam()},
+                 {"computernaam", dns_hostnaam()},
                  {"volledigenaam", mail.bedrijf},
                  {"bedrijf_email", mail.afzender_email},
                  {"message", bericht}};

@@ -1,6 +1,5 @@
 #include "klant/kvk.h"
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -13,6 +12,7 @@
 #include "kern/utf8.h"
 #include "platform/http.h"
 #include "platform/omgeving.h"
+#include "platform/tcp.h"
 #include "vz/versie.h"
 
 namespace vz {
@@ -128,12 +128,6 @@ HttpVerzoek verzoek_met_tijden(std::string url) {
     v.verbinden = std::chrono::milliseconds(10'000);
     v.totaal = std::chrono::milliseconds(20'000);
     return v;
-}
-
-std::string hostnaam() {
-    char naam[256] = {};
-    if (::gethostname(naam, sizeof naam - 1) != 0) return {};
-    return naam;
 }
 
 Uitkomst<std::optional<Json>> pdok_adres_zoeken(const std::string& postcode, const std::string& cijfers) {
@@ -284,7 +278,7 @@ Uitkomst<Json> kvk_dienst_vragen(std::string_view actie, Json verzoek) {
     if (!verzoek.is_object()) verzoek = Json::object();
     verzoek["action"] = actie;
     verzoek["versie"] = std::string(PROGRAMMA_VERSIE) + ".ZEV";
-    verzoek["computernaam"] = hostnaam();
+    verzoek["computernaam"] = dns_hostnaam();
     HttpVerzoek v = verzoek_met_tijden(maker_dienst_adres());
     v.methode = "POST";
     v.koppen = {{"Content-Type", "application/json"}};

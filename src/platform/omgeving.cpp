@@ -9,6 +9,7 @@
 #include "kern/cp1252.h"
 #include "kern/taal.h"
 #include "platform/mappen.h"
+#include "platform/tcp.h"
 #include "vz/versie.h"
 
 namespace vz {
@@ -21,8 +22,7 @@ std::string gebruikersnaam_lezen() {
             break;
         }
     }
-    char host[256] = {};
-    ::gethostname(host, sizeof host - 1);
+    const std::string host = dns_hostnaam();
     std::string naam = gebruiker.empty() ? std::string(host) : gebruiker + " op " + host;
     if (auto p = profielnaam()) naam += " (" + *p + ")";
     return naam;
