@@ -57,10 +57,8 @@ void alle_arms_registreren(ArmRegister& r) {
     document_buren_zetten(DocumentBuren{
         .herinner_velden = nullptr,
         .termijn_titel = [](Db& db, std::int64_t h) { return termijn_documenttitel(db, h); },
-        .termijnstaat = [](Db& db, std::int64_t h, std::string_view symbool) -> Uitkomst<Json> {
-            auto blok = termijnstaat(db, h, [s = std::string(symbool)](double x) { return bedrag_met_valuta(x, s); });
-            if (!blok) return fout(std::string("geen termijnstaat"));
-            return std::move(*blok);
+        .termijnstaat = [](Db& db, std::int64_t h, std::string_view symbool) {
+            return termijnstaat(db, h, [s = std::string(symbool)](double x) { return bedrag_met_valuta(x, s); });
         },
         .akkoordlink = akkoordlink_van_offerte});
     registreer_gebruikers(r);

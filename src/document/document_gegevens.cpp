@@ -29,7 +29,7 @@ Uitkomst<Plaatshouders> geen_herinner_velden(Db&, double, std::int64_t, bool, Ta
     return Plaatshouders{{"INCASSOKOSTEN", ""}, {"TOTAALMETKOSTEN", ""}, {"UITERSTEBETAALDATUM", ""}};
 }
 std::optional<std::string> geen_termijn_titel(Db&, std::int64_t) { return std::nullopt; }
-Uitkomst<Json> geen_termijnstaat(Db&, std::int64_t, std::string_view) { return fout(std::string("geen termijnstaat")); }
+std::optional<Json> geen_termijnstaat(Db&, std::int64_t, std::string_view) { return std::nullopt; }
 std::string geen_akkoordlink(Db&, std::int64_t) { return {}; }
 
 std::atomic<decltype(DocumentBuren::herinner_velden)> herinner_velden{geen_herinner_velden};

@@ -69,8 +69,8 @@ struct DocumentBuren {
                                                Taal taal) = nullptr;
     // The title of an invoice made from an instalment, in the thread's language; nothing else.
     std::optional<std::string> (*termijn_titel)(Db& db, std::int64_t cards_handle) = nullptr;
-    // The schedule block {titel, rijen, voet} of a document that has one, else a failure.
-    Uitkomst<Json> (*termijnstaat)(Db& db, std::int64_t cards_handle, std::string_view symbool) = nullptr;
+    // The schedule block {titel, rijen, voet} of a document that has one, else nothing.
+    std::optional<Json> (*termijnstaat)(Db& db, std::int64_t cards_handle, std::string_view symbool) = nullptr;
     // The online approval link of a quote, or "".
     std::string (*akkoordlink)(Db& db, std::int64_t cards_handle) = nullptr;
 };
