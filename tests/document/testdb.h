@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 
@@ -42,7 +43,14 @@ struct TestDb {
     Db db;
 
     static Db openen(const std::filesystem::path& bron, std::filesystem::path& pad) {
-        pad = bron.parent_path() / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".sqlite");
+        // One file per object: two tests of one name in other suites, or two databases in one
+        // test, never share a file (nor a journal left behind).
+        static std::atomic<int> teller{0};
+        const auto* t = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string naam = std::string(t->test_suite_name()) + "." + t->name() + "-" + std::to_string(++teller);
+        for (char& c : naam)
+            if (c == '/') c = '_';
+        pad = bron.parent_path() / (naam + ".sqlite");
         std::filesystem::copy_file(bron, pad, std::filesystem::copy_options::overwrite_existing);
         auto db = Db::openen(pad.string());
         if (!db) throw std::runtime_error(db.error());
@@ -52,7 +60,12 @@ struct TestDb {
         auto r = db.exec("PRAGMA foreign_keys = ON");
         if (!r) ADD_FAILURE() << r.error();
     }
-    ~TestDb() { std::filesystem::remove(pad); }
+    // The connection closes before its files go, so no WAL is left to be replayed.
+    ~TestDb() {
+        { Db weg = std::move(db); }
+        std::error_code ec;
+        for (const char* deel : {"", "-wal", "-shm"}) std::filesystem::remove(pad.string() + deel, ec);
+    }
 
     // Inserts one row, filling every other NOT NULL column without a default with 0 or ''
     // (the legacy tables declare nearly every column so).
