@@ -463,10 +463,15 @@ std::optional<std::string> reeks_bestand_veilig(std::string_view bestand) {
         const bool pdf = b.ends_with(".pdf");
         std::string_view stam(b);
         if (pdf) stam.remove_suffix(4);
-        // Cut at a character boundary: tekens_afkappen counts characters, so walk down.
-        std::string kort(stam.substr(0, kMax - (pdf ? 4 : 0)));
-        while (!kort.empty() && (static_cast<unsigned char>(kort.back()) & 0xC0) == 0x80) kort.pop_back();
-        if (!kort.empty() && static_cast<unsigned char>(kort.back()) >= 0xC0) kort.pop_back();
+        // Whole characters only, as many as fit.
+        const std::size_t ruimte = kMax - (pdf ? 4 : 0);
+        std::size_t i = 0, eind = 0;
+        while (i < stam.size()) {
+            utf8_volgende(stam, i);
+            if (i > ruimte) break;
+            eind = i;
+        }
+        std::string kort(stam.substr(0, eind));
         b = kort + (pdf ? ".pdf" : "");
     }
     if (b.empty() || b == "." || b == "..") return std::nullopt;
