@@ -145,24 +145,31 @@ ReeksSleutel sleutel_van(const ReeksDocument& d) {
     return ReeksSleutel{d.nummer, d.datum, d.soort, d.bedrijfsnaam, d.volledige_naam, d.klant_id};
 }
 
-Json reeks_rij(const ReeksDocument& d, std::string bestand) {
-    return Json{{"cardsHandle", d.cards_handle},
-                {"nummer", d.nummer},
-                {"soort", d.soort},
-                {"soortTekst", documentsoort_naam(d.soort)},
-                {"status", d.status},
-                {"statusTekst", d.status_tekst},
-                {"datum", d.datum},
-                {"vervaldatum", d.vervaldatum},
-                {"klantId", d.klant_id},
-                {"klant", klantnaam(d)},
-                {"bedrijfId", d.bedrijf_id ? Json(*d.bedrijf_id) : Json(nullptr)},
-                {"bedrijf", d.bedrijf},
-                {"excl", d.excl},
-                {"incl", d.incl},
-                {"openstaand", d.openstaand},
-                {"valuta", d.valuta},
-                {"bestand", std::move(bestand)}};
+// The answer row; the document's texts are moved into it (a search answers many thousands
+// of rows, so each is built in place rather than copied from an initializer list).
+Json reeks_rij(ReeksDocument&& d, std::string bestand) {
+    Json::object_t o;
+    auto zet = [&](const char* k, Json v) { o.emplace_hint(o.end(), k, std::move(v)); };
+    // In key order, so that every insertion lands at the end of the map.
+    zet("bedrijf", std::move(d.bedrijf));
+    zet("bedrijfId", d.bedrijf_id ? Json(*d.bedrijf_id) : Json(nullptr));
+    zet("bestand", std::move(bestand));
+    zet("cardsHandle", d.cards_handle);
+    zet("datum", std::move(d.datum));
+    zet("excl", d.excl);
+    zet("incl", d.incl);
+    zet("klant", klantnaam(d));
+    zet("klantId", d.klant_id);
+    zet("nummer", std::move(d.nummer));
+    zet("openstaand", d.openstaand);
+    std::string soort_tekst = documentsoort_naam(d.soort);
+    zet("soort", std::move(d.soort));
+    zet("soortTekst", std::move(soort_tekst));
+    zet("status", d.status);
+    zet("statusTekst", std::move(d.status_tekst));
+    zet("valuta", std::move(d.valuta));
+    zet("vervaldatum", std::move(d.vervaldatum));
+    return Json(std::move(o));
 }
 
 Json bedrijven_lijst(Db& db) {
@@ -208,8 +215,10 @@ Uitkomst<std::vector<ReeksDocument>> reeks_documenten_laden(Db& db, const ReeksF
         "  IFNULL(k.Bedrijfsnaam, ''), IFNULL(k.VolledigeNaam, ''), c.CompanyID, IFNULL(y.CompanyName, ''),\n"
         "  IFNULL(c.TotaalBedragExclBTW, 0), IFNULL(c.TotaalBedragInclBTW, 0), IFNULL(s.Openstaand, 0),\n"
         "  IFNULL(c.Valuta, ''), c.LanguageID\n"
-        "FROM cards c JOIN klanten k ON k.KlantID = c.KlantID\n"
-        "LEFT JOIN factuurstand s ON s.CardsHandle = c.CardsHandle\n"
+        // The view holds one row for every document, so reading it first and each document
+        // by its key gives the rows of a left join without an index built over the view.
+        "FROM factuurstand s JOIN cards c ON c.CardsHandle = s.CardsHandle\n"
+        "JOIN klanten k ON k.KlantID = c.KlantID\n"
         "LEFT JOIN cardstatus st ON st.CardStatus = IFNULL(s.Status, c.CardStatus)\n"
         "LEFT JOIN company y ON y.CompanyID = c.CompanyID\n"
         "WHERE c.KlantID >= 1 AND c.CardType IN (0, 1, 4) AND IFNULL(c.CardStatus, 0) NOT IN (5, 8)\n"
@@ -371,8 +380,13 @@ Uitkomst<Json> reeks_zoek(Db& db, const Json& args) {
     auto rijen = reeks_kiezen(std::move(*docs), f);
     const std::string patroon = reeks_patroon_lezen(db);
     std::unordered_set<std::string> gebruikt;
+    gebruikt.reserve(rijen.size());
     Json lijst = Json::array();
-    for (const auto& d : rijen) lijst.push_back(reeks_rij(d, unieke_bestandsnaam(reeks_bestandsnaam(patroon, d), gebruikt)));
+    lijst.get_ref<Json::array_t&>().reserve(rijen.size());
+    for (auto& d : rijen) {
+        std::string bestand = unieke_bestandsnaam(reeks_bestandsnaam(patroon, d), gebruikt);
+        lijst.push_back(reeks_rij(std::move(d), std::move(bestand)));
+    }
     return Json{{"documenten", std::move(lijst)},
                 {"patroon", patroon},
                 {"standaardPatroon", STANDAARD_PATROON},
@@ -389,6 +403,7 @@ Uitkomst<Json> reeks_namen(Db& db, const Json& args) {
     for (std::size_t i = 0; i < docs->size(); ++i) per_handle.emplace((*docs)[i].cards_handle, i);
     const std::string patroon = reeks_patroon_lezen(db);
     std::unordered_set<std::string> gebruikt;
+    gebruikt.reserve(f.cards_handles->size());
     Json lijst = Json::array();
     for (std::int64_t h : *f.cards_handles) {
         auto it = per_handle.find(h);
