@@ -11,6 +11,7 @@
 #include <fstream>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -39,6 +40,9 @@ std::string lees(const fs::path& p) {
 // n invoices R-1 ... R-n of the customer Bakkerij, one line each.
 struct Reeksomgeving : DirectOmgeving {
     fs::path werk = bin / "werk";
+    // Temporary folders of this test alone, so that series running side by side in other
+    // test programs do not show in its count of series folders.
+    std::optional<std::string> oud_run = std::getenv("XDG_RUNTIME_DIR") ? std::optional<std::string>(std::getenv("XDG_RUNTIME_DIR")) : std::nullopt;
     explicit Reeksomgeving(int n)
         : DirectOmgeving([n](Documenten& d) {
               for (int h = 1; h <= n; ++h) {
@@ -47,8 +51,15 @@ struct Reeksomgeving : DirectOmgeving {
               }
           }) {
         fs::create_directories(werk);
+        fs::create_directories(bin / "run");
+        fs::permissions(bin / "run", fs::perms::owner_all);
+        ::setenv("XDG_RUNTIME_DIR", (bin / "run").c_str(), 1);
     }
-    ~Reeksomgeving() { reeks_pdfmaker_zetten(nullptr); }
+    ~Reeksomgeving() {
+        reeks_pdfmaker_zetten(nullptr);
+        if (oud_run) ::setenv("XDG_RUNTIME_DIR", oud_run->c_str(), 1);
+        else ::unsetenv("XDG_RUNTIME_DIR");
+    }
     // zenity answers every dialog with `antwoord` (none: cancels), logging its arguments.
     void zenity(const std::optional<std::string>& antwoord) {
         maak("zenity", "printf '%s\\n' \"$@\" >> '" + (bin / "zenity.log").string() + "'\n" +
