@@ -7,7 +7,8 @@
 //   BM_ReeksLos          "los" of 1 000 one-page invoices through the direct command with
 //                        three workers (goal: under 60 s), beside BM_EenPdf, one such PDF
 //                        with the browser warm (about 116 ms): three workers should bring the
-//                        series well under 1 000 times that.
+//                        series well under 1 000 times that; BM_DriePdfsTegelijk shows how far
+//                        the browser runs three pages side by side.
 #include <algorithm>
 #include <filesystem>
 #include <future>
@@ -181,5 +182,23 @@ void BM_EenPdf(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_EenPdf)->Unit(benchmark::kMillisecond);
+
+// Three PDFs at once, one per thread, as the series' workers make them: beside BM_EenPdf it
+// shows how far the browser itself runs pages side by side.
+void BM_DriePdfsTegelijk(benchmark::State& st) {
+    auto& o = omgeving();
+    auto h = vz::document_html(o.db(), 1, std::nullopt, nullptr, std::nullopt, std::nullopt);
+    if (!h) return st.SkipWithError(h.error().c_str());
+    const std::string html = (*h)["html"].get<std::string>();
+    if (auto warm = vz::html_naar_pdf_bytes(html); !warm) return st.SkipWithError(warm.error().c_str());
+    for (auto _ : st) {
+        std::vector<std::future<bool>> drie;
+        for (int i = 0; i < 3; ++i)
+            drie.push_back(std::async(std::launch::async, [&] { return static_cast<bool>(vz::html_naar_pdf_bytes(html)); }));
+        for (auto& f : drie)
+            if (!f.get()) return st.SkipWithError("pdf");
+    }
+}
+BENCHMARK(BM_DriePdfsTegelijk)->Unit(benchmark::kMillisecond);
 
 }  // namespace

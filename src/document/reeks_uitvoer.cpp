@@ -148,7 +148,10 @@ struct Job {
 // An open folder, closed on every path.
 struct Map {
     int fd = -1;
-    explicit Map(const fs::path& p) : fd(::open(p.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    int fout_nr = 0;  // why it could not be opened
+    explicit Map(const fs::path& p) : fd(::open(p.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd < 0) fout_nr = errno;
+    }
     ~Map() {
         if (fd >= 0) ::close(fd);
     }
@@ -239,7 +242,7 @@ Uitkomst<Json> los_opslaan(Job& job, const std::string& map_tekst) {
         map = *gekozen;
     }
     Map m(map);
-    if (m.fd < 0) return fout(iofout_tekst_errno(errno));
+    if (m.fd < 0) return fout(iofout_tekst_errno(m.fout_nr));
     std::uint64_t vervangen = 0;
     for (const auto& item : job.items) {
         auto b = reeks_bestand_veilig(item.bestand);
@@ -287,7 +290,7 @@ Json los_bewaren(Job& job, const std::vector<bool>& gemaakt, const fs::path& tij
         if (!naam) {
             r = fout(naam.error());
         } else if (m.fd < 0) {
-            r = fout(iofout_tekst_errno(ENOENT));
+            r = fout(iofout_tekst_errno(m.fout_nr));
         } else {
             uniek = unieke_bestandsnaam(*naam, gebruikt);
             auto bytes = bestand_lezen(tijdelijk / volgnaam(i));
@@ -325,7 +328,7 @@ Uitkomst<Json> samen_opslaan(Job& job, const std::string& naam) {
     fs::create_directories(tijdelijk, ec);
     if (ec) return fout(tijdelijke_map_melding(iofout_tekst(ec)));
     Map m(tijdelijk);
-    if (m.fd < 0) return fout(tijdelijke_map_melding(iofout_tekst_errno(errno)));
+    if (m.fd < 0) return fout(tijdelijke_map_melding(iofout_tekst_errno(m.fout_nr)));
 
     auto gemaakt = pdfs_maken(job, m.fd, [](std::size_t i) -> Uitkomst<std::string> { return volgnaam(i); });
     const std::uint64_t klaar = tellen(gemaakt);
