@@ -246,6 +246,25 @@ TEST(ReeksLos, TienInEenMapMetDrieBestaande) {
     EXPECT_NE(zenity.find(weg), std::string::npos) << zenity;
 }
 
+TEST(ReeksLos, GestoptHoudtWatKlaarIs) {
+    Reeksomgeving o(200);
+    std::atomic<int> gemaakt{0};
+    reeks_pdfmaker_zetten([&](std::string_view h) {
+        if (++gemaakt == 5) (void)o.invoke("reeks_stop", Json::object());
+        return kapotte_pdf(h);
+    });
+    auto a = o.invoke("reeks_uitvoer", o.args(handles(200), "los", {{"map", o.werk.string()}}));
+    ASSERT_TRUE(a) << a.error();
+    EXPECT_EQ((*a)["gestopt"], true);
+    EXPECT_EQ((*a)["totaal"], 200);
+    const int klaar = (*a)["klaar"];
+    EXPECT_GE(klaar, 5);
+    EXPECT_LE(klaar, 7);  // the workers finish what they hold, and take nothing new
+    EXPECT_EQ(std::distance(fs::directory_iterator(o.werk), fs::directory_iterator()), klaar);
+    EXPECT_EQ(o.historie(1), "6:Factuur Bakkerij R-1.pdf");
+    EXPECT_EQ(o.historie(200), "");
+}
+
 TEST(ReeksLos, NietsGemaaktIsDeEersteFout) {
     Reeksomgeving o(2);
     reeks_pdfmaker_zetten([](std::string_view) -> Uitkomst<std::vector<std::uint8_t>> { return fout("PDF maken: stuk"); });
