@@ -17,6 +17,8 @@
 #include "bedrijf/arms_bedrijf.h"
 #include "bedrijf/voorkeuren.h"
 #include "betalingen/arms_betalingen.h"
+#include "betalingen/direct_herinnering.h"
+#include "betalingen/herinneringen.h"
 #include "document/arms_document.h"
 #include "document/direct_document.h"
 #include "document/uitvoer_historie.h"
@@ -55,7 +57,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_uitvoer(r);
     document_gegevens_maker_zetten(&document_voor_mail);
     document_buren_zetten(DocumentBuren{
-        .herinner_velden = nullptr,
+        .herinner_velden = herinner_velden_invullen,
         .termijn_titel = [](Db& db, std::int64_t h) { return termijn_documenttitel(db, h); },
         .termijnstaat = [](Db& db, std::int64_t h, std::string_view symbool) {
             return termijnstaat(db, h, [s = std::string(symbool)](double x) { return bedrag_met_valuta(x, s); });
@@ -89,6 +91,7 @@ void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& a
     registreer_direct_overname(r);
     registreer_direct_uitgaven(r);
     registreer_direct_document(r);
+    registreer_direct_herinnering(r);
     buitendiensten_aanreiken(buitendienst_haken());
     registreer_direct_buitendiensten(r);
 }
