@@ -1,10 +1,8 @@
 #include "betalingen/direct_herinnering.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -58,27 +56,21 @@ Uitkomst<std::vector<std::uint8_t>> bestand_lezen(const fs::path& pad) {
     return b;
 }
 
-// Writes the bytes under a fresh name beside `doel` and renames that over it: a write that
-// fails half-way leaves `doel` as it was.
-bool vervangen(const fs::path& doel, const std::vector<std::uint8_t>& bytes) {
-    std::string sjabloon = (doel.parent_path() / ("." + doel.filename().string() + ".XXXXXX")).string();
-    int fd = ::mkstemp(sjabloon.data());
-    if (fd < 0) return false;
-    bool goed = alles_schrijven(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    goed = ::close(fd) == 0 && goed;
-    if (goed) goed = std::rename(sjabloon.c_str(), doel.c_str()) == 0;
-    if (!goed) ::unlink(sjabloon.c_str());
-    return goed;
-}
+}  // namespace
 
-// Letter and invoice joined into the letter's file, letter first; then the invoice's own
-// file goes. Any failure leaves the files as they are.
-void samenvoegen(const fs::path& brief, const MailBijlage& a, const fs::path& factuur, const MailBijlage& b) {
-    auto samen = pdf_samenvoegen({a.bytes, b.bytes});
-    if (!samen || !vervangen(brief, *samen)) return;
+// A write that fails half-way must not destroy the letter: the joined file goes to a
+// temporary name beside it and is renamed over it; only then does the invoice's file go.
+void brief_en_factuur_samenvoegen(const fs::path& brief, const std::vector<std::uint8_t>& brief_pdf,
+                                  const fs::path& factuur, const std::vector<std::uint8_t>& factuur_pdf) {
+    auto samen = pdf_samenvoegen({brief_pdf, factuur_pdf});
+    if (!samen) return;
+    const std::string_view bytes(reinterpret_cast<const char*>(samen->data()), samen->size());
+    if (atomisch_vervangen(brief, bytes, 0644) != 0) return;
     std::error_code ec;
     fs::remove(factuur, ec);
 }
+
+namespace {
 
 Uitkomst<Json> herinnering_versturen(DirectContext& c) {
     auto handle = c.args.geheel("cardsHandle");
@@ -141,7 +133,7 @@ Uitkomst<Json> herinnering_versturen(DirectContext& c) {
             if (!bytes) return fout(bytes.error());
             bijlagen.push_back(MailBijlage{pad.filename().string(), std::move(*bytes)});
         }
-        if (*via == "pdf") samenvoegen(brief_pad, bijlagen[0], factuur_pad, bijlagen[1]);
+        if (*via == "pdf") brief_en_factuur_samenvoegen(brief_pad, bijlagen[0].bytes, factuur_pad, bijlagen[1].bytes);
 
         std::vector<std::int64_t> algemeen;
         if (auto a = brief->find("algemeen"); a != brief->end() && a->is_array())

@@ -4,12 +4,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
 #include "cupsd.h"
 #include "documentdata.h"
 #include "gereedschap.h"
+#include "mail/algemeen.h"
+#include "mail/instellingen.h"
 #include "schermtest.h"
 #include "uitvoer.h"
 
@@ -22,7 +25,7 @@ namespace {
 // for customer 1, whose invoice address is `email`.
 struct Herinnermap {
     fs::path map, db, documenten;
-    explicit Herinnermap(const std::string& email) {
+    explicit Herinnermap(const std::string& email, const std::function<void(Db&)>& vooraf = {}) {
         std::string sjabloon = (fs::temp_directory_path() / "vz-herinnering-scherm-XXXXXX").string();
         map = ::mkdtemp(sjabloon.data());
         db = map / "veldorix.sqlite";
@@ -32,6 +35,7 @@ struct Herinnermap {
         d.regel(12, 1, {{"Omschrijving", "Eiken tafel"}, {"EenheidsPrijsExclBTW", 1020.30}});
         d.totalen_opslaan(12);
         if (!email.empty()) d.rij("klantemail", {{"KlantID", 1}, {"Email", email}, {"IsUseOnFactuurEmail", 1}});
+        if (vooraf) vooraf(d.db);
         { Db dicht = std::move(d.db); }
         fs::copy_file(d.pad, db);
     }
@@ -152,4 +156,40 @@ TEST(HerinneringScherm, RegistratieGeweigerd) {
         << a;
     EXPECT_EQ(m.bestanden().size(), 2u) << "the PDF stays for the user";
     EXPECT_EQ(m.waarde(kStand), "0,0,0,0");
+}
+
+TEST(HerinneringScherm, MailprogrammaKrijgtEml) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    Herinnermap m("boek@bakkerij.nl", [](Db& db) {
+        ASSERT_TRUE(mail_instellingen_lezen(db));
+        ASSERT_TRUE(db.exec("UPDATE email SET ProviderSelection = 0"));
+        ASSERT_TRUE(algemeen_document_toevoegen(db, "voorwaarden.txt", "dm9vcndhYXJkZW4=", ""));
+        ASSERT_TRUE(algemene_documenten_standaard(db, true));
+    });
+    fs::create_directories(m.map / "bin");
+    std::ofstream(m.map / "bin" / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << (m.map / "xdg.log").string()
+                                             << "'\n";
+    fs::permissions(m.map / "bin" / "xdg-open", fs::perms::owner_all);
+    const std::string vandaag = m.waarde("SELECT date('now', 'localtime')");
+    Json a = antwoord(m.draaien(versturen("email", 3), {"PATH=" + (m.map / "bin").string() + ":" + std::getenv("PATH")}));
+    const fs::path map = m.documenten / ("Herinneringen " + vandaag);
+    EXPECT_EQ(a["ok"], Json({{"map", map.string()}, {"aan", "boek@bakkerij.nl"}})) << a;
+    const std::string d = "Herinneringen " + vandaag;
+    EXPECT_EQ(m.bestanden(), (std::vector<std::string>{d, d + "/Factuur 2024-0012.pdf", d + "/Ingebrekestelling 2024-0012.eml",
+                                                        d + "/Ingebrekestelling 2024-0012.pdf"}));
+    const std::string eml = vz::toets::bestand_lezen(map / "Ingebrekestelling 2024-0012.eml");
+    EXPECT_NE(eml.find("X-Unsent: 1"), std::string::npos);
+    EXPECT_NE(eml.find("To: boek@bakkerij.nl"), std::string::npos);
+    const auto brief = eml.find("filename=\"Ingebrekestelling 2024-0012.pdf\""),
+               factuur = eml.find("filename=\"Factuur 2024-0012.pdf\""), algemeen = eml.find("filename=\"voorwaarden.txt\"");
+    EXPECT_TRUE(brief != std::string::npos && factuur != std::string::npos && algemeen != std::string::npos) << eml;
+    EXPECT_LT(brief, factuur);
+    EXPECT_LT(factuur, algemeen) << "the general documents after the two PDFs";
+    std::string xdg;
+    for (int i = 0; i < 100 && xdg.empty(); ++i) {
+        xdg = vz::toets::bestand_lezen(m.map / "xdg.log");
+        if (xdg.empty()) ::usleep(50'000);
+    }
+    EXPECT_EQ(xdg, (map / "Ingebrekestelling 2024-0012.eml").string() + "\n");
+    EXPECT_EQ(m.waarde(kStand), "3,12,1,1") << "recorded as sent by e-mail";
 }

@@ -2,11 +2,17 @@
 // list (today given), the letters and their registration through the dispatcher frame.
 #include "betalingen/herinneringen.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "betalingen/arms_betalingen.h"
+#include "betalingen/direct_herinnering.h"
 #include "document/document_gegevens.h"
 #include "gereedschap.h"
 #include "uitvoer.h"
@@ -378,4 +384,49 @@ TEST(Herinneringen, Standaardteksten) {
     EXPECT_NE(a.find("[*INCASSOKOSTEN*]"), std::string::npos);
     EXPECT_EQ(f.waarde("SELECT length(IntroTekstIngebrekestelling) FROM reportlanguage WHERE LanguageID = 1"), "741");
     EXPECT_EQ(f.lijst("2024-03-01")["zonderIncassokosten"], false);
+}
+
+// The joined PDF replaces the letter only when it was written whole.
+TEST(Herinneringen, SamenvoegenLaatDeBriefHeel) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    auto a = html_naar_pdf_bytes("<p>Brief</p>");
+    auto b = html_naar_pdf_bytes("<p>Factuur</p>");
+    ASSERT_TRUE(a && b);
+    const auto map = std::filesystem::temp_directory_path() / ("vz-samen-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(map);
+    const auto brief = map / "brief.pdf", factuur = map / "factuur.pdf";
+    auto schrijf = [](const std::filesystem::path& p, const std::vector<std::uint8_t>& v) {
+        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(v.data()), std::streamsize(v.size()));
+    };
+    auto grootte = [](const std::filesystem::path& p) { return std::filesystem::file_size(p); };
+
+    // The write stops half-way (a file-size limit): the letter and the invoice stay as they were.
+    schrijf(brief, *a);
+    schrijf(factuur, *b);
+    {
+        struct sigaction oud{}, negeer{};
+        negeer.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &negeer, &oud);
+        rlimit oude_limiet{};
+        ::getrlimit(RLIMIT_FSIZE, &oude_limiet);
+        rlimit limiet = oude_limiet;
+        limiet.rlim_cur = a->size() + 10;
+        ::setrlimit(RLIMIT_FSIZE, &limiet);
+        brief_en_factuur_samenvoegen(brief, *a, factuur, *b);
+        ::setrlimit(RLIMIT_FSIZE, &oude_limiet);
+        ::sigaction(SIGXFSZ, &oud, nullptr);
+    }
+    EXPECT_EQ(grootte(brief), a->size());
+    EXPECT_TRUE(std::filesystem::exists(factuur));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(map), {}), 2) << "no temporary file left";
+
+    // Bytes that are no PDF cannot be joined: both files stay.
+    brief_en_factuur_samenvoegen(brief, *a, factuur, std::vector<std::uint8_t>{'x'});
+    EXPECT_EQ(grootte(brief), a->size());
+    EXPECT_TRUE(std::filesystem::exists(factuur));
+
+    brief_en_factuur_samenvoegen(brief, *a, factuur, *b);
+    EXPECT_GT(grootte(brief), a->size());
+    EXPECT_FALSE(std::filesystem::exists(factuur));
+    std::filesystem::remove_all(map);
 }
