@@ -193,3 +193,22 @@ TEST(HerinneringScherm, MailprogrammaKrijgtEml) {
     EXPECT_EQ(xdg, (map / "Ingebrekestelling 2024-0012.eml").string() + "\n");
     EXPECT_EQ(m.waarde(kStand), "3,12,1,1") << "recorded as sent by e-mail";
 }
+
+TEST(HerinneringScherm, AlleenKijkenOpKlantenWeigert) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    Herinnermap m("boek@bakkerij.nl");
+    const std::string script = R"(
+        const c = (cmd, args = {}) => invoke('call', {cmd, args, taal: 'en'});
+        await c('gebruiker_opslaan', {gebruiker: {naam: 'Anna', loginNaam: 'anna', rolId: 1, wachtwoord: 'geheim1'}});
+        const rol = await c('rol_opslaan', {rol: {naam: 'Klanten kijken', rechten: {onderdelen: {klanten: 1}}}});
+        await c('gebruiker_opslaan', {gebruiker: {naam: 'Bert', loginNaam: 'bert', rolId: rol.id, wachtwoord: 'geheim2'}});
+        await c('afmelden');
+        await c('aanmelden', {loginNaam: 'bert', wachtwoord: 'geheim2'});
+        )" + versturen("pdf", 1, "en");
+    Json a = antwoord(m.draaien(script));
+    EXPECT_EQ(a["fout"], "You may only view Customers & invoices, not change it. Ask the administrator for more rights "
+                         "(Settings → Users).")
+        << a;
+    EXPECT_EQ(m.bestanden(), std::vector<std::string>{});
+    EXPECT_EQ(m.waarde(kStand), "0,0,0,0");
+}
