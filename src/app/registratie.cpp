@@ -27,6 +27,8 @@
 #include "klant/arms_klant.h"
 #include "klant/klant.h"
 #include "mail/arms_mail.h"
+#include "mail/versturen.h"
+#include "verkoop/factuur_nieuw.h"
 #include "opwaardering/stap_haken.h"
 #include "peppol/peppol_opdracht.h"
 #include "peppol/ubl.h"
@@ -69,6 +71,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_bedrijf(r);
     voorkeuren_buren_zetten(VoorkeurenBuren{.nummers = nummers_voorbeeld, .adresblok = adresblok_opbouwen});
     registreer_mail(r);
+    mail_buren_zetten(MailBuren{.onaf_sessie = onaf_document_sessie});
     registreer_klant(r);
     registreer_producten(r);
     registreer_uitgaven(r);
