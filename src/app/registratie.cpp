@@ -19,6 +19,7 @@
 #include "betalingen/arms_betalingen.h"
 #include "document/arms_document.h"
 #include "document/direct_document.h"
+#include "document/direct_documentmail.h"
 #include "document/uitvoer_historie.h"
 #include "document/document_gegevens.h"
 #include "gebruikers/arms_gebruikers.h"
@@ -33,6 +34,7 @@
 #include "peppol/peppol_opdracht.h"
 #include "peppol/ubl.h"
 #include "producten/arms_producten.h"
+#include "producten/productafbeeldingen.h"
 #include "termijnen/arms_termijnen.h"
 #include "termijnen/arms_offerteakkoord.h"
 #include "termijnen/offerteakkoord.h"
@@ -74,6 +76,8 @@ void alle_arms_registreren(ArmRegister& r) {
     mail_buren_zetten(MailBuren{.onaf_sessie = onaf_document_sessie});
     registreer_klant(r);
     registreer_producten(r);
+    productafbeelding_mailer_zetten(
+        [](Opdracht& op, const Json& args) { return mail_versturen_uitvoeren(op, args, false, false); });
     registreer_uitgaven(r);
     registreer_factuurlezen(r);
     registreer_ubl(r);
@@ -88,10 +92,16 @@ void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& a
     registreer_direct_mail(r);
     registreer_direct_klant(r);
     registreer_direct_producten(r);
+    productafbeelding_eml_zetten([](DirectContext&, const AfbeeldingEml& m) -> Uitkomst<Json> {
+        auto eml = eml_klaarzetten(m.aan, m.onderwerp, m.tekst, {MailBijlage{m.naam, m.bytes}}, "afbeelding.eml");
+        if (!eml) return fout(eml.error());
+        return Json(nullptr);
+    });
     registreer_direct_databasekeuze(r);
     registreer_direct_overname(r);
     registreer_direct_uitgaven(r);
     registreer_direct_document(r);
+    registreer_direct_documentmail(r);
     buitendiensten_aanreiken(buitendienst_haken());
     registreer_direct_buitendiensten(r);
 }
