@@ -1,7 +1,5 @@
 #include "betalingen/direct_herinnering.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -20,7 +18,6 @@
 #include "platform/printer.h"
 #include "platform/route.h"
 #include "platform/schrijven.h"
-#include "platform/tijdelijk.h"
 
 namespace vz {
 
@@ -33,10 +30,6 @@ constexpr Drietal GEEN_ADRES{"Deze klant heeft geen e-mailadres voor facturen; k
                              "Dieser Kunde hat keine E-Mail-Adresse für Rechnungen; wählen Sie PDF."};
 constexpr Drietal MAP_FOUT{"Map {m}: {e}", "Folder {m}: {e}", "Ordner {m}: {e}"};
 constexpr Drietal EML_FOUT{"E-mail klaarzetten: {e}", "Preparing email: {e}", "E-Mail vorbereiten: {e}"};
-constexpr Drietal GEEN_MAILPROGRAMMA{
-    "Er is geen mailprogramma dat .eml-bestanden opent (zoals Outlook of Thunderbird).",
-    "There is no mail program that opens .eml files (such as Outlook or Thunderbird).",
-    "Es gibt kein E-Mail-Programm, das .eml-Dateien öffnet (wie Outlook oder Thunderbird)."};
 constexpr Drietal NIET_VASTGELEGD{"De herinnering is gemaakt, maar niet bij de factuur vastgelegd: {e}",
                                   "The reminder has been made, but was not recorded on the invoice: {e}",
                                   "Die Mahnung wurde erstellt, aber nicht bei der Rechnung vermerkt: {e}"};
@@ -102,12 +95,9 @@ Uitkomst<Json> herinnering_versturen(DirectContext& c) {
     } else {
         fs::path doelmap;
         if (direct) {
-            auto t = tijdelijke_map("mail");
+            auto t = mailmap_maken();
             if (!t) return fout(t.error());
-            std::string sjabloon = (*t / "herinnering-XXXXXX").string();
-            if (!::mkdtemp(sjabloon.data()))
-                return fout(tekst_format(MAP_FOUT, {{"m", sjabloon}, {"e", systeemfout_tekst(errno)}}));
-            doelmap = sjabloon;
+            doelmap = *t;
         } else {
             doelmap = *documenten / (std::string(tekst(MAPWOORD)) + " " + lid_tekst(*brief, "vandaag"));
             std::error_code ec;
@@ -167,7 +157,7 @@ Uitkomst<Json> herinnering_versturen(DirectContext& c) {
                 auto w = bestand_schrijven(doelmap.string(), eml.filename().string(),
                                            std::vector<std::uint8_t>(bericht.begin(), bericht.end()), false);
                 if (!w) return fout(tekst_format(EML_FOUT, {{"e", w.error()}}));
-                if (auto o = map_tonen_in_verkenner(*w, false); !o) return fout(std::string(tekst(GEEN_MAILPROGRAMMA)));
+                if (auto o = eml_openen(*w); !o) return fout(o.error());
             }
         }
     }

@@ -14,6 +14,8 @@
 #include "mail/algemeen.h"
 #include "mail/instellingen.h"
 #include "schermtest.h"
+#include "kern/base64.h"
+#include "tools/nepdiensten.h"
 #include "uitvoer.h"
 
 namespace fs = std::filesystem;
@@ -211,4 +213,40 @@ TEST(HerinneringScherm, AlleenKijkenOpKlantenWeigert) {
         << a;
     EXPECT_EQ(m.bestanden(), std::vector<std::string>{});
     EXPECT_EQ(m.waarde(kStand), "0,0,0,0");
+}
+
+TEST(HerinneringScherm, DirectPerMail) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    VZ_PROGRAMMA_VEREIST("pdfinfo");
+    vz::test::Nepdiensten dienst;
+    Herinnermap m("boek@bakkerij.nl", [](Db& db) {
+        ASSERT_TRUE(mail_instellingen_lezen(db));
+        ASSERT_TRUE(db.exec("UPDATE email SET ProviderSelection = 5"));
+        ASSERT_TRUE(algemeen_document_toevoegen(db, "voorwaarden.txt", "dm9vcndhYXJkZW4=", ""));
+        ASSERT_TRUE(algemene_documenten_standaard(db, true));
+    });
+    Json a = antwoord(m.draaien(versturen("email", 2),
+                                {"VELDORIX_API=" + dienst.adres() + "/veldorix-api/index.php"}));
+    EXPECT_EQ(a["ok"], Json({{"map", nullptr}, {"aan", "boek@bakkerij.nl"}})) << a;
+    Json mail;
+    for (const auto& v : dienst.verzoeken()) {
+        Json j = Json::parse(v.inhoud, nullptr, false);
+        if (j.is_object() && j.value("action", "") == "send_mail") mail = j["message"];
+    }
+    ASSERT_TRUE(mail.is_object()) << "the mail service got the mail";
+    EXPECT_EQ(mail["Subject"], "Factuur 2024-0012 (Aanmaning)");
+    ASSERT_EQ(mail["Attachments"].size(), 3u) << mail["Attachments"];
+    EXPECT_EQ(mail["Attachments"][0]["Name"], "Aanmaning 2024-0012.pdf");
+    EXPECT_EQ(mail["Attachments"][1]["Name"], "Factuur 2024-0012.pdf");
+    EXPECT_EQ(mail["Attachments"][2]["Name"], "voorwaarden.txt");
+    auto brief = base64_decoderen(mail["Attachments"][0]["Content"].get<std::string>());
+    ASSERT_TRUE(brief);
+    EXPECT_EQ(std::string(brief->begin(), brief->begin() + 5), "%PDF-");
+    EXPECT_EQ(m.waarde("SELECT group_concat(Soort, ',') FROM emaillog"), "2") << "a reminder in the e-mail log";
+    EXPECT_EQ(m.bestanden(), std::vector<std::string>{});
+    std::size_t over = 0;
+    for (const auto& e : fs::recursive_directory_iterator(m.map))
+        over += e.path().extension() == ".pdf";
+    EXPECT_EQ(over, 0u) << "the mail folder is gone";
+    EXPECT_EQ(m.waarde(kStand), "2,11,1,1");
 }
