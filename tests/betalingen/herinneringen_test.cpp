@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -429,4 +430,27 @@ TEST(Herinneringen, SamenvoegenLaatDeBriefHeel) {
     EXPECT_GT(grootte(brief), a->size());
     EXPECT_FALSE(std::filesystem::exists(factuur));
     std::filesystem::remove_all(map);
+}
+
+// Every document offers the letter codes: with the option `herinnering` its own texts get the
+// values of that step, else of the invoice's level.
+TEST(Herinneringen, DocumentGegevensKrijgenDeBriefcodes) {
+    Frame f;
+    f.factuur(12, 1234.56, {{"HerinneringSeverity", 2}});
+    auto vandaag = vandaag_lezen(f.db());
+    ASSERT_TRUE(vandaag);
+    auto codes = [&](const Json* opties) {
+        auto g = document_gegevens(f.db(), 12, opties, Voorwaarden::weglaten);
+        EXPECT_TRUE(g) << g.error();
+        std::map<std::string, std::string> uit;
+        if (g)
+            for (const auto& [k, v] : g->plaatshouders) uit[k] = v;
+        return uit;
+    };
+    auto eigen = codes(nullptr);
+    EXPECT_EQ(eigen["INCASSOKOSTEN"], "185,18");
+    EXPECT_EQ(eigen["TOTAALMETKOSTEN"], "1.419,74");
+    EXPECT_EQ(eigen["UITERSTEBETAALDATUM"], dag_nl(*vandaag + 16)) << "the level's step 2: 14 days and 2";
+    Json opties{{"herinnering", 3}};
+    EXPECT_EQ(codes(&opties)["UITERSTEBETAALDATUM"], dag_nl(*vandaag + 9));
 }
