@@ -117,6 +117,13 @@ TEST(HerinneringScherm, PdfInDocumenten) {
     Json b = antwoord(m.draaien(versturen("pdf", 1, "en")));
     EXPECT_EQ(b["ok"]["map"], (m.documenten / ("Reminders " + vandaag)).string()) << b;
     EXPECT_TRUE(fs::exists(m.documenten / ("Reminders " + vandaag) / "Herinnering 2024-0012.pdf"));
+
+    // Any other way: both PDFs in the folder, not joined, nothing mailed, recorded without e-mail.
+    Json c = antwoord(m.draaien(versturen("fax", 3)));
+    EXPECT_EQ(c["ok"], Json({{"map", map.string()}, {"aan", ""}})) << c;
+    EXPECT_TRUE(fs::exists(map / "Ingebrekestelling 2024-0012.pdf"));
+    EXPECT_TRUE(fs::exists(map / "Factuur 2024-0012.pdf"));
+    EXPECT_EQ(m.waarde(kStand), "3,12,0,3");
 }
 
 TEST(HerinneringScherm, AfdrukkenBriefDanFactuur) {
