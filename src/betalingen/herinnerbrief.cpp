@@ -116,6 +116,8 @@ Uitkomst<Json> herinnering_brief(Db& db, std::int64_t ch, std::int64_t stap, std
     if (!open) return fout(open.error());
     if (*open && !**open) return fout(std::string(tekst(NIET_MEER_OPEN)));
 
+    // Only an invoice gets a letter: a quote or order passes the outstanding check without a
+    // row and is refused by the read below, before any letter is made.
     auto dg = document_gegevens(db, ch, nullptr, Voorwaarden::weglaten);
     if (!dg) return fout(dg.error());
 
@@ -127,7 +129,8 @@ Uitkomst<Json> herinnering_brief(Db& db, std::int64_t ch, std::int64_t stap, std
         auto s = db.prepare(
             "SELECT f.Openstaand, IFNULL(c.TotaalBedragInclBTW, 0), CASE WHEN IFNULL(c.LanguageID, 0) <= 0 THEN 1 ELSE "
             "c.LanguageID END, IFNULL(c.Valuta, ''), IFNULL((SELECT CardDateFormat FROM reportsettings LIMIT 1), 0) = 1 "
-            "FROM cards c JOIN factuurstand f ON f.CardsHandle = c.CardsHandle WHERE c.CardsHandle = ?1");
+            "FROM cards c JOIN factuurstand f ON f.CardsHandle = c.CardsHandle WHERE c.CardsHandle = ?1 AND "
+            "c.CardType = 0");
         if (!s) return fout(s.error());
         s->bind(1, ch);
         auto r = s->stap();

@@ -298,6 +298,9 @@ TEST(Herinneringen, BriefWeigeringen) {
     EXPECT_EQ(f.brief(1, 1), betaald);
     f.factuur(2, 100, {{"CardStatus", 4}});
     EXPECT_EQ(f.brief(2, 1), betaald) << "a credit note";
+    f.factuur(4, 100, {{"CardType", 1}});
+    EXPECT_EQ(f.brief(4, 1), "Invoice 4 no longer exists.") << "a quote gets no letter";
+    EXPECT_EQ(f.brief(99, 1), "This document no longer exists.");
 
     // Without an IBAN: no payment sentence.
     f.sql("UPDATE company SET BankRekening = ''");
