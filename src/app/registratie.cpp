@@ -19,6 +19,7 @@
 #include "betalingen/arms_betalingen.h"
 #include "document/arms_document.h"
 #include "document/direct_document.h"
+#include "document/direct_peppol.h"
 #include "document/uitvoer_historie.h"
 #include "document/document_gegevens.h"
 #include "gebruikers/arms_gebruikers.h"
@@ -28,6 +29,7 @@
 #include "klant/klant.h"
 #include "mail/arms_mail.h"
 #include "opwaardering/stap_haken.h"
+#include "peppol/peppol_lijsten.h"
 #include "peppol/peppol_opdracht.h"
 #include "peppol/ubl.h"
 #include "producten/arms_producten.h"
@@ -41,6 +43,7 @@
 #include "uitgaven/arms_uitgaven.h"
 #include "uitgaven/factuurlezen.h"
 #include "verkoop/arms_verkoop.h"
+#include "verkoop/factuur.h"
 #include "verkoop/nummering.h"
 #include "verkoop/nummervoorbeeld.h"
 
@@ -75,6 +78,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_factuurlezen(r);
     registreer_ubl(r);
     registreer_peppyrus(r);
+    peppol_kolommen_zetten(peppol_kolommen_sql);
     stap_haken_zetten();
 }
 
@@ -89,6 +93,7 @@ void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& a
     registreer_direct_overname(r);
     registreer_direct_uitgaven(r);
     registreer_direct_document(r);
+    registreer_direct_peppol(r);
     buitendiensten_aanreiken(buitendienst_haken());
     registreer_direct_buitendiensten(r);
 }
