@@ -118,6 +118,10 @@ TEST(PeppolBijwerken, StandEnReden) {
     s.aan_toegangspunt("m4", "SENT");
     EXPECT_EQ(s.f.vraag("peppol_bijwerken", {{"nu", true}}, NL)["gewijzigd"], Json::array({2}));
     EXPECT_EQ(s.f.meldingen(), Json::array({Json::array({"factuur", 2, false})}));
+    // Only a JSON true passes the process's throttle, which that call has just set.
+    for (const Json& nu : {Json(1), Json("true"), Json(nullptr)})
+        EXPECT_EQ(s.f.vraag("peppol_bijwerken", {{"nu", nu}}, NL)["overgeslagen"], true) << nu;
+    EXPECT_EQ(s.f.vraag("peppol_bijwerken", Json::object(), NL)["overgeslagen"], true);
 }
 
 TEST(PeppolBijwerken, OudEnGeweigerd) {
