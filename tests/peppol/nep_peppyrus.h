@@ -41,8 +41,9 @@ struct NepBericht {
 
 // Answers "/v1/organization/info", "/v1/peppol/bestMatch" and "/v1/peppol/lookup" for the keys
 // it knows ("X-Api-Key"; 401 without one, 403 for another), the inbox of each key (the list
-// of at most 100 unconfirmed messages, one message, the confirmation), and whatever a test
-// forces.
+// of at most 100 unconfirmed messages, one message, the confirmation), the sending (POST
+// "/v1/message", whose bodies it keeps) with the state and report of sent messages, and
+// whatever a test forces.
 struct NepPeppyrus {
     httplib::Server server;
     int poort = 0;
@@ -66,7 +67,7 @@ struct NepPeppyrus {
     int post_status = 0;
     std::optional<std::string> post_inhoud;
     // Sent messages: id -> the answer of "/message/{id}", and of "/message/{id}/report"
-    // (no report: 404). A key refused for them answers 401 on every message.
+    // (no report: 404).
     std::map<std::string, Json> verzonden;
     std::map<std::string, Json> rapporten;
     std::atomic<bool> hangen{false};
