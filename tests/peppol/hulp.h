@@ -2,8 +2,13 @@
 // tables, and readers of the written e-invoice.
 #pragma once
 
+#include <sys/wait.h>
+
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <utility>
 
 #include <pugixml.hpp>
 
@@ -131,6 +136,20 @@ struct EigenTestDb {
 struct UblDb : EigenTestDb, UblRijen {
     UblDb() : UblRijen(eigen) { basis(); }
 };
+
+// Runs a command line of the test's own paths; its exit status and output (stderr included).
+inline std::pair<int, std::string> draai(const std::string& opdracht) {
+    std::string uit;
+    FILE* p = ::popen((opdracht + " 2>&1").c_str(), "r");
+    if (!p) return {-1, ""};
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) uit.append(buf, n);
+    const int rc = ::pclose(p);
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, uit};
+}
+// A path quoted for the shell.
+inline std::string q(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
 
 // The written document, read back.
 struct Doc {

@@ -2,7 +2,6 @@
 // send before any request, the address book, the POST body and its e-invoice, the refusals
 // that are recorded as attempts, the recording of a success, and a success whose recording
 // fails.
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -155,7 +154,7 @@ TEST(PeppolVersturen, Berichtinhoud) {
     EXPECT_EQ(Doc(v.xml(2))["//cbc:EmbeddedDocumentBinaryObject/@filename"], "F-2024-1.pdf");
 }
 
-// The stand-in's checker: what was posted passes the EN 16931 rules.
+// The checkers of the e-invoice on what the stand-in received: the EN 16931 rules and the sums.
 TEST(PeppolVersturen, BerichtDoorDeRegels) {
     const fs::path modules = fs::path(VZ_BRON) / "build" / "node" / "node_modules";
     VZ_PROGRAMMA_VEREIST("node");
@@ -165,16 +164,15 @@ TEST(PeppolVersturen, BerichtDoorDeRegels) {
     ASSERT_TRUE(v.versturen(1, {{"pdf", base64_coderen(std::string("%PDF-1.4 klein"))}}).is_object());
     const fs::path bestand = v.omgeving.map / "verzonden.xml";
     std::ofstream(bestand) << v.xml();
-    const std::string opdracht = "NODE_PATH='" + modules.string() + "' node '" VZ_PEPPOL_TESTMAP "/schematron.js' '" +
-                                 (fs::path(VZ_FIXTURES) / "peppol" / "rules" / "CEN-EN16931-UBL.sch").string() +
-                                 "' '" + bestand.string() + "' 2>&1";
-    std::string uit;
-    FILE* p = ::popen(opdracht.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char buf[4096];
-    while (auto n = std::fread(buf, 1, sizeof buf, p)) uit.append(buf, n);
-    EXPECT_EQ(::pclose(p), 0) << uit;
+    auto [rc, uit] = draai("NODE_PATH=" + q(modules) + " node " + q(fs::path(VZ_PEPPOL_TESTMAP) / "schematron.js") +
+                           " " + q(fs::path(VZ_FIXTURES) / "peppol" / "rules" / "CEN-EN16931-UBL.sch") + " " +
+                           q(bestand));
+    EXPECT_EQ(rc, 0) << uit;
     EXPECT_NE(uit.find("1 bestanden, 0 fouten"), std::string::npos) << uit;
+    // And its sums, counted in decimals.
+    auto [rc2, uit2] = draai("python3 " + q(fs::path(VZ_PEPPOL_TESTMAP) / "ubl_sommen.py") + " " + q(bestand));
+    EXPECT_EQ(rc2, 0) << uit2;
+    EXPECT_NE(uit2.find("1 bestanden, 0 fouten"), std::string::npos) << uit2;
 }
 
 TEST(PeppolVersturen, WeigeringenWordenVastgelegd) {

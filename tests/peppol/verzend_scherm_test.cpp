@@ -75,12 +75,7 @@ TEST(DocumentPeppolScherm, MetEnZonderPdf) {
     ASSERT_TRUE(pdf);
     std::ofstream(map / "ingebed.pdf", std::ios::binary).write(reinterpret_cast<const char*>(pdf->data()),
                                                                 static_cast<std::streamsize>(pdf->size()));
-    std::string info;
-    if (FILE* p = ::popen(("pdfinfo '" + m + "/ingebed.pdf' 2>&1").c_str(), "r")) {
-        char buf[4096];
-        while (auto n = std::fread(buf, 1, sizeof buf, p)) info.append(buf, n);
-        ::pclose(p);
-    }
+    const std::string info = draai("pdfinfo " + q(map / "ingebed.pdf")).second;
     // The sending folder was made inside the kind's folder and removed once the PDF was read.
     EXPECT_TRUE(peppolmap_er);
     EXPECT_TRUE(peppolmap_leeg);
