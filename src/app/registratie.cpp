@@ -22,6 +22,7 @@
 #include "document/arms_document.h"
 #include "document/direct_document.h"
 #include "document/direct_documentmail.h"
+#include "document/direct_peppol.h"
 #include "document/uitvoer_historie.h"
 #include "document/document_gegevens.h"
 #include "gebruikers/arms_gebruikers.h"
@@ -33,6 +34,7 @@
 #include "mail/versturen.h"
 #include "verkoop/factuur_nieuw.h"
 #include "opwaardering/stap_haken.h"
+#include "peppol/peppol_lijsten.h"
 #include "peppol/peppol_opdracht.h"
 #include "peppol/ubl.h"
 #include "producten/arms_producten.h"
@@ -47,6 +49,7 @@
 #include "uitgaven/arms_uitgaven.h"
 #include "uitgaven/factuurlezen.h"
 #include "verkoop/arms_verkoop.h"
+#include "verkoop/factuur.h"
 #include "verkoop/nummering.h"
 #include "verkoop/nummervoorbeeld.h"
 
@@ -84,6 +87,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_factuurlezen(r);
     registreer_ubl(r);
     registreer_peppyrus(r);
+    peppol_kolommen_zetten(peppol_kolommen_sql);
     stap_haken_zetten();
 }
 
@@ -105,6 +109,7 @@ void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& a
     registreer_direct_document(r);
     registreer_direct_herinnering(r);
     registreer_direct_documentmail(r);
+    registreer_direct_peppol(r);
     buitendiensten_aanreiken(buitendienst_haken());
     registreer_direct_buitendiensten(r);
 }
