@@ -1,0 +1,201 @@
+// The template-source model, the document preview with its output panels and the template
+// editor, through the real window. Each page step answers a list of {naam, kreeg, wil} cases
+// (or values checked here); data is made with api() in a fresh database.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "db/db.h"
+#include "gereedschap.h"
+#include "overname/nieuw.h"
+#include "schermstappen.h"
+
+using vz::toets::SJson;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every page step starts with these helpers: `geval` records a case; `vraag` holds [cmd, args]
+// of every request; a request for which `vertraag(cmd, args)` answers true waits 600 ms.
+const std::string OPNAME = R"(
+await wacht(() => window.vzKlaar);
+if (!window.vraag) {
+  window.vraag = []; window.vertraag = null;
+  const echt = window.api;
+  window.api = async (cmd, args) => {
+    window.vraag.push([cmd, JSON.parse(JSON.stringify(args ?? {}))]);
+    if (window.vertraag && window.vertraag(cmd, args)) { window.vertraag = null; await rust(600); }
+    return echt(cmd, args);
+  };
+}
+const vragen = c => vraag.filter(v => v[0] === c);
+const gevallen = [];
+const geval = (naam, kreeg, wil) => gevallen.push({ naam, kreeg: kreeg === undefined ? null : kreeg, wil });
+const SB = window.SjabloonBron;
+const doc = async (klantId, soort, regels) => {
+  const n = await api('factuur_nieuw', { klantId, soort });
+  const d = await api('factuur', { cardsHandle: n.cardsHandle, bewerken: true });
+  await api('factuur_opslaan', { cardsHandle: n.cardsHandle, versie: d.versie, kop: { datum: '2026-03-02', regelsIncl: false }, regels });
+  return n.cardsHandle;
+};
+const regel = (omschrijving, prijs) => ({ tekst: false, herrekenen: true, omschrijving, hoeveelheid: 1, prijs, pct: 21, korting: 0 });
+const factuur = async (n = 2) => {
+  const k = await api('klant_save', { klant: { Bedrijfsnaam: 'Zezudo BV', IsBedrijf: 1 } });
+  const regels = [];
+  for (let i = 1; i <= n; i++) regels.push(regel('Werk ' + i, 10 * i));
+  return doc(k.klantId, 0, regels);
+};
+const vb = () => Voorbeeld.staat();
+const frameDoc = () => q('#vbFrame').contentDocument;
+const openVoorbeeld = async h => {
+  await Factuur.open({ CardsHandle: h, FullCardID: '' });
+  await wacht(() => q('#factDlg [data-a=voorbeeld]'));
+  q('#factDlg [data-a=voorbeeld]').click();
+  await wacht(() => vb() && vb().open && vb().geladen);
+};
+const sluitAlles = () => { if (vb() && vb().open) q('#vbDlg [data-a=terug]').click(); Factuur.sluit(); };
+)";
+
+class VoorbeeldScherm : public ::testing::Test {
+protected:
+    vz::toets::Schermmap tmp;
+    fs::path db() const { return tmp.pad / "veldorix.sqlite"; }
+    void SetUp() override {
+        auto r = vz::database_nieuw_maken(db().string());
+        ASSERT_TRUE(r) << r.error();
+    }
+    vz::toets::Stappenrun draai(std::vector<std::string> stappen, std::vector<std::string> extra = {}) {
+        for (auto& s : stappen)
+            if (!s.starts_with("@")) s = OPNAME + s + "\nreturn gevallen;";
+        extra.push_back("VELDORIX_DB=" + db().string());
+        return vz::toets::stappen_draaien(tmp.pad, stappen, extra);
+    }
+    std::string afdruk(const std::string& naam) const {
+        const char* m = std::getenv("VZ_SCHERMAFDRUK_MAP");
+        return (((m && *m) ? fs::path(m) : tmp.pad) / naam).string();
+    }
+    // Every value that is a list of cases is checked case by case.
+    static void gevallen_nagaan(const vz::toets::Stappenrun& r) {
+        for (const SJson& w : r.waarden) {
+            if (!w.is_array()) continue;
+            for (const SJson& g : w) EXPECT_EQ(g["kreeg"], g["wil"]) << g["naam"];
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(VoorbeeldScherm, SjabloonBronLeestEnWijzigtAlleenWatAangeraaktIs) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    auto r = draai({R"JS(
+const el = (s, naam, n = 0) => { const i = SB.ontleed(s); return i.els.filter(e => e.naam === naam)[n]; };
+// Fields and quoted ">" inside a start tag never end it.
+{
+  const s = '<div style="color: {{kleur}}" title="a > b" data-x="{{x}}>"><span>t</span></div>';
+  const i = SB.ontleed(s);
+  geval('tag met veld: te', i.els[0].te, s.indexOf('<span>'));
+  geval('tag met veld: kind', i.els[0].kinderen.length, 1);
+  geval('veld met > in attribuut', SB.ontleed('<img src="{{src}}" alt="{{a>b}}"><p>x</p>').els.map(e => e.naam).join(','), 'img,p');
+}
+// An unclosed div in a cell closes at the cell's end; a stray end tag is ignored.
+{
+  const s = '<table><tr><td><div>open</td><td>b</td></tr></table></span><p>na</p>';
+  const i = SB.ontleed(s);
+  const div = i.els.find(e => e.naam === 'div'), td = i.els.filter(e => e.naam === 'td');
+  geval('open div: ce', div.ce, s.indexOf('</td>'));
+  geval('open div: e', div.e, s.indexOf('</td>'));
+  geval('td: e', td[0].e, s.indexOf('</td>') + 5);
+  geval('tweede td broer', i.els[td[1].ouder].naam, 'tr');
+  geval('losse eindtag genegeerd', i.els.find(e => e.naam === 'p').ouder, -1);
+  geval('script-inhoud geen elementen', SB.ontleed('<script>if (a<b) x("<div>")</script><i>x</i>').els.map(e => e.naam).join(','), 'script,i');
+  geval('commentaar en veld geen elementen', SB.ontleed('<!-- <b> -->{{#a}}<u>x</u>{{/a}}{{! <em> }}').els.map(e => e.naam).join(','), 'u');
+}
+// annoteer: nothing without a body, no line breaks, positions of the unmarked source.
+{
+  const zonder = '<div>a</div><p>b</p>';
+  geval('zonder body geen merken', SB.annoteer(zonder), zonder);
+  const s = '<html><head><style>p{}</style></head>\n<body>\n<div class="a">\n<p>x</p>\n</div>\n{{#regels}}<tr><td>{{omschrijving}}</td></tr>{{/regels}}\n</body></html>';
+  const a = SB.annoteer(s);
+  geval('annoteer: zelfde regels', a.split('\n').length, s.split('\n').length);
+  geval('annoteer: merk is positie', /<p data-pe="(\d+)">/.exec(a)[1], String(s.indexOf('<p>x')));
+  geval('annoteer: body zelf niet', a.includes('<body data-pe'), false);
+  geval('annoteer: zonder merken terug', a.replace(/ data-pe="\d+"/g, ''), s);
+  const regels = Array.from({ length: 30 }, (_, i) => '<div>r' + i + '</div>').join('\n');
+  const fout = '<html><body>\n' + regels + '\n</body></html>';
+  geval('regel 12 blijft regel 12', SB.annoteer(fout).split('\n')[11].replace(/ data-pe="\d+"/, ''), fout.split('\n')[11]);
+}
+// Moving: a lone element in its section moves with the section; sharing one is refused.
+{
+  const s = '<body><div>A</div>{{#doc.kenmerk}}<div>K</div>{{/doc.kenmerk}}<div>C</div></body>';
+  const i = SB.ontleed(s);
+  const k = i.els.find(e => e.naam === 'div' && s.slice(e.te, e.ce) === 'K');
+  const r = SB.verplaats(s, i, k, -1);
+  geval('sectie verhuist mee', r.html, '<body>{{#doc.kenmerk}}<div>K</div>{{/doc.kenmerk}}<div>A</div><div>C</div></body>');
+  geval('nieuwe positie', r.s, r.html.indexOf('<div>K'));
+  const r2 = SB.verplaats(s, i, k, 1);
+  geval('sectie verhuist mee naar achter', r2.html, '<body><div>A</div><div>C</div>{{#doc.kenmerk}}<div>K</div>{{/doc.kenmerk}}</body>');
+  geval('nieuwe positie achter', r2.s, r2.html.indexOf('<div>K'));
+  const g = '<body><div>A</div>{{#doc.kenmerk}}<div>K</div><div>L</div>{{/doc.kenmerk}}</body>';
+  const gi = SB.ontleed(g);
+  geval('gedeelde sectie geweigerd', SB.verplaats(g, gi, gi.els.find(e => s.slice && g.slice(e.te, e.ce) === 'K'), -1).fout,
+    'Dit onderdeel hangt aan een voorwaarde ({{#…}}) samen met andere; verplaatsen kan hier daarom niet.');
+  geval('vooraan', SB.verplaats(g, gi, gi.els[1], -1).fout, 'Het staat al vooraan.');
+  geval('zonder ouder', SB.verplaats(g, gi, gi.els[0], 1).fout, 'Dit onderdeel kan niet verplaatst worden.');
+}
+// Texts under a condition; typing leaves the section tags alone.
+{
+  const s = '<body><p>Hallo {{#doc.isOfferte}}geldig tot {{doc.vervaldatum}}{{/doc.isOfferte}} groet</p></body>';
+  const i = SB.ontleed(s);
+  const p = i.els.find(e => e.naam === 'p');
+  const d = SB.teksten(s, i, p);
+  geval('stukken', d.map(x => x.tekst).join('|'), 'Hallo|geldig tot {{doc.vervaldatum}}|groet');
+  geval('voorwaarde', d[1].voorwaarde, 'Bij een offerte');
+  geval('geen voorwaarde na sluiten', d[2].voorwaarde, '');
+  const getypt = s.slice(0, d[1].a) + 'loopt tot {{doc.vervaldatum}}' + s.slice(d[1].b);
+  geval('tags blijven', getypt, '<body><p>Hallo {{#doc.isOfferte}}loopt tot {{doc.vervaldatum}}{{/doc.isOfferte}} groet</p></body>');
+  geval('delen met veldnaam', JSON.stringify(SB.delen(d[1].tekst, d[1].ctx)), JSON.stringify([{ tekst: 'geldig tot ' }, { code: '{{doc.vervaldatum}}', naam: 'Vervaldatum' }]));
+  geval('veld in lijst', SB.veldNaam('{{totaal}}', ['regels']), 'Regelbedrag');
+  geval('vast woord', SB.veldNaam('l.over', []), 'over');
+  geval('met sectie', SB.teksten('<body><div>{{#bedrijf.iban}}IBAN {{bedrijf.iban}}{{/bedrijf.iban}}</div></body>', SB.ontleed('<body><div>{{#bedrijf.iban}}IBAN {{bedrijf.iban}}{{/bedrijf.iban}}</div></body>'), SB.ontleed('<body><div>{{#bedrijf.iban}}IBAN {{bedrijf.iban}}{{/bedrijf.iban}}</div></body>').els[1])[0].voorwaarde, 'Met IBAN');
+  const leeg = '<body><div>  </div></body>';
+  const li = SB.ontleed(leeg);
+  geval('leeg element een stuk', JSON.stringify(SB.teksten(leeg, li, li.els[1]).map(x => [x.a, x.b])), JSON.stringify([[11, 13]]));
+  geval('losse tekst', SB.losseTekst('<body><p>a &amp; b</p></body>', SB.ontleed('<body><p>a &amp; b</p></body>'), SB.ontleed('<body><p>a &amp; b</p></body>').els[1]).tekst, 'a & b');
+  geval('codeer', SB.codeer('a & <b>'), 'a &amp; &lt;b&gt;');
+  geval('stukje', SB.stukje('<p>Totaal: {{totaal.incl}} <b>nu</b> &euro;</p>', SB.ontleed('<p>Totaal: {{totaal.incl}} <b>nu</b> &euro;</p>').els[0]), 'Totaal: [Totaal incl. btw] nu €');
+}
+// Style: set then clear everything removes the attribute; an existing one is replaced in place.
+{
+  const s = '<body><p class="x">t</p></body>';
+  let x = s;
+  for (const [k, v] of [['font-size', '12pt'], ['color', '{{kleur}}'], ['margin-top', '2mm']]) x = SB.zetStijl(x, el(x, 'p'), { [k]: v });
+  geval('stijl gezet', x, '<body><p style="font-size: 12pt; color: {{kleur}}; margin-top: 2mm" class="x">t</p></body>');
+  geval('stijl gelezen', JSON.stringify([...SB.leesStijl(x, el(x, 'p'))]), JSON.stringify([['font-size', '12pt'], ['color', '{{kleur}}'], ['margin-top', '2mm']]));
+  x = SB.zetStijl(x, el(x, 'p'), { 'font-size': null, color: '', 'margin-top': null });
+  geval('stijl weg', x, s);
+  const b = "<body><p STYLE='Color:red;font-weight : bold' id=q>t</p></body>";
+  geval('bestaande stijl op zijn plaats', SB.zetStijl(b, el(b, 'p'), { color: null }), "<body><p STYLE='font-weight: bold' id=q>t</p></body>");
+}
+// The font: one rule, cleared without touching anything else.
+{
+  const s = '<html><head><style>\n  p { margin: 0; }</style></head><body><p>x</p></body></html>';
+  const een = SB.zetLettertype(s, 'Calibri, Carlito, sans-serif');
+  const twee = SB.zetLettertype(een, 'Georgia, serif');
+  geval('een regel', (twee.match(/lettertype \(visuele editor\)/g) || []).length, 1);
+  geval('gelezen', SB.leesLettertype(twee), 'Georgia, serif');
+  geval('in de stijl', twee.indexOf('font-family: Georgia') < twee.indexOf('</style>'), true);
+  geval('leeg haalt alleen de regel weg', SB.zetLettertype(twee, ''), '<html><head><style>\n  p { margin: 0; }\n</style></head><body><p>x</p></body></html>');
+  const kaal = '<html><head></head><body></body></html>';
+  geval('zonder stijl: nieuw element', SB.zetLettertype(kaal, 'Arial'), '<html><head><style>\n  body, body * { font-family: Arial !important; } /* lettertype (visuele editor) */\n</style></head><body></body></html>');
+}
+)JS"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 1u) << r.run.uit;
+    EXPECT_GE(r.waarden[0].size(), 40u);
+    gevallen_nagaan(r);
+}
