@@ -1455,6 +1455,7 @@ const Voorbeeld = (() => {
 .vb-paneel .btn { width: 100%; text-align: left; }
 .vb-paneel .rij { display: flex; gap: 6px; align-items: center; flex-wrap: wrap; }
 .vb-paneel .rij .btn { width: auto; }
+.vb-paneel label.rij { flex-wrap: nowrap; align-items: flex-start; }
 .vb-paneel label.veld { display: flex; flex-direction: column; font-size: 12px; color: var(--zacht); gap: 2px; }
 .vb-paneel input[type=text], .vb-paneel input[type=number], .vb-paneel select { box-sizing: border-box; width: 100%; }
 .vb-klein { color: var(--zacht); font-size: 12px; }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "db/db.h"
+#include "document/uitvoer.h"
 #include "gereedschap.h"
 #include "overname/nieuw.h"
 #include "schermstappen.h"
@@ -21,14 +22,16 @@ namespace {
 namespace fs = std::filesystem;
 
 // Every page step starts with these helpers: `geval` records a case; `vraag` holds [cmd, args]
-// of every request; a request for which `vertraag(cmd, args)` answers true waits 600 ms.
+// of every request; a request for which `vertraag(cmd, args)` answers true waits 600 ms, one
+// for which `weiger(cmd, args)` answers true fails.
 const std::string OPNAME = R"(
 await wacht(() => window.vzKlaar);
 if (!window.vraag) {
-  window.vraag = []; window.vertraag = null;
+  window.vraag = []; window.vertraag = null; window.weiger = null;
   const echt = window.api;
   window.api = async (cmd, args) => {
     window.vraag.push([cmd, JSON.parse(JSON.stringify(args ?? {}))]);
+    if (window.weiger && window.weiger(cmd, args)) throw 'geweigerd';
     if (window.vertraag && window.vertraag(cmd, args)) { window.vertraag = null; await rust(600); }
     return echt(cmd, args);
   };
@@ -37,18 +40,24 @@ const vragen = c => vraag.filter(v => v[0] === c);
 const gevallen = [];
 const geval = (naam, kreeg, wil) => gevallen.push({ naam, kreeg: kreeg === undefined ? null : kreeg, wil });
 const SB = window.SjabloonBron;
-const doc = async (klantId, soort, regels) => {
-  const n = await api('factuur_nieuw', { klantId, soort });
+const doc = async (klantId, soort, regels, bedrijf = null) => {
+  const n = await api('factuur_nieuw', { klantId, soort, bedrijf });
   const d = await api('factuur', { cardsHandle: n.cardsHandle, bewerken: true });
   await api('factuur_opslaan', { cardsHandle: n.cardsHandle, versie: d.versie, kop: { datum: '2026-03-02', regelsIncl: false }, regels });
   return n.cardsHandle;
 };
 const regel = (omschrijving, prijs) => ({ tekst: false, herrekenen: true, omschrijving, hoeveelheid: 1, prijs, pct: 21, korting: 0 });
-const factuur = async (n = 2) => {
-  const k = await api('klant_save', { klant: { Bedrijfsnaam: 'Zezudo BV', IsBedrijf: 1 } });
+const factuur = async (n = 2, soort = 0) => {
+  const k = await api('klant_save', { klant: { Bedrijfsnaam: 'Rivolo BV', IsBedrijf: 1 } });
   const regels = [];
   for (let i = 1; i <= n; i++) regels.push(regel('Werk ' + i, 10 * i));
-  return doc(k.klantId, 0, regels);
+  return doc(k.klantId, soort, regels, window.bid ?? null);
+};
+// A company with terms and conditions.
+const bedrijfMetVoorwaarden = async () => {
+  const b = await api('bedrijf_opslaan', { bedrijfsnaam: 'Zezudo BV', landId: null });
+  window.bid = b.bedrijf ? b.bedrijf.id : b.id;
+  await api('teksten_opslaan', { voorwaarden: [{ bedrijf: bid, taal: 1, tekst: 'Leveringsvoorwaarden VWX' }] });
 };
 const vb = () => Voorbeeld.staat();
 const frameDoc = () => q('#vbFrame').contentDocument;
@@ -198,4 +207,71 @@ const el = (s, naam, n = 0) => { const i = SB.ontleed(s); return i.els.filter(e 
     ASSERT_EQ(r.waarden.size(), 1u) << r.run.uit;
     EXPECT_GE(r.waarden[0].size(), 40u);
     gevallen_nagaan(r);
+}
+
+TEST_F(VoorbeeldScherm, VoorbeeldSchaaltHerlaadtOpVolgordeEnVoorwaardenGaanMeeInDePdf) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    VZ_PROGRAMMA_VEREIST("pdftotext");
+    const fs::path bin = tmp.pad / "bin", doel = tmp.pad / "gekozen.pdf";
+    fs::create_directories(bin);
+    // The save dialog: cancelled the first time, the chosen path after that.
+    std::ofstream(bin / "zenity") << "#!/bin/sh\necho x >> '" << (tmp.pad / "keer").string() << "'\n[ $(wc -l < '"
+                                  << (tmp.pad / "keer").string() << "') -eq 1 ] && exit 1\necho '" << doel.string() << "'\n";
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nexit 0\n";
+    fs::permissions(bin / "zenity", fs::perms::owner_all);
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    auto r = draai(
+        {R"JS(
+await bedrijfMetVoorwaarden();
+const h = await factuur(3);
+await openVoorbeeld(h);
+const f = q('#vbFrame');
+geval('titel', /^Voorbeeld en versturen · Factuur /.test(tekst('#vbTitel')), true);
+geval('sandbox zonder scripts', f.getAttribute('sandbox'), 'allow-same-origin');
+geval('regels in het blad', frameDoc().body.textContent.includes('Werk 3'), true);
+geval('zoom', vb().zoom, Math.min(1.25, Math.max(0.4, (f.clientWidth - 24) / 860)));
+geval('zoom toegepast', Math.abs(parseFloat(frameDoc().documentElement.style.zoom) - vb().zoom) < 1e-4, true);
+for (const [b, z] of [[100, 0.4], [368, 0.4], [884, 1], [1099, 1.25], [5000, 1.25]]) geval('zoom bij ' + b, Voorbeeld.zoomWaarde(b), z);
+geval('geen peppol', !!q('#vbDlg [data-a=peppol]'), false);
+const v = () => q('#vbVoorwaarden');
+const metVW = () => frameDoc().body.textContent.includes('VWX');
+geval('voorwaarden volgen de mailinstelling', metVW(), v().checked);
+if (v().checked) { v().checked = false; v().dispatchEvent(new Event('change', { bubbles: true })); await wacht(() => !metVW()); }
+// The terms on, then straight off again while the first answer is held back: the late
+// answer (with the terms) is dropped.
+const n = vragen('document_html').length;
+window.vertraag = c => c === 'document_html';
+v().checked = true; v().dispatchEvent(new Event('change', { bubbles: true }));
+await rust(50);
+v().checked = false; v().dispatchEvent(new Event('change', { bubbles: true }));
+await wacht(() => vragen('document_html').length === n + 2);
+await rust(1200);
+geval('oud antwoord genegeerd', metVW(), false);
+v().checked = true; v().dispatchEvent(new Event('change', { bubbles: true }));
+await wacht(metVW);
+geval('voorwaarden in het voorbeeld', true, true);
+// A cancelled save dialog shows nothing and marks nothing; the next one saves.
+q('#vbDlg [data-a=pdf]').click();
+await wacht(() => vb().bezig === '');
+await rust(100);
+geval('geannuleerd: geen melding', tekst('#vbMelding'), '');
+geval('geannuleerd: niet gedaan', vb().gedaan, false);
+q('#vbDlg [data-a=pdf]').click();
+await wacht(() => tekst('#vbMelding').startsWith('PDF opgeslagen:'), 30000);
+geval('opgeslagen', tekst('#vbMelding').endsWith('gekozen.pdf'), true);
+geval('gedaan', vb().gedaan, true);
+// Mail settings that cannot be read: the panel says so; no mail button.
+sluitAlles();
+window.weiger = c => c === 'mail_instellingen';
+await openVoorbeeld(h);
+window.weiger = null;
+geval('mail niet te laden', tekst('#vbMailStaat').startsWith('De e-mailinstellingen zijn niet te laden.'), true);
+geval('geen mailknop', !!q('#vbDlg [data-a=mail]'), false);
+)JS",
+         "@schermafdruk " + afdruk("voorbeeld.png")},
+        {"DISPLAY=:99", "PATH=" + bin.string() + ":" + std::getenv("PATH")});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    gevallen_nagaan(r);
+    ASSERT_TRUE(fs::exists(doel));
+    EXPECT_NE(vz::test::opdracht_uitvoer("pdftotext '" + doel.string() + "' -").find("VWX"), std::string::npos);
 }
