@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "db/db.h"
+#include "document/cupsd.h"
 #include "document/uitvoer.h"
 #include "gereedschap.h"
 #include "overname/nieuw.h"
@@ -274,4 +275,56 @@ geval('geen mailknop', !!q('#vbDlg [data-a=mail]'), false);
     gevallen_nagaan(r);
     ASSERT_TRUE(fs::exists(doel));
     EXPECT_NE(vz::test::opdracht_uitvoer("pdftotext '" + doel.string() + "' -").find("VWX"), std::string::npos);
+}
+
+TEST_F(VoorbeeldScherm, AfdrukkenToetstExemplarenEnOnthoudtDePrinter) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    VZ_PROGRAMMA_VEREIST("/usr/sbin/cupsd");
+    vz::test::PrivateCups cups({{"A", true}, {"B"}});
+    ASSERT_TRUE(cups.klaar);
+    ::unsetenv("VELDORIX_ZEV_PRINTER");
+    auto r = draai({R"JS(
+const h = await factuur(1);
+await openVoorbeeld(h);
+const printPaneel = async () => { q('#vbDlg [data-a=print]').click(); await wacht(() => q('#vbExemplaren')); };
+localStorage.setItem('document.printer', 'Weg');
+await printPaneel();
+geval('keuzes', [...q('#vbPrinter').options].map(o => o.textContent).join('|'), 'Standaardprinter (A)|A|B');
+geval('verdwenen printer: standaard', q('#vbPrinter').value, '');
+for (const n of ['0', '21', '2.5', '', 'x']) {
+  q('#vbExemplaren').value = n;
+  q('#vbDlg [data-a=afdrukken]').click();
+  geval('exemplaren ' + n, tekst('#vbMelding'), 'Exemplaren: een getal van 1 tot en met 20.');
+}
+geval('geweigerd: niets gedaan', vb().gedaan, false);
+kies('#vbPrinter', 'B');
+q('#vbExemplaren').value = '20';
+q('#vbDlg [data-a=afdrukken]').click();
+await wacht(() => !vb().bezig && tekst('#vbMelding'), 120000);
+geval('twintig', tekst('#vbMelding'), '20 exemplaren naar B gestuurd.');
+geval('onthouden', localStorage.getItem('document.printer'), 'B');
+geval('paneel dicht', !!q('#vbExemplaren'), false);
+await printPaneel();
+geval('onthouden gekozen', q('#vbPrinter').value, 'B');
+q('#vbExemplaren').value = '1';
+kies('#vbPrinter', '');
+q('#vbDlg [data-a=afdrukken]').click();
+await wacht(() => !vb().bezig && tekst('#vbMelding'), 60000);
+geval('een op de standaard', tekst('#vbMelding'), 'Naar A gestuurd.');
+geval('standaard onthouden als geen keuze', localStorage.getItem('document.printer'), null);
+// A failed print still marks the output as done.
+vb().gedaan = false;
+await printPaneel();
+const weg = document.createElement('option'); weg.value = 'Bestaat-niet'; weg.textContent = 'Bestaat-niet';
+q('#vbPrinter').append(weg);
+kies('#vbPrinter', 'Bestaat-niet');
+q('#vbDlg [data-a=afdrukken]').click();
+await wacht(() => !vb().bezig && q('#vbMelding.fout'), 60000);
+geval('mislukt: toch gedaan', vb().gedaan, true);
+geval('mislukt: paneel blijft', !!q('#vbExemplaren'), true);
+)JS"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    gevallen_nagaan(r);
+    EXPECT_EQ(cups.banen("B"), 20);
+    EXPECT_EQ(cups.banen("A"), 1);
 }
