@@ -1602,7 +1602,7 @@ const Voorbeeld = (() => {
     zoomen();
     try { f.contentWindow.scrollTo(0, scroll); } catch (e) { /* nothing to keep */ }
     vs.geladen = (vs.geladen || 0) + 1;
-    if (vs.ed) Editor.koppel(f.contentDocument);
+    if (vs.ed) { vs.ed.inFrame = vs.ed.teLaden; Editor.koppel(f.contentDocument); }
   }
 
   // Every reload is numbered: an answer older than the newest request is dropped.
@@ -2043,6 +2043,7 @@ const Voorbeeld = (() => {
         const d = await api('document_html', { cardsHandle: vs.handle, sjabloon: vs.sjabloon, bron: SB().annoteer(bron), voorwaarden: vs.voorwaarden });
         if (n !== vs.teller || vs.ed !== e) return;
         e.gerenderd = bron;
+        e.teLaden = bron;
         e.renders++;
         vs.html = d.html;
         toonHtml(d.html);
@@ -2125,7 +2126,7 @@ const Voorbeeld = (() => {
     }
     function kiesUitFrame(d) {
       const e = ed();
-      if (e.gerenderd !== e.bron) {
+      if (e.inFrame !== e.bron) {
         bericht(t('Het voorbeeld wordt bijgewerkt; klik zo nog eens.', 'The preview is being updated; click again in a moment.', 'Die Vorschau wird aktualisiert; klicken Sie gleich noch einmal.'));
         later(0);
         return;
@@ -2150,12 +2151,12 @@ const Voorbeeld = (() => {
       if (!d || !ed()) return;
       d.querySelectorAll('[data-vz-kies]').forEach(x => x.removeAttribute('data-vz-kies'));
       const e = ed();
-      if (e.keuze !== null && e.gerenderd === e.bron) frameElementen(e.keuze).forEach(x => x.setAttribute('data-vz-kies', ''));
+      if (e.keuze !== null && e.inFrame === e.bron) frameElementen(e.keuze).forEach(x => x.setAttribute('data-vz-kies', ''));
     }
     // Typing a fixed text in place.
     function ter(d) {
       const e = ed();
-      if (!d || e.gerenderd !== e.bron) return;
+      if (!d || e.inFrame !== e.bron) return;
       const pos = Number(d.getAttribute('data-pe'));
       kies(pos);
       const el = element();

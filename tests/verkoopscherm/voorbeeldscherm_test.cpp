@@ -328,3 +328,107 @@ geval('mislukt: paneel blijft', !!q('#vbExemplaren'), true);
     EXPECT_EQ(cups.banen("B"), 20);
     EXPECT_EQ(cups.banen("A"), 1);
 }
+
+TEST_F(VoorbeeldScherm, EigenSjabloonMetScriptDraaitNooitInVoorbeeldOfEditor) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    auto r = draai({R"JS(
+await bedrijfMetVoorwaarden();
+const zev = (await api('sjabloon_lees', { id: 'zev' })).html;
+const kwaad = zev.replace(/<\/body>/i, '<script>parent.geraakt = 1; top.geraakt = 1;</script><img src="data:," onerror="parent.geraakt = 2"><div onmouseover="parent.geraakt = 3">KWAAD</div></body>');
+const s = await api('sjabloon_opslaan', { id: null, naam: 'Kwaad', basis: 'zev', html: kwaad });
+await api('opmaak_opslaan', { companyId: bid, sjabloon: s.id, kleur: '#1f5ea8', logos: [] });
+const h = await factuur(2);
+await openVoorbeeld(h);
+await rust(300);
+geval('voorbeeld toont het eigen sjabloon', frameDoc().body.textContent.includes('KWAAD'), true);
+frameDoc().querySelector('img[onerror]').dispatchEvent(new Event('error'));
+geval('voorbeeld: geen script', window.geraakt ?? null, null);
+q('#vbDlg [data-a=aanpassen]').click();
+await wacht(() => vb().ed && vb().ed.renders > 0 && frameDoc().querySelector('[data-pe]'));
+await rust(300);
+const div = [...frameDoc().querySelectorAll('div')].find(d => d.textContent === 'KWAAD');
+div.dispatchEvent(new MouseEvent('mouseover', { bubbles: true }));
+div.click();
+geval('editor: gekozen', !!vb().ed.keuze, true);
+geval('editor: geen script', window.geraakt ?? null, null);
+geval('editor: sandbox', q('#vbFrame').getAttribute('sandbox'), 'allow-same-origin');
+)JS"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    gevallen_nagaan(r);
+}
+
+TEST_F(VoorbeeldScherm, SjabloonAanpassenInHetVoorbeeld) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    auto r = draai({R"JS(
+const klassiek = (await api('sjabloon_lees', { id: 'klassiek' })).html;
+for (const naam of ['Klassiek (eigen)', 'Klassiek (eigen 2)']) await api('sjabloon_opslaan', { id: null, naam, basis: 'klassiek', html: klassiek });
+const h = await factuur(3);
+await openVoorbeeld(h);
+const ed = () => vb().ed;
+const E = Voorbeeld.Editor;
+vb().sjabloon = 'klassiek';
+q('#vbDlg [data-a=aanpassen]').click();
+const actueel = () => ed() && ed().inFrame === ed().bron && frameDoc().querySelector('[data-pe]');
+await wacht(actueel);
+geval('naamvoorstel', ed().naam, 'Klassiek (eigen 3)');
+geval('niet gewijzigd', E.gewijzigd(), false);
+// A click in a repeated line chooses its row in the source, outlined in every line.
+const cel = [...frameDoc().querySelectorAll('td')].find(td => td.textContent.trim() === 'Werk 2');
+cel.click();
+await wacht(() => q('#vbAantal'));
+geval('herhaald', tekst('#vbAantal'), '· komt 3× voor, verandert overal');
+geval('overal omlijnd', frameDoc().querySelectorAll('[data-vz-kies]').length, 3);
+// A double click on a text with a field cannot type in place.
+cel.dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
+geval('dubbelklik op veld', tekst('#vbEdMelding'), 'Hier zit een veld of opmaak in: pas de tekst rechts aan.');
+geval('niet bewerkbaar', cel.isContentEditable, false);
+// Typing a word, the size twice, one undo: both size steps go, the word stays.
+const seg = q('#vbSegmenten .vb-seg');
+seg.append(document.createTextNode(' ZORGVULDIG'));
+seg.dispatchEvent(new Event('input', { bubbles: true }));
+geval('woord in de bron', ed().bron.includes(' ZORGVULDIG'), true);
+q('#vbDlg [data-a=groter]').click();
+q('#vbDlg [data-a=groter]').click();
+const el0 = () => SjabloonBron.ontleed(ed().bron).els[SjabloonBron.ontleed(ed().bron).op.get(ed().keuze)];
+geval('grootte gezet', /font-size: [\d.]+pt/.test(ed().bron.slice(el0().s, el0().te)), true);
+q('#vbUndo').click();
+geval('ongedaan: grootte weg', /font-size/.test(ed().bron.slice(el0().s, el0().te)), false);
+geval('ongedaan: woord blijft', ed().bron.includes(' ZORGVULDIG'), true);
+geval('nu gewijzigd', E.gewijzigd(), true);
+// Pasted formatted text arrives as plain text.
+await wacht(actueel);
+const s2 = q('#vbSegmenten .vb-seg');
+s2.focus();
+const r = document.createRange(); r.selectNodeContents(s2); r.collapse(false);
+getSelection().removeAllRanges(); getSelection().addRange(r);
+const dt = new DataTransfer();
+dt.setData('text/html', '<b style="color:red">Vet</b> <i>plak</i>');
+s2.dispatchEvent(new ClipboardEvent('paste', { clipboardData: dt, bubbles: true, cancelable: true }));
+geval('geplakt als tekst', s2.innerHTML.includes('<b') || s2.innerHTML.includes('<i'), false);
+geval('geplakt in de bron', ed().bron.includes('Vet plak'), true);
+geval('geen opmaak in de bron', ed().bron.includes('<b style="color:red">'), false);
+// Hiding a part and showing it again from the hidden parts.
+await wacht(actueel);
+const kop = frameDoc().querySelector('[data-pe] [data-pe]');
+const pos = Number(kop.getAttribute('data-pe'));
+kop.click();
+q('#vbDlg [data-a=verberg]').click();
+geval('verborgen: niets gekozen', ed().keuze, null);
+await wacht(() => q('#vbVerborgen [data-a=tonen]'));
+const knop = [...document.querySelectorAll('#vbVerborgen [data-a=tonen]')].find(b => Number(b.dataset.pos) === pos);
+geval('in de lijst', !!knop, true);
+knop.click();
+geval('getoond en gekozen', ed().keuze, pos);
+geval('display weg', /display:\s*none/.test(ed().bron.slice(pos, SjabloonBron.ontleed(ed().bron).els[SjabloonBron.ontleed(ed().bron).op.get(pos)].te)), false);
+await wacht(actueel);
+// After 200 changes the oldest step is gone.
+const start = ed().undo[0].bron;
+for (let i = 0; i < 205; i++) E.wijzig(ed().bron.replace(/<\/body>/i, '<!--' + i + '--></body>'));
+geval('200 stappen', ed().undo.length, 200);
+geval('oudste weg', ed().undo.some(u => u.bron === start), false);
+await wacht(actueel, 10000);
+)JS",
+                    "@schermafdruk " + afdruk("editor.png")});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    gevallen_nagaan(r);
+}
