@@ -432,3 +432,60 @@ await wacht(actueel, 10000);
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
     gevallen_nagaan(r);
 }
+
+TEST_F(VoorbeeldScherm, IngebouwdeSjablonenHoudenBuitenDeWijzigingElkeByte) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    auto r = draai({R"JS(
+const gelijkBuiten = (oud, nieuw, a, b) => oud.slice(0, a) === nieuw.slice(0, a) && oud.slice(b) === nieuw.slice(nieuw.length - (oud.length - b));
+for (const id of ['zev', 'klassiek', 'strak', 'blok', 'elegant', 'compact']) {
+  const s = (await api('sjabloon_lees', { id })).html;
+  const info = SB.ontleed(s);
+  const lijf = info.els.filter(e => SB.inBody(info, e));
+  geval(id + ': elementen', lijf.length > 10, true);
+  // A style change touches only the start tag.
+  const el = lijf[Math.floor(lijf.length / 2)];
+  const st = SB.zetStijl(s, el, { color: '#374151', 'margin-top': '2mm' });
+  geval(id + ': stijl', st !== s && gelijkBuiten(s, st, el.open, el.te), true);
+  geval(id + ': stijl terug', SB.zetStijl(st, SB.ontleed(st).els[SB.ontleed(st).op.get(el.s)], { color: null, 'margin-top': null }) === s || SB.leesStijl(s, el).size > 0, true);
+  // A move swaps two neighbouring ranges and keeps everything else.
+  let verplaatst = null;
+  for (const x of lijf) {
+    const v = SB.verplaats(s, info, x, -1);
+    if (!v.fout) { verplaatst = { x, v, broer: info.els[info.els[x.ouder].kinderen[info.els[x.ouder].kinderen.indexOf(info.op.get(x.s)) - 1]] }; break; }
+  }
+  geval(id + ': iets verplaatsbaar', !!verplaatst, true);
+  if (verplaatst) {
+    const { x, v, broer } = verplaatst;
+    let p = 0; while (s[p] === v.html[p]) p++;
+    let q2 = 0; while (q2 < s.length && s[s.length - 1 - q2] === v.html[v.html.length - 1 - q2]) q2++;
+    geval(id + ': verplaatsen buiten bereik gelijk', p >= broer.s - 40 && s.length - q2 <= x.e + 40 && v.html.length === s.length, true);
+    geval(id + ': zelfde tekens', [...v.html].sort().join('') === [...s].sort().join(''), true);
+    geval(id + ': nieuwe plaats', v.html.slice(v.s, v.s + (x.te - x.s)), s.slice(x.s, x.te));
+  }
+  // A text edit replaces only the text.
+  const lt = lijf.map(x => SB.teksten(s, info, x)[0]).find(x => x && x.b > x.a);
+  const tk = s.slice(0, lt.a) + SB.codeer('Nieuw & anders') + s.slice(lt.b);
+  geval(id + ': tekst', gelijkBuiten(s, tk, lt.a, lt.b), true);
+  geval(id + ': geen merken', /data-pe/.test(st + tk + (verplaatst ? verplaatst.v.html : '')), false);
+}
+// Saved through the editor, the source carries no marks.
+const h = await factuur(2);
+await openVoorbeeld(h);
+vb().sjabloon = 'zev';
+q('#vbDlg [data-a=aanpassen]').click();
+const ed = () => vb().ed;
+await wacht(() => ed() && ed().inFrame === ed().bron && frameDoc().querySelector('[data-pe]'));
+frameDoc().querySelector('[data-pe] [data-pe]').click();
+await wacht(() => q('#vbGrootte'));
+kies('#vbKleur', '#374151');
+q('#vbDlg [data-a=opslaan]').click();
+await wacht(() => !vb().ed);
+geval('opgeslagen melding', toastTekst(), 'Sjabloon "ZEV (eigen)" opgeslagen');
+const eigen = await api('sjabloon_lees', { id: vb().sjabloon });
+geval('eigen sjabloon', eigen.eigen, true);
+geval('kleur bewaard', eigen.html.includes('color: #374151'), true);
+geval('geen data-pe', eigen.html.includes('data-pe'), false);
+)JS"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    gevallen_nagaan(r);
+}
