@@ -489,3 +489,40 @@ geval('geen data-pe', eigen.html.includes('data-pe'), false);
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
     gevallen_nagaan(r);
 }
+
+TEST_F(VoorbeeldScherm, InstellingenSjablonenKleurLogoEnAanpassen) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    auto r = draai({R"JS(
+await bedrijfMetVoorwaarden();
+const h = await factuur(2);
+Instellingen.open('sjablonen');
+const blad = () => q('#sjabFrame') && q('#sjabFrame').contentDocument;
+await wacht(() => blad() && blad().body && blad().body.textContent.includes('Werk 2'));
+geval('sandbox', q('#sjabFrame').getAttribute('sandbox'), 'allow-same-origin');
+geval('sjabloon van het bedrijf', q('#sjabSjabloon').value, 'zev');
+const n = vragen('document_html').length;
+kies('#sjabSjabloon', 'strak');
+await wacht(() => vragen('document_html').length > n && blad().body);
+geval('voorbeeld met het gekozen sjabloon', vragen('document_html').pop()[1].sjabloon, 'strak');
+const kl = q('#sjabKleur'); kl.value = '#aa3300'; kl.dispatchEvent(new Event('input', { bubbles: true }));
+await wacht(() => vragen('document_html').some(v => v[1].opmaak && v[1].opmaak.kleur === '#aa3300'));
+q('#sjabOpslaan').click();
+await wacht(() => tekst('#sjabMelding') === 'Opgeslagen.');
+const o = await api('opmaak', { companyId: bid });
+geval('opgeslagen sjabloon', o.sjabloon, 'strak');
+geval('opgeslagen kleur', o.kleur, '#aa3300');
+// The editor on its own, with the example document; Cancel closes it and draws the section again.
+q('#sjabAanpassen').click();
+await wacht(() => vb() && vb().ed && vb().ed.inFrame === vb().ed.bron);
+geval('los: titel', tekst('#vbTitel').startsWith('Sjabloon aanpassen'), true);
+geval('los: naam', vb().ed.naam, 'Strak (eigen)');
+geval('los: sjabloon', vragen('sjabloon_lees').pop()[1].id, 'strak');
+q('#vbDlg [data-a=stoppen]').click();
+await wacht(() => !q('#vbDlg.open'));
+await wacht(() => q('#sjabSjabloon'));
+geval('terug in de instellingen', q('#sjabSjabloon').value, 'strak');
+)JS",
+                    "@schermafdruk " + afdruk("sjablonen.png")});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    gevallen_nagaan(r);
+}
