@@ -1586,6 +1586,16 @@ const Voorbeeld = (() => {
     const f = frame();
     if (!f) return;
     try { if (f.contentWindow) scroll = f.contentWindow.scrollY || 0; } catch (e) { scroll = 0; }
+    // Written into the frame's own document: no navigation, so a large page shows sooner. The
+    // frame's sandbox holds for whatever is written into it.
+    const d = f.contentDocument;
+    if (d) {
+      d.open();
+      d.write(html);
+      d.close();
+      geladen();
+      return;
+    }
     f.srcdoc = html;
   }
   function zoomWaarde(breedte) { return Math.min(1.25, Math.max(0.4, (breedte - 24) / BREEDTE)); }
@@ -2104,9 +2114,10 @@ const Voorbeeld = (() => {
     // --- The frame
     function koppel(doc) {
       const e = ed();
-      if (!e || !doc || doc.__vzGekoppeld) { markeer(); return; }
-      doc.__vzGekoppeld = true;
+      // Writing a new page into the frame drops its listeners; the marker style goes with them.
+      if (!e || !doc || doc.getElementById('vz-editor')) { markeer(); return; }
       const st = doc.createElement('style');
+      st.id = 'vz-editor';
       st.textContent = '[data-vz-zweef]{outline:1px dashed #2563eb !important;outline-offset:1px}[data-vz-kies]{outline:2px solid #2563eb !important;outline-offset:1px}';
       (doc.head || doc.documentElement).appendChild(st);
       const doel = ev => (ev.target && ev.target.closest ? ev.target.closest('[data-pe]') : null);

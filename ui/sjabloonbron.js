@@ -10,7 +10,9 @@ const SjabloonBron = (() => {
   const tt = d => t(d[0], d[1], d[2]);
   const LEEG = new Set(['area', 'base', 'br', 'col', 'embed', 'hr', 'img', 'input', 'link', 'meta', 'source', 'track', 'wbr']);
   const RUW = new Set(['script', 'style', 'title', 'textarea']);
-  const NAAM = /^[A-Za-z][A-Za-z0-9_-]*/;
+  const NAAM_HIER = /[A-Za-z][A-Za-z0-9_-]*/y;
+  // The tag name that starts exactly at i, or null.
+  const naamBij = (s, i) => { NAAM_HIER.lastIndex = i; const m = NAAM_HIER.exec(s); return m ? m[0] : null; };
 
   // Index just after the start tag beginning at i: quotes and fields never end it.
   function tagEinde(s, i) {
@@ -62,11 +64,11 @@ const SjabloonBron = (() => {
         continue;
       }
       if (s[i + 1] === '/') {
-        const m = NAAM.exec(s.slice(i + 2, i + 42));
+        const m = naamBij(s, i + 2);
         const k = s.indexOf('>', i + 2);
         const na = k < 0 ? n : k + 1;
-        if (m) {
-          const naam = m[0].toLowerCase();
+        if (m && m.length <= 40) {
+          const naam = m.toLowerCase();
           for (let d = open.length - 1; d >= 0; d--) {
             if (els[open[d]].naam !== naam) continue;
             // Everything opened inside it closes where its end tag starts.
@@ -79,19 +81,21 @@ const SjabloonBron = (() => {
         i = na;
         continue;
       }
-      const m = NAAM.exec(s.slice(i + 1, i + 1 + 200));
+      const m = naamBij(s, i + 1);
       if (!m) { i++; continue; }
-      const naam = m[0].toLowerCase();
+      const naam = m.toLowerCase();
       const ouder = open.length ? open[open.length - 1] : -1;
-      const el = { s: i, naam, open: i + 1 + m[0].length, te: tagEinde(s, i), ce: n, e: n, ouder, kinderen: [] };
+      const el = { s: i, naam, open: i + 1 + m.length, te: tagEinde(s, i), ce: n, e: n, ouder, kinderen: [] };
       const idx = els.length;
       els.push(el);
       op.set(i, idx);
       if (ouder >= 0) els[ouder].kinderen.push(idx);
       if (naam === 'body' && body < 0) body = idx;
       if (RUW.has(naam)) {
-        const lc = s.toLowerCase();
-        const k = lc.indexOf('</' + naam, el.te);
+        const eind = new RegExp('</' + naam, 'ig');
+        eind.lastIndex = el.te;
+        const gevonden = eind.exec(s);
+        const k = gevonden ? gevonden.index : -1;
         if (k < 0) { el.ce = n; el.e = n; }
         else {
           el.ce = k;

@@ -352,6 +352,11 @@ div.click();
 geval('editor: gekozen', !!vb().ed.keuze, true);
 geval('editor: geen script', window.geraakt ?? null, null);
 geval('editor: sandbox', q('#vbFrame').getAttribute('sandbox'), 'allow-same-origin');
+// The frame itself runs nothing, also without the document's own security policy.
+await new Promise(klaar => { q('#vbFrame').addEventListener('load', klaar, { once: true });
+  q('#vbFrame').srcdoc = '<html><body><script>parent.geraakt = 9;</script><img src="data:," onerror="parent.geraakt = 10"></body></html>'; });
+await rust(300);
+geval('frame zonder beleid: geen script', window.geraakt ?? null, null);
 )JS"});
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
     gevallen_nagaan(r);
