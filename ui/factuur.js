@@ -1956,6 +1956,8 @@ const Voorbeeld = (() => {
     else if (vs.ed) Editor.verandering(e);
   }
   function toets(e) {
+    // The editor on its own that could not start shows only its message and Close.
+    if (vs.ed && !vs.ed.undo) { if (e.key === 'Escape') { e.preventDefault(); sluitKnop(); } return; }
     if (vs.ed) { Editor.toets(e); return; }
     const ctrl = e.ctrlKey || e.metaKey;
     if (e.key === 'Escape') {
@@ -1978,9 +1980,9 @@ const Voorbeeld = (() => {
     ['Calibri, Carlito, sans-serif', ['Calibri']],
     ['Verdana, "DejaVu Sans", sans-serif', ['Verdana (breed)']],
     ['"Trebuchet MS", "DejaVu Sans", sans-serif', ['Trebuchet']],
-    ['Georgia, "DejaVu Serif", serif', ['Georgia (klassiek)']],
+    ['Georgia, "Liberation Serif", "DejaVu Serif", serif', ['Georgia (klassiek)']],
     ['Cambria, Caladea, serif', ['Cambria']],
-    ['"Palatino Linotype", Palatino, "TeX Gyre Pagella", "DejaVu Serif", serif', ['Palatino (elegant)']],
+    ['"Palatino Linotype", Palatino, "Liberation Serif", "DejaVu Serif", serif', ['Palatino (elegant)']],
     ['Garamond, "EB Garamond", serif', ['Garamond']],
     ['Consolas, "Liberation Mono", "DejaVu Sans Mono", monospace', ['Typemachine (Consolas)']],
   ];
@@ -2173,7 +2175,7 @@ const Voorbeeld = (() => {
       const el = element();
       if (!el) return;
       const lt = SB().losseTekst(e.bron, info(), el);
-      if (!lt || lt.tekst === '' && el.kinderen.length) {
+      if (!lt) {
         bericht(t('Hier zit een veld of opmaak in: pas de tekst rechts aan.', 'This contains a field or formatting: edit the text on the right.', 'Hier steckt ein Feld oder eine Formatierung drin: ändern Sie den Text rechts.'));
         return;
       }

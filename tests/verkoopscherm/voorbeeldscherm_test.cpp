@@ -89,8 +89,12 @@ protected:
         const char* m = std::getenv("VZ_SCHERMAFDRUK_MAP");
         return (((m && *m) ? fs::path(m) : tmp.pad) / naam).string();
     }
-    // Every value that is a list of cases is checked case by case.
+    // The run must end well; every value that is a list of cases is checked case by case.
     static void gevallen_nagaan(const vz::toets::Stappenrun& r) {
+        if (r.run.code != 0) {
+            ADD_FAILURE() << "exit " << r.run.code << "\n" << r.run.fout << r.run.uit;
+            return;
+        }
         for (const SJson& w : r.waarden) {
             if (!w.is_array()) continue;
             for (const SJson& g : w) EXPECT_EQ(g["kreeg"], g["wil"]) << g["naam"];
@@ -261,6 +265,25 @@ q('#vbDlg [data-a=pdf]').click();
 await wacht(() => tekst('#vbMelding').startsWith('PDF opgeslagen:'), 30000);
 geval('opgeslagen', tekst('#vbMelding').endsWith('gekozen.pdf'), true);
 geval('gedaan', vb().gedaan, true);
+// Sending directly: an empty To is refused before anything is asked; Escape closes the panel.
+// A new database sends through the maker's service.
+geval('rechtstreeks', !!q('#vbDlg [data-a=mail]') && vb().mi.methode !== 'mailprogramma', true);
+{
+  q('#vbDlg [data-a=mail]').click();
+  await wacht(() => q('#vbAan'));
+  geval('onderwerp voorgevuld', q('#vbOnderwerp').value, vb().onderwerp);
+  typ('#vbAan', '  ');
+  q('#vbDlg [data-a=versturen]').click();
+  geval('leeg aan', tekst('#vbMelding'), 'Vul een e-mailadres in bij Aan.');
+  document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+  geval('escape sluit het paneel', !!q('#vbAan'), false);
+  geval('escape laat het voorbeeld open', vb().open, true);
+}
+// Ctrl+P opens the print panel.
+document.dispatchEvent(new KeyboardEvent('keydown', { key: 'p', ctrlKey: true, bubbles: true }));
+await wacht(() => q('#vbExemplaren'));
+geval('ctrl+p', !!q('#vbExemplaren'), true);
+geval('document blijft open', Factuur.isOpen ? Factuur.isOpen() : true, true);
 // Mail settings that cannot be read: the panel says so; no mail button.
 sluitAlles();
 window.weiger = c => c === 'mail_instellingen';
@@ -271,7 +294,6 @@ geval('geen mailknop', !!q('#vbDlg [data-a=mail]'), false);
 )JS",
          "@schermafdruk " + afdruk("voorbeeld.png")},
         {"DISPLAY=:99", "PATH=" + bin.string() + ":" + std::getenv("PATH")});
-    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
     gevallen_nagaan(r);
     ASSERT_TRUE(fs::exists(doel));
     EXPECT_NE(vz::test::opdracht_uitvoer("pdftotext '" + doel.string() + "' -").find("VWX"), std::string::npos);
@@ -323,7 +345,6 @@ await wacht(() => !vb().bezig && q('#vbMelding.fout'), 60000);
 geval('mislukt: toch gedaan', vb().gedaan, true);
 geval('mislukt: paneel blijft', !!q('#vbExemplaren'), true);
 )JS"});
-    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
     gevallen_nagaan(r);
     EXPECT_EQ(cups.banen("B"), 20);
     EXPECT_EQ(cups.banen("A"), 1);
@@ -358,7 +379,6 @@ await new Promise(klaar => { q('#vbFrame').addEventListener('load', klaar, { onc
 await rust(300);
 geval('frame zonder beleid: geen script', window.geraakt ?? null, null);
 )JS"});
-    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
     gevallen_nagaan(r);
 }
 
@@ -434,7 +454,6 @@ geval('oudste weg', ed().undo.some(u => u.bron === start), false);
 await wacht(actueel, 10000);
 )JS",
                     "@schermafdruk " + afdruk("editor.png")});
-    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
     gevallen_nagaan(r);
 }
 
@@ -491,7 +510,6 @@ geval('eigen sjabloon', eigen.eigen, true);
 geval('kleur bewaard', eigen.html.includes('color: #374151'), true);
 geval('geen data-pe', eigen.html.includes('data-pe'), false);
 )JS"});
-    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
     gevallen_nagaan(r);
 }
 
@@ -528,6 +546,5 @@ await wacht(() => q('#sjabSjabloon'));
 geval('terug in de instellingen', q('#sjabSjabloon').value, 'strak');
 )JS",
                     "@schermafdruk " + afdruk("sjablonen.png")});
-    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
     gevallen_nagaan(r);
 }
