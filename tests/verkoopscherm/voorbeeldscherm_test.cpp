@@ -344,6 +344,13 @@ q('#vbDlg [data-a=afdrukken]').click();
 await wacht(() => !vb().bezig && q('#vbMelding.fout'), 60000);
 geval('mislukt: toch gedaan', vb().gedaan, true);
 geval('mislukt: paneel blijft', !!q('#vbExemplaren'), true);
+// Back from the preview after an output reloads the document (its history and status).
+q('#vbDlg [data-a=paneelDicht]').click();
+const geladen = vragen('factuur').length;
+q('#vbDlg [data-a=terug]').click();
+await wacht(() => vragen('factuur').length > geladen);
+geval('terug: voorbeeld dicht', vb().open, false);
+geval('terug: document herladen', vragen('factuur').pop()[1].cardsHandle, h);
 )JS"});
     gevallen_nagaan(r);
     EXPECT_EQ(cups.banen("B"), 20);
