@@ -41,8 +41,24 @@ namespace vz::schermmeting {
 
 using Json = nlohmann::json;
 
+// Runs the steps (separated by "---") in `map` and answers the JSON of the last step, or an
+// empty object (with the tool's output on standard error) when the run failed.
+inline Json stappen_meten(const std::filesystem::path& map, const std::string& stappen,
+                          const std::vector<std::string>& omgeving = {}) {
+    std::ofstream(map / "stappen.txt") << stappen;
+    auto r = vz::toets::schermtest_draaien(map, {"-f", (map / "stappen.txt").string()}, omgeving);
+    std::string laatste = r.uit.substr(0, r.uit.find_last_not_of('\n') + 1);
+    laatste = laatste.substr(laatste.find_last_of('\n') + 1);
+    Json j = Json::parse(laatste, nullptr, false);
+    if (r.code != 0 || !j.is_object()) {
+        std::fprintf(stderr, "vz-schermtest: %s\n%s\n", r.fout.c_str(), r.uit.c_str());
+        return Json::object();
+    }
+    return j;
+}
+
 // The first step, `keer` rounds, then `window.uit`, in one program start in a folder of its
-// own; an empty object (and the tool's output on standard error) when the run failed.
+// own that goes afterwards.
 inline Json metingen(const std::string& naam, const std::string& opbouw, const std::string& ronde, int keer,
                      const std::vector<std::string>& omgeving = {}) {
     std::string sjabloon = (std::filesystem::temp_directory_path() / ("vz-bench-" + naam + "-XXXXXX")).string();
@@ -50,17 +66,9 @@ inline Json metingen(const std::string& naam, const std::string& opbouw, const s
     std::string stappen = opbouw;
     for (int k = 0; k < keer; ++k) stappen += "\n---\n" + ronde;
     stappen += "\n---\nreturn window.uit;";
-    std::ofstream(map / "stappen.txt") << stappen;
-    auto r = vz::toets::schermtest_draaien(map, {"-f", (map / "stappen.txt").string()}, omgeving);
-    std::string laatste = r.uit.substr(0, r.uit.find_last_not_of('\n') + 1);
-    laatste = laatste.substr(laatste.find_last_of('\n') + 1);
-    Json j = Json::parse(laatste, nullptr, false);
+    Json j = stappen_meten(map, stappen, omgeving);
     std::error_code ec;
     std::filesystem::remove_all(map, ec);
-    if (r.code != 0 || !j.is_object()) {
-        std::fprintf(stderr, "vz-schermtest: %s\n%s\n", r.fout.c_str(), r.uit.c_str());
-        return Json::object();
-    }
     return j;
 }
 
