@@ -28,6 +28,7 @@
 #include "klant/klant.h"
 #include "mail/arms_mail.h"
 #include "opwaardering/stap_haken.h"
+#include "peppol/overzicht.h"
 #include "peppol/peppol_opdracht.h"
 #include "peppol/ubl.h"
 #include "producten/arms_producten.h"
@@ -75,6 +76,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_factuurlezen(r);
     registreer_ubl(r);
     registreer_peppyrus(r);
+    registreer_peppol_overzicht(r);
     stap_haken_zetten();
 }
 
