@@ -43,6 +43,25 @@ bool actielog_heeft_door(Db& db) {
     return false;
 }
 
+// One outgoing row with what ordering and resolving need, kept beside the JSON so those steps
+// read no JSON members.
+struct Uitgaand {
+    Json rij;
+    double tijd = 0;                       // a missing time counts as 0
+    std::optional<std::int64_t> factuur;   // the invoice, when the row names one
+    bool mislukt = false;                  // FAILED or GEWEIGERD
+};
+
+Uitgaand uitgaand(Json rij, const Stmt& s, int handle, int tijd) {
+    Uitgaand u;
+    if (!s.is_null(tijd)) u.tijd = s.getal(tijd);
+    if (!s.is_null(handle)) u.factuur = s.geheel(handle);
+    const auto& map = rij["map"];
+    u.mislukt = map == "FAILED" || map == "GEWEIGERD";
+    u.rij = std::move(rij);
+    return u;
+}
+
 Json getal_of_null(const Stmt& s, int c) {
     if (s.is_null(c)) return nullptr;
     if (s.soort(c) == Kolomsoort::geheel) return s.geheel(c);
@@ -61,32 +80,38 @@ void document_velden(const Stmt& s, int c, Json& rij) {
     rij["bedrijfId"] = s.is_null(c + 5) ? Json(nullptr) : Json(s.geheel(c + 5));
 }
 
-Uitkomst<void> verzendingen_lezen(Db& db, std::vector<Json>& uit) {
+}  // namespace
+
+std::string peppol_verzendingen_sql(Db& db) {
+    // The action-log entry closest to the sending, within a thousandth of a day. SQLite cannot
+    // order a subquery by a column of the outer query, so the smallest distance is found with
+    // MIN over "distance as fixed-width text, then the name" (a distance below 0.001 always
+    // prints as eleven characters) and the name cut off behind it: one lookup per sending.
     const std::string door =
         actielog_heeft_door(db)
-            // The closest entry: SQLite cannot order a subquery by a column of the outer
-            // query, so the smallest distance is asked for separately.
-            ? "(SELECT a.Door FROM cardactionlog a WHERE a.CardsHandle = pc.CardsHandle AND a.Category = 11 "
-              "AND typeof(pc.DateCreate) IN ('integer', 'real') AND ABS(a.EventDate - pc.DateCreate) < 0.001 "
-              "AND ABS(a.EventDate - pc.DateCreate) = (SELECT MIN(ABS(b.EventDate - pc.DateCreate)) "
-              "FROM cardactionlog b WHERE b.CardsHandle = pc.CardsHandle AND b.Category = 11) LIMIT 1)"
+            ? "(SELECT substr(MIN(printf('%.9f', ABS(a.EventDate - pc.DateCreate)) || a.Door), 12) "
+              "FROM cardactionlog a WHERE a.CardsHandle = pc.CardsHandle AND a.Category = 11 "
+              "AND typeof(pc.DateCreate) IN ('integer', 'real') AND ABS(a.EventDate - pc.DateCreate) < 0.001)"
             : "NULL";
-    auto nieuwste = [](std::string_view kolom) {
-        return "(SELECT pi." + std::string(kolom) +
-               " FROM peppolinvoices pi WHERE pi.InvoiceID = pc.InvoiceID ORDER BY pi.rowid DESC LIMIT 1)";
-    };
-    const std::string sql =
+    // The newest state row of the message (the last written), found once and joined.
+    return
         "SELECT pc.UniquePK, pc.CardsHandle, "
         "CASE WHEN typeof(pc.DateCreate) IN ('integer', 'real') THEN datetime(pc.DateCreate + 2415018.5) "
         "ELSE datetime(pc.DateCreate) END, "
-        "COALESCE(NULLIF(UPPER(TRIM(" + nieuwste("InvoiceFolder") + ")), ''), 'AANGEBODEN'), "
-        "IFNULL(" + nieuwste("DetailedStatus") + ", ''), IFNULL(pc.InvoiceID, ''), "
-        "IFNULL(" + nieuwste("InvoiceRecipient") + ", ''), IFNULL(" + door + ", ''), " +
+        "COALESCE(NULLIF(UPPER(TRIM(pi.InvoiceFolder)), ''), 'AANGEBODEN'), IFNULL(pi.DetailedStatus, ''), "
+        "IFNULL(pc.InvoiceID, ''), IFNULL(pi.InvoiceRecipient, ''), IFNULL(" + door + ", ''), " +
         DOCUMENT_KOLOMMEN +
         ", CASE WHEN typeof(pc.DateCreate) IN ('integer', 'real') THEN pc.DateCreate "
         "ELSE julianday(pc.DateCreate) - 2415018.5 END "
-        "FROM peppolcards pc" + document_joins("pc.CardsHandle");
-    auto s = db.prepare(sql);
+        "FROM peppolcards pc LEFT JOIN peppolinvoices pi ON pi.rowid = "
+        "(SELECT MAX(p2.rowid) FROM peppolinvoices p2 WHERE p2.InvoiceID = pc.InvoiceID)" +
+        document_joins("pc.CardsHandle");
+}
+
+namespace {
+
+Uitkomst<void> verzendingen_lezen(Db& db, std::vector<Uitgaand>& uit) {
+    auto s = db.prepare(peppol_verzendingen_sql(db));
     if (!s) return fout(peppol_dbfout(s.error()));
     for (;;) {
         auto r = s->stap();
@@ -103,12 +128,12 @@ Uitkomst<void> verzendingen_lezen(Db& db, std::vector<Json>& uit) {
                  {"door", tekst_of_leeg(*s, 7)}};
         document_velden(*s, 8, rij);
         rij["tijd"] = getal_of_null(*s, 14);
-        uit.push_back(std::move(rij));
+        uit.push_back(uitgaand(std::move(rij), *s, 1, 14));
     }
     return {};
 }
 
-Uitkomst<void> pogingen_lezen(Db& db, std::vector<Json>& uit) {
+Uitkomst<void> pogingen_lezen(Db& db, std::vector<Uitgaand>& uit) {
     const std::string sql = std::string("SELECT p.ID, p.CardsHandle, substr(p.Moment, 1, 19), p.Fout, p.Door, ") +
                             DOCUMENT_KOLOMMEN + ", julianday(p.Moment) - 2415018.5 FROM peppolpogingen p" +
                             document_joins("p.CardsHandle");
@@ -129,41 +154,26 @@ Uitkomst<void> pogingen_lezen(Db& db, std::vector<Json>& uit) {
                  {"door", tekst_of_leeg(*s, 4)}};
         document_velden(*s, 5, rij);
         rij["tijd"] = getal_of_null(*s, 11);
-        uit.push_back(std::move(rij));
+        uit.push_back(uitgaand(std::move(rij), *s, 1, 11));
     }
     return {};
 }
 
-// A missing or non-numeric time counts as 0.
-double tijd_van(const Json& rij) {
-    auto t = rij.find("tijd");
-    return t != rij.end() && t->is_number() ? t->get<double>() : 0.0;
-}
-
-bool mislukt(const Json& rij) {
-    const auto& m = rij["map"];
-    return m == "FAILED" || m == "GEWEIGERD";
-}
-
 // A failure is resolved when the same invoice went out later in a sending that did not fail.
-void opgelost_bepalen(std::vector<Json>& rijen) {
+void opgelost_bepalen(std::vector<Uitgaand>& rijen) {
     std::vector<std::pair<std::int64_t, double>> gelukt;
     for (const auto& r : rijen)
-        if (!mislukt(r) && r["cardsHandle"].is_number_integer())
-            gelukt.emplace_back(r["cardsHandle"].get<std::int64_t>(), tijd_van(r));
+        if (!r.mislukt && r.factuur) gelukt.emplace_back(*r.factuur, r.tijd);
     std::sort(gelukt.begin(), gelukt.end());
     for (auto& r : rijen) {
         bool opgelost = false;
-        if (mislukt(r) && r["cardsHandle"].is_number_integer()) {
-            const auto ch = r["cardsHandle"].get<std::int64_t>();
-            const double eigen = tijd_van(r);
+        if (r.mislukt && r.factuur) {
             // The greatest time among the invoice's good sendings decides.
             auto eind = std::upper_bound(gelukt.begin(), gelukt.end(),
-                                         std::pair<std::int64_t, double>{ch, INFINITY});
-            if (eind != gelukt.begin() && std::prev(eind)->first == ch)
-                opgelost = std::prev(eind)->second > eigen;
+                                         std::pair<std::int64_t, double>{*r.factuur, INFINITY});
+            if (eind != gelukt.begin() && std::prev(eind)->first == *r.factuur) opgelost = std::prev(eind)->second > r.tijd;
         }
-        r["opgelost"] = opgelost;
+        r.rij["opgelost"] = opgelost;
     }
 }
 
@@ -179,7 +189,7 @@ bool ingesteld_bepalen(Db& db, const std::vector<PeppolBedrijf>& bedrijven) {
 }  // namespace
 
 Uitkomst<Json> peppol_overzicht(Db& db) {
-    std::vector<Json> uit;
+    std::vector<Uitgaand> uit;
     if (peppol_tabel_bestaat(db, "peppolcards") && peppol_tabel_bestaat(db, "peppolinvoices"))
         if (auto r = verzendingen_lezen(db, uit); !r) return fout(r.error());
     if (peppol_tabel_bestaat(db, "peppolpogingen"))
@@ -187,7 +197,10 @@ Uitkomst<Json> peppol_overzicht(Db& db) {
     opgelost_bepalen(uit);
     // Stable, so at equal times sendings stay before attempts; a NaN never reaches here
     // (SQLite has none), so greater-than is a total order.
-    std::stable_sort(uit.begin(), uit.end(), [](const Json& a, const Json& b) { return tijd_van(a) > tijd_van(b); });
+    std::stable_sort(uit.begin(), uit.end(), [](const Uitgaand& a, const Uitgaand& b) { return a.tijd > b.tijd; });
+    Json uitlijst = Json::array();
+    uitlijst.get_ref<Json::array_t&>().reserve(uit.size());
+    for (auto& u : uit) uitlijst.push_back(std::move(u.rij));
 
     auto in = peppolinbox_lijst(db);
     if (!in) return fout(in.error());
@@ -195,7 +208,7 @@ Uitkomst<Json> peppol_overzicht(Db& db) {
     if (!bedrijven) return fout(bedrijven.error());
     Json lijst = Json::array();
     for (const auto& b : *bedrijven) lijst.push_back(Json{{"id", b.id}, {"naam", b.naam}});
-    return Json{{"uit", std::move(uit)},
+    return Json{{"uit", std::move(uitlijst)},
                 {"in", std::move(*in)},
                 {"ingesteld", ingesteld_bepalen(db, *bedrijven)},
                 {"bedrijven", std::move(lijst)}};

@@ -12,6 +12,9 @@ namespace vz {
 // `uit` is newest first; a failed sending that went out again later is `opgelost`.
 Uitkomst<Json> peppol_overzicht(Db& db);
 
+// The statement over the sendings with their newest state and sender (for the query-plan check).
+std::string peppol_verzendingen_sql(Db& db);
+
 // The arm: the overview under the state lock, then filtered by the caller's rights.
 void registreer_peppol_overzicht(ArmRegister& r);
 

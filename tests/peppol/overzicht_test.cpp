@@ -193,3 +193,28 @@ TEST(PeppolOverzicht, RechtenFilter) {
 
 }  // namespace
 }  // namespace vz::test
+
+namespace vz::test {
+namespace {
+
+// Three correlated lookups per sending: each must go through an index, not a scan.
+TEST(PeppolOverzicht, SubqueriesGebruikenIndexen) {
+    OverzichtDb d;
+    auto s = d.db.prepare("EXPLAIN QUERY PLAN " + peppol_verzendingen_sql(d.db));
+    ASSERT_TRUE(s) << s.error();
+    std::string plan;
+    for (;;) {
+        auto r = s->stap();
+        ASSERT_TRUE(r) << r.error();
+        if (!*r) break;
+        plan += s->tekst(3) + "\n";
+    }
+    EXPECT_NE(plan.find("INDEX peppolinvoices_invid"), std::string::npos) << plan;
+    EXPECT_NE(plan.find("USING INDEX cardactionlog_card"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("SCAN pi"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("SCAN p2"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("SCAN a"), std::string::npos) << plan;
+}
+
+}  // namespace
+}  // namespace vz::test
