@@ -19,6 +19,7 @@
 #include "betalingen/arms_betalingen.h"
 #include "document/arms_document.h"
 #include "document/direct_document.h"
+#include "document/direct_peppol.h"
 #include "document/uitvoer_historie.h"
 #include "document/document_gegevens.h"
 #include "gebruikers/arms_gebruikers.h"
@@ -29,6 +30,7 @@
 #include "mail/arms_mail.h"
 #include "opwaardering/stap_haken.h"
 #include "peppol/overzicht.h"
+#include "peppol/peppol_lijsten.h"
 #include "peppol/peppol_opdracht.h"
 #include "peppol/ubl.h"
 #include "producten/arms_producten.h"
@@ -42,6 +44,7 @@
 #include "uitgaven/arms_uitgaven.h"
 #include "uitgaven/factuurlezen.h"
 #include "verkoop/arms_verkoop.h"
+#include "verkoop/factuur.h"
 #include "verkoop/nummering.h"
 #include "verkoop/nummervoorbeeld.h"
 
@@ -77,6 +80,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_ubl(r);
     registreer_peppyrus(r);
     registreer_peppol_overzicht(r);
+    peppol_kolommen_zetten(peppol_kolommen_sql);
     stap_haken_zetten();
 }
 
@@ -91,6 +95,7 @@ void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& a
     registreer_direct_overname(r);
     registreer_direct_uitgaven(r);
     registreer_direct_document(r);
+    registreer_direct_peppol(r);
     buitendiensten_aanreiken(buitendienst_haken());
     registreer_direct_buitendiensten(r);
 }

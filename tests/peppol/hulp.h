@@ -16,11 +16,15 @@ namespace vz::test {
 
 // Company 1 "Acme" in Utrecht (NL) with VAT, KvK and IBAN; customer 1 "Klant BV" in Amsterdam
 // (NL) with VAT and KvK. Invoice numbers are the handles.
-struct UblDb {
-    TestDb t;
+//
+// UblRijen writes these rows into any test database (also one that a dispatcher frame takes
+// over afterwards); UblDb is such a database of its own.
+struct UblRijen {
+    TestDb& t;
     Db& db = t.db;
 
-    UblDb() {
+    explicit UblRijen(TestDb& doel) : t(doel) {}
+    void basis() {
         sql("DELETE FROM company; DELETE FROM klanten;");
         bedrijf(1);
         klant(1);
@@ -119,6 +123,13 @@ struct UblDb {
         return met_taal(taal, [&] { return ubl_maken(db, handle, o); });
     }
     int volgorde = 0;
+};
+
+struct EigenTestDb {
+    TestDb eigen;
+};
+struct UblDb : EigenTestDb, UblRijen {
+    UblDb() : UblRijen(eigen) { basis(); }
 };
 
 // The written document, read back.
