@@ -206,3 +206,98 @@ const uitslag = id => { const u = kaart(id).querySelector('.pp-uitslag'); return
 
 }  // namespace
 }  // namespace vz::test
+
+namespace vz::test {
+namespace {
+
+// The PEPPOL column of the document lists over the customer's invoices as `facturen` gives
+// them: a check, a cross with the reason, an arrow; nothing for an invoice never sent; gone
+// when the module is off.
+TEST(PeppolScherm, LijstKolom) {
+    PeppolScherm s;
+    auto w = s.draaien({"localStorage.setItem('taal', 'nl'); return true;"});
+    w = s.draaien({
+        "await wacht(() => window.vzKlaar);"
+        "const rijen = await api('facturen', {klantId: 1});"
+        "const div = document.createElement('div'); div.style.height = '300px'; document.body.append(div);"
+        "const g = new Grid(div, {id: 'pptest', key: 'CardsHandle', columns: [{field: 'FullCardID', title: 'Nr'}, Peppol.lijstKolom()]});"
+        "g.setData(toObjects(rijen));"
+        "const cel = nr => { const tr = [...div.querySelectorAll('tbody tr[data-i]')].find(tr => tr.children[0].textContent === nr);"
+        "  const s = tr.children[1].querySelector('span'); return s ? [s.textContent, s.title, getComputedStyle(s).color] : null; };"
+        "const uit = {een: cel('F-001'), twee: cel('F-002'), drie: cel('F-003'), vier: cel('F-004'), kop: div.querySelector('thead').textContent};"
+        "Modules.aan = () => false; g.herschik(); uit.zonder = div.querySelector('thead').textContent;"
+        "uit.geprikt = window.geprikt ?? null; return uit;",
+    });
+    ASSERT_EQ(w.size(), 1u);
+    const auto& u = w[0];
+    EXPECT_EQ(u["een"][0], "✓");
+    EXPECT_EQ(u["een"][1], "PEPPOL: afgeleverd");
+    EXPECT_EQ(u["twee"][1], "PEPPOL: afgeleverd");  // the newest sending counts
+    EXPECT_EQ(u["drie"][0], "✗");
+    EXPECT_EQ(u["drie"][1], std::string("PEPPOL: mislukt – ") + PRIK_REDEN);
+    EXPECT_EQ(u["vier"][0], "➜");
+    EXPECT_EQ(u["vier"][1], "PEPPOL: onderweg");
+    EXPECT_NE(u["een"][2], u["drie"][2]);
+    EXPECT_NE(u["kop"].get<std::string>().find("PEPPOL"), std::string::npos);
+    EXPECT_EQ(u["zonder"].get<std::string>().find("PEPPOL"), std::string::npos);
+    EXPECT_TRUE(u["geprikt"].is_null());
+}
+
+}  // namespace
+}  // namespace vz::test
+
+namespace vz::test {
+namespace {
+
+// At start the window asks the access point for the state of recent sendings; a second call
+// within 240 s (another window on the same main computer) is throttled by the back end.
+// The tab's refresh fetches the inbox, then the states with `nu`, and says when nothing changed.
+TEST(PeppolScherm, VerversenEnAchtergrond) {
+    NepPeppyrus nep;
+    nep.organisaties[PEPPOLSLEUTEL] = {{"name", "Acme"}, {"VAT", "NL812345678B01"}};
+    nep.verzonden["recent"] = {{"id", "recent"}, {"folder", "OUTBOX"}};
+    PeppolScherm s(false);
+    {
+        // A key taken over in plain text (moved into the credential store on first read) and
+        // one sending of today, still on its way.
+        auto db = Db::openen(s.db.string());
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->exec("INSERT INTO peppol (CompanyID, SleutelID, SleutelUitVeldorix) VALUES (1, "
+                             "lower(hex(randomblob(16))), '" + PEPPOLSLEUTEL + "')"));
+        ASSERT_TRUE(db->exec("INSERT INTO cards (CardsHandle, MasterID, CardType, CardStatus, CardID, FullCardID, KlantID, "
+                             "CompanyID, CardDatum) VALUES (1, 1, 0, 2, 1, 'F-001', 1, 1, date('now'))"));
+        ASSERT_TRUE(db->exec("INSERT INTO peppolcards (CardsHandle, InvoiceID, IsSendToBugTracker, DateCreate) VALUES "
+                             "(1, 'recent', 0, julianday('now', 'localtime') - 2415018.5);"
+                             "INSERT INTO peppolinvoices (CompanyID, InvoiceID, InvoiceSender, InvoiceRecipient, "
+                             "InvoiceDirection, InvoiceFolder, InvoiceCreated, InvoiceConfirmed, DetailedStatus) VALUES "
+                             "(1, 'recent', '0106:1', '0106:2', 'OUTGOING', 'OUTBOX', date('now'), 0, '')"));
+    }
+    auto w = s.draaien({"localStorage.setItem('taal', 'nl'); return true;"}, nep.basis());
+    nep.vergeten();
+    w = s.draaien(
+        {
+            // The start's background refresh asked once; a second refresh right after is skipped.
+            "await wacht(() => window.vzKlaar); await rust(1500);"
+            "const tweede = await api('peppol_bijwerken', {}); return tweede;",
+            // The tab's refresh: the inbox, then the states regardless of the throttle.
+            "toonTab('peppol'); await wacht(() => document.querySelectorAll('#peppol tbody tr[data-i]').length === 1);"
+            "const oud = toastTekst(); q('#peppolVervers').click();"
+            "await wacht(() => toastTekst() !== oud && !q('#peppolVervers').disabled);"
+            "return toastTekst();",
+        },
+        nep.basis());
+    ASSERT_EQ(w.size(), 2u);
+    EXPECT_EQ(w[0]["overgeslagen"], true);
+    EXPECT_EQ(w[1], "Alles is bijgewerkt; niets nieuws");
+    std::vector<std::string> gevraagd;
+    for (const auto& v : nep.gevraagd())
+        if (v.starts_with("/v1/message/recent")) gevraagd.push_back(v.substr(0, v.find('?')));
+    // Once at start, once for the tab's refresh: never for the throttled call.
+    EXPECT_EQ(gevraagd.size(), 2u) << testing::PrintToString(nep.gevraagd());
+    bool inbox = false;
+    for (const auto& v : nep.gevraagd()) inbox = inbox || v.starts_with("/v1/message/list");
+    EXPECT_TRUE(inbox) << testing::PrintToString(nep.gevraagd());
+}
+
+}  // namespace
+}  // namespace vz::test
