@@ -34,6 +34,7 @@
 #include "mail/versturen.h"
 #include "verkoop/factuur_nieuw.h"
 #include "opwaardering/stap_haken.h"
+#include "peppol/overzicht.h"
 #include "peppol/peppol_lijsten.h"
 #include "peppol/peppol_opdracht.h"
 #include "peppol/ubl.h"
@@ -87,6 +88,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_factuurlezen(r);
     registreer_ubl(r);
     registreer_peppyrus(r);
+    registreer_peppol_overzicht(r);
     peppol_kolommen_zetten(peppol_kolommen_sql);
     stap_haken_zetten();
 }
