@@ -1,0 +1,319 @@
+// The expenses tab through the real window: the list and its period choice, the expense
+// window with its numbers, supplier, attachments and keys, the cost centres, the Peppol inbox
+// and invoice recognition, each run of page steps in one program start on a copy of a new
+// database, with the maker's service and the access point as stand-ins on 127.0.0.1.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "backup/meldpunt.h"
+#include "kern/base64.h"
+#include "schermtest.h"
+#include "testdb.h"
+#include "uitgaven/peppolinbox.h"
+
+namespace fs = std::filesystem;
+
+namespace vz::test {
+namespace {
+
+// Helpers every page step starts with. `vraag` is the open question's text, `antwoord`
+// clicks its yes or no; `api` calls are recorded in window.apiLog.
+const std::string HULP = R"(
+const wacht = async (f, ms = 8000) => { const eind = Date.now() + ms;
+  for (;;) { let v; try { v = f(); } catch (e) { v = null; } if (v) return v;
+    if (Date.now() > eind) throw new Error('time-out: ' + f); await new Promise(r => setTimeout(r, 20)); } };
+const nb = v => (v == null ? v : String(v).replace(/[\u00a0\u202f]/g, ' '));
+const rust = ms => new Promise(r => setTimeout(r, ms));
+const q = s => document.querySelector(s);
+const qa = s => [...document.querySelectorAll(s)];
+const tekst = s => (q(s) ? nb(q(s).textContent) : null);
+const typ = (el, v) => { el = typeof el === 'string' ? q(el) : el; el.focus(); el.value = v; el.dispatchEvent(new Event('input', { bubbles: true })); };
+const kies = (el, v) => { el = typeof el === 'string' ? q(el) : el; el.value = v; el.dispatchEvent(new Event('change', { bubbles: true })); };
+const blur = el => { el = typeof el === 'string' ? q(el) : el; el.dispatchEvent(new Event('blur')); };
+const vraag = () => tekst('.bevestig-tekst');
+const antwoord = ja => q(ja ? '.bevestig .ja' : '.bevestig .nee').click();
+const meldingen = window.uitgMeldingen || (window.uitgMeldingen = []);
+if (!window.uitgGehaakt) {
+  const oudToast = window.toast; window.toast = (s, ms) => { meldingen.push(nb(s)); oudToast(s, ms); };
+  window.apiLog = []; const oudApi = window.api; window.api = (cmd, args) => { apiLog.push([cmd, args]); return oudApi(cmd, args); };
+  window.uitgGehaakt = true;
+}
+const rijen = () => qa('#uitgaven tbody tr[data-i]').map(tr => [...tr.children].map(td => nb(td.textContent)));
+const regel = i => q('#uitgRegels tbody tr[data-i="' + i + '"]');
+const lijstKlaar = () => wacht(() => window.vzKlaar && q('#uitgaven tbody tr[data-i], #uitgaven .grid-leeg:not(:empty)'));
+)";
+
+struct Scherm {
+    fs::path map, db;
+    mutable std::string taal_;
+
+    // Company 1 "Eigen" and VAT-exempt company 2 "Vrij"; supplier 9 "Energie Direct" and
+    // supplier 10 whose name is markup; cost centres "Kantoor" (on two lines) and "4100 - Auto";
+    // expenses over 2023 and 2024 (of which two in the second quarter of 2024, one unpaid).
+    template <class F>
+    explicit Scherm(F&& vooraf) {
+        std::string sjabloon = (fs::temp_directory_path() / "vz-uitgscherm-XXXXXX").string();
+        map = ::mkdtemp(sjabloon.data());
+        db = map / "veldorix.sqlite";
+        TestDb t;
+        EXPECT_TRUE(t.db.exec("DELETE FROM company; DELETE FROM klanten; DELETE FROM kostenplaatsen;"));
+        t.rij("company", {{"CompanyID", 1}, {"CompanyName", "Eigen"}, {"IsVrijgesteldVanBTW", 0}});
+        t.rij("company", {{"CompanyID", 2}, {"CompanyName", "Vrij"}, {"IsVrijgesteldVanBTW", 1}});
+        t.rij("klanten", {{"KlantID", 9}, {"Bedrijfsnaam", "Energie Direct"}, {"VisibilityFilter", 0}});
+        t.rij("klanten", {{"KlantID", 10}, {"Bedrijfsnaam", "<img src=x onerror=window.xss=1>"}, {"VisibilityFilter", 0}});
+        t.rij("kostenplaatsen", {{"ID", 1}, {"Code", ""}, {"Omschrijving", "Kantoor"}});
+        t.rij("kostenplaatsen", {{"ID", 2}, {"Code", "4100"}, {"Omschrijving", "Auto"}});
+        auto uitgave = [&](std::int64_t id, const std::string& titel, const std::string& datum, int betaald,
+                           std::vector<std::pair<double, Json>> regels) {
+            t.rij("uitgaven", {{"ID", id}, {"CompanyID", 1}, {"Datum", datum}, {"Titel", titel}, {"IsBetaald", betaald},
+                               {"KlantID", 9}});
+            for (const auto& [prijs, kp] : regels)
+                t.rij("uitgaveregels", {{"UitgaveID", id}, {"Aantal", 1}, {"PrijsExclBTW", prijs}, {"BtwPercentage", 21},
+                                        {"IsBtwAftrekbaar", 1}, {"KostenplaatsID", kp}, {"Omschrijving", titel}});
+        };
+        uitgave(1, "Papier", "2024-01-15", 1, {{10, 1}});
+        uitgave(2, "Stroom april", "2024-04-03", 1, {{100, nullptr}});
+        uitgave(3, "Toner", "2024-05-20", 0, {{50, 1}, {0.5, 2}});
+        uitgave(4, "Huur augustus", "2024-08-01", 1, {{800, nullptr}});
+        uitgave(5, "Oud", "2023-11-11", 1, {{20, nullptr}});
+        vooraf(t);
+        { Db dicht = std::move(t.db); }
+        fs::copy_file(t.pad, db);
+        std::ofstream(map / "groot.pdf").close();
+        fs::resize_file(map / "groot.pdf", 10'000'001);
+        std::ofstream(map / "scan.pdf") << "%PDF-1.4 scan";
+        fs::create_directories(map / "b");
+        std::ofstream(map / "b" / "SCAN.pdf") << "%PDF-1.4 scan twee";
+    }
+    Scherm() : Scherm([](TestDb&) {}) {}
+    ~Scherm() {
+        if (std::getenv("VZ_SCHERMSTAP_BEWAREN")) return;
+        std::error_code ec;
+        fs::remove_all(map, ec);
+    }
+
+    // Where a screenshot goes: the folder VZ_UITGAVEN_SCHERMAFDRUK names, else this run's own.
+    std::string afdruk(const std::string& naam) const {
+        const char* m = std::getenv("VZ_UITGAVEN_SCHERMAFDRUK");
+        return ((m && *m) ? fs::path(m) : map) / naam;
+    }
+
+    // One program start with the steps, in language `taal` on the expenses tab; the value of
+    // every step, or a failure with what the tool wrote.
+    ::testing::AssertionResult draaien(const std::vector<std::string>& stappen, std::vector<Json>& waarden,
+                                       const std::vector<std::string>& extra = {}, const std::string& taal = "nl") const {
+        std::vector<std::string> omgeving{"VELDORIX_DB=" + db.string(), "XDG_DOWNLOAD_DIR=" + (map / "Downloads").string()};
+        omgeving.insert(omgeving.end(), extra.begin(), extra.end());
+        if (taal != taal_) {
+            auto r = toets::schermtest_draaien(
+                map, {"localStorage.setItem('taal', '" + taal + "'); localStorage.setItem('tab', 'uitgaven'); return true;"},
+                omgeving, {"DBUS_SESSION_BUS_ADDRESS"});
+            if (r.code != 0) return ::testing::AssertionFailure() << "language: " << r.fout;
+            taal_ = taal;
+        }
+        std::string bestand = "return true;";
+        for (const auto& s : stappen) bestand += "\n---\n" + (s.starts_with("@") ? s : HULP + s);
+        const auto pad = map / "stappen.txt";
+        std::ofstream(pad) << bestand;
+        auto r = toets::schermtest_draaien(map, {"-f", pad.string()}, omgeving, {"DBUS_SESSION_BUS_ADDRESS"});
+        waarden.clear();
+        std::istringstream in(r.uit);
+        for (std::string regel; std::getline(in, regel);)
+            if (!regel.empty()) waarden.push_back(Json::parse(regel, nullptr, false));
+        if (!waarden.empty()) waarden.erase(waarden.begin());
+        if (r.code != 0)
+            return ::testing::AssertionFailure() << "step " << waarden.size() << " failed: " << r.fout << "\n" << r.uit;
+        return ::testing::AssertionSuccess();
+    }
+};
+
+// The period choice, the totals, the change notice and deleting; the choices survive a
+// restart on the same profile.
+TEST(UitgavenTab, PeriodeTotalenEnVerwijderen) {
+    Scherm s;
+    std::vector<Json> w;
+    ASSERT_TRUE(s.draaien(
+        {"await lijstKlaar(); await wacht(() => rijen().length);"
+         "const eerst = {jaar: q('#uitgJaar').value, n: rijen().length};"
+         "kies('#uitgJaar', '2024'); kies('#uitgPeriode', 'q2');"
+         "const q2 = {titels: rijen().map(r => r[1]), totaal: tekst('#uitgTotaal'), periode: tekst('#uitgPeriodeNaam')};"
+         "kies('#uitgJaar', 'alle');"
+         "const alle = {uit: q('#uitgPeriode').disabled, n: rijen().length, periode: tekst('#uitgPeriodeNaam'),"
+         "  jaren: qa('#uitgJaar option').map(o => o.value)};"
+         "kies('#uitgJaar', '2024'); q('#uitgFilter-open').click();"
+         "const open = {titels: rijen().map(r => r[1]), knop: tekst('#uitgFilter-open'), uit: q('#uitgPeriode').disabled};"
+         "q('#uitgFilter-alle').click();"
+         "return {eerst, q2, alle, open};",
+         // A change elsewhere (a notice of another session): the list follows once, after 300 ms of quiet.
+         "await api('uitgave_opslaan', {datum: '2024-06-30', titel: 'Elders <b>bewaard</b>', bedrijf: 1,"
+         "  regels: [{omschrijving: 'x', aantal: 1, prijsExcl: 5, btw: 21}]});"
+         "const n = apiLog.filter(a => a[0] === 'uitgaven').length;"
+         "const melden = soort => document.dispatchEvent(new CustomEvent('veldorix', {detail: {soort: 'events', events: [{soort}]}}));"
+         "melden('uitgave'); await rust(150); melden('klant'); await rust(150); melden('factuur');"
+         "const stil = apiLog.filter(a => a[0] === 'uitgaven').length - n;"
+         "await wacht(() => rijen().some(r => r[1] === 'Elders <b>bewaard</b>'));"
+         "return {stil, herladen: apiLog.filter(a => a[0] === 'uitgaven').length - n, vet: !!q('#uitgaven tbody b')};",
+         "@schermafdruk " + s.afdruk("uitgaven-tab.png") + " 1440x800",
+         // Deleting the selected expense from the list with the Delete key.
+         "const tr = qa('#uitgaven tbody tr[data-i]').find(tr => tr.children[1].textContent === 'Toner'); tr.click();"
+         "q('#uitgaven .grid-scroll').dispatchEvent(new KeyboardEvent('keydown', {key: 'Delete', bubbles: true}));"
+         "const v = await wacht(vraag); antwoord(true);"
+         "await wacht(() => !rijen().some(r => r[1] === 'Toner'));"
+         "kies('#uitgPeriode', 'q2'); q('#uitgFilter-betaald').click();"
+         "return {v, melding: meldingen.includes('Uitgave verwijderd')};"},
+        w));
+    ASSERT_EQ(w.size(), 4u);
+    EXPECT_EQ(w[0]["eerst"]["jaar"], "2024") << "unset, the newest year with expenses";
+    EXPECT_EQ(w[0]["eerst"]["n"], 4);
+    EXPECT_EQ(w[0]["q2"]["titels"], Json::parse(R"J(["Toner","Stroom april"])J"));
+    EXPECT_EQ(w[0]["q2"]["periode"], "2e kwartaal 2024");
+    // 100 + 50.50 excl, 21 + 10.61 VAT (10.50 + 0.11 per line).
+    EXPECT_NE(w[0]["q2"]["totaal"].get<std::string>().find("€ 150,50"), std::string::npos) << w[0]["q2"];
+    EXPECT_NE(w[0]["q2"]["totaal"].get<std::string>().find("€ 182,11"), std::string::npos) << w[0]["q2"];
+    EXPECT_EQ(w[0]["alle"]["uit"], true);
+    EXPECT_EQ(w[0]["alle"]["n"], 5);
+    EXPECT_EQ(w[0]["alle"]["periode"], "alle jaren");
+    EXPECT_EQ(w[0]["alle"]["jaren"][0], "alle");
+    EXPECT_EQ(w[0]["open"]["titels"], Json::parse(R"J(["Toner"])J"));
+    EXPECT_EQ(w[0]["open"]["uit"], false);
+    EXPECT_EQ(w[1]["stil"], 0) << "nothing before 300 ms of quiet";
+    EXPECT_EQ(w[1]["herladen"], 1) << "one reload for the notices";
+    EXPECT_EQ(w[1]["vet"], false) << "a title is text, not markup";
+    EXPECT_EQ(w[3]["v"], "De uitgave “Toner” van 20-05-2024 (€ 61,11) verwijderen? Dit kan niet ongedaan worden.");
+    EXPECT_EQ(w[3]["melding"], true);
+
+    // A second start on the same profile: year 2024, the second quarter, paid only.
+    ASSERT_TRUE(s.draaien({"await lijstKlaar(); await wacht(() => rijen().length);"
+                           "return {jaar: q('#uitgJaar').value, periode: q('#uitgPeriode').value,"
+                           "  filter: tekst('#uitgFilter-betaald'), actief: q('#uitgFilter-betaald').classList.contains('actief'),"
+                           "  titels: rijen().map(r => r[1])};"},
+                          w));
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0]["jaar"], "2024");
+    EXPECT_EQ(w[0]["periode"], "q2");
+    EXPECT_EQ(w[0]["actief"], true);
+    EXPECT_EQ(w[0]["titels"], Json::parse(R"J(["Elders <b>bewaard</b>","Stroom april"])J"));
+}
+
+// Typed numbers as the screen's language reads them, and the price from an amount including
+// VAT; the stored amounts agree to the cent.
+TEST(UitgavenVenster, GetallenInTweeTalen) {
+    Scherm s;
+    const std::string stap =
+        "await lijstKlaar(); Uitgaven.nieuw(); await wacht(() => regel(0));"
+        "const lees = v => { const p = regel(0).querySelector('.uitg-prijs'); typ(p, v); blur(p); return p.value; };"
+        "const uit = {duizend: lees('1.234'), nl: lees('1.234,5'), en: lees('1,234.5'), euro: lees('€ 7,5'),"
+        "  fout: (typ(regel(0).querySelector('.uitg-prijs'), '1,2,x'), regel(0).querySelector('.uitg-prijs').classList.contains('ongeldig'))};"
+        "kies(regel(0).querySelector('.uitg-btw'), '21');"
+        "typ(regel(0).querySelector('.uitg-aantal'), '0');"
+        "typ(regel(0).querySelector('.uitg-incl'), '12.10'.replace('.', TAAL === 'en' ? '.' : ','));"
+        "uit.aantal = regel(0).querySelector('.uitg-aantal').value; uit.prijs = regel(0).querySelector('.uitg-prijs').value;"
+        "typ('#uitgTitel', 'Getal ' + TAAL); typ(regel(0).querySelector('.uitg-oms'), 'regel');"
+        "q('#uitgOpslaan').click(); await wacht(() => !q('.uitg-venster'));"
+        "const lijst = toObjects(await api('uitgaven', {})).find(r => r.Titel === 'Getal ' + TAAL);"
+        "uit.incl = lijst.TotaalInclBTW; uit.excl = lijst.TotaalExclBTW; return uit;";
+    std::vector<Json> w;
+    ASSERT_TRUE(s.draaien({stap}, w, {}, "nl"));
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0]["duizend"], "1234");
+    EXPECT_EQ(w[0]["nl"], "1234,5");
+    EXPECT_EQ(w[0]["en"], "1234,5");
+    EXPECT_EQ(w[0]["euro"], "7,5");
+    EXPECT_EQ(w[0]["fout"], true);
+    EXPECT_EQ(w[0]["aantal"], "1") << "a quantity of 0 becomes 1 first";
+    EXPECT_EQ(w[0]["prijs"], "10");
+    EXPECT_EQ(w[0]["incl"], 12.1);
+    EXPECT_EQ(w[0]["excl"], 10.0);
+    ASSERT_TRUE(s.draaien({stap}, w, {}, "en"));
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0]["duizend"], "1.234");
+    EXPECT_EQ(w[0]["nl"], "1234.5");
+    EXPECT_EQ(w[0]["en"], "1234.5");
+    EXPECT_EQ(w[0]["prijs"], "10");
+    EXPECT_EQ(w[0]["incl"], 12.1);
+}
+
+// The supplier field, the VAT-exempt company, the keys, the lock and the attachments.
+TEST(UitgavenVenster, LeverancierBijlagenEnToetsen) {
+    Scherm s;
+    std::vector<Json> w;
+    ASSERT_TRUE(s.draaien(
+        {"await lijstKlaar(); await Uitgaven.open(3); await wacht(() => regel(1));"
+         "const kop = {titel: tekst('.uitg-venster .dlg-h .titel'), lev: q('#uitgLeverancier').value,"
+         "  opties: qa('#uitgLeveranciers option').map(o => o.value)};"
+         "typ('#uitgLeverancier', 'Iemand anders'); q('#uitgOpslaan').click();"
+         "const ongeldig = tekst('#uitgFout');"
+         "typ('#uitgLeverancier', '<img src=x onerror=window.xss=1> (10)'); const goed = !q('#uitgLeverancier.ongeldig');"
+         "kies('#uitgBedrijf', '2');"
+         "const vrij = {tekst: tekst('#uitgVrijgesteld'), btw: qa('.uitg-btw').map(s => [s.value, s.disabled])};"
+         "kies('#uitgBedrijf', '1');"
+         "return {kop, ongeldig, goed, vrij, slot: apiLog.find(a => a[0] === 'uitgave')[1]};",
+         "@bestanden #uitgBijlageBestand " + (s.map / "scan.pdf").string() + " " + (s.map / "b" / "SCAN.pdf").string(),
+         "await wacht(() => qa('#uitgBijlagen .naam').length === 2);"
+         "return qa('#uitgBijlagen .naam').map(e => e.textContent);",
+         "@bestanden #uitgBijlageBestand " + (s.map / "groot.pdf").string(),
+         "const fout = await wacht(() => tekst('#uitgBijlageFout'));"
+         "const dt = new DataTransfer(); dt.items.add(new File([new Uint8Array([137, 80, 78, 71])], '', {type: 'image/png'}));"
+         "q('.uitg-venster .dlg').dispatchEvent(new ClipboardEvent('paste', {clipboardData: dt, bubbles: true}));"
+         "await wacht(() => qa('#uitgBijlagen .naam').length === 3);"
+         "const uit = {fout, namen: qa('#uitgBijlagen .naam').map(e => e.textContent)};"
+         // Ctrl+S saves; the window closes and the lock goes with it.
+         "q('#uitgTitel').dispatchEvent(new KeyboardEvent('keydown', {key: 's', ctrlKey: true, bubbles: true}));"
+         "await wacht(() => !q('.uitg-venster'));"
+         "uit.sluit = apiLog.filter(a => a[0] === 'uitgave_sluit').map(a => a[1]);"
+         "uit.melding = meldingen.includes('Uitgave opgeslagen');"
+         "const f = await api('uitgave', {id: 3}); uit.bijlagen = f.bijlagen.map(b => b.naam); uit.klant = f.uitgave.klantId;"
+         "uit.rij = rijen().find(r => r[1] === 'Toner');"
+         "return uit;",
+         "@schermafdruk " + s.afdruk("uitgaven-lijst-na-opslaan.png") + " 1440x800",
+         // A stored attachment removed goes only on saving; Esc after a change asks first.
+         "await Uitgaven.open(3); await wacht(() => qa('#uitgBijlagen .naam').length === 3);"
+         "q('#uitgBijlagen .uitg-bij-bewaar').click(); await wacht(() => meldingen.some(m => m.startsWith('Opgeslagen: ')));"
+         "const opgeslagen = meldingen.find(m => m.startsWith('Opgeslagen: '));"
+         "q('#uitgBijlagen .uitg-bij-weg').click();"
+         "const voor = (await api('uitgave', {id: 3})).bijlagen.length;"
+         "q('#uitgTitel').dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true}));"
+         "const esc = await wacht(vraag); antwoord(false);"
+         "const open = !!q('.uitg-venster');"
+         "q('#uitgOpslaan').click(); await wacht(() => !q('.uitg-venster'));"
+         "const na = (await api('uitgave', {id: 3})).bijlagen.map(b => b.naam);"
+         "return {opgeslagen, voor, esc, open, na, xss: window.xss === undefined};",
+         "await Uitgaven.open(3); await wacht(() => regel(1)); return tekst('.uitg-venster .uitg-sub');",
+         "@schermafdruk " + s.afdruk("uitgaven-venster.png") + " 1440x900"},
+        w));
+    ASSERT_EQ(w.size(), 9u);
+    EXPECT_EQ(w[0]["kop"]["titel"], "Uitgave");
+    EXPECT_EQ(w[0]["kop"]["lev"], "Energie Direct (9)");
+    EXPECT_EQ(w[0]["kop"]["opties"], Json::parse(R"J(["<img src=x onerror=window.xss=1> (10)","Energie Direct (9)"])J"));
+    EXPECT_EQ(w[0]["ongeldig"], "Er staat een ongeldige waarde in het venster.");
+    EXPECT_EQ(w[0]["goed"], true);
+    EXPECT_EQ(w[0]["vrij"]["tekst"], "Dit bedrijf is vrijgesteld van btw: de regels hebben geen btw.");
+    EXPECT_EQ(w[0]["vrij"]["btw"], Json::parse(R"J([["0",true],["0",true]])J"));
+    EXPECT_EQ(w[0]["slot"], Json::parse(R"J({"id":3,"bewerken":true})J"));
+    EXPECT_EQ(w[2], Json::parse(R"J(["scan.pdf","SCAN (2).pdf"])J"));
+    EXPECT_EQ(w[4]["fout"], "groot.pdf is te groot (maximaal 10 MB).");
+    EXPECT_EQ(w[4]["namen"], Json::parse(R"J(["scan.pdf","SCAN (2).pdf","plakken.png"])J"));
+    EXPECT_EQ(w[4]["sluit"], Json::parse(R"J([{"id":3}])J")) << "closing releases the lock";
+    EXPECT_EQ(w[4]["melding"], true);
+    EXPECT_EQ(w[4]["bijlagen"], Json::parse(R"J(["plakken.png","SCAN (2).pdf","scan.pdf"])J"));
+    EXPECT_EQ(w[4]["klant"], 10);
+    EXPECT_EQ(w[6]["voor"], 3) << "a removed attachment stays until the save";
+    EXPECT_EQ(w[6]["esc"], "De wijzigingen niet opslaan?");
+    EXPECT_EQ(w[6]["open"], true);
+    EXPECT_EQ(w[6]["na"], Json::parse(R"J(["SCAN (2).pdf","scan.pdf"])J"));
+    EXPECT_EQ(w[6]["xss"], true);
+    const std::string opgeslagen = w[6]["opgeslagen"];
+    EXPECT_EQ(opgeslagen, "Opgeslagen: " + (s.map / "Downloads" / "plakken.png").string());
+    EXPECT_EQ(toets::bestand_lezen(s.map / "Downloads" / "plakken.png"), "\x89PNG");
+}
+
+}  // namespace
+}  // namespace vz::test
