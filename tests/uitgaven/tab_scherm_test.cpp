@@ -317,3 +317,132 @@ TEST(UitgavenVenster, LeverancierBijlagenEnToetsen) {
 
 }  // namespace
 }  // namespace vz::test
+
+namespace vz::test {
+namespace {
+
+// Cost centres: editing in place, Esc leaving the edit first, and deleting one on lines as a
+// merge into another. An empty inbox without a Peppol key opens nothing.
+TEST(UitgavenKostenplaatsen, BewerkenEnSamenvoegen) {
+    Scherm s;
+    std::vector<Json> w;
+    ASSERT_TRUE(s.draaien(
+        {"await lijstKlaar(); q('#uitgKostenplaatsen').click(); await wacht(() => q('#uitgKpLijst2 tr[data-id]'));"
+         "const lijst = () => qa('#uitgKpLijst2 tr[data-id]').map(tr => [...tr.children].slice(0, 3).map(td => td.textContent));"
+         "const voor = {lijst: lijst(), voet: tekst('#uitgKpVoet')};"
+         "q('#uitgKpLijst2 tr[data-id=\"2\"] .uitg-kp-wijzig').click();"
+         "const bewerk = {code: q('#uitgKpCode').value, oms: q('#uitgKpOms').value, knop: tekst('#uitgKpBewaar')};"
+         "q('#uitgKpOms').dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true}));"
+         "const naEsc = {open: !!q('.uitg-kp'), code: q('#uitgKpCode').value, knop: tekst('#uitgKpBewaar')};"
+         "q('#uitgKpLijst2 tr[data-id=\"2\"] .uitg-kp-wijzig').click(); typ('#uitgKpOms', 'Wagenpark'); q('#uitgKpBewaar').click();"
+         "await wacht(() => lijst().some(r => r[0] === '4100 - Wagenpark'));"
+         "const opgeslagen = meldingen.slice();"
+         "q('#uitgKpLijst2 tr[data-id=\"1\"] .uitg-kp-weg').click();"
+         "const vraagTekst = await wacht(() => tekst('#uitgKpVraag span'));"
+         "const keuzes = qa('#uitgKpNaar option').map(o => o.textContent);"
+         "kies('#uitgKpNaar', '2'); q('#uitgKpVraagJa').click();"
+         "await wacht(() => lijst().length === 1);"
+         "const na = {lijst: lijst(), voet: tekst('#uitgKpVoet'), melding: meldingen[meldingen.length - 1]};"
+         "q('.uitg-kp .dlg-f .btn').click(); await wacht(() => rijen().some(r => r[5] === '4100 - Wagenpark'));"
+         "return {voor, bewerk, naEsc, opgeslagen, vraagTekst, keuzes, na, kp: rijen().map(r => r[5])};",
+         "await Uitgaven.inbox(); await rust(100);"
+         "return {dialoog: !!q('.uitg-inbox'), melding: meldingen[meldingen.length - 1]};"},
+        w));
+    ASSERT_EQ(w.size(), 2u);
+    EXPECT_EQ(w[0]["voor"]["lijst"], Json::parse(R"J([["4100 - Auto","1","20-05-2024"],["Kantoor","2","20-05-2024"]])J"));
+    EXPECT_EQ(w[0]["voor"]["voet"], "2 kostenplaatsen");
+    EXPECT_EQ(w[0]["bewerk"], Json::parse(R"J({"code":"4100","oms":"Auto","knop":"Opslaan"})J"));
+    EXPECT_EQ(w[0]["naEsc"], Json::parse(R"J({"open":true,"code":"","knop":"Toevoegen"})J"));
+    EXPECT_EQ(w[0]["opgeslagen"], Json::parse(R"J(["4100 - Wagenpark opgeslagen"])J"));
+    EXPECT_EQ(w[0]["vraagTekst"], "“Kantoor” staat op 2 regels. Die regels gaan naar ");
+    EXPECT_EQ(w[0]["keuzes"], Json::parse(R"J(["(geen kostenplaats)","4100 - Wagenpark"])J"));
+    EXPECT_EQ(w[0]["na"]["melding"], "Kantoor samengevoegd met 4100 - Wagenpark (2 regels)");
+    EXPECT_EQ(w[0]["na"]["voet"], "1 kostenplaatsen");
+    EXPECT_EQ(w[0]["kp"], Json::parse(R"J(["","4100 - Wagenpark","","4100 - Wagenpark"])J")) << w[0]["kp"];
+    EXPECT_EQ(w[1]["dialoog"], false);
+    EXPECT_EQ(w[1]["melding"],
+              "De PEPPOL-inbox is leeg: er is nog geen PEPPOL-sleutel. Die stel je in bij Instellingen → PEPPOL.");
+}
+
+std::string ubl(const std::string& nummer, const std::string& naam, const std::string& valuta) {
+    return "<Invoice><ID>" + nummer + "</ID><IssueDate>2024-05-02</IssueDate><DocumentCurrencyCode>" + valuta +
+           "</DocumentCurrencyCode><AccountingSupplierParty><Party><PartyName><Name>" + naam +
+           "</Name></PartyName></Party></AccountingSupplierParty><LegalMonetaryTotal><TaxExclusiveAmount>100"
+           "</TaxExclusiveAmount><TaxInclusiveAmount>121</TaxInclusiveAmount><PayableAmount>121</PayableAmount>"
+           "</LegalMonetaryTotal></Invoice>";
+}
+
+// The inbox dialog: its filters, texts from outside as text, the currency question, booking
+// a proposal and opening a booked row's expense; with a key it fetches while there is more.
+TEST(UitgavenInbox, BoekenEnOphalen) {
+    Scherm s([](TestDb& t) {
+        auto op = [&](const std::string& id, const std::string& doc, const std::string& datum) {
+            auto r = peppolinbox_opslaan(t.db, 1, id, "0106:1", datum, base64_coderen(doc));
+            ASSERT_TRUE(r) << r.error();
+        };
+        op("m1", ubl("INV-1", "Lev Euro", "EUR"), "2024-05-03");
+        op("m2", ubl("&lt;img src=x onerror=window.xss=2&gt;", "&lt;img src=x onerror=window.xss=3&gt;", "USD"), "2024-05-04");
+        op("m3", ubl("R-3", "Antwoord", "EUR"), "2024-05-05");
+        ASSERT_TRUE(t.db.exec("UPDATE peppolinbox SET DocType = '<img src=x onerror=window.xss=4>' WHERE MessageID = 'm3'"));
+    });
+    std::vector<Json> w;
+    ASSERT_TRUE(s.draaien(
+        {"await lijstKlaar(); Uitgaven.inbox(); await wacht(() => q('#uitgInboxLijst tr[data-id]'));"
+         "const lijst = () => qa('#uitgInboxLijst tr[data-id]').map(tr => [...tr.children].slice(1, 6).map(td => nb(td.textContent)));"
+         "const start = {filter: tekst('.uitg-inbox-f .actief'), lijst: lijst()};"
+         "q('.uitg-inbox-f [data-filter=\"alle\"]').click();"
+         "const alle = lijst();"
+         "q('.uitg-inbox-f [data-filter=\"teboeken\"]').click();"
+         "const usd = qa('#uitgInboxLijst tr[data-id]').find(tr => tr.textContent.includes('USD'));"
+         "usd.querySelector('.uitg-inbox-boek').click();"
+         "const v = await wacht(vraag); const knoppen = [tekst('.bevestig .ja'), tekst('.bevestig .nee')]; antwoord(false);"
+         "await wacht(() => q('.uitg-inbox')); await rust(50);"
+         "return {start, alle, v, knoppen, venster: !!q('.uitg-venster'), xss: window.xss === undefined,"
+         "  img: qa('.uitg-inbox img').length};",
+         "const eur = await wacht(() => qa('#uitgInboxLijst tr[data-id]').find(tr => tr.textContent.includes('Lev Euro')));"
+         "eur.dispatchEvent(new MouseEvent('dblclick', {bubbles: true}));"
+         "await wacht(() => regel(0));"
+         "const uit = {lev: q('#uitgLeverancier').value, nieuw: tekst('#uitgNieuweRelatie'), bijlagen: qa('#uitgBijlagen .naam').map(e => e.textContent),"
+         "  titel: q('#uitgTitel').value, focus: document.activeElement.classList.contains('uitg-kp'), inbox: !!q('.uitg-inbox')};"
+         "q('#uitgOpslaan').click();"
+         "await wacht(() => !q('.uitg-venster') && q('#uitgInboxLijst'));"
+         "q('.uitg-inbox-f [data-filter=\"alle\"]').click();"
+         "const geboekt = qa('#uitgInboxLijst tr[data-id]').find(tr => tr.textContent.includes('Lev Euro'));"
+         "uit.stand = nb(geboekt.children[5].textContent);"
+         "geboekt.querySelector('.uitg-inbox-open').click();"
+         "await wacht(() => regel(0));"
+         "uit.geopend = {titel: q('#uitgTitel').value, kop: tekst('.uitg-venster .dlg-h .titel'), lev: q('#uitgLeverancier').value};"
+         "return uit;",
+         "@schermafdruk " + s.afdruk("uitgaven-boeken.png") + " 1440x900",
+         // With a key the dialog fetches at once, up to 20 rounds while the answer says there is more.
+         "q('#uitgSluiten').click(); await wacht(() => q('#uitgInboxLijst')); q('.uitg-inbox .x').click();"
+         "const echt = window.api; let rondes = 0;"
+         "window.api = (cmd, args) => cmd === 'peppolinbox_ingesteld' ? Promise.resolve(true)"
+         "  : cmd === 'peppol_ophalen' ? (++rondes, Promise.resolve({ingesteld: true, nieuw: 1, mislukt: 0, meldingen: [], meer: true}))"
+         "  : echt(cmd, args);"
+         "Uitgaven.inbox(); await wacht(() => tekst('#uitgInboxMelding') === '20 nieuwe e-facturen');"
+         "window.api = echt; return rondes;"},
+        w));
+    ASSERT_EQ(w.size(), 4u);
+    EXPECT_EQ(w[0]["start"]["filter"], "Nog te boeken 2");
+    EXPECT_EQ(w[0]["start"]["lijst"].size(), 2u) << w[0]["start"];
+    EXPECT_EQ(w[0]["alle"][0], Json::parse(R"J(["Antwoord(xml)","R-3","02-05-2024","€ 121,00","geen factuur maar een <img src=x onerror=window.xss=4>"])J"));
+    EXPECT_EQ(w[0]["alle"][1], Json::parse(R"J(["<img src=x onerror=window.xss=3>(xml)","<img src=x onerror=window.xss=2>","02-05-2024","€ 121,00 USD","nog niet geboekt"])J"));
+    EXPECT_EQ(w[0]["v"], "Deze factuur is in USD. Uitgaven worden zonder omrekening in euro geboekt. Toch boeken?");
+    EXPECT_EQ(w[0]["knoppen"], Json::parse(R"J(["Boeken","Terug"])J"));
+    EXPECT_EQ(w[0]["venster"], false) << "Back stops";
+    EXPECT_EQ(w[0]["xss"], true);
+    EXPECT_EQ(w[0]["img"], 0);
+    EXPECT_EQ(w[1]["lev"], "Lev Euro (nieuw)");
+    EXPECT_NE(w[1]["nieuw"].get<std::string>().find("Leverancier Lev Euro staat nog niet bij de klanten"), std::string::npos);
+    EXPECT_EQ(w[1]["bijlagen"].size(), 1u) << w[1];
+    EXPECT_EQ(w[1]["focus"], true) << "a proposal starts on the first line's cost centre";
+    EXPECT_EQ(w[1]["inbox"], false);
+    EXPECT_EQ(w[1]["stand"], w[1]["titel"]);
+    EXPECT_EQ(w[1]["geopend"]["titel"], w[1]["titel"]);
+    EXPECT_EQ(w[1]["geopend"]["kop"], "Uitgave");
+    EXPECT_EQ(w[3], 20);
+}
+
+}  // namespace
+}  // namespace vz::test
