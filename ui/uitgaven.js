@@ -263,7 +263,7 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     invoer.id = 'uitgLezenBestand';
     invoer.hidden = true;
     invoer.accept = '.pdf,.jpg,.jpeg,.png,application/pdf,image/jpeg,image/png';
-    invoer.addEventListener('change', () => { const f = invoer.files && invoer.files[0]; if (f) lezenStart(f); });
+    invoer.addEventListener('change', () => { const f = invoer.files && invoer.files[0]; invoer.value = ''; if (f) lezenStart(f); });
     const inbox = knop(t('PEPPOL-inbox', 'PEPPOL inbox', 'PEPPOL-Posteingang'), 'small', () => inboxOpenen());
     inbox.id = 'uitgPeppolInbox';
     const kp = knop(t('Kostenplaatsen', 'Cost centres', 'Kostenstellen'), 'small', () => kostenplaatsenOpenen());

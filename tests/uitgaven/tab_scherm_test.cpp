@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <atomic>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -442,6 +443,109 @@ TEST(UitgavenInbox, BoekenEnOphalen) {
     EXPECT_EQ(w[1]["geopend"]["titel"], w[1]["titel"]);
     EXPECT_EQ(w[1]["geopend"]["kop"], "Uitgave");
     EXPECT_EQ(w[3], 20);
+}
+
+}  // namespace
+}  // namespace vz::test
+
+namespace vz::test {
+namespace {
+
+// Width and height of a JPEG from its first frame header; {0, 0} when there is none.
+std::pair<int, int> jpeg_maat(const std::vector<std::uint8_t>& b) {
+    for (std::size_t i = 2; i + 9 < b.size();) {
+        if (b[i] != 0xFF) return {0, 0};
+        const std::uint8_t m = b[i + 1];
+        const std::size_t lengte = (b[i + 2] << 8) | b[i + 3];
+        if (m >= 0xC0 && m <= 0xC3) return {(b[i + 7] << 8) | b[i + 8], (b[i + 5] << 8) | b[i + 6]};
+        i += 2 + lengte;
+    }
+    return {0, 0};
+}
+
+// Recognition: the chooser opens on the click itself, a PDF over 10 MiB is refused before
+// sending, a photo goes upright and scaled, the answer's texts stay text, and a declined
+// "not an invoice" opens nothing.
+TEST(UitgavenHerkenning, FotoPdfEnVragen) {
+    Meldpunt dienst;
+    std::atomic<int> gelezen{0};
+    dienst.antwoorden([&](const Ontvangen& o) -> Meldpunt::Antwoord {
+        if (o.inhoud.find("\"factuur_lezen\"") == std::string::npos) return {500, ""};
+        if (gelezen++ == 0)
+            return {200, R"J({"factuur":{"doc_type":"factuur","factuurnummer":"B-1","factuurdatum":"2024-03-04",
+                "totaal_excl_btw":100,"totaal_incl_btw":121,"te_betalen":121,"omschrijving":"Lunch",
+                "opmerking":"<img src=x onerror=window.xss=5>",
+                "btw_regels":[{"categorie":"S","percentage":21,"bedrag_excl_btw":100,"btw_bedrag":21}],
+                "leverancier":{"naam":"<img src=x onerror=window.xss=6>"}},"model":"m"})J"};
+        return {200, R"J({"factuur":{"doc_type":"geen_factuur","totaal_incl_btw":5},"model":"m"})J"};
+    });
+    Scherm s;
+    std::ofstream(s.map / "groot2.pdf").close();
+    fs::resize_file(s.map / "groot2.pdf", 10 * 1048576 + 1);
+    std::ofstream(s.map / "bon.pdf") << "%PDF-1.4 bon";
+    const std::vector<std::string> dienstadres{"VELDORIX_API=" + dienst.adres()};
+
+    // A photo taken sideways: 3000 × 1000 pixels stored, with the orientation "turn 90° to
+    // the right" in its EXIF block.
+    std::vector<Json> w;
+    ASSERT_TRUE(s.draaien({"const c = document.createElement('canvas'); c.width = 3000; c.height = 1000;"
+                           "const g = c.getContext('2d'); g.fillStyle = '#c00'; g.fillRect(0, 0, 1500, 1000);"
+                           "g.fillStyle = '#06c'; g.fillRect(1500, 0, 1500, 1000);"
+                           "const b = await new Promise(r => c.toBlob(r, 'image/jpeg', 0.9));"
+                           "const d = await new Promise(r => { const f = new FileReader(); f.onload = () => r(f.result); f.readAsDataURL(b); });"
+                           "return d.slice(d.indexOf(',') + 1);"},
+                          w, dienstadres));
+    ASSERT_EQ(w.size(), 1u);
+    auto jpeg = base64_decoderen(w[0].get<std::string>());
+    ASSERT_TRUE(jpeg) << jpeg.error();
+    ASSERT_EQ(jpeg_maat(*jpeg), std::make_pair(3000, 1000));
+    const std::uint8_t exif[] = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 0x2A, 0, 0, 0, 8,
+                                 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 6, 0, 0, 0, 0, 0, 0};
+    jpeg->insert(jpeg->begin() + 2, std::begin(exif), std::end(exif));
+    std::ofstream(s.map / "foto.jpg", std::ios::binary).write(reinterpret_cast<const char*>(jpeg->data()), jpeg->size());
+
+    ASSERT_TRUE(s.draaien(
+        {"await lijstKlaar(); const oud = HTMLInputElement.prototype.click; let geopend = null;"
+         "HTMLInputElement.prototype.click = function () { geopend = this.id; };"
+         "q('#uitgLezen').click(); HTMLInputElement.prototype.click = oud; return geopend;",
+         "@bestanden #uitgLezenBestand " + (s.map / "groot2.pdf").string(),
+         "return await wacht(() => meldingen.find(m => m.startsWith('Het bestand')));",
+         "@bestanden #uitgLezenBestand " + (s.map / "foto.jpg").string(),
+         "await wacht(() => regel(0), 20000);"
+         "return {controle: qa('#uitgControle li').map(li => li.textContent), kop: tekst('#uitgControle'),"
+         "  bijlagen: qa('#uitgBijlagen .naam').map(e => e.textContent), lev: q('#uitgLeverancier').value,"
+         "  titel: q('#uitgTitel').value, img: qa('.uitg-venster img').length, xss: window.xss === undefined};",
+         "@schermafdruk " + s.afdruk("uitgaven-herkend.png") + " 1440x900",
+         "q('#uitgSluiten').click(); const v = await wacht(vraag); antwoord(true); await wacht(() => !q('.uitg-venster'));"
+         "return v;",
+         "@bestanden #uitgLezenBestand " + (s.map / "bon.pdf").string(),
+         "const v = await wacht(vraag, 20000); const knoppen = [tekst('.bevestig .ja'), tekst('.bevestig .nee')]; antwoord(false);"
+         "await rust(100); return {v, knoppen, venster: !!q('.uitg-venster')};"},
+        w, dienstadres));
+    ASSERT_EQ(w.size(), 9u);
+    EXPECT_EQ(w[0], "uitgLezenBestand");
+    EXPECT_EQ(w[2], "Het bestand is te groot (10 MB, maximaal 10 MB).");
+    EXPECT_EQ(w[4]["kop"].get<std::string>().rfind("Kijk dit na:", 0), 0u) << w[4];
+    EXPECT_EQ(w[4]["controle"].back(), "<img src=x onerror=window.xss=5>");
+    EXPECT_EQ(w[4]["bijlagen"], Json::parse(R"J(["foto.jpg"])J"));
+    EXPECT_EQ(w[4]["lev"], "<img src=x onerror=window.xss=6> (nieuw)");
+    EXPECT_EQ(w[4]["img"], 0);
+    EXPECT_EQ(w[4]["xss"], true);
+    EXPECT_EQ(w[6], "De wijzigingen niet opslaan?");
+    EXPECT_EQ(w[8]["v"], "Dit lijkt geen factuur of bon. Toch als uitgave invullen?");
+    EXPECT_EQ(w[8]["knoppen"], Json::parse(R"J(["Invullen","Terug"])J"));
+    EXPECT_EQ(w[8]["venster"], false);
+
+    std::vector<Json> lezen;
+    for (const auto& o : dienst.ontvangen())
+        if (o.inhoud.find("\"factuur_lezen\"") != std::string::npos) lezen.push_back(Json::parse(o.inhoud));
+    ASSERT_EQ(lezen.size(), 2u) << "the large PDF is not sent";
+    EXPECT_EQ(lezen[0]["mediatype"], "image/jpeg");
+    auto gestuurd = base64_decoderen(lezen[0]["bestand_base64"].get<std::string>());
+    ASSERT_TRUE(gestuurd);
+    EXPECT_EQ(jpeg_maat(*gestuurd), std::make_pair(859, 2576)) << "upright, the longer side 2576";
+    EXPECT_EQ(lezen[1]["mediatype"], "application/pdf");
+    EXPECT_EQ(lezen[1]["bestand_base64"], base64_coderen(std::string_view("%PDF-1.4 bon")));
 }
 
 }  // namespace
