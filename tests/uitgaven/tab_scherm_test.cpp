@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <atomic>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -347,9 +348,28 @@ TEST(UitgavenKostenplaatsen, BewerkenEnSamenvoegen) {
          "q('.uitg-kp .dlg-f .btn').click(); await wacht(() => rijen().some(r => r[5] === '4100 - Wagenpark'));"
          "return {voor, bewerk, naEsc, opgeslagen, vraagTekst, keuzes, na, kp: rijen().map(r => r[5])};",
          "await Uitgaven.inbox(); await rust(100);"
-         "return {dialoog: !!q('.uitg-inbox'), melding: meldingen[meldingen.length - 1]};"},
+         "return {dialoog: !!q('.uitg-inbox'), melding: meldingen[meldingen.length - 1]};",
+         // A failing load opens nothing; the keys of the tab; the dashboard's "this year".
+         "await Uitgaven.open(999); const weg = {venster: !!q('.uitg-venster'), melding: meldingen[meldingen.length - 1]};"
+         "const toets = (key, extra = {}) => document.dispatchEvent(new KeyboardEvent('keydown', Object.assign({key, bubbles: true}, extra)));"
+         "toets('Insert'); await wacht(() => regel(0)); const nieuw = tekst('.uitg-venster .dlg-h .titel');"
+         "q('#uitgTitel').dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true})); await rust(50);"
+         "const zonderVraag = !q('.uitg-venster') && !vraag();"
+         "kies('#uitgJaar', '2023'); q('#uitgFilter-open').click(); const leeg = tekst('#uitgaven .grid-leeg');"
+         "Uitgaven.ditJaar(); const dit = {jaar: q('#uitgJaar').value, periode: q('#uitgPeriode').value, filter: tekst('#uitgFilter-alle')};"
+         "kies('#uitgJaar', '2024'); qa('#uitgaven tbody tr[data-i]').find(tr => tr.children[1].textContent === 'Toner').click();"
+         "toets('F2'); await wacht(() => regel(0)); const f2 = q('#uitgTitel').value;"
+         "return {weg, nieuw, zonderVraag, leeg, dit, f2};"},
         w));
-    ASSERT_EQ(w.size(), 2u);
+    ASSERT_EQ(w.size(), 3u);
+    EXPECT_EQ(w[2]["weg"], Json::parse(R"J({"venster":false,"melding":"Deze uitgave bestaat niet (meer)."})J"));
+    EXPECT_EQ(w[2]["nieuw"], "Nieuwe uitgave");
+    EXPECT_EQ(w[2]["zonderVraag"], true) << "nothing changed, nothing asked";
+    EXPECT_EQ(w[2]["leeg"], "Geen uitgaven");
+    EXPECT_EQ(w[2]["dit"]["periode"], "jaar");
+    EXPECT_EQ(w[2]["dit"]["jaar"], std::to_string(1900 + [] { std::time_t n = std::time(nullptr); return std::localtime(&n)->tm_year; }()));
+    EXPECT_EQ(w[2]["dit"]["filter"].get<std::string>().rfind("Alle", 0), 0u);
+    EXPECT_EQ(w[2]["f2"], "Toner");
     EXPECT_EQ(w[0]["voor"]["lijst"], Json::parse(R"J([["4100 - Auto","1","20-05-2024"],["Kantoor","2","20-05-2024"]])J"));
     EXPECT_EQ(w[0]["voor"]["voet"], "2 kostenplaatsen");
     EXPECT_EQ(w[0]["bewerk"], Json::parse(R"J({"code":"4100","oms":"Auto","knop":"Opslaan"})J"));
