@@ -290,7 +290,7 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     grid.scroll.addEventListener('keydown', e => {
       if (e.key === 'Delete') { e.preventDefault(); lijstVerwijderen(); }
     });
-    document.addEventListener('veldorix', e => wijziging(e.detail));
+    wijzigingenVolgen(SOORTEN_DIE_HERLADEN, zichtbaar, () => laad(), () => { herladen = true; });
     document.addEventListener('modules', moduleZetten);
     document.addEventListener('rechten', knoppenZetten);
     moduleZetten();
@@ -402,16 +402,6 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     if (kies !== undefined && kies !== null) grid.focusedKey = kies;
     toepassen();
     if (kies !== undefined && kies !== null) grid.setFocus(kies, true);
-  }
-
-  const laadStraks = debounce(() => { if (zichtbaar()) laad(); else herladen = true; }, 300);
-  function wijziging(p) {
-    if (!p) return;
-    if (p.soort === 'reset' || (p.soort === 'events' && Array.isArray(p.events) &&
-        p.events.some(w => w && SOORTEN_DIE_HERLADEN.has(w.soort)))) {
-      if (zichtbaar()) laadStraks();
-      else herladen = true;
-    }
   }
 
   function naamVan(r) {

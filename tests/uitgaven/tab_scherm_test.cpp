@@ -222,25 +222,25 @@ TEST(UitgavenVenster, GetallenInTweeTalen) {
         "q('#uitgOpslaan').click(); await wacht(() => !q('.uitg-venster'));"
         "const lijst = toObjects(await api('uitgaven', {})).find(r => r.Titel === 'Getal ' + TAAL);"
         "uit.incl = lijst.TotaalInclBTW; uit.excl = lijst.TotaalExclBTW; return uit;";
-    std::vector<Json> w;
-    ASSERT_TRUE(s.draaien({stap}, w, {}, "nl"));
-    ASSERT_EQ(w.size(), 1u);
-    EXPECT_EQ(w[0]["duizend"], "1234");
-    EXPECT_EQ(w[0]["nl"], "1234,5");
-    EXPECT_EQ(w[0]["en"], "1234,5");
-    EXPECT_EQ(w[0]["euro"], "7,5");
-    EXPECT_EQ(w[0]["fout"], true);
-    EXPECT_EQ(w[0]["aantal"], "1") << "a quantity of 0 becomes 1 first";
-    EXPECT_EQ(w[0]["prijs"], "10");
-    EXPECT_EQ(w[0]["incl"], 12.1);
-    EXPECT_EQ(w[0]["excl"], 10.0);
-    ASSERT_TRUE(s.draaien({stap}, w, {}, "en"));
-    ASSERT_EQ(w.size(), 1u);
-    EXPECT_EQ(w[0]["duizend"], "1.234");
-    EXPECT_EQ(w[0]["nl"], "1234.5");
-    EXPECT_EQ(w[0]["en"], "1234.5");
-    EXPECT_EQ(w[0]["prijs"], "10");
-    EXPECT_EQ(w[0]["incl"], 12.1);
+    struct Geval {
+        std::string taal, duizend, nl, en, euro;
+    };
+    for (const Geval& g : {Geval{"nl", "1234", "1234,5", "1234,5", "7,5"},
+                          Geval{"en", "1.234", "1234.5", "1234.5", "7.5"}}) {
+        SCOPED_TRACE(g.taal);
+        std::vector<Json> w;
+        ASSERT_TRUE(s.draaien({stap}, w, {}, g.taal));
+        ASSERT_EQ(w.size(), 1u);
+        EXPECT_EQ(w[0]["duizend"], g.duizend);
+        EXPECT_EQ(w[0]["nl"], g.nl);
+        EXPECT_EQ(w[0]["en"], g.en);
+        EXPECT_EQ(w[0]["euro"], g.euro);
+        EXPECT_EQ(w[0]["fout"], true);
+        EXPECT_EQ(w[0]["aantal"], "1") << "a quantity of 0 becomes 1 first";
+        EXPECT_EQ(w[0]["prijs"], "10");
+        EXPECT_EQ(w[0]["incl"], 12.1);
+        EXPECT_EQ(w[0]["excl"], 10.0);
+    }
 }
 
 // The supplier field, the VAT-exempt company, the keys, the lock and the attachments.
@@ -566,6 +566,38 @@ TEST(UitgavenHerkenning, FotoPdfEnVragen) {
     EXPECT_EQ(jpeg_maat(*gestuurd), std::make_pair(859, 2576)) << "upright, the longer side 2576";
     EXPECT_EQ(lezen[1]["mediatype"], "application/pdf");
     EXPECT_EQ(lezen[1]["bestand_base64"], base64_coderen(std::string_view("%PDF-1.4 bon")));
+}
+
+}  // namespace
+}  // namespace vz::test
+
+namespace vz::test {
+namespace {
+
+// The bank's proposal for a debit opens in the expense window; saving books it and links the
+// transaction, and the opener's function runs after the window closes.
+TEST(UitgavenVoorstel, VanuitDeBank) {
+    Scherm s([](TestDb& t) {
+        t.rij("banktransacties", {{"ID", 7}, {"Referentie", "R7"}, {"Rekening", "NL02ABNA0123456789"}, {"Datum", "2024-06-03"},
+                                  {"Bedrag", -60.5}, {"Valuta", "EUR"}, {"Naam", "Energie Direct"}, {"Iban", ""},
+                                  {"Omschrijving", "Termijn juni"}});
+    });
+    std::vector<Json> w;
+    ASSERT_TRUE(s.draaien(
+        {"await lijstKlaar(); const form = await api('bank_uitgave_voorstel', {id: 7}); let na = 0;"
+         "Uitgaven.voorstel(form, () => { ++na; }); await wacht(() => regel(0));"
+         "const gewijzigd = (q('#uitgTitel').dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true})), await wacht(vraag));"
+         "antwoord(false); typ(regel(0).querySelector('.uitg-oms'), 'Stroom juni');"
+         "q('#uitgOpslaan').click(); await wacht(() => !q('.uitg-venster'));"
+         "const bank = (await api('bank', {filter: 'alle'})).rijen;"
+         "await wacht(() => rijen().some(r => r[1] === form.uitgave.titel || r[4] === 'Stroom juni'));"
+         "return {gewijzigd, na, status: bank.find(r => r.id === 7).status, incl: rijen().find(r => r[4] === 'Stroom juni')[8]};"},
+        w));
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0]["gewijzigd"], "De wijzigingen niet opslaan?") << "a proposal counts as changed";
+    EXPECT_EQ(w[0]["na"], 1);
+    EXPECT_EQ(w[0]["status"], "verwerkt");
+    EXPECT_EQ(w[0]["incl"], "€ 60,50");
 }
 
 }  // namespace
