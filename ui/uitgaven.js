@@ -1264,7 +1264,11 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     d.x.onclick = () => sluiten();
     const teBoeken = r => (r.uitgaveId === null || r.uitgaveId === undefined) && ['invoice', 'creditnote'].includes(String(r.soort || '').toLowerCase());
     const boekbaar = r => ['invoice', 'creditnote'].includes(String(r.soort || '').toLowerCase());
-    if (!s.rows.some(teBoeken)) s.filter = 'alle';
+    // Starts on "to book" unless that shows nothing; until the user picks a filter, a
+    // reload after the fetch applies the same rule.
+    let zelfGekozen = false;
+    const startFilter = () => { if (!zelfGekozen) s.filter = s.rows.some(teBoeken) ? 'teboeken' : 'alle'; };
+    startFilter();
 
     function sluiten() { d.wrap.remove(); if (inboxD === d) inboxD = null; }
     d.wrap.addEventListener('keydown', e => {
@@ -1275,7 +1279,7 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     function tekenen() {
       filterBalk.textContent = '';
       for (const [sleutel, label, past] of [['teboeken', t('Nog te boeken', 'To book', 'Zu buchen'), teBoeken], ['alle', t('Alle', 'All', 'Alle'), () => true]]) {
-        const b = knop(label + ' ', 'small', () => { s.filter = sleutel; tekenen(); });
+        const b = knop(label + ' ', 'small', () => { s.filter = sleutel; zelfGekozen = true; tekenen(); });
         b.dataset.filter = sleutel;
         b.appendChild(maak('span', 'uitg-aantal', intFmt(s.rows.filter(past).length)));
         b.classList.toggle('actief', s.filter === sleutel);
@@ -1329,6 +1333,7 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     async function herlaad() {
       try { s.rows = await api('peppolinbox', {}); } catch (e) { melding.textContent = foutTekst(e); return; }
       if (!Array.isArray(s.rows)) s.rows = [];
+      startFilter();
       if (inboxD === d) tekenen();
     }
 

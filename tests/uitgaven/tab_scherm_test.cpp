@@ -17,6 +17,7 @@
 
 #include "backup/meldpunt.h"
 #include "kern/base64.h"
+#include "peppol/nep_peppyrus.h"
 #include "schermtest.h"
 #include "testdb.h"
 #include "uitgaven/peppolinbox.h"
@@ -598,6 +599,39 @@ TEST(UitgavenVoorstel, VanuitDeBank) {
     EXPECT_EQ(w[0]["na"], 1);
     EXPECT_EQ(w[0]["status"], "verwerkt");
     EXPECT_EQ(w[0]["incl"], "€ 60,50");
+}
+
+}  // namespace
+}  // namespace vz::test
+
+namespace vz::test {
+namespace {
+
+// With a Peppol key set up, opening the inbox fetches from the access point at once and shows
+// the new e-invoice, which the access point then has confirmed.
+TEST(UitgavenInbox, MetSleutelHaaltHetOpenenOp) {
+    NepPeppyrus nep;
+    nep.organisaties[PEPPOLSLEUTEL] = {{"name", "Eigen"}, {"country", "NL"}, {"VAT", "NL812345678B01"}};
+    nep.inbox[PEPPOLSLEUTEL].push_back(
+        NepBericht{"msg-1", "0106:77", "2024-06-01T10:00:00Z", base64_coderen(ubl("NET-1", "Lev Net", "EUR"))});
+    Scherm s([](TestDb& t) {
+        ASSERT_TRUE(t.db.exec("UPDATE company SET BTWnr = 'NL812345678B01', VolledigeNaam = 'Jan Jansen', "
+                              "Adres = 'Stationsstraat 1', Postcode = '3511 AA', Woonplaats = 'Utrecht' WHERE CompanyID = 1"));
+    });
+    std::vector<Json> w;
+    ASSERT_TRUE(s.draaien(
+        {"await lijstKlaar(); const sleutel = await api('peppol_opslaan', {bedrijf: 1, sleutel: '" + PEPPOLSLEUTEL + "'}).then(() => true, e => String(e));"
+         "Uitgaven.inbox(); await wacht(() => qa('#uitgInboxLijst tr[data-id]').some(tr => tr.textContent.includes('Lev Net')), 15000);"
+         "return {sleutel, melding: tekst('#uitgInboxMelding'), filter: tekst('.uitg-inbox-f .actief'),"
+         "  ophalen: apiLog.filter(a => a[0] === 'peppol_ophalen').length};"},
+        w, {"VELDORIX_PEPPOL_URL=" + nep.basis()}));
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0]["sleutel"], true);
+    EXPECT_EQ(w[0]["filter"], "Nog te boeken 1");
+    EXPECT_EQ(w[0]["melding"], "1 nieuwe e-facturen");
+    EXPECT_EQ(w[0]["ophalen"], 1) << "one round: the answer said there was no more";
+    std::lock_guard l(nep.m);
+    EXPECT_TRUE(nep.inbox[PEPPOLSLEUTEL][0].bevestigd);
 }
 
 }  // namespace
