@@ -57,6 +57,7 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
 .uitg-kp-lijst tr.bewerkt td { background: var(--focus); }
 .uitg-kp-vraag { margin: 8px 0; padding: 8px; border: 1px solid var(--lijn); border-radius: var(--rond); }
 .uitg-inbox-lijst tr.gekozen td { background: var(--focus); }
+.uitg-inbox-lijst td.num { white-space: nowrap; text-align: right; }
 .uitg-tag { font-size: 11px; background: var(--focus); border-radius: 999px; padding: 0 6px; margin-left: 4px; }
 .uitg-inbox-f { display: flex; gap: 4px; margin: 6px 0; }
 .uitg-inbox-f .btn.actief { background: var(--focus); border-color: var(--accent); font-weight: bold; }
@@ -1302,7 +1303,7 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
         tr.appendChild(maak('td', '', isoTekst(r.datum)));
         const bedrag = r.credit ? -Math.abs(Number(r.incl) || 0) : Number(r.incl) || 0;
         const valuta = String(r.valuta || '').trim().toUpperCase();
-        tr.appendChild(maak('td', 'num', fmtMoney(bedrag) + (valuta && valuta !== 'EUR' ? ' ' + valuta : '')));
+        tr.appendChild(maak('td', 'num', fmtMoney(bedrag, valuta && valuta !== 'EUR' ? valuta : 'EUR')));
         let stand;
         if (r.uitgaveId !== null && r.uitgaveId !== undefined) stand = (r.uitgave || '#' + r.uitgaveId) + (r.betaald ? ' · ' + t('betaald', 'paid', 'bezahlt') : '');
         else if (String(r.soort) === 'ONLEESBAAR') stand = t('onleesbaar: niets te boeken', 'unreadable: nothing to book', 'unlesbar: nichts zu buchen');

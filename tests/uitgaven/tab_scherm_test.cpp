@@ -415,12 +415,13 @@ TEST(UitgavenInbox, BoekenEnOphalen) {
          "q('.uitg-inbox-f [data-filter=\"alle\"]').click();"
          "const alle = lijst();"
          "q('.uitg-inbox-f [data-filter=\"teboeken\"]').click();"
-         "const usd = qa('#uitgInboxLijst tr[data-id]').find(tr => tr.textContent.includes('USD'));"
+         "const usd = qa('#uitgInboxLijst tr[data-id]').find(tr => tr.textContent.includes('US$'));"
          "usd.querySelector('.uitg-inbox-boek').click();"
          "const v = await wacht(vraag); const knoppen = [tekst('.bevestig .ja'), tekst('.bevestig .nee')]; antwoord(false);"
          "await wacht(() => q('.uitg-inbox')); await rust(50);"
          "return {start, alle, v, knoppen, venster: !!q('.uitg-venster'), xss: window.xss === undefined,"
          "  img: qa('.uitg-inbox img').length};",
+         "@schermafdruk " + s.afdruk("uitgaven-inbox.png") + " 1440x800",
          "const eur = await wacht(() => qa('#uitgInboxLijst tr[data-id]').find(tr => tr.textContent.includes('Lev Euro')));"
          "eur.dispatchEvent(new MouseEvent('dblclick', {bubbles: true}));"
          "await wacht(() => regel(0));"
@@ -445,25 +446,25 @@ TEST(UitgavenInbox, BoekenEnOphalen) {
          "Uitgaven.inbox(); await wacht(() => tekst('#uitgInboxMelding') === '20 nieuwe e-facturen');"
          "window.api = echt; return rondes;"},
         w));
-    ASSERT_EQ(w.size(), 4u);
+    ASSERT_EQ(w.size(), 5u);
     EXPECT_EQ(w[0]["start"]["filter"], "Nog te boeken 2");
     EXPECT_EQ(w[0]["start"]["lijst"].size(), 2u) << w[0]["start"];
     EXPECT_EQ(w[0]["alle"][0], Json::parse(R"J(["Antwoord(xml)","R-3","02-05-2024","€ 121,00","geen factuur maar een <img src=x onerror=window.xss=4>"])J"));
-    EXPECT_EQ(w[0]["alle"][1], Json::parse(R"J(["<img src=x onerror=window.xss=3>(xml)","<img src=x onerror=window.xss=2>","02-05-2024","€ 121,00 USD","nog niet geboekt"])J"));
+    EXPECT_EQ(w[0]["alle"][1], Json::parse(R"J(["<img src=x onerror=window.xss=3>(xml)","<img src=x onerror=window.xss=2>","02-05-2024","US$ 121,00","nog niet geboekt"])J"));
     EXPECT_EQ(w[0]["v"], "Deze factuur is in USD. Uitgaven worden zonder omrekening in euro geboekt. Toch boeken?");
     EXPECT_EQ(w[0]["knoppen"], Json::parse(R"J(["Boeken","Terug"])J"));
     EXPECT_EQ(w[0]["venster"], false) << "Back stops";
     EXPECT_EQ(w[0]["xss"], true);
     EXPECT_EQ(w[0]["img"], 0);
-    EXPECT_EQ(w[1]["lev"], "Lev Euro (nieuw)");
-    EXPECT_NE(w[1]["nieuw"].get<std::string>().find("Leverancier Lev Euro staat nog niet bij de klanten"), std::string::npos);
-    EXPECT_EQ(w[1]["bijlagen"].size(), 1u) << w[1];
-    EXPECT_EQ(w[1]["focus"], true) << "a proposal starts on the first line's cost centre";
-    EXPECT_EQ(w[1]["inbox"], false);
-    EXPECT_EQ(w[1]["stand"], w[1]["titel"]);
-    EXPECT_EQ(w[1]["geopend"]["titel"], w[1]["titel"]);
-    EXPECT_EQ(w[1]["geopend"]["kop"], "Uitgave");
-    EXPECT_EQ(w[3], 20);
+    EXPECT_EQ(w[2]["lev"], "Lev Euro (nieuw)");
+    EXPECT_NE(w[2]["nieuw"].get<std::string>().find("Leverancier Lev Euro staat nog niet bij de klanten"), std::string::npos);
+    EXPECT_EQ(w[2]["bijlagen"].size(), 1u) << w[2];
+    EXPECT_EQ(w[2]["focus"], true) << "a proposal starts on the first line's cost centre";
+    EXPECT_EQ(w[2]["inbox"], false);
+    EXPECT_EQ(w[2]["stand"], w[2]["titel"]);
+    EXPECT_EQ(w[2]["geopend"]["titel"], w[2]["titel"]);
+    EXPECT_EQ(w[2]["geopend"]["kop"], "Uitgave");
+    EXPECT_EQ(w[4], 20);
 }
 
 }  // namespace
