@@ -736,9 +736,9 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     } else if (v.nieuweRelatie && v.lev.value === nieuwLabel(String(v.nieuweRelatie.naam || ''))) {
       v.kop.klantId = null;
     } else {
+      // The number decides; the saver checks that the contact still exists.
       const m = /\((\d+)\)$/.exec(tekst);
-      const relaties = Array.isArray(v.keuzes.relaties) ? v.keuzes.relaties : [];
-      if (m && relaties.some(r => Number(r.id) === Number(m[1]))) v.kop.klantId = Number(m[1]);
+      if (m && Number(m[1]) > 0) v.kop.klantId = Number(m[1]);
       else goed = false;
     }
     ongeldigZetten(v.lev, !goed);

@@ -254,11 +254,14 @@ TEST(UitgavenVenster, LeverancierBijlagenEnToetsen) {
          "  opties: qa('#uitgLeveranciers option').map(o => o.value)};"
          "typ('#uitgLeverancier', 'Iemand anders'); q('#uitgOpslaan').click();"
          "const ongeldig = tekst('#uitgFout');"
+         "typ('#uitgLeverancier', 'Weg (99)'); q('#uitgOpslaan').click();"
+         "const geweigerd = await wacht(() => tekst('#uitgFout') !== ongeldig && tekst('#uitgFout'));"
+         "const blijft = !!q('.uitg-venster');"
          "typ('#uitgLeverancier', '<img src=x onerror=window.xss=1> (10)'); const goed = !q('#uitgLeverancier.ongeldig');"
          "kies('#uitgBedrijf', '2');"
          "const vrij = {tekst: tekst('#uitgVrijgesteld'), btw: qa('.uitg-btw').map(s => [s.value, s.disabled])};"
          "kies('#uitgBedrijf', '1');"
-         "return {kop, ongeldig, goed, vrij, slot: apiLog.find(a => a[0] === 'uitgave')[1]};",
+         "return {kop, ongeldig, geweigerd, blijft, goed, vrij, slot: apiLog.find(a => a[0] === 'uitgave')[1]};",
          "@bestanden #uitgBijlageBestand " + (s.map / "scan.pdf").string() + " " + (s.map / "b" / "SCAN.pdf").string(),
          "await wacht(() => qa('#uitgBijlagen .naam').length === 2);"
          "return qa('#uitgBijlagen .naam').map(e => e.textContent);",
@@ -297,6 +300,8 @@ TEST(UitgavenVenster, LeverancierBijlagenEnToetsen) {
     EXPECT_EQ(w[0]["kop"]["lev"], "Energie Direct (9)");
     EXPECT_EQ(w[0]["kop"]["opties"], Json::parse(R"J(["<img src=x onerror=window.xss=1> (10)","Energie Direct (9)"])J"));
     EXPECT_EQ(w[0]["ongeldig"], "Er staat een ongeldige waarde in het venster.");
+    EXPECT_EQ(w[0]["geweigerd"], "Deze relatie bestaat niet (meer).");
+    EXPECT_EQ(w[0]["blijft"], true) << "a refusal keeps the window open";
     EXPECT_EQ(w[0]["goed"], true);
     EXPECT_EQ(w[0]["vrij"]["tekst"], "Dit bedrijf is vrijgesteld van btw: de regels hebben geen btw.");
     EXPECT_EQ(w[0]["vrij"]["btw"], Json::parse(R"J([["0",true],["0",true]])J"));
