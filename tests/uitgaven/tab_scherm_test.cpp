@@ -18,6 +18,7 @@
 #include "backup/meldpunt.h"
 #include "kern/base64.h"
 #include "peppol/nep_peppyrus.h"
+#include "schermstappen.h"
 #include "schermtest.h"
 #include "testdb.h"
 #include "uitgaven/peppolinbox.h"
@@ -27,21 +28,15 @@ namespace fs = std::filesystem;
 namespace vz::test {
 namespace {
 
-// Helpers every page step starts with. `vraag` is the open question's text, `antwoord`
-// clicks its yes or no; `api` calls are recorded in window.apiLog.
-const std::string HULP = R"(
-const wacht = async (f, ms = 8000) => { const eind = Date.now() + ms;
-  for (;;) { let v; try { v = f(); } catch (e) { v = null; } if (v) return v;
-    if (Date.now() > eind) throw new Error('time-out: ' + f); await new Promise(r => setTimeout(r, 20)); } };
+// Helpers every page step starts with, after the shared ones: `tk` is an element's text with
+// no-break spaces as plain ones, `vraag` the open question's text, `antwoord` clicks its yes
+// or no; toasts are recorded in `meldingen`, `api` calls in window.apiLog.
+const std::string HULP = std::string(toets::STAP_HULP) + R"(
 const nb = v => (v == null ? v : String(v).replace(/[\u00a0\u202f]/g, ' '));
-const rust = ms => new Promise(r => setTimeout(r, ms));
-const q = s => document.querySelector(s);
 const qa = s => [...document.querySelectorAll(s)];
-const tekst = s => (q(s) ? nb(q(s).textContent) : null);
-const typ = (el, v) => { el = typeof el === 'string' ? q(el) : el; el.focus(); el.value = v; el.dispatchEvent(new Event('input', { bubbles: true })); };
-const kies = (el, v) => { el = typeof el === 'string' ? q(el) : el; el.value = v; el.dispatchEvent(new Event('change', { bubbles: true })); };
+const tk = s => (q(s) ? nb(q(s).textContent) : null);
 const blur = el => { el = typeof el === 'string' ? q(el) : el; el.dispatchEvent(new Event('blur')); };
-const vraag = () => tekst('.bevestig-tekst');
+const vraag = () => tk('.bevestig-tekst');
 const antwoord = ja => q(ja ? '.bevestig .ja' : '.bevestig .nee').click();
 const meldingen = window.uitgMeldingen || (window.uitgMeldingen = []);
 if (!window.uitgGehaakt) {
@@ -147,12 +142,12 @@ TEST(UitgavenTab, PeriodeTotalenEnVerwijderen) {
         {"await lijstKlaar(); await wacht(() => rijen().length);"
          "const eerst = {jaar: q('#uitgJaar').value, n: rijen().length};"
          "kies('#uitgJaar', '2024'); kies('#uitgPeriode', 'q2');"
-         "const q2 = {titels: rijen().map(r => r[1]), totaal: tekst('#uitgTotaal'), periode: tekst('#uitgPeriodeNaam')};"
+         "const q2 = {titels: rijen().map(r => r[1]), totaal: tk('#uitgTotaal'), periode: tk('#uitgPeriodeNaam')};"
          "kies('#uitgJaar', 'alle');"
-         "const alle = {uit: q('#uitgPeriode').disabled, n: rijen().length, periode: tekst('#uitgPeriodeNaam'),"
+         "const alle = {uit: q('#uitgPeriode').disabled, n: rijen().length, periode: tk('#uitgPeriodeNaam'),"
          "  jaren: qa('#uitgJaar option').map(o => o.value)};"
          "kies('#uitgJaar', '2024'); q('#uitgFilter-open').click();"
-         "const open = {titels: rijen().map(r => r[1]), knop: tekst('#uitgFilter-open'), uit: q('#uitgPeriode').disabled};"
+         "const open = {titels: rijen().map(r => r[1]), knop: tk('#uitgFilter-open'), uit: q('#uitgPeriode').disabled};"
          "q('#uitgFilter-alle').click();"
          "return {eerst, q2, alle, open};",
          // A change elsewhere (a notice of another session): the list follows once, after 300 ms of quiet.
@@ -196,7 +191,7 @@ TEST(UitgavenTab, PeriodeTotalenEnVerwijderen) {
     // A second start on the same profile: year 2024, the second quarter, paid only.
     ASSERT_TRUE(s.draaien({"await lijstKlaar(); await wacht(() => rijen().length);"
                            "return {jaar: q('#uitgJaar').value, periode: q('#uitgPeriode').value,"
-                           "  filter: tekst('#uitgFilter-betaald'), actief: q('#uitgFilter-betaald').classList.contains('actief'),"
+                           "  filter: tk('#uitgFilter-betaald'), actief: q('#uitgFilter-betaald').classList.contains('actief'),"
                            "  titels: rijen().map(r => r[1])};"},
                           w));
     ASSERT_EQ(w.size(), 1u);
@@ -250,23 +245,23 @@ TEST(UitgavenVenster, LeverancierBijlagenEnToetsen) {
     std::vector<Json> w;
     ASSERT_TRUE(s.draaien(
         {"await lijstKlaar(); await Uitgaven.open(3); await wacht(() => regel(1));"
-         "const kop = {titel: tekst('.uitg-venster .dlg-h .titel'), lev: q('#uitgLeverancier').value,"
+         "const kop = {titel: tk('.uitg-venster .dlg-h .titel'), lev: q('#uitgLeverancier').value,"
          "  opties: qa('#uitgLeveranciers option').map(o => o.value)};"
          "typ('#uitgLeverancier', 'Iemand anders'); q('#uitgOpslaan').click();"
-         "const ongeldig = tekst('#uitgFout');"
+         "const ongeldig = tk('#uitgFout');"
          "typ('#uitgLeverancier', 'Weg (99)'); q('#uitgOpslaan').click();"
-         "const geweigerd = await wacht(() => tekst('#uitgFout') !== ongeldig && tekst('#uitgFout'));"
+         "const geweigerd = await wacht(() => tk('#uitgFout') !== ongeldig && tk('#uitgFout'));"
          "const blijft = !!q('.uitg-venster');"
          "typ('#uitgLeverancier', '<img src=x onerror=window.xss=1> (10)'); const goed = !q('#uitgLeverancier.ongeldig');"
          "kies('#uitgBedrijf', '2');"
-         "const vrij = {tekst: tekst('#uitgVrijgesteld'), btw: qa('.uitg-btw').map(s => [s.value, s.disabled])};"
+         "const vrij = {tekst: tk('#uitgVrijgesteld'), btw: qa('.uitg-btw').map(s => [s.value, s.disabled])};"
          "kies('#uitgBedrijf', '1');"
          "return {kop, ongeldig, geweigerd, blijft, goed, vrij, slot: apiLog.find(a => a[0] === 'uitgave')[1]};",
          "@bestanden #uitgBijlageBestand " + (s.map / "scan.pdf").string() + " " + (s.map / "b" / "SCAN.pdf").string(),
          "await wacht(() => qa('#uitgBijlagen .naam').length === 2);"
          "return qa('#uitgBijlagen .naam').map(e => e.textContent);",
          "@bestanden #uitgBijlageBestand " + (s.map / "groot.pdf").string(),
-         "const fout = await wacht(() => tekst('#uitgBijlageFout'));"
+         "const fout = await wacht(() => tk('#uitgBijlageFout'));"
          "const dt = new DataTransfer(); dt.items.add(new File([new Uint8Array([137, 80, 78, 71])], '', {type: 'image/png'}));"
          "q('.uitg-venster .dlg').dispatchEvent(new ClipboardEvent('paste', {clipboardData: dt, bubbles: true}));"
          "await wacht(() => qa('#uitgBijlagen .naam').length === 3);"
@@ -292,7 +287,7 @@ TEST(UitgavenVenster, LeverancierBijlagenEnToetsen) {
          "q('#uitgOpslaan').click(); await wacht(() => !q('.uitg-venster'));"
          "const na = (await api('uitgave', {id: 3})).bijlagen.map(b => b.naam);"
          "return {opgeslagen, voor, esc, open, na, xss: window.xss === undefined};",
-         "await Uitgaven.open(3); await wacht(() => regel(1)); return tekst('.uitg-venster .uitg-sub');",
+         "await Uitgaven.open(3); await wacht(() => regel(1)); return tk('.uitg-venster .uitg-sub');",
          "@schermafdruk " + s.afdruk("uitgaven-venster.png") + " 1440x900"},
         w));
     ASSERT_EQ(w.size(), 9u);
@@ -337,20 +332,20 @@ TEST(UitgavenKostenplaatsen, BewerkenEnSamenvoegen) {
     ASSERT_TRUE(s.draaien(
         {"await lijstKlaar(); q('#uitgKostenplaatsen').click(); await wacht(() => q('#uitgKpLijst2 tr[data-id]'));"
          "const lijst = () => qa('#uitgKpLijst2 tr[data-id]').map(tr => [...tr.children].slice(0, 3).map(td => td.textContent));"
-         "const voor = {lijst: lijst(), voet: tekst('#uitgKpVoet')};"
+         "const voor = {lijst: lijst(), voet: tk('#uitgKpVoet')};"
          "q('#uitgKpLijst2 tr[data-id=\"2\"] .uitg-kp-wijzig').click();"
-         "const bewerk = {code: q('#uitgKpCode').value, oms: q('#uitgKpOms').value, knop: tekst('#uitgKpBewaar')};"
+         "const bewerk = {code: q('#uitgKpCode').value, oms: q('#uitgKpOms').value, knop: tk('#uitgKpBewaar')};"
          "q('#uitgKpOms').dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true}));"
-         "const naEsc = {open: !!q('.uitg-kp'), code: q('#uitgKpCode').value, knop: tekst('#uitgKpBewaar')};"
+         "const naEsc = {open: !!q('.uitg-kp'), code: q('#uitgKpCode').value, knop: tk('#uitgKpBewaar')};"
          "q('#uitgKpLijst2 tr[data-id=\"2\"] .uitg-kp-wijzig').click(); typ('#uitgKpOms', 'Wagenpark'); q('#uitgKpBewaar').click();"
          "await wacht(() => lijst().some(r => r[0] === '4100 - Wagenpark'));"
          "const opgeslagen = meldingen.slice();"
          "q('#uitgKpLijst2 tr[data-id=\"1\"] .uitg-kp-weg').click();"
-         "const vraagTekst = await wacht(() => tekst('#uitgKpVraag span'));"
+         "const vraagTekst = await wacht(() => tk('#uitgKpVraag span'));"
          "const keuzes = qa('#uitgKpNaar option').map(o => o.textContent);"
          "kies('#uitgKpNaar', '2'); q('#uitgKpVraagJa').click();"
          "await wacht(() => lijst().length === 1);"
-         "const na = {lijst: lijst(), voet: tekst('#uitgKpVoet'), melding: meldingen[meldingen.length - 1]};"
+         "const na = {lijst: lijst(), voet: tk('#uitgKpVoet'), melding: meldingen[meldingen.length - 1]};"
          "q('.uitg-kp .dlg-f .btn').click(); await wacht(() => rijen().some(r => r[5] === '4100 - Wagenpark'));"
          "return {voor, bewerk, naEsc, opgeslagen, vraagTekst, keuzes, na, kp: rijen().map(r => r[5])};",
          "await Uitgaven.inbox(); await rust(100);"
@@ -358,11 +353,11 @@ TEST(UitgavenKostenplaatsen, BewerkenEnSamenvoegen) {
          // A failing load opens nothing; the keys of the tab; the dashboard's "this year".
          "await Uitgaven.open(999); const weg = {venster: !!q('.uitg-venster'), melding: meldingen[meldingen.length - 1]};"
          "const toets = (key, extra = {}) => document.dispatchEvent(new KeyboardEvent('keydown', Object.assign({key, bubbles: true}, extra)));"
-         "toets('Insert'); await wacht(() => regel(0)); const nieuw = tekst('.uitg-venster .dlg-h .titel');"
+         "toets('Insert'); await wacht(() => regel(0)); const nieuw = tk('.uitg-venster .dlg-h .titel');"
          "q('#uitgTitel').dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true})); await rust(50);"
          "const zonderVraag = !q('.uitg-venster') && !vraag();"
-         "kies('#uitgJaar', '2023'); q('#uitgFilter-open').click(); const leeg = tekst('#uitgaven .grid-leeg');"
-         "Uitgaven.ditJaar(); const dit = {jaar: q('#uitgJaar').value, periode: q('#uitgPeriode').value, filter: tekst('#uitgFilter-alle')};"
+         "kies('#uitgJaar', '2023'); q('#uitgFilter-open').click(); const leeg = tk('#uitgaven .grid-leeg');"
+         "Uitgaven.ditJaar(); const dit = {jaar: q('#uitgJaar').value, periode: q('#uitgPeriode').value, filter: tk('#uitgFilter-alle')};"
          "kies('#uitgJaar', '2024'); qa('#uitgaven tbody tr[data-i]').find(tr => tr.children[1].textContent === 'Toner').click();"
          "toets('F2'); await wacht(() => regel(0)); const f2 = q('#uitgTitel').value;"
          "return {weg, nieuw, zonderVraag, leeg, dit, f2};"},
@@ -416,13 +411,13 @@ TEST(UitgavenInbox, BoekenEnOphalen) {
     ASSERT_TRUE(s.draaien(
         {"await lijstKlaar(); Uitgaven.inbox(); await wacht(() => q('#uitgInboxLijst tr[data-id]'));"
          "const lijst = () => qa('#uitgInboxLijst tr[data-id]').map(tr => [...tr.children].slice(1, 6).map(td => nb(td.textContent)));"
-         "const start = {filter: tekst('.uitg-inbox-f .actief'), lijst: lijst()};"
+         "const start = {filter: tk('.uitg-inbox-f .actief'), lijst: lijst()};"
          "q('.uitg-inbox-f [data-filter=\"alle\"]').click();"
          "const alle = lijst();"
          "q('.uitg-inbox-f [data-filter=\"teboeken\"]').click();"
          "const usd = qa('#uitgInboxLijst tr[data-id]').find(tr => tr.textContent.includes('US$'));"
          "usd.querySelector('.uitg-inbox-boek').click();"
-         "const v = await wacht(vraag); const knoppen = [tekst('.bevestig .ja'), tekst('.bevestig .nee')]; antwoord(false);"
+         "const v = await wacht(vraag); const knoppen = [tk('.bevestig .ja'), tk('.bevestig .nee')]; antwoord(false);"
          "await wacht(() => q('.uitg-inbox')); await rust(50);"
          "return {start, alle, v, knoppen, venster: !!q('.uitg-venster'), xss: window.xss === undefined,"
          "  img: qa('.uitg-inbox img').length};",
@@ -430,7 +425,7 @@ TEST(UitgavenInbox, BoekenEnOphalen) {
          "const eur = await wacht(() => qa('#uitgInboxLijst tr[data-id]').find(tr => tr.textContent.includes('Lev Euro')));"
          "eur.dispatchEvent(new MouseEvent('dblclick', {bubbles: true}));"
          "await wacht(() => regel(0));"
-         "const uit = {lev: q('#uitgLeverancier').value, nieuw: tekst('#uitgNieuweRelatie'), bijlagen: qa('#uitgBijlagen .naam').map(e => e.textContent),"
+         "const uit = {lev: q('#uitgLeverancier').value, nieuw: tk('#uitgNieuweRelatie'), bijlagen: qa('#uitgBijlagen .naam').map(e => e.textContent),"
          "  titel: q('#uitgTitel').value, focus: document.activeElement.classList.contains('uitg-kp'), inbox: !!q('.uitg-inbox')};"
          "q('#uitgOpslaan').click();"
          "await wacht(() => !q('.uitg-venster') && q('#uitgInboxLijst'));"
@@ -439,7 +434,7 @@ TEST(UitgavenInbox, BoekenEnOphalen) {
          "uit.stand = nb(geboekt.children[5].textContent);"
          "geboekt.querySelector('.uitg-inbox-open').click();"
          "await wacht(() => regel(0));"
-         "uit.geopend = {titel: q('#uitgTitel').value, kop: tekst('.uitg-venster .dlg-h .titel'), lev: q('#uitgLeverancier').value};"
+         "uit.geopend = {titel: q('#uitgTitel').value, kop: tk('.uitg-venster .dlg-h .titel'), lev: q('#uitgLeverancier').value};"
          "return uit;",
          "@schermafdruk " + s.afdruk("uitgaven-boeken.png") + " 1440x900",
          // With a key the dialog fetches at once, up to 20 rounds while the answer says there is more.
@@ -448,7 +443,7 @@ TEST(UitgavenInbox, BoekenEnOphalen) {
          "window.api = (cmd, args) => cmd === 'peppolinbox_ingesteld' ? Promise.resolve(true)"
          "  : cmd === 'peppol_ophalen' ? (++rondes, Promise.resolve({ingesteld: true, nieuw: 1, mislukt: 0, meldingen: [], meer: true}))"
          "  : echt(cmd, args);"
-         "Uitgaven.inbox(); await wacht(() => tekst('#uitgInboxMelding') === '20 nieuwe e-facturen');"
+         "Uitgaven.inbox(); await wacht(() => tk('#uitgInboxMelding') === '20 nieuwe e-facturen');"
          "window.api = echt; return rondes;"},
         w));
     ASSERT_EQ(w.size(), 5u);
@@ -539,14 +534,14 @@ TEST(UitgavenHerkenning, FotoPdfEnVragen) {
          "return await wacht(() => meldingen.find(m => m.startsWith('Het bestand')));",
          "@bestanden #uitgLezenBestand " + (s.map / "foto.jpg").string(),
          "await wacht(() => regel(0), 20000);"
-         "return {controle: qa('#uitgControle li').map(li => li.textContent), kop: tekst('#uitgControle'),"
+         "return {controle: qa('#uitgControle li').map(li => li.textContent), kop: tk('#uitgControle'),"
          "  bijlagen: qa('#uitgBijlagen .naam').map(e => e.textContent), lev: q('#uitgLeverancier').value,"
          "  titel: q('#uitgTitel').value, img: qa('.uitg-venster img').length, xss: window.xss === undefined};",
          "@schermafdruk " + s.afdruk("uitgaven-herkend.png") + " 1440x900",
          "q('#uitgSluiten').click(); const v = await wacht(vraag); antwoord(true); await wacht(() => !q('.uitg-venster'));"
          "return v;",
          "@bestanden #uitgLezenBestand " + (s.map / "bon.pdf").string(),
-         "const v = await wacht(vraag, 20000); const knoppen = [tekst('.bevestig .ja'), tekst('.bevestig .nee')]; antwoord(false);"
+         "const v = await wacht(vraag, 20000); const knoppen = [tk('.bevestig .ja'), tk('.bevestig .nee')]; antwoord(false);"
          "await rust(100); return {v, knoppen, venster: !!q('.uitg-venster')};"},
         w, dienstadres));
     ASSERT_EQ(w.size(), 9u);
@@ -628,7 +623,7 @@ TEST(UitgavenInbox, MetSleutelHaaltHetOpenenOp) {
     ASSERT_TRUE(s.draaien(
         {"await lijstKlaar(); const sleutel = await api('peppol_opslaan', {bedrijf: 1, sleutel: '" + PEPPOLSLEUTEL + "'}).then(() => true, e => String(e));"
          "Uitgaven.inbox(); await wacht(() => qa('#uitgInboxLijst tr[data-id]').some(tr => tr.textContent.includes('Lev Net')), 15000);"
-         "return {sleutel, melding: tekst('#uitgInboxMelding'), filter: tekst('.uitg-inbox-f .actief'),"
+         "return {sleutel, melding: tk('#uitgInboxMelding'), filter: tk('.uitg-inbox-f .actief'),"
          "  ophalen: apiLog.filter(a => a[0] === 'peppol_ophalen').length};"},
         w, {"VELDORIX_PEPPOL_URL=" + nep.basis()}));
     ASSERT_EQ(w.size(), 1u);
