@@ -118,6 +118,20 @@ function debounce(f, ms) {
     klok = setTimeout(() => f.apply(this, args), ms);
   };
 }
+// A tab that follows the back end's change notices of the given kinds (a Set): `laad` after
+// 300 ms of quiet while the tab shows (`zichtbaar`), else `later` marks it for its next showing.
+function wijzigingenVolgen(soorten, zichtbaar, laad, later) {
+  const straks = debounce(() => { if (zichtbaar()) laad(); else later(); }, 300);
+  document.addEventListener('veldorix', e => {
+    const p = e.detail;
+    if (!p) return;
+    if (p.soort === 'reset' || (p.soort === 'events' && Array.isArray(p.events) &&
+        p.events.some(w => w && soorten.has(w.soort)))) {
+      if (zichtbaar()) straks();
+      else later();
+    }
+  });
+}
 // A `Tabel` {columns, rows} as objects keyed by column name.
 function toObjects(tabel) {
   if (!tabel || !Array.isArray(tabel.columns) || !Array.isArray(tabel.rows)) return [];

@@ -212,7 +212,8 @@ const Bank = (() => {
       camtInlezen([...e.dataTransfer.files]);
     });
 
-    document.addEventListener('veldorix', e => wijziging(e.detail));
+    // Payments and expenses elsewhere change the proposals.
+    wijzigingenVolgen(SOORTEN_DIE_HERLADEN, zichtbaar, () => laad(), () => { herladen = true; });
     document.addEventListener('modules', moduleZetten);
     moduleZetten();
     filterknoppenZetten();
@@ -355,18 +356,6 @@ const Bank = (() => {
     grid.setData(rijen);
     naFilter();
     chipZetten();
-  }
-
-  // Payments and expenses elsewhere change the proposals: reload a little later, or when
-  // the tab is shown again.
-  const laadStraks = debounce(() => { if (zichtbaar()) laad(); else herladen = true; }, 300);
-  function wijziging(p) {
-    if (!p) return;
-    if (p.soort === 'reset' || (p.soort === 'events' && Array.isArray(p.events) &&
-        p.events.some(w => w && SOORTEN_DIE_HERLADEN.has(w.soort)))) {
-      if (zichtbaar()) laadStraks();
-      else herladen = true;
-    }
   }
 
   // ---------------------------------------------------------------------------------------
