@@ -24,17 +24,8 @@ MailBuren& buren() {
     return b;
 }
 
-std::string samengevoegd(const std::vector<std::string>& adressen) {
-    std::string uit;
-    for (const auto& a : adressen) {
-        if (!uit.empty()) uit += ", ";
-        uit += a;
-    }
-    return uit;
-}
-
 Json verstuurd_antwoord(const UitgaandeMail& m) {
-    return Json{{"aan", samengevoegd(m.aan)},
+    return Json{{"aan", adressen_samenvoegen(m.aan)},
                 {"via", m.instellingen.methode == 1 ? m.instellingen.host : std::string("VELDORIX")}};
 }
 
