@@ -10,10 +10,10 @@
 
 #include "backup/backup_instellingen.h"
 #include "backup/backup_maken.h"
+#include "db/hulp.h"
 #include "kern/taal.h"
-#include "mail/afleveren.h"
-#include "mail/logboek.h"
 #include "mail/systeemmails.h"
+#include "mail/versturen.h"
 #include "mail/voorbereiden.h"
 #include "platform/bestanden.h"
 #include "platform/tijdelijk.h"
@@ -39,31 +39,11 @@ std::string ascii_klein(std::string s) {
     return s;
 }
 
-std::string identificatie(const std::string& naam) {
-    std::string uit = "\"";
-    for (char c : naam) uit += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return uit + "\"";
-}
-
 bool geheim(const std::string& tabel, const std::string& kolom) {
     const std::string k = ascii_klein(kolom);
     for (const char* g : {"token", "apikey", "password", "smtppassword", "wifiwachtwoord", "sleuteluitveldorix"})
         if (k == g) return true;
     return k == "sleutel" && ascii_klein(tabel) == "offerteakkoord";
-}
-
-Uitkomst<std::vector<std::string>> kolom_lijst(Db& db, const std::string& sql, const std::string* param) {
-    auto s = db.prepare(sql);
-    if (!s) return fout(s.error());
-    if (param) s->bind(1, *param);
-    std::vector<std::string> uit;
-    for (;;) {
-        auto r = s->stap();
-        if (!r) return fout(r.error());
-        if (!*r) break;
-        uit.push_back(s->tekst(0));
-    }
-    return uit;
 }
 
 // Steps 3 to 10 on the working file.
@@ -72,19 +52,16 @@ Uitkomst<void> schrobben(const fs::path& werk) {
     if (!kopie) return fout(kopie.error());
     Db& db = *kopie;
     if (auto r = db.exec("PRAGMA journal_mode = DELETE; PRAGMA secure_delete = ON;"); !r) return r;
-    auto tabellen =
-        kolom_lijst(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'", nullptr);
+    auto tabellen = teksten_lezen(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
     if (!tabellen) return fout(tabellen.error());
     bool gebruikers = false, kluis = false;
     for (const auto& t : *tabellen) {
         gebruikers = gebruikers || ascii_klein(t) == "gebruikers";
         kluis = kluis || ascii_klein(t) == "aantekeningbeveiliging";
-        auto kolommen = kolom_lijst(db, "SELECT name FROM pragma_table_info(?1)", &t);
-        if (!kolommen) return fout(kolommen.error());
-        for (const auto& k : *kolommen) {
+        for (const auto& k : kolommen_van_tabel(db, t)) {
             if (!geheim(t, k)) continue;
-            const std::string kol = identificatie(k);
-            if (auto r = db.exec("UPDATE " + identificatie(t) + " SET " + kol + " = '' WHERE " + kol +
+            const std::string kol = sql_naam_quoten(k);
+            if (auto r = db.exec("UPDATE " + sql_naam_quoten(t) + " SET " + kol + " = '' WHERE " + kol +
                                  " IS NOT NULL AND typeof(" + kol + ") IN ('text', 'blob') AND " + kol + " <> ''");
                 !r)
                 return r;
@@ -142,15 +119,7 @@ Uitkomst<Json> arm_support_sturen(Opdracht& op) {
         return supportmail_opbouwen(db, op.args, kopie->zipnaam, std::move(kopie->zip), kopie->grootte);
     });
     if (!mail) return fout(mail.error());
-    const auto afgeleverd = mail_afleveren(*mail);
-    std::optional<std::string> fouttekst;
-    if (!afgeleverd) fouttekst = afgeleverd.error();
-    auto log = op.vergrendeld([&](Db& db) -> Uitkomst<void> {
-        emaillog_schrijven(db, *mail, fouttekst, op.aanroeper.naam);
-        return gelukt();
-    });
-    if (!log) return fout(log.error());
-    if (fouttekst) return fout(*fouttekst);
+    if (auto a = mail_afleveren_en_loggen(op, *mail); !a) return fout(a.error());
     return Json{{"aan", adressen_samenvoegen(mail->aan)},
                 {"bestand", zipnaam},
                 {"grootte", grootte},
