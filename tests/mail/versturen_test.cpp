@@ -447,6 +447,8 @@ TEST(MailTesten, EigenServer) {
     auto tekst = base64_decoderen(data["data"].get<std::string>());
     ASSERT_TRUE(tekst);
     EXPECT_NE(std::string(tekst->begin(), tekst->end()).find("Test email from VELDORIX ZEV"), std::string::npos);
+    // Without an address the test mail goes to the sender.
+    EXPECT_EQ(f.vraag("mail_testmail", smtp), (Json{{"aan", "wij@bedrijf.nl"}, {"via", "127.0.0.22"}}));
     EXPECT_EQ(f.waarde("SELECT COUNT(*) FROM emaillog"), "0");
 }
 
