@@ -18,9 +18,12 @@
 #include "bedrijf/arms_bedrijf.h"
 #include "bedrijf/voorkeuren.h"
 #include "betalingen/arms_betalingen.h"
+#include "betalingen/direct_herinnering.h"
+#include "betalingen/herinneringen.h"
 #include "document/arms_document.h"
 #include "document/direct_document.h"
 #include "document/direct_documentmail.h"
+#include "document/direct_peppol.h"
 #include "document/uitvoer_historie.h"
 #include "document/document_gegevens.h"
 #include "gebruikers/arms_gebruikers.h"
@@ -32,6 +35,8 @@
 #include "mail/versturen.h"
 #include "verkoop/factuur_nieuw.h"
 #include "opwaardering/stap_haken.h"
+#include "peppol/overzicht.h"
+#include "peppol/peppol_lijsten.h"
 #include "peppol/peppol_opdracht.h"
 #include "peppol/ubl.h"
 #include "producten/arms_producten.h"
@@ -46,6 +51,7 @@
 #include "uitgaven/arms_uitgaven.h"
 #include "uitgaven/factuurlezen.h"
 #include "verkoop/arms_verkoop.h"
+#include "verkoop/factuur.h"
 #include "verkoop/nummering.h"
 #include "verkoop/nummervoorbeeld.h"
 
@@ -60,7 +66,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_uitvoer(r);
     document_gegevens_maker_zetten(&document_voor_mail);
     document_buren_zetten(DocumentBuren{
-        .herinner_velden = nullptr,
+        .herinner_velden = herinner_velden_invullen,
         .termijn_titel = [](Db& db, std::int64_t h) { return termijn_documenttitel(db, h); },
         .termijnstaat = [](Db& db, std::int64_t h, std::string_view symbool) {
             return termijnstaat(db, h, [s = std::string(symbool)](double x) { return bedrag_met_valuta(x, s); });
@@ -84,6 +90,8 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_factuurlezen(r);
     registreer_ubl(r);
     registreer_peppyrus(r);
+    registreer_peppol_overzicht(r);
+    peppol_kolommen_zetten(peppol_kolommen_sql);
     stap_haken_zetten();
 }
 
@@ -103,7 +111,9 @@ void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& a
     registreer_direct_overname(r);
     registreer_direct_uitgaven(r);
     registreer_direct_document(r);
+    registreer_direct_herinnering(r);
     registreer_direct_documentmail(r);
+    registreer_direct_peppol(r);
     buitendiensten_aanreiken(buitendienst_haken());
     registreer_direct_buitendiensten(r);
 }
