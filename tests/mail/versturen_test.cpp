@@ -18,6 +18,7 @@
 #include "tools/lusdienst.h"
 #include "tools/nepmaildienst.h"
 #include "mail/afleveren.h"
+#include "mail/smtp.h"
 #include "mail/algemeen.h"
 #include "mail/arms_mail.h"
 #include "mail/systeemmails.h"
@@ -438,6 +439,13 @@ TEST(MailTesten, EigenServer) {
                     {"ssl", false},        {"afzenderEmail", "wij@bedrijf.nl"}, {"afzenderNaam", "Wij"},
                     {"bedrijfAfzender", false}};
     EXPECT_EQ(f.vraag("mail_testen", smtp), "Connected to 127.0.0.22 (without signing in).");
+    // Encryption asked of a server without STARTTLS: the SMTP client's own message.
+    Json versleuteld = smtp;
+    versleuteld["ssl"] = true;
+    SmtpServer zonder_tls{.host = "127.0.0.22", .poort = 20526, .ssl = true};
+    auto verwacht = met_taal(EN, [&] { return smtp_versturen(zonder_tls, std::nullopt, std::nullopt); });
+    ASSERT_FALSE(verwacht);
+    EXPECT_EQ(f.vraag("mail_testen", versleuteld), verwacht.error());
     Json tweemaal = smtp;
     tweemaal["aan"] = "een@x.nl; twee@x.nl";
     EXPECT_EQ(f.vraag("mail_testmail", tweemaal), (Json{{"aan", "een@x.nl, twee@x.nl"}, {"via", "127.0.0.22"}}));
