@@ -5,6 +5,7 @@
 #include "app/opstart.h"
 #include "app/overname_direct.h"
 #include "backup/backup_direct.h"
+#include "backup/backup_support.h"
 #include "backup/crash_versturen.h"
 #include "bank/ponto.h"
 #include "klant/direct_klant.h"
@@ -79,6 +80,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_bedrijf(r);
     voorkeuren_buren_zetten(VoorkeurenBuren{.nummers = nummers_voorbeeld, .adresblok = adresblok_opbouwen});
     registreer_mail(r);
+    registreer_backup(r);
     mail_buren_zetten(MailBuren{.onaf_sessie = onaf_document_sessie});
     registreer_klant(r);
     registreer_producten(r);

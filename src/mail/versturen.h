@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kern/dispatcher.h"
+#include "mail/uitgaand.h"
 
 namespace vz {
 
@@ -23,6 +24,11 @@ void mail_buren_zetten(MailBuren b);
 // caller's name; with `melden` a sent document mail asks for the notice "factuur".
 // Answers {aan, via} or one message (a failed delivery is logged, then answered).
 Uitkomst<Json> mail_versturen_uitvoeren(Opdracht& op, const Json& args, bool document_controle, bool melden);
+
+// Delivers without the state lock, then logs the attempt under it with the caller's name.
+// The delivery's message, or the lock's text when the log row cannot be written (the mail
+// then went out unlogged).
+Uitkomst<void> mail_afleveren_en_loggen(Opdracht& op, const UitgaandeMail& mail);
 
 // mail_versturen, mail_testen, mail_testmail.
 void registreer_mail_versturen(ArmRegister& r);
