@@ -303,5 +303,54 @@ return r;
     paren(w[0]);
 }
 
+TEST_F(TermijnVenster, VanuitLijstenEnDocumentvenster) {
+    const std::string s = stap(R"(
+const r = {};
+const kiesIn = async (tab, lijst, h) => {
+  toonTab(tab);
+  await lijst.laad();
+  await wacht(() => lijst.grid().byKey(h));
+  lijst.grid().setFocus(h, true);
+};
+await kiesIn('offertes', Offertes, )" + h(offerte) + R"();
+r.offKnop = [[q('#offTermijnen').disabled, q('#offTermijnen').title], [false, 'In termijnen factureren: termijnfacturen en een eindnota']];
+q('#offTermijnen').click();
+await wacht(() => Termijnen.isOpen() && T('.tm-titel'));
+r.offOpen = [plat(T('.tm-titel').textContent), 'Termijnfacturen · offerte O1101'];
+// A click beside a clean window closes it.
+q('#termDlg').dispatchEvent(new MouseEvent('mousedown', { bubbles: true }));
+await wacht(() => !Termijnen.isOpen());
+
+await kiesIn('orders', Orders, )" + h(order) + R"();
+q('#ordTermijnen').click();
+await wacht(() => Termijnen.isOpen() && T('.tm-titel'));
+r.ordOpen = [plat(T('.tm-titel').textContent), 'Termijnfacturen · order O1105'];
+// The invoice of an instalment opens from its number, after a question when edited.
+typ(veld(1, 'tekst'), '35');
+T('.tm-fnr').click();
+r.vraag = [await vraag(), ['De termijnen zijn gewijzigd maar niet opgeslagen. Toch de factuur openen?', 'Openen zonder opslaan']];
+q('.bevestig-wrap .ja').click();
+await wacht(() => !Termijnen.isOpen() && Factuur.isOpen() && q('#factDlg [data-a="bewerk"]'));
+r.factuurOpen = [(await api('termijnen', { cardsHandle: )" + h(order) + R"( })).termijnen[1].waarde, 30];
+Factuur.sluit();
+
+// The document view's action opens the window on its document.
+Factuur.open({ CardsHandle: )" + h(order) + R"(, FullCardID: 'O1105' });
+await wacht(() => q('#factDlg [data-a="termijnen"]'));
+r.actie = [plat(q('#factDlg [data-a="termijnen"]').textContent), 'Termijnen (3)'];
+q('#factDlg [data-a="termijnen"]').click();
+await wacht(() => Termijnen.isOpen() && T('.tm-titel'));
+r.vanuitDocument = [plat(T('.tm-titel').textContent), 'Termijnfacturen · order O1105'];
+// Escape closes the window and reaches nothing below it.
+toets(T('.tm-oms'), 'Escape');
+await wacht(() => !Termijnen.isOpen());
+r.documentBlijft = [Factuur.isOpen(), true];
+return r;
+)");
+    auto w = draai({s});
+    ASSERT_EQ(w.size(), 1u);
+    paren(w[0]);
+}
+
 }  // namespace
 }  // namespace vz
