@@ -88,6 +88,12 @@ protected:
             EXPECT_EQ(p[0], p[1]) << k;
         }
     }
+    // One step whose pairs must all agree.
+    void een_stap(const std::string& s) {
+        auto w = draai({s});
+        ASSERT_EQ(w.size(), 1u);
+        paren(w[0]);
+    }
     std::string h(std::int64_t x) const { return std::to_string(x); }
 };
 
@@ -150,9 +156,7 @@ r.zoalsTerug = [bedragen(), o.termijnen.map(x => geld(x.incl))];
 await dicht();
 return r;
 )");
-    auto w = draai({s});
-    ASSERT_EQ(w.size(), 1u);
-    paren(w[0]);
+    een_stap(s);
 }
 
 TEST_F(TermijnVenster, SchattingenOpslaanWijzigingenEnWeghalen) {
@@ -214,9 +218,7 @@ r.terugLeeg = [(await api('termijnen', { cardsHandle: )" + h(offerte) + R"( })).
 r.dicht = [await (async () => { knop('sluit').click(); await rust(100); return [Termijnen.isOpen(), !!q('.bevestig-wrap')]; })(), [false, false]];
 return r;
 )");
-    auto w = draai({s});
-    ASSERT_EQ(w.size(), 1u);
-    paren(w[0]);
+    een_stap(s);
 }
 
 TEST_F(TermijnVenster, GelijkVerdelen) {
@@ -252,9 +254,7 @@ r.naastVast = [[waarden(), alle('tbody tr').map(tr => tr.classList.contains('tm-
 r.naastVastBedragen = [bedragen(), [geld(4840), geld(2420), geld(2420), geld(2420)]];
 return r;
 )");
-    auto w = draai({s});
-    ASSERT_EQ(w.size(), 1u);
-    paren(w[0]);
+    een_stap(s);
 }
 
 TEST_F(TermijnVenster, Factureren) {
@@ -294,13 +294,13 @@ r.eindnota = [[alle('.tm-maak')[1].disabled, alle('.tm-maak')[1].title, alle('.t
 alle('.tm-maak')[0].click();
 await wacht(() => !Termijnen.isOpen() && Factuur.isOpen());
 r.uitTermijn = [window.__uit.map(a => a.slice(1)), [['Ruwbouw', 'O1105']]];
-const o = await api('termijnen', { cardsHandle: )" + h(order) + R"( });
+// The editor opens before the invoice is made: ask until the instalment has it.
+let o;
+for (let i = 0; i < 200; i++) { o = await api('termijnen', { cardsHandle: )" + h(order) + R"( }); if (o.termijnen[1].factuur) break; await rust(50); }
 r.inDeMaak = [[!!o.termijnen[1].factuur, o.termijnen[1].factuur && o.termijnen[1].factuur.inDeMaak], [true, true]];
 return r;
 )");
-    auto w = draai({s});
-    ASSERT_EQ(w.size(), 1u);
-    paren(w[0]);
+    een_stap(s);
 }
 
 TEST_F(TermijnVenster, VanuitLijstenEnDocumentvenster) {
@@ -347,9 +347,7 @@ await wacht(() => !Termijnen.isOpen());
 r.documentBlijft = [Factuur.isOpen(), true];
 return r;
 )");
-    auto w = draai({s});
-    ASSERT_EQ(w.size(), 1u);
-    paren(w[0]);
+    een_stap(s);
 }
 
 }  // namespace
