@@ -163,5 +163,64 @@ return {
     EXPECT_EQ(status, 3);
 }
 
+// The preview of a quote asks for its link first; when the service refuses, the failure shows
+// for 9 seconds and the preview opens all the same, without a link.
+TEST(AkkoordScherm, VoorbeeldVanOfferteNaDeLink) {
+    toets::Schermmap map;
+    const fs::path db = map.pad / "voorbeeld.sqlite";
+    {
+        test::TermijnDb t;
+        t.document(1, {{100, 21}});  // O1101
+        t.document(1, {{200, 21}});  // O1102
+        ASSERT_TRUE(t.db.uitvoeren("VACUUM INTO ?1", db.string()));
+    }
+    toets::Diensten d;
+    d.dienst = [](const SJson& j, httplib::Response& a) {
+        if (j.value("action", "") == "offerte_link" && j.value("offertenummer", "") == "O1102") {
+            a.status = 500;
+            a.set_content(R"({"errors":[{"code":"kapot"}]})", "application/json");
+            return;
+        }
+        a.set_content("{}", "application/json");
+    };
+    const std::string stap = R"(
+await wacht(() => window.vzKlaar);
+window.__toasts = [];
+const o = window.toast;
+window.toast = function (t, ms, ...x) { window.__toasts.push([String(t), ms]); return o.call(this, t, ms, ...x); };
+const vragen = [];
+const echt = window.api;
+window.api = (c, a) => { vragen.push(c); return echt(c, a); };
+const vb = () => Voorbeeld.staat();
+const voorbeeld = async h => {
+  vragen.length = 0;
+  await Factuur.open({ CardsHandle: h, FullCardID: '' });
+  await wacht(() => q('#factDlg [data-a=voorbeeld]'));
+  q('#factDlg [data-a=voorbeeld]').click();
+  await wacht(() => vb() && vb().open && vb().geladen);
+  const html = q('#vbFrame').contentDocument.documentElement.outerHTML;
+  const uit = [vragen.indexOf('akkoordlink_maken') >= 0 && vragen.indexOf('akkoordlink_maken') < vragen.indexOf('document_html'), html.includes('?offerte=')];
+  q('#vbDlg [data-a=terug]').click();
+  Factuur.sluit();
+  await wacht(() => !Factuur.isOpen());
+  return uit;
+};
+const r = {};
+r.metLink = [await voorbeeld(101), [true, true]];
+r.zonderLink = [await voorbeeld(102), [true, false]];
+r.melding = [window.__toasts.filter(x => x[0].startsWith('De akkoordlink')),
+  [['De akkoordlink voor offerte O1102 kon niet worden aangemaakt (HTTP 500, kapot). Het document bevat daarom geen akkoordlink. Probeer het later opnieuw.', 9000]]];
+return r;
+)";
+    auto run = toets::stappen_draaien(map.pad, {stap}, [&] {
+        auto e = d.omgeving();
+        e.push_back("VELDORIX_DB=" + db.string());
+        return e;
+    }());
+    ASSERT_EQ(run.run.code, 0) << run.run.fout << "\n" << run.run.uit;
+    ASSERT_EQ(run.waarden.size(), 1u);
+    for (auto& [k, p] : run.waarden[0].items()) EXPECT_EQ(p[0], p[1]) << k;
+}
+
 }  // namespace
 }  // namespace vz
