@@ -746,6 +746,7 @@ async function laadAlles() {
     const mag = window.Gebruikers && typeof Gebruikers.mag === 'function' ? Gebruikers.mag('agenda', 1) : true;
     if (mag) { try { AgendaHerinnering.start(); } catch (e) { console.error(e); } }
   }
+  if (window.Akkoord && typeof Akkoord.start === 'function') { try { Akkoord.start(); } catch (e) { console.error(e); } }
 }
 
 // The screen scripts: those of this list in this order, then any other script of ui/ by name.
