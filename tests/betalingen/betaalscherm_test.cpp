@@ -1,0 +1,405 @@
+// The payments dialog, the toolbar's "Paid", the Mollie settings, the invoice's payment-link
+// block, the quiet link before a preview and the half-hourly refresh, through the real window
+// in English. Every toast and every request of the page is recorded; the stand-in for Mollie
+// answers the links; a recording xdg-open shows what link_openen handed to the desktop.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "gereedschap.h"
+#include "nepmollie.h"
+#include "schermstappen.h"
+#include "testdb.h"
+
+namespace fs = std::filesystem;
+using vz::toets::SJson;
+
+namespace {
+
+// Amounts come with a no-break space after the euro sign; the expectations use a plain one.
+SJson gewoon(const SJson& j) {
+    std::string s = j.dump();
+    for (std::size_t i; (i = s.find("\xC2\xA0")) != std::string::npos;) s.replace(i, 2, " ");
+    return SJson::parse(s);
+}
+
+const std::string OPNAME = R"(
+await wacht(() => window.vzKlaar);
+if (!window.meldingen) {
+  window.meldingen = []; window.vraag = [];
+  const o = window.toast; window.toast = (s, ms) => { window.meldingen.push([String(s), ms ?? null]); if (window.opMelding) window.opMelding(String(s)); return o(s, ms); };
+  const echt = window.api; window.api = (cmd, args) => { window.vraag.push([cmd, JSON.parse(JSON.stringify(args ?? {}))]); return echt(cmd, args); };
+}
+const klik = s => q(s).click();
+const melding = async begin => { await wacht(() => meldingen.some(m => m[0].startsWith(begin))); return meldingen.find(m => m[0].startsWith(begin)); };
+const vraagTekst = async () => { await wacht(() => q('.bevestig-tekst')); return tekst('.bevestig-tekst'); };
+const antwoord = async ja => { klik('.bevestig-wrap ' + (ja ? '.ja' : '.nee')); await wacht(() => !q('.bevestig-wrap')); };
+const enter = el => q(el).dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+const dag = () => { const n = new Date(); return String(n.getDate()).padStart(2, '0') + '-' + String(n.getMonth() + 1).padStart(2, '0') + '-' + n.getFullYear(); };
+)";
+
+const std::vector<std::string_view> WEG{"DBUS_SESSION_BUS_ADDRESS", "http_proxy", "https_proxy", "HTTPS_PROXY",
+                                        "all_proxy", "ALL_PROXY"};
+
+class BetaalScherm : public ::testing::Test {
+protected:
+    vz::toets::Schermmap tmp;
+    vz::test::NepMollie nep;
+    fs::path db() const { return tmp.pad / "veldorix.sqlite"; }
+
+    // Company 1, customer 3 (a name with markup) and what `vooraf` adds, in a copy of a new
+    // database; a recording xdg-open first on PATH.
+    template <class F>
+    void maken(F&& vooraf) {
+        vz::test::TestDb t;
+        t.rij("company", {{"CompanyID", 1}, {"CompanyName", "Eigen"}});
+        t.rij("klanten", {{"KlantID", 3}, {"Bedrijfsnaam", "Klant <b>BV</b>"}});
+        vooraf(t);
+        { vz::Db dicht = std::move(t.db); }
+        fs::copy_file(t.pad, db());
+        fs::create_directories(tmp.pad / "bin");
+        std::ofstream(tmp.pad / "bin" / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << (tmp.pad / "xdg.log").string()
+                                                    << "'\n";
+        fs::permissions(tmp.pad / "bin" / "xdg-open", fs::perms::owner_all);
+    }
+    static void document(vz::test::TestDb& t, int h, double totaal, const std::string& nr, int soort = 0) {
+        t.rij("cards", {{"CardsHandle", h}, {"MasterID", h}, {"KlantID", 3}, {"CompanyID", 1}, {"CardType", soort},
+                        {"CardStatus", 0}, {"CardID", h}, {"FullCardID", nr}, {"CardDatum", "2024-05-01"},
+                        {"TotaalBedragInclBTW", totaal}, {"LanguageID", 2}});
+    }
+    std::vector<std::string> omgeving(const std::string& mollie) const {
+        return {"VELDORIX_DB=" + db().string(), "VELDORIX_MOLLIE_API=" + mollie,
+                "PATH=" + (tmp.pad / "bin").string() + ":" + std::getenv("PATH")};
+    }
+    // The steps in English; the first start (which only chooses the language) reaches no Mollie.
+    vz::toets::Stappenrun draai(std::vector<std::string> stappen) {
+        auto taal = vz::toets::schermtest_draaien(tmp.pad, {"localStorage.setItem('taal', 'en'); return true;"},
+                                                  omgeving("http://127.0.0.1:9/v2"), WEG);
+        EXPECT_EQ(taal.code, 0) << taal.fout;
+        for (auto& s : stappen)
+            if (!s.starts_with("@")) s = OPNAME + s;
+        return vz::toets::stappen_draaien(tmp.pad, stappen, omgeving(nep.basis()), WEG);
+    }
+    std::string afdruk(const std::string& naam) const {
+        const char* m = std::getenv("VZ_SCHERMAFDRUK_MAP");
+        return (((m && *m) ? fs::path(m) : tmp.pad) / naam).string();
+    }
+};
+
+}  // namespace
+
+TEST_F(BetaalScherm, DialoogRegistreertVerwijdertEnBetaaldKnop) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    maken([](vz::test::TestDb& t) {
+        document(t, 1, 121.0, "F-1");
+        document(t, 2, 300.0, "F-2");
+        document(t, 9, 100.0, "C-1", 2);
+        document(t, 4, 50.0, "Q-4", 1);
+        t.rij("cardpayments", {{"CardsHandle", 2}, {"BedragVoldaan", 100.0}, {"DatumVoldaan", "2024-05-10"}, {"CreditCardsHandle", 9}});
+        t.rij("cardpayments", {{"CardsHandle", 2}, {"BedragVoldaan", 50.0}, {"BedragVoldaanVia", "Pin"}, {"DatumVoldaan", "2024-05-12"}});
+        // No default method yet: the first "Paid" asks without " via ...".
+        ASSERT_TRUE(t.db.exec("UPDATE betaalwijzen SET IsStandaard = 0"));
+    });
+    auto r = draai({
+        // Typed amounts, one table per language.
+        R"(
+const gevallen = [['nl', '1.234,56'], ['nl', '€ 1.234,56'], ['nl', '1.234'], ['nl', '12,5'], ['nl', '1,234'], ['nl', 'abc'], ['nl', ''],
+  ['en', '1,234.56'], ['en', '1,234'], ['en', '1.234'], ['en', '€1,234.50'], ['en', '1,2,3'], ['en', '-5']];
+return gevallen.map(([taal, s]) => Betalingen.leesBedrag(s, taal));)",
+        // The toolbar's "Paid" without a default method (cancelled), then the dialog.
+        R"(
+Factuur.open({ CardsHandle: 1, FullCardID: 'F-1' });
+await wacht(() => q('#factDlg [data-a=betaald]'));
+const uit = { betaaldAan: !q('#factDlg [data-a=betaald]').disabled };
+klik('#factDlg [data-a=betaald]');
+uit.vraag = await vraagTekst();
+await antwoord(false);
+klik('#factDlg [data-a=betalingen]');
+await wacht(() => q('.betdlg.open [data-v=bedrag]'));
+uit.kop = tekst('.betdlg .dlg-h');
+uit.totalen = [...document.querySelectorAll('.betdlg .bet-totalen div')].map(d => d.textContent);
+uit.leeg = tekst('.betdlg .bet-leeg');
+uit.voorstel = q('.betdlg [data-v=bedrag]').value;
+uit.regels = [];
+for (const s of ['', '200', '121', '21', '1,000']) {
+  typ('.betdlg [data-v=bedrag]', s);
+  uit.regels.push([tekst('.betdlg .bet-uitleg'), q('.betdlg [data-a=registreer]').disabled]);
+}
+typ('.betdlg [data-v=bedrag]', '21');
+typ('.betdlg [data-v=via]', 'Bank');
+enter('.betdlg [data-v=via]');
+uit.deel = (await melding('Payment registered'))[0];
+await wacht(() => q('.betdlg .bet-lijst'));
+uit.nieuwVoorstel = q('.betdlg [data-v=bedrag]').value;
+klik('.betdlg [data-weg]');
+uit.weg = await vraagTekst();
+await antwoord(true);
+uit.verwijderd = (await melding('Payment removed'))[0];
+await wacht(() => q('.betdlg .bet-leeg'));
+const voor = vraag.length;
+klik('.betdlg [data-a=volledig]');
+uit.volledig = (await melding('Invoice F-1 is paid'))[0];
+uit.dicht = !Betalingen.isOpen();
+uit.args = vraag.filter(v => v[0] === 'betaling_registreren').map(v => v[1]);
+await wacht(() => vraag.slice(voor).some(v => v[0] === 'factuur' && v[1].cardsHandle === 1));
+await wacht(() => q('#factDlg [data-a=betaald]') && q('#factDlg [data-a=betaald]').disabled);
+uit.naBetaaldUit = true;
+uit.geraakt = !!document.querySelector('.betdlg b b, #factDlg .fd-adres b b');
+return uit;)",
+        // A deduction and a payment on the partly paid invoice: only the payment can go.
+        R"(
+Factuur.sluit();
+Betalingen.open({ CardsHandle: 2, FullCardID: 'F-2' });
+await wacht(() => q('.betdlg.open .bet-lijst'));
+return { rijen: [...document.querySelectorAll('.betdlg .bet-lijst tr')].map(tr => [tr.children[0].textContent, tr.children[1].textContent, tr.children[2].textContent, !!tr.querySelector('[data-weg]')]),
+  sub: tekst('.betdlg .bet-sub'), pil: tekst('.betdlg .badge') };)",
+        "@schermafdruk " + afdruk("betalingen.png") + " 900x700",
+        // Esc closes; a quote shows why it takes no payments; "Paid" now names the default.
+        R"(
+q('.betdlg [data-v=bedrag]').dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+const uit = { escDicht: !Betalingen.isOpen() };
+Betalingen.open({ CardsHandle: 4 });
+await wacht(() => q('.betdlg.open .bet-niet'));
+uit.niet = tekst('.betdlg .bet-niet');
+uit.geenForm = !q('.betdlg [data-v=bedrag]') && !q('.betdlg [data-a=registreer]');
+Betalingen.sluit();
+Factuur.open({ CardsHandle: 2, FullCardID: 'F-2' });
+await wacht(() => q('#factDlg [data-a=betaald]'));
+klik('#factDlg [data-a=betaald]');
+uit.vraag = await vraagTekst();
+await antwoord(true);
+uit.betaald = (await melding('Invoice F-2 is paid'))[0];
+uit.args = vraag.filter(v => v[0] === 'betaling_registreren').pop()[1];
+uit.vandaag = uit.args.datum === new Date().toISOString().slice(0, 10) || /^\d{4}-\d{2}-\d{2}$/.test(uit.args.datum);
+delete uit.args.datum;
+return uit;)",
+    });
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 5u) << r.run.uit;
+    for (auto& w : r.waarden) w = gewoon(w);
+    EXPECT_EQ(r.waarden[0], SJson::parse(R"([1234.56,1234.56,1234,12.5,1.234,null,null,1234.56,1234,1.234,1234.5,12.3,-5])"));
+
+    const SJson& d = r.waarden[1];
+    EXPECT_EQ(d["betaaldAan"], true);
+    EXPECT_EQ(d["vraag"], "Invoice F-1 (Klant <b>BV</b>) is paid: € 121,00 today?");
+    EXPECT_NE(d["kop"].get<std::string>().find("Payments invoice F-1 Open"), std::string::npos) << d["kop"];
+    EXPECT_EQ(d["totalen"], SJson::parse(R"(["Total incl. VAT€ 121,00","Paid€ 0,00","Outstanding€ 121,00"])"));
+    EXPECT_EQ(d["leeg"], "Nothing paid yet.");
+    EXPECT_EQ(d["voorstel"], "121.00");
+    EXPECT_EQ(d["regels"], SJson::parse(R"([["Enter the amount paid.",false],["More than what is still outstanding (€ 121,00).",true],
+      ["The invoice will then be paid in full.",false],["Part payment: € 100,00 will then still be outstanding.",false],
+      ["More than what is still outstanding (€ 121,00).",true]])"));
+    EXPECT_EQ(d["deel"], "Payment registered; € 100,00 still outstanding");
+    EXPECT_EQ(d["nieuwVoorstel"], "100.00");
+    EXPECT_TRUE(d["weg"].get<std::string>().starts_with("Remove the payment of € 21,00 on ")) << d["weg"];
+    EXPECT_EQ(d["verwijderd"], "Payment removed");
+    EXPECT_EQ(d["volledig"], "Invoice F-1 is paid");
+    EXPECT_EQ(d["dicht"], true);
+    ASSERT_EQ(d["args"].size(), 2u) << d;
+    EXPECT_EQ(d["args"][0]["bedrag"], 21);
+    EXPECT_EQ(d["args"][0]["via"], "Bank");
+    EXPECT_FALSE(d["args"][1].contains("bedrag")) << "paid in full sends no amount";
+    EXPECT_EQ(d["geraakt"], false) << "the customer's name is text";
+
+    const SJson& l = r.waarden[2];
+    EXPECT_EQ(l["rijen"], SJson::parse(R"([["10-05-2024","credit note C-1","€ 100,00",false],["12-05-2024","Pin","€ 50,00",true]])"));
+    EXPECT_EQ(l["pil"], "Partly paid");
+
+    const SJson& e = r.waarden[4];
+    EXPECT_EQ(e["escDicht"], true);
+    EXPECT_EQ(e["niet"], "Payments belong to an invoice.");
+    EXPECT_EQ(e["geenForm"], true);
+    EXPECT_EQ(e["vraag"], "Invoice F-2 (Klant <b>BV</b>) is paid: € 150,00 today via Bank?");
+    EXPECT_EQ(e["betaald"], "Invoice F-2 is paid");
+    EXPECT_EQ(e["args"], SJson::parse(R"({"cardsHandle":2,"via":"Bank"})"));
+}
+
+TEST_F(BetaalScherm, MollieInstellingen) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    // Links on, but this computer has no key (as after moving the database).
+    maken([](vz::test::TestDb& t) { ASSERT_TRUE(t.db.exec("UPDATE mollie SET IsActief = 1")); });
+    auto r = draai({
+        R"(
+Instellingen.open('mollie');
+await wacht(() => q('#instMollie [data-m=sleutel]'));
+const uit = { plaats: q('#instMollie [data-m=sleutel]').placeholder, waarschuwing: tekst('#instMollie [data-m=geenSleutel]'),
+  opslaan: q('#instMollie [data-m=opslaan]').disabled, nu: q('#instMollie [data-m=nu]').disabled };
+typ('#instMollie [data-m=vanaf]', '2,5');
+uit.opslaanNaTypen = q('#instMollie [data-m=opslaan]').disabled;
+uit.gemarkeerd = q('#instLijst [data-sectie=mollie]').classList.contains('gewijzigd');
+klik('#instMollie [data-m=opslaan]');
+await wacht(() => tekst('#instMollie [data-m=fout]'));
+uit.fout = tekst('#instMollie [data-m=fout]');
+uit.args = vraag.filter(v => v[0] === 'mollie_opslaan').pop()[1];
+// Switched off, the amount saves.
+q('#instMollie [data-m=actief]').click();
+klik('#instMollie [data-m=opslaan]');
+await melding('Saved');
+uit.args2 = vraag.filter(v => v[0] === 'mollie_opslaan').pop()[1];
+await wacht(() => q('#instMollie [data-m=vanaf]').value === '2.5' && q('#instMollie [data-m=opslaan]').disabled);
+// The key typed, links on.
+typ('#instMollie [data-m=sleutel]', '  )" + vz::test::TESTSLEUTEL + R"(  ');
+q('#instMollie [data-m=actief]').click();
+klik('#instMollie [data-m=opslaan]');
+await wacht(() => q('#instMollie [data-m=testmodus]'));
+uit.args3 = vraag.filter(v => v[0] === 'mollie_opslaan').pop()[1];
+uit.plaatsNa = q('#instMollie [data-m=sleutel]').placeholder;
+uit.geenWaarschuwing = !q('#instMollie [data-m=geenSleutel]');
+klik('#instMollie button.btn:not([data-m])');
+uit.werkt = (await melding('The key works'))[0];
+klik('#instMollie [data-m=nu]');
+uit.nietsNieuws = await melding('Updated');
+return uit;)",
+        "@schermafdruk " + afdruk("mollie-instellingen.png") + " 1000x700",
+        R"(
+const weg = [...document.querySelectorAll('#instMollie button')].find(b => b.textContent === 'Remove…');
+weg.click();
+const uit = { vraag: await vraagTekst() };
+await antwoord(true);
+await wacht(() => !q('#instMollie [data-m=testmodus]') && q('#instMollie [data-m=sleutel]').placeholder.startsWith('live_'));
+uit.args = vraag.filter(v => v[0] === 'mollie_opslaan').pop()[1];
+uit.actief = q('#instMollie [data-m=actief]').checked;
+return uit;)",
+    });
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 3u) << r.run.uit;
+    for (auto& w : r.waarden) w = gewoon(w);
+    const SJson& a = r.waarden[0];
+    EXPECT_EQ(a["plaats"], "live_… / test_…");
+    EXPECT_EQ(a["waarschuwing"], "Payment links are on, but the computer with the database has no API key (for example after the database was moved). Enter the key above again.");
+    EXPECT_EQ(a["opslaan"], true);
+    EXPECT_EQ(a["nu"], true);
+    EXPECT_EQ(a["opslaanNaTypen"], false);
+    EXPECT_EQ(a["gemarkeerd"], true);
+    EXPECT_EQ(a["fout"], "Enter the Mollie API key first.");
+    EXPECT_EQ(a["args"], SJson::parse(R"({"actief":true,"qr":true,"vanaf":2.5})")) << "no key typed, none sent";
+    EXPECT_EQ(a["args2"], SJson::parse(R"({"actief":false,"qr":true,"vanaf":2.5})"));
+    EXPECT_EQ(a["args3"]["sleutel"], vz::test::TESTSLEUTEL) << "trimmed";
+    EXPECT_EQ(a["plaatsNa"], "saved: …6789 — type a new one to replace it");
+    EXPECT_EQ(a["geenWaarschuwing"], true);
+    EXPECT_EQ(a["werkt"], "The key works (test mode)");
+    EXPECT_EQ(a["nietsNieuws"][0], "Updated: nothing new paid");
+    const SJson& w = r.waarden[2];
+    EXPECT_EQ(w["vraag"], "Remove the API key? Payment links are then switched off; existing links keep working for the customer.");
+    EXPECT_EQ(w["args"], SJson::parse(R"({"sleutel":"","actief":false})"));
+    EXPECT_EQ(w["actief"], false);
+}
+
+TEST_F(BetaalScherm, BetaallinkBlokZorgEnVerversen) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    const std::string toegestaan = "https://payment-links.mollie.com/p/pl_o/";
+    nep.toevoegen("pl_w", "10.00");
+    nep.weigeren = {"pl_w"};
+    nep.toevoegen("pl_b", "121.00");
+    nep.toevoegen("pl_c", "80.00");
+    nep.toevoegen("pl_o", "60.00");
+    nep.links["pl_o"]["_links"]["paymentLink"]["href"] = toegestaan;
+    maken([&](vz::test::TestDb& t) {
+        document(t, 1, 121.0, "F-1");
+        document(t, 2, 50.0, "F-2");
+        document(t, 3, 100.0, "F-3");
+        document(t, 4, 80.0, "F-4");
+        document(t, 5, 60.0, "F-5");
+        ASSERT_TRUE(t.db.exec("UPDATE mollie SET IsActief = 1, SleutelUitVeldorix = '" + vz::test::TESTSLEUTEL + "'"));
+        ASSERT_TRUE(t.db.exec(
+            "INSERT INTO betaallinks (CardsHandle, MollieID, Status, Link, Bedrag, AangemaaktOp) VALUES "
+            "(2, 'pl_w', 'open', '', 10, '2024-05-01 09:00:00'), (3, 'pl_b', 'open', '', 121, '2024-05-01 09:00:00'), "
+            "(4, 'pl_c', 'open', '', 80, '2024-05-01 09:00:00'), (5, 'pl_x', 'archived', '', 70, '2024-05-01 08:00:00'), "
+            "(5, 'pl_o', 'open', '" + toegestaan + "', 60, '2024-05-02 10:30:00')"));
+    });
+    // The customers of F-3 and F-4 pay once the start-up refresh has seen their links open.
+    std::thread betalen([&] {
+        auto gezien = [&] {
+            for (const auto& v : nep.gevraagd())
+                if (v == "GET /v2/payment-links/pl_c") return true;
+            return false;
+        };
+        for (int i = 0; i < 6000 && !gezien(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        nep.betalen("pl_b");
+        nep.betalen("pl_c");
+    });
+    auto r = draai({
+        R"(
+Factuur.open({ CardsHandle: 5, FullCardID: 'F-5' });
+await wacht(() => q('#factDlg .fd-mollie .mol-adres'));
+const uit = { kop: tekst('#factDlg .fd-mollie h4'), adres: tekst('#factDlg .mol-adres'), chip: tekst('#factDlg .mol-link .mol-chip'),
+  uitleg: tekst('#factDlg .mol-uitleg'), eerder: tekst('#factDlg .mol-eerder-knop') };
+klik('#factDlg .mol-eerder-knop');
+uit.eerdereRij = tekst('#factDlg .mol-eerder .r');
+klik('#factDlg .mol-adres');
+await rust(300);
+uit.fouten = meldingen.slice();
+return uit;)",
+        "@schermafdruk " + afdruk("betaallink.png") + " 1100x750",
+        R"(
+Factuur.sluit();
+Factuur.open({ CardsHandle: 1, FullCardID: 'F-1' });
+await wacht(() => q('#factDlg .fd-mollie .mol-knoppen'));
+const uit = { geen: tekst('#factDlg .fd-mollie .muted') };
+[...document.querySelectorAll('#factDlg .fd-mollie button')].find(b => b.textContent === 'Create payment link').click();
+uit.gemaakt = (await melding('Payment link created'))[0];
+await wacht(() => q('#factDlg .mol-uitleg'));
+uit.uitleg = tekst('#factDlg .mol-uitleg');
+[...document.querySelectorAll('#factDlg .fd-mollie button')].find(b => b.textContent === 'Withdraw…').click();
+uit.vraag = await vraagTekst();
+await antwoord(true);
+await wacht(() => !q('#factDlg .mol-uitleg') && q('#factDlg .fd-mollie .mol-knoppen'));
+[...document.querySelectorAll('#factDlg .fd-mollie button')].find(b => b.textContent === 'Fetch status').click();
+uit.status = (await melding('Status updated'))[0];
+// The quiet link before a preview: made once, then reused without asking Mollie.
+await Mollie.zorg(1);
+const t0 = performance.now();
+await Mollie.zorg(1);
+uit.snel = performance.now() - t0 < 1000;
+await Mollie.zorg(2);
+uit.zorgFout = meldingen.find(m => m[0].startsWith('No payment link'));
+uit.zorgVragen = vraag.filter(v => v[0] === 'betaallink_maken').map(v => v[1]);
+// The half-hour refresh is awaited without a timer: the page clock stays paused after it.
+window.nota = new Promise(klaar => { window.opMelding = s => { if (s.startsWith('Note:')) klaar(s); }; });
+return uit;)",
+        "@klok 1800100",
+        R"(
+await window.nota;
+const betaald = meldingen.find(m => m[0].includes('paid via Mollie'));
+const noot = meldingen.find(m => m[0].startsWith('Note:'));
+return { betaald, noot, bijwerken: vraag.filter(v => v[0] === 'mollie_bijwerken' && v[1].cardsHandle === undefined).map(v => v[1]) };)",
+    });
+    betalen.join();
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 5u) << r.run.uit;
+    for (auto& w : r.waarden) w = gewoon(w);
+    const SJson& b = r.waarden[0];
+    EXPECT_EQ(b["kop"], "Payment link (Mollie)");
+    EXPECT_EQ(b["adres"], "payment-links.mollie.com/p/pl_o/");
+    EXPECT_EQ(b["chip"], "Open");
+    EXPECT_EQ(b["uitleg"], "For € 60,00, created 02-05-2024 10:30. Shown on the invoice and in the email.");
+    EXPECT_EQ(b["eerder"], "Earlier links (1)");
+    EXPECT_NE(b["eerdereRij"].get<std::string>().find("Withdrawn"), std::string::npos) << b;
+    EXPECT_EQ(b["fouten"], SJson::array()) << "link_openen took the address";
+    auto log = vz::test::log_afwachten(tmp.pad / "xdg.log");
+    ASSERT_TRUE(log) << "xdg-open was not called";
+    EXPECT_EQ(*log, toegestaan + "\n");
+
+    const SJson& m = r.waarden[2];
+    EXPECT_EQ(m["geen"], "No link yet for the outstanding amount.");
+    EXPECT_EQ(m["gemaakt"], "Payment link created");
+    EXPECT_TRUE(m["uitleg"].get<std::string>().starts_with("For € 121,00, created ")) << m["uitleg"];
+    EXPECT_EQ(m["vraag"], "Withdraw this payment link? The customer can then no longer pay with it, not even from an invoice or reminder they already have.");
+    EXPECT_EQ(m["status"], "Status updated");
+    EXPECT_EQ(m["snel"], true);
+    EXPECT_EQ(m["zorgFout"], SJson::parse(R"(["No payment link: Mollie: The payment link cannot be archived (HTTP 422).",7000])"));
+    EXPECT_EQ(m["zorgVragen"], SJson::parse(R"([{"cardsHandle":1,"stil":false},{"cardsHandle":1,"stil":true},{"cardsHandle":1,"stil":true},{"cardsHandle":2,"stil":true}])"));
+    int posts = 0;
+    for (const auto& v : nep.gevraagd()) posts += v.starts_with("POST ");
+    EXPECT_EQ(posts, 2) << "the second quiet link reuses the first";
+
+    const SJson& v = r.waarden[4];
+    EXPECT_EQ(v["betaald"], SJson::parse(R"(["2 invoices paid via Mollie",6000])"));
+    EXPECT_EQ(v["noot"], SJson::parse(R"(["Note: F-3 was paid more via Mollie than was outstanding (€ 21,00 too much).",9000])"));
+    EXPECT_EQ(v["bijwerken"], SJson::parse(R"([{"stil":true},{"stil":true}])")) << "at start-up and after half an hour, quietly";
+}
