@@ -36,7 +36,10 @@ if (!window.meldingen) {
   const echt = window.api; window.api = (cmd, args) => { window.vraag.push([cmd, JSON.parse(JSON.stringify(args ?? {}))]); return echt(cmd, args); };
 }
 const klik = s => q(s).click();
-const melding = async begin => { await wacht(() => meldingen.some(m => m[0].startsWith(begin))); return meldingen.find(m => m[0].startsWith(begin)); };
+const melding = async begin => {
+  try { await wacht(() => meldingen.some(m => m[0].startsWith(begin))); } catch (e) { throw new Error('no toast "' + begin + '" among ' + JSON.stringify(meldingen)); }
+  return meldingen.find(m => m[0].startsWith(begin));
+};
 const vraagTekst = async () => { await wacht(() => q('.bevestig-tekst')); return tekst('.bevestig-tekst'); };
 const antwoord = async ja => { klik('.bevestig-wrap ' + (ja ? '.ja' : '.nee')); await wacht(() => !q('.bevestig-wrap')); };
 const enter = el => q(el).dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
@@ -130,6 +133,9 @@ for (const s of ['', '200', '121', '21', '1,000']) {
   typ('.betdlg [data-v=bedrag]', s);
   uit.regels.push([tekst('.betdlg .bet-uitleg'), q('.betdlg [data-a=registreer]').disabled]);
 }
+typ('.betdlg [data-v=bedrag]', '0');
+klik('.betdlg [data-a=registreer]');
+uit.nul = tekst('.betdlg .bet-melding');
 typ('.betdlg [data-v=bedrag]', '21');
 typ('.betdlg [data-v=via]', 'Bank');
 enter('.betdlg [data-v=via]');
@@ -194,6 +200,7 @@ return uit;)",
     EXPECT_EQ(d["regels"], SJson::parse(R"([["Enter the amount paid.",false],["More than what is still outstanding (€ 121,00).",true],
       ["The invoice will then be paid in full.",false],["Part payment: € 100,00 will then still be outstanding.",false],
       ["More than what is still outstanding (€ 121,00).",true]])"));
+    EXPECT_EQ(d["nul"], "Enter an amount greater than 0.");
     EXPECT_EQ(d["deel"], "Payment registered; € 100,00 still outstanding");
     EXPECT_EQ(d["nieuwVoorstel"], "100.00");
     EXPECT_TRUE(d["weg"].get<std::string>().starts_with("Remove the payment of € 21,00 on ")) << d["weg"];
@@ -297,6 +304,8 @@ TEST_F(BetaalScherm, BetaallinkBlokZorgEnVerversen) {
     nep.weigeren = {"pl_w"};
     nep.toevoegen("pl_b", "121.00");
     nep.toevoegen("pl_c", "80.00");
+    nep.toevoegen("pl_x", "70.00");
+    nep.links["pl_x"]["archived"] = true;
     nep.toevoegen("pl_o", "60.00");
     nep.links["pl_o"]["_links"]["paymentLink"]["href"] = toegestaan;
     maken([&](vz::test::TestDb& t) {
@@ -312,18 +321,20 @@ TEST_F(BetaalScherm, BetaallinkBlokZorgEnVerversen) {
             "(4, 'pl_c', 'open', '', 80, '2024-05-01 09:00:00'), (5, 'pl_x', 'archived', '', 70, '2024-05-01 08:00:00'), "
             "(5, 'pl_o', 'open', '" + toegestaan + "', 60, '2024-05-02 10:30:00')"));
     });
-    // The customers of F-3 and F-4 pay once the start-up refresh has seen their links open.
+    // The customers of F-3, F-4 and F-5 pay once the start-up refresh has seen their links open.
     std::thread betalen([&] {
         auto gezien = [&] {
             for (const auto& v : nep.gevraagd())
-                if (v == "GET /v2/payment-links/pl_c") return true;
+                if (v == "GET /v2/payment-links/pl_o") return true;
             return false;
         };
         for (int i = 0; i < 6000 && !gezien(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         nep.betalen("pl_b");
         nep.betalen("pl_c");
+        nep.betalen("pl_o");
     });
     auto r = draai({
+        "@klembord",
         R"(
 Factuur.open({ CardsHandle: 5, FullCardID: 'F-5' });
 await wacht(() => q('#factDlg .fd-mollie .mol-adres'));
@@ -334,6 +345,8 @@ uit.eerdereRij = tekst('#factDlg .mol-eerder .r');
 klik('#factDlg .mol-adres');
 await rust(300);
 uit.fouten = meldingen.slice();
+[...document.querySelectorAll('#factDlg .fd-mollie button')].find(b => b.textContent === 'Copy').click();
+uit.gekopieerd = [(await melding('Payment link copied'))[0], await navigator.clipboard.readText()];
 return uit;)",
         "@schermafdruk " + afdruk("betaallink.png") + " 1100x750",
         R"(
@@ -359,6 +372,15 @@ uit.snel = performance.now() - t0 < 1000;
 await Mollie.zorg(2);
 uit.zorgFout = meldingen.find(m => m[0].startsWith('No payment link'));
 uit.zorgVragen = vraag.filter(v => v[0] === 'betaallink_maken').map(v => v[1]);
+// F-5 was paid through its link: fetching its status books it.
+Factuur.sluit();
+Factuur.open({ CardsHandle: 5, FullCardID: 'F-5' });
+await wacht(() => q('#factDlg .fd-mollie .mol-knoppen'));
+[...document.querySelectorAll('#factDlg .fd-mollie button')].find(b => b.textContent === 'Fetch status').click();
+uit.eenBetaald = await melding('Paid via Mollie');
+await wacht(() => q('#factDlg .mol-geen'));
+uit.naBetaling = tekst('#factDlg .mol-geen');
+uit.betaaldKnopUit = await wacht(() => q('#factDlg [data-a=betaald]') && q('#factDlg [data-a=betaald]').disabled);
 // The half-hour refresh is awaited without a timer: the page clock stays paused after it.
 window.nota = new Promise(klaar => { window.opMelding = s => { if (s.startsWith('Note:')) klaar(s); }; });
 return uit;)",
@@ -371,9 +393,9 @@ return { betaald, noot, bijwerken: vraag.filter(v => v[0] === 'mollie_bijwerken'
     });
     betalen.join();
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
-    ASSERT_EQ(r.waarden.size(), 5u) << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 6u) << r.run.uit;
     for (auto& w : r.waarden) w = gewoon(w);
-    const SJson& b = r.waarden[0];
+    const SJson& b = r.waarden[1];
     EXPECT_EQ(b["kop"], "Payment link (Mollie)");
     EXPECT_EQ(b["adres"], "payment-links.mollie.com/p/pl_o/");
     EXPECT_EQ(b["chip"], "Open");
@@ -381,11 +403,12 @@ return { betaald, noot, bijwerken: vraag.filter(v => v[0] === 'mollie_bijwerken'
     EXPECT_EQ(b["eerder"], "Earlier links (1)");
     EXPECT_NE(b["eerdereRij"].get<std::string>().find("Withdrawn"), std::string::npos) << b;
     EXPECT_EQ(b["fouten"], SJson::array()) << "link_openen took the address";
+    EXPECT_EQ(b["gekopieerd"], (SJson{"Payment link copied", toegestaan}));
     auto log = vz::test::log_afwachten(tmp.pad / "xdg.log");
     ASSERT_TRUE(log) << "xdg-open was not called";
     EXPECT_EQ(*log, toegestaan + "\n");
 
-    const SJson& m = r.waarden[2];
+    const SJson& m = r.waarden[3];
     EXPECT_EQ(m["geen"], "No link yet for the outstanding amount.");
     EXPECT_EQ(m["gemaakt"], "Payment link created");
     EXPECT_TRUE(m["uitleg"].get<std::string>().starts_with("For € 121,00, created ")) << m["uitleg"];
@@ -394,11 +417,14 @@ return { betaald, noot, bijwerken: vraag.filter(v => v[0] === 'mollie_bijwerken'
     EXPECT_EQ(m["snel"], true);
     EXPECT_EQ(m["zorgFout"], SJson::parse(R"(["No payment link: Mollie: The payment link cannot be archived (HTTP 422).",7000])"));
     EXPECT_EQ(m["zorgVragen"], SJson::parse(R"([{"cardsHandle":1,"stil":false},{"cardsHandle":1,"stil":true},{"cardsHandle":1,"stil":true},{"cardsHandle":2,"stil":true}])"));
+    EXPECT_EQ(m["eenBetaald"], SJson::parse(R"x(["Paid via Mollie: F-5 (€ 60,00)",6000])x"));
+    EXPECT_EQ(m["naBetaling"], "This invoice has already been paid in full.");
+    EXPECT_EQ(m["betaaldKnopUit"], true) << "the view of the booked invoice was refreshed";
     int posts = 0;
     for (const auto& v : nep.gevraagd()) posts += v.starts_with("POST ");
     EXPECT_EQ(posts, 2) << "the second quiet link reuses the first";
 
-    const SJson& v = r.waarden[4];
+    const SJson& v = r.waarden[5];
     EXPECT_EQ(v["betaald"], SJson::parse(R"(["2 invoices paid via Mollie",6000])"));
     EXPECT_EQ(v["noot"], SJson::parse(R"(["Note: F-3 was paid more via Mollie than was outstanding (€ 21,00 too much).",9000])"));
     EXPECT_EQ(v["bijwerken"], SJson::parse(R"([{"stil":true},{"stil":true}])")) << "at start-up and after half an hour, quietly";
