@@ -43,7 +43,11 @@ const melding = async begin => {
 const vraagTekst = async () => { await wacht(() => q('.bevestig-tekst')); return tekst('.bevestig-tekst'); };
 const antwoord = async ja => { klik('.bevestig-wrap ' + (ja ? '.ja' : '.nee')); await wacht(() => !q('.bevestig-wrap')); };
 const enter = el => q(el).dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
-const dag = () => { const n = new Date(); return String(n.getDate()).padStart(2, '0') + '-' + String(n.getMonth() + 1).padStart(2, '0') + '-' + n.getFullYear(); };
+// Today (as the screen writes it, and as the requests carry it) and a shown moment, as fixed words.
+const n2 = v => String(v).padStart(2, '0');
+const nu = new Date(), dag = n2(nu.getDate()) + '-' + n2(nu.getMonth() + 1) + '-' + nu.getFullYear(), iso = nu.getFullYear() + '-' + n2(nu.getMonth() + 1) + '-' + n2(nu.getDate());
+const vast = s => String(s).replace(dag, 'DAG').replace(/\d\d-\d\d-\d{4} \d\d:\d\d/, 'MOMENT');
+const metDag = a => Object.assign({}, a, a.datum === iso ? { datum: 'VANDAAG' } : {});
 )";
 
 const std::vector<std::string_view> WEG{"DBUS_SESSION_BUS_ADDRESS", "http_proxy", "https_proxy", "HTTPS_PROXY",
@@ -124,7 +128,7 @@ uit.vraag = await vraagTekst();
 await antwoord(false);
 klik('#factDlg [data-a=betalingen]');
 await wacht(() => q('.betdlg.open [data-v=bedrag]'));
-uit.kop = tekst('.betdlg .dlg-h');
+uit.kop = tekst('.betdlg .bet-kop');
 uit.totalen = [...document.querySelectorAll('.betdlg .bet-totalen div')].map(d => d.textContent);
 uit.leeg = tekst('.betdlg .bet-leeg');
 uit.voorstel = q('.betdlg [data-v=bedrag]').value;
@@ -143,7 +147,7 @@ uit.deel = (await melding('Payment registered'))[0];
 await wacht(() => q('.betdlg .bet-lijst'));
 uit.nieuwVoorstel = q('.betdlg [data-v=bedrag]').value;
 klik('.betdlg [data-weg]');
-uit.weg = await vraagTekst();
+uit.weg = vast(await vraagTekst());
 await antwoord(true);
 uit.verwijderd = (await melding('Payment removed'))[0];
 await wacht(() => q('.betdlg .bet-leeg'));
@@ -151,10 +155,9 @@ const voor = vraag.length;
 klik('.betdlg [data-a=volledig]');
 uit.volledig = (await melding('Invoice F-1 is paid'))[0];
 uit.dicht = !Betalingen.isOpen();
-uit.args = vraag.filter(v => v[0] === 'betaling_registreren').map(v => v[1]);
+uit.args = vraag.filter(v => v[0] === 'betaling_registreren').map(v => metDag(v[1]));
 await wacht(() => vraag.slice(voor).some(v => v[0] === 'factuur' && v[1].cardsHandle === 1));
-await wacht(() => q('#factDlg [data-a=betaald]') && q('#factDlg [data-a=betaald]').disabled);
-uit.naBetaaldUit = true;
+uit.naBetaaldUit = await wacht(() => q('#factDlg [data-a=betaald]') && q('#factDlg [data-a=betaald]').disabled);
 uit.geraakt = !!document.querySelector('.betdlg b b, #factDlg .fd-adres b b');
 return uit;)",
         // A deduction and a payment on the partly paid invoice: only the payment can go.
@@ -180,9 +183,7 @@ klik('#factDlg [data-a=betaald]');
 uit.vraag = await vraagTekst();
 await antwoord(true);
 uit.betaald = (await melding('Invoice F-2 is paid'))[0];
-uit.args = vraag.filter(v => v[0] === 'betaling_registreren').pop()[1];
-uit.vandaag = uit.args.datum === new Date().toISOString().slice(0, 10) || /^\d{4}-\d{2}-\d{2}$/.test(uit.args.datum);
-delete uit.args.datum;
+uit.args = metDag(vraag.filter(v => v[0] === 'betaling_registreren').pop()[1]);
 return uit;)",
     });
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
@@ -190,40 +191,24 @@ return uit;)",
     for (auto& w : r.waarden) w = gewoon(w);
     EXPECT_EQ(r.waarden[0], SJson::parse(R"([1234.56,1234.56,1234,12.5,1.234,null,null,1234.56,1234,1.234,1234.5,12.3,-5])"));
 
-    const SJson& d = r.waarden[1];
-    EXPECT_EQ(d["betaaldAan"], true);
-    EXPECT_EQ(d["vraag"], "Invoice F-1 (Klant <b>BV</b>) is paid: € 121,00 today?");
-    EXPECT_NE(d["kop"].get<std::string>().find("Payments invoice F-1 Open"), std::string::npos) << d["kop"];
-    EXPECT_EQ(d["totalen"], SJson::parse(R"(["Total incl. VAT€ 121,00","Paid€ 0,00","Outstanding€ 121,00"])"));
-    EXPECT_EQ(d["leeg"], "Nothing paid yet.");
-    EXPECT_EQ(d["voorstel"], "121.00");
-    EXPECT_EQ(d["regels"], SJson::parse(R"([["Enter the amount paid.",false],["More than what is still outstanding (€ 121,00).",true],
-      ["The invoice will then be paid in full.",false],["Part payment: € 100,00 will then still be outstanding.",false],
-      ["More than what is still outstanding (€ 121,00).",true]])"));
-    EXPECT_EQ(d["nul"], "Enter an amount greater than 0.");
-    EXPECT_EQ(d["deel"], "Payment registered; € 100,00 still outstanding");
-    EXPECT_EQ(d["nieuwVoorstel"], "100.00");
-    EXPECT_TRUE(d["weg"].get<std::string>().starts_with("Remove the payment of € 21,00 on ")) << d["weg"];
-    EXPECT_EQ(d["verwijderd"], "Payment removed");
-    EXPECT_EQ(d["volledig"], "Invoice F-1 is paid");
-    EXPECT_EQ(d["dicht"], true);
-    ASSERT_EQ(d["args"].size(), 2u) << d;
-    EXPECT_EQ(d["args"][0]["bedrag"], 21);
-    EXPECT_EQ(d["args"][0]["via"], "Bank");
-    EXPECT_FALSE(d["args"][1].contains("bedrag")) << "paid in full sends no amount";
-    EXPECT_EQ(d["geraakt"], false) << "the customer's name is text";
-
-    const SJson& l = r.waarden[2];
-    EXPECT_EQ(l["rijen"], SJson::parse(R"([["10-05-2024","credit note C-1","€ 100,00",false],["12-05-2024","Pin","€ 50,00",true]])"));
-    EXPECT_EQ(l["pil"], "Partly paid");
-
-    const SJson& e = r.waarden[4];
-    EXPECT_EQ(e["escDicht"], true);
-    EXPECT_EQ(e["niet"], "Payments belong to an invoice.");
-    EXPECT_EQ(e["geenForm"], true);
-    EXPECT_EQ(e["vraag"], "Invoice F-2 (Klant <b>BV</b>) is paid: € 150,00 today via Bank?");
-    EXPECT_EQ(e["betaald"], "Invoice F-2 is paid");
-    EXPECT_EQ(e["args"], SJson::parse(R"({"cardsHandle":2,"via":"Bank"})"));
+    EXPECT_EQ(r.waarden[1], SJson::parse(R"x({
+      "betaaldAan": true, "vraag": "Invoice F-1 (Klant <b>BV</b>) is paid: € 121,00 today?",
+      "kop": "Payments invoice F-1 Open", "totalen": ["Total incl. VAT€ 121,00", "Paid€ 0,00", "Outstanding€ 121,00"],
+      "leeg": "Nothing paid yet.", "voorstel": "121.00",
+      "regels": [["Enter the amount paid.", false], ["More than what is still outstanding (€ 121,00).", true],
+                 ["The invoice will then be paid in full.", false], ["Part payment: € 100,00 will then still be outstanding.", false],
+                 ["More than what is still outstanding (€ 121,00).", true]],
+      "nul": "Enter an amount greater than 0.",
+      "deel": "Payment registered; € 100,00 still outstanding", "nieuwVoorstel": "100.00",
+      "weg": "Remove the payment of € 21,00 on DAG?", "verwijderd": "Payment removed",
+      "volledig": "Invoice F-1 is paid", "dicht": true,
+      "args": [{"cardsHandle": 1, "datum": "VANDAAG", "via": "Bank", "bedrag": 21}, {"cardsHandle": 1, "datum": "VANDAAG", "via": "Bank"}],
+      "naBetaaldUit": true, "geraakt": false})x"));
+    EXPECT_EQ(r.waarden[2], SJson::parse(R"x({"rijen": [["10-05-2024", "credit note C-1", "€ 100,00", false], ["12-05-2024", "Pin", "€ 50,00", true]],
+      "sub": "Klant <b>BV</b> · 01-05-2024", "pil": "Partly paid"})x")) << "a deduction cannot be removed";
+    EXPECT_EQ(r.waarden[4], SJson::parse(R"x({"escDicht": true, "niet": "Payments belong to an invoice.", "geenForm": true,
+      "vraag": "Invoice F-2 (Klant <b>BV</b>) is paid: € 150,00 today via Bank?", "betaald": "Invoice F-2 is paid",
+      "args": {"cardsHandle": 2, "datum": "VANDAAG", "via": "Bank"}})x"));
 }
 
 TEST_F(BetaalScherm, MollieInstellingen) {
@@ -276,25 +261,18 @@ return uit;)",
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
     ASSERT_EQ(r.waarden.size(), 3u) << r.run.uit;
     for (auto& w : r.waarden) w = gewoon(w);
-    const SJson& a = r.waarden[0];
-    EXPECT_EQ(a["plaats"], "live_… / test_…");
-    EXPECT_EQ(a["waarschuwing"], "Payment links are on, but the computer with the database has no API key (for example after the database was moved). Enter the key above again.");
-    EXPECT_EQ(a["opslaan"], true);
-    EXPECT_EQ(a["nu"], true);
-    EXPECT_EQ(a["opslaanNaTypen"], false);
-    EXPECT_EQ(a["gemarkeerd"], true);
-    EXPECT_EQ(a["fout"], "Enter the Mollie API key first.");
-    EXPECT_EQ(a["args"], SJson::parse(R"({"actief":true,"qr":true,"vanaf":2.5})")) << "no key typed, none sent";
-    EXPECT_EQ(a["args2"], SJson::parse(R"({"actief":false,"qr":true,"vanaf":2.5})"));
-    EXPECT_EQ(a["args3"]["sleutel"], vz::test::TESTSLEUTEL) << "trimmed";
-    EXPECT_EQ(a["plaatsNa"], "saved: …6789 — type a new one to replace it");
-    EXPECT_EQ(a["geenWaarschuwing"], true);
-    EXPECT_EQ(a["werkt"], "The key works (test mode)");
-    EXPECT_EQ(a["nietsNieuws"][0], "Updated: nothing new paid");
-    const SJson& w = r.waarden[2];
-    EXPECT_EQ(w["vraag"], "Remove the API key? Payment links are then switched off; existing links keep working for the customer.");
-    EXPECT_EQ(w["args"], SJson::parse(R"({"sleutel":"","actief":false})"));
-    EXPECT_EQ(w["actief"], false);
+    SJson verwacht = SJson::parse(R"x({
+      "plaats": "live_… / test_…",
+      "waarschuwing": "Payment links are on, but the computer with the database has no API key (for example after the database was moved). Enter the key above again.",
+      "opslaan": true, "nu": true, "opslaanNaTypen": false, "gemarkeerd": true, "fout": "Enter the Mollie API key first.",
+      "args": {"actief": true, "qr": true, "vanaf": 2.5}, "args2": {"actief": false, "qr": true, "vanaf": 2.5},
+      "args3": {"actief": true, "qr": true, "vanaf": 2.5},
+      "plaatsNa": "saved: …6789 — type a new one to replace it", "geenWaarschuwing": true,
+      "werkt": "The key works (test mode)", "nietsNieuws": ["Updated: nothing new paid", 3000]})x");
+    verwacht["args3"]["sleutel"] = vz::test::TESTSLEUTEL;  // trimmed; sent only when typed
+    EXPECT_EQ(r.waarden[0], verwacht);
+    EXPECT_EQ(r.waarden[2], SJson::parse(R"x({"vraag": "Remove the API key? Payment links are then switched off; existing links keep working for the customer.",
+      "args": {"sleutel": "", "actief": false}, "actief": false})x"));
 }
 
 TEST_F(BetaalScherm, BetaallinkBlokZorgEnVerversen) {
@@ -357,7 +335,7 @@ const uit = { geen: tekst('#factDlg .fd-mollie .muted') };
 [...document.querySelectorAll('#factDlg .fd-mollie button')].find(b => b.textContent === 'Create payment link').click();
 uit.gemaakt = (await melding('Payment link created'))[0];
 await wacht(() => q('#factDlg .mol-uitleg'));
-uit.uitleg = tekst('#factDlg .mol-uitleg');
+uit.uitleg = vast(tekst('#factDlg .mol-uitleg'));
 [...document.querySelectorAll('#factDlg .fd-mollie button')].find(b => b.textContent === 'Withdraw…').click();
 uit.vraag = await vraagTekst();
 await antwoord(true);
@@ -395,37 +373,29 @@ return { betaald, noot, bijwerken: vraag.filter(v => v[0] === 'mollie_bijwerken'
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
     ASSERT_EQ(r.waarden.size(), 6u) << r.run.uit;
     for (auto& w : r.waarden) w = gewoon(w);
-    const SJson& b = r.waarden[1];
-    EXPECT_EQ(b["kop"], "Payment link (Mollie)");
-    EXPECT_EQ(b["adres"], "payment-links.mollie.com/p/pl_o/");
-    EXPECT_EQ(b["chip"], "Open");
-    EXPECT_EQ(b["uitleg"], "For € 60,00, created 02-05-2024 10:30. Shown on the invoice and in the email.");
-    EXPECT_EQ(b["eerder"], "Earlier links (1)");
-    EXPECT_NE(b["eerdereRij"].get<std::string>().find("Withdrawn"), std::string::npos) << b;
-    EXPECT_EQ(b["fouten"], SJson::array()) << "link_openen took the address";
-    EXPECT_EQ(b["gekopieerd"], (SJson{"Payment link copied", toegestaan}));
+    SJson blok = SJson::parse(R"x({"kop": "Payment link (Mollie)", "adres": "payment-links.mollie.com/p/pl_o/", "chip": "Open",
+      "uitleg": "For € 60,00, created 02-05-2024 10:30. Shown on the invoice and in the email.",
+      "eerder": "Earlier links (1)", "eerdereRij": "Withdrawn € 70,00 01-05-2024 08:00", "fouten": []})x");
+    blok["gekopieerd"] = {"Payment link copied", toegestaan};
+    EXPECT_EQ(r.waarden[1], blok);
     auto log = vz::test::log_afwachten(tmp.pad / "xdg.log");
     ASSERT_TRUE(log) << "xdg-open was not called";
     EXPECT_EQ(*log, toegestaan + "\n");
 
-    const SJson& m = r.waarden[3];
-    EXPECT_EQ(m["geen"], "No link yet for the outstanding amount.");
-    EXPECT_EQ(m["gemaakt"], "Payment link created");
-    EXPECT_TRUE(m["uitleg"].get<std::string>().starts_with("For € 121,00, created ")) << m["uitleg"];
-    EXPECT_EQ(m["vraag"], "Withdraw this payment link? The customer can then no longer pay with it, not even from an invoice or reminder they already have.");
-    EXPECT_EQ(m["status"], "Status updated");
-    EXPECT_EQ(m["snel"], true);
-    EXPECT_EQ(m["zorgFout"], SJson::parse(R"(["No payment link: Mollie: The payment link cannot be archived (HTTP 422).",7000])"));
-    EXPECT_EQ(m["zorgVragen"], SJson::parse(R"([{"cardsHandle":1,"stil":false},{"cardsHandle":1,"stil":true},{"cardsHandle":1,"stil":true},{"cardsHandle":2,"stil":true}])"));
-    EXPECT_EQ(m["eenBetaald"], SJson::parse(R"x(["Paid via Mollie: F-5 (€ 60,00)",6000])x"));
-    EXPECT_EQ(m["naBetaling"], "This invoice has already been paid in full.");
-    EXPECT_EQ(m["betaaldKnopUit"], true) << "the view of the booked invoice was refreshed";
+    EXPECT_EQ(r.waarden[3], SJson::parse(R"x({"geen": "No link yet for the outstanding amount.", "gemaakt": "Payment link created",
+      "uitleg": "For € 121,00, created MOMENT. Shown on the invoice and in the email.",
+      "vraag": "Withdraw this payment link? The customer can then no longer pay with it, not even from an invoice or reminder they already have.",
+      "status": "Status updated", "snel": true,
+      "zorgFout": ["No payment link: Mollie: The payment link cannot be archived (HTTP 422).", 7000],
+      "zorgVragen": [{"cardsHandle": 1, "stil": false}, {"cardsHandle": 1, "stil": true}, {"cardsHandle": 1, "stil": true}, {"cardsHandle": 2, "stil": true}],
+      "eenBetaald": ["Paid via Mollie: F-5 (€ 60,00)", 6000], "naBetaling": "This invoice has already been paid in full.",
+      "betaaldKnopUit": true})x"));
     int posts = 0;
     for (const auto& v : nep.gevraagd()) posts += v.starts_with("POST ");
     EXPECT_EQ(posts, 2) << "the second quiet link reuses the first";
 
-    const SJson& v = r.waarden[5];
-    EXPECT_EQ(v["betaald"], SJson::parse(R"(["2 invoices paid via Mollie",6000])"));
-    EXPECT_EQ(v["noot"], SJson::parse(R"(["Note: F-3 was paid more via Mollie than was outstanding (€ 21,00 too much).",9000])"));
-    EXPECT_EQ(v["bijwerken"], SJson::parse(R"([{"stil":true},{"stil":true}])")) << "at start-up and after half an hour, quietly";
+    // At start-up and after half an hour, quietly.
+    EXPECT_EQ(r.waarden[5], SJson::parse(R"x({"betaald": ["2 invoices paid via Mollie", 6000],
+      "noot": ["Note: F-3 was paid more via Mollie than was outstanding (€ 21,00 too much).", 9000],
+      "bijwerken": [{"stil": true}, {"stil": true}]})x"));
 }
