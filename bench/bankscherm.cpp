@@ -9,6 +9,7 @@
 // 17 to 33 ms of each painted figure is the wait for the frame itself.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "schermmeting.h"
 
@@ -77,14 +78,8 @@ return true;
 )";
 
 const Json& metingen() {
-    static const Json uit = [] {
-        std::string sjabloon = (std::filesystem::temp_directory_path() / "vz-bench-bankscherm-XXXXXX").string();
-        std::filesystem::path map = ::mkdtemp(sjabloon.data());
-        Json j = vz::bench_scherm::metingen_draaien(map, OPBOUW, RONDE, KEER);
-        std::error_code ec;
-        std::filesystem::remove_all(map, ec);
-        return j;
-    }();
+    static const Json uit = vz::bench_scherm::metingen_in_eigen_map(
+        "bankscherm", [](const std::filesystem::path&) { return std::vector<std::string>{}; }, OPBOUW, RONDE, KEER);
     return uit;
 }
 

@@ -8,8 +8,8 @@
 // is two animation frames away, so some 17 to 33 ms of each painted figure is that wait.
 #include <filesystem>
 #include <string>
+#include <vector>
 
-#include "hulp.h"
 #include "schermmeting.h"
 
 namespace {
@@ -73,17 +73,16 @@ void database_vullen(vz::Db& db) {
 }
 
 const Json& metingen() {
-    static const Json uit = [] {
-        vz::bench_hulp::Werkmap map("betaalscherm");
-        const auto pad = map.map / "veldorix.sqlite";
-        zeker(vz::database_nieuw_maken(pad.string()));
-        {
+    static const Json uit = vz::bench_scherm::metingen_in_eigen_map(
+        "betaalscherm",
+        [](const std::filesystem::path& map) {
+            const auto pad = map / "veldorix.sqlite";
+            zeker(vz::database_nieuw_maken(pad.string()));
             auto db = zeker(vz::Db::openen(pad.string()));
             database_vullen(db);
-        }
-        return vz::bench_scherm::metingen_draaien(map.map, OPBOUW, RONDE, KEER, {"VELDORIX_DB=" + pad.string()},
-                                                  {"DBUS_SESSION_BUS_ADDRESS"});
-    }();
+            return std::vector<std::string>{"VELDORIX_DB=" + pad.string()};
+        },
+        OPBOUW, RONDE, KEER, {"DBUS_SESSION_BUS_ADDRESS"});
     return uit;
 }
 

@@ -18,6 +18,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "hulp.h"
+
 namespace vz::bench_scherm {
 
 inline const char* schermtest_pad() {
@@ -58,6 +60,16 @@ inline Json metingen_draaien(const std::filesystem::path& map, const std::string
         return Json::object();
     }
     return j;
+}
+
+// The same in a temporary folder of its own, removed afterwards; `voorbereiden` (folder) fills
+// it and answers the extra environment ("NAME=value").
+template <class F>
+Json metingen_in_eigen_map(const std::string& naam, F&& voorbereiden, const std::string& opbouw, const std::string& ronde,
+                           int keer, const std::vector<std::string_view>& weg = {}) {
+    bench_hulp::Werkmap map(naam);
+    const std::vector<std::string> omgeving = voorbereiden(map.map);
+    return metingen_draaien(map.map, opbouw, ronde, keer, omgeving, weg);
 }
 
 inline double mediaan(const Json& lijst) {
