@@ -94,6 +94,7 @@ const Betalingen = (() => {
     const handle = Number(arg && typeof arg === 'object' ? arg.CardsHandle ?? arg.cardsHandle : arg);
     if (!Number.isInteger(handle)) return;
     maakWrap();
+    document.body.appendChild(wrap);  // above a window opened since (the invoice view)
     st = { handle, nummer: arg && arg.FullCardID || '', data: null, gewijzigd: false, bezig: false };
     dlg().textContent = '';
     let d;

@@ -179,6 +179,12 @@ uit.geenForm = !q('.betdlg [data-v=bedrag]') && !q('.betdlg [data-a=registreer]'
 Betalingen.sluit();
 Factuur.open({ CardsHandle: 2, FullCardID: 'F-2' });
 await wacht(() => q('#factDlg [data-a=betaald]'));
+// The dialog, made before this window was, still opens above it.
+klik('#factDlg [data-a=betalingen]');
+await wacht(() => q('.betdlg.open [data-v=bedrag]'));
+uit.boven = !!(q('#factDlg').compareDocumentPosition(q('.betdlg')) & Node.DOCUMENT_POSITION_FOLLOWING);
+q('.betdlg [data-v=bedrag]').dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+uit.vensterBlijft = Factuur.isOpen() && !Betalingen.isOpen();
 klik('#factDlg [data-a=betaald]');
 uit.vraag = await vraagTekst();
 await antwoord(true);
@@ -207,6 +213,7 @@ return uit;)",
     EXPECT_EQ(r.waarden[2], SJson::parse(R"x({"rijen": [["10-05-2024", "credit note C-1", "€ 100,00", false], ["12-05-2024", "Pin", "€ 50,00", true]],
       "sub": "Klant <b>BV</b> · 01-05-2024", "pil": "Partly paid"})x")) << "a deduction cannot be removed";
     EXPECT_EQ(r.waarden[4], SJson::parse(R"x({"escDicht": true, "niet": "Payments belong to an invoice.", "geenForm": true,
+      "boven": true, "vensterBlijft": true,
       "vraag": "Invoice F-2 (Klant <b>BV</b>) is paid: € 150,00 today via Bank?", "betaald": "Invoice F-2 is paid",
       "args": {"cardsHandle": 2, "datum": "VANDAAG", "via": "Bank"}})x"));
 }
