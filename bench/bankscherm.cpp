@@ -7,15 +7,13 @@
 // Each benchmark reports the page's own samples as manual time; "verhouding" is ours / peer
 // (medians). A painted frame is two animation frames away, so at 60 frames a second some
 // 17 to 33 ms of each painted figure is the wait for the frame itself.
-#include <filesystem>
 #include <string>
-#include <vector>
 
 #include "schermmeting.h"
 
 namespace {
 
-using vz::bench_scherm::Json;
+using namespace vz::schermmeting;
 
 constexpr int KEER = 8;
 
@@ -78,14 +76,11 @@ return true;
 )";
 
 const Json& metingen() {
-    static const Json uit = vz::bench_scherm::metingen_in_eigen_map(
-        "bankscherm", [](const std::filesystem::path&) { return std::vector<std::string>{}; }, OPBOUW, RONDE, KEER);
+    static const Json uit = vz::schermmeting::metingen("bankscherm", OPBOUW, RONDE, KEER);
     return uit;
 }
 
-void meting(benchmark::State& state, const char* soort, const char* peer) {
-    vz::bench_scherm::meting(state, metingen(), soort, peer);
-}
+void meting(benchmark::State& state, const char* soort, const char* peer) { vz::schermmeting::meting(state, metingen(), soort, peer); }
 
 void BM_BankTabSchilderen(benchmark::State& s) { meting(s, "tab", "kaal"); }
 void BM_KaleTabelSchilderen(benchmark::State& s) { meting(s, "kaal", nullptr); }

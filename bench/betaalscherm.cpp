@@ -8,13 +8,13 @@
 // is two animation frames away, so some 17 to 33 ms of each painted figure is that wait.
 #include <filesystem>
 #include <string>
-#include <vector>
 
+#include "hulp.h"
 #include "schermmeting.h"
 
 namespace {
 
-using vz::bench_scherm::Json;
+using vz::schermmeting::Json;
 using vz::bench_hulp::zeker;
 
 constexpr int KEER = 10;
@@ -73,21 +73,23 @@ void database_vullen(vz::Db& db) {
 }
 
 const Json& metingen() {
-    static const Json uit = vz::bench_scherm::metingen_in_eigen_map(
-        "betaalscherm",
-        [](const std::filesystem::path& map) {
-            const auto pad = map / "veldorix.sqlite";
-            zeker(vz::database_nieuw_maken(pad.string()));
+    static const Json uit = [] {
+        // The database in a folder of its own; the program runs in the runner's folder.
+        vz::bench_hulp::Werkmap db_map("betaalscherm-db");
+        const auto pad = db_map.map / "veldorix.sqlite";
+        zeker(vz::database_nieuw_maken(pad.string()));
+        {
             auto db = zeker(vz::Db::openen(pad.string()));
             database_vullen(db);
-            return std::vector<std::string>{"VELDORIX_DB=" + pad.string()};
-        },
-        OPBOUW, RONDE, KEER, {"DBUS_SESSION_BUS_ADDRESS"});
+        }
+        return vz::schermmeting::metingen("betaalscherm", OPBOUW, RONDE, KEER, {"VELDORIX_DB=" + pad.string()},
+                                          {"DBUS_SESSION_BUS_ADDRESS"});
+    }();
     return uit;
 }
 
 void meting(benchmark::State& state, const char* soort, const char* peer) {
-    vz::bench_scherm::meting(state, metingen(), soort, peer);
+    vz::schermmeting::meting(state, metingen(), soort, peer);
 }
 
 void BM_BetalingenDialoog50(benchmark::State& s) { meting(s, "dialoog", "kaal"); }

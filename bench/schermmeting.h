@@ -1,7 +1,7 @@
-// Speed of a screen in the real window, driven as the screen-test tool drives it: the page
-// keeps its own samples (milliseconds, one list per kind) in `window.uit` over a number of
-// rounds, and each benchmark reports one list as manual time, with its median and, where a
-// peer list is named, the ratio of the medians ("verhouding": ours / peer).
+// Speed of a screen in the real window, driven as the screen-test tool drives it: one program
+// start runs a first step that builds the page's rows and peer, then rounds that each push
+// their timings (ms) into `window.uit`, and a last step returns `window.uit`. Each benchmark
+// reports the page's own samples as manual time; "verhouding" is ours / peer (medians).
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -18,9 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "hulp.h"
-
-namespace vz::bench_scherm {
+namespace vz::schermmeting {
 
 inline const char* schermtest_pad() {
     // The tool stands in the build folder beside this program's folder.
@@ -33,25 +31,25 @@ inline const char* schermtest_pad() {
     return pad.c_str();
 }
 
-}  // namespace vz::bench_scherm
+}  // namespace vz::schermmeting
 
-#define VZ_SCHERMTEST ::vz::bench_scherm::schermtest_pad()
+#ifndef VZ_SCHERMTEST
+#define VZ_SCHERMTEST ::vz::schermmeting::schermtest_pad()
+#endif
 #include "../tests/schermtest.h"
 
-namespace vz::bench_scherm {
+namespace vz::schermmeting {
 
 using Json = nlohmann::json;
 
-// Runs `opbouw` once and `ronde` `keer` times in one program start inside `map`, and answers
-// the page's `window.uit` (an empty object when the run failed, which is written to stderr).
-inline Json metingen_draaien(const std::filesystem::path& map, const std::string& opbouw, const std::string& ronde,
-                             int keer, const std::vector<std::string>& omgeving = {},
-                             const std::vector<std::string_view>& weg = {}) {
-    std::string stappen = opbouw;
-    for (int k = 0; k < keer; ++k) stappen += "\n---\n" + ronde;
-    stappen += "\n---\nreturn window.uit;";
+// Runs the steps (separated by "---") in `map` and answers the JSON of the last step, or an
+// empty object (with the tool's output on standard error) when the run failed. The names in
+// `weg` are left out of the program's environment.
+inline Json stappen_meten(const std::filesystem::path& map, const std::string& stappen,
+                          const std::vector<std::string>& omgeving = {},
+                          const std::vector<std::string_view>& weg = {}) {
     std::ofstream(map / "stappen.txt") << stappen;
-    auto r = toets::schermtest_draaien(map, {"-f", (map / "stappen.txt").string()}, omgeving, weg);
+    auto r = vz::toets::schermtest_draaien(map, {"-f", (map / "stappen.txt").string()}, omgeving, weg);
     std::string laatste = r.uit.substr(0, r.uit.find_last_not_of('\n') + 1);
     laatste = laatste.substr(laatste.find_last_of('\n') + 1);
     Json j = Json::parse(laatste, nullptr, false);
@@ -62,14 +60,19 @@ inline Json metingen_draaien(const std::filesystem::path& map, const std::string
     return j;
 }
 
-// The same in a temporary folder of its own, removed afterwards; `voorbereiden` (folder) fills
-// it and answers the extra environment ("NAME=value").
-template <class F>
-Json metingen_in_eigen_map(const std::string& naam, F&& voorbereiden, const std::string& opbouw, const std::string& ronde,
-                           int keer, const std::vector<std::string_view>& weg = {}) {
-    bench_hulp::Werkmap map(naam);
-    const std::vector<std::string> omgeving = voorbereiden(map.map);
-    return metingen_draaien(map.map, opbouw, ronde, keer, omgeving, weg);
+// The first step, `keer` rounds, then `window.uit`, in one program start in a folder of its
+// own that goes afterwards.
+inline Json metingen(const std::string& naam, const std::string& opbouw, const std::string& ronde, int keer,
+                     const std::vector<std::string>& omgeving = {}, const std::vector<std::string_view>& weg = {}) {
+    std::string sjabloon = (std::filesystem::temp_directory_path() / ("vz-bench-" + naam + "-XXXXXX")).string();
+    std::filesystem::path map = ::mkdtemp(sjabloon.data());
+    std::string stappen = opbouw;
+    for (int k = 0; k < keer; ++k) stappen += "\n---\n" + ronde;
+    stappen += "\n---\nreturn window.uit;";
+    Json j = stappen_meten(map, stappen, omgeving, weg);
+    std::error_code ec;
+    std::filesystem::remove_all(map, ec);
+    return j;
 }
 
 inline double mediaan(const Json& lijst) {
@@ -80,7 +83,7 @@ inline double mediaan(const Json& lijst) {
     return v[v.size() / 2];
 }
 
-// One benchmark from the list `soort` of the measurements `m`.
+// One benchmark over the samples `soort` of the measurements, with the ratio to `peer`.
 inline void meting(benchmark::State& state, const Json& m, const char* soort, const char* peer) {
     if (!m.contains(soort) || m[soort].empty()) {
         state.SkipWithError("the page gave no measurements");
@@ -93,4 +96,4 @@ inline void meting(benchmark::State& state, const Json& m, const char* soort, co
     if (peer && m.contains(peer)) state.counters["verhouding"] = mediaan(lijst) / std::max(mediaan(m[peer]), 1e-9);
 }
 
-}  // namespace vz::bench_scherm
+}  // namespace vz::schermmeting

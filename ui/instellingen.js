@@ -116,18 +116,31 @@ textarea.tekstveld { width: 100%; min-height: 90px; font: inherit; }
       main = instEl('main', { klasse: 'tab', id: 'instellingen', hidden: true });
       ($('schermen') || document.body).append(main);
     }
-    const lijst = instEl('nav', { klasse: 'inst-lijst', id: 'instLijst' });
-    const panelen = instEl('div', { klasse: 'inst-paneel', id: 'instPanelen' });
+    main.replaceChildren(instEl('nav', { klasse: 'inst-lijst', id: 'instLijst' }),
+      instEl('div', { klasse: 'inst-paneel', id: 'instPanelen' }));
+    aanvullen();
+  }
+
+  // The sections whose screen script is there. A script that loads after this one (its name
+  // sorts after the list of the shell) joins when the settings are next shown, in its place.
+  function aanvullen() {
+    const lijst = $('instLijst'), panelen = $('instPanelen');
+    if (!lijst || !panelen) return;
+    let na = null;  // the button of the last section present so far
     for (const [s, paneel, naam, er] of SECTIES) {
-      if (!er()) continue;
-      lijst.append(instEl('button', { type: 'button', 'data-sectie': s, tekst: tt(naam), onclick: () => kies(s) }));
-      panelen.append(instEl('section', { id: paneel, hidden: true }));
+      let knop = lijst.querySelector('[data-sectie="' + s + '"]');
+      if (!knop && er()) {
+        knop = instEl('button', { type: 'button', 'data-sectie': s, tekst: tt(naam), onclick: () => kies(s) });
+        if (na) na.after(knop); else lijst.prepend(knop);
+        panelen.append(instEl('section', { id: paneel, hidden: true }));
+      }
+      if (knop) na = knop;
     }
-    main.replaceChildren(lijst, panelen);
   }
 
   function kies(s, sub) {
     bouw();
+    aanvullen();
     let knop = document.querySelector('#instLijst [data-sectie="' + s + '"]');
     if (!knop || knop.classList.contains('recht-uit')) { s = 'algemeen'; knop = document.querySelector('#instLijst [data-sectie="algemeen"]'); }
     huidige = s;
@@ -184,6 +197,7 @@ textarea.tekstveld { width: 100%; min-height: 90px; font: inherit; }
       e.preventDefault();
       if (huidige === 'bedrijf' && window.Bedrijf) Bedrijf.opslaan();
       else if (huidige === 'teksten') Teksten.opslaan();
+      else if (huidige === 'email' && window.MailInst) MailInst.opslaan();
       else if (Voorkeuren.isPaneel(huidige)) Voorkeuren.opslaan(huidige);
     }
   }

@@ -168,7 +168,7 @@ const Reeks = (() => {
     try {
       const a = await api('reeks_zoek', args);
       if (s !== st || nr !== st.vraagNr) return;
-      st.rijen = Array.isArray(a.rijen) ? a.rijen : [];
+      st.rijen = Array.isArray(a.documenten) ? a.documenten : [];
       if (a.patroon !== undefined) st.patroon = a.patroon;
       if (a.standaardPatroon !== undefined) st.standaard = a.standaardPatroon;
       const bedrijvenVoor = st.bedrijven.length;
@@ -220,7 +220,7 @@ const Reeks = (() => {
     const tb = vak.querySelector('tbody');
     const regels = [];
     for (const r of s.rijen.slice(0, MAX_RIJEN)) {
-      regels.push('<tr data-h="' + esc(r.cardsHandle) + '" title="' + esc(r.bestandsnaam || '') + '"><td><input type="checkbox"' + (s.uit.has(r.cardsHandle) ? '' : ' checked') + (s.loopt ? ' disabled' : '') + '></td><td>' +
+      regels.push('<tr data-h="' + esc(r.cardsHandle) + '" title="' + esc(r.bestand || '') + '"><td><input type="checkbox"' + (s.uit.has(r.cardsHandle) ? '' : ' checked') + (s.loopt ? ' disabled' : '') + '></td><td>' +
         esc(r.nummer) + '</td><td>' + esc(r.soortTekst || '') + '</td><td style="white-space:nowrap">' + esc(datumTekst(r.datum)) + '</td><td>' + esc(r.klant || '') + '</td><td class="num">' +
         esc(fmtMoney(Number(r.incl) || 0, r.valuta)) + '</td><td>' + (r.statusTekst ? '<span class="badge ' + statusClass(r.status) + '">' + esc(r.statusTekst) + '</span>' : '') + '</td></tr>');
     }
@@ -317,7 +317,7 @@ const Reeks = (() => {
     }
     h.appendChild(plus);
     const eerste = gekozen()[0];
-    if (eerste && eerste.bestandsnaam) { const v = document.createElement('div'); v.className = 'fd-klein'; v.textContent = eerste.bestandsnaam; h.appendChild(v); }
+    if (eerste && eerste.bestand) { const v = document.createElement('div'); v.className = 'fd-klein'; v.textContent = eerste.bestand; h.appendChild(v); }
     if (!delen.includes('0')) {
       const w = document.createElement('div');
       w.className = 'fd-klein';
@@ -429,6 +429,7 @@ const Reeks = (() => {
     const regels = [(gestopt || fouten.length ? '! ' : '✓ ') + kop];
     if (a.pad) regels.push(a.pad + (a.grootte ? ' (' + Math.round(Number(a.grootte) / 1048576 * 10) / 10 + ' MB)' : ''));
     else if (a.map) regels.push(a.map);
+    if (a.nietSamen) regels.push(t("Niet samengevoegd; de losse PDF's staan in deze map: {f}", "Not combined; the separate PDFs are in this folder: {f}", 'Nicht zusammengefügt; die einzelnen PDFs liegen in diesem Ordner: {f}', { f: a.nietSamen }));
     if (a.geenPdf) regels.push(t('Er is geen PDF gemaakt.', 'No PDF has been created.', 'Es wurde keine PDF erstellt.'));
     if (a.vervangen) regels.push(t('{n} bestaande bestanden vervangen', '{n} existing files replaced', '{n} vorhandene Dateien ersetzt', { n: a.vervangen }));
     for (const f of fouten) regels.push([f.nummer, f.fout || f.melding].filter(Boolean).join(': '));

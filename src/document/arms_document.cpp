@@ -7,6 +7,7 @@
 #include "document/eigen_sjablonen.h"
 #include "document/mailsjablonen.h"
 #include "document/opmaak.h"
+#include "document/reeks.h"
 #include "kern/argumenten.h"
 #include "kern/tabel.h"
 
@@ -127,6 +128,7 @@ void registreer_document(ArmRegister& r) {
     r.exact("sjabloon_verwijderen", arm_sjabloon_verwijderen);
     r.exact("mailsjablonen", arm_mailsjablonen);
     r.exact("document_html", arm_document_html);
+    registreer_reeks(r);
 }
 
 }  // namespace vz

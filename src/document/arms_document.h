@@ -1,4 +1,4 @@
-// The opdracht arms of document layout and templates.
+// The opdracht arms of document layout and templates, and those of series output (document/reeks.h).
 #pragma once
 
 #include "kern/dispatcher.h"

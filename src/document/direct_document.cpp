@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "document/reeks_uitvoer.h"
 #include "kern/logring.h"
 #include "kern/taal.h"
 #include "platform/bestanden.h"
@@ -129,6 +130,7 @@ void registreer_direct_document(DirectRegister& r) {
     r.voeg_toe("document_pdf", DirectSoort::Dialoog, document_pdf);
     r.voeg_toe("document_afdrukken", DirectSoort::Blokkerend, document_afdrukken, true);
     r.voeg_toe("printers", DirectSoort::Blokkerend, printers);
+    registreer_direct_reeks(r);
 }
 
 }  // namespace vz

@@ -34,7 +34,7 @@ void document_uitvoeren(const std::shared_ptr<PlatformStaat>& staat, std::string
 // texts in the thread's language. None when cancelled.
 std::optional<std::string> pdf_opslaan_vragen(const std::string& voorstel);
 
-// document_pdf, document_afdrukken, printers.
+// document_pdf, document_afdrukken, printers, and the series commands (document/reeks_uitvoer.h).
 void registreer_direct_document(DirectRegister& r);
 
 }  // namespace vz

@@ -366,6 +366,16 @@ uit.eenBetaald = await melding('Paid via Mollie');
 await wacht(() => q('#factDlg .mol-geen'));
 uit.naBetaling = tekst('#factDlg .mol-geen');
 uit.betaaldKnopUit = await wacht(() => q('#factDlg [data-a=betaald]') && q('#factDlg [data-a=betaald]').disabled);
+// The preview asks the quiet link first; its failure is shown and the preview opens anyway.
+Factuur.sluit();
+Factuur.open({ CardsHandle: 2, FullCardID: 'F-2' });
+await wacht(() => q('#factDlg [data-a=voorbeeld]'));
+const v0 = vraag.length, m0 = meldingen.length;
+klik('#factDlg [data-a=voorbeeld]');
+await wacht(() => q('#vbFrame'));
+const na = vraag.slice(v0).map(v => v[0]);
+uit.voorbeeld = { linkEerst: na.includes('betaallink_maken') && na.indexOf('betaallink_maken') < na.indexOf('document_html'),
+  melding: meldingen.slice(m0).find(m => m[0].startsWith('No payment link')) };
 // The half-hour refresh is awaited without a timer: the page clock stays paused after it.
 window.nota = new Promise(klaar => { window.opMelding = s => { if (s.startsWith('Note:')) klaar(s); }; });
 return uit;)",
@@ -396,7 +406,8 @@ return { betaald, noot, bijwerken: vraag.filter(v => v[0] === 'mollie_bijwerken'
       "zorgFout": ["No payment link: Mollie: The payment link cannot be archived (HTTP 422).", 7000],
       "zorgVragen": [{"cardsHandle": 1, "stil": false}, {"cardsHandle": 1, "stil": true}, {"cardsHandle": 1, "stil": true}, {"cardsHandle": 2, "stil": true}],
       "eenBetaald": ["Paid via Mollie: F-5 (€ 60,00)", 6000], "naBetaling": "This invoice has already been paid in full.",
-      "betaaldKnopUit": true})x"));
+      "betaaldKnopUit": true,
+      "voorbeeld": {"linkEerst": true, "melding": ["No payment link: Mollie: The payment link cannot be archived (HTTP 422).", 7000]}})x"));
     int posts = 0;
     for (const auto& v : nep.gevraagd()) posts += v.starts_with("POST ");
     EXPECT_EQ(posts, 2) << "the second quiet link reuses the first";

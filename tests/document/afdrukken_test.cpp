@@ -12,6 +12,7 @@
 #include "document/arms_document.h"
 #include "document/direct_document.h"
 #include "document/uitvoer_historie.h"
+#include "directomgeving.h"
 #include "documentdata.h"
 #include "gereedschap.h"
 #include "platform/printer.h"
@@ -66,56 +67,14 @@ TEST(DocumentHtmlAntwoord, OntbrekendeSleutels) {
     }
 }
 
-// The document arms on a database with one invoice, reached through the routing as the
-// program does; the history is read back from the same connection.
-struct Omgeving {
-    Documenten d;
-    ArmRegister arms;
-    std::shared_ptr<PlatformStaat> staat = std::make_shared<PlatformStaat>();
-    DirectRegister direct;
-    fs::path bin = fs::temp_directory_path() / ("vz-bin-" + std::to_string(::getpid()));
-    std::string oud_pad = std::getenv("PATH") ? std::getenv("PATH") : "";
-
-    Omgeving() {
-        d.document(7, {{"FullCardID", "F-2025-0042"}});
-        d.regel(7, 1, {{"Omschrijving", "Eiken tafel"}, {"EenheidsPrijsExclBTW", 750.0}});
-        registreer_document(arms);
-        registreer_uitvoer(arms);
-        registreer_direct_document(direct);
-        staat->aanroeper = Aanroeper{"s1", "Tester"};
-        staat->database.reset(new DatabaseStaat{d.pad.string(), std::move(d.db), {}, nullptr, {}});
-        lokale_weg_zetten([this](DatabaseStaat& s, const Aanroeper& a, std::string_view naam, const Json& args) {
-            return opdracht_uitvoeren(arms, s, a, naam, args);
-        });
-        fs::create_directories(bin);
-        maak("xdg-open", "printf '%s\\n' \"$@\" >> '" + (bin / "xdg.log").string() + "'\n");
-        ::setenv("PATH", (bin.string() + ":" + oud_pad).c_str(), 1);
-        ::setenv("DISPLAY", ":99", 1);
-    }
-    ~Omgeving() {
-        lokale_weg_zetten(nullptr);
-        ::setenv("PATH", oud_pad.c_str(), 1);
-        fs::remove_all(bin);
-    }
-    void maak(const std::string& naam, const std::string& inhoud) {
-        std::ofstream(bin / naam) << "#!/bin/sh\n" << inhoud;
-        fs::permissions(bin / naam, fs::perms::owner_all);
-    }
-    Uitkomst<Json> invoke(const std::string& naam, const Json& args) {
-        auto beloofd = std::make_shared<std::promise<Uitkomst<Json>>>();
-        auto toekomst = beloofd->get_future();
-        EXPECT_TRUE(direct.uitvoeren(naam, args, staat, nullptr,
-                                     [beloofd](Uitkomst<Json> a) { beloofd->set_value(std::move(a)); }));
-        if (toekomst.wait_for(std::chrono::seconds(120)) != std::future_status::ready) return fout("(geen antwoord)");
-        return toekomst.get();
-    }
-    std::string historie() {
-        auto s = staat->database->db.prepare(
-            "SELECT IFNULL(group_concat(Category || ':' || Omschrijving, '|'), '') FROM "
-            "(SELECT * FROM cardactionlog WHERE CardsHandle = 7 ORDER BY UniquePK)");
-        if (!s || !s->stap()) return "<fout>";
-        return s->tekst(0);
-    }
+// The document arms on a database with one invoice.
+struct Omgeving : DirectOmgeving {
+    Omgeving()
+        : DirectOmgeving([](Documenten& d) {
+              d.document(7, {{"FullCardID", "F-2025-0042"}});
+              d.regel(7, 1, {{"Omschrijving", "Eiken tafel"}, {"EenheidsPrijsExclBTW", 750.0}});
+          }) {}
+    std::string historie() { return DirectOmgeving::historie(7); }
 };
 
 TEST(DocumentAfdrukken, ExemplarenEnWachtrij) {

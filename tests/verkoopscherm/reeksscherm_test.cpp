@@ -17,7 +17,7 @@ TEST(ReeksScherm, KeuzeLijstPatroonEnGestopteReeks) {
 await wacht(() => window.vzKlaar);
 localStorage.setItem('reeksOpties', JSON.stringify({ exemplaren: 25, uitvoer: 'fax' }));
 const rij = i => ({ cardsHandle: i, nummer: String(1000 + i), soort: 'factuur', soortTekst: 'Factuur', datum: '2026-03-01', klant: i === 1 ? '<img src=x onerror="window.geraakt=1">' : 'Klant ' + i,
-  incl: 10, valuta: 'EUR', openstaand: 0, status: 0, statusTekst: 'Open', bestandsnaam: 'Factuur ' + i + '.pdf' });
+  incl: 10, valuta: 'EUR', openstaand: 0, status: 0, statusTekst: 'Open', bestand: 'Factuur ' + i + '.pdf' });
 const zoekVragen = [];
 let patroon = '0';
 // The second search answers late: it must not replace the newer answer.
@@ -28,7 +28,7 @@ window.api = async (cmd, args) => {
     const n = zoekVragen.length;
     if (args.nummerVan === '1') await rust(700);
     const aantal = args.nummerVan === '1' ? 5 : args.nummerVan === '12' ? 7 : 3000;
-    return { rijen: Array.from({ length: aantal }, (_, i) => rij(i + 1)), patroon, standaardPatroon: '2;1;0', bedrijven: [] };
+    return { documenten: Array.from({ length: aantal }, (_, i) => rij(i + 1)), patroon, standaardPatroon: '2;1;0', bedrijven: [] };
   }
   if (cmd === 'reeks_patroon_opslaan') { patroon = args.patroon; return { patroon }; }
   return echt(cmd, args);

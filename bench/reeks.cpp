@@ -1,0 +1,204 @@
+// Series output over 50 000 documents of 100 customers:
+//   BM_ReeksZoek         the search of a whole year with file names (goal: under 500 ms),
+//                        beside BM_ReeksKandidaten, its query alone, as the peer;
+//   BM_ReeksNamen        the names of 10 000 listed documents, found by a hash lookup,
+//                        beside BM_ReeksNamenPerScan, the same found by a scan of the loaded
+//                        documents per listed one (what the lookup saves);
+//   BM_ReeksLos          "los" of 1 000 one-page invoices through the direct command with
+//                        three workers (goal: under 60 s), beside BM_EenPdf, one such PDF
+//                        with the browser warm (about 116 ms): three workers should bring the
+//                        series well under 1 000 times that; BM_DriePdfsTegelijk shows how far
+//                        the browser runs three pages side by side.
+#include <algorithm>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <unordered_set>
+
+#include <benchmark/benchmark.h>
+
+#include "document/arms_document.h"
+#include "document/direct_document.h"
+#include "document/document_html.h"
+#include "document/reeks.h"
+#include "document/uitvoer_historie.h"
+#include "hulp.h"
+#include "platform/pdf.h"
+#include "platform/route.h"
+#include "platform/staat.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vz::bench_hulp::zeker;
+
+constexpr int kDocumenten = 50000;
+constexpr int kNamen = 10000;
+constexpr int kLos = 1000;
+
+struct Omgeving {
+    vz::bench_hulp::Werkmap werkmap{"reeks"};
+    std::string pad = (werkmap.map / "reeks.sqlite").string();
+    vz::ArmRegister arms;
+    vz::DirectRegister direct;
+    std::shared_ptr<vz::PlatformStaat> staat = std::make_shared<vz::PlatformStaat>();
+
+    Omgeving() {
+        zeker(vz::database_nieuw_maken(pad));
+        auto db = zeker(vz::Db::openen(pad));
+        zeker(db.exec(vz::bench_hulp::rijen_sql(db, "company", 1, "CompanyID, CompanyName", "n, 'Houtwerk'")));
+        zeker(db.exec(vz::bench_hulp::rijen_sql(db, "klanten", 100, "KlantID, Bedrijfsnaam",
+                                                "n, 'Klant ' || n || ' BV'")));
+        zeker(db.exec(vz::bench_hulp::kaarten_sql(
+            db, kDocumenten,
+            "CardsHandle, MasterID, CardID, CardType, KlantID, CompanyID, CardDatum, VervalDatum, FullCardID, "
+            "TotaalBedragExclBTW, TotaalBedragInclBTW, IsShowValutaSymbol, IsShowValutaSymbolOpRegel",
+            "n, n, n, CASE WHEN n % 10 = 0 THEN 1 ELSE 0 END, 1 + n % 100, 1, "
+            "date('2025-01-01', '+' || (n % 365) || ' days'), date('2025-01-31', '+' || (n % 365) || ' days'), "
+            "'2025-' || printf('%05d', n), 100, 121, 1, 1")));
+        zeker(db.exec(vz::bench_hulp::rijen_sql(
+            db, "cardlines", kLos,
+            "CardsHandle, SortOrder, Omschrijving, Hoeveelheid, EenheidsPrijsExclBTW, EenheidsBtwPercentage, BtwCode, "
+            "TotaalPrijsExclBTW, TotaalPrijsInclBTW",
+            "n, 1, 'Eiken tafel', 1, 100, 21, 1, 100, 121")));
+        zeker(db.exec(vz::bench_hulp::rijen_sql(db, "cardpayments", kDocumenten / 4, "CardsHandle, BedragVoldaan",
+                                                "n * 4, 121")));
+        vz::registreer_document(arms);
+        vz::registreer_uitvoer(arms);
+        vz::registreer_direct_document(direct);
+        staat->database.reset(new vz::DatabaseStaat{pad, std::move(db), {}, nullptr, {}});
+        vz::lokale_weg_zetten([this](vz::DatabaseStaat& s, const vz::Aanroeper& a, std::string_view naam,
+                                     const vz::Json& args) { return vz::opdracht_uitvoeren(arms, s, a, naam, args); });
+    }
+    ~Omgeving() { vz::lokale_weg_zetten(nullptr); }
+    vz::Db& db() { return staat->database->db; }
+    vz::Uitkomst<vz::Json> invoke(const std::string& naam, const vz::Json& args) {
+        std::promise<vz::Uitkomst<vz::Json>> p;
+        auto f = p.get_future();
+        direct.uitvoeren(naam, args, staat, nullptr, [&p](vz::Uitkomst<vz::Json> a) { p.set_value(std::move(a)); });
+        return f.get();
+    }
+};
+
+Omgeving& omgeving() {
+    static Omgeving o;
+    return o;
+}
+
+const vz::Json kJaar{{"van", "2025-01-01"}, {"tot", "2025-12-31"}, {"soorten", {"factuur", "credit"}}};
+
+void BM_ReeksZoek(benchmark::State& st) {
+    auto& o = omgeving();
+    std::size_t n = 0;
+    for (auto _ : st) {
+        auto a = vz::reeks_zoek(o.db(), kJaar);
+        if (!a) return st.SkipWithError(a.error().c_str());
+        n = (*a)["documenten"].size();
+    }
+    st.counters["documenten"] = static_cast<double>(n);
+}
+BENCHMARK(BM_ReeksZoek)->Unit(benchmark::kMillisecond);
+
+void BM_ReeksKandidaten(benchmark::State& st) {
+    auto& o = omgeving();
+    const auto f = vz::reeks_filter_lezen(kJaar);
+    for (auto _ : st) {
+        auto a = vz::reeks_documenten_laden(o.db(), f);
+        if (!a) return st.SkipWithError(a.error().c_str());
+        benchmark::DoNotOptimize(a->size());
+    }
+}
+BENCHMARK(BM_ReeksKandidaten)->Unit(benchmark::kMillisecond);
+
+vz::Json lijst() {
+    vz::Json l = vz::Json::array();
+    for (int i = 0; i < kNamen; ++i) l.push_back((i * 7919) % kDocumenten + 1);
+    return l;
+}
+
+void BM_ReeksNamen(benchmark::State& st) {
+    auto& o = omgeving();
+    const vz::Json args{{"cardsHandles", lijst()}};
+    for (auto _ : st) {
+        auto a = vz::reeks_namen(o.db(), args);
+        if (!a) return st.SkipWithError(a.error().c_str());
+        if ((*a)["documenten"].size() != kNamen) return st.SkipWithError("names missing");
+    }
+}
+BENCHMARK(BM_ReeksNamen)->Unit(benchmark::kMillisecond);
+
+// The peer: the same candidates and names, each listed document found by a scan.
+void BM_ReeksNamenPerScan(benchmark::State& st) {
+    auto& o = omgeving();
+    const vz::Json l = lijst();
+    for (auto _ : st) {
+        vz::ReeksFilter f;
+        f.cards_handles = std::vector<std::int64_t>{};
+        auto docs = vz::reeks_documenten_laden(o.db(), f);
+        if (!docs) return st.SkipWithError(docs.error().c_str());
+        const std::string patroon = vz::reeks_patroon_lezen(o.db());
+        std::unordered_set<std::string> gebruikt;
+        vz::Json uit = vz::Json::array();
+        for (const auto& h : l) {
+            auto it = std::find_if(docs->begin(), docs->end(), [&](const vz::ReeksDocument& d) { return d.cards_handle == h; });
+            if (it == docs->end()) continue;
+            uit.push_back(vz::Json{{"cardsHandle", h},
+                                   {"nummer", vz::documentsoort_naam(it->soort) + " " + it->nummer},
+                                   {"bestand", vz::unieke_bestandsnaam(vz::reeks_bestandsnaam(patroon, *it), gebruikt)}});
+        }
+        benchmark::DoNotOptimize(uit.size());
+    }
+}
+BENCHMARK(BM_ReeksNamenPerScan)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_ReeksLos(benchmark::State& st) {
+    auto& o = omgeving();
+    vz::Json handles = vz::Json::array();
+    for (int h = 1; h <= kLos; ++h)
+        if (h % 10 != 0) handles.push_back(h);  // invoices only: every tenth is a quote
+    for (int h = kLos + 1; handles.size() < kLos; ++h) handles.push_back(h);
+    const fs::path map = o.werkmap.map / "los";
+    fs::create_directories(map);
+    if (auto warm = vz::html_naar_pdf_bytes("<p>warm</p>"); !warm) return st.SkipWithError(warm.error().c_str());
+    for (auto _ : st) {
+        auto a = o.invoke("reeks_uitvoer", vz::Json{{"cardsHandles", handles}, {"uitvoer", "los"}, {"voorwaarden", false},
+                                                    {"zonderLogos", false}, {"exemplaren", 1}, {"map", map.string()}});
+        if (!a) return st.SkipWithError(a.error().c_str());
+        if ((*a)["klaar"] != kLos) return st.SkipWithError(a->dump().c_str());
+    }
+    st.counters["pdfs"] = kLos;
+}
+BENCHMARK(BM_ReeksLos)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_EenPdf(benchmark::State& st) {
+    auto& o = omgeving();
+    auto h = vz::document_html(o.db(), 1, std::nullopt, nullptr, std::nullopt, std::nullopt);
+    if (!h) return st.SkipWithError(h.error().c_str());
+    const std::string html = (*h)["html"].get<std::string>();
+    if (auto warm = vz::html_naar_pdf_bytes(html); !warm) return st.SkipWithError(warm.error().c_str());
+    for (auto _ : st) {
+        auto r = vz::html_naar_pdf_bytes(html);
+        if (!r) return st.SkipWithError(r.error().c_str());
+    }
+}
+BENCHMARK(BM_EenPdf)->Unit(benchmark::kMillisecond);
+
+// Three PDFs at once, one per thread, as the series' workers make them: beside BM_EenPdf it
+// shows how far the browser itself runs pages side by side.
+void BM_DriePdfsTegelijk(benchmark::State& st) {
+    auto& o = omgeving();
+    auto h = vz::document_html(o.db(), 1, std::nullopt, nullptr, std::nullopt, std::nullopt);
+    if (!h) return st.SkipWithError(h.error().c_str());
+    const std::string html = (*h)["html"].get<std::string>();
+    if (auto warm = vz::html_naar_pdf_bytes(html); !warm) return st.SkipWithError(warm.error().c_str());
+    for (auto _ : st) {
+        std::vector<std::future<bool>> drie;
+        for (int i = 0; i < 3; ++i)
+            drie.push_back(std::async(std::launch::async, [&] { return static_cast<bool>(vz::html_naar_pdf_bytes(html)); }));
+        for (auto& f : drie)
+            if (!f.get()) return st.SkipWithError("pdf");
+    }
+}
+BENCHMARK(BM_DriePdfsTegelijk)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,434 @@
+#include "document/reeks.h"
+
+#include <algorithm>
+#include <charconv>
+#include <ctime>
+#include <limits>
+#include <unordered_map>
+
+#include "document/reeksvolgorde.h"
+#include "kern/sorteer.h"
+#include "kern/tekstfilters.h"
+#include "kern/utf8.h"
+
+namespace vz {
+
+namespace {
+
+constexpr Drietal kFactuur{"Factuur", "Invoice", "Rechnung"};
+constexpr Drietal kCredit{"Creditfactuur", "Credit note", "Gutschrift"};
+constexpr Drietal kOfferte{"Offerte", "Quote", "Angebot"};
+constexpr Drietal kOrder{"Orderbevestiging", "Order confirmation", "Auftragsbestätigung"};
+constexpr Drietal kPatroonFout{"Kies minstens één onderdeel voor de bestandsnaam.",
+                               "Choose at least one part for the file name.",
+                               "Wählen Sie mindestens einen Teil für den Dateinamen."};
+
+const Drietal& soort_drietal(std::string_view soort) {
+    if (soort == "credit") return kCredit;
+    if (soort == "offerte") return kOfferte;
+    if (soort == "order") return kOrder;
+    return kFactuur;
+}
+
+std::optional<std::int64_t> json_geheel(const Json& v) {
+    if (v.is_number_integer()) return v.get<std::int64_t>();
+    if (v.is_number_unsigned() && v.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+        return static_cast<std::int64_t>(v.get<std::uint64_t>());
+    return std::nullopt;
+}
+
+const Json& sleutel(const Json& args, std::string_view k) {
+    static const Json leeg;
+    if (!args.is_object()) return leeg;
+    auto it = args.find(k);
+    return it == args.end() ? leeg : *it;
+}
+
+std::string tekst_bijgeknipt(const Json& v) {
+    return v.is_string() ? std::string(witruimte_bijknippen(v.get_ref<const std::string&>())) : std::string();
+}
+
+// Integers that fit a signed 64-bit number; other elements are skipped. None when not a list.
+std::optional<std::vector<std::int64_t>> json_getallen(const Json& v) {
+    if (!v.is_array()) return std::nullopt;
+    std::vector<std::int64_t> uit;
+    uit.reserve(v.size());
+    for (const auto& e : v)
+        if (auto g = json_geheel(e)) uit.push_back(*g);
+    return uit;
+}
+
+std::string vandaag_lokaal() {
+    std::time_t nu = std::time(nullptr);
+    std::tm t{};
+    localtime_r(&nu, &t);
+    char b[16];
+    std::strftime(b, sizeof b, "%Y-%m-%d", &t);
+    return b;
+}
+
+// A pattern part as a token number: digits with an optional "+", 0 to 7.
+std::optional<int> token_nummer(std::string_view deel) {
+    deel = witruimte_bijknippen(deel);
+    if (!deel.empty() && deel.front() == '+') deel.remove_prefix(1);
+    if (deel.empty() || !std::all_of(deel.begin(), deel.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    std::uint64_t w = 0;
+    auto [p, ec] = std::from_chars(deel.data(), deel.data() + deel.size(), w);
+    if (ec != std::errc() || w > 7) return std::nullopt;
+    return static_cast<int>(w);
+}
+
+std::string klantnaam(const ReeksDocument& d) {
+    std::string_view n = witruimte_bijknippen(d.bedrijfsnaam);
+    if (n.empty()) n = witruimte_bijknippen(d.volledige_naam);
+    return std::string(n);
+}
+
+// File-name characters to hyphens, runs of white space to one blank, none at the ends.
+std::string deel_schoon(std::string_view s) {
+    const std::string streep = bestandsnaam_streepjes(s);
+    std::string uit;
+    bool blank = false;
+    std::size_t i = 0;
+    while (i < streep.size()) {
+        std::size_t begin = i;
+        char32_t c = utf8_volgende(streep, i);
+        if (is_witruimte(c)) {
+            blank = !uit.empty();
+            continue;
+        }
+        if (blank) uit += ' ';
+        blank = false;
+        uit.append(streep, begin, i - begin);
+    }
+    return uit;
+}
+
+// White space off the end only.
+void rechts_wit_weg(std::string& s) {
+    const std::string proef = "x" + s;
+    s.assign(witruimte_bijknippen(proef).substr(1));
+}
+
+bool is_geldige_datum_tekst(const Json& v, std::optional<std::string>& uit) {
+    std::string t = tekst_bijgeknipt(v);
+    if (t.size() != 10) return false;
+    uit = t;
+    return true;
+}
+
+// Natural or numeric comparison of a row's number with a bound (negative: below it).
+int nummer_vergelijken(const ReeksDocument& d, const std::string& grens) {
+    bool cijfers = !grens.empty() && std::all_of(grens.begin(), grens.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (cijfers) {
+        std::int64_t w = 0;
+        auto [p, ec] = std::from_chars(grens.data(), grens.data() + grens.size(), w);
+        if (ec == std::errc() && p == grens.data() + grens.size()) return d.card_id < w ? -1 : d.card_id > w ? 1 : 0;
+    }
+    auto c = natuurlijk_vergelijken(d.nummer, grens);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+bool filter_laat_door(const ReeksDocument& d, const ReeksFilter& f) {
+    if (!f.soorten.empty() && std::find(f.soorten.begin(), f.soorten.end(), d.soort) == f.soorten.end()) return false;
+    if (f.nummer_van && nummer_vergelijken(d, *f.nummer_van) < 0) return false;
+    if (f.nummer_tot && nummer_vergelijken(d, *f.nummer_tot) > 0) return false;
+    const bool open = d.soort == "factuur" && d.openstaand > 0.00999;
+    if (f.status == "open") return open;
+    if (f.status == "vervallen") return open && !d.vervaldatum.empty() && d.vervaldatum < f.vandaag;
+    if (f.status == "betaald") return d.soort == "factuur" && d.status == 1;
+    return true;
+}
+
+ReeksSleutel sleutel_van(const ReeksDocument& d) {
+    return ReeksSleutel{d.nummer, d.datum, d.soort, d.bedrijfsnaam, d.volledige_naam, d.klant_id};
+}
+
+// The answer row; the document's texts are moved into it (a search answers many thousands
+// of rows, so each is built in place rather than copied from an initializer list).
+Json reeks_rij(ReeksDocument&& d, std::string bestand) {
+    Json::object_t o;
+    auto zet = [&](const char* k, Json v) { o.emplace_hint(o.end(), k, std::move(v)); };
+    // In key order, so that every insertion lands at the end of the map.
+    zet("bedrijf", std::move(d.bedrijf));
+    zet("bedrijfId", d.bedrijf_id ? Json(*d.bedrijf_id) : Json(nullptr));
+    zet("bestand", std::move(bestand));
+    zet("cardsHandle", d.cards_handle);
+    zet("datum", std::move(d.datum));
+    zet("excl", d.excl);
+    zet("incl", d.incl);
+    zet("klant", klantnaam(d));
+    zet("klantId", d.klant_id);
+    zet("nummer", std::move(d.nummer));
+    zet("openstaand", d.openstaand);
+    std::string soort_tekst = documentsoort_naam(d.soort);
+    zet("soort", std::move(d.soort));
+    zet("soortTekst", std::move(soort_tekst));
+    zet("status", d.status);
+    zet("statusTekst", std::move(d.status_tekst));
+    zet("valuta", std::move(d.valuta));
+    zet("vervaldatum", std::move(d.vervaldatum));
+    return Json(std::move(o));
+}
+
+Json bedrijven_lijst(Db& db) {
+    Json uit = Json::array();
+    auto s = db.prepare("SELECT CompanyID, IFNULL(CompanyName, '') FROM company ORDER BY CompanyID");
+    if (!s) return uit;
+    while (true) {
+        auto r = s->stap();
+        if (!r || !*r) break;
+        uit.push_back(Json{{"id", s->geheel(0)}, {"naam", s->tekst(1)}});
+    }
+    return uit;
+}
+
+}  // namespace
+
+ReeksFilter reeks_filter_lezen(const Json& args) {
+    ReeksFilter f;
+    is_geldige_datum_tekst(sleutel(args, "van"), f.van);
+    is_geldige_datum_tekst(sleutel(args, "tot"), f.tot);
+    if (auto t = tekst_bijgeknipt(sleutel(args, "nummerVan")); !t.empty()) f.nummer_van = t;
+    if (auto t = tekst_bijgeknipt(sleutel(args, "nummerTot")); !t.empty()) f.nummer_tot = t;
+    f.klant_id = json_geheel(sleutel(args, "klantId"));
+    f.bedrijf_id = json_geheel(sleutel(args, "bedrijfId"));
+    if (const Json& s = sleutel(args, "soorten"); s.is_array())
+        for (const auto& e : s)
+            if (e.is_string()) f.soorten.push_back(e.get<std::string>());
+    f.status = tekst_bijgeknipt(sleutel(args, "status"));
+    f.cards_handles = json_getallen(sleutel(args, "cardsHandles"));
+    f.sortering = tekst_bijgeknipt(sleutel(args, "sortering"));
+    f.vandaag = vandaag_lokaal();
+    return f;
+}
+
+Uitkomst<std::vector<ReeksDocument>> reeks_documenten_laden(Db& db, const ReeksFilter& f) {
+    auto s = db.prepare(
+        "SELECT c.CardsHandle, IFNULL(NULLIF(c.FullCardID, ''), CAST(c.CardID AS TEXT)), IFNULL(c.CardID, 0),\n"
+        "  c.CardType,\n"
+        "  (c.CardType = 0 AND c.CardStatus = 4 AND c.CardsHandleToOrigineel IS NOT NULL\n"
+        "   AND c.TotaalBedragInclBTW < 0) IS 1,\n"
+        "  IFNULL(s.Status, IFNULL(c.CardStatus, 0)), IFNULL(st.StatusText, ''),\n"
+        "  IFNULL(date(c.CardDatum), ''), IFNULL(date(c.VervalDatum), ''), c.KlantID,\n"
+        "  IFNULL(k.Bedrijfsnaam, ''), IFNULL(k.VolledigeNaam, ''), c.CompanyID, IFNULL(y.CompanyName, ''),\n"
+        "  IFNULL(c.TotaalBedragExclBTW, 0), IFNULL(c.TotaalBedragInclBTW, 0), IFNULL(s.Openstaand, 0),\n"
+        "  IFNULL(c.Valuta, ''), c.LanguageID\n"
+        // The view holds one row for every document, so reading it first and each document
+        // by its key gives the rows of a left join without an index built over the view.
+        "FROM factuurstand s JOIN cards c ON c.CardsHandle = s.CardsHandle\n"
+        "JOIN klanten k ON k.KlantID = c.KlantID\n"
+        "LEFT JOIN cardstatus st ON st.CardStatus = IFNULL(s.Status, c.CardStatus)\n"
+        "LEFT JOIN company y ON y.CompanyID = c.CompanyID\n"
+        "WHERE c.KlantID >= 1 AND c.CardType IN (0, 1, 4) AND IFNULL(c.CardStatus, 0) NOT IN (5, 8)\n"
+        "  AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle)\n"
+        "  AND (?1 IS NULL OR date(c.CardDatum) >= ?1) AND (?2 IS NULL OR date(c.CardDatum) <= ?2)\n"
+        "  AND (?3 IS NULL OR c.KlantID = ?3) AND (?4 IS NULL OR c.CompanyID = ?4)");
+    if (!s) return fout(s.error());
+    if (f.cards_handles) {
+        s->binden(nullptr, nullptr, nullptr, nullptr);
+    } else {
+        s->bind(1, f.van).bind(2, f.tot).bind(3, f.klant_id).bind(4, f.bedrijf_id);
+    }
+    std::vector<ReeksDocument> uit;
+    while (true) {
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (!*r) break;
+        ReeksDocument d;
+        d.cards_handle = s->geheel(0);
+        d.nummer = s->tekst(1);
+        d.card_id = s->geheel(2);
+        const std::int64_t type = s->geheel(3);
+        d.soort = type == 1 ? "offerte" : type != 0 ? "order" : s->geheel(4) ? "credit" : "factuur";
+        d.status = s->geheel(5);
+        d.status_tekst = s->tekst(6);
+        d.datum = s->tekst(7);
+        d.vervaldatum = s->tekst(8);
+        d.klant_id = s->geheel(9);
+        d.bedrijfsnaam = s->tekst(10);
+        d.volledige_naam = s->tekst(11);
+        d.bedrijf_id = s->geheel_optie(12);
+        d.bedrijf = s->tekst(13);
+        d.excl = s->getal(14);
+        d.incl = s->getal(15);
+        d.openstaand = s->getal(16);
+        d.valuta = s->tekst(17);
+        // NULL counts as 1 (Dutch).
+        d.taal = taal_van_document(s->is_null(18) ? std::optional<std::int64_t>(1) : s->geheel_optie(18));
+        uit.push_back(std::move(d));
+    }
+    return uit;
+}
+
+std::vector<ReeksDocument> reeks_kiezen(std::vector<ReeksDocument> docs, const ReeksFilter& f) {
+    if (f.cards_handles) {
+        // Position of the first occurrence of each listed document: one hash lookup per row.
+        std::unordered_map<std::int64_t, std::size_t> plaats;
+        plaats.reserve(f.cards_handles->size());
+        for (std::size_t i = 0; i < f.cards_handles->size(); ++i) plaats.emplace((*f.cards_handles)[i], i);
+        std::vector<std::pair<std::size_t, ReeksDocument>> gekozen;
+        for (auto& d : docs)
+            if (auto it = plaats.find(d.cards_handle); it != plaats.end()) gekozen.emplace_back(it->second, std::move(d));
+        docs.clear();
+        if (f.sortering.empty())
+            std::stable_sort(gekozen.begin(), gekozen.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [i, d] : gekozen) docs.push_back(std::move(d));
+        if (f.sortering.empty()) return docs;
+    } else {
+        std::erase_if(docs, [&](const ReeksDocument& d) { return !filter_laat_door(d, f); });
+    }
+    reeks_sorteren(docs, reeks_sortering(f.sortering), sleutel_van);
+    return docs;
+}
+
+bool patroon_geldig(std::string_view patroon) {
+    if (patroon.size() > 80 || witruimte_bijknippen(patroon).empty()) return false;
+    std::size_t begin = 0;
+    while (true) {
+        std::size_t eind = patroon.find(';', begin);
+        if (!token_nummer(patroon.substr(begin, eind == std::string_view::npos ? std::string_view::npos : eind - begin)))
+            return false;
+        if (eind == std::string_view::npos) return true;
+        begin = eind + 1;
+    }
+}
+
+std::string reeks_patroon_lezen(Db& db) {
+    auto s = db.prepare("SELECT FileNameBuilderFormatPDF FROM config LIMIT 1");
+    if (!s) return std::string(STANDAARD_PATROON);
+    auto r = s->stap();
+    if (!r || !*r || s->is_null(0)) return std::string(STANDAARD_PATROON);
+    std::string p = s->tekst(0);
+    return patroon_geldig(p) ? p : std::string(STANDAARD_PATROON);
+}
+
+std::string documentsoort_naam(std::string_view soort) { return std::string(tekst(soort_drietal(soort))); }
+
+std::string reeks_bestandsnaam(std::string_view patroon, const ReeksDocument& d) {
+    std::string naam;
+    std::size_t begin = 0;
+    while (begin <= patroon.size()) {
+        std::size_t eind = patroon.find(';', begin);
+        if (eind == std::string_view::npos) eind = patroon.size();
+        auto nr = token_nummer(patroon.substr(begin, eind - begin));
+        begin = eind + 1;
+        if (!nr) continue;
+        std::string ruw;
+        switch (*nr) {
+            case 0: ruw = d.nummer; break;
+            case 1: ruw = klantnaam(d); break;
+            case 2: ruw = tekst_in_taal(d.taal, soort_drietal(d.soort)); break;
+            case 3: ruw = witruimte_bijknippen(d.volledige_naam); break;
+            case 4: ruw = witruimte_bijknippen(d.bedrijf); break;
+            case 5: ruw = "("; break;
+            case 6: ruw = ")"; break;
+            default: ruw = "-"; break;
+        }
+        std::string t = deel_schoon(ruw);
+        if (t.empty()) continue;
+        if (t == ")") {
+            rechts_wit_weg(naam);
+            if (!naam.empty() && naam.back() == '(') {
+                naam.pop_back();
+                rechts_wit_weg(naam);
+            } else {
+                naam += ')';
+            }
+            continue;
+        }
+        if (!naam.empty() && naam.back() != '(') naam += ' ';
+        naam += t;
+    }
+    for (std::size_t p; (p = naam.find("( ")) != std::string::npos;) naam.erase(p + 1, 1);
+    // White space and hyphens off both ends.
+    auto rand = [](std::string_view s) {
+        while (true) {
+            std::string_view v = witruimte_bijknippen(s);
+            std::size_t a = 0, b = v.size();
+            while (a < b && v[a] == '-') ++a;
+            while (b > a && v[b - 1] == '-') --b;
+            if (a == 0 && b == v.size()) return std::string(v);
+            s = v.substr(a, b - a);
+        }
+    };
+    naam = rand(naam);
+    if (tekens_tellen(naam) > 150) {
+        naam = tekens_afkappen(naam, 150);
+        rechts_wit_weg(naam);
+    }
+    if (naam.empty() || naam == "(")
+        naam = bestandsnaam_streepjes(tekst_in_taal(d.taal, soort_drietal(d.soort)) + " " + d.nummer);
+    return std::string(witruimte_bijknippen(naam)) + ".pdf";
+}
+
+std::string unieke_bestandsnaam(const std::string& naam, std::unordered_set<std::string>& gebruikt) {
+    if (gebruikt.insert(naar_kleine_letters(naam)).second) return naam;
+    std::string_view stam(naam);
+    if (stam.ends_with(".pdf")) stam.remove_suffix(4);
+    for (std::uint64_t n = 2;; ++n) {
+        std::string poging = std::string(stam) + " (" + std::to_string(n) + ").pdf";
+        if (gebruikt.insert(naar_kleine_letters(poging)).second) return poging;
+    }
+}
+
+Uitkomst<Json> reeks_zoek(Db& db, const Json& args) {
+    const ReeksFilter f = reeks_filter_lezen(args);
+    auto docs = reeks_documenten_laden(db, f);
+    if (!docs) return fout(docs.error());
+    auto rijen = reeks_kiezen(std::move(*docs), f);
+    const std::string patroon = reeks_patroon_lezen(db);
+    std::unordered_set<std::string> gebruikt;
+    gebruikt.reserve(rijen.size());
+    Json lijst = Json::array();
+    lijst.get_ref<Json::array_t&>().reserve(rijen.size());
+    for (auto& d : rijen) {
+        std::string bestand = unieke_bestandsnaam(reeks_bestandsnaam(patroon, d), gebruikt);
+        lijst.push_back(reeks_rij(std::move(d), std::move(bestand)));
+    }
+    return Json{{"documenten", std::move(lijst)},
+                {"patroon", patroon},
+                {"standaardPatroon", STANDAARD_PATROON},
+                {"bedrijven", bedrijven_lijst(db)}};
+}
+
+Uitkomst<Json> reeks_namen(Db& db, const Json& args) {
+    ReeksFilter f;
+    f.cards_handles = json_getallen(sleutel(args, "cardsHandles")).value_or(std::vector<std::int64_t>{});
+    auto docs = reeks_documenten_laden(db, f);
+    if (!docs) return fout(docs.error());
+    std::unordered_map<std::int64_t, std::size_t> per_handle;
+    per_handle.reserve(docs->size());
+    for (std::size_t i = 0; i < docs->size(); ++i) per_handle.emplace((*docs)[i].cards_handle, i);
+    const std::string patroon = reeks_patroon_lezen(db);
+    std::unordered_set<std::string> gebruikt;
+    gebruikt.reserve(f.cards_handles->size());
+    Json lijst = Json::array();
+    for (std::int64_t h : *f.cards_handles) {
+        auto it = per_handle.find(h);
+        if (it == per_handle.end()) continue;
+        const ReeksDocument& d = (*docs)[it->second];
+        lijst.push_back(Json{{"cardsHandle", h},
+                             {"nummer", documentsoort_naam(d.soort) + " " + d.nummer},
+                             {"bestand", unieke_bestandsnaam(reeks_bestandsnaam(patroon, d), gebruikt)}});
+    }
+    return Json{{"documenten", std::move(lijst)}};
+}
+
+Uitkomst<Json> reeks_patroon_opslaan(Db& db, const Json& args) {
+    const std::string p = tekst_bijgeknipt(sleutel(args, "patroon"));
+    if (!patroon_geldig(p)) return fout(std::string(tekst(kPatroonFout)));
+    auto u = db.uitvoeren("UPDATE config SET FileNameBuilderFormatPDF = ?1", p);
+    if (!u) return fout(u.error());
+    return Json{{"patroon", p}};
+}
+
+void registreer_reeks(ArmRegister& r) {
+    r.exact("reeks_zoek", [](Opdracht& op) { return op.vergrendeld([&](Db& db) { return reeks_zoek(db, op.args); }); });
+    r.exact("reeks_namen", [](Opdracht& op) { return op.vergrendeld([&](Db& db) { return reeks_namen(db, op.args); }); });
+    r.exact("reeks_patroon_opslaan",
+            [](Opdracht& op) { return op.vergrendeld([&](Db& db) { return reeks_patroon_opslaan(db, op.args); }); });
+}
+
+}  // namespace vz

@@ -1,0 +1,250 @@
+// Series output, the data side: file names by pattern, unique names, storing and reading the
+// pattern, the search with its filters and orders, and the names of a series, over a real
+// new database.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <unordered_set>
+#include <vector>
+
+#include "document/reeks.h"
+#include "documentdata.h"
+#include "kern/taal.h"
+#include "kern/utf8.h"
+
+namespace vz::test {
+namespace {
+
+ReeksDocument zezudo() {
+    ReeksDocument d;
+    d.cards_handle = 1;
+    d.nummer = "2025-0042";
+    d.card_id = 42;
+    d.soort = "factuur";
+    d.bedrijfsnaam = "Zezudo BV";
+    d.volledige_naam = "Jan de Vries";
+    d.bedrijf = "Houtwerk";
+    return d;
+}
+
+TEST(ReeksBestandsnaam, Patronen) {
+    taal_byte() = NL;
+    ReeksDocument naamloos = zezudo();
+    naamloos.bedrijfsnaam = naamloos.volledige_naam = "";
+    ReeksDocument schuin = zezudo();
+    schuin.bedrijfsnaam = "  Zezudo/De   Vries ";
+    ReeksDocument duits = zezudo();
+    duits.taal = DE;
+    ReeksDocument lang = zezudo();
+    lang.bedrijfsnaam = std::string(200, 'x');
+    ReeksDocument alleen_volledig = zezudo();
+    alleen_volledig.bedrijfsnaam = " ";
+    const std::tuple<std::string, ReeksDocument, std::string> gevallen[] = {
+        {"2;1;0", zezudo(), "Factuur Zezudo BV 2025-0042.pdf"},
+        {"0;5;1;6", zezudo(), "2025-0042 (Zezudo BV).pdf"},
+        {"0;5;1;6", naamloos, "2025-0042.pdf"},
+        {"7;0", zezudo(), "2025-0042.pdf"},
+        {"1", schuin, "Zezudo-De Vries.pdf"},
+        {"2;1", duits, "Rechnung Zezudo BV.pdf"},
+        {"1", alleen_volledig, "Jan de Vries.pdf"},
+        {"5;6", zezudo(), "Factuur 2025-0042.pdf"},
+        {"5;0;6;7;4;3", zezudo(), "(2025-0042) - Houtwerk Jan de Vries.pdf"},
+        {" +2 ; 9 ;01", zezudo(), "Factuur Zezudo BV.pdf"},
+        {"1", lang, std::string(150, 'x') + ".pdf"},
+    };
+    for (const auto& [patroon, doc, verwacht] : gevallen) EXPECT_EQ(reeks_bestandsnaam(patroon, doc), verwacht) << patroon;
+}
+
+TEST(ReeksBestandsnaam, UniekZonderOpHoofdlettersTeLetten) {
+    std::unordered_set<std::string> gebruikt;
+    EXPECT_EQ(unieke_bestandsnaam("Factuur Zezudo BV.pdf", gebruikt), "Factuur Zezudo BV.pdf");
+    EXPECT_EQ(unieke_bestandsnaam("Factuur Zezudo BV.pdf", gebruikt), "Factuur Zezudo BV (2).pdf");
+    EXPECT_EQ(unieke_bestandsnaam("Factuur Zezudo BV.pdf", gebruikt), "Factuur Zezudo BV (3).pdf");
+    // A case-insensitive folder would let these overwrite each other.
+    EXPECT_EQ(unieke_bestandsnaam("ACME.pdf", gebruikt), "ACME.pdf");
+    EXPECT_EQ(unieke_bestandsnaam("Acme.pdf", gebruikt), "Acme (2).pdf");
+    EXPECT_EQ(unieke_bestandsnaam("ÉTÉ.pdf", gebruikt), "ÉTÉ.pdf");
+    EXPECT_EQ(unieke_bestandsnaam("été.pdf", gebruikt), "été (2).pdf");
+    // Only a lower-case ".pdf" is taken off for the stem.
+    EXPECT_EQ(unieke_bestandsnaam("x.PDF", gebruikt), "x.PDF");
+    EXPECT_EQ(unieke_bestandsnaam("x.PDF", gebruikt), "x.PDF (2).pdf");
+}
+
+TEST(ReeksPatroon, Geldig) {
+    const std::pair<std::string, bool> gevallen[] = {
+        {"2;1;0", true},  {"+2;01", true}, {" 2 ; 1 ", true}, {"7", true},           {"2;;1", false},
+        {"8", false},     {"", false},     {"   ", false},      {";2", false},        {"2;", false},
+        {"-1", false},    {"2;a", false},  {"++2", false},     {"2 1", false},
+    };
+    for (const auto& [p, goed] : gevallen) EXPECT_EQ(patroon_geldig(p), goed) << p;
+    // 80 bytes is the limit, 81 is over it.
+    std::string tachtig = "1";
+    for (int i = 0; i < 39; ++i) tachtig += ";1";
+    ASSERT_EQ(tachtig.size(), 79u);
+    EXPECT_TRUE(patroon_geldig(tachtig + " "));
+    EXPECT_FALSE(patroon_geldig(tachtig + "  "));
+}
+
+TEST(ReeksPatroon, OpslaanEnLezen) {
+    taal_byte() = NL;
+    TestDb t;
+    // Without a settings row nothing is stored, and the answer is the same.
+    auto a0 = reeks_patroon_opslaan(t.db, Json{{"patroon", "0"}});
+    ASSERT_TRUE(a0) << a0.error();
+    EXPECT_EQ(*a0, Json({{"patroon", "0"}}));
+    EXPECT_EQ(reeks_patroon_lezen(t.db), "2;1;0");
+    t.rij("config", {{"FileNameBuilderFormatPDF", "2;1;0"}});
+    const std::string melding = "Kies minstens één onderdeel voor de bestandsnaam.";
+    auto a = reeks_patroon_opslaan(t.db, Json{{"patroon", " 2;1 "}});
+    ASSERT_TRUE(a) << a.error();
+    EXPECT_EQ(*a, Json({{"patroon", "2;1"}}));
+    EXPECT_EQ(reeks_patroon_lezen(t.db), "2;1");
+    std::string lang = "1";
+    while (lang.size() < 81) lang += ";1";
+    for (const Json& fout_patroon : {Json("2;;1"), Json("8"), Json(""), Json(lang), Json(5), Json(nullptr)}) {
+        auto r = reeks_patroon_opslaan(t.db, Json{{"patroon", fout_patroon}});
+        ASSERT_FALSE(r) << fout_patroon;
+        EXPECT_EQ(r.error(), melding);
+        EXPECT_EQ(reeks_patroon_lezen(t.db), "2;1");
+    }
+    a = reeks_patroon_opslaan(t.db, Json{{"patroon", "+2;01"}});
+    ASSERT_TRUE(a) << a.error();
+    EXPECT_EQ(reeks_patroon_lezen(t.db), "+2;01");
+    // Changed outside the program into something invalid: the default is used.
+    ASSERT_TRUE(t.db.exec("UPDATE config SET FileNameBuilderFormatPDF = '2;;9'"));
+    EXPECT_EQ(reeks_patroon_lezen(t.db), "2;1;0");
+    taal_byte() = EN;
+    auto r = reeks_patroon_opslaan(t.db, Json{{"patroon", "9"}});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "Choose at least one part for the file name.");
+    taal_byte() = NL;
+}
+
+// Documents of several kinds for the search.
+struct Zoekdata : Documenten {
+    Zoekdata() {
+        rij("klanten", {{"KlantID", 2}, {"Bedrijfsnaam", "Zezudo BV"}, {"VolledigeNaam", "Jan"}});
+        rij("klanten", {{"KlantID", 3}, {"Bedrijfsnaam", " "}, {"VolledigeNaam", "Aafke"}});
+        auto doc = [&](std::int64_t h, std::int64_t card_id, std::string nummer, Json extra) {
+            Json kop{{"CardID", card_id}, {"FullCardID", nummer}, {"TotaalBedragInclBTW", 100.0}};
+            for (auto& [k, v] : extra.items()) kop[k] = v;
+            document(h, kop);
+        };
+        doc(7, 7, "2025-7", {{"KlantID", 2}, {"CardDatum", "2025-02-01"}, {"VervalDatum", "2099-01-01"}});
+        doc(12, 12, "2025-12", {{"KlantID", 2}, {"CardDatum", "2025-01-15"}, {"VervalDatum", "2025-01-20"}});
+        doc(99, 99, "F2025-99", {{"KlantID", 3}, {"CardDatum", "2024-12-31"}});
+        doc(100, 100, "F2025-100", {{"CardDatum", "2025-03-10"}});
+        doc(20, 3, "O-3", {{"CardType", 1}});                          // quote
+        doc(21, 4, "B-4", {{"CardType", 4}});                          // order confirmation
+        doc(22, 22, "", {{"CardStatus", 4}, {"TotaalBedragInclBTW", -50.0}});  // no original: an invoice
+        doc(23, 6, "C-6", {{"CardStatus", 4}, {"TotaalBedragInclBTW", -50.0}, {"CardsHandleToOrigineel", 7}});
+        doc(24, 8, "D-8", {{"CardStatus", 8}});                        // draft: never
+        doc(25, 9, "S-9", {{"CardStatus", 5}});                        // scheduled: never
+        doc(26, 10, "M-10", {});
+        rij("cardsindemaak", {{"CardsHandle", 26}, {"Sessie", "s2"}, {"Begonnen", "2025-03-01"}});
+        rij("config", {{"FileNameBuilderFormatPDF", "2;1;0"}});                   // being made: never
+        betaling(12, 40.0);
+        betaling(100, 100.0);
+        zet("UPDATE cards SET LanguageID = 3 WHERE CardsHandle = 100");
+    }
+    std::vector<std::string> nummers(const Json& args) {
+        auto a = reeks_zoek(db, args);
+        EXPECT_TRUE(a) << a.error();
+        std::vector<std::string> uit;
+        if (a)
+            for (const auto& r : (*a)["documenten"]) uit.push_back(r["nummer"]);
+        return uit;
+    }
+};
+
+using Lijst = std::vector<std::string>;
+
+TEST(ReeksZoek, Filters) {
+    taal_byte() = NL;
+    Zoekdata z;
+    const Lijst alle{"22", "2025-7", "2025-12", "F2025-99", "F2025-100", "C-6", "B-4", "O-3"};
+    const std::pair<Json, Lijst> gevallen[] = {
+        {Json::object(), alle},
+        // a date of 8 characters is no date
+        {{{"van", "2025-1-1"}}, alle},
+        {{{"van", "2025-01-01"}, {"tot", "2025-02-01"}, {"soorten", {"factuur"}}}, {"2025-7", "2025-12"}},
+        {{{"nummerVan", "100"}, {"soorten", {"factuur"}}}, {"F2025-100"}},
+        {{{"nummerVan", "12"}, {"nummerTot", "099"}, {"soorten", {"factuur"}}}, {"22", "2025-12", "F2025-99"}},
+        {{{"status", "open"}, {"soorten", {"offerte"}}}, {}},
+        {{{"status", " open "}}, {"2025-7", "2025-12", "F2025-99"}},
+        {{{"status", "vervallen"}}, {"2025-12", "F2025-99"}},
+        {{{"status", "betaald"}}, {"F2025-100"}},
+        {{{"status", "alles"}, {"soorten", {"order", "offerte"}}}, {"B-4", "O-3"}},
+        {{{"klantId", 2}}, {"2025-7", "2025-12"}},
+        {{{"klantId", "2"}, {"soorten", {"credit", 5}}}, {"C-6"}},
+        {{{"bedrijfId", 2}}, {}},
+        {{{"cardsHandles", Json::array()}}, {}},
+        {{{"cardsHandles", {12, 7, "x", 24}}}, {"2025-12", "2025-7"}},
+        {{{"cardsHandles", {12, 7}}, {"sortering", "nummer"}}, {"2025-7", "2025-12"}},
+        {{{"cardsHandles", {12, 7, 12}}, {"klantId", 3}, {"van", "2030-01-01"}}, {"2025-12", "2025-7"}},
+        {{{"sortering", "datum"}, {"soorten", {"factuur"}}}, {"F2025-99", "2025-12", "2025-7", "22", "F2025-100"}},
+        // a blank company name sorts under the full name (Aafke)
+        {{{"sortering", "klant"}, {"soorten", {"factuur", "credit"}}}, {"F2025-99", "22", "C-6", "F2025-100", "2025-12", "2025-7"}},
+    };
+    for (const auto& [args, verwacht] : gevallen) EXPECT_EQ(z.nummers(args), verwacht) << args;
+    // A bound that is not only digits compares the shown numbers naturally: F2025-99 is
+    // below F2025-100, though its CardID is not.
+    auto boven = z.nummers({{"nummerVan", "F2025-100"}});
+    EXPECT_NE(std::find(boven.begin(), boven.end(), "F2025-100"), boven.end());
+    EXPECT_EQ(std::find(boven.begin(), boven.end(), "F2025-99"), boven.end());
+    auto onder = z.nummers({{"nummerTot", "F2025-99"}});
+    EXPECT_NE(std::find(onder.begin(), onder.end(), "F2025-99"), onder.end());
+    EXPECT_EQ(std::find(onder.begin(), onder.end(), "F2025-100"), onder.end());
+}
+
+TEST(ReeksZoek, RijenPatroonEnBedrijven) {
+    taal_byte() = EN;
+    Zoekdata z;
+    ASSERT_TRUE(z.db.exec("UPDATE config SET FileNameBuilderFormatPDF = '2;1'"));
+    auto a = reeks_zoek(z.db, Json{{"cardsHandles", {7, 12, 22, 23, 100}}});
+    ASSERT_TRUE(a) << a.error();
+    EXPECT_EQ((*a)["patroon"], "2;1");
+    EXPECT_EQ((*a)["standaardPatroon"], "2;1;0");
+    EXPECT_EQ((*a)["bedrijven"], Json::parse(R"([{"id":1,"naam":"Houtwerk Van Dijk B.V."}])"));
+    const auto& r = (*a)["documenten"];
+    ASSERT_EQ(r.size(), 5u);
+    // Kind words of the file name follow the document; soortTekst the request.
+    EXPECT_EQ(r[0]["bestand"], "Factuur Zezudo BV.pdf");
+    EXPECT_EQ(r[1]["bestand"], "Factuur Zezudo BV (2).pdf");
+    EXPECT_EQ(r[0]["soortTekst"], "Invoice");
+    EXPECT_EQ(r[2]["soort"], "factuur");
+    EXPECT_EQ(r[2]["nummer"], "22");
+    EXPECT_EQ(r[3]["soort"], "credit");
+    EXPECT_EQ(r[3]["soortTekst"], "Credit note");
+    EXPECT_EQ(r[4]["bestand"], "Rechnung Bakkerij.pdf");
+    EXPECT_EQ(r[1]["openstaand"], 60.0);
+    EXPECT_EQ(r[1]["vervaldatum"], "2025-01-20");
+    EXPECT_EQ(r[1]["klant"], "Zezudo BV");
+    EXPECT_EQ(r[1]["bedrijfId"], 1);
+    EXPECT_EQ(r[1]["bedrijf"], "Houtwerk Van Dijk B.V.");
+    EXPECT_EQ(r[4]["status"], 1);
+    EXPECT_FALSE(r[4]["statusTekst"].get<std::string>().empty());
+    taal_byte() = NL;
+}
+
+TEST(ReeksNamen, LijstVolgordeEnWeggevallen) {
+    taal_byte() = EN;
+    Zoekdata z;
+    ASSERT_TRUE(z.db.exec("UPDATE config SET FileNameBuilderFormatPDF = '2;1'"));
+    auto a = reeks_namen(z.db, Json{{"cardsHandles", {100, 12, 999, 24, 7, 12}}});
+    ASSERT_TRUE(a) << a.error();
+    EXPECT_EQ(*a, Json::parse(R"({"documenten":[
+        {"cardsHandle":100,"nummer":"Invoice F2025-100","bestand":"Rechnung Bakkerij.pdf"},
+        {"cardsHandle":12,"nummer":"Invoice 2025-12","bestand":"Factuur Zezudo BV.pdf"},
+        {"cardsHandle":7,"nummer":"Invoice 2025-7","bestand":"Factuur Zezudo BV (2).pdf"},
+        {"cardsHandle":12,"nummer":"Invoice 2025-12","bestand":"Factuur Zezudo BV (3).pdf"}]})"));
+    a = reeks_namen(z.db, Json{{"documenten", {7}}});
+    ASSERT_TRUE(a) << a.error();
+    EXPECT_EQ(*a, Json::parse(R"({"documenten":[]})"));
+    taal_byte() = NL;
+}
+
+}  // namespace
+}  // namespace vz::test
