@@ -260,12 +260,15 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     h += termijnenHtml();
     h += voorschotHtml();
     if (soort === 0 && !basis) h += betalingenHtml();
+    if (soort === 0 && !basis && window.Mollie) h += '<div class="fd-blok fd-mollie" hidden></div>';
     h += historieHtml(soort, basis);
     h += '</div></div>';
     dlg().innerHTML = h;
     knoppenView();
     dlg().querySelector('[data-a=sluit]').onclick = sluit;
     dlg().querySelectorAll('[data-a]').forEach(b => { if (AKTIES[b.dataset.a]) b.onclick = AKTIES[b.dataset.a]; });
+    const mollieVak = dlg().querySelector('.fd-mollie');
+    if (mollieVak) window.Mollie.blok(mollieVak, st.handle, k);
     dlg().querySelectorAll('.fd-hist-meer').forEach(b => { b.onclick = () => { b.nextElementSibling.hidden = false; b.remove(); }; });
   }
 
@@ -387,6 +390,10 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     const tm = d.termijn || {};
     if (!basis && [0, 1, 4].includes(soort) && !isCreditKop(k) && !tm.bron && window.Termijnen)
       knop('termijnen', t('Termijnen', 'Instalments', 'Raten') + (tm.aantal ? ' (' + tm.aantal + ')' : ''));
+    if (soort === 0 && !basis && window.Betalingen && ![-1, 4].includes(Number(k.CardStatus))) {
+      knop('betaald', t('Betaald', 'Paid', 'Bezahlt'));
+      balk.lastChild.disabled = !(Number(k.Openstaand) > 0.00999);
+    }
     knop('bewerk', t('Bewerken', 'Edit', 'Bearbeiten'), 'F2');
   }
 
@@ -401,6 +408,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     pakbon: () => { const m = laterScherm('Pakbon', 'open'); if (m) m.open({ CardsHandle: st.handle, FullCardID: kop().FullCardID }); },
     termijnen: () => { const m = laterScherm('Termijnen', 'open'); if (m) m.open({ CardsHandle: st.handle, FullCardID: kop().FullCardID, CardType: kop().CardType }); },
     betalingen: () => { const m = laterScherm('Betalingen', 'open'); if (m) m.open({ CardsHandle: st.handle, FullCardID: kop().FullCardID }); },
+    betaald: () => { const m = laterScherm('Betalingen', 'betaald'); if (m) m.betaald({ CardsHandle: st.handle, FullCardID: kop().FullCardID }); },
     herinnering: () => { const m = laterScherm('Herinneringen', 'open'); if (m) m.open({ CardsHandle: st.handle, FullCardID: kop().FullCardID }); },
     bewerk: () => bewerk(),
     eindnotaOpen: () => { const e = st.data.voorschot.eindnota; sluit(); open({ CardsHandle: e.cardsHandle, FullCardID: e.nummer }); },
