@@ -1937,6 +1937,17 @@ const Voorbeeld = (() => {
     if (window.Instellingen && typeof Instellingen.open === 'function') Instellingen.open('email');
   }
 
+  // Saved mail settings change the mail buttons of an open preview.
+  document.addEventListener('mailinstellingen', async () => {
+    if (!vs || !vs.open || !vs.handle) return;
+    const handle = vs.handle;
+    const mi = await api('mail_instellingen', { cardsHandle: handle }).catch(() => null);
+    if (!vs || !vs.open || vs.handle !== handle) return;
+    vs.mi = mi && typeof mi === 'object' ? mi : null;
+    if (vs.paneel === 'mail' && !direct()) vs.paneel = null;
+    tekenPaneel();
+  });
+
   const ACTIES = {
     terug, sluit: sluitKnop, pdf, print: printOpen, afdrukken, mail: mailKnop, versturen, peppol: peppolOpen, peppolSturen,
     peppolStand: e => { if (e) e.preventDefault(); peppolStand(); }, mailinst: mailInstellingen,
