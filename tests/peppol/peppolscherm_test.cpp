@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -33,12 +34,13 @@ struct PeppolScherm {
     toets::Schermmap map;
     fs::path db = map.pad / "veldorix.sqlite";
 
-    explicit PeppolScherm(bool met_rijen = true) {
+    explicit PeppolScherm(bool met_rijen = true, const std::function<void(UblDb&)>& extra = {}) {
         UblDb u;
         u.sql("DELETE FROM company");
         u.bedrijf(1, {{"BTWnr", "NL812345678B01"}});
         u.bedrijf(2, {{"CompanyName", "Beta"}, {"BTWnr", "BE0123456749"}, {"Adres", ""}, {"Postcode", ""}});
         if (met_rijen) vullen(u);
+        if (extra) extra(u);
         { Db dicht = std::move(u.t.db); }
         fs::copy_file(u.t.pad, db);
     }
@@ -297,6 +299,89 @@ TEST(PeppolScherm, VerversenEnAchtergrond) {
     bool inbox = false;
     for (const auto& v : nep.gevraagd()) inbox = inbox || v.starts_with("/v1/message/list");
     EXPECT_TRUE(inbox) << testing::PrintToString(nep.gevraagd());
+}
+
+}  // namespace
+}  // namespace vz::test
+
+namespace vz::test {
+namespace {
+
+// The preview's PEPPOL panel: the button only with a key for the invoice's company, sending
+// only when the invoice can go, its problem shown; a send shows the folder and the earlier
+// sendings and reaches the access point; "Stand bij PEPPOL bijwerken" shows what went wrong.
+TEST(PeppolScherm, VoorbeeldPaneel) {
+    NepPeppyrus nep;
+    nep.organisaties[PEPPOLSLEUTEL] = {{"name", "Acme"}, {"VAT", "NL812345678B01"}};
+    nep.deelnemers["81234567801|NL"] = "0106:12345678";
+    nep.deelnemers["12345678901|NL"] = "0106:87654321";
+    // 1 can go; 2 has no lines, which an e-invoice cannot carry; 3 belongs to Beta, which has no key.
+    PeppolScherm s(false, [](UblDb& u) {
+        u.eenvoudig(1);
+        u.factuur(2);
+        u.eenvoudig(3, {{"CompanyID", 2}});
+        u.sql("INSERT INTO peppol (CompanyID, SleutelID, SleutelUitVeldorix) VALUES (1, lower(hex(randomblob(16))), '" +
+              PEPPOLSLEUTEL + "')");
+    });
+    const std::string hulp = R"(
+const vb = () => Voorbeeld.staat();
+const melding = () => q('#vbMelding') ? q('#vbMelding').textContent : '';
+const openVoorbeeld = async h => {
+  if (vb() && vb().open) { q('#vbDlg [data-a=terug]').click(); await wacht(() => !vb().open); }
+  if (window.Factuur && Factuur._staat && Factuur._staat.open) Factuur.sluit();
+  await Factuur.open({ CardsHandle: h, FullCardID: '' });
+  await wacht(() => q('#factDlg [data-a=voorbeeld]'));
+  q('#factDlg [data-a=voorbeeld]').click();
+  await wacht(() => vb() && vb().open && vb().geladen);
+};
+)";
+    auto w = s.draaien({"localStorage.setItem('taal', 'nl'); return true;"}, nep.basis());
+    w = s.draaien(
+        {
+            hulp + "await wacht(() => window.vzKlaar); await openVoorbeeld(1);"
+                   "await wacht(() => q('#vbPaneel [data-a=peppol]')); q('#vbPaneel [data-a=peppol]').click();"
+                   "await wacht(() => q('#vbPaneel [data-a=peppolSturen]') && !vb().bezig);"
+                   "const aan = !q('#vbPaneel [data-a=peppolSturen]').disabled;"
+                   "q('#vbPeppolPdf').click(); q('#vbPaneel [data-a=peppolSturen]').click();"
+                   "await wacht(() => melding().startsWith('Aangeboden'), 20000);"
+                   "return {aan, melding: melding(), eerder: [...document.querySelectorAll('#vbPaneel .vb-eerder div')].map(d => d.textContent.split(' · ').slice(1))};",
+            hulp + "await openVoorbeeld(2);"
+                   "await wacht(() => q('#vbPaneel [data-a=peppol]')); q('#vbPaneel [data-a=peppol]').click();"
+                   "await wacht(() => q('#vbPaneel [data-a=peppolSturen]') && !vb().bezig);"
+                   "return {probleem: q('#vbPaneel .vb-fout').textContent, uit: q('#vbPaneel [data-a=peppolSturen]').disabled};",
+            hulp + "await openVoorbeeld(3); await rust(200); return !!q('#vbPaneel [data-a=peppol]');",
+        },
+        nep.basis());
+    ASSERT_EQ(w.size(), 3u);
+    EXPECT_EQ(w[0]["aan"], true);
+    EXPECT_EQ(w[0]["melding"], "Aangeboden aan het PEPPOL-netwerk (onderweg). Of hij is afgeleverd, zie je hierboven met "
+                               "\"Stand bij PEPPOL bijwerken\".");
+    EXPECT_EQ(w[0]["eerder"], Json::parse(R"J([["onderweg"]])J"));
+    EXPECT_EQ(w[1]["probleem"], "De factuur heeft geen regels met een bedrag.");
+    EXPECT_EQ(w[1]["uit"], true);
+    EXPECT_EQ(w[2], false);  // Beta has no key
+    {
+        std::lock_guard l(nep.m);
+        ASSERT_EQ(nep.ontvangen.size(), 1u);
+        EXPECT_EQ(nep.ontvangen[0]["fileName"], "invoice.xml");
+    }
+
+    // The access point now refuses the key: the refresh shows it.
+    {
+        std::lock_guard l(nep.m);
+        nep.geforceerd = 401;
+        nep.geforceerd_inhoud = R"({"message":"Unauthorized"})";
+    }
+    w = s.draaien({hulp + "await wacht(() => window.vzKlaar); await openVoorbeeld(1);"
+                          "await wacht(() => q('#vbPaneel [data-a=peppol]')); q('#vbPaneel [data-a=peppol]').click();"
+                          "await wacht(() => q('#vbPaneel [data-a=peppolStand]') && !vb().bezig); q('#vbPaneel [data-a=peppolStand]').click();"
+                          "await wacht(() => melding() && !melding().endsWith('…'), 20000);"
+                          "return {melding: melding(), fout: q('#vbMelding').classList.contains('fout')};",
+                   "@schermafdruk " + s.afdruk("peppol-paneel.png") + " 1300x800"},
+                  nep.basis());
+    ASSERT_EQ(w.size(), 2u);
+    EXPECT_NE(w[0]["melding"].get<std::string>().find("Acme"), std::string::npos) << w[0];
+    EXPECT_EQ(w[0]["fout"], true);
 }
 
 }  // namespace
