@@ -5,18 +5,7 @@
 'use strict';
 
 // A small element builder shared by the settings panels: texts always go in as text.
-function instEl(tag, eigen = {}, ...kinderen) {
-  const e = document.createElement(tag);
-  for (const [k, v] of Object.entries(eigen || {})) {
-    if (k === 'tekst') e.textContent = v;
-    else if (k === 'klasse') e.className = v;
-    else if (k.startsWith('on') && typeof v === 'function') e.addEventListener(k.slice(2), v);
-    else if (v === true) e.setAttribute(k, '');
-    else if (v !== false && v !== null && v !== undefined) e.setAttribute(k, v);
-  }
-  for (const k of kinderen.flat()) if (k !== null && k !== undefined && k !== false) e.append(k);
-  return e;
-}
+const instEl = el;
 
 // The zoom of a document page of 860 px wide into a frame, kept between 0.35 and 1.
 function instVoorbeeldZoom(frame) {

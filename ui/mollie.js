@@ -35,18 +35,6 @@ const Mollie = (() => {
   let laden = null;     // the request that loads it
   let klok = null;      // the half-hour refresh
 
-  function el(tag, eigen = {}, ...kinderen) {
-    const e = document.createElement(tag);
-    for (const [k, v] of Object.entries(eigen)) {
-      if (v === undefined || v === null || v === false) continue;
-      if (k === 'tekst') e.textContent = v;
-      else if (k === 'klasse') e.className = v;
-      else if (k.startsWith('on')) e.addEventListener(k.slice(2), v);
-      else e.setAttribute(k, v === true ? '' : v);
-    }
-    for (const k of kinderen) if (k !== null && k !== undefined && k !== false) e.append(k);
-    return e;
-  }
   const knop = (tekst, klik, klasse = 'btn small') => el('button', { type: 'button', klasse, tekst, onclick: klik });
 
   async function instellingen(opnieuw) {

@@ -204,7 +204,7 @@ const Peppol = (() => {
       onOpen: r => openen(r),
     });
 
-    document.addEventListener('veldorix', e => wijziging(e.detail));
+    wijzigingenVolgen(SOORTEN_DIE_HERLADEN, zichtbaar, () => laad(), () => { herladen = true; });
     document.addEventListener('modules', moduleZetten);
     document.addEventListener('rechten', moduleZetten);
     moduleZetten();
@@ -212,31 +212,12 @@ const Peppol = (() => {
     knoppenZetten();
   }
 
-  function moduleZetten() {
-    const tabKnop = document.querySelector('#tabs [data-tab="peppol"]');
-    if (!tabKnop) return;
-    const aan = peppolTeZien();
-    tabKnop.hidden = !aan;
-    if (!aan && zichtbaar()) {
-      const ander = [...document.querySelectorAll('#tabs [data-tab]')].find(k => !k.hidden && k !== tabKnop);
-      if (ander) toonTab(ander.dataset.tab);
-      else el.hidden = true;
-    }
-  }
+  function moduleZetten() { tabVolgtModule('peppol', peppolTeZien(), el); }
 
   function filterknoppenZetten() {
-    for (const [sleutel, label, past] of FILTERS) {
-      const b = el.querySelector('[data-filter="' + sleutel + '"]');
-      b.hidden = (sleutel === 'inbox' && antwoord && antwoord.inVerborgen) || (sleutel === 'uitbox' && antwoord && antwoord.uitVerborgen);
-      const n = rijen.reduce((s, r) => s + (past(r) ? 1 : 0), 0);
-      b.textContent = label() + ' ';
-      const telling = document.createElement('span');
-      telling.className = 'peppol-aantal';
-      telling.textContent = String(n);
-      b.appendChild(telling);
-      b.classList.toggle('actief', sleutel === filter);
-      b.setAttribute('aria-pressed', String(sleutel === filter));
-    }
+    filterknoppenTekenen(el, FILTERS, rijen, filter, 'peppol-aantal');
+    el.querySelector('#peppolFilter-inbox').hidden = !!(antwoord && antwoord.inVerborgen);
+    el.querySelector('#peppolFilter-uitbox').hidden = !!(antwoord && antwoord.uitVerborgen);
   }
   function filterToepassen() {
     const f = FILTERS.find(x => x[0] === filter) || FILTERS[0];
@@ -361,16 +342,6 @@ const Peppol = (() => {
     achtergrondTimer = setInterval(achtergrond, ACHTERGROND_MS);
   }
 
-  const laadStraks = debounce(() => { if (zichtbaar()) laad(); else herladen = true; }, 300);
-  function wijziging(p) {
-    if (!p) return;
-    if (p.soort === 'reset' || (p.soort === 'events' && Array.isArray(p.events) &&
-        p.events.some(w => w && SOORTEN_DIE_HERLADEN.has(w.soort)))) {
-      if (zichtbaar()) laadStraks();
-      else herladen = true;
-    }
-  }
-
   // ---------------------------------------------------------------------------------------
   // Row actions
 
@@ -466,18 +437,6 @@ const PeppolInst = (() => {
   const uitslag = {};     // company id -> {tekst, fout}
   const foutTekst = e => (typeof e === 'string' ? e : String(e && e.message || e));
 
-  function el(tag, attrs = {}, ...kinderen) {
-    const e = document.createElement(tag);
-    for (const [k, v] of Object.entries(attrs)) {
-      if (v === undefined || v === null || v === false) continue;
-      if (k === 'klasse') e.className = v;
-      else if (k.startsWith('on')) e[k] = v;
-      else if (k === 'disabled' || k === 'hidden') e[k] = !!v;
-      else e.setAttribute(k, v === true ? '' : v);
-    }
-    for (const c of kinderen.flat()) if (c !== null && c !== undefined && c !== false) e.append(c);
-    return e;
-  }
 
   async function toon() {
     laadFout = '';

@@ -348,14 +348,7 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
   }
 
   function naFilter() {
-    for (const [sleutel, label, past] of FILTERS) {
-      const b = el.querySelector('[data-filter="' + sleutel + '"]');
-      const n = rijen.reduce((s, r) => s + (inPeriode(r) && past(r) ? 1 : 0), 0);
-      b.textContent = label() + ' ';
-      b.appendChild(maak('span', 'uitg-aantal', intFmt(n)));
-      b.classList.toggle('actief', sleutel === filter);
-      b.setAttribute('aria-pressed', String(sleutel === filter));
-    }
+    filterknoppenTekenen(el, FILTERS, rijen.filter(inPeriode), filter, 'uitg-aantal');
     totalenZetten();
     const r = grid.focusedKey !== null ? grid.byKey(grid.focusedKey) : null;
     grid.setFocus(r ? r.ID : (grid.view[0] ? grid.view[0].ID : null), false);

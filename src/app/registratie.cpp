@@ -81,7 +81,7 @@ void alle_arms_registreren(ArmRegister& r) {
     voorkeuren_buren_zetten(VoorkeurenBuren{.nummers = nummers_voorbeeld, .adresblok = adresblok_opbouwen});
     registreer_mail(r);
     registreer_backup(r);
-    mail_buren_zetten(MailBuren{.onaf_sessie = onaf_document_sessie});
+    mail_buren_zetten(MailBuren{.nog_in_aanmaak = document_nog_in_aanmaak});
     registreer_klant(r);
     registreer_producten(r);
     productafbeelding_mailer_zetten(

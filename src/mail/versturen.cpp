@@ -11,14 +11,6 @@ namespace vz {
 
 namespace {
 
-constexpr Drietal IN_AANMAAK{
-    "Dit document wordt op een andere computer nog gemaakt en is nog niet opgeslagen. Versturen kan pas als het "
-    "daar is opgeslagen.",
-    "This document is still being created on another computer and has not been saved yet. Sending is possible "
-    "once it has been saved there.",
-    "Dieses Dokument wird auf einem anderen Computer noch erstellt und ist noch nicht gespeichert. Senden ist erst "
-    "möglich, wenn es dort gespeichert wurde."};
-
 MailBuren& buren() {
     static MailBuren b;
     return b;
@@ -30,11 +22,8 @@ Json verstuurd_antwoord(const UitgaandeMail& m) {
 }
 
 Uitkomst<void> nog_in_aanmaak(Db& db, std::int64_t handle, const std::string& sessie) {
-    if (!buren().onaf_sessie) return gelukt();
-    auto s = buren().onaf_sessie(db, handle);
-    if (!s) return fout(s.error());
-    if (*s && **s != sessie) return fout(std::string(tekst(IN_AANMAAK)));
-    return gelukt();
+    if (!buren().nog_in_aanmaak) return gelukt();
+    return buren().nog_in_aanmaak(db, handle, sessie);
 }
 
 Uitkomst<Json> arm_mail_versturen(Opdracht& op) { return mail_versturen_uitvoeren(op, op.args, true, true); }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "kern/dispatcher.h"
 #include "mail/uitgaand.h"
@@ -14,8 +15,8 @@ namespace vz {
 
 // What the mail arms need of modules above them, set once at start-up.
 struct MailBuren {
-    // The session still creating a document, nothing once it is saved.
-    std::function<Uitkomst<std::optional<std::string>>(Db&, std::int64_t)> onaf_sessie;
+    // Refuses a document that another session is still creating (the sales module's check).
+    std::function<Uitkomst<void>(Db&, std::int64_t, std::string_view)> nog_in_aanmaak;
 };
 void mail_buren_zetten(MailBuren b);
 

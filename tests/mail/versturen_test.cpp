@@ -336,7 +336,7 @@ struct VerstuurFrame : test::OpdrachtFrame {
               },
               [](ArmRegister& r) {
                   registreer_mail(r);
-                  mail_buren_zetten(MailBuren{.onaf_sessie = onaf_document_sessie});
+                  mail_buren_zetten(MailBuren{.nog_in_aanmaak = document_nog_in_aanmaak});
               }) {}
     ~VerstuurFrame() { mail_buren_zetten({}); }
     std::string logrij() { return waarde("SELECT Status || '|' || Foutmelding || '|' || EmailTO FROM emaillog"); }
