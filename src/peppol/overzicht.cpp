@@ -70,15 +70,6 @@ Json getal_of_null(const Stmt& s, int c) {
 
 Json tekst_of_leeg(const Stmt& s, int c) { return s.is_null(c) ? std::string() : s.tekst(c); }
 
-// The six document columns from column `c` on, into the row.
-void document_velden(const Stmt& s, int c, Json& rij) {
-    rij["bestaat"] = !s.is_null(c) && s.geheel(c) != 0;
-    rij["nummer"] = tekst_of_leeg(s, c + 1);
-    rij["relatie"] = tekst_of_leeg(s, c + 2);
-    rij["bedrag"] = s.is_null(c + 3) ? Json(nullptr) : Json(s.getal(c + 3));
-    rij["valuta"] = tekst_of_leeg(s, c + 4);
-    rij["bedrijfId"] = s.is_null(c + 5) ? Json(nullptr) : Json(s.geheel(c + 5));
-}
 
 }  // namespace
 
@@ -110,51 +101,38 @@ std::string peppol_verzendingen_sql(Db& db) {
 
 namespace {
 
-Uitkomst<void> verzendingen_lezen(Db& db, std::vector<Uitgaand>& uit) {
-    auto s = db.prepare(peppol_verzendingen_sql(db));
-    if (!s) return fout(peppol_dbfout(s.error()));
-    for (;;) {
-        auto r = s->stap();
-        if (!r) return fout(peppol_dbfout(r.error()));
-        if (!*r) break;
-        Json rij{{"sleutel", "v" + std::to_string(s->geheel(0))},
-                 {"soort", "verzonden"},
-                 {"cardsHandle", s->is_null(1) ? Json(nullptr) : Json(s->geheel(1))},
-                 {"moment", tekst_of_leeg(*s, 2)},
-                 {"map", tekst_of_leeg(*s, 3)},
-                 {"reden", tekst_of_leeg(*s, 4)},
-                 {"bericht", tekst_of_leeg(*s, 5)},
-                 {"adres", tekst_of_leeg(*s, 6)},
-                 {"door", tekst_of_leeg(*s, 7)}};
-        document_velden(*s, 8, rij);
-        rij["tijd"] = getal_of_null(*s, 14);
-        uit.push_back(uitgaand(std::move(rij), *s, 1, 14));
-    }
-    return {};
-}
-
-Uitkomst<void> pogingen_lezen(Db& db, std::vector<Uitgaand>& uit) {
-    const std::string sql = std::string("SELECT p.ID, p.CardsHandle, substr(p.Moment, 1, 19), p.Fout, p.Door, ") +
-                            DOCUMENT_KOLOMMEN + ", julianday(p.Moment) - 2415018.5 FROM peppolpogingen p" +
-                            document_joins("p.CardsHandle");
+// Reads sendings or attempts: both statements give the same columns (id, invoice, moment,
+// folder, reason, message, address, sender, the six document columns, the day number). The
+// row object is filled in key order with a hint, which spares the map its searches: the
+// overview builds tens of thousands of them.
+Uitkomst<void> uitgaande_lezen(Db& db, const std::string& sql, const char* voorvoegsel, const char* soort,
+                               std::vector<Uitgaand>& uit) {
     auto s = db.prepare(sql);
     if (!s) return fout(peppol_dbfout(s.error()));
     for (;;) {
         auto r = s->stap();
         if (!r) return fout(peppol_dbfout(r.error()));
         if (!*r) break;
-        Json rij{{"sleutel", "p" + std::to_string(s->geheel(0))},
-                 {"soort", "poging"},
-                 {"cardsHandle", s->is_null(1) ? Json(nullptr) : Json(s->geheel(1))},
-                 {"moment", tekst_of_leeg(*s, 2)},
-                 {"map", "GEWEIGERD"},
-                 {"reden", tekst_of_leeg(*s, 3)},
-                 {"bericht", ""},
-                 {"adres", ""},
-                 {"door", tekst_of_leeg(*s, 4)}};
-        document_velden(*s, 5, rij);
-        rij["tijd"] = getal_of_null(*s, 11);
-        uit.push_back(uitgaand(std::move(rij), *s, 1, 11));
+        Json rij = Json::object();
+        auto& o = rij.get_ref<Json::object_t&>();
+        auto zet = [&](const char* sleutel, Json waarde) { o.emplace_hint(o.end(), sleutel, std::move(waarde)); };
+        zet("adres", tekst_of_leeg(*s, 6));
+        zet("bedrag", s->is_null(11) ? Json(nullptr) : Json(s->getal(11)));
+        zet("bedrijfId", s->is_null(13) ? Json(nullptr) : Json(s->geheel(13)));
+        zet("bericht", tekst_of_leeg(*s, 5));
+        zet("bestaat", !s->is_null(8) && s->geheel(8) != 0);
+        zet("cardsHandle", s->is_null(1) ? Json(nullptr) : Json(s->geheel(1)));
+        zet("door", tekst_of_leeg(*s, 7));
+        zet("map", tekst_of_leeg(*s, 3));
+        zet("moment", tekst_of_leeg(*s, 2));
+        zet("nummer", tekst_of_leeg(*s, 9));
+        zet("reden", tekst_of_leeg(*s, 4));
+        zet("relatie", tekst_of_leeg(*s, 10));
+        zet("sleutel", voorvoegsel + std::to_string(s->geheel(0)));
+        zet("soort", soort);
+        zet("tijd", getal_of_null(*s, 14));
+        zet("valuta", tekst_of_leeg(*s, 12));
+        uit.push_back(uitgaand(std::move(rij), *s, 1, 14));
     }
     return {};
 }
@@ -191,9 +169,13 @@ bool ingesteld_bepalen(Db& db, const std::vector<PeppolBedrijf>& bedrijven) {
 Uitkomst<Json> peppol_overzicht(Db& db) {
     std::vector<Uitgaand> uit;
     if (peppol_tabel_bestaat(db, "peppolcards") && peppol_tabel_bestaat(db, "peppolinvoices"))
-        if (auto r = verzendingen_lezen(db, uit); !r) return fout(r.error());
-    if (peppol_tabel_bestaat(db, "peppolpogingen"))
-        if (auto r = pogingen_lezen(db, uit); !r) return fout(r.error());
+        if (auto r = uitgaande_lezen(db, peppol_verzendingen_sql(db), "v", "verzonden", uit); !r) return fout(r.error());
+    if (peppol_tabel_bestaat(db, "peppolpogingen")) {
+        const std::string sql =
+            std::string("SELECT p.ID, p.CardsHandle, substr(p.Moment, 1, 19), 'GEWEIGERD', p.Fout, '', '', p.Door, ") +
+            DOCUMENT_KOLOMMEN + ", julianday(p.Moment) - 2415018.5 FROM peppolpogingen p" + document_joins("p.CardsHandle");
+        if (auto r = uitgaande_lezen(db, sql, "p", "poging", uit); !r) return fout(r.error());
+    }
     opgelost_bepalen(uit);
     // Stable, so at equal times sendings stay before attempts; a NaN never reaches here
     // (SQLite has none), so greater-than is a total order.
