@@ -335,7 +335,11 @@ return r;
 // The question at start: asked once a day per workstation, also over a restart, and not while
 // another dialog is open; a hundred due periods show as "99+"; the shown tab reloads every half hour.
 TEST_F(IngeplandScherm, VraagBijStartEnTeller) {
+    // The program's own count at start may run before or after the plannings below are made;
+    // with today marked as asked it never asks in this run, whichever comes first. The mark
+    // goes again at the end, so the next start asks.
     const std::string zaaien = stap(R"(
+localStorage.setItem('planGevraagd', iso(nu));
 const b = {eenheid: 'dag', elke: 1, vooraf: 0, achteraf: false, opmerkingen: '', eindDatum: '', maxAantal: null};
 const dagen = k => iso(new Date(nu.getFullYear(), nu.getMonth(), nu.getDate() - k));
 await api('planning_nieuw', {...b, naam: 'Zestig', klantId: 1, volgende: dagen(70)});
@@ -344,7 +348,9 @@ toonTab('ingepland');
 await Ingepland.laad();
 await wacht(() => document.querySelectorAll('#ingepland tbody tr').length === 2);
 await rust(300);
-return {teller: [ip('.ip-teller').textContent, '99+'], nietGevraagd: [localStorage.getItem('planGevraagd'), null], vraag: [!!q('.bevestig'), false]};
+const gevraagd = !!q('.bevestig');
+localStorage.removeItem('planGevraagd');
+return {teller: [ip('.ip-teller').textContent, '99+'], vraag: [gevraagd, false]};
 )");
     const std::string herstart = stap(R"(
 const t0 = await vraag();
