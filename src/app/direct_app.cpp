@@ -15,6 +15,7 @@
 #include "platform/bestanden.h"
 #include "platform/dialogen.h"
 #include "platform/http.h"
+#include "platform/makerdienst.h"
 #include "platform/omgeving.h"
 #include "platform/route.h"
 #include "platform/verbinding.h"
@@ -61,14 +62,10 @@ bool ontbreekt(const std::string& url) {
 }
 
 Uitkomst<Json> versie_nagaan() {
-    HttpVerzoek v;
-    v.methode = "POST";
-    v.url = maker_dienst_adres();
-    v.koppen = {{"Content-Type", "application/json"}, {"Accept", "application/json"}};
-    v.inhoud = Json{{"action", "nieuwste_versie"}, {"versie", std::string(PROGRAMMA_VERSIE) + ".ZEV"}}.dump();
-    v.verbinden = std::chrono::milliseconds(5000);
-    v.totaal = std::chrono::milliseconds(10000);
-    auto a = http_verzoek(v);
+    auto a = maker_dienst_posten(
+        Json{{"action", "nieuwste_versie"}, {"versie", std::string(PROGRAMMA_VERSIE) + ".ZEV"}}.dump(),
+        "application/json", std::chrono::milliseconds(5000), std::chrono::milliseconds(10000),
+        {{"Accept", "application/json"}});
     if (!a) return fout(a.error());
     if (a->status < 200 || a->status >= 300) return fout("HTTP " + std::to_string(a->status));
     Json j = Json::parse(a->inhoud, nullptr, false);

@@ -8,12 +8,13 @@
 #include <string_view>
 
 #include "kern/uitkomst.h"
+#include "platform/omgeving.h"
 
 namespace vz {
 
 // The maker's addresses (settings of this build).
 inline constexpr const char* HULP_SITE = "https://www.veldorix.nl/";
-inline constexpr const char* HULP_EMAIL = "support@veldorix.nl";
+inline constexpr const char* HULP_EMAIL = SUPPORT_EMAIL;
 inline constexpr const char* DOWNLOAD_PAGINA = "https://www.veldorix.nl/download/";
 
 // At most 60 characters, each a-z, 0-9 or "-".

@@ -17,8 +17,11 @@
 #include "bedrijf/arms_bedrijf.h"
 #include "bedrijf/voorkeuren.h"
 #include "betalingen/arms_betalingen.h"
+#include "betalingen/direct_herinnering.h"
+#include "betalingen/herinneringen.h"
 #include "document/arms_document.h"
 #include "document/direct_document.h"
+#include "document/direct_documentmail.h"
 #include "document/uitvoer_historie.h"
 #include "document/document_gegevens.h"
 #include "gebruikers/arms_gebruikers.h"
@@ -27,10 +30,13 @@
 #include "klant/arms_klant.h"
 #include "klant/klant.h"
 #include "mail/arms_mail.h"
+#include "mail/versturen.h"
+#include "verkoop/factuur_nieuw.h"
 #include "opwaardering/stap_haken.h"
 #include "peppol/peppol_opdracht.h"
 #include "peppol/ubl.h"
 #include "producten/arms_producten.h"
+#include "producten/productafbeeldingen.h"
 #include "termijnen/arms_termijnen.h"
 #include "termijnen/arms_offerteakkoord.h"
 #include "termijnen/offerteakkoord.h"
@@ -55,7 +61,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_uitvoer(r);
     document_gegevens_maker_zetten(&document_voor_mail);
     document_buren_zetten(DocumentBuren{
-        .herinner_velden = nullptr,
+        .herinner_velden = herinner_velden_invullen,
         .termijn_titel = [](Db& db, std::int64_t h) { return termijn_documenttitel(db, h); },
         .termijnstaat = [](Db& db, std::int64_t h, std::string_view symbool) {
             return termijnstaat(db, h, [s = std::string(symbool)](double x) { return bedrag_met_valuta(x, s); });
@@ -69,8 +75,11 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_bedrijf(r);
     voorkeuren_buren_zetten(VoorkeurenBuren{.nummers = nummers_voorbeeld, .adresblok = adresblok_opbouwen});
     registreer_mail(r);
+    mail_buren_zetten(MailBuren{.onaf_sessie = onaf_document_sessie});
     registreer_klant(r);
     registreer_producten(r);
+    productafbeelding_mailer_zetten(
+        [](Opdracht& op, const Json& args) { return mail_versturen_uitvoeren(op, args, false, false); });
     registreer_uitgaven(r);
     registreer_factuurlezen(r);
     registreer_ubl(r);
@@ -85,10 +94,17 @@ void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& a
     registreer_direct_mail(r);
     registreer_direct_klant(r);
     registreer_direct_producten(r);
+    productafbeelding_eml_zetten([](DirectContext&, const AfbeeldingEml& m) -> Uitkomst<Json> {
+        auto eml = eml_klaarzetten(m.aan, m.onderwerp, m.tekst, {MailBijlage{m.naam, m.bytes}}, "afbeelding.eml");
+        if (!eml) return fout(eml.error());
+        return Json(nullptr);
+    });
     registreer_direct_databasekeuze(r);
     registreer_direct_overname(r);
     registreer_direct_uitgaven(r);
     registreer_direct_document(r);
+    registreer_direct_herinnering(r);
+    registreer_direct_documentmail(r);
     buitendiensten_aanreiken(buitendienst_haken());
     registreer_direct_buitendiensten(r);
 }

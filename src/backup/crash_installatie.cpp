@@ -8,6 +8,7 @@
 #include "kern/logring.h"
 #include "kern/taal.h"
 #include "platform/http.h"
+#include "platform/makerdienst.h"
 #include "platform/mappen.h"
 #include "vz/versie.h"
 
@@ -61,14 +62,8 @@ void installatiemelding_versturen() {
     // one that does not parse waits for the next queuing.
     auto melding = crashbestand_json(*map / MELDING);
     if (!melding) return;
-    HttpVerzoek v;
-    v.methode = "POST";
-    v.url = rapport_dienst_adres();
-    v.koppen = {{"Content-Type", "application/json"}};
-    v.inhoud = melding->dump(-1, ' ', false, Json::error_handler_t::replace);
-    v.verbinden = std::chrono::seconds(10);
-    v.totaal = std::chrono::seconds(30);
-    auto a = http_verzoek(v);
+    auto a = maker_dienst_posten(melding->dump(-1, ' ', false, Json::error_handler_t::replace), "application/json",
+                                 std::chrono::seconds(10), std::chrono::seconds(30));
     if (!a || (a->status >= 400 && a->status != 400 && a->status != 403)) return;
     std::lock_guard l(rapportslot());
     std::error_code ec;

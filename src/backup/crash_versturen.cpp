@@ -15,6 +15,7 @@
 #include "kern/utf8.h"
 #include "platform/direct.h"
 #include "platform/http.h"
+#include "platform/makerdienst.h"
 #include "platform/omgeving.h"
 
 namespace vz {
@@ -155,14 +156,8 @@ std::string rapport_upload(std::string_view grens, std::string_view tekst) {
 
 Verzonden rapport_versturen(const fs::path& pad, Rapport r) {
     const std::string grens = "----VELDORIXZEV" + willekeur(12);
-    HttpVerzoek v;
-    v.methode = "POST";
-    v.url = rapport_dienst_adres();
-    v.koppen = {{"Content-Type", "multipart/form-data; boundary=" + grens}};
-    v.inhoud = rapport_upload(grens, r.tekst);
-    v.verbinden = std::chrono::seconds(10);
-    v.totaal = std::chrono::seconds(60);
-    auto a = http_verzoek(v);
+    auto a = maker_dienst_posten(rapport_upload(grens, r.tekst), "multipart/form-data; boundary=" + grens,
+                                 std::chrono::seconds(10), std::chrono::seconds(60));
     Verzonden uit{Verzonden::Soort::Later, {}};
     if (a && a->status < 400) {
         verwijderen(pad);

@@ -1,8 +1,11 @@
 #include "betalingen/arms_betalingen.h"
 
 #include "betalingen/betalingen.h"
+#include "betalingen/herinneringen.h"
 #include "betalingen/mollie.h"
 #include "kern/argumenten.h"
+#include "kern/sessies.h"
+#include "kern/taal.h"
 
 namespace vz {
 
@@ -43,12 +46,54 @@ Uitkomst<Json> arm_mollie(Opdracht& op) {
     return std::move(u->antwoord);
 }
 
+Uitkomst<Json> arm_herinnering_brief(Opdracht& op) {
+    auto handle = arg_geheel_getal(op.args, "cardsHandle");
+    if (!handle) return fout(handle.error());
+    if (auto naam = op.sessies().bewerkt_door_ander("factuur:" + std::to_string(*handle), op.aanroeper.sessie))
+        return fout(tekst_format({"Deze factuur wordt nu bewerkt door {n}; versturen kan pas als die klaar is.",
+                                  "This invoice is being edited by {n}; sending is possible once they are done.",
+                                  "Diese Rechnung wird gerade von {n} bearbeitet; Senden ist erst möglich, wenn diese "
+                                  "Person fertig ist."},
+                                 {{"n", *naam}}));
+    return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
+        auto stap = arg_geheel_getal(op.args, "stap");
+        if (!stap) return fout(stap.error());
+        return herinnering_brief(db, *handle, *stap);
+    });
+}
+
+Uitkomst<Json> arm_herinnering_registreer(Opdracht& op) {
+    auto handle = arg_geheel_getal(op.args, "cardsHandle");
+    if (!handle) return fout(handle.error());
+    bool via_email = false;
+    if (op.args.is_object())
+        if (auto v = op.args.find("viaEmail"); v != op.args.end()) via_email = *v == Json(true);
+    auto a = op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
+        auto stap = arg_geheel_getal(op.args, "stap");
+        if (!stap) return fout(stap.error());
+        auto uiterste = arg_tekst(op.args, "uiterste");
+        if (!uiterste) return fout(uiterste.error());
+        return herinnering_registreer(db, *handle, *stap, *uiterste, via_email, op.aanroeper.naam);
+    });
+    if (a) op.melden("factuur", *handle);
+    return a;
+}
+
 }  // namespace
 
 void registreer_betalingen(ArmRegister& r) {
     r.exact("betaling_registreren", [](Opdracht& op) { return betaling_wijzigen(op, betaling_registreren); });
     r.exact("betaling_verwijderen", [](Opdracht& op) { return betaling_wijzigen(op, betaling_verwijderen); });
     r.exact("betalingen", arm_betalingen);
+    r.exact("herinneringen", [](Opdracht& op) { return op.vergrendeld(herinneringen); });
+    r.exact("herinnering_schema", [](Opdracht& op) {
+        return op.vergrendeld([](Db& db) -> Uitkomst<Json> { return schema_json(herinner_schema_lezen(db)); });
+    });
+    r.exact("herinnering_schema_opslaan",
+            [](Opdracht& op) { return op.vergrendeld([&](Db& db) { return herinnering_schema_opslaan(db, op.args); }); });
+    r.exact("herinnering_standaardteksten", [](Opdracht& op) { return op.vergrendeld(herinnering_standaardteksten); });
+    r.exact("herinnering_brief", arm_herinnering_brief);
+    r.exact("herinnering_registreer", arm_herinnering_registreer);
     for (auto naam : {"mollie", "mollie_opslaan", "mollie_testen", "betaallinks", "betaallink_maken",
                       "betaallink_intrekken", "mollie_bijwerken"})
         r.exact(naam, arm_mollie);

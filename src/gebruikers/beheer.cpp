@@ -1,7 +1,6 @@
 // Managing users and roles: the list, saving and deleting, and the rule that at least one
 // active administrator remains while any user is active.
 #include "gebruikers/aanmelding.h"
-#include "gebruikers/systeemmail.h"
 #include "gebruikers/wachtwoord.h"
 #include "kern/argumenten.h"
 #include "kern/taal.h"

@@ -9,6 +9,9 @@
 #include "kern/crypto.h"
 #include "kern/taal.h"
 #include "kern/utf8.h"
+#include "mail/afleveren.h"
+#include "mail/logboek.h"
+#include "mail/systeemmails.h"
 
 namespace vz {
 
@@ -175,8 +178,8 @@ Uitkomst<VoorbereideHerstelmail> wachtwoord_vergeten(Db& db, const std::string& 
     m.sleutel = sleutel;
     m.naam = gebruiker.naam;
     m.onderwerp = tekst_format(ONDERWERP, {{"c", m.code}});
-    m.html = "<p>" + tekst_format(GROET, {{"n", html_veilig_maken(gebruiker.naam)}}) + "</p><p>" +
-             tekst_format(INTRO, {{"pc", html_veilig_maken(wie.naam)}, {"w", html_veilig_maken(w)}}) +
+    m.html = "<p>" + tekst_format(GROET, {{"n", html_escape(gebruiker.naam)}}) + "</p><p>" +
+             tekst_format(INTRO, {{"pc", html_escape(wie.naam)}, {"w", html_escape(w)}}) +
              "</p><p><b>" + m.code + "</b></p><p>" + tekst_format(UITLEG, {{"m", std::to_string(MINUTEN)}}) +
              "</p><p>" + std::string(tekst(AFSLUITING)) + "</p>";
     return m;
@@ -212,11 +215,15 @@ Uitkomst<Json> wachtwoord_vergeten_opdracht(const OnderSlot& slot, const std::st
     Uitkomst<VoorbereideHerstelmail> voor = fout(std::string());
     if (auto s = slot([&](Db& db) { voor = wachtwoord_vergeten(db, pad, wie, args); }); !s) return fout(s.error());
     if (!voor) return fout(voor.error());
-    Systeemmail mail;
+    UitgaandeMail mail;
     if (auto s = slot([&](Db& db) { mail = systeemmail_opbouwen(db, voor->aan, voor->onderwerp, voor->html); }); !s)
         return fout(s.error());
     // Delivery waits on the network: no lock is held meanwhile.
-    const auto afleverfout = mail_afleveren(mail);
+    const auto afgeleverd = mail_afleveren(mail);
+    std::optional<std::string> afleverfout;
+    if (!afgeleverd) afleverfout = afgeleverd.error();
+    if (auto s = slot([&](Db& db) { emaillog_schrijven(db, mail, afleverfout, wie.naam); }); !s)
+        return fout(s.error());
     Uitkomst<Json> uit = Json();
     if (auto s = slot([&](Db& db) { uit = wachtwoord_vergeten_afronden(db, wie, *voor, afleverfout); }); !s)
         return fout(s.error());

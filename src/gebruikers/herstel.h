@@ -11,7 +11,6 @@
 #include <string>
 
 #include "gebruikers/aanmelding.h"
-#include "gebruikers/systeemmail.h"
 
 namespace vz {
 

@@ -11,6 +11,7 @@
 #include "kern/taal.h"
 #include "kern/utf8.h"
 #include "platform/http.h"
+#include "platform/makerdienst.h"
 #include "platform/omgeving.h"
 #include "platform/tcp.h"
 #include "vz/versie.h"
@@ -279,11 +280,8 @@ Uitkomst<Json> kvk_dienst_vragen(std::string_view actie, Json verzoek) {
     verzoek["action"] = actie;
     verzoek["versie"] = std::string(PROGRAMMA_VERSIE) + ".ZEV";
     verzoek["computernaam"] = dns_hostnaam();
-    HttpVerzoek v = verzoek_met_tijden(maker_dienst_adres());
-    v.methode = "POST";
-    v.koppen = {{"Content-Type", "application/json"}};
-    v.inhoud = verzoek.dump();
-    auto a = http_verzoek(v);
+    auto a = maker_dienst_posten(verzoek.dump(), "application/json", std::chrono::milliseconds(10'000),
+                                 std::chrono::milliseconds(20'000));
     if (!a) return fout(tekst_format(DIENST_VERBINDING, {{"e", a.error()}}));
     const std::string s = std::to_string(a->status);
     if (a->status >= 200 && a->status < 300) {

@@ -4,6 +4,7 @@
 #include "mail/algemeen.h"
 #include "mail/instellingen.h"
 #include "mail/logboek.h"
+#include "mail/versturen.h"
 
 namespace vz {
 
@@ -77,6 +78,7 @@ void registreer_mail(ArmRegister& r) {
     r.exact("algemeen_document_wissen", met_id(algemeen_document_wissen));
     r.exact("algemeen_document_omschrijving", arm_algemeen_document_omschrijving);
     r.exact("algemene_documenten_standaard", arm_algemene_documenten_standaard);
+    registreer_mail_versturen(r);
 }
 
 }  // namespace vz

@@ -45,7 +45,7 @@ Uitkomst<void> schrijven(Db& db, const UitgaandeMail& mail, const std::optional<
         "Afzender, Onderwerp, Document, Klant, AantalBijlagen, Foutmelding) VALUES "
         "(julianday('now', 'localtime') - 2415018.5, IFNULL((SELECT MIN(LoginUserID) FROM loginusers), 0), "
         "?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
-        handle, mail.soort, mail.methode, std::int64_t{verzonden ? 1 : 0}, tekens_afkappen(samengevoegd(mail.aan), 1000),
+        handle, mail.soort, mail.instellingen.methode, std::int64_t{verzonden ? 1 : 0}, tekens_afkappen(samengevoegd(mail.aan), 1000),
         tekens_afkappen(samengevoegd(mail.bcc), 1000), tekens_afkappen(mail.afzender_email, 250),
         tekens_afkappen(mail.onderwerp, 250), tekens_afkappen(document, 40), tekens_afkappen(klant, 250),
         static_cast<std::int64_t>(mail.bijlagen.size()), verzonden ? std::string() : tekens_afkappen(*fout, 1000));

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <string_view>
 
 #include "platform/omgeving.h"
 
@@ -93,14 +94,14 @@ fs::path sleutelbos_map() {
 
 namespace {
 
-// XDG_DOWNLOAD_DIR="$HOME/..." from the desktop's user-dirs.dirs, when it names an absolute folder.
-std::optional<fs::path> uit_user_dirs(const std::string& thuis) {
+// KEY="$HOME/..." from the desktop's user-dirs.dirs, when it names an absolute folder.
+std::optional<fs::path> uit_user_dirs(const std::string& thuis, std::string_view sleutel_naam) {
     std::string map;
     if (const char* c = std::getenv("XDG_CONFIG_HOME"); c && *c) map = c;
     else map = thuis + "/.config";
     std::ifstream in(map + "/user-dirs.dirs");
     std::string regel;
-    const std::string sleutel = "XDG_DOWNLOAD_DIR=\"";
+    const std::string sleutel = std::string(sleutel_naam) + "=\"";
     while (std::getline(in, regel)) {
         if (regel.rfind(sleutel, 0) != 0) continue;
         auto eind = regel.rfind('"');
@@ -113,15 +114,21 @@ std::optional<fs::path> uit_user_dirs(const std::string& thuis) {
     return std::nullopt;
 }
 
-}  // namespace
-
-Uitkomst<fs::path> downloadmap() {
-    if (const char* d = std::getenv("XDG_DOWNLOAD_DIR"); d && *d == '/') return fs::path(d);
+// The variable when it is an absolute path, else the desktop's entry of that name, else the
+// named folder in the home folder.
+Uitkomst<fs::path> gebruikersmap(const char* sleutel, const char* standaard) {
+    if (const char* d = std::getenv(sleutel); d && *d == '/') return fs::path(d);
     const char* thuis = std::getenv("HOME");
     if (!thuis || *thuis != '/') return fout(std::string("unknown path"));
-    if (auto m = uit_user_dirs(thuis)) return *m;
-    return fs::path(thuis) / "Downloads";
+    if (auto m = uit_user_dirs(thuis, sleutel)) return *m;
+    return fs::path(thuis) / standaard;
 }
+
+}  // namespace
+
+Uitkomst<fs::path> downloadmap() { return gebruikersmap("XDG_DOWNLOAD_DIR", "Downloads"); }
+
+Uitkomst<fs::path> documentenmap() { return gebruikersmap("XDG_DOCUMENTS_DIR", "Documents"); }
 
 void prive_maken(const fs::path& p) {
     struct stat st{};

@@ -51,6 +51,8 @@ std::filesystem::path sleutelbos_map();
 // The user's Downloads folder: XDG_DOWNLOAD_DIR when it is an absolute path, else the
 // desktop's user-dirs.dirs entry, else ~/Downloads; "unknown path" without a home folder.
 Uitkomst<std::filesystem::path> downloadmap();
+// The user's Documents folder by the same rules (XDG_DOCUMENTS_DIR, ~/Documents).
+Uitkomst<std::filesystem::path> documentenmap();
 
 // Makes an existing folder of the program 0700, or a file of it 0600 (its owner only,
 // whatever the umask made it). Nothing for what is missing, a link, or not ours.

@@ -14,6 +14,9 @@ inline constexpr const char* APP_ID_VORIG = "nl.veldorix.proef";
 // point it at a stand-in on this computer); read it through `maker_dienst_adres`.
 inline constexpr const char* MAKER_DIENST = "https://api.veldorix.nl/veldorix-api/index.php";
 
+// The maker's support address: help, the support copy of the database.
+inline constexpr const char* SUPPORT_EMAIL = "support@veldorix.nl";
+
 // The value of the environment variable `naam` when it is set to valid, non-empty UTF-8,
 // taken as it is (not trimmed); otherwise `standaard`.
 std::string omgevingswaarde_of(const char* naam, std::string_view standaard);

@@ -35,7 +35,7 @@ UitgaandeMail document_mail(std::int64_t handle, std::int64_t soort = 1) {
     UitgaandeMail m;
     m.cards_handle = handle;
     m.soort = soort;
-    m.methode = 1;
+    m.instellingen.methode = 1;
     m.aan = {"a@x.nl", "b@x.nl"};
     m.bcc = {"kopie@x.nl"};
     m.afzender_email = "wij@x.nl";
