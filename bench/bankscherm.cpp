@@ -7,39 +7,13 @@
 // Each benchmark reports the page's own samples as manual time; "verhouding" is ours / peer
 // (medians). A painted frame is two animation frames away, so at 60 frames a second some
 // 17 to 33 ms of each painted figure is the wait for the frame itself.
-#include <benchmark/benchmark.h>
-
-#include <unistd.h>
-
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <vector>
 
-#include <nlohmann/json.hpp>
-
-namespace {
-
-const char* schermtest_pad() {
-    // The tool stands in the build folder beside this program's folder.
-    static const std::string pad = [] {
-        if (const char* p = std::getenv("VZ_SCHERMTEST"); p && *p) return std::string(p);
-        std::error_code ec;
-        auto zelf = std::filesystem::read_symlink("/proc/self/exe", ec);
-        return (zelf.parent_path().parent_path() / "tests" / "tools" / "vz-schermtest").string();
-    }();
-    return pad.c_str();
-}
-
-}  // namespace
-
-#define VZ_SCHERMTEST schermtest_pad()
-#include "../tests/schermtest.h"
+#include "schermmeting.h"
 
 namespace {
 
-using Json = nlohmann::json;
+using namespace vz::schermmeting;
 
 constexpr int KEER = 8;
 
@@ -102,48 +76,11 @@ return true;
 )";
 
 const Json& metingen() {
-    static const Json uit = [] {
-        std::string sjabloon = (std::filesystem::temp_directory_path() / "vz-bench-bankscherm-XXXXXX").string();
-        std::filesystem::path map = ::mkdtemp(sjabloon.data());
-        std::string stappen = OPBOUW;
-        for (int k = 0; k < KEER; ++k) stappen += "\n---\n" + RONDE;
-        stappen += "\n---\nreturn window.uit;";
-        std::ofstream(map / "stappen.txt") << stappen;
-        auto r = vz::toets::schermtest_draaien(map, {"-f", (map / "stappen.txt").string()});
-        std::string laatste = r.uit.substr(0, r.uit.find_last_not_of('\n') + 1);
-        laatste = laatste.substr(laatste.find_last_of('\n') + 1);
-        Json j = Json::parse(laatste, nullptr, false);
-        std::error_code ec;
-        std::filesystem::remove_all(map, ec);
-        if (r.code != 0 || !j.is_object()) {
-            std::fprintf(stderr, "vz-schermtest: %s\n%s\n", r.fout.c_str(), r.uit.c_str());
-            return Json::object();
-        }
-        return j;
-    }();
+    static const Json uit = vz::schermmeting::metingen("bankscherm", OPBOUW, RONDE, KEER);
     return uit;
 }
 
-double mediaan(const Json& lijst) {
-    std::vector<double> v;
-    for (const auto& x : lijst) v.push_back(x.get<double>());
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void meting(benchmark::State& state, const char* soort, const char* peer) {
-    const Json& m = metingen();
-    if (!m.contains(soort)) {
-        state.SkipWithError("the page gave no measurements");
-        return;
-    }
-    const Json& lijst = m[soort];
-    size_t i = 0;
-    for (auto _ : state) state.SetIterationTime(lijst[i++ % lijst.size()].get<double>() / 1000.0);
-    state.counters["mediaan_ms"] = mediaan(lijst);
-    if (peer) state.counters["verhouding"] = mediaan(lijst) / std::max(mediaan(m[peer]), 1e-9);
-}
+void meting(benchmark::State& state, const char* soort, const char* peer) { vz::schermmeting::meting(state, metingen(), soort, peer); }
 
 void BM_BankTabSchilderen(benchmark::State& s) { meting(s, "tab", "kaal"); }
 void BM_KaleTabelSchilderen(benchmark::State& s) { meting(s, "kaal", nullptr); }

@@ -184,6 +184,7 @@ textarea.tekstveld { width: 100%; min-height: 90px; font: inherit; }
       e.preventDefault();
       if (huidige === 'bedrijf' && window.Bedrijf) Bedrijf.opslaan();
       else if (huidige === 'teksten') Teksten.opslaan();
+      else if (huidige === 'email' && window.MailInst) MailInst.opslaan();
       else if (Voorkeuren.isPaneel(huidige)) Voorkeuren.opslaan(huidige);
     }
   }

@@ -1,0 +1,88 @@
+// Speed of a screen in the real window, driven as the screen-test tool drives it: one program
+// start runs a first step that builds the page's rows and peer, then rounds that each push
+// their timings (ms) into `window.uit`, and a last step returns `window.uit`. Each benchmark
+// reports the page's own samples as manual time; "verhouding" is ours / peer (medians).
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace vz::schermmeting {
+
+inline const char* schermtest_pad() {
+    // The tool stands in the build folder beside this program's folder.
+    static const std::string pad = [] {
+        if (const char* p = std::getenv("VZ_SCHERMTEST"); p && *p) return std::string(p);
+        std::error_code ec;
+        auto zelf = std::filesystem::read_symlink("/proc/self/exe", ec);
+        return (zelf.parent_path().parent_path() / "tests" / "tools" / "vz-schermtest").string();
+    }();
+    return pad.c_str();
+}
+
+}  // namespace vz::schermmeting
+
+#ifndef VZ_SCHERMTEST
+#define VZ_SCHERMTEST ::vz::schermmeting::schermtest_pad()
+#endif
+#include "../tests/schermtest.h"
+
+namespace vz::schermmeting {
+
+using Json = nlohmann::json;
+
+// The first step, `keer` rounds, then `window.uit`, in one program start in a folder of its
+// own; an empty object (and the tool's output on standard error) when the run failed.
+inline Json metingen(const std::string& naam, const std::string& opbouw, const std::string& ronde, int keer,
+                     const std::vector<std::string>& omgeving = {}) {
+    std::string sjabloon = (std::filesystem::temp_directory_path() / ("vz-bench-" + naam + "-XXXXXX")).string();
+    std::filesystem::path map = ::mkdtemp(sjabloon.data());
+    std::string stappen = opbouw;
+    for (int k = 0; k < keer; ++k) stappen += "\n---\n" + ronde;
+    stappen += "\n---\nreturn window.uit;";
+    std::ofstream(map / "stappen.txt") << stappen;
+    auto r = vz::toets::schermtest_draaien(map, {"-f", (map / "stappen.txt").string()}, omgeving);
+    std::string laatste = r.uit.substr(0, r.uit.find_last_not_of('\n') + 1);
+    laatste = laatste.substr(laatste.find_last_of('\n') + 1);
+    Json j = Json::parse(laatste, nullptr, false);
+    std::error_code ec;
+    std::filesystem::remove_all(map, ec);
+    if (r.code != 0 || !j.is_object()) {
+        std::fprintf(stderr, "vz-schermtest: %s\n%s\n", r.fout.c_str(), r.uit.c_str());
+        return Json::object();
+    }
+    return j;
+}
+
+inline double mediaan(const Json& lijst) {
+    std::vector<double> v;
+    for (const auto& x : lijst) v.push_back(x.get<double>());
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// One benchmark over the samples `soort` of the measurements, with the ratio to `peer`.
+inline void meting(benchmark::State& state, const Json& m, const char* soort, const char* peer) {
+    if (!m.contains(soort) || m[soort].empty()) {
+        state.SkipWithError("the page gave no measurements");
+        return;
+    }
+    const Json& lijst = m[soort];
+    size_t i = 0;
+    for (auto _ : state) state.SetIterationTime(lijst[i++ % lijst.size()].get<double>() / 1000.0);
+    state.counters["mediaan_ms"] = mediaan(lijst);
+    if (peer && m.contains(peer)) state.counters["verhouding"] = mediaan(lijst) / std::max(mediaan(m[peer]), 1e-9);
+}
+
+}  // namespace vz::schermmeting
