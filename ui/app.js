@@ -741,7 +741,7 @@ const SCHERMSCRIPTS = [
   'termijnen.js', 'ingepland.js', 'akkoord.js', 'agendaafdruk.js', 'agenda.js', 'agendaherinnering.js',
   'uren.js', 'projecten.js', 'dashboard.js', 'rapportages.js', 'uitgaven.js', 'bank.js', 'peppol.js',
   'etiketten.js', 'pakbon.js', 'bulkmail.js', 'uitwissel.js', 'import.js', 'woo.js', 'backup.js',
-  'bedrijf.js', 'email.js', 'emaillog.js', 'instellingen.js', 'nieuweversie.js',
+  'bedrijf.js', 'email.js', 'emaillog.js', 'herinneringen.js', 'instellingen.js', 'nieuweversie.js',
 ];
 async function schermenLaden() {
   let aanwezig = [];
