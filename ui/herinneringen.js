@@ -200,6 +200,7 @@ const Herinneringen = (() => {
     q('.hr-sluit').textContent = t('Sluiten', 'Close', 'Schließen');
     q('.hr-terug').textContent = t('Terug naar de lijst', 'Back to the list', 'Zurück zur Liste');
     q('colgroup').innerHTML = KOLOMMEN.map(k => '<col style="width:' + k[1] + 'px">').join('');
+    q('table').style.width = KOLOMMEN.reduce((n, k) => n + k[1], 0) + 'px';
     q('thead').innerHTML = '<tr>' + KOLOMMEN.map(k => '<th class="' + (k[2] || '') + '">' + esc(k[0]()) + '</th>').join('') + '</tr>';
 
     q('.x').onclick = sluiten;
@@ -231,22 +232,22 @@ const Herinneringen = (() => {
 
   // Column title, width, alignment.
   const KOLOMMEN = [
-    [() => '', 30, 'c'],
-    [() => t('Factuur', 'Invoice', 'Rechnung'), 96],
-    [() => t('Klant', 'Customer', 'Kunde'), 170],
-    [() => t('Datum', 'Date', 'Datum'), 86],
-    [() => t('Vervaldatum', 'Due date', 'Fällig am'), 86],
-    [() => t('Te laat', 'Overdue', 'Überfällig'), 64, 'num'],
-    [() => t('Openstaand', 'Outstanding', 'Offen'), 96, 'num'],
-    [() => t('Laatste stap', 'Last step', 'Letzter Schritt'), 130],
-    [() => t('Verstuurd', 'Sent', 'Versendet'), 86],
-    [() => t('Betalen vóór', 'Pay by', 'Zahlbar bis'), 86],
-    [() => t('Volgende stap', 'Next step', 'Nächster Schritt'), 170],
-    [() => t('Vanaf', 'From', 'Ab'), 86],
-    [() => t('Incassokosten', 'Collection costs', 'Inkassokosten'), 96, 'num'],
-    [() => t('Via', 'Via', 'Über'), 90],
-    [() => t('E-mail', 'Email', 'E-Mail'), 180],
-    [() => '', 70],
+    [() => '', 28, 'c'],
+    [() => t('Factuur', 'Invoice', 'Rechnung'), 90],
+    [() => t('Klant', 'Customer', 'Kunde'), 140],
+    [() => t('Datum', 'Date', 'Datum'), 88],
+    [() => t('Vervaldatum', 'Due date', 'Fällig am'), 88],
+    [() => t('Te laat', 'Overdue', 'Überfällig'), 72, 'num'],
+    [() => t('Openstaand', 'Outstanding', 'Offen'), 104, 'num'],
+    [() => t('Laatste stap', 'Last step', 'Letzter Schritt'), 124],
+    [() => t('Verstuurd', 'Sent', 'Versendet'), 88],
+    [() => t('Betalen vóór', 'Pay by', 'Zahlbar bis'), 88],
+    [() => t('Volgende stap', 'Next step', 'Nächster Schritt'), 140],
+    [() => t('Vanaf', 'From', 'Ab'), 88],
+    [() => t('Incassokosten', 'Collection costs', 'Inkassokosten'), 120, 'num'],
+    [() => t('Via', 'Via', 'Über'), 76],
+    [() => t('E-mail', 'Email', 'E-Mail'), 126],
+    [() => '', 56],
   ];
 
   function rijHtml(r) {
@@ -740,14 +741,14 @@ const Herinneringen = (() => {
   stijl.textContent = `
 #herinnerKnop { display: inline-flex; align-items: center; gap: 6px; }
 #herinnerKnop .her-teller { background: var(--rood); color: #fff; border-radius: 999px; padding: 0 6px; font-size: 11px; font-weight: bold; }
-.hr-dlg { width: min(1600px, 97vw); display: flex; flex-direction: column; }
+.hr-dlg { width: min(1560px, 97vw); max-width: 97vw; display: flex; flex-direction: column; }
 .hr-balk { display: flex; align-items: center; gap: 10px; margin-bottom: 6px; flex-wrap: wrap; }
 .hr-vul { flex: 1; }
 .hr-melding { background: #fff4e0; border: 1px solid #f0c36d; border-radius: var(--rond); padding: 6px 10px; margin-bottom: 6px; }
 .hr-tabel { height: min(56vh, 640px); overflow: auto; border: 1px solid var(--lijn); border-radius: var(--rond); }
-.hr-tabel table { border-collapse: collapse; table-layout: fixed; width: max-content; min-width: 100%; }
-.hr-tabel th { position: sticky; top: 0; background: var(--paneel); text-align: left; font-weight: bold; padding: 4px 6px; border-bottom: 1px solid var(--lijn); z-index: 1; white-space: nowrap; }
-.hr-tabel td { height: ${HOOGTE}px; padding: 0 6px; border-bottom: 1px solid var(--lijn); white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
+.hr-tabel table { border-collapse: collapse; table-layout: fixed; }
+.hr-tabel th { overflow: hidden; text-overflow: ellipsis; position: sticky; top: 0; background: var(--paneel); text-align: left; font-weight: bold; padding: 4px 6px; border-bottom: 1px solid var(--lijn); z-index: 1; white-space: nowrap; padding: 4px; }
+.hr-tabel td { height: ${HOOGTE}px; padding: 0 4px; border-bottom: 1px solid var(--lijn); white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
 .hr-tabel .num { text-align: right; }
 .hr-tabel .c { text-align: center; }
 .hr-tabel tr.hr-aan td { background: var(--focus); }
