@@ -379,3 +379,125 @@ print(json.dumps({'bladen': wb.sheetnames, 'kop': kop, 'soort': [soort(c) for c 
     EXPECT_EQ(x["stuur"], "no");
     EXPECT_EQ(x["volgende"], "Payment demand");
 }
+
+TEST(HerinneringVenster, InstellingenTellerEnVanuitDeFactuur) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    Venster v(100);
+    v.engels();
+    auto w = v.stappen(
+        {START + R"(
+const b = await wacht(() => q('.bevestig-wrap'));
+const uit = {tekst: b.querySelector('.bevestig-tekst').textContent};
+b.querySelector('.nee').click();
+const k = await wacht(() => { const k = q('#herinnerKnop'); return k && !k.querySelector('.her-teller').hidden && k; });
+uit.teller = k.querySelector('.her-teller').textContent;
+uit.titelKnop = k.title;
+return uit;
+)",
+         R"(
+Instellingen.open('herinneringen');
+await wacht(() => q('#instHer .hr-inst-veld'));
+const velden = () => [...document.querySelectorAll('#instHer .hr-inst-veld')];
+const uit = {min: velden().map(i => i.min), max: velden().map(i => i.max), waarden: velden().map(i => i.value),
+  wenken: [...document.querySelectorAll('#instHer .hr-inst-wenk')].map(e => e.textContent), status: tekst('#instHer .hr-inst-status')};
+typ(velden()[0], '');
+typ(velden()[2], '10');
+uit.gewijzigd = tekst('#instHer .hr-inst-status');
+q('#instHer .hr-inst-bewaar').click();
+await wacht(() => toastTekst() === 'Schedule saved' && velden()[2].value === '14');
+uit.na = velden().map(i => i.value);
+uit.statusNa = tekst('#instHer .hr-inst-status');
+kies('#instHer .hr-inst-via', 'pdf');
+uit.via = [toastTekst(), localStorage.getItem('herVia')];
+q('#instHer .hr-inst-vraag').click();
+uit.vraag = [toastTekst(), localStorage.getItem('herVraagStart')];
+localStorage.removeItem('herGevraagd');
+return uit;
+)",
+         "@schermafdruk " + (v.m.pad / "instellingen.png").string() + " 1400x800",
+         RIJEN + R"(
+const zonder = Herinneringen.vanFactuur({CardsHandle: 999});
+await zonder;
+const uit = {geen: toastTekst()};
+Herinneringen.vanFactuur({CardsHandle: 16, FullCardID: '2025-16'});
+const b = await wacht(() => q('.bevestig-wrap'));
+Object.assign(uit, {tekst: b.querySelector('.bevestig-tekst').textContent, titel: b.querySelector('.dlg-h').textContent, ja: b.querySelector('.ja').textContent});
+b.querySelector('.ja').click();
+await wacht(() => rij(16));
+Object.assign(uit, {zicht: ids(), r16: beschrijf(16), alle: !q('.hr-alle').hidden && tekst('.hr-alle'), vink: q('.hr-vink').hidden});
+q('.hr-alle').click();
+uit.daarna = ids().length;
+q('.hr-sluit').click();
+uit.dicht = !q('.herinneringen');
+return uit;
+)",
+         RIJEN + R"(
+await Factuur.open({CardsHandle: 11, FullCardID: '2025-11'});
+const knop = await wacht(() => q('[data-a="herinnering"]'));
+const uit = {knop: knop.textContent};
+knop.click();
+await wacht(() => rij(11));
+uit.zicht = ids();
+uit.r11 = beschrijf(11);
+document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true}));
+uit.dicht = !q('.herinneringen');
+uit.factuurOpen = !!q('[data-a="herinnering"]');
+return uit;
+)"});
+    ASSERT_EQ(w.size(), 5u);
+    EXPECT_EQ(w[0]["tekst"], "There are 103 outstanding invoices due for a reminder, payment demand or notice of default. "
+                             "Nothing has been sent yet.") << w[0];
+    EXPECT_EQ(w[0]["teller"], "99+");
+    EXPECT_EQ(w[0]["titelKnop"], "Send reminders: 103 invoices are due");
+
+    const SJson& s = w[1];
+    EXPECT_EQ(s["min"], SJson::parse(R"(["0", "1", "14", "1"])")) << s;
+    EXPECT_EQ(s["max"], SJson::parse(R"(["365", "365", "365", "365"])"));
+    EXPECT_EQ(s["waarden"], SJson::parse(R"(["7", "7", "14", "7"])"));
+    EXPECT_EQ(s["wenken"], SJson::parse(R"j(["0 = right after the due date", "at least 14 days (statutory collection costs)",
+        "Without an email address, email becomes a PDF. Printing goes to the default printer."])j"));
+    EXPECT_EQ(s["status"], "");
+    EXPECT_EQ(s["gewijzigd"], "Unsaved changes");
+    EXPECT_EQ(s["na"], SJson::parse(R"(["7", "7", "14", "7"])"));
+    EXPECT_EQ(s["statusNa"], "");
+    EXPECT_EQ(s["via"], SJson::parse(R"(["Saved for this workstation", "pdf"])"));
+    EXPECT_EQ(s["vraag"], SJson::parse(R"(["Saved for this workstation", "0"])"));
+    EXPECT_EQ(v.waarde("SELECT HerinnerDagenNaVerval || ',' || HerinnerTermijnAanmaning FROM config"), "0,14")
+        << "an empty first field is sent as null: the default";
+
+    const SJson& f = w[3];
+    EXPECT_EQ(f["geen"], "No reminder is possible for this invoice: it is not (or no longer) outstanding, has been "
+                         "credited, is a draft or is still being made.") << f;
+    const std::string verval = v.waarde("SELECT strftime('%d-%m-%Y', 'now', 'localtime', '10 days')");
+    EXPECT_EQ(f["tekst"], "The due date of invoice 2025-16 (" + verval + ") has not passed yet. Send a reminder anyway?");
+    EXPECT_EQ(f["titel"], "Not yet due");
+    EXPECT_EQ(f["ja"], "Continue");
+    EXPECT_EQ(f["zicht"], SJson::parse("[16]"));
+    EXPECT_EQ(f["r16"]["aan"], true);
+    EXPECT_EQ(f["r16"]["via"], "pdf") << "the workstation's way";
+    EXPECT_EQ(f["alle"], "Show all outstanding invoices");
+    EXPECT_EQ(f["vink"], true);
+    EXPECT_GT(f["daarna"].get<int>(), 1);
+    EXPECT_EQ(f["dicht"], true);
+
+    const SJson& g = w[4];
+    EXPECT_EQ(g["knop"], "Reminder…") << g;
+    EXPECT_EQ(g["zicht"], SJson::parse("[11]"));
+    EXPECT_EQ(g["r11"]["aan"], true);
+    EXPECT_EQ(g["dicht"], true);
+    EXPECT_EQ(g["factuurOpen"], true) << "back to the invoice";
+
+    // The next start asks nothing; a notice of another session counts again after a moment.
+    auto n = v.stappen({START + R"(
+await rust(1500);
+const k = q('#herinnerKnop');
+const uit = {vraag: !!q('.bevestig-wrap'), teller: k.querySelector('.her-teller').textContent};
+await api('herinnering_schema_opslaan', {dagenNaVerval: 55, herinnering: 7, aanmaning: 14, ingebreke: 7});
+const t0 = performance.now();
+document.dispatchEvent(new CustomEvent('veldorix', {detail: {soort: 'events', events: [{soort: 'factuur', id: 11}]}}));
+await wacht(() => k.querySelector('.her-teller').textContent === '1');
+uit.na = [k.querySelector('.her-teller').textContent, performance.now() - t0 >= 350];
+return uit;
+)"});
+    EXPECT_EQ(n[0], SJson::parse(R"({"vraag": false, "teller": "99+", "na": ["1", true]})"));
+}
