@@ -436,6 +436,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     st.flow = null;
     if (wrap) { wrap.classList.remove('open'); dlg().innerHTML = ''; }
     lijstenVernieuwen();
+    if (window.Herinneringen && typeof Herinneringen.laad === 'function') Herinneringen.laad();
   }
 
   // The lists of this window's documents reload when it closes or saves.
