@@ -154,11 +154,26 @@ const Herinneringen = (() => {
       : t('Er staan {n} openstaande facturen klaar voor een herinnering, aanmaning of ingebrekestelling. Er is nog niets verstuurd.',
         'There are {n} outstanding invoices due for a reminder, payment demand or notice of default. Nothing has been sent yet.',
         'Es gibt {n} offene Rechnungen, die für eine Zahlungserinnerung, Mahnung oder Inverzugsetzung fällig sind. Es wurde noch nichts versendet.', { n });
-    const ja = await bevestig(tekst, {
-      ja: t('Overzicht openen', 'Open overview', 'Übersicht öffnen'), nee: t('Later', 'Later', 'Später'),
-      titel: t('Herinneringen aan de beurt', 'Reminders due', 'Mahnungen fällig'),
+    if (await vraagTonen(tekst) && !wrap) open();
+  }
+
+  // The start question stands in a corner and takes neither the focus nor the keys: whatever
+  // the user began at start goes on until they answer.
+  function vraagTonen(tekst) {
+    return new Promise(klaar => {
+      const box = el('div', 'her-vraag');
+      box.setAttribute('role', 'alertdialog');
+      const f = el('div', 'dlg-f');
+      const nee = el('button', 'btn nee', t('Later', 'Later', 'Später'));
+      const ja = el('button', 'btn primary ja', t('Overzicht openen', 'Open overview', 'Übersicht öffnen'));
+      nee.type = ja.type = 'button';
+      const einde = u => { box.remove(); klaar(u); };
+      nee.onclick = () => einde(false);
+      ja.onclick = () => einde(true);
+      f.append(nee, ja);
+      box.append(el('div', 'dlg-h', t('Herinneringen aan de beurt', 'Reminders due', 'Mahnungen fällig')), el('div', 'her-vraag-tekst', tekst), f);
+      document.body.appendChild(box);
     });
-    if (ja && !wrap) open();
   }
 
   // ---- the window ---------------------------------------------------------------------
@@ -741,6 +756,7 @@ const Herinneringen = (() => {
   stijl.textContent = `
 #herinnerKnop { display: inline-flex; align-items: center; gap: 6px; }
 #herinnerKnop .her-teller { background: var(--rood); color: #fff; border-radius: 999px; padding: 0 6px; font-size: 11px; font-weight: bold; }
+.her-vraag { position: fixed; right: 16px; bottom: 44px; z-index: 45; max-width: 440px; background: var(--paneel); border: 1px solid var(--lijn); border-radius: 10px; box-shadow: var(--schaduw); padding: 12px 14px; }
 .hr-dlg { width: min(1560px, 97vw); max-width: 97vw; display: flex; flex-direction: column; }
 .hr-balk { display: flex; align-items: center; gap: 10px; margin-bottom: 6px; flex-wrap: wrap; }
 .hr-vul { flex: 1; }

@@ -83,8 +83,9 @@ struct Venster {
     }
     // English screens; the question the first start asks is asked again on the next.
     void engels() {
-        stappen({START_TEKST + std::string("await wacht(() => q('.bevestig-wrap')); localStorage.setItem('taal', 'en'); "
+        auto r = stappen({START_TEKST + std::string("await wacht(() => q('.her-vraag')); localStorage.setItem('taal', 'en'); "
                                            "localStorage.removeItem('herGevraagd'); return true;")});
+        EXPECT_EQ(r[0], true) << "the first start asks";
     }
     std::string waarde(const std::string& sql) {
         auto c = Db::openen(db.string());
@@ -129,8 +130,8 @@ TEST(HerinneringVenster, LijstKeuzesVoorbeeldVersturenEnExcel) {
     const std::string vandaag = v.waarde("SELECT strftime('%d-%m-%Y', 'now', 'localtime')");
     auto w = v.stappen(
         {START + R"(
-const b = await wacht(() => q('.bevestig-wrap'));
-const uit = {tekst: b.querySelector('.bevestig-tekst').textContent, titel: b.querySelector('.dlg-h').textContent,
+const b = await wacht(() => q('.her-vraag'));
+const uit = {tekst: b.querySelector('.her-vraag-tekst').textContent, titel: b.querySelector('.dlg-h').textContent, focus: b.contains(document.activeElement),
   ja: b.querySelector('.ja').textContent, nee: b.querySelector('.nee').textContent};
 b.querySelector('.nee').click();
 const k = await wacht(() => { const k = q('#herinnerKnop'); return k && !k.querySelector('.her-teller').hidden && k; });
@@ -238,6 +239,7 @@ return toastTekst();
     EXPECT_EQ(w[0]["titel"], "Reminders due");
     EXPECT_EQ(w[0]["ja"], "Open overview");
     EXPECT_EQ(w[0]["nee"], "Later");
+    EXPECT_EQ(w[0]["focus"], false) << "the question leaves the focus where it was";
     EXPECT_EQ(w[0]["teller"], "3");
     EXPECT_EQ(w[0]["titelKnop"], "Send reminders: 3 invoices are due");
     EXPECT_EQ(w[0]["gevraagd"], w[0]["utc"]);
@@ -386,8 +388,8 @@ TEST(HerinneringVenster, InstellingenTellerEnVanuitDeFactuur) {
     v.engels();
     auto w = v.stappen(
         {START + R"(
-const b = await wacht(() => q('.bevestig-wrap'));
-const uit = {tekst: b.querySelector('.bevestig-tekst').textContent};
+const b = await wacht(() => q('.her-vraag'));
+const uit = {tekst: b.querySelector('.her-vraag-tekst').textContent};
 b.querySelector('.nee').click();
 const k = await wacht(() => { const k = q('#herinnerKnop'); return k && !k.querySelector('.her-teller').hidden && k; });
 uit.teller = k.querySelector('.her-teller').textContent;
@@ -491,7 +493,7 @@ return uit;
     auto n = v.stappen({START + R"(
 await rust(1500);
 const k = q('#herinnerKnop');
-const uit = {vraag: !!q('.bevestig-wrap'), teller: k.querySelector('.her-teller').textContent};
+const uit = {vraag: !!q('.her-vraag'), teller: k.querySelector('.her-teller').textContent};
 await api('herinnering_schema_opslaan', {dagenNaVerval: 55, herinnering: 7, aanmaning: 14, ingebreke: 7});
 const t0 = performance.now();
 document.dispatchEvent(new CustomEvent('veldorix', {detail: {soort: 'events', events: [{soort: 'factuur', id: 11}]}}));
