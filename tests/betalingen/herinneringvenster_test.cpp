@@ -87,14 +87,7 @@ struct Venster {
                                            "localStorage.removeItem('herGevraagd'); return true;")});
         EXPECT_EQ(r[0], true) << "the first start asks";
     }
-    std::string waarde(const std::string& sql) {
-        auto c = Db::openen(db.string());
-        if (!c) return c.error();
-        auto s = c->prepare(sql);
-        if (!s) return s.error();
-        auto r = s->stap();
-        return r && *r ? s->tekst(0) : "<geen>";
-    }
+    std::string waarde(const std::string& sql) { return vz::test::db_waarde(db, sql); }
 };
 
 // Shared by the steps: the rows in sight and one row's cells.
