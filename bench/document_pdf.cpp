@@ -2,6 +2,10 @@
 // stand-in zenity, with the PDF browser warm (goal: under 150 ms), beside, as the peer in
 // the same process, html_naar_pdf of the same page alone: the difference is what the
 // command adds (the routing, the document HTML, the dialog process and the history row).
+// document_versturen of the same invoice (goal: at most 50 ms beyond the PDF and the
+// delivery) against the same peer; its own mail server refuses the connection at once, so
+// delivery costs nothing and what remains is the command: the PDF read back, the folder
+// removed, preparation with the PDF as attachment and the log row.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,8 +18,11 @@
 
 #include "document/arms_document.h"
 #include "document/direct_document.h"
+#include "document/direct_documentmail.h"
 #include "document/document_html.h"
 #include "document/uitvoer_historie.h"
+#include "mail/arms_mail.h"
+#include "mail/instellingen.h"
 #include "overname/nieuw.h"
 #include "platform/pdf.h"
 #include "platform/route.h"
@@ -53,12 +60,20 @@ struct Omgeving {
               "EenheidsBtwPercentage, BtwCode, TotaalPrijsExclBTW, TotaalPrijsInclBTW) VALUES "
               "(1, 1, 'Eiken tafel', 1, 750, 21, 1, 750, 907.5)"})
             if (auto u = db->exec(sql); !u) throw std::runtime_error(u.error());
+        if (auto m = vz::mail_instellingen_lezen(*db); !m) throw std::runtime_error(m.error());
+        if (auto u = db->exec("UPDATE email SET ProviderSelection = 1, SmtpHost = '127.0.0.1', SmtpPort = 1, "
+                              "SmtpUser = '', EmailUseSSL = 0, AfzenderNaam = 'Houtwerk', "
+                              "AfzenderEmailAdres = 'info@houtwerk.nl', IsUseCompanyAfzender = 0");
+            !u)
+            throw std::runtime_error(u.error());
         auto h = vz::document_html(*db, 1, std::nullopt, nullptr, std::nullopt, std::nullopt);
         if (!h) throw std::runtime_error(h.error());
         html = (*h)["html"].get<std::string>();
         vz::registreer_document(arms);
         vz::registreer_uitvoer(arms);
+        vz::registreer_mail(arms);
         vz::registreer_direct_document(direct);
+        vz::registreer_direct_documentmail(direct);
         staat->database.reset(new vz::DatabaseStaat{pad, std::move(*db), {}, nullptr, {}});
         vz::lokale_weg_zetten([this](vz::DatabaseStaat& s, const vz::Aanroeper& a, std::string_view naam,
                                      const vz::Json& args) { return vz::opdracht_uitvoeren(arms, s, a, naam, args); });
@@ -74,13 +89,13 @@ struct Omgeving {
         std::error_code ec;
         fs::remove_all(map, ec);
     }
-    vz::Uitkomst<vz::Json> document_pdf() {
+    vz::Uitkomst<vz::Json> commando(const std::string& naam, const vz::Json& args) {
         std::promise<vz::Uitkomst<vz::Json>> p;
         auto f = p.get_future();
-        direct.uitvoeren("document_pdf", vz::Json{{"cardsHandle", 1}}, staat, nullptr,
-                         [&p](vz::Uitkomst<vz::Json> a) { p.set_value(std::move(a)); });
+        direct.uitvoeren(naam, args, staat, nullptr, [&p](vz::Uitkomst<vz::Json> a) { p.set_value(std::move(a)); });
         return f.get();
     }
+    vz::Uitkomst<vz::Json> document_pdf() { return commando("document_pdf", vz::Json{{"cardsHandle", 1}}); }
 };
 
 Omgeving& omgeving() {
@@ -97,6 +112,19 @@ void BM_DocumentPdfOpdracht(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_DocumentPdfOpdracht)->Unit(benchmark::kMillisecond);
+
+void BM_DocumentVersturen(benchmark::State& st) {
+    auto& o = omgeving();
+    if (auto warm = vz::html_naar_pdf_bytes(o.html); !warm) return st.SkipWithError(warm.error().c_str());
+    const vz::Json args{{"cardsHandle", 1}, {"aan", "klant@bakkerij.nl"}, {"onderwerp", "Factuur"}, {"tekst", "Bijgaand"}};
+    for (auto _ : st) {
+        auto r = o.commando("document_versturen", args);
+        // The refused connection is the expected answer; anything else stopped earlier.
+        if (r || r.error().find("127.0.0.1") == std::string::npos)
+            return st.SkipWithError(r ? "sent" : r.error().c_str());
+    }
+}
+BENCHMARK(BM_DocumentVersturen)->Unit(benchmark::kMillisecond);
 
 void BM_AlleenHtmlNaarPdf(benchmark::State& st) {
     auto& o = omgeving();

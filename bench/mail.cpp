@@ -1,6 +1,9 @@
 // The e-mail log over 100 000 rows (goal: under 300 ms) and the mail settings asked before
 // every document preview (goal: under 10 ms). The peer of the log is one plain query that
 // reads the newest 5001 rows by key without the moment or the join: the floor of any list.
+// What a mail with a 5 MB PDF holds the state lock for, preparation and the log row
+// together (goal: under 20 ms); its peer is decoding the attachment's Base64 alone, which
+// preparation cannot do without.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -11,6 +14,8 @@
 #include "db/db.h"
 #include "mail/instellingen.h"
 #include "mail/logboek.h"
+#include "mail/voorbereiden.h"
+#include "kern/base64.h"
 #include "hulp.h"
 
 namespace {
@@ -68,5 +73,38 @@ void BM_MailInstellingen(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_MailInstellingen)->Unit(benchmark::kMillisecond);
+
+const std::string& pdf_base64() {
+    static const std::string b = [] {
+        std::string pdf(5u << 20, '\0');
+        for (std::size_t i = 0; i < pdf.size(); ++i) pdf[i] = static_cast<char>((i * 2654435761u) >> 13);
+        return base64_coderen(std::string_view(pdf));
+    }();
+    return b;
+}
+
+void BM_VoorbereidenEnLoggen(benchmark::State& st) {
+    auto& o = omgeving();
+    if (!mail_instellingen_lezen(o.db) || !o.db.exec("UPDATE email SET ProviderSelection = 5, SmtpHost = ''"))
+        st.SkipWithError("instellingen");
+    const Json args{{"cardsHandle", 1},          {"aan", "klant@voorbeeld.nl"}, {"onderwerp", "Factuur 1"},
+                    {"tekst", "<p>Bijgaand</p>"}, {"bijlageNaam", "factuur.pdf"}, {"bijlage", pdf_base64()},
+                    {"algemeen", Json::array()}};
+    for (auto _ : st) {
+        auto m = mail_voorbereiden(o.db, args, false);
+        if (!m) st.SkipWithError(m.error().c_str());
+        else emaillog_schrijven(o.db, *m, std::nullopt, "bench");
+        benchmark::DoNotOptimize(m);
+    }
+}
+BENCHMARK(BM_VoorbereidenEnLoggen)->Unit(benchmark::kMillisecond);
+
+void BM_VoorbereidenPeer(benchmark::State& st) {
+    for (auto _ : st) {
+        auto b = base64_decoderen(pdf_base64());
+        benchmark::DoNotOptimize(b);
+    }
+}
+BENCHMARK(BM_VoorbereidenPeer)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -41,26 +42,36 @@ namespace vz::schermmeting {
 
 using Json = nlohmann::json;
 
+// Runs the steps (separated by "---") in `map` and answers the JSON of the last step, or an
+// empty object (with the tool's output on standard error) when the run failed. The names in
+// `weg` are left out of the program's environment.
+inline Json stappen_meten(const std::filesystem::path& map, const std::string& stappen,
+                          const std::vector<std::string>& omgeving = {},
+                          const std::vector<std::string_view>& weg = {}) {
+    std::ofstream(map / "stappen.txt") << stappen;
+    auto r = vz::toets::schermtest_draaien(map, {"-f", (map / "stappen.txt").string()}, omgeving, weg);
+    std::string laatste = r.uit.substr(0, r.uit.find_last_not_of('\n') + 1);
+    laatste = laatste.substr(laatste.find_last_of('\n') + 1);
+    Json j = Json::parse(laatste, nullptr, false);
+    if (r.code != 0 || !j.is_object()) {
+        std::fprintf(stderr, "vz-schermtest: %s\n%s\n", r.fout.c_str(), r.uit.c_str());
+        return Json::object();
+    }
+    return j;
+}
+
 // The first step, `keer` rounds, then `window.uit`, in one program start in a folder of its
-// own; an empty object (and the tool's output on standard error) when the run failed.
+// own that goes afterwards.
 inline Json metingen(const std::string& naam, const std::string& opbouw, const std::string& ronde, int keer,
-                     const std::vector<std::string>& omgeving = {}) {
+                     const std::vector<std::string>& omgeving = {}, const std::vector<std::string_view>& weg = {}) {
     std::string sjabloon = (std::filesystem::temp_directory_path() / ("vz-bench-" + naam + "-XXXXXX")).string();
     std::filesystem::path map = ::mkdtemp(sjabloon.data());
     std::string stappen = opbouw;
     for (int k = 0; k < keer; ++k) stappen += "\n---\n" + ronde;
     stappen += "\n---\nreturn window.uit;";
-    std::ofstream(map / "stappen.txt") << stappen;
-    auto r = vz::toets::schermtest_draaien(map, {"-f", (map / "stappen.txt").string()}, omgeving);
-    std::string laatste = r.uit.substr(0, r.uit.find_last_not_of('\n') + 1);
-    laatste = laatste.substr(laatste.find_last_of('\n') + 1);
-    Json j = Json::parse(laatste, nullptr, false);
+    Json j = stappen_meten(map, stappen, omgeving, weg);
     std::error_code ec;
     std::filesystem::remove_all(map, ec);
-    if (r.code != 0 || !j.is_object()) {
-        std::fprintf(stderr, "vz-schermtest: %s\n%s\n", r.fout.c_str(), r.uit.c_str());
-        return Json::object();
-    }
     return j;
 }
 

@@ -141,7 +141,7 @@ struct Stappenrun {
 // Runs the steps in one program start inside `map`; every script step gets STAP_HULP first.
 // Steps that begin with "@" are the tool's own.
 inline Stappenrun stappen_draaien(const std::filesystem::path& map, const std::vector<std::string>& stappen,
-                                  const std::vector<std::string>& extra) {
+                                  const std::vector<std::string>& extra, const std::vector<std::string_view>& weg = {}) {
     std::ostringstream bestand;
     for (std::size_t i = 0; i < stappen.size(); ++i) {
         if (i) bestand << "\n---\n";
@@ -151,7 +151,7 @@ inline Stappenrun stappen_draaien(const std::filesystem::path& map, const std::v
     const auto pad = map / "stappen.txt";
     std::ofstream(pad) << bestand.str() << "\n";
     Stappenrun r;
-    r.run = schermtest_draaien(map, {"-f", pad.string()}, extra);
+    r.run = schermtest_draaien(map, {"-f", pad.string()}, extra, weg);
     std::istringstream uit(r.run.uit);
     for (std::string regel; std::getline(uit, regel);)
         if (!regel.empty()) r.waarden.push_back(SJson::parse(regel, nullptr, false));

@@ -118,6 +118,65 @@ function debounce(f, ms) {
     klok = setTimeout(() => f.apply(this, args), ms);
   };
 }
+// A tab that follows the back end's change notices of the given kinds (a Set): `laad` after
+// 300 ms of quiet while the tab shows (`zichtbaar`), else `later` marks it for its next showing.
+function wijzigingenVolgen(soorten, zichtbaar, laad, later) {
+  const straks = debounce(() => { if (zichtbaar()) laad(); else later(); }, 300);
+  document.addEventListener('veldorix', e => {
+    const p = e.detail;
+    if (!p) return;
+    if (p.soort === 'reset' || (p.soort === 'events' && Array.isArray(p.events) &&
+        p.events.some(w => w && soorten.has(w.soort)))) {
+      if (zichtbaar()) straks();
+      else later();
+    }
+  });
+}
+// An element of the screens. `eigen`: `tekst` (its text), `klasse`, `on…` handlers, `value`
+// (set as the property, after the children, so a select takes it too), any other attribute
+// (true as an empty attribute; false, null and undefined left out). Children, arrays
+// flattened, are appended as nodes or as text, so nothing from outside becomes markup.
+function el(tag, eigen = {}, ...kinderen) {
+  const e = document.createElement(tag);
+  let waarde;
+  for (const [k, v] of Object.entries(eigen || {})) {
+    if (v === undefined || v === null || v === false) continue;
+    if (k === 'tekst') e.textContent = v;
+    else if (k === 'klasse') e.className = v;
+    else if (k === 'value') waarde = v;
+    else if (k.startsWith('on') && typeof v === 'function') e.addEventListener(k.slice(2), v);
+    else e.setAttribute(k, v === true ? '' : v);
+  }
+  for (const k of kinderen.flat()) if (k !== null && k !== undefined && k !== false) e.append(k);
+  if (waarde !== undefined) e.value = waarde;
+  return e;
+}
+// The filter buttons of a list tab: `filters` holds [key, label(), matches(row)]; each button
+// (data-filter = key, inside `houder`) shows its label with the count of matching `rijen` in
+// a span of class `klasse`, and the chosen one is marked.
+function filterknoppenTekenen(houder, filters, rijen, gekozen, klasse) {
+  for (const [sleutel, label, past] of filters) {
+    const b = houder.querySelector('[data-filter="' + sleutel + '"]');
+    if (!b) continue;
+    const n = rijen.reduce((s, r) => s + (past(r) ? 1 : 0), 0);
+    b.textContent = label() + ' ';
+    b.appendChild(el('span', { klasse, tekst: intFmt(n) }));
+    b.classList.toggle('actief', sleutel === gekozen);
+    b.setAttribute('aria-pressed', String(sleutel === gekozen));
+  }
+}
+// A tab that follows its module (`aan`): its button hidden when off, and when it is the tab in
+// view another visible tab takes its place (or, without one, its `main` hides).
+function tabVolgtModule(naam, aan, main) {
+  const tabKnop = document.querySelector('#tabs [data-tab="' + naam + '"]');
+  if (!tabKnop) return;
+  tabKnop.hidden = !aan;
+  if (!aan && main && !main.hidden) {
+    const ander = [...document.querySelectorAll('#tabs [data-tab]')].find(k => !k.hidden && k !== tabKnop);
+    if (ander) toonTab(ander.dataset.tab);
+    else main.hidden = true;
+  }
+}
 // A `Tabel` {columns, rows} as objects keyed by column name.
 function toObjects(tabel) {
   if (!tabel || !Array.isArray(tabel.columns) || !Array.isArray(tabel.rows)) return [];
@@ -732,6 +791,7 @@ async function laadAlles() {
     const mag = window.Gebruikers && typeof Gebruikers.mag === 'function' ? Gebruikers.mag('agenda', 1) : true;
     if (mag) { try { AgendaHerinnering.start(); } catch (e) { console.error(e); } }
   }
+  if (window.Akkoord && typeof Akkoord.start === 'function') { try { Akkoord.start(); } catch (e) { console.error(e); } }
 }
 
 // The screen scripts: those of this list in this order, then any other script of ui/ by name.
@@ -741,6 +801,7 @@ const SCHERMSCRIPTS = [
   'termijnen.js', 'ingepland.js', 'akkoord.js', 'agendaafdruk.js', 'agenda.js', 'agendaherinnering.js',
   'uren.js', 'projecten.js', 'dashboard.js', 'rapportages.js', 'uitgaven.js', 'bank.js', 'peppol.js',
   'etiketten.js', 'pakbon.js', 'bulkmail.js', 'uitwissel.js', 'import.js', 'woo.js', 'backup.js',
+  'betalingen.js', 'mollie.js',
   'bedrijf.js', 'email.js', 'emaillog.js', 'herinneringen.js', 'instellingen.js', 'nieuweversie.js',
 ];
 async function schermenLaden() {

@@ -78,20 +78,6 @@ const Backup = (() => {
     render();
   }
 
-  // An element with its text set as text, never as markup.
-  function el(tag, attrs = {}, ...kinderen) {
-    const e = document.createElement(tag);
-    for (const [k, v] of Object.entries(attrs)) {
-      if (v === undefined || v === null || v === false) continue;
-      if (k === 'klasse') e.className = v;
-      else if (k.startsWith('on')) e[k] = v;
-      else if (k === 'disabled' || k === 'checked' || k === 'hidden') e[k] = !!v;
-      else if (k === 'value') e.value = v;
-      else e.setAttribute(k, v === true ? '' : v);
-    }
-    for (const c of kinderen) if (c !== null && c !== undefined && c !== false) e.append(c);
-    return e;
-  }
 
   function supportBlok() {
     return [

@@ -212,7 +212,8 @@ const Bank = (() => {
       camtInlezen([...e.dataTransfer.files]);
     });
 
-    document.addEventListener('veldorix', e => wijziging(e.detail));
+    // Payments and expenses elsewhere change the proposals.
+    wijzigingenVolgen(SOORTEN_DIE_HERLADEN, zichtbaar, () => laad(), () => { herladen = true; });
     document.addEventListener('modules', moduleZetten);
     moduleZetten();
     filterknoppenZetten();
@@ -221,30 +222,10 @@ const Bank = (() => {
   }
 
   function moduleZetten() {
-    const aan = typeof Modules === 'undefined' || typeof Modules.aan !== 'function' || Modules.aan('bank');
-    const tabKnop = document.querySelector('#tabs [data-tab="bank"]');
-    if (!tabKnop) return;
-    tabKnop.hidden = !aan;
-    if (!aan && zichtbaar()) {
-      const ander = [...document.querySelectorAll('#tabs [data-tab]')].find(k => !k.hidden && k !== tabKnop);
-      if (ander) toonTab(ander.dataset.tab);
-      else el.hidden = true;
-    }
+    tabVolgtModule('bank', typeof Modules === 'undefined' || typeof Modules.aan !== 'function' || Modules.aan('bank'), el);
   }
 
-  function filterknoppenZetten() {
-    for (const [sleutel, label, past] of FILTERS) {
-      const b = el.querySelector('[data-filter="' + sleutel + '"]');
-      const n = rijen.reduce((s, r) => s + (past(r) ? 1 : 0), 0);
-      b.textContent = label() + ' ';
-      const telling = document.createElement('span');
-      telling.className = 'bank-aantal';
-      telling.textContent = intFmt(n);
-      b.appendChild(telling);
-      b.classList.toggle('actief', sleutel === filter);
-      b.setAttribute('aria-pressed', String(sleutel === filter));
-    }
-  }
+  function filterknoppenZetten() { filterknoppenTekenen(el, FILTERS, rijen, filter, 'bank-aantal'); }
 
   function filterFunctie() {
     const f = FILTERS.find(x => x[0] === filter) || FILTERS[0];
@@ -355,18 +336,6 @@ const Bank = (() => {
     grid.setData(rijen);
     naFilter();
     chipZetten();
-  }
-
-  // Payments and expenses elsewhere change the proposals: reload a little later, or when
-  // the tab is shown again.
-  const laadStraks = debounce(() => { if (zichtbaar()) laad(); else herladen = true; }, 300);
-  function wijziging(p) {
-    if (!p) return;
-    if (p.soort === 'reset' || (p.soort === 'events' && Array.isArray(p.events) &&
-        p.events.some(w => w && SOORTEN_DIE_HERLADEN.has(w.soort)))) {
-      if (zichtbaar()) laadStraks();
-      else herladen = true;
-    }
   }
 
   // ---------------------------------------------------------------------------------------

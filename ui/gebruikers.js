@@ -125,18 +125,6 @@ button.merk:disabled { cursor: default; }
 
   // ---- small DOM helpers --------------------------------------------------------------
 
-  function el(tag, eigen = {}, ...kinderen) {
-    const e = document.createElement(tag);
-    for (const [k, v] of Object.entries(eigen)) {
-      if (k === 'tekst') e.textContent = v;
-      else if (k === 'klasse') e.className = v;
-      else if (k.startsWith('on')) e.addEventListener(k.slice(2), v);
-      else if (v === true) e.setAttribute(k, '');
-      else if (v !== false && v !== null && v !== undefined) e.setAttribute(k, v);
-    }
-    for (const k of kinderen) if (k !== null && k !== undefined && k !== false) e.append(k);
-    return e;
-  }
   const veld = (label, invoer) => el('label', { klasse: 'fld' }, el('span', { tekst: label }), invoer);
   const foutTekst = e => String(e && e.message ? e.message : e);
   // One submit of a form: the button off while it runs; a refusal shown, the button on again.

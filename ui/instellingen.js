@@ -5,18 +5,7 @@
 'use strict';
 
 // A small element builder shared by the settings panels: texts always go in as text.
-function instEl(tag, eigen = {}, ...kinderen) {
-  const e = document.createElement(tag);
-  for (const [k, v] of Object.entries(eigen || {})) {
-    if (k === 'tekst') e.textContent = v;
-    else if (k === 'klasse') e.className = v;
-    else if (k.startsWith('on') && typeof v === 'function') e.addEventListener(k.slice(2), v);
-    else if (v === true) e.setAttribute(k, '');
-    else if (v !== false && v !== null && v !== undefined) e.setAttribute(k, v);
-  }
-  for (const k of kinderen.flat()) if (k !== null && k !== undefined && k !== false) e.append(k);
-  return e;
-}
+const instEl = el;
 
 // The zoom of a document page of 860 px wide into a frame, kept between 0.35 and 1.
 function instVoorbeeldZoom(frame) {
@@ -116,18 +105,31 @@ textarea.tekstveld { width: 100%; min-height: 90px; font: inherit; }
       main = instEl('main', { klasse: 'tab', id: 'instellingen', hidden: true });
       ($('schermen') || document.body).append(main);
     }
-    const lijst = instEl('nav', { klasse: 'inst-lijst', id: 'instLijst' });
-    const panelen = instEl('div', { klasse: 'inst-paneel', id: 'instPanelen' });
+    main.replaceChildren(instEl('nav', { klasse: 'inst-lijst', id: 'instLijst' }),
+      instEl('div', { klasse: 'inst-paneel', id: 'instPanelen' }));
+    aanvullen();
+  }
+
+  // The sections whose screen script is there. A script that loads after this one (its name
+  // sorts after the list of the shell) joins when the settings are next shown, in its place.
+  function aanvullen() {
+    const lijst = $('instLijst'), panelen = $('instPanelen');
+    if (!lijst || !panelen) return;
+    let na = null;  // the button of the last section present so far
     for (const [s, paneel, naam, er] of SECTIES) {
-      if (!er()) continue;
-      lijst.append(instEl('button', { type: 'button', 'data-sectie': s, tekst: tt(naam), onclick: () => kies(s) }));
-      panelen.append(instEl('section', { id: paneel, hidden: true }));
+      let knop = lijst.querySelector('[data-sectie="' + s + '"]');
+      if (!knop && er()) {
+        knop = instEl('button', { type: 'button', 'data-sectie': s, tekst: tt(naam), onclick: () => kies(s) });
+        if (na) na.after(knop); else lijst.prepend(knop);
+        panelen.append(instEl('section', { id: paneel, hidden: true }));
+      }
+      if (knop) na = knop;
     }
-    main.replaceChildren(lijst, panelen);
   }
 
   function kies(s, sub) {
     bouw();
+    aanvullen();
     let knop = document.querySelector('#instLijst [data-sectie="' + s + '"]');
     if (!knop || knop.classList.contains('recht-uit')) { s = 'algemeen'; knop = document.querySelector('#instLijst [data-sectie="algemeen"]'); }
     huidige = s;

@@ -190,13 +190,14 @@ const DocLijst = (() => {
       const balk = el.querySelector('.dl-knoppen');
       const kol = balk.querySelector('[data-t="Kolommen|"]');
       kol.textContent = t('Kolommen', 'Columns', 'Spalten');
-      for (const [id, tekst, doe, opgeslagen] of cfg.knoppen(lijst)) {
+      for (const [id, tekst, doe, opgeslagen, titel] of cfg.knoppen(lijst)) {
         const b = document.createElement('button');
         b.className = 'btn small';
         b.id = id;
         b.textContent = tekst;
         b.dataset.opgeslagen = opgeslagen ? '1' : '';
         b.dataset.geen = opgeslagen === null ? '1' : '';
+        b.dataset.titel = titel || '';
         b.onclick = () => doe(gekozen(), b);
         balk.insertBefore(b, kol);
       }
@@ -304,7 +305,7 @@ const DocLijst = (() => {
         const opgeslagen = b.dataset.opgeslagen === '1';
         const geen = !r, inMaak = r && Number(r.CardStatus) === -1;
         b.disabled = geen || (opgeslagen && inMaak);
-        b.title = geen ? tt(cfg.kiesEerst) : opgeslagen && inMaak ? tt(cfg.nietOpgeslagen) : '';
+        b.title = geen ? tt(cfg.kiesEerst) : opgeslagen && inMaak ? tt(cfg.nietOpgeslagen) : b.dataset.titel;
       });
     }
 
@@ -445,7 +446,10 @@ const DocLijst = (() => {
     });
   }
 
-  return { maak, kolommen, kiesKlant, menu, statusMenu, nieuwDocument, kopieDocument, omzetten, klantTekst, pickerOpen: () => pickerOpen };
+  // The tooltip of the lists' instalments button.
+  const termijnenTitel = () => t('In termijnen factureren: termijnfacturen en een eindnota', 'Invoice in instalments: instalment invoices and a final invoice',
+    'In Raten abrechnen: Abschlagsrechnungen und eine Schlussrechnung');
+  return { maak, kolommen, kiesKlant, menu, statusMenu, nieuwDocument, kopieDocument, omzetten, klantTekst, termijnenTitel, pickerOpen: () => pickerOpen };
 })();
 window.DocLijst = DocLijst;
 
@@ -476,6 +480,7 @@ const Offertes = (() => {
       ['offStatus', t('Status…', 'Status…', 'Status…'), (r, b) => r && DocLijst.statusMenu(r, b, l, false), true],
       ['offKopie', t('Kopiëren…', 'Copy…', 'Kopieren…'), r => DocLijst.kopieDocument(l, r, 1), true],
       ['offNaarOrder', t('Naar order', 'To order', 'Zum Auftrag'), r => DocLijst.omzetten(l, r, 4), true],
+      ['offTermijnen', t('Termijnen', 'Instalments', 'Raten'), r => r && window.Termijnen && Termijnen.open(r), true, DocLijst.termijnenTitel()],
       ['offReeks', t('Reeks', 'Batch', 'Serie'), () => reeks(), null],
       ['offNaarFactuur', t('Naar factuur', 'To invoice', 'Zur Rechnung'), r => { if (!r || Number(r.CardStatus) === -1) return; l.nieuwGestart(); Factuur.naarFactuur(r); }, true],
     ],

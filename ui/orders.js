@@ -33,6 +33,7 @@ const Orders = (() => {
       ['ordStatus', t('Status…', 'Status…', 'Status…'), (r, b) => r && DocLijst.statusMenu(r, b, l, true), true],
       ['ordKopie', t('Kopiëren…', 'Copy…', 'Kopieren…'), r => DocLijst.kopieDocument(l, r, 4), true],
       ['ordNaarFactuur', t('Naar factuur', 'To invoice', 'Zur Rechnung'), r => DocLijst.omzetten(l, r, 0), true],
+      ['ordTermijnen', t('Termijnen', 'Instalments', 'Raten'), r => r && window.Termijnen && Termijnen.open(r), true, DocLijst.termijnenTitel()],
     ],
   });
   return lijst;

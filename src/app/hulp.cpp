@@ -22,7 +22,7 @@ bool hulponderwerp_geldig(std::string_view s) {
 }
 
 std::string hulp_basis(std::string_view onderwerp) {
-    if (const char* b = std::getenv("VELDORIX_HULP_BASIS"); b && *b) return std::string(b) + std::string(onderwerp) + "/";
+    if (auto b = omgevingswaarde_of("VELDORIX_HULP_BASIS", ""); !b.empty()) return b + std::string(onderwerp) + "/";
     return std::string(HULP_SITE) + "zev-help-" + std::string(onderwerp) + "/";
 }
 

@@ -5,6 +5,7 @@
 #include "app/opstart.h"
 #include "app/overname_direct.h"
 #include "backup/backup_direct.h"
+#include "backup/backup_support.h"
 #include "backup/crash_versturen.h"
 #include "bank/ponto.h"
 #include "klant/direct_klant.h"
@@ -22,6 +23,7 @@
 #include "document/arms_document.h"
 #include "document/direct_document.h"
 #include "document/direct_documentmail.h"
+#include "document/direct_peppol.h"
 #include "document/uitvoer_historie.h"
 #include "document/document_gegevens.h"
 #include "gebruikers/arms_gebruikers.h"
@@ -33,6 +35,8 @@
 #include "mail/versturen.h"
 #include "verkoop/factuur_nieuw.h"
 #include "opwaardering/stap_haken.h"
+#include "peppol/overzicht.h"
+#include "peppol/peppol_lijsten.h"
 #include "peppol/peppol_opdracht.h"
 #include "peppol/ubl.h"
 #include "producten/arms_producten.h"
@@ -47,6 +51,7 @@
 #include "uitgaven/arms_uitgaven.h"
 #include "uitgaven/factuurlezen.h"
 #include "verkoop/arms_verkoop.h"
+#include "verkoop/factuur.h"
 #include "verkoop/nummering.h"
 #include "verkoop/nummervoorbeeld.h"
 
@@ -75,7 +80,8 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_bedrijf(r);
     voorkeuren_buren_zetten(VoorkeurenBuren{.nummers = nummers_voorbeeld, .adresblok = adresblok_opbouwen});
     registreer_mail(r);
-    mail_buren_zetten(MailBuren{.onaf_sessie = onaf_document_sessie});
+    registreer_backup(r);
+    mail_buren_zetten(MailBuren{.nog_in_aanmaak = document_nog_in_aanmaak});
     registreer_klant(r);
     registreer_producten(r);
     productafbeelding_mailer_zetten(
@@ -84,6 +90,8 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_factuurlezen(r);
     registreer_ubl(r);
     registreer_peppyrus(r);
+    registreer_peppol_overzicht(r);
+    peppol_kolommen_zetten(peppol_kolommen_sql);
     stap_haken_zetten();
 }
 
@@ -105,6 +113,7 @@ void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& a
     registreer_direct_document(r);
     registreer_direct_herinnering(r);
     registreer_direct_documentmail(r);
+    registreer_direct_peppol(r);
     buitendiensten_aanreiken(buitendienst_haken());
     registreer_direct_buitendiensten(r);
 }

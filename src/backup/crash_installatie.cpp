@@ -9,6 +9,7 @@
 #include "kern/taal.h"
 #include "platform/http.h"
 #include "platform/makerdienst.h"
+#include "platform/omgeving.h"
 #include "platform/mappen.h"
 #include "vz/versie.h"
 
@@ -24,7 +25,7 @@ constexpr const char* MELDING = "installatie-melden.json";
 
 void installatie_melden(const std::string& modus) {
     // A second profile on a computer already counted says nothing, unless a test service listens.
-    if (profielnaam() && !std::getenv("VELDORIX_API")) return;
+    if (profielnaam() && omgevingswaarde_of("VELDORIX_API", "").empty()) return;
     auto map = crashstaat().map;
     if (!map) return;
     std::lock_guard l(rapportslot());

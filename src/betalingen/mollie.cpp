@@ -274,8 +274,7 @@ std::string mollie_modus(std::string_view sleutel) {
 }
 
 std::string mollie_api_adres() {
-    if (const char* a = std::getenv("VELDORIX_MOLLIE_API"); a && *a) return a;
-    return MOLLIE_API_STANDAARD;
+    return omgevingswaarde_of("VELDORIX_MOLLIE_API", MOLLIE_API_STANDAARD);
 }
 
 Uitkomst<Json> mollie_ophalen(const std::string& adres, const std::string& sleutel) {

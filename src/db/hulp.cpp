@@ -89,6 +89,19 @@ std::string sql_naam_quoten(std::string_view naam) {
 
 // ---------------------------------------------------------------- reading
 
+Uitkomst<std::vector<std::string>> teksten_lezen(Db& db, std::string_view sql) {
+    auto s = db.prepare(sql);
+    if (!s) return fout(s.error());
+    std::vector<std::string> uit;
+    for (;;) {
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (!*r) break;
+        uit.push_back(s->tekst(0));
+    }
+    return uit;
+}
+
 Uitkomst<std::int64_t> geheel_lezen(Db& db, std::string_view sql) {
     auto s = db.prepare(sql);
     if (!s) return fout(s.error());

@@ -41,6 +41,8 @@ std::string sql_naam_quoten(std::string_view naam);
 
 // ---------------------------------------------------------------- reading
 
+// The first column of every row of a constant statement as text, in order.
+Uitkomst<std::vector<std::string>> teksten_lezen(Db& db, std::string_view sql);
 // The first column of the first row of a constant statement as an integer (0 when NULL).
 Uitkomst<std::int64_t> geheel_lezen(Db& db, std::string_view sql);
 // A column of the current row as text: numbers as their decimal text, NULL and blobs as ''.

@@ -17,30 +17,8 @@ namespace {
 
 constexpr std::uint64_t kMaxExemplaren = 20;
 
-struct DocumentKeuze {
-    std::int64_t cards_handle = 0;
-    std::optional<std::string> sjabloon;
-    Json opmaak;
-    std::optional<bool> voorwaarden;
-};
-
-Uitkomst<DocumentKeuze> keuze_lezen(const DirectArgs& a, bool met_opmaak) {
-    DocumentKeuze k;
-    auto kaart = a.geheel("cardsHandle");
-    if (!kaart) return fout(kaart.error());
-    k.cards_handle = *kaart;
-    auto sjabloon = a.tekst_optie("sjabloon");
-    if (!sjabloon) return fout(sjabloon.error());
-    k.sjabloon = *sjabloon;
-    if (met_opmaak) k.opmaak = a.waarde_optie("opmaak");
-    auto voorwaarden = a.waarheid_optie("voorwaarden");
-    if (!voorwaarden) return fout(voorwaarden.error());
-    k.voorwaarden = *voorwaarden;
-    return k;
-}
-
 Uitkomst<Json> document_pdf(DirectContext& c) {
-    auto k = keuze_lezen(c.args, true);
+    auto k = document_keuze_lezen(c.args, true);
     if (!k) return fout(k.error());
     auto doc = document_html_opvragen(c.staat, k->cards_handle, k->sjabloon, k->opmaak, k->voorwaarden);
     if (!doc) return fout(doc.error());
@@ -55,7 +33,7 @@ Uitkomst<Json> document_pdf(DirectContext& c) {
 }
 
 Uitkomst<Json> document_afdrukken(DirectContext& c) {
-    auto k = keuze_lezen(c.args, false);
+    auto k = document_keuze_lezen(c.args, false);
     if (!k) return fout(k.error());
     auto printer = c.args.tekst_optie("printer");
     if (!printer) return fout(printer.error());
@@ -89,6 +67,21 @@ Uitkomst<Json> printers(DirectContext&) {
 }
 
 }  // namespace
+
+Uitkomst<DocumentKeuze> document_keuze_lezen(const DirectArgs& a, bool met_opmaak) {
+    DocumentKeuze k;
+    auto kaart = a.geheel("cardsHandle");
+    if (!kaart) return fout(kaart.error());
+    k.cards_handle = *kaart;
+    auto sjabloon = a.tekst_optie("sjabloon");
+    if (!sjabloon) return fout(sjabloon.error());
+    k.sjabloon = *sjabloon;
+    if (met_opmaak) k.opmaak = a.waarde_optie("opmaak");
+    auto voorwaarden = a.waarheid_optie("voorwaarden");
+    if (!voorwaarden) return fout(voorwaarden.error());
+    k.voorwaarden = *voorwaarden;
+    return k;
+}
 
 Uitkomst<Json> document_html_opvragen(const std::shared_ptr<PlatformStaat>& staat, std::int64_t cards_handle,
                                       const std::optional<std::string>& sjabloon, const Json& opmaak,

@@ -15,6 +15,16 @@
 
 namespace vz {
 
+// Which document and how it is shown, as the output and sending commands read it:
+// cardsHandle (required), sjabloon, opmaak (only with `met_opmaak`), voorwaarden.
+struct DocumentKeuze {
+    std::int64_t cards_handle = 0;
+    std::optional<std::string> sjabloon;
+    Json opmaak;
+    std::optional<bool> voorwaarden;
+};
+Uitkomst<DocumentKeuze> document_keuze_lezen(const DirectArgs& a, bool met_opmaak);
+
 // The answer of the opdracht `document_html` for one document ({"html", "bestandsnaam", ...}),
 // or its message unchanged. The arguments always carry all four keys (null when absent).
 Uitkomst<Json> document_html_opvragen(const std::shared_ptr<PlatformStaat>& staat, std::int64_t cards_handle,

@@ -18,26 +18,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Verzending {
-    std::int64_t cards_handle = 0;
-    std::optional<std::string> sjabloon;
-    Json opmaak;
-    std::optional<bool> voorwaarden;
+struct Verzending : DocumentKeuze {
     std::vector<std::int64_t> algemeen;
 };
 
 Uitkomst<Verzending> verzending_lezen(const DirectArgs& a) {
-    Verzending v;
-    auto kaart = a.geheel("cardsHandle");
-    if (!kaart) return fout(kaart.error());
-    v.cards_handle = *kaart;
-    auto sjabloon = a.tekst_optie("sjabloon");
-    if (!sjabloon) return fout(sjabloon.error());
-    v.sjabloon = *sjabloon;
-    v.opmaak = a.waarde_optie("opmaak");
-    auto voorwaarden = a.waarheid_optie("voorwaarden");
-    if (!voorwaarden) return fout(voorwaarden.error());
-    v.voorwaarden = *voorwaarden;
+    auto k = document_keuze_lezen(a, true);
+    if (!k) return fout(k.error());
+    Verzending v{*k, {}};
     if (!a.waarde_optie("algemeen").is_null()) {
         auto ids = a.gehelen("algemeen");
         if (!ids) return fout(ids.error());

@@ -9,6 +9,7 @@
 #include "kern/utf8.h"
 #include "mail/mime.h"
 #include "mail/smtp.h"
+#include "mail/voorbereiden.h"
 #include "platform/makerdienst.h"
 #include "platform/tcp.h"
 #include "vz/versie.h"
@@ -51,15 +52,6 @@ constexpr Drietal DIENST_CODE{"Versturen via VELDORIX is mislukt (Postmark-code 
                               "Versand über VELDORIX fehlgeschlagen (Postmark-Code {c}: {m})."};
 constexpr Drietal DIENST_HTTP{"Versturen via VELDORIX is mislukt (HTTP {s}).", "Sending via VELDORIX failed (HTTP {s}).",
                               "Versand über VELDORIX fehlgeschlagen (HTTP {s})."};
-
-std::string samengevoegd(const std::vector<std::string>& adressen) {
-    std::string uit;
-    for (const auto& a : adressen) {
-        if (!uit.empty()) uit += ", ";
-        uit += a;
-    }
-    return uit;
-}
 
 std::string kleine_letters(std::string_view s) {
     std::string uit(s);
@@ -112,11 +104,11 @@ Json mail_bijlagen_json(const std::vector<MailBijlage>& bijlagen) {
 
 Json maildienst_verzoek(const UitgaandeMail& m) {
     Json bericht{{"FromName", m.afzender_naam},
-                 {"To", samengevoegd(m.aan)},
+                 {"To", adressen_samenvoegen(m.aan)},
                  {"Subject", m.onderwerp},
                  {"HtmlBodyBase64", base64_coderen(std::string_view(mail_html_document(m.tekst)))}};
     if (!m.afzender_email.empty()) bericht["ReplyTo"] = m.afzender_email;
-    if (!m.bcc.empty()) bericht["Bcc"] = samengevoegd(m.bcc);
+    if (!m.bcc.empty()) bericht["Bcc"] = adressen_samenvoegen(m.bcc);
     if (!m.bijlagen.empty()) bericht["Attachments"] = mail_bijlagen_json(m.bijlagen);
     return Json{{"action", "send_mail"},
                 {"versie", maildienst_versie()},
@@ -139,7 +131,7 @@ std::string adres_uit_dienstmelding(std::string_view melding, std::string_view m
         while (!rest.empty() && rand(rest.back())) rest.remove_suffix(1);
         if (!rest.empty() && rest.size() < 251) return std::string(rest);
     }
-    return samengevoegd(aan);
+    return adressen_samenvoegen(aan);
 }
 
 std::string maildienst_fouttekst(long status, std::string_view inhoud, const std::vector<std::string>& aan) {

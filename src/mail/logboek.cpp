@@ -5,6 +5,7 @@
 #include "kern/actielog.h"
 #include "kern/tekstfilters.h"
 #include "kern/utf8.h"
+#include "mail/voorbereiden.h"
 
 namespace vz {
 
@@ -12,15 +13,6 @@ namespace {
 
 constexpr std::size_t MAX_RIJEN = 5000;
 constexpr std::int64_t CATEGORIE_EMAIL = 7;
-
-std::string samengevoegd(const std::vector<std::string>& adressen) {
-    std::string uit;
-    for (const auto& a : adressen) {
-        if (!uit.empty()) uit += ", ";
-        uit += a;
-    }
-    return uit;
-}
 
 Uitkomst<void> schrijven(Db& db, const UitgaandeMail& mail, const std::optional<std::string>& fout,
                          std::string_view door) {
@@ -45,8 +37,8 @@ Uitkomst<void> schrijven(Db& db, const UitgaandeMail& mail, const std::optional<
         "Afzender, Onderwerp, Document, Klant, AantalBijlagen, Foutmelding) VALUES "
         "(julianday('now', 'localtime') - 2415018.5, IFNULL((SELECT MIN(LoginUserID) FROM loginusers), 0), "
         "?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
-        handle, mail.soort, mail.instellingen.methode, std::int64_t{verzonden ? 1 : 0}, tekens_afkappen(samengevoegd(mail.aan), 1000),
-        tekens_afkappen(samengevoegd(mail.bcc), 1000), tekens_afkappen(mail.afzender_email, 250),
+        handle, mail.soort, mail.instellingen.methode, std::int64_t{verzonden ? 1 : 0}, tekens_afkappen(adressen_samenvoegen(mail.aan), 1000),
+        tekens_afkappen(adressen_samenvoegen(mail.bcc), 1000), tekens_afkappen(mail.afzender_email, 250),
         tekens_afkappen(mail.onderwerp, 250), tekens_afkappen(document, 40), tekens_afkappen(klant, 250),
         static_cast<std::int64_t>(mail.bijlagen.size()), verzonden ? std::string() : tekens_afkappen(*fout, 1000));
     if (!r) return r;

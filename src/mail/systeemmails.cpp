@@ -38,17 +38,16 @@ constexpr Drietal TEST_TEKST{
     "Diese E-Mail wurde {via} versendet, um die E-Mail-Einstellungen zu testen. Kommt sie an, funktioniert der "
     "Versand."};
 constexpr Drietal ZIP_TE_GROOT{
-    "De backup is gezipt {mb} MB; er kan hooguit ongeveer 7 MB gemaild worden. Maak een backup bij Instellingen → "
-    "Backup en stuur die via WeTransfer naar {s}.",
+    "De backup is ingepakt {mb} MB; per e-mail kan maximaal ongeveer 7 MB. Maak een backup bij Instellingen → Backup "
+    "en stuur die via WeTransfer naar {s}.",
     "The backup is {mb} MB zipped; at most about 7 MB can be emailed. Make a backup under Settings → Backup and send "
     "it via WeTransfer to {s}.",
-    "Die Sicherung ist gezippt {mb} MB groß; per E-Mail können höchstens etwa 7 MB versendet werden. Erstellen Sie "
-    "eine Sicherung unter Einstellungen → Sicherung und senden Sie sie per WeTransfer an {s}."};
+    "Die Sicherung ist gepackt {mb} MB; per E-Mail gehen höchstens etwa 7 MB. Erstellen Sie unter Einstellungen → "
+    "Sicherung eine Sicherung und senden Sie sie per WeTransfer an {s}."};
 constexpr Drietal GEEN_ANTWOORDADRES{
-    "Vul een e-mailadres in bij Antwoorden naar: het bedrijf heeft er geen, en anders kunnen we niet antwoorden.",
+    "Vul bij Antwoord naar een e-mailadres in: het bedrijf heeft er geen, en anders kunnen we niet antwoorden.",
     "Enter an email address under Reply to: the company has none, and otherwise we cannot reply.",
-    "Geben Sie unter Antwort an eine E-Mail-Adresse ein: Das Unternehmen hat keine, und sonst können wir nicht "
-    "antworten."};
+    "Geben Sie bei Antwort an eine E-Mail-Adresse ein: Die Firma hat keine, sonst können wir nicht antworten."};
 constexpr Drietal TEST_AFZENDER{"Afzender: {n} <{e}>", "Sender: {n} <{e}>", "Absender: {n} <{e}>"};
 
 std::string mb(std::uint64_t bytes) { return fmt::format("{:.1f}", static_cast<double>(bytes) / 1048576.0); }

@@ -11,39 +11,19 @@ namespace vz {
 
 namespace {
 
-constexpr Drietal IN_AANMAAK{
-    "Dit document wordt op een andere computer nog gemaakt en is nog niet opgeslagen. Versturen kan pas als het "
-    "daar is opgeslagen.",
-    "This document is still being created on another computer and has not been saved yet. Sending is possible "
-    "once it has been saved there.",
-    "Dieses Dokument wird auf einem anderen Computer noch erstellt und ist noch nicht gespeichert. Senden ist erst "
-    "möglich, wenn es dort gespeichert wurde."};
-
 MailBuren& buren() {
     static MailBuren b;
     return b;
 }
 
-std::string samengevoegd(const std::vector<std::string>& adressen) {
-    std::string uit;
-    for (const auto& a : adressen) {
-        if (!uit.empty()) uit += ", ";
-        uit += a;
-    }
-    return uit;
-}
-
 Json verstuurd_antwoord(const UitgaandeMail& m) {
-    return Json{{"aan", samengevoegd(m.aan)},
+    return Json{{"aan", adressen_samenvoegen(m.aan)},
                 {"via", m.instellingen.methode == 1 ? m.instellingen.host : std::string("VELDORIX")}};
 }
 
 Uitkomst<void> nog_in_aanmaak(Db& db, std::int64_t handle, const std::string& sessie) {
-    if (!buren().onaf_sessie) return gelukt();
-    auto s = buren().onaf_sessie(db, handle);
-    if (!s) return fout(s.error());
-    if (*s && **s != sessie) return fout(std::string(tekst(IN_AANMAAK)));
-    return gelukt();
+    if (!buren().nog_in_aanmaak) return gelukt();
+    return buren().nog_in_aanmaak(db, handle, sessie);
 }
 
 Uitkomst<Json> arm_mail_versturen(Opdracht& op) { return mail_versturen_uitvoeren(op, op.args, true, true); }
@@ -67,6 +47,21 @@ Uitkomst<Json> arm_mail_testmail(Opdracht& op) {
 
 void mail_buren_zetten(MailBuren b) { buren() = std::move(b); }
 
+Uitkomst<void> mail_afleveren_en_loggen(Opdracht& op, const UitgaandeMail& mail) {
+    // Outside the lock: the network may take minutes while other opdrachten go on.
+    const auto afgeleverd = mail_afleveren(mail);
+    std::optional<std::string> fouttekst;
+    if (!afgeleverd) fouttekst = afgeleverd.error();
+    auto log = op.vergrendeld([&](Db& db) -> Uitkomst<void> {
+        emaillog_schrijven(db, mail, fouttekst, op.aanroeper.naam);
+        return gelukt();
+    });
+    // The mail went out (or failed) but cannot be logged: the lock's text is the answer.
+    if (!log) return fout(log.error());
+    if (fouttekst) return fout(*fouttekst);
+    return gelukt();
+}
+
 Uitkomst<Json> mail_versturen_uitvoeren(Opdracht& op, const Json& args, bool document_controle, bool melden) {
     const auto handle = arg_geheel_getal_optie(args, "cardsHandle");
     if (document_controle && handle) {
@@ -75,17 +70,7 @@ Uitkomst<Json> mail_versturen_uitvoeren(Opdracht& op, const Json& args, bool doc
     }
     auto m = op.vergrendeld([&](Db& db) { return mail_voorbereiden(db, args, false); });
     if (!m) return fout(m.error());
-    // Outside the lock: the network may take minutes while other opdrachten go on.
-    const auto afgeleverd = mail_afleveren(*m);
-    std::optional<std::string> fouttekst;
-    if (!afgeleverd) fouttekst = afgeleverd.error();
-    auto log = op.vergrendeld([&](Db& db) -> Uitkomst<void> {
-        emaillog_schrijven(db, *m, fouttekst, op.aanroeper.naam);
-        return gelukt();
-    });
-    // The mail went out (or failed) but cannot be logged: the lock's text is the answer.
-    if (!log) return fout(log.error());
-    if (fouttekst) return fout(*fouttekst);
+    if (auto a = mail_afleveren_en_loggen(op, *m); !a) return fout(a.error());
     if (melden && m->cards_handle) op.melden("factuur", *m->cards_handle);
     return verstuurd_antwoord(*m);
 }

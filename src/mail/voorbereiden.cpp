@@ -103,6 +103,15 @@ std::string ongeldig_adres_tekst(std::string_view adres) {
     return tekst_format(ONGELDIG, {{"a", std::string(adres)}});
 }
 
+std::string adressen_samenvoegen(const std::vector<std::string>& adressen) {
+    std::string uit;
+    for (const auto& a : adressen) {
+        if (!uit.empty()) uit += ", ";
+        uit += a;
+    }
+    return uit;
+}
+
 std::vector<std::string> adressen_splitsen(std::string_view tekst) {
     std::vector<std::string> uit;
     const std::string_view heel = witruimte_bijknippen(tekst);

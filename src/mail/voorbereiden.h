@@ -22,6 +22,9 @@ namespace vz {
 // "Name <a@b>" keeps "Name <a@b", which the address test then refuses.
 std::vector<std::string> adressen_splitsen(std::string_view tekst);
 
+// The addresses joined by ", ", as the log, the answers and the mail service show them.
+std::string adressen_samenvoegen(const std::vector<std::string>& adressen);
+
 // Normal mode (every sender but the two settings tests): the stored settings and password;
 // the method must send by itself, the recipients must be there and plausible, a blind copy
 // is added when asked. Test mode: the settings and password as typed on the settings

@@ -80,16 +80,7 @@ Uitkomst<std::vector<std::string>> schema_tabellen(Db& db, std::string_view sche
     std::string sql = schema == "b"
                           ? "SELECT name FROM b.sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY name"
                           : "SELECT name FROM main.sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY name";
-    auto s = db.prepare(sql);
-    if (!s) return fout(s.error());
-    std::vector<std::string> uit;
-    for (;;) {
-        auto r = s->stap();
-        if (!r) return fout(r.error());
-        if (!*r) break;
-        uit.push_back(s->tekst(0));
-    }
-    return uit;
+    return teksten_lezen(db, sql);
 }
 
 Uitkomst<std::vector<KolomRecord>> schema_kolommen(Db& db, std::string_view schema, std::string_view tabel) {

@@ -33,11 +33,16 @@ std::string peppol_basisadres() {
     return waarde;
 }
 
-PeppolAntwoord<Json> peppol_verzoek(const PeppolKlant& klant, std::string_view sleutel, std::string_view pad) {
+namespace {
+
+PeppolAntwoord<Json> verzoek(const PeppolKlant& klant, std::string_view sleutel, std::string_view methode,
+                             std::string_view pad, std::string inhoud) {
     HttpVerzoek v;
-    v.methode = "GET";
+    v.methode = std::string(methode);
     v.url = peppol_basisadres() + std::string(pad);
     v.koppen = {{"X-Api-Key", std::string(sleutel)}, {"Accept", "application/json"}};
+    if (!inhoud.empty()) v.koppen.push_back({"Content-Type", "application/json"});
+    v.inhoud = std::move(inhoud);
     v.draagt_geheim = true;
     v.verbinden = klant.verbinden;
     v.totaal = klant.totaal;
@@ -50,6 +55,17 @@ PeppolAntwoord<Json> peppol_verzoek(const PeppolKlant& klant, std::string_view s
     Json j = Json::parse(a->inhoud, nullptr, false);
     if (j.is_discarded()) return Json(nullptr);
     return j;
+}
+
+}  // namespace
+
+PeppolAntwoord<Json> peppol_verzoek(const PeppolKlant& klant, std::string_view sleutel, std::string_view pad) {
+    return verzoek(klant, sleutel, "GET", pad, {});
+}
+
+PeppolAntwoord<Json> peppol_posten(const PeppolKlant& klant, std::string_view sleutel, std::string_view pad,
+                                   const Json& inhoud) {
+    return verzoek(klant, sleutel, "POST", pad, inhoud.dump());
 }
 
 std::string peppol_sleutel_melding(const PeppolFout& f, std::string_view bedrijf) {

@@ -59,6 +59,10 @@ using PeppolAntwoord = std::expected<T, PeppolFout>;
 // body is no JSON gives null, so every field read from it is missing.
 PeppolAntwoord<Json> peppol_verzoek(const PeppolKlant& klant, std::string_view sleutel, std::string_view pad);
 
+// POST base address + pad with the same headers and `inhoud` as JSON; the answer as above.
+PeppolAntwoord<Json> peppol_posten(const PeppolKlant& klant, std::string_view sleutel, std::string_view pad,
+                                   const Json& inhoud);
+
 // The user's text for a failed request ({b} the company name), in the thread's language.
 std::string peppol_sleutel_melding(const PeppolFout& f, std::string_view bedrijf);
 

@@ -10,6 +10,9 @@
 #include "peppol/inbox_ophalen.h"
 #include "peppol/peppol_client.h"
 #include "peppol/peppol_sleutels.h"
+#include "peppol/versturen.h"
+#include "peppol/verzonden.h"
+#include "verkoop/factuur_nieuw.h"
 
 namespace vz {
 
@@ -42,10 +45,17 @@ Uitkomst<PeppolUitkomst> zonder_nieuw(Uitkomst<Json> a) {
 }
 
 Uitkomst<Json> arm_peppol(Opdracht& op) {
+    if (op.naam == "peppol_versturen") {
+        // A document another computer is still making is not sent; only this check holds the lock.
+        auto h = geheel_verplicht(op.args, "cardsHandle");
+        if (!h) return fout(h.error());
+        auto r = op.vergrendeld([&](Db& db) { return document_nog_in_aanmaak(db, *h, op.aanroeper.sessie); });
+        if (!r) return fout(r.error());
+    }
     auto u = peppol_opdracht(op.staat, op.naam, op.args, op.aanroeper.naam);
     if (!u) return fout(u.error());
     for (auto id : u->nieuw) op.melden("peppolinbox", id, true);
-    if (op.naam == "peppol_status")
+    if (op.naam == "peppol_status" || op.naam == "peppol_versturen")
         if (auto h = arg_geheel_getal_optie(op.args, "cardsHandle")) op.melden("factuur", *h);
     if (u->antwoord.is_object())
         if (auto g = u->antwoord.find("gewijzigd"); g != u->antwoord.end() && g->is_array())
@@ -58,7 +68,7 @@ Uitkomst<Json> arm_peppol(Opdracht& op) {
 }  // namespace
 
 Uitkomst<PeppolUitkomst> peppol_opdracht(DatabaseStaat& staat, std::string_view naam, const Json& args,
-                                         std::string_view /*door*/) {
+                                         std::string_view door) {
     if (naam == "peppol_stand") {
         auto h = geheel_verplicht(args, "cardsHandle");
         if (!h) return fout(h.error());
@@ -77,12 +87,29 @@ Uitkomst<PeppolUitkomst> peppol_opdracht(DatabaseStaat& staat, std::string_view 
     if (naam == "peppol_instellingen") return zonder_nieuw(vergrendeld(staat, peppol_instellingen));
     if (naam == "peppolinbox_ingesteld") return zonder_nieuw(vergrendeld(staat, peppolinbox_ingesteld));
     if (naam == "peppol_ophalen") return peppol_ophalen(staat);
+    if (naam == "peppol_status") {
+        auto h = geheel_verplicht(args, "cardsHandle");
+        if (!h) return fout(h.error());
+        return zonder_nieuw(peppol_status(staat, *h));
+    }
+    if (naam == "peppol_bijwerken") {
+        const bool nu = args.is_object() && args.contains("nu") && args["nu"] == true;
+        return zonder_nieuw(peppol_bijwerken(staat, nu));
+    }
+    if (naam == "peppol_versturen") {
+        auto h = geheel_verplicht(args, "cardsHandle");
+        if (!h) return fout(h.error());
+        std::string pdfNaam = tekst_of_leeg(args, "pdfNaam");
+        if (pdfNaam.empty()) pdfNaam = "factuur.pdf";
+        return zonder_nieuw(peppol_versturen(staat, *h, pdfNaam, tekst_of_leeg(args, "pdf"), door));
+    }
     return fout(onbekend_commando(naam));
 }
 
 void registreer_peppyrus(ArmRegister& r) {
     for (auto naam : {"peppol_instellingen", "peppol_opslaan", "peppol_controleren", "peppol_stand",
-                      "peppolinbox_ingesteld", "peppol_ophalen"})
+                      "peppolinbox_ingesteld", "peppol_ophalen", "peppol_status", "peppol_bijwerken",
+                      "peppol_versturen"})
         r.exact(naam, arm_peppol);
 }
 

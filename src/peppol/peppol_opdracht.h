@@ -9,7 +9,9 @@
 //
 // The command core's arms (registreer_peppyrus) pass the name, the arguments and the
 // caller's name on without locking, and after a success publish one "peppolinbox" notice
-// (new) per new inbox row and one "factuur" notice per integer of the reply's "gewijzigd".
+// (new) per new inbox row, one "factuur" notice for the cardsHandle of peppol_status and
+// peppol_versturen, and one per integer of the reply's "gewijzigd". peppol_versturen is
+// refused first, under the lock, for a document another session is still making.
 #pragma once
 
 #include <cstdint>

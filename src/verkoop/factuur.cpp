@@ -218,8 +218,9 @@ namespace {
     "l.IsTextRegel = 0) AS AantalItems"
 #define VZ_VANDAAG "julianday(date('now', 'localtime'))"
 
-// The Peppol columns arrive with the Peppol module; until then they are two empty texts.
-constexpr std::string_view PEPPOL_LEEG = "'' AS PeppolMap, '' AS PeppolReden";
+// The Peppol module stands above this one: it hands in its columns at start-up.
+std::string peppol_kolommen_leeg(Db&) { return "'' AS PeppolMap, '' AS PeppolReden"; }
+std::atomic<PeppolKolommenLezer> peppol_kolommen{peppol_kolommen_leeg};
 
 constexpr std::string_view FACTUREN_SQL =
     "SELECT c.MasterID, " VZ_NUMMER("c") " AS FullCardID, c.CardID, CASE WHEN " VZ_CREDIT
@@ -287,16 +288,20 @@ constexpr std::string_view CONCEPTEN_SQL =
 #undef VZ_KLANT
 #undef VZ_AFGELEID
 
-std::string facturen_sql() {
+std::string facturen_sql(Db& db) {
     std::string s(FACTUREN_SQL);
-    s.replace(s.find("{peppol}"), 8, PEPPOL_LEEG);
+    s.replace(s.find("{peppol}"), 8, peppol_kolommen.load()(db));
     return s;
 }
 
 }  // namespace
 
+void peppol_kolommen_zetten(PeppolKolommenLezer lezer) {
+    if (lezer) peppol_kolommen.store(lezer);
+}
+
 Uitkomst<Json> facturen_lijst(Db& db, std::int64_t klant) {
-    static const std::string sql = facturen_sql();
+    const std::string sql = facturen_sql(db);
     auto t = tabel_opvragen_id(db, sql, klant);
     if (!t) return fout(t.error());
     return tabel_naar_waarde(*t);

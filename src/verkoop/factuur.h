@@ -45,6 +45,11 @@ Uitkomst<Json> bedrijven(Db& db);
 using TermijnenOverzichtLezer = Uitkomst<Json> (*)(Db&, std::int64_t handle);
 void termijnen_overzicht_zetten(TermijnenOverzichtLezer lezer);
 
+// The Peppol columns PeppolMap and PeppolReden of the invoice list, provided by the Peppol
+// module at start-up; without one both are empty texts.
+using PeppolKolommenLezer = std::string (*)(Db&);
+void peppol_kolommen_zetten(PeppolKolommenLezer lezer);
+
 // The document lists as Tabels: the documents of one customer; the quotes (1) or order
 // confirmations (4); the drafts.
 Uitkomst<Json> facturen_lijst(Db& db, std::int64_t klant);

@@ -195,6 +195,20 @@ Uitkomst<std::optional<std::string>> onaf_document_sessie(Db& db, std::int64_t h
     return std::optional<std::string>{s->tekst(0)};
 }
 
+Uitkomst<void> document_nog_in_aanmaak(Db& db, std::int64_t handle, std::string_view sessie) {
+    static constexpr Drietal ANDERE_COMPUTER{
+        "Dit document wordt op een andere computer nog gemaakt en is nog niet opgeslagen. Versturen kan pas als het "
+        "daar is opgeslagen.",
+        "This document is still being created on another computer and has not been saved yet. Sending is possible "
+        "once it has been saved there.",
+        "Dieses Dokument wird auf einem anderen Computer noch erstellt und ist noch nicht gespeichert. Senden ist erst "
+        "möglich, wenn es dort gespeichert wurde."};
+    auto maker = onaf_document_sessie(db, handle);
+    if (!maker) return fout(maker.error());
+    if (*maker && **maker != sessie) return fout(std::string(tekst(ANDERE_COMPUTER)));
+    return gelukt();
+}
+
 std::vector<std::string> sleutelkolommen_weglaten(const std::vector<std::string>& namen) {
     std::vector<std::string> uit;
     for (const auto& n : namen)

@@ -42,6 +42,10 @@ Uitkomst<void> onaf_document_registreren(Db& db, std::int64_t handle, std::strin
 // The session still making the document, or nothing once it is saved (or when it is gone).
 Uitkomst<std::optional<std::string>> onaf_document_sessie(Db& db, std::int64_t handle);
 
+// Before a document is sent: nothing when it is saved or being made by `sessie` itself; the
+// refusal when another session is still making it; a database error passed on.
+Uitkomst<void> document_nog_in_aanmaak(Db& db, std::int64_t handle, std::string_view sessie);
+
 // Today's local date; and today, today shifted by the modifier ("+14 days") and a random number
 // 0..9999, from one statement.
 Uitkomst<std::string> vandaag_factuur_nieuw(Db& db);

@@ -172,6 +172,11 @@ TEST(BackupScherm, WerkplekToontAlleenDeWerkpleztekstEnSupport) {
 
 TEST(BackupScherm, SupportdialoogVraagtToestemming) {
     vz::test::Meldpunt dienst;
+    // The mail service refuses the support copy, so the send fails.
+    dienst.antwoorden([](const vz::test::Ontvangen& o) {
+        return o.inhoud.find("\"send_mail\"") != std::string::npos ? vz::test::Meldpunt::Antwoord{500, ""}
+                                                                     : vz::test::Meldpunt::Antwoord{201, ""};
+    });
     vz::toets::Schermmap m;
     auto r = draai(m.pad, {R"(
         Backup.naarSupport('Na crashrapport 7:\n');

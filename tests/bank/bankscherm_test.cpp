@@ -177,8 +177,9 @@ TEST(BankScherm, KoppelenOntkoppelenEnNegeren) {
     EXPECT_EQ(los["knoppen"], Json::parse("[true,true,false,true]")) << "a processed row only unlinks";
 
     EXPECT_EQ(w[6], Json::parse(R"J({"titel":"Link to an expense","lijst":["Stroom juni · Energie Direct · 01-06-2024€ 89,95 · paid",
-      "Kantoorartikelen · 15-05-2024€ 45,50"],"nieuw":"+ New expense for this debit","nieuwUit":true,
-      "leeg":"No expenses found that are not linked yet","dicht":true,"uitgaveKnop":true})J"));
+      "Kantoorartikelen · 15-05-2024€ 45,50"],"nieuw":"+ New expense for this debit","nieuwUit":false,
+      "leeg":"No expenses found that are not linked yet","dicht":true,"uitgaveKnop":false})J"))
+        << "the expense window is there: a debit may become a new expense";
     EXPECT_EQ(w[7], Json::parse(R"J({"eerst":"Ignore","dan":"Do not ignore","iban":"Ignore IBAN",
       "vraag":"Ignore all transactions of NL55RABO0300000001 (Energie Direct), including later ones? Useful for your own savings account or fixed costs.",
       "status":"IBAN ignored","terug":"Stop ignoring IBAN"})J"));

@@ -17,7 +17,7 @@
 #include "kern/base64.h"
 #include "mail/instellingen.h"
 #include "schermtest.h"
-#include "tools/lusdienst.h"
+#include "tools/nepmaildienst.h"
 #include "uitvoer.h"
 
 namespace vz::test {
@@ -25,29 +25,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The mail service: keeps every mail it is sent, refuses a mail whose subject is "faal".
-struct Maildienst {
-    httplib::Server server;
-    std::thread draad;
-    std::mutex m;
-    std::vector<Json> verzoeken;
-    int poort = 0;
+// The mail service refuses a mail whose subject is "faal".
+struct Maildienst : NepMaildienst {
     Maildienst() {
-        server.set_payload_max_length(64u << 20);
-        server.Post("/veldorix-api/index.php", [this](const httplib::Request& v, httplib::Response& a) {
-            Json j = Json::parse(v.body, nullptr, false);
-            std::lock_guard l(m);
-            // The version check and the installation notice share the address.
-            if (j.is_object() && j.value("action", "") == "send_mail") verzoeken.push_back(j);
-            if (j.is_object() && j["message"]["Subject"] == "faal") {
-                a.status = 500;
-                a.set_content("<html>kapot</html>", "text/html");
-            }
-        });
-        poort = lus_starten(server, draad);
+        antwoord = [](const Json& j, httplib::Response& a) {
+            if (j["message"]["Subject"] == "faal") antwoorden(a, 500, "<html>kapot</html>", "text/html");
+        };
     }
-    ~Maildienst() { lus_stoppen(server, draad); }
-    std::string adres() const { return "http://127.0.0.1:" + std::to_string(poort) + "/veldorix-api/index.php"; }
 };
 
 struct Zaak {
@@ -138,8 +122,9 @@ TEST(DocumentMailScherm, VersturenEnKlaarzetten) {
     // document_versturen: the PDF as bijlage, algemeen [] when absent, no folder left.
     EXPECT_EQ(j["ok"], (Json{{"aan", "klant@bakkerij.nl, boek@bakkerij.nl"}, {"via", "VELDORIX"}}));
     EXPECT_EQ(j["faal"], "Versturen via VELDORIX is mislukt (HTTP 500).");
-    ASSERT_EQ(dienst.verzoeken.size(), 3u);
-    const Json& eerste = dienst.verzoeken[0]["message"];
+    const auto mails = dienst.mails();
+    ASSERT_EQ(mails.size(), 3u);
+    const Json& eerste = mails[0]["message"];
     ASSERT_EQ(eerste["Attachments"].size(), 1u);
     const std::string naam = eerste["Attachments"][0]["Name"];
     EXPECT_NE(naam.find("F-2025-0042"), std::string::npos) << naam;
@@ -150,8 +135,8 @@ TEST(DocumentMailScherm, VersturenEnKlaarzetten) {
     std::ofstream(ontvangen, std::ios::binary).write(reinterpret_cast<const char*>(pdf->data()),
                                                       static_cast<std::streamsize>(pdf->size()));
     EXPECT_NE(opdracht_uitvoer("pdfinfo '" + ontvangen.string() + "'").find("(A4)"), std::string::npos);
-    EXPECT_EQ(dienst.verzoeken[1]["message"]["Attachments"].size(), 2u);
-    EXPECT_EQ(dienst.verzoeken[1]["message"]["Attachments"][1]["Name"], "voorwaarden.pdf");
+    EXPECT_EQ(mails[1]["message"]["Attachments"].size(), 2u);
+    EXPECT_EQ(mails[1]["message"]["Attachments"][1]["Name"], "voorwaarden.pdf");
     EXPECT_EQ(z.waarde("SELECT group_concat(Status || ':' || Soort, ',') FROM emaillog"), "1:1,0:1,1:3");
 
     // document_mail: the mail file beside the PDF, handed over as one argument, recorded.
@@ -177,7 +162,7 @@ TEST(DocumentMailScherm, VersturenEnKlaarzetten) {
 
     // The product image by mail: kind 3, no document.
     EXPECT_EQ(j["beeldmail"], (Json{{"aan", "klant@bakkerij.nl"}, {"via", "VELDORIX"}}));
-    EXPECT_EQ(dienst.verzoeken[2]["message"]["Attachments"][0]["Name"], "kabel.png");
+    EXPECT_EQ(mails[2]["message"]["Attachments"][0]["Name"], "kabel.png");
     EXPECT_EQ(j["beeldeml"], nullptr);
 }
 

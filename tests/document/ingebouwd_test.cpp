@@ -164,8 +164,9 @@ TEST(Ingebouwd, AlsPdf) {
         EXPECT_GE(paginas, 2);
         EXPECT_NE(info.find("595.") , std::string::npos) << info;  // A4: 595 x 842 points
         EXPECT_TRUE(std::regex_search(info, std::regex("Tagged:\\s+yes"))) << info;
-        // The templates name their fonts: a PDF embeds the Liberation faces it uses, no
-        // fallback picked by the system (which used to add DejaVu in six subsets).
+        // The templates name their fonts: a PDF embeds the faces it uses (Liberation, or the
+        // metric-compatible Carlito and Caladea standing in for the Windows fonts a template
+        // names), no fallback picked by the system (which used to add DejaVu in six subsets).
         std::istringstream fonts(uitvoer("pdffonts '" + pdf + "'"));
         std::string regel;
         std::getline(fonts, regel);
@@ -174,10 +175,12 @@ TEST(Ingebouwd, AlsPdf) {
         while (std::getline(fonts, regel)) {
             std::string naam = regel.substr(0, regel.find(' '));
             namen.insert(naam.substr(naam.find('+') + 1));
-            EXPECT_NE(regel.find("Liberation"), std::string::npos) << regel;
+            const bool eigen = regel.find("Liberation") != std::string::npos ||
+                               regel.find("Carlito") != std::string::npos || regel.find("Caladea") != std::string::npos;
+            EXPECT_TRUE(eigen) << regel;
         }
         EXPECT_GE(namen.size(), 1u);
-        EXPECT_LE(namen.size(), 6u) << "per family (sans, and serif in two templates) regular, bold, italic";
+        EXPECT_LE(namen.size(), 8u) << "two families at most (sans, and serif in some templates), four faces each";
         std::string alles = uitvoer("pdftotext -layout '" + pdf + "' -");
         EXPECT_NE(alles.find("2026-0147"), std::string::npos);
         EXPECT_NE(alles.find("5.532,04"), std::string::npos);

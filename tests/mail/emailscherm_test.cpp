@@ -14,8 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include "../backup/meldpunt.h"
+#include "documentdata.h"
 #include "gereedschap.h"
+#include "mail/instellingen.h"
 #include "schermtest.h"
+#include "smtp_hulp.h"
 #include "testdb.h"
 
 namespace fs = std::filesystem;
@@ -37,22 +41,24 @@ const aanroepen = window.aanroepen || (window.aanroepen = []);
 if (!window.apiGehaakt) { const oud = window.api; window.api = (c, a) => { aanroepen.push([c, a]); return oud(c, a); }; window.apiGehaakt = true; }
 )";
 
-struct EmailScherm {
+// `Basis` is the test database the rows go into (the document tests' one for documents).
+template <class Basis = TestDb>
+struct EmailSchermVan {
     fs::path map, db;
 
     template <class F>
-    explicit EmailScherm(F&& vooraf) {
+    explicit EmailSchermVan(F&& vooraf) {
         std::string sjabloon = (fs::temp_directory_path() / "vz-emailscherm-XXXXXX").string();
         map = ::mkdtemp(sjabloon.data());
         db = map / "veldorix.sqlite";
         fs::create_directories(map / "bin");
         fs::create_directories(map / "Downloads");
-        TestDb t;
+        Basis t;
         vooraf(t);
         { Db dicht = std::move(t.db); }
         fs::copy_file(t.pad, db);
     }
-    ~EmailScherm() {
+    ~EmailSchermVan() {
         if (std::getenv("VZ_SCHERMSTAP_BEWAREN")) return;
         std::error_code ec;
         fs::remove_all(map, ec);
@@ -62,7 +68,7 @@ struct EmailScherm {
         const char* m = std::getenv("VZ_EMAIL_SCHERMAFDRUK");
         return ((m && *m) ? fs::path(m) : map) / naam;
     }
-    std::vector<Json> draaien(const std::vector<std::string>& stappen) const {
+    std::vector<Json> draaien(const std::vector<std::string>& stappen, const std::vector<std::string>& extra = {}) const {
         std::string bestand;
         for (const auto& s : stappen) {
             if (!bestand.empty()) bestand += "\n---\n";
@@ -73,7 +79,9 @@ struct EmailScherm {
         const std::vector<std::string> omgeving{"VELDORIX_DB=" + db.string(), "DBUS_SESSION_BUS_ADDRESS=disabled:",
                                                 "XDG_DOWNLOAD_DIR=" + (map / "Downloads").string(), "DISPLAY=:99",
                                                 "PATH=" + (map / "bin").string() + ":" + std::getenv("PATH")};
-        auto r = toets::schermtest_draaien(map, {"-f", (map / "stappen.txt").string()}, omgeving);
+        std::vector<std::string> alles = extra;
+        alles.insert(alles.end(), omgeving.begin(), omgeving.end());
+        auto r = toets::schermtest_draaien(map, {"-f", (map / "stappen.txt").string()}, alles);
         std::vector<Json> waarden;
         std::istringstream in(r.uit);
         for (std::string regel; std::getline(in, regel);)
@@ -84,6 +92,8 @@ struct EmailScherm {
     }
     void taal(const std::string& t) const { draaien({"localStorage.setItem('taal', '" + t + "'); return true;"}); }
 };
+
+using EmailScherm = EmailSchermVan<>;
 
 void bedrijven(TestDb& t) {
     ASSERT_TRUE(t.db.exec("DELETE FROM company"));
@@ -318,6 +328,96 @@ TEST(EmailScherm, Logboek) {
         "Customer", "Sent via", "Attachments", "Error message"])J"));
     EXPECT_EQ(x["datum"], "datetime");
     EXPECT_EQ(x["bijlagen"], Json::parse(R"J([2, 1, null, 2, 1])J"));
+}
+
+// The two tests use the input as shown, unsaved: a test mail to aiosmtpd and the connection test.
+TEST(EmailScherm, TestmailEnVerbindingMetDeInvoer) {
+    VZ_VEREIST(aiosmtpd_aanwezig(), "python3-aiosmtpd");
+    PythonServer smtp("127.0.0.31", 20531, {});
+    ASSERT_TRUE(smtp.klaar());
+    EmailScherm s(bedrijven);
+    s.taal("en");
+    auto w = s.draaien({
+        INSTELLINGEN_OPEN +
+            "q('#instEmail input[value=smtp]').click(); await rust(20);"
+            "typ('#ml-host', '127.0.0.31'); typ('#ml-poort', '20531'); if (q('#ml-ssl').checked) q('#ml-ssl').click(); await rust(20);"
+            "typ('#mlTestAan', 'een@x.nl'); q('#mlTestmail').click();"
+            "await wacht(() => q('#instEmail .ml-testuitslag') && !q('#instEmail .ml-testuitslag').textContent.endsWith('…'));"
+            "const mail = q('#instEmail .ml-testuitslag').textContent;"
+            "q('#mlVerbinding').click();"
+            "await wacht(() => q('#instEmail .ml-testuitslag') && !q('#instEmail .ml-testuitslag').textContent.endsWith('…'));"
+            "const verbinding = q('#instEmail .ml-testuitslag').textContent;"
+            "const opgeslagen = (await api('mail_instellingen', {})).methode;"
+            "return {mail, verbinding, opgeslagen, status: q('#instEmail .ml-status').hidden};",
+    });
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0]["mail"], "Test email sent to een@x.nl (via 127.0.0.31). Check that it arrives.");
+    EXPECT_EQ(w[0]["verbinding"], "Connected to 127.0.0.31 (without signing in).");
+    EXPECT_EQ(w[0]["opgeslagen"], "veldorix");  // nothing was saved
+    EXPECT_EQ(w[0]["status"], false);           // still unsaved changes
+    EXPECT_FALSE(smtp.eerste("rcpt").is_null() && smtp.gebeurtenissen().empty());
+}
+
+// The preview's mail panel against the real back end: the sender line and direct sending via
+// the mail service, the empty To, and the mail program with a ticked general document.
+TEST(EmailScherm, VoorbeeldMailpaneel) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    Meldpunt dienst;
+    EmailSchermVan<Documenten> s([](Documenten& d) {
+        d.rij("klantemail", {{"KlantID", 1}, {"Email", "klant@bakkerij.nl"}, {"IsUseOnFactuurEmail", 1}});
+        d.document(7, {{"FullCardID", "F-2025-0042"}, {"CardStatus", 2}});
+        d.regel(7, 1, {{"Omschrijving", "Eiken tafel"}, {"EenheidsPrijsExclBTW", 750.0}});
+        d.totalen_opslaan(7);
+        d.rij("companydocuments", {{"UniquePK", 5}, {"CompanyID", -1}, {"LanguageID", 1}, {"FileName", "voorwaarden.pdf"},
+                                   {"Omschrijving", ""}, {"CompanyDocument", "%PDF-1.4"}});
+        ASSERT_TRUE(mail_instellingen_lezen(d.db));
+        ASSERT_TRUE(d.db.exec("UPDATE email SET ProviderSelection = 5"));
+    });
+    std::ofstream(s.map / "bin" / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << (s.map / "xdg.log").string() << "'\n";
+    fs::permissions(s.map / "bin" / "xdg-open", fs::perms::owner_all);
+    s.taal("en");
+    const std::string open = R"(
+const melding = () => q('#vbMelding') ? q('#vbMelding').textContent : '';
+const vb = () => Voorbeeld.staat();
+)";
+    auto w = s.draaien(
+        {
+            open + "await wacht(() => window.vzKlaar);"
+                   "await Factuur.open({CardsHandle: 7, FullCardID: ''}); await wacht(() => q('#factDlg [data-a=voorbeeld]'));"
+                   "q('#factDlg [data-a=voorbeeld]').click(); await wacht(() => vb() && vb().open && vb().geladen);"
+                   "await wacht(() => q('#vbPaneel [data-a=mail]')); q('#vbPaneel [data-a=mail]').click(); await wacht(() => q('#vbAan'));"
+                   "const van = [...document.querySelectorAll('#vbPaneel .vb-klein')].map(d => d.textContent).find(x => x.startsWith('Sent via'));"
+                   "const aan = q('#vbAan').value; q('#vbAan').value = '  ';"
+                   "q('#vbPaneel [data-a=versturen]').click(); await rust(50); const leeg = melding();"
+                   "q('#vbAan').value = aan; q('#vbPaneel [data-a=versturen]').click();"
+                   "await wacht(() => melding().startsWith('Sent to'), 20000);"
+                   "return {van, aan, leeg, verstuurd: melding()};",
+            open + "await api('mail_instellingen_opslaan', {...(await api('mail_instellingen', {})), methode: 'mailprogramma'});"
+                   "document.dispatchEvent(new CustomEvent('mailinstellingen')); await rust(300);"
+                   "await wacht(() => q('#vbPaneel [data-a=mail]'));"
+                   "const vink = q('#vbPaneel input[data-alg=\"5\"]'); if (vink && !vink.checked) vink.click();"
+                   "q('#vbPaneel [data-a=mail]').click();"
+                   "try { await wacht(() => melding().startsWith('Email to'), 20000); } catch (e) {"
+                   " return {klaar: melding(), mi: vb().mi && vb().mi.methode, paneel: vb().paneel, html: q('#vbPaneel').innerHTML.slice(0, 600)}; }"
+                   "return {klaar: melding(), vink: !!vink};",
+        },
+        {"VELDORIX_API=" + dienst.adres()});
+    ASSERT_EQ(w.size(), 2u);
+    EXPECT_EQ(w[0]["van"], "Sent via VELDORIX, with the name Houtwerk Van Dijk B.V.; replies go to info@houtwerk.nl.");
+    EXPECT_EQ(w[0]["aan"], "klant@bakkerij.nl");
+    EXPECT_EQ(w[0]["leeg"], "Enter an email address under To.");
+    EXPECT_EQ(w[0]["verstuurd"], "Sent to klant@bakkerij.nl (via VELDORIX).");
+    std::size_t mails = 0;
+    for (const auto& o : dienst.ontvangen()) mails += o.inhoud.find("send_mail") != std::string::npos;
+    EXPECT_EQ(mails, 1u);
+    EXPECT_EQ(w[1]["klaar"], "Email to klant@bakkerij.nl is ready in your mail program.");
+    EXPECT_EQ(w[1]["vink"], true);
+    // The mail program got the .eml, holding the ticked general document.
+    const auto log = log_afwachten(s.map / "xdg.log");
+    ASSERT_TRUE(log) << "xdg-open not started";
+    const std::string eml = log->substr(0, log->find('\n'));
+    EXPECT_TRUE(eml.ends_with(".eml")) << eml;
+    EXPECT_NE(toets::bestand_lezen(eml).find("voorwaarden.pdf"), std::string::npos);
 }
 
 }  // namespace

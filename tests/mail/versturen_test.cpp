@@ -16,7 +16,9 @@
 #include "kern/slot.h"
 #include "kern/taal.h"
 #include "tools/lusdienst.h"
+#include "tools/nepmaildienst.h"
 #include "mail/afleveren.h"
+#include "mail/smtp.h"
 #include "mail/algemeen.h"
 #include "mail/arms_mail.h"
 #include "mail/systeemmails.h"
@@ -34,52 +36,12 @@ using test::TestDb;
 
 // ---------------------------------------------------------------- stand-ins
 
-// The maker's mail service on 127.0.0.1, pointed at by VELDORIX_API for the test's lifetime.
-// `antwoord` decides each answer (200 with an empty body when not set); every request body
-// is kept.
-class Maildienst {
-public:
-    std::function<void(httplib::Response&)> antwoord;
-
-    Maildienst() {
-        server_.Post("/veldorix-api/index.php", [this](const httplib::Request& v, httplib::Response& a) {
-            {
-                std::lock_guard l(m_);
-                verzoeken_.push_back(v.body);
-            }
-            if (antwoord) antwoord(a);
-        });
-        server_.set_payload_max_length(64u << 20);
-        const int poort = test::lus_starten(server_, draad_);
-        if (const char* o = std::getenv("VELDORIX_API")) oud_ = o;
-        ::setenv("VELDORIX_API", ("http://127.0.0.1:" + std::to_string(poort) + "/veldorix-api/index.php").c_str(), 1);
-    }
-    ~Maildienst() {
-        test::lus_stoppen(server_, draad_);
-        if (oud_) ::setenv("VELDORIX_API", oud_->c_str(), 1);
-        else ::unsetenv("VELDORIX_API");
-    }
-    std::vector<std::string> verzoeken() {
-        std::lock_guard l(m_);
-        return verzoeken_;
-    }
-    Json laatste() {
-        auto v = verzoeken();
-        return v.empty() ? Json() : Json::parse(v.back());
-    }
-
-private:
-    httplib::Server server_;
-    std::thread draad_;
-    std::mutex m_;
-    std::vector<std::string> verzoeken_;
-    std::optional<std::string> oud_;
+// The mail service, pointed at by VELDORIX_API for the test's lifetime.
+struct Maildienst : test::NepMaildienst {
+    Maildienst() { omgeving_zetten(); }
 };
 
-void antwoorden(httplib::Response& a, int status, std::string body, const char* soort = "application/json") {
-    a.status = status;
-    a.set_content(std::move(body), soort);
-}
+using test::antwoorden;
 
 // The mail settings row as a test wants it; the company sender is off, so the sender is
 // the settings' own.
@@ -259,12 +221,12 @@ TEST(Maildienst, TienMegabyteGrens) {
     m.onderwerp += std::string(MAILDIENST_MAX - nu, 'o');
     ASSERT_EQ(maildienst_verzoek(m).dump().size(), MAILDIENST_MAX);
     EXPECT_TRUE(mail_afleveren(m));
-    EXPECT_EQ(d.verzoeken().size(), 1u);
+    EXPECT_EQ(d.mails().size(), 1u);
     m.onderwerp += "o";
     auto r = mail_afleveren(m);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "The attachment is too large: 10.0 MB, while at most 10 MB can be sent via VELDORIX.");
-    EXPECT_EQ(d.verzoeken().size(), 1u);
+    EXPECT_EQ(d.mails().size(), 1u);
 }
 
 TEST(Maildienst, Foutantwoorden) {
@@ -297,7 +259,7 @@ TEST(Maildienst, Foutantwoorden) {
         {422, R"({"ErrorCode":-4})", "Sending via VELDORIX failed (HTTP 422)."},
     };
     for (const auto& g : gevallen) {
-        d.antwoord = [&](httplib::Response& a) {
+        d.antwoord = [&](const Json&, httplib::Response& a) {
             antwoorden(a, g.status, g.body, *g.body == '<' ? "text/html" : "application/json");
         };
         auto r = mail_afleveren(dienstmail());
@@ -374,7 +336,7 @@ struct VerstuurFrame : test::OpdrachtFrame {
               },
               [](ArmRegister& r) {
                   registreer_mail(r);
-                  mail_buren_zetten(MailBuren{.onaf_sessie = onaf_document_sessie});
+                  mail_buren_zetten(MailBuren{.nog_in_aanmaak = document_nog_in_aanmaak});
               }) {}
     ~VerstuurFrame() { mail_buren_zetten({}); }
     std::string logrij() { return waarde("SELECT Status || '|' || Foutmelding || '|' || EmailTO FROM emaillog"); }
@@ -394,7 +356,7 @@ TEST(MailVersturen, GeluktLogtGeschiedenisEnMelding) {
 
 TEST(MailVersturen, MisluktLogtEnMeldtNiets) {
     VerstuurFrame f;
-    f.dienst.antwoord = [](httplib::Response& a) { antwoorden(a, 500, "<html></html>", "text/html"); };
+    f.dienst.antwoord = [](const Json&, httplib::Response& a) { antwoorden(a, 500, "<html></html>", "text/html"); };
     auto a = f.vraag("mail_versturen", {{"cardsHandle", 12}, {"aan", "klant@x.nl"}});
     EXPECT_EQ(a, "Sending via VELDORIX failed (HTTP 500).");
     EXPECT_EQ(f.logrij(), "0|Sending via VELDORIX failed (HTTP 500).|klant@x.nl");
@@ -410,14 +372,14 @@ TEST(MailVersturen, AfleverenZonderSlot) {
     std::mutex m;
     std::condition_variable cv;
     bool ander_klaar = false;
-    f.dienst.antwoord = [&](httplib::Response& a) {
+    f.dienst.antwoord = [&](const Json&, httplib::Response& a) {
         std::unique_lock l(m);
         cv.wait_for(l, std::chrono::seconds(10), [&] { return ander_klaar; });
         antwoorden(a, ander_klaar ? 200 : 503, "");
     };
     std::thread ander([&] {
         // Waits until the mail is on its way, then asks something that needs the lock.
-        while (f.dienst.verzoeken().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        while (f.dienst.mails().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         auto r = opdracht_uitvoeren(f.arms, *f.staat, f.wie, "emaillog", Json::object());
         std::lock_guard l(m);
         ander_klaar = r.has_value();
@@ -434,7 +396,7 @@ TEST(MailVersturen, DocumentInAanmaakElders) {
     EXPECT_EQ(f.vraag("mail_versturen", {{"cardsHandle", 12}, {"aan", "geen adres"}}),
               "This document is still being created on another computer and has not been saved yet. Sending is "
               "possible once it has been saved there.");
-    EXPECT_TRUE(f.dienst.verzoeken().empty());
+    EXPECT_TRUE(f.dienst.mails().empty());
     // The session making it may send it.
     f.sql("UPDATE cardsindemaak SET Sessie = '" + f.wie.sessie + "'");
     EXPECT_EQ(f.vraag("mail_versturen", {{"cardsHandle", 12}, {"aan", "klant@x.nl"}})["aan"], "klant@x.nl");
@@ -442,12 +404,12 @@ TEST(MailVersturen, DocumentInAanmaakElders) {
 
 TEST(MailVersturen, VergiftigdSlotNaAfleveren) {
     VerstuurFrame f;
-    f.dienst.antwoord = [&](httplib::Response& a) {
+    f.dienst.antwoord = [&](const Json&, httplib::Response& a) {
         f.staat->slot.vergiftigen();
         antwoorden(a, 200, "");
     };
     EXPECT_EQ(f.vraag("mail_versturen", {{"cardsHandle", 12}, {"aan", "klant@x.nl"}}), VERGIFTIGD_SLOT);
-    EXPECT_EQ(f.dienst.verzoeken().size(), 1u);
+    EXPECT_EQ(f.dienst.mails().size(), 1u);
     EXPECT_EQ(f.waarde("SELECT COUNT(*) FROM emaillog"), "0");
     EXPECT_EQ(f.meldingen(), Json::array());
 }
@@ -464,7 +426,7 @@ TEST(MailTesten, ZonderVerbindingOfLog) {
     EXPECT_EQ(f.vraag("mail_testmail", {{"methode", "mailprogramma"}, {"aan", "a@x.nl"}}),
               "A test email is only possible with \"via VELDORIX\" or your own mail server; the mail program sends "
               "by itself.");
-    EXPECT_TRUE(f.dienst.verzoeken().empty());
+    EXPECT_TRUE(f.dienst.mails().empty());
     EXPECT_EQ(f.waarde("SELECT COUNT(*) FROM emaillog"), "0");
 }
 
@@ -477,6 +439,13 @@ TEST(MailTesten, EigenServer) {
                     {"ssl", false},        {"afzenderEmail", "wij@bedrijf.nl"}, {"afzenderNaam", "Wij"},
                     {"bedrijfAfzender", false}};
     EXPECT_EQ(f.vraag("mail_testen", smtp), "Connected to 127.0.0.22 (without signing in).");
+    // Encryption asked of a server without STARTTLS: the SMTP client's own message.
+    Json versleuteld = smtp;
+    versleuteld["ssl"] = true;
+    SmtpServer zonder_tls{.host = "127.0.0.22", .poort = 20526, .ssl = true};
+    auto verwacht = met_taal(EN, [&] { return smtp_versturen(zonder_tls, std::nullopt, std::nullopt); });
+    ASSERT_FALSE(verwacht);
+    EXPECT_EQ(f.vraag("mail_testen", versleuteld), verwacht.error());
     Json tweemaal = smtp;
     tweemaal["aan"] = "een@x.nl; twee@x.nl";
     EXPECT_EQ(f.vraag("mail_testmail", tweemaal), (Json{{"aan", "een@x.nl, twee@x.nl"}, {"via", "127.0.0.22"}}));
@@ -486,6 +455,8 @@ TEST(MailTesten, EigenServer) {
     auto tekst = base64_decoderen(data["data"].get<std::string>());
     ASSERT_TRUE(tekst);
     EXPECT_NE(std::string(tekst->begin(), tekst->end()).find("Test email from VELDORIX ZEV"), std::string::npos);
+    // Without an address the test mail goes to the sender.
+    EXPECT_EQ(f.vraag("mail_testmail", smtp), (Json{{"aan", "wij@bedrijf.nl"}, {"via", "127.0.0.22"}}));
     EXPECT_EQ(f.waarde("SELECT COUNT(*) FROM emaillog"), "0");
 }
 

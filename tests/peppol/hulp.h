@@ -2,8 +2,13 @@
 // tables, and readers of the written e-invoice.
 #pragma once
 
+#include <sys/wait.h>
+
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <utility>
 
 #include <pugixml.hpp>
 
@@ -16,11 +21,15 @@ namespace vz::test {
 
 // Company 1 "Acme" in Utrecht (NL) with VAT, KvK and IBAN; customer 1 "Klant BV" in Amsterdam
 // (NL) with VAT and KvK. Invoice numbers are the handles.
-struct UblDb {
-    TestDb t;
+//
+// UblRijen writes these rows into any test database (also one that a dispatcher frame takes
+// over afterwards); UblDb is such a database of its own.
+struct UblRijen {
+    TestDb& t;
     Db& db = t.db;
 
-    UblDb() {
+    explicit UblRijen(TestDb& doel) : t(doel) {}
+    void basis() {
         sql("DELETE FROM company; DELETE FROM klanten;");
         bedrijf(1);
         klant(1);
@@ -120,6 +129,27 @@ struct UblDb {
     }
     int volgorde = 0;
 };
+
+struct EigenTestDb {
+    TestDb eigen;
+};
+struct UblDb : EigenTestDb, UblRijen {
+    UblDb() : UblRijen(eigen) { basis(); }
+};
+
+// Runs a command line of the test's own paths; its exit status and output (stderr included).
+inline std::pair<int, std::string> draai(const std::string& opdracht) {
+    std::string uit;
+    FILE* p = ::popen((opdracht + " 2>&1").c_str(), "r");
+    if (!p) return {-1, ""};
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) uit.append(buf, n);
+    const int rc = ::pclose(p);
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, uit};
+}
+// A path quoted for the shell.
+inline std::string q(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
 
 // The written document, read back.
 struct Doc {

@@ -35,18 +35,6 @@ void schrijf(const fs::path& p, const std::string& s) {
     f << s;
 }
 
-// Runs a command line of the test's own paths; its output and exit status.
-std::pair<int, std::string> draai(const std::string& opdracht) {
-    std::string uit;
-    FILE* p = ::popen((opdracht + " 2>&1").c_str(), "r");
-    if (!p) return {-1, ""};
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) uit.append(buf, n);
-    const int rc = ::pclose(p);
-    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, uit};
-}
-std::string q(const fs::path& p) { return "'" + p.string() + "'"; }
 std::string lijst(const std::vector<fs::path>& paden) {
     std::string s;
     for (const auto& p : paden) s += " " + q(p);

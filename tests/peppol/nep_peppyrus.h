@@ -41,8 +41,9 @@ struct NepBericht {
 
 // Answers "/v1/organization/info", "/v1/peppol/bestMatch" and "/v1/peppol/lookup" for the keys
 // it knows ("X-Api-Key"; 401 without one, 403 for another), the inbox of each key (the list
-// of at most 100 unconfirmed messages, one message, the confirmation), and whatever a test
-// forces.
+// of at most 100 unconfirmed messages, one message, the confirmation), the sending (POST
+// "/v1/message", whose bodies it keeps) with the state and report of sent messages, and
+// whatever a test forces.
 struct NepPeppyrus {
     httplib::Server server;
     int poort = 0;
@@ -60,6 +61,15 @@ struct NepPeppyrus {
     std::map<std::string, std::vector<NepBericht>> inbox;  // key -> messages, oldest first
     std::set<std::string> download_404;     // message ids whose download answers 404
     std::set<std::string> bevestiging_faalt;  // message ids whose confirmation answers 500
+    // Sending: every POST body kept; the answer a test forces (status and body), else a
+    // success {id "m<n>", folder "OUTBOX", direction, confirmed}.
+    std::vector<Json> ontvangen;
+    int post_status = 0;
+    std::optional<std::string> post_inhoud;
+    // Sent messages: id -> the answer of "/message/{id}", and of "/message/{id}/report"
+    // (no report: 404).
+    std::map<std::string, Json> verzonden;
+    std::map<std::string, Json> rapporten;
     std::atomic<bool> hangen{false};
     std::atomic<int> hangend{0};  // requests waiting now
 
@@ -139,10 +149,38 @@ struct NepPeppyrus {
             }
             a.set_content(Json{{"items", items}}.dump(), "application/json");
         });
+        server.Post("/v1/message", [this](const httplib::Request& q, httplib::Response& a) {
+            if (!voorafgaand(q, a)) return;
+            std::lock_guard l(m);
+            ontvangen.push_back(Json::parse(q.body, nullptr, false));
+            if (post_status) a.status = post_status;
+            if (post_inhoud) {
+                a.set_content(*post_inhoud, "application/json");
+                return;
+            }
+            const std::string id = "m" + std::to_string(ontvangen.size());
+            verzonden[id] = {{"id", id}, {"folder", "OUTBOX"}};
+            a.set_content(Json{{"id", id}, {"folder", "OUTBOX"}, {"direction", "OUTGOING"}, {"confirmed", false}}.dump(),
+                          "application/json");
+        });
+        server.Get(R"(/v1/message/([^/]+)/report)", [this](const httplib::Request& q, httplib::Response& a) {
+            if (!voorafgaand(q, a)) return;
+            std::lock_guard l(m);
+            auto w = rapporten.find(q.matches[1]);
+            if (w == rapporten.end()) {
+                a.status = 404;
+                return;
+            }
+            a.set_content(w->second.dump(), "application/json");
+        });
         server.Get(R"(/v1/message/([^/]+))", [this](const httplib::Request& q, httplib::Response& a) {
             if (!voorafgaand(q, a)) return;
             std::lock_guard l(m);
             const std::string id = q.matches[1];
+            if (auto w = verzonden.find(id); w != verzonden.end()) {
+                a.set_content(w->second.dump(), "application/json");
+                return;
+            }
             for (const auto& b : inbox[q.get_header_value("X-Api-Key")])
                 if (b.id == id && !download_404.contains(id)) {
                     a.set_content(Json{{"id", id}, {"fileContent", b.inhoud}}.dump(), "application/json");

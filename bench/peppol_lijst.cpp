@@ -1,0 +1,68 @@
+// The invoice list of one customer with 50 000 invoices and the Peppol columns (goal under
+// 500 ms), every invoice sent once and every third one twice. Before timing, the query plan
+// of the columns must look the newest sending up through the index peppolcards_card; a
+// plan that scans `peppolcards` fails the benchmark. The peer is the same list with the
+// neutral columns: the ratio is what the Peppol state of every row costs.
+#include <benchmark/benchmark.h>
+
+#include "hulp.h"
+#include "peppol/peppol_lijsten.h"
+#include "verkoop/factuur.h"
+
+namespace {
+
+using namespace vz;
+using bench_hulp::zeker;
+
+constexpr int FACTUREN = 50000;
+
+struct Omgeving {
+    bench_hulp::NieuweDatabase n{"peppol-lijst"};
+    Db& db = n.db;
+    std::string plan;
+    Omgeving() {
+        zeker(db.exec("BEGIN; INSERT INTO klanten (KlantID, Bedrijfsnaam) VALUES (2, 'Groot');"));
+        zeker(db.exec(bench_hulp::kaarten_sql(
+            db, FACTUREN,
+            "MasterID, CardType, CardStatus, KlantID, CardID, CardDatum, VervalDatum, TotaalBedragExclBTW, "
+            "TotaalBedragInclBTW",
+            "10 + n, 0, 2, 2, n, date('2020-01-01', '+' || (n % 2000) || ' days'), date('2020-02-01', '+' || "
+            "(n % 2000) || ' days'), n, n * 1.21")));
+        zeker(db.exec("INSERT INTO peppolcards (CardsHandle, InvoiceID, IsSendToBugTracker, DateCreate) SELECT "
+                      "CardsHandle, 'a' || CardsHandle, 0, 46000 FROM cards WHERE KlantID = 2;"
+                      "INSERT INTO peppolcards (CardsHandle, InvoiceID, IsSendToBugTracker, DateCreate) SELECT "
+                      "CardsHandle, 'b' || CardsHandle, 0, 46001 FROM cards WHERE KlantID = 2 AND CardsHandle % 3 = 0;"
+                      "INSERT INTO peppolinvoices (CompanyID, InvoiceID, InvoiceSender, InvoiceRecipient, "
+                      "InvoiceDirection, InvoiceFolder, InvoiceCreated, InvoiceConfirmed, DetailedStatus) SELECT 1, "
+                      "InvoiceID, 's', 'r', 'OUTGOING', CASE UniquePK % 3 WHEN 0 THEN 'SENT' WHEN 1 THEN 'FAILED' "
+                      "ELSE 'OUTBOX' END, 46000, 0, '' FROM peppolcards; COMMIT; ANALYZE;"));
+        auto s = zeker(db.prepare("EXPLAIN QUERY PLAN SELECT " + peppol_kolommen_sql(db) + " FROM cards c"));
+        while (zeker(s.stap())) plan += s.tekst(3) + "\n";
+    }
+};
+
+Omgeving& omgeving() {
+    static Omgeving o;
+    return o;
+}
+
+void BM_FacturenMetPeppol50k(benchmark::State& st) {
+    auto& o = omgeving();
+    if (o.plan.find("peppolcards_card") == std::string::npos || o.plan.find("SCAN pc") != std::string::npos) {
+        st.SkipWithError(("the Peppol columns do not use peppolcards_card:\n" + o.plan).c_str());
+        return;
+    }
+    peppol_kolommen_zetten(peppol_kolommen_sql);
+    for (auto _ : st) benchmark::DoNotOptimize(zeker(facturen_lijst(o.db, 2)));
+}
+BENCHMARK(BM_FacturenMetPeppol50k)->Unit(benchmark::kMillisecond);
+
+void BM_PeerFacturenZonderPeppol50k(benchmark::State& st) {
+    auto& o = omgeving();
+    peppol_kolommen_zetten([](Db&) -> std::string { return "'' AS PeppolMap, '' AS PeppolReden"; });
+    for (auto _ : st) benchmark::DoNotOptimize(zeker(facturen_lijst(o.db, 2)));
+    peppol_kolommen_zetten(peppol_kolommen_sql);
+}
+BENCHMARK(BM_PeerFacturenZonderPeppol50k)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,47 @@
+#include "peppol/peppol_lijsten.h"
+
+#include "peppol/peppol_client.h"
+
+namespace vz {
+
+namespace {
+
+#define VZ_NIEUWSTE                                                                                      \
+    " FROM peppolcards pc LEFT JOIN peppolinvoices pi ON pi.InvoiceID = pc.InvoiceID WHERE pc.CardsHandle " \
+    "= c.CardsHandle ORDER BY pc.UniquePK DESC LIMIT 1)"
+
+constexpr std::string_view KOLOMMEN =
+    "IFNULL((SELECT COALESCE(NULLIF(UPPER(TRIM(pi.InvoiceFolder)), ''), 'AANGEBODEN')" VZ_NIEUWSTE
+    ", '') AS PeppolMap, IFNULL((SELECT pi.DetailedStatus" VZ_NIEUWSTE ", '') AS PeppolReden";
+constexpr std::string_view KOLOMMEN_LEEG = "'' AS PeppolMap, '' AS PeppolReden";
+
+constexpr std::string_view MISLUKT = "(SELECT UPPER(TRIM(IFNULL(pi.InvoiceFolder, '')))" VZ_NIEUWSTE " = 'FAILED'";
+constexpr std::string_view MISLUKT_LEEG = "0 = 1";
+
+#undef VZ_NIEUWSTE
+
+bool beide_tabellen(Db& db) {
+    return peppol_tabel_bestaat(db, "peppolcards") && peppol_tabel_bestaat(db, "peppolinvoices");
+}
+
+}  // namespace
+
+std::string peppol_kolommen_sql(Db& db) { return std::string(beide_tabellen(db) ? KOLOMMEN : KOLOMMEN_LEEG); }
+
+std::string peppol_mislukt_sql(Db& db) { return std::string(beide_tabellen(db) ? MISLUKT : MISLUKT_LEEG); }
+
+std::int64_t peppol_verzonden_tellen(Db& db, std::string_view voorwaarde, std::int64_t waarde) {
+    if (!peppol_tabel_bestaat(db, "peppolcards")) return 0;
+    std::string w(voorwaarde);
+    for (auto p = w.find("?3"); p != std::string::npos; p = w.find("?3", p + 2)) w.replace(p, 2, "?1");
+    auto s = db.prepare(
+        "SELECT COUNT(DISTINCT pc.CardsHandle) FROM peppolcards pc INNER JOIN cards c ON c.CardsHandle = "
+        "pc.CardsHandle WHERE " + w);
+    if (!s) return 0;
+    if (s->parameters() >= 1) s->bind(1, waarde);
+    auto r = s->stap();
+    if (!r || !*r) return 0;
+    return s->geheel(0);
+}
+
+}  // namespace vz

@@ -1,0 +1,220 @@
+// The PEPPOL overview: sendings and refused attempts with their newest state, resolved
+// failures, the order, deleted invoices, and the rights filter behind the real dispatcher.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "../gebruikers/omgeving.h"
+#include "hulp.h"
+#include "peppol/overzicht.h"
+
+namespace vz::test {
+namespace {
+
+constexpr const char* POGINGEN_TABEL =
+    "CREATE TABLE IF NOT EXISTS peppolpogingen (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "CardsHandle INTEGER NOT NULL REFERENCES cards (CardsHandle) ON DELETE CASCADE, "
+    "CompanyID INTEGER NOT NULL DEFAULT 0, Moment TEXT NOT NULL, Door TEXT NOT NULL DEFAULT '', "
+    "Fout TEXT NOT NULL DEFAULT '')";
+
+// Day numbers from 30 December 1899: 1 March 2024 is 45352.
+constexpr double DAG = 45352;
+constexpr double UUR = 1.0 / 24;
+
+struct OverzichtDb : UblDb {
+    // A sending at a day number (or a text moment) with its states, oldest first.
+    void verzending(std::int64_t handle, const std::string& id, const Json& moment,
+                    std::initializer_list<std::pair<std::string, std::string>> standen = {}) {
+        t.rij("peppolcards", {{"CardsHandle", handle}, {"InvoiceID", id}, {"IsSendToBugTracker", 0},
+                              {"DateCreate", moment}});
+        for (const auto& [map, reden] : standen)
+            t.rij("peppolinvoices", {{"CompanyID", 1},
+                                     {"InvoiceID", id},
+                                     {"InvoiceSender", "0106:12345678"},
+                                     {"InvoiceRecipient", "0106:" + id},
+                                     {"InvoiceDirection", "OUTGOING"},
+                                     {"InvoiceFolder", map},
+                                     {"InvoiceCreated", "2024-03-01"},
+                                     {"InvoiceConfirmed", 0},
+                                     {"DetailedStatus", reden}});
+    }
+    void poging(std::int64_t handle, const std::string& moment, const std::string& fout) {
+        sql(POGINGEN_TABEL);
+        t.rij("peppolpogingen", {{"CardsHandle", handle}, {"CompanyID", 1}, {"Moment", moment}, {"Door", "PC2"},
+                                 {"Fout", fout}});
+    }
+    Json overzicht() {
+        auto a = met_taal(NL, [&] { return peppol_overzicht(db); });
+        EXPECT_TRUE(a) << (a ? "" : a.error());
+        return a ? *a : Json();
+    }
+    // The outgoing rows by key.
+    std::map<std::string, Json> uit() {
+        std::map<std::string, Json> m;
+        const Json a = overzicht();
+        for (const auto& r : a["uit"]) m[r["sleutel"].get<std::string>()] = r;
+        return m;
+    }
+};
+
+TEST(PeppolOverzicht, NieuwsteStandEnOpgelost) {
+    OverzichtDb d;
+    for (int h = 1; h <= 4; ++h) d.eenvoudig(h);
+    // 1: never answered. 2: FAILED at 10:00, then SENT at 11:00. 3: FAILED twice.
+    // 4: the newest state row of a message counts (OUTBOX, then " failed ").
+    d.verzending(1, "m1", DAG + 9 * UUR);
+    d.verzending(2, "m2a", DAG + 10 * UUR, {{"FAILED", "Could not fetch metadata from SMP"}});
+    d.verzending(2, "m2b", DAG + 11 * UUR, {{"OUTBOX", ""}, {"SENT", ""}});
+    d.verzending(3, "m3a", DAG + 10 * UUR, {{"FAILED", "x"}});
+    d.verzending(3, "m3b", DAG + 11 * UUR, {{"FAILED", "y"}});
+    d.verzending(4, "m4", DAG + 12 * UUR, {{"OUTBOX", ""}, {" failed ", "laatste"}});
+    auto a = d.overzicht();
+    ASSERT_EQ(a["uit"].size(), 6u);
+
+    struct Verwacht {
+        std::string sleutel, map, reden, adres;
+        bool opgelost;
+    };
+    std::map<std::string, Verwacht> per_bericht;
+    for (const auto& r : a["uit"]) per_bericht[r["bericht"].get<std::string>()] = {
+        r["sleutel"], r["map"], r["reden"], r["adres"], r["opgelost"]};
+    const std::pair<std::string, Verwacht> gevallen[] = {
+        {"m1", {"", "AANGEBODEN", "", "", false}},
+        {"m2a", {"", "FAILED", "Could not fetch metadata from SMP", "0106:m2a", true}},
+        {"m2b", {"", "SENT", "", "0106:m2b", false}},
+        {"m3a", {"", "FAILED", "x", "0106:m3a", false}},
+        {"m3b", {"", "FAILED", "y", "0106:m3b", false}},
+        {"m4", {"", "FAILED", "laatste", "0106:m4", false}},
+    };
+    for (const auto& [bericht, v] : gevallen) {
+        const auto& r = per_bericht.at(bericht);
+        EXPECT_EQ(r.map, v.map) << bericht;
+        EXPECT_EQ(r.reden, v.reden) << bericht;
+        EXPECT_EQ(r.adres, v.adres) << bericht;
+        EXPECT_EQ(r.opgelost, v.opgelost) << bericht;
+    }
+    // Newest first; the moment is the local date-time text of the day number.
+    EXPECT_EQ(a["uit"][0]["bericht"], "m4");
+    EXPECT_EQ(a["uit"][0]["moment"], "2024-03-01 12:00:00");
+    EXPECT_EQ(a["uit"][0]["nummer"], "2024-4");
+    EXPECT_EQ(a["uit"][0]["relatie"], "Klant BV");
+    EXPECT_DOUBLE_EQ(a["uit"][0]["bedrag"].get<double>(), 121.0);
+    EXPECT_EQ(a["uit"][0]["valuta"], "EUR");
+    EXPECT_EQ(a["uit"][0]["bedrijfId"], 1);
+    EXPECT_EQ(a["uit"][0]["soort"], "verzonden");
+    EXPECT_EQ(a["bedrijven"], (Json::array({Json{{"id", 1}, {"naam", "Acme"}}})));
+    EXPECT_EQ(a["ingesteld"], false);
+    EXPECT_EQ(a["in"], Json::array());
+}
+
+TEST(PeppolOverzicht, PogingenVolgordeEnVerwijderdeFactuur) {
+    OverzichtDb d;
+    for (int h = 1; h <= 3; ++h) d.eenvoudig(h);
+    // 1: refused, then sent: resolved. 2: refused twice: not. Equal times keep sendings first.
+    d.poging(1, "2024-03-01 09:00:00.125", "PEPPOL (Peppyrus) nam de factuur niet aan (422): nee");
+    d.verzending(1, "m1", "2024-03-01 10:00:00", {{"OUTBOX", ""}});
+    d.poging(2, "2024-03-01 09:00:00.000", "eerste");
+    d.poging(2, "2024-03-01 10:00:00.000", "tweede");
+    d.poging(3, "2024-03-01 10:00:00", "even laat");
+
+    auto a = d.overzicht();
+    std::vector<std::string> volgorde;
+    for (const auto& r : a["uit"]) volgorde.push_back(r["sleutel"]);
+    EXPECT_EQ(volgorde, (std::vector<std::string>{"v1", "p3", "p4", "p1", "p2"}));
+    auto m = d.uit();
+    EXPECT_EQ(m["p1"]["map"], "GEWEIGERD");
+    EXPECT_EQ(m["p1"]["soort"], "poging");
+    EXPECT_EQ(m["p1"]["moment"], "2024-03-01 09:00:00");
+    EXPECT_EQ(m["p1"]["door"], "PC2");
+    EXPECT_EQ(m["p1"]["bericht"], "");
+    EXPECT_EQ(m["p1"]["opgelost"], true);
+    EXPECT_EQ(m["p2"]["opgelost"], false);
+    EXPECT_EQ(m["p3"]["opgelost"], false);
+
+    // Without peppolinvoices only the attempts are listed.
+    d.sql("DROP TABLE peppolinvoices");
+    EXPECT_EQ(d.overzicht()["uit"].size(), 4u);
+}
+
+TEST(PeppolOverzicht, VerwijderdeFactuurEnDoor) {
+    OverzichtDb d;
+    d.eenvoudig(1);
+    d.eenvoudig(2);
+    d.verzending(1, "m1", DAG + 10 * UUR, {{"SENT", ""}});
+    d.verzending(2, "m2", "2024-03-01 11:00:00", {{"SENT", ""}});
+    // The action log's entry of each sending, within a thousandth of a day.
+    d.t.rij("cardactionlog", {{"CardsHandle", 1}, {"LoginUserID", 0}, {"Category", 11},
+                              {"EventDate", DAG + 10 * UUR + 0.0005}, {"Omschrijving", "Aangeboden"},
+                              {"ExtraInfo", ""}, {"Door", "Piet (PC1)"}});
+    d.t.rij("cardactionlog", {{"CardsHandle", 2}, {"LoginUserID", 0}, {"Category", 11},
+                              {"EventDate", DAG + 11 * UUR}, {"Omschrijving", "Aangeboden"},
+                              {"ExtraInfo", ""}, {"Door", "Kees (PC2)"}});
+    auto m = d.uit();
+    EXPECT_EQ(m["v1"]["door"], "Piet (PC1)");
+    // A text DateCreate cannot be matched with the log.
+    EXPECT_EQ(m["v2"]["door"], "");
+    EXPECT_EQ(m["v2"]["moment"], "2024-03-01 11:00:00");
+    EXPECT_NEAR(m["v2"]["tijd"].get<double>(), DAG + 11 * UUR, 1e-9);
+
+    // The peppolcards row outlives its invoice when the database does not cascade (older data).
+    d.sql("PRAGMA foreign_keys = OFF; DELETE FROM cards WHERE CardsHandle = 1; PRAGMA foreign_keys = ON;");
+    m = d.uit();
+    ASSERT_TRUE(m.contains("v1"));
+    EXPECT_EQ(m["v1"]["bestaat"], false);
+    EXPECT_EQ(m["v1"]["nummer"], "");
+    EXPECT_EQ(m["v1"]["relatie"], "");
+    EXPECT_TRUE(m["v1"]["bedrag"].is_null());
+    EXPECT_TRUE(m["v1"]["bedrijfId"].is_null());
+    EXPECT_EQ(m["v1"]["cardsHandle"], 1);
+}
+
+// Behind the real dispatcher: a role without customers sees no outgoing rows, one without
+// expenses no incoming ones; without users everything passes.
+TEST(PeppolOverzicht, RechtenFilter) {
+    toets::Omgeving o;
+    registreer_peppol_overzicht(o.arms);
+    auto vrij = o.vraag("peppol_overzicht");
+    ASSERT_TRUE(vrij) << vrij.error();
+    EXPECT_FALSE(vrij->contains("uitVerborgen"));
+    EXPECT_FALSE(vrij->contains("inVerborgen"));
+
+    o.gebruiker("baas");
+    const auto rol = o.rol("Boekhouder", R"({"onderdelen": {"klanten": 0, "uitgaven": 2, "peppol": 1}})");
+    o.gebruiker("boek", rol);
+    const Aanroeper wie{"sessie-boek", "PC3"};
+    ASSERT_TRUE(o.aanmelden("boek", wie));
+    auto a = o.vraag("peppol_overzicht", Json::object(), wie);
+    ASSERT_TRUE(a) << a.error();
+    EXPECT_EQ((*a)["uit"], Json::array());
+    EXPECT_EQ((*a)["uitVerborgen"], true);
+    EXPECT_FALSE(a->contains("inVerborgen"));
+}
+
+}  // namespace
+}  // namespace vz::test
+
+namespace vz::test {
+namespace {
+
+// Three correlated lookups per sending: each must go through an index, not a scan.
+TEST(PeppolOverzicht, SubqueriesGebruikenIndexen) {
+    OverzichtDb d;
+    auto s = d.db.prepare("EXPLAIN QUERY PLAN " + peppol_verzendingen_sql(d.db));
+    ASSERT_TRUE(s) << s.error();
+    std::string plan;
+    for (;;) {
+        auto r = s->stap();
+        ASSERT_TRUE(r) << r.error();
+        if (!*r) break;
+        plan += s->tekst(3) + "\n";
+    }
+    EXPECT_NE(plan.find("INDEX peppolinvoices_invid"), std::string::npos) << plan;
+    EXPECT_NE(plan.find("USING INDEX cardactionlog_card"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("SCAN pi"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("SCAN p2"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("SCAN a"), std::string::npos) << plan;
+}
+
+}  // namespace
+}  // namespace vz::test
