@@ -809,6 +809,7 @@ const Herinneringen = (() => {
     if (p.soort === 'events' && Array.isArray(p.events) && p.events.some(w => w && (w.soort === 'factuur' || w.soort === 'bank'))) telStraks();
   });
 
-  return { open, vanFactuur, laad, toon, tel };
+  // `ververs` is the name the payment and payment-link screens call after a change.
+  return { open, vanFactuur, laad, ververs: laad, toon, tel };
 })();
 window.Herinneringen = Herinneringen;
