@@ -802,7 +802,7 @@ const SCHERMSCRIPTS = [
   'uren.js', 'projecten.js', 'dashboard.js', 'rapportages.js', 'uitgaven.js', 'bank.js', 'peppol.js',
   'etiketten.js', 'pakbon.js', 'bulkmail.js', 'uitwissel.js', 'import.js', 'woo.js', 'backup.js',
   'betalingen.js', 'mollie.js',
-  'bedrijf.js', 'email.js', 'emaillog.js', 'instellingen.js', 'nieuweversie.js',
+  'bedrijf.js', 'email.js', 'emaillog.js', 'herinneringen.js', 'instellingen.js', 'nieuweversie.js',
 ];
 async function schermenLaden() {
   let aanwezig = [];

@@ -345,7 +345,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     const status = Number(k.CardStatus);
     if (window.Betalingen && status !== -1 && status !== 4)
       h += '<button class="btn small" data-a="betalingen">' + esc(open ? t('Betaling registreren…', 'Register payment…', 'Zahlung erfassen…') : t('Betalingen…', 'Payments…', 'Zahlungen…')) + '</button> ';
-    if (window.Herinneringen && open && [0, 9, 10, 11, 12, 13].includes(status))
+    if (window.Herinneringen && !st.ed && open && [0, 9, 10, 11, 12, 13].includes(status))
       h += '<button class="btn small" data-a="herinnering">' + esc(t('Herinnering…', 'Reminder…', 'Erinnerung…')) + '</button>';
     return h + '</div>';
   }
@@ -409,7 +409,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     termijnen: () => { const m = laterScherm('Termijnen', 'open'); if (m) m.open({ CardsHandle: st.handle, FullCardID: kop().FullCardID, CardType: kop().CardType }); },
     betalingen: () => { const m = laterScherm('Betalingen', 'open'); if (m) m.open({ CardsHandle: st.handle, FullCardID: kop().FullCardID }); },
     betaald: () => { const m = laterScherm('Betalingen', 'betaald'); if (m) m.betaald({ CardsHandle: st.handle, FullCardID: kop().FullCardID }); },
-    herinnering: () => { const m = laterScherm('Herinneringen', 'open'); if (m) m.open({ CardsHandle: st.handle, FullCardID: kop().FullCardID }); },
+    herinnering: () => { const m = laterScherm('Herinneringen', 'vanFactuur'); if (m) m.vanFactuur({ CardsHandle: st.handle, FullCardID: kop().FullCardID }); },
     bewerk: () => bewerk(),
     eindnotaOpen: () => { const e = st.data.voorschot.eindnota; sluit(); open({ CardsHandle: e.cardsHandle, FullCardID: e.nummer }); },
     eindnotaMaken: () => { const rij = { ...kop() }; sluit(); eindnota(rij); },
@@ -444,6 +444,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     st.flow = null;
     if (wrap) { wrap.classList.remove('open'); dlg().innerHTML = ''; }
     lijstenVernieuwen();
+    if (window.Herinneringen && typeof Herinneringen.laad === 'function') Herinneringen.laad();
   }
 
   // The lists of this window's documents reload when it closes or saves.

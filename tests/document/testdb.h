@@ -15,6 +15,17 @@
 
 namespace vz::test {
 
+// The first column of the first row of `sql` in the closed database file `pad` as text: a
+// failure's message, or "<geen>" without a row.
+inline std::string db_waarde(const std::filesystem::path& pad, const std::string& sql) {
+    auto c = Db::openen(pad.string());
+    if (!c) return c.error();
+    auto s = c->prepare(sql);
+    if (!s) return s.error();
+    auto r = s->stap();
+    return r && *r ? s->tekst(0) : "<geen>";
+}
+
 // The folder (with the source file) is removed when the test program ends.
 struct BronMap {
     std::filesystem::path map, bron;
