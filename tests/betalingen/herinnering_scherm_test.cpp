@@ -50,14 +50,7 @@ struct Herinnermap {
         extra.push_back("XDG_DOCUMENTS_DIR=" + documenten.string());
         return vz::toets::schermtest_draaien(map, {script}, extra);
     }
-    std::string waarde(const std::string& sql) {
-        auto c = Db::openen(db.string());
-        if (!c) return c.error();
-        auto s = c->prepare(sql);
-        if (!s) return s.error();
-        auto r = s->stap();
-        return r && *r ? s->tekst(0) : "<geen>";
-    }
+    std::string waarde(const std::string& sql) { return vz::test::db_waarde(db, sql); }
     std::vector<std::string> bestanden() {
         std::vector<std::string> uit;
         if (fs::exists(documenten))

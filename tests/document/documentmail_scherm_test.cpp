@@ -61,14 +61,7 @@ struct Zaak {
         for (auto it = fs::directory_iterator(mailmap(), ec); !ec && it != fs::directory_iterator(); ++it) ++n;
         return n;
     }
-    std::string waarde(const std::string& sql) const {
-        auto c = Db::openen(db.string());
-        if (!c) return c.error();
-        auto s = c->prepare(sql);
-        if (!s) return s.error();
-        auto r = s->stap();
-        return r && *r ? s->tekst(0) : "<geen>";
-    }
+    std::string waarde(const std::string& sql) const { return db_waarde(db, sql); }
     Json draaien(const std::string& script, const std::string& pad, const std::string& api) {
         const auto run = toets::schermtest_draaien(
             map, {script}, {"VELDORIX_DB=" + db.string(), "VELDORIX_API=" + api, "DISPLAY=:99", "PATH=" + pad});
