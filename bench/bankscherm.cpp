@@ -23,7 +23,6 @@ const wacht = async f => { for (let i = 0; i < 500 && !f(); ++i) await new Promi
 await wacht(() => window.vzKlaar && typeof Bank !== 'undefined');
 toonTab('bank');
 await Bank.laad();
-const frame = () => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
 const rijen = [];
 for (let i = 0; i < 5000; ++i) {
   const dag = new Date(Date.UTC(2023, 5, 1) + (i % 400) * 86400000).toISOString().slice(0, 10);
@@ -37,17 +36,9 @@ for (let i = 0; i < 5000; ++i) {
                                                : {uitgaveId: i, titel: 'Uitgave ' + i, relatie: 'Relatie ' + (i % 500), totaal: 10, reden: 'amount and IBAN of the contact'}) : null});
 }
 const antwoord = JSON.stringify({rijen, teVerwerken: 4000, laatsteDatum: null, ophalenVanaf: {}});
-const echt = window.api;
-let antwoordOp = 0;
-window.api = (cmd, args) => (cmd === 'bank' ? Promise.resolve().then(() => { const a = JSON.parse(antwoord); antwoordOp = performance.now(); return a; }) : echt(cmd, args));
+)" + vz::schermmeting::pagina_meting("bank") + R"(
 localStorage.setItem('bank.filter', 'alle'); Bank.teVerwerken(); localStorage.setItem('bank.filter', 'alle');
 const uit = window.uit = {tab: [], kaal: [], toets: [], toetsWerk: [], kaalToets: []};
-const kaalVak = document.createElement('div');
-kaalVak.style.cssText = 'position:fixed;inset:80px 12px 40px 12px;overflow:auto;background:#fff;z-index:40';
-const e = s => String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
-window.kaalTeken = lijst => { kaalVak.innerHTML = '<table>' + lijst.map(r => '<tr><td>' + e(r[0]) + '</td><td>' + e(r[1]) + '</td><td>' + e(r[2]) +
-  '</td><td>' + e(r[3]) + '</td><td>' + e(r[4]) + '</td><td>' + e(r[5]) + '</td></tr>').join('') + '</table>'; };
-Object.assign(window, {frame, antwoord, kaalVak, meetOp: () => antwoordOp});
 return true;
 )";
 

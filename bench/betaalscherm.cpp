@@ -23,24 +23,17 @@ const std::string OPBOUW = R"(
 const wacht = async f => { for (let i = 0; i < 500 && !f(); ++i) await new Promise(r => setTimeout(r, 20)); };
 await wacht(() => window.vzKlaar && window.Betalingen && window.Mollie);
 await Mollie.instellingen(true);
-const frame = () => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
 const betalingen = [];
 for (let i = 0; i < 50; ++i)
   betalingen.push({id: i + 1, datum: '2024-06-' + String(1 + i % 28).padStart(2, '0'), bedrag: 10 + i, via: i % 3 ? 'Bank' : 'Pin', creditfactuur: i === 0 ? 'C-1' : null});
 const antwoord = JSON.stringify({factuur: {cardsHandle: 1, nummer: 'F-1', datum: '2024-05-01', klant: 'Klant BV', klantId: 3, totaal: 99999, voldaan: 1725,
   doorKlant: 1715, datumBetaald: null, valuta: 'EUR', openstaand: 98274, status: 9}, betalingen, wijzen: ['Bank', 'Pin', 'Kas'], standaard: 'Bank', nietBetaalbaar: null});
-const echt = window.api;
-let antwoordOp = 0;
-window.api = (cmd, args) => (cmd === 'betalingen' ? Promise.resolve().then(() => { const a = JSON.parse(antwoord); antwoordOp = performance.now(); return a; }) : echt(cmd, args));
-const kaalVak = document.createElement('div');
-kaalVak.style.cssText = 'position:fixed;inset:80px 12px 40px 12px;overflow:auto;background:#fff;z-index:60';
-const e = s => String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+)" + vz::schermmeting::pagina_meting("betalingen") + R"(
 window.kaalTeken = a => { kaalVak.innerHTML = '<table>' + a.betalingen.map(b => '<tr><td>' + e(b.datum) + '</td><td>' + e(b.creditfactuur || b.via) +
   '</td><td>' + e(b.bedrag) + '</td><td><button>x</button></td></tr>').join('') + '</table>'; };
 // The link that fits is made once; every later quiet call only finds it.
 await Mollie.zorg(1);
 window.uit = {dialoog: [], kaal: [], zorg: [], rondje: []};
-Object.assign(window, {frame, antwoord, kaalVak, meetOp: () => antwoordOp, echt});
 return true;
 )";
 

@@ -17,7 +17,6 @@ constexpr int KEER = 8;
 const std::string OPBOUW = R"(
 const wacht = async f => { for (let i = 0; i < 500 && !f(); ++i) await new Promise(r => setTimeout(r, 20)); };
 await wacht(() => window.vzKlaar && window.EmailLog);
-const frame = () => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
 const rijen = [];
 for (let i = 0; i < 5000; ++i) {
   const d = new Date(Date.UTC(2026, 11, 17, 12) - i * 600000).toISOString();
@@ -27,15 +26,8 @@ for (let i = 0; i < 5000; ++i) {
     bijlagen: 1 + i % 3, fout: i % 9 === 0 ? 'Mailbox vol' : ''});
 }
 const antwoord = JSON.stringify({rijen, meer: false, max: 5000});
-const echt = window.api;
-let antwoordOp = 0;
-window.api = (cmd, args) => (cmd === 'emaillog' ? Promise.resolve().then(() => { const a = JSON.parse(antwoord); antwoordOp = performance.now(); return a; }) : echt(cmd, args));
+)" + vz::schermmeting::pagina_meting("emaillog") + R"(
 const uit = window.uit = {venster: [], kaal: [], toets: [], kaalToets: []};
-const kaalVak = document.createElement('div');
-kaalVak.style.cssText = 'position:fixed;inset:80px 12px 40px 12px;overflow:auto;background:#fff;z-index:60';
-const e = s => String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
-window.kaalTeken = lijst => { kaalVak.innerHTML = '<table>' + lijst.map(r => '<tr>' + r.map(x => '<td>' + e(x) + '</td>').join('') + '</tr>').join('') + '</table>'; };
-Object.assign(window, {frame, antwoord, kaalVak, meetOp: () => antwoordOp});
 return true;
 )";
 

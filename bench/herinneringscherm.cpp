@@ -16,7 +16,6 @@ constexpr int KEER = 8;
 const std::string OPBOUW = R"(
 const wacht = async f => { for (let i = 0; i < 500 && !f(); ++i) await new Promise(r => setTimeout(r, 20)); };
 await wacht(() => window.vzKlaar && window.Herinneringen);
-const frame = () => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
 const dmj = d => String(d.getUTCDate()).padStart(2, '0') + '-' + String(d.getUTCMonth() + 1).padStart(2, '0') + '-' + d.getUTCFullYear();
 const dag = n => dmj(new Date(Date.UTC(2026, 11, 17) - n * 86400000));
 const rijen = [];
@@ -31,15 +30,8 @@ for (let i = 0; i < 2000; ++i) {
 }
 const antwoord = JSON.stringify({rijen, schema: {dagenNaVerval: 7, herinnering: 7, aanmaning: 14, ingebreke: 7, minAanmaning: 14},
   vandaag: '17-12-2026', zonderIncassokosten: false, methode: 'veldorix', algemeen: []});
-const echt = window.api;
-let antwoordOp = 0;
-window.api = (cmd, args) => (cmd === 'herinneringen' ? Promise.resolve().then(() => { const a = JSON.parse(antwoord); antwoordOp = performance.now(); return a; }) : echt(cmd, args));
+)" + vz::schermmeting::pagina_meting("herinneringen") + R"(
 window.uit = {venster: [], kaal: []};
-const kaalVak = document.createElement('div');
-kaalVak.style.cssText = 'position:fixed;inset:80px 12px 40px 12px;overflow:auto;background:#fff;z-index:60';
-const e = s => String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
-window.kaalTeken = lijst => { kaalVak.innerHTML = '<table>' + lijst.map(r => '<tr>' + r.map(x => '<td>' + e(x) + '</td>').join('') + '</tr>').join('') + '</table>'; };
-Object.assign(window, {frame, antwoord, kaalVak, meetOp: () => antwoordOp});
 return true;
 )";
 

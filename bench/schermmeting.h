@@ -75,6 +75,26 @@ inline Json metingen(const std::string& naam, const std::string& opbouw, const s
     return j;
 }
 
+// The page side of a first step that has set `antwoord` (the JSON text of the answer to show):
+// `frame()` (a frame counts as painted after two animation frames), the opdracht `opdracht`
+// answered by the page itself with `antwoord` (`meetOp()` the moment it was handed over, `echt`
+// the real api), and the peer `kaalVak` with `kaalTeken(rijen)`, a bare table of the rows'
+// texts written with one innerHTML. Later steps find them on `window`.
+inline std::string pagina_meting(const std::string& opdracht) {
+    return R"(
+const frame = () => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
+const echt = window.api;
+let antwoordOp = 0;
+window.api = (cmd, args) => (cmd === ')" + opdracht +
+           R"(' ? Promise.resolve().then(() => { const a = JSON.parse(antwoord); antwoordOp = performance.now(); return a; }) : echt(cmd, args));
+const kaalVak = document.createElement('div');
+kaalVak.style.cssText = 'position:fixed;inset:80px 12px 40px 12px;overflow:auto;background:#fff;z-index:60';
+const e = s => String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+window.kaalTeken = lijst => { kaalVak.innerHTML = '<table>' + lijst.map(r => '<tr>' + r.map(x => '<td>' + e(x) + '</td>').join('') + '</tr>').join('') + '</table>'; };
+Object.assign(window, {frame, antwoord, kaalVak, echt, meetOp: () => antwoordOp});
+)";
+}
+
 inline double mediaan(const Json& lijst) {
     std::vector<double> v;
     for (const auto& x : lijst) v.push_back(x.get<double>());
