@@ -51,7 +51,8 @@ TEST(BankSchermCamt, KiezenSlepenEnMeldingen) {
       bank('.bank-grid').dispatchEvent(over);
       bank('.bank-grid').dispatchEvent(new DragEvent('drop', {dataTransfer: dt, bubbles: true, cancelable: true}));
       const tijdens = {chip: tekst('.bank-chip'), camt: bank('#bankCamt').disabled, geweigerd: over.defaultPrevented};
-      await wacht(() => meldingen.length === 4);
+      // The report comes before the list is read again; the chip is free once that is done.
+      await wacht(() => meldingen.length === 4 && !bank('#bankCamt').disabled);
       return {tijdens, melding: meldingen[3], chip: tekst('.bank-chip'), camt: bank('#bankCamt').disabled};)");
     ASSERT_TRUE(s.draaien(stappen, w));
     SCOPED_TRACE(Json(w).dump());
