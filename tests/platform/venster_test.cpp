@@ -6,12 +6,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <thread>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -127,8 +130,8 @@ protected:
         if (venster) venster->sluiten();
         if (lus.joinable()) lus.join();
     }
-    Json eval(const std::string& bron) {
-        auto r = venster->evalueren(bron, 20s);
+    Json eval(const std::string& bron, std::chrono::seconds tijd = 20s) {
+        auto r = venster->evalueren(bron, tijd);
         EXPECT_TRUE(r) << r.error();
         return r ? *r : Json();
     }
@@ -299,7 +302,9 @@ TEST_F(VensterTest, KwaadaardigeBerichtenKrijgenAntwoord) {
       const echo = await window.veldorix.invoke('echo', {i: 1});
       // A 70 MiB message takes a while under a sanitizer; the loop ends as soon as all six are in.
       for (let i = 0; i < 600 && Object.keys(antwoorden).length < 6; ++i) await new Promise(r => setTimeout(r, 50));
-      return {antwoorden: Object.keys(antwoorden).sort(), fouten, echo};)");
+      return {antwoorden: Object.keys(antwoorden).sort(), fouten, echo};)",
+                  // the page's own wait above runs up to 30 s under a sanitizer
+                  40s);
     EXPECT_EQ(j["antwoorden"], Json::parse(R"(["1001","1002","1003","1004","1005","1007"])"));
     EXPECT_EQ(j["fouten"][0]["s"], "\xEF\xBF\xBD");
     EXPECT_NE(j["fouten"][1].get<std::string>().find("512"), std::string::npos) << j["fouten"][1];
@@ -322,6 +327,7 @@ TEST_F(VensterTest, GroteAanroepHoudtKleineNietOp) {
       return {klein, klaar_groot, groot_nog_bezig};)");
     // echo waits 50 - 2*i ms on its own: none for 25. The browser itself needs a moment to
     // pass the large message on; the small one must not wait for it to be parsed and answered.
+    // Under a sanitizer both take many times longer; the small one stays far below the large.
     EXPECT_TRUE(j["groot_nog_bezig"]) << j;
-    EXPECT_LT(j["klein"].get<double>(), 1000.0) << j;
+    EXPECT_LT(j["klein"].get<double>(), std::max(1000.0, j["klaar_groot"].get<double>() / 4)) << j;
 }
