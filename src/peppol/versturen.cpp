@@ -12,6 +12,7 @@
 #include "peppol/gereedheid.h"
 #include "peppol/peppol_client.h"
 #include "peppol/ubl.h"
+#include "uitgaven/ubl_lezen.h"
 
 namespace vz {
 
@@ -53,9 +54,13 @@ constexpr Drietal NIET_VASTGELEGD{
     "fehlgeschlagen ({e}). Senden Sie sie nicht erneut."};
 
 constexpr std::string_view PROCES = "cenbii-procid-ubl::urn:fdc:peppol.eu:2017:poacc:billing:01:1.0";
-constexpr std::string_view DOCUMENTSOORT =
-    "busdox-docid-qns::urn:oasis:names:specification:ubl:schema:xsd:Invoice-2::Invoice##urn:cen.eu:en16931:2017#"
-    "compliant#urn:fdc:peppol.eu:2017:poacc:billing:3.0::2.1";
+
+// The document type of a Peppol BIS 3 invoice: the UBL invoice namespace, its root and the
+// customization it follows.
+std::string documentsoort() {
+    return "busdox-docid-qns::" + std::string(UBL_NAAMRUIMTE) +
+           "Invoice-2::Invoice##urn:cen.eu:en16931:2017#compliant#urn:fdc:peppol.eu:2017:poacc:billing:3.0::2.1";
+}
 
 constexpr std::string_view POGINGEN_SQL =
     "CREATE TABLE IF NOT EXISTS peppolpogingen (ID INTEGER PRIMARY KEY AUTOINCREMENT, CardsHandle INTEGER NOT NULL "
@@ -165,7 +170,7 @@ Uitkomst<Json> peppol_versturen(DatabaseStaat& staat, std::int64_t handle, std::
     const Json inhoud{{"sender", **afzender},
                       {"recipient", **ontvanger},
                       {"processType", PROCES},
-                      {"documentType", DOCUMENTSOORT},
+                      {"documentType", documentsoort()},
                       {"fileName", "invoice.xml"},
                       {"fileContent", base64_coderen(xml)}};
     auto antwoord = peppol_posten(PeppolKlant::versturen(), sleutel, "/message", inhoud);

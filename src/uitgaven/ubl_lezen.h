@@ -46,11 +46,15 @@
 
 namespace vz {
 
+// Where every UBL 2.1 namespace name starts: the document kinds ("Invoice-2") and the component
+// sets follow it. Peers match these identifiers to the letter.
+inline constexpr std::string_view UBL_NAAMRUIMTE = "urn:oasis:names:specification:ubl:schema:xsd:";
+
 // The namespace attributes of a UBL 2.1 document with that root ("Invoice", "CreditNote"):
-// its own namespace and the two component sets under the prefixes cac and cbc. Peers match
-// these identifiers to the letter; the reader here goes by local names and needs none of them.
+// its own namespace and the two component sets under the prefixes cac and cbc. The reader
+// here goes by local names and needs none of them.
 inline std::string ubl_naamruimten(std::string_view wortel) {
-    constexpr std::string_view basis = "urn:oasis:names:specification:ubl:schema:xsd:";
+    constexpr std::string_view basis = UBL_NAAMRUIMTE;
     std::string u = "xmlns=\"";
     u.append(basis).append(wortel).append("-2\" xmlns:cac=\"");
     u.append(basis).append("CommonAggregateComponents-2\" xmlns:cbc=\"");
