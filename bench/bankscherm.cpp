@@ -54,14 +54,8 @@ const woord = 'termijn 4';
     await frame(); uit.toets.push(performance.now() - t0);
   }
   const a = JSON.parse(antwoord);
-  const t1 = performance.now();
   const teksten = a.rijen.map(r => [r.datum, String(r.bedrag), r.naam, r.omschrijving, r.statusTekst, r.nummer || '']);
-  document.body.appendChild(kaalVak); kaalTeken(teksten); await frame(); uit.kaal.push(performance.now() - t1);
-  for (let i = 1; i <= woord.length; ++i) {
-    const t0 = performance.now(); const z = woord.slice(0, i);
-    kaalTeken(teksten.filter(r => r.some(x => x.toLowerCase().includes(z)))); await frame(); uit.kaalToets.push(performance.now() - t0);
-  }
-  kaalVak.remove();
+  await kaalMeten(teksten, woord);
 }
 return true;
 )";

@@ -44,14 +44,8 @@ const woord = 'relatie 4';
   }
   document.querySelector('.emaillog .x').click();
   const a = JSON.parse(antwoord);
-  const t1 = performance.now();
   const teksten = a.rijen.map(r => [r.moment, r.status ? 'Sent' : 'Failed', 'Document', r.aan, r.onderwerp, r.document, r.klant, r.fout, 'VELDORIX', String(r.bijlagen)]);
-  document.body.appendChild(kaalVak); kaalTeken(teksten); await frame(); uit.kaal.push(performance.now() - t1);
-  for (let i = 1; i <= woord.length; ++i) {
-    const t0 = performance.now(); const z = woord.slice(0, i);
-    kaalTeken(teksten.filter(r => r.some(x => x.toLowerCase().includes(z)))); await frame(); uit.kaalToets.push(performance.now() - t0);
-  }
-  kaalVak.remove();
+  await kaalMeten(teksten, woord);
 }
 return true;
 )";

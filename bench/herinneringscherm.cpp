@@ -42,11 +42,9 @@ const std::string RONDE = R"(
   await frame(); uit.venster.push(performance.now() - meetOp());
   document.querySelector('.herinneringen .hr-sluit').click();
   const a = JSON.parse(antwoord);
-  const t1 = performance.now();
   const teksten = a.rijen.map(r => ['', r.nummer, r.klant, r.datum, r.vervaldatum, String(r.dagenTeLaat), r.openstaandTekst, r.laatsteNaam,
     r.laatsteDatum, r.uiterste, r.volgendeNaam, r.vanaf, r.kostenTekst, 'PDF', r.email, 'Letter']);
-  document.body.appendChild(kaalVak); kaalTeken(teksten); await frame(); uit.kaal.push(performance.now() - t1);
-  kaalVak.remove();
+  await kaalMeten(teksten);
 }
 return true;
 )";

@@ -79,7 +79,7 @@ inline Json metingen(const std::string& naam, const std::string& opbouw, const s
 // `frame()` (a frame counts as painted after two animation frames), the opdracht `opdracht`
 // answered by the page itself with `antwoord` (`meetOp()` the moment it was handed over, `echt`
 // the real api), and the peer `kaalVak` with `kaalTeken(rijen)`, a bare table of the rows'
-// texts written with one innerHTML. Later steps find them on `window`.
+// texts written with one innerHTML, measured by `kaalMeten`. Later steps find them on `window`.
 inline std::string pagina_meting(const std::string& opdracht) {
     return R"(
 const frame = () => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
@@ -91,6 +91,17 @@ const kaalVak = document.createElement('div');
 kaalVak.style.cssText = 'position:fixed;inset:80px 12px 40px 12px;overflow:auto;background:#fff;z-index:60';
 const e = s => String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
 window.kaalTeken = lijst => { kaalVak.innerHTML = '<table>' + lijst.map(r => '<tr>' + r.map(x => '<td>' + e(x) + '</td>').join('') + '</tr>').join('') + '</table>'; };
+// The peer's round: the texts painted as a bare table into `uit.kaal`, then with `woord` one
+// plain filter per typed letter into `uit.kaalToets`.
+window.kaalMeten = async (teksten, woord) => {
+  const t1 = performance.now();
+  document.body.appendChild(kaalVak); kaalTeken(teksten); await frame(); window.uit.kaal.push(performance.now() - t1);
+  for (let i = 1; woord && i <= woord.length; ++i) {
+    const t0 = performance.now(); const z = woord.slice(0, i);
+    kaalTeken(teksten.filter(r => r.some(x => x.toLowerCase().includes(z)))); await frame(); window.uit.kaalToets.push(performance.now() - t0);
+  }
+  kaalVak.remove();
+};
 Object.assign(window, {frame, antwoord, kaalVak, echt, meetOp: () => antwoordOp});
 )";
 }
