@@ -106,7 +106,13 @@ klik('.betdlg [data-a=volledig]');
 await wacht(() => !Betalingen.isOpen());
 await wacht(() => cellen(window.nieuw) && cellen(window.nieuw)[2] === 'Betaald');
 Factuur.sluit();
-return { geopend, ongeldig, cellen: cellen(window.nieuw), zonderHerladen: !!window.vraag };)",
+// The series of the list's documents (the search filter applied).
+typ('#findFacturen', 'F2026');
+await wacht(() => Facturen.grid().view.length === 2);
+klik('#klanten .fa-reeks');
+await wacht(() => Reeks.isOpen() && vragen('reeks_zoek').length);
+const reeks = vragen('reeks_zoek')[0][1].cardsHandles.length;
+return { geopend, ongeldig, cellen: cellen(window.nieuw), reeks, zonderHerladen: !!window.vraag };)",
         "@schermafdruk " + afdruk("facturenlijst-betaald.png"),
     });
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
@@ -125,6 +131,7 @@ return { geopend, ongeldig, cellen: cellen(window.nieuw), zonderHerladen: !!wind
     EXPECT_EQ(b["geopend"], true) << "Enter opens the focused document";
     EXPECT_EQ(b["ongeldig"], "Ongeldig bedrag.");
     EXPECT_EQ(b["cellen"][2], "Betaald");
+    EXPECT_EQ(b["reeks"], 2) << "the two invoices the search leaves, not the quote";
     EXPECT_EQ(b["zonderHerladen"], true) << "the page was never reloaded";
 }
 
