@@ -2,6 +2,7 @@
 // the report service a stand-in on this computer.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -409,8 +410,11 @@ TEST(BackupScherm, NuMakenMeldtHetEnAllesIsVanDeGebruikerAlleen) {
     std::size_t backups = 0;
     for (const auto& e : fs::directory_iterator(backupmap(m.pad))) backups += e.path().filename().string().find(".backup-") != std::string::npos;
     EXPECT_GE(backups, 2u) << "one on request, one at closing";
-    for (const fs::path& wortel : {m.pad / "local/VELDORIX", m.pad / "local/nl.veldorix.zev", gegevensmap(m.pad)}) {
-        ASSERT_TRUE(fs::exists(wortel)) << wortel;
-        EXPECT_EQ(niet_prive(wortel), std::vector<std::string>{}) << wortel;
-    }
+    // Every folder the program made under the two roots (the roots are the desktop's).
+    std::vector<fs::path> eigen;
+    for (const char* wortel : {"local", "roaming"})
+        for (const auto& e : fs::directory_iterator(m.pad / wortel)) eigen.push_back(e.path());
+    for (const fs::path& p : {m.pad / "local/VELDORIX", m.pad / "local/nl.veldorix.zev", gegevensmap(m.pad)})
+        EXPECT_NE(std::find(eigen.begin(), eigen.end(), p), eigen.end()) << p;
+    for (const fs::path& p : eigen) EXPECT_EQ(niet_prive(p), std::vector<std::string>{}) << p;
 }
