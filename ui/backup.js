@@ -120,10 +120,10 @@ const Backup = (() => {
       return e;
     };
     const keuzes = TUSSENDOOR.slice();
-    const nu = Number(invoer.tussendoor) || 0;
-    if (!keuzes.includes(nu)) { keuzes.push(nu); keuzes.sort((a, b) => a - b); }
+    const gekozen = Number(invoer.tussendoor) || 0;
+    if (!keuzes.includes(gekozen)) { keuzes.push(gekozen); keuzes.sort((a, b) => a - b); }
     const keuze = veld('tussendoor', el('select', { id: 'bkTussendoor' }, ...keuzes.map(n => el('option', { value: String(n) }, tussendoorNaam(n)))));
-    keuze.value = String(nu);
+    keuze.value = String(gekozen);
     const mac = /Mac/i.test(navigator.platform || '');
     const uit = [];
     uit.push(el('p', {}, t('Bij het afsluiten van VELDORIX ZEV, en tussendoor zolang het open staat, komt er een kopie van de database in de backupmap, met de datum, de tijd en de versie van VELDORIX ZEV in de naam. Lukt het niet, dan krijg je een melding; afsluiten gaat gewoon door.',

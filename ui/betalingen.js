@@ -192,7 +192,9 @@ const Betalingen = (() => {
     if (!st || st.bezig || !st.data || st.data.nietBetaalbaar) return;
     const args = { cardsHandle: st.handle, datum: veld('datum').value, via: veld('via').value };
     if (!volledig) {
-      const n = leesBedrag(veld('bedrag').value);
+      const getypt = veld('bedrag').value;
+      const n = leesBedrag(getypt);
+      if (n === null && String(getypt ?? '').trim() !== '') { melding(t('Ongeldig bedrag.', 'Invalid amount.', 'Ungültiger Betrag.')); return; }
       if (n === null || !(n > 0)) { melding(t('Vul een bedrag groter dan 0 in.', 'Enter an amount greater than 0.', 'Geben Sie einen Betrag größer als 0 ein.')); return; }
       if (n > Number(st.data.factuur.openstaand) + 0.005) return;
       args.bedrag = n;

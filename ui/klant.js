@@ -488,12 +488,35 @@ const KlantForm = (() => {
     return h;
   }
 
+  // The register and personal numbers are named as in the customer's country (that of the
+  // invoice address), as on the company screen.
+  function registerLand() {
+    const c = landCode();
+    if (c) return c;
+    const f = st && factuurLocatie(false);
+    return /^(duitsland|deutschland|germany)$/i.test(String(f ? f.Land : standaardLand()).trim()) ? 'DE' : '';
+  }
+  function kvkLabel() {
+    const c = registerLand();
+    if (c === 'NL') return t('KvK-nummer', 'Chamber of Commerce (KvK) number', 'KvK-Nummer');
+    if (c === 'BE') return t('Ondernemingsnummer', 'Enterprise number', 'Unternehmensnummer');
+    if (c === 'DE') return t('Handelsregister', 'Commercial register', 'Handelsregister');
+    return t('KvK / handelsregister', 'Company registration number', 'Handelsregister');
+  }
+  function persoonsnummerLabel() {
+    const c = registerLand();
+    if (c === 'NL') return t('Burgerservicenummer', 'Citizen service number', 'Bürgerservicenummer');
+    if (c === 'BE') return t('Rijksregisternummer', 'National register number', 'Nationalregisternummer');
+    if (c === 'DE') return t('Steuer-ID', 'Tax ID', 'Steuer-ID');
+    return t('Persoonsnummer', 'Personal ID number', 'Persönliche Kennnummer');
+  }
+
   function tabGegevens() {
     const r = st.rec;
-    let h = '<div class="frow">' + invoer(t('Btw-nummer', 'VAT number', 'USt-IdNr.'), 'f', 'BtwNummer', r.BtwNummer) + invoer(t('KvK-nummer', 'CoC number', 'Handelsregisternummer'), 'f', 'KvKnummer', r.KvKnummer) + '</div>';
+    let h = '<div class="frow">' + invoer(t('Btw-nummer', 'VAT number', 'USt-IdNr.'), 'f', 'BtwNummer', r.BtwNummer) + invoer(kvkLabel(), 'f', 'KvKnummer', r.KvKnummer) + '</div>';
     h += '<div class="frow">' + invoer(t('IBAN', 'IBAN', 'IBAN'), 'f', 'BankRekeningNr', r.BankRekeningNr) + invoer(t('Ten name van', 'Account holder', 'Kontoinhaber'), 'f', 'BankTenNameVan', r.BankTenNameVan) + '</div>';
     h += '<div class="frow">' + invoer(t('Geboortedatum', 'Date of birth', 'Geburtsdatum'), 'f', 'GeboorteDatum', r.GeboorteDatum ?? '', { type: 'date' }) +
-      (aan(r.IsBedrijf) ? '' : invoer(t('Burgerservicenummer', 'Citizen service number', 'Bürgerservicenummer'), 'f', 'BurgerServiceNummer', r.BurgerServiceNummer)) + '</div>';
+      (aan(r.IsBedrijf) ? '' : invoer(persoonsnummerLabel(), 'f', 'BurgerServiceNummer', r.BurgerServiceNummer)) + '</div>';
     h += '<datalist id="kf-verzekeraars">' + (lookups.verzekeraars || []).map(v => '<option value="' + esc(v) + '">').join('') + '</datalist>';
     h += '<div class="frow">' + invoer(t('Verzekeraar', 'Insurer', 'Versicherer'), 'f', 'VerzekeraarNaam', r.VerzekeraarNaam, { lijst: 'kf-verzekeraars' }) + invoer(t('Polisnummer', 'Policy number', 'Policennummer'), 'f', 'PolisNummer', r.PolisNummer) + '</div>';
     return h;
@@ -1059,7 +1082,7 @@ window.KlantForm = KlantForm;
       { field: 'Email', title: t('E-mail', 'Email', 'E-Mail'), width: 180 },
       { field: 'NumberOfCards', title: t('Facturen', 'Invoices', 'Rechnungen'), type: 'int', width: 80, align: 'num' },
     ],
-    onFocus: r => { window.currentKlant = r; },
+    onFocus: r => { window.currentKlant = r; if (typeof window.loadFacturen === 'function') window.loadFacturen(r); },
     onOpen: r => KlantForm.open(r.KlantID),
   });
   window.klantGrid = grid;

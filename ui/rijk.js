@@ -341,3 +341,4 @@ const Rijk = (() => {
 
   return { schoon, vanTekst, kaal, toon, veld };
 })();
+window.Rijk = Rijk;

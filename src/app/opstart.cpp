@@ -64,7 +64,8 @@ Uitkomst<void> instantie_slot_nemen(const std::string& gegevensmap) {
     static std::vector<Slotbestand> gehouden;
     std::error_code ec;
     fs::create_directories(gegevensmap, ec);
-    prive_maken(gegevensmap);
+    if (auto wortel = basismap(Basismap::instellingen)) prive_maken_onder(*wortel, gegevensmap);
+    else prive_maken(gegevensmap);
     auto slot = ofd_slot_nemen((fs::path(gegevensmap) / "instantie.slot").string());
     if (!slot) {
         return fout(met_taal(standaard_taal(), [&] {
@@ -144,7 +145,8 @@ Uitkomst<std::shared_ptr<AppStaat>> opstart_setup() {
         // What the program makes is its user's alone, whatever the umask; a database chosen
         // elsewhere keeps its folder as the user set it.
         nieuw_restant_opruimen(pad);
-        prive_maken(*dbmap);
+        if (auto wortel = basismap(Basismap::gegevens)) prive_maken_onder(*wortel, *dbmap);
+        else prive_maken(*dbmap);
         if (nieuw_gemaakt || fs::path(pad).parent_path() == fs::path(*dbmap)) database_prive_maken(pad);
         if (bestaat(pad) && haken.terugzetten_bij_start) haken.terugzetten_bij_start(*map, pad);
         if (nieuw_fout) {

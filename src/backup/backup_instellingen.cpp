@@ -16,6 +16,7 @@
 #include "backup/backup_namen.h"
 #include "kern/taal.h"
 #include "kern/utf8.h"
+#include "platform/mappen.h"
 #include "platform/schrijven.h"
 #include "platform/verbinding.h"
 
@@ -237,10 +238,20 @@ fs::path backupmap_in_gebruik(const Instellingen& s, const std::string& database
     return m.empty() ? standaard_backupmap(databasepad) : fs::path(m);
 }
 
-Uitkomst<void> backupmap_maken(const fs::path& map) {
+Uitkomst<void> backupmap_maken(const fs::path& map, const std::string& databasepad) {
+    // The levels made here are the user's alone whatever the umask, as is the default folder
+    // beside the database (also one made 0755 by an earlier version); a folder the user chose
+    // that was there already keeps its modes.
+    std::vector<fs::path> nieuw;
     std::error_code ec;
+    for (fs::path p = map; !p.empty() && !fs::exists(fs::symlink_status(p, ec)); p = p.parent_path()) {
+        nieuw.push_back(p);
+        if (p == p.parent_path()) break;
+    }
     fs::create_directories(map, ec);
     if (ec) return fout(tekst_format(MAP_NIET_GEMAAKT, {{"p", map.string()}, {"e", ec.message()}}));
+    for (const auto& p : nieuw) prive_maken(p);
+    if (map == standaard_backupmap(databasepad)) prive_maken(map);
     return gelukt();
 }
 

@@ -104,8 +104,9 @@ std::filesystem::path standaard_backupmap(const std::string& databasepad);
 // `map` trimmed when anything is left, else the default folder.
 std::filesystem::path backupmap_in_gebruik(const Instellingen& s, const std::string& databasepad);
 
-// Makes the folder with its parents; failure "Cannot create the backup folder {p}: {e}".
-Uitkomst<void> backupmap_maken(const std::filesystem::path& map);
+// Makes the folder with its parents, each level it makes 0700, and the default folder of
+// `databasepad` 0700 in any case; failure "Cannot create the backup folder {p}: {e}".
+Uitkomst<void> backupmap_maken(const std::filesystem::path& map, const std::string& databasepad);
 std::string map_schrijffout_tekst(const std::filesystem::path& map, const std::string& fout);
 
 // The check and save behind `backup_opslaan`. Nothing is written unless every check passed.

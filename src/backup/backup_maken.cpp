@@ -1,5 +1,6 @@
 #include "backup/backup_maken.h"
 
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -67,7 +68,7 @@ void restanten_weg(const fs::path& map, const std::string& stam) {
 
 Uitkomst<BackupGemaakt> kopie_en_opruimen(const Instellingen& s, const fs::path& map, const std::string& databasepad,
                                           LokaleTijd nu) {
-    if (auto r = backupmap_maken(map); !r) return fout(r.error());
+    if (auto r = backupmap_maken(map, databasepad); !r) return fout(r.error());
     const std::string stam = database_stam(databasepad);
     restanten_weg(map, stam);
     BackupGemaakt g;
@@ -144,6 +145,8 @@ Uitkomst<void> terugzetten_uitvoeren(Db& bron, const fs::path& doel) {
         return fout(std::move(tekst));
     };
     if (auto r = bron.uitvoeren("VACUUM INTO ?1", tijdelijk.string()); !r) return weg(r.error());
+    // SQLite makes the copy by the umask; a copy of the database is its user's alone.
+    if (::chmod(tijdelijk.c_str(), 0600) != 0) return weg(std::strerror(errno));
     if (auto r = backup_kopie_controleren(tijdelijk, versie); !r) return weg(r.error());
     // Synced before the rename and the folder after it: after a crash the final name holds
     // the whole checked copy or nothing.

@@ -24,6 +24,7 @@
 #include "kern/taal.h"
 #include "kern/utf8.h"
 #include "vz/versie.h"
+#include "platform/mappen.h"
 
 namespace vz {
 
@@ -168,6 +169,7 @@ std::optional<Json> rapport_opbouwen_met(std::string_view soort, std::string_vie
     std::lock_guard slot(rapportslot());
     std::error_code ec;
     fs::create_directories(*map, ec);
+    prive_maken(*map);  // the reports are the user's alone
     const std::int64_t nu = o ? o->tijd : crash_nu();
     const std::string vinger = vingerafdruk(soort, bericht, plek);
     GezienRegister reg = gezien_lezen(*map);

@@ -31,6 +31,7 @@ void installatie_melden(const std::string& modus) {
     std::lock_guard l(rapportslot());
     std::error_code ec;
     fs::create_directories(*map, ec);
+    prive_maken(*map);  // the reports are the user's alone
     // nlohmann's object keeps its keys in byte order, whatever order they are set in.
     Json j{{"action", "installatie_melden"},
            {"app", "veldorix-zev.exe"},

@@ -10,6 +10,7 @@
 #include "kern/crypto.h"
 #include "kern/utf8.h"
 #include "platform/schrijven.h"
+#include "platform/mappen.h"
 
 namespace vz {
 
@@ -152,6 +153,7 @@ std::string installatie_id_lezen(const fs::path& map) {
     std::string id = willekeur(8);
     std::error_code ec;
     fs::create_directories(map, ec);
+    prive_maken(map);  // the reports are the user's alone
     (void)crashbestand_schrijven(map / "installatie.txt", id);
     return id;
 }

@@ -25,6 +25,8 @@
 #include <vector>
 
 #include "kern/taal.h"
+#include "platform/mappen.h"
+#include "platform/schrijven.h"
 
 namespace vz {
 
@@ -177,15 +179,7 @@ extern "C" void signaal_opvangen(int sig, siginfo_t* info, void* uc) {
             }
         }
         b.tekst("einde\n");
-        const char* p = b.d;
-        std::size_t rest = b.n;
-        while (rest > 0) {
-            ssize_t w = ::write(fd, p, rest);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) break;
-            p += w;
-            rest -= static_cast<std::size_t>(w);
-        }
+        (void)alles_schrijven(fd, b.d, b.n);
     }
     // The previous action takes the signal: a fault comes back when the instruction runs
     // again; a signal that was sent (abort, kill) is raised once more.
@@ -399,6 +393,7 @@ void ruwe_map_zetten(const std::optional<fs::path>& map) {
     if (!map) return;
     std::error_code ec;
     fs::create_directories(*map, ec);
+    prive_maken(*map);  // the reports are the user's alone
     achtergelaten_omzetten(*map);
     int fd = ::open(nieuw.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0) return;

@@ -1,5 +1,6 @@
 #include "backup/terugzetten.h"
 
+#include <sys/stat.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -103,7 +104,7 @@ Uitkomst<fs::path> uitvoeren_onder_slot(const Plan& plan, const std::string& dat
         if (!check) return fout(check.error());
         if (*check != "ok") return fout(*check);
     }
-    if (auto r = backupmap_maken(backupmap); !r) return fout(r.error());
+    if (auto r = backupmap_maken(backupmap, databasepad); !r) return fout(r.error());
     const fs::path veiligheid = backup_naam_kiezen(backupmap, database_stam(databasepad), "voor-terugzetten", nu);
     bool wal = false;
     {
@@ -178,6 +179,8 @@ Uitkomst<void> database_vervangen(const std::string& bron, const fs::path& tijde
         if (!b) return fout(b.error());
         if (auto r = b->uitvoeren("VACUUM INTO ?1", tijdelijk.string()); !r) return fout(r.error());
     }
+    // SQLite makes the copy by the umask; the database is its user's alone.
+    if (::chmod(tijdelijk.c_str(), 0600) != 0) return fout(std::string(std::strerror(errno)));
     if (auto r = backup_kopie_controleren(tijdelijk, versie); !r) return fout(r.error());
     if (wal) {
         auto t = Db::openen(tijdelijk.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);

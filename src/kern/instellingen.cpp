@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <variant>
 
 
 namespace vz {
@@ -50,6 +52,77 @@ Uitkomst<void> kolom_toevoegen_als_ontbreekt(Db& db, std::string_view tabel, std
                    std::string(soort));
 }
 
+namespace {
+
+// What a new row of a settings table holds where a preference gives a default other than 0:
+// the numbering, document entry and stock switches of `config` with the customer's payment
+// term, and the document options of `reportsettings` that are on unless switched off.
+// Every other column without a declared default starts at 0 or ''.
+struct Beginwaarde {
+    std::string_view tabel, kolom;
+    std::int64_t waarde;
+};
+constexpr Beginwaarde BEGINWAARDEN[] = {
+    {"config", "FactuurNummerPrefixMethod", 3},
+    {"config", "IsUseDashInCardID", 1},
+    {"config", "IsUseCardTypePrefix", 1},
+    {"config", "ExclusiefDigitsPrecisie", 4},
+    {"config", "IsShowHintWhenVoorraadTeLaag", 1},
+    {"config", "IsAllowNegatieveProductVoorraad", 1},
+    {"config", "IsKlantAutofillFieldTAV", 1},
+    {"config", "IsKlantAutofillFieldBEZORGADRES", 1},
+    {"config", "DefaultBetalingsTermijn", 30},
+    {"reportsettings", "IsShowVoetregel", 1},
+    {"reportsettings", "IsShowKortingBedragInSummary", 1},
+    {"reportsettings", "IsShowValutaSymbol", 1},
+    {"reportsettings", "IsShowValutaSymbolOpRegel", 1},
+    {"reportsettings", "IsShowDatumOpenstaandBedrag", 1},
+    {"reportsettings", "IsShowBtwPercentage", 1},
+    {"reportsettings", "IsShowEenheidsPrijs", 1},
+    {"reportsettings", "IsShowProductCode", 1},
+};
+
+std::optional<std::int64_t> beginwaarde(std::string_view tabel, std::string_view kolom) {
+    const std::string t = klein(tabel), k = klein(kolom);
+    for (const auto& b : BEGINWAARDEN)
+        if (klein(b.tabel) == t && klein(b.kolom) == k) return b.waarde;
+    return std::nullopt;
+}
+
+// One new row: `sleutel` (when given) in its column, every other column that is not part of the
+// primary key and has no declared default its begin value, else '' (text types) or 0.
+Uitkomst<void> rij_invoegen(Db& db, std::string_view tabel,
+                            std::optional<std::pair<std::string_view, std::int64_t>> sleutel) {
+    auto k = kolommen_lezen(db, tabel);
+    if (!k) return fout(k.error());
+    // A declared default stays SQLite's business: copying its text into a statement would
+    // let the schema write SQL. The others get bound values.
+    std::string namen, vragen;
+    std::vector<std::variant<std::int64_t, std::string_view>> waarden;
+    for (const auto& c : *k) {
+        const bool is_sleutel = sleutel && klein(c.naam) == klein(sleutel->first);
+        if (!is_sleutel && (c.sleutel || c.standaard)) continue;
+        // The per-key rows keep their memos (blobs) NULL: an empty text, as the readers take it.
+        if (sleutel && !is_sleutel && c.soort.find("blob") != std::string::npos) continue;
+        if (!namen.empty()) namen += ", ", vragen += ", ";
+        namen += "\"" + c.naam + "\"";
+        if (is_sleutel) waarden.emplace_back(sleutel->second);
+        else if (auto b = beginwaarde(tabel, c.naam)) waarden.emplace_back(*b);
+        else if (c.soort.find("char") != std::string::npos || c.soort.find("text") != std::string::npos)
+            waarden.emplace_back(std::string_view(""));
+        else waarden.emplace_back(std::int64_t{0});
+        vragen += "?" + std::to_string(waarden.size());
+    }
+    if (waarden.empty()) return db.exec("INSERT INTO " + std::string(tabel) + " DEFAULT VALUES");
+    auto s = db.prepare("INSERT INTO " + std::string(tabel) + " (" + namen + ") VALUES (" + vragen + ")");
+    if (!s) return fout(s.error());
+    for (size_t i = 0; i < waarden.size(); ++i)
+        std::visit([&](auto w) { s->bind(static_cast<int>(i + 1), w); }, waarden[i]);
+    return s->uitvoeren();
+}
+
+}  // namespace
+
 Uitkomst<void> instellingenrij_zorgen(Db& db, std::string_view tabel) {
     {
         auto s = db.prepare("SELECT COUNT(*) FROM " + std::string(tabel));
@@ -58,27 +131,12 @@ Uitkomst<void> instellingenrij_zorgen(Db& db, std::string_view tabel) {
         if (!r) return fout(r.error());
         if (*r && s->geheel(0) >= 1) return gelukt();
     }
-    auto k = kolommen_lezen(db, tabel);
-    if (!k) return fout(k.error());
-    // A declared default stays SQLite's business: copying its text into a statement would
-    // let the schema write SQL. The others get a bound '' or 0.
-    std::string namen, vragen;
-    std::vector<bool> tekst;
-    for (const auto& c : *k) {
-        if (c.sleutel || c.standaard) continue;
-        if (!namen.empty()) namen += ", ", vragen += ", ";
-        namen += "\"" + c.naam + "\"";
-        tekst.push_back(c.soort.find("char") != std::string::npos || c.soort.find("text") != std::string::npos);
-        vragen += "?" + std::to_string(tekst.size());
-    }
-    if (tekst.empty()) return db.exec("INSERT INTO " + std::string(tabel) + " DEFAULT VALUES");
-    auto s = db.prepare("INSERT INTO " + std::string(tabel) + " (" + namen + ") VALUES (" + vragen + ")");
-    if (!s) return fout(s.error());
-    for (size_t i = 0; i < tekst.size(); ++i) {
-        if (tekst[i]) s->bind(static_cast<int>(i + 1), std::string_view(""));
-        else s->bind(static_cast<int>(i + 1), std::int64_t{0});
-    }
-    return s->uitvoeren();
+    return rij_invoegen(db, tabel, std::nullopt);
+}
+
+Uitkomst<void> instellingenrij_invoegen(Db& db, std::string_view tabel, std::string_view sleutelkolom,
+                                        std::int64_t sleutel) {
+    return rij_invoegen(db, tabel, std::pair{sleutelkolom, sleutel});
 }
 
 InstellingGetal instelling_getal_lezen(Db& db, std::string_view tabel, std::string_view kolom, std::int64_t standaard) {

@@ -43,10 +43,19 @@ Uitkomst<std::vector<KolomInfo>> kolommen_lezen(Db& db, std::string_view tabel);
 Uitkomst<void> kolom_toevoegen_als_ontbreekt(Db& db, std::string_view tabel, std::string_view kolom,
                                              std::string_view soort);
 
-// Inserts one row when the table has none. Columns with a declared default are left to
-// SQLite; every other column that is not part of the key gets '' (text types) or 0, so a
-// row fits the older tables whose columns are NOT NULL without defaults.
+// Inserts one row when the table has none; a table that has its row keeps it as it is.
+// Columns with a declared default are left to SQLite; a column of `config` or `reportsettings`
+// whose preference or document option starts switched on (or at another number: four decimals
+// for prices, numbering method 3, a payment term of 30 days) gets that value; every other
+// column that is not part of the key gets '' (text types) or 0, so a row fits the older tables
+// whose columns are NOT NULL without defaults.
 Uitkomst<void> instellingenrij_zorgen(Db& db, std::string_view tabel);
+
+// Inserts one row into a table of one row per key (the per-language texts of `reportlanguage`):
+// `sleutelkolom` gets `sleutel`, its memo columns (blobs) stay NULL, every other column gets
+// its value as in instellingenrij_zorgen.
+Uitkomst<void> instellingenrij_invoegen(Db& db, std::string_view tabel, std::string_view sleutelkolom,
+                                        std::int64_t sleutel);
 
 // The stored value as a whole number (a real cut toward zero, saturating), together with the
 // value as a real. NULL, text, blob, no row, a missing table or column and any failure give

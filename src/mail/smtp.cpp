@@ -329,7 +329,9 @@ Uitkomst<void> smtp_versturen(const SmtpServer& server, const std::optional<std:
         if (a->code < 200 || a->code > 299) return fout(smtp_fout_uitleg(a->code, samengevoegd(a->regels), "DATA"));
     }
 
-    (void)smtp_opdracht(v, "QUIT", 2);
+    // Its reply and any failure of it change nothing, so none is waited for: a server that
+    // falls silent after accepting would otherwise hold the caller for the whole read time-out.
+    (void)schrijven(v, "QUIT\r\n");
     return gelukt();
 }
 

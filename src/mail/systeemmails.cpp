@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "kern/taal.h"
 #include "kern/utf8.h"
 #include "mail/smtp.h"
@@ -151,7 +153,11 @@ Uitkomst<std::string> mail_testen(const UitgaandeMail& mail) {
     const auto& s = mail.instellingen;
     if (s.methode == 5) return std::string(tekst(NIETS_INSTELLEN));
     if (s.methode != 1) return std::string();
-    if (auto r = smtp_versturen(smtp_server_van(s), mail.wachtwoord, std::nullopt); !r) return fout(r.error());
+    // The user waits at the screen for this answer: a server that stops answering says so
+    // within a short while instead of after the minute a delivery may take.
+    SmtpServer server = smtp_server_van(s);
+    server.lees_schrijf_tijd = std::min(server.lees_schrijf_tijd, TEST_LEESTIJD);
+    if (auto r = smtp_versturen(server, mail.wachtwoord, std::nullopt); !r) return fout(r.error());
     const std::string gebruiker(witruimte_bijknippen(s.gebruiker));
     if (gebruiker.empty()) return tekst_format(VERBONDEN, {{"h", s.host}});
     return tekst_format(VERBONDEN_AANGEMELD, {{"h", s.host}, {"g", gebruiker}});

@@ -3,6 +3,7 @@
 // mail_afleveren, without it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,7 +31,10 @@ Uitkomst<UitgaandeMail> supportmail_opbouwen(Db& db, const Json& args, const std
                                              std::vector<std::uint8_t> zip, std::uint64_t database_grootte);
 inline constexpr std::size_t SUPPORTZIP_MAX = 7'815'170;
 
-// The connection test of a mail prepared in test mode: the text to show, or the message.
+// The connection test of a mail prepared in test mode: the text to show, or the message. Each
+// read and write waits at most TEST_LEESTIJD (a server that stops answering gives the
+// time-out's message); the sign-off is not waited for.
+inline constexpr std::chrono::milliseconds TEST_LEESTIJD = std::chrono::seconds(20);
 Uitkomst<std::string> mail_testen(const UitgaandeMail& mail);
 // The test mail from the settings as typed, to `aan` or else the sender address.
 Uitkomst<UitgaandeMail> mail_testmail(Db& db, const Json& args);

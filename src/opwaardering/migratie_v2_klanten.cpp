@@ -753,10 +753,13 @@ CREATE TABLE klantbijlagen_v2 (
     if (*heeft_attachments) {
         // The list holds names only: each attachment's content goes from row to row inside
         // SQLite below, so a large legacy file never holds all its attachments in memory at once.
+        // A plain flag beside the name rather than an optional text: GCC 12 at -O3 takes the
+        // optional's empty string for a read of uninitialised memory when the row is pushed.
         struct Bijlage {
             std::int64_t rij;
             std::int64_t klant;
-            std::optional<std::string> naam;
+            bool met_naam;
+            std::string naam;
         };
         std::vector<Bijlage> bijlagen;
         {
@@ -765,16 +768,16 @@ CREATE TABLE klantbijlagen_v2 (
                 "ORDER BY KlantID, rowid");
             if (!s) return mis("bijlagen", s.error());
             auto r = rijen(*s, [&](Stmt& s) {
-                bijlagen.push_back(
-                    {s.geheel(0), s.geheel(1), s.is_null(2) ? std::nullopt : std::optional<std::string>(s.tekst(2))});
+                const bool met_naam = !s.is_null(2);
+                bijlagen.push_back({s.geheel(0), s.geheel(1), met_naam, met_naam ? s.tekst(2) : std::string()});
             });
             if (!r) return mis("bijlagen", r.error());
         }
         std::int64_t hernummerd = 0;
         for (const auto& b : bijlagen) {
             std::string naam;
-            if (b.naam) {
-                std::string_view v = *b.naam;
+            if (b.met_naam) {
+                std::string_view v = b.naam;
                 size_t eind = v.size();
                 if (eind > 0 && (v[eind - 1] == '/' || v[eind - 1] == '\\')) --eind;  // then the part before it
                 std::string_view deel = v.substr(0, eind);

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "db/db.h"
+#include "kern/instellingen.h"
 #include "kern/taal.h"
 #include "platform/slotbestand.h"
 #include "overname/overnemen.h"
@@ -40,6 +41,36 @@ std::string tijdstempel() {
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &lokaal);
     return buf;
+}
+
+constexpr Drietal kInstellingsrij{"{t} (beginwaarden): {e}", "{t} (initial values): {e}", "{t} (Anfangswerte): {e}"};
+
+// The rows a new database needs before its settings can be used or stored: the one row of
+// `config` and `reportsettings` with the preferences' starting values, and a row of document
+// texts for every document language. Added once the takeover road is done, so the older
+// product's one-time fixes of those rows stay with the files that came from it.
+Uitkomst<void> instellingsrijen_zorgen(Db& db) {
+    auto mis = [&](std::string_view t, const std::string& e) {
+        return fout(tekst_format(kInstellingsrij, {{"t", std::string(t)}, {"e", e}}));
+    };
+    for (const char* t : {"config", "reportsettings"})
+        if (auto u = instellingenrij_zorgen(db, t); !u) return mis(t, u.error());
+    std::vector<std::int64_t> talen;
+    {
+        auto s = db.prepare(
+            "SELECT ID FROM reportuserlanguage WHERE ID NOT IN (SELECT LanguageID FROM reportlanguage) ORDER BY ID");
+        if (!s) return mis("reportlanguage", s.error());
+        for (;;) {
+            auto r = s->stap();
+            if (!r) return mis("reportlanguage", r.error());
+            if (!*r) break;
+            talen.push_back(s->geheel(0));
+        }
+    }
+    for (auto taal : talen)
+        if (auto u = instellingenrij_invoegen(db, "reportlanguage", "LanguageID", taal); !u)
+            return mis("reportlanguage", u.error());
+    return gelukt();
 }
 
 }  // namespace
@@ -99,6 +130,13 @@ Uitkomst<Json> database_nieuw_maken(const std::string& pad) {
             alles += f.is_string() ? f.get<std::string>() : f.dump();
         }
         return fout(alles);
+    }
+    {
+        auto db = Db::openen(nieuw.string());
+        if (!db) return fout(db.error());
+        Transactie tx(*db);
+        if (auto u = instellingsrijen_zorgen(*db); !u) return fout(u.error());
+        if (auto u = tx.commit(); !u) return fout(u.error());
     }
 
     // A second name, never a replacing rename: whatever appeared at P meanwhile stays.

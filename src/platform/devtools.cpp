@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "kern/base64.h"
 #include "kern/logring.h"
@@ -198,11 +200,47 @@ struct DevtoolsPijp::Foutuitvoer {
     }
 };
 
+namespace {
+
+// The browser's own password manager stays off: the sign-in of the program is no web site's,
+// and Chromium would otherwise offer (in English) to keep the password at sign-out. The
+// switch lives in the profile's preferences, which Chromium reads at its start; other
+// preferences in the file stay as they are, and an unreadable file is replaced.
+void wachtwoordbeheer_uit(const std::string& profielmap) {
+    const fs::path map = fs::path(profielmap) / "Default";
+    const fs::path pad = map / "Preferences";
+    std::error_code ec;
+    fs::create_directories(map, ec);
+    if (ec) return;
+    prive_maken(map);
+    Json voorkeuren = Json::object();
+    {
+        std::ifstream in(pad);
+        if (in) {
+            std::string tekst((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            Json gelezen = Json::parse(tekst, nullptr, false);
+            if (gelezen.is_object()) voorkeuren = std::move(gelezen);
+        }
+    }
+    if (!voorkeuren.contains("profile") || !voorkeuren["profile"].is_object()) voorkeuren["profile"] = Json::object();
+    if (voorkeuren.value("credentials_enable_service", true) == false &&
+        voorkeuren["profile"].value("password_manager_enabled", true) == false)
+        return;
+    voorkeuren["credentials_enable_service"] = false;
+    voorkeuren["profile"]["password_manager_enabled"] = false;
+    (void)atomisch_vervangen(pad, voorkeuren.dump(), 0600, Umask::negeren);
+}
+
+}  // namespace
+
 Uitkomst<std::unique_ptr<DevtoolsPijp>> DevtoolsPijp::starten(const BrowserOpties& o) {
     std::error_code ec;
     fs::create_directories(o.profielmap, ec);
     if (ec) return fout("Browserprofiel " + o.profielmap + ": " + ec.message());
-    prive_maken(o.profielmap);  // cookies, local storage and cache of the screens
+    // Cookies, local storage and cache of the screens; with the program's own folders above it.
+    if (auto wortel = basismap(Basismap::gegevens)) prive_maken_onder(*wortel, o.profielmap);
+    prive_maken(o.profielmap);
+    wachtwoordbeheer_uit(o.profielmap);
 
     int heen[2], terug[2];
     if (::pipe2(heen, O_CLOEXEC) != 0) return fout("pipe: " + systeemfout(errno));

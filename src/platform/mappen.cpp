@@ -137,6 +137,16 @@ void prive_maken(const fs::path& p) {
     if (S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) (void)::chmod(p.c_str(), st.st_mode & 0700);
 }
 
+void prive_maken_onder(const fs::path& wortel, const fs::path& map) {
+    const fs::path w = wortel.lexically_normal();
+    for (fs::path p = map.lexically_normal(); !p.empty(); p = p.parent_path()) {
+        const fs::path rel = p.lexically_relative(w);
+        if (rel.empty() || rel == "." || *rel.begin() == "..") break;
+        prive_maken(p);
+        if (p == p.parent_path()) break;
+    }
+}
+
 void database_prive_maken(const std::string& pad) {
     for (const char* achter : {"", "-wal", "-shm", "-journal", "-kern"}) prive_maken(pad + achter);
 }

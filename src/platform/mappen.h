@@ -57,6 +57,9 @@ Uitkomst<std::filesystem::path> documentenmap();
 // Makes an existing folder of the program 0700, or a file of it 0600 (its owner only,
 // whatever the umask made it). Nothing for what is missing, a link, or not ours.
 void prive_maken(const std::filesystem::path& p);
+// prive_maken for `map` and every folder above it that lies below `wortel` (the program's own
+// levels under a root of the folder table: VELDORIX/ZEV, a profile's sub-folder).
+void prive_maken_onder(const std::filesystem::path& wortel, const std::filesystem::path& map);
 // The database file and its companions (-wal, -shm, -journal, -kern) that exist, 0600.
 void database_prive_maken(const std::string& pad);
 

@@ -20,6 +20,10 @@ bool alles_schrijven(int fd, const void* data, std::size_t n) {
             if (errno == EINTR) continue;
             return false;
         }
+        if (w == 0) {  // nothing taken and no error: no progress to wait for
+            errno = EIO;
+            return false;
+        }
         p += w;
         n -= static_cast<std::size_t>(w);
     }

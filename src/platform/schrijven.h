@@ -15,7 +15,8 @@
 namespace vz {
 
 // Writes all `n` bytes, again after EINTR and after a short write. False with errno set
-// when a write fails (EPIPE on a closed pipe ...).
+// when a write fails (EPIPE on a closed pipe ...) or takes nothing. It calls write(2)
+// only, so a signal handler may use it.
 bool alles_schrijven(int fd, const void* data, std::size_t n);
 inline bool alles_schrijven(int fd, std::string_view bytes) { return alles_schrijven(fd, bytes.data(), bytes.size()); }
 

@@ -62,6 +62,14 @@ constexpr const char* SHIM = R"JS((() => {
   });
   Object.defineProperty(window, 'veldorix', { value: veldorix });
   Object.defineProperty(window, '__vz', { value: intern });
+  // An app, not a browser: its menu (Back, Reload, View page source, Inspect) shows nowhere
+  // but in a field that takes text, where it keeps cut, copy and paste.
+  const GEEN_TEKST = ['button', 'checkbox', 'radio', 'submit', 'reset', 'file', 'image', 'color', 'range', 'hidden'];
+  const bewerkbaar = n => n && (n.isContentEditable || n.tagName === 'TEXTAREA' ||
+    (n.tagName === 'INPUT' && !GEEN_TEKST.includes(String(n.type).toLowerCase())));
+  window.addEventListener('contextmenu', e => {
+    if (!e.composedPath().some(bewerkbaar)) e.preventDefault();
+  }, true);
 })();)JS";
 
 constexpr const char* ANTWOORD_FN = "function(n, ok, t) { if (window.__vz) window.__vz.antwoord(n, ok, t); }";
@@ -121,7 +129,10 @@ Uitkomst<std::unique_ptr<Venster>> Venster::openen(VensterOpties o) {
     b.app_klasse = v->opties_.klasse;
     b.breedte = v->opties_.breedte;
     b.hoogte = v->opties_.hoogte;
-    b.extra = {"--lang=nl", "--disable-session-crashed-bubble", "--disable-infobars", "--noerrdialogs"};
+    // Date and number fields follow the `lang` of the page (the screen language), not the
+    // browser's own language.
+    b.extra = {"--lang=nl", "--disable-session-crashed-bubble", "--disable-infobars", "--noerrdialogs",
+               "--enable-blink-features=LangAttributeAwareFormControlUI"};
     auto pijp = DevtoolsPijp::starten(b);
     if (!pijp) return fout(pijp.error());
     v->pijp_ = std::move(*pijp);
@@ -298,9 +309,14 @@ void Venster::gebeurtenis(const std::string& methode, const Json& params, const 
         laatste_context_.reset();
         geladen_ = false;
     } else if (methode == "Page.loadEventFired") {
-        std::lock_guard l(m_);
-        geladen_ = true;
-        cv_.notify_all();
+        {
+            std::lock_guard l(m_);
+            geladen_ = true;
+            cv_.notify_all();
+        }
+        // Nothing to go back to (Alt+Left, the mouse's back button): the page the window
+        // opened on, and any earlier page of ours, leave the history.
+        pijp_->sturen_zonder_wachten("Page.resetNavigationHistory", Json::object(), eigen_sessie);
     }
 }
 

@@ -1,5 +1,8 @@
 // The backup section, its notices and the crash-report dialog through the real window, with
 // the report service a stand-in on this computer.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -360,4 +363,58 @@ TEST(BackupScherm, TerugzettenStartOpnieuwOpDeBackup) {
     ASSERT_TRUE(j["terugzet"].is_object());
     EXPECT_EQ(j["terugzet"]["fout"], "");
     EXPECT_NE(j["terugzet"]["bron"].get<std::string>().find(naam), std::string::npos);
+}
+
+// Everything under a folder of the program: folders 0700 and files 0600, whatever the umask
+// made them. The window's browser keeps its own files inside its profile folder.
+namespace {
+std::vector<std::string> niet_prive(const fs::path& wortel) {
+    std::vector<std::string> uit;
+    auto toets = [&](const fs::path& p) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return;
+        const unsigned modus = st.st_mode & 07777;
+        if ((S_ISDIR(st.st_mode) && modus != 0700) || (S_ISREG(st.st_mode) && (modus & 077) != 0)) {
+            char m[8];
+            std::snprintf(m, sizeof m, "%04o", modus);
+            uit.push_back(p.lexically_relative(wortel.parent_path()).string() + " " + m);
+        }
+    };
+    toets(wortel);
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(wortel, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        toets(it->path());
+        if (it->path().filename() == "EBWebView") it.disable_recursion_pending();
+    }
+    return uit;
+}
+}  // namespace
+
+TEST(BackupScherm, NuMakenMeldtHetEnAllesIsVanDeGebruikerAlleen) {
+    vz::test::Meldpunt dienst;
+    vz::toets::Schermmap m;
+    const mode_t oud = ::umask(022);  // the usual umask of a desktop session, inherited by the program
+    auto r = draai(m.pad, {R"(
+        Instellingen.open('backup');
+        await wacht(() => q('#bkNu') && !q('#bkNu').disabled);
+        q('#bkNu').click();
+        await wacht(() => toastTekst().includes('Backup gemaakt'), 30000);
+        await wacht(() => q('#bkLijst') && document.querySelectorAll('#bkLijst tr').length >= 1);
+        return {toast: toastTekst(), rijen: document.querySelectorAll('#bkLijst tr').length};)"},
+                   {"VELDORIX_API=" + dienst.adres()});
+    ::umask(oud);
+    ASSERT_EQ(r.run.code, 0) << r.run.fout;
+    ASSERT_EQ(r.waarden.size(), 1u);
+    EXPECT_EQ(r.waarden[0]["toast"], "Backup gemaakt");
+    EXPECT_GE(r.waarden[0]["rijen"], 1);
+    std::size_t backups = 0;
+    for (const auto& e : fs::directory_iterator(backupmap(m.pad))) backups += e.path().filename().string().find(".backup-") != std::string::npos;
+    EXPECT_GE(backups, 2u) << "one on request, one at closing";
+    // Every folder the program made under the two roots (the roots are the desktop's).
+    std::vector<fs::path> eigen;
+    for (const char* wortel : {"local", "roaming"})
+        for (const auto& e : fs::directory_iterator(m.pad / wortel)) eigen.push_back(e.path());
+    for (const fs::path& p : {m.pad / "local/VELDORIX", m.pad / "local/nl.veldorix.zev", gegevensmap(m.pad)})
+        EXPECT_NE(std::find(eigen.begin(), eigen.end(), p), eigen.end()) << p;
+    for (const fs::path& p : eigen) EXPECT_EQ(niet_prive(p), std::vector<std::string>{}) << p;
 }

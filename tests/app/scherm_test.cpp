@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -587,4 +588,97 @@ TEST_F(SchermTest, ZichtbaarAppVensterOnderXvfb) {
     // A tabbed window spends some 80 pixels on its tab strip and address bar; an app window none.
     EXPECT_LT(eerste["balken"].get<int>(), 30) << r.uit;
     EXPECT_TRUE(fs::exists(map / "venster.png"));
+}
+
+// The window is an app, not a browser: date fields in the page's language, no browser menu
+// outside fields that take text, nothing to go back to, and the browser's password manager
+// off. Through the visible window, with real mouse and key events.
+TEST_F(SchermTest, VensterIsEenAppGeenBrowser) {
+    VZ_PROGRAMMA_VEREIST("Xvfb");
+    EigenXvfb x;
+    ASSERT_FALSE(x.scherm().empty()) << "Xvfb started no display";
+    const std::string klaar = "await new Promise(r => { if (window.vzKlaar) r(); else document.addEventListener('vz-klaar', r); });\n";
+    const std::string muis = R"(@devtools Input.dispatchMouseEvent {"type": "%s", "x": %d, "y": %d, "button": "right", "buttons": 2, "clickCount": 1})";
+    auto rechts = [&](const char* soort, int x_, int y_) {
+        char buf[256];
+        std::snprintf(buf, sizeof buf, muis.c_str(), soort, x_, y_);
+        return std::string(buf);
+    };
+    Resultaat r = stappen(
+        klaar +
+            // The load of our page removes the start page from the history; wait for it.
+            "for (let i = 0; i < 400 && history.length !== 1; i++) await new Promise(r => setTimeout(r, 25));\n"
+            "window.merk = location.href;\n"
+            "const proef = document.createElement('div');\n"
+            "proef.id = 'proef'; proef.style.cssText = 'position:fixed;left:0;top:0;width:600px;height:300px;background:#fff;z-index:99999;padding:20px';\n"
+            "proef.innerHTML = '<div lang=\"nl\"><input id=\"dnl\" type=\"date\" value=\"2026-12-31\"></div>'"
+            " + '<div lang=\"de\"><input id=\"dde\" type=\"date\" value=\"2026-12-31\"></div>'"
+            " + '<input id=\"tekstveld\" style=\"position:absolute;left:20px;top:200px;width:200px\">'"
+            " + '<p style=\"position:absolute;left:300px;top:200px;margin:0;width:120px;height:20px\">geen veld</p>';\n"
+            "document.body.append(proef);\n"
+            "window.menus = [];\n"
+            "window.addEventListener('contextmenu', e => window.menus.push([e.target.id || e.target.tagName, e.defaultPrevented]));\n"
+            "return history.length\n"
+            "---\n"
+            "@devtools DOM.getDocument {\"depth\": -1, \"pierce\": true}\n"
+            "---\n" +
+            rechts("mousePressed", 320, 208) + "\n---\n" + rechts("mouseReleased", 320, 208) + "\n---\n" +
+            R"(@devtools Input.dispatchKeyEvent {"type": "rawKeyDown", "key": "ArrowLeft", "code": "ArrowLeft", "modifiers": 1, "windowsVirtualKeyCode": 37, "nativeVirtualKeyCode": 37})"
+            "\n---\n"
+            R"(@devtools Input.dispatchKeyEvent {"type": "keyUp", "key": "ArrowLeft", "code": "ArrowLeft", "modifiers": 1, "windowsVirtualKeyCode": 37, "nativeVirtualKeyCode": 37})"
+            "\n---\n"
+            // A navigation back would end this page and this step with it; a new page would
+            // lack the mark. The page keeps running timers, so a short one shows it is alive.
+            "await new Promise(r => setTimeout(r, 300));\n"
+            "return {lengte: history.length, zelfde: window.merk === location.href, merk: !!window.merk}\n"
+            "---\n" +
+            // Last, as the menu of a text field stays open.
+            rechts("mousePressed", 60, 210) + "\n---\n" + rechts("mouseReleased", 60, 210) + "\n---\n" +
+            "for (let i = 0; i < 400 && window.menus.length < 2; i++) await new Promise(r => setTimeout(r, 25));\n"
+            "return window.menus\n"
+            "---\n"
+            "@schermafdruk " + (map / "app.png").string() + " 800x400\n",
+        {"--zichtbaar"}, {{"DISPLAY", x.scherm()}, {"WAYLAND_DISPLAY", std::nullopt}});
+    ASSERT_EQ(r.code, 0) << r.fout << r.uit;
+    std::vector<nlohmann::json> w;
+    std::istringstream regels(r.uit);
+    for (std::string regel; std::getline(regels, regel);) w.push_back(nlohmann::json::parse(regel, nullptr, false));
+    ASSERT_EQ(w.size(), 11u) << r.uit;
+    EXPECT_EQ(w[0], 1) << "the start page left no history entry";
+
+    // The date fields as the page shows them: the texts of their fields inside the browser's
+    // own shadow tree, in document order.
+    auto datum = [&](const std::string& id) {
+        std::string tekst;
+        std::function<void(const nlohmann::json&, bool)> loop = [&](const nlohmann::json& n, bool binnen) {
+            bool hier = binnen || (n.contains("attributes") && [&] {
+                            const auto& a = n["attributes"];
+                            for (std::size_t i = 0; i + 1 < a.size(); i += 2)
+                                if (a[i] == "id" && a[i + 1] == id) return true;
+                            return false;
+                        }());
+            if (hier && n.value("nodeType", 0) == 3) tekst += n.value("nodeValue", "");
+            for (const char* k : {"shadowRoots", "children"})
+                if (n.contains(k))
+                    for (const auto& c : n[k]) loop(c, hier);
+        };
+        loop(w[1]["root"], false);
+        return tekst;
+    };
+    EXPECT_EQ(datum("dnl"), "31-12-2026");
+    EXPECT_EQ(datum("dde"), "31.12.2026");
+
+    // Right-click: outside a field the page refuses the browser's menu; in a text field it
+    // stays (cut, copy and paste).
+    EXPECT_EQ(w[9], nlohmann::json::parse(R"([["P", true], ["tekstveld", false]])")) << w[9];
+    EXPECT_EQ(w[6]["lengte"], 1);
+    EXPECT_EQ(w[6]["zelfde"], true) << "Alt+Left changed nothing";
+    EXPECT_EQ(w[6]["merk"], true);
+
+    // The browser's password manager is switched off in the window's profile.
+    const auto voorkeuren =
+        nlohmann::json::parse(std::ifstream(map / "local/nl.veldorix.zev/EBWebView/Default/Preferences"), nullptr, false);
+    ASSERT_TRUE(voorkeuren.is_object());
+    EXPECT_EQ(voorkeuren.value("credentials_enable_service", true), false);
+    EXPECT_EQ(voorkeuren["profile"].value("password_manager_enabled", true), false);
 }

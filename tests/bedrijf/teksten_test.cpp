@@ -189,3 +189,16 @@ TEST(Tekstsjablonen, MenuAndSave) {
     ASSERT_TRUE(t.db.exec("UPDATE cards SET LanguageID = 3"));
     EXPECT_EQ((*tekstsjablonen(t.db, Json{{"cardsHandle", 3}}))["intro"]["standaard"], "Intro 1");
 }
+
+TEST(Teksten, NewDatabaseStoresTheTextsOfEveryLanguage) {
+    test::TestDb t;
+    taal_byte() = NL;
+    Json args{{"perTaal", Json::array()}};
+    for (int taal : {1, 2, 3})
+        args["perTaal"].push_back({{"taal", taal}, {"kolom", "DefaultIntroTekst"}, {"tekst", "Intro " + std::to_string(taal)}});
+    auto v = teksten_opslaan(t.db, args);
+    ASSERT_TRUE(v) << v.error();
+    EXPECT_EQ(t.tekst("SELECT group_concat(DefaultIntroTekst, '|') FROM (SELECT DefaultIntroTekst FROM reportlanguage "
+                      "ORDER BY LanguageID)"),
+              "Intro 1|Intro 2|Intro 3");
+}

@@ -84,9 +84,8 @@ TEST(Voorkeuren, OldDatabaseWithoutRowsOrColumnsGetsDefaultsAndTheSchema) {
     Json a = vraag(*db, "voorkeuren");
     ASSERT_TRUE(a.is_object()) << a;
     for (const auto& v : VOORKEUREN) EXPECT_EQ(a["waarden"][std::string(v.sleutel)], v.standaard) << v.sleutel;
-    // An old NOT NULL column without a default got 0 in the new row; the added ones their default.
-    for (const auto& d : DOCUMENTOPTIES)
-        EXPECT_EQ(a["waarden"][std::string(d.sleutel)], d.kolom != "IsShowBtwPercentage" && d.standaard != 0) << d.sleutel;
+    // The new row holds every option's default, in the old NOT NULL columns as in the added ones.
+    for (const auto& d : DOCUMENTOPTIES) EXPECT_EQ(a["waarden"][std::string(d.sleutel)], d.standaard != 0) << d.sleutel;
     EXPECT_EQ(a["waarden"]["eigen"], "");
     EXPECT_EQ(a["waarden"]["voorschot"], 0.0);
     EXPECT_EQ(a["waarden"]["datumLang"], false);
@@ -260,4 +259,31 @@ TEST(DocumentOpties, QuantityOnASavedInvoice) {
         ASSERT_TRUE(q) << q.error();
         EXPECT_EQ(*q, g.verwacht) << g.handle;
     }
+}
+
+TEST(Voorkeuren, NewDatabaseStartsWithEveryDefaultAndAnEarlierRowKeepsItsValues) {
+    test::TestDb t;
+    // The rows are there before any screen asks: the numbering and the texts store into them.
+    EXPECT_EQ(t.tekst("SELECT COUNT(*) FROM config"), "1");
+    EXPECT_EQ(t.tekst("SELECT COUNT(*) FROM reportsettings"), "1");
+    EXPECT_EQ(t.tekst("SELECT group_concat(LanguageID) FROM (SELECT LanguageID FROM reportlanguage ORDER BY 1)"),
+              t.tekst("SELECT group_concat(ID) FROM (SELECT ID FROM reportuserlanguage ORDER BY 1)"));
+    EXPECT_EQ(t.tekst("SELECT DefaultBetalingsTermijn FROM config"), "30");
+    Json a = vraag(t.db, "voorkeuren");
+    ASSERT_TRUE(a.is_object()) << a;
+    for (const auto& v : VOORKEUREN) EXPECT_EQ(a["waarden"][std::string(v.sleutel)], v.standaard) << v.sleutel;
+    for (const auto& d : DOCUMENTOPTIES) EXPECT_EQ(a["waarden"][std::string(d.sleutel)], d.standaard != 0) << d.sleutel;
+    EXPECT_EQ(a["waarden"]["datumLang"], false);
+    EXPECT_EQ(a["waarden"]["eigen"], "");
+    EXPECT_EQ(a["waarden"]["voorschot"], 0.0);
+
+    // A row written by an earlier build, with 0 where the defaults are now other, stays as it is.
+    ASSERT_TRUE(t.db.exec("UPDATE config SET ExclusiefDigitsPrecisie = 2, FactuurNummerPrefixMethod = 0, "
+                          "DefaultBetalingsTermijn = 14; UPDATE reportsettings SET IsShowEenheidsPrijs = 0"));
+    a = vraag(t.db, "voorkeuren");
+    EXPECT_EQ(a["waarden"]["decimalen"], 2);
+    EXPECT_EQ(a["waarden"]["methode"], 0);
+    EXPECT_EQ(a["waarden"]["kolPrijs"], false);
+    EXPECT_EQ(t.tekst("SELECT DefaultBetalingsTermijn FROM config"), "14");
+    EXPECT_EQ(t.tekst("SELECT COUNT(*) FROM config"), "1");
 }

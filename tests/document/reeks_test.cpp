@@ -90,7 +90,10 @@ TEST(ReeksPatroon, Geldig) {
 TEST(ReeksPatroon, OpslaanEnLezen) {
     taal_byte() = NL;
     TestDb t;
-    // Without a settings row nothing is stored, and the answer is the same.
+    // A new database reads the default pattern from its settings row.
+    EXPECT_EQ(reeks_patroon_lezen(t.db), "2;1;0");
+    // Without a settings row (an older file) nothing is stored, and the answer is the same.
+    ASSERT_TRUE(t.db.exec("DELETE FROM config"));
     auto a0 = reeks_patroon_opslaan(t.db, Json{{"patroon", "0"}});
     ASSERT_TRUE(a0) << a0.error();
     EXPECT_EQ(*a0, Json({{"patroon", "0"}}));

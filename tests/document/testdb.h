@@ -52,6 +52,7 @@ inline const std::filesystem::path& sjabloon_db_bron() {
 struct TestDb {
     std::filesystem::path pad;
     Db db;
+    bool eigen_talen = false;
 
     static Db openen(const std::filesystem::path& bron, std::filesystem::path& pad) {
         // One file per object: two tests of one name in other suites, or two databases in one
@@ -79,8 +80,17 @@ struct TestDb {
     }
 
     // Inserts one row, filling every other NOT NULL column without a default with 0 or ''
-    // (the legacy tables declare nearly every column so).
+    // (the legacy tables declare nearly every column so). The settings tables hold one row, and
+    // the document texts one per language: a row given for them replaces the one a new
+    // database brings (for the texts: all of them, at the first row given).
     void rij(const std::string& tabel, const Json& waarden) {
+        if (tabel == "config" || tabel == "reportsettings") {
+            ASSERT_TRUE(db.exec("DELETE FROM " + tabel));
+        } else if (tabel == "reportlanguage" && !eigen_talen) {
+            // The first language a test gives replaces the new database's own rows.
+            ASSERT_TRUE(db.exec("DELETE FROM reportlanguage"));
+            eigen_talen = true;
+        }
         std::string kolommen, vragen;
         std::vector<Json> params;
         auto info = db.prepare("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?1)");

@@ -406,3 +406,28 @@ return { register, postcode };)")},
     EXPECT_EQ(w[0]["register"]["toast"].get<std::string>().rfind("Het adres kon niet worden opgehaald: ", 0), 0u) << w[0];
     EXPECT_EQ(w[0]["postcode"], SJson::parse(R"({"adres":"Dorpsstraat ","postcode":"1234 AB","plaats":"Ergens","veld":true})")) << w[0];
 }
+
+TEST(KlantFormScherm, NummersHetenNaarHetLandVanDeKlant) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    // Per country of the invoice address: the register number and, for a private customer,
+    // the personal number.
+    const auto w = vz::toets::stappen_waarden({stap(R"(
+await wacht(() => window.vzKlaar);
+const uit = {};
+for (const [land, particulier] of [['Nederland', 1], ['België', 1], ['Duitsland', 1], ['Frankrijk', 0]]) {
+  const id = await maakKlant({ IsBedrijf: particulier ? 0 : 1, _locaties: [{ LocatieID: -1, _key: 'a', LocatieNaam: '', Adres: 'Straat 1',
+    Postcode: '1000', Plaats: 'Stad', Land: land, IsHoofdLocatie: 1, IsFactuurAdres: 1, IsBezorgAdres: 0, IsOfferteAdres: 1, IsOrderAdres: 1 }] });
+  await open(id);
+  await tab('gegevens');
+  await wacht(() => q('.kf-body [data-f="KvKnummer"]'));
+  const label = v => { const e = q('.kf-body [data-f="' + v + '"]'); return e ? e.closest('.fld').querySelector('label').textContent : null; };
+  uit[land] = [label('KvKnummer'), label('BurgerServiceNummer')];
+  q('.kf-sluit').click();
+  await wacht(() => !KlantForm.isOpen());
+}
+return uit;)")});
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0], SJson::parse(R"({"Nederland": ["KvK-nummer", "Burgerservicenummer"],
+        "België": ["Ondernemingsnummer", "Rijksregisternummer"], "Duitsland": ["Handelsregister", "Steuer-ID"],
+        "Frankrijk": ["KvK / handelsregister", null]})")) << w[0];
+}

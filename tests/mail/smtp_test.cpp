@@ -403,6 +403,24 @@ TEST_F(Smtp, GesprekZonderGebruikerEnZonderEnvelop) {
     }
 }
 
+TEST_F(Smtp, NaHetAanmeldenZwijgendeServerHoudtDeTestNietOp) {
+    // The server takes the sign-in and then never answers again: the test reports success at
+    // once; waiting for the sign-off's reply would hang here for the hour-long read time-out.
+    ScriptServer s("127.0.0.24", 587, [](ScriptServer::Gesprek& g) {
+        g.zeg("220 hallo\r\n");
+        g.regel();
+        g.zeg("250-hier\r\n250 AUTH PLAIN\r\n");
+        g.regel();
+        g.zeg("235 ok\r\n");
+    });
+    ASSERT_TRUE(s.gebonden());
+    auto srv = server_op("127.0.0.24", 587, false, "jan");
+    srv.lees_schrijf_tijd = std::chrono::hours(1);
+    const auto r = smtp_versturen(srv, "geheim", std::nullopt);
+    ASSERT_TRUE(r.has_value()) << r.error();
+    EXPECT_TRUE(s.ontvangen().ends_with("QUIT\r\n")) << s.ontvangen();
+}
+
 TEST_F(Smtp, VreemdeServers) {
     using Script = std::function<void(ScriptServer::Gesprek&)>;
     const auto groet_en_ehlo = [](ScriptServer::Gesprek& g, std::string_view ehlo) {

@@ -55,6 +55,18 @@ TEST(NieuweDatabase, MadeAtTheNewestVersionWithItsBuiltInRows) {
     EXPECT_EQ(tekst(*db, "SELECT printf('%g/%g', UurTarief, KmTarief) FROM urenconfig"), "65/0.23");
     EXPECT_EQ(getal(*db, "SELECT COUNT(*) FROM mollie"), 1);
     EXPECT_GT(getal(*db, "SELECT COUNT(*) FROM etiketvellen"), 0);
+    // The settings rows with the preferences' starting values, and the document texts of each
+    // document language, so that both can be stored from the first window on.
+    EXPECT_EQ(getal(*db, "SELECT COUNT(*) FROM config"), 1);
+    EXPECT_EQ(getal(*db, "SELECT COUNT(*) FROM reportsettings"), 1);
+    EXPECT_EQ(tekst(*db, "SELECT printf('%d/%d/%d', ExclusiefDigitsPrecisie, FactuurNummerPrefixMethod, "
+                         "DefaultBetalingsTermijn) FROM config"),
+              "4/3/30");
+    EXPECT_EQ(tekst(*db, "SELECT printf('%d%d%d%d', IsShowEenheidsPrijs, IsShowBtwPercentage, IsShowValutaSymbol, "
+                         "IsShowValutaSymbolOpRegel) FROM reportsettings"),
+              "1111");
+    EXPECT_EQ(getal(*db, "SELECT COUNT(*) FROM reportlanguage"), getal(*db, "SELECT COUNT(*) FROM reportuserlanguage"));
+    EXPECT_EQ(getal(*db, "SELECT COUNT(*) FROM reportuserlanguage WHERE ID NOT IN (SELECT LanguageID FROM reportlanguage)"), 0);
 
     // The report of an empty source.
     const Json& v = *verslag;

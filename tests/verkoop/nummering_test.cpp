@@ -60,21 +60,24 @@ TEST(Nummering, NextNumber) {
     door.doorlopend = true;
     NummerInstellingen gat_door = gat;
     gat_door.doorlopend = true;
+    const NummerInstellingen standaard;
+    NummerInstellingen gat50;
+    gat50.gaten_vullen = true;
+    gat50.eerste = 50;
     const char* d = "2026-05-01";
     const char* vorig = "2025-05-01";
     std::vector<Geval> gevallen{
-        {"empty", {}, {}, 0, 1},
+        {"empty", standaard, {}, 0, 1},
         {"first number", min500, {}, 0, 500},
         {"quote ignores MinimalCardID", min500, {}, 1, 1},
-        {"first number wins over gap filling", [] { NummerInstellingen x; x.gaten_vullen = true; x.eerste = 50; return x; }(),
-         {{0, 1, d, 1}, {0, 2, d, 1}, {0, 5, d, 1}}, 0, 50},
+        {"first number wins over gap filling", gat50, {{0, 1, d, 1}, {0, 2, d, 1}, {0, 5, d, 1}}, 0, 50},
         {"gap of two", gat, {{0, 1, d, 1}, {0, 2, d, 1}, {0, 5, d, 1}}, 0, 3},
         {"gap of six left alone", gat, {{0, 1, d, 1}, {0, 2, d, 1}, {0, 9, d, 1}}, 0, 10},
         {"highest gap wins", gat, {{0, 1, d, 1}, {0, 3, d, 1}, {0, 4, d, 1}, {0, 8, d, 1}}, 0, 5},
         {"walk stops at the first number", gat100, {{0, 100, d, 1}, {0, 103, d, 1}}, 0, 104},
-        {"per year", {}, {{0, 40, vorig, 1}}, 0, 1},
+        {"per year", standaard, {{0, 40, vorig, 1}}, 0, 1},
         {"continuous", door, {{0, 40, vorig, 1}}, 0, 41},
-        {"other kinds do not count", {}, {{1, 7, d, 1}}, 0, 1},
+        {"other kinds do not count", standaard, {{1, 7, d, 1}}, 0, 1},
         // A number in a gap held by a document of customer 0 or of another year is not handed
         // out twice: the next free one in the gap is.
         {"gap number held by customer 0", gat, {{0, 1, d, 1}, {0, 2, d, 1}, {0, 3, d, 0}, {0, 6, d, 1}}, 0, 4},

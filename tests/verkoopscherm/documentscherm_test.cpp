@@ -49,6 +49,11 @@ protected:
     void SetUp() override {
         auto r = vz::database_nieuw_maken(db().string());
         ASSERT_TRUE(r) << r.error();
+        // Bare numbers (1, 2 ...) instead of a new database's year and kind letter: these
+        // tests are about the window, and their texts name the documents so.
+        auto c = vz::Db::openen(db().string());
+        ASSERT_TRUE(c) << c.error();
+        ASSERT_TRUE(c->exec("UPDATE config SET FactuurNummerPrefixMethod = 0, IsUseCardTypePrefix = 0, IsUseDashInCardID = 0"));
     }
     vz::toets::Stappenrun draai(std::vector<std::string> stappen) {
         for (auto& s : stappen)

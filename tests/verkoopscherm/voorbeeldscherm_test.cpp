@@ -272,6 +272,8 @@ geval('rechtstreeks', !!q('#vbDlg [data-a=mail]') && vb().mi.methode !== 'mailpr
   q('#vbDlg [data-a=mail]').click();
   await wacht(() => q('#vbAan'));
   geval('onderwerp voorgevuld', q('#vbOnderwerp').value, vb().onderwerp);
+  // The message is rich text in its own field, never its markup as letters.
+  geval('tekst opgemaakt', [q('#vbTekst').tagName, q('#vbTekst').innerText.includes('<br>')], ['RIJK-MEMO', false]);
   typ('#vbAan', '  ');
   q('#vbDlg [data-a=versturen]').click();
   geval('leeg aan', tekst('#vbMelding'), 'Vul een e-mailadres in bij Aan.');

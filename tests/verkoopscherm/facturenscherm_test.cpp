@@ -1,0 +1,168 @@
+// The main screen's document list through the real window, on a new database: a customer's
+// documents under the customer list, a new invoice with F5 for the customer in focus, Enter
+// to open it again, and a payment that changes its state in the list, without a reload.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "gereedschap.h"
+#include "overname/nieuw.h"
+#include "schermstappen.h"
+
+using vz::toets::SJson;
+
+namespace {
+
+const std::string BEGIN = R"(
+await wacht(() => window.vzKlaar);
+if (!window.vraag) {
+  window.vraag = [];
+  const echt = window.api;
+  window.api = async (cmd, args) => { window.vraag.push([cmd, JSON.parse(JSON.stringify(args ?? {}))]); return echt(cmd, args); };
+}
+const vragen = c => vraag.filter(v => v[0] === c);
+const klik = s => q(s).click();
+const toets = (doel, key) => doel.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
+const doc = async (klantId, soort, regels) => {
+  const n = await api('factuur_nieuw', { klantId, soort });
+  const d = await api('factuur', { cardsHandle: n.cardsHandle, bewerken: true });
+  await api('factuur_opslaan', { cardsHandle: n.cardsHandle, versie: d.versie, kop: { datum: '2026-03-02', regelsIncl: false }, regels });
+  return n.cardsHandle;
+};
+const regel = (omschrijving, prijs, hoeveelheid = 1) => ({ tekst: false, herrekenen: true, omschrijving, hoeveelheid, prijs, pct: 21, korting: 0 });
+const lijst = () => [...document.querySelectorAll('#klanten .fa-grid tbody tr[data-i]')];
+// The list's row of a document (by its handle) and its cells' texts.
+const rijVan = h => { const g = Facturen.grid(); const i = g.view.findIndex(r => r.CardsHandle === h); return i < 0 ? null : q('#klanten .fa-grid tbody tr[data-i="' + i + '"]'); };
+const cellen = h => { const tr = rijVan(h); return tr ? [...tr.cells].map(c => c.textContent) : null; };
+)";
+
+class FacturenScherm : public ::testing::Test {
+protected:
+    vz::toets::Schermmap tmp;
+    std::filesystem::path db() const { return tmp.pad / "veldorix.sqlite"; }
+    void SetUp() override {
+        auto r = vz::database_nieuw_maken(db().string());
+        ASSERT_TRUE(r) << r.error();
+    }
+    vz::toets::Stappenrun draai(std::vector<std::string> stappen) {
+        for (auto& s : stappen)
+            if (!s.starts_with("@")) s = BEGIN + s;
+        return vz::toets::stappen_draaien(tmp.pad, stappen, {"VELDORIX_DB=" + db().string()});
+    }
+    std::string afdruk(const std::string& naam) const {
+        const char* m = std::getenv("VZ_SCHERMAFDRUK_MAP");
+        return (((m && *m) ? std::filesystem::path(m) : tmp.pad) / naam).string();
+    }
+};
+
+}  // namespace
+
+TEST_F(FacturenScherm, KlantKiezenF5FactuurOpenenEnBetalenZonderHerladen) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    auto r = draai({
+        R"(
+const a = (await api('klant_save', { klant: { Bedrijfsnaam: 'Bakkerij De Korenaar', IsBedrijf: 1 } })).klantId;
+const b = (await api('klant_save', { klant: { Bedrijfsnaam: 'Fietsenmaker Van Dijk', IsBedrijf: 1 } })).klantId;
+await doc(a, 0, [regel('Broodkratten', 125, 4)]);
+await doc(a, 1, [regel('Onderhoud oven', 480, 2)]);
+await doc(b, 0, [regel('Reparatie', 60)]);
+toonTab('klanten');
+await reloadKlanten(b);
+await wacht(() => lijst().length === 1 && tekst('#klanten .fa-kop').includes('Van Dijk'));
+klantGrid.setFocus(a, true);
+await wacht(() => lijst().length === 2 && tekst('#klanten .fa-kop').includes('Korenaar'));
+const uit = { kop: tekst('#klanten .fa-kop'), soorten: lijst().map(tr => tr.cells[1].textContent).sort(),
+  telVoor: klantGrid.byKey(a).NumberOfCards, a };
+toets(klantGrid.scroll, 'F5');
+await wacht(() => q('#factDlg [data-n=prijs]'));
+uit.voorKlant = vragen('factuur_nieuw').pop()[1].klantId;
+typ(q('#factDlg [data-n=prijs]'), '0,3334');
+await wacht(() => vragen('factuur_reken').some(v => v[1].regels[0].prijs === 0.3334) && !q('#factDlg tr.dim'));
+klik('#factDlg [data-a=opslaan]');
+await wacht(() => /gemaakt|Opgeslagen/.test(toastTekst()) && q('#factDlg [data-a=bewerk]'));
+window.nieuw = Factuur._staat.handle;
+Factuur.sluit();
+await wacht(() => lijst().length === 3 && klantGrid.byKey(a) && klantGrid.byKey(a).NumberOfCards === uit.telVoor + 1);
+uit.telNa = klantGrid.byKey(a).NumberOfCards;
+const d = await api('factuur', { cardsHandle: window.nieuw });
+uit.prijs = d.regels.rows[0][d.regels.columns.indexOf('EenheidsPrijsExclBTW')];
+uit.cellen = cellen(window.nieuw);
+uit.zonderHerladen = !!window.vraag;
+return uit;)",
+        "@schermafdruk " + afdruk("facturenlijst.png"),
+        R"(
+rijVan(window.nieuw).click();
+toets(q('#klanten .fa-grid .grid-scroll'), 'Enter');
+await wacht(() => Factuur.isOpen() && q('#factDlg [data-a=betalingen]'));
+const geopend = Factuur._staat.handle === window.nieuw;
+klik('#factDlg [data-a=betalingen]');
+await wacht(() => q('.betdlg.open [data-v=bedrag]'));
+typ('.betdlg [data-v=bedrag]', 'abc');
+klik('.betdlg [data-a=registreer]');
+const ongeldig = tekst('.betdlg .bet-melding');
+klik('.betdlg [data-a=volledig]');
+await wacht(() => !Betalingen.isOpen());
+await wacht(() => cellen(window.nieuw) && cellen(window.nieuw)[2] === 'Betaald');
+Factuur.sluit();
+// The series of the list's documents (the search filter applied).
+typ('#findFacturen', 'F2026');
+await wacht(() => Facturen.grid().view.length === 2);
+klik('#klanten .fa-reeks');
+await wacht(() => Reeks.isOpen() && vragen('reeks_zoek').length);
+const reeks = vragen('reeks_zoek')[0][1].cardsHandles.length;
+return { geopend, ongeldig, cellen: cellen(window.nieuw), reeks, zonderHerladen: !!window.vraag };)",
+        "@schermafdruk " + afdruk("facturenlijst-betaald.png"),
+    });
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 4u) << r.run.uit;
+    const SJson& a = r.waarden[0];
+    EXPECT_EQ(a["kop"], "Documenten van Bakkerij De Korenaar");
+    EXPECT_EQ(a["soorten"], (SJson{"Factuur", "Offerte"}));
+    EXPECT_EQ(a["voorKlant"], a["a"]) << "F5 makes the invoice for the customer in focus";
+    ASSERT_TRUE(a["cellen"].is_array()) << a;
+    EXPECT_EQ(a["cellen"][1], "Factuur");
+    EXPECT_EQ(a["cellen"][2], "Open");
+    EXPECT_EQ(a["telNa"], a["telVoor"].get<int>() + 1) << "the customer list counts the new invoice at once";
+    EXPECT_DOUBLE_EQ(a["prijs"].get<double>(), 0.3334) << "four decimals for a unit price on a new database";
+    EXPECT_EQ(a["zonderHerladen"], true);
+    const SJson& b = r.waarden[2];
+    EXPECT_EQ(b["geopend"], true) << "Enter opens the focused document";
+    EXPECT_EQ(b["ongeldig"], "Ongeldig bedrag.");
+    EXPECT_EQ(b["cellen"][2], "Betaald");
+    EXPECT_EQ(b["reeks"], 2) << "the two invoices the search leaves, not the quote";
+    EXPECT_EQ(b["zonderHerladen"], true) << "the page was never reloaded";
+}
+
+TEST_F(FacturenScherm, NieuweDatabaseBegintMetDeStandaarden) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    auto r = draai({R"(
+const v = (await api('voorkeuren', {})).waarden;
+const termijn = (await api('klant_lookups', {})).defaults.BetalingsTermijn;
+const k = (await api('klant_save', { klant: { Bedrijfsnaam: 'Drukkerij Lommel', IsBedrijf: 1 } })).klantId;
+const h = await doc(k, 0, [regel('Visitekaartjes', 12.5, 4)]);
+const tel = (s, d) => s.split(d).length - 1;
+const als = async opties => (await api('voorkeuren_voorbeeld', { cardsHandle: h, opties })).html;
+const standaard = await als({});
+const zonder = await als({ kolPrijs: false, kolBtw: false, valutaSymbool: false, valutaSymboolRegel: false });
+await api('teksten_opslaan', { perTaal: [1, 2, 3].map(taal => ({ taal, kolom: 'DefaultIntroTekst', tekst: 'Intro ' + taal })) });
+return { decimalen: v.decimalen, methode: v.methode, streepje: v.streepje, letter: v.letter,
+  opties: [v.kolPrijs, v.kolBtw, v.valutaSymbool, v.valutaSymboolRegel, v.voetregel], termijn,
+  prijs: [tel(standaard, '12,50'), tel(zonder, '12,50')], euro: [tel(standaard, '€'), tel(zonder, '€')],
+  btw: [tel(standaard, '21'), tel(zonder, '21')] };)"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 1u) << r.run.uit;
+    const SJson& a = r.waarden[0];
+    EXPECT_EQ(a["decimalen"], 4);
+    EXPECT_EQ(a["methode"], 3);
+    EXPECT_EQ(a["streepje"], 1);
+    EXPECT_EQ(a["letter"], 1);
+    EXPECT_EQ(a["opties"], (SJson{true, true, true, true, true}));
+    EXPECT_EQ(a["termijn"], 30) << "a new customer's payment term";
+    // The document shows the unit price, the VAT rate per line and the euro signs.
+    EXPECT_GT(a["prijs"][0].get<int>(), 0);
+    EXPECT_EQ(a["prijs"][1], 0);
+    EXPECT_GT(a["euro"][0].get<int>(), a["euro"][1].get<int>());
+    EXPECT_GT(a["btw"][0].get<int>(), a["btw"][1].get<int>());
+}
