@@ -12,7 +12,7 @@ const invoke = (window.veldorix && window.veldorix.invoke)
   ? (naam, args) => bezigTot(window.veldorix.invoke(naam, args), naam === 'call' && args ? args.cmd : naam) : undefined;
 
 // The settle signal: what the shell still has pending (bridge calls, its own timers, a shown
-// toast). `window.vzBezig()` gives the count, 0 when the page is settled;
+// toast; screens may set their short timers with `klokZetten` too). `window.vzBezig()` gives the count, 0 when the page is settled;
 // `window.vzBezig.wat()` names them. Screen tests wait for it instead of for a time.
 const _bezig = new Map();
 let _bezigVolgend = 0;
@@ -33,7 +33,10 @@ function klokWissen(k) {
   clearTimeout(k);
   _bezig.delete('k' + k);
 }
-window.vzBezig = Object.assign(() => _bezig.size, { wat: () => [..._bezig.values()] });
+// The crash reporter runs before this script and counts its own.
+const _crashBezig = () => (typeof window.vzCrashBezig === 'function' ? window.vzCrashBezig() : 0);
+window.vzBezig = Object.assign(() => _bezig.size + _crashBezig(),
+  { wat: () => [..._bezig.values(), ...Array(_crashBezig()).fill('crashrapport')] });
 
 // Subscribes to an event of the back end ("veldorix", "reeks", "backup", "crashrapport",
 // "import"); returns the function that ends the subscription.
