@@ -359,11 +359,7 @@ TEST_F(SchermTest, AanmeldenDoorHetVenster) {
       uit.bert = await c('aanmelden', { loginNaam: 'BERT', wachtwoord: 'geheim2' });
       uit.na = await c('db_info');
       uit.rol = await c('rol_opslaan', { rol: { naam: 'Klaar' } });
-      for (let i = 0; i < 600; i++) {
-        const r = await c('db_info');
-        if (r !== 'ok') { uit.uitgezet = r; break; }
-        await new Promise(k => setTimeout(k, 50));
-      }
+      uit.uitgezet = await wachtOp(async () => { const r = await c('db_info'); return r !== 'ok' && r; }, 30000);
       return uit;)");
     klaar = true;
     uitzetten.join();

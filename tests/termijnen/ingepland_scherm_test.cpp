@@ -32,7 +32,8 @@ const vraag = async () => { await wacht(() => q('.bevestig-tekst')); return q('.
 if (!window.__toasts) { window.__toasts = []; const o = window.toast; window.toast = function (t, ...r) { window.__toasts.push(String(t)); return o.call(this, t, ...r); }; }
 const wachtToast = async begin => {
   let gevonden = '';
-  await wacht(() => { const i = window.__toasts.findIndex(t => t.startsWith(begin)); if (i < 0) return false; gevonden = window.__toasts[i]; window.__toasts.splice(0, i + 1); return true; });
+  await wacht(() => { const i = window.__toasts.findIndex(t => t.startsWith(begin)); if (i < 0) return false; gevonden = window.__toasts[i]; window.__toasts.splice(0, i + 1); return true; })
+    .catch(e => { throw new Error(e.message + ' ' + JSON.stringify({ toasts: window.__toasts, focus: document.hasFocus(), bezig: window.vzBezig.wat() })); });
   return gevonden;
 };
 const ip = s => q('#ingepland ' + s);
