@@ -267,7 +267,7 @@ const Ingepland = (() => {
     const raakt = p.soort === 'reset' || (p.soort === 'events' && Array.isArray(p.events) &&
       p.events.some(w => w && HERLAAD_SOORTEN.has(w.soort)));
     if (!raakt) return;
-    if (zichtbaar()) setTimeout(() => laad(), 300);
+    if (zichtbaar()) klokZetten(() => laad(), 300);
     else verouderd = true;
   }
 
@@ -360,14 +360,14 @@ const Ingepland = (() => {
 
   // Without a chosen row there is nothing to ask: the hint shows at once.
   function paneelStraks() {
-    clearTimeout(paneelKlok);
+    klokWissen(paneelKlok);
     if (!gekozen()) {
       paneelNr++;
       detail = null;
       paneelTekenen();
       return;
     }
-    paneelKlok = setTimeout(paneelLaden, 120);
+    paneelKlok = klokZetten(paneelLaden, 120);
   }
 
   async function paneelLaden() {

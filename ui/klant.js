@@ -257,9 +257,9 @@ const KlantForm = (() => {
     st.voetFout = '';
     st.pendFout = '';
     toonControles();
-    clearTimeout(previewKlok);
+    klokWissen(previewKlok);
     if (structureel) voorbeeld();
-    else previewKlok = setTimeout(voorbeeld, 120);
+    else previewKlok = klokZetten(voorbeeld, 120);
   }
 
   async function voorbeeld() {
@@ -592,13 +592,13 @@ const KlantForm = (() => {
   const pcKlokken = new Map();
   // Postcode completion for a postcode field whose record and country are known.
   function postcodeAanvullen(el, obj) {
-    clearTimeout(pcKlokken.get(obj));
+    klokWissen(pcKlokken.get(obj));
     if (!KvkZoek.isPostcode(el.value) || KvkZoek.landVanNaam(obj.Land || standaardLand()) !== 'NL') return;
     // The field may be drawn anew meanwhile (the first keystroke makes the invoice location):
     // the record holds the typed text, and the field is looked up again by its source.
     const bron = el.dataset.af !== undefined ? 'af' : el.dataset.lf !== undefined ? 'lf' : 'cf';
     const veldNu = naam => wrap && wrap.querySelector('.kf-body [data-' + bron + '="' + naam + '"]');
-    pcKlokken.set(obj, setTimeout(async () => {
+    pcKlokken.set(obj, klokZetten(async () => {
       const pc = obj.Postcode;
       const adresWasLeeg = !trim(obj.Adres);
       const a = await KvkZoek.postcode(pc, obj.Adres, st && st.straten.get(obj));
@@ -927,9 +927,9 @@ const KlantForm = (() => {
   }
   function opruimen() {
     kvk.reset();
-    for (const k of pcKlokken.values()) clearTimeout(k);
+    for (const k of pcKlokken.values()) klokWissen(k);
     pcKlokken.clear();
-    clearTimeout(previewKlok);
+    klokWissen(previewKlok);
     st = null;
     if (wrap) { wrap.remove(); wrap = null; }
     if (window.klantGrid && klantGrid.scroll) klantGrid.scroll.focus();

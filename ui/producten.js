@@ -641,8 +641,8 @@ const Producten = (() => {
 
   let calcKlok = null;
   function calcVragen() {
-    clearTimeout(calcKlok);
-    calcKlok = setTimeout(async () => {
+    klokWissen(calcKlok);
+    calcKlok = klokZetten(async () => {
       const v = venster;
       if (!v || !v.calc) return;
       const mijn = ++v.calcTeller;
