@@ -460,10 +460,6 @@ button.merk:disabled { cursor: default; }
   // ---- settings section "Gebruikers" --------------------------------------------------
 
   const paneel = () => document.getElementById('instGebruikers');
-  function onderdeelNaam(k) {
-    const o = ((lijst && lijst.onderdelen) || (st && st.onderdelen) || []).find(d => d[0] === k);
-    return o ? o[1] : k;
-  }
   function rolSamenvatting(rol, onderdelen) {
     if (rol.beheerder) return t('Alles, ook beheer', 'Everything, including administration', 'Alles, auch Verwaltung');
     const r = rol.rechten || {};
