@@ -368,7 +368,9 @@ function statusTekst(tekst) {
 // A button with an `actie` runs it (its buttons disabled meanwhile) and closes the dialog
 // with what it returns, unless that is `false`; a failure is shown in the dialog, which stays.
 // A cancel button without an `actie` closes it with undefined, as Escape, the cross and a click
-// on the backdrop do. Enter in a one-line field takes the default button.
+// on the backdrop do (a dialog that must be answered gives `opAnnuleren(bron, dlg)` instead,
+// bron 'escape', 'kruis' or 'achtergrond'). Enter in a one-line field takes the default button.
+// A button may also carry `klasse` and `id`.
 // `klasse` goes on the <dialog> beside "dlg". The answer: { element (the <dialog>), body,
 // kop, voet, kruis, titel, sluit(waarde), fout(melding), klaar }; `klaar` resolves with the
 // value given to `sluit`, after `bijSluiten(waarde, dlg)` ran. The focus goes back to where
@@ -380,7 +382,7 @@ const Dialoog = (() => {
   const focusbaar = element => [...element.querySelectorAll(FOCUSBAAR)].filter(zichtbaar);
   const EENREGELIG = new Set(['text', 'search', 'email', 'tel', 'url', 'number', 'password', 'date', 'month', 'time']);
 
-  function openen({ titel = '', inhoud = null, knoppen = [], klasse = '', bijSluiten = null } = {}) {
+  function openen({ titel = '', inhoud = null, knoppen = [], klasse = '', bijSluiten = null, opAnnuleren = null } = {}) {
     const vorige = document.activeElement;
     const kruis = el('button', { type: 'button', klasse: 'x', 'aria-label': t('Sluiten', 'Close', 'Schließen'), title: t('Sluiten', 'Close', 'Schließen'), tekst: '×' });
     const titelEl = el('span', { klasse: 'dlg-titel', tekst: titel });
@@ -420,7 +422,7 @@ const Dialoog = (() => {
     };
 
     const knopEls = knoppen.map(k => {
-      const b = el('button', { type: 'button', klasse: 'btn' + (k.standaard ? ' primary' : '') + (k.klasse ? ' ' + k.klasse : ''), tekst: k.tekst });
+      const b = el('button', { type: 'button', klasse: 'btn' + (k.standaard ? ' primary' : '') + (k.klasse ? ' ' + k.klasse : ''), id: k.id, tekst: k.tekst });
       b.addEventListener('click', async () => {
         if (typeof k.actie !== 'function') { dlg.sluit(undefined); return; }
         const uit = knopEls.filter(x => !x.disabled);
@@ -442,19 +444,30 @@ const Dialoog = (() => {
     voet.append(...knopEls);
     if (!knopEls.length) voet.hidden = true;
 
-    kruis.addEventListener('click', () => dlg.sluit(undefined));
+    // Escape, the cross and the backdrop cancel: the dialog closes with undefined, or, for a
+    // dialog that must be answered, `opAnnuleren(bron, dlg)` decides.
+    const annuleren = bron => {
+      if (typeof opAnnuleren === 'function') opAnnuleren(bron, dlg);
+      else dlg.sluit(undefined);
+    };
+    kruis.addEventListener('click', () => annuleren('kruis'));
     // Escape: the browser's cancel; when it may not be held back it closes the dialog itself.
-    element.addEventListener('cancel', e => { e.preventDefault(); dlg.sluit(undefined); });
+    element.addEventListener('cancel', e => { e.preventDefault(); annuleren('escape'); });
     element.addEventListener('close', () => dlg.sluit(undefined));
     // A press on the backdrop lands on the <dialog> itself, outside its box.
     element.addEventListener('mousedown', e => {
       if (e.target !== element) return;
       const r = element.getBoundingClientRect();
-      if (e.clientX < r.left || e.clientX > r.right || e.clientY < r.top || e.clientY > r.bottom) dlg.sluit(undefined);
+      if (e.clientX < r.left || e.clientX > r.right || e.clientY < r.top || e.clientY > r.bottom) annuleren('achtergrond');
     });
     element.addEventListener('keydown', e => {
-      // Escape is the dialog's own: the page under it does not see it.
-      if (e.key === 'Escape') { e.stopPropagation(); return; }
+      // Escape is the dialog's own (unless a field in it used it already): the page under it
+      // does not see it, and the browser's own cancel is not needed.
+      if (e.key === 'Escape') {
+        e.stopPropagation();
+        if (!e.defaultPrevented) { e.preventDefault(); annuleren('escape'); }
+        return;
+      }
       if (e.defaultPrevented) return;
       if (e.key === 'Tab') {
         // The focus goes round inside the dialog, never out of it.
@@ -471,6 +484,7 @@ const Dialoog = (() => {
       }
     });
 
+    dlg._annuleren = annuleren;
     document.body.appendChild(element);
     open.push(dlg);
     element.showModal();
@@ -481,6 +495,16 @@ const Dialoog = (() => {
     eerste.focus();
     return dlg;
   }
+
+  // An Escape given to the page as a whole (not to a field) is for the dialog on top.
+  document.addEventListener('keydown', e => {
+    if (e.key !== 'Escape' || e.defaultPrevented || !open.length) return;
+    const boven = open[open.length - 1];
+    if (boven.element.contains(e.target)) return;
+    e.preventDefault();
+    e.stopImmediatePropagation();
+    boven._annuleren('escape');
+  });
 
   return {
     open: openen,
