@@ -40,6 +40,11 @@ const Dialoogrij DIALOGEN[] = {
     {"herinneringen", "", "Herinneringen.open();"},
     {"import", "", "Imp.open();"},
     {"ingepland_planning", "", "Ingepland.nieuw({KlantID: 1, Bedrijfsnaam: 'Jansen BV'});"},
+    {"gebruiker",
+     "Instellingen.open('gebruikers'); await wachtOp(() => document.getElementById('gebrNieuw')); await wachtTotRustig();",
+     "document.getElementById('gebrNieuw').click();"},
+    {"rol", "Instellingen.open('gebruikers'); await wachtOp(() => document.getElementById('rolNieuw')); await wachtTotRustig();",
+     "document.getElementById('rolNieuw').click();"},
 };
 
 // A row is named by its name in the test list.
