@@ -40,6 +40,10 @@ const Dialoogrij DIALOGEN[] = {
     {"herinneringen", "", "Herinneringen.open();"},
     {"import", "", "Imp.open();"},
     {"ingepland_planning", "", "Ingepland.nieuw({KlantID: 1, Bedrijfsnaam: 'Jansen BV'});"},
+    {"ingepland_aan_de_beurt",
+     "await api('planning_nieuw', {naam: 'Huur', klantId: 1, eenheid: 'maand', elke: 1, vooraf: 0, achteraf: false,"
+     " opmerkingen: '', eindDatum: '', maxAantal: null, volgende: '2024-01-01'});",
+     "Ingepland.aanDeBeurt();"},
     {"gebruiker",
      "Instellingen.open('gebruikers'); await wachtOp(() => document.getElementById('gebrNieuw')); await wachtTotRustig();",
      "document.getElementById('gebrNieuw').click();"},
