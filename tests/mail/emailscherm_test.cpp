@@ -32,7 +32,7 @@ const wacht = wachtOp;
 const q = s => document.querySelector(s);
 const typ = (el, v) => { el = typeof el === 'string' ? q(el) : el; el.focus(); el.value = v; el.dispatchEvent(new Event('input', { bubbles: true })); };
 const toastTekst = () => q('#toast').textContent;
-const vraag = () => { const v = q('.bevestig-wrap'); return v ? v.querySelector('.dlg').textContent : null; };
+const vraag = () => { const v = q('.bevestig-wrap'); return v ? v.querySelector('.dlg-lijf').textContent + v.querySelector('.dlg-f').textContent : null; };
 const antwoord = tekst => [...document.querySelectorAll('.bevestig-wrap button')].find(b => b.textContent === tekst).click();
 const aanroepen = window.aanroepen || (window.aanroepen = []);
 if (!window.apiGehaakt) { const oud = window.api; window.api = (c, a) => { aanroepen.push([c, a]); return oud(c, a); }; window.apiGehaakt = true; }
