@@ -797,7 +797,8 @@ async function laadAlles() {
 // The screen scripts: those of this list in this order, then any other script of ui/ by name.
 const SCHERMSCRIPTS = [
   'rijk.js', 'modules.js', 'gebruikers.js', 'verbinding.js', 'welkom.js', 'net.js',
-  'klant.js', 'klantsnel.js', 'kvkzoek.js', 'aantekeningen.js', 'producten.js', 'factuur.js', 'offertes.js',
+  'klant.js', 'klantsnel.js', 'kvkzoek.js', 'aantekeningen.js', 'producten.js', 'factuur.js', 'voorbeeld.js', 'sjablonen.js',
+  'offertes.js',
   'termijnen.js', 'ingepland.js', 'akkoord.js', 'agendaafdruk.js', 'agenda.js', 'agendaherinnering.js',
   'uren.js', 'projecten.js', 'dashboard.js', 'rapportages.js', 'uitgaven.js', 'bank.js', 'peppol.js',
   'etiketten.js', 'pakbon.js', 'bulkmail.js', 'uitwissel.js', 'import.js', 'woo.js', 'backup.js',
