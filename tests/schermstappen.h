@@ -27,10 +27,10 @@ namespace vz::toets {
 
 using SJson = nlohmann::json;
 
-// Helpers every step starts with: waiting for a condition, typing into a field, a pause.
+// Helpers every step starts with, beside the tool's own waits (`wachtOp`, `wachtTotRustig`):
+// `wacht` is `wachtOp` by its older name, typing into a field, choosing, reading texts.
 inline constexpr const char* STAP_HULP = R"(
-const wacht = async (f, ms = 8000) => { const t0 = Date.now(); for (;;) { let v; try { v = f(); } catch (e) { v = null; }
-  if (v) return v; if (Date.now() - t0 > ms) throw new Error('wacht: ' + f); await new Promise(r => setTimeout(r, 20)); } };
+const wacht = wachtOp;
 const q = s => document.querySelector(s);
 const typ = (el, v) => { el = typeof el === 'string' ? q(el) : el; el.focus(); el.value = v; el.dispatchEvent(new Event('input', { bubbles: true })); };
 const kies = (el, v) => { el = typeof el === 'string' ? q(el) : el; el.value = v; el.dispatchEvent(new Event('change', { bubbles: true })); };

@@ -8,7 +8,32 @@
 //
 // `invoke` is the window's own: absent when the page runs outside the program's window,
 // and screens then skip desktop-only actions.
-const invoke = (window.veldorix && window.veldorix.invoke) ? window.veldorix.invoke : undefined;
+const invoke = (window.veldorix && window.veldorix.invoke)
+  ? (naam, args) => bezigTot(window.veldorix.invoke(naam, args), naam === 'call' && args ? args.cmd : naam) : undefined;
+
+// The settle signal: what the shell still has pending (bridge calls, its own timers, a shown
+// toast). `window.vzBezig()` gives the count, 0 when the page is settled;
+// `window.vzBezig.wat()` names them. Screen tests wait for it instead of for a time.
+const _bezig = new Map();
+let _bezigVolgend = 0;
+function bezigTot(belofte, wat) {
+  const n = ++_bezigVolgend;
+  _bezig.set(n, wat);
+  const klaar = () => { _bezig.delete(n); };
+  return belofte.then(v => { klaar(); return v; }, e => { klaar(); throw e; });
+}
+// A timer of the shell's own, counted until it has run or is cleared.
+function klokZetten(f, ms, wat = 'klok') {
+  const k = setTimeout(() => { _bezig.delete('k' + k); f(); }, ms);
+  _bezig.set('k' + k, wat);
+  return k;
+}
+function klokWissen(k) {
+  if (k === null || k === undefined) return;
+  clearTimeout(k);
+  _bezig.delete('k' + k);
+}
+window.vzBezig = Object.assign(() => _bezig.size, { wat: () => [..._bezig.values()] });
 
 // Subscribes to an event of the back end ("veldorix", "reeks", "backup", "crashrapport",
 // "import"); returns the function that ends the subscription.
@@ -114,8 +139,8 @@ const pad = n => (n < 10 ? '0' + n : String(n));
 function debounce(f, ms) {
   let klok = null;
   return function (...args) {
-    clearTimeout(klok);
-    klok = setTimeout(() => f.apply(this, args), ms);
+    klokWissen(klok);
+    klok = klokZetten(() => f.apply(this, args), ms, 'debounce');
   };
 }
 // A tab that follows the back end's change notices of the given kinds (a Set): `laad` after
@@ -282,8 +307,8 @@ function toast(tekst, ms = 2200) {
   if (!el) return;
   el.textContent = tekst;
   el.classList.add('open');
-  clearTimeout(_toastKlok);
-  _toastKlok = setTimeout(() => el.classList.remove('open'), ms);
+  klokWissen(_toastKlok);
+  _toastKlok = klokZetten(() => el.classList.remove('open'), ms, 'toast');
 }
 // "Fout: " and the message on the status line of the main window.
 function showError(melding) {

@@ -11,7 +11,12 @@
 //                         headless
 //
 // A script runs in the page as the body of an async function (for example
-// `return await api('db_info', {})` or `return document.title`). A file holds one or more
+// `return await api('db_info', {})` or `return document.title`). Every script has two waits
+// (instead of waiting for a time), each failing the step with a message at its deadline:
+//   await wachtOp(voorwaarde, ms = 15000)   until voorwaarde() (it may be async) gives a true
+//                                           value, which it returns
+//   await wachtTotRustig(ms = 15000)        until the shell has nothing pending
+//                                           (window.vzBezig() is 0 on two turns in a row) A file holds one or more
 // steps, separated by lines that hold only "---"; each step runs in order, in the same
 // program run, and prints its value as one line of JSON. A step is a script, or one of
 // these lines (paths may be relative to the working folder):
@@ -63,7 +68,30 @@ Stappen in een bestand worden gescheiden door regels met alleen "---"; een stap 
 script (de body van een async functie in de pagina) of een van:
   @schermafdruk PNG [BxH]   @bestanden CSS PAD...   @klok MS   @klembord
   @devtools METHODE [JSON]
-Elke stap drukt zijn waarde af als een regel JSON.
+Elke stap drukt zijn waarde af als een regel JSON. Elk script kan wachten met
+  await wachtOp(voorwaarde, ms)   en   await wachtTotRustig(ms)
+(ms standaard 15000; na die tijd faalt de stap met een melding).
+)";
+
+// The waits every script step begins with. A turn is a short timer, so a wait never holds
+// the page; the last error of the condition is named when the deadline passes.
+constexpr const char* WACHTEN = R"(const wachtOp = async (voorwaarde, ms = 15000) => {
+  const eind = Date.now() + ms; let laatste = null;
+  for (;;) {
+    let v = null; try { v = await voorwaarde(); } catch (e) { laatste = e; }
+    if (v) return v;
+    if (Date.now() > eind) throw new Error('wachtOp: na ' + ms + ' ms nog niet waar: ' + voorwaarde + (laatste ? ' (' + laatste + ')' : ''));
+    await new Promise(verder => setTimeout(verder, 15));
+  } };
+const wachtTotRustig = async (ms = 15000) => {
+  if (typeof window.vzBezig !== 'function') throw new Error('wachtTotRustig: deze pagina heeft geen vzBezig');
+  const eind = Date.now() + ms;
+  for (let stil = 0; ;) {
+    stil = window.vzBezig() === 0 ? stil + 1 : 0;
+    if (stil === 2) return;
+    if (Date.now() > eind) throw new Error('wachtTotRustig: na ' + ms + ' ms nog bezig met ' + window.vzBezig.wat().join(', '));
+    await new Promise(verder => setTimeout(verder, 15));
+  } };
 )";
 
 [[noreturn]] void fout_in_opdrachtregel(const std::string& tekst) {
@@ -87,7 +115,7 @@ std::string bijsnijden(std::string s) {
 // One step of a file: a script, or an @ line.
 Json stap_lezen(const std::string& tekst) {
     std::string t = bijsnijden(tekst);
-    if (!t.starts_with("@")) return {{"script", tekst}};
+    if (!t.starts_with("@")) return {{"script", WACHTEN + tekst}};
     std::istringstream in(t);
     std::string woord;
     in >> woord;
@@ -189,7 +217,7 @@ int main(int argc, char** argv) {
 
     Json stappen;
     if (script) {
-        stappen = Json::array({{{"script", *script}}});
+        stappen = Json::array({{{"script", WACHTEN + *script}}});
     } else {
         std::string tekst;
         if (*bestand == "-") {
