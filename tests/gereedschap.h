@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/afwachten.h"
+
 namespace vz::test {
 
 inline bool onder_ci() {

@@ -28,13 +28,12 @@ namespace vz::toets {
 using SJson = nlohmann::json;
 
 // Helpers every step starts with, beside the tool's own waits (`wachtOp`, `wachtTotRustig`):
-// `wacht` is `wachtOp` by its older name, typing into a field, choosing, reading texts.
+// `wacht` is `wachtOp` by its shorter name, typing into a field, choosing, reading texts.
 inline constexpr const char* STAP_HULP = R"(
 const wacht = wachtOp;
 const q = s => document.querySelector(s);
 const typ = (el, v) => { el = typeof el === 'string' ? q(el) : el; el.focus(); el.value = v; el.dispatchEvent(new Event('input', { bubbles: true })); };
 const kies = (el, v) => { el = typeof el === 'string' ? q(el) : el; el.value = v; el.dispatchEvent(new Event('change', { bubbles: true })); };
-const rust = ms => new Promise(r => setTimeout(r, ms));
 const tekst = s => (q(s) ? q(s).textContent : null);
 const toastTekst = () => q('#toast').textContent;
 )";

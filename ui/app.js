@@ -12,7 +12,7 @@ const invoke = (window.veldorix && window.veldorix.invoke)
   ? (naam, args) => bezigTot(window.veldorix.invoke(naam, args), naam === 'call' && args ? args.cmd : naam) : undefined;
 
 // The settle signal: what the shell still has pending (bridge calls, its own timers, a shown
-// toast). `window.vzBezig()` gives the count, 0 when the page is settled;
+// toast; screens may set their short timers with `klokZetten` too). `window.vzBezig()` gives the count, 0 when the page is settled;
 // `window.vzBezig.wat()` names them. Screen tests wait for it instead of for a time.
 const _bezig = new Map();
 let _bezigVolgend = 0;
@@ -33,7 +33,10 @@ function klokWissen(k) {
   clearTimeout(k);
   _bezig.delete('k' + k);
 }
-window.vzBezig = Object.assign(() => _bezig.size, { wat: () => [..._bezig.values()] });
+// The crash reporter runs before this script and counts its own.
+const _crashBezig = () => (typeof window.vzCrashBezig === 'function' ? window.vzCrashBezig() : 0);
+window.vzBezig = Object.assign(() => _bezig.size + _crashBezig(),
+  { wat: () => [..._bezig.values(), ...Array(_crashBezig()).fill('crashrapport')] });
 
 // Subscribes to an event of the back end ("veldorix", "reeks", "backup", "crashrapport",
 // "import"); returns the function that ends the subscription.
@@ -125,15 +128,42 @@ function aantalTekst(n, eenheid) { return n + ' ' + eenheidWoord(n, eenheid); }
 
 const $ = id => document.getElementById(id);
 function esc(v) {
-  return String(v ?? '').replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
+  return String(v ?? '').replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;').replace(/'/g, '&#39;');
+}
+
+// Markup that is safe to put into the page: built by `html` or marked by `veilig`.
+class VeiligHtml {
+  constructor(tekst) { this.html = String(tekst ?? ''); }
+  toString() { return this.html; }
+}
+function _htmlWaarde(v) {
+  if (v instanceof VeiligHtml) return v.html;
+  if (Array.isArray(v)) return v.map(_htmlWaarde).join('');
+  if (v === null || v === undefined || v === false) return '';
+  return esc(v);
+}
+// The one way to write markup as text: html`<b>${naam}</b>`. Every value is escaped unless it
+// is a VeiligHtml (kept as it is); an array gives its items one after the other; null,
+// undefined and false give nothing.
+function html(delen, ...waarden) {
+  let s = delen[0];
+  for (let i = 0; i < waarden.length; ++i) s += _htmlWaarde(waarden[i]) + delen[i + 1];
+  return new VeiligHtml(s);
+}
+// A text that is already clean markup (the rich-text cleaner's output, say).
+const veilig = tekst => new VeiligHtml(tekst);
+// Sets an element's markup; only a VeiligHtml is accepted, so no string reaches innerHTML.
+function zetHtml(element, inhoud) {
+  if (!(inhoud instanceof VeiligHtml)) throw new TypeError('zetHtml: markup must come from html`…` or veilig()');
+  element.innerHTML = inhoud.html;
 }
 // A text of the screen language as markup: the text itself escaped, each {name} replaced by
-// the markup given for it (which the caller built with `esc`).
+// the value given for it, as `html` puts a value (a VeiligHtml as it is, anything else escaped).
 function tHtml(nl, en, de, delen = {}) {
-  return t(nl, en, de).split(/(\{[A-Za-z0-9_]+\})/).map(d => {
+  return veilig(t(nl, en, de).split(/(\{[A-Za-z0-9_]+\})/).map(d => {
     const naam = /^\{([A-Za-z0-9_]+)\}$/.exec(d);
-    return naam && Object.prototype.hasOwnProperty.call(delen, naam[1]) ? String(delen[naam[1]]) : esc(d);
-  }).join('');
+    return naam && Object.prototype.hasOwnProperty.call(delen, naam[1]) ? _htmlWaarde(delen[naam[1]]) : esc(d);
+  }).join(''));
 }
 const pad = n => (n < 10 ? '0' + n : String(n));
 function debounce(f, ms) {
@@ -328,50 +358,153 @@ function statusTekst(tekst) {
   el.classList.remove('err');
 }
 
-let _bevestigOpen = false;
-// A modal question; resolves true for the yes-button, false for the other button, Escape
-// or a click beside the box. The yes-button has the focus; Enter takes the focused button.
+// ---------------------------------------------------------------------------------------
+// The one dialog
+//
+// Dialoog.open({ titel, inhoud, knoppen, klasse, bijSluiten }) shows a modal <dialog> (the
+// browser keeps the rest of the page inert and puts it in the top layer) with the title, a
+// close cross, the content (a Node or a VeiligHtml) and a row of buttons:
+//   { tekst, standaard, annuleer, actie: async dlg => … }
+// A button with an `actie` runs it (its buttons disabled meanwhile) and closes the dialog
+// with what it returns, unless that is `false`; a failure is shown in the dialog, which stays.
+// A cancel button without an `actie` closes it with undefined, as Escape, the cross and a click
+// on the backdrop do. Enter in a one-line field takes the default button.
+// `klasse` goes on the <dialog> beside "dlg". The answer: { element (the <dialog>), body,
+// kop, voet, kruis, titel, sluit(waarde), fout(melding), klaar }; `klaar` resolves with the
+// value given to `sluit`, after `bijSluiten(waarde, dlg)` ran. The focus goes back to where
+// it was. Screens keep no Escape handler of their own for a dialog.
+const Dialoog = (() => {
+  const open = [];  // the open dialogs, the top one last
+  const FOCUSBAAR = 'button:not([disabled]), [href], input:not([disabled]):not([type="hidden"]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"]), [contenteditable="true"]';
+  const zichtbaar = e => e.getClientRects().length > 0;
+  const focusbaar = element => [...element.querySelectorAll(FOCUSBAAR)].filter(zichtbaar);
+  const EENREGELIG = new Set(['text', 'search', 'email', 'tel', 'url', 'number', 'password', 'date', 'month', 'time']);
+
+  function openen({ titel = '', inhoud = null, knoppen = [], klasse = '', bijSluiten = null } = {}) {
+    const vorige = document.activeElement;
+    const kruis = el('button', { type: 'button', klasse: 'x', 'aria-label': t('Sluiten', 'Close', 'Schließen'), title: t('Sluiten', 'Close', 'Schließen'), tekst: '×' });
+    const titelEl = el('span', { klasse: 'dlg-titel', tekst: titel });
+    // The cross stands apart from the title line, so the title line holds only the title.
+    const kop = el('div', { klasse: 'dlg-h', hidden: !titel }, titelEl);
+    const body = el('div', { klasse: 'dlg-lijf' });
+    if (inhoud instanceof VeiligHtml) zetHtml(body, inhoud);
+    else if (inhoud instanceof Node) body.append(inhoud);
+    else if (inhoud !== null && inhoud !== undefined) throw new TypeError('Dialoog: inhoud must be a Node or a VeiligHtml');
+    const fout = el('div', { klasse: 'dlg-fout', role: 'alert', hidden: true });
+    const voet = el('div', { klasse: 'dlg-f' });
+    const element = el('dialog', { klasse: 'dlg' + (titel ? ' met-titel' : '') + (klasse ? ' ' + klasse : ''), 'aria-label': titel || null }, kruis, kop, body, fout, voet);
+
+    let dicht = false;
+    let klaarMet;
+    const dlg = {
+      element, body, kop, voet, kruis,
+      titel: titelEl,
+      klaar: new Promise(r => { klaarMet = r; }),
+      sluit(waarde) {
+        if (dicht) return;
+        dicht = true;
+        const i = open.indexOf(dlg);
+        if (i >= 0) open.splice(i, 1);
+        if (element.open) element.close();
+        element.remove();
+        if (vorige && vorige.isConnected && typeof vorige.focus === 'function') vorige.focus();
+        if (typeof bijSluiten === 'function') {
+          try { bijSluiten(waarde, dlg); } catch (e) { console.error(e); }
+        }
+        klaarMet(waarde);
+      },
+      fout(melding) {
+        fout.textContent = melding ? (typeof melding === 'string' ? melding : String(melding.message || melding)) : '';
+        fout.hidden = !melding;
+      },
+    };
+
+    const knopEls = knoppen.map(k => {
+      const b = el('button', { type: 'button', klasse: 'btn' + (k.standaard ? ' primary' : '') + (k.klasse ? ' ' + k.klasse : ''), tekst: k.tekst });
+      b.addEventListener('click', async () => {
+        if (typeof k.actie !== 'function') { dlg.sluit(undefined); return; }
+        const uit = knopEls.filter(x => !x.disabled);
+        uit.forEach(x => { x.disabled = true; });
+        dlg.fout('');
+        let waarde;
+        try {
+          waarde = await k.actie(dlg);
+        } catch (e) {
+          dlg.fout(e);
+          waarde = false;
+        }
+        uit.forEach(x => { x.disabled = false; });
+        if (waarde !== false) dlg.sluit(k.annuleer && waarde === undefined ? undefined : waarde);
+      });
+      if (k.standaard) b.dataset.standaard = '';
+      return b;
+    });
+    voet.append(...knopEls);
+    if (!knopEls.length) voet.hidden = true;
+
+    kruis.addEventListener('click', () => dlg.sluit(undefined));
+    // Escape: the browser's cancel; when it may not be held back it closes the dialog itself.
+    element.addEventListener('cancel', e => { e.preventDefault(); dlg.sluit(undefined); });
+    element.addEventListener('close', () => dlg.sluit(undefined));
+    // A press on the backdrop lands on the <dialog> itself, outside its box.
+    element.addEventListener('mousedown', e => {
+      if (e.target !== element) return;
+      const r = element.getBoundingClientRect();
+      if (e.clientX < r.left || e.clientX > r.right || e.clientY < r.top || e.clientY > r.bottom) dlg.sluit(undefined);
+    });
+    element.addEventListener('keydown', e => {
+      // Escape is the dialog's own: the page under it does not see it.
+      if (e.key === 'Escape') { e.stopPropagation(); return; }
+      if (e.defaultPrevented) return;
+      if (e.key === 'Tab') {
+        // The focus goes round inside the dialog, never out of it.
+        const lijst = focusbaar(element);
+        if (!lijst.length) { e.preventDefault(); return; }
+        const i = lijst.indexOf(document.activeElement);
+        if (e.shiftKey && (i <= 0)) { e.preventDefault(); lijst[lijst.length - 1].focus(); }
+        else if (!e.shiftKey && (i < 0 || i === lijst.length - 1)) { e.preventDefault(); lijst[0].focus(); }
+      } else if (e.key === 'Enter' && !e.shiftKey && !e.ctrlKey && !e.altKey) {
+        const doel = e.target;
+        if (doel.tagName !== 'INPUT' || !EENREGELIG.has(doel.type)) return;
+        const standaard = knopEls.find(b => b.dataset.standaard !== undefined && !b.disabled);
+        if (standaard) { e.preventDefault(); standaard.click(); }
+      }
+    });
+
+    document.body.appendChild(element);
+    open.push(dlg);
+    element.showModal();
+    // The first field of the content takes the focus (or one marked autofocus), else the
+    // default button, else the cross.
+    const eerste = element.querySelector('[autofocus]') || focusbaar(body)[0] ||
+      knopEls.find(b => b.dataset.standaard !== undefined) || knopEls[0] || kruis;
+    eerste.focus();
+    return dlg;
+  }
+
+  return {
+    open: openen,
+    // The dialog on top, or null.
+    boven: () => open[open.length - 1] || null,
+    get aantal() { return open.length; },
+  };
+})();
+
+// A modal question; resolves true for the yes-button, false for the other button, Escape,
+// the cross or a click beside the box. The yes-button has the focus.
 function bevestig(tekst, opties = {}) {
   const { ja = t('Ja', 'Yes', 'Ja'), nee = t('Annuleren', 'Cancel', 'Abbrechen'), gevaar = false, titel = '' } = opties;
-  return new Promise(klaar => {
-    const wrap = document.createElement('div');
-    wrap.className = 'bevestig-wrap dlg-wrap open';
-    wrap.innerHTML = '<div class="dlg bevestig" role="dialog" aria-modal="true">' +
-      (titel ? '<div class="dlg-h">' + esc(titel) + '</div>' : '') +
-      '<div class="bevestig-tekst"></div>' +
-      '<div class="dlg-f"><button class="btn nee"></button><button class="btn primary ja"></button></div></div>';
-    wrap.querySelector('.bevestig-tekst').textContent = tekst;
-    const jaKnop = wrap.querySelector('.ja');
-    const neeKnop = wrap.querySelector('.nee');
-    jaKnop.textContent = ja;
-    neeKnop.textContent = nee;
-    if (gevaar) jaKnop.classList.add('gevaar');
-    const vorige = document.activeElement;
-    const einde = uitkomst => {
-      document.removeEventListener('keydown', toets, true);
-      wrap.remove();
-      _bevestigOpen = document.querySelector('.bevestig-wrap') !== null;
-      if (vorige && typeof vorige.focus === 'function') vorige.focus();
-      klaar(uitkomst);
-    };
-    const toets = e => {
-      // While it is open it takes every key.
-      e.stopPropagation();
-      if (e.key === 'Escape') { e.preventDefault(); einde(false); }
-      else if (e.key === 'Enter') { e.preventDefault(); einde(document.activeElement !== neeKnop); }
-      else if (e.key === 'Tab' || e.key === 'ArrowLeft' || e.key === 'ArrowRight') {
-        e.preventDefault();
-        (document.activeElement === jaKnop ? neeKnop : jaKnop).focus();
-      }
-    };
-    jaKnop.onclick = () => einde(true);
-    neeKnop.onclick = () => einde(false);
-    wrap.addEventListener('mousedown', e => { if (e.target === wrap) einde(false); });
-    document.addEventListener('keydown', toets, true);
-    document.body.appendChild(wrap);
-    _bevestigOpen = true;
-    jaKnop.focus();
+  const dlg = Dialoog.open({
+    titel,
+    klasse: 'bevestig bevestig-wrap',
+    inhoud: el('div', { klasse: 'bevestig-tekst', tekst }),
+    knoppen: [
+      { tekst: nee, annuleer: true, klasse: 'nee' },
+      { tekst: ja, standaard: true, klasse: 'ja' + (gevaar ? ' gevaar' : ''), actie: () => true },
+    ],
   });
+  dlg.voet.querySelector('.ja').focus();
+  return dlg.klaar.then(v => v === true);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -395,10 +528,12 @@ function peppolTeZien() {
 // Grid: the list component of every screen.
 //
 // new Grid(element, {id, key, columns, footer, sort: {field, dir}, emptyText, onFocus, onOpen})
-// A column: {field, title, type, width, was, align ('num' | 'c'), sum, hidden, html(row), als()}.
+// A column: {field, title, type, width, was, align ('num' | 'c'), sum, hidden, html(row), als()};
+// `html(row)` gives the cell's content as a VeiligHtml (a plain value is shown as text).
 // The layout (visibility, width, order) is kept in localStorage "grid.<id>", the sort in
 // "grid.<id>.sort".
 
+const _uitlijning = k => (k.align === 'num' ? 'num' : k.align === 'c' ? 'c' : '');
 const GETALSOORTEN = new Set(['date', 'aantal', 'money', 'int', 'pct', 'status', 'bool', 'num', 'getal']);
 
 function _celTekst(kol, rij) {
@@ -438,7 +573,7 @@ class Grid {
     this._layoutLezen();
     if (this.alleKolommen.some(k => k.als)) _gridsVoorBedrijven.add(this);
     this.el.classList.add('grid');
-    this.el.innerHTML = '<div class="grid-scroll" tabindex="0"><table><thead></thead><tbody></tbody><tfoot></tfoot></table><div class="grid-leeg"></div></div>';
+    zetHtml(this.el, html`<div class="grid-scroll" tabindex="0"><table><thead></thead><tbody></tbody><tfoot></tfoot></table><div class="grid-leeg"></div></div>`);
     this.scroll = this.el.querySelector('.grid-scroll');
     this.thead = this.el.querySelector('thead');
     this.tbody = this.el.querySelector('tbody');
@@ -498,11 +633,11 @@ class Grid {
 
   _kop() {
     const kol = this.columns;
-    this.thead.innerHTML = '<tr>' + kol.map(k => {
+    zetHtml(this.thead, html`<tr>${kol.map(k => {
       const pijl = this.sort && this.sort.field === k.field ? (this.sort.dir === 1 ? ' ▲' : ' ▼') : '';
-      return '<th data-f="' + esc(k.field) + '" class="' + (k.align === 'num' ? 'num' : k.align === 'c' ? 'c' : '') + '"' +
-        (k.width ? ' style="width:' + Number(k.width) + 'px"' : '') + '>' + esc(k.title ?? '') + pijl + '</th>';
-    }).join('') + '</tr>';
+      const breedte = k.width ? 'width:' + Number(k.width) + 'px' : null;
+      return html`<th data-f="${k.field}" class="${_uitlijning(k)}" style="${breedte}">${k.title ?? ''}${pijl}</th>`;
+    })}</tr>`);
     this.thead.querySelectorAll('th').forEach(th => {
       th.onclick = () => {
         const f = th.dataset.f;
@@ -560,30 +695,30 @@ class Grid {
     const zicht = Math.ceil((this.scroll.clientHeight || 900) / h) + 20;
     const a = Math.max(0, Math.min(n - zicht, Math.floor(this.scroll.scrollTop / h) - 10));
     const b = Math.min(n, a + zicht);
-    const vul = px => '<tr class="grid-vul" aria-hidden="true"><td colspan="' + kol.length + '" style="height:' + px + 'px;padding:0;border:0"></td></tr>';
+    const vul = px => html`<tr class="grid-vul" aria-hidden="true"><td colspan="${kol.length}" style="height:${px}px;padding:0;border:0"></td></tr>`;
     const regels = a > 0 ? [vul(a * h)] : [];
     for (let i = a; i < b; ++i) {
       const r = this.view[i];
-      regels.push('<tr data-i="' + i + '"' + (r[this.key] === this.focusedKey ? ' class="focus"' : '') + '>' + kol.map(k => {
+      regels.push(html`<tr data-i="${i}" class="${r[this.key] === this.focusedKey ? 'focus' : null}">${kol.map(k => {
         let inhoud;
         if (typeof k.html === 'function') inhoud = k.html(r);
-        else if (k.type === 'status') inhoud = '<span class="badge ' + statusClass(r.CardStatus ?? r[k.field]) + '">' + esc(r._t ? r._t[k.field] : _celTekst(k, r)) + '</span>';
-        else inhoud = esc(r._t ? r._t[k.field] : _celTekst(k, r));
-        return '<td class="' + (k.align === 'num' ? 'num' : k.align === 'c' ? 'c' : '') + '">' + inhoud + '</td>';
-      }).join('') + '</tr>');
+        else if (k.type === 'status') inhoud = html`<span class="badge ${statusClass(r.CardStatus ?? r[k.field])}">${r._t ? r._t[k.field] : _celTekst(k, r)}</span>`;
+        else inhoud = r._t ? r._t[k.field] : _celTekst(k, r);
+        return html`<td class="${_uitlijning(k)}">${inhoud}</td>`;
+      })}</tr>`);
     }
     if (b < n) regels.push(vul((n - b) * h));
-    this.tbody.innerHTML = regels.join('');
+    zetHtml(this.tbody, html`${regels}`);
     this.el.querySelector('.grid-leeg').textContent = this.view.length ? '' : this.emptyText;
     if (this.footer) {
-      this.tfoot.innerHTML = '<tr>' + kol.map((k, i) => {
-        if (i === 0) return '<td>' + intFmt(this.view.length) + '×</td>';
-        if (!k.sum) return '<td></td>';
+      zetHtml(this.tfoot, html`<tr>${kol.map((k, i) => {
+        if (i === 0) return html`<td>${intFmt(this.view.length)}×</td>`;
+        if (!k.sum) return html`<td></td>`;
         const som = this.view.reduce((s, r) => s + (Number(r[k.field]) || 0), 0);
-        return '<td class="num">' + esc(k.type === 'money' ? fmtMoney(som) : intFmt(Math.round(som * 1000) / 1000)) + '</td>';
-      }).join('') + '</tr>';
+        return html`<td class="num">${k.type === 'money' ? fmtMoney(som) : intFmt(Math.round(som * 1000) / 1000)}</td>`;
+      })}</tr>`);
     } else {
-      this.tfoot.innerHTML = '';
+      this.tfoot.replaceChildren();
     }
     // The spacers need the real row height; measured once on the first drawn row.
     const eerste = this.tbody.querySelector('tr[data-i]');
@@ -638,8 +773,8 @@ class Grid {
     closeChooser();
     const el = document.createElement('div');
     el.className = 'grid-kiezer';
-    el.innerHTML = this.alleKolommen.filter(k => !k.als || k.als()).map(k =>
-      '<label><input type="checkbox" data-f="' + esc(k.field) + '"' + (k.hidden ? '' : ' checked') + '> ' + esc(k.title ?? k.field) + '</label>').join('');
+    zetHtml(el, html`${this.alleKolommen.filter(k => !k.als || k.als()).map(k =>
+      html`<label><input type="checkbox" data-f="${k.field}"${k.hidden ? null : html` checked`}> ${k.title ?? k.field}</label>`)}`);
     el.querySelectorAll('input').forEach(inp => {
       inp.onchange = () => {
         const k = this.alleKolommen.find(x => x.field === inp.dataset.f);
@@ -741,8 +876,8 @@ function schermVan(naam) {
   const globaal = naam.charAt(0).toUpperCase() + naam.slice(1);
   return window[globaal] || null;
 }
-// A dialog of the shell is open: every `.dlg-wrap.open` and the confirmation.
-const dialoogOpen = () => _bevestigOpen || document.querySelector('.dlg-wrap.open') !== null;
+// A dialog is open.
+const dialoogOpen = () => Dialoog.aantal > 0 || document.querySelector('.dlg-wrap.open') !== null;
 
 // Help: the topic of the dialog on top (by its class), else the visible tab.
 const HULP_DIALOGEN = [
@@ -754,7 +889,7 @@ function hulp() {
   if (!invoke) return;
   const open = [...document.querySelectorAll('.dlg-wrap.open')];
   let onderwerp = null;
-  const boven = open[open.length - 1];
+  const boven = Dialoog.boven() ? Dialoog.boven().element : open[open.length - 1];
   if (boven) {
     for (const [klasse, o] of HULP_DIALOGEN) if (boven.classList.contains(klasse) || boven.querySelector('.' + klasse)) onderwerp = o;
     if (!onderwerp && boven.dataset.hulp) onderwerp = boven.dataset.hulp;
@@ -772,7 +907,6 @@ function hulp() {
 
 document.addEventListener('keydown', e => {
   if (e.key === 'F1') { e.preventDefault(); hulp(); return; }
-  if (_bevestigOpen) return;
   if (dialoogOpen()) return;
   const tab = huidigeTab();
   const scherm = tab ? schermVan(tab) : null;

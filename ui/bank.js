@@ -90,10 +90,10 @@ const Bank = (() => {
     { field: 'naam', title: t('Tegenpartij', 'Counterparty', 'Gegenpartei'), width: 190 },
     { field: 'omschrijving', title: t('Omschrijving', 'Description', 'Verwendungszweck'), width: 280 },
     { field: 'statusWeergave', title: t('Status', 'Status', 'Status'), width: 112,
-      html: r => '<span class="badge ' + statusKlasse(r) + '">' + esc(r.statusWeergave) + '</span>' },
+      html: r => html`<span class="badge ${statusKlasse(r)}">${r.statusWeergave}</span>` },
     { field: 'gekoppeld', title: t('Gekoppeld aan', 'Linked to', 'Verknüpft mit'), width: 400,
       html: r => (r.nummer === null && r.uitgaveId === null && r.voorstel
-        ? '<span class="bank-voorstel">' + esc(r.gekoppeld) + '</span>' : esc(r.gekoppeld)) },
+        ? html`<span class="bank-voorstel">${r.gekoppeld}</span>` : r.gekoppeld) },
     { field: 'iban', title: 'IBAN', width: 170, hidden: true },
     { field: 'rekening', title: t('Eigen rekening', 'Own account', 'Eigenes Konto'), width: 170, hidden: true },
     { field: 'id', title: t('Nr.', 'No.', 'Nr.'), type: 'int', width: 64, align: 'num', hidden: true },

@@ -253,8 +253,8 @@ const Bedrijf = (() => {
     if (k === 'postcode') postcodeLater();
     if (k === 'adres') pcStraat = pcStraat && input.value.startsWith(pcStraat) ? pcStraat : '';
     knoppen();
-    clearTimeout(controleKlok);
-    controleKlok = setTimeout(controleer, 300);
+    klokWissen(controleKlok);
+    controleKlok = klokZetten(controleer, 300);
     if ((k === 'bedrijfsnaam' || k === 'kvk') && zoeker) zoeker.typ(input);
   }
 
@@ -482,9 +482,9 @@ const Bedrijf = (() => {
     controleer();
   }
   function postcodeLater() {
-    clearTimeout(pcKlok);
+    klokWissen(pcKlok);
     if (landCode() !== 'NL' || !KvkZoek.isPostcode(invoer.postcode)) return;
-    pcKlok = setTimeout(async () => {
+    pcKlok = klokZetten(async () => {
       const pc = invoer.postcode, adres = invoer.adres;
       const leeg = String(adres || '').trim() === '';
       const r = await KvkZoek.postcode(pc, adres, pcStraat);
@@ -495,8 +495,8 @@ const Bedrijf = (() => {
       if (r.adres !== null) { zetVeld('adres', r.adres); pcStraat = r.straat || ''; }
       if (leeg && document.activeElement === $('bedr_postcode')) KvkZoek.cursorAchter($('bedr_adres'));
       knoppen();
-      clearTimeout(controleKlok);
-      controleKlok = setTimeout(controleer, 300);
+      klokWissen(controleKlok);
+      controleKlok = klokZetten(controleer, 300);
     }, 400);
   }
 
@@ -531,7 +531,7 @@ const Bedrijf = (() => {
   }
   async function opslaan() {
     if (!antwoord || bezig || !gewijzigd()) return;
-    clearTimeout(controleKlok);
+    klokWissen(controleKlok);
     try { controle = await api('bedrijf_controle', Object.assign(formulier(), { landCode: landCode() })); } catch (e) { controle = { fouten: {}, meldingen: {}, waarden: {} }; }
     meldingenTekenen();
     if (heeftFouten()) {

@@ -18,7 +18,16 @@
     return s;
   };
   const escC = v => String(v ?? '').replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
-  const actie = (a, args) => brug('crashrapport', { actie: a, args: args === undefined ? null : args, taal: TAAL_C });
+  // This script's own pending work (bridge calls and the start timer), which the shell adds to
+  // its settle signal.
+  let bezig = 0;
+  Object.defineProperty(window, 'vzCrashBezig', { value: () => bezig });
+  const actie = (a, args) => {
+    bezig++;
+    const klaar = () => { bezig--; };
+    return brug('crashrapport', { actie: a, args: args === undefined ? null : args, taal: TAAL_C })
+      .then(v => { klaar(); return v; }, e => { klaar(); throw e; });
+  };
 
   // --- reporting errors of the page ---------------------------------------------------------
   const gemeld = new Set();
@@ -216,9 +225,13 @@
   if (typeof luister === 'function') luister('crashrapport', p => aanbieden(p));
 
   // The reports that wait since an earlier run.
-  const wachtend = () => setTimeout(() => {
-    actie('wachtend').then(l => { if (Array.isArray(l)) l.forEach(aanbieden); }, () => {});
-  }, 1500);
+  const wachtend = () => {
+    bezig++;
+    setTimeout(() => {
+      bezig--;
+      actie('wachtend').then(l => { if (Array.isArray(l)) l.forEach(aanbieden); }, () => {});
+    }, 1500);
+  };
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', wachtend, { once: true });
   else wachtend();
 })();

@@ -49,15 +49,15 @@ const EmailLog = (() => {
   }
 
   const KOLOMMEN = () => [
-    { field: 'moment', title: t('Datum', 'Date', 'Datum'), width: 140, html: r => esc(r.datum) },
+    { field: 'moment', title: t('Datum', 'Date', 'Datum'), width: 140, html: r => r.datum },
     { field: 'resultaat', title: t('Resultaat', 'Result', 'Ergebnis'), width: 104,
-      html: r => '<span class="' + r.klasse + '">' + esc(r.teken + ' ' + r.resultaat) + '</span>' },
+      html: r => html`<span class="${r.klasse}">${r.teken + ' ' + r.resultaat}</span>` },
     { field: 'soortTekst', title: t('Soort', 'Type', 'Art'), width: 96 },
     { field: 'aan', title: t('Aan', 'To', 'An'), width: 200 },
     { field: 'onderwerpTekst', title: t('Onderwerp', 'Subject', 'Betreff'), width: 260 },
     { field: 'document', title: t('Document', 'Document', 'Dokument'), width: 100,
       html: r => (r.cardsHandle !== null && r.cardsHandle !== undefined && r.document
-        ? '<a href="#" class="el-doc" data-h="' + Number(r.cardsHandle) + '">' + esc(r.document) + '</a>' : esc(r.document)) },
+        ? html`<a href="#" class="el-doc" data-h="${Number(r.cardsHandle)}">${r.document}</a>` : r.document) },
     { field: 'klant', title: t('Klant', 'Customer', 'Kunde'), width: 160 },
     { field: 'foutTekst', title: t('Foutmelding', 'Error message', 'Fehlermeldung'), width: 260 },
     { field: 'via', title: t('Via', 'Via', 'Über'), width: 84 },

@@ -136,8 +136,8 @@ const Herinneringen = (() => {
     } catch (e) { return null; }
   }
   function telStraks() {
-    clearTimeout(telKlok);
-    telKlok = setTimeout(tel, TEL_NA);
+    klokWissen(telKlok);
+    telKlok = klokZetten(tel, TEL_NA);
   }
 
   // After sign-in, at most once a day, when something is due and the question is on.

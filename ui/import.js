@@ -219,7 +219,7 @@ const Imp = (() => {
     }
     if (lijst.huidig) {
       delen.push('<p class="muted imp-huidig">' + tHtml('Nu in gebruik: {p}', 'In use now: {p}', 'Jetzt in Verwendung: {p}',
-        { p: '<code>' + esc(lijst.huidig) + '</code>' }) + '</p>');
+        { p: html`<code>${lijst.huidig}</code>` }) + '</p>');
     }
     return delen.join('');
   }
@@ -229,7 +229,7 @@ const Imp = (() => {
   function bezigHtml() {
     const p = voortgang ? voortgang.p : 0;
     return '<p>' + tHtml('Gegevens overnemen uit {b}…', 'Importing data from {b}…', 'Daten übernehmen aus {b}…',
-      { b: '<b>' + esc(bestandsnaam(gekozen)) + '</b>' }) + '</p>' +
+      { b: html`<b>${bestandsnaam(gekozen)}</b>` }) + '</p>' +
       '<div class="imp-balk"><div style="width:' + percentage(p) + '%"></div></div>' +
       '<div class="imp-stap muted">' + esc((voortgang ? voortgang.wat : '') + '…') + '</div>';
   }

@@ -139,13 +139,13 @@ const Ingepland = (() => {
   const KOLOMMEN = () => [
     { field: 'Naam', title: t('Planning', 'Schedule', 'Planung'), width: 160 },
     { field: 'StatusText', title: t('Stand', 'State', 'Stand'), width: 110,
-      html: r => '<span class="badge ' + statusClass(STANDEN[r.stand][1]) + '">' + esc(r.StatusText) + '</span>' },
+      html: r => html`<span class="badge ${statusClass(STANDEN[r.stand][1])}">${r.StatusText}</span>` },
     { field: 'Klant', title: t('Klant', 'Customer', 'Kunde'), width: 150 },
     { field: 'KlantID', title: t('Klantnr', 'Customer no.', 'Kundennr.'), type: 'int', align: 'num', width: 70, hidden: true },
     { field: 'Schema', title: t('Elke', 'Every', 'Alle'), width: 110 },
     { field: 'Periode', title: t('Volgende periode', 'Next period', 'Nächster Zeitraum'), width: 150 },
     { field: 'Beurt', title: t('Aan de beurt op', 'Due on', 'Fällig am'), type: 'date', width: 100,
-      html: r => (r.beurt ? '<span class="' + (r.stand === 'aanDeBeurt' ? 'ip-beurt' : '') + '">' + esc(fmtDate(r.Beurt)) + '</span>' : '') },
+      html: r => (r.beurt ? html`<span class="${r.stand === 'aanDeBeurt' ? 'ip-beurt' : ''}">${fmtDate(r.Beurt)}</span>` : '') },
     { field: 'Volgende', title: t('Periode begint', 'Period starts', 'Zeitraum beginnt'), type: 'date', width: 100, hidden: true },
     { field: 'Gemaakt', title: t('Gemaakt', 'Created', 'Erstellt'), type: 'int', align: 'num', width: 70, hidden: true },
     { field: 'Nog', title: t('Nog te gaan', 'Remaining', 'Noch offen'), type: 'int', align: 'num', width: 80, hidden: true },
@@ -267,7 +267,7 @@ const Ingepland = (() => {
     const raakt = p.soort === 'reset' || (p.soort === 'events' && Array.isArray(p.events) &&
       p.events.some(w => w && HERLAAD_SOORTEN.has(w.soort)));
     if (!raakt) return;
-    if (zichtbaar()) setTimeout(() => laad(), 300);
+    if (zichtbaar()) klokZetten(() => laad(), 300);
     else verouderd = true;
   }
 
@@ -360,14 +360,14 @@ const Ingepland = (() => {
 
   // Without a chosen row there is nothing to ask: the hint shows at once.
   function paneelStraks() {
-    clearTimeout(paneelKlok);
+    klokWissen(paneelKlok);
     if (!gekozen()) {
       paneelNr++;
       detail = null;
       paneelTekenen();
       return;
     }
-    paneelKlok = setTimeout(paneelLaden, 120);
+    paneelKlok = klokZetten(paneelLaden, 120);
   }
 
   async function paneelLaden() {
@@ -654,7 +654,7 @@ const Ingepland = (() => {
       document.removeEventListener('keydown', toets, true);
       if (zichtbaar()) gridFocus();
     };
-    const toets = e => { if (e.key === 'Escape' && !_bevestigOpen) { e.preventDefault(); e.stopPropagation(); sluiten(); } };
+    const toets = e => { if (e.key === 'Escape' && !document.querySelector('dialog.bevestig')) { e.preventDefault(); e.stopPropagation(); sluiten(); } };
     document.addEventListener('keydown', toets, true);
     wrap.querySelector('.x').onclick = sluiten;
     lijf.querySelector('.ip-annuleer').onclick = sluiten;
@@ -828,7 +828,7 @@ const Ingepland = (() => {
 
     let loopt = false;
     const sluiten = () => { wrap.remove(); document.removeEventListener('keydown', toets, true); if (zichtbaar()) gridFocus(); };
-    const toets = e => { if (e.key === 'Escape' && !_bevestigOpen) { e.preventDefault(); e.stopPropagation(); sluiten(); } };
+    const toets = e => { if (e.key === 'Escape' && !document.querySelector('dialog.bevestig')) { e.preventDefault(); e.stopPropagation(); sluiten(); } };
     document.addEventListener('keydown', toets, true);
     wrap.querySelector('.x').onclick = sluiten;
     q('.ip-annuleer').onclick = sluiten;

@@ -505,8 +505,8 @@ const Voorkeuren = (() => {
 
   let voorbeeldKlok = null, voorbeeldTeller = 0;
   function voorbeeldLater(ms = 250) {
-    clearTimeout(voorbeeldKlok);
-    voorbeeldKlok = setTimeout(voorbeeld, ms);
+    klokWissen(voorbeeldKlok);
+    voorbeeldKlok = klokZetten(voorbeeld, ms);
   }
   async function voorbeeld() {
     const frame = $('docVoorbeeld');
@@ -569,7 +569,7 @@ const Voorkeuren = (() => {
       kaart(t('Volgende nummers', 'Next numbers', 'Nächste Nummern'), '', instEl('div', { id: 'numVoorbeeld' }))];
   }
   let nummerKlok = null, nummerTeller = 0;
-  function nummersLater(ms = 200) { clearTimeout(nummerKlok); nummerKlok = setTimeout(nummers, ms); }
+  function nummersLater(ms = 200) { klokWissen(nummerKlok); nummerKlok = klokZetten(nummers, ms); }
   async function nummers() {
     const doel = $('numVoorbeeld');
     if (!doel || !werk) return;
@@ -769,7 +769,7 @@ const Voorkeuren = (() => {
         uit.replaceChildren(...['tav', 'details', 'bezorg'].map(k => instEl('pre', { klasse: 'kaart', tekst: (a[k] || []).join('\n') })));
       } catch (e) { uit.textContent = String(e); }
     };
-    zoek.oninput = () => { clearTimeout(klantZoekKlok); klantZoekKlok = setTimeout(vul, 200); };
+    zoek.oninput = () => { klokWissen(klantZoekKlok); klantZoekKlok = klokZetten(vul, 200); };
     lijst.onchange = () => { voorbeeldKlant = Number(lijst.value); toonVoorbeeld(); };
     vul();
     return instEl('div', { klasse: 'kaart' }, instEl('h3', { tekst: t('Voorbeeld', 'Preview', 'Vorschau') }), instEl('div', { klasse: 'frow' }, zoek, lijst), uit);
@@ -876,8 +876,8 @@ const Voorkeuren = (() => {
     if (!productId) return;
     const e = editor();
     if (!e.voorraadWaarschuwing && e.negatieveVoorraad) return;
-    clearTimeout(voorraadKlokken.get(productId));
-    voorraadKlokken.set(productId, setTimeout(async () => {
+    klokWissen(voorraadKlokken.get(productId));
+    voorraadKlokken.set(productId, klokZetten(async () => {
       voorraadKlokken.delete(productId);
       let aantal = 0;
       for (const r of regels || []) {

@@ -257,9 +257,9 @@ const KlantForm = (() => {
     st.voetFout = '';
     st.pendFout = '';
     toonControles();
-    clearTimeout(previewKlok);
+    klokWissen(previewKlok);
     if (structureel) voorbeeld();
-    else previewKlok = setTimeout(voorbeeld, 120);
+    else previewKlok = klokZetten(voorbeeld, 120);
   }
 
   async function voorbeeld() {
@@ -278,7 +278,7 @@ const KlantForm = (() => {
     h += doos(t('Bezorgadres op de pakbon', 'Delivery address on the packing slip', 'Lieferadresse auf dem Lieferschein'), p.bezorg);
     if (st.rec._locaties.length > 1 && p.factuurLocatie) {
       h += '<div class="uitleg">' + tHtml('Adresblok van factuurlocatie {f}, bezorgadres van locatie {b}.', 'Address block from invoice location {f}, delivery address from location {b}.',
-        'Adressblock vom Rechnungsstandort {f}, Lieferadresse vom Standort {b}.', { f: '<b>' + esc(p.factuurLocatie) + '</b>', b: '<b>' + esc(p.bezorgLocatie || p.factuurLocatie) + '</b>' }) + '</div>';
+        'Adressblock vom Rechnungsstandort {f}, Lieferadresse vom Standort {b}.', { f: html`<b>${p.factuurLocatie}</b>`, b: html`<b>${p.bezorgLocatie || p.factuurLocatie}</b>` }) + '</div>';
     }
     h += '<div class="uitleg">' + esc(typeof st.rec.AdresblokTAV === 'string' || typeof st.rec.AdresblokBezorg === 'string'
       ? t('Eigen tekst (tabblad Factuur): adreswijzigingen komen daar niet vanzelf in.', 'Custom text (Invoice tab): address changes do not appear there by themselves.', 'Eigener Text (Reiter Rechnung): Adressänderungen erscheinen dort nicht von selbst.')
@@ -335,7 +335,7 @@ const KlantForm = (() => {
       invoer(t('Adresregel 2', 'Address line 2', 'Adresszeile 2'), 'af', 'AdresRegel2', f.AdresRegel2) + '</div>';
     const anderen = locs.filter(l => l !== f && aan(l.IsBezorgAdres));
     if (anderen.length) {
-      h += '<div class="balk"><span>' + esc(t('Bezorgen op', 'Deliver to', 'Liefern an')) + ' ' + anderen.map(l => '<b>' + esc(locatieNaam(l)) + '</b>').join(', ') +
+      h += '<div class="balk"><span>' + esc(t('Bezorgen op', 'Deliver to', 'Liefern an')) + ' ' + anderen.map(l => html`<b>${locatieNaam(l)}</b>`).join(', ') +
         (aan(f.IsBezorgAdres) ? esc(t(' en op dit adres', ' and to this address', ' und an diese Adresse')) : '') + '</span><button class="btn small" data-actie="naarLocaties">' + esc(t('Wijzigen', 'Change', 'Ändern')) + '</button></div>';
     } else {
       h += '<div class="balk"><span>' + esc(t('Bezorgen op dit adres', 'Deliver to this address', 'An diese Adresse liefern')) + '</span><button class="btn small" data-actie="anderBezorg">' +
@@ -385,7 +385,7 @@ const KlantForm = (() => {
       h += '<div>' + tHtml('{b} Het adres dat je op het tabblad Algemeen invult, wordt de eerste locatie. Met meer locaties (vestigingen, afleveradressen, projecten) kies je per locatie of het het hoofd-, factuur-, bezorg-, offerte- of orderadres is.',
         '{b} The address you enter on the General tab becomes the first location. With more locations (branches, delivery addresses, projects) you choose per location whether it is the main, invoice, delivery, quote or order address.',
         '{b} Die Adresse, die Sie im Reiter Allgemein eingeben, wird der erste Standort. Mit mehreren Standorten (Filialen, Lieferadressen, Projekte) wählen Sie pro Standort, ob er Haupt-, Rechnungs-, Liefer-, Angebots- oder Auftragsadresse ist.',
-        { b: '<b>' + esc(t('Nog geen adres.', 'No address yet.', 'Noch keine Adresse.')) + '</b>' }) + '</div>';
+        { b: html`<b>${t('Nog geen adres.', 'No address yet.', 'Noch keine Adresse.')}</b>` }) + '</div>';
     } else {
       h += '<table class="kl"><tr><th>' + esc(t('Locatie', 'Location', 'Standort')) + '</th><th>' + esc(t('Adres', 'Address', 'Adresse')) + '</th>' +
         VLAGGEN.map(v => '<th title="' + esc(tt(VLAGNAMEN[v][1])) + '">' + esc(tt(VLAGNAMEN[v][0])) + '</th>').join('') + '<th></th></tr>';
@@ -432,7 +432,7 @@ const KlantForm = (() => {
       h += '<div>' + tHtml('{b} Leg hier vast wie je bij deze klant spreekt (naam, functie, e-mail, telefoon) en aan welke locatie(s) die persoon verbonden is. Contactpersonen zijn voor je eigen administratie; ze komen niet op de factuur.',
         '{b} Record here whom you speak to at this customer (name, job title, email, phone) and which location(s) that person belongs to. Contacts are for your own records; they do not appear on the invoice.',
         '{b} Halten Sie hier fest, mit wem Sie bei diesem Kunden sprechen (Name, Funktion, E-Mail, Telefon) und zu welchem Standort diese Person gehört. Kontaktpersonen sind für Ihre eigene Verwaltung; sie erscheinen nicht auf der Rechnung.',
-        { b: '<b>' + esc(t('Nog geen contactpersonen.', 'No contacts yet.', 'Noch keine Kontaktpersonen.')) + '</b>' }) + '</div>';
+        { b: html`<b>${t('Nog geen contactpersonen.', 'No contacts yet.', 'Noch keine Kontaktpersonen.')}</b>` }) + '</div>';
       return h;
     }
     h += '<table class="kl"><tr><th>' + esc(t('Naam', 'Name', 'Name')) + '</th><th>' + esc(t('E-mail', 'Email', 'E-Mail')) + '</th><th>' + esc(t('Telefoon', 'Phone', 'Telefon')) + '</th><th>' +
@@ -519,14 +519,14 @@ const KlantForm = (() => {
   function tabBijlagen() {
     if (!(Number(st.rec.KlantID) > 0)) {
       return tHtml('{b} Daarna kun je hier Word-, PDF- en andere bestanden bij deze klant bewaren.', '{b} Then you can keep Word, PDF and other files with this customer here.', '{b} Danach können Sie hier Word-, PDF- und andere Dateien bei diesem Kunden ablegen.',
-        { b: '<b>' + esc(t('Sla de klant eerst op.', 'Save the customer first.', 'Speichern Sie den Kunden zuerst.')) + '</b>' });
+        { b: html`<b>${t('Sla de klant eerst op.', 'Save the customer first.', 'Speichern Sie den Kunden zuerst.')}</b>` });
     }
     let h = '<div class="balk"><label class="btn">' + esc(t('+ Bijlage toevoegen', '+ Add attachment', '+ Anhang hinzufügen')) + '<input type="file" multiple hidden data-bestanden></label><span class="muted">' +
       esc(t('of sleep bestanden naar dit venster · maximaal 10 MB per bestand', 'or drag files onto this window · max. 10 MB per file', 'oder Dateien in dieses Fenster ziehen · maximal 10 MB pro Datei')) + '</span></div>';
     h += '<div class="bijl-melding" style="white-space:pre-wrap;margin-bottom:6px">' + esc(st.bijlMelding || '') + '</div>';
     if (!st.bijlagen.length) {
       h += '<div>' + tHtml('{b} Je kunt hier Word-, PDF-, etc.-bestanden bewaren: sleep ze hierheen of klik op Bijlage toevoegen.', '{b} You can keep Word, PDF and other files here: drag them here or click Add attachment.',
-        '{b} Sie können hier Word-, PDF- usw. Dateien ablegen: ziehen Sie sie hierher oder klicken Sie auf Anhang hinzufügen.', { b: '<b>' + esc(t('Nog geen bijlagen.', 'No attachments yet.', 'Noch keine Anhänge.')) + '</b>' }) + '</div>';
+        '{b} Sie können hier Word-, PDF- usw. Dateien ablegen: ziehen Sie sie hierher oder klicken Sie auf Anhang hinzufügen.', { b: html`<b>${t('Nog geen bijlagen.', 'No attachments yet.', 'Noch keine Anhänge.')}</b>` }) + '</div>';
     } else {
       h += '<table class="kl"><tr><th></th><th>' + esc(t('Bestand', 'File', 'Datei')) + '</th><th>' + esc(t('Grootte', 'Size', 'Größe')) + '</th><th></th></tr>';
       st.bijlagen.forEach((b, i) => {
@@ -592,13 +592,13 @@ const KlantForm = (() => {
   const pcKlokken = new Map();
   // Postcode completion for a postcode field whose record and country are known.
   function postcodeAanvullen(el, obj) {
-    clearTimeout(pcKlokken.get(obj));
+    klokWissen(pcKlokken.get(obj));
     if (!KvkZoek.isPostcode(el.value) || KvkZoek.landVanNaam(obj.Land || standaardLand()) !== 'NL') return;
     // The field may be drawn anew meanwhile (the first keystroke makes the invoice location):
     // the record holds the typed text, and the field is looked up again by its source.
     const bron = el.dataset.af !== undefined ? 'af' : el.dataset.lf !== undefined ? 'lf' : 'cf';
     const veldNu = naam => wrap && wrap.querySelector('.kf-body [data-' + bron + '="' + naam + '"]');
-    pcKlokken.set(obj, setTimeout(async () => {
+    pcKlokken.set(obj, klokZetten(async () => {
       const pc = obj.Postcode;
       const adresWasLeeg = !trim(obj.Adres);
       const a = await KvkZoek.postcode(pc, obj.Adres, st && st.straten.get(obj));
@@ -927,9 +927,9 @@ const KlantForm = (() => {
   }
   function opruimen() {
     kvk.reset();
-    for (const k of pcKlokken.values()) clearTimeout(k);
+    for (const k of pcKlokken.values()) klokWissen(k);
     pcKlokken.clear();
-    clearTimeout(previewKlok);
+    klokWissen(previewKlok);
     st = null;
     if (wrap) { wrap.remove(); wrap = null; }
     if (window.klantGrid && klantGrid.scroll) klantGrid.scroll.focus();

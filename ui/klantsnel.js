@@ -136,7 +136,7 @@ const KlantSnel = (() => {
     if (vorige && typeof vorige.focus === 'function') vorige.focus();
   }
   function dicht() {
-    clearTimeout(pcKlok);
+    klokWissen(pcKlok);
     document.removeEventListener('keydown', toets, true);
     if (wrap) wrap.remove();
     wrap = null;
@@ -144,11 +144,11 @@ const KlantSnel = (() => {
   }
 
   function postcodeNu() {
-    clearTimeout(pcKlok);
+    klokWissen(pcKlok);
     if (!st) return;
     const pc = veld('postcode').value;
     if (!KvkZoek.isPostcode(pc) || KvkZoek.landVanNaam(veld('land').value) !== 'NL') return;
-    pcKlok = setTimeout(async () => {
+    pcKlok = klokZetten(async () => {
       if (!st) return;
       const adresWasLeeg = !waarde('adres');
       const a = await KvkZoek.postcode(pc, veld('adres').value, st.straat);

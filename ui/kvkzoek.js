@@ -143,8 +143,8 @@ const KvkZoek = (() => {
     }
 
     function typ(veld) {
-      clearTimeout(klok);
-      klok = setTimeout(async () => {
+      klokWissen(klok);
+      klok = klokZetten(async () => {
         if (!nogDaar(veld)) return;
         const land = o.land();
         const term = o.zoekterm(veld, land);
@@ -162,7 +162,7 @@ const KvkZoek = (() => {
       const hit = Object.assign({}, open.hits[i]);
       const veld = open.veld;
       sluit();
-      clearTimeout(klok);
+      klokWissen(klok);
       ++teller;
       gekozenTeksten = [hit.naam, hit.nummer].filter(Boolean);
       if (typeof o.gekozen === 'function') o.gekozen(hit, veld);
@@ -204,7 +204,7 @@ const KvkZoek = (() => {
       return false;
     }
     function focusUit() { sluit(); }
-    function reset() { sluit(); clearTimeout(klok); ++teller; gekozenTeksten = []; }
+    function reset() { sluit(); klokWissen(klok); ++teller; gekozenTeksten = []; }
     return { typ, sluit, toets, focusUit, reset };
   }
 

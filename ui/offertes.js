@@ -341,13 +341,13 @@ const DocLijst = (() => {
     const K = (field, d, o = {}) => ({ field, title: tt(d), ...o });
     const alle = [
       K('FullCardID', ['Nummer', 'Number', 'Nummer'], { width: 90 }),
-      K('StatusText', ['Status', 'Status', 'Status'], { width: 140, html: r => '<span class="badge ' + statusClass(r.CardStatus) + '">' + esc(r.StatusText) + '</span>' }),
+      K('StatusText', ['Status', 'Status', 'Status'], { width: 140, html: r => html`<span class="badge ${statusClass(r.CardStatus)}">${r.StatusText}</span>` }),
       K('Klant', ['Klant', 'Customer', 'Kunde'], { width: 200 }),
       K('KlantID', ['Klantnr', 'Customer no.', 'Kundennr.'], { type: 'int', align: 'num', hidden: true }),
       K('CardDatum', ['Datum', 'Date', 'Datum'], { type: 'date', width: 90 }),
     ];
-    if (tab === 'offertes') alle.push(K('VervalDatum', ['Geldig tot', 'Valid until', 'Gültig bis'], { type: 'date', width: 90, html: r => '<span class="' + (Number(r.IsVerlopen) ? 'verlopen' : '') + '">' + esc(fmtDate(r.VervalDatum)) + '</span>' }));
-    if (tab === 'concepten') alle.push(K('DagenOud', ['Dagen oud', 'Days old', 'Tage alt'], { type: 'int', align: 'num', html: r => '<span class="' + (r._open && Number(r.DagenOud) > 30 ? 'verlopen' : '') + '">' + esc(intFmt(r.DagenOud)) + '</span>' }));
+    if (tab === 'offertes') alle.push(K('VervalDatum', ['Geldig tot', 'Valid until', 'Gültig bis'], { type: 'date', width: 90, html: r => html`<span class="${Number(r.IsVerlopen) ? 'verlopen' : ''}">${fmtDate(r.VervalDatum)}</span>` }));
+    if (tab === 'concepten') alle.push(K('DagenOud', ['Dagen oud', 'Days old', 'Tage alt'], { type: 'int', align: 'num', html: r => html`<span class="${r._open && Number(r.DagenOud) > 30 ? 'verlopen' : ''}">${intFmt(r.DagenOud)}</span>` }));
     alle.push(K('KenmerkOpdrachtgever', ['Kenmerk', 'Reference', 'Referenz']));
     if (tab === 'concepten') alle.push(K('OrderNummer', ['Ordernummer', 'Order number', 'Bestellnummer'], { hidden: true }));
     if (tab === 'orders') alle.push(K('OfferteNr', ['Uit offerte', 'From quote', 'Aus Angebot']));

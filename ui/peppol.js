@@ -139,11 +139,11 @@ const Peppol = (() => {
     { field: 'tijdTekst', title: t('Tijd', 'Time', 'Zeit'), width: 56 },
     { field: 'richtingTekst', title: t('Richting', 'Direction', 'Richtung'), width: 96 },
     { field: 'status', title: t('Status', 'Status', 'Status'), width: 128,
-      html: r => '<span class="badge ' + r.klasse + '">' + esc(r.status) + '</span>' },
+      html: r => html`<span class="badge ${r.klasse}">${r.status}</span>` },
     { field: 'nummer', title: t('Nummer', 'Number', 'Nummer'), width: 120 },
     { field: 'relatie', title: t('Klant of leverancier', 'Customer or supplier', 'Kunde oder Lieferant'), width: 220 },
     { field: 'bedrag', title: t('Bedrag', 'Amount', 'Betrag'), width: 110, align: 'num',
-      html: r => esc(fmtMoney(r.bedrag, r.valuta)) },
+      html: r => fmtMoney(r.bedrag, r.valuta) },
     { field: 'toelichting', title: t('Toelichting', 'Explanation', 'Erläuterung'), width: 380 },
     { field: 'bedrijf', title: t('Bedrijf', 'Company', 'Firma'), width: 140, hidden: true },
     { field: 'door', title: t('Door', 'By', 'Von'), width: 140, hidden: true },
@@ -386,7 +386,7 @@ const Peppol = (() => {
         else if (map === 'FAILED') { woord = t('mislukt', 'failed', 'fehlgeschlagen'); teken = '✗'; klasse = 'peppol-mis'; }
         else { woord = t('onderweg', 'in transit', 'unterwegs'); teken = '➜'; klasse = 'peppol-weg'; }
         const tip = 'PEPPOL: ' + woord + (r.PeppolReden ? ' – ' + r.PeppolReden : '');
-        return '<span class="peppol-teken ' + klasse + '" title="' + esc(tip) + '">' + teken + '</span>';
+        return html`<span class="peppol-teken ${klasse}" title="${tip}">${teken}</span>`;
       },
     };
   }

@@ -140,12 +140,12 @@ const Producten = (() => {
     { field: 'Marge', title: t('Marge', 'Margin', 'Marge'), type: 'pct', width: 74, align: 'num', hidden: true },
     { field: 'SpecialePrijsExclBTW', title: t('Dealerprijs', 'Dealer price', 'Händlerpreis'), type: 'money', width: 100, align: 'num', hidden: true },
     { field: 'Voorraad', title: t('Voorraad', 'Stock', 'Bestand'), type: 'aantal', width: 80, align: 'num',
-      html: r => (r.Voorraad === null || r.Voorraad === undefined ? '' : Number(r.TeLaag) === 1 ? '<span class="laag">' + esc(aantalFmt(r.Voorraad)) + '</span>' : esc(aantalFmt(r.Voorraad))) },
+      html: r => (r.Voorraad === null || r.Voorraad === undefined ? '' : Number(r.TeLaag) === 1 ? html`<span class="laag">${aantalFmt(r.Voorraad)}</span>` : aantalFmt(r.Voorraad)) },
     { field: 'VoorraadDrempel', title: t('Waarschuwen onder', 'Warn below', 'Warnen unter'), type: 'aantal', width: 130, align: 'num', hidden: true },
     { field: 'VoorraadWaarde', title: t('Voorraadwaarde', 'Stock value', 'Lagerwert'), type: 'money', width: 110, align: 'num', sum: true },
     { field: 'VIP', title: t('Verkocht', 'Sold', 'Verkauft'), type: 'aantal', width: 88, align: 'num', sum: true,
       html: r => { const v = Number(r.VIP) || 0;
-        return v ? '<span class="vipbalk" style="width:' + Math.round(30 * v / (vipMax || 1)) + 'px"></span>' + esc(aantalFmt(v)) : ''; } },
+        return v ? html`<span class="vipbalk" style="width:${Math.round(30 * v / (vipMax || 1))}px"></span>${aantalFmt(v)}` : ''; } },
     { field: 'IsDienst', title: t('Dienst', 'Service', 'Dienstleistung'), type: 'bool', width: 60, align: 'c', hidden: true },
     { field: 'Locatie', title: t('Locatie', 'Location', 'Lagerort'), width: 100, hidden: true },
     { field: 'Fabrikant', title: t('Fabrikant', 'Manufacturer', 'Hersteller'), width: 120, hidden: true },
@@ -641,8 +641,8 @@ const Producten = (() => {
 
   let calcKlok = null;
   function calcVragen() {
-    clearTimeout(calcKlok);
-    calcKlok = setTimeout(async () => {
+    klokWissen(calcKlok);
+    calcKlok = klokZetten(async () => {
       const v = venster;
       if (!v || !v.calc) return;
       const mijn = ++v.calcTeller;
@@ -1119,7 +1119,7 @@ const Producten = (() => {
       let ex = 0, inc = 0;
       for (const r of s.set.regels) { const n = getalLezen(r.aantal); if (Number.isFinite(n) && n > 0) { ex += n * regelPrijs(r); inc += n * regelPrijsIncl(r); } }
       el.querySelector('.ps-som').innerHTML = tHtml('1 set: {ex} excl. btw · {inc} incl. btw (prijzen van nu)', '1 set: {ex} excl. VAT · {inc} incl. VAT (current prices)', '1 Set: {ex} netto · {inc} brutto (aktuelle Preise)',
-        { ex: '<b>' + esc(fmtMoney(Math.round(ex * 100) / 100)) + '</b>', inc: esc(fmtMoney(Math.round(inc * 100) / 100)) });
+        { ex: html`<b>${fmtMoney(Math.round(ex * 100) / 100)}</b>`, inc: fmtMoney(Math.round(inc * 100) / 100) });
     };
     const tonen = set => {
       s.set = set;

@@ -157,9 +157,9 @@ const Reeks = (() => {
 
   // ---- searching ----
   let zoekKlok = null;
-  function zoekLater() { clearTimeout(zoekKlok); zoekKlok = setTimeout(zoeken, 400); }
+  function zoekLater() { klokWissen(zoekKlok); zoekKlok = klokZetten(zoeken, 400); }
   async function zoeken() {
-    clearTimeout(zoekKlok);
+    klokWissen(zoekKlok);
     if (!s) return;
     const st = s, nr = ++st.vraagNr;
     const args = st.bron === 'lijst' ? { cardsHandles: st.lijst.chs, sortering: st.sortering === 'lijst' ? '' : st.sortering }

@@ -202,7 +202,7 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     { field: 'Titel', title: t('Titel', 'Title', 'Titel'), width: 200 },
     { field: 'Relatie', title: t('Relatie', 'Contact', 'Kontakt'), width: 180 },
     { field: 'StatusText', title: t('Status', 'Status', 'Status'), width: 90,
-      html: r => '<span class="badge ' + (Number(r.CardStatus) === 1 ? 'st-groen' : 'st-blauw') + '">' + esc(r.StatusText) + '</span>' },
+      html: r => html`<span class="badge ${Number(r.CardStatus) === 1 ? 'st-groen' : 'st-blauw'}">${r.StatusText}</span>` },
     { field: 'Omschrijvingen', title: t('Omschrijving', 'Description', 'Beschreibung'), width: 240 },
     { field: 'Kostenplaatsen', title: t('Kostenplaats', 'Cost centre', 'Kostenstelle'), width: 150 },
     { field: 'TotaalExclBTW', title: t('Excl. btw', 'Excl. VAT', 'Netto'), type: 'money', width: 100, align: 'num', sum: true },

@@ -21,7 +21,7 @@ const Welkom = (() => {
       const plek = w.nieuw === w.pad
         ? esc(t('Een nieuwe, lege database op dezelfde plek.', 'A new, empty database in the same place.', 'Eine neue, leere Datenbank am selben Ort.'))
         : tHtml('Een nieuwe, lege database op deze computer ({p}).', 'A new, empty database on this computer ({p}).',
-          'Eine neue, leere Datenbank auf diesem Computer ({p}).', { p: '<code>' + esc(w.nieuw) + '</code>' });
+          'Eine neue, leere Datenbank auf diesem Computer ({p}).', { p: html`<code>${w.nieuw}</code>` });
       k.push({ id: 'nieuw', titel: t('Nieuw beginnen', 'Start fresh', 'Neu beginnen'),
         uitleg: plek + ' ' + esc(t('Daarna vul je je bedrijfsgegevens in, of neem je je gegevens over uit VELDORIX.',
           'Then fill in your company details, or take over your data from VELDORIX.',
@@ -29,7 +29,7 @@ const Welkom = (() => {
     }
     if (w.vorige && !w.vast) {
       k.push({ id: 'vorige', titel: t('Terug naar de vorige database', 'Back to the previous database', 'Zurück zur vorigen Datenbank'),
-        uitleg: '<code>' + esc(w.vorige) + '</code>' });
+        uitleg: html`<code>${w.vorige}</code>` });
     }
     if (!w.vast) {
       k.push({ id: 'kies', titel: t('Een andere database kiezen…', 'Choose another database…', 'Andere Datenbank wählen…'),
@@ -54,7 +54,7 @@ const Welkom = (() => {
         tHtml('VELDORIX ZEV werkte met {b}, maar dat bestand staat niet meer in de map. Gewist of verplaatst? Kies hoe je verder wilt.',
           'VELDORIX ZEV was using {b}, but that file is no longer in its folder. Deleted or moved? Choose how to continue.',
           'VELDORIX ZEV arbeitete mit {b}, aber diese Datei liegt nicht mehr im Ordner. Gelöscht oder verschoben? Wählen Sie, wie es weitergeht.',
-          { b: '<b>' + esc(bestandsnaam(w.pad)) + '</b>' }) + '</p>'
+          { b: html`<b>${bestandsnaam(w.pad)}</b>` }) + '</p>'
       : '<h1>' + esc(t('Je database is niet bereikbaar', 'Your database cannot be reached', 'Ihre Datenbank ist nicht erreichbar')) + '</h1><p>' +
         esc(t('De map van je database is er niet. Staat hij op een netwerkschijf of USB-stick? Sluit die aan en probeer het opnieuw.',
           'The folder of your database is missing. Is it on a network drive or USB stick? Connect it and try again.',

@@ -68,7 +68,7 @@ TEST(BackupScherm, LijstKeuzesEnBewerkingen) {
                         q('#instLijst [data-sectie="backup"]').classList.contains('gewijzigd')];
         Instellingen.open('algemeen');
         Instellingen.open('backup');
-        await rust(200);
+        await wachtTotRustig();
         return {blanco, anders, terug: q('#bkMap').value, geraakt: !!window.geraakt};)",
                       R"(
         q('#bkWeg').click();
@@ -118,14 +118,14 @@ TEST(BackupScherm, StartmeldingenTonenAlleenHetTerugzettenEnMarkerenBeide) {
         await wacht(() => q('.bevestig-wrap'));
         const eerste = {titel: tekst('.bevestig-wrap .dlg-h'), tekst: tekst('.bevestig-tekst'), ja: tekst('.bevestig-wrap .ja')};
         q('.bevestig-wrap .ja').click();
-        await rust(800);
+        await wachtTotRustig();
         return {eerste, daarna: !!q('.bevestig-wrap'), sectie: Instellingen.sectie(), geraakt: !!window.geraakt};)",
                       R"(
         document.dispatchEvent(new CustomEvent('backup', {detail: {melden: true, fout: 'tussendoor mislukt'}}));
         await wacht(() => q('.bevestig-wrap'));
         const titel = tekst('.bevestig-wrap .dlg-h');
         q('.bevestig-wrap .nee').click();
-        await rust(300);
+        await wachtTotRustig();
         return [titel, document.querySelectorAll('.bevestig-wrap').length];)"},
                  {"VELDORIX_API=" + dienst.adres()});
     ASSERT_EQ(r.run.code, 0) << r.run.fout;
@@ -150,7 +150,7 @@ TEST(BackupScherm, WerkplekToontAlleenDeWerkpleztekstEnSupport) {
     std::ofstream(gegevensmap(m.pad) / "verbinding.json")
         << R"({"modus":"werkplek","hoofd":{"naam":"<img src=x onerror=\"window.geraakt=1\">Kantoor","adres":"127.0.0.1:1","fp":"","token":""}})";
     auto r = draai(m.pad, {R"(
-        await rust(2500);
+        await wachtTotRustig();
         const melding = !!q('.bevestig-wrap');
         Instellingen.open('backup');
         await wacht(() => q('#bkWerkplek'));
@@ -213,13 +213,13 @@ TEST(CrashScherm, PaginafoutenWordenEenKeerEnHoogstensTienKeerGemeld) {
     auto r = draai(m.pad, {R"(
         const wachtend = () => invoke('crashrapport', {actie: 'wachtend', args: null, taal: 'nl'});
         Promise.reject(new Error('thread main panicked at x'));
-        await rust(300);
+        await wachtTotRustig();
         const na_paniek = (await wachtend()).length;
         for (let i = 0; i < 5; i++) setTimeout(() => { throw new Error('<img src=x onerror="window.geraakt=1"> lus'); }, 0);
-        await rust(300);
+        await wachtTotRustig();
         const na_lus = (await wachtend()).length;
         for (let i = 0; i < 10; i++) setTimeout(() => { const e = new Error('fout ' + i); e.name = 'Fout' + i; throw e; }, 0);
-        await rust(1500);
+        await wachtTotRustig();
         const namen = [...document.scripts].map(s => s.src.split('/').pop()).filter(n => n);
         return {na_paniek, na_lus, eerste: namen.slice(0, 2), keer: namen.filter(n => n === 'crash.js').length};)",
                            R"(
@@ -273,7 +273,7 @@ TEST(CrashScherm, WachtendeRapportenOpVolgordeToetsenEnLaterVersturen) {
         const kopieer = q('#crashDlg .kopieer');
         kopieer.focus();
         document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', bubbles: true}));
-        await rust(200);
+        await wachtTotRustig();
         const open_na_enter = !!q('#crashDlg');
         document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true}));
         await wacht(() => !q('#crashDlg') || bericht(q('#crashDlg .crash-tekst').textContent) !== gezien[0]);
@@ -283,7 +283,7 @@ TEST(CrashScherm, WachtendeRapportenOpVolgordeToetsenEnLaterVersturen) {
         const toast = toastTekst();
         gezien.push(bericht(await dlg()));
         q('#crashDlg .weiger').click();
-        await rust(500);
+        await wachtTotRustig();
         return {gezien, volgorde: lijst.map(r => bericht(r.tekst)), open_na_enter, toast, nog: !!q('#crashDlg'), lijst: lijst.length};)",
                       R"(
         return (await invoke('crashrapport', {actie: 'wachtend', args: null, taal: 'nl'})).length;)"},
@@ -299,7 +299,7 @@ TEST(CrashScherm, WachtendeRapportenOpVolgordeToetsenEnLaterVersturen) {
     EXPECT_EQ(r.waarden[1], 0) << "nothing is offered again once decided";
 
     // A third start offers nothing either.
-    r = draai(m.pad, {"await rust(2500); return !!q('#crashDlg');"}, omgeving);
+    r = draai(m.pad, {"await wachtTotRustig(); return !!q('#crashDlg');"}, omgeving);
     ASSERT_EQ(r.run.code, 0) << r.run.fout;
     EXPECT_EQ(r.waarden.at(0), false);
 }
@@ -340,10 +340,9 @@ TEST(BackupScherm, TerugzettenStartOpnieuwOpDeBackup) {
         const uit = {naam: rij.cells[0].textContent, titel: tekst('.bevestig-wrap .dlg-h'), ja: tekst('.bevestig-wrap .ja'),
                      gevaar: q('.bevestig-wrap .ja').classList.contains('gevaar')};
         localStorage.setItem('taal', 'en');
-        // The restore restarts the program: answer this step before it goes.
-        setTimeout(() => q('.bevestig-wrap .ja').click(), 200);
         return uit;)",
-                           "await rust(5000); return 'niet herstart';"},
+                           // The restore restarts the program: this step never answers.
+                           "q('.bevestig-wrap .ja').click(); await new Promise(() => {});"},
                    omgeving);
     ASSERT_GE(r.waarden.size(), 1u) << r.run.fout;
     EXPECT_EQ(r.waarden.size(), 1u) << "the program restarts";

@@ -20,6 +20,7 @@
 #include "overname/nieuw.h"
 #include "platform/route.h"
 #include "platform/staat.h"
+#include "tools/afwachten.h"
 
 namespace fs = std::filesystem;
 using namespace vz;
@@ -308,7 +309,7 @@ TEST_F(BuitendienstTest, ElkeAanroepInZijnEigenTaal) {
     buitendienst_haken().kvk_actie = [&](std::string_view, const Json&) -> Uitkomst<Json> {
         // Both calls wait for each other, so they run side by side.
         ++binnen;
-        for (int i = 0; i < 400 && binnen < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        vz::test::afwachten([&] { return binnen >= 2; });
         return Json(std::string(tekst(T)));
     };
     auto en = std::async(std::launch::async,

@@ -17,6 +17,8 @@
 #include "platform/verbinding.h"
 #include "vz/versie.h"
 #include "../tools/nepdiensten.h"
+#include "gereedschap.h"
+#include "tools/lusdienst.h"
 
 namespace fs = std::filesystem;
 using namespace vz;
@@ -93,8 +95,8 @@ TEST_F(DirectAppTest, MapTonen) {
     ASSERT_TRUE(bestand) << bestand.error();
     EXPECT_TRUE(bestand->is_null());
     // The file manager did not answer: the file's folder opens whole.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(lees(map / "xdg-open.log"), (map / "met spatie, en komma").string() + "\n");
+    EXPECT_EQ(vz::test::log_afwachten(map / "xdg-open.log").value_or("(niet geopend)"),
+              (map / "met spatie, en komma").string() + "\n");
     auto weg = doe("map_tonen", {{"pad", "/bestaat/niet"}, {"taal", "en"}});
     ASSERT_FALSE(weg);
     EXPECT_EQ(weg.error(), "De map /bestaat/niet bestaat niet (meer).");
@@ -115,10 +117,8 @@ TEST_F(DirectAppTest, HulpOpenen) {
     server.Get("/hulp/etiketten/", [](const httplib::Request&, httplib::Response& res) { res.status = 200; });
     server.Get("/hulp/nieuw/", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
     server.Get("/hulp/oud/", [](const httplib::Request&, httplib::Response& res) { res.status = 410; });
-    int poort = server.bind_to_any_port("127.0.0.1");
-    std::thread draad([&] { server.listen_after_bind(); });
-    // A stop before the server runs would be lost, and the join would wait forever.
-    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::thread draad;
+    const int poort = vz::test::lus_starten(server, draad);
     std::string basis = "http://127.0.0.1:" + std::to_string(poort) + "/hulp/";
     ::setenv("VELDORIX_HULP_BASIS", basis.c_str(), 1);
     struct Geval {
@@ -156,10 +156,8 @@ TEST_F(DirectAppTest, NieuweVersie) {
         gevraagd = Json::parse(req.body, nullptr, false);
         res.set_content(R"({"nieuwste_versie":"2027.1.7","website_versie":"2027.2.0"})", "application/json");
     });
-    int poort = server.bind_to_any_port("127.0.0.1");
-    std::thread draad([&] { server.listen_after_bind(); });
-    // A stop before the server runs would be lost, and the join would wait forever.
-    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::thread draad;
+    const int poort = vz::test::lus_starten(server, draad);
     ::setenv("VELDORIX_API", ("http://127.0.0.1:" + std::to_string(poort) + "/dienst").c_str(), 1);
     auto start = doe("nieuwe_versie", {{"actie", "start"}});
     ASSERT_TRUE(start) << start.error();

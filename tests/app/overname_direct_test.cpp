@@ -186,11 +186,10 @@ TEST_F(ImportStart, OneJobAtATimeEndingInOneFoutEvent) {
     // The mark is cleared: a new start is accepted at once.
     fs::remove(bron);
     std::ofstream(bron) << "";
-    for (int i = 0; i < 100; ++i) {
+    vz::test::afwachten([&] {
         a = doe("import_start", {{"pad", bron}});
-        if (a) break;
-        std::this_thread::sleep_for(10ms);
-    }
+        return static_cast<bool>(a);
+    });
     ASSERT_TRUE(a) << a.error();
     toepassing.lijst.clear();
     EXPECT_EQ(toepassing.einde()["soort"], "fout");

@@ -7,6 +7,7 @@
 
 #include "app/opstart.h"
 #include "kern/sessies.h"
+#include "tools/afwachten.h"
 
 using namespace vz;
 using namespace std::chrono_literals;
@@ -41,19 +42,24 @@ TEST(PompLokaalTest, AnderenWelEigenSessieNiet) {
     SessieRegister& r = sessie_register(*database);
     r.wijziging_melden("start", 1, false, Aanroeper{"elders", "x"});  // before the pump: never delivered
     gebeurtenispomp_starten(staat, ontvanger);
-    for (int i = 0; i < 250 && !r.sessie_actief(staat->aanroeper.sessie); ++i) std::this_thread::sleep_for(20ms);
-    std::this_thread::sleep_for(100ms);
+    // The pump's session is active once it has read the ring's place, under the same lock.
+    ASSERT_TRUE(test::afwachten([&] { return r.sessie_actief(staat->aanroeper.sessie); }));
     r.wijziging_melden("klant", 7, false, staat->aanroeper);
     r.wijziging_melden("factuur", 12, true, Aanroeper{"werkplek-1", "anna op LAPTOP"});
     r.wijziging_melden("klant", 8, false, Aanroeper{"relay:eigen0123456789a", "zoz via relay"});
-    for (int i = 0; i < 50 && ontvanger->kopie().empty(); ++i) std::this_thread::sleep_for(20ms);
-    std::this_thread::sleep_for(100ms);
-    auto ontvangen = ontvanger->kopie();
+    // A last notice from elsewhere: once it is in, the pump has handled the three before it.
+    r.wijziging_melden("einde", 1, false, Aanroeper{"werkplek-2", "bert op PC"});
     std::vector<Json> events;
-    for (const auto& o : ontvangen) {
-        EXPECT_EQ(o["soort"], "events");
-        for (const auto& e : o["events"]) events.push_back(e);
-    }
+    auto lezen = [&] {
+        events.clear();
+        for (const auto& o : ontvanger->kopie()) {
+            EXPECT_EQ(o["soort"], "events");
+            for (const auto& e : o["events"]) events.push_back(e);
+        }
+        return !events.empty() && events.back()["soort"] == "einde";
+    };
+    ASSERT_TRUE(test::afwachten(lezen)) << Json(events).dump();
+    events.pop_back();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0]["soort"], "factuur");
     EXPECT_EQ(events[0]["sessie"], "werkplek-1");

@@ -46,8 +46,9 @@ vz::test::Nepdiensten& diensten() {
     return *d;
 }
 
-// Runs argv with the environment of `map`, collecting both streams.
-Resultaat draaien(const std::vector<std::string>& argv, const fs::path& map, int stoppen_na_ms = 0,
+// Runs argv with the environment of `map`, collecting both streams; when `stoppen_bij` is
+// given, the program is stopped with SIGTERM once that path exists (or after half a minute).
+Resultaat draaien(const std::vector<std::string>& argv, const fs::path& map, const fs::path& stoppen_bij = {},
                   const Omgeving& extra = {}) {
     diensten();
     int uit[2], fout[2];
@@ -80,11 +81,8 @@ Resultaat draaien(const std::vector<std::string>& argv, const fs::path& map, int
     }
     ::close(uit[1]);
     ::close(fout[1]);
-    if (stoppen_na_ms > 0) {
-        // Stopped once it is up: the database of the first start is locked by it.
-        fs::path slot = map / "local/VELDORIX/ZEV/veldorix.sqlite-kern";
-        for (int i = 0; i < 600 && !fs::exists(slot); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::this_thread::sleep_for(std::chrono::milliseconds(stoppen_na_ms));
+    if (!stoppen_bij.empty()) {
+        vz::test::afwachten([&] { return fs::exists(stoppen_bij); }, std::chrono::seconds(30));
         ::kill(pid, SIGTERM);
     }
     Resultaat r;
@@ -123,7 +121,7 @@ protected:
         }
     }
     Resultaat scherm(const std::string& script, const Omgeving& extra = {}) {
-        return draaien({VZ_SCHERMTEST, script}, map, 0, extra);
+        return draaien({VZ_SCHERMTEST, script}, map, {}, extra);
     }
     Resultaat stappen(const std::string& tekst, const std::vector<std::string>& opties = {}, const Omgeving& extra = {}) {
         std::ofstream(map / "stappen.txt") << tekst;
@@ -131,7 +129,7 @@ protected:
         argv.insert(argv.end(), opties.begin(), opties.end());
         argv.push_back("-f");
         argv.push_back((map / "stappen.txt").string());
-        return draaien(argv, map, 0, extra);
+        return draaien(argv, map, {}, extra);
     }
     nlohmann::json waarde(const std::string& script) {
         auto r = scherm(script);
@@ -194,7 +192,9 @@ TEST_F(SchermTest, ImporteerZonderVenster) {
 }
 
 TEST_F(SchermTest, ImporteerMetEenArgumentStartHetProgramma) {
-    auto r = draaien({VZ_PROGRAMMA, "--importeer", (map / "bron.sqlite").string()}, map, 500);
+    // Stopped once it is up: its window's browser has made its profile.
+    auto r = draaien({VZ_PROGRAMMA, "--importeer", (map / "bron.sqlite").string()}, map,
+                     map / "local/nl.veldorix.zev/EBWebView");
     EXPECT_EQ(r.code, 0) << r.fout;  // ended by our signal, cleanly
     EXPECT_EQ(r.fout.find("FOUT"), std::string::npos) << r.fout;
     EXPECT_TRUE(fs::exists(map / "local/nl.veldorix.zev/EBWebView"));
@@ -464,12 +464,10 @@ TEST_F(SchermTest, DeVersiecontroleBlijftOpDezeComputer) {
     vz::test::Nepdiensten eigen;
     eigen.nieuwste_zetten("2099.1.1");
     auto r = scherm(R"(
-      for (let i = 0; i < 200; i++) {
+      return await wachtOp(() => {
         const plek = document.getElementById('nieuweVersie');
-        if (plek && plek.textContent.includes('2099')) return plek.textContent;
-        await new Promise(r => setTimeout(r, 100));
-      }
-      throw 'geen melding van een nieuwe versie';)",
+        return plek && plek.textContent.includes('2099') && plek.textContent;
+      }, 20000);)",
                     {{"VELDORIX_API", eigen.adres() + "/veldorix-api/index.php"}});
     ASSERT_EQ(r.code, 0) << r.fout;
     auto verzoeken = eigen.verzoeken();
@@ -496,7 +494,7 @@ TEST_F(SchermTest, StartZonderBeeldscherm) {
         fs::create_directories(gegevens);
         std::ofstream(gegevens / "verbinding.json")
             << (g.taal.empty() ? std::string("{}") : R"({"modus":"alleen","hoofd":null,"taal":")" + g.taal + "\"}");
-        auto r = draaien({VZ_PROGRAMMA}, map, 0,
+        auto r = draaien({VZ_PROGRAMMA}, map, {},
                          {{"VELDORIX_VENSTER", std::nullopt}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", ""}});
         EXPECT_NE(r.code, 0);
         EXPECT_EQ(r.fout, g.tekst) << g.taal;
@@ -506,14 +504,14 @@ TEST_F(SchermTest, StartZonderBeeldscherm) {
 TEST_F(SchermTest, ChromiumOntbreektOfStoptMeteen) {
     // Without chromium in PATH the message names what was looked for.
     fs::create_directories(map / "bin");
-    auto weg = draaien({VZ_PROGRAMMA}, map, 0, {{"PATH", (map / "bin").string()}});
+    auto weg = draaien({VZ_PROGRAMMA}, map, {}, {{"PATH", (map / "bin").string()}});
     EXPECT_NE(weg.code, 0);
     EXPECT_NE(weg.fout.find("chromium en chromium-browser in PATH"), std::string::npos) << weg.fout;
     // A browser that ends before it answers: its last lines of standard error are shown.
     std::ofstream(map / "bin/chromium") << "#!/bin/sh\nfor i in $(seq 1 30); do echo \"regel $i\" >&2; done\n"
                                           "echo 'Missing X server or $DISPLAY' >&2\nexit 3\n";
     fs::permissions(map / "bin/chromium", fs::perms::owner_all);
-    auto kapot = draaien({VZ_PROGRAMMA}, map, 0, {{"PATH", (map / "bin").string() + ":/usr/bin:/bin"}});
+    auto kapot = draaien({VZ_PROGRAMMA}, map, {}, {{"PATH", (map / "bin").string() + ":/usr/bin:/bin"}});
     EXPECT_NE(kapot.code, 0);
     EXPECT_NE(kapot.fout.find("Chromium (" + (map / "bin/chromium").string() + ") stopte voordat het antwoordde (exit 3)"),
               std::string::npos)
@@ -564,19 +562,26 @@ TEST_F(SchermTest, ZichtbaarAppVensterOnderXvfb) {
     VZ_PROGRAMMA_VEREIST("xwininfo");
     EigenXvfb x;
     ASSERT_FALSE(x.scherm().empty()) << "Xvfb started no display";
-    // The page waits while the test looks at the windows from outside.
+    // The page waits while the test looks at the windows from outside, until the test tells it
+    // through the maker's stand-in service that a newer version is out.
+    vz::test::Nepdiensten dienst;
+    dienst.nieuwste_zetten("2000.1.1");
     Resultaat r;
     std::thread t([&] {
         r = stappen("return {balken: window.outerHeight - window.innerHeight, titel: document.title}\n---\n"
-                    "await new Promise(r => setTimeout(r, 4000)); return 1\n---\n"
+                    "await wachtOp(async () => (await invoke('nieuwe_versie', {actie: 'controle'})).online.includes('2099'),"
+                    " 30000); return 1\n---\n"
                     "@schermafdruk " + (map / "venster.png").string() + " 1024x640\n",
-                    {"--zichtbaar"}, {{"DISPLAY", x.scherm()}, {"WAYLAND_DISPLAY", std::nullopt}});
+                    {"--zichtbaar"},
+                    {{"DISPLAY", x.scherm()}, {"WAYLAND_DISPLAY", std::nullopt},
+                     {"VELDORIX_API", dienst.adres() + "/veldorix-api/index.php"}});
     });
     std::string boom, titel = "\"VELDORIX ZEV " + std::string(vz::PROGRAMMA_VERSIE) + "\":";
-    for (int i = 0; i < 100 && boom.find(titel) == std::string::npos; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    vz::test::afwachten([&] {
         boom = uitvoer("DISPLAY=" + x.scherm() + " xwininfo -root -tree");
-    }
+        return boom.find(titel) != std::string::npos;
+    });
+    dienst.nieuwste_zetten("2099.1.1");
     t.join();
     ASSERT_EQ(r.code, 0) << r.fout;
     EXPECT_NE(boom.find(titel), std::string::npos) << boom;

@@ -18,14 +18,11 @@
 
 namespace vz::test {
 
-// Helpers every page step starts with: `wacht` polls a condition (every 20 ms, 8 s at most),
-// `rust` lets the page's timers run.
+// Helpers every page step starts with, beside the tool's own waits: `wacht` is `wachtOp`.
 inline const std::string PAGINA_HULP = R"(
-const wacht = async (f, ms = 8000) => { const eind = Date.now() + ms;
-  for (;;) { const v = f(); if (v) return v; if (Date.now() > eind) throw new Error('time-out: ' + f); await new Promise(r => setTimeout(r, 20)); } };
+const wacht = wachtOp;
 // Money is written with a no-break space after the sign; the tests compare plain blanks.
 const nb = v => (v == null ? v : String(v).replace(/\u00a0/g, ' '));
-const rust = ms => new Promise(r => setTimeout(r, ms));
 const bank = s => document.querySelector('#bank ' + s);
 const tekst = s => { const e = bank(s); return e ? nb(e.textContent) : null; };
 const toastTekst = () => nb(document.getElementById('toast').textContent);

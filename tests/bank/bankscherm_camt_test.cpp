@@ -35,7 +35,7 @@ TEST(BankSchermCamt, KiezenSlepenEnMeldingen) {
     stappen.push_back("@bestanden #bankBestand " + (map / "leesmij.txt").string());
     stappen.push_back("await wacht(() => meldingen.length === 1); return meldingen;");
     stappen.push_back("@bestanden #bankBestand " + (map / "minimal.xml").string() + " " + (map / "groot.zip").string());
-    stappen.push_back("await rust(300); return {meldingen, alle: tekst('[data-filter=\"alle\"]'), waarde: bank('#bankBestand').value};");
+    stappen.push_back("await wachtTotRustig(); return {meldingen, alle: tekst('[data-filter=\"alle\"]'), waarde: bank('#bankBestand').value};");
     // Chosen files: both in one call; the filter goes from "Processed" to "To process".
     stappen.push_back("@bestanden #bankBestand " + (map / "minimal.xml").string() + " " + (map / "eigen.XML").string());
     stappen.push_back(R"(

@@ -95,8 +95,8 @@ TEST(BankScherm, KoppelenOntkoppelenEnNegeren) {
     stappen.push_back("@schermafdruk " + s.afdruk("bank-koppelen.png") + " 1440x720");
     stappen.push_back(R"(
       const zoek = document.querySelector('.bank-dlg-zoek');
-      const typ = async v => { zoek.value = v; zoek.dispatchEvent(new Event('input')); await rust(60);
-        const tussen = keuzes().join('|'); await rust(200); return {tussen, na: keuzes(), leeg: document.querySelector('.bank-keuzes').textContent}; };
+      const typ = async v => { zoek.value = v; zoek.dispatchEvent(new Event('input'));
+        const tussen = keuzes().join('|'); await wachtTotRustig(); return {tussen, na: keuzes(), leeg: document.querySelector('.bank-keuzes').textContent}; };
       const deel = await typ('2024-002');
       const niets = await typ('zzz');
       const weer = await typ('');
@@ -189,19 +189,20 @@ TEST(BankScherm, WijzigingenLadenDeLijstEnDeModuleVerbergtDeTab) {
     BankScherm s(transacties);
     std::vector<Json> w;
     auto stappen = vz::test::BANK_OPENEN;
-    // Another session's change: the list follows 300 ms later; while hidden, when shown again.
+    // Another session's change: the list follows 300 ms later (not at once); while hidden, when
+    // shown again.
     stappen.push_back(R"(
       const melden = soort => document.dispatchEvent(new CustomEvent('veldorix', {detail: {soort: 'events', events: [{soort, id: 1}]}}));
       const voor = cellen().length;
       await api('bank_opslaan', {transacties: [{id: 'x1', datum: '2024-06-09', bedrag: 7, naam: 'Later'}]});
-      melden('product'); await rust(500);
+      melden('product'); await wachtTotRustig();
       const anders = cellen().length;
-      melden('uitgave'); await rust(150);
+      melden('uitgave');
       const kort = cellen().length;
       await wacht(() => cellen().length === voor + 1);
       document.getElementById('bank').hidden = true;
       await api('bank_opslaan', {transacties: [{id: 'x2', datum: '2024-06-10', bedrag: 8, naam: 'Nog later'}]});
-      melden('factuur'); await rust(600);
+      melden('factuur'); await wachtTotRustig();
       const verborgen = document.querySelectorAll('#bank tbody tr').length;
       toonTab('bank');
       await wacht(() => cellen().length === voor + 2);
@@ -236,7 +237,7 @@ TEST(BankScherm, LangeLijstTekentAlleenWatInZichtIs) {
       const voor = {getekend: getekend(), voet: nb(document.querySelector('#bank tfoot td').textContent), eerste: cellen()[0][2]};
       const scroll = bank('.grid-scroll');
       scroll.focus(); scroll.dispatchEvent(new KeyboardEvent('keydown', {key: 'End', bubbles: true}));
-      await rust(100);
+      await wachtTotRustig();
       const focus = document.querySelector('#bank tr.focus');
       const einde = {getekend: getekend(), focus: focus && focus.children[2].textContent, bovenaan: scroll.scrollTop > 0};
       const zoek = bank('#bankZoek'); zoek.value = 'partij 1'; zoek.dispatchEvent(new Event('input'));

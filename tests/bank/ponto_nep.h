@@ -176,13 +176,13 @@ struct PontoOmgeving {
 
     // The sign-in address once the program has written it (empty after 5 s).
     std::string inlogadres() {
-        for (int i = 0; i < 500; ++i) {
+        std::string s;
+        vz::test::afwachten([&] {
             std::ifstream in(map / "inlogadres.txt");
-            std::string s;
-            if (in && std::getline(in, s) && !s.empty()) return s;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return {};
+            s.clear();
+            return in && std::getline(in, s) && !s.empty();
+        });
+        return s;
     }
     std::string state() {
         std::string a = inlogadres();

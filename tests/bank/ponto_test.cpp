@@ -173,6 +173,7 @@ TEST(PontoKoppelen, HoeEenAanmeldingOokEindigt) {
         Taal taal = EN;
     };
     std::atomic<int> verschuiving{0};
+    std::atomic<int> klokvragen{0};  // the first is the deadline, taken once the address is out
     const G gevallen[] = {
         {"refused", {}, [](PontoOmgeving& o, const std::string& s) {
              auto r = o.terug("/?error=access_denied&state=" + s);
@@ -187,7 +188,7 @@ TEST(PontoKoppelen, HoeEenAanmeldingOokEindigt) {
          }, "Ponto returned an error: server error"},
         {"cancel", {}, [](PontoOmgeving&, const std::string&) { ponto_annuleren(); }, "Linking cancelled."},
         {"five minutes", {}, [&](PontoOmgeving&, const std::string&) {
-             std::this_thread::sleep_for(200ms);  // the deadline is taken once the address is out
+             ASSERT_TRUE(vz::test::afwachten([&] { return klokvragen > 0; }));
              verschuiving = 301;
          },
          "Ponto did not answer within 5 minutes. Please try again."},
@@ -203,11 +204,15 @@ TEST(PontoKoppelen, HoeEenAanmeldingOokEindigt) {
          }, [](PontoOmgeving& o, const std::string& s) { o.terug("/?code=c&state=" + s); },
          "Ponto returned no refresh token."},
     };
-    ponto_klok_zetten([&] { return std::chrono::steady_clock::now() + std::chrono::seconds(verschuiving.load()); });
+    ponto_klok_zetten([&] {
+        ++klokvragen;
+        return std::chrono::steady_clock::now() + std::chrono::seconds(verschuiving.load());
+    });
     for (const auto& g : gevallen) {
         SCOPED_TRACE(g.wat);
         PontoOmgeving o;
         verschuiving = 0;
+        klokvragen = 0;
         if (g.voorbereiden) g.voorbereiden(o);
         auto begin = std::chrono::steady_clock::now();
         auto bezig = std::async(std::launch::async, [&] { return koppelen_in(g.taal); });
@@ -229,12 +234,12 @@ TEST(PontoKoppelen, HoeEenAanmeldingOokEindigt) {
     }
     ponto_klok_zetten(nullptr);
 
-    // A cancel while nothing runs is forgotten by the next sign-in.
+    // A cancel while nothing runs is forgotten by the next sign-in (each round looks at the
+    // cancel before it looks for the browser's return).
     PontoOmgeving o;
     ponto_annuleren();
     auto bezig = std::async(std::launch::async, [] { return koppelen_in(); });
     std::string state = o.state();
-    std::this_thread::sleep_for(500ms);
     o.terug("/?code=c&state=" + state);
     ASSERT_EQ(bezig.wait_for(10s), std::future_status::ready);
     EXPECT_TRUE(bezig.get());
@@ -363,8 +368,8 @@ TEST(PontoKoppelen, EenReserveverbindingVanDeBrowserHoudtHetEindeNietOp) {
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<std::uint16_t>(o.luisterpoort));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // Accepted before the request below, which comes on a later connection.
     ASSERT_EQ(::connect(stil, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    std::this_thread::sleep_for(100ms);
     auto begin = std::chrono::steady_clock::now();
     ASSERT_TRUE(o.terug("/?code=c&state=" + state));
     ASSERT_EQ(bezig.wait_for(10s), std::future_status::ready);

@@ -90,7 +90,7 @@ const terug = { naam: q('#bedr_bedrijfsnaam').value, btw: q('#bedr_btw').value, 
 return { rood, oranje, vies, terug };)",
         R"(
 typ('#bedr_iban', 'NL91 ABNA 0417 1643 00');
-await rust(400);
+await wachtTotRustig();
 await wacht(() => !q('#bedrOpslaan').disabled);
 q('#bedrOpslaan').click();
 // A new database has no company yet: this is the first.
@@ -138,9 +138,7 @@ TEST_F(BedrijfScherm, RegisterEnPostcodeZoeken) {
 kies('#bedr_landId', land('Nederland'));
 // Typing on within 600 ms sends only the last text.
 typ('#bedr_bedrijfsnaam', 'Bakk');
-await rust(300);
 typ('#bedr_bedrijfsnaam', 'Bakke');
-await rust(400);
 const teVroeg = !!q('.kvk-lijst');
 await wacht(() => q('.kvk-lijst'));
 const lijst = { rij: q('.kvk-lijst .rij').textContent, voet: tekst('.kvk-lijst .voet') };
@@ -167,19 +165,19 @@ const nummer = q('#bedr_adres').value;
 // A failing lookup changes nothing.
 typ('#bedr_adres', ''); typ('#bedr_plaats', 'Eigen');
 typ('#bedr_postcode', '9999zz');
-await rust(1500);
+await wachtTotRustig();
 const mislukt = { adres: q('#bedr_adres').value, postcode: q('#bedr_postcode').value, plaats: q('#bedr_plaats').value };
 // A German company: no list and no completion.
 kies('#bedr_landId', land('Duitsland'));
 typ('#bedr_bedrijfsnaam', 'Bakkerei Duits');
 typ('#bedr_postcode', '1234ab');
-await rust(1200);
+await wachtTotRustig();
 const duits = { lijst: !!q('.kvk-lijst'), adres: q('#bedr_adres').value, label: tekst('#lbl_kvk') };
 // A crafted name from the register stays text.
 kies('#bedr_landId', land('Nederland'));
 typ('#bedr_bedrijfsnaam', 'Kwaad');
 await wacht(() => q('.kvk-lijst'));
-await rust(200);
+await wachtTotRustig();
 const kwaad = { img: document.querySelectorAll('.kvk-lijst img').length, geraakt: window.geraakt === 1, tekst: q('.kvk-lijst b').textContent };
 return { gekozen, leeg, nummer, mislukt, duits, kwaad };)",
     });
@@ -253,7 +251,7 @@ q('[data-taal=en]').click();
 await wacht(() => q('.bevestig-wrap'));
 const vraag = { tekst: tekst('.bevestig-tekst'), ja: tekst('.bevestig-wrap .ja') };
 q('.bevestig-wrap .nee').click();
-await rust(100);
+await wachtTotRustig();
 return { vraag, taal: TAAL, stip: q('#instLijst [data-sectie=teksten]').classList.contains('gewijzigd') };)",
                       R"(
 Instellingen.open('teksten');
@@ -292,14 +290,14 @@ TEST_F(BedrijfScherm, VoorbeeldLaatsteAntwoordEnScrollpositie) {
     auto r = draai({R"(
 await wacht(() => window.vzKlaar);
 const echt = window.api;
-let n = 0;
+let n = 0, laatLos = null;
 const gevraagd = [];
 window.api = async (cmd, args) => {
   if (cmd === 'bedrijf') { const a = await echt(cmd, args); a.voorbeeld = 7; return a; }
   if (cmd !== 'document_html') return echt(cmd, args);
   const mijn = ++n;
   gevraagd.push({ handle: args.cardsHandle, naam: args.opmaak.bedrijf.bedrijfsnaam, logos: args.opmaak.logos, kleur: !!args.opmaak.kleur });
-  await rust(mijn === 2 ? 900 : 30);
+  if (mijn === 2) await new Promise(los => { laatLos = los; });
   return { html: '<div style="height:4000px"><h1 id="kop">doc ' + mijn + '</h1><script>parent.geraakt = 1<' + '/script><img src=x onerror="parent.geraakt=1"></div>', bestandsnaam: 'Factuur ' + mijn + '.PDF' };
 };
 Instellingen.open('bedrijf');
@@ -308,13 +306,16 @@ const f = q('#bedrFrame');
 // Loaded and zoomed to the frame's width before the user scrolls.
 await wacht(() => f.contentDocument.documentElement.style.zoom);
 f.contentWindow.scrollTo(0, 600);
-await rust(50);
+await wachtTotRustig();
 typ('#bedr_bedrijfsnaam', 'Zezudo');
 await wacht(() => n === 2);
 typ('#bedr_bedrijfsnaam', 'Zezudo BV');
 await wacht(() => n === 3);
 await wacht(() => f.contentDocument.getElementById('kop') && f.contentDocument.getElementById('kop').textContent === 'doc 3');
-await rust(1200);
+await wachtTotRustig();
+// The answer to the second request comes last.
+laatLos();
+await wachtTotRustig();
 return { kop: f.contentDocument.getElementById('kop').textContent, titel: tekst('#bedrVoorbeeldTitel'), scroll: f.contentWindow.scrollY,
          sandbox: f.getAttribute('sandbox'), geraakt: window.geraakt === 1, gevraagd };)"});
     ASSERT_EQ(r.run.code, 0) << r.run.fout;

@@ -313,7 +313,7 @@ TEST_F(BetaalScherm, BetaallinkBlokZorgEnVerversen) {
                 if (v == "GET /v2/payment-links/pl_o") return true;
             return false;
         };
-        for (int i = 0; i < 6000 && !gezien(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        vz::test::afwachten(gezien, std::chrono::seconds(60));
         nep.betalen("pl_b");
         nep.betalen("pl_c");
         nep.betalen("pl_o");
@@ -328,7 +328,7 @@ const uit = { kop: tekst('#factDlg .fd-mollie h4'), adres: tekst('#factDlg .mol-
 klik('#factDlg .mol-eerder-knop');
 uit.eerdereRij = tekst('#factDlg .mol-eerder .r');
 klik('#factDlg .mol-adres');
-await rust(300);
+await wachtTotRustig();
 uit.fouten = meldingen.slice();
 [...document.querySelectorAll('#factDlg .fd-mollie button')].find(b => b.textContent === 'Copy').click();
 uit.gekopieerd = [(await melding('Payment link copied'))[0], await navigator.clipboard.readText()];

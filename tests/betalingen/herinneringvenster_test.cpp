@@ -484,7 +484,7 @@ return uit;
 
     // The next start asks nothing; a notice of another session counts again after a moment.
     auto n = v.stappen({START + R"(
-await rust(1500);
+await wachtTotRustig();
 const k = q('#herinnerKnop');
 const uit = {vraag: !!q('.her-vraag'), teller: k.querySelector('.her-teller').textContent};
 await api('herinnering_schema_opslaan', {dagenNaVerval: 55, herinnering: 7, aanmaning: 14, ingebreke: 7});

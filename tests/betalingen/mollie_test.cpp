@@ -217,7 +217,7 @@ TEST(Mollie, HangendMollieHoudtNiemandOp) {
     mollie_tijdslimieten_zetten(std::chrono::milliseconds(500), std::chrono::milliseconds(1500));
     Json uit;
     std::thread t([&] { uit = f.vraag("mollie_bijwerken", {{"cardsHandle", 1}, {"stil", false}}); });
-    while (f.nep.gevraagd().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(vz::test::afwachten([&] { return !f.nep.gevraagd().empty(); })) << "Mollie was not asked";
     Json b = f.vraag("betalingen", {{"cardsHandle", 1}});
     EXPECT_TRUE(b.is_object()) << b;
     Json m = f.vraag("mollie", {});

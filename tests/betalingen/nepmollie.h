@@ -95,7 +95,7 @@ struct NepMollie {
             verzoeken.push_back(q.method + " " + q.target);
             agent = q.get_header_value("User-Agent");
         }
-        while (hangen) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        vz::test::afwachten([this] { return !hangen; }, std::chrono::seconds(60));  // a hung peer, a minute at most
         if (geforceerd) {
             a.status = geforceerd;
             if (!geforceerd_locatie.empty()) a.set_header("Location", geforceerd_locatie);

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "gereedschap.h"
 #include "nepmollie.h"
+#include "tools/nepdiensten.h"
 #include "schermtest.h"
 #include "testdb.h"
 
@@ -83,10 +85,16 @@ TEST(BetalingenScherm, MollieWachtHoudtDePaginaNietOp) {
                             "'open', 100)"));
     });
     nep.hangen = true;
+    // Mollie answers once the page has had the other answer: it then asks the maker's
+    // stand-in to look up "mollie-los" (or after a minute, should that never come).
+    vz::test::Nepdiensten dienst;
     std::thread los([&] {
-        // Mollie answers 3 s after it was first asked (or gives up waiting after 60 s).
-        for (int i = 0; i < 6000 && nep.gevraagd().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        vz::test::afwachten(
+            [&] {
+                const auto v = dienst.verzoeken();
+                return std::any_of(v.begin(), v.end(), [](const auto& w) { return w.inhoud.find("mollie-los") != std::string::npos; });
+            },
+            std::chrono::seconds(60));
         nep.hangen = false;
     });
     Json a;
@@ -97,9 +105,10 @@ TEST(BetalingenScherm, MollieWachtHoudtDePaginaNietOp) {
         .then(a => { volgorde.push('mollie'); return a; }, e => { volgorde.push('mollie'); return String(e); });
       await api('db_info', {});
       volgorde.push('db_info');
+      await invoke('kvk', {actie: 'zoeken', args: {land: 'NL', naam: 'mollie-los'}, taal: 'nl'}).catch(() => {});
       const a = await ververs;
       return {volgorde, bijgewerkt: a.bijgewerkt};)",
-                            a, {"VELDORIX_MOLLIE_API=" + nep.basis()},
+                            a, {"VELDORIX_MOLLIE_API=" + nep.basis(), "VELDORIX_API=" + dienst.adres() + "/veldorix-api/index.php"},
                             {"DBUS_SESSION_BUS_ADDRESS", "http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy",
                              "ALL_PROXY"});
     los.join();

@@ -76,7 +76,7 @@ TEST(ReeksScherm, LossePdfsEnHetVenster) {
         "return {a, ev: __ev};",
         "__ev.length = 0;"
         "const a = await invoke('reeks_uitvoer', " + args + "'" + (uit / "weg").string() + "'});"
-        "await rust(400); return {a, ev: __ev};",
+        "await wachtTotRustig(); return {a, ev: __ev};",
         "localStorage.setItem('reeksOpties', JSON.stringify({uitvoer: 'los', map: '" + uit2.string() + "', soorten: ['factuur']}));"
         "Reeks.open({periode: 'alles'});"
         "await wacht(() => document.querySelectorAll('.rk-tabel tr[data-h]').length === 10);"

@@ -12,6 +12,7 @@
 #include "kern/crypto.h"
 #include "legacy.h"
 #include "omgeving.h"
+#include "tools/lusdienst.h"
 
 using namespace vz;
 using toets::Omgeving;
@@ -28,9 +29,7 @@ public:
             a.status = status;
             a.set_content(antwoord, "application/json");
         });
-        poort_ = server_.bind_to_any_port("127.0.0.1");
-        draad_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        poort_ = vz::test::lus_starten(server_, draad_);
         ::setenv("VELDORIX_API", ("http://127.0.0.1:" + std::to_string(poort_) + "/veldorix-api/index.php").c_str(), 1);
     }
     ~NepMaildienst() {

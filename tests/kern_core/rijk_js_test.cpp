@@ -158,7 +158,13 @@ TEST_F(RijkJs, ModulesPaneelEnZijbalk) {
         const vak = document.querySelector('input[data-module=offertes]');
         vak.checked = false;
         vak.dispatchEvent(new Event('change'));
-        await new Promise(r => setTimeout(r, 50));
+        // The stand-in answers at once: once the save is asked, its answer is handled within
+        // the same turn of the page, before the next timer.
+        const eind = Date.now() + 15000;
+        do {
+          if (Date.now() > eind) throw new Error('modules_opslaan niet gevraagd');
+          await new Promise(verder => setTimeout(verder, 15));
+        } while (!gevraagd.some(g => g[0] === 'modules_opslaan'));
         uit.opslaan = JSON.stringify(gevraagd[gevraagd.length - 1]);
         uit.knop = document.getElementById('lkNieuweOfferte').classList.contains('module-uit');
         uit.kopVerkoopNa = document.querySelectorAll('.tabgroep')[1].classList.contains('module-uit');

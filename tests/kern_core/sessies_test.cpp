@@ -7,6 +7,7 @@
 
 #include "kern/sessies.h"
 #include "kern/taal.h"
+#include "tools/afwachten.h"
 
 namespace vz {
 namespace {
@@ -79,11 +80,14 @@ TEST(Wijzigingsring, WachtendePollWordtGewekt) {
     EXPECT_GE(std::chrono::steady_clock::now() - t0, 45ms);
     EXPECT_TRUE(leeg.events.empty());
 
+    // A session of its own for the wait: it is active once the wait took the lock, and the
+    // lock comes free only when the wait sleeps, so the notice comes while it waits.
+    const Aanroeper C{"cccccccccccccccc", "C"};
     std::thread melder([&] {
-        std::this_thread::sleep_for(30ms);
+        vz::test::afwachten([&] { return r.sessie_actief(C.sessie); });
         r.wijziging_melden("product", 9, true, A);
     });
-    auto a = r.wijzigingen_wachten(1, B, 20s);
+    auto a = r.wijzigingen_wachten(1, C, 20s);
     melder.join();
     ASSERT_EQ(a.events.size(), 1u);
     EXPECT_EQ(a.events[0].soort, "product");

@@ -10,6 +10,7 @@
 
 #include "kern/taal.h"
 #include "klant/kvk.h"
+#include "tools/lusdienst.h"
 
 using namespace vz;
 using namespace std::chrono_literals;
@@ -52,7 +53,7 @@ struct Dienst {
             r.set_content(pdok(fq), "application/json");
         });
         server.Post("/vies", [this](const httplib::Request& q, httplib::Response& r) {
-            while (hangen) std::this_thread::sleep_for(50ms);
+            vz::test::afwachten([this] { return !hangen; }, std::chrono::seconds(60));  // a hung peer, a minute at most
             {
                 std::lock_guard l(m);
                 vies_vragen.push_back(Json::parse(q.body));
@@ -60,9 +61,7 @@ struct Dienst {
             r.status = status;
             r.set_content(antwoord, "application/json");
         });
-        poort = server.bind_to_any_port("127.0.0.1");
-        draad = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::sleep_for(1ms);
+        poort = vz::test::lus_starten(server, draad);
         const std::string basis = "http://127.0.0.1:" + std::to_string(poort);
         ::setenv("VELDORIX_API", (basis + "/api").c_str(), 1);
         ::setenv("VELDORIX_PDOK", (basis + "/pdok").c_str(), 1);

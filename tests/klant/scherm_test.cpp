@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "gereedschap.h"
+#include "tools/lusdienst.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
@@ -57,9 +58,7 @@ struct Diensten {
             vies.push_back(q.body);
             r.set_content(R"({"valid": true, "name": "X", "address": "Y"})", "application/json");
         });
-        const int poort = server.bind_to_any_port("127.0.0.1");
-        draad = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const int poort = vz::test::lus_starten(server, draad);
         const std::string basis = "http://127.0.0.1:" + std::to_string(poort);
         ::setenv("VELDORIX_API", (basis + "/api").c_str(), 1);
         ::setenv("VELDORIX_PDOK", (basis + "/pdok").c_str(), 1);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "db/staat.h"
+#include "tools/afwachten.h"
 #include "kern/dispatcher.h"
 #include "mail/arms_mail.h"
 #include "mail/direct_mail.h"
@@ -89,13 +90,13 @@ struct DirectFrame {
         return antwoord.get();
     }
     std::string xdg_log() {
-        for (int i = 0; i < 100; ++i) {
+        std::string s;
+        vz::test::afwachten([&] {
             std::ifstream in(map / "xdg-open.log");
-            std::string s((std::istreambuf_iterator<char>(in)), {});
-            if (!s.empty()) return s;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return "";
+            s.assign(std::istreambuf_iterator<char>(in), {});
+            return !s.empty();
+        });
+        return s;
     }
 };
 

@@ -28,14 +28,11 @@ namespace vz::test {
 namespace {
 
 const std::string HULP = R"(
-const wacht = async (f, ms = 8000) => { const eind = Date.now() + ms;
-  for (;;) { let v; try { v = f(); } catch (e) { v = null; } if (v) return v;
-  if (Date.now() > eind) throw new Error('time-out: ' + f); await new Promise(r => setTimeout(r, 20)); } };
-const rust = ms => new Promise(r => setTimeout(r, ms));
+const wacht = wachtOp;
 const q = s => document.querySelector(s);
 const typ = (el, v) => { el = typeof el === 'string' ? q(el) : el; el.focus(); el.value = v; el.dispatchEvent(new Event('input', { bubbles: true })); };
 const toastTekst = () => q('#toast').textContent;
-const vraag = () => { const v = q('.bevestig-wrap'); return v ? v.querySelector('.dlg').textContent : null; };
+const vraag = () => { const v = q('.bevestig-wrap'); return v ? v.querySelector('.dlg-lijf').textContent + v.querySelector('.dlg-f').textContent : null; };
 const antwoord = tekst => [...document.querySelectorAll('.bevestig-wrap button')].find(b => b.textContent === tekst).click();
 const aanroepen = window.aanroepen || (window.aanroepen = []);
 if (!window.apiGehaakt) { const oud = window.api; window.api = (c, a) => { aanroepen.push([c, a]); return oud(c, a); }; window.apiGehaakt = true; }
@@ -116,28 +113,28 @@ TEST(EmailScherm, InstellingenKeuzesOpslaanEnAfzenders) {
             "return {keuzes, afzenders, noot: [...document.querySelectorAll('#instEmail .ml-afzender p')].map(p => p.textContent),"
             " status: q('#instEmail .ml-status').hidden};",
         // smtp with an empty server puts the cursor there; encryption on at port 25 gives 587.
-        "q('#instEmail input[value=smtp]').click(); await rust(20);"
+        "q('#instEmail input[value=smtp]').click(); await wachtTotRustig();"
         "const focus = document.activeElement.id;"
-        "typ('#ml-poort', '25'); const ssl = q('#ml-ssl'); ssl.click(); await rust(10);"
-        "if (!q('#ml-ssl').checked) q('#ml-ssl').click(); await rust(10);"
+        "typ('#ml-poort', '25'); const ssl = q('#ml-ssl'); ssl.click(); await wachtTotRustig();"
+        "if (!q('#ml-ssl').checked) q('#ml-ssl').click(); await wachtTotRustig();"
         "return {focus, poort: q('#ml-poort').value, status: q('#instEmail .ml-status').hidden, tekst: q('#instEmail .ml-status').textContent};",
         // A refused save shows in red under the buttons and keeps the input.
         "typ('#ml-host', 'smtp.acme.nl'); typ('#ml-poort', '70000'); q('#mlOpslaan').click();"
         "await wacht(() => q('#instEmail .ml-fout').textContent); return q('#instEmail .ml-fout').textContent;",
         // Leaving the tab and coming back keeps the input; discarding restores the loaded values.
-        "toonTab(document.querySelector('#tabs [data-tab]:not([data-tab=instellingen])').dataset.tab); await rust(20);"
-        "Instellingen.open('email'); await rust(50); const bewaard = q('#ml-host') && q('#ml-host').value;"
-        "q('#mlTerug').click(); await rust(20);"
+        "toonTab(document.querySelector('#tabs [data-tab]:not([data-tab=instellingen])').dataset.tab); await wachtTotRustig();"
+        "Instellingen.open('email'); await wachtTotRustig(); const bewaard = q('#ml-host') && q('#ml-host').value;"
+        "q('#mlTerug').click(); await wachtTotRustig();"
         "return {bewaard, na: q('#instEmail input[name=mlMethode]:checked').value};",
         // Ctrl+S saves the own server with user and password; the password field then says it is kept.
         "let gemeld = 0; document.addEventListener('mailinstellingen', () => gemeld++);"
-        "q('#instEmail input[value=smtp]').click(); await rust(20);"
+        "q('#instEmail input[value=smtp]').click(); await wachtTotRustig();"
         "typ('#ml-host', 'smtp.acme.nl'); typ('#ml-poort', '587'); typ('#ml-gebruiker', 'ik@acme.nl'); typ('#ml-wachtwoord', 'geheim');"
         "document.dispatchEvent(new KeyboardEvent('keydown', {key: 's', ctrlKey: true, bubbles: true}));"
         "await wacht(() => toastTekst().includes('saved'));"
         "await wacht(() => q('#ml-wachtwoord') && q('#ml-wachtwoord').placeholder);"
         "return {toast: toastTekst(), gemeld, placeholder: q('#ml-wachtwoord').placeholder, veld: q('#ml-wachtwoord').value,"
-        " kopie: (q('#ml-kopie').click(), await rust(10), q('#ml-kopieAdres').placeholder)};",
+        " kopie: (q('#ml-kopie').click(), await wachtTotRustig(), q('#ml-kopieAdres').placeholder)};",
         "@schermafdruk " + s.afdruk("email-instellingen.png") + " 1200x900",
     });
     ASSERT_EQ(w.size(), 6u);
@@ -194,8 +191,8 @@ TEST(EmailScherm, AlgemeneDocumenten) {
                 " gestuurd: aanroepen.filter(a => a[0] === 'algemeen_document_toevoegen').map(a => a[1].naam)};",
         // A description goes to the back end only when its trimmed text changed.
         rijen + "const oms = rij('notes').querySelector('input'); typ(oms, ' Voor mij ');"
-                "oms.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', bubbles: true})); await rust(100);"
-                "oms.value = 'Voor mij  '; oms.dispatchEvent(new Event('blur')); await rust(100);"
+                "oms.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', bubbles: true})); await wachtTotRustig();"
+                "oms.value = 'Voor mij  '; oms.dispatchEvent(new Event('blur')); await wachtTotRustig();"
                 "return aanroepen.filter(a => a[0] === 'algemeen_document_omschrijving').map(a => a[1].omschrijving);",
         rijen + "rij('TERMS.pdf').querySelector('[data-a=bewaar]').click(); await wacht(() => melding() && melding().startsWith('Opgeslagen'));"
                 "const bewaard = melding();"
@@ -272,9 +269,11 @@ TEST(EmailScherm, Logboek) {
                "return {gevonden, leeg, vragen: aanroepen.filter(a => a[0] === 'emaillog').length - voor};",
         // An older answer that arrives after a newer one is dropped.
         hulp + "const echt = window.api; let eerste = true;"
-               "window.api = async (c, a) => { if (c === 'emaillog' && eerste) { eerste = false; const r = await echt(c, a); await rust(400); return r; } return echt(c, a); };"
+               "let los; const vast = new Promise(k => { los = k; });"
+               "window.api = async (c, a) => { if (c === 'emaillog' && eerste) { eerste = false; const r = await echt(c, a); await vast; return r; } return echt(c, a); };"
                "q('.el-van').value = '2000-01-01'; q('.el-van').dispatchEvent(new Event('change'));"
-               "await rust(30); q('.el-mislukt').click(); await rust(700); window.api = echt;"
+               "await wacht(() => !eerste); await wachtTotRustig(); q('.el-mislukt').click(); await wachtTotRustig();"
+               "los(); await wachtTotRustig(); window.api = echt;"
                "return {rijen: cellen().length, telling: telling(), opslag: localStorage.getItem('emaillog.mislukt')};",
         hulp + "q('.el-mislukt').click(); await wacht(() => cellen().length === 5);"
                "const oudToast = toastTekst(); q('.el-excel').click(); await wacht(() => toastTekst() !== oudToast);"
@@ -282,7 +281,7 @@ TEST(EmailScherm, Logboek) {
         // Double-click opens the document and closes the window.
         hulp + "const geopend = []; window.Factuur = {open: r => geopend.push(r)};"
                "const tr = [...document.querySelectorAll('.emaillog tbody tr[data-i]')].find(tr => tr.children[5].textContent === 'F-1');"
-               "tr.dispatchEvent(new MouseEvent('dblclick', {bubbles: true})); await rust(20);"
+               "tr.dispatchEvent(new MouseEvent('dblclick', {bubbles: true})); await wachtTotRustig();"
                "return {geopend, dicht: !q('.emaillog')};",
     });
     ASSERT_EQ(w.size(), 6u);
@@ -339,8 +338,8 @@ TEST(EmailScherm, TestmailEnVerbindingMetDeInvoer) {
     s.taal("en");
     auto w = s.draaien({
         INSTELLINGEN_OPEN +
-            "q('#instEmail input[value=smtp]').click(); await rust(20);"
-            "typ('#ml-host', '127.0.0.31'); typ('#ml-poort', '20531'); if (q('#ml-ssl').checked) q('#ml-ssl').click(); await rust(20);"
+            "q('#instEmail input[value=smtp]').click(); await wachtTotRustig();"
+            "typ('#ml-host', '127.0.0.31'); typ('#ml-poort', '20531'); if (q('#ml-ssl').checked) q('#ml-ssl').click(); await wachtTotRustig();"
             "typ('#mlTestAan', 'een@x.nl'); q('#mlTestmail').click();"
             "await wacht(() => q('#instEmail .ml-testuitslag') && !q('#instEmail .ml-testuitslag').textContent.endsWith('…'));"
             "const mail = q('#instEmail .ml-testuitslag').textContent;"
@@ -388,12 +387,12 @@ const vb = () => Voorbeeld.staat();
                    "await wacht(() => q('#vbPaneel [data-a=mail]')); q('#vbPaneel [data-a=mail]').click(); await wacht(() => q('#vbAan'));"
                    "const van = [...document.querySelectorAll('#vbPaneel .vb-klein')].map(d => d.textContent).find(x => x.startsWith('Sent via'));"
                    "const aan = q('#vbAan').value; q('#vbAan').value = '  ';"
-                   "q('#vbPaneel [data-a=versturen]').click(); await rust(50); const leeg = melding();"
+                   "q('#vbPaneel [data-a=versturen]').click(); await wachtTotRustig(); const leeg = melding();"
                    "q('#vbAan').value = aan; q('#vbPaneel [data-a=versturen]').click();"
                    "await wacht(() => melding().startsWith('Sent to'), 20000);"
                    "return {van, aan, leeg, verstuurd: melding()};",
             open + "await api('mail_instellingen_opslaan', {...(await api('mail_instellingen', {})), methode: 'mailprogramma'});"
-                   "document.dispatchEvent(new CustomEvent('mailinstellingen')); await rust(300);"
+                   "document.dispatchEvent(new CustomEvent('mailinstellingen')); await wachtTotRustig();"
                    "await wacht(() => q('#vbPaneel [data-a=mail]'));"
                    "const vink = q('#vbPaneel input[data-alg=\"5\"]'); if (vink && !vink.checked) vink.click();"
                    "q('#vbPaneel [data-a=mail]').click();"

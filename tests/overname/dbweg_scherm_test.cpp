@@ -46,7 +46,8 @@ TEST(DatabaseWegScherm, MapErNogKeuzesEnNieuwBeginnen) {
          "        window.dispatchEvent(new KeyboardEvent('keydown', {key: 'F5', cancelable: true}))];",
          R"(@devtools Input.dispatchKeyEvent {"type": "rawKeyDown", "key": "F5", "code": "F5", "windowsVirtualKeyCode": 116, "nativeVirtualKeyCode": 116})",
          R"(@devtools Input.dispatchKeyEvent {"type": "keyUp", "key": "F5", "code": "F5", "windowsVirtualKeyCode": 116, "nativeVirtualKeyCode": 116})",
-         "await new Promise(r => setTimeout(r, 500));"
+         // The key is handed on once the page has handled it: a reload would have begun.
+         "await wachtTotRustig();"
          "return window.blijft === 1 && !!document.getElementById('dbWeg');",
          // A cancelled file choice: all enabled again, no message.
          "document.querySelector('[data-k=kies]').click();" + wacht("!document.querySelector('#dbWeg .spin')") +
@@ -59,7 +60,7 @@ TEST(DatabaseWegScherm, MapErNogKeuzesEnNieuwBeginnen) {
              "return {tijdens, spinner, aan: " + alle_aan + ", fout: document.querySelector('.dbweg-fout').textContent};",
          "@schermafdruk " + c / "weg.png" + " 1100x700",
          // A new database at the same place, then the restart ends this run.
-         "document.querySelector('[data-k=nieuw]').click(); await new Promise(r => setTimeout(r, 20000));"},
+         "document.querySelector('[data-k=nieuw]').click(); await new Promise(() => {});"},
         &fout);
     ASSERT_GE(uit.size(), 8u) << fout;
     const Json& a = uit[0];

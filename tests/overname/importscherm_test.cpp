@@ -34,7 +34,7 @@ void bestand(const fs::path& p, std::uintmax_t n, std::int64_t tijd) {
 const std::string WACHT_OP_START =
     "await new Promise(r => window.vzKlaar ? r() : document.addEventListener('vz-klaar', r));"
     "const knop = document.getElementById('btnImport');"
-    "for (let i = 0; i < 100 && knop.hidden; i++) await new Promise(r => setTimeout(r, 50));";
+    "await wachtOp(() => !knop.hidden);";
 
 TEST(ImportScherm, KiezenOvernemenEnOverschakelen) {
     Computer c;
@@ -75,7 +75,7 @@ TEST(ImportScherm, KiezenOvernemenEnOverschakelen) {
          // "Ander bestand kiezen…" cancelled: nothing changes.
          "const voor = document.getElementById('impDlg').innerHTML;"
          "document.querySelector('[data-act=kies]').click();"
-         "await new Promise(r => setTimeout(r, 1500));"
+         "await wachtTotRustig();"
          "return document.getElementById('impDlg').innerHTML === voor;",
          // A refused switch: the message as a toast of 5 s, the button enabled again.
          "const toasts = []; const echt = window.toast; window.toast = (t, ms) => toasts.push([t, ms]);"
@@ -110,7 +110,7 @@ TEST(ImportScherm, KiezenOvernemenEnOverschakelen) {
              "  doel: document.querySelector('.imp-doel code').textContent};",
          "@schermafdruk " + c / "klaar.png" + " 1100x900",
          // The switch restarts the program, which ends this run.
-         "document.querySelector('[data-act=gebruik]').click(); await new Promise(r => setTimeout(r, 20000));"},
+         "document.querySelector('[data-act=gebruik]').click(); await new Promise(() => {});"},
         &fout);
     ASSERT_GE(uit.size(), 7u) << fout;
     const Json& a = uit[0];
@@ -217,7 +217,7 @@ TEST(ImportScherm, TekstUitHetBestandBlijftTekst) {
          "  bron: {soort: '<s>QZ</s>', versie: '<img src=v onerror=window.__xss=4>', tekenset: 'latin1 (Windows-1252)'},"
          "  nieuwsteVersie: '32.1.1.1.QZ', duurMs: 1234, samenvatting: {klanten: 1234567}, doel: '<b>d</b>',"
          "  tabellenWeg: [{rijen: 0, tabel: 'leeg', verouderd: false}], kolommenWeg: [], appfixesOpen: [], appfixesUitgevoerd: []}}}));"
-         "await new Promise(r => setTimeout(r, 100));"
+         "await wachtTotRustig();"
          "return {xss: window.__xss ?? null, elementen: document.querySelectorAll('#impDlg img, #impDlg i, #impDlg u, #impDlg s').length,"
          "  klaar: document.querySelector('.imp-klaar').textContent, eerste: document.querySelector('.imp-getal').textContent,"
          "  dozen: [...document.querySelectorAll('.imp-doos')].map(d => d.className + ': ' + d.textContent),"
@@ -276,7 +276,7 @@ TEST(ImportScherm, OpEenWerkplekGeenKnop) {
     const Json uit = c.draaien(
         {"await new Promise(r => window.vzKlaar ? r() : document.addEventListener('vz-klaar', r));"
          "const modus = (await invoke('verbinding', {})).modus;"
-         "await new Promise(r => setTimeout(r, 500));"
+         "await wachtTotRustig();"
          "const verborgen = document.getElementById('btnImport').hidden;"
          "Imp.open();" +
          wacht("document.querySelector('#impDlg .imp-fout')") +

@@ -83,9 +83,9 @@ struct Computer {
     }
 };
 
-// Waits until `uitdrukking` holds (at most 20 s).
+// Waits until `uitdrukking` holds; the step fails when it does not within 20 s.
 inline std::string wacht(const std::string& uitdrukking) {
-    return "for (let i = 0; i < 400 && !(" + uitdrukking + "); i++) await new Promise(r => setTimeout(r, 50));";
+    return "await wachtOp(() => (" + uitdrukking + "), 20000);";
 }
 
 }  // namespace vz::toets

@@ -186,7 +186,7 @@ TEST(PeppolOpdracht, GeenSlotTijdensEenVerzoek) {
     p.nep.hangen = true;
     Json controle;
     std::thread t([&] { controle = p.vraag("peppol_controleren", {{"bedrijf", 1}}); });
-    for (int i = 0; i < 1000 && p.nep.hangend == 0; ++i) std::this_thread::sleep_for(5ms);
+    vz::test::afwachten([&] { return p.nep.hangend > 0; });
     ASSERT_EQ(p.nep.hangend, 1);
     // While the access point keeps the check waiting, other opdrachten go through.
     const auto begin = std::chrono::steady_clock::now();

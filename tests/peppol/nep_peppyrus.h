@@ -91,7 +91,7 @@ struct NepPeppyrus {
             accepts.push_back(q.get_header_value("Accept"));
         }
         ++hangend;
-        while (hangen) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        vz::test::afwachten([this] { return !hangen; }, std::chrono::seconds(60));  // a hung peer, a minute at most
         --hangend;
         std::lock_guard l(m);
         if (geforceerd) {

@@ -119,7 +119,7 @@ TEST(PeppolScherm, TabMetFiltersStatussenEnTeksten) {
                " grijs: [...document.querySelectorAll('#peppol .badge.st-grijs')].map(b => b.closest('tr').children[3].textContent + ' ' + b.closest('tr').children[4].textContent),"
                " geprikt: window.geprikt ?? null};",
         "@schermafdruk " + s.afdruk("peppol-tab.png") + " 1400x520",
-        RIJEN + std::string("q('#peppolFilter-mislukt').click(); await rust(50);"
+        RIJEN + std::string("q('#peppolFilter-mislukt').click(); await wachtTotRustig();"
                             "return {rijen: rijen().map(r => [r[3], r[4]]), opslag: localStorage.getItem('peppol.filter')};"),
     });
     ASSERT_EQ(w.size(), 3u);
@@ -175,7 +175,7 @@ const uitslag = id => { const u = kaart(id).querySelector('.pp-uitslag'); return
                     "await wacht(() => kaart(2));"
                     "return {acme: kaartTekst(1), beta: q('#instPeppol .pp-kaart[data-bedrijf=\"2\"] .pp-ontbreekt').textContent};",
             // An empty field asks for the key without a call.
-            kaart + "kaart(1).querySelector('[data-a=opslaan]').click(); await rust(50); return uitslag(1);",
+            kaart + "kaart(1).querySelector('[data-a=opslaan]').click(); await wachtTotRustig(); return uitslag(1);",
             kaart + "kaart(1).querySelector('input').value = '  " + PEPPOLSLEUTEL + "  ';"
                     "kaart(1).querySelector('[data-a=opslaan]').click();"
                     "await wacht(() => uitslag(1) && !uitslag(1).startsWith('Bezig'));"
@@ -279,7 +279,7 @@ TEST(PeppolScherm, VerversenEnAchtergrond) {
     w = s.draaien(
         {
             // The start's background refresh asked once; a second refresh right after is skipped.
-            "await wacht(() => window.vzKlaar); await rust(1500);"
+            "await wacht(() => window.vzKlaar); await wachtTotRustig();"
             "const tweede = await api('peppol_bijwerken', {}); return tweede;",
             // The tab's refresh: the inbox, then the states regardless of the throttle.
             "toonTab('peppol'); await wacht(() => document.querySelectorAll('#peppol tbody tr[data-i]').length === 1);"
@@ -349,7 +349,7 @@ const openVoorbeeld = async h => {
                    "await wacht(() => q('#vbPaneel [data-a=peppol]')); q('#vbPaneel [data-a=peppol]').click();"
                    "await wacht(() => q('#vbPaneel [data-a=peppolSturen]') && !vb().bezig);"
                    "return {probleem: q('#vbPaneel .vb-fout').textContent, uit: q('#vbPaneel [data-a=peppolSturen]').disabled};",
-            hulp + "await openVoorbeeld(3); await rust(200); return !!q('#vbPaneel [data-a=peppol]');",
+            hulp + "await openVoorbeeld(3); await wachtTotRustig(); return !!q('#vbPaneel [data-a=peppol]');",
         },
         nep.basis());
     ASSERT_EQ(w.size(), 3u);

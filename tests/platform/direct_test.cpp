@@ -11,6 +11,7 @@
 #include "platform/direct.h"
 #include "platform/route.h"
 #include "platform/staat.h"
+#include "tools/afwachten.h"
 
 using namespace vz;
 
@@ -28,15 +29,20 @@ Uitvoering uitvoeren(const DirectRegister& r, const std::string& naam, const Jso
     auto klaar = std::make_shared<std::promise<void>>();
     auto u = std::make_shared<Uitvoering>();
     auto m = std::make_shared<std::mutex>();
-    u->bekend = r.uitvoeren(naam, args, staat, nullptr, [u, m, klaar](Uitkomst<Json> a) {
+    // Every copy of the answer function holds the token: once they are all gone, the work has
+    // ended and a second answer would have come.
+    auto token = std::make_shared<int>(0);
+    std::weak_ptr<int> werk_loopt = token;
+    u->bekend = r.uitvoeren(naam, args, staat, nullptr, [u, m, klaar, token](Uitkomst<Json> a) {
         std::lock_guard l(*m);
         if (u->antwoorden++ == 0) {
             u->antwoord = std::move(a);
             klaar->set_value();
         }
     });
+    token.reset();
     if (u->bekend) klaar->get_future().wait_for(std::chrono::seconds(5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a second answer would show now
+    EXPECT_TRUE(vz::test::afwachten([&] { return werk_loopt.expired(); }, std::chrono::seconds(5))) << naam;
     std::lock_guard l(*m);
     return *u;
 }

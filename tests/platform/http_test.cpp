@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/http.h"
+#include "tools/lusdienst.h"
 
 namespace vz {
 namespace {
@@ -48,12 +49,9 @@ private:
 template <class S>
 struct Draaiend {
     S& server;
+    std::thread draad;  // before the port: the start fills it
     int poort;
-    std::thread draad;
-    explicit Draaiend(S& s) : server(s), poort(s.bind_to_any_port("127.0.0.1")) {
-        draad = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::sleep_for(1ms);  // else stop() finds nothing to stop
-    }
+    explicit Draaiend(S& s) : server(s), poort(vz::test::lus_starten(s, draad)) {}
     ~Draaiend() {
         server.stop();
         draad.join();

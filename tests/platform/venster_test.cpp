@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -30,7 +33,15 @@ namespace {
 const std::string INDEX = R"(<!doctype html><html><head><meta charset="utf-8"><title>leeg</title></head>
 <body><iframe id="kader" src="kader.html"></iframe><script src="app.js"></script></body></html>)";
 const std::string KADER = R"(<!doctype html><html><body>kader</body></html>)";
-const std::string APP = "window.geladen = true;";
+// The page's own script: loaded, and a wait for a condition with a deadline.
+const std::string APP = R"(window.geladen = true;
+window.wachtOp = async (voorwaarde, ms = 15000) => {
+  const eind = Date.now() + ms;
+  while (!voorwaarde()) {
+    if (Date.now() > eind) throw new Error('wachtOp: na ' + ms + ' ms nog niet waar: ' + voorwaarde);
+    await new Promise(verder => setTimeout(verder, 15));
+  }
+};)";
 
 std::optional<UiBestand> bestanden(std::string_view pad) {
     auto maak = [&](const std::string& s, const char* mime) {
@@ -97,6 +108,14 @@ protected:
     std::unique_ptr<Venster> venster;
     std::thread lus;
     std::atomic<int> aanroepen{0};
+    // "houd" holds its answer until "los" comes (or, should it never come, half a minute).
+    struct Grendel {
+        std::mutex m;
+        std::condition_variable cv;
+        bool los = false;
+        std::size_t grootte = 0;  // the length of the held call's text
+    };
+    std::shared_ptr<Grendel> grendel = std::make_shared<Grendel>();
 
     void SetUp() override {
         VensterOpties o;
@@ -117,6 +136,20 @@ protected:
                     antwoord(args);
                     antwoord(Json("tweede antwoord"));
                 }).detach();
+            } else if (naam == "houd") {
+                std::thread([g = grendel, n = args.value("s", "").size(), antwoord] {
+                    std::unique_lock l(g->m);
+                    g->grootte = n;
+                    g->cv.wait_for(l, 30s, [&] { return g->los; });
+                    antwoord(Json(g->los ? "losgelaten" : "nooit losgelaten"));
+                }).detach();
+            } else if (naam == "los") {
+                {
+                    std::lock_guard l(grendel->m);
+                    grendel->los = true;
+                }
+                grendel->cv.notify_all();
+                antwoord(Json(true));
             } else if (naam == "faal") {
                 antwoord(fout("Dit mag niet."));
             } else {
@@ -169,20 +202,24 @@ TEST_F(VensterTest, KaderEnPopupWordenGenegeerd) {
       const geenShim = kader.veldorix === undefined;
       if (typeof kader.__vzInvoke === 'function') kader.__vzInvoke(JSON.stringify({n: 999, naam: 'echo', args: {}}));
       const p = window.open(location.origin + '/index.html');
-      await new Promise(r => setTimeout(r, 800));
+      await wachtOp(() => !p || p.closed);
       return {geenShim, popupDicht: !p || p.closed};)");
     EXPECT_EQ(j["geenShim"], true);
     EXPECT_EQ(j["popupDicht"], true);
-    EXPECT_EQ(aanroepen.load(), 0) << "an invoke from a frame or a popup reached the back end";
-    // The counter does see an invoke of the page itself.
+    // The page's own invoke comes after the frame's through the same channel and the same
+    // task loop: once it is answered, one from the frame would have been counted before it.
     EXPECT_EQ(eval("return await window.veldorix.invoke('faal', {}).catch(e => e);"), "Dit mag niet.");
     EXPECT_EQ(aanroepen.load(), 1);
 }
 
 TEST_F(VensterTest, WegnavigerenGeweigerd) {
-    eval("setTimeout(() => { location.href = 'https://voorbeeld.invalid/'; }, 0); return 1;");
-    std::this_thread::sleep_for(800ms);
+    // The page navigates away; the frame's loading stops once the back end has answered.
+    eval("window.gebleven = true; return 1;");
+    auto weg = venster->devtools("Runtime.evaluate", {{"expression", "location.href = 'https://voorbeeld.invalid/'"}},
+                                 true, 20s, "Page.frameStoppedLoading");
+    ASSERT_TRUE(weg) << weg.error();
     Json j = eval(R"(
+      if (!window.gebleven) return {o: 'een andere pagina'};
       let geladen = true;
       try { await fetch('https://voorbeeld.invalid/x.js'); } catch (e) { geladen = false; }
       return {o: location.origin, geladen};)");
@@ -193,8 +230,7 @@ TEST_F(VensterTest, WegnavigerenGeweigerd) {
 TEST_F(VensterTest, GebeurtenissenNaarDePagina) {
     eval("window.ontvangen = []; window.veldorix.luister('veldorix', p => window.ontvangen.push(p)); return 1;");
     venster->gebeurtenis_sturen("veldorix", {{"soort", "events"}, {"events", Json::array({{{"soort", "klant"}}})}});
-    std::this_thread::sleep_for(200ms);
-    Json j = eval("return window.ontvangen;");
+    Json j = eval("await wachtOp(() => window.ontvangen.length); return window.ontvangen;");
     ASSERT_EQ(j.size(), 1u);
     EXPECT_EQ(j[0]["soort"], "events");
     EXPECT_EQ(j[0]["events"][0]["soort"], "klant");
@@ -300,8 +336,8 @@ TEST_F(VensterTest, KwaadaardigeBerichtenKrijgenAntwoord) {
         try { fouten.push(await window.veldorix.invoke('echo', a)); } catch (e) { fouten.push(e); }
       }
       const echo = await window.veldorix.invoke('echo', {i: 1});
-      // A 70 MiB message takes a while under a sanitizer; the loop ends as soon as all six are in.
-      for (let i = 0; i < 600 && Object.keys(antwoorden).length < 6; ++i) await new Promise(r => setTimeout(r, 50));
+      // A 70 MiB message takes a while under a sanitizer.
+      await wachtOp(() => Object.keys(antwoorden).length >= 6, 30000).catch(() => {});
       return {antwoorden: Object.keys(antwoorden).sort(), fouten, echo};)",
                   // the page's own wait above runs up to 30 s under a sanitizer
                   40s);
@@ -311,23 +347,21 @@ TEST_F(VensterTest, KwaadaardigeBerichtenKrijgenAntwoord) {
     EXPECT_EQ(j["echo"]["i"], 1);
 }
 
-// One large call is parsed apart: a small call sent after it is answered without waiting.
+// One large call does not hold up the calls after it: its answer is held until the page has
+// had the answer to a small call sent after it.
 TEST_F(VensterTest, GroteAanroepHoudtKleineNietOp) {
     Json j = eval(R"(
       const groot = 'x'.repeat(34 * 1024 * 1024);
-      const t0 = performance.now();
-      let klaar_groot = 0;
-      const p = window.veldorix.invoke('faal', {s: groot}).catch(() => { klaar_groot = performance.now() - t0; });
-      await new Promise(r => setTimeout(r, 300));
-      const t1 = performance.now();
-      await window.veldorix.invoke('echo', {i: 25});
-      const klein = performance.now() - t1;
-      const groot_nog_bezig = klaar_groot === 0;
-      await p;
-      return {klein, klaar_groot, groot_nog_bezig};)");
-    // echo waits 50 - 2*i ms on its own: none for 25. The browser itself needs a moment to
-    // pass the large message on; the small one must not wait for it to be parsed and answered.
-    // Under a sanitizer both take many times longer; the small one stays far below the large.
+      let groot_klaar = false;
+      const p = window.veldorix.invoke('houd', {s: groot}).then(a => { groot_klaar = true; return a; });
+      const klein = await window.veldorix.invoke('echo', {i: 25});
+      const groot_nog_bezig = !groot_klaar;
+      await window.veldorix.invoke('los', {});
+      return {klein: klein.i, groot_nog_bezig, groot: await p};)",
+                  40s);
+    EXPECT_EQ(j["klein"], 25) << j;
     EXPECT_TRUE(j["groot_nog_bezig"]) << j;
-    EXPECT_LT(j["klein"].get<double>(), std::max(1000.0, j["klaar_groot"].get<double>() / 4)) << j;
+    EXPECT_EQ(j["groot"], "losgelaten") << j;
+    std::lock_guard l(grendel->m);
+    EXPECT_EQ(grendel->grootte, 34u * 1024 * 1024);
 }

@@ -13,7 +13,7 @@ constexpr const char* HULP = R"(
 const maak = (code, extra) => api('product_opslaan', Object.assign({ code, omschrijving: 'Product ' + code, eenheid: 'stuk', groep: '', btw: 9, prijs: 10, kostprijs: 4,
   kostBtw: 9, dealerprijs: 0, dealerBtw: 9, voorraadBijhouden: false, drempel: 0, beginvoorraad: 0 }, extra || {}));
 const naarTab = async () => { toonTab('producten'); await wacht(() => document.querySelector('#producten .pgrid table')); await Producten.laad(); };
-const dicht = async () => { const w = Producten._venster(); if (w) { w.beginJson = JSON.stringify(w.p); q('.pw-x').click(); await rust(30); } };
+const dicht = async () => { const w = Producten._venster(); if (w) { w.beginJson = JSON.stringify(w.p); q('.pw-x').click(); await wachtTotRustig(); } };
 // A real PNG of one pixel, as the clipboard gives a screenshot.
 const png = naam => new Promise(k => { const c = document.createElement('canvas'); c.width = c.height = 1; c.toBlob(b => k(new File([b], naam, { type: 'image/png' })), 'image/png'); });
 )";
@@ -35,7 +35,7 @@ typ('.pw-body [data-pv="code"]', 'PRIJS');
 kies('.pw-body [data-btw="btw"]', '21');
 const incl = q('.pw-body [data-prijs="prijs"][data-kant="incl"]');
 typ(incl, '22,95');
-incl.blur(); await rust(30);
+incl.blur(); await wachtTotRustig();
 const naVerlaten = incl.value;
 q('.pw-opslaan').click();
 await wacht(() => !Producten._venster());
@@ -63,7 +63,7 @@ return { gekozen, daarna: q('#producten .p-groep').value, opgeslagen: localStora
 const id = toObjects(await api('producten_lijst', {})).find(r => r.ProductCode === 'G1').ProductID;
 await Producten.open(id);
 await wacht(() => q('.pw-tabs'));
-q('.pw-tabs [data-k="afbeeldingen"]').click(); await rust(30);
+q('.pw-tabs [data-k="afbeeldingen"]').click(); await wachtTotRustig();
 const dt = new DataTransfer(); dt.items.add(new File([new Uint8Array(10200000)], 'groot.png', { type: 'image/png' }));
 q('.pw').dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
 await wacht(() => /toegevoegd/.test(q('.beeld-melding').textContent), 20000);
@@ -79,7 +79,7 @@ return { groot, namen, tab };)"),
 // "Andere periode…" with both dates empty is "Verkocht altijd".
 kies('#producten .p-vip', 'anders');
 await wacht(() => q('.pd-klein .pk-ja'));
-q('.pd-klein .pk-ja').click(); await rust(50);
+q('.pd-klein .pk-ja').click(); await wachtTotRustig();
 const s = q('#producten .p-vip');
 return { soort: JSON.parse(localStorage.getItem('prod.vip')).soort, tekst: s.options[s.selectedIndex].textContent };)")});
     ASSERT_EQ(w.size(), 4u);
@@ -128,13 +128,13 @@ typ('.pd-btw .pb-naar', '21');
 kies('.pd-btw .pb-groep', '');
 await wacht(() => /Geen producten/.test(q('.pd-btw .pb-uitleg').textContent));
 const btw = { eerst, opties: [...q('.pd-btw .pb-van').options].map(o => o.value), gekozen: q('.pd-btw .pb-van').value, uit: q('.pd-btw .pb-doe').disabled, uitleg: q('.pd-btw .pb-uitleg').textContent };
-q('.pd-btw .pd-x').click(); await rust(30);
+q('.pd-btw .pd-x').click(); await wachtTotRustig();
 return btw;)"),
          stap(R"(
 // Indexation: the preview of 3 % does not count for 4 % until its own preview arrives; a
 // list of 12 of 80 sends its ids, "Alle" sends null.
 await Producten.laad();
-typ('#producten .p-zoek', 'ZOEK'); await rust(150);
+typ('#producten .p-zoek', 'ZOEK'); await wachtTotRustig();
 const telling = q('#producten .p-telling').textContent;
 const echt = api, verzoeken = [];
 let rem = null;
@@ -158,24 +158,24 @@ await wacht(() => !q('.pd-index .pi-doe').disabled);
 const lijstIds = verzoeken[verzoeken.length - 1].ids;
 q('.pd-index [name="pi-wie"][value="alle"]').click();
 await wacht(() => verzoeken[verzoeken.length - 1].ids === null);
-await rust(50);
+await wachtTotRustig();
 api = echt;
-q('.pd-index .pd-x').click(); await rust(30);
-typ('#producten .p-zoek', ''); await rust(100);
+q('.pd-index .pd-x').click(); await wachtTotRustig();
+typ('#producten .p-zoek', ''); await wachtTotRustig();
 return { telling, bij3, meteen, tijdens, lijst: lijstIds.length, alle: verzoeken[verzoeken.length - 1].ids };)"),
          stap(R"(
 // Sets: the same product twice gives two lines that both save; a name differing only in
 // case from another set is refused in the footer and the lines stay.
 q('#producten .p-sets').click();
 await wacht(() => q('.pd-sets .ps-zoek'));
-const erbij = async zoek => { typ('.pd-sets .ps-zoek', zoek); await wacht(() => !q('.pd-sets .ps-hits').hidden); const e = new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }); q('.pd-sets .ps-zoek').dispatchEvent(e); await rust(20); };
+const erbij = async zoek => { typ('.pd-sets .ps-zoek', zoek); await wacht(() => !q('.pd-sets .ps-hits').hidden); const e = new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }); q('.pd-sets .ps-zoek').dispatchEvent(e); await wachtTotRustig(); };
 await erbij('I01ZOEK'); await erbij('I01ZOEK');
 typ('.pd-sets .ps-naam', 'Pakket');
 q('.pd-sets .ps-opslaan').click();
 await wacht(() => q('.pd-sets .set.aan'));
 const id = toObjects(await api('productsets', {})).find(s => s.Naam === 'Pakket').ID;
 const regels = toObjects((await api('productset', { id })).regels).map(r => [r.ProductCode, r.Hoeveelheid]);
-q('.pd-sets .ps-nieuw').click(); await rust(50);
+q('.pd-sets .ps-nieuw').click(); await wachtTotRustig();
 await erbij('I02ZOEK');
 typ('.pd-sets .ps-naam', 'PAKKET');
 q('.pd-sets .ps-opslaan').click();
@@ -184,8 +184,8 @@ const uit = { regels, fout: q('.pd-sets .ps-fout').textContent, blijft: document
 q('.pd-sets .ps-nieuw').click();
 await wacht(() => q('.bevestig-tekst'));
 uit.vraag = q('.bevestig-tekst').textContent;
-q('.bevestig .ja').click(); await rust(30);
-q('.pd-sets .pd-x').click(); await rust(30);
+q('.bevestig .ja').click(); await wachtTotRustig();
+q('.pd-sets .pd-x').click(); await wachtTotRustig();
 return uit;)")});
     ASSERT_EQ(w.size(), 3u);
 

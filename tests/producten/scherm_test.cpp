@@ -63,10 +63,10 @@ TEST(ProductenScherm, AfbeeldingOpenenBewarenEnSetAlsWerkmap) {
     // as one argument.
     std::string log;
     const std::string geopend = "/afbeeldingen/" + j["id"].dump() + "/kwaad.sh.png\n";
-    for (int i = 0; i < 100 && log.find(geopend) == std::string::npos; ++i) {
+    vz::test::afwachten([&] {
         log = fs::exists(m / "xdg.log") ? lees(m / "xdg.log") : "";
-        if (log.find(geopend) == std::string::npos) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+        return log.find(geopend) != std::string::npos;
+    });
     EXPECT_NE(log.find(geopend), std::string::npos) << log;
 
     // The workbook holds the set's line; openpyxl reads the same.

@@ -20,7 +20,7 @@ using toets::SJson;
 // After `@klok` the page's clock stands still and no polling step can run: a step waits on a
 // promise that the recorders of toasts, warnings and reloads settle once its test holds.
 constexpr const char* HULP = R"(
-const wachtOp = f => new Promise(k => { window.__bij = () => { if (f()) k(); }; window.__bij(); });
+const wachtOpMelding = f => new Promise(k => { window.__bij = () => { if (f()) k(); }; window.__bij(); });
 )";
 
 constexpr const char* OPZET = R"(
@@ -113,7 +113,7 @@ TEST(AkkoordScherm, LinkVoorVoorbeeldEnAntwoordenOpDeKlok) {
         // One answer: the name goes in as text. Then the main computer comes back: the shell
         // starts the approvals again, which must not make a second timer.
         H + R"(
-await wachtOp(() => window.__ververst.length === 1);
+await wachtOpMelding(() => window.__ververst.length === 1);
 const [gezegd, ms] = window.__toasts.pop();
 const r = {
   ronde: [window.__api.offerteakkoord_bijwerken, 1],
@@ -126,7 +126,7 @@ return r;
 )",
         "@klok 3600000",
         H + R"(
-await wachtOp(() => window.__ververst.length === 3);
+await wachtOpMelding(() => window.__ververst.length === 3);
 return {
   ronde: [window.__api.offerteakkoord_bijwerken, 2],
   toast: [window.__toasts.pop(), ['2 offertes zijn online beantwoord. Zie de status en het logboek van de offertes.', 10000]],
@@ -135,7 +135,7 @@ return {
 )",
         "@klok 3600000",
         H + R"(
-await wachtOp(() => window.__waarschuwingen.length === 1);
+await wachtOpMelding(() => window.__waarschuwingen.length === 1);
 const rijen = toObjects(await api('offertes', {}));
 return {
   ronde: [window.__api.offerteakkoord_bijwerken, 3],

@@ -25,7 +25,7 @@ const nu = new Date();
 const maandEerste = k => iso(new Date(nu.getFullYear(), nu.getMonth() + k, 1));
 const nl = s => s ? s.split('-').reverse().join('-') : '';
 const rij = naam => [...document.querySelectorAll('#ingepland tbody tr')].find(tr => tr.children[0].textContent === naam);
-const kiesRij = async naam => { rij(naam).click(); await wacht(() => tekst('#ingepland .ip-naam') === naam); await rust(30); };
+const kiesRij = async naam => { rij(naam).click(); await wacht(() => tekst('#ingepland .ip-naam') === naam); await wachtTotRustig(); };
 const filterKies = f => q('#ingepland [data-filter="' + f + '"]').click();
 const vraag = async () => { await wacht(() => q('.bevestig-tekst')); return q('.bevestig-tekst').textContent; };
 // Every toast is recorded: under load a toast can be gone, or replaced, before a poll sees it.
@@ -112,12 +112,13 @@ r.einddatum = [ip('.ip-melding').textContent, 'Afgelopen: de einddatum ' + nl(ma
 filterKies('lopend');
 // An answer that comes after a newer load began is dropped.
 const echt = window.api;
-let eerste = true;
+let eerste = true, los = null;
 window.api = (c, a) => {
-  if (c === 'planningen' && eerste) { eerste = false; return new Promise(k => setTimeout(() => k({rijen: [], vandaag: ''}), 400)); }
+  if (c === 'planningen' && eerste) { eerste = false; return new Promise(k => { los = () => k({rijen: [], vandaag: ''}); }); }
   return echt(c, a);
 };
-Ingepland.laad(); await Ingepland.laad(); await rust(600);
+Ingepland.laad(); await Ingepland.laad(); await wachtTotRustig();
+los(); await wachtTotRustig();
 window.api = echt;
 r.oudAntwoord = [document.querySelectorAll('#ingepland tbody tr').length, 5];
 return r;
@@ -267,7 +268,7 @@ const schoonmaak = (await api('planningen', {})).rijen.find(x => x.naam === 'Sch
 const basis = await api('planning', {planningId: schoonmaak.planningId});
 r.basisOpen = [[Factuur._staat.handle, tekst('#factDlg .fd-titel')], [basis.sjabloon, 'Basisfactuur']];
 document.dispatchEvent(new KeyboardEvent('keydown', {key: 'F2', bubbles: true}));
-await rust(200);
+await wachtTotRustig();
 r.geenTweede = [!!q('.ip-schemadlg'), false];
 q('#factDlg [data-a=annuleer]').click();
 await wacht(() => Factuur.isOpen() && !Factuur._staat.ed && q('#factDlg [data-a=sluit]'));
@@ -293,7 +294,7 @@ await kiesRij('Huur');
 q('#ingepland .grid-scroll').dispatchEvent(new KeyboardEvent('keydown', {key: 'Delete', bubbles: true}));
 r.wissen = [await vraag(), 'Planning Huur van Acme BV verwijderen? De basisfactuur verdwijnt ook. Facturen die al gemaakt zijn, blijven gewoon bestaan. Dit kan niet ongedaan worden.'];
 q('.bevestig .nee').click();
-await rust(100);
+await wachtTotRustig();
 r.bestaat = [!!rij('Huur'), true];
 return r;
 )");
@@ -347,7 +348,7 @@ await api('planning_nieuw', {...b, naam: 'Veertig', klantId: 1, volgende: dagen(
 toonTab('ingepland');
 await Ingepland.laad();
 await wacht(() => document.querySelectorAll('#ingepland tbody tr').length === 2);
-await rust(300);
+await wachtTotRustig();
 const gevraagd = !!q('.bevestig');
 localStorage.removeItem('planGevraagd');
 return {teller: [ip('.ip-teller').textContent, '99+'], vraag: [gevraagd, false]};
@@ -359,28 +360,29 @@ q('.bevestig .nee').click();
 return {vraag: [t0, 'Er zijn 100 ingeplande facturen aan de beurt. Er is nog niets gemaakt of verstuurd.'], dag: [dag, iso(nu)]};
 )");
     const std::string derde = stap(R"(
-await rust(1500);
+await wachtTotRustig();
 const r = {nogmaals: [!!q('.bevestig'), false]};
 localStorage.removeItem('planGevraagd');
 const ander = document.createElement('div');
 ander.className = 'dlg-wrap open';
 document.body.appendChild(ander);
 Ingepland.start();
-await rust(1500);
+await wachtTotRustig();
 r.wachtOpDialoog = [!!q('.bevestig'), false];
 ander.remove();
 r.daarna = [await vraag(), 'Er zijn 100 ingeplande facturen aan de beurt. Er is nog niets gemaakt of verstuurd.'];
 q('.bevestig .nee').click();
 return r;
 )");
-    // The shown tab reloads every 30 minutes, on the page's clock.
+    // The shown tab reloads every 30 minutes, on the page's clock: not in the first 28 (the
+    // real time of the steps before the clock is far below the 2 left), once by the 31st.
     const std::string tellen = stap(R"(
 const echt = window.api;
 window.geteld = 0;
 window.api = (c, a) => { if (c === 'planningen') window.geteld++; return echt(c, a); };
 return true;
 )");
-    auto een = draai({zaaien, tellen, "@klok 1799000", "return window.geteld;", "@klok 2000", "return window.geteld;"});
+    auto een = draai({zaaien, tellen, "@klok 1680000", "return window.geteld;", "@klok 180000", "return window.geteld;"});
     ASSERT_EQ(een.run.code, 0) << een.run.fout;
     ASSERT_EQ(een.waarden.size(), 6u);
     paren(een.waarden[0]);

@@ -171,7 +171,7 @@ const rest = () => alle('.tm-bedrag')[2];
 r.kort = [[rest().classList.contains('kort'), knop('opslaan').disabled, plat(tekst('#termDlg .tm-kort'))],
   [true, true, 'De termijnen zijn samen meer dan het totaal: verlaag een termijn, zodat er voor de rest iets overblijft.']];
 toets(veld(1, 'tekst'), 'Enter');
-await rust(200);
+await wachtTotRustig();
 r.enterNiet = [window.__verzonden.length, 0];
 // The field keeps its focus while the amounts follow the typing.
 r.focus = [document.activeElement === veld(1, 'tekst'), true];
@@ -188,7 +188,7 @@ r.kaarten = [teksten('.tm-kaart-t'), ['Totaal offerte', 'Gefactureerd', 'Betaald
 // A change notice while the user types leaves the typed value alone.
 typ(veld(1, 'tekst'), '25');
 document.dispatchEvent(new CustomEvent('veldorix', { detail: { soort: 'events', events: [{ soort: 'factuur', id: )" + h(offerte) + R"( }] } }));
-await rust(400);
+await wachtTotRustig();
 r.getypt = [[veld(1, 'tekst').value, bedragen()[1]], ['25', geld(438.75)]];
 // Closing asks; staying keeps the edits.
 knop('sluit').click();
@@ -215,7 +215,7 @@ r.leeg = [[alle('tbody tr').length, !!T('.tm-uitleg'), knop('opslaan').disabled]
 knop('opslaan').click();
 r.weg = [(await wachtToast('Termijnen'))[0], 'Termijnen weggehaald'];
 r.terugLeeg = [(await api('termijnen', { cardsHandle: )" + h(offerte) + R"( })).termijnen.length, 0];
-r.dicht = [await (async () => { knop('sluit').click(); await rust(100); return [Termijnen.isOpen(), !!q('.bevestig-wrap')]; })(), [false, false]];
+r.dicht = [await (async () => { knop('sluit').click(); await wachtTotRustig(); return [Termijnen.isOpen(), !!q('.bevestig-wrap')]; })(), [false, false]];
 return r;
 )");
     een_stap(s);
@@ -295,8 +295,7 @@ alle('.tm-maak')[0].click();
 await wacht(() => !Termijnen.isOpen() && Factuur.isOpen());
 r.uitTermijn = [window.__uit.map(a => a.slice(1)), [['Ruwbouw', 'O1105']]];
 // The editor opens before the invoice is made: ask until the instalment has it.
-let o;
-for (let i = 0; i < 200; i++) { o = await api('termijnen', { cardsHandle: )" + h(order) + R"( }); if (o.termijnen[1].factuur) break; await rust(50); }
+const o = await wacht(async () => { const o = await api('termijnen', { cardsHandle: )" + h(order) + R"( }); return o.termijnen[1].factuur && o; });
 r.inDeMaak = [[!!o.termijnen[1].factuur, o.termijnen[1].factuur && o.termijnen[1].factuur.inDeMaak], [true, true]];
 return r;
 )");

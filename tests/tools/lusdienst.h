@@ -7,14 +7,22 @@
 
 #include <httplib.h>
 
+#include "afwachten.h"
+
 namespace vz::test {
 
-// Binds to a free port, starts listening and gives the port once the server runs: a stop that
-// came before the listen would be lost, and the join would then wait forever.
+// Binds to a free port, starts listening and gives the port once the server runs (see
+// server_afwachten).
 inline int lus_starten(httplib::Server& server, std::thread& draad) {
     const int poort = server.bind_to_any_port("127.0.0.1");
     draad = std::thread([&server] { server.listen_after_bind(); });
-    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    try {
+        server_afwachten(server);
+    } catch (...) {
+        server.stop();
+        draad.join();
+        throw;
+    }
     return poort;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/omgeving.h"
 #include "uitgaven/dienstverzoek.h"
 #include "uitgaven/factuurlezen.h"
+#include "tools/lusdienst.h"
 
 using namespace vz;
 
@@ -253,9 +254,8 @@ TEST(Dienstverzoek, VolgtGeenDoorverwijzing) {
         ++elders;
         a.set_content("{}", "application/json");
     });
-    const int poort = s.bind_to_any_port("127.0.0.1");
-    std::thread draad([&] { s.listen_after_bind(); });
-    while (!s.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::thread draad;
+    const int poort = vz::test::lus_starten(s, draad);
     ::setenv("VELDORIX_API", ("http://127.0.0.1:" + std::to_string(poort) + "/api/index.php").c_str(), 1);
     EXPECT_EQ(lezen(NL, "image/png", "iVBORw=="), ": Factuur inlezen is mislukt (HTTP 307).");
     auto a = dienst_post("offerte_status", Json::object(), std::chrono::seconds(5));

@@ -150,14 +150,14 @@ TEST(UitgavenTab, PeriodeTotalenEnVerwijderen) {
          "const open = {titels: rijen().map(r => r[1]), knop: tk('#uitgFilter-open'), uit: q('#uitgPeriode').disabled};"
          "q('#uitgFilter-alle').click();"
          "return {eerst, q2, alle, open};",
-         // A change elsewhere (a notice of another session): the list follows once, after 300 ms of quiet.
+         // Changes elsewhere (notices of another session): the list follows once, after 300 ms of quiet.
          "await api('uitgave_opslaan', {datum: '2024-06-30', titel: 'Elders <b>bewaard</b>', bedrijf: 1,"
          "  regels: [{omschrijving: 'x', aantal: 1, prijsExcl: 5, btw: 21}]});"
          "const n = apiLog.filter(a => a[0] === 'uitgaven').length;"
          "const melden = soort => document.dispatchEvent(new CustomEvent('veldorix', {detail: {soort: 'events', events: [{soort}]}}));"
-         "melden('uitgave'); await rust(150); melden('klant'); await rust(150); melden('factuur');"
+         "melden('uitgave'); melden('klant'); melden('factuur');"
          "const stil = apiLog.filter(a => a[0] === 'uitgaven').length - n;"
-         "await wacht(() => rijen().some(r => r[1] === 'Elders <b>bewaard</b>'));"
+         "await wacht(() => rijen().some(r => r[1] === 'Elders <b>bewaard</b>')); await wachtTotRustig();"
          "return {stil, herladen: apiLog.filter(a => a[0] === 'uitgaven').length - n, vet: !!q('#uitgaven tbody b')};",
          "@schermafdruk " + s.afdruk("uitgaven-tab.png") + " 1440x800",
          // Deleting the selected expense from the list with the Delete key.
@@ -348,13 +348,13 @@ TEST(UitgavenKostenplaatsen, BewerkenEnSamenvoegen) {
          "const na = {lijst: lijst(), voet: tk('#uitgKpVoet'), melding: meldingen[meldingen.length - 1]};"
          "q('.uitg-kp .dlg-f .btn').click(); await wacht(() => rijen().some(r => r[5] === '4100 - Wagenpark'));"
          "return {voor, bewerk, naEsc, opgeslagen, vraagTekst, keuzes, na, kp: rijen().map(r => r[5])};",
-         "await Uitgaven.inbox(); await rust(100);"
+         "await Uitgaven.inbox(); await wachtTotRustig();"
          "return {dialoog: !!q('.uitg-inbox'), melding: meldingen[meldingen.length - 1]};",
          // A failing load opens nothing; the keys of the tab; the dashboard's "this year".
          "await Uitgaven.open(999); const weg = {venster: !!q('.uitg-venster'), melding: meldingen[meldingen.length - 1]};"
          "const toets = (key, extra = {}) => document.dispatchEvent(new KeyboardEvent('keydown', Object.assign({key, bubbles: true}, extra)));"
          "toets('Insert'); await wacht(() => regel(0)); const nieuw = tk('.uitg-venster .dlg-h .titel');"
-         "q('#uitgTitel').dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true})); await rust(50);"
+         "q('#uitgTitel').dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true})); await wachtTotRustig();"
          "const zonderVraag = !q('.uitg-venster') && !vraag();"
          "kies('#uitgJaar', '2023'); q('#uitgFilter-open').click(); const leeg = tk('#uitgaven .grid-leeg');"
          "Uitgaven.ditJaar(); const dit = {jaar: q('#uitgJaar').value, periode: q('#uitgPeriode').value, filter: tk('#uitgFilter-alle')};"
@@ -418,7 +418,7 @@ TEST(UitgavenInbox, BoekenEnOphalen) {
          "const usd = qa('#uitgInboxLijst tr[data-id]').find(tr => tr.textContent.includes('US$'));"
          "usd.querySelector('.uitg-inbox-boek').click();"
          "const v = await wacht(vraag); const knoppen = [tk('.bevestig .ja'), tk('.bevestig .nee')]; antwoord(false);"
-         "await wacht(() => q('.uitg-inbox')); await rust(50);"
+         "await wacht(() => q('.uitg-inbox')); await wachtTotRustig();"
          "return {start, alle, v, knoppen, venster: !!q('.uitg-venster'), xss: window.xss === undefined,"
          "  img: qa('.uitg-inbox img').length};",
          "@schermafdruk " + s.afdruk("uitgaven-inbox.png") + " 1440x800",
@@ -542,7 +542,7 @@ TEST(UitgavenHerkenning, FotoPdfEnVragen) {
          "return v;",
          "@bestanden #uitgLezenBestand " + (s.map / "bon.pdf").string(),
          "const v = await wacht(vraag, 20000); const knoppen = [tk('.bevestig .ja'), tk('.bevestig .nee')]; antwoord(false);"
-         "await rust(100); return {v, knoppen, venster: !!q('.uitg-venster')};"},
+         "await wachtTotRustig(); return {v, knoppen, venster: !!q('.uitg-venster')};"},
         w, dienstadres));
     ASSERT_EQ(w.size(), 9u);
     EXPECT_EQ(w[0], "uitgLezenBestand");

@@ -33,8 +33,8 @@ struct Bureaublad {
 
     Bureaublad() {
         fs::create_directories(bin);
-        // xdg-open writes its arguments, one per line, to a log.
-        maak("xdg-open", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + (m / "xdg.log").string() + "'\n");
+        // xdg-open adds its arguments, one per line, to a log.
+        maak("xdg-open", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + (m / "xdg.log").string() + "'\n");
         ::setenv("PATH", (bin.string() + ":" + oud_pad).c_str(), 1);
         ::setenv("DISPLAY", ":99", 1);
     }
@@ -113,8 +113,11 @@ TEST(ExcelBewaar, CancelledWritesAndOpensNothing) {
     EXPECT_TRUE(r->is_null());
     EXPECT_NE(b.zenity().find("--title=Opslaan als Excel-bestand\n"), std::string::npos);
     EXPECT_NE(b.zenity().find("--filename=Export.xlsx\n"), std::string::npos);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(b.xdg(false), "(niet geopend)");
+    // The next save opens its file, and only that one: the cancelled one opened nothing.
+    const fs::path daarna = b.m / "daarna.xlsx";
+    b.dialoog(daarna.string());
+    ASSERT_TRUE(invoke("excel_bewaar", {{"naam", "daarna"}, {"werkmap", Json::parse(WERKMAP)}}));
+    EXPECT_EQ(b.xdg(), daarna.string() + "\n");
 }
 
 TEST(ExcelBewaar, UnwritableTargetKeepsWhatWasThere) {

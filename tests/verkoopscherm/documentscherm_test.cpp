@@ -17,17 +17,19 @@ using vz::toets::SJson;
 namespace {
 
 // Every page step starts with the recorder: `vraag` holds [cmd, args] of every request; a
-// request for which `vertraag(cmd, args)` answers true waits 600 ms before it goes out.
+// request for which `vertraag(cmd, args)` answers true is held back (in `vastgehouden`) until
+// `loslaten()`.
 const std::string OPNAME = R"(
 await wacht(() => window.vzKlaar);
 if (!window.vraag) {
-  window.vraag = []; window.vertraag = null;
+  window.vraag = []; window.vertraag = null; window.vastgehouden = [];
   const echt = window.api;
   window.api = async (cmd, args) => {
     window.vraag.push([cmd, JSON.parse(JSON.stringify(args ?? {}))]);
-    if (window.vertraag && window.vertraag(cmd, args)) { window.vertraag = null; await rust(600); }
+    if (window.vertraag && window.vertraag(cmd, args)) { window.vertraag = null; await new Promise(los => window.vastgehouden.push(los)); }
     return echt(cmd, args);
   };
+  window.loslaten = () => { for (const los of window.vastgehouden.splice(0)) los(); };
 }
 const vragen = c => vraag.filter(v => v[0] === c);
 const klik = s => q(s).click();
@@ -165,7 +167,7 @@ typ(prijs(), '12,5'); await rekenMet(12.5);
 await wacht(() => !q('#factDlg tr.dim'));
 const voor = vragen('factuur_reken').length;
 typ(prijs(), 'abc');
-await rust(400);
+await wachtTotRustig();
 const fout = { melding: tekst('#factDlg .fd-melding'), gemarkeerd: prijs().classList.contains('fd-fout'), vragen: vragen('factuur_reken').length - voor };
 typ(prijs(), '12,5');
 await wacht(() => vragen('factuur_reken').length > voor && !q('#factDlg tr.dim') && tekst('#factDlg .fd-melding') !== fout.melding);
@@ -175,18 +177,20 @@ q('#factDlg [name=fdModus][value=incl]').click();
 q('#factDlg [name=fdModus][value=incl]').dispatchEvent(new Event('change', { bubbles: true }));
 const n = vragen('factuur_reken').length;
 await wacht(() => vragen('factuur_reken').length > n && !q('#factDlg tr.dim'));
-await rust(200);
+await wachtTotRustig();
 const incl = { prijs0: prijs().value, prijs1: q('#factDlg tr[data-i="1"] [data-n=prijs]').value, totaal: tekst('#factDlg .fd-totalen .som') };
 // An older answer that arrives after a newer change is dropped.
 window.vertraag = c => c === 'factuur_reken';
 const aantal = () => q('#factDlg tr[data-i="0"] [data-n=hoeveelheid]');
 const n5 = vragen('factuur_reken').length;
 typ(aantal(), '5');
-await rust(250);
+await wacht(() => vastgehouden.length);
 typ(aantal(), '4');
-// Both answers are in: the late one 600 ms after it was asked.
+// The newer answer is in; then the older one comes.
 await wacht(() => vragen('factuur_reken').length >= n5 + 2 && !q('#factDlg tr.dim'));
-await rust(900);
+await wachtTotRustig();
+loslaten();
+await wachtTotRustig();
 const laat = tekst('#factDlg tr[data-i="0"] .fd-tot');
 klik('#factDlg [data-a=opslaan]');
 await wacht(() => toastTekst().startsWith('Opgeslagen'));
@@ -247,11 +251,8 @@ await Factuur.nieuw(klant, 0);
 window.api = opnemer;
 const kapot = { melding: toastTekst(), open: Factuur.isOpen() };
 // The discard is not awaited by the window: look until it has gone through.
-for (let i = 0; i < 60; i++) {
-  kapot.rijen = (await api('facturen', { klantId: klant.KlantID })).rows.length;
-  if (kapot.rijen === 2) break;
-  await rust(50);
-}
+await wachtTotRustig();
+kapot.rijen = (await api('facturen', { klantId: klant.KlantID })).rows.length;
 return { verlegd, leeg, vraagNieuw, weggegooid, credit, kapot, weggooien: vragen('factuur_weggooien').length };)",
     });
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
@@ -322,7 +323,7 @@ const hist = { regels: document.querySelectorAll('#factDlg .fd-hist > .fd-hregel
   eerste: tekst('#factDlg .fd-hregel'), knoppen: [...document.querySelectorAll('#factDlg .fd-knoppen button')].map(b => b.textContent) };
 Factuur.bewerk();
 await wacht(() => toastTekst().startsWith('Deze factuur is al verstuurd'));
-await rust(100);
+await wachtTotRustig();
 return { hist, melding: toastTekst(), sluit: vragen('factuur_sluit').length, bewerkt: !!q('#factDlg [data-n=prijs]'),
   titel: tekst('#factDlg .fd-titel'), adres: tekst('#factDlg .fd-adres b'), geraakt: !!window.geraakt };)",
         R"(

@@ -20,13 +20,14 @@ const rij = i => ({ cardsHandle: i, nummer: String(1000 + i), soort: 'factuur', 
   incl: 10, valuta: 'EUR', openstaand: 0, status: 0, statusTekst: 'Open', bestand: 'Factuur ' + i + '.pdf' });
 const zoekVragen = [];
 let patroon = '0';
-// The second search answers late: it must not replace the newer answer.
+// The search from 1 is held back until the newer one is shown: it must not replace it.
 const echt = window.api;
+const vastgehouden = [];
 window.api = async (cmd, args) => {
   if (cmd === 'reeks_zoek') {
     zoekVragen.push({ args, t: Date.now() });
     const n = zoekVragen.length;
-    if (args.nummerVan === '1') await rust(700);
+    if (args.nummerVan === '1') await new Promise(los => vastgehouden.push(los));
     const aantal = args.nummerVan === '1' ? 5 : args.nummerVan === '12' ? 7 : 3000;
     return { documenten: Array.from({ length: aantal }, (_, i) => rij(i + 1)), patroon, standaardPatroon: '2;1;0', bedrijven: [] };
   }
@@ -44,15 +45,18 @@ const vak = q('.rk-tabel tr[data-h="2"] input');
 vak.click();
 kies(q('[data-k=sortering]'), 'datum');
 await wacht(() => zoekVragen.length === 2);
-await rust(50);
+await wachtTotRustig();
 const uit = { aangevinkt: q('.rk-tabel tr[data-h="2"] input').checked, kop: tekst('.reeks-midden .rk-kop') };
-// Number bounds: one reload 400 ms after the last key; the older, late answer is dropped.
+// Number bounds: one reload 400 ms after the last key (never sooner); the older, late answer
+// is dropped.
 const voor = zoekVragen.length, t0 = Date.now();
 typ(q('[data-k=nummerVan]'), '1');
-await rust(450);
+await wacht(() => vastgehouden.length);
 typ(q('[data-k=nummerVan]'), '12');
 await wacht(() => zoekVragen.length === voor + 2);
-await rust(900);
+await wachtTotRustig();
+vastgehouden[0]();
+await wachtTotRustig();
 const grens = { vragen: zoekVragen.length - voor, wacht: zoekVragen[voor].t - t0, rijen: document.querySelectorAll('.rk-tabel tr').length };
 // The only part of the pattern cannot be removed.
 q('[name=rkUit][value=los]').click();

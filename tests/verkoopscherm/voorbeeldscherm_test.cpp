@@ -23,19 +23,20 @@ namespace {
 namespace fs = std::filesystem;
 
 // Every page step starts with these helpers: `geval` records a case; `vraag` holds [cmd, args]
-// of every request; a request for which `vertraag(cmd, args)` answers true waits 600 ms, one
-// for which `weiger(cmd, args)` answers true fails.
+// of every request; a request for which `vertraag(cmd, args)` answers true is held back (in
+// `vastgehouden`) until `loslaten()`, one for which `weiger(cmd, args)` answers true fails.
 const std::string OPNAME = R"(
 await wacht(() => window.vzKlaar);
 if (!window.vraag) {
-  window.vraag = []; window.vertraag = null; window.weiger = null;
+  window.vraag = []; window.vertraag = null; window.weiger = null; window.vastgehouden = [];
   const echt = window.api;
   window.api = async (cmd, args) => {
     window.vraag.push([cmd, JSON.parse(JSON.stringify(args ?? {}))]);
     if (window.weiger && window.weiger(cmd, args)) throw 'geweigerd';
-    if (window.vertraag && window.vertraag(cmd, args)) { window.vertraag = null; await rust(600); }
+    if (window.vertraag && window.vertraag(cmd, args)) { window.vertraag = null; await new Promise(los => window.vastgehouden.push(los)); }
     return echt(cmd, args);
   };
+  window.loslaten = () => { for (const los of window.vastgehouden.splice(0)) los(); };
 }
 const vragen = c => vraag.filter(v => v[0] === c);
 const gevallen = [];
@@ -247,10 +248,12 @@ if (v().checked) { v().checked = false; v().dispatchEvent(new Event('change', { 
 const n = vragen('document_html').length;
 window.vertraag = c => c === 'document_html';
 v().checked = true; v().dispatchEvent(new Event('change', { bubbles: true }));
-await rust(50);
+await wacht(() => vastgehouden.length);
 v().checked = false; v().dispatchEvent(new Event('change', { bubbles: true }));
 await wacht(() => vragen('document_html').length === n + 2);
-await rust(1200);
+await wachtTotRustig();
+loslaten();
+await wachtTotRustig();
 geval('oud antwoord genegeerd', metVW(), false);
 v().checked = true; v().dispatchEvent(new Event('change', { bubbles: true }));
 await wacht(metVW);
@@ -258,7 +261,7 @@ geval('voorwaarden in het voorbeeld', true, true);
 // A cancelled save dialog shows nothing and marks nothing; the next one saves.
 q('#vbDlg [data-a=pdf]').click();
 await wacht(() => vb().bezig === '');
-await rust(100);
+await wachtTotRustig();
 geval('geannuleerd: geen melding', tekst('#vbMelding'), '');
 geval('geannuleerd: niet gedaan', vb().gedaan, false);
 q('#vbDlg [data-a=pdf]').click();
@@ -367,13 +370,13 @@ const s = await api('sjabloon_opslaan', { id: null, naam: 'Kwaad', basis: 'zev',
 await api('opmaak_opslaan', { companyId: bid, sjabloon: s.id, kleur: '#1f5ea8', logos: [] });
 const h = await factuur(2);
 await openVoorbeeld(h);
-await rust(300);
+await wachtTotRustig();
 geval('voorbeeld toont het eigen sjabloon', frameDoc().body.textContent.includes('KWAAD'), true);
 frameDoc().querySelector('img[onerror]').dispatchEvent(new Event('error'));
 geval('voorbeeld: geen script', window.geraakt ?? null, null);
 q('#vbDlg [data-a=aanpassen]').click();
 await wacht(() => vb().ed && vb().ed.renders > 0 && frameDoc().querySelector('[data-pe]'));
-await rust(300);
+await wachtTotRustig();
 const div = [...frameDoc().querySelectorAll('div')].find(d => d.textContent === 'KWAAD');
 div.dispatchEvent(new MouseEvent('mouseover', { bubbles: true }));
 div.click();
@@ -383,7 +386,7 @@ geval('editor: sandbox', q('#vbFrame').getAttribute('sandbox'), 'allow-same-orig
 // The frame itself runs nothing, also without the document's own security policy.
 await new Promise(klaar => { q('#vbFrame').addEventListener('load', klaar, { once: true });
   q('#vbFrame').srcdoc = '<html><body><script>parent.geraakt = 9;</script><img src="data:," onerror="parent.geraakt = 10"></body></html>'; });
-await rust(300);
+await wachtTotRustig();
 geval('frame zonder beleid: geen script', window.geraakt ?? null, null);
 )JS"});
     gevallen_nagaan(r);
