@@ -361,7 +361,7 @@ function statusTekst(tekst) {
 // ---------------------------------------------------------------------------------------
 // The one dialog
 //
-// Dialoog.open({ titel, inhoud, knoppen, klasse, bijSluiten }) shows a modal <dialog> (the
+// Dialoog.open({ titel, inhoud, knoppen, klasse, bijSluiten, magSluiten }) shows a modal <dialog> (the
 // browser keeps the rest of the page inert and puts it in the top layer) with the title, a
 // close cross, the content (a Node or a VeiligHtml) and a row of buttons:
 //   { tekst, standaard, annuleer, actie: async dlg => … }
@@ -372,7 +372,10 @@ function statusTekst(tekst) {
 // `klasse` goes on the <dialog> beside "dlg". The answer: { element (the <dialog>), body,
 // kop, voet, kruis, titel, sluit(waarde), fout(melding), klaar }; `klaar` resolves with the
 // value given to `sluit`, after `bijSluiten(waarde, dlg)` ran. The focus goes back to where
-// it was. Screens keep no Escape handler of their own for a dialog.
+// it was. Screens keep no Escape handler of their own for a dialog: a screen that must not be
+// closed at any moment (unsaved changes, a batch running) gives `magSluiten()`, asked (and
+// awaited) before Escape, the cross, the backdrop or a plain cancel button close it; the
+// screen's own `sluit` is not asked.
 const Dialoog = (() => {
   const open = [];  // the open dialogs, the top one last
   const FOCUSBAAR = 'button:not([disabled]), [href], input:not([disabled]):not([type="hidden"]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"]), [contenteditable="true"]';
@@ -380,7 +383,7 @@ const Dialoog = (() => {
   const focusbaar = element => [...element.querySelectorAll(FOCUSBAAR)].filter(zichtbaar);
   const EENREGELIG = new Set(['text', 'search', 'email', 'tel', 'url', 'number', 'password', 'date', 'month', 'time']);
 
-  function openen({ titel = '', inhoud = null, knoppen = [], klasse = '', bijSluiten = null } = {}) {
+  function openen({ titel = '', inhoud = null, knoppen = [], klasse = '', bijSluiten = null, magSluiten = null } = {}) {
     const vorige = document.activeElement;
     const kruis = el('button', { type: 'button', klasse: 'x', 'aria-label': t('Sluiten', 'Close', 'Schließen'), title: t('Sluiten', 'Close', 'Schließen'), tekst: '×' });
     const titelEl = el('span', { klasse: 'dlg-titel', tekst: titel });
@@ -422,7 +425,7 @@ const Dialoog = (() => {
     const knopEls = knoppen.map(k => {
       const b = el('button', { type: 'button', klasse: 'btn' + (k.standaard ? ' primary' : '') + (k.klasse ? ' ' + k.klasse : ''), tekst: k.tekst });
       b.addEventListener('click', async () => {
-        if (typeof k.actie !== 'function') { dlg.sluit(undefined); return; }
+        if (typeof k.actie !== 'function') { vraagSluiten(); return; }
         const uit = knopEls.filter(x => !x.disabled);
         uit.forEach(x => { x.disabled = true; });
         dlg.fout('');
@@ -442,15 +445,27 @@ const Dialoog = (() => {
     voet.append(...knopEls);
     if (!knopEls.length) voet.hidden = true;
 
-    kruis.addEventListener('click', () => dlg.sluit(undefined));
+    let vragend = false;
+    async function vraagSluiten() {
+      if (dicht || vragend) return;
+      if (typeof magSluiten === 'function') {
+        vragend = true;
+        let mag = false;
+        try { mag = await magSluiten(); } catch (e) { console.error(e); }
+        vragend = false;
+        if (!mag) return;
+      }
+      dlg.sluit(undefined);
+    }
+    kruis.addEventListener('click', () => vraagSluiten());
     // Escape: the browser's cancel; when it may not be held back it closes the dialog itself.
-    element.addEventListener('cancel', e => { e.preventDefault(); dlg.sluit(undefined); });
+    element.addEventListener('cancel', e => { e.preventDefault(); vraagSluiten(); });
     element.addEventListener('close', () => dlg.sluit(undefined));
     // A press on the backdrop lands on the <dialog> itself, outside its box.
     element.addEventListener('mousedown', e => {
       if (e.target !== element) return;
       const r = element.getBoundingClientRect();
-      if (e.clientX < r.left || e.clientX > r.right || e.clientY < r.top || e.clientY > r.bottom) dlg.sluit(undefined);
+      if (e.clientX < r.left || e.clientX > r.right || e.clientY < r.top || e.clientY > r.bottom) vraagSluiten();
     });
     element.addEventListener('keydown', e => {
       // Escape is the dialog's own: the page under it does not see it.
