@@ -104,7 +104,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     wrap = document.createElement('div');
     wrap.id = 'factDlg';
     wrap.className = 'dlg-wrap';
-    wrap.innerHTML = '<div class="dlg" role="dialog" aria-modal="true"></div>';
+    wrap.append(el('div', { klasse: 'dlg', role: 'dialog', 'aria-modal': 'true' }));
     wrap.addEventListener('mousedown', e => {
       if (e.target === wrap && !st.ed && !st.bezig && st.data) sluit();
     });
@@ -114,9 +114,9 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
   }
   const dlg = () => venster().querySelector('.dlg');
 
-  function toonVenster(html) {
+  function toonVenster(inhoud) {
     venster().classList.add('open');
-    dlg().innerHTML = html;
+    zetHtml(dlg(), inhoud);
   }
 
   // ---------------------------------------------------------------------------------------
@@ -164,7 +164,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     st.open = true;
     st.rij = rij;
     st.handle = handle;
-    toonVenster('<div class="fd-kop"><span class="spin"></span> ' + esc(t('{nr} laden…', 'Loading {nr}…', '{nr} wird geladen…', { nr: rij.FullCardID ?? '' })) + '</div>');
+    toonVenster(html`<div class="fd-kop"><span class="spin"></span> ${t('{nr} laden…', 'Loading {nr}…', '{nr} wird geladen…', { nr: rij.FullCardID ?? '' })}</div>`);
     st.bezig = true;
     try {
       st.data = await api('factuur', { cardsHandle: handle });
@@ -173,9 +173,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
       tekenView();
     } catch (e) {
       st.bezig = false;
-      dlg().innerHTML = '<div class="fd-melding fout"></div><div class="dlg-f"><button class="btn" data-a="sluit"></button></div>';
-      dlg().querySelector('.fd-melding').textContent = foutTekst(e);
-      dlg().querySelector('[data-a=sluit]').textContent = t('Sluiten', 'Close', 'Schließen');
+      zetHtml(dlg(), html`<div class="fd-melding fout">${foutTekst(e)}</div><div class="dlg-f"><button class="btn" data-a="sluit">${t('Sluiten', 'Close', 'Schließen')}</button></div>`);
       dlg().querySelector('[data-a=sluit]').onclick = sluit;
     }
   }
@@ -184,8 +182,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
 
   function kopHtml(extra) {
     const k = kop();
-    return '<div class="fd-kop"><span class="fd-titel">' + esc(titelVan(k)) + '</span>' + (extra || '') +
-      '<div class="fd-knoppen"></div><button class="x btn small" data-a="sluit" title="' + esc(t('Sluiten', 'Close', 'Schließen')) + '">×</button></div>';
+    return html`<div class="fd-kop"><span class="fd-titel">${titelVan(k)}</span>${extra}<div class="fd-knoppen"></div><button class="x btn small" data-a="sluit" title="${t('Sluiten', 'Close', 'Schließen')}">×</button></div>`;
   }
 
   function subtitel(k) {
@@ -202,13 +199,15 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
   }
 
   function adresHtml(k) {
-    return '<div class="fd-adres"><b>' + esc(k.KlantNaam || '') + '</b>' + (k.LocatieNaam ? '\n' + esc(k.LocatieNaam) : '') +
-      (k.Adres ? '\n' + esc(k.Adres) : '') + ((k.Postcode || k.Plaats) ? '\n' + esc([k.Postcode, k.Plaats].filter(Boolean).join('  ')) : '') + '</div>';
+    const regel = v => (v ? '\n' + v : '');
+    return html`<div class="fd-adres"><b>${k.KlantNaam || ''}</b>${regel(k.LocatieNaam)}${regel(k.Adres)}${regel([k.Postcode, k.Plaats].filter(Boolean).join('  '))}</div>`;
   }
 
   function totaalRij(label, bedrag, klasse) {
-    return '<div class="r ' + (klasse || '') + '"><span>' + esc(label) + '</span><span>' + esc(bedrag) + '</span></div>';
+    return html`<div class="r ${klasse || ''}"><span>${label}</span><span>${bedrag}</span></div>`;
   }
+  // Rich text as the cleaner leaves it: only its own few tags, text escaped.
+  const rijk = v => veilig(Rijk.toon(v));
 
   function tekenView() {
     const d = st.data, k = kop();
@@ -216,54 +215,32 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     const basis = isBasis(k);
     const regels = toObjects(d.regels);
     const soort = Number(k.CardType);
-    let h = kopHtml('<span class="badge ' + statusClass(k.CardStatus) + '">' + esc(statusTekstVan(k)) + '</span>');
-    h += '<div class="fd-sub">' + esc(subtitel(k)) + '</div><div class="fd-lijf"><div>';
-    h += adresHtml(k);
-    h += '<div class="fd-velden">';
-    const veld = (l, v) => { if (v !== null && v !== undefined && v !== '') h += '<span class="muted">' + esc(l) + '</span><span>' + esc(v) + '</span>'; };
+    const velden = [];
+    const veld = (l, v) => { if (v !== null && v !== undefined && v !== '') velden.push(html`<span class="muted">${l}</span><span>${v}</span>`); };
     veld(t('Datum', 'Date', 'Datum'), datumTekst(k.CardDatum));
     veld(t('Vervaldatum', 'Due date', 'Fälligkeitsdatum'), datumTekst(k.VervalDatum));
     veld(t('Betaald op', 'Paid on', 'Bezahlt am'), datumTekst(k.DatumBetaald));
     veld(t('Uw kenmerk', 'Your reference', 'Ihr Zeichen'), k.KenmerkOpdrachtgever);
     veld(t('Ordernummer', 'Order number', 'Bestellnummer'), k.OrderNummer);
     veld(t('Verkoper', 'Salesperson', 'Verkäufer'), k.VerkoperNaam);
-    h += '</div>';
-    if (k.IntroTekst) h += '<div class="fd-rijk">' + Rijk.toon(k.IntroTekst) + '</div>';
+    let tabel;
     if (!regels.length) {
-      h += '<p class="muted">' + esc(t('Dit document heeft geen regels.', 'This document has no lines.', 'Dieses Dokument hat keine Zeilen.')) + '</p>';
+      tabel = html`<p class="muted">${t('Dit document heeft geen regels.', 'This document has no lines.', 'Dieses Dokument hat keine Zeilen.')}</p>`;
     } else {
       const korting = regels.some(r => Number(r.Korting));
-      h += '<table class="fd-regels"><thead><tr><th>' + esc(t('Code', 'Code', 'Code')) + '</th><th>' + esc(t('Omschrijving', 'Description', 'Beschreibung')) +
-        '</th><th class="num">' + esc(t('Aantal', 'Qty', 'Menge')) + '</th><th>' + esc(t('Eenheid', 'Unit', 'Einheit')) + '</th><th class="num">' +
-        esc(incl ? t('Prijs incl.', 'Price incl.', 'Preis brutto') : t('Prijs excl.', 'Price excl.', 'Preis netto')) + '</th><th class="num">' + esc(t('Btw', 'VAT', 'MwSt.')) + '</th>' +
-        (korting ? '<th class="num">' + esc(t('Korting', 'Discount', 'Rabatt')) + '</th>' : '') + '<th class="num">' +
-        esc(incl ? t('Totaal incl.', 'Total incl.', 'Summe brutto') : t('Totaal excl.', 'Total excl.', 'Summe netto')) + '</th></tr></thead><tbody>';
       const kolommen = korting ? 8 : 7;
-      for (const r of regels) {
+      const rijen = regels.map(r => {
         const merk = [Number(r.HideOnPrint) ? t('verborgen', 'hidden', 'verborgen') : '', Number(r.CardLineType) === 1 ? t('subtotaal', 'subtotal', 'Zwischensumme') : '',
           Number(r.IsKortingRegel) ? t('korting', 'discount', 'Rabatt') : ''].filter(Boolean).join(', ');
-        const merkHtml = merk ? ' <span class="pill">' + esc(merk) + '</span>' : '';
-        if (Number(r.IsTextRegel)) { h += '<tr><td colspan="' + kolommen + '">' + Rijk.toon(r.Omschrijving) + merkHtml + '</td></tr>'; continue; }
+        const merkHtml = merk ? html` <span class="pill">${merk}</span>` : '';
+        if (Number(r.IsTextRegel)) return html`<tr><td colspan="${kolommen}">${rijk(r.Omschrijving)}${merkHtml}</td></tr>`;
         const pct = Number(r.EenheidsBtwPercentage) || 0;
         const prijs = incl ? Number(r.EenheidsPrijsExclBTW) * (1 + pct / 100) : Number(r.EenheidsPrijsExclBTW);
-        h += '<tr><td>' + esc(r.ProductCode || '') + '</td><td class="fd-omschr">' + Rijk.toon(r.Omschrijving) + merkHtml +
-          (r.Aantekening ? '<div class="fd-notitie">' + Rijk.toon(r.Aantekening) + '</div>' : '') + '</td><td class="num">' + esc(aantalFmt(r.Hoeveelheid)) +
-          '</td><td>' + esc(r.Eenheid || '') + '</td><td class="num">' + esc(geld(r4(prijs))) + '</td><td class="num">' + esc(btwWeergave(r)) + '</td>' +
-          (korting ? '<td class="num">' + (Number(r.Korting) ? esc(getalTekst(Number(r.Korting)) + ' %') : '') + '</td>' : '') +
-          '<td class="num">' + esc(geld(incl ? r.TotaalPrijsInclBTW : r.TotaalPrijsExclBTW)) + '</td></tr>';
-      }
-      h += '</tbody></table>';
+        return html`<tr><td>${r.ProductCode || ''}</td><td class="fd-omschr">${rijk(r.Omschrijving)}${merkHtml}${r.Aantekening ? html`<div class="fd-notitie">${rijk(r.Aantekening)}</div>` : ''}</td><td class="num">${aantalFmt(r.Hoeveelheid)}</td><td>${r.Eenheid || ''}</td><td class="num">${geld(r4(prijs))}</td><td class="num">${btwWeergave(r)}</td>${korting ? html`<td class="num">${Number(r.Korting) ? getalTekst(Number(r.Korting)) + ' %' : ''}</td>` : ''}<td class="num">${geld(incl ? r.TotaalPrijsInclBTW : r.TotaalPrijsExclBTW)}</td></tr>`;
+      });
+      tabel = html`<table class="fd-regels"><thead><tr><th>${t('Code', 'Code', 'Code')}</th><th>${t('Omschrijving', 'Description', 'Beschreibung')}</th><th class="num">${t('Aantal', 'Qty', 'Menge')}</th><th>${t('Eenheid', 'Unit', 'Einheit')}</th><th class="num">${incl ? t('Prijs incl.', 'Price incl.', 'Preis brutto') : t('Prijs excl.', 'Price excl.', 'Preis netto')}</th><th class="num">${t('Btw', 'VAT', 'MwSt.')}</th>${korting ? html`<th class="num">${t('Korting', 'Discount', 'Rabatt')}</th>` : ''}<th class="num">${incl ? t('Totaal incl.', 'Total incl.', 'Summe brutto') : t('Totaal excl.', 'Total excl.', 'Summe netto')}</th></tr></thead><tbody>${rijen}</tbody></table>`;
     }
-    if (k.AfsluitTekst) h += '<div class="fd-rijk">' + Rijk.toon(k.AfsluitTekst) + '</div>';
-    h += '</div><div class="fd-rechts">';
-    h += totalenViewHtml(regels);
-    h += termijnenHtml();
-    h += voorschotHtml();
-    if (soort === 0 && !basis) h += betalingenHtml();
-    if (soort === 0 && !basis && window.Mollie) h += '<div class="fd-blok fd-mollie" hidden></div>';
-    h += historieHtml(soort, basis);
-    h += '</div></div>';
-    dlg().innerHTML = h;
+    zetHtml(dlg(), html`${kopHtml(html`<span class="badge ${statusClass(k.CardStatus)}">${statusTekstVan(k)}</span>`)}<div class="fd-sub">${subtitel(k)}</div><div class="fd-lijf"><div>${adresHtml(k)}<div class="fd-velden">${velden}</div>${k.IntroTekst ? html`<div class="fd-rijk">${rijk(k.IntroTekst)}</div>` : ''}${tabel}${k.AfsluitTekst ? html`<div class="fd-rijk">${rijk(k.AfsluitTekst)}</div>` : ''}</div><div class="fd-rechts">${totalenViewHtml(regels)}${termijnenHtml()}${voorschotHtml()}${soort === 0 && !basis ? betalingenHtml() : ''}${soort === 0 && !basis && window.Mollie ? html`<div class="fd-blok fd-mollie" hidden></div>` : ''}${historieHtml(soort, basis)}</div></div>`);
     knoppenView();
     dlg().querySelector('[data-a=sluit]').onclick = sluit;
     dlg().querySelectorAll('[data-a]').forEach(b => { if (AKTIES[b.dataset.a]) b.onclick = AKTIES[b.dataset.a]; });
@@ -274,32 +251,32 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
 
   function totalenViewHtml(regels) {
     const d = st.data, k = kop();
-    let h = '<div class="fd-totalen">';
+    const h = [];
     const v = d.voorschot;
     if (Number(k.KortingOpTotaalBedrag)) {
       const sub = regels.filter(r => Number(r.CardLineType) === 0 && !Number(r.IsTextRegel)).reduce((s, r) => s + (Number(r.TotaalPrijsExclBTW) || 0), 0);
       const werk = v ? Number(v.werkExcl) : Number(k.TotaalBedragExclBTW);
-      h += totaalRij(t('Subtotaal regels', 'Lines subtotal', 'Zwischensumme Zeilen'), geld(sub));
-      h += totaalRij(kortingLabel(Number(k.KortingOpTotaalBedragType) === 1, Number(k.KortingOpTotaalBedrag)), geld(Math.round((werk - sub) * 100) / 100));
+      h.push(totaalRij(t('Subtotaal regels', 'Lines subtotal', 'Zwischensumme Zeilen'), geld(sub)));
+      h.push(totaalRij(kortingLabel(Number(k.KortingOpTotaalBedragType) === 1, Number(k.KortingOpTotaalBedrag)), geld(Math.round((werk - sub) * 100) / 100)));
     }
-    if (v) h += voorschotRijen(v);
-    h += totaalRij(t('Totaal excl. btw', 'Total excl. VAT', 'Summe netto'), geld(k.TotaalBedragExclBTW));
-    for (const g of d.btw || []) h += totaalRij(g.naam + ' ' + t('over {b}', 'on {b}', 'auf {b}', { b: geld(g.excl) }), geld(g.btw));
-    h += totaalRij(t('Totaal incl. btw', 'Total incl. VAT', 'Summe brutto'), geld(k.TotaalBedragInclBTW), 'som');
+    if (v) h.push(voorschotRijen(v));
+    h.push(totaalRij(t('Totaal excl. btw', 'Total excl. VAT', 'Summe netto'), geld(k.TotaalBedragExclBTW)));
+    for (const g of d.btw || []) h.push(totaalRij(g.naam + ' ' + t('over {b}', 'on {b}', 'auf {b}', { b: geld(g.excl) }), geld(g.btw)));
+    h.push(totaalRij(t('Totaal incl. btw', 'Total incl. VAT', 'Summe brutto'), geld(k.TotaalBedragInclBTW), 'som'));
     const b = d.berekend || {};
-    if (d.controle === 'anders') h += '<div class="fd-klein">' + esc(t('Volgens de regels zou het totaal {e} excl. / {i} incl. btw zijn. Het vastgelegde totaal blijft staan.', 'According to the lines the total would be {e} excl. / {i} incl. VAT. The recorded total stays as it is.', 'Laut den Zeilen wäre die Summe {e} netto / {i} brutto. Die gespeicherte Summe bleibt bestehen.', { e: geld(b.excl), i: geld(b.incl) })) + '</div>';
-    if (d.controle === 'oudeRekenwijze') h += '<div class="fd-klein">' + esc(t('Uitgerekend met een oudere rekenwijze (afronding pas op het totaal); de btw-specificatie hierboven is volgens de huidige rekenwijze.', 'Calculated with an older method (rounding only on the total); the VAT breakdown above follows the current calculation.', 'Mit einer älteren Rechenweise berechnet (Rundung erst auf die Summe); die MwSt.-Aufstellung oben folgt der aktuellen Berechnung.')) + '</div>';
-    return h + '</div>';
+    if (d.controle === 'anders') h.push(html`<div class="fd-klein">${t('Volgens de regels zou het totaal {e} excl. / {i} incl. btw zijn. Het vastgelegde totaal blijft staan.', 'According to the lines the total would be {e} excl. / {i} incl. VAT. The recorded total stays as it is.', 'Laut den Zeilen wäre die Summe {e} netto / {i} brutto. Die gespeicherte Summe bleibt bestehen.', { e: geld(b.excl), i: geld(b.incl) })}</div>`);
+    if (d.controle === 'oudeRekenwijze') h.push(html`<div class="fd-klein">${t('Uitgerekend met een oudere rekenwijze (afronding pas op het totaal); de btw-specificatie hierboven is volgens de huidige rekenwijze.', 'Calculated with an older method (rounding only on the total); the VAT breakdown above follows the current calculation.', 'Mit einer älteren Rechenweise berechnet (Rundung erst auf die Summe); die MwSt.-Aufstellung oben folgt der aktuellen Berechnung.')}</div>`);
+    return html`<div class="fd-totalen">${h}</div>`;
   }
 
   function kortingLabel(isBedrag, waarde) {
     return t('Factuurkorting', 'Invoice discount', 'Rechnungsrabatt') + (isBedrag ? '' : ' ' + getalTekst(waarde) + ' %');
   }
   function voorschotRijen(v) {
-    let h = totaalRij(t('Het werk excl. btw', 'The work excl. VAT', 'Die Arbeit netto'), geld(v.werkExcl));
+    const h = totaalRij(t('Het werk excl. btw', 'The work excl. VAT', 'Die Arbeit netto'), geld(v.werkExcl));
     const label = v.isBedrag ? t('Voorschot', 'Advance', 'Vorschuss') + ' ' + geld(v.waarde) + ' ' + (v.inclBtw ? t('incl. btw', 'incl. VAT', 'brutto') : t('excl. btw', 'excl. VAT', 'netto'))
       : t('Voorschot {p}', 'Advance {p}', 'Vorschuss {p}', { p: getalTekst(Number(v.waarde)) + ' %' });
-    return h + totaalRij(label, geld(v.excl));
+    return html`${h}${totaalRij(label, geld(v.excl))}`;
   }
 
   function termijnenHtml() {
@@ -307,7 +284,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     if (!tm || !Array.isArray(tm.termijnen) || !tm.termijnen.length) return '';
     const facturen = tm.modus === 'facturen';
     const vandaag = new Date().toISOString().slice(0, 10);
-    let h = '<div class="fd-blok"><h4>' + esc(facturen ? t('Termijnfacturen', 'Instalment invoices', 'Abschlagsrechnungen') : t('Betaalschema', 'Payment schedule', 'Zahlungsplan')) + '</h4>';
+    const h = [];
     for (const x of tm.termijnen) {
       const open = Number(x.open ?? x.openstaand ?? 0);
       let staat;
@@ -315,48 +292,44 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
       else if (open < 0.005) staat = t('betaald', 'paid', 'bezahlt');
       else if (Number(x.incl) - open > 0.004) staat = t('{b} open', '{b} open', '{b} offen', { b: geld(open) });
       else staat = String(x.datum || '') < vandaag ? t('vervallen', 'overdue', 'überfällig') : '';
-      h += '<div class="r" style="display:flex;justify-content:space-between;gap:6px"><span>' + esc(x.naam || '') + ' ' + esc(facturen ? (x.nummer || '') : datumTekst(x.datum)) +
-        '</span><span>' + esc(geld(x.incl)) + ' <span class="muted">' + esc(staat) + '</span></span></div>';
+      h.push(html`<div class="r" style="display:flex;justify-content:space-between;gap:6px"><span>${x.naam || ''} ${facturen ? (x.nummer || '') : datumTekst(x.datum)}</span><span>${geld(x.incl)} <span class="muted">${staat}</span></span></div>`);
     }
-    return h + '</div>';
+    return html`<div class="fd-blok"><h4>${facturen ? t('Termijnfacturen', 'Instalment invoices', 'Abschlagsrechnungen') : t('Betaalschema', 'Payment schedule', 'Zahlungsplan')}</h4>${h}</div>`;
   }
 
   function voorschotHtml() {
     const v = st.data.voorschot, k = kop();
     if (!v) return '';
-    if (v.eindnota) return '<div class="fd-blok">' + esc(t('Eindnota {nr} trekt dit voorschot af.', 'Final invoice {nr} deducts this advance.', 'Schlussrechnung {nr} zieht diesen Vorschuss ab.', { nr: v.eindnota.nummer })) +
-      ' <button class="btn small" data-a="eindnotaOpen">' + esc(t('Openen', 'Open', 'Öffnen')) + '</button></div>';
+    if (v.eindnota) return html`<div class="fd-blok">${t('Eindnota {nr} trekt dit voorschot af.', 'Final invoice {nr} deducts this advance.', 'Schlussrechnung {nr} zieht diesen Vorschuss ab.', { nr: v.eindnota.nummer })} <button class="btn small" data-a="eindnotaOpen">${t('Openen', 'Open', 'Öffnen')}</button></div>`;
     if (Number(k.CardStatus) === 4 || Number(k.CardStatus) === -1) return '';
-    return '<div class="fd-blok">' + esc(t('Klaar met het werk? De eindnota krijgt alle regels van deze voorschotnota, min het voorschot.', 'Work finished? The final invoice gets all lines of this advance invoice, less the advance.', 'Arbeit fertig? Die Schlussrechnung erhält alle Zeilen dieser Vorschussrechnung, abzüglich des Vorschusses.')) +
-      ' <button class="btn small" data-a="eindnotaMaken">' + esc(t('Eindnota maken…', 'Create final invoice…', 'Schlussrechnung erstellen…')) + '</button></div>';
+    return html`<div class="fd-blok">${t('Klaar met het werk? De eindnota krijgt alle regels van deze voorschotnota, min het voorschot.', 'Work finished? The final invoice gets all lines of this advance invoice, less the advance.', 'Arbeit fertig? Die Schlussrechnung erhält alle Zeilen dieser Vorschussrechnung, abzüglich des Vorschusses.')} <button class="btn small" data-a="eindnotaMaken">${t('Eindnota maken…', 'Create final invoice…', 'Schlussrechnung erstellen…')}</button></div>`;
   }
 
   function betalingenHtml() {
     const k = kop();
     const bet = toObjects(st.data.betalingen);
-    let h = '<div class="fd-blok"><h4>' + esc(t('Betalingen', 'Payments', 'Zahlungen')) + '</h4>';
-    if (!bet.length) h += '<div class="muted">' + esc(t('Nog niets betaald.', 'Nothing paid yet.', 'Noch nichts bezahlt.')) + '</div>';
+    const h = [];
+    if (!bet.length) h.push(html`<div class="muted">${t('Nog niets betaald.', 'Nothing paid yet.', 'Noch nichts bezahlt.')}</div>`);
     for (const b of bet) {
       const via = b.Creditfactuur ? t('creditfactuur {nr}', 'credit note {nr}', 'Gutschrift {nr}', { nr: b.Creditfactuur }) : (b.BedragVoldaanVia || '');
-      h += totaalRij((datumTekst(b.DatumVoldaan) || t('datum onbekend', 'date unknown', 'Datum unbekannt')) + (via ? ' · ' + via : ''), geld(b.BedragVoldaan));
+      h.push(totaalRij((datumTekst(b.DatumVoldaan) || t('datum onbekend', 'date unknown', 'Datum unbekannt')) + (via ? ' · ' + via : ''), geld(b.BedragVoldaan)));
     }
-    h += totaalRij(t('Openstaand', 'Outstanding', 'Offen'), geld(k.Openstaand), 'som');
+    h.push(totaalRij(t('Openstaand', 'Outstanding', 'Offen'), geld(k.Openstaand), 'som'));
     const open = Number(k.Openstaand) > 0.00999;
     const status = Number(k.CardStatus);
     if (window.Betalingen && status !== -1 && status !== 4)
-      h += '<button class="btn small" data-a="betalingen">' + esc(open ? t('Betaling registreren…', 'Register payment…', 'Zahlung erfassen…') : t('Betalingen…', 'Payments…', 'Zahlungen…')) + '</button> ';
+      h.push(html`<button class="btn small" data-a="betalingen">${open ? t('Betaling registreren…', 'Register payment…', 'Zahlung erfassen…') : t('Betalingen…', 'Payments…', 'Zahlungen…')}</button> `);
     if (window.Herinneringen && !st.ed && open && [0, 9, 10, 11, 12, 13].includes(status))
-      h += '<button class="btn small" data-a="herinnering">' + esc(t('Herinnering…', 'Reminder…', 'Erinnerung…')) + '</button>';
-    return h + '</div>';
+      h.push(html`<button class="btn small" data-a="herinnering">${t('Herinnering…', 'Reminder…', 'Erinnerung…')}</button>`);
+    return html`<div class="fd-blok"><h4>${t('Betalingen', 'Payments', 'Zahlungen')}</h4>${h}</div>`;
   }
 
   function historieHtml(soort, basis) {
     const hist = st.data.historie || [];
     if (!hist.length && (soort !== 0 || basis)) return '';
-    let h = '<div class="fd-blok fd-hist"><h4>' + esc(t('Historie', 'History', 'Verlauf')) + '</h4>';
+    const kopje = html`<h4>${t('Historie', 'History', 'Verlauf')}</h4>`;
     if (!hist.length) {
-      return h + '<div class="muted">' + esc(t('Nog niet afgedrukt, als PDF opgeslagen of verstuurd.', 'Not yet printed, saved as PDF or sent.', 'Noch nicht gedruckt, als PDF gespeichert oder gesendet.')) +
-        ' <a href="#" data-a="voorbeeld">' + esc(t('Nu versturen…', 'Send now…', 'Jetzt senden…')) + '</a></div></div>';
+      return html`<div class="fd-blok fd-hist">${kopje}<div class="muted">${t('Nog niet afgedrukt, als PDF opgeslagen of verstuurd.', 'Not yet printed, saved as PDF or sent.', 'Noch nicht gedruckt, als PDF gespeichert oder gesendet.')} <a href="#" data-a="voorbeeld">${t('Nu versturen…', 'Send now…', 'Jetzt senden…')}</a></div></div>`;
     }
     const regel = x => {
       const cat = HISTORIE[Number(x.categorie)] ? tt(HISTORIE[Number(x.categorie)]) : t('Actie {n}', 'Action {n}', 'Aktion {n}', { n: x.categorie });
@@ -364,13 +337,11 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
       const oms = String(x.omschrijving || '').replace(/\b(Gelukt|Storing|Klaargezet|Aangeboden)\b/g, w => { if (w === 'Storing') fout = true; return tt(WOORDEN[w]); });
       const m = /^(\d{4})-(\d{2})-(\d{2})[ T](\d{2}):(\d{2})/.exec(String(x.moment || ''));
       const moment = m ? m[3] + '-' + m[2] + '-' + m[1] + ' ' + m[4] + ':' + m[5] : String(x.moment || '');
-      return '<div class="fd-hregel' + (fout ? ' fout' : '') + '"><b>' + esc(cat) + '</b> ' + esc(oms) + ' <span class="muted">' + esc(moment) + (x.door ? ' · ' + esc(x.door) : '') + '</span></div>';
+      return html`<div class="fd-hregel${fout ? ' fout' : ''}"><b>${cat}</b> ${oms} <span class="muted">${moment}${x.door ? ' · ' + x.door : ''}</span></div>`;
     };
-    h += hist.slice(0, 5).map(regel).join('');
-    if (hist.length > 5) {
-      h += '<a href="#" class="fd-hist-meer">' + esc(t('Nog {n} eerder', '{n} more earlier', 'Noch {n} frühere', { n: hist.length - 5 })) + '</a><div hidden>' + hist.slice(5).map(regel).join('') + '</div>';
-    }
-    return h + '</div>';
+    const meer = hist.length > 5
+      ? html`<a href="#" class="fd-hist-meer">${t('Nog {n} eerder', '{n} more earlier', 'Noch {n} frühere', { n: hist.length - 5 })}</a><div hidden>${hist.slice(5).map(regel)}</div>` : '';
+    return html`<div class="fd-blok fd-hist">${kopje}${hist.slice(0, 5).map(regel)}${meer}</div>`;
   }
 
   function knoppenView() {
@@ -442,7 +413,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     st.data = null;
     st.handle = null;
     st.flow = null;
-    if (wrap) { wrap.classList.remove('open'); dlg().innerHTML = ''; }
+    if (wrap) { wrap.classList.remove('open'); dlg().replaceChildren(); }
     lijstenVernieuwen();
     if (window.Herinneringen && typeof Herinneringen.laad === 'function') Herinneringen.laad();
   }
@@ -463,7 +434,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
   }
   // Keys reach the window even when the focus sits on the page behind it.
   document.addEventListener('keydown', e => {
-    if (st.open && wrap && !wrap.contains(e.target) && !document.querySelector('.bevestig-wrap, #vbDlg.open')) toets(e);
+    if (st.open && wrap && !wrap.contains(e.target) && !document.querySelector('.bevestig-wrap, #vbDlg.open, dialog[open]')) toets(e);
   });
 
   // ---------------------------------------------------------------------------------------
@@ -476,11 +447,9 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     if (!Array.isArray(lijst) || !lijst.length) return { bedrijf: null };
     if (lijst.length === 1) return { bedrijf: lijst[0].id };
     return new Promise(klaar => {
-      dlg().innerHTML = '<div class="fd-kop"><span class="fd-titel"></span><button class="x btn small" data-a="weg">×</button></div><div class="fd-sub"></div><div class="fd-vraag"></div><div class="fd-keuze"></div>';
-      dlg().querySelector('.fd-titel').textContent = flow.titel;
-      dlg().querySelector('.fd-sub').textContent = flow.sub || '';
-      dlg().querySelector('.fd-vraag').textContent = flow.vraag || (flow.soort === 1 ? t('Van welk bedrijf is de offerte?', 'Which company is the quote from?', 'Von welcher Firma ist das Angebot?')
+      const vraag = flow.vraag || (flow.soort === 1 ? t('Van welk bedrijf is de offerte?', 'Which company is the quote from?', 'Von welcher Firma ist das Angebot?')
         : t('Van welk bedrijf is de factuur?', 'Which company is the invoice from?', 'Von welcher Firma ist die Rechnung?'));
+      zetHtml(dlg(), html`<div class="fd-kop"><span class="fd-titel">${flow.titel}</span><button class="x btn small" data-a="weg">×</button></div><div class="fd-sub">${flow.sub || ''}</div><div class="fd-vraag">${vraag}</div><div class="fd-keuze"></div>`);
       const keuze = dlg().querySelector('.fd-keuze');
       let voorkeur = null;
       for (const b of lijst) {
@@ -510,8 +479,8 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     if (st.open || st.bezig) return false;
     st.open = true;
     st.bezig = true;
-    toonVenster('<div class="fd-kop"><span class="fd-titel"></span> <span class="spin"></span></div>');
-    dlg().querySelector('.fd-titel').textContent = flow.titel + '…';
+    const bezigKop = html`<div class="fd-kop"><span class="fd-titel">${flow.titel + '…'}</span> <span class="spin"></span></div>`;
+    toonVenster(bezigKop);
     let gemaakt = null;
     try {
       let bedrijf = null;
@@ -520,8 +489,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
         if (!k) { st.bezig = false; sluit(); return false; }
         bedrijf = k.bedrijf;
       }
-      dlg().innerHTML = '<div class="fd-kop"><span class="fd-titel"></span> <span class="spin"></span></div>';
-      dlg().querySelector('.fd-titel').textContent = flow.titel + '…';
+      zetHtml(dlg(), bezigKop);
       const a = await flow.maak(bedrijf);
       gemaakt = { CardsHandle: Number(a.cardsHandle), FullCardID: a.fullCardId };
       const data = await api('factuur', { cardsHandle: gemaakt.CardsHandle, bewerken: true });
@@ -801,21 +769,11 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
   function tekenEdit() {
     const ed = st.ed, k = kop();
     const woord = ed.nieuw ? t('nieuw', 'new', 'neu') : t('bewerken', 'editing', 'bearbeiten');
-    let h = kopHtml(' <span class="pill">' + esc(woord) + '</span>' + (ed.nieuw ? '' : ' <span class="badge ' + statusClass(k.CardStatus) + '">' + esc(statusTekstVan(k)) + '</span>'));
-    h += '<div class="fd-sub">' + esc(subtitel(k)) + '</div><div class="fd-lijf"><div>' + adresHtml(k);
-    const v = (sleutel, label, type, extra) => '<label>' + esc(label) + '<input class="fld" data-k="' + sleutel + '" type="' + type + '" value="' + esc(ed.kop[sleutel] ?? '') + '"' + (extra || '') + '></label>';
-    h += '<div class="fd-velden edit">' + v('datum', t('Datum', 'Date', 'Datum') + ' *', 'date', ' required') + v('vervaldatum', t('Vervaldatum', 'Due date', 'Fälligkeitsdatum'), 'date') +
-      v('kenmerk', t('Uw kenmerk', 'Your reference', 'Ihr Zeichen'), 'text') + v('ordernummer', t('Ordernummer', 'Order number', 'Bestellnummer'), 'text') +
-      v('verkoper', t('Verkoper', 'Salesperson', 'Verkäufer'), 'text') + '</div>';
-    if (ed.nieuw && st.flow && st.flow.credit) h += '<p class="fd-klein">' + esc(t('Alle regels van factuur {nr} staan erin, met een negatief aantal. Haal regels weg of verlaag de aantallen om een deel te crediteren. Bij opslaan wordt de factuur gecrediteerd (of komt het bedrag als aftrek op de factuur).', 'All lines of invoice {nr} are included, with a negative quantity. Remove lines or lower the quantities to credit part of it. On saving, the invoice is credited (or the amount is deducted from the invoice).', 'Alle Zeilen der Rechnung {nr} sind enthalten, mit negativer Menge. Entfernen Sie Zeilen oder verringern Sie die Mengen, um einen Teil gutzuschreiben. Beim Speichern wird die Rechnung gutgeschrieben (oder der Betrag von der Rechnung abgezogen).', { nr: k.OrigineelNummer || st.flow.credit })) + '</p>';
-    const sjabloonKnop = soort => ' <button class="btn small" data-sjabloon="' + soort + '">' + esc(t('Sjabloon ▾', 'Template ▾', 'Vorlage ▾')) + '</button>';
-    h += '<div class="fd-klein">' + esc(t('Introtekst', 'Intro text', 'Einleitungstext')) + sjabloonKnop('intro') + '</div>' + Rijk.veld(ed.kop.intro, 'data-k="intro"');
-    h += '<div class="fd-regelsvak"></div>';
-    h += '<div class="fd-klein">' + esc(t('Afsluittekst', 'Closing text', 'Schlusstext')) + sjabloonKnop('afsluit') + '</div>' + Rijk.veld(ed.kop.afsluit, 'data-k="afsluit"');
-    h += '</div><div class="fd-rechts"><div class="fd-instel"></div><div class="fd-totalen"></div></div></div>';
-    h += '<div class="fd-voet"><span class="fd-melding"></span><span class="fd-vraag"></span><button class="btn" data-a="annuleer">' + esc(t('Annuleren', 'Cancel', 'Abbrechen')) +
-      '</button><button class="btn primary" data-a="opslaan" title="Ctrl+S">' + esc(t('Opslaan', 'Save', 'Speichern')) + '</button></div>';
-    dlg().innerHTML = h;
+    const v = (sleutel, label, type, verplicht) => html`<label>${label}<input class="fld" data-k="${sleutel}" type="${type}" value="${ed.kop[sleutel] ?? ''}"${verplicht ? ' required' : ''}></label>`;
+    const sjabloonKnop = soort => html` <button class="btn small" data-sjabloon="${soort}">${t('Sjabloon ▾', 'Template ▾', 'Vorlage ▾')}</button>`;
+    const credit = ed.nieuw && st.flow && st.flow.credit
+      ? html`<p class="fd-klein">${t('Alle regels van factuur {nr} staan erin, met een negatief aantal. Haal regels weg of verlaag de aantallen om een deel te crediteren. Bij opslaan wordt de factuur gecrediteerd (of komt het bedrag als aftrek op de factuur).', 'All lines of invoice {nr} are included, with a negative quantity. Remove lines or lower the quantities to credit part of it. On saving, the invoice is credited (or the amount is deducted from the invoice).', 'Alle Zeilen der Rechnung {nr} sind enthalten, mit negativer Menge. Entfernen Sie Zeilen oder verringern Sie die Mengen, um einen Teil gutzuschreiben. Beim Speichern wird die Rechnung gutgeschrieben (oder der Betrag von der Rechnung abgezogen).', { nr: k.OrigineelNummer || st.flow.credit })}</p>` : '';
+    zetHtml(dlg(), html`${kopHtml(html` <span class="pill">${woord}</span>${ed.nieuw ? '' : html` <span class="badge ${statusClass(k.CardStatus)}">${statusTekstVan(k)}</span>`}`)}<div class="fd-sub">${subtitel(k)}</div><div class="fd-lijf"><div>${adresHtml(k)}<div class="fd-velden edit">${v('datum', t('Datum', 'Date', 'Datum') + ' *', 'date', true)}${v('vervaldatum', t('Vervaldatum', 'Due date', 'Fälligkeitsdatum'), 'date')}${v('kenmerk', t('Uw kenmerk', 'Your reference', 'Ihr Zeichen'), 'text')}${v('ordernummer', t('Ordernummer', 'Order number', 'Bestellnummer'), 'text')}${v('verkoper', t('Verkoper', 'Salesperson', 'Verkäufer'), 'text')}</div>${credit}<div class="fd-klein">${t('Introtekst', 'Intro text', 'Einleitungstext')}${sjabloonKnop('intro')}</div>${veilig(Rijk.veld(ed.kop.intro, 'data-k="intro"'))}<div class="fd-regelsvak"></div><div class="fd-klein">${t('Afsluittekst', 'Closing text', 'Schlusstext')}${sjabloonKnop('afsluit')}</div>${veilig(Rijk.veld(ed.kop.afsluit, 'data-k="afsluit"'))}</div><div class="fd-rechts"><div class="fd-instel"></div><div class="fd-totalen"></div></div></div><div class="fd-voet"><span class="fd-melding"></span><span class="fd-vraag"></span><button class="btn" data-a="annuleer">${t('Annuleren', 'Cancel', 'Abbrechen')}</button><button class="btn primary" data-a="opslaan" title="Ctrl+S">${t('Opslaan', 'Save', 'Speichern')}</button></div>`);
     dlg().querySelector('[data-a=sluit]').onclick = annuleer;
     dlg().querySelector('[data-a=annuleer]').onclick = annuleer;
     dlg().querySelector('[data-a=opslaan]').onclick = opslaan;
@@ -875,42 +833,30 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
 
   // A name of at most 30 characters, required.
   function naamVragen() {
-    return new Promise(klaar => {
-      const w = document.createElement('div');
-      w.className = 'dlg-wrap open';
-      w.innerHTML = '<div class="dlg"><div class="dlg-h"></div><input class="fld" maxlength="30" style="width:100%"><div class="dlg-f"><button class="btn nee"></button><button class="btn primary ja"></button></div></div>';
-      w.querySelector('.dlg-h').textContent = t('Naam van het sjabloon', 'Name of the template', 'Name der Vorlage');
-      w.querySelector('.nee').textContent = t('Annuleren', 'Cancel', 'Abbrechen');
-      w.querySelector('.ja').textContent = t('Bewaren', 'Save', 'Speichern');
-      const inp = w.querySelector('input');
-      const einde = v => { w.remove(); klaar(v); };
-      const ja = () => { const v = inp.value.trim(); if (v) einde(v.slice(0, 30)); else inp.focus(); };
-      w.querySelector('.ja').onclick = ja;
-      w.querySelector('.nee').onclick = () => einde(null);
-      inp.addEventListener('keydown', e => { e.stopPropagation(); if (e.key === 'Enter') { e.preventDefault(); ja(); } else if (e.key === 'Escape') { e.preventDefault(); einde(null); } });
-      document.body.appendChild(w);
-      inp.focus();
+    const inp = el('input', { klasse: 'fld', maxlength: 30, style: 'width:100%' });
+    const dlg = Dialoog.open({
+      titel: t('Naam van het sjabloon', 'Name of the template', 'Name der Vorlage'),
+      inhoud: inp,
+      knoppen: [
+        { tekst: t('Annuleren', 'Cancel', 'Abbrechen'), annuleer: true, klasse: 'nee' },
+        { tekst: t('Bewaren', 'Save', 'Speichern'), standaard: true, klasse: 'ja',
+          actie: () => { const v = inp.value.trim(); if (v) return v.slice(0, 30); inp.focus(); return false; } },
+      ],
     });
+    return dlg.klaar.then(v => v || null);
   }
 
   function tekenInstel() {
     const ed = st.ed, kp = ed.kop, k = kop();
     const vak = dlg().querySelector('.fd-instel');
     const nul = btwNul();
-    let h = '<div><b>' + esc(t('Prijzen invoeren', 'Enter prices', 'Preise eingeben')) + '</b><br><label><input type="radio" name="fdModus" value="excl"' + (kp.regelsIncl ? '' : ' checked') + '> ' +
-      esc(t('excl. btw', 'excl. VAT', 'netto')) + '</label> <label><input type="radio" name="fdModus" value="incl"' + (kp.regelsIncl ? ' checked' : '') + (nul ? ' disabled' : '') + '> ' + esc(t('incl. btw', 'incl. VAT', 'brutto')) + '</label></div>';
     const verlegdUit = !ed.klantBedrijf && !kp.verlegd;
-    h += '<div><label><input type="checkbox" data-i="verlegd"' + (kp.verlegd ? ' checked' : '') + (verlegdUit ? ' disabled' : '') + '> ' + esc(t('Btw verlegd', 'VAT reverse charged', 'Reverse Charge')) + '</label><div class="fd-klein">' +
-      esc(ed.klantBedrijf ? t('Alle regels zonder btw; de klant draagt de btw af.', 'All lines without VAT; the customer pays the VAT.', 'Alle Zeilen ohne MwSt.; der Kunde führt die MwSt. ab.') : t('Alleen bij een bedrijf.', 'Only for a business.', 'Nur bei einer Firma.')) + '</div></div>';
-    if (ed.vrij) h += '<div class="fd-klein">' + esc(t('Je bedrijf is vrijgesteld van btw: er komt geen btw op de factuur.', 'Your company is exempt from VAT: there is no VAT on the invoice.', 'Ihre Firma ist von der MwSt. befreit: Auf der Rechnung steht keine MwSt.')) + '</div>';
-    const soortOpties = isBedrag => '<option value="pct"' + (isBedrag ? '' : ' selected') + '>' + esc(t('procent', 'percent', 'Prozent')) + '</option><option value="bedrag"' + (isBedrag ? ' selected' : '') + '>' +
-      esc(kp.regelsIncl ? t('bedrag incl.', 'amount incl.', 'Betrag brutto') : t('bedrag excl.', 'amount excl.', 'Betrag netto')) + '</option>';
-    h += '<div><b>' + esc(t('Factuurkorting', 'Invoice discount', 'Rechnungsrabatt')) + '</b><br><input class="fld" style="width:90px" data-i="factuurkorting" value="' + esc(kp.factuurkorting ? getalTekst(kp.factuurkorting) : '') + '"> <select class="fld" data-i="kortingSoort">' + soortOpties(kp.factuurkortingIsBedrag) + '</select></div>';
-    if (Number(k.IsVoorschotNota)) {
-      h += '<div><b>' + esc(t('Voorschot', 'Advance', 'Vorschuss')) + '</b><br><input class="fld" style="width:90px" data-i="voorschotWaarde" value="' + esc(getalTekst(kp.voorschotWaarde)) + '"> <select class="fld" data-i="voorschotSoort">' + soortOpties(kp.voorschotIsBedrag) + '</select>' +
-        '<div class="fd-klein">' + esc(t('Deze voorschotnota factureert alleen het voorschot. Als het werk klaar is, maak je de eindnota: die trekt het voorschot af.', 'This advance invoice bills only the advance. When the work is done, create the final invoice: it deducts the advance.', 'Diese Vorschussrechnung berechnet nur den Vorschuss. Wenn die Arbeit fertig ist, erstellen Sie die Schlussrechnung: Sie zieht den Vorschuss ab.')) + '</div></div>';
-    }
-    vak.innerHTML = h;
+    const soortOpties = isBedrag => html`<option value="pct"${isBedrag ? '' : ' selected'}>${t('procent', 'percent', 'Prozent')}</option><option value="bedrag"${isBedrag ? ' selected' : ''}>${kp.regelsIncl ? t('bedrag incl.', 'amount incl.', 'Betrag brutto') : t('bedrag excl.', 'amount excl.', 'Betrag netto')}</option>`;
+    zetHtml(vak, html`${[html`<div><b>${t('Prijzen invoeren', 'Enter prices', 'Preise eingeben')}</b><br><label><input type="radio" name="fdModus" value="excl"${kp.regelsIncl ? '' : ' checked'}> ${t('excl. btw', 'excl. VAT', 'netto')}</label> <label><input type="radio" name="fdModus" value="incl"${kp.regelsIncl ? ' checked' : ''}${nul ? ' disabled' : ''}> ${t('incl. btw', 'incl. VAT', 'brutto')}</label></div>`,
+      html`<div><label><input type="checkbox" data-i="verlegd"${kp.verlegd ? ' checked' : ''}${verlegdUit ? ' disabled' : ''}> ${t('Btw verlegd', 'VAT reverse charged', 'Reverse Charge')}</label><div class="fd-klein">${ed.klantBedrijf ? t('Alle regels zonder btw; de klant draagt de btw af.', 'All lines without VAT; the customer pays the VAT.', 'Alle Zeilen ohne MwSt.; der Kunde führt die MwSt. ab.') : t('Alleen bij een bedrijf.', 'Only for a business.', 'Nur bei einer Firma.')}</div></div>`,
+      (ed.vrij ? html`<div class="fd-klein">${t('Je bedrijf is vrijgesteld van btw: er komt geen btw op de factuur.', 'Your company is exempt from VAT: there is no VAT on the invoice.', 'Ihre Firma ist von der MwSt. befreit: Auf der Rechnung steht keine MwSt.')}</div>` : ''),
+      html`<div><b>${t('Factuurkorting', 'Invoice discount', 'Rechnungsrabatt')}</b><br><input class="fld" style="width:90px" data-i="factuurkorting" value="${kp.factuurkorting ? getalTekst(kp.factuurkorting) : ''}"> <select class="fld" data-i="kortingSoort">${soortOpties(kp.factuurkortingIsBedrag)}</select></div>`,
+      (Number(k.IsVoorschotNota) ? html`<div><b>${t('Voorschot', 'Advance', 'Vorschuss')}</b><br><input class="fld" style="width:90px" data-i="voorschotWaarde" value="${getalTekst(kp.voorschotWaarde)}"> <select class="fld" data-i="voorschotSoort">${soortOpties(kp.voorschotIsBedrag)}</select><div class="fd-klein">${t('Deze voorschotnota factureert alleen het voorschot. Als het werk klaar is, maak je de eindnota: die trekt het voorschot af.', 'This advance invoice bills only the advance. When the work is done, create the final invoice: it deducts the advance.', 'Diese Vorschussrechnung berechnet nur den Vorschuss. Wenn die Arbeit fertig ist, erstellen Sie die Schlussrechnung: Sie zieht den Vorschuss ab.')}</div></div>` : '')]}`);
     vak.querySelectorAll('[name=fdModus]').forEach(r => { r.onchange = () => prijsModus(r.value === 'incl'); });
     vak.querySelector('[data-i=verlegd]').onchange = e => verlegd(e.target.checked);
     vak.querySelector('[data-i=factuurkorting]').addEventListener('input', e => { kp.factuurkorting = leesGetal(e.target.value); e.target.classList.toggle('fd-fout', !Number.isFinite(kp.factuurkorting)); gewijzigd(true); });
@@ -924,7 +870,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
 
   function btwOpties(r) {
     const lijst = [...new Set([...(st.ed.keuzes.pcts || []), Number(r.pct) || 0].map(Number))].sort((a, b) => b - a);
-    return lijst.map(p => '<option value="' + p + '"' + (p === Number(r.pct) ? ' selected' : '') + '>' + esc(getalTekst(p) + ' %') + '</option>').join('');
+    return lijst.map(p => html`<option value="${p}"${p === Number(r.pct) ? ' selected' : ''}>${getalTekst(p) + ' %'}</option>`);
   }
 
   function tekenRegels() {
@@ -932,33 +878,19 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     const vak = dlg().querySelector('.fd-regelsvak');
     const geleverd = !!ed.editor.geleverd;
     const nul = btwNul();
-    let h = '<table class="fd-regels"><thead><tr>' + (geleverd ? '<th title="' + esc(t('Geleverd', 'Delivered', 'Geliefert')) + '">✓</th>' : '') + '<th>' + esc(t('Code', 'Code', 'Code')) + '</th><th>' + esc(t('Omschrijving', 'Description', 'Beschreibung')) +
-      '</th><th class="num">' + esc(t('Aantal', 'Qty', 'Menge')) + '</th><th>' + esc(t('Eenheid', 'Unit', 'Einheit')) + '</th><th class="num">' +
-      esc(incl ? t('Prijs incl.', 'Price incl.', 'Preis brutto') : t('Prijs excl.', 'Price excl.', 'Preis netto')) + '</th><th>' + esc(t('Btw', 'VAT', 'MwSt.')) + '</th><th class="num">' +
-      esc(t('Korting %', 'Discount %', 'Rabatt %')) + '</th><th class="num">' + esc(incl ? t('Totaal incl.', 'Total incl.', 'Summe brutto') : t('Totaal excl.', 'Total excl.', 'Summe netto')) + '</th><th></th></tr></thead><tbody>';
     const n = ed.regels.length;
-    ed.regels.forEach((r, i) => {
-      const pijlen = '<td style="white-space:nowrap"><button class="btn small" data-r="op"' + (i === 0 ? ' disabled' : '') + '>↑</button><button class="btn small" data-r="neer"' + (i === n - 1 ? ' disabled' : '') +
-        '>↓</button><button class="btn small" data-r="weg" title="' + esc(t('Verwijderen', 'Delete', 'Löschen')) + '">×</button></td>';
-      const vinkje = geleverd ? '<td>' + (r.tekst || r.cardLineType === 1 ? '' : '<input type="checkbox" data-f="isGeleverd"' + (r.isGeleverd ? ' checked' : '') + '>') + '</td>' : '';
-      if (r.tekst) {
-        h += '<tr data-i="' + i + '">' + vinkje + '<td colspan="8">' + Rijk.veld(r.omschrijving, 'data-f="omschrijving"') + '</td>' + pijlen + '</tr>';
-      } else if (r.cardLineType === 1) {
-        h += '<tr data-i="' + i + '">' + vinkje + '<td>' + esc(r.productCode) + '</td><td colspan="6">' + Rijk.toon(r.omschrijving) + ' <span class="muted">' +
-          esc(t('subtotaal van verborgen regels (niet te wijzigen)', 'subtotal of hidden lines (cannot be changed)', 'Zwischensumme verborgener Zeilen (nicht änderbar)')) + '</span></td><td class="num fd-tot"></td>' + pijlen + '</tr>';
-      } else {
-        h += '<tr data-i="' + i + '">' + vinkje + '<td style="width:110px"><input class="fld" data-f="productCode" list="fdProducten" autocomplete="off" value="' + esc(r.productCode) + '"></td><td class="fd-omschr">' +
-          Rijk.veld(r.omschrijving, 'data-f="omschrijving"') + '</td><td style="width:70px"><input class="fld num" data-n="hoeveelheid" value="' + esc(r._t.hoeveelheid) + '"></td>' +
-          '<td style="width:60px"><input class="fld" data-f="eenheid" value="' + esc(r.eenheid) + '"></td><td style="width:90px"><input class="fld num" data-n="prijs" value="' + esc(r._t.prijs) + '"></td>' +
-          '<td style="width:80px"><select class="fld" data-f="pct"' + (nul ? ' disabled' : '') + '>' + btwOpties(r) + '</select></td><td style="width:60px"><input class="fld num" data-n="korting" value="' + esc(r._t.korting) + '"></td>' +
-          '<td class="num fd-tot"></td>' + pijlen + '</tr>';
+    const wegTitel = t('Verwijderen', 'Delete', 'Löschen');
+    const subtotaalTekst = t('subtotaal van verborgen regels (niet te wijzigen)', 'subtotal of hidden lines (cannot be changed)', 'Zwischensumme verborgener Zeilen (nicht änderbar)');
+    const rijen = ed.regels.map((r, i) => {
+      const pijlen = html`<td style="white-space:nowrap"><button class="btn small" data-r="op"${i === 0 ? ' disabled' : ''}>↑</button><button class="btn small" data-r="neer"${i === n - 1 ? ' disabled' : ''}>↓</button><button class="btn small" data-r="weg" title="${wegTitel}">×</button></td>`;
+      const vinkje = geleverd ? html`<td>${r.tekst || r.cardLineType === 1 ? '' : html`<input type="checkbox" data-f="isGeleverd"${r.isGeleverd ? ' checked' : ''}>`}</td>` : '';
+      if (r.tekst) return html`<tr data-i="${i}">${vinkje}<td colspan="8">${veilig(Rijk.veld(r.omschrijving, 'data-f="omschrijving"'))}</td>${pijlen}</tr>`;
+      if (r.cardLineType === 1) {
+        return html`<tr data-i="${i}">${vinkje}<td>${r.productCode}</td><td colspan="6">${rijk(r.omschrijving)} <span class="muted">${subtotaalTekst}</span></td><td class="num fd-tot"></td>${pijlen}</tr>`;
       }
+      return html`<tr data-i="${i}">${vinkje}<td style="width:110px"><input class="fld" data-f="productCode" list="fdProducten" autocomplete="off" value="${r.productCode}"></td><td class="fd-omschr">${veilig(Rijk.veld(r.omschrijving, 'data-f="omschrijving"'))}</td><td style="width:70px"><input class="fld num" data-n="hoeveelheid" value="${r._t.hoeveelheid}"></td><td style="width:60px"><input class="fld" data-f="eenheid" value="${r.eenheid}"></td><td style="width:90px"><input class="fld num" data-n="prijs" value="${r._t.prijs}"></td><td style="width:80px"><select class="fld" data-f="pct"${nul ? ' disabled' : ''}>${btwOpties(r)}</select></td><td style="width:60px"><input class="fld num" data-n="korting" value="${r._t.korting}"></td><td class="num fd-tot"></td>${pijlen}</tr>`;
     });
-    h += '</tbody></table>';
-    if (!n) h += '<p class="muted">' + esc(t('Nog geen regels.', 'No lines yet.', 'Noch keine Zeilen.')) + '</p>';
-    h += '<datalist id="fdProducten"></datalist><div class="fd-setvak"></div><div><button class="btn small" data-a="plusRegel">' + esc(t('+ Regel', '+ Line', '+ Zeile')) + '</button> <button class="btn small" data-a="plusTekst">' +
-      esc(t('+ Tekstregel', '+ Text line', '+ Textzeile')) + '</button> <button class="btn small" data-a="plusSet"' + (ed.sets.length ? '' : ' hidden') + '>' + esc(t('+ Set', '+ Set', '+ Set')) + '</button></div>';
-    vak.innerHTML = h;
+    zetHtml(vak, html`<table class="fd-regels"><thead><tr>${geleverd ? html`<th title="${t('Geleverd', 'Delivered', 'Geliefert')}">✓</th>` : ''}<th>${t('Code', 'Code', 'Code')}</th><th>${t('Omschrijving', 'Description', 'Beschreibung')}</th><th class="num">${t('Aantal', 'Qty', 'Menge')}</th><th>${t('Eenheid', 'Unit', 'Einheit')}</th><th class="num">${incl ? t('Prijs incl.', 'Price incl.', 'Preis brutto') : t('Prijs excl.', 'Price excl.', 'Preis netto')}</th><th>${t('Btw', 'VAT', 'MwSt.')}</th><th class="num">${t('Korting %', 'Discount %', 'Rabatt %')}</th><th class="num">${incl ? t('Totaal incl.', 'Total incl.', 'Summe brutto') : t('Totaal excl.', 'Total excl.', 'Summe netto')}</th><th></th></tr></thead><tbody>${rijen}</tbody></table>${n ? '' : html`<p class="muted">${t('Nog geen regels.', 'No lines yet.', 'Noch keine Zeilen.')}</p>`}<datalist id="fdProducten"></datalist><div class="fd-setvak"></div><div><button class="btn small" data-a="plusRegel">${t('+ Regel', '+ Line', '+ Zeile')}</button> <button class="btn small" data-a="plusTekst">${t('+ Tekstregel', '+ Text line', '+ Textzeile')}</button> <button class="btn small" data-a="plusSet"${ed.sets.length ? '' : ' hidden'}>${t('+ Set', '+ Set', '+ Set')}</button></div>`);
     const tbody = vak.querySelector('tbody');
     tbody.addEventListener('input', regelInvoerGebeurd);
     tbody.addEventListener('change', regelInvoerGebeurd);
@@ -1056,7 +988,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
       const dl = $('fdProducten');
       if (!dl) return;
       const incl = st.ed.kop.regelsIncl;
-      dl.innerHTML = '';
+      dl.replaceChildren();
       for (const p of lijst) {
         const o = document.createElement('option');
         o.value = p.ProductCode || '';
@@ -1152,7 +1084,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     if (!ed.sets.length) { melding(t('Nog geen productsets: maak ze in Producten, knop Sets.', 'No product sets yet: create them in Products, button Sets.', 'Noch keine Produktsets: erstellen Sie sie unter Produkte, Schaltfläche Sets.'), true); return; }
     const incl = ed.kop.regelsIncl;
     ed.setPaneel = true;
-    vak.innerHTML = '<div class="fd-set"><select class="fld" data-s="set"></select><input class="fld" style="width:60px" data-s="aantal" value="1"><button class="btn small primary" data-s="toe">' + esc(t('Toevoegen', 'Add', 'Hinzufügen')) + '</button><button class="btn small" data-s="weg">×</button></div>';
+    zetHtml(vak, html`<div class="fd-set"><select class="fld" data-s="set"></select><input class="fld" style="width:60px" data-s="aantal" value="1"><button class="btn small primary" data-s="toe">${t('Toevoegen', 'Add', 'Hinzufügen')}</button><button class="btn small" data-s="weg">×</button></div>`);
     const sel = vak.querySelector('[data-s=set]');
     for (const s of ed.sets) {
       const o = document.createElement('option');
@@ -1170,7 +1102,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
   function setSluiten() {
     st.ed.setPaneel = false;
     const vak = dlg().querySelector('.fd-setvak');
-    if (vak) vak.innerHTML = '';
+    if (vak) vak.replaceChildren();
   }
   async function setToevoegen(id, aantalTekst, naam) {
     const ed = st.ed;
@@ -1268,26 +1200,26 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     const ed = st.ed, a = ed.antwoord, k = kop();
     const vak = dlg().querySelector('.fd-totalen');
     if (!vak) return;
-    if (!a) { vak.innerHTML = '<div class="muted">' + esc(t('rekenen…', 'calculating…', 'wird berechnet…')) + '</div>'; return; }
+    if (!a) { zetHtml(vak, html`<div class="muted">${t('rekenen…', 'calculating…', 'wird berechnet…')}</div>`); return; }
     const incl = ed.kop.regelsIncl;
     const tot = a.totalen || {};
     const v = a.voorschot;
-    let h = '';
+    const h = [];
     if (Number(ed.kop.factuurkorting) > 0) {
       const sub = incl ? tot.regelsIncl : tot.regelsExcl;
       const werk = v ? (incl ? v.werkIncl : v.werkExcl) : (incl ? tot.incl : tot.excl);
-      h += totaalRij(t('Subtotaal regels', 'Lines subtotal', 'Zwischensumme Zeilen'), geld(sub));
-      h += totaalRij(kortingLabel(ed.kop.factuurkortingIsBedrag, ed.kop.factuurkorting), geld(Math.round((Number(werk) - Number(sub)) * 100) / 100));
+      h.push(totaalRij(t('Subtotaal regels', 'Lines subtotal', 'Zwischensumme Zeilen'), geld(sub)));
+      h.push(totaalRij(kortingLabel(ed.kop.factuurkortingIsBedrag, ed.kop.factuurkorting), geld(Math.round((Number(werk) - Number(sub)) * 100) / 100)));
     }
-    if (v) h += voorschotRijen(v);
-    h += totaalRij(t('Totaal excl. btw', 'Total excl. VAT', 'Summe netto'), geld(tot.excl));
-    for (const g of a.btw || []) h += totaalRij(g.naam + ' ' + t('over {b}', 'on {b}', 'auf {b}', { b: geld(g.excl) }), geld(g.btw));
-    h += totaalRij(t('Totaal incl. btw', 'Total incl. VAT', 'Summe brutto'), geld(tot.incl), 'som');
-    if (a.handmatig) h += '<div class="fd-klein">' + esc(t('Dit document heeft geen rekenregels; het vastgelegde totaal blijft staan.', 'This document has no calculation lines; the recorded total stays as it is.', 'Dieses Dokument hat keine Rechenzeilen; die gespeicherte Summe bleibt bestehen.')) + '</div>';
+    if (v) h.push(voorschotRijen(v));
+    h.push(totaalRij(t('Totaal excl. btw', 'Total excl. VAT', 'Summe netto'), geld(tot.excl)));
+    for (const g of a.btw || []) h.push(totaalRij(g.naam + ' ' + t('over {b}', 'on {b}', 'auf {b}', { b: geld(g.excl) }), geld(g.btw)));
+    h.push(totaalRij(t('Totaal incl. btw', 'Total incl. VAT', 'Summe brutto'), geld(tot.incl), 'som'));
+    if (a.handmatig) h.push(html`<div class="fd-klein">${t('Dit document heeft geen rekenregels; het vastgelegde totaal blijft staan.', 'This document has no calculation lines; the recorded total stays as it is.', 'Dieses Dokument hat keine Rechenzeilen; die gespeicherte Summe bleibt bestehen.')}</div>`);
     else if (!ed.nieuw && (Math.abs(Number(k.TotaalBedragExclBTW) - Number(tot.excl)) > 0.004 || Math.abs(Number(k.TotaalBedragInclBTW) - Number(tot.incl)) > 0.004))
-      h += '<div class="fd-klein">' + esc(t('Vastgelegd: {e} excl. / {i} incl. btw. Na opslaan geldt het totaal hierboven.', 'Recorded: {e} excl. / {i} incl. VAT. After saving the total above applies.', 'Gespeichert: {e} netto / {i} brutto. Nach dem Speichern gilt die Summe oben.', { e: geld(k.TotaalBedragExclBTW), i: geld(k.TotaalBedragInclBTW) })) + '</div>';
-    h += '<div class="fd-klein">' + esc(t('Per regel afgerond op centen, daarna per btw-tarief opgeteld.', 'Rounded to cents per line, then added up per VAT rate.', 'Pro Zeile auf Cent gerundet, dann je MwSt.-Satz addiert.')) + '</div>';
-    vak.innerHTML = h;
+      h.push(html`<div class="fd-klein">${t('Vastgelegd: {e} excl. / {i} incl. btw. Na opslaan geldt het totaal hierboven.', 'Recorded: {e} excl. / {i} incl. VAT. After saving the total above applies.', 'Gespeichert: {e} netto / {i} brutto. Nach dem Speichern gilt die Summe oben.', { e: geld(k.TotaalBedragExclBTW), i: geld(k.TotaalBedragInclBTW) })}</div>`);
+    h.push(html`<div class="fd-klein">${t('Per regel afgerond op centen, daarna per btw-tarief opgeteld.', 'Rounded to cents per line, then added up per VAT rate.', 'Pro Zeile auf Cent gerundet, dann je MwSt.-Satz addiert.')}</div>`);
+    zetHtml(vak, html`${h}`);
   }
 
   function melding(tekst, fout) {
@@ -1372,12 +1304,9 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
         : s === 'offerte' ? t('Nieuwe offerte weggooien?', 'Discard new quote?', 'Neues Angebot verwerfen?') : t('Nieuwe factuur weggooien?', 'Discard new invoice?', 'Neue Rechnung verwerfen?'));
     const vak = dlg().querySelector('.fd-vraag');
     melding('');
-    vak.innerHTML = '<span></span> <button class="btn gevaar small" data-v="ja"></button> <button class="btn small" data-v="nee"></button>';
-    vak.firstChild.textContent = vraag;
-    vak.querySelector('[data-v=ja]').textContent = t('Weggooien', 'Discard', 'Verwerfen');
-    vak.querySelector('[data-v=nee]').textContent = t('Verder bewerken', 'Keep editing', 'Weiter bearbeiten');
-    vak.querySelector('[data-v=ja]').onclick = () => { vak.innerHTML = ''; editEinde(); };
-    vak.querySelector('[data-v=nee]').onclick = () => { vak.innerHTML = ''; };
+    zetHtml(vak, html`<span>${vraag}</span> <button class="btn gevaar small" data-v="ja">${t('Weggooien', 'Discard', 'Verwerfen')}</button> <button class="btn small" data-v="nee">${t('Verder bewerken', 'Keep editing', 'Weiter bearbeiten')}</button>`);
+    vak.querySelector('[data-v=ja]').onclick = () => { vak.replaceChildren(); editEinde(); };
+    vak.querySelector('[data-v=nee]').onclick = () => { vak.replaceChildren(); };
     ed.vraag = vak;
     vak.querySelector('[data-v=nee]').focus();
   }

@@ -17,15 +17,14 @@ const Sjablonen = (() => {
   async function toon() {
     const p = paneel();
     if (!p) return;
-    p.innerHTML = '<div class="vb-bezig">' + esc(t('Laden…', 'Loading…', 'Wird geladen…')) + '</div>';
+    zetHtml(p, html`<div class="vb-bezig">${t('Laden…', 'Loading…', 'Wird geladen…')}</div>`);
     try {
       st.overzicht = await api('sjablonen_overzicht', {});
       const lijst = st.overzicht.bedrijven || [];
       st.bedrijf = gekozenBedrijf(lijst);
       st.opmaak = st.bedrijf ? await api('opmaak', { companyId: st.bedrijf.companyId }) : null;
     } catch (e) {
-      p.innerHTML = '<div class="vb-melding fout"></div>';
-      p.querySelector('.vb-melding').textContent = foutTekst(e);
+      zetHtml(p, html`<div class="vb-melding fout">${foutTekst(e)}</div>`);
       return;
     }
     teken();
@@ -36,27 +35,16 @@ const Sjablonen = (() => {
     const o = st.opmaak;
     const lijst = (st.overzicht && st.overzicht.bedrijven) || [];
     if (!o || !st.bedrijf) {
-      p.innerHTML = '<div class="vb-klein">' + esc(t('Er is nog geen eigen bedrijf.', 'There is no own company yet.', 'Es gibt noch keine eigene Firma.')) + '</div>';
+      zetHtml(p, html`<div class="vb-klein">${t('Er is nog geen eigen bedrijf.', 'There is no own company yet.', 'Es gibt noch keine eigene Firma.')}</div>`);
       return;
     }
     const sjablonen = o.sjablonen || st.overzicht.sjablonen || [];
     const vb = st.bedrijf.voorbeeld;
     const logos = plek => (o.logos || []).filter(l => (l.plek === 'voet') === (plek === 'voet'));
-    const logoRij = l => '<div class="vb-verborgen" data-logo="' + esc(l.logoId) + '"><img src="' + esc(l.src) + '" alt="" style="max-height:28px;max-width:90px">' +
-      '<span>' + esc(l.naam) + '</span><label>' + esc(t('Hoogte (mm)', 'Height (mm)', 'Höhe (mm)')) + ' <input type="number" min="5" max="60" step="1" value="' + esc(l.hoogte) + '" data-hoogte="' + esc(l.logoId) + '" style="width:60px"></label>' +
-      '<button class="btn small" data-weg="' + esc(l.logoId) + '">×</button></div>';
-    p.innerHTML = '<h3>' + esc(t('Sjablonen en logo’s', 'Templates and logos', 'Vorlagen und Logos')) + '</h3>' +
-      '<div style="display:grid;grid-template-columns:minmax(280px,360px) minmax(0,1fr);gap:16px">' +
-      '<div class="vb-paneel">' +
-      (lijst.length > 1 ? '<label class="veld">' + esc(t('Bedrijf', 'Company', 'Firma')) + '<select id="sjabBedrijf">' + lijst.map(b => '<option value="' + esc(b.companyId) + '"' + (b === st.bedrijf ? ' selected' : '') + '>' + esc(b.naam) + '</option>').join('') + '</select></label>' : '') +
-      '<label class="veld">' + esc(t('Sjabloon', 'Template', 'Vorlage')) + '<select id="sjabSjabloon">' + sjablonen.map(s => '<option value="' + esc(s.id) + '"' + (s.id === o.sjabloon ? ' selected' : '') + ' title="' + esc(s.omschrijving || '') + '">' + esc(s.naam) + '</option>').join('') + '</select></label>' +
-      '<button class="btn" id="sjabAanpassen"' + (vb ? '' : ' disabled title="' + esc(t('Er is nog geen factuur om als voorbeeld te tonen.', 'There is no invoice yet to show as an example.', 'Es gibt noch keine Rechnung als Beispiel.')) + '"') + '>' + esc(t('Sjabloon aanpassen…', 'Adjust template…', 'Vorlage anpassen…')) + '</button>' +
-      '<label class="veld">' + esc(t('Accentkleur', 'Accent colour', 'Akzentfarbe')) + '<input type="color" id="sjabKleur" value="' + esc(o.kleur || '#1f5ea8') + '"></label>' +
-      ['kop', 'voet'].map(pl => '<div class="vb-blok"><h4>' + esc(pl === 'kop' ? t('Logo’s in de kop', 'Logos in the header', 'Logos im Kopf') : t('Logo’s in de voet', 'Logos in the footer', 'Logos im Fuß')) + '</h4>' +
-        logos(pl).map(logoRij).join('') + '<button class="btn small" data-erbij="' + pl + '">' + esc(t('Logo toevoegen…', 'Add logo…', 'Logo hinzufügen…')) + '</button></div>').join('') +
-      '<div class="rij"><button class="btn primary" id="sjabOpslaan">' + esc(t('Opslaan', 'Save', 'Speichern')) + '</button></div>' +
-      '<div class="vb-melding" id="sjabMelding"></div></div>' +
-      '<div class="vb-blad" style="min-height:520px"><iframe id="sjabFrame" sandbox="allow-same-origin" title="voorbeeld"></iframe></div></div>';
+    const logoRij = l => html`<div class="vb-verborgen" data-logo="${l.logoId}"><img src="${l.src}" alt="" style="max-height:28px;max-width:90px"><span>${l.naam}</span><label>${t('Hoogte (mm)', 'Height (mm)', 'Höhe (mm)')} <input type="number" min="5" max="60" step="1" value="${l.hoogte}" data-hoogte="${l.logoId}" style="width:60px"></label><button class="btn small" data-weg="${l.logoId}">×</button></div>`;
+    const bedrijfKeuze = lijst.length > 1 ? html`<label class="veld">${t('Bedrijf', 'Company', 'Firma')}<select id="sjabBedrijf">${lijst.map(b => html`<option value="${b.companyId}"${b === st.bedrijf ? ' selected' : ''}>${b.naam}</option>`)}</select></label>` : '';
+    const aanpassenUit = vb ? '' : html` disabled title="${t('Er is nog geen factuur om als voorbeeld te tonen.', 'There is no invoice yet to show as an example.', 'Es gibt noch keine Rechnung als Beispiel.')}"`;
+    zetHtml(p, html`<h3>${t('Sjablonen en logo’s', 'Templates and logos', 'Vorlagen und Logos')}</h3><div style="display:grid;grid-template-columns:minmax(280px,360px) minmax(0,1fr);gap:16px"><div class="vb-paneel">${bedrijfKeuze}<label class="veld">${t('Sjabloon', 'Template', 'Vorlage')}<select id="sjabSjabloon">${sjablonen.map(s => html`<option value="${s.id}"${s.id === o.sjabloon ? ' selected' : ''} title="${s.omschrijving || ''}">${s.naam}</option>`)}</select></label><button class="btn" id="sjabAanpassen"${aanpassenUit}>${t('Sjabloon aanpassen…', 'Adjust template…', 'Vorlage anpassen…')}</button><label class="veld">${t('Accentkleur', 'Accent colour', 'Akzentfarbe')}<input type="color" id="sjabKleur" value="${o.kleur || '#1f5ea8'}"></label>${['kop', 'voet'].map(pl => html`<div class="vb-blok"><h4>${pl === 'kop' ? t('Logo’s in de kop', 'Logos in the header', 'Logos im Kopf') : t('Logo’s in de voet', 'Logos in the footer', 'Logos im Fuß')}</h4>${logos(pl).map(logoRij)}<button class="btn small" data-erbij="${pl}">${t('Logo toevoegen…', 'Add logo…', 'Logo hinzufügen…')}</button></div>`)}<div class="rij"><button class="btn primary" id="sjabOpslaan">${t('Opslaan', 'Save', 'Speichern')}</button></div><div class="vb-melding" id="sjabMelding"></div></div><div class="vb-blad" style="min-height:520px"><iframe id="sjabFrame" sandbox="allow-same-origin" title="voorbeeld"></iframe></div></div>`);
     p.querySelector('#sjabSjabloon').onchange = e => { o.sjabloon = e.target.value; voorbeeld(); };
     p.querySelector('#sjabKleur').oninput = debounce(e => { o.kleur = e.target.value; voorbeeld(); }, 250);
     const b = p.querySelector('#sjabBedrijf');

@@ -65,7 +65,7 @@ const Voorbeeld = (() => {
     wrap = document.createElement('div');
     wrap.id = 'vbDlg';
     wrap.className = 'dlg-wrap';
-    wrap.innerHTML = '<div class="dlg" role="dialog" aria-modal="true"></div>';
+    wrap.append(el('div', { klasse: 'dlg', role: 'dialog', 'aria-modal': 'true' }));
     wrap.addEventListener('click', klik);
     wrap.addEventListener('change', verandering);
     document.body.appendChild(wrap);
@@ -152,14 +152,7 @@ const Voorbeeld = (() => {
 
   function tekenVenster() {
     venster().classList.add('open');
-    dlg().innerHTML =
-      '<div class="vb-kop"><div><div class="vb-titel" id="vbTitel"></div><div class="vb-sub" id="vbSub"></div></div>' +
-      '<div class="vb-knoppen"><button class="btn" data-a="terug">' + esc(t('Terug', 'Back', 'Zurück')) + '</button>' +
-      '<button class="btn" data-a="sluit" title="' + esc(t('Sluiten', 'Close', 'Schließen')) + '">×</button></div></div>' +
-      '<div class="vb-lijf"><div class="vb-blad"><iframe id="vbFrame" sandbox="allow-same-origin" title="document"></iframe></div>' +
-      '<div class="vb-paneel" id="vbPaneel"></div></div>';
-    $('vbTitel').textContent = titel();
-    $('vbSub').textContent = t('Zo komt het op papier, in de PDF en als bijlage bij de e-mail', 'This is how it appears on paper, in the PDF and attached to the email', 'So erscheint es auf Papier, im PDF und als E-Mail-Anhang');
+    zetHtml(dlg(), html`<div class="vb-kop"><div><div class="vb-titel" id="vbTitel">${titel()}</div><div class="vb-sub" id="vbSub">${t('Zo komt het op papier, in de PDF en als bijlage bij de e-mail', 'This is how it appears on paper, in the PDF and attached to the email', 'So erscheint es auf Papier, im PDF und als E-Mail-Anhang')}</div></div><div class="vb-knoppen"><button class="btn" data-a="terug">${t('Terug', 'Back', 'Zurück')}</button><button class="btn" data-a="sluit" title="${t('Sluiten', 'Close', 'Schließen')}">×</button></div></div><div class="vb-lijf"><div class="vb-blad"><iframe id="vbFrame" sandbox="allow-same-origin" title="document"></iframe></div><div class="vb-paneel" id="vbPaneel"></div></div>`);
     frame().addEventListener('load', geladen);
     tekenPaneel();
   }
@@ -168,7 +161,7 @@ const Voorbeeld = (() => {
   // The sheet
 
   let scroll = 0;
-  function toonHtml(html) {
+  function toonHtml(documentHtml) {
     const f = frame();
     if (!f) return;
     try { if (f.contentWindow) scroll = f.contentWindow.scrollY || 0; } catch (e) { scroll = 0; }
@@ -177,12 +170,12 @@ const Voorbeeld = (() => {
     const d = f.contentDocument;
     if (d) {
       d.open();
-      d.write(html);
+      d.write(documentHtml);
       d.close();
       geladen();
       return;
     }
-    f.srcdoc = html;
+    f.srcdoc = documentHtml;
   }
   function zoomWaarde(breedte) { return Math.min(1.25, Math.max(0.4, (breedte - 24) / BREEDTE)); }
   function zoomen() {
@@ -229,8 +222,9 @@ const Voorbeeld = (() => {
     if (b) b.textContent = vs.bezig;
     if (paneel()) paneel().querySelectorAll('button, input, select').forEach(k => { if (!k.closest('.vb-ed')) k.disabled = !!vs.bezig || k.dataset.uit === '1'; });
   }
-  const knop = (a, tekst, extra = '') => '<button class="btn" data-a="' + a + '"' + extra + '>' + esc(tekst) + '</button>';
-  const meldingHtml = () => '<div class="vb-bezig" id="vbBezig"></div><div class="vb-melding' + (vs.fout ? ' fout' : '') + '" id="vbMelding"></div>';
+  // A button of the panel; `o.titel` its tooltip, `o.uit` disabled for good, `o.uitNu` disabled now.
+  const knop = (a, tekst, o = {}) => html`<button class="btn" data-a="${a}"${o.titel ? html` title="${o.titel}"` : ''}${o.uit ? html` data-uit="1" disabled` : o.uitNu ? ' disabled' : ''}>${tekst}</button>`;
+  const meldingHtml = () => html`<div class="vb-bezig" id="vbBezig"></div><div class="vb-melding${vs.fout ? ' fout' : ''}" id="vbMelding"></div>`;
 
   function tekenPaneel() {
     const p = paneel();
@@ -246,31 +240,28 @@ const Voorbeeld = (() => {
   }
 
   function tekenHoofd() {
-    let h = '<div class="vb-klein">' + esc(t('Sjabloon, kleur en logo\'s stel je in bij Instellingen → Factuursjablonen.', 'Template, colour and logos are set in Settings → Invoice templates.', 'Vorlage, Farbe und Logos stellen Sie unter Einstellungen → Rechnungsvorlagen ein.')) + '</div>';
+    const h = [html`<div class="vb-klein">${t('Sjabloon, kleur en logo\'s stel je in bij Instellingen → Factuursjablonen.', 'Template, colour and logos are set in Settings → Invoice templates.', 'Vorlage, Farbe und Logos stellen Sie unter Einstellungen → Rechnungsvorlagen ein.')}</div>`];
     if (vs.heeftVoorwaarden)
-      h += '<label class="rij"><input type="checkbox" id="vbVoorwaarden"' + (vs.voorwaarden ? ' checked' : '') + '> ' +
-        esc(t('Algemene voorwaarden erachter (ook in PDF en e-mail)', 'Append terms and conditions (also in PDF and email)', 'AGB anhängen (auch im PDF und in der E-Mail)')) + '</label>';
+      h.push(html`<label class="rij"><input type="checkbox" id="vbVoorwaarden"${vs.voorwaarden ? ' checked' : ''}> ${t('Algemene voorwaarden erachter (ook in PDF en e-mail)', 'Append terms and conditions (also in PDF and email)', 'AGB anhängen (auch im PDF und in der E-Mail)')}</label>`);
     const docs = vs.mi && vs.mi.algemeen && Array.isArray(vs.mi.algemeen.documenten) ? vs.mi.algemeen.documenten : [];
     if (vs.mi && !direct() && docs.length) {
-      h += '<div class="vb-blok"><h4>' + esc(t('Algemene documenten meesturen', 'Attach general documents', 'Allgemeine Dokumente mitsenden')) + '</h4>' +
-        docs.map(x => '<label class="rij" title="' + esc(x.omschrijving || '') + '"><input type="checkbox" data-alg="' + esc(x.id) + '"' +
-          (vs.algemeen.includes(x.id) ? ' checked' : '') + '> ' + esc(x.naam) + '</label>').join('') + '</div>';
+      h.push(html`<div class="vb-blok"><h4>${t('Algemene documenten meesturen', 'Attach general documents', 'Allgemeine Dokumente mitsenden')}</h4>${docs.map(x => html`<label class="rij" title="${x.omschrijving || ''}"><input type="checkbox" data-alg="${x.id}"${vs.algemeen.includes(x.id) ? ' checked' : ''}> ${x.naam}</label>`)}</div>`);
     }
-    h += knop('pdf', t('PDF opslaan…', 'Save PDF…', 'PDF speichern…'));
-    h += knop('print', t('Afdrukken…', 'Print…', 'Drucken…'), ' title="Ctrl+P"');
+    h.push(knop('pdf', t('PDF opslaan…', 'Save PDF…', 'PDF speichern…')));
+    h.push(knop('print', t('Afdrukken…', 'Print…', 'Drucken…'), { titel: 'Ctrl+P' }));
     if (vs.mi) {
       const titelMail = vs.email ? vs.email : t('De klant heeft geen e-mailadres voor facturen', 'The customer has no email address for invoices', 'Der Kunde hat keine E-Mail-Adresse für Rechnungen');
-      h += knop('mail', direct() ? t('E-mail versturen…', 'Send email…', 'E-Mail senden…') : t('E-mailen…', 'Email…', 'E-Mail…'), ' title="' + esc(titelMail) + '"');
+      h.push(knop('mail', direct() ? t('E-mail versturen…', 'Send email…', 'E-Mail senden…') : t('E-mailen…', 'Email…', 'E-Mail…'), { titel: titelMail }));
     }
-    if (peppolKan()) h += knop('peppol', t('Via PEPPOL…', 'Via PEPPOL…', 'Über PEPPOL…'));
-    h += knop('aanpassen', t('Sjabloon aanpassen…', 'Adjust template…', 'Vorlage anpassen…'));
+    if (peppolKan()) h.push(knop('peppol', t('Via PEPPOL…', 'Via PEPPOL…', 'Über PEPPOL…')));
+    h.push(knop('aanpassen', t('Sjabloon aanpassen…', 'Adjust template…', 'Vorlage anpassen…')));
     let staat;
     if (!vs.mi) staat = t('De e-mailinstellingen zijn niet te laden.', 'The email settings could not be loaded.', 'Die E-Mail-Einstellungen konnten nicht geladen werden.');
     else if (direct()) staat = t('Versturen {via}.', 'Sent {via}.', 'Versand {via}.', { via: viaTekst() });
     else staat = t('E-mail komt klaar te staan in je mailprogramma; rechtstreeks versturen kan via VELDORIX of je eigen mailserver.', 'Email is prepared in your mail program; to send directly, use VELDORIX or your own mail server.', 'Die E-Mail wird in Ihrem Mailprogramm bereitgestellt; direkt versenden geht über VELDORIX oder Ihren eigenen Mailserver.');
-    h += '<div class="vb-klein" id="vbMailStaat">' + esc(staat) + ' <a href="#" data-a="mailinst">' + esc(t('E-mailinstellingen…', 'Email settings…', 'E-Mail-Einstellungen…')) + '</a></div>';
-    h += meldingHtml();
-    paneel().innerHTML = h;
+    h.push(html`<div class="vb-klein" id="vbMailStaat">${staat} <a href="#" data-a="mailinst">${t('E-mailinstellingen…', 'Email settings…', 'E-Mail-Einstellungen…')}</a></div>`);
+    h.push(meldingHtml());
+    zetHtml(paneel(), html`${h}`);
   }
   const viaTekst = () => (vs.mi && vs.mi.methode === 'smtp' ? 'via ' + (vs.mi.host || '') : 'via VELDORIX');
 
@@ -315,12 +306,7 @@ const Voorbeeld = (() => {
     try { onthouden = localStorage.getItem('document.printer'); } catch (e) { onthouden = null; }
     const lijst = Array.isArray(l.printers) ? l.printers : [];
     const gekozen = onthouden && lijst.includes(onthouden) ? onthouden : '';
-    paneel().innerHTML = '<div class="vb-blok"><h4>' + esc(t('Afdrukken', 'Print', 'Drucken')) + '</h4>' +
-      '<label class="veld">' + esc(t('Printer', 'Printer', 'Drucker')) + '<select id="vbPrinter"><option value="">' +
-      esc(t('Standaardprinter', 'Default printer', 'Standarddrucker') + (l.standaard ? ' (' + l.standaard + ')' : '')) + '</option>' +
-      lijst.map(n => '<option value="' + esc(n) + '"' + (n === gekozen ? ' selected' : '') + '>' + esc(n) + '</option>').join('') + '</select></label>' +
-      '<label class="veld">' + esc(t('Exemplaren', 'Copies', 'Exemplare')) + '<input type="number" id="vbExemplaren" min="1" max="20" step="1" value="1"></label>' +
-      '<div class="rij">' + knop('afdrukken', t('Afdrukken', 'Print', 'Drucken'), ' title="Ctrl+P"') + knop('paneelDicht', t('Annuleren', 'Cancel', 'Abbrechen')) + '</div></div>' + meldingHtml();
+    zetHtml(paneel(), html`<div class="vb-blok"><h4>${t('Afdrukken', 'Print', 'Drucken')}</h4><label class="veld">${t('Printer', 'Printer', 'Drucker')}<select id="vbPrinter"><option value="">${t('Standaardprinter', 'Default printer', 'Standarddrucker') + (l.standaard ? ' (' + l.standaard + ')' : '')}</option>${lijst.map(n => html`<option value="${n}"${n === gekozen ? ' selected' : ''}>${n}</option>`)}</select></label><label class="veld">${t('Exemplaren', 'Copies', 'Exemplare')}<input type="number" id="vbExemplaren" min="1" max="20" step="1" value="1"></label><div class="rij">${knop('afdrukken', t('Afdrukken', 'Print', 'Drucken'), { titel: 'Ctrl+P' })}${knop('paneelDicht', t('Annuleren', 'Cancel', 'Abbrechen'))}</div></div>${meldingHtml()}`);
   }
   function afdrukken() {
     if (vs.bezig) return;
@@ -368,16 +354,8 @@ const Voorbeeld = (() => {
       { n: af.naam || t('(geen bedrijfsnaam)', '(no company name)', '(kein Firmenname)'), a: af.email || t('(geen e-mailadres van het bedrijf)', '(no company email address)', '(keine E-Mail-Adresse der Firma)') });
     if (mi.kopie) van += ' ' + t('Een kopie gaat naar {a}.', 'A copy goes to {a}.', 'Eine Kopie geht an {a}.', { a: mi.kopieAdres || af.email || '' });
     const docs = mi.algemeen && Array.isArray(mi.algemeen.documenten) ? mi.algemeen.documenten : [];
-    const memo = window.Rijk && typeof Rijk.veld === 'function' ? Rijk.veld(vs.tekst, 'id="vbTekst"') : '<textarea id="vbTekst" rows="8">' + esc(vs.tekst) + '</textarea>';
-    paneel().innerHTML = '<div class="vb-blok"><h4>' + esc(t('E-mail versturen', 'Send email', 'E-Mail senden')) + '</h4>' +
-      '<label class="veld">' + esc(t('Aan', 'To', 'An')) + '<input type="text" id="vbAan" value="' + esc(vs.email) + '"></label>' +
-      '<label class="veld">' + esc(t('Onderwerp', 'Subject', 'Betreff')) + '<input type="text" id="vbOnderwerp" value="' + esc(vs.onderwerp) + '"></label>' +
-      '<label class="veld">' + esc(t('Bericht', 'Message', 'Nachricht')) + memo + '</label>' +
-      '<div class="rij"><select id="vbMailSjabloon"><option value="">' + esc(t('Sjabloon…', 'Template…', 'Vorlage…')) + '</option></select></div>' +
-      '<div class="vb-klein">' + esc(t('Bijlage', 'Attachment', 'Anhang')) + ': ' + esc(vs.bestandsnaam || 'document.pdf') + '</div>' +
-      docs.map(x => '<label class="rij"><input type="checkbox" data-alg="' + esc(x.id) + '"' + (vs.algemeen.includes(x.id) ? ' checked' : '') + '> ' + esc(x.naam) + '</label>').join('') +
-      '<div class="vb-klein">' + esc(van) + '</div>' +
-      '<div class="rij">' + knop('versturen', t('Versturen', 'Send', 'Senden'), ' title="Ctrl+Enter"') + knop('paneelDicht', t('Annuleren', 'Cancel', 'Abbrechen')) + '</div></div>' + meldingHtml();
+    const memo = window.Rijk && typeof Rijk.veld === 'function' ? veilig(Rijk.veld(vs.tekst, 'id="vbTekst"')) : html`<textarea id="vbTekst" rows="8">${vs.tekst}</textarea>`;
+    zetHtml(paneel(), html`<div class="vb-blok"><h4>${t('E-mail versturen', 'Send email', 'E-Mail senden')}</h4><label class="veld">${t('Aan', 'To', 'An')}<input type="text" id="vbAan" value="${vs.email}"></label><label class="veld">${t('Onderwerp', 'Subject', 'Betreff')}<input type="text" id="vbOnderwerp" value="${vs.onderwerp}"></label><label class="veld">${t('Bericht', 'Message', 'Nachricht')}${memo}</label><div class="rij"><select id="vbMailSjabloon"><option value="">${t('Sjabloon…', 'Template…', 'Vorlage…')}</option></select></div><div class="vb-klein">${t('Bijlage', 'Attachment', 'Anhang')}: ${vs.bestandsnaam || 'document.pdf'}</div>${docs.map(x => html`<label class="rij"><input type="checkbox" data-alg="${x.id}"${vs.algemeen.includes(x.id) ? ' checked' : ''}> ${x.naam}</label>`)}<div class="vb-klein">${van}</div><div class="rij">${knop('versturen', t('Versturen', 'Send', 'Senden'), { titel: 'Ctrl+Enter' })}${knop('paneelDicht', t('Annuleren', 'Cancel', 'Abbrechen'))}</div></div>${meldingHtml()}`);
     vs.starttekst = vs.starttekst ?? vs.tekst;
     mailsjablonenLaden();
   }
@@ -388,11 +366,11 @@ const Voorbeeld = (() => {
     const sel = $('vbMailSjabloon');
     if (!sel) return;
     const l = vs.mailsjablonen;
-    let h = '<option value="">' + esc(t('Sjabloon…', 'Template…', 'Vorlage…')) + '</option>';
-    if (!l.some(x => x.tekst === vs.starttekst)) h += '<option value="start">' + esc(t('Voorgestelde tekst', 'Suggested text', 'Vorgeschlagener Text')) + '</option>';
-    l.forEach((x, i) => { h += '<option value="' + i + '">' + esc(x.naam + (x.standaard ? ' (' + t('standaard', 'default', 'Standard') + ')' : '')) + '</option>'; });
-    if (!l.length) h += '<option value="" disabled>' + esc(t('Nog geen e-mailsjablonen.', 'No email templates yet.', 'Noch keine E-Mail-Vorlagen.')) + '</option>';
-    sel.innerHTML = h;
+    const h = [html`<option value="">${t('Sjabloon…', 'Template…', 'Vorlage…')}</option>`];
+    if (!l.some(x => x.tekst === vs.starttekst)) h.push(html`<option value="start">${t('Voorgestelde tekst', 'Suggested text', 'Vorgeschlagener Text')}</option>`);
+    l.forEach((x, i) => { h.push(html`<option value="${i}">${x.naam + (x.standaard ? ' (' + t('standaard', 'default', 'Standard') + ')' : '')}</option>`); });
+    if (!l.length) h.push(html`<option value="" disabled>${t('Nog geen e-mailsjablonen.', 'No email templates yet.', 'Noch keine E-Mail-Vorlagen.')}</option>`);
+    zetHtml(sel, html`${h}`);
   }
   async function mailSjabloonKiezen(sel) {
     const w = sel.value;
@@ -448,20 +426,9 @@ const Voorbeeld = (() => {
     const p = vs.pst || { kan: false, eerder: [] };
     const eerder = Array.isArray(p.eerder) ? p.eerder : [];
     const k = p.klant;
-    let h = '<div class="vb-blok"><h4>' + esc(t('Versturen via PEPPOL', 'Send via PEPPOL', 'Über PEPPOL senden')) + '</h4><div>' +
-      esc(k ? t('Als e-factuur aan {k}, via het PEPPOL-netwerk (Peppyrus).', 'As an e-invoice to {k}, via the PEPPOL network (Peppyrus).', 'Als E-Rechnung an {k}, über das PEPPOL-Netzwerk (Peppyrus).', { k })
-        : t('Als e-factuur, via het PEPPOL-netwerk (Peppyrus).', 'As an e-invoice, via the PEPPOL network (Peppyrus).', 'Als E-Rechnung, über das PEPPOL-Netzwerk (Peppyrus).')) + '</div>';
-    if (p.probleem) h += '<div class="vb-fout">' + esc(p.probleem) + '</div>';
-    if (eerder.length) {
-      h += '<div class="vb-eerder"><b>' + esc(t('Eerder verstuurd', 'Sent before', 'Bereits gesendet')) + '</b>' + eerder.map(x =>
-        '<div' + (x.map === 'FAILED' ? ' class="fout"' : '') + '>' + esc(momentTekst(x.moment) + ' · ' + staatTekst(x.map) + (x.status ? ' · ' + x.status : '')) + '</div>').join('') +
-        '<a href="#" data-a="peppolStand">' + esc(t('Stand bij PEPPOL bijwerken', 'Update status at PEPPOL', 'Status bei PEPPOL aktualisieren')) + '</a></div>';
-    }
-    h += '<label class="rij"><input type="checkbox" id="vbPeppolPdf" checked> ' + esc(t('PDF meesturen (zoals in het voorbeeld)', 'Include the PDF (as in the preview)', 'PDF mitsenden (wie in der Vorschau)')) + '</label>';
-    if (eerder.length && p.kan) h += '<div class="vb-fout">' + esc(t('Deze factuur is al eens via PEPPOL verstuurd. Alleen opnieuw versturen als hij niet is aangekomen.', 'This invoice was already sent via PEPPOL. Only send it again if it did not arrive.', 'Diese Rechnung wurde bereits über PEPPOL gesendet. Nur erneut senden, wenn sie nicht angekommen ist.')) + '</div>';
-    h += '<div class="rij">' + knop('peppolSturen', eerder.length ? t('Opnieuw versturen', 'Send again', 'Erneut senden') : t('Versturen', 'Send', 'Senden'), p.kan ? '' : ' data-uit="1" disabled') +
-      knop('paneelDicht', t('Annuleren', 'Cancel', 'Abbrechen')) + '</div></div>' + meldingHtml();
-    paneel().innerHTML = h;
+    const eerderHtml = eerder.length ? html`<div class="vb-eerder"><b>${t('Eerder verstuurd', 'Sent before', 'Bereits gesendet')}</b>${eerder.map(x => html`<div${x.map === 'FAILED' ? html` class="fout"` : ''}>${momentTekst(x.moment) + ' · ' + staatTekst(x.map) + (x.status ? ' · ' + x.status : '')}</div>`)}<a href="#" data-a="peppolStand">${t('Stand bij PEPPOL bijwerken', 'Update status at PEPPOL', 'Status bei PEPPOL aktualisieren')}</a></div>` : '';
+    zetHtml(paneel(), html`<div class="vb-blok"><h4>${t('Versturen via PEPPOL', 'Send via PEPPOL', 'Über PEPPOL senden')}</h4><div>${k ? t('Als e-factuur aan {k}, via het PEPPOL-netwerk (Peppyrus).', 'As an e-invoice to {k}, via the PEPPOL network (Peppyrus).', 'Als E-Rechnung an {k}, über das PEPPOL-Netzwerk (Peppyrus).', { k })
+      : t('Als e-factuur, via het PEPPOL-netwerk (Peppyrus).', 'As an e-invoice, via the PEPPOL network (Peppyrus).', 'Als E-Rechnung, über das PEPPOL-Netzwerk (Peppyrus).')}</div>${p.probleem ? html`<div class="vb-fout">${p.probleem}</div>` : ''}${eerderHtml}<label class="rij"><input type="checkbox" id="vbPeppolPdf" checked> ${t('PDF meesturen (zoals in het voorbeeld)', 'Include the PDF (as in the preview)', 'PDF mitsenden (wie in der Vorschau)')}</label>${eerder.length && p.kan ? html`<div class="vb-fout">${t('Deze factuur is al eens via PEPPOL verstuurd. Alleen opnieuw versturen als hij niet is aangekomen.', 'This invoice was already sent via PEPPOL. Only send it again if it did not arrive.', 'Diese Rechnung wurde bereits über PEPPOL gesendet. Nur erneut senden, wenn sie nicht angekommen ist.')}</div>` : ''}<div class="rij">${knop('peppolSturen', eerder.length ? t('Opnieuw versturen', 'Send again', 'Erneut senden') : t('Versturen', 'Send', 'Senden'), { uit: !p.kan })}${knop('paneelDicht', t('Annuleren', 'Cancel', 'Abbrechen'))}</div></div>${meldingHtml()}`);
   }
   function peppolSturen() {
     const metPdf = !!($('vbPeppolPdf') && $('vbPeppolPdf').checked);
@@ -495,7 +462,7 @@ const Voorbeeld = (() => {
     const { gedaan: klaar, handle } = vs;
     vs.open = false;
     vs.ed = null;
-    if (wrap) { wrap.classList.remove('open'); dlg().innerHTML = ''; }
+    if (wrap) { wrap.classList.remove('open'); dlg().replaceChildren(); }
     if (klaar && window.Factuur && typeof Factuur.ververs === 'function') Factuur.ververs(handle);
   }
   async function sluitKnop() {
@@ -809,17 +776,8 @@ const Voorbeeld = (() => {
       const e = ed();
       const p = paneel();
       if (!e || !p) return;
-      let h = '<div class="vb-ed"><div class="vb-blok"><h4>' + esc(t('Sjabloon aanpassen', 'Adjust template', 'Vorlage anpassen')) + '</h4>' +
-        '<label class="veld">' + esc(t('Naam', 'Name', 'Name')) + '<input type="text" id="vbEdNaam" maxlength="60" value="' + esc(e.naam) + '"></label>' +
-        '<div class="rij"><button class="btn" data-a="undo" id="vbUndo" title="Ctrl+Z">↶</button><button class="btn" data-a="redo" id="vbRedo" title="Ctrl+Y">↷</button>' +
-        knop('opslaan', t('Opslaan', 'Save', 'Speichern'), ' title="Ctrl+S"') + (e.eigen ? knop('verwijder', t('Verwijderen', 'Delete', 'Löschen')) : '') +
-        knop('stoppen', t('Annuleren', 'Cancel', 'Abbrechen')) + '</div>' +
-        '<div class="rij">' + knop('origineel', t('Origineel terugzetten', 'Restore original', 'Original wiederherstellen')) + '</div>' +
-        '<div class="vb-melding' + (e.fout ? ' fout' : '') + '" id="vbEdMelding"></div></div>';
       const el = element();
-      h += el ? deelHtml(el) : documentHtml();
-      h += '</div>';
-      p.innerHTML = h;
+      zetHtml(p, html`<div class="vb-ed"><div class="vb-blok"><h4>${t('Sjabloon aanpassen', 'Adjust template', 'Vorlage anpassen')}</h4><label class="veld">${t('Naam', 'Name', 'Name')}<input type="text" id="vbEdNaam" maxlength="60" value="${e.naam}"></label><div class="rij"><button class="btn" data-a="undo" id="vbUndo" title="Ctrl+Z">↶</button><button class="btn" data-a="redo" id="vbRedo" title="Ctrl+Y">↷</button>${knop('opslaan', t('Opslaan', 'Save', 'Speichern'), { titel: 'Ctrl+S' })}${e.eigen ? knop('verwijder', t('Verwijderen', 'Delete', 'Löschen')) : ''}${knop('stoppen', t('Annuleren', 'Cancel', 'Abbrechen'))}</div><div class="rij">${knop('origineel', t('Origineel terugzetten', 'Restore original', 'Original wiederherstellen'))}</div><div class="vb-melding${e.fout ? ' fout' : ''}" id="vbEdMelding"></div></div>${el ? deelHtml(el) : documentHtml()}</div>`);
       $('vbEdMelding').textContent = e.melding;
       knoppenBij();
       if (el) segmentenVullen(el);
@@ -832,17 +790,13 @@ const Voorbeeld = (() => {
       if (nu && !opties.some(o => o[0] === nu)) opties.push([nu, t('Eigen: {x}', 'Custom: {x}', 'Eigene: {x}', { x: nu })]);
       const inf = info();
       const verborgen = inf.els.filter(x => SB().inBody(inf, x) && VERBORGEN.test(SB().leesStijl(e.bron, x).get('display') || ''));
-      return '<div class="vb-klein">' + esc(t('Klik in het voorbeeld op een onderdeel om het aan te passen: tekst, grootte, kleur, uitlijning, volgorde. Dubbelklik op een vaste tekst om hem meteen in het voorbeeld te typen.',
+      const verborgenHtml = verborgen.length ? verborgen.map(x => {
+        const n = SB().naamVan(e.bron, x);
+        return html`<div class="vb-verborgen"><span>${n.naam + (n.klasse ? ' .' + n.klasse : '') + ' ' + SB().stukje(e.bron, x, 30)}</span><button class="btn small" data-a="tonen" data-pos="${x.s}">${t('Tonen', 'Show', 'Anzeigen')}</button></div>`;
+      }) : html`<div class="vb-klein">${t('Geen. Wat je verbergt, haal je hier terug.', 'None. What you hide, you bring back here.', 'Keine. Was Sie ausblenden, holen Sie hier zurück.')}</div>`;
+      return html`<div class="vb-klein">${t('Klik in het voorbeeld op een onderdeel om het aan te passen: tekst, grootte, kleur, uitlijning, volgorde. Dubbelklik op een vaste tekst om hem meteen in het voorbeeld te typen.',
         'Click a part in the preview to adjust it: text, size, colour, alignment, order. Double-click a fixed text to type it straight in the preview.',
-        'Klicken Sie in der Vorschau auf einen Teil, um ihn anzupassen: Text, Größe, Farbe, Ausrichtung, Reihenfolge. Doppelklicken Sie auf einen festen Text, um ihn direkt in der Vorschau zu tippen.')) + '</div>' +
-        '<div class="vb-blok"><h4>' + esc(t('Hele document', 'Whole document', 'Ganzes Dokument')) + '</h4><label class="veld">' + esc(t('Lettertype', 'Font', 'Schriftart')) +
-        '<select id="vbLetter">' + opties.map(([w, l]) => '<option value="' + esc(w) + '"' + (w === nu ? ' selected' : '') + '>' + esc(l) + '</option>').join('') + '</select></label></div>' +
-        '<div class="vb-blok" id="vbVerborgen"><h4>' + esc(t('Verborgen onderdelen', 'Hidden parts', 'Ausgeblendete Teile')) + '</h4>' +
-        (verborgen.length ? verborgen.map(x => {
-          const n = SB().naamVan(e.bron, x);
-          return '<div class="vb-verborgen"><span>' + esc(n.naam + (n.klasse ? ' .' + n.klasse : '') + ' ' + SB().stukje(e.bron, x, 30)) + '</span>' +
-            '<button class="btn small" data-a="tonen" data-pos="' + x.s + '">' + esc(t('Tonen', 'Show', 'Anzeigen')) + '</button></div>';
-        }).join('') : '<div class="vb-klein">' + esc(t('Geen. Wat je verbergt, haal je hier terug.', 'None. What you hide, you bring back here.', 'Keine. Was Sie ausblenden, holen Sie hier zurück.')) + '</div>') + '</div>';
+        'Klicken Sie in der Vorschau auf einen Teil, um ihn anzupassen: Text, Größe, Farbe, Ausrichtung, Reihenfolge. Doppelklicken Sie auf einen festen Text, um ihn direkt in der Vorschau zu tippen.')}</div><div class="vb-blok"><h4>${t('Hele document', 'Whole document', 'Ganzes Dokument')}</h4><label class="veld">${t('Lettertype', 'Font', 'Schriftart')}<select id="vbLetter">${opties.map(([w, l]) => html`<option value="${w}"${w === nu ? ' selected' : ''}>${l}</option>`)}</select></label></div><div class="vb-blok" id="vbVerborgen"><h4>${t('Verborgen onderdelen', 'Hidden parts', 'Ausgeblendete Teile')}</h4>${verborgenHtml}</div>`;
     }
     function deelHtml(el) {
       const e = ed();
@@ -851,18 +805,9 @@ const Voorbeeld = (() => {
       for (let x = el; x && x.ouder >= 0; x = inf.els[x.ouder]) { if (x !== el && SB().inBody(inf, x)) pad.unshift(x); }
       const n = SB().naamVan(e.bron, el);
       const aantal = frameElementen(e.keuze).length;
-      let h = '<div class="vb-blok"><div class="vb-pad"><button data-a="kiesPos" data-pos="">' + esc(t('Document', 'Document', 'Dokument')) + '</button>' +
-        pad.map(x => ' › <button data-a="kiesPos" data-pos="' + x.s + '">' + esc(SB().naamVan(e.bron, x).naam) + '</button>').join('') + '</div>' +
-        '<div class="rij"><b id="vbDeelNaam">' + esc(n.naam + (n.klasse ? ' .' + n.klasse : '')) + '</b><span class="vb-klein" id="vbAantal">' +
-        esc(aantal > 1 ? t('· komt {n}× voor, verandert overal', '· occurs {n}×, changes everywhere', '· kommt {n}× vor, ändert sich überall', { n: aantal }) : aantal === 0 ? t('· staat niet in dit voorbeeld', '· not in this preview', '· nicht in dieser Vorschau') : '') +
-        '</span><button class="btn small" data-a="kiesPos" data-pos="" style="margin-left:auto" title="Escape">×</button></div>' +
-        '<div class="rij">' + knop('eerder', '↑ ' + t('Eerder', 'Earlier', 'Früher')) + knop('later', '↓ ' + t('Later', 'Later', 'Später')) + knop('verberg', t('Verbergen', 'Hide', 'Ausblenden')) +
-        knop('herstel', t('Opmaak herstellen', 'Reset formatting', 'Formatierung zurücksetzen'), HERSTEL.some(k => SB().leesStijl(e.bron, el).has(k)) ? '' : ' disabled') + '</div></div>';
+      const h = [html`<div class="vb-blok"><div class="vb-pad"><button data-a="kiesPos" data-pos="">${t('Document', 'Document', 'Dokument')}</button>${pad.map(x => html` › <button data-a="kiesPos" data-pos="${x.s}">${SB().naamVan(e.bron, x).naam}</button>`)}</div><div class="rij"><b id="vbDeelNaam">${n.naam + (n.klasse ? ' .' + n.klasse : '')}</b><span class="vb-klein" id="vbAantal">${aantal > 1 ? t('· komt {n}× voor, verandert overal', '· occurs {n}×, changes everywhere', '· kommt {n}× vor, ändert sich überall', { n: aantal }) : aantal === 0 ? t('· staat niet in dit voorbeeld', '· not in this preview', '· nicht in dieser Vorschau') : ''}</span><button class="btn small" data-a="kiesPos" data-pos="" style="margin-left:auto" title="Escape">×</button></div><div class="rij">${knop('eerder', '↑ ' + t('Eerder', 'Earlier', 'Früher'))}${knop('later', '↓ ' + t('Later', 'Later', 'Später'))}${knop('verberg', t('Verbergen', 'Hide', 'Ausblenden'))}${knop('herstel', t('Opmaak herstellen', 'Reset formatting', 'Formatierung zurücksetzen'), { uitNu: !HERSTEL.some(k => SB().leesStijl(e.bron, el).has(k)) })}</div></div>`];
       if (!GEEN_TEKST.has(el.naam)) {
-        h += '<div class="vb-blok"><h4>' + esc(t('Tekst', 'Text', 'Text')) + '</h4><div id="vbSegmenten"></div>' +
-          '<select id="vbVeld"><option value="">' + esc(t('Veld invoegen…', 'Insert field…', 'Feld einfügen…')) + '</option>' +
-          VELDEN.map(([g, l]) => '<optgroup label="' + esc(g) + '">' + l.map(([a, c]) => '<option value="' + esc(c) + '">' + esc(a) + '</option>').join('') + '</optgroup>').join('') +
-          '<optgroup label="Vaste woorden">' + Object.keys(SB().WOORD).map(k => '<option value="{{l.' + k + '}}">' + esc(tt(SB().WOORD[k])) + '</option>').join('') + '</optgroup></select></div>';
+        h.push(html`<div class="vb-blok"><h4>${t('Tekst', 'Text', 'Text')}</h4><div id="vbSegmenten"></div><select id="vbVeld"><option value="">${t('Veld invoegen…', 'Insert field…', 'Feld einfügen…')}</option>${VELDEN.map(([g, l]) => html`<optgroup label="${g}">${l.map(([a, c]) => html`<option value="${c}">${a}</option>`)}</optgroup>`)}<optgroup label="Vaste woorden">${Object.keys(SB().WOORD).map(k => html`<option value="${'{{l.' + k + '}}'}">${tt(SB().WOORD[k])}</option>`)}</optgroup></select></div>`);
       }
       const s = SB().leesStijl(e.bron, el);
       const cs = frameStijl();
@@ -871,21 +816,10 @@ const Voorbeeld = (() => {
       const cursief = s.has('font-style') ? s.get('font-style') === 'italic' : cs ? cs.fontStyle === 'italic' : false;
       const hoofd = s.has('text-transform') ? s.get('text-transform') === 'uppercase' : cs ? cs.textTransform === 'uppercase' : false;
       const mm = k => (s.has(k) && /mm\s*$/.test(s.get(k)) ? parseFloat(s.get(k)) : cs ? Math.round(parseFloat(cs[k.replace(/-(.)/, (a, b) => b.toUpperCase())] || 0) / 96 * 25.4 * 2) / 2 : '');
-      const kleurSel = (id, waarde, opties) => '<select id="' + id + '">' + opties.map(([w, l]) => '<option value="' + esc(w) + '"' + (w === (waarde ?? '') ? ' selected' : '') + '>' + esc(l) + '</option>').join('') +
-        (waarde && !opties.some(o => o[0] === waarde) ? '<option value="' + esc(waarde) + '" selected>' + esc(waarde) + '</option>' : '') + '<option value="*">' + esc(t('Eigen kleur…', 'Own colour…', 'Eigene Farbe…')) + '</option></select>';
-      h += '<div class="vb-blok"><h4>' + esc(t('Opmaak', 'Formatting', 'Formatierung')) + '</h4>' +
-        '<div class="rij"><label class="veld">' + esc(t('Grootte (pt)', 'Size (pt)', 'Größe (pt)')) + '<span class="rij"><button class="btn small" data-a="kleiner">−</button>' +
-        '<input type="number" id="vbGrootte" min="4" max="72" step="0.5" value="' + esc(pt) + '" style="width:70px"><button class="btn small" data-a="groter">+</button></span></label></div>' +
-        '<div class="rij"><label><input type="checkbox" id="vbVet"' + (vet ? ' checked' : '') + '> ' + esc(t('Vet', 'Bold', 'Fett')) + '</label>' +
-        '<label><input type="checkbox" id="vbCursief"' + (cursief ? ' checked' : '') + '> ' + esc(t('Cursief', 'Italic', 'Kursiv')) + '</label>' +
-        '<label><input type="checkbox" id="vbHoofd"' + (hoofd ? ' checked' : '') + '> ' + esc(t('Hoofdletters', 'Capitals', 'Großbuchstaben')) + '</label></div>' +
-        '<div class="rij">' + ['left', 'center', 'right'].map((a, i) => '<button class="btn small" data-a="uitlijn" data-w="' + a + '"' + ((s.get('text-align') || (cs && cs.textAlign)) === a ? ' style="font-weight:bold"' : '') + '>' +
-          esc([t('Links', 'Left', 'Links'), t('Midden', 'Centre', 'Mitte'), t('Rechts', 'Right', 'Rechts')][i]) + '</button>').join('') + '</div>' +
-        '<label class="veld">' + esc(t('Tekstkleur', 'Text colour', 'Textfarbe')) + kleurSel('vbKleur', s.get('color'), [['', t('Zoals het sjabloon', 'As in the template', 'Wie in der Vorlage')], ['{{kleur}}', t('Accentkleur', 'Accent colour', 'Akzentfarbe')], ['#000000', t('Zwart', 'Black', 'Schwarz')], ['#374151', t('Donkergrijs', 'Dark grey', 'Dunkelgrau')], ['#6b7280', t('Grijs', 'Grey', 'Grau')], ['#ffffff', t('Wit', 'White', 'Weiß')]]) + '</label>' +
-        '<label class="veld">' + esc(t('Achtergrond', 'Background', 'Hintergrund')) + kleurSel('vbAchter', s.get('background'), [['', t('Zoals het sjabloon', 'As in the template', 'Wie in der Vorlage')], ['transparent', t('Geen', 'None', 'Keine')], ['{{kleurLicht}}', t('Lichte accentkleur', 'Light accent colour', 'Helle Akzentfarbe')], ['{{kleur}}', t('Accentkleur', 'Accent colour', 'Akzentfarbe')], ['#f3f4f6', t('Lichtgrijs', 'Light grey', 'Hellgrau')]]) + '</label>' +
-        '<div class="rij">' + [['margin-top', t('Boven (mm)', 'Above (mm)', 'Oben (mm)')], ['margin-bottom', t('Onder (mm)', 'Below (mm)', 'Unten (mm)')], ['padding', t('Binnen (mm)', 'Inside (mm)', 'Innen (mm)')]].map(([k, l]) =>
-          '<label class="veld">' + esc(l) + '<input type="number" data-ruimte="' + k + '" min="0" max="100" step="0.5" value="' + esc(mm(k)) + '" style="width:70px"></label>').join('') + '</div></div>';
-      return h;
+      const kleurSel = (id, waarde, opties) => html`<select id="${id}">${opties.map(([w, l]) => html`<option value="${w}"${w === (waarde ?? '') ? ' selected' : ''}>${l}</option>`)}${waarde && !opties.some(o => o[0] === waarde) ? html`<option value="${waarde}" selected>${waarde}</option>` : ''}<option value="*">${t('Eigen kleur…', 'Own colour…', 'Eigene Farbe…')}</option></select>`;
+      const uitlijning = s.get('text-align') || (cs && cs.textAlign);
+      h.push(html`<div class="vb-blok"><h4>${t('Opmaak', 'Formatting', 'Formatierung')}</h4><div class="rij"><label class="veld">${t('Grootte (pt)', 'Size (pt)', 'Größe (pt)')}<span class="rij"><button class="btn small" data-a="kleiner">−</button><input type="number" id="vbGrootte" min="4" max="72" step="0.5" value="${pt}" style="width:70px"><button class="btn small" data-a="groter">+</button></span></label></div><div class="rij"><label><input type="checkbox" id="vbVet"${vet ? ' checked' : ''}> ${t('Vet', 'Bold', 'Fett')}</label><label><input type="checkbox" id="vbCursief"${cursief ? ' checked' : ''}> ${t('Cursief', 'Italic', 'Kursiv')}</label><label><input type="checkbox" id="vbHoofd"${hoofd ? ' checked' : ''}> ${t('Hoofdletters', 'Capitals', 'Großbuchstaben')}</label></div><div class="rij">${['left', 'center', 'right'].map((a, i) => html`<button class="btn small" data-a="uitlijn" data-w="${a}"${uitlijning === a ? html` style="font-weight:bold"` : ''}>${[t('Links', 'Left', 'Links'), t('Midden', 'Centre', 'Mitte'), t('Rechts', 'Right', 'Rechts')][i]}</button>`)}</div><label class="veld">${t('Tekstkleur', 'Text colour', 'Textfarbe')}${kleurSel('vbKleur', s.get('color'), [['', t('Zoals het sjabloon', 'As in the template', 'Wie in der Vorlage')], ['{{kleur}}', t('Accentkleur', 'Accent colour', 'Akzentfarbe')], ['#000000', t('Zwart', 'Black', 'Schwarz')], ['#374151', t('Donkergrijs', 'Dark grey', 'Dunkelgrau')], ['#6b7280', t('Grijs', 'Grey', 'Grau')], ['#ffffff', t('Wit', 'White', 'Weiß')]])}</label><label class="veld">${t('Achtergrond', 'Background', 'Hintergrund')}${kleurSel('vbAchter', s.get('background'), [['', t('Zoals het sjabloon', 'As in the template', 'Wie in der Vorlage')], ['transparent', t('Geen', 'None', 'Keine')], ['{{kleurLicht}}', t('Lichte accentkleur', 'Light accent colour', 'Helle Akzentfarbe')], ['{{kleur}}', t('Accentkleur', 'Accent colour', 'Akzentfarbe')], ['#f3f4f6', t('Lichtgrijs', 'Light grey', 'Hellgrau')]])}</label><div class="rij">${[['margin-top', t('Boven (mm)', 'Above (mm)', 'Oben (mm)')], ['margin-bottom', t('Onder (mm)', 'Below (mm)', 'Unten (mm)')], ['padding', t('Binnen (mm)', 'Inside (mm)', 'Innen (mm)')]].map(([k, l]) => html`<label class="veld">${l}<input type="number" data-ruimte="${k}" min="0" max="100" step="0.5" value="${mm(k)}" style="width:70px"></label>`)}</div></div>`);
+      return html`${h}`;
     }
     function frameStijl() {
       const x = frameElementen(ed().keuze)[0];
@@ -900,7 +834,7 @@ const Voorbeeld = (() => {
       const segs = SB().teksten(e.bron, info(), el);
       e.segs = segs.map(x => ({ a: x.a, b: x.b }));
       if (!segs.length) {
-        bak.innerHTML = '<div class="vb-klein">' + esc(t('Geen eigen tekst: klik op een tekst erin, of kies hieronder de opmaak voor alles erin.', 'No text of its own: click a text inside it, or choose the formatting for everything in it below.', 'Kein eigener Text: Klicken Sie auf einen Text darin, oder wählen Sie unten die Formatierung für alles darin.')) + '</div>';
+        zetHtml(bak, html`<div class="vb-klein">${t('Geen eigen tekst: klik op een tekst erin, of kies hieronder de opmaak voor alles erin.', 'No text of its own: click a text inside it, or choose the formatting for everything in it below.', 'Kein eigener Text: Klicken Sie auf einen Text darin, oder wählen Sie unten die Formatierung für alles darin.')}</div>`);
         return;
       }
       segs.forEach((x, i) => {
@@ -936,7 +870,8 @@ const Voorbeeld = (() => {
       ev.preventDefault();
       const cd = ev.clipboardData;
       let x = cd ? cd.getData('text/plain') : '';
-      if (!x && cd && cd.getData('text/html')) { const tmp = document.createElement('div'); tmp.innerHTML = cd.getData('text/html'); x = tmp.textContent; }
+      // Pasted markup is parsed into a document of its own that loads and runs nothing.
+      if (!x && cd && cd.getData('text/html')) x = new DOMParser().parseFromString(cd.getData('text/html'), 'text/html').body.textContent;
       document.execCommand('insertText', false, x || '');
     }
     function segmentTekst(d) {
@@ -1127,21 +1062,19 @@ const Voorbeeld = (() => {
     vs.losStaand = true;
     vs.open = true;
     venster().classList.add('open');
-    dlg().innerHTML = '<div class="vb-bezig">' + esc(t('Sjabloon laden…', 'Loading template…', 'Vorlage wird geladen…')) + '</div>';
+    zetHtml(dlg(), html`<div class="vb-bezig">${t('Sjabloon laden…', 'Loading template…', 'Vorlage wird geladen…')}</div>`);
     try {
       overnemen(await api('document_html', { cardsHandle: vs.handle, sjabloon: id }));
       vs.sjabloon = id;
     } catch (e) {
-      dlg().innerHTML = '<div class="vb-melding fout"></div><div class="dlg-f"><button class="btn" data-a="sluit"></button></div>';
-      dlg().querySelector('.vb-melding').textContent = foutTekst(e);
-      dlg().querySelector('[data-a=sluit]').textContent = t('Sluiten', 'Close', 'Schließen');
+      zetHtml(dlg(), html`<div class="vb-melding fout">${foutTekst(e)}</div><div class="dlg-f"><button class="btn" data-a="sluit">${t('Sluiten', 'Close', 'Schließen')}</button></div>`);
       vs.ed = { losStaand: true };
       return;
     }
     tekenVenster();
     toonHtml(vs.html);
     if (!await Editor.starten(id)) {
-      paneel().innerHTML = meldingHtml() + knop('sluit', t('Sluiten', 'Close', 'Schließen'));
+      zetHtml(paneel(), html`${meldingHtml()}${knop('sluit', t('Sluiten', 'Close', 'Schließen'))}`);
       melden(vs.melding, true);
     }
   }
