@@ -53,6 +53,7 @@ const Factuur = (() => {
     open: false, bezig: false, data: null, handle: null, rij: null, valuta: 'EUR',
     ed: null,      // the edit state while editing
     flow: null,    // the creation flow of a new document
+    kiesWeg: null, // gives up the company choice while it is asked
   };
 
   function stijl() {
@@ -60,7 +61,7 @@ const Factuur = (() => {
     const s = document.createElement('style');
     s.id = 'factuurStijl';
     s.textContent = `
-#factDlg .dlg { width: min(1200px, 97vw); }
+#factDlg.dlg { width: min(1200px, 97vw); }
 .fd-kop { display: flex; align-items: center; gap: 10px; }
 .fd-kop .fd-titel { font-size: 17px; font-weight: bold; }
 .fd-sub { color: var(--zacht); margin: 2px 0 10px; }
@@ -98,24 +99,33 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     document.head.appendChild(s);
   }
 
+  // The window is the one dialog, opened with the first thing it shows and gone when it closes.
+  // Escape, its cross and its backdrop close it in view mode; while editing they cancel the
+  // edit (asking first when something changed), and a pending company choice is given up.
+  let venD = null;
+  const LEEG = document.createElement('div');
   function venster() {
-    if (wrap) return wrap;
+    if (venD) return venD.element;
     stijl();
-    wrap = document.createElement('div');
-    wrap.id = 'factDlg';
-    wrap.className = 'dlg-wrap';
-    wrap.append(el('div', { klasse: 'dlg', role: 'dialog', 'aria-modal': 'true' }));
-    wrap.addEventListener('mousedown', e => {
-      if (e.target === wrap && !st.ed && !st.bezig && st.data) sluit();
+    venD = Dialoog.open({
+      klasse: 'fd-venster',
+      magSluiten: () => {
+        if (st.kiesWeg) { st.kiesWeg(); return false; }
+        if (st.ed) { if (st.ed.setPaneel) setSluiten(); else annuleer(); return false; }
+        return !st.bezig;
+      },
+      bijSluiten: () => { if (venD) { venD = null; wrap = null; sluit(); } },
     });
+    wrap = venD.element;
+    wrap.id = 'factDlg';
     wrap.addEventListener('keydown', toets);
-    document.body.appendChild(wrap);
     return wrap;
   }
-  const dlg = () => venster().querySelector('.dlg');
+  // The window's content; a detached element once the window has closed.
+  const dlg = () => (venD ? venD.body : LEEG);
 
   function toonVenster(inhoud) {
-    venster().classList.add('open');
+    venster();
     zetHtml(dlg(), inhoud);
   }
 
@@ -174,7 +184,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     } catch (e) {
       st.bezig = false;
       zetHtml(dlg(), html`<div class="fd-melding fout">${foutTekst(e)}</div><div class="dlg-f"><button class="btn" data-a="sluit">${t('Sluiten', 'Close', 'Schließen')}</button></div>`);
-      dlg().querySelector('[data-a=sluit]').onclick = sluit;
+      dlg().querySelector('[data-a=sluit]').onclick = () => sluit();
     }
   }
 
@@ -182,7 +192,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
 
   function kopHtml(extra) {
     const k = kop();
-    return html`<div class="fd-kop"><span class="fd-titel">${titelVan(k)}</span>${extra}<div class="fd-knoppen"></div><button class="x btn small" data-a="sluit" title="${t('Sluiten', 'Close', 'Schließen')}">×</button></div>`;
+    return html`<div class="fd-kop"><span class="fd-titel">${titelVan(k)}</span>${extra}<div class="fd-knoppen"></div></div>`;
   }
 
   function subtitel(k) {
@@ -242,7 +252,6 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     }
     zetHtml(dlg(), html`${kopHtml(html`<span class="badge ${statusClass(k.CardStatus)}">${statusTekstVan(k)}</span>`)}<div class="fd-sub">${subtitel(k)}</div><div class="fd-lijf"><div>${adresHtml(k)}<div class="fd-velden">${velden}</div>${k.IntroTekst ? html`<div class="fd-rijk">${rijk(k.IntroTekst)}</div>` : ''}${tabel}${k.AfsluitTekst ? html`<div class="fd-rijk">${rijk(k.AfsluitTekst)}</div>` : ''}</div><div class="fd-rechts">${totalenViewHtml(regels)}${termijnenHtml()}${voorschotHtml()}${soort === 0 && !basis ? betalingenHtml() : ''}${soort === 0 && !basis && window.Mollie ? html`<div class="fd-blok fd-mollie" hidden></div>` : ''}${historieHtml(soort, basis)}</div></div>`);
     knoppenView();
-    dlg().querySelector('[data-a=sluit]').onclick = sluit;
     dlg().querySelectorAll('[data-a]').forEach(b => { if (AKTIES[b.dataset.a]) b.onclick = AKTIES[b.dataset.a]; });
     const mollieVak = dlg().querySelector('.fd-mollie');
     if (mollieVak) window.Mollie.blok(mollieVak, st.handle, k);
@@ -413,7 +422,10 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     st.data = null;
     st.handle = null;
     st.flow = null;
-    if (wrap) { wrap.classList.remove('open'); dlg().replaceChildren(); }
+    const d = venD;
+    venD = null;
+    wrap = null;
+    if (d) d.sluit();
     lijstenVernieuwen();
     if (window.Herinneringen && typeof Herinneringen.laad === 'function') Herinneringen.laad();
   }
@@ -428,15 +440,9 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     if (!st.open) return;
     if (e.key === 'F5') { e.preventDefault(); e.stopPropagation(); return; }
     if (st.ed) { editToets(e); return; }
-    if (e.key === 'Escape' && !st.bezig) { e.preventDefault(); sluit(); }
-    else if ((e.key === 'F2' || e.key === 'F7') && st.data) { e.preventDefault(); bewerk(); }
+    if ((e.key === 'F2' || e.key === 'F7') && st.data) { e.preventDefault(); bewerk(); }
     else if ((e.ctrlKey || e.metaKey) && e.key.toLowerCase() === 'p') { e.preventDefault(); voorbeeld(); }
   }
-  // Keys reach the window even when the focus sits on the page behind it.
-  document.addEventListener('keydown', e => {
-    if (st.open && wrap && !wrap.contains(e.target) && !document.querySelector('.bevestig-wrap, #vbDlg.open, dialog[open]')) toets(e);
-  });
-
   // ---------------------------------------------------------------------------------------
   // Creating documents
 
@@ -449,27 +455,20 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     return new Promise(klaar => {
       const vraag = flow.vraag || (flow.soort === 1 ? t('Van welk bedrijf is de offerte?', 'Which company is the quote from?', 'Von welcher Firma ist das Angebot?')
         : t('Van welk bedrijf is de factuur?', 'Which company is the invoice from?', 'Von welcher Firma ist die Rechnung?'));
-      zetHtml(dlg(), html`<div class="fd-kop"><span class="fd-titel">${flow.titel}</span><button class="x btn small" data-a="weg">×</button></div><div class="fd-sub">${flow.sub || ''}</div><div class="fd-vraag">${vraag}</div><div class="fd-keuze"></div>`);
+      zetHtml(dlg(), html`<div class="fd-kop"><span class="fd-titel">${flow.titel}</span></div><div class="fd-sub">${flow.sub || ''}</div><div class="fd-vraag">${vraag}</div><div class="fd-keuze"></div>`);
       const keuze = dlg().querySelector('.fd-keuze');
       let voorkeur = null;
+      // Escape, the cross or the backdrop give the choice up (see venster()).
+      const einde = w => { st.kiesWeg = null; klaar(w); };
+      st.kiesWeg = () => einde(null);
       for (const b of lijst) {
         const knop = document.createElement('button');
         knop.className = 'btn';
         knop.textContent = b.naam || t('Bedrijf {n}', 'Company {n}', 'Firma {n}', { n: b.id });
-        knop.onclick = () => { opruimen(); klaar({ bedrijf: b.id }); };
+        knop.onclick = () => einde({ bedrijf: b.id });
         keuze.appendChild(knop);
         if (Number(b.id) === Number(flow.voorkeurBedrijf)) voorkeur = knop;
       }
-      const weg = () => { opruimen(); klaar(null); };
-      // The choice takes clicks and keys before the rest of the window.
-      const vang = e => {
-        if (e.type === 'keydown' && e.key === 'Escape') { e.preventDefault(); e.stopPropagation(); weg(); }
-        if (e.type === 'mousedown' && e.target === wrap) { e.stopPropagation(); weg(); }
-      };
-      function opruimen() { document.removeEventListener('keydown', vang, true); document.removeEventListener('mousedown', vang, true); }
-      document.addEventListener('keydown', vang, true);
-      document.addEventListener('mousedown', vang, true);
-      dlg().querySelector('[data-a=weg]').onclick = weg;
       (voorkeur || keuze.firstChild).focus();
     });
   }
@@ -774,7 +773,6 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     const credit = ed.nieuw && st.flow && st.flow.credit
       ? html`<p class="fd-klein">${t('Alle regels van factuur {nr} staan erin, met een negatief aantal. Haal regels weg of verlaag de aantallen om een deel te crediteren. Bij opslaan wordt de factuur gecrediteerd (of komt het bedrag als aftrek op de factuur).', 'All lines of invoice {nr} are included, with a negative quantity. Remove lines or lower the quantities to credit part of it. On saving, the invoice is credited (or the amount is deducted from the invoice).', 'Alle Zeilen der Rechnung {nr} sind enthalten, mit negativer Menge. Entfernen Sie Zeilen oder verringern Sie die Mengen, um einen Teil gutzuschreiben. Beim Speichern wird die Rechnung gutgeschrieben (oder der Betrag von der Rechnung abgezogen).', { nr: k.OrigineelNummer || st.flow.credit })}</p>` : '';
     zetHtml(dlg(), html`${kopHtml(html` <span class="pill">${woord}</span>${ed.nieuw ? '' : html` <span class="badge ${statusClass(k.CardStatus)}">${statusTekstVan(k)}</span>`}`)}<div class="fd-sub">${subtitel(k)}</div><div class="fd-lijf"><div>${adresHtml(k)}<div class="fd-velden edit">${v('datum', t('Datum', 'Date', 'Datum') + ' *', 'date', true)}${v('vervaldatum', t('Vervaldatum', 'Due date', 'Fälligkeitsdatum'), 'date')}${v('kenmerk', t('Uw kenmerk', 'Your reference', 'Ihr Zeichen'), 'text')}${v('ordernummer', t('Ordernummer', 'Order number', 'Bestellnummer'), 'text')}${v('verkoper', t('Verkoper', 'Salesperson', 'Verkäufer'), 'text')}</div>${credit}<div class="fd-klein">${t('Introtekst', 'Intro text', 'Einleitungstext')}${sjabloonKnop('intro')}</div>${veilig(Rijk.veld(ed.kop.intro, 'data-k="intro"'))}<div class="fd-regelsvak"></div><div class="fd-klein">${t('Afsluittekst', 'Closing text', 'Schlusstext')}${sjabloonKnop('afsluit')}</div>${veilig(Rijk.veld(ed.kop.afsluit, 'data-k="afsluit"'))}</div><div class="fd-rechts"><div class="fd-instel"></div><div class="fd-totalen"></div></div></div><div class="fd-voet"><span class="fd-melding"></span><span class="fd-vraag"></span><button class="btn" data-a="annuleer">${t('Annuleren', 'Cancel', 'Abbrechen')}</button><button class="btn primary" data-a="opslaan" title="Ctrl+S">${t('Opslaan', 'Save', 'Speichern')}</button></div>`);
-    dlg().querySelector('[data-a=sluit]').onclick = annuleer;
     dlg().querySelector('[data-a=annuleer]').onclick = annuleer;
     dlg().querySelector('[data-a=opslaan]').onclick = opslaan;
     for (const el of dlg().querySelectorAll('.fd-velden [data-k], rijk-memo[data-k]')) {
@@ -1334,13 +1332,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
 
   function editToets(e) {
     const ed = st.ed;
-    if ((e.ctrlKey || e.metaKey) && e.key.toLowerCase() === 's') { e.preventDefault(); opslaan(); return; }
-    if (e.key === 'Escape') {
-      e.preventDefault();
-      if (document.querySelector('.bevestig-wrap') || ed.sjabloonOpen) return;
-      if (ed.setPaneel) { setSluiten(); return; }
-      annuleer();
-    }
+    if ((e.ctrlKey || e.metaKey) && e.key.toLowerCase() === 's' && ed) { e.preventDefault(); opslaan(); }
   }
 
   return {

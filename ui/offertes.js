@@ -125,7 +125,9 @@ const DocLijst = (() => {
       const buiten = e => { if (!m.contains(e.target)) einde(null); };
       document.addEventListener('keydown', toets, true);
       document.addEventListener('mousedown', buiten, true);
-      document.body.appendChild(m);
+      // Inside an open dialog (the document window) the menu must stand in that dialog's layer.
+      const boven = Dialoog.boven();
+      (boven ? boven.element : document.body).appendChild(m);
       const r = anker.getBoundingClientRect();
       m.style.left = Math.max(4, Math.min(r.left, innerWidth - 260)) + 'px';
       m.style.top = (r.bottom + 4) + 'px';

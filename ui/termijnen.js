@@ -5,7 +5,10 @@
 
 const Termijnen = (() => {
   const st = { open: false, laden: false, handle: null, ov: null, rijen: [], vuil: false, bezig: false, fout: '', split: null };
-  const wrap = () => $('termDlg');
+  // The window is the one dialog; its own box (with its title and cross) stands inside it.
+  let venD = null;
+  const LEEG = document.createElement('div');
+  const wrap = () => (venD ? venD.body : LEEG);
   const dlg = () => wrap().querySelector('.termdlg');
   const foutTekst = e => (typeof e === 'string' ? e : String((e && e.message) || e));
   const rond = x => Math.floor(x + 0.5);
@@ -347,7 +350,16 @@ const Termijnen = (() => {
     st.bezig = false;
     zetOverzicht(ov);
     st.open = true;
-    wrap().classList.add('open');
+    venD = Dialoog.open({
+      klasse: 'termdlg-venster',
+      // Escape and the backdrop: out of the split panel, else close (asking when changed).
+      magSluiten: () => { if (st.split) { st.split = null; tekenen(); } else sluiten(); return false; },
+      bijSluiten: () => { if (venD) { venD = null; leegmaken(); } },
+    });
+    venD.element.addEventListener('click', klik);
+    venD.element.addEventListener('input', e => { if (e.target.dataset.v && e.target.dataset.v !== 'keuze') invoerVeld(e); });
+    venD.element.addEventListener('change', e => { if (e.target.dataset.v === 'keuze') invoerVeld(e); });
+    venD.element.addEventListener('keydown', toets);
     tekenen();
     const eerste = wrap().querySelector('input:not([disabled]), button:not([disabled])');
     if (eerste) eerste.focus();
@@ -425,8 +437,9 @@ const Termijnen = (() => {
     st.vuil = false;
     st.split = null;
     st.fout = '';
-    wrap().classList.remove('open');
-    wrap().innerHTML = '';
+    const d = venD;
+    venD = null;
+    if (d) d.sluit();
   }
 
   // ---------------------------------------------------------------------------------------
@@ -471,12 +484,8 @@ const Termijnen = (() => {
   }
 
   function toets(e) {
-    if (!st.open || document.querySelector('.bevestig-wrap')) return;
-    e.stopPropagation();
-    if (e.key === 'Escape') {
-      e.preventDefault();
-      if (st.split) { st.split = null; tekenen(); } else sluiten();
-    } else if (e.key === 'Enter') {
+    if (!st.open) return;
+    if (e.key === 'Enter') {
       const el = e.target;
       if (!wrap().contains(el) || !/^(INPUT|SELECT)$/.test(el.tagName)) return;
       e.preventDefault();
@@ -486,13 +495,6 @@ const Termijnen = (() => {
   }
 
   function verbinden() {
-    const w = wrap();
-    if (!w) return;
-    w.addEventListener('click', klik);
-    w.addEventListener('input', e => { if (e.target.dataset.v && e.target.dataset.v !== 'keuze') invoerVeld(e); });
-    w.addEventListener('change', e => { if (e.target.dataset.v === 'keuze') invoerVeld(e); });
-    w.addEventListener('mousedown', e => { if (e.target === w) sluiten(); });
-    window.addEventListener('keydown', toets, true);
     // A change to documents elsewhere reloads an open, clean, idle window.
     document.addEventListener('veldorix', async e => {
       const p = e.detail;

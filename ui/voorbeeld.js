@@ -27,8 +27,9 @@ const Voorbeeld = (() => {
     const s = document.createElement('style');
     s.id = 'voorbeeldStijl';
     s.textContent = `
-#vbDlg { z-index: 60; }
-#vbDlg .dlg { width: 97vw; max-width: 97vw; height: 94vh; max-height: 94vh; display: flex; flex-direction: column; overflow: hidden; }
+#vbDlg.dlg { width: 97vw; max-width: 97vw; height: 94vh; max-height: 94vh; overflow: hidden; }
+#vbDlg.dlg[open] { display: flex; flex-direction: column; }
+#vbDlg > .dlg-lijf { flex: 1; min-height: 0; display: flex; flex-direction: column; }
 .vb-kop { display: flex; align-items: flex-start; gap: 10px; }
 .vb-titel { font-size: 17px; font-weight: bold; }
 .vb-sub { color: var(--zacht); margin: 2px 0 8px; }
@@ -59,25 +60,27 @@ const Voorbeeld = (() => {
     document.head.appendChild(s);
   }
 
+  // The window is the one dialog over the document window. Escape, its cross and its backdrop
+  // step back: out of a panel, out of the template editor, else back to the document.
+  let vbD = null;
+  const LEEG = document.createElement('div');
   function venster() {
-    if (wrap) return wrap;
+    if (vbD) return vbD.element;
     stijl();
-    wrap = document.createElement('div');
+    vbD = Dialoog.open({
+      klasse: 'vb-venster',
+      magSluiten: () => { stapTerug(); return false; },
+      bijSluiten: () => { if (vbD) { vbD = null; wrap = null; dicht(); } },
+    });
+    wrap = vbD.element;
     wrap.id = 'vbDlg';
-    wrap.className = 'dlg-wrap';
-    wrap.append(el('div', { klasse: 'dlg', role: 'dialog', 'aria-modal': 'true' }));
     wrap.addEventListener('click', klik);
     wrap.addEventListener('change', verandering);
-    document.body.appendChild(wrap);
-    // Keys are the preview's while it is open; the document window behind it sees none.
-    document.addEventListener('keydown', e => {
-      if (!vs || !vs.open || document.querySelector('.bevestig-wrap')) return;
-      toets(e);
-    });
-    window.addEventListener('resize', () => { if (vs && vs.open) zoomen(); });
+    wrap.addEventListener('keydown', toets);
     return wrap;
   }
-  const dlg = () => venster().querySelector('.dlg');
+  window.addEventListener('resize', () => { if (vs && vs.open) zoomen(); });
+  const dlg = () => (vbD ? vbD.body : LEEG);
   const frame = () => $('vbFrame');
   const paneel = () => $('vbPaneel');
   const mag = (k, n) => (window.Gebruikers && typeof Gebruikers.mag === 'function' ? Gebruikers.mag(k, n) : true);
@@ -151,8 +154,8 @@ const Voorbeeld = (() => {
   }
 
   function tekenVenster() {
-    venster().classList.add('open');
-    zetHtml(dlg(), html`<div class="vb-kop"><div><div class="vb-titel" id="vbTitel">${titel()}</div><div class="vb-sub" id="vbSub">${t('Zo komt het op papier, in de PDF en als bijlage bij de e-mail', 'This is how it appears on paper, in the PDF and attached to the email', 'So erscheint es auf Papier, im PDF und als E-Mail-Anhang')}</div></div><div class="vb-knoppen"><button class="btn" data-a="terug">${t('Terug', 'Back', 'Zurück')}</button><button class="btn" data-a="sluit" title="${t('Sluiten', 'Close', 'Schließen')}">×</button></div></div><div class="vb-lijf"><div class="vb-blad"><iframe id="vbFrame" sandbox="allow-same-origin" title="document"></iframe></div><div class="vb-paneel" id="vbPaneel"></div></div>`);
+    venster();
+    zetHtml(dlg(), html`<div class="vb-kop"><div><div class="vb-titel" id="vbTitel">${titel()}</div><div class="vb-sub" id="vbSub">${t('Zo komt het op papier, in de PDF en als bijlage bij de e-mail', 'This is how it appears on paper, in the PDF and attached to the email', 'So erscheint es auf Papier, im PDF und als E-Mail-Anhang')}</div></div><div class="vb-knoppen"><button class="btn" data-a="terug">${t('Terug', 'Back', 'Zurück')}</button></div></div><div class="vb-lijf"><div class="vb-blad"><iframe id="vbFrame" sandbox="allow-same-origin" title="document"></iframe></div><div class="vb-paneel" id="vbPaneel"></div></div>`);
     frame().addEventListener('load', geladen);
     tekenPaneel();
   }
@@ -462,7 +465,10 @@ const Voorbeeld = (() => {
     const { gedaan: klaar, handle } = vs;
     vs.open = false;
     vs.ed = null;
-    if (wrap) { wrap.classList.remove('open'); dlg().replaceChildren(); }
+    const d = vbD;
+    vbD = null;
+    wrap = null;
+    if (d) d.sluit();
     if (klaar && window.Factuur && typeof Factuur.ververs === 'function') Factuur.ververs(handle);
   }
   async function sluitKnop() {
@@ -519,15 +525,19 @@ const Voorbeeld = (() => {
     } else if (el.id === 'vbMailSjabloon') mailSjabloonKiezen(el);
     else if (vs.ed) Editor.verandering(e);
   }
-  function toets(e) {
+  // A step back: what Escape, the cross and the backdrop do.
+  function stapTerug() {
+    if (!vs || !vs.open) return;
     // The editor on its own that could not start shows only its message and Close.
-    if (vs.ed && !vs.ed.undo) { if (e.key === 'Escape') { e.preventDefault(); sluitKnop(); } return; }
+    if (vs.ed && !vs.ed.undo) { sluitKnop(); return; }
+    if (vs.ed) { Editor.terug(); return; }
+    if (vs.paneel) { vs.paneel = null; melden(''); tekenPaneel(); } else terug();
+  }
+  function toets(e) {
+    if (!vs || !vs.open || (vs.ed && !vs.ed.undo)) return;
     if (vs.ed) { Editor.toets(e); return; }
     const ctrl = e.ctrlKey || e.metaKey;
-    if (e.key === 'Escape') {
-      e.preventDefault();
-      if (vs.paneel) { vs.paneel = null; melden(''); tekenPaneel(); } else terug();
-    } else if (ctrl && e.key.toLowerCase() === 'p') {
+    if (ctrl && e.key.toLowerCase() === 'p') {
       e.preventDefault();
       if (vs.bezig || vs.paneel === 'mail' || vs.paneel === 'peppol') return;
       if (vs.paneel === 'print') afdrukken(); else printOpen();
@@ -698,7 +708,11 @@ const Voorbeeld = (() => {
         kiesUitFrame(doel(ev));
       });
       doc.addEventListener('dblclick', ev => { ev.preventDefault(); ter(doel(ev)); });
-      doc.addEventListener('keydown', ev => { if (!ev.target.isContentEditable) toets(ev); });
+      // Keys in the frame reach this page only through here; Escape there is the window's step back.
+      doc.addEventListener('keydown', ev => {
+        if (ev.target.isContentEditable) return;
+        if (ev.key === 'Escape') { ev.preventDefault(); stapTerug(); } else toets(ev);
+      });
       markeer();
     }
     function kiesUitFrame(d) {
@@ -994,10 +1008,11 @@ const Voorbeeld = (() => {
     function toets(ev) {
       const ctrl = ev.ctrlKey || ev.metaKey;
       const k = ev.key.toLowerCase();
-      if (ctrl && k === 's') { ev.preventDefault(); opslaan(); } else if (ctrl && (k === 'z' && !ev.shiftKey) && !inVeld(ev)) { ev.preventDefault(); ongedaan(); } else if (ctrl && (k === 'y' || k === 'z' && ev.shiftKey) && !inVeld(ev)) { ev.preventDefault(); opnieuw(); } else if (ev.key === 'Escape') {
-        ev.preventDefault();
-        if (ed().keuze !== null) kies(null); else stoppen();
-      }
+      if (ctrl && k === 's') { ev.preventDefault(); opslaan(); } else if (ctrl && (k === 'z' && !ev.shiftKey) && !inVeld(ev)) { ev.preventDefault(); ongedaan(); } else if (ctrl && (k === 'y' || k === 'z' && ev.shiftKey) && !inVeld(ev)) { ev.preventDefault(); opnieuw(); }
+    }
+    // A step back in the editor: out of the chosen part, else out of the editor.
+    function terug() {
+      if (ed().keuze !== null) kies(null); else stoppen();
     }
 
     async function opslaan() {
@@ -1049,7 +1064,7 @@ const Voorbeeld = (() => {
       } catch (x) { bericht(foutTekst(x), true); }
     }
 
-    return { starten, teken, koppel, toets, verandering, stoppen, gewijzigd, wijzig, kies, render, ACTIES, voorstelNaam };
+    return { starten, teken, koppel, toets, terug, verandering, stoppen, gewijzigd, wijzig, kies, render, ACTIES, voorstelNaam };
   })();
 
   // The editor on its own, from the settings: the given document as the example.
@@ -1061,7 +1076,7 @@ const Voorbeeld = (() => {
     vs.klaar = klaar || null;
     vs.losStaand = true;
     vs.open = true;
-    venster().classList.add('open');
+    venster();
     zetHtml(dlg(), html`<div class="vb-bezig">${t('Sjabloon laden…', 'Loading template…', 'Vorlage wird geladen…')}</div>`);
     try {
       overnemen(await api('document_html', { cardsHandle: vs.handle, sjabloon: id }));

@@ -217,7 +217,7 @@ Factuur.actie({ CardsHandle: FACTUUR, FullCardID: '' }, 'voorbeeld');
 await wachtOp(() => Voorbeeld.staat() && Voorbeeld.staat().geladen && q('#vbFrame').contentDocument.body.innerText.length > 20);
 const blad = q('#vbFrame').contentDocument;
 uit.push(Object.assign(kijk('voorbeeld', blad.body), { frameXss: q('#vbFrame').contentWindow.__xss ?? null }));
-q('#vbDlg [data-a=sluit]').click();
+q('#vbDlg [data-a=terug]').click();
 await wachtOp(() => !Voorbeeld.staat().open);
 Factuur.sluit();
 await wachtOp(() => !Factuur.isOpen());
@@ -228,7 +228,7 @@ q('dialog.reeks-wrap > .x').click();
 await wachtOp(() => !Reeks.isOpen());
 await Termijnen.open(offerte);
 await wachtOp(() => Termijnen.isOpen());
-uit.push(kijk('termijnen', '#termDlg'));
+uit.push(kijk('termijnen', 'dialog.termdlg-venster'));
 return uit;
 )";
 
