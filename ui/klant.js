@@ -11,6 +11,9 @@ const KlantForm = (() => {
   const css = document.createElement('style');
   css.textContent = `
 .kf { width: min(1180px, 97vw); height: min(760px, 94vh); display: flex; flex-direction: column; padding: 0; }
+dialog.klantform { padding: 0; background: transparent; box-shadow: none; overflow: visible; max-width: none; max-height: none; }
+dialog.klantform > .x { display: none; }
+dialog.klantform > .dlg-lijf { padding-right: 0; }
 .kf.sleep { outline: 3px dashed var(--accent); }
 .kf-kop { display: flex; align-items: center; gap: 12px; padding: 12px 16px; border-bottom: 1px solid var(--lijn); }
 .kf-kop .titel { font-size: 16px; font-weight: bold; }
@@ -773,10 +776,17 @@ const KlantForm = (() => {
 
   // ---- opening, closing, saving ---------------------------------------------------------
 
+  // The form is the one dialog holding the form's own box. Escape, the cross and the backdrop
+  // try to close it: with changes it asks first (sluitVraag).
+  let venD = null;
   function bouwVenster() {
-    wrap = document.createElement('div');
-    wrap.className = 'dlg-wrap open klantform';
-    zetHtml(wrap, html`<form class="dlg kf" role="dialog" aria-modal="true" novalidate><div class="kf-kop"><span class="titel"></span><span class="sub"></span><span class="kf-soort"><button type="button" data-soort="1">${t('Bedrijf', 'Business', 'Firma')}</button><button type="button" data-soort="0">${t('Particulier', 'Private', 'Privat')}</button></span><button type="button" class="x kf-sluit" aria-label="×">×</button></div><div class="kf-midden"><div class="kf-links"><div class="kf-tabs"></div><div class="kf-body"></div></div><div class="kf-zij"></div></div><div class="kf-voet"><span class="melding"></span><span class="vraag kf-weg" hidden></span><button type="button" class="btn kf-annuleer">${t('Annuleren', 'Cancel', 'Abbrechen')}</button><button type="submit" class="btn primary kf-opslaan">${t('Opslaan', 'Save', 'Speichern')}</button></div></form>`);
+    venD = Dialoog.open({
+      klasse: 'klantform',
+      magSluiten: () => { if (st && !st.bezig) sluitVraag(); return false; },
+      bijSluiten: () => { if (venD) { venD = null; wrap = null; opruimen(); } },
+    });
+    wrap = venD.element;
+    zetHtml(venD.body, html`<form class="dlg kf" novalidate><div class="kf-kop"><span class="titel"></span><span class="sub"></span><span class="kf-soort"><button type="button" data-soort="1">${t('Bedrijf', 'Business', 'Firma')}</button><button type="button" data-soort="0">${t('Particulier', 'Private', 'Privat')}</button></span><button type="button" class="x kf-sluit" aria-label="×">×</button></div><div class="kf-midden"><div class="kf-links"><div class="kf-tabs"></div><div class="kf-body"></div></div><div class="kf-zij"></div></div><div class="kf-voet"><span class="melding"></span><span class="vraag kf-weg" hidden></span><button type="button" class="btn kf-annuleer">${t('Annuleren', 'Cancel', 'Abbrechen')}</button><button type="submit" class="btn primary kf-opslaan">${t('Opslaan', 'Save', 'Speichern')}</button></div></form>`);
     const d = wrap.querySelector('.kf');
     d.addEventListener('input', opInvoer);
     d.addEventListener('change', e => {
@@ -839,7 +849,7 @@ const KlantForm = (() => {
       e.preventDefault(); diepte = 0; d.classList.remove('sleep');
       if (e.dataTransfer && e.dataTransfer.files && e.dataTransfer.files.length) bijlagenToevoegen([...e.dataTransfer.files]);
     });
-    document.body.appendChild(wrap);
+    wrap.addEventListener('keydown', toets);
   }
 
   function soortZetten(bedrijf) {
@@ -852,16 +862,11 @@ const KlantForm = (() => {
     gewijzigd(true);
   }
 
-  // Keys while the form is open: Ctrl+S saves, Escape closes a search list or tries to close.
+  // Ctrl+S saves; Escape is the dialog's (a search list open in it takes Escape first).
   function toets(e) {
-    if (!st || !wrap || document.querySelector('.bevestig-wrap')) return;
-    if ((e.ctrlKey || e.metaKey) && (e.key === 's' || e.key === 'S')) { e.preventDefault(); e.stopPropagation(); opslaan(); return; }
-    if (e.key === 'Escape') {
-      if (document.querySelector('.kvk-lijst')) return;
-      e.preventDefault(); e.stopPropagation(); sluitVraag();
-    }
+    if (!st || !wrap) return;
+    if ((e.ctrlKey || e.metaKey) && (e.key === 's' || e.key === 'S')) { e.preventDefault(); e.stopPropagation(); opslaan(); }
   }
-  document.addEventListener('keydown', toets, true);
 
   function sluitVraag() {
     if (!st || st.bezig) return;
@@ -886,7 +891,10 @@ const KlantForm = (() => {
     pcKlokken.clear();
     klokWissen(previewKlok);
     st = null;
-    if (wrap) { wrap.remove(); wrap = null; }
+    const d = venD;
+    venD = null;
+    wrap = null;
+    if (d) d.sluit();
     if (window.klantGrid && klantGrid.scroll) klantGrid.scroll.focus();
   }
 
