@@ -361,21 +361,20 @@ function statusTekst(tekst) {
 // ---------------------------------------------------------------------------------------
 // The one dialog
 //
-// Dialoog.open({ titel, inhoud, knoppen, klasse, bijSluiten, magSluiten }) shows a modal <dialog> (the
+// Dialoog.open({ titel, inhoud, knoppen, klasse, bijSluiten }) shows a modal <dialog> (the
 // browser keeps the rest of the page inert and puts it in the top layer) with the title, a
 // close cross, the content (a Node or a VeiligHtml) and a row of buttons:
 //   { tekst, standaard, annuleer, actie: async dlg => … }
 // A button with an `actie` runs it (its buttons disabled meanwhile) and closes the dialog
 // with what it returns, unless that is `false`; a failure is shown in the dialog, which stays.
 // A cancel button without an `actie` closes it with undefined, as Escape, the cross and a click
-// on the backdrop do. Enter in a one-line field takes the default button.
+// on the backdrop do (a dialog that must be answered gives `opAnnuleren(bron, dlg)` instead,
+// bron 'escape', 'kruis' or 'achtergrond'). Enter in a one-line field takes the default button.
+// A button may also carry `klasse` and `id`.
 // `klasse` goes on the <dialog> beside "dlg". The answer: { element (the <dialog>), body,
 // kop, voet, kruis, titel, sluit(waarde), fout(melding), klaar }; `klaar` resolves with the
 // value given to `sluit`, after `bijSluiten(waarde, dlg)` ran. The focus goes back to where
-// it was. Screens keep no Escape handler of their own for a dialog: a screen that must not be
-// closed at any moment (unsaved changes, a batch running) gives `magSluiten()`, asked (and
-// awaited) before Escape, the cross, the backdrop or a plain cancel button close it; the
-// screen's own `sluit` is not asked.
+// it was. Screens keep no Escape handler of their own for a dialog.
 const Dialoog = (() => {
   const open = [];  // the open dialogs, the top one last
   const FOCUSBAAR = 'button:not([disabled]), [href], input:not([disabled]):not([type="hidden"]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"]), [contenteditable="true"]';
@@ -383,7 +382,7 @@ const Dialoog = (() => {
   const focusbaar = element => [...element.querySelectorAll(FOCUSBAAR)].filter(zichtbaar);
   const EENREGELIG = new Set(['text', 'search', 'email', 'tel', 'url', 'number', 'password', 'date', 'month', 'time']);
 
-  function openen({ titel = '', inhoud = null, knoppen = [], klasse = '', bijSluiten = null, magSluiten = null } = {}) {
+  function openen({ titel = '', inhoud = null, knoppen = [], klasse = '', bijSluiten = null, opAnnuleren = null } = {}) {
     const vorige = document.activeElement;
     const kruis = el('button', { type: 'button', klasse: 'x', 'aria-label': t('Sluiten', 'Close', 'Schließen'), title: t('Sluiten', 'Close', 'Schließen'), tekst: '×' });
     const titelEl = el('span', { klasse: 'dlg-titel', tekst: titel });
@@ -423,9 +422,9 @@ const Dialoog = (() => {
     };
 
     const knopEls = knoppen.map(k => {
-      const b = el('button', { type: 'button', klasse: 'btn' + (k.standaard ? ' primary' : '') + (k.klasse ? ' ' + k.klasse : ''), tekst: k.tekst });
+      const b = el('button', { type: 'button', klasse: 'btn' + (k.standaard ? ' primary' : '') + (k.klasse ? ' ' + k.klasse : ''), id: k.id, tekst: k.tekst });
       b.addEventListener('click', async () => {
-        if (typeof k.actie !== 'function') { vraagSluiten(); return; }
+        if (typeof k.actie !== 'function') { dlg.sluit(undefined); return; }
         const uit = knopEls.filter(x => !x.disabled);
         uit.forEach(x => { x.disabled = true; });
         dlg.fout('');
@@ -445,31 +444,30 @@ const Dialoog = (() => {
     voet.append(...knopEls);
     if (!knopEls.length) voet.hidden = true;
 
-    let vragend = false;
-    async function vraagSluiten() {
-      if (dicht || vragend) return;
-      if (typeof magSluiten === 'function') {
-        vragend = true;
-        let mag = false;
-        try { mag = await magSluiten(); } catch (e) { console.error(e); }
-        vragend = false;
-        if (!mag) return;
-      }
-      dlg.sluit(undefined);
-    }
-    kruis.addEventListener('click', () => vraagSluiten());
+    // Escape, the cross and the backdrop cancel: the dialog closes with undefined, or, for a
+    // dialog that must be answered, `opAnnuleren(bron, dlg)` decides.
+    const annuleren = bron => {
+      if (typeof opAnnuleren === 'function') opAnnuleren(bron, dlg);
+      else dlg.sluit(undefined);
+    };
+    kruis.addEventListener('click', () => annuleren('kruis'));
     // Escape: the browser's cancel; when it may not be held back it closes the dialog itself.
-    element.addEventListener('cancel', e => { e.preventDefault(); vraagSluiten(); });
+    element.addEventListener('cancel', e => { e.preventDefault(); annuleren('escape'); });
     element.addEventListener('close', () => dlg.sluit(undefined));
     // A press on the backdrop lands on the <dialog> itself, outside its box.
     element.addEventListener('mousedown', e => {
       if (e.target !== element) return;
       const r = element.getBoundingClientRect();
-      if (e.clientX < r.left || e.clientX > r.right || e.clientY < r.top || e.clientY > r.bottom) vraagSluiten();
+      if (e.clientX < r.left || e.clientX > r.right || e.clientY < r.top || e.clientY > r.bottom) annuleren('achtergrond');
     });
     element.addEventListener('keydown', e => {
-      // Escape is the dialog's own: the page under it does not see it.
-      if (e.key === 'Escape') { e.stopPropagation(); return; }
+      // Escape is the dialog's own (unless a field in it used it already): the page under it
+      // does not see it, and the browser's own cancel is not needed.
+      if (e.key === 'Escape') {
+        e.stopPropagation();
+        if (!e.defaultPrevented) { e.preventDefault(); annuleren('escape'); }
+        return;
+      }
       if (e.defaultPrevented) return;
       if (e.key === 'Tab') {
         // The focus goes round inside the dialog, never out of it.
@@ -486,6 +484,7 @@ const Dialoog = (() => {
       }
     });
 
+    dlg._annuleren = annuleren;
     document.body.appendChild(element);
     open.push(dlg);
     element.showModal();
@@ -496,6 +495,16 @@ const Dialoog = (() => {
     eerste.focus();
     return dlg;
   }
+
+  // An Escape given to the page as a whole (not to a field) is for the dialog on top.
+  document.addEventListener('keydown', e => {
+    if (e.key !== 'Escape' || e.defaultPrevented || !open.length) return;
+    const boven = open[open.length - 1];
+    if (boven.element.contains(e.target)) return;
+    e.preventDefault();
+    e.stopImmediatePropagation();
+    boven._annuleren('escape');
+  });
 
   return {
     open: openen,
@@ -971,8 +980,7 @@ async function laadAlles() {
 // The screen scripts: those of this list in this order, then any other script of ui/ by name.
 const SCHERMSCRIPTS = [
   'rijk.js', 'modules.js', 'gebruikers.js', 'verbinding.js', 'welkom.js', 'net.js',
-  'klant.js', 'klantsnel.js', 'kvkzoek.js', 'aantekeningen.js', 'producten.js', 'factuur.js', 'voorbeeld.js', 'sjablonen.js',
-  'offertes.js',
+  'klant.js', 'klantsnel.js', 'kvkzoek.js', 'aantekeningen.js', 'producten.js', 'factuur.js', 'offertes.js',
   'termijnen.js', 'ingepland.js', 'akkoord.js', 'agendaafdruk.js', 'agenda.js', 'agendaherinnering.js',
   'uren.js', 'projecten.js', 'dashboard.js', 'rapportages.js', 'uitgaven.js', 'bank.js', 'peppol.js',
   'etiketten.js', 'pakbon.js', 'bulkmail.js', 'uitwissel.js', 'import.js', 'woo.js', 'backup.js',

@@ -24,11 +24,10 @@ const Backup = (() => {
 .backup-paneel h4 { margin: 16px 0 6px; }
 .backup-paneel .rood { color: #b91c1c; }
 .backup-paneel .grijs { color: var(--zacht); }
-.backup-support-wrap { z-index: 3000; }
-.backup-support-wrap .dlg { width: 560px; max-width: calc(100vw - 24px); }
-.backup-support-wrap textarea { width: 100%; min-height: 90px; font: inherit; }
-.backup-support-wrap input[type=email] { width: 100%; }
-.backup-support-wrap label { display: block; margin: 8px 0 3px; }
+.backup-support { width: 560px; max-width: calc(100vw - 24px); }
+.backup-support textarea { width: 100%; min-height: 90px; font: inherit; }
+.backup-support input[type=email] { width: 100%; }
+.backup-support label { display: block; margin: 8px 0 3px; }
 `;
   document.head.appendChild(css);
 
@@ -259,17 +258,11 @@ const Backup = (() => {
   function naarSupport(bericht) {
     if (bezig) return;
     if (bericht && !vorige.bericht) vorige.bericht = bericht;
-    const wrap = el('div', { klasse: 'dlg-wrap open backup-support-wrap', id: 'bkSupportDlg' });
     const tekst = el('textarea', { id: 'bkProbleem', maxlength: '4000' });
     tekst.value = vorige.bericht || '';
     const antwoord = el('input', { type: 'email', id: 'bkAntwoord', maxlength: '250', value: vorige.antwoord || '' });
     const vak = el('input', { type: 'checkbox', id: 'bkToestemming' });
-    const annuleer = el('button', { type: 'button', klasse: 'btn' }, t('Annuleren', 'Cancel', 'Abbrechen'));
-    const stuur = el('button', { type: 'button', klasse: 'btn primary', id: 'bkVersturen', disabled: true }, t('Versturen', 'Send', 'Senden'));
-    vak.onchange = () => { stuur.disabled = !vak.checked; };
-    wrap.append(el('div', { klasse: 'dlg', role: 'dialog', 'aria-modal': 'true' },
-      el('div', { klasse: 'dlg-h' }, t('Backup naar VELDORIX-support', 'Backup to VELDORIX support', 'Sicherung an den VELDORIX-Support')),
-      el('div', { klasse: 'dlg-b' },
+    const inhoud = el('div', { klasse: 'dlg-b' },
         el('p', {}, t('Er gaat een kopie van de hele administratie per e-mail naar {s}:', 'A copy of the entire administration is emailed to {s}:', 'Eine Kopie der gesamten Verwaltung wird per E-Mail an {s} gesendet:', { s: SUPPORT_ADRES })),
         el('ul', {},
           el('li', {}, t('alle klanten, facturen, offertes, producten, betalingen, uitgaven en de agenda;', 'all customers, invoices, quotes, products, payments, expenses and the calendar;', 'alle Kunden, Rechnungen, Angebote, Produkte, Zahlungen, Ausgaben und der Kalender;')),
@@ -282,29 +275,26 @@ const Backup = (() => {
           'Wir verwenden die Sicherung nur zur Lösung Ihres Problems und löschen sie danach. Sie wird immer über VELDORIX gesendet, auch wenn Sie einen eigenen Mailserver eingerichtet haben.')),
         el('label', { for: 'bkProbleem' }, t('Wat is het probleem?', 'What is the problem?', 'Was ist das Problem?')), tekst,
         el('label', { for: 'bkAntwoord' }, t('Antwoord naar (leeg = het e-mailadres van het bedrijf)', 'Reply to (empty = the company email address)', 'Antwort an (leer = E-Mail-Adresse der Firma)')), antwoord,
-        el('label', {}, vak, ' ', t('Ik geef toestemming om deze backup naar VELDORIX-support te sturen.', 'I give permission to send this backup to VELDORIX support.', 'Ich stimme zu, diese Sicherung an den VELDORIX-Support zu senden.'))),
-      el('div', { klasse: 'dlg-f' }, annuleer, stuur)));
-    const terug = document.activeElement;
-    const sluiten = () => {
-      document.removeEventListener('keydown', toets, true);
-      wrap.remove();
-      if (terug && typeof terug.focus === 'function') terug.focus();
-    };
-    const toets = e => {
-      e.stopPropagation();
-      if (e.key === 'Escape') { e.preventDefault(); sluiten(); }
-      else if ((e.ctrlKey || e.metaKey) && (e.key === 's' || e.key === 'S')) e.preventDefault();
-    };
-    annuleer.onclick = sluiten;
-    wrap.addEventListener('mousedown', e => { if (e.target === wrap) sluiten(); });
-    stuur.onclick = () => {
-      if (!vak.checked) return;
-      const invoerSupport = { bericht: tekst.value, antwoord: antwoord.value.trim() };
-      sluiten();
-      versturen(invoerSupport);
-    };
-    document.addEventListener('keydown', toets, true);
-    document.body.appendChild(wrap);
+        el('label', {}, vak, ' ', t('Ik geef toestemming om deze backup naar VELDORIX-support te sturen.', 'I give permission to send this backup to VELDORIX support.', 'Ich stimme zu, diese Sicherung an den VELDORIX-Support zu senden.')));
+    const dlg = Dialoog.open({
+      titel: t('Backup naar VELDORIX-support', 'Backup to VELDORIX support', 'Sicherung an den VELDORIX-Support'),
+      klasse: 'backup-support',
+      inhoud,
+      knoppen: [
+        { tekst: t('Annuleren', 'Cancel', 'Abbrechen'), annuleer: true },
+        { tekst: t('Versturen', 'Send', 'Senden'), standaard: true, id: 'bkVersturen', actie: () => {
+          if (!vak.checked) return false;
+          return { bericht: tekst.value, antwoord: antwoord.value.trim() };
+        } },
+      ],
+    });
+    dlg.element.id = 'bkSupportDlg';
+    const stuur = dlg.voet.querySelector('#bkVersturen');
+    stuur.disabled = true;
+    vak.onchange = () => { stuur.disabled = !vak.checked; };
+    // The page's own save key does nothing here.
+    dlg.element.addEventListener('keydown', e => { if ((e.ctrlKey || e.metaKey) && (e.key === 's' || e.key === 'S')) e.preventDefault(); });
+    dlg.klaar.then(invoerSupport => { if (invoerSupport) versturen(invoerSupport); });
     tekst.focus();
     tekst.setSelectionRange(tekst.value.length, tekst.value.length);
   }
@@ -366,7 +356,7 @@ const Backup = (() => {
     document.addEventListener('backup', e => gebeurtenis(e.detail));
     document.addEventListener('keydown', e => {
       if (!(e.ctrlKey || e.metaKey) || (e.key !== 's' && e.key !== 'S')) return;
-      if (!zichtbaar() || document.querySelector('.dlg-wrap.open') || !data || data.modus === 'werkplek') return;
+      if (!zichtbaar() || dialoogOpen() || !data || data.modus === 'werkplek') return;
       e.preventDefault();
       opslaan();
     });

@@ -6,7 +6,7 @@
 // filter costs no request and every filter button can carry its count. Everything that comes
 // from a bank file, from Ponto or from another person (names, descriptions, file names)
 // enters the page as text, never as HTML: the grid escapes its cells, and every element
-// drawn here gets its text through textContent or esc().
+// drawn here gets its text through textContent or the html template.
 //
 // Uses the shell's api, invoke, t, esc, toast, bevestig, Grid, fmtMoney, fmtDate and the
 // document events "veldorix" and "modules".
@@ -114,17 +114,14 @@ const Bank = (() => {
 
   function opbouwen() {
     el = schermTab('bank', t('Bank', 'Bank', 'Bank'), 'bank');
-    el.innerHTML =
-      '<div class="bank-balk">' +
-      '  <h2 class="titel"></h2><div class="bank-filters" role="group"></div><span class="bank-vul"></span>' +
-      '  <div class="bank-ponto"><span class="pill bank-chip"></span></div>' +
-      '  <input type="file" id="bankBestand" accept=".xml,.zip" multiple hidden>' +
-      '</div>' +
-      '<div class="bank-balk">' +
-      '  <input type="search" class="fld bank-zoek" id="bankZoek"><span class="muted bank-telling"></span>' +
-      '  <span class="bank-vul"></span><div class="bank-acties"></div>' +
-      '</div>' +
-      '<div class="bank-grid"></div>';
+    zetHtml(el, html`<div class="bank-balk">
+  <h2 class="titel"></h2><div class="bank-filters" role="group"></div><span class="bank-vul"></span>
+  <div class="bank-ponto"><span class="pill bank-chip"></span></div>
+  <input type="file" id="bankBestand" accept=".xml,.zip" multiple hidden>
+</div><div class="bank-balk">
+  <input type="search" class="fld bank-zoek" id="bankZoek"><span class="muted bank-telling"></span>
+  <span class="bank-vul"></span><div class="bank-acties"></div>
+</div><div class="bank-grid"></div>`);
     el.querySelector('.titel').textContent = t('Bank', 'Bank', 'Bank');
 
     const filters = el.querySelector('.bank-filters');
@@ -464,54 +461,44 @@ const Bank = (() => {
   function dialoogOpenen(r) {
     if (!magKoppelen(r) || dlg) return;
     const credit = isCredit(r);
-    const wrap = document.createElement('div');
-    wrap.className = 'dlg-wrap open bank-dlg';
-    wrap.innerHTML =
-      '<div class="dlg" role="dialog" aria-modal="true">' +
-      '  <div class="dlg-h"><span class="bank-dlg-titel"></span><button class="x" type="button" aria-label="×">×</button></div>' +
-      '  <div class="dlg-sub"></div><div class="bank-dlg-oms"></div>' +
-      '  <input type="search" class="fld bank-dlg-zoek">' +
-      '  <div class="bank-keuzes" role="listbox"></div>' +
-      '  <div class="dlg-f"></div>' +
-      '</div>';
-    wrap.querySelector('.bank-dlg-titel').textContent = credit
-      ? t('Koppelen aan een factuur', 'Link to an invoice', 'Mit einer Rechnung verknüpfen')
-      : t('Koppelen aan een uitgave', 'Link to an expense', 'Mit einer Ausgabe verknüpfen');
-    wrap.querySelector('.dlg-sub').textContent =
-      [isoTekst(r.datum), fmtMoney(r.bedrag, r.valuta), r.naam].filter(Boolean).join(' · ');
-    wrap.querySelector('.bank-dlg-oms').textContent = r.omschrijving || '';
+    const d = Dialoog.open({
+      titel: credit
+        ? t('Koppelen aan een factuur', 'Link to an invoice', 'Mit einer Rechnung verknüpfen')
+        : t('Koppelen aan een uitgave', 'Link to an expense', 'Mit einer Ausgabe verknüpfen'),
+      klasse: 'bank-dlg',
+      inhoud: html`<div class="dlg-sub">${[isoTekst(r.datum), fmtMoney(r.bedrag, r.valuta), r.naam].filter(Boolean).join(' · ')}</div>
+<div class="bank-dlg-oms">${r.omschrijving || ''}</div>
+<input type="search" class="fld bank-dlg-zoek">
+<div class="bank-keuzes" role="listbox"></div>`,
+      bijSluiten: () => { dlg = null; },
+    });
+    const wrap = d.element;
+    d.titel.classList.add('bank-dlg-titel');
     const zoek = wrap.querySelector('.bank-dlg-zoek');
     zoek.placeholder = credit
       ? t('Zoek op factuurnummer, klant of bedrag', 'Search by invoice number, customer or amount', 'Nach Rechnungsnummer, Kunde oder Betrag suchen')
       : t('Zoek op titel, relatie of bedrag', 'Search by title, contact or amount', 'Nach Titel, Kontakt oder Betrag suchen');
-    if (credit) wrap.querySelector('.dlg-f').remove();
-    else {
+    if (!credit) {
       const nieuw = knop('bankDlgUitgave', t('+ Nieuwe uitgave voor deze afschrijving', '+ New expense for this debit', '+ Neue Ausgabe für diese Abbuchung'));
       nieuw.disabled = !uitgaveVenster();
       nieuw.onclick = () => { dialoogSluiten(); nieuweUitgave(r); };
-      wrap.querySelector('.dlg-f').appendChild(nieuw);
+      d.voet.hidden = false;
+      d.voet.appendChild(nieuw);
     }
-    dlg = { wrap, rij: r, credit, vraagNr: 0, keuzes: [], gekozen: -1, bezig: false };
-    wrap.querySelector('.x').onclick = dialoogSluiten;
-    wrap.addEventListener('mousedown', e => { if (e.target === wrap) dialoogSluiten(); });
+    dlg = { wrap, dialoog: d, rij: r, credit, vraagNr: 0, keuzes: [], gekozen: -1, bezig: false };
     wrap.addEventListener('keydown', dialoogToets);
     const zoekStraks = debounce(() => dialoogZoeken(zoek.value), 150);
     zoek.addEventListener('input', zoekStraks);
-    document.body.appendChild(wrap);
     zoek.focus();
     dialoogZoeken('');
   }
 
   function dialoogSluiten() {
-    if (!dlg) return;
-    dlg.wrap.remove();
-    dlg = null;
-    if (grid) grid.scroll.focus();
+    if (dlg) dlg.dialoog.sluit();
   }
 
   function dialoogToets(e) {
     if (!dlg) return;
-    if (e.key === 'Escape') { e.preventDefault(); e.stopPropagation(); dialoogSluiten(); return; }
     const n = dlg.keuzes.length;
     if (e.key === 'ArrowDown' && n) { e.preventDefault(); keuzeZetten(Math.min(n - 1, dlg.gekozen + 1)); }
     else if (e.key === 'ArrowUp' && n) { e.preventDefault(); keuzeZetten(Math.max(0, dlg.gekozen - 1)); }

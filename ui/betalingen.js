@@ -6,7 +6,7 @@
 const Betalingen = (() => {
   const css = document.createElement('style');
   css.textContent = `
-.betdlg .dlg { width: 560px; }
+.betdlg { width: 560px; }
 .betdlg .bet-kop { display: flex; align-items: center; gap: 8px; flex-wrap: wrap; }
 .betdlg .bet-sub { color: var(--zacht); margin: 2px 0 10px; }
 .betdlg .bet-totalen { display: grid; grid-template-columns: repeat(3, 1fr); gap: 8px; margin-bottom: 10px; }
@@ -27,7 +27,8 @@ const Betalingen = (() => {
 `;
   document.head.appendChild(css);
 
-  let wrap = null;
+  let wrap = null;  // the open dialog's <dialog>
+  let dialoog = null;
   let st = null;  // {handle, nummer, data, gewijzigd, bezig}
 
   const fout = e => (typeof e === 'string' ? e : String(e && e.message || e));
@@ -73,80 +74,59 @@ const Betalingen = (() => {
     if (window.Herinneringen && typeof Herinneringen.ververs === 'function') { try { Herinneringen.ververs(); } catch (e) { /* idem */ } }
   }
 
-  function maakWrap() {
-    if (wrap) return;
-    wrap = document.createElement('div');
-    wrap.className = 'dlg-wrap betdlg';
-    wrap.innerHTML = '<div class="dlg" role="dialog" aria-modal="true"></div>';
-    wrap.addEventListener('keydown', e => {
-      if (document.querySelector('.bevestig-wrap')) return;
-      if (e.key === 'Escape') { e.preventDefault(); e.stopPropagation(); sluit(); }
-      else if (e.key === 'Enter' && e.target.matches && e.target.matches('.bet-form input')) { e.preventDefault(); registreer(false); }
-    });
-    wrap.addEventListener('mousedown', e => { if (e.target === wrap) sluit(); });
-    document.body.appendChild(wrap);
-  }
-  const dlg = () => wrap.querySelector('.dlg');
+  const dlg = () => dialoog.body;
   const veld = n => wrap.querySelector('[data-v="' + n + '"]');
 
   // Opens the dialog for {CardsHandle, FullCardID} (or a bare handle).
   async function open(arg) {
     const handle = Number(arg && typeof arg === 'object' ? arg.CardsHandle ?? arg.cardsHandle : arg);
     if (!Number.isInteger(handle)) return;
-    maakWrap();
-    document.body.appendChild(wrap);  // above a window opened since (the invoice view)
-    st = { handle, nummer: arg && arg.FullCardID || '', data: null, gewijzigd: false, bezig: false };
-    dlg().textContent = '';
+    const mijn = st = { handle, nummer: arg && arg.FullCardID || '', data: null, gewijzigd: false, bezig: false };
     let d;
-    try { d = await api('betalingen', { cardsHandle: handle }); } catch (e) { toast(fout(e), 5000); st = null; return; }
-    if (!st || st.handle !== handle) return;
+    try { d = await api('betalingen', { cardsHandle: handle }); } catch (e) { toast(fout(e), 5000); if (st === mijn) st = null; return; }
+    if (st !== mijn) return;
     st.data = d;
+    if (dialoog) { const oud = dialoog; dialoog = null; oud.sluit(); }
+    // Opened after a window it was asked from (the invoice view), so it stands on top of it.
+    dialoog = Dialoog.open({ klasse: 'betdlg', titel: ' ', bijSluiten: () => gesloten(mijn) });
+    wrap = dialoog.element;
+    wrap.addEventListener('keydown', e => {
+      if (e.key === 'Enter' && e.target.matches && e.target.matches('.bet-form input')) { e.preventDefault(); registreer(false); }
+    });
     teken(d.factuur.openstaand);
-    wrap.classList.add('open');
     const eerste = veld('bedrag');
-    if (eerste) { eerste.focus(); eerste.select(); } else dlg().querySelector('[data-a=sluit]').focus();
+    if (eerste) { eerste.focus(); eerste.select(); } else dlg().querySelector('[data-a=dicht]').focus();
   }
 
   function teken(voorstel) {
     const d = st.data, f = d.factuur;
     const nr = f.nummer || st.nummer;
     const status = Number(f.status);
-    let h = '<div class="dlg-h"><span class="bet-kop">' + esc(t('Betalingen', 'Payments', 'Zahlungen')) + ' <span class="muted">' +
-      esc(t('factuur', 'invoice', 'Rechnung')) + ' ' + esc(nr) + '</span> <span class="badge ' + statusClass(status) + '">' + esc(statusNaam(status)) +
-      '</span></span><button class="btn small" data-a="sluit" title="' + esc(t('Sluiten', 'Close', 'Schließen')) + '">×</button></div>';
-    h += '<div class="bet-sub">' + esc([f.klant, datum(f.datum)].filter(Boolean).join(' · ')) + '</div>';
-    const tot = (l, b, k) => '<div data-t="' + k + '"><small>' + esc(l) + '</small><b>' + esc(geld(b, d)) + '</b></div>';
-    h += '<div class="bet-totalen">' + tot(t('Totaal incl. btw', 'Total incl. VAT', 'Summe brutto'), f.totaal, 'totaal') +
-      tot(t('Betaald', 'Paid', 'Bezahlt'), f.voldaan, 'voldaan') + tot(t('Openstaand', 'Outstanding', 'Offen'), f.openstaand, 'openstaand') + '</div>';
+    zetHtml(dialoog.titel, html`<span class="bet-kop">${t('Betalingen', 'Payments', 'Zahlungen')} <span class="muted">${t('factuur', 'invoice', 'Rechnung')} ${nr}</span> <span class="badge ${statusClass(status)}">${statusNaam(status)}</span></span>`);
+    const delen = [html`<div class="bet-sub">${[f.klant, datum(f.datum)].filter(Boolean).join(' · ')}</div>`];
+    const tot = (l, b, k) => html`<div data-t="${k}"><small>${l}</small><b>${geld(b, d)}</b></div>`;
+    delen.push(html`<div class="bet-totalen">${tot(t('Totaal incl. btw', 'Total incl. VAT', 'Summe brutto'), f.totaal, 'totaal')}${
+      tot(t('Betaald', 'Paid', 'Bezahlt'), f.voldaan, 'voldaan')}${tot(t('Openstaand', 'Outstanding', 'Offen'), f.openstaand, 'openstaand')}</div>`);
     const lijst = d.betalingen || [];
     if (!lijst.length) {
-      h += '<p class="muted bet-leeg">' + esc(t('Nog niets betaald.', 'Nothing paid yet.', 'Noch nichts bezahlt.')) + '</p>';
+      delen.push(html`<p class="muted bet-leeg">${t('Nog niets betaald.', 'Nothing paid yet.', 'Noch nichts bezahlt.')}</p>`);
     } else {
       const weg = status !== 4;
-      h += '<table class="bet-lijst"><tbody>' + lijst.map(b => {
+      delen.push(html`<table class="bet-lijst"><tbody>${lijst.map(b => {
         const via = b.creditfactuur !== null && b.creditfactuur !== undefined ? t('creditfactuur {nr}', 'credit note {nr}', 'Gutschrift {nr}', { nr: b.creditfactuur }) : (b.via || '');
         const knop = weg && (b.creditfactuur === null || b.creditfactuur === undefined)
-          ? '<button class="btn small" data-weg="' + esc(b.id) + '" title="' + esc(t('Betaling verwijderen', 'Remove payment', 'Zahlung entfernen')) + '">×</button>' : '';
-        return '<tr><td>' + esc(b.datum ? datum(b.datum) : t('onbekend', 'unknown', 'unbekannt')) + '</td><td>' + esc(via) + '</td><td class="num">' +
-          esc(geld(b.bedrag, d)) + '</td><td class="num">' + knop + '</td></tr>';
-      }).join('') + '</tbody></table>';
+          ? html`<button class="btn small" data-weg="${b.id}" title="${t('Betaling verwijderen', 'Remove payment', 'Zahlung entfernen')}">×</button>` : '';
+        return html`<tr><td>${b.datum ? datum(b.datum) : t('onbekend', 'unknown', 'unbekannt')}</td><td>${via}</td><td class="num">${geld(b.bedrag, d)}</td><td class="num">${knop}</td></tr>`;
+      })}</tbody></table>`);
     }
     if (d.nietBetaalbaar) {
-      h += '<div class="bet-niet"></div>';
+      delen.push(html`<div class="bet-niet"></div>`);
     } else {
-      h += '<div class="bet-form"><label>' + esc(t('Datum', 'Date', 'Datum')) + '<input type="date" data-v="datum"></label>' +
-        '<label>' + esc(t('Bedrag', 'Amount', 'Betrag')) + '<input data-v="bedrag" inputmode="decimal" autocomplete="off"></label>' +
-        '<label>' + esc(t('Betaald via', 'Paid via', 'Bezahlt über')) + '<input data-v="via" maxlength="50" list="betWijzen" placeholder="' +
-        esc(t('bijv. bank, pin, contant', 'e.g. bank, card, cash', 'z. B. Bank, Karte, bar')) + '"></label></div>' +
-        '<datalist id="betWijzen"></datalist><div class="bet-uitleg"></div><div class="bet-melding"></div>';
+      delen.push(html`<div class="bet-form"><label>${t('Datum', 'Date', 'Datum')}<input type="date" data-v="datum"></label><label>${t('Bedrag', 'Amount', 'Betrag')}<input data-v="bedrag" inputmode="decimal" autocomplete="off"></label><label>${t('Betaald via', 'Paid via', 'Bezahlt über')}<input data-v="via" maxlength="50" list="betWijzen" placeholder="${t('bijv. bank, pin, contant', 'e.g. bank, card, cash', 'z. B. Bank, Karte, bar')}"></label></div><datalist id="betWijzen"></datalist><div class="bet-uitleg"></div><div class="bet-melding"></div>`);
     }
-    h += '<div class="dlg-f">';
-    if (!d.nietBetaalbaar) {
-      h += '<button class="btn" data-a="volledig">' + esc(t('Helemaal betaald ({b})', 'Paid in full ({b})', 'Vollständig bezahlt ({b})', { b: geld(f.openstaand, d) })) + '</button>' +
-        '<button class="btn primary" data-a="registreer">' + esc(t('Registreren', 'Register', 'Erfassen')) + '</button>';
-    }
-    h += '<button class="btn" data-a="dicht">' + esc(t('Sluiten', 'Close', 'Schließen')) + '</button></div>';
-    dlg().innerHTML = h;
+    const knoppen = d.nietBetaalbaar ? '' : html`<button class="btn" data-a="volledig">${t('Helemaal betaald ({b})', 'Paid in full ({b})', 'Vollständig bezahlt ({b})', { b: geld(f.openstaand, d) })}</button><button class="btn primary" data-a="registreer">${t('Registreren', 'Register', 'Erfassen')}</button>`;
+    delen.push(html`<div class="dlg-f">${knoppen}<button class="btn" data-a="dicht">${t('Sluiten', 'Close', 'Schließen')}</button></div>`);
+    zetHtml(dlg(), html`${delen}`);
     if (d.nietBetaalbaar) {
       dlg().querySelector('.bet-niet').textContent = d.nietBetaalbaar;
     } else {
@@ -160,7 +140,6 @@ const Betalingen = (() => {
       dlg().querySelector('[data-a=volledig]').onclick = () => registreer(true);
       uitleg();
     }
-    dlg().querySelector('[data-a=sluit]').onclick = sluit;
     dlg().querySelector('[data-a=dicht]').onclick = sluit;
     dlg().querySelectorAll('[data-weg]').forEach(k => { k.onclick = () => verwijder(Number(k.dataset.weg)); });
   }
@@ -255,12 +234,15 @@ const Betalingen = (() => {
   }
 
   function sluit() {
-    if (!wrap) return;
-    wrap.classList.remove('open');
-    dlg().textContent = '';
-    const oud = st;
+    if (dialoog) dialoog.sluit();
+  }
+  // The dialog closed (by its button, Escape, the cross or the backdrop).
+  function gesloten(toen) {
+    if (st !== toen) return;
+    dialoog = null;
+    wrap = null;
     st = null;
-    if (oud && oud.gewijzigd) ververs(oud.handle);
+    if (toen && toen.gewijzigd) ververs(toen.handle);
   }
 
   // The toolbar's "Paid": the whole outstanding amount, today, by the default method.
@@ -286,7 +268,7 @@ const Betalingen = (() => {
     return true;
   }
 
-  const isOpen = () => !!(wrap && wrap.classList.contains('open'));
+  const isOpen = () => !!dialoog;
   return { open, betaald, sluit, isOpen, leesBedrag };
 })();
 window.Betalingen = Betalingen;

@@ -112,31 +112,33 @@ const Concepten = (() => {
     if (nr !== paneelNr) return;
     const valuta = r.Valuta || 'EUR';
     const incl = d && Number(d.kop.IsShowCardLinesInclBTW);
-    let h = '<div><span class="badge ' + statusClass(r.CardStatus) + '">' + esc(r.StatusText) + '</span>' +
-      (r._open && Number(r.DagenOud) > 30 ? ' <span class="badge st-oranje">' + esc(t('{n} dagen', '{n} days', '{n} Tage', { n: r.DagenOud })) + '</span>' : '') + '</div>';
-    h += '<h3>' + esc(t('Concept {nr}', 'Draft {nr}', 'Entwurf {nr}', { nr: r.FullCardID })) + '</h3>';
-    h += '<button class="btn small" data-p="klant">' + esc(r.Klant || '') + '</button>';
-    h += '<div class="muted">' + esc([fmtDate(r.CardDatum), r.KenmerkOpdrachtgever].filter(Boolean).join(' · ')) + '</div>';
-    h += '<div><b>' + esc(fmtMoney(r.TotaalBedragInclBTW, valuta)) + '</b> ' + esc(t('incl. btw · {b} excl.', 'incl. VAT · {b} excl.', 'brutto · {b} netto', { b: fmtMoney(r.TotaalBedragExclBTW, valuta) })) + '</div>';
+    const h = [];
+    h.push(html`<div><span class="badge ${statusClass(r.CardStatus)}">${r.StatusText}</span>${
+      r._open && Number(r.DagenOud) > 30 ? html` <span class="badge st-oranje">${t('{n} dagen', '{n} days', '{n} Tage', { n: r.DagenOud })}</span>` : ''}</div>`);
+    h.push(html`<h3>${t('Concept {nr}', 'Draft {nr}', 'Entwurf {nr}', { nr: r.FullCardID })}</h3>`);
+    h.push(html`<button class="btn small" data-p="klant">${r.Klant || ''}</button>`);
+    h.push(html`<div class="muted">${[fmtDate(r.CardDatum), r.KenmerkOpdrachtgever].filter(Boolean).join(' · ')}</div>`);
+    h.push(html`<div><b>${fmtMoney(r.TotaalBedragInclBTW, valuta)}</b> ${t('incl. btw · {b} excl.', 'incl. VAT · {b} excl.', 'brutto · {b} netto', { b: fmtMoney(r.TotaalBedragExclBTW, valuta) })}</div>`);
     const regels = d ? toObjects(d.regels).filter(x => Number(x.CardLineType) !== 1) : [];
-    h += '<div class="fd-klein" style="margin-top:6px">';
-    if (!regels.length) h += esc(t('Nog geen regels', 'No lines yet', 'Noch keine Zeilen'));
+    const regelDelen = [];
+    if (!regels.length) regelDelen.push(t('Nog geen regels', 'No lines yet', 'Noch keine Zeilen'));
     for (const x of regels.slice(0, 14)) {
-      if (Number(x.IsTextRegel)) { h += '<div>' + esc(Rijk.kaal(x.Omschrijving)) + '</div>'; continue; }
+      if (Number(x.IsTextRegel)) { regelDelen.push(html`<div>${Rijk.kaal(x.Omschrijving)}</div>`); continue; }
       const oms = Rijk.kaal(x.Omschrijving).split('\n')[0] || x.ProductCode || '';
-      h += '<div>' + esc(oms) + ' · ' + esc(aantalFmt(x.Hoeveelheid)) + ' · ' + esc(fmtMoney(incl ? x.TotaalPrijsInclBTW : x.TotaalPrijsExclBTW, valuta)) + '</div>';
+      regelDelen.push(html`<div>${oms} · ${aantalFmt(x.Hoeveelheid)} · ${fmtMoney(incl ? x.TotaalPrijsInclBTW : x.TotaalPrijsExclBTW, valuta)}</div>`);
     }
-    if (regels.length > 14) h += '<div>' + esc(t('en nog {n} regels…', 'and {n} more lines…', 'und noch {n} Zeilen…', { n: regels.length - 14 })) + '</div>';
-    h += '</div>';
+    if (regels.length > 14) regelDelen.push(html`<div>${t('en nog {n} regels…', 'and {n} more lines…', 'und noch {n} Zeilen…', { n: regels.length - 14 })}</div>`);
+    h.push(html`<div class="fd-klein" style="margin-top:6px">${regelDelen}</div>`);
+    const metSpatie = knoppen => knoppen.map((k, i) => html`${i ? ' ' : ''}${k}`);
     if (r._omgezet.length) {
-      h += '<h4>' + esc(t('Omgezet naar', 'Converted to', 'Umgewandelt in')) + '</h4>' +
-        r._omgezet.map((e, i) => '<button class="btn small" data-open="' + i + '">' + esc(soortNaamVan(e.soort) + ' ' + e.nummer) + '</button>').join(' ');
+      h.push(html`<h4>${t('Omgezet naar', 'Converted to', 'Umgewandelt in')}</h4>${
+        metSpatie(r._omgezet.map((e, i) => html`<button class="btn small" data-open="${i}">${soortNaamVan(e.soort) + ' ' + e.nummer}</button>`))}`);
     }
     if (Number(r.CardStatus) !== -1) {
-      h += '<h4>' + esc(r._omgezet.length ? t('Nog een keer omzetten naar', 'Convert again to', 'Nochmals umwandeln in') : t('Omzetten naar', 'Convert to', 'Umwandeln in')) + '</h4>' +
-        [0, 1, 4].map(k => '<button class="btn small' + (k === 0 && !r._omgezet.length ? ' primary' : '') + '" data-naar="' + k + '" title="' + esc(t(...SOORTEN[k][1])) + '">' + esc(soortNaamVan(k)) + '</button>').join(' ');
+      h.push(html`<h4>${r._omgezet.length ? t('Nog een keer omzetten naar', 'Convert again to', 'Nochmals umwandeln in') : t('Omzetten naar', 'Convert to', 'Umwandeln in')}</h4>${
+        metSpatie([0, 1, 4].map(k => html`<button class="btn small${k === 0 && !r._omgezet.length ? ' primary' : ''}" data-naar="${k}" title="${t(...SOORTEN[k][1])}">${soortNaamVan(k)}</button>`))}`);
     }
-    paneel.innerHTML = h;
+    zetHtml(paneel, html`${h}`);
     paneel.querySelector('[data-p=klant]').onclick = () => { if (typeof window.toonKlant === 'function') window.toonKlant(r.KlantID, r.CardsHandle); };
     paneel.querySelectorAll('[data-open]').forEach(b => { b.onclick = () => { const e = r._omgezet[Number(b.dataset.open)]; Factuur.open({ CardsHandle: e.handle, FullCardID: e.nummer }); }; });
     paneel.querySelectorAll('[data-naar]').forEach(b => { b.onclick = () => omzetten(lijstRef, r, Number(b.dataset.naar)); });

@@ -1,6 +1,6 @@
 // Crash reports of this page: errors of the page itself go to the back end, and every report
 // that waits for a decision is shown whole in "Rapport versturen?" before anything leaves.
-// It runs before the shell script, so it brings its own text choice and escaping.
+// It runs before the shell script, so it brings its own text choice and builds its markup itself.
 'use strict';
 (() => {
   const brug = window.veldorix && window.veldorix.invoke;
@@ -17,7 +17,6 @@
     if (w) s = s.replace(/\{([A-Za-z0-9_]+)\}/g, (heel, n) => (Object.prototype.hasOwnProperty.call(w, n) ? String(w[n]) : heel));
     return s;
   };
-  const escC = v => String(v ?? '').replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
   // This script's own pending work (bridge calls and the start timer), which the shell adds to
   // its settle signal.
   let bezig = 0;
@@ -108,8 +107,8 @@
   }
 
   const CSS = `
-.crash-wrap { position: fixed; inset: 0; background: rgba(0,0,0,.35); display: flex; align-items: center; justify-content: center; z-index: 2000; }
-.crash-dlg { width: 720px; max-width: calc(100vw - 24px); background: var(--paneel, #fff); color: var(--tekst, #222); border-radius: 8px; box-shadow: 0 10px 40px rgba(0,0,0,.3); padding: 16px 18px; }
+.crash-dlg { width: 720px; max-width: calc(100vw - 24px); background: var(--paneel, #fff); color: var(--tekst, #222); border: 0; border-radius: 8px; box-shadow: 0 10px 40px rgba(0,0,0,.3); padding: 16px 18px; }
+.crash-dlg::backdrop { background: rgba(0,0,0,.35); }
 .crash-dlg h2 { margin: 0 0 8px; font-size: 17px; }
 .crash-dlg p { margin: 0 0 10px; }
 .crash-tekst { font-family: ui-monospace, Consolas, monospace; font-size: 11.5px; white-space: pre-wrap; max-height: min(46vh, 420px); overflow: auto; user-select: text; border: 1px solid var(--lijn, #ccc); border-radius: 4px; padding: 8px; margin: 0; background: var(--bg, #f6f7f9); }
@@ -125,27 +124,48 @@
     document.head.appendChild(s);
   }
 
-  const supportOpen = () => !!document.querySelector('.backup-support-wrap');
+  const supportOpen = () => !!document.getElementById('bkSupportDlg');
+  // An element with its class and text.
+  const maak = (tag, klasse, tekst) => {
+    const e = document.createElement(tag);
+    if (klasse) e.className = klasse;
+    if (tekst !== undefined) e.textContent = tekst;
+    return e;
+  };
 
   function toon(r) {
     open = r;
     stijl();
-    const wrap = document.createElement('div');
-    wrap.className = 'crash-wrap';
-    wrap.id = 'crashDlg';
-    wrap.innerHTML = '<div class="crash-dlg" role="alertdialog" aria-modal="true">' +
-      '<h2>' + escC(tc('Rapport versturen?', 'Send report?', 'Bericht senden?')) + '</h2>' +
-      '<p>' + escC(tc('Er ging iets mis in VELDORIX ZEV. Wil je dit rapport naar VELDORIX sturen, zodat we het kunnen oplossen? Hieronder staat precies wat er verstuurd wordt: de foutmelding en technische gegevens, geen klantgegevens en niets uit je administratie.',
+    const tekstEl = maak('pre', 'crash-tekst', r.tekst);
+    const kopieer = maak('button', 'btn kopieer');
+    const weiger = maak('button', 'btn weiger');
+    const stuur = maak('button', 'btn primary stuur');
+    for (const k of [kopieer, weiger, stuur]) k.type = 'button';
+    const inhoud = document.createDocumentFragment();
+    inhoud.append(
+      maak('h2', '', tc('Rapport versturen?', 'Send report?', 'Bericht senden?')),
+      maak('p', '', tc('Er ging iets mis in VELDORIX ZEV. Wil je dit rapport naar VELDORIX sturen, zodat we het kunnen oplossen? Hieronder staat precies wat er verstuurd wordt: de foutmelding en technische gegevens, geen klantgegevens en niets uit je administratie.',
         'Something went wrong in VELDORIX ZEV. Would you like to send this report to VELDORIX so we can fix it? Below is exactly what will be sent: the error message and technical details, no customer data and nothing from your records.',
-        'In VELDORIX ZEV ist etwas schiefgelaufen. Möchten Sie diesen Bericht an VELDORIX senden, damit wir den Fehler beheben können? Unten steht genau, was gesendet wird: die Fehlermeldung und technische Angaben, keine Kundendaten und nichts aus Ihrer Buchhaltung.')) + '</p>' +
-      '<pre class="crash-tekst"></pre>' +
-      '<div class="crash-knoppen"><button type="button" class="btn kopieer"></button><span class="vul"></span>' +
-      '<button type="button" class="btn weiger"></button><button type="button" class="btn primary stuur"></button></div></div>';
-    const tekstEl = wrap.querySelector('.crash-tekst');
-    tekstEl.textContent = r.tekst;
-    const kopieer = wrap.querySelector('.kopieer');
-    const weiger = wrap.querySelector('.weiger');
-    const stuur = wrap.querySelector('.stuur');
+        'In VELDORIX ZEV ist etwas schiefgelaufen. Möchten Sie diesen Bericht an VELDORIX senden, damit wir den Fehler beheben können? Unten steht genau, was gesendet wird: die Fehlermeldung und technische Angaben, keine Kundendaten und nichts aus Ihrer Buchhaltung.')),
+      tekstEl);
+    const knoppen = maak('div', 'crash-knoppen');
+    knoppen.append(kopieer, maak('span', 'vul'), weiger, stuur);
+    inhoud.append(knoppen);
+    // The shell's dialog; should the shell itself have failed to load, a bare one of the same
+    // kind, so a report can still be read and decided on.
+    let dlg;
+    if (typeof Dialoog !== 'undefined') {
+      dlg = Dialoog.open({ klasse: 'crash-dlg', inhoud, bijSluiten: a => sluiten(a === 'versturen' ? 'versturen' : 'weigeren') });
+    } else {
+      const kaal = maak('dialog', 'crash-dlg');
+      kaal.append(inhoud);
+      document.body.appendChild(kaal);
+      kaal.addEventListener('close', () => { kaal.remove(); sluiten(kaal.returnValue === 'versturen' ? 'versturen' : 'weigeren'); });
+      kaal.showModal();
+      dlg = { element: kaal, sluit: a => kaal.close(a || '') };
+    }
+    dlg.element.id = 'crashDlg';
+    dlg.element.setAttribute('role', 'alertdialog');
     const KOPIEER = tc('Kopiëren', 'Copy', 'Kopieren');
     kopieer.textContent = KOPIEER;
     kopieer.title = tc('De tekst van het rapport naar het klembord, om zelf te plakken (bijv. in een e-mail)',
@@ -192,31 +212,27 @@
     const sluiten = (a) => {
       document.removeEventListener('keydown', toets, true);
       clearTimeout(klok);
-      wrap.remove();
       const klaar = () => { open = null; volgende(); };
       actie(a, { id: r.id }).then(v => {
         if (a === 'versturen') melding(v && v.verstuurd === true ? tc('Rapport verstuurd. Bedankt!', 'Report sent. Thank you!', 'Bericht gesendet. Vielen Dank!')
           : tc('Geen verbinding met VELDORIX: het rapport wordt later verstuurd.', 'No connection with VELDORIX: the report will be sent later.', 'Keine Verbindung zu VELDORIX: Der Bericht wird später gesendet.'));
       }, e => melding(typeof e === 'string' ? e : String(e && e.message || e))).then(klaar, klaar);
     };
+    // Enter takes the focused button, and sends when none has the focus.
     const toets = e => {
-      if (supportOpen()) return;
+      if (supportOpen() || e.key !== 'Enter') return;
       e.stopPropagation();
-      if (e.key === 'Escape') { e.preventDefault(); sluiten('weigeren'); }
-      else if (e.key === 'Enter') {
-        e.preventDefault();
-        const f = document.activeElement;
-        if (f === kopieer) kopieren();
-        else if (f === weiger) sluiten('weigeren');
-        else if (f && f.classList && f.classList.contains('support')) f.click();
-        else sluiten('versturen');
-      }
+      e.preventDefault();
+      const f = document.activeElement;
+      if (f === kopieer) kopieren();
+      else if (f === weiger) dlg.sluit('weigeren');
+      else if (f && f.classList && f.classList.contains('support')) f.click();
+      else dlg.sluit('versturen');
     };
     kopieer.onclick = kopieren;
-    weiger.onclick = () => sluiten('weigeren');
-    stuur.onclick = () => sluiten('versturen');
+    weiger.onclick = () => dlg.sluit('weigeren');
+    stuur.onclick = () => dlg.sluit('versturen');
     document.addEventListener('keydown', toets, true);
-    document.body.appendChild(wrap);
     stuur.focus();
   }
 

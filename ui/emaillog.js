@@ -9,7 +9,8 @@
 
 const EmailLog = (() => {
   const MAX = 5000;
-  let wrap = null;
+  let wrap = null;  // the open dialog's <dialog>
+  let dialoog = null;
   let grid = null;
   let rijen = [];
   let meer = false;
@@ -75,21 +76,13 @@ const EmailLog = (() => {
   const q = s => wrap.querySelector(s);
 
   function bouwen() {
-    wrap = document.createElement('div');
-    wrap.className = 'dlg-wrap open emaillog';
-    wrap.innerHTML =
-      '<div class="dlg el-dlg" role="dialog" aria-modal="true">' +
-      '<div class="dlg-h"><span class="el-titel"></span><button class="x" type="button" aria-label="×">×</button></div>' +
-      '<div class="dlg-sub el-sub"></div>' +
-      '<div class="el-balk"><label><span class="el-van-l"></span> <input type="date" class="fld el-van"></label>' +
-      '<label><span class="el-tot-l"></span> <input type="date" class="fld el-tot"></label>' +
-      '<label class="el-vink"><input type="checkbox" class="el-mislukt"> <span class="el-mislukt-l"></span></label>' +
-      '<input type="search" class="fld el-zoek"><span class="el-telling muted"></span><span class="el-vul"></span>' +
-      '<button type="button" class="btn small el-ververs"></button><button type="button" class="btn small el-excel"></button></div>' +
-      '<div class="el-midden"><div class="el-grid"></div><div class="el-detail"></div></div>' +
-      '<div class="el-voet muted"></div></div>';
-    document.body.appendChild(wrap);
-    q('.el-titel').textContent = t('E-maillogboek', 'Email log', 'E-Mail-Protokoll');
+    dialoog = Dialoog.open({
+      titel: t('E-maillogboek', 'Email log', 'E-Mail-Protokoll'),
+      klasse: 'emaillog el-dlg',
+      inhoud: html`<div class="dlg-sub el-sub"></div><div class="el-balk"><label><span class="el-van-l"></span> <input type="date" class="fld el-van"></label><label><span class="el-tot-l"></span> <input type="date" class="fld el-tot"></label><label class="el-vink"><input type="checkbox" class="el-mislukt"> <span class="el-mislukt-l"></span></label><input type="search" class="fld el-zoek"><span class="el-telling muted"></span><span class="el-vul"></span><button type="button" class="btn small el-ververs"></button><button type="button" class="btn small el-excel"></button></div><div class="el-midden"><div class="el-grid"></div><div class="el-detail"></div></div><div class="el-voet muted"></div>`,
+      bijSluiten: gesloten,
+    });
+    wrap = dialoog.element;
     q('.el-sub').textContent = t('Alle verstuurde e-mails: gelukt of mislukt, en zo niet, waarom', 'All emails sent: successful or failed, and if not, why',
       'Alle gesendeten E-Mails: erfolgreich oder fehlgeschlagen, und wenn nicht, warum');
     q('.el-van-l').textContent = t('Van', 'From', 'Von');
@@ -107,7 +100,6 @@ const EmailLog = (() => {
     q('.el-tot').value = isoDag(vandaag);
     q('.el-mislukt').checked = alleenMislukt();
 
-    q('.x').onclick = sluiten;
     q('.el-van').onchange = laad;
     q('.el-tot').onchange = laad;
     q('.el-mislukt').onchange = () => {
@@ -134,9 +126,9 @@ const EmailLog = (() => {
 
   function toets(e) {
     if (!wrap) return;
+    // Escape empties the search first; without one it is the dialog's own.
     if (e.key === 'Escape') {
-      e.preventDefault(); e.stopPropagation();
-      if (zoek) { q('.el-zoek').value = ''; zoek = ''; filteren(); grid.scroll.focus(); } else sluiten();
+      if (zoek) { e.preventDefault(); e.stopPropagation(); q('.el-zoek').value = ''; zoek = ''; filteren(); grid.scroll.focus(); }
     } else if (e.key === 'F5') { e.preventDefault(); laad(); }
     else if ((e.ctrlKey || e.metaKey) && (e.key === 'f' || e.key === 'F')) { e.preventDefault(); q('.el-zoek').focus(); }
     else if (e.key === 'Enter' && document.activeElement === grid.scroll) {
@@ -246,8 +238,10 @@ const EmailLog = (() => {
     grid.scroll.focus();
   }
   function sluiten() {
-    if (!wrap) return;
-    wrap.remove();
+    if (dialoog) dialoog.sluit();
+  }
+  function gesloten() {
+    dialoog = null;
     wrap = null;
     grid = null;
     vraagNr++;
@@ -255,7 +249,8 @@ const EmailLog = (() => {
 
   const stijl = document.createElement('style');
   stijl.textContent =
-    '.el-dlg{width:min(1280px,96vw);height:86vh;display:flex;flex-direction:column}' +
+    '.el-dlg{width:min(1280px,96vw);height:86vh}.el-dlg[open]{display:flex;flex-direction:column}' +
+    '.el-dlg>.dlg-lijf{flex:1;display:flex;flex-direction:column;min-height:0}' +
     '.el-balk{display:flex;gap:8px;align-items:center;flex-wrap:wrap;margin-bottom:8px}.el-vul{flex:1}.el-zoek{width:200px}' +
     '.el-midden{flex:1;display:flex;gap:10px;min-height:0}.el-grid{flex:1;min-width:0}.el-detail{width:260px;overflow:auto;font-size:12px}' +
     '.el-detail>div{margin-bottom:6px;word-break:break-word}.el-ok{color:var(--groen)}.el-mis{color:var(--rood);font-weight:bold}.el-klaar{color:var(--grijs)}' +

@@ -109,10 +109,10 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     stijl();
     venD = Dialoog.open({
       klasse: 'fd-venster',
-      magSluiten: () => {
-        if (st.kiesWeg) { st.kiesWeg(); return false; }
-        if (st.ed) { if (st.ed.setPaneel) setSluiten(); else annuleer(); return false; }
-        return !st.bezig;
+      opAnnuleren: (bron, d) => {
+        if (st.kiesWeg) st.kiesWeg();
+        else if (st.ed) { if (st.ed.setPaneel) setSluiten(); else annuleer(); }
+        else if (!st.bezig) d.sluit();
       },
       bijSluiten: () => { if (venD) { venD = null; wrap = null; sluit(); } },
     });
@@ -148,11 +148,6 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     if (typeof v === 'number') return fmtDate(v);
     const m = /^(\d{4})-(\d{2})-(\d{2})/.exec(String(v));
     return m ? m[3] + '-' + m[2] + '-' + m[1] : String(v);
-  }
-  function isoDatum(v) {
-    if (v === null || v === undefined || v === '') return '';
-    if (typeof v === 'number') return v >= 2 ? dagNaarIso(v) : '';
-    return String(v).slice(0, 10);
   }
   const geld = v => fmtMoney(Number(v) || 0, st.valuta);
   function btwWeergave(regel) {
@@ -832,7 +827,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
   // A name of at most 30 characters, required.
   function naamVragen() {
     const inp = el('input', { klasse: 'fld', maxlength: 30, style: 'width:100%' });
-    const dlg = Dialoog.open({
+    const d = Dialoog.open({
       titel: t('Naam van het sjabloon', 'Name of the template', 'Name der Vorlage'),
       inhoud: inp,
       knoppen: [
@@ -841,7 +836,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
           actie: () => { const v = inp.value.trim(); if (v) return v.slice(0, 30); inp.focus(); return false; } },
       ],
     });
-    return dlg.klaar.then(v => v || null);
+    return d.klaar.then(v => v || null);
   }
 
   function tekenInstel() {

@@ -327,14 +327,11 @@ button.merk:disabled { cursor: default; }
 
   // ---- password window ----------------------------------------------------------------
 
-  function dialoog(id, titel) {
-    const wrap = el('div', { klasse: 'dlg-wrap open', id });
-    const doos = el('div', { klasse: 'dlg gdlg' });
-    const kruis = el('button', { klasse: 'x', type: 'button', tekst: '✕' });
-    doos.append(el('div', { klasse: 'dlg-h' }, el('span', { tekst: titel }), kruis));
-    wrap.append(doos);
-    document.body.append(wrap);
-    return { wrap, doos, kruis };
+  // A dialog of this screen; its form with its own buttons goes into `doos`.
+  function dialoog(id, titel, opties = {}) {
+    const dlg = Dialoog.open({ titel, klasse: 'gdlg', ...opties });
+    dlg.element.id = id;
+    return { dlg, doos: dlg.body, sluit: () => dlg.sluit() };
   }
 
   function wachtwoordVenster(gedwongen) {
@@ -342,7 +339,12 @@ button.merk:disabled { cursor: default; }
       const a = ik() || {};
       const titel = gedwongen ? t('Kies een nieuw wachtwoord', 'Choose a new password', 'Neues Passwort wählen')
         : t('Wachtwoord wijzigen', 'Change password', 'Passwort ändern') + (a.naam ? ' – ' + a.naam : '');
-      const { wrap, doos, kruis } = dialoog('wwDlg', titel);
+      const afmelden = async () => { try { await api('afmelden', {}); } catch (e) { /* reload anyway */ } location.reload(); };
+      // A password that must change is not put aside: the cross signs out, Escape does nothing.
+      const { doos, sluit } = dialoog('wwDlg', titel, {
+        bijSluiten: () => klaar(),
+        opAnnuleren: gedwongen ? bron => { if (bron === 'kruis') afmelden(); } : null,
+      });
       const zonderOud = gedwongen && laatsteWachtwoord !== '';
       const oud = el('input', { type: 'password', id: 'wwOud', autocomplete: 'current-password' });
       const n1 = el('input', { type: 'password', id: 'wwNieuw1', autocomplete: 'new-password' });
@@ -359,14 +361,7 @@ button.merk:disabled { cursor: default; }
         el('div', { klasse: 'muted', tekst: t('Minstens {n} tekens.', 'At least {n} characters.', 'Mindestens {n} Zeichen.', { n: 6 }) }),
         fout, el('div', { klasse: 'dlg-f' }, links, knop));
       doos.append(form);
-      const sluit = () => { document.removeEventListener('keydown', toets, true); wrap.remove(); klaar(); };
-      const afmelden = async () => { try { await api('afmelden', {}); } catch (e) { /* reload anyway */ } location.reload(); };
-      function toets(e) {
-        if (e.key === 'Escape') { e.stopPropagation(); e.preventDefault(); if (!gedwongen) sluit(); }
-      }
-      document.addEventListener('keydown', toets, true);
       links.onclick = gedwongen ? afmelden : sluit;
-      kruis.onclick = gedwongen ? afmelden : sluit;
       form.onsubmit = async ev => {
         ev.preventDefault();
         if (n1.value !== n2.value) {
@@ -460,10 +455,6 @@ button.merk:disabled { cursor: default; }
   // ---- settings section "Gebruikers" --------------------------------------------------
 
   const paneel = () => document.getElementById('instGebruikers');
-  function onderdeelNaam(k) {
-    const o = ((lijst && lijst.onderdelen) || (st && st.onderdelen) || []).find(d => d[0] === k);
-    return o ? o[1] : k;
-  }
   function rolSamenvatting(rol, onderdelen) {
     if (rol.beheerder) return t('Alles, ook beheer', 'Everything, including administration', 'Alles, auch Verwaltung');
     const r = rol.rechten || {};
@@ -554,15 +545,6 @@ button.merk:disabled { cursor: default; }
     await toon();
   }
 
-  function dialoogSluiter(wrap, kruis, annuleer) {
-    const sluit = () => { document.removeEventListener('keydown', toets, true); wrap.remove(); };
-    function toets(e) { if (e.key === 'Escape' && !document.querySelector('.bevestig-wrap')) { e.stopPropagation(); sluit(); } }
-    document.addEventListener('keydown', toets, true);
-    kruis.onclick = sluit;
-    annuleer.onclick = sluit;
-    return sluit;
-  }
-
   // A change through a dialog: the opdracht, then the dialog closes and everything refreshes;
   // a refusal stays in the dialog's error line. True when it went through.
   function wijzigen(knop, cmd, args, sluit, fout) {
@@ -581,7 +563,7 @@ button.merk:disabled { cursor: default; }
 
   function gebruikerDialoog(g) {
     const eerste = !lijst.gebruikers.some(x => x.actief);
-    const { wrap, doos, kruis } = dialoog('gebrDlg', g ? g.naam : t('Nieuwe gebruiker', 'New user', 'Neuer Benutzer'));
+    const { doos, sluit } = dialoog('gebrDlg', g ? g.naam : t('Nieuwe gebruiker', 'New user', 'Neuer Benutzer'));
     const naam = el('input', { id: 'gdNaam', value: g ? g.naam : '' });
     const login = el('input', { id: 'gdLogin', value: g ? g.loginNaam : '' });
     const email = el('input', { id: 'gdEmail', type: 'email', value: g ? g.email || '' : '' });
@@ -620,7 +602,7 @@ button.merk:disabled { cursor: default; }
       g ? el('div', {}, el('label', {}, actief, ' ' + t('Actief (uitgezet = kan niet meer aanmelden)', 'Active (disabled = can no longer sign in)', 'Aktiv (deaktiviert = kann sich nicht mehr anmelden)'))) : null,
       fout, el('div', { klasse: 'dlg-f' }, weg, annuleer, opslaan));
     doos.append(form);
-    const sluit = dialoogSluiter(wrap, kruis, annuleer);
+    annuleer.onclick = sluit;
     form.onsubmit = async ev => {
       ev.preventDefault();
       if (w1.value !== w2.value) {
@@ -645,7 +627,7 @@ button.merk:disabled { cursor: default; }
 
   function rolDialoog(r) {
     const onderdelen = lijst.onderdelen || [];
-    const { wrap, doos, kruis } = dialoog('rolDlg', r ? r.naam : t('Nieuwe rol', 'New role', 'Neue Rolle'));
+    const { doos, sluit } = dialoog('rolDlg', r ? r.naam : t('Nieuwe rol', 'New role', 'Neue Rolle'));
     const naam = el('input', { id: 'rdNaam', value: r ? r.naam : '' });
     const fout = el('div', { klasse: 'fout', id: 'rdFout' });
     const annuleer = el('button', { klasse: 'btn', type: 'button', tekst: t('Annuleren', 'Cancel', 'Abbrechen') });
@@ -690,7 +672,7 @@ button.merk:disabled { cursor: default; }
     }
     form.append(fout, el('div', { klasse: 'dlg-f' }, weg, annuleer, opslaan));
     doos.append(form);
-    const sluit = dialoogSluiter(wrap, kruis, annuleer);
+    annuleer.onclick = sluit;
     form.onsubmit = async ev => {
       ev.preventDefault();
       const rol = { naam: naam.value.trim() };

@@ -16,6 +16,7 @@ const Herinneringen = (() => {
   const TEL_NA = 400;         // ms after a payment or a notice before counting again
 
   let wrap = null;            // the open window
+  let dialoog = null;
   let data = null;            // the last HerinneringenOverzicht
   let fout = '';              // the message of a failing list
   let enkel = null;           // {handle, nummer} when opened for one invoice
@@ -187,38 +188,29 @@ const Herinneringen = (() => {
   };
 
   function bouwen() {
-    wrap = el('div', 'dlg-wrap open herinneringen');
-    wrap.innerHTML =
-      '<div class="dlg hr-dlg" role="dialog" aria-modal="true">' +
-      '<div class="dlg-h"><span class="hr-titel"></span><button class="x" type="button" aria-label="×">×</button></div>' +
-      '<div class="hr-lijstdeel">' +
-      '<div class="dlg-sub hr-sub"></div>' +
-      '<div class="hr-balk"><label class="hr-vink"><input type="checkbox" class="hr-alleen" checked> <span class="hr-alleen-l"></span></label>' +
-      '<button type="button" class="btn small hr-alle" hidden></button><span class="hr-vul"></span>' +
-      '<span class="hr-schema muted"></span><button type="button" class="btn small hr-schemaknop"></button></div>' +
-      '<div class="hr-meldingen"></div>' +
-      '<div class="hr-tabel" tabindex="0"><table><colgroup></colgroup><thead></thead><tbody></tbody></table><div class="hr-leeg muted"></div></div>' +
-      '<div class="hr-uitslag" hidden></div>' +
-      '<div class="dlg-f"><span class="hr-status muted"></span><span class="hr-vul"></span>' +
-      '<button type="button" class="btn hr-excel"></button><button type="button" class="btn hr-sluit"></button>' +
-      '<button type="button" class="btn primary hr-verstuur"></button></div>' +
-      '</div>' +
-      '<div class="hr-voorbeeld" hidden><div class="hr-vb-kop"><div><div class="hr-vb-titel"></div><div class="hr-vb-wie muted"></div></div>' +
-      '<button type="button" class="btn small hr-terug"></button></div><iframe class="hr-vb-frame" sandbox="allow-same-origin"></iframe></div>' +
-      '</div>';
-    document.body.appendChild(wrap);
-    q('.hr-titel').textContent = t('Herinneringen versturen', 'Send reminders', 'Mahnungen versenden');
+    dialoog = Dialoog.open({
+      titel: t('Herinneringen versturen', 'Send reminders', 'Mahnungen versenden'),
+      klasse: 'herinneringen hr-dlg',
+      inhoud: html`<div class="hr-lijstdeel"><div class="dlg-sub hr-sub"></div><div class="hr-balk"><label class="hr-vink"><input type="checkbox" class="hr-alleen" checked> <span class="hr-alleen-l"></span></label><button type="button" class="btn small hr-alle" hidden></button><span class="hr-vul"></span><span class="hr-schema muted"></span><button type="button" class="btn small hr-schemaknop"></button></div><div class="hr-meldingen"></div><div class="hr-tabel" tabindex="0"><table><colgroup></colgroup><thead></thead><tbody></tbody></table><div class="hr-leeg muted"></div></div><div class="hr-uitslag" hidden></div><div class="dlg-f"><span class="hr-status muted"></span><span class="hr-vul"></span><button type="button" class="btn hr-excel"></button><button type="button" class="btn hr-sluit"></button><button type="button" class="btn primary hr-verstuur"></button></div></div><div class="hr-voorbeeld" hidden><div class="hr-vb-kop"><div><div class="hr-vb-titel"></div><div class="hr-vb-wie muted"></div></div><button type="button" class="btn small hr-terug"></button></div><iframe class="hr-vb-frame" sandbox="allow-same-origin"></iframe></div>`,
+      // While sending nothing closes it; Escape in a letter's preview goes back to the list.
+      opAnnuleren: bron => {
+        if (bezig) return;
+        if (voorbeeld && bron === 'escape') terug();
+        else sluiten();
+      },
+      bijSluiten: gesloten,
+    });
+    wrap = dialoog.element;
     q('.hr-alleen-l').textContent = t('Alleen wat aan de beurt is', 'Only what is due', 'Nur was fällig ist');
     q('.hr-alle').textContent = t('Alle openstaande facturen tonen', 'Show all outstanding invoices', 'Alle offenen Rechnungen anzeigen');
     q('.hr-schemaknop').textContent = t('Schema en teksten…', 'Schedule and texts…', 'Plan und Texte…');
     q('.hr-excel').textContent = t('Naar Excel…', 'To Excel…', 'Nach Excel…');
     q('.hr-sluit').textContent = t('Sluiten', 'Close', 'Schließen');
     q('.hr-terug').textContent = t('Terug naar de lijst', 'Back to the list', 'Zurück zur Liste');
-    q('colgroup').innerHTML = KOLOMMEN.map(k => '<col style="width:' + k[1] + 'px">').join('');
+    zetHtml(q('colgroup'), html`${KOLOMMEN.map(k => html`<col style="width:${k[1]}px">`)}`);
     q('table').style.width = KOLOMMEN.reduce((n, k) => n + k[1], 0) + 'px';
-    q('thead').innerHTML = '<tr>' + KOLOMMEN.map(k => '<th class="' + (k[2] || '') + '">' + esc(k[0]()) + '</th>').join('') + '</tr>';
+    zetHtml(q('thead'), html`<tr>${KOLOMMEN.map(k => html`<th class="${k[2] || ''}">${k[0]()}</th>`)}</tr>`);
 
-    q('.x').onclick = sluiten;
     q('.hr-sluit').onclick = sluiten;
     q('.hr-alleen').onchange = tekenen;
     q('.hr-alle').onclick = () => { enkel = null; tekenen(); };
@@ -232,17 +224,6 @@ const Herinneringen = (() => {
       const b = e.target.closest('.hr-brief');
       if (b && !bezig) briefTonen(Number(b.closest('tr').dataset.h));
     });
-    wrap.addEventListener('mousedown', e => { if (e.target === wrap && !bezig) sluiten(); });
-    document.addEventListener('keydown', toets, true);
-  }
-
-  function toets(e) {
-    if (!wrap || e.key !== 'Escape' || document.querySelector('.bevestig-wrap')) return;
-    e.preventDefault();
-    e.stopPropagation();
-    if (bezig) return;
-    if (voorbeeld) terug();
-    else sluiten();
   }
 
   // Column title, width, alignment.
@@ -267,28 +248,18 @@ const Herinneringen = (() => {
 
   function rijHtml(r) {
     const k = keuze(r);
-    const uit = bezig ? ' disabled' : '';
+    const uit = bezig ? html` disabled` : null;
     const te = Number(r.dagenTeLaat);
-    const laat = te > 0 ? '<span class="' + (te > 30 ? 'hr-warn' : '') + '">' + esc(te) + '</span>' : '–';
-    const badge = r.laatste >= 1 ? '<span class="badge ' + (r.laatste === 1 ? 'st-oranje' : 'st-rood') + '">' + esc(r.laatsteNaam || stapNaam(r.laatste)) + '</span>' : '–';
-    let stappen = '';
-    for (const s of (r.volgende === 0 ? [1, 2, 3, 0] : [1, 2, 3]))
-      stappen += '<option value="' + s + '"' + (k.stap === s ? ' selected' : '') + '>' + esc(stapNaam(s)) + '</option>';
+    const laat = te > 0 ? html`<span class="${te > 30 ? 'hr-warn' : ''}">${te}</span>` : '–';
+    const badge = r.laatste >= 1 ? html`<span class="badge ${r.laatste === 1 ? 'st-oranje' : 'st-rood'}">${r.laatsteNaam || stapNaam(r.laatste)}</span>` : '–';
+    const stappen = (r.volgende === 0 ? [1, 2, 3, 0] : [1, 2, 3])
+      .map(s => html`<option value="${s}"${k.stap === s ? html` selected` : null}>${stapNaam(s)}</option>`);
     const wegen = (heeftAdres(r) ? ['email', 'pdf', 'afdrukken'] : ['pdf', 'afdrukken'])
-      .map(v => '<option value="' + v + '"' + (k.via === v ? ' selected' : '') + '>' + esc(VIANAAM[v]()) + '</option>').join('');
-    const vanaf = r.volgende === 0 ? '' : '<span class="' + (r.aanDeBeurt ? '' : 'muted') + '">' + esc(r.vanaf) + '</span>';
-    return '<tr data-h="' + Number(r.cardsHandle) + '" class="' + (k.aan ? 'hr-aan' : '') + '">' +
-      '<td class="c"><input type="checkbox" class="hr-tik"' + (k.aan ? ' checked' : '') + (k.stap === 0 || bezig ? ' disabled' : '') + '></td>' +
-      '<td>' + esc(r.nummer) + '</td><td class="hr-klant">' + esc(r.klant) + '</td><td>' + esc(r.datum) + '</td><td>' + esc(r.vervaldatum) + '</td>' +
-      '<td class="num">' + laat + '</td><td class="num">' + esc(r.openstaandTekst) + '</td><td>' + badge + '</td>' +
-      '<td>' + esc(r.laatsteDatum) + '</td><td>' + esc(r.uiterste) + '</td>' +
-      '<td><select class="fld hr-stap"' + uit + '>' + stappen + '</select></td><td>' + vanaf + '</td>' +
-      '<td class="num">' + (k.stap === 2 || k.stap === 3 ? esc(r.kostenTekst) : '–') + '</td>' +
-      '<td><select class="fld hr-via"' + uit + '>' + wegen + '</select></td>' +
-      '<td class="hr-mail">' + (heeftAdres(r) ? esc(r.email) : '<span class="muted">' + esc(t('geen e-mailadres', 'no email address', 'keine E-Mail-Adresse')) + '</span>') + '</td>' +
-      '<td><button type="button" class="btn small hr-brief"' + uit + '>' + esc(t('Brief', 'Letter', 'Schreiben')) + '</button></td></tr>';
+      .map(v => html`<option value="${v}"${k.via === v ? html` selected` : null}>${VIANAAM[v]()}</option>`);
+    const vanaf = r.volgende === 0 ? '' : html`<span class="${r.aanDeBeurt ? '' : 'muted'}">${r.vanaf}</span>`;
+    const mail = heeftAdres(r) ? r.email : html`<span class="muted">${t('geen e-mailadres', 'no email address', 'keine E-Mail-Adresse')}</span>`;
+    return html`<tr data-h="${Number(r.cardsHandle)}" class="${k.aan ? 'hr-aan' : ''}"><td class="c"><input type="checkbox" class="hr-tik"${k.aan ? html` checked` : null}${k.stap === 0 || bezig ? html` disabled` : null}></td><td>${r.nummer}</td><td class="hr-klant">${r.klant}</td><td>${r.datum}</td><td>${r.vervaldatum}</td><td class="num">${laat}</td><td class="num">${r.openstaandTekst}</td><td>${badge}</td><td>${r.laatsteDatum}</td><td>${r.uiterste}</td><td><select class="fld hr-stap"${uit}>${stappen}</select></td><td>${vanaf}</td><td class="num">${k.stap === 2 || k.stap === 3 ? r.kostenTekst : '–'}</td><td><select class="fld hr-via"${uit}>${wegen}</select></td><td class="hr-mail">${mail}</td><td><button type="button" class="btn small hr-brief"${uit}>${t('Brief', 'Letter', 'Schreiben')}</button></td></tr>`;
   }
-
   let getoond = [];
   // Only the rows in sight (and a few beside them) are drawn, with spacers for the rest.
   function rijenTekenen() {
@@ -296,10 +267,11 @@ const Herinneringen = (() => {
     const vak = q('.hr-tabel');
     const van = Math.max(0, Math.floor(vak.scrollTop / HOOGTE) - 10);
     const tot = Math.min(getoond.length, van + Math.ceil((vak.clientHeight || 600) / HOOGTE) + 20);
-    let h = van > 0 ? '<tr class="hr-ruimte" style="height:' + van * HOOGTE + 'px"></tr>' : '';
-    for (let i = van; i < tot; ++i) h += rijHtml(getoond[i]);
-    if (tot < getoond.length) h += '<tr class="hr-ruimte" style="height:' + (getoond.length - tot) * HOOGTE + 'px"></tr>';
-    q('tbody').innerHTML = h;
+    const ruimte = n => html`<tr class="hr-ruimte" style="height:${n * HOOGTE}px"></tr>`;
+    const delen = van > 0 ? [ruimte(van)] : [];
+    for (let i = van; i < tot; ++i) delen.push(rijHtml(getoond[i]));
+    if (tot < getoond.length) delen.push(ruimte(getoond.length - tot));
+    zetHtml(q('tbody'), html`${delen}`);
   }
 
   function meldingenTekenen() {
@@ -417,9 +389,11 @@ const Herinneringen = (() => {
   }
 
   function sluiten() {
-    if (!wrap || bezig) return;
-    document.removeEventListener('keydown', toets, true);
-    wrap.remove();
+    if (!dialoog || bezig) return;
+    dialoog.sluit();
+  }
+  function gesloten() {
+    dialoog = null;
     wrap = null;
     voorbeeld = null;
     const terugNaar = enkel;
@@ -449,7 +423,7 @@ const Herinneringen = (() => {
       { ja: t('Doorgaan', 'Continue', 'Weiter'), titel: t('Nog niet vervallen', 'Not yet due', 'Noch nicht fällig') });
       if (!ja) return;
     }
-    if (wrap) { wrap.remove(); document.removeEventListener('keydown', toets, true); wrap = null; }
+    if (dialoog) dialoog.sluit();
     data = overzicht;
     fout = '';
     keuzesBijwerken();
@@ -757,7 +731,9 @@ const Herinneringen = (() => {
 #herinnerKnop { display: inline-flex; align-items: center; gap: 6px; }
 #herinnerKnop .her-teller { background: var(--rood); color: #fff; border-radius: 999px; padding: 0 6px; font-size: 11px; font-weight: bold; }
 .her-vraag { position: fixed; right: 16px; bottom: 44px; z-index: 45; max-width: 440px; background: var(--paneel); border: 1px solid var(--lijn); border-radius: 10px; box-shadow: var(--schaduw); padding: 12px 14px; }
-.hr-dlg { width: min(1560px, 97vw); max-width: 97vw; display: flex; flex-direction: column; }
+.hr-dlg { width: min(1560px, 97vw); max-width: 97vw; }
+.hr-dlg[open] { display: flex; flex-direction: column; }
+.hr-dlg > .dlg-lijf { flex: 1; display: flex; flex-direction: column; min-height: 0; }
 .hr-balk { display: flex; align-items: center; gap: 10px; margin-bottom: 6px; flex-wrap: wrap; }
 .hr-vul { flex: 1; }
 .hr-melding { background: #fff4e0; border: 1px solid #f0c36d; border-radius: var(--rond); padding: 6px 10px; margin-bottom: 6px; }

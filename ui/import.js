@@ -53,20 +53,24 @@ const Imp = (() => {
   // The file name: the part after the last "\" or "/".
   const bestandsnaam = p => String(p ?? '').split(/[\\/]/).pop();
 
-  function dialoog() {
-    let el = $('impDlg');
-    if (!el) {
-      el = document.createElement('div');
-      el.id = 'impDlg';
-      el.className = 'dlg-wrap';
-      el.dataset.hulp = 'gegevens-overnemen';
-      el.addEventListener('mousedown', e => { if (e.target === el) sluit(); });
-      el.addEventListener('click', klik);
-      document.body.appendChild(el);
+  // The open dialog (made when missing), or null with `maken` false.
+  let dlg = null;
+  function dialoog(maken = true) {
+    if (!dlg && maken) {
+      dlg = Dialoog.open({
+        titel: t('Gegevens overnemen', 'Import data', 'Daten übernehmen'),
+        klasse: 'imp',
+        // While the takeover runs it cannot be put aside.
+        opAnnuleren: () => sluit(),
+        bijSluiten: () => { dlg = null; },
+      });
+      dlg.element.id = 'impDlg';
+      dlg.element.dataset.hulp = 'gegevens-overnemen';
+      dlg.element.addEventListener('click', klik);
     }
-    return el;
+    return dlg;
   }
-  const isOpen = () => { const el = $('impDlg'); return !!el && el.classList.contains('open'); };
+  const isOpen = () => !!dlg;
 
   async function open() {
     stap = 'kies';
@@ -75,7 +79,7 @@ const Imp = (() => {
     fout = '';
     alles = false;
     const deze = ++keer;
-    dialoog().classList.add('open');
+    dialoog();
     teken();
     try {
       const a = await invoke('import_bronnen', { taal: TAAL });
@@ -91,11 +95,7 @@ const Imp = (() => {
 
   function sluit() {
     if (stap === 'bezig' || !isOpen()) return;
-    const el = dialoog();
-    el.classList.remove('open');
-    el.textContent = '';
-    const grid = window.klantGrid;
-    if (grid && grid.scroll && typeof grid.scroll.focus === 'function') grid.scroll.focus();
+    dlg.sluit();
   }
 
   async function start(pad) {
@@ -165,82 +165,75 @@ const Imp = (() => {
   // Drawing
 
   function teken() {
-    const el = dialoog();
-    const kop = '<div class="dlg-h"><div><div>' + esc(t('Gegevens overnemen uit VELDORIX', 'Import data from VELDORIX', 'Daten aus VELDORIX übernehmen')) +
-      '</div><div class="dlg-sub imp-sub">' + esc(t('QZ of JW, ook oude versies', 'QZ or JW, old versions too', 'QZ oder JW, auch alte Versionen')) + '</div></div>' +
-      (stap === 'bezig' ? '' : '<button class="x" data-act="sluit" title="' + esc(t('Sluiten (Esc)', 'Close (Esc)', 'Schließen (Esc)')) + '">✕</button>') +
-      '</div>';
+    const d = dialoog();
+    zetHtml(d.titel, html`<div>${t('Gegevens overnemen uit VELDORIX', 'Import data from VELDORIX', 'Daten aus VELDORIX übernehmen')}</div><div class="dlg-sub imp-sub">${t('QZ of JW, ook oude versies', 'QZ or JW, old versions too', 'QZ oder JW, auch alte Versionen')}</div>`);
+    // While the takeover runs it cannot be put aside.
+    d.kruis.hidden = stap === 'bezig';
+    d.kruis.title = t('Sluiten (Esc)', 'Close (Esc)', 'Schließen (Esc)');
     const inhoud = stap === 'bezig' ? bezigHtml() : stap === 'klaar' ? klaarHtml() : stap === 'fout' ? foutHtml() : kiesHtml();
-    el.innerHTML = '<div class="dlg imp" role="dialog" aria-modal="true" aria-label="' +
-      esc(t('Gegevens overnemen', 'Import data', 'Daten übernehmen')) + '">' + kop + '<div class="imp-inhoud" data-stap="' + stap + '">' + inhoud + '</div></div>';
+    zetHtml(d.body, html`<div class="imp-inhoud" data-stap="${stap}">${inhoud}</div>`);
   }
 
   function kiesHtml() {
     if (lijst === null) {
-      return '<p class="imp-zoekt"><span class="spin"></span> ' +
-        esc(t('Zoeken naar VELDORIX-gegevens op deze computer…', 'Looking for VELDORIX data on this computer…', 'VELDORIX-Daten auf diesem Computer suchen…')) + '</p>';
+      return html`<p class="imp-zoekt"><span class="spin"></span> ${t('Zoeken naar VELDORIX-gegevens op deze computer…', 'Looking for VELDORIX data on this computer…', 'VELDORIX-Daten auf diesem Computer suchen…')}</p>`;
     }
     const v = lijst.nieuwste ? ' (' + lijst.nieuwste + ')' : '';
     const bronnen = lijstVan(lijst.bronnen);
     const getoond = alles ? bronnen : bronnen.slice(0, ZICHTBAAR);
     const delen = [
-      '<p class="imp-intro">' + esc(t(
+      html`<p class="imp-intro">${t(
         'Kies een backup van VELDORIX QZ of JW, of de database van VELDORIX QZ. Dat mag een heel oude versie zijn: de gegevens worden eerst bijgewerkt naar de nieuwste VELDORIX{v}.',
         'Choose a backup of VELDORIX QZ or JW, or the VELDORIX QZ database. It may be a very old version: the data is first updated to the latest VELDORIX{v}.',
         'Wählen Sie eine Sicherung von VELDORIX QZ oder JW oder die Datenbank von VELDORIX QZ. Das darf eine sehr alte Version sein: Die Daten werden zuerst auf das neueste VELDORIX{v} aktualisiert.',
-        { v })) + '</p>',
-      '<p class="muted">' + esc(t(
+        { v })}</p>`,
+      html`<p class="muted">${t(
         'Er komt een nieuwe database bij; de gegevens waar je nu mee werkt en het gekozen bestand blijven zoals ze zijn.',
         'A new database is added; the data you are working with now and the chosen file stay as they are.',
-        'Es kommt eine neue Datenbank hinzu; die Daten, mit denen Sie jetzt arbeiten, und die gewählte Datei bleiben unverändert.')) + '</p>',
-      '<div class="sublbl">' + esc(t('Gevonden op deze computer', 'Found on this computer', 'Auf diesem Computer gefunden')) + '</div>',
+        'Es kommt eine neue Datenbank hinzu; die Daten, mit denen Sie jetzt arbeiten, und die gewählte Datei bleiben unverändert.')}</p>`,
+      html`<div class="sublbl">${t('Gevonden op deze computer', 'Found on this computer', 'Auf diesem Computer gefunden')}</div>`,
     ];
     if (bronnen.length) {
-      delen.push('<div class="imp-bronnen">' + getoond.map((b, i) => {
+      delen.push(html`<div class="imp-bronnen">${getoond.map((b, i) => {
         const wanneer = [datumTekst(b.gewijzigd), grootteTekst(b.grootte)].filter(Boolean).join(' · ');
-        return '<button class="imp-bron" data-act="bron" data-i="' + i + '"><span class="imp-bron-l"><b>' + esc(b.wat) + '</b>' +
-          (b.versie ? ' <span class="pill">' + esc(b.versie) + '</span>' : '') +
-          '<small>' + esc(b.naam) + '</small></span><span class="imp-bron-r muted">' + esc(wanneer) + '</span></button>';
-      }).join('') + '</div>');
+        return html`<button class="imp-bron" data-act="bron" data-i="${i}"><span class="imp-bron-l"><b>${b.wat}</b>${
+          b.versie ? html` <span class="pill">${b.versie}</span>` : ''}<small>${b.naam}</small></span><span class="imp-bron-r muted">${wanneer}</span></button>`;
+      })}</div>`);
     } else {
-      delen.push('<p class="muted imp-niets">' + esc(t('Niets gevonden in Documenten/VELDORIX of bij VELDORIX QZ.',
-        'Nothing found in Documents/VELDORIX or with VELDORIX QZ.', 'Nichts gefunden in Dokumente/VELDORIX oder bei VELDORIX QZ.')) + '</p>');
+      delen.push(html`<p class="muted imp-niets">${t('Niets gevonden in Documenten/VELDORIX of bij VELDORIX QZ.',
+        'Nothing found in Documents/VELDORIX or with VELDORIX QZ.', 'Nichts gefunden in Dokumente/VELDORIX oder bei VELDORIX QZ.')}</p>`);
     }
     if (bronnen.length > ZICHTBAAR && !alles) {
-      delen.push('<button class="btn small" data-act="alles">' + esc(t('Alle {n} tonen', 'Show all {n}', 'Alle {n} anzeigen', { n: bronnen.length })) + '</button>');
+      delen.push(html`<button class="btn small" data-act="alles">${t('Alle {n} tonen', 'Show all {n}', 'Alle {n} anzeigen', { n: bronnen.length })}</button>`);
     }
-    delen.push('<div class="sublbl">' + esc(t('Of', 'Or', 'Oder')) + '</div>');
-    delen.push('<button class="btn" data-act="kies">' + esc(t('Ander bestand kiezen…', 'Choose another file…', 'Andere Datei wählen…')) + '</button>');
+    delen.push(html`<div class="sublbl">${t('Of', 'Or', 'Oder')}</div>`);
+    delen.push(html`<button class="btn" data-act="kies">${t('Ander bestand kiezen…', 'Choose another file…', 'Andere Datei wählen…')}</button>`);
     if (lijst.vorige) {
-      delen.push('<div class="sublbl">' + esc(t('Terug', 'Back', 'Zurück')) + '</div><div class="imp-vorige">' +
-        esc(t('Eerder werkte VELDORIX ZEV met', 'Previously VELDORIX ZEV worked with', 'Vorher arbeitete VELDORIX ZEV mit')) +
-        ' <code>' + esc(lijst.vorige) + '</code> <button class="btn small" data-act="vorige">' +
-        esc(t('Weer die gegevens gebruiken', 'Use that data again', 'Diese Daten wieder verwenden')) + '</button></div>');
+      delen.push(html`<div class="sublbl">${t('Terug', 'Back', 'Zurück')}</div><div class="imp-vorige">${
+        t('Eerder werkte VELDORIX ZEV met', 'Previously VELDORIX ZEV worked with', 'Vorher arbeitete VELDORIX ZEV mit')} <code>${lijst.vorige}</code> <button class="btn small" data-act="vorige">${
+        t('Weer die gegevens gebruiken', 'Use that data again', 'Diese Daten wieder verwenden')}</button></div>`);
     }
     if (lijst.huidig) {
-      delen.push('<p class="muted imp-huidig">' + tHtml('Nu in gebruik: {p}', 'In use now: {p}', 'Jetzt in Verwendung: {p}',
-        { p: html`<code>${lijst.huidig}</code>` }) + '</p>');
+      delen.push(html`<p class="muted imp-huidig">${tHtml('Nu in gebruik: {p}', 'In use now: {p}', 'Jetzt in Verwendung: {p}',
+        { p: html`<code>${lijst.huidig}</code>` })}</p>`);
     }
-    return delen.join('');
+    return html`${delen}`;
   }
 
   const percentage = p => Math.max(0, Math.min(100, Math.round((Number(p) || 0) * 100)));
 
   function bezigHtml() {
     const p = voortgang ? voortgang.p : 0;
-    return '<p>' + tHtml('Gegevens overnemen uit {b}…', 'Importing data from {b}…', 'Daten übernehmen aus {b}…',
-      { b: html`<b>${bestandsnaam(gekozen)}</b>` }) + '</p>' +
-      '<div class="imp-balk"><div style="width:' + percentage(p) + '%"></div></div>' +
-      '<div class="imp-stap muted">' + esc((voortgang ? voortgang.wat : '') + '…') + '</div>';
+    return html`<p>${tHtml('Gegevens overnemen uit {b}…', 'Importing data from {b}…', 'Daten übernehmen aus {b}…',
+      { b: html`<b>${bestandsnaam(gekozen)}</b>` })}</p><div class="imp-balk"><div style="width:${percentage(p)}%"></div></div><div class="imp-stap muted">${(voortgang ? voortgang.wat : '') + '…'}</div>`;
   }
 
   function foutHtml() {
-    return '<p class="err imp-fout">' + esc(fout) + '</p><div class="dlg-f"><button class="btn" data-act="terug">' +
-      esc(t('Terug', 'Back', 'Zurück')) + '</button></div>';
+    return html`<p class="err imp-fout">${fout}</p><div class="dlg-f"><button class="btn" data-act="terug">${t('Terug', 'Back', 'Zurück')}</button></div>`;
   }
 
   function doos(kleur, tekst, inhoud) {
-    return '<div class="imp-doos ' + kleur + '"><div>' + esc(tekst) + '</div>' + inhoud + '</div>';
+    return html`<div class="imp-doos ${kleur}"><div>${tekst}</div>${inhoud}</div>`;
   }
 
   function klaarHtml() {
@@ -248,79 +241,77 @@ const Imp = (() => {
     const bron = r.bron || {};
     const som = r.samenvatting || {};
     const delen = [];
-    delen.push('<p class="imp-klaar"><b>' + esc(t('Klaar', 'Done', 'Fertig')) + '</b> ' +
-      esc(t('in {s} s.', 'in {s} s.', 'in {s} s.', { s: eenDecimaal.format((Number(r.duurMs) || 0) / 1000) })) +
-      ' <span class="imp-versies">VELDORIX ' + esc(bron.soort) + ' <span class="pill">' + esc(bron.versie) + '</span> → ' +
-      esc(t('nieuwste structuur', 'latest structure', 'neueste Struktur')) + ' <span class="pill">' + esc(r.nieuwsteVersie) + '</span></span></p>');
-    delen.push('<div class="imp-tegels">' + TEGELS.map(([sleutel, nl, en, de]) =>
-      '<div class="imp-tegel"><div class="imp-getal">' + esc(getal.format(Number(som[sleutel]) || 0)) + '</div><div class="muted">' +
-      esc(t(nl, en, de)) + '</div></div>').join('') + '</div>');
+    delen.push(html`<p class="imp-klaar"><b>${t('Klaar', 'Done', 'Fertig')}</b> ${
+      t('in {s} s.', 'in {s} s.', 'in {s} s.', { s: eenDecimaal.format((Number(r.duurMs) || 0) / 1000) })} <span class="imp-versies">VELDORIX ${bron.soort} <span class="pill">${bron.versie}</span> → ${
+      t('nieuwste structuur', 'latest structure', 'neueste Struktur')} <span class="pill">${r.nieuwsteVersie}</span></span></p>`);
+    delen.push(html`<div class="imp-tegels">${TEGELS.map(([sleutel, nl, en, de]) =>
+      html`<div class="imp-tegel"><div class="imp-getal">${getal.format(Number(som[sleutel]) || 0)}</div><div class="muted">${t(nl, en, de)}</div></div>`)}</div>`);
 
     const fouten = lijstVan(r.fouten);
     if (fouten.length) {
       delen.push(doos('rood', t('Niet alles ging goed:', 'Not everything went well:', 'Nicht alles hat geklappt:'),
-        '<ul>' + fouten.map(f => '<li>' + esc(f) + '</li>').join('') + '</ul>'));
+        html`<ul>${fouten.map(f => html`<li>${f}</li>`)}</ul>`));
     }
     const weg = lijstVan(r.tabellenWeg).filter(x => x && Number(x.rijen) > 0);
     const wegNu = weg.filter(x => !x.verouderd);
+    const opsomming = lijst => lijst.map((x, i) => html`${i ? ', ' : ''}${x}`);
     if (wegNu.length) {
       delen.push(doos('oranje', t('Deze tabellen bestaan niet meer in de nieuwste VELDORIX en zijn niet overgenomen:',
         'These tables no longer exist in the latest VELDORIX and were not imported:',
         'Diese Tabellen gibt es im neuesten VELDORIX nicht mehr; sie wurden nicht übernommen:'),
-      '<div>' + wegNu.map(x => '<b>' + esc(x.tabel) + '</b> (' + esc(getal.format(Number(x.rijen))) + ')').join(', ') + '.</div>'));
+      html`<div>${opsomming(wegNu.map(x => html`<b>${x.tabel}</b> (${getal.format(Number(x.rijen))})`))}.</div>`));
     }
     const kolommen = [];
     for (const x of lijstVan(r.kolommenWeg)) {
-      for (const k of lijstVan(x && x.kolommen)) kolommen.push('<b>' + esc(x.tabel + '.' + k.kolom) + '</b> (' + esc(getal.format(Number(k.rijen) || 0)) + ')');
+      for (const k of lijstVan(x && x.kolommen)) kolommen.push(html`<b>${x.tabel + '.' + k.kolom}</b> (${getal.format(Number(k.rijen) || 0)})`);
     }
     if (kolommen.length) {
       delen.push(doos('oranje', t('Deze velden bestaan niet meer in de nieuwste VELDORIX en zijn niet overgenomen:',
         'These fields no longer exist in the latest VELDORIX and were not imported:',
         'Diese Felder gibt es im neuesten VELDORIX nicht mehr; sie wurden nicht übernommen:'),
-      '<div>' + kolommen.join(', ') + '.</div>'));
+      html`<div>${opsomming(kolommen)}.</div>`));
     }
     const wezen = lijstVan(r.wezen);
     if (wezen.length) {
       delen.push(doos('oranje', t('Sommige regels verwijzen naar iets dat in de backup niet (meer) bestaat. Ze zijn wel overgenomen:',
         'Some rows refer to something that does not exist (any more) in the backup. They were imported anyway:',
         'Einige Zeilen verweisen auf etwas, das in der Sicherung nicht (mehr) existiert. Sie wurden trotzdem übernommen:'),
-      '<ul>' + wezen.map(x => '<li>' + esc(getal.format(Number(x.rijen) || 0)) + ' × <b>' + esc(x.tabel) + '</b> → ' + esc(x.verwijstNaar) + '</li>').join('') + '</ul>'));
+      html`<ul>${wezen.map(x => html`<li>${getal.format(Number(x.rijen) || 0)} × <b>${x.tabel}</b> → ${x.verwijstNaar}</li>`)}</ul>`));
     }
 
     const noten = [];
     if (String(bron.tekenset ?? '').includes('latin1')) {
-      noten.push(esc(t('Tekst omgezet van Windows-1252 (latin1) naar UTF-8.', 'Text converted from Windows-1252 (latin1) to UTF-8.',
-        'Text von Windows-1252 (latin1) nach UTF-8 umgewandelt.')));
+      noten.push(t('Tekst omgezet van Windows-1252 (latin1) naar UTF-8.', 'Text converted from Windows-1252 (latin1) to UTF-8.',
+        'Text von Windows-1252 (latin1) nach UTF-8 umgewandelt.'));
     }
     const verouderd = weg.filter(x => x.verouderd);
     if (verouderd.length) {
-      noten.push(esc(t('Oude hulptabellen die VELDORIX niet meer gebruikt, overgeslagen: {l}.',
+      noten.push(t('Oude hulptabellen die VELDORIX niet meer gebruikt, overgeslagen: {l}.',
         'Old helper tables that VELDORIX no longer uses were skipped: {l}.',
-        'Alte Hilfstabellen, die VELDORIX nicht mehr verwendet, übersprungen: {l}.', { l: verouderd.map(x => x.tabel).join(', ') })));
+        'Alte Hilfstabellen, die VELDORIX nicht mehr verwendet, übersprungen: {l}.', { l: verouderd.map(x => x.tabel).join(', ') }));
     }
     const uitgevoerd = lijstVan(r.appfixesUitgevoerd);
     if (uitgevoerd.length) {
-      noten.push(esc(t('{n} bijwerkstappen van VELDORIX uitgevoerd.', '{n} VELDORIX update steps carried out.',
-        '{n} Aktualisierungsschritte von VELDORIX ausgeführt.', { n: uitgevoerd.length })));
+      noten.push(t('{n} bijwerkstappen van VELDORIX uitgevoerd.', '{n} VELDORIX update steps carried out.',
+        '{n} Aktualisierungsschritte von VELDORIX ausgeführt.', { n: uitgevoerd.length }));
     }
     const open = lijstVan(r.appfixesOpen);
     if (open.length) {
-      noten.push('<details><summary>' + esc(t('{n} bijwerkstappen zijn nog niet in VELDORIX ZEV overgezet',
+      noten.push(html`<details><summary>${t('{n} bijwerkstappen zijn nog niet in VELDORIX ZEV overgezet',
         '{n} update steps have not been ported to VELDORIX ZEV yet', '{n} Aktualisierungsschritte sind noch nicht in VELDORIX ZEV übertragen',
-        { n: open.length })) + '</summary><div>' + esc(t(
+        { n: open.length })}</summary><div>${t(
         'VELDORIX doet ze zelf als het deze database opent, net als zijn vaste controles bij het starten (zoals betaalstatus en openstaand bedrag van oude facturen):',
         'VELDORIX does them itself when it opens this database, just like its regular checks at startup (such as the payment status and outstanding amount of old invoices):',
-        'VELDORIX führt sie selbst aus, wenn es diese Datenbank öffnet, wie auch seine festen Prüfungen beim Start (etwa Zahlungsstatus und offener Betrag alter Rechnungen):')) +
-        ' ' + esc(open.map(x => x.naam + ' (' + x.unit + ')').join(', ')) + '</div></details>');
+        'VELDORIX führt sie selbst aus, wenn es diese Datenbank öffnet, wie auch seine festen Prüfungen beim Start (etwa Zahlungsstatus und offener Betrag alter Rechnungen):')} ${
+        open.map(x => x.naam + ' (' + x.unit + ')').join(', ')}</div></details>`);
     }
-    if (noten.length) delen.push('<ul class="imp-noten">' + noten.map(n => '<li>' + n + '</li>').join('') + '</ul>');
+    if (noten.length) delen.push(html`<ul class="imp-noten">${noten.map(n => html`<li>${n}</li>`)}</ul>`);
 
-    delen.push('<p class="imp-doel">' + esc(t('Nieuwe database:', 'New database:', 'Neue Datenbank:')) + ' <code>' + esc(r.doel ?? doel) + '</code></p>');
-    delen.push('<div class="imp-knoppen"><span class="muted">' + esc(t('VELDORIX ZEV start dan opnieuw. Je huidige gegevens blijven bewaard.',
-      'VELDORIX ZEV then restarts. Your current data is kept.', 'VELDORIX ZEV startet dann neu. Ihre aktuellen Daten bleiben erhalten.')) +
-      '</span><button class="btn" data-act="sluit">' + esc(t('Nu niet', 'Not now', 'Jetzt nicht')) + '</button>' +
-      '<button class="btn primary" data-act="gebruik">' + esc(t('Deze gegevens gebruiken', 'Use this data', 'Diese Daten verwenden')) + '</button></div>');
-    return delen.join('');
+    delen.push(html`<p class="imp-doel">${t('Nieuwe database:', 'New database:', 'Neue Datenbank:')} <code>${r.doel ?? doel}</code></p>`);
+    delen.push(html`<div class="imp-knoppen"><span class="muted">${t('VELDORIX ZEV start dan opnieuw. Je huidige gegevens blijven bewaard.',
+      'VELDORIX ZEV then restarts. Your current data is kept.', 'VELDORIX ZEV startet dann neu. Ihre aktuellen Daten bleiben erhalten.')}</span><button class="btn" data-act="sluit">${
+      t('Nu niet', 'Not now', 'Jetzt nicht')}</button><button class="btn primary" data-act="gebruik">${t('Deze gegevens gebruiken', 'Use this data', 'Diese Daten verwenden')}</button></div>`);
+    return html`${delen}`;
   }
 
   // ---------------------------------------------------------------------------------------
@@ -341,17 +332,11 @@ const Imp = (() => {
       if (p.soort === 'klaar') { rapport = p.rapport || {}; stap = 'klaar'; }
       else { fout = String(p.fout ?? ''); stap = 'fout'; }
       // An outcome is shown also when the page was reloaded while the job ran.
-      dialoog().classList.add('open');
+      dialoog();
       teken();
     }
   });
 
-  document.addEventListener('keydown', e => {
-    if (e.key !== 'Escape' || !isOpen() || document.querySelector('.bevestig-wrap')) return;
-    e.preventDefault();
-    e.stopPropagation();
-    sluit();
-  }, true);
 
   // ---------------------------------------------------------------------------------------
   // The side-bar button: never on a workstation, and only for an administrator.
@@ -387,7 +372,7 @@ const Imp = (() => {
   const stijl = document.createElement('style');
   stijl.id = 'imp-stijl';
   stijl.textContent = `
-#impDlg .imp { width: min(720px, 94vw); }
+#impDlg { width: min(720px, 94vw); }
 #impDlg .imp-sub { font-size: 12px; font-weight: normal; margin: 2px 0 0; }
 #impDlg .imp-inhoud p { line-height: 1.45; margin: 6px 0; }
 #impDlg code { font-size: 12px; word-break: break-all; }

@@ -5,7 +5,7 @@
 // The program never makes an invoice by itself: every make or skip here is the user's click,
 // and only one make or due run goes at a time. Everything the back end sends (names,
 // customers, notes, numbers) enters the page as text: cells through the grid's escaping,
-// everything else through esc() or textContent.
+// everything else through the html template or textContent.
 //
 // Uses the shell's api, t, esc, toast, bevestig, fmtDate, fmtMoney, Grid, dialoogOpen and
 // toonTab; Gebruikers.mag and Modules.aan where present; Factuur.open/actie,
@@ -197,12 +197,7 @@ const Ingepland = (() => {
     document.head.appendChild(stijl);
 
     el = schermTab('ingepland', t('Ingepland', 'Scheduled', 'Geplant'), 'ingepland');
-    el.innerHTML =
-      '<div class="ip-balk"><h2 class="titel"></h2><span class="ip-aantal muted"></span>' +
-      '<div class="ip-filters" role="group"></div><input type="search" class="fld ip-zoek"><span class="ip-vul"></span></div>' +
-      '<div class="ip-knoppen"></div>' +
-      '<div class="ip-resultaten" hidden></div>' +
-      '<div class="ip-lijf"><div class="ip-grid"></div><aside class="ip-paneel"></aside></div>';
+    zetHtml(el, html`<div class="ip-balk"><h2 class="titel"></h2><span class="ip-aantal muted"></span><div class="ip-filters" role="group"></div><input type="search" class="fld ip-zoek"><span class="ip-vul"></span></div><div class="ip-knoppen"></div><div class="ip-resultaten" hidden></div><div class="ip-lijf"><div class="ip-grid"></div><aside class="ip-paneel"></aside></div>`);
     el.querySelector('.titel').textContent = t('Ingeplande facturen', 'Scheduled invoices', 'Geplante Rechnungen');
     const zoek = el.querySelector('.ip-zoek');
     zoek.placeholder = t('Zoeken', 'Search', 'Suchen');
@@ -284,7 +279,7 @@ const Ingepland = (() => {
     for (const [sleutel, label, past] of FILTERS) {
       const b = el.querySelector('[data-filter="' + sleutel + '"]');
       const n = rijen.reduce((s, r) => s + (past(r) ? 1 : 0), 0);
-      b.innerHTML = esc(label()) + ' <span class="ip-n">' + n + '</span>';
+      zetHtml(b, html`${label()} <span class="ip-n">${n}</span>`);
       b.classList.toggle('actief', sleutel === filter);
     }
     const zichtbaarAantal = grid ? grid.view.length : 0;
@@ -380,7 +375,7 @@ const Ingepland = (() => {
     } catch (e) {
       if (nr !== paneelNr) return;
       detail = null;
-      el.querySelector('.ip-paneel').innerHTML = '<p class="err">' + esc(foutTekst(e)) + '</p>';
+      zetHtml(el.querySelector('.ip-paneel'), html`<p class="err">${foutTekst(e)}</p>`);
       return;
     }
     if (nr !== paneelNr) return;
@@ -393,94 +388,91 @@ const Ingepland = (() => {
     const p = el.querySelector('.ip-paneel');
     const d = detail && gekozen() && gekozen().planningId === detail.planningId ? detail : null;
     if (!d) {
-      p.innerHTML = '<p class="muted ip-leeg">' + esc(rijen.length || !geladen
+      zetHtml(p, html`<p class="muted ip-leeg">${rijen.length || !geladen
         ? t('Kies een planning in de lijst.', 'Select a schedule in the list.', 'Wählen Sie eine Planung in der Liste.')
         : t('Plan een factuur die steeds terugkomt, zoals een abonnement, huur of onderhoudscontract. ZEV zet hem klaar als hij aan de beurt is; jij maakt en verstuurt hem.',
           'Schedule an invoice that keeps coming back, such as a subscription, rent or a maintenance contract. ZEV lines it up when it is due; you create and send it.',
-          'Planen Sie eine Rechnung, die immer wiederkommt, etwa ein Abonnement, eine Miete oder einen Wartungsvertrag. ZEV stellt sie bereit, wenn sie fällig ist; Sie erstellen und versenden sie.')) + '</p>';
+          'Planen Sie eine Rechnung, die immer wiederkommt, etwa ein Abonnement, eine Miete oder einen Wartungsvertrag. ZEV stellt sie bereit, wenn sie fällig ist; Sie erstellen und versenden sie.')}</p>`);
       return;
     }
     const mag = magBewerken();
     const stand = standVan(d.status);
-    let h = '<div class="ip-kop"><span class="badge ' + statusClass(STANDEN[stand][1]) + '">' + esc(STANDEN[stand][0]()) + '</span> <span class="muted">';
+    const h = [];
+    let looptijd;
     if (d.maxAantal !== null && d.maxAantal !== undefined) {
-      if (Number(d.nog) > 0) h += esc(t('nog {n} van {m}', '{n} of {m} remaining', 'noch {n} von {m}', { n: d.nog, m: d.maxAantal }));
+      looptijd = Number(d.nog) > 0 ? t('nog {n} van {m}', '{n} of {m} remaining', 'noch {n} von {m}', { n: d.nog, m: d.maxAantal }) : '';
     } else if (d.eindDatum) {
-      h += esc(t('tot en met {d}', 'until {d}', 'bis {d}', { d: isoTekst(d.eindDatum) }));
+      looptijd = t('tot en met {d}', 'until {d}', 'bis {d}', { d: isoTekst(d.eindDatum) });
     } else {
-      h += esc(t('zonder einde', 'no end', 'ohne Ende'));
+      looptijd = t('zonder einde', 'no end', 'ohne Ende');
     }
-    h += '</span></div><h3 class="ip-naam">' + esc(d.naam) + '</h3>';
-    h += '<button type="button" class="linkknop ip-naarklant">' + esc(d.klant) + '</button>';
+    h.push(html`<div class="ip-kop"><span class="badge ${statusClass(STANDEN[stand][1])}">${STANDEN[stand][0]()}</span> <span class="muted">${looptijd}</span></div><h3 class="ip-naam">${d.naam}</h3>`);
+    h.push(html`<button type="button" class="linkknop ip-naarklant">${d.klant}</button>`);
     const deel = [d.schema, d.achteraf ? t('achteraf', 'in arrears', 'nachträglich') : t('vooruit', 'in advance', 'im Voraus')];
     if (Number(d.vooraf) > 0) deel.push(t('{n} dagen eerder klaar', 'ready {n} days early', '{n} Tage früher bereit', { n: d.vooraf }));
     if (d.bedrijf) deel.push(d.bedrijf);
-    h += '<div class="muted">' + esc(deel.join(' · ')) + '</div>';
-    h += '<div class="ip-bedrag"><b>' + esc(fmtMoney(d.incl, d.valuta)) + '</b> <span class="muted">' +
-      esc(t('per factuur, incl. btw · {b} excl.', 'per invoice, incl. VAT · {b} excl.', 'pro Rechnung, brutto · {b} netto', { b: fmtMoney(d.excl, d.valuta) })) + '</span></div>';
+    h.push(html`<div class="muted">${deel.join(' · ')}</div>`);
+    h.push(html`<div class="ip-bedrag"><b>${fmtMoney(d.incl, d.valuta)}</b> <span class="muted">${
+      t('per factuur, incl. btw · {b} excl.', 'per invoice, incl. VAT · {b} excl.', 'pro Rechnung, brutto · {b} netto', { b: fmtMoney(d.excl, d.valuta) })}</span></div>`);
 
-    h += '<div class="ip-volgende">';
+    const volgende = [];
     if (d.volgende) {
       const vandaag = vandaagIso();
-      h += '<div class="ip-per">' + esc(d.volgendeTekst || '') + '</div><div class="muted">' +
-        esc(d.beurt && d.beurt <= vandaag
-          ? t('aan de beurt sinds {d}', 'due since {d}', 'fällig seit {d}', { d: isoTekst(d.beurt) })
-          : t('aan de beurt op {d}', 'due on {d}', 'fällig am {d}', { d: isoTekst(d.beurt) }));
-      if (Number(d.aanDeBeurt) > 1) h += ' · ' + esc(t('{n} perioden aan de beurt', '{n} periods due', '{n} Zeiträume fällig', { n: d.aanDeBeurt }));
-      h += '</div>';
+      const wanneer = d.beurt && d.beurt <= vandaag
+        ? t('aan de beurt sinds {d}', 'due since {d}', 'fällig seit {d}', { d: isoTekst(d.beurt) })
+        : t('aan de beurt op {d}', 'due on {d}', 'fällig am {d}', { d: isoTekst(d.beurt) });
+      const meer = Number(d.aanDeBeurt) > 1 ? ' · ' + t('{n} perioden aan de beurt', '{n} periods due', '{n} Zeiträume fällig', { n: d.aanDeBeurt }) : '';
+      volgende.push(html`<div class="ip-per">${d.volgendeTekst || ''}</div><div class="muted">${wanneer}${meer}</div>`);
       if (d.gepauzeerd) {
-        h += '<p class="ip-melding">' + esc(t('Gepauzeerd: er komt niets aan de beurt tot je de planning hervat.',
-          'Paused: nothing becomes due until you resume the schedule.', 'Pausiert: nichts wird fällig, bis Sie die Planung fortsetzen.')) + '</p>';
-        if (mag) h += '<button type="button" class="btn small ip-hervat">' + esc(t('Hervatten', 'Resume', 'Fortsetzen')) + '</button>';
+        volgende.push(html`<p class="ip-melding">${t('Gepauzeerd: er komt niets aan de beurt tot je de planning hervat.',
+          'Paused: nothing becomes due until you resume the schedule.', 'Pausiert: nichts wird fällig, bis Sie die Planung fortsetzen.')}</p>`);
+        if (mag) volgende.push(html`<button type="button" class="btn small ip-hervat">${t('Hervatten', 'Resume', 'Fortsetzen')}</button>`);
       } else if (mag) {
         const leeg = !(Number(d.regels) > 0);
-        h += '<div class="ip-maakknoppen"><button type="button" class="btn small ip-maak' + (stand === 'aanDeBeurt' ? ' primary' : '') + '"' +
-          (leeg ? ' disabled' : '') + '>' + esc(t('Factuur maken', 'Create invoice', 'Rechnung erstellen')) + '</button>' +
-          '<button type="button" class="btn small ip-sla">' + esc(t('Overslaan', 'Skip', 'Überspringen')) + '</button></div>';
-        if (leeg) h += '<p class="ip-melding">' + esc(t('De basisfactuur heeft nog geen regels: vul hem eerst.',
-          'The base invoice has no lines yet: fill it in first.', 'Die Basisrechnung hat noch keine Zeilen: Füllen Sie sie zuerst aus.')) + '</p>';
+        volgende.push(html`<div class="ip-maakknoppen"><button type="button" class="btn small ip-maak${stand === 'aanDeBeurt' ? ' primary' : ''}"${leeg ? html` disabled` : null}>${
+          t('Factuur maken', 'Create invoice', 'Rechnung erstellen')}</button><button type="button" class="btn small ip-sla">${t('Overslaan', 'Skip', 'Überspringen')}</button></div>`);
+        if (leeg) volgende.push(html`<p class="ip-melding">${t('De basisfactuur heeft nog geen regels: vul hem eerst.',
+          'The base invoice has no lines yet: fill it in first.', 'Die Basisrechnung hat noch keine Zeilen: Füllen Sie sie zuerst aus.')}</p>`);
       }
     } else {
       const n = Number(d.gemaakt) + Number(d.eerderGemaakt || 0);
-      h += '<p class="ip-melding">' + esc(d.maxAantal !== null && d.maxAantal !== undefined && Number(d.nog) <= 0
+      volgende.push(html`<p class="ip-melding">${d.maxAantal !== null && d.maxAantal !== undefined && Number(d.nog) <= 0
         ? t('Afgelopen: alle {n} facturen zijn gemaakt.', 'Ended: all {n} invoices have been created.', 'Beendet: alle {n} Rechnungen wurden erstellt.', { n: d.maxAantal ?? n })
-        : t('Afgelopen: de einddatum {d} is bereikt.', 'Ended: the end date {d} has been reached.', 'Beendet: das Enddatum {d} ist erreicht.', { d: isoTekst(d.eindDatum) })) + '</p>';
-      if (mag) h += '<p class="muted">' + esc(t('Wil je verder? Kies Wijzigen en zet een later einde.',
-        'Want to continue? Choose Change and set a later end.', 'Weitermachen? Wählen Sie Ändern und setzen Sie ein späteres Ende.')) + '</p>';
+        : t('Afgelopen: de einddatum {d} is bereikt.', 'Ended: the end date {d} has been reached.', 'Beendet: das Enddatum {d} ist erreicht.', { d: isoTekst(d.eindDatum) })}</p>`);
+      if (mag) volgende.push(html`<p class="muted">${t('Wil je verder? Kies Wijzigen en zet een later einde.',
+        'Want to continue? Choose Change and set a later end.', 'Weitermachen? Wählen Sie Ändern und setzen Sie ein späteres Ende.')}</p>`);
     }
-    h += '</div>';
+    h.push(html`<div class="ip-volgende">${volgende}</div>`);
 
     const komend = Array.isArray(d.komend) ? d.komend.slice(1) : [];
     if (komend.length) {
-      h += '<div class="sublbl">' + esc(t('Daarna', 'After that', 'Danach')) + '</div><ul class="ip-komend">' +
-        komend.map(k => '<li>' + esc(k.tekst) + ' <span class="muted">' + esc(isoTekst(k.beurt)) + '</span></li>').join('') + '</ul>';
+      h.push(html`<div class="sublbl">${t('Daarna', 'After that', 'Danach')}</div><ul class="ip-komend">${
+        komend.map(k => html`<li>${k.tekst} <span class="muted">${isoTekst(k.beurt)}</span></li>`)}</ul>`);
     }
 
     const hist = Array.isArray(d.historie) ? d.historie : [];
-    h += '<div class="sublbl">' + esc(t('Gemaakt', 'Created', 'Erstellt')) + ' (' + hist.length + ')</div><div class="ip-historie">';
-    if (!hist.length) h += '<span class="muted">' + esc(t('Nog niets gemaakt.', 'Nothing created yet.', 'Noch nichts erstellt.')) + '</span>';
+    const histDelen = [];
+    if (!hist.length) histDelen.push(html`<span class="muted">${t('Nog niets gemaakt.', 'Nothing created yet.', 'Noch nichts erstellt.')}</span>`);
     hist.slice(0, 24).forEach((x, i) => {
-      h += '<div class="ip-hist">' + esc(x.tekst) + ' ';
-      if (x.overgeslagen) h += '<span class="muted">' + esc(t('overgeslagen', 'skipped', 'übersprungen')) + '</span>';
+      let wat;
+      if (x.overgeslagen) wat = html`<span class="muted">${t('overgeslagen', 'skipped', 'übersprungen')}</span>`;
       else if (x.cardsHandle !== null && x.cardsHandle !== undefined) {
-        h += '<button type="button" class="pill ip-chip" data-i="' + i + '">' + esc(x.nummer || '') + '</button> ' + esc(fmtMoney(x.incl, d.valuta));
-      } else h += '<span class="muted">' + esc(t('gewist', 'deleted', 'gelöscht')) + '</span>';
-      h += '</div>';
+        wat = html`<button type="button" class="pill ip-chip" data-i="${i}">${x.nummer || ''}</button> ${fmtMoney(x.incl, d.valuta)}`;
+      } else wat = html`<span class="muted">${t('gewist', 'deleted', 'gelöscht')}</span>`;
+      histDelen.push(html`<div class="ip-hist">${x.tekst} ${wat}</div>`);
     });
-    if (hist.length > 24) h += '<div class="muted">' + esc(t('en nog {n}…', 'and {n} more…', 'und noch {n}…', { n: hist.length - 24 })) + '</div>';
+    if (hist.length > 24) histDelen.push(html`<div class="muted">${t('en nog {n}…', 'and {n} more…', 'und noch {n}…', { n: hist.length - 24 })}</div>`);
     if (Number(d.eerderGemaakt) > 0) {
-      h += '<div class="muted">' + esc(t('Plus {n} gemaakt vóór het overnemen van de gegevens.', 'Plus {n} created before the data was imported.',
-        'Plus {n} vor der Datenübernahme erstellt.', { n: d.eerderGemaakt })) + '</div>';
+      histDelen.push(html`<div class="muted">${t('Plus {n} gemaakt vóór het overnemen van de gegevens.', 'Plus {n} created before the data was imported.',
+        'Plus {n} vor der Datenübernahme erstellt.', { n: d.eerderGemaakt })}</div>`);
     }
-    h += '</div>';
-    if (d.opmerkingen) h += '<div class="sublbl">' + esc(t('Opmerkingen', 'Notes', 'Bemerkungen')) + '</div><div class="ip-opm"></div>';
+    h.push(html`<div class="sublbl">${t('Gemaakt', 'Created', 'Erstellt')} (${hist.length})</div><div class="ip-historie">${histDelen}</div>`);
+    if (d.opmerkingen) h.push(html`<div class="sublbl">${t('Opmerkingen', 'Notes', 'Bemerkungen')}</div><div class="ip-opm"></div>`);
     const codes = Array.isArray(d.codes) ? d.codes : [];
-    h += '<details class="ip-codes"><summary>' + esc(t('Periode in regels en teksten', 'Period in lines and texts', 'Zeitraum in Zeilen und Texten')) + '</summary>' +
-      codes.map((c, i) => '<div><button type="button" class="ip-code" data-i="' + i + '">' + esc(c[0]) + '</button> <span class="muted">' + esc(c[1]) + '</span></div>').join('') +
-      '</details>';
-    if (mag) h += '<button type="button" class="btn small ip-basisbewerk">' + esc(t('Basisfactuur bewerken', 'Edit base invoice', 'Basisrechnung bearbeiten')) +
-      ' (' + esc(d.regels) + ')</button>';
-    p.innerHTML = h;
+    h.push(html`<details class="ip-codes"><summary>${t('Periode in regels en teksten', 'Period in lines and texts', 'Zeitraum in Zeilen und Texten')}</summary>${
+      codes.map((c, i) => html`<div><button type="button" class="ip-code" data-i="${i}">${c[0]}</button> <span class="muted">${c[1]}</span></div>`)}</details>`);
+    if (mag) h.push(html`<button type="button" class="btn small ip-basisbewerk">${t('Basisfactuur bewerken', 'Edit base invoice', 'Basisrechnung bearbeiten')} (${d.regels})</button>`);
+    zetHtml(p, html`${h}`);
 
     if (d.opmerkingen) p.querySelector('.ip-opm').textContent = d.opmerkingen;
     p.querySelector('.ip-naarklant').onclick = () => naarKlant();
@@ -556,25 +548,17 @@ const Ingepland = (() => {
     if (!el) return;
     const s = el.querySelector('.ip-resultaten');
     s.hidden = resultaten.length === 0;
-    if (!resultaten.length) { s.innerHTML = ''; return; }
+    if (!resultaten.length) { s.replaceChildren(); return; }
     const n = resultaten.filter(x => !x.fout).length;
-    let h = '<div class="ip-res-kop"><b>' + esc(n === 1 ? t('1 factuur gemaakt', '1 invoice created', '1 Rechnung erstellt')
-      : t('{n} facturen gemaakt', '{n} invoices created', '{n} Rechnungen erstellt', { n })) + '</b> <span class="muted">' +
-      esc(t('Nog niets verstuurd: bekijk ze en verstuur ze per e-mail of PEPPOL.', 'Nothing sent yet: review them and send them by email or PEPPOL.',
-        'Noch nichts versendet: Prüfen Sie sie und versenden Sie sie per E-Mail oder PEPPOL.')) +
-      '</span><button type="button" class="x ip-res-dicht" aria-label="×">×</button></div>';
-    const uit = factuurScherm() ? '' : ' disabled';
-    resultaten.forEach((x, i) => {
-      h += '<div class="ip-res' + (x.fout ? ' err' : '') + '">';
-      if (x.fout) h += esc(x.naam) + ' · ' + esc(x.tekst) + ': ' + esc(x.fout);
-      else {
-        h += '<b>' + esc(x.nummer) + '</b> ' + esc(x.klant) + ' · ' + esc(x.naam) + ' · ' + esc(x.tekst) +
-          ' <button type="button" class="btn small ip-bekijk" data-i="' + i + '"' + uit + '>' + esc(t('Bekijken', 'View', 'Ansehen')) + '</button>' +
-          '<button type="button" class="btn small ip-verstuur" data-i="' + i + '"' + uit + '>' + esc(t('Versturen…', 'Send…', 'Versenden…')) + '</button>';
-      }
-      h += '</div>';
-    });
-    s.innerHTML = h;
+    const uit = factuurScherm() ? null : html` disabled`;
+    zetHtml(s, html`<div class="ip-res-kop"><b>${n === 1 ? t('1 factuur gemaakt', '1 invoice created', '1 Rechnung erstellt')
+      : t('{n} facturen gemaakt', '{n} invoices created', '{n} Rechnungen erstellt', { n })}</b> <span class="muted">${
+      t('Nog niets verstuurd: bekijk ze en verstuur ze per e-mail of PEPPOL.', 'Nothing sent yet: review them and send them by email or PEPPOL.',
+        'Noch nichts versendet: Prüfen Sie sie und versenden Sie sie per E-Mail oder PEPPOL.')}</span><button type="button" class="x ip-res-dicht" aria-label="×">×</button></div>${
+      resultaten.map((x, i) => html`<div class="ip-res${x.fout ? ' err' : ''}">${x.fout
+        ? x.naam + ' · ' + x.tekst + ': ' + x.fout
+        : html`<b>${x.nummer}</b> ${x.klant + ' · ' + x.naam + ' · ' + x.tekst} <button type="button" class="btn small ip-bekijk" data-i="${i}"${uit}>${
+          t('Bekijken', 'View', 'Ansehen')}</button><button type="button" class="btn small ip-verstuur" data-i="${i}"${uit}>${t('Versturen…', 'Send…', 'Versenden…')}</button>`}</div>`)}`);
     s.querySelector('.ip-res-dicht').onclick = () => { resultaten = []; resultatenTekenen(); };
     const doc = i => ({ CardsHandle: resultaten[i].cardsHandle, FullCardID: resultaten[i].nummer });
     s.querySelectorAll('.ip-bekijk').forEach(b => { b.onclick = () => factuurOpenen(doc(Number(b.dataset.i))); });
@@ -584,14 +568,16 @@ const Ingepland = (() => {
   // ---------------------------------------------------------------------------------------
   // The due dialog
 
-  function dialoog(klasse, titel) {
-    const wrap = document.createElement('div');
-    wrap.className = 'dlg-wrap open ' + klasse;
-    wrap.innerHTML = '<div class="dlg" role="dialog" aria-modal="true"><div class="dlg-h"><span class="ip-dlg-titel"></span>' +
-      '<button class="x" type="button" aria-label="×">×</button></div><div class="ip-dlg-lijf"></div></div>';
-    wrap.querySelector('.ip-dlg-titel').textContent = titel;
-    document.body.appendChild(wrap);
-    return wrap;
+  // A dialog of this screen; `magDicht()` says whether it may close now (not while it works).
+  function dialoog(klasse, titel, magDicht = () => true) {
+    const d = Dialoog.open({
+      titel, klasse,
+      opAnnuleren: () => { if (magDicht()) d.sluit(); },
+      bijSluiten: () => { if (zichtbaar()) gridFocus(); },
+    });
+    d.body.classList.add('ip-dlg-lijf');
+    d.titel.classList.add('ip-dlg-titel');
+    return d;
   }
 
   async function aanDeBeurt() {
@@ -603,32 +589,26 @@ const Ingepland = (() => {
     if (!rij.length) { toast(t('Er is nu niets aan de beurt', 'Nothing is due now', 'Derzeit ist nichts fällig')); return; }
     if (dialoogOpen()) return;
     const keuzes = rij.map(r => (Number(r.regels) > 0 ? 'maken' : 'later'));
-    const wrap = dialoog('ip-beurtdlg', t('Ingeplande facturen aan de beurt', 'Scheduled invoices due', 'Geplante Rechnungen fällig'));
-    const lijf = wrap.querySelector('.ip-dlg-lijf');
+    let loopt = false;
+    const dlg = dialoog('ip-beurtdlg', t('Ingeplande facturen aan de beurt', 'Scheduled invoices due', 'Geplante Rechnungen fällig'), () => !loopt);
+    const lijf = dlg.body;
     const valuta = rij[0].valuta;
-    lijf.innerHTML = '<div class="dlg-sub"></div><table class="ip-beurttabel"><tbody></tbody></table>' +
-      '<div class="dlg-f"><span class="ip-voortgang muted"></span><button type="button" class="btn ip-annuleer"></button>' +
-      '<button type="button" class="btn primary ip-bevestig"></button></div>';
+    zetHtml(lijf, html`<div class="dlg-sub"></div><table class="ip-beurttabel"><tbody></tbody></table><div class="dlg-f"><span class="ip-voortgang muted"></span><button type="button" class="btn ip-annuleer"></button><button type="button" class="btn primary ip-bevestig"></button></div>`);
     const pn = Number(a.perioden), sn = Number(a.planningen);
     lijf.querySelector('.dlg-sub').textContent = [
       pn === 1 ? t('1 periode', '1 period', '1 Zeitraum') : t('{n} perioden', '{n} periods', '{n} Zeiträume', { n: pn }),
       sn === 1 ? t('van 1 planning', 'of 1 schedule', 'aus 1 Planung') : t('van {p} planningen', 'of {p} schedules', 'aus {p} Planungen', { p: sn }),
     ].join(' ') + ' · ' + fmtMoney(a.excl, valuta) + ' ' + t('excl. btw', 'excl. VAT', 'netto');
     const tbody = lijf.querySelector('tbody');
-    tbody.innerHTML = rij.map((r, i) => {
+    zetHtml(tbody, html`${rij.map((r, i) => {
       const leeg = !(Number(r.regels) > 0);
-      return '<tr data-i="' + i + '"><td>' + esc(r.naam) + '</td><td>' + esc(r.klant) + '</td><td>' + esc(r.tekst) +
-        ' <span class="muted">' + esc(t('sinds {d}', 'since {d}', 'seit {d}', { d: isoTekst(r.beurt) })) + '</span>' +
-        (leeg ? ' <span class="err">' + esc(t('basisfactuur nog leeg', 'base invoice still empty', 'Basisrechnung noch leer')) + '</span>' : '') +
-        '</td><td class="num">' + esc(fmtMoney(r.incl, r.valuta)) + '</td><td><select class="fld ip-keuze">' +
-        (leeg ? '' : '<option value="maken">' + esc(t('Maken', 'Create', 'Erstellen')) + '</option>') +
-        '<option value="overslaan">' + esc(t('Overslaan', 'Skip', 'Überspringen')) + '</option>' +
-        '<option value="later">' + esc(t('Later', 'Later', 'Später')) + '</option></select></td></tr>';
-    }).join('');
+      return html`<tr data-i="${i}"><td>${r.naam}</td><td>${r.klant}</td><td>${r.tekst} <span class="muted">${t('sinds {d}', 'since {d}', 'seit {d}', { d: isoTekst(r.beurt) })}</span>${
+        leeg ? html` <span class="err">${t('basisfactuur nog leeg', 'base invoice still empty', 'Basisrechnung noch leer')}</span>` : ''}</td><td class="num">${fmtMoney(r.incl, r.valuta)}</td><td><select class="fld ip-keuze">${
+        leeg ? '' : html`<option value="maken">${t('Maken', 'Create', 'Erstellen')}</option>`}<option value="overslaan">${t('Overslaan', 'Skip', 'Überspringen')}</option><option value="later">${t('Later', 'Later', 'Später')}</option></select></td></tr>`;
+    })}`);
     const selects = [...tbody.querySelectorAll('.ip-keuze')];
     const bevestigKnop = lijf.querySelector('.ip-bevestig');
     lijf.querySelector('.ip-annuleer').textContent = t('Annuleren', 'Cancel', 'Abbrechen');
-    let loopt = false;
     // A period may only be dealt with after the ones before it of the same schedule.
     function bijwerken() {
       const later = new Set();
@@ -648,15 +628,7 @@ const Ingepland = (() => {
     }
     selects.forEach((s, i) => { s.onchange = () => { keuzes[i] = s.value; bijwerken(); }; });
     bijwerken();
-    const sluiten = () => {
-      if (loopt) return;
-      wrap.remove();
-      document.removeEventListener('keydown', toets, true);
-      if (zichtbaar()) gridFocus();
-    };
-    const toets = e => { if (e.key === 'Escape' && !document.querySelector('dialog.bevestig')) { e.preventDefault(); e.stopPropagation(); sluiten(); } };
-    document.addEventListener('keydown', toets, true);
-    wrap.querySelector('.x').onclick = sluiten;
+    const sluiten = () => { if (!loopt) dlg.sluit(); };
     lijf.querySelector('.ip-annuleer').onclick = sluiten;
     bevestigKnop.onclick = async () => {
       if (loopt || bezig) return;
@@ -745,33 +717,23 @@ const Ingepland = (() => {
 
   function schemaDialoog(o) {
     const p = o.planning || null;
-    const wrap = dialoog('ip-schemadlg', p ? t('Planning wijzigen', 'Change schedule', 'Planung ändern') : t('Nieuwe planning', 'New schedule', 'Neue Planung'));
-    const lijf = wrap.querySelector('.ip-dlg-lijf');
-    const eenheidOpties = ['dag', 'week', 'maand', 'jaar'].map(e => '<option value="' + e + '"></option>').join('');
-    lijf.innerHTML =
-      '<div class="ip-bronzin muted"></div>' +
-      '<label class="fld ip-rij ip-bronrij" hidden><span>' + esc(t('Inhoud van de basisfactuur', 'Content of the base invoice', 'Inhalt der Basisrechnung')) + '</span><select class="ip-bron"></select></label>' +
-      '<label class="fld ip-rij ip-bedrijfrij" hidden><span>' + esc(t('Eigen bedrijf', 'Own company', 'Eigene Firma')) + '</span><select class="ip-bedrijf"></select></label>' +
-      '<label class="fld ip-rij"><span>' + esc(t('Naam', 'Name', 'Name')) + '</span><input class="ip-f-naam" maxlength="80"></label>' +
-      '<div class="fld ip-rij"><span>' + esc(t('Elke', 'Every', 'Alle')) + '</span><input type="number" class="ip-f-elke" min="1" max="99"> <select class="ip-f-eenheid">' + eenheidOpties + '</select></div>' +
-      '<label class="fld ip-rij"><span>' + esc(p ? t('Volgende periode begint op', 'Next period starts on', 'Nächster Zeitraum beginnt am')
-        : t('Eerste periode begint op', 'First period starts on', 'Erster Zeitraum beginnt am')) + '</span><input type="date" class="ip-f-volgende"></label>' +
-      '<div class="fld ip-rij"><span></span><label><input type="radio" name="ipAchteraf" value="0" class="ip-f-vooruit"> ' + esc(t('vooruit', 'in advance', 'im Voraus')) +
-      '</label> <label><input type="radio" name="ipAchteraf" value="1" class="ip-f-achteraf"> ' + esc(t('achteraf', 'in arrears', 'nachträglich')) + '</label></div>' +
-      '<label class="fld ip-rij"><span>' + esc(t('Klaarzetten', 'Ready', 'Bereitstellen')) + '</span><input type="number" class="ip-f-vooraf" min="0" max="365"> ' +
-      esc(t('dagen eerder (0 = op de dag zelf)', 'days earlier (0 = on the day itself)', 'Tage früher (0 = am Tag selbst)')) + '</label>' +
-      '<div class="fld ip-rij ip-stop"><span>' + esc(t('Stoppen', 'Stop', 'Beenden')) + '</span><div>' +
-      '<label><input type="radio" name="ipStop" value="nooit"> ' + esc(t('nooit', 'never', 'nie')) + '</label>' +
-      '<label><input type="radio" name="ipStop" value="aantal"> ' + esc(t('na', 'after', 'nach')) + ' <input type="number" class="ip-f-max" min="1" max="9999"> ' +
-      esc(t('facturen', 'invoices', 'Rechnungen')) + ' <span class="muted ip-al"></span></label>' +
-      '<label><input type="radio" name="ipStop" value="datum"> ' + esc(t('geen periode meer die begint na', 'no more periods starting after', 'kein Zeitraum mehr, der beginnt nach')) +
-      ' <input type="date" class="ip-f-eind"></label></div></div>' +
-      '<label class="fld ip-rij"><span>' + esc(t('Opmerkingen', 'Notes', 'Bemerkungen')) + '</span><textarea class="ip-f-opm" maxlength="1000" rows="2"></textarea></label>' +
-      (p ? '<p class="muted">' + esc(t('Een ander schema of een andere begindatum telt opnieuw vanaf de volgende periode; wat al gemaakt is, blijft staan.',
+    const dlg = dialoog('ip-schemadlg', p ? t('Planning wijzigen', 'Change schedule', 'Planung ändern') : t('Nieuwe planning', 'New schedule', 'Neue Planung'));
+    const lijf = dlg.body;
+    const eenheidOpties = ['dag', 'week', 'maand', 'jaar'].map(e => html`<option value="${e}"></option>`);
+    zetHtml(lijf, html`<div class="ip-bronzin muted"></div><label class="fld ip-rij ip-bronrij" hidden><span>${t('Inhoud van de basisfactuur', 'Content of the base invoice', 'Inhalt der Basisrechnung')}</span><select class="ip-bron"></select></label><label class="fld ip-rij ip-bedrijfrij" hidden><span>${
+      t('Eigen bedrijf', 'Own company', 'Eigene Firma')}</span><select class="ip-bedrijf"></select></label><label class="fld ip-rij"><span>${t('Naam', 'Name', 'Name')}</span><input class="ip-f-naam" maxlength="80"></label><div class="fld ip-rij"><span>${
+      t('Elke', 'Every', 'Alle')}</span><input type="number" class="ip-f-elke" min="1" max="99"> <select class="ip-f-eenheid">${eenheidOpties}</select></div><label class="fld ip-rij"><span>${
+      p ? t('Volgende periode begint op', 'Next period starts on', 'Nächster Zeitraum beginnt am') : t('Eerste periode begint op', 'First period starts on', 'Erster Zeitraum beginnt am')}</span><input type="date" class="ip-f-volgende"></label><div class="fld ip-rij"><span></span><label><input type="radio" name="ipAchteraf" value="0" class="ip-f-vooruit"> ${
+      t('vooruit', 'in advance', 'im Voraus')}</label> <label><input type="radio" name="ipAchteraf" value="1" class="ip-f-achteraf"> ${t('achteraf', 'in arrears', 'nachträglich')}</label></div><label class="fld ip-rij"><span>${
+      t('Klaarzetten', 'Ready', 'Bereitstellen')}</span><input type="number" class="ip-f-vooraf" min="0" max="365"> ${
+      t('dagen eerder (0 = op de dag zelf)', 'days earlier (0 = on the day itself)', 'Tage früher (0 = am Tag selbst)')}</label><div class="fld ip-rij ip-stop"><span>${t('Stoppen', 'Stop', 'Beenden')}</span><div><label><input type="radio" name="ipStop" value="nooit"> ${
+      t('nooit', 'never', 'nie')}</label><label><input type="radio" name="ipStop" value="aantal"> ${t('na', 'after', 'nach')} <input type="number" class="ip-f-max" min="1" max="9999"> ${
+      t('facturen', 'invoices', 'Rechnungen')} <span class="muted ip-al"></span></label><label><input type="radio" name="ipStop" value="datum"> ${
+      t('geen periode meer die begint na', 'no more periods starting after', 'kein Zeitraum mehr, der beginnt nach')} <input type="date" class="ip-f-eind"></label></div></div><label class="fld ip-rij"><span>${
+      t('Opmerkingen', 'Notes', 'Bemerkungen')}</span><textarea class="ip-f-opm" maxlength="1000" rows="2"></textarea></label>${
+      p ? html`<p class="muted">${t('Een ander schema of een andere begindatum telt opnieuw vanaf de volgende periode; wat al gemaakt is, blijft staan.',
         'A different interval or start date counts again from the next period; what has been created stays.',
-        'Ein anderes Intervall oder ein anderes Startdatum zählt ab dem nächsten Zeitraum neu; bereits Erstelltes bleibt bestehen.')) + '</p>' : '') +
-      '<p class="ip-voorbeeld"></p><p class="err ip-fout"></p>' +
-      '<div class="dlg-f"><button type="button" class="btn ip-annuleer"></button><button type="button" class="btn primary ip-opslaan"></button></div>';
+        'Ein anderes Intervall oder ein anderes Startdatum zählt ab dem nächsten Zeitraum neu; bereits Erstelltes bleibt bestehen.')}</p>` : ''}<p class="ip-voorbeeld"></p><p class="err ip-fout"></p><div class="dlg-f"><button type="button" class="btn ip-annuleer"></button><button type="button" class="btn primary ip-opslaan"></button></div>`);
     const q = s => lijf.querySelector(s);
     lijf.querySelectorAll('.ip-f-eenheid option').forEach(op => { op.textContent = eenheidTekst(op.value, 2); });
     q('.ip-f-naam').placeholder = t('bijv. Onderhoudscontract, Hosting, Huur', 'e.g. Maintenance contract, Hosting, Rent', 'z. B. Wartungsvertrag, Hosting, Miete');
@@ -786,12 +748,12 @@ const Ingepland = (() => {
         { s: soortNaam(b.CardType ?? 0), nr: b.FullCardID || '', b: fmtMoney(b.TotaalBedragInclBTW, b.Valuta) });
     } else if (!p) {
       q('.ip-bronrij').hidden = false;
-      q('.ip-bron').innerHTML = '<option value="">' + esc(t('Leeg: daarna zelf regels toevoegen', 'Empty: add lines yourself afterwards', 'Leer: danach selbst Zeilen hinzufügen')) + '</option>' +
-        o.docs.map(d => '<option value="' + Number(d.CardsHandle) + '">' + esc([soortNaam(d.CardType), d.FullCardID, isoTekst(d.CardDatum) || fmtDate(d.CardDatum),
-          fmtMoney(d.TotaalBedragInclBTW, d.Valuta)].join(' · ')) + '</option>').join('');
+      zetHtml(q('.ip-bron'), html`<option value="">${t('Leeg: daarna zelf regels toevoegen', 'Empty: add lines yourself afterwards', 'Leer: danach selbst Zeilen hinzufügen')}</option>${
+        o.docs.map(d => html`<option value="${Number(d.CardsHandle)}">${[soortNaam(d.CardType), d.FullCardID, isoTekst(d.CardDatum) || fmtDate(d.CardDatum),
+          fmtMoney(d.TotaalBedragInclBTW, d.Valuta)].join(' · ')}</option>`)}`);
       if (o.bedrijven.length > 1) {
         q('.ip-bedrijfrij').hidden = false;
-        q('.ip-bedrijf').innerHTML = o.bedrijven.map(b => '<option value="' + Number(b.id) + '">' + esc(b.naam) + '</option>').join('');
+        zetHtml(q('.ip-bedrijf'), html`${o.bedrijven.map(b => html`<option value="${Number(b.id)}">${b.naam}</option>`)}`);
       }
       q('.ip-bron').onchange = () => { q('.ip-bedrijfrij').hidden = !(o.bedrijven.length > 1) || q('.ip-bron').value !== ''; };
     }
@@ -827,10 +789,7 @@ const Ingepland = (() => {
     voorbeeld();
 
     let loopt = false;
-    const sluiten = () => { wrap.remove(); document.removeEventListener('keydown', toets, true); if (zichtbaar()) gridFocus(); };
-    const toets = e => { if (e.key === 'Escape' && !document.querySelector('dialog.bevestig')) { e.preventDefault(); e.stopPropagation(); sluiten(); } };
-    document.addEventListener('keydown', toets, true);
-    wrap.querySelector('.x').onclick = sluiten;
+    const sluiten = () => dlg.sluit();
     q('.ip-annuleer').onclick = sluiten;
     q('.ip-opslaan').onclick = async () => {
       if (loopt) return;
@@ -1005,7 +964,7 @@ main.ingepland:not([hidden]) { display: flex; flex-direction: column; gap: 8px; 
 .ip-f-max { width: 80px; }
 .ip-f-naam, .ip-f-opm { flex: 1; }
 .ip-voorbeeld { background: var(--focus); border-radius: var(--rond); padding: 6px 8px; }
-.ip-schemadlg .dlg { width: 640px; }
+.ip-schemadlg { width: 640px; }
 .ip-voortgang { margin-right: auto; }
 `;
 

@@ -782,7 +782,7 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
   function bouwVenster() {
     venD = Dialoog.open({
       klasse: 'klantform',
-      magSluiten: () => { if (st && !st.bezig) sluitVraag(); return false; },
+      opAnnuleren: () => { if (st && !st.bezig) sluitVraag(); },
       bijSluiten: () => { if (venD) { venD = null; wrap = null; opruimen(); } },
     });
     wrap = venD.element;

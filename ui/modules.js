@@ -60,8 +60,6 @@ const Modules = (() => {
   let laden = false;
 
   const tt = (d) => (typeof t === 'function' ? t(d[0], d[1], d[2]) : d[0]);
-  const html = (s) => (typeof esc === 'function' ? esc(s) : String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;')
-    .replace(/>/g, '&gt;').replace(/"/g, '&quot;'));
   const magBewerken = () => (typeof Gebruikers !== 'undefined' && Gebruikers.mag ? Gebruikers.mag('instellingen', 2) : true);
 
   function aan(sleutel) {
@@ -104,21 +102,21 @@ const Modules = (() => {
   function render() {
     const p = paneel();
     if (!p) return;
-    let h = '<h2>' + html(tt(['Modules', 'Modules', 'Module'])) + '</h2><div class="kaart"><h3>' +
-      html(tt(['Welke onderdelen gebruik je?', 'Which parts do you use?', 'Welche Bereiche nutzen Sie?'])) + '</h3><p>' +
-      html(tt(['Zet uit wat je niet gebruikt: de tab verdwijnt uit de zijbalk. Er gaat niets verloren; aanzetten brengt alles terug. Dit geldt voor iedereen die deze administratie gebruikt.',
+    const h = [html`<h2>${tt(['Modules', 'Modules', 'Module'])}</h2>`];
+    const kaart = [html`<h3>${tt(['Welke onderdelen gebruik je?', 'Which parts do you use?', 'Welche Bereiche nutzen Sie?'])}</h3><p>${
+      tt(['Zet uit wat je niet gebruikt: de tab verdwijnt uit de zijbalk. Er gaat niets verloren; aanzetten brengt alles terug. Dit geldt voor iedereen die deze administratie gebruikt.',
         'Turn off what you do not use: the tab disappears from the sidebar. Nothing is lost; turning it back on brings everything back. This applies to everyone using this administration.',
-        'Schalten Sie aus, was Sie nicht nutzen: Der Reiter verschwindet aus der Seitenleiste. Es geht nichts verloren; Einschalten bringt alles zurück. Dies gilt für alle, die diese Verwaltung nutzen.'])) + '</p>';
+        'Schalten Sie aus, was Sie nicht nutzen: Der Reiter verschwindet aus der Seitenleiste. Es geht nichts verloren; Einschalten bringt alles zurück. Dies gilt für alle, die diese Verwaltung nutzen.'])}</p>`];
     if (!antwoord && laden) {
-      h += '<div class="laden"><span class="spinner"></span> ' + html(tt(['Laden…', 'Loading…', 'Wird geladen…'])) + '</div>';
+      kaart.push(html`<div class="laden"><span class="spinner"></span> ${tt(['Laden…', 'Loading…', 'Wird geladen…'])}</div>`);
     } else if (!antwoord && fout) {
-      h += '<div class="fout">' + html(fout) + '</div>';
+      kaart.push(html`<div class="fout">${fout}</div>`);
     } else {
       const mag = magBewerken();
       if (!mag) {
-        h += '<p class="noot">' + html(tt(['Je mag Instellingen alleen bekijken: aan- of uitzetten kan iemand met bewerkrechten voor Instellingen.',
+        kaart.push(html`<p class="noot">${tt(['Je mag Instellingen alleen bekijken: aan- of uitzetten kan iemand met bewerkrechten voor Instellingen.',
           'You may only view Settings: someone with edit rights for Settings can turn these on or off.',
-          'Sie dürfen die Einstellungen nur ansehen: Ein- oder ausschalten kann jemand mit Bearbeitungsrechten für die Einstellungen.'])) + '</p>';
+          'Sie dürfen die Einstellungen nur ansehen: Ein- oder ausschalten kann jemand mit Bearbeitungsrechten für die Einstellungen.'])}</p>`);
       }
       for (const [sleutel, label, uitleg] of LIJST) {
         let u = tt(uitleg);
@@ -126,14 +124,15 @@ const Modules = (() => {
           u += ' ' + tt(['Er zijn nog geen orderbevestigingen.', 'There are no order confirmations yet.',
             'Es gibt noch keine Auftragsbestätigungen.']);
         }
-        h += '<label class="module"><input type="checkbox" data-module="' + sleutel + '"' + (aan(sleutel) ? ' checked' : '') +
-          (mag ? '' : ' disabled') + '> <b>' + html(tt(label)) + '</b> <span>' + html(u) + '</span></label>';
+        kaart.push(html`<label class="module"><input type="checkbox" data-module="${sleutel}"${aan(sleutel) ? html` checked` : null}${
+          mag ? null : html` disabled`}> <b>${tt(label)}</b> <span>${u}</span></label>`);
       }
     }
-    h += '<p class="noot">' + html(tt(['Dashboard, Klanten & facturen en Instellingen staan altijd aan. De Webwinkel verschijnt vanzelf zodra WooCommerce is ingesteld.',
+    kaart.push(html`<p class="noot">${tt(['Dashboard, Klanten & facturen en Instellingen staan altijd aan. De Webwinkel verschijnt vanzelf zodra WooCommerce is ingesteld.',
       'Dashboard, Customers & invoices and Settings are always on. The web shop appears by itself once WooCommerce is set up.',
-      'Dashboard, Kunden & Rechnungen und Einstellungen sind immer eingeschaltet. Der Webshop erscheint von selbst, sobald WooCommerce eingerichtet ist.'])) + '</p></div>';
-    p.innerHTML = h;
+      'Dashboard, Kunden & Rechnungen und Einstellungen sind immer eingeschaltet. Der Webshop erscheint von selbst, sobald WooCommerce eingerichtet ist.'])}</p>`);
+    h.push(html`<div class="kaart">${kaart}</div>`);
+    zetHtml(p, html`${h}`);
     p.querySelectorAll('input[data-module]').forEach(vak => vak.addEventListener('change', () => wissel(vak)));
   }
 

@@ -9,7 +9,6 @@ const Termijnen = (() => {
   let venD = null;
   const LEEG = document.createElement('div');
   const wrap = () => (venD ? venD.body : LEEG);
-  const dlg = () => wrap().querySelector('.termdlg');
   const foutTekst = e => (typeof e === 'string' ? e : String((e && e.message) || e));
   const rond = x => Math.floor(x + 0.5);
   const isOpen = () => st.open;
@@ -320,7 +319,7 @@ const Termijnen = (() => {
     venD = Dialoog.open({
       klasse: 'termdlg-venster',
       // Escape and the backdrop: out of the split panel, else close (asking when changed).
-      magSluiten: () => { if (st.split) { st.split = null; tekenen(); } else sluiten(); return false; },
+      opAnnuleren: () => { if (st.split) { st.split = null; tekenen(); } else sluiten(); },
       bijSluiten: () => { if (venD) { venD = null; leegmaken(); } },
     });
     venD.element.addEventListener('click', klik);

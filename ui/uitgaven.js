@@ -120,7 +120,7 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
   // cross), lijf, voet, sluit()}. `opSluiten` is what Escape, the cross and the backdrop do: the
   // screen's own closing, which may ask first or refuse.
   function dialoog(klasse, titel, opSluiten) {
-    const d = Dialoog.open({ titel, klasse, magSluiten: () => { opSluiten(); return false; } });
+    const d = Dialoog.open({ titel, klasse, opAnnuleren: () => opSluiten() });
     d.voet.hidden = false;
     d.titel.classList.add('titel');
     return { wrap: d.element, dlg: d.element, kop: d.kop, titel: d.titel, x: d.kruis, lijf: d.body, voet: d.voet, sluit: () => d.sluit() };

@@ -69,7 +69,7 @@ const Voorbeeld = (() => {
     stijl();
     vbD = Dialoog.open({
       klasse: 'vb-venster',
-      magSluiten: () => { stapTerug(); return false; },
+      opAnnuleren: () => stapTerug(),
       bijSluiten: () => { if (vbD) { vbD = null; wrap = null; dicht(); } },
     });
     wrap = vbD.element;

@@ -14,18 +14,18 @@ const Welkom = (() => {
     const k = [];
     if (!w.mapBestaat) {
       k.push({ id: 'opnieuw', titel: t('Opnieuw proberen', 'Try again', 'Erneut versuchen'),
-        uitleg: esc(t('Als de netwerkschijf of USB-stick weer bereikbaar is.', 'Once the network drive or USB stick is available again.',
-          'Sobald das Netzlaufwerk oder der USB-Stick wieder erreichbar ist.')) });
+        uitleg: t('Als de netwerkschijf of USB-stick weer bereikbaar is.', 'Once the network drive or USB stick is available again.',
+          'Sobald das Netzlaufwerk oder der USB-Stick wieder erreichbar ist.') });
     }
     if (w.nieuw) {
       const plek = w.nieuw === w.pad
-        ? esc(t('Een nieuwe, lege database op dezelfde plek.', 'A new, empty database in the same place.', 'Eine neue, leere Datenbank am selben Ort.'))
+        ? t('Een nieuwe, lege database op dezelfde plek.', 'A new, empty database in the same place.', 'Eine neue, leere Datenbank am selben Ort.')
         : tHtml('Een nieuwe, lege database op deze computer ({p}).', 'A new, empty database on this computer ({p}).',
           'Eine neue, leere Datenbank auf diesem Computer ({p}).', { p: html`<code>${w.nieuw}</code>` });
       k.push({ id: 'nieuw', titel: t('Nieuw beginnen', 'Start fresh', 'Neu beginnen'),
-        uitleg: plek + ' ' + esc(t('Daarna vul je je bedrijfsgegevens in, of neem je je gegevens over uit VELDORIX.',
+        uitleg: html`${plek} ${t('Daarna vul je je bedrijfsgegevens in, of neem je je gegevens over uit VELDORIX.',
           'Then fill in your company details, or take over your data from VELDORIX.',
-          'Danach geben Sie Ihre Firmendaten ein oder übernehmen Ihre Daten aus VELDORIX.')) });
+          'Danach geben Sie Ihre Firmendaten ein oder übernehmen Ihre Daten aus VELDORIX.')}` });
     }
     if (w.vorige && !w.vast) {
       k.push({ id: 'vorige', titel: t('Terug naar de vorige database', 'Back to the previous database', 'Zurück zur vorigen Datenbank'),
@@ -33,9 +33,9 @@ const Welkom = (() => {
     }
     if (!w.vast) {
       k.push({ id: 'kies', titel: t('Een andere database kiezen…', 'Choose another database…', 'Andere Datenbank wählen…'),
-        uitleg: esc(t('Heb je de database verplaatst, of staat er ergens een kopie? Wijs het bestand aan.',
+        uitleg: t('Heb je de database verplaatst, of staat er ergens een kopie? Wijs het bestand aan.',
           'Did you move the database, or is there a copy somewhere? Point to the file.',
-          'Haben Sie die Datenbank verschoben, oder gibt es irgendwo eine Kopie? Wählen Sie die Datei aus.')) });
+          'Haben Sie die Datenbank verschoben, oder gibt es irgendwo eine Kopie? Wählen Sie die Datei aus.') });
     }
     return k;
   }
@@ -50,25 +50,22 @@ const Welkom = (() => {
     el.setAttribute('aria-label', t('Database niet gevonden', 'Database not found', 'Datenbank nicht gefunden'));
     const lijst = keuzes(w);
     const kop = w.mapBestaat
-      ? '<h1>' + esc(t('Je database is er niet meer', 'Your database is gone', 'Ihre Datenbank ist nicht mehr da')) + '</h1><p>' +
+      ? html`<h1>${t('Je database is er niet meer', 'Your database is gone', 'Ihre Datenbank ist nicht mehr da')}</h1><p>${
         tHtml('VELDORIX ZEV werkte met {b}, maar dat bestand staat niet meer in de map. Gewist of verplaatst? Kies hoe je verder wilt.',
           'VELDORIX ZEV was using {b}, but that file is no longer in its folder. Deleted or moved? Choose how to continue.',
           'VELDORIX ZEV arbeitete mit {b}, aber diese Datei liegt nicht mehr im Ordner. Gelöscht oder verschoben? Wählen Sie, wie es weitergeht.',
-          { b: html`<b>${bestandsnaam(w.pad)}</b>` }) + '</p>'
-      : '<h1>' + esc(t('Je database is niet bereikbaar', 'Your database cannot be reached', 'Ihre Datenbank ist nicht erreichbar')) + '</h1><p>' +
-        esc(t('De map van je database is er niet. Staat hij op een netwerkschijf of USB-stick? Sluit die aan en probeer het opnieuw.',
+          { b: html`<b>${bestandsnaam(w.pad)}</b>` })}</p>`
+      : html`<h1>${t('Je database is niet bereikbaar', 'Your database cannot be reached', 'Ihre Datenbank ist nicht erreichbar')}</h1><p>${
+        t('De map van je database is er niet. Staat hij op een netwerkschijf of USB-stick? Sluit die aan en probeer het opnieuw.',
           'The folder of your database is missing. Is it on a network drive or USB stick? Connect it and try again.',
-          'Der Ordner Ihrer Datenbank fehlt. Liegt sie auf einem Netzlaufwerk oder USB-Stick? Schließen Sie es an und versuchen Sie es erneut.')) + '</p>';
-    el.innerHTML = '<div class="dbweg-kaart"><aside class="dbweg-zij"><div class="merk">VELDORIX <b>ZEV</b></div><p>' +
-      esc(t('Al je gegevens staan in één bestand: de database. Is dat er niet, dan maakt VELDORIX ZEV nooit uit zichzelf een lege; je kiest hier zelf.',
+          'Der Ordner Ihrer Datenbank fehlt. Liegt sie auf einem Netzlaufwerk oder USB-Stick? Schließen Sie es an und versuchen Sie es erneut.')}</p>`;
+    zetHtml(el, html`<div class="dbweg-kaart"><aside class="dbweg-zij"><div class="merk">VELDORIX <b>ZEV</b></div><p>${
+      t('Al je gegevens staan in één bestand: de database. Is dat er niet, dan maakt VELDORIX ZEV nooit uit zichzelf een lege; je kiest hier zelf.',
         'All your data is in one file: the database. If it is missing, VELDORIX ZEV never creates an empty one on its own; you choose here.',
-        'Alle Ihre Daten stehen in einer Datei: der Datenbank. Fehlt sie, legt VELDORIX ZEV nie von sich aus eine leere an; Sie wählen hier selbst.')) +
-      '</p></aside><section class="dbweg-hoofd">' + kop + '<div class="dbweg-pad"><code>' + esc(w.pad) + '</code></div><div class="dbweg-keuzes">' +
-      lijst.map((k, i) => '<button class="dbweg-keuze' + (i === 0 ? ' hoofd' : '') + '" data-k="' + k.id + '"><span class="dbweg-titel">' +
-        esc(k.titel) + '</span><span class="dbweg-uitleg">' + k.uitleg + '</span></button>').join('') + '</div>' +
-      (w.mapBestaat ? '<button class="dbweg-link" data-k="opnieuw">' + esc(t('Bestand teruggezet? Opnieuw proberen', 'File restored? Try again',
-        'Datei wiederhergestellt? Erneut versuchen')) + '</button>' : '') +
-      '<div class="dbweg-fout err" role="alert"></div></section></div>';
+        'Alle Ihre Daten stehen in einer Datei: der Datenbank. Fehlt sie, legt VELDORIX ZEV nie von sich aus eine leere an; Sie wählen hier selbst.')}</p></aside><section class="dbweg-hoofd">${
+      kop}<div class="dbweg-pad"><code>${w.pad}</code></div><div class="dbweg-keuzes">${
+      lijst.map((k, i) => html`<button class="dbweg-keuze${i === 0 ? ' hoofd' : ''}" data-k="${k.id}"><span class="dbweg-titel">${k.titel}</span><span class="dbweg-uitleg">${k.uitleg}</span></button>`)}</div>${
+      w.mapBestaat ? html`<button class="dbweg-link" data-k="opnieuw">${t('Bestand teruggezet? Opnieuw proberen', 'File restored? Try again', 'Datei wiederhergestellt? Erneut versuchen')}</button>` : ''}<div class="dbweg-fout err" role="alert"></div></section></div>`);
     el.addEventListener('click', e => {
       const knop = e.target.closest('[data-k]');
       if (knop && !knop.disabled) kiezen(el, knop, w);

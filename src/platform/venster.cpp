@@ -77,7 +77,7 @@ const Json KOPPEN_BASIS = Json::array({
     {{"name", "X-Content-Type-Options"}, {"value", "nosniff"}},
     {{"name", "Content-Security-Policy"},
      {"value",
-      "default-src 'self' data: blob:; script-src 'self' 'unsafe-inline'; style-src 'self' 'unsafe-inline'; "
+      "default-src 'self' data: blob:; script-src 'self'; style-src 'self' 'unsafe-inline'; "
       "img-src 'self' data: blob:; font-src 'self' data:; connect-src 'self' data: blob:; object-src 'none'; "
       "frame-src 'self' data: blob: about:; base-uri 'none'; form-action 'none'"}},
 });

@@ -127,7 +127,7 @@ klik('#factDlg [data-a=betaald]');
 uit.vraag = await vraagTekst();
 await antwoord(false);
 klik('#factDlg [data-a=betalingen]');
-await wacht(() => q('.betdlg.open [data-v=bedrag]'));
+await wacht(() => q('.betdlg[open] [data-v=bedrag]'));
 uit.kop = tekst('.betdlg .bet-kop');
 uit.totalen = [...document.querySelectorAll('.betdlg .bet-totalen div')].map(d => d.textContent);
 uit.leeg = tekst('.betdlg .bet-leeg');
@@ -164,7 +164,7 @@ return uit;)",
         R"(
 Factuur.sluit();
 Betalingen.open({ CardsHandle: 2, FullCardID: 'F-2' });
-await wacht(() => q('.betdlg.open .bet-lijst'));
+await wacht(() => q('.betdlg[open] .bet-lijst'));
 return { rijen: [...document.querySelectorAll('.betdlg .bet-lijst tr')].map(tr => [tr.children[0].textContent, tr.children[1].textContent, tr.children[2].textContent, !!tr.querySelector('[data-weg]')]),
   sub: tekst('.betdlg .bet-sub'), pil: tekst('.betdlg .badge') };)",
         "@schermafdruk " + afdruk("betalingen.png") + " 900x700",
@@ -173,7 +173,7 @@ return { rijen: [...document.querySelectorAll('.betdlg .bet-lijst tr')].map(tr =
 q('.betdlg [data-v=bedrag]').dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
 const uit = { escDicht: !Betalingen.isOpen() };
 Betalingen.open({ CardsHandle: 4 });
-await wacht(() => q('.betdlg.open .bet-niet'));
+await wacht(() => q('.betdlg[open] .bet-niet'));
 uit.niet = tekst('.betdlg .bet-niet');
 uit.geenForm = !q('.betdlg [data-v=bedrag]') && !q('.betdlg [data-a=registreer]');
 Betalingen.sluit();
@@ -181,7 +181,7 @@ Factuur.open({ CardsHandle: 2, FullCardID: 'F-2' });
 await wacht(() => q('#factDlg [data-a=betaald]'));
 // The dialog, made before this window was, still opens above it.
 klik('#factDlg [data-a=betalingen]');
-await wacht(() => q('.betdlg.open [data-v=bedrag]'));
+await wacht(() => q('.betdlg[open] [data-v=bedrag]'));
 uit.boven = !!(q('#factDlg').compareDocumentPosition(q('.betdlg')) & Node.DOCUMENT_POSITION_FOLLOWING);
 q('.betdlg [data-v=bedrag]').dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
 uit.vensterBlijft = Factuur.isOpen() && !Betalingen.isOpen();

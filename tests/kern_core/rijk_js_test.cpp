@@ -126,6 +126,16 @@ TEST_F(RijkJs, ModulesPaneelEnZijbalk) {
     std::ifstream in(std::string(VZ_BRON) + "/ui/modules.js");
     std::stringstream b;
     b << in.rdbuf();
+    // The shell's markup pieces first (escaping, the html template, zetHtml): the panel draws
+    // with them. Only those: the whole shell would start and load the modules itself.
+    std::ifstream schil_in(std::string(VZ_BRON) + "/ui/app.js");
+    std::stringstream schil_s;
+    schil_s << schil_in.rdbuf();
+    const std::string schil_heel = schil_s.str();
+    const auto van = schil_heel.find("function esc("), tot = schil_heel.find("function tHtml(");
+    ASSERT_NE(van, std::string::npos);
+    ASSERT_NE(tot, std::string::npos);
+    const std::string schil = schil_heel.substr(van, tot - van);
     const std::string opzet = R"JS(
       document.body.innerHTML = '<div class="tabs"><div class="tabgroep">Geld</div>' +
         '<div class="tab" data-tab="bank">Bank</div><div class="tab" data-tab="uitgaven">Uitgaven</div>' +
@@ -141,7 +151,7 @@ TEST_F(RijkJs, ModulesPaneelEnZijbalk) {
       };
     )JS";
     auto r = pijp_->vraag("Runtime.evaluate",
-                          {{"expression", opzet + b.str() + "\nwindow.Modules = Modules; true"}}, sessie_);
+                          {{"expression", schil + opzet + b.str() + "\nwindow.Modules = Modules; true"}}, sessie_);
     ASSERT_TRUE(r && !r->contains("exceptionDetails")) << (r ? r->dump() : r.error());
     const std::string proef = R"JS(
       (async () => {

@@ -95,11 +95,11 @@ TEST(ImportScherm, KiezenOvernemenEnOverschakelen) {
          "  regel: document.querySelector('#impDlg .imp-stap').textContent}); });"
          "document.querySelector('.imp-bron').click();"
          "const bezig = document.querySelector('#impDlg [data-stap=bezig]').innerHTML;"
-         "const sluitknop = !!document.querySelector('#impDlg .x');"
+         "const sluitknop = !!document.querySelector('#impDlg .x:not([hidden])');"
          "document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true, cancelable: true}));"
          "const dlg = document.getElementById('impDlg');"
          "dlg.dispatchEvent(new MouseEvent('mousedown', {bubbles: true}));"
-         "const nogOpen = dlg.classList.contains('open') && !!dlg.querySelector('[data-stap=bezig]');" +
+         "const nogOpen = dlg.open && !!dlg.querySelector('[data-stap=bezig]');" +
              wacht("document.querySelector('#impDlg .imp-klaar')") +
              "return {bezig, sluitknop, nogOpen, stappen,"
              "  klaar: document.querySelector('.imp-klaar').textContent,"
@@ -203,8 +203,7 @@ TEST(ImportScherm, TekstUitHetBestandBlijftTekst) {
              "  dozen: [...document.querySelectorAll('.imp-doos')].map(d => d.textContent)};",
          // "Nu niet" closes; a file that is no source fails; "Terug" shows the choice again.
          "document.querySelector('.imp-knoppen [data-act=sluit]').click();"
-         "const dlg = document.getElementById('impDlg');"
-         "const dicht = !dlg.classList.contains('open') && dlg.textContent === '';"
+         "const dicht = !document.getElementById('impDlg');"
          "document.getElementById('btnImport').click();" +
              wacht("document.querySelector('#impDlg .imp-intro')") +
              "document.querySelector('[data-act=kies]').click();" + wacht("document.querySelector('#impDlg .imp-fout')") +

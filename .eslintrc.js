@@ -1,0 +1,69 @@
+// The checks every script of ui/ passes (scripts/test runs Debian's eslint with this file):
+// plain browser scripts, not modules, in ES2022; a name used but declared nowhere, or
+// declared and never used, is an error.
+//
+// SHELL is the one list of what ui/app.js gives every screen script. The screens see these
+// names as globals; in app.js itself a top-level name that is not on the list must be used
+// there, so the list and the shell cannot drift apart without this check saying so.
+'use strict';
+
+const SHELL = [
+  // the bridge and the settle signal
+  'invoke', 'api', 'luister', 'aanmeldingVerlopen', 'klokZetten', 'klokWissen',
+  // language and texts
+  'TAAL', 'LOCALE', 't', 'tHtml', 'zetTaal', 'DAGNAMEN', 'DAGNAMEN_KORT', 'MAANDNAMEN', 'eenheidWoord', 'aantalTekst',
+  // building the page
+  '$', 'el', 'html', 'veilig', 'zetHtml', 'VeiligHtml', 'esc',
+  // small helpers and formatters
+  'pad', 'debounce', 'wijzigingenVolgen', 'filterknoppenTekenen', 'tabVolgtModule', 'toObjects',
+  'collator', 'intFmt', 'aantalFmt', 'msFmt', 'fmtMoney', 'fmtDate', 'dagNaarIso', 'isoNaarDag',
+  'STATUSNAMEN', 'SOORTNAMEN', 'statusNaam', 'soortNaam', 'statusClass',
+  // notices, dialogs, lists
+  'toast', 'showError', 'statusTekst', 'Dialoog', 'bevestig', 'dialoogOpen', 'hulp',
+  'bedrijvenGeteld', 'meerBedrijven', 'peppolTeZien', 'Grid', 'closeChooser',
+  // tabs and start-up
+  'Schermen', 'huidigeTab', 'toonTab', 'schermTab', 'schermVan', 'laadAlles',
+];
+
+// What the screen scripts give one another (each sets window.<Name> beside its own const),
+// and the few shared names of the settings and customer screens.
+const SCHERMEN = [
+  'Akkoord', 'AgendaHerinnering', 'Algemeen', 'Backup', 'Bank', 'Bedrijf', 'Betalingen', 'Concepten', 'Dashboard',
+  'DocLijst', 'EmailLog', 'Etiketten', 'Factuur', 'Gebruikers', 'Herinneringen', 'Imp', 'Ingepland', 'Instellingen',
+  'KlantForm', 'KlantSnel', 'KvkZoek', 'Lint', 'MailInst', 'Modules', 'Mollie', 'Net', 'NieuweVersie', 'Offertes',
+  'Orders', 'Peppol', 'PeppolInst', 'Producten', 'Reeks', 'Rijk', 'SjabloonBron', 'Sjablonen', 'Teksten', 'Termijnen',
+  'Uitgaven', 'Voorbeeld', 'Voorkeuren', 'Welkom', 'Woo',
+  'instEl', 'instVoorbeeldTonen', 'instVoorbeeldZoom', 'kleurschemaLezen', 'kleurschemaToepassen', 'KLEURSCHEMAS',
+  'klantGrid', 'currentKlant', 'loadFacturen', 'reloadKlanten',
+];
+
+const ES2021 = ['AggregateError', 'FinalizationRegistry', 'WeakRef'];
+
+// A pattern that matches exactly these names.
+const namen = lijst => '^(' + lijst.map(n => n.replace(/\$/g, '\\$')).join('|') + ')$';
+
+const gedeeld = {
+  root: true,
+  // This eslint knows the environments up to es2020; the later globals are named below.
+  env: { browser: true, es2020: true },
+  parserOptions: { ecmaVersion: 2022, sourceType: 'script' },
+  rules: {
+    'no-undef': 'error',
+    'no-unused-vars': ['error', { vars: 'all', args: 'none', caughtErrors: 'none', varsIgnorePattern: namen(SCHERMEN) }],
+    'no-redeclare': ['error', { builtinGlobals: false }],
+    'no-dupe-keys': 'error',
+    'no-unreachable': 'error',
+  },
+};
+
+module.exports = {
+  ...gedeeld,
+  globals: Object.fromEntries([...SHELL, ...SCHERMEN, ...ES2021].map(n => [n, 'readonly'])),
+  overrides: [{
+    files: ['ui/app.js'],
+    globals: Object.fromEntries(ES2021.map(n => [n, 'readonly'])),
+    rules: {
+      'no-unused-vars': ['error', { vars: 'all', args: 'none', caughtErrors: 'none', varsIgnorePattern: namen(SHELL) }],
+    },
+  }],
+};

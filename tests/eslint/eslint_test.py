@@ -1,0 +1,61 @@
+"""Runs scripts/eslint-ui on a small made-up front end (the project's .eslintrc.js beside a
+ui/ folder of a few lines each), one case at a time, and checks the verdict and that the
+offending file and name are named."""
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+
+bron = pathlib.Path(sys.argv[1])
+if not shutil.which("eslint"):
+    print("eslint ontbreekt (scripts/afhankelijkheden installeert het)")
+    sys.exit(1)
+
+# A shell that gives two of the listed names and uses its own helper.
+APP = """'use strict';
+function html(delen, ...waarden) { return delen.join('') + waarden.join(''); }
+const _hulp = x => x + 1;
+const t = (nl) => String(_hulp(nl.length));
+"""
+# A screen that uses the shell's names and gives its own as the screens do.
+SCHERM = """'use strict';
+const Bank = (() => {
+  const titel = t('Bank');
+  return { teken: () => html`<b>${titel}</b>` + (window.Factuur ? Factuur.open : '') };
+})();
+window.Bank = Bank;
+"""
+
+# (name, the files that differ from the clean front end, must it fail?, what the report names)
+GEVALLEN = [
+    ("schoon", {}, False, None),
+    ("onbekende naam in een scherm", {"scherm.js": SCHERM.replace("t('Bank')", "t(bankNaamUitNiets)")}, True,
+     "scherm.js:3:19: 'bankNaamUitNiets' is not defined"),
+    ("ongebruikte naam in een scherm", {"scherm.js": SCHERM.replace("const titel", "const over = 1; const titel")}, True,
+     "scherm.js:3:9: 'over' is assigned a value but never used"),
+    ("een globaal van de shell dat niet op de lijst staat", {"app.js": APP + "function losseHulp() {}\n"}, True,
+     "app.js:5:10: 'losseHulp' is defined but never used"),
+    ("nieuwere taal: ?? ?. en klassevelden", {"scherm.js": SCHERM + "class K { #x = 1; y = window?.z ?? 2; }\nwindow.K = K;\n"},
+     False, None),
+    ("geen module", {"scherm.js": "import x from './y.js';\nwindow.x = x;\n"}, True, "scherm.js:1:1: Parsing error"),
+]
+
+fouten = 0
+for naam, anders, moet_falen, genoemd in GEVALLEN:
+    with tempfile.TemporaryDirectory() as tmp:
+        wortel = pathlib.Path(tmp)
+        shutil.copy(bron / ".eslintrc.js", wortel / ".eslintrc.js")
+        (wortel / "ui").mkdir()
+        for bestand, tekst in {"app.js": APP, "scherm.js": SCHERM, **anders}.items():
+            (wortel / "ui" / bestand).write_text(tekst, encoding="utf-8")
+        r = subprocess.run(["bash", str(bron / "scripts/eslint-ui"), str(wortel)], capture_output=True, text=True)
+        gefaald = r.returncode != 0
+        uitvoer = r.stdout.replace(str(wortel / "ui") + "/", "")
+        if gefaald != moet_falen or (genoemd and genoemd not in uitvoer):
+            fouten += 1
+            print(f"FOUT {naam}: exit {r.returncode}, verwacht {'falen' if moet_falen else 'slagen'}"
+                  f"{' met ' + genoemd if genoemd else ''}\n{uitvoer}{r.stderr}")
+        else:
+            print(f"ok   {naam}")
+sys.exit(1 if fouten else 0)
