@@ -53,6 +53,7 @@ const Factuur = (() => {
     open: false, bezig: false, data: null, handle: null, rij: null, valuta: 'EUR',
     ed: null,      // the edit state while editing
     flow: null,    // the creation flow of a new document
+    kiesWeg: null, // gives up the company choice while it is asked
   };
 
   function stijl() {
@@ -60,7 +61,7 @@ const Factuur = (() => {
     const s = document.createElement('style');
     s.id = 'factuurStijl';
     s.textContent = `
-#factDlg .dlg { width: min(1200px, 97vw); }
+#factDlg.dlg { width: min(1200px, 97vw); }
 .fd-kop { display: flex; align-items: center; gap: 10px; }
 .fd-kop .fd-titel { font-size: 17px; font-weight: bold; }
 .fd-sub { color: var(--zacht); margin: 2px 0 10px; }
@@ -98,25 +99,34 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     document.head.appendChild(s);
   }
 
+  // The window is the one dialog, opened with the first thing it shows and gone when it closes.
+  // Escape, its cross and its backdrop close it in view mode; while editing they cancel the
+  // edit (asking first when something changed), and a pending company choice is given up.
+  let venD = null;
+  const LEEG = document.createElement('div');
   function venster() {
-    if (wrap) return wrap;
+    if (venD) return venD.element;
     stijl();
-    wrap = document.createElement('div');
-    wrap.id = 'factDlg';
-    wrap.className = 'dlg-wrap';
-    wrap.innerHTML = '<div class="dlg" role="dialog" aria-modal="true"></div>';
-    wrap.addEventListener('mousedown', e => {
-      if (e.target === wrap && !st.ed && !st.bezig && st.data) sluit();
+    venD = Dialoog.open({
+      klasse: 'fd-venster',
+      opAnnuleren: (bron, d) => {
+        if (st.kiesWeg) st.kiesWeg();
+        else if (st.ed) { if (st.ed.setPaneel) setSluiten(); else annuleer(); }
+        else if (!st.bezig) d.sluit();
+      },
+      bijSluiten: () => { if (venD) { venD = null; wrap = null; sluit(); } },
     });
+    wrap = venD.element;
+    wrap.id = 'factDlg';
     wrap.addEventListener('keydown', toets);
-    document.body.appendChild(wrap);
     return wrap;
   }
-  const dlg = () => venster().querySelector('.dlg');
+  // The window's content; a detached element once the window has closed.
+  const dlg = () => (venD ? venD.body : LEEG);
 
-  function toonVenster(html) {
-    venster().classList.add('open');
-    dlg().innerHTML = html;
+  function toonVenster(inhoud) {
+    venster();
+    zetHtml(dlg(), inhoud);
   }
 
   // ---------------------------------------------------------------------------------------
@@ -139,11 +149,6 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     const m = /^(\d{4})-(\d{2})-(\d{2})/.exec(String(v));
     return m ? m[3] + '-' + m[2] + '-' + m[1] : String(v);
   }
-  function isoDatum(v) {
-    if (v === null || v === undefined || v === '') return '';
-    if (typeof v === 'number') return v >= 2 ? dagNaarIso(v) : '';
-    return String(v).slice(0, 10);
-  }
   const geld = v => fmtMoney(Number(v) || 0, st.valuta);
   function btwWeergave(regel) {
     const code = Number(regel.BtwCode ?? -1);
@@ -164,7 +169,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     st.open = true;
     st.rij = rij;
     st.handle = handle;
-    toonVenster('<div class="fd-kop"><span class="spin"></span> ' + esc(t('{nr} laden…', 'Loading {nr}…', '{nr} wird geladen…', { nr: rij.FullCardID ?? '' })) + '</div>');
+    toonVenster(html`<div class="fd-kop"><span class="spin"></span> ${t('{nr} laden…', 'Loading {nr}…', '{nr} wird geladen…', { nr: rij.FullCardID ?? '' })}</div>`);
     st.bezig = true;
     try {
       st.data = await api('factuur', { cardsHandle: handle });
@@ -173,10 +178,8 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
       tekenView();
     } catch (e) {
       st.bezig = false;
-      dlg().innerHTML = '<div class="fd-melding fout"></div><div class="dlg-f"><button class="btn" data-a="sluit"></button></div>';
-      dlg().querySelector('.fd-melding').textContent = foutTekst(e);
-      dlg().querySelector('[data-a=sluit]').textContent = t('Sluiten', 'Close', 'Schließen');
-      dlg().querySelector('[data-a=sluit]').onclick = sluit;
+      zetHtml(dlg(), html`<div class="fd-melding fout">${foutTekst(e)}</div><div class="dlg-f"><button class="btn" data-a="sluit">${t('Sluiten', 'Close', 'Schließen')}</button></div>`);
+      dlg().querySelector('[data-a=sluit]').onclick = () => sluit();
     }
   }
 
@@ -184,8 +187,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
 
   function kopHtml(extra) {
     const k = kop();
-    return '<div class="fd-kop"><span class="fd-titel">' + esc(titelVan(k)) + '</span>' + (extra || '') +
-      '<div class="fd-knoppen"></div><button class="x btn small" data-a="sluit" title="' + esc(t('Sluiten', 'Close', 'Schließen')) + '">×</button></div>';
+    return html`<div class="fd-kop"><span class="fd-titel">${titelVan(k)}</span>${extra}<div class="fd-knoppen"></div></div>`;
   }
 
   function subtitel(k) {
@@ -202,13 +204,15 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
   }
 
   function adresHtml(k) {
-    return '<div class="fd-adres"><b>' + esc(k.KlantNaam || '') + '</b>' + (k.LocatieNaam ? '\n' + esc(k.LocatieNaam) : '') +
-      (k.Adres ? '\n' + esc(k.Adres) : '') + ((k.Postcode || k.Plaats) ? '\n' + esc([k.Postcode, k.Plaats].filter(Boolean).join('  ')) : '') + '</div>';
+    const regel = v => (v ? '\n' + v : '');
+    return html`<div class="fd-adres"><b>${k.KlantNaam || ''}</b>${regel(k.LocatieNaam)}${regel(k.Adres)}${regel([k.Postcode, k.Plaats].filter(Boolean).join('  '))}</div>`;
   }
 
   function totaalRij(label, bedrag, klasse) {
-    return '<div class="r ' + (klasse || '') + '"><span>' + esc(label) + '</span><span>' + esc(bedrag) + '</span></div>';
+    return html`<div class="r ${klasse || ''}"><span>${label}</span><span>${bedrag}</span></div>`;
   }
+  // Rich text as the cleaner leaves it: only its own few tags, text escaped.
+  const rijk = v => veilig(Rijk.toon(v));
 
   function tekenView() {
     const d = st.data, k = kop();
@@ -216,56 +220,33 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     const basis = isBasis(k);
     const regels = toObjects(d.regels);
     const soort = Number(k.CardType);
-    let h = kopHtml('<span class="badge ' + statusClass(k.CardStatus) + '">' + esc(statusTekstVan(k)) + '</span>');
-    h += '<div class="fd-sub">' + esc(subtitel(k)) + '</div><div class="fd-lijf"><div>';
-    h += adresHtml(k);
-    h += '<div class="fd-velden">';
-    const veld = (l, v) => { if (v !== null && v !== undefined && v !== '') h += '<span class="muted">' + esc(l) + '</span><span>' + esc(v) + '</span>'; };
+    const velden = [];
+    const veld = (l, v) => { if (v !== null && v !== undefined && v !== '') velden.push(html`<span class="muted">${l}</span><span>${v}</span>`); };
     veld(t('Datum', 'Date', 'Datum'), datumTekst(k.CardDatum));
     veld(t('Vervaldatum', 'Due date', 'Fälligkeitsdatum'), datumTekst(k.VervalDatum));
     veld(t('Betaald op', 'Paid on', 'Bezahlt am'), datumTekst(k.DatumBetaald));
     veld(t('Uw kenmerk', 'Your reference', 'Ihr Zeichen'), k.KenmerkOpdrachtgever);
     veld(t('Ordernummer', 'Order number', 'Bestellnummer'), k.OrderNummer);
     veld(t('Verkoper', 'Salesperson', 'Verkäufer'), k.VerkoperNaam);
-    h += '</div>';
-    if (k.IntroTekst) h += '<div class="fd-rijk">' + Rijk.toon(k.IntroTekst) + '</div>';
+    let tabel;
     if (!regels.length) {
-      h += '<p class="muted">' + esc(t('Dit document heeft geen regels.', 'This document has no lines.', 'Dieses Dokument hat keine Zeilen.')) + '</p>';
+      tabel = html`<p class="muted">${t('Dit document heeft geen regels.', 'This document has no lines.', 'Dieses Dokument hat keine Zeilen.')}</p>`;
     } else {
       const korting = regels.some(r => Number(r.Korting));
-      h += '<table class="fd-regels"><thead><tr><th>' + esc(t('Code', 'Code', 'Code')) + '</th><th>' + esc(t('Omschrijving', 'Description', 'Beschreibung')) +
-        '</th><th class="num">' + esc(t('Aantal', 'Qty', 'Menge')) + '</th><th>' + esc(t('Eenheid', 'Unit', 'Einheit')) + '</th><th class="num">' +
-        esc(incl ? t('Prijs incl.', 'Price incl.', 'Preis brutto') : t('Prijs excl.', 'Price excl.', 'Preis netto')) + '</th><th class="num">' + esc(t('Btw', 'VAT', 'MwSt.')) + '</th>' +
-        (korting ? '<th class="num">' + esc(t('Korting', 'Discount', 'Rabatt')) + '</th>' : '') + '<th class="num">' +
-        esc(incl ? t('Totaal incl.', 'Total incl.', 'Summe brutto') : t('Totaal excl.', 'Total excl.', 'Summe netto')) + '</th></tr></thead><tbody>';
       const kolommen = korting ? 8 : 7;
-      for (const r of regels) {
+      const rijen = regels.map(r => {
         const merk = [Number(r.HideOnPrint) ? t('verborgen', 'hidden', 'verborgen') : '', Number(r.CardLineType) === 1 ? t('subtotaal', 'subtotal', 'Zwischensumme') : '',
           Number(r.IsKortingRegel) ? t('korting', 'discount', 'Rabatt') : ''].filter(Boolean).join(', ');
-        const merkHtml = merk ? ' <span class="pill">' + esc(merk) + '</span>' : '';
-        if (Number(r.IsTextRegel)) { h += '<tr><td colspan="' + kolommen + '">' + Rijk.toon(r.Omschrijving) + merkHtml + '</td></tr>'; continue; }
+        const merkHtml = merk ? html` <span class="pill">${merk}</span>` : '';
+        if (Number(r.IsTextRegel)) return html`<tr><td colspan="${kolommen}">${rijk(r.Omschrijving)}${merkHtml}</td></tr>`;
         const pct = Number(r.EenheidsBtwPercentage) || 0;
         const prijs = incl ? Number(r.EenheidsPrijsExclBTW) * (1 + pct / 100) : Number(r.EenheidsPrijsExclBTW);
-        h += '<tr><td>' + esc(r.ProductCode || '') + '</td><td class="fd-omschr">' + Rijk.toon(r.Omschrijving) + merkHtml +
-          (r.Aantekening ? '<div class="fd-notitie">' + Rijk.toon(r.Aantekening) + '</div>' : '') + '</td><td class="num">' + esc(aantalFmt(r.Hoeveelheid)) +
-          '</td><td>' + esc(r.Eenheid || '') + '</td><td class="num">' + esc(geld(r4(prijs))) + '</td><td class="num">' + esc(btwWeergave(r)) + '</td>' +
-          (korting ? '<td class="num">' + (Number(r.Korting) ? esc(getalTekst(Number(r.Korting)) + ' %') : '') + '</td>' : '') +
-          '<td class="num">' + esc(geld(incl ? r.TotaalPrijsInclBTW : r.TotaalPrijsExclBTW)) + '</td></tr>';
-      }
-      h += '</tbody></table>';
+        return html`<tr><td>${r.ProductCode || ''}</td><td class="fd-omschr">${rijk(r.Omschrijving)}${merkHtml}${r.Aantekening ? html`<div class="fd-notitie">${rijk(r.Aantekening)}</div>` : ''}</td><td class="num">${aantalFmt(r.Hoeveelheid)}</td><td>${r.Eenheid || ''}</td><td class="num">${geld(r4(prijs))}</td><td class="num">${btwWeergave(r)}</td>${korting ? html`<td class="num">${Number(r.Korting) ? getalTekst(Number(r.Korting)) + ' %' : ''}</td>` : ''}<td class="num">${geld(incl ? r.TotaalPrijsInclBTW : r.TotaalPrijsExclBTW)}</td></tr>`;
+      });
+      tabel = html`<table class="fd-regels"><thead><tr><th>${t('Code', 'Code', 'Code')}</th><th>${t('Omschrijving', 'Description', 'Beschreibung')}</th><th class="num">${t('Aantal', 'Qty', 'Menge')}</th><th>${t('Eenheid', 'Unit', 'Einheit')}</th><th class="num">${incl ? t('Prijs incl.', 'Price incl.', 'Preis brutto') : t('Prijs excl.', 'Price excl.', 'Preis netto')}</th><th class="num">${t('Btw', 'VAT', 'MwSt.')}</th>${korting ? html`<th class="num">${t('Korting', 'Discount', 'Rabatt')}</th>` : ''}<th class="num">${incl ? t('Totaal incl.', 'Total incl.', 'Summe brutto') : t('Totaal excl.', 'Total excl.', 'Summe netto')}</th></tr></thead><tbody>${rijen}</tbody></table>`;
     }
-    if (k.AfsluitTekst) h += '<div class="fd-rijk">' + Rijk.toon(k.AfsluitTekst) + '</div>';
-    h += '</div><div class="fd-rechts">';
-    h += totalenViewHtml(regels);
-    h += termijnenHtml();
-    h += voorschotHtml();
-    if (soort === 0 && !basis) h += betalingenHtml();
-    if (soort === 0 && !basis && window.Mollie) h += '<div class="fd-blok fd-mollie" hidden></div>';
-    h += historieHtml(soort, basis);
-    h += '</div></div>';
-    dlg().innerHTML = h;
+    zetHtml(dlg(), html`${kopHtml(html`<span class="badge ${statusClass(k.CardStatus)}">${statusTekstVan(k)}</span>`)}<div class="fd-sub">${subtitel(k)}</div><div class="fd-lijf"><div>${adresHtml(k)}<div class="fd-velden">${velden}</div>${k.IntroTekst ? html`<div class="fd-rijk">${rijk(k.IntroTekst)}</div>` : ''}${tabel}${k.AfsluitTekst ? html`<div class="fd-rijk">${rijk(k.AfsluitTekst)}</div>` : ''}</div><div class="fd-rechts">${totalenViewHtml(regels)}${termijnenHtml()}${voorschotHtml()}${soort === 0 && !basis ? betalingenHtml() : ''}${soort === 0 && !basis && window.Mollie ? html`<div class="fd-blok fd-mollie" hidden></div>` : ''}${historieHtml(soort, basis)}</div></div>`);
     knoppenView();
-    dlg().querySelector('[data-a=sluit]').onclick = sluit;
     dlg().querySelectorAll('[data-a]').forEach(b => { if (AKTIES[b.dataset.a]) b.onclick = AKTIES[b.dataset.a]; });
     const mollieVak = dlg().querySelector('.fd-mollie');
     if (mollieVak) window.Mollie.blok(mollieVak, st.handle, k);
@@ -274,32 +255,32 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
 
   function totalenViewHtml(regels) {
     const d = st.data, k = kop();
-    let h = '<div class="fd-totalen">';
+    const h = [];
     const v = d.voorschot;
     if (Number(k.KortingOpTotaalBedrag)) {
       const sub = regels.filter(r => Number(r.CardLineType) === 0 && !Number(r.IsTextRegel)).reduce((s, r) => s + (Number(r.TotaalPrijsExclBTW) || 0), 0);
       const werk = v ? Number(v.werkExcl) : Number(k.TotaalBedragExclBTW);
-      h += totaalRij(t('Subtotaal regels', 'Lines subtotal', 'Zwischensumme Zeilen'), geld(sub));
-      h += totaalRij(kortingLabel(Number(k.KortingOpTotaalBedragType) === 1, Number(k.KortingOpTotaalBedrag)), geld(Math.round((werk - sub) * 100) / 100));
+      h.push(totaalRij(t('Subtotaal regels', 'Lines subtotal', 'Zwischensumme Zeilen'), geld(sub)));
+      h.push(totaalRij(kortingLabel(Number(k.KortingOpTotaalBedragType) === 1, Number(k.KortingOpTotaalBedrag)), geld(Math.round((werk - sub) * 100) / 100)));
     }
-    if (v) h += voorschotRijen(v);
-    h += totaalRij(t('Totaal excl. btw', 'Total excl. VAT', 'Summe netto'), geld(k.TotaalBedragExclBTW));
-    for (const g of d.btw || []) h += totaalRij(g.naam + ' ' + t('over {b}', 'on {b}', 'auf {b}', { b: geld(g.excl) }), geld(g.btw));
-    h += totaalRij(t('Totaal incl. btw', 'Total incl. VAT', 'Summe brutto'), geld(k.TotaalBedragInclBTW), 'som');
+    if (v) h.push(voorschotRijen(v));
+    h.push(totaalRij(t('Totaal excl. btw', 'Total excl. VAT', 'Summe netto'), geld(k.TotaalBedragExclBTW)));
+    for (const g of d.btw || []) h.push(totaalRij(g.naam + ' ' + t('over {b}', 'on {b}', 'auf {b}', { b: geld(g.excl) }), geld(g.btw)));
+    h.push(totaalRij(t('Totaal incl. btw', 'Total incl. VAT', 'Summe brutto'), geld(k.TotaalBedragInclBTW), 'som'));
     const b = d.berekend || {};
-    if (d.controle === 'anders') h += '<div class="fd-klein">' + esc(t('Volgens de regels zou het totaal {e} excl. / {i} incl. btw zijn. Het vastgelegde totaal blijft staan.', 'According to the lines the total would be {e} excl. / {i} incl. VAT. The recorded total stays as it is.', 'Laut den Zeilen wäre die Summe {e} netto / {i} brutto. Die gespeicherte Summe bleibt bestehen.', { e: geld(b.excl), i: geld(b.incl) })) + '</div>';
-    if (d.controle === 'oudeRekenwijze') h += '<div class="fd-klein">' + esc(t('Uitgerekend met een oudere rekenwijze (afronding pas op het totaal); de btw-specificatie hierboven is volgens de huidige rekenwijze.', 'Calculated with an older method (rounding only on the total); the VAT breakdown above follows the current calculation.', 'Mit einer älteren Rechenweise berechnet (Rundung erst auf die Summe); die MwSt.-Aufstellung oben folgt der aktuellen Berechnung.')) + '</div>';
-    return h + '</div>';
+    if (d.controle === 'anders') h.push(html`<div class="fd-klein">${t('Volgens de regels zou het totaal {e} excl. / {i} incl. btw zijn. Het vastgelegde totaal blijft staan.', 'According to the lines the total would be {e} excl. / {i} incl. VAT. The recorded total stays as it is.', 'Laut den Zeilen wäre die Summe {e} netto / {i} brutto. Die gespeicherte Summe bleibt bestehen.', { e: geld(b.excl), i: geld(b.incl) })}</div>`);
+    if (d.controle === 'oudeRekenwijze') h.push(html`<div class="fd-klein">${t('Uitgerekend met een oudere rekenwijze (afronding pas op het totaal); de btw-specificatie hierboven is volgens de huidige rekenwijze.', 'Calculated with an older method (rounding only on the total); the VAT breakdown above follows the current calculation.', 'Mit einer älteren Rechenweise berechnet (Rundung erst auf die Summe); die MwSt.-Aufstellung oben folgt der aktuellen Berechnung.')}</div>`);
+    return html`<div class="fd-totalen">${h}</div>`;
   }
 
   function kortingLabel(isBedrag, waarde) {
     return t('Factuurkorting', 'Invoice discount', 'Rechnungsrabatt') + (isBedrag ? '' : ' ' + getalTekst(waarde) + ' %');
   }
   function voorschotRijen(v) {
-    let h = totaalRij(t('Het werk excl. btw', 'The work excl. VAT', 'Die Arbeit netto'), geld(v.werkExcl));
+    const h = totaalRij(t('Het werk excl. btw', 'The work excl. VAT', 'Die Arbeit netto'), geld(v.werkExcl));
     const label = v.isBedrag ? t('Voorschot', 'Advance', 'Vorschuss') + ' ' + geld(v.waarde) + ' ' + (v.inclBtw ? t('incl. btw', 'incl. VAT', 'brutto') : t('excl. btw', 'excl. VAT', 'netto'))
       : t('Voorschot {p}', 'Advance {p}', 'Vorschuss {p}', { p: getalTekst(Number(v.waarde)) + ' %' });
-    return h + totaalRij(label, geld(v.excl));
+    return html`${h}${totaalRij(label, geld(v.excl))}`;
   }
 
   function termijnenHtml() {
@@ -307,7 +288,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     if (!tm || !Array.isArray(tm.termijnen) || !tm.termijnen.length) return '';
     const facturen = tm.modus === 'facturen';
     const vandaag = new Date().toISOString().slice(0, 10);
-    let h = '<div class="fd-blok"><h4>' + esc(facturen ? t('Termijnfacturen', 'Instalment invoices', 'Abschlagsrechnungen') : t('Betaalschema', 'Payment schedule', 'Zahlungsplan')) + '</h4>';
+    const h = [];
     for (const x of tm.termijnen) {
       const open = Number(x.open ?? x.openstaand ?? 0);
       let staat;
@@ -315,48 +296,44 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
       else if (open < 0.005) staat = t('betaald', 'paid', 'bezahlt');
       else if (Number(x.incl) - open > 0.004) staat = t('{b} open', '{b} open', '{b} offen', { b: geld(open) });
       else staat = String(x.datum || '') < vandaag ? t('vervallen', 'overdue', 'überfällig') : '';
-      h += '<div class="r" style="display:flex;justify-content:space-between;gap:6px"><span>' + esc(x.naam || '') + ' ' + esc(facturen ? (x.nummer || '') : datumTekst(x.datum)) +
-        '</span><span>' + esc(geld(x.incl)) + ' <span class="muted">' + esc(staat) + '</span></span></div>';
+      h.push(html`<div class="r" style="display:flex;justify-content:space-between;gap:6px"><span>${x.naam || ''} ${facturen ? (x.nummer || '') : datumTekst(x.datum)}</span><span>${geld(x.incl)} <span class="muted">${staat}</span></span></div>`);
     }
-    return h + '</div>';
+    return html`<div class="fd-blok"><h4>${facturen ? t('Termijnfacturen', 'Instalment invoices', 'Abschlagsrechnungen') : t('Betaalschema', 'Payment schedule', 'Zahlungsplan')}</h4>${h}</div>`;
   }
 
   function voorschotHtml() {
     const v = st.data.voorschot, k = kop();
     if (!v) return '';
-    if (v.eindnota) return '<div class="fd-blok">' + esc(t('Eindnota {nr} trekt dit voorschot af.', 'Final invoice {nr} deducts this advance.', 'Schlussrechnung {nr} zieht diesen Vorschuss ab.', { nr: v.eindnota.nummer })) +
-      ' <button class="btn small" data-a="eindnotaOpen">' + esc(t('Openen', 'Open', 'Öffnen')) + '</button></div>';
+    if (v.eindnota) return html`<div class="fd-blok">${t('Eindnota {nr} trekt dit voorschot af.', 'Final invoice {nr} deducts this advance.', 'Schlussrechnung {nr} zieht diesen Vorschuss ab.', { nr: v.eindnota.nummer })} <button class="btn small" data-a="eindnotaOpen">${t('Openen', 'Open', 'Öffnen')}</button></div>`;
     if (Number(k.CardStatus) === 4 || Number(k.CardStatus) === -1) return '';
-    return '<div class="fd-blok">' + esc(t('Klaar met het werk? De eindnota krijgt alle regels van deze voorschotnota, min het voorschot.', 'Work finished? The final invoice gets all lines of this advance invoice, less the advance.', 'Arbeit fertig? Die Schlussrechnung erhält alle Zeilen dieser Vorschussrechnung, abzüglich des Vorschusses.')) +
-      ' <button class="btn small" data-a="eindnotaMaken">' + esc(t('Eindnota maken…', 'Create final invoice…', 'Schlussrechnung erstellen…')) + '</button></div>';
+    return html`<div class="fd-blok">${t('Klaar met het werk? De eindnota krijgt alle regels van deze voorschotnota, min het voorschot.', 'Work finished? The final invoice gets all lines of this advance invoice, less the advance.', 'Arbeit fertig? Die Schlussrechnung erhält alle Zeilen dieser Vorschussrechnung, abzüglich des Vorschusses.')} <button class="btn small" data-a="eindnotaMaken">${t('Eindnota maken…', 'Create final invoice…', 'Schlussrechnung erstellen…')}</button></div>`;
   }
 
   function betalingenHtml() {
     const k = kop();
     const bet = toObjects(st.data.betalingen);
-    let h = '<div class="fd-blok"><h4>' + esc(t('Betalingen', 'Payments', 'Zahlungen')) + '</h4>';
-    if (!bet.length) h += '<div class="muted">' + esc(t('Nog niets betaald.', 'Nothing paid yet.', 'Noch nichts bezahlt.')) + '</div>';
+    const h = [];
+    if (!bet.length) h.push(html`<div class="muted">${t('Nog niets betaald.', 'Nothing paid yet.', 'Noch nichts bezahlt.')}</div>`);
     for (const b of bet) {
       const via = b.Creditfactuur ? t('creditfactuur {nr}', 'credit note {nr}', 'Gutschrift {nr}', { nr: b.Creditfactuur }) : (b.BedragVoldaanVia || '');
-      h += totaalRij((datumTekst(b.DatumVoldaan) || t('datum onbekend', 'date unknown', 'Datum unbekannt')) + (via ? ' · ' + via : ''), geld(b.BedragVoldaan));
+      h.push(totaalRij((datumTekst(b.DatumVoldaan) || t('datum onbekend', 'date unknown', 'Datum unbekannt')) + (via ? ' · ' + via : ''), geld(b.BedragVoldaan)));
     }
-    h += totaalRij(t('Openstaand', 'Outstanding', 'Offen'), geld(k.Openstaand), 'som');
+    h.push(totaalRij(t('Openstaand', 'Outstanding', 'Offen'), geld(k.Openstaand), 'som'));
     const open = Number(k.Openstaand) > 0.00999;
     const status = Number(k.CardStatus);
     if (window.Betalingen && status !== -1 && status !== 4)
-      h += '<button class="btn small" data-a="betalingen">' + esc(open ? t('Betaling registreren…', 'Register payment…', 'Zahlung erfassen…') : t('Betalingen…', 'Payments…', 'Zahlungen…')) + '</button> ';
+      h.push(html`<button class="btn small" data-a="betalingen">${open ? t('Betaling registreren…', 'Register payment…', 'Zahlung erfassen…') : t('Betalingen…', 'Payments…', 'Zahlungen…')}</button> `);
     if (window.Herinneringen && !st.ed && open && [0, 9, 10, 11, 12, 13].includes(status))
-      h += '<button class="btn small" data-a="herinnering">' + esc(t('Herinnering…', 'Reminder…', 'Erinnerung…')) + '</button>';
-    return h + '</div>';
+      h.push(html`<button class="btn small" data-a="herinnering">${t('Herinnering…', 'Reminder…', 'Erinnerung…')}</button>`);
+    return html`<div class="fd-blok"><h4>${t('Betalingen', 'Payments', 'Zahlungen')}</h4>${h}</div>`;
   }
 
   function historieHtml(soort, basis) {
     const hist = st.data.historie || [];
     if (!hist.length && (soort !== 0 || basis)) return '';
-    let h = '<div class="fd-blok fd-hist"><h4>' + esc(t('Historie', 'History', 'Verlauf')) + '</h4>';
+    const kopje = html`<h4>${t('Historie', 'History', 'Verlauf')}</h4>`;
     if (!hist.length) {
-      return h + '<div class="muted">' + esc(t('Nog niet afgedrukt, als PDF opgeslagen of verstuurd.', 'Not yet printed, saved as PDF or sent.', 'Noch nicht gedruckt, als PDF gespeichert oder gesendet.')) +
-        ' <a href="#" data-a="voorbeeld">' + esc(t('Nu versturen…', 'Send now…', 'Jetzt senden…')) + '</a></div></div>';
+      return html`<div class="fd-blok fd-hist">${kopje}<div class="muted">${t('Nog niet afgedrukt, als PDF opgeslagen of verstuurd.', 'Not yet printed, saved as PDF or sent.', 'Noch nicht gedruckt, als PDF gespeichert oder gesendet.')} <a href="#" data-a="voorbeeld">${t('Nu versturen…', 'Send now…', 'Jetzt senden…')}</a></div></div>`;
     }
     const regel = x => {
       const cat = HISTORIE[Number(x.categorie)] ? tt(HISTORIE[Number(x.categorie)]) : t('Actie {n}', 'Action {n}', 'Aktion {n}', { n: x.categorie });
@@ -364,13 +341,11 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
       const oms = String(x.omschrijving || '').replace(/\b(Gelukt|Storing|Klaargezet|Aangeboden)\b/g, w => { if (w === 'Storing') fout = true; return tt(WOORDEN[w]); });
       const m = /^(\d{4})-(\d{2})-(\d{2})[ T](\d{2}):(\d{2})/.exec(String(x.moment || ''));
       const moment = m ? m[3] + '-' + m[2] + '-' + m[1] + ' ' + m[4] + ':' + m[5] : String(x.moment || '');
-      return '<div class="fd-hregel' + (fout ? ' fout' : '') + '"><b>' + esc(cat) + '</b> ' + esc(oms) + ' <span class="muted">' + esc(moment) + (x.door ? ' · ' + esc(x.door) : '') + '</span></div>';
+      return html`<div class="fd-hregel${fout ? ' fout' : ''}"><b>${cat}</b> ${oms} <span class="muted">${moment}${x.door ? ' · ' + x.door : ''}</span></div>`;
     };
-    h += hist.slice(0, 5).map(regel).join('');
-    if (hist.length > 5) {
-      h += '<a href="#" class="fd-hist-meer">' + esc(t('Nog {n} eerder', '{n} more earlier', 'Noch {n} frühere', { n: hist.length - 5 })) + '</a><div hidden>' + hist.slice(5).map(regel).join('') + '</div>';
-    }
-    return h + '</div>';
+    const meer = hist.length > 5
+      ? html`<a href="#" class="fd-hist-meer">${t('Nog {n} eerder', '{n} more earlier', 'Noch {n} frühere', { n: hist.length - 5 })}</a><div hidden>${hist.slice(5).map(regel)}</div>` : '';
+    return html`<div class="fd-blok fd-hist">${kopje}${hist.slice(0, 5).map(regel)}${meer}</div>`;
   }
 
   function knoppenView() {
@@ -442,7 +417,10 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     st.data = null;
     st.handle = null;
     st.flow = null;
-    if (wrap) { wrap.classList.remove('open'); dlg().innerHTML = ''; }
+    const d = venD;
+    venD = null;
+    wrap = null;
+    if (d) d.sluit();
     lijstenVernieuwen();
     if (window.Herinneringen && typeof Herinneringen.laad === 'function') Herinneringen.laad();
   }
@@ -457,15 +435,9 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     if (!st.open) return;
     if (e.key === 'F5') { e.preventDefault(); e.stopPropagation(); return; }
     if (st.ed) { editToets(e); return; }
-    if (e.key === 'Escape' && !st.bezig) { e.preventDefault(); sluit(); }
-    else if ((e.key === 'F2' || e.key === 'F7') && st.data) { e.preventDefault(); bewerk(); }
+    if ((e.key === 'F2' || e.key === 'F7') && st.data) { e.preventDefault(); bewerk(); }
     else if ((e.ctrlKey || e.metaKey) && e.key.toLowerCase() === 'p') { e.preventDefault(); voorbeeld(); }
   }
-  // Keys reach the window even when the focus sits on the page behind it.
-  document.addEventListener('keydown', e => {
-    if (st.open && wrap && !wrap.contains(e.target) && !document.querySelector('.bevestig-wrap, #vbDlg.open')) toets(e);
-  });
-
   // ---------------------------------------------------------------------------------------
   // Creating documents
 
@@ -476,31 +448,22 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     if (!Array.isArray(lijst) || !lijst.length) return { bedrijf: null };
     if (lijst.length === 1) return { bedrijf: lijst[0].id };
     return new Promise(klaar => {
-      dlg().innerHTML = '<div class="fd-kop"><span class="fd-titel"></span><button class="x btn small" data-a="weg">×</button></div><div class="fd-sub"></div><div class="fd-vraag"></div><div class="fd-keuze"></div>';
-      dlg().querySelector('.fd-titel').textContent = flow.titel;
-      dlg().querySelector('.fd-sub').textContent = flow.sub || '';
-      dlg().querySelector('.fd-vraag').textContent = flow.vraag || (flow.soort === 1 ? t('Van welk bedrijf is de offerte?', 'Which company is the quote from?', 'Von welcher Firma ist das Angebot?')
+      const vraag = flow.vraag || (flow.soort === 1 ? t('Van welk bedrijf is de offerte?', 'Which company is the quote from?', 'Von welcher Firma ist das Angebot?')
         : t('Van welk bedrijf is de factuur?', 'Which company is the invoice from?', 'Von welcher Firma ist die Rechnung?'));
+      zetHtml(dlg(), html`<div class="fd-kop"><span class="fd-titel">${flow.titel}</span></div><div class="fd-sub">${flow.sub || ''}</div><div class="fd-vraag">${vraag}</div><div class="fd-keuze"></div>`);
       const keuze = dlg().querySelector('.fd-keuze');
       let voorkeur = null;
+      // Escape, the cross or the backdrop give the choice up (see venster()).
+      const einde = w => { st.kiesWeg = null; klaar(w); };
+      st.kiesWeg = () => einde(null);
       for (const b of lijst) {
         const knop = document.createElement('button');
         knop.className = 'btn';
         knop.textContent = b.naam || t('Bedrijf {n}', 'Company {n}', 'Firma {n}', { n: b.id });
-        knop.onclick = () => { opruimen(); klaar({ bedrijf: b.id }); };
+        knop.onclick = () => einde({ bedrijf: b.id });
         keuze.appendChild(knop);
         if (Number(b.id) === Number(flow.voorkeurBedrijf)) voorkeur = knop;
       }
-      const weg = () => { opruimen(); klaar(null); };
-      // The choice takes clicks and keys before the rest of the window.
-      const vang = e => {
-        if (e.type === 'keydown' && e.key === 'Escape') { e.preventDefault(); e.stopPropagation(); weg(); }
-        if (e.type === 'mousedown' && e.target === wrap) { e.stopPropagation(); weg(); }
-      };
-      function opruimen() { document.removeEventListener('keydown', vang, true); document.removeEventListener('mousedown', vang, true); }
-      document.addEventListener('keydown', vang, true);
-      document.addEventListener('mousedown', vang, true);
-      dlg().querySelector('[data-a=weg]').onclick = weg;
       (voorkeur || keuze.firstChild).focus();
     });
   }
@@ -510,8 +473,8 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     if (st.open || st.bezig) return false;
     st.open = true;
     st.bezig = true;
-    toonVenster('<div class="fd-kop"><span class="fd-titel"></span> <span class="spin"></span></div>');
-    dlg().querySelector('.fd-titel').textContent = flow.titel + '…';
+    const bezigKop = html`<div class="fd-kop"><span class="fd-titel">${flow.titel + '…'}</span> <span class="spin"></span></div>`;
+    toonVenster(bezigKop);
     let gemaakt = null;
     try {
       let bedrijf = null;
@@ -520,8 +483,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
         if (!k) { st.bezig = false; sluit(); return false; }
         bedrijf = k.bedrijf;
       }
-      dlg().innerHTML = '<div class="fd-kop"><span class="fd-titel"></span> <span class="spin"></span></div>';
-      dlg().querySelector('.fd-titel').textContent = flow.titel + '…';
+      zetHtml(dlg(), bezigKop);
       const a = await flow.maak(bedrijf);
       gemaakt = { CardsHandle: Number(a.cardsHandle), FullCardID: a.fullCardId };
       const data = await api('factuur', { cardsHandle: gemaakt.CardsHandle, bewerken: true });
@@ -801,22 +763,11 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
   function tekenEdit() {
     const ed = st.ed, k = kop();
     const woord = ed.nieuw ? t('nieuw', 'new', 'neu') : t('bewerken', 'editing', 'bearbeiten');
-    let h = kopHtml(' <span class="pill">' + esc(woord) + '</span>' + (ed.nieuw ? '' : ' <span class="badge ' + statusClass(k.CardStatus) + '">' + esc(statusTekstVan(k)) + '</span>'));
-    h += '<div class="fd-sub">' + esc(subtitel(k)) + '</div><div class="fd-lijf"><div>' + adresHtml(k);
-    const v = (sleutel, label, type, extra) => '<label>' + esc(label) + '<input class="fld" data-k="' + sleutel + '" type="' + type + '" value="' + esc(ed.kop[sleutel] ?? '') + '"' + (extra || '') + '></label>';
-    h += '<div class="fd-velden edit">' + v('datum', t('Datum', 'Date', 'Datum') + ' *', 'date', ' required') + v('vervaldatum', t('Vervaldatum', 'Due date', 'Fälligkeitsdatum'), 'date') +
-      v('kenmerk', t('Uw kenmerk', 'Your reference', 'Ihr Zeichen'), 'text') + v('ordernummer', t('Ordernummer', 'Order number', 'Bestellnummer'), 'text') +
-      v('verkoper', t('Verkoper', 'Salesperson', 'Verkäufer'), 'text') + '</div>';
-    if (ed.nieuw && st.flow && st.flow.credit) h += '<p class="fd-klein">' + esc(t('Alle regels van factuur {nr} staan erin, met een negatief aantal. Haal regels weg of verlaag de aantallen om een deel te crediteren. Bij opslaan wordt de factuur gecrediteerd (of komt het bedrag als aftrek op de factuur).', 'All lines of invoice {nr} are included, with a negative quantity. Remove lines or lower the quantities to credit part of it. On saving, the invoice is credited (or the amount is deducted from the invoice).', 'Alle Zeilen der Rechnung {nr} sind enthalten, mit negativer Menge. Entfernen Sie Zeilen oder verringern Sie die Mengen, um einen Teil gutzuschreiben. Beim Speichern wird die Rechnung gutgeschrieben (oder der Betrag von der Rechnung abgezogen).', { nr: k.OrigineelNummer || st.flow.credit })) + '</p>';
-    const sjabloonKnop = soort => ' <button class="btn small" data-sjabloon="' + soort + '">' + esc(t('Sjabloon ▾', 'Template ▾', 'Vorlage ▾')) + '</button>';
-    h += '<div class="fd-klein">' + esc(t('Introtekst', 'Intro text', 'Einleitungstext')) + sjabloonKnop('intro') + '</div>' + Rijk.veld(ed.kop.intro, 'data-k="intro"');
-    h += '<div class="fd-regelsvak"></div>';
-    h += '<div class="fd-klein">' + esc(t('Afsluittekst', 'Closing text', 'Schlusstext')) + sjabloonKnop('afsluit') + '</div>' + Rijk.veld(ed.kop.afsluit, 'data-k="afsluit"');
-    h += '</div><div class="fd-rechts"><div class="fd-instel"></div><div class="fd-totalen"></div></div></div>';
-    h += '<div class="fd-voet"><span class="fd-melding"></span><span class="fd-vraag"></span><button class="btn" data-a="annuleer">' + esc(t('Annuleren', 'Cancel', 'Abbrechen')) +
-      '</button><button class="btn primary" data-a="opslaan" title="Ctrl+S">' + esc(t('Opslaan', 'Save', 'Speichern')) + '</button></div>';
-    dlg().innerHTML = h;
-    dlg().querySelector('[data-a=sluit]').onclick = annuleer;
+    const v = (sleutel, label, type, verplicht) => html`<label>${label}<input class="fld" data-k="${sleutel}" type="${type}" value="${ed.kop[sleutel] ?? ''}"${verplicht ? ' required' : ''}></label>`;
+    const sjabloonKnop = soort => html` <button class="btn small" data-sjabloon="${soort}">${t('Sjabloon ▾', 'Template ▾', 'Vorlage ▾')}</button>`;
+    const credit = ed.nieuw && st.flow && st.flow.credit
+      ? html`<p class="fd-klein">${t('Alle regels van factuur {nr} staan erin, met een negatief aantal. Haal regels weg of verlaag de aantallen om een deel te crediteren. Bij opslaan wordt de factuur gecrediteerd (of komt het bedrag als aftrek op de factuur).', 'All lines of invoice {nr} are included, with a negative quantity. Remove lines or lower the quantities to credit part of it. On saving, the invoice is credited (or the amount is deducted from the invoice).', 'Alle Zeilen der Rechnung {nr} sind enthalten, mit negativer Menge. Entfernen Sie Zeilen oder verringern Sie die Mengen, um einen Teil gutzuschreiben. Beim Speichern wird die Rechnung gutgeschrieben (oder der Betrag von der Rechnung abgezogen).', { nr: k.OrigineelNummer || st.flow.credit })}</p>` : '';
+    zetHtml(dlg(), html`${kopHtml(html` <span class="pill">${woord}</span>${ed.nieuw ? '' : html` <span class="badge ${statusClass(k.CardStatus)}">${statusTekstVan(k)}</span>`}`)}<div class="fd-sub">${subtitel(k)}</div><div class="fd-lijf"><div>${adresHtml(k)}<div class="fd-velden edit">${v('datum', t('Datum', 'Date', 'Datum') + ' *', 'date', true)}${v('vervaldatum', t('Vervaldatum', 'Due date', 'Fälligkeitsdatum'), 'date')}${v('kenmerk', t('Uw kenmerk', 'Your reference', 'Ihr Zeichen'), 'text')}${v('ordernummer', t('Ordernummer', 'Order number', 'Bestellnummer'), 'text')}${v('verkoper', t('Verkoper', 'Salesperson', 'Verkäufer'), 'text')}</div>${credit}<div class="fd-klein">${t('Introtekst', 'Intro text', 'Einleitungstext')}${sjabloonKnop('intro')}</div>${veilig(Rijk.veld(ed.kop.intro, 'data-k="intro"'))}<div class="fd-regelsvak"></div><div class="fd-klein">${t('Afsluittekst', 'Closing text', 'Schlusstext')}${sjabloonKnop('afsluit')}</div>${veilig(Rijk.veld(ed.kop.afsluit, 'data-k="afsluit"'))}</div><div class="fd-rechts"><div class="fd-instel"></div><div class="fd-totalen"></div></div></div><div class="fd-voet"><span class="fd-melding"></span><span class="fd-vraag"></span><button class="btn" data-a="annuleer">${t('Annuleren', 'Cancel', 'Abbrechen')}</button><button class="btn primary" data-a="opslaan" title="Ctrl+S">${t('Opslaan', 'Save', 'Speichern')}</button></div>`);
     dlg().querySelector('[data-a=annuleer]').onclick = annuleer;
     dlg().querySelector('[data-a=opslaan]').onclick = opslaan;
     for (const el of dlg().querySelectorAll('.fd-velden [data-k], rijk-memo[data-k]')) {
@@ -875,42 +826,30 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
 
   // A name of at most 30 characters, required.
   function naamVragen() {
-    return new Promise(klaar => {
-      const w = document.createElement('div');
-      w.className = 'dlg-wrap open';
-      w.innerHTML = '<div class="dlg"><div class="dlg-h"></div><input class="fld" maxlength="30" style="width:100%"><div class="dlg-f"><button class="btn nee"></button><button class="btn primary ja"></button></div></div>';
-      w.querySelector('.dlg-h').textContent = t('Naam van het sjabloon', 'Name of the template', 'Name der Vorlage');
-      w.querySelector('.nee').textContent = t('Annuleren', 'Cancel', 'Abbrechen');
-      w.querySelector('.ja').textContent = t('Bewaren', 'Save', 'Speichern');
-      const inp = w.querySelector('input');
-      const einde = v => { w.remove(); klaar(v); };
-      const ja = () => { const v = inp.value.trim(); if (v) einde(v.slice(0, 30)); else inp.focus(); };
-      w.querySelector('.ja').onclick = ja;
-      w.querySelector('.nee').onclick = () => einde(null);
-      inp.addEventListener('keydown', e => { e.stopPropagation(); if (e.key === 'Enter') { e.preventDefault(); ja(); } else if (e.key === 'Escape') { e.preventDefault(); einde(null); } });
-      document.body.appendChild(w);
-      inp.focus();
+    const inp = el('input', { klasse: 'fld', maxlength: 30, style: 'width:100%' });
+    const d = Dialoog.open({
+      titel: t('Naam van het sjabloon', 'Name of the template', 'Name der Vorlage'),
+      inhoud: inp,
+      knoppen: [
+        { tekst: t('Annuleren', 'Cancel', 'Abbrechen'), annuleer: true, klasse: 'nee' },
+        { tekst: t('Bewaren', 'Save', 'Speichern'), standaard: true, klasse: 'ja',
+          actie: () => { const v = inp.value.trim(); if (v) return v.slice(0, 30); inp.focus(); return false; } },
+      ],
     });
+    return d.klaar.then(v => v || null);
   }
 
   function tekenInstel() {
     const ed = st.ed, kp = ed.kop, k = kop();
     const vak = dlg().querySelector('.fd-instel');
     const nul = btwNul();
-    let h = '<div><b>' + esc(t('Prijzen invoeren', 'Enter prices', 'Preise eingeben')) + '</b><br><label><input type="radio" name="fdModus" value="excl"' + (kp.regelsIncl ? '' : ' checked') + '> ' +
-      esc(t('excl. btw', 'excl. VAT', 'netto')) + '</label> <label><input type="radio" name="fdModus" value="incl"' + (kp.regelsIncl ? ' checked' : '') + (nul ? ' disabled' : '') + '> ' + esc(t('incl. btw', 'incl. VAT', 'brutto')) + '</label></div>';
     const verlegdUit = !ed.klantBedrijf && !kp.verlegd;
-    h += '<div><label><input type="checkbox" data-i="verlegd"' + (kp.verlegd ? ' checked' : '') + (verlegdUit ? ' disabled' : '') + '> ' + esc(t('Btw verlegd', 'VAT reverse charged', 'Reverse Charge')) + '</label><div class="fd-klein">' +
-      esc(ed.klantBedrijf ? t('Alle regels zonder btw; de klant draagt de btw af.', 'All lines without VAT; the customer pays the VAT.', 'Alle Zeilen ohne MwSt.; der Kunde führt die MwSt. ab.') : t('Alleen bij een bedrijf.', 'Only for a business.', 'Nur bei einer Firma.')) + '</div></div>';
-    if (ed.vrij) h += '<div class="fd-klein">' + esc(t('Je bedrijf is vrijgesteld van btw: er komt geen btw op de factuur.', 'Your company is exempt from VAT: there is no VAT on the invoice.', 'Ihre Firma ist von der MwSt. befreit: Auf der Rechnung steht keine MwSt.')) + '</div>';
-    const soortOpties = isBedrag => '<option value="pct"' + (isBedrag ? '' : ' selected') + '>' + esc(t('procent', 'percent', 'Prozent')) + '</option><option value="bedrag"' + (isBedrag ? ' selected' : '') + '>' +
-      esc(kp.regelsIncl ? t('bedrag incl.', 'amount incl.', 'Betrag brutto') : t('bedrag excl.', 'amount excl.', 'Betrag netto')) + '</option>';
-    h += '<div><b>' + esc(t('Factuurkorting', 'Invoice discount', 'Rechnungsrabatt')) + '</b><br><input class="fld" style="width:90px" data-i="factuurkorting" value="' + esc(kp.factuurkorting ? getalTekst(kp.factuurkorting) : '') + '"> <select class="fld" data-i="kortingSoort">' + soortOpties(kp.factuurkortingIsBedrag) + '</select></div>';
-    if (Number(k.IsVoorschotNota)) {
-      h += '<div><b>' + esc(t('Voorschot', 'Advance', 'Vorschuss')) + '</b><br><input class="fld" style="width:90px" data-i="voorschotWaarde" value="' + esc(getalTekst(kp.voorschotWaarde)) + '"> <select class="fld" data-i="voorschotSoort">' + soortOpties(kp.voorschotIsBedrag) + '</select>' +
-        '<div class="fd-klein">' + esc(t('Deze voorschotnota factureert alleen het voorschot. Als het werk klaar is, maak je de eindnota: die trekt het voorschot af.', 'This advance invoice bills only the advance. When the work is done, create the final invoice: it deducts the advance.', 'Diese Vorschussrechnung berechnet nur den Vorschuss. Wenn die Arbeit fertig ist, erstellen Sie die Schlussrechnung: Sie zieht den Vorschuss ab.')) + '</div></div>';
-    }
-    vak.innerHTML = h;
+    const soortOpties = isBedrag => html`<option value="pct"${isBedrag ? '' : ' selected'}>${t('procent', 'percent', 'Prozent')}</option><option value="bedrag"${isBedrag ? ' selected' : ''}>${kp.regelsIncl ? t('bedrag incl.', 'amount incl.', 'Betrag brutto') : t('bedrag excl.', 'amount excl.', 'Betrag netto')}</option>`;
+    zetHtml(vak, html`${[html`<div><b>${t('Prijzen invoeren', 'Enter prices', 'Preise eingeben')}</b><br><label><input type="radio" name="fdModus" value="excl"${kp.regelsIncl ? '' : ' checked'}> ${t('excl. btw', 'excl. VAT', 'netto')}</label> <label><input type="radio" name="fdModus" value="incl"${kp.regelsIncl ? ' checked' : ''}${nul ? ' disabled' : ''}> ${t('incl. btw', 'incl. VAT', 'brutto')}</label></div>`,
+      html`<div><label><input type="checkbox" data-i="verlegd"${kp.verlegd ? ' checked' : ''}${verlegdUit ? ' disabled' : ''}> ${t('Btw verlegd', 'VAT reverse charged', 'Reverse Charge')}</label><div class="fd-klein">${ed.klantBedrijf ? t('Alle regels zonder btw; de klant draagt de btw af.', 'All lines without VAT; the customer pays the VAT.', 'Alle Zeilen ohne MwSt.; der Kunde führt die MwSt. ab.') : t('Alleen bij een bedrijf.', 'Only for a business.', 'Nur bei einer Firma.')}</div></div>`,
+      (ed.vrij ? html`<div class="fd-klein">${t('Je bedrijf is vrijgesteld van btw: er komt geen btw op de factuur.', 'Your company is exempt from VAT: there is no VAT on the invoice.', 'Ihre Firma ist von der MwSt. befreit: Auf der Rechnung steht keine MwSt.')}</div>` : ''),
+      html`<div><b>${t('Factuurkorting', 'Invoice discount', 'Rechnungsrabatt')}</b><br><input class="fld" style="width:90px" data-i="factuurkorting" value="${kp.factuurkorting ? getalTekst(kp.factuurkorting) : ''}"> <select class="fld" data-i="kortingSoort">${soortOpties(kp.factuurkortingIsBedrag)}</select></div>`,
+      (Number(k.IsVoorschotNota) ? html`<div><b>${t('Voorschot', 'Advance', 'Vorschuss')}</b><br><input class="fld" style="width:90px" data-i="voorschotWaarde" value="${getalTekst(kp.voorschotWaarde)}"> <select class="fld" data-i="voorschotSoort">${soortOpties(kp.voorschotIsBedrag)}</select><div class="fd-klein">${t('Deze voorschotnota factureert alleen het voorschot. Als het werk klaar is, maak je de eindnota: die trekt het voorschot af.', 'This advance invoice bills only the advance. When the work is done, create the final invoice: it deducts the advance.', 'Diese Vorschussrechnung berechnet nur den Vorschuss. Wenn die Arbeit fertig ist, erstellen Sie die Schlussrechnung: Sie zieht den Vorschuss ab.')}</div></div>` : '')]}`);
     vak.querySelectorAll('[name=fdModus]').forEach(r => { r.onchange = () => prijsModus(r.value === 'incl'); });
     vak.querySelector('[data-i=verlegd]').onchange = e => verlegd(e.target.checked);
     vak.querySelector('[data-i=factuurkorting]').addEventListener('input', e => { kp.factuurkorting = leesGetal(e.target.value); e.target.classList.toggle('fd-fout', !Number.isFinite(kp.factuurkorting)); gewijzigd(true); });
@@ -924,7 +863,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
 
   function btwOpties(r) {
     const lijst = [...new Set([...(st.ed.keuzes.pcts || []), Number(r.pct) || 0].map(Number))].sort((a, b) => b - a);
-    return lijst.map(p => '<option value="' + p + '"' + (p === Number(r.pct) ? ' selected' : '') + '>' + esc(getalTekst(p) + ' %') + '</option>').join('');
+    return lijst.map(p => html`<option value="${p}"${p === Number(r.pct) ? ' selected' : ''}>${getalTekst(p) + ' %'}</option>`);
   }
 
   function tekenRegels() {
@@ -932,33 +871,19 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     const vak = dlg().querySelector('.fd-regelsvak');
     const geleverd = !!ed.editor.geleverd;
     const nul = btwNul();
-    let h = '<table class="fd-regels"><thead><tr>' + (geleverd ? '<th title="' + esc(t('Geleverd', 'Delivered', 'Geliefert')) + '">✓</th>' : '') + '<th>' + esc(t('Code', 'Code', 'Code')) + '</th><th>' + esc(t('Omschrijving', 'Description', 'Beschreibung')) +
-      '</th><th class="num">' + esc(t('Aantal', 'Qty', 'Menge')) + '</th><th>' + esc(t('Eenheid', 'Unit', 'Einheit')) + '</th><th class="num">' +
-      esc(incl ? t('Prijs incl.', 'Price incl.', 'Preis brutto') : t('Prijs excl.', 'Price excl.', 'Preis netto')) + '</th><th>' + esc(t('Btw', 'VAT', 'MwSt.')) + '</th><th class="num">' +
-      esc(t('Korting %', 'Discount %', 'Rabatt %')) + '</th><th class="num">' + esc(incl ? t('Totaal incl.', 'Total incl.', 'Summe brutto') : t('Totaal excl.', 'Total excl.', 'Summe netto')) + '</th><th></th></tr></thead><tbody>';
     const n = ed.regels.length;
-    ed.regels.forEach((r, i) => {
-      const pijlen = '<td style="white-space:nowrap"><button class="btn small" data-r="op"' + (i === 0 ? ' disabled' : '') + '>↑</button><button class="btn small" data-r="neer"' + (i === n - 1 ? ' disabled' : '') +
-        '>↓</button><button class="btn small" data-r="weg" title="' + esc(t('Verwijderen', 'Delete', 'Löschen')) + '">×</button></td>';
-      const vinkje = geleverd ? '<td>' + (r.tekst || r.cardLineType === 1 ? '' : '<input type="checkbox" data-f="isGeleverd"' + (r.isGeleverd ? ' checked' : '') + '>') + '</td>' : '';
-      if (r.tekst) {
-        h += '<tr data-i="' + i + '">' + vinkje + '<td colspan="8">' + Rijk.veld(r.omschrijving, 'data-f="omschrijving"') + '</td>' + pijlen + '</tr>';
-      } else if (r.cardLineType === 1) {
-        h += '<tr data-i="' + i + '">' + vinkje + '<td>' + esc(r.productCode) + '</td><td colspan="6">' + Rijk.toon(r.omschrijving) + ' <span class="muted">' +
-          esc(t('subtotaal van verborgen regels (niet te wijzigen)', 'subtotal of hidden lines (cannot be changed)', 'Zwischensumme verborgener Zeilen (nicht änderbar)')) + '</span></td><td class="num fd-tot"></td>' + pijlen + '</tr>';
-      } else {
-        h += '<tr data-i="' + i + '">' + vinkje + '<td style="width:110px"><input class="fld" data-f="productCode" list="fdProducten" autocomplete="off" value="' + esc(r.productCode) + '"></td><td class="fd-omschr">' +
-          Rijk.veld(r.omschrijving, 'data-f="omschrijving"') + '</td><td style="width:70px"><input class="fld num" data-n="hoeveelheid" value="' + esc(r._t.hoeveelheid) + '"></td>' +
-          '<td style="width:60px"><input class="fld" data-f="eenheid" value="' + esc(r.eenheid) + '"></td><td style="width:90px"><input class="fld num" data-n="prijs" value="' + esc(r._t.prijs) + '"></td>' +
-          '<td style="width:80px"><select class="fld" data-f="pct"' + (nul ? ' disabled' : '') + '>' + btwOpties(r) + '</select></td><td style="width:60px"><input class="fld num" data-n="korting" value="' + esc(r._t.korting) + '"></td>' +
-          '<td class="num fd-tot"></td>' + pijlen + '</tr>';
+    const wegTitel = t('Verwijderen', 'Delete', 'Löschen');
+    const subtotaalTekst = t('subtotaal van verborgen regels (niet te wijzigen)', 'subtotal of hidden lines (cannot be changed)', 'Zwischensumme verborgener Zeilen (nicht änderbar)');
+    const rijen = ed.regels.map((r, i) => {
+      const pijlen = html`<td style="white-space:nowrap"><button class="btn small" data-r="op"${i === 0 ? ' disabled' : ''}>↑</button><button class="btn small" data-r="neer"${i === n - 1 ? ' disabled' : ''}>↓</button><button class="btn small" data-r="weg" title="${wegTitel}">×</button></td>`;
+      const vinkje = geleverd ? html`<td>${r.tekst || r.cardLineType === 1 ? '' : html`<input type="checkbox" data-f="isGeleverd"${r.isGeleverd ? ' checked' : ''}>`}</td>` : '';
+      if (r.tekst) return html`<tr data-i="${i}">${vinkje}<td colspan="8">${veilig(Rijk.veld(r.omschrijving, 'data-f="omschrijving"'))}</td>${pijlen}</tr>`;
+      if (r.cardLineType === 1) {
+        return html`<tr data-i="${i}">${vinkje}<td>${r.productCode}</td><td colspan="6">${rijk(r.omschrijving)} <span class="muted">${subtotaalTekst}</span></td><td class="num fd-tot"></td>${pijlen}</tr>`;
       }
+      return html`<tr data-i="${i}">${vinkje}<td style="width:110px"><input class="fld" data-f="productCode" list="fdProducten" autocomplete="off" value="${r.productCode}"></td><td class="fd-omschr">${veilig(Rijk.veld(r.omschrijving, 'data-f="omschrijving"'))}</td><td style="width:70px"><input class="fld num" data-n="hoeveelheid" value="${r._t.hoeveelheid}"></td><td style="width:60px"><input class="fld" data-f="eenheid" value="${r.eenheid}"></td><td style="width:90px"><input class="fld num" data-n="prijs" value="${r._t.prijs}"></td><td style="width:80px"><select class="fld" data-f="pct"${nul ? ' disabled' : ''}>${btwOpties(r)}</select></td><td style="width:60px"><input class="fld num" data-n="korting" value="${r._t.korting}"></td><td class="num fd-tot"></td>${pijlen}</tr>`;
     });
-    h += '</tbody></table>';
-    if (!n) h += '<p class="muted">' + esc(t('Nog geen regels.', 'No lines yet.', 'Noch keine Zeilen.')) + '</p>';
-    h += '<datalist id="fdProducten"></datalist><div class="fd-setvak"></div><div><button class="btn small" data-a="plusRegel">' + esc(t('+ Regel', '+ Line', '+ Zeile')) + '</button> <button class="btn small" data-a="plusTekst">' +
-      esc(t('+ Tekstregel', '+ Text line', '+ Textzeile')) + '</button> <button class="btn small" data-a="plusSet"' + (ed.sets.length ? '' : ' hidden') + '>' + esc(t('+ Set', '+ Set', '+ Set')) + '</button></div>';
-    vak.innerHTML = h;
+    zetHtml(vak, html`<table class="fd-regels"><thead><tr>${geleverd ? html`<th title="${t('Geleverd', 'Delivered', 'Geliefert')}">✓</th>` : ''}<th>${t('Code', 'Code', 'Code')}</th><th>${t('Omschrijving', 'Description', 'Beschreibung')}</th><th class="num">${t('Aantal', 'Qty', 'Menge')}</th><th>${t('Eenheid', 'Unit', 'Einheit')}</th><th class="num">${incl ? t('Prijs incl.', 'Price incl.', 'Preis brutto') : t('Prijs excl.', 'Price excl.', 'Preis netto')}</th><th>${t('Btw', 'VAT', 'MwSt.')}</th><th class="num">${t('Korting %', 'Discount %', 'Rabatt %')}</th><th class="num">${incl ? t('Totaal incl.', 'Total incl.', 'Summe brutto') : t('Totaal excl.', 'Total excl.', 'Summe netto')}</th><th></th></tr></thead><tbody>${rijen}</tbody></table>${n ? '' : html`<p class="muted">${t('Nog geen regels.', 'No lines yet.', 'Noch keine Zeilen.')}</p>`}<datalist id="fdProducten"></datalist><div class="fd-setvak"></div><div><button class="btn small" data-a="plusRegel">${t('+ Regel', '+ Line', '+ Zeile')}</button> <button class="btn small" data-a="plusTekst">${t('+ Tekstregel', '+ Text line', '+ Textzeile')}</button> <button class="btn small" data-a="plusSet"${ed.sets.length ? '' : ' hidden'}>${t('+ Set', '+ Set', '+ Set')}</button></div>`);
     const tbody = vak.querySelector('tbody');
     tbody.addEventListener('input', regelInvoerGebeurd);
     tbody.addEventListener('change', regelInvoerGebeurd);
@@ -1056,7 +981,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
       const dl = $('fdProducten');
       if (!dl) return;
       const incl = st.ed.kop.regelsIncl;
-      dl.innerHTML = '';
+      dl.replaceChildren();
       for (const p of lijst) {
         const o = document.createElement('option');
         o.value = p.ProductCode || '';
@@ -1152,7 +1077,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     if (!ed.sets.length) { melding(t('Nog geen productsets: maak ze in Producten, knop Sets.', 'No product sets yet: create them in Products, button Sets.', 'Noch keine Produktsets: erstellen Sie sie unter Produkte, Schaltfläche Sets.'), true); return; }
     const incl = ed.kop.regelsIncl;
     ed.setPaneel = true;
-    vak.innerHTML = '<div class="fd-set"><select class="fld" data-s="set"></select><input class="fld" style="width:60px" data-s="aantal" value="1"><button class="btn small primary" data-s="toe">' + esc(t('Toevoegen', 'Add', 'Hinzufügen')) + '</button><button class="btn small" data-s="weg">×</button></div>';
+    zetHtml(vak, html`<div class="fd-set"><select class="fld" data-s="set"></select><input class="fld" style="width:60px" data-s="aantal" value="1"><button class="btn small primary" data-s="toe">${t('Toevoegen', 'Add', 'Hinzufügen')}</button><button class="btn small" data-s="weg">×</button></div>`);
     const sel = vak.querySelector('[data-s=set]');
     for (const s of ed.sets) {
       const o = document.createElement('option');
@@ -1170,7 +1095,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
   function setSluiten() {
     st.ed.setPaneel = false;
     const vak = dlg().querySelector('.fd-setvak');
-    if (vak) vak.innerHTML = '';
+    if (vak) vak.replaceChildren();
   }
   async function setToevoegen(id, aantalTekst, naam) {
     const ed = st.ed;
@@ -1268,26 +1193,26 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     const ed = st.ed, a = ed.antwoord, k = kop();
     const vak = dlg().querySelector('.fd-totalen');
     if (!vak) return;
-    if (!a) { vak.innerHTML = '<div class="muted">' + esc(t('rekenen…', 'calculating…', 'wird berechnet…')) + '</div>'; return; }
+    if (!a) { zetHtml(vak, html`<div class="muted">${t('rekenen…', 'calculating…', 'wird berechnet…')}</div>`); return; }
     const incl = ed.kop.regelsIncl;
     const tot = a.totalen || {};
     const v = a.voorschot;
-    let h = '';
+    const h = [];
     if (Number(ed.kop.factuurkorting) > 0) {
       const sub = incl ? tot.regelsIncl : tot.regelsExcl;
       const werk = v ? (incl ? v.werkIncl : v.werkExcl) : (incl ? tot.incl : tot.excl);
-      h += totaalRij(t('Subtotaal regels', 'Lines subtotal', 'Zwischensumme Zeilen'), geld(sub));
-      h += totaalRij(kortingLabel(ed.kop.factuurkortingIsBedrag, ed.kop.factuurkorting), geld(Math.round((Number(werk) - Number(sub)) * 100) / 100));
+      h.push(totaalRij(t('Subtotaal regels', 'Lines subtotal', 'Zwischensumme Zeilen'), geld(sub)));
+      h.push(totaalRij(kortingLabel(ed.kop.factuurkortingIsBedrag, ed.kop.factuurkorting), geld(Math.round((Number(werk) - Number(sub)) * 100) / 100)));
     }
-    if (v) h += voorschotRijen(v);
-    h += totaalRij(t('Totaal excl. btw', 'Total excl. VAT', 'Summe netto'), geld(tot.excl));
-    for (const g of a.btw || []) h += totaalRij(g.naam + ' ' + t('over {b}', 'on {b}', 'auf {b}', { b: geld(g.excl) }), geld(g.btw));
-    h += totaalRij(t('Totaal incl. btw', 'Total incl. VAT', 'Summe brutto'), geld(tot.incl), 'som');
-    if (a.handmatig) h += '<div class="fd-klein">' + esc(t('Dit document heeft geen rekenregels; het vastgelegde totaal blijft staan.', 'This document has no calculation lines; the recorded total stays as it is.', 'Dieses Dokument hat keine Rechenzeilen; die gespeicherte Summe bleibt bestehen.')) + '</div>';
+    if (v) h.push(voorschotRijen(v));
+    h.push(totaalRij(t('Totaal excl. btw', 'Total excl. VAT', 'Summe netto'), geld(tot.excl)));
+    for (const g of a.btw || []) h.push(totaalRij(g.naam + ' ' + t('over {b}', 'on {b}', 'auf {b}', { b: geld(g.excl) }), geld(g.btw)));
+    h.push(totaalRij(t('Totaal incl. btw', 'Total incl. VAT', 'Summe brutto'), geld(tot.incl), 'som'));
+    if (a.handmatig) h.push(html`<div class="fd-klein">${t('Dit document heeft geen rekenregels; het vastgelegde totaal blijft staan.', 'This document has no calculation lines; the recorded total stays as it is.', 'Dieses Dokument hat keine Rechenzeilen; die gespeicherte Summe bleibt bestehen.')}</div>`);
     else if (!ed.nieuw && (Math.abs(Number(k.TotaalBedragExclBTW) - Number(tot.excl)) > 0.004 || Math.abs(Number(k.TotaalBedragInclBTW) - Number(tot.incl)) > 0.004))
-      h += '<div class="fd-klein">' + esc(t('Vastgelegd: {e} excl. / {i} incl. btw. Na opslaan geldt het totaal hierboven.', 'Recorded: {e} excl. / {i} incl. VAT. After saving the total above applies.', 'Gespeichert: {e} netto / {i} brutto. Nach dem Speichern gilt die Summe oben.', { e: geld(k.TotaalBedragExclBTW), i: geld(k.TotaalBedragInclBTW) })) + '</div>';
-    h += '<div class="fd-klein">' + esc(t('Per regel afgerond op centen, daarna per btw-tarief opgeteld.', 'Rounded to cents per line, then added up per VAT rate.', 'Pro Zeile auf Cent gerundet, dann je MwSt.-Satz addiert.')) + '</div>';
-    vak.innerHTML = h;
+      h.push(html`<div class="fd-klein">${t('Vastgelegd: {e} excl. / {i} incl. btw. Na opslaan geldt het totaal hierboven.', 'Recorded: {e} excl. / {i} incl. VAT. After saving the total above applies.', 'Gespeichert: {e} netto / {i} brutto. Nach dem Speichern gilt die Summe oben.', { e: geld(k.TotaalBedragExclBTW), i: geld(k.TotaalBedragInclBTW) })}</div>`);
+    h.push(html`<div class="fd-klein">${t('Per regel afgerond op centen, daarna per btw-tarief opgeteld.', 'Rounded to cents per line, then added up per VAT rate.', 'Pro Zeile auf Cent gerundet, dann je MwSt.-Satz addiert.')}</div>`);
+    zetHtml(vak, html`${h}`);
   }
 
   function melding(tekst, fout) {
@@ -1372,12 +1297,9 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
         : s === 'offerte' ? t('Nieuwe offerte weggooien?', 'Discard new quote?', 'Neues Angebot verwerfen?') : t('Nieuwe factuur weggooien?', 'Discard new invoice?', 'Neue Rechnung verwerfen?'));
     const vak = dlg().querySelector('.fd-vraag');
     melding('');
-    vak.innerHTML = '<span></span> <button class="btn gevaar small" data-v="ja"></button> <button class="btn small" data-v="nee"></button>';
-    vak.firstChild.textContent = vraag;
-    vak.querySelector('[data-v=ja]').textContent = t('Weggooien', 'Discard', 'Verwerfen');
-    vak.querySelector('[data-v=nee]').textContent = t('Verder bewerken', 'Keep editing', 'Weiter bearbeiten');
-    vak.querySelector('[data-v=ja]').onclick = () => { vak.innerHTML = ''; editEinde(); };
-    vak.querySelector('[data-v=nee]').onclick = () => { vak.innerHTML = ''; };
+    zetHtml(vak, html`<span>${vraag}</span> <button class="btn gevaar small" data-v="ja">${t('Weggooien', 'Discard', 'Verwerfen')}</button> <button class="btn small" data-v="nee">${t('Verder bewerken', 'Keep editing', 'Weiter bearbeiten')}</button>`);
+    vak.querySelector('[data-v=ja]').onclick = () => { vak.replaceChildren(); editEinde(); };
+    vak.querySelector('[data-v=nee]').onclick = () => { vak.replaceChildren(); };
     ed.vraag = vak;
     vak.querySelector('[data-v=nee]').focus();
   }
@@ -1405,13 +1327,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
 
   function editToets(e) {
     const ed = st.ed;
-    if ((e.ctrlKey || e.metaKey) && e.key.toLowerCase() === 's') { e.preventDefault(); opslaan(); return; }
-    if (e.key === 'Escape') {
-      e.preventDefault();
-      if (document.querySelector('.bevestig-wrap') || ed.sjabloonOpen) return;
-      if (ed.setPaneel) { setSluiten(); return; }
-      annuleer();
-    }
+    if ((e.ctrlKey || e.metaKey) && e.key.toLowerCase() === 's' && ed) { e.preventDefault(); opslaan(); }
   }
 
   return {
@@ -1421,1267 +1337,3 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
   };
 })();
 window.Factuur = Factuur;
-
-// ---------------------------------------------------------------------------------------------
-// The preview of a shown document with its output panels (PDF, print, e-mail, Peppol), the
-// visual template editor in the same window, and the templates section of the settings.
-//
-// The document HTML (and an own template being edited) is shown only in frames sandboxed
-// without scripts: a template can carry script, and this page holds `invoke`. Same origin, so
-// the editor reads and marks the frame's elements from here.
-const Voorbeeld = (() => {
-  const tt = d => t(d[0], d[1], d[2]);
-  const foutTekst = e => (typeof e === 'string' ? e : String(e && e.message || e));
-  const MAX_UNDO = 200;
-  const BREEDTE = 860;
-  const VERBORGEN = /^\s*none\s*$/i;
-
-  let wrap = null;
-  let vs = null;
-  const leeg = () => ({
-    open: false, handle: null, kop: {}, nummer: '', factuur: false, basis: false, sjabloon: null, sjablonen: [], html: '',
-    email: '', onderwerp: '', tekst: '', bestandsnaam: '', heeftVoorwaarden: false, voorwaarden: false, mi: null, pst: null,
-    algemeen: [], paneel: null, bezig: '', teller: 0, gedaan: false, melding: '', fout: false, printers: null,
-    mailsjablonen: null, ed: null, klaar: null, laden: false,
-  });
-
-  function stijl() {
-    if ($('voorbeeldStijl')) return;
-    const s = document.createElement('style');
-    s.id = 'voorbeeldStijl';
-    s.textContent = `
-#vbDlg { z-index: 60; }
-#vbDlg .dlg { width: 97vw; max-width: 97vw; height: 94vh; max-height: 94vh; display: flex; flex-direction: column; overflow: hidden; }
-.vb-kop { display: flex; align-items: flex-start; gap: 10px; }
-.vb-titel { font-size: 17px; font-weight: bold; }
-.vb-sub { color: var(--zacht); margin: 2px 0 8px; }
-.vb-kop .vb-knoppen { margin-left: auto; display: flex; gap: 6px; }
-.vb-lijf { display: grid; grid-template-columns: minmax(0, 1fr) 340px; gap: 14px; flex: 1; min-height: 0; }
-.vb-blad { background: #e5e7eb; border-radius: 8px; min-height: 0; display: flex; }
-.vb-blad iframe { border: 0; flex: 1; width: 100%; height: 100%; background: #e5e7eb; }
-.vb-paneel { overflow: auto; min-height: 0; padding-right: 4px; }
-.vb-paneel > * { margin-bottom: 10px; }
-.vb-paneel .btn { width: 100%; text-align: left; }
-.vb-paneel .rij { display: flex; gap: 6px; align-items: center; flex-wrap: wrap; }
-.vb-paneel .rij .btn { width: auto; }
-.vb-paneel label.rij { flex-wrap: nowrap; align-items: flex-start; }
-.vb-paneel label.veld { display: flex; flex-direction: column; font-size: 12px; color: var(--zacht); gap: 2px; }
-.vb-paneel input[type=text], .vb-paneel input[type=number], .vb-paneel select { box-sizing: border-box; width: 100%; }
-.vb-klein { color: var(--zacht); font-size: 12px; }
-.vb-melding { min-height: 18px; white-space: pre-wrap; }
-.vb-melding.fout, .vb-fout { color: #c0392b; }
-.vb-bezig { color: var(--zacht); font-style: italic; }
-.vb-blok { border: 1px solid #ddd; border-radius: 8px; padding: 8px; }
-.vb-blok h4 { margin: 0 0 6px; font-size: 13px; }
-.vb-seg { border: 1px solid #ccc; border-radius: 4px; padding: 4px 6px; min-height: 20px; background: #fff; white-space: pre-wrap; }
-.vb-veld { background: #dbeafe; color: #1e3a8a; border-radius: 3px; padding: 0 3px; font-size: 12px; }
-.vb-pad button { border: 0; background: none; color: #2563eb; cursor: pointer; padding: 0 2px; }
-.vb-verborgen { display: flex; justify-content: space-between; gap: 6px; align-items: center; font-size: 12px; }
-.vb-eerder .fout { color: #c0392b; }
-`;
-    document.head.appendChild(s);
-  }
-
-  function venster() {
-    if (wrap) return wrap;
-    stijl();
-    wrap = document.createElement('div');
-    wrap.id = 'vbDlg';
-    wrap.className = 'dlg-wrap';
-    wrap.innerHTML = '<div class="dlg" role="dialog" aria-modal="true"></div>';
-    wrap.addEventListener('click', klik);
-    wrap.addEventListener('change', verandering);
-    document.body.appendChild(wrap);
-    // Keys are the preview's while it is open; the document window behind it sees none.
-    document.addEventListener('keydown', e => {
-      if (!vs || !vs.open || document.querySelector('.bevestig-wrap')) return;
-      toets(e);
-    });
-    window.addEventListener('resize', () => { if (vs && vs.open) zoomen(); });
-    return wrap;
-  }
-  const dlg = () => venster().querySelector('.dlg');
-  const frame = () => $('vbFrame');
-  const paneel = () => $('vbPaneel');
-  const mag = (k, n) => (window.Gebruikers && typeof Gebruikers.mag === 'function' ? Gebruikers.mag(k, n) : true);
-
-  // ---------------------------------------------------------------------------------------
-  // Opening
-
-  const soortVan = k => (Number(k.CardType) === 0 && Number(k.CardStatus) === 5 ? null
-    : tt(Number(k.IsCredit) ? ['Creditfactuur', 'Credit note', 'Gutschrift'] : ({ 1: ['Offerte', 'Quote', 'Angebot'], 3: ['Concept', 'Draft', 'Entwurf'], 4: ['Orderbevestiging', 'Order confirmation', 'Auftragsbestätigung'] }[Number(k.CardType)] || ['Factuur', 'Invoice', 'Rechnung'])));
-
-  async function zorg(module, handle) {
-    const m = window[module];
-    if (!m || typeof m.zorg !== 'function') return;
-    try { await m.zorg(handle); } catch (e) { /* the module shows its own message */ }
-  }
-
-  async function open(handle, doel) {
-    if (vs && (vs.open || vs.laden)) return;
-    const fs = window.Factuur && Factuur._staat;
-    const k = (fs && fs.data && fs.data.kop) || {};
-    vs = leeg();
-    vs.laden = true;
-    vs.handle = Number(handle);
-    vs.kop = k;
-    vs.nummer = k.FullCardID ?? '';
-    vs.factuur = Number(k.CardType) === 0;
-    vs.basis = Number(k.CardType) === 0 && Number(k.CardStatus) === 5;
-    try {
-      if (vs.factuur) await zorg('Mollie', vs.handle);
-      else if (Number(k.CardType) === 1) await zorg('Akkoord', vs.handle);
-      const [d, mi, pst] = await Promise.all([
-        api('document_html', { cardsHandle: vs.handle }),
-        api('mail_instellingen', { cardsHandle: vs.handle }).catch(() => null),
-        vs.factuur ? api('peppol_stand', { cardsHandle: vs.handle }).catch(() => null) : Promise.resolve(null),
-      ]);
-      overnemen(d);
-      vs.mi = mi && typeof mi === 'object' ? mi : null;
-      vs.pst = pst && typeof pst === 'object' ? pst : null;
-    } catch (e) {
-      vs.laden = false;
-      toast(foutTekst(e), 6000);
-      return;
-    }
-    vs.laden = false;
-    const alg = vs.mi && vs.mi.algemeen;
-    vs.algemeen = alg && alg.standaard && Array.isArray(alg.documenten) ? alg.documenten.map(x => x.id) : [];
-    vs.open = true;
-    tekenVenster();
-    toonHtml(vs.html);
-    if (doel === 'peppol' && peppolKan()) peppolOpen();
-    else if (doel === 'afdrukken' || doel === 'print') printOpen();
-  }
-
-  function overnemen(d) {
-    vs.html = d.html || '';
-    if (d.sjabloon !== undefined) vs.sjabloon = d.sjabloon;
-    if (Array.isArray(d.sjablonen)) vs.sjablonen = d.sjablonen;
-    if (d.email !== undefined) vs.email = d.email || '';
-    if (d.onderwerp !== undefined) vs.onderwerp = d.onderwerp || '';
-    if (d.tekst !== undefined) vs.tekst = d.tekst || '';
-    if (d.bestandsnaam !== undefined) vs.bestandsnaam = d.bestandsnaam || '';
-    if (d.heeftVoorwaarden !== undefined) vs.heeftVoorwaarden = !!d.heeftVoorwaarden;
-    if (d.voorwaarden !== undefined) vs.voorwaarden = !!d.voorwaarden;
-  }
-
-  function titel() {
-    const soort = soortVan(vs.kop);
-    if (vs.ed && vs.ed.losStaand) return t('Sjabloon aanpassen', 'Adjust template', 'Vorlage anpassen') + (vs.nummer ? ' · ' + vs.nummer : '');
-    const kop = soort === null ? t('Voorbeeld', 'Preview', 'Vorschau') : t('Voorbeeld en versturen', 'Preview and send', 'Vorschau und Versand');
-    return kop + ' · ' + (soort === null ? t('Basisfactuur', 'Base invoice', 'Basisrechnung') : soort + ' ' + vs.nummer);
-  }
-
-  function tekenVenster() {
-    venster().classList.add('open');
-    dlg().innerHTML =
-      '<div class="vb-kop"><div><div class="vb-titel" id="vbTitel"></div><div class="vb-sub" id="vbSub"></div></div>' +
-      '<div class="vb-knoppen"><button class="btn" data-a="terug">' + esc(t('Terug', 'Back', 'Zurück')) + '</button>' +
-      '<button class="btn" data-a="sluit" title="' + esc(t('Sluiten', 'Close', 'Schließen')) + '">×</button></div></div>' +
-      '<div class="vb-lijf"><div class="vb-blad"><iframe id="vbFrame" sandbox="allow-same-origin" title="document"></iframe></div>' +
-      '<div class="vb-paneel" id="vbPaneel"></div></div>';
-    $('vbTitel').textContent = titel();
-    $('vbSub').textContent = t('Zo komt het op papier, in de PDF en als bijlage bij de e-mail', 'This is how it appears on paper, in the PDF and attached to the email', 'So erscheint es auf Papier, im PDF und als E-Mail-Anhang');
-    frame().addEventListener('load', geladen);
-    tekenPaneel();
-  }
-
-  // ---------------------------------------------------------------------------------------
-  // The sheet
-
-  let scroll = 0;
-  function toonHtml(html) {
-    const f = frame();
-    if (!f) return;
-    try { if (f.contentWindow) scroll = f.contentWindow.scrollY || 0; } catch (e) { scroll = 0; }
-    // Written into the frame's own document: no navigation, so a large page shows sooner. The
-    // frame's sandbox holds for whatever is written into it.
-    const d = f.contentDocument;
-    if (d) {
-      d.open();
-      d.write(html);
-      d.close();
-      geladen();
-      return;
-    }
-    f.srcdoc = html;
-  }
-  function zoomWaarde(breedte) { return Math.min(1.25, Math.max(0.4, (breedte - 24) / BREEDTE)); }
-  function zoomen() {
-    const f = frame();
-    const d = f && f.contentDocument;
-    if (!d || !d.documentElement) return;
-    vs.zoom = zoomWaarde(f.clientWidth);
-    d.documentElement.style.zoom = String(vs.zoom);
-  }
-  function geladen() {
-    const f = frame();
-    if (!f || !f.contentDocument) return;
-    zoomen();
-    try { f.contentWindow.scrollTo(0, scroll); } catch (e) { /* nothing to keep */ }
-    vs.geladen = (vs.geladen || 0) + 1;
-    if (vs.ed) { vs.ed.inFrame = vs.ed.teLaden; Editor.koppel(f.contentDocument); }
-  }
-
-  // Every reload is numbered: an answer older than the newest request is dropped.
-  async function herlaad(extra = {}) {
-    const n = ++vs.teller;
-    const args = Object.assign({ cardsHandle: vs.handle, sjabloon: vs.sjabloon, voorwaarden: vs.voorwaarden }, extra);
-    const d = await api('document_html', args);
-    if (n !== vs.teller || !vs.open) return false;
-    overnemen(extra.bron !== undefined ? { html: d.html } : d);
-    toonHtml(vs.html);
-    return true;
-  }
-
-  // ---------------------------------------------------------------------------------------
-  // The side panel
-
-  const direct = () => !!vs.mi && vs.mi.methode !== 'mailprogramma';
-  const peppolKan = () => vs.factuur && !!vs.pst && !!vs.pst.ingesteld && mag('peppol', 2);
-  function melden(tekst, fout = false) {
-    vs.melding = tekst || '';
-    vs.fout = fout;
-    const m = $('vbMelding');
-    if (m) { m.textContent = vs.melding; m.classList.toggle('fout', !!fout); }
-  }
-  function bezig(tekst) {
-    vs.bezig = tekst || '';
-    const b = $('vbBezig');
-    if (b) b.textContent = vs.bezig;
-    if (paneel()) paneel().querySelectorAll('button, input, select').forEach(k => { if (!k.closest('.vb-ed')) k.disabled = !!vs.bezig || k.dataset.uit === '1'; });
-  }
-  const knop = (a, tekst, extra = '') => '<button class="btn" data-a="' + a + '"' + extra + '>' + esc(tekst) + '</button>';
-  const meldingHtml = () => '<div class="vb-bezig" id="vbBezig"></div><div class="vb-melding' + (vs.fout ? ' fout' : '') + '" id="vbMelding"></div>';
-
-  function tekenPaneel() {
-    const p = paneel();
-    if (!p) return;
-    if (vs.ed) { Editor.teken(); return; }
-    if (vs.paneel === 'print') tekenPrint();
-    else if (vs.paneel === 'mail') tekenMail();
-    else if (vs.paneel === 'peppol') tekenPeppol();
-    else tekenHoofd();
-    const m = $('vbMelding');
-    if (m) m.textContent = vs.melding;
-    bezig(vs.bezig);
-  }
-
-  function tekenHoofd() {
-    let h = '<div class="vb-klein">' + esc(t('Sjabloon, kleur en logo\'s stel je in bij Instellingen → Factuursjablonen.', 'Template, colour and logos are set in Settings → Invoice templates.', 'Vorlage, Farbe und Logos stellen Sie unter Einstellungen → Rechnungsvorlagen ein.')) + '</div>';
-    if (vs.heeftVoorwaarden)
-      h += '<label class="rij"><input type="checkbox" id="vbVoorwaarden"' + (vs.voorwaarden ? ' checked' : '') + '> ' +
-        esc(t('Algemene voorwaarden erachter (ook in PDF en e-mail)', 'Append terms and conditions (also in PDF and email)', 'AGB anhängen (auch im PDF und in der E-Mail)')) + '</label>';
-    const docs = vs.mi && vs.mi.algemeen && Array.isArray(vs.mi.algemeen.documenten) ? vs.mi.algemeen.documenten : [];
-    if (vs.mi && !direct() && docs.length) {
-      h += '<div class="vb-blok"><h4>' + esc(t('Algemene documenten meesturen', 'Attach general documents', 'Allgemeine Dokumente mitsenden')) + '</h4>' +
-        docs.map(x => '<label class="rij" title="' + esc(x.omschrijving || '') + '"><input type="checkbox" data-alg="' + esc(x.id) + '"' +
-          (vs.algemeen.includes(x.id) ? ' checked' : '') + '> ' + esc(x.naam) + '</label>').join('') + '</div>';
-    }
-    h += knop('pdf', t('PDF opslaan…', 'Save PDF…', 'PDF speichern…'));
-    h += knop('print', t('Afdrukken…', 'Print…', 'Drucken…'), ' title="Ctrl+P"');
-    if (vs.mi) {
-      const titelMail = vs.email ? vs.email : t('De klant heeft geen e-mailadres voor facturen', 'The customer has no email address for invoices', 'Der Kunde hat keine E-Mail-Adresse für Rechnungen');
-      h += knop('mail', direct() ? t('E-mail versturen…', 'Send email…', 'E-Mail senden…') : t('E-mailen…', 'Email…', 'E-Mail…'), ' title="' + esc(titelMail) + '"');
-    }
-    if (peppolKan()) h += knop('peppol', t('Via PEPPOL…', 'Via PEPPOL…', 'Über PEPPOL…'));
-    h += knop('aanpassen', t('Sjabloon aanpassen…', 'Adjust template…', 'Vorlage anpassen…'));
-    let staat;
-    if (!vs.mi) staat = t('De e-mailinstellingen zijn niet te laden.', 'The email settings could not be loaded.', 'Die E-Mail-Einstellungen konnten nicht geladen werden.');
-    else if (direct()) staat = t('Versturen {via}.', 'Sent {via}.', 'Versand {via}.', { via: viaTekst() });
-    else staat = t('E-mail komt klaar te staan in je mailprogramma; rechtstreeks versturen kan via VELDORIX of je eigen mailserver.', 'Email is prepared in your mail program; to send directly, use VELDORIX or your own mail server.', 'Die E-Mail wird in Ihrem Mailprogramm bereitgestellt; direkt versenden geht über VELDORIX oder Ihren eigenen Mailserver.');
-    h += '<div class="vb-klein" id="vbMailStaat">' + esc(staat) + ' <a href="#" data-a="mailinst">' + esc(t('E-mailinstellingen…', 'Email settings…', 'E-Mail-Einstellungen…')) + '</a></div>';
-    h += meldingHtml();
-    paneel().innerHTML = h;
-  }
-  const viaTekst = () => (vs.mi && vs.mi.methode === 'smtp' ? 'via ' + (vs.mi.host || '') : 'via VELDORIX');
-
-  // One output at a time: a second start while busy is ignored.
-  async function uitvoer(tekst, f) {
-    if (vs.bezig) return;
-    melden('');
-    bezig(tekst);
-    try { await f(); } catch (e) { melden(foutTekst(e), true); } finally { bezig(''); }
-  }
-  function gedaan() {
-    vs.gedaan = true;
-    if (typeof window.reloadFacturen === 'function') { try { window.reloadFacturen(); } catch (e) { /* the list shows its own error */ } }
-    document.dispatchEvent(new CustomEvent('document-uitvoer', { detail: { cardsHandle: vs.handle } }));
-  }
-  const keuze = () => ({ cardsHandle: vs.handle, sjabloon: vs.sjabloon, voorwaarden: vs.voorwaarden });
-
-  function pdf() {
-    return uitvoer(t('PDF maken…', 'Creating PDF…', 'PDF wird erstellt…'), async () => {
-      const pad = await invoke('document_pdf', keuze());
-      if (!pad) return;
-      gedaan();
-      melden(t('PDF opgeslagen:', 'PDF saved:', 'PDF gespeichert:') + ' ' + pad);
-    });
-  }
-
-  // --- Print
-  async function printOpen() {
-    if (vs.bezig) return;
-    vs.paneel = 'print';
-    melden('');
-    if (!vs.printers) {
-      try { vs.printers = await invoke('printers', {}); } catch (e) { vs.printers = { printers: [], standaard: null }; }
-    }
-    tekenPaneel();
-    const e = $('vbExemplaren');
-    if (e) e.focus();
-  }
-  function tekenPrint() {
-    const l = vs.printers || { printers: [], standaard: null };
-    let onthouden = null;
-    try { onthouden = localStorage.getItem('document.printer'); } catch (e) { onthouden = null; }
-    const lijst = Array.isArray(l.printers) ? l.printers : [];
-    const gekozen = onthouden && lijst.includes(onthouden) ? onthouden : '';
-    paneel().innerHTML = '<div class="vb-blok"><h4>' + esc(t('Afdrukken', 'Print', 'Drucken')) + '</h4>' +
-      '<label class="veld">' + esc(t('Printer', 'Printer', 'Drucker')) + '<select id="vbPrinter"><option value="">' +
-      esc(t('Standaardprinter', 'Default printer', 'Standarddrucker') + (l.standaard ? ' (' + l.standaard + ')' : '')) + '</option>' +
-      lijst.map(n => '<option value="' + esc(n) + '"' + (n === gekozen ? ' selected' : '') + '>' + esc(n) + '</option>').join('') + '</select></label>' +
-      '<label class="veld">' + esc(t('Exemplaren', 'Copies', 'Exemplare')) + '<input type="number" id="vbExemplaren" min="1" max="20" step="1" value="1"></label>' +
-      '<div class="rij">' + knop('afdrukken', t('Afdrukken', 'Print', 'Drucken'), ' title="Ctrl+P"') + knop('paneelDicht', t('Annuleren', 'Cancel', 'Abbrechen')) + '</div></div>' + meldingHtml();
-  }
-  function afdrukken() {
-    if (vs.bezig) return;
-    const tekst = String($('vbExemplaren').value).trim();
-    const n = /^\d+$/.test(tekst) ? Number(tekst) : NaN;
-    if (!(n >= 1 && n <= 20)) { melden(t('Exemplaren: een getal van 1 tot en met 20.', 'Copies: a number from 1 to 20.', 'Exemplare: eine Zahl von 1 bis 20.'), true); return; }
-    const printer = $('vbPrinter').value || null;
-    const standaard = vs.printers && vs.printers.standaard;
-    return uitvoer(t('Afdrukken…', 'Printing…', 'Wird gedruckt…'), async () => {
-      try {
-        await invoke('document_afdrukken', Object.assign(keuze(), { printer, exemplaren: n, taal: TAAL }));
-      } catch (e) {
-        // An earlier copy may have come out.
-        gedaan();
-        throw e;
-      }
-      try { if (printer) localStorage.setItem('document.printer', printer); else localStorage.removeItem('document.printer'); } catch (e) { /* no storage */ }
-      gedaan();
-      vs.paneel = null;
-      tekenPaneel();
-      const p = printer || standaard || t('de standaardprinter', 'the default printer', 'den Standarddrucker');
-      melden(n === 1 ? t('Naar {p} gestuurd.', 'Sent to {p}.', 'An {p} gesendet.', { p }) : t('{n} exemplaren naar {p} gestuurd.', '{n} copies sent to {p}.', '{n} Exemplare an {p} gesendet.', { n, p }));
-    });
-  }
-
-  // --- E-mail
-  function mailKnop() {
-    if (direct()) { vs.paneel = 'mail'; melden(''); tekenPaneel(); const a = $('vbAan'); if (a) a.focus(); return; }
-    const docs = vs.mi && vs.mi.algemeen && Array.isArray(vs.mi.algemeen.documenten) ? vs.mi.algemeen.documenten : [];
-    const ids = docs.map(x => x.id).filter(id => vs.algemeen.includes(id));
-    return uitvoer(t('PDF maken en e-mail klaarzetten…', 'Creating PDF and preparing email…', 'PDF wird erstellt und E-Mail vorbereitet…'), async () => {
-      const r = await invoke('document_mail', Object.assign(keuze(), { algemeen: ids }));
-      gedaan();
-      const a = r && r.aan;
-      melden(a ? t('E-mail aan {a} staat klaar in je mailprogramma.', 'Email to {a} is ready in your mail program.', 'E-Mail an {a} liegt in Ihrem Mailprogramm bereit.', { a })
-        : t('E-mail staat klaar in je mailprogramma; de klant heeft geen e-mailadres voor facturen, vul het daar in.', 'Email is ready in your mail program; the customer has no email address for invoices, fill it in there.', 'E-Mail liegt in Ihrem Mailprogramm bereit; der Kunde hat keine E-Mail-Adresse für Rechnungen, tragen Sie sie dort ein.'));
-    });
-  }
-  function tekenMail() {
-    const mi = vs.mi || {};
-    const af = mi.afzender || {};
-    let van;
-    if (mi.methode === 'smtp') van = t('Van', 'From', 'Von') + ' ' + (af.naam || '') + ' <' + (af.email || '') + '>, via ' + (mi.host || '');
-    else van = t('Gaat via VELDORIX, met de naam {n}; antwoorden gaan naar {a}.', 'Sent via VELDORIX, with the name {n}; replies go to {a}.', 'Wird über VELDORIX gesendet, mit dem Namen {n}; Antworten gehen an {a}.',
-      { n: af.naam || t('(geen bedrijfsnaam)', '(no company name)', '(kein Firmenname)'), a: af.email || t('(geen e-mailadres van het bedrijf)', '(no company email address)', '(keine E-Mail-Adresse der Firma)') });
-    if (mi.kopie) van += ' ' + t('Een kopie gaat naar {a}.', 'A copy goes to {a}.', 'Eine Kopie geht an {a}.', { a: mi.kopieAdres || af.email || '' });
-    const docs = mi.algemeen && Array.isArray(mi.algemeen.documenten) ? mi.algemeen.documenten : [];
-    const memo = window.Rijk && typeof Rijk.veld === 'function' ? Rijk.veld(vs.tekst, 'id="vbTekst"') : '<textarea id="vbTekst" rows="8">' + esc(vs.tekst) + '</textarea>';
-    paneel().innerHTML = '<div class="vb-blok"><h4>' + esc(t('E-mail versturen', 'Send email', 'E-Mail senden')) + '</h4>' +
-      '<label class="veld">' + esc(t('Aan', 'To', 'An')) + '<input type="text" id="vbAan" value="' + esc(vs.email) + '"></label>' +
-      '<label class="veld">' + esc(t('Onderwerp', 'Subject', 'Betreff')) + '<input type="text" id="vbOnderwerp" value="' + esc(vs.onderwerp) + '"></label>' +
-      '<label class="veld">' + esc(t('Bericht', 'Message', 'Nachricht')) + memo + '</label>' +
-      '<div class="rij"><select id="vbMailSjabloon"><option value="">' + esc(t('Sjabloon…', 'Template…', 'Vorlage…')) + '</option></select></div>' +
-      '<div class="vb-klein">' + esc(t('Bijlage', 'Attachment', 'Anhang')) + ': ' + esc(vs.bestandsnaam || 'document.pdf') + '</div>' +
-      docs.map(x => '<label class="rij"><input type="checkbox" data-alg="' + esc(x.id) + '"' + (vs.algemeen.includes(x.id) ? ' checked' : '') + '> ' + esc(x.naam) + '</label>').join('') +
-      '<div class="vb-klein">' + esc(van) + '</div>' +
-      '<div class="rij">' + knop('versturen', t('Versturen', 'Send', 'Senden'), ' title="Ctrl+Enter"') + knop('paneelDicht', t('Annuleren', 'Cancel', 'Abbrechen')) + '</div></div>' + meldingHtml();
-    vs.starttekst = vs.starttekst ?? vs.tekst;
-    mailsjablonenLaden();
-  }
-  async function mailsjablonenLaden() {
-    if (!vs.mailsjablonen) {
-      try { const r = await api('mailsjablonen', { cardsHandle: vs.handle }); vs.mailsjablonen = Array.isArray(r && r.sjablonen) ? r.sjablonen : []; } catch (e) { vs.mailsjablonen = []; }
-    }
-    const sel = $('vbMailSjabloon');
-    if (!sel) return;
-    const l = vs.mailsjablonen;
-    let h = '<option value="">' + esc(t('Sjabloon…', 'Template…', 'Vorlage…')) + '</option>';
-    if (!l.some(x => x.tekst === vs.starttekst)) h += '<option value="start">' + esc(t('Voorgestelde tekst', 'Suggested text', 'Vorgeschlagener Text')) + '</option>';
-    l.forEach((x, i) => { h += '<option value="' + i + '">' + esc(x.naam + (x.standaard ? ' (' + t('standaard', 'default', 'Standard') + ')' : '')) + '</option>'; });
-    if (!l.length) h += '<option value="" disabled>' + esc(t('Nog geen e-mailsjablonen.', 'No email templates yet.', 'Noch keine E-Mail-Vorlagen.')) + '</option>';
-    sel.innerHTML = h;
-  }
-  async function mailSjabloonKiezen(sel) {
-    const w = sel.value;
-    sel.value = '';
-    if (w === '') return;
-    const x = w === 'start' ? { naam: t('Voorgestelde tekst', 'Suggested text', 'Vorgeschlagener Text'), tekst: vs.starttekst } : vs.mailsjablonen[Number(w)];
-    if (!x) return;
-    const veld = $('vbTekst');
-    const nu = veld ? veld.value : '';
-    const eigen = nu !== vs.starttekst && !vs.mailsjablonen.some(s => s.tekst === nu);
-    if (eigen && !await bevestig(t('Het bericht dat er nu staat vervangen door “{n}”?', 'Replace the current message with “{n}”?', 'Die aktuelle Nachricht durch „{n}“ ersetzen?', { n: x.naam }))) return;
-    if (veld) veld.value = x.tekst;
-  }
-  function versturen() {
-    if (vs.bezig) return;
-    const aan = String($('vbAan').value).trim();
-    if (!aan) { melden(t('Vul een e-mailadres in bij Aan.', 'Enter an email address under To.', 'Geben Sie bei An eine E-Mail-Adresse ein.'), true); return; }
-    const onderwerp = $('vbOnderwerp').value;
-    const tekst = $('vbTekst').value;
-    const docs = vs.mi && vs.mi.algemeen && Array.isArray(vs.mi.algemeen.documenten) ? vs.mi.algemeen.documenten : [];
-    const algemeen = docs.map(x => x.id).filter(id => vs.algemeen.includes(id));
-    return uitvoer(t('PDF maken en versturen…', 'Creating PDF and sending…', 'PDF wird erstellt und gesendet…'), async () => {
-      const r = await invoke('document_versturen', Object.assign(keuze(), { aan, onderwerp, tekst, algemeen }));
-      gedaan();
-      vs.paneel = null;
-      tekenPaneel();
-      const a = (r && r.aan) || aan;
-      melden(t('Verstuurd aan {a} (via {v}).', 'Sent to {a} (via {v}).', 'Gesendet an {a} (über {v}).', { a, v: (r && r.via) || '' }));
-      toast(t('E-mail verstuurd aan {a}', 'Email sent to {a}', 'E-Mail gesendet an {a}', { a }), 4000);
-    });
-  }
-
-  // --- Peppol
-  const PEPPOL_STAAT = { OUTBOX: ['onderweg', 'in transit', 'unterwegs'], SENT: ['afgeleverd', 'delivered', 'zugestellt'], FAILED: ['mislukt', 'failed', 'fehlgeschlagen'] };
-  const staatTekst = s => (PEPPOL_STAAT[s] ? tt(PEPPOL_STAAT[s]) : s ? String(s) : t('onbekend', 'unknown', 'unbekannt'));
-  function momentTekst(m) {
-    const d = new Date(typeof m === 'number' ? m : String(m));
-    if (Number.isNaN(d.getTime())) return String(m ?? '');
-    const p = n => String(n).padStart(2, '0');
-    return p(d.getDate()) + '-' + p(d.getMonth() + 1) + '-' + d.getFullYear() + ' ' + p(d.getHours()) + ':' + p(d.getMinutes());
-  }
-  async function peppolOpen() {
-    if (vs.bezig) return;
-    vs.paneel = 'peppol';
-    melden('');
-    tekenPaneel();
-    bezig(t('Controleren…', 'Checking…', 'Wird geprüft…'));
-    try { vs.pst = await api('peppol_stand', { cardsHandle: vs.handle }); } catch (e) { vs.pst = { kan: false, probleem: foutTekst(e), eerder: [] }; }
-    bezig('');
-    if (vs.paneel === 'peppol') tekenPaneel();
-  }
-  function tekenPeppol() {
-    const p = vs.pst || { kan: false, eerder: [] };
-    const eerder = Array.isArray(p.eerder) ? p.eerder : [];
-    const k = p.klant;
-    let h = '<div class="vb-blok"><h4>' + esc(t('Versturen via PEPPOL', 'Send via PEPPOL', 'Über PEPPOL senden')) + '</h4><div>' +
-      esc(k ? t('Als e-factuur aan {k}, via het PEPPOL-netwerk (Peppyrus).', 'As an e-invoice to {k}, via the PEPPOL network (Peppyrus).', 'Als E-Rechnung an {k}, über das PEPPOL-Netzwerk (Peppyrus).', { k })
-        : t('Als e-factuur, via het PEPPOL-netwerk (Peppyrus).', 'As an e-invoice, via the PEPPOL network (Peppyrus).', 'Als E-Rechnung, über das PEPPOL-Netzwerk (Peppyrus).')) + '</div>';
-    if (p.probleem) h += '<div class="vb-fout">' + esc(p.probleem) + '</div>';
-    if (eerder.length) {
-      h += '<div class="vb-eerder"><b>' + esc(t('Eerder verstuurd', 'Sent before', 'Bereits gesendet')) + '</b>' + eerder.map(x =>
-        '<div' + (x.map === 'FAILED' ? ' class="fout"' : '') + '>' + esc(momentTekst(x.moment) + ' · ' + staatTekst(x.map) + (x.status ? ' · ' + x.status : '')) + '</div>').join('') +
-        '<a href="#" data-a="peppolStand">' + esc(t('Stand bij PEPPOL bijwerken', 'Update status at PEPPOL', 'Status bei PEPPOL aktualisieren')) + '</a></div>';
-    }
-    h += '<label class="rij"><input type="checkbox" id="vbPeppolPdf" checked> ' + esc(t('PDF meesturen (zoals in het voorbeeld)', 'Include the PDF (as in the preview)', 'PDF mitsenden (wie in der Vorschau)')) + '</label>';
-    if (eerder.length && p.kan) h += '<div class="vb-fout">' + esc(t('Deze factuur is al eens via PEPPOL verstuurd. Alleen opnieuw versturen als hij niet is aangekomen.', 'This invoice was already sent via PEPPOL. Only send it again if it did not arrive.', 'Diese Rechnung wurde bereits über PEPPOL gesendet. Nur erneut senden, wenn sie nicht angekommen ist.')) + '</div>';
-    h += '<div class="rij">' + knop('peppolSturen', eerder.length ? t('Opnieuw versturen', 'Send again', 'Erneut senden') : t('Versturen', 'Send', 'Senden'), p.kan ? '' : ' data-uit="1" disabled') +
-      knop('paneelDicht', t('Annuleren', 'Cancel', 'Abbrechen')) + '</div></div>' + meldingHtml();
-    paneel().innerHTML = h;
-  }
-  function peppolSturen() {
-    const metPdf = !!($('vbPeppolPdf') && $('vbPeppolPdf').checked);
-    return uitvoer(metPdf ? t('PDF maken en versturen via PEPPOL…', 'Creating PDF and sending via PEPPOL…', 'PDF wird erstellt und über PEPPOL gesendet…') : t('Versturen via PEPPOL…', 'Sending via PEPPOL…', 'Wird über PEPPOL gesendet…'), async () => {
-      const r = await invoke('document_peppol', Object.assign(keuze(), { pdf: metPdf }));
-      if (vs.pst && r && Array.isArray(r.eerder)) vs.pst.eerder = r.eerder;
-      gedaan();
-      tekenPaneel();
-      melden(t('Aangeboden aan het PEPPOL-netwerk ({m}). Of hij is afgeleverd, zie je hierboven met "Stand bij PEPPOL bijwerken".', 'Offered to the PEPPOL network ({m}). Whether it was delivered, you see above with "Update status at PEPPOL".', 'An das PEPPOL-Netzwerk übergeben ({m}). Ob sie zugestellt wurde, sehen Sie oben mit „Status bei PEPPOL aktualisieren“.', { m: staatTekst(r && r.map) }));
-      toast(t('Factuur aangeboden via PEPPOL', 'Invoice offered via PEPPOL', 'Rechnung über PEPPOL übergeben'), 4000);
-    });
-  }
-  function peppolStand() {
-    return uitvoer(t('Stand ophalen bij PEPPOL…', 'Fetching status from PEPPOL…', 'Status wird bei PEPPOL abgerufen…'), async () => {
-      const r = await api('peppol_status', { cardsHandle: vs.handle });
-      if (vs.pst && r && Array.isArray(r.eerder)) vs.pst.eerder = r.eerder;
-      tekenPaneel();
-      if (r && Array.isArray(r.meldingen) && r.meldingen.length) melden(r.meldingen.join(' '), true);
-    });
-  }
-
-  // ---------------------------------------------------------------------------------------
-  // Closing and events
-
-  async function terug() {
-    if (vs.bezig) return;
-    if (vs.ed) { await Editor.stoppen(); return; }
-    dicht();
-  }
-  function dicht() {
-    const { gedaan: klaar, handle } = vs;
-    vs.open = false;
-    vs.ed = null;
-    if (wrap) { wrap.classList.remove('open'); dlg().innerHTML = ''; }
-    if (klaar && window.Factuur && typeof Factuur.ververs === 'function') Factuur.ververs(handle);
-  }
-  async function sluitKnop() {
-    if (vs.bezig) return;
-    if (vs.ed && Editor.gewijzigd() && !await bevestig(t('Het sjabloon is gewijzigd maar niet opgeslagen. Toch sluiten?', 'The template has changed but is not saved. Close anyway?', 'Die Vorlage wurde geändert, aber nicht gespeichert. Trotzdem schließen?'))) return;
-    const losStaand = vs.ed && vs.ed.losStaand;
-    const klaar = vs.klaar;
-    dicht();
-    if (losStaand) { if (klaar) klaar(); return; }
-    if (window.Factuur && typeof Factuur.sluit === 'function' && !losStaand) Factuur.sluit();
-  }
-  async function mailInstellingen(e) {
-    if (e) e.preventDefault();
-    if (vs.ed && Editor.gewijzigd() && !await bevestig(t('Het sjabloon is gewijzigd maar niet opgeslagen. Toch sluiten?', 'The template has changed but is not saved. Close anyway?', 'Die Vorlage wurde geändert, aber nicht gespeichert. Trotzdem schließen?'))) return;
-    dicht();
-    if (window.Factuur && typeof Factuur.sluit === 'function') Factuur.sluit();
-    if (window.Instellingen && typeof Instellingen.open === 'function') Instellingen.open('email');
-  }
-
-  // Saved mail settings change the mail buttons of an open preview.
-  document.addEventListener('mailinstellingen', async () => {
-    if (!vs || !vs.open || !vs.handle) return;
-    const handle = vs.handle;
-    const mi = await api('mail_instellingen', { cardsHandle: handle }).catch(() => null);
-    if (!vs || !vs.open || vs.handle !== handle) return;
-    vs.mi = mi && typeof mi === 'object' ? mi : null;
-    if (vs.paneel === 'mail' && !direct()) vs.paneel = null;
-    tekenPaneel();
-  });
-
-  const ACTIES = {
-    terug, sluit: sluitKnop, pdf, print: printOpen, afdrukken, mail: mailKnop, versturen, peppol: peppolOpen, peppolSturen,
-    peppolStand: e => { if (e) e.preventDefault(); peppolStand(); }, mailinst: mailInstellingen,
-    paneelDicht: () => { vs.paneel = null; melden(''); tekenPaneel(); },
-    aanpassen: () => Editor.starten(null),
-  };
-  function klik(e) {
-    const b = e.target.closest('[data-a]');
-    if (!b || !wrap.contains(b) || b.disabled) return;
-    const f = ACTIES[b.dataset.a] || (vs.ed && Editor.ACTIES[b.dataset.a]);
-    if (!f) return;
-    if (b.tagName === 'A') e.preventDefault();
-    f(e, b);
-  }
-  async function verandering(e) {
-    const el = e.target;
-    if (el.id === 'vbVoorwaarden') {
-      vs.voorwaarden = el.checked;
-      try { await herlaad(); } catch (x) { melden(foutTekst(x), true); }
-    } else if (el.dataset && el.dataset.alg !== undefined) {
-      const id = isNaN(Number(el.dataset.alg)) ? el.dataset.alg : Number(el.dataset.alg);
-      vs.algemeen = vs.algemeen.filter(x => String(x) !== String(id));
-      if (el.checked) vs.algemeen.push(id);
-    } else if (el.id === 'vbMailSjabloon') mailSjabloonKiezen(el);
-    else if (vs.ed) Editor.verandering(e);
-  }
-  function toets(e) {
-    // The editor on its own that could not start shows only its message and Close.
-    if (vs.ed && !vs.ed.undo) { if (e.key === 'Escape') { e.preventDefault(); sluitKnop(); } return; }
-    if (vs.ed) { Editor.toets(e); return; }
-    const ctrl = e.ctrlKey || e.metaKey;
-    if (e.key === 'Escape') {
-      e.preventDefault();
-      if (vs.paneel) { vs.paneel = null; melden(''); tekenPaneel(); } else terug();
-    } else if (ctrl && e.key.toLowerCase() === 'p') {
-      e.preventDefault();
-      if (vs.bezig || vs.paneel === 'mail' || vs.paneel === 'peppol') return;
-      if (vs.paneel === 'print') afdrukken(); else printOpen();
-    } else if (ctrl && e.key === 'Enter' && vs.paneel === 'mail') { e.preventDefault(); versturen(); }
-  }
-
-  // ---------------------------------------------------------------------------------------
-  // The template editor
-
-  const LETTERS = [
-    ['', ['Zoals het sjabloon', 'As in the template', 'Wie in der Vorlage']],
-    ['"Segoe UI", system-ui, -apple-system, "DejaVu Sans", sans-serif', ['Modern (Segoe UI)']],
-    ['Arial, Helvetica, "Liberation Sans", sans-serif', ['Arial / Helvetica']],
-    ['Calibri, Carlito, sans-serif', ['Calibri']],
-    ['Verdana, "DejaVu Sans", sans-serif', ['Verdana (breed)']],
-    ['"Trebuchet MS", "DejaVu Sans", sans-serif', ['Trebuchet']],
-    ['Georgia, "Liberation Serif", "DejaVu Serif", serif', ['Georgia (klassiek)']],
-    ['Cambria, Caladea, serif', ['Cambria']],
-    ['"Palatino Linotype", Palatino, "Liberation Serif", "DejaVu Serif", serif', ['Palatino (elegant)']],
-    ['Garamond, "EB Garamond", serif', ['Garamond']],
-    ['Consolas, "Liberation Mono", "DejaVu Sans Mono", monospace', ['Typemachine (Consolas)']],
-  ];
-  const VELDEN = [
-    ['Document', [['Soort (Factuur, Offerte, ...)', '{{doc.soort}}'], ['Nummer', '{{doc.nummer}}'], ['Datum (03-05-2026)', '{{doc.datum}}'], ['Datum (3 mei 2026)', '{{doc.datumLang}}'],
-      ['Vervaldatum', '{{doc.vervaldatum}}'], ['Vervaldatum (lang)', '{{doc.vervaldatumLang}}'], ['Naam van de vervaldatum', '{{doc.vervalLabel}}'], ['Uw kenmerk', '{{doc.kenmerk}}'],
-      ['Ordernummer', '{{doc.ordernummer}}'], ['Verkoper / contactpersoon', '{{doc.verkoper}}'], ['Introtekst', '{{{doc.intro}}}'], ['Afsluittekst', '{{{doc.afsluit}}}']]],
-    ['Klant', [['Btw-nummer', '{{klant.btwNummer}}'], ['E-mail', '{{klant.email}}']]],
-    ['Eigen bedrijf', [['Naam', '{{bedrijf.naam}}'], ['Telefoon', '{{bedrijf.telefoon}}'], ['E-mail', '{{bedrijf.email}}'], ['Website', '{{bedrijf.website}}'], ['KvK', '{{bedrijf.kvk}}'],
-      ['Btw-nummer', '{{bedrijf.btw}}'], ['IBAN', '{{bedrijf.iban}}'], ['Ten name van', '{{bedrijf.tenaam}}']]],
-    ['Bedragen', [['Totaal excl. btw', '{{totaal.excl}}'], ['Totaal incl. btw', '{{totaal.incl}}'], ['Nog te voldoen', '{{totaal.openstaand}}'],
-      ['Btw-tekst (verlegd, ICP, ...)', '{{totaal.btwTekst}}'], ['Betaaltekst', '{{betaaltekst}}']]],
-    ['Kleur', [['Accentkleur', '{{kleur}}'], ['Lichte tint', '{{kleurLicht}}'], ['Middentint', '{{kleurMidden}}'], ['Tekst op de accentkleur', '{{kleurOp}}']]],
-  ];
-  const HERSTEL = ['font-size', 'font-weight', 'font-style', 'text-transform', 'text-align', 'color', 'background', 'margin-top', 'margin-bottom', 'padding'];
-  const GEEN_TEKST = new Set(['img', 'br', 'hr']);
-
-  const Editor = (() => {
-    const SB = () => window.SjabloonBron;
-    const ed = () => vs.ed;
-    const info = () => { const e = ed(); if (e.cache !== e.bron) { e.info = SB().ontleed(e.bron); e.cache = e.bron; } return e.info; };
-    const element = () => { const e = ed(); if (e.keuze === null) return null; const i = info().op.get(e.keuze); return i === undefined ? null : info().els[i]; };
-    let renderKlok = null;
-
-    function voorstelNaam(basisNaam, lijst) {
-      const woord = t('eigen', 'custom', 'eigene');
-      const bezet = n => lijst.some(x => String(x.naam).toLowerCase() === n.toLowerCase());
-      let naam = basisNaam + ' (' + woord + ')';
-      for (let i = 2; bezet(naam); i++) naam = basisNaam + ' (' + woord + ' ' + i + ')';
-      return naam;
-    }
-
-    async function starten(id) {
-      if (vs.bezig || vs.ed) return;
-      const sjabloonId = id || vs.sjabloon || 'zev';
-      let r;
-      try { r = await api('sjabloon_lees', { id: sjabloonId }); } catch (e) { melden(foutTekst(e), true); return false; }
-      const basisItem = vs.sjablonen.find(x => x.id === r.basis);
-      const naam = r.eigen ? r.naam : voorstelNaam(r.naam, vs.sjablonen);
-      vs.ed = {
-        eigen: !!r.eigen, id: r.eigen ? r.id : null, basis: r.basis, basisNaam: basisItem ? basisItem.naam : r.basis,
-        naam, bron: r.html, startNaam: r.eigen ? r.naam : null, startBron: r.html, keuze: null, undo: [], redo: [], groep: null,
-        melding: '', fout: false, gerenderd: null, losStaand: !!vs.losStaand, laatste: null, renders: 0,
-      };
-      vs.paneel = null;
-      $('vbTitel').textContent = titel();
-      teken();
-      await render();
-      return true;
-    }
-    const gewijzigd = () => { const e = ed(); return !!e && (e.naam !== (e.startNaam ?? e.naam) || e.bron !== e.startBron); };
-
-    function bericht(tekst, fout = false) {
-      const e = ed();
-      if (!e) return;
-      e.melding = tekst || '';
-      e.fout = fout;
-      const m = $('vbEdMelding');
-      if (m) { m.textContent = e.melding; m.classList.toggle('fout', !!fout); }
-    }
-
-    // Renders are numbered; an error keeps the last good preview.
-    async function render() {
-      const e = ed();
-      if (!e) return;
-      clearTimeout(renderKlok);
-      const bron = e.bron;
-      const n = ++vs.teller;
-      try {
-        const d = await api('document_html', { cardsHandle: vs.handle, sjabloon: vs.sjabloon, bron: SB().annoteer(bron), voorwaarden: vs.voorwaarden });
-        if (n !== vs.teller || vs.ed !== e) return;
-        e.gerenderd = bron;
-        e.teLaden = bron;
-        e.renders++;
-        vs.html = d.html;
-        toonHtml(d.html);
-        if (e.fout) bericht('');
-      } catch (x) {
-        if (n !== vs.teller || vs.ed !== e) return;
-        bericht(foutTekst(x), true);
-      }
-    }
-    function later(ms) {
-      clearTimeout(renderKlok);
-      if (!ms) { render(); return; }
-      renderKlok = setTimeout(render, ms);
-    }
-
-    // Every change of the source goes through here.
-    function wijzig(nieuw, groep = null, pauze = 150, keuze) {
-      const e = ed();
-      if (nieuw === e.bron) return false;
-      if (!groep || groep !== e.groep) {
-        e.undo.push({ bron: e.bron, keuze: e.keuze });
-        if (e.undo.length > MAX_UNDO) e.undo.shift();
-        e.redo = [];
-      }
-      e.groep = groep;
-      if (keuze !== undefined) e.keuze = keuze;
-      else if (e.keuze !== null) {
-        let i = 0;
-        const oud = e.bron;
-        while (i < oud.length && i < nieuw.length && oud[i] === nieuw[i]) i++;
-        if (e.keuze >= i) e.keuze += nieuw.length - oud.length;
-      }
-      e.bron = nieuw;
-      knoppenBij();
-      later(pauze);
-      return true;
-    }
-    function stap(van, naar) {
-      const e = ed();
-      if (!van.length) return;
-      naar.push({ bron: e.bron, keuze: e.keuze });
-      const x = van.pop();
-      e.bron = x.bron;
-      e.keuze = x.keuze;
-      e.groep = null;
-      teken();
-      later(0);
-    }
-    const ongedaan = () => stap(ed().undo, ed().redo);
-    const opnieuw = () => stap(ed().redo, ed().undo);
-    function knoppenBij() {
-      const e = ed();
-      const u = $('vbUndo'), r = $('vbRedo');
-      if (u) u.disabled = !e.undo.length;
-      if (r) r.disabled = !e.redo.length;
-    }
-
-    // --- The frame
-    function koppel(doc) {
-      const e = ed();
-      // Writing a new page into the frame drops its listeners; the marker style goes with them.
-      if (!e || !doc || doc.getElementById('vz-editor')) { markeer(); return; }
-      const st = doc.createElement('style');
-      st.id = 'vz-editor';
-      st.textContent = '[data-vz-zweef]{outline:1px dashed #2563eb !important;outline-offset:1px}[data-vz-kies]{outline:2px solid #2563eb !important;outline-offset:1px}';
-      (doc.head || doc.documentElement).appendChild(st);
-      const doel = ev => (ev.target && ev.target.closest ? ev.target.closest('[data-pe]') : null);
-      doc.addEventListener('mouseover', ev => {
-        doc.querySelectorAll('[data-vz-zweef]').forEach(x => x.removeAttribute('data-vz-zweef'));
-        const d = doel(ev);
-        if (d) d.setAttribute('data-vz-zweef', '');
-      });
-      doc.addEventListener('click', ev => {
-        if (ev.target.isContentEditable) return;
-        ev.preventDefault();
-        kiesUitFrame(doel(ev));
-      });
-      doc.addEventListener('dblclick', ev => { ev.preventDefault(); ter(doel(ev)); });
-      doc.addEventListener('keydown', ev => { if (!ev.target.isContentEditable) toets(ev); });
-      markeer();
-    }
-    function kiesUitFrame(d) {
-      const e = ed();
-      if (e.inFrame !== e.bron) {
-        bericht(t('Het voorbeeld wordt bijgewerkt; klik zo nog eens.', 'The preview is being updated; click again in a moment.', 'Die Vorschau wird aktualisiert; klicken Sie gleich noch einmal.'));
-        later(0);
-        return;
-      }
-      kies(d ? Number(d.getAttribute('data-pe')) : null);
-    }
-    function kies(pos) {
-      const e = ed();
-      e.keuze = pos === null || pos === undefined || Number.isNaN(pos) ? null : pos;
-      const el = element();
-      if (e.keuze !== null && (!el || !SB().inBody(info(), el))) e.keuze = null;
-      e.laatste = null;
-      teken();
-    }
-    function frameElementen(pos) {
-      const d = frame() && frame().contentDocument;
-      if (!d || pos === null) return [];
-      return [...d.querySelectorAll('[data-pe="' + pos + '"]')];
-    }
-    function markeer() {
-      const d = frame() && frame().contentDocument;
-      if (!d || !ed()) return;
-      d.querySelectorAll('[data-vz-kies]').forEach(x => x.removeAttribute('data-vz-kies'));
-      const e = ed();
-      if (e.keuze !== null && e.inFrame === e.bron) frameElementen(e.keuze).forEach(x => x.setAttribute('data-vz-kies', ''));
-    }
-    // Typing a fixed text in place.
-    function ter(d) {
-      const e = ed();
-      if (!d || e.inFrame !== e.bron) return;
-      const pos = Number(d.getAttribute('data-pe'));
-      kies(pos);
-      const el = element();
-      if (!el) return;
-      const lt = SB().losseTekst(e.bron, info(), el);
-      if (!lt) {
-        bericht(t('Hier zit een veld of opmaak in: pas de tekst rechts aan.', 'This contains a field or formatting: edit the text on the right.', 'Hier steckt ein Feld oder eine Formatierung drin: ändern Sie den Text rechts.'));
-        return;
-      }
-      const bronBij = e.bron;
-      const oud = d.textContent;
-      d.setAttribute('contenteditable', 'plaintext-only');
-      d.focus();
-      const doc = d.ownerDocument;
-      const sel = doc.getSelection();
-      const r = doc.createRange();
-      r.selectNodeContents(d);
-      sel.removeAllRanges();
-      sel.addRange(r);
-      let klaar = false;
-      const einde = houden => {
-        if (klaar) return;
-        klaar = true;
-        d.removeAttribute('contenteditable');
-        d.removeEventListener('keydown', k, true);
-        const x = d.textContent.replace(/\s+/g, ' ').trim();
-        if (!houden) { d.textContent = oud; return; }
-        if (x !== lt.tekst.replace(/\s+/g, ' ').trim() && ed() === e && e.bron === bronBij)
-          wijzig(e.bron.slice(0, lt.a) + SB().codeer(x) + e.bron.slice(lt.b), null, 0);
-      };
-      const k = ev => {
-        if (ev.key === 'Enter') { ev.preventDefault(); einde(true); } else if (ev.key === 'Escape') { ev.preventDefault(); ev.stopPropagation(); einde(false); }
-      };
-      d.addEventListener('keydown', k, true);
-      d.addEventListener('blur', () => einde(true), { once: true });
-    }
-
-    // --- The panel
-    function teken() {
-      const e = ed();
-      const p = paneel();
-      if (!e || !p) return;
-      let h = '<div class="vb-ed"><div class="vb-blok"><h4>' + esc(t('Sjabloon aanpassen', 'Adjust template', 'Vorlage anpassen')) + '</h4>' +
-        '<label class="veld">' + esc(t('Naam', 'Name', 'Name')) + '<input type="text" id="vbEdNaam" maxlength="60" value="' + esc(e.naam) + '"></label>' +
-        '<div class="rij"><button class="btn" data-a="undo" id="vbUndo" title="Ctrl+Z">↶</button><button class="btn" data-a="redo" id="vbRedo" title="Ctrl+Y">↷</button>' +
-        knop('opslaan', t('Opslaan', 'Save', 'Speichern'), ' title="Ctrl+S"') + (e.eigen ? knop('verwijder', t('Verwijderen', 'Delete', 'Löschen')) : '') +
-        knop('stoppen', t('Annuleren', 'Cancel', 'Abbrechen')) + '</div>' +
-        '<div class="rij">' + knop('origineel', t('Origineel terugzetten', 'Restore original', 'Original wiederherstellen')) + '</div>' +
-        '<div class="vb-melding' + (e.fout ? ' fout' : '') + '" id="vbEdMelding"></div></div>';
-      const el = element();
-      h += el ? deelHtml(el) : documentHtml();
-      h += '</div>';
-      p.innerHTML = h;
-      $('vbEdMelding').textContent = e.melding;
-      knoppenBij();
-      if (el) segmentenVullen(el);
-      markeer();
-    }
-    function documentHtml() {
-      const e = ed();
-      const nu = SB().leesLettertype(e.bron);
-      const opties = LETTERS.map(([w, l]) => [w, l.length === 3 ? tt(l) : l[0]]);
-      if (nu && !opties.some(o => o[0] === nu)) opties.push([nu, t('Eigen: {x}', 'Custom: {x}', 'Eigene: {x}', { x: nu })]);
-      const inf = info();
-      const verborgen = inf.els.filter(x => SB().inBody(inf, x) && VERBORGEN.test(SB().leesStijl(e.bron, x).get('display') || ''));
-      return '<div class="vb-klein">' + esc(t('Klik in het voorbeeld op een onderdeel om het aan te passen: tekst, grootte, kleur, uitlijning, volgorde. Dubbelklik op een vaste tekst om hem meteen in het voorbeeld te typen.',
-        'Click a part in the preview to adjust it: text, size, colour, alignment, order. Double-click a fixed text to type it straight in the preview.',
-        'Klicken Sie in der Vorschau auf einen Teil, um ihn anzupassen: Text, Größe, Farbe, Ausrichtung, Reihenfolge. Doppelklicken Sie auf einen festen Text, um ihn direkt in der Vorschau zu tippen.')) + '</div>' +
-        '<div class="vb-blok"><h4>' + esc(t('Hele document', 'Whole document', 'Ganzes Dokument')) + '</h4><label class="veld">' + esc(t('Lettertype', 'Font', 'Schriftart')) +
-        '<select id="vbLetter">' + opties.map(([w, l]) => '<option value="' + esc(w) + '"' + (w === nu ? ' selected' : '') + '>' + esc(l) + '</option>').join('') + '</select></label></div>' +
-        '<div class="vb-blok" id="vbVerborgen"><h4>' + esc(t('Verborgen onderdelen', 'Hidden parts', 'Ausgeblendete Teile')) + '</h4>' +
-        (verborgen.length ? verborgen.map(x => {
-          const n = SB().naamVan(e.bron, x);
-          return '<div class="vb-verborgen"><span>' + esc(n.naam + (n.klasse ? ' .' + n.klasse : '') + ' ' + SB().stukje(e.bron, x, 30)) + '</span>' +
-            '<button class="btn small" data-a="tonen" data-pos="' + x.s + '">' + esc(t('Tonen', 'Show', 'Anzeigen')) + '</button></div>';
-        }).join('') : '<div class="vb-klein">' + esc(t('Geen. Wat je verbergt, haal je hier terug.', 'None. What you hide, you bring back here.', 'Keine. Was Sie ausblenden, holen Sie hier zurück.')) + '</div>') + '</div>';
-    }
-    function deelHtml(el) {
-      const e = ed();
-      const inf = info();
-      const pad = [];
-      for (let x = el; x && x.ouder >= 0; x = inf.els[x.ouder]) { if (x !== el && SB().inBody(inf, x)) pad.unshift(x); }
-      const n = SB().naamVan(e.bron, el);
-      const aantal = frameElementen(e.keuze).length;
-      let h = '<div class="vb-blok"><div class="vb-pad"><button data-a="kiesPos" data-pos="">' + esc(t('Document', 'Document', 'Dokument')) + '</button>' +
-        pad.map(x => ' › <button data-a="kiesPos" data-pos="' + x.s + '">' + esc(SB().naamVan(e.bron, x).naam) + '</button>').join('') + '</div>' +
-        '<div class="rij"><b id="vbDeelNaam">' + esc(n.naam + (n.klasse ? ' .' + n.klasse : '')) + '</b><span class="vb-klein" id="vbAantal">' +
-        esc(aantal > 1 ? t('· komt {n}× voor, verandert overal', '· occurs {n}×, changes everywhere', '· kommt {n}× vor, ändert sich überall', { n: aantal }) : aantal === 0 ? t('· staat niet in dit voorbeeld', '· not in this preview', '· nicht in dieser Vorschau') : '') +
-        '</span><button class="btn small" data-a="kiesPos" data-pos="" style="margin-left:auto" title="Escape">×</button></div>' +
-        '<div class="rij">' + knop('eerder', '↑ ' + t('Eerder', 'Earlier', 'Früher')) + knop('later', '↓ ' + t('Later', 'Later', 'Später')) + knop('verberg', t('Verbergen', 'Hide', 'Ausblenden')) +
-        knop('herstel', t('Opmaak herstellen', 'Reset formatting', 'Formatierung zurücksetzen'), HERSTEL.some(k => SB().leesStijl(e.bron, el).has(k)) ? '' : ' disabled') + '</div></div>';
-      if (!GEEN_TEKST.has(el.naam)) {
-        h += '<div class="vb-blok"><h4>' + esc(t('Tekst', 'Text', 'Text')) + '</h4><div id="vbSegmenten"></div>' +
-          '<select id="vbVeld"><option value="">' + esc(t('Veld invoegen…', 'Insert field…', 'Feld einfügen…')) + '</option>' +
-          VELDEN.map(([g, l]) => '<optgroup label="' + esc(g) + '">' + l.map(([a, c]) => '<option value="' + esc(c) + '">' + esc(a) + '</option>').join('') + '</optgroup>').join('') +
-          '<optgroup label="Vaste woorden">' + Object.keys(SB().WOORD).map(k => '<option value="{{l.' + k + '}}">' + esc(tt(SB().WOORD[k])) + '</option>').join('') + '</optgroup></select></div>';
-      }
-      const s = SB().leesStijl(e.bron, el);
-      const cs = frameStijl();
-      const pt = s.has('font-size') && /pt\s*$/.test(s.get('font-size')) ? parseFloat(s.get('font-size')) : cs ? Math.round(parseFloat(cs.fontSize) * 0.75 * 10) / 10 : '';
-      const vet = s.has('font-weight') ? /bold|[6-9]00/.test(s.get('font-weight')) : cs ? Number(cs.fontWeight) >= 600 : false;
-      const cursief = s.has('font-style') ? s.get('font-style') === 'italic' : cs ? cs.fontStyle === 'italic' : false;
-      const hoofd = s.has('text-transform') ? s.get('text-transform') === 'uppercase' : cs ? cs.textTransform === 'uppercase' : false;
-      const mm = k => (s.has(k) && /mm\s*$/.test(s.get(k)) ? parseFloat(s.get(k)) : cs ? Math.round(parseFloat(cs[k.replace(/-(.)/, (a, b) => b.toUpperCase())] || 0) / 96 * 25.4 * 2) / 2 : '');
-      const kleurSel = (id, waarde, opties) => '<select id="' + id + '">' + opties.map(([w, l]) => '<option value="' + esc(w) + '"' + (w === (waarde ?? '') ? ' selected' : '') + '>' + esc(l) + '</option>').join('') +
-        (waarde && !opties.some(o => o[0] === waarde) ? '<option value="' + esc(waarde) + '" selected>' + esc(waarde) + '</option>' : '') + '<option value="*">' + esc(t('Eigen kleur…', 'Own colour…', 'Eigene Farbe…')) + '</option></select>';
-      h += '<div class="vb-blok"><h4>' + esc(t('Opmaak', 'Formatting', 'Formatierung')) + '</h4>' +
-        '<div class="rij"><label class="veld">' + esc(t('Grootte (pt)', 'Size (pt)', 'Größe (pt)')) + '<span class="rij"><button class="btn small" data-a="kleiner">−</button>' +
-        '<input type="number" id="vbGrootte" min="4" max="72" step="0.5" value="' + esc(pt) + '" style="width:70px"><button class="btn small" data-a="groter">+</button></span></label></div>' +
-        '<div class="rij"><label><input type="checkbox" id="vbVet"' + (vet ? ' checked' : '') + '> ' + esc(t('Vet', 'Bold', 'Fett')) + '</label>' +
-        '<label><input type="checkbox" id="vbCursief"' + (cursief ? ' checked' : '') + '> ' + esc(t('Cursief', 'Italic', 'Kursiv')) + '</label>' +
-        '<label><input type="checkbox" id="vbHoofd"' + (hoofd ? ' checked' : '') + '> ' + esc(t('Hoofdletters', 'Capitals', 'Großbuchstaben')) + '</label></div>' +
-        '<div class="rij">' + ['left', 'center', 'right'].map((a, i) => '<button class="btn small" data-a="uitlijn" data-w="' + a + '"' + ((s.get('text-align') || (cs && cs.textAlign)) === a ? ' style="font-weight:bold"' : '') + '>' +
-          esc([t('Links', 'Left', 'Links'), t('Midden', 'Centre', 'Mitte'), t('Rechts', 'Right', 'Rechts')][i]) + '</button>').join('') + '</div>' +
-        '<label class="veld">' + esc(t('Tekstkleur', 'Text colour', 'Textfarbe')) + kleurSel('vbKleur', s.get('color'), [['', t('Zoals het sjabloon', 'As in the template', 'Wie in der Vorlage')], ['{{kleur}}', t('Accentkleur', 'Accent colour', 'Akzentfarbe')], ['#000000', t('Zwart', 'Black', 'Schwarz')], ['#374151', t('Donkergrijs', 'Dark grey', 'Dunkelgrau')], ['#6b7280', t('Grijs', 'Grey', 'Grau')], ['#ffffff', t('Wit', 'White', 'Weiß')]]) + '</label>' +
-        '<label class="veld">' + esc(t('Achtergrond', 'Background', 'Hintergrund')) + kleurSel('vbAchter', s.get('background'), [['', t('Zoals het sjabloon', 'As in the template', 'Wie in der Vorlage')], ['transparent', t('Geen', 'None', 'Keine')], ['{{kleurLicht}}', t('Lichte accentkleur', 'Light accent colour', 'Helle Akzentfarbe')], ['{{kleur}}', t('Accentkleur', 'Accent colour', 'Akzentfarbe')], ['#f3f4f6', t('Lichtgrijs', 'Light grey', 'Hellgrau')]]) + '</label>' +
-        '<div class="rij">' + [['margin-top', t('Boven (mm)', 'Above (mm)', 'Oben (mm)')], ['margin-bottom', t('Onder (mm)', 'Below (mm)', 'Unten (mm)')], ['padding', t('Binnen (mm)', 'Inside (mm)', 'Innen (mm)')]].map(([k, l]) =>
-          '<label class="veld">' + esc(l) + '<input type="number" data-ruimte="' + k + '" min="0" max="100" step="0.5" value="' + esc(mm(k)) + '" style="width:70px"></label>').join('') + '</div></div>';
-      return h;
-    }
-    function frameStijl() {
-      const x = frameElementen(ed().keuze)[0];
-      try { return x ? x.ownerDocument.defaultView.getComputedStyle(x) : null; } catch (e) { return null; }
-    }
-
-    // Text segments: plain text and fields as named blocks; written back as text.
-    function segmentenVullen(el) {
-      const e = ed();
-      const bak = $('vbSegmenten');
-      if (!bak) return;
-      const segs = SB().teksten(e.bron, info(), el);
-      e.segs = segs.map(x => ({ a: x.a, b: x.b }));
-      if (!segs.length) {
-        bak.innerHTML = '<div class="vb-klein">' + esc(t('Geen eigen tekst: klik op een tekst erin, of kies hieronder de opmaak voor alles erin.', 'No text of its own: click a text inside it, or choose the formatting for everything in it below.', 'Kein eigener Text: Klicken Sie auf einen Text darin, oder wählen Sie unten die Formatierung für alles darin.')) + '</div>';
-        return;
-      }
-      segs.forEach((x, i) => {
-        if (x.voorwaarde) { const v = document.createElement('div'); v.className = 'vb-klein vb-voorwaarde'; v.textContent = x.voorwaarde; bak.append(v); }
-        const d = document.createElement('div');
-        d.className = 'vb-seg';
-        d.contentEditable = 'true';
-        d.dataset.i = String(i);
-        for (const deel of SB().delen(x.tekst, x.ctx)) {
-          if (deel.code) d.append(blok(deel.code, deel.naam));
-          else d.append(document.createTextNode(deel.tekst));
-        }
-        d.addEventListener('input', () => segmentTerug(d));
-        d.addEventListener('paste', plakken);
-        d.addEventListener('drop', ev => ev.preventDefault());
-        const onthoud = () => { const s = document.getSelection(); if (s.rangeCount && d.contains(s.anchorNode)) e.laatste = { i, range: s.getRangeAt(0).cloneRange() }; };
-        d.addEventListener('keyup', onthoud);
-        d.addEventListener('mouseup', onthoud);
-        d.addEventListener('input', onthoud);
-        bak.append(d);
-      });
-    }
-    function blok(code, naam) {
-      const s = document.createElement('span');
-      s.className = 'vb-veld';
-      s.contentEditable = 'false';
-      s.dataset.code = code;
-      s.title = code;
-      s.textContent = naam;
-      return s;
-    }
-    function plakken(ev) {
-      ev.preventDefault();
-      const cd = ev.clipboardData;
-      let x = cd ? cd.getData('text/plain') : '';
-      if (!x && cd && cd.getData('text/html')) { const tmp = document.createElement('div'); tmp.innerHTML = cd.getData('text/html'); x = tmp.textContent; }
-      document.execCommand('insertText', false, x || '');
-    }
-    function segmentTekst(d) {
-      let x = '';
-      for (const n of d.childNodes) {
-        if (n.nodeType === 3) x += SB().codeer(n.nodeValue);
-        else if (n.dataset && n.dataset.code) x += n.dataset.code;
-        else if (n.nodeName === 'BR') x += ' ';
-        else x += SB().codeer(n.textContent);
-      }
-      return x;
-    }
-    function segmentTerug(d) {
-      const e = ed();
-      const i = Number(d.dataset.i);
-      const seg = e.segs[i];
-      const nieuw = segmentTekst(d);
-      const oud = e.bron.slice(seg.a, seg.b);
-      if (nieuw === oud) return;
-      const delta = nieuw.length - oud.length;
-      e.segs.forEach((x, j) => { if (j > i) { x.a += delta; x.b += delta; } });
-      seg.b += delta;
-      wijzig(e.bron.slice(0, seg.a) + nieuw + e.bron.slice(seg.b - delta), 'tekst:' + e.keuze + ':' + i, 250);
-    }
-    function veldInvoegen(code) {
-      const e = ed();
-      const segEls = [...document.querySelectorAll('#vbSegmenten .vb-seg')];
-      if (!segEls.length) return;
-      let d = e.laatste ? segEls[e.laatste.i] : null;
-      const b = blok(code, SB().veldNaam(code, SB().sectiesBij(e.bron, e.segs[d ? e.laatste.i : 0].a)));
-      if (d && e.laatste.range) {
-        const r = e.laatste.range;
-        r.deleteContents();
-        r.insertNode(b);
-        r.setStartAfter(b);
-        r.collapse(true);
-      } else { d = segEls[0]; d.append(b); }
-      segmentTerug(d);
-    }
-
-    function stijlZetten(wijz, groep = null, pauze = 150) {
-      const el = element();
-      if (!el) return;
-      wijzig(SB().zetStijl(ed().bron, el, wijz), groep, pauze);
-      // The start tag changed length: the text segments behind it moved.
-      const na = element();
-      if (na && ed().segs) ed().segs = SB().teksten(ed().bron, info(), na).map(x => ({ a: x.a, b: x.b }));
-    }
-    function verplaatsen(r) {
-      const e = ed();
-      const el = element();
-      if (!el) return;
-      const x = SB().verplaats(e.bron, info(), el, r);
-      if (x.fout) { bericht(x.fout, true); return; }
-      wijzig(x.html, null, 0, x.s);
-      teken();
-    }
-
-    const ACTIES = {
-      undo: ongedaan, redo: opnieuw, opslaan: () => opslaan(), verwijder: () => verwijderen(), stoppen: () => stoppen(), origineel: () => origineel(),
-      kiesPos: (ev, b) => kies(b.dataset.pos === '' ? null : Number(b.dataset.pos)),
-      eerder: () => verplaatsen(-1), later: () => verplaatsen(1),
-      verberg: () => {
-        stijlZetten({ display: 'none' }, null, 0);
-        ed().keuze = null;
-        teken();
-        bericht(t('Verborgen. Terughalen kan hierboven bij Verborgen onderdelen, of met ongedaan maken.', 'Hidden. Bring it back above under Hidden parts, or undo.', 'Ausgeblendet. Zurückholen oben unter Ausgeblendete Teile, oder mit Rückgängig.'));
-      },
-      tonen: (ev, b) => {
-        const pos = Number(b.dataset.pos);
-        const el = info().els[info().op.get(pos)];
-        if (!el) return;
-        wijzig(SB().zetStijl(ed().bron, el, { display: null }), null, 0, pos);
-        teken();
-      },
-      herstel: () => { const w = {}; HERSTEL.forEach(k => { w[k] = null; }); stijlZetten(w); teken(); },
-      kleiner: () => grootte(-0.5), groter: () => grootte(0.5),
-      uitlijn: (ev, b) => { stijlZetten({ 'text-align': b.dataset.w }); teken(); },
-    };
-    function grootte(d) {
-      const v = $('vbGrootte');
-      const n = Math.min(72, Math.max(4, (parseFloat(v.value) || 10) + d));
-      v.value = String(n);
-      stijlZetten({ 'font-size': n + 'pt' }, 'grootte:' + ed().keuze, 200);
-    }
-    function verandering(ev) {
-      const el = ev.target;
-      const e = ed();
-      if (el.id === 'vbEdNaam') { e.naam = el.value; return; }
-      if (el.id === 'vbLetter') { wijzig(SB().zetLettertype(e.bron, el.value), null, 0); return; }
-      if (el.id === 'vbGrootte') {
-        const n = parseFloat(el.value);
-        stijlZetten({ 'font-size': Number.isFinite(n) ? Math.min(72, Math.max(4, n)) + 'pt' : null }, 'grootte:' + e.keuze, 200);
-      } else if (el.id === 'vbVet') stijlZetten({ 'font-weight': el.checked ? 'bold' : 'normal' });
-      else if (el.id === 'vbCursief') stijlZetten({ 'font-style': el.checked ? 'italic' : 'normal' });
-      else if (el.id === 'vbHoofd') stijlZetten({ 'text-transform': el.checked ? 'uppercase' : 'none' });
-      else if (el.id === 'vbKleur' || el.id === 'vbAchter') {
-        let w = el.value;
-        if (w === '*') {
-          const k = document.createElement('input');
-          k.type = 'color';
-          k.addEventListener('change', () => stijlZetten({ [el.id === 'vbKleur' ? 'color' : 'background']: k.value }));
-          k.click();
-          return;
-        }
-        stijlZetten({ [el.id === 'vbKleur' ? 'color' : 'background']: w || null });
-      } else if (el.dataset && el.dataset.ruimte) {
-        const n = el.value === '' ? null : Math.min(100, Math.max(0, parseFloat(el.value)));
-        stijlZetten({ [el.dataset.ruimte]: n === null || Number.isNaN(n) ? null : n + 'mm' }, 'ruimte:' + el.dataset.ruimte + ':' + e.keuze, 200);
-      } else if (el.id === 'vbVeld') {
-        const c = el.value;
-        el.value = '';
-        if (c) veldInvoegen(c);
-      }
-    }
-    function inVeld(ev) {
-      const a = ev.target;
-      return a && (a.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(a.tagName));
-    }
-    function toets(ev) {
-      const ctrl = ev.ctrlKey || ev.metaKey;
-      const k = ev.key.toLowerCase();
-      if (ctrl && k === 's') { ev.preventDefault(); opslaan(); } else if (ctrl && (k === 'z' && !ev.shiftKey) && !inVeld(ev)) { ev.preventDefault(); ongedaan(); } else if (ctrl && (k === 'y' || k === 'z' && ev.shiftKey) && !inVeld(ev)) { ev.preventDefault(); opnieuw(); } else if (ev.key === 'Escape') {
-        ev.preventDefault();
-        if (ed().keuze !== null) kies(null); else stoppen();
-      }
-    }
-
-    async function opslaan() {
-      const e = ed();
-      if (!e || vs.bezig) return;
-      bezig(t('Opslaan…', 'Saving…', 'Wird gespeichert…'));
-      try {
-        const r = await api('sjabloon_opslaan', { id: e.id, naam: e.naam, basis: e.basis, html: e.bron });
-        if (Array.isArray(r.sjablonen)) vs.sjablonen = r.sjablonen;
-        vs.sjabloon = r.id;
-        bezig('');
-        toast(t('Sjabloon "{n}" opgeslagen', 'Template "{n}" saved', 'Vorlage „{n}“ gespeichert', { n: e.naam.trim() }), 4000);
-        einde();
-      } catch (x) { bezig(''); bericht(foutTekst(x), true); }
-    }
-    async function verwijderen() {
-      const e = ed();
-      if (!e || !e.eigen || vs.bezig) return;
-      if (!await bevestig(t('Sjabloon "{n}" verwijderen? Bedrijven die het gebruiken, krijgen weer {b}.', 'Delete template "{n}"? Companies that use it get {b} again.', 'Vorlage „{n}“ löschen? Firmen, die sie verwenden, erhalten wieder {b}.', { n: e.startNaam, b: e.basisNaam }), { gevaar: true })) return;
-      try {
-        const r = await api('sjabloon_verwijderen', { id: e.id });
-        if (Array.isArray(r.sjablonen)) vs.sjablonen = r.sjablonen;
-        vs.sjabloon = r.basis || e.basis;
-        toast(t('Sjabloon "{n}" verwijderd', 'Template "{n}" deleted', 'Vorlage „{n}“ gelöscht', { n: e.startNaam }), 4000);
-        einde();
-      } catch (x) { bericht(foutTekst(x), true); }
-    }
-    async function stoppen() {
-      if (!ed()) return;
-      if (gewijzigd() && !await bevestig(t('Het sjabloon is gewijzigd maar niet opgeslagen. Wijzigingen weggooien?', 'The template has changed but is not saved. Discard the changes?', 'Die Vorlage wurde geändert, aber nicht gespeichert. Änderungen verwerfen?'))) return;
-      einde();
-    }
-    function einde() {
-      clearTimeout(renderKlok);
-      const los = ed() && ed().losStaand;
-      vs.ed = null;
-      if (los) { const k = vs.klaar; dicht(); if (k) k(); return; }
-      $('vbTitel').textContent = titel();
-      tekenPaneel();
-      herlaad().catch(x => melden(foutTekst(x), true));
-    }
-    async function origineel() {
-      const e = ed();
-      try {
-        const r = await api('sjabloon_lees', { id: e.basis });
-        wijzig(r.html, null, 0, null);
-        teken();
-        bericht(t('De tekst van {b} staat er weer; nog niet opgeslagen (ongedaan maken kan).', 'The text of {b} is back; not saved yet (you can undo).', 'Der Text von {b} ist wieder da; noch nicht gespeichert (Rückgängig ist möglich).', { b: e.basisNaam }));
-      } catch (x) { bericht(foutTekst(x), true); }
-    }
-
-    return { starten, teken, koppel, toets, verandering, stoppen, gewijzigd, wijzig, kies, render, ACTIES, voorstelNaam };
-  })();
-
-  // The editor on its own, from the settings: the given document as the example.
-  async function sjabloonAanpassen(id, handle, nummer, klaar) {
-    if (vs && (vs.open || vs.laden)) return;
-    vs = leeg();
-    vs.handle = Number(handle);
-    vs.nummer = nummer ?? '';
-    vs.klaar = klaar || null;
-    vs.losStaand = true;
-    vs.open = true;
-    venster().classList.add('open');
-    dlg().innerHTML = '<div class="vb-bezig">' + esc(t('Sjabloon laden…', 'Loading template…', 'Vorlage wird geladen…')) + '</div>';
-    try {
-      overnemen(await api('document_html', { cardsHandle: vs.handle, sjabloon: id }));
-      vs.sjabloon = id;
-    } catch (e) {
-      dlg().innerHTML = '<div class="vb-melding fout"></div><div class="dlg-f"><button class="btn" data-a="sluit"></button></div>';
-      dlg().querySelector('.vb-melding').textContent = foutTekst(e);
-      dlg().querySelector('[data-a=sluit]').textContent = t('Sluiten', 'Close', 'Schließen');
-      vs.ed = { losStaand: true };
-      return;
-    }
-    tekenVenster();
-    toonHtml(vs.html);
-    if (!await Editor.starten(id)) {
-      paneel().innerHTML = meldingHtml() + knop('sluit', t('Sluiten', 'Close', 'Schließen'));
-      melden(vs.melding, true);
-    }
-  }
-
-  return { open, sjabloonAanpassen, zoomWaarde, Editor, staat: () => vs };
-})();
-Factuur.voorbeeldOpenen = Voorbeeld.open;
-window.Voorbeeld = Voorbeeld;
-window.sjabloonAanpassen = Voorbeeld.sjabloonAanpassen;
-
-// The settings section "Sjablonen en logo's": per own company the template, the accent colour
-// and the logos, with a preview of an example document and the start of the template editor.
-const Sjablonen = (() => {
-  const foutTekst = e => (typeof e === 'string' ? e : String(e && e.message || e));
-  let st = { overzicht: null, bedrijf: null, opmaak: null, teller: 0 };
-
-  const paneel = () => $('instSjab');
-  function gekozenBedrijf(lijst) {
-    let w = null;
-    try { w = localStorage.getItem('sjabBedrijf'); } catch (e) { w = null; }
-    const b = lijst.find(x => String(x.companyId) === String(w));
-    return b || lijst[0] || null;
-  }
-
-  async function toon() {
-    const p = paneel();
-    if (!p) return;
-    p.innerHTML = '<div class="vb-bezig">' + esc(t('Laden…', 'Loading…', 'Wird geladen…')) + '</div>';
-    try {
-      st.overzicht = await api('sjablonen_overzicht', {});
-      const lijst = st.overzicht.bedrijven || [];
-      st.bedrijf = gekozenBedrijf(lijst);
-      st.opmaak = st.bedrijf ? await api('opmaak', { companyId: st.bedrijf.companyId }) : null;
-    } catch (e) {
-      p.innerHTML = '<div class="vb-melding fout"></div>';
-      p.querySelector('.vb-melding').textContent = foutTekst(e);
-      return;
-    }
-    teken();
-  }
-
-  function teken() {
-    const p = paneel();
-    const o = st.opmaak;
-    const lijst = (st.overzicht && st.overzicht.bedrijven) || [];
-    if (!o || !st.bedrijf) {
-      p.innerHTML = '<div class="vb-klein">' + esc(t('Er is nog geen eigen bedrijf.', 'There is no own company yet.', 'Es gibt noch keine eigene Firma.')) + '</div>';
-      return;
-    }
-    const sjablonen = o.sjablonen || st.overzicht.sjablonen || [];
-    const vb = st.bedrijf.voorbeeld;
-    const logos = plek => (o.logos || []).filter(l => (l.plek === 'voet') === (plek === 'voet'));
-    const logoRij = l => '<div class="vb-verborgen" data-logo="' + esc(l.logoId) + '"><img src="' + esc(l.src) + '" alt="" style="max-height:28px;max-width:90px">' +
-      '<span>' + esc(l.naam) + '</span><label>' + esc(t('Hoogte (mm)', 'Height (mm)', 'Höhe (mm)')) + ' <input type="number" min="5" max="60" step="1" value="' + esc(l.hoogte) + '" data-hoogte="' + esc(l.logoId) + '" style="width:60px"></label>' +
-      '<button class="btn small" data-weg="' + esc(l.logoId) + '">×</button></div>';
-    p.innerHTML = '<h3>' + esc(t('Sjablonen en logo’s', 'Templates and logos', 'Vorlagen und Logos')) + '</h3>' +
-      '<div style="display:grid;grid-template-columns:minmax(280px,360px) minmax(0,1fr);gap:16px">' +
-      '<div class="vb-paneel">' +
-      (lijst.length > 1 ? '<label class="veld">' + esc(t('Bedrijf', 'Company', 'Firma')) + '<select id="sjabBedrijf">' + lijst.map(b => '<option value="' + esc(b.companyId) + '"' + (b === st.bedrijf ? ' selected' : '') + '>' + esc(b.naam) + '</option>').join('') + '</select></label>' : '') +
-      '<label class="veld">' + esc(t('Sjabloon', 'Template', 'Vorlage')) + '<select id="sjabSjabloon">' + sjablonen.map(s => '<option value="' + esc(s.id) + '"' + (s.id === o.sjabloon ? ' selected' : '') + ' title="' + esc(s.omschrijving || '') + '">' + esc(s.naam) + '</option>').join('') + '</select></label>' +
-      '<button class="btn" id="sjabAanpassen"' + (vb ? '' : ' disabled title="' + esc(t('Er is nog geen factuur om als voorbeeld te tonen.', 'There is no invoice yet to show as an example.', 'Es gibt noch keine Rechnung als Beispiel.')) + '"') + '>' + esc(t('Sjabloon aanpassen…', 'Adjust template…', 'Vorlage anpassen…')) + '</button>' +
-      '<label class="veld">' + esc(t('Accentkleur', 'Accent colour', 'Akzentfarbe')) + '<input type="color" id="sjabKleur" value="' + esc(o.kleur || '#1f5ea8') + '"></label>' +
-      ['kop', 'voet'].map(pl => '<div class="vb-blok"><h4>' + esc(pl === 'kop' ? t('Logo’s in de kop', 'Logos in the header', 'Logos im Kopf') : t('Logo’s in de voet', 'Logos in the footer', 'Logos im Fuß')) + '</h4>' +
-        logos(pl).map(logoRij).join('') + '<button class="btn small" data-erbij="' + pl + '">' + esc(t('Logo toevoegen…', 'Add logo…', 'Logo hinzufügen…')) + '</button></div>').join('') +
-      '<div class="rij"><button class="btn primary" id="sjabOpslaan">' + esc(t('Opslaan', 'Save', 'Speichern')) + '</button></div>' +
-      '<div class="vb-melding" id="sjabMelding"></div></div>' +
-      '<div class="vb-blad" style="min-height:520px"><iframe id="sjabFrame" sandbox="allow-same-origin" title="voorbeeld"></iframe></div></div>';
-    p.querySelector('#sjabSjabloon').onchange = e => { o.sjabloon = e.target.value; voorbeeld(); };
-    p.querySelector('#sjabKleur').oninput = debounce(e => { o.kleur = e.target.value; voorbeeld(); }, 250);
-    const b = p.querySelector('#sjabBedrijf');
-    if (b) b.onchange = async e => {
-      try { localStorage.setItem('sjabBedrijf', e.target.value); } catch (x) { /* no storage */ }
-      await toon();
-    };
-    p.querySelector('#sjabAanpassen').onclick = () => {
-      if (!vb) return;
-      Voorbeeld.sjabloonAanpassen(o.sjabloon, vb.cardsHandle, vb.nummer, () => toon());
-    };
-    p.querySelector('#sjabOpslaan').onclick = opslaan;
-    p.querySelectorAll('[data-hoogte]').forEach(i => { i.onchange = () => { const l = o.logos.find(x => String(x.logoId) === i.dataset.hoogte); if (l) l.hoogte = Number(i.value); voorbeeld(); }; });
-    p.querySelectorAll('[data-weg]').forEach(k => { k.onclick = () => { o.logos = o.logos.filter(x => String(x.logoId) !== k.dataset.weg); teken(); }; });
-    p.querySelectorAll('[data-erbij]').forEach(k => { k.onclick = () => logoErbij(k.dataset.erbij); });
-    voorbeeld();
-  }
-
-  const melding = (x, fout = false) => { const m = $('sjabMelding'); if (m) { m.textContent = x; m.classList.toggle('fout', fout); } };
-  const opmaakArgs = () => ({ kleur: st.opmaak.kleur, logos: (st.opmaak.logos || []).map(l => ({ logoId: l.logoId, plek: l.plek, hoogte: l.hoogte })) });
-
-  async function voorbeeld() {
-    const vb = st.bedrijf && st.bedrijf.voorbeeld;
-    const f = $('sjabFrame');
-    if (!vb || !f) return;
-    const n = ++st.teller;
-    try {
-      const d = await api('document_html', { cardsHandle: vb.cardsHandle, sjabloon: st.opmaak.sjabloon, opmaak: opmaakArgs() });
-      if (n === st.teller && $('sjabFrame')) $('sjabFrame').srcdoc = d.html;
-    } catch (e) { if (n === st.teller) melding(foutTekst(e), true); }
-  }
-
-  async function logoErbij(plek) {
-    try {
-      const k = await invoke('logo_kies', {});
-      if (!k || !k.data) return;
-      const l = await api('logo_toevoegen', { naam: k.naam, data: k.data });
-      st.opmaak.logos = (st.opmaak.logos || []).concat([{ logoId: l.logoId, naam: l.naam, src: l.src, plek, hoogte: 20 }]);
-      teken();
-    } catch (e) { melding(foutTekst(e), true); }
-  }
-
-  async function opslaan() {
-    try {
-      st.opmaak = await api('opmaak_opslaan', Object.assign({ companyId: st.bedrijf.companyId, sjabloon: st.opmaak.sjabloon }, opmaakArgs()));
-      teken();
-      melding(t('Opgeslagen.', 'Saved.', 'Gespeichert.'));
-    } catch (e) { melding(foutTekst(e), true); }
-  }
-
-  return { toon, _staat: () => st };
-})();
-window.Sjablonen = Sjablonen;

@@ -11,6 +11,9 @@ const KlantForm = (() => {
   const css = document.createElement('style');
   css.textContent = `
 .kf { width: min(1180px, 97vw); height: min(760px, 94vh); display: flex; flex-direction: column; padding: 0; }
+dialog.klantform { padding: 0; background: transparent; box-shadow: none; overflow: visible; max-width: none; max-height: none; }
+dialog.klantform > .x { display: none; }
+dialog.klantform > .dlg-lijf { padding-right: 0; }
 .kf.sleep { outline: 3px dashed var(--accent); }
 .kf-kop { display: flex; align-items: center; gap: 12px; padding: 12px 16px; border-bottom: 1px solid var(--lijn); }
 .kf-kop .titel { font-size: 16px; font-weight: bold; }
@@ -269,44 +272,41 @@ const KlantForm = (() => {
     let p, fout = '';
     try { p = await api('klant_preview', { klant: st.rec }); } catch (e) { fout = String(e); }
     if (!st || mijn !== previewTeller) return;
-    if (fout) { zij.innerHTML = '<div class="err">' + esc(t('Voorbeeld mislukt: ', 'Preview failed: ', 'Vorschau fehlgeschlagen: ') + fout) + '</div>'; return; }
+    if (fout) { zetHtml(zij, html`<div class="err">${t('Voorbeeld mislukt: ', 'Preview failed: ', 'Vorschau fehlgeschlagen: ') + fout}</div>`); return; }
     st.preview = p;
-    const doos = (titel, regels) => '<div class="sublbl">' + esc(titel) + '</div><div class="doos">' +
-      ((regels || []).length ? regels.map(r => '<div>' + esc(r) + '</div>').join('') : '<div class="muted">' + esc(t('(leeg)', '(empty)', '(leer)')) + '</div>') + '</div>';
-    let h = doos(t('Adresblok op de factuur', 'Address block on the invoice', 'Adressblock auf der Rechnung'), p.tav);
-    if (aan(st.rec.IsShowKlantDETAILS)) h += doos(t('Detailblok op documenten', 'Details block on documents', 'Detailblock auf Dokumenten'), p.details);
-    h += doos(t('Bezorgadres op de pakbon', 'Delivery address on the packing slip', 'Lieferadresse auf dem Lieferschein'), p.bezorg);
+    const doos = (titel, regels) => html`<div class="sublbl">${titel}</div><div class="doos">${(regels || []).length ? regels.map(r => html`<div>${r}</div>`) : html`<div class="muted">${t('(leeg)', '(empty)', '(leer)')}</div>`}</div>`;
+    const h = [doos(t('Adresblok op de factuur', 'Address block on the invoice', 'Adressblock auf der Rechnung'), p.tav)];
+    if (aan(st.rec.IsShowKlantDETAILS)) h.push(doos(t('Detailblok op documenten', 'Details block on documents', 'Detailblock auf Dokumenten'), p.details));
+    h.push(doos(t('Bezorgadres op de pakbon', 'Delivery address on the packing slip', 'Lieferadresse auf dem Lieferschein'), p.bezorg));
     if (st.rec._locaties.length > 1 && p.factuurLocatie) {
-      h += '<div class="uitleg">' + tHtml('Adresblok van factuurlocatie {f}, bezorgadres van locatie {b}.', 'Address block from invoice location {f}, delivery address from location {b}.',
-        'Adressblock vom Rechnungsstandort {f}, Lieferadresse vom Standort {b}.', { f: html`<b>${p.factuurLocatie}</b>`, b: html`<b>${p.bezorgLocatie || p.factuurLocatie}</b>` }) + '</div>';
+      h.push(html`<div class="uitleg">${tHtml('Adresblok van factuurlocatie {f}, bezorgadres van locatie {b}.', 'Address block from invoice location {f}, delivery address from location {b}.',
+        'Adressblock vom Rechnungsstandort {f}, Lieferadresse vom Standort {b}.', { f: html`<b>${p.factuurLocatie}</b>`, b: html`<b>${p.bezorgLocatie || p.factuurLocatie}</b>` })}</div>`);
     }
-    h += '<div class="uitleg">' + esc(typeof st.rec.AdresblokTAV === 'string' || typeof st.rec.AdresblokBezorg === 'string'
+    h.push(html`<div class="uitleg">${typeof st.rec.AdresblokTAV === 'string' || typeof st.rec.AdresblokBezorg === 'string'
       ? t('Eigen tekst (tabblad Factuur): adreswijzigingen komen daar niet vanzelf in.', 'Custom text (Invoice tab): address changes do not appear there by themselves.', 'Eigener Text (Reiter Rechnung): Adressänderungen erscheinen dort nicht von selbst.')
-      : t('Automatisch uit naam en adres, met de Gegevens configurator in Instellingen › Klanten.', 'Automatic from name and address, using the details configurator in Settings › Customers.', 'Automatisch aus Name und Adresse, mit dem Datenkonfigurator in Einstellungen › Kunden.')) + '</div>';
-    zij.innerHTML = h;
+      : t('Automatisch uit naam en adres, met de Gegevens configurator in Instellingen › Klanten.', 'Automatic from name and address, using the details configurator in Settings › Customers.', 'Automatisch aus Name und Adresse, mit dem Datenkonfigurator in Einstellungen › Kunden.')}</div>`);
+    zetHtml(zij, html`${h}`);
   }
 
   // ---- markup helpers -------------------------------------------------------------------
 
   const veldEl = naam => wrap && wrap.querySelector('.kf-body [data-f="' + naam + '"]');
-  const attrs = (bron, veld, extra) => 'data-' + bron + '="' + esc(veld) + '"' + (extra || '');
+  // A field's source and name as its data attribute: data-f="Naam" and the like.
+  const attrs = (bron, veld) => html`data-${bron}="${veld}"`;
   function invoer(label, bron, veld, waarde, opties = {}) {
     const type = opties.type || 'text';
-    return '<div class="fld"' + (opties.stijl ? ' style="' + opties.stijl + '"' : '') + '><label>' + esc(label) + (opties.verplicht ? ' *' : '') + '</label>' +
-      '<input type="' + type + '" ' + attrs(bron, veld) + (opties.lijst ? ' list="' + opties.lijst + '"' : '') +
-      (opties.ph ? ' placeholder="' + esc(opties.ph) + '"' : '') + (opties.min !== undefined ? ' min="' + opties.min + '"' : '') +
-      (opties.stap ? ' step="' + opties.stap + '"' : '') + ' value="' + esc(waarde ?? '') + '">' +
-      '<div class="vm" data-m="' + esc(opties.m || veld) + '"></div></div>';
+    return html`<div class="fld"${opties.stijl ? html` style="${opties.stijl}"` : ''}><label>${label}${opties.verplicht ? ' *' : ''}</label><input type="${type}" ${attrs(bron, veld)}${opties.lijst ? html` list="${opties.lijst}"` : ''}${opties.ph ? html` placeholder="${opties.ph}"` : ''}${opties.min !== undefined ? html` min="${opties.min}"` : ''}${opties.stap ? html` step="${opties.stap}"` : ''} value="${waarde ?? ''}"><div class="vm" data-m="${opties.m || veld}"></div></div>`;
   }
   function keuze(label, bron, veld, waarde, paren, opties = {}) {
-    let p = paren.slice();
+    const p = paren.slice();
     if (waarde !== undefined && waarde !== null && !p.some(([w]) => String(w) === String(waarde))) p.unshift([waarde, String(waarde)]);
-    return '<div class="fld"><label>' + esc(label) + '</label><select ' + attrs(bron, veld, opties.getal ? ' data-n="1"' : '') + '>' +
-      p.map(([w, n]) => '<option value="' + esc(w) + '"' + (String(w) === String(waarde) ? ' selected' : '') + '>' + esc(n) + '</option>').join('') +
-      '</select><div class="vm" data-m="' + esc(veld) + '"></div></div>';
+    return html`<div class="fld"><label>${label}</label><select ${attrs(bron, veld)}${opties.getal ? html` data-n="1"` : ''}>${p.map(([w, n]) => html`<option value="${w}"${String(w) === String(waarde) ? ' selected' : ''}>${n}</option>`)}</select><div class="vm" data-m="${veld}"></div></div>`;
   }
   const landKeuze = (bron, waarde) => keuze(t('Land', 'Country', 'Land'), bron, 'Land', waarde, (lookups.landen || []).map(l => [l, l]));
-  const vinkje = (label, bron, veld, waarde) => '<label class="vraag"><input type="checkbox" ' + attrs(bron, veld) + (aan(waarde) ? ' checked' : '') + '> ' + esc(label) + '</label>';
+  const vinkje = (label, bron, veld, waarde) => html`<label class="vraag"><input type="checkbox" ${attrs(bron, veld)}${aan(waarde) ? ' checked' : ''}> ${label}</label>`;
+  const rij = (...delen) => html`<div class="frow">${delen}</div>`;
+  const vet = tekst => html`<b>${tekst}</b>`;
+  const memo = (waarde, attr) => veilig(Rijk.veld(waarde, attr));
 
   // ---- tabs -----------------------------------------------------------------------------
 
@@ -315,151 +315,123 @@ const KlantForm = (() => {
     const bedrijf = aan(r.IsBedrijf);
     const f = factuurLocatie(false) || {};
     const locs = r._locaties;
-    let h = '';
+    const h = [];
     if (locs.length > 1) {
-      const n = trim(f.LocatieNaam) ? ' <i>' + esc(trim(f.LocatieNaam)) + '</i>' : '';
+      const n = trim(f.LocatieNaam) ? html` <i>${trim(f.LocatieNaam)}</i>` : '';
       // The sentence's markup is the program's own; only the name goes in, escaped.
       const zin = t('Dit is de <b>factuurlocatie</b>{n}; de klant heeft {a} locaties.', 'This is the <b>invoice location</b>{n}; the customer has {a} locations.', 'Dies ist der <b>Rechnungsstandort</b>{n}; der Kunde hat {a} Standorte.');
-      h += '<div class="banner"><span>' + zin.split(/(\{[na]\})/).map(d => (d === '{n}' ? n : d === '{a}' ? String(locs.length) : d)).join('') +
-        '</span><button class="btn small" data-actie="naarLocaties">' + esc(t('Naar locaties', 'To locations', 'Zu den Standorten')) + '</button></div>';
+      h.push(html`<div class="banner"><span>${zin.split(/(\{[na]\})/).map(d => (d === '{n}' ? n : d === '{a}' ? String(locs.length) : veilig(d)))}</span><button class="btn small" data-actie="naarLocaties">${t('Naar locaties', 'To locations', 'Zu den Standorten')}</button></div>`);
     }
     if (bedrijf) {
-      h += '<div class="frow">' + invoer(t('Bedrijfsnaam', 'Company name', 'Firmenname'), 'f', 'Bedrijfsnaam', r.Bedrijfsnaam, { verplicht: true }) +
-        invoer(t('Afdeling', 'Department', 'Abteilung'), 'af', 'LocatieNaam', f.LocatieNaam, { m: 'Afdeling' }) + '</div>';
+      h.push(rij(invoer(t('Bedrijfsnaam', 'Company name', 'Firmenname'), 'f', 'Bedrijfsnaam', r.Bedrijfsnaam, { verplicht: true }),
+        invoer(t('Afdeling', 'Department', 'Abteilung'), 'af', 'LocatieNaam', f.LocatieNaam, { m: 'Afdeling' })));
     }
-    h += invoer(bedrijf ? t('Naam contactpersoon', 'Contact name', 'Name Kontaktperson') : t('Naam', 'Name', 'Name'), 'f', 'VolledigeNaam', r.VolledigeNaam, { verplicht: !bedrijf });
+    h.push(invoer(bedrijf ? t('Naam contactpersoon', 'Contact name', 'Name Kontaktperson') : t('Naam', 'Name', 'Name'), 'f', 'VolledigeNaam', r.VolledigeNaam, { verplicht: !bedrijf }));
     const land = KvkZoek.landVanNaam(f.Land || standaardLand());
-    h += '<div class="frow">' + landKeuze('af', f.Land || standaardLand()) + invoer(t('Postcode', 'Postcode', 'PLZ'), 'af', 'Postcode', f.Postcode) +
-      invoer(t('Plaats', 'Town', 'Ort'), 'af', 'Plaats', f.Plaats) + '</div>';
-    h += '<div class="frow">' + invoer(t('Adres', 'Address', 'Adresse'), 'af', 'Adres', f.Adres, { ph: trim(f.Adres) ? '' : KvkZoek.adresTip(land, bedrijf) }) +
-      invoer(t('Adresregel 2', 'Address line 2', 'Adresszeile 2'), 'af', 'AdresRegel2', f.AdresRegel2) + '</div>';
+    h.push(rij(landKeuze('af', f.Land || standaardLand()), invoer(t('Postcode', 'Postcode', 'PLZ'), 'af', 'Postcode', f.Postcode),
+      invoer(t('Plaats', 'Town', 'Ort'), 'af', 'Plaats', f.Plaats)));
+    h.push(rij(invoer(t('Adres', 'Address', 'Adresse'), 'af', 'Adres', f.Adres, { ph: trim(f.Adres) ? '' : KvkZoek.adresTip(land, bedrijf) }),
+      invoer(t('Adresregel 2', 'Address line 2', 'Adresszeile 2'), 'af', 'AdresRegel2', f.AdresRegel2)));
     const anderen = locs.filter(l => l !== f && aan(l.IsBezorgAdres));
     if (anderen.length) {
-      h += '<div class="balk"><span>' + esc(t('Bezorgen op', 'Deliver to', 'Liefern an')) + ' ' + anderen.map(l => html`<b>${locatieNaam(l)}</b>`).join(', ') +
-        (aan(f.IsBezorgAdres) ? esc(t(' en op dit adres', ' and to this address', ' und an diese Adresse')) : '') + '</span><button class="btn small" data-actie="naarLocaties">' + esc(t('Wijzigen', 'Change', 'Ändern')) + '</button></div>';
+      h.push(html`<div class="balk"><span>${t('Bezorgen op', 'Deliver to', 'Liefern an')} ${anderen.map((l, i) => html`${i ? ', ' : ''}<b>${locatieNaam(l)}</b>`)}${aan(f.IsBezorgAdres) ? t(' en op dit adres', ' and to this address', ' und an diese Adresse') : ''}</span><button class="btn small" data-actie="naarLocaties">${t('Wijzigen', 'Change', 'Ändern')}</button></div>`);
     } else {
-      h += '<div class="balk"><span>' + esc(t('Bezorgen op dit adres', 'Deliver to this address', 'An diese Adresse liefern')) + '</span><button class="btn small" data-actie="anderBezorg">' +
-        esc(t('+ Ander bezorgadres', '+ Other delivery address', '+ Andere Lieferadresse')) + '</button></div>';
+      h.push(html`<div class="balk"><span>${t('Bezorgen op dit adres', 'Deliver to this address', 'An diese Adresse liefern')}</span><button class="btn small" data-actie="anderBezorg">${t('+ Ander bezorgadres', '+ Other delivery address', '+ Andere Lieferadresse')}</button></div>`);
     }
-    h += '<div class="frow">' + invoer(t('Telefoon werk', 'Phone work', 'Telefon geschäftlich'), 'f', 'Telefoon_WERK', r.Telefoon_WERK) +
-      invoer(t('Mobiel', 'Mobile', 'Mobil'), 'f', 'Telefoon_MOBIEL', r.Telefoon_MOBIEL) + invoer(t('Telefoon thuis', 'Phone home', 'Telefon privat'), 'f', 'Telefoon_THUIS', r.Telefoon_THUIS) + '</div>';
-    h += invoer(t('Website', 'Website', 'Webseite'), 'f', 'Website', r.Website);
-    h += '<div class="sublbl">' + esc(t('E-mail', 'Email', 'E-Mail')) + '</div>';
+    h.push(rij(invoer(t('Telefoon werk', 'Phone work', 'Telefon geschäftlich'), 'f', 'Telefoon_WERK', r.Telefoon_WERK),
+      invoer(t('Mobiel', 'Mobile', 'Mobil'), 'f', 'Telefoon_MOBIEL', r.Telefoon_MOBIEL), invoer(t('Telefoon thuis', 'Phone home', 'Telefon privat'), 'f', 'Telefoon_THUIS', r.Telefoon_THUIS)));
+    h.push(invoer(t('Website', 'Website', 'Webseite'), 'f', 'Website', r.Website));
+    h.push(html`<div class="sublbl">${t('E-mail', 'Email', 'E-Mail')}</div>`);
     if (r._emails.length) {
-      h += r._emails.map(e => '<div><b>' + esc(e.Email) + '</b> ' + esc(e.VolledigeNaam || '') + (aan(e.IsUseOnFactuurEmail) ? '<span class="tag">factuur</span>' : '') +
-        (aan(e.IsUseOnOfferteEmail) ? '<span class="tag">offerte</span>' : '') + '</div>').join('');
+      h.push(r._emails.map(e => html`<div><b>${e.Email}</b> ${e.VolledigeNaam || ''}${aan(e.IsUseOnFactuurEmail) ? html`<span class="tag">factuur</span>` : ''}${aan(e.IsUseOnOfferteEmail) ? html`<span class="tag">offerte</span>` : ''}</div>`));
     } else {
-      h += '<div class="muted">' + esc(t('Nog geen e-mailadressen', 'No email addresses yet', 'Noch keine E-Mail-Adressen')) + '</div>';
+      h.push(html`<div class="muted">${t('Nog geen e-mailadressen', 'No email addresses yet', 'Noch keine E-Mail-Adressen')}</div>`);
     }
-    h += '<button class="btn small" data-actie="naarEmail" style="margin-top:6px">' + esc(t('E-mailadressen beheren', 'Manage email addresses', 'E-Mail-Adressen verwalten')) + '</button>';
-    return h;
+    h.push(html`<button class="btn small" data-actie="naarEmail" style="margin-top:6px">${t('E-mailadressen beheren', 'Manage email addresses', 'E-Mail-Adressen verwalten')}</button>`);
+    return html`${h}`;
   }
 
   function tabEmail() {
     const r = st.rec;
-    let h = '<table class="kl"><tr><th>' + esc(t('E-mailadres', 'Email address', 'E-Mail-Adresse')) + '</th><th>' + esc(t('Naam', 'Name', 'Name')) + '</th><th>' +
-      esc(t('Factuur', 'Invoice', 'Rechnung')) + '</th><th>' + esc(t('Offerte', 'Quote', 'Angebot')) + '</th><th></th></tr>';
-    r._emails.forEach((e, i) => {
-      h += '<tr><td><div class="fld" style="margin:0"><input data-e="Email" data-i="' + i + '" value="' + esc(e.Email) + '"><div class="vm" data-m="mail' + i + '"></div></div></td>' +
-        '<td><input class="fld" data-e="VolledigeNaam" data-i="' + i + '" value="' + esc(e.VolledigeNaam) + '"></td>' +
-        '<td><input type="checkbox" data-e="IsUseOnFactuurEmail" data-i="' + i + '"' + (aan(e.IsUseOnFactuurEmail) ? ' checked' : '') + '></td>' +
-        '<td><input type="checkbox" data-e="IsUseOnOfferteEmail" data-i="' + i + '"' + (aan(e.IsUseOnOfferteEmail) ? ' checked' : '') + '></td>' +
-        '<td><button class="btn small" data-actie="mailWeg" data-i="' + i + '">✕</button></td></tr>';
-    });
-    h += '</table>';
+    const h = [html`<table class="kl"><tr><th>${t('E-mailadres', 'Email address', 'E-Mail-Adresse')}</th><th>${t('Naam', 'Name', 'Name')}</th><th>${t('Factuur', 'Invoice', 'Rechnung')}</th><th>${t('Offerte', 'Quote', 'Angebot')}</th><th></th></tr>${r._emails.map((e, i) => html`<tr><td><div class="fld" style="margin:0"><input data-e="Email" data-i="${i}" value="${e.Email}"><div class="vm" data-m="mail${i}"></div></div></td><td><input class="fld" data-e="VolledigeNaam" data-i="${i}" value="${e.VolledigeNaam}"></td><td><input type="checkbox" data-e="IsUseOnFactuurEmail" data-i="${i}"${aan(e.IsUseOnFactuurEmail) ? ' checked' : ''}></td><td><input type="checkbox" data-e="IsUseOnOfferteEmail" data-i="${i}"${aan(e.IsUseOnOfferteEmail) ? ' checked' : ''}></td><td><button class="btn small" data-actie="mailWeg" data-i="${i}">✕</button></td></tr>`)}</table>`];
     const p = st.pend;
     const naam = p.eigenNaam ? p.VolledigeNaam : trim(r.VolledigeNaam);
-    h += '<div class="frow" style="align-items:flex-start">' + invoer(t('E-mailadres', 'Email address', 'E-Mail-Adresse'), 'p', 'Email', p.Email, { m: 'mailNieuw' }) +
-      invoer(t('Naam (niet verplicht)', 'Name (optional)', 'Name (optional)'), 'p', 'VolledigeNaam', naam) + '</div>';
-    h += '<div class="balk"><span>' + esc(t('Gebruiken voor:', 'Use for:', 'Verwenden für:')) + '</span>' + vinkje(t('Factuur', 'Invoice', 'Rechnung'), 'p', 'IsUseOnFactuurEmail', p.IsUseOnFactuurEmail) +
-      vinkje(t('Offerte', 'Quote', 'Angebot'), 'p', 'IsUseOnOfferteEmail', p.IsUseOnOfferteEmail) +
-      '<button class="btn" data-actie="mailErbij">' + esc(t('E-mail toevoegen', 'Add email', 'E-Mail hinzufügen')) + '</button></div><div class="vm" data-pend-m></div>';
-    h += '<div class="noot">' + esc(t('Is geen adres voor facturen aangevinkt, dan gaat een factuur naar alle adressen.', 'When no address is ticked for invoices, an invoice goes to all addresses.', 'Ist keine Adresse für Rechnungen angehakt, geht eine Rechnung an alle Adressen.')) + '</div>';
-    return h;
+    h.push(html`<div class="frow" style="align-items:flex-start">${invoer(t('E-mailadres', 'Email address', 'E-Mail-Adresse'), 'p', 'Email', p.Email, { m: 'mailNieuw' })}${invoer(t('Naam (niet verplicht)', 'Name (optional)', 'Name (optional)'), 'p', 'VolledigeNaam', naam)}</div>`);
+    h.push(html`<div class="balk"><span>${t('Gebruiken voor:', 'Use for:', 'Verwenden für:')}</span>${vinkje(t('Factuur', 'Invoice', 'Rechnung'), 'p', 'IsUseOnFactuurEmail', p.IsUseOnFactuurEmail)}${vinkje(t('Offerte', 'Quote', 'Angebot'), 'p', 'IsUseOnOfferteEmail', p.IsUseOnOfferteEmail)}<button class="btn" data-actie="mailErbij">${t('E-mail toevoegen', 'Add email', 'E-Mail hinzufügen')}</button></div><div class="vm" data-pend-m></div>`);
+    h.push(html`<div class="noot">${t('Is geen adres voor facturen aangevinkt, dan gaat een factuur naar alle adressen.', 'When no address is ticked for invoices, an invoice goes to all addresses.', 'Ist keine Adresse für Rechnungen angehakt, geht eine Rechnung an alle Adressen.')}</div>`);
+    return html`${h}`;
   }
 
   function tabLocaties() {
     const r = st.rec;
-    let h = '<div class="balk"><button class="btn" data-actie="locNieuw">' + esc(t('+ Nieuwe locatie', '+ New location', '+ Neuer Standort')) + '</button><span class="loc-melding">' + esc(st.locMelding || '') + '</span></div>';
+    const h = [html`<div class="balk"><button class="btn" data-actie="locNieuw">${t('+ Nieuwe locatie', '+ New location', '+ Neuer Standort')}</button><span class="loc-melding">${st.locMelding || ''}</span></div>`];
     if (!r._locaties.length) {
-      h += '<div>' + tHtml('{b} Het adres dat je op het tabblad Algemeen invult, wordt de eerste locatie. Met meer locaties (vestigingen, afleveradressen, projecten) kies je per locatie of het het hoofd-, factuur-, bezorg-, offerte- of orderadres is.',
+      h.push(html`<div>${tHtml('{b} Het adres dat je op het tabblad Algemeen invult, wordt de eerste locatie. Met meer locaties (vestigingen, afleveradressen, projecten) kies je per locatie of het het hoofd-, factuur-, bezorg-, offerte- of orderadres is.',
         '{b} The address you enter on the General tab becomes the first location. With more locations (branches, delivery addresses, projects) you choose per location whether it is the main, invoice, delivery, quote or order address.',
         '{b} Die Adresse, die Sie im Reiter Allgemein eingeben, wird der erste Standort. Mit mehreren Standorten (Filialen, Lieferadressen, Projekte) wählen Sie pro Standort, ob er Haupt-, Rechnungs-, Liefer-, Angebots- oder Auftragsadresse ist.',
-        { b: html`<b>${t('Nog geen adres.', 'No address yet.', 'Noch keine Adresse.')}</b>` }) + '</div>';
+        { b: vet(t('Nog geen adres.', 'No address yet.', 'Noch keine Adresse.')) })}</div>`);
     } else {
-      h += '<table class="kl"><tr><th>' + esc(t('Locatie', 'Location', 'Standort')) + '</th><th>' + esc(t('Adres', 'Address', 'Adresse')) + '</th>' +
-        VLAGGEN.map(v => '<th title="' + esc(tt(VLAGNAMEN[v][1])) + '">' + esc(tt(VLAGNAMEN[v][0])) + '</th>').join('') + '<th></th></tr>';
-      r._locaties.forEach((l, i) => {
+      const rijen = r._locaties.map((l, i) => {
         const delen = [trim(l.Adres), trim(l.AdresRegel2), [trim(l.Postcode), trim(l.Plaats)].filter(Boolean).join('  ')].filter(Boolean);
         let adres = delen.length ? delen.join(', ') : t('geen adres', 'no address', 'keine Adresse');
         if (trim(l.Land) && trim(l.Land) !== standaardLand()) adres += ', ' + trim(l.Land);
-        h += '<tr data-loc="' + i + '"' + (i === st.loc ? ' class="gekozen"' : '') + '><td>' + esc(locatieNaam(l)) + (Number(l.LocatieID) > 0 ? '' : '<span class="tag">' + esc(t('nieuw', 'new', 'neu')) + '</span>') + '</td>' +
-          '<td>' + esc(adres) + '</td>' + VLAGGEN.map(v => '<td title="' + esc(tt(VLAGNAMEN[v][1])) + '"><input type="' + (v === 'IsBezorgAdres' ? 'checkbox' : 'radio') + '" name="kf-' + v +
-          '" data-vlag="' + v + '" data-i="' + i + '"' + (aan(l[v]) ? ' checked' : '') + '></td>').join('') +
-          '<td><button class="btn small" data-actie="locKies" data-i="' + i + '">' + esc(t('Bewerken', 'Edit', 'Bearbeiten')) + '</button> <button class="btn small" data-actie="locKopie" data-i="' + i + '">' + esc(t('Kopie', 'Copy', 'Kopie')) + '</button> <button class="btn small" data-actie="locWeg" data-i="' + i + '">✕</button></td></tr>';
+        return html`<tr data-loc="${i}"${i === st.loc ? html` class="gekozen"` : ''}><td>${locatieNaam(l)}${Number(l.LocatieID) > 0 ? '' : html`<span class="tag">${t('nieuw', 'new', 'neu')}</span>`}</td><td>${adres}</td>${VLAGGEN.map(v => html`<td title="${tt(VLAGNAMEN[v][1])}"><input type="${v === 'IsBezorgAdres' ? 'checkbox' : 'radio'}" name="kf-${v}" data-vlag="${v}" data-i="${i}"${aan(l[v]) ? ' checked' : ''}></td>`)}<td><button class="btn small" data-actie="locKies" data-i="${i}">${t('Bewerken', 'Edit', 'Bearbeiten')}</button> <button class="btn small" data-actie="locKopie" data-i="${i}">${t('Kopie', 'Copy', 'Kopie')}</button> <button class="btn small" data-actie="locWeg" data-i="${i}">✕</button></td></tr>`;
       });
-      h += '</table>';
+      h.push(html`<table class="kl"><tr><th>${t('Locatie', 'Location', 'Standort')}</th><th>${t('Adres', 'Address', 'Adresse')}</th>${VLAGGEN.map(v => html`<th title="${tt(VLAGNAMEN[v][1])}">${tt(VLAGNAMEN[v][0])}</th>`)}<th></th></tr>${rijen}</table>`);
     }
     const l = r._locaties[st.loc];
     if (l) {
-      h += '<div class="frow">' + invoer(t('Locatienaam / afdeling', 'Location name / department', 'Standortname / Abteilung'), 'lf', 'LocatieNaam', l.LocatieNaam, { ph: t('Niet verplicht', 'Optional', 'Optional') }) +
-        invoer(t('Afstand enkele reis', 'Distance one way', 'Entfernung einfach'), 'lf', 'AfstandEnkeleReis', l.AfstandEnkeleReis, { type: 'number', min: 0, stap: 1 }) + '</div>';
-      h += '<div class="frow">' + landKeuze('lf', l.Land) + invoer(t('Postcode', 'Postcode', 'PLZ'), 'lf', 'Postcode', l.Postcode) + invoer(t('Plaats', 'Town', 'Ort'), 'lf', 'Plaats', l.Plaats) + '</div>';
-      h += '<div class="frow">' + invoer(t('Adres', 'Address', 'Adresse'), 'lf', 'Adres', l.Adres, { ph: trim(l.Adres) ? '' : KvkZoek.adresTip(KvkZoek.landVanNaam(l.Land)) }) +
-        invoer(t('Adresregel 2', 'Address line 2', 'Adresszeile 2'), 'lf', 'AdresRegel2', l.AdresRegel2) + '</div>';
-      h += invoer(t('E-mail', 'Email', 'E-Mail'), 'lf', 'Email', l.Email, { ph: t("Meerdere adressen gescheiden door komma's", 'Several addresses separated by commas', 'Mehrere Adressen durch Kommas getrennt') });
-      h += '<div class="fld"><label>' + esc(t('Opmerkingen', 'Remarks', 'Bemerkungen')) + '</label>' + Rijk.veld(l.Opmerkingen, 'data-lf="Opmerkingen"') + '</div>';
+      h.push(rij(invoer(t('Locatienaam / afdeling', 'Location name / department', 'Standortname / Abteilung'), 'lf', 'LocatieNaam', l.LocatieNaam, { ph: t('Niet verplicht', 'Optional', 'Optional') }),
+        invoer(t('Afstand enkele reis', 'Distance one way', 'Entfernung einfach'), 'lf', 'AfstandEnkeleReis', l.AfstandEnkeleReis, { type: 'number', min: 0, stap: 1 })));
+      h.push(rij(landKeuze('lf', l.Land), invoer(t('Postcode', 'Postcode', 'PLZ'), 'lf', 'Postcode', l.Postcode), invoer(t('Plaats', 'Town', 'Ort'), 'lf', 'Plaats', l.Plaats)));
+      h.push(rij(invoer(t('Adres', 'Address', 'Adresse'), 'lf', 'Adres', l.Adres, { ph: trim(l.Adres) ? '' : KvkZoek.adresTip(KvkZoek.landVanNaam(l.Land)) }),
+        invoer(t('Adresregel 2', 'Address line 2', 'Adresszeile 2'), 'lf', 'AdresRegel2', l.AdresRegel2)));
+      h.push(invoer(t('E-mail', 'Email', 'E-Mail'), 'lf', 'Email', l.Email, { ph: t("Meerdere adressen gescheiden door komma's", 'Several addresses separated by commas', 'Mehrere Adressen durch Kommas getrennt') }));
+      h.push(html`<div class="fld"><label>${t('Opmerkingen', 'Remarks', 'Bemerkungen')}</label>${memo(l.Opmerkingen, 'data-lf="Opmerkingen"')}</div>`);
       const gekoppeld = r._contacten.map((c, i) => [c, i]).filter(([c]) => (c.Locaties || []).includes(l._key));
-      h += '<div class="sublbl">' + esc(t('Contactpersonen', 'Contacts', 'Kontaktpersonen')) + '</div><div>' +
-        (gekoppeld.length ? gekoppeld.map(([c, i]) => '<span class="chip"><a data-actie="conOpen" data-i="' + i + '">' + esc(contactNaam(c)) + '</a><button class="x" data-actie="ontkoppel" data-i="' + i + '">×</button></span>').join('')
-          : '<span class="muted">' + esc(t('Nog niemand gekoppeld.', 'Nobody linked yet.', 'Noch niemand verknüpft.')) + '</span>') +
-        ' <select data-actie-keuze="koppel"><option value="">' + esc(t('+ Koppelen…', '+ Link…', '+ Verknüpfen…')) + '</option>' +
-        r._contacten.map((c, i) => [c, i]).filter(([c]) => !(c.Locaties || []).includes(l._key)).map(([c, i]) => '<option value="' + i + '">' + esc(contactNaam(c)) + '</option>').join('') +
-        '<option value="nieuw">' + esc(t('Nieuwe contactpersoon…', 'New contact…', 'Neue Kontaktperson…')) + '</option></select></div>';
+      const ongekoppeld = r._contacten.map((c, i) => [c, i]).filter(([c]) => !(c.Locaties || []).includes(l._key));
+      h.push(html`<div class="sublbl">${t('Contactpersonen', 'Contacts', 'Kontaktpersonen')}</div><div>${gekoppeld.length ? gekoppeld.map(([c, i]) => html`<span class="chip"><a data-actie="conOpen" data-i="${i}">${contactNaam(c)}</a><button class="x" data-actie="ontkoppel" data-i="${i}">×</button></span>`)
+        : html`<span class="muted">${t('Nog niemand gekoppeld.', 'Nobody linked yet.', 'Noch niemand verknüpft.')}</span>`} <select data-actie-keuze="koppel"><option value="">${t('+ Koppelen…', '+ Link…', '+ Verknüpfen…')}</option>${ongekoppeld.map(([c, i]) => html`<option value="${i}">${contactNaam(c)}</option>`)}<option value="nieuw">${t('Nieuwe contactpersoon…', 'New contact…', 'Neue Kontaktperson…')}</option></select></div>`);
     } else if (r._locaties.length) {
-      h += '<div class="muted">' + esc(t('Klik op een locatie om hem te bewerken.', 'Click a location to edit it.', 'Klicken Sie auf einen Standort, um ihn zu bearbeiten.')) + '</div>';
+      h.push(html`<div class="muted">${t('Klik op een locatie om hem te bewerken.', 'Click a location to edit it.', 'Klicken Sie auf einen Standort, um ihn zu bearbeiten.')}</div>`);
     }
-    h += '<div class="noot">' + esc(t('Hoofd, factuur, offerte en order: precies één locatie. Bezorg: één of meer. Staat een locatie op factuur, dan komen het adresblok én het e-mailadres op de factuur van die locatie; het tabblad Algemeen toont die locatie. Verwijderen gebeurt pas bij Opslaan; facturen die naar die locatie verwezen raken dan die koppeling kwijt.',
+    h.push(html`<div class="noot">${t('Hoofd, factuur, offerte en order: precies één locatie. Bezorg: één of meer. Staat een locatie op factuur, dan komen het adresblok én het e-mailadres op de factuur van die locatie; het tabblad Algemeen toont die locatie. Verwijderen gebeurt pas bij Opslaan; facturen die naar die locatie verwezen raken dan die koppeling kwijt.',
       'Main, invoice, quote and order: exactly one location. Delivery: one or more. When a location is the invoice address, the address block and the email address on the invoice come from that location; the General tab shows that location. Deleting happens only on Save; invoices that referred to that location then lose that link.',
-      'Haupt, Rechnung, Angebot und Auftrag: genau ein Standort. Liefer: einer oder mehrere. Ist ein Standort die Rechnungsadresse, kommen Adressblock und E-Mail-Adresse auf der Rechnung von diesem Standort; der Reiter Allgemein zeigt diesen Standort. Gelöscht wird erst beim Speichern; Rechnungen, die auf diesen Standort verwiesen, verlieren dann diese Verknüpfung.')) + '</div>';
-    return h;
+      'Haupt, Rechnung, Angebot und Auftrag: genau ein Standort. Liefer: einer oder mehrere. Ist ein Standort die Rechnungsadresse, kommen Adressblock und E-Mail-Adresse auf der Rechnung von diesem Standort; der Reiter Allgemein zeigt diesen Standort. Gelöscht wird erst beim Speichern; Rechnungen, die auf diesen Standort verwiesen, verlieren dann diese Verknüpfung.')}</div>`);
+    return html`${h}`;
   }
 
   function tabContacten() {
     const r = st.rec;
-    let h = '<div class="balk"><button class="btn" data-actie="conNieuw">' + esc(t('+ Nieuwe contactpersoon', '+ New contact', '+ Neue Kontaktperson')) + '</button></div>';
+    const h = [html`<div class="balk"><button class="btn" data-actie="conNieuw">${t('+ Nieuwe contactpersoon', '+ New contact', '+ Neue Kontaktperson')}</button></div>`];
     if (!r._contacten.length) {
-      h += '<div>' + tHtml('{b} Leg hier vast wie je bij deze klant spreekt (naam, functie, e-mail, telefoon) en aan welke locatie(s) die persoon verbonden is. Contactpersonen zijn voor je eigen administratie; ze komen niet op de factuur.',
+      h.push(html`<div>${tHtml('{b} Leg hier vast wie je bij deze klant spreekt (naam, functie, e-mail, telefoon) en aan welke locatie(s) die persoon verbonden is. Contactpersonen zijn voor je eigen administratie; ze komen niet op de factuur.',
         '{b} Record here whom you speak to at this customer (name, job title, email, phone) and which location(s) that person belongs to. Contacts are for your own records; they do not appear on the invoice.',
         '{b} Halten Sie hier fest, mit wem Sie bei diesem Kunden sprechen (Name, Funktion, E-Mail, Telefon) und zu welchem Standort diese Person gehört. Kontaktpersonen sind für Ihre eigene Verwaltung; sie erscheinen nicht auf der Rechnung.',
-        { b: html`<b>${t('Nog geen contactpersonen.', 'No contacts yet.', 'Noch keine Kontaktpersonen.')}</b>` }) + '</div>';
-      return h;
+        { b: vet(t('Nog geen contactpersonen.', 'No contacts yet.', 'Noch keine Kontaktpersonen.')) })}</div>`);
+      return html`${h}`;
     }
-    h += '<table class="kl"><tr><th>' + esc(t('Naam', 'Name', 'Name')) + '</th><th>' + esc(t('E-mail', 'Email', 'E-Mail')) + '</th><th>' + esc(t('Telefoon', 'Phone', 'Telefon')) + '</th><th>' +
-      esc(t('Locaties', 'Locations', 'Standorte')) + '</th><th></th></tr>';
-    r._contacten.forEach((c, i) => {
+    const rijen = r._contacten.map((c, i) => {
       const mails = [trim(c.ContactEmail), trim(c.ContactEmailExtra)].filter(Boolean).join(', ') || '–';
       const tel = [trim(c.ContactTelefoon), trim(c.ContactTelefoonExtra)].filter(Boolean).join(', ') || '–';
       const locs = r._locaties.filter(l => (c.Locaties || []).includes(l._key)).map(locatieNaam).join(', ') || t('geen', 'none', 'keine');
-      h += '<tr data-con="' + i + '"' + (i === st.con ? ' class="gekozen"' : '') + '><td>' + esc(contactNaam(c)) + (Number(c.ContactID) > 0 ? '' : '<span class="tag">' + esc(t('nieuw', 'new', 'neu')) + '</span>') +
-        (trim(c.FunctieOmschrijving) ? '<br><small class="muted">' + esc(c.FunctieOmschrijving) + '</small>' : '') + '</td><td>' + esc(mails) + '</td><td>' + esc(tel) + '</td><td>' + esc(locs) + '</td>' +
-        '<td><button class="btn small" data-actie="conKies" data-i="' + i + '">' + esc(t('Bewerken', 'Edit', 'Bearbeiten')) + '</button> <button class="btn small" data-actie="conWeg" data-i="' + i + '">✕</button></td></tr>';
+      return html`<tr data-con="${i}"${i === st.con ? html` class="gekozen"` : ''}><td>${contactNaam(c)}${Number(c.ContactID) > 0 ? '' : html`<span class="tag">${t('nieuw', 'new', 'neu')}</span>`}${trim(c.FunctieOmschrijving) ? html`<br><small class="muted">${c.FunctieOmschrijving}</small>` : ''}</td><td>${mails}</td><td>${tel}</td><td>${locs}</td><td><button class="btn small" data-actie="conKies" data-i="${i}">${t('Bewerken', 'Edit', 'Bearbeiten')}</button> <button class="btn small" data-actie="conWeg" data-i="${i}">✕</button></td></tr>`;
     });
-    h += '</table>';
+    h.push(html`<table class="kl"><tr><th>${t('Naam', 'Name', 'Name')}</th><th>${t('E-mail', 'Email', 'E-Mail')}</th><th>${t('Telefoon', 'Phone', 'Telefon')}</th><th>${t('Locaties', 'Locations', 'Standorte')}</th><th></th></tr>${rijen}</table>`);
     const c = r._contacten[st.con];
     if (c) {
-      h += '<div class="frow">' + invoer(t('Naam', 'Name', 'Name'), 'cf', 'ContactNaam', c.ContactNaam, { verplicht: true }) + invoer(t('Functie', 'Job title', 'Funktion'), 'cf', 'FunctieOmschrijving', c.FunctieOmschrijving) + '</div>';
-      h += '<div class="frow">' + invoer(t('E-mail 1', 'Email 1', 'E-Mail 1'), 'cf', 'ContactEmail', c.ContactEmail) + invoer(t('E-mail 2', 'Email 2', 'E-Mail 2'), 'cf', 'ContactEmailExtra', c.ContactEmailExtra) + '</div>';
-      h += '<div class="frow">' + invoer(t('Telefoon 1', 'Phone 1', 'Telefon 1'), 'cf', 'ContactTelefoon', c.ContactTelefoon) + invoer(t('Telefoon 2', 'Phone 2', 'Telefon 2'), 'cf', 'ContactTelefoonExtra', c.ContactTelefoonExtra) + '</div>';
-      h += '<div class="frow">' + landKeuze('cf', c.Land) + invoer(t('Postcode', 'Postcode', 'PLZ'), 'cf', 'Postcode', c.Postcode) + invoer(t('Plaats', 'Town', 'Ort'), 'cf', 'Plaats', c.Plaats) + '</div>';
-      h += invoer(t('Adres', 'Address', 'Adresse'), 'cf', 'Adres', c.Adres, { ph: trim(c.Adres) ? '' : KvkZoek.adresTip(KvkZoek.landVanNaam(c.Land)) });
-      h += '<div class="sublbl">' + esc(t('Locaties', 'Locations', 'Standorte')) + '</div>';
-      h += r._locaties.length ? r._locaties.map(l => '<label class="vraag"><input type="checkbox" data-conloc="' + esc(l._key) + '"' + ((c.Locaties || []).includes(l._key) ? ' checked' : '') + '> ' + esc(locatieNaam(l)) + '</label>').join('')
-        : '<div class="muted">' + esc(t('Koppelen aan een locatie kan zodra de klant locaties heeft (tabblad Locaties).', 'Linking to a location is possible once the customer has locations (Locations tab).', 'Verknüpfen mit einem Standort ist möglich, sobald der Kunde Standorte hat (Reiter Standorte).')) + '</div>';
-      h += '<div class="fld"><label>' + esc(t('Opmerkingen', 'Remarks', 'Bemerkungen')) + '</label>' + Rijk.veld(c.Opmerkingen, 'data-cf="Opmerkingen"') + '</div>';
+      h.push(rij(invoer(t('Naam', 'Name', 'Name'), 'cf', 'ContactNaam', c.ContactNaam, { verplicht: true }), invoer(t('Functie', 'Job title', 'Funktion'), 'cf', 'FunctieOmschrijving', c.FunctieOmschrijving)));
+      h.push(rij(invoer(t('E-mail 1', 'Email 1', 'E-Mail 1'), 'cf', 'ContactEmail', c.ContactEmail), invoer(t('E-mail 2', 'Email 2', 'E-Mail 2'), 'cf', 'ContactEmailExtra', c.ContactEmailExtra)));
+      h.push(rij(invoer(t('Telefoon 1', 'Phone 1', 'Telefon 1'), 'cf', 'ContactTelefoon', c.ContactTelefoon), invoer(t('Telefoon 2', 'Phone 2', 'Telefon 2'), 'cf', 'ContactTelefoonExtra', c.ContactTelefoonExtra)));
+      h.push(rij(landKeuze('cf', c.Land), invoer(t('Postcode', 'Postcode', 'PLZ'), 'cf', 'Postcode', c.Postcode), invoer(t('Plaats', 'Town', 'Ort'), 'cf', 'Plaats', c.Plaats)));
+      h.push(invoer(t('Adres', 'Address', 'Adresse'), 'cf', 'Adres', c.Adres, { ph: trim(c.Adres) ? '' : KvkZoek.adresTip(KvkZoek.landVanNaam(c.Land)) }));
+      h.push(html`<div class="sublbl">${t('Locaties', 'Locations', 'Standorte')}</div>`);
+      h.push(r._locaties.length ? r._locaties.map(l => html`<label class="vraag"><input type="checkbox" data-conloc="${l._key}"${(c.Locaties || []).includes(l._key) ? ' checked' : ''}> ${locatieNaam(l)}</label>`)
+        : html`<div class="muted">${t('Koppelen aan een locatie kan zodra de klant locaties heeft (tabblad Locaties).', 'Linking to a location is possible once the customer has locations (Locations tab).', 'Verknüpfen mit einem Standort ist möglich, sobald der Kunde Standorte hat (Reiter Standorte).')}</div>`);
+      h.push(html`<div class="fld"><label>${t('Opmerkingen', 'Remarks', 'Bemerkungen')}</label>${memo(c.Opmerkingen, 'data-cf="Opmerkingen"')}</div>`);
     }
-    h += '<div class="noot">' + esc(t('Verwijderen gebeurt pas bij Opslaan; de koppelingen met locaties gaan dan mee.', 'Deleting happens only on Save; the links with locations go with it.', 'Gelöscht wird erst beim Speichern; die Verknüpfungen mit Standorten fallen dann mit weg.')) + '</div>';
-    return h;
+    h.push(html`<div class="noot">${t('Verwijderen gebeurt pas bij Opslaan; de koppelingen met locaties gaan dan mee.', 'Deleting happens only on Save; the links with locations go with it.', 'Gelöscht wird erst beim Speichern; die Verknüpfungen mit Standorten fallen dann mit weg.')}</div>`);
+    return html`${h}`;
   }
 
   function tabFactuur() {
@@ -468,24 +440,24 @@ const KlantForm = (() => {
     const tarieven = (lookups.btw || []).map(p => [p, p + '%']);
     if (!aan(r.IsBtwVerlegd) && !tarieven.some(([p]) => Number(p) === Number(r.DefaultBtwPercentage))) tarieven.push([r.DefaultBtwPercentage, r.DefaultBtwPercentage + '%']);
     if (bedrijf) tarieven.push([-2, t('Btw verlegd', 'VAT reverse charged', 'Reverse Charge')]);
-    let h = '<div class="frow">' + keuze(t('Standaard btw', 'Default VAT', 'Standard-MwSt.'), 'x', 'btwKeuze', aan(r.IsBtwVerlegd) ? -2 : r.DefaultBtwPercentage, tarieven) +
-      invoer(t('Betalingstermijn (dagen)', 'Payment term (days)', 'Zahlungsziel (Tage)'), 'n', 'BetalingsTermijn', r.BetalingsTermijn, { type: 'number', min: 0, stap: 1 }) +
-      keuze(t('Valuta', 'Currency', 'Währung'), 'f', 'Valuta', r.Valuta, (lookups.valuta || []).map(v => [v[0], v[0] + ' – ' + (v[1] || '')])) + '</div>';
+    const h = [rij(keuze(t('Standaard btw', 'Default VAT', 'Standard-MwSt.'), 'x', 'btwKeuze', aan(r.IsBtwVerlegd) ? -2 : r.DefaultBtwPercentage, tarieven),
+      invoer(t('Betalingstermijn (dagen)', 'Payment term (days)', 'Zahlungsziel (Tage)'), 'n', 'BetalingsTermijn', r.BetalingsTermijn, { type: 'number', min: 0, stap: 1 }),
+      keuze(t('Valuta', 'Currency', 'Währung'), 'f', 'Valuta', r.Valuta, (lookups.valuta || []).map(v => [v[0], v[0] + ' – ' + (v[1] || '')])))];
     const talen = (lookups.talen || []).filter(x => !x[2] || Number(x[0]) === Number(r.LanguageID)).map(x => [x[0], x[1]]);
-    h += '<div class="frow">' + invoer(t('Standaard korting', 'Default discount', 'Standardrabatt'), 'n', 'StandaardKorting', r.StandaardKorting, { type: 'number', min: 0, stap: '0.01' }) +
-      keuze(t('Soort korting', 'Discount type', 'Rabattart'), 'f', 'KortingType', r.KortingType, [[0, t('Procent (%)', 'Percent (%)', 'Prozent (%)')], [1, t('Bedrag (€)', 'Amount (€)', 'Betrag (€)')]], { getal: true }) +
-      keuze(t('Taal', 'Language', 'Sprache'), 'f', 'LanguageID', r.LanguageID, talen, { getal: true }) + '</div>';
-    h += vinkje(t('Regels incl. btw tonen (standaard voor particulieren)', 'Show lines incl. VAT (default for private customers)', 'Zeilen brutto anzeigen (Standard für Privatkunden)'), 'v', 'IsShowCardLinesInclBTW', r.IsShowCardLinesInclBTW);
-    h += vinkje(t('Notitie tonen bij een nieuwe factuur', 'Show the note on a new invoice', 'Notiz bei einer neuen Rechnung anzeigen'), 'v', 'IsShowNotitieHint', r.IsShowNotitieHint);
-    h += '<div class="sublbl">' + esc(t('Adresblok', 'Address block', 'Adressblock')) + '</div>';
+    h.push(rij(invoer(t('Standaard korting', 'Default discount', 'Standardrabatt'), 'n', 'StandaardKorting', r.StandaardKorting, { type: 'number', min: 0, stap: '0.01' }),
+      keuze(t('Soort korting', 'Discount type', 'Rabattart'), 'f', 'KortingType', r.KortingType, [[0, t('Procent (%)', 'Percent (%)', 'Prozent (%)')], [1, t('Bedrag (€)', 'Amount (€)', 'Betrag (€)')]], { getal: true }),
+      keuze(t('Taal', 'Language', 'Sprache'), 'f', 'LanguageID', r.LanguageID, talen, { getal: true })));
+    h.push(vinkje(t('Regels incl. btw tonen (standaard voor particulieren)', 'Show lines incl. VAT (default for private customers)', 'Zeilen brutto anzeigen (Standard für Privatkunden)'), 'v', 'IsShowCardLinesInclBTW', r.IsShowCardLinesInclBTW));
+    h.push(vinkje(t('Notitie tonen bij een nieuwe factuur', 'Show the note on a new invoice', 'Notiz bei einer neuen Rechnung anzeigen'), 'v', 'IsShowNotitieHint', r.IsShowNotitieHint));
+    h.push(html`<div class="sublbl">${t('Adresblok', 'Address block', 'Adressblock')}</div>`);
     for (const [veld, label] of [['AdresblokTAV', ['Eigen tekst voor het adresblok op de factuur', 'Custom text for the address block on the invoice', 'Eigener Text für den Adressblock auf der Rechnung']],
       ['AdresblokBezorg', ['Eigen tekst voor het bezorgadres op de pakbon', 'Custom text for the delivery address on the packing slip', 'Eigener Text für die Lieferadresse auf dem Lieferschein']]]) {
       const eigen = typeof r[veld] === 'string';
-      h += '<label class="vraag"><input type="checkbox" data-eigen="' + veld + '"' + (eigen ? ' checked' : '') + '> ' + esc(tt(label)) + '</label>';
-      if (eigen) h += '<textarea class="fld" rows="6" style="width:100%" data-f="' + veld + '">' + esc(r[veld]) + '</textarea>';
+      h.push(html`<label class="vraag"><input type="checkbox" data-eigen="${veld}"${eigen ? ' checked' : ''}> ${tt(label)}</label>`);
+      if (eigen) h.push(html`<textarea class="fld" rows="6" style="width:100%" data-f="${veld}">${r[veld]}</textarea>`);
     }
-    h += vinkje(t('Detailblok tonen (geldt voor nieuwe documenten)', 'Show the details block (applies to new documents)', 'Detailblock anzeigen (gilt für neue Dokumente)'), 'v', 'IsShowKlantDETAILS', r.IsShowKlantDETAILS);
-    return h;
+    h.push(vinkje(t('Detailblok tonen (geldt voor nieuwe documenten)', 'Show the details block (applies to new documents)', 'Detailblock anzeigen (gilt für neue Dokumente)'), 'v', 'IsShowKlantDETAILS', r.IsShowKlantDETAILS));
+    return html`${h}`;
   }
 
   // The register and personal numbers are named as in the customer's country (that of the
@@ -513,13 +485,11 @@ const KlantForm = (() => {
 
   function tabGegevens() {
     const r = st.rec;
-    let h = '<div class="frow">' + invoer(t('Btw-nummer', 'VAT number', 'USt-IdNr.'), 'f', 'BtwNummer', r.BtwNummer) + invoer(kvkLabel(), 'f', 'KvKnummer', r.KvKnummer) + '</div>';
-    h += '<div class="frow">' + invoer(t('IBAN', 'IBAN', 'IBAN'), 'f', 'BankRekeningNr', r.BankRekeningNr) + invoer(t('Ten name van', 'Account holder', 'Kontoinhaber'), 'f', 'BankTenNameVan', r.BankTenNameVan) + '</div>';
-    h += '<div class="frow">' + invoer(t('Geboortedatum', 'Date of birth', 'Geburtsdatum'), 'f', 'GeboorteDatum', r.GeboorteDatum ?? '', { type: 'date' }) +
-      (aan(r.IsBedrijf) ? '' : invoer(persoonsnummerLabel(), 'f', 'BurgerServiceNummer', r.BurgerServiceNummer)) + '</div>';
-    h += '<datalist id="kf-verzekeraars">' + (lookups.verzekeraars || []).map(v => '<option value="' + esc(v) + '">').join('') + '</datalist>';
-    h += '<div class="frow">' + invoer(t('Verzekeraar', 'Insurer', 'Versicherer'), 'f', 'VerzekeraarNaam', r.VerzekeraarNaam, { lijst: 'kf-verzekeraars' }) + invoer(t('Polisnummer', 'Policy number', 'Policennummer'), 'f', 'PolisNummer', r.PolisNummer) + '</div>';
-    return h;
+    return html`${rij(invoer(t('Btw-nummer', 'VAT number', 'USt-IdNr.'), 'f', 'BtwNummer', r.BtwNummer), invoer(kvkLabel(), 'f', 'KvKnummer', r.KvKnummer))}${
+      rij(invoer(t('IBAN', 'IBAN', 'IBAN'), 'f', 'BankRekeningNr', r.BankRekeningNr), invoer(t('Ten name van', 'Account holder', 'Kontoinhaber'), 'f', 'BankTenNameVan', r.BankTenNameVan))}${
+      rij(invoer(t('Geboortedatum', 'Date of birth', 'Geburtsdatum'), 'f', 'GeboorteDatum', r.GeboorteDatum ?? '', { type: 'date' }),
+        aan(r.IsBedrijf) ? '' : invoer(persoonsnummerLabel(), 'f', 'BurgerServiceNummer', r.BurgerServiceNummer))}<datalist id="kf-verzekeraars">${(lookups.verzekeraars || []).map(v => html`<option value="${v}">`)}</datalist>${
+      rij(invoer(t('Verzekeraar', 'Insurer', 'Versicherer'), 'f', 'VerzekeraarNaam', r.VerzekeraarNaam, { lijst: 'kf-verzekeraars' }), invoer(t('Polisnummer', 'Policy number', 'Policennummer'), 'f', 'PolisNummer', r.PolisNummer))}`;
   }
 
   function tabZichtbaarheid() {
@@ -527,11 +497,10 @@ const KlantForm = (() => {
       [1, ['Alleen als debiteur', 'Only as debtor', 'Nur als Debitor'], ['Facturen, offertes en orders', 'Invoices, quotes and orders', 'Rechnungen, Angebote und Aufträge']],
       [2, ['Alleen als crediteur', 'Only as creditor', 'Nur als Kreditor'], ['Uitgaven en inkoopfacturen', 'Expenses and purchase invoices', 'Ausgaben und Einkaufsrechnungen']],
       [3, ['Verbergen', 'Hide', 'Ausblenden'], ['Nergens in de keuzelijsten', 'Nowhere in the selection lists', 'Nirgends in den Auswahllisten']]];
-    return keuzes.map(([w, n, u]) => '<label class="vraag" style="margin-bottom:8px"><input type="radio" name="kf-zicht" data-zicht="' + w + '"' + (Number(st.rec.VisibilityFilter) === w ? ' checked' : '') +
-      '> <span><b>' + esc(tt(n)) + '</b><br><small class="muted">' + esc(tt(u)) + '</small></span></label>').join('');
+    return html`${keuzes.map(([w, n, u]) => html`<label class="vraag" style="margin-bottom:8px"><input type="radio" name="kf-zicht" data-zicht="${w}"${Number(st.rec.VisibilityFilter) === w ? ' checked' : ''}> <span><b>${tt(n)}</b><br><small class="muted">${tt(u)}</small></span></label>`)}`;
   }
 
-  const tabNotities = () => Rijk.veld(st.rec.Notities, 'data-f="Notities" style="min-height:300px"');
+  const tabNotities = () => memo(st.rec.Notities, 'data-f="Notities" style="min-height:300px"');
 
   function grootte(n) {
     n = Number(n) || 0;
@@ -542,26 +511,21 @@ const KlantForm = (() => {
   function tabBijlagen() {
     if (!(Number(st.rec.KlantID) > 0)) {
       return tHtml('{b} Daarna kun je hier Word-, PDF- en andere bestanden bij deze klant bewaren.', '{b} Then you can keep Word, PDF and other files with this customer here.', '{b} Danach können Sie hier Word-, PDF- und andere Dateien bei diesem Kunden ablegen.',
-        { b: html`<b>${t('Sla de klant eerst op.', 'Save the customer first.', 'Speichern Sie den Kunden zuerst.')}</b>` });
+        { b: vet(t('Sla de klant eerst op.', 'Save the customer first.', 'Speichern Sie den Kunden zuerst.')) });
     }
-    let h = '<div class="balk"><label class="btn">' + esc(t('+ Bijlage toevoegen', '+ Add attachment', '+ Anhang hinzufügen')) + '<input type="file" multiple hidden data-bestanden></label><span class="muted">' +
-      esc(t('of sleep bestanden naar dit venster · maximaal 10 MB per bestand', 'or drag files onto this window · max. 10 MB per file', 'oder Dateien in dieses Fenster ziehen · maximal 10 MB pro Datei')) + '</span></div>';
-    h += '<div class="bijl-melding" style="white-space:pre-wrap;margin-bottom:6px">' + esc(st.bijlMelding || '') + '</div>';
+    const h = [html`<div class="balk"><label class="btn">${t('+ Bijlage toevoegen', '+ Add attachment', '+ Anhang hinzufügen')}<input type="file" multiple hidden data-bestanden></label><span class="muted">${t('of sleep bestanden naar dit venster · maximaal 10 MB per bestand', 'or drag files onto this window · max. 10 MB per file', 'oder Dateien in dieses Fenster ziehen · maximal 10 MB pro Datei')}</span></div>`,
+      html`<div class="bijl-melding" style="white-space:pre-wrap;margin-bottom:6px">${st.bijlMelding || ''}</div>`];
     if (!st.bijlagen.length) {
-      h += '<div>' + tHtml('{b} Je kunt hier Word-, PDF-, etc.-bestanden bewaren: sleep ze hierheen of klik op Bijlage toevoegen.', '{b} You can keep Word, PDF and other files here: drag them here or click Add attachment.',
-        '{b} Sie können hier Word-, PDF- usw. Dateien ablegen: ziehen Sie sie hierher oder klicken Sie auf Anhang hinzufügen.', { b: html`<b>${t('Nog geen bijlagen.', 'No attachments yet.', 'Noch keine Anhänge.')}</b>` }) + '</div>';
+      h.push(html`<div>${tHtml('{b} Je kunt hier Word-, PDF-, etc.-bestanden bewaren: sleep ze hierheen of klik op Bijlage toevoegen.', '{b} You can keep Word, PDF and other files here: drag them here or click Add attachment.',
+        '{b} Sie können hier Word-, PDF- usw. Dateien ablegen: ziehen Sie sie hierher oder klicken Sie auf Anhang hinzufügen.', { b: vet(t('Nog geen bijlagen.', 'No attachments yet.', 'Noch keine Anhänge.')) })}</div>`);
     } else {
-      h += '<table class="kl"><tr><th></th><th>' + esc(t('Bestand', 'File', 'Datei')) + '</th><th>' + esc(t('Grootte', 'Size', 'Größe')) + '</th><th></th></tr>';
-      st.bijlagen.forEach((b, i) => {
+      h.push(html`<table class="kl"><tr><th></th><th>${t('Bestand', 'File', 'Datei')}</th><th>${t('Grootte', 'Size', 'Größe')}</th><th></th></tr>${st.bijlagen.map((b, i) => {
         const m = /\.([^.]{1,5})$/.exec(b.naam || '');
-        h += '<tr data-bijl="' + i + '"><td><span class="badge-ext">' + esc(m ? m[1].toUpperCase() : '?') + '</span></td><td>' + esc(b.naam) + '</td><td>' + esc(grootte(b.grootte)) + '</td><td>' +
-          '<button class="btn small" data-actie="bijlOpen" data-i="' + i + '">' + esc(t('Openen', 'Open', 'Öffnen')) + '</button> <button class="btn small" data-actie="bijlBewaar" data-i="' + i + '">' +
-          esc(t('Opslaan in Downloads', 'Save to Downloads', 'In Downloads speichern')) + '</button> <button class="btn small" data-actie="bijlWeg" data-i="' + i + '">✕</button></td></tr>';
-      });
-      h += '</table>';
+        return html`<tr data-bijl="${i}"><td><span class="badge-ext">${m ? m[1].toUpperCase() : '?'}</span></td><td>${b.naam}</td><td>${grootte(b.grootte)}</td><td><button class="btn small" data-actie="bijlOpen" data-i="${i}">${t('Openen', 'Open', 'Öffnen')}</button> <button class="btn small" data-actie="bijlBewaar" data-i="${i}">${t('Opslaan in Downloads', 'Save to Downloads', 'In Downloads speichern')}</button> <button class="btn small" data-actie="bijlWeg" data-i="${i}">✕</button></td></tr>`;
+      })}</table>`);
     }
-    h += '<div class="noot">' + esc(t('Bijlagen worden meteen in de database bewaard of gewist, los van Opslaan.', 'Attachments are saved to or deleted from the database immediately, separately from Save.', 'Anhänge werden sofort in der Datenbank gespeichert oder gelöscht, unabhängig vom Speichern.')) + '</div>';
-    return h;
+    h.push(html`<div class="noot">${t('Bijlagen worden meteen in de database bewaard of gewist, los van Opslaan.', 'Attachments are saved to or deleted from the database immediately, separately from Save.', 'Anhänge werden sofort in der Datenbank gespeichert oder gelöscht, unabhängig vom Speichern.')}</div>`);
+    return html`${h}`;
   }
 
   const TABINHOUD = { algemeen: tabAlgemeen, email: tabEmail, locaties: tabLocaties, contacten: tabContacten, factuur: tabFactuur, gegevens: tabGegevens, zichtbaarheid: tabZichtbaarheid, notities: tabNotities, bijlagen: tabBijlagen };
@@ -575,9 +539,8 @@ const KlantForm = (() => {
     subtitel();
     d.querySelectorAll('.kf-soort button').forEach(b => b.classList.toggle('aan', Number(b.dataset.soort) === (aan(r.IsBedrijf) ? 1 : 0)));
     const tellers = { email: r._emails.length, locaties: r._locaties.length, contacten: r._contacten.length, bijlagen: st.bijlagen.length };
-    d.querySelector('.kf-tabs').innerHTML = TABS.map(([k, n]) => '<button type="button" data-k="' + k + '" class="' + (k === st.tab ? 'aan' : '') + '">' + esc(tt(n)) +
-      (tellers[k] !== undefined ? ' (' + tellers[k] + ')' : '') + '<span class="dot"></span></button>').join('');
-    d.querySelector('.kf-body').innerHTML = TABINHOUD[st.tab]();
+    zetHtml(d.querySelector('.kf-tabs'), html`${TABS.map(([k, n]) => html`<button type="button" data-k="${k}" class="${k === st.tab ? 'aan' : ''}">${tt(n) + (tellers[k] !== undefined ? ' (' + tellers[k] + ')' : '')}<span class="dot"></span></button>`)}`);
+    zetHtml(d.querySelector('.kf-body'), TABINHOUD[st.tab]());
     toonControles();
   }
   function subtitel() {
@@ -836,14 +799,17 @@ const KlantForm = (() => {
 
   // ---- opening, closing, saving ---------------------------------------------------------
 
+  // The form is the one dialog holding the form's own box. Escape, the cross and the backdrop
+  // try to close it: with changes it asks first (sluitVraag).
+  let venD = null;
   function bouwVenster() {
-    wrap = document.createElement('div');
-    wrap.className = 'dlg-wrap open klantform';
-    wrap.innerHTML = '<form class="dlg kf" role="dialog" aria-modal="true" novalidate><div class="kf-kop"><span class="titel"></span><span class="sub"></span>' +
-      '<span class="kf-soort"><button type="button" data-soort="1">' + esc(t('Bedrijf', 'Business', 'Firma')) + '</button><button type="button" data-soort="0">' + esc(t('Particulier', 'Private', 'Privat')) + '</button></span>' +
-      '<button type="button" class="x kf-sluit" aria-label="×">×</button></div><div class="kf-midden"><div class="kf-links"><div class="kf-tabs"></div><div class="kf-body"></div></div><div class="kf-zij"></div></div>' +
-      '<div class="kf-voet"><span class="melding"></span><span class="vraag kf-weg" hidden></span><button type="button" class="btn kf-annuleer">' + esc(t('Annuleren', 'Cancel', 'Abbrechen')) + '</button>' +
-      '<button type="submit" class="btn primary kf-opslaan">' + esc(t('Opslaan', 'Save', 'Speichern')) + '</button></div></form>';
+    venD = Dialoog.open({
+      klasse: 'klantform',
+      opAnnuleren: () => { if (st && !st.bezig) sluitVraag(); },
+      bijSluiten: () => { if (venD) { venD = null; wrap = null; opruimen(); } },
+    });
+    wrap = venD.element;
+    zetHtml(venD.body, html`<form class="dlg kf" novalidate><div class="kf-kop"><span class="titel"></span><span class="sub"></span><span class="kf-soort"><button type="button" data-soort="1">${t('Bedrijf', 'Business', 'Firma')}</button><button type="button" data-soort="0">${t('Particulier', 'Private', 'Privat')}</button></span><button type="button" class="x kf-sluit" aria-label="×">×</button></div><div class="kf-midden"><div class="kf-links"><div class="kf-tabs"></div><div class="kf-body"></div></div><div class="kf-zij"></div></div><div class="kf-voet"><span class="melding"></span><span class="vraag kf-weg" hidden></span><button type="button" class="btn kf-annuleer">${t('Annuleren', 'Cancel', 'Abbrechen')}</button><button type="submit" class="btn primary kf-opslaan">${t('Opslaan', 'Save', 'Speichern')}</button></div></form>`);
     const d = wrap.querySelector('.kf');
     d.addEventListener('input', opInvoer);
     d.addEventListener('change', e => {
@@ -906,7 +872,7 @@ const KlantForm = (() => {
       e.preventDefault(); diepte = 0; d.classList.remove('sleep');
       if (e.dataTransfer && e.dataTransfer.files && e.dataTransfer.files.length) bijlagenToevoegen([...e.dataTransfer.files]);
     });
-    document.body.appendChild(wrap);
+    wrap.addEventListener('keydown', toets);
   }
 
   function soortZetten(bedrijf) {
@@ -919,26 +885,20 @@ const KlantForm = (() => {
     gewijzigd(true);
   }
 
-  // Keys while the form is open: Ctrl+S saves, Escape closes a search list or tries to close.
+  // Ctrl+S saves; Escape is the dialog's (a search list open in it takes Escape first).
   function toets(e) {
-    if (!st || !wrap || document.querySelector('.bevestig-wrap')) return;
-    if ((e.ctrlKey || e.metaKey) && (e.key === 's' || e.key === 'S')) { e.preventDefault(); e.stopPropagation(); opslaan(); return; }
-    if (e.key === 'Escape') {
-      if (document.querySelector('.kvk-lijst')) return;
-      e.preventDefault(); e.stopPropagation(); sluitVraag();
-    }
+    if (!st || !wrap) return;
+    if ((e.ctrlKey || e.metaKey) && (e.key === 's' || e.key === 'S')) { e.preventDefault(); e.stopPropagation(); opslaan(); }
   }
-  document.addEventListener('keydown', toets, true);
 
   function sluitVraag() {
     if (!st || st.bezig) return;
     if (!isGewijzigd()) { sluiten(); return; }
     const v = wrap.querySelector('.kf-weg');
     v.hidden = false;
-    v.innerHTML = '<b>' + esc(t('Wijzigingen weggooien?', 'Discard changes?', 'Änderungen verwerfen?')) + '</b> <button type="button" class="btn gevaar kf-ja">' + esc(t('Weggooien', 'Discard', 'Verwerfen')) +
-      '</button><button type="button" class="btn kf-nee">' + esc(t('Verder bewerken', 'Keep editing', 'Weiter bearbeiten')) + '</button>';
+    zetHtml(v, html`<b>${t('Wijzigingen weggooien?', 'Discard changes?', 'Änderungen verwerfen?')}</b> <button type="button" class="btn gevaar kf-ja">${t('Weggooien', 'Discard', 'Verwerfen')}</button><button type="button" class="btn kf-nee">${t('Verder bewerken', 'Keep editing', 'Weiter bearbeiten')}</button>`);
     v.querySelector('.kf-ja').onclick = () => sluiten();
-    v.querySelector('.kf-nee').onclick = () => { v.hidden = true; v.innerHTML = ''; };
+    v.querySelector('.kf-nee').onclick = () => { v.hidden = true; v.replaceChildren(); };
     v.querySelector('.kf-nee').focus();
   }
 
@@ -954,7 +914,10 @@ const KlantForm = (() => {
     pcKlokken.clear();
     klokWissen(previewKlok);
     st = null;
-    if (wrap) { wrap.remove(); wrap = null; }
+    const d = venD;
+    venD = null;
+    wrap = null;
+    if (d) d.sluit();
     if (window.klantGrid && klantGrid.scroll) klantGrid.scroll.focus();
   }
 
@@ -1064,10 +1027,7 @@ window.KlantForm = KlantForm;
   main.className = 'tab'; main.id = 'klanten'; main.hidden = true;
   main.style.cssText = 'display:flex;flex-direction:column;gap:8px';
   ($('schermen') || document.body).append(main);
-  main.innerHTML = '<div style="display:flex;gap:6px;align-items:center;flex-wrap:wrap"><button type="button" class="btn small kl-nieuw" title="Ctrl+N">' + esc(t('Nieuwe klant', 'New customer', 'Neuer Kunde')) +
-    '</button><button type="button" class="btn small kl-bewerk" title="F2">' + esc(t('Bewerken', 'Edit', 'Bearbeiten')) + '</button><button type="button" class="btn small kl-snel" title="Shift+F5">' +
-    esc(t('Snel factureren', 'Quick invoice', 'Schnellrechnung')) + '</button><button type="button" class="btn small kl-kolom" data-t="Kolommen|">' + esc(t('Kolommen', 'Columns', 'Spalten')) +
-    '</button><span style="flex:1"></span><input id="findKlanten" class="fld" type="search" placeholder="' + esc(t('Zoeken', 'Search', 'Suchen')) + '"></div><div class="kl-grid" style="flex:1;min-height:300px"></div>';
+  zetHtml(main, html`<div style="display:flex;gap:6px;align-items:center;flex-wrap:wrap"><button type="button" class="btn small kl-nieuw" title="Ctrl+N">${t('Nieuwe klant', 'New customer', 'Neuer Kunde')}</button><button type="button" class="btn small kl-bewerk" title="F2">${t('Bewerken', 'Edit', 'Bearbeiten')}</button><button type="button" class="btn small kl-snel" title="Shift+F5">${t('Snel factureren', 'Quick invoice', 'Schnellrechnung')}</button><button type="button" class="btn small kl-kolom" data-t="Kolommen|">${t('Kolommen', 'Columns', 'Spalten')}</button><span style="flex:1"></span><input id="findKlanten" class="fld" type="search" placeholder="${t('Zoeken', 'Search', 'Suchen')}"></div><div class="kl-grid" style="flex:1;min-height:300px"></div>`);
   const grid = new Grid(main.querySelector('.kl-grid'), {
     id: 'klanten', key: 'KlantID', sort: { field: 'Bedrijfsnaam', dir: 1 }, footer: true,
     emptyText: t('Nog geen klanten. Maak er een met Nieuwe klant.', 'No customers yet. Create one with New customer.', 'Noch keine Kunden. Legen Sie einen mit Neuer Kunde an.'),

@@ -6,10 +6,11 @@
 
 const KlantSnel = (() => {
   const css = document.createElement('style');
-  css.textContent = '.klantsnel .frow > .fld { min-width: 0; } .klantsnel .fld input, .klantsnel .fld select { width: 100%; } .klantsnel .fld.fout input { border-color: var(--rood); }';
+  css.textContent = '.klantsnel { width: 520px; } .klantsnel .frow > .fld { min-width: 0; } .klantsnel .fld input, .klantsnel .fld select { width: 100%; } .klantsnel .fld.fout input { border-color: var(--rood); } .klantsnel .ks-alle { margin-right: auto; }';
   document.head.appendChild(css);
-  let wrap = null;
-  let st = null;   // {lookups, bedrijf, bezig, vorige, straat}
+  let wrap = null; // the dialog's <dialog> while it is open
+  let dlg = null;
+  let st = null;   // {lookups, bedrijf, bezig, straat}
   let pcKlok = null;
 
   const lees = k => { try { return localStorage.getItem(k); } catch (e) { return null; } };
@@ -93,6 +94,8 @@ const KlantSnel = (() => {
       if (hier.length) { for (const [k, v] of hier.reverse()) foutBij(HIER[k], v); return; }
     }
     st.bezig = true;
+    // Escape may close the dialog meanwhile: what is remembered is taken now.
+    const bewaarSoort = st.bedrijf ? '1' : '0', bewaarLand = veld('land').value;
     knoppen(false);
     const m = wrap.querySelector('.ks-melding');
     m.textContent = t('Opslaan…', 'Saving…', 'Speichern…');
@@ -100,7 +103,8 @@ const KlantSnel = (() => {
     try {
       if (window.Voorkeuren && typeof Voorkeuren.klantVastzetten === 'function') await Voorkeuren.klantVastzetten({ klant: r });
       const a = await api('klant_save', { klant: r });
-      onthouden();
+      schrijf('klantsnel.bedrijf', bewaarSoort);
+      schrijf('klantsnel.land', bewaarLand);
       dicht();
       zoekLeeg();
       if (typeof window.reloadKlanten === 'function') { try { await window.reloadKlanten(a.klantId); } catch (e) { /* the list shows its own failure */ } }
@@ -129,18 +133,13 @@ const KlantSnel = (() => {
 
   function knoppen(aanzetten) { wrap.querySelectorAll('button').forEach(b => { b.disabled = !aanzetten; }); }
 
-  function annuleren() {
-    if (!st || st.bezig) return;
-    const vorige = st.vorige;
-    dicht();
-    if (vorige && typeof vorige.focus === 'function') vorige.focus();
-  }
   function dicht() {
     klokWissen(pcKlok);
-    document.removeEventListener('keydown', toets, true);
-    if (wrap) wrap.remove();
+    const d = dlg;
+    dlg = null;
     wrap = null;
     st = null;
+    if (d) d.sluit();
   }
 
   function postcodeNu() {
@@ -160,25 +159,12 @@ const KlantSnel = (() => {
     }, 300);
   }
 
-  // The dialog takes every key while it is open.
+  // Ctrl+S and Enter in a field make the invoice; the dialog itself keeps Escape and Tab.
   function toets(e) {
-    if (!wrap || document.querySelector('.bevestig-wrap')) return;
-    e.stopPropagation();
+    if (!st) return;
     const ctrl = e.ctrlKey || e.metaKey;
-    if (e.key === 'Escape') { e.preventDefault(); annuleren(); return; }
     if (ctrl && (e.key === 's' || e.key === 'S')) { e.preventDefault(); maken(); return; }
-    if (e.key === 'Enter' && !ctrl) {
-      if (e.target.tagName === 'BUTTON') return;
-      e.preventDefault(); maken(); return;
-    }
-    if (e.key === 'Tab') {
-      const lijst = [...wrap.querySelectorAll('input, select, button')].filter(x => !x.disabled && x.offsetParent !== null);
-      if (!lijst.length) return;
-      e.preventDefault();
-      const i = lijst.indexOf(document.activeElement);
-      lijst[(i + (e.shiftKey ? -1 : 1) + lijst.length) % lijst.length].focus();
-      return;
-    }
+    if (e.key === 'Enter' && !ctrl && e.target.tagName !== 'BUTTON') { e.preventDefault(); maken(); return; }
     if ((ctrl && !['a', 'c', 'v', 'x', 'z', 'y'].includes(e.key.toLowerCase())) || /^F\d+$/.test(e.key)) e.preventDefault();
   }
 
@@ -204,25 +190,24 @@ const KlantSnel = (() => {
     if (land && !landen.includes(land)) landen.unshift(land);
     const soort = lees('klantsnel.bedrijf');
     const bedrijf = soort === '1' ? true : soort === '0' ? false : Number((lookups.defaults || {}).IsBedrijf) === 1;
-    st = { lookups, bedrijf, bezig: false, vorige: document.activeElement, straat: '' };
-    wrap = document.createElement('div');
-    wrap.className = 'dlg-wrap open klantsnel';
-    const fld = (n, label, extra = '') => '<div class="fld"><label>' + esc(label) + '</label><input data-v="' + n + '"' + extra + '><div class="ks-m err" data-m="' + n + '" style="font-size:11px"></div></div>';
-    wrap.innerHTML = '<div class="dlg" role="dialog" aria-modal="true" style="width:520px"><div class="dlg-h">' + esc(t('Snel factureren', 'Quick invoice', 'Schnellrechnung')) +
-      '<button type="button" class="x ks-x">×</button></div><div class="dlg-sub">' + esc(t('Maakt altijd een nieuwe klant aan, met alleen naam en adres; daarna meteen de factuur.', 'Always creates a new customer, with just name and address; then the invoice right away.', 'Legt immer einen neuen Kunden an, nur mit Name und Adresse; danach sofort die Rechnung.')) + '</div>' +
-      '<div class="kf-soort" style="margin-bottom:10px"><button type="button" data-soort="1">' + esc(t('Bedrijf', 'Business', 'Firma')) + '</button><button type="button" data-soort="0">' + esc(t('Particulier', 'Private', 'Privat')) + '</button></div>' +
-      '<div class="fld"><label class="ks-naamlabel"></label><input data-v="naam"><div class="ks-m err" data-m="naam" style="font-size:11px"></div></div>' +
-      '<div class="ks-contact">' + fld('contact', t('Naam contactpersoon', 'Contact name', 'Name Kontaktperson')) + '</div>' +
-      '<div class="frow"><div class="fld"><label>' + esc(t('Land', 'Country', 'Land')) + '</label><select data-v="land">' + landen.map(l => '<option' + (l === land ? ' selected' : '') + '>' + esc(l) + '</option>').join('') +
-      '</select><div class="ks-m err" data-m="land" style="font-size:11px"></div></div>' + fld('postcode', t('Postcode', 'Postcode', 'PLZ')) + fld('plaats', t('Plaats', 'Town', 'Ort')) + '</div>' +
-      fld('adres', t('Adres', 'Address', 'Adresse')) + fld('email', t('E-mailadres (voor de factuur per e-mail)', 'Email address (for sending the invoice)', 'E-Mail-Adresse (für die Rechnung per E-Mail)'), ' type="email"') +
-      '<div class="ks-melding muted"></div><div class="dlg-f"><button type="button" class="btn ks-alle" style="margin-right:auto">' + esc(t('Alle velden…', 'All fields…', 'Alle Felder…')) + '</button>' +
-      '<button type="button" class="btn ks-annuleer">' + esc(t('Annuleren', 'Cancel', 'Abbrechen')) + '</button><button type="button" class="btn primary ks-maak">' + esc(t('Factuur maken', 'Create invoice', 'Rechnung erstellen')) + '</button></div></div>';
+    st = { lookups, bedrijf, bezig: false, straat: '' };
+    const fld = (n, label, type) => html`<div class="fld"><label>${label}</label><input data-v="${n}"${type ? html` type="${type}"` : ''}><div class="ks-m err" data-m="${n}" style="font-size:11px"></div></div>`;
+    dlg = Dialoog.open({
+      titel: t('Snel factureren', 'Quick invoice', 'Schnellrechnung'),
+      klasse: 'klantsnel',
+      inhoud: html`<div class="dlg-sub">${t('Maakt altijd een nieuwe klant aan, met alleen naam en adres; daarna meteen de factuur.', 'Always creates a new customer, with just name and address; then the invoice right away.', 'Legt immer einen neuen Kunden an, nur mit Name und Adresse; danach sofort die Rechnung.')}</div><div class="kf-soort" style="margin-bottom:10px"><button type="button" data-soort="1">${t('Bedrijf', 'Business', 'Firma')}</button><button type="button" data-soort="0">${t('Particulier', 'Private', 'Privat')}</button></div><div class="fld"><label class="ks-naamlabel"></label><input data-v="naam"><div class="ks-m err" data-m="naam" style="font-size:11px"></div></div><div class="ks-contact">${fld('contact', t('Naam contactpersoon', 'Contact name', 'Name Kontaktperson'))}</div><div class="frow"><div class="fld"><label>${t('Land', 'Country', 'Land')}</label><select data-v="land">${landen.map(l => html`<option${l === land ? ' selected' : ''}>${l}</option>`)}</select><div class="ks-m err" data-m="land" style="font-size:11px"></div></div>${fld('postcode', t('Postcode', 'Postcode', 'PLZ'))}${fld('plaats', t('Plaats', 'Town', 'Ort'))}</div>${fld('adres', t('Adres', 'Address', 'Adresse'))}${fld('email', t('E-mailadres (voor de factuur per e-mail)', 'Email address (for sending the invoice)', 'E-Mail-Adresse (für die Rechnung per E-Mail)'), 'email')}<div class="ks-melding muted"></div>`,
+      knoppen: [
+        { tekst: t('Alle velden…', 'All fields…', 'Alle Felder…'), klasse: 'ks-alle', actie: () => { alleVelden(); return false; } },
+        { tekst: t('Annuleren', 'Cancel', 'Abbrechen'), annuleer: true, klasse: 'ks-annuleer' },
+        { tekst: t('Factuur maken', 'Create invoice', 'Rechnung erstellen'), standaard: true, klasse: 'ks-maak', actie: () => { maken(); return false; } },
+      ],
+      // Closed by Escape, the cross or Cancel while nothing is being saved: forget the form.
+      bijSluiten: () => { if (dlg) { klokWissen(pcKlok); dlg = null; wrap = null; st = null; } },
+    });
+    wrap = dlg.element;
     wrap.addEventListener('click', e => {
-      if (e.target.closest('.ks-x') || e.target.closest('.ks-annuleer')) annuleren();
-      else if (e.target.closest('.ks-maak')) maken();
-      else if (e.target.closest('.ks-alle')) alleVelden();
-      else if (e.target.closest('[data-soort]')) { st.bedrijf = e.target.closest('[data-soort]').dataset.soort === '1'; teken(); }
+      const soort = e.target.closest('[data-soort]');
+      if (soort) { st.bedrijf = soort.dataset.soort === '1'; teken(); }
     });
     wrap.addEventListener('input', e => {
       const n = e.target.dataset.v;
@@ -234,8 +219,7 @@ const KlantSnel = (() => {
     });
     wrap.addEventListener('change', e => { if (e.target.dataset.v === 'land') { adresTip(); postcodeNu(); } });
     wrap.addEventListener('focusout', e => { if (e.target.dataset.v === 'postcode' && KvkZoek.landVanNaam(veld('land').value) === 'NL') e.target.value = KvkZoek.pcMooi(e.target.value); });
-    document.addEventListener('keydown', toets, true);
-    document.body.appendChild(wrap);
+    dlg.body.addEventListener('keydown', toets);
     teken();
     veld('naam').focus();
   }

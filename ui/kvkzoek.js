@@ -134,7 +134,9 @@ const KvkZoek = (() => {
         v.textContent = voet;
         el.append(v);
       }
-      document.body.append(el);
+      // Inside an open dialog (the customer form) the list must stand in that dialog's layer.
+      const boven = window.Dialoog && Dialoog.boven();
+      (boven ? boven.element : document.body).append(el);
       open = { el, veld, hits: hits || [], keuze: -1, land };
     }
     function markeer() {

@@ -28,6 +28,7 @@ const DocLijst = (() => {
 .dl-menu .kop { font-weight: bold; padding: 4px 6px; }
 .dl-menu button { display: block; width: 100%; text-align: left; margin: 2px 0; }
 .dl-menu button.huidig { outline: 2px solid #888; }
+.kk-wrap { width: 520px; }
 .kk-lijst { max-height: 50vh; overflow: auto; border: 1px solid #ddd; margin-top: 6px; }
 .kk-rij { padding: 4px 6px; cursor: pointer; }
 .kk-rij.focus { background: #dbe8ff; }
@@ -50,58 +51,49 @@ const DocLijst = (() => {
       if (i > 0) klanten = [klanten[i]].concat(klanten.slice(0, i), klanten.slice(i + 1));
     }
     pickerOpen = true;
-    return new Promise(klaar => {
-      const wrap = document.createElement('div');
-      wrap.className = 'dlg-wrap open kk-wrap';
-      wrap.innerHTML = '<div class="dlg" style="width:520px"><div class="dlg-h"></div><div class="dlg-sub"></div><input class="fld" style="width:100%" type="search">' +
-        '<div class="kk-tel muted"></div><div class="kk-lijst"></div><div class="dlg-f"><button class="btn nee"></button><button class="btn primary ja"></button></div></div>';
-      wrap.querySelector('.dlg-h').textContent = o.titel || '';
-      wrap.querySelector('.dlg-sub').textContent = o.vraag || '';
-      wrap.querySelector('.nee').textContent = t('Annuleren', 'Cancel', 'Abbrechen');
-      wrap.querySelector('.ja').textContent = o.knop || t('Kiezen', 'Choose', 'Auswählen');
-      const zoek = wrap.querySelector('input');
-      const lijst = wrap.querySelector('.kk-lijst');
-      let zicht = [], i = 0;
-      const velden = ['KlantID', 'Bedrijfsnaam', 'VolledigeNaam', 'Afdeling', 'Adres', 'Postcode', 'Woonplaats', 'Email'];
-      const teken = () => {
-        const woorden = zoek.value.toLowerCase().split(/\s+/).filter(Boolean);
-        const alle = klanten.filter(k => { const s = velden.map(v => String(k[v] ?? '')).join(' ').toLowerCase(); return woorden.every(w => s.includes(w)); });
-        zicht = alle.slice(0, 200);
-        i = Math.min(i, Math.max(0, zicht.length - 1));
-        lijst.innerHTML = '';
-        zicht.forEach((k, n) => {
-          const d = document.createElement('div');
-          d.className = 'kk-rij' + (n === i ? ' focus' : '');
-          d.textContent = klantTekst(k) + (k.Woonplaats ? ' · ' + k.Woonplaats : '');
-          d.onclick = () => { i = n; teken(); };
-          d.ondblclick = () => einde(k);
-          lijst.appendChild(d);
-        });
-        wrap.querySelector('.kk-tel').textContent = alle.length > 200 ? t('{v} van {n}, zoek verder', '{v} of {n}, refine the search', '{v} von {n}, Suche verfeinern', { v: 200, n: alle.length })
-          : !alle.length ? t('Geen klant gevonden', 'No customer found', 'Kein Kunde gefunden') : alle.length === 1 ? t('1 klant', '1 customer', '1 Kunde') : t('{n} klanten', '{n} customers', '{n} Kunden', { n: alle.length });
-        const f = lijst.querySelector('.focus');
-        if (f) f.scrollIntoView({ block: 'nearest' });
-      };
-      const einde = k => { document.removeEventListener('keydown', toets, true); wrap.remove(); pickerOpen = false; klaar(k || null); };
-      const toets = e => {
-        e.stopPropagation();
-        const ga = n => { e.preventDefault(); i = Math.max(0, Math.min(zicht.length - 1, n)); teken(); };
-        if (e.key === 'Escape') { e.preventDefault(); einde(null); }
-        else if (e.key === 'Enter') { e.preventDefault(); if (zicht[i]) einde(zicht[i]); }
-        else if (e.key === 'ArrowDown') ga(i + 1);
-        else if (e.key === 'ArrowUp') ga(i - 1);
-        else if (e.key === 'PageDown') ga(i + 10);
-        else if (e.key === 'PageUp') ga(i - 10);
-      };
-      zoek.addEventListener('input', () => { i = 0; teken(); });
-      wrap.querySelector('.nee').onclick = () => einde(null);
-      wrap.querySelector('.ja').onclick = () => { if (zicht[i]) einde(zicht[i]); };
-      wrap.addEventListener('mousedown', e => { if (e.target === wrap) einde(null); });
-      document.addEventListener('keydown', toets, true);
-      document.body.appendChild(wrap);
-      teken();
-      zoek.focus();
+    const zoek = el('input', { klasse: 'fld', style: 'width:100%', type: 'search' });
+    const tel = el('div', { klasse: 'kk-tel muted' });
+    const lijst = el('div', { klasse: 'kk-lijst' });
+    let zicht = [], i = 0;
+    const velden = ['KlantID', 'Bedrijfsnaam', 'VolledigeNaam', 'Afdeling', 'Adres', 'Postcode', 'Woonplaats', 'Email'];
+    let dlg = null;
+    const teken = () => {
+      const woorden = zoek.value.toLowerCase().split(/\s+/).filter(Boolean);
+      const alle = klanten.filter(k => { const s = velden.map(v => String(k[v] ?? '')).join(' ').toLowerCase(); return woorden.every(w => s.includes(w)); });
+      zicht = alle.slice(0, 200);
+      i = Math.min(i, Math.max(0, zicht.length - 1));
+      lijst.replaceChildren(...zicht.map((k, n) => el('div', {
+        klasse: 'kk-rij' + (n === i ? ' focus' : ''), tekst: klantTekst(k) + (k.Woonplaats ? ' · ' + k.Woonplaats : ''),
+        onclick: () => { i = n; teken(); }, ondblclick: () => dlg.sluit(k),
+      })));
+      tel.textContent = alle.length > 200 ? t('{v} van {n}, zoek verder', '{v} of {n}, refine the search', '{v} von {n}, Suche verfeinern', { v: 200, n: alle.length })
+        : !alle.length ? t('Geen klant gevonden', 'No customer found', 'Kein Kunde gefunden') : alle.length === 1 ? t('1 klant', '1 customer', '1 Kunde') : t('{n} klanten', '{n} customers', '{n} Kunden', { n: alle.length });
+      const f = lijst.querySelector('.focus');
+      if (f) f.scrollIntoView({ block: 'nearest' });
+    };
+    // The arrows move through the list and Enter takes the chosen customer; Escape is the dialog's.
+    zoek.addEventListener('keydown', e => {
+      const ga = n => { e.preventDefault(); i = Math.max(0, Math.min(zicht.length - 1, n)); teken(); };
+      if (e.key === 'Enter') { e.preventDefault(); if (zicht[i]) dlg.sluit(zicht[i]); }
+      else if (e.key === 'ArrowDown') ga(i + 1);
+      else if (e.key === 'ArrowUp') ga(i - 1);
+      else if (e.key === 'PageDown') ga(i + 10);
+      else if (e.key === 'PageUp') ga(i - 10);
     });
+    zoek.addEventListener('input', () => { i = 0; teken(); });
+    dlg = Dialoog.open({
+      titel: o.titel || '',
+      klasse: 'kk-wrap',
+      inhoud: el('div', {}, el('div', { klasse: 'dlg-sub', tekst: o.vraag || '' }), zoek, tel, lijst),
+      knoppen: [
+        { tekst: t('Annuleren', 'Cancel', 'Abbrechen'), annuleer: true, klasse: 'nee' },
+        { tekst: o.knop || t('Kiezen', 'Choose', 'Auswählen'), standaard: true, klasse: 'ja', actie: () => zicht[i] || false },
+      ],
+      bijSluiten: () => { pickerOpen = false; },
+    });
+    teken();
+    zoek.focus();
+    return dlg.klaar.then(k => k || null);
   }
 
   // ---- a pop-up menu of buttons; resolves the chosen value or null ----
@@ -117,7 +109,7 @@ const DocLijst = (() => {
       const knoppen = items.map(it => {
         const b = document.createElement('button');
         b.className = 'btn small' + (it.huidig ? ' huidig' : '');
-        if (it.html) b.innerHTML = it.html; else b.textContent = it.tekst;
+        if (it.html) zetHtml(b, it.html); else b.textContent = it.tekst;
         if (it.titel) b.title = it.titel;
         b.onclick = () => einde(it.waarde);
         m.appendChild(b);
@@ -133,7 +125,9 @@ const DocLijst = (() => {
       const buiten = e => { if (!m.contains(e.target)) einde(null); };
       document.addEventListener('keydown', toets, true);
       document.addEventListener('mousedown', buiten, true);
-      document.body.appendChild(m);
+      // Inside an open dialog (the document window) the menu must stand in that dialog's layer.
+      const boven = Dialoog.boven();
+      (boven ? boven.element : document.body).appendChild(m);
       const r = anker.getBoundingClientRect();
       m.style.left = Math.max(4, Math.min(r.left, innerWidth - 260)) + 'px';
       m.style.top = (r.bottom + 4) + 'px';
@@ -175,8 +169,7 @@ const DocLijst = (() => {
       el.className = 'tab doclijst';
       el.id = cfg.tab;
       el.hidden = true;
-      el.innerHTML = '<div class="dl-balk"><h2 class="titel"></h2><div class="dl-filters"></div><select class="fld dl-jaar"></select><input class="fld dl-zoek" type="search"><span class="dl-tel"></span></div>' +
-        '<div class="dl-balk dl-knoppen"><button class="btn small" data-t="Kolommen|"></button></div><div class="dl-lijf"><div class="dl-grid"></div></div>';
+      zetHtml(el, html`<div class="dl-balk"><h2 class="titel"></h2><div class="dl-filters"></div><select class="fld dl-jaar"></select><input class="fld dl-zoek" type="search"><span class="dl-tel"></span></div><div class="dl-balk dl-knoppen"><button class="btn small" data-t="Kolommen|"></button></div><div class="dl-lijf"><div class="dl-grid"></div></div>`);
       el.querySelector('h2').textContent = tt(cfg.naam);
       const zoek = el.querySelector('.dl-zoek');
       zoek.placeholder = t('Zoeken (Ctrl+F)', 'Search (Ctrl+F)', 'Suchen (Strg+F)');
@@ -273,7 +266,7 @@ const DocLijst = (() => {
 
     function filtersTekenen() {
       const vak = el.querySelector('.dl-filters');
-      vak.innerHTML = '';
+      vak.replaceChildren();
       const jaarRijen = rijen.filter(inJaar);
       for (const [sleutel, naam, test] of cfg.filters) {
         const b = document.createElement('button');
@@ -286,7 +279,7 @@ const DocLijst = (() => {
       const sel = el.querySelector('.dl-jaar');
       const jaren = [...new Set(rijen.map(jaarVan).filter(Boolean))].sort().reverse();
       if (jaar !== 'alle' && !jaren.includes(jaar)) jaren.unshift(jaar);
-      sel.innerHTML = '';
+      sel.replaceChildren();
       const opt = (v, tekst) => { const o = document.createElement('option'); o.value = v; o.textContent = tekst; sel.appendChild(o); };
       opt('alle', t('Alle jaren', 'All years', 'Alle Jahre'));
       for (const j of jaren) opt(j, j);
@@ -371,7 +364,7 @@ const DocLijst = (() => {
     const volgorde = orders ? [0, 2, 3, 16] : [2, 7, 6, 3];
     const nr = r.FullCardID;
     const kop = orders ? t('Status van orderbevestiging {nr}', 'Status of order confirmation {nr}', 'Status der Auftragsbestätigung {nr}', { nr }) : t('Status van offerte {nr}', 'Status of quote {nr}', 'Status von Angebot {nr}', { nr });
-    const keuze = await menu(anker, kop, volgorde.map(s => ({ waarde: s, huidig: Number(r.CardStatus) === s, html: '<span class="badge ' + statusClass(s) + '">' + esc(statusNaam(s)) + '</span>' })));
+    const keuze = await menu(anker, kop, volgorde.map(s => ({ waarde: s, huidig: Number(r.CardStatus) === s, html: html`<span class="badge ${statusClass(s)}">${statusNaam(s)}</span>` })));
     if (keuze === null || keuze === Number(r.CardStatus)) return;
     const s = statusNaam(keuze);
     const vraag = orders ? t('Orderbevestiging {nr} op de status “{s}” zetten?', 'Set order confirmation {nr} to the status “{s}”?', 'Auftragsbestätigung {nr} auf den Status „{s}“ setzen?', { nr, s })

@@ -165,10 +165,7 @@ const Peppol = (() => {
 
   function opbouwen() {
     el = schermTab('peppol', 'PEPPOL', 'peppol');
-    el.innerHTML =
-      '<div class="peppol-balk"><h2 class="titel">PEPPOL</h2><div class="peppol-filters" role="group"></div>' +
-      '<span class="peppol-vul"></span><span class="pill peppol-chip" hidden></span><div class="peppol-acties"></div></div>' +
-      '<div class="peppol-grid"></div>';
+    zetHtml(el, html`<div class="peppol-balk"><h2 class="titel">PEPPOL</h2><div class="peppol-filters" role="group"></div><span class="peppol-vul"></span><span class="pill peppol-chip" hidden></span><div class="peppol-acties"></div></div><div class="peppol-grid"></div>`);
     const filters = el.querySelector('.peppol-filters');
     for (const [sleutel] of FILTERS) {
       const b = knop('peppolFilter-' + sleutel, '');

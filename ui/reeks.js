@@ -82,35 +82,33 @@ const Reeks = (() => {
     zoeken();
   }
 
+  // Closing while a batch runs is not possible: the batch is stopped first.
   function sluiten() {
     if (!s || s.loopt) return;
-    s = null;
-    document.removeEventListener('keydown', toets, true);
-    if (wrap) { wrap.remove(); wrap = null; }
+    const d = dlg;
+    s = null; dlg = null; wrap = null;
+    if (d) d.sluit();
   }
 
+  // F5 does nothing here and Ctrl+P starts; the dialog itself keeps Escape.
   function toets(e) {
     if (!s) return;
-    if (document.querySelector('.bevestig-wrap') || document.querySelector('.kk-wrap')) return;
     if (e.key === 'F5') { e.preventDefault(); e.stopPropagation(); return; }
-    if (e.key === 'Escape') { e.preventDefault(); e.stopPropagation(); sluiten(); return; }
     if ((e.ctrlKey || e.metaKey) && e.key.toLowerCase() === 'p') { e.preventDefault(); e.stopPropagation(); if (!s.loopt && !s.uitkomst) starten(); }
   }
 
+  let dlg = null;
   function opbouwen() {
-    wrap = document.createElement('div');
-    wrap.className = 'dlg-wrap open reeks-wrap';
-    wrap.innerHTML = '<div class="dlg" style="width:min(1300px,97vw)"><div class="dlg-h"><span></span><button class="x btn small" data-r="sluit"></button></div><div class="dlg-sub"></div>' +
-      '<div class="reeks-panes" style="display:grid;grid-template-columns:260px minmax(0,1fr) 300px;gap:14px"><div class="reeks-keuze"></div><div class="reeks-midden"></div><div class="reeks-uit"></div></div></div>';
-    wrap.querySelector('.dlg-h span').textContent = t('Facturen in een reeks', 'Documents in a batch', 'Dokumente als Serie');
-    wrap.querySelector('.dlg-sub').textContent = t("Veel documenten tegelijk afdrukken, in één PDF of als losse PDF's in een map", 'Print many documents at once, in one PDF or as separate PDFs in a folder', 'Viele Dokumente auf einmal drucken, in einer PDF oder als einzelne PDFs in einem Ordner');
-    const x = wrap.querySelector('[data-r=sluit]');
-    x.textContent = '×';
-    x.title = t('Sluiten (Esc)', 'Close (Esc)', 'Schließen (Esc)');
-    x.onclick = sluiten;
-    wrap.addEventListener('mousedown', e => { if (e.target === wrap) sluiten(); });
-    document.addEventListener('keydown', toets, true);
-    document.body.appendChild(wrap);
+    dlg = Dialoog.open({
+      titel: t('Facturen in een reeks', 'Documents in a batch', 'Dokumente als Serie'),
+      klasse: 'reeks-wrap',
+      inhoud: html`<div class="dlg-sub">${t("Veel documenten tegelijk afdrukken, in één PDF of als losse PDF's in een map", 'Print many documents at once, in one PDF or as separate PDFs in a folder', 'Viele Dokumente auf einmal drucken, in einer PDF oder als einzelne PDFs in einem Ordner')}</div><div class="reeks-panes" style="display:grid;grid-template-columns:260px minmax(0,1fr) 300px;gap:14px"><div class="reeks-keuze"></div><div class="reeks-midden"></div><div class="reeks-uit"></div></div>`,
+      opAnnuleren: (bron, d) => { if (s && !s.loopt) d.sluit(); },
+      bijSluiten: () => { s = null; dlg = null; wrap = null; },
+    });
+    wrap = dlg.element;
+    wrap.style.width = 'min(1300px,97vw)';
+    wrap.addEventListener('keydown', toets);
     tekenKeuze();
     tekenMidden();
     tekenUit();
@@ -121,19 +119,18 @@ const Reeks = (() => {
     const vak = wrap.querySelector('.reeks-keuze');
     const lijst = s.bron === 'lijst';
     const uit = lijst || !!s.loopt ? ' disabled' : '';
-    let h = '';
-    if (s.lijst) h += '<label><input type="radio" name="rkBron" value="lijst"' + (lijst ? ' checked' : '') + '> <span class="rk-lijsttitel"></span></label><br><label><input type="radio" name="rkBron" value="zoek"' + (lijst ? '' : ' checked') + '> ' + esc(t('Zoeken', 'Search', 'Suchen')) + '</label>';
-    h += '<div>' + SOORTEN.map(([k, n]) => '<label><input type="checkbox" data-soort="' + k + '"' + (s.soorten.includes(k) ? ' checked' : '') + uit + '> ' + esc(tt(n)) + '</label>').join('<br>') + '</div>';
-    h += '<select class="fld" data-k="periode"' + uit + '>' + PERIODES.map(([k, n]) => '<option value="' + k + '"' + (k === s.periode ? ' selected' : '') + '>' + esc(tt(n)) + '</option>').join('') + '</select>';
-    h += '<div><input class="fld" type="date" data-k="van" value="' + esc(s.van) + '"' + uit + '> <input class="fld" type="date" data-k="tot" value="' + esc(s.tot) + '"' + uit + '></div>';
-    h += '<div><input class="fld" data-k="nummerVan" style="width:90px" placeholder="' + esc(t('van nr.', 'from no.', 'ab Nr.')) + '" value="' + esc(s.nummerVan) + '"' + uit + '> <input class="fld" data-k="nummerTot" style="width:90px" placeholder="' + esc(t('t/m nr.', 'to no.', 'bis Nr.')) + '" value="' + esc(s.nummerTot) + '"' + uit + '></div>';
-    h += '<div><button class="btn small" data-k="klant"' + uit + '></button></div>';
-    if (s.bedrijven.length > 1) h += '<select class="fld" data-k="bedrijf"' + uit + '><option value="">' + esc(t('Alle bedrijven', 'All companies', 'Alle Firmen')) + '</option>' +
-      s.bedrijven.map(b => '<option value="' + esc(b.id) + '"' + (Number(b.id) === Number(s.bedrijf) ? ' selected' : '') + '>' + esc(b.naam || b.id) + '</option>').join('') + '</select>';
-    h += '<div>' + STATUSSEN.map(([k, n]) => '<label><input type="radio" name="rkStatus" value="' + k + '"' + (k === s.status ? ' checked' : '') + uit + '> ' + esc(tt(n)) + '</label>').join(' ') + '</div>';
-    if (s.status) h += '<div class="fd-klein">' + esc(t('Alleen facturen; offertes en creditfacturen vallen dan weg.', 'Invoices only; quotes and credit notes are left out.', 'Nur Rechnungen; Angebote und Gutschriften entfallen.')) + '</div>';
-    h += '<select class="fld" data-k="sortering"' + (s.loopt ? ' disabled' : '') + '>' + ORDENINGEN.filter(([k]) => k !== 'lijst' || lijst).map(([k, n]) => '<option value="' + k + '"' + (k === s.sortering ? ' selected' : '') + '>' + esc(tt(n)) + '</option>').join('') + '</select>';
-    vak.innerHTML = h;
+    const h = [];
+    if (s.lijst) h.push(html`<label><input type="radio" name="rkBron" value="lijst"${lijst ? ' checked' : ''}> <span class="rk-lijsttitel"></span></label><br><label><input type="radio" name="rkBron" value="zoek"${lijst ? '' : ' checked'}> ${t('Zoeken', 'Search', 'Suchen')}</label>`);
+    h.push(html`<div>${SOORTEN.map(([k, n], i) => html`${i ? html`<br>` : ''}<label><input type="checkbox" data-soort="${k}"${s.soorten.includes(k) ? ' checked' : ''}${uit}> ${tt(n)}</label>`)}</div>`);
+    h.push(html`<select class="fld" data-k="periode"${uit}>${PERIODES.map(([k, n]) => html`<option value="${k}"${k === s.periode ? ' selected' : ''}>${tt(n)}</option>`)}</select>`);
+    h.push(html`<div><input class="fld" type="date" data-k="van" value="${s.van}"${uit}> <input class="fld" type="date" data-k="tot" value="${s.tot}"${uit}></div>`);
+    h.push(html`<div><input class="fld" data-k="nummerVan" style="width:90px" placeholder="${t('van nr.', 'from no.', 'ab Nr.')}" value="${s.nummerVan}"${uit}> <input class="fld" data-k="nummerTot" style="width:90px" placeholder="${t('t/m nr.', 'to no.', 'bis Nr.')}" value="${s.nummerTot}"${uit}></div>`);
+    h.push(html`<div><button class="btn small" data-k="klant"${uit}></button></div>`);
+    if (s.bedrijven.length > 1) h.push(html`<select class="fld" data-k="bedrijf"${uit}><option value="">${t('Alle bedrijven', 'All companies', 'Alle Firmen')}</option>${s.bedrijven.map(b => html`<option value="${b.id}"${Number(b.id) === Number(s.bedrijf) ? ' selected' : ''}>${b.naam || b.id}</option>`)}</select>`);
+    h.push(html`<div>${STATUSSEN.map(([k, n], i) => html`${i ? ' ' : ''}<label><input type="radio" name="rkStatus" value="${k}"${k === s.status ? ' checked' : ''}${uit}> ${tt(n)}</label>`)}</div>`);
+    if (s.status) h.push(html`<div class="fd-klein">${t('Alleen facturen; offertes en creditfacturen vallen dan weg.', 'Invoices only; quotes and credit notes are left out.', 'Nur Rechnungen; Angebote und Gutschriften entfallen.')}</div>`);
+    h.push(html`<select class="fld" data-k="sortering"${s.loopt ? ' disabled' : ''}>${ORDENINGEN.filter(([k]) => k !== 'lijst' || lijst).map(([k, n]) => html`<option value="${k}"${k === s.sortering ? ' selected' : ''}>${tt(n)}</option>`)}</select>`);
+    zetHtml(vak, html`${h}`);
     const lt = vak.querySelector('.rk-lijsttitel');
     if (lt) lt.textContent = s.lijst.titel || '';
     vak.querySelector('[data-k=klant]').textContent = s.klant ? s.klant.naam : t('Alle klanten…', 'All customers…', 'Alle Kunden…');
@@ -198,7 +195,7 @@ const Reeks = (() => {
   // ---- the middle pane ----
   function tekenMidden() {
     const vak = wrap.querySelector('.reeks-midden');
-    if (s.fout) { vak.innerHTML = '<div class="fd-melding fout"></div>'; vak.firstChild.textContent = s.fout; return; }
+    if (s.fout) { zetHtml(vak, html`<div class="fd-melding fout">${s.fout}</div>`); return; }
     const g = gekozen(), n = s.rijen.length;
     const soortTel = new Map();
     for (const r of g) soortTel.set(r.soort, [...(soortTel.get(r.soort) || []), r]);
@@ -208,10 +205,7 @@ const Reeks = (() => {
     });
     let kop = g.length + ' ' + (g.length === 1 ? t('document', 'document', 'Dokument') : t('documenten', 'documents', 'Dokumente')) + (g.length < n ? ' ' + t('van {n}', 'of {n}', 'von {n}', { n }) : '');
     if (delen.length) kop += ' · ' + delen.join(', ');
-    let h = '<div class="rk-kop"><b></b></div><div class="rk-som muted"></div>';
-    if (n > MAX_RIJEN) h += '<div class="fd-klein rk-meer"></div>';
-    h += '<div style="max-height:55vh;overflow:auto"><table class="fd-regels rk-tabel"><tbody></tbody></table></div>';
-    vak.innerHTML = h;
+    zetHtml(vak, html`<div class="rk-kop"><b></b></div><div class="rk-som muted"></div>${n > MAX_RIJEN ? html`<div class="fd-klein rk-meer"></div>` : ''}<div style="max-height:55vh;overflow:auto"><table class="fd-regels rk-tabel"><tbody></tbody></table></div>`);
     vak.querySelector('.rk-kop b').textContent = kop;
     const open = g.filter(r => Number(r.openstaand) > 0.00999);
     vak.querySelector('.rk-som').textContent = t('Totaal incl. btw', 'Total incl. VAT', 'Gesamt brutto') + ' ' + somPerValuta(g, 'incl') + (open.length ? ' · ' + t('openstaand', 'outstanding', 'offen') + ' ' + somPerValuta(open, 'openstaand') : '');
@@ -220,11 +214,9 @@ const Reeks = (() => {
     const tb = vak.querySelector('tbody');
     const regels = [];
     for (const r of s.rijen.slice(0, MAX_RIJEN)) {
-      regels.push('<tr data-h="' + esc(r.cardsHandle) + '" title="' + esc(r.bestand || '') + '"><td><input type="checkbox"' + (s.uit.has(r.cardsHandle) ? '' : ' checked') + (s.loopt ? ' disabled' : '') + '></td><td>' +
-        esc(r.nummer) + '</td><td>' + esc(r.soortTekst || '') + '</td><td style="white-space:nowrap">' + esc(datumTekst(r.datum)) + '</td><td>' + esc(r.klant || '') + '</td><td class="num">' +
-        esc(fmtMoney(Number(r.incl) || 0, r.valuta)) + '</td><td>' + (r.statusTekst ? '<span class="badge ' + statusClass(r.status) + '">' + esc(r.statusTekst) + '</span>' : '') + '</td></tr>');
+      regels.push(html`<tr data-h="${r.cardsHandle}" title="${r.bestand || ''}"><td><input type="checkbox"${s.uit.has(r.cardsHandle) ? '' : ' checked'}${s.loopt ? ' disabled' : ''}></td><td>${r.nummer}</td><td>${r.soortTekst || ''}</td><td style="white-space:nowrap">${datumTekst(r.datum)}</td><td>${r.klant || ''}</td><td class="num">${fmtMoney(Number(r.incl) || 0, r.valuta)}</td><td>${r.statusTekst ? html`<span class="badge ${statusClass(r.status)}">${r.statusTekst}</span>` : ''}</td></tr>`);
     }
-    tb.innerHTML = regels.join('');
+    zetHtml(tb, html`${regels}`);
     tb.onchange = e => {
       const tr = e.target.closest('tr[data-h]');
       if (!tr) return;
@@ -248,18 +240,15 @@ const Reeks = (() => {
     if (s.loopt) { tekenVoortgang(vak); return; }
     if (s.uitkomst) { tekenUitkomst(vak); return; }
     const n = gekozen().length;
-    let h = UITVOER.map(([k, naam]) => '<label><input type="radio" name="rkUit" value="' + k + '"' + (k === s.uitvoer ? ' checked' : '') + '> ' + esc(tt(naam)) + '</label>').join('<br>');
-    if (s.uitvoer === 'afdrukken') h += '<div>' + esc(t('Exemplaren per document', 'Copies per document', 'Exemplare je Dokument')) + ' <input class="fld" data-u="exemplaren" style="width:50px" value="' + s.exemplaren + '"></div>';
+    const h = [html`${UITVOER.map(([k, naam], i) => html`${i ? html`<br>` : ''}<label><input type="radio" name="rkUit" value="${k}"${k === s.uitvoer ? ' checked' : ''}> ${tt(naam)}</label>`)}`];
+    if (s.uitvoer === 'afdrukken') h.push(html`<div>${t('Exemplaren per document', 'Copies per document', 'Exemplare je Dokument')} <input class="fld" data-u="exemplaren" style="width:50px" value="${s.exemplaren}"></div>`);
     if (s.uitvoer === 'los') {
-      h += '<div><span class="rk-map"></span> <button class="btn small" data-u="map">' + esc(t('Kiezen…', 'Choose…', 'Wählen…')) + '</button></div><div class="rk-patroon"></div>';
+      h.push(html`<div><span class="rk-map"></span> <button class="btn small" data-u="map">${t('Kiezen…', 'Choose…', 'Wählen…')}</button></div><div class="rk-patroon"></div>`);
     }
-    h += '<div style="margin-top:8px"><b>' + esc(t('Op elk document', 'On every document', 'Auf jedem Dokument')) + '</b><br>' +
-      '<label title="' + esc(t('Als het bedrijf voorwaarden heeft; uit = minder papier', 'If the company has terms; off = less paper', 'Wenn die Firma AGB hat; aus = weniger Papier')) + '"><input type="checkbox" data-u="voorwaarden"' + (s.voorwaarden ? ' checked' : '') + '> ' + esc(t('Algemene voorwaarden erachter', 'Terms and conditions attached', 'AGB anhängen')) + '</label><br>' +
-      '<label title="' + esc(t('Voor voorbedrukt briefpapier', 'For pre-printed letterhead', 'Für vorgedrucktes Briefpapier')) + '"><input type="checkbox" data-u="zonderLogos"' + (s.zonderLogos ? ' checked' : '') + '> ' + esc(t("Zonder logo's", 'Without logos', 'Ohne Logos')) + '</label><br>' +
-      '<label title="' + esc(t('Schuin over elke pagina, voor het eigen archief', 'Diagonally across every page, for your own archive', 'Schräg über jede Seite, für das eigene Archiv')) + '"><input type="checkbox" data-u="stempel"' + (s.stempel ? ' checked' : '') + '> ' + esc(t('Stempel KOPIE', 'Stamp COPY', 'Stempel KOPIE')) + '</label></div>';
+    h.push(html`<div style="margin-top:8px"><b>${t('Op elk document', 'On every document', 'Auf jedem Dokument')}</b><br><label title="${t('Als het bedrijf voorwaarden heeft; uit = minder papier', 'If the company has terms; off = less paper', 'Wenn die Firma AGB hat; aus = weniger Papier')}"><input type="checkbox" data-u="voorwaarden"${s.voorwaarden ? ' checked' : ''}> ${t('Algemene voorwaarden erachter', 'Terms and conditions attached', 'AGB anhängen')}</label><br><label title="${t('Voor voorbedrukt briefpapier', 'For pre-printed letterhead', 'Für vorgedrucktes Briefpapier')}"><input type="checkbox" data-u="zonderLogos"${s.zonderLogos ? ' checked' : ''}> ${t("Zonder logo's", 'Without logos', 'Ohne Logos')}</label><br><label title="${t('Schuin over elke pagina, voor het eigen archief', 'Diagonally across every page, for your own archive', 'Schräg über jede Seite, für das eigene Archiv')}"><input type="checkbox" data-u="stempel"${s.stempel ? ' checked' : ''}> ${t('Stempel KOPIE', 'Stamp COPY', 'Stempel KOPIE')}</label></div>`);
     const knop = s.uitvoer === 'afdrukken' ? t('{n} afdrukken', 'Print {n}', '{n} drucken', { n }) : s.uitvoer === 'samen' ? t('Eén PDF maken…', 'Create one PDF…', 'Eine PDF erstellen…') : t("{n} PDF's maken", 'Create {n} PDFs', '{n} PDFs erstellen', { n });
-    h += '<div class="dlg-f"><button class="btn primary" data-u="start"' + (n ? '' : ' disabled') + '>' + esc(knop) + '</button></div>';
-    vak.innerHTML = h;
+    h.push(html`<div class="dlg-f"><button class="btn primary" data-u="start"${n ? '' : ' disabled'}>${knop}</button></div>`);
+    zetHtml(vak, html`${h}`);
     vak.querySelectorAll('[name=rkUit]').forEach(r => { r.onchange = () => { s.uitvoer = r.value; bewaren(); tekenUit(); }; });
     const ex = vak.querySelector('[data-u=exemplaren]');
     if (ex) ex.onchange = () => { const v = Math.round(Number(String(ex.value).replace(',', '.'))); s.exemplaren = Number.isFinite(v) ? Math.min(10, Math.max(1, v)) : 1; ex.value = s.exemplaren; bewaren(); };
@@ -324,8 +313,7 @@ const Reeks = (() => {
       w.textContent = t('Zonder nummer krijgen documenten met dezelfde naam (2), (3), … erachter.', 'Without the number, documents with the same name get (2), (3), … added.', 'Ohne Nummer erhalten Dokumente mit gleichem Namen (2), (3), … angehängt.');
       h.appendChild(w);
     }
-    vak.innerHTML = '';
-    vak.appendChild(h);
+    vak.replaceChildren(h);
   }
 
   async function patroonOpslaan(p) {
@@ -406,8 +394,7 @@ const Reeks = (() => {
       rest = sec >= 60 ? t('nog ongeveer {n} min', 'about {n} min left', 'noch etwa {n} Min.', { n: Math.ceil(sec / 60) }) : t('nog ongeveer {n} s', 'about {n} s left', 'noch etwa {n} s', { n: sec });
     }
     const fase = l.fase === 'samenvoegen' ? t('Samenvoegen tot één PDF…', 'Combining into one PDF…', 'Zu einer PDF zusammenfügen…') : s.uitvoer === 'afdrukken' ? t('Afdrukken…', 'Printing…', 'Drucken…') : t("PDF's maken…", 'Creating PDFs…', 'PDFs erstellen…');
-    vak.innerHTML = '<div class="rk-fase"></div><div style="background:#eee;height:8px;border-radius:4px"><div style="background:#2d6cdf;height:8px;border-radius:4px;width:' + pct + '%"></div></div><div class="rk-tel"></div><div class="rk-nummer muted"></div><div class="rk-fout"></div><div class="rk-rest muted"></div>' +
-      '<div class="dlg-f"><button class="btn" data-u="stop">' + esc(t('Stoppen', 'Stop', 'Stoppen')) + '</button></div>';
+    zetHtml(vak, html`<div class="rk-fase"></div><div style="background:#eee;height:8px;border-radius:4px"><div style="background:#2d6cdf;height:8px;border-radius:4px;width:${pct}%"></div></div><div class="rk-tel"></div><div class="rk-nummer muted"></div><div class="rk-fout"></div><div class="rk-rest muted"></div><div class="dlg-f"><button class="btn" data-u="stop">${t('Stoppen', 'Stop', 'Stoppen')}</button></div>`);
     vak.querySelector('.rk-fase').textContent = fase;
     vak.querySelector('.rk-tel').textContent = l.klaar + ' ' + t('van', 'of', 'von') + ' ' + l.totaal;
     vak.querySelector('.rk-nummer').textContent = l.nummer || '';
@@ -433,7 +420,7 @@ const Reeks = (() => {
     if (a.geenPdf) regels.push(t('Er is geen PDF gemaakt.', 'No PDF has been created.', 'Es wurde keine PDF erstellt.'));
     if (a.vervangen) regels.push(t('{n} bestaande bestanden vervangen', '{n} existing files replaced', '{n} vorhandene Dateien ersetzt', { n: a.vervangen }));
     for (const f of fouten) regels.push([f.nummer, f.fout || f.melding].filter(Boolean).join(': '));
-    vak.innerHTML = '<div class="rk-uitkomst"></div><div class="dlg-f"><button class="btn" data-u="nog">' + esc(t('Nog een reeks', 'Another batch', 'Noch eine Serie')) + '</button><button class="btn primary" data-u="dicht">' + esc(t('Sluiten', 'Close', 'Schließen')) + '</button></div>';
+    zetHtml(vak, html`<div class="rk-uitkomst"></div><div class="dlg-f"><button class="btn" data-u="nog">${t('Nog een reeks', 'Another batch', 'Noch eine Serie')}</button><button class="btn primary" data-u="dicht">${t('Sluiten', 'Close', 'Schließen')}</button></div>`);
     const u = vak.querySelector('.rk-uitkomst');
     for (const r of regels) { const d = document.createElement('div'); d.textContent = r; u.appendChild(d); }
     vak.querySelector('[data-u=nog]').onclick = () => { s.uitkomst = null; tekenKeuze(); tekenMidden(); tekenUit(); };

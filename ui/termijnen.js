@@ -5,8 +5,10 @@
 
 const Termijnen = (() => {
   const st = { open: false, laden: false, handle: null, ov: null, rijen: [], vuil: false, bezig: false, fout: '', split: null };
-  const wrap = () => $('termDlg');
-  const dlg = () => wrap().querySelector('.termdlg');
+  // The window is the one dialog; its own box (with its title and cross) stands inside it.
+  let venD = null;
+  const LEEG = document.createElement('div');
+  const wrap = () => (venD ? venD.body : LEEG);
   const foutTekst = e => (typeof e === 'string' ? e : String((e && e.message) || e));
   const rond = x => Math.floor(x + 0.5);
   const isOpen = () => st.open;
@@ -107,22 +109,23 @@ const Termijnen = (() => {
     const f = r.factuur;
     if (f) {
       let label;
-      if (f.inDeMaak) label = '<span class="tm-staat blauw">' + esc(t('in de maak', 'being created', 'in Bearbeitung')) + '</span>';
-      else if (Number(f.open) < 0.005) label = '<span class="tm-staat groen">' + esc(t('betaald', 'paid', 'bezahlt')) + '</span>';
-      else if (Number(r.betaald) > 0.004) label = '<span class="tm-staat oranje">' + esc(t('{b} open', '{b} outstanding', '{b} offen', { b: geld(f.open) })) + '</span>';
-      else label = '<span class="tm-staat grijs">' + esc(t('open', 'outstanding', 'offen')) + '</span>';
-      return '<a href="#" class="tm-fnr" data-a="factuur" title="' + esc(t('Factuur openen', 'Open invoice', 'Rechnung öffnen')) + '">' + esc(f.nummer) + '</a> ' + label;
+      if (f.inDeMaak) label = html`<span class="tm-staat blauw">${t('in de maak', 'being created', 'in Bearbeitung')}</span>`;
+      else if (Number(f.open) < 0.005) label = html`<span class="tm-staat groen">${t('betaald', 'paid', 'bezahlt')}</span>`;
+      else if (Number(r.betaald) > 0.004) label = html`<span class="tm-staat oranje">${t('{b} open', '{b} outstanding', '{b} offen', { b: geld(f.open) })}</span>`;
+      else label = html`<span class="tm-staat grijs">${t('open', 'outstanding', 'offen')}</span>`;
+      return html`<a href="#" class="tm-fnr" data-a="factuur" title="${t('Factuur openen', 'Open invoice', 'Rechnung öffnen')}">${f.nummer}</a> ${label}`;
     }
     if (!facturen()) {
-      if (Number(r.betaald) > 0.004 && Number(r.open) < 0.005) return '<span class="tm-staat groen">' + esc(t('betaald', 'paid', 'bezahlt')) + '</span>';
-      if (Number(r.betaald) > 0.004) return '<span class="tm-staat oranje">' + esc(t('deels betaald', 'part paid', 'teilweise bezahlt')) + '</span>';
+      if (Number(r.betaald) > 0.004 && Number(r.open) < 0.005) return html`<span class="tm-staat groen">${t('betaald', 'paid', 'bezahlt')}</span>`;
+      if (Number(r.betaald) > 0.004) return html`<span class="tm-staat oranje">${t('deels betaald', 'part paid', 'teilweise bezahlt')}</span>`;
       return '';
     }
     if (r.gecrediteerd !== null && r.gecrediteerd !== undefined && r.gecrediteerd !== '')
-      return '<span class="muted">' + esc(t('{f} gecrediteerd', '{f} credited', '{f} gutgeschrieben', { f: r.gecrediteerd })) + '</span>';
+      return html`<span class="muted">${t('{f} gecrediteerd', '{f} credited', '{f} gutgeschrieben', { f: r.gecrediteerd })}</span>`;
     return '';
   }
 
+  // The invoice button of a row, as an element (it is replaced while typing).
   function maakKnop(r, i) {
     const rest = r.soort === 'rest';
     const titel = st.vuil ? t('Eerst opslaan, dan de factuur maken', 'Save first, then create the invoice', 'Zuerst speichern, dann die Rechnung erstellen')
@@ -130,72 +133,55 @@ const Termijnen = (() => {
         : rest ? t('Eindnota maken: alle regels min de termijnfacturen', 'Create the final invoice: all lines less the instalment invoices', 'Schlussrechnung erstellen: alle Zeilen abzüglich der Raten')
           : t('Termijnfactuur maken', 'Create instalment invoice', 'Abschlagsrechnung erstellen');
     const tekst = rest ? t('Eindnota maken', 'Create final invoice', 'Schlussrechnung') : t('Factuur maken', 'Create invoice', 'Rechnung erstellen');
-    return '<button class="btn small tm-maak' + (r.kanFactureren && !st.vuil ? ' primary' : '') + '" data-a="maak" data-i="' + i + '"' +
-      (!r.kanFactureren && !st.vuil ? ' disabled' : '') + ' title="' + esc(titel) + '">' + esc(tekst) + '</button>';
+    return el('button', { klasse: 'btn small tm-maak' + (r.kanFactureren && !st.vuil ? ' primary' : ''), 'data-a': 'maak', 'data-i': i,
+      disabled: !r.kanFactureren && !st.vuil, title: titel, tekst });
   }
 
   function rijHtml(r, i, bedrag, isKort) {
     const rest = r.soort === 'rest', laatste = i === st.rijen.length - 1;
     const dis = r.vast ? ' disabled' : '';
     let deel;
-    if (rest) deel = '<span class="muted">' + esc(facturen() ? t('de rest, min de termijnen', 'the remainder, less the instalments', 'der Rest, abzüglich der Raten') : t('de rest', 'the remainder', 'der Rest')) + '</span>';
+    if (rest) deel = html`<span class="muted">${facturen() ? t('de rest, min de termijnen', 'the remainder, less the instalments', 'der Rest, abzüglich der Raten') : t('de rest', 'the remainder', 'der Rest')}</span>`;
     else {
       const keuzes = metBtw() ? ['percentage', 'incl', 'excl'] : ['percentage', 'incl'];
-      deel = '<select class="tm-keuze" data-i="' + i + '" data-v="keuze"' + dis + '>' +
-        keuzes.map(k => '<option value="' + k + '"' + (r.keuze === k ? ' selected' : '') + '>' + esc(KEUZES[k]()) + '</option>').join('') + '</select>' +
-        '<input class="tm-waarde" data-i="' + i + '" data-v="tekst" inputmode="decimal" value="' + esc(r.tekst) + '"' + dis + '>';
+      deel = html`<select class="tm-keuze" data-i="${i}" data-v="keuze"${dis}>${keuzes.map(k => html`<option value="${k}"${r.keuze === k ? ' selected' : ''}>${KEUZES[k]()}</option>`)}</select><input class="tm-waarde" data-i="${i}" data-v="tekst" inputmode="decimal" value="${r.tekst}"${dis}>`;
     }
     const datumTitel = facturen() ? t('Gepland: wanneer deze termijn gefactureerd wordt', 'Planned: when this instalment is invoiced', 'Geplant: wann diese Rate abgerechnet wird')
       : t('Uiterlijk te betalen op', 'Due by', 'Fällig bis');
-    let acties = '';
-    if (facturen() && !r.factuur) acties += maakKnop(r, i);
-    if (!r.vast && !rest) acties += '<button class="x tm-weg" data-a="weg" data-i="' + i + '" title="' + esc(t('Termijn weghalen', 'Remove instalment', 'Rate entfernen')) + '">✕</button>';
-    return '<tr data-i="' + i + '" class="' + (rest ? 'tm-rest' : '') + (r.vast ? ' tm-vast' : '') + '">' +
-      '<td class="tm-nr">' + (i + 1) + '</td>' +
-      '<td><input class="tm-oms" data-i="' + i + '" data-v="omschrijving" maxlength="200" value="' + esc(r.omschrijving || '') + '" placeholder="' + esc(standaardLabel(r, i)) + '"></td>' +
-      '<td class="tm-deel">' + deel + '</td>' +
-      '<td><input type="date" class="tm-datum" data-i="' + i + '" data-v="datum" value="' + esc(r.datum || '') + '" title="' + esc(datumTitel) + '"></td>' +
-      '<td class="tm-bedrag' + (laatste && isKort ? ' kort' : '') + '">' + esc(bedrag === null ? '' : geld(bedrag)) + '</td>' +
-      '<td class="tm-factuur" data-i="' + i + '">' + staatHtml(r) + '</td>' +
-      '<td class="tm-acties">' + acties + '</td></tr>';
+    const acties = [];
+    if (facturen() && !r.factuur) acties.push(veilig(maakKnop(r, i).outerHTML));
+    if (!r.vast && !rest) acties.push(html`<button class="x tm-weg" data-a="weg" data-i="${i}" title="${t('Termijn weghalen', 'Remove instalment', 'Rate entfernen')}">✕</button>`);
+    return html`<tr data-i="${i}" class="${rest ? 'tm-rest' : ''}${r.vast ? ' tm-vast' : ''}"><td class="tm-nr">${i + 1}</td><td><input class="tm-oms" data-i="${i}" data-v="omschrijving" maxlength="200" value="${r.omschrijving || ''}" placeholder="${standaardLabel(r, i)}"></td><td class="tm-deel">${deel}</td><td><input type="date" class="tm-datum" data-i="${i}" data-v="datum" value="${r.datum || ''}" title="${datumTitel}"></td><td class="tm-bedrag${laatste && isKort ? ' kort' : ''}">${bedrag === null ? '' : geld(bedrag)}</td><td class="tm-factuur" data-i="${i}">${staatHtml(r)}</td><td class="tm-acties">${acties}</td></tr>`;
   }
 
   function kaartenHtml() {
     const s = st.ov.samenvatting || {};
-    const kaart = (titel, bedrag, klasse) => '<div class="tm-kaart ' + (klasse || '') + '"><div class="tm-kaart-t">' + esc(titel) + '</div><div class="tm-kaart-b">' + esc(geld(bedrag ?? 0)) + '</div></div>';
+    const kaart = (titel, bedrag, klasse) => html`<div class="tm-kaart ${klasse || ''}"><div class="tm-kaart-t">${titel}</div><div class="tm-kaart-b">${geld(bedrag ?? 0)}</div></div>`;
     const k = facturen()
-      ? kaart(t('Totaal {s}', 'Total {s}', 'Gesamt {s}', { s: soortNaam() }), s.totaal) + kaart(t('Gefactureerd', 'Invoiced', 'Abgerechnet'), s.gefactureerd) +
-        kaart(t('Betaald', 'Paid', 'Bezahlt'), s.betaald, 'groen') + kaart(t('Nog te factureren', 'Still to invoice', 'Noch abzurechnen'), s.nogTeFactureren, 'accent')
-      : kaart(t('Totaal factuur', 'Invoice total', 'Rechnungsbetrag'), s.totaal) + kaart(t('Betaald', 'Paid', 'Bezahlt'), s.betaald, 'groen') +
-        kaart(t('Openstaand', 'Outstanding', 'Offen'), s.open, 'accent');
+      ? [kaart(t('Totaal {s}', 'Total {s}', 'Gesamt {s}', { s: soortNaam() }), s.totaal), kaart(t('Gefactureerd', 'Invoiced', 'Abgerechnet'), s.gefactureerd),
+        kaart(t('Betaald', 'Paid', 'Bezahlt'), s.betaald, 'groen'), kaart(t('Nog te factureren', 'Still to invoice', 'Noch abzurechnen'), s.nogTeFactureren, 'accent')]
+      : [kaart(t('Totaal factuur', 'Invoice total', 'Rechnungsbetrag'), s.totaal), kaart(t('Betaald', 'Paid', 'Bezahlt'), s.betaald, 'groen'),
+        kaart(t('Openstaand', 'Outstanding', 'Offen'), s.open, 'accent')];
     const totaal = Number(doc().incl) || 0;
     const deel = v => (totaal > 0 ? Math.min(100, Math.max(0, (Number(v) || 0) / totaal * 100)) : 0);
-    const balk = '<div class="tm-balk"' + (facturen() ? ' title="' + esc(t('Betaald · gefactureerd en open · nog te factureren', 'Paid · invoiced and outstanding · still to invoice', 'Bezahlt · abgerechnet und offen · noch abzurechnen')) + '"' : '') + '>' +
-      '<span class="tm-balk-betaald" style="width:' + deel(s.betaald) + '%"></span>' +
-      (facturen() ? '<span class="tm-balk-open" style="width:' + deel(s.open) + '%"></span>' : '') + '</div>';
-    return '<div class="tm-kaarten">' + k + '</div>' + balk;
+    const balk = html`<div class="tm-balk"${facturen() ? html` title="${t('Betaald · gefactureerd en open · nog te factureren', 'Paid · invoiced and outstanding · still to invoice', 'Bezahlt · abgerechnet und offen · noch abzurechnen')}"` : ''}><span class="tm-balk-betaald" style="width:${deel(s.betaald)}%"></span>${facturen() ? html`<span class="tm-balk-open" style="width:${deel(s.open)}%"></span>` : ''}</div>`;
+    return html`<div class="tm-kaarten">${k}</div>${balk}`;
   }
 
   function splitHtml() {
     const s = st.split;
-    return '<div class="tm-split"><div class="sublbl">' + esc(t('Gelijk verdelen', 'Split evenly', 'Gleichmäßig aufteilen')) + '</div><div class="frow">' +
-      '<label class="fld">' + esc(t('Termijnen', 'Instalments', 'Raten')) + '<input type="number" class="tm-split-n" data-split="n" min="2" max="24" value="' + esc(s.n) + '"></label>' +
-      '<label class="fld">' + esc(t('Eerste datum', 'First date', 'Erstes Datum')) + '<input type="date" class="tm-split-datum" data-split="datum" value="' + esc(s.datum) + '"></label>' +
-      '<label class="fld">' + esc(t('Elke … maanden', 'Every … months', 'Alle … Monate')) + '<input type="number" class="tm-split-m" data-split="maanden" min="0" max="24" value="' + esc(s.maanden) + '"></label></div>' +
-      '<div class="tm-split-f"><span class="muted">' + esc(t('Vervangt de termijnen die nog niet gefactureerd zijn.', 'Replaces the instalments that have not been invoiced yet.', 'Ersetzt die noch nicht abgerechneten Raten.')) + '</span>' +
-      '<button class="btn small" data-a="splitDicht">' + esc(t('Annuleren', 'Cancel', 'Abbrechen')) + '</button>' +
-      '<button class="btn small primary" data-a="splitToepassen">' + esc(t('Toepassen', 'Apply', 'Anwenden')) + '</button></div></div>';
+    return html`<div class="tm-split"><div class="sublbl">${t('Gelijk verdelen', 'Split evenly', 'Gleichmäßig aufteilen')}</div><div class="frow"><label class="fld">${t('Termijnen', 'Instalments', 'Raten')}<input type="number" class="tm-split-n" data-split="n" min="2" max="24" value="${s.n}"></label><label class="fld">${t('Eerste datum', 'First date', 'Erstes Datum')}<input type="date" class="tm-split-datum" data-split="datum" value="${s.datum}"></label><label class="fld">${t('Elke … maanden', 'Every … months', 'Alle … Monate')}<input type="number" class="tm-split-m" data-split="maanden" min="0" max="24" value="${s.maanden}"></label></div><div class="tm-split-f"><span class="muted">${t('Vervangt de termijnen die nog niet gefactureerd zijn.', 'Replaces the instalments that have not been invoiced yet.', 'Ersetzt die noch nicht abgerechneten Raten.')}</span><button class="btn small" data-a="splitDicht">${t('Annuleren', 'Cancel', 'Abbrechen')}</button><button class="btn small primary" data-a="splitToepassen">${t('Toepassen', 'Apply', 'Anwenden')}</button></div></div>`;
   }
 
   function meldingenHtml(b) {
-    let h = '';
-    if (kort(b)) h += '<div class="err tm-kort">' + esc(t('De termijnen zijn samen meer dan het totaal: verlaag een termijn, zodat er voor de rest iets overblijft.',
+    const h = [];
+    if (kort(b)) h.push(html`<div class="err tm-kort">${t('De termijnen zijn samen meer dan het totaal: verlaag een termijn, zodat er voor de rest iets overblijft.',
       'The instalments add up to more than the total: lower an instalment so something is left for the remainder.',
-      'Die Raten ergeben mehr als die Summe: Senken Sie eine Rate, damit für den Rest etwas bleibt.')) + '</div>';
-    if (doc().inDeMaak) h += '<div class="muted tm-indemaak">' + esc(t('Dit document is nog niet opgeslagen: factureren kan pas daarna.',
-      'This document has not been saved yet: invoicing is possible afterwards.', 'Dieses Dokument ist noch nicht gespeichert: Abrechnen ist erst danach möglich.')) + '</div>';
-    if (st.fout) h += '<div class="err tm-fout">' + esc(st.fout) + '</div>';
-    return h;
+      'Die Raten ergeben mehr als die Summe: Senken Sie eine Rate, damit für den Rest etwas bleibt.')}</div>`);
+    if (doc().inDeMaak) h.push(html`<div class="muted tm-indemaak">${t('Dit document is nog niet opgeslagen: factureren kan pas daarna.',
+      'This document has not been saved yet: invoicing is possible afterwards.', 'Dieses Dokument ist noch nicht gespeichert: Abrechnen ist erst danach möglich.')}</div>`);
+    if (st.fout) h.push(html`<div class="err tm-fout">${st.fout}</div>`);
+    return html`${h}`;
   }
 
   const SNEL = [[50, 50], [30, 40, 30], [40, 40, 20]];
@@ -207,36 +193,19 @@ const Termijnen = (() => {
       ' · ' + soortNaam() + ' ' + (d.nummer ?? '');
     let sub = (d.klant || '') + ' · ' + t('{b} incl. btw', '{b} incl. VAT', '{b} brutto', { b: geld(d.incl ?? 0) });
     if (d.zonderBtw) sub += ' · ' + t('zonder btw', 'without VAT', 'ohne MwSt.');
-    let h = '<div class="dlg termdlg" role="dialog" aria-modal="true" aria-label="' + esc(t('Termijnen', 'Instalments', 'Raten')) + '">' +
-      '<div class="dlg-h"><span class="tm-titel">' + esc(titel) + '</span><button class="x" data-a="sluit" title="' + esc(KNOP_TEKSTEN.sluit()) + '">✕</button></div>' +
-      '<div class="dlg-sub tm-sub">' + esc(sub) + '</div>';
-    if (leeg) {
-      h += '<p class="tm-uitleg">' + esc(facturen()
+    const midden = leeg
+      ? html`<p class="tm-uitleg">${facturen()
         ? t('Factureer deze {s} in delen: een aanbetaling, termijnen onderweg en een eindnota die alles wat al gefactureerd is aftrekt.',
           'Invoice this {s} in parts: a down payment, instalments along the way and a final invoice that deducts everything already invoiced.',
           'Rechnen Sie dieses {s} in Teilen ab: eine Anzahlung, Raten unterwegs und eine Schlussrechnung, die alles bereits Abgerechnete abzieht.', { s: soortNaam() })
         : t('Laat de klant deze factuur in termijnen betalen. Het schema komt onder de totalen op de factuur.',
           'Let the customer pay this invoice in instalments. The schedule is printed below the totals on the invoice.',
-          'Lassen Sie den Kunden diese Rechnung in Raten bezahlen. Der Plan steht unter den Summen auf der Rechnung.')) + '</p>' +
-        '<div class="tm-snel">' + SNEL.map((p, i) => '<button class="btn" data-a="snel" data-i="' + i + '">' + esc(p.join(' / ') + ' %') + '</button>').join('') +
-        '<button class="btn" data-a="split">' + esc(t('Gelijk verdelen…', 'Split evenly…', 'Gleichmäßig aufteilen…')) + '</button></div>';
-    } else {
-      h += kaartenHtml();
-      h += '<table class="tm-tabel"><thead><tr><th>#</th><th>' + esc(t('Omschrijving', 'Description', 'Beschreibung')) + '</th><th>' + esc(t('Deel', 'Share', 'Anteil')) + '</th><th>' +
-        esc(facturen() ? t('Gepland', 'Planned', 'Geplant') : t('Vervalt', 'Due', 'Fällig')) + '</th><th class="num">' + esc(t('Bedrag incl.', 'Amount incl.', 'Betrag brutto')) + '</th><th>' +
-        esc(facturen() ? t('Factuur', 'Invoice', 'Rechnung') : t('Betaald', 'Paid', 'Bezahlt')) + '</th><th></th></tr></thead><tbody>' +
-        st.rijen.map((r, i) => rijHtml(r, i, b[i], isKort)).join('') + '</tbody></table>';
-    }
-    if (st.split) h += splitHtml();
-    h += '<div class="tm-meldingen">' + meldingenHtml(b) + '</div>';
-    h += '<div class="dlg-f">';
-    if (!leeg) h += '<button class="btn" data-a="toevoegen">' + esc(t('Termijn toevoegen', 'Add instalment', 'Rate hinzufügen')) + '</button>' +
-      '<button class="btn" data-a="split">' + esc(t('Verdelen…', 'Split…', 'Aufteilen…')) + '</button><span class="tm-vul"></span>';
-    h += '<button class="btn" data-a="sluit">' + esc(t('Sluiten', 'Close', 'Schließen')) + '</button>' +
-      '<button class="btn primary tm-opslaan" data-a="opslaan"' + (kanOpslaan() ? '' : ' disabled') + '>' + (st.bezig ? '<span class="spin"></span> ' : '') +
-      esc(t('Opslaan', 'Save', 'Speichern')) + '</button></div></div>';
+          'Lassen Sie den Kunden diese Rechnung in Raten bezahlen. Der Plan steht unter den Summen auf der Rechnung.')}</p><div class="tm-snel">${SNEL.map((p, i) => html`<button class="btn" data-a="snel" data-i="${i}">${p.join(' / ') + ' %'}</button>`)}<button class="btn" data-a="split">${t('Gelijk verdelen…', 'Split evenly…', 'Gleichmäßig aufteilen…')}</button></div>`
+      : html`${kaartenHtml()}<table class="tm-tabel"><thead><tr><th>#</th><th>${t('Omschrijving', 'Description', 'Beschreibung')}</th><th>${t('Deel', 'Share', 'Anteil')}</th><th>${facturen() ? t('Gepland', 'Planned', 'Geplant') : t('Vervalt', 'Due', 'Fällig')}</th><th class="num">${t('Bedrag incl.', 'Amount incl.', 'Betrag brutto')}</th><th>${facturen() ? t('Factuur', 'Invoice', 'Rechnung') : t('Betaald', 'Paid', 'Bezahlt')}</th><th></th></tr></thead><tbody>${st.rijen.map((r, i) => rijHtml(r, i, b[i], isKort))}</tbody></table>`;
+    const knoppen = leeg ? '' : html`<button class="btn" data-a="toevoegen">${t('Termijn toevoegen', 'Add instalment', 'Rate hinzufügen')}</button><button class="btn" data-a="split">${t('Verdelen…', 'Split…', 'Aufteilen…')}</button><span class="tm-vul"></span>`;
+    const h = html`<div class="dlg termdlg" role="dialog" aria-modal="true" aria-label="${t('Termijnen', 'Instalments', 'Raten')}"><div class="dlg-h"><span class="tm-titel">${titel}</span><button class="x" data-a="sluit" title="${KNOP_TEKSTEN.sluit()}">✕</button></div><div class="dlg-sub tm-sub">${sub}</div>${midden}${st.split ? splitHtml() : ''}<div class="tm-meldingen">${meldingenHtml(b)}</div><div class="dlg-f">${knoppen}<button class="btn" data-a="sluit">${t('Sluiten', 'Close', 'Schließen')}</button><button class="btn primary tm-opslaan" data-a="opslaan"${kanOpslaan() ? '' : ' disabled'}>${st.bezig ? html`<span class="spin"></span> ` : ''}${t('Opslaan', 'Save', 'Speichern')}</button></div></div>`;
     const focus = document.activeElement && wrap().contains(document.activeElement) ? sleutelVan(document.activeElement) : null;
-    wrap().innerHTML = h;
+    zetHtml(wrap(), h);
     if (focus) { const el = wrap().querySelector(focus); if (el) el.focus(); }
   }
   const sleutelVan = el => (el.dataset.v && el.dataset.i !== undefined ? '[data-i="' + el.dataset.i + '"][data-v="' + el.dataset.v + '"]'
@@ -252,9 +221,9 @@ const Termijnen = (() => {
       cel.textContent = b[i] === null ? '' : geld(b[i]);
       cel.classList.toggle('kort', isKort && i === st.rijen.length - 1);
       const oud = tr.querySelector('.tm-maak');
-      if (oud) { const tmp = document.createElement('template'); tmp.innerHTML = maakKnop(st.rijen[i], i); oud.replaceWith(tmp.content.firstChild); }
+      if (oud) oud.replaceWith(maakKnop(st.rijen[i], i));
     });
-    wrap().querySelector('.tm-meldingen').innerHTML = meldingenHtml(b);
+    zetHtml(wrap().querySelector('.tm-meldingen'), meldingenHtml(b));
     wrap().querySelector('.tm-opslaan').disabled = !kanOpslaan();
   }
 
@@ -347,7 +316,16 @@ const Termijnen = (() => {
     st.bezig = false;
     zetOverzicht(ov);
     st.open = true;
-    wrap().classList.add('open');
+    venD = Dialoog.open({
+      klasse: 'termdlg-venster',
+      // Escape and the backdrop: out of the split panel, else close (asking when changed).
+      opAnnuleren: () => { if (st.split) { st.split = null; tekenen(); } else sluiten(); },
+      bijSluiten: () => { if (venD) { venD = null; leegmaken(); } },
+    });
+    venD.element.addEventListener('click', klik);
+    venD.element.addEventListener('input', e => { if (e.target.dataset.v && e.target.dataset.v !== 'keuze') invoerVeld(e); });
+    venD.element.addEventListener('change', e => { if (e.target.dataset.v === 'keuze') invoerVeld(e); });
+    venD.element.addEventListener('keydown', toets);
     tekenen();
     const eerste = wrap().querySelector('input:not([disabled]), button:not([disabled])');
     if (eerste) eerste.focus();
@@ -425,8 +403,9 @@ const Termijnen = (() => {
     st.vuil = false;
     st.split = null;
     st.fout = '';
-    wrap().classList.remove('open');
-    wrap().innerHTML = '';
+    const d = venD;
+    venD = null;
+    if (d) d.sluit();
   }
 
   // ---------------------------------------------------------------------------------------
@@ -471,12 +450,8 @@ const Termijnen = (() => {
   }
 
   function toets(e) {
-    if (!st.open || document.querySelector('.bevestig-wrap')) return;
-    e.stopPropagation();
-    if (e.key === 'Escape') {
-      e.preventDefault();
-      if (st.split) { st.split = null; tekenen(); } else sluiten();
-    } else if (e.key === 'Enter') {
+    if (!st.open) return;
+    if (e.key === 'Enter') {
       const el = e.target;
       if (!wrap().contains(el) || !/^(INPUT|SELECT)$/.test(el.tagName)) return;
       e.preventDefault();
@@ -486,13 +461,6 @@ const Termijnen = (() => {
   }
 
   function verbinden() {
-    const w = wrap();
-    if (!w) return;
-    w.addEventListener('click', klik);
-    w.addEventListener('input', e => { if (e.target.dataset.v && e.target.dataset.v !== 'keuze') invoerVeld(e); });
-    w.addEventListener('change', e => { if (e.target.dataset.v === 'keuze') invoerVeld(e); });
-    w.addEventListener('mousedown', e => { if (e.target === w) sluiten(); });
-    window.addEventListener('keydown', toets, true);
     // A change to documents elsewhere reloads an open, clean, idle window.
     document.addEventListener('veldorix', async e => {
       const p = e.detail;

@@ -30,7 +30,7 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
 .uitg-grid { flex: 1; min-height: 200px; }
 .uitg-totaal { display: flex; gap: 18px; flex-wrap: wrap; padding: 6px 10px; background: var(--paneel); border: 1px solid var(--lijn); border-radius: var(--rond); font-variant-numeric: tabular-nums; }
 .uitg-totaal b { margin-left: 4px; }
-.uitg-venster .dlg { width: min(1080px, 96vw); }
+.uitg-venster.dlg { width: min(1080px, 96vw); }
 .uitg-kop { display: grid; grid-template-columns: 150px 1fr 1fr; gap: 8px 12px; margin: 8px 0; }
 .uitg-kop label { display: flex; flex-direction: column; font-size: 12px; color: var(--zacht); gap: 2px; }
 .uitg-kop label.vink { flex-direction: row; align-items: center; gap: 6px; color: var(--tekst); font-size: 13px; }
@@ -50,7 +50,7 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
 .uitg-bijlage .nieuw { font-size: 11px; color: var(--zacht); }
 .uitg-fout { color: #c0392b; min-height: 1.2em; white-space: pre-wrap; }
 .uitg-sub { color: var(--zacht); font-size: 12px; }
-.uitg-kp .dlg, .uitg-inbox .dlg { width: min(860px, 96vw); }
+.uitg-kp.dlg, .uitg-inbox.dlg { width: min(860px, 96vw); }
 .uitg-kp-form { display: flex; gap: 6px; margin: 8px 0; }
 .uitg-kp-lijst, .uitg-inbox-lijst { width: 100%; border-collapse: collapse; }
 .uitg-kp-lijst td, .uitg-kp-lijst th, .uitg-inbox-lijst td, .uitg-inbox-lijst th { padding: 4px 6px; border-bottom: 1px solid var(--lijn); text-align: left; }
@@ -116,23 +116,14 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     if (f) b.onclick = f;
     return b;
   }
-  // A dialog frame of this screen: {wrap, dlg, kop, lijf, voet}.
-  function dialoog(klasse, titel) {
-    const wrap = maak('div', 'dlg-wrap open ' + klasse);
-    const dlg = maak('div', 'dlg');
-    dlg.setAttribute('role', 'dialog');
-    dlg.setAttribute('aria-modal', 'true');
-    const kop = maak('div', 'dlg-h');
-    const titelEl = maak('span', 'titel', titel);
-    const x = maak('button', 'x', '×');
-    x.type = 'button';
-    kop.append(titelEl, x);
-    const lijf = maak('div', 'dlg-lijf');
-    const voet = maak('div', 'dlg-f');
-    dlg.append(kop, lijf, voet);
-    wrap.appendChild(dlg);
-    document.body.appendChild(wrap);
-    return { wrap, dlg, kop, titel: titelEl, x, lijf, voet };
+  // A dialog of this screen on the one dialog: {wrap and dlg (the <dialog>), kop, titel, x (its
+  // cross), lijf, voet, sluit()}. `opSluiten` is what Escape, the cross and the backdrop do: the
+  // screen's own closing, which may ask first or refuse.
+  function dialoog(klasse, titel, opSluiten) {
+    const d = Dialoog.open({ titel, klasse, opAnnuleren: () => opSluiten() });
+    d.voet.hidden = false;
+    d.titel.classList.add('titel');
+    return { wrap: d.element, dlg: d.element, kop: d.kop, titel: d.titel, x: d.kruis, lijf: d.body, voet: d.voet, sluit: () => d.sluit() };
   }
 
   // ---------------------------------------------------------------------------------------
@@ -504,9 +495,8 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     };
     if (!v.regels.length) v.regels.push(nieuweRegel(v));
     venster = v;
-    const d = dialoog('uitg-venster', kop.id ? t('Uitgave', 'Expense', 'Ausgabe') : t('Nieuwe uitgave', 'New expense', 'Neue Ausgabe'));
+    const d = dialoog('uitg-venster', kop.id ? t('Uitgave', 'Expense', 'Ausgabe') : t('Nieuwe uitgave', 'New expense', 'Neue Ausgabe'), () => vensterSluiten());
     v.d = d;
-    d.x.onclick = () => vensterSluiten();
     const sub = maak('div', 'uitg-sub');
     d.lijf.appendChild(sub);
     v.sub = sub;
@@ -637,8 +627,7 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     d.voet.append(sluit, bewaar);
 
     d.wrap.addEventListener('keydown', e => {
-      if (e.key === 'Escape') { e.preventDefault(); e.stopPropagation(); vensterSluiten(); }
-      else if (e.key === 'F6' || ((e.ctrlKey || e.metaKey) && (e.key === 's' || e.key === 'S'))) {
+      if (e.key === 'F6' || ((e.ctrlKey || e.metaKey) && (e.key === 's' || e.key === 'S'))) {
         e.preventDefault();
         e.stopPropagation();
         vensterOpslaan();
@@ -1029,7 +1018,7 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     const v = venster;
     if (!v) return;
     venster = null;
-    v.d.wrap.remove();
+    v.d.sluit();
     if (v.slot !== null) {
       try { await api('uitgave_sluit', { id: v.slot }); } catch (e) { /* the lock ends with the session anyway */ }
     }
@@ -1062,7 +1051,10 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     if (venster || document.querySelector('.uitg-kp')) return;
     let lijst;
     try { lijst = await api('kostenplaatsen', {}); } catch (e) { toast(foutTekst(e), 5000); return; }
-    const d = dialoog('uitg-kp', t('Kostenplaatsen', 'Cost centres', 'Kostenstellen'));
+    // Escape, the cross and the backdrop: away with an open question, out of editing, else close.
+    const d = dialoog('uitg-kp', t('Kostenplaatsen', 'Cost centres', 'Kostenstellen'), () => {
+      if (vraagOpen) { vraagOpen.remove(); vraagOpen = null; } else if (bewerkt) bewerkStoppen(); else sluiten();
+    });
     let bewerkt = null;   // the cost centre in the form, or null for a new one
     let vraagOpen = null; // the open delete question's element
     let iets = false;     // something was saved or deleted
@@ -1093,19 +1085,12 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     d.lijf.append(form, fout, vraagPlek, tabel, voet);
     const dicht = knop(t('Sluiten', 'Close', 'Schließen'), '', () => sluiten());
     d.voet.appendChild(dicht);
-    d.x.onclick = () => sluiten();
     d.wrap.addEventListener('keydown', e => {
-      if (e.key === 'Enter' && (e.target === code || e.target === oms)) { e.preventDefault(); kpOpslaan(); return; }
-      if (e.key !== 'Escape') return;
-      e.preventDefault();
-      e.stopPropagation();
-      if (vraagOpen) { vraagOpen.remove(); vraagOpen = null; }
-      else if (bewerkt) bewerkStoppen();
-      else sluiten();
+      if (e.key === 'Enter' && (e.target === code || e.target === oms)) { e.preventDefault(); kpOpslaan(); }
     });
 
     function sluiten() {
-      d.wrap.remove();
+      d.sluit();
       if (iets) laad();
     }
     function bewerkStoppen() {
@@ -1244,7 +1229,7 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
       return;
     }
     if (venster || inboxD) return;
-    const d = dialoog('uitg-inbox', t('PEPPOL-inbox', 'PEPPOL inbox', 'PEPPOL-Posteingang'));
+    const d = dialoog('uitg-inbox', t('PEPPOL-inbox', 'PEPPOL inbox', 'PEPPOL-Posteingang'), () => sluiten());
     inboxD = d;
     const s = { rows, filter: 'teboeken', gekozen: null };
     const filterBalk = maak('div', 'uitg-inbox-f');
@@ -1255,7 +1240,6 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     tabel.tabIndex = 0;
     d.lijf.append(filterBalk, melding, tabel);
     d.voet.appendChild(knop(t('Sluiten', 'Close', 'Schließen'), '', () => sluiten()));
-    d.x.onclick = () => sluiten();
     const teBoeken = r => (r.uitgaveId === null || r.uitgaveId === undefined) && ['invoice', 'creditnote'].includes(String(r.soort || '').toLowerCase());
     const boekbaar = r => ['invoice', 'creditnote'].includes(String(r.soort || '').toLowerCase());
     // Starts on "to book" unless that shows nothing; until the user picks a filter, a
@@ -1264,10 +1248,9 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     const startFilter = () => { if (!zelfGekozen) s.filter = s.rows.some(teBoeken) ? 'teboeken' : 'alle'; };
     startFilter();
 
-    function sluiten() { d.wrap.remove(); if (inboxD === d) inboxD = null; }
+    function sluiten() { d.sluit(); if (inboxD === d) inboxD = null; }
     d.wrap.addEventListener('keydown', e => {
-      if (e.key === 'Escape') { e.preventDefault(); e.stopPropagation(); sluiten(); }
-      else if (e.key === 'Enter' && s.gekozen) { e.preventDefault(); actie(s.gekozen); }
+      if (e.key === 'Enter' && s.gekozen) { e.preventDefault(); actie(s.gekozen); }
     });
 
     function tekenen() {
@@ -1442,8 +1425,9 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
   async function lezenStart(f) {
     if (lezenBezig || venster) return;
     lezenBezig = true;
-    const d = dialoog('uitg-lezen', t('Factuur wordt gelezen…', 'Reading the invoice…', 'Rechnung wird gelesen…'));
-    d.x.remove();
+    // While the invoice is read the window cannot be closed.
+    const d = dialoog('uitg-lezen', t('Factuur wordt gelezen…', 'Reading the invoice…', 'Rechnung wird gelesen…'), () => {});
+    d.x.hidden = true;
     d.lijf.appendChild(maak('span', 'spin'));
     d.lijf.appendChild(maak('p', 'uitg-lezen-naam', f.name || ''));
     d.lijf.appendChild(maak('p', 'muted', t('Dit duurt meestal 10 tot 60 seconden.', 'This usually takes 10 to 60 seconds.', 'Das dauert meist 10 bis 60 Sekunden.')));
@@ -1453,12 +1437,12 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
       bijlage = b.bijlage;
       antwoord = await invoke('factuur_lezen', { bedrijf: null, mediatype: b.mediatype, data: b.data, taal: TAAL });
     } catch (e) {
-      d.wrap.remove();
+      d.sluit();
       lezenBezig = false;
       toast(foutTekst(e), 7000);
       return;
     }
-    d.wrap.remove();
+    d.sluit();
     lezenBezig = false;
     await herkend(antwoord, bijlage);
   }

@@ -272,8 +272,8 @@ document.dispatchEvent(new KeyboardEvent('keydown', {key: 'F2', bubbles: true}))
 await wachtTotRustig();
 r.geenTweede = [!!q('.ip-schemadlg'), false];
 q('#factDlg [data-a=annuleer]').click();
-await wacht(() => Factuur.isOpen() && !Factuur._staat.ed && q('#factDlg [data-a=sluit]'));
-q('#factDlg [data-a=sluit]').click();
+await wacht(() => Factuur.isOpen() && !Factuur._staat.ed && q('#factDlg > .x'));
+q('#factDlg > .x').click();
 await wacht(() => !Factuur.isOpen());
 
 // A change read before another workstation dealt with the next period is refused.

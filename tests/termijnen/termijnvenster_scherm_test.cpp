@@ -34,8 +34,10 @@ const wachtToast = async begin => {
   return g;
 };
 const plat = s => String(s ?? '').replace(/\s+/g, ' ').trim();
-const T = s => q('#termDlg ' + s);
-const alle = s => [...document.querySelectorAll('#termDlg ' + s)];
+const T = s => q('dialog.termdlg-venster ' + s);
+const alle = s => [...document.querySelectorAll('dialog.termdlg-venster ' + s)];
+// Escape on the window: the dialog's close request.
+const escape = () => q('dialog.termdlg-venster').dispatchEvent(new Event('cancel', { cancelable: true }));
 const teksten = s => alle(s).map(e => plat(e.textContent));
 const knop = a => T('[data-a="' + a + '"]');
 const veld = (i, v) => T('[data-i="' + i + '"][data-v="' + v + '"]');
@@ -102,14 +104,14 @@ TEST_F(TermijnVenster, OpenenSoortenEnGetypteWaarden) {
 const r = {};
 await Termijnen.open({ CardsHandle: 999999 });
 const mis = window.__toasts.pop();
-r.misluktOpen = [[Termijnen.isOpen(), q('#termDlg').classList.contains('open'), mis && mis[1]], [false, false, 5000]];
+r.misluktOpen = [[Termijnen.isOpen(), !!q('dialog.termdlg-venster'), mis && mis[1]], [false, false, 5000]];
 
 await openen()" + h(offerte) + R"();
 r.offerteTitel = [plat(T('.tm-titel').textContent), 'Termijnfacturen · offerte O1101'];
 r.offerteUitleg = [plat(T('.tm-uitleg').textContent), 'Factureer deze offerte in delen: een aanbetaling, termijnen onderweg en een eindnota die alles wat al gefactureerd is aftrekt.'];
 r.snel = [teksten('.tm-snel button'), ['50 / 50 %', '30 / 40 / 30 %', '40 / 40 / 20 %', 'Gelijk verdelen…']];
 r.sub = [plat(T('.tm-sub').textContent), 'Acme BV · ' + geld(1755) + ' incl. btw'];
-q('#termDlg [data-a="snel"]').click();
+T('[data-a="snel"]').click();
 r.vijftig = [[waarden(), bedragen()], [['50'], [geld(877.5), geld(877.5)]]];
 r.offerteKeuzes = [opties(0), ['% van het totaal', 'bedrag incl. btw', 'bedrag excl. btw']];
 await dicht();
@@ -124,7 +126,7 @@ await dicht();
 
 // Typed numbers in every form; an amount excl. VAT goes with inclBtw false.
 await openen()" + h(groot) + R"();
-q('#termDlg [data-a="snel"][data-i="1"]').click();
+T('[data-a="snel"][data-i="1"]').click();
 for (const [i, keuze, tekst] of [[0, 'excl', '1.250,50'], [1, 'incl', '1,250.50']]) { kies(veld(i, 'keuze'), keuze); typ(veld(i, 'tekst'), tekst); }
 knop('toevoegen').click(); typ(veld(2, 'tekst'), '30 %');
 knop('toevoegen').click(); kies(veld(3, 'keuze'), 'incl'); typ(veld(3, 'tekst'), '€ 500');
@@ -143,7 +145,7 @@ await dicht();
 await openen()" + h(factuur) + R"();
 r.factuurTitel = [plat(T('.tm-titel').textContent), 'Betaalschema · factuur F1104'];
 r.factuurUitleg = [plat(T('.tm-uitleg').textContent), 'Laat de klant deze factuur in termijnen betalen. Het schema komt onder de totalen op de factuur.'];
-q('#termDlg [data-a="snel"][data-i="1"]').click();
+T('[data-a="snel"][data-i="1"]').click();
 r.factuurKeuzes = [opties(0), ['% van het totaal', 'bedrag']];
 r.kolommen = [teksten('thead th'), ['#', 'Omschrijving', 'Deel', 'Vervalt', 'Bedrag incl.', 'Betaald', '']];
 kies(veld(0, 'keuze'), 'incl'); typ(veld(0, 'tekst'), '€ 200');
@@ -163,12 +165,12 @@ TEST_F(TermijnVenster, SchattingenOpslaanWijzigingenEnWeghalen) {
     const std::string s = stap(R"(
 const r = {};
 await openen()" + h(offerte) + R"();
-q('#termDlg [data-a="snel"]').click();
+T('[data-a="snel"]').click();
 typ(veld(0, 'tekst'), '60');
 knop('toevoegen').click();
 typ(veld(1, 'tekst'), '50');
 const rest = () => alle('.tm-bedrag')[2];
-r.kort = [[rest().classList.contains('kort'), knop('opslaan').disabled, plat(tekst('#termDlg .tm-kort'))],
+r.kort = [[rest().classList.contains('kort'), knop('opslaan').disabled, plat(tekst('dialog.termdlg-venster .tm-kort'))],
   [true, true, 'De termijnen zijn samen meer dan het totaal: verlaag een termijn, zodat er voor de rest iets overblijft.']];
 toets(veld(1, 'tekst'), 'Enter');
 await wachtTotRustig();
@@ -196,7 +198,7 @@ r.vraag = [await vraag(), ['De termijnen zijn gewijzigd maar niet opgeslagen. To
 q('.bevestig-wrap .nee').click();
 await wacht(() => !q('.bevestig-wrap'));
 r.blijft = [[Termijnen.isOpen(), veld(1, 'tekst').value], [true, '25']];
-toets(veld(1, 'tekst'), 'Escape');
+escape();
 await vraag();
 q('.bevestig-wrap .ja').click();
 await wacht(() => !Termijnen.isOpen());
@@ -269,7 +271,7 @@ Factuur.uitTermijn = (...a) => { window.__uit.push(a); return echtUit(...a); };
 const onaf = (await api('offerte_kopie', { cardsHandle: )" + h(offerte) + R"(, klantId: 1 })).cardsHandle;
 await api('termijnen_opslaan', { cardsHandle: onaf, termijnen: [{ soort: 'percentage', waarde: 50 }, { soort: 'rest' }] });
 await openen(onaf);
-r.onaf = [plat(tekst('#termDlg .tm-indemaak')), 'Dit document is nog niet opgeslagen: factureren kan pas daarna.'];
+r.onaf = [plat(tekst('dialog.termdlg-venster .tm-indemaak')), 'Dit document is nog niet opgeslagen: factureren kan pas daarna.'];
 r.onafKnoppen = [alle('.tm-maak').map(b => [b.disabled, b.title]), [[true, 'Sla de offerte eerst op.'], [true, 'Sla de offerte eerst op.']]];
 typ(veld(0, 'omschrijving'), 'Start');
 r.vuilKnop = [[alle('.tm-maak')[1].disabled, alle('.tm-maak')[1].title], [false, 'Eerst opslaan, dan de factuur maken']];
@@ -317,7 +319,7 @@ q('#offTermijnen').click();
 await wacht(() => Termijnen.isOpen() && T('.tm-titel'));
 r.offOpen = [plat(T('.tm-titel').textContent), 'Termijnfacturen · offerte O1101'];
 // A click beside a clean window closes it.
-q('#termDlg').dispatchEvent(new MouseEvent('mousedown', { bubbles: true }));
+q('dialog.termdlg-venster').dispatchEvent(new MouseEvent('mousedown', { bubbles: true, clientX: 1, clientY: 1 }));
 await wacht(() => !Termijnen.isOpen());
 
 await kiesIn('orders', Orders, )" + h(order) + R"();
@@ -341,7 +343,7 @@ q('#factDlg [data-a="termijnen"]').click();
 await wacht(() => Termijnen.isOpen() && T('.tm-titel'));
 r.vanuitDocument = [plat(T('.tm-titel').textContent), 'Termijnfacturen · order O1105'];
 // Escape closes the window and reaches nothing below it.
-toets(T('.tm-oms'), 'Escape');
+escape();
 await wacht(() => !Termijnen.isOpen());
 r.documentBlijft = [Factuur.isOpen(), true];
 return r;

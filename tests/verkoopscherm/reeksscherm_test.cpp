@@ -70,7 +70,7 @@ Reeks.brug = (cmd, args) => cmd === 'reeks_uitvoer' ? new Promise(r => { klaarMa
 q('[name=rkUit][value=samen]').click();
 q('[data-u=start]').click();
 await wacht(() => q('[data-u=stop]'));
-document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+q('dialog.reeks-wrap').dispatchEvent(new Event('cancel', { cancelable: true }));
 const openNaEsc = Reeks.isOpen();
 klaarMaken({ klaar: 3, totaal: 7, gestopt: true, geenPdf: true, fouten: [] });
 await wacht(() => q('.rk-uitkomst'));

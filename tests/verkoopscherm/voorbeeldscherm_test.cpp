@@ -280,12 +280,12 @@ geval('rechtstreeks', !!q('#vbDlg [data-a=mail]') && vb().mi.methode !== 'mailpr
   typ('#vbAan', '  ');
   q('#vbDlg [data-a=versturen]').click();
   geval('leeg aan', tekst('#vbMelding'), 'Vul een e-mailadres in bij Aan.');
-  document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+  q('#vbDlg').dispatchEvent(new Event('cancel', { cancelable: true }));
   geval('escape sluit het paneel', !!q('#vbAan'), false);
   geval('escape laat het voorbeeld open', vb().open, true);
 }
 // Ctrl+P opens the print panel.
-document.dispatchEvent(new KeyboardEvent('keydown', { key: 'p', ctrlKey: true, bubbles: true }));
+q('#vbDlg').dispatchEvent(new KeyboardEvent('keydown', { key: 'p', ctrlKey: true, bubbles: true }));
 await wacht(() => q('#vbExemplaren'));
 geval('ctrl+p', !!q('#vbExemplaren'), true);
 geval('document blijft open', Factuur.isOpen ? Factuur.isOpen() : true, true);
@@ -553,7 +553,7 @@ geval('los: titel', tekst('#vbTitel').startsWith('Sjabloon aanpassen'), true);
 geval('los: naam', vb().ed.naam, 'Strak (eigen)');
 geval('los: sjabloon', vragen('sjabloon_lees').pop()[1].id, 'strak');
 q('#vbDlg [data-a=stoppen]').click();
-await wacht(() => !q('#vbDlg.open'));
+await wacht(() => !q('#vbDlg'));
 await wacht(() => q('#sjabSjabloon'));
 geval('terug in de instellingen', q('#sjabSjabloon').value, 'strak');
 )JS",
