@@ -161,6 +161,36 @@ TEST(Schrijven, AtomischVervangen) {
     EXPECT_EQ(std::distance(fs::directory_iterator(m.pad), fs::directory_iterator()), 2);
 }
 
+// A file another writer made in full under a temporary name (here SQLite's VACUUM INTO stands
+// for any such writer) is put in its place.
+TEST(Schrijven, AtomischPlaatsen) {
+    TijdelijkeMap m;
+    const fs::path doel = m.pad / "doel", tijdelijk = m.pad / "doel.bezig";
+    std::ofstream(doel) << "oud";
+    std::ofstream(tijdelijk) << "nieuw";
+    ::chmod(tijdelijk.c_str(), 0644);
+    // Replacing, with the mode set exactly.
+    ASSERT_EQ(atomisch_plaatsen(tijdelijk, doel, 0600), 0);
+    EXPECT_EQ(lezen(doel), "nieuw");
+    EXPECT_EQ(modus_van(doel), 0600u);
+    EXPECT_FALSE(fs::exists(tijdelijk));
+    // Without a mode the file keeps its own.
+    std::ofstream(tijdelijk) << "derde";
+    ::chmod(tijdelijk.c_str(), 0640);
+    ASSERT_EQ(atomisch_plaatsen(tijdelijk, doel), 0);
+    EXPECT_EQ(modus_van(doel), 0640u);
+    // Only where nothing stands: a second name, and what stands there stays.
+    std::ofstream(tijdelijk) << "vierde";
+    EXPECT_EQ(atomisch_plaatsen(tijdelijk, doel, std::nullopt, Plaats::vrij), EEXIST);
+    EXPECT_EQ(lezen(doel), "derde");
+    const fs::path vrij = m.pad / "vrij";
+    ASSERT_EQ(atomisch_plaatsen(tijdelijk, vrij, std::nullopt, Plaats::vrij), 0);
+    EXPECT_EQ(lezen(vrij), "vierde");
+    EXPECT_TRUE(fs::exists(tijdelijk)) << "the temporary name is the caller's to remove";
+    // A temporary file that is not there: its error number.
+    EXPECT_EQ(atomisch_plaatsen(m.pad / "weg", doel), ENOENT);
+}
+
 TEST(Schrijven, AllesDoorEenPijp) {
     // A pipe takes 64 KiB at a time: more than that needs many short writes.
     int p[2];
