@@ -13,6 +13,7 @@
 #include "db/db.h"
 #include "overname/nieuw.h"
 #include "producten/producten.h"
+#include "opwaardering/voorraadview.h"
 #include "producten/voorraad.h"
 #include "producten/zoeken.h"
 

@@ -22,6 +22,7 @@
 #include "document/ingebouwd.h"
 #include "document/sjabloon.h"
 #include "platform/devtools.h"
+#include "platform/omgeving.h"
 #include "platform/pdf.h"
 #include "platform/venster.h"
 

@@ -80,9 +80,8 @@ int bureaublad(const ArmRegister& arms) {
             return 1;
         }
     }
-    const char* v = std::getenv("VELDORIX_VENSTER");
     VensterOpties o;
-    o.verborgen = v && std::string_view(v) == "verborgen";
+    o.verborgen = omgevingswaarde("VELDORIX_VENSTER") == "verborgen";
     o.profielmap = *browsermap;
     o.bestanden = ui_bestand;
     // The window speaks the saved language and shows its title from its first moment on.

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "app/schermtest.h"
 #include "backup/terugzetten.h"
 #include "opwaardering/migratie.h"
 #include "opwaardering/openen.h"
@@ -156,7 +157,7 @@ Uitkomst<std::shared_ptr<AppStaat>> opstart_setup() {
             if (haken.fout_melden) haken.fout_melden("fout bij nieuwe database", tekst, std::source_location::current());
             staat->reden = RedenTekst{tekst};
         } else {
-            auto db = database_openen(pad);
+            auto db = database_openen(pad, {.schema_vergrendeld = schermtest_gevraagd()});
             // The installation notice follows a first start whose step of making the file
             // did not fail, also when the default file was there already.
             eerste_start_gelukt = eerste_start;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "kern/base64.h"
+#include "platform/omgeving.h"
 #include "platform/schrijven.h"
 #include "platform/venster.h"
 
@@ -92,10 +93,12 @@ Uitkomst<Json> stap_uitvoeren(Venster& v, const Json& stap) {
 
 }  // namespace
 
+bool schermtest_gevraagd() { return omgevingswaarde("VELDORIX_SCHERMTEST_FD").has_value(); }
+
 void schermtest_starten(Venster& venster) {
-    const char* fd_tekst = std::getenv("VELDORIX_SCHERMTEST_FD");
+    auto fd_tekst = omgevingswaarde("VELDORIX_SCHERMTEST_FD");
     if (!fd_tekst) return;
-    int fd = std::atoi(fd_tekst);
+    int fd = std::atoi(fd_tekst->c_str());
     ::unsetenv("VELDORIX_SCHERMTEST_FD");
     if (fd < 3) return;
     std::thread([&venster, fd] {

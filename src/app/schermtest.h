@@ -30,5 +30,9 @@ class Venster;
 // Starts the screen-test thread when VELDORIX_SCHERMTEST_FD names a descriptor (and
 // removes the variable, so nothing the program starts inherits it); else does nothing.
 void schermtest_starten(Venster& venster);
+// Whether the program runs under the screen-test tool (VELDORIX_SCHERMTEST_FD is set, read
+// before schermtest_starten removes it): the database is then opened with its schema locked,
+// so that a screen whose module would change the schema fails its test.
+bool schermtest_gevraagd();
 
 }  // namespace vz

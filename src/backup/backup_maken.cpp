@@ -14,7 +14,9 @@
 #include "kern/logring.h"
 #include "kern/taal.h"
 #include "platform/direct.h"
+#include "platform/omgeving.h"
 #include "platform/proces.h"
+#include "platform/schrijven.h"
 
 namespace vz {
 
@@ -94,14 +96,6 @@ Uitkomst<BackupGemaakt> kopie_en_opruimen(const Instellingen& s, const fs::path&
 
 }  // namespace
 
-int schijf_synchroniseren(const fs::path& pad, bool map) {
-    int fd = ::open(pad.c_str(), (map ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
-    if (fd < 0) return errno;
-    int e = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return e;
-}
-
 // Not read-only: SQLite 3.40 refuses VACUUM INTO from a read-only connection on tables with
 // a virtual generated column ("table vacuum_db.klanten has 52 columns but 53 values were
 // supplied"). VACUUM INTO only reads its source, so the file is not changed.
@@ -148,12 +142,8 @@ Uitkomst<void> terugzetten_uitvoeren(Db& bron, const fs::path& doel) {
     // SQLite makes the copy by the umask; a copy of the database is its user's alone.
     if (::chmod(tijdelijk.c_str(), 0600) != 0) return weg(std::strerror(errno));
     if (auto r = backup_kopie_controleren(tijdelijk, versie); !r) return weg(r.error());
-    // Synced before the rename and the folder after it: after a crash the final name holds
-    // the whole checked copy or nothing.
-    if (int e = schijf_synchroniseren(tijdelijk, false)) return weg(std::strerror(e));
-    if (::rename(tijdelijk.c_str(), doel.c_str()) != 0) return weg(std::strerror(errno));
-    fs::path map = doel.parent_path();
-    (void)schijf_synchroniseren(map.empty() ? fs::path(".") : map, true);
+    // After a crash the final name holds the whole checked copy or nothing.
+    if (int e = atomisch_plaatsen(tijdelijk, doel)) return weg(std::strerror(e));
     return gelukt();
 }
 
@@ -270,11 +260,7 @@ void backup_draad_starten(const std::string& gegevensmap, const std::string& dat
 }
 
 bool backup_waarschuwing_tonen(const std::string& tekst) {
-    auto gezet = [](const char* n) {
-        const char* v = std::getenv(n);
-        return v && *v;
-    };
-    if (!gezet("DISPLAY") && !gezet("WAYLAND_DISPLAY")) return false;
+    if (!beeldscherm_aanwezig()) return false;
     const std::string titel(vz::tekst(TITEL));
     std::vector<std::string> argv;
     if (programma_bestaat("zenity"))

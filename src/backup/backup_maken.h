@@ -42,8 +42,6 @@ Uitkomst<Db> database_alleen_lezen_openen(const std::string& pad);
 // The source of a copy: read-write but never created, busy timeout 10 s (see above why not
 // read-only). Failure: SQLite's text.
 Uitkomst<Db> kopiebron_openen(const std::string& pad);
-// fsync of a file (`map` false) or a folder; 0 or the error number.
-int schijf_synchroniseren(const std::filesystem::path& pad, bool map);
 // Copies `bron` to `doel` through the checked temporary copy (see above). Failure: a text.
 Uitkomst<void> terugzetten_uitvoeren(Db& bron, const std::filesystem::path& doel);
 // The copy's structure version must be `versie` and its quick check "ok".

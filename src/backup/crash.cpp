@@ -23,6 +23,7 @@
 #include "kern/paniek.h"
 #include "kern/taal.h"
 #include "kern/utf8.h"
+#include "platform/omgeving.h"
 #include "vz/versie.h"
 #include "platform/mappen.h"
 
@@ -329,9 +330,9 @@ std::string rapporttekst(const Rapportkop& k) {
 std::string map_maskeren(std::string tekst) {
     const std::pair<const char*, const char*> variabelen[] = {{"USERPROFILE", "%USERPROFILE%"}, {"HOME", "~"}};
     for (const auto& [naam, door] : variabelen) {
-        const char* w = std::getenv(naam);
-        if (!w || std::string_view(w).size() <= 3) continue;
-        std::string waarde = w, schuin = w, terug = w;
+        auto w = omgevingswaarde(naam);
+        if (!w || w->size() <= 3) continue;
+        std::string waarde = *w, schuin = *w, terug = *w;
         for (char& c : schuin)
             if (c == '\\') c = '/';
         for (char& c : terug)

@@ -45,8 +45,7 @@ std::optional<std::string> tekst_optie(const Json& args, const char* sleutel) {
 }
 
 bool crashtest_aan() {
-    const char* w = std::getenv("VELDORIX_CRASHTEST");
-    return w && std::string_view(w) == "1";
+    return omgevingswaarde("VELDORIX_CRASHTEST") == "1";
 }
 
 void verwijderen(const fs::path& pad) {

@@ -13,6 +13,7 @@
 #include "backup/crash.h"
 #include "db/hulp.h"
 #include "kern/taal.h"
+#include "platform/schrijven.h"
 #include "platform/slotbestand.h"
 
 namespace vz {
@@ -194,9 +195,6 @@ Uitkomst<void> database_vervangen(const std::string& bron, const fs::path& tijde
         if (!bestand_bestaat(p)) continue;
         if (std::string_view(zij) == "-shm" || fs::file_size(p, ec) == 0) fs::remove(p, ec);
     }
-    // Synced before the rename, the folder after it: a power loss never leaves an empty
-    // or half-written file under the database's name.
-    if (int e = schijf_synchroniseren(tijdelijk, false)) return fout(std::string(std::strerror(e)));
     for (const char* zij : {"-wal", "-journal"}) {
         fs::path p = databasepad + zij;
         if (!bestand_bestaat(p)) continue;
@@ -206,9 +204,8 @@ Uitkomst<void> database_vervangen(const std::string& bron, const fs::path& tijde
         if (!fs::remove(p, ec) && ec) return fout(ec.message());
     }
     fs::remove(databasepad + "-shm", ec);
-    if (::rename(tijdelijk.c_str(), databasepad.c_str()) != 0) return fout(std::string(std::strerror(errno)));
-    fs::path map = fs::path(databasepad).parent_path();
-    (void)schijf_synchroniseren(map.empty() ? fs::path(".") : map, true);
+    // A power loss never leaves an empty or half-written file under the database's name.
+    if (int e = atomisch_plaatsen(tijdelijk, databasepad)) return fout(std::string(std::strerror(e)));
     return gelukt();
 }
 

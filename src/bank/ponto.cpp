@@ -22,6 +22,7 @@
 #include "kern/utf8.h"
 #include "platform/bestanden.h"
 #include "platform/http.h"
+#include "platform/mappen.h"
 #include "platform/omgeving.h"
 #include "platform/sleutelbos.h"
 
@@ -298,8 +299,8 @@ bool inlogadres_goed(const Json& url) {
 }
 
 Uitkomst<void> adres_tonen(const std::string& url) {
-    if (const char* naar = std::getenv("VELDORIX_PONTO_URL_NAAR"); naar && *naar) {
-        std::ofstream uit(naar, std::ios::binary | std::ios::trunc);
+    if (auto naar = omgevingswaarde("VELDORIX_PONTO_URL_NAAR")) {
+        std::ofstream uit(*naar, std::ios::binary | std::ios::trunc);
         uit << url;
         uit.close();
         if (!uit) return fout(systeemfout_tekst(errno));
@@ -360,7 +361,7 @@ std::string ponto_sleutelnaam() {
     std::string laatste = omgevingswaarde_of("VELDORIX_PONTO_SLEUTEL", "");
     if (laatste.empty()) {
         laatste = "koppeling";
-        if (const char* p = std::getenv("VELDORIX_PROFIEL")) laatste += " (" + std::string(p) + ")";
+        if (auto p = profielnaam()) laatste += " (" + *p + ")";
     }
     return "VELDORIX ZEV Ponto " + laatste;
 }

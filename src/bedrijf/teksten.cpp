@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "db/hulp.h"
 #include "kern/argumenten.h"
 #include "kern/rijk.h"
 #include "kern/rtf.h"
@@ -191,7 +192,9 @@ Uitkomst<void> opslaan_stappen(Db& db, const Json& args) {
         if (auto u = schrijf(db, "DELETE FROM emailfooter WHERE FooterID = ?1", n); !u) return u;
         if (auto u = schrijf(db, "UPDATE verkopers SET FooterID = -1 WHERE FooterID = ?1", n); !u) return u;
     }
-    bool verkopers_er = teksttabel_bestaat(db, "verkopers");
+    auto verkopers_tabel = tabel_bestaat(db, "verkopers");
+    if (!verkopers_tabel) return met_e(OPSLAAN, verkopers_tabel.error());
+    const bool verkopers_er = *verkopers_tabel;
     for (const auto& item : lijst("voetteksten")) {
         auto naam = tekstnaam_lezen(item, VOET_NAAM);
         if (!naam) return fout(naam.error());
@@ -295,22 +298,21 @@ std::string tekst_kolom_lezen(const Stmt& s, int k) {
     }
 }
 
-bool teksttabel_bestaat(Db& db, std::string_view tabel) {
-    auto s = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
-    if (!s) return false;
-    s->bind(1, tabel);
-    auto r = s->stap();
-    return r && *r;
-}
-
 bool voetregel_tonen(Db& db) { return switch_lezen(db, "SELECT IFNULL(IsShowVoetregel, 1) <> 0 FROM reportsettings LIMIT 1"); }
 bool voorwaarden_meesturen(Db& db) {
     return switch_lezen(db, "SELECT IFNULL(IsSendVoorwaardenWithInvoice, 1) <> 0 FROM email LIMIT 1");
 }
 
 Uitkomst<Json> teksten(Db& db) {
+    // Which of the optional tables the file has; a probe that fails is a failure, not "absent".
+    std::map<std::string_view, bool> er;
+    for (std::string_view t : {"reportuserlanguage", "companyvoorwaarden", "emailfooter", "verkopers", "templates"}) {
+        auto b = tabel_bestaat(db, t);
+        if (!b) return met_e(LEZEN, b.error());
+        er[t] = *b;
+    }
     Json talen = Json::array();
-    if (teksttabel_bestaat(db, "reportuserlanguage")) {
+    if (er["reportuserlanguage"]) {
         auto u = rijen(db,
                        "SELECT ID, IFNULL(Language, '') FROM reportuserlanguage WHERE ID IN (SELECT LanguageID FROM reportlanguage) "
                        "ORDER BY ID",
@@ -342,7 +344,7 @@ Uitkomst<Json> teksten(Db& db) {
         !u)
         return met_e(LEZEN, u.error());
     Json voorwaarden = Json::array();
-    if (teksttabel_bestaat(db, "companyvoorwaarden"))
+    if (er["companyvoorwaarden"])
         if (auto u = rijen(db, "SELECT CompanyID, LanguageID, Voorwaarden FROM companyvoorwaarden ORDER BY UniquePK",
                            [&](Stmt& s) {
                                voorwaarden.push_back(
@@ -351,9 +353,9 @@ Uitkomst<Json> teksten(Db& db) {
             !u)
             return met_e(LEZEN, u.error());
     Json voetteksten = Json::array();
-    if (teksttabel_bestaat(db, "emailfooter")) {
+    if (er["emailfooter"]) {
         std::map<std::int64_t, std::string> verkopers;
-        if (teksttabel_bestaat(db, "verkopers"))
+        if (er["verkopers"])
             if (auto u = rijen(db,
                                "SELECT FooterID, VerkoperNaam FROM verkopers WHERE IFNULL(IsUseEmailFooter, 0) <> 0 "
                                "ORDER BY VerkoperNaam COLLATE NOCASE",
@@ -379,7 +381,7 @@ Uitkomst<Json> teksten(Db& db) {
             return met_e(LEZEN, u.error());
     }
     Json sjablonen = Json::array();
-    if (teksttabel_bestaat(db, "templates"))
+    if (er["templates"])
         if (auto u = rijen(db,
                            "SELECT UniquePK, TemplateNaam, TemplateType, IFNULL(IsDefault, 0) <> 0, Template FROM templates "
                            "ORDER BY TemplateType, TemplateNaam, UniquePK",
@@ -425,7 +427,11 @@ Uitkomst<Json> tekstsjablonen(Db& db, const Json& args) {
         if (*r && !s->is_null(0)) taal = s->geheel(0);
     }
     Json intro{{"standaard", ""}, {"sjablonen", Json::array()}}, afsluit = intro;
-    if (teksttabel_bestaat(db, "reportlanguage")) {
+    auto taalteksten = tabel_bestaat(db, "reportlanguage");
+    if (!taalteksten) return met_e(SJ_LEZEN, taalteksten.error());
+    auto sjablonen_er = tabel_bestaat(db, "templates");
+    if (!sjablonen_er) return met_e(SJ_LEZEN, sjablonen_er.error());
+    if (*taalteksten) {
         auto s = db.prepare(
             "SELECT DefaultIntroTekst, DefaultAfsluitTekst FROM reportlanguage ORDER BY LanguageID = ?1 DESC, LanguageID LIMIT 1");
         if (!s) return met_e(SJ_LEZEN, s.error());
@@ -437,7 +443,7 @@ Uitkomst<Json> tekstsjablonen(Db& db, const Json& args) {
             afsluit["standaard"] = tekst_kolom_lezen(*s, 1);
         }
     }
-    if (teksttabel_bestaat(db, "templates")) {
+    if (*sjablonen_er) {
         auto s = db.prepare(
             "SELECT UniquePK, TemplateNaam, TemplateType, Template FROM templates WHERE TemplateType IN (?1, ?2) "
             "ORDER BY TemplateNaam COLLATE NOCASE, UniquePK");

@@ -30,8 +30,6 @@ inline constexpr std::array<std::string_view, 7> TEKSTKOLOMMEN{
 // A stored text in the rich-text form: text as UTF-8 (faulty bytes replaced) cleaned, a blob
 // (a legacy memo) through the RTF reader, NULL and numbers "".
 std::string tekst_kolom_lezen(const Stmt& s, int kolom);
-// True when a table of exactly this name exists; any failure counts as absent.
-bool teksttabel_bestaat(Db& db, std::string_view tabel);
 
 Uitkomst<Json> teksten(Db& db);
 Uitkomst<Json> teksten_opslaan(Db& db, const Json& args);

@@ -252,9 +252,6 @@ Uitkomst<Json> voorkeuren_adresblok_opslaan(Db& db, const Json& args) {
     if (!regels) return fout(regels.error());
     std::string tekst_;
     for (const auto& r : *regels) tekst_ += r + "\r\n";
-    if (auto u = db.exec("CREATE TABLE IF NOT EXISTS autofillklanten (KlantMemoTokenizerSettings TEXT)"); !u) return fout(u.error());
-    if (auto u = kolom_toevoegen_als_ontbreekt(db, "autofillklanten", "KlantMemoTokenizerSettings", "TEXT"); !u)
-        return fout(u.error());
     if (auto u = instellingenrij_zorgen(db, "autofillklanten"); !u) return fout(u.error());
     if (auto u = db.uitvoeren("UPDATE autofillklanten SET KlantMemoTokenizerSettings = ?1", tekst_); !u) return fout(u.error());
     return voorkeuren_adresblok(db);
@@ -299,64 +296,9 @@ Uitkomst<Json> voorkeuren_adresblok_voorbeeld(Db& db, const Json& args) {
     return buur(db, json_geheel_getal(*k).value_or(0), *regels);
 }
 
-std::string klein(std::string_view s) {
-    std::string uit(s);
-    for (auto& c : uit)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return uit;
-}
-
-// One column read per table, then only the missing columns are added: the stock check runs
-// this on every line edit, so it must cost a few statements, not one per column.
-struct Aanleg {
-    std::string_view tabel;
-    std::vector<std::string> bestaand;  // lower-cased
-    Uitkomst<void> zorg(Db& db, std::string_view kolom, const std::string& soort) {
-        std::string k = klein(kolom);
-        for (const auto& b : bestaand)
-            if (b == k) return gelukt();
-        if (auto u = db.exec("ALTER TABLE " + std::string(tabel) + " ADD COLUMN " + std::string(kolom) + " " + soort); !u)
-            return u;
-        bestaand.push_back(k);
-        return gelukt();
-    }
-};
-
-Uitkomst<Aanleg> aanleg(Db& db, std::string_view tabel) {
-    auto k = kolommen_lezen(db, tabel);
-    if (!k) return fout(k.error());
-    Aanleg a{tabel, {}};
-    for (const auto& c : *k) a.bestaand.push_back(klein(c.naam));
-    return a;
-}
-
-Uitkomst<void> kolommen_aanleggen(Db& db) {
-    auto rs = aanleg(db, "reportsettings");
-    if (!rs) return fout(rs.error());
-    for (const auto& d : DOCUMENTOPTIES)
-        if (auto u = rs->zorg(db, d.kolom, "INTEGER DEFAULT " + std::to_string(d.standaard)); !u) return u;
-    if (auto u = rs->zorg(db, "CardDateFormat", "INTEGER DEFAULT 0"); !u) return u;
-    auto cf = aanleg(db, "config");
-    if (!cf) return fout(cf.error());
-    for (const auto& v : VOORKEUREN)
-        if (auto u = cf->zorg(db, v.kolom, "INTEGER DEFAULT " + std::to_string(v.standaard)); !u) return u;
-    if (auto u = cf->zorg(db, "FactuurNummerCustomPrefix", "TEXT DEFAULT ''"); !u) return u;
-    if (auto u = cf->zorg(db, "VoorschotValue", "REAL DEFAULT 0"); !u) return u;
-    std::string maak = "CREATE TABLE IF NOT EXISTS klantmandatoryfields (UniquePK INTEGER PRIMARY KEY AUTOINCREMENT";
-    for (auto f : VERPLICHTE_VELDEN) maak += ", Is" + std::string(f) + " BOOLEAN NOT NULL DEFAULT 0";
-    maak += ")";
-    if (auto u = db.exec(maak); !u) return u;
-    auto kv = aanleg(db, "klantmandatoryfields");
-    if (!kv) return fout(kv.error());
-    for (auto f : VERPLICHTE_VELDEN)
-        if (auto u = kv->zorg(db, "Is" + std::string(f), "BOOLEAN NOT NULL DEFAULT 0"); !u) return u;
-    return gelukt();
-}
-
 }  // namespace
 
 Uitkomst<void> voorkeurkolommen_aanleggen(Db& db) {
-    if (auto u = kolommen_aanleggen(db); !u) return u;
     for (auto t : {"config", "reportsettings", "klantmandatoryfields"})
         if (auto u = instellingenrij_zorgen(db, t); !u) return u;
     return gelukt();

@@ -55,10 +55,9 @@ inline constexpr std::array<std::string_view, 22> VERPLICHTE_VELDEN{
     "Website",        "VerzekeraarNaam",  "PolisNummer",
 };
 
-// Every column of the preferences, document options and mandatory customer fields, and the
-// rows of config, reportsettings and klantmandatoryfields. The columns are read once per table
-// (the stock check calls this on every line edit), so an unchanged database costs six reads.
-// Stops at the first failure, keeping what it added.
+// The rows of config, reportsettings and klantmandatoryfields (their columns come with the file:
+// opwaardering/aanvullen.h). Three counts on a database that has them; stops at the first
+// failure, keeping what it added.
 Uitkomst<void> voorkeurkolommen_aanleggen(Db& db);
 
 // The stored value of one preference row: default when unreadable, clamped to its range.

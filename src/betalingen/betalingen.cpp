@@ -212,21 +212,7 @@ Uitkomst<std::optional<std::string>> betaalbaar_controleren(Db& db, std::int64_t
 
 std::string factuur_weg_tekst() { return std::string(tekst(FACTUUR_WEG)); }
 
-Uitkomst<void> betaalwijzen_zorgen(Db& db) {
-    // The same definition as the upgrade step that first made the table.
-    auto r = db.exec(
-        "CREATE TABLE IF NOT EXISTS betaalwijzen (\n"
-        "  ID INTEGER PRIMARY KEY,\n"
-        "  Naam TEXT NOT NULL UNIQUE COLLATE NOCASE CHECK (Naam = trim(Naam) AND Naam <> '' AND length(Naam) <= 50),\n"
-        "  IsStandaard INTEGER NOT NULL DEFAULT 0 CHECK (IsStandaard IN (0, 1))\n"
-        ") STRICT;\n"
-        "CREATE UNIQUE INDEX IF NOT EXISTS betaalwijzen_standaard ON betaalwijzen (IsStandaard) WHERE IsStandaard = 1;");
-    if (!r) return fout("Betaalwijzen: " + r.error());
-    return gelukt();
-}
-
 Uitkomst<Betaalwijzen> betaalwijzen_lezen(Db& db) {
-    if (auto z = betaalwijzen_zorgen(db); !z) return fout(z.error());
     auto s = db.prepare("SELECT Naam, IsStandaard FROM betaalwijzen ORDER BY Naam COLLATE NOCASE");
     if (!s) return dbfout(s.error());
     Betaalwijzen w;
@@ -256,7 +242,6 @@ Uitkomst<Json> betaling_registreren(Db& db, const Json& args) {
 
     Transactie t(db);
     if (t.beginfout()) return dbfout(*t.beginfout());
-    if (auto z = betaalwijzen_zorgen(db); !z) return fout(z.error());
 
     auto stand = betaalstand_lezen(db, *handle);
     if (!stand) return fout(stand.error());

@@ -56,10 +56,6 @@ Uitkomst<Betaalstand> betaalstand_lezen(Db& db, std::int64_t cards_handle);
 // failure of the in-creation lookup is the failure.
 Uitkomst<std::optional<std::string>> betaalbaar_controleren(Db& db, std::int64_t cards_handle, const Betaalstand& stand);
 
-// Makes sure of the table `betaalwijzen` (no rows are added); failure: "Betaalwijzen: " and
-// SQLite's message.
-Uitkomst<void> betaalwijzen_zorgen(Db& db);
-
 struct Betaalwijzen {
     std::vector<std::string> namen;  // ordered by name without regard to case
     std::optional<std::string> standaard;

@@ -54,23 +54,7 @@ constexpr std::array<Drietal, 4> STAPNAMEN{{
     {"Ingebrekestelling", "Notice of default", "Inverzugsetzung"},
 }};
 
-// The four schedule columns, in the order they are checked and written. Column names in SQL
-// come from this table only.
-constexpr std::array<std::string_view, 4> SCHEMA_KOLOMMEN{"HerinnerDagenNaVerval", "HerinnerTermijnHerinnering",
-                                                          "HerinnerTermijnAanmaning", "HerinnerTermijnIngebreke"};
-
 std::string fout_met(const Drietal& d, const std::string& e) { return tekst_format(d, {{"e", e}}); }
-
-// Adds a column named in a fixed table of the caller when the table lacks it.
-Uitkomst<void> kolom_verzekeren(Db& db, std::string_view tabel, std::string_view kolom, std::string_view soort) {
-    auto s = db.prepare("SELECT COUNT(*) FROM pragma_table_info(?1) WHERE name = ?2");
-    if (!s) return fout(s.error());
-    s->binden(tabel, kolom);
-    auto r = s->stap();
-    if (!r) return fout(r.error());
-    if (*r && s->geheel(0) > 0) return gelukt();
-    return db.exec(fmt::format("ALTER TABLE {} ADD COLUMN {} {}", tabel, kolom, soort));
-}
 
 // A schedule value: a number cut toward zero (saturating), nothing otherwise.
 std::optional<std::int64_t> schema_getal(const Json& args, std::string_view sleutel) {
@@ -191,10 +175,6 @@ Uitkomst<Json> herinnering_schema_opslaan(Db& db, const Json& args) {
     const std::int64_t h = std::max<std::int64_t>(schema_getal(args, "herinnering").value_or(1), 1);
     const std::int64_t a = std::max<std::int64_t>(schema_getal(args, "aanmaning").value_or(MIN_AANMANING), MIN_AANMANING);
     const std::int64_t i = std::max<std::int64_t>(schema_getal(args, "ingebreke").value_or(1), 1);
-    for (auto kolom : SCHEMA_KOLOMMEN)
-        if (auto r = kolom_verzekeren(db, "config", kolom, "INTEGER DEFAULT 0"); !r)
-            return fout(fout_met(SCHEMA_FOUT, r.error()));
-    db.cache_legen();
     auto n = db.prepare("SELECT COUNT(*) FROM config");
     if (!n) return fout(fout_met(SCHEMA_FOUT, n.error()));
     auto r = n->stap();
@@ -387,10 +367,6 @@ Uitkomst<Json> herinnering_registreer(Db& db, std::int64_t cards_handle, std::in
 }
 
 Uitkomst<Json> herinnering_standaardteksten(Db& db) {
-    for (auto kolom : {std::string_view("IntroTekstAanmaning"), std::string_view("IntroTekstIngebrekestelling")})
-        if (auto r = kolom_verzekeren(db, "reportlanguage", kolom, "TEXT"); !r)
-            return fout(fout_met(STANDAARD_FOUT, r.error()));
-    db.cache_legen();
     if (auto u = db.uitvoeren(
             "UPDATE reportlanguage SET IntroTekstAanmaning = ?1, IntroTekstIngebrekestelling = ?2 WHERE LanguageID = 1",
             std::string_view(INTRO_AANMANING), std::string_view(INTRO_INGEBREKESTELLING));

@@ -199,32 +199,9 @@ void mollie_tijdslimieten_zetten(std::chrono::milliseconds verbinden, std::chron
 std::string mollie_db_fout(std::string_view fouttekst) { return "Mollie: " + std::string(fouttekst); }
 
 Uitkomst<MollieInstellingen> mollie_tabel(Db& db) {
-    static constexpr const char* MAKEN = R"(
-CREATE TABLE IF NOT EXISTS mollie (
-  ID INTEGER PRIMARY KEY CHECK (ID = 1),
-  IsActief INTEGER NOT NULL DEFAULT 0 CHECK (IsActief IN (0, 1)),
-  GebruikVanaf REAL NOT NULL DEFAULT 2 CHECK (GebruikVanaf >= 0),
-  IsToonQr INTEGER NOT NULL DEFAULT 1 CHECK (IsToonQr IN (0, 1)),
-  SleutelID TEXT NOT NULL CHECK (length(SleutelID) >= 16),
-  SleutelUitVeldorix TEXT
-) STRICT;
-CREATE TABLE IF NOT EXISTS betaallinks (
-  ID INTEGER PRIMARY KEY,
-  CardsHandle INTEGER NOT NULL REFERENCES cards (CardsHandle) ON DELETE CASCADE,
-  MollieID TEXT NOT NULL UNIQUE CHECK (MollieID <> ''),
-  Status TEXT NOT NULL CHECK (Status <> '' AND Status = lower(Status)),
-  Link TEXT NOT NULL DEFAULT '',
-  Bedrag REAL NOT NULL,
-  Valuta TEXT NOT NULL DEFAULT 'EUR',
-  Omschrijving TEXT NOT NULL DEFAULT '',
-  AangemaaktOp TEXT,
-  VerlooptOp TEXT,
-  BetaaldOp TEXT,
-  IsGeboekt INTEGER NOT NULL DEFAULT 0 CHECK (IsGeboekt IN (0, 1))
-) STRICT;
-CREATE INDEX IF NOT EXISTS betaallinks_document ON betaallinks (CardsHandle);
-INSERT OR IGNORE INTO mollie (ID, SleutelID) VALUES (1, lower(hex(randomblob(16))));)";
-    if (auto r = db.exec(MAKEN); !r) return fout(mollie_db_fout(r.error()));
+    // The table comes with the file; its one row is made on first use, with a random key name.
+    if (auto r = db.exec("INSERT OR IGNORE INTO mollie (ID, SleutelID) VALUES (1, lower(hex(randomblob(16))))"); !r)
+        return fout(mollie_db_fout(r.error()));
     auto st = db.prepare("SELECT IsActief, GebruikVanaf, IsToonQr, SleutelID FROM mollie WHERE ID = 1");
     if (!st) return fout(mollie_db_fout(st.error()));
     auto r = st->stap();

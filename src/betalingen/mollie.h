@@ -86,8 +86,8 @@ Uitkomst<MollieUitkomst> mollie_opdracht(DatabaseStaat& staat, std::string_view 
 
 // ---- Settings, key and client ----
 
-// Makes sure of both tables and the settings row, then reads the settings. Failure "Mollie: "
-// and the database's text.
+// Makes sure of the settings row, then reads the settings. Failure "Mollie: " and the
+// database's text.
 Uitkomst<MollieInstellingen> mollie_tabel(Db& db);
 // The key (trimmed), nothing, or a failure. A key still in `SleutelUitVeldorix` is moved into the
 // credential store first (a refused save keeps it in the column); one of only blanks stays.

@@ -317,7 +317,6 @@ Uitkomst<std::string> mollie_antwoord_lezen(Db& db, std::int64_t cards_handle, c
 Uitkomst<std::vector<GeboekteLink>> betaling_boeken(Db& db) {
     Transactie tx(db);
     if (tx.beginfout()) return fout(mollie_db_fout(*tx.beginfout()));
-    if (auto b = betaalwijzen_zorgen(db); !b) return fout(b.error());
     struct Rij {
         std::int64_t id, handle;
         double bedrag;

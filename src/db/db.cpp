@@ -169,7 +169,11 @@ Uitkomst<Db> Db::geheugen() {
 }
 
 Db::Db(Db&& o) noexcept
-    : db_(o.db_), pad_(std::move(o.pad_)), cache_(std::move(o.cache_)), savepoint_diepte_(o.savepoint_diepte_) {
+    : db_(o.db_),
+      pad_(std::move(o.pad_)),
+      cache_(std::move(o.cache_)),
+      savepoint_diepte_(o.savepoint_diepte_),
+      schema_slot_(o.schema_slot_) {
     o.db_ = nullptr;
     o.cache_.clear();
 }
@@ -181,6 +185,7 @@ Db& Db::operator=(Db&& o) noexcept {
         pad_ = std::move(o.pad_);
         cache_ = std::move(o.cache_);
         savepoint_diepte_ = o.savepoint_diepte_;
+        schema_slot_ = o.schema_slot_;
         o.db_ = nullptr;
         o.cache_.clear();
     }
@@ -193,6 +198,38 @@ void Db::cache_legen() {
     for (auto& [_, lijst] : cache_)
         for (auto* s : lijst) sqlite3_finalize(s);
     cache_.clear();
+}
+
+namespace {
+
+// Changes to the file's own schema ("main") are refused. Temporary objects are allowed, and so
+// is the copy that VACUUM INTO builds in a database it attaches for the purpose. SQLite names
+// the schema in the fifth argument, for ALTER TABLE in the third.
+int schema_bewaken(void*, int actie, const char* a3, const char*, const char* schema, const char*) {
+    switch (actie) {
+        case SQLITE_ALTER_TABLE: schema = a3; [[fallthrough]];
+        case SQLITE_CREATE_INDEX:
+        case SQLITE_CREATE_TABLE:
+        case SQLITE_CREATE_TRIGGER:
+        case SQLITE_CREATE_VIEW:
+        case SQLITE_CREATE_VTABLE:
+        case SQLITE_DROP_INDEX:
+        case SQLITE_DROP_TABLE:
+        case SQLITE_DROP_TRIGGER:
+        case SQLITE_DROP_VIEW:
+        case SQLITE_DROP_VTABLE: return !schema || std::strcmp(schema, "main") == 0 ? SQLITE_DENY : SQLITE_OK;
+        default: return SQLITE_OK;
+    }
+}
+
+}  // namespace
+
+void Db::schema_vergrendelen(bool aan) {
+    // The authorizer is asked while a statement is prepared: what the cache already holds was
+    // prepared without it.
+    cache_legen();
+    sqlite3_set_authorizer(db_, aan ? schema_bewaken : nullptr, nullptr);
+    schema_slot_ = aan;
 }
 
 void Db::sluiten() {

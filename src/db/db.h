@@ -139,6 +139,13 @@ public:
     const std::string& pad() const { return pad_; }
     sqlite3* ruw() const { return db_; }
     void cache_legen();  // finalise every cached statement (before schema changes that matter)
+    // From now on this connection refuses to change the schema: a CREATE, ALTER or DROP of a
+    // table, index, view or trigger fails to prepare ("not authorized"); temporary objects
+    // stay allowed. The schema belongs to the upgrade layer, which runs before this is set;
+    // the tests set it on every connection they hand to a module, so that a module that
+    // would change the schema fails its test. `false` lifts it again.
+    void schema_vergrendelen(bool aan = true);
+    bool schema_vergrendeld() const { return schema_slot_; }
 
 private:
     friend class Stmt;
@@ -148,6 +155,7 @@ private:
     std::string pad_;
     std::unordered_map<std::string, std::vector<sqlite3_stmt*>> cache_;
     int savepoint_diepte_ = 0;
+    bool schema_slot_ = false;
     friend class Transactie;
 };
 

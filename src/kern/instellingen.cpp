@@ -41,17 +41,6 @@ Uitkomst<std::vector<KolomInfo>> kolommen_lezen(Db& db, std::string_view tabel) 
     return uit;
 }
 
-Uitkomst<void> kolom_toevoegen_als_ontbreekt(Db& db, std::string_view tabel, std::string_view kolom,
-                                             std::string_view soort) {
-    auto k = kolommen_lezen(db, tabel);
-    if (!k) return fout(k.error());
-    std::string gezocht = klein(kolom);
-    for (const auto& c : *k)
-        if (klein(c.naam) == gezocht) return gelukt();
-    return db.exec("ALTER TABLE " + std::string(tabel) + " ADD COLUMN " + std::string(kolom) + " " +
-                   std::string(soort));
-}
-
 namespace {
 
 // What a new row of a settings table holds where a preference gives a default other than 0:

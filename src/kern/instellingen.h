@@ -1,11 +1,11 @@
 // The one-row settings tables (`config`, `reportsettings`, `klantmandatoryfields`,
 // `autofillklanten`) and the helpers that keep them usable on a database of any age.
 //
-// Their columns grew over the years, and a database taken over from an older version may
-// lack columns or even the row. These helpers add a missing column with its default, insert
-// the one row when a table is empty, read one number with a fallback and write one column
-// from a JSON value. Readers never fail on an older database: a missing table, column, row
-// or value gives the caller's default.
+// Their columns grew over the years; opening a file adds the missing ones with their defaults
+// (opwaardering/aanvullen.h), but a database taken over from an older version may still lack
+// the row. These helpers insert the one row when a table is empty, read one number with a
+// fallback and write one column from a JSON value. Readers never fail on an older database: a
+// missing table, column, row or value gives the caller's default.
 //
 // Contract on names: every table and column name passed in is one of the program's own
 // fixed names (the lists of the preferences and document options in bedrijf/, or a constant
@@ -37,11 +37,6 @@ struct KolomInfo {
 
 // The columns of a table in schema order; an absent table gives an empty list.
 Uitkomst<std::vector<KolomInfo>> kolommen_lezen(Db& db, std::string_view tabel);
-
-// Adds the column with the declared type (e.g. "INTEGER DEFAULT 1") when the table has no
-// column of that name (A-Z compared without regard to case).
-Uitkomst<void> kolom_toevoegen_als_ontbreekt(Db& db, std::string_view tabel, std::string_view kolom,
-                                             std::string_view soort);
 
 // Inserts one row when the table has none; a table that has its row keeps it as it is.
 // Columns with a declared default are left to SQLite; a column of `config` or `reportsettings`

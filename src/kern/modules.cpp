@@ -10,12 +10,8 @@ namespace vz {
 
 namespace {
 
-// The settings table may come from an older version without the column or even without its
-// one row.
-Uitkomst<void> opslag_zorgen(Db& db) {
-    if (auto k = kolom_toevoegen_als_ontbreekt(db, "config", "ModulesZichtbaar", "TEXT DEFAULT ''"); !k) return k;
-    return instellingenrij_zorgen(db, "config");
-}
+// The settings table may come from an older version without its one row.
+Uitkomst<void> opslag_zorgen(Db& db) { return instellingenrij_zorgen(db, "config"); }
 
 // A yes/no query whose failure (a missing table, for instance) counts as no.
 bool ja(Db& db, std::string_view sql) {

@@ -143,13 +143,6 @@ Uitkomst<Json> algemene_documenten_standaard(Db& db, bool aan) {
     auto n = geheel_lezen(db, "SELECT COUNT(*) FROM email");
     if (!n || *n == 0)
         if (auto m = mail_instellingen_lezen(db); !m) return fout(m.error());
-    auto kolom = kolom_bestaat(db, "email", "AttachmentOptions");
-    if (!kolom) return fout(kolom.error());
-    if (!*kolom) {
-        if (auto r = db.exec("ALTER TABLE email ADD COLUMN AttachmentOptions INTEGER NOT NULL DEFAULT 0;"); !r)
-            return fout(r.error());
-        db.cache_legen();
-    }
     auto u = db.uitvoeren("UPDATE email SET AttachmentOptions = (IFNULL(AttachmentOptions, 0) & ~?1) | ?2",
                           STANDAARD_BIT, aan ? STANDAARD_BIT : std::int64_t{0});
     if (!u) return fout(u.error());

@@ -25,12 +25,6 @@ constexpr Drietal ADRES_ONGELDIG{"{a} is geen geldig e-mailadres ({w}).", "{a} i
 constexpr Drietal HET_AFZENDERADRES{"het afzenderadres", "the sender address", "die Absenderadresse"};
 constexpr Drietal HET_KOPIEADRES{"het adres voor de kopie", "the address for the copy", "die Adresse für die Kopie"};
 
-constexpr std::string_view TABEL =
-    "CREATE TABLE IF NOT EXISTS email (SmtpHost varchar(250), SmtpPort INTEGER, SmtpUser varchar(250), "
-    "SmtpPassword varchar(250), EmailUseSSL INTEGER, ProviderSelection INTEGER, AfzenderEmailAdres varchar(250), "
-    "AfzenderNaam varchar(250), IsUseCompanyAfzender INTEGER, IsSendCopyToSelf INTEGER, "
-    "IsSendCopyToSelfEmailAddress varchar(250))";
-
 std::string bijgeknipt(std::string_view s) { return std::string(witruimte_bijknippen(s)); }
 
 // The default row names every column of the table as it stands (a taken-over table may
@@ -151,7 +145,6 @@ Afzender afzender_uit(Db& db, const MailInstellingen& m, std::string_view keuze,
 }  // namespace
 
 Uitkomst<MailInstellingen> mail_instellingen_lezen(Db& db) {
-    if (auto r = db.exec(TABEL); !r) return fout(r.error());
     auto n = geheel_lezen(db, "SELECT COUNT(*) FROM email");
     if (!n) return fout(n.error());
     if (*n == 0)

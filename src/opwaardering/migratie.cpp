@@ -94,7 +94,7 @@ Uitkomst<void> veiligheidskopie_maken(Db& db, const std::string& pad, std::int64
     }
     if (veiligheidskopie_haak()) veiligheidskopie_haak()(tijdelijk);
     auto r = db.uitvoeren("VACUUM INTO ?1", tijdelijk);
-    int e = r ? vastleggen_als(tijdelijk, kopie, 0600) : 0;
+    int e = r ? atomisch_plaatsen(tijdelijk, kopie, 0600) : 0;
     if (!r || e != 0) {
         weg(tijdelijk);
         return fout("Kopie maken vóór het bijwerken van de database: " + (r ? std::string(std::strerror(e)) : r.error()));

@@ -11,12 +11,13 @@
 #include <cstring>
 
 #include "db/hulp.h"
+#include "opwaardering/aanvullen.h"
 #include "opwaardering/hulp.h"
 #include "opwaardering/migratie.h"
+#include "opwaardering/voorraadview.h"
 #include "kern/sessies.h"
 #include "kern/taal.h"
 #include "platform/slotbestand.h"
-#include "producten/voorraad.h"
 #include "verkoop/factuur_wissen.h"
 #include "vz/versie.h"
 
@@ -96,7 +97,7 @@ bool veldorix_tabellen(Db& db) {
 
 }  // namespace
 
-std::expected<std::shared_ptr<DatabaseStaat>, DatabaseOpenFout> database_openen(std::string pad) {
+std::expected<std::shared_ptr<DatabaseStaat>, DatabaseOpenFout> database_openen(std::string pad, OpenOpties opties) {
     // 1. Existence: only a definite "no" refuses; an unanswerable question goes on.
     struct stat st;
     if (::stat(pad.c_str(), &st) != 0 && errno == ENOENT) return weigeren(Soort::NietMeer, pad);
@@ -147,6 +148,15 @@ std::expected<std::shared_ptr<DatabaseStaat>, DatabaseOpenFout> database_openen(
     // 8. Upgrade (nothing for the newest version).
     if (auto r = database_bijwerken(*db); !r) return weigeren(Soort::Anders, pad, r.error());
 
+    // 8b. The tables and columns beside those of the steps: one transaction, which changes
+    // nothing in a file that has them all.
+    {
+        Transactie tx(*db);
+        if (tx.beginfout()) return weigeren(Soort::Anders, pad, *tx.beginfout());
+        if (auto r = schema_aanvullen(*db); !r) return weigeren(Soort::Anders, pad, r.error());
+        if (auto r = tx.commit(); !r) return weigeren(Soort::Anders, pad, r.error());
+    }
+
     // 9. Stock view.
     if (auto r = productvoorraad_view_bijwerken(*db); !r) return weigeren(Soort::Anders, pad, r.error());
 
@@ -158,7 +168,8 @@ std::expected<std::shared_ptr<DatabaseStaat>, DatabaseOpenFout> database_openen(
         if (auto r = factuur_weggooien(*db, handle); !r) return weigeren(Soort::Anders, pad, r.error());
     }
 
-    // 11. The open database.
+    // 11. The open database; from here on the schema is the upgrade layer's alone.
+    if (opties.schema_vergrendeld) db->schema_vergrendelen();
     auto staat = std::shared_ptr<DatabaseStaat>(
         new DatabaseStaat{canon, std::move(*db), {}, std::make_shared<SessieRegister>(),
                           std::make_shared<Slotbestand>(std::move(*slot))});

@@ -3,8 +3,9 @@
 // database_openen claims the file for this process with an exclusive lock on a companion lock
 // file, opens the SQLite connection, refuses a structure that is too old (the older product's,
 // which must be taken over instead) or too new (a newer program version upgraded it), upgrades
-// an older structure of this program after a safety copy, brings the stock view up to date and
-// throws away documents that were left in creation when the program last stopped.
+// an older structure of this program after a safety copy, completes the schema (the tables and
+// columns beside those of the steps, opwaardering/aanvullen.h), brings the stock view up to date
+// and throws away documents that were left in creation when the program last stopped.
 //
 // The lock file is the database's canonical path with "-kern" appended. Nothing is ever
 // written into it and it is never removed; it exists only to be locked. The lock is a Linux
@@ -48,7 +49,14 @@ struct DatabaseOpenFout {
     bool alleen_lezen = false;
 };
 
-std::expected<std::shared_ptr<DatabaseStaat>, DatabaseOpenFout> database_openen(std::string pad);
+struct OpenOpties {
+    // The opened connection refuses every later change of the schema (Db::schema_vergrendelen):
+    // set by the tests and the screen tests, so that a module that would change it fails there.
+    bool schema_vergrendeld = false;
+};
+
+std::expected<std::shared_ptr<DatabaseStaat>, DatabaseOpenFout> database_openen(std::string pad,
+                                                                                 OpenOpties opties = {});
 
 // The text shown for a reason, in the calling thread's language.
 std::string database_open_melding(const DatabaseOpenFout& f);

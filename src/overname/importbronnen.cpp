@@ -8,6 +8,7 @@
 
 #include "kern/taal.h"
 #include "kern/utf8.h"
+#include "platform/mappen.h"
 #include "overname/kolomkaart.h"
 #include "uitwissel/tekens.h"
 
@@ -19,14 +20,6 @@ namespace {
 constexpr Drietal kHuidig{"VELDORIX QZ (huidige gegevens)", "VELDORIX QZ (current data)", "VELDORIX QZ (aktuelle Daten)"};
 constexpr Drietal kBackupQz{"Backup VELDORIX QZ", "VELDORIX QZ backup", "Sicherung VELDORIX QZ"};
 constexpr Drietal kBackupJw{"Backup VELDORIX JW", "VELDORIX JW backup", "Sicherung VELDORIX JW"};
-
-std::optional<std::string> omgeving(const char* naam) {
-    const char* w = std::getenv(naam);
-    if (!w) return std::nullopt;
-    std::string s(w);
-    if (utf8_gerepareerd(s) != s) return std::nullopt;  // no valid Unicode: as if unset
-    return s;
-}
 
 std::int64_t seconden(fs::file_time_type t) {
     auto s = std::chrono::floor<std::chrono::seconds>(std::chrono::file_clock::to_sys(t));
@@ -60,8 +53,7 @@ Json importbron_maken(const std::string& pad, std::string_view wat, std::uint64_
 Json importbronnen_zoeken() {
     Json lijst = Json::array();
     std::error_code ec;
-    fs::path programdata = omgeving("ProgramData").value_or("/var/lib");
-    fs::path huidig = programdata / "VELDORIX" / "veldorix.sqlite";
+    fs::path huidig = oude_programmagegevens() / "VELDORIX" / "veldorix.sqlite";
     auto st = fs::status(huidig, ec);
     if (!ec && fs::exists(st)) {
         auto grootte = fs::is_regular_file(st) ? fs::file_size(huidig, ec) : 0;
@@ -70,12 +62,9 @@ Json importbronnen_zoeken() {
         lijst.push_back(importbron_maken(huidig.string(), tekst(kHuidig), grootte, ec ? 0 : seconden(t)));
     }
 
-    std::optional<std::string> profiel = omgeving("USERPROFILE");
-    if (!profiel) profiel = omgeving("HOME");
-    if (!profiel) return lijst;
     std::vector<fs::path> mappen;
-    for (const char* sub : {"Documents", "Documenten", "OneDrive/Documents", "OneDrive/Documenten"}) {
-        fs::directory_iterator it(fs::path(*profiel) / sub, ec);
+    for (const fs::path& documenten : oude_documentmappen()) {
+        fs::directory_iterator it(documenten, ec);
         if (ec) continue;
         for (; it != fs::directory_iterator(); it.increment(ec)) {
             if (ec) break;

@@ -13,6 +13,7 @@
 #include "db/db.h"
 #include "kern/instellingen.h"
 #include "kern/taal.h"
+#include "platform/schrijven.h"
 #include "platform/slotbestand.h"
 #include "overname/overnemen.h"
 
@@ -139,10 +140,11 @@ Uitkomst<Json> database_nieuw_maken(const std::string& pad) {
         if (auto u = tx.commit(); !u) return fout(u.error());
     }
 
-    // A second name, never a replacing rename: whatever appeared at P meanwhile stays.
-    if (::link(nieuw.c_str(), p.c_str()) != 0) {
-        if (errno == EEXIST || bestaat(p)) return fout(tekst_format(kBestaatAl, {{"p", pad}}));
-        if (::rename(nieuw.c_str(), p.c_str()) != 0) return fout(std::strerror(errno));
+    // Synced, then a second name, never a replacing rename: whatever appeared at P meanwhile
+    // stays.
+    if (int e = atomisch_plaatsen(nieuw, p, std::nullopt, Plaats::vrij)) {
+        if (e == EEXIST) return fout(tekst_format(kBestaatAl, {{"p", pad}}));
+        return fout(std::strerror(e));
     }
     return std::move(*verslag);
 }

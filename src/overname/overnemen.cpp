@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "db/db.h"
+#include "opwaardering/aanvullen.h"
 #include "opwaardering/migratie.h"
 #include "opwaardering/schema.h"
 #include "opwaardering/sleutels_uit_veldorix.h"
@@ -146,6 +147,8 @@ Uitkomst<Json> overnemen(const std::string& bron, const std::string& doel, const
     auto stappen = migraties_uitvoeren(db);
     if (!stappen) return mislukt(stappen.error());
     for (const auto& stap : *stappen) verslag_samenvoegen(structuur, stap);
+    // The tables and columns beside those of the steps, as every opening makes them.
+    if (auto r = schema_aanvullen(db); !r) return mislukt(r.error());
 
     if (auto r = db.exec("COMMIT"); !r) return mislukt(r.error());
     // Keys the upgrade steps copied out of the older product's tables leave the file now that

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "db/hulp.h"
 #include "kern/taal.h"
 #include "kern/utf8.h"
 #include "peppol/peppol_client.h"
@@ -97,7 +98,9 @@ Uitkomst<UblPartijen> ubl_partijen_lezen(std::string_view xml) {
 
 Uitkomst<Json> peppol_eerder_lezen(Db& db, std::int64_t handle) {
     Json uit = Json::array();
-    if (!peppol_tabel_bestaat(db, "peppolcards")) return uit;
+    auto er = tabel_bestaat(db, "peppolcards");
+    if (!er) return fout(peppol_dbfout(er.error()));
+    if (!*er) return uit;
     // A legacy row keeps a day number from 30 December 1899, ours an ISO text.
     auto s = db.prepare(
         "SELECT pc.InvoiceID, CASE WHEN typeof(pc.DateCreate) IN ('integer', 'real') "

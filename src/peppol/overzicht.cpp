@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "db/hulp.h"
 #include "db/staat.h"
 #include "gebruikers/aanmelding.h"
 #include "gebruikers/rechten.h"
@@ -156,7 +158,8 @@ void opgelost_bepalen(std::vector<Uitgaand>& rijen) {
 }
 
 bool ingesteld_bepalen(Db& db, const std::vector<PeppolBedrijf>& bedrijven) {
-    if (!peppol_tabel_bestaat(db, "peppol")) return false;
+    // A probe that fails counts as present: reading the keys then finds none.
+    if (!tabel_bestaat(db, "peppol").value_or(true)) return false;
     for (const auto& b : bedrijven) {
         auto k = peppol_sleutel_lezen(db, b.id);
         if (k && *k) return true;
@@ -168,9 +171,15 @@ bool ingesteld_bepalen(Db& db, const std::vector<PeppolBedrijf>& bedrijven) {
 
 Uitkomst<Json> peppol_overzicht(Db& db) {
     std::vector<Uitgaand> uit;
-    if (peppol_tabel_bestaat(db, "peppolcards") && peppol_tabel_bestaat(db, "peppolinvoices"))
+    std::map<std::string_view, bool> er;
+    for (std::string_view tabel : {"peppolcards", "peppolinvoices", "peppolpogingen"}) {
+        auto b = tabel_bestaat(db, tabel);
+        if (!b) return fout(peppol_dbfout(b.error()));
+        er[tabel] = *b;
+    }
+    if (er["peppolcards"] && er["peppolinvoices"])
         if (auto r = uitgaande_lezen(db, peppol_verzendingen_sql(db), "v", "verzonden", uit); !r) return fout(r.error());
-    if (peppol_tabel_bestaat(db, "peppolpogingen")) {
+    if (er["peppolpogingen"]) {
         const std::string sql =
             std::string("SELECT p.ID, p.CardsHandle, substr(p.Moment, 1, 19), 'GEWEIGERD', p.Fout, '', '', p.Door, ") +
             DOCUMENT_KOLOMMEN + ", julianday(p.Moment) - 2415018.5 FROM peppolpogingen p" + document_joins("p.CardsHandle");

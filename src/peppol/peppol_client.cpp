@@ -86,14 +86,6 @@ std::string btw_vergelijkvorm(std::string_view btw) {
     return alfanumeriek_hoofdletters(btw);
 }
 
-bool peppol_tabel_bestaat(Db& db, std::string_view tabel) {
-    auto s = db.prepare("SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1)");
-    if (!s) return false;
-    s->bind(1, tabel);
-    auto r = s->stap();
-    return r && *r && s->geheel(0) != 0;
-}
-
 std::string peppol_dbfout(std::string_view fout) { return "PEPPOL: " + std::string(fout); }
 
 Uitkomst<StaatSlot> peppol_staat_vergrendelen(DatabaseStaat& staat) { return staat_vergrendelen(staat); }

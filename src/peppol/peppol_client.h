@@ -73,9 +73,6 @@ std::string peppol_veld(const Json& antwoord, std::string_view naam);
 // only its ASCII letters and digits, upper-cased. Two spellings of one number compare equal.
 std::string btw_vergelijkvorm(std::string_view btw);
 
-// Whether sqlite_master holds that table; a failing probe counts as absent.
-bool peppol_tabel_bestaat(Db& db, std::string_view tabel);
-
 // "PEPPOL: " and the database's error text.
 std::string peppol_dbfout(std::string_view fout);
 

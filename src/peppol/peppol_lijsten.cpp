@@ -1,5 +1,6 @@
 #include "peppol/peppol_lijsten.h"
 
+#include "db/hulp.h"
 #include "peppol/peppol_client.h"
 
 namespace vz {
@@ -20,8 +21,9 @@ constexpr std::string_view MISLUKT_LEEG = "0 = 1";
 
 #undef VZ_NIEUWSTE
 
+// A probe that fails counts as present: the statement that reads the tables then reports it.
 bool beide_tabellen(Db& db) {
-    return peppol_tabel_bestaat(db, "peppolcards") && peppol_tabel_bestaat(db, "peppolinvoices");
+    return tabel_bestaat(db, "peppolcards").value_or(true) && tabel_bestaat(db, "peppolinvoices").value_or(true);
 }
 
 }  // namespace
@@ -31,7 +33,7 @@ std::string peppol_kolommen_sql(Db& db) { return std::string(beide_tabellen(db) 
 std::string peppol_mislukt_sql(Db& db) { return std::string(beide_tabellen(db) ? MISLUKT : MISLUKT_LEEG); }
 
 std::int64_t peppol_verzonden_tellen(Db& db, std::string_view voorwaarde, std::int64_t waarde) {
-    if (!peppol_tabel_bestaat(db, "peppolcards")) return 0;
+    if (!tabel_bestaat(db, "peppolcards").value_or(false)) return 0;  // as any failure below
     std::string w(voorwaarde);
     for (auto p = w.find("?3"); p != std::string::npos; p = w.find("?3", p + 2)) w.replace(p, 2, "?1");
     auto s = db.prepare(

@@ -1,5 +1,6 @@
 #include "peppol/peppol_sleutels.h"
 
+#include "db/hulp.h"
 #include "bedrijf/validators.h"
 #include "kern/slot.h"
 #include "kern/taal.h"
@@ -63,7 +64,9 @@ bool heeft_witruimte(std::string_view s) {
 }
 
 Uitkomst<std::string> gecontroleerd_lezen(Db& db, std::int64_t bedrijf) {
-    if (!peppol_tabel_bestaat(db, "peppol")) return std::string();
+    auto er = tabel_bestaat(db, "peppol");
+    if (!er) return fout(peppol_dbfout(er.error()));
+    if (!*er) return std::string();
     auto s = db.prepare("SELECT GecontroleerdBtw FROM peppol WHERE CompanyID = ?1");
     if (!s) return fout(peppol_dbfout(s.error()));
     s->bind(1, bedrijf);
@@ -84,7 +87,9 @@ Uitkomst<void> gecontroleerd_zetten(Db& db, std::int64_t bedrijf, const std::str
 std::string peppol_sleutel_doel(std::string_view sleutel_id) { return productversie_tekst("PEPPOL", sleutel_id); }
 
 Uitkomst<std::optional<std::string>> peppol_sleutel_lezen(Db& db, std::int64_t bedrijf) {
-    if (!peppol_tabel_bestaat(db, "peppol")) return std::nullopt;
+    auto er = tabel_bestaat(db, "peppol");
+    if (!er) return fout(peppol_dbfout(er.error()));
+    if (!*er) return std::nullopt;
     std::string sleutel_id;
     std::optional<std::string> oud;
     {
@@ -226,7 +231,11 @@ Uitkomst<Json> peppol_sleutel_controleren(const PeppolBedrijf& bedrijf, std::str
 
 Uitkomst<std::vector<PeppolInboxSleutel>> peppol_inboxsleutels(Db& db) {
     std::vector<PeppolInboxSleutel> uit;
-    if (!peppol_tabel_bestaat(db, "peppol") || !peppol_tabel_bestaat(db, "peppolinbox")) return uit;
+    for (std::string_view tabel : {"peppol", "peppolinbox"}) {
+        auto er = tabel_bestaat(db, tabel);
+        if (!er) return fout(peppol_dbfout(er.error()));
+        if (!*er) return uit;
+    }
     std::vector<std::pair<std::int64_t, std::string>> rijen;
     {
         auto s = db.prepare("SELECT p.CompanyID, " PEPPOL_BEDRIJFSNAAM_SQL

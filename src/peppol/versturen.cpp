@@ -62,23 +62,15 @@ std::string documentsoort() {
            "Invoice-2::Invoice##urn:cen.eu:en16931:2017#compliant#urn:fdc:peppol.eu:2017:poacc:billing:3.0::2.1";
 }
 
-constexpr std::string_view POGINGEN_SQL =
-    "CREATE TABLE IF NOT EXISTS peppolpogingen (ID INTEGER PRIMARY KEY AUTOINCREMENT, CardsHandle INTEGER NOT NULL "
-    "REFERENCES cards (CardsHandle) ON DELETE CASCADE, CompanyID INTEGER NOT NULL DEFAULT 0, Moment TEXT NOT NULL, "
-    "Door TEXT NOT NULL DEFAULT '', Fout TEXT NOT NULL DEFAULT '');"
-    "CREATE INDEX IF NOT EXISTS peppolpogingen_card ON peppolpogingen (CardsHandle);";
-
 // A refused attempt: recorded as well as it goes (errors, a poisoned lock, are passed over),
 // then the message.
 Uitkomst<Json> mislukt(DatabaseStaat& staat, std::int64_t handle, std::int64_t bedrijf, std::string_view door,
                        std::string melding) {
-    if (auto slot = peppol_staat_vergrendelen(staat)) {
-        if (staat.db.exec(POGINGEN_SQL))
-            (void)staat.db.uitvoeren(
-                "INSERT INTO peppolpogingen (CardsHandle, CompanyID, Moment, Door, Fout) VALUES (?1, ?2, "
-                "strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'), ?3, ?4)",
-                handle, bedrijf, tekens_afkappen(door, 200), tekens_afkappen(melding, 1000));
-    }
+    if (auto slot = peppol_staat_vergrendelen(staat))
+        (void)staat.db.uitvoeren(
+            "INSERT INTO peppolpogingen (CardsHandle, CompanyID, Moment, Door, Fout) VALUES (?1, ?2, "
+            "strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'), ?3, ?4)",
+            handle, bedrijf, tekens_afkappen(door, 200), tekens_afkappen(melding, 1000));
     return fout(std::move(melding));
 }
 

@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "db/hulp.h"
 #include "kern/procent.h"
 #include "kern/taal.h"
 #include "kern/tekstfilters.h"
@@ -120,8 +121,11 @@ Uitkomst<Json> peppol_bijwerken(DatabaseStaat& staat, bool nu, PeppolRem& rem, c
         auto slot = peppol_staat_vergrendelen(staat);
         if (!slot) return fout(slot.error());
         Db& db = staat.db;
-        if (!peppol_tabel_bestaat(db, "peppolcards") || !peppol_tabel_bestaat(db, "peppolinvoices"))
-            return Json{{"gekeken", 0}, {"gewijzigd", Json::array()}};
+        for (std::string_view tabel : {"peppolcards", "peppolinvoices"}) {
+            auto er = tabel_bestaat(db, tabel);
+            if (!er) return fout(peppol_dbfout(er.error()));
+            if (!*er) return Json{{"gekeken", 0}, {"gewijzigd", Json::array()}};
+        }
         auto s = db.prepare(
             "SELECT pc.CardsHandle, pi.InvoiceID, UPPER(IFNULL(pi.InvoiceFolder, '')), IFNULL(pi.CompanyID, 0) "
             "FROM peppolcards pc JOIN peppolinvoices pi ON pi.InvoiceID = pc.InvoiceID "

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "kern/taal.h"
+#include "platform/omgeving.h"
 #include "platform/proces.h"
 #include "platform/schrijven.h"
 
@@ -121,8 +122,8 @@ Uitkomst<void> map_tonen_in_verkenner(const std::string& pad, bool selecteren) {
 }
 
 Uitkomst<void> url_in_browser_openen(const std::string& url) {
-    if (const char* naar = std::getenv("VELDORIX_GOOGLE_URL_NAAR"); naar && *naar) {
-        std::ofstream uit(naar, std::ios::binary | std::ios::trunc);
+    if (auto naar = omgevingswaarde("VELDORIX_GOOGLE_URL_NAAR")) {
+        std::ofstream uit(*naar, std::ios::binary | std::ios::trunc);
         uit << url;
         uit.close();
         if (!uit) return fout(tekst_format(BROWSER_NIET, {{"e", systeemfout_tekst(errno)}}));

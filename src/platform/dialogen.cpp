@@ -4,19 +4,12 @@
 #include <filesystem>
 
 #include "kern/taal.h"
+#include "platform/omgeving.h"
 #include "platform/proces.h"
 
 namespace vz {
 
 namespace {
-
-bool scherm_aanwezig() {
-    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* w = std::getenv(v);
-        if (w && *w) return true;
-    }
-    return false;
-}
 
 // The patterns of one filter, separated by blanks ("*.png *.jpg"); "*.*" means everything.
 std::string patronen_met_spaties(const std::string& p) {
@@ -65,7 +58,7 @@ Bestandsfilter filter_alle_bestanden() {
 std::optional<std::string> bestand_kiezen(const std::string& titel, const std::vector<Bestandsfilter>& filters,
                                           const std::string& voorgestelde_naam, const std::string& standaard_extensie,
                                           bool opslaan) {
-    if (!scherm_aanwezig()) return std::nullopt;
+    if (!beeldscherm_aanwezig()) return std::nullopt;
     std::string naam = inkorten(voorgestelde_naam, 1000);
     std::optional<std::string> gekozen;
     if (programma_bestaat("zenity")) {
@@ -94,7 +87,7 @@ std::optional<std::string> bestand_kiezen(const std::string& titel, const std::v
 }
 
 std::optional<std::string> map_kiezen(const std::string& titel, const std::string& startmap) {
-    if (!scherm_aanwezig()) return std::nullopt;
+    if (!beeldscherm_aanwezig()) return std::nullopt;
     if (programma_bestaat("zenity")) {
         std::vector<std::string> a = {"zenity", "--file-selection", "--directory", "--title=" + titel};
         if (!startmap.empty()) a.push_back("--filename=" + startmap + (startmap.ends_with('/') ? "" : "/"));

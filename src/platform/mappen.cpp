@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string_view>
+#include <vector>
 
 #include "platform/omgeving.h"
 
@@ -29,10 +30,8 @@ constexpr Rij TABEL[] = {
 
 const Rij& rij(Basismap b) { return TABEL[static_cast<int>(b)]; }
 
-const char* gezet(const char* naam) {
-    const char* w = std::getenv(naam);
-    return w && *w ? w : nullptr;
-}
+// The older product's folders of Windows, as the takeover looks for its files.
+constexpr const char* DOCUMENTMAPPEN[] = {"Documents", "Documenten", "OneDrive/Documents", "OneDrive/Documenten"};
 
 Uitkomst<fs::path> programmamap(Basismap b, const fs::path& naam) {
     auto basis = basismap(b);
@@ -47,19 +46,27 @@ Uitkomst<fs::path> programmamap(Basismap b, const fs::path& naam) {
 Uitkomst<fs::path> basismap(Basismap b) {
     const Rij& r = rij(b);
     if (auto v = basismap_variabele(b)) return *v;
-    if (const char* x = gezet(r.xdg); x && *x == '/') return fs::path(x);
-    if (const char* h = gezet("HOME")) return fs::path(h) / r.onder_home;
+    if (auto x = omgevingswaarde(r.xdg); x && x->front() == '/') return fs::path(*x);
+    if (auto h = omgevingswaarde("HOME")) return fs::path(*h) / r.onder_home;
     return fout(std::string("environment variable not found: ") + r.variabele);
 }
 
 std::optional<fs::path> basismap_variabele(Basismap b) {
-    if (const char* v = gezet(rij(b).variabele)) return fs::path(v);
+    if (auto v = omgevingswaarde(rij(b).variabele)) return fs::path(*v);
     return std::nullopt;
 }
 
-std::optional<std::string> profielnaam() {
-    if (const char* p = std::getenv("VELDORIX_PROFIEL")) return std::string(p);
-    return std::nullopt;
+std::optional<std::string> profielnaam() { return omgevingswaarde("VELDORIX_PROFIEL"); }
+
+fs::path oude_programmagegevens() { return omgevingswaarde("ProgramData").value_or("/var/lib"); }
+
+std::vector<fs::path> oude_documentmappen() {
+    auto profiel = omgevingswaarde("USERPROFILE");
+    if (!profiel) profiel = omgevingswaarde("HOME");
+    if (!profiel) return {};
+    std::vector<fs::path> uit;
+    for (const char* sub : DOCUMENTMAPPEN) uit.push_back(fs::path(*profiel) / sub);
+    return uit;
 }
 
 Uitkomst<std::string> gegevensmap_bepalen() {
@@ -96,9 +103,7 @@ namespace {
 
 // KEY="$HOME/..." from the desktop's user-dirs.dirs, when it names an absolute folder.
 std::optional<fs::path> uit_user_dirs(const std::string& thuis, std::string_view sleutel_naam) {
-    std::string map;
-    if (const char* c = std::getenv("XDG_CONFIG_HOME"); c && *c) map = c;
-    else map = thuis + "/.config";
+    std::string map = omgevingswaarde_of("XDG_CONFIG_HOME", thuis + "/.config");
     std::ifstream in(map + "/user-dirs.dirs");
     std::string regel;
     const std::string sleutel = std::string(sleutel_naam) + "=\"";
@@ -117,11 +122,11 @@ std::optional<fs::path> uit_user_dirs(const std::string& thuis, std::string_view
 // The variable when it is an absolute path, else the desktop's entry of that name, else the
 // named folder in the home folder.
 Uitkomst<fs::path> gebruikersmap(const char* sleutel, const char* standaard) {
-    if (const char* d = std::getenv(sleutel); d && *d == '/') return fs::path(d);
-    const char* thuis = std::getenv("HOME");
-    if (!thuis || *thuis != '/') return fout(std::string("unknown path"));
-    if (auto m = uit_user_dirs(thuis, sleutel)) return *m;
-    return fs::path(thuis) / standaard;
+    if (auto d = omgevingswaarde(sleutel); d && d->front() == '/') return fs::path(*d);
+    auto thuis = omgevingswaarde("HOME");
+    if (!thuis || thuis->front() != '/') return fout(std::string("unknown path"));
+    if (auto m = uit_user_dirs(*thuis, sleutel)) return *m;
+    return fs::path(*thuis) / standaard;
 }
 
 }  // namespace

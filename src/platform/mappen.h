@@ -17,12 +17,21 @@
 //   credential file            instellingen/nl.veldorix.zev.sleutelbos  (one per user, like
 //                              the desktop's Secret Service it stands in for: no profile)
 //
-// Nothing here makes a folder. Safe from any thread (reads the environment only).
+// The older product's folders of Windows, where the takeover looks for its files (read, never
+// written):
+//
+//   program data               ProgramData, else /var/lib
+//   document folders           USERPROFILE, else HOME, then each of Documents, Documenten,
+//                              OneDrive/Documents, OneDrive/Documenten
+//
+// Every variable is read by omgevingswaarde (platform/omgeving.h): empty or not UTF-8 counts
+// as unset. Nothing here makes a folder. Safe from any thread (reads the environment only).
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kern/uitkomst.h"
 
@@ -36,8 +45,12 @@ Uitkomst<std::filesystem::path> basismap(Basismap b);
 // The Windows-named variable alone (APPDATA, LOCALAPPDATA) when set and not empty: the
 // one-time takeover of an older installation's folders looks there only.
 std::optional<std::filesystem::path> basismap_variabele(Basismap b);
-// VELDORIX_PROFIEL when set (also when empty).
+// VELDORIX_PROFIEL when set.
 std::optional<std::string> profielnaam();
+// The older product's program data folder (the table above).
+std::filesystem::path oude_programmagegevens();
+// The older product's document folders in their order; none without a home folder.
+std::vector<std::filesystem::path> oude_documentmappen();
 
 // The data folder (verbinding.json, database.json, ...).
 Uitkomst<std::string> gegevensmap_bepalen();

@@ -35,11 +35,17 @@ std::string computernaam() {
     return geldige_utf8(t) ? std::string(t) : std::string();
 }
 
-std::string omgevingswaarde_of(const char* naam, std::string_view standaard) {
+std::optional<std::string> omgevingswaarde(const char* naam) {
     const char* w = std::getenv(naam);
-    if (!w || !*w || !geldige_utf8(w)) return std::string(standaard);
-    return w;
+    if (!w || !*w || !geldige_utf8(w)) return std::nullopt;
+    return std::string(w);
 }
+
+std::string omgevingswaarde_of(const char* naam, std::string_view standaard) {
+    return omgevingswaarde(naam).value_or(std::string(standaard));
+}
+
+bool beeldscherm_aanwezig() { return omgevingswaarde("DISPLAY") || omgevingswaarde("WAYLAND_DISPLAY"); }
 
 std::string maker_dienst_adres() { return omgevingswaarde_of("VELDORIX_API", MAKER_DIENST); }
 

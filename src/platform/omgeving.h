@@ -1,6 +1,7 @@
 // Small helpers of the shell about this user, computer and program.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,9 +18,16 @@ inline constexpr const char* MAKER_DIENST = "https://api.veldorix.nl/veldorix-ap
 // The maker's support address: help, the support copy of the database.
 inline constexpr const char* SUPPORT_EMAIL = "support@veldorix.nl";
 
-// The value of the environment variable `naam` when it is set to valid, non-empty UTF-8,
-// taken as it is (not trimmed); otherwise `standaard`.
+// The one reader of the environment: the value of the variable `naam` when it is set to
+// valid, non-empty UTF-8, taken as it is (not trimmed); otherwise nothing. An empty value
+// counts as unset, and a value that is no valid UTF-8 as well, so that no path or address is
+// ever built from bytes that no text of this program can hold.
+std::optional<std::string> omgevingswaarde(const char* naam);
+// The same with `standaard` for nothing.
 std::string omgevingswaarde_of(const char* naam, std::string_view standaard);
+// The one display check: DISPLAY or WAYLAND_DISPLAY is set (as omgevingswaarde reads it).
+// Without it no window, dialog or warning can be shown.
+bool beeldscherm_aanwezig();
 // VELDORIX_API when set and not empty, else MAKER_DIENST.
 std::string maker_dienst_adres();
 

@@ -10,6 +10,7 @@
 
 #include "kern/taal.h"
 #include "kern/utf8.h"
+#include "platform/omgeving.h"
 
 namespace vz {
 
@@ -73,7 +74,7 @@ void printer_limiet_zetten(std::chrono::milliseconds limiet) { g_limiet = limiet
 Uitkomst<void> html_afdrukken(std::string_view html, std::optional<Papiermaat> maat, std::optional<std::string> printer) {
     std::string naam = printer ? bijgesneden(*printer) : std::string();
     if (naam.empty())
-        if (const char* env = std::getenv("VELDORIX_ZEV_PRINTER")) naam = bijgesneden(env);
+        naam = bijgesneden(omgevingswaarde_of("VELDORIX_ZEV_PRINTER", ""));
 
     auto pdf = html_naar_pdf_bytes(html, false, maat ? maat : Papiermaat{});
     if (!pdf) return fout(pdf.error());

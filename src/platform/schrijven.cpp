@@ -69,13 +69,24 @@ int atomisch_vervangen(const fs::path& pad, std::string_view inhoud, mode_t modu
     return map_syncen(pad.parent_path());
 }
 
-int vastleggen_als(const fs::path& tijdelijk, const fs::path& pad, mode_t modus) {
+int atomisch_plaatsen(const fs::path& tijdelijk, const fs::path& pad, std::optional<mode_t> modus, Plaats plaats) {
     int fd = ::open(tijdelijk.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno;
-    int e = ::fchmod(fd, modus) == 0 ? 0 : errno;
+    int e = !modus || ::fchmod(fd, *modus) == 0 ? 0 : errno;
     if (e == 0 && ::fsync(fd) != 0) e = errno;
     ::close(fd);
-    if (e == 0 && ::rename(tijdelijk.c_str(), pad.c_str()) != 0) e = errno;
+    if (e != 0) return e;
+    if (plaats == Plaats::vrij) {
+        if (::link(tijdelijk.c_str(), pad.c_str()) != 0) {
+            e = errno;
+            if (e == EEXIST) return e;
+            struct stat st;
+            if (::lstat(pad.c_str(), &st) == 0) return EEXIST;
+            e = ::rename(tijdelijk.c_str(), pad.c_str()) == 0 ? 0 : errno;
+        }
+    } else if (::rename(tijdelijk.c_str(), pad.c_str()) != 0) {
+        e = errno;
+    }
     return e != 0 ? e : map_syncen(pad.parent_path());
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace vz {
@@ -31,10 +32,20 @@ enum class Umask { toepassen, negeren };
 [[nodiscard]] int atomisch_vervangen(const std::filesystem::path& pad, std::string_view inhoud, mode_t modus,
                                      Umask umask = Umask::toepassen);
 
-// Puts a file that was written in full under a temporary name in its place: its mode set
-// exactly, synced, renamed to `pad`, the folder synced. 0 on success, else the error number
-// (the temporary file then stays for the caller to remove).
-[[nodiscard]] int vastleggen_als(const std::filesystem::path& tijdelijk, const std::filesystem::path& pad,
-                                 mode_t modus);
+// What may stand at the place of a file that is put there.
+enum class Plaats {
+    vervangen,  // a file there is replaced (rename)
+    vrij,       // a file there stays: EEXIST (a second name, link; where the file system has
+                // no links, a rename, as the only way left)
+};
+
+// Puts a file that another writer produced in full under a temporary name beside `pad` (a
+// VACUUM INTO, the build of a new database) in its place: its mode set exactly when `modus`
+// is given, synced, renamed or linked to `pad` (above), the folder synced, so that after a
+// crash `pad` holds the whole file or what it held before. 0 on success, else the error
+// number. The temporary name is the caller's to remove: after a failure, and after a link
+// (the file then has both names).
+[[nodiscard]] int atomisch_plaatsen(const std::filesystem::path& tijdelijk, const std::filesystem::path& pad,
+                                    std::optional<mode_t> modus = std::nullopt, Plaats plaats = Plaats::vervangen);
 
 }  // namespace vz

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "kern/taal.h"
+#include "platform/omgeving.h"
 
 namespace vz {
 
@@ -32,11 +33,6 @@ Uitkomst<void> prive_map(const fs::path& pad) {
     return gelukt();
 }
 
-const char* omgeving(const char* naam) {
-    const char* w = std::getenv(naam);
-    return (w && *w) ? w : nullptr;
-}
-
 }  // namespace
 
 std::string tijdelijke_map_melding(const std::string& fouttekst) {
@@ -45,11 +41,10 @@ std::string tijdelijke_map_melding(const std::string& fouttekst) {
 
 Uitkomst<fs::path> tijdelijke_productmap() {
     fs::path pad;
-    if (const char* r = omgeving("XDG_RUNTIME_DIR")) {
-        pad = fs::path(r) / "VELDORIX-ZEV";
+    if (auto r = omgevingswaarde("XDG_RUNTIME_DIR")) {
+        pad = fs::path(*r) / "VELDORIX-ZEV";
     } else {
-        const char* t = omgeving("TMPDIR");
-        pad = fs::path(t ? t : "/tmp") / ("VELDORIX-ZEV-" + std::to_string(::geteuid()));
+        pad = fs::path(omgevingswaarde_of("TMPDIR", "/tmp")) / ("VELDORIX-ZEV-" + std::to_string(::geteuid()));
     }
     if (auto ok = prive_map(pad); !ok) return fout(ok.error());
     return pad;

@@ -13,6 +13,7 @@
 #include "kern/base64.h"
 #include "kern/paniek.h"
 #include "kern/taal.h"
+#include "platform/omgeving.h"
 #include "platform/verbinding.h"
 
 extern char** environ;
@@ -98,12 +99,6 @@ constexpr Drietal GEEN_BEELDSCHERM{
 std::string json_tekst(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 }  // namespace
-
-bool beeldscherm_aanwezig() {
-    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY"})
-        if (const char* w = std::getenv(v); w && *w) return true;
-    return false;
-}
 
 std::optional<Rechthoek> venster_passen(Rechthoek werk, Rechthoek buiten) {
     int limiet_b = std::max(0, werk.breedte - 16), limiet_h = std::max(0, werk.hoogte - 16);

@@ -74,9 +74,6 @@ struct Rechthoek {
 // less 16 in both directions), else the shrunk outer size centred on the work area.
 std::optional<Rechthoek> venster_passen(Rechthoek werkgebied, Rechthoek buiten);
 
-// True when DISPLAY or WAYLAND_DISPLAY is set and not empty.
-bool beeldscherm_aanwezig();
-
 // A message of the page's binding, checked: `n` (when readable as a whole number), the
 // command's name and its arguments, or the text that refuses it.
 inline constexpr size_t MAX_BERICHT = size_t{64} << 20;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/omgeving.h"
 #include "platform/schrijven.h"
 
 namespace vz {
@@ -20,12 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::vector<std::string> regel;
-
-std::optional<std::string> omgeving(const char* naam) {
-    const char* w = std::getenv(naam);
-    if (!w) return std::nullopt;
-    return std::string(w);
-}
 
 // A side file: a regular file of at most ZIJBESTAND_MAX bytes. A pipe, a device or a link to
 // one is never read (it could block the start or never end).
@@ -68,7 +63,7 @@ const std::vector<std::string>& opdrachtregel() { return regel; }
 
 std::optional<std::string> databasepad_uit_omgeving() {
     if (regel.size() > 1 && !regel[1].starts_with("--")) return regel[1];
-    if (auto db = omgeving("VELDORIX_DB")) return db;
+    if (auto db = omgevingswaarde("VELDORIX_DB")) return db;
     return std::nullopt;
 }
 

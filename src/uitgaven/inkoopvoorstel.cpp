@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "db/hulp.h"
 #include "kern/base64.h"
 #include "kern/taal.h"
 #include "kern/tekstfilters.h"
@@ -227,7 +228,9 @@ std::string bijlage_naam_inkoopfactuur(const Inkoopfactuur& f, std::string_view 
 }
 
 Uitkomst<Json> peppolinbox_boek(Db& db, std::int64_t id) {
-    if (!peppolinbox_bestaat(db)) return fout(geen_peppolinbox_tekst());
+    auto er = tabel_bestaat(db, "peppolinbox");
+    if (!er) return fout(inkoopfactuur_dbfout(er.error()));
+    if (!*er) return fout(geen_peppolinbox_tekst());
     auto s = db.prepare(
         "SELECT p.CompanyID, IFNULL(u.ID, -1), p.IsBetaald <> 0, p.XmlContent FROM peppolinbox p LEFT JOIN uitgaven u "
         "ON u.ID = p.PaymentMasterID AND p.PaymentMasterID > 0 WHERE p.UniquePK = ?1");

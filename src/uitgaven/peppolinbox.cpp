@@ -4,6 +4,7 @@
 #include <ctime>
 #include <limits>
 
+#include "db/hulp.h"
 #include "kern/base64.h"
 #include "kern/taal.h"
 #include "kern/utf8.h"
@@ -95,16 +96,22 @@ std::string geen_peppolinbox_tekst() { return std::string(tekst(GEEN_INBOX)); }
 
 std::string inkoopfactuur_dbfout(std::string_view f) { return "Inkoopfactuur: " + std::string(f); }
 
-bool peppolinbox_bestaat(Db& db) {
-    auto s = db.prepare("SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'peppolinbox')");
-    if (!s) return false;
-    auto r = s->stap();
-    return r && *r && s->geheel(0) != 0;
+namespace {
+
+// Older files may lack the inbox table; a probe that fails is a failure, not "absent".
+Uitkomst<bool> peppolinbox_bestaat(Db& db) {
+    auto er = tabel_bestaat(db, "peppolinbox");
+    if (!er) return fout(inkoopfactuur_dbfout(er.error()));
+    return *er;
 }
+
+}  // namespace
 
 Uitkomst<Json> peppolinbox_opslaan(Db& db, std::int64_t bedrijf, std::string_view bericht, std::string_view afzender,
                                    const Json& ontvangen, std::string_view inhoud) {
-    if (!peppolinbox_bestaat(db)) return fout(geen_peppolinbox_tekst());
+    auto er = peppolinbox_bestaat(db);
+    if (!er) return fout(er.error());
+    if (!*er) return fout(geen_peppolinbox_tekst());
     if (witruimte_bijknippen(bericht).empty()) return fout("PEPPOL: bericht zonder id");
     auto bytes = base64_decoderen(witruimte_weg(inhoud));
     if (!bytes) return fout(tekst_format(ONLEESBAAR, {{"id", std::string(bericht)}, {"e", bytes.error()}}));
@@ -139,7 +146,9 @@ Uitkomst<Json> peppolinbox_opslaan(Db& db, std::int64_t bedrijf, std::string_vie
 
 Uitkomst<Json> peppolinbox_bevestigd(Db& db, const std::vector<std::string>& berichten) {
     Json uit = Json::object();
-    if (!peppolinbox_bestaat(db)) return uit;
+    auto er = peppolinbox_bestaat(db);
+    if (!er) return fout(er.error());
+    if (!*er) return uit;
     auto s = db.prepare("SELECT IsConfirmed <> 0 FROM peppolinbox WHERE MessageID = ?1");
     if (!s) return fout(inkoopfactuur_dbfout(s.error()));
     for (const auto& id : berichten) {
@@ -153,7 +162,9 @@ Uitkomst<Json> peppolinbox_bevestigd(Db& db, const std::vector<std::string>& ber
 }
 
 Uitkomst<void> peppolinbox_bevestigen(Db& db, std::string_view bericht) {
-    if (!peppolinbox_bestaat(db)) return {};
+    auto er = peppolinbox_bestaat(db);
+    if (!er) return fout(er.error());
+    if (!*er) return {};
     if (auto r = db.uitvoeren("UPDATE peppolinbox SET IsConfirmed = 1 WHERE MessageID = ?1", bericht); !r)
         return fout(inkoopfactuur_dbfout(r.error()));
     return {};
@@ -161,7 +172,9 @@ Uitkomst<void> peppolinbox_bevestigen(Db& db, std::string_view bericht) {
 
 Uitkomst<Json> peppolinbox_lijst(Db& db) {
     Json lijst = Json::array();
-    if (!peppolinbox_bestaat(db)) return lijst;
+    auto er = peppolinbox_bestaat(db);
+    if (!er) return fout(er.error());
+    if (!*er) return lijst;
     auto s = db.prepare(
         "SELECT p.UniquePK, " + datum_expr("p.OntvangenDatum") + ", " + datum_expr("p.FactuurDatum") + ", " +
         datum_expr("p.VervalDatum") +

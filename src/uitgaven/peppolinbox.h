@@ -43,7 +43,4 @@ Uitkomst<Json> peppolinbox_lijst(Db& db);
 // "Er is geen PEPPOL-inbox." in the thread's language.
 std::string geen_peppolinbox_tekst();
 
-// Whether table `peppolinbox` is there; a failing probe counts as absent.
-bool peppolinbox_bestaat(Db& db);
-
 }  // namespace vz

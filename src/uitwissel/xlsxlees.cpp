@@ -42,9 +42,6 @@ constexpr std::uint64_t MAX_PAKKET = XLSX_MAX_PAKKET;  // inflated bytes of the 
 // shared-string cells has about 20 million.
 constexpr std::size_t MAX_ELEMENTEN = 24'000'000;
 
-// A package whose zip structure or caps refuse it: no Excel file.
-struct GeenPakket {};
-
 // The package's parts, unpacked one at a time when the reader asks for them: a part that no
 // sheet refers to is never inflated, nor counted. The caps hold for all taken parts together.
 struct Pakket {
@@ -52,8 +49,8 @@ struct Pakket {
     std::uint64_t gebruikt = 0;
 
     // The part by its name without leading slashes (the last entry of that name), none when
-    // absent.
-    std::optional<std::string> neem(const std::string& deel) {
+    // absent. A zip structure or cap that refuses the package makes it no Excel file.
+    Uitkomst<std::optional<std::string>> neem(const std::string& deel) {
         auto naam_van = [](std::string_view n) {
             std::string s(n);
             std::replace(s.begin(), s.end(), '\\', '/');
@@ -67,12 +64,12 @@ struct Pakket {
         regels.max_totaal = MAX_PAKKET - gebruikt;
         auto ingangen = zip_ingangen_lezen(f, regels);
         if (!ingangen) {
-            if (ingangen.error().soort == ZipLeesFout::leeg) return std::nullopt;
-            throw GeenPakket{};
+            if (ingangen.error().soort == ZipLeesFout::leeg) return std::optional<std::string>();
+            return fout(geen_excel_melding());
         }
-        if (ingangen->empty()) return std::nullopt;
+        if (ingangen->empty()) return std::optional<std::string>();
         for (const auto& i : *ingangen) gebruikt += i.inhoud.size();
-        return std::move(ingangen->back().inhoud);
+        return std::optional<std::string>(std::move(ingangen->back().inhoud));
     }
 };
 
@@ -313,14 +310,16 @@ void blad_lezen(pugi::xml_node sheetdata, const Werkboek& wb, XlsxBlad& blad) {
 }
 
 Uitkomst<std::vector<XlsxBlad>> pakket_lezen(Pakket& pakket) {
-    auto neem = [&](const std::string& naam) { return pakket.neem(naam); };
-    auto boek = neem("xl/workbook.xml");
-    if (!boek) throw GeenPakket{};
-    auto wb_deel = xml_deel_lezen(std::move(*boek));
+    auto boek = pakket.neem("xl/workbook.xml");
+    if (!boek) return fout(boek.error());
+    if (!*boek) return fout(geen_excel_melding());
+    auto wb_deel = xml_deel_lezen(std::move(**boek));
     if (!wb_deel) return std::unexpected(wb_deel.error());
 
     std::unordered_map<std::string, std::string> relaties;
-    if (auto s = neem("xl/_rels/workbook.xml.rels")) {
+    auto rels = pakket.neem("xl/_rels/workbook.xml.rels");
+    if (!rels) return fout(rels.error());
+    if (auto& s = *rels) {
         auto d = xml_deel_lezen(std::move(*s));
         if (!d) return std::unexpected(d.error());
         alle((*d)->doc, "Relationship", [&](pugi::xml_node r) {
@@ -330,13 +329,17 @@ Uitkomst<std::vector<XlsxBlad>> pakket_lezen(Pakket& pakket) {
     }
 
     Werkboek wb;
-    if (auto s = neem("xl/sharedStrings.xml")) {
+    auto gedeeld = pakket.neem("xl/sharedStrings.xml");
+    if (!gedeeld) return fout(gedeeld.error());
+    if (auto& s = *gedeeld) {
         auto d = xml_deel_lezen(std::move(*s));
         if (!d) return std::unexpected(d.error());
         for (pugi::xml_node si : (*d)->doc.document_element().children())
             if (is(si, "si")) wb.gedeeld.push_back(tekstdelen_samenvoegen(si));
     }
-    if (auto s = neem("xl/styles.xml")) {
+    auto stijlen = pakket.neem("xl/styles.xml");
+    if (!stijlen) return fout(stijlen.error());
+    if (auto& s = *stijlen) {
         auto d = xml_deel_lezen(std::move(*s));
         if (!d) return std::unexpected(d.error());
         Getalformaten eigen;
@@ -363,9 +366,10 @@ Uitkomst<std::vector<XlsxBlad>> pakket_lezen(Pakket& pakket) {
         else
             doel = fmt::format("worksheets/sheet{}.xml", i + 1);
         const std::string deel = doel.starts_with('/') ? doel.substr(1) : "xl/" + doel;
-        auto inhoud = neem(deel);
-        if (!inhoud) continue;
-        auto d = xml_deel_lezen(std::move(*inhoud));
+        auto inhoud = pakket.neem(deel);
+        if (!inhoud) return fout(inhoud.error());
+        if (!*inhoud) continue;
+        auto d = xml_deel_lezen(std::move(**inhoud));
         if (!d) return std::unexpected(d.error());
         XlsxBlad blad;
         blad.naam = attr(s, "name").value();
@@ -391,8 +395,6 @@ Uitkomst<std::vector<XlsxBlad>> xlsx_lezen(std::string_view f) {
         // that in the session's language, not the parser's English.
         if (!bladen && bladen.error().starts_with("Excel: ")) return fout(geen_excel_melding());
         return bladen;
-    } catch (const GeenPakket&) {
-        return fout(geen_excel_melding());
     } catch (const std::bad_alloc&) {
         // A package that needs more memory than there is cannot be this program's import.
         return fout(geen_excel_melding());

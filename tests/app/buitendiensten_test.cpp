@@ -61,7 +61,7 @@ protected:
         std::string s = "/tmp/vz-buitendienst-XXXXXX";
         map = ::mkdtemp(s.data());
         ASSERT_TRUE(database_nieuw_maken((map / "veldorix.sqlite").string()));
-        auto db = database_openen((map / "veldorix.sqlite").string());
+        auto db = database_openen((map / "veldorix.sqlite").string(), {.schema_vergrendeld = true});
         ASSERT_TRUE(db);
         staat->database = *db;
         oud = buitendienst_haken();

@@ -23,7 +23,7 @@ TEST(CrashAppTest, ArmDieGooitGeeftPaniekEnRapport) {
     crash_teller_terugzetten();
     fs::path db = map / "veldorix.sqlite";
     ASSERT_TRUE(database_nieuw_maken(db.string()));
-    auto staat = database_openen(db.string());
+    auto staat = database_openen(db.string(), {.schema_vergrendeld = true});
     ASSERT_TRUE(staat);
 
     ArmRegister arms;

@@ -116,6 +116,7 @@ protected:
         ASSERT_TRUE(r) << r.error();
         auto db = Db::openen(pad);
         ASSERT_TRUE(db);
+        db->schema_vergrendelen();
         staat->database = std::make_shared<DatabaseStaat>(pad, std::move(*db));
     }
     Uitkomst<Json> doe(const std::string& naam, const Json& args) {

@@ -74,7 +74,7 @@ TEST(BackupDirect, OpDeComputerMetDeDatabase) {
     s->gegevensmap = o.map();
     s->config.modus = "alleen";
     {
-        auto db = database_openen(o.pad());
+        auto db = database_openen(o.pad(), {.schema_vergrendeld = true});
         ASSERT_TRUE(db);
         s->database = *db;
     }

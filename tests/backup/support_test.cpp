@@ -14,6 +14,7 @@
 #include "overname/zipbron.h"
 #include "platform/tijdelijk.h"
 #include "tools/nepmaildienst.h"
+#include "schemavrij.h"
 
 namespace vz {
 namespace {
@@ -29,7 +30,7 @@ struct SupportFrame : test::OpdrachtFrame {
                   t.rij("gebruikers", {{"GebruikerID", 1}, {"Naam", "Piet"}, {"LoginNaam", "piet"},
                                        {"Wachtwoord", wachtwoord_hashen("Geheim-wachtwoord-1")}, {"RolID", 1},
                                        {"Aangemaakt", "2026-01-01"}});
-                  ASSERT_TRUE(t.db.exec(
+                  ASSERT_TRUE(test::schema_sql(t.db,
                       "CREATE TABLE proef (ApiKey, Sleutel TEXT, TOKEN BLOB);"
                       "INSERT INTO proef VALUES ('k1', 's1', x'01'), (NULL, 's2', NULL), (42, 's3', '');"
                       "UPDATE aantekeningbeveiliging SET Zout = x'0102', Sleutel = x'0304', HerstelZout = x'0506', "

@@ -7,6 +7,7 @@
 #include "kern/instellingen.h"
 #include "bedrijf/voorkeuren.h"
 #include "kern/taal.h"
+#include "opwaardering/aanvullen.h"
 #include "testdb.h"
 
 using namespace vz;
@@ -81,6 +82,9 @@ TEST(Voorkeuren, OldDatabaseWithoutRowsOrColumnsGetsDefaultsAndTheSchema) {
     ASSERT_TRUE(db->exec(
         "CREATE TABLE config (AppVersion varchar(20) NOT NULL, ContiniousCardID BOOLEAN NOT NULL);"
         "CREATE TABLE reportsettings (IsShowBtwPercentage BOOLEAN NOT NULL, LayoutPresentation INTEGER NOT NULL);"));
+    // Opening completes the columns; the preferences add only the rows.
+    ASSERT_TRUE(schema_aanvullen(*db));
+    db->schema_vergrendelen();
     Json a = vraag(*db, "voorkeuren");
     ASSERT_TRUE(a.is_object()) << a;
     for (const auto& v : VOORKEUREN) EXPECT_EQ(a["waarden"][std::string(v.sleutel)], v.standaard) << v.sleutel;
@@ -151,10 +155,6 @@ TEST(Instellingen, NumbersReadAndWritten) {
     EXPECT_EQ(json_geheel_getal(true), 1);
     EXPECT_EQ(json_geheel_getal("3"), std::nullopt);
     EXPECT_EQ(json_geheel_getal(Json(18446744073709551615ull)), INT64_MAX);
-    // A column differing only in the case of its letters counts as present.
-    ASSERT_TRUE(db->exec("CREATE TABLE k (minimalcardid INTEGER)"));
-    ASSERT_TRUE(kolom_toevoegen_als_ontbreekt(*db, "k", "MinimalCardID", "INTEGER DEFAULT 0"));
-    EXPECT_EQ(kolomnamen(*db, "k").size(), 1u);
 }
 
 TEST(Voorkeuren, StockWarningWhileEnteringLines) {

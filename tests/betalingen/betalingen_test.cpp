@@ -7,6 +7,8 @@
 
 #include "armframe.h"
 #include "betalingen/datum.h"
+#include "opwaardering/aanvullen.h"
+#include "schemavrij.h"
 
 using namespace vz;
 
@@ -138,8 +140,12 @@ TEST(Betalingen, BetaalwijzeEnStandaard) {
     EXPECT_EQ(a["betalingen"].back()["via"], "");
     EXPECT_EQ(a["standaard"], nullptr);
 
-    // The table is made again when it is gone, without rows.
+    // Opening makes the table again when it is gone, without rows.
     f.sql("DROP TABLE betaalwijzen");
+    {
+        vz::test::SchemaVrij vrij(f.staat->db);
+        ASSERT_TRUE(vz::schema_aanvullen(f.staat->db));
+    }
     a = f.vraag("betalingen", {{"cardsHandle", 1}});
     ASSERT_TRUE(a.is_object()) << a;
     EXPECT_EQ(a["wijzen"], Json::array());

@@ -3,7 +3,7 @@
 
 #include "opwaardering/migratie.h"
 #include "legacy.h"
-#include "producten/voorraad.h"
+#include "opwaardering/voorraadview.h"
 
 namespace vz {
 namespace {

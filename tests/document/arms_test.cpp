@@ -9,6 +9,7 @@
 #include "kern/base64.h"
 #include "kern/taal.h"
 #include "testdb.h"
+#include "schemavrij.h"
 
 using namespace vz;
 
@@ -28,7 +29,7 @@ struct Frame {
         auto u = met_taal(NL, [&] { return opdracht_uitvoeren(arms, *staat, wie, naam, args); });
         return u ? *u : Json(u.error());
     }
-    void sql(const char* s) { ASSERT_TRUE(staat->db.exec(s)); }
+    void sql(const char* s) { ASSERT_TRUE(test::schema_sql(staat->db, s)); }
 };
 
 }  // namespace

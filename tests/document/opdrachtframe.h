@@ -13,6 +13,7 @@
 #include "kern/sessies.h"
 #include "kern/taal.h"
 #include "testdb.h"
+#include "schemavrij.h"
 
 namespace vz::test {
 
@@ -55,7 +56,7 @@ struct OpdrachtFrame {
         return uit;
     }
     void sql(const std::string& s) {
-        auto r = staat->db.exec(s);
+        auto r = test::schema_sql(staat->db, s);
         ASSERT_TRUE(r) << s << ": " << r.error();
     }
     // The first column of the first row as text ("NULL", "<geen>" without a row).

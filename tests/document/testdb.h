@@ -68,9 +68,11 @@ struct TestDb {
         if (!db) throw std::runtime_error(db.error());
         return std::move(*db);
     }
+    // The connection a module gets refuses schema changes, as the schema is the upgrade layer's.
     TestDb() : db(openen(sjabloon_db_bron(), pad)) {
         auto r = db.exec("PRAGMA foreign_keys = ON");
         if (!r) ADD_FAILURE() << r.error();
+        db.schema_vergrendelen();
     }
     // The connection closes before its files go, so no WAL is left to be replayed.
     ~TestDb() {

@@ -56,6 +56,7 @@ public:
         if (!n) throw std::runtime_error(n.error());
         auto db = Db::openen(pad);
         if (!db) throw std::runtime_error(db.error());
+        db->schema_vergrendelen();
         staat_ = std::unique_ptr<DatabaseStaat>(new DatabaseStaat{pad, std::move(*db), {}, nullptr, {}});
         registreer_gebruikers(arms);
         // Stand-ins for the arms of other subsystems: they answer the effective caller's name.

@@ -9,6 +9,7 @@
 
 #include "app/registratie.h"
 #include "db/staat.h"
+#include "opwaardering/aanvullen.h"
 
 namespace vz::toets {
 
@@ -35,7 +36,11 @@ public:
         if (!schema.empty()) {
             auto r = db->exec(schema);
             if (!r) throw std::runtime_error(r.error());
+            // As opening the file would: the settings columns the screens rely on.
+            r = schema_aanvullen(*db);
+            if (!r) throw std::runtime_error(r.error());
         }
+        db->schema_vergrendelen();  // the schema is the test's and the opening's; no module changes it
         staat_ = std::unique_ptr<DatabaseStaat>(new DatabaseStaat{pad, std::move(*db), {}, nullptr, {}});
     }
     ~TijdelijkeStaat() {

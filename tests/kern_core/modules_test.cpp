@@ -39,7 +39,8 @@ TEST(Modules, NieuweDatabaseStandaarden) {
     auto a = opdracht_taak(programma_arms(), *st, WIE, "modules", Json::object(), NL);
     ASSERT_TRUE(a) << a.error();
     EXPECT_EQ(*a, (Json{{"modules", mod({})}, {"orderbevestigingen", 0}}));
-    // The column and the row were made; the row carries the defaults the old table needs.
+    // Opening made the column and the opdracht the row; the row carries the defaults the old
+    // table needs.
     auto s = st->db.prepare("SELECT IFNULL(ModulesZichtbaar, 'NULL'), AppVersion, Teller, Naam FROM config");
     ASSERT_TRUE(s);
     ASSERT_TRUE(*s->stap());

@@ -10,6 +10,7 @@
 #include "klant/arms_klant.h"
 #include "klant/klant.h"
 #include "testdb.h"
+#include "schemavrij.h"
 
 using namespace vz;
 
@@ -209,7 +210,7 @@ TEST(KlantOpslaan, HalfWayFailureLeavesTheCustomerAsItWas) {
     const std::int64_t id = nieuwe_klant(t.db, Json::parse(R"({"Bedrijfsnaam": "Acme", "Website": "oud",
         "_contacten": [{"ContactID": -1, "ContactNaam": "P"}]})"));
     auto voor = klant_antwoord(t.db, id);
-    ASSERT_TRUE(t.db.exec("CREATE TRIGGER stuk BEFORE INSERT ON klantcontacten BEGIN SELECT RAISE(ABORT, 'kapot'); END"));
+    ASSERT_TRUE(test::schema_sql(t.db, "CREATE TRIGGER stuk BEFORE INSERT ON klantcontacten BEGIN SELECT RAISE(ABORT, 'kapot'); END"));
     auto u = klant_opslaan_transactie(t.db, Json::parse(R"({"KlantID": )" + std::to_string(id) + R"(, "Bedrijfsnaam": "Nieuw",
         "Website": "nieuw", "_emails": [{"Email": "a@x.nl"}], "_contacten": [{"ContactID": -1, "ContactNaam": "Q"}]})"));
     EXPECT_EQ(u ? "" : u.error(), "kapot");

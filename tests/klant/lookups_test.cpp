@@ -3,6 +3,7 @@
 
 #include "klant/klant.h"
 #include "testdb.h"
+#include "schemavrij.h"
 
 using namespace vz;
 
@@ -39,7 +40,7 @@ TEST(KlantLookups, RatesFollowTheOwnCountry) {
         EXPECT_EQ(a["landStandaard"], g.land ? g.land : "Nederland");
     }
     test::TestDb t;
-    ASSERT_TRUE(t.db.exec("DROP TABLE verzekeraars; UPDATE valuta SET IsDefault = 0"));
+    ASSERT_TRUE(test::schema_sql(t.db, "DROP TABLE verzekeraars; UPDATE valuta SET IsDefault = 0"));
     t.rij("reportuserlanguage", {{"ID", 77}, {"Language", " Papiamentu"}});
     const Json a = klant_lookups(t.db);
     EXPECT_EQ(a["verzekeraars"], Json::array());

@@ -7,6 +7,8 @@
 #include "mail/algemeen.h"
 #include "kern/upload.h"
 #include "testdb.h"
+#include "opwaardering/aanvullen.h"
+#include "schemavrij.h"
 
 namespace vz {
 namespace {
@@ -116,8 +118,13 @@ TEST(AlgemeneDocumenten, Bijlagen) {
 
 TEST(AlgemeneDocumenten, StandaardMeesturen) {
     TestDb t;
-    // A settings table made without the column: it is added on the first switch.
-    ASSERT_TRUE(t.db.exec("DROP TABLE email"));
+    // A file without the settings table: opening makes it, with the column, and the first
+    // switch its row.
+    {
+        test::SchemaVrij vrij(t.db);
+        ASSERT_TRUE(t.db.exec("DROP TABLE email"));
+        ASSERT_TRUE(schema_aanvullen(t.db));
+    }
     EXPECT_FALSE(bijlageopties_lezen(t.db));
     toevoegen(t.db, "b.pdf", "b");
     toevoegen(t.db, "A.pdf", "a");

@@ -4,6 +4,7 @@
 
 #include "mail/logboek.h"
 #include "testdb.h"
+#include "schemavrij.h"
 
 namespace vz {
 namespace {
@@ -96,7 +97,7 @@ TEST(Emaillog, TekstenAfgekaptOpTekens) {
 
 TEST(Emaillog, MislukkenStoortNiets) {
     LogDb t;
-    ASSERT_TRUE(t.db.exec("DROP TABLE emaillog"));
+    ASSERT_TRUE(test::schema_sql(t.db, "DROP TABLE emaillog"));
     testing::internal::CaptureStderr();
     emaillog_schrijven(t.db, document_mail(12), std::nullopt, "Piet");
     auto uit = testing::internal::GetCapturedStderr();

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "opwaardering/hulp.h"
+#include "opwaardering/aanvullen.h"
 #include "opwaardering/migratie.h"
 #include "opwaardering/openen.h"
 #include "kern/taal.h"
@@ -52,6 +53,10 @@ void bestand_met_versie(const std::string& pad, int versie) {
         "CREATE TABLE cardsindemaak (CardsHandle INTEGER PRIMARY KEY REFERENCES cards ON DELETE CASCADE,"
         " Sessie TEXT NOT NULL, UitOfferte INTEGER, Begonnen TEXT NOT NULL);"));
     ASSERT_TRUE(db->exec("PRAGMA user_version = " + std::to_string(versie)));
+    // A file of the newest version was opened before, and so completed.
+    if (versie == SCHEMA_NIEUWSTE) {
+        ASSERT_TRUE(schema_aanvullen(*db));
+    }
 }
 
 TEST(Openen, OntbrekendBestandMaaktGeenSlotbestand) {

@@ -16,6 +16,7 @@
 #include "peppol/ubl.h"
 #include "testdb.h"
 #include "verkoop/berekening.h"
+#include "schemavrij.h"
 
 namespace vz::test {
 
@@ -34,7 +35,7 @@ struct UblRijen {
         bedrijf(1);
         klant(1);
     }
-    void sql(const std::string& s) { ASSERT_TRUE(db.exec(s)) << s << ": " << db.fouttekst(); }
+    void sql(const std::string& s) { ASSERT_TRUE(test::schema_sql(db, s)) << s << ": " << db.fouttekst(); }
     static Json met(Json basis, const Json& extra) {
         for (auto& [k, v] : extra.items()) basis[k] = v;
         return basis;

@@ -61,7 +61,7 @@ struct PeppolScherm {
         verzending(2, "m2b", DAG + 11 * UUR, "SENT", "");
         verzending(3, "m3", DAG + 12 * UUR, "FAILED", PRIK_REDEN);
         verzending(4, "m4", DAG + 13 * UUR, "", "");
-        u.sql("CREATE TABLE peppolpogingen (ID INTEGER PRIMARY KEY AUTOINCREMENT, CardsHandle INTEGER NOT NULL, "
+        u.sql("CREATE TABLE IF NOT EXISTS peppolpogingen (ID INTEGER PRIMARY KEY AUTOINCREMENT, CardsHandle INTEGER NOT NULL, "
               "CompanyID INTEGER NOT NULL DEFAULT 0, Moment TEXT NOT NULL, Door TEXT NOT NULL DEFAULT '', "
               "Fout TEXT NOT NULL DEFAULT '')");
         u.t.rij("peppolpogingen", {{"CardsHandle", 3}, {"CompanyID", 1}, {"Moment", "2024-03-01 08:00:00.000"},

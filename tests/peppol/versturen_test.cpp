@@ -88,7 +88,7 @@ TEST(PeppolVersturen, VoorElkVerzoekGeenPoging) {
     for (const auto& g : gevallen) EXPECT_EQ(v.versturen(g.h), g.melding) << g.h;
     EXPECT_EQ(v.versturen(1, {{"cardsHandle", "1"}}), "cardsHandle ontbreekt");
     EXPECT_TRUE(v.nep.gevraagd().empty());
-    EXPECT_EQ(v.pogingen(), "geen tabel");
+    EXPECT_EQ(v.pogingen(), "0");
     EXPECT_EQ(v.f.meldingen(), Json::array());
 
     // The session that is making the document may send it.
@@ -232,7 +232,7 @@ TEST(PeppolVersturen, Aangeboden) {
                          "cardactionlog WHERE Category = 11"),
               "Aangeboden Tester []");
     EXPECT_EQ(v.f.meldingen(), Json::array({Json::array({"factuur", 1, false})}));
-    EXPECT_EQ(v.pogingen(), "geen tabel");
+    EXPECT_EQ(v.pogingen(), "0");
 
     // Direction and confirmation as the answer gives them.
     v.nep.post_inhoud = R"({"id": "def", "folder": " ", "direction": "OUT", "confirmed": true})";
@@ -258,7 +258,7 @@ TEST(PeppolVersturen, VastleggenMisluktNaAanname) {
               "mislukte (PEPPOL: schijf vol). Verstuur hem niet opnieuw.");
     EXPECT_EQ(a["eerder"].size(), 1u);
     EXPECT_EQ(v.f.waarde("SELECT InvoiceID FROM peppolcards"), "m1");
-    EXPECT_EQ(v.pogingen(), "geen tabel");
+    EXPECT_EQ(v.pogingen(), "0");
     EXPECT_EQ(v.f.meldingen(), Json::array({Json::array({"factuur", 1, false})}));
 }
 

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 class Variabelen {
 public:
     static constexpr const char* NAMEN[] = {"APPDATA", "LOCALAPPDATA", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "HOME",
-                                            "VELDORIX_PROFIEL"};
+                                            "VELDORIX_PROFIEL", "ProgramData", "USERPROFILE"};
     explicit Variabelen(const std::map<std::string, std::string>& waarden) {
         for (const char* n : NAMEN) {
             if (const char* w = std::getenv(n)) oud_[n] = w;
@@ -59,6 +59,10 @@ TEST(Mappen, TabelPerOmgeving) {
         {{{"HOME", "/h"}, {"VELDORIX_PROFIEL", "twee"}},
          "/h/.config/nl.veldorix.zev/twee", "/h/.local/share/VELDORIX/ZEV/twee",
          "/h/.local/share/nl.veldorix.zev/twee/EBWebView", "/h/.config/nl.veldorix.zev.sleutelbos"},
+        // An empty profile, and a root that is no UTF-8, count as unset.
+        {{{"HOME", "/h"}, {"VELDORIX_PROFIEL", ""}, {"APPDATA", "/r\xff"}},
+         "/h/.config/nl.veldorix.zev", "/h/.local/share/VELDORIX/ZEV", "/h/.local/share/nl.veldorix.zev/EBWebView",
+         "/h/.config/nl.veldorix.zev.sleutelbos"},
     };
     for (const Geval& g : gevallen) {
         Variabelen v(g.omgeving);
@@ -75,6 +79,34 @@ TEST(Mappen, TabelPerOmgeving) {
     EXPECT_EQ(browsermap_bepalen().error(), "environment variable not found: LOCALAPPDATA");
     EXPECT_TRUE(sleutelbos_map().string().ends_with("/.config/nl.veldorix.zev.sleutelbos")) << sleutelbos_map();
     EXPECT_EQ(basismap_variabele(Basismap::instellingen), std::nullopt);
+}
+
+TEST(Mappen, OudeMappenVanDeOvername) {
+    struct Geval {
+        std::map<std::string, std::string> omgeving;
+        const char* programmagegevens;
+        const char* documenten;  // the first of the four, or "" for none
+    };
+    const Geval gevallen[] = {
+        {{{"ProgramData", "/pd"}, {"USERPROFILE", "/u"}, {"HOME", "/h"}}, "/pd", "/u/Documents"},
+        {{{"HOME", "/h"}}, "/var/lib", "/h/Documents"},
+        // Empty counts as unset.
+        {{{"ProgramData", ""}, {"USERPROFILE", ""}, {"HOME", "/h"}}, "/var/lib", "/h/Documents"},
+        {{}, "/var/lib", ""},
+    };
+    for (const Geval& g : gevallen) {
+        Variabelen v(g.omgeving);
+        SCOPED_TRACE(g.documenten);
+        EXPECT_EQ(oude_programmagegevens(), fs::path(g.programmagegevens));
+        auto mappen = oude_documentmappen();
+        if (*g.documenten == '\0') {
+            EXPECT_TRUE(mappen.empty());
+            continue;
+        }
+        ASSERT_EQ(mappen.size(), 4u);
+        EXPECT_EQ(mappen[0], fs::path(g.documenten));
+        EXPECT_EQ(mappen[3], fs::path(g.documenten).parent_path() / "OneDrive/Documenten");
+    }
 }
 
 struct TijdelijkeMap {
@@ -127,6 +159,36 @@ TEST(Schrijven, AtomischVervangen) {
     fs::create_directory(m.pad / "map");
     EXPECT_EQ(atomisch_vervangen(m.pad / "map", "y", 0600), EISDIR);
     EXPECT_EQ(std::distance(fs::directory_iterator(m.pad), fs::directory_iterator()), 2);
+}
+
+// A file another writer made in full under a temporary name (here SQLite's VACUUM INTO stands
+// for any such writer) is put in its place.
+TEST(Schrijven, AtomischPlaatsen) {
+    TijdelijkeMap m;
+    const fs::path doel = m.pad / "doel", tijdelijk = m.pad / "doel.bezig";
+    std::ofstream(doel) << "oud";
+    std::ofstream(tijdelijk) << "nieuw";
+    ::chmod(tijdelijk.c_str(), 0644);
+    // Replacing, with the mode set exactly.
+    ASSERT_EQ(atomisch_plaatsen(tijdelijk, doel, 0600), 0);
+    EXPECT_EQ(lezen(doel), "nieuw");
+    EXPECT_EQ(modus_van(doel), 0600u);
+    EXPECT_FALSE(fs::exists(tijdelijk));
+    // Without a mode the file keeps its own.
+    std::ofstream(tijdelijk) << "derde";
+    ::chmod(tijdelijk.c_str(), 0640);
+    ASSERT_EQ(atomisch_plaatsen(tijdelijk, doel), 0);
+    EXPECT_EQ(modus_van(doel), 0640u);
+    // Only where nothing stands: a second name, and what stands there stays.
+    std::ofstream(tijdelijk) << "vierde";
+    EXPECT_EQ(atomisch_plaatsen(tijdelijk, doel, std::nullopt, Plaats::vrij), EEXIST);
+    EXPECT_EQ(lezen(doel), "derde");
+    const fs::path vrij = m.pad / "vrij";
+    ASSERT_EQ(atomisch_plaatsen(tijdelijk, vrij, std::nullopt, Plaats::vrij), 0);
+    EXPECT_EQ(lezen(vrij), "vierde");
+    EXPECT_TRUE(fs::exists(tijdelijk)) << "the temporary name is the caller's to remove";
+    // A temporary file that is not there: its error number.
+    EXPECT_EQ(atomisch_plaatsen(m.pad / "weg", doel), ENOENT);
 }
 
 TEST(Schrijven, AllesDoorEenPijp) {

@@ -36,6 +36,54 @@ TEST(Omgeving, MakerDienstAdres) {
     ::unsetenv("VELDORIX_API");
 }
 
+TEST(Omgeving, EenLezerVoorDeOmgeving) {
+    struct Geval {
+        std::optional<std::string> waarde;
+        std::optional<std::string> gelezen;
+    };
+    const Geval gevallen[] = {
+        {std::nullopt, std::nullopt},
+        {"", std::nullopt},  // empty counts as unset
+        {"a\xff", std::nullopt},  // not UTF-8
+        {" x ", " x "},
+        {"één", "één"},
+    };
+    for (const auto& g : gevallen) {
+        if (g.waarde)
+            ::setenv("VELDORIX_PROEF", g.waarde->c_str(), 1);
+        else
+            ::unsetenv("VELDORIX_PROEF");
+        EXPECT_EQ(omgevingswaarde("VELDORIX_PROEF"), g.gelezen) << g.waarde.value_or("(niet gezet)");
+        EXPECT_EQ(omgevingswaarde_of("VELDORIX_PROEF", "s"), g.gelezen.value_or("s"));
+    }
+    ::unsetenv("VELDORIX_PROEF");
+}
+
+TEST(Omgeving, BeeldschermVolgtDeLezer) {
+    std::optional<std::string> oud[2];
+    const char* namen[] = {"DISPLAY", "WAYLAND_DISPLAY"};
+    for (int i = 0; i < 2; ++i)
+        if (const char* w = std::getenv(namen[i])) oud[i] = w;
+    struct Geval {
+        const char *display, *wayland;
+        bool aanwezig;
+    } gevallen[] = {
+        {nullptr, nullptr, false}, {"", "", false}, {":1", nullptr, true}, {"", "wayland-0", true}, {"\xff", nullptr, false},
+    };
+    for (const auto& g : gevallen) {
+        for (int i = 0; i < 2; ++i) {
+            const char* w = i == 0 ? g.display : g.wayland;
+            if (w) ::setenv(namen[i], w, 1);
+            else ::unsetenv(namen[i]);
+        }
+        EXPECT_EQ(beeldscherm_aanwezig(), g.aanwezig) << (g.display ? g.display : "-") << (g.wayland ? g.wayland : "-");
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (oud[i]) ::setenv(namen[i], oud[i]->c_str(), 1);
+        else ::unsetenv(namen[i]);
+    }
+}
+
 TEST(Omgeving, ChromiumInPath) {
     test::TijdelijkeOmgeving omgeving;
     const char* oud = std::getenv("PATH");

@@ -5,6 +5,7 @@
 
 #include "kern/taal.h"
 #include "producten/groepen.h"
+#include "opwaardering/voorraadview.h"
 #include "producten/voorraad.h"
 #include "testdb.h"
 
@@ -115,8 +116,11 @@ TEST(Voorraad, ThroughTheView) {
     test::TestDb t;
     // Documents here are bare rows: their customers and sources do not matter to stock.
     ASSERT_TRUE(t.db.exec("PRAGMA foreign_keys = OFF"));
-    // As opening does: the view of this program's text, reading through its two indexes.
+    // As opening does, before the connection is handed on: the view of this program's text,
+    // reading through its two indexes.
+    t.db.schema_vergrendelen(false);
     ASSERT_TRUE(productvoorraad_view_bijwerken(t.db));
+    t.db.schema_vergrendelen();
     EXPECT_NE(t.tekst("SELECT sql FROM sqlite_master WHERE name = 'productvoorraad'").find("INDEXED BY cards_voorraad"),
               std::string::npos);
     auto id = opslaan(t, {{"code", "V"}, {"voorraadBijhouden", true}, {"beginvoorraad", 0}});

@@ -13,6 +13,7 @@
 #include "kern/taal.h"
 #include "termijnen/arms_offerteakkoord.h"
 #include "termijnen/offerteakkoord.h"
+#include "schemavrij.h"
 
 using namespace vz;
 
@@ -28,6 +29,7 @@ protected:
 
     void SetUp() override {
         staat.reset(new DatabaseStaat{t.pad.string(), std::move(*Db::openen(t.pad.string())), {}, nullptr, {}});
+        staat->db.schema_vergrendelen();
         sql("DELETE FROM company; DELETE FROM klanten;");
         t.rij("company", {{"CompanyID", 3}, {"CompanyName", "  Bouw BV "}});
         t.rij("companyemail", {{"CompanyID", 3}, {"AfzenderEmailAdres", ";a@x.nl, b@y.nl"}});
@@ -38,7 +40,7 @@ protected:
             return {200, "{\"ok\":true}"};
         });
     }
-    void sql(const std::string& s) { ASSERT_TRUE(t.db.exec(s)) << s << ": " << t.db.fouttekst(); }
+    void sql(const std::string& s) { ASSERT_TRUE(test::schema_sql(t.db, s)) << s << ": " << t.db.fouttekst(); }
     std::int64_t offerte(std::int64_t handle, double incl, const std::string& geldig = "2025-01-31", int type = 1,
                          int status = 2, int taal = 1) {
         t.rij("cards", {{"CardsHandle", handle}, {"MasterID", handle}, {"CardType", type}, {"CardStatus", status},

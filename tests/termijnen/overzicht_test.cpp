@@ -5,6 +5,7 @@
 #include "kern/taal.h"
 #include "planning_db.h"
 #include "termijnen/planning_overzicht.h"
+#include "schemavrij.h"
 
 namespace vz {
 namespace {
@@ -343,7 +344,7 @@ TEST_F(PlanningOverzicht, TweePlanningenDrieEnNulAanDeBeurt) {
 }
 
 TEST_F(PlanningOverzicht, ZonderTabel) {
-    ASSERT_TRUE(db.exec("DROP TABLE factuurplanninggemaakt; DROP TABLE factuurplanning;"));
+    ASSERT_TRUE(test::schema_sql(db, "DROP TABLE factuurplanninggemaakt; DROP TABLE factuurplanning;"));
     db.cache_legen();
     const Datum vandaag = d("2027-05-15");
     EXPECT_EQ(zeker(planningen_op(db, vandaag)), (Json{{"rijen", Json::array()}, {"vandaag", "2027-05-15"}}));

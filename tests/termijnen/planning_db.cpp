@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "legacy.h"
+#include "opwaardering/aanvullen.h"
 
 namespace vz::proef {
 
@@ -42,6 +43,7 @@ const fs::path& sjabloon() {
         fs::remove(pad);
         Db db = legacy::basis(pad.string());
         legacy::tot_versie(db, 39);
+        zeker(schema_aanvullen(db));  // as opening the file would
     });
     return pad;
 }
@@ -57,6 +59,7 @@ PlanningDb::PlanningDb()
           fs::copy_file(sjabloon(), doel, fs::copy_options::overwrite_existing);
           auto db = zeker(Db::openen(doel.string()));
           zeker(db.exec("PRAGMA foreign_keys = ON"));
+          db.schema_vergrendelen();
           return db;
       }()),
       pad(db.pad()) {}

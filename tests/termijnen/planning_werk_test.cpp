@@ -13,6 +13,7 @@
 #include "termijnen/arms_termijnen.h"
 #include "termijnen/planning_basis.h"
 #include "termijnen/planning_maak.h"
+#include "schemavrij.h"
 
 namespace vz {
 namespace {
@@ -45,7 +46,7 @@ protected:
     }
     std::int64_t getal(const std::string& sql) { return legacy::getal(db(), sql); }
     std::string tekst(const std::string& sql) { return legacy::tekst(db(), sql); }
-    void sql(const std::string& s) { ASSERT_TRUE(db().exec(s)) << s; }
+    void sql(const std::string& s) { ASSERT_TRUE(test::schema_sql(db(), s)) << s; }
 
     // A base invoice with lines and its schedule, written as rows.
     std::int64_t basis_met_regels(std::int64_t taal = 1) {

@@ -5,6 +5,7 @@
 #include "kern/taal.h"
 #include "termijn_db.h"
 #include "termijnen/termijnen_opslaan.h"
+#include "schemavrij.h"
 
 namespace vz {
 namespace {
@@ -163,14 +164,14 @@ TEST(TermijnenOpslaan, EenDatabasefoutLaatAllesStaan) {
     auto q = t.document(1, {{1000, 21}});
     ASSERT_TRUE(opslaan(t, q, R"([{"soort":"percentage","waarde":30}])"));
     const std::string voor = rijen(t, q);
-    ASSERT_TRUE(t.db.exec("CREATE TRIGGER stop BEFORE DELETE ON termijnen BEGIN SELECT RAISE(ABORT, 'nee'); END"));
+    ASSERT_TRUE(test::schema_sql(t.db, "CREATE TRIGGER stop BEFORE DELETE ON termijnen BEGIN SELECT RAISE(ABORT, 'nee'); END"));
     auto r = opslaan(t, q, R"([{"soort":"percentage","waarde":40},{"soort":"bedrag","waarde":5}])");
     // The old rows cannot be deleted: nothing of the save remains.
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "nee");
     EXPECT_EQ(rijen(t, q), voor);
     // Deleted, moved and partly inserted before the insert of the rest fails: all rolled back.
-    ASSERT_TRUE(t.db.exec("DROP TRIGGER stop; CREATE TRIGGER stop BEFORE INSERT ON termijnen "
+    ASSERT_TRUE(test::schema_sql(t.db, "DROP TRIGGER stop; CREATE TRIGGER stop BEFORE INSERT ON termijnen "
                           "WHEN NEW.Soort = 'rest' BEGIN SELECT RAISE(ABORT, 'nee'); END"));
     r = opslaan(t, q, R"([{"soort":"percentage","waarde":40},{"soort":"bedrag","waarde":5}])");
     ASSERT_FALSE(r);

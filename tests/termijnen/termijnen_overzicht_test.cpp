@@ -6,6 +6,7 @@
 #include "termijn_db.h"
 #include "termijnen/termijnbedragen.h"
 #include "termijnen/termijnen_overzicht.h"
+#include "schemavrij.h"
 
 namespace vz {
 namespace {
@@ -164,7 +165,7 @@ TEST(TermijnenOverzicht, WatDeDocumentladerToont) {
     EXPECT_EQ(j["modus"], "facturen");
     EXPECT_EQ(j["termijnen"], overzicht(t.db, q)["termijnen"]);
     // A failing overview leaves them out; the count stays.
-    ASSERT_TRUE(t.db.exec("DROP VIEW factuurstand"));
+    ASSERT_TRUE(test::schema_sql(t.db, "DROP VIEW factuurstand"));
     j = termijnen_voor_document(t.db, q);
     EXPECT_EQ(j["aantal"], 2);
     EXPECT_EQ(j["termijnen"], nullptr);

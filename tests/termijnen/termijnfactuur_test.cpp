@@ -11,6 +11,7 @@
 #include "termijnen/termijnfactuur.h"
 #include "verkoop/mindering.h"
 #include "verkoop/berekening.h"
+#include "schemavrij.h"
 
 namespace vz {
 namespace {
@@ -126,7 +127,7 @@ TEST_F(Termijnfactuur, EindnotaKopieertRegelsEnTrektAf) {
                                "SortOrder WHERE CardsHandle = ?1",
                                offerte));
     // A taken-over file may carry columns of its own, of any name: they are copied too.
-    ASSERT_TRUE(t.db.exec("ALTER TABLE cardlines ADD COLUMN \"Eigen \"\"veld\"\", x\" TEXT"));
+    ASSERT_TRUE(test::schema_sql(t.db, "ALTER TABLE cardlines ADD COLUMN \"Eigen \"\"veld\"\", x\" TEXT"));
     ASSERT_TRUE(t.db.uitvoeren("UPDATE cardlines SET \"Eigen \"\"veld\"\", x\" = 'e' || SortOrder WHERE CardsHandle = ?1",
                                offerte));
     const std::int64_t f1 = factuur("2024-0101", {{100, 21}}), f2 = factuur("2024-0102", {{100, 21}});

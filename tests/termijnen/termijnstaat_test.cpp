@@ -9,6 +9,7 @@
 #include "app/registratie.h"
 #include "document/document_gegevens.h"
 #include "kern/dispatcher.h"
+#include "schemavrij.h"
 
 namespace vz {
 namespace {
@@ -112,7 +113,7 @@ TEST_F(Termijnstaat, GeenBlok) {
     EXPECT_EQ(termijnstaat(t.db, deel, GELD), std::nullopt);
     EXPECT_TRUE(termijnstaat(t.db, basis, GELD));
     // A failing read leaves the block out instead of failing the document.
-    ASSERT_TRUE(t.db.exec("ALTER TABLE termijnen RENAME TO termijnen_weg"));
+    ASSERT_TRUE(test::schema_sql(t.db, "ALTER TABLE termijnen RENAME TO termijnen_weg"));
     EXPECT_EQ(termijnstaat(t.db, f2, GELD), std::nullopt);
     EXPECT_EQ(termijnstaat(t.db, offerte, GELD), std::nullopt);
 }

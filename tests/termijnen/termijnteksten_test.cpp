@@ -5,6 +5,7 @@
 #include "kern/taal.h"
 #include "termijn_db.h"
 #include "termijnen/termijnteksten.h"
+#include "schemavrij.h"
 
 namespace vz {
 namespace {
@@ -128,7 +129,7 @@ TEST(TermijnTeksten, Documenttitel) {
     EXPECT_EQ((*van)->soort, "rest");
 
     // A failing read gives no title, never an error.
-    ASSERT_TRUE(t.db.exec("DROP TABLE termijnen"));
+    ASSERT_TRUE(test::schema_sql(t.db, "DROP TABLE termijnen"));
     EXPECT_EQ(termijn_documenttitel(t.db, f1), std::nullopt);
     EXPECT_FALSE(termijn_van_factuur(t.db, f1));
 }

@@ -7,6 +7,7 @@
 #include "kern/taal.h"
 #include "testdb.h"
 #include "uitgaven/uitgaven.h"
+#include "schemavrij.h"
 
 namespace vz::test {
 
@@ -17,7 +18,7 @@ struct Uitgaven {
     Uitgaven() {
         sql("DELETE FROM company; DELETE FROM klanten;");
     }
-    void sql(const std::string& s) { ASSERT_TRUE(db.exec(s)) << s << ": " << db.fouttekst(); }
+    void sql(const std::string& s) { ASSERT_TRUE(test::schema_sql(db, s)) << s << ": " << db.fouttekst(); }
     void bedrijf(std::int64_t id, std::int64_t land = 146, bool vrij = false) {
         t.rij("company", {{"CompanyID", id}, {"CompanyName", "Bedrijf " + std::to_string(id)}, {"LandID", land},
                           {"IsVrijgesteldVanBTW", vrij ? 1 : 0}});

@@ -1,0 +1,173 @@
+#include "opwaardering/aanvullen.h"
+
+#include <string>
+#include <vector>
+
+#include "bedrijf/documentopties.h"
+#include "bedrijf/voorkeuren.h"
+#include "db/hulp.h"
+#include "kern/instellingen.h"
+
+namespace vz {
+
+namespace {
+
+// The one-row mail settings as the mail screen made them; a taken-over table may hold more.
+constexpr std::string_view EMAIL =
+    "CREATE TABLE IF NOT EXISTS email (SmtpHost varchar(250), SmtpPort INTEGER, SmtpUser varchar(250), "
+    "SmtpPassword varchar(250), EmailUseSSL INTEGER, ProviderSelection INTEGER, AfzenderEmailAdres varchar(250), "
+    "AfzenderNaam varchar(250), IsUseCompanyAfzender INTEGER, IsSendCopyToSelf INTEGER, "
+    "IsSendCopyToSelfEmailAddress varchar(250))";
+
+constexpr std::string_view AUTOFILL = "CREATE TABLE IF NOT EXISTS autofillklanten (KlantMemoTokenizerSettings TEXT)";
+
+// Refused Peppol sendings, one row per attempt.
+constexpr std::string_view PEPPOLPOGINGEN =
+    "CREATE TABLE IF NOT EXISTS peppolpogingen (ID INTEGER PRIMARY KEY AUTOINCREMENT, CardsHandle INTEGER NOT NULL "
+    "REFERENCES cards (CardsHandle) ON DELETE CASCADE, CompanyID INTEGER NOT NULL DEFAULT 0, Moment TEXT NOT NULL, "
+    "Door TEXT NOT NULL DEFAULT '', Fout TEXT NOT NULL DEFAULT '');"
+    "CREATE INDEX IF NOT EXISTS peppolpogingen_card ON peppolpogingen (CardsHandle);";
+
+// The same definitions as the steps that first made these tables (19 -> 20 and 22 -> 23).
+constexpr std::string_view BETAALWIJZEN =
+    "CREATE TABLE IF NOT EXISTS betaalwijzen (\n"
+    "  ID INTEGER PRIMARY KEY,\n"
+    "  Naam TEXT NOT NULL UNIQUE COLLATE NOCASE CHECK (Naam = trim(Naam) AND Naam <> '' AND length(Naam) <= 50),\n"
+    "  IsStandaard INTEGER NOT NULL DEFAULT 0 CHECK (IsStandaard IN (0, 1))\n"
+    ") STRICT;\n"
+    "CREATE UNIQUE INDEX IF NOT EXISTS betaalwijzen_standaard ON betaalwijzen (IsStandaard) WHERE IsStandaard = 1;";
+
+constexpr std::string_view MOLLIE = R"(
+CREATE TABLE IF NOT EXISTS mollie (
+  ID INTEGER PRIMARY KEY CHECK (ID = 1),
+  IsActief INTEGER NOT NULL DEFAULT 0 CHECK (IsActief IN (0, 1)),
+  GebruikVanaf REAL NOT NULL DEFAULT 2 CHECK (GebruikVanaf >= 0),
+  IsToonQr INTEGER NOT NULL DEFAULT 1 CHECK (IsToonQr IN (0, 1)),
+  SleutelID TEXT NOT NULL CHECK (length(SleutelID) >= 16),
+  SleutelUitVeldorix TEXT
+) STRICT;
+CREATE TABLE IF NOT EXISTS betaallinks (
+  ID INTEGER PRIMARY KEY,
+  CardsHandle INTEGER NOT NULL REFERENCES cards (CardsHandle) ON DELETE CASCADE,
+  MollieID TEXT NOT NULL UNIQUE CHECK (MollieID <> ''),
+  Status TEXT NOT NULL CHECK (Status <> '' AND Status = lower(Status)),
+  Link TEXT NOT NULL DEFAULT '',
+  Bedrag REAL NOT NULL,
+  Valuta TEXT NOT NULL DEFAULT 'EUR',
+  Omschrijving TEXT NOT NULL DEFAULT '',
+  AangemaaktOp TEXT,
+  VerlooptOp TEXT,
+  BetaaldOp TEXT,
+  IsGeboekt INTEGER NOT NULL DEFAULT 0 CHECK (IsGeboekt IN (0, 1))
+) STRICT;
+CREATE INDEX IF NOT EXISTS betaallinks_document ON betaallinks (CardsHandle);)";
+
+// The reminder schedule in config and the intro texts of the later reminder letters.
+constexpr std::string_view HERINNER_KOLOMMEN[] = {"HerinnerDagenNaVerval", "HerinnerTermijnHerinnering",
+                                                  "HerinnerTermijnAanmaning", "HerinnerTermijnIngebreke"};
+constexpr std::string_view INTRO_KOLOMMEN[] = {"IntroTekstAanmaning", "IntroTekstIngebrekestelling"};
+
+std::string klein(std::string_view s) {
+    std::string uit(s);
+    for (auto& c : uit)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return uit;
+}
+
+// The columns of one table, read once; only the missing ones are added.
+struct Kolommen {
+    std::string tabel;
+    std::vector<std::string> bestaand;  // lower-cased
+    bool er = false;                    // the table exists
+
+    Uitkomst<void> zorg(Db& db, std::string_view kolom, std::string_view soort) {
+        if (!er) return gelukt();
+        std::string k = klein(kolom);
+        for (const auto& b : bestaand)
+            if (b == k) return gelukt();
+        if (auto r = db.exec("ALTER TABLE " + tabel + " ADD COLUMN " + std::string(kolom) + " " + std::string(soort)); !r)
+            return r;
+        bestaand.push_back(std::move(k));
+        return gelukt();
+    }
+};
+
+Uitkomst<Kolommen> kolommen(Db& db, std::string_view tabel) {
+    auto er = tabel_bestaat(db, tabel);
+    if (!er) return fout(er.error());
+    Kolommen k{std::string(tabel), {}, *er};
+    if (!*er) return k;
+    auto lijst = kolommen_lezen(db, tabel);
+    if (!lijst) return fout(lijst.error());
+    for (const auto& c : *lijst) k.bestaand.push_back(klein(c.naam));
+    return k;
+}
+
+std::string getal_standaard(std::string_view soort, std::int64_t standaard) {
+    return std::string(soort) + " DEFAULT " + std::to_string(standaard);
+}
+
+Uitkomst<void> aanvullen(Db& db) {
+    for (std::string_view maak : {EMAIL, AUTOFILL, PEPPOLPOGINGEN, BETAALWIJZEN, MOLLIE})
+        if (auto r = db.exec(maak); !r) return r;
+    {
+        std::string maak = "CREATE TABLE IF NOT EXISTS klantmandatoryfields (UniquePK INTEGER PRIMARY KEY AUTOINCREMENT";
+        for (auto f : VERPLICHTE_VELDEN) maak += ", Is" + std::string(f) + " BOOLEAN NOT NULL DEFAULT 0";
+        maak += ")";
+        if (auto r = db.exec(maak); !r) return r;
+    }
+
+    auto config = kolommen(db, "config");
+    if (!config) return fout(config.error());
+    for (const auto& v : VOORKEUREN)
+        if (auto r = config->zorg(db, v.kolom, getal_standaard("INTEGER", v.standaard)); !r) return r;
+    if (auto r = config->zorg(db, "FactuurNummerCustomPrefix", "TEXT DEFAULT ''"); !r) return r;
+    if (auto r = config->zorg(db, "VoorschotValue", "REAL DEFAULT 0"); !r) return r;
+    if (auto r = config->zorg(db, "ModulesZichtbaar", "TEXT DEFAULT ''"); !r) return r;
+    for (auto k : HERINNER_KOLOMMEN)
+        if (auto r = config->zorg(db, k, "INTEGER DEFAULT 0"); !r) return r;
+
+    auto rapport = kolommen(db, "reportsettings");
+    if (!rapport) return fout(rapport.error());
+    for (const auto& d : DOCUMENTOPTIES)
+        if (auto r = rapport->zorg(db, d.kolom, getal_standaard("INTEGER", d.standaard)); !r) return r;
+    if (auto r = rapport->zorg(db, "CardDateFormat", "INTEGER DEFAULT 0"); !r) return r;
+
+    auto taal = kolommen(db, "reportlanguage");
+    if (!taal) return fout(taal.error());
+    for (auto k : INTRO_KOLOMMEN)
+        if (auto r = taal->zorg(db, k, "TEXT"); !r) return r;
+
+    auto verplicht = kolommen(db, "klantmandatoryfields");
+    if (!verplicht) return fout(verplicht.error());
+    for (auto f : VERPLICHTE_VELDEN)
+        if (auto r = verplicht->zorg(db, "Is" + std::string(f), "BOOLEAN NOT NULL DEFAULT 0"); !r) return r;
+
+    auto autofill = kolommen(db, "autofillklanten");
+    if (!autofill) return fout(autofill.error());
+    if (auto r = autofill->zorg(db, "KlantMemoTokenizerSettings", "TEXT"); !r) return r;
+
+    auto mail = kolommen(db, "email");
+    if (!mail) return fout(mail.error());
+    return mail->zorg(db, "AttachmentOptions", "INTEGER NOT NULL DEFAULT 0");
+}
+
+}  // namespace
+
+Uitkomst<void> schema_aanvullen(Db& db) {
+    auto r = aanvullen(db);
+    // Statements prepared against the old columns must not outlive the change.
+    db.cache_legen();
+    if (!r) return fout("Database aanvullen: " + r.error());
+    return gelukt();
+}
+
+Uitkomst<void> kolom_toevoegen_als_ontbreekt(Db& db, std::string_view tabel, std::string_view kolom,
+                                             std::string_view soort) {
+    auto k = kolommen(db, tabel);
+    if (!k) return fout(k.error());
+    if (!k->er) return fout("no such table: " + std::string(tabel));
+    return k->zorg(db, kolom, soort);
+}
+
+}  // namespace vz
