@@ -33,9 +33,11 @@ struct Omgeving {
             "CREATE TABLE cards (CardsHandle INTEGER PRIMARY KEY, CardType INTEGER, CardStatus INTEGER);"
             "INSERT INTO cards VALUES (12, 0, 1);");
         staat = std::unique_ptr<DatabaseStaat>(new DatabaseStaat{pad, std::move(*db), {}, nullptr, {}});
-        alle_arms_registreren(arms);
+        // The bare arms first, so that the program's own arms of these names (registered after
+        // them) are kept out and the frame is measured, not a handler.
         arms.exact("klanten", arm);
-        arms.exact("factuur_wissen", arm);
+        arms.exact("factuur_wissen", arm, {Wachtsoort::document});
+        alle_arms_registreren(arms);
         // A gate that reads the database as the sign-in gate does, with a cached statement.
         arms.poort_zetten([](Db& db, const std::string&, const Aanroeper& a, std::string_view,
                              const Json&) -> Uitkomst<Aanroeper> {

@@ -44,7 +44,7 @@ Uitkomst<Json> arm_teksten(Opdracht& op) {
     return op.vergrendeld([](Db& db) { return teksten(db); });
 }
 
-// One arm for the eleven preference opdrachten; the handler matches the name again.
+// One arm for the nine preference opdrachten; the handler matches the name again.
 Uitkomst<Json> arm_voorkeuren(Opdracht& op) {
     return op.vergrendeld([&](Db& db) { return voorkeuren_opdracht(db, op.naam, op.args); });
 }
@@ -64,7 +64,7 @@ void registreer_bedrijf(ArmRegister& r) {
     r.exact("tekstsjabloon_bewaren", met_args<tekstsjabloon_bewaren>);
     for (auto naam : {"voorkeuren", "voorkeuren_adresblok", "voorkeuren_adresblok_klanten", "voorkeuren_adresblok_opslaan",
                       "voorkeuren_adresblok_voorbeeld", "voorkeuren_editor", "voorkeuren_nummers", "voorkeuren_opslaan",
-                      "voorkeuren_toepassen", "voorkeuren_voorbeeld", "voorkeuren_voorraad"})
+                      "voorkeuren_voorraad"})
         r.exact(naam, arm_voorkeuren);
 }
 

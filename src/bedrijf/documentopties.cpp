@@ -1,7 +1,6 @@
 #include "bedrijf/documentopties.h"
 
 #include "kern/instellingen.h"
-#include "document/formaat.h"
 
 namespace vz {
 
@@ -32,11 +31,6 @@ DocumentOpties documentopties_lezen(Db& db, std::int64_t cards_handle, const Jso
         }
     }
     return o;
-}
-
-std::string bedrag_met_valutasymbool(double bedrag, std::string_view symbool) {
-    if (symbool.empty()) return getal_tekst(bedrag, 2);
-    return bedrag_met_valuta(bedrag, symbool);
 }
 
 Uitkomst<double> producthoeveelheid_op_document(Db& db, std::int64_t cards_handle, std::int64_t product_id) {

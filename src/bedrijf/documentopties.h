@@ -62,10 +62,6 @@ inline constexpr std::array<DocumentOptie, 17> DOCUMENTOPTIES{{
 // values; 0/1 and other kinds are passed over). Never fails.
 DocumentOpties documentopties_lezen(Db& db, std::int64_t cards_handle, const Json* args = nullptr);
 
-// The amount with 2 decimals in the program's number form ("1.234,50", never "-0,00"); with
-// a sign that is not empty: the sign, U+00A0, and the number.
-std::string bedrag_met_valutasymbool(double bedrag, std::string_view symbool);
-
 // The quantity of the product on the saved document: the sum of Hoeveelheid of its product
 // lines (CardLineType 0), only while the document is an invoice that is not scheduled
 // (status 5), not an advance invoice and not being made (cardsindemaak).

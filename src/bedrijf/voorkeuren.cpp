@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "bedrijf/documentopties.h"
-#include "document/document_html.h"
 #include "kern/instellingen.h"
 #include "kern/dispatcher.h"
 #include "kern/taal.h"
@@ -162,47 +161,6 @@ Uitkomst<Json> voorkeuren_voorraad(Db& db, const Json& args) {
                 {"tekort", na < -0.000001 && !negatief}};
 }
 
-Uitkomst<Json> voorkeuren_toepassen(Db& db) {
-    if (auto u = voorkeurkolommen_aanleggen(db); !u) return fout(u.error());
-    std::string sql = "UPDATE cards SET ";
-    bool eerste = true;
-    for (const auto& d : DOCUMENTOPTIES) {
-        if (!d.per_document) continue;
-        if (!eerste) sql += ", ";
-        eerste = false;
-        std::string k(d.kolom);
-        sql += k + " = IFNULL((SELECT r." + k + " FROM reportsettings r LIMIT 1), " + std::to_string(d.standaard) + ")";
-    }
-    if (auto u = db.exec(sql); !u) return fout(u.error());
-    return Json{{"aantal", db.wijzigingen()}};
-}
-
-Uitkomst<Json> voorkeuren_voorbeeld(Db& db, const Json& args) {
-    std::int64_t kaart = 0;
-    if (auto ch = lid(args, "cardsHandle"); ch && ch->is_number_integer()) {
-        kaart = ch->get<std::int64_t>();
-    } else {
-        auto s = db.prepare(
-            "SELECT c.CardsHandle FROM cards c WHERE c.CardType IN (0, 1) AND NOT (c.CardType = 0 AND c.CardStatus = 5) "
-            "AND c.KlantID >= 1 AND EXISTS (SELECT 1 FROM cardlines l WHERE l.CardsHandle = c.CardsHandle) "
-            "ORDER BY c.CardType, (IFNULL(c.CardsHandleToOrigineel, 0) > 0), c.CardsHandle DESC LIMIT 1");
-        if (!s) return fout(s.error());
-        auto r = s->stap();
-        if (!r) return fout(r.error());
-        if (!*r) return Json{{"html", nullptr}};
-        kaart = s->geheel(0);
-    }
-    // The proposed switches reach the document options as a preview; terms stay out.
-    const Json* opties = lid(args, "opties");
-    Json opmaak{{"documentopties", opties ? *opties : Json(nullptr)}};
-    std::optional<std::string_view> sjabloon;
-    if (auto sj = lid(args, "sjabloon"); sj && sj->is_string()) sjabloon = sj->get_ref<const std::string&>();
-    auto antwoord = document_html(db, kaart, sjabloon, &opmaak, std::nullopt, false);
-    if (!antwoord) return antwoord;
-    (*antwoord)["cardsHandle"] = kaart;
-    return antwoord;
-}
-
 // The layout lines as sent: CR and LF to spaces, empty ";" pieces dropped, 24 lines.
 Uitkomst<std::array<std::string, 24>> adresblok_regels_lezen(const Json& args) {
     auto r = lid(args, "regels");
@@ -355,8 +313,6 @@ Uitkomst<Json> voorkeuren_opdracht(Db& db, std::string_view naam, const Json& ar
     if (naam == "voorkeuren_editor") return voorkeuren_editor(db);
     if (naam == "voorkeuren_opslaan") return voorkeuren_opslaan(db, args);
     if (naam == "voorkeuren_voorraad") return voorkeuren_voorraad(db, args);
-    if (naam == "voorkeuren_toepassen") return voorkeuren_toepassen(db);
-    if (naam == "voorkeuren_voorbeeld") return voorkeuren_voorbeeld(db, args);
     if (naam == "voorkeuren_nummers") return voorkeuren_nummers(db, args);
     if (naam == "voorkeuren_adresblok") return voorkeuren_adresblok(db);
     if (naam == "voorkeuren_adresblok_opslaan") return voorkeuren_adresblok_opslaan(db, args);

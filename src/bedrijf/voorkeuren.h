@@ -70,10 +70,11 @@ std::int64_t voorkeur_lezen(Db& db, std::string_view sleutel);
 std::array<std::string, 24> adresblok_indeling_lezen(Db& db);
 std::array<std::string, 24> fabrieksindeling();
 
-// The eleven opdrachten: voorkeuren, voorkeuren_editor, voorkeuren_opslaan,
-// voorkeuren_nummers, voorkeuren_voorraad, voorkeuren_voorbeeld, voorkeuren_toepassen,
-// voorkeuren_adresblok, voorkeuren_adresblok_opslaan, voorkeuren_adresblok_klanten,
-// voorkeuren_adresblok_voorbeeld. Any other name is "Onbekend commando: " and the name.
+// Nine opdrachten: voorkeuren, voorkeuren_editor, voorkeuren_opslaan, voorkeuren_nummers,
+// voorkeuren_voorraad, voorkeuren_adresblok, voorkeuren_adresblok_opslaan,
+// voorkeuren_adresblok_klanten, voorkeuren_adresblok_voorbeeld. Any other name is
+// "Onbekend commando: " and the name. The preview of the document options (a document
+// rendered) lives with the documents, applying them to every document with the document store.
 Uitkomst<Json> voorkeuren_opdracht(Db& db, std::string_view naam, const Json& args);
 
 // Previews built by modules that themselves build on this one (the document numbering, the

@@ -82,7 +82,9 @@ Uitkomst<Json> arm_herinnering_registreer(Opdracht& op) {
 }  // namespace
 
 void registreer_betalingen(ArmRegister& r) {
-    r.exact("betaling_registreren", [](Opdracht& op) { return betaling_wijzigen(op, betaling_registreren); });
+    r.exact(
+        "betaling_registreren", [](Opdracht& op) { return betaling_wijzigen(op, betaling_registreren); },
+        {Wachtsoort::document});
     r.exact("betaling_verwijderen", [](Opdracht& op) { return betaling_wijzigen(op, betaling_verwijderen); });
     r.exact("betalingen", arm_betalingen);
     r.exact("herinneringen", [](Opdracht& op) { return op.vergrendeld(herinneringen); });
@@ -93,10 +95,11 @@ void registreer_betalingen(ArmRegister& r) {
             [](Opdracht& op) { return op.vergrendeld([&](Db& db) { return herinnering_schema_opslaan(db, op.args); }); });
     r.exact("herinnering_standaardteksten", [](Opdracht& op) { return op.vergrendeld(herinnering_standaardteksten); });
     r.exact("herinnering_brief", arm_herinnering_brief);
-    r.exact("herinnering_registreer", arm_herinnering_registreer);
-    for (auto naam : {"mollie", "mollie_opslaan", "mollie_testen", "betaallinks", "betaallink_maken",
-                      "betaallink_intrekken", "mollie_bijwerken"})
+    r.exact("herinnering_registreer", arm_herinnering_registreer, {Wachtsoort::document});
+    for (auto naam : {"mollie", "mollie_opslaan", "mollie_testen", "betaallinks", "betaallink_intrekken",
+                      "mollie_bijwerken"})
         r.exact(naam, arm_mollie);
+    r.exact("betaallink_maken", arm_mollie, {Wachtsoort::document});
 }
 
 }  // namespace vz

@@ -19,6 +19,7 @@
 #include "mail/algemeen.h"
 #include "mail/instellingen.h"
 #include "betalingen/herinnerteksten.h"
+#include "verkoop/documentopslag.h"
 
 namespace vz {
 
@@ -344,24 +345,13 @@ Uitkomst<Json> herinnering_registreer(Db& db, std::int64_t cards_handle, std::in
     auto open = nog_openstaand(db, cards_handle);
     if (!open) return fout(fout_met(REGISTRATIE_FOUT, open.error()));
     if (*open && !**open) return fout(std::string(tekst(NIET_MEER_OPEN_REGISTRATIE)));
-    if (auto u = db.uitvoeren(
-            "UPDATE cards SET IsShowHerinnering = 1, HerinneringSeverity = ?2, CardStatus = ?3, "
-            "IsIncludedOrgCardHerinnering = ?4, LanguageID = CASE WHEN IFNULL(LanguageID, 0) <= 0 THEN 1 ELSE "
-            "LanguageID END WHERE CardsHandle = ?1 AND CardType = 0",
-            cards_handle, stap, stap + 9, via_email);
-        !u)
-        return fout(fout_met(REGISTRATIE_FOUT, u.error()));
-    if (db.wijzigingen() == 0)
+    auto geboekt = herinnering_boeken(db, cards_handle, stap, via_email, tekst_format(UITERLIJK, {{"d", datum_nl(datum)}}),
+                                      datum, door);
+    if (!geboekt) return fout(fout_met(REGISTRATIE_FOUT, geboekt.error()));
+    if (!*geboekt)
         return fout(tekst_format({"Factuur {ch} bestaat niet (meer).", "Invoice {ch} no longer exists.",
                                   "Rechnung {ch} gibt es nicht (mehr)."},
                                  {{"ch", std::to_string(cards_handle)}}));
-    if (auto u = db.uitvoeren(
-            "INSERT INTO cardactionlog (CardsHandle, LoginUserID, Category, EventDate, Omschrijving, ExtraInfo, Door) "
-            "VALUES (?1, IFNULL((SELECT MIN(LoginUserID) FROM loginusers), 0), ?2, julianday('now', 'localtime') - "
-            "2415018.5, ?3, ?4, ?5)",
-            cards_handle, stap, tekst_format(UITERLIJK, {{"d", datum_nl(datum)}}), datum, tekens_afkappen(door, 200));
-        !u)
-        return fout(fout_met(REGISTRATIE_FOUT, u.error()));
     if (auto c = t.commit(); !c) return fout(fout_met(REGISTRATIE_FOUT, c.error()));
     return Json{{"ok", true}};
 }

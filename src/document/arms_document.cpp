@@ -128,6 +128,8 @@ void registreer_document(ArmRegister& r) {
     r.exact("sjabloon_verwijderen", arm_sjabloon_verwijderen);
     r.exact("mailsjablonen", arm_mailsjablonen);
     r.exact("document_html", arm_document_html);
+    r.exact("voorkeuren_voorbeeld",
+            [](Opdracht& op) { return op.vergrendeld([&](Db& db) { return voorkeuren_voorbeeld(db, op.args); }); });
     registreer_reeks(r);
 }
 

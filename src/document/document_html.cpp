@@ -37,6 +37,12 @@ std::string hoofdletter_vooraan(const std::string& e) {
 
 bool is_kopafsluiter(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ' || c == '>'; }
 
+const Json* veld(const Json& o, std::string_view k) {
+    if (!o.is_object()) return nullptr;
+    auto it = o.find(k);
+    return it == o.end() ? nullptr : &*it;
+}
+
 }  // namespace
 
 std::string csp_invoegen(std::string_view html) {
@@ -117,6 +123,32 @@ Uitkomst<Json> document_html(Db& db, std::int64_t cards_handle, std::optional<st
                 {"tekst", emailtekst_invullen(db, cards_handle, g, d->plaatshouders, mailsjabloon)},
                 {"heeftVoorwaarden", g.contains("heeftVoorwaarden") ? g["heeftVoorwaarden"] : Json(nullptr)},
                 {"voorwaarden", vw && vw->is_string() && !vw->get_ref<const std::string&>().empty()}};
+}
+
+Uitkomst<Json> voorkeuren_voorbeeld(Db& db, const Json& args) {
+    std::int64_t kaart = 0;
+    if (auto ch = veld(args, "cardsHandle"); ch && ch->is_number_integer()) {
+        kaart = ch->get<std::int64_t>();
+    } else {
+        auto s = db.prepare(
+            "SELECT c.CardsHandle FROM cards c WHERE c.CardType IN (0, 1) AND NOT (c.CardType = 0 AND c.CardStatus = 5) "
+            "AND c.KlantID >= 1 AND EXISTS (SELECT 1 FROM cardlines l WHERE l.CardsHandle = c.CardsHandle) "
+            "ORDER BY c.CardType, (IFNULL(c.CardsHandleToOrigineel, 0) > 0), c.CardsHandle DESC LIMIT 1");
+        if (!s) return fout(s.error());
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (!*r) return Json{{"html", nullptr}};
+        kaart = s->geheel(0);
+    }
+    // The proposed switches reach the document options as a preview; terms stay out.
+    const Json* opties = veld(args, "opties");
+    Json opmaak{{"documentopties", opties ? *opties : Json(nullptr)}};
+    std::optional<std::string_view> sjabloon;
+    if (auto sj = veld(args, "sjabloon"); sj && sj->is_string()) sjabloon = sj->get_ref<const std::string&>();
+    auto antwoord = document_html(db, kaart, sjabloon, &opmaak, std::nullopt, false);
+    if (!antwoord) return antwoord;
+    (*antwoord)["cardsHandle"] = kaart;
+    return antwoord;
 }
 
 }  // namespace vz

@@ -34,6 +34,12 @@ Uitkomst<Json> document_html(Db& db, std::int64_t cards_handle, std::optional<st
                              const Json* opmaak, std::optional<std::string_view> bron,
                              std::optional<bool> voorwaarden);
 
+// voorkeuren_voorbeeld: the settings screen's preview of the document options. args:
+// cardsHandle (else the newest invoice or quote with lines and a customer; none gives
+// {html: null}), opties (the proposed switches), sjabloon. The document_html answer with
+// cardsHandle added.
+Uitkomst<Json> voorkeuren_voorbeeld(Db& db, const Json& args);
+
 // The policy and style inserted after the first real head tag, else at the very start.
 std::string csp_invoegen(std::string_view html);
 

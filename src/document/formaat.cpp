@@ -110,6 +110,11 @@ std::string bedrag_met_valuta(double x, std::string_view symbool) {
     return uit;
 }
 
+std::string bedrag_met_valutasymbool(double x, std::string_view symbool) {
+    if (symbool.empty()) return getal_tekst(x, 2);
+    return bedrag_met_valuta(x, symbool);
+}
+
 std::string valuta_symbool(std::string_view code) {
     std::string c = naar_hoofdletters(witruimte_bijknippen(code));
     if (c.empty() || c == "EUR") return "€";

@@ -20,6 +20,8 @@ std::string getal_tekst(double x, unsigned d);
 std::string getal_zonder_nullen(double x);
 // symbol, U+00A0, getal_tekst(x, 2): "€ -5,00".
 std::string bedrag_met_valuta(double x, std::string_view symbool);
+// With a symbol: bedrag_met_valuta; without one: getal_tekst(x, 2) alone ("1.234,50").
+std::string bedrag_met_valutasymbool(double x, std::string_view symbool);
 // "" and EUR -> "€", USD "$", GBP "£", any other code as trimmed upper-case text.
 std::string valuta_symbool(std::string_view code);
 // "#rrggbb" mixed with white: share 1 keeps the colour, 0 gives white.

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "kern/actielog.h"
 #include "kern/argumenten.h"
+#include "verkoop/documentopslag.h"
 
 namespace vz {
 

@@ -68,23 +68,20 @@ Uitkomst<Json> arm_db_info(Opdracht& op) {
     });
 }
 
-Uitkomst<Json> arm_modules(Opdracht& op) {
-    return op.vergrendeld([](Db& db) { return modules(db); });
-}
-
-Uitkomst<Json> arm_modules_opslaan(Opdracht& op) {
-    auto a = op.vergrendeld([&](Db& db) { return modules_opslaan(db, op.args); });
-    if (a) op.melden("modules", 0, false);
-    return a;
-}
-
 }  // namespace
 
 void registreer_kern(ArmRegister& r) {
     r.exact("sessies", arm_sessies);
     r.exact("db_info", arm_db_info);
-    r.exact("modules", arm_modules);
-    r.exact("modules_opslaan", arm_modules_opslaan);
+    // The providers are added by the modules that register after this one.
+    r.exact("modules", [standen = r.modulestanden()](Opdracht& op) {
+        return op.vergrendeld([&](Db& db) { return modules(db, *standen); });
+    });
+    r.exact("modules_opslaan", [standen = r.modulestanden()](Opdracht& op) {
+        auto a = op.vergrendeld([&](Db& db) { return modules_opslaan(db, op.args, *standen); });
+        if (a) op.melden("modules", 0, false);
+        return a;
+    });
 }
 
 }  // namespace vz

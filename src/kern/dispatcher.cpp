@@ -1,11 +1,9 @@
 #include "kern/dispatcher.h"
 
 #include <algorithm>
-#include <array>
 #include <memory>
 #include <mutex>
 
-#include "kern/argumenten.h"
 #include "kern/paniek.h"
 #include "kern/sessies.h"
 #include "kern/taal.h"
@@ -13,34 +11,6 @@
 namespace vz {
 
 namespace {
-
-constexpr Drietal BASISFACTUUR{
-    "Dit is de basisfactuur van een planning, geen echte factuur. Maak de factuur in Ingepland; die kun je "
-    "versturen.",
-    "This is the base invoice of a schedule, not a real invoice. Create the invoice in Scheduled; that one you "
-    "can send.",
-    "Dies ist die Basisrechnung einer Planung, keine echte Rechnung. Erstellen Sie die Rechnung unter Geplant; "
-    "diese können Sie versenden.",
-};
-
-constexpr std::array<std::string_view, 9> BEWAAKT{
-    "betaallink_maken",       "betaling_registreren", "factuur_crediteren",
-    "factuur_kopie",          "factuur_wissen",       "herinnering_registreer",
-    "mail_versturen",         "peppol_versturen",     "termijnen_opslaan",
-};
-
-// Whether a document is the base invoice of a recurring schedule (an invoice, CardType 0,
-// with CardStatus 5). A database failure is its text.
-Uitkomst<void> planning_basis_bewaking(Db& db, std::int64_t kaart) {
-    auto s = db.prepare(
-        "SELECT EXISTS (SELECT 1 FROM cards WHERE CardsHandle = ?1 AND CardType = ?2 AND CardStatus = ?3)");
-    if (!s) return fout(s.error());
-    s->binden(kaart, 0, 5);
-    auto r = s->stap();
-    if (!r) return fout(r.error());
-    if (*r && s->geheel(0) != 0) return fout(std::string(tekst(BASISFACTUUR)));
-    return gelukt();
-}
 
 std::mutex register_maken;
 
@@ -62,9 +32,25 @@ SessieRegister& sessie_register(DatabaseStaat& staat) {
     return *p;
 }
 
-void ArmRegister::exact(std::string_view naam, Arm arm) {
-    auto [it, nieuw] = exact_.try_emplace(std::string(naam), std::move(arm));
+void ArmRegister::exact(std::string_view naam, Arm arm, std::initializer_list<Wachtsoort> wachten) {
+    std::uint32_t bits = 0;
+    for (auto w : wachten) bits |= 1u << static_cast<unsigned>(w);
+    auto [it, nieuw] = exact_.try_emplace(std::string(naam), Ingang{std::move(arm), bits});
     if (!nieuw) dubbel_.emplace_back(naam);
+}
+
+void ArmRegister::bewaking(Wachtsoort soort, Bewaking b) { bewakingen_.emplace_back(soort, std::move(b)); }
+
+bool ArmRegister::bewaakt(std::string_view naam, Wachtsoort soort) const {
+    auto it = exact_.find(naam);
+    return it != exact_.end() && (it->second.wachten & (1u << static_cast<unsigned>(soort))) != 0;
+}
+
+Uitkomst<void> ArmRegister::bewaken(std::uint32_t wachten, Db& db, const Json& args) const {
+    for (const auto& [soort, b] : bewakingen_)
+        if (wachten & (1u << static_cast<unsigned>(soort)))
+            if (auto r = b(db, args); !r) return r;
+    return gelukt();
 }
 
 void ArmRegister::voorvoegsel(std::string_view voorvoegsel, Arm arm) {
@@ -78,12 +64,14 @@ void ArmRegister::voorvoegsel(std::string_view voorvoegsel, Arm arm) {
 
 void ArmRegister::poort_zetten(Poort poort) { poort_ = std::move(poort); }
 
-const Arm* ArmRegister::zoeken(std::string_view naam) const {
-    if (auto it = exact_.find(naam); it != exact_.end()) return &it->second;
+ArmRegister::Treffer ArmRegister::vinden(std::string_view naam) const {
+    if (auto it = exact_.find(naam); it != exact_.end()) return {&it->second.arm, it->second.wachten};
     for (const auto& [v, a] : voorvoegsels_)
-        if (naam.starts_with(v)) return &a;
-    return nullptr;
+        if (naam.starts_with(v)) return {&a, 0};
+    return {};
 }
+
+const Arm* ArmRegister::zoeken(std::string_view naam) const { return vinden(naam).arm; }
 
 std::vector<std::string> ArmRegister::exacte_namen() const {
     std::vector<std::string> uit;
@@ -105,15 +93,13 @@ std::string onbekend_commando(std::string_view naam) {
     return s;
 }
 
-bool basisfactuur_bewaakt(std::string_view naam) {
-    return std::find(BEWAAKT.begin(), BEWAAKT.end(), naam) != BEWAAKT.end();
-}
-
 Uitkomst<Json> opdracht_uitvoeren(const ArmRegister& arms, DatabaseStaat& staat, const Aanroeper& aanroeper,
                                   std::string_view naam, const Json& args) {
     try {
-        // 1-4: the gate, under the state lock.
+        // 1-4: the gate and the arm's guards, under one hold of the state lock.
+        const auto treffer = arms.vinden(naam);
         Aanroeper effectief;
+        Uitkomst<void> bewaakt;
         {
             auto slot = staat_vergrendelen(staat);
             if (!slot) return fout(slot.error());
@@ -124,29 +110,18 @@ Uitkomst<Json> opdracht_uitvoeren(const ArmRegister& arms, DatabaseStaat& staat,
             } else {
                 effectief = aanroeper;
             }
+            if (treffer.wachten) bewaakt = arms.bewaken(treffer.wachten, staat.db, args);
         }
 
-        // 5: activity, also for open opdrachten and unknown names.
+        // 5: activity, also for open opdrachten, unknown names and refused guards.
         auto& reg = sessie_register(staat);
         reg.activiteit(effectief);
-
-        // 6: a document opdracht must not touch the base invoice of a schedule.
-        if (basisfactuur_bewaakt(naam)) {
-            // Read exactly as the arms read it (a fraction cut toward zero), so the check looks
-            // at the very document the arm is about to touch; a text or a missing key skips it.
-            if (auto kaart = arg_geheel_getal(args, "cardsHandle")) {
-                auto slot = staat_vergrendelen(staat);
-                if (!slot) return fout(slot.error());
-                auto b = planning_basis_bewaking(staat.db, *kaart);
-                if (!b) return fout(b.error());
-            }
-        }
+        if (!bewaakt) return fout(bewaakt.error());
 
         // 7: match and run.
-        const Arm* arm = arms.zoeken(naam);
-        if (!arm) return fout(onbekend_commando(naam));
+        if (!treffer.arm) return fout(onbekend_commando(naam));
         Opdracht op(staat, effectief, naam, args);
-        auto antwoord = (*arm)(op);
+        auto antwoord = (*treffer.arm)(op);
         if (!antwoord) return antwoord;
 
         // 8: notices only after success, and never under the state lock (the arm's locked

@@ -6,11 +6,15 @@
 //   2. run the sign-in gate with the caller as given; a refusal is the reply, unchanged,
 //      and no activity is recorded;
 //   3. release the lock, record the effective caller's activity in the session registry;
-//   4. the base-invoice pre-check for the nine document opdrachten that carry cardsHandle;
+//   4. the guards the arm asked for when it registered, each of a kind that some module
+//      supplied (ArmRegister::bewaking); a refusal is the reply and the arm does not run
+//      (they run under the gate's lock; the activity of step 3 is still recorded);
 //   5. match the name: an exact name runs its arm, else the prefix rules ("woo_",
 //      "bulkmail_"/"emailafmeld"), else "Onbekend commando: " and the name;
 //   6. after the arm succeeded (and so after it released the state lock), publish the
 //      change notices it asked for, under the effective caller.
+// The frame itself knows no opdracht and reads no table: what an opdracht may not touch is
+// said by the module whose rule it is.
 // An exception that escapes any step is a fault of the program: it goes to the panic hook
 // (kern/paniek.h, a crash report once the program entry set it) and the reply names the
 // opdracht and holds "panicked".
@@ -31,6 +35,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -89,6 +95,23 @@ public:
 
 using Arm = std::function<Uitkomst<Json>(Opdracht&)>;
 
+// Kinds of guard. An arm names the kinds that apply to it when it registers; the module that
+// owns the rule supplies the guard of that kind.
+enum class Wachtsoort : std::uint8_t {
+    // The opdracht acts on the document args.cardsHandle as on a real document (sends, pays,
+    // reminds, copies, credits or deletes it).
+    document,
+};
+
+// A guard: (connection, arguments) -> nothing, or the refusal text. Runs under the database
+// state lock, after the gate, before the arm.
+using Bewaking = std::function<Uitkomst<void>(Db&, const Json&)>;
+
+// What a module tells about its own data for its key of the optional modules (kern/modules.h):
+// how much of it there is, 0 when none or when it cannot be read. Runs under the state lock.
+using ModuleStand = std::function<std::int64_t(Db&)>;
+using ModuleStanden = std::vector<std::pair<std::string, ModuleStand>>;
+
 // The sign-in gate: (connection, database path, caller as given, name, arguments) -> the
 // effective caller, or the refusal text. Runs under the database state lock.
 using Poort = std::function<Uitkomst<Aanroeper>(Db&, const std::string&, const Aanroeper&, std::string_view,
@@ -96,28 +119,54 @@ using Poort = std::function<Uitkomst<Aanroeper>(Db&, const std::string&, const A
 
 class ArmRegister {
 public:
-    // An exact opdracht name. A second registration of the same name is kept out and
-    // remembered (dubbel), so a test can name it.
-    void exact(std::string_view naam, Arm arm);
+    // An exact opdracht name, with the kinds of guard that apply to it. A second registration
+    // of the same name is kept out and remembered (dubbel), so a test can name it.
+    void exact(std::string_view naam, Arm arm, std::initializer_list<Wachtsoort> wachten = {});
     // A prefix rule ("woo_", "bulkmail_", "emailafmeld"), tried after the exact names.
     void voorvoegsel(std::string_view voorvoegsel, Arm arm);
     // The sign-in gate; without one every opdracht passes with the caller as given.
     void poort_zetten(Poort poort);
+    // A guard of one kind; it runs for every exact name registered with that kind. Several
+    // guards of one kind run in the order they were added.
+    void bewaking(Wachtsoort soort, Bewaking b);
 
     // The arm for a name: exact first, then the prefix rules; nullptr when unknown.
     const Arm* zoeken(std::string_view naam) const;
+    // The same with the kinds of guard the exact name asked for (a bit per Wachtsoort).
+    struct Treffer {
+        const Arm* arm = nullptr;
+        std::uint32_t wachten = 0;
+    };
+    Treffer vinden(std::string_view naam) const;
 
     std::vector<std::string> exacte_namen() const;
     std::vector<std::string> voorvoegsels() const;
     const std::vector<std::string>& dubbel() const { return dubbel_; }
     const Poort& poort() const { return poort_; }
+    // The state provider of a module key. The list is shared by every copy of this register,
+    // so an arm registered before the providers (the core's "modules") still sees them all.
+    void modulestand(std::string_view sleutel, ModuleStand stand) { standen_->emplace_back(sleutel, std::move(stand)); }
+    std::shared_ptr<const ModuleStanden> modulestanden() const { return standen_; }
+
+    // Whether the name was registered with that kind of guard.
+    bool bewaakt(std::string_view naam, Wachtsoort soort) const;
+
+    // The guards of the kinds in `wachten` (Treffer::wachten), in the order they were added;
+    // the first refusal is the answer. Call under the state lock.
+    Uitkomst<void> bewaken(std::uint32_t wachten, Db& db, const Json& args) const;
 
 private:
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
     };
-    std::unordered_map<std::string, Arm, Hash, std::equal_to<>> exact_;
+    struct Ingang {
+        Arm arm;
+        std::uint32_t wachten = 0;  // bit per Wachtsoort
+    };
+    std::unordered_map<std::string, Ingang, Hash, std::equal_to<>> exact_;
+    std::vector<std::pair<Wachtsoort, Bewaking>> bewakingen_;
+    std::shared_ptr<ModuleStanden> standen_ = std::make_shared<ModuleStanden>();
     std::vector<std::pair<std::string, Arm>> voorvoegsels_;
     std::vector<std::string> dubbel_;
     Poort poort_;
@@ -133,8 +182,5 @@ SessieRegister& sessie_register(DatabaseStaat& staat);
 
 // Reply of an unknown name: "Onbekend commando: " and the name (the same in every language).
 std::string onbekend_commando(std::string_view naam);
-
-// The nine document opdrachten that must not address the base invoice of a schedule.
-bool basisfactuur_bewaakt(std::string_view naam);
 
 }  // namespace vz

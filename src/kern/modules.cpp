@@ -13,35 +13,22 @@ namespace {
 // The settings table may come from an older version without its one row.
 Uitkomst<void> opslag_zorgen(Db& db) { return instellingenrij_zorgen(db, "config"); }
 
-// A yes/no query whose failure (a missing table, for instance) counts as no.
-bool ja(Db& db, std::string_view sql) {
-    auto s = db.prepare(sql);
-    if (!s) return false;
-    auto r = s->stap();
-    return r && *r && s->geheel(0) != 0;
+// What the module of `sleutel` reports; 0 without a provider.
+std::int64_t stand(Db& db, const ModuleStanden& standen, std::string_view sleutel) {
+    for (const auto& [k, f] : standen)
+        if (k == sleutel) return f(db);
+    return 0;
 }
 
-std::int64_t orderbevestigingen(Db& db) {
-    auto s = db.prepare("SELECT COUNT(*) FROM cards WHERE CardType = 4");
-    if (!s) return 0;
-    auto r = s->stap();
-    return (r && *r) ? s->geheel(0) : 0;
+bool heeft_stand(const ModuleStanden& standen, std::string_view sleutel) {
+    for (const auto& [k, f] : standen)
+        if (k == sleutel) return true;
+    return false;
 }
 
-bool peppol_in_gebruik(Db& db) {
-    return ja(db,
-              "SELECT EXISTS (SELECT 1 FROM peppol WHERE IFNULL(GecontroleerdBtw, '') <> '' OR "
-              "IFNULL(SleutelUitVeldorix, '') <> '')") ||
-           ja(db, "SELECT EXISTS (SELECT 1 FROM peppolcards)") || ja(db, "SELECT EXISTS (SELECT 1 FROM peppolinbox)") ||
-           ja(db,
-              "SELECT EXISTS (SELECT 1 FROM company y JOIN landen l ON l.ID = y.LandID WHERE "
-              "UPPER(TRIM(l.CountryLetterCode)) = 'BE')");
-}
-
-Json antwoord(Db& db, const Json& opgeslagen) {
-    const std::int64_t n = orderbevestigingen(db);
+Json antwoord(Db& db, const Json& opgeslagen, const ModuleStanden& standen) {
+    const std::int64_t n = stand(db, standen, "orders");
     Json m = Json::object();
-    std::optional<bool> peppol;
     for (auto sleutel : MODULE_SLEUTELS) {
         const std::string k(sleutel);
         auto it = opgeslagen.find(k);
@@ -49,9 +36,8 @@ Json antwoord(Db& db, const Json& opgeslagen) {
             m[k] = it->get<bool>();
         } else if (sleutel == "orders") {
             m[k] = n > 0;
-        } else if (sleutel == "peppol") {
-            if (!peppol) peppol = peppol_in_gebruik(db);
-            m[k] = *peppol;
+        } else if (heeft_stand(standen, sleutel)) {
+            m[k] = stand(db, standen, sleutel) > 0;
         } else {
             m[k] = true;
         }
@@ -78,12 +64,12 @@ Json modules_lezen(Db& db) {
     return j;
 }
 
-Uitkomst<Json> modules(Db& db) {
+Uitkomst<Json> modules(Db& db, const ModuleStanden& standen) {
     if (auto z = opslag_zorgen(db); !z) return fout(z.error());
-    return antwoord(db, modules_lezen(db));
+    return antwoord(db, modules_lezen(db), standen);
 }
 
-Uitkomst<Json> modules_opslaan(Db& db, const Json& args) {
+Uitkomst<Json> modules_opslaan(Db& db, const Json& args, const ModuleStanden& standen) {
     if (auto z = opslag_zorgen(db); !z) return fout(z.error());
     Json opgeslagen = modules_lezen(db);
     if (args.is_object()) {
@@ -99,7 +85,7 @@ Uitkomst<Json> modules_opslaan(Db& db, const Json& args) {
     for (auto& [k, v] : opgeslagen.items())
         if (module_naam_geldig(k)) schoon[k] = v;
     if (auto u = db.uitvoeren("UPDATE config SET ModulesZichtbaar = ?1", schoon.dump()); !u) return fout(u.error());
-    return antwoord(db, schoon);
+    return antwoord(db, schoon, standen);
 }
 
 }  // namespace vz

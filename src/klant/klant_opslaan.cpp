@@ -8,6 +8,7 @@
 #include "kern/utf8.h"
 #include "klant/klant.h"
 #include "platform/omgeving.h"
+#include "verkoop/documentopslag.h"
 
 namespace vz {
 
@@ -194,7 +195,7 @@ Uitkomst<std::map<std::string, std::int64_t>> klant_locaties_opslaan(Db& db, std
         if (bekend.count(l.LocatieID)) genoemd.insert(l.LocatieID);
     for (std::int64_t id : bekend) {
         if (genoemd.count(id)) continue;
-        if (auto r = db.uitvoeren("UPDATE cards SET LocatieID = NULL WHERE LocatieID = ?1", id); !r) return fout(r.error());
+        if (auto r = locatie_loskoppelen(db, id); !r) return fout(r.error());
         if (auto r = db.uitvoeren("DELETE FROM klantlocaties WHERE LocatieID = ?1 AND KlantID = ?2", id, klant_id); !r)
             return fout(r.error());
     }

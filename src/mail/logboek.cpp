@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "kern/actielog.h"
 #include "kern/tekstfilters.h"
 #include "kern/utf8.h"
 #include "mail/voorbereiden.h"
+#include "verkoop/documentopslag.h"
 
 namespace vz {
 

@@ -76,7 +76,7 @@ Uitkomst<Json> mail_versturen_uitvoeren(Opdracht& op, const Json& args, bool doc
 }
 
 void registreer_mail_versturen(ArmRegister& r) {
-    r.exact("mail_versturen", arm_mail_versturen);
+    r.exact("mail_versturen", arm_mail_versturen, {Wachtsoort::document});
     r.exact("mail_testen", arm_mail_testen);
     r.exact("mail_testmail", arm_mail_testmail);
 }

@@ -11,6 +11,7 @@
 #include "db/hulp.h"
 #include "kern/kalender.h"
 #include "overname/kolomkaart.h"
+#include "verkoop/documentopslag.h"
 
 namespace vz {
 
@@ -20,6 +21,12 @@ constexpr double kNul = 0.00999;  // two totals cancel out below this
 
 bool is_open(const std::vector<std::string>& open, std::string_view naam) {
     return std::find(open.begin(), open.end(), naam) != open.end();
+}
+
+// A step of the document store that gives no count, read as one that counted nothing.
+Uitkomst<std::int64_t> zonder_telling(Uitkomst<void> r) {
+    if (!r) return fout(r.error());
+    return std::int64_t{0};
 }
 
 template <class... A>
@@ -154,12 +161,7 @@ Uitkomst<double> document_totaal_lezen(Db& db, std::int64_t handle) {
 Uitkomst<bool> document_voldaan_boeken(Db& db, std::int64_t handle) {
     auto totaal = document_totaal_lezen(db, handle);
     if (!totaal) return fout(totaal.error());
-    if (auto r = db.uitvoeren("UPDATE cards SET BedragVoldaan = ?1, BedragVoldaanVia = '', OpenstaandBedrag = 0, "
-                              "IsBedragReedsVoldaan = 1, DagenOud = 0, DatumBetaald = 0, CardStatus = ?2 "
-                              "WHERE CardsHandle = ?3",
-                              std::abs(*totaal), std::int64_t{1}, handle);
-        !r)
-        return fout(r.error());
+    if (auto r = document_voldaan_zetten(db, handle, std::abs(*totaal)); !r) return fout(r.error());
     auto s = db.prepare("SELECT IFNULL(SUM(BedragVoldaan), 0) FROM cardpayments WHERE CardsHandle = ?1");
     if (!s) return fout(s.error());
     s->binden(handle);
@@ -317,7 +319,7 @@ Uitkomst<Opstartuitkomst> opstartcorrecties(Db& db, const std::vector<std::strin
                 for (auto k : kandidaten) {
                     double t = VZ_PROBEER(document_totaal_lezen(db, k));
                     if (std::abs(t + credit) < kNul) {
-                        VZ_PROBEER(wijzig(db, "UPDATE cards SET CardStatus = ?1 WHERE CardsHandle = ?2", std::int64_t{4}, k));
+                        VZ_PROBEER(zonder_telling(document_status_zetten(db, k, 4)));
                         ++gekoppeld;
                         break;
                     }
@@ -346,25 +348,15 @@ Uitkomst<Opstartuitkomst> opstartcorrecties(Db& db, const std::vector<std::strin
                 n, t));
             if (c) {
                 VZ_PROBEER(document_voldaan_boeken(db, *c));
-                VZ_PROBEER(wijzig(db, "UPDATE cards SET CardStatus = ?1 WHERE CardsHandle = ?2", std::int64_t{4}, *c));
+                VZ_PROBEER(zonder_telling(document_status_zetten(db, *c, 4)));
             }
             VZ_PROBEER(document_voldaan_boeken(db, h));
         }
         noteer(tel, "gecrediteerdVoldaan", static_cast<std::int64_t>(gecrediteerd.size()));
 
         // 4-6.
-        noteer(tel, "creditTypeGecorrigeerd",
-               VZ_PROBEER(wijzig(db, "UPDATE cards SET CardStatus = ?1, CardType = ?2 WHERE CardType = ?3",
-                                 std::int64_t{4}, std::int64_t{0}, std::int64_t{2})));
-        noteer(tel, "openstaandNulBetaald",
-               VZ_PROBEER(wijzig(db,
-                                 "UPDATE cards SET CardStatus = ?1, IsBedragReedsVoldaan = 1 WHERE CardType = ?2 AND "
-                                 "CardStatus <> ?3 AND OpenstaandBedrag = 0 AND CardStatus <> ?1",
-                                 std::int64_t{1}, std::int64_t{0}, std::int64_t{4})));
-        VZ_PROBEER(wijzig(db,
-                          "UPDATE cards SET OpenstaandBedrag = 0, IsBedragReedsVoldaan = 1 WHERE CardType = ?1 AND "
-                          "CardStatus = ?2",
-                          std::int64_t{0}, std::int64_t{1}));
+        noteer(tel, "creditTypeGecorrigeerd", VZ_PROBEER(creditsoort_herstellen(db)));
+        noteer(tel, "openstaandNulBetaald", VZ_PROBEER(openstaand_nul_betaald(db)));
         uit.gedekt.push_back("9.38CA");
     }
 
@@ -372,10 +364,7 @@ Uitkomst<Opstartuitkomst> opstartcorrecties(Db& db, const std::vector<std::strin
     {
         auto lijst = VZ_PROBEER(handles(db, "SELECT CardsHandle FROM cards WHERE MasterID < 0 ORDER BY CardsHandle"));
         for (auto h : lijst)
-            VZ_PROBEER(wijzig(db,
-                              "UPDATE cards SET MasterID = (SELECT IFNULL(MAX(MasterID), 0) + 1 FROM cards) "
-                              "WHERE CardsHandle = ?1",
-                              h));
+            VZ_PROBEER(zonder_telling(masterid_geven(db, h)));
         noteer(tel, "masterIdGevuld", static_cast<std::int64_t>(lijst.size()));
     }
 
@@ -387,22 +376,14 @@ Uitkomst<Opstartuitkomst> opstartcorrecties(Db& db, const std::vector<std::strin
                                         std::int64_t{0}, std::int64_t{5}));
         for (auto h : lijst) {
             std::string nummer = VZ_PROBEER(documentnummer_opbouwen(db, h));
-            VZ_PROBEER(wijzig(db, "UPDATE cards SET FullCardID = ?1 WHERE CardsHandle = ?2", nummer, h));
+            VZ_PROBEER(zonder_telling(documentnummer_zetten(db, h, nummer)));
         }
         noteer(tel, "factuurnummerGevuld", static_cast<std::int64_t>(lijst.size()));
     }
 
     // 9-11.
-    {
-        const char* sql = "UPDATE cards SET CardStatus = ?1 WHERE CardStatus = ?2 AND CardType = ?3";
-        std::int64_t a = VZ_PROBEER(wijzig(db, sql, std::int64_t{2}, std::int64_t{0}, std::int64_t{1}));
-        std::int64_t b = VZ_PROBEER(wijzig(db, sql, std::int64_t{2}, std::int64_t{1}, std::int64_t{1}));
-        noteer(tel, "offerteStatus", a + b);
-    }
-    noteer(tel, "vlagVoldaanUit",
-           VZ_PROBEER(wijzig(db, "UPDATE cards SET IsBedragReedsVoldaan = 0 WHERE OpenstaandBedrag > 0.05 AND "
-                                 "IsBedragReedsVoldaan <> 0")));
-    VZ_PROBEER(wijzig(db, "UPDATE cards SET DatumBetaald = CardDatum WHERE IsBedragReedsVoldaan = 1 AND DatumBetaald IS NULL"));
+    noteer(tel, "offerteStatus", VZ_PROBEER(offertestatus_herstellen(db)));
+    noteer(tel, "vlagVoldaanUit", VZ_PROBEER(voldaanvlag_herstellen(db)));
 
     // 12-14.
     {
@@ -428,30 +409,10 @@ Uitkomst<Opstartuitkomst> opstartcorrecties(Db& db, const std::vector<std::strin
     }
 
     // 15. Age in days of invoices.
-    VZ_PROBEER(wijzig(db, "UPDATE cards SET DagenOud = ?1 - CardDatum WHERE IsBedragReedsVoldaan = 0 AND CardType = 0",
-                      dagnummer_van_nu()));
-    VZ_PROBEER(wijzig(db, "UPDATE cards SET DagenOud = 0 WHERE IsBedragReedsVoldaan = 1 AND CardType = 0"));
-    VZ_PROBEER(wijzig(db, "UPDATE cards SET DagenOud = 0 WHERE CardStatus = ?1", std::int64_t{4}));
+    VZ_PROBEER(zonder_telling(dagen_oud_bijwerken(db, dagnummer_van_nu())));
 
     // 16. Older copies of a document (same MasterID) go, with every row that points at them.
-    {
-        const std::string kopieen =
-            "(SELECT CardsHandle FROM cards WHERE CardsHandle NOT IN (SELECT MAX(CardsHandle) FROM cards GROUP BY MasterID))";
-        std::vector<std::pair<std::string, std::string>> afhankelijk;
-        auto s = db.prepare(
-            "SELECT m.name, f.\"from\" FROM sqlite_master m, pragma_foreign_key_list(m.name) f "
-            "WHERE m.type = 'table' AND f.\"table\" = 'cards' AND f.\"to\" = 'CardsHandle'");
-        if (!s) return fout(s.error());
-        for (;;) {
-            auto r = s->stap();
-            if (!r) return fout(r.error());
-            if (!*r) break;
-            afhankelijk.emplace_back(s->tekst(0), s->tekst(1));
-        }
-        for (const auto& [tabel, kolom] : afhankelijk)
-            VZ_PROBEER(wijzig(db, "DELETE FROM " + sql_naam_quoten(tabel) + " WHERE " + sql_naam_quoten(kolom) + " IN " + kopieen));
-        noteer(tel, "dubbeleDocumentenWeg", VZ_PROBEER(wijzig(db, "DELETE FROM cards WHERE CardsHandle IN " + kopieen)));
-    }
+    noteer(tel, "dubbeleDocumentenWeg", VZ_PROBEER(dubbele_documenten_verwijderen(db)));
 
     // 17. Paid credit notes whose invoice they cancel.
     if (is_open(open, "22.17CA")) {
@@ -485,9 +446,8 @@ Uitkomst<Opstartuitkomst> opstartcorrecties(Db& db, const std::vector<std::strin
             double f = factuur ? VZ_PROBEER(document_totaal_lezen(db, *factuur)) : 0.0;
             double t = VZ_PROBEER(document_totaal_lezen(db, c.handle));
             if (std::abs(f + t) < kNul) {
-                VZ_PROBEER(wijzig(db, "UPDATE cards SET CardStatus = ?1 WHERE CardsHandle = ?2", std::int64_t{4}, c.handle));
-                if (factuur)
-                    VZ_PROBEER(wijzig(db, "UPDATE cards SET CardStatus = ?1 WHERE CardsHandle = ?2", std::int64_t{4}, *factuur));
+                VZ_PROBEER(zonder_telling(document_status_zetten(db, c.handle, 4)));
+                if (factuur) VZ_PROBEER(zonder_telling(document_status_zetten(db, *factuur, 4)));
                 ++gemarkeerd;
             }
         }

@@ -106,11 +106,32 @@ Uitkomst<PeppolUitkomst> peppol_opdracht(DatabaseStaat& staat, std::string_view 
     return fout(onbekend_commando(naam));
 }
 
+namespace {
+
+// Peppol counts as in use when it is set up or was used, or when one of the own companies is
+// Belgian (Peppol invoicing is the rule there). A query that fails (a missing table) counts as no.
+std::int64_t peppol_in_gebruik(Db& db) {
+    auto ja = [&](std::string_view sql) {
+        auto s = db.prepare(sql);
+        if (!s) return false;
+        auto r = s->stap();
+        return r && *r && s->geheel(0) != 0;
+    };
+    return ja("SELECT EXISTS (SELECT 1 FROM peppol WHERE IFNULL(GecontroleerdBtw, '') <> '' OR "
+              "IFNULL(SleutelUitVeldorix, '') <> '')") ||
+           ja("SELECT EXISTS (SELECT 1 FROM peppolcards)") || ja("SELECT EXISTS (SELECT 1 FROM peppolinbox)") ||
+           ja("SELECT EXISTS (SELECT 1 FROM company y JOIN landen l ON l.ID = y.LandID WHERE "
+              "UPPER(TRIM(l.CountryLetterCode)) = 'BE')");
+}
+
+}  // namespace
+
 void registreer_peppyrus(ArmRegister& r) {
+    r.modulestand("peppol", peppol_in_gebruik);
     for (auto naam : {"peppol_instellingen", "peppol_opslaan", "peppol_controleren", "peppol_stand",
-                      "peppolinbox_ingesteld", "peppol_ophalen", "peppol_status", "peppol_bijwerken",
-                      "peppol_versturen"})
+                      "peppolinbox_ingesteld", "peppol_ophalen", "peppol_status", "peppol_bijwerken"})
         r.exact(naam, arm_peppol);
+    r.exact("peppol_versturen", arm_peppol, {Wachtsoort::document});
 }
 
 }  // namespace vz

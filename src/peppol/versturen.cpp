@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "kern/actielog.h"
 #include "kern/base64.h"
 #include "kern/taal.h"
 #include "kern/tekstfilters.h"
@@ -13,6 +12,7 @@
 #include "peppol/peppol_client.h"
 #include "peppol/ubl.h"
 #include "uitgaven/ubl_lezen.h"
+#include "verkoop/documentopslag.h"
 
 namespace vz {
 

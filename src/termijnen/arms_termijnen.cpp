@@ -15,6 +15,15 @@ namespace vz {
 
 namespace {
 
+constexpr Drietal BASISFACTUUR{
+    "Dit is de basisfactuur van een planning, geen echte factuur. Maak de factuur in Ingepland; die kun je "
+    "versturen.",
+    "This is the base invoice of a schedule, not a real invoice. Create the invoice in Scheduled; that one you "
+    "can send.",
+    "Dies ist die Basisrechnung einer Planung, keine echte Rechnung. Erstellen Sie die Rechnung unter Geplant; "
+    "diese können Sie versenden.",
+};
+
 // The read arms lock the state for their one handler call and publish nothing.
 Uitkomst<Json> arm_planningen(Opdracht& op) { return op.vergrendeld([](Db& db) { return planningen(db); }); }
 
@@ -102,13 +111,27 @@ Uitkomst<Json> arm_termijn_factureren(Opdracht& op) {
 
 }  // namespace
 
+Uitkomst<void> basisfactuur_bewaking(Db& db, const Json& args) {
+    auto kaart = arg_geheel_getal(args, "cardsHandle");
+    if (!kaart) return gelukt();
+    auto s = db.prepare(
+        "SELECT EXISTS (SELECT 1 FROM cards WHERE CardsHandle = ?1 AND CardType = ?2 AND CardStatus = ?3)");
+    if (!s) return fout(s.error());
+    s->binden(*kaart, 0, 5);
+    auto r = s->stap();
+    if (!r) return fout(r.error());
+    if (*r && s->geheel(0) != 0) return fout(std::string(tekst(BASISFACTUUR)));
+    return gelukt();
+}
+
 void registreer_termijnen(ArmRegister& r) {
+    r.bewaking(Wachtsoort::document, basisfactuur_bewaking);
     r.exact("planningen", arm_planningen);
     r.exact("planning", arm_planning);
     r.exact("planning_aan_de_beurt", arm_planning_aan_de_beurt);
     registreer_planning_wijzigen(r);
     r.exact("termijnen", arm_termijnen);
-    r.exact("termijnen_opslaan", arm_termijnen_opslaan);
+    r.exact("termijnen_opslaan", arm_termijnen_opslaan, {Wachtsoort::document});
     r.exact("termijn_factureren", arm_termijn_factureren);
     // The document loader sits below this module and shows a document's own schedule through it.
     termijnen_overzicht_zetten([](Db& db, std::int64_t handle) -> Uitkomst<Json> { return termijnen_voor_document(db, handle); });

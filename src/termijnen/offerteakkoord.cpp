@@ -5,7 +5,6 @@
 
 #include <fmt/format.h>
 
-#include "kern/actielog.h"
 #include "kern/crypto.h"
 #include "kern/sessies.h"
 #include "kern/slot.h"
@@ -14,6 +13,7 @@
 #include "kern/utf8.h"
 #include "uitgaven/dienstverzoek.h"
 #include "verkoop/berekening.h"
+#include "verkoop/documentopslag.h"
 
 namespace vz {
 
@@ -258,10 +258,7 @@ Uitkomst<bool> antwoord_toepassen(Db& db, const Beantwoord& b, const std::string
         return false;
     }
     if (b.status == 2)
-        if (auto r = db.uitvoeren("UPDATE cards SET CardStatus = ?2, GewijzigdOp = datetime('now', 'localtime'), "
-                                  "GewijzigdDoor = ?3 WHERE CardsHandle = ?1 AND CardType = ?4",
-                                  b.handle, std::int64_t{geaccepteerd ? 7 : 6}, tekst(GEWIJZIGD_DOOR), OFFERTE);
-            !r)
+        if (auto r = status_wijzigen(db, b.handle, OFFERTE, geaccepteerd ? 7 : 6, tekst(GEWIJZIGD_DOOR)); !r)
             return dbfout(r.error());
     std::string log = geaccepteerd     ? tekst_format(GEACCEPTEERD, {{"n", naam}})
                       : naam.empty()   ? std::string(tekst(AFGEWEZEN))

@@ -12,6 +12,7 @@
 #include "termijnen/planning.h"
 #include "termijnen/planning_invoer.h"
 #include "verkoop/berekening.h"
+#include "verkoop/documentopslag.h"
 #include "verkoop/factuur_nieuw.h"
 
 namespace vz {
@@ -29,39 +30,6 @@ constexpr Drietal AL_BASIS{"Dit is al de basisfactuur van een planning.", "This 
                            "Dies ist bereits die Basisrechnung einer Planung."};
 
 constexpr std::int64_t SOORT_FACTUUR = 0, STATUS_GEPLAND = 5;
-
-// What a base invoice gets in place of the source's value; every other column is copied.
-// ?2 is the caller's name.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 21> KOPIE_KOLOMMEN{{
-    {"MasterID", "(SELECT IFNULL(MAX(MasterID), 0) + 1 FROM cards)"},
-    {"CardType", "0"},
-    {"CardStatus", "5"},
-    {"CardID", "-1"},
-    {"FullCardID", "''"},
-    {"CardDatum", "date('now', 'localtime')"},
-    {"VervalDatum", "NULL"},
-    {"IngeplandVanDatum", "NULL"},
-    {"IngeplandTotDatum", "NULL"},
-    {"IngeplandInterval", "-1"},
-    {"IngeplandReferentie", "''"},
-    {"HerinneringSeverity", "0"},
-    {"WooOrderID", "-1"},
-    {"CardsHandleToOrigineel", "NULL"},
-    {"CardsHandleToVoorschot", "NULL"},
-    {"CardsHandleToOfferte", "NULL"},
-    {"IsVoorschotNota", "0"},
-    {"IsEindNota", "0"},
-    {"CalenderResourceID", "''"},
-    {"GewijzigdOp", "datetime('now', 'localtime')"},
-    {"GewijzigdDoor", "?2"},
-}};
-
-std::string kopie_expressie(const std::string& kolom) {
-    for (const auto& [naam, expressie] : KOPIE_KOLOMMEN)
-        if (naam == kolom) return std::string(expressie);
-    return sql_naam_quoten(kolom);
-}
-
 }  // namespace
 
 Uitkomst<std::int64_t> klant_van_document(Db& db, std::int64_t cards_handle) {
@@ -78,13 +46,7 @@ Uitkomst<std::vector<std::string>> regels_kopieren(Db& db, std::int64_t naar, st
                                                    bool zonder_mindering) {
     auto kolommen = kolommenlijst(db, "cardlines", {});
     if (!kolommen) return fout(kolommen.error());
-    const bool mindering =
-        zonder_mindering && std::find(kolommen->begin(), kolommen->end(), "CardsHandleInMindering") != kolommen->end();
-    const std::string lijst = kolommen_gequoot(sleutelkolommen_weglaten(*kolommen));
-    if (auto r = db.uitvoeren(fmt::format("INSERT INTO cardlines (CardsHandle, {0}) SELECT ?1, {0} FROM cardlines WHERE "
-                                    "CardsHandle = ?2{1} ORDER BY SortOrder, UniquePK",
-                                    lijst, mindering ? " AND CardsHandleInMindering IS NULL" : ""),
-                              naar, van);
+    if (auto r = cardlines_kopieren(db, van, naar, zonder_mindering ? Regelfilter::ZonderMindering : Regelfilter::Alle);
         !r)
         return fout(r.error());
     return kolommen;
@@ -94,12 +56,7 @@ Uitkomst<void> document_totalen_opslaan(Db& db, std::int64_t h) {
     auto tot = document_totalen(db, h, VOORSCHOT_VRAAG);
     if (!tot) return fout(tot.error());
     if (!*tot || (*tot)->aantal == 0) return gelukt();
-    const DocumentTotalen& t = **tot;
-    return db.uitvoeren(
-        "UPDATE cards SET TotaalBedragExclBTW = ?2, TotaalBedragInclBTW = ?3, TotaalExclBTWZonderKorting = ?4, "
-        "TotaalInclBTWZonderKorting = ?5, TotaalAbsoluteNetto = ?6, TotaalAbsoluteBruto = ?7, "
-        "TotaalKostPrijsExclBTW = ?8, TotaalKostPrijsInclBTW = ?9 WHERE CardsHandle = ?1",
-        h, t.excl, t.incl, t.excl_zk, t.incl_zk, t.regelsom_excl, t.regelsom_incl, t.kost_excl, t.kost_incl);
+    return totalen_schrijven(db, h, **tot);
 }
 
 Uitkomst<std::int64_t> planning_document_kopieren(Db& db, std::int64_t bron, std::string_view door) {
@@ -119,25 +76,11 @@ Uitkomst<std::int64_t> planning_document_kopieren(Db& db, std::int64_t bron, std
         if (soort == SOORT_FACTUUR && status == STATUS_GEPLAND) return fout(std::string(tekst(AL_BASIS)));
     }
 
-    auto kolommen = kolommenlijst(db, "cards", {"CardsHandle"});
-    if (!kolommen) return fout(kolommen.error());
-    std::string expressies;
-    for (const auto& k : *kolommen) {
-        if (!expressies.empty()) expressies += ", ";
-        expressies += kopie_expressie(k);
-    }
-    auto s = db.prepare(fmt::format("INSERT INTO cards ({}) SELECT {} FROM cards WHERE CardsHandle = ?1",
-                                    kolommen_gequoot(*kolommen), expressies));
-    if (!s) return fout(s.error());
-    s->bind(1, bron);
-    // A file without GewijzigdDoor has no second parameter to bind.
-    if (s->parameters() >= 2) s->bind(2, door);
-    if (auto r = s->uitvoeren(); !r) return fout(r.error());
-    const std::int64_t kopie = db.laatste_id();
-
-    if (auto r = regels_kopieren(db, kopie, bron, true); !r) return fout(r.error());
-    if (auto r = document_totalen_opslaan(db, kopie); !r) return fout(r.error());
-    return kopie;
+    auto kopie = basisfactuur_kopie_invoegen(db, bron, door);
+    if (!kopie) return fout(kopie.error());
+    if (auto r = regels_kopieren(db, *kopie, bron, true); !r) return fout(r.error());
+    if (auto r = document_totalen_opslaan(db, *kopie); !r) return fout(r.error());
+    return *kopie;
 }
 
 Uitkomst<Json> planning_nieuw(Db& db, const Json& args, std::string_view door) {
@@ -157,11 +100,7 @@ Uitkomst<Json> planning_nieuw(Db& db, const Json& args, std::string_view door) {
         auto doc = nieuw_document(db, *klant, SOORT_FACTUUR, arg_geheel_getal_optie(args, "bedrijf"), door);
         if (!doc) return fout(doc.error());
         basis = (*doc)["cardsHandle"].get<std::int64_t>();
-        if (auto r = db.uitvoeren("UPDATE cards SET CardStatus = ?2, CardID = -1, FullCardID = '', VervalDatum = NULL "
-                                  "WHERE CardsHandle = ?1",
-                                  basis, STATUS_GEPLAND);
-            !r)
-            return fout(r.error());
+        if (auto r = basisfactuur_markeren(db, basis); !r) return fout(r.error());
     }
 
     std::optional<std::string> eind;
@@ -199,11 +138,7 @@ Uitkomst<PlanningVerwijderd> planning_verwijderen(Db& db, std::int64_t planning_
     auto klant = klant_van_document(db, *h);
     if (!klant) return fout(klant.error());
     if (auto r = db.uitvoeren("DELETE FROM factuurplanning WHERE PlanningID = ?1", planning_id); !r) return fout(r.error());
-    if (auto r = db.uitvoeren("DELETE FROM cardlines WHERE CardsHandle = ?1", *h); !r) return fout(r.error());
-    if (auto r = db.uitvoeren("DELETE FROM cards WHERE CardsHandle = ?1 AND CardType = ?2 AND CardStatus = ?3", *h,
-                              SOORT_FACTUUR, STATUS_GEPLAND);
-        !r)
-        return fout(r.error());
+    if (auto r = basisfactuur_verwijderen(db, *h); !r) return fout(r.error());
     if (auto r = t.commit(); !r) return fout(r.error());
     return PlanningVerwijderd{*h, *klant};
 }

@@ -8,6 +8,7 @@
 #include "termijnen/planning_basis.h"
 #include "termijnen/planning_overzicht.h"
 #include "termijnen/planning_wijzigen.h"
+#include "verkoop/documentopslag.h"
 #include "verkoop/factuur_nieuw.h"
 
 namespace vz {
@@ -21,18 +22,6 @@ constexpr Drietal GEEN_REGELS{
     "The base invoice of {naam} has no lines yet. Fill in the base invoice first (Edit base invoice).",
     "Die Basisrechnung von {naam} hat noch keine Zeilen. Füllen Sie zuerst die Basisrechnung aus (Basisrechnung "
     "bearbeiten)."};
-
-// The header fields an invoice of a period takes from the base invoice; the rest (number,
-// dates, status, customer, company) is that of a new invoice.
-constexpr std::string_view KOP_OVERNEMEN =
-    "UPDATE cards SET KenmerkOpdrachtgever = b.KenmerkOpdrachtgever, OrderNummer = b.OrderNummer, "
-    "KortingOpTotaalBedrag = b.KortingOpTotaalBedrag, KortingOpTotaalBedragType = b.KortingOpTotaalBedragType, "
-    "IntroTekst = b.IntroTekst, AfsluitTekst = b.AfsluitTekst, LocatieID = b.LocatieID, VerkoperNaam = b.VerkoperNaam, "
-    "IsBtwVerlegd = b.IsBtwVerlegd, IsShowCardLinesInclBTW = b.IsShowCardLinesInclBTW, "
-    "IsShowEenheidsprijsInclBTW = b.IsShowEenheidsprijsInclBTW, LanguageID = b.LanguageID, Valuta = b.Valuta, "
-    "ValutaKoers = b.ValutaKoers, ProjectID = b.ProjectID, VrijeTekst1 = b.VrijeTekst1, VrijeTekst2 = b.VrijeTekst2, "
-    "VrijeTekst3 = b.VrijeTekst3, VrijeTekst4 = b.VrijeTekst4, VrijeTekst5 = b.VrijeTekst5 "
-    "FROM (SELECT * FROM cards WHERE CardsHandle = ?2) b WHERE cards.CardsHandle = ?1";
 
 std::string met_naam(const Drietal& d, const std::string& naam) { return tekst_format(d, {{"naam", naam}}); }
 
@@ -72,10 +61,7 @@ Uitkomst<void> periodeteksten_invullen(Db& db, std::int64_t h, const Plaatshoude
             const std::string intro = s->tekst(0), afsluit = s->tekst(1);
             std::string intro2 = plaatshouders_invullen(intro, waarden), afsluit2 = plaatshouders_invullen(afsluit, waarden);
             if (intro2 != intro || afsluit2 != afsluit) {
-                if (auto u = db.uitvoeren("UPDATE cards SET IntroTekst = ?2, AfsluitTekst = ?3 WHERE CardsHandle = ?1", h,
-                                          intro2, afsluit2);
-                    !u)
-                    return u;
+                if (auto u = teksten_zetten(db, h, intro2, afsluit2); !u) return u;
             }
         }
     }
@@ -97,9 +83,8 @@ Uitkomst<void> periodeteksten_invullen(Db& db, std::int64_t h, const Plaatshoude
         }
     }
     for (const auto& r : regels) {
-        if (auto u = db.uitvoeren("UPDATE cardlines SET Omschrijving = ?2, Aantekening = ?3 WHERE UniquePK = ?1", r.pk,
-                                  plaatshouders_vervangen(waarden, r.omschrijving),
-                                  plaatshouders_vervangen(waarden, r.aantekening));
+        if (auto u = regeltekst_zetten(db, r.pk, plaatshouders_vervangen(waarden, r.omschrijving),
+                                       plaatshouders_vervangen(waarden, r.aantekening));
             !u)
             return u;
     }
@@ -157,14 +142,11 @@ Uitkomst<Json> planning_maak(Db& db, std::int64_t planning_id, std::string_view 
     auto doc = nieuw_document(db, gegevens->klant_id, 0, gegevens->company_id, door);
     if (!doc) return fout(doc.error());
     const std::int64_t n = (*doc)["cardsHandle"].get<std::int64_t>();
-    if (auto r = db.uitvoeren(KOP_OVERNEMEN, n, basis); !r) return fout(r.error());
+    if (auto r = periodekop_overnemen(db, n, basis); !r) return fout(r.error());
     auto kolom = regels_kopieren(db, n, basis, false);
     if (!kolom) return fout(kolom.error());
     if (std::find(kolom->begin(), kolom->end(), "DatumLevering") != kolom->end()) {
-        if (auto r = db.uitvoeren("UPDATE cardlines SET DatumLevering = ?2 WHERE CardsHandle = ?1 AND DatumLevering IS NOT NULL",
-                                  n, per.van);
-            !r)
-            return fout(r.error());
+        if (auto r = leverdatums_zetten(db, n, per.van); !r) return fout(r.error());
     }
     auto taalcode = een_getal(db, "SELECT IFNULL(LanguageID, 1) FROM cards WHERE CardsHandle = ?1", n);
     if (!taalcode) return fout(taalcode.error());

@@ -7,30 +7,12 @@
 #include "termijnen/termijnbedragen.h"
 #include "verkoop/mindering.h"
 #include "termijnen/termijnteksten.h"
+#include "verkoop/documentopslag.h"
 #include "verkoop/factuur_nieuw.h"
 
 namespace vz {
 
 namespace {
-
-// ?1 the new invoice, ?2 the source. The document discount is the final invoice's alone.
-constexpr std::string_view KOP_SQL =
-    "UPDATE cards SET KenmerkOpdrachtgever = b.KenmerkOpdrachtgever, OrderNummer = b.OrderNummer, "
-    "IsBtwVerlegd = b.IsBtwVerlegd, IsShowCardLinesInclBTW = b.IsShowCardLinesInclBTW, "
-    "IsShowEenheidsprijsInclBTW = b.IsShowEenheidsprijsInclBTW, LanguageID = b.LanguageID, Valuta = b.Valuta, "
-    "ValutaKoers = b.ValutaKoers, ProjectID = b.ProjectID, VerkoperNaam = b.VerkoperNaam, "
-    "CardsHandleToOfferte = b.CardsHandle, KortingOpTotaalBedrag = 0, KortingOpTotaalBedragType = 0 "
-    "FROM (SELECT * FROM cards WHERE CardsHandle = ?2) b WHERE cards.CardsHandle = ?1";
-
-constexpr std::string_view STANDAARDTEKSTEN_SQL =
-    "UPDATE cards SET IntroTekst = IFNULL((SELECT r.DefaultIntroTekst FROM reportlanguage r "
-    "WHERE r.LanguageID = cards.LanguageID), IntroTekst), AfsluitTekst = IFNULL((SELECT r.DefaultAfsluitTekst "
-    "FROM reportlanguage r WHERE r.LanguageID = cards.LanguageID), AfsluitTekst) WHERE CardsHandle = ?1";
-
-constexpr std::string_view EINDNOTA_KOP_SQL =
-    "UPDATE cards SET KortingOpTotaalBedrag = b.KortingOpTotaalBedrag, "
-    "KortingOpTotaalBedragType = b.KortingOpTotaalBedragType, IntroTekst = b.IntroTekst, "
-    "AfsluitTekst = b.AfsluitTekst FROM (SELECT * FROM cards WHERE CardsHandle = ?2) b WHERE cards.CardsHandle = ?1";
 
 // Only a row without invoice or with a credited one (status 4) is taken.
 constexpr std::string_view CLAIM_SQL =
@@ -81,14 +63,9 @@ Uitkomst<void> termijnregels_schrijven(Db& db, std::int64_t nieuw, const Termijn
 
 Uitkomst<void> eindnota_schrijven(Db& db, std::int64_t nieuw, const TermijnDocument& doc,
                                   const std::vector<TermijnRij>& rijen, std::int64_t termijn_id, Taal taal) {
-    if (auto r = db.uitvoeren(EINDNOTA_KOP_SQL, nieuw, doc.cards_handle); !r) return r;
-    // The names come from the file: each is quoted before it stands in the statement.
-    auto namen = kolommenlijst(db, "cardlines", {});
-    if (!namen) return fout(namen.error());
-    const std::string lijst = kolommen_gequoot(kolommen_zonder_mindering(*namen));
-    const std::string kopie = "INSERT INTO cardlines (CardsHandle, " + lijst + ") SELECT ?1, " + lijst +
-                              " FROM cardlines WHERE CardsHandle = ?2 ORDER BY SortOrder, UniquePK";
-    if (auto r = db.uitvoeren(kopie, nieuw, doc.cards_handle); !r) return r;
+    if (auto r = eindnotakop_overnemen(db, nieuw, doc.cards_handle); !r) return r;
+    // The lines repeat, but deduct nothing by themselves.
+    if (auto r = cardlines_kopieren(db, doc.cards_handle, nieuw, Regelfilter::MinderingLeeg); !r) return fout(r.error());
     auto laatste = hoogste_regelvolgorde(db, nieuw);
     if (!laatste) return fout(laatste.error());
     for (const TermijnRij& r : rijen) {
@@ -149,9 +126,9 @@ Uitkomst<Json> termijn_factureren(Db& db, std::int64_t termijn_id, std::optional
     const auto& h = (*nieuw_json)["cardsHandle"];
     const std::int64_t nieuw = h.is_number_integer() ? h.get<std::int64_t>() : -1;
 
-    if (auto r = db.uitvoeren(KOP_SQL, nieuw, *bron); !r) return fout(r.error());
+    if (auto r = termijnkop_overnemen(db, nieuw, *bron); !r) return fout(r.error());
     // The texts of the copied language; without them the invoice keeps nieuw_document's.
-    (void)db.uitvoeren(STANDAARDTEKSTEN_SQL, nieuw);
+    (void)standaardteksten_zetten(db, nieuw);
 
     const std::string label = termijn_omschrijving_in_taal(taal, rij, true);
     const bool eindnota = rij.soort == "rest";

@@ -1,10 +1,12 @@
 #include "verkoop/arms_verkoop.h"
 
+#include "bedrijf/voorkeuren.h"
 #include "kern/argumenten.h"
 #include "kern/sessies.h"
 #include "kern/taal.h"
 #include "verkoop/concepten.h"
 #include "verkoop/creditnota.h"
+#include "verkoop/documentopslag.h"
 #include "verkoop/factuur.h"
 #include "verkoop/factuur_bewerk.h"
 #include "verkoop/factuur_nieuw.h"
@@ -312,24 +314,48 @@ Uitkomst<Json> arm_facturen(Opdracht& op) {
     });
 }
 
+// The general document options written onto every document ({aantal: documents changed}).
+Uitkomst<Json> arm_voorkeuren_toepassen(Opdracht& op) {
+    return op.vergrendeld([](Db& db) -> Uitkomst<Json> {
+        if (auto u = voorkeurkolommen_aanleggen(db); !u) return fout(u.error());
+        auto n = documentopties_toepassen(db);
+        if (!n) return fout(n.error());
+        return Json{{"aantal", *n}};
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// The optional module "orders" is in use once order confirmations exist.
+std::int64_t orders_stand(Db& db) {
+    auto s = db.prepare("SELECT COUNT(*) FROM cards WHERE CardType = 4");
+    if (!s) return 0;
+    auto r = s->stap();
+    return (r && *r) ? s->geheel(0) : 0;
+}
+
 }  // namespace
 
 void registreer_verkoop(ArmRegister& r) {
+    r.modulestand("orders", orders_stand);
     r.exact("factuur_reken", arm_factuur_reken);
     r.exact("factuur", arm_factuur);
     r.exact("factuur_nieuw", arm_factuur_nieuw);
     r.exact("factuur_opslaan", arm_factuur_opslaan);
     r.exact("factuur_sluit", arm_factuur_sluit);
-    r.exact("factuur_crediteren", arm_factuur_crediteren);
+    r.exact("factuur_crediteren", arm_factuur_crediteren, {Wachtsoort::document});
     r.exact("factuur_weggooien", arm_factuur_weggooien);
-    r.exact("factuur_kopie", arm_document_kopie({0}));
+    r.exact("factuur_kopie", arm_document_kopie({0}), {Wachtsoort::document});
     r.exact("offerte_kopie", arm_document_kopie({1, 4}));
     r.exact("factuur_uit_offerte", arm_factuur_uit_offerte);
     r.exact("concept_kopie", arm_concept_kopie);
     r.exact("concept_omzetten", arm_concept_omzetten);
     r.exact("concept_verwijderen", arm_concept_verwijderen);
     r.exact("offerte_status", arm_offerte_status);
-    r.exact("factuur_wissen", arm_factuur_wissen);
+    r.exact("factuur_wissen", arm_factuur_wissen, {Wachtsoort::document});
+    r.exact("voorkeuren_toepassen", arm_voorkeuren_toepassen);
     r.exact("bedrijven", arm_bedrijven);
     r.exact("facturen", arm_facturen);
     r.exact("offertes", [](Opdracht& op) { return op.vergrendeld([](Db& db) { return offertes_lijst(db, 1); }); });

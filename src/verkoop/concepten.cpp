@@ -1,6 +1,7 @@
 #include "verkoop/concepten.h"
 
 #include "kern/taal.h"
+#include "verkoop/documentopslag.h"
 #include "verkoop/factuur_nieuw.h"
 #include "verkoop/offertes.h"
 
@@ -73,18 +74,7 @@ Uitkomst<Json> concept_omzetten(Db& db, std::int64_t ontwerp, std::int64_t naar,
     const std::int64_t nieuw = (*doc)["cardsHandle"].get<std::int64_t>();
     // Unlike a copy, the language, currency, rate and project come along, and the new document
     // points back to the draft.
-    if (auto r = db.uitvoeren(
-            "UPDATE cards SET KenmerkOpdrachtgever = b.KenmerkOpdrachtgever, OrderNummer = b.OrderNummer, "
-            "KortingOpTotaalBedrag = b.KortingOpTotaalBedrag, KortingOpTotaalBedragType = b.KortingOpTotaalBedragType, "
-            "IntroTekst = b.IntroTekst, AfsluitTekst = b.AfsluitTekst, LocatieID = b.LocatieID, VerkoperNaam = "
-            "b.VerkoperNaam, IsBtwVerlegd = b.IsBtwVerlegd, IsShowCardLinesInclBTW = b.IsShowCardLinesInclBTW, "
-            "IsShowEenheidsprijsInclBTW = b.IsShowEenheidsprijsInclBTW, LanguageID = b.LanguageID, Valuta = b.Valuta, "
-            "ValutaKoers = b.ValutaKoers, ProjectID = b.ProjectID, VrijeTekst1 = b.VrijeTekst1, VrijeTekst2 = "
-            "b.VrijeTekst2, VrijeTekst3 = b.VrijeTekst3, VrijeTekst4 = b.VrijeTekst4, VrijeTekst5 = b.VrijeTekst5, "
-            "CardsHandleToOfferte = ?2 FROM (SELECT * FROM cards WHERE CardsHandle = ?2) b WHERE cards.CardsHandle = ?1",
-            nieuw, ontwerp);
-        !r)
-        return fout(r.error());
+    if (auto r = conceptkop_overnemen(db, nieuw, ontwerp); !r) return fout(r.error());
     auto regels = cardlines_kopieren(db, ontwerp, nieuw);
     if (!regels) return fout(regels.error());
     if (auto r = onaf_document_registreren(db, nieuw, sessie, ontwerp); !r) return fout(r.error());
@@ -108,12 +98,9 @@ Uitkomst<std::int64_t> concept_verwijderen(Db& db, std::int64_t ontwerp) {
         if (!r) return fout(r.error());
         if (*r && s->geheel(0) != 0) return fout(weigering(IN_GEBRUIK));
     }
-    if (auto r = db.uitvoeren("UPDATE cards SET CardsHandleToOfferte = NULL WHERE CardsHandleToOfferte = ?1", ontwerp); !r)
-        return fout(r.error());
-    if (auto r = db.uitvoeren("DELETE FROM cardlines WHERE CardsHandle = ?1", ontwerp); !r) return fout(r.error());
-    if (auto r = db.uitvoeren("DELETE FROM cards WHERE CardsHandle = ?1 AND CardType = 3", ontwerp); !r)
-        return fout(r.error());
-    if (db.wijzigingen() != 1) return fout(tekst_format(KON_NIET_WEG, {{"n", std::to_string(ontwerp)}}));
+    auto weg = concept_wissen(db, ontwerp);
+    if (!weg) return fout(weg.error());
+    if (*weg != 1) return fout(tekst_format(KON_NIET_WEG, {{"n", std::to_string(ontwerp)}}));
     if (auto r = t.commit(); !r) return fout(r.error());
     return c->klant;
 }

@@ -7,6 +7,7 @@
 #include "kern/rijk.h"
 #include "kern/taal.h"
 #include "kern/tekstfilters.h"
+#include "verkoop/documentopslag.h"
 #include "verkoop/factuur_bewerk.h"
 #include "verkoop/factuur_nieuw.h"
 #include "verkoop/nummering.h"
@@ -150,47 +151,13 @@ Uitkomst<Json> factuur_crediteren(Db& db, std::int64_t factuur, std::string_view
     auto master = volgend_masterid(db);
     if (!master) return fout(master.error());
 
-    // The copy runs over whatever columns the file's `cards` has, so nothing of the invoice is lost.
-    auto kolommen = kolommenlijst(db, "cards", {"CardsHandle"});
-    if (!kolommen) return fout(kolommen.error());
-    std::string expressies;
-    for (const auto& e : masterid_kolommen(*kolommen, *master)) expressies += (expressies.empty() ? "" : ", ") + e;
-    if (auto r = db.uitvoeren(fmt::format("INSERT INTO cards ({}) SELECT {} FROM cards WHERE CardsHandle = ?1",
-                                          kolommen_gequoot(*kolommen), expressies),
-                              factuur);
-        !r)
-        return fout(r.error());
-    const std::int64_t credit = db.laatste_id();
-    if (auto r = db.uitvoeren(
-            "UPDATE cards SET CardID = ?2, FullCardID = ?3, CardDatum = ?4, VervalDatum = ?4, CardStatus = ?5, "
-            "OriginalCardID = ?6, CardsHandleToOrigineel = ?7, CardsHandleToOfferte = NULL, CardsHandleToVoorschot = NULL, "
-            "CardsHandleIfFailure = -1, HerinneringSeverity = 0, IsShowHerinnering = 0, IsIngeplandRecord = 0, "
-            "IngeplandVanDatum = NULL, IngeplandTotDatum = NULL, IngeplandInterval = 0, IngeplandReferentie = '', "
-            "WooOrderID = -1, CalenderResourceID = '', TotaalBedragExclBTW = -TotaalBedragExclBTW, "
-            "TotaalBedragInclBTW = -TotaalBedragInclBTW, TotaalExclBTWZonderKorting = -TotaalExclBTWZonderKorting, "
-            "TotaalInclBTWZonderKorting = -TotaalInclBTWZonderKorting, TotaalAbsoluteBruto = -TotaalAbsoluteBruto, "
-            "TotaalAbsoluteNetto = -TotaalAbsoluteNetto, TotaalKostPrijsExclBTW = -TotaalKostPrijsExclBTW, "
-            "TotaalKostPrijsInclBTW = -TotaalKostPrijsInclBTW, GewijzigdOp = datetime('now', 'localtime'), "
-            "GewijzigdDoor = ?8 WHERE CardsHandle = ?1",
-            credit, *nr, volledig, d->vandaag, 4, c->card_id, factuur, door);
-        !r)
-        return fout(r.error());
-
-    auto regels = cardlines_kopieren(db, factuur, credit);
-    if (!regels) return fout(regels.error());
-    if (auto r = db.uitvoeren(
-            "UPDATE cardlines SET Hoeveelheid = -Hoeveelheid, KostPrijsExclBTW = -KostPrijsExclBTW, "
-            "KostPrijsInclBTW = -KostPrijsInclBTW, TotaalPrijsExclBTW = -TotaalPrijsExclBTW, "
-            "TotaalPrijsInclBTW = -TotaalPrijsInclBTW, TotaalPrijsExclBTWzonderKorting = "
-            "-TotaalPrijsExclBTWzonderKorting, TotaalPrijsInclBTWzonderKorting = -TotaalPrijsInclBTWzonderKorting "
-            "WHERE CardsHandle = ?1",
-            credit);
-        !r)
-        return fout(r.error());
-    if (auto r = onaf_document_registreren(db, credit, sessie, std::nullopt); !r) return fout(r.error());
+    auto credit = creditnota_schrijven(db, factuur, CreditKop{*master, *nr, volledig, d->vandaag, c->card_id, door});
+    if (!credit) return fout(credit.error());
+    const auto [handle, regels] = *credit;
+    if (auto r = onaf_document_registreren(db, handle, sessie, std::nullopt); !r) return fout(r.error());
     if (auto r = t.commit(); !r) return fout(r.error());
-    return Json{{"cardsHandle", credit},  {"fullCardId", volledig}, {"klantId", c->klant},
-                {"factuur", c->nummer},    {"regels", *regels}};
+    return Json{{"cardsHandle", handle},  {"fullCardId", volledig}, {"klantId", c->klant},
+                {"factuur", c->nummer},    {"regels", regels}};
 }
 
 Uitkomst<std::optional<std::int64_t>> creditnota_boeken(Db& db, std::int64_t document) {
@@ -232,8 +199,7 @@ Uitkomst<std::optional<std::int64_t>> creditnota_boeken(Db& db, std::int64_t doc
     auto vandaag = vandaag_factuur_nieuw(db);
     if (!vandaag) return fout(vandaag.error());
     if (std::fabs(rest + totaal) < 0.005) {
-        if (auto r = db.uitvoeren("UPDATE cards SET CardStatus = ?2 WHERE CardsHandle = ?1", factuur, 4); !r)
-            return fout(r.error());
+        if (auto r = document_status_zetten(db, factuur, 4); !r) return fout(r.error());
     } else {
         const double bedrag = std::round(-totaal * 100) / 100;
         if (auto r = db.uitvoeren("INSERT INTO cardpayments (CardsHandle, BedragVoldaan, BedragVoldaanVia, DatumVoldaan, "

@@ -7,6 +7,7 @@
 
 #include "db/hulp.h"
 #include "kern/taal.h"
+#include "verkoop/documentopslag.h"
 #include "verkoop/nummering.h"
 
 namespace vz {
@@ -22,36 +23,6 @@ constexpr Drietal BEDRIJF_WEG{"Dat bedrijf bestaat niet (meer).", "That company 
                               "Diese Firma gibt es nicht (mehr)."};
 constexpr Drietal KIES_BEDRIJF{"Kies voor welk bedrijf het document is.", "Select the company this document is for.",
                                "Wählen Sie, für welche Firma das Dokument ist."};
-
-// The new row in one statement over the customer row. ?1 MasterID, ?2 company, ?3 today,
-// ?4 due date, ?5 CardID, ?6 FullCardID, ?7 door, ?8 customer, ?9 kind, ?10 status.
-constexpr std::string_view NIEUW_SQL =
-    "INSERT INTO cards (MasterID, CardType, CardStatus, KlantID, LocatieID, CompanyID, CardDatum, VervalDatum, "
-    "CardID, CardsEngine, FullCardID, IsBtwVerlegd, IsShowCardLinesInclBTW, IsShowKlantDETAILS, IsShowKlantTAV, "
-    "KortingOpTotaalBedrag, KortingOpTotaalBedragType, LanguageID, ProjectID, Valuta, ValutaKoers, VoorschotType, "
-    "VoorschotValue, IsIncludedOrgCardHerinnering, IsShowCardStatus, IsShowEenheidsprijsInclBTW, IsShowIsGeleverd, "
-    "IsShowKortingBedragInSummary, IsShowKortingInOmschrijving, IsShowKortingTotaalAbsoluteInSummary, "
-    "IsShowProductCode, IsShowValuta, IsShowValutaSymbol, IsShowValutaSymbolOpRegel, IsShowVoetregel, IsShowQrCode, "
-    "GewijzigdOp, GewijzigdDoor) "
-    "SELECT ?1, ?9, ?10, k.KlantID, NULL, ?2, ?3, ?4, ?5, 1, ?6, "
-    "IFNULL(k.IsBtwVerlegd, 0) <> 0, IFNULL(k.IsShowCardLinesInclBTW, 0) <> 0, IFNULL(k.IsShowKlantDETAILS, 0) <> 0, "
-    "IFNULL(k.IsShowKlantTAV, 0) <> 0, CAST(IFNULL(k.StandaardKorting, 0) AS REAL), IFNULL(k.KortingType, 0), "
-    "IFNULL(k.LanguageID, 1), IFNULL(k.ProjectID, -1), x.Valuta, "
-    "IFNULL((SELECT CAST(v.ValutaKoers AS REAL) FROM valuta v WHERE v.ShortDescription = x.Valuta), 1), "
-    "IFNULL(cf.VoorschotType, 0), CAST(IFNULL(cf.VoorschotValue, 0) AS REAL), 1, "
-    "IFNULL(r.IsShowCardStatus, 0) <> 0, IFNULL(r.IsShowEenheidsprijsInclBTW, 0) <> 0, "
-    "IFNULL(r.IsShowIsGeleverd, 0) <> 0, IFNULL(r.IsShowKortingBedragInSummary, 0) <> 0, "
-    "IFNULL(r.IsShowKortingInOmschrijving, 0) <> 0, IFNULL(r.IsShowKortingTotaalAbsoluteInSummary, 0) <> 0, "
-    "IFNULL(r.IsShowProductCode, 0) <> 0, IFNULL(r.IsShowValuta, 0) <> 0, IFNULL(r.IsShowValutaSymbol, 0) <> 0, "
-    "IFNULL(r.IsShowValutaSymbolOpRegel, 0) <> 0, IFNULL(r.IsShowVoetregel, 0) <> 0, "
-    "IFNULL((SELECT m.IsToonQr FROM mollie m WHERE m.ID = 1), 0) <> 0, datetime('now', 'localtime'), ?7 "
-    "FROM klanten k "
-    "JOIN (SELECT COALESCE(NULLIF(trim(IFNULL(k2.Valuta, '')), ''), "
-    "(SELECT v.ShortDescription FROM valuta v WHERE IFNULL(v.IsDefault, 0) <> 0 LIMIT 1), 'EUR') AS Valuta "
-    "FROM klanten k2 WHERE k2.KlantID = ?8) x "
-    "LEFT JOIN (SELECT * FROM reportsettings LIMIT 1) r ON 1 "
-    "LEFT JOIN (SELECT VoorschotType, VoorschotValue FROM config LIMIT 1) cf ON 1 "
-    "WHERE k.KlantID = ?8";
 
 Uitkomst<std::int64_t> een_getal(Db& db, std::string_view sql, std::optional<std::int64_t> p = std::nullopt) {
     auto s = db.prepare(sql);
@@ -148,21 +119,12 @@ Uitkomst<Json> nieuw_document(Db& db, std::int64_t klant, std::uint64_t soort, s
     if (!master) return fout(master.error());
 
     const std::int64_t status = soort == 1 ? 2 : soort == 3 ? 8 : 0;
-    {
-        auto s = db.prepare(NIEUW_SQL);
-        if (!s) return fout(s.error());
-        s->binden(*master, gekozen, d->vandaag, d->verval, *nr, volledig, door, klant,
-                  static_cast<std::int64_t>(soort), status);
-        if (auto r = s->uitvoeren(); !r) return fout(r.error());
-    }
-    const std::int64_t handle = db.laatste_id();
+    auto handle = document_invoegen(db, NieuwDocument{*master, gekozen, d->vandaag, d->verval, *nr, volledig, door, klant,
+                                                      static_cast<std::int64_t>(soort), status});
+    if (!handle) return fout(handle.error());
     // Empty texts are no reason to lose the document: a failure here is ignored.
-    (void)db.uitvoeren(
-        "UPDATE cards SET IntroTekst = IFNULL((SELECT IFNULL(l.DefaultIntroTekst, '') FROM reportlanguage l "
-        "WHERE l.LanguageID = cards.LanguageID), ''), AfsluitTekst = IFNULL((SELECT IFNULL(l.DefaultAfsluitTekst, '') "
-        "FROM reportlanguage l WHERE l.LanguageID = cards.LanguageID), '') WHERE CardsHandle = ?1",
-        handle);
-    return Json{{"cardsHandle", handle}, {"fullCardId", volledig}, {"klantId", klant}};
+    (void)taalteksten_zetten(db, *handle);
+    return Json{{"cardsHandle", *handle}, {"fullCardId", volledig}, {"klantId", klant}};
 }
 
 Uitkomst<void> onaf_document_registreren(Db& db, std::int64_t handle, std::string_view sessie,

@@ -1,11 +1,13 @@
 // Saving a sales document, and whether a stored document may still be changed.
 //
 // document_opslaan stores what the editor sends (header `kop` and the complete list of lines
-// `regels`): it recalculates every line as the editor's preview did, writes header, totals and
-// lines in one transaction, and finishes a document in creation: the quote, order
-// confirmation or draft it was made from changes status, a credit note is booked against its
-// invoice, and the document leaves the register of documents in creation. Any failure from
-// the transaction's start on rolls everything back.
+// `regels`) in two phases. First it checks and computes, writing nothing: the input, the
+// dates, whether the document may change, every line recalculated as the editor's preview
+// did. Then the document store writes it all in one transaction (document_schrijven in
+// documentopslag.h): header, totals and lines, and for a document in creation the status of
+// the quote, order confirmation or draft it was made from, the booking of a credit note
+// against its invoice, and its leaving the register of documents in creation. Any failure
+// from the transaction's start on rolls everything back.
 //
 // factuur_opslaan is the editor's Save: the edit lock and the version stamp are checked
 // before anything is written, and after a save the caller's edit locks of the document and

@@ -5,6 +5,7 @@
 
 #include "db/hulp.h"
 #include "kern/taal.h"
+#include "verkoop/documentopslag.h"
 #include "verkoop/factuur_nieuw.h"
 
 namespace vz {
@@ -40,11 +41,7 @@ Uitkomst<std::optional<Weggegooid>> factuur_weggooien(Db& db, std::int64_t cards
         w.klant_id = s->geheel(0);
         w.uit_offerte = s->geheel_optie(1);
     }
-    for (const char* sql : {"DELETE FROM cardlines WHERE CardsHandle = ?1", "DELETE FROM cardsindemaak WHERE CardsHandle = ?1",
-                            "DELETE FROM cards WHERE CardsHandle = ?1"}) {
-        auto r = db.uitvoeren(sql, cards_handle);
-        if (!r) return fout(r.error());
-    }
+    if (auto r = onaf_document_verwijderen(db, cards_handle); !r) return fout(r.error());
     if (auto r = t.commit(); !r) return fout(r.error());
     return std::optional<Weggegooid>{w};
 }
@@ -273,17 +270,12 @@ Uitkomst<WisUitkomst> factuur_wissen(Db& db, std::int64_t cards_handle, std::str
             return fout(r.error());
     }
     if (w->origineel_herstellen) {
-        if (auto r = db.uitvoeren("UPDATE cards SET CardStatus = 0, GewijzigdOp = datetime('now', 'localtime'), "
-                                  "GewijzigdDoor = ?2 WHERE CardsHandle = ?1 AND CardStatus = ?3",
-                                  *w->origineel_handle, door, 4);
-            !r)
-            return fout(r.error());
+        if (auto r = creditering_terugdraaien(db, *w->origineel_handle, door); !r) return fout(r.error());
     }
     for (auto g : w->gewist) {
-        if (auto r = db.uitvoeren("DELETE FROM cardlines WHERE CardsHandle = ?1", g); !r) return fout(r.error());
-        if (auto r = db.uitvoeren(fmt::format("DELETE FROM cards WHERE CardsHandle = ?1 AND CardType = {}", 0), g); !r)
-            return fout(r.error());
-        if (db.wijzigingen() != 1) return fout(tekst_format(KON_NIET_WEG, {{"n", std::to_string(g)}}));
+        auto weg = factuur_verwijderen(db, g);
+        if (!weg) return fout(weg.error());
+        if (*weg != 1) return fout(tekst_format(KON_NIET_WEG, {{"n", std::to_string(g)}}));
     }
     if (auto r = t.commit(); !r) return fout(r.error());
     return w;

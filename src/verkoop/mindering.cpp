@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "verkoop/documentopslag.h"
+
 namespace vz {
 
 bool kolom_mindering_aanwezig(const std::vector<std::string>& namen) {
@@ -57,19 +59,6 @@ std::string btw_tarief_stuk(double pct) {
 
 std::string btw_tarief_tekst_haakjes(Taal taal, const BtwGroep& groep, std::string_view tekst) {
     return met_taal(taal, [&] { return std::string(tekst) + " (" + btw_tarief_stuk(groep.pct) + ")"; });
-}
-
-Uitkomst<void> termijnregel_invoegen(Db& db, const Termijnregel& r) {
-    return db.uitvoeren(
-        "INSERT INTO cardlines (CardsHandle, SortOrder, BtwCode, EenheidsBtwPercentage, Omschrijving, Hoeveelheid, "
-        "EenheidsPrijsExclBTW, TotaalPrijsExclBTWzonderKorting, TotaalPrijsExclBTW, TotaalPrijsInclBTWzonderKorting, "
-        "TotaalPrijsInclBTW, IsDienst, IsExport, CardsHandleInMindering, UserRegelKortingPercentage, "
-        "CalculatedRegelKortingsPercentage, KostPrijsExclBTW, KostPrijsInclBTW, Aantekening, ProductCode, Eenheid, "
-        "ProductGroep, IsKortingRegel, IsTextRegel, HideOnPrint, IsGeleverd, CardLineType, AangemaaktOp) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, 1, ?6, ?7, ?7, ?8, ?8, ?9, ?10, ?11, 0, 0, 0, 0, '', '', '', '', 0, 0, 0, 0, 0, "
-        "datetime('now', 'localtime'))",
-        r.cards_handle, r.sort_order, r.btw_code, r.pct, r.omschrijving, r.prijs_excl, r.excl, r.incl, r.dienst,
-        r.export_, r.in_mindering);
 }
 
 Uitkomst<std::int64_t> mindering_regels_toevoegen(Db& db, std::int64_t nieuw, std::int64_t laatste, std::int64_t af,

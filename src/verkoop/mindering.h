@@ -59,7 +59,6 @@ struct Termijnregel {
     std::optional<std::int64_t> in_mindering;  // the deducted invoice
 };
 
-Uitkomst<void> termijnregel_invoegen(Db& db, const Termijnregel& r);
 
 // Adds after `laatste` one negative line per VAT group of invoice `af` that carries an amount
 // and gives the last SortOrder written (`laatste` when none). The text is `tekst` itself with

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "kern/taal.h"
+#include "verkoop/documentopslag.h"
 #include "verkoop/factuur_nieuw.h"
 #include "verkoop/mindering.h"
 
@@ -61,42 +62,6 @@ std::string weigering(const Drietal& d) { return std::string(tekst(d)); }
 
 }  // namespace
 
-Uitkomst<std::int64_t> cardlines_kopieren(Db& db, std::int64_t bron, std::int64_t doel, Regelfilter filter) {
-    // The names come from the file's own catalogue and stand in the statement only quoted.
-    auto namen = kolommenlijst(db, "cardlines", {});
-    if (!namen) return fout(namen.error());
-    const auto kolommen =
-        filter == Regelfilter::MinderingLeeg ? kolommen_zonder_mindering(*namen) : sleutelkolommen_weglaten(*namen);
-    const std::string lijst = kolommen_gequoot(kolommen);
-    const bool zonder = filter == Regelfilter::ZonderMindering && kolom_mindering_aanwezig(kolommen);
-    if (auto r = db.uitvoeren(fmt::format("INSERT INTO cardlines (CardsHandle, {0}) SELECT ?1, {0} FROM cardlines WHERE "
-                                          "CardsHandle = ?2{1} ORDER BY SortOrder, UniquePK",
-                                          lijst, zonder ? " AND CardsHandleInMindering IS NULL" : ""),
-                              doel, bron);
-        !r)
-        return fout(r.error());
-    return db.wijzigingen();
-}
-
-Uitkomst<void> kop_kopieren(Db& db, std::int64_t bron, std::int64_t doel, bool zelfde_klant) {
-    if (auto r = db.uitvoeren(
-            "UPDATE cards SET IntroTekst = b.IntroTekst, AfsluitTekst = b.AfsluitTekst, VerkoperNaam = b.VerkoperNaam, "
-            "KortingOpTotaalBedrag = b.KortingOpTotaalBedrag, KortingOpTotaalBedragType = b.KortingOpTotaalBedragType, "
-            "IsShowCardLinesInclBTW = b.IsShowCardLinesInclBTW, IsShowEenheidsprijsInclBTW = "
-            "b.IsShowEenheidsprijsInclBTW, VrijeTekst1 = b.VrijeTekst1, VrijeTekst2 = b.VrijeTekst2, VrijeTekst3 = "
-            "b.VrijeTekst3, VrijeTekst4 = b.VrijeTekst4, VrijeTekst5 = b.VrijeTekst5 FROM (SELECT * FROM cards WHERE "
-            "CardsHandle = ?2) b WHERE cards.CardsHandle = ?1",
-            doel, bron);
-        !r)
-        return r;
-    if (!zelfde_klant) return {};
-    return db.uitvoeren(
-        "UPDATE cards SET KenmerkOpdrachtgever = b.KenmerkOpdrachtgever, OrderNummer = b.OrderNummer, IsBtwVerlegd = "
-        "b.IsBtwVerlegd, LocatieID = b.LocatieID FROM (SELECT * FROM cards WHERE CardsHandle = ?2) b WHERE "
-        "cards.CardsHandle = ?1",
-        doel, bron);
-}
-
 Uitkomst<Json> factuur_uit_offerte(Db& db, std::int64_t bron, std::int64_t soort, std::optional<std::int64_t> bedrijf,
                                    std::string_view door, std::string_view sessie) {
     if (soort != 0 && soort != 4) return fout(weigering(SOORT_FOUT));
@@ -131,11 +96,7 @@ Uitkomst<Json> factuur_uit_offerte(Db& db, std::int64_t bron, std::int64_t soort
     auto doc = nieuw_document(db, klant, static_cast<std::uint64_t>(soort), bedrijf ? bedrijf : bron_bedrijf, door);
     if (!doc) return fout(doc.error());
     const std::int64_t nieuw = (*doc)["cardsHandle"].get<std::int64_t>();
-    if (auto r = db.uitvoeren("UPDATE cards SET KenmerkOpdrachtgever = ?2, KortingOpTotaalBedrag = ?3, "
-                              "KortingOpTotaalBedragType = ?4, IntroTekst = ?5, AfsluitTekst = ?6, CardsHandleToOfferte = "
-                              "?7 WHERE CardsHandle = ?1",
-                              nieuw, kenmerk, korting, korting_type, intro, afsluit, bron);
-        !r)
+    if (auto r = offertekop_zetten(db, nieuw, bron, kenmerk, korting, korting_type, intro, afsluit); !r)
         return fout(r.error());
     auto regels = cardlines_kopieren(db, bron, nieuw);
     if (!regels) return fout(regels.error());
@@ -221,11 +182,7 @@ Uitkomst<std::int64_t> offerte_status(Db& db, std::int64_t handle, std::int64_t 
         return fout(weigering(GEEN_OFFERTE));
     }
     if (onaf) return fout(weigering(kind == 1 ? OFFERTE_ONAF : ORDER_ONAF));
-    if (auto r = db.uitvoeren("UPDATE cards SET CardStatus = ?2, GewijzigdOp = datetime('now', 'localtime'), "
-                              "GewijzigdDoor = ?3 WHERE CardsHandle = ?1 AND CardType = ?4",
-                              handle, status, door, kind);
-        !r)
-        return fout(r.error());
+    if (auto r = status_wijzigen(db, handle, kind, status, door); !r) return fout(r.error());
     return klant;
 }
 

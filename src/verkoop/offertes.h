@@ -17,20 +17,6 @@
 
 namespace vz {
 
-// Which lines a copy takes: all; all but those deducting an advance invoice; or all, with the
-// deduction column left NULL (a final invoice repeats the lines but deducts nothing by them).
-enum class Regelfilter { Alle, ZonderMindering, MinderingLeeg };
-
-// Copies the lines of `bron` onto `doel` in display order (SortOrder, key), every column but
-// the two keys (and, with ZonderMindering, not the lines that deduct an advance invoice).
-// Runs inside the caller's transaction; gives the number of lines copied.
-Uitkomst<std::int64_t> cardlines_kopieren(Db& db, std::int64_t bron, std::int64_t doel,
-                                          Regelfilter filter = Regelfilter::Alle);
-
-// Texts, discount and display flags of `bron` onto `doel`; with `zelfde_klant` also the
-// reference, order number, reverse charge and location (which belong to the customer).
-Uitkomst<void> kop_kopieren(Db& db, std::int64_t bron, std::int64_t doel, bool zelfde_klant);
-
 // A new invoice (soort 0) from a quote or order confirmation, or an order confirmation
 // (soort 4) from a quote. Answers the new document with `offerte` and `regels`.
 Uitkomst<Json> factuur_uit_offerte(Db& db, std::int64_t bron, std::int64_t soort, std::optional<std::int64_t> bedrijf,

@@ -1,6 +1,7 @@
 #include "verkoop/voorschot.h"
 
 #include "kern/taal.h"
+#include "verkoop/documentopslag.h"
 #include "verkoop/factuur_bewerk.h"
 #include "verkoop/factuur_nieuw.h"
 #include "verkoop/mindering.h"
@@ -47,14 +48,7 @@ Uitkomst<Json> voorschotnota_maken(Db& db, std::int64_t klant, std::optional<std
     if (!doc) return fout(doc.error());
     const std::int64_t handle = (*doc)["cardsHandle"].get<std::int64_t>();
     // An amount of 0 is no default: then the advance is 50 percent, not an amount of 50.
-    if (auto r = db.uitvoeren(
-            "UPDATE cards SET IsVoorschotNota = 1, IsEindNota = 0, CardsHandleToVoorschot = CardsHandle, "
-            "VoorschotType = CASE WHEN IFNULL(VoorschotValue, 0) > 0 AND VoorschotType = 1 THEN 1 ELSE 0 END, "
-            "VoorschotValue = CASE WHEN IFNULL(VoorschotValue, 0) > 0 THEN VoorschotValue ELSE 50 END WHERE "
-            "CardsHandle = ?1",
-            handle);
-        !r)
-        return fout(r.error());
+    if (auto r = voorschotnota_markeren(db, handle); !r) return fout(r.error());
     if (auto r = onaf_document_registreren(db, handle, sessie, std::nullopt); !r) return fout(r.error());
     if (auto r = t.commit(); !r) return fout(r.error());
     (*doc)["voorschotnota"] = true;
@@ -99,19 +93,7 @@ Uitkomst<Json> eindfactuur_maken(Db& db, std::int64_t voorschot, std::optional<s
     auto doc = nieuw_document(db, klant, 0, bedrijf ? bedrijf : eigen_bedrijf, door);
     if (!doc) return fout(doc.error());
     const std::int64_t nieuw = (*doc)["cardsHandle"].get<std::int64_t>();
-    if (auto r = db.uitvoeren(
-            "UPDATE cards SET IntroTekst = b.IntroTekst, AfsluitTekst = b.AfsluitTekst, VerkoperNaam = b.VerkoperNaam, "
-            "KortingOpTotaalBedrag = b.KortingOpTotaalBedrag, KortingOpTotaalBedragType = b.KortingOpTotaalBedragType, "
-            "IsShowCardLinesInclBTW = b.IsShowCardLinesInclBTW, IsShowEenheidsprijsInclBTW = "
-            "b.IsShowEenheidsprijsInclBTW, VrijeTekst1 = b.VrijeTekst1, VrijeTekst2 = b.VrijeTekst2, VrijeTekst3 = "
-            "b.VrijeTekst3, VrijeTekst4 = b.VrijeTekst4, VrijeTekst5 = b.VrijeTekst5, KenmerkOpdrachtgever = "
-            "b.KenmerkOpdrachtgever, OrderNummer = b.OrderNummer, IsBtwVerlegd = b.IsBtwVerlegd, LocatieID = "
-            "b.LocatieID, LanguageID = b.LanguageID, Valuta = b.Valuta, ValutaKoers = b.ValutaKoers, ProjectID = "
-            "b.ProjectID, IsEindNota = 1, IsVoorschotNota = 0, CardsHandleToVoorschot = NULL, VoorschotValue = 0 "
-            "FROM (SELECT * FROM cards WHERE CardsHandle = ?2) b WHERE cards.CardsHandle = ?1",
-            nieuw, voorschot);
-        !r)
-        return fout(r.error());
+    if (auto r = eindnotakop_van_voorschot(db, nieuw, voorschot); !r) return fout(r.error());
 
     auto regels = cardlines_kopieren(db, voorschot, nieuw, Regelfilter::MinderingLeeg);
     if (!regels) return fout(regels.error());

@@ -4,11 +4,14 @@
 #include <cmath>
 
 #include "bedrijf/documentopties.h"
+#include "document/document_html.h"
+#include "document/formaat.h"
 #include "kern/instellingen.h"
 #include "bedrijf/voorkeuren.h"
 #include "kern/taal.h"
 #include "opwaardering/aanvullen.h"
 #include "testdb.h"
+#include "verkoop/documentopslag.h"
 
 using namespace vz;
 
@@ -205,8 +208,11 @@ TEST(Voorkeuren, AddressBlockLinesAreNormalised) {
 
 TEST(Voorkeuren, ApplyAndPreviewWithoutDocuments) {
     test::TestDb t;
-    EXPECT_EQ(vraag(t.db, "voorkeuren_toepassen"), Json({{"aantal", 0}}));
-    EXPECT_EQ(vraag(t.db, "voorkeuren_voorbeeld", {{"opties", Json::object()}}), Json({{"html", nullptr}}));
+    auto n = documentopties_toepassen(t.db);
+    ASSERT_TRUE(n) << n.error();
+    EXPECT_EQ(*n, 0);
+    EXPECT_EQ(voorkeuren_voorbeeld(t.db, {{"opties", Json::object()}}), Json({{"html", nullptr}}));
+    EXPECT_EQ(vraag(t.db, "voorkeuren_toepassen"), "FOUT: Onbekend commando: voorkeuren_toepassen");
     EXPECT_EQ(vraag(t.db, "voorkeuren_onzin"), "FOUT: Onbekend commando: voorkeuren_onzin");
 }
 
@@ -229,6 +235,11 @@ TEST(DocumentOpties, GeneralPerDocumentAndProposed) {
     ASSERT_TRUE(t.db.exec("UPDATE reportsettings SET CardDateFormat = 2"));
     EXPECT_FALSE(documentopties_lezen(t.db, 99).datumLang);
     EXPECT_EQ(vraag(t.db, "voorkeuren")["waarden"]["datumLang"], false);
+    // Applied to every document, the general value replaces the document's own.
+    auto n = documentopties_toepassen(t.db);
+    ASSERT_TRUE(n) << n.error();
+    EXPECT_EQ(*n, 1);
+    EXPECT_TRUE(documentopties_lezen(t.db, 7).valuta);
 }
 
 TEST(DocumentOpties, AmountWithCurrencySign) {

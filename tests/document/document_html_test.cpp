@@ -7,7 +7,7 @@
 #include "bedrijf/voorkeuren.h"
 #include "db/staat.h"
 #include "document/arms_document.h"
-#include "document/brondocument.h"
+#include "verkoop/documentopslag.h"
 #include "document/document_gegevens.h"
 #include "document/document_html.h"
 #include "document/mailsjablonen.h"
@@ -143,18 +143,18 @@ TEST(DocumentHtml, MailsjablonenVanEenOpgeslagenFactuur) {
 
 TEST(DocumentHtml, VoorbeeldVanDeDocumentopties) {
     Documenten t;
-    auto leeg = voorkeuren_opdracht(t.db, "voorkeuren_voorbeeld", Json{{"opties", Json::object()}});
+    auto leeg = voorkeuren_voorbeeld(t.db, Json{{"opties", Json::object()}});
     ASSERT_TRUE(leeg) << leeg.error();
     EXPECT_EQ((*leeg)["html"], nullptr);
     t.document(1);
     t.regel(1, 1, {{"Omschrijving", "Stoel"}, {"EenheidsPrijsExclBTW", 50}, {"ProductCode", "ST-01"}});
     t.totalen_opslaan(1);
-    auto met = voorkeuren_opdracht(t.db, "voorkeuren_voorbeeld", Json{{"opties", {{"productcode", true}}}});
+    auto met = voorkeuren_voorbeeld(t.db, Json{{"opties", {{"productcode", true}}}});
     ASSERT_TRUE(met) << met.error();
     EXPECT_EQ((*met)["cardsHandle"], 1);
     EXPECT_NE((*met)["html"].get<std::string>().find("ST-01"), std::string::npos);
-    auto zonder = voorkeuren_opdracht(t.db, "voorkeuren_voorbeeld",
-                                      Json{{"opties", {{"productcode", false}}}, {"cardsHandle", 1}, {"sjabloon", "strak"}});
+    auto zonder =
+        voorkeuren_voorbeeld(t.db, Json{{"opties", {{"productcode", false}}}, {"cardsHandle", 1}, {"sjabloon", "strak"}});
     ASSERT_TRUE(zonder) << zonder.error();
     EXPECT_EQ((*zonder)["html"].get<std::string>().find("ST-01"), std::string::npos);
     EXPECT_EQ((*zonder)["sjabloon"], "strak");

@@ -150,47 +150,75 @@ TEST(CallTaak, LogregelsZonderFouttekst) {
     for (const auto& l : regels) EXPECT_EQ(l.find("geheim"), std::string::npos);
 }
 
-TEST(Dispatcher, BasisfactuurVoorcontrole) {
+TEST(Dispatcher, GeregistreerdeBewakingen) {
     TijdelijkeStaat st(CARDS);
     ArmRegister r;
-    r.exact("factuur_wissen", [](Opdracht&) -> Uitkomst<Json> { return Json("gewist"); });
-    r.exact("factuur", [](Opdracht&) -> Uitkomst<Json> { return Json("geopend"); });
-    const std::string weigering =
-        "Dit is de basisfactuur van een planning, geen echte factuur. Maak de factuur in Ingepland; die kun je "
-        "versturen.";
+    int gelopen = 0;
+    auto arm = [&](Opdracht&) -> Uitkomst<Json> {
+        ++gelopen;
+        return Json("gedaan");
+    };
+    r.exact("factuur_wissen", arm, {Wachtsoort::document});
+    r.exact("factuur", arm);
+    r.voorvoegsel("woo_", arm);
+    // A guard of the kind that reads the database (under the lock the frame holds), and a
+    // second one that only runs when the first lets the request through.
+    std::vector<std::string> volgorde;
+    r.bewaking(Wachtsoort::document, [&](Db& db, const Json& args) -> Uitkomst<void> {
+        volgorde.push_back("eerste");
+        auto s = db.prepare("SELECT CardStatus FROM cards WHERE CardsHandle = ?1");
+        if (!s) return fout(s.error());
+        s->binden(args.value("cardsHandle", 0));
+        auto rij = s->stap();
+        if (rij && *rij && s->geheel(0) == 5) return fout("nee: " + args.dump());
+        return gelukt();
+    });
+    r.bewaking(Wachtsoort::document, [&](Db&, const Json&) -> Uitkomst<void> {
+        volgorde.push_back("tweede");
+        return gelukt();
+    });
+    EXPECT_TRUE(r.bewaakt("factuur_wissen", Wachtsoort::document));
+    EXPECT_FALSE(r.bewaakt("factuur", Wachtsoort::document));
+    EXPECT_FALSE(r.bewaakt("woo_orders", Wachtsoort::document));
+
     struct Geval {
         std::string naam;
         Json args;
+        std::vector<std::string> bewakingen;  // the guards that ran, in order
         bool geweigerd;
     };
     const Geval gevallen[] = {
-        {"factuur_wissen", {{"cardsHandle", 12}}, true},
-        {"factuur_wissen", {{"cardsHandle", 12.0}}, true},
-        {"factuur_wissen", {{"cardsHandle", 12.5}}, true},  // the arm would cut it to 12
-        {"factuur_wissen", {{"cardsHandle", "12"}}, false},
-        {"factuur_wissen", {{"cardsHandle", 13}}, false},
-        {"factuur_wissen", {{"cardsHandle", 14}}, false},  // an order confirmation, not an invoice
-        {"factuur_wissen", Json(nullptr), false},
-        {"factuur_wissen", Json::array({12}), false},
-        {"factuur", {{"cardsHandle", 12}}, false},  // not one of the nine
+        {"factuur_wissen", {{"cardsHandle", 12}}, {"eerste"}, true},
+        {"factuur_wissen", {{"cardsHandle", 13}}, {"eerste", "tweede"}, false},
+        {"factuur", {{"cardsHandle", 12}}, {}, false},    // no guard asked for
+        {"woo_orders", {{"cardsHandle", 12}}, {}, false},  // prefix rules have none
+        {"onbekend", {{"cardsHandle", 12}}, {}, true},     // "Onbekend commando"
     };
     for (const auto& g : gevallen) {
+        volgorde.clear();
+        const int voor = gelopen;
         auto a = opdracht_uitvoeren(r, *st, VENSTER, g.naam, g.args);
-        if (g.geweigerd) {
-            ASSERT_FALSE(a) << g.args.dump();
-            EXPECT_EQ(a.error(), weigering);
-        } else {
-            EXPECT_TRUE(a) << g.args.dump() << ": " << a.error();
+        EXPECT_EQ(volgorde, g.bewakingen) << g.naam << " " << g.args.dump();
+        EXPECT_EQ(!a, g.geweigerd) << g.naam << " " << g.args.dump();
+        EXPECT_EQ(gelopen - voor, g.geweigerd ? 0 : 1) << g.naam;
+        if (g.naam == "factuur_wissen" && g.geweigerd) {
+            EXPECT_EQ(a.error(), "nee: {\"cardsHandle\":12}");
         }
     }
-    auto en = opdracht_taak(r, *st, VENSTER, "factuur_wissen", {{"cardsHandle", 12}}, EN);
-    EXPECT_EQ(en.error(),
-              "This is the base invoice of a schedule, not a real invoice. Create the invoice in Scheduled; that one "
-              "you can send.");
     // The refusal still counts as activity of the caller.
     auto s = sessie_register(*st).sessies();
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(s[0].sessie, VENSTER.sessie);
+
+    // A gate that refuses comes first: no guard runs.
+    r.poort_zetten([](Db&, const std::string&, const Aanroeper&, std::string_view, const Json&) -> Uitkomst<Aanroeper> {
+        return fout("aanmelden");
+    });
+    volgorde.clear();
+    auto a = opdracht_uitvoeren(r, *st, VENSTER, "factuur_wissen", {{"cardsHandle", 12}});
+    ASSERT_FALSE(a);
+    EXPECT_EQ(a.error(), "aanmelden");
+    EXPECT_TRUE(volgorde.empty());
 }
 
 TEST(Dispatcher, MeldingenAlleenNaSuccesEnMetEffectieveAanroeper) {

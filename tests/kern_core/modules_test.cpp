@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "hulp.h"
+#include "kern/arms_kern.h"
 #include "kern/kern.h"
 #include "kern/modules.h"
 #include "kern/sessies.h"
@@ -62,6 +63,29 @@ TEST(Modules, OrdersEnPeppolVolgenDeGegevens) {
     auto b = opdracht_taak(programma_arms(), *st, WIE, "modules_opslaan", Json{{"modules", {{"orders", false}}}}, NL);
     ASSERT_TRUE(b) << b.error();
     EXPECT_FALSE((*b)["modules"]["orders"].get<bool>());
+}
+
+TEST(Modules, DeModuleZegtZelfOfZeInGebruikIs) {
+    TijdelijkeStaat st(OUD);
+    ArmRegister r;
+    registreer_kern(r);  // the providers come after the arms, as at start-up
+    int gevraagd = 0;
+    r.modulestand("agenda", [&](Db&) {
+        ++gevraagd;
+        return std::int64_t{0};
+    });
+    r.modulestand("orders", [](Db&) { return std::int64_t{3}; });
+    auto a = opdracht_uitvoeren(r, *st, WIE, "modules", Json::object());
+    ASSERT_TRUE(a) << a.error();
+    // Without a provider a key is on, "peppol" included.
+    EXPECT_EQ((*a)["modules"], mod({{"agenda", false}, {"orders", true}, {"peppol", true}}));
+    EXPECT_EQ((*a)["orderbevestigingen"], 3);
+    EXPECT_EQ(gevraagd, 1);
+    // A stored choice wins, and the module is not asked.
+    auto b = opdracht_uitvoeren(r, *st, WIE, "modules_opslaan", Json{{"modules", {{"agenda", true}}}});
+    ASSERT_TRUE(b) << b.error();
+    EXPECT_TRUE((*b)["modules"]["agenda"].get<bool>());
+    EXPECT_EQ(gevraagd, 1);
 }
 
 TEST(Modules, OpslaanAlleenGeldigeSleutelsEnMelding) {

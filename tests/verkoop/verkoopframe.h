@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "opdrachtframe.h"
+#include "termijnen/arms_termijnen.h"
 #include "verkoop/arms_verkoop.h"
 
 namespace vz::test {
@@ -20,7 +21,16 @@ struct TestKlok {
 struct VerkoopFrame : TestKlok, OpdrachtFrame {
     Aanroeper ander{"s2", "Bert"};
 
-    VerkoopFrame() : OpdrachtFrame([](TestDb&) {}, registreer_verkoop, [this] { return nu; }) { wie = {"s1", "Anna"}; }
+    // The document arms with the guard the schedules supply, as at start-up.
+    VerkoopFrame()
+        : OpdrachtFrame([](TestDb&) {},
+                        [](ArmRegister& r) {
+                            registreer_verkoop(r);
+                            r.bewaking(Wachtsoort::document, basisfactuur_bewaking);
+                        },
+                        [this] { return nu; }) {
+        wie = {"s1", "Anna"};
+    }
     void wacht(int seconden) { nu += std::chrono::seconds(seconden); }
     Json vraag(std::string_view naam, const Json& args, Taal taal = NL, const Aanroeper* door = nullptr) {
         return OpdrachtFrame::vraag(naam, args, taal, door);

@@ -1,13 +1,40 @@
 // The document action log on a real database file.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
-#include "hulp.h"
-#include "kern/actielog.h"
+#include <filesystem>
+#include <stdexcept>
+
+#include "verkoop/documentopslag.h"
 
 namespace vz {
 namespace {
 
-using toets::TijdelijkeStaat;
+// A fresh SQLite file with the given schema, removed afterwards.
+class TijdelijkeDb {
+public:
+    explicit TijdelijkeDb(const std::string& schema = {}) {
+        static int teller = 0;
+        map_ = std::filesystem::temp_directory_path() /
+               ("vz_actielog_" + std::to_string(::getpid()) + "_" + std::to_string(teller++));
+        std::filesystem::create_directories(map_);
+        auto d = Db::openen((map_ / "test.sqlite").string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        if (!d) throw std::runtime_error(d.error());
+        if (!schema.empty())
+            if (auto r = d->exec(schema); !r) throw std::runtime_error(r.error());
+        db = std::move(*d);
+    }
+    ~TijdelijkeDb() {
+        db.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(map_, ec);
+    }
+    std::optional<Db> db;
+
+private:
+    std::filesystem::path map_;
+};
 
 constexpr const char* SCHEMA =
     "CREATE TABLE cards (CardsHandle INTEGER PRIMARY KEY, UitvoerNaar TEXT NOT NULL DEFAULT '');"
@@ -25,8 +52,8 @@ std::string uitvoer(Db& db, int kaart) {
 }
 
 TEST(Actielog, SamenvattingInVasteVolgorde) {
-    TijdelijkeStaat st(SCHEMA);
-    Db& db = st->db;
+    TijdelijkeDb st(SCHEMA);
+    Db& db = *st.db;
     ASSERT_TRUE(actie_loggen(db, 1, ACTIE_EMAIL, "Gelukt", "", "piet"));
     EXPECT_EQ(uitvoer(db, 1), "Email");
     ASSERT_TRUE(actie_loggen(db, 1, ACTIE_AFGEDRUKT, "", "", "piet"));
@@ -41,8 +68,8 @@ TEST(Actielog, SamenvattingInVasteVolgorde) {
 }
 
 TEST(Actielog, TekstenEnGebruiker) {
-    TijdelijkeStaat st(SCHEMA);
-    Db& db = st->db;
+    TijdelijkeDb st(SCHEMA);
+    Db& db = *st.db;
     std::string lang;
     for (int i = 0; i < 300; ++i) lang += "\xC3\xA9";  // 300 characters, 600 bytes
     ASSERT_TRUE(actie_loggen(db, 1, ACTIE_HERINNERING, "  " + lang + "  ", "  12345678901  ", "  Gelukt  "));
@@ -69,8 +96,8 @@ TEST(Actielog, TekstenEnGebruiker) {
 }
 
 TEST(Actielog, FoutVanDeDatabase) {
-    TijdelijkeStaat st;  // no tables
-    EXPECT_FALSE(actie_loggen(st->db, 1, ACTIE_PDF, "", "", ""));
+    TijdelijkeDb st;  // no tables
+    EXPECT_FALSE(actie_loggen(*st.db, 1, ACTIE_PDF, "", "", ""));
 }
 
 }  // namespace
