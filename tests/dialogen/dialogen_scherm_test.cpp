@@ -45,6 +45,15 @@ const Dialoogrij DIALOGEN[] = {
      "document.getElementById('gebrNieuw').click();"},
     {"rol", "Instellingen.open('gebruikers'); await wachtOp(() => document.getElementById('rolNieuw')); await wachtTotRustig();",
      "document.getElementById('rolNieuw').click();"},
+    {"document", "", "Factuur.open({CardsHandle: 1, FullCardID: 'F2024-001'});"},
+    {"voorbeeld", "", "Voorbeeld.open(1);"},
+    {"termijnen", "", "Termijnen.open(1);"},
+    {"reeks", "", "Reeks.open({});"},
+    {"klantkiezer", "", "DocLijst.kiesKlant({titel: 'Klant'});"},
+    {"klantform", "", "KlantForm.open(1);"},
+    {"klantsnel", "", "KlantSnel.open();"},
+    {"uitgave", "", "Uitgaven.nieuw();"},
+    {"kostenplaatsen", "", "Uitgaven.kostenplaatsen();"},
 };
 
 // A row is named by its name in the test list.
