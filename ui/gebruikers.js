@@ -43,6 +43,7 @@ button.merk:disabled { cursor: default; }
 .gebr-tabel { border-collapse: collapse; width: 100%; margin: 6px 0 10px; background: var(--paneel); }
 .gebr-tabel th, .gebr-tabel td { text-align: left; padding: 5px 8px; border-bottom: 1px solid var(--lijn); }
 .gebr-tabel tr.uit td { opacity: .5; }
+.gebr-log { height: 320px; margin: 6px 0 10px; }
 .gebr-tabel .tag { font-size: 11px; background: var(--focus); border-radius: 999px; padding: 0 6px; margin-left: 4px; }
 .rechten-matrix td { padding: 3px 8px; }
 `;
@@ -435,7 +436,9 @@ button.merk:disabled { cursor: default; }
     menu.style.top = r.bottom + 4 + 'px';
     menu.append(el('div', { klasse: 'kop' }, el('b', { tekst: a.naam }), el('small', { tekst: a.rol }),
       a.support ? null : el('small', { tekst: a.loginNaam })));
-    const item = (tekst, doe) => el('button', { type: 'button', role: 'menuitem', tekst, onclick: () => { sluitMenu(); doe(); } });
+    // A choice closes the menu and gives the focus back to the name button, where a dialog it
+    // opens returns it afterwards.
+    const item = (tekst, doe) => el('button', { type: 'button', role: 'menuitem', tekst, onclick: () => { sluitMenu(); knop.focus(); doe(); } });
     if (!a.support) menu.append(item(t('Wachtwoord wijzigen…', 'Change password…', 'Passwort ändern…'), () => wachtwoordVenster(false)));
     if (a.beheerder) {
       menu.append(item(t('Gebruikers en rollen…', 'Users and roles…', 'Benutzer und Rollen…'), () => {
@@ -533,9 +536,19 @@ button.merk:disabled { cursor: default; }
     p.append(el('h3', { tekst: t('Logboek', 'Log', 'Protokoll') }));
     if (!lijst.logboek || !lijst.logboek.length) p.append(el('p', { klasse: 'muted', tekst: t('Nog niets.', 'Nothing yet.', 'Noch nichts.') }));
     else {
-      const lt = el('table', { klasse: 'gebr-tabel', id: 'logTabel' }, kop(t('Moment', 'Moment', 'Zeitpunkt'), t('Wie', 'Who', 'Wer'), t('Computer', 'Computer', 'Computer'), t('Gebeurtenis', 'Event', 'Ereignis')));
-      for (const r of lijst.logboek) lt.append(el('tr', {}, el('td', { tekst: moment(r[0]) }), el('td', { tekst: r[1] }), el('td', { tekst: r[2] }), el('td', { tekst: r[3] })));
+      // The log (the newest 200 events) is a list like every other: sortable, searchable.
+      const lt = el('div', { klasse: 'gebr-log', id: 'logTabel' });
       p.append(lt);
+      const grid = new Grid(lt, {
+        id: 'gebruikerslogboek', key: 'nr',
+        columns: [
+          { field: 'moment', title: t('Moment', 'Moment', 'Zeitpunkt'), width: 130, html: r => moment(r.moment) },
+          { field: 'wie', title: t('Wie', 'Who', 'Wer'), width: 160 },
+          { field: 'computer', title: t('Computer', 'Computer', 'Computer'), width: 160 },
+          { field: 'gebeurtenis', title: t('Gebeurtenis', 'Event', 'Ereignis'), width: 420 },
+        ],
+      });
+      grid.setData(lijst.logboek.map((r, nr) => ({ nr, moment: r[0], wie: r[1], computer: r[2], gebeurtenis: r[3] })));
     }
   }
 
