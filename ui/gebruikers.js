@@ -436,7 +436,9 @@ button.merk:disabled { cursor: default; }
     menu.style.top = r.bottom + 4 + 'px';
     menu.append(el('div', { klasse: 'kop' }, el('b', { tekst: a.naam }), el('small', { tekst: a.rol }),
       a.support ? null : el('small', { tekst: a.loginNaam })));
-    const item = (tekst, doe) => el('button', { type: 'button', role: 'menuitem', tekst, onclick: () => { sluitMenu(); doe(); } });
+    // A choice closes the menu and gives the focus back to the name button, where a dialog it
+    // opens returns it afterwards.
+    const item = (tekst, doe) => el('button', { type: 'button', role: 'menuitem', tekst, onclick: () => { sluitMenu(); knop.focus(); doe(); } });
     if (!a.support) menu.append(item(t('Wachtwoord wijzigen…', 'Change password…', 'Passwort ändern…'), () => wachtwoordVenster(false)));
     if (a.beheerder) {
       menu.append(item(t('Gebruikers en rollen…', 'Users and roles…', 'Benutzer und Rollen…'), () => {

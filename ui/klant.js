@@ -917,8 +917,8 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
     const d = venD;
     venD = null;
     wrap = null;
+    // The dialog gives the focus back to where it was (the list, when opened from there).
     if (d) d.sluit();
-    if (window.klantGrid && klantGrid.scroll) klantGrid.scroll.focus();
   }
 
   async function opslaan() {

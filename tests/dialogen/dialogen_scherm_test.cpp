@@ -26,7 +26,10 @@ namespace {
 struct Dialoogrij {
     const char* naam;
     const char* voorbereiding;  // page script before the focus is placed; may wait
-    const char* openen;         // page script that opens the dialog, without moving the focus
+    const char* openen;         // page script that opens the dialog
+    // The element that has the focus when the dialog opens, and has it back afterwards: the
+    // first tab unless the way of opening puts it elsewhere.
+    const char* anker = "#tabs [data-tab]:not([hidden])";
 };
 
 const Dialoogrij DIALOGEN[] = {
@@ -49,6 +52,23 @@ const Dialoogrij DIALOGEN[] = {
      "document.getElementById('gebrNieuw').click();"},
     {"rol", "Instellingen.open('gebruikers'); await wachtOp(() => document.getElementById('rolNieuw')); await wachtTotRustig();",
      "document.getElementById('rolNieuw').click();"},
+    // Signed in as the first administrator: the password from the name button's menu.
+    {"wachtwoord",
+     "const rollen = (await api('gebruikers', {})).rollen;"
+     " await api('gebruiker_opslaan', {gebruiker: {naam: 'Anna', loginNaam: 'anna', email: 'anna@eigen.example',"
+     " rolId: rollen.find(r => r.beheerder).id, moetWijzigen: false, actief: true, wachtwoord: 'geheim12'}});"
+     " await Gebruikers.start(); await wachtOp(() => document.getElementById('naamKnop')); await wachtTotRustig();",
+     "document.getElementById('naamKnop').click(); document.querySelector('#gebrMenu [role=menuitem]').click();",
+     "#naamKnop"},
+    {"document", "", "Factuur.open({CardsHandle: 1, FullCardID: 'F2024-001'});"},
+    {"voorbeeld", "", "Voorbeeld.open(1);"},
+    {"termijnen", "", "Termijnen.open(1);"},
+    {"reeks", "", "Reeks.open({});"},
+    {"klantkiezer", "", "DocLijst.kiesKlant({titel: 'Klant'});"},
+    {"klantform", "", "KlantForm.open(1);"},
+    {"klantsnel", "", "KlantSnel.open();"},
+    {"uitgave", "", "Uitgaven.nieuw();"},
+    {"kostenplaatsen", "", "Uitgaven.kostenplaatsen();"},
 };
 
 // A row is named by its name in the test list.
@@ -111,7 +131,7 @@ protected:
 TEST_P(Dialogen, OpenenFocusEscapeEnKruis) {
     const Dialoogrij& rij = GetParam();
     const std::string openen = std::string(WIE) + R"(
-      const anker = document.querySelector('#tabs [data-tab]:not([hidden])');
+      const anker = document.querySelector()" + SJson(rij.anker).dump() + R"();
       anker.focus();
       window.__anker = anker;
       )" + rij.openen + R"(
