@@ -1,6 +1,7 @@
 // The checks every script of ui/ passes (scripts/test runs Debian's eslint with this file):
 // plain browser scripts, not modules, in ES2022; a name used but declared nowhere, or
-// declared and never used, is an error.
+// declared and never used, is an error, and so is markup set from a string anywhere but in
+// the shell's zetHtml.
 //
 // SHELL is the one list of what ui/app.js gives every screen script. The screens see these
 // names as globals; in app.js itself a top-level name that is not on the list must be used
@@ -53,6 +54,12 @@ const gedeeld = {
     'no-redeclare': ['error', { builtinGlobals: false }],
     'no-dupe-keys': 'error',
     'no-unreachable': 'error',
+    // Markup from strings goes only through zetHtml (with html`…` or veilig()); everything
+    // else is built with el().
+    'no-restricted-syntax': ['error',
+      { selector: 'AssignmentExpression > MemberExpression.left[property.name=/^(innerHTML|outerHTML)$/]', message: 'Markup goes through zetHtml(element, html`…`) or el().' },
+      { selector: 'CallExpression[callee.property.name=/^(insertAdjacentHTML|write|writeln)$/]', message: 'Markup goes through zetHtml(element, html`…`) or el().' },
+    ],
   },
 };
 

@@ -155,6 +155,8 @@ const veilig = tekst => new VeiligHtml(tekst);
 // Sets an element's markup; only a VeiligHtml is accepted, so no string reaches innerHTML.
 function zetHtml(element, inhoud) {
   if (!(inhoud instanceof VeiligHtml)) throw new TypeError('zetHtml: markup must come from html`…` or veilig()');
+  // The one place where markup is set from a string.
+  // eslint-disable-next-line no-restricted-syntax
   element.innerHTML = inhoud.html;
 }
 // A text of the screen language as markup: the text itself escaped, each {name} replaced by

@@ -109,7 +109,8 @@
   const CSS = `
 .crash-dlg { width: 720px; max-width: calc(100vw - 24px); background: var(--paneel, #fff); color: var(--tekst, #222); border: 0; border-radius: 8px; box-shadow: 0 10px 40px rgba(0,0,0,.3); padding: 16px 18px; }
 .crash-dlg::backdrop { background: rgba(0,0,0,.35); }
-.crash-dlg h2 { margin: 0 0 8px; font-size: 17px; }
+.crash-dlg h2 { margin: 0 0 8px; padding-right: 26px; font-size: 17px; }
+dialog.dlg.crash-dlg:not(.met-titel) > .dlg-lijf { padding-right: 0; }
 .crash-dlg p { margin: 0 0 10px; }
 .crash-tekst { font-family: ui-monospace, Consolas, monospace; font-size: 11.5px; white-space: pre-wrap; max-height: min(46vh, 420px); overflow: auto; user-select: text; border: 1px solid var(--lijn, #ccc); border-radius: 4px; padding: 8px; margin: 0; background: var(--bg, #f6f7f9); }
 .crash-knoppen { display: flex; gap: 8px; margin-top: 12px; align-items: center; }

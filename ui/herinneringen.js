@@ -359,7 +359,9 @@ const Herinneringen = (() => {
       if (k.stap === 0) k.aan = false;
     }
     if (e.target.classList.contains('hr-via')) k.via = e.target.value;
-    tr.outerHTML = rijHtml(r);
+    const nieuw = document.createElement('tbody');
+    zetHtml(nieuw, rijHtml(r));
+    tr.replaceWith(nieuw.firstElementChild);
     voetTekenen();
   }
 

@@ -52,6 +52,11 @@ const Dialoogrij DIALOGEN[] = {
      "document.getElementById('gebrNieuw').click();"},
     {"rol", "Instellingen.open('gebruikers'); await wachtOp(() => document.getElementById('rolNieuw')); await wachtTotRustig();",
      "document.getElementById('rolNieuw').click();"},
+    // A fault of the page itself: its report waits for a decision in a dialog of its own. The
+    // second opening is another kind of fault, as a fault seen before makes no new report.
+    {"crashrapport", "",
+     "if (window.__fout) Promise.reject(new Error('Proef van het rapportvenster, afgewezen'));"
+     " else setTimeout(() => { window.__fout = 1; throw new Error('Proef van het rapportvenster'); }, 0);"},
     // Signed in as the first administrator: the password from the name button's menu.
     {"wachtwoord",
      "const rollen = (await api('gebruikers', {})).rollen;"

@@ -39,6 +39,10 @@ GEVALLEN = [
     ("nieuwere taal: ?? ?. en klassevelden", {"scherm.js": SCHERM + "class K { #x = 1; y = window?.z ?? 2; }\nwindow.K = K;\n"},
      False, None),
     ("geen module", {"scherm.js": "import x from './y.js';\nwindow.x = x;\n"}, True, "scherm.js:1:1: Parsing error"),
+    ("markup uit een tekst", {"scherm.js": SCHERM + "document.body.innerHTML = '<b>' + Bank.teken() + '</b>';\n"}, True,
+     "scherm.js:7:1: Markup goes through zetHtml"),
+    ("markup naast een element", {"scherm.js": SCHERM + "document.body.insertAdjacentHTML('beforeend', Bank.teken());\n"}, True,
+     "scherm.js:7:1: Markup goes through zetHtml"),
 ]
 
 fouten = 0
