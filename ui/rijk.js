@@ -174,6 +174,8 @@ const Rijk = (() => {
     html = String(html);
     if (!html.replace(/[\s\u00a0]/g, '')) return '';
     const tpl = document.createElement('template');
+    // Allowed here: a template's content is inert: the cleaner parses here, and only its output is shown.
+    // eslint-disable-next-line no-restricted-syntax
     tpl.innerHTML = html;
     const uit = schrijven(tpl.content);
     // White space the writer keeps would clean to nothing the next time: give that now.
@@ -202,6 +204,8 @@ const Rijk = (() => {
   function ontsleutel(t) {
     if (!t.includes('&')) return t;
     const tpl = document.createElement('textarea');
+    // Allowed here: a textarea's content is text: this decodes the cleaner's own four references.
+    // eslint-disable-next-line no-restricted-syntax
     tpl.innerHTML = t;  // only ever the cleaner's escaped text: four references
     return tpl.value;
   }
@@ -298,6 +302,8 @@ const Rijk = (() => {
       box.spellcheck = false;
       box.lang = 'nl';
       if (this.dataset.placeholder) box.dataset.placeholder = this.dataset.placeholder;
+      // Allowed here: the cleaner's output, nothing else, goes into the editing box.
+      // eslint-disable-next-line no-restricted-syntax
       box.innerHTML = schoon(begin);
       box.addEventListener('input', e => { e.stopPropagation(); this._gewijzigd(); });
       box.addEventListener('paste', e => {
@@ -326,12 +332,16 @@ const Rijk = (() => {
     }
     _gewijzigd() {
       const box = this._tekst;
+      // Allowed here: clears the box.
+      // eslint-disable-next-line no-restricted-syntax
       if (!box.textContent.replace(/[\s\u00a0]/g, '') && !box.querySelector('li')) box.innerHTML = '';
       this._stand();
       this.dispatchEvent(new Event('input', { bubbles: true }));
     }
     get value() { return this._tekst ? schoon(this._tekst.innerHTML) : schoon(this.getAttribute('value') || ''); }
     set value(v) {
+      // Allowed here: the cleaner's output, nothing else, goes into the editing box.
+      // eslint-disable-next-line no-restricted-syntax
       if (this._tekst) this._tekst.innerHTML = schoon(v);
       else this.setAttribute('value', schoon(v));
     }

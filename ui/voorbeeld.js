@@ -173,6 +173,8 @@ const Voorbeeld = (() => {
     const d = f.contentDocument;
     if (d) {
       d.open();
+      // Allowed here: the back end's whole document, into a frame whose sandbox runs no script.
+      // eslint-disable-next-line no-restricted-syntax
       d.write(documentHtml);
       d.close();
       geladen();
