@@ -17,8 +17,8 @@ namespace vz {
 std::string gebruikersnaam_lezen() {
     std::string gebruiker;
     for (const char* v : {"USERNAME", "USER"}) {
-        if (const char* w = std::getenv(v)) {
-            gebruiker = w;
+        if (auto w = omgevingswaarde(v)) {
+            gebruiker = std::move(*w);
             break;
         }
     }
@@ -28,12 +28,7 @@ std::string gebruikersnaam_lezen() {
     return naam;
 }
 
-std::string computernaam() {
-    const char* w = std::getenv("COMPUTERNAME");
-    if (!w) return {};
-    std::string_view t(w);
-    return geldige_utf8(t) ? std::string(t) : std::string();
-}
+std::string computernaam() { return omgevingswaarde("COMPUTERNAME").value_or(""); }
 
 std::optional<std::string> omgevingswaarde(const char* naam) {
     const char* w = std::getenv(naam);
@@ -54,10 +49,7 @@ std::string productversie_tekst(std::string_view a, std::string_view b) {
 }
 
 bool logboek_schakelaar() {
-    static const bool aan = [] {
-        const char* w = std::getenv("VELDORIX_LOG");
-        return w && std::string_view(w) == "1";
-    }();
+    static const bool aan = omgevingswaarde("VELDORIX_LOG") == "1";
     return aan;
 }
 

@@ -65,6 +65,7 @@ TEST(MailInstellingen, OvergenomenTabelMetVreemdeKolommen) {
                          "INTEGER NOT NULL, ProviderSelection INTEGER NOT NULL, AfzenderEmailAdres varchar(250) NOT "
                          "NULL, AfzenderNaam varchar(250) NOT NULL, IsUseCompanyAfzender BOOLEAN NOT NULL, "
                          "IsSendCopyToSelf BOOLEAN NOT NULL, IsSendCopyToSelfEmailAddress varchar(250) NOT NULL)"));
+    db->schema_vergrendelen();
     auto m = mail_instellingen_lezen(*db);
     ASSERT_TRUE(m) << m.error();
     EXPECT_EQ(m->methode, 5);

@@ -32,6 +32,7 @@ struct Bureau {
         ::setenv("DISPLAY", ":99", 1);
         auto db = Db::openen(u.t.pad.string());
         EXPECT_TRUE(db);
+        db->schema_vergrendelen();
         staat->database.reset(new DatabaseStaat{"", std::move(*db), {}, nullptr, {}});
         lokale_weg_zetten([reply](DatabaseStaat& s, const Aanroeper&, std::string_view naam,
                                   const Json& args) -> Uitkomst<Json> {

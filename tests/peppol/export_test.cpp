@@ -88,6 +88,7 @@ TEST(UblExport, Arm) {
     registreer_ubl(arms);
     auto db = Db::openen(u.t.pad.string());
     ASSERT_TRUE(db);
+    db->schema_vergrendelen();
     DatabaseStaat staat{"", std::move(*db), {}, nullptr, {}};
     auto r = met_taal(EN, [&] {
         return opdracht_uitvoeren(arms, staat, Aanroeper{"s", "Tester"}, "export_ubl",

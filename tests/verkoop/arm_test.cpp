@@ -26,6 +26,7 @@ TEST(ArmFactuurReken, ThroughTheFrame) {
         " CardsHandleInMindering);"
         "INSERT INTO klanten VALUES (1, 1); INSERT INTO company VALUES (1, 0, 146);"
         "INSERT INTO cards (CardsHandle, KlantID, CompanyID, LandID) VALUES (12, 1, 1, 146);"));
+    db->schema_vergrendelen();
     auto staat = std::unique_ptr<DatabaseStaat>(new DatabaseStaat{":memory:", std::move(*db), {}, nullptr, {}});
     ArmRegister arms;
     registreer_verkoop(arms);

@@ -16,6 +16,7 @@ struct Nummers {
             "FactuurNummerCustomPrefix);"
             "CREATE TABLE cards (CardsHandle INTEGER PRIMARY KEY, CardType, CardID, CompanyID, CardDatum, KlantID);");
         EXPECT_TRUE(r) << r.error();
+        db.schema_vergrendelen();
     }
     void doc(std::int64_t soort, std::int64_t nr, const char* datum = "2026-05-01", std::int64_t klant = 1,
              std::optional<std::int64_t> bedrijf = std::nullopt) {
