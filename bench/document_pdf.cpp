@@ -35,6 +35,7 @@ namespace fs = std::filesystem;
 struct Omgeving {
     fs::path map = fs::temp_directory_path() / ("vz-bench-document-pdf-" + std::to_string(::getpid()));
     vz::ArmRegister arms;
+    vz::Diensten diensten;
     vz::DirectRegister direct;
     std::shared_ptr<vz::PlatformStaat> staat = std::make_shared<vz::PlatformStaat>();
     std::string html;
@@ -76,7 +77,7 @@ struct Omgeving {
         vz::registreer_direct_documentmail(direct);
         staat->database.reset(new vz::DatabaseStaat{pad, std::move(*db), {}, nullptr, {}});
         vz::lokale_weg_zetten([this](vz::DatabaseStaat& s, const vz::Aanroeper& a, std::string_view naam,
-                                     const vz::Json& args) { return vz::opdracht_uitvoeren(arms, s, a, naam, args); });
+                                     const vz::Json& args) { return vz::opdracht_uitvoeren(arms, diensten, s, a, naam, args); });
         std::ofstream(map / "bin" / "zenity") << "#!/bin/sh\necho '" << (map / "f.pdf").string() << "'\n";
         std::ofstream(map / "bin" / "xdg-open") << "#!/bin/sh\nexit 0\n";
         fs::permissions(map / "bin" / "zenity", fs::perms::owner_all);

@@ -31,6 +31,7 @@ namespace fs = std::filesystem;
 struct Omgeving {
     fs::path map = fs::temp_directory_path() / ("vz-bench-document-peppol-" + std::to_string(::getpid()));
     vz::ArmRegister arms;
+    vz::Diensten diensten;
     vz::DirectRegister direct;
     std::shared_ptr<vz::PlatformStaat> staat = std::make_shared<vz::PlatformStaat>();
     std::string html;
@@ -78,7 +79,7 @@ struct Omgeving {
         vz::registreer_direct_peppol(direct);
         staat->database.reset(new vz::DatabaseStaat{pad, std::move(*db), {}, nullptr, {}});
         vz::lokale_weg_zetten([this](vz::DatabaseStaat& s, const vz::Aanroeper& a, std::string_view naam,
-                                     const vz::Json& args) { return vz::opdracht_uitvoeren(arms, s, a, naam, args); });
+                                     const vz::Json& args) { return vz::opdracht_uitvoeren(arms, diensten, s, a, naam, args); });
         server.Get("/v1/peppol/bestMatch", [](const httplib::Request& q, httplib::Response& a) {
             a.set_content(vz::Json{{"participantId", "0106:" + q.get_param_value("vatNumber").substr(0, 8)}}.dump(),
                           "application/json");

@@ -40,6 +40,7 @@ struct Omgeving {
     vz::bench_hulp::Werkmap werkmap{"reeks"};
     std::string pad = (werkmap.map / "reeks.sqlite").string();
     vz::ArmRegister arms;
+    vz::Diensten diensten;
     vz::DirectRegister direct;
     std::shared_ptr<vz::PlatformStaat> staat = std::make_shared<vz::PlatformStaat>();
 
@@ -68,7 +69,7 @@ struct Omgeving {
         vz::registreer_direct_document(direct);
         staat->database.reset(new vz::DatabaseStaat{pad, std::move(db), {}, nullptr, {}});
         vz::lokale_weg_zetten([this](vz::DatabaseStaat& s, const vz::Aanroeper& a, std::string_view naam,
-                                     const vz::Json& args) { return vz::opdracht_uitvoeren(arms, s, a, naam, args); });
+                                     const vz::Json& args) { return vz::opdracht_uitvoeren(arms, diensten, s, a, naam, args); });
     }
     ~Omgeving() { vz::lokale_weg_zetten(nullptr); }
     vz::Db& db() { return staat->database->db; }

@@ -95,8 +95,13 @@ void alle_arms_registreren(ArmRegister& r) {
     stap_haken_zetten();
 }
 
-void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& arms) {
-    registreer_direct_app(r, arms);
+Diensten diensten_bouwen() {
+    Diensten d;
+    return d;
+}
+
+void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& arms, const Diensten& diensten) {
+    registreer_direct_app(r, arms, diensten);
     registreer_direct_uitwissel(r);
     registreer_direct_backup(r);
     registreer_direct_mail(r);

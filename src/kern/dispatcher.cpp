@@ -46,8 +46,8 @@ std::mutex register_maken;
 
 }  // namespace
 
-Opdracht::Opdracht(DatabaseStaat& s, const Aanroeper& a, std::string_view n, const Json& j)
-    : staat(s), aanroeper(a), naam(n), args(j) {}
+Opdracht::Opdracht(DatabaseStaat& s, const Diensten& d, const Aanroeper& a, std::string_view n, const Json& j)
+    : staat(s), diensten(d), aanroeper(a), naam(n), args(j) {}
 
 SessieRegister& Opdracht::sessies() const { return sessie_register(staat); }
 
@@ -109,8 +109,8 @@ bool basisfactuur_bewaakt(std::string_view naam) {
     return std::find(BEWAAKT.begin(), BEWAAKT.end(), naam) != BEWAAKT.end();
 }
 
-Uitkomst<Json> opdracht_uitvoeren(const ArmRegister& arms, DatabaseStaat& staat, const Aanroeper& aanroeper,
-                                  std::string_view naam, const Json& args) {
+Uitkomst<Json> opdracht_uitvoeren(const ArmRegister& arms, const Diensten& diensten, DatabaseStaat& staat,
+                                  const Aanroeper& aanroeper, std::string_view naam, const Json& args) {
     try {
         // 1-4: the gate, under the state lock.
         Aanroeper effectief;
@@ -145,7 +145,7 @@ Uitkomst<Json> opdracht_uitvoeren(const ArmRegister& arms, DatabaseStaat& staat,
         // 7: match and run.
         const Arm* arm = arms.zoeken(naam);
         if (!arm) return fout(onbekend_commando(naam));
-        Opdracht op(staat, effectief, naam, args);
+        Opdracht op(staat, diensten, effectief, naam, args);
         auto antwoord = (*arm)(op);
         if (!antwoord) return antwoord;
 

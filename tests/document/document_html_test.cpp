@@ -205,10 +205,11 @@ TEST(DocumentHtmlArm, ArgumentenDoorDeDispatcher) {
     t.rij("companyvoorwaarden", {{"CompanyID", 1}, {"LanguageID", 2}, {"Voorwaarden", "Terms"}});
     std::unique_ptr<DatabaseStaat> staat(new DatabaseStaat{t.pad.string(), std::move(t.db), {}, nullptr, {}});
     ArmRegister arms;
+    Diensten diensten;
     registreer_document(arms);
     Aanroeper wie{"s1", "Tester"};
     auto vraag = [&](const Json& args) {
-        auto u = met_taal(NL, [&] { return opdracht_uitvoeren(arms, *staat, wie, "document_html", args); });
+        auto u = met_taal(NL, [&] { return opdracht_uitvoeren(arms, diensten, *staat, wie, "document_html", args); });
         return u ? *u : Json(u.error());
     };
     EXPECT_EQ(vraag(Json::object()), "cardsHandle ontbreekt");

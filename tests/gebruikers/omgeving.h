@@ -74,7 +74,7 @@ public:
 
     Uitkomst<Json> vraag(std::string_view naam, const Json& args = Json::object(),
                          const Aanroeper& wie = Aanroeper{"venster", "PC1"}) {
-        return opdracht_uitvoeren(arms, *staat_, wie, naam, args);
+        return opdracht_uitvoeren(arms, diensten, *staat_, wie, naam, args);
     }
 
     // A user with the fast hash; gives its id. Role 1 is the administrator role.
@@ -109,6 +109,7 @@ public:
     }
 
     ArmRegister arms;
+    Diensten diensten;
 
 private:
     std::filesystem::path map_;
@@ -123,7 +124,7 @@ inline std::shared_ptr<PlatformStaat> platform_staat(const std::shared_ptr<Omgev
     staat->aanroeper = Aanroeper{"0123456789abcdef", "PC1"};
     staat->database = std::shared_ptr<DatabaseStaat>(omgeving, &omgeving->staat());
     lokale_weg_zetten([omgeving](DatabaseStaat& s, const Aanroeper& wie, std::string_view naam, const Json& args) {
-        return opdracht_uitvoeren(omgeving->arms, s, wie, naam, args);
+        return opdracht_uitvoeren(omgeving->arms, omgeving->diensten, s, wie, naam, args);
     });
     return staat;
 }

@@ -92,9 +92,10 @@ TEST(KlantDirect, OpenAndSaveAnAttachment) {
     auto staat = std::make_shared<PlatformStaat>();
     staat->database.reset(new DatabaseStaat{t.pad.string(), std::move(t.db), {}, nullptr, {}});
     static ArmRegister arms;
+    static Diensten diensten;
     if (!arms.zoeken("bijlage_get")) registreer_klant(arms);
     lokale_weg_zetten([](DatabaseStaat& s, const Aanroeper& wie, std::string_view n, const Json& a) {
-        return opdracht_uitvoeren(arms, s, wie, n, a);
+        return opdracht_uitvoeren(arms, diensten, s, wie, n, a);
     });
     auto open = invoke("bijlage_open", {{"klantId", id}, {"naam", "offerte.pdf"}}, staat);
     ASSERT_TRUE(open) << open.error();

@@ -380,7 +380,7 @@ TEST(MailVersturen, AfleverenZonderSlot) {
     std::thread ander([&] {
         // Waits until the mail is on its way, then asks something that needs the lock.
         while (f.dienst.mails().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        auto r = opdracht_uitvoeren(f.arms, *f.staat, f.wie, "emaillog", Json::object());
+        auto r = opdracht_uitvoeren(f.arms, f.diensten, *f.staat, f.wie, "emaillog", Json::object());
         std::lock_guard l(m);
         ander_klaar = r.has_value();
         cv.notify_all();

@@ -20,6 +20,7 @@ protected:
     std::int64_t offerte = 0, basis = 0;
     std::unique_ptr<DatabaseStaat> staat;
     ArmRegister arms;
+    Diensten diensten;
     void SetUp() override {
         offerte = t.document(1, {{1000, 21}});
         basis = t.document(0, {{10, 21}}, {{"CardStatus", 5}});
@@ -28,7 +29,7 @@ protected:
         registreer_termijnen(arms);
     }
     Uitkomst<Json> vraag(std::string_view naam, const std::string& args) {
-        return opdracht_uitvoeren(arms, *staat, Aanroeper{"s1", "Tester"}, naam, Json::parse(args));
+        return opdracht_uitvoeren(arms, diensten, *staat, Aanroeper{"s1", "Tester"}, naam, Json::parse(args));
     }
     std::string h(std::int64_t x) { return std::to_string(x); }
 };
