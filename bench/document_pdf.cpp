@@ -27,6 +27,15 @@
 #include "platform/pdf.h"
 #include "platform/route.h"
 #include "platform/staat.h"
+#include "app/registratie.h"
+
+namespace {
+// The services as the program builds them.
+const vz::Diensten& bench_diensten() {
+    static const vz::Diensten d = vz::diensten_bouwen();
+    return d;
+}
+}  // namespace
 
 namespace {
 
@@ -67,7 +76,7 @@ struct Omgeving {
                               "AfzenderEmailAdres = 'info@houtwerk.nl', IsUseCompanyAfzender = 0");
             !u)
             throw std::runtime_error(u.error());
-        auto h = vz::document_html(*db, 1, std::nullopt, nullptr, std::nullopt, std::nullopt);
+        auto h = vz::document_html(*db, bench_diensten(), 1, std::nullopt, nullptr, std::nullopt, std::nullopt);
         if (!h) throw std::runtime_error(h.error());
         html = (*h)["html"].get<std::string>();
         vz::registreer_document(arms);

@@ -23,6 +23,15 @@
 #include "platform/route.h"
 #include "platform/sleutelbos.h"
 #include "platform/staat.h"
+#include "app/registratie.h"
+
+namespace {
+// The services as the program builds them.
+const vz::Diensten& bench_diensten() {
+    static const vz::Diensten d = vz::diensten_bouwen();
+    return d;
+}
+}  // namespace
 
 namespace {
 
@@ -71,7 +80,7 @@ struct Omgeving {
               std::string("INSERT INTO peppol (CompanyID, SleutelID, SleutelUitVeldorix) VALUES (1, "
                           "lower(hex(randomblob(16))), 'pk_bench_0123456789abcdefghij')")})
             if (auto u = db->exec(sql); !u) throw std::runtime_error(sql + ": " + u.error());
-        auto h = vz::document_html(*db, 1, std::nullopt, nullptr, std::nullopt, std::nullopt);
+        auto h = vz::document_html(*db, bench_diensten(), 1, std::nullopt, nullptr, std::nullopt, std::nullopt);
         if (!h) throw std::runtime_error(h.error());
         html = (*h)["html"].get<std::string>();
         vz::registreer_document(arms);

@@ -26,6 +26,15 @@
 #include "platform/pdf.h"
 #include "platform/route.h"
 #include "platform/staat.h"
+#include "app/registratie.h"
+
+namespace {
+// The services as the program builds them.
+const vz::Diensten& bench_diensten() {
+    static const vz::Diensten d = vz::diensten_bouwen();
+    return d;
+}
+}  // namespace
 
 namespace {
 
@@ -173,7 +182,7 @@ BENCHMARK(BM_ReeksLos)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_EenPdf(benchmark::State& st) {
     auto& o = omgeving();
-    auto h = vz::document_html(o.db(), 1, std::nullopt, nullptr, std::nullopt, std::nullopt);
+    auto h = vz::document_html(o.db(), bench_diensten(), 1, std::nullopt, nullptr, std::nullopt, std::nullopt);
     if (!h) return st.SkipWithError(h.error().c_str());
     const std::string html = (*h)["html"].get<std::string>();
     if (auto warm = vz::html_naar_pdf_bytes(html); !warm) return st.SkipWithError(warm.error().c_str());
@@ -188,7 +197,7 @@ BENCHMARK(BM_EenPdf)->Unit(benchmark::kMillisecond);
 // shows how far the browser itself runs pages side by side.
 void BM_DriePdfsTegelijk(benchmark::State& st) {
     auto& o = omgeving();
-    auto h = vz::document_html(o.db(), 1, std::nullopt, nullptr, std::nullopt, std::nullopt);
+    auto h = vz::document_html(o.db(), bench_diensten(), 1, std::nullopt, nullptr, std::nullopt, std::nullopt);
     if (!h) return st.SkipWithError(h.error().c_str());
     const std::string html = (*h)["html"].get<std::string>();
     if (auto warm = vz::html_naar_pdf_bytes(html); !warm) return st.SkipWithError(warm.error().c_str());

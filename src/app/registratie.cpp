@@ -26,6 +26,8 @@
 #include "document/direct_peppol.h"
 #include "document/uitvoer_historie.h"
 #include "document/document_gegevens.h"
+#include "document/document_html.h"
+#include "betalingen/documentblokken.h"
 #include "gebruikers/arms_gebruikers.h"
 #include "gebruikers/overnemen.h"
 #include "kern/arms_kern.h"
@@ -64,21 +66,12 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_verkoop(r);
     registreer_document(r);
     registreer_uitvoer(r);
-    document_gegevens_maker_zetten(&document_voor_mail);
-    document_buren_zetten(DocumentBuren{
-        .herinner_velden = herinner_velden_invullen,
-        .termijn_titel = [](Db& db, std::int64_t h) { return termijn_documenttitel(db, h); },
-        .termijnstaat = [](Db& db, std::int64_t h, std::string_view symbool) {
-            return termijnstaat(db, h, [s = std::string(symbool)](double x) { return bedrag_met_valuta(x, s); });
-        },
-        .akkoordlink = akkoordlink_van_offerte});
     registreer_gebruikers(r);
     registreer_betalingen(r);
     registreer_bank(r);
     registreer_termijnen(r);
     registreer_offerteakkoord(r);
     registreer_bedrijf(r);
-    voorkeuren_buren_zetten(VoorkeurenBuren{.nummers = nummers_voorbeeld, .adresblok = adresblok_opbouwen});
     registreer_mail(r);
     registreer_backup(r);
     mail_buren_zetten(MailBuren{.nog_in_aanmaak = document_nog_in_aanmaak});
@@ -97,6 +90,23 @@ void alle_arms_registreren(ArmRegister& r) {
 
 Diensten diensten_bouwen() {
     Diensten d;
+    // The document data's blocks: reminders and payment links (payments), instalments and
+    // the online approval of quotes (schedules).
+    d.document_blokken.push_back(betaal_documentblokken());
+    d.document_blokken.push_back(std::make_shared<const DocumentBlokLeverancier>(DocumentBlokLeverancier{
+        .herinner_velden = {},
+        .betaallink = {},
+        .termijn_titel = [](Db& db, std::int64_t h) { return termijn_documenttitel(db, h); },
+        .termijnstaat =
+            [](Db& db, std::int64_t h, std::string_view symbool) {
+                return termijnstaat(db, h, [s = std::string(symbool)](double x) { return bedrag_met_valuta(x, s); });
+            },
+        .akkoordlink = akkoordlink_van_offerte}));
+    d.voorkeuren = std::make_shared<const VoorkeurenBuren>(VoorkeurenBuren{
+        .nummers = nummers_voorbeeld,
+        .adresblok = adresblok_opbouwen,
+        .voorbeeld = [](Db& db, const Diensten& dd, std::int64_t h, std::optional<std::string_view> sjabloon,
+                        const Json& opmaak) { return document_html(db, dd, h, sjabloon, &opmaak, std::nullopt, false); }});
     return d;
 }
 

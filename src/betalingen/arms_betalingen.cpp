@@ -58,7 +58,7 @@ Uitkomst<Json> arm_herinnering_brief(Opdracht& op) {
     return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
         auto stap = arg_geheel_getal(op.args, "stap");
         if (!stap) return fout(stap.error());
-        return herinnering_brief(db, *handle, *stap);
+        return herinnering_brief(db, op.diensten, *handle, *stap);
     });
 }
 

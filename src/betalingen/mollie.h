@@ -109,6 +109,8 @@ void mollie_tijdslimieten_zetten(std::chrono::milliseconds verbinden, std::chron
 Uitkomst<BetaallinkFactuur> betaallink_factuur(Db& db, std::int64_t cards_handle);
 // The address of the newest open link of the invoice for that amount (rounded to cents), or "".
 std::string betaallink_voor_bedrag(Db& db, std::int64_t cards_handle, double bedrag);
+// Whether documents show the payment link as a QR code (the Mollie setting; no when unread).
+bool betaallink_als_qr(Db& db);
 // Nothing when a link may be made, else the reason.
 Uitkomst<std::optional<std::string>> betaallink_toegestaan(Db& db, std::int64_t cards_handle,
                                                            const MollieInstellingen& inst,

@@ -181,6 +181,14 @@ std::string betaallink_voor_bedrag(Db& db, std::int64_t cards_handle, double bed
     return st->tekst(0);
 }
 
+bool betaallink_als_qr(Db& db) {
+    auto st = db.prepare("SELECT IFNULL((SELECT IsToonQr FROM mollie WHERE ID = 1), 0) <> 0");
+    if (!st) return false;
+    auto r = st->stap();
+    if (!r || !*r || st->is_null(0)) return false;
+    return st->geheel(0) != 0;
+}
+
 Uitkomst<std::optional<std::string>> betaallink_toegestaan(Db& db, std::int64_t cards_handle,
                                                            const MollieInstellingen& inst,
                                                            const BetaallinkFactuur& f) {

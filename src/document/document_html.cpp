@@ -74,11 +74,12 @@ std::string pdf_bestandsnaam(std::string_view a, std::string_view b) {
     return std::string(witruimte_bijknippen(uit)) + ".pdf";
 }
 
-Uitkomst<Json> document_html(Db& db, std::int64_t cards_handle, std::optional<std::string_view> sjabloon,
+Uitkomst<Json> document_html(Db& db, const Diensten& diensten, std::int64_t cards_handle,
+                             std::optional<std::string_view> sjabloon,
                              const Json* opmaak, std::optional<std::string_view> bron,
                              std::optional<bool> voorwaarden) {
     const Json* voorbeeld = opmaak && opmaak->is_object() ? opmaak : nullptr;
-    auto d = document_gegevens(db, cards_handle, voorbeeld,
+    auto d = document_gegevens(db, diensten, cards_handle, voorbeeld,
                                !voorwaarden ? Voorwaarden::volgens_mailinstelling
                                : *voorwaarden ? Voorwaarden::opnemen
                                               : Voorwaarden::weglaten);
