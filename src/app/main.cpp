@@ -58,7 +58,7 @@ int bureaublad(const ArmRegister& arms, const Diensten& diensten) {
     instellingen_overnemen(std::cerr);
 
     // Direct commands of every subsystem, registered once, before the window can ask.
-    DirectRegister direct;
+    DirectRegister direct(diensten);
     alle_directe_opdrachten_registreren(direct, arms, diensten);
 
     // SIGTERM and SIGINT close the window like the user would; a thread waits for them.

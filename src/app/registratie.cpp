@@ -50,6 +50,7 @@
 #include "termijnen/termijnteksten.h"
 #include "document/formaat.h"
 #include "termijnen/planning_basis.h"
+#include "termijnen/termijnen_overzicht.h"
 #include "uitgaven/arms_uitgaven.h"
 #include "uitgaven/factuurlezen.h"
 #include "verkoop/arms_verkoop.h"
@@ -74,17 +75,13 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_bedrijf(r);
     registreer_mail(r);
     registreer_backup(r);
-    mail_buren_zetten(MailBuren{.nog_in_aanmaak = document_nog_in_aanmaak});
     registreer_klant(r);
     registreer_producten(r);
-    productafbeelding_mailer_zetten(
-        [](Opdracht& op, const Json& args) { return mail_versturen_uitvoeren(op, args, false, false); });
     registreer_uitgaven(r);
     registreer_factuurlezen(r);
     registreer_ubl(r);
     registreer_peppyrus(r);
     registreer_peppol_overzicht(r);
-    peppol_kolommen_zetten(peppol_kolommen_sql);
     stap_haken_zetten();
 }
 
@@ -107,6 +104,18 @@ Diensten diensten_bouwen() {
         .adresblok = adresblok_opbouwen,
         .voorbeeld = [](Db& db, const Diensten& dd, std::int64_t h, std::optional<std::string_view> sjabloon,
                         const Json& opmaak) { return document_html(db, dd, h, sjabloon, &opmaak, std::nullopt, false); }});
+    d.factuur = std::make_shared<const FactuurBuren>(FactuurBuren{
+        .termijnen_overzicht = [](Db& db, std::int64_t h) -> Uitkomst<Json> { return termijnen_voor_document(db, h); },
+        .peppol_kolommen = peppol_kolommen_sql});
+    d.uitgaven = bank_uitgavediensten();
+    d.mail = std::make_shared<const MailBuren>(MailBuren{.nog_in_aanmaak = document_nog_in_aanmaak});
+    d.productafbeelding = std::make_shared<const ProductafbeeldingBuren>(ProductafbeeldingBuren{
+        .mailen = [](Opdracht& op, const Json& args) { return mail_versturen_uitvoeren(op, args, false, false); },
+        .eml = [](DirectContext&, const AfbeeldingEml& m) -> Uitkomst<Json> {
+            auto eml = eml_klaarzetten(m.aan, m.onderwerp, m.tekst, {MailBijlage{m.naam, m.bytes}}, "afbeelding.eml");
+            if (!eml) return fout(eml.error());
+            return Json(nullptr);
+        }});
     return d;
 }
 
@@ -117,11 +126,6 @@ void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& a
     registreer_direct_mail(r);
     registreer_direct_klant(r);
     registreer_direct_producten(r);
-    productafbeelding_eml_zetten([](DirectContext&, const AfbeeldingEml& m) -> Uitkomst<Json> {
-        auto eml = eml_klaarzetten(m.aan, m.onderwerp, m.tekst, {MailBijlage{m.naam, m.bytes}}, "afbeelding.eml");
-        if (!eml) return fout(eml.error());
-        return Json(nullptr);
-    });
     registreer_direct_databasekeuze(r);
     registreer_direct_overname(r);
     registreer_direct_uitgaven(r);
@@ -129,13 +133,13 @@ void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& a
     registreer_direct_herinnering(r);
     registreer_direct_documentmail(r);
     registreer_direct_peppol(r);
-    buitendiensten_aanreiken(buitendienst_haken());
+    buitendiensten_aanreiken(buitendienst_haken(), diensten);
     registreer_direct_buitendiensten(r);
 }
 
-void buitendiensten_aanreiken(BuitendienstHaken& h) {
+void buitendiensten_aanreiken(BuitendienstHaken& h, const Diensten& diensten) {
     h.ponto_status = ponto_status;
-    h.ponto_koppelen = ponto_koppelen;
+    h.ponto_koppelen = [&diensten] { return ponto_koppelen(diensten.klok); };
     h.ponto_ophalen = ponto_ophalen;
     h.ponto_annuleren = ponto_annuleren;
     h.ponto_ontkoppelen = ponto_ontkoppelen;

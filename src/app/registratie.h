@@ -27,7 +27,8 @@ void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& a
 
 // Hands the outside-service commands the operations of their modules (one line each);
 // alle_directe_opdrachten_registreren calls it, tests of the frame too.
-void buitendiensten_aanreiken(BuitendienstHaken& h);
+// `diensten` must outlive the hooks (the Ponto sign-in reads its clock).
+void buitendiensten_aanreiken(BuitendienstHaken& h, const Diensten& diensten);
 
 // Hands the upgrade steps the work of other subsystems they need (the users' takeover, draft
 // numbers and base-invoice copies).

@@ -446,7 +446,7 @@ std::string kleur_op_accent(std::string_view kleur) {
 Uitkomst<DocumentGegevens> document_gegevens(Db& db, const Diensten& diensten, std::int64_t handle,
                                             const Json* voorbeeld, Voorwaarden voorwaarden) {
     // 1. The stored document, as the document screen loads it.
-    auto geladen = factuur_laden(db, handle);
+    auto geladen = factuur_laden(db, diensten, handle);
     if (!geladen) return fout(geladen.error());
     const Json kop = geladen->contains("kop") && (*geladen)["kop"].is_object() ? (*geladen)["kop"] : Json::object();
     const Json regels = tabel_als_rijen(geladen->value("regels", Json()));

@@ -22,10 +22,9 @@ namespace vz {
 
 // Neighbour interfaces, each defined by the module that asks for it.
 struct DocumentBlokLeverancier;  // document/document_gegevens.h: blocks of the document data
-struct DocumentMailGegevens;     // document/mailsjablonen.h: the document data of a mail
 struct VoorkeurenBuren;          // bedrijf/voorkeuren.h: number preview, address block
 struct MailBuren;                // mail/versturen.h: the sales module's check of a document
-struct FactuurlijstBuren;        // verkoop/factuur.h: instalment overview, Peppol columns
+struct FactuurBuren;             // verkoop/factuur.h: instalment overview, Peppol columns
 struct UitgaveDiensten;          // bank/uitgavediensten.h: the expense work of the bank
 struct StapHaken;                // opwaardering/stap_haken.h: users' and schedules' steps
 struct ProductafbeeldingBuren;   // producten/productafbeeldingen.h: the image mail
@@ -68,10 +67,9 @@ struct Diensten {
     // Per module, what it asks of a neighbour; null where no neighbour answers (a module
     // then does what it does without one, as its header says).
     std::vector<std::shared_ptr<const DocumentBlokLeverancier>> document_blokken;
-    std::shared_ptr<const DocumentMailGegevens> document_mail;
     std::shared_ptr<const VoorkeurenBuren> voorkeuren;
     std::shared_ptr<const MailBuren> mail;
-    std::shared_ptr<const FactuurlijstBuren> factuurlijst;
+    std::shared_ptr<const FactuurBuren> factuur;
     std::shared_ptr<const UitgaveDiensten> uitgaven;
     std::shared_ptr<const StapHaken> stappen;
     std::shared_ptr<const ProductafbeeldingBuren> productafbeelding;

@@ -31,12 +31,12 @@ inline constexpr const char* WACHTWOORD = "Geheim wachtwoord!";
 struct NepKlok {
     std::atomic<std::int64_t> ns{1'000'000'000'000};
     std::atomic<std::int64_t> seconden{1'800'000'000};
-    NepKlok() {
-        gebruikers_klokken_zetten(
-            [this] { return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(ns.load())); },
-            [this] { return seconden.load(); });
+    // The clock for the services of a test; it reads this object, which must outlive it.
+    Klok klok() {
+        return Klok{.seconden = [this] { return seconden.load(); }, .monotoon = [this] {
+                        return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(ns.load()));
+                    }};
     }
-    ~NepKlok() { gebruikers_klokken_zetten({}, {}); }
     void verder(double s) {
         ns += static_cast<std::int64_t>(s * 1e9);
         seconden += static_cast<std::int64_t>(s);

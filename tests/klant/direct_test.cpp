@@ -68,7 +68,8 @@ Uitkomst<Json> invoke(const std::string& naam, const Json& args, std::shared_ptr
     static const DirectRegister r = [] {
         DirectRegister d;
         registreer_direct_klant(d);
-        buitendiensten_aanreiken(buitendienst_haken());
+        static const Diensten diensten;
+        buitendiensten_aanreiken(buitendienst_haken(), diensten);
         registreer_direct_buitendiensten(d);
         return d;
     }();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/registratie.h"
 #include "db/staat.h"
 #include "kern/dispatcher.h"
 #include "kern/sessies.h"
@@ -20,7 +21,7 @@ protected:
     std::int64_t offerte = 0, basis = 0;
     std::unique_ptr<DatabaseStaat> staat;
     ArmRegister arms;
-    Diensten diensten;
+    const Diensten diensten = diensten_bouwen();  // the document shows its own schedule
     void SetUp() override {
         offerte = t.document(1, {{1000, 21}});
         basis = t.document(0, {{10, 21}}, {{"CardStatus", 5}});
