@@ -16,7 +16,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
+
+#include "kern/uitkomst.h"
 
 namespace vz {
 
@@ -63,6 +66,9 @@ struct Limieten {
 struct Diensten {
     Klok klok;
     Limieten limieten;
+    // What turns a document's HTML into PDF bytes for the series output (tests count or fail
+    // it); empty: the PDF browser within the PDF limits.
+    std::function<Uitkomst<std::vector<std::uint8_t>>(std::string_view html)> pdf_maker;
 
     // Per module, what it asks of a neighbour; null where no neighbour answers (a module
     // then does what it does without one, as its header says).

@@ -53,7 +53,7 @@ struct DirectOmgeving {
     ArmRegister arms;
     Diensten diensten;
     std::shared_ptr<PlatformStaat> staat = std::make_shared<PlatformStaat>();
-    DirectRegister direct;
+    DirectRegister direct{diensten};
     Gebeurtenissen app;
     std::filesystem::path bin = std::filesystem::temp_directory_path() / ("vz-bin-" + std::to_string(::getpid()));
     std::string oud_pad = std::getenv("PATH") ? std::getenv("PATH") : "";
