@@ -30,6 +30,7 @@ struct Omgeving {
     std::filesystem::path map;
     std::unique_ptr<DatabaseStaat> staat;
     ArmRegister arms;
+    Diensten diensten;
     Omgeving() {
         map = std::filesystem::temp_directory_path() / ("vz_bench_poort_" + std::to_string(::getpid()));
         std::filesystem::remove_all(map);
@@ -44,7 +45,7 @@ struct Omgeving {
         staat = std::unique_ptr<DatabaseStaat>(new DatabaseStaat{pad, std::move(*db), {}, nullptr, {}});
         registreer_gebruikers(arms);
         arms.exact("klanten", arm);
-        (void)opdracht_uitvoeren(arms, *staat, WIE, "aanmelden", Json{{"loginNaam", "kim"}, {"wachtwoord", "Geheim wachtwoord!"}});
+        (void)opdracht_uitvoeren(arms, diensten, *staat, WIE, "aanmelden", Json{{"loginNaam", "kim"}, {"wachtwoord", "Geheim wachtwoord!"}});
     }
     ~Omgeving() {
         staat.reset();
@@ -62,7 +63,7 @@ void BM_ArmDirect(benchmark::State& state) {
     auto& o = omgeving();
     Json args = Json::object();
     for (auto _ : state) {
-        Opdracht op(*o.staat, WIE, "klanten", args);
+        Opdracht op(*o.staat, o.diensten, WIE, "klanten", args);
         benchmark::DoNotOptimize(arm(op));
     }
 }
@@ -72,7 +73,7 @@ void BM_FrameMetAanmeldpoort(benchmark::State& state) {
     auto& o = omgeving();
     Json args = Json::object();
     for (auto _ : state) {
-        auto r = opdracht_uitvoeren(o.arms, *o.staat, WIE, "klanten", args);
+        auto r = opdracht_uitvoeren(o.arms, o.diensten, *o.staat, WIE, "klanten", args);
         if (!r) state.SkipWithError(r.error().c_str());
         benchmark::DoNotOptimize(r);
     }

@@ -24,6 +24,7 @@ struct Omgeving {
     std::filesystem::path map;
     std::unique_ptr<DatabaseStaat> staat;
     ArmRegister arms;
+    Diensten diensten;
     Omgeving() {
         map = std::filesystem::temp_directory_path() / ("vz_bench_dispatcher_" + std::to_string(::getpid()));
         std::filesystem::create_directories(map);
@@ -69,7 +70,7 @@ void BM_ArmDirect(benchmark::State& state) {
     auto& o = omgeving();
     Json args = Json::object();
     for (auto _ : state) {
-        Opdracht op(*o.staat, WIE, "klanten", args);
+        Opdracht op(*o.staat, o.diensten, WIE, "klanten", args);
         benchmark::DoNotOptimize(Omgeving::arm(op));
     }
 }
@@ -78,7 +79,7 @@ BENCHMARK(BM_ArmDirect);
 void BM_DispatcherFrame(benchmark::State& state) {
     auto& o = omgeving();
     Json args = Json::object();
-    for (auto _ : state) benchmark::DoNotOptimize(opdracht_uitvoeren(o.arms, *o.staat, WIE, "klanten", args));
+    for (auto _ : state) benchmark::DoNotOptimize(opdracht_uitvoeren(o.arms, o.diensten, *o.staat, WIE, "klanten", args));
 }
 BENCHMARK(BM_DispatcherFrame);
 
@@ -86,7 +87,7 @@ BENCHMARK(BM_DispatcherFrame);
 void BM_DispatcherMetVoorcontrole(benchmark::State& state) {
     auto& o = omgeving();
     Json args = {{"cardsHandle", 12}};
-    for (auto _ : state) benchmark::DoNotOptimize(opdracht_uitvoeren(o.arms, *o.staat, WIE, "factuur_wissen", args));
+    for (auto _ : state) benchmark::DoNotOptimize(opdracht_uitvoeren(o.arms, o.diensten, *o.staat, WIE, "factuur_wissen", args));
 }
 BENCHMARK(BM_DispatcherMetVoorcontrole);
 
@@ -94,7 +95,7 @@ BENCHMARK(BM_DispatcherMetVoorcontrole);
 void BM_CallTaak(benchmark::State& state) {
     auto& o = omgeving();
     Json args = Json::object();
-    for (auto _ : state) benchmark::DoNotOptimize(opdracht_taak(o.arms, *o.staat, WIE, "klanten", args, EN));
+    for (auto _ : state) benchmark::DoNotOptimize(opdracht_taak(o.arms, o.diensten, *o.staat, WIE, "klanten", args, EN));
 }
 BENCHMARK(BM_CallTaak);
 

@@ -13,6 +13,15 @@
 #include "document/ingebouwd.h"
 #include "document/sjabloon.h"
 #include "overname/nieuw.h"
+#include "app/registratie.h"
+
+namespace {
+// The services as the program builds them.
+const vz::Diensten& bench_diensten() {
+    static const vz::Diensten d = vz::diensten_bouwen();
+    return d;
+}
+}  // namespace
 
 namespace {
 
@@ -63,7 +72,7 @@ Factuur& factuur() {
 void BM_DocumentHtml50Regels(benchmark::State& st) {
     auto& f = factuur();
     for (auto _ : st) {
-        auto r = vz::document_html(*f.db, 1, std::nullopt, nullptr, std::nullopt, std::nullopt);
+        auto r = vz::document_html(*f.db, bench_diensten(), 1, std::nullopt, nullptr, std::nullopt, std::nullopt);
         if (!r) st.SkipWithError(r.error().c_str());
         benchmark::DoNotOptimize(r);
     }
@@ -72,7 +81,7 @@ BENCHMARK(BM_DocumentHtml50Regels)->Unit(benchmark::kMillisecond);
 
 void BM_AlleenVullen50Regels(benchmark::State& st) {
     auto& f = factuur();
-    auto d = vz::document_gegevens(*f.db, 1, nullptr, vz::Voorwaarden::volgens_mailinstelling);
+    auto d = vz::document_gegevens(*f.db, bench_diensten(), 1, nullptr, vz::Voorwaarden::volgens_mailinstelling);
     if (!d) {
         st.SkipWithError(d.error().c_str());
         return;

@@ -27,6 +27,15 @@
 #include "platform/pdf.h"
 #include "platform/route.h"
 #include "platform/staat.h"
+#include "app/registratie.h"
+
+namespace {
+// The services as the program builds them.
+const vz::Diensten& bench_diensten() {
+    static const vz::Diensten d = vz::diensten_bouwen();
+    return d;
+}
+}  // namespace
 
 namespace {
 
@@ -35,6 +44,7 @@ namespace fs = std::filesystem;
 struct Omgeving {
     fs::path map = fs::temp_directory_path() / ("vz-bench-document-pdf-" + std::to_string(::getpid()));
     vz::ArmRegister arms;
+    vz::Diensten diensten;
     vz::DirectRegister direct;
     std::shared_ptr<vz::PlatformStaat> staat = std::make_shared<vz::PlatformStaat>();
     std::string html;
@@ -66,7 +76,7 @@ struct Omgeving {
                               "AfzenderEmailAdres = 'info@houtwerk.nl', IsUseCompanyAfzender = 0");
             !u)
             throw std::runtime_error(u.error());
-        auto h = vz::document_html(*db, 1, std::nullopt, nullptr, std::nullopt, std::nullopt);
+        auto h = vz::document_html(*db, bench_diensten(), 1, std::nullopt, nullptr, std::nullopt, std::nullopt);
         if (!h) throw std::runtime_error(h.error());
         html = (*h)["html"].get<std::string>();
         vz::registreer_document(arms);
@@ -76,7 +86,7 @@ struct Omgeving {
         vz::registreer_direct_documentmail(direct);
         staat->database.reset(new vz::DatabaseStaat{pad, std::move(*db), {}, nullptr, {}});
         vz::lokale_weg_zetten([this](vz::DatabaseStaat& s, const vz::Aanroeper& a, std::string_view naam,
-                                     const vz::Json& args) { return vz::opdracht_uitvoeren(arms, s, a, naam, args); });
+                                     const vz::Json& args) { return vz::opdracht_uitvoeren(arms, diensten, s, a, naam, args); });
         std::ofstream(map / "bin" / "zenity") << "#!/bin/sh\necho '" << (map / "f.pdf").string() << "'\n";
         std::ofstream(map / "bin" / "xdg-open") << "#!/bin/sh\nexit 0\n";
         fs::permissions(map / "bin" / "zenity", fs::perms::owner_all);

@@ -23,6 +23,15 @@
 #include "platform/route.h"
 #include "platform/sleutelbos.h"
 #include "platform/staat.h"
+#include "app/registratie.h"
+
+namespace {
+// The services as the program builds them.
+const vz::Diensten& bench_diensten() {
+    static const vz::Diensten d = vz::diensten_bouwen();
+    return d;
+}
+}  // namespace
 
 namespace {
 
@@ -31,6 +40,7 @@ namespace fs = std::filesystem;
 struct Omgeving {
     fs::path map = fs::temp_directory_path() / ("vz-bench-document-peppol-" + std::to_string(::getpid()));
     vz::ArmRegister arms;
+    vz::Diensten diensten;
     vz::DirectRegister direct;
     std::shared_ptr<vz::PlatformStaat> staat = std::make_shared<vz::PlatformStaat>();
     std::string html;
@@ -70,7 +80,7 @@ struct Omgeving {
               std::string("INSERT INTO peppol (CompanyID, SleutelID, SleutelUitVeldorix) VALUES (1, "
                           "lower(hex(randomblob(16))), 'pk_bench_0123456789abcdefghij')")})
             if (auto u = db->exec(sql); !u) throw std::runtime_error(sql + ": " + u.error());
-        auto h = vz::document_html(*db, 1, std::nullopt, nullptr, std::nullopt, std::nullopt);
+        auto h = vz::document_html(*db, bench_diensten(), 1, std::nullopt, nullptr, std::nullopt, std::nullopt);
         if (!h) throw std::runtime_error(h.error());
         html = (*h)["html"].get<std::string>();
         vz::registreer_document(arms);
@@ -78,7 +88,7 @@ struct Omgeving {
         vz::registreer_direct_peppol(direct);
         staat->database.reset(new vz::DatabaseStaat{pad, std::move(*db), {}, nullptr, {}});
         vz::lokale_weg_zetten([this](vz::DatabaseStaat& s, const vz::Aanroeper& a, std::string_view naam,
-                                     const vz::Json& args) { return vz::opdracht_uitvoeren(arms, s, a, naam, args); });
+                                     const vz::Json& args) { return vz::opdracht_uitvoeren(arms, diensten, s, a, naam, args); });
         server.Get("/v1/peppol/bestMatch", [](const httplib::Request& q, httplib::Response& a) {
             a.set_content(vz::Json{{"participantId", "0106:" + q.get_param_value("vatNumber").substr(0, 8)}}.dump(),
                           "application/json");

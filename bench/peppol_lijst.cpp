@@ -52,16 +52,17 @@ void BM_FacturenMetPeppol50k(benchmark::State& st) {
         st.SkipWithError(("the Peppol columns do not use peppolcards_card:\n" + o.plan).c_str());
         return;
     }
-    peppol_kolommen_zetten(peppol_kolommen_sql);
-    for (auto _ : st) benchmark::DoNotOptimize(zeker(facturen_lijst(o.db, 2)));
+    Diensten d;
+    d.factuur = std::make_shared<const FactuurBuren>(FactuurBuren{.termijnen_overzicht = {},
+                                                                  .peppol_kolommen = peppol_kolommen_sql});
+    for (auto _ : st) benchmark::DoNotOptimize(zeker(facturen_lijst(o.db, d, 2)));
 }
 BENCHMARK(BM_FacturenMetPeppol50k)->Unit(benchmark::kMillisecond);
 
 void BM_PeerFacturenZonderPeppol50k(benchmark::State& st) {
     auto& o = omgeving();
-    peppol_kolommen_zetten([](Db&) -> std::string { return "'' AS PeppolMap, '' AS PeppolReden"; });
-    for (auto _ : st) benchmark::DoNotOptimize(zeker(facturen_lijst(o.db, 2)));
-    peppol_kolommen_zetten(peppol_kolommen_sql);
+    const Diensten d;  // no Peppol module: the empty columns
+    for (auto _ : st) benchmark::DoNotOptimize(zeker(facturen_lijst(o.db, d, 2)));
 }
 BENCHMARK(BM_PeerFacturenZonderPeppol50k)->Unit(benchmark::kMillisecond);
 

@@ -26,6 +26,15 @@
 #include "platform/pdf.h"
 #include "platform/route.h"
 #include "platform/staat.h"
+#include "app/registratie.h"
+
+namespace {
+// The services as the program builds them.
+const vz::Diensten& bench_diensten() {
+    static const vz::Diensten d = vz::diensten_bouwen();
+    return d;
+}
+}  // namespace
 
 namespace {
 
@@ -40,6 +49,7 @@ struct Omgeving {
     vz::bench_hulp::Werkmap werkmap{"reeks"};
     std::string pad = (werkmap.map / "reeks.sqlite").string();
     vz::ArmRegister arms;
+    vz::Diensten diensten;
     vz::DirectRegister direct;
     std::shared_ptr<vz::PlatformStaat> staat = std::make_shared<vz::PlatformStaat>();
 
@@ -68,7 +78,7 @@ struct Omgeving {
         vz::registreer_direct_document(direct);
         staat->database.reset(new vz::DatabaseStaat{pad, std::move(db), {}, nullptr, {}});
         vz::lokale_weg_zetten([this](vz::DatabaseStaat& s, const vz::Aanroeper& a, std::string_view naam,
-                                     const vz::Json& args) { return vz::opdracht_uitvoeren(arms, s, a, naam, args); });
+                                     const vz::Json& args) { return vz::opdracht_uitvoeren(arms, diensten, s, a, naam, args); });
     }
     ~Omgeving() { vz::lokale_weg_zetten(nullptr); }
     vz::Db& db() { return staat->database->db; }
@@ -172,7 +182,7 @@ BENCHMARK(BM_ReeksLos)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_EenPdf(benchmark::State& st) {
     auto& o = omgeving();
-    auto h = vz::document_html(o.db(), 1, std::nullopt, nullptr, std::nullopt, std::nullopt);
+    auto h = vz::document_html(o.db(), bench_diensten(), 1, std::nullopt, nullptr, std::nullopt, std::nullopt);
     if (!h) return st.SkipWithError(h.error().c_str());
     const std::string html = (*h)["html"].get<std::string>();
     if (auto warm = vz::html_naar_pdf_bytes(html); !warm) return st.SkipWithError(warm.error().c_str());
@@ -187,7 +197,7 @@ BENCHMARK(BM_EenPdf)->Unit(benchmark::kMillisecond);
 // shows how far the browser itself runs pages side by side.
 void BM_DriePdfsTegelijk(benchmark::State& st) {
     auto& o = omgeving();
-    auto h = vz::document_html(o.db(), 1, std::nullopt, nullptr, std::nullopt, std::nullopt);
+    auto h = vz::document_html(o.db(), bench_diensten(), 1, std::nullopt, nullptr, std::nullopt, std::nullopt);
     if (!h) return st.SkipWithError(h.error().c_str());
     const std::string html = (*h)["html"].get<std::string>();
     if (auto warm = vz::html_naar_pdf_bytes(html); !warm) return st.SkipWithError(warm.error().c_str());

@@ -29,6 +29,7 @@ struct Omgeving {
     std::int64_t doc = 0;
     Json args;
     Aanroeper wie{"s1", "Bench"};
+    Diensten diensten;  // no neighbours, as the sales module stands alone
     Omgeving() {
         const auto pad = (map.map / "v.sqlite").string();
         zeker(database_nieuw_maken(pad));
@@ -83,7 +84,7 @@ Omgeving& omgeving() {
 
 void BM_FactuurOpenen(benchmark::State& st) {
     auto& o = omgeving();
-    for (auto _ : st) benchmark::DoNotOptimize(zeker(factuur_openen(o.staat->db, o.doc, true)));
+    for (auto _ : st) benchmark::DoNotOptimize(zeker(factuur_openen(o.staat->db, o.diensten, o.doc, true)));
 }
 BENCHMARK(BM_FactuurOpenen)->Unit(benchmark::kMillisecond);
 
@@ -92,9 +93,9 @@ void BM_FactuurOpslaan(benchmark::State& st) {
     for (auto _ : st) {
         st.PauseTiming();
         Json a = o.args;
-        a["versie"] = document_versie(zeker(factuur_laden(o.staat->db, o.doc)));
+        a["versie"] = document_versie(zeker(factuur_laden(o.staat->db, o.diensten, o.doc)));
         st.ResumeTiming();
-        benchmark::DoNotOptimize(zeker(factuur_opslaan(*o.staat, o.wie, a)));
+        benchmark::DoNotOptimize(zeker(factuur_opslaan(*o.staat, o.diensten, o.wie, a)));
     }
 }
 BENCHMARK(BM_FactuurOpslaan)->Unit(benchmark::kMillisecond);
@@ -107,7 +108,7 @@ BENCHMARK(BM_PeerFactuurReken)->Unit(benchmark::kMillisecond);
 
 void BM_Facturen(benchmark::State& st) {
     auto& o = omgeving();
-    for (auto _ : st) benchmark::DoNotOptimize(zeker(facturen_lijst(o.staat->db, 2)));
+    for (auto _ : st) benchmark::DoNotOptimize(zeker(facturen_lijst(o.staat->db, o.diensten, 2)));
 }
 BENCHMARK(BM_Facturen)->Unit(benchmark::kMillisecond);
 

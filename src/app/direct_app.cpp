@@ -158,7 +158,7 @@ Uitkomst<Json> link_openen(DirectContext& c) {
     return Json();
 }
 
-Uitkomst<Json> call(const ArmRegister& arms, DirectContext& c) {
+Uitkomst<Json> call(const ArmRegister& arms, const Diensten& diensten, DirectContext& c) {
     auto cmd = c.args.tekst("cmd");
     if (!cmd) return fout(cmd.error());
     auto args = c.args.waarde("args");
@@ -166,7 +166,7 @@ Uitkomst<Json> call(const ArmRegister& arms, DirectContext& c) {
     // The command core's task frame: log lines, the request's language, an escaped
     // exception turned into a text; the road inside it is this computer's database, the
     // main computer, or the reason why neither is there.
-    if (c.staat->database) return opdracht_taak(arms, *c.staat->database, c.staat->aanroeper, *cmd, *args, c.taal);
+    if (c.staat->database) return opdracht_taak(arms, diensten, *c.staat->database, c.staat->aanroeper, *cmd, *args, c.taal);
     return opdracht_taak_via(*cmd, c.taal, [&] { return opdracht_route_uitvoeren(c.staat, *cmd, *args); });
 }
 
@@ -257,8 +257,8 @@ Uitkomst<Json> verbinding_modus(DirectContext& c) {
 
 }  // namespace
 
-void registreer_direct_app(DirectRegister& r, const ArmRegister& arms) {
-    r.voeg_toe("call", DirectSoort::Blokkerend, [&arms](DirectContext& c) { return call(arms, c); }, true);
+void registreer_direct_app(DirectRegister& r, const ArmRegister& arms, const Diensten& diensten) {
+    r.voeg_toe("call", DirectSoort::Blokkerend, [&arms, &diensten](DirectContext& c) { return call(arms, diensten, c); }, true);
     r.voeg_toe("herstart", DirectSoort::Inline, [](DirectContext& c) -> Uitkomst<Json> {
         if (c.toepassing) c.toepassing->herstarten();
         return fout("herstart mislukt");

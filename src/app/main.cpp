@@ -36,7 +36,7 @@ using namespace vz;
 namespace {
 
 // `arms`: every module's opdrachten, registered once by the program entry.
-int bureaublad(const ArmRegister& arms) {
+int bureaublad(const ArmRegister& arms, const Diensten& diensten) {
     // Crash reports first, so that a fault while starting is recorded too.
     auto map = gegevensmap_bepalen();
     crash_installeren(map ? std::optional<std::string>(*map) : std::nullopt);
@@ -58,8 +58,8 @@ int bureaublad(const ArmRegister& arms) {
     instellingen_overnemen(std::cerr);
 
     // Direct commands of every subsystem, registered once, before the window can ask.
-    DirectRegister direct;
-    alle_directe_opdrachten_registreren(direct, arms);
+    DirectRegister direct(diensten);
+    alle_directe_opdrachten_registreren(direct, arms, diensten);
 
     // SIGTERM and SIGINT close the window like the user would; a thread waits for them.
     sigset_t signalen;
@@ -106,8 +106,9 @@ int bureaublad(const ArmRegister& arms) {
         return stoppen("fout bij starten van de app: " + tekst);
     };
 
-    lokale_weg_zetten([&arms](DatabaseStaat& db, const Aanroeper& wie, std::string_view naam, const Json& args) {
-        return opdracht_uitvoeren(arms, db, wie, naam, args);
+    lokale_weg_zetten([&arms, &diensten](DatabaseStaat& db, const Aanroeper& wie, std::string_view naam,
+                                         const Json& args) {
+        return opdracht_uitvoeren(arms, diensten, db, wie, naam, args);
     });
     opstart_haken().logregel = [](const std::string& r) { logregel_schrijven(r); };
     // Reports go to the window and agreed ones out; only the computer that holds the
@@ -155,5 +156,6 @@ int main(int argc, char** argv) {
     // The one arm register of the program: filled here, before any task can run an opdracht.
     ArmRegister arms;
     alle_arms_registreren(arms);
-    return bureaublad(arms);
+    const Diensten diensten = diensten_bouwen();
+    return bureaublad(arms, diensten);
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/appstaat.h"
+#include "kern/diensten.h"
 #include "kern/uitkomst.h"
 #include "platform/direct.h"
 
@@ -67,7 +68,7 @@ Json eigen_gebeurtenissen_weg(const std::string& eigen_sessie, const Json& antwo
 
 // The shell's own direct commands. `call` runs opdrachten on this computer's database with
 // `arms`, which must outlive the register.
-void registreer_direct_app(DirectRegister& r, const ArmRegister& arms);
+void registreer_direct_app(DirectRegister& r, const ArmRegister& arms, const Diensten& diensten);
 
 // The takeover without a window: progress lines on `fouten`, the report on `uit`.
 using OvernameFunctie = std::function<Uitkomst<Json>(const std::string& bron, const std::string& doel,

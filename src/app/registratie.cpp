@@ -26,6 +26,8 @@
 #include "document/direct_peppol.h"
 #include "document/uitvoer_historie.h"
 #include "document/document_gegevens.h"
+#include "document/document_html.h"
+#include "betalingen/documentblokken.h"
 #include "gebruikers/arms_gebruikers.h"
 #include "gebruikers/overnemen.h"
 #include "kern/arms_kern.h"
@@ -48,6 +50,7 @@
 #include "termijnen/termijnteksten.h"
 #include "document/formaat.h"
 #include "termijnen/planning_basis.h"
+#include "termijnen/termijnen_overzicht.h"
 #include "uitgaven/arms_uitgaven.h"
 #include "uitgaven/factuurlezen.h"
 #include "verkoop/arms_verkoop.h"
@@ -64,49 +67,63 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_verkoop(r);
     registreer_document(r);
     registreer_uitvoer(r);
-    document_gegevens_maker_zetten(&document_voor_mail);
-    document_buren_zetten(DocumentBuren{
-        .herinner_velden = herinner_velden_invullen,
-        .termijn_titel = [](Db& db, std::int64_t h) { return termijn_documenttitel(db, h); },
-        .termijnstaat = [](Db& db, std::int64_t h, std::string_view symbool) {
-            return termijnstaat(db, h, [s = std::string(symbool)](double x) { return bedrag_met_valuta(x, s); });
-        },
-        .akkoordlink = akkoordlink_van_offerte});
     registreer_gebruikers(r);
     registreer_betalingen(r);
     registreer_bank(r);
     registreer_termijnen(r);
     registreer_offerteakkoord(r);
     registreer_bedrijf(r);
-    voorkeuren_buren_zetten(VoorkeurenBuren{.nummers = nummers_voorbeeld, .adresblok = adresblok_opbouwen});
     registreer_mail(r);
     registreer_backup(r);
-    mail_buren_zetten(MailBuren{.nog_in_aanmaak = document_nog_in_aanmaak});
     registreer_klant(r);
     registreer_producten(r);
-    productafbeelding_mailer_zetten(
-        [](Opdracht& op, const Json& args) { return mail_versturen_uitvoeren(op, args, false, false); });
     registreer_uitgaven(r);
     registreer_factuurlezen(r);
     registreer_ubl(r);
     registreer_peppyrus(r);
     registreer_peppol_overzicht(r);
-    peppol_kolommen_zetten(peppol_kolommen_sql);
     stap_haken_zetten();
 }
 
-void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& arms) {
-    registreer_direct_app(r, arms);
+Diensten diensten_bouwen() {
+    Diensten d;
+    // The document data's blocks: reminders and payment links (payments), instalments and
+    // the online approval of quotes (schedules).
+    d.document_blokken.push_back(betaal_documentblokken());
+    d.document_blokken.push_back(std::make_shared<const DocumentBlokLeverancier>(DocumentBlokLeverancier{
+        .herinner_velden = {},
+        .betaallink = {},
+        .termijn_titel = [](Db& db, std::int64_t h) { return termijn_documenttitel(db, h); },
+        .termijnstaat =
+            [](Db& db, std::int64_t h, std::string_view symbool) {
+                return termijnstaat(db, h, [s = std::string(symbool)](double x) { return bedrag_met_valuta(x, s); });
+            },
+        .akkoordlink = akkoordlink_van_offerte}));
+    d.voorkeuren = std::make_shared<const VoorkeurenBuren>(VoorkeurenBuren{
+        .nummers = nummers_voorbeeld,
+        .adresblok = adresblok_opbouwen});
+    d.factuur = std::make_shared<const FactuurBuren>(FactuurBuren{
+        .termijnen_overzicht = [](Db& db, std::int64_t h) -> Uitkomst<Json> { return termijnen_voor_document(db, h); },
+        .peppol_kolommen = peppol_kolommen_sql});
+    d.uitgaven = bank_uitgavediensten();
+    d.mail = std::make_shared<const MailBuren>(MailBuren{.nog_in_aanmaak = document_nog_in_aanmaak});
+    d.productafbeelding = std::make_shared<const ProductafbeeldingBuren>(ProductafbeeldingBuren{
+        .mailen = [](Opdracht& op, const Json& args) { return mail_versturen_uitvoeren(op, args, false, false); },
+        .eml = [](DirectContext&, const AfbeeldingEml& m) -> Uitkomst<Json> {
+            auto eml = eml_klaarzetten(m.aan, m.onderwerp, m.tekst, {MailBijlage{m.naam, m.bytes}}, "afbeelding.eml");
+            if (!eml) return fout(eml.error());
+            return Json(nullptr);
+        }});
+    return d;
+}
+
+void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& arms, const Diensten& diensten) {
+    registreer_direct_app(r, arms, diensten);
     registreer_direct_uitwissel(r);
     registreer_direct_backup(r);
     registreer_direct_mail(r);
     registreer_direct_klant(r);
     registreer_direct_producten(r);
-    productafbeelding_eml_zetten([](DirectContext&, const AfbeeldingEml& m) -> Uitkomst<Json> {
-        auto eml = eml_klaarzetten(m.aan, m.onderwerp, m.tekst, {MailBijlage{m.naam, m.bytes}}, "afbeelding.eml");
-        if (!eml) return fout(eml.error());
-        return Json(nullptr);
-    });
     registreer_direct_databasekeuze(r);
     registreer_direct_overname(r);
     registreer_direct_uitgaven(r);
@@ -114,13 +131,13 @@ void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& a
     registreer_direct_herinnering(r);
     registreer_direct_documentmail(r);
     registreer_direct_peppol(r);
-    buitendiensten_aanreiken(buitendienst_haken());
+    buitendiensten_aanreiken(buitendienst_haken(), diensten);
     registreer_direct_buitendiensten(r);
 }
 
-void buitendiensten_aanreiken(BuitendienstHaken& h) {
+void buitendiensten_aanreiken(BuitendienstHaken& h, const Diensten& diensten) {
     h.ponto_status = ponto_status;
-    h.ponto_koppelen = ponto_koppelen;
+    h.ponto_koppelen = [&diensten] { return ponto_koppelen(diensten.klok); };
     h.ponto_ophalen = ponto_ophalen;
     h.ponto_annuleren = ponto_annuleren;
     h.ponto_ontkoppelen = ponto_ontkoppelen;

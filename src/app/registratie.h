@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/buitendiensten.h"
+#include "kern/diensten.h"
 #include "kern/dispatcher.h"
 #include "platform/direct.h"
 
@@ -14,14 +15,20 @@ namespace vz {
 // before any database is opened.
 void alle_arms_registreren(ArmRegister& r);
 
+// The program's services: the clock, the limits and, per module, what it asks of a
+// neighbour, wired here once. The program entry builds it once and hands it to every arm
+// and background job; a test builds its own (this one, changed where it needs to).
+Diensten diensten_bouwen();
+
 // Calls registreer_direct_<module> of every module that has direct commands (desktop work:
 // dialogs, files, outside services), in a fixed order; the program entry calls it once,
 // before the window can ask. The shell's own commands get the arm register for `call`.
-void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& arms);
+void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& arms, const Diensten& diensten);
 
 // Hands the outside-service commands the operations of their modules (one line each);
 // alle_directe_opdrachten_registreren calls it, tests of the frame too.
-void buitendiensten_aanreiken(BuitendienstHaken& h);
+// `diensten` must outlive the hooks (the Ponto sign-in reads its clock).
+void buitendiensten_aanreiken(BuitendienstHaken& h, const Diensten& diensten);
 
 // Hands the upgrade steps the work of other subsystems they need (the users' takeover, draft
 // numbers and base-invoice copies).

@@ -17,7 +17,7 @@ constexpr Drietal UITGAVE_BEWERKT{"Deze uitgave wordt nu bewerkt door {a}. Probe
 // invoice and its customer, every changed expense, then the bank itself are announced. Imports
 // announce the bank only when they stored something new, and then as new.
 Uitkomst<Json> arm_bank(Opdracht& op) {
-    auto antwoord = op.vergrendeld([&](Db& db) { return bank_opdracht(db, op.naam, op.args); });
+    auto antwoord = op.vergrendeld([&](Db& db) { return bank_opdracht(db, op.diensten, op.naam, op.args); });
     if (!antwoord) return fout(antwoord.error());
     for (const auto& [handle, klant] : antwoord->documenten) {
         op.melden("factuur", handle);

@@ -1,7 +1,6 @@
 #include "bank/bank.h"
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cmath>
 
@@ -56,8 +55,6 @@ std::optional<BankTransactie> ponto_boeking(const Json& e) {
     return t;
 }
 
-std::atomic<const UitgaveDiensten*> diensten{nullptr};
-
 constexpr std::size_t ZOEK_MAX = 50;
 
 // The search text: `zoek` trimmed and lower-cased; the amount it may stand for.
@@ -90,9 +87,6 @@ Uitkomst<Json> zoeken(const Uitkomst<std::vector<K>>& kandidaten, const std::str
 }
 
 }  // namespace
-
-void uitgavediensten_zetten(const UitgaveDiensten* d) { diensten.store(d); }
-const UitgaveDiensten* uitgavediensten() { return diensten.load(); }
 
 std::optional<double> bedrag_tekst_lezen(std::string_view tekst) {
     std::string t;
@@ -188,7 +182,7 @@ Uitkomst<Json> bank_opslaan(Db& db, const Json& args) {
     return Json{{"nieuw", uit->nieuw}, {"al", uit->al}, {"dubbel", uit->dubbel}, {"ontvangen", ontvangen}};
 }
 
-Uitkomst<BankAntwoord> bank_opdracht(Db& db, std::string_view naam, const Json& args) {
+Uitkomst<BankAntwoord> bank_opdracht(Db& db, const Diensten& diensten, std::string_view naam, const Json& args) {
     // Opdrachten that only answer a value and announce no invoice or expense.
     auto waarde = [](Uitkomst<Json> w) -> Uitkomst<BankAntwoord> {
         if (!w) return fout(w.error());
@@ -203,7 +197,7 @@ Uitkomst<BankAntwoord> bank_opdracht(Db& db, std::string_view naam, const Json& 
     if (naam == "bank_uitgaven") return waarde(bank_uitgaven(db, args));
     if (naam == "bank_koppelen") return bank_koppelen(db, args);
     if (naam == "bank_ontkoppelen") return bank_ontkoppelen(db, args);
-    if (const UitgaveDiensten* d = uitgavediensten()) {
+    if (const UitgaveDiensten* d = diensten.uitgaven.get()) {
         if (naam == "bank_koppelen_uitgave") return bank_koppelen_uitgave_opdracht(db, args, d->inbox_betaald);
         if (naam == "bank_uitgave_voorstel") return waarde(bank_uitgave_voorstel(db, args, *d));
     }

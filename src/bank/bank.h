@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "db/db.h"
+#include "kern/diensten.h"
 
 namespace vz {
 
@@ -28,7 +29,8 @@ struct BankAntwoord {
     std::vector<std::int64_t> uitgaven;                             // expense ids
 };
 
-Uitkomst<BankAntwoord> bank_opdracht(Db& db, std::string_view naam, const Json& args);
+// The two expense opdrachten use the expense services in `diensten` (Diensten::uitgaven).
+Uitkomst<BankAntwoord> bank_opdracht(Db& db, const Diensten& diensten, std::string_view naam, const Json& args);
 
 // bank_opslaan {transacties}: the bookings of one Ponto fetch, each {id, rekening, datum,
 // bedrag, valuta, naam, iban, bic, omschrijving}. An element without a text `id`, without a

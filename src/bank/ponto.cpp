@@ -89,14 +89,6 @@ std::mutex staat_m;
 bool bezig = false;
 bool geannuleerd = false;
 
-std::mutex klok_m;
-PontoKlok klok_vervanger;
-
-std::chrono::steady_clock::time_point nu() {
-    std::lock_guard l(klok_m);
-    return klok_vervanger ? klok_vervanger() : std::chrono::steady_clock::now();
-}
-
 bool is_geannuleerd() {
     std::lock_guard l(staat_m);
     return geannuleerd;
@@ -309,7 +301,7 @@ Uitkomst<void> adres_tonen(const std::string& url) {
     return url_in_browser_openen(url);
 }
 
-Uitkomst<Json> inloggen_en_wachten(Taal taal) {
+Uitkomst<Json> inloggen_en_wachten(Taal taal, const Klok& klok) {
     auto verifier = willekeurig_url_veilig(48);
     if (!verifier) return fout(verifier.error());
     auto state = willekeurig_url_veilig(24);
@@ -324,11 +316,11 @@ Uitkomst<Json> inloggen_en_wachten(Taal taal) {
     if (!url || !inlogadres_goed(*url)) return fout(std::string(tekst(GEEN_INLOGADRES)));
     if (auto r = adres_tonen(url->get<std::string>()); !r) return fout(r.error());
 
-    const auto grens = nu() + WACHTTIJD;
+    const auto grens = klok.nu_monotoon() + WACHTTIJD;
     std::optional<Terugkeer> terug;
     while (!terug) {
         if (is_geannuleerd()) return fout(std::string(tekst(GEANNULEERD)));
-        if (nu() > grens) return fout(std::string(tekst(TE_LAAT)));
+        if (klok.nu_monotoon() > grens) return fout(std::string(tekst(TE_LAAT)));
         terug = luisteraar.wachten(RONDE);
     }
     if (terug->fout) {
@@ -503,7 +495,7 @@ Uitkomst<Json> ponto_status() {
     return Json{{"gekoppeld", t->has_value()}, {"bezig", bezig}};
 }
 
-Uitkomst<Json> ponto_koppelen() {
+Uitkomst<Json> ponto_koppelen(const Klok& klok) {
     {
         std::lock_guard l(staat_m);
         if (bezig) return fout(std::string(tekst(AL_BEZIG)));
@@ -511,7 +503,7 @@ Uitkomst<Json> ponto_koppelen() {
         geannuleerd = false;
     }
     // However the sign-in ends, the flag goes down (the listener has stopped by then).
-    Uitkomst<Json> uit = inloggen_en_wachten(huidige_taal());
+    Uitkomst<Json> uit = inloggen_en_wachten(huidige_taal(), klok);
     std::lock_guard l(staat_m);
     bezig = false;
     if (uit && uit->is_object()) (*uit)["bezig"] = false;
@@ -589,11 +581,6 @@ Uitkomst<Json> ponto_ontkoppelen() {
 void ponto_annuleren() {
     std::lock_guard l(staat_m);
     geannuleerd = true;
-}
-
-void ponto_klok_zetten(PontoKlok klok) {
-    std::lock_guard l(klok_m);
-    klok_vervanger = std::move(klok);
 }
 
 }  // namespace vz

@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "kern/diensten.h"
 #include "kern/uitkomst.h"
 
 namespace vz {
@@ -66,13 +67,10 @@ Json ponto_transactie(Json transactie, const std::string& iban);
 
 // The operations of the direct command `ponto`.
 Uitkomst<Json> ponto_status();                   // {gekoppeld, bezig}
-Uitkomst<Json> ponto_koppelen();                 // the status object after a sign-in
+// the status object after a sign-in; its 5-minute deadline runs on `klok` (tests move it)
+Uitkomst<Json> ponto_koppelen(const Klok& klok);
 Uitkomst<Json> ponto_ophalen(const Json& args);  // {rekeningen, transacties, vanaf}
 Uitkomst<Json> ponto_ontkoppelen();              // the status object
 void ponto_annuleren();                          // a waiting sign-in ends within ~400 ms
-
-// The clock of the sign-in's 5-minute deadline; tests move it (nullptr: the steady clock).
-using PontoKlok = std::function<std::chrono::steady_clock::time_point()>;
-void ponto_klok_zetten(PontoKlok klok);
 
 }  // namespace vz

@@ -3,8 +3,8 @@
 // Linking a debit to an expense marks the received e-invoices booked on it paid, and the
 // expense proposal for a debit starts from the expense window's new form and prices its line
 // with the expenses' price search. Those services live in the expense module, which includes
-// the bank (saving an expense links its debit). So the expense module hands them over once at
-// start-up, when it registers its arms, before any request runs. Until then the two bank
+// the bank (saving an expense links its debit). So the expense module provides them and the
+// program puts them in its services (Diensten::uitgaven). Without them the two bank
 // opdrachten that need them answer as unknown names.
 #pragma once
 
@@ -24,10 +24,5 @@ struct UitgaveDiensten {
     // including VAT at the rate: (rate in percent, amount excluding VAT, VAT amount).
     double (*prijs_excl)(double percentage, double bedrag_excl_btw, double btw_bedrag) = nullptr;
 };
-
-// `d` must live as long as the program (a constant of the expense module); nullptr clears.
-void uitgavediensten_zetten(const UitgaveDiensten* d);
-// The services handed over, or nullptr.
-const UitgaveDiensten* uitgavediensten();
 
 }  // namespace vz

@@ -46,7 +46,7 @@ Uitkomst<Json> arm_teksten(Opdracht& op) {
 
 // One arm for the nine preference opdrachten; the handler matches the name again.
 Uitkomst<Json> arm_voorkeuren(Opdracht& op) {
-    return op.vergrendeld([&](Db& db) { return voorkeuren_opdracht(db, op.naam, op.args); });
+    return op.vergrendeld([&](Db& db) { return voorkeuren_opdracht(db, op.diensten, op.naam, op.args); });
 }
 
 }  // namespace

@@ -23,12 +23,12 @@
 #include <string_view>
 
 #include "db/db.h"
-#include "document/opmaak.h"
+#include "kern/opmaakstandaard.h"
 #include "kern/uitkomst.h"
 
 namespace vz {
 
-// The colour of a company without a layout of its own is the layout's STANDAARD_KLEUR.
+// The colour of a company without a layout of its own is STANDAARD_KLEUR (kern/opmaakstandaard.h).
 
 // {bedrijven, bedrijf, landen, voorbeeld, standaardKleur} for the given company, or for the
 // first company when none is given or it does not exist.

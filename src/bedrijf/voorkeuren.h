@@ -13,10 +13,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "db/db.h"
+#include "kern/diensten.h"
 #include "kern/uitkomst.h"
 
 namespace vz {
@@ -75,18 +78,18 @@ std::array<std::string, 24> fabrieksindeling();
 // voorkeuren_adresblok_klanten, voorkeuren_adresblok_voorbeeld. Any other name is
 // "Onbekend commando: " and the name. The preview of the document options (a document
 // rendered) lives with the documents, applying them to every document with the document store.
-Uitkomst<Json> voorkeuren_opdracht(Db& db, std::string_view naam, const Json& args);
+// The numbering and address-block previews come from the neighbours in `diensten`
+// (Diensten::voorkeuren).
+Uitkomst<Json> voorkeuren_opdracht(Db& db, const Diensten& diensten, std::string_view naam, const Json& args);
 
 // Previews built by modules that themselves build on this one (the document numbering, the
-// customer's address block). Start-up sets them; until then those previews answer that they
-// are not available.
+// customer's address block). The program's services carry them;
+// without one, that preview answers that it is not available.
 struct VoorkeurenBuren {
     // voorkeuren_nummers: the next numbers under the proposed settings `waarden`.
-    Uitkomst<Json> (*nummers)(Db& db, const Json& waarden) = nullptr;
+    std::function<Uitkomst<Json>(Db& db, const Json& waarden)> nummers;
     // {tav, details, bezorg} of a customer under a layout.
-    Json (*adresblok)(Db& db, std::int64_t klant_id, const std::array<std::string, 24>& regels) = nullptr;
+    std::function<Json(Db& db, std::int64_t klant_id, const std::array<std::string, 24>& regels)> adresblok;
 };
-// Replaces the members that are set (not nullptr); call at start-up, before requests run.
-void voorkeuren_buren_zetten(const VoorkeurenBuren& buren);
 
 }  // namespace vz

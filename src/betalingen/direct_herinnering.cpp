@@ -90,8 +90,10 @@ Uitkomst<Json> herinnering_versturen(DirectContext& c) {
 
     Json map = nullptr;
     if (*via == "afdrukken") {
-        if (auto r = html_afdrukken(brief_html); !r) return fout(r.error());
-        if (auto r = html_afdrukken(document_html_tekst(*doc)); !r) return fout(r.error());
+        const Limieten& lim = c.diensten.limieten;
+        if (auto r = html_afdrukken(brief_html, std::nullopt, std::nullopt, lim); !r) return fout(r.error());
+        if (auto r = html_afdrukken(document_html_tekst(*doc), std::nullopt, std::nullopt, lim); !r)
+            return fout(r.error());
     } else {
         fs::path doelmap;
         if (direct) {
@@ -118,7 +120,8 @@ Uitkomst<Json> herinnering_versturen(DirectContext& c) {
         std::vector<MailBijlage> bijlagen;
         for (const auto& [html, pad] : {std::pair{brief_html, brief_pad},
                                         std::pair{document_html_tekst(*doc), factuur_pad}}) {
-            if (auto r = html_naar_pdf(html, pad.string()); !r) return fout(r.error());
+            if (auto r = html_naar_pdf(html, pad.string(), false, std::nullopt, c.diensten.limieten); !r)
+                return fout(r.error());
             auto bytes = bestand_lezen(pad);
             if (!bytes) return fout(bytes.error());
             bijlagen.push_back(MailBijlage{pad.filename().string(), std::move(*bytes)});

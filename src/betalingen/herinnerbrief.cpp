@@ -110,7 +110,8 @@ bool is_lettercode(const std::string& code) {
 
 }  // namespace
 
-Uitkomst<Json> herinnering_brief(Db& db, std::int64_t ch, std::int64_t stap, std::optional<std::int64_t> vandaag) {
+Uitkomst<Json> herinnering_brief(Db& db, const Diensten& diensten, std::int64_t ch, std::int64_t stap,
+                                 std::optional<std::int64_t> vandaag) {
     if (stap < 1 || stap > 3) return fout(std::string(tekst(KIES_STAP)));
     auto open = nog_openstaand(db, ch);
     if (!open) return fout(open.error());
@@ -118,7 +119,7 @@ Uitkomst<Json> herinnering_brief(Db& db, std::int64_t ch, std::int64_t stap, std
 
     // Only an invoice gets a letter: a quote or order passes the outstanding check without a
     // row and is refused by the read below, before any letter is made.
-    auto dg = document_gegevens(db, ch, nullptr, Voorwaarden::weglaten);
+    auto dg = document_gegevens(db, diensten, ch, nullptr, Voorwaarden::weglaten);
     if (!dg) return fout(dg.error());
 
     double o = 0, totaal = 0;

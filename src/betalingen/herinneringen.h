@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "db/db.h"
+#include "kern/diensten.h"
 #include "kern/plaatshouders.h"
 #include "kern/taal.h"
 #include "kern/uitkomst.h"
@@ -75,8 +76,9 @@ std::string mailmethode(Db& db);
 // Whether the invoice can still get a reminder: yes, no, or nothing when it is no invoice.
 Uitkomst<std::optional<bool>> nog_openstaand(Db& db, std::int64_t cards_handle);
 
-// The letter (`HerinneringBrief`) of a step; `vandaag` given only by tests.
-Uitkomst<Json> herinnering_brief(Db& db, std::int64_t cards_handle, std::int64_t stap,
+// The letter (`HerinneringBrief`) of a step, from the document data built with `diensten`;
+// `vandaag` given only by tests.
+Uitkomst<Json> herinnering_brief(Db& db, const Diensten& diensten, std::int64_t cards_handle, std::int64_t stap,
                                  std::optional<std::int64_t> vandaag = std::nullopt);
 
 // Records a sent step on the invoice in one transaction; nothing is written on a refusal.

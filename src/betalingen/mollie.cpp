@@ -1,6 +1,5 @@
 #include "betalingen/mollie.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 
@@ -37,7 +36,6 @@ constexpr Drietal EERST_SLEUTEL{"Vul eerst de Mollie API-sleutel in.", "Enter th
 constexpr Drietal ONGELDIG_VANAF{"Ongeldig bedrag bij \"vanaf\".", "Invalid amount for \"from\".",
                                  "Ungültiger Betrag bei \"ab\"."};
 
-std::atomic<std::int64_t> verbinden_ms{10000}, totaal_ms{30000};
 
 bool is_blanco(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
@@ -69,7 +67,8 @@ Uitkomst<Json> mollie_fout(const Uitkomst<HttpAntwoord>& a) {
     }
 }
 
-Uitkomst<Json> verzoek(std::string methode, std::string url, const std::string& sleutel, std::string inhoud) {
+Uitkomst<Json> verzoek(std::string methode, std::string url, const std::string& sleutel, std::string inhoud,
+                       const Limieten& lim) {
     HttpVerzoek v;
     v.methode = std::move(methode);
     v.url = std::move(url);
@@ -77,8 +76,8 @@ Uitkomst<Json> verzoek(std::string methode, std::string url, const std::string& 
     if (!inhoud.empty()) v.koppen.emplace_back("Content-Type", "application/json");
     v.inhoud = std::move(inhoud);
     v.draagt_geheim = true;
-    v.verbinden = std::chrono::milliseconds(verbinden_ms.load());
-    v.totaal = std::chrono::milliseconds(totaal_ms.load());
+    v.verbinden = lim.mollie_verbinden;
+    v.totaal = lim.mollie_totaal;
     // The bearer key goes to Mollie's base address only: a redirect is answered as it came.
     v.max_doorverwijzingen = 0;
     return mollie_fout(http_verzoek(v));
@@ -107,7 +106,7 @@ Uitkomst<Json> instellingen_antwoord(Db& db) {
                 {"heeftSleutel", !s.empty()},    {"modus", mollie_modus(s)},     {"sleutelEind", laatste_tekens(s, 4)}};
 }
 
-Uitkomst<Json> mollie_opslaan(DatabaseStaat& staat, const Json& args) {
+Uitkomst<Json> mollie_opslaan(DatabaseStaat& staat, const Json& args, const Limieten& lim) {
     const Json leeg = Json::object();
     const Json& a = args.is_object() ? args : leeg;
     // 1. A given key is checked for its form and tried at Mollie before anything is stored.
@@ -118,7 +117,7 @@ Uitkomst<Json> mollie_opslaan(DatabaseStaat& staat, const Json& args) {
             if (!sleutelvorm_goed(*nieuwe_sleutel))
                 return fout(tekst_format(GEEN_SLEUTELVORM, {{"t", std::string(MOLLIE_TESTSLEUTEL) + "…"},
                                                             {"l", std::string(MOLLIE_LIVESLEUTEL) + "…"}}));
-            auto proef = mollie_ophalen(mollie_api_adres() + "/payment-links?limit=2", *nieuwe_sleutel);
+            auto proef = mollie_ophalen(mollie_api_adres() + "/payment-links?limit=2", *nieuwe_sleutel, lim);
             if (!proef) return fout(proef.error());
         }
     }
@@ -160,7 +159,7 @@ Uitkomst<Json> mollie_opslaan(DatabaseStaat& staat, const Json& args) {
     return instellingen_antwoord(db);
 }
 
-Uitkomst<Json> mollie_testen(DatabaseStaat& staat) {
+Uitkomst<Json> mollie_testen(DatabaseStaat& staat, const Limieten& lim) {
     std::optional<std::string> sleutel;
     {
         auto slot = mollie_slot(staat);
@@ -170,7 +169,7 @@ Uitkomst<Json> mollie_testen(DatabaseStaat& staat) {
         sleutel = *s;
     }
     if (!sleutel) return fout(geen_sleutel_tekst());
-    auto proef = mollie_ophalen(mollie_api_adres() + "/payment-links?limit=2", *sleutel);
+    auto proef = mollie_ophalen(mollie_api_adres() + "/payment-links?limit=2", *sleutel, lim);
     if (!proef) return fout(proef.error());
     return Json{{"modus", mollie_modus(*sleutel)}};
 }
@@ -189,11 +188,6 @@ std::string geen_sleutel_tekst() {
     static constexpr Drietal GEEN_SLEUTEL{"Er is nog geen Mollie API-sleutel.", "There is no Mollie API key yet.",
                                           "Es gibt noch keinen Mollie-API-Schlüssel."};
     return std::string(tekst(GEEN_SLEUTEL));
-}
-
-void mollie_tijdslimieten_zetten(std::chrono::milliseconds verbinden, std::chrono::milliseconds totaal) {
-    verbinden_ms = verbinden.count();
-    totaal_ms = totaal.count();
 }
 
 std::string mollie_db_fout(std::string_view fouttekst) { return "Mollie: " + std::string(fouttekst); }
@@ -254,17 +248,18 @@ std::string mollie_api_adres() {
     return omgevingswaarde_of("VELDORIX_MOLLIE_API", MOLLIE_API_STANDAARD);
 }
 
-Uitkomst<Json> mollie_ophalen(const std::string& adres, const std::string& sleutel) {
+Uitkomst<Json> mollie_ophalen(const std::string& adres, const std::string& sleutel, const Limieten& lim) {
     if (!adres.starts_with(mollie_api_adres() + "/")) return fout("Mollie: onverwacht adres " + adres);
-    return verzoek("GET", adres, sleutel, "");
+    return verzoek("GET", adres, sleutel, "", lim);
 }
 
 Uitkomst<Json> mollie_versturen(std::string_view methode, std::string_view pad, const std::string& sleutel,
-                                const Json& inhoud) {
-    return verzoek(std::string(methode), mollie_api_adres() + std::string(pad), sleutel, inhoud.dump());
+                                const Json& inhoud, const Limieten& lim) {
+    return verzoek(std::string(methode), mollie_api_adres() + std::string(pad), sleutel, inhoud.dump(), lim);
 }
 
-Uitkomst<MollieUitkomst> mollie_opdracht(DatabaseStaat& staat, std::string_view naam, const Json& args) {
+Uitkomst<MollieUitkomst> mollie_opdracht(DatabaseStaat& staat, const Limieten& lim, std::string_view naam,
+                                         const Json& args) {
     bool stil = false;
     if (args.is_object())
         if (auto s = args.find("stil"); s != args.end() && s->is_boolean()) stil = s->get<bool>();
@@ -277,14 +272,14 @@ Uitkomst<MollieUitkomst> mollie_opdracht(DatabaseStaat& staat, std::string_view 
         if (!slot) return fout(slot.error());
         return alleen(instellingen_antwoord(staat.db));
     }
-    if (naam == "mollie_opslaan") return alleen(mollie_opslaan(staat, args));
-    if (naam == "mollie_testen") return alleen(mollie_testen(staat));
+    if (naam == "mollie_opslaan") return alleen(mollie_opslaan(staat, args, lim));
+    if (naam == "mollie_testen") return alleen(mollie_testen(staat, lim));
     if (naam == "mollie_bijwerken") {
         // Optional, but a value given must be an invoice's number: never "all" by mistake.
         auto handle = arg_geheel_getal_optie(args, "cardsHandle");
         if (!handle && args.is_object() && args.contains("cardsHandle") && !args["cardsHandle"].is_null())
             return fout(ontbreekt("cardsHandle"));
-        return mollie_bijwerken(staat, handle, stil);
+        return mollie_bijwerken(staat, handle, stil, lim);
     }
     if (naam != "betaallinks" && naam != "betaallink_maken" && naam != "betaallink_intrekken")
         return fout(onbekend_commando(naam));
@@ -298,11 +293,11 @@ Uitkomst<MollieUitkomst> mollie_opdracht(DatabaseStaat& staat, std::string_view 
     if (naam == "betaallink_maken") {
         bool nieuw = false;
         if (auto n = args.find("nieuw"); n != args.end() && n->is_boolean()) nieuw = n->get<bool>();
-        return betaallink_maken(staat, *handle, stil, nieuw);
+        return betaallink_maken(staat, *handle, stil, nieuw, lim);
     }
     auto id = arg_geheel_getal_optie(args, "id");
     if (!id) return fout(ontbreekt("id"));
-    return betaallink_intrekken(staat, *handle, *id);
+    return betaallink_intrekken(staat, *handle, *id, lim);
 }
 
 }  // namespace vz

@@ -34,6 +34,7 @@
 
 #include "db/db.h"
 #include "db/staat.h"
+#include "kern/diensten.h"
 
 namespace vz {
 
@@ -82,7 +83,9 @@ struct MollieUitkomst {
 
 // The seven opdrachten: mollie, mollie_opslaan, mollie_testen, betaallinks, betaallink_maken,
 // betaallink_intrekken, mollie_bijwerken. Any other name: "Onbekend commando: " and the name.
-Uitkomst<MollieUitkomst> mollie_opdracht(DatabaseStaat& staat, std::string_view naam, const Json& args);
+// Each request to Mollie runs within the time-outs of `lim` (mollie_verbinden, mollie_totaal).
+Uitkomst<MollieUitkomst> mollie_opdracht(DatabaseStaat& staat, const Limieten& lim, std::string_view naam,
+                                         const Json& args);
 
 // ---- Settings, key and client ----
 
@@ -96,19 +99,19 @@ Uitkomst<std::optional<std::string>> mollie_sleutel_lezen(Db& db);
 std::string mollie_modus(std::string_view sleutel);
 std::string mollie_api_adres();
 // GET of a full address that must begin with the base address and "/".
-Uitkomst<Json> mollie_ophalen(const std::string& adres, const std::string& sleutel);
+Uitkomst<Json> mollie_ophalen(const std::string& adres, const std::string& sleutel, const Limieten& lim);
 // POST or PATCH of base address + path with a JSON body.
 Uitkomst<Json> mollie_versturen(std::string_view methode, std::string_view pad, const std::string& sleutel,
-                                const Json& inhoud);
+                                const Json& inhoud, const Limieten& lim);
 std::string mollie_db_fout(std::string_view fouttekst);
-// The time-outs of each request (10 s to connect, 30 s in all); tests shorten them.
-void mollie_tijdslimieten_zetten(std::chrono::milliseconds verbinden, std::chrono::milliseconds totaal);
 
 // ---- Links ----
 
 Uitkomst<BetaallinkFactuur> betaallink_factuur(Db& db, std::int64_t cards_handle);
 // The address of the newest open link of the invoice for that amount (rounded to cents), or "".
 std::string betaallink_voor_bedrag(Db& db, std::int64_t cards_handle, double bedrag);
+// Whether documents show the payment link as a QR code (the Mollie setting; no when unread).
+bool betaallink_als_qr(Db& db);
 // Nothing when a link may be made, else the reason.
 Uitkomst<std::optional<std::string>> betaallink_toegestaan(Db& db, std::int64_t cards_handle,
                                                            const MollieInstellingen& inst,

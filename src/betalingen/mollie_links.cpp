@@ -64,8 +64,8 @@ std::string tekstveld(const Json& j, std::string_view sleutel) {
     return v != j.end() && v->is_string() ? v->get<std::string>() : "";
 }
 
-Uitkomst<Json> intrekken_bij_mollie(const std::string& mollie_id, const std::string& sleutel) {
-    return mollie_versturen("PATCH", "/payment-links/" + mollie_id, sleutel, Json{{"archived", true}});
+Uitkomst<Json> intrekken_bij_mollie(const std::string& mollie_id, const std::string& sleutel, const Limieten& lim) {
+    return mollie_versturen("PATCH", "/payment-links/" + mollie_id, sleutel, Json{{"archived", true}}, lim);
 }
 
 struct Intrekking {
@@ -78,7 +78,7 @@ struct Intrekking {
 // credited, paid in full), leaving out documents still being created. A refused withdrawal is
 // remembered and the next link follows; a database failure ends it.
 Uitkomst<Intrekking> overbodige_links_intrekken(DatabaseStaat& staat, const std::string& sleutel,
-                                                std::optional<std::int64_t> cards_handle) {
+                                                std::optional<std::int64_t> cards_handle, const Limieten& lim) {
     std::vector<std::pair<std::int64_t, std::string>> rijen;
     {
         auto slot = mollie_slot(staat);
@@ -100,7 +100,7 @@ Uitkomst<Intrekking> overbodige_links_intrekken(DatabaseStaat& staat, const std:
     }
     Intrekking uit;
     for (const auto& [handle, id] : rijen) {
-        auto a = intrekken_bij_mollie(id, sleutel);
+        auto a = intrekken_bij_mollie(id, sleutel, lim);
         if (!a) {
             if (!uit.eerste_fout) uit.eerste_fout = a.error();
             continue;
@@ -179,6 +179,14 @@ std::string betaallink_voor_bedrag(Db& db, std::int64_t cards_handle, double bed
     auto r = st->stap();
     if (!r || !*r) return "";
     return st->tekst(0);
+}
+
+bool betaallink_als_qr(Db& db) {
+    auto st = db.prepare("SELECT IFNULL((SELECT IsToonQr FROM mollie WHERE ID = 1), 0) <> 0");
+    if (!st) return false;
+    auto r = st->stap();
+    if (!r || !*r || st->is_null(0)) return false;
+    return st->geheel(0) != 0;
 }
 
 Uitkomst<std::optional<std::string>> betaallink_toegestaan(Db& db, std::int64_t cards_handle,
@@ -410,7 +418,8 @@ Uitkomst<Json> betaallinks_antwoord(Db& db, std::int64_t cards_handle) {
                 {"geenLink", *reden ? Json(**reden) : Json()}};
 }
 
-Uitkomst<MollieUitkomst> betaallink_maken(DatabaseStaat& staat, std::int64_t handle, bool stil, bool nieuw) {
+Uitkomst<MollieUitkomst> betaallink_maken(DatabaseStaat& staat, std::int64_t handle, bool stil, bool nieuw,
+                                          const Limieten& lim) {
     auto slot = mollie_slot(staat);
     if (!slot) return fout(slot.error());
     Db& db = staat.db;
@@ -430,7 +439,7 @@ Uitkomst<MollieUitkomst> betaallink_maken(DatabaseStaat& staat, std::int64_t han
         slot->vrijgeven();
         std::int64_t aantal = 0;
         if (sleutel) {
-            auto in = overbodige_links_intrekken(staat, *sleutel, handle);
+            auto in = overbodige_links_intrekken(staat, *sleutel, handle, lim);
             if (!in) return fout(in.error());
             aantal = in->aantal;
             if (in->betaald) {
@@ -459,7 +468,7 @@ Uitkomst<MollieUitkomst> betaallink_maken(DatabaseStaat& staat, std::int64_t han
     if (!*sleutel) return fout(geen_sleutel_tekst());
     slot->vrijgeven();
     for (const auto& [id, bedrag] : *open) {
-        auto a = intrekken_bij_mollie(id, **sleutel);
+        auto a = intrekken_bij_mollie(id, **sleutel, lim);
         if (!a) return fout(a.error());
         auto s2 = mollie_slot(staat);
         if (!s2) return fout(s2.error());
@@ -480,7 +489,7 @@ Uitkomst<MollieUitkomst> betaallink_maken(DatabaseStaat& staat, std::int64_t han
                 {"description", betaallink_omschrijving(*f)},
                 {"redirectUrl", adres},
                 {"webhookUrl", adres}};
-    auto gemaakt = mollie_versturen("POST", "/payment-links", **sleutel, inhoud);
+    auto gemaakt = mollie_versturen("POST", "/payment-links", **sleutel, inhoud, lim);
     if (!gemaakt) return fout(gemaakt.error());
     auto s3 = mollie_slot(staat);
     if (!s3) return fout(s3.error());
@@ -491,7 +500,8 @@ Uitkomst<MollieUitkomst> betaallink_maken(DatabaseStaat& staat, std::int64_t han
     return MollieUitkomst{{{handle, f->klant_id}}, std::move(*ant)};
 }
 
-Uitkomst<MollieUitkomst> betaallink_intrekken(DatabaseStaat& staat, std::int64_t handle, std::int64_t id) {
+Uitkomst<MollieUitkomst> betaallink_intrekken(DatabaseStaat& staat, std::int64_t handle, std::int64_t id,
+                                              const Limieten& lim) {
     std::string mollie_id, sleutel;
     std::int64_t klant = 0;
     {
@@ -515,7 +525,7 @@ Uitkomst<MollieUitkomst> betaallink_intrekken(DatabaseStaat& staat, std::int64_t
         if (!f) return fout(f.error());
         klant = f->klant_id;
     }
-    auto a = intrekken_bij_mollie(mollie_id, sleutel);
+    auto a = intrekken_bij_mollie(mollie_id, sleutel, lim);
     if (!a) return fout(a.error());
     auto slot = mollie_slot(staat);
     if (!slot) return fout(slot.error());
@@ -557,7 +567,8 @@ Uitkomst<std::int64_t> mollie_pagina_lezen(Db& db, const Json& pagina,
     return n;
 }
 
-Uitkomst<MollieUitkomst> mollie_bijwerken(DatabaseStaat& staat, std::optional<std::int64_t> handle, bool stil) {
+Uitkomst<MollieUitkomst> mollie_bijwerken(DatabaseStaat& staat, std::optional<std::int64_t> handle, bool stil,
+                                          const Limieten& lim) {
     std::vector<std::pair<std::int64_t, std::string>> links;  // (document, MollieID)
     std::optional<std::string> sleutel;
     {
@@ -583,7 +594,7 @@ Uitkomst<MollieUitkomst> mollie_bijwerken(DatabaseStaat& staat, std::optional<st
     }
     std::int64_t bijgewerkt = 0;
     auto los_ophalen = [&](std::int64_t doc, const std::string& id) -> Uitkomst<void> {
-        auto a = mollie_ophalen(mollie_api_adres() + "/payment-links/" + id, *sleutel);
+        auto a = mollie_ophalen(mollie_api_adres() + "/payment-links/" + id, *sleutel, lim);
         if (!a) return fout(a.error());
         auto slot = mollie_slot(staat);
         if (!slot) return fout(slot.error());
@@ -601,7 +612,7 @@ Uitkomst<MollieUitkomst> mollie_bijwerken(DatabaseStaat& staat, std::optional<st
             for (const auto& [doc, id] : links) per_id.emplace(id, doc);
             std::string adres = mollie_api_adres() + "/payment-links?limit=250";
             for (int pagina = 1;; ++pagina) {
-                auto a = mollie_ophalen(adres, *sleutel);
+                auto a = mollie_ophalen(adres, *sleutel, lim);
                 if (!a) return fout(a.error());
                 {
                     auto slot = mollie_slot(staat);
@@ -631,7 +642,7 @@ Uitkomst<MollieUitkomst> mollie_bijwerken(DatabaseStaat& staat, std::optional<st
     }
     Json antwoord{{"bijgewerkt", bijgewerkt}, {"ingetrokken", 0}, {"nietIngetrokken", nullptr}};
     if (sleutel) {
-        auto in = overbodige_links_intrekken(staat, *sleutel, handle);
+        auto in = overbodige_links_intrekken(staat, *sleutel, handle, lim);
         if (!in) return fout(in.error());
         antwoord["ingetrokken"] = in->aantal;
         if (in->eerste_fout) antwoord["nietIngetrokken"] = *in->eerste_fout;

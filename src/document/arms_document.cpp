@@ -3,6 +3,8 @@
 // templates when their screens read them again).
 #include "document/arms_document.h"
 
+#include "document/document_gegevens.h"
+
 #include "document/document_html.h"
 #include "document/eigen_sjablonen.h"
 #include "document/mailsjablonen.h"
@@ -104,7 +106,7 @@ Uitkomst<Json> arm_document_html(Opdracht& op) {
         const Json* vw = lid("voorwaarden");
         std::optional<bool> voorwaarden;
         if (vw && vw->is_boolean()) voorwaarden = vw->get<bool>();
-        return document_html(db, *kaart, tekst_optie("sjabloon"), lid("opmaak"), tekst_optie("bron"), voorwaarden);
+        return document_html(db, op.diensten, *kaart, tekst_optie("sjabloon"), lid("opmaak"), tekst_optie("bron"), voorwaarden);
     });
 }
 
@@ -112,7 +114,7 @@ Uitkomst<Json> arm_mailsjablonen(Opdracht& op) {
     return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
         auto kaart = arg_geheel_getal(op.args, "cardsHandle");
         if (!kaart) return fout(kaart.error());
-        return mailsjablonen(db, *kaart);
+        return mailsjablonen(db, *kaart, [&](Db& d, std::int64_t h) { return document_voor_mail(d, op.diensten, h); });
     });
 }
 
@@ -129,7 +131,7 @@ void registreer_document(ArmRegister& r) {
     r.exact("mailsjablonen", arm_mailsjablonen);
     r.exact("document_html", arm_document_html);
     r.exact("voorkeuren_voorbeeld",
-            [](Opdracht& op) { return op.vergrendeld([&](Db& db) { return voorkeuren_voorbeeld(db, op.args); }); });
+            [](Opdracht& op) { return op.vergrendeld([&](Db& db) { return voorkeuren_voorbeeld(db, op.diensten, op.args); }); });
     registreer_reeks(r);
 }
 

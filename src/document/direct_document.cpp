@@ -25,7 +25,7 @@ Uitkomst<Json> document_pdf(DirectContext& c) {
     auto pad = pdf_opslaan_vragen(document_bestandsnaam(*doc));
     if (!pad) return Json(nullptr);
     // html_naar_pdf writes beside the target and renames: a failed render keeps the old file.
-    auto r = html_naar_pdf(document_html_tekst(*doc), *pad);
+    auto r = html_naar_pdf(document_html_tekst(*doc), *pad, false, std::nullopt, c.diensten.limieten);
     if (!r) return fout(r.error());
     document_uitvoeren(c.staat, "pdf", Json::array({Json{{"cardsHandle", k->cards_handle}, {"bestand", *pad}}}));
     (void)map_tonen_in_verkenner(*pad, false);
@@ -51,7 +51,7 @@ Uitkomst<Json> document_afdrukken(DirectContext& c) {
     std::uint64_t klaar = 0;
     Uitkomst<void> afloop = gelukt();
     while (klaar < exemplaren) {
-        afloop = html_afdrukken(html, std::nullopt, *printer);
+        afloop = html_afdrukken(html, std::nullopt, *printer, c.diensten.limieten);
         if (!afloop) break;
         ++klaar;
     }

@@ -40,13 +40,14 @@ std::string tekstveld(const Json& j, const char* k) {
 
 // The PDF of the document in a fresh mail folder. Only the last part of the template's
 // file name counts: a name with a folder in it stays inside the mail folder.
-Uitkomst<fs::path> pdf_in_mailmap(const Json& document) {
+Uitkomst<fs::path> pdf_in_mailmap(const Json& document, const Limieten& limieten) {
     fs::path naam = fs::path(document_bestandsnaam(document)).filename();
     if (naam.empty() || naam == "." || naam == "..") naam = "document.pdf";
     auto map = mailmap_maken();
     if (!map) return fout(map.error());
     const fs::path pdf = *map / naam;
-    if (auto r = html_naar_pdf(document_html_tekst(document), pdf.string()); !r) return fout(r.error());
+    if (auto r = html_naar_pdf(document_html_tekst(document), pdf.string(), false, std::nullopt, limieten); !r)
+        return fout(r.error());
     return pdf;
 }
 
@@ -57,7 +58,7 @@ Uitkomst<Json> document_mail(DirectContext& c) {
     if (!algemeen) return fout(algemeen.error());
     auto doc = document_html_opvragen(c.staat, v->cards_handle, v->sjabloon, v->opmaak, v->voorwaarden);
     if (!doc) return fout(doc.error());
-    auto pdf = pdf_in_mailmap(*doc);
+    auto pdf = pdf_in_mailmap(*doc, c.diensten.limieten);
     if (!pdf) return fout(pdf.error());
     const std::string aan = tekstveld(*doc, "email");
     auto eml = eml_maken(pdf->string(), aan, tekstveld(*doc, "onderwerp"), tekstveld(*doc, "tekst"), *algemeen);
@@ -78,7 +79,7 @@ Uitkomst<Json> document_versturen(DirectContext& c) {
     if (!tekst) return fout(tekst.error());
     auto doc = document_html_opvragen(c.staat, v->cards_handle, v->sjabloon, v->opmaak, v->voorwaarden);
     if (!doc) return fout(doc.error());
-    auto pdf = pdf_in_mailmap(*doc);
+    auto pdf = pdf_in_mailmap(*doc, c.diensten.limieten);
     if (!pdf) return fout(pdf.error());
     std::string bytes;
     {

@@ -54,7 +54,8 @@ Uitkomst<std::pair<std::string, std::string>> factuur_pdf(DirectContext& c, std:
     auto map = verzendmap("peppol");
     if (!map) return fout(map.error());
     const fs::path pad = *map / naam;
-    if (auto r = html_naar_pdf(document_html_tekst(*doc), pad.string()); !r) return fout(r.error());
+    if (auto r = html_naar_pdf(document_html_tekst(*doc), pad.string(), false, std::nullopt, c.diensten.limieten); !r)
+        return fout(r.error());
     auto inhoud = bestand_lezen(pad);
     if (!inhoud) return fout(inhoud.error());
     std::error_code ec;

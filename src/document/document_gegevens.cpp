@@ -1,11 +1,9 @@
 #include "document/document_gegevens.h"
 
-#include <atomic>
 #include <cmath>
 
 #include "bedrijf/bedrijf.h"
 #include "bedrijf/documentopties.h"
-#include "betalingen/mollie.h"
 #include "document/betaalblokken.h"
 #include "document/documentregels.h"
 #include "document/formaat.h"
@@ -23,19 +21,15 @@ namespace vz {
 
 namespace {
 
-// ---- neighbours -----------------------------------------------------------------------------
+// ---- providers ------------------------------------------------------------------------------
 
-Uitkomst<Plaatshouders> geen_herinner_velden(Db&, double, std::int64_t, bool, Taal) {
-    return Plaatshouders{{"INCASSOKOSTEN", ""}, {"TOTAALMETKOSTEN", ""}, {"UITERSTEBETAALDATUM", ""}};
+// The first provider that has the block `lid`, or nullptr.
+template <class F>
+const F* blok_van(const Diensten& d, F DocumentBlokLeverancier::*lid) {
+    for (const auto& p : d.document_blokken)
+        if (p && (*p).*lid) return &((*p).*lid);
+    return nullptr;
 }
-std::optional<std::string> geen_termijn_titel(Db&, std::int64_t) { return std::nullopt; }
-std::optional<Json> geen_termijnstaat(Db&, std::int64_t, std::string_view) { return std::nullopt; }
-std::string geen_akkoordlink(Db&, std::int64_t) { return {}; }
-
-std::atomic<decltype(DocumentBuren::herinner_velden)> herinner_velden{geen_herinner_velden};
-std::atomic<decltype(DocumentBuren::termijn_titel)> termijn_titel{geen_termijn_titel};
-std::atomic<decltype(DocumentBuren::termijnstaat)> termijnstaat{geen_termijnstaat};
-std::atomic<decltype(DocumentBuren::akkoordlink)> akkoordlink{geen_akkoordlink};
 
 // ---- texts ----------------------------------------------------------------------------------
 
@@ -421,15 +415,8 @@ Totaalblok totaal_maken(Db& db, std::int64_t handle, const Totaalinvoer& in) {
 
 }  // namespace
 
-void document_buren_zetten(const DocumentBuren& b) {
-    if (b.herinner_velden) herinner_velden.store(b.herinner_velden);
-    if (b.termijn_titel) termijn_titel.store(b.termijn_titel);
-    if (b.termijnstaat) termijnstaat.store(b.termijnstaat);
-    if (b.akkoordlink) akkoordlink.store(b.akkoordlink);
-}
-
-Uitkomst<DocumentVoorMail> document_voor_mail(Db& db, std::int64_t cards_handle) {
-    auto d = document_gegevens(db, cards_handle, nullptr, Voorwaarden::volgens_mailinstelling);
+Uitkomst<DocumentVoorMail> document_voor_mail(Db& db, const Diensten& diensten, std::int64_t cards_handle) {
+    auto d = document_gegevens(db, diensten, cards_handle, nullptr, Voorwaarden::volgens_mailinstelling);
     if (!d) return fout(d.error());
     return DocumentVoorMail{std::move(d->gegevens), std::move(d->plaatshouders)};
 }
@@ -456,10 +443,10 @@ std::string kleur_op_accent(std::string_view kleur) {
     return 1.05 / (L + 0.05) >= 3 ? "#ffffff" : "#111827";
 }
 
-Uitkomst<DocumentGegevens> document_gegevens(Db& db, std::int64_t handle, const Json* voorbeeld,
-                                            Voorwaarden voorwaarden) {
+Uitkomst<DocumentGegevens> document_gegevens(Db& db, const Diensten& diensten, std::int64_t handle,
+                                            const Json* voorbeeld, Voorwaarden voorwaarden) {
     // 1. The stored document, as the document screen loads it.
-    auto geladen = factuur_laden(db, handle);
+    auto geladen = factuur_laden(db, diensten, handle);
     if (!geladen) return fout(geladen.error());
     const Json kop = geladen->contains("kop") && (*geladen)["kop"].is_object() ? (*geladen)["kop"] : Json::object();
     const Json regels = tabel_als_rijen(geladen->value("regels", Json()));
@@ -574,7 +561,9 @@ Uitkomst<DocumentGegevens> document_gegevens(Db& db, std::int64_t handle, const 
     } else if (soort == 0 && veld_waar(kop, "IsEindNota")) {
         soortwoord = in_taal(taal, EINDNOTA);
     } else if (soort == 0) {
-        auto titel = met_taal(taal, [&] { return termijn_titel.load()(db, handle); });
+        std::optional<std::string> titel;
+        if (auto f = blok_van(diensten, &DocumentBlokLeverancier::termijn_titel))
+            titel = met_taal(taal, [&] { return (*f)(db, handle); });
         soortwoord = titel ? *titel : in_taal(taal, FACTUUR);
     } else if (soort == 1) {
         soortwoord = in_taal(taal, OFFERTE);
@@ -619,8 +608,13 @@ Uitkomst<DocumentGegevens> document_gegevens(Db& db, std::int64_t handle, const 
 
     // 22. Placeholders and texts.
     const double open = veld_getal(kop, "Openstaand");
-    const std::string betaallink = soort == 0 ? betaallink_voor_bedrag(db, handle, open) : std::string();
-    const std::string akkoord = soort == 1 ? akkoordlink.load()(db, handle) : std::string();
+    Betaallink link;
+    if (soort == 0)
+        if (auto f = blok_van(diensten, &DocumentBlokLeverancier::betaallink)) link = (*f)(db, handle, open);
+    const std::string betaallink = link.adres;
+    std::string akkoord;
+    if (soort == 1)
+        if (auto f = blok_van(diensten, &DocumentBlokLeverancier::akkoordlink)) akkoord = (*f)(db, handle);
     const std::string carddatum = veld_tekst(kop, "CardDatum"), vervaldatum = veld_tekst(kop, "VervalDatum");
     std::int64_t dagen = 0;
     if (auto a = dagnummer(carddatum), v = dagnummer(vervaldatum); a && v) dagen = std::llabs(*v - *a);
@@ -654,7 +648,10 @@ Uitkomst<DocumentGegevens> document_gegevens(Db& db, std::int64_t handle, const 
     };
     std::int64_t niveau = kaart->herinnering;
     if (auto h = lid(opties_bron, "herinnering"); h && h->is_number_integer()) niveau = h->get<std::int64_t>();
-    auto velden = herinner_velden.load()(db, open > 0 ? open : 0.0, niveau, opties.datumLang, taal);
+    Uitkomst<Plaatshouders> velden =
+        Plaatshouders{{"INCASSOKOSTEN", ""}, {"TOTAALMETKOSTEN", ""}, {"UITERSTEBETAALDATUM", ""}};
+    if (auto f = blok_van(diensten, &DocumentBlokLeverancier::herinner_velden))
+        velden = (*f)(db, open > 0 ? open : 0.0, niveau, opties.datumLang, taal);
     if (!velden) return fout(velden.error());
     for (auto& p : *velden) paren.push_back(std::move(p));
 
@@ -677,13 +674,13 @@ Uitkomst<DocumentGegevens> document_gegevens(Db& db, std::int64_t handle, const 
     const std::string voorwaardentekst = opnemen ? plaatshouders_invullen(T, paren) : std::string();
     Json betaalblok = nullptr;
     if (!betaallink.empty())
-        betaalblok = online_betalen_teksten(
-            taal, vraag_waar(db, "SELECT IFNULL((SELECT IsToonQr FROM mollie WHERE ID = 1), 0) <> 0", false), betaallink);
+        betaalblok = online_betalen_teksten(taal, link.qr, betaallink);
     const std::string betaaltekst = document_betaalteksten(
         taal, Betaalgegevens{voetregel, soort == 0, open, bedrijf["iban"].get<std::string>(), symbool_totaal, vervaldatum,
                              bedrijf["tenaam"].get<std::string>(), nummer, soort});
     Json termijnen = nullptr;
-    if (auto st = met_taal(taal, [&] { return termijnstaat.load()(db, handle, symbool_totaal); })) termijnen = std::move(*st);
+    if (auto f = blok_van(diensten, &DocumentBlokLeverancier::termijnstaat))
+        if (auto st = met_taal(taal, [&] { return (*f)(db, handle, symbool_totaal); })) termijnen = std::move(*st);
     const std::string intro = plaatshouders_invullen(rijk_schoon(veld_tekst(kop, "IntroTekst")), paren);
     const std::string afsluit = plaatshouders_invullen(rijk_schoon(veld_tekst(kop, "AfsluitTekst")), paren);
     if (soort == 1)

@@ -15,12 +15,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "db/db.h"
 #include "document/mailsjablonen.h"
+#include "kern/diensten.h"
 #include "kern/plaatshouders.h"
 #include "kern/taal.h"
 #include "kern/uitkomst.h"
@@ -48,33 +50,40 @@ struct DocumentGegevens {
 // (members bedrijf, kleur, logos, documentopties, herinnering), or nullptr.
 // A document that does not exist answers "Dit document bestaat niet (meer)." in the
 // request's language; database failures answer their text.
-Uitkomst<DocumentGegevens> document_gegevens(Db& db, std::int64_t cards_handle, const Json* voorbeeld,
-                                            Voorwaarden voorwaarden);
+// The blocks of other subsystems come from the providers in `diensten`.
+Uitkomst<DocumentGegevens> document_gegevens(Db& db, const Diensten& diensten, std::int64_t cards_handle,
+                                            const Json* voorbeeld, Voorwaarden voorwaarden);
 
 // The document data as the mail panel needs it (no preview, terms as the e-mail settings
-// say); start-up hands it to `document_gegevens_maker_zetten`.
-Uitkomst<DocumentVoorMail> document_voor_mail(Db& db, std::int64_t cards_handle);
+// say).
+Uitkomst<DocumentVoorMail> document_voor_mail(Db& db, const Diensten& diensten, std::int64_t cards_handle);
 
 // "#ffffff" or "#111827": the text colour with enough contrast on the accent colour.
 std::string kleur_op_accent(std::string_view kleur);
 
-// ---- neighbours -----------------------------------------------------------------------------
-// Pieces other subsystems own (reminder letters, instalment schedules, online approval of
-// quotes). Until their modules set them at start-up, stand-ins answer "none": no reminder
-// values, no instalment title or schedule, no approval link.
-struct DocumentBuren {
+// ---- providers ------------------------------------------------------------------------------
+// Blocks other subsystems own (reminder letters, payment links, instalment schedules, online
+// approval of quotes). The providers are the program's services (Diensten::document_blokken);
+// for each block the first provider that has it answers, and without one the block is
+// "none": no reminder values, no payment link, no instalment title or schedule, no approval
+// link.
+struct Betaallink {
+    std::string adres;     // the newest open link of the invoice for the open amount, or ""
+    bool qr = false;       // whether the payment block shows it as a QR code
+};
+struct DocumentBlokLeverancier {
     // INCASSOKOSTEN, TOTAALMETKOSTEN and UITERSTEBETAALDATUM for an open amount and a
     // reminder level; a failure ends the rendering with its message.
-    Uitkomst<Plaatshouders> (*herinner_velden)(Db& db, double open, std::int64_t niveau, bool lange_datum,
-                                               Taal taal) = nullptr;
+    std::function<Uitkomst<Plaatshouders>(Db& db, double open, std::int64_t niveau, bool lange_datum, Taal taal)>
+        herinner_velden;
+    // The online payment link of an invoice for its open amount.
+    std::function<Betaallink(Db& db, std::int64_t cards_handle, double open)> betaallink;
     // The title of an invoice made from an instalment, in the thread's language; nothing else.
-    std::optional<std::string> (*termijn_titel)(Db& db, std::int64_t cards_handle) = nullptr;
+    std::function<std::optional<std::string>(Db& db, std::int64_t cards_handle)> termijn_titel;
     // The schedule block {titel, rijen, voet} of a document that has one, else nothing.
-    std::optional<Json> (*termijnstaat)(Db& db, std::int64_t cards_handle, std::string_view symbool) = nullptr;
+    std::function<std::optional<Json>(Db& db, std::int64_t cards_handle, std::string_view symbool)> termijnstaat;
     // The online approval link of a quote, or "".
-    std::string (*akkoordlink)(Db& db, std::int64_t cards_handle) = nullptr;
+    std::function<std::string(Db& db, std::int64_t cards_handle)> akkoordlink;
 };
-// Replaces the members that are set (not nullptr); call at start-up, before requests run.
-void document_buren_zetten(const DocumentBuren& buren);
 
 }  // namespace vz

@@ -80,11 +80,12 @@ std::string pdf_bestandsnaam(std::string_view a, std::string_view b) {
     return std::string(witruimte_bijknippen(uit)) + ".pdf";
 }
 
-Uitkomst<Json> document_html(Db& db, std::int64_t cards_handle, std::optional<std::string_view> sjabloon,
+Uitkomst<Json> document_html(Db& db, const Diensten& diensten, std::int64_t cards_handle,
+                             std::optional<std::string_view> sjabloon,
                              const Json* opmaak, std::optional<std::string_view> bron,
                              std::optional<bool> voorwaarden) {
     const Json* voorbeeld = opmaak && opmaak->is_object() ? opmaak : nullptr;
-    auto d = document_gegevens(db, cards_handle, voorbeeld,
+    auto d = document_gegevens(db, diensten, cards_handle, voorbeeld,
                                !voorwaarden ? Voorwaarden::volgens_mailinstelling
                                : *voorwaarden ? Voorwaarden::opnemen
                                               : Voorwaarden::weglaten);
@@ -125,7 +126,7 @@ Uitkomst<Json> document_html(Db& db, std::int64_t cards_handle, std::optional<st
                 {"voorwaarden", vw && vw->is_string() && !vw->get_ref<const std::string&>().empty()}};
 }
 
-Uitkomst<Json> voorkeuren_voorbeeld(Db& db, const Json& args) {
+Uitkomst<Json> voorkeuren_voorbeeld(Db& db, const Diensten& diensten, const Json& args) {
     std::int64_t kaart = 0;
     if (auto ch = veld(args, "cardsHandle"); ch && ch->is_number_integer()) {
         kaart = ch->get<std::int64_t>();
@@ -145,7 +146,7 @@ Uitkomst<Json> voorkeuren_voorbeeld(Db& db, const Json& args) {
     Json opmaak{{"documentopties", opties ? *opties : Json(nullptr)}};
     std::optional<std::string_view> sjabloon;
     if (auto sj = veld(args, "sjabloon"); sj && sj->is_string()) sjabloon = sj->get_ref<const std::string&>();
-    auto antwoord = document_html(db, kaart, sjabloon, &opmaak, std::nullopt, false);
+    auto antwoord = document_html(db, diensten, kaart, sjabloon, &opmaak, std::nullopt, false);
     if (!antwoord) return antwoord;
     (*antwoord)["cardsHandle"] = kaart;
     return antwoord;

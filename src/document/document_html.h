@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "db/db.h"
+#include "kern/diensten.h"
 #include "kern/uitkomst.h"
 
 namespace vz {
@@ -30,7 +31,8 @@ inline constexpr std::string_view DOCUMENT_STIJL =
 // template; `opmaak` is handed to the document data as its preview object; `bron` replaces
 // the template's text (the template editor's unsaved text); `voorwaarden` absent means the
 // company's mail setting decides.
-Uitkomst<Json> document_html(Db& db, std::int64_t cards_handle, std::optional<std::string_view> sjabloon,
+Uitkomst<Json> document_html(Db& db, const Diensten& diensten, std::int64_t cards_handle,
+                             std::optional<std::string_view> sjabloon,
                              const Json* opmaak, std::optional<std::string_view> bron,
                              std::optional<bool> voorwaarden);
 
@@ -38,7 +40,7 @@ Uitkomst<Json> document_html(Db& db, std::int64_t cards_handle, std::optional<st
 // cardsHandle (else the newest invoice or quote with lines and a customer; none gives
 // {html: null}), opties (the proposed switches), sjabloon. The document_html answer with
 // cardsHandle added.
-Uitkomst<Json> voorkeuren_voorbeeld(Db& db, const Json& args);
+Uitkomst<Json> voorkeuren_voorbeeld(Db& db, const Diensten& diensten, const Json& args);
 
 // The policy and style inserted after the first real head tag, else at the very start.
 std::string csp_invoegen(std::string_view html);

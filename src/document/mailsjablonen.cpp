@@ -1,7 +1,6 @@
 #include "document/mailsjablonen.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include <sqlite3.h>
 
@@ -37,8 +36,6 @@ constexpr std::string_view kGroeten[] = {"met vriendelijke groet", "met hartelij
                                          "hartelijke groet",       "kind regards",         "best regards",
                                          "mit freundlichen gr",    "viele gr"};
 
-std::atomic<DocumentGegevensMaker> gegevens_maker{nullptr};
-
 // A text member by dotted path, "" when missing or not a text.
 std::string tekst_van(const Json& d, std::initializer_list<std::string_view> pad) {
     const Json* v = &d;
@@ -62,8 +59,6 @@ bool eindigt_op_br(std::string_view t) { return t.ends_with("<br>"); }
 bool heeft_inhoud(std::string_view rijk) { return !witruimte_bijknippen(rijk_naar_tekst(rijk)).empty(); }
 
 }  // namespace
-
-void document_gegevens_maker_zetten(DocumentGegevensMaker maker) { gegevens_maker.store(maker); }
 
 Taal document_taal(const Json& gegevens) {
     std::int64_t id = 1;
@@ -161,7 +156,7 @@ std::string emailtekst_invullen(Db& db, std::int64_t cards_handle, const Json& g
     return plaatshouders_invullen(t, paren);
 }
 
-Uitkomst<Json> mailsjablonen(Db& db, std::int64_t cards_handle) {
+Uitkomst<Json> mailsjablonen(Db& db, std::int64_t cards_handle, const DocumentGegevensMaker& maker) {
     struct Rij {
         std::int64_t id;
         std::string naam;
@@ -195,7 +190,6 @@ Uitkomst<Json> mailsjablonen(Db& db, std::int64_t cards_handle) {
     }
     Json lijst = Json::array();
     if (rijen.empty()) return Json{{"sjablonen", lijst}};
-    DocumentGegevensMaker maker = gegevens_maker.load();
     if (!maker) return fout(std::string(tekst(kGeenGegevens)));
     auto doc = maker(db, cards_handle);
     if (!doc) return fout(doc.error());

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,12 +24,12 @@ struct DocumentVoorMail {
     Json gegevens;
     Plaatshouders plaatshouders;
 };
-using DocumentGegevensMaker = Uitkomst<DocumentVoorMail> (*)(Db& db, std::int64_t cards_handle);
-// Set once at start-up by the module that builds document data, before requests run.
-void document_gegevens_maker_zetten(DocumentGegevensMaker maker);
+using DocumentGegevensMaker = std::function<Uitkomst<DocumentVoorMail>(Db& db, std::int64_t cards_handle)>;
 
 // {sjablonen: [{id, naam, standaard, tekst}]} for the template menu of the mail panel.
-Uitkomst<Json> mailsjablonen(Db& db, std::int64_t cards_handle);
+// `maker` builds the document data (document_voor_mail); it is asked only when there are
+// templates to fill.
+Uitkomst<Json> mailsjablonen(Db& db, std::int64_t cards_handle, const DocumentGegevensMaker& maker);
 
 // The mail text of a document from one template text ("" for the default text). Never fails.
 std::string emailtekst_invullen(Db& db, std::int64_t cards_handle, const Json& gegevens,

@@ -17,11 +17,11 @@
 #include <string_view>
 
 #include "db/db.h"
+#include "kern/opmaakstandaard.h"
 #include "kern/uitkomst.h"
 
 namespace vz {
 
-inline constexpr std::string_view STANDAARD_KLEUR = "#1f5ea8";
 inline constexpr std::size_t LOGO_MAX_BYTES = 4194304;
 
 // The layout answer {companyId, sjabloon, kleur, logos, sjablonen} of a company.

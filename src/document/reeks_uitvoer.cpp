@@ -62,16 +62,8 @@ constexpr std::uint64_t kMaxExemplaren = 10;
 std::atomic<bool> g_loopt{false};
 std::atomic<bool> g_stop{false};
 
-std::mutex g_maker_slot;
-ReeksPdfMaker g_maker;
-
-Uitkomst<std::vector<std::uint8_t>> pdf_maken(std::string_view html) {
-    ReeksPdfMaker m;
-    {
-        std::lock_guard l(g_maker_slot);
-        m = g_maker;
-    }
-    return m ? m(html) : html_naar_pdf_bytes(html);
+Uitkomst<std::vector<std::uint8_t>> pdf_maken(const Diensten& d, std::string_view html) {
+    return d.pdf_maker ? d.pdf_maker(html) : html_naar_pdf_bytes(html, false, std::nullopt, d.limieten);
 }
 
 struct ReeksItem {
@@ -123,6 +115,7 @@ private:
 struct Job {
     std::shared_ptr<PlatformStaat> staat;
     Toepassing* app = nullptr;
+    const Diensten* diensten = nullptr;
     std::vector<ReeksItem> items;
     HtmlOpties opties;
     Fouten fouten;
@@ -206,7 +199,7 @@ std::vector<bool> pdfs_maken(Job& job, int map_fd, const std::function<Uitkomst<
                 r = fout(html.error());
             } else if (auto bestand = naam(i); !bestand) {
                 r = fout(bestand.error());
-            } else if (auto pdf = pdf_maken(*html); !pdf) {
+            } else if (auto pdf = pdf_maken(*job.diensten, *html); !pdf) {
                 r = fout(pdf.error());
             } else {
                 r = in_map_schrijven(map_fd, *bestand, *pdf);
@@ -383,7 +376,7 @@ Uitkomst<Json> afdrukken(Job& job, std::uint64_t exemplaren) {
         if (auto html = job.html(item.cards_handle); !html) {
             r = fout(html.error());
         } else {
-            for (std::uint64_t k = 0; k < exemplaren && r; ++k) r = html_afdrukken(*html);
+            for (std::uint64_t k = 0; k < exemplaren && r; ++k) r = html_afdrukken(*html, std::nullopt, std::nullopt, job.diensten->limieten);
         }
         if (r) {
             vastleggen.push_back(Json{{"cardsHandle", item.cards_handle}});
@@ -426,7 +419,7 @@ Uitkomst<Json> reeks_uitvoer(DirectContext& c) {
     auto naam = c.args.tekst_optie("naam");
     if (!naam) return fout(naam.error());
     in.naam = naam->value_or("");
-    return reeks_starten(in, c.staat, c.toepassing);
+    return reeks_starten(in, c.staat, c.toepassing, c.diensten);
 }
 
 Uitkomst<Json> reeks_kies_map(DirectContext& c) {
@@ -481,12 +474,8 @@ std::optional<std::string> reeks_bestand_veilig(std::string_view bestand) {
     return b;
 }
 
-void reeks_pdfmaker_zetten(ReeksPdfMaker maker) {
-    std::lock_guard l(g_maker_slot);
-    g_maker = std::move(maker);
-}
-
-Uitkomst<Json> reeks_starten(const ReeksInvoer& in, const std::shared_ptr<PlatformStaat>& staat, Toepassing* app) {
+Uitkomst<Json> reeks_starten(const ReeksInvoer& in, const std::shared_ptr<PlatformStaat>& staat, Toepassing* app,
+                             const Diensten& diensten) {
     if (in.cards_handles.empty()) return fout(std::string(tekst(kGeenDocumenten)));
     if (g_loopt.exchange(true)) return fout(std::string(tekst(kLooptAl)));
     struct Vrij {
@@ -497,6 +486,7 @@ Uitkomst<Json> reeks_starten(const ReeksInvoer& in, const std::shared_ptr<Platfo
     Job job;
     job.staat = staat;
     job.app = app;
+    job.diensten = &diensten;
     job.opties.stempel = in.stempel;
     job.opties.opmaak = in.zonder_logos ? Json{{"logos", Json::array()}} : Json(nullptr);
     job.opties.voorwaarden = in.voorwaarden;

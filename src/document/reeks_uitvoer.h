@@ -37,8 +37,10 @@ struct ReeksInvoer {
     std::string naam;
 };
 
-// Runs one series in the calling thread's language; `app` may be null (no events).
-Uitkomst<Json> reeks_starten(const ReeksInvoer& in, const std::shared_ptr<PlatformStaat>& staat, Toepassing* app);
+// Runs one series in the calling thread's language; `app` may be null (no events). The PDFs
+// are made by the maker and within the limits of `diensten`, which must outlive the run.
+Uitkomst<Json> reeks_starten(const ReeksInvoer& in, const std::shared_ptr<PlatformStaat>& staat, Toepassing* app,
+                             const Diensten& diensten);
 
 // The stamp laid across every page: at most 30 characters, without < > & ' ", before the
 // last closing body tag (any case), else at the end. Blank after cleaning: no stamp.
@@ -48,11 +50,6 @@ std::string stempel_invoegen(std::string html, std::string_view stempel);
 // from a main computer): file-name characters become hyphens, at most 240 bytes (the
 // ".pdf" end kept), and "", "." and ".." refused.
 std::optional<std::string> reeks_bestand_veilig(std::string_view bestand);
-
-// What turns one document's HTML into PDF bytes; tests put a counting or failing one in
-// place. Null restores html_naar_pdf_bytes.
-using ReeksPdfMaker = std::function<Uitkomst<std::vector<std::uint8_t>>(std::string_view html)>;
-void reeks_pdfmaker_zetten(ReeksPdfMaker maker);
 
 void registreer_direct_reeks(DirectRegister& r);
 

@@ -49,11 +49,12 @@ Uitkomst<Json> afmelden(Db& db, const std::string& pad, const Aanroeper& wie) {
 }
 
 // Reads under the lock, verifies without it, records under it again.
-Uitkomst<Json> aanmelden(const OnderSlot& slot, const std::string& pad, const Aanroeper& wie, const Json& args) {
+Uitkomst<Json> aanmelden(const Klok& klok, const OnderSlot& slot, const std::string& pad, const Aanroeper& wie,
+                         const Json& args) {
     const std::string login(witruimte_bijknippen(tekst_arg(args, "loginNaam")));
     const std::string wachtwoord = tekst_arg(args, "wachtwoord");
     const std::string sleutel = aanmeld_sleutel(pad, login);
-    if (auto m = wacht_melding(sleutel)) return fout(*m);
+    if (auto m = wacht_melding(klok, sleutel)) return fout(*m);
 
     std::optional<std::pair<std::int64_t, std::string>> gebruiker;
     std::string hash;
@@ -80,7 +81,7 @@ Uitkomst<Json> aanmelden(const OnderSlot& slot, const std::string& pad, const Aa
     Uitkomst<Json> uit = fout(std::string(tekst(ONJUIST)));
     if (auto s = slot([&](Db& db) {
             if (!goed) {
-                fout_registreren(sleutel);
+                fout_registreren(klok, sleutel);
                 logboek_schrijven(db, login, wie.naam, tekst(LOG_MISLUKT));
                 return;
             }
@@ -99,13 +100,13 @@ Uitkomst<Json> aanmelden(const OnderSlot& slot, const std::string& pad, const Aa
     return uit;
 }
 
-Uitkomst<Json> wachtwoord_wijzigen(const OnderSlot& slot, const std::string& pad, const Aanroeper& wie,
-                                   const Json& args) {
+Uitkomst<Json> wachtwoord_wijzigen(const Klok& klok, const OnderSlot& slot, const std::string& pad,
+                                   const Aanroeper& wie, const Json& args) {
     const std::string oud = tekst_arg(args, "oud"), nieuw = tekst_arg(args, "nieuw");
     auto g = sessie_gebruiker(pad, wie);
     if (!g || g->id < 0) return fout(niet_aangemeld());
     const std::string sleutel = pad + SCHEIDING + SCHEIDING + std::to_string(g->id);
-    if (auto m = wacht_melding(sleutel)) return fout(*m);
+    if (auto m = wacht_melding(klok, sleutel)) return fout(*m);
 
     std::string hash;
     std::optional<std::string> dbfout;
@@ -122,7 +123,7 @@ Uitkomst<Json> wachtwoord_wijzigen(const OnderSlot& slot, const std::string& pad
         return fout(s.error());
     if (dbfout) return fout(*dbfout);
     if (!wachtwoord_verifieren(oud, hash)) {
-        fout_registreren(sleutel);
+        fout_registreren(klok, sleutel);
         return fout(std::string(tekst(HUIDIG_FOUT)));
     }
     if (auto m = wachtwoord_eisen(nieuw)) return fout(*m);
@@ -286,27 +287,28 @@ Json aanmelding_antwoord(Db& db, const std::string& pad, const Aanroeper& wie) {
     return a;
 }
 
-Uitkomst<Json> gebruikers_opdracht(const OnderSlot& slot, const std::string& pad, const Aanroeper& wie,
-                                   std::string_view naam, const Json& args) {
+Uitkomst<Json> gebruikers_opdracht(const Klok& klok, const OnderSlot& slot, const std::string& pad,
+                                   const Aanroeper& wie, std::string_view naam, const Json& args) {
     // The opdrachten that do all their work in one turn of the lock.
     auto in_een_keer = [&](auto&& f) -> Uitkomst<Json> {
         Uitkomst<Json> uit = Json();
         if (auto s = slot([&](Db& db) { uit = f(db); }); !s) return fout(s.error());
         return uit;
     };
-    if (naam == "aanmelden") return aanmelden(slot, pad, wie, args);
+    if (naam == "aanmelden") return aanmelden(klok, slot, pad, wie, args);
     if (naam == "aanmelding") return in_een_keer([&](Db& db) -> Uitkomst<Json> { return aanmelding_antwoord(db, pad, wie); });
     if (naam == "afmelden") return in_een_keer([&](Db& db) { return afmelden(db, pad, wie); });
-    if (naam == "wachtwoord_wijzigen") return wachtwoord_wijzigen(slot, pad, wie, args);
-    if (naam == "wachtwoord_herstellen") return wachtwoord_herstellen(slot, pad, wie, args);
+    if (naam == "wachtwoord_wijzigen") return wachtwoord_wijzigen(klok, slot, pad, wie, args);
+    if (naam == "wachtwoord_herstellen") return wachtwoord_herstellen(klok, slot, pad, wie, args);
     if (naam == "rechten_eis") return in_een_keer([&](Db& db) { return rechten_eis(db, pad, wie, args); });
     if (naam == "gebruikers") return in_een_keer([&](Db& db) { return gebruikers_lijst(db); });
     if (naam == "gebruiker_opslaan") return gebruiker_opslaan(slot, pad, wie, args);
     if (naam == "gebruiker_verwijderen") return in_een_keer([&](Db& db) { return gebruiker_verwijderen(db, pad, wie, args); });
     if (naam == "rol_opslaan") return in_een_keer([&](Db& db) { return rol_opslaan(db, pad, wie, args); });
     if (naam == "rol_verwijderen") return in_een_keer([&](Db& db) { return rol_verwijderen(db, pad, wie, args); });
-    if (naam == "support_uitdaging") return support_uitdaging(pad, wie);
-    if (naam == "support_aanmelden") return in_een_keer([&](Db& db) { return support_aanmelden(db, pad, wie, args); });
+    if (naam == "support_uitdaging") return support_uitdaging(klok, pad, wie);
+    if (naam == "support_aanmelden")
+        return in_een_keer([&](Db& db) { return support_aanmelden(klok, db, pad, wie, args); });
     return fout("onbekende opdracht: " + std::string(naam));
 }
 

@@ -51,8 +51,8 @@ Uitkomst<Aanroeper> poort(Db& db, const std::string& pad, const Aanroeper& wie, 
 Json aanmelding_antwoord(Db& db, const std::string& pad, const Aanroeper& wie);
 
 // The thirteen opdrachten (not wachtwoord_vergeten, whose arm mails; see herstel.h).
-Uitkomst<Json> gebruikers_opdracht(const OnderSlot& slot, const std::string& pad, const Aanroeper& wie,
-                                   std::string_view naam, const Json& args);
+Uitkomst<Json> gebruikers_opdracht(const Klok& klok, const OnderSlot& slot, const std::string& pad,
+                                   const Aanroeper& wie, std::string_view naam, const Json& args);
 
 // "Deze gebruiker bestaat niet meer."
 std::string gebruiker_weg();
@@ -71,16 +71,17 @@ std::optional<std::string> laatste_beheerder_bewaken(Db& db);
 // Whether an active administrator remains (or no user is active at all).
 Uitkomst<bool> beheerder_blijft(Db& db);
 
-Uitkomst<Json> support_uitdaging(const std::string& pad, const Aanroeper& wie);
-Uitkomst<Json> support_aanmelden(Db& db, const std::string& pad, const Aanroeper& wie, const Json& args);
+Uitkomst<Json> support_uitdaging(const Klok& klok, const std::string& pad, const Aanroeper& wie);
+Uitkomst<Json> support_aanmelden(const Klok& klok, Db& db, const std::string& pad, const Aanroeper& wie,
+                                 const Json& args);
 // The maker's Ed25519 public key (32 bytes). Set once at start-up from the build setting;
 // without one every reply code is refused. Tests set their own.
 void support_sleutel_zetten(std::optional<std::array<std::uint8_t, 32>> sleutel);
 // Forgets the challenges loaded from side files (a restart, for tests).
 void support_uitdagingen_vergeten();
 
-Uitkomst<Json> wachtwoord_herstellen(const OnderSlot& slot, const std::string& pad, const Aanroeper& wie,
-                                     const Json& args);
+Uitkomst<Json> wachtwoord_herstellen(const Klok& klok, const OnderSlot& slot, const std::string& pad,
+                                     const Aanroeper& wie, const Json& args);
 
 // A JSON text argument, or "" when missing or not text.
 std::string tekst_arg(const Json& args, std::string_view sleutel);

@@ -26,10 +26,10 @@ void registreer_gebruikers(ArmRegister& r) {
                              "gebruiker_verwijderen", "rol_opslaan", "rol_verwijderen", "wachtwoord_wijzigen",
                              "wachtwoord_herstellen", "support_uitdaging", "support_aanmelden", "rechten_eis"})
         r.exact(naam, [](Opdracht& op) {
-            return gebruikers_opdracht(slot_van(op), op.staat.pad, op.aanroeper, op.naam, op.args);
+            return gebruikers_opdracht(op.diensten.klok, slot_van(op), op.staat.pad, op.aanroeper, op.naam, op.args);
         });
     r.exact("wachtwoord_vergeten", [](Opdracht& op) {
-        return wachtwoord_vergeten_opdracht(slot_van(op), op.staat.pad, op.aanroeper, op.args);
+        return wachtwoord_vergeten_opdracht(op.diensten.klok, slot_van(op), op.staat.pad, op.aanroeper, op.args);
     });
     r.poort_zetten(poort);
 }

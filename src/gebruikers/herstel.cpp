@@ -142,8 +142,8 @@ std::string adres_maskeren(std::string_view a) {
     return eerste + "•••" + std::string(a.substr(at));
 }
 
-Uitkomst<VoorbereideHerstelmail> wachtwoord_vergeten(Db& db, const std::string& pad, const Aanroeper& wie,
-                                                     const Json& args) {
+Uitkomst<VoorbereideHerstelmail> wachtwoord_vergeten(const Klok& klok, Db& db, const std::string& pad,
+                                                     const Aanroeper& wie, const Json& args) {
     const std::string login(witruimte_bijknippen(tekst_arg(args, "loginNaam")));
     if (login.empty()) return fout(std::string(tekst(VUL_LOGIN)));
     auto g = actieve_gebruiker(db, login);
@@ -155,7 +155,7 @@ Uitkomst<VoorbereideHerstelmail> wachtwoord_vergeten(Db& db, const std::string& 
     const Gevonden& gebruiker = **g;
     const std::string sleutel = code_sleutel(pad, gebruiker.id);
     {
-        const auto nu = monotoon_nu();
+        const auto nu = klok.nu_monotoon();
         std::lock_guard l(herstel_mutex);
         auto& h = codes()[sleutel];
         while (!h.verzonden.empty() && nu - h.verzonden.front() >= 3600s) h.verzonden.pop_front();
@@ -185,7 +185,8 @@ Uitkomst<VoorbereideHerstelmail> wachtwoord_vergeten(Db& db, const std::string& 
     return m;
 }
 
-Uitkomst<Json> wachtwoord_vergeten_afronden(Db& db, const Aanroeper& wie, const VoorbereideHerstelmail& mail,
+Uitkomst<Json> wachtwoord_vergeten_afronden(const Klok& klok, Db& db, const Aanroeper& wie,
+                                            const VoorbereideHerstelmail& mail,
                                             const std::optional<std::string>& afleverfout) {
     const std::string gemaskeerd = adres_maskeren(mail.aan);
     if (afleverfout) {
@@ -203,17 +204,18 @@ Uitkomst<Json> wachtwoord_vergeten_afronden(Db& db, const Aanroeper& wie, const 
         std::lock_guard l(herstel_mutex);
         auto& h = codes()[mail.sleutel];
         h.code = mail.code;
-        h.gemaakt = monotoon_nu();
+        h.gemaakt = klok.nu_monotoon();
         h.fout = 0;
     }
     logboek_schrijven(db, mail.naam, wie.naam, tekst_format(LOG_GEMAILD, {{"a", gemaskeerd}}));
     return Json{{"naar", gemaskeerd}, {"minuten", MINUTEN}};
 }
 
-Uitkomst<Json> wachtwoord_vergeten_opdracht(const OnderSlot& slot, const std::string& pad, const Aanroeper& wie,
-                                            const Json& args) {
+Uitkomst<Json> wachtwoord_vergeten_opdracht(const Klok& klok, const OnderSlot& slot, const std::string& pad,
+                                            const Aanroeper& wie, const Json& args) {
     Uitkomst<VoorbereideHerstelmail> voor = fout(std::string());
-    if (auto s = slot([&](Db& db) { voor = wachtwoord_vergeten(db, pad, wie, args); }); !s) return fout(s.error());
+    if (auto s = slot([&](Db& db) { voor = wachtwoord_vergeten(klok, db, pad, wie,
+        args); }); !s) return fout(s.error());
     if (!voor) return fout(voor.error());
     UitgaandeMail mail;
     if (auto s = slot([&](Db& db) { mail = systeemmail_opbouwen(db, voor->aan, voor->onderwerp, voor->html); }); !s)
@@ -225,13 +227,13 @@ Uitkomst<Json> wachtwoord_vergeten_opdracht(const OnderSlot& slot, const std::st
     if (auto s = slot([&](Db& db) { emaillog_schrijven(db, mail, afleverfout, wie.naam); }); !s)
         return fout(s.error());
     Uitkomst<Json> uit = Json();
-    if (auto s = slot([&](Db& db) { uit = wachtwoord_vergeten_afronden(db, wie, *voor, afleverfout); }); !s)
+    if (auto s = slot([&](Db& db) { uit = wachtwoord_vergeten_afronden(klok, db, wie, *voor, afleverfout); }); !s)
         return fout(s.error());
     return uit;
 }
 
-Uitkomst<Json> wachtwoord_herstellen(const OnderSlot& slot, const std::string& pad, const Aanroeper& wie,
-                                     const Json& args) {
+Uitkomst<Json> wachtwoord_herstellen(const Klok& klok, const OnderSlot& slot, const std::string& pad,
+                                     const Aanroeper& wie, const Json& args) {
     const std::string login(witruimte_bijknippen(tekst_arg(args, "loginNaam")));
     std::string cijfers;
     for (char c : tekst_arg(args, "code"))
@@ -247,7 +249,7 @@ Uitkomst<Json> wachtwoord_herstellen(const OnderSlot& slot, const std::string& p
 
     enum { verlopen, fout_code, te_vaak, goed } uitslag;
     {
-        const auto nu = monotoon_nu();
+        const auto nu = klok.nu_monotoon();
         std::lock_guard l(herstel_mutex);
         auto it = codes().find(sleutel);
         if (it == codes().end() || !it->second.code) uitslag = verlopen;

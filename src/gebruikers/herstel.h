@@ -19,14 +19,15 @@ struct VoorbereideHerstelmail {
 };
 
 // Under the lock: finds the user, checks the limits, makes the code and the texts.
-Uitkomst<VoorbereideHerstelmail> wachtwoord_vergeten(Db& db, const std::string& pad, const Aanroeper& wie,
-                                                     const Json& args);
+Uitkomst<VoorbereideHerstelmail> wachtwoord_vergeten(const Klok& klok, Db& db, const std::string& pad,
+                                                     const Aanroeper& wie, const Json& args);
 // Under the lock: records the outcome of the delivery; the opdracht's answer.
-Uitkomst<Json> wachtwoord_vergeten_afronden(Db& db, const Aanroeper& wie, const VoorbereideHerstelmail& mail,
+Uitkomst<Json> wachtwoord_vergeten_afronden(const Klok& klok, Db& db, const Aanroeper& wie,
+                                            const VoorbereideHerstelmail& mail,
                                             const std::optional<std::string>& afleverfout);
 // The whole road: prepare, build the mail, deliver without the lock, record.
-Uitkomst<Json> wachtwoord_vergeten_opdracht(const OnderSlot& slot, const std::string& pad, const Aanroeper& wie,
-                                            const Json& args);
+Uitkomst<Json> wachtwoord_vergeten_opdracht(const Klok& klok, const OnderSlot& slot, const std::string& pad,
+                                            const Aanroeper& wie, const Json& args);
 
 // "j•••@example.nl"
 std::string adres_maskeren(std::string_view adres);

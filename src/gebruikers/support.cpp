@@ -145,9 +145,9 @@ void support_uitdagingen_vergeten() {
     alle_uitdagingen().clear();
 }
 
-Uitkomst<Json> support_uitdaging(const std::string& pad, const Aanroeper& wie) {
+Uitkomst<Json> support_uitdaging(const Klok& klok, const std::string& pad, const Aanroeper& wie) {
     const std::string label = computerlabel(wie);
-    const std::int64_t nu = std::max<std::int64_t>(0, seconden_nu());
+    const std::int64_t nu = std::max<std::int64_t>(0, klok.nu_seconden());
     std::lock_guard l(uitdaging_mutex);
     auto& u = laden(pad);
     if (auto it = u.find(label); it != u.end() && nu - it->second.second < GELDIG) return Json{{"uitdaging", gegroepeerd(it->second.first)}};
@@ -162,10 +162,11 @@ Uitkomst<Json> support_uitdaging(const std::string& pad, const Aanroeper& wie) {
     return Json{{"uitdaging", gegroepeerd(nieuw)}};
 }
 
-Uitkomst<Json> support_aanmelden(Db& db, const std::string& pad, const Aanroeper& wie, const Json& args) {
+Uitkomst<Json> support_aanmelden(const Klok& klok, Db& db, const std::string& pad, const Aanroeper& wie,
+                                 const Json& args) {
     const std::string antwoord = tekst_arg(args, "antwoord");
     const std::string fout_sleutel = pad + "\x01\x01support";
-    if (auto m = wacht_melding(fout_sleutel)) return fout(*m);
+    if (auto m = wacht_melding(klok, fout_sleutel)) return fout(*m);
     const std::string label = computerlabel(wie);
     std::optional<std::pair<std::string, std::int64_t>> uitdaging;
     {
@@ -174,7 +175,7 @@ Uitkomst<Json> support_aanmelden(Db& db, const std::string& pad, const Aanroeper
         if (auto it = u.find(label); it != u.end()) uitdaging = it->second;
     }
     if (!uitdaging) return fout(std::string(tekst(EERST_CODE)));
-    const std::int64_t nu = seconden_nu();
+    const std::int64_t nu = std::max<std::int64_t>(0, klok.nu_seconden());
     if (nu >= 0 && nu - uitdaging->second >= GELDIG) {
         std::lock_guard l(uitdaging_mutex);
         auto& u = laden(pad);
@@ -183,7 +184,7 @@ Uitkomst<Json> support_aanmelden(Db& db, const std::string& pad, const Aanroeper
         return fout(std::string(tekst(VERLOPEN)));
     }
     if (!handtekening_geldig(antwoord, uitdaging->first)) {
-        fout_registreren(fout_sleutel);
+        fout_registreren(klok, fout_sleutel);
         logboek_schrijven(db, "Support", wie.naam, tekst(LOG_GEWEIGERD));
         return fout(std::string(tekst(KLOPT_NIET)));
     }

@@ -23,10 +23,6 @@ constexpr Drietal TE_VAAK{"Te vaak een verkeerd wachtwoord. Probeer het over {s}
                           "Wrong password too often. Try again in {s} seconds.",
                           "Zu oft ein falsches Passwort. Versuchen Sie es in {s} Sekunden erneut."};
 
-std::mutex klok_mutex;
-MonotoneKlok monotone_klok;
-SecondenKlok seconden_klok;
-
 struct Fouten {
     std::uint32_t aantal = 0;
     std::chrono::steady_clock::time_point laatst{};
@@ -38,29 +34,6 @@ std::unordered_map<std::string, Fouten>& foutenopslag() {
 }
 
 }  // namespace
-
-void gebruikers_klokken_zetten(MonotoneKlok monotoon, SecondenKlok seconden) {
-    std::lock_guard l(klok_mutex);
-    monotone_klok = std::move(monotoon);
-    seconden_klok = std::move(seconden);
-}
-
-std::chrono::steady_clock::time_point monotoon_nu() {
-    {
-        std::lock_guard l(klok_mutex);
-        if (monotone_klok) return monotone_klok();
-    }
-    return std::chrono::steady_clock::now();
-}
-
-std::int64_t seconden_nu() {
-    {
-        std::lock_guard l(klok_mutex);
-        if (seconden_klok) return seconden_klok();
-    }
-    auto s = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
-    return s.count() < 0 ? 0 : s.count();
-}
 
 std::optional<std::string> wachtwoord_eisen(std::string_view wachtwoord) {
     if (tekens_tellen(wachtwoord) >= MIN_WACHTWOORD) return std::nullopt;
@@ -107,16 +80,16 @@ const std::string& dummy_hash() {
     return h;
 }
 
-void fout_registreren(const std::string& sleutel) {
-    auto nu = monotoon_nu();
+void fout_registreren(const Klok& klok, const std::string& sleutel) {
+    auto nu = klok.nu_monotoon();
     std::lock_guard l(fouten_mutex);
     auto& f = foutenopslag()[sleutel];
     ++f.aantal;
     f.laatst = nu;
 }
 
-std::optional<std::chrono::nanoseconds> wachttijd_na_fouten(const std::string& sleutel) {
-    auto nu = monotoon_nu();
+std::optional<std::chrono::nanoseconds> wachttijd_na_fouten(const Klok& klok, const std::string& sleutel) {
+    auto nu = klok.nu_monotoon();
     Fouten f;
     {
         std::lock_guard l(fouten_mutex);
@@ -140,8 +113,8 @@ std::string te_vaak_fout_melding(std::int64_t seconden) {
     return tekst_format(TE_VAAK, {{"s", std::to_string(seconden + 1)}});
 }
 
-std::optional<std::string> wacht_melding(const std::string& sleutel) {
-    auto w = wachttijd_na_fouten(sleutel);
+std::optional<std::string> wacht_melding(const Klok& klok, const std::string& sleutel) {
+    auto w = wachttijd_na_fouten(klok, sleutel);
     if (!w) return std::nullopt;
     return te_vaak_fout_melding(std::chrono::duration_cast<std::chrono::seconds>(*w).count());
 }

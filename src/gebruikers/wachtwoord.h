@@ -25,19 +25,15 @@
 #include <string_view>
 
 #include "db/db.h"
+#include "kern/diensten.h"
 
 namespace vz {
 
 inline constexpr std::uint32_t WACHTWOORD_RONDES = 600000;
 inline constexpr std::size_t MIN_WACHTWOORD = 6;
 
-// The clocks of this module: monotonic for waits and code ages, wall seconds since 1970 for
-// the support challenges. Tests replace them; an empty function restores the real one.
-using MonotoneKlok = std::function<std::chrono::steady_clock::time_point()>;
-using SecondenKlok = std::function<std::int64_t()>;
-void gebruikers_klokken_zetten(MonotoneKlok monotoon, SecondenKlok seconden);
-std::chrono::steady_clock::time_point monotoon_nu();
-std::int64_t seconden_nu();
+// The clock of this module is the program's (Diensten::klok): monotonic for waits and code
+// ages, wall seconds since 1970 for the support challenges; tests hand in a fake one.
 
 // Nothing when the password has at least 6 characters (Unicode characters), else the message.
 std::optional<std::string> wachtwoord_eisen(std::string_view wachtwoord);
@@ -46,14 +42,14 @@ bool wachtwoord_verifieren(std::string_view wachtwoord, std::string_view opgesla
 // The hash of a fixed password, made once per process, to spend the same time on unknown names.
 const std::string& dummy_hash();
 
-// The failure store.
-void fout_registreren(const std::string& sleutel);
-std::optional<std::chrono::nanoseconds> wachttijd_na_fouten(const std::string& sleutel);
+// The failure store, on the monotonic clock of `klok`.
+void fout_registreren(const Klok& klok, const std::string& sleutel);
+std::optional<std::chrono::nanoseconds> wachttijd_na_fouten(const Klok& klok, const std::string& sleutel);
 void fouten_wissen(const std::string& sleutel);
 // "Te vaak een verkeerd wachtwoord. Probeer het over {s+1} seconden opnieuw."
 std::string te_vaak_fout_melding(std::int64_t seconden);
 // The message for a wait still to go, or nothing.
-std::optional<std::string> wacht_melding(const std::string& sleutel);
+std::optional<std::string> wacht_melding(const Klok& klok, const std::string& sleutel);
 
 // One line in the user log; a failure is ignored.
 void logboek_schrijven(Db& db, std::string_view wie, std::string_view werkplek, std::string_view gebeurtenis);

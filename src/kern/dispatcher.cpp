@@ -16,8 +16,8 @@ std::mutex register_maken;
 
 }  // namespace
 
-Opdracht::Opdracht(DatabaseStaat& s, const Aanroeper& a, std::string_view n, const Json& j)
-    : staat(s), aanroeper(a), naam(n), args(j) {}
+Opdracht::Opdracht(DatabaseStaat& s, const Diensten& d, const Aanroeper& a, std::string_view n, const Json& j)
+    : staat(s), diensten(d), aanroeper(a), naam(n), args(j) {}
 
 SessieRegister& Opdracht::sessies() const { return sessie_register(staat); }
 
@@ -93,8 +93,8 @@ std::string onbekend_commando(std::string_view naam) {
     return s;
 }
 
-Uitkomst<Json> opdracht_uitvoeren(const ArmRegister& arms, DatabaseStaat& staat, const Aanroeper& aanroeper,
-                                  std::string_view naam, const Json& args) {
+Uitkomst<Json> opdracht_uitvoeren(const ArmRegister& arms, const Diensten& diensten, DatabaseStaat& staat,
+                                  const Aanroeper& aanroeper, std::string_view naam, const Json& args) {
     try {
         // 1-4: the gate and the arm's guards, under one hold of the state lock.
         const auto treffer = arms.vinden(naam);
@@ -120,7 +120,7 @@ Uitkomst<Json> opdracht_uitvoeren(const ArmRegister& arms, DatabaseStaat& staat,
 
         // 7: match and run.
         if (!treffer.arm) return fout(onbekend_commando(naam));
-        Opdracht op(staat, effectief, naam, args);
+        Opdracht op(staat, diensten, effectief, naam, args);
         auto antwoord = (*treffer.arm)(op);
         if (!antwoord) return antwoord;
 

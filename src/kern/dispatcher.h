@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "db/staat.h"
+#include "kern/diensten.h"
 #include "kern/slot.h"
 #include "kern/uitkomst.h"
 
@@ -68,9 +69,11 @@ class SessieRegister;
 // What one arm is given for one request.
 class Opdracht {
 public:
-    Opdracht(DatabaseStaat& staat, const Aanroeper& aanroeper, std::string_view naam, const Json& args);
+    Opdracht(DatabaseStaat& staat, const Diensten& diensten, const Aanroeper& aanroeper, std::string_view naam,
+             const Json& args);
 
     DatabaseStaat& staat;
+    const Diensten& diensten;    // the program's services (kern/diensten.h)
     const Aanroeper& aanroeper;  // the effective caller
     std::string_view naam;       // the opdracht name as asked
     const Json& args;            // any JSON value; a non-object has no keys
@@ -174,8 +177,9 @@ private:
 
 // The frame. Synchronous: runs on the caller's thread (a blocking task). The reply is the
 // arm's JSON value or one message text in the thread's language.
-Uitkomst<Json> opdracht_uitvoeren(const ArmRegister& arms, DatabaseStaat& staat, const Aanroeper& aanroeper,
-                                  std::string_view naam, const Json& args);
+// `diensten` is handed to the arm through its opdracht.
+Uitkomst<Json> opdracht_uitvoeren(const ArmRegister& arms, const Diensten& diensten, DatabaseStaat& staat,
+                                  const Aanroeper& aanroeper, std::string_view naam, const Json& args);
 
 // The session registry of an open database (made on first use when the opener did not).
 SessieRegister& sessie_register(DatabaseStaat& staat);

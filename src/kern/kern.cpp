@@ -25,9 +25,9 @@ Uitkomst<Json> opdracht_taak_via(std::string_view cmd, Taal taal, const std::fun
     return uit;
 }
 
-Uitkomst<Json> opdracht_taak(const ArmRegister& arms, DatabaseStaat& staat, const Aanroeper& wie,
-                             std::string_view cmd, const Json& args, Taal taal) {
-    return opdracht_taak_via(cmd, taal, [&] { return opdracht_uitvoeren(arms, staat, wie, cmd, args); });
+Uitkomst<Json> opdracht_taak(const ArmRegister& arms, const Diensten& diensten, DatabaseStaat& staat,
+                             const Aanroeper& wie, std::string_view cmd, const Json& args, Taal taal) {
+    return opdracht_taak_via(cmd, taal, [&] { return opdracht_uitvoeren(arms, diensten, staat, wie, cmd, args); });
 }
 
 }  // namespace vz

@@ -26,8 +26,8 @@ namespace vz {
 
 // One opdracht on this computer's database, with the window's (or a workstation's) caller,
 // through the arms that start-up registered (app/registratie.h).
-Uitkomst<Json> opdracht_taak(const ArmRegister& arms, DatabaseStaat& staat, const Aanroeper& wie,
-                             std::string_view cmd, const Json& args, Taal taal);
+Uitkomst<Json> opdracht_taak(const ArmRegister& arms, const Diensten& diensten, DatabaseStaat& staat,
+                             const Aanroeper& wie, std::string_view cmd, const Json& args, Taal taal);
 
 // The task frame around any route (forwarding to the main computer, the no-data reason).
 Uitkomst<Json> opdracht_taak_via(std::string_view cmd, Taal taal, const std::function<Uitkomst<Json>()>& route);

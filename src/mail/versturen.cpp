@@ -11,19 +11,14 @@ namespace vz {
 
 namespace {
 
-MailBuren& buren() {
-    static MailBuren b;
-    return b;
-}
-
 Json verstuurd_antwoord(const UitgaandeMail& m) {
     return Json{{"aan", adressen_samenvoegen(m.aan)},
                 {"via", m.instellingen.methode == 1 ? m.instellingen.host : std::string("VELDORIX")}};
 }
 
-Uitkomst<void> nog_in_aanmaak(Db& db, std::int64_t handle, const std::string& sessie) {
-    if (!buren().nog_in_aanmaak) return gelukt();
-    return buren().nog_in_aanmaak(db, handle, sessie);
+Uitkomst<void> nog_in_aanmaak(const Diensten& diensten, Db& db, std::int64_t handle, const std::string& sessie) {
+    if (!diensten.mail || !diensten.mail->nog_in_aanmaak) return gelukt();
+    return diensten.mail->nog_in_aanmaak(db, handle, sessie);
 }
 
 Uitkomst<Json> arm_mail_versturen(Opdracht& op) { return mail_versturen_uitvoeren(op, op.args, true, true); }
@@ -45,8 +40,6 @@ Uitkomst<Json> arm_mail_testmail(Opdracht& op) {
 
 }  // namespace
 
-void mail_buren_zetten(MailBuren b) { buren() = std::move(b); }
-
 Uitkomst<void> mail_afleveren_en_loggen(Opdracht& op, const UitgaandeMail& mail) {
     // Outside the lock: the network may take minutes while other opdrachten go on.
     const auto afgeleverd = mail_afleveren(mail);
@@ -65,7 +58,7 @@ Uitkomst<void> mail_afleveren_en_loggen(Opdracht& op, const UitgaandeMail& mail)
 Uitkomst<Json> mail_versturen_uitvoeren(Opdracht& op, const Json& args, bool document_controle, bool melden) {
     const auto handle = arg_geheel_getal_optie(args, "cardsHandle");
     if (document_controle && handle) {
-        auto c = op.vergrendeld([&](Db& db) { return nog_in_aanmaak(db, *handle, op.aanroeper.sessie); });
+        auto c = op.vergrendeld([&](Db& db) { return nog_in_aanmaak(op.diensten, db, *handle, op.aanroeper.sessie); });
         if (!c) return fout(c.error());
     }
     auto m = op.vergrendeld([&](Db& db) { return mail_voorbereiden(db, args, false); });

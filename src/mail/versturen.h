@@ -13,12 +13,11 @@
 
 namespace vz {
 
-// What the mail arms need of modules above them, set once at start-up.
+// What the mail arms need of modules above them (Diensten::mail).
 struct MailBuren {
     // Refuses a document that another session is still creating (the sales module's check).
     std::function<Uitkomst<void>(Db&, std::int64_t, std::string_view)> nog_in_aanmaak;
 };
-void mail_buren_zetten(MailBuren b);
 
 // The sequence of `mail_versturen` with `args`: with `document_controle` a document still
 // being created by another session is refused first; the log row is written with the

@@ -148,6 +148,11 @@ void blokkerend_uitvoeren(std::function<void()> taak) {
     std::thread(std::move(taak)).detach();
 }
 
+DirectRegister::DirectRegister() {
+    static const Diensten zonder_buren;
+    diensten_ = &zonder_buren;
+}
+
 bool DirectRegister::uitvoeren(const std::string& naam, const Json& args, std::shared_ptr<PlatformStaat> staat,
                                Toepassing* toepassing, DirectAntwoord antwoord) const {
     if (naam.size() < 3 || naam.size() > 24) return false;
@@ -155,8 +160,8 @@ bool DirectRegister::uitvoeren(const std::string& naam, const Json& args, std::s
     if (it == commandos_.end()) return false;
     const Commando& c = it->second;
     // The arguments travel with the work: the task may outlive this call.
-    auto werk = [c, naam, args, staat = std::move(staat), toepassing, antwoord]() {
-        DirectContext ctx{staat, toepassing, DirectArgs(naam, args), NL};
+    auto werk = [c, naam, args, staat = std::move(staat), toepassing, antwoord, diensten = diensten_]() {
+        DirectContext ctx{staat, toepassing, DirectArgs(naam, args), NL, *diensten};
         Uitkomst<Json> u;
         try {
             if (c.met_taal) {

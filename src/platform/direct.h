@@ -42,6 +42,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kern/diensten.h"
 #include "kern/taal.h"
 #include "kern/uitkomst.h"
 
@@ -99,6 +100,7 @@ struct DirectContext {
     Toepassing* toepassing = nullptr;  // never null in the program; may be null in tests
     DirectArgs args;
     Taal taal = NL;  // the command's language (meaningful with met_taal)
+    const Diensten& diensten;  // the program's services (kern/diensten.h)
 };
 
 enum class DirectSoort { Inline, Synchroon, Blokkerend, Dialoog };
@@ -109,6 +111,11 @@ using DirectAntwoord = std::function<void(Uitkomst<Json>)>;
 
 class DirectRegister {
 public:
+    // The commands get `diensten`, which must outlive every command started; without it they
+    // get services with no neighbours and the real clock (tests of single commands).
+    DirectRegister();
+    explicit DirectRegister(const Diensten& diensten) : diensten_(&diensten) {}
+
     void voeg_toe(std::string naam, DirectSoort soort, DirectWerk werk, bool met_taal = false);
     // A command that may never answer (herstart): the work gets no reply to give.
     bool bekend(std::string_view naam) const;
@@ -129,6 +136,7 @@ private:
         bool met_taal;
     };
     std::map<std::string, Commando, std::less<>> commandos_;
+    const Diensten* diensten_;
 };
 
 // Runs `taak` on a thread of the blocking pool (detached; the pool grows as needed).

@@ -37,14 +37,6 @@ std::mutex browser_slot;
 std::shared_ptr<DevtoolsPijp> browser;  // guarded by browser_slot
 fs::path browser_profiel;
 
-std::mutex limiet_slot;
-PdfLimieten limieten;
-
-PdfLimieten huidige_limieten() {
-    std::lock_guard l(limiet_slot);
-    return limieten;
-}
-
 Uitkomst<std::shared_ptr<DevtoolsPijp>> pdf_browser() {
     std::lock_guard l(browser_slot);
     if (browser && browser->open()) return browser;
@@ -306,9 +298,9 @@ Uitkomst<Pagina> pagina_nemen(const std::shared_ptr<DevtoolsPijp>& pijp, bool st
     return pg;
 }
 
-Uitkomst<std::vector<std::uint8_t>> maken(std::string_view html, bool liggend, std::optional<Papiermaat> maat) {
+Uitkomst<std::vector<std::uint8_t>> maken(std::string_view html, bool liggend, std::optional<Papiermaat> maat,
+                                           const Limieten& lim) {
     const std::uint32_t n = teller.fetch_add(1);
-    const PdfLimieten lim = huidige_limieten();
 
     auto map = met_taal(NL, [] { return tijdelijke_map("pdf"); });
     if (!map) return fout(map.error());
@@ -343,12 +335,13 @@ Uitkomst<std::vector<std::uint8_t>> maken(std::string_view html, bool liggend, s
     // write already counts against the load limit.
     const auto begin = std::chrono::steady_clock::now();
     auto geladen = p.wachter("Page.loadEventFired", sessie);
-    auto gezet = p.vraag("Page.setDocumentContent", {{"frameId", pg->frame}, {"html", html}}, sessie, lim.laden);
+    auto gezet = p.vraag("Page.setDocumentContent", {{"frameId", pg->frame}, {"html", html}}, sessie, lim.pdf_laden);
     if (!gezet) {
         if (gezet.error().ends_with(": time-out")) return fout(LAADDE_NIET);
         return fout("Venster voor de PDF: " + gezet.error());
     }
-    auto over = lim.laden - std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
+    auto over =
+        lim.pdf_laden - std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
     if (!geladen->wachten(std::max(over, std::chrono::milliseconds(0)))) return fout(LAADDE_NIET);
 
     Papiermaat m = maat.value_or(Papiermaat{});
@@ -365,7 +358,7 @@ Uitkomst<std::vector<std::uint8_t>> maken(std::string_view html, bool liggend, s
         {"displayHeaderFooter", false},
         {"preferCSSPageSize", false},
     };
-    auto pdf = p.vraag("Page.printToPDF", instellingen, sessie, lim.maken);
+    auto pdf = p.vraag("Page.printToPDF", instellingen, sessie, lim.pdf_maken);
     if (!pdf) {
         if (pdf.error().ends_with(": time-out")) return fout(DUURDE_TE_LANG);
         return fout("PDF maken: " + pdf.error());
@@ -380,19 +373,14 @@ Uitkomst<std::vector<std::uint8_t>> maken(std::string_view html, bool liggend, s
 
 }  // namespace
 
-void pdf_limieten_zetten(PdfLimieten l) {
-    std::lock_guard g(limiet_slot);
-    limieten = l;
-}
-
 Uitkomst<std::vector<std::uint8_t>> html_naar_pdf_bytes(std::string_view html, bool liggend,
-                                                        std::optional<Papiermaat> maat) {
-    return maken(html, liggend, maat);
+                                                        std::optional<Papiermaat> maat, const Limieten& limieten) {
+    return maken(html, liggend, maat, limieten);
 }
 
 Uitkomst<void> html_naar_pdf(std::string_view html, const std::string& doel, bool liggend,
-                             std::optional<Papiermaat> maat) {
-    auto bytes = maken(html, liggend, maat);
+                             std::optional<Papiermaat> maat, const Limieten& limieten) {
+    auto bytes = maken(html, liggend, maat, limieten);
     if (!bytes) return fout(bytes.error());
     // Written beside the target and renamed over it: a reader never sees half a PDF.
     std::string_view inhoud(reinterpret_cast<const char*>(bytes->data()), bytes->size());

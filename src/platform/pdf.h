@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kern/diensten.h"
 #include "kern/uitkomst.h"
 
 namespace vz {
@@ -39,20 +40,16 @@ struct Papiermaat {
     double hoogte_mm = 297.0;
 };
 
-// Writes the PDF of `html` to `doel` (replaced when it exists). Nothing on success.
+// Writes the PDF of `html` to `doel` (replaced when it exists). Nothing on success. The call
+// waits at most `limieten.pdf_laden` for the page and `limieten.pdf_maken` for the PDF (the
+// program's services hand them in; tests shorten them).
 Uitkomst<void> html_naar_pdf(std::string_view html, const std::string& doel, bool liggend = false,
-                             std::optional<Papiermaat> maat = std::nullopt);
+                             std::optional<Papiermaat> maat = std::nullopt, const Limieten& limieten = {});
 
 // The same, answering the PDF's bytes instead of writing a file (printing, merging).
 Uitkomst<std::vector<std::uint8_t>> html_naar_pdf_bytes(std::string_view html, bool liggend = false,
-                                                        std::optional<Papiermaat> maat = std::nullopt);
-
-// The limits of one call; tests shorten them. Defaults: 20 s load, 60 s print.
-struct PdfLimieten {
-    std::chrono::milliseconds laden{20000};
-    std::chrono::milliseconds maken{60000};
-};
-void pdf_limieten_zetten(PdfLimieten l);
+                                                        std::optional<Papiermaat> maat = std::nullopt,
+                                                        const Limieten& limieten = {});
 
 // True when `html` holds script or might leave its page by itself (script elements, on…=
 // attributes, javascript: addresses, frames, embedded objects, meta refresh). Script never

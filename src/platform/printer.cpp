@@ -3,7 +3,6 @@
 #include <cups/cups.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <future>
 #include <thread>
@@ -15,8 +14,6 @@
 namespace vz {
 
 namespace {
-
-std::atomic<std::chrono::milliseconds::rep> g_limiet{300000};
 
 constexpr Drietal kGeenPrinter{"Er is geen (standaard)printer beschikbaar.", "No (default) printer is available.",
                                "Es ist kein (Standard-)Drucker verfügbar."};
@@ -69,14 +66,13 @@ Afloop naar_cups(const std::string& naam, std::shared_ptr<const std::vector<std:
 
 }  // namespace
 
-void printer_limiet_zetten(std::chrono::milliseconds limiet) { g_limiet = limiet.count(); }
-
-Uitkomst<void> html_afdrukken(std::string_view html, std::optional<Papiermaat> maat, std::optional<std::string> printer) {
+Uitkomst<void> html_afdrukken(std::string_view html, std::optional<Papiermaat> maat, std::optional<std::string> printer,
+                              const Limieten& limieten) {
     std::string naam = printer ? bijgesneden(*printer) : std::string();
     if (naam.empty())
         naam = bijgesneden(omgevingswaarde_of("VELDORIX_ZEV_PRINTER", ""));
 
-    auto pdf = html_naar_pdf_bytes(html, false, maat ? maat : Papiermaat{});
+    auto pdf = html_naar_pdf_bytes(html, false, maat ? maat : Papiermaat{}, limieten);
     if (!pdf) return fout(pdf.error());
 
     // CUPS has no overall time-out of its own: its work runs on a thread of its own, and the
@@ -85,7 +81,7 @@ Uitkomst<void> html_afdrukken(std::string_view html, std::optional<Papiermaat> m
     std::packaged_task<Afloop()> taak([naam, bytes] { return naar_cups(naam, bytes); });
     auto uitkomst = taak.get_future();
     std::thread(std::move(taak)).detach();
-    if (uitkomst.wait_for(std::chrono::milliseconds(g_limiet.load())) != std::future_status::ready)
+    if (uitkomst.wait_for(limieten.printer) != std::future_status::ready)
         return fout(std::string(tekst(kTeLang)));
     auto a = uitkomst.get();
     switch (a.soort) {

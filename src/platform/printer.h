@@ -24,9 +24,10 @@ namespace vz {
 
 // Prints one copy. Failures: "Er is geen (standaard)printer beschikbaar." (no such printer
 // or no default), "Afdrukken: {e}" (CUPS refused the job), "Het afdrukken is mislukt."
-// (CUPS could not be reached), "Het afdrukken duurde langer dan vijf minuten.".
+// (CUPS could not be reached), "Het afdrukken duurde langer dan vijf minuten.". CUPS may take
+// `limieten.printer` (the PDF is made within the PDF limits of `limieten`).
 Uitkomst<void> html_afdrukken(std::string_view html, std::optional<Papiermaat> maat = std::nullopt,
-                              std::optional<std::string> printer = std::nullopt);
+                              std::optional<std::string> printer = std::nullopt, const Limieten& limieten = {});
 
 // The answer of the direct command `printers`.
 struct PrinterLijst {
@@ -41,8 +42,5 @@ PrinterLijst printers_opvragen();
 // Names in the list's order: each name once (exact comparison), ordered by lower-case form,
 // names whose lower-case forms are equal kept in the order given.
 std::vector<std::string> printernamen_ordenen(std::vector<std::string> namen);
-
-// The time CUPS may take for one printout (tests shorten it).
-void printer_limiet_zetten(std::chrono::milliseconds limiet);
 
 }  // namespace vz

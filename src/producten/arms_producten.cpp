@@ -162,9 +162,9 @@ Uitkomst<Json> arm_afbeelding_mailen(Opdracht& op) {
         return productafbeelding_mailargumenten(db, *id, op.args);
     });
     if (!a) return a;
-    const auto& mailer = productafbeelding_mailer();
-    if (!mailer) return fout(geen_mailer_tekst());
-    return mailer(op, *a);
+    const auto& buren = op.diensten.productafbeelding;
+    if (!buren || !buren->mailen) return fout(geen_mailer_tekst());
+    return buren->mailen(op, *a);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/mappen.h"
 #include "platform/route.h"
 #include "platform/tijdelijk.h"
+#include "producten/productafbeeldingen.h"
 #include "producten/afbeeldingen.h"
 #include "uitwissel/uitwisselscherm.h"
 
@@ -19,11 +20,6 @@ constexpr Drietal M_GEEN_EML{"Een mail klaarzetten in het mailprogramma kan pas 
                              "A mail can be prepared in the mail program only once mail has been set up.",
                              "Eine Mail kann erst im Mailprogramm vorbereitet werden, wenn der Mailversand "
                              "eingerichtet ist."};
-
-AfbeeldingEmlMaker& eml_maker() {
-    static AfbeeldingEmlMaker m;
-    return m;
-}
 
 struct Beeld {
     std::string naam;
@@ -77,10 +73,11 @@ Uitkomst<Json> afbeelding_eml(DirectContext& c) {
     }
     auto beeld = beeld_ophalen(c.staat, *id);
     if (!beeld) return fout(beeld.error());
-    if (!eml_maker()) return fout(std::string(tekst(M_GEEN_EML)));
+    const auto& buren = c.diensten.productafbeelding;
+    if (!buren || !buren->eml) return fout(std::string(tekst(M_GEEN_EML)));
     m.naam = std::move(beeld->naam);
     m.bytes = std::move(beeld->bytes);
-    return eml_maker()(c, m);
+    return buren->eml(c, m);
 }
 
 Uitkomst<Json> set_excel(DirectContext& c) {
@@ -105,7 +102,6 @@ Uitkomst<std::string> productafbeelding_naar_bestand(const std::shared_ptr<Platf
     return bestand_schrijven(map.string(), beeld->naam, beeld->bytes, uniek);
 }
 
-void productafbeelding_eml_zetten(AfbeeldingEmlMaker m) { eml_maker() = std::move(m); }
 
 void registreer_direct_producten(DirectRegister& r) {
     r.voeg_toe("productafbeelding_open", DirectSoort::Blokkerend, afbeelding_open, true);

@@ -19,15 +19,6 @@ namespace vz {
 Uitkomst<std::string> productafbeelding_naar_bestand(const std::shared_ptr<PlatformStaat>& staat, std::int64_t id,
                                                      const std::filesystem::path& map, bool uniek);
 
-// The mail file of an image for the user's mail program (recipients, subject, text, the
-// image's name and bytes): set at start-up by the mail subsystem, which owns the message
-// builder. Until it is set productafbeelding_eml refuses with a clear message.
-struct AfbeeldingEml {
-    std::string aan, onderwerp, tekst, naam;
-    std::vector<std::uint8_t> bytes;
-};
-using AfbeeldingEmlMaker = std::function<Uitkomst<Json>(DirectContext&, const AfbeeldingEml&)>;
-void productafbeelding_eml_zetten(AfbeeldingEmlMaker m);
 
 // productafbeelding_open, productafbeelding_bewaar, productafbeelding_eml, productset_excel.
 void registreer_direct_producten(DirectRegister& r);

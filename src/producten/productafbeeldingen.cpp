@@ -36,11 +36,6 @@ constexpr Drietal M_GEEN_MAIL{"Afbeeldingen mailen kan pas als het mailen is ing
 constexpr std::size_t MAX_AFBEELDINGEN = 50;
 constexpr std::size_t MAX_BYTES = 10'000'000;
 
-AfbeeldingMailer& mailer() {
-    static AfbeeldingMailer m;
-    return m;
-}
-
 }  // namespace
 
 Uitkomst<Json> productafbeeldingen_lijst(Db& db, std::int64_t product) {
@@ -185,8 +180,6 @@ Uitkomst<Json> productafbeeldingen_volgorde(Db& db, std::int64_t product, const 
     return productafbeeldingen_lijst(db, product);
 }
 
-void productafbeelding_mailer_zetten(AfbeeldingMailer m) { mailer() = std::move(m); }
-const AfbeeldingMailer& productafbeelding_mailer() { return mailer(); }
 std::string geen_mailer_tekst() { return std::string(tekst(M_GEEN_MAIL)); }
 
 Uitkomst<Json> productafbeelding_mailargumenten(Db& db, std::int64_t id, const Json& args) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "db/db.h"
 #include "kern/dispatcher.h"
@@ -25,11 +26,23 @@ Uitkomst<Json> productafbeeldingen_volgorde(Db& db, std::int64_t product, const 
 // with bijlageNaam (its name, ending in its type's extension), bijlage (Base64) and soort 3.
 Uitkomst<Json> productafbeelding_mailargumenten(Db& db, std::int64_t id, const Json& args);
 
-// The outgoing mail of an image, run outside the database lock with the mail arguments:
-// set at start-up by the mail subsystem. Until it is set the mail opdracht refuses.
-using AfbeeldingMailer = std::function<Uitkomst<Json>(Opdracht&, const Json& mailargumenten)>;
-void productafbeelding_mailer_zetten(AfbeeldingMailer m);
-const AfbeeldingMailer& productafbeelding_mailer();
+// The mail file of an image for the user's mail program (recipients, subject, text, the
+// image's name and bytes).
+struct AfbeeldingEml {
+    std::string aan, onderwerp, tekst, naam;
+    std::vector<std::uint8_t> bytes;
+};
+
+struct DirectContext;
+
+// What the image commands ask of the mail subsystem (Diensten::productafbeelding); without
+// it the image mail refuses with a clear message.
+struct ProductafbeeldingBuren {
+    // The outgoing mail of an image, run outside the database lock with the mail arguments.
+    std::function<Uitkomst<Json>(Opdracht&, const Json& mailargumenten)> mailen;
+    // The mail file for the mail program (the mail subsystem owns the message builder).
+    std::function<Uitkomst<Json>(DirectContext&, const AfbeeldingEml&)> eml;
+};
 // "Afbeeldingen mailen kan pas als het mailen is ingericht." in the request's language.
 std::string geen_mailer_tekst();
 

@@ -133,8 +133,6 @@ void registreer_termijnen(ArmRegister& r) {
     r.exact("termijnen", arm_termijnen);
     r.exact("termijnen_opslaan", arm_termijnen_opslaan, {Wachtsoort::document});
     r.exact("termijn_factureren", arm_termijn_factureren);
-    // The document loader sits below this module and shows a document's own schedule through it.
-    termijnen_overzicht_zetten([](Db& db, std::int64_t handle) -> Uitkomst<Json> { return termijnen_voor_document(db, handle); });
 }
 
 }  // namespace vz

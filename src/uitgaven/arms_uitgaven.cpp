@@ -108,16 +108,17 @@ Uitkomst<Json> arm_peppolinbox_boek(Opdracht& op) {
 
 // What the bank's expense opdrachten use of this module (linking a debit, proposing an
 // expense for one).
-const UitgaveDiensten BANKDIENSTEN{
-    [](Db& db, std::int64_t uitgave) { return peppolinbox_koppelen(db, std::nullopt, uitgave, 0, true); },
-    [](Db& db) { return uitgave_formulier(db, std::nullopt); },
-    [](double pct, double excl, double btw) { return prijs_excl_uit_btwregel(BtwRegel{"", pct, excl, btw}); },
-};
-
 }  // namespace
 
+std::shared_ptr<const UitgaveDiensten> bank_uitgavediensten() {
+    return std::make_shared<const UitgaveDiensten>(UitgaveDiensten{
+        [](Db& db, std::int64_t uitgave) { return peppolinbox_koppelen(db, std::nullopt, uitgave, 0, true); },
+        [](Db& db) { return uitgave_formulier(db, std::nullopt); },
+        [](double pct, double excl, double btw) { return prijs_excl_uit_btwregel(BtwRegel{"", pct, excl, btw}); },
+    });
+}
+
 void registreer_uitgaven(ArmRegister& r) {
-    uitgavediensten_zetten(&BANKDIENSTEN);
     r.exact("uitgaven", arm_uitgaven);
     r.exact("uitgave", arm_uitgave);
     r.exact("uitgave_opslaan", wijzigend(opslaan));

@@ -95,7 +95,7 @@ Uitkomst<Json> arm_factuur(Opdracht& op) {
             return fout(r.error());
     }
     return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
-        auto a = factuur_openen(db, *handle, bewerken);
+        auto a = factuur_openen(db, op.diensten, *handle, bewerken);
         if (!a && bewerken) op.sessies().bewerkslot_vrijgeven(sleutel, op.aanroeper.sessie);
         return a;
     });
@@ -127,7 +127,7 @@ Uitkomst<Json> arm_factuur_nieuw(Opdracht& op) {
 }
 
 Uitkomst<Json> arm_factuur_opslaan(Opdracht& op) {
-    auto u = factuur_opslaan(op.staat, op.aanroeper, op.args);
+    auto u = factuur_opslaan(op.staat, op.diensten, op.aanroeper, op.args);
     if (!u) return fout(u.error());
     for (auto& m : u->meldingen) op.melden(std::move(m.soort), m.id, m.nieuw);
     return std::move(u->antwoord);
@@ -310,7 +310,7 @@ Uitkomst<Json> arm_facturen(Opdracht& op) {
     return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
         auto klant = arg_geheel_getal(op.args, "klantId");
         if (!klant) return fout(klant.error());
-        return facturen_lijst(db, *klant);
+        return facturen_lijst(db, op.diensten, *klant);
     });
 }
 

@@ -1,6 +1,5 @@
 #include "verkoop/factuur.h"
 
-#include <atomic>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -17,7 +16,6 @@ namespace vz {
 
 namespace {
 
-std::atomic<TermijnenOverzichtLezer> overzicht_lezer{nullptr};
 
 constexpr Drietal BESTAAT_NIET{"Dit document bestaat niet (meer).", "This document no longer exists.",
                                "Dieses Dokument gibt es nicht (mehr)."};
@@ -64,7 +62,7 @@ constexpr std::string_view HISTORIE_SQL =
     "datetime(a.EventDate) END AS Moment, a.Category, IFNULL(a.Omschrijving, ''), IFNULL(a.Door, '') FROM "
     "cardactionlog a WHERE a.CardsHandle = ?1 ORDER BY Moment DESC, a.UniquePK DESC LIMIT 500";
 
-Json termijn_lezen(Db& db, std::int64_t handle) {
+Json termijn_lezen(Db& db, const Diensten& diensten, std::int64_t handle) {
     Json t{{"soort", nullptr}, {"bron", nullptr}, {"aantal", 0}, {"modus", nullptr}, {"termijnen", nullptr}};
     if (auto s = db.prepare("SELECT t.Soort, " VZ_NUMMER("b") " FROM termijnen t JOIN cards b ON b.CardsHandle = "
                             "t.CardsHandle WHERE t.FactuurCardsHandle = ?1")) {
@@ -81,8 +79,8 @@ Json termijn_lezen(Db& db, std::int64_t handle) {
     }
     t["aantal"] = aantal;
     if (aantal >= 1) {
-        if (auto lezer = overzicht_lezer.load()) {
-            if (auto o = lezer(db, handle); o && o->is_object()) {
+        if (diensten.factuur && diensten.factuur->termijnen_overzicht) {
+            if (auto o = diensten.factuur->termijnen_overzicht(db, handle); o && o->is_object()) {
                 if (o->contains("modus")) t["modus"] = (*o)["modus"];
                 if (o->contains("termijnen")) t["termijnen"] = (*o)["termijnen"];
             }
@@ -94,8 +92,6 @@ Json termijn_lezen(Db& db, std::int64_t handle) {
 double getal_of_nul(const Json& v) { return v.is_number() ? v.get<double>() : 0.0; }
 
 }  // namespace
-
-void termijnen_overzicht_zetten(TermijnenOverzichtLezer lezer) { overzicht_lezer.store(lezer); }
 
 Json voorschot_gegevens(Db& db, std::int64_t handle) {
     auto invoer = regels_voor_berekening(db, handle, VOORSCHOT_VRAAG);
@@ -114,14 +110,14 @@ Json voorschot_gegevens(Db& db, std::int64_t handle) {
     return v;
 }
 
-Uitkomst<Json> factuur_laden(Db& db, std::int64_t handle) {
+Uitkomst<Json> factuur_laden(Db& db, const Diensten& diensten, std::int64_t handle) {
     auto kop_tabel = tabel_opvragen_id(db, KOP_SQL, handle);
     if (!kop_tabel) return fout(kop_tabel.error());
     if (kop_tabel->rows.empty()) return fout(std::string(tekst(BESTAAT_NIET)));
     Json kop = Json::object();
     for (std::size_t i = 0; i < kop_tabel->columns.size(); ++i) kop[kop_tabel->columns[i]] = kop_tabel->rows[0][i];
 
-    Json termijn = termijn_lezen(db, handle);
+    Json termijn = termijn_lezen(db, diensten, handle);
 
     auto regels = tabel_opvragen_id(db, REGELS_SQL, handle);
     if (!regels) return fout(regels.error());
@@ -178,8 +174,8 @@ Uitkomst<Json> factuur_laden(Db& db, std::int64_t handle) {
     return a;
 }
 
-Uitkomst<Json> factuur_openen(Db& db, std::int64_t handle, bool bewerken) {
-    auto a = factuur_laden(db, handle);
+Uitkomst<Json> factuur_openen(Db& db, const Diensten& diensten, std::int64_t handle, bool bewerken) {
+    auto a = factuur_laden(db, diensten, handle);
     if (!a) return fout(a.error());
     (*a)["versie"] = document_versie(*a);
     auto sessie = onaf_document_sessie(db, handle);
@@ -219,8 +215,6 @@ namespace {
 #define VZ_VANDAAG "julianday(date('now', 'localtime'))"
 
 // The Peppol module stands above this one: it hands in its columns at start-up.
-std::string peppol_kolommen_leeg(Db&) { return "'' AS PeppolMap, '' AS PeppolReden"; }
-std::atomic<PeppolKolommenLezer> peppol_kolommen{peppol_kolommen_leeg};
 
 constexpr std::string_view FACTUREN_SQL =
     "SELECT c.MasterID, " VZ_NUMMER("c") " AS FullCardID, c.CardID, CASE WHEN " VZ_CREDIT
@@ -288,20 +282,18 @@ constexpr std::string_view CONCEPTEN_SQL =
 #undef VZ_KLANT
 #undef VZ_AFGELEID
 
-std::string facturen_sql(Db& db) {
+std::string facturen_sql(Db& db, const Diensten& diensten) {
     std::string s(FACTUREN_SQL);
-    s.replace(s.find("{peppol}"), 8, peppol_kolommen.load()(db));
+    s.replace(s.find("{peppol}"), 8,
+              diensten.factuur && diensten.factuur->peppol_kolommen ? diensten.factuur->peppol_kolommen(db)
+                                                                     : "'' AS PeppolMap, '' AS PeppolReden");
     return s;
 }
 
 }  // namespace
 
-void peppol_kolommen_zetten(PeppolKolommenLezer lezer) {
-    if (lezer) peppol_kolommen.store(lezer);
-}
-
-Uitkomst<Json> facturen_lijst(Db& db, std::int64_t klant) {
-    const std::string sql = facturen_sql(db);
+Uitkomst<Json> facturen_lijst(Db& db, const Diensten& diensten, std::int64_t klant) {
+    const std::string sql = facturen_sql(db, diensten);
     auto t = tabel_opvragen_id(db, sql, klant);
     if (!t) return fout(t.error());
     return tabel_naar_waarde(*t);

@@ -20,18 +20,22 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "db/db.h"
+#include "kern/diensten.h"
 
 namespace vz {
 
-Uitkomst<Json> factuur_laden(Db& db, std::int64_t handle);
+// The instalment overview comes from the neighbour in `diensten` (Diensten::factuur).
+Uitkomst<Json> factuur_laden(Db& db, const Diensten& diensten, std::int64_t handle);
 
 // The answer of the opdracht `factuur`: the loaded document with `versie` (the stamp of the
 // document as stored), `kop` showing a document in creation as -1 "In de maak", and, when it
 // is opened for editing, `nietBewerkbaar` (null or the reason) and `btwKeuzes`.
-Uitkomst<Json> factuur_openen(Db& db, std::int64_t handle, bool bewerken);
+Uitkomst<Json> factuur_openen(Db& db, const Diensten& diensten, std::int64_t handle, bool bewerken);
 
 // null, or the advance object {isBedrag, waarde, inclBtw, werkExcl, werkIncl, excl, incl,
 // eindnota} of an advance invoice.
@@ -40,19 +44,19 @@ Json voorschot_gegevens(Db& db, std::int64_t handle);
 // [{id, naam}] of the own companies, in CompanyID order.
 Uitkomst<Json> bedrijven(Db& db);
 
-// The instalment overview of a document (its keys `modus` and `termijnen` are passed on),
-// provided by the instalments module at start-up; without one those keys stay null.
-using TermijnenOverzichtLezer = Uitkomst<Json> (*)(Db&, std::int64_t handle);
-void termijnen_overzicht_zetten(TermijnenOverzichtLezer lezer);
-
-// The Peppol columns PeppolMap and PeppolReden of the invoice list, provided by the Peppol
-// module at start-up; without one both are empty texts.
-using PeppolKolommenLezer = std::string (*)(Db&);
-void peppol_kolommen_zetten(PeppolKolommenLezer lezer);
+// What the documents ask of the modules above them.
+struct FactuurBuren {
+    // The instalment overview of a document (its keys `modus` and `termijnen` are passed on),
+    // from the instalments module; without one those keys stay null.
+    std::function<Uitkomst<Json>(Db&, std::int64_t handle)> termijnen_overzicht;
+    // The Peppol columns PeppolMap and PeppolReden of the invoice list (SQL select items),
+    // from the Peppol module; without one both are empty texts.
+    std::function<std::string(Db&)> peppol_kolommen;
+};
 
 // The document lists as Tabels: the documents of one customer; the quotes (1) or order
 // confirmations (4); the drafts.
-Uitkomst<Json> facturen_lijst(Db& db, std::int64_t klant);
+Uitkomst<Json> facturen_lijst(Db& db, const Diensten& diensten, std::int64_t klant);
 Uitkomst<Json> offertes_lijst(Db& db, std::int32_t soort);
 Uitkomst<Json> concepten_lijst(Db& db);
 

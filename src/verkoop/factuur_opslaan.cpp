@@ -244,7 +244,8 @@ Uitkomst<Json> document_opslaan(Db& db, std::int64_t handle, const Json& args, s
                 {"eindnotaVan", optie(g->eindnota_van)}};
 }
 
-Uitkomst<Opgeslagen> factuur_opslaan(DatabaseStaat& staat, const Aanroeper& wie, const Json& args) {
+Uitkomst<Opgeslagen> factuur_opslaan(DatabaseStaat& staat, const Diensten& diensten, const Aanroeper& wie,
+                                     const Json& args) {
     auto handle = arg_geheel_getal(args, "cardsHandle");
     if (!handle) return fout(handle.error());
     const std::string sleutel = factuur_sleutel(*handle);
@@ -258,7 +259,7 @@ Uitkomst<Opgeslagen> factuur_opslaan(DatabaseStaat& staat, const Aanroeper& wie,
         if (!slot) return fout(slot.error());
         Db& db = staat.db;
         if (args.is_object() && args.contains("versie") && args["versie"].is_string()) {
-            auto doc = factuur_laden(db, *handle);
+            auto doc = factuur_laden(db, diensten, *handle);
             if (!doc) return fout(doc.error());
             if (document_versie(*doc) != args["versie"].get<std::string>()) {
                 auto door = reg.laatste_wijziger("factuur", *handle);

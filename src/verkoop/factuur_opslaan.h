@@ -40,6 +40,7 @@ struct Opgeslagen {
     std::vector<Melding> meldingen;  // to publish once the state lock is released
 };
 // The opdracht: {cardsHandle, versie?, kop, regels}.
-Uitkomst<Opgeslagen> factuur_opslaan(DatabaseStaat& staat, const Aanroeper& wie, const Json& args);
+Uitkomst<Opgeslagen> factuur_opslaan(DatabaseStaat& staat, const Diensten& diensten, const Aanroeper& wie,
+                                     const Json& args);
 
 }  // namespace vz

@@ -326,7 +326,8 @@ TEST_F(BuitendienstTest, DeEchteOperatiesVanStartUp) {
     crash_installeren(map.string());
     crash_teller_terugzetten();
     ::setenv("VELDORIX_CRASHTEST", "1", 1);
-    buitendiensten_aanreiken(buitendienst_haken());
+    static const Diensten diensten;
+    buitendiensten_aanreiken(buitendienst_haken(), diensten);
     auto r = invoke("crashrapport", {{"actie", "test"}, {"taal", "en"}}, staat);
     ::unsetenv("VELDORIX_CRASHTEST");
     ASSERT_FALSE(r);

@@ -27,8 +27,9 @@ TEST(CrashAppTest, ArmDieGooitGeeftPaniekEnRapport) {
     ASSERT_TRUE(staat);
 
     ArmRegister arms;
+    Diensten diensten;
     arms.exact("klanten", [](Opdracht&) -> Uitkomst<Json> { throw std::out_of_range("index 7 buiten bereik"); });
-    auto u = opdracht_taak(arms, **staat, Aanroeper{"s", "n"}, "klanten", Json::object(), EN);
+    auto u = opdracht_taak(arms, diensten, **staat, Aanroeper{"s", "n"}, "klanten", Json::object(), EN);
     ASSERT_FALSE(u);
     EXPECT_EQ(u.error(), "Task klanten stopped unexpectedly (panicked): index 7 buiten bereik");
 
@@ -41,7 +42,7 @@ TEST(CrashAppTest, ArmDieGooitGeeftPaniekEnRapport) {
     EXPECT_NE(t.find("call klanten"), std::string::npos) << "the log ring's lines";
 
     // The same fault again within the week: answered the same way, no second report.
-    u = opdracht_taak(arms, **staat, Aanroeper{"s", "n"}, "klanten", Json::object(), NL);
+    u = opdracht_taak(arms, diensten, **staat, Aanroeper{"s", "n"}, "klanten", Json::object(), NL);
     ASSERT_FALSE(u);
     EXPECT_NE(u.error().find("panicked"), std::string::npos);
     EXPECT_EQ(rapporten_lijst(map / "crashrapporten").size(), 1u);

@@ -40,6 +40,7 @@ protected:
     std::string oud_pad = std::getenv("PATH") ? std::getenv("PATH") : "";
     ArmRegister arms;
     DirectRegister r;
+    Diensten programma;
     std::shared_ptr<AppStaat> staat = std::make_shared<AppStaat>();
     Vastgelegd toepassing;
 
@@ -51,7 +52,7 @@ protected:
         std::string s = "/tmp/vz-direct-XXXXXX";
         map = ::mkdtemp(s.data());
         alle_arms_registreren(arms);
-        registreer_direct_app(r, arms);
+        registreer_direct_app(r, arms, programma);
         staat->modus = "alleen";
         staat->gegevensmap = (map / "gegevens").string();
         staat->aanroeper = {"0123456789abcdef", "zoz op KANTOOR"};

@@ -21,9 +21,10 @@ TEST(DocumentNaad, MailsjablonenNaDeRegistratie) {
                         {"Template", "Factuur [*DOCNUMMER*] voor [*KLANTNAAM*]"}});
     std::unique_ptr<DatabaseStaat> staat(new DatabaseStaat{t.pad.string(), std::move(t.db), {}, nullptr, {}});
     ArmRegister arms;
+    Diensten diensten;
     alle_arms_registreren(arms);
     Aanroeper wie{"s1", "Tester"};
-    auto u = met_taal(NL, [&] { return opdracht_uitvoeren(arms, *staat, wie, "mailsjablonen", Json{{"cardsHandle", 1}}); });
+    auto u = met_taal(NL, [&] { return opdracht_uitvoeren(arms, diensten, *staat, wie, "mailsjablonen", Json{{"cardsHandle", 1}}); });
     ASSERT_TRUE(u) << u.error();
     ASSERT_EQ((*u)["sjablonen"].size(), 1u);
     EXPECT_NE((*u)["sjablonen"][0]["tekst"].get<std::string>().find("Factuur 2025-1 voor A &amp; B"), std::string::npos)

@@ -95,6 +95,7 @@ class ImportStart : public ::testing::Test {
 protected:
     Map map;
     ArmRegister arms;
+    Diensten diensten;
     DirectRegister r;
     std::shared_ptr<AppStaat> staat = std::make_shared<AppStaat>();
     Gebeurtenissen toepassing;
@@ -102,7 +103,7 @@ protected:
     void SetUp() override {
         alle_arms_registreren(arms);
         lokale_weg_zetten([this](DatabaseStaat& db, const Aanroeper& wie, std::string_view naam, const Json& args) {
-            return opdracht_uitvoeren(arms, db, wie, naam, args);
+            return opdracht_uitvoeren(arms, diensten, db, wie, naam, args);
         });
         registreer_direct_overname(r);
         staat->modus = "alleen";

@@ -1,10 +1,16 @@
 // Fatal signals and std::terminate in a child process: the child still dies by its
 // signal, and the next start (here: this process installing again) finds the report.
+#include <curl/curl.h>
+#include <dlfcn.h>
+#include <netdb.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <string_view>
 #include <functional>
 #include <regex>
 #include <stdexcept>
@@ -152,4 +158,46 @@ TEST(CrashDraadTest, ElkeDraadEenEigenAltstack) {
     std::thread([&] { ::sigaltstack(nullptr, &s); }).join();
     EXPECT_EQ(s.ss_flags & SS_DISABLE, 0) << "a thread started after install has an alternate stack";
     EXPECT_GE(s.ss_size, 32u * 1024);
+}
+
+// A name looked up for the test below: answered here, on the thread that asks, without any
+// lookup leaving this computer. What that thread's alternate stack looked like is kept.
+namespace {
+constexpr std::string_view PROEFNAAM = "vz-draadproef.invalid";
+std::atomic<long> proef_draad{0};
+std::atomic<int> proef_altstack{-1};  // 1 present (at least 32 KiB), 0 absent
+}  // namespace
+
+extern "C" int getaddrinfo(const char* __restrict naam, const char* __restrict dienst,
+                           const struct addrinfo* __restrict hints, struct addrinfo** __restrict uit) {
+    if (naam && std::string_view(naam) == PROEFNAAM) {
+        stack_t s{};
+        ::sigaltstack(nullptr, &s);
+        proef_altstack = (s.ss_flags & SS_DISABLE) == 0 && s.ss_size >= 32u * 1024 ? 1 : 0;
+        proef_draad = ::syscall(SYS_gettid);
+        return EAI_NONAME;
+    }
+    using Echt = int (*)(const char*, const char*, const struct addrinfo*, struct addrinfo**);
+    static const Echt echt = reinterpret_cast<Echt>(::dlsym(RTLD_NEXT, "getaddrinfo"));
+    return echt ? echt(naam, dienst, hints, uit) : EAI_FAIL;
+}
+
+// libcurl looks a host name up on a thread it starts itself; that thread, too, has an
+// alternate stack, so a stack overflow in a library's thread still becomes a report.
+TEST(CrashDraadTest, DraadVanLibcurlHeeftEenAltstack) {
+    crash_installeren(std::nullopt);
+    proef_altstack = -1;
+    proef_draad = 0;
+    CURL* c = curl_easy_init();
+    ASSERT_NE(c, nullptr);
+    const std::string url = "http://" + std::string(PROEFNAAM) + ":1/";
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, 10000L);
+    CURLcode r = curl_easy_perform(c);
+    curl_easy_cleanup(c);
+    EXPECT_EQ(r, CURLE_COULDNT_RESOLVE_HOST) << curl_easy_strerror(r);
+    ASSERT_NE(proef_draad.load(), 0) << "libcurl asked for the name";
+    EXPECT_NE(proef_draad.load(), ::syscall(SYS_gettid)) << "the lookup ran on a thread of libcurl's own";
+    EXPECT_EQ(proef_altstack.load(), 1) << "that thread has an alternate stack";
 }

@@ -17,6 +17,7 @@ struct BankFrame : ArmFrame {
               t.rij("company", {{"CompanyID", 1}, {"CompanyName", "Eigen"}, {"IsVrijgesteldVanBTW", 0}});
           }) {
         registreer_uitgaven(arms);
+        diensten.uitgaven = bank_uitgavediensten();
     }
     void klant(std::int64_t id, const std::string& naam, const std::string& iban = "") {
         rij("klanten", {{"KlantID", id}, {"Bedrijfsnaam", naam}, {"BankRekeningNr", iban}, {"VisibilityFilter", 0}});

@@ -155,7 +155,7 @@ TEST(BankOpslag, Helpers) {
     EXPECT_EQ(s->bedrag, -3.5);
     EXPECT_FALSE(s->cards_handle);
     EXPECT_EQ(met_taal(EN, [&] { return bank_transactie_lezen(t.db, 2); }).error(), "This transaction no longer exists.");
-    EXPECT_EQ(bank_opdracht(t.db, "bank_iets", Json::object()).error(), "onbekende opdracht bank_iets");
+    EXPECT_EQ(bank_opdracht(t.db, Diensten{}, "bank_iets", Json::object()).error(), "onbekende opdracht bank_iets");
 }
 
 using Frame = vz::test::ArmFrame;

@@ -213,7 +213,8 @@ namespace {
 
 // One invoke of `ponto` as the window's bridge runs it.
 Uitkomst<Json> invoke(const Json& args, std::shared_ptr<PlatformStaat> staat) {
-    static const bool gezet = (buitendiensten_aanreiken(buitendienst_haken()), true);
+    static const Diensten diensten;
+    static const bool gezet = (buitendiensten_aanreiken(buitendienst_haken(), diensten), true);
     (void)gezet;
     DirectRegister r;
     registreer_direct_buitendiensten(r);

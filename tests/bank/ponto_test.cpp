@@ -33,8 +33,8 @@ bool url_veilig(const std::string& s) {
     return true;
 }
 
-Uitkomst<Json> koppelen_in(Taal taal = EN) {
-    return met_taal(taal, [] { return ponto_koppelen(); });
+Uitkomst<Json> koppelen_in(Taal taal = EN, const Klok& klok = {}) {
+    return met_taal(taal, [&] { return ponto_koppelen(klok); });
 }
 
 }  // namespace
@@ -204,10 +204,10 @@ TEST(PontoKoppelen, HoeEenAanmeldingOokEindigt) {
          }, [](PontoOmgeving& o, const std::string& s) { o.terug("/?code=c&state=" + s); },
          "Ponto returned no refresh token."},
     };
-    ponto_klok_zetten([&] {
-        ++klokvragen;
-        return std::chrono::steady_clock::now() + std::chrono::seconds(verschuiving.load());
-    });
+    const Klok klok{.seconden = {}, .monotoon = [&] {
+                        ++klokvragen;
+                        return std::chrono::steady_clock::now() + std::chrono::seconds(verschuiving.load());
+                    }};
     for (const auto& g : gevallen) {
         SCOPED_TRACE(g.wat);
         PontoOmgeving o;
@@ -215,7 +215,7 @@ TEST(PontoKoppelen, HoeEenAanmeldingOokEindigt) {
         klokvragen = 0;
         if (g.voorbereiden) g.voorbereiden(o);
         auto begin = std::chrono::steady_clock::now();
-        auto bezig = std::async(std::launch::async, [&] { return koppelen_in(g.taal); });
+        auto bezig = std::async(std::launch::async, [&] { return koppelen_in(g.taal, klok); });
         std::string state = o.state();
         ASSERT_FALSE(state.empty());
         auto gezet = std::chrono::steady_clock::now();
@@ -232,7 +232,6 @@ TEST(PontoKoppelen, HoeEenAanmeldingOokEindigt) {
         }
         (void)begin;
     }
-    ponto_klok_zetten(nullptr);
 
     // A cancel while nothing runs is forgotten by the next sign-in (each round looks at the
     // cancel before it looks for the browser's return).

@@ -194,10 +194,11 @@ TEST(BedrijfArms, ThroughTheFrame) {
     auto tweede = nieuw(t.db, form({{"bedrijfsnaam", "Tweede"}}));
     auto staat = std::unique_ptr<DatabaseStaat>(new DatabaseStaat{t.pad.string(), std::move(t.db), {}, nullptr, {}});
     ArmRegister arms;
+    Diensten diensten;
     registreer_bedrijf(arms);
     Aanroeper wie{"s1", "Tester"};
     auto vraag = [&](const char* naam, const char* args) {
-        auto u = opdracht_uitvoeren(arms, *staat, wie, naam, Json::parse(args));
+        auto u = opdracht_uitvoeren(arms, diensten, *staat, wie, naam, Json::parse(args));
         return u ? *u : Json(u.error());
     };
     std::string twee = std::to_string(tweede);

@@ -18,7 +18,7 @@ using namespace vz;
 namespace {
 
 Json vraag(Db& db, const char* naam, const Json& args = Json::object()) {
-    auto u = voorkeuren_opdracht(db, naam, args);
+    auto u = voorkeuren_opdracht(db, Diensten{}, naam, args);
     return u ? *u : Json("FOUT: " + u.error());
 }
 

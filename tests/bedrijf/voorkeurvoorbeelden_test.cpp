@@ -13,12 +13,9 @@ namespace {
 
 struct Voorbeelden : ::testing::Test {
     test::TestDb t;
-    void SetUp() override {
-        ArmRegister arms;
-        alle_arms_registreren(arms);
-    }
+    const Diensten diensten = diensten_bouwen();
     Json vraag(const char* naam, const Json& args) {
-        auto u = voorkeuren_opdracht(t.db, naam, args);
+        auto u = voorkeuren_opdracht(t.db, diensten, naam, args);
         return u ? *u : Json("FOUT: " + u.error());
     }
     Json nummers(const Json& waarden) { return vraag("voorkeuren_nummers", Json{{"waarden", waarden}}); }

@@ -18,6 +18,7 @@
 #include "gereedschap.h"
 #include "uitvoer.h"
 #include "kern/sessies.h"
+#include "documentdata.h"
 #include "opdrachtframe.h"
 #include "platform/pdf.h"
 
@@ -46,7 +47,7 @@ struct Frame : vz::test::OpdrachtFrame {
                   t.rij("klanten", {{"KlantID", 2}, {"Bedrijfsnaam", "  "}, {"VolledigeNaam", "Jan Jansen"}});
               },
               [](ArmRegister& a) { registreer_betalingen(a); }) {
-        document_buren_zetten(DocumentBuren{.herinner_velden = herinner_velden_invullen});
+        diensten = test::document_diensten();
     }
     void factuur(std::int64_t h, double totaal, Json kop = Json::object()) {
         Json w{{"CardsHandle", h},     {"MasterID", h},           {"KlantID", 1},
@@ -68,7 +69,7 @@ struct Frame : vz::test::OpdrachtFrame {
         return nullptr;
     }
     Json brief(std::int64_t h, std::int64_t stap, const char* vandaag = "2024-03-01") {
-        auto b = met_taal(EN, [&] { return herinnering_brief(db(), h, stap, dag(vandaag)); });
+        auto b = met_taal(EN, [&] { return herinnering_brief(db(), test::document_diensten(), h, stap, dag(vandaag)); });
         return b ? *b : Json(b.error());
     }
 };
@@ -443,7 +444,7 @@ TEST(Herinneringen, DocumentGegevensKrijgenDeBriefcodes) {
     auto vandaag = vandaag_lezen(f.db());
     ASSERT_TRUE(vandaag);
     auto codes = [&](const Json* opties) {
-        auto g = document_gegevens(f.db(), 12, opties, Voorwaarden::weglaten);
+        auto g = document_gegevens(f.db(), test::document_diensten(), 12, opties, Voorwaarden::weglaten);
         EXPECT_TRUE(g) << g.error();
         std::map<std::string, std::string> uit;
         if (g)

@@ -195,9 +195,9 @@ TEST(Mollie, AdresEnVerbinding) {
     ::setenv("VELDORIX_MOLLIE_API", "", 1);
     EXPECT_EQ(mollie_api_adres(), "https://api.mollie.com/v2");
     ::setenv("VELDORIX_MOLLIE_API", f.nep.basis().c_str(), 1);
-    EXPECT_EQ(mollie_ophalen("http://127.0.0.2:1/v2/payment-links", TESTSLEUTEL),
+    EXPECT_EQ(mollie_ophalen("http://127.0.0.2:1/v2/payment-links", TESTSLEUTEL, Limieten{}),
               Uitkomst<Json>(fout("Mollie: onverwacht adres http://127.0.0.2:1/v2/payment-links")));
-    EXPECT_EQ(mollie_ophalen(f.nep.basis() + "x/payment-links", TESTSLEUTEL),
+    EXPECT_EQ(mollie_ophalen(f.nep.basis() + "x/payment-links", TESTSLEUTEL, Limieten{}),
               Uitkomst<Json>(fout("Mollie: onverwacht adres " + f.nep.basis() + "x/payment-links")));
     EXPECT_TRUE(f.nep.gevraagd().empty());
     // Nobody listening.
@@ -214,7 +214,8 @@ TEST(Mollie, HangendMollieHoudtNiemandOp) {
     f.document(1, 121);
     f.link(1, "pl_h", 121);
     f.nep.hangen = true;
-    mollie_tijdslimieten_zetten(std::chrono::milliseconds(500), std::chrono::milliseconds(1500));
+    f.diensten.limieten.mollie_verbinden = std::chrono::milliseconds(500);
+    f.diensten.limieten.mollie_totaal = std::chrono::milliseconds(1500);
     Json uit;
     std::thread t([&] { uit = f.vraag("mollie_bijwerken", {{"cardsHandle", 1}, {"stil", false}}); });
     ASSERT_TRUE(vz::test::afwachten([&] { return !f.nep.gevraagd().empty(); })) << "Mollie was not asked";

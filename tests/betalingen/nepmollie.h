@@ -187,7 +187,6 @@ struct MollieOmgeving {
         sleutelbos_soort_zetten(SleutelbosSoort::bestand);
         ::setenv("VELDORIX_MOLLIE_API", nep.basis().c_str(), 1);
         for (const char* n : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) ::unsetenv(n);
-        mollie_tijdslimieten_zetten(std::chrono::milliseconds(2000), std::chrono::milliseconds(5000));
     }
     ~MollieOmgeving() {
         std::error_code ec;
@@ -204,7 +203,11 @@ struct MollieFrame : ArmFrame {
         : ArmFrame([](TestDb& t) {
               t.rij("company", {{"CompanyID", 1}, {"CompanyName", "Eigen"}});
               t.rij("klanten", {{"KlantID", 7}, {"Bedrijfsnaam", "Bakker BV"}, {"VolledigeNaam", "Piet Bakker"}});
-          }) {}
+          }) {
+        // The stand-in answers at once or not at all: short time-outs.
+        diensten.limieten.mollie_verbinden = std::chrono::milliseconds(2000);
+        diensten.limieten.mollie_totaal = std::chrono::milliseconds(5000);
+    }
 
     void document(std::int64_t h, double totaal, std::int64_t soort = 0, std::int64_t status = 0,
                   const std::string& valuta = "EUR") {

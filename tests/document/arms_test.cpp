@@ -19,6 +19,7 @@ struct Frame {
     vz::test::TestDb t;
     std::unique_ptr<DatabaseStaat> staat;
     ArmRegister arms;
+    Diensten diensten;
     Aanroeper wie{"s1", "Tester"};
 
     Frame() {
@@ -26,7 +27,7 @@ struct Frame {
         registreer_document(arms);
     }
     Json vraag(std::string_view naam, const Json& args) {
-        auto u = met_taal(NL, [&] { return opdracht_uitvoeren(arms, *staat, wie, naam, args); });
+        auto u = met_taal(NL, [&] { return opdracht_uitvoeren(arms, diensten, *staat, wie, naam, args); });
         return u ? *u : Json(u.error());
     }
     void sql(const char* s) { ASSERT_TRUE(test::schema_sql(staat->db, s)); }

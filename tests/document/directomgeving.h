@@ -51,8 +51,9 @@ struct Gebeurtenissen : Toepassing {
 struct DirectOmgeving {
     Documenten d;
     ArmRegister arms;
+    Diensten diensten;
     std::shared_ptr<PlatformStaat> staat = std::make_shared<PlatformStaat>();
-    DirectRegister direct;
+    DirectRegister direct{diensten};
     Gebeurtenissen app;
     std::filesystem::path bin = std::filesystem::temp_directory_path() / ("vz-bin-" + std::to_string(::getpid()));
     std::string oud_pad = std::getenv("PATH") ? std::getenv("PATH") : "";
@@ -65,7 +66,7 @@ struct DirectOmgeving {
         staat->aanroeper = Aanroeper{"s1", "Tester"};
         staat->database.reset(new DatabaseStaat{d.pad.string(), std::move(d.db), {}, nullptr, {}});
         lokale_weg_zetten([this](DatabaseStaat& s, const Aanroeper& a, std::string_view naam, const Json& args) {
-            return opdracht_uitvoeren(arms, s, a, naam, args);
+            return opdracht_uitvoeren(arms, diensten, s, a, naam, args);
         });
         std::filesystem::create_directories(bin);
         maak("xdg-open", "printf '%s\\n' \"$@\" >> '" + (bin / "xdg.log").string() + "'\n");

@@ -19,13 +19,13 @@ Json opties(Json o) { return Json{{"documentopties", std::move(o)}}; }
 
 Json gegevens(Documenten& t, std::int64_t h, const Json* voorbeeld = nullptr,
               Voorwaarden v = Voorwaarden::volgens_mailinstelling) {
-    auto d = document_gegevens(t.db, h, voorbeeld, v);
+    auto d = document_gegevens(t.db, test::document_diensten(), h, voorbeeld, v);
     EXPECT_TRUE(d) << d.error();
     return d ? d->gegevens : Json();
 }
 
 std::string plaatshouder(Documenten& t, std::int64_t h, const std::string& code) {
-    auto d = document_gegevens(t.db, h, nullptr, Voorwaarden::weglaten);
+    auto d = document_gegevens(t.db, test::document_diensten(), h, nullptr, Voorwaarden::weglaten);
     EXPECT_TRUE(d) << d.error();
     for (const auto& [c, w] : d->plaatshouders)
         if (c == code) return w;
@@ -101,7 +101,7 @@ TEST(DocumentGegevens, OpmaakKleurEnLogos) {
           " (2, 'twee.png', 'image/png', x'89504E4701'), (3, 'voet.png', 'image/png', x'89504E4702');"
           "INSERT INTO opmaaklogo (CompanyID, Plek, Volgorde, LogoID, Hoogte) VALUES (1, 'kop', 2, 1, 12),"
           " (1, 'kop', 1, 2, 20), (1, 'voet', 1, 3, 9);");
-    auto d = document_gegevens(t.db, 1, nullptr, Voorwaarden::weglaten);
+    auto d = document_gegevens(t.db, test::document_diensten(), 1, nullptr, Voorwaarden::weglaten);
     ASSERT_TRUE(d) << d.error();
     EXPECT_EQ(d->sjabloon, "strak");
     EXPECT_EQ(d->gegevens["kleur"], "#ffeb3b");
@@ -279,7 +279,7 @@ TEST(DocumentGegevens, VoorwaardenEnVoetregel) {
 
 TEST(DocumentGegevens, OnbestaandDocument) {
     Documenten t;
-    auto d = met_taal(EN, [&] { return document_gegevens(t.db, 77, nullptr, Voorwaarden::weglaten); });
+    auto d = met_taal(EN, [&] { return document_gegevens(t.db, test::document_diensten(), 77, nullptr, Voorwaarden::weglaten); });
     ASSERT_FALSE(d);
     EXPECT_EQ(d.error(), "This document no longer exists.");
 }
@@ -334,7 +334,7 @@ TEST(DocumentGegevens, ZesSjablonenInDrieTalen) {
         t.regel(h, 1, {{"Omschrijving", "Stoel"}, {"EenheidsPrijsExclBTW", 50}});
         t.totalen_opslaan(h);
         for (const char* id : {"zev", "klassiek", "strak", "blok", "elegant", "compact"}) {
-            auto a = document_html(t.db, h, id, nullptr, std::nullopt, std::nullopt);
+            auto a = document_html(t.db, test::document_diensten(), h, id, nullptr, std::nullopt, std::nullopt);
             ASSERT_TRUE(a) << id << " " << taal << ": " << a.error();
             EXPECT_EQ((*a)["sjabloon"], id);
             const std::string html = (*a)["html"];

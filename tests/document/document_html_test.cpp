@@ -48,7 +48,7 @@ TEST(PdfBestandsnaam, TekensDieEenBestandsnaamNietVerdraagt) {
 TEST(DocumentHtml, LegeBronGeeftAlleenBeleidEnStijl) {
     Documenten t;
     t.document(1);
-    auto a = document_html(t.db, 1, std::nullopt, nullptr, std::string_view(""), std::nullopt);
+    auto a = document_html(t.db, test::document_diensten(), 1, std::nullopt, nullptr, std::string_view(""), std::nullopt);
     ASSERT_TRUE(a) << a.error();
     EXPECT_EQ((*a)["html"], kop_en_stijl());
     EXPECT_EQ((*a)["bestandsnaam"], "Factuur 2025-1.pdf");
@@ -59,15 +59,15 @@ TEST(DocumentHtml, LegeBronGeeftAlleenBeleidEnStijl) {
 TEST(DocumentHtml, DuitsDocumentVoorEenNederlandseGebruiker) {
     Documenten t;
     t.document(1, {{"LanguageID", 3}});
-    auto a = met_taal(NL, [&] { return document_html(t.db, 1, std::nullopt, nullptr, std::nullopt, std::nullopt); });
+    auto a = met_taal(NL, [&] { return document_html(t.db, test::document_diensten(), 1, std::nullopt, nullptr, std::nullopt, std::nullopt); });
     ASSERT_TRUE(a) << a.error();
     EXPECT_EQ((*a)["onderwerp"], "Rechnung 2025-1 von Houtwerk Van Dijk B.V.");
     auto fout = met_taal(NL, [&] {
-        return document_html(t.db, 1, std::nullopt, nullptr, std::string_view("{{#open}}x"), std::nullopt);
+        return document_html(t.db, test::document_diensten(), 1, std::nullopt, nullptr, std::string_view("{{#open}}x"), std::nullopt);
     });
     ASSERT_FALSE(fout);
     EXPECT_NE(fout.error().find("niet"), std::string::npos) << fout.error();  // the engine's Dutch message
-    auto weg = met_taal(NL, [&] { return document_html(t.db, 9, std::nullopt, nullptr, std::nullopt, std::nullopt); });
+    auto weg = met_taal(NL, [&] { return document_html(t.db, test::document_diensten(), 9, std::nullopt, nullptr, std::nullopt, std::nullopt); });
     ASSERT_FALSE(weg);
     EXPECT_EQ(weg.error(), "Dit document bestaat niet (meer).");
 }
@@ -76,7 +76,7 @@ TEST(DocumentHtml, ZonderBedrijfsnaamAlleenSoortEnNummer) {
     Documenten t;
     t.zet("UPDATE company SET CompanyName = '', VolledigeNaam = ''");
     t.document(1, {{"LanguageID", 2}});
-    auto a = document_html(t.db, 1, std::nullopt, nullptr, std::nullopt, std::nullopt);
+    auto a = document_html(t.db, test::document_diensten(), 1, std::nullopt, nullptr, std::nullopt, std::nullopt);
     ASSERT_TRUE(a) << a.error();
     EXPECT_EQ((*a)["onderwerp"], "Invoice 2025-1");
 }
@@ -84,12 +84,12 @@ TEST(DocumentHtml, ZonderBedrijfsnaamAlleenSoortEnNummer) {
 TEST(DocumentHtml, EigenSjabloonDatNietBestaat) {
     Documenten t;
     t.document(1);
-    auto a = document_html(t.db, 1, std::string_view("eigen-42"), nullptr, std::nullopt, std::nullopt);
+    auto a = document_html(t.db, test::document_diensten(), 1, std::string_view("eigen-42"), nullptr, std::nullopt, std::nullopt);
     ASSERT_TRUE(a) << a.error();
     EXPECT_EQ((*a)["sjabloon"], "zev");
     t.rij("sjabloon", {{"Naam", "Kapot"}, {"Basis", "zev"}, {"Html", "<p>{{#a}}"}, {"Gewijzigd", "2025-01-01 10:00:00"}});
     std::string id = "eigen-" + t.tekst("SELECT SjabloonID FROM sjabloon WHERE Naam = 'Kapot'");
-    auto f = document_html(t.db, 1, std::string_view(id), nullptr, std::nullopt, std::nullopt);
+    auto f = document_html(t.db, test::document_diensten(), 1, std::string_view(id), nullptr, std::nullopt, std::nullopt);
     ASSERT_FALSE(f);
     EXPECT_TRUE(f.error().starts_with("Sjabloon Kapot: ")) << f.error();
 }
@@ -98,12 +98,12 @@ TEST(DocumentHtml, VoorwaardenWegGelaten) {
     Documenten t;
     t.document(1);
     t.rij("companyvoorwaarden", {{"CompanyID", 1}, {"LanguageID", 1}, {"Voorwaarden", "Artikel een"}});
-    auto a = document_html(t.db, 1, std::nullopt, nullptr, std::nullopt, false);
+    auto a = document_html(t.db, test::document_diensten(), 1, std::nullopt, nullptr, std::nullopt, false);
     ASSERT_TRUE(a) << a.error();
     EXPECT_EQ((*a)["heeftVoorwaarden"], true);
     EXPECT_EQ((*a)["voorwaarden"], false);
     EXPECT_EQ((*a)["html"].get<std::string>().find("Artikel een"), std::string::npos);
-    auto b = document_html(t.db, 1, std::nullopt, nullptr, std::nullopt, true);
+    auto b = document_html(t.db, test::document_diensten(), 1, std::nullopt, nullptr, std::nullopt, true);
     ASSERT_TRUE(b) << b.error();
     EXPECT_EQ((*b)["voorwaarden"], true);
     EXPECT_NE((*b)["html"].get<std::string>().find("Artikel een"), std::string::npos);
@@ -114,7 +114,7 @@ TEST(DocumentHtml, BetaalzinVoorDeGroet) {
     t.document(1);
     t.regel(1, 1, {{"EenheidsPrijsExclBTW", 100}});
     t.totalen_opslaan(1);
-    auto a = document_html(t.db, 1, std::nullopt, nullptr, std::nullopt, std::nullopt);
+    auto a = document_html(t.db, test::document_diensten(), 1, std::nullopt, nullptr, std::nullopt, std::nullopt);
     ASSERT_TRUE(a) << a.error();
     const std::string tekst = (*a)["tekst"];
     auto zin = tekst.find("Wilt u €");
@@ -127,13 +127,13 @@ TEST(DocumentHtml, BetaalzinVoorDeGroet) {
 
 TEST(DocumentHtml, MailsjablonenVanEenOpgeslagenFactuur) {
     Documenten t;
-    document_gegevens_maker_zetten(&document_voor_mail);
     t.document(1);
     t.regel(1, 1, {{"EenheidsPrijsExclBTW", 100}});
     t.totalen_opslaan(1);
     t.rij("templates", {{"TemplateNaam", "Herinnering"}, {"TemplateType", 0}, {"IsDefault", 1},
                         {"Template", "Beste [*KLANTNAAM*], factuur [*DOCNUMMER*] staat open: [*OPENSTAANDBEDRAG*]."}});
-    auto m = mailsjablonen(t.db, 1);
+    const Diensten d = test::document_diensten();
+    auto m = mailsjablonen(t.db, 1, [&](Db& db, std::int64_t h) { return document_voor_mail(db, d, h); });
     ASSERT_TRUE(m) << m.error();
     ASSERT_EQ((*m)["sjablonen"].size(), 1u);
     EXPECT_NE((*m)["sjablonen"][0]["tekst"].get<std::string>().find("Beste A &amp; B, factuur 2025-1 staat open: 121,00."),
@@ -143,18 +143,18 @@ TEST(DocumentHtml, MailsjablonenVanEenOpgeslagenFactuur) {
 
 TEST(DocumentHtml, VoorbeeldVanDeDocumentopties) {
     Documenten t;
-    auto leeg = voorkeuren_voorbeeld(t.db, Json{{"opties", Json::object()}});
+    auto leeg = voorkeuren_voorbeeld(t.db, test::document_diensten(), Json{{"opties", Json::object()}});
     ASSERT_TRUE(leeg) << leeg.error();
     EXPECT_EQ((*leeg)["html"], nullptr);
     t.document(1);
     t.regel(1, 1, {{"Omschrijving", "Stoel"}, {"EenheidsPrijsExclBTW", 50}, {"ProductCode", "ST-01"}});
     t.totalen_opslaan(1);
-    auto met = voorkeuren_voorbeeld(t.db, Json{{"opties", {{"productcode", true}}}});
+    auto met = voorkeuren_voorbeeld(t.db, test::document_diensten(), Json{{"opties", {{"productcode", true}}}});
     ASSERT_TRUE(met) << met.error();
     EXPECT_EQ((*met)["cardsHandle"], 1);
     EXPECT_NE((*met)["html"].get<std::string>().find("ST-01"), std::string::npos);
-    auto zonder =
-        voorkeuren_voorbeeld(t.db, Json{{"opties", {{"productcode", false}}}, {"cardsHandle", 1}, {"sjabloon", "strak"}});
+    auto zonder = voorkeuren_voorbeeld(t.db, test::document_diensten(),
+                                       Json{{"opties", {{"productcode", false}}}, {"cardsHandle", 1}, {"sjabloon", "strak"}});
     ASSERT_TRUE(zonder) << zonder.error();
     EXPECT_EQ((*zonder)["html"].get<std::string>().find("ST-01"), std::string::npos);
     EXPECT_EQ((*zonder)["sjabloon"], "strak");
@@ -164,7 +164,7 @@ TEST(DocumentHtml, OnbewaardeBedrijfsgegevensInDeHtml) {
     Documenten t;
     t.document(1);
     Json opmaak{{"bedrijf", {{"bedrijfsnaam", "Proef & Zonen"}, {"landId", 146}}}};
-    auto a = document_html(t.db, 1, std::nullopt, &opmaak, std::nullopt, std::nullopt);
+    auto a = document_html(t.db, test::document_diensten(), 1, std::nullopt, &opmaak, std::nullopt, std::nullopt);
     ASSERT_TRUE(a) << a.error();
     EXPECT_NE((*a)["html"].get<std::string>().find("Proef &amp; Zonen"), std::string::npos);
     EXPECT_EQ(t.tekst("SELECT CompanyName FROM company"), "Houtwerk Van Dijk B.V.");
@@ -205,10 +205,11 @@ TEST(DocumentHtmlArm, ArgumentenDoorDeDispatcher) {
     t.rij("companyvoorwaarden", {{"CompanyID", 1}, {"LanguageID", 2}, {"Voorwaarden", "Terms"}});
     std::unique_ptr<DatabaseStaat> staat(new DatabaseStaat{t.pad.string(), std::move(t.db), {}, nullptr, {}});
     ArmRegister arms;
+    Diensten diensten;
     registreer_document(arms);
     Aanroeper wie{"s1", "Tester"};
     auto vraag = [&](const Json& args) {
-        auto u = met_taal(NL, [&] { return opdracht_uitvoeren(arms, *staat, wie, "document_html", args); });
+        auto u = met_taal(NL, [&] { return opdracht_uitvoeren(arms, diensten, *staat, wie, "document_html", args); });
         return u ? *u : Json(u.error());
     };
     EXPECT_EQ(vraag(Json::object()), "cardsHandle ontbreekt");

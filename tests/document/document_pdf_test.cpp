@@ -48,7 +48,7 @@ TEST(DocumentTotalen, HtmlGelijkAanDeRekenmachine) {
                            {"UserRegelKortingPercentage", kies(3) == 0 ? kies(50) : 0}});
         }
         DocumentTotalen d = t.totalen_opslaan(h);
-        auto a = document_html(t.db, h, std::nullopt, nullptr, TOTALEN, std::nullopt);
+        auto a = document_html(t.db, test::document_diensten(), h, std::nullopt, nullptr, TOTALEN, std::nullopt);
         ASSERT_TRUE(a) << a.error();
         std::string verwacht = std::string(DOCUMENT_CSP) + std::string(DOCUMENT_STIJL) +
                                bedrag_met_valutasymbool(d.excl, "€") + "\n" + bedrag_met_valutasymbool(d.incl, "€") + "\n";
@@ -87,7 +87,7 @@ TEST(DocumentPdf, VierSoortenInDrieTalen) {
             t.document(h, kop);
             t.regel(h, 1, {{"Omschrijving", "Eiken tafel"}, {"Hoeveelheid", s.teken * 2}, {"EenheidsPrijsExclBTW", 250}});
             t.totalen_opslaan(h);
-            auto a = document_html(t.db, h, std::nullopt, nullptr, std::nullopt, std::nullopt);
+            auto a = document_html(t.db, test::document_diensten(), h, std::nullopt, nullptr, std::nullopt, std::nullopt);
             ASSERT_TRUE(a) << a.error();
             fs::path pdf = map / (std::to_string(h) + ".pdf");
             auto r = html_naar_pdf((*a)["html"].get<std::string>(), pdf.string());
@@ -115,7 +115,7 @@ TEST(DocumentPdf, BetaalcodeLeidtNaarDeBetaallink) {
     t.zet("UPDATE mollie SET IsToonQr = 1");
     t.rij("betaallinks", {{"CardsHandle", 1}, {"MollieID", "pl_7Hc2kQ9xZp"}, {"Status", "open"}, {"Link", link},
                           {"Bedrag", 121.0}});
-    auto a = document_html(t.db, 1, std::nullopt, nullptr, std::nullopt, std::nullopt);
+    auto a = document_html(t.db, test::document_diensten(), 1, std::nullopt, nullptr, std::nullopt, std::nullopt);
     ASSERT_TRUE(a) << a.error();
     fs::path map = fs::temp_directory_path() / ("vz-document-qr-" + std::to_string(::getpid()));
     fs::create_directories(map);
@@ -137,7 +137,7 @@ TEST(DocumentPdf, EigenSjabloonMetScriptVoorDeKop) {
     const std::string bron =
         "<script>document.addEventListener('DOMContentLoaded', () => { document.body.textContent = 'VERANDERD'; });"
         "</script><html><head><title>x</title></head><body><p>ORIGINEEL {{doc.nummer}}</p></body></html>";
-    auto a = document_html(t.db, 1, std::nullopt, nullptr, std::string_view(bron), std::nullopt);
+    auto a = document_html(t.db, test::document_diensten(), 1, std::nullopt, nullptr, std::string_view(bron), std::nullopt);
     ASSERT_TRUE(a) << a.error();
     fs::path pdf = fs::temp_directory_path() / ("vz-document-script-" + std::to_string(::getpid()) + ".pdf");
     auto r = html_naar_pdf((*a)["html"].get<std::string>(), pdf.string());

@@ -47,20 +47,18 @@ struct MailDb : TestDb {
 
 TEST(Mailsjablonen, LeegZonderDocumentTeLezen) {
     MailDb t;
-    document_gegevens_maker_zetten(nullptr);
-    EXPECT_EQ(*mailsjablonen(t.db, 999), Json({{"sjablonen", Json::array()}}));
+    EXPECT_EQ(*mailsjablonen(t.db, 999, nullptr), Json({{"sjablonen", Json::array()}}));
     t.sjabloon(1, "leeg", "<p> </p><br>");
     t.sjabloon(2, "ander soort", "Tekst", 1);
-    EXPECT_EQ(*mailsjablonen(t.db, 999), Json({{"sjablonen", Json::array()}}));
+    EXPECT_EQ(*mailsjablonen(t.db, 999, nullptr), Json({{"sjablonen", Json::array()}}));
 }
 
 TEST(Mailsjablonen, VolgordeEnInvullen) {
     MailDb t;
-    document_gegevens_maker_zetten(proef_maker);
     t.sjabloon(3, "b", "Beste [*KLANTNAAM*],<br><br>Betaal via [*BETAALLINK*].");
     t.sjabloon(2, "A", "Beste klant,<br><br>Hierbij de factuur.<br><br>Met vriendelijke groet,<br>Pieter", 0, true);
     t.sjabloon(1, "a", "Hallo,<br>tot ziens");
-    auto r = mailsjablonen(t.db, 12);
+    auto r = mailsjablonen(t.db, 12, proef_maker);
     ASSERT_TRUE(r) << r.error();
     const Json& l = (*r)["sjablonen"];
     ASSERT_EQ(l.size(), 3u);
@@ -78,8 +76,7 @@ TEST(Mailsjablonen, VolgordeEnInvullen) {
     // The placeholder takes the link where the template puts it; values are escaped.
     EXPECT_EQ(l[2]["tekst"], "Beste Jansen &amp; Zn,<br><br>Betaal via " + link + ".");
     // The document builder's failure is the answer.
-    EXPECT_EQ(mailsjablonen(t.db, 13).error(), "Dit document bestaat niet (meer).");
-    document_gegevens_maker_zetten(nullptr);
+    EXPECT_EQ(mailsjablonen(t.db, 13, proef_maker).error(), "Dit document bestaat niet (meer).");
 }
 
 TEST(Mailsjablonen, LinkzinInvoegen) {

@@ -21,6 +21,7 @@ struct OpdrachtFrame {
     TestDb t;
     std::unique_ptr<DatabaseStaat> staat;
     ArmRegister arms;
+    Diensten diensten;
     Aanroeper wie{"s1", "Tester"};
     std::uint64_t gezien = 0;
 
@@ -44,7 +45,7 @@ struct OpdrachtFrame {
         staat->db = std::move(t.db);
     }
     Json vraag(std::string_view naam, const Json& args, Taal taal = EN, const Aanroeper* door = nullptr) {
-        auto u = met_taal(taal, [&] { return opdracht_uitvoeren(arms, *staat, door ? *door : wie, naam, args); });
+        auto u = met_taal(taal, [&] { return opdracht_uitvoeren(arms, diensten, *staat, door ? *door : wie, naam, args); });
         return u ? *u : Json(u.error());
     }
     // The notices published since the last call, as [soort, id, nieuw].

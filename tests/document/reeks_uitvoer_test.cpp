@@ -56,7 +56,6 @@ struct Reeksomgeving : DirectOmgeving {
         ::setenv("XDG_RUNTIME_DIR", (bin / "run").c_str(), 1);
     }
     ~Reeksomgeving() {
-        reeks_pdfmaker_zetten(nullptr);
         if (oud_run) ::setenv("XDG_RUNTIME_DIR", oud_run->c_str(), 1);
         else ::unsetenv("XDG_RUNTIME_DIR");
     }
@@ -132,7 +131,7 @@ TEST(ReeksBestand, VeiligInDeGekozenMap) {
 
 TEST(ReeksUitvoer, Weigeringen) {
     Reeksomgeving o(2);
-    reeks_pdfmaker_zetten(kapotte_pdf);
+    o.diensten.pdf_maker = kapotte_pdf;
     auto a = o.invoke("reeks_uitvoer", o.args(Json::array(), "los"));
     ASSERT_FALSE(a);
     EXPECT_EQ(a.error(), "Er zijn geen documenten gekozen.");
@@ -167,13 +166,13 @@ TEST(ReeksUitvoer, TweedeReeksWachtNiet) {
     std::mutex m;
     std::condition_variable cv;
     bool binnen = false, los = false;
-    reeks_pdfmaker_zetten([&](std::string_view h) {
+    o.diensten.pdf_maker = [&](std::string_view h) {
         std::unique_lock l(m);
         binnen = true;
         cv.notify_all();
         cv.wait(l, [&] { return los; });
         return kapotte_pdf(h);
-    });
+    };
     auto eerste = o.starten("reeks_uitvoer", o.args({1, 2, 3}, "los", {{"map", o.werk.string()}}));
     {
         std::unique_lock l(m);
@@ -198,13 +197,13 @@ TEST(ReeksLos, TienInEenMapMetDrieBestaande) {
     VZ_PROGRAMMA_VEREIST("chromium");
     Reeksomgeving o(10);
     std::atomic<int> bezig{0}, hoogste{0};
-    reeks_pdfmaker_zetten([&](std::string_view html) {
+    o.diensten.pdf_maker = [&](std::string_view html) {
         int nu = ++bezig;
         for (int h = hoogste.load(); nu > h && !hoogste.compare_exchange_weak(h, nu);) {}
         auto r = html_naar_pdf_bytes(html);
         --bezig;
         return r;
-    });
+    };
     std::ofstream(o.werk / "Factuur Bakkerij R-2.pdf") << "oud";
     std::ofstream(o.werk / "Factuur Bakkerij R-7.pdf") << "oud";
     // A link in the folder is replaced, never written through.
@@ -249,10 +248,10 @@ TEST(ReeksLos, TienInEenMapMetDrieBestaande) {
 TEST(ReeksLos, GestoptHoudtWatKlaarIs) {
     Reeksomgeving o(200);
     std::atomic<int> gemaakt{0};
-    reeks_pdfmaker_zetten([&](std::string_view h) {
+    o.diensten.pdf_maker = [&](std::string_view h) {
         if (++gemaakt == 5) (void)o.invoke("reeks_stop", Json::object());
         return kapotte_pdf(h);
-    });
+    };
     auto a = o.invoke("reeks_uitvoer", o.args(handles(200), "los", {{"map", o.werk.string()}}));
     ASSERT_TRUE(a) << a.error();
     EXPECT_EQ((*a)["gestopt"], true);
@@ -267,7 +266,7 @@ TEST(ReeksLos, GestoptHoudtWatKlaarIs) {
 
 TEST(ReeksLos, NietsGemaaktIsDeEersteFout) {
     Reeksomgeving o(2);
-    reeks_pdfmaker_zetten([](std::string_view) -> Uitkomst<std::vector<std::uint8_t>> { return fout("PDF maken: stuk"); });
+    o.diensten.pdf_maker = [](std::string_view) -> Uitkomst<std::vector<std::uint8_t>> { return fout("PDF maken: stuk"); };
     auto a = o.invoke("reeks_uitvoer", o.args({2, 1}, "los", {{"map", o.werk.string()}}));
     ASSERT_FALSE(a);
     EXPECT_EQ(a.error(), "PDF maken: stuk");
@@ -322,10 +321,10 @@ TEST(ReeksSamen, GestoptMaaktGeenPdf) {
     const fs::path doel = o.werk / "Reeks.pdf";
     o.zenity(doel.string());
     const std::size_t mappen = reeks_mappen();
-    reeks_pdfmaker_zetten([&](std::string_view h) {
+    o.diensten.pdf_maker = [&](std::string_view h) {
         (void)o.invoke("reeks_stop", Json::object());
         return kapotte_pdf(h);
-    });
+    };
     auto a = o.invoke("reeks_uitvoer", o.args(handles(6), "samen"));
     ASSERT_TRUE(a) << a.error();
     EXPECT_EQ((*a)["gestopt"], true);
@@ -341,7 +340,7 @@ TEST(ReeksSamen, SamenvoegenMisluktLaatDeLossePdfs) {
     Reeksomgeving o(3);
     const fs::path doel = o.werk / "Archief" / "Reeks.pdf";
     o.zenity(doel.string());
-    reeks_pdfmaker_zetten(kapotte_pdf);
+    o.diensten.pdf_maker = kapotte_pdf;
     const std::size_t mappen = reeks_mappen();
     auto a = o.invoke("reeks_uitvoer", o.args({2, 1, 3}, "samen"));
     ASSERT_TRUE(a) << a.error();
@@ -359,7 +358,7 @@ TEST(ReeksSamen, KopieDieMisluktStaatInDeFouten) {
     Reeksomgeving o(2);
     const fs::path doel = o.werk / "Reeks.pdf";
     o.zenity(doel.string());
-    reeks_pdfmaker_zetten(kapotte_pdf);
+    o.diensten.pdf_maker = kapotte_pdf;
     // Where the folder for the separate PDFs should come stands a file.
     std::ofstream(o.werk / "Reeks") << "in de weg";
     const std::size_t mappen = reeks_mappen();

@@ -67,6 +67,7 @@ TEST(Herstel, CodePerMailEnNieuwWachtwoord) {
     NepMaildienst dienst;
     toets::NepKlok klok;
     Omgeving o;
+    o.diensten.klok = klok.klok();
     ASSERT_TRUE(o.db().exec("DELETE FROM company"));
     legacy::rij(o.db(), "company", {{"CompanyName", "Bakker & Zn"}});
     o.gebruiker("jan", 1, "jan@example.nl", "Jan <de baas>");
@@ -118,6 +119,7 @@ TEST(Herstel, MislukteAfleveringTeltNietEnVijfFouteCodesBeeindigen) {
     NepMaildienst dienst;
     toets::NepKlok klok;
     Omgeving o;
+    o.diensten.klok = klok.klok();
     o.gebruiker("jan", 1, "jan@example.nl");
     dienst.status = 422;
     dienst.antwoord = R"({"errors":[{"detail":"Adres jan@example.nl geweigerd"}]})";

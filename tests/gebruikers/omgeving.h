@@ -31,12 +31,12 @@ inline constexpr const char* WACHTWOORD = "Geheim wachtwoord!";
 struct NepKlok {
     std::atomic<std::int64_t> ns{1'000'000'000'000};
     std::atomic<std::int64_t> seconden{1'800'000'000};
-    NepKlok() {
-        gebruikers_klokken_zetten(
-            [this] { return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(ns.load())); },
-            [this] { return seconden.load(); });
+    // The clock for the services of a test; it reads this object, which must outlive it.
+    Klok klok() {
+        return Klok{.seconden = [this] { return seconden.load(); }, .monotoon = [this] {
+                        return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(ns.load()));
+                    }};
     }
-    ~NepKlok() { gebruikers_klokken_zetten({}, {}); }
     void verder(double s) {
         ns += static_cast<std::int64_t>(s * 1e9);
         seconden += static_cast<std::int64_t>(s);
@@ -75,7 +75,7 @@ public:
 
     Uitkomst<Json> vraag(std::string_view naam, const Json& args = Json::object(),
                          const Aanroeper& wie = Aanroeper{"venster", "PC1"}) {
-        return opdracht_uitvoeren(arms, *staat_, wie, naam, args);
+        return opdracht_uitvoeren(arms, diensten, *staat_, wie, naam, args);
     }
 
     // A user with the fast hash; gives its id. Role 1 is the administrator role.
@@ -110,6 +110,7 @@ public:
     }
 
     ArmRegister arms;
+    Diensten diensten;
 
 private:
     std::filesystem::path map_;
@@ -124,7 +125,7 @@ inline std::shared_ptr<PlatformStaat> platform_staat(const std::shared_ptr<Omgev
     staat->aanroeper = Aanroeper{"0123456789abcdef", "PC1"};
     staat->database = std::shared_ptr<DatabaseStaat>(omgeving, &omgeving->staat());
     lokale_weg_zetten([omgeving](DatabaseStaat& s, const Aanroeper& wie, std::string_view naam, const Json& args) {
-        return opdracht_uitvoeren(omgeving->arms, s, wie, naam, args);
+        return opdracht_uitvoeren(omgeving->arms, omgeving->diensten, s, wie, naam, args);
     });
     return staat;
 }

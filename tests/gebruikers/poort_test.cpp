@@ -111,6 +111,7 @@ TEST(Poort, RechtenVanDeRol) {
 TEST(Aanmelden, OnbekendEnFoutZijnGelijkEnTellenSamen) {
     Omgeving o;
     toets::NepKlok klok;
+    o.diensten.klok = klok.klok();
     o.gebruiker("admin");
     EXPECT_EQ(o.aanmelden("niemand").error(), "Onjuiste gebruikersnaam of wachtwoord.");
     EXPECT_EQ(o.aanmelden("admin", PC1, "fout").error(), "Onjuiste gebruikersnaam of wachtwoord.");

@@ -54,6 +54,7 @@ TEST(Support, UitdagingEnAntwoordcode) {
     }
     toets::NepKlok klok;
     Omgeving o;
+    o.diensten.klok = klok.klok();
     auto sleutel = sleutelpaar(o.map());
     ASSERT_TRUE(sleutel);
     support_sleutel_zetten(sleutel);

@@ -45,19 +45,21 @@ TEST(Wachtwoord, Eisen) {
 
 TEST(Wachtwoord, WachttijdenGroeien) {
     NepKlok klok;
+    const Klok tijd = klok.klok();
     const std::string k = "toets\x01wachten";
     fouten_wissen(k);
-    for (int i = 0; i < 4; ++i) fout_registreren(k);
-    EXPECT_FALSE(wachttijd_na_fouten(k)) << "four failures cost nothing";
-    fout_registreren(k);
+    for (int i = 0; i < 4; ++i) fout_registreren(tijd, k);
+    EXPECT_FALSE(wachttijd_na_fouten(tijd, k)) << "four failures cost nothing";
+    fout_registreren(tijd, k);
     klok.verder(9.5);
-    EXPECT_EQ(wacht_melding(k).value_or(""), "Te vaak een verkeerd wachtwoord. Probeer het over 21 seconden opnieuw.");
+    EXPECT_EQ(wacht_melding(tijd, k).value_or(""),
+              "Te vaak een verkeerd wachtwoord. Probeer het over 21 seconden opnieuw.");
     klok.verder(21);
-    EXPECT_FALSE(wachttijd_na_fouten(k));
-    fout_registreren(k);
-    EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(*wachttijd_na_fouten(k)).count(), 60);
-    for (int i = 0; i < 6; ++i) fout_registreren(k);
-    EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(*wachttijd_na_fouten(k)).count(), 300);
+    EXPECT_FALSE(wachttijd_na_fouten(tijd, k));
+    fout_registreren(tijd, k);
+    EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(*wachttijd_na_fouten(tijd, k)).count(), 60);
+    for (int i = 0; i < 6; ++i) fout_registreren(tijd, k);
+    EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(*wachttijd_na_fouten(tijd, k)).count(), 300);
     fouten_wissen(k);
-    EXPECT_FALSE(wachttijd_na_fouten(k));
+    EXPECT_FALSE(wachttijd_na_fouten(tijd, k));
 }

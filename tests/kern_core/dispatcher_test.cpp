@@ -44,6 +44,7 @@ TEST(Opdrachtnamen, LijstIsVolledigEnUniek) {
 
 TEST(Opdrachtnamen, RegistratieHoudtZichAanDeLijst) {
     ArmRegister r;
+    Diensten diensten;
     alle_arms_registreren(r);
     EXPECT_TRUE(r.dubbel().empty()) << "twice registered: " << (r.dubbel().empty() ? "" : r.dubbel().front());
     for (const auto& n : r.exacte_namen()) EXPECT_TRUE(opdracht_bekend(n)) << n << " is not an opdracht name";
@@ -62,6 +63,7 @@ TEST(Opdrachtnamen, RegistratieHoudtZichAanDeLijst) {
 
 TEST(ArmRegister, DubbelEnVoorvoegsels) {
     ArmRegister r;
+    Diensten diensten;
     auto arm = [](Opdracht&) -> Uitkomst<Json> { return Json("x"); };
     r.exact("klanten", arm);
     r.exact("klanten", arm);
@@ -73,6 +75,7 @@ TEST(ArmRegister, DubbelEnVoorvoegsels) {
 TEST(Dispatcher, NamenEnVoorvoegsels) {
     TijdelijkeStaat st;
     ArmRegister r;
+    Diensten diensten;
     r.exact("klanten", [](Opdracht&) -> Uitkomst<Json> { return Json("klanten"); });
     r.voorvoegsel("woo_", [](Opdracht& op) -> Uitkomst<Json> { return Json("woo:" + std::string(op.naam)); });
     for (auto v : BULKMAIL_VOORVOEGSELS)
@@ -95,7 +98,7 @@ TEST(Dispatcher, NamenEnVoorvoegsels) {
         {"bulkmail_start", "bulk:bulkmail_start"},
     };
     for (const auto& g : gevallen) {
-        auto a = opdracht_uitvoeren(r, *st, VENSTER, g.naam, Json::object());
+        auto a = opdracht_uitvoeren(r, diensten, *st, VENSTER, g.naam, Json::object());
         if (g.antwoord) {
             ASSERT_TRUE(a) << g.naam << ": " << a.error();
             EXPECT_EQ(*a, Json(*g.antwoord));
@@ -106,16 +109,17 @@ TEST(Dispatcher, NamenEnVoorvoegsels) {
     }
     // The program's own registry: the prefixes answer as unknown until their modules land,
     // in Dutch whatever the language.
-    auto w = opdracht_taak(programma_arms(), *st, VENSTER, "woo_orders", Json::object(), EN);
+    auto w = opdracht_taak(programma_arms(), toets::programma_diensten(), *st, VENSTER, "woo_orders", Json::object(), EN);
     ASSERT_FALSE(w);
     EXPECT_EQ(w.error(), "Onbekend commando: woo_orders");
-    auto k = opdracht_taak(programma_arms(), *st, VENSTER, "Klanten", Json::object(), DE);
+    auto k = opdracht_taak(programma_arms(), toets::programma_diensten(), *st, VENSTER, "Klanten", Json::object(), DE);
     EXPECT_EQ(k.error(), "Onbekend commando: Klanten");
 }
 
 TEST(CallTaak, TaalVanHetVerzoek) {
     TijdelijkeStaat st;
     ArmRegister r;
+    Diensten diensten;
     r.exact("klanten", [](Opdracht&) -> Uitkomst<Json> { return Json(static_cast<int>(huidige_taal())); });
     r.exact("producten", [](Opdracht&) -> Uitkomst<Json> { return fout(std::string(tekst({"nee", "no", "nein"}))); });
     const std::pair<const char*, Taal> gevallen[] = {
@@ -123,13 +127,13 @@ TEST(CallTaak, TaalVanHetVerzoek) {
         {"nl", NL}, {"fr", NL},  {"e", NL},     {"", NL},        {"d\xC3\xA9", NL},
     };
     for (auto [code, verwacht] : gevallen) {
-        auto a = opdracht_taak(r, *st, VENSTER, "klanten", Json::object(), taal_code(code));
+        auto a = opdracht_taak(r, diensten, *st, VENSTER, "klanten", Json::object(), taal_code(code));
         ASSERT_TRUE(a);
         EXPECT_EQ(a->get<int>(), verwacht) << code;
     }
     // The thread's own byte comes back, also after a failure.
     taal_byte() = TAAL_NIET_GEZET;
-    auto f = opdracht_taak(r, *st, VENSTER, "producten", nullptr, DE);
+    auto f = opdracht_taak(r, diensten, *st, VENSTER, "producten", nullptr, DE);
     EXPECT_EQ(f.error(), "nein");
     EXPECT_EQ(taal_byte(), TAAL_NIET_GEZET);
 }
@@ -137,11 +141,12 @@ TEST(CallTaak, TaalVanHetVerzoek) {
 TEST(CallTaak, LogregelsZonderFouttekst) {
     TijdelijkeStaat st;
     ArmRegister r;
+    Diensten diensten;
     r.exact("klanten", [](Opdracht&) -> Uitkomst<Json> { return Json(true); });
     r.exact("producten", [](Opdracht&) -> Uitkomst<Json> { return fout("geheim detail"); });
     logring_legen();
-    ASSERT_TRUE(opdracht_taak(r, *st, VENSTER, "klanten", Json::object(), NL));
-    ASSERT_FALSE(opdracht_taak(r, *st, VENSTER, "producten", Json::object(), NL));
+    ASSERT_TRUE(opdracht_taak(r, diensten, *st, VENSTER, "klanten", Json::object(), NL));
+    ASSERT_FALSE(opdracht_taak(r, diensten, *st, VENSTER, "producten", Json::object(), NL));
     auto regels = logregels();
     ASSERT_EQ(regels.size(), 3u);
     EXPECT_TRUE(regels[0].ends_with(" call klanten")) << regels[0];
@@ -153,6 +158,7 @@ TEST(CallTaak, LogregelsZonderFouttekst) {
 TEST(Dispatcher, GeregistreerdeBewakingen) {
     TijdelijkeStaat st(CARDS);
     ArmRegister r;
+    Diensten diensten;
     int gelopen = 0;
     auto arm = [&](Opdracht&) -> Uitkomst<Json> {
         ++gelopen;
@@ -197,7 +203,7 @@ TEST(Dispatcher, GeregistreerdeBewakingen) {
     for (const auto& g : gevallen) {
         volgorde.clear();
         const int voor = gelopen;
-        auto a = opdracht_uitvoeren(r, *st, VENSTER, g.naam, g.args);
+        auto a = opdracht_uitvoeren(r, diensten, *st, VENSTER, g.naam, g.args);
         EXPECT_EQ(volgorde, g.bewakingen) << g.naam << " " << g.args.dump();
         EXPECT_EQ(!a, g.geweigerd) << g.naam << " " << g.args.dump();
         EXPECT_EQ(gelopen - voor, g.geweigerd ? 0 : 1) << g.naam;
@@ -215,7 +221,7 @@ TEST(Dispatcher, GeregistreerdeBewakingen) {
         return fout("aanmelden");
     });
     volgorde.clear();
-    auto a = opdracht_uitvoeren(r, *st, VENSTER, "factuur_wissen", {{"cardsHandle", 12}});
+    auto a = opdracht_uitvoeren(r, diensten, *st, VENSTER, "factuur_wissen", {{"cardsHandle", 12}});
     ASSERT_FALSE(a);
     EXPECT_EQ(a.error(), "aanmelden");
     EXPECT_TRUE(volgorde.empty());
@@ -224,6 +230,7 @@ TEST(Dispatcher, GeregistreerdeBewakingen) {
 TEST(Dispatcher, MeldingenAlleenNaSuccesEnMetEffectieveAanroeper) {
     TijdelijkeStaat st;
     ArmRegister r;
+    Diensten diensten;
     r.exact("klant_save", [](Opdracht& op) -> Uitkomst<Json> {
         op.melden("klant", 7, true);
         // The notice is not published while the arm still runs.
@@ -237,9 +244,9 @@ TEST(Dispatcher, MeldingenAlleenNaSuccesEnMetEffectieveAanroeper) {
     r.poort_zetten([](Db&, const std::string&, const Aanroeper& a, std::string_view, const Json&) -> Uitkomst<Aanroeper> {
         return Aanroeper{a.sessie, "Anna (" + a.naam + ")"};
     });
-    ASSERT_FALSE(opdracht_uitvoeren(r, *st, VENSTER, "product_opslaan", Json::object()));
+    ASSERT_FALSE(opdracht_uitvoeren(r, diensten, *st, VENSTER, "product_opslaan", Json::object()));
     EXPECT_EQ(sessie_register(*st).seq(), 0u);
-    ASSERT_TRUE(opdracht_uitvoeren(r, *st, VENSTER, "klant_save", Json::object()));
+    ASSERT_TRUE(opdracht_uitvoeren(r, diensten, *st, VENSTER, "klant_save", Json::object()));
     // A new reader learns where the ring stands; the notice names the effective caller.
     auto a = sessie_register(*st).wijzigingen_wachten(0, VENSTER, std::chrono::milliseconds(0));
     EXPECT_EQ(a.seq, 1u);
@@ -252,11 +259,12 @@ TEST(Dispatcher, MeldingenAlleenNaSuccesEnMetEffectieveAanroeper) {
 TEST(Dispatcher, PoortWeigertZonderActiviteit) {
     TijdelijkeStaat st;
     ArmRegister r;
+    Diensten diensten;
     r.exact("klanten", [](Opdracht&) -> Uitkomst<Json> { return Json(true); });
     r.poort_zetten([](Db&, const std::string&, const Aanroeper&, std::string_view naam, const Json&) -> Uitkomst<Aanroeper> {
         return fout("NIET_AANGEMELD: Meld je eerst aan. (" + std::string(naam) + ")");
     });
-    auto a = opdracht_uitvoeren(r, *st, VENSTER, "klanten", Json::object());
+    auto a = opdracht_uitvoeren(r, diensten, *st, VENSTER, "klanten", Json::object());
     EXPECT_EQ(a.error(), "NIET_AANGEMELD: Meld je eerst aan. (klanten)");
     EXPECT_TRUE(sessie_register(*st).sessies().empty());
     auto w = wacht_via_poort(r, *st, VENSTER);
@@ -266,6 +274,7 @@ TEST(Dispatcher, PoortWeigertZonderActiviteit) {
 TEST(Dispatcher, VergiftigdSlot) {
     TijdelijkeStaat st;
     ArmRegister r;
+    Diensten diensten;
     // Registered first, so that these stand-ins win over the modules' own arms of the names.
     r.exact("klanten", [](Opdracht& op) -> Uitkomst<Json> {
         return op.vergrendeld([](Db&) -> Uitkomst<Json> { throw std::runtime_error("kapot"); });
@@ -274,17 +283,17 @@ TEST(Dispatcher, VergiftigdSlot) {
     alle_arms_registreren(r);
 
     // An exception outside the state lock is a message, and the lock stays sound.
-    auto p = opdracht_taak(r, *st, VENSTER, "producten", Json::object(), NL);
+    auto p = opdracht_taak(r, diensten, *st, VENSTER, "producten", Json::object(), NL);
     ASSERT_FALSE(p);
     EXPECT_NE(p.error().find("buiten het slot"), std::string::npos);
     EXPECT_FALSE(st->slot.vergiftigd());
-    EXPECT_TRUE(opdracht_taak(r, *st, VENSTER, "sessies", Json::object(), NL));
+    EXPECT_TRUE(opdracht_taak(r, diensten, *st, VENSTER, "sessies", Json::object(), NL));
 
-    auto k = opdracht_taak(r, *st, VENSTER, "klanten", Json::object(), NL);
+    auto k = opdracht_taak(r, diensten, *st, VENSTER, "klanten", Json::object(), NL);
     ASSERT_FALSE(k);
     EXPECT_TRUE(st->slot.vergiftigd());
     for (auto naam : {"sessies", "db_info", "modules", "Klanten", "klant_sluit"}) {
-        auto a = opdracht_taak(r, *st, VENSTER, naam, Json::object(), DE);
+        auto a = opdracht_taak(r, diensten, *st, VENSTER, naam, Json::object(), DE);
         ASSERT_FALSE(a) << naam;
         EXPECT_EQ(a.error(), "poisoned lock: another task failed inside") << naam;
     }
@@ -326,6 +335,7 @@ TEST(Sessies, OnafDocumentenVanVerdwenenSessiesOpruimen) {
         return gelukt();
     });
     ArmRegister r;
+    Diensten diensten;
     EXPECT_EQ(wacht_via_poort(r, *st, VENSTER).error(), "poisoned lock: another task failed inside");
 }
 

@@ -23,6 +23,12 @@ inline const ArmRegister& programma_arms() {
     return arms;
 }
 
+// The services the program builds at start.
+inline const Diensten& programma_diensten() {
+    static const Diensten d = diensten_bouwen();
+    return d;
+}
+
 class TijdelijkeStaat {
 public:
     // Creates a fresh SQLite file with the given schema script.

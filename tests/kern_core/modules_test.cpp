@@ -37,7 +37,7 @@ Json mod(std::initializer_list<std::pair<const char*, bool>> uit) {
 
 TEST(Modules, NieuweDatabaseStandaarden) {
     TijdelijkeStaat st(OUD);
-    auto a = opdracht_taak(programma_arms(), *st, WIE, "modules", Json::object(), NL);
+    auto a = opdracht_taak(programma_arms(), toets::programma_diensten(), *st, WIE, "modules", Json::object(), NL);
     ASSERT_TRUE(a) << a.error();
     EXPECT_EQ(*a, (Json{{"modules", mod({})}, {"orderbevestigingen", 0}}));
     // Opening made the column and the opdracht the row; the row carries the defaults the old
@@ -54,13 +54,13 @@ TEST(Modules, NieuweDatabaseStandaarden) {
 TEST(Modules, OrdersEnPeppolVolgenDeGegevens) {
     TijdelijkeStaat st(OUD);
     ASSERT_TRUE(st->db.exec("INSERT INTO cards VALUES (1, 4, 0); UPDATE company SET LandID = 2;"));
-    auto a = opdracht_taak(programma_arms(), *st, WIE, "modules", Json::object(), NL);
+    auto a = opdracht_taak(programma_arms(), toets::programma_diensten(), *st, WIE, "modules", Json::object(), NL);
     ASSERT_TRUE(a) << a.error();
     EXPECT_EQ((*a)["modules"], mod({{"orders", true}, {"peppol", true}}));
     EXPECT_EQ((*a)["orderbevestigingen"], 1);
 
     // Saving orders off keeps it off although confirmations exist.
-    auto b = opdracht_taak(programma_arms(), *st, WIE, "modules_opslaan", Json{{"modules", {{"orders", false}}}}, NL);
+    auto b = opdracht_taak(programma_arms(), toets::programma_diensten(), *st, WIE, "modules_opslaan", Json{{"modules", {{"orders", false}}}}, NL);
     ASSERT_TRUE(b) << b.error();
     EXPECT_FALSE((*b)["modules"]["orders"].get<bool>());
 }
@@ -68,6 +68,7 @@ TEST(Modules, OrdersEnPeppolVolgenDeGegevens) {
 TEST(Modules, DeModuleZegtZelfOfZeInGebruikIs) {
     TijdelijkeStaat st(OUD);
     ArmRegister r;
+    const Diensten diensten;
     registreer_kern(r);  // the providers come after the arms, as at start-up
     int gevraagd = 0;
     r.modulestand("agenda", [&](Db&) {
@@ -75,14 +76,14 @@ TEST(Modules, DeModuleZegtZelfOfZeInGebruikIs) {
         return std::int64_t{0};
     });
     r.modulestand("orders", [](Db&) { return std::int64_t{3}; });
-    auto a = opdracht_uitvoeren(r, *st, WIE, "modules", Json::object());
+    auto a = opdracht_uitvoeren(r, diensten, *st, WIE, "modules", Json::object());
     ASSERT_TRUE(a) << a.error();
     // Without a provider a key is on, "peppol" included.
     EXPECT_EQ((*a)["modules"], mod({{"agenda", false}, {"orders", true}, {"peppol", true}}));
     EXPECT_EQ((*a)["orderbevestigingen"], 3);
     EXPECT_EQ(gevraagd, 1);
     // A stored choice wins, and the module is not asked.
-    auto b = opdracht_uitvoeren(r, *st, WIE, "modules_opslaan", Json{{"modules", {{"agenda", true}}}});
+    auto b = opdracht_uitvoeren(r, diensten, *st, WIE, "modules_opslaan", Json{{"modules", {{"agenda", true}}}});
     ASSERT_TRUE(b) << b.error();
     EXPECT_TRUE((*b)["modules"]["agenda"].get<bool>());
     EXPECT_EQ(gevraagd, 1);
@@ -90,13 +91,13 @@ TEST(Modules, DeModuleZegtZelfOfZeInGebruikIs) {
 
 TEST(Modules, OpslaanAlleenGeldigeSleutelsEnMelding) {
     TijdelijkeStaat st(OUD);
-    ASSERT_TRUE(opdracht_taak(programma_arms(), *st, WIE, "modules", Json::object(), NL));
+    ASSERT_TRUE(opdracht_taak(programma_arms(), toets::programma_diensten(), *st, WIE, "modules", Json::object(), NL));
     ASSERT_TRUE(st->db.exec("UPDATE config SET ModulesZichtbaar = '{\"foo\":true,\"agenda\":false}'"));
     auto& reg = sessie_register(*st);
     const auto voor = reg.seq();
 
     Json args = Json::parse(R"({"modules": {"bank": false, "foo": true, "uren": "nee"}})");
-    auto a = opdracht_taak(programma_arms(), *st, WIE, "modules_opslaan", args, NL);
+    auto a = opdracht_taak(programma_arms(), toets::programma_diensten(), *st, WIE, "modules_opslaan", args, NL);
     ASSERT_TRUE(a) << a.error();
     EXPECT_EQ((*a)["modules"], mod({{"bank", false}, {"agenda", false}}));
     auto s = st->db.prepare("SELECT ModulesZichtbaar FROM config");
@@ -108,17 +109,17 @@ TEST(Modules, OpslaanAlleenGeldigeSleutelsEnMelding) {
     EXPECT_EQ(reg.laatste_wijziger("modules", 0), std::optional<std::string>(WIE.naam));
 
     // Without "modules" the stored choice is written back unchanged.
-    auto b = opdracht_taak(programma_arms(), *st, WIE, "modules_opslaan", nullptr, NL);
+    auto b = opdracht_taak(programma_arms(), toets::programma_diensten(), *st, WIE, "modules_opslaan", nullptr, NL);
     ASSERT_TRUE(b);
     EXPECT_EQ((*b)["modules"], (*a)["modules"]);
 }
 
 TEST(Modules, OnleesbareOpslagTeltAlsNiets) {
     TijdelijkeStaat st(OUD);
-    ASSERT_TRUE(opdracht_taak(programma_arms(), *st, WIE, "modules", Json::object(), NL));
+    ASSERT_TRUE(opdracht_taak(programma_arms(), toets::programma_diensten(), *st, WIE, "modules", Json::object(), NL));
     ASSERT_TRUE(st->db.exec("UPDATE config SET ModulesZichtbaar = '[1,2]'"));
     EXPECT_EQ(modules_lezen(st->db), Json::object());
-    auto a = opdracht_taak(programma_arms(), *st, WIE, "modules_opslaan", Json{{"modules", {{"uren", false}}}}, NL);
+    auto a = opdracht_taak(programma_arms(), toets::programma_diensten(), *st, WIE, "modules_opslaan", Json{{"modules", {{"uren", false}}}}, NL);
     ASSERT_TRUE(a);
     auto s = st->db.prepare("SELECT ModulesZichtbaar FROM config");
     ASSERT_TRUE(*s->stap());
@@ -127,7 +128,7 @@ TEST(Modules, OnleesbareOpslagTeltAlsNiets) {
 
 TEST(Modules, MisluktOpslaanGeeftGeenMelding) {
     TijdelijkeStaat st;  // no config table at all
-    auto a = opdracht_taak(programma_arms(), *st, WIE, "modules_opslaan", Json{{"modules", {{"bank", false}}}}, NL);
+    auto a = opdracht_taak(programma_arms(), toets::programma_diensten(), *st, WIE, "modules_opslaan", Json{{"modules", {{"bank", false}}}}, NL);
     ASSERT_FALSE(a);
     EXPECT_EQ(sessie_register(*st).seq(), 0u);
 }
@@ -137,7 +138,7 @@ TEST(DbInfo, Antwoord) {
     ASSERT_TRUE(st->db.exec("PRAGMA user_version = 39; INSERT INTO config (AppVersion, Teller, Marge) VALUES ('7.2', 0, 0)"));
     const std::string pad = st->pad;
     st->pad = "\\\\?\\" + pad;
-    auto a = opdracht_taak(programma_arms(), *st, WIE, "db_info", Json::object(), NL);
+    auto a = opdracht_taak(programma_arms(), toets::programma_diensten(), *st, WIE, "db_info", Json::object(), NL);
     ASSERT_TRUE(a) << a.error();
     EXPECT_EQ((*a)["path"], pad);
     EXPECT_EQ((*a)["structuur"], 39);
@@ -146,7 +147,7 @@ TEST(DbInfo, Antwoord) {
     EXPECT_TRUE((*a).contains("os") && (*a).contains("arch"));
 
     TijdelijkeStaat leeg;
-    auto b = opdracht_taak(programma_arms(), *leeg, WIE, "db_info", Json::object(), NL);
+    auto b = opdracht_taak(programma_arms(), toets::programma_diensten(), *leeg, WIE, "db_info", Json::object(), NL);
     ASSERT_TRUE(b);
     EXPECT_TRUE((*b)["veldorix"].is_null());
     EXPECT_EQ((*b)["structuur"], 0);
@@ -154,7 +155,7 @@ TEST(DbInfo, Antwoord) {
 
 TEST(Sessies, OpdrachtSessiesToontDeAanroeper) {
     TijdelijkeStaat st;
-    auto a = opdracht_taak(programma_arms(), *st, WIE, "sessies", Json::object(), NL);
+    auto a = opdracht_taak(programma_arms(), toets::programma_diensten(), *st, WIE, "sessies", Json::object(), NL);
     ASSERT_TRUE(a);
     ASSERT_EQ(a->size(), 1u);
     EXPECT_EQ((*a)[0]["sessie"], WIE.sessie);

@@ -61,10 +61,11 @@ TEST(Bijlage, OpdrachtenThroughTheFrame) {
     const std::int64_t id = k->klant_id;
     auto staat = std::unique_ptr<DatabaseStaat>(new DatabaseStaat{t.pad.string(), std::move(t.db), {}, nullptr, {}});
     ArmRegister arms;
+    Diensten diensten;
     registreer_klant(arms);
     const Aanroeper A{"s1", "Anna"}, B{"s2", "Bram"};
     auto vraag = [&](const Aanroeper& wie, const char* naam, Json args) {
-        auto u = opdracht_uitvoeren(arms, *staat, wie, naam, args);
+        auto u = opdracht_uitvoeren(arms, diensten, *staat, wie, naam, args);
         return u ? *u : Json(u.error());
     };
     EXPECT_EQ(vraag(A, "bijlage_toevoegen", {{"klantId", id}, {"naam", "Report.pdf"}, {"data", b64(3)}}),

@@ -68,7 +68,8 @@ Uitkomst<Json> invoke(const std::string& naam, const Json& args, std::shared_ptr
     static const DirectRegister r = [] {
         DirectRegister d;
         registreer_direct_klant(d);
-        buitendiensten_aanreiken(buitendienst_haken());
+        static const Diensten diensten;
+        buitendiensten_aanreiken(buitendienst_haken(), diensten);
         registreer_direct_buitendiensten(d);
         return d;
     }();
@@ -92,9 +93,10 @@ TEST(KlantDirect, OpenAndSaveAnAttachment) {
     auto staat = std::make_shared<PlatformStaat>();
     staat->database.reset(new DatabaseStaat{t.pad.string(), std::move(t.db), {}, nullptr, {}});
     static ArmRegister arms;
+    static Diensten diensten;
     if (!arms.zoeken("bijlage_get")) registreer_klant(arms);
     lokale_weg_zetten([](DatabaseStaat& s, const Aanroeper& wie, std::string_view n, const Json& a) {
-        return opdracht_uitvoeren(arms, s, wie, n, a);
+        return opdracht_uitvoeren(arms, diensten, s, wie, n, a);
     });
     auto open = invoke("bijlage_open", {{"klantId", id}, {"naam", "offerte.pdf"}}, staat);
     ASSERT_TRUE(open) << open.error();

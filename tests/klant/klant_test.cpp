@@ -21,13 +21,14 @@ struct Frame {
     test::TestDb& t;
     std::unique_ptr<DatabaseStaat> staat;
     ArmRegister arms;
+    Diensten diensten;
     explicit Frame(test::TestDb& t_) : t(t_) {
         staat.reset(new DatabaseStaat{t.pad.string(), std::move(t.db), {}, nullptr, {}});
         registreer_klant(arms);
     }
     ~Frame() { t.db = std::move(staat->db); }
     Json vraag(const Aanroeper& wie, const char* naam, const Json& args) {
-        auto u = opdracht_uitvoeren(arms, *staat, wie, naam, args);
+        auto u = opdracht_uitvoeren(arms, diensten, *staat, wie, naam, args);
         return u ? *u : Json(u.error());
     }
     Db& db() { return staat->db; }

@@ -42,6 +42,7 @@ private:
 struct DirectFrame {
     test::TestDb t;
     ArmRegister arms;
+    Diensten diensten;
     std::shared_ptr<PlatformStaat> staat = std::make_shared<PlatformStaat>();
     fs::path map;
     Omgeving pad{"PATH"}, downloads{"XDG_DOWNLOAD_DIR"}, runtime{"XDG_RUNTIME_DIR"};
@@ -68,7 +69,7 @@ struct DirectFrame {
         staat->aanroeper = Aanroeper{"0123456789abcdef", "PC1"};
         staat->database.reset(new DatabaseStaat{t.pad.string(), std::move(t.db), {}, nullptr, {}});
         lokale_weg_zetten([this](DatabaseStaat& s, const Aanroeper& wie, std::string_view naam, const Json& args) {
-            return opdracht_uitvoeren(arms, s, wie, naam, args);
+            return opdracht_uitvoeren(arms, diensten, s, wie, naam, args);
         });
     }
     ~DirectFrame() {
@@ -78,7 +79,7 @@ struct DirectFrame {
         fs::remove_all(map, ec);
     }
     Json opdracht(std::string_view naam, const Json& args) {
-        auto r = opdracht_uitvoeren(arms, *staat->database, staat->aanroeper, naam, args);
+        auto r = opdracht_uitvoeren(arms, diensten, *staat->database, staat->aanroeper, naam, args);
         return r ? *r : Json(r.error());
     }
     Uitkomst<Json> invoke(const std::string& naam, const Json& args) {

@@ -334,11 +334,9 @@ struct VerstuurFrame : test::OpdrachtFrame {
                   t.rij("cards", {{"CardsHandle", 12}, {"KlantID", 4}, {"FullCardID", "F2024-0012"}});
                   ASSERT_TRUE(t.db.exec("DELETE FROM emaillog"));
               },
-              [](ArmRegister& r) {
-                  registreer_mail(r);
-                  mail_buren_zetten(MailBuren{.nog_in_aanmaak = document_nog_in_aanmaak});
-              }) {}
-    ~VerstuurFrame() { mail_buren_zetten({}); }
+              [](ArmRegister& r) { registreer_mail(r); }) {
+        diensten.mail = std::make_shared<const MailBuren>(MailBuren{.nog_in_aanmaak = document_nog_in_aanmaak});
+    }
     std::string logrij() { return waarde("SELECT Status || '|' || Foutmelding || '|' || EmailTO FROM emaillog"); }
 };
 
@@ -380,7 +378,7 @@ TEST(MailVersturen, AfleverenZonderSlot) {
     std::thread ander([&] {
         // Waits until the mail is on its way, then asks something that needs the lock.
         vz::test::afwachten([&] { return !f.dienst.mails().empty(); });
-        auto r = opdracht_uitvoeren(f.arms, *f.staat, f.wie, "emaillog", Json::object());
+        auto r = opdracht_uitvoeren(f.arms, f.diensten, *f.staat, f.wie, "emaillog", Json::object());
         std::lock_guard l(m);
         ander_klaar = r.has_value();
         cv.notify_all();

@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 struct Omgeving {
     TestDb d;
     ArmRegister arms;
+    Diensten diensten;
     DirectRegister direct;
     std::shared_ptr<PlatformStaat> staat = std::make_shared<PlatformStaat>();
     fs::path tmp = fs::temp_directory_path() / ("vz-document-peppol-" + std::to_string(::getpid()));
@@ -59,7 +60,7 @@ struct Omgeving {
         staat->aanroeper = Aanroeper{"s1", "Tester"};
         staat->database.reset(new DatabaseStaat{d.pad.string(), std::move(d.db), {}, nullptr, {}});
         lokale_weg_zetten([this](DatabaseStaat& s, const Aanroeper& a, std::string_view naam, const Json& args) {
-            return opdracht_uitvoeren(arms, s, a, naam, args);
+            return opdracht_uitvoeren(arms, diensten, s, a, naam, args);
         });
     }
     ~Omgeving() {

@@ -85,13 +85,14 @@ TEST(UblExport, Arm) {
     UblDb u;
     u.eenvoudig(1, {{"FullCardID", "7"}});
     ArmRegister arms;
+    Diensten diensten;
     registreer_ubl(arms);
     auto db = Db::openen(u.t.pad.string());
     ASSERT_TRUE(db);
     db->schema_vergrendelen();
     DatabaseStaat staat{"", std::move(*db), {}, nullptr, {}};
     auto r = met_taal(EN, [&] {
-        return opdracht_uitvoeren(arms, staat, Aanroeper{"s", "Tester"}, "export_ubl",
+        return opdracht_uitvoeren(arms, diensten, staat, Aanroeper{"s", "Tester"}, "export_ubl",
                                   Json{{"van", "2024-01-01"}, {"tot", "2024-12-31"}});
     });
     ASSERT_TRUE(r) << r.error();

@@ -14,8 +14,10 @@ namespace vz::test {
 namespace {
 
 struct Lijst : UblDb {
+    Diensten diensten;
     Lijst() {
-        peppol_kolommen_zetten(peppol_kolommen_sql);
+        diensten.factuur = std::make_shared<const FactuurBuren>(FactuurBuren{.termijnen_overzicht = {},
+                                                                            .peppol_kolommen = peppol_kolommen_sql});
         bedrijf(2);
         for (std::int64_t h = 1; h <= 4; ++h) eenvoudig(h, {{"CompanyID", h == 4 ? 2 : 1}});
     }
@@ -29,7 +31,7 @@ struct Lijst : UblDb {
     }
     // "handle:PeppolMap:PeppolReden" per invoice of the customer's list, in handle order.
     std::string kolommen() {
-        auto l = facturen_lijst(db, 1);
+        auto l = facturen_lijst(db, diensten, 1);
         EXPECT_TRUE(l) << (l ? "" : l.error());
         if (!l) return {};
         const Json& k = (*l)["columns"];

@@ -156,10 +156,10 @@ TEST_F(PdfTest, PaginaDieNietKlaarKomt) {
     ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
     std::string html = "<html><body>x<img src=\"http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) +
                        "/traag.png\"></body></html>";
-    pdf_limieten_zetten({std::chrono::milliseconds(1500), std::chrono::seconds(60)});
+    Limieten kort;
+    kort.pdf_laden = std::chrono::milliseconds(1500);
     fs::path doel = omgeving.map / "traag.pdf";
-    auto r = html_naar_pdf(html, doel.string());
-    pdf_limieten_zetten({});
+    auto r = html_naar_pdf(html, doel.string(), false, std::nullopt, kort);
     ::close(s);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "Het document laadde niet binnen 20 seconden.");

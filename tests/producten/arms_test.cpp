@@ -15,6 +15,7 @@ struct Frame {
     test::TestDb& t;
     std::unique_ptr<DatabaseStaat> staat;
     ArmRegister arms;
+    Diensten diensten;
     Aanroeper wie{"s1", "Tester"};
 
     explicit Frame(test::TestDb& t)
@@ -24,7 +25,7 @@ struct Frame {
     ~Frame() { t.db = std::move(staat->db); }
 
     Json vraag(const char* naam, const Json& args) {
-        auto u = opdracht_uitvoeren(arms, *staat, wie, naam, args);
+        auto u = opdracht_uitvoeren(arms, diensten, *staat, wie, naam, args);
         return u ? *u : Json(u.error());
     }
     // The notices since `seq` as "soort:id:nieuw".

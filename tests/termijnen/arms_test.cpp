@@ -71,13 +71,14 @@ protected:
     proef::PlanningDb t;
     std::unique_ptr<DatabaseStaat> staat;
     ArmRegister arms;
+    Diensten diensten;
     void SetUp() override {
         proef::klant(t.db, 1, "Acme BV");
         staat.reset(new DatabaseStaat{t.pad.string(), std::move(t.db), {}, nullptr, {}});
         registreer_termijnen(arms);
     }
     Uitkomst<Json> vraag(std::string_view naam, const char* args) {
-        return opdracht_uitvoeren(arms, *staat, Aanroeper{"s1", "Tester"}, naam, Json::parse(args));
+        return opdracht_uitvoeren(arms, diensten, *staat, Aanroeper{"s1", "Tester"}, naam, Json::parse(args));
     }
 };
 

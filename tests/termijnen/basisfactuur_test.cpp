@@ -41,6 +41,7 @@ protected:
 
 TEST_F(Basisfactuur, WeigertDeBasisfactuurVanEenPlanning) {
     ArmRegister r;
+    const Diensten diensten;
     r.exact("factuur_wissen", [](Opdracht&) -> Uitkomst<Json> { return Json("gewist"); }, {Wachtsoort::document});
     r.bewaking(Wachtsoort::document, basisfactuur_bewaking);
     const std::string weigering =
@@ -61,7 +62,7 @@ TEST_F(Basisfactuur, WeigertDeBasisfactuurVanEenPlanning) {
         {Json::array({12}), false},
     };
     for (const auto& g : gevallen) {
-        auto a = opdracht_uitvoeren(r, *staat, VENSTER, "factuur_wissen", g.args);
+        auto a = opdracht_uitvoeren(r, diensten, *staat, VENSTER, "factuur_wissen", g.args);
         if (g.geweigerd) {
             ASSERT_FALSE(a) << g.args.dump();
             EXPECT_EQ(a.error(), weigering);
@@ -69,7 +70,7 @@ TEST_F(Basisfactuur, WeigertDeBasisfactuurVanEenPlanning) {
             EXPECT_TRUE(a) << g.args.dump() << ": " << a.error();
         }
     }
-    auto en = opdracht_taak(r, *staat, VENSTER, "factuur_wissen", {{"cardsHandle", 12}}, EN);
+    auto en = opdracht_taak(r, diensten, *staat, VENSTER, "factuur_wissen", {{"cardsHandle", 12}}, EN);
     EXPECT_EQ(en.error(),
               "This is the base invoice of a schedule, not a real invoice. Create the invoice in Scheduled; that one "
               "you can send.");
@@ -80,6 +81,7 @@ TEST_F(Basisfactuur, WeigertDeBasisfactuurVanEenPlanning) {
 
 TEST_F(Basisfactuur, DeNegenDocumentopdrachtenVragenErom) {
     ArmRegister r;
+    const Diensten diensten;
     alle_arms_registreren(r);
     r.poort_zetten(nullptr);  // the sign-in gate is the users' business, not this test's
     std::vector<std::string> bewaakt;
@@ -89,7 +91,7 @@ TEST_F(Basisfactuur, DeNegenDocumentopdrachtenVragenErom) {
                                                  "factuur_kopie", "factuur_wissen", "herinnering_registreer",
                                                  "mail_versturen", "peppol_versturen", "termijnen_opslaan"}));
     // Through the real arm: the guard answers before factuur_kopie looks at anything.
-    auto a = opdracht_uitvoeren(r, *staat, VENSTER, "factuur_kopie", {{"cardsHandle", 12}});
+    auto a = opdracht_uitvoeren(r, diensten, *staat, VENSTER, "factuur_kopie", {{"cardsHandle", 12}});
     ASSERT_FALSE(a);
     EXPECT_TRUE(a.error().starts_with("Dit is de basisfactuur")) << a.error();
 }

@@ -305,9 +305,10 @@ TEST_F(AkkoordTest, DienstOnbereikbaarVerandertNiets) {
 
 TEST_F(AkkoordTest, ArmsMeldenGewijzigdeOffertes) {
     ArmRegister arms;
+    Diensten diensten;
     registreer_offerteakkoord(arms);
     auto vraag = [&](std::string_view naam, const Json& args) {
-        return opdracht_uitvoeren(arms, *staat, Aanroeper{"s1", "Tester"}, naam, args);
+        return opdracht_uitvoeren(arms, diensten, *staat, Aanroeper{"s1", "Tester"}, naam, args);
     };
     auto meldingen = [&] {
         std::vector<std::string> uit;

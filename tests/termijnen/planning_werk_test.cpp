@@ -23,6 +23,7 @@ protected:
     test::TermijnDb t;
     std::unique_ptr<DatabaseStaat> staat;
     ArmRegister arms;
+    Diensten diensten;
     std::uint64_t gezien = 0;
 
     void SetUp() override {
@@ -34,7 +35,7 @@ protected:
     }
     Db& db() { return staat->db; }
     Uitkomst<Json> vraag(std::string_view naam, const Json& args, const char* sessie = "s1") {
-        return opdracht_uitvoeren(arms, *staat, Aanroeper{sessie, "Tester"}, naam, args);
+        return opdracht_uitvoeren(arms, diensten, *staat, Aanroeper{sessie, "Tester"}, naam, args);
     }
     // The notices since the last call, as "soort id nieuw".
     std::vector<std::string> meldingen() {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/registratie.h"
 #include "db/staat.h"
 #include "kern/dispatcher.h"
 #include "kern/sessies.h"
@@ -20,6 +21,7 @@ protected:
     std::int64_t offerte = 0, basis = 0;
     std::unique_ptr<DatabaseStaat> staat;
     ArmRegister arms;
+    const Diensten diensten = diensten_bouwen();  // the document shows its own schedule
     void SetUp() override {
         offerte = t.document(1, {{1000, 21}});
         basis = t.document(0, {{10, 21}}, {{"CardStatus", 5}});
@@ -28,7 +30,7 @@ protected:
         registreer_termijnen(arms);
     }
     Uitkomst<Json> vraag(std::string_view naam, const std::string& args) {
-        return opdracht_uitvoeren(arms, *staat, Aanroeper{"s1", "Tester"}, naam, Json::parse(args));
+        return opdracht_uitvoeren(arms, diensten, *staat, Aanroeper{"s1", "Tester"}, naam, Json::parse(args));
     }
     std::string h(std::int64_t x) { return std::to_string(x); }
 };

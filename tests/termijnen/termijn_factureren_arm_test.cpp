@@ -27,6 +27,7 @@ protected:
     std::int64_t offerte = 0, t1 = 0, t2 = 0, rest = 0;
     std::unique_ptr<DatabaseStaat> staat;
     ArmRegister arms;
+    Diensten diensten;
     void SetUp() override {
         // Two companies: the invoice takes the quote's unless the call names another.
         for (int id : {1, 2}) t.rij("company", {{"CompanyID", id}, {"CompanyName", fmt::format("Bedrijf {}", id)}});
@@ -39,7 +40,7 @@ protected:
         registreer_termijnen(arms);
     }
     Uitkomst<Json> vraag(std::string_view naam, const Json& args, const Aanroeper& wie = ANNA, Taal taal = NL) {
-        return met_taal(taal, [&] { return opdracht_uitvoeren(arms, *staat, wie, naam, args); });
+        return met_taal(taal, [&] { return opdracht_uitvoeren(arms, diensten, *staat, wie, naam, args); });
     }
     Uitkomst<Json> controle(std::int64_t id, const Aanroeper& wie) {
         return vraag("termijn_factureren", {{"id", id}, {"controle", true}}, wie);

@@ -126,9 +126,8 @@ namespace {
 
 // Start-up hands the schedule and the instalment title to the document data.
 TEST_F(Termijnstaat, DocumentgegevensNaStart) {
-    ArmRegister arms;
-    alle_arms_registreren(arms);
-    auto d = document_gegevens(t.db, f2, nullptr, Voorwaarden::weglaten);
+    const Diensten diensten = diensten_bouwen();
+    auto d = document_gegevens(t.db, diensten, f2, nullptr, Voorwaarden::weglaten);
     ASSERT_TRUE(d) << d.error();
     const Json& g = d->gegevens;
     ASSERT_TRUE(g.contains("termijnen")) << g.dump();

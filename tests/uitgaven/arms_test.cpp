@@ -15,6 +15,7 @@ struct Frame {
     test::Uitgaven u;
     std::unique_ptr<DatabaseStaat> staat;
     ArmRegister arms;
+    Diensten diensten;
     Aanroeper anna{"s1", "Anna"}, bert{"s2", "Bert"};
 
     Frame() {
@@ -24,7 +25,7 @@ struct Frame {
         registreer_uitgaven(arms);
     }
     Json vraag(const Aanroeper& wie, std::string_view naam, const Json& args) {
-        auto r = met_taal(NL, [&] { return opdracht_uitvoeren(arms, *staat, wie, naam, args); });
+        auto r = met_taal(NL, [&] { return opdracht_uitvoeren(arms, diensten, *staat, wie, naam, args); });
         return r ? *r : Json(r.error());
     }
 };

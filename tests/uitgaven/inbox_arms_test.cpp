@@ -23,10 +23,11 @@ TEST(InboxArms, LijstEnBoeken) {
     const Json id = (*r)["id"];
     std::unique_ptr<DatabaseStaat> staat(new DatabaseStaat{u.t.pad.string(), std::move(u.t.db), {}, nullptr, {}});
     ArmRegister arms;
+    Diensten diensten;
     registreer_uitgaven(arms);
     const Aanroeper anna{"s1", "Anna"};
     auto vraag = [&](std::string_view naam, const Json& args) {
-        auto a = met_taal(NL, [&] { return opdracht_uitvoeren(arms, *staat, anna, naam, args); });
+        auto a = met_taal(NL, [&] { return opdracht_uitvoeren(arms, diensten, *staat, anna, naam, args); });
         return a ? *a : Json(a.error());
     };
     const Json lijst = vraag("peppolinbox", Json::object());
@@ -46,13 +47,14 @@ TEST(InboxArms, HerkendeFactuurWordtVoorstel) {
     u.bedrijf(1);
     std::unique_ptr<DatabaseStaat> staat(new DatabaseStaat{u.t.pad.string(), std::move(u.t.db), {}, nullptr, {}});
     ArmRegister arms;
+    Diensten diensten;
     registreer_factuurlezen(arms);
     const Json antwoord = Json::parse(R"({"factuur":{"doc_type":"factuur","factuurnummer":"F-9",
         "factuurdatum":"2024-02-03","totaal_excl_btw":100,"totaal_incl_btw":121,"te_betalen":121,
         "omschrijving":"Kantoorstoelen","btw_regels":[{"categorie":"S","percentage":21,"bedrag_excl_btw":100,"btw_bedrag":21}],
         "leverancier":{"naam":"Stoel BV","btw_nummer":"NL123456789B01"}},"model":"m"})");
     auto v = met_taal(NL, [&] {
-        return opdracht_uitvoeren(arms, *staat, Aanroeper{"s1", "Anna"}, "factuurlezen_voorstel", {{"antwoord", antwoord}});
+        return opdracht_uitvoeren(arms, diensten, *staat, Aanroeper{"s1", "Anna"}, "factuurlezen_voorstel", {{"antwoord", antwoord}});
     });
     ASSERT_TRUE(v) << v.error();
     EXPECT_EQ((*v)["uitgave"]["titel"], "Factuur F-9 van Stoel BV");

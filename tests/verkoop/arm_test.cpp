@@ -29,10 +29,11 @@ TEST(ArmFactuurReken, ThroughTheFrame) {
     db->schema_vergrendelen();
     auto staat = std::unique_ptr<DatabaseStaat>(new DatabaseStaat{":memory:", std::move(*db), {}, nullptr, {}});
     ArmRegister arms;
+    Diensten diensten;
     registreer_verkoop(arms);
     Aanroeper wie{"s1", "Tester"};
     auto vraag = [&](const char* args) {
-        auto u = opdracht_uitvoeren(arms, *staat, wie, "factuur_reken", Json::parse(args));
+        auto u = opdracht_uitvoeren(arms, diensten, *staat, wie, "factuur_reken", Json::parse(args));
         return u ? *u : Json(u.error());
     };
     Json a = vraag(R"({"cardsHandle":12.0,"kop":{},"regels":[{"hoeveelheid":3,"prijs":10,"pct":21}]})");
