@@ -70,6 +70,18 @@ inline std::optional<std::string> log_afwachten(const std::filesystem::path& pad
     return lees();
 }
 
+// Removes a test's folder. A browser helper that is still ending may write in it meanwhile:
+// this tries again for a while and never throws, as cleaning up fails no test.
+inline void map_opruimen(const std::filesystem::path& map) {
+    afwachten(
+        [&] {
+            std::error_code e;
+            std::filesystem::remove_all(map, e);
+            return !e;
+        },
+        std::chrono::seconds(10));
+}
+
 }  // namespace vz::test
 
 // Skips the test here, fails it under CI, when `aanwezig` is false; `wat` names what is missing.

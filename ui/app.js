@@ -12,8 +12,9 @@ const invoke = (window.veldorix && window.veldorix.invoke)
   ? (naam, args) => bezigTot(window.veldorix.invoke(naam, args), naam === 'call' && args ? args.cmd : naam) : undefined;
 
 // The settle signal: what the shell still has pending (bridge calls, its own timers, a shown
-// toast; screens may set their short timers with `klokZetten` too). `window.vzBezig()` gives the count, 0 when the page is settled;
-// `window.vzBezig.wat()` names them. Screen tests wait for it instead of for a time.
+// toast; screens set their short timers with `klokZetten` so that those count too).
+// `window.vzBezig()` gives the count, 0 when the page is settled; `window.vzBezig.wat()` names
+// them. Screen tests wait for it instead of for a time.
 const _bezig = new Map();
 let _bezigVolgend = 0;
 function bezigTot(belofte, wat) {

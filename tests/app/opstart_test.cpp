@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gereedschap.h"
 #include "app/opstart.h"
 #include "opwaardering/openen.h"
 #include "overname/nieuw.h"
@@ -40,7 +41,7 @@ protected:
     }
     void TearDown() override {
         standaard_taal_zetten(NL);
-        fs::remove_all(map);
+        vz::test::map_opruimen(map);
     }
     void verbinding(const std::string& inhoud) { std::ofstream(gegevens / "verbinding.json") << inhoud; }
 };

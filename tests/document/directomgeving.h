@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gereedschap.h"
 #include "document/arms_document.h"
 #include "document/direct_document.h"
 #include "document/uitvoer_historie.h"
@@ -76,7 +77,7 @@ struct DirectOmgeving {
     ~DirectOmgeving() {
         lokale_weg_zetten(nullptr);
         ::setenv("PATH", oud_pad.c_str(), 1);
-        std::filesystem::remove_all(bin);
+        map_opruimen(bin);  // the PDF browser may still be leaving its profile in here
     }
     void maak(const std::string& naam, const std::string& inhoud) {
         std::ofstream(bin / naam) << "#!/bin/sh\n" << inhoud;
