@@ -13,7 +13,7 @@ constexpr const char* HULP = R"(
 const maak = (code, extra) => api('product_opslaan', Object.assign({ code, omschrijving: 'Product ' + code, eenheid: 'stuk', groep: '', btw: 9, prijs: 10, kostprijs: 4,
   kostBtw: 9, dealerprijs: 0, dealerBtw: 9, voorraadBijhouden: false, drempel: 0, beginvoorraad: 0 }, extra || {}));
 const naarTab = async () => { toonTab('producten'); await wacht(() => document.querySelector('#producten .pgrid table')); await Producten.laad(); };
-const dicht = async () => { const w = Producten._venster(); if (w) { w.beginJson = JSON.stringify(w.p); q('.pw-x').click(); await wachtTotRustig(); } };
+const dicht = async () => { const w = Producten._venster(); if (w) { w.beginJson = JSON.stringify(w.p); q('dialog.pw > .x').click(); await wachtTotRustig(); } };
 // A real PNG of one pixel, as the clipboard gives a screenshot.
 const png = naam => new Promise(k => { const c = document.createElement('canvas'); c.width = c.height = 1; c.toBlob(b => k(new File([b], naam, { type: 'image/png' })), 'image/png'); });
 )";
@@ -128,7 +128,7 @@ typ('.pd-btw .pb-naar', '21');
 kies('.pd-btw .pb-groep', '');
 await wacht(() => /Geen producten/.test(q('.pd-btw .pb-uitleg').textContent));
 const btw = { eerst, opties: [...q('.pd-btw .pb-van').options].map(o => o.value), gekozen: q('.pd-btw .pb-van').value, uit: q('.pd-btw .pb-doe').disabled, uitleg: q('.pd-btw .pb-uitleg').textContent };
-q('.pd-btw .pd-x').click(); await wachtTotRustig();
+q('.pd-btw > .x').click(); await wachtTotRustig();
 return btw;)"),
          stap(R"(
 // Indexation: the preview of 3 % does not count for 4 % until its own preview arrives; a
@@ -160,7 +160,7 @@ q('.pd-index [name="pi-wie"][value="alle"]').click();
 await wacht(() => verzoeken[verzoeken.length - 1].ids === null);
 await wachtTotRustig();
 api = echt;
-q('.pd-index .pd-x').click(); await wachtTotRustig();
+q('.pd-index > .x').click(); await wachtTotRustig();
 typ('#producten .p-zoek', ''); await wachtTotRustig();
 return { telling, bij3, meteen, tijdens, lijst: lijstIds.length, alle: verzoeken[verzoeken.length - 1].ids };)"),
          stap(R"(
@@ -185,7 +185,7 @@ q('.pd-sets .ps-nieuw').click();
 await wacht(() => q('.bevestig-tekst'));
 uit.vraag = q('.bevestig-tekst').textContent;
 q('.bevestig .ja').click(); await wachtTotRustig();
-q('.pd-sets .pd-x').click(); await wachtTotRustig();
+q('.pd-sets > .x').click(); await wachtTotRustig();
 return uit;)")});
     ASSERT_EQ(w.size(), 3u);
 
