@@ -32,6 +32,7 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
 .pw table.pr td, .pw table.pr th { padding: 4px 6px; text-align: left; border-bottom: 1px solid var(--lijn); }
 .pw table.pr input, .pw table.pr select { width: 100%; font: inherit; padding: 4px 6px; border: 1px solid var(--lijn); border-radius: var(--rond); }
 .pw table.pr td.num, .pw table.pr th.num { text-align: right; }
+.pw .pw-lijst { height: 300px; margin-top: 10px; }
 .pw .marge { color: var(--zacht); margin: 6px 0; }
 .pw .calc { background: var(--bg); border: 1px solid var(--lijn); border-radius: var(--rond); padding: 8px; margin-top: 8px; }
 .pw .groot { max-width: 100%; max-height: 340px; display: block; margin: 0 auto 8px; border: 1px solid var(--lijn); }
@@ -373,8 +374,6 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
     });
     d.addEventListener('dblclick', e => {
       if (e.target.closest('.groot')) productActie('beeldOpen');
-      const r = e.target.closest('tr[data-doc]');
-      if (r && window.Factuur && typeof Factuur.open === 'function') Factuur.open(Number(r.dataset.doc));
     });
     d.addEventListener('input', veldInvoer);
     d.addEventListener('change', veldInvoer);
@@ -410,6 +409,7 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
     zetHtml(v.wrap.querySelector('.pw-body'), { product: tabProduct, voorraad: tabVoorraad, afbeeldingen: tabAfbeeldingen, overig: tabOverig, verkocht: tabVerkocht }[v.tab]());
     if (v.tab === 'product') { tekenPrijzen(); marge(); }
     if (v.tab === 'afbeeldingen') beeldTonen();
+    tekenLijsten();
   }
 
   const pveld = (label, veld, waarde, opties = {}) => html`<div class="fld"${opties.stijl ? html` style="${opties.stijl}"` : ''}><label>${label}</label>${
@@ -473,15 +473,7 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
     } else if (v.voorraadWas && !p.voorraadBijhouden) {
       delen.push(html`<p class="muted">${t('De voorraadhistorie blijft bewaard; zet je het later weer aan, dan begin je met een nieuwe telling.', 'The stock history is kept; when you switch it on again later, you start with a new count.', 'Der Bestandsverlauf bleibt erhalten; wenn Sie ihn später wieder einschalten, beginnen Sie mit einer neuen Zählung.')}</p>`);
     }
-    const m = toObjects(v.a.mutaties);
-    if (m.length) {
-      delen.push(html`<table class="kl" style="margin-top:10px;width:100%"><tr><th>${t('Datum', 'Date', 'Datum')}</th><th>${t('Soort', 'Kind', 'Art')}</th><th class="num">${t('Aantal', 'Quantity', 'Menge')}</th><th>${
-        t('Opmerking', 'Remark', 'Bemerkung')}</th><th>${t('Door', 'By', 'Von')}</th></tr>${m.map(x => {
-        const telling = x.Soort === 'telling';
-        const soort = telling ? t('Geteld', 'Counted', 'Gezählt') : Number(x.Hoeveelheid) < 0 ? t('Afgeboekt', 'Written off', 'Abgang') : t('Ontvangen', 'Received', 'Zugang');
-        return html`<tr><td>${String(x.Datum || '').slice(0, 16)}</td><td>${soort}</td><td class="num">${(!telling && Number(x.Hoeveelheid) > 0 ? '+' : '') + aantalFmt(x.Hoeveelheid)}</td><td>${x.Opmerking || ''}</td><td>${x.Door || ''}</td></tr>`;
-      })}</table>`);
-    }
+    if (toObjects(v.a.mutaties).length) delen.push(html`<div class="pw-lijst pw-mutaties"></div>`);
     return html`${delen}`;
   }
 
@@ -575,14 +567,51 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
     const docs = toObjects(v.a.documenten);
     const s = v.a.verkocht || {};
     if (!docs.length && !Number(s.documenten)) return html`<p class="muted">${t('Dit product staat nog op geen enkel document.', 'This product is not on any document yet.', 'Dieses Produkt steht noch auf keinem Dokument.')}</p>`;
-    const veld = (r, ...namen) => { for (const n of namen) if (r[n] !== undefined) return r[n]; return ''; };
-    const datum = r => { const d = veld(r, 'Datum', 'CardDatum'); return typeof d === 'number' ? fmtDate(d) : d; };
     return html`<p>${t('{f} facturen · {a} stuks · {b} excl. btw; {o} andere documenten', '{f} invoices · {a} pieces · {b} excl. VAT; {o} other documents', '{f} Rechnungen · {a} Stück · {b} netto; {o} andere Dokumente',
       { f: s.facturen || 0, a: aantalFmt(s.aantal || 0), b: fmtMoney(s.bedrag || 0), o: (s.documenten || 0) - (s.facturen || 0) })}</p>${
-      docs.length < Number(s.documenten) ? html`<p class="muted">${t('Alleen de laatste staan hieronder.', 'Only the latest are listed below.', 'Nur die letzten stehen unten.')}</p>` : ''}<table class="kl" style="width:100%"><tr><th>${
-      t('Datum', 'Date', 'Datum')}</th><th>${t('Nummer', 'Number', 'Nummer')}</th><th>${t('Soort', 'Kind', 'Art')}</th><th>${t('Klant', 'Customer', 'Kunde')}</th><th class="num">${t('Aantal', 'Quantity', 'Menge')}</th><th class="num">${
-      t('Bedrag excl.', 'Amount excl.', 'Betrag netto')}</th></tr>${docs.map(r => html`<tr data-doc="${veld(r, 'CardsHandle')}"><td>${datum(r)}</td><td>${veld(r, 'Nummer', 'FullCardID')}</td><td>${
-      soortNaam(r.CardType, r.Soort)}</td><td>${veld(r, 'Klant', 'KlantNaam')}</td><td class="num">${aantalFmt(veld(r, 'Hoeveelheid', 'Aantal'))}</td><td class="num">${fmtMoney(veld(r, 'Bedrag', 'BedragExcl'))}</td></tr>`)}</table>`;
+      docs.length < Number(s.documenten) ? html`<p class="muted">${t('Alleen de laatste staan hieronder.', 'Only the latest are listed below.', 'Nur die letzten stehen unten.')}</p>` : ''}<div class="pw-lijst pw-docs"></div>`;
+  }
+
+  // The stock history and the documents the product is on are lists like every other.
+  function tekenLijsten() {
+    const v = venster;
+    const m = v.wrap.querySelector('.pw-mutaties');
+    if (m) {
+      const g = new Grid(m, {
+        id: 'productmutaties', key: 'ID',
+        columns: [
+          { field: 'Datum', title: t('Datum', 'Date', 'Datum'), width: 140, html: x => String(x.Datum || '').slice(0, 16) },
+          { field: 'soort', title: t('Soort', 'Kind', 'Art'), width: 110 },
+          { field: 'Hoeveelheid', title: t('Aantal', 'Quantity', 'Menge'), type: 'aantal', width: 80, align: 'num',
+            html: x => (x.Soort !== 'telling' && Number(x.Hoeveelheid) > 0 ? '+' : '') + aantalFmt(x.Hoeveelheid) },
+          { field: 'Opmerking', title: t('Opmerking', 'Remark', 'Bemerkung'), width: 260 },
+          { field: 'Door', title: t('Door', 'By', 'Von'), width: 120 },
+        ],
+      });
+      g.setData(toObjects(v.a.mutaties).map(x => Object.assign({}, x, {
+        soort: x.Soort === 'telling' ? t('Geteld', 'Counted', 'Gezählt') : Number(x.Hoeveelheid) < 0 ? t('Afgeboekt', 'Written off', 'Abgang') : t('Ontvangen', 'Received', 'Zugang'),
+      })));
+    }
+    const d = v.wrap.querySelector('.pw-docs');
+    if (d) {
+      const veld = (r, ...namen) => { for (const n of namen) if (r[n] !== undefined) return r[n]; return ''; };
+      const g = new Grid(d, {
+        id: 'productdocumenten', key: 'nr',
+        columns: [
+          { field: 'datum', title: t('Datum', 'Date', 'Datum'), width: 96, html: r => (typeof r.datum === 'number' ? fmtDate(r.datum) : r.datum) },
+          { field: 'nummer', title: t('Nummer', 'Number', 'Nummer'), width: 110 },
+          { field: 'soort', title: t('Soort', 'Kind', 'Art'), width: 110 },
+          { field: 'klant', title: t('Klant', 'Customer', 'Kunde'), width: 220 },
+          { field: 'aantal', title: t('Aantal', 'Quantity', 'Menge'), type: 'aantal', width: 80, align: 'num' },
+          { field: 'bedrag', title: t('Bedrag excl.', 'Amount excl.', 'Betrag netto'), type: 'money', width: 110, align: 'num' },
+        ],
+        onOpen: r => { if (window.Factuur && typeof Factuur.open === 'function') Factuur.open(Number(r.doc)); },
+      });
+      g.setData(toObjects(v.a.documenten).map((r, nr) => ({
+        nr, doc: veld(r, 'CardsHandle'), datum: veld(r, 'Datum', 'CardDatum'), nummer: veld(r, 'Nummer', 'FullCardID'), soort: soortNaam(r.CardType, r.Soort),
+        klant: veld(r, 'Klant', 'KlantNaam'), aantal: veld(r, 'Hoeveelheid', 'Aantal'), bedrag: veld(r, 'Bedrag', 'BedragExcl'),
+      })));
+    }
   }
 
   function veldInvoer(e) {
