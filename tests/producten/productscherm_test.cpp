@@ -111,6 +111,49 @@ return { soort: JSON.parse(localStorage.getItem('prod.vip')).soort, tekst: s.opt
     EXPECT_EQ(w[3]["tekst"], "Verkocht altijd");
 }
 
+// The stock history and the documents a product is on are lists of the window: the rows as
+// the opdrachten give them, and a document opens with a double click on its row.
+TEST(ProductScherm, VoorraadEnDocumentenInHetVenster) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    const auto w = vz::toets::stappen_waarden({stap(R"(
+await wacht(() => window.vzKlaar);
+await naarTab();
+const p = await maak('LIJST', { voorraadBijhouden: true, beginvoorraad: 250 });
+await api('voorraad_aanpassen', { id: p.id, soort: 'correctie', hoeveelheid: 40, opmerking: 'Levering <b>12</b>' });
+const k = await api('klant_save', { klant: { Bedrijfsnaam: 'Jansen BV', VisibilityFilter: 0 } });
+const n = await api('factuur_nieuw', { klantId: k.klantId, soort: 0 });
+const fd = await api('factuur', { cardsHandle: n.cardsHandle, bewerken: true });
+await api('factuur_opslaan', { cardsHandle: n.cardsHandle, versie: fd.versie, kop: { datum: '2026-03-02', regelsIncl: false },
+  regels: [{ tekst: false, herrekenen: true, omschrijving: 'Lijst', productId: p.id, productCode: 'LIJST', hoeveelheid: 12, prijs: 10, pct: 9, korting: 0 }] });
+await api('factuur_sluit', { cardsHandle: n.cardsHandle }).catch(() => {});
+const geopend = [];
+const echt = Factuur.open;
+Factuur.open = h => { geopend.push(h); };
+await Producten.open(p.id, 'voorraad');
+await wacht(() => q('.pw-body .pw-mutaties tbody tr'));
+const regels = sel => [...document.querySelectorAll(sel + ' tbody tr')].map(tr => [...tr.cells].map(c => c.textContent.trim()));
+const voorraad = regels('.pw-body .pw-mutaties');
+q('.pw-tabs [data-k="verkocht"]').click();
+await wacht(() => q('.pw-body .pw-docs tbody tr'));
+const docs = regels('.pw-body .pw-docs');
+q('.pw-body .pw-docs tbody tr').dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
+Factuur.open = echt;
+await dicht();
+return { voorraad, docs, geopend, handle: n.cardsHandle };)")});
+    ASSERT_EQ(w.size(), 1u);
+    const SJson& r = w[0];
+    ASSERT_EQ(r["voorraad"].size(), 2u) << r;
+    EXPECT_EQ(r["voorraad"][0][1], "Ontvangen") << r;
+    EXPECT_EQ(r["voorraad"][0][2], "+40") << r;
+    EXPECT_EQ(r["voorraad"][0][3], "Levering <b>12</b>") << r;
+    EXPECT_EQ(r["voorraad"][1][1], "Geteld") << r;
+    EXPECT_EQ(r["voorraad"][1][2], "250") << r;
+    ASSERT_EQ(r["docs"].size(), 1u) << r;
+    EXPECT_EQ(r["docs"][0][3], "Jansen BV") << r;
+    EXPECT_EQ(r["docs"][0][4], "12") << r;
+    EXPECT_EQ(r["geopend"], SJson::array({r["handle"]})) << r;
+}
+
 TEST(ProductScherm, Dialogen) {
     VZ_PROGRAMMA_VEREIST("chromium");
     const auto w = vz::toets::stappen_waarden(
