@@ -2,7 +2,7 @@
 // sold in a chosen period; the product window with its five tabs (product and prices,
 // stock, images, other, sold to); and the four dialogs of its tool bar (groups, sets, VAT
 // change, indexation). Every amount comes from the back end; product, group, set and image
-// names go in as text or through `esc`.
+// names go in as text, through `el()` or through `html`.
 'use strict';
 
 const Producten = (() => {
@@ -16,7 +16,9 @@ const Producten = (() => {
 #producten td .laag { color: var(--rood); font-weight: bold; }
 #producten .vipbalk { display: inline-block; height: 6px; background: var(--accent); border-radius: 3px; margin-right: 4px; vertical-align: middle; opacity: .6; }
 .pw { width: min(900px, 96vw); height: min(700px, 94vh); display: flex; flex-direction: column; padding: 0; }
-.pw-kop { padding: 12px 16px; border-bottom: 1px solid var(--lijn); display: flex; gap: 12px; align-items: center; }
+dialog.dlg.pw > .dlg-lijf { flex: 1; min-height: 0; display: flex; flex-direction: column; padding-right: 0; }
+dialog.dlg.pw > .x { top: 12px; right: 16px; }
+.pw-kop { padding: 12px 48px 12px 16px; border-bottom: 1px solid var(--lijn); display: flex; gap: 12px; align-items: center; }
 .pw-kop .titel { font-size: 16px; font-weight: bold; }
 .pw-kop .sub { color: var(--zacht); flex: 1; }
 .pw-tabs { display: flex; gap: 2px; padding: 6px 12px 0; border-bottom: 1px solid var(--lijn); }
@@ -30,6 +32,7 @@ const Producten = (() => {
 .pw table.pr td, .pw table.pr th { padding: 4px 6px; text-align: left; border-bottom: 1px solid var(--lijn); }
 .pw table.pr input, .pw table.pr select { width: 100%; font: inherit; padding: 4px 6px; border: 1px solid var(--lijn); border-radius: var(--rond); }
 .pw table.pr td.num, .pw table.pr th.num { text-align: right; }
+.pw .pw-lijst { height: 300px; margin-top: 10px; }
 .pw .marge { color: var(--zacht); margin: 6px 0; }
 .pw .calc { background: var(--bg); border: 1px solid var(--lijn); border-radius: var(--rond); padding: 8px; margin-top: 8px; }
 .pw .groot { max-width: 100%; max-height: 340px; display: block; margin: 0 auto 8px; border: 1px solid var(--lijn); }
@@ -171,16 +174,14 @@ const Producten = (() => {
       main.className = 'tab'; main.id = 'producten'; main.hidden = true;
       ($('schermen') || document.body).append(main);
     }
-    const knop = (cls, nl, en, de, titel) => '<button type="button" class="btn small ' + cls + '"' + (titel ? ' title="' + esc(titel) + '"' : '') + '>' + esc(t(nl, en, de)) + '</button>';
-    main.innerHTML = '<div class="pbalk">' + knop('p-nieuw', 'Nieuw product', 'New product', 'Neues Produkt', 'Ctrl+N') + knop('p-bewerk', 'Bewerken', 'Edit', 'Bearbeiten', 'Enter, F2') +
-      knop('p-voorraad', 'Voorraad', 'Stock', 'Bestand') + (window.Etiketten ? knop('p-etiket', 'Etiketten', 'Labels', 'Etiketten') : '') +
-      knop('p-groepen', 'Groepen', 'Groups', 'Gruppen') + knop('p-sets', 'Sets', 'Sets', 'Sets') + knop('p-btw', 'Btw wijzigen', 'Change VAT', 'MwSt. ändern') +
-      knop('p-index', 'Indexeren', 'Index prices', 'Indexieren') + '<span class="ruimte"></span><input class="fld p-zoek" type="search" placeholder="' + esc(t('Zoeken (Ctrl+F)', 'Search (Ctrl+F)', 'Suchen (Strg+F)')) + '"></div>' +
-      '<div class="pbalk"><span class="pfilter">' + [['alle', 'Alle', 'All', 'Alle'], ['voorraad', 'Met voorraad', 'With stock', 'Mit Bestand'], ['laag', 'Te laag', 'Too low', 'Zu niedrig'], ['verborgen', 'Verborgen', 'Hidden', 'Ausgeblendet']]
-        .map(([k, a, b, c]) => '<button type="button" class="btn small" data-filter="' + k + '">' + esc(t(a, b, c)) + '</button>').join(' ') + '</span>' +
-      '<select class="fld p-groep"></select><select class="fld p-vip"></select><span class="ruimte"></span><span class="p-telling muted"></span>' +
-      // The column chooser stands in the bar right above the list, where the list adds "Naar Excel…".
-      '<button type="button" class="btn small p-kolom" data-t="Kolommen|">' + esc(t('Kolommen', 'Columns', 'Spalten')) + '</button></div><div class="pgrid"></div>';
+    const knop = (cls, nl, en, de, titel) => html`<button type="button" class="btn small ${cls}"${titel ? html` title="${titel}"` : ''}>${t(nl, en, de)}</button>`;
+    const filters = [['alle', 'Alle', 'All', 'Alle'], ['voorraad', 'Met voorraad', 'With stock', 'Mit Bestand'], ['laag', 'Te laag', 'Too low', 'Zu niedrig'], ['verborgen', 'Verborgen', 'Hidden', 'Ausgeblendet']];
+    // The column chooser stands in the bar right above the list, where the list adds "Naar Excel…".
+    zetHtml(main, html`<div class="pbalk">${knop('p-nieuw', 'Nieuw product', 'New product', 'Neues Produkt', 'Ctrl+N')}${knop('p-bewerk', 'Bewerken', 'Edit', 'Bearbeiten', 'Enter, F2')}${
+      knop('p-voorraad', 'Voorraad', 'Stock', 'Bestand')}${window.Etiketten ? knop('p-etiket', 'Etiketten', 'Labels', 'Etiketten') : ''}${
+      knop('p-groepen', 'Groepen', 'Groups', 'Gruppen')}${knop('p-sets', 'Sets', 'Sets', 'Sets')}${knop('p-btw', 'Btw wijzigen', 'Change VAT', 'MwSt. ändern')}${
+      knop('p-index', 'Indexeren', 'Index prices', 'Indexieren')}<span class="ruimte"></span><input class="fld p-zoek" type="search" placeholder="${t('Zoeken (Ctrl+F)', 'Search (Ctrl+F)', 'Suchen (Strg+F)')}"></div><div class="pbalk"><span class="pfilter">${
+      filters.map(([k, a, b, c], i) => html`${i ? ' ' : ''}<button type="button" class="btn small" data-filter="${k}">${t(a, b, c)}</button>`)}</span><select class="fld p-groep"></select><select class="fld p-vip"></select><span class="ruimte"></span><span class="p-telling muted"></span><button type="button" class="btn small p-kolom" data-t="Kolommen|">${t('Kolommen', 'Columns', 'Spalten')}</button></div><div class="pgrid"></div>`);
     grid = new Grid(main.querySelector('.pgrid'), {
       id: 'producten', key: 'ProductID', columns: KOLOMMEN(), footer: true, sort: { field: 'Omschrijving', dir: 1 },
       emptyText: t('Nog geen producten. Maak er een met Nieuw product.', 'No products yet. Create one with New product.', 'Noch keine Produkte. Legen Sie eines mit Neues Produkt an.'),
@@ -219,9 +220,9 @@ const Producten = (() => {
 
   function vipKeuze() {
     const s = main.querySelector('.p-vip');
-    s.innerHTML = PERIODES.map(([k, n]) => '<option value="' + k + '">' + esc(tt(n)) + '</option>').join('') +
-      (vip.soort === 'eigen' ? '<option value="eigen">' + esc(periodeNaam(vip)) + '</option>' : '') +
-      '<option value="anders">' + esc(t('Andere periode…', 'Other period…', 'Anderer Zeitraum…')) + '</option>';
+    s.replaceChildren(...PERIODES.map(([k, n]) => el('option', { value: k, tekst: tt(n) })),
+      ...(vip.soort === 'eigen' ? [el('option', { value: 'eigen', tekst: periodeNaam(vip) })] : []),
+      el('option', { value: 'anders', tekst: t('Andere periode…', 'Other period…', 'Anderer Zeitraum…') }));
     s.value = vip.soort;
   }
   function periodeKiezen(soort) {
@@ -238,8 +239,7 @@ const Producten = (() => {
   }
   function periodeDialoog() {
     const d = kleinDialoog(t('Andere periode', 'Other period', 'Anderer Zeitraum'),
-      '<div class="frow"><div class="fld"><label>' + esc(t('Van', 'From', 'Von')) + '</label><input type="date" class="pv-van" value="' + esc(vip.van || '') + '"></div>' +
-      '<div class="fld"><label>' + esc(t('Tot en met', 'To', 'Bis')) + '</label><input type="date" class="pv-tot" value="' + esc(vip.tot || '') + '"></div></div><div class="fout pv-fout"></div>',
+      html`<div class="frow"><div class="fld"><label>${t('Van', 'From', 'Von')}</label><input type="date" class="pv-van" value="${vip.van || ''}"></div><div class="fld"><label>${t('Tot en met', 'To', 'Bis')}</label><input type="date" class="pv-tot" value="${vip.tot || ''}"></div></div><div class="fout pv-fout"></div>`,
       t('Toepassen', 'Apply', 'Übernehmen'), () => {
         const van = d.querySelector('.pv-van').value || null, tot = d.querySelector('.pv-tot').value || null;
         if (van && tot && van > tot) { d.querySelector('.pv-fout').textContent = t('De begindatum ligt na de einddatum.', 'The start date is after the end date.', 'Das Anfangsdatum liegt nach dem Enddatum.'); return false; }
@@ -251,9 +251,9 @@ const Producten = (() => {
   function groepKeuze() {
     const s = main.querySelector('.p-groep');
     if (groep && groep !== ZONDER && !groepen.some(g => g.Naam === groep)) { groep = ''; schrijf('prod.groep', ''); }
-    s.innerHTML = '<option value="">' + esc(t('Alle groepen', 'All groups', 'Alle Gruppen')) + '</option>' +
-      groepen.map(g => '<option value="' + esc(g.Naam) + '">' + esc(g.Naam + ' (' + g.Aantal + ')') + '</option>').join('') +
-      '<option value="' + ZONDER + '">' + esc(t('Zonder groep', 'Without group', 'Ohne Gruppe')) + '</option>';
+    s.replaceChildren(el('option', { value: '', tekst: t('Alle groepen', 'All groups', 'Alle Gruppen') }),
+      ...groepen.map(g => el('option', { value: g.Naam, tekst: g.Naam + ' (' + g.Aantal + ')' })),
+      el('option', { value: ZONDER, tekst: t('Zonder groep', 'Without group', 'Ohne Gruppe') }));
     s.value = groep;
   }
   // The filter of the buttons and the group; drawn at once unless the caller draws next.
@@ -297,26 +297,28 @@ const Producten = (() => {
 
   // ---- small dialogs ---------------------------------------------------------------------
 
-  // A modal window of this screen: closes with Escape, its cross or a click beside it.
+  // A tool-bar dialog of this screen, in the shell's dialog: `magSluiten` may hold back Escape,
+  // the cross and the backdrop (say, to ask about unsaved changes first); `na` runs once closed.
   function dialoogOpenen(klasse, titel, inhoud, opties = {}) {
-    const wrap = document.createElement('div');
-    wrap.className = 'dlg-wrap open ' + klasse;
-    wrap.innerHTML = '<div class="dlg pd" role="dialog" aria-modal="true" style="width:' + (opties.breedte || 640) + 'px"><div class="dlg-h"><span></span><button type="button" class="x pd-x">×</button></div>' + inhoud + '</div>';
-    wrap.querySelector('.dlg-h span').textContent = titel;
-    const d = { wrap, el: wrap.querySelector('.dlg'), magSluiten: opties.magSluiten || (() => Promise.resolve(true)) };
-    d.sluit = async (zeker) => { if (!zeker && !(await d.magSluiten())) return; wrap.remove(); if (dialoog === d) dialoog = null; if (opties.na) opties.na(); };
-    wrap.querySelector('.pd-x').onclick = () => d.sluit();
-    wrap.addEventListener('mousedown', e => { if (e.target === wrap) d.sluit(); });
-    wrap.addEventListener('keydown', e => { if (e.key === 'Escape' && !document.querySelector('.bevestig-wrap')) { e.preventDefault(); e.stopPropagation(); d.sluit(); } });
-    document.body.appendChild(wrap);
+    const magSluiten = opties.magSluiten || (() => Promise.resolve(true));
+    const d = {};
+    const dlg = Dialoog.open({
+      titel, inhoud, klasse: 'pd ' + klasse, knoppen: opties.knoppen || [],
+      opAnnuleren: async () => { if (await magSluiten()) dlg.sluit(); },
+      bijSluiten: () => { if (dialoog === d) dialoog = null; if (opties.na) opties.na(); },
+    });
+    dlg.element.style.width = (opties.breedte || 640) + 'px';
+    Object.assign(d, { dlg, el: dlg.body, sluit: async (zeker) => { if (!zeker && !(await magSluiten())) return; dlg.sluit(); } });
     dialoog = d;
     return d;
   }
+  // A small question with a cancel and a default button; `doe` returns true when done.
   function kleinDialoog(titel, inhoud, ja, doe) {
-    const d = dialoogOpenen('pd-klein', titel, inhoud + '<div class="dlg-f"><button type="button" class="btn pk-nee">' + esc(t('Annuleren', 'Cancel', 'Abbrechen')) + '</button><button type="button" class="btn primary pk-ja">' + esc(ja) + '</button></div>', { breedte: 420 });
-    d.el.querySelector('.pk-nee').onclick = () => d.sluit(true);
-    d.el.querySelector('.pk-ja').onclick = () => { if (doe()) d.sluit(true); };
-    const eerste = d.el.querySelector('input'); if (eerste) eerste.focus();
+    const d = dialoogOpenen('pd-klein', titel, inhoud, {
+      breedte: 420,
+      knoppen: [{ tekst: t('Annuleren', 'Cancel', 'Abbrechen'), annuleer: true, klasse: 'pk-nee' },
+        { tekst: ja, standaard: true, klasse: 'pk-ja', actie: () => (doe() ? true : false) }],
+    });
     return d.el;
   }
 
@@ -331,7 +333,7 @@ const Producten = (() => {
     if (venster) return;
     let a;
     try { a = await api('product', id ? { id } : {}); } catch (e) {
-      const d = kleinDialoog(t('Product', 'Product', 'Produkt'), '<div class="fout"></div>', t('Sluiten', 'Close', 'Schließen'), () => true);
+      const d = kleinDialoog(t('Product', 'Product', 'Produkt'), html`<div class="fout"></div>`, t('Sluiten', 'Close', 'Schließen'), () => true);
       d.querySelector('.fout').textContent = String(e);
       return;
     }
@@ -344,17 +346,27 @@ const Producten = (() => {
     };
     venster = { a, p, nieuw: !a.product, begin: 0, tab: a.product && startTab ? startTab : 'product', beginJson: '', afbeeldingen: a.afbeeldingen || [], gekozen: 0, beelden: new Map(), ongeldig: new Set(), bezig: false, calc: null, calcTeller: 0, mail: null, voorraadWas: !!p.voorraadBijhouden };
     venster.beginJson = JSON.stringify(p);
-    const wrap = document.createElement('div');
-    wrap.className = 'dlg-wrap open pwwrap';
-    wrap.innerHTML = '<div class="dlg pw" role="dialog" aria-modal="true"><div class="pw-kop"><span class="titel"></span><span class="sub"></span><button type="button" class="x pw-x">×</button></div>' +
-      '<div class="pw-tabs"></div><div class="pw-body"></div><div class="pw-voet"><span class="melding"></span>' + (a.product ? '<button type="button" class="btn gevaar pw-weg">' + esc(t('Verwijderen', 'Delete', 'Löschen')) + '</button>' : '') +
-      '<button type="button" class="btn pw-annuleer">' + esc(t('Annuleren', 'Cancel', 'Abbrechen')) + '</button><button type="button" class="btn primary pw-opslaan">' + esc(t('Opslaan', 'Save', 'Speichern')) + '</button></div></div>';
-    venster.wrap = wrap;
-    const d = wrap.querySelector('.pw');
+    // The window is the shell's dialog; Escape first closes an open mail or calculator panel,
+    // then (as the cross does) asks before throwing changes away. A click beside it does nothing.
+    const v0 = venster;
+    const dlg = Dialoog.open({
+      klasse: 'pw',
+      inhoud: html`<div class="pw-kop"><span class="titel"></span><span class="sub"></span></div><div class="pw-tabs"></div><div class="pw-body"></div><div class="pw-voet"><span class="melding"></span>${
+        a.product ? html`<button type="button" class="btn gevaar pw-weg">${t('Verwijderen', 'Delete', 'Löschen')}</button>` : ''}<button type="button" class="btn pw-annuleer">${t('Annuleren', 'Cancel', 'Abbrechen')}</button><button type="button" class="btn primary pw-opslaan">${t('Opslaan', 'Save', 'Speichern')}</button></div>`,
+      opAnnuleren: bron => {
+        if (venster !== v0 || bron === 'achtergrond') return;
+        if (bron === 'escape' && v0.mail) { v0.mail = null; teken(); } else if (bron === 'escape' && v0.calc) { v0.calc = null; teken(); } else sluitVenster();
+      },
+      bijSluiten: () => { if (venster === v0) venster = null; },
+    });
+    dlg.element.setAttribute('aria-label', t('Product', 'Product', 'Produkt'));
+    venster.dlg = dlg;
+    venster.wrap = dlg.element;
+    const d = dlg.element;
     d.addEventListener('click', e => {
       const tab = e.target.closest('.pw-tabs button');
       if (tab) { venster.tab = tab.dataset.k; teken(); return; }
-      if (e.target.closest('.pw-x') || e.target.closest('.pw-annuleer')) { sluitVenster(); return; }
+      if (e.target.closest('.pw-annuleer')) { sluitVenster(); return; }
       if (e.target.closest('.pw-opslaan')) { opslaan(); return; }
       if (e.target.closest('.pw-weg')) { verwijderen(); return; }
       const b = e.target.closest('[data-pa]');
@@ -362,8 +374,6 @@ const Producten = (() => {
     });
     d.addEventListener('dblclick', e => {
       if (e.target.closest('.groot')) productActie('beeldOpen');
-      const r = e.target.closest('tr[data-doc]');
-      if (r && window.Factuur && typeof Factuur.open === 'function') Factuur.open(Number(r.dataset.doc));
     });
     d.addEventListener('input', veldInvoer);
     d.addEventListener('change', veldInvoer);
@@ -377,8 +387,8 @@ const Producten = (() => {
       e.preventDefault();
       beeldenToevoegen(files, true);
     });
-    d.addEventListener('keydown', vensterToets);
-    document.body.appendChild(wrap);
+    // Inside the content, so these keys are seen before the dialog's own.
+    dlg.body.addEventListener('keydown', vensterToets);
     teken();
     const eerste = d.querySelector('.pw-body input');
     if (eerste) eerste.focus();
@@ -394,43 +404,35 @@ const Producten = (() => {
     const v = venster;
     titel();
     const aantallen = { afbeeldingen: v.afbeeldingen.length, verkocht: v.a.verkocht ? v.a.verkocht.documenten : 0 };
-    v.wrap.querySelector('.pw-tabs').innerHTML = PTABS.map(([k, n]) => '<button type="button" data-k="' + k + '" class="' + (k === v.tab ? 'aan' : '') + '">' + esc(tt(n)) +
-      (aantallen[k] !== undefined && !v.nieuw ? ' (' + aantallen[k] + ')' : '') + '</button>').join('');
-    v.wrap.querySelector('.pw-body').innerHTML = { product: tabProduct, voorraad: tabVoorraad, afbeeldingen: tabAfbeeldingen, overig: tabOverig, verkocht: tabVerkocht }[v.tab]();
+    zetHtml(v.wrap.querySelector('.pw-tabs'), html`${PTABS.map(([k, n]) => html`<button type="button" data-k="${k}" class="${k === v.tab ? 'aan' : ''}">${tt(n)}${
+      aantallen[k] !== undefined && !v.nieuw ? ' (' + aantallen[k] + ')' : ''}</button>`)}`);
+    zetHtml(v.wrap.querySelector('.pw-body'), { product: tabProduct, voorraad: tabVoorraad, afbeeldingen: tabAfbeeldingen, overig: tabOverig, verkocht: tabVerkocht }[v.tab]());
     if (v.tab === 'product') { tekenPrijzen(); marge(); }
     if (v.tab === 'afbeeldingen') beeldTonen();
+    tekenLijsten();
   }
 
-  const pveld = (label, veld, waarde, opties = {}) => '<div class="fld"' + (opties.stijl ? ' style="' + opties.stijl + '"' : '') + '><label>' + esc(label) + '</label>' +
-    (opties.memo ? Rijk.veld(waarde, 'data-pv="' + veld + '"') : '<input data-pv="' + veld + '"' + (opties.type ? ' type="' + opties.type + '"' : '') + (opties.max ? ' maxlength="' + opties.max + '"' : '') +
-      (opties.lijst ? ' list="' + opties.lijst + '"' : '') + (opties.getal ? ' data-getal="1"' : '') + ' value="' + esc(waarde ?? '') + '">') + '</div>';
+  const pveld = (label, veld, waarde, opties = {}) => html`<div class="fld"${opties.stijl ? html` style="${opties.stijl}"` : ''}><label>${label}</label>${
+    opties.memo ? veilig(Rijk.veld(waarde, 'data-pv="' + veld + '"')) : html`<input data-pv="${veld}"${opties.type ? html` type="${opties.type}"` : ''}${opties.max ? html` maxlength="${opties.max}"` : ''}${
+      opties.lijst ? html` list="${opties.lijst}"` : ''}${opties.getal ? html` data-getal="1"` : ''} value="${waarde ?? ''}">`}</div>`;
 
   function btwOpties(eigen) {
     const pcts = ((venster.a.btwKeuzes && venster.a.btwKeuzes.pcts) || []).map(Number);
     if (!pcts.some(x => Math.abs(x - Number(eigen)) < 1e-9)) pcts.push(Number(eigen));
-    return pcts.sort((a, b) => b - a).map(x => '<option value="' + x + '"' + (Math.abs(x - Number(eigen)) < 1e-9 ? ' selected' : '') + '>' + esc(getalTekst(x, 0)) + '%</option>').join('');
+    return pcts.sort((a, b) => b - a).map(x => html`<option value="${x}"${Math.abs(x - Number(eigen)) < 1e-9 ? html` selected` : ''}>${getalTekst(x, 0)}%</option>`);
   }
   function tabProduct() {
     const p = venster.p;
-    let h = '<datalist id="pw-groepen">' + (venster.a.groepen || []).map(g => '<option value="' + esc(g) + '">').join('') + '</datalist><datalist id="pw-eenheden">' +
-      (venster.a.eenheden || []).map(g => '<option value="' + esc(g) + '">').join('') + '</datalist>';
-    h += '<div class="frow">' + pveld(t('Code', 'Code', 'Code'), 'code', p.code, { max: 80 }) + pveld(t('Groep', 'Group', 'Gruppe'), 'groep', p.groep, { max: 80, lijst: 'pw-groepen' }) +
-      pveld(t('Eenheid', 'Unit', 'Einheit'), 'eenheid', p.eenheid, { max: 100, lijst: 'pw-eenheden' }) + '</div>';
-    h += '<div class="fld"><label>' + esc(t('Omschrijving', 'Description', 'Beschreibung')) + '</label><textarea class="fld" rows="3" maxlength="4000" data-pv="omschrijving">' + esc(p.omschrijving) + '</textarea></div>';
-    h += '<table class="pr"><tr><th></th><th>' + esc(t('Btw', 'VAT', 'MwSt.')) + '</th><th class="num">' + esc(t('Prijs excl. btw', 'Price excl. VAT', 'Preis netto')) + '</th><th class="num">' + esc(t('Prijs incl. btw', 'Price incl. VAT', 'Preis brutto')) + '</th></tr>' +
-      PRIJZEN.map(([veld, btw, label]) => '<tr><td>' + esc(tt(label)) + '</td><td><select data-btw="' + btw + '">' + btwOpties(p[btw]) + '</select></td>' +
-        '<td><input class="num" data-prijs="' + veld + '" data-kant="excl"></td><td><input class="num" data-prijs="' + veld + '" data-kant="incl"></td></tr>').join('') + '</table>';
-    h += '<div class="marge"></div>';
-    h += '<label class="vraag"><input type="checkbox" data-pv="dienst"' + (p.dienst ? ' checked' : '') + '> ' + esc(t('Dienst', 'Service', 'Dienstleistung')) + '</label> ' +
-      '<label class="vraag"><input type="checkbox" data-pv="verborgen"' + (p.verborgen ? ' checked' : '') + '> ' + esc(t('Verborgen', 'Hidden', 'Ausgeblendet')) + '</label>';
-    h += ' <button type="button" class="btn small" data-pa="calc">' + esc(t('Prijscalculator', 'Price calculator', 'Preisrechner')) + '</button>';
-    if (venster.calc) {
-      const c = venster.calc;
-      h += '<div class="calc"><div class="frow">' + ['marge', 'toeslag', 'dealerkorting'].map(k => '<div class="fld"><label>' + esc({ marge: t('Marge %', 'Margin %', 'Marge %'), toeslag: t('Toeslag', 'Surcharge', 'Aufschlag'), dealerkorting: t('Dealerkorting %', 'Dealer discount %', 'Händlerrabatt %') }[k]) +
-        '</label><input data-calc="' + k + '" value="' + esc(getalTekst(c.waarden[k], 0)) + '"></div>').join('') + '</div><div class="calc-uit muted"></div><button type="button" class="btn small" data-pa="calcOver">' +
-        esc(t('Overnemen', 'Take over', 'Übernehmen')) + '</button></div>';
-    }
-    return h;
+    const c = venster.calc;
+    const calcNamen = { marge: t('Marge %', 'Margin %', 'Marge %'), toeslag: t('Toeslag', 'Surcharge', 'Aufschlag'), dealerkorting: t('Dealerkorting %', 'Dealer discount %', 'Händlerrabatt %') };
+    return html`<datalist id="pw-groepen">${(venster.a.groepen || []).map(g => html`<option value="${g}">`)}</datalist><datalist id="pw-eenheden">${
+      (venster.a.eenheden || []).map(g => html`<option value="${g}">`)}</datalist><div class="frow">${pveld(t('Code', 'Code', 'Code'), 'code', p.code, { max: 80 })}${pveld(t('Groep', 'Group', 'Gruppe'), 'groep', p.groep, { max: 80, lijst: 'pw-groepen' })}${
+      pveld(t('Eenheid', 'Unit', 'Einheit'), 'eenheid', p.eenheid, { max: 100, lijst: 'pw-eenheden' })}</div><div class="fld"><label>${t('Omschrijving', 'Description', 'Beschreibung')}</label><textarea class="fld" rows="3" maxlength="4000" data-pv="omschrijving">${p.omschrijving}</textarea></div><table class="pr"><tr><th></th><th>${
+      t('Btw', 'VAT', 'MwSt.')}</th><th class="num">${t('Prijs excl. btw', 'Price excl. VAT', 'Preis netto')}</th><th class="num">${t('Prijs incl. btw', 'Price incl. VAT', 'Preis brutto')}</th></tr>${
+      PRIJZEN.map(([veld, btw, label]) => html`<tr><td>${tt(label)}</td><td><select data-btw="${btw}">${btwOpties(p[btw])}</select></td><td><input class="num" data-prijs="${veld}" data-kant="excl"></td><td><input class="num" data-prijs="${veld}" data-kant="incl"></td></tr>`)}</table><div class="marge"></div><label class="vraag"><input type="checkbox" data-pv="dienst"${
+      p.dienst ? html` checked` : ''}> ${t('Dienst', 'Service', 'Dienstleistung')}</label> <label class="vraag"><input type="checkbox" data-pv="verborgen"${p.verborgen ? html` checked` : ''}> ${t('Verborgen', 'Hidden', 'Ausgeblendet')}</label> <button type="button" class="btn small" data-pa="calc">${
+      t('Prijscalculator', 'Price calculator', 'Preisrechner')}</button>${c ? html`<div class="calc"><div class="frow">${['marge', 'toeslag', 'dealerkorting'].map(k => html`<div class="fld"><label>${calcNamen[k]}</label><input data-calc="${k}" value="${getalTekst(c.waarden[k], 0)}"></div>`)}</div><div class="calc-uit muted"></div><button type="button" class="btn small" data-pa="calcOver">${
+      t('Overnemen', 'Take over', 'Übernehmen')}</button></div>` : ''}`;
   }
   // The price fields show the stored excl. rounded to 4 decimals and excl × (1 + rate) rounded to 4.
   function tekenPrijzen() {
@@ -456,54 +458,37 @@ const Producten = (() => {
 
   function tabVoorraad() {
     const v = venster, p = v.p;
-    let h = '<label class="vraag"><input type="checkbox" data-pv="voorraadBijhouden"' + (p.voorraadBijhouden ? ' checked' : '') + '> ' + esc(t('Voorraad bijhouden', 'Keep stock', 'Bestand führen')) + '</label>';
+    const delen = [html`<label class="vraag"><input type="checkbox" data-pv="voorraadBijhouden"${p.voorraadBijhouden ? html` checked` : ''}> ${t('Voorraad bijhouden', 'Keep stock', 'Bestand führen')}</label>`];
     if (p.voorraadBijhouden) {
-      h += '<div class="frow">' + pveld(t('Waarschuwen onder', 'Warn below', 'Warnen unter'), 'drempel', getalTekst(p.drempel, 0), { getal: true }) +
-        (!v.voorraadWas ? pveld(t('Beginvoorraad', 'Opening stock', 'Anfangsbestand'), 'beginvoorraad', getalTekst(v.begin, 0), { getal: true }) : '') + '</div>';
+      delen.push(html`<div class="frow">${pveld(t('Waarschuwen onder', 'Warn below', 'Warnen unter'), 'drempel', getalTekst(p.drempel, 0), { getal: true })}${
+        !v.voorraadWas ? pveld(t('Beginvoorraad', 'Opening stock', 'Anfangsbestand'), 'beginvoorraad', getalTekst(v.begin, 0), { getal: true }) : ''}</div>`);
     }
     if (v.voorraadWas && p.voorraadBijhouden && !v.nieuw) {
       const laag = Number(p.voorraad) < Number(p.drempel);
-      h += '<p><b>' + esc(aantalFmt(p.voorraad ?? 0) + ' ' + (p.eenheid || '')) + '</b>' + (laag ? ' <span class="err">' + esc(t('te laag', 'too low', 'zu niedrig')) + '</span>' : '') +
-        (p.tellingDatum ? ' · ' + esc(t('laatst geteld', 'last counted', 'zuletzt gezählt')) + ' ' + esc(nl(String(p.tellingDatum).slice(0, 10))) : '') + '</p>';
-      h += '<div class="frow"><div class="fld"><label>' + esc(t('Aanpassing', 'Adjustment', 'Anpassung')) + '</label><select class="va-soort"><option value="ontvangen">' + esc(t('Ontvangen', 'Received', 'Zugang')) +
-        '</option><option value="afboeken">' + esc(t('Afboeken', 'Write off', 'Abgang')) + '</option><option value="geteld">' + esc(t('Geteld', 'Counted', 'Gezählt')) + '</option></select></div>' +
-        '<div class="fld"><label>' + esc(t('Aantal', 'Quantity', 'Menge')) + '</label><input class="va-aantal"></div><div class="fld" style="flex:2"><label>' + esc(t('Opmerking', 'Remark', 'Bemerkung')) +
-        '</label><input class="va-opm" maxlength="255"></div></div><button type="button" class="btn" data-pa="aanpassen">' + esc(t('Toepassen', 'Apply', 'Anwenden')) + '</button> <span class="err va-fout"></span>';
+      delen.push(html`<p><b>${aantalFmt(p.voorraad ?? 0) + ' ' + (p.eenheid || '')}</b>${laag ? html` <span class="err">${t('te laag', 'too low', 'zu niedrig')}</span>` : ''}${
+        p.tellingDatum ? html` · ${t('laatst geteld', 'last counted', 'zuletzt gezählt')} ${nl(String(p.tellingDatum).slice(0, 10))}` : ''}</p>`);
+      delen.push(html`<div class="frow"><div class="fld"><label>${t('Aanpassing', 'Adjustment', 'Anpassung')}</label><select class="va-soort"><option value="ontvangen">${t('Ontvangen', 'Received', 'Zugang')}</option><option value="afboeken">${
+        t('Afboeken', 'Write off', 'Abgang')}</option><option value="geteld">${t('Geteld', 'Counted', 'Gezählt')}</option></select></div><div class="fld"><label>${t('Aantal', 'Quantity', 'Menge')}</label><input class="va-aantal"></div><div class="fld" style="flex:2"><label>${
+        t('Opmerking', 'Remark', 'Bemerkung')}</label><input class="va-opm" maxlength="255"></div></div><button type="button" class="btn" data-pa="aanpassen">${t('Toepassen', 'Apply', 'Anwenden')}</button> <span class="err va-fout"></span>`);
     } else if (v.voorraadWas && !p.voorraadBijhouden) {
-      h += '<p class="muted">' + esc(t('De voorraadhistorie blijft bewaard; zet je het later weer aan, dan begin je met een nieuwe telling.', 'The stock history is kept; when you switch it on again later, you start with a new count.', 'Der Bestandsverlauf bleibt erhalten; wenn Sie ihn später wieder einschalten, beginnen Sie mit einer neuen Zählung.')) + '</p>';
+      delen.push(html`<p class="muted">${t('De voorraadhistorie blijft bewaard; zet je het later weer aan, dan begin je met een nieuwe telling.', 'The stock history is kept; when you switch it on again later, you start with a new count.', 'Der Bestandsverlauf bleibt erhalten; wenn Sie ihn später wieder einschalten, beginnen Sie mit einer neuen Zählung.')}</p>`);
     }
-    const m = toObjects(v.a.mutaties);
-    if (m.length) {
-      h += '<table class="kl" style="margin-top:10px;width:100%"><tr><th>' + esc(t('Datum', 'Date', 'Datum')) + '</th><th>' + esc(t('Soort', 'Kind', 'Art')) + '</th><th class="num">' + esc(t('Aantal', 'Quantity', 'Menge')) +
-        '</th><th>' + esc(t('Opmerking', 'Remark', 'Bemerkung')) + '</th><th>' + esc(t('Door', 'By', 'Von')) + '</th></tr>' + m.map(x => {
-        const telling = x.Soort === 'telling';
-        const soort = telling ? t('Geteld', 'Counted', 'Gezählt') : Number(x.Hoeveelheid) < 0 ? t('Afgeboekt', 'Written off', 'Abgang') : t('Ontvangen', 'Received', 'Zugang');
-        return '<tr><td>' + esc(String(x.Datum || '').slice(0, 16)) + '</td><td>' + esc(soort) + '</td><td class="num">' + esc((!telling && Number(x.Hoeveelheid) > 0 ? '+' : '') + aantalFmt(x.Hoeveelheid)) +
-          '</td><td>' + esc(x.Opmerking || '') + '</td><td>' + esc(x.Door || '') + '</td></tr>';
-      }).join('') + '</table>';
-    }
-    return h;
+    if (toObjects(v.a.mutaties).length) delen.push(html`<div class="pw-lijst pw-mutaties"></div>`);
+    return html`${delen}`;
   }
 
   function tabAfbeeldingen() {
     const v = venster;
-    if (v.nieuw) return '<p class="muted">' + esc(t('Sla het product eerst op; daarna kun je afbeeldingen toevoegen.', 'Save the product first; then you can add images.', 'Speichern Sie das Produkt zuerst; danach können Sie Bilder hinzufügen.')) + '</p>';
-    let h = '<div class="pbalk" style="display:flex;gap:6px;flex-wrap:wrap;margin-bottom:8px"><label class="btn small">' + esc(t('Toevoegen…', 'Add…', 'Hinzufügen…')) +
-      '<input type="file" multiple hidden accept="image/jpeg,image/png,image/gif,image/webp,image/bmp" data-beelden></label>' +
-      [['beeldOpen', 'Openen', 'Open', 'Öffnen'], ['beeldBewaar', 'Naar Downloads', 'To Downloads', 'In Downloads'], ['beeldMail', 'E-mailen', 'E-mail', 'Per E-Mail'], ['eerder', 'Eerder', 'Earlier', 'Früher'],
-        ['later', 'Later', 'Later', 'Später'], ['hoofd', 'Hoofdafbeelding', 'Main image', 'Hauptbild'], ['beeldWeg', 'Verwijderen', 'Delete', 'Löschen']]
-        .map(([k, a, b, c]) => '<button type="button" class="btn small" data-pa="' + k + '"' + (v.afbeeldingen.length ? '' : ' disabled') + '>' + esc(t(a, b, c)) + '</button>').join('') + '</div>';
-    h += '<div class="beeld-melding" style="white-space:pre-wrap"></div>';
-    if (!v.afbeeldingen.length) return h + '<p class="muted">' + esc(t('Nog geen afbeeldingen. Kies een bestand, sleep het hierheen of plak het met Ctrl+V.', 'No images yet. Choose a file, drag it here or paste it with Ctrl+V.', 'Noch keine Bilder. Wählen Sie eine Datei, ziehen Sie sie hierher oder fügen Sie sie mit Strg+V ein.')) + '</p>';
-    h += '<img class="groot" alt="">';
-    if (v.afbeeldingen.length > 1) h += '<div class="strook">' + v.afbeeldingen.map((b, i) => '<img data-pa="kies" data-i="' + i + '" alt="" class="' + (i === v.gekozen ? 'aan' : '') + (i === 0 ? ' hoofd' : '') + '">').join('') + '</div>';
-    h += '<div class="beeld-info muted"></div>';
-    if (v.mail) {
-      h += '<div class="calc"><div class="fld"><label>' + esc(t('Aan', 'To', 'An')) + '</label><input class="pm-aan" value="' + esc(v.mail.aan) + '"></div><div class="fld"><label>' + esc(t('Onderwerp', 'Subject', 'Betreff')) +
-        '</label><input class="pm-onderwerp" value="' + esc(v.mail.onderwerp) + '"></div><div class="fld"><label>' + esc(t('Bericht', 'Message', 'Nachricht')) + '</label>' + Rijk.veld(v.mail.tekst, 'class="pm-tekst"') +
-        '</div><button type="button" class="btn primary" data-pa="mailStuur">' + esc(t('Versturen', 'Send', 'Senden')) + '</button> <button type="button" class="btn" data-pa="mailWeg">' + esc(t('Annuleren', 'Cancel', 'Abbrechen')) + '</button> <span class="err pm-fout"></span></div>';
-    }
-    return h;
+    if (v.nieuw) return html`<p class="muted">${t('Sla het product eerst op; daarna kun je afbeeldingen toevoegen.', 'Save the product first; then you can add images.', 'Speichern Sie das Produkt zuerst; danach können Sie Bilder hinzufügen.')}</p>`;
+    const acties = [['beeldOpen', 'Openen', 'Open', 'Öffnen'], ['beeldBewaar', 'Naar Downloads', 'To Downloads', 'In Downloads'], ['beeldMail', 'E-mailen', 'E-mail', 'Per E-Mail'], ['eerder', 'Eerder', 'Earlier', 'Früher'],
+      ['later', 'Later', 'Later', 'Später'], ['hoofd', 'Hoofdafbeelding', 'Main image', 'Hauptbild'], ['beeldWeg', 'Verwijderen', 'Delete', 'Löschen']];
+    const balk = html`<div class="pbalk" style="display:flex;gap:6px;flex-wrap:wrap;margin-bottom:8px"><label class="btn small">${t('Toevoegen…', 'Add…', 'Hinzufügen…')}<input type="file" multiple hidden accept="image/jpeg,image/png,image/gif,image/webp,image/bmp" data-beelden></label>${
+      acties.map(([k, a, b, c]) => html`<button type="button" class="btn small" data-pa="${k}"${v.afbeeldingen.length ? '' : html` disabled`}>${t(a, b, c)}</button>`)}</div><div class="beeld-melding" style="white-space:pre-wrap"></div>`;
+    if (!v.afbeeldingen.length) return html`${balk}<p class="muted">${t('Nog geen afbeeldingen. Kies een bestand, sleep het hierheen of plak het met Ctrl+V.', 'No images yet. Choose a file, drag it here or paste it with Ctrl+V.', 'Noch keine Bilder. Wählen Sie eine Datei, ziehen Sie sie hierher oder fügen Sie sie mit Strg+V ein.')}</p>`;
+    return html`${balk}<img class="groot" alt="">${v.afbeeldingen.length > 1 ? html`<div class="strook">${v.afbeeldingen.map((b, i) => html`<img data-pa="kies" data-i="${i}" alt="" class="${(i === v.gekozen ? 'aan' : '') + (i === 0 ? ' hoofd' : '')}">`)}</div>` : ''}<div class="beeld-info muted"></div>${
+      v.mail ? html`<div class="calc"><div class="fld"><label>${t('Aan', 'To', 'An')}</label><input class="pm-aan" value="${v.mail.aan}"></div><div class="fld"><label>${t('Onderwerp', 'Subject', 'Betreff')}</label><input class="pm-onderwerp" value="${v.mail.onderwerp}"></div><div class="fld"><label>${
+        t('Bericht', 'Message', 'Nachricht')}</label>${veilig(Rijk.veld(v.mail.tekst, 'class="pm-tekst"'))}</div><button type="button" class="btn primary" data-pa="mailStuur">${t('Versturen', 'Send', 'Senden')}</button> <button type="button" class="btn" data-pa="mailWeg">${
+        t('Annuleren', 'Cancel', 'Abbrechen')}</button> <span class="err pm-fout"></span></div>` : ''}`;
   }
   async function beeldData(b) {
     if (venster.beelden.has(b.id)) return venster.beelden.get(b.id);
@@ -569,31 +554,64 @@ const Producten = (() => {
 
   function tabOverig() {
     const p = venster.p;
-    let h = '<div class="frow">' + pveld(t('Locatie', 'Location', 'Lagerort'), 'locatie', p.locatie, { max: 100 }) + pveld(t('Fabrikant', 'Manufacturer', 'Hersteller'), 'fabrikant', p.fabrikant, { max: 100 }) +
-      pveld(t('Leverancier', 'Supplier', 'Lieferant'), 'leverancier', p.leverancier, { max: 100 }) + '</div>';
-    h += '<div class="frow">' + pveld(t('Aankoopdatum', 'Purchase date', 'Kaufdatum'), 'datumAankoop', p.datumAankoop || '', { type: 'date' }) + pveld(t('Houdbaar tot', 'Best before', 'Haltbar bis'), 'datumHoudbaar', p.datumHoudbaar || '', { type: 'date' }) + '</div>';
-    h += pveld(t('Opmerkingen', 'Remarks', 'Bemerkungen'), 'opmerkingen', p.opmerkingen, { memo: true });
-    h += '<p class="muted">' + esc([p.aangemaaktOp ? t('Aangemaakt', 'Created', 'Angelegt') + ' ' + p.aangemaaktOp : '', p.gewijzigdOp ? t('gewijzigd', 'changed', 'geändert') + ' ' + p.gewijzigdOp : '',
-      p.wooProductId ? 'WooCommerce ' + p.wooProductId : '', p.id ? t('productnummer', 'product number', 'Produktnummer') + ' ' + p.id : ''].filter(Boolean).join(' · ')) + '</p>';
-    return h;
+    return html`<div class="frow">${pveld(t('Locatie', 'Location', 'Lagerort'), 'locatie', p.locatie, { max: 100 })}${pveld(t('Fabrikant', 'Manufacturer', 'Hersteller'), 'fabrikant', p.fabrikant, { max: 100 })}${
+      pveld(t('Leverancier', 'Supplier', 'Lieferant'), 'leverancier', p.leverancier, { max: 100 })}</div><div class="frow">${pveld(t('Aankoopdatum', 'Purchase date', 'Kaufdatum'), 'datumAankoop', p.datumAankoop || '', { type: 'date' })}${
+      pveld(t('Houdbaar tot', 'Best before', 'Haltbar bis'), 'datumHoudbaar', p.datumHoudbaar || '', { type: 'date' })}</div>${pveld(t('Opmerkingen', 'Remarks', 'Bemerkungen'), 'opmerkingen', p.opmerkingen, { memo: true })}<p class="muted">${
+      [p.aangemaaktOp ? t('Aangemaakt', 'Created', 'Angelegt') + ' ' + p.aangemaaktOp : '', p.gewijzigdOp ? t('gewijzigd', 'changed', 'geändert') + ' ' + p.gewijzigdOp : '',
+        p.wooProductId ? 'WooCommerce ' + p.wooProductId : '', p.id ? t('productnummer', 'product number', 'Produktnummer') + ' ' + p.id : ''].filter(Boolean).join(' · ')}</p>`;
   }
 
   function tabVerkocht() {
     const v = venster;
-    if (v.nieuw) return '<p class="muted">' + esc(t('Nog niet opgeslagen.', 'Not saved yet.', 'Noch nicht gespeichert.')) + '</p>';
+    if (v.nieuw) return html`<p class="muted">${t('Nog niet opgeslagen.', 'Not saved yet.', 'Noch nicht gespeichert.')}</p>`;
     const docs = toObjects(v.a.documenten);
     const s = v.a.verkocht || {};
-    if (!docs.length && !Number(s.documenten)) return '<p class="muted">' + esc(t('Dit product staat nog op geen enkel document.', 'This product is not on any document yet.', 'Dieses Produkt steht noch auf keinem Dokument.')) + '</p>';
-    let h = '<p>' + esc(t('{f} facturen · {a} stuks · {b} excl. btw; {o} andere documenten', '{f} invoices · {a} pieces · {b} excl. VAT; {o} other documents', '{f} Rechnungen · {a} Stück · {b} netto; {o} andere Dokumente',
-      { f: s.facturen || 0, a: aantalFmt(s.aantal || 0), b: fmtMoney(s.bedrag || 0), o: (s.documenten || 0) - (s.facturen || 0) })) + '</p>';
-    if (docs.length < Number(s.documenten)) h += '<p class="muted">' + esc(t('Alleen de laatste staan hieronder.', 'Only the latest are listed below.', 'Nur die letzten stehen unten.')) + '</p>';
-    const veld = (r, ...namen) => { for (const n of namen) if (r[n] !== undefined) return r[n]; return ''; };
-    h += '<table class="kl" style="width:100%"><tr><th>' + esc(t('Datum', 'Date', 'Datum')) + '</th><th>' + esc(t('Nummer', 'Number', 'Nummer')) + '</th><th>' + esc(t('Soort', 'Kind', 'Art')) + '</th><th>' +
-      esc(t('Klant', 'Customer', 'Kunde')) + '</th><th class="num">' + esc(t('Aantal', 'Quantity', 'Menge')) + '</th><th class="num">' + esc(t('Bedrag excl.', 'Amount excl.', 'Betrag netto')) + '</th></tr>' +
-      docs.map(r => '<tr data-doc="' + esc(veld(r, 'CardsHandle')) + '"><td>' + esc(typeof veld(r, 'Datum', 'CardDatum') === 'number' ? fmtDate(veld(r, 'Datum', 'CardDatum')) : veld(r, 'Datum', 'CardDatum')) + '</td><td>' + esc(veld(r, 'Nummer', 'FullCardID')) +
-        '</td><td>' + esc(soortNaam(r.CardType, r.Soort)) + '</td><td>' + esc(veld(r, 'Klant', 'KlantNaam')) + '</td><td class="num">' + esc(aantalFmt(veld(r, 'Hoeveelheid', 'Aantal'))) +
-        '</td><td class="num">' + esc(fmtMoney(veld(r, 'Bedrag', 'BedragExcl'))) + '</td></tr>').join('') + '</table>';
-    return h;
+    if (!docs.length && !Number(s.documenten)) return html`<p class="muted">${t('Dit product staat nog op geen enkel document.', 'This product is not on any document yet.', 'Dieses Produkt steht noch auf keinem Dokument.')}</p>`;
+    return html`<p>${t('{f} facturen · {a} stuks · {b} excl. btw; {o} andere documenten', '{f} invoices · {a} pieces · {b} excl. VAT; {o} other documents', '{f} Rechnungen · {a} Stück · {b} netto; {o} andere Dokumente',
+      { f: s.facturen || 0, a: aantalFmt(s.aantal || 0), b: fmtMoney(s.bedrag || 0), o: (s.documenten || 0) - (s.facturen || 0) })}</p>${
+      docs.length < Number(s.documenten) ? html`<p class="muted">${t('Alleen de laatste staan hieronder.', 'Only the latest are listed below.', 'Nur die letzten stehen unten.')}</p>` : ''}<div class="pw-lijst pw-docs"></div>`;
+  }
+
+  // The stock history and the documents the product is on are lists like every other.
+  function tekenLijsten() {
+    const v = venster;
+    const m = v.wrap.querySelector('.pw-mutaties');
+    if (m) {
+      const g = new Grid(m, {
+        id: 'productmutaties', key: 'ID',
+        columns: [
+          { field: 'Datum', title: t('Datum', 'Date', 'Datum'), width: 140, html: x => String(x.Datum || '').slice(0, 16) },
+          { field: 'soort', title: t('Soort', 'Kind', 'Art'), width: 110 },
+          { field: 'Hoeveelheid', title: t('Aantal', 'Quantity', 'Menge'), type: 'aantal', width: 80, align: 'num',
+            html: x => (x.Soort !== 'telling' && Number(x.Hoeveelheid) > 0 ? '+' : '') + aantalFmt(x.Hoeveelheid) },
+          { field: 'Opmerking', title: t('Opmerking', 'Remark', 'Bemerkung'), width: 260 },
+          { field: 'Door', title: t('Door', 'By', 'Von'), width: 120 },
+        ],
+      });
+      g.setData(toObjects(v.a.mutaties).map(x => Object.assign({}, x, {
+        soort: x.Soort === 'telling' ? t('Geteld', 'Counted', 'Gezählt') : Number(x.Hoeveelheid) < 0 ? t('Afgeboekt', 'Written off', 'Abgang') : t('Ontvangen', 'Received', 'Zugang'),
+      })));
+    }
+    const d = v.wrap.querySelector('.pw-docs');
+    if (d) {
+      const veld = (r, ...namen) => { for (const n of namen) if (r[n] !== undefined) return r[n]; return ''; };
+      const g = new Grid(d, {
+        id: 'productdocumenten', key: 'nr',
+        columns: [
+          { field: 'datum', title: t('Datum', 'Date', 'Datum'), width: 96, html: r => (typeof r.datum === 'number' ? fmtDate(r.datum) : r.datum) },
+          { field: 'nummer', title: t('Nummer', 'Number', 'Nummer'), width: 110 },
+          { field: 'soort', title: t('Soort', 'Kind', 'Art'), width: 110 },
+          { field: 'klant', title: t('Klant', 'Customer', 'Kunde'), width: 220 },
+          { field: 'aantal', title: t('Aantal', 'Quantity', 'Menge'), type: 'aantal', width: 80, align: 'num' },
+          { field: 'bedrag', title: t('Bedrag excl.', 'Amount excl.', 'Betrag netto'), type: 'money', width: 110, align: 'num' },
+        ],
+        onOpen: r => { if (window.Factuur && typeof Factuur.open === 'function') Factuur.open(Number(r.doc)); },
+      });
+      g.setData(toObjects(v.a.documenten).map((r, nr) => ({
+        nr, doc: veld(r, 'CardsHandle'), datum: veld(r, 'Datum', 'CardDatum'), nummer: veld(r, 'Nummer', 'FullCardID'), soort: soortNaam(r.CardType, r.Soort),
+        klant: veld(r, 'Klant', 'KlantNaam'), aantal: veld(r, 'Hoeveelheid', 'Aantal'), bedrag: veld(r, 'Bedrag', 'BedragExcl'),
+      })));
+    }
   }
 
   function veldInvoer(e) {
@@ -754,17 +772,13 @@ const Producten = (() => {
     if (!v) return;
     if (!zeker && gewijzigdVenster() && !(await bevestig(t('De wijzigingen aan dit product zijn nog niet opgeslagen. Weggooien?', 'The changes to this product have not been saved. Discard them?', 'Die Änderungen an diesem Produkt sind noch nicht gespeichert. Verwerfen?'), { ja: t('Weggooien', 'Discard', 'Verwerfen'), gevaar: true }))) return;
     if (venster !== v) return;
-    v.wrap.remove();
     venster = null;
-    if (grid) grid.scroll.focus();
+    v.dlg.sluit();
   }
   function vensterToets(e) {
-    if (document.querySelector('.bevestig-wrap')) return;
     const v = venster;
-    if (e.key === 'Escape') {
-      e.preventDefault(); e.stopPropagation();
-      if (v.mail) { v.mail = null; teken(); } else if (v.calc) { v.calc = null; teken(); } else sluitVenster();
-    } else if ((e.ctrlKey || e.metaKey) && (e.key === 's' || e.key === 'S')) { e.preventDefault(); e.stopPropagation(); opslaan(); }
+    if (!v || document.querySelector('.bevestig-wrap')) return;
+    if ((e.ctrlKey || e.metaKey) && (e.key === 's' || e.key === 'S')) { e.preventDefault(); e.stopPropagation(); opslaan(); }
     else if ((e.ctrlKey || e.metaKey) && e.key === 'Enter' && v.mail) { e.preventDefault(); mailSturen(); }
     else if (e.key === 'F5') { e.preventDefault(); e.stopPropagation(); }
     else if (v.tab === 'afbeeldingen' && (e.key === 'ArrowLeft' || e.key === 'ArrowRight') && !/INPUT|TEXTAREA|RIJK-MEMO/.test(e.target.tagName) && v.afbeeldingen.length) {
@@ -830,14 +844,14 @@ const Producten = (() => {
     let lijst;
     try { lijst = toObjects(await api('productgroepen', {})); } catch (e) { toast(String(e), 4000); return; }
     const d = dialoogOpenen('pd-groepen', t('Productgroepen', 'Product groups', 'Produktgruppen'),
-      '<div class="frow" style="align-items:center"><input class="fld pg-nieuw" maxlength="80" placeholder="' + esc(t('Nieuwe groep', 'New group', 'Neue Gruppe')) + '"><button type="button" class="btn pg-erbij" style="flex:0">' +
-      esc(t('Toevoegen', 'Add', 'Hinzufügen')) + '</button></div><div class="fout pg-fout"></div><div class="pg-lijst"></div><p class="muted">' +
-      esc(t('Een andere naam geldt meteen voor alle producten in de groep. Een verwijderde groep: de producten blijven, zonder groep.', 'A new name applies at once to all products in the group. A deleted group: the products stay, without a group.', 'Ein neuer Name gilt sofort für alle Produkte der Gruppe. Eine gelöschte Gruppe: die Produkte bleiben, ohne Gruppe.')) + '</p>', { breedte: 480, na: () => laad(true) });
+      html`<div class="frow" style="align-items:center"><input class="fld pg-nieuw" maxlength="80" placeholder="${t('Nieuwe groep', 'New group', 'Neue Gruppe')}"><button type="button" class="btn pg-erbij" style="flex:0">${
+        t('Toevoegen', 'Add', 'Hinzufügen')}</button></div><div class="fout pg-fout"></div><div class="pg-lijst"></div><p class="muted">${
+        t('Een andere naam geldt meteen voor alle producten in de groep. Een verwijderde groep: de producten blijven, zonder groep.', 'A new name applies at once to all products in the group. A deleted group: the products stay, without a group.', 'Ein neuer Name gilt sofort für alle Produkte der Gruppe. Eine gelöschte Gruppe: die Produkte bleiben, ohne Gruppe.')}</p>`, { breedte: 480, na: () => laad(true) });
     const el = d.el;
     const teken2 = () => {
-      el.querySelector('.pg-lijst').innerHTML = lijst.length ? '<table class="kl">' + lijst.map((g, i) => '<tr><td><input class="fld" maxlength="80" data-g="' + i + '" value="' + esc(g.Naam) + '" style="width:100%"></td><td class="num">' +
-        esc(g.Aantal) + '</td><td><button type="button" class="btn small" data-gweg="' + i + '">✕</button></td></tr>').join('') + '</table>'
-        : '<p class="muted">' + esc(t('Nog geen groepen. Een groep ontstaat ook als je hem bij een product intypt.', 'No groups yet. A group is also created when you type it in a product.', 'Noch keine Gruppen. Eine Gruppe entsteht auch, wenn Sie sie bei einem Produkt eingeben.')) + '</p>';
+      zetHtml(el.querySelector('.pg-lijst'), lijst.length ? html`<table class="kl">${lijst.map((g, i) => html`<tr><td><input class="fld" maxlength="80" data-g="${i}" value="${g.Naam}" style="width:100%"></td><td class="num">${
+        g.Aantal}</td><td><button type="button" class="btn small" data-gweg="${i}">✕</button></td></tr>`)}</table>`
+        : html`<p class="muted">${t('Nog geen groepen. Een groep ontstaat ook als je hem bij een product intypt.', 'No groups yet. A group is also created when you type it in a product.', 'Noch keine Gruppen. Eine Gruppe entsteht auch, wenn Sie sie bei einem Produkt eingeben.')}</p>`);
     };
     const stuur = async (cmd, args) => {
       el.querySelector('.pg-fout').textContent = '';
@@ -889,15 +903,13 @@ const Producten = (() => {
     const s = { prijzen: ['verkoop'], van: meest ? Number(meest.pct) : null, naar: '', groep: null, houd: 'excl', gebruik, telling: null, teller: 0, bezig: false, gekozenVan: new Set(meest ? [Number(meest.pct)] : []) };
     const groepenLijst = toObjects(a.groepen);
     const d = dialoogOpenen('pd-btw', t('Btw-percentage wijzigen', 'Change VAT rate', 'MwSt.-Satz ändern'),
-      '<div class="pb-soorten">' + SOORTEN.map(([k, n]) => '<label class="vraag"><input type="checkbox" data-soort="' + k + '"' + (k === 'verkoop' ? ' checked' : '') + '> ' + esc(tt(n)) + '</label>').join(' ') + '</div>' +
-      '<div class="frow"><div class="fld"><label>' + esc(t('Huidig percentage', 'Current rate', 'Aktueller Satz')) + '</label><select class="pb-van"></select></div><div class="fld"><label>' + esc(t('Nieuw percentage', 'New rate', 'Neuer Satz')) +
-      '</label><input class="pb-naar" list="pb-tarieven"><datalist id="pb-tarieven">' + ((a.btwKeuzes && a.btwKeuzes.pcts) || []).map(p => '<option value="' + esc(getalTekst(p, 0)) + '">').join('') + '</datalist></div>' +
-      '<div class="fld"><label>' + esc(t('Groep', 'Group', 'Gruppe')) + '</label><select class="pb-groep"><option value="">' + esc(t('Alle groepen', 'All groups', 'Alle Gruppen')) + '</option>' +
-      (Number(a.zonderGroep) > 0 ? '<option value="0">' + esc(t('Zonder groep', 'Without group', 'Ohne Gruppe') + ' (' + a.zonderGroep + ')') + '</option>' : '') +
-      groepenLijst.map(g => '<option value="' + esc(g.ID) + '">' + esc(g.Naam + ' (' + g.Aantal + ')') + '</option>').join('') + '</select></div></div>' +
-      '<label class="vraag"><input type="radio" name="pb-houd" value="excl" checked> ' + esc(t('De prijs excl. btw blijft gelijk', 'The price excl. VAT stays the same', 'Der Nettopreis bleibt gleich')) + '</label>' +
-      '<label class="vraag"><input type="radio" name="pb-houd" value="incl"> ' + esc(t('De prijs incl. btw blijft gelijk', 'The price incl. VAT stays the same', 'Der Bruttopreis bleibt gleich')) + '</label>' +
-      '<p class="pb-uitleg"></p><div class="fout pb-fout"></div><div class="dlg-f"><button type="button" class="btn primary pb-doe">' + esc(t('Wijzigen', 'Change', 'Ändern')) + '</button></div>', { breedte: 620 });
+      html`<div class="pb-soorten">${SOORTEN.map(([k, n], i) => html`${i ? ' ' : ''}<label class="vraag"><input type="checkbox" data-soort="${k}"${k === 'verkoop' ? html` checked` : ''}> ${tt(n)}</label>`)}</div><div class="frow"><div class="fld"><label>${
+        t('Huidig percentage', 'Current rate', 'Aktueller Satz')}</label><select class="pb-van"></select></div><div class="fld"><label>${t('Nieuw percentage', 'New rate', 'Neuer Satz')}</label><input class="pb-naar" list="pb-tarieven"><datalist id="pb-tarieven">${
+        ((a.btwKeuzes && a.btwKeuzes.pcts) || []).map(p => html`<option value="${getalTekst(p, 0)}">`)}</datalist></div><div class="fld"><label>${t('Groep', 'Group', 'Gruppe')}</label><select class="pb-groep"><option value="">${t('Alle groepen', 'All groups', 'Alle Gruppen')}</option>${
+        Number(a.zonderGroep) > 0 ? html`<option value="0">${t('Zonder groep', 'Without group', 'Ohne Gruppe') + ' (' + a.zonderGroep + ')'}</option>` : ''}${
+        groepenLijst.map(g => html`<option value="${g.ID}">${g.Naam + ' (' + g.Aantal + ')'}</option>`)}</select></div></div><label class="vraag"><input type="radio" name="pb-houd" value="excl" checked> ${
+        t('De prijs excl. btw blijft gelijk', 'The price excl. VAT stays the same', 'Der Nettopreis bleibt gleich')}</label><label class="vraag"><input type="radio" name="pb-houd" value="incl"> ${
+        t('De prijs incl. btw blijft gelijk', 'The price incl. VAT stays the same', 'Der Bruttopreis bleibt gleich')}</label><p class="pb-uitleg"></p><div class="fout pb-fout"></div><div class="dlg-f"><button type="button" class="btn primary pb-doe">${t('Wijzigen', 'Change', 'Ändern')}</button></div>`, { breedte: 620 });
     const el = d.el;
     const naarGetal = () => { const n = getalLezen(el.querySelector('.pb-naar').value); return el.querySelector('.pb-naar').value.trim() === '' ? NaN : n; };
     const vanKeuze = () => {
@@ -907,7 +919,7 @@ const Producten = (() => {
       for (const p of s.gekozenVan) if (!pcts.has(p)) pcts.set(p, 0);
       if (s.van !== null && !pcts.has(s.van)) pcts.set(s.van, 0);
       const lijst = [...pcts.entries()].sort((x, y) => y[0] - x[0]);
-      sel.innerHTML = lijst.length ? lijst.map(([p, n]) => '<option value="' + p + '"' + (p === s.van ? ' selected' : '') + '>' + esc(pctTekst(p) + ' (' + n + ')') + '</option>').join('') : '<option value="">' + esc(t('(geen)', '(none)', '(keiner)')) + '</option>';
+      zetHtml(sel, lijst.length ? html`${lijst.map(([p, n]) => html`<option value="${p}"${p === s.van ? html` selected` : ''}>${pctTekst(p) + ' (' + n + ')'}</option>`)}` : html`<option value="">${t('(geen)', '(none)', '(keiner)')}</option>`);
       if (s.van === null && lijst.length) s.van = lijst[0][0];
     };
     const uitleg = () => {
@@ -983,15 +995,13 @@ const Producten = (() => {
       ['excl', ['Op hele centen excl. btw', 'To whole cents excl. VAT', 'Auf ganze Cent netto']], ['incl', ['Op hele centen incl. btw (wat de klant betaalt)', 'To whole cents incl. VAT (what the customer pays)', 'Auf ganze Cent brutto (was der Kunde zahlt)']]];
     const afr = lees('prod.idx.afronden', 'geen');
     const d = dialoogOpenen('pd-index', t('Prijzen indexeren', 'Index prices', 'Preise indexieren'),
-      (deel ? '<label class="vraag"><input type="radio" name="pi-wie" value="lijst" checked> ' + esc(t('De {n} in de lijst', 'The {n} in the list', 'Die {n} in der Liste', { n: grid.view.length })) + '</label> ' +
-        '<label class="vraag"><input type="radio" name="pi-wie" value="alle"> ' + esc(t('Alle {n}', 'All {n}', 'Alle {n}', { n: rijen.length })) + '</label>'
-        : '<p class="muted">' + esc(t('Dit geldt voor alle {n} producten. Filter de lijst eerst als het om een deel gaat.', 'This applies to all {n} products. Filter the list first if only some are meant.', 'Dies gilt für alle {n} Produkte. Filtern Sie die Liste zuerst, wenn nur ein Teil gemeint ist.', { n: rijen.length })) + '</p>') +
-      '<div>' + SOORTEN.map(([k, n]) => '<label class="vraag"><input type="checkbox" data-soort="' + k + '"' + (k === 'verkoop' ? ' checked' : '') + '> ' + esc(tt(n)) + '</label>').join(' ') + '</div>' +
-      '<div class="fld"><label>' + esc(t('Percentage', 'Percentage', 'Prozentsatz')) + '</label><input class="pi-pct"></div>' +
-      AFRONDEN.map(([k, n]) => '<label class="vraag"><input type="radio" name="pi-afr" value="' + k + '"' + (k === afr ? ' checked' : '') + '> ' + esc(tt(n)) + '</label>').join('') +
-      '<div class="pi-uitleg" style="margin-top:8px"></div><div class="pi-voorbeeld"></div><p class="muted">' + esc(t('Facturen en offertes die er al zijn, veranderen niet. Terugdraaien kan alleen met een backup van vóór de wijziging (Instellingen → Backup).',
-        'Existing invoices and quotes do not change. Undoing is only possible with a backup from before the change (Settings → Backup).', 'Bestehende Rechnungen und Angebote ändern sich nicht. Rückgängig machen geht nur mit einer Sicherung von vor der Änderung (Einstellungen → Sicherung).')) +
-      '</p><div class="fout pi-fout"></div><div class="dlg-f"><button type="button" class="btn primary pi-doe" disabled>' + esc(t('Toepassen', 'Apply', 'Anwenden')) + '</button></div>', { breedte: 720 });
+      html`${deel ? html`<label class="vraag"><input type="radio" name="pi-wie" value="lijst" checked> ${t('De {n} in de lijst', 'The {n} in the list', 'Die {n} in der Liste', { n: grid.view.length })}</label> <label class="vraag"><input type="radio" name="pi-wie" value="alle"> ${
+        t('Alle {n}', 'All {n}', 'Alle {n}', { n: rijen.length })}</label>`
+        : html`<p class="muted">${t('Dit geldt voor alle {n} producten. Filter de lijst eerst als het om een deel gaat.', 'This applies to all {n} products. Filter the list first if only some are meant.', 'Dies gilt für alle {n} Produkte. Filtern Sie die Liste zuerst, wenn nur ein Teil gemeint ist.', { n: rijen.length })}</p>`}<div>${
+        SOORTEN.map(([k, n], i) => html`${i ? ' ' : ''}<label class="vraag"><input type="checkbox" data-soort="${k}"${k === 'verkoop' ? html` checked` : ''}> ${tt(n)}</label>`)}</div><div class="fld"><label>${t('Percentage', 'Percentage', 'Prozentsatz')}</label><input class="pi-pct"></div>${
+        AFRONDEN.map(([k, n]) => html`<label class="vraag"><input type="radio" name="pi-afr" value="${k}"${k === afr ? html` checked` : ''}> ${tt(n)}</label>`)}<div class="pi-uitleg" style="margin-top:8px"></div><div class="pi-voorbeeld"></div><p class="muted">${
+        t('Facturen en offertes die er al zijn, veranderen niet. Terugdraaien kan alleen met een backup van vóór de wijziging (Instellingen → Backup).',
+          'Existing invoices and quotes do not change. Undoing is only possible with a backup from before the change (Settings → Backup).', 'Bestehende Rechnungen und Angebote ändern sich nicht. Rückgängig machen geht nur mit einer Sicherung von vor der Änderung (Einstellungen → Sicherung).')}</p><div class="fout pi-fout"></div><div class="dlg-f"><button type="button" class="btn primary pi-doe" disabled>${t('Toepassen', 'Apply', 'Anwenden')}</button></div>`, { breedte: 720 });
     const el = d.el;
     // The request of the current choices, or a text why there is none.
     const verzoek = () => {
@@ -1011,7 +1021,7 @@ const Producten = (() => {
     };
     const toon = a => {
       const u = el.querySelector('.pi-uitleg'), vb = el.querySelector('.pi-voorbeeld');
-      if (!Number(a.producten)) { u.textContent = t('Er verandert geen enkele prijs: prijzen van 0 blijven 0.', 'Not a single price changes: prices of 0 stay 0.', 'Kein einziger Preis ändert sich: Preise von 0 bleiben 0.'); vb.innerHTML = ''; return; }
+      if (!Number(a.producten)) { u.textContent = t('Er verandert geen enkele prijs: prijzen van 0 blijven 0.', 'Not a single price changes: prices of 0 stay 0.', 'Kein einziger Preis ändert sich: Preise von 0 bleiben 0.'); vb.replaceChildren(); return; }
       const r = verzoek().v;
       let tekst = t('{n} producten krijgen een nieuwe prijs.', '{n} products get a new price.', '{n} Produkte erhalten einen neuen Preis.', { n: a.producten });
       if (r.prijzen.length > 1) tekst += ' (' + r.prijzen.map(k => soortInZin(k) + ': ' + ((a.per || {})[k] || 0)).join(', ') + ')';
@@ -1020,17 +1030,18 @@ const Producten = (() => {
       else if (blijft > 1) tekst += ' ' + t('{n} blijven zoals ze zijn.', '{n} stay as they are.', '{n} bleiben, wie sie sind.', { n: blijft });
       u.textContent = tekst;
       const vbs = a.voorbeeld || [];
-      vb.innerHTML = '<table class="kl"><tr><th>' + esc(t('Product', 'Product', 'Produkt')) + '</th>' + (r.prijzen.length > 1 ? '<th>' + esc(t('Prijs', 'Price', 'Preis')) + '</th>' : '') + '<th class="num">' + esc(t('Nu excl.', 'Now excl.', 'Jetzt netto')) +
-        '</th><th class="num">' + esc(t('Nieuw excl.', 'New excl.', 'Neu netto')) + '</th><th class="num">' + esc(t('Nu incl.', 'Now incl.', 'Jetzt brutto')) + '</th><th class="num">' + esc(t('Nieuw incl.', 'New incl.', 'Neu brutto')) + '</th></tr>' +
-        vbs.map(p => (p.prijzen || []).map((x, i) => '<tr><td>' + (i === 0 ? esc([p.code, p.omschrijving].filter(Boolean).join(' · ')) : '') + '</td>' + (r.prijzen.length > 1 ? '<td>' + esc(soortInZin(x.soort)) + '</td>' : '') +
-          '<td class="num">' + esc(getalTekst(x.oud)) + '</td><td class="num">' + esc(getalTekst(x.nieuw)) + '</td><td class="num">' + esc(getalTekst(x.oudIncl)) + '</td><td class="num">' + esc(getalTekst(x.nieuwIncl)) + '</td></tr>').join('')).join('') + '</table>' +
-        (Number(a.producten) > vbs.length ? '<p class="muted">' + esc(t('en nog {n}', 'and {n} more', 'und noch {n}', { n: Number(a.producten) - vbs.length })) + '</p>' : '');
+      const meer = r.prijzen.length > 1;
+      zetHtml(vb, html`<table class="kl"><tr><th>${t('Product', 'Product', 'Produkt')}</th>${meer ? html`<th>${t('Prijs', 'Price', 'Preis')}</th>` : ''}<th class="num">${t('Nu excl.', 'Now excl.', 'Jetzt netto')}</th><th class="num">${
+        t('Nieuw excl.', 'New excl.', 'Neu netto')}</th><th class="num">${t('Nu incl.', 'Now incl.', 'Jetzt brutto')}</th><th class="num">${t('Nieuw incl.', 'New incl.', 'Neu brutto')}</th></tr>${
+        vbs.map(p => (p.prijzen || []).map((x, i) => html`<tr><td>${i === 0 ? [p.code, p.omschrijving].filter(Boolean).join(' · ') : ''}</td>${meer ? html`<td>${soortInZin(x.soort)}</td>` : ''}<td class="num">${
+          getalTekst(x.oud)}</td><td class="num">${getalTekst(x.nieuw)}</td><td class="num">${getalTekst(x.oudIncl)}</td><td class="num">${getalTekst(x.nieuwIncl)}</td></tr>`))}</table>${
+        Number(a.producten) > vbs.length ? html`<p class="muted">${t('en nog {n}', 'and {n} more', 'und noch {n}', { n: Number(a.producten) - vbs.length })}</p>` : ''}`);
     };
     const voorbeeld = async () => {
       const r = verzoek();
       const mijn = ++s.teller;
       knop();
-      if (!r.v) { el.querySelector('.pi-uitleg').textContent = r.fout; el.querySelector('.pi-voorbeeld').innerHTML = ''; return; }
+      if (!r.v) { el.querySelector('.pi-uitleg').textContent = r.fout; el.querySelector('.pi-voorbeeld').replaceChildren(); return; }
       const sleutel = JSON.stringify(r.v);
       try {
         const a = await api('producten_index', r.v);
@@ -1087,11 +1098,10 @@ const Producten = (() => {
     try { sets = toObjects(await api('productsets', {})); } catch (e) { toast(String(e), 4000); return; }
     const s = { set: null, begin: '', zoekTeller: 0, hits: [], keuze: -1 };
     const d = dialoogOpenen('pd-sets', t('Productsets', 'Product sets', 'Produktsets'),
-      '<div class="sets"><div class="links"><button type="button" class="btn small ps-nieuw">' + esc(t('Nieuwe set', 'New set', 'Neues Set')) + '</button><div class="ps-lijst"></div></div>' +
-      '<div class="rechts"><div class="fld"><label>' + esc(t('Naam', 'Name', 'Name')) + '</label><input class="ps-naam" maxlength="250"></div><div class="ps-regels"></div>' +
-      '<input class="fld ps-zoek" placeholder="' + esc(t('Product toevoegen: zoek op code of omschrijving', 'Add a product: search by code or description', 'Produkt hinzufügen: nach Code oder Beschreibung suchen')) + '" style="width:100%"><div class="zoeklijst ps-hits" hidden></div>' +
-      '<p class="ps-som"></p></div></div><div class="dlg-f"><span class="fout ps-fout" style="flex:1"></span><button type="button" class="btn gevaar ps-weg">' + esc(t('Verwijderen', 'Delete', 'Löschen')) +
-      '</button><button type="button" class="btn ps-excel">' + esc(t('Naar Excel', 'To Excel', 'Nach Excel')) + '</button><button type="button" class="btn primary ps-opslaan">' + esc(t('Opslaan', 'Save', 'Speichern')) + '</button></div>',
+      html`<div class="sets"><div class="links"><button type="button" class="btn small ps-nieuw">${t('Nieuwe set', 'New set', 'Neues Set')}</button><div class="ps-lijst"></div></div><div class="rechts"><div class="fld"><label>${
+        t('Naam', 'Name', 'Name')}</label><input class="ps-naam" maxlength="250"></div><div class="ps-regels"></div><input class="fld ps-zoek" placeholder="${
+        t('Product toevoegen: zoek op code of omschrijving', 'Add a product: search by code or description', 'Produkt hinzufügen: nach Code oder Beschreibung suchen')}" style="width:100%"><div class="zoeklijst ps-hits" hidden></div><p class="ps-som"></p></div></div><div class="dlg-f"><span class="fout ps-fout" style="flex:1"></span><button type="button" class="btn gevaar ps-weg">${
+        t('Verwijderen', 'Delete', 'Löschen')}</button><button type="button" class="btn ps-excel">${t('Naar Excel', 'To Excel', 'Nach Excel')}</button><button type="button" class="btn primary ps-opslaan">${t('Opslaan', 'Save', 'Speichern')}</button></div>`,
       { breedte: 920, magSluiten: () => wegVraag() });
     const el = d.el;
     const gewijzigd = () => s.set && JSON.stringify({ n: s.set.naam, r: s.set.regels }) !== s.begin;
@@ -1100,26 +1110,25 @@ const Producten = (() => {
       return bevestig(t('De wijzigingen aan set "{n}" zijn nog niet opgeslagen. Weggooien?', 'The changes to set "{n}" have not been saved. Discard them?', 'Die Änderungen am Set "{n}" sind noch nicht gespeichert. Verwerfen?', { n: s.set.naam || t('nieuw', 'new', 'neu') }), { ja: t('Weggooien', 'Discard', 'Verwerfen'), gevaar: true });
     }
     const lijstTekenen = () => {
-      el.querySelector('.ps-lijst').innerHTML = sets.length ? sets.map(x => '<div class="set' + (s.set && s.set.id === x.ID ? ' aan' : '') + '" data-set="' + esc(x.ID) + '"><b>' + esc(x.Naam) + '</b><br><small class="muted">' +
-        esc(x.Regels + ' · ' + fmtMoney(x.PrijsExclBTW)) + '</small></div>').join('') : '<p class="muted">' + esc(t('Nog geen sets.', 'No sets yet.', 'Noch keine Sets.')) + '</p>';
+      zetHtml(el.querySelector('.ps-lijst'), sets.length ? html`${sets.map(x => html`<div class="set${s.set && s.set.id === x.ID ? ' aan' : ''}" data-set="${x.ID}"><b>${x.Naam}</b><br><small class="muted">${
+        x.Regels + ' · ' + fmtMoney(x.PrijsExclBTW)}</small></div>`)}` : html`<p class="muted">${t('Nog geen sets.', 'No sets yet.', 'Noch keine Sets.')}</p>`);
     };
     const regelPrijs = r => Number(r.dealerprijs ? r.SpecialePrijsExclBTW : r.PrijsExclBTW) || 0;
     const regelPrijsIncl = r => Number(r.dealerprijs ? r.SpecialePrijsInclBTW : r.PrijsInclBTW) || 0;
     const regelsTekenen = () => {
       const rg = s.set.regels;
-      el.querySelector('.ps-regels').innerHTML = '<table class="kl"><tr><th>' + esc(t('Code', 'Code', 'Code')) + '</th><th>' + esc(t('Omschrijving', 'Description', 'Beschreibung')) + '</th><th class="num">' + esc(t('Aantal', 'Quantity', 'Menge')) +
-        '</th><th>' + esc(t('Dealer', 'Dealer', 'Händler')) + '</th><th class="num">' + esc(t('Per stuk excl.', 'Each excl.', 'Stück netto')) + '</th><th class="num">' + esc(t('Totaal excl.', 'Total excl.', 'Summe netto')) + '</th><th></th></tr>' +
-        rg.map((r, i) => { const n = getalLezen(r.aantal); return '<tr><td>' + esc(r.ProductCode || '') + '</td><td>' + esc(eersteRegel(r.Omschrijving)) + (Number(r.Verborgen) ? ' (' + esc(t('verborgen', 'hidden', 'ausgeblendet')) + ')' : '') +
-          '</td><td class="num"><input data-aantal="' + i + '" value="' + esc(r.aantal) + '" style="width:70px;text-align:right"></td><td><input type="checkbox" data-dealer="' + i + '"' + (r.dealerprijs ? ' checked' : '') + '></td><td class="num">' +
-          esc(fmtMoney(regelPrijs(r))) + '</td><td class="num">' + esc(Number.isFinite(n) && n > 0 ? fmtMoney(Math.round(n * regelPrijs(r) * 100) / 100) : '') + '</td><td><button type="button" class="btn small" data-op="' + i + '">↑</button><button type="button" class="btn small" data-neer="' + i +
-          '">↓</button><button type="button" class="btn small" data-rweg="' + i + '">✕</button></td></tr>'; }).join('') + '</table>';
+      zetHtml(el.querySelector('.ps-regels'), html`<table class="kl"><tr><th>${t('Code', 'Code', 'Code')}</th><th>${t('Omschrijving', 'Description', 'Beschreibung')}</th><th class="num">${t('Aantal', 'Quantity', 'Menge')}</th><th>${
+        t('Dealer', 'Dealer', 'Händler')}</th><th class="num">${t('Per stuk excl.', 'Each excl.', 'Stück netto')}</th><th class="num">${t('Totaal excl.', 'Total excl.', 'Summe netto')}</th><th></th></tr>${
+        rg.map((r, i) => { const n = getalLezen(r.aantal); return html`<tr><td>${r.ProductCode || ''}</td><td>${eersteRegel(r.Omschrijving)}${Number(r.Verborgen) ? ' (' + t('verborgen', 'hidden', 'ausgeblendet') + ')' : ''}</td><td class="num"><input data-aantal="${i}" value="${
+          r.aantal}" style="width:70px;text-align:right"></td><td><input type="checkbox" data-dealer="${i}"${r.dealerprijs ? html` checked` : ''}></td><td class="num">${fmtMoney(regelPrijs(r))}</td><td class="num">${
+          Number.isFinite(n) && n > 0 ? fmtMoney(Math.round(n * regelPrijs(r) * 100) / 100) : ''}</td><td><button type="button" class="btn small" data-op="${i}">↑</button><button type="button" class="btn small" data-neer="${i}">↓</button><button type="button" class="btn small" data-rweg="${i}">✕</button></td></tr>`; })}</table>`);
       som();
     };
     const som = () => {
       let ex = 0, inc = 0;
       for (const r of s.set.regels) { const n = getalLezen(r.aantal); if (Number.isFinite(n) && n > 0) { ex += n * regelPrijs(r); inc += n * regelPrijsIncl(r); } }
-      el.querySelector('.ps-som').innerHTML = tHtml('1 set: {ex} excl. btw · {inc} incl. btw (prijzen van nu)', '1 set: {ex} excl. VAT · {inc} incl. VAT (current prices)', '1 Set: {ex} netto · {inc} brutto (aktuelle Preise)',
-        { ex: html`<b>${fmtMoney(Math.round(ex * 100) / 100)}</b>`, inc: fmtMoney(Math.round(inc * 100) / 100) });
+      zetHtml(el.querySelector('.ps-som'), tHtml('1 set: {ex} excl. btw · {inc} incl. btw (prijzen van nu)', '1 set: {ex} excl. VAT · {inc} incl. VAT (current prices)', '1 Set: {ex} netto · {inc} brutto (aktuelle Preise)',
+        { ex: html`<b>${fmtMoney(Math.round(ex * 100) / 100)}</b>`, inc: fmtMoney(Math.round(inc * 100) / 100) }));
     };
     const tonen = set => {
       s.set = set;
@@ -1158,7 +1167,7 @@ const Producten = (() => {
         if (mijn !== s.zoekTeller) return;
         s.hits = hits; s.keuze = hits.length ? 0 : -1;
         box.hidden = !hits.length;
-        box.innerHTML = hits.map((h, i) => '<div data-hit="' + i + '" class="' + (i === s.keuze ? 'aan' : '') + '">' + esc([h.ProductCode, eersteRegel(h.Omschrijving)].filter(Boolean).join(' · ')) + ' <span class="muted">' + esc(fmtMoney(h.PrijsExclBTW)) + '</span></div>').join('');
+        zetHtml(box, html`${hits.map((h, i) => html`<div data-hit="${i}" class="${i === s.keuze ? 'aan' : ''}">${[h.ProductCode, eersteRegel(h.Omschrijving)].filter(Boolean).join(' · ')} <span class="muted">${fmtMoney(h.PrijsExclBTW)}</span></div>`)}`);
       } catch (e) { box.hidden = true; }
     }, 150);
     const erbij = i => {

@@ -32,6 +32,17 @@ struct Dialoogrij {
     const char* anker = "#tabs [data-tab]:not([hidden])";
 };
 
+// The Products tab with two products in a group, one keeping stock, and a set.
+constexpr const char* PRODUCTEN =
+    "const maak = extra => api('product_opslaan', Object.assign({omschrijving: '', eenheid: 'stuk', groep: 'Bevestiging',"
+    " btw: 21, prijs: 0.35, kostprijs: 0.12, kostBtw: 21, dealerprijs: 0, dealerBtw: 21, voorraadBijhouden: false,"
+    " drempel: 0, beginvoorraad: 0}, extra));"
+    " await maak({code: 'BOUT-8', omschrijving: 'Bout M8', voorraadBijhouden: true, drempel: 100, beginvoorraad: 250});"
+    " await maak({code: 'MOER-8', omschrijving: 'Moer M8', prijs: 0.1});"
+    " await api('productset_opslaan', {id: null, naam: 'Bevestigingsset', regels: [{productId: 1, hoeveelheid: 4, dealerprijs: false}]});"
+    " toonTab('producten'); await wachtOp(() => document.querySelector('#producten .pgrid tbody tr'));"
+    " await wachtTotRustig();";
+
 const Dialoogrij DIALOGEN[] = {
     {"bevestig", "", "bevestig('De factuur <b>verwijderen</b>?', {titel: 'Verwijderen', gevaar: true});"},
     {"backup_support", "", "Backup.naarSupport('Na crashrapport 7:\\n');"},
@@ -74,6 +85,14 @@ const Dialoogrij DIALOGEN[] = {
     {"klantsnel", "", "KlantSnel.open();"},
     {"uitgave", "", "Uitgaven.nieuw();"},
     {"kostenplaatsen", "", "Uitgaven.kostenplaatsen();"},
+    {"product", PRODUCTEN, "Producten.open(1);"},
+    {"productgroepen", PRODUCTEN, "document.querySelector('#producten .p-groepen').click();"},
+    {"productsets", PRODUCTEN, "document.querySelector('#producten .p-sets').click();"},
+    {"btw_wijzigen", PRODUCTEN, "document.querySelector('#producten .p-btw').click();"},
+    {"indexeren", PRODUCTEN, "document.querySelector('#producten .p-index').click();"},
+    {"andere_periode", PRODUCTEN,
+     "const s = document.querySelector('#producten .p-vip'); s.value = 'anders';"
+     " s.dispatchEvent(new Event('change', {bubbles: true}));"},
 };
 
 // A row is named by its name in the test list.

@@ -13,7 +13,7 @@ constexpr const char* HULP = R"(
 const maak = (code, extra) => api('product_opslaan', Object.assign({ code, omschrijving: 'Product ' + code, eenheid: 'stuk', groep: '', btw: 9, prijs: 10, kostprijs: 4,
   kostBtw: 9, dealerprijs: 0, dealerBtw: 9, voorraadBijhouden: false, drempel: 0, beginvoorraad: 0 }, extra || {}));
 const naarTab = async () => { toonTab('producten'); await wacht(() => document.querySelector('#producten .pgrid table')); await Producten.laad(); };
-const dicht = async () => { const w = Producten._venster(); if (w) { w.beginJson = JSON.stringify(w.p); q('.pw-x').click(); await wachtTotRustig(); } };
+const dicht = async () => { const w = Producten._venster(); if (w) { w.beginJson = JSON.stringify(w.p); q('dialog.pw > .x').click(); await wachtTotRustig(); } };
 // A real PNG of one pixel, as the clipboard gives a screenshot.
 const png = naam => new Promise(k => { const c = document.createElement('canvas'); c.width = c.height = 1; c.toBlob(b => k(new File([b], naam, { type: 'image/png' })), 'image/png'); });
 )";
@@ -111,6 +111,49 @@ return { soort: JSON.parse(localStorage.getItem('prod.vip')).soort, tekst: s.opt
     EXPECT_EQ(w[3]["tekst"], "Verkocht altijd");
 }
 
+// The stock history and the documents a product is on are lists of the window: the rows as
+// the opdrachten give them, and a document opens with a double click on its row.
+TEST(ProductScherm, VoorraadEnDocumentenInHetVenster) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    const auto w = vz::toets::stappen_waarden({stap(R"(
+await wacht(() => window.vzKlaar);
+await naarTab();
+const p = await maak('LIJST', { voorraadBijhouden: true, beginvoorraad: 250 });
+await api('voorraad_aanpassen', { id: p.id, soort: 'correctie', hoeveelheid: 40, opmerking: 'Levering <b>12</b>' });
+const k = await api('klant_save', { klant: { Bedrijfsnaam: 'Jansen BV', VisibilityFilter: 0 } });
+const n = await api('factuur_nieuw', { klantId: k.klantId, soort: 0 });
+const fd = await api('factuur', { cardsHandle: n.cardsHandle, bewerken: true });
+await api('factuur_opslaan', { cardsHandle: n.cardsHandle, versie: fd.versie, kop: { datum: '2026-03-02', regelsIncl: false },
+  regels: [{ tekst: false, herrekenen: true, omschrijving: 'Lijst', productId: p.id, productCode: 'LIJST', hoeveelheid: 12, prijs: 10, pct: 9, korting: 0 }] });
+await api('factuur_sluit', { cardsHandle: n.cardsHandle }).catch(() => {});
+const geopend = [];
+const echt = Factuur.open;
+Factuur.open = h => { geopend.push(h); };
+await Producten.open(p.id, 'voorraad');
+await wacht(() => q('.pw-body .pw-mutaties tbody tr'));
+const regels = sel => [...document.querySelectorAll(sel + ' tbody tr')].map(tr => [...tr.cells].map(c => c.textContent.trim()));
+const voorraad = regels('.pw-body .pw-mutaties');
+q('.pw-tabs [data-k="verkocht"]').click();
+await wacht(() => q('.pw-body .pw-docs tbody tr'));
+const docs = regels('.pw-body .pw-docs');
+q('.pw-body .pw-docs tbody tr').dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
+Factuur.open = echt;
+await dicht();
+return { voorraad, docs, geopend, handle: n.cardsHandle };)")});
+    ASSERT_EQ(w.size(), 1u);
+    const SJson& r = w[0];
+    ASSERT_EQ(r["voorraad"].size(), 2u) << r;
+    EXPECT_EQ(r["voorraad"][0][1], "Ontvangen") << r;
+    EXPECT_EQ(r["voorraad"][0][2], "+40") << r;
+    EXPECT_EQ(r["voorraad"][0][3], "Levering <b>12</b>") << r;
+    EXPECT_EQ(r["voorraad"][1][1], "Geteld") << r;
+    EXPECT_EQ(r["voorraad"][1][2], "250") << r;
+    ASSERT_EQ(r["docs"].size(), 1u) << r;
+    EXPECT_EQ(r["docs"][0][3], "Jansen BV") << r;
+    EXPECT_EQ(r["docs"][0][4], "12") << r;
+    EXPECT_EQ(r["geopend"], SJson::array({r["handle"]})) << r;
+}
+
 TEST(ProductScherm, Dialogen) {
     VZ_PROGRAMMA_VEREIST("chromium");
     const auto w = vz::toets::stappen_waarden(
@@ -128,7 +171,7 @@ typ('.pd-btw .pb-naar', '21');
 kies('.pd-btw .pb-groep', '');
 await wacht(() => /Geen producten/.test(q('.pd-btw .pb-uitleg').textContent));
 const btw = { eerst, opties: [...q('.pd-btw .pb-van').options].map(o => o.value), gekozen: q('.pd-btw .pb-van').value, uit: q('.pd-btw .pb-doe').disabled, uitleg: q('.pd-btw .pb-uitleg').textContent };
-q('.pd-btw .pd-x').click(); await wachtTotRustig();
+q('.pd-btw > .x').click(); await wachtTotRustig();
 return btw;)"),
          stap(R"(
 // Indexation: the preview of 3 % does not count for 4 % until its own preview arrives; a
@@ -160,7 +203,7 @@ q('.pd-index [name="pi-wie"][value="alle"]').click();
 await wacht(() => verzoeken[verzoeken.length - 1].ids === null);
 await wachtTotRustig();
 api = echt;
-q('.pd-index .pd-x').click(); await wachtTotRustig();
+q('.pd-index > .x').click(); await wachtTotRustig();
 typ('#producten .p-zoek', ''); await wachtTotRustig();
 return { telling, bij3, meteen, tijdens, lijst: lijstIds.length, alle: verzoeken[verzoeken.length - 1].ids };)"),
          stap(R"(
@@ -185,7 +228,7 @@ q('.pd-sets .ps-nieuw').click();
 await wacht(() => q('.bevestig-tekst'));
 uit.vraag = q('.bevestig-tekst').textContent;
 q('.bevestig .ja').click(); await wachtTotRustig();
-q('.pd-sets .pd-x').click(); await wachtTotRustig();
+q('.pd-sets > .x').click(); await wachtTotRustig();
 return uit;)")});
     ASSERT_EQ(w.size(), 3u);
 
