@@ -211,7 +211,7 @@ TEST(Voorkeuren, ApplyAndPreviewWithoutDocuments) {
     auto n = documentopties_toepassen(t.db);
     ASSERT_TRUE(n) << n.error();
     EXPECT_EQ(*n, 0);
-    EXPECT_EQ(voorkeuren_voorbeeld(t.db, {{"opties", Json::object()}}), Json({{"html", nullptr}}));
+    EXPECT_EQ(voorkeuren_voorbeeld(t.db, Diensten{}, {{"opties", Json::object()}}), Json({{"html", nullptr}}));
     EXPECT_EQ(vraag(t.db, "voorkeuren_toepassen"), "FOUT: Onbekend commando: voorkeuren_toepassen");
     EXPECT_EQ(vraag(t.db, "voorkeuren_onzin"), "FOUT: Onbekend commando: voorkeuren_onzin");
 }

@@ -14,15 +14,10 @@
 namespace vz::test {
 
 // The services the document data gets in these tests: the payment module's blocks (reminder
-// values, payment links) and the document preview of the preferences.
+// values, payment links).
 inline Diensten document_diensten() {
     Diensten d;
     d.document_blokken.push_back(betaal_documentblokken());
-    d.voorkeuren = std::make_shared<const VoorkeurenBuren>(VoorkeurenBuren{
-        .nummers = {},
-        .adresblok = {},
-        .voorbeeld = [](Db& db, const Diensten& dd, std::int64_t h, std::optional<std::string_view> sjabloon,
-                        const Json& opmaak) { return document_html(db, dd, h, sjabloon, &opmaak, std::nullopt, false); }});
     return d;
 }
 

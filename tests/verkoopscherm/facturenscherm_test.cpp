@@ -98,7 +98,7 @@ toets(q('#klanten .fa-grid .grid-scroll'), 'Enter');
 await wacht(() => Factuur.isOpen() && q('#factDlg [data-a=betalingen]'));
 const geopend = Factuur._staat.handle === window.nieuw;
 klik('#factDlg [data-a=betalingen]');
-await wacht(() => q('.betdlg.open [data-v=bedrag]'));
+await wacht(() => q('.betdlg[open] [data-v=bedrag]'));
 typ('.betdlg [data-v=bedrag]', 'abc');
 klik('.betdlg [data-a=registreer]');
 const ongeldig = tekst('.betdlg .bet-melding');
