@@ -328,4 +328,22 @@ void Transactie::rollback() {
     }
 }
 
+// ---------------------------------------------------------------- Leesmoment
+
+Leesmoment::Leesmoment(Db& db) : db_(db) {
+    if (db_.in_transactie()) return;
+    auto s = db_.prepare("BEGIN");
+    open_ = s && s->uitvoeren();
+}
+
+Leesmoment::~Leesmoment() {
+    // SQLite may have ended the transaction itself after a failure; then there is nothing to end.
+    if (!open_ || !db_.in_transactie()) return;
+    {
+        auto s = db_.prepare("COMMIT");
+        if (s && s->uitvoeren()) return;
+    }
+    (void)db_.exec("ROLLBACK");
+}
+
 }  // namespace vz

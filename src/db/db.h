@@ -6,6 +6,9 @@
 //               with its bindings cleared, when it goes out of scope.
 //   Transactie  RAII: BEGIN IMMEDIATE (or a SAVEPOINT when a transaction is already open);
 //               rolls back unless commit() succeeded.
+//   Leesmoment  RAII: a deferred BEGIN when no transaction is open, COMMIT when it ends, so
+//               that the reads in between share one snapshot and one lock of the file instead
+//               of taking and releasing it per statement. Inside an open transaction: nothing.
 //
 // Lifetimes: a Stmt keeps a pointer to the Db it came from (it goes back into that Db's cache
 // when it ends). A Stmt must therefore not outlive its Db, and the Db must not be moved (nor
@@ -175,6 +178,18 @@ private:
     bool open_ = false;
     int savepoint_ = 0;  // 0: a real transaction; n: SAVEPOINT vz_n
     std::optional<std::string> beginfout_;
+};
+
+class Leesmoment {
+public:
+    explicit Leesmoment(Db& db);
+    Leesmoment(const Leesmoment&) = delete;
+    Leesmoment& operator=(const Leesmoment&) = delete;
+    ~Leesmoment();
+
+private:
+    Db& db_;
+    bool open_ = false;
 };
 
 }  // namespace vz

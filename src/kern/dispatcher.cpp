@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "kern/paniek.h"
 #include "kern/sessies.h"
@@ -96,13 +97,17 @@ std::string onbekend_commando(std::string_view naam) {
 Uitkomst<Json> opdracht_uitvoeren(const ArmRegister& arms, const Diensten& diensten, DatabaseStaat& staat,
                                   const Aanroeper& aanroeper, std::string_view naam, const Json& args) {
     try {
-        // 1-4: the gate and the arm's guards, under one hold of the state lock.
+        // 1-3: the gate and the arm's guards, under one hold of the state lock.
         const auto treffer = arms.vinden(naam);
         Aanroeper effectief;
         Uitkomst<void> bewaakt;
         {
             auto slot = staat_vergrendelen(staat);
             if (!slot) return fout(slot.error());
+            // With guards to run, the gate's reads and theirs share one read of the file (one
+            // lock of it instead of one per statement); a lone gate reads as it always did.
+            std::optional<Leesmoment> lezen;
+            if (treffer.wachten) lezen.emplace(staat.db);
             if (arms.poort()) {
                 auto p = arms.poort()(staat.db, staat.pad, aanroeper, naam, args);
                 if (!p) return fout(p.error());
@@ -113,18 +118,18 @@ Uitkomst<Json> opdracht_uitvoeren(const ArmRegister& arms, const Diensten& diens
             if (treffer.wachten) bewaakt = arms.bewaken(treffer.wachten, staat.db, args);
         }
 
-        // 5: activity, also for open opdrachten, unknown names and refused guards.
+        // 4: activity, also for open opdrachten, unknown names and refused guards.
         auto& reg = sessie_register(staat);
         reg.activiteit(effectief);
         if (!bewaakt) return fout(bewaakt.error());
 
-        // 7: match and run.
+        // 5: match and run.
         if (!treffer.arm) return fout(onbekend_commando(naam));
         Opdracht op(staat, diensten, effectief, naam, args);
         auto antwoord = (*treffer.arm)(op);
         if (!antwoord) return antwoord;
 
-        // 8: notices only after success, and never under the state lock (the arm's locked
+        // 6: notices only after success, and never under the state lock (the arm's locked
         // sections have ended by now).
         for (const auto& m : op.meldingen) reg.wijziging_melden(m.soort, m.id, m.nieuw, effectief);
         return antwoord;

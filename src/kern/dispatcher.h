@@ -5,10 +5,11 @@
 //   1. take the database state lock (a poisoned lock is the reply; nothing else happens);
 //   2. run the sign-in gate with the caller as given; a refusal is the reply, unchanged,
 //      and no activity is recorded;
-//   3. release the lock, record the effective caller's activity in the session registry;
-//   4. the guards the arm asked for when it registered, each of a kind that some module
-//      supplied (ArmRegister::bewaking); a refusal is the reply and the arm does not run
-//      (they run under the gate's lock; the activity of step 3 is still recorded);
+//   3. still under that lock, the guards the arm asked for when it registered, each of a
+//      kind that some module supplied (ArmRegister::bewaking); when there are any, the gate
+//      and they read inside one read transaction (db's Leesmoment);
+//   4. release the lock, record the effective caller's activity in the session registry; a
+//      guard's refusal is the reply now, and the arm does not run;
 //   5. match the name: an exact name runs its arm, else the prefix rules ("woo_",
 //      "bulkmail_"/"emailafmeld"), else "Onbekend commando: " and the name;
 //   6. after the arm succeeded (and so after it released the state lock), publish the

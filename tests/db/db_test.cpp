@@ -1,4 +1,5 @@
-// The SQLite wrapper itself: one statement per Stmt, cached statements, nested transactions.
+// The SQLite wrapper itself: one statement per Stmt, cached statements, nested transactions,
+// the read moment.
 #include "db/db.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,29 @@ TEST(Db, NestedTransactionRollsBackOnlyItsOwnPart) {
     ASSERT_TRUE(*s->stap());
     EXPECT_EQ(s->tekst(0), "1");
     EXPECT_FALSE(db->in_transactie());
+}
+
+TEST(Db, LeesmomentOpentEnSluitAlleenZijnEigenTransactie) {
+    auto db = Db::geheugen();
+    ASSERT_TRUE(db->exec("CREATE TABLE t (a); INSERT INTO t VALUES (1)"));
+    {
+        Leesmoment lezen(*db);
+        EXPECT_TRUE(db->in_transactie());
+        auto s = db->prepare("SELECT a FROM t");
+        ASSERT_TRUE(*s->stap());
+    }
+    EXPECT_FALSE(db->in_transactie());
+    {
+        // Inside a write transaction it leaves that one alone.
+        Transactie t(*db);
+        { Leesmoment lezen(*db); }
+        EXPECT_TRUE(db->in_transactie());
+        ASSERT_TRUE(db->uitvoeren("INSERT INTO t VALUES (?1)", 2));
+        ASSERT_TRUE(t.commit());
+    }
+    auto s = db->prepare("SELECT count(*) FROM t");
+    ASSERT_TRUE(*s->stap());
+    EXPECT_EQ(s->geheel(0), 2);
 }
 
 TEST(Db, KolomsoortVolgtDeOpslag) {

@@ -211,6 +211,8 @@ TEST(Dispatcher, GeregistreerdeBewakingen) {
             EXPECT_EQ(a.error(), "nee: {\"cardsHandle\":12}");
         }
     }
+    // The guards' shared read has ended with them, refusal or not.
+    EXPECT_FALSE(st->db.in_transactie());
     // The refusal still counts as activity of the caller.
     auto s = sessie_register(*st).sessies();
     ASSERT_EQ(s.size(), 1u);
