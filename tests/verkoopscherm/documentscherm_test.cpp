@@ -9,8 +9,7 @@
 
 #include "db/db.h"
 #include "gereedschap.h"
-#include "overname/nieuw.h"
-#include "schermstappen.h"
+#include "nieuwedbscherm.h"
 
 using vz::toets::SJson;
 
@@ -44,27 +43,17 @@ const regel = (prijs, hoeveelheid = 1, pct = 21, extra = {}) => Object.assign({ 
 const KWAAD = '<img src=x onerror="window.geraakt=1">';
 )";
 
-class DocumentScherm : public ::testing::Test {
+class DocumentScherm : public vz::toets::NieuweDbScherm {
 protected:
-    vz::toets::Schermmap tmp;
-    std::filesystem::path db() const { return tmp.pad / "veldorix.sqlite"; }
+    DocumentScherm() : NieuweDbScherm(OPNAME) {}
     void SetUp() override {
-        auto r = vz::database_nieuw_maken(db().string());
-        ASSERT_TRUE(r) << r.error();
+        NieuweDbScherm::SetUp();
+        if (HasFatalFailure()) return;
         // Bare numbers (1, 2 ...) instead of a new database's year and kind letter: these
         // tests are about the window, and their texts name the documents so.
         auto c = vz::Db::openen(db().string());
         ASSERT_TRUE(c) << c.error();
         ASSERT_TRUE(c->exec("UPDATE config SET FactuurNummerPrefixMethod = 0, IsUseCardTypePrefix = 0, IsUseDashInCardID = 0"));
-    }
-    vz::toets::Stappenrun draai(std::vector<std::string> stappen) {
-        for (auto& s : stappen)
-            if (!s.starts_with("@")) s = OPNAME + s;
-        return vz::toets::stappen_draaien(tmp.pad, stappen, {"VELDORIX_DB=" + db().string()});
-    }
-    std::string afdruk(const std::string& naam) const {
-        const char* m = std::getenv("VZ_SCHERMAFDRUK_MAP");
-        return (((m && *m) ? std::filesystem::path(m) : tmp.pad) / naam).string();
     }
 };
 

@@ -8,8 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "gereedschap.h"
-#include "overname/nieuw.h"
-#include "schermstappen.h"
+#include "nieuwedbscherm.h"
 
 using vz::toets::SJson;
 
@@ -38,23 +37,9 @@ const rijVan = h => { const g = Facturen.grid(); const i = g.view.findIndex(r =>
 const cellen = h => { const tr = rijVan(h); return tr ? [...tr.cells].map(c => c.textContent) : null; };
 )";
 
-class FacturenScherm : public ::testing::Test {
+class FacturenScherm : public vz::toets::NieuweDbScherm {
 protected:
-    vz::toets::Schermmap tmp;
-    std::filesystem::path db() const { return tmp.pad / "veldorix.sqlite"; }
-    void SetUp() override {
-        auto r = vz::database_nieuw_maken(db().string());
-        ASSERT_TRUE(r) << r.error();
-    }
-    vz::toets::Stappenrun draai(std::vector<std::string> stappen) {
-        for (auto& s : stappen)
-            if (!s.starts_with("@")) s = BEGIN + s;
-        return vz::toets::stappen_draaien(tmp.pad, stappen, {"VELDORIX_DB=" + db().string()});
-    }
-    std::string afdruk(const std::string& naam) const {
-        const char* m = std::getenv("VZ_SCHERMAFDRUK_MAP");
-        return (((m && *m) ? std::filesystem::path(m) : tmp.pad) / naam).string();
-    }
+    FacturenScherm() : NieuweDbScherm(BEGIN) {}
 };
 
 }  // namespace

@@ -11,8 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "gereedschap.h"
-#include "overname/nieuw.h"
-#include "schermstappen.h"
+#include "nieuwedbscherm.h"
 
 using vz::toets::SJson;
 
@@ -56,19 +55,9 @@ const kijk = (naam, wortel) => {
 };
 )";
 
-class KwaadaardigScherm : public ::testing::Test {
+class KwaadaardigScherm : public vz::toets::NieuweDbScherm {
 protected:
-    vz::toets::Schermmap tmp;
-    std::filesystem::path db() const { return tmp.pad / "veldorix.sqlite"; }
-    void SetUp() override {
-        auto r = vz::database_nieuw_maken(db().string());
-        ASSERT_TRUE(r) << r.error();
-    }
-    vz::toets::Stappenrun draai(std::vector<std::string> stappen) {
-        for (auto& s : stappen)
-            if (!s.starts_with("@")) s = HULP + s;
-        return vz::toets::stappen_draaien(tmp.pad, stappen, {"VELDORIX_DB=" + db().string()});
-    }
+    KwaadaardigScherm() : NieuweDbScherm(HULP) {}
 };
 
 // Typed and saved through the screens (the company's texts and the lines' notes, which no
