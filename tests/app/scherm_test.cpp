@@ -608,7 +608,7 @@ TEST_F(SchermTest, VensterIsEenAppGeenBrowser) {
     Resultaat r = stappen(
         klaar +
             // The load of our page removes the start page from the history; wait for it.
-            "for (let i = 0; i < 400 && history.length !== 1; i++) await new Promise(r => setTimeout(r, 25));\n"
+            "await wachtOp(() => history.length === 1, 10000);\n"
             "window.merk = location.href;\n"
             "const proef = document.createElement('div');\n"
             "proef.id = 'proef'; proef.style.cssText = 'position:fixed;left:0;top:0;width:600px;height:300px;background:#fff;z-index:99999;padding:20px';\n"
@@ -618,6 +618,8 @@ TEST_F(SchermTest, VensterIsEenAppGeenBrowser) {
             " + '<p style=\"position:absolute;left:300px;top:200px;margin:0;width:120px;height:20px\">geen veld</p>';\n"
             "document.body.append(proef);\n"
             "window.menus = [];\n"
+            "window.toetsen = [];\n"
+            "window.addEventListener('keydown', e => window.toetsen.push((e.altKey ? 'Alt+' : '') + e.key), true);\n"
             "window.addEventListener('contextmenu', e => window.menus.push([e.target.id || e.target.tagName, e.defaultPrevented]));\n"
             "return history.length\n"
             "---\n"
@@ -628,14 +630,15 @@ TEST_F(SchermTest, VensterIsEenAppGeenBrowser) {
             "\n---\n"
             R"(@devtools Input.dispatchKeyEvent {"type": "keyUp", "key": "ArrowLeft", "code": "ArrowLeft", "modifiers": 1, "windowsVirtualKeyCode": 37, "nativeVirtualKeyCode": 37})"
             "\n---\n"
-            // A navigation back would end this page and this step with it; a new page would
-            // lack the mark. The page keeps running timers, so a short one shows it is alive.
-            "await new Promise(r => setTimeout(r, 300));\n"
+            // The key has reached this page (the key-up after it too); a navigation back would
+            // have ended this page and this step with it, and a new page would lack the mark.
+            "await wachtOp(() => window.toetsen.includes('Alt+ArrowLeft'), 10000);\n"
+            "await wachtTotRustig(10000);\n"
             "return {lengte: history.length, zelfde: window.merk === location.href, merk: !!window.merk}\n"
             "---\n" +
             // Last, as the menu of a text field stays open.
             rechts("mousePressed", 60, 210) + "\n---\n" + rechts("mouseReleased", 60, 210) + "\n---\n" +
-            "for (let i = 0; i < 400 && window.menus.length < 2; i++) await new Promise(r => setTimeout(r, 25));\n"
+            "await wachtOp(() => window.menus.length >= 2, 10000);\n"
             "return window.menus\n"
             "---\n"
             "@schermafdruk " + (map / "app.png").string() + " 800x400\n",
