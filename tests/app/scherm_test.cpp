@@ -617,6 +617,10 @@ TEST_F(SchermTest, VensterIsEenAppGeenBrowser) {
             " + '<input id=\"tekstveld\" style=\"position:absolute;left:20px;top:200px;width:200px\">'"
             " + '<p style=\"position:absolute;left:300px;top:200px;margin:0;width:120px;height:20px\">geen veld</p>';\n"
             "document.body.append(proef);\n"
+            // The date fields build their inner fields when they are laid out and painted:
+            // wait for their layout and two frames, so the next step's snapshot holds them.
+            "await wachtOp(() => document.getElementById('dnl').offsetWidth > 0 && document.getElementById('dde').offsetWidth > 0);\n"
+            "await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));\n"
             "window.menus = [];\n"
             "window.toetsen = [];\n"
             "window.addEventListener('keydown', e => window.toetsen.push((e.altKey ? 'Alt+' : '') + e.key), true);\n"
