@@ -85,8 +85,8 @@ struct Omgeving {
         vz::registreer_direct_document(direct);
         vz::registreer_direct_documentmail(direct);
         staat->database.reset(new vz::DatabaseStaat{pad, std::move(*db), {}, nullptr, {}});
-        vz::lokale_weg_zetten([this](vz::DatabaseStaat& s, const vz::Aanroeper& a, std::string_view naam,
-                                     const vz::Json& args) { return vz::opdracht_uitvoeren(arms, diensten, s, a, naam, args); });
+        staat->lokale_weg = [this](vz::DatabaseStaat& s, const vz::Aanroeper& a, std::string_view naam,
+                                     const vz::Json& args) { return vz::opdracht_uitvoeren(arms, diensten, s, a, naam, args); };
         std::ofstream(map / "bin" / "zenity") << "#!/bin/sh\necho '" << (map / "f.pdf").string() << "'\n";
         std::ofstream(map / "bin" / "xdg-open") << "#!/bin/sh\nexit 0\n";
         fs::permissions(map / "bin" / "zenity", fs::perms::owner_all);
@@ -95,7 +95,7 @@ struct Omgeving {
         ::setenv("DISPLAY", ":99", 1);
     }
     ~Omgeving() {
-        vz::lokale_weg_zetten(nullptr);
+        staat->lokale_weg = nullptr;
         std::error_code ec;
         fs::remove_all(map, ec);
     }

@@ -87,8 +87,8 @@ struct Omgeving {
         vz::registreer_peppyrus(arms);
         vz::registreer_direct_peppol(direct);
         staat->database.reset(new vz::DatabaseStaat{pad, std::move(*db), {}, nullptr, {}});
-        vz::lokale_weg_zetten([this](vz::DatabaseStaat& s, const vz::Aanroeper& a, std::string_view naam,
-                                     const vz::Json& args) { return vz::opdracht_uitvoeren(arms, diensten, s, a, naam, args); });
+        staat->lokale_weg = [this](vz::DatabaseStaat& s, const vz::Aanroeper& a, std::string_view naam,
+                                     const vz::Json& args) { return vz::opdracht_uitvoeren(arms, diensten, s, a, naam, args); };
         server.Get("/v1/peppol/bestMatch", [](const httplib::Request& q, httplib::Response& a) {
             a.set_content(vz::Json{{"participantId", "0106:" + q.get_param_value("vatNumber").substr(0, 8)}}.dump(),
                           "application/json");
@@ -106,7 +106,7 @@ struct Omgeving {
         ::setenv("DISPLAY", ":99", 1);
     }
     ~Omgeving() {
-        vz::lokale_weg_zetten(nullptr);
+        staat->lokale_weg = nullptr;
         while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         server.stop();
         draad.join();

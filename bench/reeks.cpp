@@ -77,10 +77,10 @@ struct Omgeving {
         vz::registreer_uitvoer(arms);
         vz::registreer_direct_document(direct);
         staat->database.reset(new vz::DatabaseStaat{pad, std::move(db), {}, nullptr, {}});
-        vz::lokale_weg_zetten([this](vz::DatabaseStaat& s, const vz::Aanroeper& a, std::string_view naam,
-                                     const vz::Json& args) { return vz::opdracht_uitvoeren(arms, diensten, s, a, naam, args); });
+        staat->lokale_weg = [this](vz::DatabaseStaat& s, const vz::Aanroeper& a, std::string_view naam,
+                                     const vz::Json& args) { return vz::opdracht_uitvoeren(arms, diensten, s, a, naam, args); };
     }
-    ~Omgeving() { vz::lokale_weg_zetten(nullptr); }
+    ~Omgeving() { staat->lokale_weg = nullptr; }
     vz::Db& db() { return staat->database->db; }
     vz::Uitkomst<vz::Json> invoke(const std::string& naam, const vz::Json& args) {
         std::promise<vz::Uitkomst<vz::Json>> p;

@@ -67,14 +67,15 @@ const Dienstactie PONTO[] = {
     {"ontkoppel", "bank:2", [](const H& h, const Json&) { return Gebonden(h.ponto_ontkoppelen); }},
 };
 
-Uitkomst<Json> actie_uitvoeren(DirectContext& c, std::span<const Dienstactie> tabel, std::string_view onbekend) {
+Uitkomst<Json> actie_uitvoeren(DirectContext& c, const H& haken, std::span<const Dienstactie> tabel,
+                               std::string_view onbekend) {
     auto actie = c.args.tekst("actie");
     if (!actie) return fout(actie.error());
     auto args = c.args.waarde("args");
     if (!args) return fout(args.error());
     for (const Dienstactie& a : tabel) {
         if (a.naam != *actie) continue;
-        Gebonden werk = a.binden(buitendienst_haken(), *args);
+        Gebonden werk = a.binden(haken, *args);
         if (!werk) break;
         if (!a.recht.empty() && c.staat) {
             if (auto r = rechten_eis(*c.staat, a.recht); !r) return fout(r.error());
@@ -84,29 +85,29 @@ Uitkomst<Json> actie_uitvoeren(DirectContext& c, std::span<const Dienstactie> ta
     return fout(std::string(onbekend) + *actie);
 }
 
-Uitkomst<Json> google_taak(DirectContext& c) { return actie_uitvoeren(c, GOOGLE, "Onbekende Google-actie: "); }
-Uitkomst<Json> ponto_taak(DirectContext& c) { return actie_uitvoeren(c, PONTO, "Onbekende Ponto-actie: "); }
+Uitkomst<Json> google_taak(DirectContext& c, const H& h) { return actie_uitvoeren(c, h, GOOGLE, "Onbekende Google-actie: "); }
+Uitkomst<Json> ponto_taak(DirectContext& c, const H& h) { return actie_uitvoeren(c, h, PONTO, "Onbekende Ponto-actie: "); }
 
-Uitkomst<Json> kvk_taak(DirectContext& c) {
+Uitkomst<Json> kvk_taak(DirectContext& c, const H& h) {
     auto actie = c.args.tekst("actie");
     if (!actie) return fout(actie.error());
     auto args = c.args.waarde("args");
     if (!args) return fout(args.error());
-    const auto& f = buitendienst_haken().kvk_actie;
+    const auto& f = h.kvk_actie;
     if (!f) return fout("Onbekende KvK-actie: " + *actie);
     return f(*actie, *args);
 }
 
-Uitkomst<Json> crashrapport_taak(DirectContext& c) {
+Uitkomst<Json> crashrapport_taak(DirectContext& c, const H& h) {
     auto actie = c.args.tekst("actie");
     if (!actie) return fout(actie.error());
     Json args = c.args.waarde_optie("args");
-    const auto& f = buitendienst_haken().crashrapport_actie;
+    const auto& f = h.crashrapport_actie;
     if (!f) return fout("Onbekende crash-actie: " + *actie);
     return f(*actie, args);
 }
 
-Uitkomst<Json> factuur_lezen_taak(DirectContext& c) {
+Uitkomst<Json> factuur_lezen_taak(DirectContext& c, const H& h) {
     auto bedrijf = c.args.geheel_optie("bedrijf");
     if (!bedrijf) return fout(bedrijf.error());
     auto mediatype = c.args.tekst("mediatype");
@@ -117,7 +118,7 @@ Uitkomst<Json> factuur_lezen_taak(DirectContext& c) {
     auto klaar = opdracht_route_uitvoeren(c.staat, "factuurlezen_klaar",
                                           Json{{"bedrijf", *bedrijf ? Json(**bedrijf) : Json()}});
     if (!klaar) return fout(klaar.error());
-    const auto& verzoek = buitendienst_haken().factuur_lezen_verzoek;
+    const auto& verzoek = h.factuur_lezen_verzoek;
     if (!verzoek) return fout("Command factuur_lezen not found");
     auto antwoord = verzoek(*klaar, *mediatype, *data);
     if (!antwoord) return fout(antwoord.error());
@@ -128,17 +129,15 @@ Uitkomst<Json> factuur_lezen_taak(DirectContext& c) {
 
 }  // namespace
 
-BuitendienstHaken& buitendienst_haken() {
-    static BuitendienstHaken h;
-    return h;
-}
-
-void registreer_direct_buitendiensten(DirectRegister& r) {
-    r.voeg_toe("factuur_lezen", DirectSoort::Blokkerend, factuur_lezen_taak, true);
-    r.voeg_toe("google", DirectSoort::Blokkerend, google_taak, true);
-    r.voeg_toe("ponto", DirectSoort::Blokkerend, ponto_taak, true);
-    r.voeg_toe("kvk", DirectSoort::Blokkerend, kvk_taak, true);
-    r.voeg_toe("crashrapport", DirectSoort::Blokkerend, crashrapport_taak, true);
+void registreer_direct_buitendiensten(DirectRegister& r, std::shared_ptr<const BuitendienstHaken> haken) {
+    auto met = [haken](Uitkomst<Json> (*taak)(DirectContext&, const H&)) {
+        return [haken, taak](DirectContext& c) { return taak(c, *haken); };
+    };
+    r.voeg_toe("factuur_lezen", DirectSoort::Blokkerend, met(factuur_lezen_taak), true);
+    r.voeg_toe("google", DirectSoort::Blokkerend, met(google_taak), true);
+    r.voeg_toe("ponto", DirectSoort::Blokkerend, met(ponto_taak), true);
+    r.voeg_toe("kvk", DirectSoort::Blokkerend, met(kvk_taak), true);
+    r.voeg_toe("crashrapport", DirectSoort::Blokkerend, met(crashrapport_taak), true);
 }
 
 }  // namespace vz

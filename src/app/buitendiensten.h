@@ -9,9 +9,9 @@
 // Each runs on the blocking pool with the thread's language set from `taal`, so calls in
 // different languages run side by side. This frame only reads the arguments, matches the
 // action exactly (byte for byte), asks its right and calls the operation; the operations
-// belong to their modules, which hand them in once at start through `buitendienst_haken()`
-// (start-up does, before the window can ask; nothing changes them afterwards). An operation
-// that was not handed in answers as an unknown action does, without a right check.
+// belong to their modules, which hand them in at start (`registratie` fills one
+// BuitendienstHaken and registers the commands with it, before the window can ask). An
+// operation that was not handed in answers as an unknown action does, without a right check.
 //
 // Rights: only the `ponto` actions "koppel", "ophalen" and "ontkoppel" ask "bank:2", after
 // the action is matched and before the operation runs; a refusal is the answer.
@@ -23,6 +23,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -50,8 +51,6 @@ struct BuitendienstHaken {
     std::function<Uitkomst<Json>(const Json& klaar, const std::string& mediatype, const std::string& data)>
         factuur_lezen_verzoek;
 };
-BuitendienstHaken& buitendienst_haken();
-
-void registreer_direct_buitendiensten(DirectRegister& r);
+void registreer_direct_buitendiensten(DirectRegister& r, std::shared_ptr<const BuitendienstHaken> haken);
 
 }  // namespace vz

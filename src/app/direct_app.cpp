@@ -174,7 +174,7 @@ Uitkomst<Json> call(const ArmRegister& arms, const Diensten& diensten, DirectCon
 AppStaat& app_staat(DirectContext& c) { return dynamic_cast<AppStaat&>(*c.staat); }
 
 
-Uitkomst<Json> verbinding(DirectContext& c) {
+Uitkomst<Json> verbinding(DirectContext& c, const OpstartHaken& haken) {
     AppStaat& s = app_staat(c);
     auto taal = c.args.tekst_optie("taal");
     if (!taal) return fout(taal.error());
@@ -215,7 +215,7 @@ Uitkomst<Json> verbinding(DirectContext& c) {
         weg["vorige"] = vorige;
         uit["dbWeg"] = weg;
     }
-    if (opstart_haken().verbinding_aanvullen) opstart_haken().verbinding_aanvullen(s, uit);
+    if (haken.verbinding_aanvullen) haken.verbinding_aanvullen(s, uit);
     if (s.hoofd) {
         uit["via"] = k.hoofd && k.hoofd->internet ? "internet" : "netwerk";
         uit["relayBekend"] = k.hoofd && k.hoofd->relay.has_value();
@@ -257,7 +257,8 @@ Uitkomst<Json> verbinding_modus(DirectContext& c) {
 
 }  // namespace
 
-void registreer_direct_app(DirectRegister& r, const ArmRegister& arms, const Diensten& diensten) {
+void registreer_direct_app(DirectRegister& r, const ArmRegister& arms, const Diensten& diensten,
+                           const OpstartHaken& haken) {
     r.voeg_toe("call", DirectSoort::Blokkerend, [&arms, &diensten](DirectContext& c) { return call(arms, diensten, c); }, true);
     r.voeg_toe("herstart", DirectSoort::Inline, [](DirectContext& c) -> Uitkomst<Json> {
         if (c.toepassing) c.toepassing->herstarten();
@@ -268,17 +269,17 @@ void registreer_direct_app(DirectRegister& r, const ArmRegister& arms, const Die
     r.voeg_toe("link_openen", DirectSoort::Inline, link_openen, true);
     r.voeg_toe("hulp_openen", DirectSoort::Blokkerend, hulp_openen, true);
     r.voeg_toe("nieuwe_versie", DirectSoort::Blokkerend, nieuwe_versie, true);
-    r.voeg_toe("zoek_hoofd", DirectSoort::Blokkerend, [](DirectContext&) -> Uitkomst<Json> {
+    r.voeg_toe("zoek_hoofd", DirectSoort::Blokkerend, [&haken](DirectContext&) -> Uitkomst<Json> {
         // No main computer answering, or a search that failed, is an empty list.
         try {
-            auto& zoek = opstart_haken().zoek_hoofd;
+            auto& zoek = haken.zoek_hoofd;
             Json lijst = zoek ? zoek() : Json::array();
             return lijst.is_array() ? lijst : Json::array();
         } catch (...) {
             return Json::array();
         }
     });
-    r.voeg_toe("verbinding", DirectSoort::Synchroon, verbinding);
+    r.voeg_toe("verbinding", DirectSoort::Synchroon, [&haken](DirectContext& c) { return verbinding(c, haken); });
     r.voeg_toe("verbinding_modus", DirectSoort::Synchroon, verbinding_modus);
 }
 

@@ -37,16 +37,19 @@ namespace {
 
 // `arms`: every module's opdrachten, registered once by the program entry.
 int bureaublad(const ArmRegister& arms, const Diensten& diensten) {
+    // What backups, crash reports (and the network's start) add to the start; it lives as long
+    // as the program, which ends in this function.
+    OpstartHaken haken;
     // Crash reports first, so that a fault while starting is recorded too.
     auto map = gegevensmap_bepalen();
     crash_installeren(map ? std::optional<std::string>(*map) : std::nullopt);
-    opstart_haken().fout_melden = [](const std::string& t, const std::string& b, std::source_location p) {
+    haken.fout_melden = [](const std::string& t, const std::string& b, std::source_location p) {
         fout_melden(t, b, p);
     };
-    opstart_haken().crash_map_instellen = crash_map_instellen;
-    opstart_haken().installatie_melden = installatie_melden_bij_eerste_start;
+    haken.crash_map_instellen = crash_map_instellen;
+    haken.installatie_melden = installatie_melden_bij_eerste_start;
     // A restore planned before the restart happens before the database is opened.
-    opstart_haken().terugzetten_bij_start = [](const std::string& m, const std::string& db) {
+    haken.terugzetten_bij_start = [](const std::string& m, const std::string& db) {
         terugzetten_bij_start(m, db);
     };
     // A start that cannot go on is a panic: reported, then the program ends.
@@ -59,7 +62,7 @@ int bureaublad(const ArmRegister& arms, const Diensten& diensten) {
 
     // Direct commands of every subsystem, registered once, before the window can ask.
     DirectRegister direct(diensten);
-    alle_directe_opdrachten_registreren(direct, arms, diensten);
+    alle_directe_opdrachten_registreren(direct, arms, diensten, haken);
 
     // SIGTERM and SIGINT close the window like the user would; a thread waits for them.
     sigset_t signalen;
@@ -106,14 +109,14 @@ int bureaublad(const ArmRegister& arms, const Diensten& diensten) {
         return stoppen("fout bij starten van de app: " + tekst);
     };
 
-    lokale_weg_zetten([&arms, &diensten](DatabaseStaat& db, const Aanroeper& wie, std::string_view naam,
-                                         const Json& args) {
+    haken.lokale_weg = [&arms, &diensten](DatabaseStaat& db, const Aanroeper& wie, std::string_view naam,
+                                          const Json& args) {
         return opdracht_uitvoeren(arms, diensten, db, wie, naam, args);
-    });
-    opstart_haken().logregel = [](const std::string& r) { logregel_schrijven(r); };
+    };
+    haken.logregel = [](const std::string& r) { logregel_schrijven(r); };
     // Reports go to the window and agreed ones out; only the computer that holds the
     // database makes backups: in between and at closing.
-    opstart_haken().na_start = [](std::shared_ptr<AppStaat> s, Toepassing* t) {
+    haken.na_start = [](std::shared_ptr<AppStaat> s, Toepassing* t) {
         crashdraad_starten(t);
         if (auto pad = databasepad_tekst(*s)) backup_draad_starten(s->gegevensmap, *pad, t);
     };
@@ -121,17 +124,17 @@ int bureaublad(const ArmRegister& arms, const Diensten& diensten) {
         if (auto pad = databasepad_tekst(*s)) backup_bij_afsluiten(s->gegevensmap, *pad);
     });
 
-    auto staat = opstart_setup();
+    auto staat = opstart_setup(haken, diensten);
     if (!staat) return stoppen("Failed to setup app: " + staat.error());
     std::shared_ptr<AppStaat> s = *staat;
-    if (opstart_haken().na_start) opstart_haken().na_start(s, &w);
+    if (haken.na_start) haken.na_start(s, &w);
     w.titel_zetten(venstertitel(s->modus));
     w.bij_herstart([s] { pdf_browser_sluiten(); });
     w.bij_invoke([&w, &direct, s](const std::string& naam, const Json& args, DirectAntwoord antwoord) {
         if (!direct.uitvoeren(naam, args, s, &w, antwoord))
             antwoord(fout("Command " + naam + " not found"));
     });
-    gebeurtenispomp_starten(s, &w);
+    gebeurtenispomp_starten(s, &w, haken);
     if (auto r = w.openen_op("index.html"); !r) return start_fout(r.error());
     w.passen();
     schermtest_starten(w);
@@ -150,12 +153,16 @@ int bureaublad(const ArmRegister& arms, const Diensten& diensten) {
 
 int main(int argc, char** argv) {
     opdrachtregel_zetten(argc, argv);
-    stap_haken_zetten();  // before any database is opened, upgraded or taken over
-    if (argc == 4 && std::strcmp(argv[1], "--importeer") == 0)
-        return importeer_zonder_venster(argv[2], argv[3], overname_opdrachtregel, std::cout, std::cerr);
+    const Diensten diensten = diensten_bouwen();
+    if (argc == 4 && std::strcmp(argv[1], "--importeer") == 0) {
+        auto overname = [&diensten](const std::string& bron, const std::string& doel,
+                                    const std::function<void(const std::string&, double)>& voortgang) {
+            return overname_opdrachtregel(bron, doel, voortgang, *diensten.stappen);
+        };
+        return importeer_zonder_venster(argv[2], argv[3], overname, std::cout, std::cerr);
+    }
     // The one arm register of the program: filled here, before any task can run an opdracht.
     ArmRegister arms;
     alle_arms_registreren(arms);
-    const Diensten diensten = diensten_bouwen();
     return bureaublad(arms, diensten);
 }

@@ -55,10 +55,6 @@ bool bestaat(const std::string& pad) {
 
 }  // namespace
 
-OpstartHaken& opstart_haken() {
-    static OpstartHaken h;
-    return h;
-}
 
 Uitkomst<void> instantie_slot_nemen(const std::string& gegevensmap) {
     static std::mutex m;
@@ -84,13 +80,14 @@ Uitkomst<void> instantie_slot_nemen(const std::string& gegevensmap) {
     return gelukt();
 }
 
-Uitkomst<std::shared_ptr<AppStaat>> opstart_setup() {
-    const OpstartHaken& haken = opstart_haken();
+Uitkomst<std::shared_ptr<AppStaat>> opstart_setup(const OpstartHaken& haken, const Diensten& diensten) {
     (void)opruimdraad_starten();  // a cleanup that cannot start only leaves old files
 
     auto map = gegevensmap_bepalen();
     if (!map) return fout(map.error());
     auto staat = std::make_shared<AppStaat>();
+    staat->lokale_weg = haken.lokale_weg;
+    staat->doorstuur_weg = haken.doorstuur_weg;
     staat->gegevensmap = *map;
     prive_maken(*map);
     // Damaged link settings are kept aside and said; a workstation must never go on as a
@@ -157,7 +154,7 @@ Uitkomst<std::shared_ptr<AppStaat>> opstart_setup() {
             if (haken.fout_melden) haken.fout_melden("fout bij nieuwe database", tekst, std::source_location::current());
             staat->reden = RedenTekst{tekst};
         } else {
-            auto db = database_openen(pad, {.schema_vergrendeld = schermtest_gevraagd()});
+            auto db = database_openen(pad, {.schema_vergrendeld = schermtest_gevraagd(), .stappen = diensten.stappen});
             // The installation notice follows a first start whose step of making the file
             // did not fail, also when the default file was there already.
             eerste_start_gelukt = eerste_start;

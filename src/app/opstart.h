@@ -4,8 +4,9 @@
 // there is none), and builds the application state once. The window is opened by the
 // entry before it and shown the front end after it.
 //
-// What other subsystems add to the start arrives through the hooks below, each set once
-// by the program entry before the setup step runs; an unset hook is skipped.
+// What other subsystems add to the start arrives through the hooks below: the program entry
+// fills one OpstartHaken before the setup step runs and hands it to the setup step, the event
+// pump and the shell's direct commands; an unset hook is skipped.
 #pragma once
 
 #include <functional>
@@ -23,6 +24,11 @@
 namespace vz {
 
 struct OpstartHaken {
+    // The two roads of the routing, which the state built here carries (platform/staat.h):
+    // running an opdracht on this computer (the command core), forwarding it to the main
+    // computer (main computer and workstations).
+    LokaleWeg lokale_weg;
+    DoorstuurWeg doorstuur_weg;
     // Main computer and workstations: the workstation's link, the main computer's server.
     std::function<Uitkomst<std::shared_ptr<HoofdVerbinding>>(const HoofdCfg&, const std::string& sessie)> verbinding_laden;
     std::function<Uitkomst<std::shared_ptr<HoofdServer>>(std::shared_ptr<DatabaseStaat>, const std::string& map,
@@ -48,11 +54,10 @@ struct OpstartHaken {
     // own thread when the state holds a link.
     std::function<void(std::shared_ptr<AppStaat>, Toepassing*)> werkplek_pomp;
 };
-OpstartHaken& opstart_haken();
 
 // The setup step. Fails only when the data folder or (alone, main computer) the default
-// database folder cannot be found.
-Uitkomst<std::shared_ptr<AppStaat>> opstart_setup();
+// database folder cannot be found. `diensten` holds the upgrade steps' hooks for opening.
+Uitkomst<std::shared_ptr<AppStaat>> opstart_setup(const OpstartHaken& haken, const Diensten& diensten);
 
 // One program per data folder: a lock in the folder, taken before the browser starts (a
 // second browser on the same profile would hand over to the first and end). Held until the
@@ -61,14 +66,15 @@ Uitkomst<void> instantie_slot_nemen(const std::string& gegevensmap);
 
 // Starts the event pump on a thread of its own. Ends only when the state holds neither a
 // database nor a link.
-void gebeurtenispomp_starten(std::shared_ptr<AppStaat> staat, Toepassing* toepassing);
+void gebeurtenispomp_starten(std::shared_ptr<AppStaat> staat, Toepassing* toepassing, const OpstartHaken& haken);
 // The notices of `antwoord["events"]` that do not come from `eigen_sessie` (also not as
 // "<prefix>:<eigen_sessie>").
 Json eigen_gebeurtenissen_weg(const std::string& eigen_sessie, const Json& antwoord);
 
 // The shell's own direct commands. `call` runs opdrachten on this computer's database with
-// `arms`, which must outlive the register.
-void registreer_direct_app(DirectRegister& r, const ArmRegister& arms, const Diensten& diensten);
+// `arms`, which must outlive the register, as must `haken`.
+void registreer_direct_app(DirectRegister& r, const ArmRegister& arms, const Diensten& diensten,
+                           const OpstartHaken& haken);
 
 // The takeover without a window: progress lines on `fouten`, the report on `uit`.
 using OvernameFunctie = std::function<Uitkomst<Json>(const std::string& bron, const std::string& doel,

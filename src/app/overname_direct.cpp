@@ -50,13 +50,13 @@ bool is_letter_of_cijfer(char32_t c) {
     return ::iswalnum_l(static_cast<wint_t>(c), utf8) != 0;
 }
 
-Foutmelder foutmelder() {
-    return [](const std::string& titel, const std::string& tekst) {
-        if (auto& h = opstart_haken().fout_melden) h(titel, tekst, std::source_location::current());
+Foutmelder foutmelder(const OpstartHaken& haken) {
+    return [melden = haken.fout_melden](const std::string& titel, const std::string& tekst) {
+        if (melden) melden(titel, tekst, std::source_location::current());
     };
 }
 
-Uitkomst<Json> import_start(DirectContext& c) {
+Uitkomst<Json> import_start(DirectContext& c, const OpstartHaken& haken) {
     auto pad = c.args.tekst("pad");
     if (!pad) return fout(pad.error());
     auto* app = dynamic_cast<AppStaat*>(c.staat.get());
@@ -79,7 +79,8 @@ Uitkomst<Json> import_start(DirectContext& c) {
         if (toepassing) toepassing->gebeurtenis_sturen("import", j);
     };
     try {
-        std::thread([bron = *pad, doel, taal, sturen] {
+        // The services outlive every command (the register's promise), so the thread may hold them.
+        std::thread([bron = *pad, doel, taal, sturen, stappen = c.diensten.stappen, melden = foutmelder(haken)] {
             met_taal(taal, [&] {
                 auto r = overname_uitvoeren(
                     bron, doel,
@@ -88,7 +89,7 @@ Uitkomst<Json> import_start(DirectContext& c) {
                                     {"wat", std::string(wat)},
                                     {"p", std::isfinite(p) ? Json(p) : Json(nullptr)}});
                     },
-                    foutmelder());
+                    stappen ? *stappen : StapHaken{}, melden);
                 if (r)
                     sturen(Json{{"soort", "klaar"}, {"rapport", std::move(*r)}});
                 else
@@ -142,15 +143,16 @@ std::string import_doelnaam(const std::string& bron, std::chrono::system_clock::
 }
 
 Uitkomst<Json> overname_opdrachtregel(const std::string& bron, const std::string& doel,
-                                      const std::function<void(const std::string&, double)>& voortgang) {
+                                      const std::function<void(const std::string&, double)>& voortgang,
+                                      const StapHaken& haken) {
     std::error_code ec;
     if (fs::exists(fs::symlink_status(doel, ec))) return fout(tekst_format(kBestaatAl, {{"p", doel}}));
     return overname_uitvoeren(
-        bron, doel, [&](std::string_view wat, float p) { voortgang(std::string(wat), p); }, foutmelder());
+        bron, doel, [&](std::string_view wat, float p) { voortgang(std::string(wat), p); }, haken);
 }
 
-void registreer_direct_overname(DirectRegister& r) {
-    r.voeg_toe("import_start", DirectSoort::Synchroon, import_start, true);
+void registreer_direct_overname(DirectRegister& r, const OpstartHaken& haken) {
+    r.voeg_toe("import_start", DirectSoort::Synchroon, [&haken](DirectContext& c) { return import_start(c, haken); }, true);
     r.voeg_toe("import_kies_bestand", DirectSoort::Dialoog, import_kies_bestand, true);
 }
 

@@ -9,17 +9,21 @@
 #include <string>
 #include <string_view>
 
+#include "app/opstart.h"
 #include "kern/uitkomst.h"
+#include "opwaardering/stap_haken.h"
 #include "platform/direct.h"
 
 namespace vz {
 
-void registreer_direct_overname(DirectRegister& r);
+// A failed takeover is reported through `haken.fout_melden`; `haken` must outlive the register.
+void registreer_direct_overname(DirectRegister& r, const OpstartHaken& haken);
 
 // The command line's takeover: an existing target is refused before anything is made, so a
 // mistyped target never replaces the database in use; a failed run leaves no target.
 Uitkomst<Json> overname_opdrachtregel(const std::string& bron, const std::string& doel,
-                                      const std::function<void(const std::string&, double)>& voortgang);
+                                      const std::function<void(const std::string&, double)>& voortgang,
+                                      const StapHaken& haken);
 
 // Every character but letters, digits, blank, ".", "-", "_", "[" and "]" becomes "_"; then at
 // most `n` characters are kept.

@@ -38,10 +38,10 @@ Json eigen_gebeurtenissen_weg(const std::string& eigen_sessie, const Json& antwo
     return uit;
 }
 
-void gebeurtenispomp_starten(std::shared_ptr<AppStaat> staat, Toepassing* toepassing) {
+void gebeurtenispomp_starten(std::shared_ptr<AppStaat> staat, Toepassing* toepassing, const OpstartHaken& haken) {
     if (!staat->database) {
-        if (staat->hoofd && opstart_haken().werkplek_pomp) {
-            auto lus = opstart_haken().werkplek_pomp;
+        if (staat->hoofd && haken.werkplek_pomp) {
+            auto lus = haken.werkplek_pomp;
             std::thread([lus, staat, toepassing] { lus(staat, toepassing); }).detach();
         }
         return;

@@ -28,6 +28,7 @@
 #include "document/document_gegevens.h"
 #include "document/document_html.h"
 #include "betalingen/documentblokken.h"
+#include "gebruikers/aanmelding.h"
 #include "gebruikers/arms_gebruikers.h"
 #include "gebruikers/overnemen.h"
 #include "kern/arms_kern.h"
@@ -82,11 +83,11 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_ubl(r);
     registreer_peppyrus(r);
     registreer_peppol_overzicht(r);
-    stap_haken_zetten();
 }
 
 Diensten diensten_bouwen() {
     Diensten d;
+    d.support_sleutel = support_sleutel_van_bouw();
     // The document data's blocks: reminders and payment links (payments), instalments and
     // the online approval of quotes (schedules).
     d.document_blokken.push_back(betaal_documentblokken());
@@ -107,6 +108,7 @@ Diensten diensten_bouwen() {
         .peppol_kolommen = peppol_kolommen_sql});
     d.uitgaven = bank_uitgavediensten();
     d.mail = std::make_shared<const MailBuren>(MailBuren{.nog_in_aanmaak = document_nog_in_aanmaak});
+    d.stappen = std::make_shared<const StapHaken>(stap_haken());
     d.productafbeelding = std::make_shared<const ProductafbeeldingBuren>(ProductafbeeldingBuren{
         .mailen = [](Opdracht& op, const Json& args) { return mail_versturen_uitvoeren(op, args, false, false); },
         .eml = [](DirectContext&, const AfbeeldingEml& m) -> Uitkomst<Json> {
@@ -117,22 +119,24 @@ Diensten diensten_bouwen() {
     return d;
 }
 
-void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& arms, const Diensten& diensten) {
-    registreer_direct_app(r, arms, diensten);
+void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& arms, const Diensten& diensten,
+                                         const OpstartHaken& haken) {
+    registreer_direct_app(r, arms, diensten, haken);
     registreer_direct_uitwissel(r);
     registreer_direct_backup(r);
     registreer_direct_mail(r);
     registreer_direct_klant(r);
     registreer_direct_producten(r);
     registreer_direct_databasekeuze(r);
-    registreer_direct_overname(r);
+    registreer_direct_overname(r, haken);
     registreer_direct_uitgaven(r);
     registreer_direct_document(r);
     registreer_direct_herinnering(r);
     registreer_direct_documentmail(r);
     registreer_direct_peppol(r);
-    buitendiensten_aanreiken(buitendienst_haken(), diensten);
-    registreer_direct_buitendiensten(r);
+    auto buiten = std::make_shared<BuitendienstHaken>();
+    buitendiensten_aanreiken(*buiten, diensten);
+    registreer_direct_buitendiensten(r, std::move(buiten));
 }
 
 void buitendiensten_aanreiken(BuitendienstHaken& h, const Diensten& diensten) {
@@ -155,10 +159,13 @@ Uitkomst<std::pair<std::int64_t, std::string>> conceptnummer_voor_stap(Db& db, c
 
 }  // namespace
 
-void stap_haken_zetten() {
+StapHaken stap_haken() {
     // The upgrade steps stand above the modules and call them only through these hooks.
-    gebruikers_overnemen_zetten(&gebruikers_overnemen);
-    planning_haken_zetten(&conceptnummer_voor_stap, &planning_document_kopieren);
+    StapHaken h;
+    h.gebruikers_overnemen = gebruikers_overnemen;
+    h.conceptnummer = conceptnummer_voor_stap;
+    h.document_kopieren = planning_document_kopieren;
+    return h;
 }
 
 }  // namespace vz

@@ -24,8 +24,6 @@ constexpr std::size_t BEWAARD = 20;
 
 std::mutex staat_slot;
 CrashStaat staat;
-std::mutex klok_slot;
-std::function<std::int64_t()> klok;
 
 // The whole file as text, or none when it cannot be read.
 std::optional<std::string> lezen(const fs::path& pad) {
@@ -82,18 +80,16 @@ std::mutex& rapportslot() {
 }
 
 std::int64_t crash_nu() {
+    std::function<std::int64_t()> klok;
     {
-        std::lock_guard l(klok_slot);
-        if (klok) return klok();
+        std::lock_guard l(staat_slot);
+        klok = staat.klok;
     }
+    if (klok) return klok();
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
-void crash_klok_zetten(std::function<std::int64_t()> k) {
-    std::lock_guard l(klok_slot);
-    klok = std::move(k);
-}
 
 std::string rapport_naar_tekst(const Rapport& r) {
     nlohmann::ordered_json j;

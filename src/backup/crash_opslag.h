@@ -54,15 +54,16 @@ using GezienRegister = std::map<std::string, Gezien>;
 struct CrashStaat {
     std::optional<std::filesystem::path> map;  // .../crashrapporten
     std::string modus, database;
+    // Now as Unix seconds; empty: the system's clock (tests put their own).
+    std::function<std::int64_t()> klok{};
 };
 CrashStaat crashstaat();
 void crashstaat_zetten(CrashStaat s);
 
 std::mutex& rapportslot();
 
-// Now as Unix seconds; tests replace the clock (an empty function restores the real one).
+// Now as Unix seconds, by the state's clock.
 std::int64_t crash_nu();
-void crash_klok_zetten(std::function<std::int64_t()> klok);
 
 // The installation id; none while the crash folder is absent. Takes the report lock.
 std::optional<std::string> installatie_id();

@@ -287,8 +287,9 @@ Json aanmelding_antwoord(Db& db, const std::string& pad, const Aanroeper& wie) {
     return a;
 }
 
-Uitkomst<Json> gebruikers_opdracht(const Klok& klok, const OnderSlot& slot, const std::string& pad,
+Uitkomst<Json> gebruikers_opdracht(const Diensten& diensten, const OnderSlot& slot, const std::string& pad,
                                    const Aanroeper& wie, std::string_view naam, const Json& args) {
+    const Klok& klok = diensten.klok;
     // The opdrachten that do all their work in one turn of the lock.
     auto in_een_keer = [&](auto&& f) -> Uitkomst<Json> {
         Uitkomst<Json> uit = Json();
@@ -308,7 +309,7 @@ Uitkomst<Json> gebruikers_opdracht(const Klok& klok, const OnderSlot& slot, cons
     if (naam == "rol_verwijderen") return in_een_keer([&](Db& db) { return rol_verwijderen(db, pad, wie, args); });
     if (naam == "support_uitdaging") return support_uitdaging(klok, pad, wie);
     if (naam == "support_aanmelden")
-        return in_een_keer([&](Db& db) { return support_aanmelden(klok, db, pad, wie, args); });
+        return in_een_keer([&](Db& db) { return support_aanmelden(klok, diensten.support_sleutel, db, pad, wie, args); });
     return fout("onbekende opdracht: " + std::string(naam));
 }
 

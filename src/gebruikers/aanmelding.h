@@ -51,7 +51,8 @@ Uitkomst<Aanroeper> poort(Db& db, const std::string& pad, const Aanroeper& wie, 
 Json aanmelding_antwoord(Db& db, const std::string& pad, const Aanroeper& wie);
 
 // The thirteen opdrachten (not wachtwoord_vergeten, whose arm mails; see herstel.h).
-Uitkomst<Json> gebruikers_opdracht(const Klok& klok, const OnderSlot& slot, const std::string& pad,
+// `diensten`: the clock and the support key.
+Uitkomst<Json> gebruikers_opdracht(const Diensten& diensten, const OnderSlot& slot, const std::string& pad,
                                    const Aanroeper& wie, std::string_view naam, const Json& args);
 
 // "Deze gebruiker bestaat niet meer."
@@ -72,11 +73,11 @@ std::optional<std::string> laatste_beheerder_bewaken(Db& db);
 Uitkomst<bool> beheerder_blijft(Db& db);
 
 Uitkomst<Json> support_uitdaging(const Klok& klok, const std::string& pad, const Aanroeper& wie);
-Uitkomst<Json> support_aanmelden(const Klok& klok, Db& db, const std::string& pad, const Aanroeper& wie,
-                                 const Json& args);
-// The maker's Ed25519 public key (32 bytes). Set once at start-up from the build setting;
-// without one every reply code is refused. Tests set their own.
-void support_sleutel_zetten(std::optional<std::array<std::uint8_t, 32>> sleutel);
+// `sleutel`: the maker's Ed25519 public key (32 bytes); without one every reply code is refused.
+Uitkomst<Json> support_aanmelden(const Klok& klok, const std::optional<std::array<std::uint8_t, 32>>& sleutel, Db& db,
+                                 const std::string& pad, const Aanroeper& wie, const Json& args);
+// The maker's key as this program was built with it (the build setting VZ_SUPPORT_SLEUTEL).
+std::optional<std::array<std::uint8_t, 32>> support_sleutel_van_bouw();
 // Forgets the challenges loaded from side files (a restart, for tests).
 void support_uitdagingen_vergeten();
 

@@ -26,7 +26,7 @@ void registreer_gebruikers(ArmRegister& r) {
                              "gebruiker_verwijderen", "rol_opslaan", "rol_verwijderen", "wachtwoord_wijzigen",
                              "wachtwoord_herstellen", "support_uitdaging", "support_aanmelden", "rechten_eis"})
         r.exact(naam, [](Opdracht& op) {
-            return gebruikers_opdracht(op.diensten.klok, slot_van(op), op.staat.pad, op.aanroeper, op.naam, op.args);
+            return gebruikers_opdracht(op.diensten, slot_van(op), op.staat.pad, op.aanroeper, op.naam, op.args);
         });
     r.exact("wachtwoord_vergeten", [](Opdracht& op) {
         return wachtwoord_vergeten_opdracht(op.diensten.klok, slot_van(op), op.staat.pad, op.aanroeper, op.args);

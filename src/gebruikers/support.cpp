@@ -58,18 +58,6 @@ std::unordered_map<std::string, Uitdagingen>& alle_uitdagingen() {
     return m;
 }
 
-std::mutex sleutel_mutex;
-std::optional<std::array<std::uint8_t, 32>>& sleutel() {
-    static std::optional<std::array<std::uint8_t, 32>> s = [] () -> std::optional<std::array<std::uint8_t, 32>> {
-        auto b = base64_decoderen(VZ_SUPPORT_SLEUTEL);
-        if (!b || b->size() != 32) return std::nullopt;
-        std::array<std::uint8_t, 32> a;
-        std::copy(b->begin(), b->end(), a.begin());
-        return a;
-    }();
-    return s;
-}
-
 std::string zijbestand(const std::string& pad) { return pad + "-support"; }
 
 // Under uitdaging_mutex: the database's challenges, read from the side file the first time.
@@ -103,12 +91,8 @@ std::string computerlabel(const Aanroeper& wie) {
     return "pc " + wie.naam;
 }
 
-bool handtekening_geldig(std::string_view antwoord, const std::string& uitdaging) {
-    std::optional<std::array<std::uint8_t, 32>> s;
-    {
-        std::lock_guard l(sleutel_mutex);
-        s = sleutel();
-    }
+bool handtekening_geldig(const std::optional<std::array<std::uint8_t, 32>>& s, std::string_view antwoord,
+                         const std::string& uitdaging) {
     if (!s) return false;
     std::string schoon;
     std::size_t i = 0;
@@ -135,9 +119,12 @@ std::string gegroepeerd(const std::string& u) { return u.substr(0, 4) + "-" + u.
 
 }  // namespace
 
-void support_sleutel_zetten(std::optional<std::array<std::uint8_t, 32>> s) {
-    std::lock_guard l(sleutel_mutex);
-    sleutel() = s;
+std::optional<std::array<std::uint8_t, 32>> support_sleutel_van_bouw() {
+    auto b = base64_decoderen(VZ_SUPPORT_SLEUTEL);
+    if (!b || b->size() != 32) return std::nullopt;
+    std::array<std::uint8_t, 32> a;
+    std::copy(b->begin(), b->end(), a.begin());
+    return a;
 }
 
 void support_uitdagingen_vergeten() {
@@ -162,8 +149,8 @@ Uitkomst<Json> support_uitdaging(const Klok& klok, const std::string& pad, const
     return Json{{"uitdaging", gegroepeerd(nieuw)}};
 }
 
-Uitkomst<Json> support_aanmelden(const Klok& klok, Db& db, const std::string& pad, const Aanroeper& wie,
-                                 const Json& args) {
+Uitkomst<Json> support_aanmelden(const Klok& klok, const std::optional<std::array<std::uint8_t, 32>>& sleutel, Db& db,
+                                 const std::string& pad, const Aanroeper& wie, const Json& args) {
     const std::string antwoord = tekst_arg(args, "antwoord");
     const std::string fout_sleutel = pad + "\x01\x01support";
     if (auto m = wacht_melding(klok, fout_sleutel)) return fout(*m);
@@ -183,7 +170,7 @@ Uitkomst<Json> support_aanmelden(const Klok& klok, Db& db, const std::string& pa
         bewaren(pad, u);
         return fout(std::string(tekst(VERLOPEN)));
     }
-    if (!handtekening_geldig(antwoord, uitdaging->first)) {
+    if (!handtekening_geldig(sleutel, antwoord, uitdaging->first)) {
         fout_registreren(klok, fout_sleutel);
         logboek_schrijven(db, "Support", wie.naam, tekst(LOG_GEWEIGERD));
         return fout(std::string(tekst(KLOPT_NIET)));

@@ -12,10 +12,12 @@
 // Thread safety: built once before any request runs, then only read, from any thread.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -69,6 +71,9 @@ struct Diensten {
     // What turns a document's HTML into PDF bytes for the series output (tests count or fail
     // it); empty: the PDF browser within the PDF limits.
     std::function<Uitkomst<std::vector<std::uint8_t>>(std::string_view html)> pdf_maker;
+    // The maker's Ed25519 public key that signs support reply codes (a build setting of the
+    // program; tests use a pair of their own). None: every reply code is refused.
+    std::optional<std::array<std::uint8_t, 32>> support_sleutel;
 
     // Per module, what it asks of a neighbour; null where no neighbour answers (a module
     // then does what it does without one, as its header says).

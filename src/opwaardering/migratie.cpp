@@ -26,15 +26,24 @@ namespace vz {
 
 namespace {
 
-// Steps by the version they start from (2..38).
+// Steps by the version they start from (2..38). Only the users' and the schedules' steps
+// call work of other subsystems; the rest take the file alone.
+template <Uitkomst<Stapverslag> (*F)(Db&)>
+Uitkomst<Stapverslag> alleen(Db& db, const StapHaken&) {
+    return F(db);
+}
+
 constexpr std::array<Stap, 37> STAPPEN = {
-    migratie_v3,  migratie_v4,  migratie_v5,  migratie_v6,  migratie_v7,  migratie_v8,
-    migratie_v9,  migratie_v10, migratie_v11, migratie_v12, migratie_v13, migratie_v14,
-    migratie_v15, migratie_v16, migratie_v17, migratie_v18, migratie_v19, migratie_v20,
-    migratie_v21, migratie_v22, migratie_v23, migratie_v24, migratie_v25, migratie_v26,
-    migratie_v27, migratie_v28, migratie_v29, migratie_v30, migratie_v31, migratie_v32,
-    migratie_v33, migratie_v34, migratie_v35, migratie_v36, migratie_v37, migratie_gebruikers_email,
-    migratie_v39,
+    alleen<migratie_v3>,  alleen<migratie_v4>,  alleen<migratie_v5>,  alleen<migratie_v6>,
+    alleen<migratie_v7>,  alleen<migratie_v8>,  alleen<migratie_v9>,  alleen<migratie_v10>,
+    alleen<migratie_v11>, alleen<migratie_v12>, alleen<migratie_v13>, alleen<migratie_v14>,
+    alleen<migratie_v15>, alleen<migratie_v16>, alleen<migratie_v17>, alleen<migratie_v18>,
+    alleen<migratie_v19>, alleen<migratie_v20>, alleen<migratie_v21>, alleen<migratie_v22>,
+    alleen<migratie_v23>, alleen<migratie_v24>, alleen<migratie_v25>, alleen<migratie_v26>,
+    alleen<migratie_v27>, alleen<migratie_v28>, alleen<migratie_v29>, alleen<migratie_v30>,
+    alleen<migratie_v31>, alleen<migratie_v32>, alleen<migratie_v33>, alleen<migratie_v34>,
+    migratie_v35,         migratie_v36,         alleen<migratie_v37>, alleen<migratie_gebruikers_email>,
+    alleen<migratie_v39>,
 };
 static_assert(STAPPEN.size() == SCHEMA_NIEUWSTE - 2);
 
@@ -79,7 +88,7 @@ void weg(const std::string& pad) {
 // so a stop halfway leaves no half copy under the plain name; that leftover goes at the next
 // attempt. A whole copy of the same version from an attempt that did not finish serves again
 // instead of a further full-size copy.
-Uitkomst<void> veiligheidskopie_maken(Db& db, const std::string& pad, std::int64_t versie) {
+Uitkomst<void> veiligheidskopie_maken(Db& db, const std::string& pad, std::int64_t versie, const StapHaken& haken) {
     std::string kopie = kopie_pad_voor_bijwerken(pad, 1);
     const std::string tijdelijk = kopie + ".bezig";
     weg(tijdelijk);
@@ -92,7 +101,7 @@ Uitkomst<void> veiligheidskopie_maken(Db& db, const std::string& pad, std::int64
             break;
         }
     }
-    if (veiligheidskopie_haak()) veiligheidskopie_haak()(tijdelijk);
+    if (haken.voor_veiligheidskopie) haken.voor_veiligheidskopie(tijdelijk);
     auto r = db.uitvoeren("VACUUM INTO ?1", tijdelijk);
     int e = r ? atomisch_plaatsen(tijdelijk, kopie, 0600) : 0;
     if (!r || e != 0) {
@@ -103,11 +112,6 @@ Uitkomst<void> veiligheidskopie_maken(Db& db, const std::string& pad, std::int64
 }
 
 }  // namespace
-
-std::function<void(const std::string&)>& veiligheidskopie_haak() {
-    static std::function<void(const std::string&)> h;
-    return h;
-}
 
 std::string kopie_pad_voor_bijwerken(const std::string& pad, int volgnummer) {
     size_t schuine = pad.find_last_of('/');
@@ -124,25 +128,25 @@ Stap stap_vanaf(std::int64_t versie) {
     return STAPPEN[static_cast<size_t>(versie - 2)];
 }
 
-Uitkomst<std::vector<Stapverslag>> migraties_uitvoeren(Db& db) {
+Uitkomst<std::vector<Stapverslag>> migraties_uitvoeren(Db& db, const StapHaken& haken) {
     std::vector<Stapverslag> verslagen;
     for (;;) {
         auto v = geheel_lezen(db, "PRAGMA user_version");
         if (!v) return verslagen;
         if (*v < 2 || *v >= SCHEMA_NIEUWSTE) return verslagen;
-        auto verslag = STAPPEN[static_cast<size_t>(*v - 2)](db);
+        auto verslag = STAPPEN[static_cast<size_t>(*v - 2)](db, haken);
         if (!verslag) return fout(verslag.error());
         verslagen.push_back(std::move(*verslag));
     }
 }
 
-Uitkomst<void> database_bijwerken(Db& db) {
+Uitkomst<void> database_bijwerken(Db& db, const StapHaken& haken) {
     auto v = geheel_lezen(db, "PRAGMA user_version");
     if (!v || *v < 2 || *v > SCHEMA_NIEUWSTE - 1) return gelukt();
 
     const char* bestand = sqlite3_db_filename(db.ruw(), "main");
     if (bestand && *bestand) {
-        if (auto r = veiligheidskopie_maken(db, bestand, *v); !r) return r;
+        if (auto r = veiligheidskopie_maken(db, bestand, *v, haken); !r) return r;
     }
 
     if (auto r = db.exec("PRAGMA foreign_keys = OFF"); !r) return r;
@@ -152,7 +156,7 @@ Uitkomst<void> database_bijwerken(Db& db) {
         sleutels_aan();
         return fout(fout_bijwerken(r.error()));
     }
-    auto stappen = migraties_uitvoeren(db);
+    auto stappen = migraties_uitvoeren(db, haken);
     if (!stappen) {
         if (db.in_transactie()) (void)db.exec("ROLLBACK");
         db.cache_legen();

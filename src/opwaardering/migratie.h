@@ -15,18 +15,19 @@
 #include <vector>
 
 #include "db/db.h"
+#include "opwaardering/stap_haken.h"
 
 namespace vz {
 
 inline constexpr int SCHEMA_NIEUWSTE = 39;
 
 using Stapverslag = Json;
-using Stap = Uitkomst<Stapverslag> (*)(Db&);
+using Stap = Uitkomst<Stapverslag> (*)(Db&, const StapHaken&);
 
 // The upgrade driver: safety copy, foreign keys off, every step in one transaction.
-Uitkomst<void> database_bijwerken(Db& db);
+Uitkomst<void> database_bijwerken(Db& db, const StapHaken& haken);
 // The runner: the steps from the current version up to 39, their reports in order.
-Uitkomst<std::vector<Stapverslag>> migraties_uitvoeren(Db& db);
+Uitkomst<std::vector<Stapverslag>> migraties_uitvoeren(Db& db, const StapHaken& haken);
 // The step that starts from this version (2..38), or nullptr.
 Stap stap_vanaf(std::int64_t versie);
 // The name of the safety copy: the extension of the file name replaced by
@@ -34,8 +35,6 @@ Stap stap_vanaf(std::int64_t versie);
 // (n = volgnummer >= 2, the version from vz/versie.h);
 // a name without an extension gets it appended.
 std::string kopie_pad_voor_bijwerken(const std::string& pad, int volgnummer);
-// Tests only: called with the temporary name just before the safety copy is written.
-std::function<void(const std::string&)>& veiligheidskopie_haak();
 
 // Step 1 -> 2 runs only from the takeover of legacy data.
 Uitkomst<Stapverslag> migratie_v2_klanten(Db& db);
@@ -71,8 +70,8 @@ Uitkomst<Stapverslag> migratie_v31(Db& db);
 Uitkomst<Stapverslag> migratie_v32(Db& db);
 Uitkomst<Stapverslag> migratie_v33(Db& db);
 Uitkomst<Stapverslag> migratie_v34(Db& db);
-Uitkomst<Stapverslag> migratie_v35(Db& db);
-Uitkomst<Stapverslag> migratie_v36(Db& db);
+Uitkomst<Stapverslag> migratie_v35(Db& db, const StapHaken& haken);
+Uitkomst<Stapverslag> migratie_v36(Db& db, const StapHaken& haken);
 Uitkomst<Stapverslag> migratie_v37(Db& db);
 Uitkomst<Stapverslag> migratie_gebruikers_email(Db& db);  // 37 -> 38
 Uitkomst<Stapverslag> migratie_v39(Db& db);

@@ -1,6 +1,4 @@
 // Step 34 -> 35: users, roles and the user log; the older product's users taken over.
-#include <atomic>
-
 #include "opwaardering/migratie.h"
 #include "opwaardering/stap_haken.h"
 #include "opwaardering/stap_hulp.h"
@@ -8,13 +6,7 @@
 
 namespace vz {
 
-namespace {
-std::atomic<GebruikersOvernemen> overnemen{nullptr};
-}
-
-void gebruikers_overnemen_zetten(GebruikersOvernemen f) { overnemen.store(f); }
-
-Uitkomst<Stapverslag> migratie_v35(Db& db) {
+Uitkomst<Stapverslag> migratie_v35(Db& db, const StapHaken& haken) {
     const std::string L = "Gebruikers en rollen (";
     if (auto r = stap::batch(db, R"(
 CREATE TABLE rollen (
@@ -65,7 +57,7 @@ CREATE TABLE gebruikerlogboek (
                                                 login));
         if (!te_nemen) return fout(te_nemen.error());
         if (*te_nemen > 0) {
-            auto f = overnemen.load();
+            const auto& f = haken.gebruikers_overnemen;
             if (!f)
                 return fout(L + "gebruikers): het overnemen van gebruikers uit VELDORIX is in deze versie nog niet "
                                 "beschikbaar");

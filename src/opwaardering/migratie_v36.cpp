@@ -1,6 +1,5 @@
 // Step 35 -> 36: invoice schedules; scheduled invoices become drafts; legacy schedules taken
 // over; the final form of the invoice-state view.
-#include <atomic>
 
 #include "opwaardering/factuurstand.h"
 #include "opwaardering/migratie.h"
@@ -10,9 +9,6 @@
 namespace vz {
 
 namespace {
-
-std::atomic<Conceptnummer> nummeren{nullptr};
-std::atomic<PlanningDocumentKopieren> kopieren{nullptr};
 
 constexpr std::string_view TABELLEN = R"(
 CREATE TABLE factuurplanning (
@@ -66,12 +62,7 @@ std::string datum_expr(std::string_view x) {
 
 }  // namespace
 
-void planning_haken_zetten(Conceptnummer nummer, PlanningDocumentKopieren kopie) {
-    nummeren.store(nummer);
-    kopieren.store(kopie);
-}
-
-Uitkomst<Stapverslag> migratie_v36(Db& db) {
+Uitkomst<Stapverslag> migratie_v36(Db& db, const StapHaken& haken) {
     const std::string L = "Ingeplande facturen (";
     if (auto r = stap::batch(db, TABELLEN, L + "tabellen): "); !r) return fout(r.error());
     db.cache_legen();
@@ -96,7 +87,7 @@ Uitkomst<Stapverslag> migratie_v36(Db& db) {
             gepland.push_back({s->geheel(0), s->geheel(1), s->geheel_optie(2), s->tekst(3)});
         }
     }
-    if (!gepland.empty() && !nummeren.load())
+    if (!gepland.empty() && !haken.conceptnummer)
         return fout(L + "nummer): het nummeren van conceptfacturen is in deze versie nog niet beschikbaar");
     for (const auto& g : gepland) {
         ConceptnummerVraag v;
@@ -130,7 +121,7 @@ Uitkomst<Stapverslag> migratie_v36(Db& db) {
         auto w = stap::getal(db, L + "nummer): ", "SELECT abs(random()) % 10000");
         if (!w) return fout(w.error());
         v.willekeurig = *w;
-        auto nr = nummeren.load()(db, v);
+        auto nr = haken.conceptnummer(db, v);
         if (!nr) return fout(nr.error());
         if (auto r = stap::wijzig(db, L + "concept): ",
                                   "UPDATE cards SET CardType = 3, CardStatus = 8, CardID = ?2, FullCardID = ?3, "
@@ -186,7 +177,7 @@ Uitkomst<Stapverslag> migratie_v36(Db& db) {
         }
         for (const auto& o : oud) {
             if (!o.interval || *o.interval < 0 || *o.interval > 8) continue;
-            if (!kopieren.load())
+            if (!haken.document_kopieren)
                 return fout(L + "planning): het overnemen van factuurplanningen is in deze versie nog niet beschikbaar");
             const auto& iv = INTERVALLEN[*o.interval];
             std::string naam = o.ref.empty() ? fmt::format("Factuur {}", o.nummer) : o.ref;
@@ -201,7 +192,7 @@ Uitkomst<Stapverslag> migratie_v36(Db& db) {
             } else if (o.eind && *o.eind >= anker) {
                 eind = o.eind;
             }
-            auto kopie = kopieren.load()(db, o.handle, "VELDORIX ZEV");
+            auto kopie = haken.document_kopieren(db, o.handle, "VELDORIX ZEV");
             if (!kopie) return fout(kopie.error());
             auto r = stap::wijzig(db, L + "planning): ",
                                   "INSERT INTO factuurplanning (CardsHandle, Naam, Eenheid, Elke, Anker, EindDatum, MaxAantal, "

@@ -146,7 +146,9 @@ std::expected<std::shared_ptr<DatabaseStaat>, DatabaseOpenFout> database_openen(
         return weigeren(Soort::Nieuwer, pad, {}, *v2);
 
     // 8. Upgrade (nothing for the newest version).
-    if (auto r = database_bijwerken(*db); !r) return weigeren(Soort::Anders, pad, r.error());
+    static const StapHaken geen;
+    if (auto r = database_bijwerken(*db, opties.stappen ? *opties.stappen : geen); !r)
+        return weigeren(Soort::Anders, pad, r.error());
 
     // 8b. The tables and columns beside those of the steps: one transaction, which changes
     // nothing in a file that has them all.

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "db/staat.h"
+#include "opwaardering/stap_haken.h"
 
 namespace vz {
 
@@ -53,6 +54,9 @@ struct OpenOpties {
     // The opened connection refuses every later change of the schema (Db::schema_vergrendelen):
     // set by the tests and the screen tests, so that a module that would change it fails there.
     bool schema_vergrendeld = false;
+    // The work of other subsystems that upgrade steps call (the program's `Diensten::stappen`);
+    // null: none, and a step that needs it on the data at hand refuses.
+    std::shared_ptr<const StapHaken> stappen{};
 };
 
 std::expected<std::shared_ptr<DatabaseStaat>, DatabaseOpenFout> database_openen(std::string pad,

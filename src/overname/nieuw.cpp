@@ -122,7 +122,8 @@ Uitkomst<Json> database_nieuw_maken(const std::string& pad) {
         if (!leeg) return fout(leeg.error());
     }
 
-    auto verslag = gegevens_overnemen(bron.string(), nieuw.string(), {});
+    // An empty source has no users or schedules for the steps to hand on.
+    auto verslag = gegevens_overnemen(bron.string(), nieuw.string(), {}, StapHaken{});
     if (!verslag) return fout(verslag.error());
     if ((*verslag)["fouten"].is_array() && !(*verslag)["fouten"].empty()) {
         std::string alles;

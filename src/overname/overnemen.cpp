@@ -62,7 +62,8 @@ void verslag_samenvoegen(Json& structuur, const Json& stap) {
     structuur["versie"] = stap.contains("versie") ? stap["versie"] : Json();
 }
 
-Uitkomst<Json> overnemen(const std::string& bron, const std::string& doel, const Voortgang& voortgang) {
+Uitkomst<Json> overnemen(const std::string& bron, const std::string& doel, const Voortgang& voortgang,
+                         const StapHaken& haken) {
     auto meld = [&](const Drietal& d, float f) {
         if (voortgang) voortgang(tekst(d), f);
     };
@@ -144,7 +145,7 @@ Uitkomst<Json> overnemen(const std::string& bron, const std::string& doel, const
     auto klanten = migratie_v2_klanten(db);
     if (!klanten) return mislukt(klanten.error());
     Json structuur = std::move(*klanten);
-    auto stappen = migraties_uitvoeren(db);
+    auto stappen = migraties_uitvoeren(db, haken);
     if (!stappen) return mislukt(stappen.error());
     for (const auto& stap : *stappen) verslag_samenvoegen(structuur, stap);
     // The tables and columns beside those of the steps, as every opening makes them.
@@ -268,8 +269,9 @@ Uitkomst<Json> voortgang_pompen(const Voortgang& voortgang, const std::function<
     return std::move(*uitkomst);
 }
 
-Uitkomst<Json> gegevens_overnemen(const std::string& bron, const std::string& doel, const Voortgang& voortgang) {
-    return voortgang_pompen(voortgang, [&](const Voortgang& v) { return overnemen(bron, doel, v); });
+Uitkomst<Json> gegevens_overnemen(const std::string& bron, const std::string& doel, const Voortgang& voortgang,
+                                  const StapHaken& haken) {
+    return voortgang_pompen(voortgang, [&](const Voortgang& v) { return overnemen(bron, doel, v, haken); });
 }
 
 }  // namespace vz

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "kern/uitkomst.h"
+#include "opwaardering/stap_haken.h"
 
 namespace vz {
 
@@ -31,6 +32,8 @@ Uitkomst<Json> voortgang_pompen(const Voortgang& voortgang, const std::function<
 
 // Builds `doel` (replacing any file there) from the legacy SQLite file `bron`. Gives the
 // report (Overnameverslag) or one message.
-Uitkomst<Json> gegevens_overnemen(const std::string& bron, const std::string& doel, const Voortgang& voortgang);
+// `haken`: the users' and schedules' work that the upgrade steps call on the data taken over.
+Uitkomst<Json> gegevens_overnemen(const std::string& bron, const std::string& doel, const Voortgang& voortgang,
+                                  const StapHaken& haken);
 
 }  // namespace vz

@@ -37,7 +37,8 @@ using Foutmelder = std::function<void(const std::string& titel, const std::strin
 
 // The whole run. Gives the report with "bron", "doel", "nieuwsteVersie" and "duurMs", or one
 // message in the thread's language (or the system's own error text).
+// `haken`: the users' and schedules' work that the upgrade steps call on the data taken over.
 Uitkomst<Json> overname_uitvoeren(const std::string& bron, const std::string& doel, const Voortgang& voortgang,
-                                  const Foutmelder& melden = {});
+                                  const StapHaken& haken, const Foutmelder& melden = {});
 
 }  // namespace vz

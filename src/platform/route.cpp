@@ -1,7 +1,5 @@
 #include "platform/route.h"
 
-#include <mutex>
-
 #include "kern/dispatcher.h"
 #include "kern/taal.h"
 
@@ -13,43 +11,19 @@ constexpr Drietal NIET_GEKOPPELD{"Deze werkplek is nog niet gekoppeld aan een ho
                                  "This workstation is not yet linked to a main computer.",
                                  "Dieser Arbeitsplatz ist noch nicht mit einem Hauptcomputer gekoppelt."};
 
-std::mutex wegen_slot;
-LokaleWeg lokale_weg;
-DoorstuurWeg doorstuur_weg;
-
 Uitkomst<Json> route(const PlatformStaat& staat, std::string_view naam, const Json& args) {
     if (staat.database) {
-        LokaleWeg w;
-        {
-            std::lock_guard l(wegen_slot);
-            w = lokale_weg;
-        }
-        if (!w) return fout(onbekend_commando(naam));
-        return w(*staat.database, staat.aanroeper, naam, args);
+        if (!staat.lokale_weg) return fout(onbekend_commando(naam));
+        return staat.lokale_weg(*staat.database, staat.aanroeper, naam, args);
     }
     if (staat.hoofd) {
-        DoorstuurWeg w;
-        {
-            std::lock_guard l(wegen_slot);
-            w = doorstuur_weg;
-        }
-        if (!w) return fout(niet_gekoppeld_tekst());
-        return w(*staat.hoofd, naam, args);
+        if (!staat.doorstuur_weg) return fout(niet_gekoppeld_tekst());
+        return staat.doorstuur_weg(*staat.hoofd, naam, args);
     }
     return fout(staat.geen_gegevens_tekst());
 }
 
 }  // namespace
-
-void lokale_weg_zetten(LokaleWeg w) {
-    std::lock_guard l(wegen_slot);
-    lokale_weg = std::move(w);
-}
-
-void doorstuur_weg_zetten(DoorstuurWeg w) {
-    std::lock_guard l(wegen_slot);
-    doorstuur_weg = std::move(w);
-}
 
 Uitkomst<Json> opdracht_lokaal_of_hoofd(const PlatformStaat& staat, std::string_view naam, const Json& args) {
     return route(staat, naam, args);

@@ -8,7 +8,9 @@
 // the arguments. Texts follow the calling thread's language (a direct command sets it
 // from its `taal` before it calls here).
 //
-// Any thread may call these; they take no lock of their own.
+// The two roads it does not own (running here, forwarding) are the state's own
+// (`PlatformStaat::lokale_weg`, `doorstuur_weg`). Any thread may call these; they take no
+// lock of their own.
 #pragma once
 
 #include <functional>
@@ -33,15 +35,5 @@ std::string niet_gekoppeld_tekst();
 // Asks the opdracht `rechten_eis` {"wat": recht} along the routing. Succeeds at once when
 // neither a database nor a link is there. A message text is the refusal, unchanged.
 Uitkomst<void> rechten_eis(const PlatformStaat& staat, std::string_view recht);
-
-// The two roads that this layer does not own itself, set once at start:
-//   the local one runs an opdracht on this computer's database (the command core);
-//   the forwarding one sends it to the main computer (main computer and workstations).
-// Until they are set, a local opdracht answers "Onbekend commando: " and the name, and
-// a forwarded one answers the not-linked text.
-using LokaleWeg = std::function<Uitkomst<Json>(DatabaseStaat&, const Aanroeper&, std::string_view, const Json&)>;
-using DoorstuurWeg = std::function<Uitkomst<Json>(HoofdVerbinding&, std::string_view, const Json&)>;
-void lokale_weg_zetten(LokaleWeg w);
-void doorstuur_weg_zetten(DoorstuurWeg w);
 
 }  // namespace vz

@@ -4,12 +4,15 @@
 // why no data can be reached; the routing asks for that text through geen_gegevens_tekst.
 //
 // Only `config` changes after start-up has built the state, under `config_slot`, which is
-// held briefly and never across a network call.
+// held briefly and never across a network call; the rest (the two roads of the routing among
+// it) is set before the state is shared and only read afterwards.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "db/staat.h"
 #include "kern/dispatcher.h"
@@ -18,6 +21,12 @@
 namespace vz {
 
 class HoofdVerbinding;  // a workstation's link to its main computer
+
+// The two roads that the routing (route.h) does not own itself:
+//   the local one runs an opdracht on this computer's database (the command core);
+//   the forwarding one sends it to the main computer (main computer and workstations).
+using LokaleWeg = std::function<Uitkomst<Json>(DatabaseStaat&, const Aanroeper&, std::string_view, const Json&)>;
+using DoorstuurWeg = std::function<Uitkomst<Json>(HoofdVerbinding&, std::string_view, const Json&)>;
 
 struct PlatformStaat {
     PlatformStaat() = default;
@@ -33,6 +42,11 @@ struct PlatformStaat {
 
     std::shared_ptr<DatabaseStaat> database;
     std::shared_ptr<HoofdVerbinding> hoofd;
+
+    // Unset, a local opdracht answers "Onbekend commando: " and the name, and a forwarded one
+    // the not-linked text.
+    LokaleWeg lokale_weg;
+    DoorstuurWeg doorstuur_weg;
 
     // A copy of `config` taken under its lock.
     Config config_kopie() const {

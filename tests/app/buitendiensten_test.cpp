@@ -27,10 +27,17 @@ using namespace vz;
 
 namespace {
 
+// The operations the frame below was registered with; a test changes them in place.
+const std::shared_ptr<BuitendienstHaken>& gedeelde_haken() {
+    static const auto h = std::make_shared<BuitendienstHaken>();
+    return h;
+}
+BuitendienstHaken& buitendienst_haken() { return *gedeelde_haken(); }
+
 const DirectRegister& frame() {
     static const DirectRegister r = [] {
         DirectRegister d;
-        registreer_direct_buitendiensten(d);
+        registreer_direct_buitendiensten(d, gedeelde_haken());
         return d;
     }();
     return r;
@@ -66,17 +73,17 @@ protected:
         staat->database = *db;
         oud = buitendienst_haken();
         buitendienst_haken() = BuitendienstHaken{};
-        lokale_weg_zetten([this](DatabaseStaat&, const Aanroeper&, std::string_view naam, const Json& args) {
+        staat->lokale_weg = [this](DatabaseStaat&, const Aanroeper&, std::string_view naam, const Json& args) {
             {
                 std::lock_guard l(m);
                 gevraagd.emplace_back(std::string(naam), args);
             }
             if (naam == "rechten_eis") return Uitkomst<Json>(Json());
             return opdrachten ? opdrachten(naam, args) : fout("Onbekend commando: " + std::string(naam));
-        });
+        };
     }
     void TearDown() override {
-        lokale_weg_zetten(nullptr);
+        staat->lokale_weg = nullptr;
         buitendienst_haken() = oud;
         staat.reset();
         fs::remove_all(map);
@@ -167,14 +174,14 @@ TEST_F(BuitendienstTest, PontoRechtVoorDeOperatie) {
     };
     h.ponto_annuleren = [&] { gedaan.push_back("annuleer"); };
     bool weigeren = true;
-    lokale_weg_zetten([&](DatabaseStaat&, const Aanroeper&, std::string_view naam, const Json& args) -> Uitkomst<Json> {
+    staat->lokale_weg = [&](DatabaseStaat&, const Aanroeper&, std::string_view naam, const Json& args) -> Uitkomst<Json> {
         {
             std::lock_guard l(m);
             gevraagd.emplace_back(std::string(naam), args);
         }
         if (naam == "rechten_eis" && weigeren) return fout("Geen recht: " + args["wat"].get<std::string>());
         return Json();
-    });
+    };
     struct Geval {
         const char* actie;
         std::string antwoord;

@@ -39,6 +39,7 @@ protected:
     fs::path map;
     std::string oud_pad = std::getenv("PATH") ? std::getenv("PATH") : "";
     ArmRegister arms;
+    OpstartHaken haken;
     DirectRegister r;
     Diensten programma;
     std::shared_ptr<AppStaat> staat = std::make_shared<AppStaat>();
@@ -52,7 +53,7 @@ protected:
         std::string s = "/tmp/vz-direct-XXXXXX";
         map = ::mkdtemp(s.data());
         alle_arms_registreren(arms);
-        registreer_direct_app(r, arms, programma);
+        registreer_direct_app(r, arms, programma, haken);
         staat->modus = "alleen";
         staat->gegevensmap = (map / "gegevens").string();
         staat->aanroeper = {"0123456789abcdef", "zoz op KANTOOR"};

@@ -50,7 +50,7 @@ TEST_F(OpstartTest, WerkplekZonderKoppeling) {
     verbinding(R"({"modus":"werkplek","taal":"English"})");
     ::unsetenv("LOCALAPPDATA");  // a workstation needs no database folder
     ::setenv("HOME", map.c_str(), 1);
-    auto s = opstart_setup();
+    auto s = opstart_setup({}, Diensten{});
     ASSERT_TRUE(s) << s.error();
     EXPECT_EQ((*s)->modus, "werkplek");
     EXPECT_EQ(standaard_taal(), EN);
@@ -64,7 +64,7 @@ TEST_F(OpstartTest, WerkplekZonderKoppeling) {
 TEST_F(OpstartTest, OnbekendeModusIsAlleen) {
     verbinding(R"({"modus":"Werkplek","taal":"fr"})");
     std::ofstream(gegevens / "database.json") << R"({"pad":")" << (map / "weg" / "zaak.sqlite").string() << R"("})";
-    auto s = opstart_setup();
+    auto s = opstart_setup({}, Diensten{});
     ASSERT_TRUE(s) << s.error();
     EXPECT_EQ((*s)->modus, "alleen");
     EXPECT_EQ(standaard_taal(), NL);
@@ -92,7 +92,7 @@ TEST_F(OpstartTest, OntbrekendeDatabase) {
             ::setenv("VELDORIX_DB", g.pad.c_str(), 1);
         else
             std::ofstream(gegevens / "database.json") << Json{{"pad", g.pad.string()}}.dump();
-        auto s = opstart_setup();
+        auto s = opstart_setup({}, Diensten{});
         ASSERT_TRUE(s) << s.error();
         ASSERT_TRUE((*s)->db_weg);
         EXPECT_EQ((*s)->db_weg->pad, g.pad.string());
@@ -107,12 +107,12 @@ TEST_F(OpstartTest, ZonderGegevensmapFaaltDeStart) {
     ::unsetenv("APPDATA");
     ::unsetenv("XDG_CONFIG_HOME");
     ::unsetenv("HOME");
-    auto s = opstart_setup();
+    auto s = opstart_setup({}, Diensten{});
     EXPECT_FALSE(s);
 }
 
 TEST_F(OpstartTest, EersteStartMaaktDeDatabase) {
-    auto s = opstart_setup();
+    auto s = opstart_setup({}, Diensten{});
     ASSERT_TRUE(s) << s.error();
     EXPECT_FALSE((*s)->reden.has_value());
     ASSERT_TRUE((*s)->database);
@@ -127,11 +127,11 @@ TEST_F(OpstartTest, DatabaseAlOpenElders) {
     ASSERT_TRUE(eerste);
     ::setenv("VELDORIX_DB", db.c_str(), 1);
     std::vector<std::string> gemeld;
-    opstart_haken().fout_melden = [&](const std::string& titel, const std::string&, std::source_location) {
+    OpstartHaken melden;
+    melden.fout_melden = [&](const std::string& titel, const std::string&, std::source_location) {
         gemeld.push_back(titel);
     };
-    auto s = opstart_setup();
-    opstart_haken().fout_melden = nullptr;
+    auto s = opstart_setup(melden, Diensten{});
     ::unsetenv("VELDORIX_DB");
     ASSERT_TRUE(s) << s.error();
     ASSERT_TRUE((*s)->reden && std::holds_alternative<RedenFout>(*(*s)->reden));
@@ -166,7 +166,7 @@ TEST_F(OpstartTest, EersteStartPriveOokBijRuimeUmask) {
     fs::permissions(gegevens, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec);
     mode_t oud = ::umask(022);
-    auto s = opstart_setup();
+    auto s = opstart_setup({}, Diensten{});
     ::umask(oud);
     ASSERT_TRUE(s) << s.error();
     ASSERT_TRUE((*s)->database);
@@ -193,7 +193,7 @@ TEST_F(OpstartTest, TweedeNaamVanEenNieuweDatabaseGaatWeg) {
     ASSERT_EQ(::link(db.c_str(), nieuw.c_str()), 0);
     fs::path vreemd = map / "local/VELDORIX/ZEV/ander.nieuw";
     std::ofstream(vreemd) << "van de gebruiker";
-    auto s = opstart_setup();
+    auto s = opstart_setup({}, Diensten{});
     ASSERT_TRUE(s) << s.error();
     ASSERT_TRUE((*s)->database);
     EXPECT_FALSE(fs::exists(nieuw));
@@ -224,7 +224,7 @@ TEST_F(OpstartTest, BeschadigdeVerbindingBlijftBewaard) {
         fs::create_directories(gegevens);
         g.maken(gegevens / "verbinding.json");
         auto begin = std::chrono::steady_clock::now();
-        auto s = opstart_setup();
+        auto s = opstart_setup({}, Diensten{});
         EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2));
         ASSERT_TRUE(s) << s.error();
         ASSERT_TRUE((*s)->reden && std::holds_alternative<RedenTekst>(*(*s)->reden));
@@ -235,7 +235,7 @@ TEST_F(OpstartTest, BeschadigdeVerbindingBlijftBewaard) {
         for (const auto& e : fs::directory_iterator(gegevens))
             opzij = opzij || e.path().filename().string().starts_with("verbinding.json.beschadigd-");
         EXPECT_TRUE(opzij);
-        auto weer = opstart_setup();
+        auto weer = opstart_setup({}, Diensten{});
         ASSERT_TRUE(weer) << weer.error();
         EXPECT_FALSE((*weer)->database);
         EXPECT_FALSE(fs::exists(map / "local/VELDORIX/ZEV/veldorix.sqlite"));

@@ -96,20 +96,21 @@ protected:
     Map map;
     ArmRegister arms;
     Diensten diensten;
+    OpstartHaken haken;
     DirectRegister r;
     std::shared_ptr<AppStaat> staat = std::make_shared<AppStaat>();
     Gebeurtenissen toepassing;
 
     void SetUp() override {
         alle_arms_registreren(arms);
-        lokale_weg_zetten([this](DatabaseStaat& db, const Aanroeper& wie, std::string_view naam, const Json& args) {
+        staat->lokale_weg = [this](DatabaseStaat& db, const Aanroeper& wie, std::string_view naam, const Json& args) {
             return opdracht_uitvoeren(arms, diensten, db, wie, naam, args);
-        });
-        registreer_direct_overname(r);
+        };
+        registreer_direct_overname(r, haken);
         staat->modus = "alleen";
         staat->aanroeper = {"0123456789abcdef", "zoz op KANTOOR"};
     }
-    void TearDown() override { lokale_weg_zetten({}); }
+    void TearDown() override { staat->lokale_weg = nullptr; }
     void database_openen() {
         const std::string pad = (map.pad / "data" / "veldorix.sqlite").string();
         fs::create_directories(map.pad / "data");

@@ -41,7 +41,7 @@ TEST(PompLokaalTest, AnderenWelEigenSessieNiet) {
     auto* ontvanger = new Ontvanger();  // lives as long as the pump thread
     SessieRegister& r = sessie_register(*database);
     r.wijziging_melden("start", 1, false, Aanroeper{"elders", "x"});  // before the pump: never delivered
-    gebeurtenispomp_starten(staat, ontvanger);
+    gebeurtenispomp_starten(staat, ontvanger, {});
     // The pump's session is active once it has read the ring's place, under the same lock.
     ASSERT_TRUE(test::afwachten([&] { return r.sessie_actief(staat->aanroeper.sessie); }));
     r.wijziging_melden("klant", 7, false, staat->aanroeper);

@@ -45,8 +45,8 @@ TEST(BackupDirect, WerkplekKrijgtAlleenModusEnHoofd) {
     BackupOmgeving o(false);
     EXPECT_EQ(uitvoeren("backup_instellingen", Json::object(), werkplek(o, false)).value_or(Json()),
               (Json{{"modus", "werkplek"}}));
-    doorstuur_weg_zetten([](HoofdVerbinding&, std::string_view, const Json&) -> Uitkomst<Json> { return Json(nullptr); });
     auto s = werkplek(o, true);
+    s->doorstuur_weg = [](HoofdVerbinding&, std::string_view, const Json&) -> Uitkomst<Json> { return Json(nullptr); };
     EXPECT_EQ(uitvoeren("backup_instellingen", Json{{"gemeld", true}}, s).value_or(Json()),
               (Json{{"modus", "werkplek"}, {"hoofd", "Kantoor-PC"}}));
     EXPECT_EQ(fouttekst(uitvoeren("backup_nu", Json::object(), s)),
@@ -56,14 +56,13 @@ TEST(BackupDirect, WerkplekKrijgtAlleenModusEnHoofd) {
     EXPECT_EQ(fouttekst(uitvoeren("backup_opslaan", Json{{"aan", true}, {"map", ""}, {"aantal", 5}, {"taal", "de"}}, s)),
               "An einem Arbeitsplatz erstellt der Hauptcomputer die Sicherungen.");
     // Without the right the refusal comes first.
-    doorstuur_weg_zetten([](HoofdVerbinding&, std::string_view naam, const Json&) -> Uitkomst<Json> {
+    s->doorstuur_weg = [](HoofdVerbinding&, std::string_view naam, const Json&) -> Uitkomst<Json> {
         if (naam == "rechten_eis") return fout("Geen recht: beheer");
         return Json(nullptr);
-    });
+    };
     EXPECT_EQ(fouttekst(uitvoeren("backup_nu", Json::object(), s)), "Geen recht: beheer");
     EXPECT_EQ(fouttekst(uitvoeren("backup_opslaan", Json{{"aan", true}, {"map", ""}, {"aantal", 5}}, s)),
               "Geen recht: beheer");
-    doorstuur_weg_zetten(nullptr);
     EXPECT_FALSE(fs::exists(o.gegevens / "backup.json"));
     EXPECT_FALSE(fs::exists(o.backups));
 }
@@ -78,10 +77,10 @@ TEST(BackupDirect, OpDeComputerMetDeDatabase) {
         ASSERT_TRUE(db);
         s->database = *db;
     }
-    lokale_weg_zetten([](DatabaseStaat&, const Aanroeper&, std::string_view naam, const Json&) -> Uitkomst<Json> {
+    s->lokale_weg = [](DatabaseStaat&, const Aanroeper&, std::string_view naam, const Json&) -> Uitkomst<Json> {
         if (naam == "rechten_eis") return Json(nullptr);
         return fout("Onbekend commando: " + std::string(naam));
-    });
+    };
     const std::string pad = s->database->pad;
 
     // Argument reading comes before any work.
@@ -119,7 +118,6 @@ TEST(BackupDirect, OpDeComputerMetDeDatabase) {
     EXPECT_TRUE(b["grootte"].is_number_unsigned());
     EXPECT_EQ(b["tijd"].get<std::string>().size(), 16u);
     EXPECT_FALSE(overzicht->contains("hoofd"));
-    lokale_weg_zetten(nullptr);
 }
 
 }  // namespace

@@ -25,13 +25,11 @@ protected:
         map = basis / "crashrapporten";
         ::setenv("TZ", "UTC", 1);
         ::tzset();
-        vz::crashstaat_zetten({map, "", ""});
-        vz::crash_klok_zetten([this] { return nu; });
+        vz::crashstaat_zetten({map, "", "", [this] { return nu; }});
         vz::crash_teller_terugzetten();
         vz::logring_legen();
     }
     void TearDown() override {
-        vz::crash_klok_zetten({});
         vz::crashstaat_zetten({});
         std::filesystem::remove_all(basis);
     }

@@ -180,7 +180,10 @@ TEST_F(CrashMapTest, ZonderMapGeenRapport) {
 }
 
 TEST_F(CrashMapTest, FoutMelden) {
-    crashstaat_zetten({map, "alleen", "structure v39 (own database)"});
+    CrashStaat s = crashstaat();
+    s.modus = "alleen";
+    s.database = "structure v39 (own database)";
+    crashstaat_zetten(s);
     ::setenv("HOME", basis.c_str(), 1);
     const int regel = __LINE__ + 1;
     fout_melden("fout bij terugzetten", "kan " + (basis / "x.sqlite").string() + " niet lezen");

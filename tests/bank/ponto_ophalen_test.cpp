@@ -214,10 +214,13 @@ namespace {
 // One invoke of `ponto` as the window's bridge runs it.
 Uitkomst<Json> invoke(const Json& args, std::shared_ptr<PlatformStaat> staat) {
     static const Diensten diensten;
-    static const bool gezet = (buitendiensten_aanreiken(buitendienst_haken(), diensten), true);
-    (void)gezet;
+    static const auto haken = [] {
+        auto h = std::make_shared<BuitendienstHaken>();
+        buitendiensten_aanreiken(*h, diensten);
+        return h;
+    }();
     DirectRegister r;
-    registreer_direct_buitendiensten(r);
+    registreer_direct_buitendiensten(r, haken);
     auto beloofd = std::make_shared<std::promise<Uitkomst<Json>>>();
     auto antwoord = beloofd->get_future();
     EXPECT_TRUE(r.uitvoeren("ponto", args, std::move(staat), nullptr,
@@ -282,5 +285,4 @@ TEST(PontoCommando, ActiesTaalEnRechtBank2) {
     Json r = als_json(invoke({{"actie", "ophalen"}, {"args", ARGS}}, staat));
     ASSERT_TRUE(r.is_object()) << r;
     EXPECT_EQ(r["transacties"].size(), 4u);
-    lokale_weg_zetten(nullptr);
 }

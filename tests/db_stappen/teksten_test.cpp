@@ -122,7 +122,7 @@ TEST(Agenda, Instellingen) {
 TEST(Gebruikers, BeheerderInDeTaalVanDeVraag) {
     for (auto [taal, naam] : {std::pair{NL, "Beheerder"}, std::pair{EN, "Administrator"}, std::pair{DE, "Administrator"}}) {
         Db db = legacy::basis(":memory:", false);
-        auto v = met_taal(taal, [&] { return stap(db, migratie_v35, 34); });
+        auto v = met_taal(taal, [&] { return stap(db, migratie_v35, 34, {}); });
         EXPECT_EQ(v, (Json{{"versie", 35}, {"gebruikers", 0}}));
         EXPECT_EQ(tekst(db, "SELECT Naam FROM rollen WHERE RolID = 1"), naam);
         EXPECT_FALSE(db.exec("INSERT INTO gebruikers (Naam, LoginNaam, Wachtwoord, RolID, Aangemaakt) "
@@ -138,18 +138,15 @@ TEST(Gebruikers, OudeGebruikersVragenHetOvernemenEnWachtwoordenGaanWeg) {
     Db db = legacy::basis(":memory:", false);
     rij(db, "loginusers", {{"LoginUserID", 1}, {"LoginNaam", " ROOT "}, {"Password", "x"}});
     rij(db, "loginusers", {{"LoginUserID", 2}, {"LoginNaam", "kassa"}, {"Password", "geheim"}});
-    gebruikers_overnemen_zetten(nullptr);
     ASSERT_TRUE(db.exec("PRAGMA user_version = 34"));
-    auto zonder = migratie_v35(db);
+    auto zonder = migratie_v35(db, {});
     ASSERT_FALSE(zonder);
     EXPECT_NE(zonder.error().find("Gebruikers en rollen (gebruikers)"), std::string::npos);
 
     Db db2 = legacy::basis(":memory:", false);
     rij(db2, "loginusers", {{"LoginUserID", 2}, {"LoginNaam", "kassa"}, {"Password", "geheim"}});
-    gebruikers_overnemen_zetten(twee_overgenomen);
-    EXPECT_EQ(stap(db2, migratie_v35, 34), (Json{{"versie", 35}, {"gebruikers", 2}}));
+    EXPECT_EQ(stap(db2, migratie_v35, 34, {.gebruikers_overnemen = twee_overgenomen}), (Json{{"versie", 35}, {"gebruikers", 2}}));
     EXPECT_EQ(tekst(db2, "SELECT Password FROM loginusers"), "");
-    gebruikers_overnemen_zetten(nullptr);
 }
 
 TEST(Planning, LeegAlleenTabellenEnView) {
@@ -157,8 +154,7 @@ TEST(Planning, LeegAlleenTabellenEnView) {
     legacy::kolom_weg(db, "cardplanning", "IngeplandInterval");
     rij(db, "cards", {{"CardsHandle", 1}});
     rij(db, "cardplanning", {{"Cardshandle", 1}});
-    planning_haken_zetten(nullptr, nullptr);
-    EXPECT_EQ(stap(db, migratie_v36, 35), (Json{{"versie", 36}, {"planningen", 0}, {"concepten", 0}}));
+    EXPECT_EQ(stap(db, migratie_v36, 35, {}), (Json{{"versie", 36}, {"planningen", 0}, {"concepten", 0}}));
     EXPECT_EQ(getal(db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'view' AND name = 'factuurstand'"), 1);
     EXPECT_EQ(getal(db, "SELECT COUNT(*) FROM cardplanning"), 1);
 }

@@ -66,16 +66,16 @@ struct DirectOmgeving {
         registreer_direct_document(direct);
         staat->aanroeper = Aanroeper{"s1", "Tester"};
         staat->database.reset(new DatabaseStaat{d.pad.string(), std::move(d.db), {}, nullptr, {}});
-        lokale_weg_zetten([this](DatabaseStaat& s, const Aanroeper& a, std::string_view naam, const Json& args) {
+        staat->lokale_weg = [this](DatabaseStaat& s, const Aanroeper& a, std::string_view naam, const Json& args) {
             return opdracht_uitvoeren(arms, diensten, s, a, naam, args);
-        });
+        };
         std::filesystem::create_directories(bin);
         maak("xdg-open", "printf '%s\\n' \"$@\" >> '" + (bin / "xdg.log").string() + "'\n");
         ::setenv("PATH", (bin.string() + ":" + oud_pad).c_str(), 1);
         ::setenv("DISPLAY", ":99", 1);
     }
     ~DirectOmgeving() {
-        lokale_weg_zetten(nullptr);
+        staat->lokale_weg = nullptr;
         ::setenv("PATH", oud_pad.c_str(), 1);
         map_opruimen(bin);  // the PDF browser may still be leaving its profile in here
     }

@@ -41,7 +41,6 @@ TEST(Export, RolZonderExportrechtKrijgtGeenDialoog) {
     ASSERT_EQ(antwoord.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     auto a = antwoord.get();
     ::setenv("PATH", oud_pad.c_str(), 1);
-    lokale_weg_zetten(nullptr);
     ASSERT_FALSE(a);
     EXPECT_EQ(a.error(),
               "Je mag niet exporteren of importeren. Vraag de beheerder om dit aan te zetten (Instellingen → Gebruikers).");

@@ -118,15 +118,14 @@ private:
 };
 
 // The window's state over this database, with the program's local road running the users'
-// arms: what a direct command sees, so that `rechten_eis` meets the real gate. The caller
-// puts the road back with lokale_weg_zetten(nullptr).
+// arms: what a direct command sees, so that `rechten_eis` meets the real gate.
 inline std::shared_ptr<PlatformStaat> platform_staat(const std::shared_ptr<Omgeving>& omgeving) {
     auto staat = std::make_shared<PlatformStaat>();
     staat->aanroeper = Aanroeper{"0123456789abcdef", "PC1"};
     staat->database = std::shared_ptr<DatabaseStaat>(omgeving, &omgeving->staat());
-    lokale_weg_zetten([omgeving](DatabaseStaat& s, const Aanroeper& wie, std::string_view naam, const Json& args) {
+    staat->lokale_weg = [omgeving](DatabaseStaat& s, const Aanroeper& wie, std::string_view naam, const Json& args) {
         return opdracht_uitvoeren(omgeving->arms, omgeving->diensten, s, wie, naam, args);
-    });
+    };
     return staat;
 }
 

@@ -46,9 +46,7 @@ TEST(Overnemen, VersieVierendertigMetGebruikersWordtNegenendertig) {
     rij(db, "loginusers", {{"LoginUserID", 5}, {"LoginNaam", "  "}, {"Password", "???"}});
     for (auto [id, item] : {std::pair{2, 20}, {2, 11}, {3, 11}, {3, 20}}) rij(db, "loginual", {{"LoginUserID", id}, {"UserItem", item}});
 
-    gebruikers_overnemen_zetten(&gebruikers_overnemen);
-    auto stappen = migraties_uitvoeren(db);
-    gebruikers_overnemen_zetten(nullptr);
+    auto stappen = migraties_uitvoeren(db, {.gebruikers_overnemen = gebruikers_overnemen});
     ASSERT_TRUE(stappen) << stappen.error();
     EXPECT_EQ(tekst(db, "PRAGMA user_version"), "39");
     EXPECT_EQ(tekst(db, "SELECT group_concat(LoginNaam || ':' || Naam || ':' || MoetWijzigen, '|') FROM "

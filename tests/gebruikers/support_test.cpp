@@ -57,7 +57,7 @@ TEST(Support, UitdagingEnAntwoordcode) {
     o.diensten.klok = klok.klok();
     auto sleutel = sleutelpaar(o.map());
     ASSERT_TRUE(sleutel);
-    support_sleutel_zetten(sleutel);
+    o.diensten.support_sleutel = sleutel;
     o.gebruiker("admin");
 
     EXPECT_EQ(o.vraag("support_aanmelden", Json{{"antwoord", "x"}}).error(), "Vraag eerst een supportcode aan.");
@@ -73,9 +73,9 @@ TEST(Support, UitdagingEnAntwoordcode) {
     std::string code = antwoordcode(o.map(), u);
     ASSERT_EQ(code.size(), 88u);
     // Without the maker's key no reply code opens anything.
-    support_sleutel_zetten(std::nullopt);
+    o.diensten.support_sleutel = std::nullopt;
     EXPECT_EQ(o.vraag("support_aanmelden", Json{{"antwoord", code}}).error(), "Deze code klopt niet bij de supportcode.");
-    support_sleutel_zetten(sleutel);
+    o.diensten.support_sleutel = sleutel;
     code.insert(40, "\n  ");
     auto a = o.vraag("support_aanmelden", Json{{"antwoord", code}});
     ASSERT_TRUE(a) << a.error();
@@ -95,5 +95,5 @@ TEST(Support, UitdagingEnAntwoordcode) {
     EXPECT_EQ(o.vraag("support_aanmelden", Json{{"antwoord", antwoordcode(o.map(), oud)}}).error(),
               "Deze supportcode is verlopen; vraag een nieuwe aan.");
     EXPECT_NE(o.vraag("support_uitdaging").value()["uitdaging"], oud);
-    support_sleutel_zetten(std::nullopt);
+    o.diensten.support_sleutel = std::nullopt;
 }

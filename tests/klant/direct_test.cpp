@@ -69,8 +69,9 @@ Uitkomst<Json> invoke(const std::string& naam, const Json& args, std::shared_ptr
         DirectRegister d;
         registreer_direct_klant(d);
         static const Diensten diensten;
-        buitendiensten_aanreiken(buitendienst_haken(), diensten);
-        registreer_direct_buitendiensten(d);
+        auto haken = std::make_shared<BuitendienstHaken>();
+        buitendiensten_aanreiken(*haken, diensten);
+        registreer_direct_buitendiensten(d, std::move(haken));
         return d;
     }();
     auto beloofd = std::make_shared<std::promise<Uitkomst<Json>>>();
@@ -95,9 +96,9 @@ TEST(KlantDirect, OpenAndSaveAnAttachment) {
     static ArmRegister arms;
     static Diensten diensten;
     if (!arms.zoeken("bijlage_get")) registreer_klant(arms);
-    lokale_weg_zetten([](DatabaseStaat& s, const Aanroeper& wie, std::string_view n, const Json& a) {
+    staat->lokale_weg = [](DatabaseStaat& s, const Aanroeper& wie, std::string_view n, const Json& a) {
         return opdracht_uitvoeren(arms, diensten, s, wie, n, a);
-    });
+    };
     auto open = invoke("bijlage_open", {{"klantId", id}, {"naam", "offerte.pdf"}}, staat);
     ASSERT_TRUE(open) << open.error();
     const fs::path geschreven = *tijdelijke_map("bijlagen") / std::to_string(id) / "offerte.pdf";
@@ -122,6 +123,5 @@ TEST(KlantDirect, OpenAndSaveAnAttachment) {
     EXPECT_EQ(invoke("kvk", {{"actie", "vies"}, {"args", {{"btw", "US1234"}}}, {"taal", "de"}}, staat).error(),
               "VIES kennt nur USt-IdNrn. aus der Europäischen Union.");
     EXPECT_FALSE(invoke("kvk", {{"actie", "vies"}}, staat));
-    lokale_weg_zetten(nullptr);
     t.db = std::move(staat->database->db);
 }

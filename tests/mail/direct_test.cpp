@@ -68,12 +68,12 @@ struct DirectFrame {
         registreer_direct_mail(direct);
         staat->aanroeper = Aanroeper{"0123456789abcdef", "PC1"};
         staat->database.reset(new DatabaseStaat{t.pad.string(), std::move(t.db), {}, nullptr, {}});
-        lokale_weg_zetten([this](DatabaseStaat& s, const Aanroeper& wie, std::string_view naam, const Json& args) {
+        staat->lokale_weg = [this](DatabaseStaat& s, const Aanroeper& wie, std::string_view naam, const Json& args) {
             return opdracht_uitvoeren(arms, diensten, s, wie, naam, args);
-        });
+        };
     }
     ~DirectFrame() {
-        lokale_weg_zetten(nullptr);
+        staat->lokale_weg = nullptr;
         t.db = std::move(staat->database->db);
         std::error_code ec;
         fs::remove_all(map, ec);

@@ -42,7 +42,7 @@ TEST(Keten, VanBasisstructuurTotNieuwsteVersie) {
     ASSERT_TRUE(db.exec("PRAGMA foreign_keys = OFF"));
     auto v2 = migratie_v2_klanten(db);
     ASSERT_TRUE(v2) << v2.error();
-    auto stappen = migraties_uitvoeren(db);
+    auto stappen = migraties_uitvoeren(db, {});
     ASSERT_TRUE(stappen) << stappen.error();
     EXPECT_EQ(stappen->size(), 37u);
     EXPECT_EQ(structuurversie_lezen(db), SCHEMA_NIEUWSTE);

@@ -144,23 +144,36 @@ void tabel_weg(Db& db, const std::string& tabel) {
     db.cache_legen();
 }
 
-void tot_versie(Db& db, int versie) {
+void tot_versie(Db& db, int versie, const StapHaken& haken) {
     zeker(db.exec("PRAGMA foreign_keys = OFF"), "sleutels");
     if (structuurversie_lezen(db) < 2) zeker(migratie_v2_klanten(db), "stap naar 2");
     while (structuurversie_lezen(db) < versie) {
         auto v = structuurversie_lezen(db);
         Stap stap = stap_vanaf(v);
         if (!stap) mislukt("stap", "geen stap vanaf " + std::to_string(v));
-        zeker(stap(db), "stap vanaf " + std::to_string(v));
+        zeker(stap(db, haken), "stap vanaf " + std::to_string(v));
     }
 }
 
-Json stap(Db& db, Stap f, int vanaf) {
+namespace {
+
+template <class F>
+Json stap_van(Db& db, int vanaf, F&& f) {
     EXPECT_TRUE(db.exec("PRAGMA user_version = " + std::to_string(vanaf)));
-    auto r = f(db);
+    auto r = f();
     if (!r) ADD_FAILURE() << r.error();
     EXPECT_EQ(getal(db, "PRAGMA user_version"), vanaf + 1);
     return r ? *r : Json{};
+}
+
+}  // namespace
+
+Json stap(Db& db, Uitkomst<Stapverslag> (*f)(Db&), int vanaf) {
+    return stap_van(db, vanaf, [&] { return f(db); });
+}
+
+Json stap(Db& db, Stap f, int vanaf, const StapHaken& haken) {
+    return stap_van(db, vanaf, [&] { return f(db, haken); });
 }
 
 std::int64_t getal(Db& db, const std::string& sql) {

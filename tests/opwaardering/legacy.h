@@ -59,11 +59,13 @@ void tabel_weg(Db& db, const std::string& tabel);
 void zonder_regels(Db& db, const std::string& tabel);
 
 // Runs the customer step (version 0/1 -> 2) and then the steps up to `versie`. Aborts on failure.
-void tot_versie(Db& db, int versie);
+void tot_versie(Db& db, int versie, const StapHaken& haken = {});
 
 // Runs one upgrade step from version `vanaf` (set first) and checks that the step set vanaf + 1.
 // Gives the step's report; a failure is reported to the running test and gives {}.
-Json stap(Db& db, Stap f, int vanaf);
+Json stap(Db& db, Uitkomst<Stapverslag> (*f)(Db&), int vanaf);
+// The same for a step that calls work of other subsystems (users, schedules).
+Json stap(Db& db, Stap f, int vanaf, const StapHaken& haken);
 
 // One integer / text from a constant question.
 std::int64_t getal(Db& db, const std::string& sql);

@@ -275,12 +275,13 @@ TEST(Openen, AfgebrokenVeiligheidskopie) {
         pid_t kind = ::fork();
         ASSERT_GE(kind, 0);
         if (kind == 0) {
-            veiligheidskopie_haak() = [](const std::string& tijdelijk) {
+            auto stoppen = std::make_shared<StapHaken>();
+            stoppen->voor_veiligheidskopie = [](const std::string& tijdelijk) {
                 std::ofstream(tijdelijk) << "SQLite format 3";
                 std::ofstream(tijdelijk + "-journal") << "journal";
                 ::_exit(0);
             };
-            (void)database_openen(pad);
+            (void)database_openen(pad, {.stappen = stoppen});
             ::_exit(1);
         }
         int status = 0;
@@ -374,7 +375,7 @@ TEST(Bijwerken, MislukteStapLaatAllesStaanEnSleutelsWeerAan) {
     auto db = Db::geheugen();
     ASSERT_TRUE(db);
     ASSERT_TRUE(db->exec("PRAGMA foreign_keys = ON; CREATE TABLE x (a); PRAGMA user_version = 2"));
-    auto r = database_bijwerken(*db);  // in memory: no copy; the first step finds no documents
+    auto r = database_bijwerken(*db, {});  // in memory: no copy; the first step finds no documents
     ASSERT_FALSE(r);
     EXPECT_TRUE(r.error().starts_with("Database bijwerken naar versie 39: Facturen (")) << r.error();
     EXPECT_EQ(structuurversie_lezen(*db), 2);
@@ -383,7 +384,7 @@ TEST(Bijwerken, MislukteStapLaatAllesStaanEnSleutelsWeerAan) {
     EXPECT_EQ(legacy::getal(*db, "SELECT COUNT(*) FROM sqlite_master"), 1);
     // The newest version is left alone: no transaction, nothing done.
     ASSERT_TRUE(db->exec("PRAGMA user_version = 39"));
-    EXPECT_TRUE(database_bijwerken(*db));
+    EXPECT_TRUE(database_bijwerken(*db, {}));
 }
 
 }  // namespace

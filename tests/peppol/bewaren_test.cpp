@@ -34,15 +34,15 @@ struct Bureau {
         EXPECT_TRUE(db);
         db->schema_vergrendelen();
         staat->database.reset(new DatabaseStaat{"", std::move(*db), {}, nullptr, {}});
-        lokale_weg_zetten([reply](DatabaseStaat& s, const Aanroeper&, std::string_view naam,
+        staat->lokale_weg = [reply](DatabaseStaat& s, const Aanroeper&, std::string_view naam,
                                   const Json& args) -> Uitkomst<Json> {
             if (naam != "export_ubl") return fout(std::string("onverwacht: ") + std::string(naam));
             if (reply) return *reply;
             return export_ubl(s.db, args);
-        });
+        };
     }
     ~Bureau() {
-        lokale_weg_zetten(nullptr);
+        staat->lokale_weg = nullptr;
         ::setenv("PATH", oud_pad.c_str(), 1);
     }
     // The folder dialog answers `antwoord` (exit code 1: cancelled) and logs its arguments.

@@ -59,12 +59,12 @@ struct Omgeving {
         registreer_direct_peppol(direct);
         staat->aanroeper = Aanroeper{"s1", "Tester"};
         staat->database.reset(new DatabaseStaat{d.pad.string(), std::move(d.db), {}, nullptr, {}});
-        lokale_weg_zetten([this](DatabaseStaat& s, const Aanroeper& a, std::string_view naam, const Json& args) {
+        staat->lokale_weg = [this](DatabaseStaat& s, const Aanroeper& a, std::string_view naam, const Json& args) {
             return opdracht_uitvoeren(arms, diensten, s, a, naam, args);
-        });
+        };
     }
     ~Omgeving() {
-        lokale_weg_zetten(nullptr);
+        staat->lokale_weg = nullptr;
         if (oud_tmp) ::setenv("TMPDIR", oud_tmp->c_str(), 1);
         else ::unsetenv("TMPDIR");
         if (oud_xdg) ::setenv("XDG_RUNTIME_DIR", oud_xdg->c_str(), 1);

@@ -23,6 +23,9 @@ using namespace vzt;
 
 namespace {
 
+// The local road of the next command's state, set by routeren for the test that runs.
+std::optional<LokaleWeg> route;
+
 struct Bureaublad {
     TijdelijkeMap m;
     std::string oud_pad = std::getenv("PATH") ? std::getenv("PATH") : "";
@@ -39,7 +42,7 @@ struct Bureaublad {
     ~Bureaublad() {
         ::setenv("PATH", oud_pad.c_str(), 1);
         ::unsetenv("XDG_DOWNLOAD_DIR");
-        lokale_weg_zetten(nullptr);
+        route.reset();
     }
     void maak(const std::string& naam, const std::string& inhoud) {
         schrijf(bin / naam, "#!/bin/sh\n" + inhoud);
@@ -50,7 +53,7 @@ struct Bureaublad {
 
 // Routes the opdrachten these commands ask to the real handlers.
 void routeren(test::TestDb& t) {
-    lokale_weg_zetten([&t](DatabaseStaat&, const Aanroeper&, std::string_view naam, const Json& args) -> Uitkomst<Json> {
+    route = LokaleWeg([&t](DatabaseStaat&, const Aanroeper&, std::string_view naam, const Json& args) -> Uitkomst<Json> {
         if (naam == "productafbeelding") return productafbeelding_lezen(t.db, args["id"].get<std::int64_t>());
         if (naam == "productset_excel") return productset_excel(t.db, args["id"].get<std::int64_t>());
         return Json(nullptr);
@@ -66,6 +69,7 @@ Uitkomst<Json> invoke(const std::string& naam, const Json& args) {
     auto staat = std::make_shared<PlatformStaat>();
     auto db = Db::geheugen();
     staat->database.reset(new DatabaseStaat{"", std::move(*db), {}, nullptr, {}});
+    if (route) staat->lokale_weg = *route;
     auto beloofd = std::make_shared<std::promise<Uitkomst<Json>>>();
     auto toekomst = beloofd->get_future();
     EXPECT_TRUE(r.uitvoeren(naam, args, staat, nullptr, [beloofd](Uitkomst<Json> a) { beloofd->set_value(std::move(a)); }));

@@ -13,15 +13,6 @@ using namespace vz::legacy;
 
 namespace {
 
-// Puts the hooks back as they were (none) when the test ends.
-struct Haken {
-    Haken() { stap_haken_zetten(); }
-    ~Haken() {
-        planning_haken_zetten(nullptr, nullptr);
-        gebruikers_overnemen_zetten(nullptr);
-    }
-};
-
 TEST(PlanningV36, GeplandeFacturenEnPlanningenWordenOvergenomen) {
     Db db = basis();
     tot_versie(db, 35);
@@ -36,9 +27,9 @@ TEST(PlanningV36, GeplandeFacturenEnPlanningenWordenOvergenomen) {
                              {"DateNextEvent", "2027-01-01"}});
     rij(db, "cardplanning", {{"Cardshandle", 11}, {"IngeplandInterval", 9}});
 
-    Haken h;
-    EXPECT_EQ(stap(db, migratie_v36, 35), (Json{{"concepten", 2}, {"planningen", 1}, {"versie", 36}}));
-    auto r = database_bijwerken(db);
+    const StapHaken h = stap_haken();
+    EXPECT_EQ(stap(db, migratie_v36, 35, h), (Json{{"concepten", 2}, {"planningen", 1}, {"versie", 36}}));
+    auto r = database_bijwerken(db, h);
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(getal(db, "PRAGMA user_version"), 39);
     EXPECT_EQ(tekst(db, "PRAGMA integrity_check"), "ok");

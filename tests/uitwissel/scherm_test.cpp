@@ -154,13 +154,13 @@ TEST(ExcelBewaar, RoleWithoutTheExportRightGetsTheRefusalAndNoDialog) {
     ASSERT_TRUE(db);
     staat->database.reset(new DatabaseStaat{"", std::move(*db), {}, nullptr, {}});
     // The users subsystem's answer for a role without the right.
-    lokale_weg_zetten([](DatabaseStaat&, const Aanroeper&, std::string_view naam, const Json& args) -> Uitkomst<Json> {
+    staat->lokale_weg = [](DatabaseStaat&, const Aanroeper&, std::string_view naam, const Json& args) -> Uitkomst<Json> {
         if (naam == "rechten_eis" && args.value("wat", "") == "export")
             return fout(tekst_in_taal(huidige_taal(), {"Je mag niet exporteren.", "You may not export.", ""}));
         return Json(nullptr);
-    });
+    };
     auto r = invoke("excel_bewaar", {{"naam", "x"}, {"werkmap", Json::parse(WERKMAP)}, {"taal", "en"}}, staat);
-    lokale_weg_zetten(nullptr);
+    staat->lokale_weg = nullptr;
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "You may not export.");
     EXPECT_EQ(b.zenity(), "(geen dialoog)");
