@@ -37,13 +37,17 @@ using Waarden = std::array<Json, 13>;
 #define VZ_OPEN                                                                  \
     "c.CardType = 0 AND c.CardStatus NOT IN (5, 17) AND s.Openstaand > 0\n     " \
     "AND " VZ_NIET_IN_DE_MAAK
-#define VZ_BETAALLINK                                                                          \
-    "EXISTS (SELECT 1 FROM betaallinks b WHERE b.CardsHandle = c.CardsHandle AND b.Status IN " \
-    "('open', 'created'))"
+// Written as IN rather than EXISTS so that SQLite starts from the few links, not from every
+// open invoice.
+#define VZ_BETAALLINK \
+    "c.CardsHandle IN (SELECT b.CardsHandle FROM betaallinks b WHERE b.Status IN ('open', 'created'))"
 // The invoice state of every document, gathered once per call (see Stand).
 #define VZ_STAND "temp.dashboard_stand s JOIN cards c ON c.CardsHandle = s.CardsHandle"
+// Nearly every document has a customer: the unary plus keeps SQLite from walking the
+// customer index (a random read per document) where a plain scan of the table is faster.
+#define VZ_KLANT "+c.KlantID >= 1"
 // Turnover: invoices and credit notes of a customer, not scheduled, not in creation.
-#define VZ_OMZET "c.CardType = 0 AND c.CardStatus <> 5 AND c.KlantID >= 1 AND " VZ_BEDRIJF " AND " VZ_NIET_IN_DE_MAAK
+#define VZ_OMZET "c.CardType = 0 AND c.CardStatus <> 5 AND " VZ_KLANT " AND " VZ_BEDRIJF " AND " VZ_NIET_IN_DE_MAAK
 
 constexpr std::string_view OMZET_SQL =
     "SELECT IFNULL(SUM(CASE WHEN c.CardDatum >= ?5 AND c.CardDatum < ?6 THEN c.TotaalBedragExclBTW END), 0), "
@@ -57,7 +61,7 @@ constexpr std::string_view OMZET_SQL =
 constexpr std::string_view WERK_SQL =
     "SELECT IFNULL(SUM(s.Openstaand), 0), COUNT(*), IFNULL(SUM(CASE WHEN c.VervalDatum <= ?4 THEN s.Openstaand END), "
     "0), COUNT(CASE WHEN c.VervalDatum <= ?4 THEN 1 END), IFNULL(AVG(julianday(?4) - julianday(c.CardDatum)), 0) "
-    "FROM " VZ_STAND " WHERE c.KlantID >= 1 AND " VZ_BEDRIJF " AND " VZ_OPEN;
+    "FROM " VZ_STAND " WHERE " VZ_KLANT " AND " VZ_BEDRIJF " AND " VZ_OPEN;
 
 constexpr std::string_view UITGAVEN_SQL =
     "SELECT COUNT(DISTINCT p.ID), IFNULL(SUM(CASE WHEN p.Datum >= ?5 AND p.Datum < ?6 THEN l.TotaalExclBTW END), 0), "
@@ -67,14 +71,14 @@ constexpr std::string_view UITGAVEN_SQL =
     "uitgaveregels l ON l.UitgaveID = p.ID WHERE l.IsBtwAftrekbaar <> 0 AND (?3 < 0 OR p.CompanyID = ?3)";
 
 constexpr std::string_view MAANDEN_SQL =
-    "SELECT CAST(strftime('%Y', c.CardDatum) AS INTEGER), CAST(strftime('%m', c.CardDatum) AS INTEGER), "
+    "SELECT CAST(substr(c.CardDatum, 1, 4) AS INTEGER), CAST(substr(c.CardDatum, 6, 2) AS INTEGER), "
     "IFNULL(SUM(c.TotaalBedragExclBTW), 0) FROM cards c WHERE " VZ_OMZET
     " AND c.CardDatum >= ?12 AND c.CardDatum < ?13 GROUP BY 1, 2";
 
 constexpr std::string_view DEBITEUREN_SQL =
     "SELECT c.KlantID, IFNULL(NULLIF(k.Bedrijfsnaam, ''), k.VolledigeNaam), SUM(s.Openstaand), COUNT(*), "
     "IFNULL(SUM(CASE WHEN c.VervalDatum <= ?4 THEN s.Openstaand END), 0) FROM " VZ_STAND
-    " JOIN klanten k ON k.KlantID = c.KlantID WHERE c.KlantID >= 1 AND " VZ_BEDRIJF " AND " VZ_OPEN
+    " JOIN klanten k ON k.KlantID = c.KlantID WHERE " VZ_KLANT " AND " VZ_BEDRIJF " AND " VZ_OPEN
     " GROUP BY c.KlantID ORDER BY 3 DESC, c.KlantID LIMIT 8";
 
 constexpr std::string_view DOCUMENTEN_SQL =
@@ -92,7 +96,7 @@ constexpr std::string_view DOCUMENTEN_SQL =
     " JOIN klanten k ON k.KlantID = c.KlantID JOIN cardtypes t ON t.CardType = c.CardType LEFT JOIN cardstatus st "
     "ON st.CardStatus = s.Status LEFT JOIN cardplanninginterval i ON i.IngeplandInterval = c.IngeplandInterval LEFT "
     "JOIN company y ON y.CompanyID = c.CompanyID LEFT JOIN cardsindemaak im ON im.CardsHandle = c.CardsHandle WHERE "
-    "c.KlantID >= 1 AND " VZ_BEDRIJF;
+    VZ_KLANT " AND " VZ_BEDRIJF;
 
 constexpr std::string_view PEPPOL_KANDIDAAT = "lower(p.DocType) IN ('invoice', 'creditnote') AND u.ID IS NULL";
 
@@ -158,6 +162,11 @@ public:
     Uitkomst<void> vullen() {
         if (auto r = db_.exec("CREATE TEMP TABLE IF NOT EXISTS dashboard_stand (CardsHandle INTEGER PRIMARY KEY, "
                               "Openstaand REAL, IsVoldaan INTEGER, Status INTEGER)");
+            !r)
+            return r;
+        // The open invoices, a small part of all documents, are what most figures start from.
+        if (auto r = db_.exec("CREATE INDEX IF NOT EXISTS temp.dashboard_stand_open ON dashboard_stand (Openstaand) "
+                              "WHERE Openstaand > 0");
             !r)
             return r;
         gevuld_ = true;
@@ -266,8 +275,8 @@ std::int64_t herinneringen_aan_de_beurt(Db& db, std::string_view vandaag) {
 Json mollie(Db& db, const Waarden& w) {
     constexpr std::string_view sql =
         "SELECT (SELECT IFNULL(MAX(IsActief), 0) FROM mollie WHERE ID = 1), (SELECT COUNT(*) FROM betaallinks), "
-        "(SELECT COUNT(*) FROM " VZ_STAND " WHERE c.KlantID >= 1 AND " VZ_BEDRIJF " AND " VZ_OPEN " AND " VZ_BETAALLINK
-        "), (SELECT IFNULL(SUM(s.Openstaand), 0) FROM " VZ_STAND " WHERE c.KlantID >= 1 AND " VZ_BEDRIJF " AND " VZ_OPEN
+        "(SELECT COUNT(*) FROM " VZ_STAND " WHERE " VZ_KLANT " AND " VZ_BEDRIJF " AND " VZ_OPEN " AND " VZ_BETAALLINK
+        "), (SELECT IFNULL(SUM(s.Openstaand), 0) FROM " VZ_STAND " WHERE " VZ_KLANT " AND " VZ_BEDRIJF " AND " VZ_OPEN
         " AND " VZ_BETAALLINK "), (SELECT COUNT(*) FROM betaallinks b JOIN cards c ON c.CardsHandle = b.CardsHandle "
         "WHERE b.Status IN ('paid', 'completed') AND b.BetaaldOp >= ?9 AND " VZ_BEDRIJF "), (SELECT "
         "IFNULL(SUM(b.Bedrag), 0) FROM betaallinks b JOIN cards c ON c.CardsHandle = b.CardsHandle WHERE b.Status IN "
@@ -390,7 +399,7 @@ Uitkomst<Json> dashboard_op(Db& db, const Json& args, std::string_view vandaag) 
         if (i) tel += ", ";
         tel += "COUNT(CASE WHEN (" + f->voorwaarde + ")" + (f->gebonden ? " AND " VZ_PERIODE : "") + " THEN 1 END)";
     }
-    tel += " FROM " VZ_STAND " WHERE c.KlantID >= 1 AND " VZ_BEDRIJF;
+    tel += " FROM " VZ_STAND " WHERE " VZ_KLANT " AND " VZ_BEDRIJF;
     Json tellers = Json::object();
     r = een_rij(db, tel, w, [&](const Stmt& s) {
         for (std::size_t i = 0; i < FILTERS.size(); ++i)
@@ -415,7 +424,7 @@ Uitkomst<Json> dashboard_op(Db& db, const Json& args, std::string_view vandaag) 
 
     Json jaren = Json::array();
     r = alle_rijen(db,
-                   "SELECT DISTINCT CAST(strftime('%Y', CardDatum) AS INTEGER) AS j FROM cards WHERE KlantID >= 1 AND "
+                   "SELECT DISTINCT CAST(substr(CardDatum, 1, 4) AS INTEGER) AS j FROM cards WHERE +KlantID >= 1 AND "
                    "CardDatum >= '1900' ORDER BY j DESC",
                    w, [&](const Stmt& s) {
                        if (!s.is_null(0)) jaren.push_back(s.geheel(0));
@@ -429,7 +438,7 @@ Uitkomst<Json> dashboard_op(Db& db, const Json& args, std::string_view vandaag) 
     {
         double open = 0;
         r = een_rij(db,
-                    "SELECT IFNULL(SUM(s.Openstaand), 0) FROM " VZ_STAND " WHERE c.KlantID >= 1 AND " VZ_BEDRIJF
+                    "SELECT IFNULL(SUM(s.Openstaand), 0) FROM " VZ_STAND " WHERE " VZ_KLANT " AND " VZ_BEDRIJF
                     " AND " VZ_OPEN " AND " +
                         peppol_mislukt_sql(db),
                     w, [&](const Stmt& s) { open = s.getal(0); });
@@ -442,27 +451,30 @@ Uitkomst<Json> dashboard_op(Db& db, const Json& args, std::string_view vandaag) 
     Json concepten = nullptr;
     if (auto c = concepten_samenvatting(db, bedrijf)) concepten = std::move(*c);
 
-    return Json{{"vandaag", std::string(vandaag)},
-                {"van", van},
-                {"tot", tot},
-                {"filter", filter},
-                {"bedrijf", bedrijf},
-                {"omzet", std::move(omzet)},
-                {"werk", std::move(werk)},
-                {"uitgaven", std::move(uitgaven)},
-                {"herinneringen", herinneringen_aan_de_beurt(db, vandaag)},
-                {"bank", std::move(bank)},
-                {"peppol", peppol_inbox(db)},
-                {"peppolUit", std::move(peppol_uit)},
-                {"mollie", mollie(db, w)},
-                {"concepten", std::move(concepten)},
-                {"grafiekjaar", grafiekjaar},
-                {"maanden", std::move(maanden)},
-                {"debiteuren", std::move(debiteuren)},
-                {"tellers", std::move(tellers)},
-                {"documenten", tabel_json(*documenten)},
-                {"bedrijven", std::move(bedrijven)},
-                {"jaren", std::move(jaren)}};
+    // Assembled by moving: the document list can be large, and a braced list would copy it.
+    Json a = Json::object();
+    a["vandaag"] = std::string(vandaag);
+    a["van"] = van;
+    a["tot"] = tot;
+    a["filter"] = filter;
+    a["bedrijf"] = bedrijf;
+    a["omzet"] = std::move(omzet);
+    a["werk"] = std::move(werk);
+    a["uitgaven"] = std::move(uitgaven);
+    a["herinneringen"] = herinneringen_aan_de_beurt(db, vandaag);
+    a["bank"] = std::move(bank);
+    a["peppol"] = peppol_inbox(db);
+    a["peppolUit"] = std::move(peppol_uit);
+    a["mollie"] = mollie(db, w);
+    a["concepten"] = std::move(concepten);
+    a["grafiekjaar"] = grafiekjaar;
+    a["maanden"] = std::move(maanden);
+    a["debiteuren"] = std::move(debiteuren);
+    a["tellers"] = std::move(tellers);
+    a["documenten"] = tabel_json(*documenten);
+    a["bedrijven"] = std::move(bedrijven);
+    a["jaren"] = std::move(jaren);
+    return a;
 }
 
 Json dashboard_inperken(bool gebruikers_actief, const std::optional<Rechten>& rol, Json a) {

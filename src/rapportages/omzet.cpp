@@ -50,11 +50,13 @@ constexpr std::string_view KLANTEN_SQL =
     "IFNULL(SUM(c.TotaalBedragInclBTW), 0) FROM cards c JOIN klanten k ON k.KlantID = c.KlantID WHERE " VZ_OMZETFILTER
     " GROUP BY c.KlantID";
 
+// From the documents of the period to their lines (CROSS JOIN keeps that order), not from all
+// lines through the product index to their documents.
 constexpr std::string_view PRODUCTEN_SQL =
     "SELECT l.ProductID, IFNULL(MAX(p.ProductCode), ''), IFNULL(MAX(p.Omschrijving), ''), IFNULL(MAX(g.Naam), ''), "
     "IFNULL(MAX(p.Eenheid), ''), COUNT(DISTINCT c.CardsHandle), IFNULL(SUM(l.Hoeveelheid), 0), "
-    "IFNULL(SUM(l.TotaalPrijsExclBTW), 0), IFNULL(SUM(l.KostPrijsExclBTW), 0) FROM cardlines l JOIN cards c ON "
-    "c.CardsHandle = l.CardsHandle LEFT JOIN producten p ON p.ProductID = l.ProductID LEFT JOIN productgroepen g ON "
+    "IFNULL(SUM(l.TotaalPrijsExclBTW), 0), IFNULL(SUM(l.KostPrijsExclBTW), 0) FROM cards c CROSS JOIN cardlines l "
+    "ON l.CardsHandle = c.CardsHandle LEFT JOIN producten p ON p.ProductID = l.ProductID LEFT JOIN productgroepen g ON "
     "g.ID = p.ProductGroepID WHERE " VZ_OMZETFILTER
     " AND l.CardLineType = 0 AND l.IsTextRegel = 0 AND IFNULL(c.IsVoorschotNota, 0) = 0 GROUP BY l.ProductID";
 

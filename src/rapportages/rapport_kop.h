@@ -28,8 +28,10 @@ std::optional<std::string> datum_argument(const Json& args, std::string_view sle
 
 // The turnover filter on `cards c`: invoices and credit notes of a customer, of the chosen
 // company, dated from ?1 up to and including ?2, neither scheduled nor draft nor in creation.
+// Nearly every document has a customer: the unary plus keeps SQLite from walking the customer
+// index (a random read per document) where a plain scan of the table is faster.
 #define VZ_OMZETFILTER                                                                                   \
-    "c.CardType = 0 AND c.KlantID >= 1 AND " VZ_RAPPORT_BEDRIJF("c", "?3") " AND c.CardDatum >= ?1 AND "       \
+    "c.CardType = 0 AND +c.KlantID >= 1 AND " VZ_RAPPORT_BEDRIJF("c", "?3") " AND c.CardDatum >= ?1 AND "       \
     "c.CardDatum <= ?2 AND c.CardStatus NOT IN (5, 8) AND NOT EXISTS (SELECT 1 FROM cardsindemaak m "     \
     "WHERE m.CardsHandle = c.CardsHandle)"
 
