@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 #include <fmt/format.h>
@@ -145,12 +144,7 @@ template <class F>
 Uitkomst<void> alle_rijen(Db& db, std::string_view sql, const Waarden& w, F&& lees) {
     auto s = voorbereiden(db, sql, w);
     if (!s) return fout(s.error());
-    for (;;) {
-        auto r = s->stap();
-        if (!r) return fout(r.error());
-        if (!*r) return gelukt();
-        lees(*s);
-    }
+    return rijen_lezen(*s, lees);
 }
 
 // The invoice state of every document, read once into a temporary table instead of letting
@@ -210,31 +204,10 @@ std::optional<std::array<std::string, 7>> vensters(std::string_view vandaag) {
                                       maand == 1 ? iso(y - 1, 12, 1) : iso(y, maand - 1, 1)};
 }
 
-// The company asked for: any JSON integer within the signed 64-bit range, else all (-1).
-std::int64_t bedrijf_argument(const Json& args) {
-    if (!args.is_object()) return -1;
-    auto it = args.find("bedrijf");
-    if (it == args.end()) return -1;
-    if (it->is_number_unsigned()) {
-        auto u = it->get<std::uint64_t>();
-        return u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ? -1
-                                                                                           : static_cast<std::int64_t>(u);
-    }
-    return it->is_number_integer() ? it->get<std::int64_t>() : -1;
-}
-
 // The chart year when it is a JSON integer from 1900 to 2999.
 std::optional<std::int64_t> grafiekjaar_argument(const Json& args) {
-    if (!args.is_object()) return std::nullopt;
-    auto it = args.find("grafiekjaar");
-    if (it == args.end() || !it->is_number_integer()) return std::nullopt;
-    if (it->is_number_unsigned()) {
-        auto u = it->get<std::uint64_t>();
-        if (u < 1900 || u > 2999) return std::nullopt;
-        return static_cast<std::int64_t>(u);
-    }
-    auto j = it->get<std::int64_t>();
-    if (j < 1900 || j > 2999) return std::nullopt;
+    auto j = arg_geheel_getal_optie(args, "grafiekjaar");
+    if (!j || *j < 1900 || *j > 2999) return std::nullopt;
     return j;
 }
 
@@ -318,7 +291,7 @@ Uitkomst<Json> dashboard_op(Db& db, const Json& args, std::string_view vandaag) 
     std::string filter = "alles";
     if (args.is_object())
         if (auto it = args.find("filter"); it != args.end() && it->is_string()) filter = it->get<std::string>();
-    const std::int64_t bedrijf = bedrijf_argument(args);
+    const std::int64_t bedrijf = arg_geheel_getal_optie(args, "bedrijf").value_or(-1);
 
     // One snapshot for every figure.
     Leesmoment moment(db);

@@ -40,23 +40,21 @@ Uitkomst<Json> debiteuren(Db& db, Uitkomst<RapportKop> k, std::string_view peild
     if (!s) return fout(rapport_fout(s.error()));
     s->binden(peildatum, k->bedrijf);
     Json documenten = Json::array();
-    for (;;) {
-        auto r = s->stap();
-        if (!r) return fout(rapport_fout(r.error()));
-        if (!*r) break;
-        const std::int64_t status = s->geheel(8);
-        documenten.push_back(Json{{"cardsHandle", s->geheel(0)},
-                                  {"nummer", tekst_of_leeg(*s, 1)},
-                                  {"datum", tekst_of_leeg(*s, 2)},
-                                  {"verval", tekst_of_leeg(*s, 3)},
-                                  {"klantId", s->geheel(4)},
-                                  {"klant", tekst_of_leeg(*s, 5)},
-                                  {"incl", bedrag(s->getal(6))},
-                                  {"open", bedrag(s->getal(7))},
+    auto r = rijen_lezen(*s, [&](const Stmt& s) {
+        const std::int64_t status = s.geheel(8);
+        documenten.push_back(Json{{"cardsHandle", s.geheel(0)},
+                                  {"nummer", tekst_of_leeg(s, 1)},
+                                  {"datum", tekst_of_leeg(s, 2)},
+                                  {"verval", tekst_of_leeg(s, 3)},
+                                  {"klantId", s.geheel(4)},
+                                  {"klant", tekst_of_leeg(s, 5)},
+                                  {"incl", bedrag(s.getal(6))},
+                                  {"open", bedrag(s.getal(7))},
                                   {"status", status},
-                                  {"dagen", s->geheel(9)},
+                                  {"dagen", s.geheel(9)},
                                   {"nietInbaar", status == 17}});
-    }
+    });
+    if (!r) return fout(rapport_fout(r.error()));
     return rapport_samenvoegen(std::move(k->kop),
                                Json{{"peildatum", std::string(peildatum)}, {"documenten", std::move(documenten)}});
 }
@@ -103,12 +101,8 @@ Uitkomst<Json> rapport_betalingen(Db& db, const Json& args) {
     {
         auto s = db.prepare("SELECT Naam FROM betaalwijzen ORDER BY IsStandaard DESC, Naam COLLATE NOCASE");
         if (!s) return fout(rapport_fout(s.error()));
-        for (;;) {
-            auto st = s->stap();
-            if (!st) return fout(rapport_fout(st.error()));
-            if (!*st) break;
-            wijzen.push_back(tekst_of_leeg(*s, 0));
-        }
+        r = rijen_lezen(*s, [&](const Stmt& s) { wijzen.push_back(tekst_of_leeg(s, 0)); });
+        if (!r) return fout(rapport_fout(r.error()));
     }
     return rapport_samenvoegen(std::move(k->kop), Json{{"betalingen", std::move(betalingen)},
                                                        {"betaalwijzen", std::move(wijzen)},

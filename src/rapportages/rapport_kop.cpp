@@ -1,8 +1,6 @@
 #include "rapportages/rapport_kop.h"
 
 #include <algorithm>
-#include <cctype>
-#include <limits>
 
 #include <fmt/format.h>
 
@@ -10,6 +8,7 @@
 #include "kern/argumenten.h"
 #include "kern/kalender.h"
 #include "kern/taal.h"
+#include "kern/utf8.h"
 
 namespace vz {
 
@@ -21,24 +20,8 @@ constexpr Drietal BEGIN_NA_EINDE{"Het begin van de periode ligt na het einde.", 
 constexpr Drietal GEEN_BEDRIJF{"Er is nog geen eigen bedrijf ingevuld.", "No own company has been entered yet.",
                                "Es wurde noch keine eigene Firma eingetragen."};
 
-bool is_witruimte_ascii(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
 bool cijfers(std::string_view t) {
     return std::ranges::all_of(t, [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The company asked for: a JSON integer within the signed 64-bit range, else nothing.
-std::optional<std::int64_t> gevraagd_bedrijf(const Json& args) {
-    if (!args.is_object()) return std::nullopt;
-    auto it = args.find("bedrijf");
-    if (it == args.end()) return std::nullopt;
-    if (it->is_number_unsigned()) {
-        auto u = it->get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
-        return static_cast<std::int64_t>(u);
-    }
-    if (it->is_number_integer()) return it->get<std::int64_t>();
-    return std::nullopt;
 }
 
 }  // namespace
@@ -47,9 +30,7 @@ std::optional<std::string> datum_argument(const Json& args, std::string_view sle
     if (!args.is_object()) return std::nullopt;
     auto it = args.find(sleutel);
     if (it == args.end() || !it->is_string()) return std::nullopt;
-    std::string_view t = it->get_ref<const std::string&>();
-    while (!t.empty() && is_witruimte_ascii(t.front())) t.remove_prefix(1);
-    while (!t.empty() && is_witruimte_ascii(t.back())) t.remove_suffix(1);
+    const std::string_view t = witruimte_bijknippen(it->get_ref<const std::string&>());
     if (t.size() != 10 || t[4] != '-' || t[7] != '-') return std::nullopt;
     if (!cijfers(t.substr(0, 4)) || !cijfers(t.substr(5, 2)) || !cijfers(t.substr(8, 2))) return std::nullopt;
     return std::string(t);
@@ -107,17 +88,15 @@ Uitkomst<RapportKop> rapport_kop(Db& db, const Json& args) {
     {
         auto s = db.prepare("SELECT CompanyID, IFNULL(NULLIF(CompanyName, ''), VolledigeNaam) FROM company ORDER BY CompanyID");
         if (!s) return fout(rapport_fout(s.error()));
-        for (;;) {
-            auto r = s->stap();
-            if (!r) return fout(rapport_fout(r.error()));
-            if (!*r) break;
-            ids.push_back(s->geheel(0));
-            bedrijven.push_back(Json{{"id", ids.back()}, {"naam", tekst_of_leeg(*s, 1)}});
-        }
+        auto r = rijen_lezen(*s, [&](const Stmt& s) {
+            ids.push_back(s.geheel(0));
+            bedrijven.push_back(Json{{"id", ids.back()}, {"naam", tekst_of_leeg(s, 1)}});
+        });
+        if (!r) return fout(rapport_fout(r.error()));
     }
     if (ids.empty()) return fout(std::string(tekst(GEEN_BEDRIJF)));
     std::int64_t gekozen = ids.front();
-    if (auto g = gevraagd_bedrijf(args); g && std::ranges::find(ids, *g) != ids.end()) gekozen = *g;
+    if (auto g = arg_geheel_getal_optie(args, "bedrijf"); g && std::ranges::find(ids, *g) != ids.end()) gekozen = *g;
 
     Json bedrijf;
     {
@@ -145,12 +124,8 @@ Uitkomst<RapportKop> rapport_kop(Db& db, const Json& args) {
             "AND KlantID >= 1 AND CardDatum >= '1900' UNION SELECT CAST(substr(Datum, 1, 4) AS INTEGER) FROM "
             "uitgaven) ORDER BY j DESC");
         if (!s) return fout(rapport_fout(s.error()));
-        for (;;) {
-            auto r = s->stap();
-            if (!r) return fout(rapport_fout(r.error()));
-            if (!*r) break;
-            jaren.push_back(s->geheel(0));
-        }
+        auto r = rijen_lezen(*s, [&](const Stmt& s) { jaren.push_back(s.geheel(0)); });
+        if (!r) return fout(rapport_fout(r.error()));
     }
 
     Json aangemaakt = nullptr;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "db/db.h"
@@ -64,6 +65,17 @@ double bedrag(double x);
 // A text column, NULL read as the empty text.
 inline std::string tekst_of_leeg(const Stmt& s, int c) { return s.is_null(c) ? std::string() : s.tekst(c); }
 
+// Steps through a bound statement, one callback per row; a failure is the database's text.
+template <class F>
+Uitkomst<void> rijen_lezen(Stmt& s, F&& rij) {
+    for (;;) {
+        auto r = s.stap();
+        if (!r) return fout(r.error());
+        if (!*r) return gelukt();
+        rij(std::as_const(s));
+    }
+}
+
 // Binds ?1 van, ?2 tot and ?3 the company, runs the statement; one callback per row. A
 // database failure is rapport_fout.
 template <class F>
@@ -72,12 +84,8 @@ Uitkomst<void> rapport_rijen(Db& db, std::string_view sql, std::string_view van,
     auto s = db.prepare(sql);
     if (!s) return fout(rapport_fout(s.error()));
     s->binden(van, tot, bedrijf);
-    for (;;) {
-        auto r = s->stap();
-        if (!r) return fout(rapport_fout(r.error()));
-        if (!*r) return gelukt();
-        rij(*s);
-    }
+    if (auto r = rijen_lezen(*s, rij); !r) return fout(rapport_fout(r.error()));
+    return gelukt();
 }
 
 }  // namespace vz
