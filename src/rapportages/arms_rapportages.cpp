@@ -1,6 +1,7 @@
 #include "gebruikers/aanmelding.h"
 #include "gebruikers/rechten.h"
 #include "kern/dispatcher.h"
+#include "rapportages/btw.h"
 #include "rapportages/dashboard.h"
 #include "rapportages/rapportages.h"
 
@@ -28,7 +29,8 @@ void registreer_rapportages(ArmRegister& r) {
                                  {"rapport_producten", rapport_producten},
                                  {"rapport_winst", rapport_winst},
                                  {"rapport_debiteuren", rapport_debiteuren},
-                                 {"rapport_betalingen", rapport_betalingen}})
+                                 {"rapport_betalingen", rapport_betalingen},
+                                 {"rapport_btw", rapport_btw}})
         r.exact(naam, [rapport](Opdracht& op) { return op.vergrendeld([&](Db& db) { return rapport(db, op.args); }); });
 }
 
