@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hulp.h"
+#include "rapportages/btw.h"
 #include "rapportages/dashboard.h"
 #include "rapportages/rapportages.h"
 
@@ -30,24 +31,26 @@ Db& database() {
                                "n, CASE WHEN n % 4 = 0 THEN '' ELSE 'Relatie ' || n END, 'Persoon ' || n")));
         zeker(d.exec(rijen_sql(d, "producten", PRODUCTEN, "ProductID, ProductCode, Omschrijving",
                                "n, 'P' || n, 'Product ' || n")));
-        // Three years of documents; one in twenty is a quote, one in fifty a credit note.
+        // Three years of documents, numbered in date order as they are made; one in twenty is a
+        // quote, one in fifty a credit note. Five lines each, saved with their document.
         zeker(d.exec(kaarten_sql(
             d, DOCUMENTEN,
             "CardsHandle, MasterID, KlantID, CompanyID, CardType, CardStatus, CardID, FullCardID, CardDatum, "
             "VervalDatum, TotaalBedragExclBTW, TotaalBedragInclBTW",
             "n, n, 1 + n % " + std::to_string(KLANTEN) +
                 ", 1 + n % 2, CASE WHEN n % 20 = 0 THEN 1 ELSE 0 END, CASE WHEN n % 50 = 0 THEN 4 ELSE 0 END, n, "
-                "'F' || n, date('2022-01-01', '+' || (n % 1095) || ' days'), date('2022-01-31', '+' || (n % 1095) || "
-                "' days'), CASE WHEN n % 50 = 0 THEN -1 ELSE 1 END * (50 + n % 977), CASE WHEN n % 50 = 0 THEN -1 "
+                "'F' || n, date('2022-01-01', '+' || ((n - 1) * 1095 / " + std::to_string(DOCUMENTEN) +
+                ") || ' days'), date('2022-01-31', '+' || ((n - 1) * 1095 / " + std::to_string(DOCUMENTEN) +
+                ") || ' days'), CASE WHEN n % 50 = 0 THEN -1 ELSE 1 END * (50 + n % 977), CASE WHEN n % 50 = 0 THEN -1 "
                 "ELSE 1 END * (50 + n % 977) * 1.21")));
         zeker(d.exec(rijen_sql(d, "cardpayments", BETALINGEN, "CardsHandle, BedragVoldaan, BedragVoldaanVia, DatumVoldaan",
                                "n, (50 + n % 977) * 1.21, 'Bank', date('2022-02-01', '+' || (n % 1095) || ' days')")));
         zeker(d.exec(rijen_sql(d, "cardlines", REGELS,
                                "CardsHandle, SortOrder, ProductID, Hoeveelheid, TotaalPrijsExclBTW, KostPrijsExclBTW",
-                               "1 + n % " + std::to_string(DOCUMENTEN) + ", n, CASE WHEN n % 7 = 0 THEN NULL ELSE 1 + n % " +
+                               "1 + (n - 1) / " + std::to_string(REGELS / DOCUMENTEN) + ", n, CASE WHEN n % 7 = 0 THEN NULL ELSE 1 + n % " +
                                    std::to_string(PRODUCTEN) + " END, 1 + n % 3, 10 + n % 90, 5")));
         zeker(d.exec(rijen_sql(d, "uitgaven", 10000, "ID, CompanyID, Datum",
-                               "n, 1 + n % 2, date('2022-01-01', '+' || (n % 1095) || ' days')")));
+                               "n, 1 + n % 2, date('2022-01-01', '+' || ((n - 1) * 1095 / 10000) || ' days')")));
         zeker(d.exec(rijen_sql(d, "uitgaveregels", 30000, "UitgaveID, KostenplaatsID, PrijsExclBTW, BtwPercentage, "
                                                            "IsBtwAftrekbaar, Aantal",
                                "1 + n % 10000, CASE WHEN n % 5 = 0 THEN NULL ELSE (SELECT MIN(ID) FROM kostenplaatsen) "
@@ -94,3 +97,36 @@ BENCHMARK(Rapport<rapport_omzet>)->Name("RapportOmzet")->Unit(benchmark::kMillis
 BENCHMARK(Rapport<rapport_klanten>)->Name("RapportKlanten")->Unit(benchmark::kMillisecond);
 BENCHMARK(Rapport<rapport_winst>)->Name("RapportWinst")->Unit(benchmark::kMillisecond);
 BENCHMARK(Rapport<rapport_producten>)->Name("RapportProducten")->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// The VAT return of a quarter on both roads (they must agree), and of a year.
+const Json KWARTAAL{{"van", "2024-01-01"}, {"tot", "2024-03-31"}, {"bedrijf", 1}};
+
+void RapportBtwKwartaal(benchmark::State& state) {
+    Db& db = database();
+    Json a;
+    for (auto _ : state) a = zeker(rapport_btw(db, KWARTAAL));
+    Json b = zeker(rapport_btw_per_factuur(db, KWARTAAL));
+    a.erase("aangemaakt");
+    b.erase("aangemaakt");
+    if (a != b) state.SkipWithError("the two roads differ");
+    state.counters["facturen"] = static_cast<double>(a["totaal"]["documenten"].get<std::int64_t>());
+}
+
+void RapportBtwKwartaalPerFactuur(benchmark::State& state) {
+    Db& db = database();
+    for (auto _ : state) benchmark::DoNotOptimize(zeker(rapport_btw_per_factuur(db, KWARTAAL)));
+}
+
+void RapportBtwJaar(benchmark::State& state) {
+    Db& db = database();
+    const Json jaar{{"van", "2022-01-01"}, {"tot", "2024-12-31"}, {"bedrijf", 1}};
+    for (auto _ : state) benchmark::DoNotOptimize(zeker(rapport_btw(db, jaar)));
+}
+
+}  // namespace
+
+BENCHMARK(RapportBtwKwartaal)->Unit(benchmark::kMillisecond);
+BENCHMARK(RapportBtwKwartaalPerFactuur)->Unit(benchmark::kMillisecond);
+BENCHMARK(RapportBtwJaar)->Unit(benchmark::kMillisecond);

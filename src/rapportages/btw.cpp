@@ -1,7 +1,9 @@
 #include "rapportages/btw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -105,7 +107,7 @@ std::string btw_rubriek(std::string_view indeling, std::int64_t code, double pct
 
 Json rubriek_json(const RubriekTotaal& t) {
     const double e = bedrag(t.excl), i = bedrag(t.incl);
-    return Json{{"documenten", t.ids.size()}, {"excl", e}, {"btw", bedrag(i - e)}, {"incl", i}};
+    return Json{{"documenten", t.documenten}, {"excl", e}, {"btw", bedrag(i - e)}, {"incl", i}};
 }
 
 double btw_sommen(const Json& rubrieken) {
@@ -208,11 +210,9 @@ Uitkomst<BtwUitgaven> btw_uitgaven(Db& db, std::string_view van, std::string_vie
     if (!fout_tekst.empty()) return fout(fout_tekst);
 
     Json rj = Json::object();
-    for (const auto& [k, t] : rubrieken) {
-        rj[k] = rubriek_json(t);
-        // A reverse-charge box holds the VAT the company owes itself.
-        if (verlegde_rubriek(k)) rj[k]["btw"] = bedrag(verlegd_pct * t.excl / 100);
-    }
+    // A reverse-charge box holds E × (1 + rate) as its amount including VAT, so its `btw` is
+    // the VAT the company owes itself.
+    for (const auto& [k, t] : rubrieken) rj[k] = rubriek_json(t);
     Json tj = rubriek_json(totaal);
     tj["voorbelasting"] = bedrag(btw_sommen(rj));
     Json documenten = Json::array();
@@ -296,8 +296,10 @@ Json btw_roosters(std::string_view indeling, const Rubrieken& facturen, const Js
 
 namespace {
 
+// The unary plus: a scan of the documents, not a walk of the customer index (every document
+// has a customer).
 #define VZ_BTW_FACTUREN                                                                                          \
-    "c.CardType = 0 AND c.KlantID >= 1 AND " VZ_RAPPORT_BEDRIJF("c", "?3") " AND c.CardDatum >= ?1 AND "        \
+    "c.CardType = 0 AND +c.KlantID >= 1 AND " VZ_RAPPORT_BEDRIJF("c", "?3") " AND c.CardDatum >= ?1 AND "        \
     "c.CardDatum <= ?2 AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle)"
 
 constexpr std::string_view FACTUREN_SQL =
@@ -305,12 +307,15 @@ constexpr std::string_view FACTUREN_SQL =
     "c.CardDatum, IFNULL(NULLIF(k.Bedrijfsnaam, ''), k.VolledigeNaam), c.KlantID, c.LandID, "
     "IFNULL(l.CountryLetterCode, ''), IFNULL(l.IsLandEU, 0), IFNULL(c.TotaalBedragExclBTW, 0), "
     "IFNULL(c.TotaalBedragInclBTW, 0), CASE WHEN c.TotaalBedragInclBTW < 0 THEN 1 ELSE 0 END, "
-    "IFNULL(c.CardStatus, 0) FROM cards c JOIN klanten k ON k.KlantID = c.KlantID LEFT JOIN landen l ON l.ID = "
-    "c.LandID WHERE " VZ_BTW_FACTUREN " ORDER BY c.CardDatum, c.CardID";
+    "IFNULL(c.CardStatus, 0), c.KortingOpTotaalBedrag, c.KortingOpTotaalBedragType, c.IsShowCardLinesInclBTW, "
+    "c.IsBtwVerlegd, IFNULL((SELECT y.IsVrijgesteldVanBTW FROM company y WHERE y.CompanyID = c.CompanyID), 0), "
+    "c.IsVoorschotNota, c.VoorschotType, c.VoorschotValue, c.IsEindNota FROM cards c CROSS JOIN klanten k ON "
+    "k.KlantID = c.KlantID LEFT JOIN landen l ON l.ID = c.LandID WHERE " VZ_BTW_FACTUREN
+    " ORDER BY c.CardDatum, c.CardID";
 
 // Without the rule for a missing company: only the chosen one's own invoices.
 constexpr std::string_view IN_DE_MAAK_SQL =
-    "SELECT COUNT(*) FROM cards c JOIN cardsindemaak m ON m.CardsHandle = c.CardsHandle WHERE c.CardType = 0 AND "
+    "SELECT COUNT(*) FROM cardsindemaak m CROSS JOIN cards c ON c.CardsHandle = m.CardsHandle WHERE c.CardType = 0 AND "
     "c.KlantID >= 1 AND c.CompanyID = ?3 AND c.CardDatum >= ?1 AND c.CardDatum <= ?2";
 
 struct Factuur {
@@ -319,7 +324,24 @@ struct Factuur {
     std::optional<std::int64_t> land;
     bool eu = false, credit = false;
     double vast_excl = 0, vast_incl = 0;
+    RekenKop kop;  // what the totals engine needs of the header (columns 12 to 20)
 };
+
+// The engine's header from the columns that the invoice query reads beside the invoice, as the
+// totals engine reads them for one document.
+RekenKop rekenkop(const Stmt& s, int c) {
+    RekenKop k;
+    k.korting = s.getal(c);
+    k.korting_is_bedrag = s.soort(c + 1) == Kolomsoort::geheel && s.geheel(c + 1) == 1;
+    k.regels_incl = vlag_kolom(s, c + 2);
+    k.verlegd = vlag_kolom(s, c + 3);
+    k.vrijgesteld = vlag_kolom(s, c + 4);
+    k.voorschotnota = vlag_kolom(s, c + 5);
+    k.voorschot_is_bedrag = s.soort(c + 6) == Kolomsoort::geheel && s.geheel(c + 6) == 1;
+    k.voorschot_waarde = s.getal(c + 7);
+    k.eindnota = vlag_kolom(s, c + 8);
+    return k;
+}
 
 Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur);
 
@@ -332,40 +354,24 @@ namespace {
 
 // ---- the period's lines at once
 
-constexpr std::string_view KOPPEN_SQL =
-    "SELECT c.CardsHandle, c.KortingOpTotaalBedrag, c.KortingOpTotaalBedragType, c.IsShowCardLinesInclBTW, "
-    "c.IsBtwVerlegd, IFNULL((SELECT y.IsVrijgesteldVanBTW FROM company y WHERE y.CompanyID = c.CompanyID), 0), "
-    "c.IsVoorschotNota, c.VoorschotType, c.VoorschotValue, c.IsEindNota FROM cards c WHERE " VZ_BTW_FACTUREN;
-
+// The calculation lines of the invoices named in ?1 (a JSON array of handles), in the order the
+// totals engine reads one document's lines.
 constexpr std::string_view REGELS_SQL =
     "SELECT l.CardsHandle, l.BtwCode, l.EenheidsBtwPercentage, l.TotaalPrijsExclBTWzonderKorting, "
     "l.TotaalPrijsInclBTWzonderKorting, l.Hoeveelheid, l.KostPrijsExclBTW, l.KostPrijsInclBTW, "
     "l.UserRegelKortingPercentage + l.CalculatedRegelKortingsPercentage, l.CardsHandleInMindering IS NOT NULL "
-    "FROM cards c CROSS JOIN cardlines l ON l.CardsHandle = c.CardsHandle WHERE " VZ_BTW_FACTUREN
-    " AND l.CardLineType = 0 AND l.IsTextRegel = 0 ORDER BY l.CardsHandle, l.SortOrder, l.UniquePK";
+    "FROM json_each(?1) j CROSS JOIN cardlines l ON l.CardsHandle = j.value WHERE l.CardLineType = 0 AND "
+    "l.IsTextRegel = 0 ORDER BY l.CardsHandle, l.SortOrder, l.UniquePK";
 
 struct Periodeinvoer {
-    std::unordered_map<std::int64_t, RekenKop> koppen;
     std::unordered_map<std::int64_t, std::vector<RekenRegel>> regels;
 };
 
-Uitkomst<Periodeinvoer> periode_lezen(Db& db, std::string_view van, std::string_view tot, std::int64_t bedrijf) {
-    Periodeinvoer p;
-    auto r = rapport_rijen(db, KOPPEN_SQL, van, tot, bedrijf, [&](const Stmt& s) {
-        RekenKop k;
-        k.korting = s.getal(1);
-        k.korting_is_bedrag = s.soort(2) == Kolomsoort::geheel && s.geheel(2) == 1;
-        k.regels_incl = vlag_kolom(s, 3);
-        k.verlegd = vlag_kolom(s, 4);
-        k.vrijgesteld = vlag_kolom(s, 5);
-        k.voorschotnota = vlag_kolom(s, 6);
-        k.voorschot_is_bedrag = s.soort(7) == Kolomsoort::geheel && s.geheel(7) == 1;
-        k.voorschot_waarde = s.getal(8);
-        k.eindnota = vlag_kolom(s, 9);
-        p.koppen.emplace(s.geheel(0), k);
-    });
-    if (!r) return fout(r.error());
-    r = rapport_rijen(db, REGELS_SQL, van, tot, bedrijf, [&](const Stmt& s) {
+Uitkomst<void> periode_lezen(Db& db, const std::vector<std::int64_t>& handles, Periodeinvoer& p) {
+    auto s = db.prepare(REGELS_SQL);
+    if (!s) return fout(rapport_fout(s.error()));
+    s->bind(1, Json(handles).dump());
+    auto r = rijen_lezen(*s, [&](const Stmt& s) {
         RekenRegel l;
         l.code = s.is_null(1) ? -1 : s.geheel(1);
         l.pct = s.getal(2);
@@ -378,8 +384,8 @@ Uitkomst<Periodeinvoer> periode_lezen(Db& db, std::string_view van, std::string_
         l.mindering = s.geheel(9) != 0;
         p.regels[s.geheel(0)].push_back(l);
     });
-    if (!r) return fout(r.error());
-    return p;
+    if (!r) return fout(rapport_fout(r.error()));
+    return gelukt();
 }
 
 Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
@@ -396,7 +402,7 @@ Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
     auto r = rapport_rijen(db, FACTUREN_SQL, kop->van, kop->tot, kop->bedrijf, [&](const Stmt& s) {
         facturen.push_back(Factuur{s.geheel(0), s.geheel(4), s.geheel(11), tekst_of_leeg(s, 1), tekst_of_leeg(s, 2),
                                    tekst_of_leeg(s, 3), tekst_of_leeg(s, 6), land_kolom(s, 5), s.geheel(7) != 0,
-                                   s.geheel(10) != 0, s.getal(8), s.getal(9)});
+                                   s.geheel(10) != 0, s.getal(8), s.getal(9), rekenkop(s, 12)});
     });
     if (!r) return fout(r.error());
     std::int64_t in_de_maak = 0;
@@ -404,25 +410,24 @@ Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
                       [&](const Stmt& s) { in_de_maak = s.geheel(0); });
     if (!r) return fout(r.error());
 
-    std::optional<Periodeinvoer> periode;
+    Periodeinvoer periode;
     if (!per_factuur) {
-        auto p = periode_lezen(db, kop->van, kop->tot, kop->bedrijf);
-        if (!p) return fout(p.error());
-        periode = std::move(*p);
+        std::vector<std::int64_t> handles;
+        for (const auto& f : facturen)
+            if (f.status != 5 && f.status != 8 && !f.kop.eindnota) handles.push_back(f.handle);
+        std::ranges::sort(handles);
+        if (auto p = periode_lezen(db, handles, periode); !p) return fout(p.error());
     }
     // A final invoice that deducts an advance invoice is read on its own (the advance may lie
     // outside the period); so is every invoice on the per-invoice road.
-    auto totalen = [&](std::int64_t h) -> Uitkomst<std::optional<DocumentTotalen>> {
-        if (periode) {
-            auto k = periode->koppen.find(h);
-            if (k != periode->koppen.end() && !k->second.eindnota) {
-                auto l = periode->regels.find(h);
-                static const std::vector<RekenRegel> geen;
-                return std::optional<DocumentTotalen>(
-                    eindtotalen_berekenen(k->second, l == periode->regels.end() ? geen : l->second));
-            }
+    auto totalen = [&](const Factuur& f) -> Uitkomst<std::optional<DocumentTotalen>> {
+        if (!per_factuur && !f.kop.eindnota) {
+            auto l = periode.regels.find(f.handle);
+            static const std::vector<RekenRegel> geen;
+            return std::optional<DocumentTotalen>(
+                eindtotalen_berekenen(f.kop, l == periode.regels.end() ? geen : l->second));
         }
-        return document_totalen(db, h, VOORSCHOT_VRAAG);
+        return document_totalen(db, f.handle, VOORSCHOT_VRAAG);
     };
 
     using Tariefsleutel = std::tuple<std::int64_t, std::int64_t, std::string>;
@@ -442,7 +447,7 @@ Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
             continue;
         }
         const Landklasse klasse = klasse_van(f.land, f.eu, land);
-        auto t = totalen(f.handle);
+        auto t = totalen(f);
         if (!t) return fout(rapport_fout(t.error()));
         const DocumentTotalen leeg;
         const DocumentTotalen& d = *t ? **t : leeg;
@@ -511,16 +516,18 @@ Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
     totaal_json["vastExcl"] = bedrag(vast_excl);
     totaal_json["vastIncl"] = bedrag(vast_incl);
     Json roosters = btw_roosters(indeling, rubrieken, uitgaven->uitgaven["rubrieken"], uitgaven->roosters);
-    return rapport_samenvoegen(std::move(kop->kop),
-                               Json{{"indeling", indeling},
-                                    {"rubrieken", std::move(rj)},
-                                    {"roosters", std::move(roosters)},
-                                    {"tarieven", std::move(tj)},
-                                    {"totaal", std::move(totaal_json)},
-                                    {"nietMee", {{"ingepland", ingepland}, {"concept", concepten}, {"inDeMaak", in_de_maak}}},
-                                    {"verschillen", std::move(verschillen)},
-                                    {"documenten", std::move(documenten)},
-                                    {"uitgaven", std::move(uitgaven->uitgaven)}});
+    // Assembled by moving: the lists can be long, and a braced list would copy them.
+    Json a = std::move(kop->kop);
+    a["indeling"] = indeling;
+    a["rubrieken"] = std::move(rj);
+    a["roosters"] = std::move(roosters);
+    a["tarieven"] = std::move(tj);
+    a["totaal"] = std::move(totaal_json);
+    a["nietMee"] = Json{{"ingepland", ingepland}, {"concept", concepten}, {"inDeMaak", in_de_maak}};
+    a["verschillen"] = std::move(verschillen);
+    a["documenten"] = std::move(documenten);
+    a["uitgaven"] = std::move(uitgaven->uitgaven);
+    return a;
 }
 
 }  // namespace

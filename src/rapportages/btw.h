@@ -5,7 +5,7 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,12 +20,15 @@ enum class Landklasse { binnenland, eu, buiten_eu };
 // it) or the empty text (no VAT: no box).
 std::string btw_rubriek(std::string_view indeling, std::int64_t code, double pct, Landklasse klasse);
 
-// The documents that contributed and the unrounded sums of one box.
+// The number of documents that contributed and the unrounded sums of one box. A document's
+// contributions come one after the other (invoices one by one, expense lines by expense), so
+// counting the changes of id counts the distinct documents.
 struct RubriekTotaal {
-    std::set<std::int64_t> ids;
+    std::int64_t documenten = 0;
+    std::optional<std::int64_t> laatste;
     double excl = 0, incl = 0;
     void bij(std::int64_t id, double e, double i) {
-        ids.insert(id);
+        if (laatste != id) ++documenten, laatste = id;
         excl += e;
         incl += i;
     }

@@ -121,7 +121,7 @@ Uitkomst<RapportKop> rapport_kop(Db& db, const Json& args) {
     {
         auto s = db.prepare(
             "SELECT j FROM (SELECT CAST(substr(CardDatum, 1, 4) AS INTEGER) AS j FROM cards WHERE CardType = 0 "
-            "AND KlantID >= 1 AND CardDatum >= '1900' UNION SELECT CAST(substr(Datum, 1, 4) AS INTEGER) FROM "
+            "AND +KlantID >= 1 AND CardDatum >= '1900' UNION SELECT CAST(substr(Datum, 1, 4) AS INTEGER) FROM "
             "uitgaven) ORDER BY j DESC");
         if (!s) return fout(rapport_fout(s.error()));
         auto r = rijen_lezen(*s, [&](const Stmt& s) { jaren.push_back(s.geheel(0)); });
