@@ -301,23 +301,31 @@ TEST_F(Btw, GermanReverseChargeCancelsInTheBalance) {
     EXPECT_EQ(g["83"], 178.0) << "190 + 7 - 19: the reverse charge cancels";
 }
 
-TEST_F(Btw, TheInMemoryRoadEqualsTheTotalsEngine) {
-    opzet(NL_);
-    // Discounts, a deducted advance invoice and many lines: the check in btw() compares both roads.
-    for (int i = 0; i < 40; ++i) {
-        std::vector<Regel> regels;
-        for (int j = 0; j <= i % 5; ++j) regels.push_back({j % 3 == 0 ? 1 : (j % 3 == 1 ? 2 : 0), j % 3 == 0 ? 21.0 : (j % 3 == 1 ? 9.0 : 0.0), 10.0 + i + j * 0.37});
-        Json velden = Json::object();
-        if (i % 7 == 0) velden = {{"KortingOpTotaalBedrag", 5}};
-        factuur("2024-02-" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1), regels, velden);
+TEST(BtwWegen, TheInMemoryRoadEqualsTheTotalsEngine) {
+    for (std::int64_t land : {NL_, DE_}) {
+        SCOPED_TRACE(land);
+        BtwFrame t;
+        t.opzet(land);
+        // Discounts, a deducted advance invoice and many lines: btw() compares both roads.
+        for (int i = 0; i < 40; ++i) {
+            std::vector<Regel> regels;
+            for (int j = 0; j <= i % 5; ++j)
+                regels.push_back({j % 3 == 2 ? 0 : -1, j % 3 == 0 ? 21.0 : (j % 3 == 1 ? 7.0 : 0.0), 10.0 + i + j * 0.37});
+            Json velden = Json::object();
+            if (i % 7 == 0) velden = {{"KortingOpTotaalBedrag", 5}};
+            if (i % 9 == 0) velden["LandID"] = FR_;
+            t.factuur("2024-02-" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1), regels, velden);
+        }
+        auto voorschot = t.factuur("2023-12-01", {{1, 21, 100}}, {{"IsVoorschotNota", 1}});
+        t.factuur("2024-02-20", {{1, 21, 300}}, {{"IsEindNota", 1}, {"CardsHandleToVoorschot", voorschot}});
+        Json a = t.btw();
+        EXPECT_EQ(a["totaal"]["documenten"], 41);
+        // The boxes' excl, the empty key and "?" included, add up to the total within a cent
+        // per invoice.
+        double som = 0;
+        for (const auto& [k, v] : a["rubrieken"].items()) som += v["excl"].get<double>();
+        EXPECT_NEAR(som, a["totaal"]["excl"].get<double>(), 0.01 * 41);
     }
-    auto voorschot = factuur("2023-12-01", {{1, 21, 100}}, {{"IsVoorschotNota", 1}});
-    factuur("2024-02-20", {{1, 21, 300}}, {{"IsEindNota", 1}, {"CardsHandleToVoorschot", voorschot}});
-    Json a = btw();
-    double som = 0;
-    for (const auto& [k, v] : a["rubrieken"].items()) som += v["excl"].get<double>();
-    EXPECT_NEAR(som, a["totaal"]["excl"].get<double>(), 0.01 * a["totaal"]["documenten"].get<double>());
-    EXPECT_EQ(a["totaal"]["documenten"], 41);
 }
 
 }  // namespace
