@@ -44,6 +44,7 @@
 #include "peppol/ubl.h"
 #include "producten/arms_producten.h"
 #include "producten/productafbeeldingen.h"
+#include "rapportages/rapportages.h"
 #include "termijnen/arms_termijnen.h"
 #include "termijnen/arms_offerteakkoord.h"
 #include "termijnen/offerteakkoord.h"
@@ -83,6 +84,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_ubl(r);
     registreer_peppyrus(r);
     registreer_peppol_overzicht(r);
+    registreer_rapportages(r);
 }
 
 Diensten diensten_bouwen() {

@@ -1,0 +1,535 @@
+#include "rapportages/btw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <set>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "rapportages/rapport_kop.h"
+#include "verkoop/berekening.h"
+
+namespace vz {
+
+namespace {
+
+// The return's layout by the company's country.
+std::string indeling_van(std::optional<std::int64_t> land) {
+    if (land == 146) return "NL";
+    if (land == 18) return "BE";
+    if (land == 50) return "DE";
+    return "";
+}
+
+Landklasse klasse_van(std::optional<std::int64_t> land, bool eu, std::optional<std::int64_t> eigen) {
+    if (!land || *land <= 0 || land == eigen) return Landklasse::binnenland;
+    return eu ? Landklasse::eu : Landklasse::buiten_eu;
+}
+
+std::optional<std::int64_t> land_kolom(const Stmt& s, int c) {
+    return s.is_null(c) ? std::nullopt : std::optional<std::int64_t>(s.geheel(c));
+}
+
+}  // namespace
+
+std::string btw_rubriek(std::string_view indeling, std::int64_t code, double pct, Landklasse klasse) {
+    auto is = [&](double r) { return std::fabs(pct - r) < 0.0001; };
+    const bool rond_nul = std::fabs(pct) < 0.0001;
+    auto verlegd = [&](const char* binnen, const char* eu, const char* buiten) {
+        return std::string(klasse == Landklasse::binnenland ? binnen : klasse == Landklasse::eu ? eu : buiten);
+    };
+    if (indeling == "NL") {
+        if (code == -1 || code == 0) {
+            if (is(21)) return "1a";
+            if (is(9) || is(6)) return "1b";
+            if (pct > 0) return "1c";
+            return code == 0 ? "" : "?";
+        }
+        switch (code) {
+            case 1: return "1a";
+            case 2: return "1b";
+            case 3: return "1c";
+            case 4: return "1b";
+            case 5: return "1e";
+            case 6:
+            case 7:
+            case 15: return verlegd("1e", "3b", "?");
+            case 8:
+            case 9: return "3b";
+            case 10: return "3a";
+            case 11: return "1d";
+            default: return "?";
+        }
+    }
+    if (indeling == "BE") {
+        if (code == -1 || code == 0) {
+            if (is(6)) return "01";
+            if (is(12)) return "02";
+            if (is(21)) return "03";
+            return code == 0 && rond_nul ? "" : "?";
+        }
+        switch (code) {
+            case 1: return "03";
+            case 3: return "02";
+            case 4: return "01";
+            case 6:
+            case 7:
+            case 15: return verlegd("45", "44", "47");
+            case 8: return "46";
+            case 9: return "44";
+            case 10: return "47";
+            default: return "?";
+        }
+    }
+    if (indeling == "DE") {
+        if (code == -1 || code == 0) {
+            if (is(19)) return "81";
+            if (is(7)) return "86";
+            if (pct > 0.0001) return "35";
+            return code == 0 && rond_nul ? "" : "?";
+        }
+        switch (code) {
+            case 13: return "81";
+            case 14: return "86";
+            case 6:
+            case 7:
+            case 15: return verlegd("60", "21", "45");
+            case 8: return "41";
+            case 9: return "21";
+            case 10: return "43";
+            default: return "?";
+        }
+    }
+    return "";
+}
+
+Json rubriek_json(const RubriekTotaal& t) {
+    const double e = bedrag(t.excl), i = bedrag(t.incl);
+    return Json{{"documenten", t.documenten}, {"excl", e}, {"btw", bedrag(i - e)}, {"incl", i}};
+}
+
+double btw_sommen(const Json& rubrieken) {
+    double som = 0;
+    for (const char* k : {"5b", "4a", "4b", "59", "63", "8688", "87", "66", "8946", "84"})
+        if (auto it = rubrieken.find(k); it != rubrieken.end() && it->contains("btw")) som += (*it)["btw"].get<double>();
+    return som;
+}
+
+// ---------------------------------------------------------------- expenses
+
+namespace {
+
+// The supplier's country: that of the expense's own location, else that of the supplier's
+// first location (the main one first).
+#define VZ_LEVERANCIERSLAND                                                                         \
+    "COALESCE(lo.LandID, (SELECT x.LandID FROM klantlocaties x WHERE x.KlantID = u.KlantID ORDER BY " \
+    "x.IsHoofdLocatie DESC, x.LocatieID LIMIT 1))"
+
+constexpr std::string_view UITGAVEN_SQL =
+    "SELECT u.ID, u.Datum, u.Titel, IFNULL(NULLIF(k.Bedrijfsnaam, ''), k.VolledigeNaam), " VZ_LEVERANCIERSLAND ", "
+    "IFNULL(l.CountryLetterCode, ''), IFNULL(l.IsLandEU, 0), r.BtwPercentage, r.IsBtwAftrekbaar, r.TotaalExclBTW, "
+    "r.TotaalInclBTW FROM uitgaven u JOIN uitgaveregels r ON r.UitgaveID = u.ID LEFT JOIN klanten k ON "
+    "k.KlantID = u.KlantID LEFT JOIN klantlocaties lo ON lo.LocatieID = u.LocatieID LEFT JOIN landen l ON l.ID = "
+    VZ_LEVERANCIERSLAND " WHERE " VZ_RAPPORT_BEDRIJF("u", "?3")
+    " AND u.Datum >= ?1 AND u.Datum <= ?2 ORDER BY u.Datum, u.ID, r.ID";
+
+bool verlegde_rubriek(std::string_view r) {
+    return r == "4a" || r == "4b" || r == "8688" || r == "87" || r == "8946" || r == "84";
+}
+
+struct Uitgave {
+    std::int64_t id = 0;
+    std::string datum, titel, relatie, land;
+    double excl = 0, incl = 0, voorbelasting = 0;
+    std::set<std::string> rubrieken;
+};
+
+}  // namespace
+
+Uitkomst<BtwUitgaven> btw_uitgaven(Db& db, std::string_view van, std::string_view tot, std::int64_t bedrijf,
+                                   std::optional<std::int64_t> land, bool vrijgesteld, double verlegd_pct) {
+    const std::string indeling = indeling_van(land);
+    const bool be = indeling == "BE", de = indeling == "DE";
+    Rubrieken rubrieken;
+    RubriekTotaal totaal;
+    std::map<std::string, double> inkoop;
+    std::vector<Uitgave> lijst;
+    std::string fout_tekst;
+    auto r = rapport_rijen(db, UITGAVEN_SQL, van, tot, bedrijf, [&](const Stmt& s) {
+        for (int c : {7, 8, 9, 10})
+            if (s.is_null(c) && fout_tekst.empty()) fout_tekst = rapport_fout("NULL in uitgaveregels");
+        const std::int64_t id = s.geheel(0);
+        const double pct = s.getal(7), e = s.getal(9), i = s.getal(10);
+        const bool aftrekbaar = s.geheel(8) != 0 && !vrijgesteld;
+        const bool met_btw = std::fabs(pct) > 0.0001;
+        const bool credit = e < 0 || (e == 0 && i < 0);
+        const Landklasse klasse = klasse_van(land_kolom(s, 4), s.geheel(6) != 0, land);
+
+        std::string rubriek;
+        if (aftrekbaar) {
+            if (met_btw) rubriek = be ? (credit ? "63" : "59") : de ? "66" : "5b";
+            else if (klasse == Landklasse::binnenland) rubriek = "0";
+            else if (klasse == Landklasse::eu) rubriek = be ? (credit ? "?" : "8688") : de ? "8946" : "4b";
+            else rubriek = be ? (credit ? "?" : "87") : de ? "84" : "4a";
+        }
+        const bool verlegd = verlegde_rubriek(rubriek);
+        const double verlegde_btw = verlegd_pct * e / 100;
+        rubrieken[rubriek].bij(id, e, verlegd ? e * (1 + verlegd_pct / 100) : i);
+        totaal.bij(id, e, i);
+        const double voorbelasting = verlegd ? verlegde_btw
+                                     : (rubriek == "5b" || rubriek == "59" || rubriek == "63" || rubriek == "66")
+                                         ? i - e
+                                         : 0.0;
+
+        std::string grid;
+        if (be) {
+            grid = aftrekbaar && credit && !met_btw && klasse == Landklasse::eu ? "84" : credit ? "85" : "82";
+            inkoop[grid] += aftrekbaar ? std::fabs(e) : std::fabs(i);
+            if (rubriek == "59") inkoop["59"] += i - e;
+            if (rubriek == "63") inkoop["63"] += e - i;
+            if (rubriek == "8688" || rubriek == "87") {
+                inkoop[rubriek] += e;
+                inkoop[rubriek == "8688" ? "55" : "56"] += verlegde_btw;
+                inkoop["59"] += verlegde_btw;
+            }
+        }
+
+        if (lijst.empty() || lijst.back().id != id)
+            lijst.push_back(Uitgave{id, tekst_of_leeg(s, 1), tekst_of_leeg(s, 2), tekst_of_leeg(s, 3), tekst_of_leeg(s, 5),
+                                   0, 0, 0, {}});
+        Uitgave& u = lijst.back();
+        u.excl += e;
+        u.incl += i;
+        u.voorbelasting += voorbelasting;
+        if (!grid.empty()) u.rubrieken.insert(grid);
+        if (!rubriek.empty()) u.rubrieken.insert(rubriek);
+    });
+    if (!r) return fout(r.error());
+    if (!fout_tekst.empty()) return fout(fout_tekst);
+
+    Json rj = Json::object();
+    // A reverse-charge box holds E × (1 + rate) as its amount including VAT, so its `btw` is
+    // the VAT the company owes itself.
+    for (const auto& [k, t] : rubrieken) rj[k] = rubriek_json(t);
+    Json tj = rubriek_json(totaal);
+    tj["voorbelasting"] = bedrag(btw_sommen(rj));
+    Json documenten = Json::array();
+    for (const auto& u : lijst) {
+        const double e = bedrag(u.excl), i = bedrag(u.incl);
+        documenten.push_back(Json{{"id", u.id},
+                                  {"datum", u.datum},
+                                  {"titel", u.titel},
+                                  {"relatie", u.relatie},
+                                  {"land", u.land},
+                                  {"excl", e},
+                                  {"btw", bedrag(i - e)},
+                                  {"incl", i},
+                                  {"voorbelasting", bedrag(u.voorbelasting)},
+                                  {"rubrieken", Json(std::vector<std::string>(u.rubrieken.begin(), u.rubrieken.end()))}});
+    }
+    BtwUitgaven uit;
+    uit.uitgaven = Json{{"rubrieken", std::move(rj)},
+                        {"totaal", std::move(tj)},
+                        {"verlegdPct", verlegd_pct},
+                        {"documenten", std::move(documenten)}};
+    if (be) uit.roosters = std::move(inkoop);
+    return uit;
+}
+
+// ---------------------------------------------------------------- grids
+
+Json btw_roosters(std::string_view indeling, const Rubrieken& facturen, const Json& uitgaven_rubrieken,
+                  const std::map<std::string, double>& inkoop) {
+    auto excl = [&](const char* k) {
+        auto it = facturen.find(k);
+        return it == facturen.end() ? 0.0 : bedrag(it->second.excl);
+    };
+    auto btw = [&](const char* k) {
+        auto it = facturen.find(k);
+        return it == facturen.end() ? 0.0 : bedrag(bedrag(it->second.incl) - bedrag(it->second.excl));
+    };
+    auto vak = [&](const char* k, const char* veld) {
+        auto it = uitgaven_rubrieken.find(k);
+        return it == uitgaven_rubrieken.end() ? 0.0 : (*it)[veld].get<double>();
+    };
+    Json g = Json::object();
+    if (indeling == "BE") {
+        for (const char* k : {"00", "01", "02", "03", "44", "45", "46", "47", "48", "49"}) g[k] = excl(k);
+        for (const char* k : {"82", "84", "85", "8688", "87", "55", "56", "59", "63"}) {
+            auto it = inkoop.find(k);
+            g[k] = bedrag(it == inkoop.end() ? 0.0 : it->second);
+        }
+        auto v = [&](const char* k) { return g[k].get<double>(); };
+        g["54"] = bedrag(btw("01") + btw("02") + btw("03"));
+        g["64"] = bedrag(btw("48") + btw("49"));
+        g["XX"] = bedrag(v("54") + v("55") + v("56") + v("63"));
+        g["YY"] = bedrag(v("59") + v("64"));
+        const double verschil = bedrag(v("XX") - v("YY"));
+        g["71"] = verschil > 0 ? verschil : 0.0;
+        g["72"] = verschil < 0 ? -verschil : 0.0;
+        return g;
+    }
+    if (indeling == "DE") {
+        for (const char* k : {"81", "86", "35", "41", "43", "21", "45", "60"}) g[k] = excl(k);
+        g["St81"] = btw("81");
+        g["St86"] = btw("86");
+        g["36"] = btw("35");
+        g["8946"] = vak("8946", "excl");
+        g["St8946"] = vak("8946", "btw");
+        g["84"] = vak("84", "excl");
+        g["85"] = vak("84", "btw");
+        g["66"] = vak("66", "btw");
+        auto v = [&](const char* k) { return g[k].get<double>(); };
+        g["6167"] = v("St8946");
+        g["67"] = v("85");
+        g["USt"] = bedrag(v("St81") + v("St86") + v("36") + v("St8946") + v("85"));
+        g["VSt"] = bedrag(v("66") + v("6167") + v("67"));
+        g["83"] = bedrag(v("USt") - v("VSt"));
+        return g;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- invoices
+
+namespace {
+
+// The unary plus: a scan of the documents, not a walk of the customer index (every document
+// has a customer).
+#define VZ_BTW_FACTUREN                                                                                          \
+    "c.CardType = 0 AND +c.KlantID >= 1 AND " VZ_RAPPORT_BEDRIJF("c", "?3") " AND c.CardDatum >= ?1 AND "        \
+    "c.CardDatum <= ?2 AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle)"
+
+constexpr std::string_view FACTUREN_SQL =
+    "SELECT c.CardsHandle, CASE WHEN c.FullCardID = '' THEN CAST(c.CardID AS TEXT) ELSE c.FullCardID END, "
+    "c.CardDatum, IFNULL(NULLIF(k.Bedrijfsnaam, ''), k.VolledigeNaam), c.KlantID, c.LandID, "
+    "IFNULL(l.CountryLetterCode, ''), IFNULL(l.IsLandEU, 0), IFNULL(c.TotaalBedragExclBTW, 0), "
+    "IFNULL(c.TotaalBedragInclBTW, 0), CASE WHEN c.TotaalBedragInclBTW < 0 THEN 1 ELSE 0 END, "
+    "IFNULL(c.CardStatus, 0), c.KortingOpTotaalBedrag, c.KortingOpTotaalBedragType, c.IsShowCardLinesInclBTW, "
+    "c.IsBtwVerlegd, IFNULL((SELECT y.IsVrijgesteldVanBTW FROM company y WHERE y.CompanyID = c.CompanyID), 0), "
+    "c.IsVoorschotNota, c.VoorschotType, c.VoorschotValue, c.IsEindNota FROM cards c CROSS JOIN klanten k ON "
+    "k.KlantID = c.KlantID LEFT JOIN landen l ON l.ID = c.LandID WHERE " VZ_BTW_FACTUREN
+    " ORDER BY c.CardDatum, c.CardID";
+
+// Without the rule for a missing company: only the chosen one's own invoices.
+constexpr std::string_view IN_DE_MAAK_SQL =
+    "SELECT COUNT(*) FROM cardsindemaak m CROSS JOIN cards c ON c.CardsHandle = m.CardsHandle WHERE c.CardType = 0 AND "
+    "c.KlantID >= 1 AND c.CompanyID = ?3 AND c.CardDatum >= ?1 AND c.CardDatum <= ?2";
+
+struct Factuur {
+    std::int64_t handle = 0, klant = 0, status = 0;
+    std::string nummer, datum, naam, landcode;
+    std::optional<std::int64_t> land;
+    bool eu = false, credit = false;
+    double vast_excl = 0, vast_incl = 0;
+    RekenKop kop;  // what the totals engine needs of the header (columns 12 to 20)
+};
+
+// The engine's header from the columns that the invoice query reads beside the invoice, as the
+// totals engine reads them for one document.
+RekenKop rekenkop(const Stmt& s, int c) {
+    RekenKop k;
+    k.korting = s.getal(c);
+    k.korting_is_bedrag = s.soort(c + 1) == Kolomsoort::geheel && s.geheel(c + 1) == 1;
+    k.regels_incl = vlag_kolom(s, c + 2);
+    k.verlegd = vlag_kolom(s, c + 3);
+    k.vrijgesteld = vlag_kolom(s, c + 4);
+    k.voorschotnota = vlag_kolom(s, c + 5);
+    k.voorschot_is_bedrag = s.soort(c + 6) == Kolomsoort::geheel && s.geheel(c + 6) == 1;
+    k.voorschot_waarde = s.getal(c + 7);
+    k.eindnota = vlag_kolom(s, c + 8);
+    return k;
+}
+
+Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur);
+
+}  // namespace
+
+Uitkomst<Json> rapport_btw(Db& db, const Json& args) { return btw_opstellen(db, args, false); }
+Uitkomst<Json> rapport_btw_per_factuur(Db& db, const Json& args) { return btw_opstellen(db, args, true); }
+
+namespace {
+
+// ---- the period's lines at once
+
+// The calculation lines of the invoices named in ?1 (a JSON array of handles), in the order the
+// totals engine reads one document's lines.
+constexpr std::string_view REGELS_SQL =
+    "SELECT l.CardsHandle, l.BtwCode, l.EenheidsBtwPercentage, l.TotaalPrijsExclBTWzonderKorting, "
+    "l.TotaalPrijsInclBTWzonderKorting, l.Hoeveelheid, l.KostPrijsExclBTW, l.KostPrijsInclBTW, "
+    "l.UserRegelKortingPercentage + l.CalculatedRegelKortingsPercentage, l.CardsHandleInMindering IS NOT NULL "
+    "FROM json_each(?1) j CROSS JOIN cardlines l ON l.CardsHandle = j.value WHERE l.CardLineType = 0 AND "
+    "l.IsTextRegel = 0 ORDER BY l.CardsHandle, l.SortOrder, l.UniquePK";
+
+struct Periodeinvoer {
+    std::unordered_map<std::int64_t, std::vector<RekenRegel>> regels;
+};
+
+Uitkomst<void> periode_lezen(Db& db, const std::vector<std::int64_t>& handles, Periodeinvoer& p) {
+    auto s = db.prepare(REGELS_SQL);
+    if (!s) return fout(rapport_fout(s.error()));
+    s->bind(1, Json(handles).dump());
+    auto r = rijen_lezen(*s, [&](const Stmt& s) {
+        RekenRegel l;
+        l.code = s.is_null(1) ? -1 : s.geheel(1);
+        l.pct = s.getal(2);
+        l.excl_zk = s.getal(3);
+        l.incl_zk = s.getal(4);
+        l.hoeveelheid = s.getal(5);
+        l.kost_excl = s.getal(6);
+        l.kost_incl = s.getal(7);
+        l.korting = s.getal(8);
+        l.mindering = s.geheel(9) != 0;
+        p.regels[s.geheel(0)].push_back(l);
+    });
+    if (!r) return fout(rapport_fout(r.error()));
+    return gelukt();
+}
+
+Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
+    auto kop = rapport_kop(db, args);
+    if (!kop) return fout(kop.error());
+    const Json& b = kop->kop["bedrijf"];
+    const std::int64_t land_id = b["land"].get<std::int64_t>();
+    const std::optional<std::int64_t> land = land_id == -1 ? std::nullopt : std::optional<std::int64_t>(land_id);
+    const bool vrijgesteld = b["vrijgesteld"].get<bool>();
+    const std::string indeling = indeling_van(land);
+    const double verlegd_pct = land == 50 ? 19 : 21;
+
+    std::vector<Factuur> facturen;
+    auto r = rapport_rijen(db, FACTUREN_SQL, kop->van, kop->tot, kop->bedrijf, [&](const Stmt& s) {
+        facturen.push_back(Factuur{s.geheel(0), s.geheel(4), s.geheel(11), tekst_of_leeg(s, 1), tekst_of_leeg(s, 2),
+                                   tekst_of_leeg(s, 3), tekst_of_leeg(s, 6), land_kolom(s, 5), s.geheel(7) != 0,
+                                   s.geheel(10) != 0, s.getal(8), s.getal(9), rekenkop(s, 12)});
+    });
+    if (!r) return fout(r.error());
+    std::int64_t in_de_maak = 0;
+    r = rapport_rijen(db, IN_DE_MAAK_SQL, kop->van, kop->tot, kop->bedrijf,
+                      [&](const Stmt& s) { in_de_maak = s.geheel(0); });
+    if (!r) return fout(r.error());
+
+    Periodeinvoer periode;
+    if (!per_factuur) {
+        std::vector<std::int64_t> handles;
+        for (const auto& f : facturen)
+            if (f.status != 5 && f.status != 8 && !f.kop.eindnota) handles.push_back(f.handle);
+        std::ranges::sort(handles);
+        if (auto p = periode_lezen(db, handles, periode); !p) return fout(p.error());
+    }
+    // A final invoice that deducts an advance invoice is read on its own (the advance may lie
+    // outside the period); so is every invoice on the per-invoice road.
+    auto totalen = [&](const Factuur& f) -> Uitkomst<std::optional<DocumentTotalen>> {
+        if (!per_factuur && !f.kop.eindnota) {
+            auto l = periode.regels.find(f.handle);
+            static const std::vector<RekenRegel> geen;
+            return std::optional<DocumentTotalen>(
+                eindtotalen_berekenen(f.kop, l == periode.regels.end() ? geen : l->second));
+        }
+        return document_totalen(db, f.handle, VOORSCHOT_VRAAG);
+    };
+
+    using Tariefsleutel = std::tuple<std::int64_t, std::int64_t, std::string>;
+    std::map<Tariefsleutel, std::pair<double, RubriekTotaal>> tarieven;
+    Rubrieken rubrieken;
+    RubriekTotaal totaal;
+    double vast_excl = 0, vast_incl = 0;
+    std::int64_t credit = 0, ingepland = 0, concepten = 0;
+    Json verschillen = Json::array(), documenten = Json::array();
+    for (const auto& f : facturen) {
+        if (f.status == 5) {
+            ++ingepland;
+            continue;
+        }
+        if (f.status == 8) {
+            ++concepten;
+            continue;
+        }
+        const Landklasse klasse = klasse_van(f.land, f.eu, land);
+        auto t = totalen(f);
+        if (!t) return fout(rapport_fout(t.error()));
+        const DocumentTotalen leeg;
+        const DocumentTotalen& d = *t ? **t : leeg;
+        std::set<std::string> eigen;
+        for (const auto& g : d.groepen) {
+            std::string rubriek = indeling.empty() ? "" : btw_rubriek(indeling, g.code, g.pct, klasse);
+            if (indeling == "BE" && f.credit && g.excl < 0) {
+                if (rubriek == "44" || rubriek == "46") rubriek = "48";
+                else if (rubriek == "00" || rubriek == "01" || rubriek == "02" || rubriek == "03" || rubriek == "45" ||
+                         rubriek == "47")
+                    rubriek = "49";
+            }
+            auto [it, nieuw] = tarieven.try_emplace(Tariefsleutel{g.code, tariefsleutel(g.pct), rubriek}, g.pct,
+                                                    RubriekTotaal{});
+            it->second.second.bij(f.handle, g.excl, g.incl);
+            if (!indeling.empty()) {
+                const double teken = indeling == "BE" && (rubriek == "48" || rubriek == "49") ? -1 : 1;
+                rubrieken[rubriek].bij(f.handle, teken * g.excl, teken * g.incl);
+                if (!rubriek.empty()) eigen.insert(rubriek);
+            }
+        }
+        totaal.bij(f.handle, d.excl, d.incl);
+        if (f.credit) ++credit;
+        vast_excl += f.vast_excl;
+        vast_incl += f.vast_incl;
+        const bool klopt =
+            totalen_vergelijken(f.vast_excl, f.vast_incl, d.excl, d.incl, d.excl, d.incl) == TotaalControle::Klopt;
+        if (!klopt)
+            verschillen.push_back(Json{{"cardsHandle", f.handle},
+                                       {"nummer", f.nummer},
+                                       {"datum", f.datum},
+                                       {"klant", f.naam},
+                                       {"vastExcl", bedrag(f.vast_excl)},
+                                       {"vastIncl", bedrag(f.vast_incl)},
+                                       {"excl", bedrag(d.excl)},
+                                       {"incl", bedrag(d.incl)}});
+        documenten.push_back(Json{{"cardsHandle", f.handle},
+                                  {"nummer", f.nummer},
+                                  {"datum", f.datum},
+                                  {"klant", f.naam},
+                                  {"klantId", f.klant},
+                                  {"land", f.landcode},
+                                  {"credit", f.credit},
+                                  {"excl", bedrag(d.excl)},
+                                  {"btw", bedrag(d.incl - d.excl)},
+                                  {"incl", bedrag(d.incl)},
+                                  {"rubrieken", Json(std::vector<std::string>(eigen.begin(), eigen.end()))},
+                                  {"afwijkend", !klopt}});
+    }
+
+    auto uitgaven = btw_uitgaven(db, kop->van, kop->tot, kop->bedrijf, land, vrijgesteld, verlegd_pct);
+    if (!uitgaven) return fout(uitgaven.error());
+
+    Json tj = Json::array();
+    for (const auto& [sleutel, w] : tarieven) {
+        Json e = rubriek_json(w.second);
+        e["code"] = std::get<0>(sleutel);
+        e["pct"] = w.first;
+        e["rubriek"] = std::get<2>(sleutel);
+        tj.push_back(std::move(e));
+    }
+    Json rj = Json::object();
+    for (const auto& [k, t] : rubrieken) rj[k] = rubriek_json(t);
+    Json totaal_json = rubriek_json(totaal);
+    totaal_json["credit"] = credit;
+    totaal_json["vastExcl"] = bedrag(vast_excl);
+    totaal_json["vastIncl"] = bedrag(vast_incl);
+    Json roosters = btw_roosters(indeling, rubrieken, uitgaven->uitgaven["rubrieken"], uitgaven->roosters);
+    // Assembled by moving: the lists can be long, and a braced list would copy them.
+    Json a = std::move(kop->kop);
+    a["indeling"] = indeling;
+    a["rubrieken"] = std::move(rj);
+    a["roosters"] = std::move(roosters);
+    a["tarieven"] = std::move(tj);
+    a["totaal"] = std::move(totaal_json);
+    a["nietMee"] = Json{{"ingepland", ingepland}, {"concept", concepten}, {"inDeMaak", in_de_maak}};
+    a["verschillen"] = std::move(verschillen);
+    a["documenten"] = std::move(documenten);
+    a["uitgaven"] = std::move(uitgaven->uitgaven);
+    return a;
+}
+
+}  // namespace
+
+}  // namespace vz

@@ -1,0 +1,332 @@
+// The VAT return over small fixtures: the box table, the invoices, the expenses and the grids
+// of the three layouts, and the in-memory road against the per-invoice one.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "rapportages/btw.h"
+#include "rapportframe.h"
+
+namespace vz::test {
+namespace {
+
+constexpr std::int64_t NL_ = 146, BE_ = 18, DE_ = 50, FR_ = 63, US_ = 226;
+
+TEST(BtwRubriek, EveryCellOfTheTable) {
+    using K = Landklasse;
+    struct Geval {
+        const char* indeling;
+        std::int64_t code;
+        double pct;
+        K klasse;
+        const char* rubriek;
+    };
+    const Geval gevallen[] = {
+        // Codes -1 and 0 test their rates in the order of the cell.
+        {"NL", -1, 21, K::binnenland, "1a"}, {"NL", -1, 9, K::binnenland, "1b"}, {"NL", -1, 6, K::binnenland, "1b"},
+        {"NL", -1, 5.5, K::binnenland, "1c"}, {"NL", -1, 0, K::binnenland, "?"}, {"NL", -1, -3, K::binnenland, "?"},
+        {"NL", 0, 21.00005, K::eu, "1a"}, {"NL", 0, 9, K::binnenland, "1b"}, {"NL", 0, 13, K::binnenland, "1c"},
+        {"NL", 0, 0, K::binnenland, ""}, {"NL", 0, -1, K::binnenland, ""},
+        {"NL", 1, 0, K::binnenland, "1a"}, {"NL", 2, 9, K::binnenland, "1b"}, {"NL", 3, 13, K::binnenland, "1c"},
+        {"NL", 4, 9, K::binnenland, "1b"}, {"NL", 5, 0, K::binnenland, "1e"}, {"NL", 6, 0, K::binnenland, "1e"},
+        {"NL", 7, 0, K::eu, "3b"}, {"NL", 15, 0, K::buiten_eu, "?"}, {"NL", 8, 0, K::binnenland, "3b"},
+        {"NL", 9, 0, K::buiten_eu, "3b"}, {"NL", 10, 0, K::eu, "3a"}, {"NL", 11, 21, K::binnenland, "1d"},
+        {"NL", 12, 21, K::binnenland, "?"}, {"NL", 13, 21, K::binnenland, "?"}, {"NL", 14, 9, K::binnenland, "?"},
+        {"NL", 16, 0, K::binnenland, "?"},
+        {"BE", -1, 6, K::binnenland, "01"}, {"BE", -1, 12, K::binnenland, "02"}, {"BE", -1, 21, K::binnenland, "03"},
+        {"BE", -1, 0, K::binnenland, "?"}, {"BE", -1, 9, K::binnenland, "?"}, {"BE", 0, 6, K::binnenland, "01"},
+        {"BE", 0, 12, K::binnenland, "02"}, {"BE", 0, 21, K::binnenland, "03"}, {"BE", 0, 0.00005, K::binnenland, ""},
+        {"BE", 0, 9, K::binnenland, "?"}, {"BE", 1, 21, K::binnenland, "03"}, {"BE", 2, 6, K::binnenland, "?"},
+        {"BE", 3, 12, K::binnenland, "02"}, {"BE", 4, 6, K::binnenland, "01"}, {"BE", 5, 0, K::binnenland, "?"},
+        {"BE", 6, 0, K::binnenland, "45"}, {"BE", 7, 0, K::eu, "44"}, {"BE", 15, 0, K::buiten_eu, "47"},
+        {"BE", 8, 0, K::eu, "46"}, {"BE", 9, 0, K::eu, "44"}, {"BE", 10, 0, K::buiten_eu, "47"},
+        {"BE", 11, 21, K::binnenland, "?"}, {"BE", 12, 0, K::binnenland, "?"}, {"BE", 13, 21, K::binnenland, "?"},
+        {"DE", -1, 19, K::binnenland, "81"}, {"DE", -1, 7, K::binnenland, "86"}, {"DE", -1, 5, K::binnenland, "35"},
+        {"DE", -1, 0, K::binnenland, "?"}, {"DE", 0, 19, K::binnenland, "81"}, {"DE", 0, 7, K::binnenland, "86"},
+        {"DE", 0, 16, K::binnenland, "35"}, {"DE", 0, 0, K::binnenland, ""}, {"DE", 0, -2, K::binnenland, "?"},
+        {"DE", 1, 19, K::binnenland, "?"}, {"DE", 13, 19, K::binnenland, "81"}, {"DE", 14, 7, K::binnenland, "86"},
+        {"DE", 6, 0, K::binnenland, "60"}, {"DE", 7, 0, K::eu, "21"}, {"DE", 15, 0, K::buiten_eu, "45"},
+        {"DE", 8, 0, K::eu, "41"}, {"DE", 9, 0, K::eu, "21"}, {"DE", 10, 0, K::buiten_eu, "43"},
+        {"DE", 11, 19, K::binnenland, "?"}, {"DE", 5, 0, K::binnenland, "?"},
+    };
+    for (const auto& g : gevallen)
+        EXPECT_EQ(btw_rubriek(g.indeling, g.code, g.pct, g.klasse), g.rubriek)
+            << g.indeling << " code " << g.code << " at " << g.pct << "% class " << static_cast<int>(g.klasse);
+}
+
+struct Regel {
+    std::int64_t code;
+    double pct, excl;
+};
+
+struct BtwFrame : RapportFrame {
+    void opzet(std::int64_t land, Json meer = Json::object()) {
+        meer["LandID"] = land;
+        bedrijf(1, "Eigen", meer);
+        klant(1, "Thuis");
+        klant(2, "Buur");
+        klant(3, "Ver");
+    }
+    // An invoice with the lines given; stored totals from the lines unless `velden` says else.
+    std::int64_t factuur(const std::string& datum, const std::vector<Regel>& regels, Json velden = Json::object()) {
+        double ex = 0, in = 0;
+        for (const auto& r : regels) ex += r.excl, in += std::round(r.excl * (100 + r.pct)) / 100;
+        if (!velden.contains("TotaalBedragInclBTW")) velden["TotaalBedragInclBTW"] = in;
+        auto h = document(datum, velden.contains("TotaalBedragExclBTW") ? velden["TotaalBedragExclBTW"].get<double>() : ex,
+                          velden);
+        int i = 0;
+        for (const auto& r : regels)
+            rij("cardlines", {{"CardsHandle", h}, {"SortOrder", ++i}, {"BtwCode", r.code}, {"EenheidsBtwPercentage", r.pct},
+                              {"Hoeveelheid", r.excl < 0 ? -1 : 1}, {"TotaalPrijsExclBTWzonderKorting", r.excl},
+                              {"TotaalPrijsInclBTWzonderKorting", std::round(r.excl * (100 + r.pct)) / 100},
+                              {"TotaalPrijsExclBTW", r.excl}, {"TotaalPrijsInclBTW", std::round(r.excl * (100 + r.pct)) / 100}});
+        return h;
+    }
+    Json btw(Json args = {{"van", "2024-01-01"}, {"tot", "2024-03-31"}}) {
+        Json a = vraag("rapport_btw", args, NL);
+        EXPECT_TRUE(a.is_object()) << a;
+        // Both roads give the same reply (but for the moment it was made).
+        auto b = rapport_btw_per_factuur(db(), args);
+        EXPECT_TRUE(b.has_value());
+        if (b && a.is_object()) {
+            Json x = a, y = *b;
+            x.erase("aangemaakt");
+            y.erase("aangemaakt");
+            EXPECT_EQ(x, y);
+        }
+        return a;
+    }
+    // A supplier with a location in that country (none: no location at all).
+    std::int64_t leverancier(std::int64_t id, std::optional<std::int64_t> land) {
+        klant(id, "Leverancier " + std::to_string(id));
+        if (land) rij("klantlocaties", {{"KlantID", id}, {"LandID", *land}, {"IsHoofdLocatie", 1}});
+        return id;
+    }
+    std::int64_t inkoop(std::int64_t leverancier_id, double prijs, double pct, Json regel = Json::object(),
+                        const std::string& datum = "2024-02-01") {
+        return uitgave(datum, prijs, pct, regel, {{"KlantID", leverancier_id}});
+    }
+};
+
+struct Btw : ::testing::Test, BtwFrame {};
+
+TEST_F(Btw, DutchInvoicesIntoTheBoxes) {
+    opzet(NL_);
+    factuur("2024-01-10", {{1, 21, 100}, {2, 9, 50}, {0, 0, 7}, {-1, 0, 3}});
+    factuur("2024-01-11", {{1, 21.004, 10}});
+    factuur("2024-01-12", {{1, 21, -40}}, {{"CardStatus", 4}});
+    Json a = btw();
+    EXPECT_EQ(a["indeling"], "NL");
+    EXPECT_EQ(a["roosters"], nullptr);
+    EXPECT_EQ(a["totaal"]["documenten"], 3);
+    EXPECT_EQ(a["totaal"]["credit"], 1);
+    const Json& r = a["rubrieken"];
+    EXPECT_EQ(r["1a"], Json::parse(R"({"documenten":3,"excl":70.0,"btw":14.7,"incl":84.7})")) << r;
+    EXPECT_EQ(r["1b"]["documenten"], 1);
+    EXPECT_EQ(r[""]["excl"], 7.0);
+    EXPECT_EQ(r["?"]["excl"], 3.0);
+    // One rate entry for 21 % and 21.004 %, with the rate met first.
+    int een_a = 0;
+    for (const auto& t : a["tarieven"])
+        if (t["rubriek"] == "1a") {
+            ++een_a;
+            EXPECT_EQ(t["pct"], 21.0);
+            EXPECT_EQ(t["code"], 1);
+        }
+    EXPECT_EQ(een_a, 1);
+    EXPECT_EQ(a["documenten"][0]["rubrieken"], Json::parse(R"(["1a", "1b", "?"])"));
+    EXPECT_EQ(a["verschillen"], Json::array());
+    // The boxes' excl, the empty key and "?" included, add up to the total.
+    double som = 0;
+    for (const auto& [k, v] : r.items()) som += v["excl"].get<double>();
+    EXPECT_NEAR(som, a["totaal"]["excl"].get<double>(), 0.005);
+}
+
+TEST_F(Btw, ReverseChargeByTheCustomersCountry) {
+    for (auto [land, eu, buiten, thuis] : {std::tuple{NL_, "3b", "?", "1e"}, std::tuple{BE_, "44", "47", "45"},
+                                            std::tuple{DE_, "21", "45", "60"}}) {
+        SCOPED_TRACE(land);
+        BtwFrame t;
+        t.opzet(land);
+        t.factuur("2024-01-10", {{6, 0, 100}}, {{"LandID", FR_}});
+        t.factuur("2024-01-10", {{7, 0, 10}}, {{"LandID", US_}});
+        t.factuur("2024-01-10", {{15, 0, 1}}, {{"LandID", land}});
+        t.factuur("2024-01-10", {{15, 0, 2}});  // no country
+        Json r = t.btw()["rubrieken"];
+        EXPECT_EQ(r[eu]["excl"], 100.0) << r;
+        EXPECT_EQ(r[buiten]["excl"], 10.0) << r;
+        EXPECT_EQ(r[thuis]["excl"], 3.0) << r;
+    }
+}
+
+TEST_F(Btw, BelgianCreditInvoicesStandPositiveInTheirOwnGrids) {
+    opzet(BE_);
+    factuur("2024-01-10", {{1, 21, 200}});
+    factuur("2024-01-11", {{1, 21, -100}}, {{"CardStatus", 4}});
+    factuur("2024-01-12", {{8, 0, -50}}, {{"LandID", FR_}, {"TotaalBedragInclBTW", -50}});
+    Json a = btw();
+    EXPECT_EQ(a["rubrieken"]["49"], Json::parse(R"({"documenten":1,"excl":100.0,"btw":21.0,"incl":121.0})"));
+    EXPECT_EQ(a["rubrieken"]["48"]["excl"], 50.0);
+    EXPECT_EQ(a["rubrieken"]["03"]["excl"], 200.0);
+    const Json& g = a["roosters"];
+    EXPECT_EQ(g["49"], 100.0);
+    EXPECT_EQ(g["64"], 21.0);
+    EXPECT_EQ(g["54"], 42.0);
+    EXPECT_EQ(g["00"], 0.0);
+    EXPECT_EQ(g["71"], 21.0);
+    EXPECT_EQ(g["72"], 0.0);
+}
+
+TEST_F(Btw, WhatCountsAndWhatAgrees) {
+    opzet(NL_);
+    bedrijf(2, "Ander", {{"LandID", NL_}});
+    factuur("2024-01-10", {{1, 21, 100}}, {{"TotaalBedragExclBTW", 100.01}});           // a cent: agrees
+    auto twee = factuur("2024-01-11", {{1, 21, 100}}, {{"TotaalBedragInclBTW", 121.02}});  // two: differs
+    factuur("2024-01-12", {{1, 21, 100}}, {{"CardStatus", 5}});
+    factuur("2024-01-12", {{1, 21, 100}}, {{"CardStatus", 8}});
+    factuur("2024-01-12", {{1, 21, 100}}, {{"CompanyID", nullptr}});  // two companies: neither's
+    for (Json bedrijf_id : {Json(1), Json(nullptr)}) {
+        auto h = factuur("2024-01-13", {{1, 21, 100}}, {{"CompanyID", bedrijf_id}});
+        rij("cardsindemaak", {{"CardsHandle", h}, {"Sessie", "s9"}, {"Begonnen", "2024-01-13"}});
+    }
+    factuur("2024-04-01", {{1, 21, 100}});  // after the period
+    Json a = btw({{"van", "2024-01-01"}, {"tot", "2024-03-31"}, {"bedrijf", 1}});
+    EXPECT_EQ(a["totaal"]["documenten"], 2);
+    EXPECT_EQ(a["nietMee"], Json::parse(R"({"ingepland":1,"concept":1,"inDeMaak":1})"));
+    ASSERT_EQ(a["verschillen"].size(), 1u);
+    EXPECT_EQ(a["verschillen"][0]["cardsHandle"], twee);
+    EXPECT_EQ(a["verschillen"][0]["vastIncl"], 121.02);
+    EXPECT_EQ(a["documenten"][0]["afwijkend"], false);
+    EXPECT_EQ(a["documenten"][1]["afwijkend"], true);
+    EXPECT_EQ(a["totaal"]["vastExcl"], 200.01);
+
+    // With one company its invoices without company count.
+    sql("DELETE FROM cards WHERE CompanyID = 2");
+    sql("DELETE FROM company WHERE CompanyID = 2");
+    EXPECT_EQ(btw()["totaal"]["documenten"], 3);
+}
+
+TEST_F(Btw, ACompanyElsewhereHasNoLayout) {
+    opzet(FR_);
+    factuur("2024-01-10", {{1, 21, 100}});
+    Json a = btw();
+    EXPECT_EQ(a["indeling"], "");
+    EXPECT_EQ(a["rubrieken"], Json::object());
+    EXPECT_EQ(a["roosters"], nullptr);
+    EXPECT_EQ(a["tarieven"][0]["rubriek"], "");
+    EXPECT_EQ(a["documenten"][0]["rubrieken"], Json::array());
+    EXPECT_EQ(a["uitgaven"]["verlegdPct"], 21.0);
+}
+
+TEST_F(Btw, DutchExpenses) {
+    opzet(NL_);
+    Json leeg = btw()["uitgaven"];
+    EXPECT_EQ(leeg, Json::parse(R"({"rubrieken":{},"totaal":{"documenten":0,"excl":0.0,"btw":0.0,"incl":0.0,
+        "voorbelasting":0.0},"verlegdPct":21.0,"documenten":[]})"));
+    inkoop(leverancier(10, FR_), 100, 0);
+    inkoop(leverancier(11, NL_), 50, 0);
+    inkoop(leverancier(12, std::nullopt), 20, 0);  // no location: domestic
+    auto twee = inkoop(11, 100, 21);
+    rij("uitgaveregels", {{"UitgaveID", twee}, {"PrijsExclBTW", 10}, {"BtwPercentage", 21}, {"IsBtwAftrekbaar", 0}});
+    inkoop(leverancier(13, US_), 10, 0, Json::object(), "2024-03-31");
+    Json u = btw()["uitgaven"];
+    EXPECT_EQ(u["rubrieken"]["4b"], Json::parse(R"({"documenten":1,"excl":100.0,"btw":21.0,"incl":121.0})"));
+    EXPECT_EQ(u["rubrieken"]["4a"]["btw"], 2.1);
+    EXPECT_EQ(u["rubrieken"]["0"]["documenten"], 2);
+    EXPECT_EQ(u["rubrieken"]["0"]["btw"], 0.0);
+    EXPECT_EQ(u["rubrieken"]["5b"]["btw"], 21.0);
+    EXPECT_EQ(u["rubrieken"][""]["btw"], 2.1) << "the VAT that may not be deducted";
+    EXPECT_DOUBLE_EQ(u["totaal"]["voorbelasting"].get<double>(), 44.1);
+    ASSERT_EQ(u["documenten"].size(), 5u);
+    EXPECT_EQ(u["documenten"][3]["rubrieken"], Json::parse(R"(["5b"])")) << "one entry for two lines";
+    EXPECT_EQ(u["documenten"][3]["voorbelasting"], 21.0);
+    EXPECT_EQ(u["documenten"][0]["land"], "FR");
+
+    sql("UPDATE company SET IsVrijgesteldVanBTW = 1");
+    Json v = btw()["uitgaven"];
+    EXPECT_EQ(v["rubrieken"].size(), 1u) << v["rubrieken"];
+    EXPECT_TRUE(v["rubrieken"].contains(""));
+    EXPECT_EQ(v["totaal"]["voorbelasting"], 0.0);
+}
+
+TEST_F(Btw, BelgianPurchaseGrids) {
+    opzet(BE_);
+    inkoop(leverancier(10, BE_), -100, 21);  // a received credit with VAT
+    inkoop(leverancier(11, FR_), 200, 0);    // a purchase without VAT from the EU
+    inkoop(11, -30, 0);                      // a credit without VAT from the EU
+    inkoop(leverancier(12, US_), -5, 0);     // the same from outside the EU
+    inkoop(10, 40, 0, {{"IsBtwAftrekbaar", 0}});
+    factuur("2024-01-10", {{1, 21, 50}});
+    Json a = btw();
+    const Json& u = a["uitgaven"];
+    EXPECT_EQ(u["rubrieken"]["63"]["excl"], -100.0);
+    EXPECT_EQ(u["rubrieken"]["8688"]["btw"], 42.0);
+    EXPECT_EQ(u["rubrieken"]["?"]["documenten"], 2);
+    EXPECT_EQ(u["documenten"][0]["voorbelasting"], -21.0);
+    EXPECT_EQ(u["documenten"][0]["rubrieken"], Json::parse(R"(["63", "85"])"));
+    EXPECT_EQ(u["documenten"][2]["rubrieken"], Json::parse(R"(["84", "?"])"));
+    const Json& g = a["roosters"];
+    EXPECT_EQ(g["85"], 105.0);
+    EXPECT_EQ(g["63"], 21.0);
+    EXPECT_EQ(g["84"], 30.0);
+    EXPECT_EQ(g["82"], 240.0) << "200 bought and 40 not deductible";
+    EXPECT_EQ(g["8688"], 200.0);
+    EXPECT_EQ(g["55"], 42.0);
+    EXPECT_EQ(g["59"], 42.0);
+    EXPECT_EQ(g["54"], 10.5);
+    EXPECT_EQ(g["XX"], 73.5);
+    EXPECT_EQ(g["YY"], 42.0);
+    EXPECT_EQ(g["71"], 31.5);
+    EXPECT_EQ(g["72"], 0.0);
+}
+
+TEST_F(Btw, GermanReverseChargeCancelsInTheBalance) {
+    opzet(DE_);
+    inkoop(leverancier(11, FR_), 200, 0);
+    inkoop(leverancier(10, DE_), 100, 19);
+    factuur("2024-01-10", {{0, 19, 1000}, {0, 7, 100}});
+    Json a = btw();
+    EXPECT_EQ(a["uitgaven"]["verlegdPct"], 19.0);
+    EXPECT_EQ(a["uitgaven"]["rubrieken"]["8946"]["btw"], 38.0);
+    const Json& g = a["roosters"];
+    EXPECT_EQ(g["8946"], 200.0);
+    EXPECT_EQ(g["St8946"], 38.0);
+    EXPECT_EQ(g["6167"], 38.0);
+    EXPECT_EQ(g["81"], 1000.0);
+    EXPECT_EQ(g["St81"], 190.0);
+    EXPECT_EQ(g["St86"], 7.0);
+    EXPECT_EQ(g["66"], 19.0);
+    EXPECT_EQ(g["USt"], 235.0);
+    EXPECT_EQ(g["VSt"], 57.0);
+    EXPECT_EQ(g["83"], 178.0) << "190 + 7 - 19: the reverse charge cancels";
+}
+
+TEST(BtwWegen, TheInMemoryRoadEqualsTheTotalsEngine) {
+    for (std::int64_t land : {NL_, DE_}) {
+        SCOPED_TRACE(land);
+        BtwFrame t;
+        t.opzet(land);
+        // Discounts, a deducted advance invoice and many lines: btw() compares both roads.
+        for (int i = 0; i < 40; ++i) {
+            std::vector<Regel> regels;
+            for (int j = 0; j <= i % 5; ++j)
+                regels.push_back({j % 3 == 2 ? 0 : -1, j % 3 == 0 ? 21.0 : (j % 3 == 1 ? 7.0 : 0.0), 10.0 + i + j * 0.37});
+            Json velden = Json::object();
+            if (i % 7 == 0) velden = {{"KortingOpTotaalBedrag", 5}};
+            if (i % 9 == 0) velden["LandID"] = FR_;
+            t.factuur("2024-02-" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1), regels, velden);
+        }
+        auto voorschot = t.factuur("2023-12-01", {{1, 21, 100}}, {{"IsVoorschotNota", 1}});
+        t.factuur("2024-02-20", {{1, 21, 300}}, {{"IsEindNota", 1}, {"CardsHandleToVoorschot", voorschot}});
+        Json a = t.btw();
+        EXPECT_EQ(a["totaal"]["documenten"], 41);
+        // The boxes' excl, the empty key and "?" included, add up to the total within a cent
+        // per invoice.
+        double som = 0;
+        for (const auto& [k, v] : a["rubrieken"].items()) som += v["excl"].get<double>();
+        EXPECT_NEAR(som, a["totaal"]["excl"].get<double>(), 0.01 * 41);
+    }
+}
+
+}  // namespace
+}  // namespace vz::test

@@ -1,0 +1,232 @@
+// The dashboard's figures over plain rows, with today given, and the rights filters of its arm.
+#include <gtest/gtest.h>
+
+#include "gebruikers/aanmelding.h"
+#include "rapportages/dashboard.h"
+#include "rapportframe.h"
+
+namespace vz::test {
+namespace {
+
+constexpr const char* VANDAAG = "2024-05-15";
+
+struct Dashboard : ::testing::Test, RapportFrame {
+    Json dash(Json args = Json::object(), const char* vandaag = VANDAAG) {
+        auto a = dashboard_op(db(), args, vandaag);
+        return a ? *a : Json(a.error());
+    }
+    // The column of the document list by name, for every row.
+    std::vector<Json> kolom(const Json& a, const std::string& naam) {
+        const Json& t = a["documenten"];
+        std::size_t i = 0;
+        while (i < t["columns"].size() && t["columns"][i] != naam) ++i;
+        std::vector<Json> uit;
+        for (const auto& r : t["rows"]) uit.push_back(r.at(i));
+        return uit;
+    }
+};
+
+TEST_F(Dashboard, AnEmptyDatabaseGivesZerosThroughout) {
+    Json a = dash();
+    ASSERT_TRUE(a.is_object()) << a;
+    EXPECT_EQ(a["van"], "2024-01-01");
+    EXPECT_EQ(a["tot"], "2024-12-31");
+    EXPECT_EQ(a["vandaag"], VANDAAG);
+    EXPECT_EQ(a["filter"], "alles");
+    EXPECT_EQ(a["bedrijf"], -1);
+    EXPECT_EQ(a["grafiekjaar"], 2024);
+    for (const auto& [k, v] : a["omzet"].items()) EXPECT_EQ(v, 0) << k;
+    for (const auto& [k, v] : a["werk"].items()) EXPECT_EQ(v, 0) << k;
+    ASSERT_EQ(a["maanden"].size(), 12u);
+    EXPECT_EQ(a["maanden"][11], Json::parse(R"({"maand":12,"omzet":0.0,"vorigJaar":0.0})"));
+    ASSERT_EQ(a["tellers"].size(), 12u);
+    for (const auto& [k, v] : a["tellers"].items()) EXPECT_EQ(v, 0) << k;
+    EXPECT_EQ(a["documenten"]["columns"].size(), 27u);
+    EXPECT_EQ(a["documenten"]["columns"][0], "CardsHandle");
+    EXPECT_EQ(a["documenten"]["columns"][26], "PeppolReden");
+    EXPECT_EQ(a["documenten"]["rows"], Json::array());
+    EXPECT_EQ(a["bank"], Json::parse(R"({"totaal":0,"teVerwerken":0})"));
+    EXPECT_EQ(a["debiteuren"], Json::array());
+    EXPECT_EQ(a["bedrijven"], Json::array());
+    EXPECT_EQ(a["jaren"], Json::array());
+    EXPECT_EQ(a["herinneringen"], 0);
+    EXPECT_EQ(a["peppolUit"], Json::parse(R"({"verstuurd":0,"mislukt":0,"bedrag":0})"));
+    EXPECT_FALSE(a.contains("geenOmzet"));
+    EXPECT_TRUE(a["uitgaven"].is_object()) << a["uitgaven"];
+    EXPECT_TRUE(a["mollie"].is_object()) << a["mollie"];
+    EXPECT_TRUE(a["concepten"].is_object()) << a["concepten"];
+
+    // Without the inbox table the inbox has only its two counts.
+    db().schema_vergrendelen(false);
+    ASSERT_TRUE(db().exec("DROP TABLE IF EXISTS peppolinbox"));
+    EXPECT_EQ(dash()["peppol"], Json::parse(R"({"totaal":0,"teBoeken":0})"));
+}
+
+TEST_F(Dashboard, ArgumentsFallBackWithoutAMessage) {
+    EXPECT_EQ(dash({{"van", " 2024-03-01 "}})["van"], "2024-03-01");
+    EXPECT_EQ(dash({{"van", "2024-3-1"}})["van"], "2024-01-01");
+    EXPECT_EQ(dash({{"van", 20240301}})["van"], "2024-01-01");
+    EXPECT_EQ(dash({{"van", "2024-02-31"}})["van"], "2024-02-31");
+    for (const Json& b : {Json(2.0), Json("2"), Json(nullptr)}) EXPECT_EQ(dash({{"bedrijf", b}})["bedrijf"], -1) << b;
+    EXPECT_EQ(dash({{"bedrijf", -7}})["bedrijf"], -7);
+    EXPECT_EQ(dash({{"bedrijf", 3}})["bedrijf"], 3);
+    EXPECT_EQ(dash({{"van", "2023-07-01"}, {"grafiekjaar", 3000}})["grafiekjaar"], 2023);
+    EXPECT_EQ(dash({{"van", "2023-07-01"}, {"grafiekjaar", 1899}})["grafiekjaar"], 2023);
+    EXPECT_EQ(dash({{"van", "2023-07-01"}, {"grafiekjaar", 2020.0}})["grafiekjaar"], 2023);
+    EXPECT_EQ(dash({{"grafiekjaar", 2999}})["grafiekjaar"], 2999);
+    EXPECT_EQ(dash({{"filter", "x"}}), Json("Onbekend dashboardfilter: x"));
+    EXPECT_EQ(dash({{"filter", 3}})["filter"], "alles");
+    EXPECT_TRUE(dash({{"filter", "ingepland"}}).is_object());
+}
+
+TEST_F(Dashboard, OpenOverdueScheduledAndInCreation) {
+    bedrijf(1, "Eigen");
+    klant(1, "Bakker");
+    klant(2, "Appel");
+    auto vervalt = document("2024-05-01", 100, {{"VervalDatum", VANDAAG}, {"KlantID", 2}});
+    document("2024-05-02", 50, {{"VervalDatum", "2024-05-16"}});
+    auto basis = document("2024-05-03", 70, {{"CardStatus", 5}});
+    auto maak = document("2024-05-04", 30);
+    rij("cardsindemaak", {{"CardsHandle", maak}, {"Sessie", "s9"}, {"Begonnen", "2024-05-04"}});
+    auto origineel = document("2024-04-01", 200, {{"CardStatus", 4}});
+    document("2024-04-02", -200, {{"CardStatus", 4}, {"CardsHandleToOrigineel", origineel},
+                                  {"TotaalBedragInclBTW", -242}});
+
+    Json a = dash();
+    ASSERT_TRUE(a.is_object()) << a;
+    EXPECT_DOUBLE_EQ(a["omzet"]["jaar"].get<double>(), 150) << "the credit note cancels; neither 5 nor in creation";
+    EXPECT_DOUBLE_EQ(a["omzet"]["maand"].get<double>(), 150);
+    EXPECT_DOUBLE_EQ(a["omzet"]["vorigeMaand"].get<double>(), 0);
+    EXPECT_EQ(a["omzet"]["periodeAantal"], 4);
+    EXPECT_EQ(a["werk"]["openstaandAantal"], 2);
+    EXPECT_DOUBLE_EQ(a["werk"]["openstaand"].get<double>(), 181.5);
+    EXPECT_EQ(a["werk"]["vervallenAantal"], 1) << "due today is overdue";
+    EXPECT_DOUBLE_EQ(a["werk"]["vervallen"].get<double>(), 121);
+    EXPECT_DOUBLE_EQ(a["werk"]["gemiddeldDagenOpen"].get<double>(), 13.5);
+    EXPECT_EQ(a["tellers"]["vervallen"], 1);
+    EXPECT_EQ(a["tellers"]["openstaand"], 2);
+    EXPECT_EQ(a["tellers"]["ingepland"], 1);
+    EXPECT_EQ(a["tellers"]["credit"], 2);
+    EXPECT_EQ(a["tellers"]["alles"], 5) << "the base invoice is left out, the one in creation listed";
+    EXPECT_EQ(a["tellers"]["facturen"], 5);
+    ASSERT_EQ(a["debiteuren"].size(), 2u);
+    EXPECT_EQ(a["debiteuren"][0]["klantId"], 2);
+    EXPECT_DOUBLE_EQ(a["debiteuren"][0]["vervallen"].get<double>(), 121);
+    EXPECT_DOUBLE_EQ(a["debiteuren"][1]["vervallen"].get<double>(), 0);
+    EXPECT_EQ(a["bedrijven"], Json::parse(R"([{"id":1,"naam":"Eigen"}])"));
+    EXPECT_EQ(a["jaren"], Json::parse("[2024]"));
+
+    auto handles = kolom(a, "CardsHandle");
+    EXPECT_EQ(std::ranges::find(handles, Json(basis)), handles.end());
+    auto i = std::ranges::find(handles, Json(maak)) - handles.begin();
+    ASSERT_LT(static_cast<std::size_t>(i), handles.size());
+    EXPECT_EQ(kolom(a, "StatusText")[static_cast<std::size_t>(i)], "In de maak");
+    EXPECT_EQ(kolom(a, "CardStatus")[static_cast<std::size_t>(i)], -1);
+    EXPECT_EQ(kolom(a, "IsCredit"), (std::vector<Json>{0, 0, 0, 1, 0})) << "newest first";
+
+    Json ingepland = dash({{"filter", "ingepland"}});
+    EXPECT_EQ(kolom(ingepland, "CardsHandle"), std::vector<Json>{Json(basis)});
+    Json vervallen = dash({{"filter", "vervallen"}});
+    EXPECT_EQ(kolom(vervallen, "CardsHandle"), std::vector<Json>{Json(vervalt)});
+    EXPECT_EQ(kolom(vervallen, "DagenOud"), std::vector<Json>{Json(14)});
+}
+
+TEST_F(Dashboard, AtMostEightDebtorsLargestFirst) {
+    bedrijf(1, "Eigen");
+    for (int k = 1; k <= 10; ++k) {
+        klant(k, "Klant " + std::to_string(k));
+        document("2024-01-01", 10 * k, {{"KlantID", k}});
+    }
+    Json d = dash()["debiteuren"];
+    ASSERT_EQ(d.size(), 8u);
+    EXPECT_EQ(d[0]["klantId"], 10);
+    EXPECT_EQ(d[7]["klantId"], 3);
+}
+
+TEST_F(Dashboard, WindowsAroundTodayAndTheChart) {
+    bedrijf(1, "Eigen");
+    klant(1, "Bakker");
+    document("2023-02-28", 1);
+    document("2023-03-01", 10);
+    document("2024-01-31", 100);
+    document("2024-02-29", 1000);
+    document("2022-12-31", 5);
+    Json a = dash(Json::object(), "2024-02-29");
+    ASSERT_TRUE(a.is_object()) << a;
+    EXPECT_DOUBLE_EQ(a["omzet"]["vorigJaarTotNu"].get<double>(), 1) << "28 February, not 1 March";
+    EXPECT_DOUBLE_EQ(a["omzet"]["vorigJaar"].get<double>(), 11);
+    EXPECT_DOUBLE_EQ(a["omzet"]["vorigeMaand"].get<double>(), 100);
+    EXPECT_DOUBLE_EQ(a["omzet"]["maand"].get<double>(), 1000);
+    EXPECT_DOUBLE_EQ(a["maanden"][1]["omzet"].get<double>(), 1000);
+    EXPECT_DOUBLE_EQ(a["maanden"][1]["vorigJaar"].get<double>(), 1);
+    EXPECT_DOUBLE_EQ(a["maanden"][2]["vorigJaar"].get<double>(), 10);
+    EXPECT_DOUBLE_EQ(dash({{"grafiekjaar", 2023}})["maanden"][11]["vorigJaar"].get<double>(), 5);
+    Json leeg = dash({{"van", "2024-06-01"}, {"tot", "2024-01-01"}});
+    EXPECT_EQ(leeg["omzet"]["periodeAantal"], 0) << "van after tot: empty period, no message";
+    EXPECT_EQ(leeg["tellers"]["alles"], 0);
+}
+
+// The arm: the rights filters on a real dispatcher call (today from the clock, so the
+// period is given).
+const Json JAAR{{"van", "2024-01-01"}, {"tot", "2024-12-31"}};
+
+struct DashboardRechten : Dashboard {
+    DashboardRechten() {
+        bedrijf(1, "Eigen");
+        klant(1, "Bakker");
+        document("2024-01-01", 100);
+        rij("rollen", {{"RolID", 7}, {"Naam", "Rol"}, {"Rechten", "{}"}});
+        rij("gebruikers", {{"GebruikerID", 3}, {"Naam", "Piet"}, {"LoginNaam", "piet"}, {"RolID", 7},
+                           {"Wachtwoord", "pbkdf2-sha256$x"}, {"Aangemaakt", "2024-01-01"}});
+    }
+    ~DashboardRechten() override { aanmelding_zetten(staat->pad, wie.sessie, std::nullopt); }
+    void rechten(const std::string& r) {
+        sql("UPDATE rollen SET Rechten = '" + r + "' WHERE RolID = 7");
+        aanmelding_zetten(staat->pad, wie.sessie, SessieGebruiker{"Piet", 3});
+    }
+};
+
+TEST_F(DashboardRechten, WithoutASignInEverySeparateFigureIsHidden) {
+    Json a = vraag("dashboard", JAAR);
+    ASSERT_TRUE(a.is_object()) << a;
+    for (const char* k : {"bank", "uitgaven", "concepten", "peppol", "peppolUit", "omzet"})
+        EXPECT_EQ(a[k], nullptr) << k;
+    EXPECT_EQ(a["werk"]["ingeplandAantal"], 0);
+    EXPECT_EQ(a["maanden"], Json::array());
+    EXPECT_EQ(a["geenOmzet"], true);
+    EXPECT_EQ(a["debiteuren"], Json::array());
+    EXPECT_EQ(a["documenten"]["rows"], Json::array());
+    EXPECT_EQ(a["documenten"]["columns"].size(), 27u);
+
+    sql("UPDATE gebruikers SET IsActief = 0");
+    Json alles = vraag("dashboard", JAAR);
+    EXPECT_FALSE(alles.contains("geenOmzet"));
+    EXPECT_TRUE(alles["omzet"].is_object());
+    EXPECT_EQ(alles["documenten"]["rows"].size(), 1u);
+}
+
+TEST_F(DashboardRechten, CustomersAndTurnoverRightsThinTheDocumentList) {
+    rechten(R"({"omzet": false})");
+    Json a = vraag("dashboard", JAAR);
+    ASSERT_EQ(a["documenten"]["rows"].size(), 1u) << a;
+    EXPECT_EQ(kolom(a, "TotaalBedragExclBTW"), std::vector<Json>{nullptr});
+    EXPECT_EQ(kolom(a, "OpenstaandBedrag"), std::vector<Json>{nullptr});
+    EXPECT_EQ(kolom(a, "Klant"), std::vector<Json>{"Bakker"});
+    EXPECT_EQ(a["geenOmzet"], true);
+    EXPECT_EQ(a["debiteuren"].size(), 1u);
+
+    rechten(R"({"onderdelen": {"klanten": 0}})");
+    a = vraag("dashboard", JAAR);
+    EXPECT_EQ(a["documenten"]["rows"], Json::array());
+    EXPECT_EQ(a["debiteuren"], Json::array());
+    EXPECT_EQ(a["werk"]["openstaand"], 0);
+    EXPECT_EQ(a["werk"]["openstaandAantal"], 1);
+    EXPECT_TRUE(a["omzet"].is_object());
+
+    rechten("{}");
+    a = vraag("dashboard", JAAR);
+    EXPECT_EQ(kolom(a, "TotaalBedragExclBTW"), std::vector<Json>{100.0});
+}
+
+}  // namespace
+}  // namespace vz::test
