@@ -24,6 +24,7 @@
 #include "document/direct_document.h"
 #include "document/direct_documentmail.h"
 #include "document/direct_peppol.h"
+#include "etiketten/etiketarms.h"
 #include "document/uitvoer_historie.h"
 #include "document/document_gegevens.h"
 #include "document/document_html.h"
@@ -36,6 +37,7 @@
 #include "mail/arms_mail.h"
 #include "mail/versturen.h"
 #include "verkoop/factuur_nieuw.h"
+#include "opwaardering/etiketten_v31.h"
 #include "opwaardering/stap_haken.h"
 #include "peppol/overzicht.h"
 #include "peppol/peppol_lijsten.h"
@@ -82,6 +84,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_ubl(r);
     registreer_peppyrus(r);
     registreer_peppol_overzicht(r);
+    registreer_etiketten(r, etiket_tabellen_zeker);
     stap_haken_zetten();
 }
 
