@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "document/testdb.h"
+#include "schemavrij.h"
 #include "etiketten/etiketarms.h"
 #include "etiketten/etiketten.h"
 #include "kern/taal.h"
