@@ -84,8 +84,11 @@ void sorteren(std::vector<Etiketvel>& vellen) {
     };
     std::vector<Sleutel> sleutels;
     sleutels.reserve(vellen.size());
-    for (const auto& v : vellen)
-        sleutels.push_back({etiketvel_volgorde(v.code).value_or(16), naar_kleine_letters(v.naam)});
+    for (const auto& v : vellen) {
+        // Built-in positions are unique: only formats without one ever compare by name.
+        auto positie = etiketvel_volgorde(v.code);
+        sleutels.push_back({positie.value_or(16), positie ? std::string() : naar_kleine_letters(v.naam)});
+    }
     std::vector<std::size_t> orde(vellen.size());
     std::iota(orde.begin(), orde.end(), std::size_t{0});
     std::stable_sort(orde.begin(), orde.end(), [&](std::size_t a, std::size_t b) {
@@ -201,25 +204,39 @@ Uitkomst<Etiketvel> etiketvel_uit_rij(const Stmt& s) {
     return v;
 }
 
-Json etiketvel_json(const Etiketvel& v) {
-    Json j = Json::object();
-    j["id"] = v.id ? Json(*v.id) : Json(nullptr);
-    j["code"] = v.code ? Json(*v.code) : Json(nullptr);
-    j["naam"] = v.naam;
-    j["merken"] = v.merken;
-    j["soort"] = v.rol ? "rol" : "vel";
-    j["papierBreedte"] = v.papier_breedte;
-    j["papierHoogte"] = v.papier_hoogte;
-    j["kolommen"] = v.kolommen;
-    j["rijen"] = v.rijen;
-    j["etiketBreedte"] = v.etiket_breedte;
-    j["etiketHoogte"] = v.etiket_hoogte;
-    j["margeBoven"] = v.marge_boven;
-    j["margeLinks"] = v.marge_links;
-    j["tussenKolommen"] = v.tussen_kolommen;
-    j["tussenRijen"] = v.tussen_rijen;
-    j["hoek"] = v.hoek;
-    j["vast"] = v.code.has_value();
+Json etiketvel_json(const Etiketvel& v) { return etiketvel_json(Etiketvel(v)); }
+
+Json etiketvel_json(Etiketvel&& v) {
+    // The list answers hundreds of these: a copy of a finished object, filled in key order,
+    // costs a fraction of seventeen look-ups and inserts.
+    static const Json SJABLOON = [] {
+        Json j = Json::object();
+        for (const char* k : {"code", "etiketBreedte", "etiketHoogte", "hoek", "id", "kolommen", "margeBoven",
+                              "margeLinks", "merken", "naam", "papierBreedte", "papierHoogte", "rijen", "soort",
+                              "tussenKolommen", "tussenRijen", "vast"})
+            j[k] = nullptr;
+        return j;
+    }();
+    const bool vast = v.code.has_value();
+    Json j = SJABLOON;
+    auto it = j.begin();  // the keys in byte order, as above
+    *it++ = v.code ? Json(std::move(*v.code)) : Json(nullptr);
+    *it++ = v.etiket_breedte;
+    *it++ = v.etiket_hoogte;
+    *it++ = v.hoek;
+    *it++ = v.id ? Json(*v.id) : Json(nullptr);
+    *it++ = v.kolommen;
+    *it++ = v.marge_boven;
+    *it++ = v.marge_links;
+    *it++ = std::move(v.merken);
+    *it++ = std::move(v.naam);
+    *it++ = v.papier_breedte;
+    *it++ = v.papier_hoogte;
+    *it++ = v.rijen;
+    *it++ = v.rol ? "rol" : "vel";
+    *it++ = v.tussen_kolommen;
+    *it++ = v.tussen_rijen;
+    *it = vast;
     return j;
 }
 
@@ -277,7 +294,7 @@ Uitkomst<Json> etiket_vellen(Db& db) {
     if (!vellen) return fout(vellen.error());
     Json lijst = Json::array();
     lijst.get_ref<Json::array_t&>().reserve(vellen->size());
-    for (const auto& v : *vellen) lijst.push_back(etiketvel_json(v));
+    for (auto& v : *vellen) lijst.push_back(etiketvel_json(std::move(v)));
     return Json{{"vellen", std::move(lijst)}};
 }
 

@@ -42,6 +42,7 @@ Uitkomst<Etiketvel> etiketvel_uit_rij(const Stmt& s);
 // {"id", "code", "naam", "merken", "soort" ("rol"/"vel"), the sizes, "kolommen", "rijen",
 // "vast" (a built-in)}; "id" and "code" are null when absent.
 Json etiketvel_json(const Etiketvel& v);
+Json etiketvel_json(Etiketvel&& v);
 
 // The format with that ID; nullopt when there is none; a database error as its text.
 Uitkomst<std::optional<Etiketvel>> etiketvel_lezen(Db& db, std::int64_t id);
