@@ -279,13 +279,29 @@ Uitkomst<Etiketvel> etiketvel_voor_soort(Db& db, std::string_view soort, std::op
     return std::move(**v);
 }
 
-std::string maat_tekst(double mm) {
-    std::string t = fmt::format("{:.2f}", mm);
+namespace {
+
+// x with `decimalen` decimals (rounded), then trailing zeros and a bare point dropped.
+std::string kort(double x, int decimalen) {
+    std::string t = fmt::format("{:.{}f}", x, decimalen);
     if (t.find('.') != std::string::npos) {
         while (t.ends_with('0')) t.pop_back();
         if (t.ends_with('.')) t.pop_back();
     }
+    return t;
+}
+
+}  // namespace
+
+std::string maat_tekst(double mm) {
+    std::string t = kort(mm, 2);
     std::replace(t.begin(), t.end(), '.', ',');
+    return t;
+}
+
+std::string getal_kort(double x) {
+    std::string t = kort(x, 3);
+    if (t == "-0" || t == "-") return "0";
     return t;
 }
 

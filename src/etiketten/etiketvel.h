@@ -56,6 +56,9 @@ Uitkomst<Etiketvel> etiketvel_voor_soort(Db& db, std::string_view soort, std::op
 // Millimetres for a message: two decimals at most, no trailing zeros, a decimal comma in every
 // language (210 -> "210", 199.6 -> "199,6", 205.349 -> "205,35").
 std::string maat_tekst(double mm);
+// A size or font size as the label document writes it: three decimals at most, no trailing
+// zeros, a decimal point; "-0" becomes "0" (70 -> "70", 42.3 -> "42.3", 0.1234 -> "0.123").
+std::string getal_kort(double x);
 
 // The opdrachten. etiket_vellen: {"vellen": [...]}. etiket_vel_opslaan: one format object as
 // etiketvel_json writes it ("code" and "vast" ignored); it checks everything before it writes

@@ -153,6 +153,9 @@ TEST(Etiketvel, MaatTekst) {
     for (auto [mm, tekst] : {std::pair{210.0, "210"}, {199.6, "199,6"}, {205.349, "205,35"}, {0.0, "0"},
                              {0.004, "0"}, {12.5, "12,5"}, {1000.0, "1000"}})
         EXPECT_EQ(maat_tekst(mm), tekst) << mm;
+    for (auto [x, tekst] : {std::pair{70.0, "70"}, {42.3, "42.3"}, {0.1234, "0.123"}, {3.33333, "3.333"},
+                            {-0.0001, "0"}, {-1.5, "-1.5"}, {9.63, "9.63"}})
+        EXPECT_EQ(getal_kort(x), tekst) << x;
 }
 
 TEST(Etiketvel, BerichtenInDeTaalVanHetVerzoek) {
