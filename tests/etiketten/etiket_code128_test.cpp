@@ -10,28 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "etiketten/code128.h"
+#include "etiket_hulp.h"
 #include "gereedschap.h"
 
 using namespace vz;
 
 namespace {
-
-std::string uitvoer(const std::string& opdracht) {
-    std::string uit;
-    FILE* p = ::popen(opdracht.c_str(), "r");
-    if (!p) return uit;
-    char buf[4096];
-    while (auto n = std::fread(buf, 1, sizeof buf, p)) uit.append(buf, n);
-    ::pclose(p);
-    return uit;
-}
-
-// An argument for the shell, between single quotes.
-std::string shell(const std::string& s) {
-    std::string uit = "'";
-    for (char c : s) uit += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return uit + "'";
-}
 
 // Modules as zint --dump writes them: hexadecimal digits of four modules (the last one filled up
 // with space modules), two digits to a group, groups separated by a space.
@@ -73,7 +57,7 @@ TEST(Code128, GelijkAanZint) {
     VZ_PROGRAMMA_VEREIST("zint");
     for (const std::string& t : {std::string("ABC"), std::string(" "), std::string("~"), VEERTIG,
                                  std::string("1234567890"), std::string("ABC-123 x")}) {
-        std::string zint = uitvoer("zint -b 60 --dump -d " + shell(t));
+        std::string zint = test::uitvoer("zint -b 60 --dump -d " + test::shell(t));
         while (!zint.empty() && (zint.back() == '\n' || zint.back() == ' ')) zint.pop_back();
         EXPECT_EQ(als_dump(code128_modulen(*code128_waarden(t))), zint) << t;
     }
@@ -121,8 +105,8 @@ TEST(Code128, ScannerLeestHet) {
         const auto pad = map / "bc.svg";
         std::ofstream(pad) << svg;
         const std::string png = (map / "bc.png").string();
-        ASSERT_EQ(std::system(("rsvg-convert -b white -o " + shell(png) + " " + shell(pad.string())).c_str()), 0);
-        EXPECT_EQ(uitvoer("zbarimg --quiet --raw " + shell(png) + " 2>/dev/null"), t + "\n");
+        ASSERT_EQ(std::system(("rsvg-convert -b white -o " + test::shell(png) + " " + test::shell(pad.string())).c_str()), 0);
+        EXPECT_EQ(test::uitvoer("zbarimg --quiet --raw " + test::shell(png) + " 2>/dev/null"), t + "\n");
     }
     std::filesystem::remove_all(map);
 }

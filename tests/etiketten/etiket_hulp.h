@@ -2,6 +2,7 @@
 // frame, with the upgrade layer's table maker handed in as start-up hands it in.
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,24 @@
 #include "opwaardering/etiketten_v31.h"
 
 namespace vz::test {
+
+// The standard output of a shell command line.
+inline std::string uitvoer(const std::string& opdracht) {
+    std::string uit;
+    FILE* p = ::popen(opdracht.c_str(), "r");
+    if (!p) return uit;
+    char buf[4096];
+    while (auto n = std::fread(buf, 1, sizeof buf, p)) uit.append(buf, n);
+    ::pclose(p);
+    return uit;
+}
+
+// An argument for the shell, between single quotes.
+inline std::string shell(const std::string& s) {
+    std::string uit = "'";
+    for (char c : s) uit += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return uit + "'";
+}
 
 struct EtiketFrame {
     TestDb& t;
