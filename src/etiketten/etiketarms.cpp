@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "etiketten/etiketinhoud.h"
 #include "etiketten/etiketinstellingen.h"
 #include "etiketten/etiketvel.h"
 #include "kern/argumenten.h"
@@ -37,6 +38,7 @@ void registreer_etiketten(ArmRegister& r, EtiketTabellenZeker zeker) {
     r.exact("etiket_instellingen", etiket_arm(z, [](Db& db, const Json&) { return etiket_instellingen(db); }));
     r.exact("etiket_instellingen_opslaan",
             etiket_arm(z, [](Db& db, const Json& args) { return etiket_instellingen_opslaan(db, args); }));
+    r.exact("etiket_html", etiket_arm(z, [](Db& db, const Json& args) { return etiket_html(db, args); }));
 }
 
 }  // namespace vz

@@ -30,8 +30,8 @@ struct ProductEtiket {
 // The contents of one label: address lines, a product, or a numbered test cell.
 struct Etiket {
     enum class Soort { adres, product, proef } soort = Soort::adres;
-    std::vector<std::string> regels;  // adres
-    ProductEtiket product;            // product
+    std::vector<std::string> regels = {};  // adres
+    ProductEtiket product = {};            // product
     int proefnummer = 0;              // proef
 };
 
