@@ -25,6 +25,7 @@
 #include "document/direct_documentmail.h"
 #include "document/direct_peppol.h"
 #include "etiketten/etiketarms.h"
+#include "etiketten/etiketuitvoer.h"
 #include "document/uitvoer_historie.h"
 #include "document/document_gegevens.h"
 #include "document/document_html.h"
@@ -134,6 +135,7 @@ void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& a
     registreer_direct_herinnering(r);
     registreer_direct_documentmail(r);
     registreer_direct_peppol(r);
+    registreer_direct_etiketten(r);
     buitendiensten_aanreiken(buitendienst_haken(), diensten);
     registreer_direct_buitendiensten(r);
 }
