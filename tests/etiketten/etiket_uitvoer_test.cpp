@@ -7,6 +7,7 @@
 #include <future>
 #include <regex>
 
+#include "document/cupsd.h"
 #include "etiket_hulp.h"
 #include "etiketten/etiketuitvoer.h"
 #include "gereedschap.h"
@@ -156,4 +157,24 @@ TEST(EtiketUitvoer, StreepjescodeInDePdf) {
                               .c_str()),
               0);
     EXPECT_EQ(test::uitvoer("zbarimg --quiet --raw " + test::shell(png + ".png") + " 2>/dev/null"), "ABC-123\n");
+}
+
+// Printed on a private CUPS queue: one job, the correction in the document, the roll's page.
+TEST(EtiketUitvoer, Afdrukken) {
+    VZ_PROGRAMMA_VEREIST("/usr/sbin/cupsd");
+    VZ_PROGRAMMA_VEREIST("pdfinfo");
+    test::PrivateCups cups({{"etiket", true}});
+    ASSERT_TRUE(cups.klaar);
+    Uitvoer u;
+    const Json correctie{{"x", 1.5}, {"y", -0.5}};
+    Json a = u.invoke({{"opties", {{"bron", "tekst"}, {"tekst", "Jan"}, {"aantal", 2}, {"velId", u.code("rol-62x29")}}},
+                       {"via", "afdrukken"}, {"printer", "etiket"}, {"correctie", correctie}});
+    EXPECT_EQ(a, (Json{{"etiketten", 2}, {"vellen", 2}, {"laatste", 1}}));
+    ASSERT_EQ(u.gevraagd.size(), 1u);
+    EXPECT_EQ(u.gevraagd[0]["correctie"], correctie);
+    EXPECT_EQ(cups.banen("etiket"), 1);
+    Pdf p = pdfinfo(cups.ontvangen("etiket"));
+    EXPECT_EQ(p.paginas, 2);
+    EXPECT_NEAR(p.breedte, 62 / 25.4 * 72, 1.0);
+    EXPECT_NEAR(p.hoogte, 29 / 25.4 * 72, 1.0);
 }
