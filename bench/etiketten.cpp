@@ -1,14 +1,18 @@
-// The label formats' speed goals, on a real new database with the 16 built-in formats and 200
-// own ones:
+// The labels' speed goals, on a real new database with the 16 built-in formats and 200 own
+// ones:
 //   etiket_vellen answers the list that the Labels screen and the format editor load: under
 //   2 ms, and within 3x of its peer, a bare SELECT of the same rows and columns.
 //   etiket_vel_opslaan checks, writes one row and answers the list again: under 5 ms.
+//   etiket_html, the live preview after every change: one sheet under 5 ms, 5000 labels under
+//   100 ms; the PDF of 5000 labels under 15 s.
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "etiketten/etiketinhoud.h"
 #include "etiketten/etiketvel.h"
 #include "hulp.h"
+#include "platform/pdf.h"
 
 using namespace vz;
 
@@ -77,3 +81,49 @@ void EtiketVelOpslaan(benchmark::State& st) {
 BENCHMARK(EtiketVellen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(KaleSelect)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EtiketVelOpslaan)->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+void EtiketHtmlEenVel(benchmark::State& st) {
+    auto& db = bestand().db;
+    const Json args{{"bron", "tekst"}, {"tekst", "Jansen BV\nt.a.v. Jan Jansen\nKerkstraat 12\n1234 AB  GOUDA"},
+                    {"aantal", 24}, {"voorbeeld", true}};
+    for (auto _ : st) {
+        auto a = etiket_html(db, args);
+        if (!a || (*a)["etiketten"] != 24) st.SkipWithError("wrong answer");
+        benchmark::DoNotOptimize(a);
+    }
+}
+
+Json vijfduizend() {
+    return Json{{"bron", "tekst"}, {"tekst", "Jansen BV\nt.a.v. Jan Jansen\nKerkstraat 12\n1234 AB  GOUDA"},
+                {"aantal", 5000}, {"voorbeeld", true}};
+}
+
+void EtiketHtml5000(benchmark::State& st) {
+    auto& db = bestand().db;
+    const Json args = vijfduizend();
+    for (auto _ : st) {
+        auto a = etiket_html(db, args);
+        if (!a || (*a)["etiketten"] != 5000) st.SkipWithError("wrong answer");
+        benchmark::DoNotOptimize(a);
+    }
+}
+
+void EtiketPdf5000(benchmark::State& st) {
+    auto& db = bestand().db;
+    Json args = vijfduizend();
+    args["voorbeeld"] = false;
+    const std::string html = bench_hulp::zeker(etiket_html(db, args))["html"];
+    bench_hulp::Werkmap map("etiketpdf");
+    for (auto _ : st) {
+        auto r = html_naar_pdf(html, (map.map / "etiketten.pdf").string(), false, Papiermaat{210, 297});
+        if (!r) st.SkipWithError(r.error().c_str());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(EtiketHtmlEenVel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EtiketHtml5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(EtiketPdf5000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
