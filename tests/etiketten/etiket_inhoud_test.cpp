@@ -263,6 +263,12 @@ TEST(EtiketInhoud, AntwoordEnFouten) {
     EXPECT_NE(f.html({{"proef", true}, {"correctie", correctie}, {"voorbeeld", true}})["html"].get<std::string>().find(
                   "left: 0mm; top: 0mm;"),
               std::string::npos);
+    // The preview marks the cells before the start and the skipped ones as used.
+    const std::string h2 = f.html({{"bron", "tekst"}, {"tekst", "x"}, {"aantal", 20}, {"start", 5}, {"overslaan", {7, 9}},
+                                   {"voorbeeld", true}})["html"];
+    for (int c : {1, 2, 3, 4, 7, 9})
+        EXPECT_NE(h2.find("<div class=\"leeg gebruikt\" data-vakje=\"" + std::to_string(c) + "\""), std::string::npos) << c;
+    EXPECT_NE(h2.find("vel 1 van 2"), std::string::npos);
     // "start" 0 is 1, 99 the last cell; "overslaan" 0, 25 and "3" are ignored.
     EXPECT_EQ(f.html({{"bron", "tekst"}, {"tekst", "x"}, {"start", 0}})["laatste"], 1);
     EXPECT_EQ(f.html({{"bron", "tekst"}, {"tekst", "x"}, {"start", 99}})["laatste"], 24);

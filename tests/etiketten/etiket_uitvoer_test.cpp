@@ -29,6 +29,7 @@ struct Uitvoer {
     fs::path bin = fs::temp_directory_path() / ("vz-etiketbin-" + std::to_string(::getpid()));
     std::string oud_pad = std::getenv("PATH") ? std::getenv("PATH") : "";
     std::vector<Json> gevraagd;  // the arguments etiket_html got
+    std::function<void(Json&)> bijwerken;  // changes the answer of etiket_html on its way back
 
     Uitvoer() {
         registreer_etiketten(arms, etiket_tabellen_zeker);
@@ -37,7 +38,9 @@ struct Uitvoer {
         staat->database.reset(new DatabaseStaat{t.pad.string(), std::move(t.db), {}, nullptr, {}});
         lokale_weg_zetten([this](DatabaseStaat& s, const Aanroeper& a, std::string_view naam, const Json& args) {
             if (naam == "etiket_html") gevraagd.push_back(args);
-            return opdracht_uitvoeren(arms, diensten, s, a, naam, args);
+            auto antwoord = opdracht_uitvoeren(arms, diensten, s, a, naam, args);
+            if (antwoord && naam == "etiket_html" && bijwerken) bijwerken(*antwoord);
+            return antwoord;
         });
         fs::create_directories(bin);
         maak("xdg-open", "printf '%s\\n' \"$@\" >> '" + (bin / "xdg.log").string() + "'\n");
@@ -135,6 +138,15 @@ TEST(EtiketUitvoer, PdfVanEenRolEnEenVel) {
     p = pdfinfo(doel);
     EXPECT_EQ(p.paginas, 2);
     EXPECT_NEAR(p.breedte, 595.28, 1.0);
+
+    // An answer without a paper size renders on A4 (the browser turns it to the landscape
+    // of the roll's own page rule).
+    u.bijwerken = [](Json& a) { a.erase("papier"); };
+    a = u.invoke({{"opties", {{"bron", "tekst"}, {"tekst", "Jan"}, {"velId", u.code("rol-89x36")}}}, {"via", "pdf"}});
+    ASSERT_TRUE(a.is_object()) << a;
+    p = pdfinfo(doel);
+    EXPECT_NEAR(std::min(p.breedte, p.hoogte), 595.28, 1.0);
+    EXPECT_NEAR(std::max(p.breedte, p.hoogte), 841.89, 1.0);
 }
 
 // A product label's barcode survives the PDF: rendered at 600 dpi, zbar reads the code.
