@@ -22,9 +22,6 @@ namespace vz {
 
 namespace {
 
-constexpr Drietal M_SOORT{"Onbekende soort etiket: {s}", "Unknown kind of label: {s}", "Unbekannte Etikettenart: {s}"};
-constexpr Drietal M_VEL_WEG{"Dat etiketformaat bestaat niet (meer).", "That label format no longer exists.",
-                            "Dieses Etikettenformat existiert nicht (mehr)."};
 constexpr Drietal M_GEEN_BEDRIJF{"Vul eerst het adres van je bedrijf in (Instellingen \u203a Bedrijf).",
                                  "First fill in your company address (Settings \u203a Company).",
                                  "Geben Sie zuerst die Adresse Ihrer Firma ein (Einstellungen \u203a Firma)."};
@@ -145,10 +142,12 @@ Uitkomst<void> klanten_verzamelen(Db& db, const Json& args, const EtiketInstelli
             if (keuze == "bezorg" || keuze == "alle") {
                 auto b = klant_adresblok(db, *id);
                 if (!b) return fout(b.error());
-                for (const Json& blok : *b) {
+                // "bezorg" is the first delivery address, the customer's default one.
+                const std::size_t n = keuze == "bezorg" ? std::min<std::size_t>(1, b->size()) : b->size();
+                for (std::size_t i = 0; i < n; ++i) {
+                    const Json& blok = (*b)[i];
                     auto regels = lijnen(blok.is_object() && blok.contains("adres") ? blok["adres"] : Json());
                     if (!regels.empty()) blokken.push_back(std::move(regels));
-                    if (keuze == "bezorg" && !blokken.empty()) break;
                 }
             } else {
                 auto kl = klant_lezen(db, *id);
@@ -410,7 +409,7 @@ std::optional<EtiketAdres> eigen_bedrijf_lezen(Db& db, std::optional<std::int64_
 Uitkomst<Json> etiket_html(Db& db, const Json& args) {
     const Json* sv = veld(args, "soort");
     const std::string soort = sv && sv->is_string() ? sv->get<std::string>() : "adres";
-    if (soort != "adres" && soort != "product") return fout(tekst_format(M_SOORT, {{"s", soort}}));
+    if (soort != "adres" && soort != "product") return fout(onbekende_soort_tekst(soort));
     const bool product = soort == "product";
 
     auto st = etiket_instellingen_lezen(db, soort);
@@ -419,7 +418,7 @@ Uitkomst<Json> etiket_html(Db& db, const Json& args) {
     if (auto vel_id = arg_geheel_getal_optie(args, "velId")) {
         auto v = etiketvel_lezen(db, *vel_id);
         if (!v) return fout(v.error());
-        if (!*v) return fout(std::string(tekst(M_VEL_WEG)));
+        if (!*v) return fout(vel_bestaat_niet_tekst());
         vel = std::move(**v);
     } else {
         auto v = etiketvel_voor_soort(db, soort, st->vel_id);

@@ -100,6 +100,9 @@ std::string_view uit_lijst(const std::string& w, const std::string_view (&lijst)
 
 }  // namespace
 
+std::string onbekende_soort_tekst(std::string_view soort) { return tekst_format(M_SOORT, {{"s", std::string(soort)}}); }
+std::string vel_bestaat_niet_tekst() { return std::string(tekst(M_VEL_WEG)); }
+
 EtiketInstellingen etiket_standaard() { return EtiketInstellingen{}; }
 
 Uitkomst<EtiketInstellingen> etiket_instellingen_lezen(Db& db, std::string_view soort) {

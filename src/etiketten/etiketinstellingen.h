@@ -42,6 +42,12 @@ struct EtiketInstellingen {
 inline constexpr std::array<std::string_view, 8> LETTERTYPES = {
     "Arial", "Calibri", "Segoe UI", "Verdana", "Tahoma", "Georgia", "Times New Roman", "Consolas"};
 
+// "Onbekende soort etiket: {s}" and "Dat etiketformaat bestaat niet (meer).", in the thread's
+// language: the refusals of a kind and of a format id that the settings and the label
+// document share.
+std::string onbekende_soort_tekst(std::string_view soort);
+std::string vel_bestaat_niet_tekst();
+
 // The settings of a kind that has no row.
 EtiketInstellingen etiket_standaard();
 
