@@ -143,7 +143,8 @@ Uitkomst<void> klanten_verzamelen(Db& db, const Json& args, const EtiketInstelli
                 auto b = klant_adresblok(db, *id);
                 if (!b) return fout(b.error());
                 // "bezorg" is the first delivery address, the customer's default one.
-                const std::size_t n = keuze == "bezorg" ? std::min<std::size_t>(1, b->size()) : b->size();
+                const std::size_t alle = b->is_array() ? b->size() : 0;
+                const std::size_t n = keuze == "bezorg" ? std::min<std::size_t>(1, alle) : alle;
                 for (std::size_t i = 0; i < n; ++i) {
                     const Json& blok = (*b)[i];
                     auto regels = lijnen(blok.is_object() && blok.contains("adres") ? blok["adres"] : Json());
