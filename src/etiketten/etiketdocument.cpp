@@ -257,8 +257,9 @@ Vellen etiketten_plaatsen(std::size_t aantal, int per_vel, bool rol, int start, 
     std::vector<Plaatsing> vel;
     int p = rol ? 0 : std::clamp(start, 1, P) - 1;
     auto sluiten = [&] {
-        // A first sheet whose cells are all used or skipped holds no label: it is no page.
-        if (!vel.empty()) vellen.push_back(std::move(vel));
+        // A first sheet whose free cells are all skipped stays in as an empty page: the
+        // used sheet in the printer comes out blank and the labels go on the next one.
+        vellen.push_back(std::move(vel));
         vel.clear();
         p = 0;
     };

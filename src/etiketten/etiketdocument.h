@@ -53,7 +53,7 @@ struct EtiketOpties {
 
 // Places `aantal` labels from cell `start` (1-based; 0 counts as 1), leaving the `overslaan`
 // cells of the first sheet empty; later sheets fill from cell 1; a roll gives every label a
-// page of its own. Only sheets that hold a label are in the list.
+// page of its own. Only a first sheet can be empty (every cell from the start skipped).
 Vellen etiketten_plaatsen(std::size_t aantal, int per_vel, bool rol, int start, const std::vector<int>& overslaan);
 
 // The font size (pt) at which the lines (text, size factor) fit `breedte` x `hoogte` mm by

@@ -496,7 +496,8 @@ Uitkomst<Json> etiket_html(Db& db, const Json& args) {
     o.voorbeeld = voorbeeld;
     o.proef = proef;
 
-    const std::size_t vol = vellen.size();
+    const std::size_t vol = static_cast<std::size_t>(
+        std::count_if(vellen.begin(), vellen.end(), [](const auto& v) { return !v.empty(); }));
     Json laatste = vol ? Json(vellen.back().back().vakje + 1) : Json(nullptr);
     if (vellen.empty() && voorbeeld) vellen.emplace_back();
     Json antwoord = Json::object();

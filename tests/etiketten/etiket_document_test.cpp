@@ -77,7 +77,7 @@ TEST(EtiketDocument, Plaatsen) {
         {"start 0 acts as 1", 3, 0, {}, {{1, 2, 3}}},
         {"start 99 is the last cell", 2, 99, {}, {{24}, {1}}},
         {"skipping 0, 25 and the start itself", 2, 23, {0, 25, 23}, {{24}, {1}}},
-        {"a full first sheet skipped: no empty page", 1, 24, {24}, {{1}}},
+        {"every cell from the start skipped: the first sheet stays empty", 1, 24, {24}, {{}, {1}}},
         {"later sheets ignore the skipped cells", 26, 1, {2}, {plus({1}, reeks(3, 24)), {1, 2, 3}}},
         {"no labels", 0, 5, {}, {}},
     };

@@ -272,5 +272,13 @@ TEST(EtiketInhoud, AntwoordEnFouten) {
     // "start" 0 is 1, 99 the last cell; "overslaan" 0, 25 and "3" are ignored.
     EXPECT_EQ(f.html({{"bron", "tekst"}, {"tekst", "x"}, {"start", 0}})["laatste"], 1);
     EXPECT_EQ(f.html({{"bron", "tekst"}, {"tekst", "x"}, {"start", 99}})["laatste"], 24);
+    // Every free cell skipped: an empty first page, then the label on the next sheet.
+    a = f.html({{"bron", "tekst"}, {"tekst", "x"}, {"start", 24}, {"overslaan", {24}}});
+    EXPECT_EQ(a["vellen"], 1);
+    EXPECT_EQ(a["laatste"], 1);
+    {
+        const std::string h3 = a["html"];
+        EXPECT_NE(h3.find("<section class=\"vel\"><div class=\"schuif\"></div></section><section"), std::string::npos);
+    }
     EXPECT_EQ(f.html({{"bron", "tekst"}, {"tekst", "x"}, {"aantal", 3}, {"overslaan", {0, 25, "3", 2}}})["laatste"], 4);
 }
