@@ -24,6 +24,8 @@
 #include "document/direct_document.h"
 #include "document/direct_documentmail.h"
 #include "document/direct_peppol.h"
+#include "etiketten/etiketarms.h"
+#include "etiketten/etiketuitvoer.h"
 #include "document/uitvoer_historie.h"
 #include "document/document_gegevens.h"
 #include "document/document_html.h"
@@ -37,6 +39,7 @@
 #include "mail/arms_mail.h"
 #include "mail/versturen.h"
 #include "verkoop/factuur_nieuw.h"
+#include "opwaardering/etiketten_v31.h"
 #include "opwaardering/stap_haken.h"
 #include "peppol/overzicht.h"
 #include "peppol/peppol_lijsten.h"
@@ -85,6 +88,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_peppyrus(r);
     registreer_peppol_overzicht(r);
     registreer_rapportages(r);
+    registreer_etiketten(r, etiket_tabellen_zeker);
 }
 
 Diensten diensten_bouwen() {
@@ -139,6 +143,9 @@ void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& a
     auto buiten = std::make_shared<BuitendienstHaken>();
     buitendiensten_aanreiken(*buiten, diensten);
     registreer_direct_buitendiensten(r, std::move(buiten));
+    registreer_direct_etiketten(r);
+    buitendiensten_aanreiken(buitendienst_haken(), diensten);
+    registreer_direct_buitendiensten(r);
 }
 
 void buitendiensten_aanreiken(BuitendienstHaken& h, const Diensten& diensten) {

@@ -29,4 +29,8 @@ std::optional<int> etiketvel_volgorde(std::optional<std::string_view> code) {
     return std::nullopt;
 }
 
+std::string_view etiket_standaard_code(std::string_view soort) {
+    return soort == "product" ? "a4-3x7-63x38" : "a4-3x8-70x37";
+}
+
 }  // namespace vz

@@ -21,4 +21,8 @@ extern const VastEtiketvel VASTE_ETIKETVELLEN[16];
 // The display position (0..15) of a built-in format by its code.
 std::optional<int> etiketvel_volgorde(std::optional<std::string_view> code);
 
+// The code of the built-in format a kind of label uses when it has none of its own:
+// "a4-3x7-63x38" for exactly "product", "a4-3x8-70x37" for every other kind.
+std::string_view etiket_standaard_code(std::string_view soort);
+
 }  // namespace vz
