@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "kern/taal.h"
+#include "kern/utf8.h"
 
 namespace vz {
 
@@ -253,11 +254,72 @@ std::string herstelcode_normaliseren(std::string_view code) {
     return uit;
 }
 
+namespace {
+
+// One JSON string: quotes, backslashes and control characters escaped, bytes that are not
+// UTF-8 replaced by U+FFFD (JSON text is UTF-8), everything else as it is.
+void json_tekst(std::string& uit, std::string_view s) {
+    static constexpr char HEX[] = "0123456789abcdef";
+    uit += '"';
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x80) {
+            utf8_toevoegen(uit, utf8_volgende(s, i));
+            continue;
+        }
+        ++i;
+        switch (c) {
+            case '"': uit += "\\\""; break;
+            case '\\': uit += "\\\\"; break;
+            case '\n': uit += "\\n"; break;
+            case '\r': uit += "\\r"; break;
+            case '\t': uit += "\\t"; break;
+            case '\b': uit += "\\b"; break;
+            case '\f': uit += "\\f"; break;
+            default:
+                if (c < 0x20) {
+                    uit += "\\u00";
+                    uit += HEX[c >> 4];
+                    uit += HEX[c & 15];
+                } else {
+                    uit += static_cast<char>(c);
+                }
+        }
+    }
+    uit += '"';
+}
+
+// The plaintext of a note's content: the compact object {"s":…,"t":…,"x":…}.
+std::string inhoud_json(std::string_view soort, std::string_view titel, std::string_view tekst) {
+    std::string t;
+    t.reserve(soort.size() + titel.size() + tekst.size() + 24);
+    t += "{\"s\":";
+    json_tekst(t, soort);
+    t += ",\"t\":";
+    json_tekst(t, titel);
+    t += ",\"x\":";
+    json_tekst(t, tekst);
+    t += '}';
+    return t;
+}
+
+}  // namespace
+
 Uitkomst<Bytes> aantekening_versleutelen(const KluisSleutel& sleutel, std::string_view soort, std::string_view titel,
                                          std::string_view tekst) {
-    const Json inhoud{{"s", soort}, {"t", titel}, {"x", tekst}};
-    const std::string t = inhoud.dump(-1, ' ', false, Json::error_handler_t::replace);
-    return versleutelen(sleutel.bytes(), label_bytes(LABEL_NOTITIE), bytes_van(t));
+    return versleutelen(sleutel.bytes(), label_bytes(LABEL_NOTITIE), bytes_van(inhoud_json(soort, titel, tekst)));
+}
+
+Uitkomst<Bytes> aantekening_versleutelen(const KluisSleutel& sleutel, std::span<const std::uint8_t> nonce,
+                                         std::string_view soort, std::string_view titel, std::string_view tekst) {
+    auto dicht = chacha20poly1305_versleutelen(sleutel.bytes(), nonce, bytes_van(inhoud_json(soort, titel, tekst)),
+                                               label_bytes(LABEL_NOTITIE));
+    if (!dicht) return fout("versleutelen");
+    Bytes uit;
+    uit.reserve(nonce.size() + dicht->size());
+    uit.insert(uit.end(), nonce.begin(), nonce.end());
+    uit.insert(uit.end(), dicht->begin(), dicht->end());
+    return uit;
 }
 
 std::optional<NotitieInhoud> aantekening_ontsleutelen(const KluisSleutel& sleutel, std::span<const std::uint8_t> blob) {

@@ -144,6 +144,10 @@ struct NotitieInhoud {
 // The sealed content: {"s", "t", "x"} as compact JSON, sealed under the note label.
 Uitkomst<Bytes> aantekening_versleutelen(const KluisSleutel& sleutel, std::string_view soort, std::string_view titel,
                                          std::string_view tekst);
+// The same under a nonce of 12 bytes that the caller drew from the secure random source (a
+// rewrite of many rows draws all its nonces at once).
+Uitkomst<Bytes> aantekening_versleutelen(const KluisSleutel& sleutel, std::span<const std::uint8_t> nonce,
+                                         std::string_view soort, std::string_view titel, std::string_view tekst);
 // The content of a sealed blob, or none (short, wrong key, damaged, not JSON); a member that
 // is missing or not a text is empty.
 std::optional<NotitieInhoud> aantekening_ontsleutelen(const KluisSleutel& sleutel, std::span<const std::uint8_t> blob);

@@ -124,12 +124,38 @@ Uitkomst<EersteCode> eerste_code_maken(const std::string& nieuw) {
     return e;
 }
 
-Uitkomst<std::optional<Json>> eerste_code_vastleggen(Db& db, Opdracht& op, const EersteCode& e) {
-    auto na = kluis_beveiliging_lezen(db);
-    if (!na) return fout(na.error());
-    if (!kluis_toegang(*na, op.aanroeper)) return fout(kluis_geen_toegang_tekst());
-    // Somebody set a code meanwhile: this request now changes that code instead.
-    if (na->verzegeld()) return std::optional<Json>{};
+// Runs one attempt after another until one gives the answer; an attempt gives none when the
+// vault row changed while it derived without the lock, and the next starts from the new row.
+template <class F>
+Uitkomst<Json> tot_het_past(F&& poging) {
+    for (int i = 0; i < POGINGEN; ++i) {
+        Uitkomst<std::optional<Json>> r = poging();
+        if (!r) return fout(r.error());
+        if (*r) return std::move(**r);
+    }
+    return fout(kluis_vergrendeld_tekst());
+}
+
+// The locked end of an attempt: the row read again; none when its keys are no longer those
+// read before (start over); else werk(db) under the same lock.
+template <class F>
+Uitkomst<std::optional<Json>> afronden(Opdracht& op, const Beveiliging& voor, F&& werk) {
+    return op.vergrendeld([&](Db& db) -> Uitkomst<std::optional<Json>> {
+        auto na = opnieuw_lezen(db, op, voor);
+        if (!na) return fout(na.error());
+        if (!*na) return std::optional<Json>{};
+        Uitkomst<Json> r = werk(db);
+        if (!r) return fout(r.error());
+        return std::optional<Json>(std::move(*r));
+    });
+}
+
+// The audit row of a vault action (no note, no customer).
+Uitkomst<void> kluis_loggen(Db& db, const Opdracht& op, std::string_view actie, std::string_view info = "") {
+    return aantekeninglogboek_schrijven(db, op.aanroeper.naam, actie, std::nullopt, std::nullopt, info);
+}
+
+Uitkomst<Json> eerste_code_vastleggen(Db& db, Opdracht& op, const EersteCode& e) {
     auto omgezet = veilig_herschrijven(db, [&](Db& d) -> Uitkomst<std::int64_t> {
         auto n = aantekeningen_versleutelen(d, nullptr, &e.kluissleutel);
         if (!n) return n;
@@ -140,19 +166,17 @@ Uitkomst<std::optional<Json>> eerste_code_vastleggen(Db& db, Opdracht& op, const
                 Blob{e.herstel});
             !r)
             return fout(r.error());
-        if (auto r = aantekeninglogboek_schrijven(d, op.aanroeper.naam, "versleuteld", std::nullopt, std::nullopt, "");
-            !r)
-            return fout(r.error());
+        if (auto r = kluis_loggen(d, op, "versleuteld"); !r) return fout(r.error());
         return n;
     });
     if (!omgezet) return fout(omgezet.error());
     kluis_alles_sluiten(op.staat.pad);
     kluis_sleutel_bewaren(op.staat.pad, op.aanroeper, e.kluissleutel, nu(op));
     auto status = kluis_status_lezen(db, op);
-    if (!status) return fout(status.error());
+    if (!status) return status;
     (*status)["herstelcode"] = e.herstelcode;
     (*status)["omgezet"] = *omgezet;
-    return std::optional<Json>(std::move(*status));
+    return status;
 }
 
 }  // namespace
@@ -182,29 +206,21 @@ Uitkomst<Json> kluis_status_lezen(Db& db, const Opdracht& op) {
 Uitkomst<Json> kluis_ontgrendelen(Opdracht& op) {
     const auto code = code_gegeven(op.args);
     const auto herstel = code ? std::nullopt : herstel_gegeven(op.args);
-    for (int poging = 0; poging < POGINGEN; ++poging) {
+    return tot_het_past([&]() -> Uitkomst<std::optional<Json>> {
         auto voor = rij_lezen(op);
         if (!voor) return fout(voor.error());
-        if (!voor->verzegeld()) return op.vergrendeld([&](Db& db) { return kluis_status_lezen(db, op); });
+        if (!voor->verzegeld()) return afronden(op, *voor, [&](Db& db) { return kluis_status_lezen(db, op); });
         if (!code && !herstel) return fout(std::string(tekst(VUL_CODE)));
         auto sleutel = kluis_foute_code_rem(*voor, op.staat.pad, code, herstel, op.diensten.klok);
         if (!sleutel) return fout(sleutel.error());
-        auto klaar = op.vergrendeld([&](Db& db) -> Uitkomst<std::optional<Json>> {
-            auto na = opnieuw_lezen(db, op, *voor);
-            if (!na) return fout(na.error());
-            if (!*na) return std::optional<Json>{};
+        return afronden(op, *voor, [&](Db& db) -> Uitkomst<Json> {
+            // The session is open before the audit row: a failing row does not undo the unlock.
             kluis_sleutel_bewaren(op.staat.pad, op.aanroeper, *sleutel, nu(op));
             if (!code)
-                if (auto r = aantekeninglogboek_schrijven(db, op.aanroeper.naam, "herstelcode_gebruikt", std::nullopt,
-                                                          std::nullopt, "");
-                    !r)
-                    return fout(r.error());
-            return std::optional<Json>(kluis_status(**na, op.staat.pad, op.aanroeper, nu(op)));
+                if (auto r = kluis_loggen(db, op, "herstelcode_gebruikt"); !r) return fout(r.error());
+            return kluis_status_lezen(db, op);
         });
-        if (!klaar) return fout(klaar.error());
-        if (*klaar) return std::move(**klaar);
-    }
-    return fout(kluis_vergrendeld_tekst());
+    });
 }
 
 Uitkomst<Json> kluis_vergrendelen(Opdracht& op) {
@@ -217,16 +233,14 @@ Uitkomst<Json> kluis_code(Opdracht& op) {
     if (auto r = code_keuren(nieuw); !r) return fout(r.error());
     const auto code = code_gegeven(op.args);
     const auto herstel = code ? std::nullopt : herstel_gegeven(op.args);
-    for (int poging = 0; poging < POGINGEN; ++poging) {
+    return tot_het_past([&]() -> Uitkomst<std::optional<Json>> {
         auto voor = rij_lezen(op);
         if (!voor) return fout(voor.error());
         if (!voor->verzegeld()) {
+            // Somebody may set a code meanwhile: the next attempt then changes that code.
             auto e = eerste_code_maken(nieuw);
             if (!e) return fout(e.error());
-            auto klaar = op.vergrendeld([&](Db& db) { return eerste_code_vastleggen(db, op, *e); });
-            if (!klaar) return fout(klaar.error());
-            if (*klaar) return std::move(**klaar);
-            continue;
+            return afronden(op, *voor, [&](Db& db) { return eerste_code_vastleggen(db, op, *e); });
         }
         if (!code && !herstel) return fout(std::string(tekst(VUL_HUIDIGE)));
         auto sleutel = kluis_foute_code_rem(*voor, op.staat.pad, code, herstel, op.diensten.klok);
@@ -237,32 +251,21 @@ Uitkomst<Json> kluis_code(Opdracht& op) {
         // count, and a row with two counts would lose it.
         auto ingepakt = kluis_inpakken(kluis_afleiden(nieuw, *zout, voor->Iteraties), LABEL_SLEUTEL, *sleutel);
         if (!ingepakt) return fout(ingepakt.error());
-        auto klaar = op.vergrendeld([&](Db& db) -> Uitkomst<std::optional<Json>> {
-            auto na = opnieuw_lezen(db, op, *voor);
-            if (!na) return fout(na.error());
-            if (!*na) return std::optional<Json>{};
+        return afronden(op, *voor, [&](Db& db) -> Uitkomst<Json> {
             if (auto r = db.uitvoeren("UPDATE aantekeningbeveiliging SET Zout = ?1, Sleutel = ?2 WHERE ID = 1",
                                       Blob{*zout}, Blob{*ingepakt});
                 !r)
                 return fout(r.error());
-            if (auto r = aantekeninglogboek_schrijven(db, op.aanroeper.naam, "code", std::nullopt, std::nullopt,
-                                                      code ? "" : "herstelcode");
-                !r)
-                return fout(r.error());
+            if (auto r = kluis_loggen(db, op, "code", code ? "" : "herstelcode"); !r) return fout(r.error());
             kluis_sleutel_bewaren(op.staat.pad, op.aanroeper, *sleutel, nu(op));
-            auto status = kluis_status_lezen(db, op);
-            if (!status) return fout(status.error());
-            return std::optional<Json>(std::move(*status));
+            return kluis_status_lezen(db, op);
         });
-        if (!klaar) return fout(klaar.error());
-        if (*klaar) return std::move(**klaar);
-    }
-    return fout(kluis_vergrendeld_tekst());
+    });
 }
 
 Uitkomst<Json> kluis_herstelcode(Opdracht& op) {
     const std::string code = tekst_arg(op.args, "code").value_or("");
-    for (int poging = 0; poging < POGINGEN; ++poging) {
+    return tot_het_past([&]() -> Uitkomst<std::optional<Json>> {
         auto voor = rij_lezen(op);
         if (!voor) return fout(voor.error());
         if (!voor->verzegeld()) return fout(std::string(tekst(NIET_VERSLEUTELD)));
@@ -275,41 +278,28 @@ Uitkomst<Json> kluis_herstelcode(Opdracht& op) {
         auto ingepakt = kluis_inpakken(kluis_afleiden(herstelcode_normaliseren(*herstelcode), *zout, voor->Iteraties),
                                        LABEL_HERSTEL, *sleutel);
         if (!ingepakt) return fout(ingepakt.error());
-        auto klaar = op.vergrendeld([&](Db& db) -> Uitkomst<std::optional<Json>> {
-            auto na = opnieuw_lezen(db, op, *voor);
-            if (!na) return fout(na.error());
-            if (!*na) return std::optional<Json>{};
+        return afronden(op, *voor, [&](Db& db) -> Uitkomst<Json> {
             if (auto r = db.uitvoeren("UPDATE aantekeningbeveiliging SET HerstelZout = ?1, Herstel = ?2 WHERE ID = 1",
                                       Blob{*zout}, Blob{*ingepakt});
                 !r)
                 return fout(r.error());
-            if (auto r = aantekeninglogboek_schrijven(db, op.aanroeper.naam, "herstelcode", std::nullopt, std::nullopt,
-                                                      "");
-                !r)
-                return fout(r.error());
+            if (auto r = kluis_loggen(db, op, "herstelcode"); !r) return fout(r.error());
             auto status = kluis_status_lezen(db, op);
-            if (!status) return fout(status.error());
-            (*status)["herstelcode"] = *herstelcode;
-            return std::optional<Json>(std::move(*status));
+            if (status) (*status)["herstelcode"] = *herstelcode;
+            return status;
         });
-        if (!klaar) return fout(klaar.error());
-        if (*klaar) return std::move(**klaar);
-    }
-    return fout(kluis_vergrendeld_tekst());
+    });
 }
 
 Uitkomst<Json> kluis_code_uit(Opdracht& op) {
     const std::string code = tekst_arg(op.args, "code").value_or("");
-    for (int poging = 0; poging < POGINGEN; ++poging) {
+    return tot_het_past([&]() -> Uitkomst<std::optional<Json>> {
         auto voor = rij_lezen(op);
         if (!voor) return fout(voor.error());
-        if (!voor->verzegeld()) return op.vergrendeld([&](Db& db) { return kluis_status_lezen(db, op); });
+        if (!voor->verzegeld()) return afronden(op, *voor, [&](Db& db) { return kluis_status_lezen(db, op); });
         auto sleutel = kluis_foute_code_rem(*voor, op.staat.pad, code, std::nullopt, op.diensten.klok);
         if (!sleutel) return fout(sleutel.error());
-        auto klaar = op.vergrendeld([&](Db& db) -> Uitkomst<std::optional<Json>> {
-            auto na = opnieuw_lezen(db, op, *voor);
-            if (!na) return fout(na.error());
-            if (!*na) return std::optional<Json>{};
+        return afronden(op, *voor, [&](Db& db) -> Uitkomst<Json> {
             auto r = veilig_herschrijven(db, [&](Db& d) -> Uitkomst<void> {
                 if (auto n = aantekeningen_versleutelen(d, &*sleutel, nullptr); !n) return fout(n.error());
                 if (auto u = d.exec(
@@ -317,19 +307,13 @@ Uitkomst<Json> kluis_code_uit(Opdracht& op) {
                         "Herstel = NULL, Sinds = NULL WHERE ID = 1");
                     !u)
                     return u;
-                return aantekeninglogboek_schrijven(d, op.aanroeper.naam, "ontsleuteld", std::nullopt, std::nullopt,
-                                                    "");
+                return kluis_loggen(d, op, "ontsleuteld");
             });
             if (!r) return fout(r.error());
             kluis_alles_sluiten(op.staat.pad);
-            auto status = kluis_status_lezen(db, op);
-            if (!status) return fout(status.error());
-            return std::optional<Json>(std::move(*status));
+            return kluis_status_lezen(db, op);
         });
-        if (!klaar) return fout(klaar.error());
-        if (*klaar) return std::move(**klaar);
-    }
-    return fout(kluis_vergrendeld_tekst());
+    });
 }
 
 Uitkomst<Json> kluis_instellingen(Db& db, const Opdracht& op) {
@@ -340,10 +324,7 @@ Uitkomst<Json> kluis_instellingen(Db& db, const Opdracht& op) {
         if (*minuten != b->Vergrendelen) {
             if (auto r = db.uitvoeren("UPDATE aantekeningbeveiliging SET Vergrendelen = ?1 WHERE ID = 1", *minuten); !r)
                 return fout(r.error());
-            if (auto r = aantekeninglogboek_schrijven(db, op.aanroeper.naam, "vergrendelen", std::nullopt,
-                                                      std::nullopt, std::to_string(*minuten));
-                !r)
-                return fout(r.error());
+            if (auto r = kluis_loggen(db, op, "vergrendelen", std::to_string(*minuten)); !r) return fout(r.error());
         }
     }
     if (op.args.is_object() && op.args.contains("toegang")) {
@@ -375,10 +356,7 @@ Uitkomst<Json> kluis_instellingen(Db& db, const Opdracht& op) {
         if (oud != nieuw) {
             if (auto r = db.uitvoeren("UPDATE aantekeningbeveiliging SET Toegang = ?1 WHERE ID = 1", nieuw); !r)
                 return fout(r.error());
-            if (auto r = aantekeninglogboek_schrijven(db, op.aanroeper.naam, "toegang", std::nullopt, std::nullopt,
-                                                      info);
-                !r)
-                return fout(r.error());
+            if (auto r = kluis_loggen(db, op, "toegang", info); !r) return fout(r.error());
         }
     }
     return kluis_status_lezen(db, op);
@@ -444,12 +422,21 @@ Uitkomst<std::int64_t> aantekeningen_versleutelen(Db& db, const KluisSleutel* ou
                 rijen.push_back(std::move(rij));
             }
         }
+        // Every nonce of the table in one draw: one call to the random source instead of one per row.
+        Bytes nonces;
+        if (nieuw) {
+            auto n = willekeurige_bytes(rijen.size() * CHACHA_NONCE);
+            if (!n) return fout("geen willekeur beschikbaar");
+            nonces = std::move(*n);
+        }
         auto schrijven = db.prepare(nieuw ? t.dicht : t.open);
         if (!schrijven) return fout(schrijven.error());
-        for (const Rij& rij : rijen) {
+        for (std::size_t i = 0; i < rijen.size(); ++i) {
+            const Rij& rij = rijen[i];
             schrijven->opnieuw();
             if (nieuw) {
-                auto blob = aantekening_versleutelen(*nieuw, rij.inhoud.soort, rij.inhoud.titel, rij.inhoud.tekst);
+                auto blob = aantekening_versleutelen(*nieuw, std::span(nonces).subspan(i * CHACHA_NONCE, CHACHA_NONCE),
+                                                     rij.inhoud.soort, rij.inhoud.titel, rij.inhoud.tekst);
                 if (!blob) return fout(blob.error());
                 schrijven->bind(1, rij.id).bind(2, Blob{*blob});
                 if (auto r = schrijven->uitvoeren(); !r) return fout(r.error());

@@ -121,19 +121,20 @@ TEST(KluisCode, AFailureHalfWayLeavesEveryRowAsItWas) {
     kluis_sleutel_bewaren(o.pad(), TWEEDE, KluisSleutel{}, o.klok.nu());
     o.sql("PRAGMA secure_delete = 0");
     const std::string voor = o.inhoud();
-    // The vault key, the recovery code, two salts and the two wraps draw 6 times; the third
-    // note's nonce finds the random source gone.
+    // The vault key, the recovery code, two salts and the two wraps draw 6 times, the notes'
+    // nonces once more; the versions' nonces find the random source gone, after the notes
+    // were rewritten.
     std::atomic<int> trekkingen{0};
     {
         WillekeurVervangen na_acht([&](std::span<std::uint8_t> b) {
-            if (++trekkingen > 8) return false;
+            if (++trekkingen > 7) return false;
             for (auto& x : b) x = static_cast<std::uint8_t>(trekkingen * 7 + 1);
             return true;
         });
         auto r = o.vraag(HIER, "aantekeningen_code", {{"nieuw", CODE}});
         EXPECT_EQ(r, "geen willekeur beschikbaar");
     }
-    EXPECT_EQ(trekkingen.load(), 9);
+    EXPECT_EQ(trekkingen.load(), 8);
     EXPECT_EQ(o.inhoud(), voor);
     EXPECT_EQ(o.logrijen("versleuteld"), 0);
     EXPECT_EQ(o.waarde("SELECT * FROM pragma_secure_delete"), "0");

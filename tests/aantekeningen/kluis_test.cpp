@@ -97,6 +97,30 @@ TEST(Verzegeling, TwiceTheSameContentGivesTwoBlobsThatBothOpen) {
     EXPECT_EQ(a->size(), 12u + std::string(R"({"s":"Sessie","t":"Titel","x":"<p>tekst</p>"})").size() + 16u);
 }
 
+TEST(Verzegeling, EveryTextSurvivesTheRoundTrip) {
+    const auto k = nieuwe_sleutel();
+    const std::string lastig = std::string("\"quote\" \\ back\nline\ttab\x01\x1f ünï €𝄞 ") + "<p>&amp;</p>";
+    std::array<std::uint8_t, 12> nonce{};
+    nonce.fill(9);
+    for (bool eigen_nonce : {false, true}) {
+        auto blob = eigen_nonce ? aantekening_versleutelen(k, nonce, "Évaluatie", lastig, lastig + "x")
+                                : aantekening_versleutelen(k, "Évaluatie", lastig, lastig + "x");
+        ASSERT_TRUE(blob);
+        auto open = aantekening_ontsleutelen(k, *blob);
+        ASSERT_TRUE(open);
+        EXPECT_EQ(open->soort, "Évaluatie");
+        EXPECT_EQ(open->titel, lastig);
+        EXPECT_EQ(open->tekst, lastig + "x");
+        if (eigen_nonce) {
+            EXPECT_TRUE(std::equal(nonce.begin(), nonce.end(), blob->begin()));
+        }
+    }
+    // A byte that is no UTF-8 becomes U+FFFD: the plaintext stays valid JSON.
+    auto blob = aantekening_versleutelen(k, "", "a\xff" "b", "");
+    ASSERT_TRUE(blob);
+    EXPECT_EQ(aantekening_ontsleutelen(k, *blob)->titel, "a\xEF\xBF\xBD" "b");
+}
+
 TEST(Verzegeling, ShortWrongAndForeignBlobsNeverOpen) {
     const auto k = nieuwe_sleutel();
     auto blob = aantekening_versleutelen(k, "", "", "");
