@@ -3,8 +3,10 @@
 #include <array>
 #include <string>
 
+#include "aantekeningen/aantekeningen.h"
 #include "aantekeningen/aantekeningkluis.h"
 #include "aantekeningen/kluis_opdrachten.h"
+#include "kern/argumenten.h"
 
 namespace vz {
 
@@ -19,6 +21,7 @@ constexpr std::array<std::string_view, 17> NAMEN{
     "aantekeningen_vergrendel", "aantekeningen_ontgrendel"};
 
 constexpr std::string_view BEVEILIGING = "aantekeningbeveiliging";
+constexpr std::string_view NOTITIE = "aantekening";
 
 std::string onbekend(std::string_view naam) { return "aantekeningen: onbekende opdracht " + std::string(naam); }
 
@@ -38,9 +41,69 @@ constexpr std::array<Codearm, 5> CODEARMS{{
     {"aantekeningen_herstelcode", kluis_herstelcode, true},
 }};
 
-// The notes themselves, reached in the open state with the vault key (none when the vault
-// has no code).
-Uitkomst<Json> notitie_opdracht(Db&, Opdracht& op, const KluisSleutel*) { return fout(onbekend(op.naam)); }
+// The notice "aantekening" for the customer of a reply, when it names one.
+void notitie_melden(Opdracht& op, const Json& antwoord, bool nieuw = false) {
+    if (antwoord.is_object() && antwoord.contains("klantId") && antwoord["klantId"].is_number_integer())
+        op.melden(std::string(NOTITIE), antwoord["klantId"].get<std::int64_t>(), nieuw);
+}
+
+// Permanent deletion: one notice per customer whose notes went, and {"klanten": [...]}.
+Uitkomst<Json> wissen(Db& db, Opdracht& op, const WisKeuze& keuze) {
+    auto klanten = aantekeningen_wissen(db, keuze);
+    if (!klanten) return fout(klanten.error());
+    for (std::int64_t k : *klanten) op.melden(std::string(NOTITIE), k, false);
+    return Json{{"klanten", *klanten}};
+}
+
+// The notes themselves, reached with access (and, but for the count, in the open state) with
+// the vault key (none when the vault has no code).
+Uitkomst<Json> notitie_opdracht(Db& db, Opdracht& op, const KluisSleutel* sleutel) {
+    const std::string_view naam = op.naam;
+    if (naam == "aantekeningen_telling") {
+        auto klant = arg_geheel_getal_optie(op.args, "klantId");
+        if (!klant) return fout(ontbreekt("klantId"));
+        return aantekeningen_telling(db, *klant);
+    }
+    if (naam == "aantekeningen") {
+        if (auto r = aantekeningen_opruimen(db); !r) return fout(r.error());
+        return aantekeningen_lijst(db, op.args, sleutel);
+    }
+    if (naam == "aantekening_opslaan") {
+        auto r = aantekening_opslaan(db, op.args, op.aanroeper.naam, sleutel);
+        if (r && (*r)["gewijzigdNu"] != Json(false)) notitie_melden(op, *r, (*r)["nieuw"] == Json(true));
+        return r;
+    }
+    if (naam == "aantekeningen_prullenbak_legen") {
+        const bool gegeven = op.args.is_object() && op.args.contains("klantId") && !op.args["klantId"].is_null();
+        const auto klant = arg_geheel_getal_optie(op.args, "klantId");
+        // A customer named in a form that does not read as a number must not empty every trash.
+        if (gegeven && !klant) return fout(ontbreekt("klantId"));
+        return wissen(db, op, WisKeuze{std::nullopt, klant, "definitief", op.aanroeper.naam});
+    }
+    const auto id = arg_geheel_getal_optie(op.args, "id");
+    const bool bekend = naam == "aantekening_versies" || naam == "aantekening_vastzetten" ||
+                        naam == "aantekening_definitief" || naam == "aantekening_verwijderen" ||
+                        naam == "aantekening_terugzetten";
+    if (!bekend) return fout(onbekend(naam));
+    if (!id) return fout(ontbreekt("id"));
+    if (naam == "aantekening_versies") return aantekening_versies(db, *id, sleutel);
+    if (naam == "aantekening_definitief")
+        return wissen(db, op, WisKeuze{*id, std::nullopt, "definitief", op.aanroeper.naam});
+    Uitkomst<Json> r = fout("");
+    if (naam == "aantekening_vastzetten") {
+        const bool aan = op.args.is_object() && op.args.value("aan", Json()) == Json(true);
+        r = aantekening_vastzetten(db, *id, aan, sleutel);
+    } else if (naam == "aantekening_verwijderen") {
+        std::optional<std::string> gewijzigd;
+        if (op.args.is_object() && op.args.contains("gewijzigd") && op.args["gewijzigd"].is_string())
+            gewijzigd = op.args["gewijzigd"].get<std::string>();
+        r = aantekening_verwijderen(db, *id, gewijzigd, op.aanroeper.naam, sleutel);
+    } else {
+        r = aantekening_terugzetten(db, *id, op.aanroeper.naam, sleutel);
+    }
+    if (r) notitie_melden(op, *r);
+    return r;
+}
 
 }  // namespace
 

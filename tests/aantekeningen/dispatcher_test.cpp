@@ -81,10 +81,10 @@ TEST(NotitieDispatcher, LockedVault) {
     EXPECT_EQ(s["versleuteld"], true);
     EXPECT_EQ(s["open"], false);
     EXPECT_EQ(s["sinds"], "2026-01-01 00:00:00");
-    // Open, the vault's own opdrachten run; the notes themselves come with their module.
+    // Open, the vault's own opdrachten and the notes run.
     ASSERT_EQ(o.vraag(HIER, "aantekeningen_ontgrendel", {{"code", CODE}})["open"], true);
     EXPECT_TRUE(o.vraag(HIER, "aantekeningen_logboek").is_array());
-    EXPECT_EQ(o.vraag(HIER, "aantekening_versies", {{"id", 1}}), "aantekeningen: onbekende opdracht aantekening_versies");
+    EXPECT_EQ(o.vraag(HIER, "aantekening_versies", {{"id", 1}}), Json::array());
 }
 
 TEST(NotitieDispatcher, TheVaultNoticeGoesOutOnlyAfterAChange) {
