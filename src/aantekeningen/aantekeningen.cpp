@@ -147,28 +147,34 @@ Uitkomst<Json> aantekening_json(const Stmt& s, const KluisSleutel* sleutel) {
     if (!inhoud) return fout(inhoud.error());
     Json bijlagen = s.is_null(13) ? Json() : Json::parse(s.tekst_zicht(13), nullptr, false);
     if (!bijlagen.is_array()) bijlagen = Json::array();
-    return Json{{"id", s.geheel(0)},
-                {"klantId", s.geheel(1)},
-                {"klant", s.is_null(2) ? std::string() : s.tekst(2)},
-                {"moment", s.tekst(3)},
-                {"soort", inhoud->soort},
-                {"titel", inhoud->titel},
-                {"kaal", rijk_naar_tekst(inhoud->tekst)},
-                {"tekst", inhoud->tekst},
-                {"vastgezet", s.geheel(7) == 1},
-                {"uitVeldorix", s.geheel(8) == 1},
-                {"aangemaakt", s.tekst(9)},
-                {"aangemaaktDoor", s.tekst(10)},
-                {"gewijzigd", s.tekst(11)},
-                {"gewijzigdDoor", s.tekst(12)},
-                {"bijlagen", std::move(bijlagen)},
-                {"verwijderd", s.is_null(15) ? Json(nullptr) : Json(s.tekst(15))},
-                {"verwijderdDoor", s.tekst(16)}};
+    // Member by member into the object: the initializer-list form copies every value twice,
+    // and the listing and every save build this record.
+    Json j(Json::value_t::object);
+    auto& o = j.get_ref<Json::object_t&>();
+    o.emplace("id", s.geheel(0));
+    o.emplace("klantId", s.geheel(1));
+    o.emplace("klant", s.is_null(2) ? std::string() : s.tekst(2));
+    o.emplace("moment", s.tekst(3));
+    o.emplace("kaal", rijk_naar_tekst(inhoud->tekst));
+    o.emplace("soort", std::move(inhoud->soort));
+    o.emplace("titel", std::move(inhoud->titel));
+    o.emplace("tekst", std::move(inhoud->tekst));
+    o.emplace("vastgezet", s.geheel(7) == 1);
+    o.emplace("uitVeldorix", s.geheel(8) == 1);
+    o.emplace("aangemaakt", s.tekst(9));
+    o.emplace("aangemaaktDoor", s.tekst(10));
+    o.emplace("gewijzigd", s.tekst(11));
+    o.emplace("gewijzigdDoor", s.tekst(12));
+    o.emplace("bijlagen", std::move(bijlagen));
+    o.emplace("verwijderd", s.is_null(15) ? Json(nullptr) : Json(s.tekst(15)));
+    o.emplace("verwijderdDoor", s.tekst(16));
+    return j;
 }
 
 Uitkomst<std::optional<Json>> aantekening_lezen(Db& db, std::int64_t id, const KluisSleutel* sleutel) {
-    auto s = db.prepare("SELECT " + std::string(NOTITIE_KOLOMMEN) +
-                        " FROM aantekeningen a LEFT JOIN klanten k ON k.KlantID = a.KlantID WHERE a.ID = ?1");
+    static const std::string sql = "SELECT " + std::string(NOTITIE_KOLOMMEN) +
+                                   " FROM aantekeningen a LEFT JOIN klanten k ON k.KlantID = a.KlantID WHERE a.ID = ?1";
+    auto s = db.prepare(sql);
     if (!s) return fout(s.error());
     s->bind(1, id);
     auto r = s->stap();
@@ -337,8 +343,18 @@ Uitkomst<Json> aantekening_opslaan(Db& db, const Json& args, std::string_view wi
     const std::string soort(witruimte_bijknippen(tekens_afkappen(getrimd(args, "soort"), SOORT_MAX)));
     const std::string titel(witruimte_bijknippen(tekens_afkappen(getrimd(args, "titel"), TITEL_MAX)));
     std::string memo = rijk_schoon(tekst_arg(args, "tekst").value_or(""));
-    if (witruimte_bijknippen(rijk_naar_tekst(memo)).empty()) memo.clear();
-    if (titel.empty() && memo.empty()) return fout(std::string(tekst(LEEG)));
+    // A memo whose plain text is blank is no text. With a title that only decides what is
+    // stored, so it waits until the stored note is known: a memo equal to the stored one
+    // (which never is blank but empty) needs no second look.
+    bool memo_gekeurd = false;
+    auto memo_keuren = [&] {
+        if (!memo_gekeurd && witruimte_bijknippen(rijk_naar_tekst(memo)).empty()) memo.clear();
+        memo_gekeurd = true;
+    };
+    if (titel.empty()) {
+        memo_keuren();
+        if (memo.empty()) return fout(std::string(tekst(LEEG)));
+    }
     const bool vastgezet = args.is_object() && args.value("vastgezet", Json()) == Json(true);
     std::optional<std::vector<std::string>> bijlagen;
     if (args.is_object() && args.contains("bijlagen") && args["bijlagen"].is_array()) {
@@ -355,16 +371,59 @@ Uitkomst<Json> aantekening_opslaan(Db& db, const Json& args, std::string_view wi
     }
     const std::optional<std::string> verwacht = tekst_arg(args, "gewijzigd");
 
-    Transactie tx(db);
-    if (tx.beginfout()) return fout(*tx.beginfout());
-    {
+    // The checks read before the transaction: the dispatcher holds the connection for the
+    // whole opdracht, so nothing changes in between, and an autosave that changes nothing
+    // (the common case) then costs no transaction at all.
+    std::optional<Json> oud;
+    bool inhoud_anders = true;
+    auto klant_bestaat = [&]() -> Uitkomst<void> {
         auto s = db.prepare("SELECT EXISTS (SELECT 1 FROM klanten WHERE KlantID = ?1)");
         if (!s) return fout(s.error());
         s->bind(1, *klant);
         auto r = s->stap();
         if (!r) return fout(r.error());
         if (!*r || s->geheel(0) == 0) return fout(klant_weg(*klant));
+        return gelukt();
+    };
+    if (id <= 0)
+        if (auto r = klant_bestaat(); !r) return fout(r.error());
+    if (id > 0) {
+        auto gelezen = aantekening_lezen(db, id, sleutel);
+        if (!gelezen) return fout(gelezen.error());
+        if (!*gelezen) return fout(std::string(tekst(WEG_ELDERS)));
+        oud = std::move(*gelezen);
+        const Json& o = *oud;
+        // The note's own customer is known to exist when the read found its row (its name is
+        // never NULL then); another customer is looked up.
+        if (o["klantId"] != *klant || o["klant"] == "")
+            if (auto r = klant_bestaat(); !r) return fout(r.error());
+        if (!o["verwijderd"].is_null()) {
+            const std::string door = o.value("verwijderdDoor", "");
+            return fout(tekst_format(IN_PRULLENBAK, {{"a", door.empty() ? "?" : door}}));
+        }
+        if (verwacht && *verwacht != o["gewijzigd"]) return fout(conflict(o));
+        if (o["tekst"] != memo) memo_keuren();
+        inhoud_anders = o["moment"] != moment || o["soort"] != soort || o["titel"] != titel || o["tekst"] != memo;
+        bool bijlagen_anders = false;
+        if (bijlagen) {
+            std::vector<std::string> gevraagd = *bijlagen, opgeslagen;
+            for (const auto& b : o["bijlagen"])
+                if (b.is_string()) opgeslagen.push_back(b.get<std::string>());
+            std::ranges::sort(gevraagd);
+            std::ranges::sort(opgeslagen);
+            bijlagen_anders = gevraagd != opgeslagen;
+        }
+        if (!inhoud_anders && !bijlagen_anders && o["klantId"] == *klant && o["vastgezet"] == vastgezet) {
+            Json antwoord = std::move(*oud);
+            antwoord["nieuw"] = false;
+            antwoord["gewijzigdNu"] = false;
+            return antwoord;
+        }
     }
+
+    memo_keuren();
+    Transactie tx(db);
+    if (tx.beginfout()) return fout(*tx.beginfout());
     auto nu = nu_lezen(db);
     if (!nu) return fout(nu.error());
     std::optional<Bytes> geheim;
@@ -383,35 +442,8 @@ Uitkomst<Json> aantekening_opslaan(Db& db, const Json& args, std::string_view wi
     };
 
     std::int64_t nummer = id;
-    if (id > 0) {
-        auto oud = aantekening_lezen(db, id, sleutel);
-        if (!oud) return fout(oud.error());
-        if (!*oud) return fout(std::string(tekst(WEG_ELDERS)));
-        const Json& o = **oud;
-        if (!o["verwijderd"].is_null()) {
-            const std::string door = o.value("verwijderdDoor", "");
-            return fout(tekst_format(IN_PRULLENBAK, {{"a", door.empty() ? "?" : door}}));
-        }
-        if (verwacht && *verwacht != o["gewijzigd"]) return fout(conflict(o));
-        const bool inhoud_anders = o["moment"] != moment || o["soort"] != soort || o["titel"] != titel ||
-                                   o["tekst"] != memo;
-        bool bijlagen_anders = false;
-        if (bijlagen) {
-            std::vector<std::string> nu_namen, opgeslagen;
-            for (const auto& b : o["bijlagen"])
-                if (b.is_string()) opgeslagen.push_back(b.get<std::string>());
-            nu_namen = *bijlagen;
-            std::ranges::sort(nu_namen);
-            std::ranges::sort(opgeslagen);
-            bijlagen_anders = nu_namen != opgeslagen;
-        }
-        if (!inhoud_anders && !bijlagen_anders && o["klantId"] == *klant && o["vastgezet"] == vastgezet) {
-            tx.rollback();
-            Json antwoord = o;
-            antwoord["nieuw"] = false;
-            antwoord["gewijzigdNu"] = false;
-            return antwoord;
-        }
+    if (oud) {
+        const Json& o = *oud;
         const std::string oud_gewijzigd = o["gewijzigd"];
         if (inhoud_anders) {
             bool eigen_ronde = false;

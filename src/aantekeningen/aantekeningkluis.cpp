@@ -303,6 +303,82 @@ std::string inhoud_json(std::string_view soort, std::string_view titel, std::str
     return t;
 }
 
+// One JSON string at `i` (at its opening quote), unescaped into `uit`; false when it is not
+// one. `i` ends past the closing quote.
+bool json_tekst_lezen(std::string_view t, std::size_t& i, std::string& uit) {
+    if (i >= t.size() || t[i] != '"') return false;
+    ++i;
+    auto hex4 = [&](std::size_t p, char32_t& c) {
+        if (p + 4 > t.size()) return false;
+        c = 0;
+        for (std::size_t k = p; k < p + 4; ++k) {
+            const char h = t[k];
+            c <<= 4;
+            if (h >= '0' && h <= '9') c |= static_cast<char32_t>(h - '0');
+            else if (h >= 'a' && h <= 'f') c |= static_cast<char32_t>(h - 'a' + 10);
+            else if (h >= 'A' && h <= 'F') c |= static_cast<char32_t>(h - 'A' + 10);
+            else return false;
+        }
+        return true;
+    };
+    while (i < t.size()) {
+        const std::size_t begin = i;
+        while (i < t.size() && t[i] != '"' && t[i] != '\\' && static_cast<unsigned char>(t[i]) >= 0x20) ++i;
+        uit.append(t.substr(begin, i - begin));
+        if (i >= t.size() || static_cast<unsigned char>(t[i]) < 0x20) return false;
+        if (t[i] == '"') {
+            ++i;
+            return true;
+        }
+        if (++i >= t.size()) return false;
+        switch (t[i++]) {
+            case '"': uit += '"'; break;
+            case '\\': uit += '\\'; break;
+            case '/': uit += '/'; break;
+            case 'b': uit += '\b'; break;
+            case 'f': uit += '\f'; break;
+            case 'n': uit += '\n'; break;
+            case 'r': uit += '\r'; break;
+            case 't': uit += '\t'; break;
+            case 'u': {
+                char32_t c = 0;
+                if (!hex4(i, c)) return false;
+                i += 4;
+                if (c >= 0xD800 && c <= 0xDBFF) {
+                    char32_t laag = 0;
+                    if (i + 6 > t.size() || t[i] != '\\' || t[i + 1] != 'u' || !hex4(i + 2, laag) || laag < 0xDC00 ||
+                        laag > 0xDFFF)
+                        return false;
+                    i += 6;
+                    c = 0x10000 + ((c - 0xD800) << 10) + (laag - 0xDC00);
+                } else if (c >= 0xDC00 && c <= 0xDFFF) {
+                    return false;
+                }
+                utf8_toevoegen(uit, c);
+                break;
+            }
+            default: return false;
+        }
+    }
+    return false;
+}
+
+// The content as this program writes it, {"s":…,"t":…,"x":…} compact and in that order, read
+// without a general JSON reader (the listing opens every note); none for any other shape.
+std::optional<NotitieInhoud> inhoud_snel_lezen(std::string_view t) {
+    NotitieInhoud n;
+    std::size_t i = 0;
+    for (auto [sleutel, doel] : {std::pair{std::string_view("{\"s\":"), &n.soort},
+                                 std::pair{std::string_view(",\"t\":"), &n.titel},
+                                 std::pair{std::string_view(",\"x\":"), &n.tekst}}) {
+        if (t.substr(i, sleutel.size()) != sleutel) return std::nullopt;
+        i += sleutel.size();
+        if (!json_tekst_lezen(t, i, *doel)) return std::nullopt;
+    }
+    if (i + 1 != t.size() || t[i] != '}') return std::nullopt;
+    return n;
+}
+
 }  // namespace
 
 Uitkomst<Bytes> aantekening_versleutelen(const KluisSleutel& sleutel, std::string_view soort, std::string_view titel,
@@ -325,6 +401,8 @@ Uitkomst<Bytes> aantekening_versleutelen(const KluisSleutel& sleutel, std::span<
 std::optional<NotitieInhoud> aantekening_ontsleutelen(const KluisSleutel& sleutel, std::span<const std::uint8_t> blob) {
     auto open = ontsleutelen(sleutel.bytes(), label_bytes(LABEL_NOTITIE), blob);
     if (!open) return std::nullopt;
+    const std::string_view tekst(reinterpret_cast<const char*>(open->data()), open->size());
+    if (auto snel = inhoud_snel_lezen(tekst)) return snel;
     Json j = Json::parse(open->begin(), open->end(), nullptr, false);
     if (!j.is_object()) return std::nullopt;
     auto lid = [&](const char* k) {
