@@ -121,6 +121,27 @@ TEST(Verzegeling, EveryTextSurvivesTheRoundTrip) {
     EXPECT_EQ(aantekening_ontsleutelen(k, *blob)->titel, "a\xEF\xBF\xBD" "b");
 }
 
+TEST(Verzegeling, ContentInAnotherJsonLayoutStillOpens) {
+    // Another writer may order or space the members differently, or escape more: the general
+    // reader takes over from the quick one.
+    const auto k = nieuwe_sleutel();
+    const std::string t = R"( { "x" : "\u00e9\ud834\udd1e\/", "t" : "T", "s" : 5 } )";
+    auto blob = versleutelen(k.bytes(), bytes_van(LABEL_NOTITIE), bytes_van(t));
+    ASSERT_TRUE(blob);
+    auto open = aantekening_ontsleutelen(k, *blob);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->soort, "");
+    EXPECT_EQ(open->titel, "T");
+    EXPECT_EQ(open->tekst, "é𝄞/");
+    auto geen_json = versleutelen(k.bytes(), bytes_van(LABEL_NOTITIE), bytes_van("geen json"));
+    EXPECT_FALSE(aantekening_ontsleutelen(k, *geen_json));
+    const std::string escapes = R"({"s":"a\"b\\c\u0041\ud834\udd1e","t":"","x":"\n"})";
+    auto snel = aantekening_ontsleutelen(k, *versleutelen(k.bytes(), bytes_van(LABEL_NOTITIE), bytes_van(escapes)));
+    ASSERT_TRUE(snel);
+    EXPECT_EQ(snel->soort, "a\"b\\cA𝄞");
+    EXPECT_EQ(snel->tekst, "\n");
+}
+
 TEST(Verzegeling, ShortWrongAndForeignBlobsNeverOpen) {
     const auto k = nieuwe_sleutel();
     auto blob = aantekening_versleutelen(k, "", "", "");

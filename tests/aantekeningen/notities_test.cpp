@@ -96,7 +96,10 @@ TEST(NotitieLijst, PeriodKindSearchAndLimits) {
     EXPECT_EQ(l["soorten"], Json({"sessie", "Évaluatie"}));
     EXPECT_EQ(l["klant"], Json({{"id", 7}, {"naam", "Zezudo"}}));
     EXPECT_EQ(l["totaal"], 2);
-    EXPECT_EQ(o.titels(o.lijst({{"prullenbak", true}})), Titels{"Weg"});
+    auto bak = o.lijst({{"prullenbak", true}});
+    EXPECT_EQ(o.titels(bak), Titels{"Weg"});
+    EXPECT_TRUE(bak["aantekeningen"][0]["verwijderd"].is_string());
+    EXPECT_EQ(bak["totaal"], 1);
     EXPECT_EQ(o.lijst({{"klantId", 9}}), "Klant 9 bestaat niet (meer).");
     EXPECT_EQ(met_taal(EN, [&] { return o.lijst({{"klantId", 9}}); }), "Customer 9 does not exist (anymore).");
 }
@@ -287,7 +290,7 @@ TEST(NotitiePrullenbak, EmptyingAndThePurge) {
               "'kapot'); END");
     }
     const auto definitief_voor = o.logrijen("definitief");
-    EXPECT_EQ(o.vraag(HIER, "aantekeningen_prullenbak_legen"), "kapot");
+    EXPECT_EQ(o.vraag(HIER, "aantekeningen_prullenbak_legen", {{"klantId", nullptr}}), "kapot");
     EXPECT_EQ(o.waarde("SELECT COUNT(*) FROM aantekeningen"), "5");
     EXPECT_EQ(o.logrijen("definitief"), definitief_voor);
     {
