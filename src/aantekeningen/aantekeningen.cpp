@@ -390,7 +390,10 @@ Uitkomst<Json> aantekening_opslaan(Db& db, const Json& args, std::string_view wi
     if (id > 0) {
         auto gelezen = aantekening_lezen(db, id, sleutel);
         if (!gelezen) return fout(gelezen.error());
-        if (!*gelezen) return fout(std::string(tekst(WEG_ELDERS)));
+        if (!*gelezen) {
+            if (auto r = klant_bestaat(); !r) return fout(r.error());
+            return fout(std::string(tekst(WEG_ELDERS)));
+        }
         oud = std::move(*gelezen);
         const Json& o = *oud;
         // The note's own customer is known to exist when the read found its row (its name is

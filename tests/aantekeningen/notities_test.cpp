@@ -257,6 +257,11 @@ TEST(NotitieOpslaan, ConflictsTrashAndForeignAttachments) {
     EXPECT_EQ(o.logrijen("verwijderd"), 1);
     EXPECT_EQ(o.vraag(HIER, "aantekening_verwijderen", {{"id", 999}}), Json({{"id", 999}, {"klantId", nullptr}}));
     EXPECT_EQ(o.vraag(HIER, "aantekening_terugzetten", {{"id", 999}}), "Deze aantekening bestaat niet meer.");
+    args["id"] = 999;
+    EXPECT_EQ(o.vraag(HIER, "aantekening_opslaan", args),
+              "Deze aantekening bestaat niet meer (verwijderd op een andere werkplek?).");
+    args["klantId"] = 99;
+    EXPECT_EQ(o.vraag(HIER, "aantekening_opslaan", args), "Klant 99 bestaat niet (meer).");
 }
 
 TEST(NotitiePrullenbak, MovingAndItsAuditRowGoTogether) {
