@@ -405,8 +405,10 @@ Uitkomst<Json> aantekening_opslaan(Db& db, const Json& args, std::string_view wi
             return fout(tekst_format(IN_PRULLENBAK, {{"a", door.empty() ? "?" : door}}));
         }
         if (verwacht && *verwacht != o["gewijzigd"]) return fout(conflict(o));
-        if (o["tekst"] != memo) memo_keuren();
-        inhoud_anders = o["moment"] != moment || o["soort"] != soort || o["titel"] != titel || o["tekst"] != memo;
+        auto veld = [&](const char* k) -> const std::string& { return o[k].get_ref<const std::string&>(); };
+        if (veld("tekst") != memo) memo_keuren();
+        inhoud_anders = veld("moment") != moment || veld("soort") != soort || veld("titel") != titel ||
+                        veld("tekst") != memo;
         bool bijlagen_anders = false;
         if (bijlagen) {
             std::vector<std::string> gevraagd = *bijlagen, opgeslagen;
