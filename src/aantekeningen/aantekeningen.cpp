@@ -50,11 +50,10 @@ constexpr int RONDE_MINUTEN = 15;
 
 std::string klant_weg(std::int64_t id) { return tekst_format(KLANT_WEG, {{"id", std::to_string(id)}}); }
 
+// A text argument, or none when absent or not a text.
 std::optional<std::string> tekst_arg(const Json& args, std::string_view k) {
-    if (!args.is_object()) return std::nullopt;
-    auto it = args.find(k);
-    if (it == args.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
+    auto t = arg_tekst(args, k);
+    return t ? std::optional<std::string>(std::move(*t)) : std::nullopt;
 }
 
 std::string getrimd(const Json& args, std::string_view k) {

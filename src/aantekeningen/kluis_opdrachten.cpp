@@ -44,10 +44,8 @@ constexpr int POGINGEN = 5;
 
 // A text argument, or none when absent or not a text.
 std::optional<std::string> tekst_arg(const Json& args, std::string_view k) {
-    if (!args.is_object()) return std::nullopt;
-    auto it = args.find(k);
-    if (it == args.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
+    auto t = arg_tekst(args, k);
+    return t ? std::optional<std::string>(std::move(*t)) : std::nullopt;
 }
 
 // The code counts as given when it is a non-empty text.
