@@ -351,6 +351,11 @@ TEST(KluisInstellingen, AccessList) {
     EXPECT_TRUE(r["toegangLijst"].is_null());
     EXPECT_EQ(o.waarde("SELECT Info FROM aantekeninglogboek WHERE Actie = 'toegang' ORDER BY ID DESC"),
               "all workstations");
+    // Two entries, the first without an id: only the second is stored and logged.
+    o.vraag(HIER, "aantekeningen_instellingen",
+            {{"toegang", Json::parse(R"([{"id": "", "naam": "Leeg"}, {"id": "pc4", "naam": "Kassa"}])")}});
+    EXPECT_EQ(o.waarde("SELECT Toegang FROM aantekeningbeveiliging"), R"([{"id":"pc4","naam":"Kassa"}])");
+    EXPECT_EQ(o.waarde("SELECT Info FROM aantekeninglogboek WHERE Actie = 'toegang' ORDER BY ID DESC"), "Kassa");
     // An empty list lets no workstation in, but the computer itself still.
     o.vraag(HIER, "aantekeningen_instellingen", {{"toegang", Json::array()}});
     EXPECT_EQ(o.waarde("SELECT Toegang FROM aantekeningbeveiliging"), "[]");
