@@ -1,5 +1,6 @@
 #include "app/registratie.h"
 
+#include "aantekeningen/aantekeningen_opdracht.h"
 #include "app/buitendiensten.h"
 #include "app/databasekeuze.h"
 #include "app/opstart.h"
@@ -89,6 +90,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_peppol_overzicht(r);
     registreer_rapportages(r);
     registreer_etiketten(r, etiket_tabellen_zeker);
+    registreer_aantekeningen(r);
 }
 
 Diensten diensten_bouwen() {

@@ -143,6 +143,28 @@ Uitkomst<Bytes> chacha20poly1305_ontsleutelen(std::span<const std::uint8_t> sleu
     return uit;
 }
 
+Uitkomst<Bytes> versleutelen(std::span<const std::uint8_t> sleutel, std::span<const std::uint8_t> extra,
+                             std::span<const std::uint8_t> bericht) {
+    std::array<std::uint8_t, CHACHA_NONCE> nonce{};
+    if (!willekeurige_bytes(std::span<std::uint8_t>(nonce))) return fout("geen willekeur beschikbaar");
+    auto dicht = chacha20poly1305_versleutelen(sleutel, nonce, bericht, extra);
+    if (!dicht) return fout("versleutelen");
+    Bytes uit;
+    uit.reserve(CHACHA_NONCE + dicht->size());
+    uit.insert(uit.end(), nonce.begin(), nonce.end());
+    uit.insert(uit.end(), dicht->begin(), dicht->end());
+    return uit;
+}
+
+std::optional<Bytes> ontsleutelen(std::span<const std::uint8_t> sleutel, std::span<const std::uint8_t> extra,
+                                  std::span<const std::uint8_t> verzegeld) {
+    if (verzegeld.size() < CHACHA_NONCE + CHACHA_TAG) return std::nullopt;
+    auto open = chacha20poly1305_ontsleutelen(sleutel, verzegeld.first(CHACHA_NONCE), verzegeld.subspan(CHACHA_NONCE),
+                                              extra);
+    if (!open) return std::nullopt;
+    return std::move(*open);
+}
+
 std::uint64_t siphash13(std::span<const std::uint8_t> data) {
     // Fetching the algorithm is the costly part; do it once for the process.
     static EVP_MAC* mac = EVP_MAC_fetch(nullptr, "SIPHASH", nullptr);

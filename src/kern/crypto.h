@@ -5,6 +5,8 @@
 //   pbkdf2_sha256              password stretching (PBKDF2 with HMAC-SHA256)
 //   chacha20poly1305_*         authenticated encryption: 32-byte key, 12-byte nonce,
 //                              ciphertext followed by its 16-byte tag
+//   versleutelen/ontsleutelen  the sealed form shared by the notes vault and the main
+//                              computer: random nonce, ciphertext, tag in one blob
 //   siphash13                  SipHash with 1 compression and 3 finalisation rounds under
 //                              the all-zero key, the hash behind version stamps
 //   willekeurige_bytes         the secure random source; tests may replace it
@@ -15,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -67,6 +70,17 @@ Uitkomst<Bytes> chacha20poly1305_ontsleutelen(std::span<const std::uint8_t> sleu
                                               std::span<const std::uint8_t> nonce,
                                               std::span<const std::uint8_t> versleuteld_met_tag,
                                               std::span<const std::uint8_t> extra = {});
+
+// The sealed form: a 12-byte nonce from the secure random source, then the ChaCha20-Poly1305
+// ciphertext of `bericht` under the 32-byte key and `extra`, then the 16-byte tag. Without
+// random bytes the failure is "geen willekeur beschikbaar" (so that the caller can roll back);
+// any other failure (a key of the wrong length) is "versleutelen". Both texts are internal.
+Uitkomst<Bytes> versleutelen(std::span<const std::uint8_t> sleutel, std::span<const std::uint8_t> extra,
+                             std::span<const std::uint8_t> bericht);
+// The message of a sealed blob, or nothing: a blob of 27 bytes or fewer, a key of the wrong
+// length, or a tag that does not verify under the key, the blob's nonce and `extra`.
+std::optional<Bytes> ontsleutelen(std::span<const std::uint8_t> sleutel, std::span<const std::uint8_t> extra,
+                                  std::span<const std::uint8_t> verzegeld);
 
 // SipHash-1-3 under the all-zero key, as the 64-bit number (the little-endian reading of
 // the 8 output bytes).

@@ -1,0 +1,26 @@
+// The notes dispatcher: the one way in for the seventeen opdrachten of the notes and the vault.
+//
+// Before it matches the name it reads the vault row, checks the caller's workstation against
+// the access list and looks up the caller's open vault key (which counts as use and applies
+// the automatic lock). Then:
+//   no access   `aantekeningen_status` answers, `aantekeningen_telling` answers
+//               {"toegang": false}, everything else is refused;
+//   any state   the vault opdrachten that open, close, set or check the code;
+//   locked      `aantekeningen` answers {"vergrendeld": true}, everything else is refused;
+//   open        the notes opdrachten and the vault's settings and log.
+// Successful changes of the vault ask for the change notice "aantekeningbeveiliging" (id 0),
+// so that every other notes window asks for the status again.
+//
+// The rights were checked by the sign-in gate before the hand-over; none is checked here.
+#pragma once
+
+#include "kern/dispatcher.h"
+
+namespace vz {
+
+Uitkomst<Json> aantekeningen_opdracht(Opdracht& op);
+
+// The seventeen names, each to aantekeningen_opdracht.
+void registreer_aantekeningen(ArmRegister& r);
+
+}  // namespace vz
