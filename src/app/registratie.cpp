@@ -14,6 +14,7 @@
 #include "producten/direct_producten.h"
 #include "uitgaven/direct_uitgaven.h"
 #include "uitwissel/uitwisselscherm.h"
+#include "uren/arms_uren.h"
 #include "bank/arms_bank.h"
 #include "bedrijf/arms_bedrijf.h"
 #include "bedrijf/voorkeuren.h"
@@ -82,6 +83,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_ubl(r);
     registreer_peppyrus(r);
     registreer_peppol_overzicht(r);
+    registreer_uren(r);
     stap_haken_zetten();
 }
 
