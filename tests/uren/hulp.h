@@ -71,7 +71,7 @@ struct UrenDb {
         klant(2, "Beta BV");
     }
     void klant(std::int64_t id, const std::string& naam) {
-        t.rij("klanten", {{"KlantID", id}, {"Naam", naam}, {"Bedrijfsnaam", naam}});
+        t.rij("klanten", {{"KlantID", id}, {"Bedrijfsnaam", naam}});
     }
     void locatie(std::int64_t id, std::int64_t klant) {
         t.rij("klantlocaties", {{"LocatieID", id}, {"KlantID", klant}, {"LocatieNaam", "L" + std::to_string(id)}});
