@@ -6,15 +6,6 @@
 
 namespace vz {
 
-namespace {
-
-std::string_view medewerker_weg() {
-    return tekst({"Deze medewerker bestaat niet (meer).", "This employee no longer exists.",
-                  "Diesen Mitarbeiter gibt es nicht (mehr)."});
-}
-
-}  // namespace
-
 Uitkomst<Json> uren_tarief(Db& db, std::optional<std::int64_t> klant, std::optional<std::int64_t> project,
                            std::optional<std::int64_t> medewerker) {
     // One read of all four sources: an absent id (bound as NULL) joins nothing, like an id
@@ -96,7 +87,7 @@ Uitkomst<Json> medewerker_opslaan(Db& db, const Json& args) {
         return fout(uren_fout(r.error()));
     }
     // An id that names nobody saved nothing: saying so beats a reply that claims a save.
-    if (id && db.wijzigingen() == 0) return fout(std::string(medewerker_weg()));
+    if (id && db.wijzigingen() == 0) return fout(std::string(tekst(MEDEWERKER_WEG)));
     return Json{{"id", id ? *id : db.laatste_id()}};
 }
 

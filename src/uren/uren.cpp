@@ -12,6 +12,9 @@
 
 namespace vz {
 
+const Drietal MEDEWERKER_WEG{"Deze medewerker bestaat niet (meer).", "This employee no longer exists.",
+                             "Diesen Mitarbeiter gibt es nicht (mehr)."};
+
 namespace {
 
 const Json* waarde(const Json& args, std::string_view sleutel) {
@@ -141,39 +144,39 @@ Uitkomst<void> uren_regel_wijzigbaar(Db& db, std::string_view tabel, std::int64_
 }
 
 Uitkomst<UrenVerwijzingen> uren_verwijzingen_controleren(Db& db, const Json& args) {
+    // A whole number above 0 that the statement must find, else the message.
+    auto bestaand = [&](std::string_view sleutel, std::string_view sql,
+                        const Drietal& weg) -> Uitkomst<std::optional<std::int64_t>> {
+        auto id = uren_id_arg(args, sleutel);
+        if (!id) return id;
+        auto er = bestaat(db, sql, *id);
+        if (!er) return fout(er.error());
+        if (!*er) return fout(std::string(tekst(weg)));
+        return id;
+    };
     UrenVerwijzingen v;
-    if (auto k = uren_id_arg(args, "klantId")) {
-        auto er = bestaat(db, "SELECT EXISTS (SELECT 1 FROM klanten WHERE KlantID = ?1)", *k);
-        if (!er) return fout(er.error());
-        if (!*er)
-            return fout(std::string(tekst({"Deze klant bestaat niet (meer).", "This customer no longer exists.",
-                                           "Diesen Kunden gibt es nicht (mehr)."})));
-        v.klant = k;
-        if (auto l = uren_id_arg(args, "locatieId")) {
-            auto s = db.prepare("SELECT LocatieID FROM klantlocaties WHERE LocatieID = ?1 AND KlantID = ?2");
-            if (!s) return fout(uren_fout(s.error()));
-            s->binden(*l, *k);
-            auto r = s->stap();
-            if (!r) return fout(uren_fout(r.error()));
-            if (*r) v.locatie = l;
-        }
+    auto klant = bestaand("klantId", "SELECT EXISTS (SELECT 1 FROM klanten WHERE KlantID = ?1)",
+                          {"Deze klant bestaat niet (meer).", "This customer no longer exists.",
+                           "Diesen Kunden gibt es nicht (mehr)."});
+    if (!klant) return fout(klant.error());
+    v.klant = *klant;
+    // A location counts only with its own customer; otherwise it is dropped without a word.
+    if (auto l = uren_id_arg(args, "locatieId"); l && v.klant) {
+        auto s = db.prepare("SELECT LocatieID FROM klantlocaties WHERE LocatieID = ?1 AND KlantID = ?2");
+        if (!s) return fout(uren_fout(s.error()));
+        s->binden(*l, *v.klant);
+        auto r = s->stap();
+        if (!r) return fout(uren_fout(r.error()));
+        if (*r) v.locatie = l;
     }
-    if (auto p = uren_id_arg(args, "projectId")) {
-        auto er = bestaat(db, "SELECT EXISTS (SELECT 1 FROM projecten WHERE ID = ?1)", *p);
-        if (!er) return fout(er.error());
-        if (!*er)
-            return fout(std::string(tekst({"Dit project bestaat niet (meer).", "This project no longer exists.",
-                                           "Dieses Projekt gibt es nicht (mehr)."})));
-        v.project = p;
-    }
-    if (auto m = uren_id_arg(args, "medewerkerId")) {
-        auto er = bestaat(db, "SELECT EXISTS (SELECT 1 FROM medewerkers WHERE ID = ?1)", *m);
-        if (!er) return fout(er.error());
-        if (!*er)
-            return fout(std::string(tekst({"Deze medewerker bestaat niet (meer).", "This employee no longer exists.",
-                                           "Diesen Mitarbeiter gibt es nicht (mehr)."})));
-        v.medewerker = m;
-    }
+    auto project = bestaand("projectId", "SELECT EXISTS (SELECT 1 FROM projecten WHERE ID = ?1)",
+                            {"Dit project bestaat niet (meer).", "This project no longer exists.",
+                             "Dieses Projekt gibt es nicht (mehr)."});
+    if (!project) return fout(project.error());
+    v.project = *project;
+    auto medewerker = bestaand("medewerkerId", "SELECT EXISTS (SELECT 1 FROM medewerkers WHERE ID = ?1)", MEDEWERKER_WEG);
+    if (!medewerker) return fout(medewerker.error());
+    v.medewerker = *medewerker;
     return v;
 }
 

@@ -16,11 +16,15 @@
 #include <string>
 #include <string_view>
 
+#include "kern/taal.h"
 #include "kern/uitkomst.h"
 
 namespace vz {
 
 class Db;
+
+// "Deze medewerker bestaat niet (meer)." and its translations.
+extern const Drietal MEDEWERKER_WEG;
 
 // "Uren en ritten: " (in the thread's language) followed by the database's text.
 std::string uren_fout(std::string_view db_tekst);
