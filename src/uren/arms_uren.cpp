@@ -2,6 +2,7 @@
 
 #include "kern/argumenten.h"
 #include "uren/invoer.h"
+#include "uren/lijsten.h"
 #include "uren/tarieven.h"
 #include "uren/timer.h"
 #include "uren/uren.h"
@@ -18,8 +19,13 @@ void uren_melden(Opdracht& op, const Json& antwoord) {
 }
 
 template <Uitkomst<Json> (*H)(Db&, const Json&)>
+Uitkomst<Json> lezen(Opdracht& op) {
+    return op.vergrendeld([&](Db& db) { return H(db, op.args); });
+}
+
+template <Uitkomst<Json> (*H)(Db&, const Json&)>
 Uitkomst<Json> opslaan(Opdracht& op) {
-    auto u = op.vergrendeld([&](Db& db) { return H(db, op.args); });
+    auto u = lezen<H>(op);
     if (u) uren_melden(op, *u);
     return u;
 }
@@ -68,6 +74,14 @@ Uitkomst<Json> arm_medewerker_verwijderen(Opdracht& op) {
     return u;
 }
 
+Uitkomst<Json> arm_uren_open(Opdracht& op) {
+    return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
+        auto klant = arg_geheel_getal(op.args, "klantId");
+        if (!klant) return fout(klant.error());
+        return uren_open(db, *klant);
+    });
+}
+
 }  // namespace
 
 void registreer_uren(ArmRegister& r) {
@@ -83,6 +97,10 @@ void registreer_uren(ArmRegister& r) {
     r.exact("uren_timer_start", timer_wissel<uren_timer_start>);
     r.exact("uren_timer", arm_uren_timer);
     r.exact("uren_timer_stop", timer_wissel<uren_timer_stop>);
+    r.exact("uren_lijst", lezen<uren_lijst>);
+    r.exact("uren_open", arm_uren_open);
+    r.exact("uren_klant", lezen<uren_klant>);
+    r.exact("uren_keuzes", [](Opdracht& op) { return op.vergrendeld([](Db& db) { return uren_keuzes(db); }); });
 }
 
 }  // namespace vz

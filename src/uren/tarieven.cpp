@@ -110,7 +110,7 @@ Uitkomst<Json> medewerker_verwijderen(Db& db, std::int64_t id) {
 Uitkomst<Json> klanttarief_opslaan(Db& db, const Json& args) {
     auto klant = uren_id_arg(args, "klantId");
     if (!klant)
-        return fout(std::string(tekst({"Kies eerst een klant.", "Choose a customer first.", "Wählen Sie zuerst einen Kunden."})));
+        return fout(std::string(tekst(KIES_KLANT)));
     auto uur = uren_tarief_arg(args, "uurTarief");
     if (!uur) return fout(uur.error());
     auto km = uren_tarief_arg(args, "kmTarief");

@@ -14,6 +14,7 @@ namespace vz {
 
 const Drietal MEDEWERKER_WEG{"Deze medewerker bestaat niet (meer).", "This employee no longer exists.",
                              "Diesen Mitarbeiter gibt es nicht (mehr)."};
+const Drietal KIES_KLANT{"Kies eerst een klant.", "Choose a customer first.", "Wählen Sie zuerst einen Kunden."};
 
 namespace {
 

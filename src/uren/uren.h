@@ -25,6 +25,8 @@ class Db;
 
 // "Deze medewerker bestaat niet (meer)." and its translations.
 extern const Drietal MEDEWERKER_WEG;
+// "Kies eerst een klant." and its translations.
+extern const Drietal KIES_KLANT;
 
 // "Uren en ritten: " (in the thread's language) followed by the database's text.
 std::string uren_fout(std::string_view db_tekst);

@@ -89,6 +89,13 @@ TEST(UrenArms, TariefLeestAlleenIdsBovenNul) {
         EXPECT_EQ(f.vraag("uren_tarief", {{"klantId", k}}), standaard) << k;
     EXPECT_EQ(f.vraag("uren_tarief", {{"klantId", 1}})["uurBron"], "klant");
     EXPECT_EQ(f.vraag("uren_tarief", nullptr), standaard);
+    // The customer of the open list is required; a fraction is cut off.
+    EXPECT_EQ(f.vraag("uren_open"), "klantId ontbreekt");
+    EXPECT_EQ(f.vraag("uren_open", {{"klantId", 1.7}})["klant"], "Acme BV");
+    EXPECT_TRUE(f.vraag("uren_lijst").contains("open"));
+    EXPECT_TRUE(f.vraag("uren_keuzes").contains("kentekens"));
+    EXPECT_EQ(f.vraag("uren_klant", {{"klantId", 1}})["tarief"]["uurBron"], "klant");
+    EXPECT_EQ(f.meldingen(), Json::array()) << "reading publishes nothing";
 }
 
 TEST(UrenArms, TimersMeldenAltijdNul) {
