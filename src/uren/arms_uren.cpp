@@ -1,6 +1,8 @@
 #include "uren/arms_uren.h"
 
 #include "kern/argumenten.h"
+#include "verkoop/factuur_wissen.h"
+#include "uren/factureren.h"
 #include "uren/invoer.h"
 #include "uren/lijsten.h"
 #include "uren/tarieven.h"
@@ -82,6 +84,21 @@ Uitkomst<Json> arm_uren_open(Opdracht& op) {
     });
 }
 
+// Invoices left in creation by sessions that are gone are cleared first; the new invoice, its
+// customer and the hours lists change.
+Uitkomst<Json> arm_uren_factureren(Opdracht& op) {
+    verlaten_documenten_opruimen(op.staat);
+    const std::int64_t nu = op.diensten.klok.nu_seconden();
+    auto u = op.vergrendeld(
+        [&](Db& db) { return uren_factureren(db, op.args, op.aanroeper.naam, op.aanroeper.sessie, nu); });
+    if (u) {
+        op.melden("factuur", arg_geheel_getal_optie(*u, "cardsHandle").value_or(-1), true);
+        op.melden("klant", arg_geheel_getal_optie(*u, "klantId").value_or(0), false);
+        op.melden("uren", 0, false);
+    }
+    return u;
+}
+
 }  // namespace
 
 void registreer_uren(ArmRegister& r) {
@@ -97,6 +114,7 @@ void registreer_uren(ArmRegister& r) {
     r.exact("uren_timer_start", timer_wissel<uren_timer_start>);
     r.exact("uren_timer", arm_uren_timer);
     r.exact("uren_timer_stop", timer_wissel<uren_timer_stop>);
+    r.exact("uren_factureren", arm_uren_factureren);
     r.exact("uren_lijst", lezen<uren_lijst>);
     r.exact("uren_open", arm_uren_open);
     r.exact("uren_klant", lezen<uren_klant>);

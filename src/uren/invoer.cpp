@@ -27,18 +27,6 @@ Uitkomst<std::optional<int>> tijd_arg(const Json& args, std::string_view sleutel
                              {{"x", t}}));
 }
 
-// The whole numbers of `ids`, in array order; other elements are skipped.
-std::vector<std::int64_t> ids_lezen(const Json& args) {
-    std::vector<std::int64_t> uit;
-    if (!args.is_object() || !args.contains("ids") || !args["ids"].is_array()) return uit;
-    for (const auto& e : args["ids"]) {
-        if (!e.is_number_integer()) continue;
-        if (e.is_number_unsigned() && e.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) continue;
-        uit.push_back(e.get<std::int64_t>());
-    }
-    return uit;
-}
-
 // The reply of a save: the id written and whether it was a new row.
 Uitkomst<Json> schrijven(Db& db, Stmt& s, std::optional<std::int64_t> id) {
     if (auto r = s.uitvoeren(); !r) return fout(uren_fout(r.error()));
@@ -159,7 +147,7 @@ Uitkomst<Json> uren_verwijderen(Db& db, const Json& args) {
     Transactie t(db);
     if (t.beginfout()) return fout(uren_fout(*t.beginfout()));
     std::int64_t verwijderd = 0;
-    for (auto id : ids_lezen(args)) {
+    for (auto id : uren_ids_arg(args, "ids")) {
         if (auto w = uren_regel_wijzigbaar(db, *tabel, id); !w) return fout(w.error());
         auto r = db.uitvoeren(*tabel == "ritten" ? "DELETE FROM ritten WHERE ID = ?1" : "DELETE FROM uren WHERE ID = ?1", id);
         if (!r) return fout(uren_fout(r.error()));
@@ -188,7 +176,7 @@ Uitkomst<Json> uren_markeren(Db& db, const Json& args, std::string_view naam, st
     if (t.beginfout()) return fout(uren_fout(*t.beginfout()));
     const std::string moment = lokaal_moment(nu);
     std::int64_t gewijzigd = 0;
-    for (auto id : ids_lezen(args)) {
+    for (auto id : uren_ids_arg(args, "ids")) {
         auto r = db.uitvoeren(sql, id, naam, moment);
         if (!r) return fout(uren_fout(r.error()));
         gewijzigd += db.wijzigingen();

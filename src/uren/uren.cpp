@@ -101,6 +101,18 @@ std::optional<std::int64_t> uren_id_arg(const Json& args, std::string_view sleut
     return std::nullopt;
 }
 
+std::vector<std::int64_t> uren_ids_arg(const Json& args, std::string_view sleutel) {
+    std::vector<std::int64_t> uit;
+    const Json* v = waarde(args, sleutel);
+    if (!v || !v->is_array()) return uit;
+    for (const auto& e : *v) {
+        if (!e.is_number_integer()) continue;
+        if (e.is_number_unsigned() && e.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) continue;
+        uit.push_back(e.get<std::int64_t>());
+    }
+    return uit;
+}
+
 bool uren_vlag_arg(const Json& args, std::string_view sleutel, bool standaard) {
     const Json* v = waarde(args, sleutel);
     return v && v->is_boolean() ? v->get<bool>() : standaard;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kern/taal.h"
 #include "kern/uitkomst.h"
@@ -52,6 +53,10 @@ std::optional<std::int64_t> uren_geheel_arg(const Json& args, std::string_view s
 
 // The value when it is a whole number above 0 (`id`, `klantId`, ...).
 std::optional<std::int64_t> uren_id_arg(const Json& args, std::string_view sleutel = "id");
+
+// The whole numbers of the array under `sleutel`, in array order; other elements are skipped; no
+// array: none.
+std::vector<std::int64_t> uren_ids_arg(const Json& args, std::string_view sleutel);
 
 // The value when it is a JSON boolean, else `standaard`.
 bool uren_vlag_arg(const Json& args, std::string_view sleutel, bool standaard);

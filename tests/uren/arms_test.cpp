@@ -115,6 +115,23 @@ TEST(UrenArms, TimersMeldenAltijdNul) {
     EXPECT_EQ(f.meldingen(), Json::array());
 }
 
+TEST(UrenArms, FactureerMeldtFactuurKlantEnUren) {
+    Frame f;
+    // One own company at most, so the new invoice needs no choice of company.
+    auto w = f.db().exec("DELETE FROM company WHERE CompanyID > (SELECT MIN(CompanyID) FROM company)");
+    ASSERT_TRUE(w) << w.error();
+    auto uur = f.vraag("uur_opslaan", {{"datum", "2024-03-05"}, {"minuten", 60}, {"klantId", 1}, {"tarief", 65}});
+    ASSERT_TRUE(uur.is_object()) << uur;
+    f.meldingen();
+    auto r = f.vraag("uren_factureren", {{"klantId", 1}, {"uren", Json::array({uur["id"]})}});
+    ASSERT_TRUE(r.is_object()) << r;
+    EXPECT_EQ(f.meldingen(), Json::array({{"factuur", r["cardsHandle"], true}, {"klant", 1, false}, {"uren", 0, false}}));
+    EXPECT_EQ(test::db_waarde(f.staat->pad, "SELECT Sessie FROM cardsindemaak"), "s1");
+    EXPECT_EQ(f.vraag("uren_factureren", {{"klantId", 1}, {"uren", Json::array({uur["id"]})}}).get<std::string>().substr(0, 20),
+              "Een of meer gekozen ");
+    EXPECT_EQ(f.meldingen(), Json::array());
+}
+
 TEST(UrenArms, RolZonderUrenWordtGeweigerd) {
     toets::Omgeving o;
     registreer_uren(o.arms);
