@@ -102,6 +102,14 @@ std::pair<std::string, std::string> uren_periode(const Json& args) {
     return {grens("van", "0001-01-01"), grens("tot", "9999-12-31")};
 }
 
+Uitkomst<Tabel> uren_tabel(Db& db, const std::string& van, const std::string& tot) {
+    return tabel_opvragen_params(db, SQL_UREN, {Json(van), Json(tot)});
+}
+
+Uitkomst<Tabel> ritten_tabel(Db& db, const std::string& van, const std::string& tot) {
+    return tabel_opvragen_params(db, SQL_RITTEN, {Json(van), Json(tot)});
+}
+
 Uitkomst<Json> uren_lijst(Db& db, const Json& args) {
     auto [van, tot] = uren_periode(args);
     auto uit = tabellen(db, {{"uren", SQL_UREN}, {"ritten", SQL_RITTEN}}, {Json(van), Json(tot)});

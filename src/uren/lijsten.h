@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "kern/tabel.h"
 #include "kern/uitkomst.h"
 
 namespace vz {
@@ -22,6 +23,10 @@ class Db;
 // The bounds `van` and `tot` trimmed; absent, not a text or empty: "0001-01-01" and
 // "9999-12-31". Compared as texts with the stored dates.
 std::pair<std::string, std::string> uren_periode(const Json& args);
+
+// The entries and the trips of uren_lijst between the bounds, newest first.
+Uitkomst<Tabel> uren_tabel(Db& db, const std::string& van, const std::string& tot);
+Uitkomst<Tabel> ritten_tabel(Db& db, const std::string& van, const std::string& tot);
 
 // {uren, ritten, open}: the entries and trips of the period (newest first) and, over all
 // dates, per customer the billable hours, business kilometres and amount not yet invoiced.
