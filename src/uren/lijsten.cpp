@@ -48,13 +48,15 @@ constexpr std::string_view SQL_RITTEN =
 
 #undef UREN_FACTUUR
 
+// Each table is summed per customer first, so that only a few hundred rows meet in the union.
 constexpr std::string_view SQL_OPEN =
     "SELECT x.KlantID AS KlantID, IFNULL(k.Naam, '') AS Klant, SUM(x.Minuten) AS Minuten, SUM(x.Km) AS Km, "
     "round(SUM(x.Bedrag), 2) AS Bedrag, MIN(x.Datum) AS Vanaf FROM ("
-    "SELECT KlantID, Minuten, 0 AS Km, Bedrag, Datum FROM uren WHERE IsDeclarabel = 1 AND IsGefactureerd = 0 "
-    "UNION ALL SELECT KlantID, 0, ZakelijkeKm, Bedrag, Datum FROM ritten WHERE IsDeclarabel = 1 AND IsGefactureerd = 0"
-    ") x LEFT JOIN klanten k ON k.KlantID = x.KlantID WHERE x.KlantID IS NOT NULL GROUP BY x.KlantID "
-    "ORDER BY Bedrag DESC";
+    "SELECT KlantID, SUM(Minuten) AS Minuten, 0 AS Km, SUM(Bedrag) AS Bedrag, MIN(Datum) AS Datum FROM uren "
+    "WHERE IsDeclarabel = 1 AND IsGefactureerd = 0 AND KlantID IS NOT NULL GROUP BY KlantID "
+    "UNION ALL SELECT KlantID, 0, SUM(ZakelijkeKm), SUM(Bedrag), MIN(Datum) FROM ritten "
+    "WHERE IsDeclarabel = 1 AND IsGefactureerd = 0 AND KlantID IS NOT NULL GROUP BY KlantID"
+    ") x LEFT JOIN klanten k ON k.KlantID = x.KlantID GROUP BY x.KlantID ORDER BY Bedrag DESC";
 
 // Runs the table queries in order under their keys; the first failure is the answer.
 Uitkomst<Json> tabellen(Db& db, std::initializer_list<std::pair<const char*, std::string_view>> lijst,
