@@ -58,13 +58,19 @@ constexpr std::string_view SQL_OPEN =
     "WHERE IsDeclarabel = 1 AND IsGefactureerd = 0 AND KlantID IS NOT NULL GROUP BY KlantID"
     ") x LEFT JOIN klanten k ON k.KlantID = x.KlantID GROUP BY x.KlantID ORDER BY Bedrag DESC";
 
+// A Tabel as its JSON reply, its rows moved rather than copied (a list of 50 000 rows would
+// otherwise be built twice).
+Json tabel_als_json(Tabel&& t) {
+    return Json{{"columns", std::move(t.columns)}, {"ms", t.ms}, {"rows", std::move(t.rows)}};
+}
+
 // Runs the table queries in order under their keys; the first failure is the answer.
 Uitkomst<Json> tabellen(Db& db, std::initializer_list<std::pair<const char*, std::string_view>> lijst,
                         const std::vector<Json>& params, Json uit = Json::object()) {
     for (const auto& [sleutel, sql] : lijst) {
         auto t = tabel_opvragen_params(db, sql, params);
         if (!t) return fout(t.error());
-        uit[sleutel] = tabel_json(*t);
+        uit[sleutel] = tabel_als_json(std::move(*t));
     }
     return uit;
 }
@@ -214,7 +220,7 @@ Uitkomst<Json> uren_keuzes(Db& db) {
                             "SELECT ProductID AS id, ProductCode AS code, Omschrijving AS naam, Eenheid AS eenheid "
                             "FROM producten WHERE IsDienst = 1 OR lower(Eenheid) IN ('uur', 'km', 'kilometer') "
                             "ORDER BY ProductCode, Omschrijving");
-    j["producten"] = tabel_json(p ? *p : Tabel{});
+    j["producten"] = tabel_als_json(p ? std::move(*p) : Tabel{});
 
     auto adres = tekst_of_leeg(db,
                                "SELECT trim(trim(IFNULL(Adres, '')) || ', ' || trim(trim(IFNULL(Postcode, '')) || ' ' || "
@@ -245,7 +251,7 @@ Uitkomst<Json> uren_keuzes(Db& db) {
 
     auto k = tabel_opvragen(db, "SELECT DISTINCT Kenteken AS k FROM ritten WHERE Kenteken <> '' ORDER BY k");
     if (!k) return fout(k.error());
-    j["kentekens"] = tabel_json(*k);
+    j["kentekens"] = tabel_als_json(std::move(*k));
     j["btw"] = naar_json(btw_tarieven_bedrijven(db));
     return uit;
 }
