@@ -212,4 +212,28 @@ void UrenLijstAllesPeer(benchmark::State& st) {
 }
 BENCHMARK(UrenLijstAllesPeer)->Unit(benchmark::kMillisecond);
 
+// The open amounts per customer are rows of their own in the reply: the second peer reads them
+// with their bare grouped SELECT as well.
+void UrenLijstAllesPeerMetOpen(benchmark::State& st) {
+    auto& l = lijst();
+    for (auto _ : st) {
+        std::size_t n = 0;
+        for (const char* sql :
+             {"SELECT * FROM uren", "SELECT * FROM ritten",
+              "SELECT KlantID, SUM(Minuten), SUM(Km), round(SUM(Bedrag), 2), MIN(Datum) FROM (SELECT KlantID, Minuten, "
+              "0 AS Km, Bedrag, Datum FROM uren WHERE IsDeclarabel = 1 AND IsGefactureerd = 0 UNION ALL SELECT KlantID, "
+              "0, ZakelijkeKm, Bedrag, Datum FROM ritten WHERE IsDeclarabel = 1 AND IsGefactureerd = 0) "
+              "WHERE KlantID IS NOT NULL GROUP BY KlantID"}) {
+            auto s = zeker(l.db.prepare(sql));
+            while (zeker(s.stap()))
+                for (int c = 0; c < s.kolommen(); ++c) {
+                    if (s.soort(c) == Kolomsoort::tekst) n += s.tekst_zicht(c).size();
+                    else n += static_cast<std::size_t>(s.getal(c));
+                }
+        }
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(UrenLijstAllesPeerMetOpen)->Unit(benchmark::kMillisecond);
+
 }  // namespace
