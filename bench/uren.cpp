@@ -195,20 +195,23 @@ void UrenLijstAlles(benchmark::State& st) {
 }
 BENCHMARK(UrenLijstAlles)->Unit(benchmark::kMillisecond);
 
+// Every column of every row of the statements, read as a list reader would.
+std::size_t rijen_lezen(Db& db, std::initializer_list<const char*> sqls) {
+    std::size_t n = 0;
+    for (const char* sql : sqls) {
+        auto s = zeker(db.prepare(sql));
+        while (zeker(s.stap()))
+            for (int c = 0; c < s.kolommen(); ++c) {
+                if (s.soort(c) == Kolomsoort::tekst) n += s.tekst_zicht(c).size();
+                else n += static_cast<std::size_t>(s.getal(c));
+            }
+    }
+    return n;
+}
+
 void UrenLijstAllesPeer(benchmark::State& st) {
     auto& l = lijst();
-    for (auto _ : st) {
-        std::size_t n = 0;
-        for (const char* sql : {"SELECT * FROM uren", "SELECT * FROM ritten"}) {
-            auto s = zeker(l.db.prepare(sql));
-            while (zeker(s.stap()))
-                for (int c = 0; c < s.kolommen(); ++c) {
-                    if (s.soort(c) == Kolomsoort::tekst) n += s.tekst_zicht(c).size();
-                    else n += static_cast<std::size_t>(s.getal(c));
-                }
-        }
-        benchmark::DoNotOptimize(n);
-    }
+    for (auto _ : st) benchmark::DoNotOptimize(rijen_lezen(l.db, {"SELECT * FROM uren", "SELECT * FROM ritten"}));
 }
 BENCHMARK(UrenLijstAllesPeer)->Unit(benchmark::kMillisecond);
 
@@ -216,23 +219,13 @@ BENCHMARK(UrenLijstAllesPeer)->Unit(benchmark::kMillisecond);
 // with their bare grouped SELECT as well.
 void UrenLijstAllesPeerMetOpen(benchmark::State& st) {
     auto& l = lijst();
-    for (auto _ : st) {
-        std::size_t n = 0;
-        for (const char* sql :
-             {"SELECT * FROM uren", "SELECT * FROM ritten",
-              "SELECT KlantID, SUM(Minuten), SUM(Km), round(SUM(Bedrag), 2), MIN(Datum) FROM (SELECT KlantID, Minuten, "
-              "0 AS Km, Bedrag, Datum FROM uren WHERE IsDeclarabel = 1 AND IsGefactureerd = 0 UNION ALL SELECT KlantID, "
-              "0, ZakelijkeKm, Bedrag, Datum FROM ritten WHERE IsDeclarabel = 1 AND IsGefactureerd = 0) "
-              "WHERE KlantID IS NOT NULL GROUP BY KlantID"}) {
-            auto s = zeker(l.db.prepare(sql));
-            while (zeker(s.stap()))
-                for (int c = 0; c < s.kolommen(); ++c) {
-                    if (s.soort(c) == Kolomsoort::tekst) n += s.tekst_zicht(c).size();
-                    else n += static_cast<std::size_t>(s.getal(c));
-                }
-        }
-        benchmark::DoNotOptimize(n);
-    }
+    for (auto _ : st)
+        benchmark::DoNotOptimize(rijen_lezen(
+            l.db, {"SELECT * FROM uren", "SELECT * FROM ritten",
+                   "SELECT KlantID, SUM(Minuten), SUM(Km), round(SUM(Bedrag), 2), MIN(Datum) FROM (SELECT KlantID, "
+                   "Minuten, 0 AS Km, Bedrag, Datum FROM uren WHERE IsDeclarabel = 1 AND IsGefactureerd = 0 UNION ALL "
+                   "SELECT KlantID, 0, ZakelijkeKm, Bedrag, Datum FROM ritten WHERE IsDeclarabel = 1 AND "
+                   "IsGefactureerd = 0) WHERE KlantID IS NOT NULL GROUP BY KlantID"}));
 }
 BENCHMARK(UrenLijstAllesPeerMetOpen)->Unit(benchmark::kMillisecond);
 
