@@ -1,0 +1,177 @@
+// The hours lists and choices: periods, the open amounts per customer, invoice numbers,
+// locations, the own address and the plates with their readings.
+#include <gtest/gtest.h>
+
+#include "hulp.h"
+#include "kern/tabel.h"
+#include "uren/lijsten.h"
+
+namespace vz {
+namespace {
+
+using test::antwoord;
+
+// The rows of a Tabel as objects keyed by column name.
+Json objecten(const Json& tabel) {
+    Json uit = Json::array();
+    for (const auto& r : tabel["rows"]) {
+        Json o = Json::object();
+        for (std::size_t i = 0; i < tabel["columns"].size(); ++i) o[tabel["columns"][i].get<std::string>()] = r[i];
+        uit.push_back(o);
+    }
+    return uit;
+}
+
+// One field of every row, in order.
+Json veld(const Json& tabel, const std::string& naam) {
+    Json uit = Json::array();
+    for (const auto& o : objecten(tabel)) uit.push_back(o[naam]);
+    return uit;
+}
+
+struct Lijsten : test::UrenDb {
+    Lijsten() {
+        locatie(10, 1);
+        sql("UPDATE klantlocaties SET LocatieNaam = '', Plaats = 'Gouda' WHERE LocatieID = 10");
+        t.rij("cards", {{"CardsHandle", 50}, {"MasterID", 50}, {"CardType", 0}, {"KlantID", 1}, {"CardID", 2024017}, {"FullCardID", ""}});
+        t.rij("cards", {{"CardsHandle", 51}, {"MasterID", 51}, {"CardType", 0}, {"KlantID", 1}, {"CardID", 7}, {"FullCardID", "F-7"}});
+        // 2023: billable for customer 1; 2024: one on each invoice, one not billable, one without customer.
+        sql("INSERT INTO uren (ID, Datum, Begin, Minuten, KlantID, LocatieID, Tarief) VALUES "
+            "(1, '2023-06-01', '09:00', 60, 1, 10, 65), "
+            "(2, '2024-03-05', '08:00', 30, 1, NULL, 65), "
+            "(3, '2024-03-05', '10:00', 30, 2, NULL, 50), "
+            "(4, '2024-03-06', NULL, 45, NULL, NULL, 65);"
+            "INSERT INTO uren (ID, Datum, Minuten, KlantID, IsGefactureerd, CardsHandle) VALUES "
+            "(5, '2024-03-07', 15, 1, 1, 50), (6, '2024-03-07', 15, 1, 1, 51);"
+            "INSERT INTO uren (ID, Datum, Minuten, KlantID, IsDeclarabel) VALUES (7, '2024-03-08', 15, 2, 0);"
+            "INSERT INTO ritten (ID, Datum, KlantID, Kilometers, PriveKilometers, KmTarief, Kenteken, EindStand) VALUES "
+            "(1, '2024-03-05', 2, 100, 10, 0.23, 'ab-1 ', 5000), (2, '2024-03-09', 2, 20, 0, 0.23, 'AB-1', 5100), "
+            "(3, '2024-03-01', 1, 5, 0, 0.23, '', 7000), (4, '2024-02-01', 1, 5, 0, 0.23, 'XY-9', NULL);");
+    }
+};
+
+TEST(UrenLijst, PeriodeOpenEnFactuur) {
+    Lijsten l;
+    auto alles = antwoord([&] { return uren_lijst(l.db, Json::object()); });
+    ASSERT_TRUE(alles.is_object()) << alles;
+    EXPECT_EQ(veld(alles["uren"], "ID"), Json({7, 6, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(veld(alles["ritten"], "ID"), Json({2, 1, 3, 4}));
+    EXPECT_EQ(antwoord([&] { return uren_lijst(l.db, {{"van", "  "}, {"tot", nullptr}}); })["uren"]["rows"].size(), 7u);
+    auto maart = antwoord([&] { return uren_lijst(l.db, {{"van", " 2024-03-05 "}, {"tot", "2024-03-07"}}); });
+    EXPECT_EQ(veld(maart["uren"], "ID"), Json({6, 5, 4, 3, 2})) << "same day: later begin first";
+    const auto rijen = objecten(maart["uren"]);
+    EXPECT_EQ(rijen[0]["Factuur"], "F-7");
+    EXPECT_EQ(rijen[1]["Factuur"], "2024017") << "CardID when FullCardID is empty";
+    EXPECT_EQ(rijen[2]["Factuur"], "");
+    EXPECT_EQ(veld(maart["uren"], "Stand"), Json({1, 1, 0, 0, 0}));
+    EXPECT_EQ(rijen[2]["Begin"], "");
+    EXPECT_EQ(rijen[2]["Klant"], "");
+    EXPECT_EQ(rijen[4]["Datum"], 45356.0);
+    EXPECT_EQ(rijen[4]["Dag"], "2024-03-05");
+    EXPECT_EQ(rijen[4]["WeekW"], 10);
+    const auto oud = objecten(alles["uren"]).back();
+    EXPECT_EQ(oud["Locatie"], "Gouda") << "the place when the location has no name";
+    EXPECT_EQ(oud["Uren"], 1.0);
+    EXPECT_EQ(oud["Bedrag"], 65.0);
+    // Open: over all dates, without entries that have no customer, biggest amount first.
+    EXPECT_EQ(objecten(maart["open"]),
+              Json::array({{{"KlantID", 1}, {"Klant", "Acme BV"}, {"Minuten", 90}, {"Km", 10.0}, {"Bedrag", 99.8},
+                            {"Vanaf", "2023-06-01"}},
+                           {{"KlantID", 2}, {"Klant", "Beta BV"}, {"Minuten", 30}, {"Km", 110.0}, {"Bedrag", 50.3},
+                            {"Vanaf", "2024-03-05"}}}));
+    EXPECT_EQ(objecten(maart["ritten"])[0]["ZakelijkeKm"], 90.0);
+}
+
+TEST(UrenOpen, EenKlant) {
+    Lijsten l;
+    auto r = antwoord([&] { return uren_open(l.db, 1); });
+    EXPECT_EQ(r["klant"], "Acme BV");
+    EXPECT_EQ(veld(r["uren"], "ID"), Json({1, 2}));
+    EXPECT_EQ(veld(r["ritten"], "ID"), Json({4, 3}));
+    EXPECT_EQ(r["uren"]["columns"], Json({"ID", "Dag", "Minuten", "Uren", "Omschrijving", "Project", "Medewerker",
+                                          "Tarief", "Bedrag"}));
+    // A trip without business kilometres is nothing to invoice.
+    l.sql("UPDATE ritten SET PriveKilometers = Kilometers WHERE ID = 3");
+    EXPECT_EQ(veld(antwoord([&] { return uren_open(l.db, 1); })["ritten"], "ID"), Json({4}));
+    EXPECT_EQ(antwoord([&] { return uren_open(l.db, 99); })["klant"], "");
+}
+
+TEST(UrenKlant, LocatiesEnTarief) {
+    test::UrenDb u;
+    u.project(3, 90);
+    u.t.rij("klantlocaties", {{"LocatieID", 1}, {"KlantID", 1}, {"LocatieNaam", "Werf"}, {"Adres", "Kade 1"},
+                              {"Postcode", " 2801 AB "}, {"Plaats", ""}, {"AfstandEnkeleReis", 12}});
+    u.t.rij("klantlocaties", {{"LocatieID", 2}, {"KlantID", 1}, {"LocatieNaam", "Kantoor"}, {"Plaats", "Gouda"},
+                              {"IsFactuurAdres", 1}});
+    u.t.rij("klantlocaties", {{"LocatieID", 3}, {"KlantID", 1}, {"LocatieNaam", "Hoofd"}, {"Adres", "Markt 2"},
+                              {"Postcode", "2801"}, {"Plaats", "Gouda"}, {"IsHoofdLocatie", 1}});
+    auto r = antwoord([&] { return uren_klant(u.db, {{"klantId", 1}, {"projectId", 0}}); });
+    ASSERT_TRUE(r.is_object()) << r;
+    EXPECT_EQ(r["locaties"],
+              Json::array({{{"id", 3}, {"naam", "Hoofd"}, {"adres", "Markt 2, 2801 Gouda"}, {"afstand", 0}, {"factuur", false},
+                            {"hoofd", true}},
+                           {{"id", 2}, {"naam", "Kantoor"}, {"adres", "Gouda"}, {"afstand", 0}, {"factuur", true},
+                            {"hoofd", false}},
+                           {{"id", 1}, {"naam", "Werf"}, {"adres", "Kade 1, 2801 AB"}, {"afstand", 12}, {"factuur", false},
+                            {"hoofd", false}}}));
+    EXPECT_EQ(r["tarief"]["uurBron"], "standaard");
+    EXPECT_EQ(antwoord([&] { return uren_klant(u.db, {{"klantId", 2}, {"projectId", 3}}); }),
+              Json({{"locaties", Json::array()},
+                    {"tarief", {{"uur", 90}, {"uurBron", "project"}, {"km", 0.23}, {"kmBron", "standaard"}}}}));
+    for (const Json& k : {Json(0), Json(-3), Json(2.5), Json("12"), Json(nullptr)})
+        EXPECT_EQ(antwoord([&] { return uren_klant(u.db, {{"klantId", k}}); }), "Kies eerst een klant.") << k;
+    EXPECT_EQ(antwoord([&] { return uren_klant(u.db, {{"klantId", 0}}); }, EN), "Choose a customer first.");
+}
+
+TEST(UrenKeuzes, LijstenInstellingenAdresEnKentekens) {
+    Lijsten l;
+    l.sql("DELETE FROM company");
+    auto leeg = antwoord([&] { return uren_keuzes(l.db); });
+    ASSERT_TRUE(leeg.is_object()) << leeg;
+    EXPECT_EQ(leeg["eigenAdres"], "");
+    l.t.rij("company", {{"CompanyID", 2}, {"CompanyName", "Eigen"}, {"Adres", " "}, {"Postcode", ""}, {"Woonplaats", "Gouda"}});
+    l.t.rij("company", {{"CompanyID", 3}, {"CompanyName", "Ander"}, {"Adres", "Dijk 1"}, {"Woonplaats", "Delft"}});
+    l.klant(3, "");  // no name: not a choice
+    l.t.rij("klantlocaties", {{"LocatieID", 11}, {"KlantID", 2}, {"LocatieNaam", "F"}, {"Plaats", "Utrecht"},
+                              {"IsFactuurAdres", 1}});
+    l.project(5);
+    l.sql("UPDATE projecten SET Status = 'afgerond' WHERE ID = 5; UPDATE uren SET ProjectID = 5 WHERE ID IN (1, 2)");
+    l.project(6);
+    l.medewerker(1, "els");
+    l.medewerker(2, "Bart", 50);
+    l.sql("UPDATE uren SET MedewerkerID = 1 WHERE ID = 1; UPDATE ritten SET MedewerkerID = 1 WHERE ID = 1");
+    l.sql("INSERT INTO klanttarieven (KlantID, KmTarief) VALUES (2, 0.3)");
+    l.t.rij("producten", {{"ProductID", 1}, {"ProductCode", "B"}, {"Omschrijving", "Uurloon"}, {"IsDienst", 1}});
+    l.t.rij("producten", {{"ProductID", 2}, {"ProductCode", "A"}, {"Omschrijving", "Kilometers"}, {"Eenheid", "KM"}});
+    l.t.rij("producten", {{"ProductID", 3}, {"ProductCode", "C"}, {"Omschrijving", "Schroef"}, {"Eenheid", "stuk"}});
+    auto k = antwoord([&] { return uren_keuzes(l.db); });
+    ASSERT_TRUE(k.is_object()) << k;
+    EXPECT_EQ(objecten(k["klanten"]), Json::array({{{"id", 1}, {"naam", "Acme BV"}, {"plaats", ""}, {"actief", 1}},
+                                                   {{"id", 2}, {"naam", "Beta BV"}, {"plaats", "Utrecht"}, {"actief", 1}}}));
+    EXPECT_EQ(veld(k["projecten"], "id"), Json({6, 5})) << "open first";
+    EXPECT_EQ(objecten(k["projecten"])[1]["uren"], 1.5);
+    EXPECT_EQ(objecten(k["projecten"])[0]["uren"], 0);
+    EXPECT_EQ(veld(k["medewerkers"], "naam"), Json({"Bart", "els"}));
+    EXPECT_EQ(veld(k["medewerkers"], "gebruikt"), Json({0, 2}));
+    EXPECT_EQ(objecten(k["klanttarieven"]),
+              Json::array({{{"klantId", 2}, {"klant", "Beta BV"}, {"uurTarief", nullptr}, {"kmTarief", 0.3}}}));
+    EXPECT_EQ(k["config"], Json({{"uurTarief", 65}, {"kmTarief", 0.23}, {"btw", nullptr}, {"urenProduct", nullptr},
+                                 {"rittenProduct", nullptr}, {"afronden", 1}, {"groeperen", "regel"},
+                                 {"vertrekAdres", ""}}));
+    EXPECT_EQ(veld(k["producten"], "id"), Json({2, 1}));
+    EXPECT_EQ(k["eigenAdres"], "Gouda") << "only a place: no stray comma";
+    // Plates that differ in case and blanks share one reading but are two plates.
+    EXPECT_EQ(k["standen"], Json({{"AB-1", 5100}, {"", 7000}}));
+    EXPECT_EQ(objecten(k["kentekens"]), Json::array({{{"k", "AB-1"}}, {{"k", "XY-9"}}, {{"k", "ab-1 "}}}));
+    EXPECT_EQ(k["laatsteRit"], Json({{"kenteken", "AB-1"}, {"eindStand", 5100}}));
+    EXPECT_TRUE(k["btw"].contains("pcts"));
+    // No trips: no plate, no reading.
+    l.sql("DELETE FROM ritten");
+    k = antwoord([&] { return uren_keuzes(l.db); });
+    EXPECT_EQ(k["laatsteRit"], Json({{"kenteken", ""}, {"eindStand", nullptr}}));
+    EXPECT_EQ(k["standen"], Json::object());
+    EXPECT_EQ(k["kentekens"]["rows"], Json::array());
+}
+
+}  // namespace
+}  // namespace vz
