@@ -20,6 +20,7 @@
 #include "betalingen/arms_betalingen.h"
 #include "betalingen/direct_herinnering.h"
 #include "betalingen/herinneringen.h"
+#include "bulkmail/arms_bulkmail.h"
 #include "document/arms_document.h"
 #include "document/direct_document.h"
 #include "document/direct_documentmail.h"
@@ -82,6 +83,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_ubl(r);
     registreer_peppyrus(r);
     registreer_peppol_overzicht(r);
+    registreer_bulkmail(r);
     stap_haken_zetten();
 }
 
