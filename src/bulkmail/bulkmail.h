@@ -24,19 +24,19 @@ namespace vz {
 
 // A bulk mail's content as the filling, the preview, the test mail and the sending read it.
 struct BulkmailInhoud {
-    std::string onderwerp;
-    std::string tekst;  // rich-text memo form, with placeholders
-    std::optional<std::int64_t> company_id;
-    std::optional<std::int64_t> footer_id;
+    std::string onderwerp = {};
+    std::string tekst = {};  // rich-text memo form, with placeholders
+    std::optional<std::int64_t> company_id = {};
+    std::optional<std::int64_t> footer_id = {};
     bool zonder_voet = false;
     bool afmeldregel = true;
 };
 
 // One recipient: customer (absent for a loose address), the name with the address, the address.
 struct BulkmailOntvanger {
-    std::optional<std::int64_t> klant_id;
-    std::string persoon;
-    std::string email;
+    std::optional<std::int64_t> klant_id = {};
+    std::string persoon = {};
+    std::string email = {};
 };
 
 // ---- arguments (a wrong type reads as absent, empty or the default) ----
