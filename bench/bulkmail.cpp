@@ -1,0 +1,146 @@
+// Bulk mail, each beside a bare SQLite read or write of the same rows in the same run:
+//   - the progress of a mail with 10 000 recipients (asked every 1.5 s by every screen that
+//     watches a send, under the state lock): at most 2x the bare read, under 20 ms, and a
+//     reply under 2 MB (the counter "antwoord_bytes");
+//   - the list over 500 000 recipient rows of 100 mails: at most 2x the bare grouped read,
+//     under 50 ms;
+//   - saving a draft with 20 000 recipients: at most 3x a bare prepared insert of them in one
+//     transaction, under 1 s.
+#include <benchmark/benchmark.h>
+
+#include "bulkmail/opslaan.h"
+#include "bulkmail/overzicht.h"
+#include "hulp.h"
+
+namespace {
+
+using namespace vz;
+using bench_hulp::zeker;
+
+constexpr int STAND = 10000;
+constexpr int MAILS = 100;
+constexpr int LIJST = 500000;
+constexpr int OPSLAAN = 20000;
+
+struct Omgeving {
+    bench_hulp::NieuweDatabase n{"bulkmail"};
+    Db& db = n.db;
+    Json ontvangers = Json::array();
+    Omgeving() {
+        zeker(db.exec("PRAGMA foreign_keys = ON"));
+        zeker(db.exec(
+            "BEGIN; INSERT INTO klanten (KlantID, Bedrijfsnaam) VALUES (2, 'Groot');"
+            "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < " + std::to_string(MAILS) +
+            ") INSERT INTO bulkmails (ID, Onderwerp, Status, AangemaaktOp) SELECT n, 'Nieuws ' || n, "
+            "CASE n % 3 WHEN 0 THEN 'klaar' WHEN 1 THEN 'gepauzeerd' ELSE 'concept' END, '2026-01-01 10:00:00' "
+            "FROM r;"
+            "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < " + std::to_string(LIJST) +
+            ") INSERT INTO bulkmailontvangers (BulkmailID, Volgorde, KlantID, Naam, Email, Status, Foutmelding, "
+            "VerstuurdOp) SELECT 1 + n % " + std::to_string(MAILS) + ", n, CASE WHEN n % 2 THEN 2 END, "
+            "'Persoon ' || n, 'klant' || n || '@voorbeeld.nl', CASE n % 4 WHEN 0 THEN 'verstuurd' WHEN 1 THEN "
+            "'fout' ELSE 'wacht' END, CASE n % 4 WHEN 1 THEN '550 mailbox unavailable' ELSE '' END, CASE n % 4 "
+            "WHEN 0 THEN '2026-01-02 10:00:00' END FROM r;"
+            "INSERT INTO bulkmails (ID, Onderwerp, Status, AangemaaktOp) VALUES (1000, 'Groot', 'gepauzeerd', "
+            "'2026-01-01 10:00:00');"
+            "INSERT INTO bulkmailontvangers (BulkmailID, Volgorde, KlantID, Naam, Email, Status, VerstuurdOp) "
+            "SELECT 1000, Volgorde, KlantID, Naam, Email, Status, VerstuurdOp FROM bulkmailontvangers "
+            "WHERE BulkmailID = 7 ORDER BY ID LIMIT " + std::to_string(STAND) + ";"
+            "INSERT INTO bulkmailontvangers (BulkmailID, Volgorde, KlantID, Naam, Email, Status, VerstuurdOp) "
+            "SELECT 1000, 10000 + Volgorde, KlantID, Naam, 'b' || Email, Status, VerstuurdOp FROM bulkmailontvangers "
+            "WHERE BulkmailID = 8 ORDER BY ID LIMIT " + std::to_string(STAND - LIJST / MAILS) + ";"
+            "COMMIT; ANALYZE;"));
+        for (int i = 0; i < OPSLAAN; ++i)
+            ontvangers.push_back({{"klantId", i % 2 ? 2 : 3},
+                                  {"persoon", "Persoon " + std::to_string(i)},
+                                  {"email", "ontvanger" + std::to_string(i) + "@voorbeeld.nl"}});
+    }
+};
+
+Omgeving& omgeving() {
+    static Omgeving o;
+    return o;
+}
+
+// ---- the progress of one mail with 10 000 recipients
+
+void BM_BulkmailStand10k(benchmark::State& st) {
+    auto& o = omgeving();
+    const auto eens = zeker(bulkmail_stand(o.db, 1000));
+    if (eens["tellers"]["totaal"] != STAND) st.SkipWithError("not 10 000 recipients");
+    for (auto _ : st) benchmark::DoNotOptimize(zeker(bulkmail_stand(o.db, 1000)));
+    st.counters["antwoord_bytes"] = static_cast<double>(eens.dump().size());
+}
+BENCHMARK(BM_BulkmailStand10k)->Unit(benchmark::kMillisecond);
+
+void BM_PeerStandKaal10k(benchmark::State& st) {
+    auto& o = omgeving();
+    for (auto _ : st) {
+        auto s = zeker(o.db.prepare(
+            "SELECT o.ID, o.KlantID, o.ContactID, o.Naam, o.Email, o.Status, o.Foutmelding, o.VerstuurdOp, "
+            "IFNULL(k.Naam, '') FROM bulkmailontvangers o LEFT JOIN klanten k ON k.KlantID = o.KlantID "
+            "WHERE o.BulkmailID = ?1 ORDER BY o.Volgorde, o.ID"));
+        s.bind(1, 1000);
+        std::size_t n = 0;
+        while (zeker(s.stap())) n += s.tekst_zicht(4).size() + s.tekst_zicht(3).size() + s.tekst_zicht(8).size();
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_PeerStandKaal10k)->Unit(benchmark::kMillisecond);
+
+// ---- the list over 500 000 recipient rows
+
+void BM_BulkmailLijst500k(benchmark::State& st) {
+    auto& o = omgeving();
+    for (auto _ : st) benchmark::DoNotOptimize(zeker(bulkmail_lijst(o.db)));
+}
+BENCHMARK(BM_BulkmailLijst500k)->Unit(benchmark::kMillisecond);
+
+void BM_PeerLijstKaal500k(benchmark::State& st) {
+    auto& o = omgeving();
+    for (auto _ : st) {
+        auto s = zeker(o.db.prepare(
+            "SELECT b.ID, COUNT(o.ID), IFNULL(SUM(o.Status = 'verstuurd'), 0), IFNULL(SUM(o.Status = 'fout'), 0), "
+            "IFNULL(SUM(o.Status IN ('wacht', 'bezig')), 0), IFNULL(SUM(o.Status = 'overgeslagen'), 0) "
+            "FROM bulkmails b LEFT JOIN bulkmailontvangers o ON o.BulkmailID = b.ID GROUP BY b.ID"));
+        std::int64_t n = 0;
+        while (zeker(s.stap())) n += s.geheel(1);
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_PeerLijstKaal500k)->Unit(benchmark::kMillisecond);
+
+// ---- saving 20 000 recipients
+
+void BM_BulkmailOpslaan20k(benchmark::State& st) {
+    auto& o = omgeving();
+    const Json args{{"id", 2000}, {"onderwerp", "Groot"}, {"ontvangers", o.ontvangers}};
+    zeker(o.db.exec("INSERT OR IGNORE INTO bulkmails (ID, AangemaaktOp) VALUES (2000, '2026-01-01 10:00:00')"));
+    for (auto _ : st) {
+        auto a = zeker(bulkmail_opslaan(o.db, "bench", args));
+        if (a["tellers"]["totaal"] != OPSLAAN) st.SkipWithError("not 20 000 recipients");
+    }
+}
+BENCHMARK(BM_BulkmailOpslaan20k)->Unit(benchmark::kMillisecond);
+
+void BM_PeerOpslaanKaal20k(benchmark::State& st) {
+    auto& o = omgeving();
+    zeker(o.db.exec("INSERT OR IGNORE INTO bulkmails (ID, AangemaaktOp) VALUES (2001, '2026-01-01 10:00:00')"));
+    for (auto _ : st) {
+        zeker(o.db.exec("BEGIN; DELETE FROM bulkmailontvangers WHERE BulkmailID = 2001"));
+        auto s = zeker(o.db.prepare(
+            "INSERT INTO bulkmailontvangers (BulkmailID, Volgorde, KlantID, ContactID, Naam, Email) VALUES (?1, ?2, "
+            "?3, ?4, ?5, ?6)"));
+        std::int64_t i = 0;
+        for (const auto& e : o.ontvangers) {
+            s.binden(std::int64_t{2001}, ++i, e["klantId"].get<std::int64_t>() == 2 ? std::optional<std::int64_t>(2)
+                                                                                      : std::nullopt,
+                     nullptr, e["persoon"].get_ref<const std::string&>(), e["email"].get_ref<const std::string&>());
+            zeker(s.uitvoeren());
+            s.opnieuw();
+        }
+        zeker(o.db.exec("COMMIT"));
+    }
+}
+BENCHMARK(BM_PeerOpslaanKaal20k)->Unit(benchmark::kMillisecond);
+
+}  // namespace
