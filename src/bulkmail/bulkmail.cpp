@@ -157,14 +157,21 @@ Uitkomst<BulkmailInhoud> bulkmail_inhoud_lezen(Db& db, std::int64_t id) {
                           s->geheel(5) != 0};
 }
 
-Uitkomst<std::string> bulkmail_status(Db& db, std::int64_t id) {
+Uitkomst<std::optional<std::string>> bulkmail_status_optie(Db& db, std::int64_t id) {
     auto s = db.prepare("SELECT Status FROM bulkmails WHERE ID = ?1");
     if (!s) return fout(s.error());
     s->bind(1, id);
     auto r = s->stap();
     if (!r) return fout(r.error());
-    if (!*r) return fout(sqlite3_errstr(SQLITE_DONE));
-    return s->tekst(0);
+    if (!*r) return std::optional<std::string>();
+    return std::optional<std::string>(s->tekst(0));
+}
+
+Uitkomst<std::string> bulkmail_status(Db& db, std::int64_t id) {
+    auto s = bulkmail_status_optie(db, id);
+    if (!s) return fout(s.error());
+    if (!*s) return fout(sqlite3_errstr(SQLITE_DONE));
+    return std::move(**s);
 }
 
 Uitkomst<std::int64_t> emailafmelding_wissen(Db& db, std::string_view adres) {
@@ -178,13 +185,10 @@ std::string bestaat_niet_meer() {
 }
 
 Uitkomst<void> bulkmail_bewerkbaar(Db& db, std::int64_t id) {
-    auto s = db.prepare("SELECT Status FROM bulkmails WHERE ID = ?1");
+    auto s = bulkmail_status_optie(db, id);
     if (!s) return fout(s.error());
-    s->bind(1, id);
-    auto r = s->stap();
-    if (!r) return fout(r.error());
-    if (!*r) return fout(bestaat_niet_meer());
-    if (s->tekst_zicht(0) == "concept") return gelukt();
+    if (!*s) return fout(bestaat_niet_meer());
+    if (**s == "concept") return gelukt();
     return fout(std::string(tekst(
         {"Deze e-mail is al (deels) verstuurd en kan niet meer veranderen. Maak er een kopie van om hem opnieuw te "
          "gebruiken.",

@@ -67,6 +67,8 @@ std::string onderwerp_op_een_regel(std::string_view onderwerp);
 // The content of a stored mail; a missing mail gives the database layer's no-rows text.
 Uitkomst<BulkmailInhoud> bulkmail_inhoud_lezen(Db& db, std::int64_t id);
 Uitkomst<std::string> bulkmail_status(Db& db, std::int64_t id);
+// The same with a missing mail as nothing.
+Uitkomst<std::optional<std::string>> bulkmail_status_optie(Db& db, std::int64_t id);
 // Deletes the unsubscribe of an address (whatever its capitals); the number of rows deleted.
 Uitkomst<std::int64_t> emailafmelding_wissen(Db& db, std::string_view adres);
 // The edit guard: passes a "concept" mail only.

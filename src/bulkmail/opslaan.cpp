@@ -231,13 +231,9 @@ Uitkomst<void> bulkmail_verwijderen(Db& db, std::int64_t id) {
                                        "This email is being sent now: pause first.",
                                        "Diese E-Mail wird gerade versendet: zuerst pausieren."})));
     };
-    auto s = db.prepare("SELECT Status FROM bulkmails WHERE ID = ?1");
-    if (!s) return fout(s.error());
-    s->bind(1, id);
-    auto r = s->stap();
-    if (!r) return fout(r.error());
-    const bool bezig = *r && s->tekst_zicht(0) == "bezig";
-    s->opnieuw();
+    auto status = bulkmail_status_optie(db, id);
+    if (!status) return fout(status.error());
+    const bool bezig = *status == "bezig";
     if (bezig || bulkmail_loopt(database_identiteit(db), id)) return wordt_verstuurd();
     return db.uitvoeren("DELETE FROM bulkmails WHERE ID = ?1", id);
 }
