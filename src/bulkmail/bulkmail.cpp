@@ -51,9 +51,10 @@ struct Lopend {
     std::vector<std::pair<DatabaseIdentiteit, std::int64_t>> lijst;
 };
 
+// Never destroyed: a detached sending thread may still use it while the process exits.
 Lopend& lopend() {
-    static Lopend l;
-    return l;
+    static auto* l = new Lopend;
+    return *l;
 }
 
 }  // namespace
