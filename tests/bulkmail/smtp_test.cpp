@@ -195,5 +195,28 @@ TEST_F(SmtpVersturen, DrukteWordtHerhaaldEenWeigeringNiet) {
     EXPECT_EQ(s["ontvangers"][2]["status"], "verstuurd");
 }
 
+// The sender is the mail's own company's, also when the lowest company has none.
+TEST_F(SmtpVersturen, AfzenderVanHetEigenBedrijf) {
+    VZ_VEREIST(test::python_module_aanwezig("aiosmtpd"), "python3-aiosmtpd");
+    BulkSmtp server("127.0.0.33", 20633, Json::object());
+    ASSERT_TRUE(server.klaar());
+    instellen(f.db(), "127.0.0.33", 20633);
+    f.sql("UPDATE email SET AfzenderEmailAdres = '', IsUseCompanyAfzender = 1; DELETE FROM companyemail; DELETE FROM "
+          "company;");
+    f.rij("company", {{"CompanyID", 1}, {"CompanyName", "Een"}});
+    f.rij("company", {{"CompanyID", 2}, {"CompanyName", "Twee"}});
+    f.rij("companyemail", {{"CompanyID", 2}, {"AfzenderEmailAdres", "twee@bedrijf.nl"}, {"AfzenderEmailNaam", "Twee"}});
+    const Json ontvangers = {{{"email", "a@x.nl"}}};
+    const std::int64_t van_een = f.mail({{"tekst", "Hallo"}, {"companyId", 1}, {"ontvangers", ontvangers}});
+    EXPECT_TRUE(met_taal(NL, [&] { return bulkmail_start(*f.staat, f.wie, van_een, tempo()); }).error().starts_with(
+        "Er is geen afzenderadres: "));
+    const std::int64_t van_twee = f.mail({{"tekst", "Hallo"}, {"companyId", 2}, {"ontvangers", ontvangers}});
+    auto a = bulkmail_start(*f.staat, f.wie, van_twee, tempo());
+    ASSERT_TRUE(a) << a.error();
+    afwachten(van_twee);
+    EXPECT_EQ(server.tel("geleverd")["a@x.nl"], 1);
+    EXPECT_EQ(f.waarde("SELECT Afzender FROM emaillog"), f.waarde("SELECT Afzender FROM emaillog WHERE Afzender LIKE '%twee@bedrijf.nl%'"));
+}
+
 }  // namespace
 }  // namespace vz
