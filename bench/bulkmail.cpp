@@ -5,9 +5,14 @@
 //   - the list over 500 000 recipient rows of 100 mails: at most 2x the bare grouped read,
 //     under 50 ms;
 //   - saving a draft with 20 000 recipients: at most 3x a bare prepared insert of them in one
-//     transaction, under 1 s.
+//     transaction, under 1 s;
+//   - the candidates of 50 000 customers with 100 000 addresses: at most 2x the bare reads of
+//     the same rows (three queries, maps, the JSON built in one pass), under 1 s.
 #include <benchmark/benchmark.h>
 
+#include <unordered_map>
+
+#include "bulkmail/kandidaten.h"
 #include "bulkmail/opslaan.h"
 #include "bulkmail/overzicht.h"
 #include "hulp.h"
@@ -21,6 +26,7 @@ constexpr int STAND = 10000;
 constexpr int MAILS = 100;
 constexpr int LIJST = 500000;
 constexpr int OPSLAAN = 20000;
+constexpr int KLANTEN = 50000;
 
 struct Omgeving {
     bench_hulp::NieuweDatabase n{"bulkmail"};
@@ -48,7 +54,15 @@ struct Omgeving {
             "INSERT INTO bulkmailontvangers (BulkmailID, Volgorde, KlantID, Naam, Email, Status, VerstuurdOp) "
             "SELECT 1000, 10000 + Volgorde, KlantID, Naam, 'b' || Email, Status, VerstuurdOp FROM bulkmailontvangers "
             "WHERE BulkmailID = 8 ORDER BY ID LIMIT " + std::to_string(STAND - LIJST / MAILS) + ";"
-            "COMMIT; ANALYZE;"));
+            "COMMIT;"));
+        zeker(db.exec("BEGIN; DELETE FROM klanten WHERE KlantID > 2;"));
+        zeker(db.exec(bench_hulp::rijen_sql(db, "klanten", KLANTEN, "KlantID, Bedrijfsnaam, VolledigeNaam, LanguageID",
+                                            "10 + n, 'Klant ' || n, 'Persoon ' || n, 1 + n % 3")));
+        zeker(db.exec(bench_hulp::rijen_sql(db, "klantemail", 2 * KLANTEN, "KlantID, Email, VolledigeNaam, IsUseOnFactuurEmail",
+                                            "11 + n % " + std::to_string(KLANTEN) + ", 'adres' || n || '@klant.nl', '', n % 3 = 0")));
+        zeker(db.exec(bench_hulp::rijen_sql(db, "klantlocaties", KLANTEN, "KlantID, Plaats, LandID, IsFactuurAdres",
+                                            "10 + n, 'Plaats ' || (n % 100), 146, 1")));
+        zeker(db.exec("COMMIT; ANALYZE;"));
         for (int i = 0; i < OPSLAAN; ++i)
             ontvangers.push_back({{"klantId", i % 2 ? 2 : 3},
                                   {"persoon", "Persoon " + std::to_string(i)},
@@ -142,5 +156,40 @@ void BM_PeerOpslaanKaal20k(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_PeerOpslaanKaal20k)->Unit(benchmark::kMillisecond);
+
+// ---- the candidates of 50 000 customers
+
+void BM_BulkmailKandidaten50k(benchmark::State& st) {
+    auto& o = omgeving();
+    for (auto _ : st) benchmark::DoNotOptimize(zeker(bulkmail_kandidaten(o.db)));
+}
+BENCHMARK(BM_BulkmailKandidaten50k)->Unit(benchmark::kMillisecond);
+
+// The same three reads, each row's columns taken, into maps by customer.
+void BM_PeerKandidatenKaal50k(benchmark::State& st) {
+    auto& o = omgeving();
+    for (auto _ : st) {
+        std::unordered_map<std::int64_t, std::vector<std::string>> adressen, contacten;
+        auto a = zeker(o.db.prepare("SELECT KlantID, Email, VolledigeNaam, IsUseOnFactuurEmail FROM klantemail ORDER BY KlantID, UniquePK"));
+        while (zeker(a.stap())) adressen[a.geheel(0)].push_back(a.tekst(1));
+        auto c = zeker(o.db.prepare("SELECT KlantID, ContactID, ContactNaam, ContactEmail, FunctieOmschrijving FROM klantcontacten ORDER BY KlantID, ContactNaam, ContactID"));
+        while (zeker(c.stap())) contacten[c.geheel(0)].push_back(c.tekst(3));
+        auto k = zeker(o.db.prepare(
+            "SELECT k.KlantID, k.Naam, k.VolledigeNaam, k.IsBedrijf, k.IsAktieveKlant, k.VisibilityFilter, k.LanguageID,\n"
+            "IFNULL(l.Plaats, ''), l.LandID, IFNULL(la.Landnaam, ''), IFNULL(o.Openstaand, 0), IFNULL(o.Vervallen, 0),\n"
+            "(SELECT MAX(x.CardDatum) FROM cards x WHERE x.KlantID = k.KlantID AND x.CardType = 0 AND x.CardStatus <> 5 "
+            "AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = x.CardsHandle))\nFROM klanten k\n"
+            "LEFT JOIN klantlocaties l ON l.KlantID = k.KlantID AND l.IsFactuurAdres = 1\n"
+            "LEFT JOIN landen la ON la.ID = l.LandID\n"
+            "LEFT JOIN (SELECT c.KlantID, SUM(f.Openstaand) AS Openstaand, MAX(c.VervalDatum < date('now', 'localtime')) "
+            "AS Vervallen\nFROM cards c JOIN factuurstand f ON f.CardsHandle = c.CardsHandle\nWHERE c.CardType = 0 AND "
+            "f.Openstaand > 0 AND c.CardStatus IN (0, 9, 10, 11, 12, 13) AND NOT EXISTS (SELECT 1 FROM cardsindemaak m "
+            "WHERE m.CardsHandle = c.CardsHandle)\nGROUP BY c.KlantID) o ON o.KlantID = k.KlantID\nWHERE k.KlantID >= 1"));
+        std::size_t n = 0;
+        while (zeker(k.stap())) n += k.tekst(1).size() + k.tekst(2).size() + adressen[k.geheel(0)].size();
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_PeerKandidatenKaal50k)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -99,33 +99,40 @@ Uitkomst<Json> bulkmail_kandidaten(Db& db) {
         const std::string klant = bijgeknipt(s.tekst_zicht(1));
         const std::string volledig = bijgeknipt(s.tekst_zicht(2));
         // What every row of this customer shares.
-        Json::object_t basis;
-        auto zet = [](Json::object_t& o, const char* k, Json w) { o.insert_or_assign(k, std::move(w)); };
-        zet(basis, "actief", s.geheel(4) != 0);
-        zet(basis, "bedrijf", s.geheel(3) != 0);
-        zet(basis, "klant", klant);
-        zet(basis, "klantId", id);
-        zet(basis, "laatsteFactuur", s.is_null(12) ? Json(nullptr) : Json(s.tekst(12)));
-        zet(basis, "land", s.tekst(9));
-        zet(basis, "landId", s.is_null(8) ? Json(nullptr) : Json(s.geheel(8)));
-        zet(basis, "openstaand", std::round(s.getal(10) * 100.0) / 100.0);
-        zet(basis, "plaats", bijgeknipt(s.tekst_zicht(7)));
-        zet(basis, "taal", s.geheel(6));
-        zet(basis, "vervallen", s.geheel(11) != 0);
-        zet(basis, "zicht", s.geheel(5));
+        const bool actief = s.geheel(4) != 0, bedrijf = s.geheel(3) != 0, vervallen = s.geheel(11) != 0;
+        const std::optional<std::string> laatste = s.tekst_optie(12);
+        const std::string land = s.tekst(9), plaats = bijgeknipt(s.tekst_zicht(7));
+        const std::optional<std::int64_t> land_id = s.geheel_optie(8);
+        const double openstaand = std::round(s.getal(10) * 100.0) / 100.0;
+        const std::int64_t taal = s.geheel(6), zicht = s.geheel(5);
 
+        // One row, its keys put in sorted, each at the end (no search, no copy of a shared object).
         auto rij = [&](std::string sleutel, const char* soort, Json contact_id, std::string persoon, std::string functie,
                        std::string email, bool standaard) {
-            Json::object_t o = basis;
-            zet(o, "afgemeld", email.empty() ? Json(nullptr) : afgemeld_json(*afgemeld, email));
-            zet(o, "contactId", std::move(contact_id));
-            zet(o, "functie", std::move(functie));
-            zet(o, "ongeldig", !email.empty() && !emailadres_geldig(email));
-            zet(o, "persoon", std::move(persoon));
-            zet(o, "sleutel", std::move(sleutel));
-            zet(o, "soort", soort);
-            zet(o, "standaard", standaard);
-            zet(o, "email", std::move(email));
+            Json::object_t o;
+            auto zet = [&](const char* k, Json w) { o.emplace_hint(o.end(), k, std::move(w)); };
+            zet("actief", actief);
+            zet("afgemeld", email.empty() ? Json(nullptr) : afgemeld_json(*afgemeld, email));
+            zet("bedrijf", bedrijf);
+            zet("contactId", std::move(contact_id));
+            const bool ongeldig = !email.empty() && !emailadres_geldig(email);
+            zet("email", std::move(email));
+            zet("functie", std::move(functie));
+            zet("klant", klant);
+            zet("klantId", id);
+            zet("laatsteFactuur", laatste ? Json(*laatste) : Json(nullptr));
+            zet("land", land);
+            zet("landId", land_id ? Json(*land_id) : Json(nullptr));
+            zet("ongeldig", ongeldig);
+            zet("openstaand", openstaand);
+            zet("persoon", std::move(persoon));
+            zet("plaats", plaats);
+            zet("sleutel", std::move(sleutel));
+            zet("soort", soort);
+            zet("standaard", standaard);
+            zet("taal", taal);
+            zet("vervallen", vervallen);
+            zet("zicht", zicht);
             uit.emplace_back(std::move(o));
         };
         const std::string k = "k:" + std::to_string(id) + ":";
