@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -85,13 +86,24 @@ Uitkomst<std::optional<Ontvanger>> volgende_ontvanger(Db& db, std::int64_t mail)
     return std::optional<Ontvanger>(Ontvanger{s->geheel(0), {s->geheel_optie(1), s->tekst(2), s->tekst(3)}});
 }
 
-// The date an address was unsubscribed on, compared by the one Unicode fold of bulk mail.
+// The date an address was unsubscribed on, compared by the one Unicode fold of bulk mail. The
+// key's index answers every match in ASCII capitals at once; only entries or addresses beyond
+// ASCII need the fold in code, so the common case costs one lookup under the lock.
 std::optional<std::string> afgemeld_op(Db& db, std::string_view adres) {
-    auto kaart = afgemelde_adressen(db);
-    if (!kaart) return std::nullopt;
-    auto it = kaart->find(naar_kleine_letters(adres));
-    if (it == kaart->end()) return std::nullopt;
-    return it->second.first;
+    if (auto s = db.prepare("SELECT AfgemeldOp FROM emailafmeldingen WHERE Email = ?1")) {
+        s->bind(1, adres);
+        if (auto r = s->stap(); r && *r) return s->tekst(0);
+    }
+    const bool ascii = std::ranges::all_of(adres, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    auto s = db.prepare(ascii ? "SELECT Email, AfgemeldOp FROM emailafmeldingen WHERE Email GLOB '*[^ -~]*'"
+                              : "SELECT Email, AfgemeldOp FROM emailafmeldingen");
+    if (!s) return std::nullopt;
+    const std::string sleutel = naar_kleine_letters(adres);
+    for (;;) {
+        auto r = s->stap();
+        if (!r || !*r) return std::nullopt;
+        if (naar_kleine_letters(s->tekst_zicht(0)) == sleutel) return s->tekst(1);
+    }
 }
 
 enum class Verloop { verder, klaar };

@@ -133,11 +133,13 @@ TEST_F(Versturen, AlleOntvangersMetFoutOverslaanEnHerhaling) {
     const std::int64_t id = mail({{{"klantId", 5}, {"email", "klant@x.nl"}},
                                   {{"email", "weg@x.nl"}, {"persoon", "Piet"}},
                                   {{"email", "drukte@x.nl"}, {"persoon", "Druk"}},
-                                  {{"email", "Straks@X.nl"}, {"persoon", "Straks"}}});
+                                  {{"email", "Straks@X.nl"}, {"persoon", "Straks"}},
+                                  {{"email", "info@müller.de"}}});
     antwoorden["weg@x.nl"] = {400};
     antwoorden["drukte@x.nl"] = {429, 429, 200};
     // Unsubscribed after the save, in other capitals.
-    f.sql("INSERT INTO emailafmeldingen (Email, AfgemeldOp) VALUES ('straks@x.NL', '2026-03-04 10:00:00')");
+    f.sql("INSERT INTO emailafmeldingen (Email, AfgemeldOp) VALUES ('straks@x.NL', '2026-03-04 10:00:00'), "
+          "('INFO@MÜLLER.DE', '2026-03-05 10:00:00')");
     auto a = start(id);
     ASSERT_TRUE(a) << a.error();
     afwachten(id);
@@ -145,7 +147,8 @@ TEST_F(Versturen, AlleOntvangersMetFoutOverslaanEnHerhaling) {
                        std::to_string(id)),
               "klaar||1");
     auto o = ontvangers(id);
-    ASSERT_EQ(o.size(), 4u);
+    ASSERT_EQ(o.size(), 5u);
+    EXPECT_EQ(o[4], "info@müller.de overgeslagen Afgemeld op 05-03-2026.");
     EXPECT_EQ(o[0], "klant@x.nl verstuurd ");
     EXPECT_TRUE(o[1].starts_with("weg@x.nl fout ")) << o[1];
     EXPECT_EQ(o[2], "drukte@x.nl verstuurd ");
