@@ -258,10 +258,8 @@ Uitkomst<AfgemeldeAdressen> afgemelde_adressen(Db& db) {
 }
 
 std::string niet_in_aanmaak_voorwaarde(Db& db, std::string_view alias) {
-    auto s = db.prepare("SELECT COUNT(*) > 0 FROM sqlite_master WHERE name = 'cardsindemaak'");
-    if (!s) return {};
-    auto r = s->stap();
-    if (!r || !*r || s->geheel(0) == 0) return {};
+    auto tabel = tabel_bestaat(db, "cardsindemaak");
+    if (!tabel || !*tabel) return {};
     return "AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = " + std::string(alias) +
            ".CardsHandle)";
 }

@@ -7,6 +7,7 @@
 
 #include "bulkmail/bijlagen.h"
 #include "bulkmail/invullen.h"
+#include "db/hulp.h"
 #include "document/formaat.h"
 #include "kern/utf8.h"
 #include "mail/algemeen.h"
@@ -49,11 +50,8 @@ Uitkomst<void> rijen(Db& db, std::string_view sql, F&& f) {
 
 // Whether the table exists; a failing check counts as absent.
 bool tabel_er(Db& db, std::string_view naam) {
-    auto s = db.prepare("SELECT COUNT(*) > 0 FROM sqlite_master WHERE name = ?1");
-    if (!s) return false;
-    s->bind(1, naam);
-    auto r = s->stap();
-    return r && *r && s->geheel(0) != 0;
+    auto t = tabel_bestaat(db, naam);
+    return t && *t;
 }
 
 }  // namespace
