@@ -330,7 +330,7 @@ Uitkomst<UitgaandeMail> bulkmail_mail_opbouwen(Db& db, const BulkmailInhoud& inh
 }
 
 Uitkomst<Json> bulkmail_start(DatabaseStaat& staat, const Aanroeper& wie, std::int64_t id, BulkmailTempo tempo) {
-    const Taal taal = huidige_taal() == TAAL_NIET_GEZET ? NL : huidige_taal();
+    const Taal taal = huidige_taal();  // the request's, else the program-wide default
     auto slot = staat_vergrendelen(staat);
     if (!slot) return fout(slot.error());
     Db& db = staat.db;
