@@ -7,13 +7,21 @@
 //   - saving a draft with 20 000 recipients: at most 3x a bare prepared insert of them in one
 //     transaction, under 1 s;
 //   - the candidates of 50 000 customers with 100 000 addresses: at most 2x the bare reads of
-//     the same rows (three queries, maps, the JSON built in one pass), under 1 s.
+//     the same rows (three queries, maps, the JSON built in one pass), under 1 s;
+//   - the sending thread holds the state lock at most 5 ms per hold (the longest hold of five
+//     recipients whose delivery fails at once on a closed loopback port), beside one bare
+//     insert of an e-mail log row.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "bulkmail/kandidaten.h"
 #include "bulkmail/opslaan.h"
+#include "bulkmail/versturen.h"
+#include "mail/instellingen.h"
 #include "bulkmail/overzicht.h"
 #include "hulp.h"
 
@@ -191,5 +199,71 @@ void BM_PeerKandidatenKaal50k(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_PeerKandidatenKaal50k)->Unit(benchmark::kMillisecond);
+
+// ---- how long the sending thread holds the state lock
+
+struct Verzendomgeving {
+    bench_hulp::NieuweDatabase n{"bulkmail-slot"};
+    std::unique_ptr<DatabaseStaat> staat;
+    std::int64_t id = 0;
+    Verzendomgeving() {
+        zeker(n.db.exec("PRAGMA foreign_keys = ON"));
+        zeker(mail_instellingen_lezen(n.db));
+        zeker(n.db.exec("UPDATE email SET ProviderSelection = 1, SmtpHost = '127.0.0.1', SmtpPort = 1, SmtpUser = '', "
+                        "EmailUseSSL = 0, AfzenderEmailAdres = 'wij@bedrijf.nl', IsUseCompanyAfzender = 0;"
+                        "INSERT INTO klanten (KlantID, Bedrijfsnaam) VALUES (2, 'Groot');"));
+        Json ontvangers = Json::array();
+        for (int i = 0; i < 5; ++i)
+            ontvangers.push_back({{"klantId", 2}, {"email", "ontvanger" + std::to_string(i) + "@voorbeeld.nl"}});
+        id = zeker(bulkmail_opslaan(n.db, "bench",
+                                    {{"onderwerp", "Nieuws voor [*KLANTNAAM*]"}, {"tekst", "Beste [*CONTACTNAAM*]"},
+                                     {"ontvangers", ontvangers}}))["id"];
+        staat.reset(new DatabaseStaat{n.db.pad(), std::move(n.db), {}, nullptr, {}});
+    }
+    ~Verzendomgeving() { n.db = std::move(staat->db); }
+};
+
+void BM_BulkmailSlotPerOntvanger(benchmark::State& st) {
+    static Verzendomgeving o;
+    std::mutex m;
+    std::vector<double> holds;
+    const BulkmailTempo tempo{.slapen = [](std::chrono::milliseconds) {},
+                              .vastgehouden = [&](std::chrono::steady_clock::duration d) {
+                                  std::lock_guard l(m);
+                                  holds.push_back(std::chrono::duration<double>(d).count());
+                              }};
+    double langste = 0, som = 0;
+    std::size_t aantal = 0;
+    for (auto _ : st) {
+        zeker(o.staat->db.exec("UPDATE bulkmailontvangers SET Status = 'wacht', Foutmelding = '', EmailLogID = NULL; "
+                               "UPDATE bulkmails SET Status = 'gepauzeerd', Melding = ''"));
+        {
+            std::lock_guard l(m);
+            holds.clear();
+        }
+        zeker(bulkmail_start(*o.staat, Aanroeper{"bench", "bench"}, o.id, tempo));
+        while (bulkmail_loopt(database_identiteit(o.staat->db), o.id)) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        auto slot = zeker(staat_vergrendelen(*o.staat));
+        std::lock_guard l(m);
+        const double hier = holds.empty() ? 0 : *std::ranges::max_element(holds);
+        for (double h : holds) som += h;
+        aantal += holds.size();
+        langste = std::max(langste, hier);
+        st.SetIterationTime(hier);
+    }
+    st.counters["langste_ms"] = langste * 1000;
+    st.counters["gemiddeld_ms"] = aantal ? som / static_cast<double>(aantal) * 1000 : 0;
+}
+BENCHMARK(BM_BulkmailSlotPerOntvanger)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_PeerEmaillogRij(benchmark::State& st) {
+    auto& o = omgeving();
+    auto s = zeker(o.db.prepare(bench_hulp::rijen_sql(o.db, "emaillog", 1, "Soort, EmailTO, Klant", "4, 'a@b.nl', 'Klant'")));
+    for (auto _ : st) {
+        zeker(s.uitvoeren());
+        s.opnieuw();
+    }
+}
+BENCHMARK(BM_PeerEmaillogRij)->Unit(benchmark::kMillisecond);
 
 }  // namespace

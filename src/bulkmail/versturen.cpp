@@ -108,6 +108,29 @@ std::optional<std::string> afgemeld_op(Db& db, std::string_view adres) {
 
 enum class Verloop { verder, klaar };
 
+// The state lock as the thread takes it: how long each hold lasted goes to the tempo's meter.
+class Vergrendeling {
+public:
+    explicit Vergrendeling(const Start& s)
+        : s_(s), slot_(staat_vergrendelen(*s.staat)), begin_(std::chrono::steady_clock::now()) {}
+    ~Vergrendeling() { vrijgeven(); }
+    Vergrendeling(const Vergrendeling&) = delete;
+    Vergrendeling& operator=(const Vergrendeling&) = delete;
+    explicit operator bool() const { return slot_.has_value(); }
+    void vrijgeven() {
+        if (!slot_ || los_) return;
+        slot_->vrijgeven();
+        los_ = true;
+        if (s_.tempo.vastgehouden) s_.tempo.vastgehouden(std::chrono::steady_clock::now() - begin_);
+    }
+
+private:
+    const Start& s_;
+    Uitkomst<StaatSlot> slot_;
+    std::chrono::steady_clock::time_point begin_;
+    bool los_ = false;
+};
+
 // The outcome of one delivery: the log row and the recipient in one transaction. False when
 // it could not be written: the recipient then stays "bezig" for the recovery to mark.
 bool uitkomst_schrijven(Db& db, const Start& s, const Ontvanger& o, const UitgaandeMail& mail,
@@ -148,7 +171,7 @@ Verloop ronde(Start& s) {
     BulkmailInhoud inhoud;
     std::vector<MailBijlage> bijlagen;
     {
-        auto slot = staat_vergrendelen(st);
+        Vergrendeling slot(s);
         if (!slot) return Verloop::klaar;
         auto i = bulkmail_inhoud_lezen(st.db, s.id);
         auto b = i ? bulkmail_bijlagen_laden(st.db, s.id) : fout(i.error());
@@ -164,12 +187,12 @@ Verloop ronde(Start& s) {
     }
     std::vector<std::string> mislukt;
     for (;;) {
-        auto slot = staat_vergrendelen(st);
+        Vergrendeling slot(s);
         if (!slot) return Verloop::klaar;
         Db& db = st.db;
         auto status = bulkmail_status(db, s.id);
         if (!status || *status != "bezig") {
-            slot->vrijgeven();
+            slot.vrijgeven();
             melden(s);
             return Verloop::verder;
         }
@@ -177,7 +200,7 @@ Verloop ronde(Start& s) {
         if (!volgende) {
             pauzeren(db, s.id, volgende.error());
             afmelden(s);
-            slot->vrijgeven();
+            slot.vrijgeven();
             melden(s);
             return Verloop::klaar;
         }
@@ -186,7 +209,7 @@ Verloop ronde(Start& s) {
                 "UPDATE bulkmails SET Status = 'klaar', KlaarOp = datetime('now', 'localtime'), Melding = '' WHERE ID = ?1",
                 s.id);
             afmelden(s);
-            slot->vrijgeven();
+            slot.vrijgeven();
             melden(s);
             return Verloop::klaar;
         }
@@ -202,7 +225,7 @@ Verloop ronde(Start& s) {
         if (!mail) {
             pauzeren(db, s.id, mail.error());
             afmelden(s);
-            slot->vrijgeven();
+            slot.vrijgeven();
             melden(s);
             return Verloop::klaar;
         }
@@ -210,7 +233,7 @@ Verloop ronde(Start& s) {
             afmelden(s);
             return Verloop::klaar;
         }
-        slot->vrijgeven();
+        slot.vrijgeven();
 
         auto afgeleverd = mail_afleveren(*mail);
         for (int poging = 1; !afgeleverd && poging <= MAX_HERHALINGEN && snelheidsgrens(afgeleverd.error()); ++poging) {
@@ -220,7 +243,7 @@ Verloop ronde(Start& s) {
         const std::optional<std::string> fout_tekst =
             afgeleverd ? std::nullopt : std::optional<std::string>(afgeleverd.error());
 
-        auto terug = staat_vergrendelen(st);
+        Vergrendeling terug(s);
         if (!terug) return Verloop::klaar;
         if (!uitkomst_schrijven(db, s, o, *mail, fout_tekst)) {
             // The mail stays "bezig" without a thread: the recovery marks this recipient.
@@ -238,7 +261,7 @@ Verloop ronde(Start& s) {
         } else {
             mislukt.clear();
         }
-        terug->vrijgeven();
+        terug.vrijgeven();
         melden(s);
         slapen(s, ADEMPAUZE);
     }
@@ -254,7 +277,7 @@ void versturen(Start s) {
     try {
         for (;;) {
             if (met_taal(s.taal, [&] { return ronde(s); }) == Verloop::klaar) return;
-            auto slot = staat_vergrendelen(*s.staat);
+            Vergrendeling slot(s);
             if (!slot) return;
             auto status = bulkmail_status(s.staat->db, s.id);
             if (!status || *status != "bezig") {
@@ -308,10 +331,14 @@ Uitkomst<UitgaandeMail> bulkmail_mail_opbouwen(Db& db, const BulkmailInhoud& inh
                  "Settings → Company details.",
                  "Es gibt keine Absenderadresse: Tragen Sie sie unter Einstellungen → E-Mail ein oder als "
                  "E-Mail-Adresse unter Einstellungen → Firmendaten."})));
+    }
+    // Only a server that signs in needs the password; the credential store is not asked
+    // otherwise (this runs under the state lock for every recipient).
+    if (inst->methode == 1 && !inst->gebruiker.empty()) {
         auto ww = smtp_wachtwoord_lezen(db, *inst);
         if (!ww) return fout(ww.error());
         m.wachtwoord = std::move(*ww);
-        if (!inst->gebruiker.empty() && !m.wachtwoord)
+        if (!m.wachtwoord)
             return fout(std::string(tekst({"Het wachtwoord van de mailserver ontbreekt: vul het in bij Instellingen → E-mail.",
                                            "The mail server password is missing: fill it in under Settings → Email.",
                                            "Das Passwort des Mailservers fehlt: Tragen Sie es unter Einstellungen → "

@@ -24,6 +24,8 @@ namespace vz {
 // Empty: the real sleep. Tests shorten them.
 struct BulkmailTempo {
     std::function<void(std::chrono::milliseconds)> slapen = {};
+    // Told how long the thread held the state lock, once per hold (a benchmark's meter).
+    std::function<void(std::chrono::steady_clock::duration)> vastgehouden = {};
 };
 
 // A subject, and a text with something in it.
