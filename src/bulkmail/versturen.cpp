@@ -190,6 +190,13 @@ Verloop ronde(Start& s) {
         Vergrendeling slot(s);
         if (!slot) return Verloop::klaar;
         Db& db = st.db;
+        // The end of the thread: its entry goes while the lock is still held, then the notice.
+        const auto einde = [&] {
+            afmelden(s);
+            slot.vrijgeven();
+            melden(s);
+            return Verloop::klaar;
+        };
         auto status = bulkmail_status(db, s.id);
         if (!status || *status != "bezig") {
             slot.vrijgeven();
@@ -199,19 +206,13 @@ Verloop ronde(Start& s) {
         auto volgende = volgende_ontvanger(db, s.id);
         if (!volgende) {
             pauzeren(db, s.id, volgende.error());
-            afmelden(s);
-            slot.vrijgeven();
-            melden(s);
-            return Verloop::klaar;
+            return einde();
         }
         if (!*volgende) {
             (void)db.uitvoeren(
                 "UPDATE bulkmails SET Status = 'klaar', KlaarOp = datetime('now', 'localtime'), Melding = '' WHERE ID = ?1",
                 s.id);
-            afmelden(s);
-            slot.vrijgeven();
-            melden(s);
-            return Verloop::klaar;
+            return einde();
         }
         const Ontvanger o = std::move(**volgende);
         if (auto op = afgemeld_op(db, o.o.email)) {
@@ -224,10 +225,7 @@ Verloop ronde(Start& s) {
         auto mail = bulkmail_mail_opbouwen(db, inhoud, o.o, bijlagen, o.o.email);
         if (!mail) {
             pauzeren(db, s.id, mail.error());
-            afmelden(s);
-            slot.vrijgeven();
-            melden(s);
-            return Verloop::klaar;
+            return einde();
         }
         if (!db.uitvoeren("UPDATE bulkmailontvangers SET Status = 'bezig', Foutmelding = '' WHERE ID = ?1", o.id)) {
             afmelden(s);

@@ -84,6 +84,14 @@ struct Versturen : ::testing::Test {
         // The thread's last state is written before its entry goes; take the lock once more.
         auto slot = staat_vergrendelen(*f.staat);
     }
+    // Waits until the flag is set (deadline 30 s).
+    void wachtOp(const std::atomic<bool>& vlag) {
+        const auto einde = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!vlag) {
+            ASSERT_LT(std::chrono::steady_clock::now(), einde) << "the delivery never came";
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
     std::string stand(std::int64_t id) {
         return f.waarde("SELECT Status || '|' || Melding FROM bulkmails WHERE ID = " + std::to_string(id));
     }
@@ -234,11 +242,7 @@ TEST_F(Versturen, PauzeTijdensDeVijfdeFoutBlijftZonderMelding) {
         oud(v, a);
     };
     ASSERT_TRUE(start(id));
-    const auto einde = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!bij_vijf) {
-        ASSERT_LT(std::chrono::steady_clock::now(), einde);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    wachtOp(bij_vijf);
     // Other opdrachten go on while a delivery is under way.
     auto p = f.vraag("bulkmail_pauze", {{"id", id}});
     ASSERT_TRUE(p.is_object()) << p;
@@ -260,11 +264,7 @@ TEST_F(Versturen, PauzeEnHervattenBinnenEenAflevering) {
         }
     };
     ASSERT_TRUE(start(id));
-    const auto einde = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!binnen) {
-        ASSERT_LT(std::chrono::steady_clock::now(), einde);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    wachtOp(binnen);
     ASSERT_TRUE(f.vraag("bulkmail_pauze", {{"id", id}}).is_object());
     auto a = start(id);  // the same thread goes on
     ASSERT_TRUE(a) << a.error();
