@@ -13,6 +13,7 @@
 #include "bulkmail/bulkmail.h"
 #include "bulkmail/versturen.h"
 #include "bulkmail_hulp.h"
+#include "kern/arms_kern.h"
 #include "mail/instellingen.h"
 #include "omgeving.h"
 #include "tools/nepmaildienst.h"
@@ -263,8 +264,12 @@ TEST_F(Versturen, PauzeEnHervattenBinnenEenAflevering) {
             while (!los) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     };
+    registreer_kern(f.arms);
     ASSERT_TRUE(start(id));
     wachtOp(binnen);
+    // Another opdracht completes while the delivery is under way.
+    auto info = f.vraag("db_info", Json::object());
+    EXPECT_TRUE(info.is_object()) << info;
     ASSERT_TRUE(f.vraag("bulkmail_pauze", {{"id", id}}).is_object());
     auto a = start(id);  // the same thread goes on
     ASSERT_TRUE(a) << a.error();
