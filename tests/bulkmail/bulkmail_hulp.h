@@ -20,7 +20,9 @@ inline const bool amsterdam = [] {
 
 struct BulkFrame : OpdrachtFrame {
     explicit BulkFrame(const std::function<void(TestDb&)>& vooraf = [](TestDb&) {})
-        : OpdrachtFrame(vooraf, [](ArmRegister& r) { registreer_bulkmail(r); }) {}
+        : OpdrachtFrame(vooraf, [](ArmRegister& r) { registreer_bulkmail(r); }) {
+        EXPECT_TRUE(amsterdam);
+    }
 
     Db& db() { return staat->db; }
 
