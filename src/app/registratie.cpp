@@ -22,6 +22,7 @@
 #include "betalingen/arms_betalingen.h"
 #include "betalingen/direct_herinnering.h"
 #include "betalingen/herinneringen.h"
+#include "bulkmail/arms_bulkmail.h"
 #include "document/arms_document.h"
 #include "document/direct_document.h"
 #include "document/direct_documentmail.h"
@@ -93,6 +94,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_etiketten(r, etiket_tabellen_zeker);
     registreer_aantekeningen(r);
     registreer_uren(r);
+    registreer_bulkmail(r);
 }
 
 Diensten diensten_bouwen() {

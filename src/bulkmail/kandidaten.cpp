@@ -1,0 +1,285 @@
+#include "bulkmail/kandidaten.h"
+
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "bulkmail/bijlagen.h"
+#include "bulkmail/invullen.h"
+#include "db/hulp.h"
+#include "document/formaat.h"
+#include "kern/utf8.h"
+#include "mail/algemeen.h"
+#include "mail/instellingen.h"
+
+namespace vz {
+
+namespace {
+
+std::string bijgeknipt(std::string_view s) { return std::string(witruimte_bijknippen(s)); }
+
+Json afgemeld_json(const AfgemeldeAdressen& kaart, std::string_view adres) {
+    auto it = kaart.find(naar_kleine_letters(adres));
+    if (it == kaart.end()) return nullptr;
+    return Json{{"op", it->second.first}, {"reden", it->second.second}};
+}
+
+struct Adres {
+    std::string email, naam;
+    bool factuur = false;
+};
+
+struct Contact {
+    std::int64_t id = 0;
+    std::string naam, email, functie;
+};
+
+// A statement run to its end, each row handed to f; the first failure is the answer.
+template <class F>
+Uitkomst<void> rijen(Db& db, std::string_view sql, F&& f) {
+    auto s = db.prepare(sql);
+    if (!s) return fout(s.error());
+    for (;;) {
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (!*r) return gelukt();
+        f(*s);
+    }
+}
+
+// Whether the table exists; a failing check counts as absent.
+bool tabel_er(Db& db, std::string_view naam) {
+    auto t = tabel_bestaat(db, naam);
+    return t && *t;
+}
+
+}  // namespace
+
+Uitkomst<Json> bulkmail_kandidaten(Db& db) {
+    auto afgemeld = afgemelde_adressen(db);
+    if (!afgemeld) return fout(afgemeld.error());
+
+    std::unordered_map<std::int64_t, std::vector<Adres>> adressen;
+    if (auto r = rijen(db, "SELECT KlantID, Email, VolledigeNaam, IsUseOnFactuurEmail FROM klantemail ORDER BY KlantID, UniquePK",
+                       [&](const Stmt& s) {
+                           adressen[s.geheel(0)].push_back({s.tekst(1), bijgeknipt(s.tekst_zicht(2)), s.geheel(3) != 0});
+                       });
+        !r)
+        return fout(r.error());
+    std::unordered_map<std::int64_t, std::vector<Contact>> contacten;
+    if (auto r = rijen(db,
+                       "SELECT KlantID, ContactID, ContactNaam, ContactEmail, FunctieOmschrijving FROM klantcontacten "
+                       "ORDER BY KlantID, ContactNaam, ContactID",
+                       [&](const Stmt& s) {
+                           contacten[s.geheel(0)].push_back({s.geheel(1), bijgeknipt(s.tekst_zicht(2)),
+                                                             bijgeknipt(s.tekst_zicht(3)), bijgeknipt(s.tekst_zicht(4))});
+                       });
+        !r)
+        return fout(r.error());
+
+    const std::string sql =
+        "SELECT k.KlantID, k.Naam, k.VolledigeNaam, k.IsBedrijf, k.IsAktieveKlant, k.VisibilityFilter, k.LanguageID,\n"
+        "IFNULL(l.Plaats, ''), l.LandID, IFNULL(la.Landnaam, ''), IFNULL(o.Openstaand, 0), IFNULL(o.Vervallen, 0),\n"
+        "(SELECT MAX(x.CardDatum) FROM cards x WHERE x.KlantID = k.KlantID AND x.CardType = 0 AND x.CardStatus <> 5 " +
+        niet_in_aanmaak_voorwaarde(db, "x") +
+        ")\nFROM klanten k\nLEFT JOIN klantlocaties l ON l.KlantID = k.KlantID AND l.IsFactuurAdres = 1\n"
+        "LEFT JOIN landen la ON la.ID = l.LandID\n"
+        "LEFT JOIN (SELECT c.KlantID, SUM(f.Openstaand) AS Openstaand, MAX(c.VervalDatum < date('now', 'localtime')) "
+        "AS Vervallen\nFROM cards c JOIN factuurstand f ON f.CardsHandle = c.CardsHandle\nWHERE c.CardType = 0 AND "
+        "f.Openstaand > 0 AND c.CardStatus IN (0, 9, 10, 11, 12, 13) " +
+        niet_in_aanmaak_voorwaarde(db, "c") + "\nGROUP BY c.KlantID) o ON o.KlantID = k.KlantID\nWHERE k.KlantID >= 1";
+
+    Json::array_t uit;
+    const Json leeg_adres = nullptr;
+    auto r = rijen(db, sql, [&](const Stmt& s) {
+        const std::int64_t id = s.geheel(0);
+        const std::string klant = bijgeknipt(s.tekst_zicht(1));
+        const std::string volledig = bijgeknipt(s.tekst_zicht(2));
+        // What every row of this customer shares.
+        const bool actief = s.geheel(4) != 0, bedrijf = s.geheel(3) != 0, vervallen = s.geheel(11) != 0;
+        const std::optional<std::string> laatste = s.tekst_optie(12);
+        const std::string land = s.tekst(9), plaats = bijgeknipt(s.tekst_zicht(7));
+        const std::optional<std::int64_t> land_id = s.geheel_optie(8);
+        const double openstaand = std::round(s.getal(10) * 100.0) / 100.0;
+        const std::int64_t taal = s.geheel(6), zicht = s.geheel(5);
+
+        // One row, its keys put in sorted, each at the end (no search, no copy of a shared object).
+        auto rij = [&](std::string sleutel, const char* soort, Json contact_id, std::string persoon, std::string functie,
+                       std::string email, bool standaard) {
+            Json::object_t o;
+            auto zet = [&](const char* k, Json w) { o.emplace_hint(o.end(), k, std::move(w)); };
+            zet("actief", actief);
+            zet("afgemeld", email.empty() ? Json(nullptr) : afgemeld_json(*afgemeld, email));
+            zet("bedrijf", bedrijf);
+            zet("contactId", std::move(contact_id));
+            const bool ongeldig = !email.empty() && !emailadres_geldig(email);
+            zet("email", std::move(email));
+            zet("functie", std::move(functie));
+            zet("klant", klant);
+            zet("klantId", id);
+            zet("laatsteFactuur", laatste ? Json(*laatste) : Json(nullptr));
+            zet("land", land);
+            zet("landId", land_id ? Json(*land_id) : Json(nullptr));
+            zet("ongeldig", ongeldig);
+            zet("openstaand", openstaand);
+            zet("persoon", std::move(persoon));
+            zet("plaats", plaats);
+            zet("sleutel", std::move(sleutel));
+            zet("soort", soort);
+            zet("standaard", standaard);
+            zet("taal", taal);
+            zet("vervallen", vervallen);
+            zet("zicht", zicht);
+            uit.emplace_back(std::move(o));
+        };
+        const std::string k = "k:" + std::to_string(id) + ":";
+        if (auto a = adressen.find(id); a == adressen.end() || a->second.empty()) {
+            rij(k, "klant", nullptr, volledig, "", "", true);
+        } else {
+            bool een_factuuradres = false;
+            for (const auto& e : a->second) een_factuuradres = een_factuuradres || e.factuur;
+            bool eerste = true;
+            for (const auto& e : a->second) {
+                const bool standaard = een_factuuradres ? e.factuur : eerste;
+                eerste = false;
+                std::string persoon = !e.naam.empty() ? e.naam : !volledig.empty() ? volledig : klant;
+                rij(k + naar_kleine_letters(e.email), "klant", nullptr, std::move(persoon), "", e.email, standaard);
+            }
+        }
+        if (auto c = contacten.find(id); c != contacten.end())
+            for (const auto& p : c->second)
+                rij("c:" + std::to_string(p.id), "contact", p.id, p.naam, p.functie, p.email, true);
+    });
+    if (!r) return fout(r.error());
+    return Json{{"rijen", std::move(uit)}};
+}
+
+Uitkomst<Json> emailafmeldingen_lijst(Db& db) {
+    Json uit = Json::array();
+    auto r = rijen(db,
+                   "SELECT a.Email, a.AfgemeldOp, a.Reden, a.Door,\n"
+                   "IFNULL((SELECT k.Naam FROM klantemail m JOIN klanten k ON k.KlantID = m.KlantID WHERE m.Email = "
+                   "a.Email COLLATE NOCASE LIMIT 1),\n"
+                   "IFNULL((SELECT k.Naam || ' (' || x.ContactNaam || ')' FROM klantcontacten x JOIN klanten k ON "
+                   "k.KlantID = x.KlantID\n"
+                   "WHERE x.ContactEmail = a.Email COLLATE NOCASE LIMIT 1), ''))\n"
+                   "FROM emailafmeldingen a ORDER BY a.AfgemeldOp DESC, a.Email",
+                   [&](const Stmt& s) {
+                       uit.push_back({{"email", s.tekst(0)},
+                                      {"op", s.tekst(1)},
+                                      {"reden", s.tekst(2)},
+                                      {"door", s.tekst(3)},
+                                      {"wie", s.tekst(4)}});
+                   });
+    if (!r) return fout(r.error());
+    return Json{{"afmeldingen", std::move(uit)}};
+}
+
+Uitkomst<Json> bulkmail_basis(Db& db) {
+    auto inst = mail_instellingen_lezen(db);
+    if (!inst) return fout(inst.error());
+
+    Json bedrijven = Json::array();
+    std::vector<std::pair<std::int64_t, std::string>> ids;
+    if (auto r = rijen(db,
+                       "SELECT CompanyID, CASE WHEN TRIM(IFNULL(CompanyName, '')) <> '' THEN CompanyName ELSE "
+                       "IFNULL(VolledigeNaam, '') END FROM company ORDER BY CompanyID",
+                       [&](const Stmt& s) { ids.emplace_back(s.geheel(0), bijgeknipt(s.tekst_zicht(1))); });
+        !r)
+        return fout(r.error());
+    for (const auto& [id, naam] : ids) {
+        const Afzender a = afzender_van_bedrijf(db, *inst, id);
+        bedrijven.push_back({{"id", id}, {"naam", naam}, {"afzender", {{"naam", a.naam}, {"email", a.email}}}});
+    }
+
+    Json voetteksten = Json::array();
+    if (tabel_er(db, "emailfooter"))
+        if (auto r = rijen(db,
+                           "SELECT FooterID, IFNULL(TemplateNaam, ''), IFNULL(IsDefault, 0) <> 0, CompanyID FROM "
+                           "emailfooter ORDER BY CompanyID, TemplateNaam, FooterID",
+                           [&](const Stmt& s) {
+                               voetteksten.push_back({{"id", s.geheel(0)},
+                                                      {"naam", s.tekst(1)},
+                                                      {"standaard", s.geheel(2) != 0},
+                                                      {"companyId", s.is_null(3) ? Json(nullptr) : Json(s.geheel(3))}});
+                           });
+            !r)
+            return fout(r.error());
+
+    Json landen = Json::array();
+    if (auto r = rijen(db,
+                       "SELECT DISTINCT la.ID, la.Landnaam FROM klantlocaties l JOIN landen la ON la.ID = l.LandID "
+                       "ORDER BY la.Landnaam",
+                       [&](const Stmt& s) { landen.push_back({{"id", s.geheel(0)}, {"naam", s.tekst(1)}}); });
+        !r)
+        return fout(r.error());
+
+    Json talen = Json::array();
+    if (tabel_er(db, "reportuserlanguage"))
+        if (auto r = rijen(db, "SELECT ID, IFNULL(Language, '') FROM reportuserlanguage ORDER BY ID",
+                           [&](const Stmt& s) {
+                               const std::string sleutel = naar_kleine_letters(witruimte_bijknippen(s.tekst_zicht(1)));
+                               if (sleutel == "papiamentu" || sleutel == "papiaments") return;
+                               talen.push_back({{"id", s.geheel(0)}, {"naam", taalnaam(s.tekst_zicht(1))}});
+                           });
+            !r)
+            return fout(r.error());
+
+    Json velden = Json::array();
+    for (auto& [code, oms] : bulkmail_velden()) velden.push_back(Json::array({code, oms}));
+
+    const std::int64_t m = inst->methode;
+    auto algemeen = algemene_documenten_lijst(db);
+    return Json{{"bedrijven", std::move(bedrijven)},
+                {"voetteksten", std::move(voetteksten)},
+                {"landen", std::move(landen)},
+                {"talen", std::move(talen)},
+                {"velden", std::move(velden)},
+                {"methode", m == 1 ? "smtp" : m == 5 ? "veldorix" : "mailprogramma"},
+                {"via", m == 1 ? inst->host : m == 5 ? std::string("VELDORIX") : std::string()},
+                {"maxBijlagen", BULKMAIL_BIJLAGEN_MAX},
+                {"algemeen", algemeen ? std::move(*algemeen) : Json::array()}};
+}
+
+Uitkomst<Json> emailafmelden(Db& db, std::string_view door, const std::vector<std::string>& adressen,
+                             std::string_view reden) {
+    for (const auto& a : adressen)
+        if (!emailadres_geldig(a))
+            return fout(tekst_format({"{a} is geen geldig e-mailadres.", "{a} is not a valid email address.",
+                                      "{a} ist keine gültige E-Mail-Adresse."},
+                                     {{"a", a}}));
+    auto stempel = bulkmail_tijdstempel(db);
+    if (!stempel) return fout(stempel.error());
+    const std::string melding =
+        tekst_format({"Afgemeld op {d}.", "Unsubscribed on {d}.", "Abgemeldet am {d}."}, {{"d", datum_nl(*stempel)}});
+    std::unordered_set<std::string> sleutels;
+    for (const auto& a : adressen) {
+        if (auto r = db.uitvoeren(
+                "INSERT OR IGNORE INTO emailafmeldingen (Email, AfgemeldOp, Reden, Door) VALUES (?1, ?2, ?3, ?4)", a,
+                *stempel, reden, door);
+            !r)
+            return fout(r.error());
+        sleutels.insert(naar_kleine_letters(a));
+    }
+    // Every waiting recipient with one of these addresses in any capitals, compared by the one
+    // Unicode fold of bulk mail (SQLite's NOCASE would only fold ASCII).
+    std::vector<std::int64_t> ids;
+    if (!sleutels.empty())
+        if (auto r = rijen(db, "SELECT ID, Email FROM bulkmailontvangers WHERE Status = 'wacht'",
+                           [&](const Stmt& s) {
+                               if (sleutels.contains(naar_kleine_letters(s.tekst_zicht(1)))) ids.push_back(s.geheel(0));
+                           });
+            !r)
+            return fout(r.error());
+    for (const auto id : ids)
+        if (auto r = db.uitvoeren(
+                "UPDATE bulkmailontvangers SET Status = 'overgeslagen', Foutmelding = ?2 WHERE ID = ?1 AND Status = "
+                "'wacht'",
+                id, melding);
+            !r)
+            return fout(r.error());
+    return emailafmeldingen_lijst(db);
+}
+
+}  // namespace vz

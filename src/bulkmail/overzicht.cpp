@@ -1,0 +1,224 @@
+#include "bulkmail/overzicht.h"
+
+#include <array>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "bulkmail/bijlagen.h"
+
+namespace vz {
+
+namespace {
+
+Json tekst_of_null(const Stmt& s, int c) { return s.is_null(c) ? Json(nullptr) : Json(s.tekst(c)); }
+Json geheel_of_null(const Stmt& s, int c) { return s.is_null(c) ? Json(nullptr) : Json(s.geheel(c)); }
+
+// One row of the list; the keys go in sorted, each at the end.
+Json bulkmail_lijst_rij(const Stmt& s) {
+    Json::object_t o;
+    auto zet = [&](const char* k, Json w) { o.emplace_hint(o.end(), k, std::move(w)); };
+    zet("aangemaakt", s.tekst(5));
+    zet("aantal", s.geheel(9));
+    zet("fout", s.geheel(11));
+    zet("gestart", tekst_of_null(s, 7));
+    zet("gewijzigd", tekst_of_null(s, 6));
+    zet("id", s.geheel(0));
+    zet("klaar", tekst_of_null(s, 8));
+    zet("naam", s.tekst(2));
+    zet("onderwerp", s.tekst(3));
+    zet("overgeslagen", s.geheel(13));
+    zet("sjabloon", s.geheel(1) != 0);
+    zet("status", s.tekst(4));
+    zet("verstuurd", s.geheel(10));
+    zet("wacht", s.geheel(12));
+    return Json(std::move(o));
+}
+
+// Templates to one list, mails to the other, both in the query's order.
+std::pair<Json, Json> bulkmail_lijst_splitsen(std::vector<Json> rijen) {
+    Json mails = Json::array(), sjablonen = Json::array();
+    for (auto& r : rijen) (r["sjabloon"] == true ? sjablonen : mails).push_back(std::move(r));
+    return {std::move(mails), std::move(sjablonen)};
+}
+
+// The mail's own columns for bulkmail_get; nothing when it does not exist.
+Uitkomst<std::optional<Json>> bulkmail_get_rij(Db& db, std::int64_t id) {
+    auto s = db.prepare(
+        "SELECT ID, IsSjabloon, Naam, Onderwerp, Tekst, CompanyID, FooterID, ZonderVoet, Afmeldregel, Filter, "
+        "AangemaaktOp, GewijzigdOp, GewijzigdDoor\nFROM bulkmails WHERE ID = ?1");
+    if (!s) return fout(s.error());
+    s->bind(1, id);
+    auto r = s->stap();
+    if (!r) return fout(r.error());
+    if (!*r) return std::optional<Json>();
+    Json filter = Json::parse(s->tekst_zicht(9), nullptr, false);
+    if (filter.is_discarded()) filter = Json::object();
+    return std::optional<Json>(Json{{"id", s->geheel(0)},
+                                    {"sjabloon", s->geheel(1) != 0},
+                                    {"naam", s->tekst(2)},
+                                    {"onderwerp", s->tekst(3)},
+                                    {"tekst", s->tekst(4)},
+                                    {"companyId", geheel_of_null(*s, 5)},
+                                    {"footerId", geheel_of_null(*s, 6)},
+                                    {"zonderVoet", s->geheel(7) != 0},
+                                    {"afmeldregel", s->geheel(8) != 0},
+                                    {"filter", std::move(filter)},
+                                    {"aangemaakt", s->tekst(10)},
+                                    {"gewijzigd", tekst_of_null(*s, 11)},
+                                    {"gewijzigdDoor", s->tekst(12)}});
+}
+
+struct StandKop {
+    std::string status, melding;
+    Json gestart, klaar;
+};
+
+Uitkomst<std::optional<StandKop>> bulkmail_stand_kop(Db& db, std::int64_t id) {
+    auto s = db.prepare("SELECT Status, Melding, GestartOp, KlaarOp FROM bulkmails WHERE ID = ?1");
+    if (!s) return fout(s.error());
+    s->bind(1, id);
+    auto r = s->stap();
+    if (!r) return fout(r.error());
+    if (!*r) return std::optional<StandKop>();
+    return std::optional<StandKop>(StandKop{s->tekst(0), s->tekst(1), tekst_of_null(*s, 2), tekst_of_null(*s, 3)});
+}
+
+constexpr std::array<std::string_view, 5> ONTVANGERSTATUSSEN{"wacht", "bezig", "verstuurd", "fout", "overgeslagen"};
+
+}  // namespace
+
+Uitkomst<void> bulkmail_herstel(Db& db) {
+    std::vector<std::int64_t> ids;
+    {
+        auto s = db.prepare("SELECT ID FROM bulkmails WHERE Status = 'bezig'");
+        if (!s) return fout(s.error());
+        for (;;) {
+            auto r = s->stap();
+            if (!r) return fout(r.error());
+            if (!*r) break;
+            ids.push_back(s->geheel(0));
+        }
+    }
+    const auto ik = database_identiteit(db);
+    for (const auto id : ids) {
+        if (bulkmail_loopt(ik, id)) continue;
+        if (auto r = db.uitvoeren(
+                "UPDATE bulkmailontvangers SET Status = 'fout', Foutmelding = ?2 WHERE BulkmailID = ?1 AND Status = "
+                "'bezig'",
+                id,
+                tekst({"Onderbroken tijdens het versturen: deze e-mail is misschien wél aangekomen. Controleer dat "
+                       "voordat je hem opnieuw verstuurt.",
+                       "Interrupted while sending: this email may have arrived after all. Check that before sending "
+                       "it again.",
+                       "Beim Versenden unterbrochen: Diese E-Mail ist möglicherweise doch angekommen. Prüfen Sie das, "
+                       "bevor Sie sie erneut senden."}));
+            !r)
+            return fout(r.error());
+        if (auto r = db.uitvoeren(
+                "UPDATE bulkmails SET Status = 'gepauzeerd', Melding = ?2 WHERE ID = ?1", id,
+                tekst({"Het versturen is onderbroken (ZEV werd afgesloten of de computer met de database "
+                       "herstartte). Klik op Hervatten om verder te gaan.",
+                       "Sending was interrupted (ZEV was closed or the computer with the database restarted). Click "
+                       "Resume to continue.",
+                       "Das Versenden wurde unterbrochen (ZEV wurde geschlossen oder der Computer mit der Datenbank "
+                       "neu gestartet). Klicken Sie auf Fortsetzen."}));
+            !r)
+            return fout(r.error());
+    }
+    return gelukt();
+}
+
+Uitkomst<Json> bulkmail_lijst(Db& db) {
+    if (auto h = bulkmail_herstel(db); !h) return fout(h.error());
+    auto s = db.prepare(
+        "SELECT b.ID, b.IsSjabloon, b.Naam, b.Onderwerp, b.Status, b.AangemaaktOp, b.GewijzigdOp, b.GestartOp, "
+        "b.KlaarOp, COUNT(o.ID), IFNULL(SUM(o.Status = 'verstuurd'), 0), IFNULL(SUM(o.Status = 'fout'), 0), "
+        "IFNULL(SUM(o.Status IN ('wacht', 'bezig')), 0), IFNULL(SUM(o.Status = 'overgeslagen'), 0) "
+        "FROM bulkmails b LEFT JOIN bulkmailontvangers o ON o.BulkmailID = b.ID GROUP BY b.ID "
+        "ORDER BY b.IsSjabloon, b.Status = 'klaar', COALESCE(b.GestartOp, b.GewijzigdOp, b.AangemaaktOp) DESC, "
+        "b.ID DESC");
+    if (!s) return fout(s.error());
+    std::vector<Json> rijen;
+    for (;;) {
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (!*r) break;
+        rijen.push_back(bulkmail_lijst_rij(*s));
+    }
+    auto [mails, sjablonen] = bulkmail_lijst_splitsen(std::move(rijen));
+    auto c = db.prepare("SELECT COUNT(*) FROM emailafmeldingen");
+    if (!c) return fout(c.error());
+    auto r = c->stap();
+    if (!r) return fout(r.error());
+    const std::int64_t afgemeld = *r ? c->geheel(0) : 0;
+    return Json{{"mails", std::move(mails)}, {"sjablonen", std::move(sjablonen)}, {"afgemeld", afgemeld}};
+}
+
+Uitkomst<Json> bulkmail_stand(Db& db, std::int64_t id) {
+    auto kop = bulkmail_stand_kop(db, id);
+    if (!kop) return fout(kop.error());
+    if (!*kop) return fout(bestaat_niet_meer());
+    std::array<std::int64_t, ONTVANGERSTATUSSEN.size()> tellers{};
+    auto s = db.prepare(
+        "SELECT o.ID, o.KlantID, o.ContactID, o.Naam, o.Email, o.Status, o.Foutmelding, o.VerstuurdOp, "
+        "IFNULL(k.Naam, '')\nFROM bulkmailontvangers o LEFT JOIN klanten k ON k.KlantID = o.KlantID\n"
+        "WHERE o.BulkmailID = ?1 ORDER BY o.Volgorde, o.ID");
+    if (!s) return fout(s.error());
+    s->bind(1, id);
+    Json::array_t ontvangers;
+    for (;;) {
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (!*r) break;
+        const auto status = s->tekst_zicht(5);
+        for (std::size_t i = 0; i < ONTVANGERSTATUSSEN.size(); ++i)
+            if (status == ONTVANGERSTATUSSEN[i]) ++tellers[i];
+        // The keys go in sorted, each at the end of the object.
+        Json::object_t o;
+        auto zet = [&](const char* k, Json w) { o.emplace_hint(o.end(), k, std::move(w)); };
+        zet("contactId", geheel_of_null(*s, 2));
+        zet("email", s->tekst(4));
+        zet("fout", s->tekst(6));
+        zet("id", s->geheel(0));
+        zet("klant", s->tekst(8));
+        zet("klantId", geheel_of_null(*s, 1));
+        zet("op", tekst_of_null(*s, 7));
+        zet("persoon", s->tekst(3));
+        zet("status", std::string(status));
+        ontvangers.emplace_back(std::move(o));
+    }
+    std::int64_t totaal = 0;
+    Json t = Json::object();
+    for (std::size_t i = 0; i < ONTVANGERSTATUSSEN.size(); ++i) {
+        t[std::string(ONTVANGERSTATUSSEN[i])] = tellers[i];
+        totaal += tellers[i];
+    }
+    t["totaal"] = totaal;
+    return Json{{"id", id},
+                {"status", std::move((*kop)->status)},
+                {"melding", std::move((*kop)->melding)},
+                {"loopt", bulkmail_loopt(database_identiteit(db), id)},
+                {"gestart", std::move((*kop)->gestart)},
+                {"klaarOp", std::move((*kop)->klaar)},
+                {"tellers", std::move(t)},
+                {"ontvangers", std::move(ontvangers)}};
+}
+
+Uitkomst<Json> bulkmail_get(Db& db, std::int64_t id) {
+    if (auto h = bulkmail_herstel(db); !h) return fout(h.error());
+    auto rij = bulkmail_get_rij(db, id);
+    if (!rij) return fout(rij.error());
+    if (!*rij) return fout(bestaat_niet_meer());
+    Json mail = std::move(**rij);
+    auto bijlagen = bulkmail_bijlagen_lijst(db, id);
+    if (!bijlagen) return fout(bijlagen.error());
+    mail["bijlagen"] = std::move(*bijlagen);
+    auto stand = bulkmail_stand(db, id);
+    if (!stand) return fout(stand.error());
+    for (const char* k : {"status", "melding", "loopt", "gestart", "klaarOp", "tellers", "ontvangers"})
+        mail[k] = std::move((*stand)[k]);
+    return mail;
+}
+
+}  // namespace vz

@@ -1,0 +1,159 @@
+// The list of mails and templates, one mail, the progress, the recovery of interrupted
+// sends, and the dispatcher's own frame.
+#include <gtest/gtest.h>
+
+#include "bulkmail/bulkmail.h"
+#include "bulkmail_hulp.h"
+
+namespace vz {
+namespace {
+
+using test::BulkFrame;
+
+struct Overzicht : ::testing::Test {
+    BulkFrame f;
+
+    // A mail row with its times, straight into the table.
+    void rij(std::int64_t id, const std::string& status, const std::string& aangemaakt,
+             const std::string& gewijzigd = "", const std::string& gestart = "", bool sjabloon = false) {
+        auto s = f.db().prepare(
+            "INSERT INTO bulkmails (ID, IsSjabloon, Naam, Status, AangemaaktOp, GewijzigdOp, GestartOp, KlaarOp) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, NULLIF(?6, ''), NULLIF(?7, ''), CASE WHEN ?4 = 'klaar' THEN ?5 END)");
+        s->binden(id, sjabloon, sjabloon ? "S" + std::to_string(id) : std::string(), status, aangemaakt, gewijzigd,
+                  gestart);
+        ASSERT_TRUE(s->uitvoeren());
+    }
+    void ontvanger(std::int64_t mail, const std::string& email, const std::string& status,
+                   std::optional<std::int64_t> klant = {}, std::int64_t volgorde = 0) {
+        auto s = f.db().prepare(
+            "INSERT INTO bulkmailontvangers (BulkmailID, Volgorde, KlantID, Naam, Email, Status, VerstuurdOp) VALUES "
+            "(?1, ?2, ?3, 'P', ?4, ?5, CASE WHEN ?5 = 'verstuurd' THEN '2026-02-02 10:00:00' END)");
+        s->binden(mail, volgorde, klant, email, status);
+        ASSERT_TRUE(s->uitvoeren()) << f.db().fouttekst();
+    }
+    std::vector<std::int64_t> ids(const Json& rijen) {
+        std::vector<std::int64_t> uit;
+        for (const auto& r : rijen) uit.push_back(r["id"]);
+        return uit;
+    }
+};
+
+TEST_F(Overzicht, LijstVolgordeEnSplitsing) {
+    rij(1, "klaar", "2026-03-01 10:00:00", "", "2026-03-09 10:00:00");
+    rij(2, "concept", "2026-01-01 10:00:00");
+    rij(3, "concept", "2026-01-01 10:00:00", "2026-02-01 10:00:00");
+    rij(4, "gepauzeerd", "2025-01-01 10:00:00", "", "2026-01-15 10:00:00");
+    rij(5, "gepauzeerd", "2025-01-01 10:00:00", "2026-05-01 10:00:00", "2026-01-15 10:00:00");
+    rij(6, "concept", "2026-04-01 10:00:00", "", "", true);
+    rij(7, "concept", "2026-01-01 10:00:00", "", "", true);
+    rij(8, "klaar", "2026-01-01 10:00:00", "", "2026-01-02 10:00:00");
+    f.sql("INSERT INTO emailafmeldingen (Email, AfgemeldOp) VALUES ('a@b.nl', '2026-01-01 10:00:00')");
+    auto l = f.vraag("bulkmail_lijst", Json::object());
+    ASSERT_TRUE(l.is_object()) << l;
+    // Unfinished first, most recent first (start, else change, else creation), ties by the higher number.
+    EXPECT_EQ(ids(l["mails"]), (std::vector<std::int64_t>{3, 5, 4, 2, 1, 8}));
+    EXPECT_EQ(ids(l["sjablonen"]), (std::vector<std::int64_t>{6, 7}));
+    EXPECT_EQ(l["afgemeld"], 1);
+    EXPECT_EQ(l["mails"][0], Json::parse(R"({"id": 3, "sjabloon": false, "naam": "", "onderwerp": "",
+        "status": "concept", "aangemaakt": "2026-01-01 10:00:00", "gewijzigd": "2026-02-01 10:00:00",
+        "gestart": null, "klaar": null, "aantal": 0, "verstuurd": 0, "fout": 0, "wacht": 0, "overgeslagen": 0})"));
+    EXPECT_EQ(l["sjablonen"][1]["naam"], "S7");
+    EXPECT_EQ(l["sjablonen"][1]["sjabloon"], true);
+}
+
+TEST_F(Overzicht, TellersInLijstEnVoortgang) {
+    rij(1, "gepauzeerd", "2026-01-01 10:00:00");
+    f.sql("DELETE FROM klanten");
+    f.rij("klanten", {{"KlantID", 4}, {"Bedrijfsnaam", "Klant BV"}});
+    f.rij("klanten", {{"KlantID", 5}, {"Bedrijfsnaam", "Weg BV"}});
+    ontvanger(1, "a@x.nl", "wacht", 4, 3);
+    ontvanger(1, "b@x.nl", "bezig", 5, 1);
+    ontvanger(1, "c@x.nl", "verstuurd", {}, 2);
+    ontvanger(1, "d@x.nl", "fout", {}, 2);
+    ontvanger(1, "e@x.nl", "overgeslagen", {}, 5);
+    f.sql("DELETE FROM klanten WHERE KlantID = 5");
+    bulkmail_lopend_erbij(database_identiteit(f.db()), 1);  // keeps the recovery off
+    auto l = f.vraag("bulkmail_lijst", Json::object());
+    EXPECT_EQ(l["mails"][0]["aantal"], 5);
+    EXPECT_EQ(l["mails"][0]["wacht"], 2);
+    EXPECT_EQ(l["mails"][0]["verstuurd"], 1);
+    EXPECT_EQ(l["mails"][0]["fout"], 1);
+    EXPECT_EQ(l["mails"][0]["overgeslagen"], 1);
+    auto s = f.vraag("bulkmail_stand", {{"id", " 1 "}});
+    bulkmail_lopend_weg(database_identiteit(f.db()), 1);
+    ASSERT_TRUE(s.is_object()) << s;
+    EXPECT_EQ(s["tellers"], Json::parse(R"({"totaal": 5, "wacht": 1, "bezig": 1, "verstuurd": 1, "fout": 1, "overgeslagen": 1})"));
+    EXPECT_EQ(s["loopt"], true);
+    std::vector<std::string> volgorde;
+    for (const auto& o : s["ontvangers"]) volgorde.push_back(o["email"]);
+    EXPECT_EQ(volgorde, (std::vector<std::string>{"b@x.nl", "c@x.nl", "d@x.nl", "a@x.nl", "e@x.nl"}));
+    EXPECT_EQ(s["ontvangers"][0], Json::parse(R"({"id": 2, "klantId": null, "contactId": null, "persoon": "P",
+        "email": "b@x.nl", "status": "bezig", "fout": "", "op": null, "klant": ""})"));
+    EXPECT_EQ(s["ontvangers"][1]["op"], "2026-02-02 10:00:00");
+    EXPECT_EQ(s["ontvangers"][3]["klant"], "Klant BV");
+    EXPECT_EQ(s["ontvangers"][3]["klantId"], 4);
+}
+
+TEST_F(Overzicht, LegeMailEnOnbekendeMail) {
+    const std::int64_t id = f.mail();
+    auto l = f.vraag("bulkmail_lijst", Json::object());
+    EXPECT_EQ(l["mails"][0]["aantal"], 0);
+    auto s = f.vraag("bulkmail_stand", {{"id", id}});
+    EXPECT_EQ(s["ontvangers"], Json::array());
+    EXPECT_EQ(s["tellers"]["totaal"], 0);
+    EXPECT_EQ(s["loopt"], false);
+    auto g = f.vraag("bulkmail_get", {{"id", id}});
+    for (const char* k : {"status", "melding", "loopt", "gestart", "klaarOp", "tellers", "ontvangers", "bijlagen", "filter"})
+        EXPECT_TRUE(g.contains(k)) << k;
+    for (Taal t : {NL, EN, DE}) {
+        EXPECT_EQ(f.vraag("bulkmail_get", Json::object(), t), "id ontbreekt");
+        EXPECT_EQ(f.vraag("bulkmail_stand", {{"id", "x"}}, t), "id ontbreekt");
+    }
+    EXPECT_EQ(f.vraag("bulkmail_get", {{"id", 99}}, DE), "Diese E-Mail existiert nicht mehr.");
+    EXPECT_EQ(f.vraag("bulkmail_stand", {{"id", 99}}, NL), "Deze e-mail bestaat niet meer.");
+    // A filter that does not parse reads as the empty object.
+    f.sql("PRAGMA ignore_check_constraints = ON; UPDATE bulkmails SET Filter = '{x'; PRAGMA ignore_check_constraints = OFF");
+    EXPECT_EQ(f.vraag("bulkmail_get", {{"id", id}})["filter"], Json::object());
+}
+
+TEST_F(Overzicht, HerstelNaEenAfgebrokenProgramma) {
+    rij(1, "bezig", "2026-01-01 10:00:00", "", "2026-01-01 11:00:00");
+    rij(2, "bezig", "2026-01-01 10:00:00", "", "2026-01-01 11:00:00");
+    ontvanger(1, "a@x.nl", "verstuurd");
+    ontvanger(1, "b@x.nl", "bezig");
+    ontvanger(1, "c@x.nl", "wacht");
+    bulkmail_lopend_erbij(database_identiteit(f.db()), 2);
+    auto l = f.vraag("bulkmail_lijst", Json::object(), NL);
+    EXPECT_EQ(l["mails"][1]["status"], "gepauzeerd");
+    EXPECT_EQ(l["mails"][0]["status"], "bezig");  // its thread still runs
+    auto s = f.vraag("bulkmail_stand", {{"id", 1}}, NL);
+    EXPECT_EQ(s["status"], "gepauzeerd");
+    EXPECT_EQ(s["loopt"], false);
+    EXPECT_EQ(s["melding"],
+              "Het versturen is onderbroken (ZEV werd afgesloten of de computer met de database herstartte). Klik op "
+              "Hervatten om verder te gaan.");
+    EXPECT_EQ(s["ontvangers"][1]["status"], "fout");
+    EXPECT_EQ(s["ontvangers"][1]["fout"],
+              "Onderbroken tijdens het versturen: deze e-mail is misschien wél aangekomen. Controleer dat voordat je "
+              "hem opnieuw verstuurt.");
+    EXPECT_EQ(s["ontvangers"][2]["status"], "wacht");
+    EXPECT_EQ(s["ontvangers"][0]["status"], "verstuurd");
+    EXPECT_EQ(s["gestart"], "2026-01-01 11:00:00");
+    // The progress runs the recovery too, in its own language, once the thread has ended.
+    EXPECT_EQ(f.waarde("SELECT Status FROM bulkmails WHERE ID = 2"), "bezig");
+    bulkmail_lopend_weg(database_identiteit(f.db()), 2);
+    auto s2 = f.vraag("bulkmail_stand", {{"id", 2}}, EN);
+    EXPECT_EQ(s2["melding"], "Sending was interrupted (ZEV was closed or the computer with the database restarted). Click Resume to continue.");
+}
+
+TEST(BulkmailDispatcher, OnbekendeNamenEnPoort) {
+    BulkFrame f;
+    for (const char* naam : {"bulkmail_lijstje", "bulkmail_", "bulkmail_GET", "emailafmeldingenx", "emailafmeld"})
+        EXPECT_EQ(f.vraag(naam, Json::object(), DE), std::string("Onbekend commando: ") + naam);
+    // The lock per arm: a poisoned lock is the answer, and nothing runs.
+    f.staat->slot.vergiftigen();
+    EXPECT_EQ(f.vraag("bulkmail_lijst", Json::object()), "poisoned lock: another task failed inside");
+}
+
+}  // namespace
+}  // namespace vz
