@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <future>
 #include <thread>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "kern/taal.h"
 #include "kern/utf8.h"
@@ -34,7 +38,21 @@ struct Afloop {
     std::string fout;  // CUPS's text for Geweigerd
 };
 
-Afloop naar_cups(const std::string& naam, std::shared_ptr<const std::vector<std::uint8_t>> pdf) {
+// The job options of a page of its own size (labels): that paper, and no scaling, so the
+// printer does not fit the page to the paper in its tray.
+std::vector<std::pair<std::string, std::string>> jobopties(const std::optional<Papiermaat>& maat) {
+    if (!maat) return {};
+    auto mm = [](double x) {
+        std::string s = fmt::format("{:.2f}", x);
+        while (s.back() == '0') s.pop_back();
+        if (s.back() == '.') s.pop_back();
+        return s;
+    };
+    return {{"media", "Custom." + mm(maat->breedte_mm) + "x" + mm(maat->hoogte_mm) + "mm"}, {"print-scaling", "none"}};
+}
+
+Afloop naar_cups(const std::string& naam, std::shared_ptr<const std::vector<std::uint8_t>> pdf,
+                 const std::vector<std::pair<std::string, std::string>>& opties) {
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, naam.empty() ? nullptr : naam.c_str(), nullptr);
     if (!dest) return {Afloop::GeenPrinter, {}};
     struct Vrij {
@@ -51,8 +69,14 @@ Afloop naar_cups(const std::string& naam, std::shared_ptr<const std::vector<std:
     vrij.i = cupsCopyDestInfo(vrij.h, dest);
     if (!vrij.i) return {Afloop::Mislukt, {}};
     auto geweigerd = [] { return Afloop{Afloop::Geweigerd, cupsLastErrorString() ? cupsLastErrorString() : ""}; };
+    struct Opties {
+        int n = 0;
+        cups_option_t* o = nullptr;
+        ~Opties() { cupsFreeOptions(n, o); }
+    } opt;
+    for (const auto& [k, v] : opties) opt.n = cupsAddOption(k.c_str(), v.c_str(), opt.n, &opt.o);
     int job = 0;
-    if (cupsCreateDestJob(vrij.h, dest, vrij.i, &job, "VELDORIX ZEV", 0, nullptr) != IPP_STATUS_OK) return geweigerd();
+    if (cupsCreateDestJob(vrij.h, dest, vrij.i, &job, "VELDORIX ZEV", opt.n, opt.o) != IPP_STATUS_OK) return geweigerd();
     if (cupsStartDestDocument(vrij.h, dest, vrij.i, job, "document.pdf", CUPS_FORMAT_PDF, 0, nullptr, 1) !=
         HTTP_STATUS_CONTINUE)
         return geweigerd();
@@ -78,7 +102,7 @@ Uitkomst<void> html_afdrukken(std::string_view html, std::optional<Papiermaat> m
     // CUPS has no overall time-out of its own: its work runs on a thread of its own, and the
     // caller stops waiting at the limit (the thread finishes or fails by itself later).
     auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*pdf));
-    std::packaged_task<Afloop()> taak([naam, bytes] { return naar_cups(naam, bytes); });
+    std::packaged_task<Afloop()> taak([naam, bytes, opties = jobopties(maat)] { return naar_cups(naam, bytes, opties); });
     auto uitkomst = taak.get_future();
     std::thread(std::move(taak)).detach();
     if (uitkomst.wait_for(limieten.printer) != std::future_status::ready)

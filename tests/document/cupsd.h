@@ -106,13 +106,36 @@ struct PrivateCups {
         cupsFreeJobs(n, jobs);
         return n < 0 ? 0 : n;
     }
-    // The document of the queue's newest job as CUPS received it (job files are kept).
-    std::filesystem::path ontvangen(const std::string& naam) const {
+    // The id of the queue's newest job (0: none).
+    int nieuwste(const std::string& naam) const {
         cups_job_t* jobs = nullptr;
         int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, naam.c_str(), 0, CUPS_WHICHJOBS_ALL);
         int id = 0;
         for (int i = 0; i < n; ++i) id = std::max(id, jobs[i].id);
         cupsFreeJobs(n, jobs);
+        return id;
+    }
+    // One attribute of the queue's newest job as the scheduler keeps it, in IPP's text form
+    // ("" when the job does not have it).
+    std::string jobattribuut(const std::string& naam, const char* attribuut) const {
+        ipp_t* vraag = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        const std::string uri = "ipp://localhost/printers/" + naam;
+        ippAddString(vraag, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+        ippAddInteger(vraag, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", nieuwste(naam));
+        ippAddString(vraag, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        ipp_t* antwoord = cupsDoRequest(CUPS_HTTP_DEFAULT, vraag, "/");
+        std::string uit;
+        if (ipp_attribute_t* a = antwoord ? ippFindAttribute(antwoord, attribuut, IPP_TAG_ZERO) : nullptr) {
+            char buf[512];
+            ippAttributeString(a, buf, sizeof buf);
+            uit = buf;
+        }
+        ippDelete(antwoord);
+        return uit;
+    }
+    // The document of the queue's newest job as CUPS received it (job files are kept).
+    std::filesystem::path ontvangen(const std::string& naam) const {
+        const int id = nieuwste(naam);
         char bestand[32];
         std::snprintf(bestand, sizeof bestand, "d%05d-001", id);
         return map / "spool" / bestand;

@@ -36,12 +36,12 @@ struct Uitvoer {
         registreer_direct_etiketten(direct);
         staat->aanroeper = Aanroeper{"s1", "Tester"};
         staat->database.reset(new DatabaseStaat{t.pad.string(), std::move(t.db), {}, nullptr, {}});
-        lokale_weg_zetten([this](DatabaseStaat& s, const Aanroeper& a, std::string_view naam, const Json& args) {
+        staat->lokale_weg = [this](DatabaseStaat& s, const Aanroeper& a, std::string_view naam, const Json& args) {
             if (naam == "etiket_html") gevraagd.push_back(args);
             auto antwoord = opdracht_uitvoeren(arms, diensten, s, a, naam, args);
             if (antwoord && naam == "etiket_html" && bijwerken) bijwerken(*antwoord);
             return antwoord;
-        });
+        };
         fs::create_directories(bin);
         maak("xdg-open", "printf '%s\\n' \"$@\" >> '" + (bin / "xdg.log").string() + "'\n");
         maak("zenity", "exit 1\n");
@@ -49,7 +49,7 @@ struct Uitvoer {
         ::setenv("DISPLAY", ":99", 1);
     }
     ~Uitvoer() {
-        lokale_weg_zetten(nullptr);
+        staat->lokale_weg = nullptr;
         ::setenv("PATH", oud_pad.c_str(), 1);
         t.db = std::move(staat->database->db);
         test::map_opruimen(bin);
@@ -189,4 +189,7 @@ TEST(EtiketUitvoer, Afdrukken) {
     EXPECT_EQ(p.paginas, 2);
     EXPECT_NEAR(p.breedte, 62 / 25.4 * 72, 1.0);
     EXPECT_NEAR(p.hoogte, 29 / 25.4 * 72, 1.0);
+    // The roll's own paper, unscaled, also where the queue would otherwise fit the page.
+    EXPECT_EQ(cups.jobattribuut("etiket", "media"), "Custom.62x29mm");
+    EXPECT_EQ(cups.jobattribuut("etiket", "print-scaling"), "none");
 }
