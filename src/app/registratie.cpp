@@ -13,6 +13,7 @@
 #include "mail/direct_mail.h"
 #include "producten/direct_producten.h"
 #include "uitgaven/direct_uitgaven.h"
+#include "uitwissel/arms_uitwissel.h"
 #include "uitwissel/uitwisselscherm.h"
 #include "bank/arms_bank.h"
 #include "bedrijf/arms_bedrijf.h"
@@ -77,6 +78,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_backup(r);
     registreer_klant(r);
     registreer_producten(r);
+    registreer_uitwissel(r);
     registreer_uitgaven(r);
     registreer_factuurlezen(r);
     registreer_ubl(r);
