@@ -39,19 +39,6 @@ void vouw_latijn(std::string& uit, char32_t c) {
     if (basis) uit += basis;
 }
 
-// An optional "+" and at least one digit, nothing else; at most nine digits (a longer
-// part is never part of a date).
-std::optional<std::int64_t> datumdeel(std::string_view s) {
-    if (s.starts_with('+')) s.remove_prefix(1);
-    if (s.empty() || s.size() > 9) return std::nullopt;
-    std::int64_t n = 0;
-    for (char c : s) {
-        if (!is_cijfer(c)) return std::nullopt;
-        n = n * 10 + (c - '0');
-    }
-    return n;
-}
-
 // Sign, digits with an optional decimal point, an optional exponent; the whole text.
 std::optional<double> decimaal_lezen(std::string_view s) {
     std::size_t i = 0;
@@ -146,6 +133,17 @@ std::string cel_tekst(const Json& cel) {
     }
 }
 
+std::optional<std::int64_t> plus_getal_lezen(std::string_view s, std::size_t max_cijfers) {
+    if (s.starts_with('+')) s.remove_prefix(1);
+    if (s.empty() || s.size() > max_cijfers) return std::nullopt;
+    std::int64_t n = 0;
+    for (char c : s) {
+        if (!is_cijfer(c)) return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
 bool cel_leeg(const Json& cel) {
     if (cel.is_null()) return true;
     if (cel.is_string()) return witruimte_bijknippen(cel.get_ref<const std::string&>()).empty();
@@ -219,7 +217,9 @@ std::optional<std::string> import_datum_lezen(const Json& cel) {
     if (delen.size() != 3) return std::nullopt;
     const bool jaar_eerst = delen[0].size() == 4;
     const std::string_view jaardeel = jaar_eerst ? delen[0] : delen[2];
-    auto jaar = datumdeel(jaardeel), maand = datumdeel(delen[1]), dag = datumdeel(jaar_eerst ? delen[2] : delen[0]);
+    // Nine digits at most: a longer part is never part of a date.
+    auto jaar = plus_getal_lezen(jaardeel, 9), maand = plus_getal_lezen(delen[1], 9),
+         dag = plus_getal_lezen(jaar_eerst ? delen[2] : delen[0], 9);
     if (!jaar || !maand || !dag) return std::nullopt;
     if (!jaar_eerst && jaardeel.size() == 2) *jaar += *jaar < 50 ? 2000 : 1900;
     // The stored form has a four-digit year.

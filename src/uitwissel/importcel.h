@@ -8,6 +8,8 @@
 // Pure functions: no state, any thread.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,9 @@ namespace vz {
 // (12.0 gives "12"); any other number in its shortest JSON form; a text trimmed of white
 // space; an array or object as its compact JSON text.
 std::string cel_tekst(const Json& cel);
+// An optional "+" and 1 to `max_cijfers` ASCII digits, nothing else (a row number, a part
+// of a date); nothing for any other text.
+std::optional<std::int64_t> plus_getal_lezen(std::string_view s, std::size_t max_cijfers);
 // Whether cel_tekst(cel) is empty, without building the text.
 bool cel_leeg(const Json& cel);
 

@@ -9,18 +9,6 @@ namespace vz {
 
 namespace {
 
-// "7" or "+7" -> 7; nothing for any other member name.
-std::optional<std::int64_t> rijnummer(std::string_view s) {
-    if (s.starts_with('+')) s.remove_prefix(1);
-    if (s.empty() || s.size() > 18) return std::nullopt;
-    std::int64_t n = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        n = n * 10 + (c - '0');
-    }
-    return n;
-}
-
 bool heeft_tekst(const Json::array_t& rij) {
     for (const Json& cel : rij)
         if (!cel_leeg(cel)) return true;
@@ -56,7 +44,7 @@ Uitkomst<ImportInvoer> import_invoer_lezen(const Json& args) {
     }
     if (const Json* a = lid("acties"); a && a->is_object())
         for (const auto& [naam, w] : a->items())
-            if (auto n = rijnummer(naam); n && w.is_string()) uit.acties[*n] = bijgeknipt(w);
+            if (auto n = plus_getal_lezen(naam, 18); n && w.is_string()) uit.acties[*n] = bijgeknipt(w);
     if (const Json* b = lid("bestand"); b && b->is_string()) uit.bestand = bijgeknipt(*b);
     return uit;
 }

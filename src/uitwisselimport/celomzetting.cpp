@@ -34,11 +34,7 @@ constexpr Drietal IBAN_FOUT{"IBAN {i} klopt niet (controlegetal of lengte)", "IB
 constexpr Drietal BTWNUMMER_FOUT{"Btw-nummer {b} heeft niet de juiste vorm", "VAT number {b} does not have the right format",
                                  "USt-IdNr. {b} hat nicht das richtige Format"};
 
-bool alle_cijfers(std::string_view s) {
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
+bool alle_cijfers(std::string_view s) { return alleen_cijfers(s).size() == s.size(); }
 bool is_letter(char c) { return c >= 'A' && c <= 'Z'; }
 
 bool in(std::string_view w, std::initializer_list<std::string_view> woorden) {
