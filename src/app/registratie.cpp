@@ -15,6 +15,7 @@
 #include "uitgaven/direct_uitgaven.h"
 #include "uitwissel/arms_uitwissel.h"
 #include "uitwissel/uitwisselscherm.h"
+#include "uitwisselimport/arms_uitwisselimport.h"
 #include "bank/arms_bank.h"
 #include "bedrijf/arms_bedrijf.h"
 #include "bedrijf/voorkeuren.h"
@@ -79,6 +80,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_klant(r);
     registreer_producten(r);
     registreer_uitwissel(r);
+    registreer_uitwisselimport(r);
     registreer_uitgaven(r);
     registreer_factuurlezen(r);
     registreer_ubl(r);
