@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "kern/dispatcher.h"
+#include "omgeving.h"
 #include "kern/sessies.h"
 #include "kern/taal.h"
 #include "klant/klant.h"
@@ -420,4 +421,23 @@ TEST(ImportArms, NoticeAfterSuccess) {
     EXPECT_TRUE(meldingen(seq).first.empty());
     t.db = std::move(staat->db);
     EXPECT_EQ(waarde(t.db, "SELECT Door FROM voorraadmutaties"), "Tester");
+}
+
+// The sign-in gate's export rule: a role that may export but only view customers cannot
+// import customers; nothing is written.
+TEST(ImportArms, GateRefusesWithoutEditRight) {
+    toets::Omgeving o;
+    registreer_uitwisselimport(o.arms);
+    o.gebruiker("beheer");
+    o.gebruiker("kim", o.rol("Kijker", R"({"onderdelen":{"klanten":1,"producten":2},"export":true})"));
+    ASSERT_TRUE(o.aanmelden("kim"));
+    const std::int64_t voor = o.getal("SELECT COUNT(*) FROM klanten");
+    auto r = o.vraag("import_uitvoeren", invoer("klanten", {"naam"}, {{"Nieuw"}}));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "Je mag Klanten & facturen alleen bekijken, niet wijzigen. Vraag de beheerder om meer rechten "
+                         "(Instellingen → Gebruikers).");
+    EXPECT_EQ(o.getal("SELECT COUNT(*) FROM klanten"), voor);
+    // The dry run and a products import stay allowed.
+    EXPECT_TRUE(o.vraag("import_controle", invoer("klanten", {"naam"}, {{"Nieuw"}})));
+    EXPECT_TRUE(o.vraag("import_uitvoeren", invoer("producten", {"code"}, {{"P"}})));
 }
