@@ -49,7 +49,7 @@ Uitkomst<ImportInvoer> import_invoer_lezen(const Json& args) {
     return uit;
 }
 
-std::vector<ImportRij> importrijen_kiezen(const Json::array_t& rijen, bool kop) {
+std::vector<ImportRij> importrijen_kiezen(std::span<const Json> rijen, bool kop) {
     std::vector<ImportRij> uit;
     for (std::size_t i = kop ? 1 : 0; i < rijen.size(); ++i) {
         const Json& r = rijen[i];

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,11 +28,13 @@ enum class DubbelRegel : std::uint8_t { bijwerken, overslaan, nieuw };
 // Field key -> column index counted from 0.
 using Kolomkoppeling = std::map<std::string, std::size_t, std::less<>>;
 
+// The rows are not copied: `rijen` points into the arguments it was read from, which must
+// outlive it (an opdracht's arguments live as long as the opdracht).
 struct ImportInvoer {
     ImportSoort soort = ImportSoort::klanten;
     Kolomkoppeling kolommen;                  // only non-negative whole numbers are kept
     bool kop = true;                          // the first row holds the headers
-    Json::array_t rijen;                      // the sheet's rows from its first, as sent
+    std::span<const Json> rijen;              // the sheet's rows from its first, as sent
     DubbelRegel dubbel = DubbelRegel::bijwerken;
     std::map<std::int64_t, std::string> acties;  // row number -> the action chosen for it
     std::string bestand;                      // the workbook's file name
@@ -40,6 +43,8 @@ struct ImportInvoer {
 // Read leniently: a member of the wrong type counts as missing. The only failure is a
 // soort other than "klanten" or "producten" (import_soort).
 Uitkomst<ImportInvoer> import_invoer_lezen(const Json& args);
+// The rows would point into a temporary.
+Uitkomst<ImportInvoer> import_invoer_lezen(Json&& args) = delete;
 
 // One data row: its sheet row number and its cells.
 struct ImportRij {
@@ -50,7 +55,7 @@ struct ImportRij {
 // The data rows of `rijen`, numbered from 1: the first left out when `kop`, and every row
 // whose cells all have an empty cel_tekst (also one that is no array) left out; the others
 // keep their numbers. The pointers point into `rijen`.
-std::vector<ImportRij> importrijen_kiezen(const Json::array_t& rijen, bool kop);
+std::vector<ImportRij> importrijen_kiezen(std::span<const Json> rijen, bool kop);
 
 struct ImportGevonden {
     std::int64_t id = 0;

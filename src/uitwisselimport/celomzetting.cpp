@@ -49,7 +49,7 @@ std::vector<std::string> emailstukken(std::string_view t) {
     std::vector<std::string> uit;
     std::size_t begin = 0;
     for (std::size_t i = 0; i <= t.size(); ++i) {
-        if (i < t.size() && !in(t.substr(i, 1), {";", ",", " ", "\n", "\t"})) continue;
+        if (i < t.size() && t[i] != ';' && t[i] != ',' && t[i] != ' ' && t[i] != '\n' && t[i] != '\t') continue;
         std::string_view s = witruimte_bijknippen(t.substr(begin, i - begin));
         begin = i + 1;
         while (!s.empty() && (s.front() == '<' || s.front() == '>')) s.remove_prefix(1);

@@ -52,24 +52,26 @@ Uitkomst<std::pair<ImportInvoer, std::vector<ImportRijControle>>> import_rijen_c
 Uitkomst<Json> import_controle(Db& db, const Json& args) {
     auto gecontroleerd = import_rijen_controleren(db, args);
     if (!gecontroleerd) return fout(gecontroleerd.error());
-    const auto& [invoer, rijen] = *gecontroleerd;
+    auto& [invoer, rijen] = *gecontroleerd;
     Json lijst = Json::array();
+    lijst.get_ref<Json::array_t&>().reserve(rijen.size());
     std::int64_t nieuw = 0, bijwerken = 0, overslaan = 0, fouten = 0, letop = 0, gevonden = 0;
-    for (const ImportRijControle& r : rijen) {
+    for (ImportRijControle& r : rijen) {
         const std::string_view actie = rij_actie(r, invoer);
         (actie == "nieuw" ? nieuw : actie == "bijwerken" ? bijwerken : overslaan)++;
         fouten += !r.fouten.empty();
         letop += !r.letOp.empty();
         gevonden += r.gevonden.has_value();
+        const std::string_view voorstel = rij_voorstel(r, invoer);
         lijst.push_back({{"rij", r.rij},
-                         {"naam", r.naam},
-                         {"voorstel", rij_voorstel(r, invoer)},
+                         {"naam", std::move(r.naam)},
+                         {"voorstel", voorstel},
                          {"actie", actie},
                          {"gevonden", r.gevonden ? Json{{"id", r.gevonden->id}, {"naam", r.gevonden->naam}, {"op", r.gevonden->op}}
                                                  : Json(nullptr)},
                          {"eerder", r.eerder ? Json(*r.eerder) : Json(nullptr)},
-                         {"fouten", r.fouten},
-                         {"letOp", r.letOp}});
+                         {"fouten", std::move(r.fouten)},
+                         {"letOp", std::move(r.letOp)}});
     }
     return Json{{"rijen", std::move(lijst)}, {"totaal", rijen.size()}, {"nieuw", nieuw}, {"bijwerken", bijwerken},
                 {"overslaan", overslaan},    {"fouten", fouten},       {"letOp", letop}, {"gevonden", gevonden}};

@@ -103,13 +103,16 @@ Uitkomst<std::int64_t> import_klant_opbouwen(Db& db, const Json& w, const KlantO
             if (antwoord[naam].is_array()) *lijst = std::move(antwoord[naam]);
         if (soort) record["IsBedrijf"] = *soort ? 1 : 0;
     } else {
-        Json lookups = klant_lookups(db);
-        if (lookups.is_object() && lookups["defaults"].is_object()) record = std::move(lookups["defaults"]);
+        if (opbouw.standaard) {
+            if (opbouw.standaard->is_object()) record = *opbouw.standaard;
+        } else if (Json lookups = klant_lookups(db); lookups.is_object() && lookups["defaults"].is_object()) {
+            record = std::move(lookups["defaults"]);
+        }
         record["KlantID"] = -1;
-        if (const Json* n = lid(w, "klantnummer"); n && n->is_number())
-            record["_nieuwKlantID"] = afgekapt_geheel(n->get<double>());
-        else if (opbouw.nummer)
+        if (opbouw.nummer)
             record["_nieuwKlantID"] = *opbouw.nummer;
+        else if (const Json* n = lid(w, "klantnummer"); n && n->is_number())
+            record["_nieuwKlantID"] = afgekapt_geheel(n->get<double>());
         record["IsBedrijf"] = (soort ? *soort : w.contains("bedrijfsnaam")) ? 1 : 0;
     }
     for (auto [kolom, sleutel] : KOLOMMEN)

@@ -17,9 +17,13 @@ namespace vz {
 
 struct KlantOpbouw {
     std::optional<std::int64_t> bijwerken;  // the customer to update; nothing: a new customer
-    // For a new customer whose row asks no number: the number to give it (one that no row of
-    // the import asks for); nothing leaves the choice to the customer module.
+    // For a new customer: the number to give it in place of the row's own (one that no row of
+    // the import asks for); nothing asks the row's number, or leaves the choice to the
+    // customer module when the row has none.
     std::optional<std::int64_t> nummer;
+    // The customer module's defaults of a new customer (klant_lookups), when the caller read
+    // them once for many rows; nullptr reads them here.
+    const Json* standaard = nullptr;
 };
 
 // The saved customer's number, or the customer module's failure text unchanged.

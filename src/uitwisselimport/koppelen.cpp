@@ -1,6 +1,7 @@
 #include "uitwisselimport/koppelen.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <unordered_map>
 
@@ -53,13 +54,12 @@ constexpr std::pair<std::string_view, std::string_view> ALIASSEN[] = {
     {"us", "verenigde staten"}, {"us", "united states"},       {"us", "usa"},
 };
 
-struct Kenmerk {
-    std::string soort, waarde;
-};
-using Kenmerken = std::vector<Kenmerk>;
+using S = Sleutelsoort;
+// A customer's (or a row's) values of the kinds a match on a name is compared over.
+using Kenmerken = std::vector<Koppelsleutel>;
 
-constexpr std::string_view SOORTEN_NAAM_POSTCODE[] = {"klantnummer", "btwnummer", "kvk"};
-constexpr std::string_view SOORTEN_NAAM[] = {"klantnummer", "btwnummer", "kvk", "email", "postcode"};
+constexpr Sleutelsoort SOORTEN_NAAM_POSTCODE[] = {S::klantnummer, S::btwnummer, S::kvk};
+constexpr Sleutelsoort SOORTEN_NAAM[] = {S::klantnummer, S::btwnummer, S::kvk, S::email, S::postcode};
 
 std::string klein(std::string_view s) { return naar_kleine_letters(witruimte_bijknippen(s)); }
 
@@ -87,26 +87,39 @@ std::string eerste_regel(std::string_view s) {
     return std::string(s);
 }
 
-std::string sleuteltekst(std::string_view soort, std::string_view waarde) {
-    std::string k(soort);
-    k += '\x1f';
-    k += waarde;
-    return k;
-}
+std::string label(Sleutelsoort s) { return sleutel_label(sleutelsoort_naam(s)); }
 
-// Stored records by key, each listed once per key, in reading order.
+// One map per kind, so a key is its value alone.
+template <class T>
+using PerSoort = std::array<std::unordered_map<std::string, T>, SLEUTELSOORTEN>;
+
+// The stored records that carry one key: most keys belong to one record, so the first is
+// kept in place.
+struct Treffers {
+    std::int64_t eerste = 0;
+    std::vector<std::int64_t> meer;
+    std::size_t aantal() const { return 1 + meer.size(); }
+};
+
+// Stored records by key, each listed once per key, in reading order; for customers also
+// what a match on a name is compared with (their VAT and KvK numbers, addresses and
+// postcodes), gathered while the tables are read once.
 struct BestaandIndex {
-    std::unordered_map<std::string, std::vector<std::int64_t>> sleutels;
+    PerSoort<Treffers> sleutels;
     std::unordered_map<std::int64_t, std::string> namen;
+    std::unordered_map<std::int64_t, Kenmerken> kenmerken;
 
-    void toevoegen(std::string_view soort, std::string_view waarde, std::int64_t id) {
+    void toevoegen(Sleutelsoort soort, std::string waarde, std::int64_t id) {
         if (waarde.empty()) return;
-        auto& lijst = sleutels[sleuteltekst(soort, waarde)];
-        if (std::ranges::find(lijst, id) == lijst.end()) lijst.push_back(id);
+        auto [it, nieuw] = sleutels[static_cast<std::size_t>(soort)].try_emplace(std::move(waarde));
+        Treffers& t = it->second;
+        if (nieuw) t.eerste = id;
+        else if (t.eerste != id && std::ranges::find(t.meer, id) == t.meer.end()) t.meer.push_back(id);
     }
-    const std::vector<std::int64_t>* zoeken(const Koppelsleutel& k) const {
-        auto it = sleutels.find(sleuteltekst(k.soort, k.waarde));
-        return it == sleutels.end() ? nullptr : &it->second;
+    const Treffers* zoeken(const Koppelsleutel& k) const {
+        const auto& m = sleutels[static_cast<std::size_t>(k.soort)];
+        auto it = m.find(k.waarde);
+        return it == m.end() ? nullptr : &it->second;
     }
 };
 
@@ -122,8 +135,8 @@ Uitkomst<BestaandIndex> producten_index(Db& db) {
         const std::string code(witruimte_bijknippen(s->tekst_zicht(1)));
         const std::string omschrijving = s->tekst(2);
         ix.namen[id] = code.empty() ? eerste_regel(omschrijving) : code + " \u00b7 " + eerste_regel(omschrijving);
-        if (!code.empty()) ix.toevoegen("code", naar_kleine_letters(code), id);
-        else ix.toevoegen("omschrijving", omschrijving_vorm(omschrijving), id);
+        if (!code.empty()) ix.toevoegen(S::code, naar_kleine_letters(code), id);
+        else ix.toevoegen(S::omschrijving, omschrijving_vorm(omschrijving), id);
     }
     return ix;
 }
@@ -140,11 +153,17 @@ Uitkomst<BestaandIndex> klanten_index(Db& db) {
             if (!*r) break;
             const std::int64_t id = s->geheel(0);
             std::string naam = s->tekst(1);
-            ix.toevoegen("klantnummer", std::to_string(id), id);
-            ix.toevoegen("btwnummer", vergelijkvorm(s->tekst_zicht(2)), id);
-            ix.toevoegen("kvk", vergelijkvorm(s->tekst_zicht(3)), id);
+            Kenmerken& k = ix.kenmerken[id];
+            k.push_back({S::klantnummer, std::to_string(id)});
+            ix.toevoegen(S::klantnummer, k.back().waarde, id);
+            for (auto [kolom, soort] : {std::pair{2, S::btwnummer}, {3, S::kvk}}) {
+                std::string w = vergelijkvorm(s->tekst_zicht(kolom));
+                if (w.empty()) continue;
+                ix.toevoegen(soort, w, id);
+                k.push_back({soort, std::move(w)});
+            }
             std::string v = vergelijkvorm(naam);
-            ix.toevoegen("naam", v, id);
+            ix.toevoegen(S::naam, v, id);
             gevouwen.emplace(id, std::move(v));
             ix.namen.emplace(id, std::move(naam));
         }
@@ -156,8 +175,12 @@ Uitkomst<BestaandIndex> klanten_index(Db& db) {
             auto r = s->stap();
             if (!r) return fout(r.error());
             if (!*r) break;
-            const std::int64_t id = s->geheel(0);
-            if (ix.namen.contains(id)) ix.toevoegen("email", klein(s->tekst_zicht(1)), id);
+            auto k = ix.kenmerken.find(s->geheel(0));
+            if (k == ix.kenmerken.end()) continue;
+            std::string e = klein(s->tekst_zicht(1));
+            if (e.empty()) continue;
+            ix.toevoegen(S::email, e, k->first);
+            k->second.push_back({S::email, std::move(e)});
         }
     }
     {
@@ -168,7 +191,10 @@ Uitkomst<BestaandIndex> klanten_index(Db& db) {
             if (!r) return fout(r.error());
             if (!*r) break;
             auto it = gevouwen.find(s->geheel(0));
-            if (it != gevouwen.end()) ix.toevoegen("naam+postcode", it->second + "|" + vergelijkvorm(s->tekst_zicht(1)), it->first);
+            if (it == gevouwen.end()) continue;
+            std::string p = vergelijkvorm(s->tekst_zicht(1));
+            ix.toevoegen(S::naam_postcode, it->second + "|" + p, it->first);
+            if (!p.empty()) ix.kenmerken[it->first].push_back({S::postcode, std::move(p)});
         }
     }
     return ix;
@@ -190,17 +216,17 @@ std::vector<Koppelsleutel> rij_sleutels(ImportSoort soort, const ImportRijContro
     std::vector<Koppelsleutel> uit;
     const Json& w = rij.waarden;
     if (soort == ImportSoort::producten) {
-        if (w.contains("code")) uit.push_back({"code", naar_kleine_letters(tekst_van(w, "code"))});
-        else if (w.contains("omschrijving")) uit.push_back({"omschrijving", omschrijving_vorm(tekst_van(w, "omschrijving"))});
+        if (w.contains("code")) uit.push_back({S::code, naar_kleine_letters(tekst_van(w, "code"))});
+        else if (w.contains("omschrijving")) uit.push_back({S::omschrijving, omschrijving_vorm(tekst_van(w, "omschrijving"))});
         return uit;
     }
-    if (auto n = klantnummer_van(w)) uit.push_back({"klantnummer", *n});
-    for (const char* s : {"btwnummer", "kvk"})
-        if (std::string v = vergelijkvorm(tekst_van(w, s)); !v.empty()) uit.push_back({s, std::move(v)});
+    if (auto n = klantnummer_van(w)) uit.push_back({S::klantnummer, *n});
+    for (auto [veld, soort] : {std::pair{"btwnummer", S::btwnummer}, {"kvk", S::kvk}})
+        if (std::string v = vergelijkvorm(tekst_van(w, veld)); !v.empty()) uit.push_back({soort, std::move(v)});
     if (auto e = w.find("email"); e != w.end()) email_sleutels_toevoegen(uit, *e);
     if (std::string naam = vergelijkvorm(rij.naam); !naam.empty()) {
-        if (w.contains("postcode")) uit.push_back({"naam+postcode", naam + "|" + vergelijkvorm(tekst_van(w, "postcode"))});
-        uit.push_back({"naam", std::move(naam)});
+        if (w.contains("postcode")) uit.push_back({S::naam_postcode, naam + "|" + vergelijkvorm(tekst_van(w, "postcode"))});
+        uit.push_back({S::naam, std::move(naam)});
     }
     return uit;
 }
@@ -208,71 +234,40 @@ std::vector<Koppelsleutel> rij_sleutels(ImportSoort soort, const ImportRijContro
 Kenmerken rij_kenmerken(const ImportRijControle& rij) {
     Kenmerken uit;
     const Json& w = rij.waarden;
-    if (auto n = klantnummer_van(w)) uit.push_back({"klantnummer", *n});
-    for (const char* s : {"btwnummer", "kvk"})
-        if (std::string v = vergelijkvorm(tekst_van(w, s)); !v.empty()) uit.push_back({s, std::move(v)});
-    if (auto e = w.find("email"); e != w.end() && e->is_array())
-        for (const Json& a : *e)
-            if (a.is_string()) uit.push_back({"email", naar_kleine_letters(a.get_ref<const std::string&>())});
-    if (std::string p = vergelijkvorm(tekst_van(w, "postcode")); !p.empty()) uit.push_back({"postcode", std::move(p)});
-    return uit;
-}
-
-Uitkomst<Kenmerken> klant_kenmerken(Db& db, std::int64_t id) {
-    Kenmerken uit{{"klantnummer", std::to_string(id)}};
-    {
-        auto s = db.prepare("SELECT BtwNummer, KvKnummer FROM klanten WHERE KlantID = ?1");
-        if (!s) return fout(s.error());
-        s->bind(1, id);
-        auto r = s->stap();
-        if (!r) return fout(r.error());
-        if (*r)
-            for (int c : {0, 1})
-                if (std::string v = vergelijkvorm(s->tekst_zicht(c)); !v.empty())
-                    uit.push_back({c == 0 ? "btwnummer" : "kvk", std::move(v)});
-    }
-    for (auto [sql, soort] : {std::pair<const char*, const char*>{"SELECT Email FROM klantemail WHERE KlantID = ?1", "email"},
-                              {"SELECT Postcode FROM klantlocaties WHERE KlantID = ?1", "postcode"}}) {
-        auto s = db.prepare(sql);
-        if (!s) return fout(s.error());
-        s->bind(1, id);
-        for (;;) {
-            auto r = s->stap();
-            if (!r) return fout(r.error());
-            if (!*r) break;
-            std::string v = std::string_view(soort) == "email" ? klein(s->tekst_zicht(0)) : vergelijkvorm(s->tekst_zicht(0));
-            if (!v.empty()) uit.push_back({soort, std::move(v)});
-        }
-    }
+    if (auto n = klantnummer_van(w)) uit.push_back({S::klantnummer, *n});
+    for (auto [veld, soort] : {std::pair{"btwnummer", S::btwnummer}, {"kvk", S::kvk}})
+        if (std::string v = vergelijkvorm(tekst_van(w, veld)); !v.empty()) uit.push_back({soort, std::move(v)});
+    if (auto e = w.find("email"); e != w.end()) email_sleutels_toevoegen(uit, *e);
+    if (std::string p = vergelijkvorm(tekst_van(w, "postcode")); !p.empty()) uit.push_back({S::postcode, std::move(p)});
     return uit;
 }
 
 // The labels of the kinds in which both lists have values and none is shared, joined by ", ".
-std::string verschillen(const Kenmerken& rij, const Kenmerken& ander, std::span<const std::string_view> soorten) {
+std::string verschillen(const Kenmerken& rij, const Kenmerken& ander, std::span<const Sleutelsoort> soorten) {
     std::string uit;
-    for (std::string_view soort : soorten) {
+    for (Sleutelsoort soort : soorten) {
         bool rij_heeft = false, ander_heeft = false, gedeeld = false;
-        for (const Kenmerk& a : rij) {
+        for (const Koppelsleutel& a : rij) {
             if (a.soort != soort) continue;
             rij_heeft = true;
-            for (const Kenmerk& b : ander)
+            for (const Koppelsleutel& b : ander)
                 if (b.soort == soort && b.waarde == a.waarde) gedeeld = true;
         }
-        for (const Kenmerk& b : ander) ander_heeft |= b.soort == soort;
+        for (const Koppelsleutel& b : ander) ander_heeft |= b.soort == soort;
         if (rij_heeft && ander_heeft && !gedeeld) {
             if (!uit.empty()) uit += ", ";
-            uit += sleutel_label(soort);
+            uit += label(soort);
         }
     }
     return uit;
 }
 
-std::span<const std::string_view> vergelijk_soorten(std::string_view sleutel) {
-    if (sleutel == "naam+postcode") return SOORTEN_NAAM_POSTCODE;
+std::span<const Sleutelsoort> vergelijk_soorten(Sleutelsoort s) {
+    if (s == S::naam_postcode) return SOORTEN_NAAM_POSTCODE;
     return SOORTEN_NAAM;
 }
 
-bool is_naamsleutel(std::string_view s) { return s == "naam" || s == "naam+postcode"; }
+bool is_naamsleutel(Sleutelsoort s) { return s == S::naam || s == S::naam_postcode; }
 
 }  // namespace
 
@@ -304,10 +299,17 @@ Uitkomst<Landinstelling> landinstelling_lezen(Db& db) {
     return uit;
 }
 
+std::string_view sleutelsoort_naam(Sleutelsoort s) {
+    static constexpr std::string_view NAMEN[SLEUTELSOORTEN] = {"klantnummer", "btwnummer",     "kvk",
+                                                               "email",       "naam+postcode", "naam",
+                                                               "code",        "omschrijving",  "postcode"};
+    return NAMEN[static_cast<std::size_t>(s)];
+}
+
 void email_sleutels_toevoegen(std::vector<Koppelsleutel>& sleutels, const Json& adressen) {
     if (!adressen.is_array()) return;
     for (const Json& a : adressen)
-        if (a.is_string()) sleutels.push_back({"email", naar_kleine_letters(a.get_ref<const std::string&>())});
+        if (a.is_string()) sleutels.push_back({S::email, naar_kleine_letters(a.get_ref<const std::string&>())});
 }
 
 Uitkomst<std::vector<ImportRijControle>> import_koppelen_bestaand(Db& db, const ImportInvoer& invoer) {
@@ -317,55 +319,55 @@ Uitkomst<std::vector<ImportRijControle>> import_koppelen_bestaand(Db& db, const 
     auto index = klanten ? klanten_index(db) : producten_index(db);
     if (!index) return fout(index.error());
 
+    const auto data = importrijen_kiezen(invoer.rijen, invoer.kop);
     std::vector<ImportRijControle> uit;
-    std::unordered_map<std::string, std::int64_t> eerdere_rijen;
+    uit.reserve(data.size());
+    PerSoort<std::int64_t> eerdere_rijen;
     std::unordered_map<std::int64_t, Kenmerken> eerdere_kenmerken;
-    for (const ImportRij& r : importrijen_kiezen(invoer.rijen, invoer.kop)) {
+    for (const ImportRij& r : data) {
         ImportRijControle rij =
             import_cel_omzetten(invoer.soort, invoer.kolommen, r.nummer, *r.cellen, land->landen, land->standaard);
         const auto sleutels = rij_sleutels(invoer.soort, rij);
-        const Kenmerken kenmerken = klanten ? rij_kenmerken(rij) : Kenmerken{};
+        Kenmerken kenmerken = klanten ? rij_kenmerken(rij) : Kenmerken{};
 
         // Stored records: the first key that one carries decides.
         for (const Koppelsleutel& k : sleutels) {
-            const auto* ids = index->zoeken(k);
-            if (!ids) continue;
-            if (k.soort == "naam" && ids->size() > 1) {
-                rij.letOp.push_back(tekst_format(NAAM_VAKER, {{"n", std::to_string(ids->size())}}));
+            const Treffers* t = index->zoeken(k);
+            if (!t) continue;
+            if (k.soort == S::naam && t->aantal() > 1) {
+                rij.letOp.push_back(tekst_format(NAAM_VAKER, {{"n", std::to_string(t->aantal())}}));
                 break;
             }
-            const std::string label = sleutel_label(k.soort);
-            if (ids->size() > 1) rij.letOp.push_back(tekst_format(MEER_BESTAAND, {{"k", label}}));
-            const std::int64_t id = ids->front();
-            rij.gevonden = ImportGevonden{id, index->namen.at(id), label};
-            if (is_naamsleutel(k.soort)) {
-                auto bestaand = klant_kenmerken(db, id);
-                if (!bestaand) return fout(bestaand.error());
-                if (std::string a = verschillen(kenmerken, *bestaand, vergelijk_soorten(k.soort)); !a.empty()) {
+            const std::string l = label(k.soort);
+            if (t->aantal() > 1) rij.letOp.push_back(tekst_format(MEER_BESTAAND, {{"k", l}}));
+            const std::int64_t id = t->eerste;
+            rij.gevonden = ImportGevonden{id, index->namen.at(id), l};
+            if (is_naamsleutel(k.soort))
+                if (std::string a = verschillen(kenmerken, index->kenmerken[id], vergelijk_soorten(k.soort)); !a.empty()) {
                     rij.nieuwVoorgesteld = true;
-                    rij.letOp.push_back(tekst_format(ANDERS_BESTAAND, {{"m", label}, {"a", a}}));
+                    rij.letOp.push_back(tekst_format(ANDERS_BESTAAND, {{"m", l}, {"a", a}}));
                 }
-            }
             break;
         }
 
         // Earlier rows of the file: the first key one of them had decides.
         for (const Koppelsleutel& k : sleutels) {
-            auto it = eerdere_rijen.find(sleuteltekst(k.soort, k.waarde));
-            if (it == eerdere_rijen.end()) continue;
+            const auto& m = eerdere_rijen[static_cast<std::size_t>(k.soort)];
+            auto it = m.find(k.waarde);
+            if (it == m.end()) continue;
             const std::int64_t eerder = it->second;
-            const std::string label = sleutel_label(k.soort);
+            const std::string l = label(k.soort);
             if (is_naamsleutel(k.soort))
                 if (std::string a = verschillen(kenmerken, eerdere_kenmerken[eerder], vergelijk_soorten(k.soort)); !a.empty()) {
-                    rij.letOp.push_back(tekst_format(ANDERS_RIJ, {{"m", label}, {"r", std::to_string(eerder)}, {"a", a}}));
+                    rij.letOp.push_back(tekst_format(ANDERS_RIJ, {{"m", l}, {"r", std::to_string(eerder)}, {"a", a}}));
                     break;
                 }
             rij.eerder = eerder;
-            rij.letOp.push_back(tekst_format(ZELFDE_RIJ, {{"k", label}, {"r", std::to_string(eerder)}}));
+            rij.letOp.push_back(tekst_format(ZELFDE_RIJ, {{"k", l}, {"r", std::to_string(eerder)}}));
             break;
         }
-        for (const Koppelsleutel& k : sleutels) eerdere_rijen.try_emplace(sleuteltekst(k.soort, k.waarde), rij.rij);
-        if (klanten) eerdere_kenmerken.emplace(rij.rij, kenmerken);
+        for (const Koppelsleutel& k : sleutels) eerdere_rijen[static_cast<std::size_t>(k.soort)].try_emplace(k.waarde, rij.rij);
+        if (klanten) eerdere_kenmerken.emplace(rij.rij, std::move(kenmerken));
         uit.push_back(std::move(rij));
     }
     return uit;

@@ -10,7 +10,10 @@
 // records are read once per call; nothing is written and nothing is kept between calls.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/db.h"
@@ -25,8 +28,15 @@ struct Landinstelling {
 };
 Uitkomst<Landinstelling> landinstelling_lezen(Db& db);
 
+// The kinds of matching key (and of the values a match on a name is compared over).
+enum class Sleutelsoort : std::uint8_t { klantnummer, btwnummer, kvk, email, naam_postcode, naam, code, omschrijving, postcode };
+inline constexpr std::size_t SLEUTELSOORTEN = 9;
+// "klantnummer", "btwnummer", "kvk", "email", "naam+postcode", "naam", "code", "omschrijving", "postcode".
+std::string_view sleutelsoort_naam(Sleutelsoort s);
+
 struct Koppelsleutel {
-    std::string soort, waarde;
+    Sleutelsoort soort;
+    std::string waarde;
 };
 
 // One e-mail key (address in lower case) per text element of `adressen`.

@@ -147,7 +147,7 @@ std::optional<std::int64_t> gevraagd_nummer(const Json& w) {
 Uitkomst<Json> import_uitvoeren(Db& db, const Json& args, std::string_view door) {
     auto gecontroleerd = import_rijen_controleren(db, args);
     if (!gecontroleerd) return fout(gecontroleerd.error());
-    const auto& [invoer, rijen] = *gecontroleerd;
+    auto& [invoer, rijen] = *gecontroleerd;
     const bool producten = invoer.soort == ImportSoort::producten;
 
     // The numbers that new customer rows ask for stay theirs.
@@ -160,9 +160,11 @@ Uitkomst<Json> import_uitvoeren(Db& db, const Json& args, std::string_view door)
     Transactie t(db);
     if (t.beginfout()) return fout(*t.beginfout());
     Productrun productrun{db, door, invoer.bestand, std::nullopt};
+    // A new customer starts from the customer module's defaults, read once for the run.
+    std::optional<Json> klant_standaard;
     Json verslag = Json::array();
     std::int64_t nieuw = 0, bijgewerkt = 0, overgeslagen = 0;
-    for (const ImportRijControle& r : rijen) {
+    for (ImportRijControle& r : rijen) {
         const std::string_view actie = rij_actie(r, invoer);
         std::optional<std::int64_t> id;
         if (actie == "overslaan") {
@@ -174,7 +176,12 @@ Uitkomst<Json> import_uitvoeren(Db& db, const Json& args, std::string_view door)
             if (producten) {
                 opgeslagen = productrun.opslaan(r.waarden, doel);
             } else {
-                KlantOpbouw opbouw{doel, std::nullopt};
+                if (!doel && !klant_standaard) {
+                    Json lookups = klant_lookups(db);
+                    klant_standaard = lookups.is_object() && lookups["defaults"].is_object() ? std::move(lookups["defaults"])
+                                                                                             : Json::object();
+                }
+                KlantOpbouw opbouw{doel, std::nullopt, klant_standaard ? &*klant_standaard : nullptr};
                 if (!doel && !gevraagd.empty()) {
                     // A row without a number of its own, or asking one that is taken, gets the
                     // next number no row asks for.
@@ -187,11 +194,7 @@ Uitkomst<Json> import_uitvoeren(Db& db, const Json& args, std::string_view door)
                         else opbouw.nummer = *n;
                     }
                 }
-                if (opgeslagen) {
-                    Json w = r.waarden;
-                    if (opbouw.nummer) w.erase("klantnummer");
-                    opgeslagen = import_klant_opbouwen(db, w, opbouw);
-                }
+                if (opgeslagen) opgeslagen = import_klant_opbouwen(db, r.waarden, opbouw);
             }
             if (!opgeslagen) {
                 t.rollback();
@@ -200,10 +203,10 @@ Uitkomst<Json> import_uitvoeren(Db& db, const Json& args, std::string_view door)
             id = *opgeslagen;
             ++(doel ? bijgewerkt : nieuw);
         }
-        Json meldingen = r.fouten;
-        for (const std::string& m : r.letOp) meldingen.push_back(m);
+        Json meldingen = std::move(r.fouten);
+        for (std::string& m : r.letOp) meldingen.push_back(std::move(m));
         verslag.push_back({{"rij", r.rij},
-                           {"naam", r.naam},
+                           {"naam", std::move(r.naam)},
                            {"actie", actie},
                            {"id", id ? Json(*id) : Json(nullptr)},
                            {"meldingen", std::move(meldingen)}});

@@ -249,12 +249,13 @@ TEST(ImportHerken, HeadersLinkTheirFields) {
 }
 
 TEST(ImportInvoer, ArgumentsAndRows) {
-    auto in = import_invoer_lezen({{"soort", "producten"},
-                                   {"kolommen", {{"code", 0}, {"prijs", "2"}, {"btw", -1}, {"eenheid", 1.5}, {"groep", 3.0}}},
-                                   {"rijen", {{"Code"}, {nullptr, "  "}, {"A-1", 5}}},
-                                   {"dubbel", "weet niet"},
-                                   {"acties", {{"+7", "nieuw"}, {"8", " overslaan "}, {"x9", "nieuw"}, {"10", 3}, {"", "nieuw"}}},
-                                   {"bestand", " prijzen.xlsx "}});
+    const Json args = {{"soort", "producten"},
+                       {"kolommen", {{"code", 0}, {"prijs", "2"}, {"btw", -1}, {"eenheid", 1.5}, {"groep", 3.0}}},
+                       {"rijen", {{"Code"}, {nullptr, "  "}, {"A-1", 5}}},
+                       {"dubbel", "weet niet"},
+                       {"acties", {{"+7", "nieuw"}, {"8", " overslaan "}, {"x9", "nieuw"}, {"10", 3}, {"", "nieuw"}}},
+                       {"bestand", " prijzen.xlsx "}};
+    auto in = import_invoer_lezen(args);
     ASSERT_TRUE(in) << in.error();
     EXPECT_EQ(in->soort, ImportSoort::producten);
     EXPECT_EQ(in->kolommen, (Kolomkoppeling{{"code", 0}, {"groep", 3}}));
@@ -267,17 +268,29 @@ TEST(ImportInvoer, ArgumentsAndRows) {
     EXPECT_EQ(rijen[0].nummer, 3);
     EXPECT_EQ((*rijen[0].cellen)[0], "A-1");
 
-    auto zonder = import_invoer_lezen({{"soort", "klanten"}, {"kop", false}, {"kolommen", {{"code", 1.5}}},
-                                       {"dubbel", "overslaan"}, {"rijen", {{"Naam"}, {""}, {"Zezudo"}, "geen rij", {0}, {false}}}});
+    const Json zonder_args = {{"soort", "klanten"},
+                              {"kop", false},
+                              {"kolommen", {{"code", 1.5}}},
+                              {"dubbel", "overslaan"},
+                              {"rijen", {{"Naam"}, {""}, {"Zezudo"}, "geen rij", {0}, {false}}}};
+    auto zonder = import_invoer_lezen(zonder_args);
     ASSERT_TRUE(zonder);
     EXPECT_TRUE(zonder->kolommen.empty());
     EXPECT_EQ(zonder->dubbel, DubbelRegel::overslaan);
     std::vector<std::int64_t> nummers;
     for (const auto& r : importrijen_kiezen(zonder->rijen, zonder->kop)) nummers.push_back(r.nummer);
     EXPECT_EQ(nummers, (std::vector<std::int64_t>{1, 3, 5, 6}));  // a lone 0 or false counts
-    EXPECT_EQ(import_invoer_lezen({{"soort", "nieuw"}}).error(), "Import: onbekende soort 'nieuw'");
-    EXPECT_EQ(import_invoer_lezen({{"soort", "producten"}, {"dubbel", "nieuw"}, {"kop", "nee"}})->dubbel, DubbelRegel::nieuw);
-    EXPECT_TRUE(import_invoer_lezen({{"soort", "producten"}, {"kop", "nee"}})->kop);
+    for (const auto& [a, fout, dubbel, kop] :
+         {std::tuple{Json{{"soort", "nieuw"}}, "Import: onbekende soort 'nieuw'", DubbelRegel::bijwerken, true},
+          {Json{{"soort", "producten"}, {"dubbel", "nieuw"}, {"kop", "nee"}}, "", DubbelRegel::nieuw, true},
+          {Json{{"soort", "producten"}, {"kop", false}, {"rijen", "x"}}, "", DubbelRegel::bijwerken, false}}) {
+        auto r = import_invoer_lezen(a);
+        EXPECT_EQ(r ? "" : r.error(), fout) << a;
+        if (!r) continue;
+        EXPECT_EQ(r->dubbel, dubbel) << a;
+        EXPECT_EQ(r->kop, kop) << a;
+        EXPECT_TRUE(r->rijen.empty()) << a;
+    }
 }
 
 TEST(ImportInvoer, CountryLookup) {

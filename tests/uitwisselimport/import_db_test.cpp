@@ -441,3 +441,14 @@ TEST(ImportArms, GateRefusesWithoutEditRight) {
     EXPECT_TRUE(o.vraag("import_controle", invoer("klanten", {"naam"}, {{"Nieuw"}})));
     EXPECT_TRUE(o.vraag("import_uitvoeren", invoer("producten", {"code"}, {{"P"}})));
 }
+
+TEST(ImportKoppelen, EmailKeys) {
+    std::vector<Koppelsleutel> s;
+    email_sleutels_toevoegen(s, Json::array({"Jan@Voorbeeld.NL", 5, "jan@voorbeeld.nl", "ÉMILE@x.fr"}));
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_EQ(s[0].waarde, s[1].waarde);
+    EXPECT_EQ(s[2].waarde, "émile@x.fr");
+    EXPECT_EQ(sleutelsoort_naam(s[0].soort), "email");
+    email_sleutels_toevoegen(s, "a@b.nl");
+    EXPECT_EQ(s.size(), 3u);
+}
