@@ -144,6 +144,30 @@ std::optional<std::int64_t> plus_getal_lezen(std::string_view s, std::size_t max
     return n;
 }
 
+const std::string& lid_tekst(const Json& o, std::string_view sleutel) {
+    static const std::string leeg;
+    if (!o.is_object()) return leeg;
+    auto it = o.find(sleutel);
+    return it != o.end() && it->is_string() ? it->get_ref<const std::string&>() : leeg;
+}
+
+std::string_view eerste_regel(std::string_view s) {
+    s = s.substr(0, s.find('\n'));
+    if (s.ends_with('\r')) s.remove_suffix(1);
+    return s;
+}
+
+bool gelijk_zonder_ascii_hoofdletters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
 bool cel_leeg(const Json& cel) {
     if (cel.is_null()) return true;
     if (cel.is_string()) return witruimte_bijknippen(cel.get_ref<const std::string&>()).empty();

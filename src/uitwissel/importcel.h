@@ -25,6 +25,13 @@ std::string cel_tekst(const Json& cel);
 // An optional "+" and 1 to `max_cijfers` ASCII digits, nothing else (a row number, a part
 // of a date); nothing for any other text.
 std::optional<std::int64_t> plus_getal_lezen(std::string_view s, std::size_t max_cijfers);
+// The member `sleutel` of `o` when it is a text, else the empty text (also for a non-object).
+const std::string& lid_tekst(const Json& o, std::string_view sleutel);
+// The text up to the first line feed, without a carriage return just before it.
+std::string_view eerste_regel(std::string_view s);
+// Equal when only the case of ASCII letters differs.
+bool gelijk_zonder_ascii_hoofdletters(std::string_view a, std::string_view b);
+
 // Whether cel_tekst(cel) is empty, without building the text.
 bool cel_leeg(const Json& cel);
 

@@ -61,7 +61,10 @@ std::vector<ImportRij> importrijen_kiezen(std::span<const Json> rijen, bool kop)
 
 std::optional<std::string> land_zoeken(const LandNamen& landen, std::string_view tekst) {
     if (landen.namen.empty()) return std::nullopt;
-    auto it = landen.namen.find(vergelijkvorm(tekst));
+    // A text of punctuation alone names no country.
+    const std::string sleutel = vergelijkvorm(tekst);
+    if (sleutel.empty()) return std::nullopt;
+    auto it = landen.namen.find(sleutel);
     if (it == landen.namen.end()) return std::nullopt;
     return it->second;
 }

@@ -4,16 +4,11 @@
 
 #include "kern/taal.h"
 #include "kern/utf8.h"
+#include "uitwissel/importcel.h"
 
 namespace vz {
 
 namespace {
-
-const std::string& tekst_van(const Json& waarden, std::string_view sleutel) {
-    static const std::string leeg;
-    auto it = waarden.find(sleutel);
-    return it != waarden.end() && it->is_string() ? it->get_ref<const std::string&>() : leeg;
-}
 
 bool heeft(const Json& waarden, std::string_view sleutel) { return waarden.contains(sleutel); }
 
@@ -26,13 +21,6 @@ std::optional<double> getal_van(const Json& waarden, std::string_view sleutel) {
 bool waar(const Json& waarden, std::string_view sleutel) {
     auto it = waarden.find(sleutel);
     return it != waarden.end() && it->is_boolean() && it->get<bool>();
-}
-
-// The text up to the first line feed, without a carriage return just before it.
-std::string_view eerste_regel(std::string_view s) {
-    s = s.substr(0, s.find('\n'));
-    if (s.ends_with('\r')) s.remove_suffix(1);
-    return s;
 }
 
 std::string samen(std::string_view a, std::string_view b, std::string_view tussen) {
@@ -86,8 +74,8 @@ std::optional<std::string> nederlandse_postcode(std::string_view p) {
 
 void import_product_controleren(ImportRijControle& rij) {
     Json& w = rij.waarden;
-    const std::string& code = tekst_van(w, "code");
-    rij.naam = samen(code, eerste_regel(tekst_van(w, "omschrijving")), " \u00b7 ");
+    const std::string& code = lid_tekst(w, "code");
+    rij.naam = samen(code, eerste_regel(lid_tekst(w, "omschrijving")), " \u00b7 ");
     if (!heeft(w, "code") && !heeft(w, "omschrijving")) rij.fouten.emplace_back(tekst(GEEN_CODE));
     if (tekens_tellen(code) > 80) rij.fouten.emplace_back(tekst(CODE_TE_LANG));
     struct Grens {
@@ -96,7 +84,7 @@ void import_product_controleren(ImportRijControle& rij) {
     };
     for (const Grens& g : {Grens{"eenheid", 100}, Grens{"locatie", 100}, Grens{"fabrikant", 100},
                            Grens{"leverancier", 100}, Grens{"groep", 80}})
-        if (tekens_tellen(tekst_van(w, g.sleutel)) > g.max)
+        if (tekens_tellen(lid_tekst(w, g.sleutel)) > g.max)
             rij.fouten.push_back(tekst_format(TE_LANG, {{"k", std::string(g.sleutel)}, {"m", std::to_string(g.max)}}));
     const auto prijs = getal_van(w, "prijs"), incl = getal_van(w, "prijsIncl"), btw = getal_van(w, "btw");
     if (prijs && incl) {
@@ -114,10 +102,10 @@ void import_klant_controleren(ImportRijControle& rij, const std::optional<std::s
                               std::string_view standaardland) {
     Json& w = rij.waarden;
     if (!heeft(w, "naam"))
-        if (std::string n = samen(tekst_van(w, "voornaam"), tekst_van(w, "achternaam"), " "); !n.empty()) w["naam"] = n;
+        if (std::string n = samen(lid_tekst(w, "voornaam"), lid_tekst(w, "achternaam"), " "); !n.empty()) w["naam"] = n;
     if (heeft(w, "huisnummer"))
-        w["adres"] = std::string(witruimte_bijknippen(tekst_van(w, "adres") + " " + tekst_van(w, "huisnummer")));
-    rij.naam = samen(tekst_van(w, "bedrijfsnaam"), tekst_van(w, "naam"), " - ");
+        w["adres"] = std::string(witruimte_bijknippen(lid_tekst(w, "adres") + " " + lid_tekst(w, "huisnummer")));
+    rij.naam = samen(lid_tekst(w, "bedrijfsnaam"), lid_tekst(w, "naam"), " - ");
     if (rij.naam.empty()) rij.fouten.emplace_back(tekst(GEEN_NAAM));
 
     auto een_van = [&](std::initializer_list<std::string_view> sleutels) {
@@ -130,20 +118,20 @@ void import_klant_controleren(ImportRijControle& rij, const std::optional<std::s
         w["_landStandaard"] = true;
     }
     if (een_van({"bezorgAdres", "bezorgAdres2", "bezorgPostcode", "bezorgPlaats"}) && !heeft(w, "bezorgLand")) {
-        if (heeft(w, "land")) w["bezorgLand"] = tekst_van(w, "land");
+        if (heeft(w, "land")) w["bezorgLand"] = lid_tekst(w, "land");
         else if (!standaardland.empty()) w["bezorgLand"] = standaardland;
     }
 
     if (nederland) {
         for (auto [pc, land] : {std::pair<std::string_view, std::string_view>{"postcode", "land"},
                                 {"bezorgPostcode", "bezorgLand"}}) {
-            if (!heeft(w, pc) || tekst_van(w, land) != *nederland) continue;
-            const std::string p = tekst_van(w, pc);
+            if (!heeft(w, pc) || lid_tekst(w, land) != *nederland) continue;
+            const std::string p = lid_tekst(w, pc);
             if (auto goed = nederlandse_postcode(p)) w[std::string(pc)] = *goed;
             else rij.letOp.push_back(tekst_format(GEEN_POSTCODE, {{"p", p}}));
         }
-        if (heeft(w, "kvk") && tekst_van(w, "land") == *nederland) {
-            const std::string k = tekst_van(w, "kvk");
+        if (heeft(w, "kvk") && lid_tekst(w, "land") == *nederland) {
+            const std::string k = lid_tekst(w, "kvk");
             std::string cijfers;
             for (char c : k)
                 if (c >= '0' && c <= '9') cijfers += c;
@@ -152,7 +140,7 @@ void import_klant_controleren(ImportRijControle& rij, const std::optional<std::s
         }
     }
     if (heeft(w, "bsn")) {
-        const std::size_t n = cijfers_tellen(tekst_van(w, "bsn"));
+        const std::size_t n = cijfers_tellen(lid_tekst(w, "bsn"));
         if (n != 8 && n != 9) rij.letOp.emplace_back(tekst(BSN_CIJFERS));
     }
     if (waar(w, "verlegd") && !heeft(w, "btwnummer")) rij.letOp.emplace_back(tekst(VERLEGD));

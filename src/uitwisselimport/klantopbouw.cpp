@@ -38,11 +38,6 @@ const Json* lid(const Json& o, std::string_view sleutel) {
     return it == o.end() ? nullptr : &*it;
 }
 
-std::string tekst_van(const Json& o, std::string_view sleutel) {
-    const Json* w = lid(o, sleutel);
-    return w && w->is_string() ? w->get<std::string>() : std::string();
-}
-
 std::optional<bool> vlag_van(const Json& o, std::string_view sleutel) {
     const Json* w = lid(o, sleutel);
     if (!w || !w->is_boolean()) return std::nullopt;
@@ -59,17 +54,6 @@ bool heeft_een(const Json& w, std::initializer_list<std::string_view> sleutels) 
 bool vlag_een(const Json& o, std::string_view sleutel) {
     const Json* w = lid(o, sleutel);
     return w && ((w->is_number() && w->get<double>() == 1) || (w->is_boolean() && w->get<bool>()));
-}
-
-bool gelijk_zonder_ascii_hoofdletters(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-        if (x != y) return false;
-    }
-    return true;
 }
 
 // The stored notes are rich text, the row's notes plain text: compared as text, added as
@@ -118,14 +102,14 @@ Uitkomst<std::int64_t> import_klant_opbouwen(Db& db, const Json& w, const KlantO
     for (auto [kolom, sleutel] : KOLOMMEN)
         if (const Json* v = lid(w, sleutel)) record[std::string(kolom)] = *v;
     if (auto v = vlag_van(w, "verlegd")) record["IsBtwVerlegd"] = *v ? 1 : 0;
-    record["Notities"] = notities_samenvoegen(tekst_van(record, "Notities"), tekst_van(w, "notities"));
+    record["Notities"] = notities_samenvoegen(lid_tekst(record, "Notities"), lid_tekst(w, "notities"));
 
     if (const Json* lijst = lid(w, "email"); lijst && lijst->is_array()) {
         for (const Json& a : *lijst) {
             if (!a.is_string()) continue;
             const std::string& adres = a.get_ref<const std::string&>();
             bool al = false;
-            for (const Json& e : emails) al = al || gelijk_zonder_ascii_hoofdletters(tekst_van(e, "Email"), adres);
+            for (const Json& e : emails) al = al || gelijk_zonder_ascii_hoofdletters(lid_tekst(e, "Email"), adres);
             if (al) continue;
             emails.push_back({{"UniquePK", 0},
                               {"Email", adres},
@@ -134,7 +118,7 @@ Uitkomst<std::int64_t> import_klant_opbouwen(Db& db, const Json& w, const KlantO
                               {"IsUseOnOfferteEmail", 1},
                               {"IsShowOnDetail", 0}});
         }
-        record["_emails"] = emails;
+        record["_emails"] = std::move(emails);
     }
 
     const bool adres = heeft_een(w, {"locatienaam", "adres", "adres2", "postcode", "plaats"});
@@ -164,21 +148,21 @@ Uitkomst<std::int64_t> import_klant_opbouwen(Db& db, const Json& w, const KlantO
                             {"Postcode", "postcode"}, {"Plaats", "plaats"}});
             // A country the row rules filled in from the default never overwrites a stored one.
             const bool standaard = vlag_van(w, "_landStandaard").value_or(false);
-            if (w.contains("land") && !(standaard && !tekst_van(*hoofd, "Land").empty()))
+            if (w.contains("land") && !(standaard && !lid_tekst(*hoofd, "Land").empty()))
                 (*hoofd)["Land"] = w["land"];
             // A stored location without a key of its own is named by its number.
-            hoofdsleutel = tekst_van(*hoofd, "_key");
+            hoofdsleutel = lid_tekst(*hoofd, "_key");
             if (hoofdsleutel.empty())
                 if (const Json* id = lid(*hoofd, "LocatieID"); id && id->is_number())
                     hoofdsleutel = std::to_string(afgekapt_geheel(id->get<double>()));
         }
         if (bezorg) {
-            const std::string straat = vergelijkvorm(tekst_van(w, "bezorgAdres")),
-                              postcode = vergelijkvorm(tekst_van(w, "bezorgPostcode"));
+            const std::string straat = vergelijkvorm(lid_tekst(w, "bezorgAdres")),
+                              postcode = vergelijkvorm(lid_tekst(w, "bezorgPostcode"));
             bool zelfde = false;
             for (const Json& l : locaties)
-                zelfde = zelfde || (vlag_een(l, "IsFactuurAdres") && vergelijkvorm(tekst_van(l, "Adres")) == straat &&
-                                    vergelijkvorm(tekst_van(l, "Postcode")) == postcode);
+                zelfde = zelfde || (vlag_een(l, "IsFactuurAdres") && vergelijkvorm(lid_tekst(l, "Adres")) == straat &&
+                                    vergelijkvorm(lid_tekst(l, "Postcode")) == postcode);
             if (!zelfde) {
                 Json* doel = nullptr;
                 for (Json& l : locaties)
@@ -196,13 +180,13 @@ Uitkomst<std::int64_t> import_klant_opbouwen(Db& db, const Json& w, const KlantO
                                 {"Plaats", "bezorgPlaats"}, {"Land", "bezorgLand"}});
             }
         }
-        if (adres || bezorg) record["_locaties"] = locaties;
+        if (adres || bezorg) record["_locaties"] = std::move(locaties);
 
         if (contact) {
-            const std::string naam = tekst_van(w, "contactNaam");
+            const std::string naam = lid_tekst(w, "contactNaam");
             Json* c = nullptr;
             for (Json& x : contacten)
-                if (!c && gelijk_zonder_ascii_hoofdletters(witruimte_bijknippen(tekst_van(x, "ContactNaam")), naam)) c = &x;
+                if (!c && gelijk_zonder_ascii_hoofdletters(witruimte_bijknippen(lid_tekst(x, "ContactNaam")), naam)) c = &x;
             if (!c) {
                 contacten.push_back({{"ContactID", 0},
                                      {"ContactNaam", naam},
@@ -211,7 +195,7 @@ Uitkomst<std::int64_t> import_klant_opbouwen(Db& db, const Json& w, const KlantO
             }
             locatie_vullen(*c, w, {{"FunctieOmschrijving", "contactFunctie"}, {"ContactTelefoon", "contactTelefoon"}});
             if (const Json* e = lid(w, "contactEmail"); e && e->is_array() && !e->empty()) (*c)["ContactEmail"] = (*e)[0];
-            record["_contacten"] = contacten;
+            record["_contacten"] = std::move(contacten);
         }
     }
     auto opgeslagen = klant_opslaan(db, record);

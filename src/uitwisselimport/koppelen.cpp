@@ -81,12 +81,6 @@ std::string omschrijving_vorm(std::string_view s) {
     return naar_kleine_letters(uit);
 }
 
-std::string eerste_regel(std::string_view s) {
-    s = s.substr(0, s.find('\n'));
-    if (s.ends_with('\r')) s.remove_suffix(1);
-    return std::string(s);
-}
-
 std::string label(Sleutelsoort s) { return sleutel_label(sleutelsoort_naam(s)); }
 
 // One map per kind, so a key is its value alone.
@@ -134,7 +128,8 @@ Uitkomst<BestaandIndex> producten_index(Db& db) {
         const std::int64_t id = s->geheel(0);
         const std::string code(witruimte_bijknippen(s->tekst_zicht(1)));
         const std::string omschrijving = s->tekst(2);
-        ix.namen[id] = code.empty() ? eerste_regel(omschrijving) : code + " \u00b7 " + eerste_regel(omschrijving);
+        ix.namen[id] = code.empty() ? std::string(eerste_regel(omschrijving))
+                                    : code + " \u00b7 " + std::string(eerste_regel(omschrijving));
         if (!code.empty()) ix.toevoegen(S::code, naar_kleine_letters(code), id);
         else ix.toevoegen(S::omschrijving, omschrijving_vorm(omschrijving), id);
     }
@@ -200,12 +195,6 @@ Uitkomst<BestaandIndex> klanten_index(Db& db) {
     return ix;
 }
 
-const std::string& tekst_van(const Json& w, std::string_view sleutel) {
-    static const std::string leeg;
-    auto it = w.find(sleutel);
-    return it != w.end() && it->is_string() ? it->get_ref<const std::string&>() : leeg;
-}
-
 std::optional<std::string> klantnummer_van(const Json& w) {
     auto it = w.find("klantnummer");
     if (it == w.end() || !it->is_number()) return std::nullopt;
@@ -216,16 +205,16 @@ std::vector<Koppelsleutel> rij_sleutels(ImportSoort soort, const ImportRijContro
     std::vector<Koppelsleutel> uit;
     const Json& w = rij.waarden;
     if (soort == ImportSoort::producten) {
-        if (w.contains("code")) uit.push_back({S::code, naar_kleine_letters(tekst_van(w, "code"))});
-        else if (w.contains("omschrijving")) uit.push_back({S::omschrijving, omschrijving_vorm(tekst_van(w, "omschrijving"))});
+        if (w.contains("code")) uit.push_back({S::code, naar_kleine_letters(lid_tekst(w, "code"))});
+        else if (w.contains("omschrijving")) uit.push_back({S::omschrijving, omschrijving_vorm(lid_tekst(w, "omschrijving"))});
         return uit;
     }
     if (auto n = klantnummer_van(w)) uit.push_back({S::klantnummer, *n});
     for (auto [veld, soort] : {std::pair{"btwnummer", S::btwnummer}, {"kvk", S::kvk}})
-        if (std::string v = vergelijkvorm(tekst_van(w, veld)); !v.empty()) uit.push_back({soort, std::move(v)});
+        if (std::string v = vergelijkvorm(lid_tekst(w, veld)); !v.empty()) uit.push_back({soort, std::move(v)});
     if (auto e = w.find("email"); e != w.end()) email_sleutels_toevoegen(uit, *e);
     if (std::string naam = vergelijkvorm(rij.naam); !naam.empty()) {
-        if (w.contains("postcode")) uit.push_back({S::naam_postcode, naam + "|" + vergelijkvorm(tekst_van(w, "postcode"))});
+        if (w.contains("postcode")) uit.push_back({S::naam_postcode, naam + "|" + vergelijkvorm(lid_tekst(w, "postcode"))});
         uit.push_back({S::naam, std::move(naam)});
     }
     return uit;
@@ -236,9 +225,9 @@ Kenmerken rij_kenmerken(const ImportRijControle& rij) {
     const Json& w = rij.waarden;
     if (auto n = klantnummer_van(w)) uit.push_back({S::klantnummer, *n});
     for (auto [veld, soort] : {std::pair{"btwnummer", S::btwnummer}, {"kvk", S::kvk}})
-        if (std::string v = vergelijkvorm(tekst_van(w, veld)); !v.empty()) uit.push_back({soort, std::move(v)});
+        if (std::string v = vergelijkvorm(lid_tekst(w, veld)); !v.empty()) uit.push_back({soort, std::move(v)});
     if (auto e = w.find("email"); e != w.end()) email_sleutels_toevoegen(uit, *e);
-    if (std::string p = vergelijkvorm(tekst_van(w, "postcode")); !p.empty()) uit.push_back({S::postcode, std::move(p)});
+    if (std::string p = vergelijkvorm(lid_tekst(w, "postcode")); !p.empty()) uit.push_back({S::postcode, std::move(p)});
     return uit;
 }
 
@@ -283,8 +272,8 @@ Uitkomst<Landinstelling> landinstelling_lezen(Db& db) {
             if (!*r) break;
             std::string naam = s->tekst(0);
             const std::string_view code = witruimte_bijknippen(s->tekst_zicht(1));
-            namen[vergelijkvorm(naam)] = naam;
-            if (!code.empty()) namen.try_emplace(vergelijkvorm(code), naam);
+            if (std::string sleutel = vergelijkvorm(naam); !sleutel.empty()) namen[std::move(sleutel)] = naam;
+            if (std::string sleutel = vergelijkvorm(code); !sleutel.empty()) namen.try_emplace(std::move(sleutel), naam);
             if (code.size() == 2 && (code[0] | 0x20) == 'n' && (code[1] | 0x20) == 'l') uit.landen.nederland = naam;
         }
     }

@@ -9,6 +9,7 @@
 #include "klant/klant.h"
 #include "producten/producten.h"
 #include "producten/voorraad.h"
+#include "uitwissel/importcel.h"
 #include "uitwisselimport/controle.h"
 #include "uitwisselimport/klantopbouw.h"
 
@@ -28,22 +29,6 @@ std::optional<double> getal(const Json& o, std::string_view sleutel) {
     auto it = o.find(sleutel);
     if (it == o.end() || !it->is_number()) return std::nullopt;
     return it->get<double>();
-}
-
-std::string tekst_van(const Json& o, std::string_view sleutel) {
-    auto it = o.find(sleutel);
-    return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-bool gelijk_zonder_ascii_hoofdletters(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-        if (x != y) return false;
-    }
-    return true;
 }
 
 // The default VAT rate, or 21 when there is none (or it cannot be read).
@@ -78,14 +63,14 @@ struct Productrun {
             record = {{"btw", standaardtarief()}, {"voorraadBijhouden", false}};
         }
         if (w.contains("code")) {
-            const std::string code = tekst_van(w, "code");
-            if (!bijwerken || !gelijk_zonder_ascii_hoofdletters(code, tekst_van(record, "code"))) record["code"] = code;
+            const std::string code = lid_tekst(w, "code");
+            if (!bijwerken || !gelijk_zonder_ascii_hoofdletters(code, lid_tekst(record, "code"))) record["code"] = code;
         }
         for (std::string_view k : PRODUCTVELDEN)
             if (auto it = w.find(k); it != w.end()) record[std::string(k)] = *it;
         if (w.contains("opmerkingen")) {
-            const std::string oud(witruimte_bijknippen(tekst_van(record, "opmerkingen")));
-            const std::string nieuw = tekst_van(w, "opmerkingen");
+            const std::string oud(witruimte_bijknippen(lid_tekst(record, "opmerkingen")));
+            const std::string nieuw = lid_tekst(w, "opmerkingen");
             record["opmerkingen"] = oud.empty() ? nieuw : oud.find(nieuw) != std::string::npos ? oud : oud + "\n" + nieuw;
         }
         const double tarief = getal(record, "btw").value_or(standaardtarief());

@@ -300,6 +300,8 @@ TEST(ImportInvoer, CountryLookup) {
     EXPECT_EQ(land_zoeken(l, " n.l. "), "Nederland");
     EXPECT_EQ(land_zoeken(l, "Österreich"), "Oostenrijk");
     EXPECT_EQ(land_zoeken(l, "Belgie"), std::nullopt);
+    l.namen[""] = "Leeg";
+    EXPECT_EQ(land_zoeken(l, "-"), std::nullopt);
 }
 
 namespace {
