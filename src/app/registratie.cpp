@@ -14,8 +14,10 @@
 #include "mail/direct_mail.h"
 #include "producten/direct_producten.h"
 #include "uitgaven/direct_uitgaven.h"
+#include "uitwissel/arms_uitwissel.h"
 #include "uitwissel/uitwisselscherm.h"
 #include "uren/arms_uren.h"
+#include "uitwisselimport/arms_uitwisselimport.h"
 #include "bank/arms_bank.h"
 #include "bedrijf/arms_bedrijf.h"
 #include "bedrijf/voorkeuren.h"
@@ -85,6 +87,8 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_backup(r);
     registreer_klant(r);
     registreer_producten(r);
+    registreer_uitwissel(r);
+    registreer_uitwisselimport(r);
     registreer_uitgaven(r);
     registreer_factuurlezen(r);
     registreer_ubl(r);
