@@ -49,6 +49,7 @@
 #include "termijnen/termijnstaat.h"
 #include "termijnen/termijnteksten.h"
 #include "document/formaat.h"
+#include "etiketten/pakbon.h"
 #include "termijnen/planning_basis.h"
 #include "termijnen/termijnen_overzicht.h"
 #include "uitgaven/arms_uitgaven.h"
@@ -82,6 +83,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_ubl(r);
     registreer_peppyrus(r);
     registreer_peppol_overzicht(r);
+    registreer_pakbon(r);
     stap_haken_zetten();
 }
 
