@@ -91,20 +91,27 @@ constexpr std::string_view KLANT_SQL =
     "SELECT c.KlantID, k.Bedrijfsnaam, k.VolledigeNaam FROM cards c JOIN klanten k ON k.KlantID = c.KlantID "
     "WHERE c.CardsHandle = ?1";
 
-// The newest 200 are chosen from `cards` alone before anything else is read for them, so a
-// customer with thousands of documents costs one ordered walk of that customer's documents.
-// The status comes from the view of the displayed states, asked for this customer so that
-// the view only works through the customer's own documents.
-constexpr std::string_view DOCUMENTEN_SQL =
-    "SELECT x.CardsHandle, x.FullCardID, x.CardID, x.CardType, x.CardDatum, s.Status, st.StatusText, "
-    "t.CardTypeText, (SELECT COUNT(*) FROM cardlines l WHERE l.CardsHandle = x.CardsHandle AND "
-    "IFNULL(l.IsTextRegel, 0) = 0 AND IFNULL(l.CardLineType, 0) = 0 AND IFNULL(l.IsKortingRegel, 0) = 0 AND "
-    "IFNULL(l.HideOnPrint, 0) = 0) FROM (SELECT c.CardsHandle, c.FullCardID, c.CardID, c.CardType, c.CardDatum "
-    "FROM cards c WHERE c.KlantID = ?1 AND c.CardType IN (0, 1, 4) AND NOT (c.CardType = 0 AND "
-    "IFNULL(c.CardStatus, 0) = 5) AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = "
-    "c.CardsHandle) ORDER BY c.CardDatum DESC, c.CardsHandle DESC LIMIT 200) x JOIN factuurstand s ON "
-    "s.CardsHandle = x.CardsHandle AND s.KlantID = ?1 LEFT JOIN cardtypes t ON t.CardType = x.CardType LEFT JOIN "
-    "cardstatus st ON st.CardStatus = s.Status ORDER BY x.CardDatum DESC, x.CardsHandle DESC";
+}  // namespace
+
+// The newest 200 are chosen from `cards` alone before anything else is read for them, so the
+// lines are counted for those 200 only.
+const std::string_view PAKBON_DOCUMENTEN_SQL =
+    "SELECT x.CardsHandle, x.FullCardID, x.CardID, x.CardType, x.CardDatum, t.CardTypeText, (SELECT COUNT(*) "
+    "FROM cardlines l WHERE l.CardsHandle = x.CardsHandle AND IFNULL(l.IsTextRegel, 0) = 0 AND "
+    "IFNULL(l.CardLineType, 0) = 0 AND IFNULL(l.IsKortingRegel, 0) = 0 AND IFNULL(l.HideOnPrint, 0) = 0) FROM "
+    "(SELECT c.CardsHandle, c.FullCardID, c.CardID, c.CardType, c.CardDatum FROM cards c WHERE c.KlantID = ?1 AND "
+    "c.CardType IN (0, 1, 4) AND NOT (c.CardType = 0 AND IFNULL(c.CardStatus, 0) = 5) AND NOT EXISTS (SELECT 1 "
+    "FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle) ORDER BY c.CardDatum DESC, c.CardsHandle DESC "
+    "LIMIT 200) x LEFT JOIN cardtypes t ON t.CardType = x.CardType ORDER BY x.CardDatum DESC, x.CardsHandle DESC";
+
+// The displayed status of one document. Asked per document with both keys, the view works
+// through that one document and its payments; joined to the list it would first work through
+// every document of the customer.
+const std::string_view PAKBON_STATUS_SQL =
+    "SELECT s.Status, st.StatusText FROM factuurstand s LEFT JOIN cardstatus st ON st.CardStatus = s.Status "
+    "WHERE s.KlantID = ?1 AND s.CardsHandle = ?2";
+
+namespace {
 
 std::string soortnaam(std::int64_t soort, const Stmt& s, int kolom) {
     switch (soort) {
@@ -184,8 +191,10 @@ Uitkomst<Json> pakbon_documenten(Db& db, std::int64_t cards_handle) {
         if (klant.empty()) klant = tekst_kolom(*s, 2);
     }
 
-    auto s = db.prepare(DOCUMENTEN_SQL);
+    auto s = db.prepare(PAKBON_DOCUMENTEN_SQL);
     if (!s) return fout(s.error());
+    auto st = db.prepare(PAKBON_STATUS_SQL);
+    if (!st) return fout(st.error());
     s->bind(1, klant_id);
     Json documenten = Json::array();
     for (;;) {
@@ -193,20 +202,26 @@ Uitkomst<Json> pakbon_documenten(Db& db, std::int64_t cards_handle) {
         // A failure part-way is the answer: a shorter list would look complete.
         if (!r) return fout(r.error());
         if (!*r) break;
-        const Kolomsoort status = s->soort(5);
-        if (status != Kolomsoort::null && status != Kolomsoort::geheel) continue;
         if (s->soort(0) != Kolomsoort::geheel || s->soort(3) != Kolomsoort::geheel) continue;
+        const std::int64_t handle = s->geheel(0);
+        st->opnieuw().binden(klant_id, handle);
+        auto rs = st->stap();
+        if (!rs) return fout(rs.error());
+        if (!*rs) continue;  // the view has no row for it: not a document to offer
+        // A status the list cannot read leaves the document out.
+        const Kolomsoort status = st->soort(0);
+        if (status != Kolomsoort::null && status != Kolomsoort::geheel) continue;
         std::string nummer = tekst_kolom(*s, 1);
         if (nummer.empty()) nummer = kolom_als_tekst(*s, 2);
         const std::int64_t soort = s->geheel(3);
-        documenten.push_back({{"cardsHandle", s->geheel(0)},
+        documenten.push_back({{"cardsHandle", handle},
                               {"nummer", std::move(nummer)},
                               {"cardType", soort},
                               {"datum", datum_nl(kolom_als_tekst(*s, 4))},
-                              {"soort", soortnaam(soort, *s, 7)},
-                              {"status", status == Kolomsoort::null ? Json(nullptr) : Json(s->geheel(5))},
-                              {"statusTekst", tekst_kolom(*s, 6)},
-                              {"regels", s->geheel(8)}});
+                              {"soort", soortnaam(soort, *s, 5)},
+                              {"status", status == Kolomsoort::null ? Json(nullptr) : Json(st->geheel(0))},
+                              {"statusTekst", tekst_kolom(*st, 1)},
+                              {"regels", s->geheel(6)}});
     }
     return Json{{"klantId", klant_id}, {"klant", std::move(klant)}, {"documenten", std::move(documenten)}};
 }

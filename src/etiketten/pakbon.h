@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "db/db.h"
 #include "etiketten/pakbonvolgorde.h"
@@ -47,6 +48,10 @@ Uitkomst<Json> pakbon_instellingen_opslaan(Db& db, const Json& args);
 // nor a document still being created): {klantId, klant, documenten: at most 200, newest
 // first}. Kind names follow the request's language.
 Uitkomst<Json> pakbon_documenten(Db& db, std::int64_t cards_handle);
+// Its two statements: the newest 200 documents of customer ?1 with their kind name and line
+// count, and the displayed status of customer ?1's document ?2 with its name.
+extern const std::string_view PAKBON_DOCUMENTEN_SQL;
+extern const std::string_view PAKBON_STATUS_SQL;
 
 // The arms pakbon_documenten, pakbon_instellingen and pakbon_instellingen_opslaan.
 void registreer_pakbon(ArmRegister& r);
