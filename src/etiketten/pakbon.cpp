@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "document/formaat.h"
+#include "etiketten/pakbonhtml.h"
 #include "kern/argumenten.h"
 #include "kern/cp1252.h"
 #include "kern/taal.h"
@@ -19,16 +20,6 @@ namespace {
 constexpr int HOOGUIT_KOPIEEN = 20;
 
 int kopieen_begrensd(std::int64_t n) { return static_cast<int>(std::clamp<std::int64_t>(n, 1, HOOGUIT_KOPIEEN)); }
-
-// An order by its exact name (case-sensitive); anything else is no order.
-std::optional<PakbonVolgorde> volgorde_van_naam(const Json& w) {
-    if (!w.is_string()) return std::nullopt;
-    for (int i = 0; i <= 6; ++i) {
-        auto v = static_cast<PakbonVolgorde>(i);
-        if (w.get_ref<const std::string&>() == pakbon_volgorde_naam(v)) return v;
-    }
-    return std::nullopt;
-}
 
 // An integer within the signed 64-bit range; a fraction, text or boolean is none.
 std::optional<std::int64_t> geheel_getal(const Json& w) {
@@ -66,7 +57,7 @@ Uitkomst<void> soort_opslaan(Db& db, const Json& args, const char* sleutel, cons
     if (i == args.end() || !i->is_object()) return gelukt();
     const Json& s = *i;
     if (auto w = s.find("sortering"); w != s.end())
-        if (auto v = volgorde_van_naam(*w))
+        if (auto v = pakbon_volgorde_van_naam(*w))
             if (auto r = schrijven(db, "reportsettings", k.sortering, static_cast<int>(*v)); !r) return r;
     if (auto w = s.find("locatie"); w != s.end() && w->is_boolean())
         if (auto r = schrijven(db, "reportsettings", k.locatie, w->get<bool>() ? 1 : 0); !r) return r;
@@ -123,6 +114,15 @@ std::string soortnaam(std::int64_t soort, const Stmt& s, int kolom) {
 }
 
 }  // namespace
+
+std::optional<PakbonVolgorde> pakbon_volgorde_van_naam(const Json& w) {
+    if (!w.is_string()) return std::nullopt;
+    for (int i = 0; i <= 6; ++i) {
+        auto v = static_cast<PakbonVolgorde>(i);
+        if (w.get_ref<const std::string&>() == pakbon_volgorde_naam(v)) return v;
+    }
+    return std::nullopt;
+}
 
 PakbonInstellingen pakbon_instellingen_lezen(Db& db) {
     PakbonInstellingen i;
@@ -240,6 +240,15 @@ void registreer_pakbon(ArmRegister& r) {
     });
     r.exact("pakbon_instellingen_opslaan", [](Opdracht& op) {
         return op.vergrendeld([&](Db& db) { return pakbon_instellingen_opslaan(db, op.args); });
+    });
+    r.exact("pakbon_html", [](Opdracht& op) {
+        // The whole numbers of the list, in order; anything else in it, or no list, is left out.
+        std::vector<std::int64_t> handles;
+        if (op.args.is_object())
+            if (auto l = op.args.find("cardsHandles"); l != op.args.end() && l->is_array())
+                for (const Json& h : *l)
+                    if (auto n = geheel_getal(h)) handles.push_back(*n);
+        return op.vergrendeld([&](Db& db) { return pakbon_html(db, op.diensten, handles, op.args); });
     });
 }
 

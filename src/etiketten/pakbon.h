@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "db/db.h"
@@ -29,6 +30,9 @@ struct PakbonInstelling {
 struct PakbonInstellingen {
     PakbonInstelling pakbon, magazijnbon, werkbon;
 };
+
+// An order by its exact name (case-sensitive); any other value is none.
+std::optional<PakbonVolgorde> pakbon_volgorde_van_naam(const Json& naam);
 
 // The stored settings; what cannot be read takes its default. Never fails.
 PakbonInstellingen pakbon_instellingen_lezen(Db& db);
@@ -53,7 +57,7 @@ Uitkomst<Json> pakbon_documenten(Db& db, std::int64_t cards_handle);
 extern const std::string_view PAKBON_DOCUMENTEN_SQL;
 extern const std::string_view PAKBON_STATUS_SQL;
 
-// The arms pakbon_documenten, pakbon_instellingen and pakbon_instellingen_opslaan.
+// The arms pakbon_documenten, pakbon_instellingen, pakbon_instellingen_opslaan and pakbon_html.
 void registreer_pakbon(ArmRegister& r);
 
 }  // namespace vz
