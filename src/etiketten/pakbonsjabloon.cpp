@@ -1,6 +1,10 @@
 // The built-in slip template: packing slips, warehouse slips, work slips and the combined
 // picking list. One A4 sheet (or more) per element of `documenten`; the same page serves the
 // screen's preview (each sheet drawn as a sheet of paper), printing and PDF.
+//
+// The footer stands in the footer group of the sheet's page table, which the browser repeats
+// on every printed page of that sheet only. A footer fixed to the page would be printed on
+// every page of the whole run, so each page would carry the footers of all sheets at once.
 #include "etiketten/pakbonhtml.h"
 
 namespace vz {
@@ -21,8 +25,8 @@ body { font-family: "Segoe UI", system-ui, -apple-system, "Helvetica Neue", Aria
 .vel + .vel { break-before: page; page-break-before: always; }
 table.pagina { width: 100%; table-layout: fixed; border-collapse: collapse; }
 table.pagina > tbody > tr > td, table.pagina > tfoot > tr > td { padding: 0; }
-.voetruimte { height: 15mm; }
-.voet { position: fixed; left: 0; right: 0; bottom: 0; font-size: 7.6pt; color: var(--grijs);
+.voetruimte { height: 15mm; position: relative; }
+.voet { position: absolute; left: 0; right: 0; bottom: 0; font-size: 7.6pt; color: var(--grijs);
   border-top: 0.6pt solid var(--lijn); padding-top: 2.5mm; display: flex; align-items: center; gap: 0; }
 .voet .deel + .deel::before { content: "\00b7"; color: var(--midden); margin: 0 1.6mm; }
 .voet .logos { margin-left: auto; display: flex; gap: 2mm; }
@@ -81,8 +85,8 @@ table.regels tr.totaal td { font-weight: 700; border-top: 1.4pt solid var(--teks
   .vel { background: #fff; width: 210mm; min-height: 297mm; margin: 0 auto; padding: 14mm 15mm 28mm 15mm;
     box-shadow: 0 1mm 4mm rgba(0, 0, 0, 0.15); }
   .vel + .vel { margin-top: 8mm; }
-  .voet { position: absolute; left: 15mm; right: 15mm; bottom: 9mm; }
-  .voetruimte { display: none; }
+  .voetruimte { height: 0; position: static; }
+  .voet { left: 15mm; right: 15mm; bottom: 9mm; }
 }
 </style>
 </head>
@@ -90,7 +94,7 @@ table.regels tr.totaal td { font-weight: 700; border-top: 1.4pt solid var(--teks
 {{#documenten}}
 <div class="vel">
 <table class="pagina">
-<tfoot><tr><td><div class="voetruimte"></div></td></tr></tfoot>
+<tfoot><tr><td><div class="voetruimte"><div class="voet">{{#intern}}<span class="deel">{{soort}} {{nummer}}</span><span class="deel">{{l.intern}}</span><span class="deel">{{l.afgedrukt}} {{afgedrukt}}</span>{{/intern}}{{^intern}}{{#bedrijf.naam}}<span class="deel">{{bedrijf.naam}}</span>{{/bedrijf.naam}}{{#bedrijf.kvk}}<span class="deel">{{l.kvk}} {{bedrijf.kvk}}</span>{{/bedrijf.kvk}}{{#bedrijf.btw}}<span class="deel">{{l.btwBedrijf}} {{bedrijf.btw}}</span>{{/bedrijf.btw}}{{#bedrijf.website}}<span class="deel">{{bedrijf.website}}</span>{{/bedrijf.website}}<span class="logos">{{#logoVoet}}<img src="{{src}}" style="height:{{hoogte}}mm" alt="{{naam}}">{{/logoVoet}}</span>{{/intern}}</div></div></td></tr></tfoot>
 <tbody><tr><td>
 <div class="kop">
   <div class="logo">{{#logoKop}}<img src="{{src}}" style="height:{{hoogte}}mm" alt="{{naam}}">{{/logoKop}}{{^logoKop}}<div class="naam">{{bedrijf.naam}}</div>{{/logoKop}}</div>
@@ -118,7 +122,6 @@ table.regels tr.totaal td { font-weight: 700; border-top: 1.4pt solid var(--teks
 {{#aftekenen}}<div class="aftekenen"><div class="blok"><div class="lijn hoog"><div class="bijschrift">{{l.datum}}</div></div><div class="lijn hoog"><div class="bijschrift">{{l.tijd}}</div></div><div class="lijn hoog breed"><div class="bijschrift">{{l.uitgevoerdDoor}}</div></div></div><div class="blok"><div class="lijn hoger"><div class="bijschrift">{{l.naamKlant}}</div></div><div class="lijn hoger breder"><div class="bijschrift">{{l.akkoord}}</div></div></div></div>{{/aftekenen}}
 </td></tr></tbody>
 </table>
-<div class="voet">{{#intern}}<span class="deel">{{soort}} {{nummer}}</span><span class="deel">{{l.intern}}</span><span class="deel">{{l.afgedrukt}} {{afgedrukt}}</span>{{/intern}}{{^intern}}{{#bedrijf.naam}}<span class="deel">{{bedrijf.naam}}</span>{{/bedrijf.naam}}{{#bedrijf.kvk}}<span class="deel">{{l.kvk}} {{bedrijf.kvk}}</span>{{/bedrijf.kvk}}{{#bedrijf.btw}}<span class="deel">{{l.btwBedrijf}} {{bedrijf.btw}}</span>{{/bedrijf.btw}}{{#bedrijf.website}}<span class="deel">{{bedrijf.website}}</span>{{/bedrijf.website}}<span class="logos">{{#logoVoet}}<img src="{{src}}" style="height:{{hoogte}}mm" alt="{{naam}}">{{/logoVoet}}</span>{{/intern}}</div>
 </div>
 {{/documenten}}
 </body>

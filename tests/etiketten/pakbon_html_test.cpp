@@ -8,7 +8,10 @@
 #include "document/opdrachtframe.h"
 #include "etiketten/pakbon.h"
 #include "etiketten/pakbonhtml.h"
+#include "document/uitvoer.h"
+#include "gereedschap.h"
 #include "kern/rijk.h"
+#include "platform/pdf.h"
 #include "kern/utf8.h"
 
 using namespace vz;
@@ -34,6 +37,18 @@ std::size_t tel(const std::string& tekst, const std::string& stuk) {
     for (auto i = tekst.find(stuk); i != std::string::npos; i = tekst.find(stuk, i + 1)) ++n;
     return n;
 }
+
+// A folder of the test's own, removed at its end.
+struct Werkmap {
+    std::filesystem::path pad;
+    explicit Werkmap(const std::string& naam)
+        : pad(std::filesystem::temp_directory_path() / (naam + "-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(pad);
+    }
+    Werkmap(const Werkmap&) = delete;
+    Werkmap& operator=(const Werkmap&) = delete;
+    ~Werkmap() { map_opruimen(pad); }
+};
 
 std::string html_van(const Json& a) { return a.is_object() ? a["html"].get<std::string>() : a.dump(); }
 
@@ -331,4 +346,75 @@ TEST(PakbonMail, TextsInTheFirstDocumentsLanguage) {
                           {"FooterText", "<b>Team Houtwerk</b>"}});
     EXPECT_EQ(mail(NL, "Factuur").tekst,
               "Goedendag,<br><br>In de bijlage vindt u de pakbon bij factuur F-12.<br><br><b>Team Houtwerk</b>");
+}
+
+namespace {
+
+std::string pagina_tekst(const std::string& pdf, int pagina) {
+    return opdracht_uitvoer("pdftotext -f " + std::to_string(pagina) + " -l " + std::to_string(pagina) + " '" + pdf +
+                            "' -");
+}
+
+int paginas(const std::string& pdf) {
+    const std::string info = opdracht_uitvoer("pdfinfo '" + pdf + "'");
+    auto i = info.find("Pages:");
+    return i == std::string::npos ? 0 : std::stoi(info.substr(i + 6));
+}
+
+}  // namespace
+
+// The printed sheets, read back page by page: every sheet on its own pages, the column header
+// on every page of a long sheet, no row split over two pages.
+TEST(PakbonPdf, SheetsPagesAndRows) {
+    VZ_PROGRAMMA_VEREIST("pdftotext");
+    VZ_PROGRAMMA_VEREIST("pdfinfo");
+    Slips t;
+    t.document(50, {{"FullCardID", "F-50"}});
+    t.document(51, {{"FullCardID", "F-51"}});
+    char nr[8];
+    for (int i = 1; i <= 70; ++i) {
+        std::snprintf(nr, sizeof nr, "%03d", i);
+        t.regel(50, i, {{"Omschrijving", std::string("Artikel ") + nr},
+                        {"Aantekening", std::string("Notitie ") + nr + "<br>tweede regel<br>derde regel"},
+                        {"ProductCode", std::string("A") + nr}, {"Hoeveelheid", i}});
+    }
+    t.regel(51, 1, {{"Omschrijving", "Extra"}, {"Hoeveelheid", 1}});
+    const Werkmap map("vz-pakbonpdf");
+    for (const char* soort : {"pakbon", "magazijnbon"}) {
+        SCOPED_TRACE(soort);
+        Json a = t.html({50, 51}, {{"soort", soort}});
+        ASSERT_TRUE(a.is_object()) << a;
+        const std::string pdf = (map.pad / (std::string(soort) + ".pdf")).string();
+        auto r = html_naar_pdf(a["html"].get<std::string>(), pdf);
+        ASSERT_TRUE(r) << r.error();
+        const int n = paginas(pdf);
+        ASSERT_GE(n, 3);
+        int gezien = 0;
+        for (int p = 1; p <= n; ++p) {
+            const std::string tekst = pagina_tekst(pdf, p);
+            const bool eerste_vel = tekst.find("Artikel") != std::string::npos;
+            const bool tweede_vel = tekst.find("Extra") != std::string::npos;
+            EXPECT_FALSE(eerste_vel && tweede_vel) << "page " << p;
+            if (eerste_vel) {
+                EXPECT_NE(tekst.find("OMSCHRIJVING"), std::string::npos) << "page " << p << ":\n" << tekst;
+            }
+            for (int i = 1; i <= 70; ++i) {
+                std::snprintf(nr, sizeof nr, "%03d", i);
+                const bool regel = tekst.find(std::string("Artikel ") + nr) != std::string::npos;
+                const bool notitie = tekst.find(std::string("Notitie ") + nr) != std::string::npos;
+                EXPECT_EQ(regel, notitie) << "row " << nr << " split at page " << p;
+                gezien += regel;
+            }
+            if (std::string(soort) == "magazijnbon") {
+                EXPECT_NE(tekst.find("Intern document, niet meesturen"), std::string::npos) << "page " << p;
+                EXPECT_NE(tekst.find("Afgedrukt"), std::string::npos) << "page " << p;
+                // Each page carries the footer of its own sheet only.
+                const std::string eigen = tweede_vel ? "Magazijnbon F-51" : "Magazijnbon F-50";
+                const std::string ander = tweede_vel ? "Magazijnbon F-50" : "Magazijnbon F-51";
+                EXPECT_NE(tekst.find(eigen), std::string::npos) << "page " << p << ":\n" << tekst;
+                EXPECT_EQ(tekst.find(ander), std::string::npos) << "page " << p << ":\n" << tekst;
+            }
+        }
+        EXPECT_EQ(gezien, 70);
+    }
 }
