@@ -50,6 +50,7 @@
 #include "termijnen/termijnteksten.h"
 #include "document/formaat.h"
 #include "etiketten/pakbon.h"
+#include "etiketten/pakbon_uitvoer.h"
 #include "termijnen/planning_basis.h"
 #include "termijnen/termijnen_overzicht.h"
 #include "uitgaven/arms_uitgaven.h"
@@ -133,6 +134,7 @@ void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& a
     registreer_direct_herinnering(r);
     registreer_direct_documentmail(r);
     registreer_direct_peppol(r);
+    registreer_direct_pakbon(r);
     buitendiensten_aanreiken(buitendienst_haken(), diensten);
     registreer_direct_buitendiensten(r);
 }
