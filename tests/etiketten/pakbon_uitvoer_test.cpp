@@ -1,6 +1,6 @@
 // The direct command pakbon_uitvoer over the real slip arms along the routing: copies on a
 // private cupsd, the save dialog of a stand-in zenity, the mail file handed to a recording
-// xdg-open, and the direct sending handed to the mail opdracht.
+// xdg-open, and the direct sending through the real mail opdracht to the mail-service stand-in.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,27 +14,33 @@
 #include "etiketten/pakbon_uitvoer.h"
 #include "gereedschap.h"
 #include "kern/base64.h"
+#include "mail/arms_mail.h"
+#include "mail/instellingen.h"
+#include "mail/versturen.h"
+#include "tools/nepmaildienst.h"
+#include "verkoop/factuur_nieuw.h"
 
 namespace vz::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Document 7 (F-7) of customer 1, who has no mail address; the slip arms and command
-// registered; "mail_versturen" stands in for the mail opdracht and keeps what it was given.
+// Document 7 (F-7) of customer 1, who has no mail address; the slip arms and command and
+// the mail arms registered, mail going through the maker's mail service.
 struct Omgeving : DirectOmgeving {
-    Json verstuurd;
     Omgeving()
         : DirectOmgeving([](Documenten& d) {
               d.document(7, {{"FullCardID", "F-7"}});
               d.regel(7, 1, {{"Omschrijving", "Stoel"}, {"Hoeveelheid", 4}});
+              EXPECT_TRUE(mail_instellingen_lezen(d.db));
+              EXPECT_TRUE(d.db.exec("UPDATE email SET ProviderSelection = 5, SmtpHost = '', AfzenderNaam = 'Houtwerk', "
+                                    "AfzenderEmailAdres = 'wij@houtwerk.nl', IsUseCompanyAfzender = 0, "
+                                    "IsSendCopyToSelf = 0; DELETE FROM emaillog"));
           }) {
         registreer_pakbon(arms);
+        registreer_mail(arms);
         registreer_direct_pakbon(direct);
-        arms.exact("mail_versturen", [this](Opdracht& op) -> Uitkomst<Json> {
-            verstuurd = op.args;
-            return Json{{"aan", op.args["aan"]}, {"via", "VELDORIX"}};
-        });
+        diensten.mail = std::make_shared<const MailBuren>(MailBuren{.nog_in_aanmaak = document_nog_in_aanmaak});
     }
     Uitkomst<Json> uitvoer(Json args) {
         args["cardsHandles"] = {7};
@@ -120,23 +126,27 @@ TEST(PakbonUitvoer, MailFileForTheMailProgram) {
 TEST(PakbonUitvoer, SentDirectlyWithThePdfAttached) {
     VZ_PROGRAMMA_VEREIST("chromium");
     VZ_PROGRAMMA_VEREIST("pdftotext");
+    NepMaildienst dienst;
+    dienst.omgeving_zetten();
     Omgeving o;
-    auto a = o.uitvoer({{"via", "versturen"}, {"aan", "klant@voorbeeld.nl"}, {"tekst", ""}});
+    auto a = o.uitvoer({{"via", "versturen"}, {"aan", "klant@voorbeeld.nl"}, {"tekst", "Zie bijlage"}});
     ASSERT_TRUE(a) << a.error();
     EXPECT_EQ(*a, (Json{{"aan", "klant@voorbeeld.nl"}, {"via", "VELDORIX"}}));
-    const Json& v = o.verstuurd;
-    EXPECT_EQ(v["soort"], 3);
-    EXPECT_EQ(v["cardsHandle"], 7);
-    EXPECT_EQ(v["aan"], "klant@voorbeeld.nl");
-    EXPECT_EQ(v["tekst"], "");  // given empty: kept empty
-    EXPECT_EQ(v["onderwerp"], "Pakbon F-7 van Houtwerk Van Dijk B.V.");
-    EXPECT_EQ(v["bijlageNaam"], "Pakbon F-7.pdf");
-    auto bytes = base64_decoderen(v["bijlage"].get<std::string>());
+    const Json bericht = dienst.laatste()["message"];
+    EXPECT_EQ(bericht["Subject"], "Pakbon F-7 van Houtwerk Van Dijk B.V.");
+    ASSERT_EQ(bericht["Attachments"].size(), 1u) << bericht;
+    EXPECT_EQ(bericht["Attachments"][0]["Name"], "Pakbon F-7.pdf");
+    auto bytes = base64_decoderen(bericht["Attachments"][0]["Content"].get<std::string>());
     ASSERT_TRUE(bytes);
     const fs::path pdf = o.bin / "bijlage.pdf";
     std::ofstream(pdf, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()),
                                                static_cast<std::streamsize>(bytes->size()));
     EXPECT_NE(opdracht_uitvoer("pdftotext '" + pdf.string() + "' -").find("Stoel"), std::string::npos);
+    // Logged as a mail with an attachment, for the first document.
+    auto s = o.db().prepare("SELECT Soort || '|' || IFNULL(CardsHandle, '') FROM emaillog");
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(*s->stap());
+    EXPECT_EQ(s->tekst(0), "3|7");
 }
 
 }  // namespace vz::test
