@@ -10,9 +10,19 @@
 // The list walks the customer's documents newest first through an index on (KlantID,
 // CardDatum, CardsHandle); without it every document of the customer is read and sorted.
 // When the schema lacks that index the fixture makes it and the result says so.
+//
+// And the slips themselves: pakbon_html for one document (goal under 50 ms) and for 100
+// documents of 30 lines (goal under 2 s), beside document_html over the same documents
+// (goal within 2×): a slip reads each document as its invoice does and adds the labels, the
+// products' locations and stock and the delivery addresses.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
+#include "app/registratie.h"
+#include "document/document_html.h"
 #include "etiketten/pakbon.h"
+#include "etiketten/pakbonhtml.h"
 #include "hulp.h"
 
 namespace {
@@ -92,5 +102,72 @@ void BM_PeerKaarten200(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_PeerKaarten200)->Unit(benchmark::kMillisecond);
+
+constexpr int SLIPS = 100;
+constexpr int REGELS = 30;
+
+struct Slips {
+    bench_hulp::NieuweDatabase n{"pakbon-html"};
+    Db& db = n.db;
+    const Diensten diensten = diensten_bouwen();
+    std::vector<std::int64_t> handles;
+    Slips() {
+        zeker(db.exec("BEGIN"));
+        zeker(db.exec(
+            "INSERT INTO company (CompanyID, CompanyName, VolledigeNaam, Adres, AdresExtra, Postcode, Woonplaats, "
+            "Provincie, Land, LandID, BankRekening, BankTenaam, KvKnummer, BTWnr, Telefoon, Website, GSM, "
+            "BankrekeningExtra, BankExtraTenaam, CompanyCardIdPrefix, IsVrijgesteldVanBTW) VALUES (1, 'Houtwerk', '', "
+            "'Ambachtsweg 14', '', '3542 DK', 'Utrecht', '', 'Nederland', 146, 'NL91ABNA0417164300', '', '81234567', "
+            "'NL862345678B01', '030 1234567', 'houtwerk.nl', '', '', '', '', 0);"
+            "INSERT INTO klanten (KlantID, Bedrijfsnaam, VolledigeNaam) VALUES (1, 'Bakkerij', 'J. de Boer')"));
+        zeker(db.exec(bench_hulp::rijen_sql(db, "producten", REGELS, "ProductID, ProductCode, Omschrijving, Locatie, "
+                                            "VoorraadBijhouden", "n, 'P-' || n, 'Product ' || n, 'R' || (n % 7), n % 2")));
+        zeker(db.exec(bench_hulp::kaarten_sql(
+            db, SLIPS, "MasterID, CardType, KlantID, CompanyID, CardDatum, VervalDatum, FullCardID, IsShowProductCode",
+            "n, 0, 1, 1, '2025-03-01', '2025-03-31', '2025-' || n, 1")));
+        zeker(db.exec(bench_hulp::rijen_sql(
+            db, "cardlines", SLIPS * REGELS,
+            "CardsHandle, SortOrder, Omschrijving, ProductCode, ProductID, Hoeveelheid, Eenheid, EenheidsPrijsExclBTW, "
+            "EenheidsBtwPercentage, BtwCode, TotaalPrijsExclBTW, TotaalPrijsInclBTW",
+            "1 + (n - 1) / 30, n, 'Regel ' || n || ' met een <b>omschrijving</b>', 'P-' || (1 + n % 30), 1 + n % 30, "
+            "2, 'st', 50, 21, 1, 100, 121")));
+        zeker(db.exec("COMMIT; ANALYZE;"));
+        for (int h = 1; h <= SLIPS; ++h) handles.push_back(h);
+    }
+};
+
+Slips& slips() {
+    static Slips s;
+    return s;
+}
+
+void BM_PakbonHtml1Document(benchmark::State& st) {
+    auto& s = slips();
+    for (auto _ : st) benchmark::DoNotOptimize(zeker(pakbon_html(s.db, s.diensten, {1}, Json::object())));
+}
+BENCHMARK(BM_PakbonHtml1Document)->Unit(benchmark::kMillisecond);
+
+void BM_PeerDocumentHtml1Document(benchmark::State& st) {
+    auto& s = slips();
+    for (auto _ : st)
+        benchmark::DoNotOptimize(
+            zeker(document_html(s.db, s.diensten, 1, std::nullopt, nullptr, std::nullopt, std::nullopt)));
+}
+BENCHMARK(BM_PeerDocumentHtml1Document)->Unit(benchmark::kMillisecond);
+
+void BM_PakbonHtml100Documenten(benchmark::State& st) {
+    auto& s = slips();
+    for (auto _ : st) benchmark::DoNotOptimize(zeker(pakbon_html(s.db, s.diensten, s.handles, Json::object())));
+}
+BENCHMARK(BM_PakbonHtml100Documenten)->Unit(benchmark::kMillisecond);
+
+void BM_PeerDocumentHtml100Documenten(benchmark::State& st) {
+    auto& s = slips();
+    for (auto _ : st)
+        for (auto h : s.handles)
+            benchmark::DoNotOptimize(
+                zeker(document_html(s.db, s.diensten, h, std::nullopt, nullptr, std::nullopt, std::nullopt)));
+}
+BENCHMARK(BM_PeerDocumentHtml100Documenten)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -15,9 +15,9 @@
 #include "document/sjabloon.h"
 #include "kern/cp1252.h"
 #include "kern/rijk.h"
+#include "kern/tabel.h"
 #include "kern/utf8.h"
 #include "klant/klant.h"
-#include "verkoop/factuur.h"
 
 namespace vz {
 
@@ -91,8 +91,16 @@ std::string samenvoegen(const std::vector<std::string>& delen, std::string_view 
 constexpr std::string_view KAART_SQL =
     "SELECT KlantID, CardType, LanguageID, IFNULL(IsShowProductCode, 1) <> 0, IFNULL(IsShowDatumLevering, 0) <> 0, "
     "IFNULL(IsShowIsGeleverd, 0) <> 0 FROM cards WHERE CardsHandle = ?1";
+// The document's lines in its own order, with the columns a slip reads, as the document loader
+// gives them. The document data has loaded the whole document already; a second load (totals,
+// payments, history) would cost the slip as much again for nothing it shows.
+constexpr std::string_view REGELS_SQL =
+    "SELECT HideOnPrint, IsKortingRegel, CardLineType, IsTextRegel, ProductCode, Omschrijving, Aantekening, "
+    "Hoeveelheid, Eenheid, ProductID, IsDienst, IsGeleverd, DatumLevering, TotaalPrijsExclBTW FROM cardlines "
+    "WHERE CardsHandle = ?1 ORDER BY SortOrder";
+// The stock view asked for the one product: joined, SQLite would build the whole view first.
 constexpr std::string_view PRODUCT_SQL =
-    "SELECT p.Locatie, v.Voorraad FROM producten p LEFT JOIN productvoorraad v ON v.ProductID = p.ProductID "
+    "SELECT p.Locatie, (SELECT v.Voorraad FROM productvoorraad v WHERE v.ProductID = ?1) FROM producten p "
     "WHERE p.ProductID = ?1";
 // The first contact of a location, those with a telephone number first.
 constexpr std::string_view CONTACT_SQL =
@@ -109,8 +117,16 @@ std::string eerste_niet_leeg(std::initializer_list<std::string_view> teksten) {
     return {};
 }
 
+// A product's location and stock (none when it keeps none), read once per run: the stock view
+// adds up every sale of the product.
+struct ProductStand {
+    std::string locatie;
+    std::optional<double> voorraad;
+};
+using Productstanden = std::unordered_map<std::int64_t, std::optional<ProductStand>>;
+
 // Which lines of the document go on this kind of slip, with their product's location and stock.
-void regels_kiezen(Db& db, PakbonDocument& d, const PakbonOpties& o) {
+void regels_kiezen(Db& db, PakbonDocument& d, const PakbonOpties& o, Productstanden& standen) {
     std::vector<PakbonRegel> gekozen;
     for (auto& r : d.regels) {
         if (r.tekst) {
@@ -126,11 +142,19 @@ void regels_kiezen(Db& db, PakbonDocument& d, const PakbonOpties& o) {
     if (!s) return;
     for (auto& r : d.regels) {
         if (!r.product) continue;
-        s->opnieuw().bind(1, *r.product);
-        auto rij = s->stap();
-        if (!rij || !*rij) continue;
-        r.locatie = witruimte_bijknippen(utf8_of_cp1252(kolom_als_tekst(*s, 0)));
-        if (!s->is_null(1)) r.voorraad = s->getal(1);
+        auto [plek, nieuw] = standen.try_emplace(*r.product);
+        if (nieuw) {
+            s->opnieuw().bind(1, *r.product);
+            if (auto rij = s->stap(); rij && *rij) {
+                ProductStand p;
+                p.locatie = witruimte_bijknippen(utf8_of_cp1252(kolom_als_tekst(*s, 0)));
+                if (!s->is_null(1)) p.voorraad = s->getal(1);
+                plek->second = std::move(p);
+            }
+        }
+        if (!plek->second) continue;  // no such product, or its query failed
+        r.locatie = plek->second->locatie;
+        r.voorraad = plek->second->voorraad;
     }
 }
 
@@ -177,7 +201,7 @@ std::string document_weg(std::int64_t handle) {
 
 // One document as its slip shows it, with the customer's delivery addresses.
 Uitkomst<std::pair<PakbonDocument, Json>> document_lezen(Db& db, const Diensten& diensten, std::int64_t handle,
-                                                         const PakbonOpties& o) {
+                                                         const PakbonOpties& o, Productstanden& standen) {
     PakbonDocument d;
     d.handle = handle;
     {
@@ -195,10 +219,10 @@ Uitkomst<std::pair<PakbonDocument, Json>> document_lezen(Db& db, const Diensten&
     auto gegevens = document_gegevens(db, diensten, handle, nullptr, Voorwaarden::weglaten);
     if (!gegevens) return fout(gegevens.error());
     d.gegevens = std::move(gegevens->gegevens);
-    auto geladen = factuur_laden(db, diensten, handle);
-    if (!geladen) return fout(geladen.error());
-    d.regels = pakbon_regels_lezen(regels_als_objecten(lid(*geladen, "regels")));
-    regels_kiezen(db, d, o);
+    auto regels = tabel_opvragen_id(db, REGELS_SQL, handle);
+    if (!regels) return fout(regels.error());
+    d.regels = pakbon_regels_lezen(regels_als_objecten(tabel_json(*regels)));
+    regels_kiezen(db, d, o, standen);
     Json adressen = Json::array();
     if (auto a = klant_adresblok(db, d.klant); a && a->is_array()) adressen = std::move(*a);
     adressen_kiezen(db, d, o, adressen);
@@ -403,10 +427,11 @@ Uitkomst<Json> pakbon_html(Db& db, const Diensten& diensten, const std::vector<s
 
     std::vector<PakbonDocument> documenten;
     Json bezorgadressen = Json::array();
+    Productstanden standen;
     for (std::int64_t h : handles) {
         if (std::any_of(documenten.begin(), documenten.end(), [&](const PakbonDocument& d) { return d.handle == h; }))
             continue;
-        auto d = document_lezen(db, diensten, h, o);
+        auto d = document_lezen(db, diensten, h, o, standen);
         if (!d) return fout(d.error());
         if (documenten.empty()) bezorgadressen = std::move(d->second);
         documenten.push_back(std::move(d->first));
