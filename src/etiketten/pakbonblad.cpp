@@ -11,13 +11,6 @@ namespace {
 
 constexpr std::size_t HOOGUIT_VELDEN = 8;
 
-const Json& lid(const Json& obj, std::string_view sleutel) {
-    static const Json niets;
-    if (!obj.is_object()) return niets;
-    auto i = obj.find(sleutel);
-    return i == obj.end() ? niets : *i;
-}
-
 Json teksten_array(const std::vector<std::string>& regels) {
     Json a = Json::array();
     for (const auto& r : regels) a.push_back(r);
@@ -26,9 +19,16 @@ Json teksten_array(const std::vector<std::string>& regels) {
 
 }  // namespace
 
+const Json& pakbon_lid(const Json& obj, std::string_view sleutel) {
+    static const Json niets;
+    if (!obj.is_object()) return niets;
+    auto i = obj.find(sleutel);
+    return i == obj.end() ? niets : *i;
+}
+
 Json pakbon_gegevens(Db& db, const PakbonDocument& d, const PakbonOpties& o, const std::string& afgedrukt) {
     Json l = magazijnbon_teksten(db, d.taal_id, d.taal, d.gegevens, o.soort);
-    const Json& doc = lid(d.gegevens, "doc");
+    const Json& doc = pakbon_lid(d.gegevens, "doc");
 
     Json velden = Json::array();
     velden.push_back({{"label", d.soortnaam}, {"waarde", d.nummer}});
@@ -38,7 +38,7 @@ Json pakbon_gegevens(Db& db, const PakbonDocument& d, const PakbonOpties& o, con
         if (!waarde.empty()) velden.push_back({{"label", l[label]}, {"waarde", std::string(waarde)}});
     };
     auto doc_tekst = [&](std::string_view sleutel) -> std::string {
-        const Json& w = lid(doc, sleutel);
+        const Json& w = pakbon_lid(doc, sleutel);
         return w.is_string() ? w.get<std::string>() : std::string();
     };
     veld("datum", doc_tekst("datum"));
@@ -63,9 +63,9 @@ Json pakbon_gegevens(Db& db, const PakbonDocument& d, const PakbonOpties& o, con
     blad["ch"] = d.handle;
     blad["soort"] = l["titel"];
     blad["nummer"] = d.nummer;
-    blad["bedrijf"] = lid(d.gegevens, "bedrijf");
-    blad["logoKop"] = lid(d.gegevens, "logoKop");
-    blad["logoVoet"] = lid(d.gegevens, "logoVoet");
+    blad["bedrijf"] = pakbon_lid(d.gegevens, "bedrijf");
+    blad["logoKop"] = pakbon_lid(d.gegevens, "logoKop");
+    blad["logoVoet"] = pakbon_lid(d.gegevens, "logoVoet");
     blad["afleveradres"] = teksten_array(d.afleveradres);
     blad["factuuradres"] = o.magazijn() ? Json::array() : teksten_array(d.factuuradres);
     blad["gegevens"] = std::move(velden);

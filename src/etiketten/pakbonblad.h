@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/db.h"
@@ -55,6 +56,9 @@ struct PakbonDocument {
     bool factuur = false;  // kind 0
     PakbonDocumentKolommen kolommen;
 };
+
+// The member of an object; null when it is missing or the value is no object.
+const Json& pakbon_lid(const Json& obj, std::string_view sleutel);
 
 // The sheet object of one document. `afgedrukt` is the time of printing as the footer shows
 // it. Never fails: what is missing becomes null or empty.

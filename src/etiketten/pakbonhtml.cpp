@@ -26,15 +26,8 @@ namespace {
 constexpr std::size_t HOOGUIT_HANDLES = 100;
 constexpr double NAUWELIJKS = 0.000000001;
 
-const Json& lid(const Json& obj, std::string_view sleutel) {
-    static const Json niets;
-    if (!obj.is_object()) return niets;
-    auto i = obj.find(sleutel);
-    return i == obj.end() ? niets : *i;
-}
-
 std::optional<bool> vlag(const Json& args, std::string_view sleutel) {
-    const Json& w = lid(args, sleutel);
+    const Json& w = pakbon_lid(args, sleutel);
     if (w.is_boolean()) return w.get<bool>();
     return std::nullopt;
 }
@@ -164,19 +157,19 @@ void adressen_kiezen(Db& db, PakbonDocument& d, const PakbonOpties& o, const Jso
     const Json* gekozen = nullptr;
     if (auto b = o.bezorg.find(d.klant); b != o.bezorg.end())
         for (const Json& a : adressen)
-            if (auto id = geheel(lid(a, "locatieId")); id && *id == b->second) {
+            if (auto id = geheel(pakbon_lid(a, "locatieId")); id && *id == b->second) {
                 gekozen = &a;
                 break;
             }
     if (!gekozen && !adressen.empty()) gekozen = &adressen[0];
-    d.factuuradres = adresregels(lid(lid(d.gegevens, "klant"), "adres"));
-    if (gekozen) d.afleveradres = adresregels(lid(*gekozen, "adres"));
+    d.factuuradres = adresregels(pakbon_lid(pakbon_lid(d.gegevens, "klant"), "adres"));
+    if (gekozen) d.afleveradres = adresregels(pakbon_lid(*gekozen, "adres"));
     if (d.afleveradres.empty()) d.afleveradres = d.factuuradres;
     if (gelijk_behalve_hoofdletters(d.afleveradres, d.factuuradres)) d.factuuradres.clear();
     if (!o.werk()) return;
 
     if (gekozen)
-        if (auto locatie = geheel(lid(*gekozen, "locatieId"))) {
+        if (auto locatie = geheel(pakbon_lid(*gekozen, "locatieId"))) {
             if (auto s = db.prepare(CONTACT_SQL)) {
                 s->binden(*locatie, d.klant);
                 if (auto rij = s->stap(); rij && *rij) {
@@ -226,9 +219,9 @@ Uitkomst<std::pair<PakbonDocument, Json>> document_lezen(Db& db, const Diensten&
     Json adressen = Json::array();
     if (auto a = klant_adresblok(db, d.klant); a && a->is_array()) adressen = std::move(*a);
     adressen_kiezen(db, d, o, adressen);
-    const Json& doc = lid(d.gegevens, "doc");
-    d.nummer = tekst_of_leeg(lid(doc, "nummer"));
-    d.soortnaam = tekst_of_leeg(lid(doc, "soort"));
+    const Json& doc = pakbon_lid(d.gegevens, "doc");
+    d.nummer = tekst_of_leeg(pakbon_lid(doc, "nummer"));
+    d.soortnaam = tekst_of_leeg(pakbon_lid(doc, "soort"));
     return std::pair{std::move(d), std::move(adressen)};
 }
 
@@ -260,19 +253,19 @@ std::string merksleutel(const PakbonRegel& r) {
 
 PakbonOpties pakbon_opties_lezen(const Json& args, const PakbonInstellingen& inst) {
     PakbonOpties o;
-    if (const Json& s = lid(args, "soort"); s.is_string()) {
+    if (const Json& s = pakbon_lid(args, "soort"); s.is_string()) {
         if (s == "magazijnbon") o.soort = PakbonSoort::magazijnbon;
         else if (s == "werkbon") o.soort = PakbonSoort::werkbon;
     }
     const PakbonInstelling& opgeslagen = o.magazijn() ? inst.magazijnbon : o.werk() ? inst.werkbon : inst.pakbon;
-    if (const Json& t = lid(args, "tekst"); t.is_string()) o.tekst = witruimte_bijknippen(t.get_ref<const std::string&>());
-    if (const Json& b = lid(args, "bezorg"); b.is_object())
+    if (const Json& t = pakbon_lid(args, "tekst"); t.is_string()) o.tekst = witruimte_bijknippen(t.get_ref<const std::string&>());
+    if (const Json& b = pakbon_lid(args, "bezorg"); b.is_object())
         for (const auto& [sleutel, waarde] : b.items()) {
             auto klant = decimaal(sleutel);
             auto locatie = geheel(waarde);
             if (klant && locatie) o.bezorg[*klant] = *locatie;
         }
-    if (!o.werk()) o.sortering = pakbon_volgorde_van_naam(lid(args, "sortering")).value_or(opgeslagen.sortering);
+    if (!o.werk()) o.sortering = pakbon_volgorde_van_naam(pakbon_lid(args, "sortering")).value_or(opgeslagen.sortering);
     o.locatie = !o.werk() && vlag(args, "locatie").value_or(opgeslagen.locatie);
     o.voorraad = vlag(args, "voorraad").value_or(o.magazijn());
     o.diensten = o.werk() || vlag(args, "diensten").value_or(false);
@@ -352,9 +345,9 @@ Json verzamellijst(Db& db, const std::vector<PakbonDocument>& documenten, const 
         return tekst_format({"Verzamellijst, {n} documenten", "Combined list, {n} documents", "Sammelliste, {n} Dokumente"},
                             {{"n", std::to_string(documenten.size())}});
     });
-    blad["bedrijf"] = lid(eerste.gegevens, "bedrijf");
-    blad["logoKop"] = lid(eerste.gegevens, "logoKop");
-    blad["logoVoet"] = lid(eerste.gegevens, "logoVoet");
+    blad["bedrijf"] = pakbon_lid(eerste.gegevens, "bedrijf");
+    blad["logoKop"] = pakbon_lid(eerste.gegevens, "logoKop");
+    blad["logoVoet"] = pakbon_lid(eerste.gegevens, "logoVoet");
     blad["afleveradres"] = std::move(adres);
     blad["factuuradres"] = Json::array();
     blad["gegevens"] = std::move(velden);
@@ -445,7 +438,7 @@ Uitkomst<Json> pakbon_html(Db& db, const Diensten& diensten, const std::vector<s
     } else {
         for (const auto& d : documenten) bladen.push_back(pakbon_gegevens(db, d, o, afgedrukt));
     }
-    const std::string titel = titel_als_woord(tekst_of_leeg(lid(bladen[0], "soort")));
+    const std::string titel = titel_als_woord(tekst_of_leeg(pakbon_lid(bladen[0], "soort")));
     std::string nummers;
     if (documenten.size() >= 4) {
         nummers = aantal_documenten_tekst(eerste.taal, documenten.size());
@@ -457,16 +450,16 @@ Uitkomst<Json> pakbon_html(Db& db, const Diensten& diensten, const std::vector<s
 
     Json data{{"titel", titel + " " + nummers},
               {"taal", std::string(code_van_taal(eerste.taal))},
-              {"kleur", lid(eerste.gegevens, "kleur")},
-              {"kleurLicht", lid(eerste.gegevens, "kleurLicht")},
-              {"kleurMidden", lid(eerste.gegevens, "kleurMidden")},
+              {"kleur", pakbon_lid(eerste.gegevens, "kleur")},
+              {"kleurLicht", pakbon_lid(eerste.gegevens, "kleurLicht")},
+              {"kleurMidden", pakbon_lid(eerste.gegevens, "kleurMidden")},
               {"intern", o.magazijn()},
               {"documenten", std::move(bladen)}};
     auto html = sjabloon_vullen(PAKBON_SJABLOON, data);
     if (!html) return fout(tekst_format({"Sjabloon {n}: {e}", "Template {n}: {e}", "Vorlage {n}: {e}"},
                                         {{"n", titel}, {"e", html.error()}}));
 
-    const std::string bedrijf = tekst_of_leeg(lid(lid(eerste.gegevens, "bedrijf"), "naam"));
+    const std::string bedrijf = tekst_of_leeg(pakbon_lid(pakbon_lid(eerste.gegevens, "bedrijf"), "naam"));
     const bool een_klant = std::all_of(documenten.begin(), documenten.end(),
                                        [&](const PakbonDocument& d) { return d.klant == eerste.klant; });
     const PakbonMail mail = pakbon_mailtekst(db, eerste.taal, eerste, nummers, titel, o, bedrijf, documenten.size());
@@ -478,7 +471,7 @@ Uitkomst<Json> pakbon_html(Db& db, const Diensten& diensten, const std::vector<s
     return Json{{"html", csp_invoegen(*html)},
                 {"titel", titel},
                 {"bestandsnaam", pdf_bestandsnaam(titel, nummers)},
-                {"email", een_klant ? lid(lid(eerste.gegevens, "klant"), "email") : Json("")},
+                {"email", een_klant ? pakbon_lid(pakbon_lid(eerste.gegevens, "klant"), "email") : Json("")},
                 {"onderwerp", mail.onderwerp},
                 {"tekst", mail.tekst},
                 {"klantId", een_klant ? Json(eerste.klant) : Json(nullptr)},

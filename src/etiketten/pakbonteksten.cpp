@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "document/rijke_tekst.h"
+#include "etiketten/pakbonblad.h"
 #include "kern/rijk.h"
 #include "kern/utf8.h"
 
@@ -88,13 +89,9 @@ Json magazijnbon_teksten(Db& db, std::int64_t taal_id, Taal taal, const Json& do
     // Not delivered has no text of the program's own: the column stays empty unless the user
     // set one (or the slip shows tick boxes).
     l["geleverdNee"] = eigen_tekst(db, "LabelIsGeleverdNEE", taal_id);
-    Json kvk = nullptr, btw = nullptr;
-    if (auto d = documentgegevens.find("l"); documentgegevens.is_object() && d != documentgegevens.end() && d->is_object()) {
-        if (auto k = d->find("kvk"); k != d->end()) kvk = *k;
-        if (auto b = d->find("btwBedrijf"); b != d->end()) btw = *b;
-    }
-    l["kvk"] = std::move(kvk);
-    l["btwBedrijf"] = std::move(btw);
+    const Json& documentlabels = pakbon_lid(documentgegevens, "l");
+    l["kvk"] = pakbon_lid(documentlabels, "kvk");
+    l["btwBedrijf"] = pakbon_lid(documentlabels, "btwBedrijf");
     return l;
 }
 
