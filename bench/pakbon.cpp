@@ -155,6 +155,14 @@ void BM_PeerDocumentHtml1Document(benchmark::State& st) {
 }
 BENCHMARK(BM_PeerDocumentHtml1Document)->Unit(benchmark::kMillisecond);
 
+// The warehouse slip also shows the stock, which the stock view adds up from every sale.
+void BM_MagazijnbonHtml1Document(benchmark::State& st) {
+    auto& s = slips();
+    const Json args{{"soort", "magazijnbon"}, {"voorraad", true}, {"locatie", true}};
+    for (auto _ : st) benchmark::DoNotOptimize(zeker(pakbon_html(s.db, s.diensten, {1}, args)));
+}
+BENCHMARK(BM_MagazijnbonHtml1Document)->Unit(benchmark::kMillisecond);
+
 void BM_PakbonHtml100Documenten(benchmark::State& st) {
     auto& s = slips();
     for (auto _ : st) benchmark::DoNotOptimize(zeker(pakbon_html(s.db, s.diensten, s.handles, Json::object())));

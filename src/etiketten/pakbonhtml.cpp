@@ -95,6 +95,8 @@ constexpr std::string_view REGELS_SQL =
 constexpr std::string_view PRODUCT_SQL =
     "SELECT p.Locatie, (SELECT v.Voorraad FROM productvoorraad v WHERE v.ProductID = ?1) FROM producten p "
     "WHERE p.ProductID = ?1";
+// The same without the stock, for slips that cannot show it.
+constexpr std::string_view LOCATIE_SQL = "SELECT Locatie, NULL FROM producten WHERE ProductID = ?1";
 // The first contact of a location, those with a telephone number first.
 constexpr std::string_view CONTACT_SQL =
     "SELECT kc.ContactNaam, kc.ContactTelefoon, kc.ContactTelefoonExtra FROM klantlocatiecontacten lc JOIN "
@@ -131,7 +133,12 @@ void regels_kiezen(Db& db, PakbonDocument& d, const PakbonOpties& o, Productstan
         gekozen.push_back(std::move(r));
     }
     d.regels = std::move(gekozen);
-    auto s = db.prepare(PRODUCT_SQL);
+    // Stock shows only in the stock column of a warehouse slip, and adds up every sale of the
+    // product; the location shows in its column and orders the lines by location. What no
+    // sheet of this run can show is not read.
+    const bool voorraad = o.magazijn() && o.voorraad;
+    if (!voorraad && !o.locatie && o.sortering != PakbonVolgorde::locatie) return;
+    auto s = db.prepare(voorraad ? PRODUCT_SQL : LOCATIE_SQL);
     if (!s) return;
     for (auto& r : d.regels) {
         if (!r.product) continue;

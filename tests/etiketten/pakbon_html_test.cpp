@@ -125,10 +125,11 @@ TEST(PakbonHtml, OptionsOverTheStoredSettings) {
 TEST(PakbonHtml, LinesPerKindOfSlip) {
     Slips t;
     t.product(5, "P-5", "R2", true);
+    t.product(6, "P-6", "R1");
     t.document(20, {{"FullCardID", "F-20"}, {"CardType", 1}});
     t.regel(20, 1, {{"Omschrijving", "Tafel"}, {"ProductID", 5}, {"ProductCode", "P-5"}, {"Hoeveelheid", 2}});
     t.regel(20, 2, {{"Omschrijving", "Nul"}, {"ProductCode", "A-0"}, {"Hoeveelheid", 0}});
-    t.regel(20, 3, {{"Omschrijving", "Retour"}, {"ProductCode", "A-1"}, {"Hoeveelheid", -1}});
+    t.regel(20, 3, {{"Omschrijving", "Retour"}, {"ProductID", 6}, {"ProductCode", "A-1"}, {"Hoeveelheid", -1}});
     t.regel(20, 4, {{"Omschrijving", "Zie tekening"}, {"IsTextRegel", 1}});
     t.regel(20, 5, {{"Omschrijving", "Montage"}, {"ProductCode", "D-1"}, {"IsDienst", 1}});
     const std::string pakbon = html_van(t.html({20}));
@@ -136,6 +137,11 @@ TEST(PakbonHtml, LinesPerKindOfSlip) {
     EXPECT_NE(pakbon.find("Nul"), std::string::npos);
     EXPECT_EQ(pakbon.find("Montage"), std::string::npos);  // no services unless asked
     EXPECT_EQ(html_van(t.html({20}, {{"sortering", "code"}})).find("Zie tekening"), std::string::npos);
+    // Ordered by location without showing it: R1 before R2, then the lines without one.
+    const std::string op_locatie = html_van(t.html({20}, {{"sortering", "locatie"}, {"locatie", false}}));
+    EXPECT_LT(op_locatie.find("Retour"), op_locatie.find("Tafel"));
+    EXPECT_LT(op_locatie.find("Tafel"), op_locatie.find("Nul"));
+    EXPECT_EQ(op_locatie.find(">R2<"), std::string::npos);
 
     Json m = t.html({20}, {{"soort", "magazijnbon"}, {"diensten", true}, {"locatie", true}});
     const std::string mb = html_van(m);
@@ -144,6 +150,10 @@ TEST(PakbonHtml, LinesPerKindOfSlip) {
     EXPECT_NE(mb.find("Retour"), std::string::npos);
     EXPECT_NE(mb.find("Montage"), std::string::npos);
     EXPECT_NE(mb.find(">R2<"), std::string::npos);  // the product's location
+    EXPECT_NE(mb.find(">Voorraad</th>"), std::string::npos);  // the product keeps stock
+    EXPECT_EQ(html_van(t.html({20}, {{"soort", "magazijnbon"}, {"voorraad", false}})).find(">Voorraad</th>"),
+              std::string::npos);
+    EXPECT_EQ(pakbon.find(">Voorraad</th>"), std::string::npos);
     EXPECT_NE(mb.find("<body class=\"intern\">"), std::string::npos);
     EXPECT_EQ(m["aantalRegels"], 3);
     EXPECT_EQ(m["titel"], "Magazijnbon");
