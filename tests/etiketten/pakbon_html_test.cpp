@@ -191,7 +191,6 @@ TEST(PakbonHtml, OneAddressBlockWhenDeliveryIsTheInvoiceAddress) {
     ASSERT_TRUE(t.db.uitvoeren("UPDATE klanten SET AdresblokBezorg = 'Elders 9' WHERE KlantID = 1"));
     EXPECT_EQ(tel(html_van(t.html({41})), "class=\"adres factuur\""), 1u);
     // The free delivery text equal to the invoice address but for case: one block.
-    Json adres = t.html({41})["bezorgadressen"];
     auto factuur = document_gegevens(t.db, t.diensten, 41, nullptr, Voorwaarden::weglaten);
     ASSERT_TRUE(factuur);
     std::string tekst;
