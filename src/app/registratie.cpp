@@ -59,6 +59,8 @@
 #include "termijnen/termijnstaat.h"
 #include "termijnen/termijnteksten.h"
 #include "document/formaat.h"
+#include "etiketten/pakbon.h"
+#include "etiketten/pakbon_uitvoer.h"
 #include "termijnen/planning_basis.h"
 #include "termijnen/termijnen_overzicht.h"
 #include "uitgaven/arms_uitgaven.h"
@@ -99,6 +101,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_aantekeningen(r);
     registreer_uren(r);
     registreer_bulkmail(r);
+    registreer_pakbon(r);
 }
 
 Diensten diensten_bouwen() {
@@ -154,6 +157,9 @@ void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& a
     buitendiensten_aanreiken(*buiten, diensten);
     registreer_direct_buitendiensten(r, std::move(buiten));
     registreer_direct_etiketten(r);
+    registreer_direct_pakbon(r);
+    buitendiensten_aanreiken(buitendienst_haken(), diensten);
+    registreer_direct_buitendiensten(r);
 }
 
 void buitendiensten_aanreiken(BuitendienstHaken& h, const Diensten& diensten) {
