@@ -1,0 +1,131 @@
+#include "agenda/afspraak_rij.h"
+
+#include "agenda/dagnummer.h"
+#include "agenda/kolommen.h"
+#include "kern/cp1252.h"
+
+namespace vz {
+
+namespace {
+
+// Typed reading of one column; the first wrong storage class ends the row.
+class Lezer {
+public:
+    explicit Lezer(const Stmt& s) : s_(s) {}
+    const std::optional<std::string>& fout() const { return fout_; }
+
+    std::optional<std::int64_t> geheel_of_niets(int c) {
+        if (s_.soort(c) == Kolomsoort::null) return std::nullopt;
+        if (s_.soort(c) != Kolomsoort::geheel) return mis(c, "Integer"), std::nullopt;
+        return s_.geheel(c);
+    }
+    std::int64_t geheel(int c) { return geheel_of_niets(c).value_or(0); }
+    std::optional<double> getal_of_niets(int c) {
+        switch (s_.soort(c)) {
+            case Kolomsoort::null: return std::nullopt;
+            case Kolomsoort::geheel:
+            case Kolomsoort::getal: return s_.getal(c);
+            default: return mis(c, "Real"), std::nullopt;
+        }
+    }
+    std::optional<std::string> tekst_of_niets(int c) {
+        if (s_.soort(c) == Kolomsoort::null) return std::nullopt;
+        if (s_.soort(c) != Kolomsoort::tekst) return mis(c, "Text"), std::nullopt;
+        return utf8_of_cp1252(s_.tekst_zicht(c));
+    }
+    std::string tekst(int c) { return tekst_of_niets(c).value_or(""); }
+    // NULL, or the bytes of a BLOB.
+    bool blob_of_niets(int c) {
+        if (s_.soort(c) == Kolomsoort::null || s_.soort(c) == Kolomsoort::blob) return true;
+        mis(c, "Blob");
+        return false;
+    }
+
+private:
+    void mis(int c, std::string_view verwacht) {
+        if (!fout_) fout_ = kolomsoort_fout(s_, c, verwacht);
+    }
+    const Stmt& s_;
+    std::optional<std::string> fout_;
+};
+
+Json of_null(const std::optional<std::int64_t>& v) { return v ? Json(*v) : Json(nullptr); }
+
+}  // namespace
+
+Uitkomst<AfspraakRij> afspraak_rij_lezen(const Stmt& s) {
+    Lezer l(s);
+    AfspraakRij r;
+    r.ID = l.geheel(0);
+    r.Caption = l.tekst(1);
+    r.Location = l.tekst(2);
+    r.Message = l.tekst(3);
+    r.Start = l.getal_of_niets(4).value_or(0);
+    r.Finish = l.getal_of_niets(5).value_or(0);
+    r.Options = l.geheel(6);
+    r.EventType = l.geheel(7);
+    r.ParentID = l.geheel_of_niets(8);
+    r.RecurrenceIndex = l.geheel(9);
+    if (l.blob_of_niets(10)) r.RecurrenceInfo = blob_herhaling(s, 10);
+    r.LabelID = l.geheel_of_niets(11);
+    if (l.blob_of_niets(12)) {
+        if (s.soort(12) == Kolomsoort::null) {
+            r.ResourceTekst = resource_tekst(std::nullopt);
+        } else {
+            const auto b = s.blob(12);
+            r.ResourceTekst = resource_tekst(std::span<const std::uint8_t>(b));
+        }
+    }
+    if (auto minuten = l.geheel_of_niets(13))
+        r.herinnering = AfspraakHerinnering{*minuten, l.getal_of_niets(14), l.geheel_of_niets(15)};
+    r.LabelKleur = l.tekst_of_niets(16);
+    if (l.fout()) return vz::fout(*l.fout());
+    return r;
+}
+
+std::string resource_tekst(std::optional<std::span<const std::uint8_t>> waarde) {
+    if (!waarde) return "0";
+    std::span<const std::uint8_t> b = *waarde;
+    while (!b.empty() && b.back() == 0) b = b.first(b.size() - 1);
+    std::size_t begin = b.size();
+    while (begin > 0 && b[begin - 1] >= '0' && b[begin - 1] <= '9') --begin;
+    if (begin == b.size()) return "?";
+    return std::string(b.begin() + static_cast<std::ptrdiff_t>(begin), b.end());
+}
+
+Json afspraak_item(const AfspraakRij& rij, double start, double eind, bool keer, std::int64_t index) {
+    return Json{
+        {"agenda", "afspraken"},
+        {"id", rij.ID},
+        {"soort", rij.EventType},
+        {"index", keer ? Json(index) : Json(nullptr)},
+        {"ouder", of_null(rij.ParentID)},
+        {"titel", rij.Caption},
+        {"locatie", rij.Location},
+        {"notitie", rij.Message},
+        {"start", ole_tijd_tekst(start)},
+        {"eind", ole_tijd_tekst(eind)},
+        {"heleDag", rij.hele_dag()},
+        {"kleur", rij.LabelKleur ? Json(*rij.LabelKleur) : Json(nullptr)},
+        {"label", of_null(rij.LabelID)},
+        {"herhaling", keer && rij.RecurrenceInfo ? Json(herhaling_omschrijving(*rij.RecurrenceInfo)) : Json(nullptr)},
+        {"herinnering", rij.herinnering ? Json(rij.herinnering->Minuten) : Json(nullptr)},
+    };
+}
+
+Uitkomst<Json> agenda_labels_lijst(Db& db) {
+    auto mis = [](const std::string& e) { return fout("Agenda-labels: " + e); };
+    auto s = db.prepare(
+        "SELECT l.ID, l.Naam, l.Kleur, (SELECT COUNT(*) FROM calender WHERE LabelID = l.ID AND IFNULL(EventType, 0) <> 3)\n"
+        "FROM agendalabels l ORDER BY l.Volgorde, l.ID");
+    if (!s) return mis(s.error());
+    Json lijst = Json::array();
+    while (true) {
+        auto r = s->stap();
+        if (!r) return mis(r.error());
+        if (!*r) return lijst;
+        lijst.push_back(Json{{"id", s->geheel(0)}, {"naam", s->tekst(1)}, {"kleur", s->tekst(2)}, {"aantal", s->geheel(3)}});
+    }
+}
+
+}  // namespace vz
