@@ -72,6 +72,9 @@ TEST(AgendaUitvouwen, RegelsEnRanden) {
          reeks(0, {d26(2, 4), d26(2, 8), d26(2, 16), d26(2, 18), d26(2, 22), d26(3, 2), d26(3, 4), d26(3, 8)})},
         {"weken tellen vanaf de eerste keer", wekelijks(MA, 2, 3), d26(2, 22), JAN, EIND,
          reeks(0, {d26(2, 23), d26(3, 9), d26(3, 23)})},
+        // RFC 5545: every other week on Tuesday and Sunday, the week starting on Monday.
+        {"di en zo om de week", wekelijks(4 | ZO, 2, 4), d(1997, 8, 5), d(1997, 1, 1), EIND,
+         reeks(0, {d(1997, 8, 5), d(1997, 8, 10), d(1997, 8, 19), d(1997, 8, 24)})},
         {"geen weekdagen", wekelijks(0x80, 1, -1), d26(2, 4), JAN, EIND, {}},
         {"dag 31", maandelijks(0, 31, 1, 6), d26(1, 20), JAN, EIND,
          reeks(0, {d26(1, 31), d26(2, 28), d26(3, 31), d26(4, 30), d26(5, 31), d26(6, 30)})},
