@@ -44,7 +44,16 @@ std::optional<std::int64_t> veld(std::u32string_view v) {
 
 }  // namespace
 
-std::int64_t dag_van(double x) { return verzadigd(std::floor(x + 1e-8)); }
+std::int64_t dag_van(double x) {
+    const double y = x + 1e-8;
+    // Within 2^62 the conversion is exact for the whole part and floor is one step down for a
+    // negative fraction; that is the common case and avoids the library call.
+    if (y > -4611686018427387904.0 && y < 4611686018427387904.0) {
+        const auto i = static_cast<std::int64_t>(y);
+        return static_cast<double>(i) > y ? i - 1 : i;
+    }
+    return verzadigd(std::floor(y));
+}
 
 int weekdag(std::int64_t dag) {
     // (d - 25565) mod 7 without overflowing at the ends of the range.

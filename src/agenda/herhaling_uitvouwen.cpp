@@ -266,21 +266,50 @@ std::vector<Keer> herhaling_uitvouwen(const RecurrenceInfo& r, double start, dou
 
     // The days grow strictly with the number (a monthly step moves at least 28 days, the day
     // rule within a month at most 13), so the candidates passed over before the window are
-    // exactly those below the first number that reaches it; none of them can have ended the
-    // walk, for a day past the end would make every later day pass it too.
-    std::int64_t laag = 0, hoog = x.grens;
-    while (laag < hoog) {
-        const std::int64_t midden = laag + (hoog - laag) / 2;
-        if (sprong.dag(midden) + x.span >= van)
-            hoog = midden;
-        else
-            laag = midden + 1;
+    // exactly those below the first number that reaches it, and none of them can have ended
+    // the walk: a day past the end would make every later day pass it too. The same order
+    // gives the first number past the end.
+    auto eerste_waar = [&](std::int64_t laag, std::int64_t hoog, auto&& voorwaarde) {
+        while (laag < hoog) {
+            const std::int64_t midden = laag + (hoog - laag) / 2;
+            if (voorwaarde(sprong.dag(midden)))
+                hoog = midden;
+            else
+                laag = midden + 1;
+        }
+        return laag;
+    };
+    std::int64_t van_nummer, tot_nummer;
+    if (r.Patroon == 0) {
+        // Every n days: both ends by division. The window's ends are held within reach of the
+        // candidates first, so that nothing overflows.
+        const std::int64_t vroegst = std::clamp(van, -4 * GRENS, 4 * GRENS) - x.span - *eerste;
+        const std::int64_t laatst = std::clamp(x.laatste, -4 * GRENS, 4 * GRENS) - *eerste;
+        // Every day (the usual case) needs no division.
+        auto deel = [n = x.n](std::int64_t a) { return n == 1 ? a : a / n; };
+        van_nummer = std::clamp<std::int64_t>(vroegst <= 0 ? 0 : deel(vroegst + x.n - 1), 0, x.grens);
+        tot_nummer = std::clamp<std::int64_t>(laatst < 0 ? 0 : deel(laatst) + 1, van_nummer, x.grens);
+    } else {
+        van_nummer = eerste_waar(0, x.grens, [&](std::int64_t dag) { return dag + x.span >= van; });
+        tot_nummer = eerste_waar(van_nummer, x.grens, [&](std::int64_t dag) { return dag > x.laatste; });
     }
+    // The series' values in locals, and the room reserved beforehand said to suffice, so that
+    // the loop keeps everything in registers: a month view of a series of fifteen years costs
+    // about as much as the list it returns.
     std::vector<Keer> uit;
-    for (std::int64_t i = laag; i < x.grens; ++i) {
-        const std::int64_t dag = sprong.dag(i);
-        if (dag > x.laatste) break;
-        uit.push_back(x.keer(i, dag));
+    uit.reserve(static_cast<std::size_t>(tot_nummer - van_nummer));
+    const double t = x.t, duur = x.duur;
+    auto zet = [&uit, t, duur](std::int64_t i, std::int64_t dag) {
+        if (uit.size() == uit.capacity()) __builtin_unreachable();
+        const double begin = static_cast<double>(dag) + t;
+        uit.push_back(Keer{i, begin, begin + duur});
+    };
+    if (r.Patroon == 0) {
+        const std::int64_t n = x.n;
+        std::int64_t dag = *eerste + van_nummer * n;
+        for (std::int64_t i = van_nummer; i < tot_nummer; ++i, dag += n) zet(i, dag);
+    } else {
+        for (std::int64_t i = van_nummer; i < tot_nummer; ++i) zet(i, sprong.dag(i));
     }
     return uit;
 }
