@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include <gtest/gtest.h>
 
 #include "agenda/dagnummer.h"
 #include "agenda/herhaling_uitvouwen.h"
+#include "toeval.h"
 #include "gereedschap.h"
 
 namespace vz {
@@ -22,14 +22,10 @@ TEST(AgendaOrakel, KerenGelijkAanRrule) {
         if (test::onder_ci()) FAIL() << "python3-dateutil ontbreekt";
         GTEST_SKIP() << "python3-dateutil ontbreekt";
     }
-    const unsigned zaad = std::random_device{}();
-    std::mt19937_64 rng(zaad);
-    auto geheel = [&](std::int64_t van, std::int64_t tot) {
-        return std::uniform_int_distribution<std::int64_t>(van, tot)(rng);
-    };
-    auto soms = [&](std::int64_t gewoon_van, std::int64_t gewoon_tot, std::int64_t vreemd_van, std::int64_t vreemd_tot) {
-        return geheel(0, 9) < 8 ? geheel(gewoon_van, gewoon_tot) : geheel(vreemd_van, vreemd_tot);
-    };
+    test::Toeval toeval;
+    const unsigned zaad = toeval.zaad;
+    auto geheel = [&](std::int64_t van, std::int64_t tot) { return toeval.geheel(van, tot); };
+    auto soms = [&](std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t d) { return toeval.soms(a, b, c, d); };
     constexpr int AANTAL = 3000;
     Json gevallen = Json::array();
     for (int i = 0; i < AANTAL; ++i) {

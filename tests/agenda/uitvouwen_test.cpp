@@ -1,11 +1,11 @@
 // The occurrences of a series in a window: the rules with their odd cases, numbered from the
 // series' first occurrence, and the window skip against the plain walk.
-#include <random>
 
 #include <gtest/gtest.h>
 
 #include "agenda/dagnummer.h"
 #include "agenda/herhaling_uitvouwen.h"
+#include "toeval.h"
 
 namespace vz {
 namespace {
@@ -164,14 +164,10 @@ TEST(AgendaUitvouwen, DagVanDeMaand) {
 // Random patterns, odd values included, and windows near and far: the skip to the window gives
 // the same occurrences, numbers and times as walking every candidate.
 TEST(AgendaUitvouwen, SprongGelijkAanDeWandeling) {
-    const unsigned zaad = std::random_device{}();
-    std::mt19937_64 rng(zaad);
-    auto geheel = [&](std::int64_t van, std::int64_t tot) {
-        return std::uniform_int_distribution<std::int64_t>(van, tot)(rng);
-    };
-    auto soms = [&](std::int64_t gewoon_van, std::int64_t gewoon_tot, std::int64_t vreemd_van, std::int64_t vreemd_tot) {
-        return geheel(0, 9) < 8 ? geheel(gewoon_van, gewoon_tot) : geheel(vreemd_van, vreemd_tot);
-    };
+    test::Toeval toeval;
+    const unsigned zaad = toeval.zaad;
+    auto geheel = [&](std::int64_t van, std::int64_t tot) { return toeval.geheel(van, tot); };
+    auto soms = [&](std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t d) { return toeval.soms(a, b, c, d); };
     for (int i = 0; i < 4000; ++i) {
         RecurrenceInfo r;
         r.Patroon = static_cast<std::uint8_t>(soms(0, 3, 0, 6));
