@@ -1,6 +1,7 @@
 #include "agenda/agenda_tabellen.h"
 
 #include <array>
+#include <utility>
 #include <string_view>
 
 #include "db/hulp.h"
@@ -134,6 +135,9 @@ Uitkomst<void> agenda_tabellen_maken(Db& db) {
             !r)
             return mis(r.error());
     }
+    // The index only speeds the calendar up; a connection that may not change its schema (the
+    // screen tests' connection) goes without it rather than without a calendar.
+    if (db.schema_vergrendeld()) return gelukt();
     auto index = index_bestaat(db, "calender_parentid");
     if (!index) return mis(index.error());
     if (!*index)

@@ -17,7 +17,8 @@ namespace vz {
 // Makes whatever is missing: a new label table gets the ten default labels named in the
 // request's language (never translated afterwards; labels deleted later do not come back),
 // the settings row (1, 1, 0, 1) is made when absent. Runs inside the caller's transaction
-// when there is one and never begins one. Failure: "Agenda: " and the database's message.
+// when there is one and never begins one. A connection that refuses schema changes is not
+// given the index. Failure: "Agenda: " and the database's message.
 Uitkomst<void> agenda_tabellen_maken(Db& db);
 
 }  // namespace vz

@@ -1,5 +1,6 @@
 #include "app/registratie.h"
 
+#include "agenda/arms_agenda.h"
 #include "app/buitendiensten.h"
 #include "app/databasekeuze.h"
 #include "app/opstart.h"
@@ -82,6 +83,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_ubl(r);
     registreer_peppyrus(r);
     registreer_peppol_overzicht(r);
+    registreer_agenda(r);
     stap_haken_zetten();
 }
 
