@@ -1,5 +1,6 @@
 #include "agenda/arms_agenda.h"
 
+#include "agenda/afspraken.h"
 #include "agenda/agenda.h"
 #include "agenda/dagnummer.h"
 #include "agenda/instellingen.h"
@@ -28,10 +29,47 @@ Arm wijzigend(F handler) {
     };
 }
 
+Uitkomst<Json> arm_afspraak(Opdracht& op) {
+    auto id = arg_geheel_getal(op.args, "id");
+    if (!id) return fout(id.error());
+    return op.vergrendeld([&](Db& db) { return afspraak(db, *id); });
+}
+
+// A save or a drag: answers and announces the saved row.
+template <class F>
+Arm rij_wijzigend(F handler) {
+    return [handler](Opdracht& op) -> Uitkomst<Json> {
+        auto id = op.vergrendeld([&](Db& db) { return handler(db, op.args); });
+        if (!id) return fout(id.error());
+        op.melden("agenda", *id);
+        return Json{{"id", *id}};
+    };
+}
+
+Uitkomst<Json> arm_afspraak_verwijderen(Opdracht& op) {
+    auto r = op.vergrendeld([&](Db& db) { return afspraak_verwijderen(db, op.args); });
+    if (!r) return fout(r.error());
+    const std::int64_t id = verwijder_melding_id(op.args);
+    op.melden("agenda", id);
+    return Json{{"id", id}};
+}
+
+Uitkomst<Json> arm_agenda_wissen(Opdracht& op) {
+    auto n = op.vergrendeld([&](Db& db) { return agenda_wissen(db); });
+    if (!n) return fout(n.error());
+    op.melden("agenda", 0);
+    return Json{{"gewist", *n}};
+}
+
 }  // namespace
 
 void registreer_agenda(ArmRegister& r) {
     r.exact("agenda", arm_agenda);
+    r.exact("afspraak", arm_afspraak);
+    r.exact("afspraak_opslaan", rij_wijzigend(afspraak_opslaan));
+    r.exact("afspraak_verplaatsen", rij_wijzigend(afspraak_verplaatsen));
+    r.exact("afspraak_verwijderen", arm_afspraak_verwijderen);
+    r.exact("agenda_wissen", arm_agenda_wissen);
     r.exact("agenda_instellingen", arm_instellingen);
     r.exact("agenda_instellingen_opslaan", wijzigend(agenda_instellingen_opslaan));
     r.exact("agenda_label_opslaan", wijzigend(agenda_label_opslaan));
