@@ -3,6 +3,7 @@
 #include "agenda/afspraken.h"
 #include "agenda/agenda.h"
 #include "agenda/dagnummer.h"
+#include "agenda/herinneringen.h"
 #include "agenda/instellingen.h"
 #include "kern/argumenten.h"
 
@@ -61,6 +62,20 @@ Uitkomst<Json> arm_agenda_wissen(Opdracht& op) {
     return Json{{"gewist", *n}};
 }
 
+Uitkomst<Json> arm_herinneringen(Opdracht& op) {
+    const double nu = agenda_nu(op.diensten.klok);
+    return op.vergrendeld([&](Db& db) { return agenda_herinneringen(db, nu); });
+}
+
+// Announces the first reminder written (0 when none), also when nothing was written.
+Uitkomst<Json> arm_herinnering(Opdracht& op) {
+    const double nu = agenda_nu(op.diensten.klok);
+    auto ids = op.vergrendeld([&](Db& db) { return agenda_herinnering(db, op.args, nu); });
+    if (!ids) return fout(ids.error());
+    op.melden("agenda", ids->empty() ? 0 : ids->front());
+    return Json{{"ids", *ids}};
+}
+
 }  // namespace
 
 void registreer_agenda(ArmRegister& r) {
@@ -70,6 +85,8 @@ void registreer_agenda(ArmRegister& r) {
     r.exact("afspraak_verplaatsen", rij_wijzigend(afspraak_verplaatsen));
     r.exact("afspraak_verwijderen", arm_afspraak_verwijderen);
     r.exact("agenda_wissen", arm_agenda_wissen);
+    r.exact("agenda_herinneringen", arm_herinneringen);
+    r.exact("agenda_herinnering", arm_herinnering);
     r.exact("agenda_instellingen", arm_instellingen);
     r.exact("agenda_instellingen_opslaan", wijzigend(agenda_instellingen_opslaan));
     r.exact("agenda_label_opslaan", wijzigend(agenda_label_opslaan));

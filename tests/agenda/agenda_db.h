@@ -78,11 +78,14 @@ struct AgendaArms {
     std::unique_ptr<DatabaseStaat> staat;
     ArmRegister arms;
     Diensten diensten;
-    explicit AgendaArms(Db db, std::int64_t nu_seconden = 1797400000) {
+    std::int64_t nu = 1797400000;  // the fake clock, Unix seconds (not moved: the clock reads it here)
+    explicit AgendaArms(Db db) {
         staat.reset(new DatabaseStaat{"", std::move(db), {}, nullptr, {}});
         registreer_agenda(arms);
-        diensten.klok.seconden = [nu_seconden] { return nu_seconden; };
+        diensten.klok.seconden = [this] { return nu; };
     }
+    AgendaArms(const AgendaArms&) = delete;
+    AgendaArms& operator=(const AgendaArms&) = delete;
     Uitkomst<Json> vraag(std::string_view naam, const Json& args, std::string_view taal = "nl") {
         return met_taal(taal_code(taal),
                         [&] { return opdracht_uitvoeren(arms, diensten, *staat, Aanroeper{"s1", "Tester"}, naam, args); });
