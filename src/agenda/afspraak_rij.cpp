@@ -93,7 +93,15 @@ std::string resource_tekst(std::optional<std::span<const std::uint8_t>> waarde) 
     return std::string(b.begin() + static_cast<std::ptrdiff_t>(begin), b.end());
 }
 
+Json afspraak_herhaling(const AfspraakRij& rij, bool keer) {
+    return keer && rij.RecurrenceInfo ? Json(herhaling_omschrijving(*rij.RecurrenceInfo)) : Json(nullptr);
+}
+
 Json afspraak_item(const AfspraakRij& rij, double start, double eind, bool keer, std::int64_t index) {
+    return afspraak_item(rij, start, eind, keer, index, afspraak_herhaling(rij, keer));
+}
+
+Json afspraak_item(const AfspraakRij& rij, double start, double eind, bool keer, std::int64_t index, const Json& herhaling) {
     return Json{
         {"agenda", "afspraken"},
         {"id", rij.ID},
@@ -108,16 +116,19 @@ Json afspraak_item(const AfspraakRij& rij, double start, double eind, bool keer,
         {"heleDag", rij.hele_dag()},
         {"kleur", rij.LabelKleur ? Json(*rij.LabelKleur) : Json(nullptr)},
         {"label", of_null(rij.LabelID)},
-        {"herhaling", keer && rij.RecurrenceInfo ? Json(herhaling_omschrijving(*rij.RecurrenceInfo)) : Json(nullptr)},
+        {"herhaling", herhaling},
         {"herinnering", rij.herinnering ? Json(rij.herinnering->Minuten) : Json(nullptr)},
     };
 }
 
 Uitkomst<Json> agenda_labels_lijst(Db& db) {
     auto mis = [](const std::string& e) { return fout("Agenda-labels: " + e); };
+    // One pass over the appointments for all labels together (a count per label would read the
+    // whole table once for every label).
     auto s = db.prepare(
-        "SELECT l.ID, l.Naam, l.Kleur, (SELECT COUNT(*) FROM calender WHERE LabelID = l.ID AND IFNULL(EventType, 0) <> 3)\n"
-        "FROM agendalabels l ORDER BY l.Volgorde, l.ID");
+        "SELECT l.ID, l.Naam, l.Kleur, IFNULL(n.Aantal, 0) FROM agendalabels l LEFT JOIN "
+        "(SELECT LabelID, COUNT(*) AS Aantal FROM calender WHERE LabelID IS NOT NULL AND IFNULL(EventType, 0) <> 3 "
+        "GROUP BY LabelID) n ON n.LabelID = l.ID ORDER BY l.Volgorde, l.ID");
     if (!s) return mis(s.error());
     Json lijst = Json::array();
     while (true) {

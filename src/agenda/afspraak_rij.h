@@ -64,6 +64,11 @@ std::string resource_tekst(std::optional<std::span<const std::uint8_t>> waarde);
 // The agenda view's entry of an appointment, or of occurrence `index` of a series (`keer`)
 // from `start` to `eind`. The sentence of the pattern only for occurrences.
 Json afspraak_item(const AfspraakRij& rij, double start, double eind, bool keer, std::int64_t index);
+// The same with the "herhaling" value given: the sentence made once for all occurrences of a
+// series (afspraak_herhaling), instead of once per occurrence.
+Json afspraak_item(const AfspraakRij& rij, double start, double eind, bool keer, std::int64_t index, const Json& herhaling);
+// The "herhaling" value of an item: the pattern's sentence for an occurrence, else null.
+Json afspraak_herhaling(const AfspraakRij& rij, bool keer);
 
 // [{id, naam, kleur, aantal}] in the labels' order; aantal counts the rows with the label
 // that are not deleted occurrences. Failure: "Agenda-labels: " and the database's message.

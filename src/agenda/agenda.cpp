@@ -30,15 +30,17 @@ const std::string AFSPRAKEN_SQL = "SELECT " + std::string(AFSPRAAK_KOLOMMEN) + "
                                   "OR (EventType = 1 AND Start < ?2 + 1) "
                                   "OR IFNULL(EventType, 0) IN (3, 4))";
 
-// The documents due in the period. The open amount of an invoice is read from factuurstand per
+// The documents due in the period, read in the order of the documents table: CROSS JOIN and
+// the unary plus keep SQLite from walking them customer by customer through the index on
+// KlantID, which costs a lookup per document when the due date is what selects. The open amount of an invoice is read from factuurstand per
 // document, with both keys of its grouping bound, so that SQLite computes it for that document
 // alone instead of for every document on file.
 constexpr std::string_view VERVAL_SQL =
     "SELECT c.CardsHandle, c.CardType, CASE WHEN c.FullCardID = '' THEN CAST(c.CardID AS TEXT) ELSE c.FullCardID END, "
     "IFNULL(NULLIF(k.Bedrijfsnaam, ''), k.VolledigeNaam), c.VervalDatum, c.TotaalBedragInclBTW, c.Valuta, c.KlantID, "
     "c.VervalDatum < ?3 "
-    "FROM cards c INNER JOIN klanten k ON k.KlantID = c.KlantID "
-    "WHERE c.KlantID >= 1 AND c.VervalDatum >= ?1 AND c.VervalDatum < ?2 "
+    "FROM cards c CROSS JOIN klanten k ON k.KlantID = c.KlantID "
+    "WHERE +c.KlantID >= 1 AND c.VervalDatum >= ?1 AND c.VervalDatum < ?2 "
     "AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle) "
     "AND ((c.CardType = 0 AND c.CardStatus NOT IN (5, 17)) OR (c.CardType = 1 AND c.CardStatus = 2))";
 constexpr std::string_view OPEN_SQL = "SELECT Openstaand FROM factuurstand WHERE KlantID = ?1 AND CardsHandle = ?2";
@@ -87,9 +89,12 @@ Uitkomst<void> afspraken(Db& db, std::int64_t v, std::int64_t t, Json& items) {
     for (const AfspraakRij& reeks : reeksen) {
         if (!reeks.RecurrenceInfo) continue;
         const auto it = losse.find(reeks.ID);
-        for (const Keer& k : herhaling_uitvouwen(*reeks.RecurrenceInfo, reeks.Start, reeks.Finish, v, t)) {
+        const auto keren = herhaling_uitvouwen(*reeks.RecurrenceInfo, reeks.Start, reeks.Finish, v, t);
+        if (keren.empty()) continue;
+        const Json zin = afspraak_herhaling(reeks, true);
+        for (const Keer& k : keren) {
             if (it != losse.end() && it->second.contains(k.index)) continue;
-            items.push_back(afspraak_item(reeks, k.start, k.eind, true, k.index));
+            items.push_back(afspraak_item(reeks, k.start, k.eind, true, k.index, zin));
         }
     }
     return gelukt();
