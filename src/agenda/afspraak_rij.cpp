@@ -83,6 +83,18 @@ Uitkomst<AfspraakRij> afspraak_rij_lezen(const Stmt& s) {
     return r;
 }
 
+Uitkomst<std::vector<AfspraakRij>> eigen_afspraken_lezen(Stmt& s) {
+    std::vector<AfspraakRij> rijen;
+    while (true) {
+        auto r = s.stap();
+        if (!r) return fout(r.error());
+        if (!*r) return rijen;
+        auto rij = afspraak_rij_lezen(s);
+        if (!rij) return fout(rij.error());
+        if (rij->ResourceTekst == "0") rijen.push_back(std::move(*rij));
+    }
+}
+
 std::string resource_tekst(std::optional<std::span<const std::uint8_t>> waarde) {
     if (!waarde) return "0";
     std::span<const std::uint8_t> b = *waarde;

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "agenda/herhaling.h"
 #include "db/db.h"
@@ -56,6 +57,10 @@ struct AfspraakRij {
 // The current row of a statement that selects AFSPRAAK_KOLOMMEN first. A value of another
 // storage class than its column is read as fails with a type error.
 Uitkomst<AfspraakRij> afspraak_rij_lezen(const Stmt& s);
+
+// Every row of a statement that selects AFSPRAAK_KOLOMMEN first, run to its end, keeping the
+// rows of this calendar (ResourceTekst "0"). Failure: the database's message.
+Uitkomst<std::vector<AfspraakRij>> eigen_afspraken_lezen(Stmt& s);
 
 // The resource a ResourceID names: NULL "0"; otherwise the run of ASCII digits that ends the
 // value once its trailing zero bytes are dropped, "?" when there is none.

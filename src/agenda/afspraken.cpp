@@ -6,6 +6,7 @@
 
 #include "agenda/afspraak_rij.h"
 #include "agenda/agenda_tabellen.h"
+#include "agenda/json_lid.h"
 #include "agenda/dagnummer.h"
 #include "agenda/herhaling.h"
 #include "kern/argumenten.h"
@@ -39,21 +40,15 @@ constexpr Drietal ZONDER_ONDERWERP{"(zonder onderwerp)", "(no subject)", "(ohne 
 std::unexpected<std::string> mis(const std::string& e) { return fout("Agenda: " + e); }
 std::unexpected<std::string> bericht(const Drietal& d) { return fout(std::string(tekst(d))); }
 
-const Json* lid(const Json& args, std::string_view k) {
-    if (!args.is_object()) return nullptr;
-    auto it = args.find(k);
-    return it == args.end() ? nullptr : &*it;
-}
-
 // A text argument trimmed and cut to the column's 255 characters.
 std::string tekst_arg(const Json& args, std::string_view k) {
-    const Json* v = lid(args, k);
+    const Json* v = json_lid(args, k);
     if (!v || !v->is_string()) return {};
     return tekens_afkappen(witruimte_bijknippen(v->get_ref<const std::string&>()), 255);
 }
 
 std::optional<double> tijd_arg(const Json& args, std::string_view k) {
-    const Json* v = lid(args, k);
+    const Json* v = json_lid(args, k);
     if (!v || !v->is_string()) return std::nullopt;
     return ole_datum_lezen(v->get_ref<const std::string&>());
 }
@@ -88,7 +83,7 @@ Uitkomst<std::optional<Herinnering>> herinnering_lezen(Db& db, std::int64_t id) 
 std::optional<Herinnering> herinnering_bepalen(const Json& args, const std::optional<Herinnering>& opgeslagen,
                                                bool bestond, double s0, double s, bool reeks, bool opnieuw) {
     std::int64_t m;
-    const Json* v = lid(args, "herinnering");
+    const Json* v = json_lid(args, "herinnering");
     if (v && v->is_null()) return std::nullopt;
     if (v) {
         if (auto n = arg_geheel_getal_optie(args, "herinnering"))
@@ -171,7 +166,7 @@ Uitkomst<std::int64_t> afspraak_opslaan(Db& db, const Json& args) {
     const std::string titel = tekst_arg(args, "titel");
     if (titel.empty()) return bericht(GEEN_ONDERWERP);
     const std::string locatie = tekst_arg(args, "locatie"), notitie = tekst_arg(args, "notitie");
-    const Json* hd = lid(args, "heleDag");
+    const Json* hd = json_lid(args, "heleDag");
     const bool hele_dag = hd && hd->is_boolean() && hd->get<bool>();
     auto s = tijd_arg(args, "start");
     if (!s) return bericht(GEEN_BEGIN);
@@ -194,7 +189,7 @@ Uitkomst<std::int64_t> afspraak_opslaan(Db& db, const Json& args) {
     const auto id = arg_geheel_getal_optie(args, "id");
     const auto ouder = arg_geheel_getal_optie(args, "ouder");
     const auto index = arg_geheel_getal_optie(args, "index");
-    const Json herhaling_arg = lid(args, "herhaling") ? *lid(args, "herhaling") : Json(nullptr);
+    const Json herhaling_arg = json_lid(args, "herhaling") ? *json_lid(args, "herhaling") : Json(nullptr);
     std::int64_t uitkomst;
 
     if (id) {
@@ -401,8 +396,8 @@ Uitkomst<void> afspraak_verwijderen(Db& db, const Json& args) {
 }
 
 std::int64_t verwijder_melding_id(const Json& args) {
-    const Json* v = lid(args, "id");
-    if (!v) v = lid(args, "ouder");
+    const Json* v = json_lid(args, "id");
+    if (!v) v = json_lid(args, "ouder");
     if (!v || !v->is_number_integer()) return 0;
     if (v->is_number_unsigned()) {
         const auto u = v->get<std::uint64_t>();

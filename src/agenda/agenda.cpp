@@ -61,29 +61,25 @@ Uitkomst<void> afspraken(Db& db, std::int64_t v, std::int64_t t, Json& items) {
     auto s = db.prepare(AFSPRAKEN_SQL);
     if (!s) return mis(s.error());
     s->binden(static_cast<double>(v), static_cast<double>(t));
+    auto rijen = eigen_afspraken_lezen(*s);
+    if (!rijen) return mis(rijen.error());
     std::vector<AfspraakRij> reeksen;
     std::map<std::int64_t, std::set<std::int64_t>> losse;
-    while (true) {
-        auto r = s->stap();
-        if (!r) return mis(r.error());
-        if (!*r) break;
-        auto rij = afspraak_rij_lezen(*s);
-        if (!rij) return mis(rij.error());
-        if (rij->ResourceTekst != "0") continue;
-        switch (rij->EventType) {
+    for (AfspraakRij& rij : *rijen) {
+        switch (rij.EventType) {
             case 3:
             case 4: {
-                if (rij->ParentID) losse[*rij->ParentID].insert(rij->RecurrenceIndex);
-                if (rij->EventType == 3) break;
+                if (rij.ParentID) losse[*rij.ParentID].insert(rij.RecurrenceIndex);
+                if (rij.EventType == 3) break;
                 // Shown when it touches the period by whole days (an end at midnight belongs to
                 // the day before).
-                const std::int64_t f = dag_van(rij->Start), l = dag_van(rij->Finish - 1e-6);
+                const std::int64_t f = dag_van(rij.Start), l = dag_van(rij.Finish - 1e-6);
                 if (f <= t && std::max(f, l) >= v)
-                    items.push_back(afspraak_item(*rij, rij->Start, rij->Finish, true, rij->RecurrenceIndex));
+                    items.push_back(afspraak_item(rij, rij.Start, rij.Finish, true, rij.RecurrenceIndex));
                 break;
             }
-            case 1: reeksen.push_back(std::move(*rij)); break;
-            default: items.push_back(afspraak_item(*rij, rij->Start, rij->Finish, false, 0)); break;
+            case 1: reeksen.push_back(std::move(rij)); break;
+            default: items.push_back(afspraak_item(rij, rij.Start, rij.Finish, false, 0)); break;
         }
     }
     for (const AfspraakRij& reeks : reeksen) {

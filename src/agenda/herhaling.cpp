@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "agenda/dagnummer.h"
+#include "agenda/json_lid.h"
 #include "agenda/kolommen.h"
 #include "kern/argumenten.h"
 #include "kern/taal.h"
@@ -78,11 +79,7 @@ std::optional<RecurrenceInfo> herhaling_uit_blob(const Stmt& rij) {
 
 Uitkomst<std::optional<RecurrenceInfo>> herhaling_lezen(const Json& h, double start,
                                                         const std::optional<OpgeslagenHerhaling>& opgeslagen) {
-    auto lid = [&](std::string_view k) -> const Json* {
-        if (!h.is_object()) return nullptr;
-        auto it = h.find(k);
-        return it == h.end() ? nullptr : &*it;
-    };
+    auto lid = [&](std::string_view k) { return json_lid(h, k); };
     const Json* soort_lid = lid("soort");
     const std::string soort = soort_lid && soort_lid->is_string() ? soort_lid->get<std::string>() : "geen";
     if (soort == "geen") return std::nullopt;

@@ -63,21 +63,13 @@ Uitkomst<Json> agenda_herinneringen(Db& db, double nu) {
     if (!aan) return fout(aan.error());
     if (!aan->herinneringen) return Json{{"aan", false}, {"items", Json::array()}};
 
-    std::vector<AfspraakRij> rijen;
-    {
-        auto s = db.prepare(DUE_SQL);
-        if (!s) return mis(s.error());
-        while (true) {
-            auto r = s->stap();
-            if (!r) return mis(r.error());
-            if (!*r) break;
-            auto rij = afspraak_rij_lezen(*s);
-            if (!rij) return mis(rij.error());
-            if (rij->ResourceTekst == "0" && rij->herinnering && rij->herinnering->Volgende) rijen.push_back(std::move(*rij));
-        }
-    }
+    auto s = db.prepare(DUE_SQL);
+    if (!s) return mis(s.error());
+    auto rijen = eigen_afspraken_lezen(*s);
+    if (!rijen) return mis(rijen.error());
     std::vector<Item> items;
-    for (const AfspraakRij& rij : rijen) {
+    for (const AfspraakRij& rij : *rijen) {
+        if (!rij.herinnering || !rij.herinnering->Volgende) continue;
         const double volgende = *rij.herinnering->Volgende;
         if (rij.EventType != 1) {
             if (volgende <= nu)

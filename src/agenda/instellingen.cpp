@@ -5,6 +5,7 @@
 
 #include "agenda/afspraak_rij.h"
 #include "agenda/agenda_tabellen.h"
+#include "agenda/json_lid.h"
 #include "kern/taal.h"
 #include "kern/utf8.h"
 
@@ -27,14 +28,8 @@ constexpr Drietal TE_VEEL{"Meer dan {n} labels kan niet", "More than {n} labels 
 
 std::unexpected<std::string> labelfout(const std::string& e) { return fout("Agenda-labels: " + e); }
 
-const Json* lid(const Json& args, std::string_view k) {
-    if (!args.is_object()) return nullptr;
-    auto it = args.find(k);
-    return it == args.end() ? nullptr : &*it;
-}
-
 std::string tekst_lid(const Json& args, std::string_view k) {
-    const Json* v = lid(args, k);
+    const Json* v = json_lid(args, k);
     return v && v->is_string() ? v->get<std::string>() : std::string();
 }
 
@@ -109,7 +104,7 @@ Uitkomst<Json> agenda_instellingen_opslaan(Db& db, const Json& args) {
     auto aan = agenda_instellingen_lezen(db);
     if (!aan) return fout(aan.error());
     auto neem = [&](std::string_view k, bool& waarde) {
-        if (const Json* v = lid(args, k); v && v->is_boolean()) waarde = v->get<bool>();
+        if (const Json* v = json_lid(args, k); v && v->is_boolean()) waarde = v->get<bool>();
     };
     neem("vervaldata", aan->vervaldata);
     neem("verjaardagen", aan->verjaardagen);
@@ -130,7 +125,7 @@ Uitkomst<Json> agenda_label_opslaan(Db& db, const Json& args) {
     const auto kleur = kleur_lezen(tekst_lid(args, "kleur"));
     if (!kleur) return fout(std::string(tekst(GEEN_KLEUR)));
     std::optional<std::int64_t> id;
-    if (const Json* v = lid(args, "id"); v && v->is_number_integer()) {
+    if (const Json* v = json_lid(args, "id"); v && v->is_number_integer()) {
         if (v->is_number_unsigned() && v->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
             id = INT64_MAX;  // no such label: the save reports it gone
         else
@@ -166,7 +161,7 @@ Uitkomst<Json> agenda_label_opslaan(Db& db, const Json& args) {
 Uitkomst<Json> agenda_labels_volgorde(Db& db, const Json& args) {
     if (auto r = agenda_tabellen_maken(db); !r) return fout(r.error());
     std::vector<std::int64_t> ids;
-    if (const Json* v = lid(args, "ids"); v && v->is_array())
+    if (const Json* v = json_lid(args, "ids"); v && v->is_array())
         for (const Json& e : *v)
             if (e.is_number_integer() && !(e.is_number_unsigned() && e.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)))
                 ids.push_back(e.get<std::int64_t>());
