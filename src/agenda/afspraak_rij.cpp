@@ -114,23 +114,26 @@ Json afspraak_item(const AfspraakRij& rij, double start, double eind, bool keer,
 }
 
 Json afspraak_item(const AfspraakRij& rij, double start, double eind, bool keer, std::int64_t index, const Json& herhaling) {
-    return Json{
-        {"agenda", "afspraken"},
-        {"id", rij.ID},
-        {"soort", rij.EventType},
-        {"index", keer ? Json(index) : Json(nullptr)},
-        {"ouder", of_null(rij.ParentID)},
-        {"titel", rij.Caption},
-        {"locatie", rij.Location},
-        {"notitie", rij.Message},
-        {"start", ole_tijd_tekst(start)},
-        {"eind", ole_tijd_tekst(eind)},
-        {"heleDag", rij.hele_dag()},
-        {"kleur", rij.LabelKleur ? Json(*rij.LabelKleur) : Json(nullptr)},
-        {"label", of_null(rij.LabelID)},
-        {"herhaling", herhaling},
-        {"herinnering", rij.herinnering ? Json(rij.herinnering->Minuten) : Json(nullptr)},
-    };
+    // Filled member by member: a month view builds thousands of these, and the nested
+    // initializer lists cost a copy of every value.
+    Json item = Json::object();
+    auto& o = item.get_ref<Json::object_t&>();
+    o.emplace("agenda", "afspraken");
+    o.emplace("id", rij.ID);
+    o.emplace("soort", rij.EventType);
+    o.emplace("index", keer ? Json(index) : Json(nullptr));
+    o.emplace("ouder", of_null(rij.ParentID));
+    o.emplace("titel", rij.Caption);
+    o.emplace("locatie", rij.Location);
+    o.emplace("notitie", rij.Message);
+    o.emplace("start", ole_tijd_tekst(start));
+    o.emplace("eind", ole_tijd_tekst(eind));
+    o.emplace("heleDag", rij.hele_dag());
+    o.emplace("kleur", rij.LabelKleur ? Json(*rij.LabelKleur) : Json(nullptr));
+    o.emplace("label", of_null(rij.LabelID));
+    o.emplace("herhaling", herhaling);
+    o.emplace("herinnering", rij.herinnering ? Json(rij.herinnering->Minuten) : Json(nullptr));
+    return item;
 }
 
 Uitkomst<Json> agenda_labels_lijst(Db& db) {
