@@ -1,6 +1,7 @@
 #include "app/registratie.h"
 
 #include "aantekeningen/aantekeningen_opdracht.h"
+#include "agenda/arms_agenda.h"
 #include "app/buitendiensten.h"
 #include "app/databasekeuze.h"
 #include "app/opstart.h"
@@ -102,6 +103,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_uren(r);
     registreer_bulkmail(r);
     registreer_pakbon(r);
+    registreer_agenda(r);
 }
 
 Diensten diensten_bouwen() {
