@@ -160,8 +160,6 @@ void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& a
     registreer_direct_buitendiensten(r, std::move(buiten));
     registreer_direct_etiketten(r);
     registreer_direct_pakbon(r);
-    buitendiensten_aanreiken(buitendienst_haken(), diensten);
-    registreer_direct_buitendiensten(r);
 }
 
 void buitendiensten_aanreiken(BuitendienstHaken& h, const Diensten& diensten) {

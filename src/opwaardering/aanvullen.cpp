@@ -107,8 +107,15 @@ std::string getal_standaard(std::string_view soort, std::int64_t standaard) {
     return std::string(soort) + " DEFAULT " + std::to_string(standaard);
 }
 
+// The indexes the lists ask for: a customer's documents newest first (packing slips, the
+// customer's document list), the due dates in a calendar window, a series' exceptions.
+constexpr std::string_view INDEXEN =
+    "CREATE INDEX IF NOT EXISTS cards_klant_datum ON cards (KlantID, CardDatum DESC, CardsHandle DESC);"
+    "CREATE INDEX IF NOT EXISTS cards_vervaldatum ON cards (VervalDatum);"
+    "CREATE INDEX IF NOT EXISTS calender_parentid ON calender (ParentID);";
+
 Uitkomst<void> aanvullen(Db& db) {
-    for (std::string_view maak : {EMAIL, AUTOFILL, PEPPOLPOGINGEN, BETAALWIJZEN, MOLLIE})
+    for (std::string_view maak : {EMAIL, AUTOFILL, PEPPOLPOGINGEN, BETAALWIJZEN, MOLLIE, INDEXEN})
         if (auto r = db.exec(maak); !r) return r;
     {
         std::string maak = "CREATE TABLE IF NOT EXISTS klantmandatoryfields (UniquePK INTEGER PRIMARY KEY AUTOINCREMENT";
