@@ -1,5 +1,6 @@
 #include "opwaardering/aanvullen.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -108,15 +109,32 @@ std::string getal_standaard(std::string_view soort, std::int64_t standaard) {
 }
 
 // The indexes the lists ask for: a customer's documents newest first (packing slips, the
-// customer's document list), the due dates in a calendar window, a series' exceptions.
-constexpr std::string_view INDEXEN =
-    "CREATE INDEX IF NOT EXISTS cards_klant_datum ON cards (KlantID, CardDatum DESC, CardsHandle DESC);"
-    "CREATE INDEX IF NOT EXISTS cards_vervaldatum ON cards (VervalDatum);"
-    "CREATE INDEX IF NOT EXISTS calender_parentid ON calender (ParentID);";
+// customer's document list), the due dates in a calendar window, a series' exceptions. Each
+// where the file's table has the columns.
+struct Lijstindex {
+    std::string_view tabel;
+    std::vector<std::string_view> kolommen;
+    std::string_view maak;
+};
+const Lijstindex INDEXEN[] = {
+    {"cards", {"KlantID", "CardDatum", "CardsHandle"},
+     "CREATE INDEX IF NOT EXISTS cards_klant_datum ON cards (KlantID, CardDatum DESC, CardsHandle DESC)"},
+    {"cards", {"VervalDatum"}, "CREATE INDEX IF NOT EXISTS cards_vervaldatum ON cards (VervalDatum)"},
+    {"calender", {"ParentID"}, "CREATE INDEX IF NOT EXISTS calender_parentid ON calender (ParentID)"},
+};
 
 Uitkomst<void> aanvullen(Db& db) {
-    for (std::string_view maak : {EMAIL, AUTOFILL, PEPPOLPOGINGEN, BETAALWIJZEN, MOLLIE, INDEXEN})
+    for (std::string_view maak : {EMAIL, AUTOFILL, PEPPOLPOGINGEN, BETAALWIJZEN, MOLLIE})
         if (auto r = db.exec(maak); !r) return r;
+    for (const auto& i : INDEXEN) {
+        auto k = kolommen(db, i.tabel);
+        if (!k) return fout(k.error());
+        bool alle = k->er;
+        for (auto kolom : i.kolommen)
+            alle = alle && std::find(k->bestaand.begin(), k->bestaand.end(), klein(kolom)) != k->bestaand.end();
+        if (alle)
+            if (auto r = db.exec(i.maak); !r) return r;
+    }
     {
         std::string maak = "CREATE TABLE IF NOT EXISTS klantmandatoryfields (UniquePK INTEGER PRIMARY KEY AUTOINCREMENT";
         for (auto f : VERPLICHTE_VELDEN) maak += ", Is" + std::string(f) + " BOOLEAN NOT NULL DEFAULT 0";

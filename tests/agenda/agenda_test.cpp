@@ -1,5 +1,6 @@
 // The agenda view on a new database: the period, series with their changed and deleted
 // occurrences, other resources, due dates and birthdays.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "agenda/agenda.h"
@@ -129,8 +130,12 @@ TEST_F(AgendaView, VervaldataEnVerjaardagen) {
     EXPECT_EQ(verval[4]["titel"], "Offerte 104");
     EXPECT_EQ(verval[4]["bedrag"], 300.0);
     EXPECT_EQ(verval[4]["verlopen"], true);
-    EXPECT_EQ(met_taal(DE, [&] { return agenda_op(d.db, WEEK, VAN); })->at("items")[0]["titel"].get<std::string>().substr(0, 3),
-              "Rec");
+    // The items come in no particular order (the screen sorts them): the invoice by its handle.
+    const Json de = *met_taal(DE, [&] { return agenda_op(d.db, WEEK, VAN); });
+    const auto rechnung = std::find_if(de["items"].begin(), de["items"].end(),
+                                       [](const Json& i) { return i.value("cardsHandle", Json()) == 1; });
+    ASSERT_NE(rechnung, de["items"].end()) << de.dump(1);
+    EXPECT_EQ((*rechnung)["titel"].get<std::string>().substr(0, 3), "Rec");
 
     schakel(false, true);
     const Json feb = ok({{"van", "2027-02-20"}, {"tot", "2028-03-01"}});
