@@ -53,7 +53,9 @@ bool geheim(const std::string& tabel, const std::string& kolom) {
 
 // The secrets of the working copy, on its own connection.
 Uitkomst<void> schrobben(Db& db) {
-    if (auto r = db.exec("PRAGMA journal_mode = DELETE; PRAGMA secure_delete = ON;"); !r) return r;
+    // The working copy is thrown away on any failure, so it needs no sync to the disk.
+    if (auto r = db.exec("PRAGMA journal_mode = DELETE; PRAGMA secure_delete = ON; PRAGMA synchronous = OFF;"); !r)
+        return r;
     auto tabellen = teksten_lezen(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
     if (!tabellen) return fout(tabellen.error());
     bool gebruikers = false, kluis = false;
@@ -166,6 +168,7 @@ Uitkomst<SupportKopie> support_kopie_maken(DatabaseStaat& staat, const std::stri
     auto map = Werkmap::maken();
     if (!map) return fout(map.error());
     const fs::path werk = map->pad() / ("veldorix-zev-" + std::to_string(::getpid()) + "-" + kopienaam);
+    const fs::path compact = map->pad() / kopienaam;
     if (auto r = kopie_schrijven(staat, werk); !r) return fout(r.error());
     if (auto r = stap("kopie"); !r) return fout(r.error());
     {
@@ -173,11 +176,12 @@ Uitkomst<SupportKopie> support_kopie_maken(DatabaseStaat& staat, const std::stri
         if (!kopie) return fout(kopie.error());
         if (auto r = schrobben(*kopie); !r) return fout(r.error());
         if (auto r = stap("schrobben"); !r) return fout(r.error());
-        // Rebuilt, so that no free page keeps an old value.
-        if (auto r = kopie->exec("VACUUM"); !r) return fout(r.error());
+        // Rebuilt into a file of its own, which holds only the live rows: no free page keeps an
+        // old value, and the file is written once (VACUUM in place writes it twice).
+        if (auto r = kopie->uitvoeren("VACUUM INTO ?1", compact.string()); !r) return fout(r.error());
         if (auto r = stap("comprimeren"); !r) return fout(r.error());
     }
-    auto bytes = bestand_lezen(werk);
+    auto bytes = bestand_lezen(compact);
     if (!bytes) return fout(bytes.error());
     const ZipItem item{kopienaam, *bytes};
     auto zip = zip_schrijven(std::span<const ZipItem>(&item, 1));
