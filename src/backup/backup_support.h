@@ -5,8 +5,9 @@
 // token, apikey, password, smtppassword, wifiwachtwoord or sleuteluitveldorix (any table,
 // name compared in lower case) and sleutel of offerteakkoord becomes ''; every user's
 // password becomes a marker no password matches; the notes vault's salts and keys become
-// random bytes of the same length. Then VACUUM (secure_delete on), so no freed page keeps an
-// old value.
+// random bytes of the same length, all with secure_delete on. Then the scrubbed copy is
+// compacted into a second file (VACUUM INTO), which holds only live rows: no freed page keeps
+// an old value.
 //
 // The state lock is held only for the VACUUM INTO of the open database: the check, the
 // scrubbing, the compaction and the zip work on the copy alone, while other opdrachten go on.

@@ -112,8 +112,12 @@ fs::path uitpakken(const std::string& zip, const fs::path& map) {
 TEST(SupportKopie, AlleenMetToestemming) {
     SupportFrame f;
     for (const Json& args : {Json::object(), Json{{"toestemming", false}}, Json{{"toestemming", "true"}}})
+    {
         EXPECT_EQ(f.vraag("backup_support_sturen", args), "Without permission no backup is sent to support.");
+        EXPECT_EQ(f.vraag("backup_support_sturen", args, NL), "Zonder toestemming gaat er geen backup naar support.");
+    }
     EXPECT_TRUE(f.dienst.mails().empty());
+    EXPECT_TRUE(werkresten().empty());
 }
 
 TEST(SupportKopie, GeschrobdGezipVerstuurd) {
