@@ -179,6 +179,7 @@ Uitkomst<SupportKopie> support_kopie_maken(DatabaseStaat& staat, const std::stri
         // Rebuilt into a file of its own, which holds only the live rows: no free page keeps an
         // old value, and the file is written once (VACUUM in place writes it twice).
         if (auto r = kopie->uitvoeren("VACUUM INTO ?1", compact.string()); !r) return fout(r.error());
+        if (::chmod(compact.c_str(), 0600) != 0) return fout(systeemfout_tekst(errno));
         if (auto r = stap("comprimeren"); !r) return fout(r.error());
     }
     auto bytes = bestand_lezen(compact);
