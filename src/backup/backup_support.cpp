@@ -1,16 +1,21 @@
 #include "backup/backup_support.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "backup/backup_instellingen.h"
 #include "backup/backup_maken.h"
 #include "db/hulp.h"
+#include "kern/slot.h"
 #include "kern/taal.h"
 #include "mail/systeemmails.h"
 #include "mail/versturen.h"
@@ -46,12 +51,11 @@ bool geheim(const std::string& tabel, const std::string& kolom) {
     return k == "sleutel" && ascii_klein(tabel) == "offerteakkoord";
 }
 
-// Steps 3 to 10 on the working file.
-Uitkomst<void> schrobben(const fs::path& werk) {
-    auto kopie = Db::openen(werk.string());
-    if (!kopie) return fout(kopie.error());
-    Db& db = *kopie;
-    if (auto r = db.exec("PRAGMA journal_mode = DELETE; PRAGMA secure_delete = ON;"); !r) return r;
+// The secrets of the working copy, on its own connection.
+Uitkomst<void> schrobben(Db& db) {
+    // The working copy is thrown away on any failure, so it needs no sync to the disk.
+    if (auto r = db.exec("PRAGMA journal_mode = DELETE; PRAGMA secure_delete = ON; PRAGMA synchronous = OFF;"); !r)
+        return r;
     auto tabellen = teksten_lezen(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
     if (!tabellen) return fout(tabellen.error());
     bool gebruikers = false, kluis = false;
@@ -75,27 +79,54 @@ Uitkomst<void> schrobben(const fs::path& werk) {
                              "Herstel = randomblob(length(Herstel)) WHERE Sleutel IS NOT NULL");
             !r)
             return r;
-    return db.exec("VACUUM");
+    return gelukt();
 }
 
-Uitkomst<SupportKopie> kopie_van(Db& db, const std::string& kopienaam, const fs::path& werk) {
-    std::error_code ec;
-    fs::remove(werk, ec);
-    if (auto r = terugzetten_uitvoeren(db, werk); !r) return fout(r.error());
-    if (auto r = schrobben(werk); !r) return fout(r.error());
-    std::string bytes;
-    {
-        errno = 0;
-        std::ifstream in(werk, std::ios::binary);
-        if (!in) return fout(systeemfout_tekst(errno ? errno : ENOENT));
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad()) return fout(systeemfout_tekst(errno ? errno : EIO));
+// A fresh folder for one copy, removed with everything in it when the object goes.
+class Werkmap {
+public:
+    static Uitkomst<Werkmap> maken() {
+        auto prive = tijdelijke_productmap();
+        if (!prive) return fout(prive.error());
+        std::string sjabloon = (*prive / ("veldorix-zev-" + std::to_string(::getpid()) + "-XXXXXX")).string();
+        // mkdtemp makes it 0700 and never reuses an existing name.
+        if (!::mkdtemp(sjabloon.data())) return fout(systeemfout_tekst(errno));
+        return Werkmap(fs::path(sjabloon));
     }
-    const ZipItem item{kopienaam, bytes};
-    auto zip = zip_schrijven(std::span<const ZipItem>(&item, 1));
-    if (!zip) return fout(zip.error());
-    std::string zipnaam = kopienaam.substr(0, kopienaam.size() - std::string_view(".sqlite").size()) + ".zip";
-    return SupportKopie{std::move(zipnaam), std::vector<std::uint8_t>(zip->begin(), zip->end()), bytes.size()};
+    Werkmap(Werkmap&& o) noexcept : pad_(std::exchange(o.pad_, {})) {}
+    Werkmap& operator=(Werkmap&&) = delete;
+    ~Werkmap() {
+        std::error_code ec;
+        if (!pad_.empty()) fs::remove_all(pad_, ec);
+    }
+    const fs::path& pad() const { return pad_; }
+
+private:
+    explicit Werkmap(fs::path p) : pad_(std::move(p)) {}
+    fs::path pad_;
+};
+
+// The checked copy of the open database at `werk`: only the VACUUM INTO holds the lock.
+Uitkomst<void> kopie_schrijven(DatabaseStaat& staat, const fs::path& werk) {
+    std::int64_t versie = 0;
+    {
+        auto slot = staat_vergrendelen(staat);
+        if (!slot) return fout(slot.error());
+        versie = structuurversie_lezen(staat.db);
+        if (auto r = staat.db.uitvoeren("VACUUM INTO ?1", werk.string()); !r) return r;
+    }
+    // SQLite makes the file by the umask; the copy of the database is its user's alone.
+    if (::chmod(werk.c_str(), 0600) != 0) return fout(systeemfout_tekst(errno));
+    return backup_kopie_controleren(werk, versie);
+}
+
+Uitkomst<std::string> bestand_lezen(const fs::path& pad) {
+    errno = 0;
+    std::ifstream in(pad, std::ios::binary);
+    if (!in) return fout(systeemfout_tekst(errno ? errno : ENOENT));
+    std::string bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+    if (in.bad()) return fout(systeemfout_tekst(errno ? errno : EIO));
+    return bytes;
 }
 
 std::string begintijd() {
@@ -111,7 +142,7 @@ Uitkomst<Json> arm_support_sturen(Opdracht& op) {
     if (!op.args.is_object() || !op.args.contains("toestemming") || op.args["toestemming"] != true)
         return fout(std::string(tekst(GEEN_TOESTEMMING)));
     const std::string stempel = begintijd();
-    auto kopie = op.vergrendeld([&](Db& db) { return support_kopie_maken(db, op.staat.pad, stempel); });
+    auto kopie = support_kopie_maken(op.staat, stempel);
     if (!kopie) return fout(kopie.error());
     const std::uint64_t grootte = kopie->zip.size();
     const std::string zipnaam = kopie->zipnaam;
@@ -128,18 +159,37 @@ Uitkomst<Json> arm_support_sturen(Opdracht& op) {
 
 }  // namespace
 
-Uitkomst<SupportKopie> support_kopie_maken(Db& db, const std::string& databasepad, const std::string& stempel) {
+Uitkomst<SupportKopie> support_kopie_maken(DatabaseStaat& staat, const std::string& stempel, const SupportStap& na_stap) {
     const std::string kopienaam =
-        fmt::format("{}.support-{}-{}.sqlite", database_stam(databasepad), stempel, PROGRAMMA_VERSIE);
+        fmt::format("{}.support-{}-{}.sqlite", database_stam(staat.pad), stempel, PROGRAMMA_VERSIE);
+    auto stap = [&](std::string_view naam) -> Uitkomst<void> { return na_stap ? na_stap(naam) : gelukt(); };
     // The program's private temporary folder, not the shared one: the file holds the whole
     // administration until it is scrubbed.
-    auto map = tijdelijke_productmap();
+    auto map = Werkmap::maken();
     if (!map) return fout(map.error());
-    const fs::path werk = *map / ("veldorix-zev-" + std::to_string(::getpid()) + "-" + kopienaam);
-    auto uit = kopie_van(db, kopienaam, werk);
-    std::error_code ec;
-    fs::remove(werk, ec);
-    return uit;
+    const fs::path werk = map->pad() / ("veldorix-zev-" + std::to_string(::getpid()) + "-" + kopienaam);
+    const fs::path compact = map->pad() / kopienaam;
+    if (auto r = kopie_schrijven(staat, werk); !r) return fout(r.error());
+    if (auto r = stap("kopie"); !r) return fout(r.error());
+    {
+        auto kopie = Db::openen(werk.string());
+        if (!kopie) return fout(kopie.error());
+        if (auto r = schrobben(*kopie); !r) return fout(r.error());
+        if (auto r = stap("schrobben"); !r) return fout(r.error());
+        // Rebuilt into a file of its own, which holds only the live rows: no free page keeps an
+        // old value, and the file is written once (VACUUM in place writes it twice).
+        if (auto r = kopie->uitvoeren("VACUUM INTO ?1", compact.string()); !r) return fout(r.error());
+        if (::chmod(compact.c_str(), 0600) != 0) return fout(systeemfout_tekst(errno));
+        if (auto r = stap("comprimeren"); !r) return fout(r.error());
+    }
+    auto bytes = bestand_lezen(compact);
+    if (!bytes) return fout(bytes.error());
+    const ZipItem item{kopienaam, *bytes};
+    auto zip = zip_schrijven(std::span<const ZipItem>(&item, 1));
+    if (!zip) return fout(zip.error());
+    if (auto r = stap("zip"); !r) return fout(r.error());
+    std::string zipnaam = kopienaam.substr(0, kopienaam.size() - std::string_view(".sqlite").size()) + ".zip";
+    return SupportKopie{std::move(zipnaam), std::vector<std::uint8_t>(zip->begin(), zip->end()), bytes->size()};
 }
 
 void registreer_backup(ArmRegister& r) { r.exact("backup_support_sturen", arm_support_sturen); }

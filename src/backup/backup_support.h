@@ -5,16 +5,25 @@
 // token, apikey, password, smtppassword, wifiwachtwoord or sleuteluitveldorix (any table,
 // name compared in lower case) and sleutel of offerteakkoord becomes ''; every user's
 // password becomes a marker no password matches; the notes vault's salts and keys become
-// random bytes of the same length. Then VACUUM (secure_delete on), so no freed page keeps an
-// old value. The working file lives in the program's private temporary folder and is removed
-// on every road; the zip exists only in memory.
+// random bytes of the same length, all with secure_delete on. Then the scrubbed copy is
+// compacted into a second file (VACUUM INTO), which holds only live rows: no freed page keeps
+// an old value.
+//
+// The state lock is held only for the VACUUM INTO of the open database: the check, the
+// scrubbing, the compaction and the zip work on the copy alone, while other opdrachten go on.
+// Each copy gets a folder of its own (mkdtemp, 0700) in the program's private temporary folder,
+// so two copies started in the same minute never share a path; the folder is removed on every
+// road and the zip exists only in memory.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/db.h"
+#include "db/staat.h"
 #include "kern/dispatcher.h"
 #include "kern/uitkomst.h"
 
@@ -26,8 +35,15 @@ struct SupportKopie {
     std::uint64_t grootte = 0;  // of the scrubbed copy
 };
 
-// The copy routine, under the state lock: `stempel` is the start time "%Y-%m-%d-%H%M".
-Uitkomst<SupportKopie> support_kopie_maken(Db& db, const std::string& databasepad, const std::string& stempel);
+// Called after each step of the copy with its name: "kopie" (the checked copy, lock already
+// released), "schrobben", "comprimeren", "zip". A failure it answers ends the copy as a
+// failure of that step would; without it nothing is called.
+using SupportStap = std::function<Uitkomst<void>(std::string_view stap)>;
+
+// The copy routine of the open database `staat` (it takes the state lock itself, for the
+// VACUUM INTO only): `stempel` is the start time "%Y-%m-%d-%H%M".
+Uitkomst<SupportKopie> support_kopie_maken(DatabaseStaat& staat, const std::string& stempel,
+                                           const SupportStap& na_stap = {});
 
 // backup_support_sturen.
 void registreer_backup(ArmRegister& r);
