@@ -57,6 +57,8 @@
 #include "verkoop/factuur.h"
 #include "verkoop/nummering.h"
 #include "verkoop/nummervoorbeeld.h"
+#include "opwaardering/woo_v32.h"
+#include "woo/woo.h"
 
 namespace vz {
 
@@ -82,6 +84,9 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_ubl(r);
     registreer_peppyrus(r);
     registreer_peppol_overzicht(r);
+    registreer_woo(r);
+    // The web-shop link makes its tables on a database that lacks them with the upgrade step's own work.
+    woo_tabellen_haak_zetten(&woo_tabellen_v32);
     stap_haken_zetten();
 }
 
