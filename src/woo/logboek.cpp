@@ -24,7 +24,12 @@ Uitkomst<Json> woo_logboek(WooAanvraag& a) {
                                "woologboek WHERE WinkelID = ?1 ORDER BY ID DESC LIMIT 1000",
                                w->id);
     if (!t) return fout(t.error());
-    return tabel_naar_waarde(*t);
+    // The rows move into the reply: a thousand rows are not copied a second time.
+    Json uit = Json::object();
+    uit["columns"] = std::move(t->columns);
+    uit["ms"] = t->ms;
+    uit["rows"] = std::move(t->rows);
+    return uit;
 }
 
 }  // namespace vz

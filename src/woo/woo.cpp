@@ -55,12 +55,12 @@ constexpr Ingang OPDRACHTEN[] = {
 // One query for the fourteen names: how many of the seven tables are there, and how many of
 // the older plug-in's. Names compare without regard to case, as SQLite's do.
 constexpr std::string_view PROBE =
-    "SELECT count(*) FILTER (WHERE lower(name) IN ('woowinkels', 'woobestellingen', 'woobestelregels', "
-    "'wooproducten', 'wooklanten', 'wootarieven', 'woologboek')), count(*) FILTER (WHERE lower(name) IN "
-    "('woosettings', 'wooorders', 'wooorderlines', 'wooorderfees', 'woocustomers', 'wooproducts', "
-    "'wootaxrates')) FROM sqlite_master WHERE type = 'table' AND lower(name) IN ('woowinkels', "
-    "'woobestellingen', 'woobestelregels', 'wooproducten', 'wooklanten', 'wootarieven', 'woologboek', "
-    "'woosettings', 'wooorders', 'wooorderlines', 'wooorderfees', 'woocustomers', 'wooproducts', 'wootaxrates')";
+    "SELECT count(*) FILTER (WHERE name COLLATE NOCASE IN ('woowinkels', 'woobestellingen', 'woobestelregels', "
+    "'wooproducten', 'wooklanten', 'wootarieven', 'woologboek')), count(*) FILTER (WHERE name COLLATE NOCASE IN "
+    "('woosettings', 'wooorders', 'wooorderlines', 'wooorderfees', 'woocustomers', 'wooproducts', 'wootaxrates')) "
+    "FROM sqlite_master WHERE type = 'table' AND name COLLATE NOCASE IN ('woowinkels', 'woobestellingen', "
+    "'woobestelregels', 'wooproducten', 'wooklanten', 'wootarieven', 'woologboek', 'woosettings', 'wooorders', "
+    "'wooorderlines', 'wooorderfees', 'woocustomers', 'wooproducts', 'wootaxrates')";
 
 // True when the tables are as they should be; a probe that fails counts as not.
 bool tabellen_in_orde(Db& db) {
