@@ -9,7 +9,9 @@
 #include "kern/argumenten.h"
 #include "kern/rijk.h"
 #include "kern/taal.h"
+#include "woo/instellingen.h"
 #include "woo/logboek.h"
+#include "woo/testen.h"
 
 namespace vz {
 
@@ -35,18 +37,18 @@ struct Ingang {
 
 // The fifteen opdrachten of the link.
 constexpr Ingang OPDRACHTEN[] = {
-    {"woo_testen", Leest::bedrijf, false, false, nullptr},
-    {"woo_opslaan", Leest::niets, false, true, nullptr},
+    {"woo_testen", Leest::bedrijf, false, false, woo_testen},
+    {"woo_opslaan", Leest::niets, false, true, woo_opslaan},
     {"woo_ophalen", Leest::bedrijf_alles, false, true, nullptr},
     {"woo_logboek", Leest::bedrijf, true, false, woo_logboek},
     {"woo_producten", Leest::niets, true, false, nullptr},
     {"woo_bestelling", Leest::id, true, false, nullptr},
     {"woo_factureren", Leest::niets, false, false, nullptr},
     {"woo_afhandelen", Leest::niets, true, true, nullptr},
-    {"woo_instellingen", Leest::niets, true, false, nullptr},
+    {"woo_instellingen", Leest::niets, true, false, woo_instellingen},
     {"woo_bestellingen", Leest::niets, true, false, nullptr},
     {"woo_klant_koppelen", Leest::niets, true, true, nullptr},
-    {"woo_sleutels_wissen", Leest::bedrijf_verplicht, false, true, nullptr},
+    {"woo_sleutels_wissen", Leest::bedrijf_verplicht, false, true, woo_sleutels_wissen},
     {"woo_product_koppelen", Leest::niets, true, true, nullptr},
     {"woo_producten_voorbeeld", Leest::bedrijf, false, true, nullptr},
     {"woo_producten_uitvoeren", Leest::niets, false, true, nullptr},
@@ -82,7 +84,7 @@ Uitkomst<void> tabellen_zorgen(Db& db) {
 }
 
 Uitkomst<Json> arm_woo(Opdracht& op) {
-    auto u = woo_opdracht(op.staat, op.naam, op.args, op.aanroeper.naam, op.aanroeper.sessie);
+    auto u = woo_opdracht(op.staat, op.naam, op.args, op.aanroeper.naam, op.aanroeper.sessie, op.diensten.klok);
     if (!u) return fout(u.error());
     for (auto& m : u->meldingen) op.melden(std::move(m.soort), m.id, m.nieuw);
     return std::move(u->antwoord);
@@ -93,14 +95,14 @@ Uitkomst<Json> arm_woo(Opdracht& op) {
 void woo_tabellen_haak_zetten(WooTabellenZorgen haak) { tabellen_haak.store(haak, std::memory_order_release); }
 
 Uitkomst<WooAntwoord> woo_opdracht(DatabaseStaat& staat, std::string_view naam, const Json& args,
-                                   std::string_view door, std::string_view sessie) {
+                                   std::string_view door, std::string_view sessie, const Klok& klok) {
     {
         auto slot = woo_vergrendelen(staat);
         if (!slot) return fout(slot.error());
         if (auto t = tabellen_zorgen(staat.db); !t) return fout(t.error());
     }
     WooAanvraag a{.staat = staat, .args = args, .bedrijf = arg_geheel_getal_optie(args, "bedrijf"),
-                  .door = door, .sessie = sessie, .db = nullptr, .meldingen = {}};
+                  .door = door, .sessie = sessie, .klok = klok, .db = nullptr, .meldingen = {}};
     const Ingang* ingang = nullptr;
     for (const auto& i : OPDRACHTEN)
         if (i.naam == naam) ingang = &i;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "db/staat.h"
+#include "kern/diensten.h"
 #include "kern/dispatcher.h"
 #include "kern/slot.h"
 #include "kern/uitkomst.h"
@@ -37,6 +38,7 @@ struct WooAanvraag {
     bool alles = false;
     std::string_view door;    // the caller's display name, for the log book
     std::string_view sessie;  // the caller's session (invoicing only)
+    Klok klok{};              // the program's clock (tests set their own)
     // The locked connection, for handlers the sub-dispatcher holds the lock for; null for
     // handlers that take the lock themselves.
     Db* db = nullptr;
@@ -54,7 +56,7 @@ struct WooAntwoord {
 // The sub-dispatcher (see above). An unknown name, or one whose handler is not part of this
 // program yet, is "Onbekend commando: " and the name.
 Uitkomst<WooAntwoord> woo_opdracht(DatabaseStaat& staat, std::string_view naam, const Json& args,
-                                   std::string_view door, std::string_view sessie);
+                                   std::string_view door, std::string_view sessie, const Klok& klok = Klok{});
 
 // The prefix arm "woo_": hands the opdracht over unlocked and publishes its notices.
 void registreer_woo(ArmRegister& r);

@@ -116,7 +116,10 @@ public:
     void kop_weg(bool aan) { zet([&] { kop_weg_ = aan; }); }
     void vast(std::optional<NepAntwoord> a) { zet([&] { vast_ = std::move(a); }); }
     void bom(bool aan) { zet([&] { bom_ = aan; }); }
-    void hangen(bool aan) { zet([&] { hangen_ = aan; }); }
+    void hangen(bool aan) {
+        zet([&] { hangen_ = aan; });
+        cv_.notify_all();  // off: a waiting request goes on
+    }
     // The list at /lijst: `aantal` objects {"id": n}, 100 a page unless per_page says less;
     // every page answers X-WP-TotalPages `paginas`; page `faalt` answers 500.
     void lijst(int aantal, std::optional<std::string> paginas, int faalt = 0) {
@@ -167,9 +170,9 @@ private:
                     break;
                 }
             if (hangen_) {
-                // Until the test ends (the client gives up long before).
-                cv_.wait_for(l, std::chrono::seconds(30), [&] { return stoppen_; });
-                return;
+                // Until the test lets go or ends (the client may give up before).
+                cv_.wait_for(l, std::chrono::seconds(30), [&] { return stoppen_ || !hangen_; });
+                if (stoppen_) return;
             }
             const std::string pad = q.path.substr(std::string_view("/wp-json/wc/v3").size());
             if (kop_weg_) {

@@ -28,7 +28,7 @@ TEST(WooOpdracht, NamenEnArgumenten) {
         {"woo_bestelling", {{"id", 5.0}}, "id ontbreekt"},
         {"woo_bestelling", {{"id", "5"}}, "id ontbreekt"},
         {"woo_bestelling", Json::array(), "id ontbreekt"},
-        // -5 passes the check; the handler is not part of this program yet.
+        // -5 passes the check; that handler is not part of this program yet.
         {"woo_bestelling", {{"id", -5}}, "Onbekend commando: woo_bestelling"},
         {"woo_sleutels_wissen", {{"bedrijf", "3"}}, "bedrijf ontbreekt"},
         {"woo_sleutels_wissen", {{"bedrijf", 3.0}}, "bedrijf ontbreekt"},

@@ -47,6 +47,7 @@ struct WooDb {
     EigenSleutelbos sleutelbos;
     TestDb t;
     std::unique_ptr<DatabaseStaat> staat;
+    Klok klok;  // the system's unless a test sets one
 
     // Companies 3 and 7, no shop yet.
     WooDb() {
@@ -88,11 +89,19 @@ struct WooDb {
         EXPECT_TRUE(r) << r.error();
         return db().laatste_id();
     }
+    // The shop of the company at the stand-in shop's address, with keys in the credential store.
+    std::int64_t winkel_met_sleutels(std::int64_t bedrijf, const std::string& url,
+                                     const std::string& sleutels = "ck_proefsleutel_0001\ncs_proefgeheim_0001") {
+        auto id = winkel(bedrijf, url);
+        auto b = sleutelbos_bewaren("VELDORIX ZEV WooCommerce " + sleutel_id(id), sleutels);
+        EXPECT_TRUE(b) << b.error();
+        return id;
+    }
     std::string sleutel_id(std::int64_t winkel) {
         return tekst("SELECT SleutelID FROM woowinkels WHERE ID = " + std::to_string(winkel)).value_or("");
     }
     Uitkomst<WooAntwoord> opdracht(std::string_view naam, const Json& args = Json::object()) {
-        return woo_opdracht(*staat, naam, args, "Tester", "sessie-1");
+        return woo_opdracht(*staat, naam, args, "Tester", "sessie-1", klok);
     }
 };
 
