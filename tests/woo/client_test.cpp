@@ -1,5 +1,10 @@
 // The REST client against the stand-in shop: authentication, the query, the one 401 retry,
 // redirects, every failure's message, and paging.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -182,11 +187,15 @@ TEST(WooClient, Paginatal) {
 
 TEST(WooClient, VerbindingsfoutenElkHunMelding) {
     ZonderProxy zp;
-    std::string dicht;
-    {
-        NepWinkel weg;
-        dicht = weg.adres;
-    }
+    // A port that is bound but not listening refuses, and stays ours for the test.
+    int sok = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t lengte = sizeof sa;
+    ASSERT_EQ(::bind(sok, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+    ASSERT_EQ(::getsockname(sok, reinterpret_cast<sockaddr*>(&sa), &lengte), 0);
+    const std::string dicht = "https://127.0.0.1:" + std::to_string(ntohs(sa.sin_port));
     NepWinkel w, tls(true);
     w.hangen(false);
     struct Geval {
@@ -220,6 +229,7 @@ TEST(WooClient, VerbindingsfoutenElkHunMelding) {
     auto a = met_taal(EN, [&] { return woo_verzoek(h, "GET", "/orders"); });
     ASSERT_FALSE(a);
     EXPECT_EQ(a.error(), w.adres + " does not respond in time. Please try again later.");
+    ::close(sok);
 }
 
 struct PaginaGeval {
