@@ -9,6 +9,7 @@
 #include "kern/base64.h"
 #include "kern/rijk.h"
 #include "kern/taal.h"
+#include "kern/utf8.h"
 #include "woo/procentcodering.h"
 
 namespace vz {
@@ -117,20 +118,13 @@ bool webpagina(std::string_view t) {
     return b != std::string_view::npos && t[b] == '<';
 }
 
-std::string getrimd(std::string_view t) {
-    auto b = t.find_first_not_of(" \t\r\n\f\v");
-    if (b == std::string_view::npos) return {};
-    auto e = t.find_last_not_of(" \t\r\n\f\v");
-    return std::string(t.substr(b, e - b + 1));
-}
-
 // " (" the shop's own message ")" without trailing dots, or "" when it has none.
 std::string winkelmelding(std::string_view inhoud) {
-    Json j = Json::parse(zonder_bom(inhoud), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return {};
+    Json j = woo_json_ontleden(inhoud);
+    if (!j.is_object()) return {};
     auto m = j.find("message");
     if (m == j.end() || !m->is_string()) return {};
-    std::string w = getrimd(rijk_naar_tekst(m->get<std::string>()));
+    std::string w(witruimte_bijknippen(rijk_naar_tekst(m->get<std::string>())));
     while (!w.empty() && w.back() == '.') w.pop_back();
     return w.empty() ? std::string() : " (" + w + ")";
 }
@@ -158,7 +152,7 @@ Uitkomst<WooPagina> verzoek_eenmaal(const WooVerbinding& v, std::string_view met
     if (a->status >= 400) return fout(statusfout(*a, u));
     WooPagina p;
     p.paginas = woo_paginatal(a->kop("X-WP-TotalPages"));
-    p.waarde = Json::parse(zonder_bom(a->inhoud), nullptr, false);
+    p.waarde = woo_json_ontleden(a->inhoud);
     if (p.waarde.is_discarded())
         return fout(tekst_format(webpagina(a->inhoud) ? WEBPAGINA : ONBEGRIJPELIJK, {{"u", u}}));
     return p;
@@ -253,10 +247,11 @@ Uitkomst<WooLijst> woo_alle_paginas(WooVerbinding& v, std::string_view pad, cons
     return lijst;
 }
 
+Json woo_json_ontleden(std::string_view inhoud) { return Json::parse(zonder_bom(inhoud), nullptr, false); }
+
 std::uint32_t woo_paginatal(const std::optional<std::string>& kop) {
     if (!kop) return 1;
-    std::string t = getrimd(*kop);
-    std::string_view s = t;
+    std::string_view s = witruimte_bijknippen(*kop);
     if (s.starts_with('+')) s.remove_prefix(1);
     std::uint32_t n = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), n);

@@ -74,6 +74,9 @@ struct WooLijst {
 // message and nothing of the pages read.
 Uitkomst<WooLijst> woo_alle_paginas(WooVerbinding& v, std::string_view pad, const WooQuery& query = {});
 
+// A shop's body as JSON after any leading byte-order marks; a discarded value when it is none.
+Json woo_json_ontleden(std::string_view inhoud);
+
 // The page count of a header value: trimmed, an unsigned 32-bit decimal with an optional
 // leading "+"; missing or unreadable gives 1.
 std::uint32_t woo_paginatal(const std::optional<std::string>& kop);

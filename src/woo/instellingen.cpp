@@ -6,6 +6,7 @@
 #include "kern/kalender.h"
 #include "kern/taal.h"
 #include "kern/tekstfilters.h"
+#include "kern/utf8.h"
 #include "platform/sleutelbos.h"
 #include "woo/adres.h"
 #include "woo/logboek.h"
@@ -35,9 +36,6 @@ constexpr Drietal ONGELDIGE_DATUM{"Ongeldige datum bij \"bestellingen vanaf\".",
                                   "Ungültiges Datum bei \"Bestellungen ab\"."};
 constexpr Drietal ADRES_EERST{"Vul eerst het adres van de webwinkel in.", "First enter the web shop address.",
                               "Geben Sie zuerst die Adresse des Webshops ein."};
-constexpr Drietal TE_OUD{"Deze database kent de WooCommerce-koppeling nog niet; werk VELDORIX ZEV bij.",
-                         "This database does not have the WooCommerce link yet; update VELDORIX ZEV.",
-                         "Diese Datenbank kennt die WooCommerce-Anbindung noch nicht; aktualisieren Sie VELDORIX ZEV."};
 constexpr Drietal BEDRIJF_WEG{"Dat bedrijf bestaat niet (meer).", "That company no longer exists.",
                               "Dieses Unternehmen existiert nicht (mehr)."};
 constexpr Drietal OPGESLAGEN{"Sleutels opgeslagen en verbinding getest ({u})", "Keys saved and connection tested ({u})",
@@ -48,12 +46,7 @@ constexpr Drietal VERWIJDERD{"Sleutels van deze computer verwijderd", "Keys remo
 constexpr std::string_view STATUSSEN[] = {"pending",   "processing", "on-hold", "completed",
                                           "cancelled", "refunded",   "failed",  "checkout-draft"};
 
-std::string bijgeknipt(std::string_view t) {
-    auto b = t.find_first_not_of(" \t\r\n\f\v");
-    if (b == std::string_view::npos) return {};
-    auto e = t.find_last_not_of(" \t\r\n\f\v");
-    return std::string(t.substr(b, e - b + 1));
-}
+std::string bijgeknipt(std::string_view t) { return std::string(witruimte_bijknippen(t)); }
 
 std::string tekst_arg(const Json& args, const char* k) {
     if (!args.is_object()) return {};
@@ -129,13 +122,7 @@ std::string woo_vanaf_standaard(const std::optional<std::string>& datum, std::in
 }
 
 Uitkomst<Json> woo_instellingen_lezen(Db& db) {
-    {
-        auto s = db.prepare("SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'woowinkels')");
-        if (!s) return fout(woo_databasefout(s.error()));
-        auto r = s->stap();
-        if (!r) return fout(woo_databasefout(r.error()));
-        if (!*r || s->geheel(0) == 0) return Json{{"bedrijven", Json::array()}, {"ingesteld", false}};
-    }
+    if (!woo_tabel_bestaat(db)) return Json{{"bedrijven", Json::array()}, {"ingesteld", false}};
     std::vector<std::pair<std::int64_t, std::string>> bedrijven;
     {
         auto s = db.prepare(
@@ -225,12 +212,7 @@ Uitkomst<Json> woo_opslaan(WooAanvraag& a) {
     if (!slot) return fout(slot.error());
     Db& db = a.staat.db;
     WooWinkel winkel;
-    {
-        auto s = db.prepare("SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'woowinkels')");
-        if (!s) return fout(std::string(tekst(TE_OUD)));
-        auto r = s->stap();
-        if (!r || !*r || s->geheel(0) == 0) return fout(std::string(tekst(TE_OUD)));
-    }
+    if (!woo_tabel_bestaat(db)) return fout(woo_geen_tabel_melding());
     {
         Transactie tx(db);
         if (tx.beginfout()) return fout(woo_databasefout(*tx.beginfout()));

@@ -28,9 +28,7 @@ std::optional<std::string> sitenaam(const WooVerbinding& v) {
     h.ca_pem = v.ca_pem;
     auto a = http_verzoek(h);
     if (!a || a->status >= 400) return std::nullopt;
-    std::string_view t = a->inhoud;
-    while (t.starts_with("\xEF\xBB\xBF")) t.remove_prefix(3);
-    Json j = Json::parse(t, nullptr, false);
+    Json j = woo_json_ontleden(a->inhoud);
     if (j.is_discarded()) return std::nullopt;
     return woo_winkeltekst(j.is_object() && j.contains("name") ? j["name"] : Json());
 }

@@ -1,6 +1,7 @@
 #include "woo/winkel.h"
 
 #include "kern/taal.h"
+#include "kern/utf8.h"
 #include "platform/omgeving.h"
 #include "platform/sleutelbos.h"
 #include "woo/adres.h"
@@ -28,20 +29,11 @@ constexpr Drietal HTTPS_NODIG{
     "Die Shop-Adresse muss mit https:// beginnen: WooCommerce akzeptiert die Schlüssel nur über eine sichere "
     "Verbindung."};
 
-constexpr std::string_view WITRUIMTE = " \t\r\n\f\v";
-
-std::string_view bijgeknipt(std::string_view t) {
-    auto b = t.find_first_not_of(WITRUIMTE);
-    if (b == std::string_view::npos) return {};
-    auto e = t.find_last_not_of(WITRUIMTE);
-    return t.substr(b, e - b + 1);
-}
-
 std::vector<std::string> statussen(std::string_view t) {
     std::vector<std::string> uit;
     for (;;) {
         auto k = t.find(',');
-        if (auto stuk = bijgeknipt(t.substr(0, k)); !stuk.empty()) uit.emplace_back(stuk);
+        if (auto stuk = witruimte_bijknippen(t.substr(0, k)); !stuk.empty()) uit.emplace_back(stuk);
         if (k == std::string_view::npos) break;
         t.remove_prefix(k + 1);
     }
@@ -69,13 +61,17 @@ WooWinkel woowinkel_uit_rij(const Stmt& s) {
 
 std::string woo_https_melding() { return std::string(tekst(HTTPS_NODIG)); }
 
+bool woo_tabel_bestaat(Db& db) {
+    auto s = db.prepare("SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'woowinkels')");
+    if (!s) return false;
+    auto r = s->stap();
+    return r && *r && s->geheel(0) != 0;
+}
+
+std::string woo_geen_tabel_melding() { return std::string(tekst(GEEN_TABEL)); }
+
 Uitkomst<WooWinkel> woo_gereed_controleren(Db& db, std::optional<std::int64_t> bedrijf) {
-    {
-        auto s = db.prepare("SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'woowinkels')");
-        if (!s) return fout(std::string(tekst(GEEN_TABEL)));
-        auto r = s->stap();
-        if (!r || !*r || s->geheel(0) == 0) return fout(std::string(tekst(GEEN_TABEL)));
-    }
+    if (!woo_tabel_bestaat(db)) return fout(woo_geen_tabel_melding());
     auto s = bedrijf ? db.prepare(std::string(KOLOMMEN) + "WHERE CompanyID = ?1")
                      : db.prepare(std::string(KOLOMMEN) + "ORDER BY CompanyID LIMIT 1");
     if (!s) return fout(woo_databasefout(s.error()));
@@ -89,10 +85,10 @@ Uitkomst<WooWinkel> woo_gereed_controleren(Db& db, std::optional<std::int64_t> b
 std::string woo_sleutel_doel(std::string_view sleutel_id) { return productversie_tekst("WooCommerce", sleutel_id); }
 
 std::optional<WooSleutels> woo_sleutels_ontleden(std::string_view tekst) {
-    tekst = bijgeknipt(tekst);
+    tekst = witruimte_bijknippen(tekst);
     auto lf = tekst.find('\n');
     if (lf == std::string_view::npos) return std::nullopt;
-    WooSleutels k{std::string(bijgeknipt(tekst.substr(0, lf))), std::string(bijgeknipt(tekst.substr(lf + 1)))};
+    WooSleutels k{std::string(witruimte_bijknippen(tekst.substr(0, lf))), std::string(witruimte_bijknippen(tekst.substr(lf + 1)))};
     if (k.sleutel.empty() || k.geheim.empty()) return std::nullopt;
     return k;
 }
@@ -110,7 +106,7 @@ Uitkomst<std::optional<WooSleutels>> woo_sleutel_overnemen(Db& db, const WooWink
     }
     const std::string doel = woo_sleutel_doel(winkel.sleutel_id);
     if (oud) {
-        std::string_view tekst = bijgeknipt(*oud);
+        std::string_view tekst = witruimte_bijknippen(*oud);
         if (!tekst.empty()) {
             // A key taken over from the older product: into the store now, out of the file.
             if (auto b = sleutelbos_bewaren(doel, tekst); !b) return fout(b.error());

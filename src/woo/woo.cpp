@@ -9,18 +9,15 @@
 #include "kern/argumenten.h"
 #include "kern/rijk.h"
 #include "kern/taal.h"
+#include "kern/utf8.h"
 #include "woo/instellingen.h"
 #include "woo/logboek.h"
 #include "woo/testen.h"
+#include "woo/winkel.h"
 
 namespace vz {
 
 namespace {
-
-constexpr Drietal NOG_GEEN_TABELLEN{
-    "Deze database kent de WooCommerce-koppeling nog niet; werk VELDORIX ZEV bij.",
-    "This database does not have the WooCommerce link yet; update VELDORIX ZEV.",
-    "Diese Datenbank kennt die WooCommerce-Anbindung noch nicht; aktualisieren Sie VELDORIX ZEV."};
 
 std::atomic<WooTabellenZorgen> tabellen_haak{nullptr};
 
@@ -75,7 +72,7 @@ bool tabellen_in_orde(Db& db) {
 Uitkomst<void> tabellen_zorgen(Db& db) {
     if (tabellen_in_orde(db)) return gelukt();
     auto haak = tabellen_haak.load(std::memory_order_acquire);
-    if (!haak) return fout(std::string(tekst(NOG_GEEN_TABELLEN)));
+    if (!haak) return fout(woo_geen_tabel_melding());
     Transactie tx(db);
     if (tx.beginfout()) return fout(woo_databasefout(*tx.beginfout()));
     if (auto z = haak(db); !z) return fout(z.error());
@@ -171,11 +168,7 @@ std::string woo_json_tekst(const Json& w) {
         return fmt::format("{}", d);
     }
     if (!w.is_string()) return {};
-    const auto& s = w.get_ref<const std::string&>();
-    auto b = s.find_first_not_of(" \t\r\n\f\v");
-    if (b == std::string::npos) return {};
-    auto e = s.find_last_not_of(" \t\r\n\f\v");
-    return s.substr(b, e - b + 1);
+    return std::string(witruimte_bijknippen(w.get_ref<const std::string&>()));
 }
 
 std::string woo_winkeltekst(const Json& w) {
