@@ -2,14 +2,19 @@
 // (lock, one query over the schema, the reply of a name without a handler) beside one bare
 // count over sqlite_master: goal at most 2x and under 0.2 ms. The log book of a shop with
 // 200 000 rows (the newest 1000 as a table) beside a bare SELECT of those rows: goal at most
-// 2x and under 20 ms.
+// 2x and under 20 ms. The settings of one company with its keys in the credential store's file
+// beside a bare read of the shop row and one read of the store: goal at most 3x and under 10 ms.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "db/staat.h"
 #include "hulp.h"
 #include "opwaardering/woo_v32.h"
+#include "platform/sleutelbos.h"
+#include "woo/instellingen.h"
+#include "woo/winkel.h"
 #include "woo/woo.h"
 
 namespace {
@@ -105,5 +110,61 @@ void BM_PeerKaleSelect1000(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_PeerKaleSelect1000)->Unit(benchmark::kMillisecond);
+
+// One company with its shop; the keys in the credential store's file in a folder of its own.
+struct EenBedrijf {
+    bench_hulp::Werkmap werkmap{"woo-instellingen"};
+    Db db;
+    std::string doel;
+    EenBedrijf() : db([&] {
+        const std::string pad = (werkmap.map / "woo.sqlite").string();
+        zeker(database_nieuw_maken(pad));
+        return zeker(Db::openen(pad));
+    }()) {
+        ::setenv("APPDATA", werkmap.map.c_str(), 1);
+        sleutelbos_soort_zetten(SleutelbosSoort::bestand);
+        zeker(db.exec("DELETE FROM company;"));
+        zeker(db.exec(bench_hulp::rijen_sql(db, "company", 1, "CompanyID, CompanyName", "n, 'Bedrijf ' || n")));
+        zeker(db.exec("INSERT INTO woowinkels (CompanyID, Url, SleutelID, Gecontroleerd) VALUES (1, "
+                      "'https://een.example', lower(hex(randomblob(16))), '2026-01-01 10:00:00')"));
+        auto s = zeker(db.prepare("SELECT SleutelID FROM woowinkels"));
+        zeker(s.stap());
+        doel = woo_sleutel_doel(s.tekst(0));
+        zeker(sleutelbos_bewaren(doel, "ck_0123456789abcdef0123\ncs_fedcba9876543210fedc"));
+    }
+};
+
+EenBedrijf& een_bedrijf() {
+    static EenBedrijf e;
+    return e;
+}
+
+void BM_WooInstellingen(benchmark::State& st) {
+    auto& e = een_bedrijf();
+    for (auto _ : st) {
+        auto a = woo_instellingen_lezen(e.db);
+        if (!a || (*a)["ingesteld"] != true) {
+            st.SkipWithError(a ? "not ready" : a.error().c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(a);
+    }
+}
+BENCHMARK(BM_WooInstellingen)->Unit(benchmark::kMicrosecond);
+
+void BM_PeerWinkelrijEnSleutelbos(benchmark::State& st) {
+    auto& e = een_bedrijf();
+    for (auto _ : st) {
+        auto s = zeker(e.db.prepare("SELECT * FROM woowinkels WHERE CompanyID = ?1"));
+        s.bind(1, std::int64_t{1});
+        if (!zeker(s.stap())) {
+            st.SkipWithError("no shop row");
+            return;
+        }
+        for (int c = 0; c < s.kolommen(); ++c) benchmark::DoNotOptimize(s.tekst_zicht(c));
+        benchmark::DoNotOptimize(zeker(sleutelbos_lezen(e.doel)));
+    }
+}
+BENCHMARK(BM_PeerWinkelrijEnSleutelbos)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

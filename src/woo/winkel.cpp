@@ -1,5 +1,7 @@
 #include "woo/winkel.h"
 
+#include <sqlite3.h>
+
 #include "kern/taal.h"
 #include "kern/utf8.h"
 #include "platform/omgeving.h"
@@ -62,10 +64,9 @@ WooWinkel woowinkel_uit_rij(const Stmt& s) {
 std::string woo_https_melding() { return std::string(tekst(HTTPS_NODIG)); }
 
 bool woo_tabel_bestaat(Db& db) {
-    auto s = db.prepare("SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'woowinkels')");
-    if (!s) return false;
-    auto r = s->stap();
-    return r && *r && s->geheel(0) != 0;
+    // Asks the schema SQLite holds in memory: no scan of sqlite_master on every opdracht.
+    return sqlite3_table_column_metadata(db.ruw(), "main", "woowinkels", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr) == SQLITE_OK;
 }
 
 std::string woo_geen_tabel_melding() { return std::string(tekst(GEEN_TABEL)); }
