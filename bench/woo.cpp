@@ -1,5 +1,5 @@
 // The web-shop link's own costs. The table probe that runs before every "woo_" opdracht
-// (lock, one query over the schema, the reply of a name without a handler) beside one bare
+// (lock, one query over the schema, the reply of a missing argument) beside one bare
 // count over sqlite_master: goal at most 2x and under 0.2 ms. The log book of a shop with
 // 200 000 rows (the newest 1000 as a table) beside a bare SELECT of those rows: goal at most
 // 2x and under 20 ms. The settings of one company with its keys in the credential store's file
@@ -56,8 +56,9 @@ Omgeving& omgeving() {
 void BM_WooTabelproef(benchmark::State& st) {
     auto& o = omgeving();
     for (auto _ : st) {
-        auto a = woo_opdracht(*o.staat, "woo_proef", Json::object(), "Piet", "s");
-        if (a || a.error() != "Onbekend commando: woo_proef") {
+        // The probe, then the one argument check that ends before any handler.
+        auto a = woo_opdracht(*o.staat, "woo_bestelling", Json::object(), "Piet", "s");
+        if (a || a.error() != "id ontbreekt") {
             st.SkipWithError("the probe did not pass");
             return;
         }

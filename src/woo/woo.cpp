@@ -93,6 +93,11 @@ void woo_tabellen_haak_zetten(WooTabellenZorgen haak) { tabellen_haak.store(haak
 
 Uitkomst<WooAntwoord> woo_opdracht(DatabaseStaat& staat, std::string_view naam, const Json& args,
                                    std::string_view door, std::string_view sessie, const Klok& klok) {
+    // A name that is none of the fifteen is answered at once: it never changes the schema.
+    const Ingang* ingang = nullptr;
+    for (const auto& i : OPDRACHTEN)
+        if (i.naam == naam) ingang = &i;
+    if (!ingang) return fout(onbekend_commando(naam));
     {
         auto slot = woo_vergrendelen(staat);
         if (!slot) return fout(slot.error());
@@ -100,10 +105,6 @@ Uitkomst<WooAntwoord> woo_opdracht(DatabaseStaat& staat, std::string_view naam, 
     }
     WooAanvraag a{.staat = staat, .args = args, .bedrijf = arg_geheel_getal_optie(args, "bedrijf"),
                   .door = door, .sessie = sessie, .klok = klok, .db = nullptr, .meldingen = {}};
-    const Ingang* ingang = nullptr;
-    for (const auto& i : OPDRACHTEN)
-        if (i.naam == naam) ingang = &i;
-    if (!ingang) return fout(onbekend_commando(naam));
     switch (ingang->leest) {
         case Leest::niets:
         case Leest::bedrijf:

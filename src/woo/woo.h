@@ -53,8 +53,9 @@ struct WooAntwoord {
     std::vector<Melding> meldingen;  // in the order to publish
 };
 
-// The sub-dispatcher (see above). An unknown name, or one whose handler is not part of this
-// program yet, is "Onbekend commando: " and the name.
+// The sub-dispatcher (see above). An unknown name is "Onbekend commando: " and the name before
+// anything else happens; so is one of the fifteen whose handler is not part of this program
+// yet, after the tables and its arguments.
 Uitkomst<WooAntwoord> woo_opdracht(DatabaseStaat& staat, std::string_view naam, const Json& args,
                                    std::string_view door, std::string_view sessie, const Klok& klok = Klok{});
 

@@ -72,6 +72,13 @@ TEST(WooOpdracht, TabellenGemaaktBijEersteOpdracht) {
           "PRAGMA foreign_keys = ON");
     ASSERT_EQ(w.getal(std::string("SELECT count(*) FROM sqlite_master WHERE name IN ") + ZEVEN), 0);
 
+    // A name that is none of the fifteen changes nothing.
+    w.db().schema_vergrendelen(false);
+    auto onbekend = w.opdracht("woo_orders");
+    ASSERT_FALSE(onbekend);
+    EXPECT_EQ(onbekend.error(), "Onbekend commando: woo_orders");
+    EXPECT_EQ(w.getal(std::string("SELECT count(*) FROM sqlite_master WHERE name IN ") + ZEVEN), 0);
+
     // Without the upgrade layer's work the link says the database does not know it.
     woo_tabellen_haak_zetten(nullptr);
     auto zonder = met_taal(NL, [&] { return w.opdracht("woo_logboek"); });
@@ -79,7 +86,6 @@ TEST(WooOpdracht, TabellenGemaaktBijEersteOpdracht) {
     EXPECT_TRUE(zonder.error().starts_with("Deze database kent de WooCommerce-koppeling nog niet")) << zonder.error();
 
     woo_tabellen_haak_zetten(&woo_tabellen_v32);
-    w.db().schema_vergrendelen(false);  // making the tables changes the schema
     auto a = met_taal(NL, [&] { return w.opdracht("woo_logboek"); });
     ASSERT_FALSE(a);
     EXPECT_EQ(a.error(), "Er is nog geen webwinkel ingesteld (Instellingen → WooCommerce).");
