@@ -70,6 +70,8 @@
 #include "verkoop/factuur.h"
 #include "verkoop/nummering.h"
 #include "verkoop/nummervoorbeeld.h"
+#include "opwaardering/woo_v32.h"
+#include "woo/woo.h"
 
 namespace vz {
 
@@ -104,6 +106,9 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_bulkmail(r);
     registreer_pakbon(r);
     registreer_agenda(r);
+    registreer_woo(r);
+    // The web-shop link makes its tables on a database that lacks them with the upgrade step's own work.
+    woo_tabellen_haak_zetten(&woo_tabellen_v32);
 }
 
 Diensten diensten_bouwen() {

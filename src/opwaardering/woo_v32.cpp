@@ -221,22 +221,6 @@ Uitkomst<std::int64_t> schrijf(Db& db, std::string_view sql, std::int64_t winkel
 
 }  // namespace
 
-std::string woo_url_normaliseren(std::string_view url) {
-    std::string s(url);
-    auto b = s.find_first_not_of(" \t\r\n\f\v");
-    auto e = s.find_last_not_of(" \t\r\n\f\v");
-    s = b == std::string::npos ? std::string{} : s.substr(b, e - b + 1);
-    while (!s.empty() && s.back() == '/') s.pop_back();
-    constexpr std::string_view API = "/wp-json/wc/v3";
-    if (s.size() >= API.size() && s.compare(s.size() - API.size(), API.size(), API) == 0) {
-        s.resize(s.size() - API.size());
-        while (!s.empty() && s.back() == '/') s.pop_back();
-    }
-    if (s.empty()) return s;
-    if (s.starts_with("https://") || s.starts_with("http://")) return s;
-    return "https://" + s;
-}
-
 Uitkomst<Json> woo_tabellen_v32(Db& db) {
     // One unit of work: at run time its own transaction, inside an upgrade a savepoint.
     Transactie tx(db);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "db/db.h"
+#include "woo/adres.h"  // woo_url_normaliseren, which the conversion uses
 
 namespace vz {
 
@@ -14,9 +15,5 @@ namespace vz {
 // moves their content into the new tables and drops them. Safe to call any number of times.
 // Gives the conversion report {"stap": "woocommerce", "winkel": ..., counts} or one message.
 Uitkomst<Json> woo_tabellen_v32(Db& db);
-
-// A shop address as it is stored: trimmed, no trailing "/" or "/wp-json/wc/v3", https://
-// in front unless it starts with http:// or https://; empty stays empty.
-std::string woo_url_normaliseren(std::string_view url);
 
 }  // namespace vz

@@ -1,0 +1,171 @@
+// The web-shop link's own costs. The table probe that runs before every "woo_" opdracht
+// (lock, one query over the schema, the reply of a missing argument) beside one bare
+// count over sqlite_master: goal at most 2x and under 0.2 ms. The log book of a shop with
+// 200 000 rows (the newest 1000 as a table) beside a bare SELECT of those rows: goal at most
+// 2x and under 20 ms. The settings of one company with its keys in the credential store's file
+// beside a bare read of the shop row and one read of the store: goal at most 3x and under 10 ms.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "db/staat.h"
+#include "hulp.h"
+#include "opwaardering/woo_v32.h"
+#include "platform/sleutelbos.h"
+#include "woo/instellingen.h"
+#include "woo/winkel.h"
+#include "woo/woo.h"
+
+namespace {
+
+using namespace vz;
+using bench_hulp::zeker;
+
+constexpr int RIJEN = 200000;
+
+struct Omgeving {
+    bench_hulp::Werkmap werkmap{"woo"};
+    std::unique_ptr<DatabaseStaat> staat;
+    Omgeving() {
+        const std::string pad = (werkmap.map / "woo.sqlite").string();
+        zeker(database_nieuw_maken(pad));
+        Db db = zeker(Db::openen(pad));
+        zeker(db.exec("PRAGMA foreign_keys = ON; BEGIN; DELETE FROM company;"));
+        zeker(db.exec(bench_hulp::rijen_sql(db, "company", 2, "CompanyID, CompanyName", "n, 'Bedrijf ' || n")));
+        zeker(db.exec("INSERT INTO woowinkels (ID, CompanyID, Url, SleutelID) VALUES "
+                      "(1, 1, 'https://een.example', lower(hex(randomblob(16)))), "
+                      "(2, 2, 'https://twee.example', lower(hex(randomblob(16))));"));
+        // Two shops' rows interleaved, so the newest of one are not simply the last of the table.
+        zeker(db.exec("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < " +
+                      std::to_string(2 * RIJEN) +
+                      ") INSERT INTO woologboek (WinkelID, Begin, Einde, Soort, Gelukt, Aantal, Samenvatting, Details, "
+                      "Door) SELECT 1 + n % 2, '2026-01-01 10:00:00', '2026-01-01 10:00:05', 'bestellingen', 1, n, "
+                      "'Bestellingen opgehaald: ' || n, '[\"Bestelling ' || n || ' nieuw\"]', 'Piet' FROM r;"
+                      "COMMIT; ANALYZE;"));
+        staat.reset(new DatabaseStaat{pad, std::move(db), {}, nullptr, {}});
+        woo_tabellen_haak_zetten(&woo_tabellen_v32);
+    }
+};
+
+Omgeving& omgeving() {
+    static Omgeving o;
+    return o;
+}
+
+void BM_WooTabelproef(benchmark::State& st) {
+    auto& o = omgeving();
+    for (auto _ : st) {
+        // The probe, then the one argument check that ends before any handler.
+        auto a = woo_opdracht(*o.staat, "woo_bestelling", Json::object(), "Piet", "s");
+        if (a || a.error() != "id ontbreekt") {
+            st.SkipWithError("the probe did not pass");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_WooTabelproef)->Unit(benchmark::kMicrosecond);
+
+void BM_PeerKaleSchematelling(benchmark::State& st) {
+    auto& o = omgeving();
+    for (auto _ : st) {
+        auto s = zeker(o.staat->db.prepare(
+            "SELECT count(*) FROM sqlite_master WHERE name IN ('woowinkels', 'woobestellingen', 'woobestelregels', "
+            "'wooproducten', 'wooklanten', 'wootarieven', 'woologboek', 'woosettings', 'wooorders', 'wooorderlines', "
+            "'wooorderfees', 'woocustomers', 'wooproducts', 'wootaxrates')"));
+        benchmark::DoNotOptimize(zeker(s.stap()));
+        benchmark::DoNotOptimize(s.geheel(0));
+    }
+}
+BENCHMARK(BM_PeerKaleSchematelling)->Unit(benchmark::kMicrosecond);
+
+void BM_WooLogboek200k(benchmark::State& st) {
+    auto& o = omgeving();
+    for (auto _ : st) {
+        auto a = woo_opdracht(*o.staat, "woo_logboek", Json{{"bedrijf", 2}}, "Piet", "s");
+        if (!a || a->antwoord["rows"].size() != 1000) {
+            st.SkipWithError(a ? "not 1000 rows" : a.error().c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(a);
+    }
+}
+BENCHMARK(BM_WooLogboek200k)->Unit(benchmark::kMillisecond);
+
+void BM_PeerKaleSelect1000(benchmark::State& st) {
+    auto& o = omgeving();
+    for (auto _ : st) {
+        auto s = zeker(o.staat->db.prepare(
+            "SELECT ID, Begin, Einde, Soort, Gelukt, Aantal, Samenvatting, Details, Door FROM woologboek WHERE "
+            "WinkelID = ?1 ORDER BY ID DESC LIMIT 1000"));
+        s.bind(1, std::int64_t{2});
+        std::size_t n = 0;
+        while (zeker(s.stap())) {
+            for (int c = 0; c < 9; ++c) benchmark::DoNotOptimize(s.tekst_zicht(c));
+            ++n;
+        }
+        if (n != 1000) {
+            st.SkipWithError("not 1000 rows");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_PeerKaleSelect1000)->Unit(benchmark::kMillisecond);
+
+// One company with its shop; the keys in the credential store's file in a folder of its own.
+struct EenBedrijf {
+    bench_hulp::Werkmap werkmap{"woo-instellingen"};
+    Db db;
+    std::string doel;
+    EenBedrijf() : db([&] {
+        const std::string pad = (werkmap.map / "woo.sqlite").string();
+        zeker(database_nieuw_maken(pad));
+        return zeker(Db::openen(pad));
+    }()) {
+        ::setenv("APPDATA", werkmap.map.c_str(), 1);
+        sleutelbos_soort_zetten(SleutelbosSoort::bestand);
+        zeker(db.exec("DELETE FROM company;"));
+        zeker(db.exec(bench_hulp::rijen_sql(db, "company", 1, "CompanyID, CompanyName", "n, 'Bedrijf ' || n")));
+        zeker(db.exec("INSERT INTO woowinkels (CompanyID, Url, SleutelID, Gecontroleerd) VALUES (1, "
+                      "'https://een.example', lower(hex(randomblob(16))), '2026-01-01 10:00:00')"));
+        auto s = zeker(db.prepare("SELECT SleutelID FROM woowinkels"));
+        zeker(s.stap());
+        doel = woo_sleutel_doel(s.tekst(0));
+        zeker(sleutelbos_bewaren(doel, "ck_0123456789abcdef0123\ncs_fedcba9876543210fedc"));
+    }
+};
+
+EenBedrijf& een_bedrijf() {
+    static EenBedrijf e;
+    return e;
+}
+
+void BM_WooInstellingen(benchmark::State& st) {
+    auto& e = een_bedrijf();
+    for (auto _ : st) {
+        auto a = woo_instellingen_lezen(e.db);
+        if (!a || (*a)["ingesteld"] != true) {
+            st.SkipWithError(a ? "not ready" : a.error().c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(a);
+    }
+}
+BENCHMARK(BM_WooInstellingen)->Unit(benchmark::kMicrosecond);
+
+void BM_PeerWinkelrijEnSleutelbos(benchmark::State& st) {
+    auto& e = een_bedrijf();
+    for (auto _ : st) {
+        auto s = zeker(e.db.prepare("SELECT * FROM woowinkels WHERE CompanyID = ?1"));
+        s.bind(1, std::int64_t{1});
+        if (!zeker(s.stap())) {
+            st.SkipWithError("no shop row");
+            return;
+        }
+        for (int c = 0; c < s.kolommen(); ++c) benchmark::DoNotOptimize(s.tekst_zicht(c));
+        benchmark::DoNotOptimize(zeker(sleutelbos_lezen(e.doel)));
+    }
+}
+BENCHMARK(BM_PeerWinkelrijEnSleutelbos)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
