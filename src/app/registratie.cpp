@@ -150,8 +150,6 @@ void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& a
     buitendiensten_aanreiken(*buiten, diensten);
     registreer_direct_buitendiensten(r, std::move(buiten));
     registreer_direct_etiketten(r);
-    buitendiensten_aanreiken(buitendienst_haken(), diensten);
-    registreer_direct_buitendiensten(r);
 }
 
 void buitendiensten_aanreiken(BuitendienstHaken& h, const Diensten& diensten) {
