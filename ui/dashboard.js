@@ -749,7 +749,13 @@ const Dashboard = (() => {
   if (document.getElementById('tabs')) {
     opbouwen();
     wijzigingenVolgen(SOORTEN_DIE_HERLADEN, zichtbaar, () => laad(), () => { /* loads when shown */ });
-    for (const naam of ['factuur-dicht', 'klant-dicht', 'herinneringen-dicht']) document.addEventListener(naam, () => stilLaden());
+    document.addEventListener('factuur-dicht', () => stilLaden());
+    // The customer form and the reminders are shared dialogs, which leave the page when they
+    // close (before their "close" event, so that event reaches nobody).
+    const weg = d => d.nodeType === 1 && d.tagName === 'DIALOG' && (d.classList.contains('klantform') || d.classList.contains('hr-dlg'));
+    new MutationObserver(lijst => {
+      if (lijst.some(m => [...m.removedNodes].some(weg))) stilLaden();
+    }).observe(document.body, { childList: true });
     document.addEventListener('modules', () => { if (data) { tegelsTekenen(); filtersTekenen(); } });
   }
 

@@ -155,9 +155,23 @@ const buiten = toastTekst();
 Dashboard.toon('bestaatniet');
 const onbekend = q('#klanten').hidden === false && q('#dashboard').hidden;
 return { zonder, knoppenUit, met, buiten, onbekend };)",
+        R"(
+// "Naar klant" of the scheduled screen lands on that customer, focused, in the customers list.
+const p = await api('planning_nieuw', { naam: 'Onderhoud', klantId: ids.b, eenheid: 'maand', elke: 1, vooraf: 0, achteraf: false,
+  opmerkingen: '', eindDatum: '', maxAantal: null, volgende: ids.j + '-01-01' });
+toonTab('klanten');
+klantGrid.setFocus(ids.a, true);
+toonTab('ingepland');
+await wacht(() => document.querySelector('#ingepland .ip-grid tbody tr[data-i]'));
+document.querySelector('#ingepland .ip-grid tbody tr[data-i]').click();
+await wacht(() => !document.querySelector('#ingepland .ip-klant').disabled);
+klik('#ingepland .ip-klant');
+await wacht(() => !q('#klanten').hidden && klantGrid.focusedKey === ids.b && document.activeElement === klantGrid.scroll);
+return { planning: !!p, klant: klantGrid.focusedKey === ids.b };)",
     });
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
-    ASSERT_EQ(r.waarden.size(), 4u) << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 5u) << r.run.uit;
+    EXPECT_EQ(r.waarden[4]["klant"], true);
     const SJson& a = r.waarden[0];
     EXPECT_EQ(a["tegels"], (SJson{"omzetjaar", "omzetmaand", "openstaand", "vervallen", "herinneringen"})) << a;
     EXPECT_EQ(a["filters"], (SJson{"alles", "facturen", "offertes", "openstaand", "vervallen"})) << a;
@@ -234,6 +248,15 @@ for (let i = 0; i < 3; ++i) document.dispatchEvent(new CustomEvent('veldorix', {
 await wacht(() => vragen('dashboard').length === m + 1);
 await wachtTotRustig();
 uit.melding = vragen('dashboard').length - m;
+// Closing the customer form reloads once.
+const k = vragen('dashboard').length;
+KlantForm.open(ids.a);
+await wacht(() => q('dialog.klantform[open]'));
+await wachtTotRustig();
+Dialoog.boven().sluit();
+await wacht(() => vragen('dashboard').length === k + 1);
+await wachtTotRustig();
+uit.klantform = vragen('dashboard').length - k;
 return uit;)",
     });
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
@@ -262,6 +285,7 @@ return uit;)",
     EXPECT_EQ(a["volgorde"]["telling"], "4 · dit jaar") << "the late reply of the first change is not drawn";
     EXPECT_EQ(a["volgorde"]["laden"], false);
     EXPECT_EQ(a["melding"], 1);
+    EXPECT_EQ(a["klantform"], 1);
 }
 
 TEST_F(DashboardScherm, RandgevallenVanTegelsGrafiekEnDebiteuren) {
