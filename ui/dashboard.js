@@ -623,7 +623,9 @@ const Dashboard = (() => {
     weergave = sleutel;
     const focus = g.focusedKey;
     const top = g.scroll.scrollTop;
-    g.herschik();
+    // The head follows a change of own companies (the own-company column); the footer's sums
+    // are drawn with the rows.
+    if (g.thead.querySelectorAll('th').length !== g.columns.length) g._kop();
     g.setData(rijen);
     if (zelfde) g.scroll.scrollTop = top;
     if (focus !== null && g.byKey(focus)) {

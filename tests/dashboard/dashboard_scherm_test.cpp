@@ -57,7 +57,8 @@ const klokOp = iso => {
 const klokTerug = () => { if (window.EchtDate) window.Date = window.EchtDate; };
 )";
 
-// Two customers (one name that looks like markup) with invoices of this year and a quote.
+// Two customers (one name that looks like markup) with invoices of this year and a quote;
+// the period "jaar" and the filter "alles" chosen.
 const std::string KLANTEN = R"(
 const j = new Date().getFullYear();
 const a = (await api('klant_save', { klant: { Bedrijfsnaam: '<b>Bakkerij</b> & Zn', IsBedrijf: 1 } })).klantId;
@@ -68,6 +69,8 @@ const h3 = await doc(b, 0, j + '-03-20', [regel('Reparatie', 60)]);
 await doc(b, 1, j + '-04-02', [regel('Nieuwe fiets', 900)]);
 await reloadKlanten();
 window.ids = { a, b, h1, h3, j };
+localStorage.setItem('dash.periode', 'jaar');
+localStorage.setItem('dash.filter', 'alles');
 )";
 
 class DashboardScherm : public vz::toets::NieuweDbScherm {
@@ -88,8 +91,6 @@ TEST_F(DashboardScherm, EchteFacturenGevenTegelsGrafiekDebiteurenEnLijst) {
     VZ_PROGRAMMA_VEREIST("chromium");
     auto r = draai({
         KLANTEN + R"(
-localStorage.setItem('dash.periode', 'jaar');
-localStorage.setItem('dash.filter', 'alles');
 toonTab('dashboard');
 await wacht(() => dash('[data-tegel=vervallen]') && Dashboard.zichtbaar() && alle('.dash-grid tbody tr[data-i]').length === 4);
 await wachtTotRustig();
@@ -292,8 +293,6 @@ TEST_F(DashboardScherm, RandgevallenVanTegelsGrafiekEnDebiteuren) {
     VZ_PROGRAMMA_VEREIST("chromium");
     auto r = draai({
         KLANTEN + R"(
-localStorage.setItem('dash.periode', 'jaar');
-localStorage.setItem('dash.filter', 'alles');
 const zet = f => { window.wijzig = a => { f(a); return a; }; };
 const laad = async () => { const n = vragen('dashboard').length; Dashboard.laad(); await geladen(n + 1); };
 toonTab('dashboard');
