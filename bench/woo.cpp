@@ -44,7 +44,6 @@ struct Omgeving {
                       "'Bestellingen opgehaald: ' || n, '[\"Bestelling ' || n || ' nieuw\"]', 'Piet' FROM r;"
                       "COMMIT; ANALYZE;"));
         staat.reset(new DatabaseStaat{pad, std::move(db), {}, nullptr, {}});
-        woo_tabellen_haak_zetten(&woo_tabellen_v32);
     }
 };
 
@@ -57,7 +56,7 @@ void BM_WooTabelproef(benchmark::State& st) {
     auto& o = omgeving();
     for (auto _ : st) {
         // The probe, then the one argument check that ends before any handler.
-        auto a = woo_opdracht(*o.staat, "woo_bestelling", Json::object(), "Piet", "s");
+        auto a = woo_opdracht(*o.staat, "woo_bestelling", Json::object(), "Piet", "s", &woo_tabellen_v32);
         if (a || a.error() != "id ontbreekt") {
             st.SkipWithError("the probe did not pass");
             return;
@@ -82,7 +81,7 @@ BENCHMARK(BM_PeerKaleSchematelling)->Unit(benchmark::kMicrosecond);
 void BM_WooLogboek200k(benchmark::State& st) {
     auto& o = omgeving();
     for (auto _ : st) {
-        auto a = woo_opdracht(*o.staat, "woo_logboek", Json{{"bedrijf", 2}}, "Piet", "s");
+        auto a = woo_opdracht(*o.staat, "woo_logboek", Json{{"bedrijf", 2}}, "Piet", "s", &woo_tabellen_v32);
         if (!a || a->antwoord["rows"].size() != 1000) {
             st.SkipWithError(a ? "not 1000 rows" : a.error().c_str());
             return;

@@ -106,9 +106,8 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_bulkmail(r);
     registreer_pakbon(r);
     registreer_agenda(r);
-    registreer_woo(r);
+    registreer_woo(r, &woo_tabellen_v32);
     // The web-shop link makes its tables on a database that lacks them with the upgrade step's own work.
-    woo_tabellen_haak_zetten(&woo_tabellen_v32);
 }
 
 Diensten diensten_bouwen() {

@@ -1,6 +1,5 @@
 #include "woo/woo.h"
 
-#include <atomic>
 #include <cmath>
 #include <ctime>
 
@@ -19,7 +18,6 @@ namespace vz {
 
 namespace {
 
-std::atomic<WooTabellenZorgen> tabellen_haak{nullptr};
 
 // What the sub-dispatcher reads for an opdracht before its handler.
 enum class Leest : std::uint8_t { niets, bedrijf, bedrijf_alles, id, bedrijf_verplicht };
@@ -69,9 +67,8 @@ bool tabellen_in_orde(Db& db) {
     return r && *r && s->geheel(0) == 7 && s->geheel(1) == 0;
 }
 
-Uitkomst<void> tabellen_zorgen(Db& db) {
+Uitkomst<void> tabellen_zorgen(Db& db, WooTabellenZorgen haak) {
     if (tabellen_in_orde(db)) return gelukt();
-    auto haak = tabellen_haak.load(std::memory_order_acquire);
     if (!haak) return fout(woo_geen_tabel_melding());
     Transactie tx(db);
     if (tx.beginfout()) return fout(woo_databasefout(*tx.beginfout()));
@@ -80,8 +77,8 @@ Uitkomst<void> tabellen_zorgen(Db& db) {
     return gelukt();
 }
 
-Uitkomst<Json> arm_woo(Opdracht& op) {
-    auto u = woo_opdracht(op.staat, op.naam, op.args, op.aanroeper.naam, op.aanroeper.sessie, op.diensten.klok);
+Uitkomst<Json> arm_woo(Opdracht& op, WooTabellenZorgen tabellen) {
+    auto u = woo_opdracht(op.staat, op.naam, op.args, op.aanroeper.naam, op.aanroeper.sessie, tabellen, op.diensten.klok);
     if (!u) return fout(u.error());
     for (auto& m : u->meldingen) op.melden(std::move(m.soort), m.id, m.nieuw);
     return std::move(u->antwoord);
@@ -89,10 +86,9 @@ Uitkomst<Json> arm_woo(Opdracht& op) {
 
 }  // namespace
 
-void woo_tabellen_haak_zetten(WooTabellenZorgen haak) { tabellen_haak.store(haak, std::memory_order_release); }
-
 Uitkomst<WooAntwoord> woo_opdracht(DatabaseStaat& staat, std::string_view naam, const Json& args,
-                                   std::string_view door, std::string_view sessie, const Klok& klok) {
+                                   std::string_view door, std::string_view sessie, WooTabellenZorgen tabellen,
+                                   const Klok& klok) {
     // A name that is none of the fifteen is answered at once: it never changes the schema.
     const Ingang* ingang = nullptr;
     for (const auto& i : OPDRACHTEN)
@@ -101,7 +97,7 @@ Uitkomst<WooAntwoord> woo_opdracht(DatabaseStaat& staat, std::string_view naam, 
     {
         auto slot = woo_vergrendelen(staat);
         if (!slot) return fout(slot.error());
-        if (auto t = tabellen_zorgen(staat.db); !t) return fout(t.error());
+        if (auto t = tabellen_zorgen(staat.db, tabellen); !t) return fout(t.error());
     }
     WooAanvraag a{.staat = staat, .args = args, .bedrijf = arg_geheel_getal_optie(args, "bedrijf"),
                   .door = door, .sessie = sessie, .klok = klok, .db = nullptr, .meldingen = {}};
@@ -136,7 +132,9 @@ Uitkomst<WooAntwoord> woo_opdracht(DatabaseStaat& staat, std::string_view naam, 
     return antwoord;
 }
 
-void registreer_woo(ArmRegister& r) { r.voorvoegsel("woo_", arm_woo); }
+void registreer_woo(ArmRegister& r, WooTabellenZorgen tabellen) {
+    r.voorvoegsel("woo_", [tabellen](Opdracht& op) { return arm_woo(op, tabellen); });
+}
 
 Uitkomst<StaatSlot> woo_vergrendelen(DatabaseStaat& staat) { return staat_vergrendelen(staat); }
 

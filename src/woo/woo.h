@@ -9,7 +9,7 @@
 //
 // The seven tables of the link are made by the upgrade step that introduced them; a database
 // that lacks one of them, or still holds a table of the older web-shop plug-in, gets them made
-// (and the old data converted) by the hook that start-up hands in (woo_tabellen_haak_zetten),
+// (and the old data converted) by the work that start-up hands in (`registreer_woo`),
 // in one transaction, before the handler runs.
 #pragma once
 
@@ -56,16 +56,18 @@ struct WooAntwoord {
 // The sub-dispatcher (see above). An unknown name is "Onbekend commando: " and the name before
 // anything else happens; so is one of the fifteen whose handler is not part of this program
 // yet, after the tables and its arguments.
-Uitkomst<WooAntwoord> woo_opdracht(DatabaseStaat& staat, std::string_view naam, const Json& args,
-                                   std::string_view door, std::string_view sessie, const Klok& klok = Klok{});
-
-// The prefix arm "woo_": hands the opdracht over unlocked and publishes its notices.
-void registreer_woo(ArmRegister& r);
-
 // Makes whatever of the seven tables is missing and converts the older plug-in's tables (the
 // upgrade layer's work, handed in at start-up). Gives a report (ignored) or one message.
 using WooTabellenZorgen = Uitkomst<Json> (*)(Db&);
-void woo_tabellen_haak_zetten(WooTabellenZorgen haak);
+
+// `tabellen`: the upgrade layer's work above; without it a database that lacks the tables
+// answers that it does not know the link.
+Uitkomst<WooAntwoord> woo_opdracht(DatabaseStaat& staat, std::string_view naam, const Json& args,
+                                   std::string_view door, std::string_view sessie, WooTabellenZorgen tabellen,
+                                   const Klok& klok = Klok{});
+
+// The prefix arm "woo_": hands the opdracht over unlocked and publishes its notices.
+void registreer_woo(ArmRegister& r, WooTabellenZorgen tabellen);
 
 // ---------------------------------------------------------------- shared helpers
 

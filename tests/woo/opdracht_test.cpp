@@ -80,12 +80,12 @@ TEST(WooOpdracht, TabellenGemaaktBijEersteOpdracht) {
     EXPECT_EQ(w.getal(std::string("SELECT count(*) FROM sqlite_master WHERE name IN ") + ZEVEN), 0);
 
     // Without the upgrade layer's work the link says the database does not know it.
-    woo_tabellen_haak_zetten(nullptr);
+    w.tabellen = nullptr;
     auto zonder = met_taal(NL, [&] { return w.opdracht("woo_logboek"); });
     ASSERT_FALSE(zonder);
     EXPECT_TRUE(zonder.error().starts_with("Deze database kent de WooCommerce-koppeling nog niet")) << zonder.error();
 
-    woo_tabellen_haak_zetten(&woo_tabellen_v32);
+    w.tabellen = &woo_tabellen_v32;
     auto a = met_taal(NL, [&] { return w.opdracht("woo_logboek"); });
     ASSERT_FALSE(a);
     EXPECT_EQ(a.error(), "Er is nog geen webwinkel ingesteld (Instellingen → WooCommerce).");
@@ -126,9 +126,8 @@ TEST(WooOpdracht, MisluktOmzettenRoltTerug) {
     WooDb w;
     w.sql("CREATE TABLE woosettings (WebsiteURL TEXT)");
     w.db().schema_vergrendelen(false);
-    woo_tabellen_haak_zetten(&halve_omzetting);
+    w.tabellen = &halve_omzetting;
     auto a = w.opdracht("woo_logboek");
-    woo_tabellen_haak_zetten(&woo_tabellen_v32);
     ASSERT_FALSE(a);
     EXPECT_EQ(a.error(), "WooCommerce: kapot");
     EXPECT_EQ(w.getal("SELECT count(*) FROM sqlite_master WHERE name IN ('woohalf', 'woosettings')"), 1);
@@ -145,7 +144,7 @@ TEST(WooOpdracht, VergiftigdSlot) {
 
 TEST(WooOpdracht, VoorvoegselGeregistreerd) {
     ArmRegister r;
-    registreer_woo(r);
+    registreer_woo(r, &woo_tabellen_v32);
     EXPECT_NE(r.zoeken("woo_"), nullptr);
     EXPECT_NE(r.zoeken("woo_logboek"), nullptr);
     EXPECT_EQ(r.zoeken("woo"), nullptr);

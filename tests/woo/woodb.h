@@ -48,10 +48,10 @@ struct WooDb {
     TestDb t;
     std::unique_ptr<DatabaseStaat> staat;
     Klok klok;  // the system's unless a test sets one
+    WooTabellenZorgen tabellen = &woo_tabellen_v32;  // the upgrade layer's work, as start-up hands it in
 
     // Companies 3 and 7, no shop yet.
     WooDb() {
-        woo_tabellen_haak_zetten(&woo_tabellen_v32);
         sql("DELETE FROM company");
         for (int id : {7, 3}) t.rij("company", {{"CompanyID", id}, {"CompanyName", "Bedrijf " + std::to_string(id)}});
         staat.reset(new DatabaseStaat{t.pad.string(), std::move(t.db), {}, nullptr, {}});
@@ -101,7 +101,7 @@ struct WooDb {
         return tekst("SELECT SleutelID FROM woowinkels WHERE ID = " + std::to_string(winkel)).value_or("");
     }
     Uitkomst<WooAntwoord> opdracht(std::string_view naam, const Json& args = Json::object()) {
-        return woo_opdracht(*staat, naam, args, "Tester", "sessie-1", klok);
+        return woo_opdracht(*staat, naam, args, "Tester", "sessie-1", tabellen, klok);
     }
 };
 
