@@ -162,8 +162,8 @@ const Aantekeningen = (() => {
 
   // Two password fields that must agree, with the least length of the status.
   function codeVelden(minCode) {
-    const a = el('input', { type: 'password', klasse: 'fld ant-nieuw', autocomplete: 'new-password', 'aria-label': t('Nieuwe code', 'New code', 'Neuer Code') });
-    const b = el('input', { type: 'password', klasse: 'fld ant-herhaal', autocomplete: 'new-password', 'aria-label': t('Herhaal de code', 'Repeat the code', 'Code wiederholen') });
+    const a = el('input', { type: 'password', klasse: 'fld ant-code-nieuw', autocomplete: 'new-password', 'aria-label': t('Nieuwe code', 'New code', 'Neuer Code') });
+    const b = el('input', { type: 'password', klasse: 'fld ant-code-herhaal', autocomplete: 'new-password', 'aria-label': t('Herhaal de code', 'Repeat the code', 'Code wiederholen') });
     return {
       knoop: el('div', { klasse: 'ant-codes' },
         el('label', {}, el('span', { tekst: t('Nieuwe code', 'New code', 'Neuer Code') }), a),

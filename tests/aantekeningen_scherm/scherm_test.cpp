@@ -2,7 +2,9 @@
 // line, saving by itself, the conflict stop, search marks, the trash, versions, the log, and
 // the vault's security and lock dialogs. What the window did is read back through the
 // opdrachten, so every case checks what was stored.
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <string>
 
@@ -189,4 +191,216 @@ return { vraag, leeg: q('.ant-lijst .ant-leeg').textContent, log, img: document.
     ASSERT_GE(log.size(), 6u) << log;
     EXPECT_EQ(log[0], SJson::parse(R"j(["definitief verwijderd", "<img src=x onerror=alert(1)> - Anna de Vries"])j")) << log;
     EXPECT_EQ(log[1], SJson::parse(R"j(["naar de prullenbak", "<img src=x onerror=alert(1)> - Anna de Vries"])j")) << log;
+}
+
+namespace {
+
+// Waits for an element without a timer: after `@klok` the page's clock stands still.
+constexpr const char* ZONDER_KLOK = R"(
+const zonderKlok = s => new Promise(k => { const f = () => { if (q(s)) { o.disconnect(); k(q(s)); } }; const o = new MutationObserver(f); o.observe(document.body, { childList: true, subtree: true }); f(); });
+)";
+
+}  // namespace
+
+TEST(AantekeningenScherm, KluisBeveiligingSlotEnExcel) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    vz::toets::Schermmap map;
+    // The save dialog answers a path of this folder; the opened workbook is not shown.
+    const auto bin = map.pad / "bin";
+    std::filesystem::create_directories(bin);
+    const auto werkboek = map.pad / "notities.xlsx";
+    {
+        std::ofstream(bin / "zenity") << "#!/bin/sh\nprintf '%s\\n' '" << werkboek.string() << "'\n";
+        std::ofstream(bin / "xdg-open") << "#!/bin/sh\nexit 0\n";
+    }
+    for (const char* n : {"zenity", "xdg-open"}) std::filesystem::permissions(bin / n, std::filesystem::perms::owner_all);
+    const std::string oud = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const std::string afdruk = afdrukmap();
+    const std::string H = std::string(HULP) + ZONDER_KLOK;
+    vz::toets::Diensten stil;
+    auto omgeving = stil.omgeving();
+    omgeving.push_back("PATH=" + bin.string() + ":" + oud);
+    omgeving.push_back("DISPLAY=:99");
+    const auto r = vz::toets::stappen_draaien(
+        map.pad,
+        {H + R"(
+await wacht(() => window.vzKlaar);
+const ids = await maak();
+window.ids = ids;
+Aantekeningen.open(ids.klant);
+await geladen();
+// The shown notes as a workbook.
+q('.ant-excel').click();
+await wachtTotRustig();
+// The first code: too short, then not typed the same, then right.
+q('.ant-bevknop').click();
+await wacht(() => q('.ant-aanzetten'));
+const fout = async () => { await wacht(() => !q('.ant-beveiliging .dlg-fout').hidden && q('.ant-beveiliging .dlg-fout').textContent); const f = q('.ant-beveiliging .dlg-fout').textContent; q('.ant-beveiliging .dlg-fout').hidden = true; return f; };
+typ('.ant-code-nieuw', 'kort'); typ('.ant-code-herhaal', 'kort');
+q('.ant-aanzetten').click();
+const kort = await fout();
+typ('.ant-code-nieuw', 'een lange zin'); typ('.ant-code-herhaal', 'een lange zon');
+q('.ant-aanzetten').click();
+const ongelijk = await fout();
+typ('.ant-code-herhaal', 'een lange zin');
+q('.ant-aanzetten').click();
+const x = await wacht(() => q('.ant-herstel .ant-herstelcode') || (q('.ant-beveiliging .dlg-fout') && !q('.ant-beveiliging .dlg-fout').hidden && q('.ant-beveiliging .dlg-fout').textContent));
+if (typeof x === 'string') throw new Error(x);
+await wachtTotRustig();
+const vak = q('.ant-herstel .ant-herstelcode');
+window.__hc = vak.textContent;
+// Escape does not close it, nor can it be finished before the tick.
+q('.ant-herstel').dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+await wachtTotRustig();
+return { kort, ongelijk, vorm: /^[A-Z0-9]{4}(-[A-Z0-9]{4}){4}$/.test(vak.textContent) || vak.textContent, mono: getComputedStyle(vak).fontFamily,
+  open: !!q('.ant-herstel'), klaarUit: q('.ant-herstel .ant-klaar').disabled };)",
+         "@schermafdruk " + afdruk + "/aantekeningen-herstelcode.png",
+         "@klembord",
+         H + R"(
+q('.ant-herstel .ant-kopie').click();
+await wacht(() => q('.ant-herstel .ant-kopie').textContent === 'Gekopieerd');
+const geplakt = await navigator.clipboard.readText();
+q('.ant-herstel .ant-bewaard').click();
+const klaarAan = !q('.ant-herstel .ant-klaar').disabled;
+q('.ant-herstel .ant-klaar').click();
+await wacht(() => !q('.ant-herstel'));
+await wachtTotRustig();
+const opslag = Object.keys(localStorage).map(k => localStorage.getItem(k)).join('\n');
+const s = await api('aantekeningen_status', {});
+return { kopie: geplakt === window.__hc, klaarAan, inOpslag: opslag.includes(window.__hc), inPagina: document.body.textContent.includes(window.__hc),
+  inToast: toastTekst().includes(window.__hc), versleuteld: s.versleuteld, open: s.open, knop: !q('.ant-sluitknop').hidden };)",
+         H + R"(
+// Locking by hand shows the lock dialog.
+q('.ant-sluitknop').click();
+await wacht(() => q('.ant-slot .ant-code'));
+await wachtTotRustig();
+return { type: q('.ant-slot .ant-code').type, status: (await api('aantekeningen_status', {})).open };)",
+         "@schermafdruk " + afdruk + "/aantekeningen-slot.png",
+         H + R"(
+// A wrong code; then the recovery code, after which a new code is offered and postponed.
+typ('.ant-slot .ant-code', 'fout fout');
+q('.ant-slot .ant-ontgrendel').click();
+await wacht(() => !q('.ant-slot .dlg-fout').hidden);
+const fout = q('.ant-slot .dlg-fout').textContent;
+q('.ant-slot .ant-herstellink').click();
+const plaats = q('.ant-slot .ant-hcode').placeholder;
+typ('.ant-slot .ant-hcode', window.__hc.toLowerCase());
+q('.ant-slot .ant-ontgrendel').click();
+await wacht(() => q('.ant-nacode .ant-later'));
+q('.ant-nacode .ant-later').click();
+await geladen();
+const na = titels().length;
+// The old code still opens after postponing.
+await api('aantekeningen_vergrendel', {});
+const oud = (await api('aantekeningen_ontgrendel', { code: 'een lange zin' })).open;
+return { fout, plaats, na, oud };)",
+         H + R"(
+// The sealed security dialog: minutes 1 to 480.
+q('.ant-bevknop').click();
+await wacht(() => q('.ant-wijzig'));
+typ('.ant-minuten', '0');
+q('.ant-bev-opslaan').click();
+await wacht(() => !q('.ant-beveiliging .dlg-fout').hidden);
+const nul = q('.ant-beveiliging .dlg-fout').textContent;
+typ('.ant-minuten', '5');
+q('.ant-bev-opslaan').click();
+await wacht(() => !q('.ant-beveiliging'));
+await wachtTotRustig();
+// The log with its phrases.
+q('.ant-logknop').click();
+await wacht(() => q('.ant-log tbody tr[data-i]'));
+await wachtTotRustig();
+const log = [...document.querySelectorAll('.ant-log tbody tr[data-i]')].map(tr => tr.querySelectorAll('td')[2].textContent);
+q('.ant-log .dlg-f .btn').click();
+await wachtTotRustig();
+return { nul, minuten: (await api('aantekeningen_status', {})).vergrendelen, log };)",
+         H + R"(
+// An opdracht that meets a lock shows the lock dialog and runs again after the unlock.
+await api('aantekeningen_vergrendel', {});
+typ('.ant-zoek', 'koffie');
+await wacht(() => q('.ant-slot .ant-code'));
+typ('.ant-slot .ant-code', 'een lange zin');
+q('.ant-slot .ant-ontgrendel').click();
+await wacht(() => !q('.ant-slot') && document.querySelectorAll('.ant-lijst mark').length);
+await wachtTotRustig();
+const gezocht = titels();
+// Opening on a locked vault shows the lock dialog first.
+await Aantekeningen.sluiten();
+await wacht(() => !Aantekeningen.isOpen());
+await api('aantekeningen_vergrendel', {});
+Aantekeningen.open(ids.klant);
+await wacht(() => q('.ant-slot .ant-code'));
+const eerstSlot = !Aantekeningen.isOpen();
+typ('.ant-slot .ant-code', 'een lange zin');
+q('.ant-slot .ant-ontgrendel').click();
+await geladen();
+return { gezocht, eerstSlot, titels: titels().length };)",
+         "@klok 301000",
+         H + R"(
+// Idle for the vault's minutes: the window locks itself and asks for the code.
+await zonderKlok('.ant-slot .ant-code');
+return { open: (await api('aantekeningen_status', {})).open };)"},
+        omgeving);
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << "\n" << r.run.uit;
+    const auto& w = r.waarden;
+    ASSERT_EQ(w.size(), 11u) << r.run.uit;
+    EXPECT_EQ(w[0]["kort"], "Kies een code van minstens 6 tekens (een zin is veiliger dan een getal).");
+    EXPECT_EQ(w[0]["ongelijk"], "De twee codes zijn niet gelijk.");
+    EXPECT_EQ(w[0]["vorm"], true) << w[0];
+    EXPECT_NE(w[0]["mono"].get<std::string>().find("monospace"), std::string::npos) << w[0];
+    EXPECT_TRUE(w[0]["open"]);
+    EXPECT_TRUE(w[0]["klaarUit"]);
+
+    EXPECT_TRUE(w[3]["kopie"]) << w[3];
+    EXPECT_TRUE(w[3]["klaarAan"]);
+    EXPECT_FALSE(w[3]["inOpslag"]);
+    EXPECT_FALSE(w[3]["inPagina"]);
+    EXPECT_FALSE(w[3]["inToast"]);
+    EXPECT_TRUE(w[3]["versleuteld"]);
+    EXPECT_TRUE(w[3]["open"]);
+    EXPECT_TRUE(w[3]["knop"]);
+
+    EXPECT_EQ(w[4]["type"], "password");
+    EXPECT_FALSE(w[4]["status"]);
+
+    EXPECT_EQ(w[6]["fout"], "Deze code klopt niet.") << w[6];
+    EXPECT_EQ(w[6]["plaats"], "XXXX-XXXX-XXXX-XXXX-XXXX");
+    EXPECT_EQ(w[6]["na"], 3);
+    EXPECT_TRUE(w[6]["oud"]);
+
+    EXPECT_EQ(w[7]["nul"], "Kies tussen 1 en 480 minuten.");
+    EXPECT_EQ(w[7]["minuten"], 5);
+    EXPECT_EQ(w[7]["log"][0], "automatisch vergrendelen gewijzigd (minuten) (5)") << w[7];
+    EXPECT_EQ(w[7]["log"][1], "herstelcode gebruikt") << w[7];
+    EXPECT_EQ(w[7]["log"][2], "versleuteling aangezet") << w[7];
+
+    EXPECT_EQ(w[8]["gezocht"], SJson::parse(R"j(["Laatste afspraak", "Eerste gesprek"])j")) << w[8];
+    EXPECT_TRUE(w[8]["eerstSlot"]);
+    EXPECT_EQ(w[8]["titels"], 3);
+
+    EXPECT_FALSE(w[10]["open"]);
+
+    // The workbook as openpyxl reads it: the shown notes, pinned first.
+    ASSERT_TRUE(std::filesystem::exists(werkboek));
+    VZ_VEREIST(vz::test::python_module_aanwezig("openpyxl"), "python3-openpyxl");
+    const std::string cmd = "/usr/bin/python3 '" + (std::filesystem::path(VZ_BRON) / "tests/uitwissel/openpyxl_lezen.py").string() +
+                            "' '" + werkboek.string() + "'";
+    std::string uit;
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+        char b[4096];
+        for (std::size_t n; (n = std::fread(b, 1, sizeof b, p)) > 0;) uit.append(b, n);
+        ::pclose(p);
+    }
+    const auto boek = SJson::parse(uit, nullptr, false);
+    ASSERT_TRUE(boek.contains("bladen") && boek["bladen"].size() == 1) << uit;
+    SJson rijen = SJson::array();
+    for (auto rij : boek["bladen"][0]["rijen"]) {
+        rij.erase(rij.size() - 1);  // who changed it: the user's own name
+        rijen.push_back(rij);
+    }
+    EXPECT_EQ(rijen, SJson::parse(R"j([["Moment", "Soort", "Titel", "Tekst", "Vastgezet"],
+        ["2026-02-10 14:30", "Sessie", "<img src=x onerror=alert(1)>", "Een titel die markup is", "ja"],
+        ["2026-03-02 16:00", "Gesprek", "Laatste afspraak", "Café bezocht, koffie besproken", null],
+        ["2026-01-05 09:00", "Gesprek", "Eerste gesprek", "Koffie gedronken over de offerte", null]])j")) << uit;
 }
