@@ -128,6 +128,7 @@ const geen = q('.ant-versiedlg .ant-versies-lijst li.muted').textContent;
 q('.ant-versiedlg .dlg-f .btn').click();
 await wachtTotRustig();
 return { marks, gevonden, klanten, versies, geen };)"),
+         "@schermafdruk " + map + "/aantekeningen-bewerken.png",
          stap(R"(
 // The trash: who binned, the 30-day notice, permanently deleting with its confirmation.
 q('.ant-pb').click();
@@ -155,7 +156,7 @@ const log = [...document.querySelectorAll('.ant-log tbody tr[data-i]')].map(tr =
 q('.ant-log .dlg-f .btn').click();
 await wachtTotRustig();
 return { vraag, leeg: q('.ant-lijst .ant-leeg').textContent, log, img: document.querySelectorAll('img').length };)")});
-    ASSERT_EQ(w.size(), 7u);
+    ASSERT_EQ(w.size(), 8u);
     // The count shows only notes in use; the latest moment as day-month-year.
     EXPECT_EQ(w[0]["telling"], "3 aantekeningen · laatste 02-03-2026 16:00") << w[0];
     // Pinned on top, then by moment; the markup name and title stay text.
@@ -180,14 +181,14 @@ return { vraag, leeg: q('.ant-lijst .ant-leeg').textContent, log, img: document.
     EXPECT_EQ(w[3]["versies"], SJson::parse(R"j(["Eerste gesprek (gekozen)"])j")) << w[3];
     EXPECT_EQ(w[3]["geen"], "Geen eerdere versies.");
 
-    EXPECT_NE(w[4]["notitie"].get<std::string>().find("30 dagen"), std::string::npos) << w[4];
-    EXPECT_NE(w[4]["door"].get<std::string>().find("Verwijderd door "), std::string::npos) << w[4];
-    EXPECT_EQ(w[4]["inPb"], SJson::parse(R"j(["Weggegooid"])j"));
+    EXPECT_NE(w[5]["notitie"].get<std::string>().find("30 dagen"), std::string::npos) << w[5];
+    EXPECT_NE(w[5]["door"].get<std::string>().find("Verwijderd door "), std::string::npos) << w[5];
+    EXPECT_EQ(w[5]["inPb"], SJson::parse(R"j(["Weggegooid"])j"));
 
-    EXPECT_NE(w[6]["vraag"].get<std::string>().find("eerdere versies"), std::string::npos) << w[6];
-    EXPECT_EQ(w[6]["leeg"], "De prullenbak is leeg.");
-    EXPECT_EQ(w[6]["img"], 0);
-    const auto& log = w[6]["log"];
+    EXPECT_NE(w[7]["vraag"].get<std::string>().find("eerdere versies"), std::string::npos) << w[7];
+    EXPECT_EQ(w[7]["leeg"], "De prullenbak is leeg.");
+    EXPECT_EQ(w[7]["img"], 0);
+    const auto& log = w[7]["log"];
     ASSERT_GE(log.size(), 6u) << log;
     EXPECT_EQ(log[0], SJson::parse(R"j(["definitief verwijderd", "<img src=x onerror=alert(1)> - Anna de Vries"])j")) << log;
     EXPECT_EQ(log[1], SJson::parse(R"j(["naar de prullenbak", "<img src=x onerror=alert(1)> - Anna de Vries"])j")) << log;
@@ -296,9 +297,13 @@ await api('aantekeningen_vergrendel', {});
 const oud = (await api('aantekeningen_ontgrendel', { code: 'een lange zin' })).open;
 return { fout, plaats, na, oud };)",
          H + R"(
-// The sealed security dialog: minutes 1 to 480.
 q('.ant-bevknop').click();
 await wacht(() => q('.ant-wijzig'));
+await wachtTotRustig();
+return true;)",
+         "@schermafdruk " + afdruk + "/aantekeningen-beveiliging.png",
+         H + R"(
+// The sealed security dialog: minutes 1 to 480.
 typ('.ant-minuten', '0');
 q('.ant-bev-opslaan').click();
 await wacht(() => !q('.ant-beveiliging .dlg-fout').hidden);
@@ -344,7 +349,7 @@ return { open: (await api('aantekeningen_status', {})).open };)"},
         omgeving);
     ASSERT_EQ(r.run.code, 0) << r.run.fout << "\n" << r.run.uit;
     const auto& w = r.waarden;
-    ASSERT_EQ(w.size(), 11u) << r.run.uit;
+    ASSERT_EQ(w.size(), 13u) << r.run.uit;
     EXPECT_EQ(w[0]["kort"], "Kies een code van minstens 6 tekens (een zin is veiliger dan een getal).");
     EXPECT_EQ(w[0]["ongelijk"], "De twee codes zijn niet gelijk.");
     EXPECT_EQ(w[0]["vorm"], true) << w[0];
@@ -369,17 +374,17 @@ return { open: (await api('aantekeningen_status', {})).open };)"},
     EXPECT_EQ(w[6]["na"], 3);
     EXPECT_TRUE(w[6]["oud"]);
 
-    EXPECT_EQ(w[7]["nul"], "Kies tussen 1 en 480 minuten.");
-    EXPECT_EQ(w[7]["minuten"], 5);
-    EXPECT_EQ(w[7]["log"][0], "automatisch vergrendelen gewijzigd (minuten) (5)") << w[7];
-    EXPECT_EQ(w[7]["log"][1], "herstelcode gebruikt") << w[7];
-    EXPECT_EQ(w[7]["log"][2], "versleuteling aangezet") << w[7];
+    EXPECT_EQ(w[9]["nul"], "Kies tussen 1 en 480 minuten.");
+    EXPECT_EQ(w[9]["minuten"], 5);
+    EXPECT_EQ(w[9]["log"][0], "automatisch vergrendelen gewijzigd (minuten) (5)") << w[9];
+    EXPECT_EQ(w[9]["log"][1], "herstelcode gebruikt") << w[9];
+    EXPECT_EQ(w[9]["log"][2], "versleuteling aangezet") << w[9];
 
-    EXPECT_EQ(w[8]["gezocht"], SJson::parse(R"j(["Laatste afspraak", "Eerste gesprek"])j")) << w[8];
-    EXPECT_TRUE(w[8]["eerstSlot"]);
-    EXPECT_EQ(w[8]["titels"], 3);
+    EXPECT_EQ(w[10]["gezocht"], SJson::parse(R"j(["Laatste afspraak", "Eerste gesprek"])j")) << w[10];
+    EXPECT_TRUE(w[10]["eerstSlot"]);
+    EXPECT_EQ(w[10]["titels"], 3);
 
-    EXPECT_FALSE(w[10]["open"]);
+    EXPECT_FALSE(w[12]["open"]);
 
     // The workbook as openpyxl reads it: the shown notes, pinned first.
     ASSERT_TRUE(std::filesystem::exists(werkboek));
