@@ -440,12 +440,14 @@ const Aantekeningen = (() => {
       bijSluiten: gesloten,
     });
     st = { dlg, wrap: dlg.element, klantId, klant: null, status, rijen: [], soorten: [], prullenbak: false, meer: false, totaal: 0,
-      open: null, vuil: false, gestopt: false, keten: Promise.resolve(), vraagNr: 0, actief: Date.now(), klok: null, klaar: false };
+      open: null, vuil: false, gestopt: false, zoekHier: true, keten: Promise.resolve(), vraagNr: 0, actief: Date.now(), klok: null, klaar: false };
 
     q('.ant-bereik').addEventListener('change', () => { st.alle = q('.ant-bereik').value === 'alle'; wisselen(); });
     for (const c of ['.ant-van', '.ant-tot', '.ant-soortfilter']) q(c).addEventListener('change', () => wisselen());
+    // The search runs over the received notes at every keystroke; only when the list was cut
+    // at its cap does the back end search (it then sees notes the page never received).
     const zoeken = debounce(() => wisselen(), 200);
-    q('.ant-zoek').addEventListener('input', zoeken);
+    q('.ant-zoek').addEventListener('input', () => { if (st.zoekHier) lijstTekenen(); else zoeken(); });
     q('.ant-nieuw').addEventListener('click', () => nieuw());
     q('.ant-pb').addEventListener('click', () => { st.prullenbak = !st.prullenbak; wisselen(); });
     q('.ant-legen').addEventListener('click', () => legen());
@@ -499,7 +501,8 @@ const Aantekeningen = (() => {
   async function laad() {
     if (!st) return;
     const nr = ++st.vraagNr;
-    const args = { prullenbak: st.prullenbak, van: q('.ant-van').value, tot: q('.ant-tot').value, soort: q('.ant-soortfilter').value, zoek: q('.ant-zoek').value };
+    const args = { prullenbak: st.prullenbak, van: q('.ant-van').value, tot: q('.ant-tot').value, soort: q('.ant-soortfilter').value };
+    if (!st.zoekHier) args.zoek = q('.ant-zoek').value;
     if (!alleKlanten()) args.klantId = st.klantId;
     let a;
     try { a = await vraag('aantekeningen', args); } catch (e) { if (st) q('.ant-telling').textContent = foutTekst(e); return; }
@@ -508,6 +511,11 @@ const Aantekeningen = (() => {
     st.rijen = Array.isArray(a.aantekeningen) ? a.aantekeningen : [];
     st.soorten = Array.isArray(a.soorten) ? a.soorten : [];
     st.meer = !!a.meer;
+    // A list without search that holds every note of the view is searched in the page.
+    if (args.zoek === undefined) st.zoekHier = !st.meer;
+    else if (!String(args.zoek).trim()) st.zoekHier = !st.meer;
+    // A cut list with a search typed: the back end searches after all.
+    if (!st.zoekHier && args.zoek === undefined && q('.ant-zoek').value.trim()) { laad(); return; }
     st.totaal = Number(a.totaal) || 0;
     st.klaar = true;
     knoppenBijwerken();
@@ -540,11 +548,21 @@ const Aantekeningen = (() => {
       st.prullenbak ? el('div', { klasse: 'ant-door muted', tekst: t('Verwijderd door {a} op {m}', 'Deleted by {a} on {m}', 'Gelöscht von {a} am {m}', { a: r.verwijderdDoor || '?', m: momentTekst(r.verwijderd) }) } ) : null);
   }
 
+  // The back end's search: every word in the title, kind, plain text or attachment names, and
+  // in the all-customers view in the customer's name or number.
+  function past(r, woorden, alle) {
+    if (!woorden.length) return true;
+    const delen = [r.titel, r.soort, r.kaal, ...(Array.isArray(r.bijlagen) ? r.bijlagen : [])];
+    if (alle) delen.push(r.klant, String(r.klantId));
+    const tekst = vouwTeken(delen.map(x => String(x ?? '')).join('\n'));
+    return woorden.every(w => tekst.includes(w));
+  }
+
   function lijstTekenen() {
     if (!st) return;
     const woorden = zoekWoorden(q('.ant-zoek').value);
     const alle = alleKlanten();
-    const rijen = gesorteerd();
+    const rijen = st.zoekHier ? gesorteerd().filter(r => past(r, woorden, alle)) : gesorteerd();
     const lijst = q('.ant-lijst');
     if (!rijen.length) {
       lijst.replaceChildren(el('li', { klasse: 'ant-leeg muted', tekst: st.prullenbak ? t('De prullenbak is leeg.', 'The trash is empty.', 'Der Papierkorb ist leer.')

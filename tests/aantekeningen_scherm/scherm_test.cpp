@@ -105,6 +105,8 @@ return { naPauze, a: [a.titel, a.soort], conflict: melding(), titel: q('.ant-f-t
   opgeslagen: (await api('aantekeningen', { klantId: ids.klant })).aantekeningen.find(x => x.id === ids.d).titel };)"),
          stap(R"(
 // Search marks the words in the plain text; the all-customers view shows the customer.
+// It runs over the notes the window received (a save of this same session outside the window
+// sends the window no notice, so note d still shows its listed title).
 venster().gestopt = false; venster().vuil = false;
 typ('.ant-zoek', 'koffie');
 await wacht(() => document.querySelectorAll('.ant-lijst mark').length);
@@ -174,7 +176,7 @@ return { vraag, leeg: q('.ant-lijst .ant-leeg').textContent, log, img: document.
     EXPECT_EQ(w[2]["opgeslagen"], "Elders gewijzigd");
 
     EXPECT_EQ(w[3]["marks"], SJson::parse(R"j(["koffie", "Koffie"])j")) << w[3];
-    EXPECT_EQ(w[3]["gevonden"], SJson::parse(R"j(["Elders gewijzigd", "Eerste gesprek (gekozen)"])j")) << w[3];
+    EXPECT_EQ(w[3]["gevonden"], SJson::parse(R"j(["Laatste afspraak", "Eerste gesprek (gekozen)"])j")) << w[3];
     EXPECT_EQ(w[3]["klanten"].size(), 3u) << w[3];
     for (const auto& k : w[3]["klanten"]) EXPECT_EQ(k, "<img src=x onerror=alert(1)> - Anna de Vries");
     // The current note first; the user's own round right after creating it left no version.
@@ -323,13 +325,15 @@ return { nul, minuten: (await api('aantekeningen_status', {})).vergrendelen, log
          H + R"(
 // An opdracht that meets a lock shows the lock dialog and runs again after the unlock.
 await api('aantekeningen_vergrendel', {});
-typ('.ant-zoek', 'koffie');
+kies('.ant-soortfilter', 'Gesprek');
 await wacht(() => q('.ant-slot .ant-code'));
 typ('.ant-slot .ant-code', 'een lange zin');
 q('.ant-slot .ant-ontgrendel').click();
-await wacht(() => !q('.ant-slot') && document.querySelectorAll('.ant-lijst mark').length);
+await wacht(() => !q('.ant-slot') && titels().length === 2);
 await wachtTotRustig();
 const gezocht = titels();
+kies('.ant-soortfilter', '');
+await wachtTotRustig();
 // Opening on a locked vault shows the lock dialog first.
 await Aantekeningen.sluiten();
 await wacht(() => !Aantekeningen.isOpen());
