@@ -455,6 +455,10 @@ const Aantekeningen = (() => {
     q('.ant-logknop').addEventListener('click', () => { opslaan().then(logboek).catch(e => toast(foutTekst(e), 5000)); });
     q('.ant-bevknop').addEventListener('click', () => { opslaan().then(beveiliging).then(() => { if (st) knoppenBijwerken(); }).catch(e => toast(foutTekst(e), 5000)); });
     q('.ant-sluitknop').addEventListener('click', () => vergrendelen());
+    q('.ant-lijst').addEventListener('scroll', () => {
+      const l = q('.ant-lijst');
+      if (l.scrollTop + l.clientHeight > l.scrollHeight - 300) meerTekenen();
+    });
     q('.ant-lijst').addEventListener('click', e => {
       const li = e.target.closest('li[data-id]');
       if (li) kiezen(Number(li.dataset.id));
@@ -550,12 +554,30 @@ const Aantekeningen = (() => {
 
   // The back end's search: every word in the title, kind, plain text or attachment names, and
   // in the all-customers view in the customer's name or number.
+  // The folded text of a note, per received note and view, made once.
+  const gevouwen = new WeakMap();
   function past(r, woorden, alle) {
     if (!woorden.length) return true;
-    const delen = [r.titel, r.soort, r.kaal, ...(Array.isArray(r.bijlagen) ? r.bijlagen : [])];
-    if (alle) delen.push(r.klant, String(r.klantId));
-    const tekst = vouwTeken(delen.map(x => String(x ?? '')).join('\n'));
-    return woorden.every(w => tekst.includes(w));
+    let v = gevouwen.get(r);
+    if (!v || v.alle !== alle) {
+      const delen = [r.titel, r.soort, r.kaal, ...(Array.isArray(r.bijlagen) ? r.bijlagen : [])];
+      if (alle) delen.push(r.klant, String(r.klantId));
+      v = { alle, tekst: vouwTeken(delen.map(x => String(x ?? '')).join('\n')) };
+      gevouwen.set(r, v);
+    }
+    return woorden.every(w => v.tekst.includes(w));
+  }
+
+  // The time line draws a first stretch of notes and the next one as the user scrolls near
+  // its end: a long list costs no more to show than what fits in sight.
+  const STUK = 60;
+  function meerTekenen() {
+    if (!st || !st.getoond) return;
+    const lijst = q('.ant-lijst');
+    const n = lijst.querySelectorAll('li[data-id]').length;
+    if (n >= st.getoond.rijen.length) return;
+    const { rijen, woorden, alle } = st.getoond;
+    lijst.append(...rijen.slice(n, n + STUK).map(r => lijstItem(r, woorden, alle)));
   }
 
   function lijstTekenen() {
@@ -568,7 +590,11 @@ const Aantekeningen = (() => {
       lijst.replaceChildren(el('li', { klasse: 'ant-leeg muted', tekst: st.prullenbak ? t('De prullenbak is leeg.', 'The trash is empty.', 'Der Papierkorb ist leer.')
         : st.totaal ? t('Geen aantekeningen gevonden.', 'No notes found.', 'Keine Notizen gefunden.') : t('Nog geen aantekeningen.', 'No notes yet.', 'Noch keine Notizen.') }));
     } else {
-      lijst.replaceChildren(...rijen.map(r => lijstItem(r, woorden, alle)));
+      // As far as it was drawn before, so that a save does not move the user's place.
+      const eerder = lijst.querySelectorAll('li[data-id]').length, boven = lijst.scrollTop;
+      st.getoond = { rijen, woorden, alle };
+      lijst.replaceChildren(...rijen.slice(0, Math.max(STUK, eerder)).map(r => lijstItem(r, woorden, alle)));
+      lijst.scrollTop = boven;
     }
     q('.ant-telling').textContent = t('{n} van {m}', '{n} of {m}', '{n} von {m}', { n: rijen.length, m: st.totaal }) + (st.meer ? ' · ' + t('alleen de eerste {n}', 'only the first {n}', 'nur die ersten {n}', { n: rijen.length }) : '');
     q('.ant-legen').disabled = !(st.prullenbak && st.totaal > 0);
