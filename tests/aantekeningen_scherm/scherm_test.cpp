@@ -157,7 +157,19 @@ await wachtTotRustig();
 const log = [...document.querySelectorAll('.ant-log tbody tr[data-i]')].map(tr => [...tr.querySelectorAll('td')].slice(2).map(td => td.textContent));
 q('.ant-log .dlg-f .btn').click();
 await wachtTotRustig();
-return { vraag, leeg: q('.ant-lijst .ant-leeg').textContent, log, img: document.querySelectorAll('img').length };)")});
+// Emptying the trash of this customer, confirmed with the number of binned notes.
+await api('aantekening_verwijderen', { id: ids.a });
+await api('aantekening_verwijderen', { id: ids.d });
+q('.ant-pb').click(); await wachtTotRustig();
+q('.ant-pb').click(); await wacht(() => titels().length === 2);
+q('.ant-legen').click();
+await wacht(() => q('.bevestig .bevestig-tekst'));
+const legen = q('.bevestig .bevestig-tekst').textContent;
+q('.bevestig .ja').click();
+await wacht(() => q('.ant-lijst .ant-leeg'));
+await wachtTotRustig();
+const over = (await api('aantekeningen', { klantId: ids.klant, prullenbak: true })).totaal;
+return { vraag, leeg: q('.ant-lijst .ant-leeg').textContent, log, img: document.querySelectorAll('img').length, legen, over };)")});
     ASSERT_EQ(w.size(), 8u);
     // The count shows only notes in use; the latest moment as day-month-year.
     EXPECT_EQ(w[0]["telling"], "3 aantekeningen · laatste 02-03-2026 16:00") << w[0];
@@ -190,6 +202,9 @@ return { vraag, leeg: q('.ant-lijst .ant-leeg').textContent, log, img: document.
     EXPECT_NE(w[7]["vraag"].get<std::string>().find("eerdere versies"), std::string::npos) << w[7];
     EXPECT_EQ(w[7]["leeg"], "De prullenbak is leeg.");
     EXPECT_EQ(w[7]["img"], 0);
+    EXPECT_EQ(w[7]["legen"], "De prullenbak van <img src=x onerror=alert(1)> - Anna de Vries legen? 2 aantekeningen worden definitief "
+                             "verwijderd, met hun eerdere versies.") << w[7];
+    EXPECT_EQ(w[7]["over"], 0);
     const auto& log = w[7]["log"];
     ASSERT_GE(log.size(), 6u) << log;
     EXPECT_EQ(log[0], SJson::parse(R"j(["definitief verwijderd", "<img src=x onerror=alert(1)> - Anna de Vries"])j")) << log;
@@ -344,7 +359,21 @@ const eerstSlot = !Aantekeningen.isOpen();
 typ('.ant-slot .ant-code', 'een lange zin');
 q('.ant-slot .ant-ontgrendel').click();
 await geladen();
-return { gezocht, eerstSlot, titels: titels().length };)",
+const na = titels().length;
+// A vault notice makes the window ask the status again; locked, it asks for the code.
+await api('aantekeningen_vergrendel', {});
+document.dispatchEvent(new CustomEvent('veldorix', { detail: { soort: 'events', events: [{ soort: 'aantekeningbeveiliging', id: 0 }] } }));
+await wacht(() => q('.ant-slot .ant-code'));
+typ('.ant-slot .ant-code', 'een lange zin');
+q('.ant-slot .ant-ontgrendel').click();
+await wacht(() => !q('.ant-slot'));
+await wachtTotRustig();
+// A note notice for this customer refreshes the list.
+await api('aantekening_opslaan', { klantId: ids.klant, moment: '2026-04-01 08:00', titel: 'Van elders', tekst: '' });
+document.dispatchEvent(new CustomEvent('veldorix', { detail: { soort: 'events', events: [{ soort: 'aantekening', id: ids.klant }] } }));
+await wacht(() => titels().includes('Van elders'));
+await wachtTotRustig();
+return { gezocht, eerstSlot, titels: na, ververst: titels() };)",
          "@klok 301000",
          H + R"(
 // Idle for the vault's minutes: the window locks itself and asks for the code.
@@ -387,6 +416,7 @@ return { open: (await api('aantekeningen_status', {})).open };)"},
     EXPECT_EQ(w[10]["gezocht"], SJson::parse(R"j(["Laatste afspraak", "Eerste gesprek"])j")) << w[10];
     EXPECT_TRUE(w[10]["eerstSlot"]);
     EXPECT_EQ(w[10]["titels"], 3);
+    EXPECT_EQ(w[10]["ververst"], SJson::parse(R"j(["<img src=x onerror=alert(1)>", "Van elders", "Laatste afspraak", "Eerste gesprek"])j")) << w[10];
 
     EXPECT_FALSE(w[12]["open"]);
 
