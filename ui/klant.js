@@ -511,7 +511,7 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
     const balk = wrap && wrap.querySelector('.kf-body .kf-ant');
     if (!balk || !st || Number(st.rec.KlantID) !== id || !a || a.toegang === false) return;
     const m = /^(\d{4})-(\d{2})-(\d{2}) (\d{2}:\d{2})/.exec(a.laatste || '');
-    balk.querySelector('.kf-ant-tel').textContent = t('{n} aantekeningen', '{n} notes', '{n} Notizen', { n: a.aantal }) + (m ? ' · ' + t('laatste {m}', 'latest {m}', 'letzte {m}', { m: m[3] + '-' + m[2] + '-' + m[1] + ' ' + m[4] }) : '');
+    balk.querySelector('.kf-ant-tel').textContent = (a.aantal === 1 ? t('1 aantekening', '1 note', '1 Notiz') : t('{n} aantekeningen', '{n} notes', '{n} Notizen', { n: a.aantal })) + (m ? ' · ' + t('laatste {m}', 'latest {m}', 'letzte {m}', { m: m[3] + '-' + m[2] + '-' + m[1] + ' ' + m[4] }) : '');
     balk.hidden = false;
   }
 

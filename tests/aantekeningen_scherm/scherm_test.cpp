@@ -168,7 +168,20 @@ q('.bevestig .ja').click();
 await wacht(() => q('.ant-lijst .ant-leeg'));
 await wachtTotRustig();
 const over = (await api('aantekeningen', { klantId: ids.klant, prullenbak: true })).totaal;
-return { vraag, leeg: q('.ant-lijst .ant-leeg').textContent, log, img: document.querySelectorAll('img').length, legen, over };)")});
+// A role without the customers' view right sees neither the count nor the button.
+await Aantekeningen.sluiten();
+await wacht(() => !Aantekeningen.isOpen());
+const mag = Gebruikers.mag;
+Gebruikers.mag = (recht, niveau) => recht !== 'klanten' && mag(recht, niveau);
+q('.kf-tabs [data-k="algemeen"]').click(); await wachtTotRustig();
+q('.kf-tabs [data-k="notities"]').click(); await wachtTotRustig();
+const zonderRecht = q('.kf-ant').hidden;
+Gebruikers.mag = mag;
+q('.kf-tabs [data-k="algemeen"]').click(); await wachtTotRustig();
+q('.kf-tabs [data-k="notities"]').click();
+await wacht(() => !q('.kf-ant').hidden);
+return { vraag, log, img: document.querySelectorAll('img').length, legen, over, zonderRecht,
+  telling: q('.kf-ant-tel').textContent };)")});
     ASSERT_EQ(w.size(), 8u);
     // The count shows only notes in use; the latest moment as day-month-year.
     EXPECT_EQ(w[0]["telling"], "3 aantekeningen · laatste 02-03-2026 16:00") << w[0];
@@ -201,7 +214,8 @@ return { vraag, leeg: q('.ant-lijst .ant-leeg').textContent, log, img: document.
     EXPECT_EQ(w[5]["inPb"], SJson::parse(R"j(["Weggegooid"])j"));
 
     EXPECT_NE(w[7]["vraag"].get<std::string>().find("eerdere versies"), std::string::npos) << w[7];
-    EXPECT_EQ(w[7]["leeg"], "De prullenbak is leeg.");
+    EXPECT_TRUE(w[7]["zonderRecht"]);
+    EXPECT_EQ(w[7]["telling"], "1 aantekening · laatste 10-02-2026 14:30") << w[7];
     EXPECT_EQ(w[7]["img"], 0);
     EXPECT_EQ(w[7]["legen"], "De prullenbak van <img src=x onerror=alert(1)> - Anna de Vries legen? 2 aantekeningen worden definitief "
                              "verwijderd, met hun eerdere versies.") << w[7];
