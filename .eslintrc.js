@@ -31,7 +31,7 @@ const SHELL = [
 const SCHERMEN = [
   'Akkoord', 'AgendaHerinnering', 'Algemeen', 'Backup', 'Bank', 'Bedrijf', 'Betalingen', 'Concepten', 'Dashboard',
   'DocLijst', 'EmailLog', 'Etiketten', 'Factuur', 'Gebruikers', 'Herinneringen', 'Imp', 'Ingepland', 'Instellingen',
-  'KlantForm', 'KlantSnel', 'KvkZoek', 'Lint', 'MailInst', 'Modules', 'Mollie', 'Net', 'NieuweVersie', 'Offertes',
+  'Aantekeningen', 'KlantForm', 'KlantSnel', 'KvkZoek', 'Lint', 'MailInst', 'Modules', 'Mollie', 'Net', 'NieuweVersie', 'Offertes',
   'Orders', 'Peppol', 'PeppolInst', 'Producten', 'Reeks', 'Rijk', 'SjabloonBron', 'Sjablonen', 'Teksten', 'Termijnen',
   'Uitgaven', 'Voorbeeld', 'Voorkeuren', 'Welkom', 'Woo',
   'instEl', 'instVoorbeeldTonen', 'instVoorbeeldZoom', 'kleurschemaLezen', 'kleurschemaToepassen', 'KLEURSCHEMAS',

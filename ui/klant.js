@@ -500,7 +500,20 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
     return html`${keuzes.map(([w, n, u]) => html`<label class="vraag" style="margin-bottom:8px"><input type="radio" name="kf-zicht" data-zicht="${w}"${Number(st.rec.VisibilityFilter) === w ? ' checked' : ''}> <span><b>${tt(n)}</b><br><small class="muted">${tt(u)}</small></span></label>`)}`;
   }
 
-  const tabNotities = () => memo(st.rec.Notities, 'data-f="Notities" style="min-height:300px"');
+  const tabNotities = () => html`<div class="balk kf-ant" hidden><span class="kf-ant-tel"></span><button class="btn small" data-actie="aantekeningen">${t('Aantekeningen openen', 'Open notes', 'Notizen öffnen')}</button></div>${memo(st.rec.Notities, 'data-f="Notities" style="min-height:300px"')}`;
+  // The dated notes of this customer: their count and latest moment, and the button to the
+  // notes window; nothing for a role without the customers' right or a workstation without access.
+  async function aantekeningTelling() {
+    const id = Number(st.rec.KlantID);
+    if (!(id > 0) || !window.Aantekeningen || (window.Gebruikers && typeof Gebruikers.mag === 'function' && !Gebruikers.mag('klanten', 1))) return;
+    let a;
+    try { a = await api('aantekeningen_telling', { klantId: id }); } catch (e) { return; }
+    const balk = wrap && wrap.querySelector('.kf-body .kf-ant');
+    if (!balk || !st || Number(st.rec.KlantID) !== id || !a || a.toegang === false) return;
+    const m = /^(\d{4})-(\d{2})-(\d{2}) (\d{2}:\d{2})/.exec(a.laatste || '');
+    balk.querySelector('.kf-ant-tel').textContent = (a.aantal === 1 ? t('1 aantekening', '1 note', '1 Notiz') : t('{n} aantekeningen', '{n} notes', '{n} Notizen', { n: a.aantal })) + (m ? ' · ' + t('laatste {m}', 'latest {m}', 'letzte {m}', { m: m[3] + '-' + m[2] + '-' + m[1] + ' ' + m[4] }) : '');
+    balk.hidden = false;
+  }
 
   function grootte(n) {
     n = Number(n) || 0;
@@ -541,6 +554,7 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
     const tellers = { email: r._emails.length, locaties: r._locaties.length, contacten: r._contacten.length, bijlagen: st.bijlagen.length };
     zetHtml(d.querySelector('.kf-tabs'), html`${TABS.map(([k, n]) => html`<button type="button" data-k="${k}" class="${k === st.tab ? 'aan' : ''}">${tt(n) + (tellers[k] !== undefined ? ' (' + tellers[k] + ')' : '')}<span class="dot"></span></button>`)}`);
     zetHtml(d.querySelector('.kf-body'), TABINHOUD[st.tab]());
+    if (st.tab === 'notities') aantekeningTelling();
     toonControles();
   }
   function subtitel() {
@@ -692,6 +706,7 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
     switch (naam) {
       case 'naarLocaties': toonTabblad('locaties'); break;
       case 'naarEmail': toonTabblad('email'); break;
+      case 'aantekeningen': Aantekeningen.open(Number(r.KlantID)); break;
       case 'anderBezorg': anderBezorgadres(); break;
       case 'mailErbij': if (emailToevoegen()) { teken(); gewijzigd(true); const v = wrap.querySelector('[data-p="Email"]'); if (v) v.focus(); } break;
       case 'mailWeg': r._emails.splice(i, 1); teken(); gewijzigd(true); break;

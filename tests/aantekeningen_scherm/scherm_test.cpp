@@ -1,0 +1,460 @@
+// The notes window through the real program: the customer form's count and button, the time
+// line, saving by itself, the conflict stop, search marks, the trash, versions, the log, and
+// the vault's security and lock dialogs. What the window did is read back through the
+// opdrachten, so every case checks what was stored.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "gereedschap.h"
+#include "schermstappen.h"
+
+using vz::toets::SJson;
+
+namespace {
+
+// A customer with a name that is markup, three notes (one pinned, one binned) and the window
+// helpers. `maak` answers the customer's number and the note ids.
+constexpr const char* HULP = R"(
+const BOOS = '<img src=x onerror=alert(1)>';
+const maak = async () => {
+  const lk = await api('klant_lookups', {});
+  const d = Object.assign(JSON.parse(JSON.stringify(lk.defaults)), { Bedrijfsnaam: BOOS, VolledigeNaam: 'Anna de Vries', _emails: [], _locaties: [], _contacten: [] });
+  const klant = (await api('klant_save', { klant: d })).klantId;
+  const n = async (moment, titel, tekst, extra) => (await api('aantekening_opslaan', Object.assign({ klantId: klant, moment, titel, soort: 'Gesprek', tekst }, extra || {}))).id;
+  const a = await n('2026-01-05 09:00', 'Eerste gesprek', '<b>Koffie</b> gedronken over de offerte');
+  const b = await n('2026-02-10 14:30', BOOS, 'Een titel die markup is', { vastgezet: true, soort: 'Sessie' });
+  const c = await n('2026-03-01 11:15', 'Weggegooid', 'Deze gaat naar de prullenbak');
+  const d2 = await n('2026-03-02 16:00', 'Laatste afspraak', 'Café bezocht, koffie besproken');
+  await api('aantekening_verwijderen', { id: c });
+  return { klant, a, b, c, d: d2 };
+};
+const venster = () => Aantekeningen._staat();
+const geladen = async () => { await wacht(() => venster() && venster().klaar); await wachtTotRustig(); };
+const titels = () => [...document.querySelectorAll('.ant-lijst li[data-id] .ant-titel')].map(e => e.textContent);
+const melding = () => (q('.ant-melding') || {}).textContent;
+)";
+
+std::string stap(const std::string& s) { return std::string(HULP) + s; }
+
+std::string afdrukmap() {
+    const char* m = std::getenv("VZ_SCHERMAFDRUK_MAP");
+    return (m && *m) ? std::string(m) : std::filesystem::temp_directory_path().string();
+}
+
+}  // namespace
+
+TEST(AantekeningenScherm, KlantkaartTijdlijnOpslaanEnConflict) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    const std::string map = afdrukmap();
+    const auto w = vz::toets::stappen_waarden(
+        {stap(R"(
+await wacht(() => window.vzKlaar);
+const ids = await maak();
+window.ids = ids;
+// The customer form's notes tab: the count of notes in use and the latest moment.
+await KlantForm.open(ids.klant);
+await wacht(() => q('.kf-tabs [data-k="notities"]'));
+q('.kf-tabs [data-k="notities"]').click();
+await wacht(() => q('.kf-ant') && !q('.kf-ant').hidden);
+const telling = q('.kf-ant-tel').textContent;
+q('.kf-ant [data-actie="aantekeningen"]').click();
+await geladen();
+return { telling, titels: titels(), klant: q('.ant-bereik').selectedOptions[0].textContent, img: document.querySelectorAll('.ant-dlg img').length,
+  pinEerst: q('.ant-lijst li[data-id]').classList.contains('vast'), soorten: [...q('.ant-soortfilter').options].map(o => o.value) };)"),
+         "@schermafdruk " + map + "/aantekeningen-venster.png 1440x880",
+         stap(R"(
+// Autosave: typing and pausing saves once; the saves are counted at the bridge.
+let saves = 0;
+const echt = window.api;
+window.api = (cmd, args) => { if (cmd === 'aantekening_opslaan') saves++; return echt(cmd, args); };
+q('.ant-lijst li[data-id="' + ids.a + '"]').click();
+await wacht(() => q('.ant-f-titel') && q('.ant-f-titel').value === 'Eerste gesprek');
+typ('.ant-f-titel', 'Eerste gesprek (bijgewerkt)');
+typ('.ant-f-titel', 'Eerste gesprek (bijgewerkt!)');
+await wacht(() => melding() === 'Opgeslagen');
+await wachtTotRustig();
+const naPauze = saves;
+// Ctrl+S saves at once.
+typ('.ant-f-soort', 'Telefoon');
+q('.ant-f-soort').dispatchEvent(new KeyboardEvent('keydown', { key: 's', ctrlKey: true, bubbles: true }));
+await wacht(() => saves === naPauze + 1);
+await wachtTotRustig();
+// Choosing another note saves the open one.
+typ('.ant-f-titel', 'Eerste gesprek (gekozen)');
+q('.ant-lijst li[data-id="' + ids.d + '"]').click();
+await wacht(() => q('.ant-f-titel') && q('.ant-f-titel').value === 'Laatste afspraak');
+await wachtTotRustig();
+const lijst = await api('aantekeningen', { klantId: ids.klant });
+const a = lijst.aantekeningen.find(x => x.id === ids.a);
+// Conflict: another save behind the window's back; the window's next save stops and keeps the text.
+const d = lijst.aantekeningen.find(x => x.id === ids.d);
+await echt('aantekening_opslaan', { id: ids.d, klantId: ids.klant, moment: d.moment, soort: d.soort, titel: 'Elders gewijzigd', tekst: d.tekst });
+typ('.ant-f-titel', 'Mijn eigen tekst');
+await wacht(() => venster().gestopt);
+await wachtTotRustig();
+const naConflict = saves;
+typ('.ant-f-titel', 'Mijn eigen tekst, meer');
+await wachtTotRustig();
+window.api = echt;
+return { naPauze, a: [a.titel, a.soort], conflict: melding(), titel: q('.ant-f-titel').value, stil: saves === naConflict,
+  opgeslagen: (await api('aantekeningen', { klantId: ids.klant })).aantekeningen.find(x => x.id === ids.d).titel };)"),
+         stap(R"(
+// Search marks the words in the plain text; the all-customers view shows the customer.
+// It runs over the notes the window received.
+venster().gestopt = false; venster().vuil = false;
+typ('.ant-zoek', 'koffie');
+await wacht(() => document.querySelectorAll('.ant-lijst mark').length);
+await wachtTotRustig();
+const marks = [...document.querySelectorAll('.ant-lijst mark')].map(m => m.textContent);
+const gevonden = titels();
+typ('.ant-zoek', '');
+kies('.ant-bereik', 'alle');
+await wacht(() => q('.ant-lijst .ant-klant'));
+await wachtTotRustig();
+const klanten = [...document.querySelectorAll('.ant-lijst .ant-klant')].map(e => e.textContent);
+kies('.ant-bereik', 'klant');
+await wachtTotRustig();
+// Versions: the current note first, then the earlier ones; restoring saves it.
+q('.ant-lijst li[data-id="' + ids.a + '"]').click();
+await wacht(() => q('.ant-f-titel') && q('.ant-f-titel').value.startsWith('Eerste'));
+q('.ant-versies').click();
+await wacht(() => q('.ant-versiedlg'));
+const versies = [...document.querySelectorAll('.ant-versie .ant-titel')].map(e => e.textContent);
+const geen = q('.ant-versiedlg .ant-versies-lijst li.muted').textContent;
+q('.ant-versiedlg .dlg-f .btn').click();
+await wachtTotRustig();
+return { marks, gevonden, klanten, versies, geen };)"),
+         "@schermafdruk " + map + "/aantekeningen-bewerken.png",
+         stap(R"(
+// The trash: who binned, the 30-day notice, permanently deleting with its confirmation.
+q('.ant-pb').click();
+await wacht(() => !q('.ant-pbbalk').hidden && titels().length);
+await wachtTotRustig();
+const notitie = q('.ant-pbbalk').textContent;
+const door = q('.ant-lijst .ant-door').textContent;
+const inPb = titels();
+q('.ant-lijst li[data-id]').click();
+await wacht(() => q('.ant-definitief'));
+return { notitie, door, inPb };)"),
+         "@schermafdruk " + map + "/aantekeningen-prullenbak.png",
+         stap(R"(
+q('.ant-definitief').click();
+await wacht(() => q('.bevestig .bevestig-tekst'));
+const vraag = q('.bevestig .bevestig-tekst').textContent;
+q('.bevestig .ja').click();
+await wacht(() => q('.ant-lijst .ant-leeg'));
+await wachtTotRustig();
+// The log view, with its phrases and the customer's name as text.
+q('.ant-logknop').click();
+await wacht(() => q('.ant-log tbody tr[data-i]'));
+await wachtTotRustig();
+const log = [...document.querySelectorAll('.ant-log tbody tr[data-i]')].map(tr => [...tr.querySelectorAll('td')].slice(2).map(td => td.textContent));
+q('.ant-log .dlg-f .btn').click();
+await wachtTotRustig();
+// Emptying the trash of this customer, confirmed with the number of binned notes.
+await api('aantekening_verwijderen', { id: ids.a });
+await api('aantekening_verwijderen', { id: ids.d });
+q('.ant-pb').click(); await wachtTotRustig();
+q('.ant-pb').click(); await wacht(() => titels().length === 2);
+q('.ant-legen').click();
+await wacht(() => q('.bevestig .bevestig-tekst'));
+const legen = q('.bevestig .bevestig-tekst').textContent;
+q('.bevestig .ja').click();
+await wacht(() => q('.ant-lijst .ant-leeg'));
+await wachtTotRustig();
+const over = (await api('aantekeningen', { klantId: ids.klant, prullenbak: true })).totaal;
+// A role without the customers' view right sees neither the count nor the button.
+await Aantekeningen.sluiten();
+await wacht(() => !Aantekeningen.isOpen());
+const mag = Gebruikers.mag;
+Gebruikers.mag = (recht, niveau) => recht !== 'klanten' && mag(recht, niveau);
+q('.kf-tabs [data-k="algemeen"]').click(); await wachtTotRustig();
+q('.kf-tabs [data-k="notities"]').click(); await wachtTotRustig();
+const zonderRecht = q('.kf-ant').hidden;
+Gebruikers.mag = mag;
+q('.kf-tabs [data-k="algemeen"]').click(); await wachtTotRustig();
+q('.kf-tabs [data-k="notities"]').click();
+await wacht(() => !q('.kf-ant').hidden);
+return { vraag, log, img: document.querySelectorAll('img').length, legen, over, zonderRecht,
+  telling: q('.kf-ant-tel').textContent };)")});
+    ASSERT_EQ(w.size(), 8u);
+    // The count shows only notes in use; the latest moment as day-month-year.
+    EXPECT_EQ(w[0]["telling"], "3 aantekeningen · laatste 02-03-2026 16:00") << w[0];
+    // Pinned on top, then by moment; the markup name and title stay text.
+    EXPECT_EQ(w[0]["titels"], SJson::parse(R"j(["<img src=x onerror=alert(1)>", "Laatste afspraak", "Eerste gesprek"])j")) << w[0];
+    EXPECT_EQ(w[0]["klant"], "<img src=x onerror=alert(1)> - Anna de Vries");
+    EXPECT_EQ(w[0]["img"], 0);
+    EXPECT_TRUE(w[0]["pinEerst"]);
+    EXPECT_EQ(w[0]["soorten"], SJson::parse(R"j(["", "Gesprek", "Sessie"])j")) << w[0];
+
+    EXPECT_EQ(w[2]["naPauze"], 1) << w[2];
+    EXPECT_EQ(w[2]["a"], SJson::parse(R"j(["Eerste gesprek (gekozen)", "Telefoon"])j")) << w[2];
+    EXPECT_NE(w[2]["conflict"].get<std::string>().find("intussen gewijzigd"), std::string::npos) << w[2];
+    EXPECT_EQ(w[2]["titel"], "Mijn eigen tekst, meer");
+    EXPECT_TRUE(w[2]["stil"]) << w[2];
+    EXPECT_EQ(w[2]["opgeslagen"], "Elders gewijzigd");
+
+    EXPECT_EQ(w[3]["marks"], SJson::parse(R"j(["koffie", "Koffie"])j")) << w[3];
+    // Note d and note a; d's listed title depends on whether the window reloaded meanwhile.
+    ASSERT_EQ(w[3]["gevonden"].size(), 2u) << w[3];
+    EXPECT_EQ(w[3]["gevonden"][1], "Eerste gesprek (gekozen)") << w[3];
+    EXPECT_EQ(w[3]["klanten"].size(), 3u) << w[3];
+    for (const auto& k : w[3]["klanten"]) EXPECT_EQ(k, "<img src=x onerror=alert(1)> - Anna de Vries");
+    // The current note first; the user's own round right after creating it left no version.
+    EXPECT_EQ(w[3]["versies"], SJson::parse(R"j(["Eerste gesprek (gekozen)"])j")) << w[3];
+    EXPECT_EQ(w[3]["geen"], "Geen eerdere versies.");
+
+    EXPECT_NE(w[5]["notitie"].get<std::string>().find("30 dagen"), std::string::npos) << w[5];
+    EXPECT_NE(w[5]["door"].get<std::string>().find("Verwijderd door "), std::string::npos) << w[5];
+    EXPECT_EQ(w[5]["inPb"], SJson::parse(R"j(["Weggegooid"])j"));
+
+    EXPECT_NE(w[7]["vraag"].get<std::string>().find("eerdere versies"), std::string::npos) << w[7];
+    EXPECT_TRUE(w[7]["zonderRecht"]);
+    EXPECT_EQ(w[7]["telling"], "1 aantekening · laatste 10-02-2026 14:30") << w[7];
+    EXPECT_EQ(w[7]["img"], 0);
+    EXPECT_EQ(w[7]["legen"], "De prullenbak van <img src=x onerror=alert(1)> - Anna de Vries legen? 2 aantekeningen worden definitief "
+                             "verwijderd, met hun eerdere versies.") << w[7];
+    EXPECT_EQ(w[7]["over"], 0);
+    const auto& log = w[7]["log"];
+    ASSERT_GE(log.size(), 6u) << log;
+    EXPECT_EQ(log[0], SJson::parse(R"j(["definitief verwijderd", "<img src=x onerror=alert(1)> - Anna de Vries"])j")) << log;
+    EXPECT_EQ(log[1], SJson::parse(R"j(["naar de prullenbak", "<img src=x onerror=alert(1)> - Anna de Vries"])j")) << log;
+}
+
+namespace {
+
+// Waits for an element without a timer: after `@klok` the page's clock stands still.
+constexpr const char* ZONDER_KLOK = R"(
+const zonderKlok = s => new Promise(k => { const f = () => { if (q(s)) { o.disconnect(); k(q(s)); } }; const o = new MutationObserver(f); o.observe(document.body, { childList: true, subtree: true }); f(); });
+)";
+
+}  // namespace
+
+TEST(AantekeningenScherm, KluisBeveiligingSlotEnExcel) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    vz::toets::Schermmap map;
+    // The save dialog answers a path of this folder; the opened workbook is not shown.
+    const auto bin = map.pad / "bin";
+    std::filesystem::create_directories(bin);
+    const auto werkboek = map.pad / "notities.xlsx";
+    {
+        std::ofstream(bin / "zenity") << "#!/bin/sh\nprintf '%s\\n' '" << werkboek.string() << "'\n";
+        std::ofstream(bin / "xdg-open") << "#!/bin/sh\nexit 0\n";
+    }
+    for (const char* n : {"zenity", "xdg-open"}) std::filesystem::permissions(bin / n, std::filesystem::perms::owner_all);
+    const std::string oud = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const std::string afdruk = afdrukmap();
+    const std::string H = std::string(HULP) + ZONDER_KLOK;
+    vz::toets::Diensten stil;
+    auto omgeving = stil.omgeving();
+    omgeving.push_back("PATH=" + bin.string() + ":" + oud);
+    omgeving.push_back("DISPLAY=:99");
+    const auto r = vz::toets::stappen_draaien(
+        map.pad,
+        {H + R"(
+await wacht(() => window.vzKlaar);
+const ids = await maak();
+window.ids = ids;
+Aantekeningen.open(ids.klant);
+await geladen();
+// The shown notes as a workbook.
+q('.ant-excel').click();
+await wachtTotRustig();
+// The first code: too short, then not typed the same, then right.
+q('.ant-bevknop').click();
+await wacht(() => q('.ant-aanzetten'));
+const fout = async () => { await wacht(() => !q('.ant-beveiliging .dlg-fout').hidden && q('.ant-beveiliging .dlg-fout').textContent); const f = q('.ant-beveiliging .dlg-fout').textContent; q('.ant-beveiliging .dlg-fout').hidden = true; return f; };
+typ('.ant-code-nieuw', 'kort'); typ('.ant-code-herhaal', 'kort');
+q('.ant-aanzetten').click();
+const kort = await fout();
+typ('.ant-code-nieuw', 'een lange zin'); typ('.ant-code-herhaal', 'een lange zon');
+q('.ant-aanzetten').click();
+const ongelijk = await fout();
+typ('.ant-code-herhaal', 'een lange zin');
+q('.ant-aanzetten').click();
+const x = await wacht(() => q('.ant-herstel .ant-herstelcode') || (q('.ant-beveiliging .dlg-fout') && !q('.ant-beveiliging .dlg-fout').hidden && q('.ant-beveiliging .dlg-fout').textContent));
+if (typeof x === 'string') throw new Error(x);
+await wachtTotRustig();
+const vak = q('.ant-herstel .ant-herstelcode');
+window.__hc = vak.textContent;
+// Escape does not close it, nor can it be finished before the tick.
+q('.ant-herstel').dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+await wachtTotRustig();
+return { kort, ongelijk, vorm: /^[A-Z0-9]{4}(-[A-Z0-9]{4}){4}$/.test(vak.textContent) || vak.textContent, mono: getComputedStyle(vak).fontFamily,
+  open: !!q('.ant-herstel'), klaarUit: q('.ant-herstel .ant-klaar').disabled };)",
+         "@schermafdruk " + afdruk + "/aantekeningen-herstelcode.png",
+         "@klembord",
+         H + R"(
+q('.ant-herstel .ant-kopie').click();
+await wacht(() => q('.ant-herstel .ant-kopie').textContent === 'Gekopieerd');
+const geplakt = await navigator.clipboard.readText();
+q('.ant-herstel .ant-bewaard').click();
+const klaarAan = !q('.ant-herstel .ant-klaar').disabled;
+q('.ant-herstel .ant-klaar').click();
+await wacht(() => !q('.ant-herstel'));
+await wachtTotRustig();
+const opslag = Object.keys(localStorage).map(k => localStorage.getItem(k)).join('\n');
+const s = await api('aantekeningen_status', {});
+return { kopie: geplakt === window.__hc, klaarAan, inOpslag: opslag.includes(window.__hc), inPagina: document.body.textContent.includes(window.__hc),
+  inToast: toastTekst().includes(window.__hc), versleuteld: s.versleuteld, open: s.open, knop: !q('.ant-sluitknop').hidden };)",
+         H + R"(
+// Locking by hand shows the lock dialog.
+q('.ant-sluitknop').click();
+await wacht(() => q('.ant-slot .ant-code'));
+await wachtTotRustig();
+return { type: q('.ant-slot .ant-code').type, status: (await api('aantekeningen_status', {})).open };)",
+         "@schermafdruk " + afdruk + "/aantekeningen-slot.png",
+         H + R"(
+// A wrong code; then the recovery code, after which a new code is offered and postponed.
+typ('.ant-slot .ant-code', 'fout fout');
+q('.ant-slot .ant-ontgrendel').click();
+await wacht(() => !q('.ant-slot .dlg-fout').hidden);
+const fout = q('.ant-slot .dlg-fout').textContent;
+q('.ant-slot .ant-herstellink').click();
+const plaats = q('.ant-slot .ant-hcode').placeholder;
+typ('.ant-slot .ant-hcode', window.__hc.toLowerCase());
+q('.ant-slot .ant-ontgrendel').click();
+await wacht(() => q('.ant-nacode .ant-later'));
+q('.ant-nacode .ant-later').click();
+await geladen();
+const na = titels().length;
+// The old code still opens after postponing.
+await api('aantekeningen_vergrendel', {});
+const oud = (await api('aantekeningen_ontgrendel', { code: 'een lange zin' })).open;
+return { fout, plaats, na, oud };)",
+         H + R"(
+q('.ant-bevknop').click();
+await wacht(() => q('.ant-wijzig'));
+await wachtTotRustig();
+return true;)",
+         "@schermafdruk " + afdruk + "/aantekeningen-beveiliging.png",
+         H + R"(
+// The sealed security dialog: minutes 1 to 480.
+typ('.ant-minuten', '0');
+q('.ant-bev-opslaan').click();
+await wacht(() => !q('.ant-beveiliging .dlg-fout').hidden);
+const nul = q('.ant-beveiliging .dlg-fout').textContent;
+typ('.ant-minuten', '5');
+q('.ant-bev-opslaan').click();
+await wacht(() => !q('.ant-beveiliging'));
+await wachtTotRustig();
+// The log with its phrases.
+q('.ant-logknop').click();
+await wacht(() => q('.ant-log tbody tr[data-i]'));
+await wachtTotRustig();
+const log = [...document.querySelectorAll('.ant-log tbody tr[data-i]')].map(tr => tr.querySelectorAll('td')[2].textContent);
+q('.ant-log .dlg-f .btn').click();
+await wachtTotRustig();
+return { nul, minuten: (await api('aantekeningen_status', {})).vergrendelen, log };)",
+         H + R"(
+// An opdracht that meets a lock shows the lock dialog and runs again after the unlock.
+await api('aantekeningen_vergrendel', {});
+kies('.ant-soortfilter', 'Gesprek');
+await wacht(() => q('.ant-slot .ant-code'));
+typ('.ant-slot .ant-code', 'een lange zin');
+q('.ant-slot .ant-ontgrendel').click();
+await wacht(() => !q('.ant-slot') && titels().length === 2);
+await wachtTotRustig();
+const gezocht = titels();
+kies('.ant-soortfilter', '');
+await wachtTotRustig();
+// Opening on a locked vault shows the lock dialog first.
+await Aantekeningen.sluiten();
+await wacht(() => !Aantekeningen.isOpen());
+await api('aantekeningen_vergrendel', {});
+Aantekeningen.open(ids.klant);
+await wacht(() => q('.ant-slot .ant-code'));
+const eerstSlot = !Aantekeningen.isOpen();
+typ('.ant-slot .ant-code', 'een lange zin');
+q('.ant-slot .ant-ontgrendel').click();
+await geladen();
+const na = titels().length;
+// A vault notice makes the window ask the status again; locked, it asks for the code.
+await api('aantekeningen_vergrendel', {});
+document.dispatchEvent(new CustomEvent('veldorix', { detail: { soort: 'events', events: [{ soort: 'aantekeningbeveiliging', id: 0 }] } }));
+await wacht(() => q('.ant-slot .ant-code'));
+typ('.ant-slot .ant-code', 'een lange zin');
+q('.ant-slot .ant-ontgrendel').click();
+await wacht(() => !q('.ant-slot'));
+await wachtTotRustig();
+// A note notice for this customer refreshes the list.
+await api('aantekening_opslaan', { klantId: ids.klant, moment: '2026-04-01 08:00', titel: 'Van elders', tekst: '' });
+document.dispatchEvent(new CustomEvent('veldorix', { detail: { soort: 'events', events: [{ soort: 'aantekening', id: ids.klant }] } }));
+await wacht(() => titels().includes('Van elders'));
+await wachtTotRustig();
+return { gezocht, eerstSlot, titels: na, ververst: titels() };)",
+         "@klok 301000",
+         H + R"(
+// Idle for the vault's minutes: the window locks itself and asks for the code.
+await zonderKlok('.ant-slot .ant-code');
+return { open: (await api('aantekeningen_status', {})).open };)"},
+        omgeving);
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << "\n" << r.run.uit;
+    const auto& w = r.waarden;
+    ASSERT_EQ(w.size(), 13u) << r.run.uit;
+    EXPECT_EQ(w[0]["kort"], "Kies een code van minstens 6 tekens (een zin is veiliger dan een getal).");
+    EXPECT_EQ(w[0]["ongelijk"], "De twee codes zijn niet gelijk.");
+    EXPECT_EQ(w[0]["vorm"], true) << w[0];
+    EXPECT_NE(w[0]["mono"].get<std::string>().find("monospace"), std::string::npos) << w[0];
+    EXPECT_TRUE(w[0]["open"]);
+    EXPECT_TRUE(w[0]["klaarUit"]);
+
+    EXPECT_TRUE(w[3]["kopie"]) << w[3];
+    EXPECT_TRUE(w[3]["klaarAan"]);
+    EXPECT_FALSE(w[3]["inOpslag"]);
+    EXPECT_FALSE(w[3]["inPagina"]);
+    EXPECT_FALSE(w[3]["inToast"]);
+    EXPECT_TRUE(w[3]["versleuteld"]);
+    EXPECT_TRUE(w[3]["open"]);
+    EXPECT_TRUE(w[3]["knop"]);
+
+    EXPECT_EQ(w[4]["type"], "password");
+    EXPECT_FALSE(w[4]["status"]);
+
+    EXPECT_EQ(w[6]["fout"], "Deze code klopt niet.") << w[6];
+    EXPECT_EQ(w[6]["plaats"], "XXXX-XXXX-XXXX-XXXX-XXXX");
+    EXPECT_EQ(w[6]["na"], 3);
+    EXPECT_TRUE(w[6]["oud"]);
+
+    EXPECT_EQ(w[9]["nul"], "Kies tussen 1 en 480 minuten.");
+    EXPECT_EQ(w[9]["minuten"], 5);
+    EXPECT_EQ(w[9]["log"][0], "automatisch vergrendelen gewijzigd (minuten) (5)") << w[9];
+    EXPECT_EQ(w[9]["log"][1], "herstelcode gebruikt") << w[9];
+    EXPECT_EQ(w[9]["log"][2], "versleuteling aangezet") << w[9];
+
+    EXPECT_EQ(w[10]["gezocht"], SJson::parse(R"j(["Laatste afspraak", "Eerste gesprek"])j")) << w[10];
+    EXPECT_TRUE(w[10]["eerstSlot"]);
+    EXPECT_EQ(w[10]["titels"], 3);
+    EXPECT_EQ(w[10]["ververst"], SJson::parse(R"j(["<img src=x onerror=alert(1)>", "Van elders", "Laatste afspraak", "Eerste gesprek"])j")) << w[10];
+
+    EXPECT_FALSE(w[12]["open"]);
+
+    // The workbook as openpyxl reads it: the shown notes, pinned first.
+    ASSERT_TRUE(std::filesystem::exists(werkboek));
+    VZ_VEREIST(vz::test::python_module_aanwezig("openpyxl"), "python3-openpyxl");
+    const std::string cmd = "/usr/bin/python3 '" + (std::filesystem::path(VZ_BRON) / "tests/uitwissel/openpyxl_lezen.py").string() +
+                            "' '" + werkboek.string() + "'";
+    std::string uit;
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+        char b[4096];
+        for (std::size_t n; (n = std::fread(b, 1, sizeof b, p)) > 0;) uit.append(b, n);
+        ::pclose(p);
+    }
+    const auto boek = SJson::parse(uit, nullptr, false);
+    ASSERT_TRUE(boek.contains("bladen") && boek["bladen"].size() == 1) << uit;
+    SJson rijen = SJson::array();
+    for (auto rij : boek["bladen"][0]["rijen"]) {
+        rij.erase(rij.size() - 1);  // who changed it: the user's own name
+        rijen.push_back(rij);
+    }
+    EXPECT_EQ(rijen, SJson::parse(R"j([["Moment", "Soort", "Titel", "Tekst", "Vastgezet"],
+        ["2026-02-10 14:30", "Sessie", "<img src=x onerror=alert(1)>", "Een titel die markup is", "ja"],
+        ["2026-03-02 16:00", "Gesprek", "Laatste afspraak", "Café bezocht, koffie besproken", null],
+        ["2026-01-05 09:00", "Gesprek", "Eerste gesprek", "Koffie gedronken over de offerte", null]])j")) << uit;
+}
