@@ -356,7 +356,8 @@ TEST(ExportUitgaven, FlagTwoIsNotDeductibleButReadsYes) {
                          "CREATE TABLE kostenplaatsen (ID INTEGER PRIMARY KEY, Naam);"
                          "INSERT INTO uitgaven VALUES (1, NULL, '2026-05-01', 'Oud', 0, NULL);"
                          "INSERT INTO uitgaveregels VALUES (1, 1, 0, 'x', NULL, '', 1, 100, 21, 2, 100, 121),"
-                         "(2, 1, 1, 'y', NULL, '', 1, 'geen', 0, 1, 'geen', 0.015);"));
+                         "(2, 1, 1, 'y', NULL, '', 1, 'geen', 0, 1, 'geen', 0.015),"
+                         "(3, 1, 2, 'z', NULL, '', 1, 0.005, 0, 0, 0.005, 0.015);"));
     auto r = export_uitgaven(*db, "2026-01-01", "2026-12-31", std::nullopt);
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(rijen(*r, 0)[0][4], "nee");
@@ -365,6 +366,28 @@ TEST(ExportUitgaven, FlagTwoIsNotDeductibleButReadsYes) {
     // A total that is not a number counts as 0 on its line.
     EXPECT_EQ(rijen(*r, 1)[1][10], 0.0);
     EXPECT_EQ(rijen(*r, 1)[1][11], 0.02);
+    EXPECT_EQ(rijen(*r, 1)[2][11], 0.01);
+}
+
+// Legacy products: a rate that is not a number counts as 0 for the price incl. VAT.
+TEST(ExportProducten, RateNotANumberCountsAsZero) {
+    auto db = Db::geheugen();
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->exec("CREATE TABLE producten (ProductID INTEGER PRIMARY KEY, ProductCode, Omschrijving, Eenheid, ProductGroepID, "
+                         "BtwPercentage, PrijsExclBTW, KostprijsExclBTW, KostprijsBtwPercentage, SpecialePrijsExclBTW, "
+                         "SpecialePrijsBtwPercentage, IsDienst, VoorraadBijhouden, VoorraadDrempel, Locatie, Fabrikant, "
+                         "Leverancier, DatumAankoop, DatumHoudbaar, Verborgen, Opmerkingen);"
+                         "CREATE TABLE productgroepen (ID INTEGER PRIMARY KEY, Naam);"
+                         "CREATE TABLE productvoorraad (ProductID, Voorraad);"
+                         "INSERT INTO producten (ProductCode, BtwPercentage, PrijsExclBTW, VoorraadBijhouden) VALUES "
+                         "('a', NULL, 10, 2), ('b', 21, 'tien', NULL);"
+                         "INSERT INTO productvoorraad VALUES (1, 3), (2, 5);"));
+    auto r = export_producten(*db);
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(rijen(*r, 0)[0][6], 10.0);
+    EXPECT_EQ(rijen(*r, 0)[0][13], 3);  // tracked: any number other than 0
+    EXPECT_EQ(rijen(*r, 0)[1][6], 0.0);
+    EXPECT_TRUE(rijen(*r, 0)[1][13].is_null());
 }
 
 TEST(ExportUitgaven, FailingQueryGivesExportMessage) {
