@@ -11,6 +11,27 @@
 
 namespace vz {
 
+const std::string_view PRODUCTEN_SQL =
+    "SELECT p.ProductCode, p.Omschrijving, p.Eenheid, IFNULL(g.Naam, ''), p.BtwPercentage, p.PrijsExclBTW, "
+    "p.KostprijsExclBTW, p.KostprijsBtwPercentage, p.SpecialePrijsExclBTW, p.SpecialePrijsBtwPercentage, p.IsDienst, "
+    "p.VoorraadBijhouden, v.Voorraad, p.VoorraadDrempel, p.Locatie, p.Fabrikant, p.Leverancier, p.DatumAankoop, "
+    "p.DatumHoudbaar, p.Verborgen, p.Opmerkingen "
+    "FROM producten p LEFT JOIN productgroepen g ON g.ID = p.ProductGroepID "
+    "LEFT JOIN productvoorraad v ON v.ProductID = p.ProductID "
+    "ORDER BY p.ProductCode COLLATE NOCASE, p.Omschrijving COLLATE NOCASE";
+
+#define VZ_KAARTNUMMER(c) "CASE WHEN " c ".FullCardID = '' THEN CAST(" c ".CardID AS TEXT) ELSE " c ".FullCardID END"
+
+const std::string_view BETALINGEN_SQL =
+    "SELECT p.DatumVoldaan, " VZ_KAARTNUMMER("c") ", c.KlantID, IFNULL(k.Naam, ''), p.BedragVoldaan, "
+    "trim(p.BedragVoldaanVia), (SELECT " VZ_KAARTNUMMER("cr") " FROM cards cr WHERE cr.CardsHandle = p.CreditCardsHandle), "
+    "IFNULL(co.CompanyName, ''), c.TotaalBedragInclBTW "
+    "FROM cardpayments p JOIN cards c ON c.CardsHandle = p.CardsHandle "
+    "LEFT JOIN klanten k ON k.KlantID = c.KlantID LEFT JOIN company co ON co.CompanyID = c.CompanyID "
+    "WHERE p.DatumVoldaan BETWEEN ?1 AND ?2 AND (?3 IS NULL OR c.CompanyID = ?3) "
+    "AND (?4 = '' OR trim(p.BedragVoldaanVia) = ?4 COLLATE NOCASE) "
+    "ORDER BY p.DatumVoldaan, c.CardID, p.UniquePK";
+
 namespace {
 
 constexpr std::array<ExportKolom, 22> PRODUCT_KOLOMMEN{{
@@ -38,14 +59,6 @@ constexpr std::array<ExportKolom, 22> PRODUCT_KOLOMMEN{{
     {{"Opmerkingen", "Notes", "Bemerkungen"}, "tekst", 30},
 }};
 
-constexpr std::string_view PRODUCTEN_SQL =
-    "SELECT p.ProductCode, p.Omschrijving, p.Eenheid, IFNULL(g.Naam, ''), p.BtwPercentage, p.PrijsExclBTW, "
-    "p.KostprijsExclBTW, p.KostprijsBtwPercentage, p.SpecialePrijsExclBTW, p.SpecialePrijsBtwPercentage, p.IsDienst, "
-    "p.VoorraadBijhouden, v.Voorraad, p.VoorraadDrempel, p.Locatie, p.Fabrikant, p.Leverancier, p.DatumAankoop, "
-    "p.DatumHoudbaar, p.Verborgen, p.Opmerkingen "
-    "FROM producten p LEFT JOIN productgroepen g ON g.ID = p.ProductGroepID "
-    "LEFT JOIN productvoorraad v ON v.ProductID = p.ProductID "
-    "ORDER BY p.ProductCode COLLATE NOCASE, p.Omschrijving COLLATE NOCASE";
 
 constexpr std::array<ExportKolom, 3> SAMENVATTING_KOLOMMEN{{
     {{"Betaalwijze", "Payment method", "Zahlungsart"}, "tekst", 22},
@@ -64,18 +77,6 @@ constexpr std::array<ExportKolom, 9> BETALING_KOLOMMEN{{
     {{"Betaald door", "Paid by", "Bezahlt durch"}, "tekst", 24},
     {{"Bedrijf", "Company", "Firma"}, "tekst", 18},
 }};
-
-#define VZ_KAARTNUMMER(c) "CASE WHEN " c ".FullCardID = '' THEN CAST(" c ".CardID AS TEXT) ELSE " c ".FullCardID END"
-
-constexpr std::string_view BETALINGEN_SQL =
-    "SELECT p.DatumVoldaan, " VZ_KAARTNUMMER("c") ", c.KlantID, IFNULL(k.Naam, ''), p.BedragVoldaan, "
-    "trim(p.BedragVoldaanVia), (SELECT " VZ_KAARTNUMMER("cr") " FROM cards cr WHERE cr.CardsHandle = p.CreditCardsHandle), "
-    "IFNULL(co.CompanyName, ''), c.TotaalBedragInclBTW "
-    "FROM cardpayments p JOIN cards c ON c.CardsHandle = p.CardsHandle "
-    "LEFT JOIN klanten k ON k.KlantID = c.KlantID LEFT JOIN company co ON co.CompanyID = c.CompanyID "
-    "WHERE p.DatumVoldaan BETWEEN ?1 AND ?2 AND (?3 IS NULL OR c.CompanyID = ?3) "
-    "AND (?4 = '' OR trim(p.BedragVoldaanVia) = ?4 COLLATE NOCASE) "
-    "ORDER BY p.DatumVoldaan, c.CardID, p.UniquePK";
 
 constexpr std::array<ExportKolom, 9> UITGAVE_KOLOMMEN{{
     {{"Datum", "Date", "Datum"}, "datum", 11},

@@ -7,12 +7,18 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "kern/uitkomst.h"
 
 namespace vz {
 
 class Db;
+
+// The queries of the products and payments sheets (the latter with ?1 van, ?2 tot, ?3 company
+// or NULL, ?4 method or ''), for a peer that reads the same rows.
+extern const std::string_view PRODUCTEN_SQL;
+extern const std::string_view BETALINGEN_SQL;
 
 // One sheet of every product, hidden ones too; no period or company.
 Uitkomst<Json> export_producten(Db& db);
