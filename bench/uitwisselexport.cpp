@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -27,9 +28,10 @@ constexpr int PRODUCTEN = 100'000;
 constexpr int BETALINGEN = 200'000;
 
 bench_hulp::NieuweDatabase& database() {
-    static bench_hulp::NieuweDatabase d = [] {
-        bench_hulp::NieuweDatabase n("uitwisselexport");
-        Db& db = n.db;
+    // Made once; the folder goes when the program ends.
+    static const std::unique_ptr<bench_hulp::NieuweDatabase> d = [] {
+        auto n = std::make_unique<bench_hulp::NieuweDatabase>("uitwisselexport");
+        Db& db = n->db;
         zeker(db.exec("BEGIN"));
         zeker(db.exec("INSERT INTO productgroepen (Naam) VALUES ('Gereedschap'), ('Hout'), ('IJzerwaren')"));
         zeker(db.exec(bench_hulp::rijen_sql(
@@ -52,7 +54,7 @@ bench_hulp::NieuweDatabase& database() {
         zeker(db.exec("ANALYZE"));
         return n;
     }();
-    return d;
+    return *d;
 }
 
 double rss_mb() {
