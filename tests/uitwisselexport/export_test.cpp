@@ -3,6 +3,7 @@
 // (openpyxl, LibreOffice) as oracles of the workbooks made from the builders' sheets.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,14 @@ struct ExportDb {
         EXPECT_TRUE(r) << (r ? "" : r.error());
     }
 };
+
+// A private in-memory database with the given tables (legacy forms today's schema refuses).
+Db geheugen_met(std::string_view sql) {
+    auto db = Db::geheugen();
+    if (!db) throw std::runtime_error(db.error());
+    if (auto r = db->exec(sql); !r) throw std::runtime_error(r.error());
+    return std::move(*db);
+}
 
 const Json& blad(const Json& bladen, std::size_t i) { return bladen.at(i); }
 const Json& rijen(const Json& bladen, std::size_t i) { return bladen.at(i).at("rijen"); }
@@ -346,9 +355,7 @@ TEST(ExportUitgaven, TotalsLinesAndOrder) {
 // A deductible flag other than 0 and 1 (legacy data the table's check would now refuse) is
 // not deductible in the totals but reads "ja" on its line.
 TEST(ExportUitgaven, FlagTwoIsNotDeductibleButReadsYes) {
-    auto db = Db::geheugen();
-    ASSERT_TRUE(db);
-    ASSERT_TRUE(db->exec("CREATE TABLE uitgaven (ID INTEGER PRIMARY KEY, CompanyID, Datum, Titel, IsBetaald, KlantID);"
+    Db db = geheugen_met("CREATE TABLE uitgaven (ID INTEGER PRIMARY KEY, CompanyID, Datum, Titel, IsBetaald, KlantID);"
                          "CREATE TABLE uitgaveregels (ID INTEGER PRIMARY KEY, UitgaveID, Volgorde, Omschrijving, KostenplaatsID, "
                          "BetaaldVia, Aantal, PrijsExclBTW, BtwPercentage, IsBtwAftrekbaar, TotaalExclBTW, TotaalInclBTW);"
                          "CREATE TABLE klanten (KlantID INTEGER PRIMARY KEY, Naam);"
@@ -357,8 +364,8 @@ TEST(ExportUitgaven, FlagTwoIsNotDeductibleButReadsYes) {
                          "INSERT INTO uitgaven VALUES (1, NULL, '2026-05-01', 'Oud', 0, NULL);"
                          "INSERT INTO uitgaveregels VALUES (1, 1, 0, 'x', NULL, '', 1, 100, 21, 2, 100, 121),"
                          "(2, 1, 1, 'y', NULL, '', 1, 'geen', 0, 1, 'geen', 0.015),"
-                         "(3, 1, 2, 'z', NULL, '', 1, 0.005, 0, 0, 0.005, 0.015);"));
-    auto r = export_uitgaven(*db, "2026-01-01", "2026-12-31", std::nullopt);
+                         "(3, 1, 2, 'z', NULL, '', 1, 0.005, 0, 0, 0.005, 0.015);");
+    auto r = export_uitgaven(db, "2026-01-01", "2026-12-31", std::nullopt);
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(rijen(*r, 0)[0][4], "nee");
     EXPECT_EQ(rijen(*r, 0)[0][8], 0.02);  // only line 2 (flag 1) counts: 0.015 - 0 (text as 0 in SQL)
@@ -371,9 +378,7 @@ TEST(ExportUitgaven, FlagTwoIsNotDeductibleButReadsYes) {
 
 // Legacy products: a rate that is not a number counts as 0 for the price incl. VAT.
 TEST(ExportProducten, RateNotANumberCountsAsZero) {
-    auto db = Db::geheugen();
-    ASSERT_TRUE(db);
-    ASSERT_TRUE(db->exec("CREATE TABLE producten (ProductID INTEGER PRIMARY KEY, ProductCode, Omschrijving, Eenheid, ProductGroepID, "
+    Db db = geheugen_met("CREATE TABLE producten (ProductID INTEGER PRIMARY KEY, ProductCode, Omschrijving, Eenheid, ProductGroepID, "
                          "BtwPercentage, PrijsExclBTW, KostprijsExclBTW, KostprijsBtwPercentage, SpecialePrijsExclBTW, "
                          "SpecialePrijsBtwPercentage, IsDienst, VoorraadBijhouden, VoorraadDrempel, Locatie, Fabrikant, "
                          "Leverancier, DatumAankoop, DatumHoudbaar, Verborgen, Opmerkingen);"
@@ -381,8 +386,8 @@ TEST(ExportProducten, RateNotANumberCountsAsZero) {
                          "CREATE TABLE productvoorraad (ProductID, Voorraad);"
                          "INSERT INTO producten (ProductCode, BtwPercentage, PrijsExclBTW, VoorraadBijhouden) VALUES "
                          "('a', NULL, 10, 2), ('b', 21, 'tien', NULL);"
-                         "INSERT INTO productvoorraad VALUES (1, 3), (2, 5);"));
-    auto r = export_producten(*db);
+                         "INSERT INTO productvoorraad VALUES (1, 3), (2, 5);");
+    auto r = export_producten(db);
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(rijen(*r, 0)[0][6], 10.0);
     EXPECT_EQ(rijen(*r, 0)[0][13], 3);  // tracked: any number other than 0
@@ -483,14 +488,12 @@ TEST(ExportOpdracht, HoursNeedBothTables) {
     ASSERT_EQ((*r)["bladen"].size(), 2u);
     EXPECT_EQ((*r)["bladen"][0]["rijen"][0][0], "2026-05-04");
 
-    auto db = Db::geheugen();
-    ASSERT_TRUE(db);
-    ASSERT_TRUE(db->exec("CREATE TABLE uren (ID INTEGER PRIMARY KEY)"));
+    Db db = geheugen_met("CREATE TABLE uren (ID INTEGER PRIMARY KEY)");
     for (const auto& [t, melding] : std::vector<std::pair<Taal, std::string>>{
              {NL, "Deze database heeft nog geen uren en ritten."},
              {EN, "This database does not have hours and trips yet."},
              {DE, "Diese Datenbank hat noch keine Stunden und Fahrten."}}) {
-        auto geen = met_taal(t, [&] { return exporteren(*db, export_invoer_lezen(Json{{"soort", "uren"}}, 2026)); });
+        auto geen = met_taal(t, [&] { return exporteren(db, export_invoer_lezen(Json{{"soort", "uren"}}, 2026)); });
         ASSERT_FALSE(geen);
         EXPECT_EQ(geen.error(), melding);
     }
@@ -521,20 +524,18 @@ TEST(ExportKeuzes, CompaniesMethodsYearsAndHours) {
     EXPECT_EQ((*r)["betaalwijzen"], Json::parse(R"(["Bank", "Contant"])"));
     EXPECT_EQ((*r)["jaren"], Json::parse("[2025, 2023]"));
 
-    auto db = Db::geheugen();
-    ASSERT_TRUE(db);
-    ASSERT_TRUE(db->exec("CREATE TABLE company (CompanyID INTEGER PRIMARY KEY, CompanyName);"
+    Db db = geheugen_met("CREATE TABLE company (CompanyID INTEGER PRIMARY KEY, CompanyName);"
                          "CREATE TABLE betaalwijzen (ID INTEGER PRIMARY KEY, Naam, IsStandaard);"
                          "CREATE TABLE cardpayments (BedragVoldaanVia);"
                          "CREATE TABLE cards (CardDatum);"
                          "INSERT INTO cards VALUES (NULL), ('2024-01-01');"
-                         "CREATE TABLE ritten (ID INTEGER PRIMARY KEY)"));
-    auto zonder = export_keuzes(*db);
+                         "CREATE TABLE ritten (ID INTEGER PRIMARY KEY)");
+    auto zonder = export_keuzes(db);
     ASSERT_TRUE(zonder) << zonder.error();
     EXPECT_EQ((*zonder)["uren"], false);
     EXPECT_EQ((*zonder)["jaren"], Json::parse("[2024]"));
-    ASSERT_TRUE(db->exec("DROP TABLE cards"));
-    auto kapot = export_keuzes(*db);
+    ASSERT_TRUE(db.exec("DROP TABLE cards"));
+    auto kapot = export_keuzes(db);
     ASSERT_FALSE(kapot);
     EXPECT_EQ(kapot.error().rfind("Export: ", 0), 0u) << kapot.error();
 }
