@@ -298,6 +298,24 @@ TEST(ExportBetalingen, MethodFilterCompanyAndUnfilledMethod) {
     EXPECT_EQ(blad(*geen, 0)["kolommen"].size(), 3u);
 }
 
+// Legacy payments: a NULL method is "Niet ingevuld", a non-numeric amount counts as 0, a
+// document without customer or company gives empty names.
+TEST(ExportBetalingen, LegacyNullMethodAndAmount) {
+    Db db = geheugen_met("CREATE TABLE cards (CardsHandle INTEGER PRIMARY KEY, CardID, FullCardID, KlantID, CompanyID, "
+                         "TotaalBedragInclBTW);"
+                         "CREATE TABLE cardpayments (UniquePK INTEGER PRIMARY KEY, CardsHandle, BedragVoldaan, BedragVoldaanVia, "
+                         "DatumVoldaan, CreditCardsHandle);"
+                         "CREATE TABLE klanten (KlantID INTEGER PRIMARY KEY, Naam);"
+                         "CREATE TABLE company (CompanyID INTEGER PRIMARY KEY, CompanyName);"
+                         "INSERT INTO cards VALUES (1, 12, '', NULL, NULL, 10);"
+                         "INSERT INTO cardpayments VALUES (1, 1, 4.5, NULL, '2026-03-01', NULL), (2, 1, 'x', '', '2026-03-02', NULL);");
+    auto r = met_taal(EN, [&] { return export_betalingen(db, "2026-01-01", "2026-12-31", std::nullopt, ""); });
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(rijen(*r, 0)[0], Json::parse(R"(["Not specified", 2, 4.5])"));
+    EXPECT_EQ(rijen(*r, 1)[0], Json::parse(R"(["2026-03-01", "12", null, "", 10, 4.5, "Not specified", "customer", ""])"));
+    EXPECT_EQ(rijen(*r, 1)[1][5], 0.0);
+}
+
 // ---- expenses ------------------------------------------------------------------------------
 
 TEST(ExportUitgaven, TotalsLinesAndOrder) {
