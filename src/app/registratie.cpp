@@ -19,6 +19,7 @@
 #include "uitwissel/uitwisselscherm.h"
 #include "uren/arms_uren.h"
 #include "uitwisselimport/arms_uitwisselimport.h"
+#include "uitwisselexport/arms_uitwisselexport.h"
 #include "bank/arms_bank.h"
 #include "bedrijf/arms_bedrijf.h"
 #include "bedrijf/voorkeuren.h"
@@ -94,6 +95,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_producten(r);
     registreer_uitwissel(r);
     registreer_uitwisselimport(r);
+    registreer_uitwisselexport(r);
     registreer_uitgaven(r);
     registreer_factuurlezen(r);
     registreer_ubl(r);
