@@ -174,10 +174,8 @@ TEST(SupportKopie, GeschrobdGezipVerstuurd) {
     EXPECT_EQ(f.waarde("SELECT ApiKey FROM proef WHERE Sleutel = 's1'"), "k1");
     EXPECT_TRUE(wachtwoord_verifieren("Geheim-wachtwoord-1", f.waarde("SELECT Wachtwoord FROM gebruikers")));
     EXPECT_EQ(f.waarde("SELECT hex(Zout) FROM aantekeningbeveiliging"), "0102");
-    auto prive = tijdelijke_productmap();
-    ASSERT_TRUE(prive);
-    for (const auto& e : fs::directory_iterator(*prive))
-        EXPECT_EQ(e.path().filename().string().find("veldorix-zev-"), std::string::npos) << e.path();
+    // Only this process's: other test programs running beside it have working files there too.
+    EXPECT_EQ(werkresten(), std::vector<std::string>{});
 }
 
 // What support unpacks: one entry of the copy's name that Debian's tools accept, a sound copy
