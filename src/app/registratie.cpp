@@ -15,6 +15,7 @@
 #include "producten/direct_producten.h"
 #include "uitgaven/direct_uitgaven.h"
 #include "uitwissel/uitwisselscherm.h"
+#include "uren/arms_projecten.h"
 #include "uren/arms_uren.h"
 #include "bank/arms_bank.h"
 #include "bedrijf/arms_bedrijf.h"
@@ -94,6 +95,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_etiketten(r, etiket_tabellen_zeker);
     registreer_aantekeningen(r);
     registreer_uren(r);
+    registreer_projecten(r);
     registreer_bulkmail(r);
 }
 
