@@ -33,16 +33,21 @@ struct UrenProducten {
     std::optional<std::int64_t> uren, uren_groep, ritten, ritten_groep;
 };
 
-constexpr std::string_view OMZET_SQL =
-    "SELECT c.ProjectID, c.CardsHandle, c.CardDatum, c.TotaalBedragExclBTW, c.KortingOpTotaalBedrag, "
-    "l.TotaalPrijsExclBTW, l.Hoeveelheid, l.ProductID, "
-    "IFNULL(p.ProductGroepID, (SELECT g.ID FROM productgroepen g WHERE g.Naam = l.ProductGroep COLLATE NOCASE "
-    "ORDER BY g.ID LIMIT 1)), l.DatumLevering "
-    "FROM cards c LEFT JOIN cardlines l ON l.CardsHandle = c.CardsHandle AND l.CardLineType = 0 AND l.IsTextRegel = 0 "
-    "LEFT JOIN producten p ON p.ProductID = l.ProductID "
-    "WHERE c.ProjectID > 0 AND (?1 IS NULL OR c.ProjectID = ?1) AND c.CardType = 0 AND c.CardStatus NOT IN (5, 8) "
-    "AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle) "
-    "ORDER BY c.CardsHandle, l.SortOrder";
+// Every query comes in two texts: for all projects, and for one, where the plain equality lets
+// SQLite use the project index instead of reading every row.
+#define VZ_OMZET_SQL(FILTER) \
+    "SELECT c.ProjectID, c.CardsHandle, c.CardDatum, c.TotaalBedragExclBTW, c.KortingOpTotaalBedrag, " \
+    "l.TotaalPrijsExclBTW, l.Hoeveelheid, l.ProductID, " \
+    "IFNULL(p.ProductGroepID, (SELECT g.ID FROM productgroepen g WHERE g.Naam = l.ProductGroep COLLATE NOCASE " \
+    "ORDER BY g.ID LIMIT 1)), l.DatumLevering " \
+    "FROM cards c LEFT JOIN cardlines l ON l.CardsHandle = c.CardsHandle AND l.CardLineType = 0 AND l.IsTextRegel = 0 " \
+    "LEFT JOIN producten p ON p.ProductID = l.ProductID " \
+    "WHERE c.ProjectID > 0 AND " FILTER " AND c.CardType = 0 AND c.CardStatus NOT IN (5, 8) " \
+    "AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle) " \
+    "ORDER BY c.CardsHandle, l.SortOrder"
+
+#define VZ_FILTER(KOLOM) (project ? KOLOM " = ?1" : "?1 IS NULL")
+
 
 struct Regel {
     std::optional<double> totaal;
@@ -92,7 +97,8 @@ void document_afsluiten(Document& d, Realisaties& uit) {
 }
 
 Uitkomst<void> omzet_lezen(Db& db, std::optional<std::int64_t> project, Realisaties& uit) {
-    auto s = db.prepare(OMZET_SQL);
+    auto s = db.prepare(project ? std::string_view(VZ_OMZET_SQL("c.ProjectID = ?1"))
+                                : std::string_view(VZ_OMZET_SQL("?1 IS NULL")));
     if (!s) return fout(projectfout(s.error()));
     s->bind(1, project);
     std::optional<Document> doc;
@@ -137,7 +143,7 @@ Uitkomst<void> tijd_lezen(Db& db, std::optional<std::int64_t> project, Realisati
     {
         auto s = db.prepare(
             "SELECT ProjectID, Uren, CASE WHEN IsDeclarabel = 1 THEN Bedrag ELSE 0 END, IsGefactureerd, Datum FROM uren "
-            "WHERE ProjectID IS NOT NULL AND (?1 IS NULL OR ProjectID = ?1)");
+            "WHERE ProjectID IS NOT NULL AND " + std::string(VZ_FILTER("ProjectID")));
         if (!s) return fout(projectfout(s.error()));
         s->bind(1, project);
         for (;;) {
@@ -158,7 +164,7 @@ Uitkomst<void> tijd_lezen(Db& db, std::optional<std::int64_t> project, Realisati
     if (!tabel_bestaat(db, "ritten").value_or(false)) return gelukt();
     auto s = db.prepare(
         "SELECT ProjectID, CASE WHEN IsDeclarabel = 1 THEN Bedrag ELSE 0 END, IsGefactureerd, Datum FROM ritten "
-        "WHERE ProjectID IS NOT NULL AND (?1 IS NULL OR ProjectID = ?1)");
+        "WHERE ProjectID IS NOT NULL AND " + std::string(VZ_FILTER("ProjectID")));
     if (!s) return fout(projectfout(s.error()));
     s->bind(1, project);
     for (;;) {
@@ -182,7 +188,7 @@ Uitkomst<void> kosten_lezen(Db& db, std::optional<std::int64_t> project, Realisa
     auto s = db.prepare(
         "SELECT u.ProjectID, CASE WHEN r.IsBtwAftrekbaar = 1 THEN r.TotaalExclBTW ELSE r.TotaalInclBTW END, "
         "r.KostenplaatsID, u.Datum FROM uitgaveregels r JOIN uitgaven u ON u.ID = r.UitgaveID "
-        "WHERE u.ProjectID IS NOT NULL AND (?1 IS NULL OR u.ProjectID = ?1)");
+        "WHERE u.ProjectID IS NOT NULL AND " + std::string(VZ_FILTER("u.ProjectID")));
     if (!s) return fout(projectfout(s.error()));
     s->bind(1, project);
     for (;;) {

@@ -18,26 +18,17 @@ namespace vz {
 
 namespace {
 
-// The shown status of a document: the paid state of the view where it has one, read with
-// both of the view's grouping keys bound so that SQLite groups only that one document.
-#define VZ_STAND_VIEW                                                                                    \
-    "COALESCE((SELECT s.Status FROM factuurstand s WHERE s.KlantID = c.KlantID AND s.CardsHandle = " \
-    "c.CardsHandle), c.CardStatus)"
 #define VZ_NUMMER "CASE WHEN c.FullCardID = '' THEN CAST(c.CardID AS TEXT) ELSE c.FullCardID END AS FullCardID"
 
-#define VZ_KANDIDATEN(STAND)                                                                                      \
-    "SELECT c.CardsHandle, c.CardType, x.Stand AS CardStatus, IFNULL(st.StatusText, '') AS StatusText, " VZ_NUMMER \
-    ", c.CardDatum, c.TotaalBedragExclBTW, c.Valuta, c.ProjectID, IFNULL(p.Naam, '') AS AnderProject "            \
-    "FROM cards c JOIN (SELECT c.CardsHandle AS H, " STAND " AS Stand FROM cards c WHERE c.KlantID = ?1) x "       \
-    "ON x.H = c.CardsHandle LEFT JOIN cardstatus st ON st.CardStatus = x.Stand "                                 \
-    "LEFT JOIN projecten p ON p.ID = c.ProjectID "                                                                \
-    "WHERE c.KlantID = ?1 AND c.ProjectID IS NOT ?2 AND c.CardType IN (0, 1, 4) "                                 \
-    "AND NOT (c.CardType = 0 AND c.CardStatus = 5) "                                                              \
-    "AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle) "                         \
-    "ORDER BY c.ProjectID > 0, c.CardDatum DESC LIMIT 500"
-
-constexpr std::string_view KANDIDATEN_VIEW = VZ_KANDIDATEN(VZ_STAND_VIEW);
-constexpr std::string_view KANDIDATEN_KAAL = VZ_KANDIDATEN("c.CardStatus");
+constexpr std::string_view KANDIDATEN =
+    "SELECT c.CardsHandle, c.CardType, c.CardStatus, IFNULL(st.StatusText, '') AS StatusText, " VZ_NUMMER
+    ", c.CardDatum, c.TotaalBedragExclBTW, c.Valuta, c.ProjectID, IFNULL(p.Naam, '') AS AnderProject, c.KlantID "
+    "FROM cards c LEFT JOIN cardstatus st ON st.CardStatus = c.CardStatus "
+    "LEFT JOIN projecten p ON p.ID = c.ProjectID "
+    "WHERE c.KlantID = ?1 AND c.ProjectID IS NOT ?2 AND c.CardType IN (0, 1, 4) "
+    "AND NOT (c.CardType = 0 AND c.CardStatus = 5) "
+    "AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle) "
+    "ORDER BY c.ProjectID > 0, c.CardDatum DESC LIMIT 500";
 
 constexpr std::string_view UITGAVEN_KANDIDATEN =
     "SELECT u.ID, u.Datum, u.Titel, IFNULL(NULLIF(k.Bedrijfsnaam, ''), IFNULL(k.VolledigeNaam, '')) AS Relatie, "
@@ -87,14 +78,42 @@ bool factuurstand_bestaat(Db& db) {
     return r && *r && s->geheel(0) != 0;
 }
 
+Uitkomst<void> stand_invullen(Db& db, Tabel& t, std::size_t klant_kolom) {
+    if (!factuurstand_bestaat(db) || t.rows.empty()) return gelukt();
+    // The view groups by customer and document: with both bound, SQLite groups only this one
+    // document; joined on the columns of a row it would build the view over every document.
+    auto s = db.prepare("SELECT Status FROM factuurstand WHERE KlantID = ?1 AND CardsHandle = ?2");
+    if (!s) return fout(projectfout(s.error()));
+    auto naam = db.prepare("SELECT StatusText FROM cardstatus WHERE CardStatus = ?1");
+    if (!naam) return fout(projectfout(naam.error()));
+    for (auto& rij : t.rows) {
+        s->opnieuw();
+        s->bind_json(1, rij[klant_kolom]);
+        s->bind_json(2, rij[0]);
+        auto r = s->stap();
+        if (!r) return fout(projectfout(r.error()));
+        if (!*r || s->is_null(0) || s->geheel(0) == rij[2]) continue;
+        const std::int64_t stand = s->geheel(0);
+        rij[2] = stand;
+        naam->opnieuw();
+        naam->bind(1, stand);
+        auto n = naam->stap();
+        if (!n) return fout(projectfout(n.error()));
+        rij[3] = *n && !naam->is_null(0) ? naam->tekst(0) : std::string();
+    }
+    return gelukt();
+}
+
 Uitkomst<Json> project_kandidaten(Db& db, std::int64_t project) {
     auto klant = project_klant(db, project);
     if (!klant) return fout(projectfout(klant.error()));
     if (!*klant) return fout(std::string(tekst(PROJECT_WEG)));
     // An internal project binds NULL as its customer and so finds no document.
-    auto docs = tabel_opvragen_params(db, factuurstand_bestaat(db) ? KANDIDATEN_VIEW : KANDIDATEN_KAAL,
-                                      {**klant ? Json(***klant) : Json(nullptr), Json(project)});
+    auto docs = tabel_opvragen_params(db, KANDIDATEN, {**klant ? Json(***klant) : Json(nullptr), Json(project)});
     if (!docs) return fout(docs.error());
+    if (auto r = stand_invullen(db, *docs, 10); !r) return fout(r.error());
+    docs->columns.pop_back();  // the customer was only needed for the paid state
+    for (auto& rij : docs->rows) rij.erase(rij.end() - 1);
     Json uitgaven = leeg();
     if (tabel_bestaat(db, "uitgaven").value_or(false)) {
         auto u = tabel_opvragen(db, UITGAVEN_KANDIDATEN);

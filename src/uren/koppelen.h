@@ -11,6 +11,7 @@
 namespace vz {
 
 class Db;
+struct Tabel;
 
 // What could still be linked to the project: {documenten, uitgaven}, two tables.
 Uitkomst<Json> project_kandidaten(Db& db, std::int64_t project);
@@ -33,5 +34,10 @@ Uitkomst<Json> project_keuzes(Db& db);
 
 // Whether the view `factuurstand` exists; a probe that fails counts as absent.
 bool factuurstand_bestaat(Db& db);
+
+// Document rows (CardsHandle in column 0, CardStatus in 2, StatusText in 3, the customer in
+// `klant_kolom`) get the status of the view `factuurstand` where it has one, with its
+// `cardstatus` text. Without the view nothing changes.
+Uitkomst<void> stand_invullen(Db& db, Tabel& t, std::size_t klant_kolom);
 
 }  // namespace vz

@@ -15,23 +15,16 @@ namespace vz {
 
 namespace {
 
-#define VZ_DOCUMENTEN(STAND)                                                                                     \
-    "SELECT c.CardsHandle, c.CardType, c.Stand AS CardStatus, IFNULL(st.StatusText, '') AS StatusText, "        \
-    "CASE WHEN c.FullCardID = '' THEN CAST(c.CardID AS TEXT) ELSE c.FullCardID END AS FullCardID, c.CardDatum, " \
-    "c.TotaalBedragExclBTW, c.TotaalBedragInclBTW, c.Valuta, c.KlantID, "                                        \
-    "CASE WHEN k.KlantID IS NULL THEN NULL WHEN IFNULL(k.Bedrijfsnaam, '') <> '' THEN k.Bedrijfsnaam "           \
-    "ELSE k.VolledigeNaam END AS Klant, (m.CardsHandle IS NOT NULL) AS InDeMaak, "                               \
-    "(c.CardType = 0 AND c.CardStatus NOT IN (5, 8) AND m.CardsHandle IS NULL) AS TeltMee "                      \
-    "FROM (SELECT c.*, " STAND " AS Stand FROM cards c WHERE c.ProjectID = ?1) c "                               \
-    "LEFT JOIN cardstatus st ON st.CardStatus = c.Stand LEFT JOIN klanten k ON k.KlantID = c.KlantID "           \
-    "LEFT JOIN cardsindemaak m ON m.CardsHandle = c.CardsHandle ORDER BY c.CardDatum DESC, c.CardsHandle DESC"
-
-// The view is grouped by customer and document; read with both keys bound, SQLite groups
-// only the one document instead of building the view over every document.
-constexpr std::string_view DOCUMENTEN_VIEW = VZ_DOCUMENTEN(
-    "COALESCE((SELECT s.Status FROM factuurstand s WHERE s.KlantID = c.KlantID AND s.CardsHandle = c.CardsHandle), "
-    "c.CardStatus)");
-constexpr std::string_view DOCUMENTEN_KAAL = VZ_DOCUMENTEN("c.CardStatus");
+constexpr std::string_view DOCUMENTEN =
+    "SELECT c.CardsHandle, c.CardType, c.CardStatus, IFNULL(st.StatusText, '') AS StatusText, "
+    "CASE WHEN c.FullCardID = '' THEN CAST(c.CardID AS TEXT) ELSE c.FullCardID END AS FullCardID, c.CardDatum, "
+    "c.TotaalBedragExclBTW, c.TotaalBedragInclBTW, c.Valuta, c.KlantID, "
+    "CASE WHEN k.KlantID IS NULL THEN NULL WHEN IFNULL(k.Bedrijfsnaam, '') <> '' THEN k.Bedrijfsnaam "
+    "ELSE k.VolledigeNaam END AS Klant, (m.CardsHandle IS NOT NULL) AS InDeMaak, "
+    "(c.CardType = 0 AND c.CardStatus NOT IN (5, 8) AND m.CardsHandle IS NULL) AS TeltMee "
+    "FROM cards c LEFT JOIN cardstatus st ON st.CardStatus = c.CardStatus LEFT JOIN klanten k ON k.KlantID = c.KlantID "
+    "LEFT JOIN cardsindemaak m ON m.CardsHandle = c.CardsHandle WHERE c.ProjectID = ?1 "
+    "ORDER BY c.CardDatum DESC, c.CardsHandle DESC";
 
 constexpr std::string_view UITGAVEN =
     "SELECT u.ID, u.Datum, u.Titel, IFNULL(NULLIF(k.Bedrijfsnaam, ''), IFNULL(k.VolledigeNaam, '')) AS Relatie, "
@@ -195,8 +188,9 @@ Uitkomst<Json> project_detail(Db& db, std::int64_t id, std::string_view vandaag)
                                    {"uren", decimaal_afronden(r.uren, 2)},
                                    {"teFactureren", decimaal_afronden(r.teFactureren, 2)}});
 
-    auto docs = tabel_opvragen_id(db, factuurstand_bestaat(db) ? DOCUMENTEN_VIEW : DOCUMENTEN_KAAL, id);
+    auto docs = tabel_opvragen_id(db, DOCUMENTEN, id);
     if (!docs) return fout(docs.error());
+    if (auto r = stand_invullen(db, *docs, 9); !r) return fout(r.error());
     Json uitgaven = tabel_json(Tabel{});
     if (tabel_bestaat(db, "uitgaven").value_or(false)) {
         auto u = tabel_opvragen_id(db, UITGAVEN, id);

@@ -563,6 +563,10 @@ TEST(ProjectDetail, AllesVanEenProject) {
     const auto& cols = d["documenten"]["columns"];
     auto kolom = [&](const std::string& n) { return std::find(cols.begin(), cols.end(), n) - cols.begin(); };
     EXPECT_EQ(d["documenten"]["rows"][0][kolom("TeltMee")], 1);
+    // Stored as sent (2); nothing is left to pay on it, so the paid state shows, with its text.
+    EXPECT_EQ(d["documenten"]["rows"][0][kolom("CardStatus")], 1);
+    EXPECT_EQ(d["documenten"]["rows"][0][kolom("StatusText")], p.tekst("SELECT StatusText FROM cardstatus WHERE CardStatus = 1"));
+    EXPECT_EQ(d["documenten"]["rows"][1][kolom("CardStatus")], 8);
     EXPECT_EQ(d["documenten"]["rows"][1][kolom("InDeMaak")], 1);
     EXPECT_EQ(d["documenten"]["rows"][1][kolom("TeltMee")], 0);
     EXPECT_EQ(d["uitgaven"]["rows"][0][4], 121.0);
