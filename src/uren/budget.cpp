@@ -23,11 +23,6 @@ std::optional<std::string_view> kop(std::string_view t, std::size_t n) {
     return t.substr(0, n);
 }
 
-std::optional<double> getal_optie(const Stmt& s, int c) {
-    if (s.is_null(c)) return std::nullopt;
-    return s.getal(c);
-}
-
 // The product of hours or trips and that product's group.
 struct UrenProducten {
     std::optional<std::int64_t> uren, uren_groep, ritten, ritten_groep;
@@ -77,12 +72,7 @@ void document_afsluiten(Document& d, Realisaties& uit) {
     }
     double som = 0;
     for (const auto& r : d.regels) som += *r.totaal;
-    // A discount on the total is spread over the lines in proportion to their amounts.
-    double f = 1;
-    if (d.korting > 0 && std::abs(som) > 0.005) {
-        const double q = d.totaal / som;
-        if (q >= 0 && q <= 1) f = q;
-    }
+    const double f = korting_factor(d.totaal, d.korting, som);
     for (auto& r : d.regels) {
         RealisatieRegel e;
         e.soort = RealisatieSoort::omzet;
@@ -140,10 +130,11 @@ Uitkomst<void> tijd_lezen(Db& db, std::optional<std::int64_t> project, Realisati
     if (!uren || !config) return gelukt();
     auto prod = uren_producten(db);
     if (!prod) return fout(prod.error());
-    {
-        auto s = db.prepare(
-            "SELECT ProjectID, Uren, CASE WHEN IsDeclarabel = 1 THEN Bedrag ELSE 0 END, IsGefactureerd, Datum FROM uren "
-            "WHERE ProjectID IS NOT NULL AND " + std::string(VZ_FILTER("ProjectID")));
+    // Hours carry their hours in column 1; trips have none. Both: project, hours, billable
+    // amount, invoiced, date.
+    auto lezen = [&](std::string sql, std::optional<std::int64_t> product,
+                     std::optional<std::int64_t> groep) -> Uitkomst<void> {
+        auto s = db.prepare(sql + VZ_FILTER("ProjectID"));
         if (!s) return fout(projectfout(s.error()));
         s->bind(1, project);
         for (;;) {
@@ -156,31 +147,21 @@ Uitkomst<void> tijd_lezen(Db& db, std::optional<std::int64_t> project, Realisati
             e.bedrag = s->getal(2);
             e.gefactureerd = s->geheel(3) == 1;
             e.datum = s->tekst(4);
-            e.productId = prod->uren;
-            e.productgroepId = prod->uren_groep;
+            e.productId = product;
+            e.productgroepId = groep;
             uit[s->geheel(0)].push_back(std::move(e));
         }
-    }
+        return gelukt();
+    };
+    if (auto r = lezen("SELECT ProjectID, Uren, CASE WHEN IsDeclarabel = 1 THEN Bedrag ELSE 0 END, IsGefactureerd, "
+                       "Datum FROM uren WHERE ProjectID IS NOT NULL AND ",
+                       prod->uren, prod->uren_groep);
+        !r)
+        return r;
     if (!tabel_bestaat(db, "ritten").value_or(false)) return gelukt();
-    auto s = db.prepare(
-        "SELECT ProjectID, CASE WHEN IsDeclarabel = 1 THEN Bedrag ELSE 0 END, IsGefactureerd, Datum FROM ritten "
-        "WHERE ProjectID IS NOT NULL AND " + std::string(VZ_FILTER("ProjectID")));
-    if (!s) return fout(projectfout(s.error()));
-    s->bind(1, project);
-    for (;;) {
-        auto r = s->stap();
-        if (!r) return fout(projectfout(r.error()));
-        if (!*r) break;
-        RealisatieRegel e;
-        e.soort = RealisatieSoort::tijd;
-        e.bedrag = s->getal(1);
-        e.gefactureerd = s->geheel(2) == 1;
-        e.datum = s->tekst(3);
-        e.productId = prod->ritten;
-        e.productgroepId = prod->ritten_groep;
-        uit[s->geheel(0)].push_back(std::move(e));
-    }
-    return gelukt();
+    return lezen("SELECT ProjectID, 0.0, CASE WHEN IsDeclarabel = 1 THEN Bedrag ELSE 0 END, IsGefactureerd, Datum "
+                 "FROM ritten WHERE ProjectID IS NOT NULL AND ",
+                 prod->ritten, prod->ritten_groep);
 }
 
 Uitkomst<void> kosten_lezen(Db& db, std::optional<std::int64_t> project, Realisaties& uit) {
@@ -267,9 +248,15 @@ std::optional<BudgetMeting>& meting_van(OnderdeelUitkomst& o, int maat) {
     }
 }
 
-Json of_null(const std::optional<double>& v) { return v ? Json(*v) : Json(nullptr); }
-
 }  // namespace
+
+double korting_factor(double totaal, double korting, double regelsom) {
+    if (korting > 0 && std::abs(regelsom) > 0.005) {
+        const double q = totaal / regelsom;
+        if (q >= 0 && q <= 1) return q;
+    }
+    return 1;
+}
 
 void Realisatie::optellen(const RealisatieRegel& r) {
     switch (r.soort) {
@@ -433,7 +420,7 @@ Json naar_json(const Realisatie& r) {
 
 Json naar_json(const BudgetMeting& m) {
     return Json{{"budget", m.budget}, {"verbruikt", m.verbruikt}, {"rest", m.rest},
-                {"pct", m.pct},       {"signaal", m.signaal},     {"prognose", of_null(m.prognose)},
+                {"pct", m.pct},       {"signaal", m.signaal},     {"prognose", optie_json(m.prognose)},
                 {"prognoseOver", m.prognoseOver}};
 }
 
@@ -456,7 +443,7 @@ Json naar_json(const ProjectBudget& b) {
     for (const auto& o : b.onderdelen) rijen.push_back(naar_json(o));
     return Json{{"onderdelen", std::move(rijen)},
                 {"totaal", naar_json(b.totaal)},
-                {"tijdPct", of_null(b.tijdPct)},
+                {"tijdPct", optie_json(b.tijdPct)},
                 {"resultaat", b.resultaat}};
 }
 

@@ -39,6 +39,10 @@ using Realisaties = std::map<std::int64_t, std::vector<RealisatieRegel>>;
 // `projectfout`.
 Uitkomst<Realisaties> project_totalen(Db& db, std::optional<std::int64_t> project);
 
+// The share of its line amounts that a document's lines keep after a discount on its total:
+// total / sum of the lines when there is such a discount and that lies in 0..1, else 1.
+double korting_factor(double totaal, double korting, double regelsom);
+
 // The six sums of a part, of the unassigned facts or of a whole project.
 struct Realisatie {
     double gefactureerd = 0, teFactureren = 0, uren = 0, urenOpen = 0, aantal = 0, kosten = 0;

@@ -11,6 +11,7 @@
 #include "kern/tabel.h"
 #include "kern/taal.h"
 #include "kern/utf8.h"
+#include "uren/budget.h"
 #include "uren/projecten.h"
 #include "uren/uren.h"
 
@@ -225,11 +226,7 @@ Uitkomst<Json> project_uit_offerte(Db& db, std::int64_t cards_handle) {
             if (eenheid != g->eenheid) g->zelfde_eenheid = false;
         }
     }
-    double f = 1;
-    if (korting > 0 && std::abs(som) > 0.005) {
-        const double q = totaal / som;
-        if (q >= 0 && q <= 1) f = q;
-    }
+    const double f = korting_factor(totaal, korting, som);
     Json uit = Json::array();
     for (const auto& g : groepen) {
         const bool een = groepen.size() == 1;

@@ -77,15 +77,6 @@ OnderdeelSoort soort_van(std::string_view s) {
     return OnderdeelSoort::alles;
 }
 
-Json of_null(const std::optional<std::int64_t>& v) { return v ? Json(*v) : Json(nullptr); }
-Json of_null(const std::optional<double>& v) { return v ? Json(*v) : Json(nullptr); }
-Json of_null(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
-
-std::optional<double> getal_optie(const Stmt& s, int c) {
-    if (s.is_null(c)) return std::nullopt;
-    return s.getal(c);
-}
-
 // Every customer but `klant` (none: every customer) loses the project as its default.
 Uitkomst<void> standaard_elders_wissen(Db& db, std::int64_t project, std::optional<std::int64_t> klant) {
     return db.uitvoeren("UPDATE klanten SET ProjectID = -1 WHERE ProjectID = ?1 AND KlantID IS NOT ?2", project, klant);
@@ -181,6 +172,11 @@ Uitkomst<std::int64_t> onderdeel_bewaren(Db& db, std::int64_t project, const Jso
 
 }  // namespace
 
+std::optional<double> getal_optie(const Stmt& s, int c) {
+    if (s.is_null(c)) return std::nullopt;
+    return s.getal(c);
+}
+
 std::string projectfout(std::string_view db_tekst) {
     std::string t(tekst({"Projecten", "Projects", "Projekte"}));
     t += ": ";
@@ -231,17 +227,17 @@ Uitkomst<Projectonderdelen> projectonderdelen_lezen(Db& db, std::optional<std::i
         o.bewerk = Json{{"id", o.id},
                         {"naam", o.naam},
                         {"soort", soort},
-                        {"productId", of_null(o.productId)},
-                        {"productgroepId", of_null(o.productgroepId)},
-                        {"kostenplaatsId", of_null(o.kostenplaatsId)},
-                        {"beperking", of_null(s->tekst_optie(15))},
-                        {"eenheid", of_null(s->tekst_optie(16))},
-                        {"budgetBedrag", of_null(o.budgetBedrag)},
-                        {"budgetUren", of_null(o.budgetUren)},
-                        {"budgetAantal", of_null(o.budgetAantal)},
-                        {"budgetKosten", of_null(o.budgetKosten)},
-                        {"van", of_null(o.van)},
-                        {"tot", of_null(o.tot)},
+                        {"productId", optie_json(o.productId)},
+                        {"productgroepId", optie_json(o.productgroepId)},
+                        {"kostenplaatsId", optie_json(o.kostenplaatsId)},
+                        {"beperking", optie_json(s->tekst_optie(15))},
+                        {"eenheid", optie_json(s->tekst_optie(16))},
+                        {"budgetBedrag", optie_json(o.budgetBedrag)},
+                        {"budgetUren", optie_json(o.budgetUren)},
+                        {"budgetAantal", optie_json(o.budgetAantal)},
+                        {"budgetKosten", optie_json(o.budgetKosten)},
+                        {"van", optie_json(o.van)},
+                        {"tot", optie_json(o.tot)},
                         {"waarschuwingPct", pct},
                         {"opmerking", s->tekst(14)}};
         uit[o.project].push_back(std::move(o));

@@ -18,6 +18,16 @@
 namespace vz {
 
 class Db;
+class Stmt;
+
+// An optional value as JSON: the value, or null.
+template <class T>
+Json optie_json(const std::optional<T>& v) {
+    return v ? Json(*v) : Json(nullptr);
+}
+
+// A REAL column of the current row; none for NULL.
+std::optional<double> getal_optie(const Stmt& s, int c);
 
 // "Dit project bestaat niet (meer)." and its translations.
 extern const Drietal PROJECT_WEG;

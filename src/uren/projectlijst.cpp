@@ -41,16 +41,12 @@ constexpr std::string_view UREN =
     "MAX(u.Datum) AS Tot FROM uren u LEFT JOIN medewerkers m ON m.ID = u.MedewerkerID WHERE u.ProjectID = ?1 "
     "GROUP BY u.MedewerkerID ORDER BY Uren DESC";
 
-Json of_null(const std::optional<std::int64_t>& v) { return v ? Json(*v) : Json(nullptr); }
-Json of_null(const std::optional<double>& v) { return v ? Json(*v) : Json(nullptr); }
-Json of_null(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
-
 std::optional<std::string> heden(std::string_view vandaag) {
     if (vandaag.empty()) return std::nullopt;
     return std::string(vandaag);
 }
 
-Json dag_of_null(const std::optional<std::string>& d) {
+Json dag_optie_json(const std::optional<std::string>& d) {
     if (!d) return nullptr;
     auto n = dagnummer(*d);
     return n ? Json(*n) : Json(nullptr);
@@ -130,14 +126,14 @@ Uitkomst<Json> projecten(Db& db, std::string_view vandaag) {
         uit.push_back(Json{{"ID", p.id},
                            {"Code", p.code},
                            {"Naam", p.naam},
-                           {"KlantID", of_null(p.klantId)},
+                           {"KlantID", optie_json(p.klantId)},
                            {"Klant", p.klant},
                            {"Status", p.status},
                            {"StatusText", project_statustekst(p.status)},
-                           {"StartDatum", dag_of_null(p.startDatum)},
-                           {"EindDatum", dag_of_null(p.eindDatum)},
-                           {"Start", of_null(p.startDatum)},
-                           {"Eind", of_null(p.eindDatum)},
+                           {"StartDatum", dag_optie_json(p.startDatum)},
+                           {"EindDatum", dag_optie_json(p.eindDatum)},
+                           {"Start", optie_json(p.startDatum)},
+                           {"Eind", optie_json(p.eindDatum)},
                            {"BudgetBedrag", budget(t.bedrag)},
                            {"BudgetUren", budget(t.uren)},
                            {"BudgetKosten", budget(t.kosten)},
@@ -147,8 +143,8 @@ Uitkomst<Json> projecten(Db& db, std::string_view vandaag) {
                            {"Kosten", t.realisatie.kosten},
                            {"Resultaat", b.resultaat},
                            {"Rest", t.bedrag ? Json(t.bedrag->rest) : Json(nullptr)},
-                           {"Pct", of_null(pct)},
-                           {"TijdPct", of_null(tijd)},
+                           {"Pct", optie_json(pct)},
+                           {"TijdPct", optie_json(tijd)},
                            {"Signaal", t.signaal},
                            {"Onderdelen", static_cast<std::int64_t>(delen.size())},
                            {"Facturen", telling == tellingen.end() ? 0 : telling->second.first},
@@ -219,17 +215,17 @@ Uitkomst<Json> project_detail(Db& db, std::int64_t id, std::string_view vandaag)
     return Json{{"project", Json{{"id", p.id},
                                  {"code", p.code},
                                  {"naam", p.naam},
-                                 {"klantId", of_null(p.klantId)},
+                                 {"klantId", optie_json(p.klantId)},
                                  {"klant", p.klant},
-                                 {"locatieId", of_null(p.locatieId)},
+                                 {"locatieId", optie_json(p.locatieId)},
                                  {"status", p.status},
                                  {"statusText", project_statustekst(p.status)},
-                                 {"startDatum", of_null(p.startDatum)},
-                                 {"eindDatum", of_null(p.eindDatum)},
-                                 {"uurTarief", of_null(p.uurTarief)},
-                                 {"kmTarief", of_null(p.kmTarief)},
+                                 {"startDatum", optie_json(p.startDatum)},
+                                 {"eindDatum", optie_json(p.eindDatum)},
+                                 {"uurTarief", optie_json(p.uurTarief)},
+                                 {"kmTarief", optie_json(p.kmTarief)},
                                  {"opmerkingen", p.opmerkingen},
-                                 {"aangemaaktOp", of_null(p.aangemaaktOp)},
+                                 {"aangemaaktOp", optie_json(p.aangemaaktOp)},
                                  {"standaardVanKlant", standaard}}},
                 {"onderdelen", std::move(delen_json)},
                 {"monitor", naar_json(b)},
