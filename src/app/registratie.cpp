@@ -17,6 +17,7 @@
 #include "uitgaven/direct_uitgaven.h"
 #include "uitwissel/arms_uitwissel.h"
 #include "uitwissel/uitwisselscherm.h"
+#include "uren/arms_projecten.h"
 #include "uren/arms_uren.h"
 #include "uitwisselimport/arms_uitwisselimport.h"
 #include "uitwisselexport/arms_uitwisselexport.h"
@@ -105,6 +106,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_etiketten(r, etiket_tabellen_zeker);
     registreer_aantekeningen(r);
     registreer_uren(r);
+    registreer_projecten(r);
     registreer_bulkmail(r);
     registreer_pakbon(r);
     registreer_agenda(r);

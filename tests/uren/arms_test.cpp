@@ -8,6 +8,7 @@
 #include "hulp.h"
 #include "kern/sessies.h"
 #include "omgeving.h"
+#include "uren/arms_projecten.h"
 #include "uren/arms_uren.h"
 
 namespace vz {
@@ -25,6 +26,7 @@ struct Frame {
         diensten.klok.seconden = [this] { return u.nu; };
         staat.reset(new DatabaseStaat{u.t.pad.string(), std::move(u.t.db), {}, nullptr, {}});
         registreer_uren(arms);
+        registreer_projecten(arms);
         // Asked since 0 the registry tells only where it stands: one notice first gives a mark.
         sessie_register(*staat).wijziging_melden("begin", 0, false, pc1);
         gezien = sessie_register(*staat).seq();
@@ -154,6 +156,38 @@ TEST(UrenArms, RolZonderUrenWordtGeweigerd) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "Je mag Uren & ritten alleen bekijken, niet wijzigen. Vraag de beheerder om meer rechten "
                          "(Instellingen → Gebruikers).");
+}
+
+TEST(ProjectArms, MeldingenEnGelezenIds) {
+    Frame f;
+    auto p = f.vraag("project_bewaar", {{"naam", "Verbouw"}, {"klantId", 1}});
+    ASSERT_TRUE(p.is_object()) << p;
+    const auto id = p["id"].get<std::int64_t>();
+    EXPECT_EQ(f.meldingen(), Json::array({{"project", id, true}, {"uren", 0, false}}));
+    EXPECT_EQ(f.vraag("project_opslaan", {{"id", id}, {"naam", "Verbouw"}}), Json({{"id", id}}));
+    EXPECT_EQ(f.meldingen(), Json::array({{"uren", id, false}, {"project", id, false}}));
+    EXPECT_EQ(f.vraag("project_koppelen", {{"project", id}}), Json({{"id", id}, {"documenten", 0}, {"uitgaven", 0}}));
+    EXPECT_EQ(f.meldingen(),
+              Json::array({{"project", id, false}, {"uren", 0, false}, {"factuur", 0, false}, {"uitgave", 0, false}}));
+    // Reading publishes nothing; the list and the detail see the services' clock.
+    auto lijst = f.vraag("projecten");
+    ASSERT_TRUE(lijst.is_array()) << lijst;
+    EXPECT_EQ(f.vraag("project_detail", {{"id", id}})["vandaag"], "2024-03-05");
+    EXPECT_TRUE(f.vraag("project_keuzes").contains("columns"));
+    EXPECT_TRUE(f.vraag("project_onderdeelkeuzes", {{"klantId", 1.5}}).is_object());
+    EXPECT_TRUE(f.vraag("project_kandidaten", {{"id", id}}).is_object());
+    EXPECT_EQ(f.meldingen(), Json::array());
+    for (const char* naam : {"project_detail", "project_kandidaten", "project_weg", "project_verwijderen"})
+        EXPECT_EQ(f.vraag(naam), "id ontbreekt") << naam;
+    EXPECT_EQ(f.vraag("project_uit_offerte"), "cardsHandle ontbreekt");
+    EXPECT_EQ(f.vraag("project_weg", {{"id", id}}), Json({{"documenten", 0}, {"uitgaven", 0}}));
+    EXPECT_EQ(f.meldingen(),
+              Json::array({{"project", 0, false}, {"uren", 0, false}, {"factuur", 0, false}, {"uitgave", 0, false}}));
+    EXPECT_EQ(f.vraag("project_verwijderen", {{"id", id}}), true);
+    EXPECT_EQ(f.meldingen(),
+              Json::array({{"uren", 0, false}, {"project", 0, false}, {"factuur", 0, false}, {"uitgave", 0, false}}));
+    EXPECT_EQ(f.vraag("project_weg", {{"id", id}}), "Dit project bestaat niet (meer).");
+    EXPECT_EQ(f.meldingen(), Json::array());
 }
 
 }  // namespace
