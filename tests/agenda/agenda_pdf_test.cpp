@@ -15,6 +15,7 @@
 #include <regex>
 
 #include "agenda/agenda_pdf.h"
+#include "document/uitvoer.h"
 #include "gereedschap.h"
 #include "platform/direct.h"
 #include "platform/pdf.h"
@@ -25,16 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string uitvoer(const std::string& cmd) {
-    std::string uit;
-    if (FILE* f = ::popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) uit.append(buf, n);
-        ::pclose(f);
-    }
-    return uit;
-}
+using test::opdracht_uitvoer;
 
 std::string shell(const std::string& s) {
     std::string uit = "'";
@@ -109,7 +101,7 @@ Json args(std::string html, std::string naam, bool liggend, bool opslaan) {
 // 841.89 x 595.28 (841.92 x 594.96 from an @page rule).
 std::string paginamaat(const fs::path& pdf) {
     std::smatch m;
-    const std::string info = uitvoer("pdfinfo " + shell(pdf.string()));
+    const std::string info = opdracht_uitvoer("pdfinfo " + shell(pdf.string()));
     if (!std::regex_search(info, m, std::regex("Page size:\\s+([0-9.]+) x ([0-9.]+)"))) return info;
     const double b = std::stod(m[1]), h = std::stod(m[2]);
     auto bij = [](double x, double y) { return std::abs(x - y) < 1.0; };
@@ -176,7 +168,7 @@ TEST(AgendaPdf, TijdelijkBestandVolgtDePaginaregel) {
     EXPECT_LE(ms, na);
     // The document's @page wins over the landscape flag both ways; without one the flag holds.
     EXPECT_EQ(paginamaat(pad), LIGGEND);
-    EXPECT_NE(uitvoer("pdftotext " + shell(pad) + " -").find("Week 52"), std::string::npos);
+    EXPECT_NE(opdracht_uitvoer("pdftotext " + shell(pad) + " -").find("Week 52"), std::string::npos);
     auto lijst = o.invoke(args(pagina("A4 portrait", "<p>Lijst</p>"), "Agenda.pdf", true, false));
     ASSERT_TRUE(lijst) << lijst.error();
     EXPECT_EQ(paginamaat(lijst->get<std::string>()), STAAND);
@@ -184,7 +176,7 @@ TEST(AgendaPdf, TijdelijkBestandVolgtDePaginaregel) {
     ASSERT_TRUE(vrij) << vrij.error();
     EXPECT_EQ(paginamaat(vrij->get<std::string>()), LIGGEND);
     if (test::programma_aanwezig("qpdf")) {
-        EXPECT_NE(uitvoer("qpdf --check " + shell(pad) + " 2>&1").find("No syntax or stream encoding errors"),
+        EXPECT_NE(opdracht_uitvoer("qpdf --check " + shell(pad) + " 2>&1").find("No syntax or stream encoding errors"),
                   std::string::npos);
     }
     // Opened once each, the path as one argument.
@@ -200,7 +192,7 @@ TEST(AgendaPdf, PreciesDeGrensWordtGemaakt) {
     ASSERT_EQ(html.size(), AGENDA_PDF_MAX);
     auto a = o.invoke(args(html, "rand.pdf", false, false));
     ASSERT_TRUE(a) << a.error();
-    EXPECT_NE(uitvoer("pdftotext " + shell(a->get<std::string>()) + " -").find("Rand"), std::string::npos);
+    EXPECT_NE(opdracht_uitvoer("pdftotext " + shell(a->get<std::string>()) + " -").find("Rand"), std::string::npos);
 }
 
 TEST(AgendaPdf, OpslaanEnAfbreken) {
