@@ -356,7 +356,7 @@ Uitkomst<std::vector<std::uint8_t>> maken(std::string_view html, bool liggend, s
         {"marginRight", 0},
         {"printBackground", true},
         {"displayHeaderFooter", false},
-        {"preferCSSPageSize", false},
+        {"preferCSSPageSize", m.css_paginamaat},
     };
     auto pdf = p.vraag("Page.printToPDF", instellingen, sessie, lim.pdf_maken);
     if (!pdf) {

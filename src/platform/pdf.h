@@ -38,6 +38,9 @@ namespace vz {
 struct Papiermaat {
     double breedte_mm = 210.0;
     double hoogte_mm = 297.0;
+    // The document's own @page rule decides the size and orientation where it names them;
+    // this size (and the landscape flag) only serve a document that names none.
+    bool css_paginamaat = false;
 };
 
 // Writes the PDF of `html` to `doel` (replaced when it exists). Nothing on success. The call

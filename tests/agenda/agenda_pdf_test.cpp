@@ -1,0 +1,250 @@
+// The direct command agenda_pdf through the direct-command register, with a stand-in zenity
+// for the save dialog and a recording xdg-open first on PATH; the PDFs come from the real PDF
+// browser and are read back with pdfinfo, pdftotext and qpdf.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <regex>
+
+#include "agenda/agenda_pdf.h"
+#include "document/uitvoer.h"
+#include "gereedschap.h"
+#include "platform/direct.h"
+#include "platform/pdf.h"
+#include "platform/staat.h"
+
+namespace vz {
+namespace {
+
+namespace fs = std::filesystem;
+
+using test::opdracht_uitvoer;
+
+std::string shell(const std::string& s) {
+    std::string uit = "'";
+    for (char ch : s) uit += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return uit + "'";
+}
+
+// An A4 page of the given orientation through @page (none: no rule at all).
+std::string pagina(const char* paginaregel, const std::string& inhoud) {
+    std::string stijl = paginaregel ? std::string("@page{size:") + paginaregel + ";margin:10mm}" : "";
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta http-equiv=\"Content-Security-Policy\" "
+           "content=\"default-src 'none'; style-src 'unsafe-inline'\"><style>" +
+           stijl + "</style></head><body>" + inhoud + "</body></html>";
+}
+
+struct Omgeving {
+    fs::path map = fs::temp_directory_path() / ("vz-agendapdf-" + std::to_string(::getpid()));
+    fs::path bin = map / "bin";
+    fs::path run = map / "run";
+    Diensten diensten;
+    std::shared_ptr<PlatformStaat> staat = std::make_shared<PlatformStaat>();
+    DirectRegister direct{diensten};
+    std::string oud_pad = std::getenv("PATH") ? std::getenv("PATH") : "";
+
+    Omgeving() {
+        ::signal(SIGPIPE, SIG_IGN);  // as the program does: a helper that went away is no crash
+        registreer_direct_agenda(direct);
+        fs::create_directories(bin);
+        fs::create_directories(run);
+        ::chmod(run.c_str(), 0700);
+        maak("xdg-open", "for a in \"$@\"; do printf '[%s]' \"$a\"; done >> '" + (bin / "xdg.log").string() +
+                             "'; echo >> '" + (bin / "xdg.log").string() + "'\n");
+        maak("zenity", "exit 1\n");
+        ::setenv("PATH", (bin.string() + ":" + oud_pad).c_str(), 1);
+        ::setenv("DISPLAY", ":99", 1);
+        ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+    }
+    ~Omgeving() {
+        pdf_browser_sluiten();
+        ::setenv("PATH", oud_pad.c_str(), 1);
+        test::map_opruimen(map);
+    }
+    void maak(const std::string& naam, const std::string& inhoud) {
+        std::ofstream(bin / naam) << "#!/bin/sh\n" << inhoud;
+        fs::permissions(bin / naam, fs::perms::owner_all);
+    }
+    Uitkomst<Json> invoke(const Json& args) {
+        auto beloofd = std::make_shared<std::promise<Uitkomst<Json>>>();
+        auto toekomst = beloofd->get_future();
+        EXPECT_TRUE(direct.uitvoeren("agenda_pdf", args, staat, nullptr,
+                                     [beloofd](Uitkomst<Json> a) { beloofd->set_value(std::move(a)); }));
+        if (toekomst.wait_for(std::chrono::seconds(120)) != std::future_status::ready) return fout("(geen antwoord)");
+        return toekomst.get();
+    }
+    std::string geopend() {
+        std::ifstream in(bin / "xdg.log");
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+    fs::path afdruk() const { return run / "VELDORIX-ZEV" / "afdruk"; }
+    std::size_t afdrukmappen() const {
+        if (!fs::exists(afdruk())) return 0;
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(afdruk()), fs::directory_iterator()));
+    }
+};
+
+Json args(std::string html, std::string naam, bool liggend, bool opslaan) {
+    return Json{{"html", std::move(html)}, {"naam", std::move(naam)}, {"liggend", liggend}, {"opslaan", opslaan}};
+}
+
+// The page size as pdfinfo gives it, as "landscape A4", "portrait A4" or the size itself.
+// Chromium rounds a page to its device units, so A4 comes out within a point of
+// 841.89 x 595.28 (841.92 x 594.96 from an @page rule).
+std::string paginamaat(const fs::path& pdf) {
+    std::smatch m;
+    const std::string info = opdracht_uitvoer("pdfinfo " + shell(pdf.string()));
+    if (!std::regex_search(info, m, std::regex("Page size:\\s+([0-9.]+) x ([0-9.]+)"))) return info;
+    const double b = std::stod(m[1]), h = std::stod(m[2]);
+    auto bij = [](double x, double y) { return std::abs(x - y) < 1.0; };
+    if (bij(b, 841.89) && bij(h, 595.28)) return "landscape A4";
+    if (bij(b, 595.28) && bij(h, 841.89)) return "portrait A4";
+    return m[0];
+}
+
+constexpr const char* LIGGEND = "landscape A4";
+constexpr const char* STAAND = "portrait A4";
+
+TEST(AgendaPdf, Bestandsnaam) {
+    const std::pair<std::string, std::string> gevallen[] = {
+        {"a/b:c?d.pdf", "a-b-c-d.pdf"},
+        {"   ", "Agenda.pdf"},
+        {"", "Agenda.pdf"},
+        {"  Agenda week 52 2026.pdf \n", "Agenda week 52 2026.pdf -"},  // a control character first becomes "-"
+        {" \u00a0Agenda.pdf  ", "Agenda.pdf"},
+        {"x<y>\"z\"|*\\.pdf", "x-y--z----.pdf"},
+        {"tab\tin.pdf", "tab-in.pdf"},  // a control character inside the name is no blank
+        {"Kalender März.pdf", "Kalender März.pdf"},
+    };
+    for (const auto& [in, uit] : gevallen) EXPECT_EQ(agenda_pdf_naam(in), uit) << in;
+    EXPECT_EQ(agenda_pdf_mapnaam(1'797'000'000'123), "1797000000123");
+    EXPECT_EQ(agenda_pdf_mapnaam(0), "0");
+    EXPECT_EQ(agenda_pdf_mapnaam(-1500), "0");
+}
+
+TEST(AgendaPdf, TeGrootEnArgumenten) {
+    Omgeving o;
+    const std::string groot(AGENDA_PDF_MAX + 1, ' ');
+    EXPECT_EQ(o.invoke(args(groot, "x.pdf", false, false)).error(), "De afdruk is te groot; kies een kortere periode.");
+    auto en = args(groot, "x.pdf", false, true);
+    en["taal"] = "en";
+    EXPECT_EQ(o.invoke(en).error(), "The printout is too large; choose a shorter period.");
+    en["taal"] = "de";
+    EXPECT_EQ(o.invoke(en).error(), "Der Ausdruck ist zu groß; wählen Sie einen kürzeren Zeitraum.");
+    EXPECT_EQ(o.afdrukmappen(), 0u);
+    EXPECT_EQ(o.geopend(), "");
+    auto zonder = args("<p>x</p>", "x.pdf", false, false);
+    zonder.erase("opslaan");
+    EXPECT_FALSE(o.invoke(zonder));
+    EXPECT_EQ(o.afdrukmappen(), 0u);
+}
+
+TEST(AgendaPdf, TijdelijkBestandVolgtDePaginaregel) {
+    VZ_PROGRAMMA_VEREIST("pdfinfo");
+    VZ_PROGRAMMA_VEREIST("pdftotext");
+    Omgeving o;
+    const auto voor = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
+    auto week = o.invoke(args(pagina("A4 landscape", "<h1>Week 52</h1>"), "Agenda week 52 2026.pdf", false, false));
+    const auto na = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    ASSERT_TRUE(week) << week.error();
+    const std::string pad = week->get<std::string>();
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(pad, m, std::regex(o.afdruk().string() + "/([0-9]+)/Agenda week 52 2026\\.pdf")))
+        << pad;
+    const auto ms = std::stoll(m[1]);
+    EXPECT_GE(ms, voor);
+    EXPECT_LE(ms, na);
+    // The document's @page wins over the landscape flag both ways; without one the flag holds.
+    EXPECT_EQ(paginamaat(pad), LIGGEND);
+    EXPECT_NE(opdracht_uitvoer("pdftotext " + shell(pad) + " -").find("Week 52"), std::string::npos);
+    auto lijst = o.invoke(args(pagina("A4 portrait", "<p>Lijst</p>"), "Agenda.pdf", true, false));
+    ASSERT_TRUE(lijst) << lijst.error();
+    EXPECT_EQ(paginamaat(lijst->get<std::string>()), STAAND);
+    auto vrij = o.invoke(args(pagina(nullptr, "<p>Vrij</p>"), "vrij.pdf", true, false));
+    ASSERT_TRUE(vrij) << vrij.error();
+    EXPECT_EQ(paginamaat(vrij->get<std::string>()), LIGGEND);
+    if (test::programma_aanwezig("qpdf")) {
+        EXPECT_NE(opdracht_uitvoer("qpdf --check " + shell(pad) + " 2>&1").find("No syntax or stream encoding errors"),
+                  std::string::npos);
+    }
+    // Opened once each, the path as one argument.
+    EXPECT_EQ(o.geopend(), "[" + pad + "]\n[" + lijst->get<std::string>() + "]\n[" + vrij->get<std::string>() + "]\n");
+}
+
+TEST(AgendaPdf, PreciesDeGrensWordtGemaakt) {
+    VZ_PROGRAMMA_VEREIST("pdftotext");
+    Omgeving o;
+    std::string html = pagina("A4 portrait", "<p>Rand</p><!--");
+    const std::string slot = "-->";
+    html += std::string(AGENDA_PDF_MAX - html.size() - slot.size(), 'x') + slot;
+    ASSERT_EQ(html.size(), AGENDA_PDF_MAX);
+    auto a = o.invoke(args(html, "rand.pdf", false, false));
+    ASSERT_TRUE(a) << a.error();
+    EXPECT_NE(opdracht_uitvoer("pdftotext " + shell(a->get<std::string>()) + " -").find("Rand"), std::string::npos);
+}
+
+TEST(AgendaPdf, OpslaanEnAfbreken) {
+    VZ_PROGRAMMA_VEREIST("pdfinfo");
+    Omgeving o;
+    const std::string html = pagina("A4 landscape", "<p>Maand</p>");
+    // Cancelled: null, nothing made, nothing opened.
+    auto weg = o.invoke(args(html, "Agenda december 2026.pdf", true, true));
+    ASSERT_TRUE(weg) << weg.error();
+    EXPECT_EQ(*weg, nullptr);
+    EXPECT_EQ(o.afdrukmappen(), 0u);
+    EXPECT_EQ(o.geopend(), "");
+    // Saved where the user chose; the dialog got the cleaned name as its suggestion.
+    const fs::path doel = o.map / "gekozen map" / "december.pdf";
+    fs::create_directories(doel.parent_path());
+    o.maak("zenity", "printf '%s\\n' \"$@\" > '" + (o.bin / "zenity.log").string() + "'; echo '" + doel.string() +
+                         "'\n");
+    auto a = o.invoke(args(html, "Agenda: december?.pdf", false, true));
+    ASSERT_TRUE(a) << a.error();
+    EXPECT_EQ(*a, doel.string());
+    EXPECT_EQ(paginamaat(doel), LIGGEND);
+    EXPECT_EQ(o.geopend(), "[" + doel.string() + "]\n");
+    EXPECT_EQ(o.afdrukmappen(), 0u);
+    std::ifstream in(o.bin / "zenity.log");
+    const std::string dialoog((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(dialoog.find("Agenda- december-.pdf"), std::string::npos) << dialoog;
+    EXPECT_NE(dialoog.find("PDF opslaan"), std::string::npos) << dialoog;
+}
+
+TEST(AgendaPdf, GeenProgrammaOmTeOpenen) {
+    Omgeving o;
+    // The browser is started (and kept) first; then PATH holds nothing that opens files.
+    auto a = args(pagina("A4 portrait", "<p>x</p>"), "x.pdf", false, false);
+    ASSERT_TRUE(o.invoke(a));
+    const fs::path kaal = o.map / "kaal";
+    fs::create_directories(kaal);
+    ::setenv("PATH", kaal.c_str(), 1);
+    a["taal"] = "en";
+    auto r = o.invoke(a);
+    ASSERT_FALSE(r);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(r.error(), m,
+                                 std::regex("The PDF is ready in (.+), but there is no program that opens PDFs\\.")))
+        << r.error();
+    EXPECT_TRUE(fs::exists(m[1].str()));
+    EXPECT_EQ(fs::path(m[1].str()).filename(), "x.pdf");
+    a["taal"] = "nl";
+    r = o.invoke(a);
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().starts_with("De PDF staat klaar in " + o.afdruk().string() + "/")) << r.error();
+    EXPECT_TRUE(r.error().ends_with("/x.pdf, maar er is geen programma dat PDF's opent.")) << r.error();
+}
+
+}  // namespace
+}  // namespace vz
