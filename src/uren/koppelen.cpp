@@ -139,12 +139,9 @@ Uitkomst<Json> project_koppelen(Db& db, const Json& args) {
     std::int64_t documenten = 0, uitgaven = 0;
     const std::int64_t kaart = doel.value_or(-1);
     for (std::int64_t h : uren_ids_arg(args, "documenten")) {
-        if (auto r = db.uitvoeren("UPDATE cards SET ProjectID = ?1 WHERE CardsHandle = ?2 AND NOT EXISTS "
-                                  "(SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = ?2)",
-                                  kaart, h);
-            !r)
-            return fout(projectfout(r.error()));
-        documenten += db.wijzigingen();
+        auto r = document_aan_project(db, h, kaart);
+        if (!r) return fout(projectfout(r.error()));
+        documenten += *r;
     }
     for (std::int64_t u : uren_ids_arg(args, "uitgaven")) {
         if (auto r = db.uitvoeren("UPDATE uitgaven SET ProjectID = ?1 WHERE ID = ?2", doel, u); !r)

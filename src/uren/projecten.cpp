@@ -8,6 +8,7 @@
 #include "kern/taal.h"
 #include "kern/utf8.h"
 #include "uren/uren.h"
+#include "verkoop/documentopslag.h"
 
 namespace vz {
 
@@ -369,9 +370,9 @@ Uitkomst<Json> project_bewaar(Db& db, const Json& args, std::int64_t nu) {
 Uitkomst<Json> project_weg(Db& db, std::int64_t id) {
     Transactie t(db);
     if (t.beginfout()) return fout(projectfout(*t.beginfout()));
-    if (auto r = db.uitvoeren("UPDATE cards SET ProjectID = -1 WHERE ProjectID = ?1", id); !r)
-        return fout(projectfout(r.error()));
-    const std::int64_t documenten = db.wijzigingen();
+    auto losgekoppeld = project_documenten_loskoppelen(db, id);
+    if (!losgekoppeld) return fout(projectfout(losgekoppeld.error()));
+    const std::int64_t documenten = *losgekoppeld;
     if (auto r = db.uitvoeren("UPDATE klanten SET ProjectID = -1 WHERE ProjectID = ?1", id); !r)
         return fout(projectfout(r.error()));
     std::int64_t uitgaven = 0;
@@ -389,12 +390,14 @@ Uitkomst<Json> project_weg(Db& db, std::int64_t id) {
 Uitkomst<Json> project_verwijderen(Db& db, std::int64_t id) {
     Transactie t(db);
     if (t.beginfout()) return fout(uren_fout(*t.beginfout()));
+    // The documents through the document store, which alone writes them.
+    if (auto kolom = kolom_bestaat(db, "cards", "ProjectID"); kolom && *kolom)
+        if (auto r = project_documenten_loskoppelen(db, id); !r) return fout(uren_fout(r.error()));
     struct Bron {
         const char* tabel;
         const char* sql;
     };
     static constexpr Bron BRONNEN[] = {
-        {"cards", "UPDATE cards SET ProjectID = -1 WHERE ProjectID = ?1"},
         {"klanten", "UPDATE klanten SET ProjectID = -1 WHERE ProjectID = ?1"},
         {"uitgaven", "UPDATE uitgaven SET ProjectID = NULL WHERE ProjectID = ?1"},
     };
@@ -406,6 +409,10 @@ Uitkomst<Json> project_verwijderen(Db& db, std::int64_t id) {
     if (auto r = db.uitvoeren("DELETE FROM projecten WHERE ID = ?1", id); !r) return fout(uren_fout(r.error()));
     if (auto r = t.commit(); !r) return fout(uren_fout(r.error()));
     return Json(true);
+}
+
+Uitkomst<std::int64_t> document_aan_project(Db& db, std::int64_t handle, std::int64_t project) {
+    return document_project_zetten(db, handle, project);
 }
 
 }  // namespace vz

@@ -79,4 +79,8 @@ Uitkomst<Json> project_weg(Db& db, std::int64_t id);
 // The hours screen's delete: the same without counts and without a word on a missing project.
 Uitkomst<Json> project_verwijderen(Db& db, std::int64_t id);
 
+// Links a document to a project (-1: none) through the document store, unless the document
+// is still being made; gives 1 when it changed.
+Uitkomst<std::int64_t> document_aan_project(Db& db, std::int64_t handle, std::int64_t project);
+
 }  // namespace vz

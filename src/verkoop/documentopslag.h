@@ -234,6 +234,11 @@ Uitkomst<void> document_voldaan_zetten(Db& db, std::int64_t handle, double bedra
 Uitkomst<std::int64_t> creditsoort_herstellen(Db& db);
 // Invoices with nothing open are paid (status 1 and the paid flag); paid ones have nothing open.
 Uitkomst<std::int64_t> openstaand_nul_betaald(Db& db);
+// Links a document to a project (-1: none), unless it is still being made; gives the number
+// of documents changed (0 or 1).
+Uitkomst<std::int64_t> document_project_zetten(Db& db, std::int64_t handle, std::int64_t project);
+// Every document of a project back to none (-1); gives their number.
+Uitkomst<std::int64_t> project_documenten_loskoppelen(Db& db, std::int64_t project);
 // The next free MasterID for a document that has a negative one.
 Uitkomst<void> masterid_geven(Db& db, std::int64_t handle);
 // The shown number of one document.

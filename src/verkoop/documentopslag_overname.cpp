@@ -53,6 +53,17 @@ Uitkomst<void> masterid_geven(Db& db, std::int64_t handle) {
         handle);
 }
 
+Uitkomst<std::int64_t> document_project_zetten(Db& db, std::int64_t handle, std::int64_t project) {
+    return gewijzigd(db,
+                     "UPDATE cards SET ProjectID = ?1 WHERE CardsHandle = ?2 AND NOT EXISTS "
+                     "(SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = ?2)",
+                     project, handle);
+}
+
+Uitkomst<std::int64_t> project_documenten_loskoppelen(Db& db, std::int64_t project) {
+    return gewijzigd(db, "UPDATE cards SET ProjectID = -1 WHERE ProjectID = ?1", project);
+}
+
 Uitkomst<void> documentnummer_zetten(Db& db, std::int64_t handle, std::string_view nummer) {
     return db.uitvoeren("UPDATE cards SET FullCardID = ?1 WHERE CardsHandle = ?2", nummer, handle);
 }
