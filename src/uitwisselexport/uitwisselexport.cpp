@@ -13,6 +13,7 @@
 #include "uitwissel/importcel.h"
 #include "uitwisselexport/exportbladen.h"
 #include "uitwisselexport/exporthulp.h"
+#include "uitwisselexport/klantexport.h"
 #include "uren/werkmap.h"
 #include "verkoop/factuur.h"
 
@@ -94,6 +95,10 @@ Uitkomst<Json> exporteren(Db& db, const ExportInvoer& in) {
         met_periode = false;
         titel = tekst({"Producten", "Products", "Produkte"});
         bladen = export_producten(db);
+    } else if (s == "klanten") {
+        met_periode = false;
+        titel = tekst({"Klanten", "Customers", "Kunden"});
+        bladen = export_klanten(db);
     } else if (s == "betalingen") {
         titel = tekst({"Betalingen", "Payments", "Zahlungen"});
         bladen = export_betalingen(db, in.van, in.tot, in.bedrijf, in.betaalwijze);
