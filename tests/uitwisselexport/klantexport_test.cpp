@@ -2,6 +2,7 @@
 // the three languages, the opdracht's branch and openpyxl reading the written workbook.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,11 @@
 #include "hulp.h"
 #include "kern/taal.h"
 #include "testdb.h"
+#include "uitwissel/importherken.h"
 #include "uitwissel/xlsx.h"
+#include "uitwissel/xlsxlees.h"
+#include "uitwisselimport/controle.h"
+#include "uitwisselimport/uitvoeren.h"
 #include "uitwisselexport/klantexport.h"
 #include "uitwisselexport/uitwisselexport.h"
 
@@ -221,4 +226,78 @@ TEST(ExportKlanten, WorkbookReadsBackInOpenpyxl) {
     EXPECT_EQ(k[1][29], "1980-02-29");
     EXPECT_EQ(k[1][31], "regel een\nregel & twee");
     EXPECT_EQ(gelezen["bladen"][2]["rijen"][2][7], "Hoofdkantoor; Gouda");
+}
+
+namespace {
+
+// What a re-import must leave as it was: notes, e-mail addresses and locations.
+std::string stand(KlantDb& f) {
+    std::string uit;
+    for (const char* sql : {"SELECT KlantID, Notities FROM klanten ORDER BY KlantID",
+                            "SELECT UniquePK, KlantID, Email FROM klantemail ORDER BY UniquePK",
+                            "SELECT LocatieID, KlantID, LocatieNaam, Adres, AdresRegel2, Postcode, Plaats, LandID, IsFactuurAdres, "
+                            "IsBezorgAdres FROM klantlocaties ORDER BY LocatieID"})
+        for (const auto& r : f.rijen_van(sql)) uit += r.dump() + "\n";
+    return uit;
+}
+
+}  // namespace
+
+// The customers sheet written by the workbook writer and read back by the reader links all
+// its columns in the import, matches every row on its customer number without a remark, and
+// an update leaves notes, e-mail addresses and locations as they were.
+TEST(ExportKlanten, RoundTripThroughTheImport) {
+    KlantDb f;
+    const auto nl = f.rijen_van("SELECT ID FROM landen WHERE Landnaam = 'Nederland'");
+    ASSERT_FALSE(nl.empty());
+    const std::string land = nl[0][0].dump();
+    f.id("INSERT INTO klanten (KlantID, IsBedrijf, Bedrijfsnaam, VolledigeNaam, Telefoon_WERK, BtwNummer, Notities) VALUES "
+         "(1, 1, 'Bakkerij Ü', 'Jan de Vries', '0101234567', 'NL001234567B01', 'eerste regel<br>tweede')");
+    f.id("INSERT INTO klanten (KlantID, IsBedrijf, Bedrijfsnaam, VolledigeNaam) VALUES (2, 0, '', 'Piet Smit')");
+    f.id("INSERT INTO klantemail (KlantID, Email) VALUES (1, 'info@bakkerij.nl')");
+    f.id("INSERT INTO klantemail (KlantID, Email) VALUES (1, 'inkoop@bakkerij.nl')");
+    // The import's normal form: a customer's only location is its invoice and its delivery address.
+    f.id("INSERT INTO klantlocaties (KlantID, LocatieNaam, Adres, Postcode, Plaats, LandID, IsFactuurAdres, IsBezorgAdres, "
+         "IsHoofdLocatie) VALUES (1, 'Hoofdkantoor', 'Markt 1', '1234 AB', 'Delft', " + land + ", 1, 1, 1)");
+    f.id("INSERT INTO klantlocaties (KlantID, Adres, Postcode, Plaats, LandID, IsFactuurAdres) VALUES "
+         "(2, 'Laan 5', '4811 AA', 'Breda', " + land + ", 1)");
+    f.id("INSERT INTO klantlocaties (KlantID, Adres, Postcode, Plaats, LandID, IsBezorgAdres) VALUES "
+         "(2, 'Dijk 9', '5341 BB', 'Oss', " + land + ", 1)");
+    const std::string voor = stand(f);
+
+    auto r = met_taal(NL, [&] { return export_klanten(f.db); });
+    ASSERT_TRUE(r) << r.error();
+    auto w = werkmap_lezen(Json{{"bladen", Json::array({(*r)[0]})}});
+    ASSERT_TRUE(w) << w.error();
+    auto bytes = xlsx_schrijven(*w);
+    ASSERT_TRUE(bytes) << bytes.error();
+    auto gelezen = xlsx_lezen(*bytes);
+    ASSERT_TRUE(gelezen) << gelezen.error();
+    ASSERT_EQ(gelezen->size(), 1u);
+    Json rijen = Json::array();
+    for (auto& rij : (*gelezen)[0].rijen) rijen.push_back(rij);
+    ASSERT_EQ(rijen.size(), 3u);
+
+    auto herkend = met_taal(NL, [&] { return import_herken(Json{{"soort", "klanten"}, {"kop", rijen[0]}}); });
+    ASSERT_TRUE(herkend) << herkend.error();
+    const Json kolommen = (*herkend)["kolommen"];
+    EXPECT_EQ(kolommen.size(), 32u) << kolommen;
+    std::set<int> gekoppeld;
+    for (const auto& [veld, kolom] : kolommen.items()) gekoppeld.insert(kolom.get<int>());
+    EXPECT_EQ(gekoppeld.size(), 32u) << kolommen;
+
+    const Json args{{"soort", "klanten"}, {"kolommen", kolommen}, {"rijen", rijen}};
+    auto controle = met_taal(NL, [&] { return import_controle(f.db, args); });
+    ASSERT_TRUE(controle) << controle.error();
+    ASSERT_EQ((*controle)["rijen"].size(), 2u);
+    for (const auto& rij : (*controle)["rijen"]) {
+        EXPECT_EQ(rij["voorstel"], "bijwerken") << rij;
+        EXPECT_EQ(rij["gevonden"]["op"], "klantnummer") << rij;
+        EXPECT_TRUE(rij["fouten"].empty() && rij["letOp"].empty()) << rij;
+    }
+    EXPECT_EQ((*controle)["gevonden"], 2);
+
+    auto uit = met_taal(NL, [&] { return import_uitvoeren(f.db, args, "Test"); });
+    ASSERT_TRUE(uit) << uit.error();
+    EXPECT_EQ(stand(f), voor);
 }
