@@ -11,6 +11,7 @@
 #include "gereedschap.h"
 #include "hulp.h"
 #include "kern/taal.h"
+#include "openpyxl.h"
 #include "testdb.h"
 #include "uitwissel/xlsx.h"
 #include "uitwisselexport/documentexport.h"
@@ -293,15 +294,7 @@ TEST(ExportDocumenten, OpdrachtAndOpenpyxl) {
     EXPECT_EQ((*met_taal(DE, [&] { return exporteren(f.db, in); }))["aantal"], 0);
 
     VZ_VEREIST(vz::test::python_module_aanwezig("openpyxl"), "python3-openpyxl");
-    auto w = werkmap_lezen((*r));
-    ASSERT_TRUE(w) << w.error();
-    auto bytes = xlsx_schrijven(*w);
-    ASSERT_TRUE(bytes) << bytes.error();
-    vzt::TijdelijkeMap m;
-    vzt::schrijf(m / "f.xlsx", *bytes);
-    const Json gelezen = Json::parse(vzt::uitvoeren(std::string(vzt::PYTHON) + " " +
-                                                    vzt::q(std::filesystem::path(VZ_BRON) / "tests/uitwissel/openpyxl_lezen.py") + " " +
-                                                    vzt::q(m / "f.xlsx")));
+    const Json gelezen = test::openpyxl_teruglezen(*r);
     ASSERT_EQ(gelezen["bladen"].size(), 2u) << gelezen;
     const Json& d = gelezen["bladen"][0]["rijen"];
     ASSERT_EQ(d.size(), 3u) << d;

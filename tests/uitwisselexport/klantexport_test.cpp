@@ -10,6 +10,7 @@
 #include "gereedschap.h"
 #include "hulp.h"
 #include "kern/taal.h"
+#include "openpyxl.h"
 #include "testdb.h"
 #include "uitwissel/importherken.h"
 #include "uitwissel/xlsx.h"
@@ -204,15 +205,7 @@ TEST(ExportKlanten, WorkbookReadsBackInOpenpyxl) {
     f.vullen();
     auto r = met_taal(NL, [&] { return export_klanten(f.db); });
     ASSERT_TRUE(r) << r.error();
-    auto w = werkmap_lezen(Json{{"bladen", *r}});
-    ASSERT_TRUE(w) << w.error();
-    auto bytes = xlsx_schrijven(*w);
-    ASSERT_TRUE(bytes) << bytes.error();
-    vzt::TijdelijkeMap m;
-    vzt::schrijf(m / "k.xlsx", *bytes);
-    const Json gelezen = Json::parse(vzt::uitvoeren(std::string(vzt::PYTHON) + " " +
-                                                    vzt::q(std::filesystem::path(VZ_BRON) / "tests/uitwissel/openpyxl_lezen.py") + " " +
-                                                    vzt::q(m / "k.xlsx")));
+    const Json gelezen = test::openpyxl_teruglezen(Json{{"bladen", *r}});
     ASSERT_EQ(gelezen["bladen"].size(), 3u) << gelezen;
     for (std::size_t b = 0; b < 3; ++b) {
         const Json& blad = gelezen["bladen"][b];
