@@ -103,7 +103,7 @@ constexpr std::array<Drietal, 19> STATUS_WOORDEN{{
 // note, 5 customer number, 6 customer, 7-10 location name, postal code, city, country,
 // 11 company, 12 reference, 13 order number, 14 salesperson, 15-18 excl., VAT, incl.,
 // discount, 19 reverse charge, 20 currency.
-constexpr std::string_view DOCUMENTEN_SQL =
+constexpr std::string_view DOCUMENTEN_SQL_TEKST =
     "SELECT c.CardsHandle, " VZ_DOC_NUMMER ", c.CardDatum, c.VervalDatum, "
     "(c.CardType = 0 AND c.CardStatus = 4 AND c.CardsHandleToOrigineel IS NOT NULL AND c.TotaalBedragInclBTW < 0), "
     "c.KlantID, IFNULL(k.Naam, ''), IFNULL(l.LocatieNaam, ''), IFNULL(l.Postcode, ''), IFNULL(l.Plaats, ''), "
@@ -120,7 +120,7 @@ constexpr std::string_view STAND_SQL =
 
 // Value 0 the handle (to keep only the lines of documents that passed the status filter),
 // then the 20 values of regelrij_maken.
-constexpr std::string_view REGELS_SQL =
+constexpr std::string_view REGELS_SQL_TEKST =
     "SELECT c.CardsHandle, " VZ_DOC_NUMMER ", c.CardDatum, c.KlantID, IFNULL(k.Naam, ''), r.ProductCode, r.Omschrijving, "
     "r.Hoeveelheid, r.Eenheid, r.EenheidsPrijsExclBTW, r.UserRegelKortingPercentage + r.CalculatedRegelKortingsPercentage, "
     "r.EenheidsBtwPercentage, r.BtwCode, r.TotaalPrijsExclBTW, r.TotaalPrijsInclBTW, r.ProductGroep, r.DatumLevering, "
@@ -133,6 +133,9 @@ bool waar(const Json& w) { return w.is_number() && w.get<double>() != 0.0; }
 std::string platte_tekst(const Json& w) { return rijk_naar_tekst(waarde_tekst(w)); }
 
 }  // namespace
+
+const std::string_view DOCUMENTEN_SQL = DOCUMENTEN_SQL_TEKST;
+const std::string_view REGELS_SQL = REGELS_SQL_TEKST;
 
 std::string_view status_woord(const Json& status) {
     if (!status.is_number_integer()) return tekst(STATUS_WOORDEN[0]);

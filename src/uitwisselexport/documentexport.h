@@ -14,6 +14,11 @@ namespace vz {
 
 class Db;
 
+// The documents query (?1 kind, ?2 van, ?3 tot, ?4 company or NULL) and the lines query with
+// the same parameters, for a peer that reads the same rows.
+extern const std::string_view DOCUMENTEN_SQL;
+extern const std::string_view REGELS_SQL;
+
 // The word of a shown document status (-1 to 17) in the thread's language: anything that is
 // not a whole number reads as "being created", an unknown whole number as "".
 std::string_view status_woord(const Json& status);
