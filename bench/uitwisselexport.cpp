@@ -1,12 +1,15 @@
-// The export of 100,000 products and of 200,000 payments, workbook written to a file, against
+// The export of 100,000 products, of 200,000 payments and of 100,000 invoices (also with their
+// 500,000 lines), workbook written to a file, against
 // a peer run in the same process: the bare SQLite query of the same rows written cell by cell
 // by libxlsxwriter in constant-memory mode (loaded at run time, as bench/xlsx.cpp loads it;
 // skipped when the library is absent). Goal: at most 1.3x the peer, under 3 s and 500 MB
-// (the peak resident size of the process is reported as the counter rss_mb).
+// (the peak resident size of the process is reported as the counter rss_mb); for the invoices
+// at most 1.5x, under 5 s (with lines under 20 s).
 #include <dlfcn.h>
 #include <sys/resource.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,6 +19,7 @@
 #include "db/db.h"
 #include "hulp.h"
 #include "uitwissel/xlsx.h"
+#include "uitwisselexport/documentexport.h"
 #include "uitwisselexport/exportbladen.h"
 #include "uitwisselexport/uitwisselexport.h"
 
@@ -26,6 +30,8 @@ using bench_hulp::zeker;
 
 constexpr int PRODUCTEN = 100'000;
 constexpr int BETALINGEN = 200'000;
+constexpr int FACTUREN = 100'000;
+constexpr int FACTUURREGELS = 500'000;
 
 bench_hulp::NieuweDatabase& database() {
     // Made once; the folder goes when the program ends.
@@ -50,6 +56,18 @@ bench_hulp::NieuweDatabase& database() {
             db, "cardpayments", BETALINGEN, "CardsHandle, BedragVoldaan, BedragVoldaanVia, DatumVoldaan",
             "n % 20000 + 1, (n % 700) * 1.25, CASE n % 4 WHEN 0 THEN 'Bank' WHEN 1 THEN 'iDEAL' WHEN 2 THEN 'bank' ELSE '' END, "
             "date('2026-01-01', '+' || (n % 365) || ' days')")));
+        // The invoices of 2025 (the payments above stay in 2026), five lines each.
+        zeker(db.exec(bench_hulp::kaarten_sql(
+            db, FACTUREN,
+            "MasterID, CardType, KlantID, CardDatum, CardID, FullCardID, CardStatus, TotaalBedragExclBTW, TotaalBedragInclBTW",
+            "100000 + n, 0, n % 2000 + 1, date('2025-01-01', '+' || (n % 365) || ' days'), 100000 + n, '2025-' || n, 0, "
+            "(n % 500) * 2.5, (n % 500) * 3.025")));
+        zeker(db.exec(bench_hulp::rijen_sql(
+            db, "cardlines", FACTUURREGELS,
+            "CardsHandle, SortOrder, ProductCode, Omschrijving, Hoeveelheid, Eenheid, EenheidsPrijsExclBTW, "
+            "EenheidsBtwPercentage, BtwCode, TotaalPrijsExclBTW, TotaalPrijsInclBTW",
+            "20000 + (n - 1) / 5 + 1, n % 5, 'P-' || (n % 1000), 'Regel ' || n || CASE WHEN n % 4 = 0 THEN '<br>tweede regel' "
+            "ELSE '' END, 1 + n % 3, 'stuk', 0.5, 21, 0, 0.5, 0.605")));
         zeker(db.exec("COMMIT"));
         zeker(db.exec("ANALYZE"));
         return n;
@@ -67,9 +85,9 @@ void schrijf_bestand(const std::string& pad, const std::string& bytes) {
     std::ofstream(pad, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-void eigen_export(benchmark::State& st, const char* soort) {
+void eigen_export(benchmark::State& st, const char* soort, int jaar = 2026, bool uitgebreid = false) {
     auto& d = database();
-    const ExportInvoer invoer = export_invoer_lezen(Json{{"soort", soort}}, 2026);
+    const ExportInvoer invoer = export_invoer_lezen(Json{{"soort", soort}, {"uitgebreid", uitgebreid}}, jaar);
     const std::string pad = (d.werkmap.map / "eigen.xlsx").string();
     std::int64_t aantal = 0;
     for (auto _ : st) {
@@ -120,7 +138,9 @@ const Peer* peer() {
 
 // The same rows by the same query, every column written as it comes (texts as strings,
 // numbers as numbers, NULL left empty).
-void peer_export(benchmark::State& st, std::string_view sql, bool met_parameters) {
+// Each query is bound by `binden` (nothing to bind: an empty function); the rows of all of them
+// go to one sheet each.
+void peer_export(benchmark::State& st, std::vector<std::string_view> sqls, const std::function<void(Stmt&)>& binden) {
     const Peer* p = peer();
     if (!p) {
         st.SkipWithError("libxlsxwriter.so.4 niet gevonden");
@@ -132,32 +152,44 @@ void peer_export(benchmark::State& st, std::string_view sql, bool met_parameters
         lxw_workbook_options opties{};
         opties.constant_memory = 1;
         lxw_workbook* wb = p->nieuw(pad.c_str(), &opties);
-        lxw_worksheet* ws = p->blad(wb, "Blad");
-        auto s = zeker(d.db.prepare(sql));
-        if (met_parameters) s.binden("2026-01-01", "2026-12-31", nullptr, "");
-        lxw_row_t rij = 1;
-        while (zeker(s.stap())) {
-            for (int c = 0; c < s.kolommen(); ++c) {
-                const auto kolom = static_cast<lxw_col_t>(c);
-                switch (s.soort(c)) {
-                    case Kolomsoort::geheel:
-                    case Kolomsoort::getal: p->getal(ws, rij, kolom, s.getal(c), nullptr); break;
-                    case Kolomsoort::tekst: p->tekst(ws, rij, kolom, std::string(s.tekst_zicht(c)).c_str(), nullptr); break;
-                    default: break;
+        for (const auto sql : sqls) {
+            lxw_worksheet* ws = p->blad(wb, nullptr);
+            auto s = zeker(d.db.prepare(sql));
+            if (binden) binden(s);
+            lxw_row_t rij = 1;
+            while (zeker(s.stap())) {
+                for (int c = 0; c < s.kolommen(); ++c) {
+                    const auto kolom = static_cast<lxw_col_t>(c);
+                    switch (s.soort(c)) {
+                        case Kolomsoort::geheel:
+                        case Kolomsoort::getal: p->getal(ws, rij, kolom, s.getal(c), nullptr); break;
+                        case Kolomsoort::tekst: p->tekst(ws, rij, kolom, std::string(s.tekst_zicht(c)).c_str(), nullptr); break;
+                        default: break;
+                    }
                 }
+                ++rij;
             }
-            ++rij;
+            s.opnieuw();
         }
-        s.opnieuw();
         p->sluiten(wb);
     }
     st.counters["rss_mb"] = rss_mb();
 }
 
 void BM_export_producten(benchmark::State& st) { eigen_export(st, "producten"); }
-void BM_export_producten_peer(benchmark::State& st) { peer_export(st, PRODUCTEN_SQL, false); }
+void BM_export_producten_peer(benchmark::State& st) { peer_export(st, {PRODUCTEN_SQL}, {}); }
 void BM_export_betalingen(benchmark::State& st) { eigen_export(st, "betalingen"); }
-void BM_export_betalingen_peer(benchmark::State& st) { peer_export(st, BETALINGEN_SQL, true); }
+void BM_export_betalingen_peer(benchmark::State& st) {
+    peer_export(st, {BETALINGEN_SQL}, [](Stmt& s) { s.binden("2026-01-01", "2026-12-31", nullptr, ""); });
+}
+void BM_export_facturen(benchmark::State& st) { eigen_export(st, "facturen", 2025); }
+void BM_export_facturen_peer(benchmark::State& st) {
+    peer_export(st, {DOCUMENTEN_SQL}, [](Stmt& s) { s.binden(0, "2025-01-01", "2025-12-31", nullptr); });
+}
+void BM_export_facturen_regels(benchmark::State& st) { eigen_export(st, "facturen", 2025, true); }
+void BM_export_facturen_regels_peer(benchmark::State& st) {
+    peer_export(st, {DOCUMENTEN_SQL, REGELS_SQL}, [](Stmt& s) { s.binden(0, "2025-01-01", "2025-12-31", nullptr); });
+}
 
 }  // namespace
 
@@ -165,3 +197,7 @@ BENCHMARK(BM_export_producten)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_export_producten_peer)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_export_betalingen)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_export_betalingen_peer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_export_facturen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_export_facturen_peer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_export_facturen_regels)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_export_facturen_regels_peer)->Unit(benchmark::kMillisecond)->UseRealTime();

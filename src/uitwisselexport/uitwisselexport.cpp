@@ -12,7 +12,9 @@
 #include "kern/utf8.h"
 #include "uitwissel/importcel.h"
 #include "uitwisselexport/exportbladen.h"
+#include "uitwisselexport/documentexport.h"
 #include "uitwisselexport/exporthulp.h"
+#include "uitwisselexport/klantexport.h"
 #include "uren/werkmap.h"
 #include "verkoop/factuur.h"
 
@@ -94,6 +96,20 @@ Uitkomst<Json> exporteren(Db& db, const ExportInvoer& in) {
         met_periode = false;
         titel = tekst({"Producten", "Products", "Produkte"});
         bladen = export_producten(db);
+    } else if (s == "klanten") {
+        met_periode = false;
+        titel = tekst({"Klanten", "Customers", "Kunden"});
+        bladen = export_klanten(db);
+    } else if (s == "facturen") {
+        titel = in.uitgebreid ? tekst({"Facturen met regels", "Invoices with lines", "Rechnungen mit Positionen"})
+                              : tekst({"Facturen", "Invoices", "Rechnungen"});
+        bladen = export_documenten(db, 0, in.van, in.tot, in.bedrijf, in.uitgebreid, in.status);
+    } else if (s == "offertes") {
+        titel = tekst({"Offertes", "Quotes", "Angebote"});
+        bladen = export_documenten(db, 1, in.van, in.tot, in.bedrijf, in.uitgebreid, {});
+    } else if (s == "orders") {
+        titel = tekst({"Orderbevestigingen", "Order confirmations", "Auftragsbestätigungen"});
+        bladen = export_documenten(db, 4, in.van, in.tot, in.bedrijf, in.uitgebreid, {});
     } else if (s == "betalingen") {
         titel = tekst({"Betalingen", "Payments", "Zahlungen"});
         bladen = export_betalingen(db, in.van, in.tot, in.bedrijf, in.betaalwijze);
