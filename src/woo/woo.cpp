@@ -11,6 +11,7 @@
 #include "kern/utf8.h"
 #include "woo/instellingen.h"
 #include "woo/logboek.h"
+#include "woo/ophalen.h"
 #include "woo/testen.h"
 #include "woo/winkel.h"
 
@@ -34,7 +35,7 @@ struct Ingang {
 constexpr Ingang OPDRACHTEN[] = {
     {"woo_testen", Leest::bedrijf, false, false, woo_testen},
     {"woo_opslaan", Leest::niets, false, true, woo_opslaan},
-    {"woo_ophalen", Leest::bedrijf_alles, false, true, nullptr},
+    {"woo_ophalen", Leest::bedrijf_alles, false, true, &woo_ophalen},
     {"woo_logboek", Leest::bedrijf, true, false, woo_logboek},
     {"woo_producten", Leest::niets, true, false, nullptr},
     {"woo_bestelling", Leest::id, true, false, nullptr},
