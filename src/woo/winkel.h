@@ -40,6 +40,8 @@ struct WooSleutels {
 // The shop of the company, or of the lowest CompanyID when bedrijf is absent; or the message
 // why there is none.
 Uitkomst<WooWinkel> woo_gereed_controleren(Db& db, std::optional<std::int64_t> bedrijf);
+// The shop row by its ID (no readiness checks).
+Uitkomst<WooWinkel> woo_winkel_laden(Db& db, std::int64_t winkel);
 
 // The credential-store name of a shop's keys.
 std::string woo_sleutel_doel(std::string_view sleutel_id);

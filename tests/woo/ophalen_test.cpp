@@ -42,12 +42,7 @@ struct Ophaal {
     Uitkomst<WooAntwoord> ophalen(const Json& args = Json::object(), Taal t = NL) {
         return met_taal(t, [&] { return w.opdracht("woo_ophalen", args); });
     }
-    void rij(const std::string& tabel, const Json& waarden) {
-        // The test database's row helper works on its own connection: lend it the state's.
-        std::swap(w.t.db, w.staat->db);
-        w.t.rij(tabel, waarden);
-        std::swap(w.t.db, w.staat->db);
-    }
+    void rij(const std::string& tabel, const Json& waarden) { w.rij(tabel, waarden); }
     std::string orders_query() {
         for (auto& v : shop.verzoeken())
             if (v.pad == "/wp-json/wc/v3/orders") return v.target.substr(v.target.find('?') + 1);
