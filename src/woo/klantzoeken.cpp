@@ -1,6 +1,9 @@
 #include "woo/klantzoeken.h"
 
+#include "kern/rijk.h"
+#include "kern/taal.h"
 #include "kern/utf8.h"
+#include "klant/klant.h"
 #include "woo/woo.h"
 
 namespace vz {
@@ -72,6 +75,92 @@ Uitkomst<void> woo_klant_vastleggen(Db& db, const WooWinkel& winkel, std::int64_
         winkel.id, bestelling, klant);
     if (!u) return fout(woo_databasefout(u.error()));
     return {};
+}
+
+namespace {
+
+// The name of a two-letter country code in `landen`, '' when unknown (the customer module
+// turns the name back into its country).
+std::string landnaam(Db& db, std::string_view code) {
+    if (code.empty()) return {};
+    auto s = db.prepare("SELECT Landnaam FROM landen WHERE upper(trim(CountryLetterCode)) = ?1 ORDER BY ID LIMIT 1");
+    if (!s) return {};
+    s->bind(1, code);
+    auto r = s->stap();
+    if (!r || !*r) return {};
+    std::string n = s->tekst(0);
+    s->opnieuw();
+    return n;
+}
+
+}  // namespace
+
+Uitkomst<std::int64_t> woo_klant_aanmaken(Db& db, std::int64_t bestelling) {
+    static constexpr Drietal NOTITIE{"Aangemaakt uit webwinkelbestelling #{n}", "Created from web shop order #{n}",
+                                     "Aus Webshop-Bestellung #{n} angelegt"};
+    static constexpr Drietal BEZORGADRES{"Bezorgadres", "Delivery address", "Lieferadresse"};
+    auto s = db.prepare(
+        "SELECT Nummer, Email, Telefoon, Voornaam, Achternaam, Bedrijf, BtwNummer, Adres, Adres2, Postcode, Plaats, "
+        "Land, BezorgNaam, BezorgBedrijf, BezorgAdres, BezorgAdres2, BezorgPostcode, BezorgPlaats, BezorgLand, Valuta "
+        "FROM woobestellingen WHERE ID = ?1");
+    if (!s) return fout(woo_databasefout(s.error()));
+    s->bind(1, bestelling);
+    auto r = s->stap();
+    if (!r) return fout(woo_databasefout(r.error()));
+    if (!*r) return fout(woo_databasefout("no such order"));
+    std::vector<std::string> b;
+    for (int i = 0; i < 20; ++i) b.push_back(s->tekst(i));
+    s->opnieuw();
+    const std::string &nummer = b[0], &email = b[1], &telefoon = b[2], &bedrijf = b[5], &btw = b[6];
+    std::string naam(witruimte_bijknippen(b[3] + " " + b[4]));
+    if (naam.empty() && bedrijf.empty()) naam = email;
+
+    Json lookups = klant_lookups(db);
+    Json k = lookups.is_object() && lookups.contains("defaults") && lookups["defaults"].is_object()
+                 ? lookups["defaults"]
+                 : Json::object();
+    k["KlantID"] = -1;
+    k["IsBedrijf"] = bedrijf.empty() ? 0 : 1;
+    k["Bedrijfsnaam"] = bedrijf;
+    k["VolledigeNaam"] = naam;
+    k[bedrijf.empty() ? "Telefoon_MOBIEL" : "Telefoon_WERK"] = telefoon;
+    if (!bedrijf.empty() && !btw.empty()) k["BtwNummer"] = btw;
+    if (!b[19].empty()) k["Valuta"] = b[19];
+    k["Notities"] = tekst_naar_rijk(tekst_format(NOTITIE, {{"n", nummer}}));
+    if (emailadressen_controleren(email))
+        k["_emails"] = Json::array({{{"Email", email},
+                                     {"VolledigeNaam", naam},
+                                     {"IsUseOnFactuurEmail", 1},
+                                     {"IsUseOnOfferteEmail", 1},
+                                     {"IsShowOnDetail", 1}}});
+    Json factuur = {{"_key", "f"},           {"LocatieNaam", ""},      {"Adres", b[7]},         {"AdresRegel2", b[8]},
+                    {"Postcode", b[9]},      {"Plaats", b[10]},        {"Land", landnaam(db, b[11])},
+                    {"IsHoofdLocatie", 1},   {"IsFactuurAdres", 1},    {"IsOfferteAdres", 1},   {"IsOrderAdres", 1},
+                    {"IsBezorgAdres", 1}};
+    // The same address: no delivery address, or equal street (any case) and equal postcode
+    // apart from spaces (case kept).
+    const bool zelfde = b[14].empty() || (naar_kleine_letters(b[14]) == naar_kleine_letters(b[7]) &&
+                                          witruimte_weg(b[16]) == witruimte_weg(b[9]));
+    Json locaties = Json::array();
+    if (zelfde) {
+        locaties.push_back(std::move(factuur));
+    } else {
+        factuur["IsBezorgAdres"] = 0;
+        locaties.push_back(std::move(factuur));
+        const std::string lnaam = !b[13].empty() ? b[13] : !b[12].empty() ? b[12] : std::string(tekst(BEZORGADRES));
+        locaties.push_back({{"_key", "b"},
+                            {"LocatieNaam", lnaam},
+                            {"Adres", b[14]},
+                            {"AdresRegel2", b[15]},
+                            {"Postcode", b[16]},
+                            {"Plaats", b[17]},
+                            {"Land", landnaam(db, b[18])},
+                            {"IsBezorgAdres", 1}});
+    }
+    k["_locaties"] = std::move(locaties);
+    auto o = klant_opslaan_transactie(db, k);
+    if (!o) return fout(o.error());
+    return o->klant_id;
 }
 
 }  // namespace vz

@@ -23,4 +23,8 @@ Uitkomst<std::optional<WooKlantTreffer>> woo_klant_zoeken(Db& db, const WooWinke
 // Within the caller's transaction when it has one.
 Uitkomst<void> woo_klant_vastleggen(Db& db, const WooWinkel& winkel, std::int64_t bestelling, std::int64_t klant);
 
+// A new own customer from the order's billing and delivery data, through the customer
+// module's own save (its own transaction: call outside any). Gives the new KlantID.
+Uitkomst<std::int64_t> woo_klant_aanmaken(Db& db, std::int64_t bestelling);
+
 }  // namespace vz

@@ -315,3 +315,53 @@ TEST(WooKlantZoeken, VastleggenOnthoudtDeWinkelklant) {
 
 }  // namespace
 }  // namespace vz::test
+
+namespace vz::test {
+namespace {
+
+// A customer made from a stored order, through the customer module's own save.
+struct Aanmaken : Zoeken {
+    std::int64_t maak(const Json& billing, const std::string& update = "") {
+        auto id = order(billing);
+        if (!update.empty()) w.sql("UPDATE woobestellingen SET " + update + " WHERE ID = " + std::to_string(id));
+        auto k = met_taal(EN, [&] { return woo_klant_aanmaken(w.db(), id); });
+        EXPECT_TRUE(k) << k.error();
+        return k ? *k : -1;
+    }
+    std::string klantrij(std::int64_t k) {
+        return w.tekst("SELECT IsBedrijf || '|' || Bedrijfsnaam || '|' || VolledigeNaam || '|' || Telefoon_WERK || "
+                       "'|' || Telefoon_MOBIEL || '|' || IFNULL(BtwNummer, '') FROM klanten WHERE KlantID = " +
+                       std::to_string(k))
+            .value_or("?");
+    }
+    std::string locaties(std::int64_t k) {
+        return w.tekst("SELECT group_concat(LocatieNaam || ':' || Postcode || ':' || IsBezorgAdres, ' ; ') FROM "
+                       "(SELECT * FROM klantlocaties WHERE KlantID = " + std::to_string(k) + " ORDER BY LocatieID)")
+            .value_or("");
+    }
+};
+
+TEST(WooKlantAanmaken, BedrijfParticulierEnLocaties) {
+    Aanmaken z;
+    auto b = z.maak({{"company", "Houtwerk BV"}, {"first_name", "Jan"}, {"phone", "010"}, {"email", "jan@hout.nl"},
+                     {"address_1", "dorpsstraat 1"}, {"postcode", "1234AB"}},
+                    "BtwNummer = 'NL123', BezorgAdres = 'Dorpsstraat 1', BezorgPostcode = '1234 AB'");
+    EXPECT_EQ(z.klantrij(b), "1|Houtwerk BV|Jan|010||NL123");
+    EXPECT_EQ(z.locaties(b), ":1234AB:1");
+    EXPECT_EQ(z.w.getal("SELECT count(*) FROM klantemail WHERE KlantID = " + std::to_string(b)), 1);
+
+    auto p = z.maak({{"first_name", "Zoz"}, {"phone", "06"}, {"email", "zoz@"}, {"address_1", "Dorpsstraat 1"}},
+                    "BtwNummer = 'NL123', Postcode = '1234 AB', BezorgAdres = 'Dorpsstraat 1', "
+                    "BezorgPostcode = '1234 ab'");
+    EXPECT_EQ(z.klantrij(p), "0||Zoz||06|");
+    EXPECT_EQ(z.locaties(p), ":1234 AB:0 ; Delivery address:1234 ab:1");
+    EXPECT_EQ(z.w.getal("SELECT count(*) FROM klantemail WHERE KlantID = " + std::to_string(p)), 0);
+
+    auto id = z.order({{"email", ""}});
+    auto weg = met_taal(EN, [&] { return woo_klant_aanmaken(z.w.db(), id); });
+    ASSERT_FALSE(weg);
+    EXPECT_EQ(weg.error(), "Enter a company name or a name; without a name the customer cannot be found again.");
+}
+
+}  // namespace
+}  // namespace vz::test
