@@ -330,18 +330,10 @@ Uitkomst<std::int64_t> woo_te_factureren_tellen(Db& db, std::int64_t winkel) {
 }
 
 Uitkomst<Json> woo_ophalen(WooAanvraag& a) {
-    WooWinkel winkel;
-    WooVerbinding v;
-    {
-        auto slot = woo_vergrendelen(a.staat);
-        if (!slot) return fout(slot.error());
-        auto w = woo_gereed_controleren(a.staat.db, a.bedrijf);
-        if (!w) return fout(w.error());
-        auto k = woo_sleutels_lezen(a.staat.db, *w);
-        if (!k) return fout(k.error());
-        winkel = std::move(*w);
-        v = std::move(*k);
-    }
+    auto wv = woo_winkel_verbinden(a.staat, a.bedrijf);
+    if (!wv) return fout(wv.error());
+    const WooWinkel& winkel = wv->winkel;
+    WooVerbinding& v = wv->verbinding;
     const std::string begin = datumtijd_tekst();
     const WooQuery query = woo_ophaal_query(winkel, a.alles);
 
