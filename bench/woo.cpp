@@ -16,6 +16,7 @@
 #include "platform/sleutelbos.h"
 #include "woo/bestellingen.h"
 #include "woo/instellingen.h"
+#include "woo/ophalen.h"
 #include "woo/winkel.h"
 #include "woo/woo.h"
 
@@ -226,5 +227,66 @@ void BM_WooBestelling(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_WooBestelling)->Unit(benchmark::kMicrosecond);
+
+// The write transaction of a fetch of 10 000 orders (one line each, converted beforehand as the
+// fetch does page by page) beside a bare prepared insert of the same order and line rows in one
+// transaction: goal at most 3x and under 2 s. Both roll back, so every round starts alike.
+std::vector<WooBestellingRij>& tienduizend() {
+    static std::vector<WooBestellingRij> rijen = [] {
+        std::vector<WooBestellingRij> v;
+        for (int n = 1; n <= 10000; ++n) {
+            Json o = {{"id", 100000 + n}, {"number", std::to_string(n)}, {"status", "processing"},
+                      {"date_created", "2025-03-01T10:00:00"}, {"total", "121.00"}, {"total_tax", "21.00"},
+                      {"billing", {{"first_name", "Jan"}, {"last_name", "Smit"}, {"email", "k" + std::to_string(n) + "@x.nl"},
+                                   {"postcode", "1234 AB"}}},
+                      {"line_items", {{{"id", n}, {"name", "Stoel"}, {"quantity", 1}, {"total", "100"}, {"total_tax", "21"}}}}};
+            v.push_back(woo_bestelling_lezen(o));
+        }
+        return v;
+    }();
+    return rijen;
+}
+
+void BM_WooOphaalSchrijven(benchmark::State& st) {
+    auto& o = omgeving();
+    auto& rijen = tienduizend();
+    WooWinkel w;
+    w.id = 1;
+    for (auto _ : st) {
+        Transactie tx(o.staat->db);
+        for (const auto& b : rijen)
+            if (auto r = woo_bestelling_opslaan(o.staat->db, w, b); !r) {
+                st.SkipWithError(r.error().c_str());
+                return;
+            }
+        tx.rollback();
+    }
+}
+BENCHMARK(BM_WooOphaalSchrijven)->Unit(benchmark::kMillisecond);
+
+void BM_PeerKaleInvoeging(benchmark::State& st) {
+    auto& o = omgeving();
+    auto& rijen = tienduizend();
+    Db& db = o.staat->db;
+    for (auto _ : st) {
+        Transactie tx(db);
+        auto b = zeker(db.prepare(
+            "INSERT INTO woobestellingen (WinkelID, WooID, Nummer, Status, Valuta, Datum, Totaal, TotaalBtw, Email, "
+            "Voornaam, Achternaam, Postcode, OpgehaaldOp) VALUES (1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)"));
+        auto l = zeker(db.prepare(
+            "INSERT INTO woobestelregels (BestellingID, Volgorde, Soort, Omschrijving, Aantal, TotaalExcl, Btw) "
+            "VALUES (?1, 1, ?2, ?3, ?4, ?5, ?6)"));
+        for (const auto& r : rijen) {
+            b.opnieuw().binden(r.woo_id, r.nummer, r.status, r.valuta, r.datum, r.totaal, r.totaal_btw, r.email,
+                               r.voornaam, r.achternaam, r.postcode, r.datum);
+            zeker(b.uitvoeren());
+            const auto& g = r.regels[0];
+            l.opnieuw().binden(db.laatste_id(), g.soort, g.omschrijving, g.aantal, g.totaal, g.btw);
+            zeker(l.uitvoeren());
+        }
+        tx.rollback();
+    }
+}
+BENCHMARK(BM_PeerKaleInvoeging)->Unit(benchmark::kMillisecond);
 
 }  // namespace

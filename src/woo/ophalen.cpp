@@ -276,8 +276,10 @@ Uitkomst<WooOpslagUitkomst> woo_bestelling_opslaan(Db& db, const WooWinkel& wink
         }
     }
     if (volledig) {
-        if (auto u = db.uitvoeren("DELETE FROM woobestelregels WHERE BestellingID = ?1", id); !u)
-            return fout(woo_databasefout(u.error()));
+        // A new order has no lines yet.
+        if (!uit.nieuw)
+            if (auto u = db.uitvoeren("DELETE FROM woobestelregels WHERE BestellingID = ?1", id); !u)
+                return fout(woo_databasefout(u.error()));
         auto s = db.prepare(
             "INSERT INTO woobestelregels (BestellingID, Volgorde, Soort, WooRegelID, Omschrijving, SKU, "
             "WooProductID, WooVariatieID, Aantal, Subtotaal, SubtotaalBtw, TotaalExcl, Btw, BtwKlasse, WooTariefID) "
@@ -294,13 +296,16 @@ Uitkomst<WooOpslagUitkomst> woo_bestelling_opslaan(Db& db, const WooWinkel& wink
             return fout(woo_databasefout(u.error()));
     }
     // Only an existing own customer is linked here; the remembered link is invoicing's work.
-    auto k = db.prepare("SELECT KlantID IS NULL FROM woobestellingen WHERE ID = ?1");
-    if (!k) return fout(woo_databasefout(k.error()));
-    k->binden(id);
-    auto kr = k->stap();
-    if (!kr) return fout(woo_databasefout(kr.error()));
-    const bool zonder_klant = *kr && k->geheel(0) == 1;
-    k->opnieuw();
+    bool zonder_klant = uit.nieuw;  // a new order has no customer yet
+    if (!uit.nieuw) {
+        auto k = db.prepare("SELECT KlantID IS NULL FROM woobestellingen WHERE ID = ?1");
+        if (!k) return fout(woo_databasefout(k.error()));
+        k->binden(id);
+        auto kr = k->stap();
+        if (!kr) return fout(woo_databasefout(kr.error()));
+        zonder_klant = *kr && k->geheel(0) == 1;
+        k->opnieuw();
+    }
     if (zonder_klant) {
         auto t = woo_klant_zoeken(db, winkel, id);
         if (!t) return fout(t.error());
