@@ -10,10 +10,13 @@
 #include <memory>
 
 #include "db/staat.h"
+#include "kern/tabel.h"
 #include "hulp.h"
 #include "opwaardering/woo_v32.h"
 #include "platform/sleutelbos.h"
+#include "woo/bestellingen.h"
 #include "woo/instellingen.h"
+#include "woo/ophalen.h"
 #include "woo/winkel.h"
 #include "woo/woo.h"
 
@@ -23,6 +26,7 @@ using namespace vz;
 using bench_hulp::zeker;
 
 constexpr int RIJEN = 200000;
+constexpr int BESTELLINGEN = 5000;
 
 struct Omgeving {
     bench_hulp::Werkmap werkmap{"woo"};
@@ -42,6 +46,18 @@ struct Omgeving {
                       ") INSERT INTO woologboek (WinkelID, Begin, Einde, Soort, Gelukt, Aantal, Samenvatting, Details, "
                       "Door) SELECT 1 + n % 2, '2026-01-01 10:00:00', '2026-01-01 10:00:05', 'bestellingen', 1, n, "
                       "'Bestellingen opgehaald: ' || n, '[\"Bestelling ' || n || ' nieuw\"]', 'Piet' FROM r;"
+                      ";"));
+        // 5 000 orders of shop 1, two lines each, for the orders list and one order's detail.
+        zeker(db.exec("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < " +
+                      std::to_string(BESTELLINGEN) +
+                      ") INSERT INTO woobestellingen (WinkelID, WooID, Nummer, Status, Datum, OpgehaaldOp, Totaal, "
+                      "TotaalBtw, Email, Voornaam, Achternaam, Postcode, Plaats, Land) SELECT 1, n, n, CASE n % 3 WHEN 0 "
+                      "THEN 'processing' WHEN 1 THEN 'completed' ELSE 'on-hold' END, datetime('2025-01-01', '+' || n || "
+                      "' minutes'), '2026-01-01 10:00:00', 121, 21, 'klant' || n || '@voorbeeld.nl', 'Jan', 'Smit ' || "
+                      "n, '1234AB', 'Utrecht', 'NL' FROM r;"
+                      "INSERT INTO woobestelregels (BestellingID, Volgorde, Soort, Omschrijving, Subtotaal, TotaalExcl, "
+                      "Btw) SELECT ID, 1, 'product', 'Stoel', 100, 100, 21 FROM woobestellingen UNION ALL SELECT ID, 2, "
+                      "'verzending', 'Post', 5, 5, 1.05 FROM woobestellingen;"
                       "COMMIT; ANALYZE;"));
         staat.reset(new DatabaseStaat{pad, std::move(db), {}, nullptr, {}});
     }
@@ -166,5 +182,111 @@ void BM_PeerWinkelrijEnSleutelbos(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_PeerWinkelrijEnSleutelbos)->Unit(benchmark::kMicrosecond);
+
+// The orders list of 5 000 orders ("alle"), beside a bare SELECT of the same rows and columns
+// without the joins and computed columns: goal at most 2x and under 100 ms. One order's detail:
+// goal under 20 ms.
+void BM_WooBestellingen(benchmark::State& st) {
+    auto& o = omgeving();
+    for (auto _ : st) {
+        auto a = woo_opdracht(*o.staat, "woo_bestellingen", Json{{"bedrijf", 1}, {"filter", "alle"}}, "Piet", "s",
+                              &woo_tabellen_v32);
+        if (!a || a->antwoord["rijen"]["rows"].size() != BESTELLINGEN) {
+            st.SkipWithError("the list failed");
+            return;
+        }
+        benchmark::DoNotOptimize(a->antwoord);
+    }
+}
+BENCHMARK(BM_WooBestellingen)->Unit(benchmark::kMillisecond);
+
+void BM_PeerKaleBestellingen(benchmark::State& st) {
+    auto& o = omgeving();
+    for (auto _ : st) {
+        auto t = zeker(tabel_opvragen_id(
+            o.staat->db,
+            "SELECT ID, Nummer, Datum, Status, Valuta, Totaal, TotaalBtw, BetaaldOp, Betaalwijze, Email, Bedrijf, "
+            "Plaats, Land, KlantID, Voornaam, CardsHandle, Achternaam, Postcode, Afgehandeld, Status, KlantID, WooID "
+            "FROM woobestellingen WHERE WinkelID = ?1 ORDER BY Datum DESC, WooID DESC LIMIT 5000",
+            1));
+        Json uit = {{"columns", std::move(t.columns)}, {"rows", std::move(t.rows)}};
+        benchmark::DoNotOptimize(uit);
+    }
+}
+BENCHMARK(BM_PeerKaleBestellingen)->Unit(benchmark::kMillisecond);
+
+void BM_WooBestelling(benchmark::State& st) {
+    auto& o = omgeving();
+    for (auto _ : st) {
+        auto a = woo_opdracht(*o.staat, "woo_bestelling", Json{{"id", 2500}}, "Piet", "s", &woo_tabellen_v32);
+        if (!a) {
+            st.SkipWithError(a.error().c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(a->antwoord);
+    }
+}
+BENCHMARK(BM_WooBestelling)->Unit(benchmark::kMicrosecond);
+
+// The write transaction of a fetch of 10 000 orders (one line each, converted beforehand as the
+// fetch does page by page) beside a bare prepared insert of the same order and line rows in one
+// transaction: goal at most 3x and under 2 s. Both roll back, so every round starts alike.
+std::vector<WooBestellingRij>& tienduizend() {
+    static std::vector<WooBestellingRij> rijen = [] {
+        std::vector<WooBestellingRij> v;
+        for (int n = 1; n <= 10000; ++n) {
+            Json o = {{"id", 100000 + n}, {"number", std::to_string(n)}, {"status", "processing"},
+                      {"date_created", "2025-03-01T10:00:00"}, {"total", "121.00"}, {"total_tax", "21.00"},
+                      {"billing", {{"first_name", "Jan"}, {"last_name", "Smit"}, {"email", "k" + std::to_string(n) + "@x.nl"},
+                                   {"postcode", "1234 AB"}}},
+                      {"line_items", {{{"id", n}, {"name", "Stoel"}, {"quantity", 1}, {"total", "100"}, {"total_tax", "21"}}}}};
+            v.push_back(woo_bestelling_lezen(o));
+        }
+        return v;
+    }();
+    return rijen;
+}
+
+void BM_WooOphaalSchrijven(benchmark::State& st) {
+    auto& o = omgeving();
+    auto& rijen = tienduizend();
+    WooWinkel w;
+    w.id = 1;
+    for (auto _ : st) {
+        Transactie tx(o.staat->db);
+        for (const auto& b : rijen)
+            if (auto r = woo_bestelling_opslaan(o.staat->db, w, b); !r) {
+                st.SkipWithError(r.error().c_str());
+                return;
+            }
+        tx.rollback();
+    }
+}
+BENCHMARK(BM_WooOphaalSchrijven)->Unit(benchmark::kMillisecond);
+
+void BM_PeerKaleInvoeging(benchmark::State& st) {
+    auto& o = omgeving();
+    auto& rijen = tienduizend();
+    Db& db = o.staat->db;
+    for (auto _ : st) {
+        Transactie tx(db);
+        auto b = zeker(db.prepare(
+            "INSERT INTO woobestellingen (WinkelID, WooID, Nummer, Status, Valuta, Datum, Totaal, TotaalBtw, Email, "
+            "Voornaam, Achternaam, Postcode, OpgehaaldOp) VALUES (1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)"));
+        auto l = zeker(db.prepare(
+            "INSERT INTO woobestelregels (BestellingID, Volgorde, Soort, Omschrijving, Aantal, TotaalExcl, Btw) "
+            "VALUES (?1, 1, ?2, ?3, ?4, ?5, ?6)"));
+        for (const auto& r : rijen) {
+            b.opnieuw().binden(r.woo_id, r.nummer, r.status, r.valuta, r.datum, r.totaal, r.totaal_btw, r.email,
+                               r.voornaam, r.achternaam, r.postcode, r.datum);
+            zeker(b.uitvoeren());
+            const auto& g = r.regels[0];
+            l.opnieuw().binden(db.laatste_id(), g.soort, g.omschrijving, g.aantal, g.totaal, g.btw);
+            zeker(l.uitvoeren());
+        }
+        tx.rollback();
+    }
+}
+BENCHMARK(BM_PeerKaleInvoeging)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -65,18 +65,10 @@ std::vector<std::string> woo_test_details(const Json& test) {
 }
 
 Uitkomst<Json> woo_testen(WooAanvraag& a) {
-    WooWinkel winkel;
-    WooVerbinding v;
-    {
-        auto slot = woo_vergrendelen(a.staat);
-        if (!slot) return fout(slot.error());
-        auto w = woo_gereed_controleren(a.staat.db, a.bedrijf);
-        if (!w) return fout(w.error());
-        auto k = woo_sleutels_lezen(a.staat.db, *w);
-        if (!k) return fout(k.error());
-        winkel = std::move(*w);
-        v = std::move(*k);
-    }
+    auto wv = woo_winkel_verbinden(a.staat, a.bedrijf);
+    if (!wv) return fout(wv.error());
+    const WooWinkel& winkel = wv->winkel;
+    WooVerbinding& v = wv->verbinding;
     const std::string begin = datumtijd_tekst();
     auto test = woo_winkel_testen(v);  // without the lock: other opdrachten run meanwhile
 

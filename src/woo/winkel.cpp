@@ -83,6 +83,26 @@ Uitkomst<WooWinkel> woo_gereed_controleren(Db& db, std::optional<std::int64_t> b
     return woowinkel_uit_rij(*s);
 }
 
+Uitkomst<WooWinkelVerbinding> woo_winkel_verbinden(DatabaseStaat& staat, std::optional<std::int64_t> bedrijf) {
+    auto slot = woo_vergrendelen(staat);
+    if (!slot) return fout(slot.error());
+    auto w = woo_gereed_controleren(staat.db, bedrijf);
+    if (!w) return fout(w.error());
+    auto k = woo_sleutels_lezen(staat.db, *w);
+    if (!k) return fout(k.error());
+    return WooWinkelVerbinding{std::move(*w), std::move(*k)};
+}
+
+Uitkomst<WooWinkel> woo_winkel_laden(Db& db, std::int64_t winkel) {
+    auto s = db.prepare(std::string(KOLOMMEN) + "WHERE ID = ?1");
+    if (!s) return fout(woo_databasefout(s.error()));
+    s->bind(1, winkel);
+    auto r = s->stap();
+    if (!r) return fout(woo_databasefout(r.error()));
+    if (!*r) return fout(woo_databasefout("no such shop"));
+    return woowinkel_uit_rij(*s);
+}
+
 std::string woo_sleutel_doel(std::string_view sleutel_id) { return productversie_tekst("WooCommerce", sleutel_id); }
 
 std::optional<WooSleutels> woo_sleutels_ontleden(std::string_view tekst) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "db/db.h"
+#include "db/staat.h"
 #include "kern/uitkomst.h"
 #include "woo/client.h"
 
@@ -40,6 +41,16 @@ struct WooSleutels {
 // The shop of the company, or of the lowest CompanyID when bedrijf is absent; or the message
 // why there is none.
 Uitkomst<WooWinkel> woo_gereed_controleren(Db& db, std::optional<std::int64_t> bedrijf);
+struct WooWinkelVerbinding {
+    WooWinkel winkel;
+    WooVerbinding verbinding;
+};
+// Under the state lock for just these reads: the shop of `bedrijf` (or the first) and its
+// connection with the keys. Handlers that then talk to the shop do so unlocked.
+Uitkomst<WooWinkelVerbinding> woo_winkel_verbinden(DatabaseStaat& staat, std::optional<std::int64_t> bedrijf);
+
+// The shop row by its ID (no readiness checks).
+Uitkomst<WooWinkel> woo_winkel_laden(Db& db, std::int64_t winkel);
 
 // The credential-store name of a shop's keys.
 std::string woo_sleutel_doel(std::string_view sleutel_id);

@@ -9,8 +9,10 @@
 #include "kern/rijk.h"
 #include "kern/taal.h"
 #include "kern/utf8.h"
+#include "woo/bestellingen.h"
 #include "woo/instellingen.h"
 #include "woo/logboek.h"
+#include "woo/ophalen.h"
 #include "woo/testen.h"
 #include "woo/winkel.h"
 
@@ -34,14 +36,14 @@ struct Ingang {
 constexpr Ingang OPDRACHTEN[] = {
     {"woo_testen", Leest::bedrijf, false, false, woo_testen},
     {"woo_opslaan", Leest::niets, false, true, woo_opslaan},
-    {"woo_ophalen", Leest::bedrijf_alles, false, true, nullptr},
+    {"woo_ophalen", Leest::bedrijf_alles, false, true, &woo_ophalen},
     {"woo_logboek", Leest::bedrijf, true, false, woo_logboek},
     {"woo_producten", Leest::niets, true, false, nullptr},
-    {"woo_bestelling", Leest::id, true, false, nullptr},
+    {"woo_bestelling", Leest::id, true, false, &woo_bestelling},
     {"woo_factureren", Leest::niets, false, false, nullptr},
     {"woo_afhandelen", Leest::niets, true, true, nullptr},
     {"woo_instellingen", Leest::niets, true, false, woo_instellingen},
-    {"woo_bestellingen", Leest::niets, true, false, nullptr},
+    {"woo_bestellingen", Leest::niets, true, false, &woo_bestellingen},
     {"woo_klant_koppelen", Leest::niets, true, true, nullptr},
     {"woo_sleutels_wissen", Leest::bedrijf_verplicht, false, true, woo_sleutels_wissen},
     {"woo_product_koppelen", Leest::niets, true, true, nullptr},

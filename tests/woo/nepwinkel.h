@@ -131,6 +131,11 @@ public:
     }
     // A fixed answer for one path under /wp-json/wc/v3 (or "/wp-json" itself).
     void route(const std::string& pad, NepAntwoord a) { zet([&] { routes_[pad] = std::move(a); }); }
+    // A list of JSON objects at `pad` (e.g. "/orders"), paged like the shop: per_page (10
+    // unless given) and page, X-WP-TotalPages from the list's length. Page `faalt` answers 500.
+    void gepagineerd(const std::string& pad, Json lijst, int faalt = 0) {
+        zet([&] { paglijsten_[pad] = {std::move(lijst), faalt}; });
+    }
 
     std::vector<NepVerzoek> verzoeken() const {
         std::lock_guard l(m_);
@@ -202,6 +207,16 @@ private:
                 for (int i = (pagina - 1) * per; i < pagina * per && i < lijst_aantal_; ++i) lijst.push_back({{"id", i + 1}});
                 return antwoorden({200, lijst.dump(), "application/json", lijst_paginas_}, r);
             }
+            if (auto p = paglijsten_.find(pad); p != paglijsten_.end()) {
+                const int per = q.has_param("per_page") ? std::stoi(q.get_param_value("per_page")) : 10;
+                const int pagina = q.has_param("page") ? std::stoi(q.get_param_value("page")) : 1;
+                if (pagina == p->second.second) return antwoorden({500, R"({"message":"kapot"})"}, r);
+                const Json& alle = p->second.first;
+                const int n = static_cast<int>(alle.size());
+                Json deel = Json::array();
+                for (int i = (pagina - 1) * per; i >= 0 && i < pagina * per && i < n; ++i) deel.push_back(alle[i]);
+                return antwoorden({200, deel.dump(), "application/json", std::to_string(std::max(1, (n + per - 1) / per))}, r);
+            }
             if (auto a = routes_.find(pad); a != routes_.end()) return antwoorden(a->second, r);
             antwoorden({200, R"({"ok":true})"}, r);
         };
@@ -226,6 +241,7 @@ private:
     int lijst_aantal_ = 0, lijst_faalt_ = 0;
     std::optional<std::string> lijst_paginas_;
     std::map<std::string, NepAntwoord> routes_;
+    std::map<std::string, std::pair<Json, int>> paglijsten_;
 };
 
 }  // namespace vz::test

@@ -28,8 +28,8 @@ TEST(WooOpdracht, NamenEnArgumenten) {
         {"woo_bestelling", {{"id", 5.0}}, "id ontbreekt"},
         {"woo_bestelling", {{"id", "5"}}, "id ontbreekt"},
         {"woo_bestelling", Json::array(), "id ontbreekt"},
-        // -5 passes the check; that handler is not part of this program yet.
-        {"woo_bestelling", {{"id", -5}}, "Onbekend commando: woo_bestelling"},
+        // -5 passes the check and reaches the handler, which knows no such order.
+        {"woo_bestelling", {{"id", -5}}, "This order no longer exists."},
         {"woo_sleutels_wissen", {{"bedrijf", "3"}}, "bedrijf ontbreekt"},
         {"woo_sleutels_wissen", {{"bedrijf", 3.0}}, "bedrijf ontbreekt"},
         {"woo_sleutels_wissen", {{"bedrijf", 18446744073709551615u}}, "bedrijf ontbreekt"},

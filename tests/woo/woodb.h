@@ -100,6 +100,13 @@ struct WooDb {
     std::string sleutel_id(std::int64_t winkel) {
         return tekst("SELECT SleutelID FROM woowinkels WHERE ID = " + std::to_string(winkel)).value_or("");
     }
+    // One row through the test database's helper (every other NOT NULL column 0 or ''): it
+    // works on its own connection, so the state's is lent to it for the call.
+    void rij(const std::string& tabel, const Json& waarden) {
+        std::swap(t.db, staat->db);
+        t.rij(tabel, waarden);
+        std::swap(t.db, staat->db);
+    }
     Uitkomst<WooAntwoord> opdracht(std::string_view naam, const Json& args = Json::object()) {
         return woo_opdracht(*staat, naam, args, "Tester", "sessie-1", tabellen, klok);
     }
