@@ -167,7 +167,9 @@ Uitkomst<BtwUitgaven> btw_uitgaven(Db& db, std::string_view van, std::string_vie
         const bool credit = e < 0 || (e == 0 && i < 0);
         const Landklasse klasse = klasse_van(land_kolom(s, 4), s.geheel(6) != 0, land);
 
-        std::string rubriek;
+        // The box numbers are literals: views of them (GCC 12's -O3 took strings assigned from
+        // them for possibly uninitialised).
+        std::string_view rubriek;
         if (aftrekbaar) {
             if (met_btw) rubriek = be ? (credit ? "63" : "59") : de ? "66" : "5b";
             else if (klasse == Landklasse::binnenland) rubriek = "0";
@@ -176,21 +178,21 @@ Uitkomst<BtwUitgaven> btw_uitgaven(Db& db, std::string_view van, std::string_vie
         }
         const bool verlegd = verlegde_rubriek(rubriek);
         const double verlegde_btw = verlegd_pct * e / 100;
-        rubrieken[rubriek].bij(id, e, verlegd ? e * (1 + verlegd_pct / 100) : i);
+        rubrieken[std::string(rubriek)].bij(id, e, verlegd ? e * (1 + verlegd_pct / 100) : i);
         totaal.bij(id, e, i);
         const double voorbelasting = verlegd ? verlegde_btw
                                      : (rubriek == "5b" || rubriek == "59" || rubriek == "63" || rubriek == "66")
                                          ? i - e
                                          : 0.0;
 
-        std::string grid;
+        std::string_view grid;
         if (be) {
             grid = aftrekbaar && credit && !met_btw && klasse == Landklasse::eu ? "84" : credit ? "85" : "82";
-            inkoop[grid] += aftrekbaar ? std::fabs(e) : std::fabs(i);
+            inkoop[std::string(grid)] += aftrekbaar ? std::fabs(e) : std::fabs(i);
             if (rubriek == "59") inkoop["59"] += i - e;
             if (rubriek == "63") inkoop["63"] += e - i;
             if (rubriek == "8688" || rubriek == "87") {
-                inkoop[rubriek] += e;
+                inkoop[std::string(rubriek)] += e;
                 inkoop[rubriek == "8688" ? "55" : "56"] += verlegde_btw;
                 inkoop["59"] += verlegde_btw;
             }
@@ -203,8 +205,8 @@ Uitkomst<BtwUitgaven> btw_uitgaven(Db& db, std::string_view van, std::string_vie
         u.excl += e;
         u.incl += i;
         u.voorbelasting += voorbelasting;
-        if (!grid.empty()) u.rubrieken.insert(grid);
-        if (!rubriek.empty()) u.rubrieken.insert(rubriek);
+        if (!grid.empty()) u.rubrieken.insert(std::string(grid));
+        if (!rubriek.empty()) u.rubrieken.insert(std::string(rubriek));
     });
     if (!r) return fout(r.error());
     if (!fout_tekst.empty()) return fout(fout_tekst);
