@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tijdzone.h"
+
 #include "db/staat.h"
 #include "kern/dispatcher.h"
 #include "kern/taal.h"
@@ -24,40 +26,20 @@ std::string lokale_datum() {
     return buf;
 }
 
-// Sets TZ for one scope and puts the old value back.
-class Tijdzone {
-public:
-    explicit Tijdzone(const char* tz) {
-        if (const char* o = std::getenv("TZ")) oud_ = o;
-        ::setenv("TZ", tz, 1);
-        ::tzset();
-    }
-    ~Tijdzone() {
-        if (oud_)
-            ::setenv("TZ", oud_->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-
-private:
-    std::optional<std::string> oud_;
-};
-
 TEST(PlanningVandaag, LokaleDatumVanDeDatabasecomputer) {
     auto db = Db::geheugen();
     ASSERT_TRUE(db);
     // 26 hours apart: the two zones never share a date.
     std::string oost, west;
     {
-        Tijdzone tz("KIR-14");
+        test::Tijdzone tz("KIR-14");
         auto v = planning_vandaag(*db);
         ASSERT_TRUE(v);
         oost = iso_datum(*v);
         EXPECT_EQ(oost, lokale_datum());
     }
     {
-        Tijdzone tz("BAK+12");
+        test::Tijdzone tz("BAK+12");
         auto v = planning_vandaag(*db);
         ASSERT_TRUE(v);
         west = iso_datum(*v);

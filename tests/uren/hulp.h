@@ -12,32 +12,12 @@
 #include "kern/taal.h"
 #include "testdb.h"
 
+#include "tijdzone.h"
+
 namespace vz::test {
 
 // Central European time with its summer time, written out so that no zone database is needed.
 inline constexpr const char* CET = "CET-1CEST,M3.5.0,M10.5.0/3";
-
-// Sets TZ for one scope and puts the old value back.
-class Tijdzone {
-public:
-    explicit Tijdzone(const char* tz) {
-        if (const char* o = std::getenv("TZ")) oud_ = o;
-        ::setenv("TZ", tz, 1);
-        ::tzset();
-    }
-    ~Tijdzone() {
-        if (oud_)
-            ::setenv("TZ", oud_->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-    Tijdzone(const Tijdzone&) = delete;
-    Tijdzone& operator=(const Tijdzone&) = delete;
-
-private:
-    std::optional<std::string> oud_;
-};
 
 // Unix seconds of a moment in universal time.
 inline std::int64_t utc(int jaar, int maand, int dag, int uur = 0, int min = 0, int sec = 0) {
