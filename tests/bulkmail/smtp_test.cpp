@@ -21,6 +21,7 @@
 #include "kern/slot.h"
 #include "mail/instellingen.h"
 #include "omgeving.h"
+#include "smtp_hulp.h"
 
 namespace vz {
 namespace {
@@ -38,29 +39,7 @@ public:
         std::vector<std::string> argv = {"/usr/bin/python3", std::string(VZ_BRON) + "/tests/bulkmail/smtp_bulk.py",
                                           "--host", ip, "--port", std::to_string(poort), "--log", (map_ / "log").string(),
                                           "--antwoorden", antwoorden.dump(), "--houd", houd, "--los", los().string()};
-        int uit[2];
-        if (::pipe(uit) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(uit[1], 1);
-            ::close(uit[0]);
-            std::vector<char*> a;
-            for (auto& s : argv) a.push_back(s.data());
-            a.push_back(nullptr);
-            ::execv(a[0], a.data());
-            ::_exit(127);
-        }
-        ::close(uit[1]);
-        std::string gelezen;
-        pollfd p{uit[0], POLLIN, 0};
-        while (gelezen.find("klaar\n") == std::string::npos && ::poll(&p, 1, 15000) > 0) {
-            char buf[64];
-            const ssize_t n = ::read(uit[0], buf, sizeof buf);
-            if (n <= 0) break;
-            gelezen.append(buf, static_cast<std::size_t>(n));
-        }
-        ::close(uit[0]);
-        klaar_ = gelezen.find("klaar\n") != std::string::npos;
+        std::tie(pid_, klaar_) = test::stand_in_starten(std::move(argv));
     }
     ~BulkSmtp() {
         if (pid_ > 0) {

@@ -12,6 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "gereedschap.h"
@@ -59,6 +61,35 @@ inline const Certificaten* certificaten() {
 
 // ---------------------------------------------------------------- aiosmtpd
 
+// Starts a stand-in program (`argv`, the program's path first) with its standard output on a
+// pipe and waits for its line "klaar", at most 15 s between two reads. Gives the child's pid
+// (-1 when none started) and whether it said it was ready.
+inline std::pair<pid_t, bool> stand_in_starten(std::vector<std::string> argv) {
+    int uit[2];
+    if (::pipe(uit) != 0) return {-1, false};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(uit[1], 1);
+        ::close(uit[0]);
+        std::vector<char*> a;
+        for (auto& s : argv) a.push_back(s.data());
+        a.push_back(nullptr);
+        ::execv(a[0], a.data());
+        ::_exit(127);
+    }
+    ::close(uit[1]);
+    std::string gelezen;
+    pollfd p{uit[0], POLLIN, 0};
+    while (pid > 0 && gelezen.find("klaar\n") == std::string::npos && ::poll(&p, 1, 15000) > 0) {
+        char buf[256];
+        const ssize_t n = ::read(uit[0], buf, sizeof buf);
+        if (n <= 0) break;
+        gelezen.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(uit[0]);
+    return {pid, gelezen.find("klaar\n") != std::string::npos};
+}
+
 struct PythonOpties {
     std::string modus = "plain";
     bool fout_certificaat = false;
@@ -83,29 +114,7 @@ public:
         if (!o.gebruiker.empty()) argv.insert(argv.end(), {"--user", o.gebruiker, "--password", o.wachtwoord});
         if (o.alleen_login) argv.push_back("--login-only");
         if (!o.weiger.empty()) argv.insert(argv.end(), {"--weiger", o.weiger});
-        int uit[2];
-        if (::pipe(uit) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(uit[1], 1);
-            ::close(uit[0]);
-            std::vector<char*> a;
-            for (auto& s : argv) a.push_back(s.data());
-            a.push_back(nullptr);
-            ::execv(a[0], a.data());
-            ::_exit(127);
-        }
-        ::close(uit[1]);
-        std::string gelezen;
-        pollfd p{uit[0], POLLIN, 0};
-        while (gelezen.find("klaar\n") == std::string::npos && ::poll(&p, 1, 15000) > 0) {
-            char buf[256];
-            const ssize_t n = ::read(uit[0], buf, sizeof buf);
-            if (n <= 0) break;
-            gelezen.append(buf, static_cast<std::size_t>(n));
-        }
-        ::close(uit[0]);
-        klaar_ = gelezen.find("klaar\n") != std::string::npos;
+        std::tie(pid_, klaar_) = stand_in_starten(std::move(argv));
     }
     ~PythonServer() {
         if (pid_ > 0) {
