@@ -336,11 +336,12 @@ TEST_F(VensterTest, KwaadaardigeBerichtenKrijgenAntwoord) {
         try { fouten.push(await window.veldorix.invoke('echo', a)); } catch (e) { fouten.push(e); }
       }
       const echo = await window.veldorix.invoke('echo', {i: 1});
-      // A 70 MiB message takes a while under a sanitizer.
-      await wachtOp(() => Object.keys(antwoorden).length >= 6, 30000).catch(() => {});
+      // A 70 MiB message takes a while under a sanitizer on a busy machine (42 s seen under
+      // ThreadSanitizer with every core in use).
+      await wachtOp(() => Object.keys(antwoorden).length >= 6, 150000).catch(() => {});
       return {antwoorden: Object.keys(antwoorden).sort(), fouten, echo};)",
-                  // the page's own wait above runs up to 30 s under a sanitizer
-                  40s);
+                  // the page's own wait above runs up to 150 s
+                  170s);
     EXPECT_EQ(j["antwoorden"], Json::parse(R"(["1001","1002","1003","1004","1005","1007"])"));
     EXPECT_EQ(j["fouten"][0]["s"], "\xEF\xBF\xBD");
     EXPECT_NE(j["fouten"][1].get<std::string>().find("512"), std::string::npos) << j["fouten"][1];
