@@ -79,11 +79,7 @@ void instellen(Db& db, const std::string& host, int poort) {
 
 template <class F>
 void wachtOp(F voorwaarde, const char* wat) {
-    const auto einde = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!voorwaarde()) {
-        ASSERT_LT(std::chrono::steady_clock::now(), einde) << wat;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    ASSERT_TRUE(test::afwachten(voorwaarde, std::chrono::seconds(30))) << wat;
 }
 
 struct SmtpVersturen : ::testing::Test {

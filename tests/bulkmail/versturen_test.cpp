@@ -13,6 +13,7 @@
 #include "bulkmail/bulkmail.h"
 #include "bulkmail/versturen.h"
 #include "bulkmail_hulp.h"
+#include "tools/afwachten.h"
 #include "kern/arms_kern.h"
 #include "mail/instellingen.h"
 #include "omgeving.h"
@@ -77,21 +78,15 @@ struct Versturen : ::testing::Test {
     }
     // Waits until no thread sends the mail any more (deadline 30 s).
     void afwachten(std::int64_t id) {
-        const auto einde = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (bulkmail_loopt(database_identiteit(f.db()), id)) {
-            ASSERT_LT(std::chrono::steady_clock::now(), einde) << "mail " << id << " still sending";
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        ASSERT_TRUE(test::afwachten([&] { return !bulkmail_loopt(database_identiteit(f.db()), id); },
+                                    std::chrono::seconds(30)))
+            << "mail " << id << " still sending";
         // The thread's last state is written before its entry goes; take the lock once more.
         auto slot = staat_vergrendelen(*f.staat);
     }
     // Waits until the flag is set (deadline 30 s).
     void wachtOp(const std::atomic<bool>& vlag) {
-        const auto einde = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!vlag) {
-            ASSERT_LT(std::chrono::steady_clock::now(), einde) << "the delivery never came";
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        ASSERT_TRUE(test::afwachten([&] { return vlag.load(); }, std::chrono::seconds(30))) << "the delivery never came";
     }
     std::string stand(std::int64_t id) {
         return f.waarde("SELECT Status || '|' || Melding FROM bulkmails WHERE ID = " + std::to_string(id));
@@ -238,7 +233,7 @@ TEST_F(Versturen, PauzeTijdensDeVijfdeFoutBlijftZonderMelding) {
     dienst.antwoord = [&, oud](const Json& v, httplib::Response& a) {
         if (v["message"]["To"] == "p5@x.nl") {
             bij_vijf = true;
-            while (!gepauzeerd) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            test::afwachten([&] { return gepauzeerd.load(); }, std::chrono::seconds(30));
         }
         oud(v, a);
     };
@@ -261,7 +256,7 @@ TEST_F(Versturen, PauzeEnHervattenBinnenEenAflevering) {
     dienst.antwoord = [&](const Json& v, httplib::Response&) {
         if (v["message"]["To"] == "een@x.nl") {
             binnen = true;
-            while (!los) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            test::afwachten([&] { return los.load(); }, std::chrono::seconds(30));
         }
     };
     registreer_kern(f.arms);
