@@ -19,6 +19,7 @@
 #include "db/db.h"
 #include "hulp.h"
 #include "uitwissel/xlsx.h"
+#include "xlsxpeer.h"
 #include "uitwisselexport/documentexport.h"
 #include "uitwisselexport/exportbladen.h"
 #include "uitwisselexport/uitwisselexport.h"
@@ -113,28 +114,8 @@ void eigen_export(benchmark::State& st, const char* soort, int jaar = 2026, bool
     st.counters["rss_mb"] = rss_mb();
 }
 
-struct Peer {
-    decltype(&workbook_new_opt) nieuw;
-    decltype(&workbook_add_worksheet) blad;
-    decltype(&worksheet_write_string) tekst;
-    decltype(&worksheet_write_number) getal;
-    decltype(&workbook_close) sluiten;
-};
-
-const Peer* peer() {
-    static const Peer* p = []() -> const Peer* {
-        void* h = dlopen("libxlsxwriter.so.4", RTLD_NOW);
-        if (!h) return nullptr;
-        static Peer q;
-        q.nieuw = reinterpret_cast<decltype(q.nieuw)>(dlsym(h, "workbook_new_opt"));
-        q.blad = reinterpret_cast<decltype(q.blad)>(dlsym(h, "workbook_add_worksheet"));
-        q.tekst = reinterpret_cast<decltype(q.tekst)>(dlsym(h, "worksheet_write_string"));
-        q.getal = reinterpret_cast<decltype(q.getal)>(dlsym(h, "worksheet_write_number"));
-        q.sluiten = reinterpret_cast<decltype(q.sluiten)>(dlsym(h, "workbook_close"));
-        return &q;
-    }();
-    return p;
-}
+using vz::bench::Peer;
+using vz::bench::peer;
 
 // The same rows by the same query, every column written as it comes (texts as strings,
 // numbers as numbers, NULL left empty).
