@@ -94,19 +94,6 @@ bool waar(const Json& o, std::string_view k) {
     return v && v->is_boolean() && v->get<bool>();
 }
 
-// Runs the query and calls rij(stmt) per row; the database's message on failure.
-template <class F>
-Uitkomst<void> rijen(Db& db, std::string_view sql, F rij) {
-    auto s = db.prepare(sql);
-    if (!s) return fout(s.error());
-    for (;;) {
-        auto r = s->stap();
-        if (!r) return fout(r.error());
-        if (!*r) return gelukt();
-        rij(*s);
-    }
-}
-
 bool switch_lezen(Db& db, std::string_view sql) {
     auto s = db.prepare(sql);
     if (!s) return true;
@@ -313,10 +300,10 @@ Uitkomst<Json> teksten(Db& db) {
     }
     Json talen = Json::array();
     if (er["reportuserlanguage"]) {
-        auto u = rijen(db,
+        auto u = rijen_lezen(db,
                        "SELECT ID, IFNULL(Language, '') FROM reportuserlanguage WHERE ID IN (SELECT LanguageID FROM reportlanguage) "
                        "ORDER BY ID",
-                       [&](Stmt& s) {
+                       [&](const Stmt& s) {
                            std::string naam = s.tekst(1);
                            std::string klein = naar_kleine_letters(naam);
                            if (klein == "papiamentu" || klein == "papiaments") return;
@@ -326,16 +313,16 @@ Uitkomst<Json> teksten(Db& db) {
     }
     if (talen.empty()) talen.push_back(Json{{"id", 1}, {"naam", taalnaam("Nederlands")}});
     Json bedrijven = Json::array();
-    if (auto u = rijen(db, "SELECT CompanyID, IFNULL(CompanyName, '') FROM company ORDER BY CompanyID",
-                       [&](Stmt& s) { bedrijven.push_back(Json{{"id", s.geheel(0)}, {"naam", s.tekst(1)}}); });
+    if (auto u = rijen_lezen(db, "SELECT CompanyID, IFNULL(CompanyName, '') FROM company ORDER BY CompanyID",
+                       [&](const Stmt& s) { bedrijven.push_back(Json{{"id", s.geheel(0)}, {"naam", s.tekst(1)}}); });
         !u)
         return met_e(LEZEN, u.error());
     Json per_taal = Json::object();
     std::string sql = "SELECT LanguageID";
     for (auto k : TEKSTKOLOMMEN) sql += ", " + std::string(k);
     sql += " FROM reportlanguage ORDER BY LanguageID";
-    if (auto u = rijen(db, sql,
-                       [&](Stmt& s) {
+    if (auto u = rijen_lezen(db, sql,
+                       [&](const Stmt& s) {
                            Json t = Json::object();
                            for (std::size_t i = 0; i < TEKSTKOLOMMEN.size(); ++i)
                                t[std::string(TEKSTKOLOMMEN[i])] = tekst_kolom_lezen(s, static_cast<int>(i + 1));
@@ -345,8 +332,8 @@ Uitkomst<Json> teksten(Db& db) {
         return met_e(LEZEN, u.error());
     Json voorwaarden = Json::array();
     if (er["companyvoorwaarden"])
-        if (auto u = rijen(db, "SELECT CompanyID, LanguageID, Voorwaarden FROM companyvoorwaarden ORDER BY UniquePK",
-                           [&](Stmt& s) {
+        if (auto u = rijen_lezen(db, "SELECT CompanyID, LanguageID, Voorwaarden FROM companyvoorwaarden ORDER BY UniquePK",
+                           [&](const Stmt& s) {
                                voorwaarden.push_back(
                                    Json{{"bedrijf", s.geheel(0)}, {"taal", s.geheel(1)}, {"tekst", tekst_kolom_lezen(s, 2)}});
                            });
@@ -356,20 +343,20 @@ Uitkomst<Json> teksten(Db& db) {
     if (er["emailfooter"]) {
         std::map<std::int64_t, std::string> verkopers;
         if (er["verkopers"])
-            if (auto u = rijen(db,
+            if (auto u = rijen_lezen(db,
                                "SELECT FooterID, VerkoperNaam FROM verkopers WHERE IFNULL(IsUseEmailFooter, 0) <> 0 "
                                "ORDER BY VerkoperNaam COLLATE NOCASE",
-                               [&](Stmt& s) {
+                               [&](const Stmt& s) {
                                    auto& v = verkopers[s.geheel(0)];
                                    if (!v.empty()) v += ", ";
                                    v += s.tekst(1);
                                });
                 !u)
                 return met_e(LEZEN, u.error());
-        if (auto u = rijen(db,
+        if (auto u = rijen_lezen(db,
                            "SELECT FooterID, TemplateNaam, IFNULL(IsDefault, 0) <> 0, CompanyID, FooterText FROM emailfooter "
                            "ORDER BY TemplateNaam, FooterID",
-                           [&](Stmt& s) {
+                           [&](const Stmt& s) {
                                voetteksten.push_back(Json{{"id", s.geheel(0)},
                                                           {"naam", s.tekst(1)},
                                                           {"standaard", s.geheel(2) != 0},
@@ -382,10 +369,10 @@ Uitkomst<Json> teksten(Db& db) {
     }
     Json sjablonen = Json::array();
     if (er["templates"])
-        if (auto u = rijen(db,
+        if (auto u = rijen_lezen(db,
                            "SELECT UniquePK, TemplateNaam, TemplateType, IFNULL(IsDefault, 0) <> 0, Template FROM templates "
                            "ORDER BY TemplateType, TemplateNaam, UniquePK",
-                           [&](Stmt& s) {
+                           [&](const Stmt& s) {
                                sjablonen.push_back(Json{{"id", s.geheel(0)},
                                                         {"naam", s.tekst(1)},
                                                         {"soort", s.geheel(2)},

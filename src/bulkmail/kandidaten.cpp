@@ -35,19 +35,6 @@ struct Contact {
     std::string naam, email, functie;
 };
 
-// A statement run to its end, each row handed to f; the first failure is the answer.
-template <class F>
-Uitkomst<void> rijen(Db& db, std::string_view sql, F&& f) {
-    auto s = db.prepare(sql);
-    if (!s) return fout(s.error());
-    for (;;) {
-        auto r = s->stap();
-        if (!r) return fout(r.error());
-        if (!*r) return gelukt();
-        f(*s);
-    }
-}
-
 // Whether the table exists; a failing check counts as absent.
 bool tabel_er(Db& db, std::string_view naam) {
     auto t = tabel_bestaat(db, naam);
@@ -61,14 +48,14 @@ Uitkomst<Json> bulkmail_kandidaten(Db& db) {
     if (!afgemeld) return fout(afgemeld.error());
 
     std::unordered_map<std::int64_t, std::vector<Adres>> adressen;
-    if (auto r = rijen(db, "SELECT KlantID, Email, VolledigeNaam, IsUseOnFactuurEmail FROM klantemail ORDER BY KlantID, UniquePK",
+    if (auto r = rijen_lezen(db, "SELECT KlantID, Email, VolledigeNaam, IsUseOnFactuurEmail FROM klantemail ORDER BY KlantID, UniquePK",
                        [&](const Stmt& s) {
                            adressen[s.geheel(0)].push_back({s.tekst(1), bijgeknipt(s.tekst_zicht(2)), s.geheel(3) != 0});
                        });
         !r)
         return fout(r.error());
     std::unordered_map<std::int64_t, std::vector<Contact>> contacten;
-    if (auto r = rijen(db,
+    if (auto r = rijen_lezen(db,
                        "SELECT KlantID, ContactID, ContactNaam, ContactEmail, FunctieOmschrijving FROM klantcontacten "
                        "ORDER BY KlantID, ContactNaam, ContactID",
                        [&](const Stmt& s) {
@@ -92,7 +79,7 @@ Uitkomst<Json> bulkmail_kandidaten(Db& db) {
 
     Json::array_t uit;
     const Json leeg_adres = nullptr;
-    auto r = rijen(db, sql, [&](const Stmt& s) {
+    auto r = rijen_lezen(db, sql, [&](const Stmt& s) {
         const std::int64_t id = s.geheel(0);
         const std::string klant = bijgeknipt(s.tekst_zicht(1));
         const std::string volledig = bijgeknipt(s.tekst_zicht(2));
@@ -157,7 +144,7 @@ Uitkomst<Json> bulkmail_kandidaten(Db& db) {
 
 Uitkomst<Json> emailafmeldingen_lijst(Db& db) {
     Json uit = Json::array();
-    auto r = rijen(db,
+    auto r = rijen_lezen(db,
                    "SELECT a.Email, a.AfgemeldOp, a.Reden, a.Door,\n"
                    "IFNULL((SELECT k.Naam FROM klantemail m JOIN klanten k ON k.KlantID = m.KlantID WHERE m.Email = "
                    "a.Email COLLATE NOCASE LIMIT 1),\n"
@@ -182,7 +169,7 @@ Uitkomst<Json> bulkmail_basis(Db& db) {
 
     Json bedrijven = Json::array();
     std::vector<std::pair<std::int64_t, std::string>> ids;
-    if (auto r = rijen(db,
+    if (auto r = rijen_lezen(db,
                        "SELECT CompanyID, CASE WHEN TRIM(IFNULL(CompanyName, '')) <> '' THEN CompanyName ELSE "
                        "IFNULL(VolledigeNaam, '') END FROM company ORDER BY CompanyID",
                        [&](const Stmt& s) { ids.emplace_back(s.geheel(0), bijgeknipt(s.tekst_zicht(1))); });
@@ -195,7 +182,7 @@ Uitkomst<Json> bulkmail_basis(Db& db) {
 
     Json voetteksten = Json::array();
     if (tabel_er(db, "emailfooter"))
-        if (auto r = rijen(db,
+        if (auto r = rijen_lezen(db,
                            "SELECT FooterID, IFNULL(TemplateNaam, ''), IFNULL(IsDefault, 0) <> 0, CompanyID FROM "
                            "emailfooter ORDER BY CompanyID, TemplateNaam, FooterID",
                            [&](const Stmt& s) {
@@ -208,7 +195,7 @@ Uitkomst<Json> bulkmail_basis(Db& db) {
             return fout(r.error());
 
     Json landen = Json::array();
-    if (auto r = rijen(db,
+    if (auto r = rijen_lezen(db,
                        "SELECT DISTINCT la.ID, la.Landnaam FROM klantlocaties l JOIN landen la ON la.ID = l.LandID "
                        "ORDER BY la.Landnaam",
                        [&](const Stmt& s) { landen.push_back({{"id", s.geheel(0)}, {"naam", s.tekst(1)}}); });
@@ -217,7 +204,7 @@ Uitkomst<Json> bulkmail_basis(Db& db) {
 
     Json talen = Json::array();
     if (tabel_er(db, "reportuserlanguage"))
-        if (auto r = rijen(db, "SELECT ID, IFNULL(Language, '') FROM reportuserlanguage ORDER BY ID",
+        if (auto r = rijen_lezen(db, "SELECT ID, IFNULL(Language, '') FROM reportuserlanguage ORDER BY ID",
                            [&](const Stmt& s) {
                                const std::string sleutel = naar_kleine_letters(witruimte_bijknippen(s.tekst_zicht(1)));
                                if (sleutel == "papiamentu" || sleutel == "papiaments") return;
@@ -266,7 +253,7 @@ Uitkomst<Json> emailafmelden(Db& db, std::string_view door, const std::vector<st
     // Unicode fold of bulk mail (SQLite's NOCASE would only fold ASCII).
     std::vector<std::int64_t> ids;
     if (!sleutels.empty())
-        if (auto r = rijen(db, "SELECT ID, Email FROM bulkmailontvangers WHERE Status = 'wacht'",
+        if (auto r = rijen_lezen(db, "SELECT ID, Email FROM bulkmailontvangers WHERE Status = 'wacht'",
                            [&](const Stmt& s) {
                                if (sleutels.contains(naar_kleine_letters(s.tekst_zicht(1)))) ids.push_back(s.geheel(0));
                            });

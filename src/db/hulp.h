@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "db/db.h"
@@ -50,5 +51,25 @@ std::string kolomwaarde_tekst(const Stmt& s, int c);
 // Binds the integer as ?1 and gives the first row's columns 0, 1 and 2 as text (as
 // kolomwaarde_tekst). No row is a failure with SQLite's own wording.
 Uitkomst<std::array<std::string, 3>> drie_teksten_lezen(Stmt& stmt, std::int64_t waarde);
+
+// Steps a bound statement to its end, one call of `rij` per row (with the statement, read
+// only); the first failure is the database's text.
+template <class F>
+Uitkomst<void> rijen_lezen(Stmt& s, F&& rij) {
+    for (;;) {
+        auto r = s.stap();
+        if (!r) return fout(r.error());
+        if (!*r) return gelukt();
+        rij(std::as_const(s));
+    }
+}
+
+// The same for a statement without parameters, prepared here.
+template <class F>
+Uitkomst<void> rijen_lezen(Db& db, std::string_view sql, F&& rij) {
+    auto s = db.prepare(sql);
+    if (!s) return fout(s.error());
+    return rijen_lezen(*s, std::forward<F>(rij));
+}
 
 }  // namespace vz

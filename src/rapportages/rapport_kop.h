@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "db/db.h"
+#include "db/hulp.h"
 
 namespace vz {
 
@@ -64,17 +65,6 @@ double bedrag(double x);
 
 // A text column, NULL read as the empty text.
 inline std::string tekst_of_leeg(const Stmt& s, int c) { return s.is_null(c) ? std::string() : s.tekst(c); }
-
-// Steps through a bound statement, one callback per row; a failure is the database's text.
-template <class F>
-Uitkomst<void> rijen_lezen(Stmt& s, F&& rij) {
-    for (;;) {
-        auto r = s.stap();
-        if (!r) return fout(r.error());
-        if (!*r) return gelukt();
-        rij(std::as_const(s));
-    }
-}
 
 // Binds ?1 van, ?2 tot and ?3 the company, runs the statement; one callback per row. A
 // database failure is rapport_fout.
