@@ -1,17 +1,14 @@
 // The Ponto bank link (see ponto.h).
 #include "bank/ponto.h"
 
-#include <sys/socket.h>
-
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <thread>
-
-#include <httplib.h>
 
 #include "bank/bank.h"
 #include "betalingen/datum.h"
@@ -181,104 +178,12 @@ Uitkomst<void> tokens_bewaren(const PontoTokens& t) {
     return sleutelbos_bewaren(ponto_sleutelnaam(), Json{{"access", t.access}, {"refresh", t.refresh}}.dump());
 }
 
-int hexwaarde(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 std::string pagina(Taal taal, const Drietal& kop) {
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>VELDORIX ZEV</title></head>"
            "<body style=\"font-family:Segoe UI,system-ui,sans-serif;display:grid;place-items:center;height:90vh;"
            "color:#1d2430\"><div style=\"text-align:center\"><h2>" +
            tekst_in_taal(taal, kop) + "</h2><p>" + tekst_in_taal(taal, PAGINA_TEKST) + "</p></div></body></html>";
 }
-
-// What the browser brought back with the right state: a code, or Ponto's error.
-struct Terugkeer {
-    bool fout = false;
-    std::string waarde = {};
-};
-
-// The listener on 127.0.0.1 for the browser's return. It answers every request itself and
-// hands the one that ends the sign-in to the waiting thread.
-class Luisteraar {
-public:
-    Luisteraar(std::string state, Taal taal) : state_(std::move(state)), taal_(taal) {}
-    ~Luisteraar() {
-        // stop() only acts on a server that runs: wait for the thread to get there first.
-        if (draad_.joinable()) {
-            while (!server_.is_running() && !klaar_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        server_.stop();
-        if (draad_.joinable()) draad_.join();
-    }
-
-    Uitkomst<void> starten(std::uint16_t poort) {
-        // Only SO_REUSEADDR: a second listener on the same port must fail, not share it.
-        server_.set_socket_options([](int s) {
-            int ja = 1;
-            ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &ja, sizeof ja);
-        });
-        // One request per connection and a short read: a browser's spare connection must not
-        // hold up the end of the sign-in.
-        server_.set_keep_alive_max_count(1);
-        server_.set_keep_alive_timeout(1);
-        server_.set_read_timeout(2, 0);
-        server_.set_pre_routing_handler([this](const httplib::Request& v, httplib::Response& a) {
-            behandelen(v, a);
-            return httplib::Server::HandlerResponse::Handled;
-        });
-        errno = 0;
-        if (!server_.bind_to_port("127.0.0.1", poort)) {
-            int e = errno ? errno : EADDRINUSE;
-            return fout(tekst_format(POORT_BEZET, {{"p", std::to_string(poort)}, {"e", systeemfout_tekst(e)}}));
-        }
-        draad_ = std::thread([this] {
-            server_.listen_after_bind();
-            klaar_ = true;
-        });
-        return gelukt();
-    }
-
-    std::optional<Terugkeer> wachten(std::chrono::milliseconds hoogstens) {
-        std::unique_lock l(m_);
-        cv_.wait_for(l, hoogstens, [this] { return uitkomst_.has_value(); });
-        return uitkomst_;
-    }
-
-private:
-    void behandelen(const httplib::Request& v, httplib::Response& a) {
-        auto q = query_lezen(v.target);
-        std::lock_guard l(m_);
-        auto state = q.find("state");
-        if (uitkomst_ || state == q.end() || state->second != state_) {
-            a.status = 404;
-            return;
-        }
-        if (auto f = q.find("error"); f != q.end()) {
-            a.set_content(pagina(taal_, KOP_NIET), "text/html; charset=utf-8");
-            uitkomst_ = Terugkeer{true, f->second};
-        } else if (auto c = q.find("code"); c == q.end() || c->second.empty()) {
-            a.status = 400;
-            return;
-        } else {
-            a.set_content(pagina(taal_, KOP_GEKOPPELD), "text/html; charset=utf-8");
-            uitkomst_ = Terugkeer{false, c->second};
-        }
-        cv_.notify_all();
-    }
-
-    std::string state_;
-    Taal taal_;
-    httplib::Server server_;
-    std::thread draad_;
-    std::atomic<bool> klaar_ = false;
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::optional<Terugkeer> uitkomst_;
-};
 
 bool inlogadres_goed(const Json& url) {
     if (!url.is_string()) return false;
@@ -298,7 +203,7 @@ Uitkomst<void> adres_tonen(const std::string& url) {
         if (!uit) return fout(systeemfout_tekst(errno));
         return gelukt();
     }
-    return url_in_browser_openen(url);
+    return url_in_browser_openen(url, proxy_vervangen());
 }
 
 Uitkomst<Json> inloggen_en_wachten(Taal taal, const Klok& klok) {
@@ -306,8 +211,10 @@ Uitkomst<Json> inloggen_en_wachten(Taal taal, const Klok& klok) {
     if (!verifier) return fout(verifier.error());
     auto state = willekeurig_url_veilig(24);
     if (!state) return fout(state.error());
-    Luisteraar luisteraar(*state, taal);
-    if (auto r = luisteraar.starten(ponto_poort()); !r) return fout(r.error());
+    Lusluisteraar luisteraar(*state, [taal](bool f) { return pagina(taal, f ? KOP_NIET : KOP_GEKOPPELD); });
+    if (auto r = luisteraar.starten(ponto_poort()); !r) {
+        return fout(tekst_format(POORT_BEZET, {{"p", std::to_string(ponto_poort())}, {"e", r.error()}}));
+    }
 
     auto a = ponto_koppeling_aanroepen("authorize_url",
                                        Json{{"state", *state}, {"code_challenge", pkce_uitdaging(*verifier)}});
@@ -342,7 +249,7 @@ bool is_rekening_id(const Json& id) {
     const std::string& s = id.get_ref<const std::string&>();
     if (s.size() != 36) return false;
     for (char c : s) {
-        if (c != '-' && hexwaarde(c) < 0) return false;
+        if (c != '-' && !std::isxdigit(static_cast<unsigned char>(c))) return false;
     }
     return true;
 }
@@ -366,55 +273,6 @@ Uitkomst<std::optional<PontoTokens>> ponto_tokens_lezen() {
     std::string refresh = tekst_of_leeg(j, "refresh");
     if (refresh.empty()) return std::optional<PontoTokens>{};
     return std::optional<PontoTokens>(PontoTokens{tekst_of_leeg(j, "access"), std::move(refresh)});
-}
-
-std::string pkce_uitdaging(std::string_view verifier) {
-    Sha256 d = sha256(verifier);
-    return base64url_coderen(std::span<const std::uint8_t>(d.data(), d.size()));
-}
-
-Uitkomst<std::string> willekeurig_url_veilig(std::size_t n) {
-    auto b = willekeurige_bytes(n);
-    if (!b) return fout(b.error());
-    return base64url_coderen(std::span<const std::uint8_t>(b->data(), b->size()));
-}
-
-std::string procent_decoderen(std::string_view tekst) {
-    std::string bytes;
-    bytes.reserve(tekst.size());
-    for (std::size_t i = 0; i < tekst.size(); ++i) {
-        char c = tekst[i];
-        if (c == '+') {
-            bytes += ' ';
-        } else if (c == '%' && i + 2 < tekst.size() && hexwaarde(tekst[i + 1]) >= 0 &&
-                   hexwaarde(tekst[i + 2]) >= 0) {
-            bytes += static_cast<char>(hexwaarde(tekst[i + 1]) * 16 + hexwaarde(tekst[i + 2]));
-            i += 2;
-        } else {
-            bytes += c;
-        }
-    }
-    std::string uit;
-    uit.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size();) utf8_toevoegen(uit, utf8_volgende(bytes, i));
-    return uit;
-}
-
-std::map<std::string, std::string> query_lezen(std::string_view target) {
-    std::map<std::string, std::string> uit;
-    auto vraag = target.find('?');
-    if (vraag == std::string_view::npos) return uit;
-    std::string_view rest = target.substr(vraag + 1);
-    while (true) {
-        auto en = rest.find('&');
-        std::string_view stuk = rest.substr(0, en);
-        if (auto is = stuk.find('='); is != std::string_view::npos) {
-            uit[procent_decoderen(stuk.substr(0, is))] = procent_decoderen(stuk.substr(is + 1));
-        }
-        if (en == std::string_view::npos) break;
-        rest = rest.substr(en + 1);
-    }
-    return uit;
 }
 
 std::uint16_t ponto_poort() {
