@@ -131,18 +131,17 @@ Uitkomst<Json> aanmelden(const Klok& klok) {
         return fout(r.error());
 
     const auto grens = klok.nu_monotoon() + WACHTTIJD;
-    std::optional<Terugkeer> terug;
-    while (!terug) {
-        if (geannuleerd()) return fout(std::string(tekst(GEANNULEERD)));
-        if (klok.nu_monotoon() > grens) return fout(std::string(tekst(TE_LAAT)));
-        terug = luisteraar.wachten(RONDE);
-    }
-    if (terug->fout) {
-        if (terug->waarde == "access_denied") return fout(std::string(tekst(GEWEIGERD)));
-        return fout(tekst_format(GOOGLE_FOUT, {{"f", terug->waarde}}));
-    }
+    auto code = luisteraar.code_afwachten(
+        RONDE,
+        [&]() -> std::optional<std::string> {
+            if (geannuleerd()) return std::string(tekst(GEANNULEERD));
+            if (klok.nu_monotoon() > grens) return std::string(tekst(TE_LAAT));
+            return std::nullopt;
+        },
+        GEWEIGERD, GOOGLE_FOUT);
+    if (!code) return fout(code.error());
 
-    auto t = google_dienst_post("google_token", Json{{"code", terug->waarde},
+    auto t = google_dienst_post("google_token", Json{{"code", *code},
                                                       {"code_verifier", *verifier},
                                                       {"redirect_uri", terugadres}});
     if (!t) return fout(t.error() == GOOGLE_INTREKKEN ? std::string(tekst(CODE_GEWEIGERD)) : t.error());

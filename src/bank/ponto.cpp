@@ -224,17 +224,16 @@ Uitkomst<Json> inloggen_en_wachten(Taal taal, const Klok& klok) {
     if (auto r = adres_tonen(url->get<std::string>()); !r) return fout(r.error());
 
     const auto grens = klok.nu_monotoon() + WACHTTIJD;
-    std::optional<Terugkeer> terug;
-    while (!terug) {
-        if (is_geannuleerd()) return fout(std::string(tekst(GEANNULEERD)));
-        if (klok.nu_monotoon() > grens) return fout(std::string(tekst(TE_LAAT)));
-        terug = luisteraar.wachten(RONDE);
-    }
-    if (terug->fout) {
-        if (terug->waarde == "access_denied") return fout(std::string(tekst(GEWEIGERD)));
-        return fout(tekst_format(PONTO_FOUT, {{"f", terug->waarde}}));
-    }
-    auto t = ponto_dienst_aanroepen("token", Json{{"code", terug->waarde}, {"code_verifier", *verifier}});
+    auto code = luisteraar.code_afwachten(
+        RONDE,
+        [&]() -> std::optional<std::string> {
+            if (is_geannuleerd()) return std::string(tekst(GEANNULEERD));
+            if (klok.nu_monotoon() > grens) return std::string(tekst(TE_LAAT));
+            return std::nullopt;
+        },
+        GEWEIGERD, PONTO_FOUT);
+    if (!code) return fout(code.error());
+    auto t = ponto_dienst_aanroepen("token", Json{{"code", *code}, {"code_verifier", *verifier}});
     if (!t) return fout(t.error().ongeldig ? std::string(tekst(CODE_GEWEIGERD)) : t.error().tekst);
     PontoTokens tokens{tekst_of_leeg(*t, "access_token"), tekst_of_leeg(*t, "refresh_token")};
     if (tokens.refresh.empty()) return fout(std::string(tekst(GEEN_REFRESH)));

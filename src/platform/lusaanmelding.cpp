@@ -156,4 +156,17 @@ std::optional<Terugkeer> Lusluisteraar::wachten(std::chrono::milliseconds hoogst
     return b_->uitkomst;
 }
 
+Uitkomst<std::string> Lusluisteraar::code_afwachten(std::chrono::milliseconds ronde,
+                                                    const std::function<std::optional<std::string>()>& onderbreking,
+                                                    const Drietal& geweigerd, const Drietal& andere_fout) {
+    std::optional<Terugkeer> terug;
+    while (!terug) {
+        if (auto stop = onderbreking()) return fout(std::move(*stop));
+        terug = wachten(ronde);
+    }
+    if (!terug->fout) return std::move(terug->waarde);
+    if (terug->waarde == "access_denied") return fout(std::string(tekst(geweigerd)));
+    return fout(tekst_format(andere_fout, {{"f", terug->waarde}}));
+}
+
 }  // namespace vz

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "kern/taal.h"
 #include "kern/uitkomst.h"
 
 namespace vz {
@@ -58,6 +59,13 @@ public:
     Uitkomst<std::uint16_t> starten(std::uint16_t poort);
     // The return once it came, waiting at most that long for it.
     std::optional<Terugkeer> wachten(std::chrono::milliseconds hoogstens);
+    // The code the browser brought back, waiting in passes of at most `ronde`. Before each
+    // pass `onderbreking` is asked: a text it gives (a cancel, a deadline) ends the wait as the
+    // failure. The provider's error "access_denied" gives `geweigerd`, any other error
+    // `andere_fout` with the error in {f}, both in the thread's language.
+    Uitkomst<std::string> code_afwachten(std::chrono::milliseconds ronde,
+                                         const std::function<std::optional<std::string>()>& onderbreking,
+                                         const Drietal& geweigerd, const Drietal& andere_fout);
 
 private:
     struct Binnen;
