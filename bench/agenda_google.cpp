@@ -81,6 +81,18 @@ void BM_ParsenEnOmzetten(benchmark::State& st) {
     st.counters["items"] = static_cast<double>(n);
 }
 
+// The conversion alone, from the parsed answer.
+void BM_AlleenOmzetten(benchmark::State& st) {
+    const Json j = Json::parse(tekst25000());
+    for (auto _ : st) {
+        std::vector<Json> items;
+        items.reserve(j["items"].size());
+        for (const Json& e : j["items"])
+            if (auto item = google_afspraken_lezen(AGENDA, e)) items.push_back(std::move(*item));
+        benchmark::DoNotOptimize(items.data());
+    }
+}
+
 // The calendar list and the events of one period fresh in the state, as after a fetch.
 void cache_vullen(int n) {
     Json antwoord = Json::parse(antwoordtekst(n));
@@ -114,6 +126,7 @@ void BM_Cachetreffer25000(benchmark::State& st) { cachetreffer(st, 25000); }
 
 BENCHMARK(BM_Referentie_AlleenParsen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParsenEnOmzetten)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AlleenOmzetten)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CachetrefferWeek)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Cachetreffer25000)->Unit(benchmark::kMillisecond);
 

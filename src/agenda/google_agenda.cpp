@@ -271,16 +271,21 @@ std::optional<std::string> google_middernacht(std::string_view tekst) {
 std::string google_beschrijving(std::string_view html) {
     std::string s(html);
     for (std::string_view br : {"<br>", "<br/>", "<br />", "</p>"}) alles_vervangen(s, br, "\n");
+    // A tag goes from "<" up to the next ">"; a lone ">" goes too; a "<" that is never closed
+    // takes the rest of the text with it.
     std::string zonder;
     zonder.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '<') {
-            auto sluit = s.find('>', i);
-            if (sluit == std::string::npos) break;
-            i = sluit;
-        } else if (s[i] != '>') {
-            zonder += s[i];
+    for (std::size_t i = 0; i < s.size();) {
+        const auto teken = s.find_first_of("<>", i);
+        zonder.append(s, i, teken == std::string::npos ? std::string::npos : teken - i);
+        if (teken == std::string::npos) break;
+        if (s[teken] == '>') {
+            i = teken + 1;
+            continue;
         }
+        const auto sluit = s.find('>', teken);
+        if (sluit == std::string::npos) break;
+        i = sluit + 1;
     }
     alles_vervangen(zonder, "&nbsp;", " ");
     alles_vervangen(zonder, "&amp;", "&");
