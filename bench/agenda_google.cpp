@@ -17,8 +17,11 @@ namespace {
 
 using namespace vz;
 
-const Json AGENDA{{"id", "werk@group.calendar.google.com"}, {"naam", "Werk"}, {"kleur", "#9fe1e7"},
-                  {"primair", true}, {"standaard", true}};
+const Json AGENDA{{"id", "werk@group.calendar.google.com"},
+                  {"naam", "Werk"},
+                  {"kleur", "#9fe1e7"},
+                  {"primair", true},
+                  {"standaard", true}};
 
 // One page of n events as Google writes them: timed, with a description in HTML.
 std::string antwoordtekst(int n) {
@@ -34,12 +37,17 @@ std::string antwoordtekst(int n) {
             {"created", "2024-01-02T10:11:12.000Z"},
             {"updated", "2024-01-03T10:11:12.123Z"},
             {"summary", fmt::format("Overleg project {} met de klant", i)},
-            {"description", "<p>Agenda:</p><ul><li>Stand&nbsp;van zaken</li><li>Planning &amp; budget</li></ul><br>Tot dan!"},
+            {"description",
+             "<p>Agenda:</p><ul><li>Stand&nbsp;van zaken</li><li>Planning &amp; budget</li></ul><br>Tot dan!"},
             {"location", "Kantoor Utrecht, Vergaderzaal 2"},
             {"creator", {{"email", "piet@example.com"}}},
             {"organizer", {{"email", "piet@example.com"}, {"self", true}}},
-            {"start", {{"dateTime", fmt::format("2024-05-{:02}T{:02}:00:00+02:00", dag, uur)}, {"timeZone", "Europe/Amsterdam"}}},
-            {"end", {{"dateTime", fmt::format("2024-05-{:02}T{:02}:30:00+02:00", dag, uur + 1)}, {"timeZone", "Europe/Amsterdam"}}},
+            {"start",
+             {{"dateTime", fmt::format("2024-05-{:02}T{:02}:00:00+02:00", dag, uur)},
+              {"timeZone", "Europe/Amsterdam"}}},
+            {"end",
+             {{"dateTime", fmt::format("2024-05-{:02}T{:02}:30:00+02:00", dag, uur + 1)},
+              {"timeZone", "Europe/Amsterdam"}}},
             {"iCalUID", fmt::format("evt{:08}@google.com", i)},
             {"sequence", 0},
             {"reminders", {{"useDefault", true}}},

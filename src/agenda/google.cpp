@@ -24,15 +24,11 @@ constexpr auto LEVENSDUUR_STANDAARD = 3540s;
 // Far beyond any token's life, and far from the clock's end.
 constexpr std::int64_t LEVENSDUUR_HOOGSTENS = 366LL * 24 * 3600;
 
-constexpr Drietal AL_BEZIG{"Het koppelen loopt al; maak het inloggen af in de browser.",
-                           "Linking is already in progress; finish signing in in the browser.",
-                           "Das Verbinden läuft bereits; schließen Sie die Anmeldung im Browser ab."};
 constexpr Drietal GEEN_CLIENT{"De VELDORIX-dienst kent de Google-koppeling nog niet.",
                               "The VELDORIX service does not know the Google link yet.",
                               "Der VELDORIX-Dienst kennt die Google-Verbindung noch nicht."};
 constexpr Drietal NIET_WACHTEN{"Kan niet wachten op Google: {e}", "Cannot wait for Google: {e}",
                                "Kann nicht auf Google warten: {e}"};
-constexpr Drietal GEANNULEERD{"Koppelen geannuleerd.", "Linking cancelled.", "Verbinden abgebrochen."};
 constexpr Drietal TE_LAAT{"Google gaf binnen 5 minuten geen antwoord. Probeer het opnieuw.",
                           "Google did not answer within 5 minutes. Please try again.",
                           "Google hat nicht innerhalb von 5 Minuten geantwortet. Versuchen Sie es erneut."};
@@ -63,10 +59,6 @@ constexpr Drietal GEEN_LINK{"Dit is geen link naar Google Agenda.", "This is not
                             "Das ist kein Link zu Google Kalender."};
 constexpr Drietal KOP_GEKOPPELD{"Google Agenda is gekoppeld", "Google Calendar is linked",
                                 "Google Kalender ist verbunden"};
-constexpr Drietal KOP_NIET{"Niet gekoppeld", "Not linked", "Nicht verbunden"};
-constexpr Drietal PAGINA_TEKST{"Je kunt dit venster sluiten en terug naar VELDORIX ZEV gaan.",
-                               "You can close this window and go back to VELDORIX ZEV.",
-                               "Sie können dieses Fenster schließen und zu VELDORIX ZEV zurückkehren."};
 
 constexpr std::string_view PAGINA =
     "<!doctype html><html lang=\"{lang}\"><meta charset=\"utf-8\"><title>VELDORIX ZEV</title>\n"
@@ -83,7 +75,7 @@ std::string antwoordpagina(Taal taal, const Drietal& kop) {
     std::string s(PAGINA);
     vervangen(s, "{lang}", taal == EN ? "en" : taal == DE ? "de" : "nl");
     vervangen(s, "{kop}", tekst_in_taal(taal, kop));
-    vervangen(s, "{tekst}", tekst_in_taal(taal, PAGINA_TEKST));
+    vervangen(s, "{tekst}", tekst_in_taal(taal, AANMELDING_PAGINATEKST));
     return s;
 }
 
@@ -116,7 +108,8 @@ Uitkomst<Json> aanmelden(const Klok& klok) {
     auto state = willekeurig_url_veilig(24);
     if (!state) return fout(state.error());
     const Taal taal = huidige_taal();
-    Lusluisteraar luisteraar(*state, [taal](bool f) { return antwoordpagina(taal, f ? KOP_NIET : KOP_GEKOPPELD); });
+    Lusluisteraar luisteraar(*state,
+                             [taal](bool f) { return antwoordpagina(taal, f ? AANMELDING_KOP_NIET : KOP_GEKOPPELD); });
     auto poort = luisteraar.starten(0);
     if (!poort) return fout(tekst_format(NIET_WACHTEN, {{"e", poort.error()}}));
     const std::string terugadres = "http://127.0.0.1:" + std::to_string(*poort);
@@ -134,16 +127,15 @@ Uitkomst<Json> aanmelden(const Klok& klok) {
     auto code = luisteraar.code_afwachten(
         RONDE,
         [&]() -> std::optional<std::string> {
-            if (geannuleerd()) return std::string(tekst(GEANNULEERD));
+            if (geannuleerd()) return std::string(tekst(AANMELDING_GEANNULEERD));
             if (klok.nu_monotoon() > grens) return std::string(tekst(TE_LAAT));
             return std::nullopt;
         },
         GEWEIGERD, GOOGLE_FOUT);
     if (!code) return fout(code.error());
 
-    auto t = google_dienst_post("google_token", Json{{"code", *code},
-                                                      {"code_verifier", *verifier},
-                                                      {"redirect_uri", terugadres}});
+    auto t = google_dienst_post("google_token",
+                                Json{{"code", *code}, {"code_verifier", *verifier}, {"redirect_uri", terugadres}});
     if (!t) return fout(t.error() == GOOGLE_INTREKKEN ? std::string(tekst(CODE_GEWEIGERD)) : t.error());
     const Json* access = lid(*t, "access_token");
     if (!access || !access->is_string()) return fout(std::string(tekst(GEEN_TOEGANG)));
@@ -256,16 +248,15 @@ Uitkomst<Json> google_status() {
     auto k = google_koppeling_lezen();
     if (!k) return fout(k.error());
     std::lock_guard l(google_staat_mutex());
-    return Json{{"gekoppeld", k->has_value()},
-                {"account", *k ? Json((*k)->account) : Json()},
-                {"bezig", google_staat().bezig}};
+    return Json{
+        {"gekoppeld", k->has_value()}, {"account", *k ? Json((*k)->account) : Json()}, {"bezig", google_staat().bezig}};
 }
 
 Uitkomst<Json> google_koppel(const Klok& klok) {
     {
         std::lock_guard l(google_staat_mutex());
         GoogleStaat& s = google_staat();
-        if (s.bezig) return fout(std::string(tekst(AL_BEZIG)));
+        if (s.bezig) return fout(std::string(tekst(AANMELDING_LOOPT)));
         s.bezig = true;
         s.geannuleerd = false;
     }

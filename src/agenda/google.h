@@ -79,13 +79,13 @@ Uitkomst<std::string> google_token_vernieuwen(const std::string& refresh, const 
 std::chrono::seconds google_levensduur(const Json& antwoord);
 
 // The operations of the direct command `google`.
-Uitkomst<Json> google_status();                           // {gekoppeld, account, bezig}
-Uitkomst<Json> google_koppel(const Klok& klok);           // the status record after a sign-in
-void google_annuleer();                                   // a waiting sign-in ends within ~400 ms
+Uitkomst<Json> google_status();                  // {gekoppeld, account, bezig}
+Uitkomst<Json> google_koppel(const Klok& klok);  // the status record after a sign-in
+void google_annuleer();                          // a waiting sign-in ends within ~400 ms
 // `intrekadres`: Google's revocation endpoint (tests aim it at a stand-in).
 Uitkomst<Json> google_ontkoppel(const std::string& intrekadres = GOOGLE_INTREKKEN_STANDAARD);
 Uitkomst<void> google_open(const std::string& url);
-Uitkomst<Json> google_agendas(bool vernieuw, const Klok& klok);  // [GoogleAgenda]
+Uitkomst<Json> google_agendas(bool vernieuw, const Klok& klok);   // [GoogleAgenda]
 Uitkomst<Json> google_items(const Json& args, const Klok& klok);  // {items}
 
 // The pieces of the calendar reading.

@@ -350,7 +350,8 @@ Uitkomst<Json> google_items(const Json& args, const Klok& klok) {
     auto agendas = google_agendas(vernieuw, klok);
     if (!agendas) return fout(agendas.error());
     const Json* gekozen_lijst = lid(args, "agendas");
-    const std::vector<std::string> gekozen = gekozen_lijst ? json_tekstlijst(*gekozen_lijst) : std::vector<std::string>{};
+    const std::vector<std::string> gekozen =
+        gekozen_lijst ? json_tekstlijst(*gekozen_lijst) : std::vector<std::string>{};
 
     auto tot_dag = dag_lezen(*tot);
     if (!tot_dag) return fout("tot ongeldig");

@@ -14,10 +14,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr Drietal GEEN_VERBINDING{
-    "Geen verbinding met de VELDORIX-dienst ({e}). Controleer de internetverbinding.",
-    "No connection with the VELDORIX service ({e}). Check the internet connection.",
-    "Keine Verbindung zum VELDORIX-Dienst ({e}). Prüfen Sie die Internetverbindung."};
+constexpr Drietal GEEN_VERBINDING{"Geen verbinding met de VELDORIX-dienst ({e}). Controleer de internetverbinding.",
+                                  "No connection with the VELDORIX service ({e}). Check the internet connection.",
+                                  "Keine Verbindung zum VELDORIX-Dienst ({e}). Prüfen Sie die Internetverbindung."};
 constexpr Drietal ONVERWACHT{"Onverwacht antwoord van de VELDORIX-dienst ({e}).",
                              "Unexpected answer from the VELDORIX service ({e}).",
                              "Unerwartete Antwort vom VELDORIX-Dienst ({e})."};

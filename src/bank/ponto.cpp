@@ -36,9 +36,6 @@ constexpr auto WACHTTIJD = 300s;
 constexpr auto RONDE = 400ms;
 constexpr int MAX_PAGINAS = 100;
 
-constexpr Drietal AL_BEZIG{"Het koppelen loopt al; maak het inloggen af in de browser.",
-                           "Linking is already in progress; finish signing in in the browser.",
-                           "Das Verbinden läuft bereits; schließen Sie die Anmeldung im Browser ab."};
 constexpr Drietal POORT_BEZET{
     "Kan niet wachten op Ponto: poort {p} is bezet ({e}). Sluit VELDORIX (dat koppelt via dezelfde poort) en "
     "probeer het opnieuw.",
@@ -49,7 +46,6 @@ constexpr Drietal POORT_BEZET{
 constexpr Drietal GEEN_INLOGADRES{"De Ponto-dienst gaf geen inlogadres.",
                                   "The Ponto service returned no sign-in address.",
                                   "Der Ponto-Dienst lieferte keine Anmeldeadresse."};
-constexpr Drietal GEANNULEERD{"Koppelen geannuleerd.", "Linking cancelled.", "Verbinden abgebrochen."};
 constexpr Drietal TE_LAAT{"Ponto gaf binnen 5 minuten geen antwoord. Probeer het opnieuw.",
                           "Ponto did not answer within 5 minutes. Please try again.",
                           "Ponto hat nicht innerhalb von 5 Minuten geantwortet. Versuchen Sie es erneut."};
@@ -76,10 +72,6 @@ constexpr Drietal NIET_GEKOPPELD{"Ponto is niet gekoppeld.", "Ponto is not linke
 constexpr Drietal GEEN_TOEGANG{"Geen toegangstoken van Ponto.", "No access token from Ponto.",
                                "Kein Zugriffstoken von Ponto."};
 constexpr Drietal KOP_GEKOPPELD{"Ponto is gekoppeld", "Ponto is linked", "Ponto ist verbunden"};
-constexpr Drietal KOP_NIET{"Niet gekoppeld", "Not linked", "Nicht verbunden"};
-constexpr Drietal PAGINA_TEKST{"Je kunt dit venster sluiten en terug naar VELDORIX ZEV gaan.",
-                               "You can close this window and go back to VELDORIX ZEV.",
-                               "Sie können dieses Fenster schließen und zu VELDORIX ZEV zurückkehren."};
 
 // The one sign-in of this process.
 std::mutex staat_m;
@@ -182,7 +174,8 @@ std::string pagina(Taal taal, const Drietal& kop) {
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>VELDORIX ZEV</title></head>"
            "<body style=\"font-family:Segoe UI,system-ui,sans-serif;display:grid;place-items:center;height:90vh;"
            "color:#1d2430\"><div style=\"text-align:center\"><h2>" +
-           tekst_in_taal(taal, kop) + "</h2><p>" + tekst_in_taal(taal, PAGINA_TEKST) + "</p></div></body></html>";
+           tekst_in_taal(taal, kop) + "</h2><p>" + tekst_in_taal(taal, AANMELDING_PAGINATEKST) +
+           "</p></div></body></html>";
 }
 
 bool inlogadres_goed(const Json& url) {
@@ -211,7 +204,8 @@ Uitkomst<Json> inloggen_en_wachten(Taal taal, const Klok& klok) {
     if (!verifier) return fout(verifier.error());
     auto state = willekeurig_url_veilig(24);
     if (!state) return fout(state.error());
-    Lusluisteraar luisteraar(*state, [taal](bool f) { return pagina(taal, f ? KOP_NIET : KOP_GEKOPPELD); });
+    Lusluisteraar luisteraar(*state,
+                             [taal](bool f) { return pagina(taal, f ? AANMELDING_KOP_NIET : KOP_GEKOPPELD); });
     if (auto r = luisteraar.starten(ponto_poort()); !r) {
         return fout(tekst_format(POORT_BEZET, {{"p", std::to_string(ponto_poort())}, {"e", r.error()}}));
     }
@@ -227,7 +221,7 @@ Uitkomst<Json> inloggen_en_wachten(Taal taal, const Klok& klok) {
     auto code = luisteraar.code_afwachten(
         RONDE,
         [&]() -> std::optional<std::string> {
-            if (is_geannuleerd()) return std::string(tekst(GEANNULEERD));
+            if (is_geannuleerd()) return std::string(tekst(AANMELDING_GEANNULEERD));
             if (klok.nu_monotoon() > grens) return std::string(tekst(TE_LAAT));
             return std::nullopt;
         },
@@ -355,7 +349,7 @@ Uitkomst<Json> ponto_status() {
 Uitkomst<Json> ponto_koppelen(const Klok& klok) {
     {
         std::lock_guard l(staat_m);
-        if (bezig) return fout(std::string(tekst(AL_BEZIG)));
+        if (bezig) return fout(std::string(tekst(AANMELDING_LOOPT)));
         bezig = true;
         geannuleerd = false;
     }

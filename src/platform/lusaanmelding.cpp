@@ -46,8 +46,7 @@ std::string procent_decoderen(std::string_view tekst) {
         char c = tekst[i];
         if (c == '+') {
             bytes += ' ';
-        } else if (c == '%' && i + 2 < tekst.size() && hexwaarde(tekst[i + 1]) >= 0 &&
-                   hexwaarde(tekst[i + 2]) >= 0) {
+        } else if (c == '%' && i + 2 < tekst.size() && hexwaarde(tekst[i + 1]) >= 0 && hexwaarde(tekst[i + 2]) >= 0) {
             bytes += static_cast<char>(hexwaarde(tekst[i + 1]) * 16 + hexwaarde(tekst[i + 2]));
             i += 2;
         } else {

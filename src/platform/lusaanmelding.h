@@ -21,6 +21,19 @@
 
 namespace vz {
 
+// The texts both browser links show alike.
+inline constexpr Drietal AANMELDING_LOOPT{"Het koppelen loopt al; maak het inloggen af in de browser.",
+                                          "Linking is already in progress; finish signing in in the browser.",
+                                          "Das Verbinden läuft bereits; schließen Sie die Anmeldung im Browser ab."};
+inline constexpr Drietal AANMELDING_GEANNULEERD{"Koppelen geannuleerd.", "Linking cancelled.",
+                                                "Verbinden abgebrochen."};
+// The answer page after an error, and the line under both headings.
+inline constexpr Drietal AANMELDING_KOP_NIET{"Niet gekoppeld", "Not linked", "Nicht verbunden"};
+inline constexpr Drietal AANMELDING_PAGINATEKST{
+    "Je kunt dit venster sluiten en terug naar VELDORIX ZEV gaan.",
+    "You can close this window and go back to VELDORIX ZEV.",
+    "Sie können dieses Fenster schließen und zu VELDORIX ZEV zurückkehren."};
+
 // PKCE (S256): the challenge of a verifier, URL-safe Base64 of its SHA-256 without padding.
 std::string pkce_uitdaging(std::string_view verifier);
 // URL-safe Base64 without padding of n secure random bytes (48 for a verifier, 24 for a state).

@@ -39,7 +39,9 @@ public:
     using Api = std::function<void(const httplib::Request&, httplib::Response&)>;
 
     NepGoogle() {
-        dienst("google_client", [](const Json&, httplib::Response& a) { a.set_content(R"({"client_id":"cid 1.apps"})", "application/json"); });
+        dienst("google_client", [](const Json&, httplib::Response& a) {
+            a.set_content(R"({"client_id":"cid 1.apps"})", "application/json");
+        });
         // The exchange checks the verifier against the challenge the sign-in page got, as
         // Google does: base64url(SHA-256(code_verifier)).
         dienst("google_token", [this](const Json& v, httplib::Response& a) {

@@ -41,7 +41,7 @@ TEST(GoogleScherm, DeActiesDoorHetVenster) {
         uit.ontkoppel = await i('ontkoppel', {});
         uit.daarna = await i('agendas', {vernieuw: true}, 'de');
         return uit;)"},
-                                             omgeving, {"DBUS_SESSION_BUS_ADDRESS", "VELDORIX_PROFIEL"});
+                                           omgeving, {"DBUS_SESSION_BUS_ADDRESS", "VELDORIX_PROFIEL"});
     ASSERT_EQ(r.code, 0) << r.fout;
     Json j = Json::parse(r.uit, nullptr, false);
     ASSERT_TRUE(j.is_object()) << r.uit;

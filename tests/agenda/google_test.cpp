@@ -59,7 +59,8 @@ TEST(GoogleDienst, VerzoekEnFoutteksten) {
     // The body: compact, keys in byte order, the three fixed keys over the caller's.
     Json ontvangen;
     o.nep.dienst("x", [&](const Json&, httplib::Response& a) { a.set_content("null", "application/json"); });
-    auto r = google_dienst_post("x", Json{{"zeta", 1}, {"Alfa", "é"}, {"versie", "oud"}, {"action", "y"}, {"computernaam", "z"}});
+    auto r = google_dienst_post(
+        "x", Json{{"zeta", 1}, {"Alfa", "é"}, {"versie", "oud"}, {"action", "y"}, {"computernaam", "z"}});
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(*r, nullptr) << "JSON null is a success";
     auto v = o.nep.verzoeken("/veldorix-api");
@@ -185,51 +186,72 @@ TEST(GoogleKoppel, HoeEenAanmeldingOokEindigt) {
         const char* bewaard = nullptr;  // the credential afterwards
     };
     const G gevallen[] = {
-        {"refused", {}, [](GoogleOmgeving& o, NepKlok&, const std::string& s) {
+        {"refused",
+         {},
+         [](GoogleOmgeving& o, NepKlok&, const std::string& s) {
              auto r = o.terug("?error=access_denied&state=" + s);
              EXPECT_NE(r->body.find("<h2>Not linked</h2>"), std::string::npos);
              EXPECT_NE(r->body.find("lang=\"en\""), std::string::npos);
-         }, "You refused access at Google; nothing has been linked."},
-        {"refused in Dutch", {}, [](GoogleOmgeving& o, NepKlok&, const std::string& s) {
+         },
+         "You refused access at Google; nothing has been linked."},
+        {"refused in Dutch",
+         {},
+         [](GoogleOmgeving& o, NepKlok&, const std::string& s) {
              auto r = o.terug("?error=access_denied&state=" + s);
              EXPECT_NE(r->body.find("<h2>Niet gekoppeld</h2>"), std::string::npos);
-         }, "Je hebt de toegang bij Google geweigerd; er is niets gekoppeld.", NL},
-        {"an empty error beside a code", {}, [](GoogleOmgeving& o, NepKlok&, const std::string& s) {
-             o.terug("?code=c&error=&state=" + s);
-         }, "Google gave an error: "},
+         },
+         "Je hebt de toegang bij Google geweigerd; er is niets gekoppeld.",
+         NL},
+        {"an empty error beside a code",
+         {},
+         [](GoogleOmgeving& o, NepKlok&, const std::string& s) { o.terug("?code=c&error=&state=" + s); },
+         "Google gave an error: "},
         {"cancel", {}, [](GoogleOmgeving&, NepKlok&, const std::string&) { google_annuleer(); }, "Linking cancelled."},
-        {"five minutes", {}, [](GoogleOmgeving&, NepKlok& k, const std::string&) {
+        {"five minutes",
+         {},
+         [](GoogleOmgeving&, NepKlok& k, const std::string&) {
              ASSERT_TRUE(vz::test::afwachten([&] { return k.vragen > 0; }));
              k.verschuiving = 301;
-         }, "Google did not answer within 5 minutes. Please try again."},
-        {"five minutes in Dutch", {}, [](GoogleOmgeving&, NepKlok& k, const std::string&) {
+         },
+         "Google did not answer within 5 minutes. Please try again."},
+        {"five minutes in Dutch",
+         {},
+         [](GoogleOmgeving&, NepKlok& k, const std::string&) {
              ASSERT_TRUE(vz::test::afwachten([&] { return k.vragen > 0; }));
              k.verschuiving = 301;
-         }, "Google gaf binnen 5 minuten geen antwoord. Probeer het opnieuw.", NL},
-        {"code refused", [](GoogleOmgeving& o) {
+         },
+         "Google gaf binnen 5 minuten geen antwoord. Probeer het opnieuw.",
+         NL},
+        {"code refused",
+         [](GoogleOmgeving& o) {
              o.koppeling_bewaren(R"({"account":"oud","refresh":"oud-r"})");
              o.nep.dienst("google_token", [](const Json&, httplib::Response& a) {
                  a.status = 400;
                  a.set_content(R"({"errors":[{"code":"invalidGrant"}]})", "application/json");
              });
-         }, [](GoogleOmgeving& o, NepKlok&, const std::string& s) { o.terug("?code=c&state=" + s); },
+         },
+         [](GoogleOmgeving& o, NepKlok&, const std::string& s) { o.terug("?code=c&state=" + s); },
          "Google refused the sign-in code. Please try again.", EN, R"({"account":"oud","refresh":"oud-r"})"},
-        {"no refresh token", [](GoogleOmgeving& o) {
+        {"no refresh token",
+         [](GoogleOmgeving& o) {
              o.nep.dienst("google_token", [](const Json&, httplib::Response& a) {
                  a.set_content(R"({"access_token":"A"})", "application/json");
              });
-         }, [](GoogleOmgeving& o, NepKlok&, const std::string& s) { o.terug("?code=c&state=" + s); },
+         },
+         [](GoogleOmgeving& o, NepKlok&, const std::string& s) { o.terug("?code=c&state=" + s); },
          "Google gave no refresh token. Remove VELDORIX ZEV from the apps with access to your Google account and "
          "link again."},
-        {"no access token", [](GoogleOmgeving& o) {
+        {"no access token",
+         [](GoogleOmgeving& o) {
              o.nep.dienst("google_token", [](const Json&, httplib::Response& a) {
                  a.set_content(R"({"access_token":5,"refresh_token":"R"})", "application/json");
              });
-         }, [](GoogleOmgeving& o, NepKlok&, const std::string& s) { o.terug("?code=c&state=" + s); },
+         },
+         [](GoogleOmgeving& o, NepKlok&, const std::string& s) { o.terug("?code=c&state=" + s); },
          "No access token from Google."},
-        {"the account lookup fails", [](GoogleOmgeving& o) {
-             o.nep.api([](const httplib::Request&, httplib::Response& a) { a.status = 500; });
-         }, [](GoogleOmgeving& o, NepKlok&, const std::string& s) { o.terug("?code=c&state=" + s); },
+        {"the account lookup fails",
+         [](GoogleOmgeving& o) { o.nep.api([](const httplib::Request&, httplib::Response& a) { a.status = 500; }); },
+         [](GoogleOmgeving& o, NepKlok&, const std::string& s) { o.terug("?code=c&state=" + s); },
          R"({"account":"","bezig":true,"gekoppeld":true})", EN, R"({"account":"","refresh":"R1"})"},
     };
     for (const auto& g : gevallen) {
@@ -254,10 +276,12 @@ TEST(GoogleKoppel, HoeEenAanmeldingOokEindigt) {
 
     // The client id must be there before anything else happens.
     GoogleOmgeving o;
-    o.nep.dienst("google_client", [](const Json&, httplib::Response& a) { a.set_content(R"({"client_id":""})", "application/json"); });
+    o.nep.dienst("google_client",
+                 [](const Json&, httplib::Response& a) { a.set_content(R"({"client_id":""})", "application/json"); });
     EXPECT_EQ(tekst_of_waarde(koppelen_in(EN, Klok{})), "The VELDORIX service does not know the Google link yet.");
     // A cancel while nothing runs is forgotten by the next sign-in.
-    o.nep.dienst("google_client", [](const Json&, httplib::Response& a) { a.set_content(R"({"client_id":"c"})", "application/json"); });
+    o.nep.dienst("google_client",
+                 [](const Json&, httplib::Response& a) { a.set_content(R"({"client_id":"c"})", "application/json"); });
     google_annuleer();
     auto bezig = std::async(std::launch::async, [] { return koppelen_in(EN, Klok{}); });
     o.terug("?code=c&state=" + query_lezen(o.aanmeldadres())["state"]);
@@ -288,7 +312,8 @@ TEST(GoogleToken, LevensduurVernieuwenEnIntrekken) {
     o.nep.dienst("google_refresh", [&](const Json& v, httplib::Response& a) {
         ++vernieuwd;
         EXPECT_EQ(v["refresh_token"], "R9");
-        a.set_content(R"({"access_token":"T)" + std::to_string(vernieuwd) + "\"" + levensduur + "}", "application/json");
+        a.set_content(R"({"access_token":"T)" + std::to_string(vernieuwd) + "\"" + levensduur + "}",
+                      "application/json");
     });
     // expires_in 30: the token lasts nothing, the next use renews.
     EXPECT_EQ(*google_toegangstoken(k), "T1");
@@ -343,7 +368,8 @@ TEST(GoogleApi, OpnieuwNa401FoutenEnPaginas) {
         if (v.path.ends_with("calendarList")) {
             a.set_content(lijst, "application/json");
         } else {
-            a.set_content(R"({"items":[{"id":"e1","summary":"Eén","start":{"date":"2024-05-01"}}]})", "application/json");
+            a.set_content(R"({"items":[{"id":"e1","summary":"Eén","start":{"date":"2024-05-01"}}]})",
+                          "application/json");
         }
     });
     auto r = google_items(args, k);
@@ -362,9 +388,10 @@ TEST(GoogleApi, OpnieuwNa401FoutenEnPaginas) {
         const char* body;
         const char* antwoord;
     };
-    for (const G& g : {G{403, R"({"error":{"message":"Forbidden"}})", "Google Calendar gave an error (HTTP 403: Forbidden)."},
-                       G{500, "<html>fout</html>", "Google Calendar gave an error (HTTP 500)."},
-                       G{404, R"({"error":{"message":5}})", "Google Calendar gave an error (HTTP 404)."}}) {
+    for (const G& g :
+         {G{403, R"({"error":{"message":"Forbidden"}})", "Google Calendar gave an error (HTTP 403: Forbidden)."},
+          G{500, "<html>fout</html>", "Google Calendar gave an error (HTTP 500)."},
+          G{404, R"({"error":{"message":5}})", "Google Calendar gave an error (HTTP 404)."}}) {
         o.nep.api([&](const httplib::Request&, httplib::Response& a) {
             a.status = g.status;
             a.set_content(g.body, "application/json");
@@ -405,12 +432,17 @@ TEST(GoogleApi, OpnieuwNa401FoutenEnPaginas) {
         if (v.path.ends_with("calendarList")) {
             a.set_content(lijst, "application/json");
         } else if (paginas++ == 0) {
-            a.set_content(R"({"items":[{"id":"x","start":{"date":"2024-05-01"}}],"nextPageToken":"2"})", "application/json");
+            a.set_content(R"({"items":[{"id":"x","start":{"date":"2024-05-01"}}],"nextPageToken":"2"})",
+                          "application/json");
         } else {
             a.status = 503;
         }
     });
-    EXPECT_EQ(tekst_of_waarde(met_taal(EN, [&] { return google_items(Json{{"van", "2024-06-01"}, {"tot", "2024-06-02"}, {"vernieuw", true}}, k); })),
+    EXPECT_EQ(tekst_of_waarde(met_taal(
+                  EN,
+                  [&] {
+                      return google_items(Json{{"van", "2024-06-01"}, {"tot", "2024-06-02"}, {"vernieuw", true}}, k);
+                  })),
               "Google Calendar gave an error (HTTP 503).");
     auto bewaard = google_items(Json{{"van", "2024-06-01"}, {"tot", "2024-06-02"}}, k);
     ASSERT_TRUE(bewaard);
@@ -447,11 +479,14 @@ TEST(GoogleApi, DeCacheVan120Seconden) {
 
 TEST(GoogleAfspraken, EenEvenementAlsItem) {
     vz::test::Tijdzone tz("Europe/Amsterdam");
-    const Json agenda{{"id", "werk@x"}, {"naam", "Werk"}, {"kleur", "#9fe1e7"}, {"primair", false}, {"standaard", true}};
+    const Json agenda{
+        {"id", "werk@x"}, {"naam", "Werk"}, {"kleur", "#9fe1e7"}, {"primair", false}, {"standaard", true}};
     auto item = [&](const char* event) { return google_afspraken_lezen(agenda, Json::parse(event)); };
 
-    auto tijd = item(R"({"id":"e1","status":"tentative","summary":"Overleg","location":"Kantoor","htmlLink":"https://calendar.google.com/e1",
-                         "start":{"dateTime":"2024-05-01T10:00:00Z","timeZone":"America/New_York"},"end":{"dateTime":"2024-05-01T12:30:59.5+02:00"}})");
+    auto tijd = item(R"({"id":"e1","status":"tentative","summary":"Overleg","location":"Kantoor",
+        "htmlLink":"https://calendar.google.com/e1",
+        "start":{"dateTime":"2024-05-01T10:00:00Z","timeZone":"America/New_York"},
+        "end":{"dateTime":"2024-05-01T12:30:59.5+02:00"}})");
     ASSERT_TRUE(tijd);
     EXPECT_EQ(*tijd, Json::parse(R"({"agenda":"google","id":"e1","titel":"Overleg","locatie":"Kantoor","notitie":"",
         "start":"2024-05-01T12:00","eind":"2024-05-01T12:30","heleDag":false,"kleur":"#9fe1e7","agendaId":"werk@x",
@@ -550,13 +585,17 @@ TEST(GoogleItems, PeriodeTijdzonesEnKeuze) {
         vz::test::Tijdzone tz("Europe/Amsterdam");
         auto r = google_items(Json{{"van", "2024-03-31"}, {"tot", "2024-03-31"}, {"agendas", Json::array()}}, k);
         ASSERT_TRUE(r) << r.error();
-        const std::string periode = "/events?timeMin=2024-03-31T00%3A00%3A00%2B01%3A00&timeMax=2024-04-01T00%3A00%3A00%2B02%3A00";
+        const std::string periode =
+            "/events?timeMin=2024-03-31T00%3A00%3A00%2B01%3A00&timeMax=2024-04-01T00%3A00%3A00%2B02%3A00";
         // Without a choice: the calendars switched on and the primary one, in list order.
         EXPECT_EQ(paden(), (std::vector<std::string>{"/calendar/v3/calendars/zoo%40x" + periode + rest,
                                                      "/calendar/v3/calendars/b%231%40x" + periode + rest}));
         // A choice: only ids of the list, in the list's order (sorted by name), not the argument's.
-        ASSERT_TRUE(google_items(Json{{"van", "2024-03-31"}, {"tot", "2024-03-31"}, {"vernieuw", true},
-                                      {"agendas", {"onbekend", "b#1@x", 7, "a@x"}}}, k));
+        ASSERT_TRUE(google_items(Json{{"van", "2024-03-31"},
+                                      {"tot", "2024-03-31"},
+                                      {"vernieuw", true},
+                                      {"agendas", {"onbekend", "b#1@x", 7, "a@x"}}},
+                                 k));
         EXPECT_EQ(paden(), (std::vector<std::string>{"/calendar/v3/calendars/a%40x" + periode + rest,
                                                      "/calendar/v3/calendars/b%231%40x" + periode + rest}));
     }
@@ -578,7 +617,8 @@ TEST(GoogleItems, PeriodeTijdzonesEnKeuze) {
         {Json{{"van", "2024-05-01"}, {"tot", "2024-02-30"}}, "tot ongeldig"},
         {Json{{"van", "2024-05-01"}, {"tot", "1-5-2024"}}, "tot ongeldig"},
     };
-    for (const auto& g : fouten) EXPECT_EQ(tekst_of_waarde(met_taal(EN, [&] { return google_items(g.args, k); })), g.antwoord) << g.args;
+    for (const auto& g : fouten)
+        EXPECT_EQ(tekst_of_waarde(met_taal(EN, [&] { return google_items(g.args, k); })), g.antwoord) << g.args;
     EXPECT_EQ(google_middernacht("2024-12-31").value_or("").substr(0, 19), "2024-12-31T00:00:00");
 }
 
@@ -589,7 +629,8 @@ TEST(GoogleOntkoppel, IntrekkenAlleenBijGoogle) {
     for (const char* api : {"zet", ""}) {
         Omgeving a("VELDORIX_GOOGLE_API", std::string(*api ? o.nep.adres() + "/calendar/v3" : ""));
         o.koppeling_bewaren(R"({"account":"a","refresh":"R/+1"})");
-        EXPECT_EQ(tekst_of_waarde(google_ontkoppel(intrek)), Json::parse(R"({"gekoppeld":false,"account":null,"bezig":false})"));
+        EXPECT_EQ(tekst_of_waarde(google_ontkoppel(intrek)),
+                  Json::parse(R"({"gekoppeld":false,"account":null,"bezig":false})"));
         EXPECT_EQ(o.opgeslagen(), nullptr);
         EXPECT_TRUE(o.nep.verzoeken("/revoke").empty()) << api;
     }
@@ -628,11 +669,12 @@ TEST(GoogleOpen, AlleenLinksNaarGoogleAgenda) {
         const char* url;
         bool open;
     };
-    for (const G& g : {G{"https://calendar.google.com/calendar/event?eid=1", true}, G{"https://calendar.google.com/", true},
-                       G{"https://www.google.com/calendar/event?eid=2", true}, G{"http://calendar.google.com/x", false},
-                       G{"https://Calendar.google.com/x", false}, G{"https://calendar.google.com", false},
-                       G{"https://calendar.google.com.evil.test/", false}, G{"https://www.google.com/calendarx", false},
-                       G{"https://calendar.google.com/\nfile:///etc/passwd", false}, G{"", false}}) {
+    for (const G& g :
+         {G{"https://calendar.google.com/calendar/event?eid=1", true}, G{"https://calendar.google.com/", true},
+          G{"https://www.google.com/calendar/event?eid=2", true}, G{"http://calendar.google.com/x", false},
+          G{"https://Calendar.google.com/x", false}, G{"https://calendar.google.com", false},
+          G{"https://calendar.google.com.evil.test/", false}, G{"https://www.google.com/calendarx", false},
+          G{"https://calendar.google.com/\nfile:///etc/passwd", false}, G{"", false}}) {
         std::filesystem::remove(bestand);
         auto r = met_taal(EN, [&] { return google_open(g.url); });
         EXPECT_EQ(static_cast<bool>(r), g.open) << g.url;
@@ -650,7 +692,8 @@ TEST(GoogleOpen, AlleenLinksNaarGoogleAgenda) {
 
 TEST(GoogleCodering, UrlCoderenAlsCurlEnPkce) {
     // RFC 7636, Appendix B.
-    EXPECT_EQ(pkce_uitdaging("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"), "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
+    EXPECT_EQ(pkce_uitdaging("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"),
+              "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
     std::string alle;
     for (int b = 0; b < 256; ++b) alle += static_cast<char>(b);
     CURL* c = curl_easy_init();

@@ -20,8 +20,9 @@ TEST(Browser, AlleenWebadressenNaarXdgOpen) {
     const fs::path log = map / "xdg.log";
     // The stand-in writes each argument on a line of its own, and a line "einde" after them.
     std::ofstream(map / "bin/xdg-open") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
-                                        << (map / "xdg.tmp").string() << "'\necho einde >> '" << (map / "xdg.tmp").string()
-                                        << "'\nmv '" << (map / "xdg.tmp").string() << "' '" << log.string() << "'\n";
+                                        << (map / "xdg.tmp").string() << "'\necho einde >> '"
+                                        << (map / "xdg.tmp").string() << "'\nmv '" << (map / "xdg.tmp").string()
+                                        << "' '" << log.string() << "'\n";
     fs::permissions(map / "bin/xdg-open", fs::perms::owner_all);
     Omgeving pad("PATH", (map / "bin").string() + ":" + std::getenv("PATH"));
     Omgeving naar("VELDORIX_GOOGLE_URL_NAAR", std::nullopt);
