@@ -74,7 +74,9 @@ Uitkomst<Json> versie_nagaan() {
 }
 
 Uitkomst<Json> openen(const std::string& url, const char* antwoord) {
-    if (auto r = url_in_browser_openen(url); !r) return fout(r.error());
+    // A help base of this computer (a stand-in) may be plain http.
+    if (auto r = url_in_browser_openen(url, omgevingswaarde("VELDORIX_HULP_BASIS").has_value()); !r)
+        return fout(r.error());
     return Json(antwoord);
 }
 

@@ -3,6 +3,7 @@
 #include "aantekeningen/aantekeningen_opdracht.h"
 #include "agenda/agenda_pdf.h"
 #include "agenda/arms_agenda.h"
+#include "agenda/google.h"
 #include "app/buitendiensten.h"
 #include "app/databasekeuze.h"
 #include "app/opstart.h"
@@ -173,6 +174,13 @@ void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& a
 }
 
 void buitendiensten_aanreiken(BuitendienstHaken& h, const Diensten& diensten) {
+    h.google_status = google_status;
+    h.google_koppel = [&diensten] { return google_koppel(diensten.klok); };
+    h.google_agendas = [&diensten](bool vernieuw) { return google_agendas(vernieuw, diensten.klok); };
+    h.google_items = [&diensten](const Json& a) { return google_items(a, diensten.klok); };
+    h.google_open = google_open;
+    h.google_annuleer = google_annuleer;
+    h.google_ontkoppel = [] { return google_ontkoppel(); };
     h.ponto_status = ponto_status;
     h.ponto_koppelen = [&diensten] { return ponto_koppelen(diensten.klok); };
     h.ponto_ophalen = ponto_ophalen;

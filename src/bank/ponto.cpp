@@ -1,17 +1,14 @@
 // The Ponto bank link (see ponto.h).
 #include "bank/ponto.h"
 
-#include <sys/socket.h>
-
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <thread>
-
-#include <httplib.h>
 
 #include "bank/bank.h"
 #include "betalingen/datum.h"
@@ -39,9 +36,6 @@ constexpr auto WACHTTIJD = 300s;
 constexpr auto RONDE = 400ms;
 constexpr int MAX_PAGINAS = 100;
 
-constexpr Drietal AL_BEZIG{"Het koppelen loopt al; maak het inloggen af in de browser.",
-                           "Linking is already in progress; finish signing in in the browser.",
-                           "Das Verbinden läuft bereits; schließen Sie die Anmeldung im Browser ab."};
 constexpr Drietal POORT_BEZET{
     "Kan niet wachten op Ponto: poort {p} is bezet ({e}). Sluit VELDORIX (dat koppelt via dezelfde poort) en "
     "probeer het opnieuw.",
@@ -52,7 +46,6 @@ constexpr Drietal POORT_BEZET{
 constexpr Drietal GEEN_INLOGADRES{"De Ponto-dienst gaf geen inlogadres.",
                                   "The Ponto service returned no sign-in address.",
                                   "Der Ponto-Dienst lieferte keine Anmeldeadresse."};
-constexpr Drietal GEANNULEERD{"Koppelen geannuleerd.", "Linking cancelled.", "Verbinden abgebrochen."};
 constexpr Drietal TE_LAAT{"Ponto gaf binnen 5 minuten geen antwoord. Probeer het opnieuw.",
                           "Ponto did not answer within 5 minutes. Please try again.",
                           "Ponto hat nicht innerhalb von 5 Minuten geantwortet. Versuchen Sie es erneut."};
@@ -79,10 +72,6 @@ constexpr Drietal NIET_GEKOPPELD{"Ponto is niet gekoppeld.", "Ponto is not linke
 constexpr Drietal GEEN_TOEGANG{"Geen toegangstoken van Ponto.", "No access token from Ponto.",
                                "Kein Zugriffstoken von Ponto."};
 constexpr Drietal KOP_GEKOPPELD{"Ponto is gekoppeld", "Ponto is linked", "Ponto ist verbunden"};
-constexpr Drietal KOP_NIET{"Niet gekoppeld", "Not linked", "Nicht verbunden"};
-constexpr Drietal PAGINA_TEKST{"Je kunt dit venster sluiten en terug naar VELDORIX ZEV gaan.",
-                               "You can close this window and go back to VELDORIX ZEV.",
-                               "Sie können dieses Fenster schließen und zu VELDORIX ZEV zurückkehren."};
 
 // The one sign-in of this process.
 std::mutex staat_m;
@@ -181,104 +170,13 @@ Uitkomst<void> tokens_bewaren(const PontoTokens& t) {
     return sleutelbos_bewaren(ponto_sleutelnaam(), Json{{"access", t.access}, {"refresh", t.refresh}}.dump());
 }
 
-int hexwaarde(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 std::string pagina(Taal taal, const Drietal& kop) {
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>VELDORIX ZEV</title></head>"
            "<body style=\"font-family:Segoe UI,system-ui,sans-serif;display:grid;place-items:center;height:90vh;"
            "color:#1d2430\"><div style=\"text-align:center\"><h2>" +
-           tekst_in_taal(taal, kop) + "</h2><p>" + tekst_in_taal(taal, PAGINA_TEKST) + "</p></div></body></html>";
+           tekst_in_taal(taal, kop) + "</h2><p>" + tekst_in_taal(taal, AANMELDING_PAGINATEKST) +
+           "</p></div></body></html>";
 }
-
-// What the browser brought back with the right state: a code, or Ponto's error.
-struct Terugkeer {
-    bool fout = false;
-    std::string waarde = {};
-};
-
-// The listener on 127.0.0.1 for the browser's return. It answers every request itself and
-// hands the one that ends the sign-in to the waiting thread.
-class Luisteraar {
-public:
-    Luisteraar(std::string state, Taal taal) : state_(std::move(state)), taal_(taal) {}
-    ~Luisteraar() {
-        // stop() only acts on a server that runs: wait for the thread to get there first.
-        if (draad_.joinable()) {
-            while (!server_.is_running() && !klaar_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        server_.stop();
-        if (draad_.joinable()) draad_.join();
-    }
-
-    Uitkomst<void> starten(std::uint16_t poort) {
-        // Only SO_REUSEADDR: a second listener on the same port must fail, not share it.
-        server_.set_socket_options([](int s) {
-            int ja = 1;
-            ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &ja, sizeof ja);
-        });
-        // One request per connection and a short read: a browser's spare connection must not
-        // hold up the end of the sign-in.
-        server_.set_keep_alive_max_count(1);
-        server_.set_keep_alive_timeout(1);
-        server_.set_read_timeout(2, 0);
-        server_.set_pre_routing_handler([this](const httplib::Request& v, httplib::Response& a) {
-            behandelen(v, a);
-            return httplib::Server::HandlerResponse::Handled;
-        });
-        errno = 0;
-        if (!server_.bind_to_port("127.0.0.1", poort)) {
-            int e = errno ? errno : EADDRINUSE;
-            return fout(tekst_format(POORT_BEZET, {{"p", std::to_string(poort)}, {"e", systeemfout_tekst(e)}}));
-        }
-        draad_ = std::thread([this] {
-            server_.listen_after_bind();
-            klaar_ = true;
-        });
-        return gelukt();
-    }
-
-    std::optional<Terugkeer> wachten(std::chrono::milliseconds hoogstens) {
-        std::unique_lock l(m_);
-        cv_.wait_for(l, hoogstens, [this] { return uitkomst_.has_value(); });
-        return uitkomst_;
-    }
-
-private:
-    void behandelen(const httplib::Request& v, httplib::Response& a) {
-        auto q = query_lezen(v.target);
-        std::lock_guard l(m_);
-        auto state = q.find("state");
-        if (uitkomst_ || state == q.end() || state->second != state_) {
-            a.status = 404;
-            return;
-        }
-        if (auto f = q.find("error"); f != q.end()) {
-            a.set_content(pagina(taal_, KOP_NIET), "text/html; charset=utf-8");
-            uitkomst_ = Terugkeer{true, f->second};
-        } else if (auto c = q.find("code"); c == q.end() || c->second.empty()) {
-            a.status = 400;
-            return;
-        } else {
-            a.set_content(pagina(taal_, KOP_GEKOPPELD), "text/html; charset=utf-8");
-            uitkomst_ = Terugkeer{false, c->second};
-        }
-        cv_.notify_all();
-    }
-
-    std::string state_;
-    Taal taal_;
-    httplib::Server server_;
-    std::thread draad_;
-    std::atomic<bool> klaar_ = false;
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::optional<Terugkeer> uitkomst_;
-};
 
 bool inlogadres_goed(const Json& url) {
     if (!url.is_string()) return false;
@@ -298,7 +196,7 @@ Uitkomst<void> adres_tonen(const std::string& url) {
         if (!uit) return fout(systeemfout_tekst(errno));
         return gelukt();
     }
-    return url_in_browser_openen(url);
+    return url_in_browser_openen(url, proxy_vervangen());
 }
 
 Uitkomst<Json> inloggen_en_wachten(Taal taal, const Klok& klok) {
@@ -306,8 +204,11 @@ Uitkomst<Json> inloggen_en_wachten(Taal taal, const Klok& klok) {
     if (!verifier) return fout(verifier.error());
     auto state = willekeurig_url_veilig(24);
     if (!state) return fout(state.error());
-    Luisteraar luisteraar(*state, taal);
-    if (auto r = luisteraar.starten(ponto_poort()); !r) return fout(r.error());
+    Lusluisteraar luisteraar(*state,
+                             [taal](bool f) { return pagina(taal, f ? AANMELDING_KOP_NIET : KOP_GEKOPPELD); });
+    if (auto r = luisteraar.starten(ponto_poort()); !r) {
+        return fout(tekst_format(POORT_BEZET, {{"p", std::to_string(ponto_poort())}, {"e", r.error()}}));
+    }
 
     auto a = ponto_koppeling_aanroepen("authorize_url",
                                        Json{{"state", *state}, {"code_challenge", pkce_uitdaging(*verifier)}});
@@ -317,17 +218,16 @@ Uitkomst<Json> inloggen_en_wachten(Taal taal, const Klok& klok) {
     if (auto r = adres_tonen(url->get<std::string>()); !r) return fout(r.error());
 
     const auto grens = klok.nu_monotoon() + WACHTTIJD;
-    std::optional<Terugkeer> terug;
-    while (!terug) {
-        if (is_geannuleerd()) return fout(std::string(tekst(GEANNULEERD)));
-        if (klok.nu_monotoon() > grens) return fout(std::string(tekst(TE_LAAT)));
-        terug = luisteraar.wachten(RONDE);
-    }
-    if (terug->fout) {
-        if (terug->waarde == "access_denied") return fout(std::string(tekst(GEWEIGERD)));
-        return fout(tekst_format(PONTO_FOUT, {{"f", terug->waarde}}));
-    }
-    auto t = ponto_dienst_aanroepen("token", Json{{"code", terug->waarde}, {"code_verifier", *verifier}});
+    auto code = luisteraar.code_afwachten(
+        RONDE,
+        [&]() -> std::optional<std::string> {
+            if (is_geannuleerd()) return std::string(tekst(AANMELDING_GEANNULEERD));
+            if (klok.nu_monotoon() > grens) return std::string(tekst(TE_LAAT));
+            return std::nullopt;
+        },
+        GEWEIGERD, PONTO_FOUT);
+    if (!code) return fout(code.error());
+    auto t = ponto_dienst_aanroepen("token", Json{{"code", *code}, {"code_verifier", *verifier}});
     if (!t) return fout(t.error().ongeldig ? std::string(tekst(CODE_GEWEIGERD)) : t.error().tekst);
     PontoTokens tokens{tekst_of_leeg(*t, "access_token"), tekst_of_leeg(*t, "refresh_token")};
     if (tokens.refresh.empty()) return fout(std::string(tekst(GEEN_REFRESH)));
@@ -342,7 +242,7 @@ bool is_rekening_id(const Json& id) {
     const std::string& s = id.get_ref<const std::string&>();
     if (s.size() != 36) return false;
     for (char c : s) {
-        if (c != '-' && hexwaarde(c) < 0) return false;
+        if (c != '-' && !std::isxdigit(static_cast<unsigned char>(c))) return false;
     }
     return true;
 }
@@ -366,55 +266,6 @@ Uitkomst<std::optional<PontoTokens>> ponto_tokens_lezen() {
     std::string refresh = tekst_of_leeg(j, "refresh");
     if (refresh.empty()) return std::optional<PontoTokens>{};
     return std::optional<PontoTokens>(PontoTokens{tekst_of_leeg(j, "access"), std::move(refresh)});
-}
-
-std::string pkce_uitdaging(std::string_view verifier) {
-    Sha256 d = sha256(verifier);
-    return base64url_coderen(std::span<const std::uint8_t>(d.data(), d.size()));
-}
-
-Uitkomst<std::string> willekeurig_url_veilig(std::size_t n) {
-    auto b = willekeurige_bytes(n);
-    if (!b) return fout(b.error());
-    return base64url_coderen(std::span<const std::uint8_t>(b->data(), b->size()));
-}
-
-std::string procent_decoderen(std::string_view tekst) {
-    std::string bytes;
-    bytes.reserve(tekst.size());
-    for (std::size_t i = 0; i < tekst.size(); ++i) {
-        char c = tekst[i];
-        if (c == '+') {
-            bytes += ' ';
-        } else if (c == '%' && i + 2 < tekst.size() && hexwaarde(tekst[i + 1]) >= 0 &&
-                   hexwaarde(tekst[i + 2]) >= 0) {
-            bytes += static_cast<char>(hexwaarde(tekst[i + 1]) * 16 + hexwaarde(tekst[i + 2]));
-            i += 2;
-        } else {
-            bytes += c;
-        }
-    }
-    std::string uit;
-    uit.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size();) utf8_toevoegen(uit, utf8_volgende(bytes, i));
-    return uit;
-}
-
-std::map<std::string, std::string> query_lezen(std::string_view target) {
-    std::map<std::string, std::string> uit;
-    auto vraag = target.find('?');
-    if (vraag == std::string_view::npos) return uit;
-    std::string_view rest = target.substr(vraag + 1);
-    while (true) {
-        auto en = rest.find('&');
-        std::string_view stuk = rest.substr(0, en);
-        if (auto is = stuk.find('='); is != std::string_view::npos) {
-            uit[procent_decoderen(stuk.substr(0, is))] = procent_decoderen(stuk.substr(is + 1));
-        }
-        if (en == std::string_view::npos) break;
-        rest = rest.substr(en + 1);
-    }
-    return uit;
 }
 
 std::uint16_t ponto_poort() {
@@ -498,7 +349,7 @@ Uitkomst<Json> ponto_status() {
 Uitkomst<Json> ponto_koppelen(const Klok& klok) {
     {
         std::lock_guard l(staat_m);
-        if (bezig) return fout(std::string(tekst(AL_BEZIG)));
+        if (bezig) return fout(std::string(tekst(AANMELDING_LOOPT)));
         bezig = true;
         geannuleerd = false;
     }

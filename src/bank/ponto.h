@@ -26,6 +26,7 @@
 
 #include "kern/diensten.h"
 #include "kern/uitkomst.h"
+#include "platform/lusaanmelding.h"  // pkce_uitdaging, query_lezen ...
 
 namespace vz {
 
@@ -40,18 +41,6 @@ struct PontoTokens {
 // Nothing when not linked: no entry, a secret that is no JSON or one without a non-empty
 // text `refresh`. A failure of the credential store is the failure.
 Uitkomst<std::optional<PontoTokens>> ponto_tokens_lezen();
-
-// PKCE (S256): the challenge of a verifier, URL-safe Base64 of its SHA-256 without padding.
-std::string pkce_uitdaging(std::string_view verifier);
-// URL-safe Base64 without padding of n secure random bytes (48 for a verifier, 24 for a state).
-Uitkomst<std::string> willekeurig_url_veilig(std::size_t n);
-
-// One key or value of a query: "+" is a blank, "%" with two hex digits that byte, any other
-// "%" stays; the bytes read as UTF-8 (invalid sequences become U+FFFD).
-std::string procent_decoderen(std::string_view tekst);
-// The query of a request target (after the first "?"): pieces with a "=" give key and value,
-// decoded; a later key replaces an earlier one.
-std::map<std::string, std::string> query_lezen(std::string_view target);
 
 // VELDORIX_PONTO_POORT as a decimal number 0..65535 (leading "+" allowed), else 62738.
 std::uint16_t ponto_poort();

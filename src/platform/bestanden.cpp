@@ -29,6 +29,7 @@ constexpr Drietal SCHRIJVEN_NIET{
     "{p} kann nicht geschrieben werden ({e}). Ist die Datei noch in einem anderen Programm geöffnet?"};
 constexpr Drietal OPENEN_NIET{"Kan het bestand niet openen: {e}", "Cannot open the file: {e}",
                               "Die Datei kann nicht geöffnet werden: {e}"};
+constexpr Drietal GEEN_WEBADRES{"geen https-adres", "not an https address", "keine https-Adresse"};
 constexpr Drietal BROWSER_NIET{"Kan de browser niet openen: {e}", "Cannot open the browser: {e}",
                                "Der Browser lässt sich nicht öffnen: {e}"};
 
@@ -121,7 +122,22 @@ Uitkomst<void> map_tonen_in_verkenner(const std::string& pad, bool selecteren) {
     return gelukt();
 }
 
-Uitkomst<void> url_in_browser_openen(const std::string& url) {
+bool webadres_toegestaan(std::string_view url, bool lus_toegestaan) {
+    for (unsigned char c : url) {
+        if (c < 0x20 || c == 0x7f) return false;
+    }
+    if (url.starts_with("https://")) return true;
+    constexpr std::string_view LUS = "http://127.0.0.1";
+    return lus_toegestaan && url.starts_with(LUS) &&
+           (url.size() == LUS.size() || url[LUS.size()] == ':' || url[LUS.size()] == '/');
+}
+
+Uitkomst<void> url_in_browser_openen(const std::string& url, bool lus_toegestaan) {
+    // xdg-open also opens files and other schemes, and addresses come from outside: only a
+    // web address goes to the browser.
+    if (!webadres_toegestaan(url, lus_toegestaan)) {
+        return fout(tekst_format(BROWSER_NIET, {{"e", std::string(tekst(GEEN_WEBADRES))}}));
+    }
     if (auto naar = omgevingswaarde("VELDORIX_GOOGLE_URL_NAAR")) {
         std::ofstream uit(*naar, std::ios::binary | std::ios::trunc);
         uit << url;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kern/uitkomst.h"
@@ -31,10 +32,14 @@ std::string vrije_naam(const std::string& naam, unsigned n);
 // Failure: "Kan het bestand niet openen: {e}".
 Uitkomst<void> map_tonen_in_verkenner(const std::string& pad, bool selecteren);
 
-// Opens a web address in the default browser (xdg-open), without waiting for it. When
-// VELDORIX_GOOGLE_URL_NAAR names a file, the address is written to that file instead.
+// Opens a web address in the default browser (xdg-open, with the address as its one
+// argument), without waiting for it. When VELDORIX_GOOGLE_URL_NAAR names a file, the address
+// is written to that file instead. Only an "https://" address without control characters is
+// opened; "http://127.0.0.1" as well with `lus_toegestaan`, which a caller passes only when
+// its address comes from an override that points at a stand-in on this computer.
 // Failure: "Kan de browser niet openen: {e}".
-Uitkomst<void> url_in_browser_openen(const std::string& url);
+bool webadres_toegestaan(std::string_view url, bool lus_toegestaan);
+Uitkomst<void> url_in_browser_openen(const std::string& url, bool lus_toegestaan = false);
 
 // The system's text for an error number, with the number: "… (os error 2)".
 std::string systeemfout_tekst(int fout_nummer);

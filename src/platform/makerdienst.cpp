@@ -6,7 +6,7 @@ namespace vz {
 
 Uitkomst<HttpAntwoord> maker_dienst_posten(std::string inhoud, std::string inhoudsoort,
                                            std::chrono::milliseconds verbinden, std::chrono::milliseconds totaal,
-                                           HttpKoppen extra) {
+                                           HttpKoppen extra, bool draagt_geheim) {
     HttpVerzoek v;
     v.methode = "POST";
     v.url = maker_dienst_adres();
@@ -15,6 +15,7 @@ Uitkomst<HttpAntwoord> maker_dienst_posten(std::string inhoud, std::string inhou
     v.inhoud = std::move(inhoud);
     v.verbinden = verbinden;
     v.totaal = totaal;
+    v.draagt_geheim = draagt_geheim;
     return http_verzoek(v);
 }
 

@@ -13,8 +13,9 @@ namespace vz {
 
 // Posts `inhoud` with the header Content-Type `inhoudsoort` (and the extra headers after
 // it) within the two time-outs. A 4xx or 5xx status is an answer, as with http_verzoek.
+// `draagt_geheim`: the body holds a token, which then follows no redirect to another origin.
 Uitkomst<HttpAntwoord> maker_dienst_posten(std::string inhoud, std::string inhoudsoort,
                                            std::chrono::milliseconds verbinden, std::chrono::milliseconds totaal,
-                                           HttpKoppen extra = {});
+                                           HttpKoppen extra = {}, bool draagt_geheim = false);
 
 }  // namespace vz

@@ -351,8 +351,13 @@ TEST_F(BuitendienstTest, DeEchteOperatiesVanStartUp) {
     EXPECT_EQ(tekst_of_json(invoke("crashrapport", {{"actie", "test"}}, staat)), "Onbekende crash-actie: test");
     EXPECT_EQ(tekst_of_json(invoke("kvk", {{"actie", "x"}, {"args", Json::object()}, {"taal", "en"}}, staat)),
               "Onbekende KvK-actie: x");
-    EXPECT_EQ(tekst_of_json(invoke("google", {{"actie", "status"}, {"args", Json::object()}}, staat)),
-              "Onbekende Google-actie: status")
-        << "the calendar link is not handed in yet";
+    // The calendar link is handed in: "status" answers a status record, "Status" stays unknown.
+    auto google = invoke("google", {{"actie", "status"}, {"args", Json::object()}}, staat);
+    ASSERT_TRUE(google) << google.error();
+    EXPECT_TRUE(google->is_object() && google->contains("gekoppeld") && google->contains("account") &&
+                google->at("bezig") == false)
+        << google->dump();
+    EXPECT_EQ(tekst_of_json(invoke("google", {{"actie", "Status"}, {"args", Json::object()}}, staat)),
+              "Onbekende Google-actie: Status");
     crash_installeren(std::nullopt);
 }

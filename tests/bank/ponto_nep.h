@@ -22,6 +22,7 @@
 #include <httplib.h>
 
 #include "tools/lusdienst.h"
+#include "tools/variabele.h"
 
 #include "kern/uitkomst.h"
 #include "platform/sleutelbos.h"
@@ -29,28 +30,6 @@
 namespace vz::test {
 
 inline constexpr const char* CONNECT = "https://connect.ponto.test/ponto-connect";
-
-// Sets a variable for one test and puts the old value back.
-class Omgeving {
-public:
-    Omgeving(const char* naam, const std::string& waarde) : naam_(naam) {
-        if (const char* o = std::getenv(naam)) oud_ = o;
-        ::setenv(naam, waarde.c_str(), 1);
-    }
-    ~Omgeving() {
-        if (oud_) {
-            ::setenv(naam_, oud_->c_str(), 1);
-        } else {
-            ::unsetenv(naam_);
-        }
-    }
-    Omgeving(const Omgeving&) = delete;
-    Omgeving& operator=(const Omgeving&) = delete;
-
-private:
-    const char* naam_;
-    std::optional<std::string> oud_;
-};
 
 // A socket bound to a free port of 127.0.0.1, listening when asked; the caller closes it.
 inline int poort_bezetten(bool luisteren, int* poort) {
