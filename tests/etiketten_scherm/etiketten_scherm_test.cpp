@@ -373,3 +373,137 @@ return gevallen;)"});
         {"verwijderd", SJson::array({false, "a4-3x7-63x38"})},
     });
 }
+
+TEST_F(EtikettenScherm, PakbonSoortenDocumentenNotitieEnMail) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    const fs::path bin = tmp.pad / "bin";
+    fs::create_directories(bin);
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << (bin / "xdg.log").string() << "'\n";
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const std::vector<std::string> omgeving{"VELDORIX_DB=" + db().string(), "DISPLAY=:99",
+                                            "PATH=" + bin.string() + ":" + std::getenv("PATH")};
+    auto r = vz::toets::stappen_draaien(tmp.pad, {BEGIN + KLANTEN + R"(
+const h1 = await doc(ids.b, 0, '2026-03-01', [regel('Fiets <b>Deluxe</b>', 900, 2), regel('Montage', 60)]);
+const h2 = await doc(ids.b, 4, '2026-03-05', [regel('Fietsbel', 5, 3)]);
+window.ids.h1 = h1; window.ids.h2 = h2;
+// Without a document nothing opens.
+Pakbon.open({});
+geval('zonder document', [Pakbon.isOpen(), toastTekst()]);
+// A stored "werkbon" opens on the work slip, with this workstation's copies.
+localStorage.setItem('pakbonOpties', JSON.stringify({ soort: 'werkbon', werkbonKopieen: 3 }));
+Pakbon.open({ CardsHandle: h1, FullCardID: 'x' });
+await wacht(() => pb() && pb().info);
+await rustig();
+geval('werkbon', [pb().soort, q('#pbKopieen').value, tekst('#pbAdresKop'), !!q('dialog.pakdlg')]);
+geval('documenten', alle('#pbDocs label span:first-of-type').map(s => s.textContent));
+klik('#pakDlg [data-a=soort][data-v=pakbon]');
+await wacht(() => vragen('pakbon_html').pop()[1].soort === 'pakbon');
+await rustig();
+geval('pakbon', [q('#pbKopieen').value, tekst('#pbAdresKop'), !!q('[data-optie=samenvoegen]')]);
+klik('#pakDlg [data-a=soort][data-v=werkbon]');
+await wacht(() => vragen('pakbon_html').pop()[1].soort === 'werkbon');
+await rustig();
+geval('terug naar werkbon', [q('#pbKopieen').value, tekst('#pbAdresKop'), JSON.parse(localStorage.getItem('pakbonOpties')).soort]);
+// Combining: only on a warehouse slip with two or more documents.
+klik('#pakDlg [data-a=soort][data-v=magazijnbon]');
+await wacht(() => vragen('pakbon_html').pop()[1].soort === 'magazijnbon');
+await rustig();
+geval('samenvoegen bij 1', [!!q('[data-optie=samenvoegen]'), !!q('#pakDlg [data-a=mail]')]);
+const vak = q('#pbDocs input[data-doc="' + h2 + '"]');
+vak.checked = true; vak.dispatchEvent(new Event('change', { bubbles: true }));
+await wacht(() => vragen('pakbon_html').pop()[1].cardsHandles.length === 2);
+await rustig();
+geval('samenvoegen bij 2', [!!q('[data-optie=samenvoegen]'), pb().chs[0] === h1, tekst('#pakDlg h4 .pb-klein')]);
+klik('#pakDlg [data-a=soort][data-v=pakbon]');
+await rustig();
+geval('samenvoegen op pakbon', !!q('[data-optie=samenvoegen]'));
+// A note: one request after the last key.
+const n = vragen('pakbon_html').length;
+for (const s of ['B', 'Be', 'Bel', 'Bel a', 'Bel aan']) typ('#pbTekst', s);
+const wachtend = vzBezig.wat().includes('pakbon') && vragen('pakbon_html').length === n;
+await rustig();
+geval('notitie', [wachtend, vragen('pakbon_html').length - n, vragen('pakbon_html').pop()[1].tekst]);
+// Nothing chosen: the preview asks for a document; print, PDF and mail are off.
+for (const h of [h1, h2]) { const v = q('#pbDocs input[data-doc="' + h + '"]'); v.checked = false; v.dispatchEvent(new Event('change', { bubbles: true })); }
+await rustig();
+geval('niets gekozen', [frameDoc('#pbFrame').body.textContent, ['afdrukken', 'pdf', 'mail'].map(a => q('#pakDlg [data-a=' + a + ']').disabled)]);
+const v1 = q('#pbDocs input[data-doc="' + h1 + '"]'); v1.checked = true; v1.dispatchEvent(new Event('change', { bubbles: true }));
+await wacht(() => pb().info);
+await rustig();
+// Sending itself: the mail button opens the form; an empty To is refused.
+klik('#pakDlg [data-a=mail]');
+await wacht(() => q('#pbAan'));
+typ('#pbAan', ' ');
+klik('#pakDlg [data-a=versturen]');
+geval('leeg aan', [tekst('#pbMelding'), document.activeElement === q('#pbAan')]);
+q('#pbAan').dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }));
+geval('escape sluit het formulier', [!!q('#pbAan'), Pakbon.isOpen()]);
+return gevallen;)",
+                                                  "@schermafdruk " + afdruk("pakbon.png") + " 1400x900",
+                                                  BEGIN + R"(
+// With the mail program as method the button prepares the mail at once.
+Dialoog.boven()._annuleren('kruis');
+await wacht(() => !Pakbon.isOpen());
+// A customer name holding markup shows as text.
+const h3 = await doc(ids.a, 1, '2026-03-07', [regel('Broodkrat', 12, 4)]);
+Pakbon.open({ cardsHandle: h3 });
+await wacht(() => pb() && pb().info);
+await rustig();
+geval('markup', [tekst('#pbSub').startsWith('<b>Bakkerij</b> & Zn · '), q('#pbSub b') === null]);
+Dialoog.boven()._annuleren('kruis');
+await wacht(() => !Pakbon.isOpen());
+window.wijzig.mail_instellingen = a => Object.assign({}, a, { methode: 'mailprogramma' });
+Pakbon.open({ cardsHandle: ids.h1, soort: 'pakbon' });
+await wacht(() => pb() && pb().info);
+await rustig();
+geval('knop', tekst('#pakDlg [data-a=mail]'));
+klik('#pakDlg [data-a=mail]');
+await wacht(() => pb().bezig);
+await wacht(() => !pb().bezig, 60000);
+await rustig();
+geval('mailprogramma', [!!q('#pbAan'), tekst('#pbMelding')]);
+localStorage.setItem('taal', 'en');
+return gevallen;)"},
+                                            omgeving);
+    nagaan(r, {
+        {"zonder document", SJson::array({false, "Kies eerst een factuur of offerte"})},
+        {"werkbon", SJson::array({"werkbon", "3", "Werkadres", true})},
+        {"documenten", {"Orderbevestiging B2026-1", "Factuur F2026-1"}},
+        {"markup", {true, true}},
+        {"pakbon", SJson::array({"1", "Afleveradres", false})},
+        {"terug naar werkbon", SJson::array({"3", "Werkadres", "werkbon"})},
+        {"samenvoegen bij 1", {false, false}},
+        {"samenvoegen bij 2", SJson::array({true, true, "· 2 gekozen"})},
+        {"samenvoegen op pakbon", false},
+        {"notitie", SJson::array({true, 1, "Bel aan"})},
+        {"niets gekozen", SJson::array({"Kies links een document.", {true, true, true}})},
+        {"leeg aan", SJson::array({"Vul een e-mailadres in bij Aan.", true})},
+        {"escape sluit het formulier", {false, true}},
+        {"knop", "E-mailen…"},
+        {"mailprogramma", SJson::array({false, "E-mail staat klaar in je mailprogramma; vul daar het adres in."})},
+    });
+    EXPECT_EQ(r.waarden.size(), 3u);
+
+    // The same screens in English, with real rows.
+    auto en = vz::toets::stappen_draaien(tmp.pad, {BEGIN + R"(
+const h = (await api('pakbon_documenten', { cardsHandle: 1 }).catch(() => null));
+const docs = await api('klanten', {});
+const kl = toObjects(docs).find(k => k.Bedrijfsnaam === 'Fietsenmaker Van Dijk').KlantID;
+Pakbon.open({ cardsHandle: (h && h.documenten[0] ? h.documenten[0].cardsHandle : 1), soort: 'magazijnbon' });
+await wacht(() => pb() && (pb().info || pb().laadFout));
+await rustig();
+return [tekst('#pakDlg .pb-titel'), tekst('#pakDlg [data-a=afdrukken]'), kl > 0];)",
+                                                   "@schermafdruk " + afdruk("pakbon-en.png") + " 1400x900",
+                                                   BEGIN + R"(
+Dialoog.boven()._annuleren('kruis');
+await wacht(() => !Pakbon.isOpen());
+const rows = toObjects(await api('klanten', {}));
+await etiketOpen({ soort: 'adres', klantIds: rows.map(r => r.KlantID) });
+return [tekst('#etTelling'), tekst('#etTitel')];)",
+                                                   "@schermafdruk " + afdruk("etiketten-en.png") + " 1400x900"},
+                                             omgeving);
+    ASSERT_EQ(en.run.code, 0) << en.run.fout << en.run.uit;
+    ASSERT_GE(en.waarden.size(), 2u) << en.run.uit;
+    EXPECT_EQ(en.waarden[0], (SJson{"Packing slip, picking list and work order", "Print", true}));
+    EXPECT_EQ(en.waarden[2][0], "3 labels on 1 sheet · last sheet up to label 3");
+}
