@@ -1019,8 +1019,11 @@ ${vel ? html`<button type="button" class="et-link" data-a="marges">${t('Marges u
   }
 
   // ---------------------------------------------------------------------------------------
-  // The customers list's label button
+  // The buttons that open the screen: the products tab's (drawn before this script loaded, so
+  // hidden until now) and the customers list's
 
+  const productKnop = document.querySelector('#producten .p-etiket');
+  if (productKnop) productKnop.hidden = false;
   (() => {
     const snel = document.querySelector('#klanten .kl-snel');
     if (!snel || document.querySelector('#klanten .kl-etiket')) return;

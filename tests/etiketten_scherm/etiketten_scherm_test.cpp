@@ -507,3 +507,82 @@ return [tekst('#etTelling'), tekst('#etTitel')];)",
     EXPECT_EQ(en.waarden[0], (SJson{"Packing slip, picking list and work order", "Print", true}));
     EXPECT_EQ(en.waarden[2][0], "3 labels on 1 sheet · last sheet up to label 3");
 }
+
+TEST_F(EtikettenScherm, ProductenZoekenKiezenEnVoorraad) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    auto r = draai({R"(
+const maak = extra => api('product_opslaan', Object.assign({ omschrijving: '', eenheid: 'stuk', groep: '', btw: 21, prijs: 1, kostprijs: 0,
+  kostBtw: 21, dealerprijs: 0, dealerBtw: 21, voorraadBijhouden: false, drempel: 0, beginvoorraad: 0 }, extra));
+const bout = (await maak({ code: 'BOUT-8', omschrijving: 'Bout <i>M8</i>', prijs: 0.35, voorraadBijhouden: true, beginvoorraad: 12 })).id;
+const moer = (await maak({ code: 'MOER-8', omschrijving: 'Moer M8', prijs: 0.1 })).id;
+await maak({ code: 'RING-8', omschrijving: 'Sluitring M8', prijs: 0.05 });
+// From the Products tab with the focused product.
+toonTab('producten');
+await wacht(() => q('#producten .pgrid tbody tr[data-i]'));
+await rustig();
+geval('knop op de productentab', !!q('#producten .p-etiket'));
+q('#producten .pgrid tbody tr[data-i]').click();
+const gekozen = () => et().producten.map(p => [p.id, p.aantal]);
+if (q('#producten .p-etiket')) {
+  klik('#producten .p-etiket');
+  await wacht(() => et() && et().info && et().prodLijst);
+  await rustig();
+  geval('van de tab', [et().soort, et().producten.length]);
+  await etiketDicht();
+}
+await etiketOpen({ soort: 'product', producten: [{ id: bout, aantal: 2.6 }, { id: -1 }] });
+await wacht(() => et().prodLijst);
+geval('geopend', gekozen());
+geval('naam als tekst', [tekst('#etProdLijst .naam'), q('#etProdLijst i') === null]);
+// Search, Enter takes the first result; choosing it again adds one.
+typ('#etZoekProd', 'm8');
+geval('resultaten', alle('#etProdResultaten button').map(b => b.textContent));
+typ('#etZoekProd', 'moer');
+q('#etZoekProd').dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
+geval('enter', [gekozen(), q('#etZoekProd').value, document.activeElement === q('#etZoekProd')]);
+typ('#etZoekProd', 'moer');
+klik('#etProdResultaten button');
+geval('nog een', gekozen());
+typ('#etZoekProd', 'xyz');
+geval('geen', tekst('#etProdResultaten'));
+// Escape in a non-empty search only clears it.
+q('#etZoekProd').dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }));
+geval('escape', [q('#etZoekProd').value, Etiketten.isOpen()]);
+// Quantity = stock for products whose stock is kept.
+klik('#etikDlg [data-a=voorraad]');
+await wacht(() => vragen('etiket_html').pop()[1].producten.some(p => p.aantal === 12));
+await rustig();
+geval('voorraad', [gekozen(), tekst('#etProdTotaal'), tekst('#etTelling')]);
+geval('in het voorbeeld', [frameDoc('#etFrame').body.textContent.includes('Bout <i>M8</i>'), frameDoc('#etFrame').querySelectorAll('.et svg').length > 0]);
+const aantal = q('#etProdLijst [data-prod-aantal="1"]');
+kies(aantal, '7000');
+geval('grens', gekozen()[1]);
+await rustig();
+geval('te veel', [tekst('#etMelding'), q('#etMelding').classList.contains('fout')]);
+kies(q('#etProdLijst [data-prod-aantal="1"]'), '3');
+await wacht(() => et().info.etiketten === 15 && !et().fout);
+await rustig();
+return gevallen;)",
+                    "@schermafdruk " + afdruk("etiketten-producten.png") + " 1400x900",
+                    R"(
+klik('#etikDlg [data-a=eigenFormaat]');
+await wacht(() => q('#etENaam'));
+return true;)",
+                    "@schermafdruk " + afdruk("etiketten-editor.png") + " 1400x900"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 4u) << r.run.uit;
+    const SJson& g = r.waarden[0];
+    EXPECT_EQ(g["knop op de productentab"], true);
+    EXPECT_EQ(g["van de tab"], (SJson{"product", 1}));
+    EXPECT_EQ(g["geopend"], (SJson{{1, 3}}));
+    EXPECT_EQ(g["naam als tekst"], (SJson{"Bout <i>M8</i> · BOUT-8", true}));
+    EXPECT_EQ(g["resultaten"], (SJson{"Bout <i>M8</i> · BOUT-8", "Moer M8 · MOER-8", "Sluitring M8 · RING-8"}));
+    EXPECT_EQ(g["enter"], (SJson{{{1, 3}, {2, 1}}, "", true}));
+    EXPECT_EQ(g["nog een"], (SJson{{1, 3}, {2, 2}}));
+    EXPECT_EQ(g["geen"], "Geen producten gevonden");
+    EXPECT_EQ(g["escape"], (SJson{"", true}));
+    EXPECT_EQ(g["voorraad"], (SJson{{{1, 12}, {2, 2}}, "14 etiketten", "14 etiketten op 1 vel · laatste vel tot vakje 14"}));
+    EXPECT_EQ(g["in het voorbeeld"], (SJson{true, true}));
+    EXPECT_EQ(g["grens"], (SJson{2, 5000}));
+    EXPECT_EQ(g["te veel"], (SJson{"Dat zijn meer dan 5000 etiketten in één keer.", true}));
+}
