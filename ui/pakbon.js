@@ -74,11 +74,13 @@ const Pakbon = (() => {
       if (ps !== s) return;
       s.laadFout = foutTekst(e);
     }
+    tekenPaneel();
+    if (!s.laadFout) vraag(0);
+    // The mail settings only name the mail button and decide what it does.
     const m = await mi;
     if (ps !== s) return;
     s.mi = m && typeof m === 'object' ? m : null;
-    tekenPaneel();
-    if (!s.laadFout) vraag(0);
+    tekenKnoppen();
   }
 
   function kopieenVanSoort() {
