@@ -959,26 +959,33 @@ ${vel ? html`<button type="button" class="et-link" data-a="marges">${t('Marges u
     delete o.fout;
     return o;
   }
+  // Runs `werk` for the editor `ed`; a failure stays in the editor's message line, success
+  // closes the editor on a fresh first sheet. Answers whether it went well and the dialog is
+  // still the same.
+  async function editorStap(s, ed, werk) {
+    try {
+      await werk();
+    } catch (e) {
+      if (st === s && s.editor === ed) { ed.fout = foutTekst(e); tekenEditorMelding(); }
+      return false;
+    }
+    if (st !== s) return false;
+    s.editor = null;
+    s.start = 1; s.overslaan = [];
+    return true;
+  }
   async function editorOpslaan() {
     const s = st;
     const ed = s.editor;
     ed.fout = '';
     tekenEditorMelding();
     let id;
-    try {
-      const a = await api('etiket_vel_opslaan', zonderFout(ed));
-      id = a.id;
+    const gelukt = await editorStap(s, ed, async () => {
+      id = (await api('etiket_vel_opslaan', zonderFout(ed))).id;
       const l = await api('etiket_vellen', {});
-      if (st !== s) return;
-      s.vellen = Array.isArray(l && l.vellen) ? l.vellen : [];
-    } catch (e) {
-      if (st !== s || s.editor !== ed) return;
-      ed.fout = foutTekst(e);
-      tekenEditorMelding();
-      return;
-    }
-    s.editor = null;
-    s.start = 1; s.overslaan = [];
+      if (st === s) s.vellen = Array.isArray(l && l.vellen) ? l.vellen : [];
+    });
+    if (!gelukt) return;
     s.inst[s.soort].velId = id;
     try {
       const i = await api('etiket_instellingen_opslaan', { soort: s.soort, velId: id });
@@ -1000,20 +1007,14 @@ ${vel ? html`<button type="button" class="et-link" data-a="marges">${t('Marges u
     const ja = await bevestig(t('Etiketformaat "{n}" verwijderen?', 'Delete label format "{n}"?', 'Etikettenformat „{n}“ löschen?', { n: ed.naam }),
       { ja: t('Verwijderen', 'Delete', 'Löschen'), gevaar: true });
     if (!ja || st !== s) return;
-    try {
+    const gelukt = await editorStap(s, ed, async () => {
       await api('etiket_vel_verwijderen', { id: ed.id });
       const [l, i] = await Promise.all([api('etiket_vellen', {}), api('etiket_instellingen', {})]);
       if (st !== s) return;
       s.vellen = Array.isArray(l && l.vellen) ? l.vellen : [];
       s.inst = i;
-    } catch (e) {
-      if (st !== s || s.editor !== ed) return;
-      ed.fout = foutTekst(e);
-      tekenEditorMelding();
-      return;
-    }
-    s.editor = null;
-    s.start = 1; s.overslaan = [];
+    });
+    if (!gelukt) return;
     tekenPaneel();
     vraag(0);
   }

@@ -46,13 +46,7 @@ const frameDoc = id => q(id).contentDocument;
 const ctrlKlik = e => e.dispatchEvent(new MouseEvent('click', { bubbles: true, ctrlKey: true }));
 const rustig = async () => { await wachtTotRustig(); };
 const klant = async (naam, extra = {}) => (await api('klant_save', { klant: Object.assign({ Bedrijfsnaam: naam, IsBedrijf: 1 }, extra) })).klantId;
-const doc = async (klantId, soort, datum, regels) => {
-  const n = await api('factuur_nieuw', { klantId, soort });
-  const d = await api('factuur', { cardsHandle: n.cardsHandle, bewerken: true });
-  await api('factuur_opslaan', { cardsHandle: n.cardsHandle, versie: d.versie, kop: soort === 0 ? { datum, vervaldatum: datum, regelsIncl: false } : { datum, regelsIncl: false }, regels });
-  return n.cardsHandle;
-};
-const regel = (omschrijving, prijs, hoeveelheid = 1) => ({ tekst: false, herrekenen: true, omschrijving, hoeveelheid, prijs, pct: 21, korting: 0 });
+)" + std::string(vz::toets::DOCUMENT_HULP) + R"(
 const etiketOpen = async opties => {
   Etiketten.open(opties);
   await wacht(() => et() && et().vellen && et().info);
@@ -213,14 +207,9 @@ TEST_F(EtikettenScherm, AfdrukkenOnthoudtHetVorigeVel) {
     vz::test::PrivateCups cups({{"A", true}, {"B"}});
     ASSERT_TRUE(cups.klaar);
     ::unsetenv("VELDORIX_ZEV_PRINTER");
-    const fs::path bin = tmp.pad / "bin", doel = tmp.pad / "etiketten.pdf";
-    fs::create_directories(bin);
+    const fs::path doel = tmp.pad / "etiketten.pdf";
     // The save dialog: cancelled the first time, the chosen path after that.
-    std::ofstream(bin / "zenity") << "#!/bin/sh\necho x >> '" << (tmp.pad / "keer").string() << "'\n[ $(wc -l < '"
-                                  << (tmp.pad / "keer").string() << "') -eq 1 ] && exit 1\necho '" << doel.string() << "'\n";
-    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nexit 0\n";
-    fs::permissions(bin / "zenity", fs::perms::owner_all);
-    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const fs::path bin = vz::toets::opslaan_eerst_geannuleerd(tmp.pad, doel);
     auto r = vz::toets::stappen_draaien(tmp.pad, {BEGIN + R"(
 // A stored printer that is gone falls back to the default.
 localStorage.setItem('etiketWerkplek', JSON.stringify({ bron: 'tekst', printer: 'Weg' }));
