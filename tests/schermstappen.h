@@ -38,6 +38,33 @@ const tekst = s => (q(s) ? q(s).textContent : null);
 const toastTekst = () => q('#toast').textContent;
 )";
 
+// Page helpers for steps that need real documents: `doc(klantId, soort, datum, regels)` saves a
+// document of that kind and date with the lines and answers its handle; `regel(omschrijving,
+// prijs, hoeveelheid)` is one line at 21 % VAT.
+inline constexpr const char* DOCUMENT_HULP = R"(
+const doc = async (klantId, soort, datum, regels) => {
+  const n = await api('factuur_nieuw', { klantId, soort });
+  const d = await api('factuur', { cardsHandle: n.cardsHandle, bewerken: true });
+  await api('factuur_opslaan', { cardsHandle: n.cardsHandle, versie: d.versie, kop: soort === 0 ? { datum, vervaldatum: datum, regelsIncl: false } : { datum, regelsIncl: false }, regels });
+  return n.cardsHandle;
+};
+const regel = (omschrijving, prijs, hoeveelheid = 1) => ({ tekst: false, herrekenen: true, omschrijving, hoeveelheid, prijs, pct: 21, korting: 0 });
+)";
+
+// Stand-ins in `map`/bin for the program's desktop helpers: a save dialog (zenity) that is
+// cancelled the first time and answers `doel` after that, and an xdg-open that does nothing.
+// Answers the folder to put in front of PATH.
+inline std::filesystem::path opslaan_eerst_geannuleerd(const std::filesystem::path& map, const std::filesystem::path& doel) {
+    const auto bin = map / "bin", keer = map / "keer";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin / "zenity") << "#!/bin/sh\necho x >> '" << keer.string() << "'\n[ $(wc -l < '" << keer.string()
+                                  << "') -eq 1 ] && exit 1\necho '" << doel.string() << "'\n";
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nexit 0\n";
+    std::filesystem::permissions(bin / "zenity", std::filesystem::perms::owner_all);
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    return bin;
+}
+
 class Diensten {
 public:
     // The maker's service: an answer per action; a mail is kept, and the action

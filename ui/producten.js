@@ -178,7 +178,7 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
     const filters = [['alle', 'Alle', 'All', 'Alle'], ['voorraad', 'Met voorraad', 'With stock', 'Mit Bestand'], ['laag', 'Te laag', 'Too low', 'Zu niedrig'], ['verborgen', 'Verborgen', 'Hidden', 'Ausgeblendet']];
     // The column chooser stands in the bar right above the list, where the list adds "Naar Excel…".
     zetHtml(main, html`<div class="pbalk">${knop('p-nieuw', 'Nieuw product', 'New product', 'Neues Produkt', 'Ctrl+N')}${knop('p-bewerk', 'Bewerken', 'Edit', 'Bearbeiten', 'Enter, F2')}${
-      knop('p-voorraad', 'Voorraad', 'Stock', 'Bestand')}${window.Etiketten ? knop('p-etiket', 'Etiketten', 'Labels', 'Etiketten') : ''}${
+      knop('p-voorraad', 'Voorraad', 'Stock', 'Bestand')}${knop('p-etiket', 'Etiketten', 'Labels', 'Etiketten')}${
       knop('p-groepen', 'Groepen', 'Groups', 'Gruppen')}${knop('p-sets', 'Sets', 'Sets', 'Sets')}${knop('p-btw', 'Btw wijzigen', 'Change VAT', 'MwSt. ändern')}${
       knop('p-index', 'Indexeren', 'Index prices', 'Indexieren')}<span class="ruimte"></span><input class="fld p-zoek" type="search" placeholder="${t('Zoeken (Ctrl+F)', 'Search (Ctrl+F)', 'Suchen (Strg+F)')}"></div><div class="pbalk"><span class="pfilter">${
       filters.map(([k, a, b, c], i) => html`${i ? ' ' : ''}<button type="button" class="btn small" data-filter="${k}">${t(a, b, c)}</button>`)}</span><select class="fld p-groep"></select><select class="fld p-vip"></select><span class="ruimte"></span><span class="p-telling muted"></span><button type="button" class="btn small p-kolom" data-t="Kolommen|">${t('Kolommen', 'Columns', 'Spalten')}</button></div><div class="pgrid"></div>`);
@@ -191,6 +191,8 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
     main.querySelector('.p-bewerk').onclick = () => { const r = gefocust(); if (r) open(r.ProductID); };
     main.querySelector('.p-voorraad').onclick = () => { const r = gefocust(); if (r) open(r.ProductID, 'voorraad'); };
     const et = main.querySelector('.p-etiket');
+    // The labels script loads after this one and shows the button (Etiketten.open).
+    et.hidden = !window.Etiketten;
     if (et) et.onclick = () => { const r = gefocust(); if (r && typeof Etiketten.open === 'function') Etiketten.open({ soort: 'product', producten: [{ id: r.ProductID, aantal: 1 }] }); };
     main.querySelector('.p-groepen').onclick = groepenDialoog;
     main.querySelector('.p-sets').onclick = setsDialoog;

@@ -37,13 +37,7 @@ const alle = s => [...document.querySelectorAll('#dashboard ' + s)];
 const tegels = () => alle('.dash-tegel').map(e => e.dataset.tegel);
 const filters = () => alle('.dash-filter').map(e => e.dataset.filter);
 const geladen = async n => { await wacht(() => vragen('dashboard').length >= n); await wachtTotRustig(); };
-const doc = async (klantId, soort, datum, regels) => {
-  const n = await api('factuur_nieuw', { klantId, soort });
-  const d = await api('factuur', { cardsHandle: n.cardsHandle, bewerken: true });
-  await api('factuur_opslaan', { cardsHandle: n.cardsHandle, versie: d.versie, kop: soort === 0 ? { datum, vervaldatum: datum, regelsIncl: false } : { datum, regelsIncl: false }, regels });
-  return n.cardsHandle;
-};
-const regel = (omschrijving, prijs, hoeveelheid = 1) => ({ tekst: false, herrekenen: true, omschrijving, hoeveelheid, prijs, pct: 21, korting: 0 });
+)" + std::string(vz::toets::DOCUMENT_HULP) + R"(
 // The workstation clock at a given moment, running on from there.
 const klokOp = iso => {
   const Echt = window.EchtDate || Date;

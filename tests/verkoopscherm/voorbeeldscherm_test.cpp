@@ -218,14 +218,9 @@ const el = (s, naam, n = 0) => { const i = SB.ontleed(s); return i.els.filter(e 
 TEST_F(VoorbeeldScherm, VoorbeeldSchaaltHerlaadtOpVolgordeEnVoorwaardenGaanMeeInDePdf) {
     VZ_PROGRAMMA_VEREIST("chromium");
     VZ_PROGRAMMA_VEREIST("pdftotext");
-    const fs::path bin = tmp.pad / "bin", doel = tmp.pad / "gekozen.pdf";
-    fs::create_directories(bin);
+    const fs::path doel = tmp.pad / "gekozen.pdf";
     // The save dialog: cancelled the first time, the chosen path after that.
-    std::ofstream(bin / "zenity") << "#!/bin/sh\necho x >> '" << (tmp.pad / "keer").string() << "'\n[ $(wc -l < '"
-                                  << (tmp.pad / "keer").string() << "') -eq 1 ] && exit 1\necho '" << doel.string() << "'\n";
-    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nexit 0\n";
-    fs::permissions(bin / "zenity", fs::perms::owner_all);
-    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const fs::path bin = vz::toets::opslaan_eerst_geannuleerd(tmp.pad, doel);
     auto r = draai(
         {R"JS(
 await bedrijfMetVoorwaarden();
