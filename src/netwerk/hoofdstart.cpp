@@ -127,6 +127,8 @@ Uitkomst<Server> server_openen(const HoofdCertificaat& cert) {
     });
     if (!srv->is_valid()) return fout(reden.empty() ? "TLS" : reden);
     srv->set_socket_options(socket_instellen);
+    srv->set_tcp_nodelay(true);  // an answer written in two parts must not wait for an ACK
+    srv->set_keep_alive_max_count(1000);
     srv->new_task_queue = [] { return new DraadPerVerbinding; };
     errno = 0;
     if (!srv->bind_to_port("0.0.0.0", HOOFD_POORT)) return fout(errno ? std::strerror(errno) : "bind");
