@@ -110,7 +110,7 @@ std::optional<Werkplek> HoofdServer::werkplek_bij_token(std::string_view token) 
     const std::string hash = hex_kleine_letters(sha256(token));
     std::lock_guard l(werkplek_slot_);
     for (auto& w : werkplekken_) {
-        if (w.token_hash != hash) continue;
+        if (!gelijk_constante_tijd(w.token_hash, hash)) continue;
         if (w.relay_sleutel.empty()) {
             w.relay_sleutel = hex_kleine_letters(relay_sleutel(token));
             werkplekken_bewaren(werkplekken_pad_, werkplekken_);

@@ -6,7 +6,10 @@
 #include <openssl/ssl.h>
 #include <sys/socket.h>
 
+#include <fcntl.h>
+
 #include <cstdio>
+#include <set>
 
 #include <fmt/format.h>
 
@@ -177,6 +180,35 @@ TEST(HoofdStart, EenBezettePoortGeeftNa16PogingenDeReden) {
     ASSERT_TRUE(t) << t.error();
     EXPECT_EQ((*t)->fp(), cert->fp);
     standaard_taal_zetten(oud);
+}
+
+// A restart runs the program anew in this process: the listener and the discovery socket
+// must close on exec, or the new program could not open its ports.
+TEST(HoofdStart, PoortenSluitenBijEenHerstart) {
+    VZ_EIGEN_NETWERK();
+    HoofdOmgeving o;
+    auto s = o.starten();
+    ASSERT_TRUE(s) << s.error();
+    std::set<std::pair<int, int>> gezien;  // (type, port)
+    ASSERT_TRUE(afwachten([&] {
+        gezien.clear();
+        for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+            int fd = std::stoi(e.path().filename().string());
+            sockaddr_in a{};
+            socklen_t l = sizeof a;
+            int soort = 0;
+            socklen_t sl = sizeof soort;
+            if (::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &l) != 0 || a.sin_family != AF_INET) continue;
+            if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &soort, &sl) != 0) continue;
+            const int poort = ntohs(a.sin_port);
+            if (poort != HOOFD_POORT && poort != ONTDEKKING_POORT) continue;
+            EXPECT_TRUE(::fcntl(fd, F_GETFD) & FD_CLOEXEC) << "port " << poort;
+            gezien.emplace(soort, poort);
+        }
+        return gezien.size() == 2;
+    }));
+    EXPECT_TRUE(gezien.contains({SOCK_STREAM, HOOFD_POORT}));
+    EXPECT_TRUE(gezien.contains({SOCK_DGRAM, ONTDEKKING_POORT}));
 }
 
 TEST(HoofdStart, EenSleutelbosDieFaaltStoptDeStart) {
