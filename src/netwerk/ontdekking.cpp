@@ -30,16 +30,8 @@ private:
     int fd_;
 };
 
-sockaddr_in ipv4(const char* ip, std::uint16_t poort) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(poort);
-    ::inet_pton(AF_INET, ip, &a.sin_addr);
-    return a;
-}
-
 bool binden(int fd, const char* ip, std::uint16_t poort) {
-    sockaddr_in a = ipv4(ip, poort);
+    sockaddr_in a = ipv4_adres(ip, poort);
     return ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
 }
 
@@ -50,6 +42,14 @@ std::string ip_tekst(const in_addr& a) {
 }
 
 }  // namespace
+
+sockaddr_in ipv4_adres(const char* ip, std::uint16_t poort) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(poort);
+    ::inet_pton(AF_INET, ip, &a.sin_addr);
+    return a;
+}
 
 std::string ontdekking_antwoord(const std::string& naam, const std::string& fp) {
     return Json{{"app", "veldorix-zev"}, {"fp", fp}, {"naam", naam}, {"poort", HOOFD_POORT}}.dump(
@@ -89,7 +89,7 @@ Json zoek_hoofd() {
     timeval tijd{0, 300'000};
     (void)::setsockopt(s.fd(), SOL_SOCKET, SO_RCVTIMEO, &tijd, sizeof tijd);
     for (const char* doel : {"255.255.255.255", "127.0.0.1"}) {
-        sockaddr_in a = ipv4(doel, ONTDEKKING_POORT);
+        sockaddr_in a = ipv4_adres(doel, ONTDEKKING_POORT);
         (void)::sendto(s.fd(), ONTDEKKING_PROEF.data(), ONTDEKKING_PROEF.size(), MSG_NOSIGNAL,
                        reinterpret_cast<sockaddr*>(&a), sizeof a);
     }
@@ -126,7 +126,7 @@ Json zoek_hoofd() {
 std::optional<std::string> eigen_ip() {
     UdpSocket s;
     if (!s || !binden(s.fd(), "0.0.0.0", 0)) return std::nullopt;
-    sockaddr_in doel = ipv4("192.0.2.1", 9);
+    sockaddr_in doel = ipv4_adres("192.0.2.1", 9);
     if (::connect(s.fd(), reinterpret_cast<sockaddr*>(&doel), sizeof doel) != 0) return std::nullopt;
     sockaddr_in eigen{};
     socklen_t lengte = sizeof eigen;

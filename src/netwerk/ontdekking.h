@@ -3,6 +3,8 @@
 // main computer answers with its name, HTTPS port and certificate fingerprint.
 #pragma once
 
+#include <netinet/in.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,6 +28,9 @@ void ontdekking_beantwoorden(std::string naam, std::string fp);
 // `adres` "<ip>:<poort>". A network address replaces a loopback one of the same entry.
 // Never fails; no socket gives [].
 Json zoek_hoofd();
+
+// The socket address of a dotted IPv4 address and a port.
+sockaddr_in ipv4_adres(const char* ip, std::uint16_t poort);
 
 // This computer's address on the local network (the interface a packet to 192.0.2.1 would
 // leave by); none without a route.

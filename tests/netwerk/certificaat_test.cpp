@@ -24,15 +24,7 @@ namespace {
 
 using namespace vz::test;
 
-std::string uitvoer(const std::string& opdracht) {
-    std::string uit;
-    FILE* p = ::popen((opdracht + " 2>&1").c_str(), "r");
-    if (!p) return uit;
-    char buf[4096];
-    while (size_t n = std::fread(buf, 1, sizeof buf, p)) uit.append(buf, n);
-    ::pclose(p);
-    return uit;
-}
+std::string uitvoer(const std::string& opdracht) { return test::uitvoer(opdracht + " 2>&1"); }
 
 std::string sleutel_in_bos() { return sleutelbos_lezen("VELDORIX ZEV hoofdcomputer").value().value_or(""); }
 

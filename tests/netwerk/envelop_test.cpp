@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "gereedschap.h"
+#include "hoofd_hulp.h"
 #include "kern/hex.h"
 #include "netwerk/relay_sleutels.h"
 
@@ -19,12 +20,7 @@ Bytes van_hex(std::string_view h) {
 
 std::string python(const std::string& args) {
     const std::string opdracht = "/usr/bin/python3 '" VZ_BRON "/tests/netwerk/envelop.py' " + args;
-    std::string uit;
-    FILE* p = ::popen(opdracht.c_str(), "r");
-    if (!p) return uit;
-    char buf[4096];
-    while (size_t n = std::fread(buf, 1, sizeof buf, p)) uit.append(buf, n);
-    ::pclose(p);
+    std::string uit = test::uitvoer(opdracht);
     while (!uit.empty() && uit.back() == '\n') uit.pop_back();
     return uit;
 }

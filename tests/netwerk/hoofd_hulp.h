@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -32,6 +33,17 @@ inline std::string lees_bestand(const fs::path& p) {
     return b.str();
 }
 
+// The output of a shell command line (standard output only, unless it redirects more).
+inline std::string uitvoer(const std::string& opdracht) {
+    std::string uit;
+    FILE* p = ::popen(opdracht.c_str(), "r");
+    if (!p) return uit;
+    char buf[4096];
+    while (size_t n = std::fread(buf, 1, sizeof buf, p)) uit.append(buf, n);
+    ::pclose(p);
+    return uit;
+}
+
 inline fs::path nieuwe_map(const std::string& naam) {
     static std::atomic<int> teller{0};
     fs::path m = fs::temp_directory_path() /
@@ -50,6 +62,10 @@ struct TestWerkplek {
 inline TestWerkplek test_werkplek(std::string id, std::string naam, std::string token) {
     Werkplek w{id, std::move(naam), hex_kleine_letters(sha256(token)), "01-02-2027 10:00", "", ""};
     return {std::move(token), std::move(w)};
+}
+
+inline void koppelen(HoofdServer& s, const TestWerkplek& w) {
+    s.werkplekken_wijzigen([&](std::vector<Werkplek>& l) { l.push_back(w.record); });
 }
 
 struct HoofdOmgeving {

@@ -20,18 +20,10 @@ namespace {
 using namespace vz::test;
 using std::chrono::milliseconds;
 
-sockaddr_in adres(const char* ip, std::uint16_t poort) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(poort);
-    ::inet_pton(AF_INET, ip, &a.sin_addr);
-    return a;
-}
-
 struct Udp {
     int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     explicit Udp(const char* ip, std::uint16_t poort = 0, milliseconds wacht = milliseconds(5000)) {
-        sockaddr_in a = adres(ip, poort);
+        sockaddr_in a = ipv4_adres(ip, poort);
         EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << ip;
         timeval t{static_cast<time_t>(wacht.count() / 1000), static_cast<suseconds_t>(wacht.count() % 1000 * 1000)};
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
@@ -55,7 +47,7 @@ struct Udp {
 void responder_afwachten() {
     Udp s("127.0.0.1", 0, milliseconds(100));
     ASSERT_TRUE(afwachten([&] {
-        s.sturen(ONTDEKKING_PROEF, adres("127.0.0.1", ONTDEKKING_POORT));
+        s.sturen(ONTDEKKING_PROEF, ipv4_adres("127.0.0.1", ONTDEKKING_POORT));
         return s.ontvangen().has_value();
     }));
 }
@@ -79,7 +71,7 @@ TEST(Ontdekking, AlleenDeProefVan19BytesKrijgtAntwoord) {
     EXPECT_EQ(ontdekking_antwoord("Piet \"op\" HOOFD", std::string(64, 'a')), verwacht);
 
     Udp s("127.0.0.1");
-    const auto doel = adres("127.0.0.1", ONTDEKKING_POORT);
+    const auto doel = ipv4_adres("127.0.0.1", ONTDEKKING_POORT);
     s.sturen(std::string(ONTDEKKING_PROEF) + "\n", doel);
     s.sturen(std::string(ONTDEKKING_PROEF) + std::string(100, 'x'), doel);
     s.sturen(ONTDEKKING_PROEF.substr(0, 18), doel);

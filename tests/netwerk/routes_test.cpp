@@ -33,7 +33,7 @@ TEST(HoofdRoutes, EenTabelVanVerzoekenEnAntwoorden) {
     auto s = o.starten(std::move(w));
     ASSERT_TRUE(s) << s.error();
     auto wp = test_werkplek("a1b2c3d4e5f6", "Kassa", std::string(64, 'b'));
-    (*s)->werkplekken_wijzigen([&](auto& l) { l.push_back(wp.record); });
+    koppelen(**s, wp);
     const std::string bearer = "Bearer " + wp.token;
     const std::string niet_gekoppeld =
         "Deze werkplek is niet (meer) gekoppeld aan de hoofdcomputer. Koppel hem opnieuw met de knop rechtsboven "
@@ -152,7 +152,7 @@ TEST(HoofdRoutes, EerstVerzoekBewaartDeRelaysleutelEenmaal) {
     auto s = o.starten();
     ASSERT_TRUE(s) << s.error();
     auto wp = test_werkplek("0011223344ff", "Balie", std::string(64, 'c'));
-    (*s)->werkplekken_wijzigen([&](auto& l) { l.push_back(wp.record); });
+    koppelen(**s, wp);
     const fs::path bestand = o.map / "werkplekken.json";
     const std::string doel = relaysleutel_doel("0011223344ff");
     fs::remove(bestand);
@@ -177,7 +177,7 @@ TEST(HoofdRoutes, TeGroteInhoudTeltAlsNull) {
     auto s = o.starten();
     ASSERT_TRUE(s) << s.error();
     auto wp = test_werkplek("aaaaaaaaaaaa", "Balie", std::string(64, 'd'));
-    (*s)->werkplekken_wijzigen([&](auto& l) { l.push_back(wp.record); });
+    koppelen(**s, wp);
     httplib::Headers k = {{"Authorization", "Bearer " + wp.token}, {"X-Versie", V}};
     // Valid JSON of 16 MiB + 2 bytes: only the first 16 MiB are read, which no longer parse.
     std::string groot = "\"" + std::string(HOOFD_MAX_INHOUD, 'x') + "\"";
