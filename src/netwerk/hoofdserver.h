@@ -50,7 +50,8 @@ struct HoofdWegen {
     std::function<WijzigingenAntwoord(DatabaseStaat&, std::uint64_t sinds, const Aanroeper&, std::chrono::milliseconds)>
         wachten;
     // Pairing on the local network: the state of link request `id` for its pickup secret
-    // (GET /koppel/{id}; unset: "verlopen"), and a new link request (POST /koppel; unset: 404).
+    // (GET /koppel/{id}; unset: "verlopen"), and a new link request (POST /koppel; unset, the
+    // path is no route of its own and goes on to the token check).
     std::function<Json(HoofdServer&, std::uint64_t id, const std::string& ophaal)> koppel_stand;
     std::function<std::pair<int, Json>(HoofdServer&, const Json& inhoud, const std::string& adres)> koppel_ontvangen;
 };
