@@ -76,7 +76,9 @@ struct Omgeving {
             l.push_back(Werkplek{"0123456789ab", "Bench", hex_kleine_letters(sha256(TOKEN)), "01-01-2027 08:00", "", ""});
         });
         // 60 windows, each polling again as soon as its poll answers; nothing changes, so each
-        // holds its connection and thread for the full 25 s.
+        // holds its connection and thread for the full 25 s. (A poll since 0 answers at once:
+        // one notice first, so that the windows ask for what comes after it.)
+        sessie_register(*staat).wijziging_melden("bench", 1, false, Aanroeper{"systeem", "Bench"});
         for (int i = 0; i < POLLS; ++i)
             std::thread([this, i] {
                 httplib::SSLClient c("127.0.0.1", HOOFD_POORT);
