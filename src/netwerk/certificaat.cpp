@@ -33,13 +33,14 @@ using X509p = std::unique_ptr<X509, Vrij<X509, X509_free>>;
 using Biop = std::unique_ptr<BIO, Vrij<BIO, BIO_free_all>>;
 using X509Ext = std::unique_ptr<X509_EXTENSION, Vrij<X509_EXTENSION, X509_EXTENSION_free>>;
 
+// OpenSSL's own text of the failure; the step's name only when OpenSSL left none.
 std::string openssl_fout(std::string_view wat) {
     unsigned long e = ERR_get_error();
     ERR_clear_error();
     if (!e) return std::string(wat);
     char buf[256];
     ERR_error_string_n(e, buf, sizeof buf);
-    return std::string(wat) + ": " + buf;
+    return buf;
 }
 
 std::string bio_tekst(BIO* b) {
