@@ -40,7 +40,7 @@ TEST(HoofdCertificaat, NieuweMapKrijgtBestandenEnSleutelInDeSleutelbos) {
     EXPECT_TRUE(c->sleutel_pem.starts_with("-----BEGIN PRIVATE KEY-----"));
     EXPECT_EQ(c->fp, sha256(lees_bestand(map / "hoofd-cert.der")));
 
-    // OpenSSL's own tool reads what the Part asks for.
+    // OpenSSL's own tool reads curve, signature, name and dates.
     const std::string pem = (map / "hoofd-cert.pem").string(), der = (map / "hoofd-cert.der").string();
     const std::string tekst = uitvoer("openssl x509 -in '" + pem + "' -noout -text");
     EXPECT_NE(tekst.find("ASN1 OID: prime256v1"), std::string::npos) << tekst;
