@@ -113,6 +113,7 @@ int bureaublad(const ArmRegister& arms, const Diensten& diensten) {
                                           const Json& args) {
         return opdracht_uitvoeren(arms, diensten, db, wie, naam, args);
     };
+    netwerk_haken_aanreiken(haken, arms, diensten);
     haken.logregel = [](const std::string& r) { logregel_schrijven(r); };
     // Reports go to the window and agreed ones out; only the computer that holds the
     // database makes backups: in between and at closing.

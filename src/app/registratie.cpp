@@ -48,6 +48,8 @@
 #include "klant/klant.h"
 #include "mail/arms_mail.h"
 #include "mail/versturen.h"
+#include "netwerk/hoofdserver.h"
+#include "netwerk/ontdekking.h"
 #include "verkoop/factuur_nieuw.h"
 #include "opwaardering/etiketten_v31.h"
 #include "opwaardering/stap_haken.h"
@@ -189,6 +191,26 @@ void buitendiensten_aanreiken(BuitendienstHaken& h, const Diensten& diensten) {
     h.kvk_actie = kvk_actie;
     h.crashrapport_actie = crashrapport_actie;
     h.factuur_lezen_verzoek = factuur_lezen_verzoek_tekst;
+}
+
+void netwerk_haken_aanreiken(OpstartHaken& h, const ArmRegister& arms, const Diensten& diensten) {
+    h.hoofdcomputer_starten = [&arms, &diensten](std::shared_ptr<DatabaseStaat> db, const std::string& map,
+                                                 const std::string& naam) {
+        HoofdWegen w;
+        w.opdracht = [&arms, &diensten](DatabaseStaat& s, const Aanroeper& a, std::string_view n, const Json& j) {
+            return opdracht_uitvoeren(arms, diensten, s, a, n, j);
+        };
+        w.poort = [&arms](DatabaseStaat& s, const Aanroeper& a) { return wacht_via_poort(arms, s, a); };
+        return hoofdcomputer_starten(std::move(db), map, naam, std::move(w));
+    };
+    h.zoek_hoofd = [] { return zoek_hoofd(); };
+    h.verbinding_aanvullen = [](const AppStaat& s, Json& uit) {
+        auto ip = eigen_ip();
+        uit["ip"] = ip ? Json(*ip) : Json();
+        if (!s.server) return;
+        uit["poort"] = HOOFD_POORT;
+        uit["werkplekken"] = s.server->werkplekken_lijst();
+    };
 }
 
 namespace {

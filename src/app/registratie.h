@@ -33,6 +33,10 @@ void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& a
 // `diensten` must outlive the hooks (the Ponto sign-in reads its clock).
 void buitendiensten_aanreiken(BuitendienstHaken& h, const Diensten& diensten);
 
+// The main computer's start, the search for main computers and its keys of `verbinding`
+// (one line each); `arms` and `diensten` must outlive the hooks.
+void netwerk_haken_aanreiken(OpstartHaken& h, const ArmRegister& arms, const Diensten& diensten);
+
 // The work of other subsystems that the upgrade steps call (the users' takeover, draft
 // numbers and base-invoice copies); diensten_bouwen puts it in `Diensten::stappen`.
 StapHaken stap_haken();

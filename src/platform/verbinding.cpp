@@ -134,8 +134,7 @@ Uitkomst<std::optional<Config>> config_lezen_streng(const std::string& gegevensm
     return std::optional<Config>(std::move(*c));
 }
 
-Uitkomst<std::string> verbinding_opzij_zetten(const std::string& gegevensmap) {
-    const fs::path pad = fs::path(gegevensmap) / "verbinding.json";
+Uitkomst<std::string> zijbestand_opzij_zetten(const fs::path& pad) {
     std::time_t t = std::time(nullptr);
     std::tm lokaal{};
     localtime_r(&t, &lokaal);
@@ -149,6 +148,10 @@ Uitkomst<std::string> verbinding_opzij_zetten(const std::string& gegevensmap) {
     }
     if (::rename(pad.c_str(), opzij.c_str()) != 0) return fout(std::strerror(errno));
     return opzij.string();
+}
+
+Uitkomst<std::string> verbinding_opzij_zetten(const std::string& gegevensmap) {
+    return zijbestand_opzij_zetten(fs::path(gegevensmap) / "verbinding.json");
 }
 
 bool verbinding_ooit_beschadigd(const std::string& gegevensmap) {

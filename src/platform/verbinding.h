@@ -48,6 +48,9 @@ Config config_lezen(const std::string& gegevensmap);
 Uitkomst<std::optional<Config>> config_lezen_streng(const std::string& gegevensmap);
 // Keeps a damaged verbinding.json aside as "verbinding.json.beschadigd-<stamp>"; the new name.
 Uitkomst<std::string> verbinding_opzij_zetten(const std::string& gegevensmap);
+// Keeps any damaged side file aside as "<name>.beschadigd-<stamp>" (a number added when that
+// name is taken); the new name, or the system's text when the rename fails.
+Uitkomst<std::string> zijbestand_opzij_zetten(const std::filesystem::path& pad);
 // Whether a damaged verbinding.json was ever kept aside in this folder.
 bool verbinding_ooit_beschadigd(const std::string& gegevensmap);
 Uitkomst<Config> config_uit_json(const Json& j);

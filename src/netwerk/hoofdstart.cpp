@@ -1,0 +1,172 @@
+// The start of the main computer and its HTTPS server (cpp-httplib's SSLServer).
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <sys/socket.h>
+
+#include <httplib.h>
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include "kern/taal.h"
+#include "netwerk/certificaat.h"
+#include "netwerk/hoofdserver.h"
+#include "netwerk/ontdekking.h"
+#include "platform/verbinding.h"
+
+namespace vz {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr Drietal POORT_DICHT{"Hoofdcomputer kan poort {p} niet openen: {e}", "Main computer cannot open port {p}: {e}",
+                              "Hauptcomputer kann Port {p} nicht öffnen: {e}"};
+constexpr int POGINGEN = 16;
+constexpr std::chrono::milliseconds TUSSEN_POGINGEN{300};
+
+// One thread per connection: change polls hold theirs for up to 25 s, so a fixed pool
+// would run dry. When no thread can be had the connection is served on the accept thread.
+class DraadPerVerbinding : public httplib::TaskQueue {
+public:
+    void enqueue(std::function<void()> taak) override {
+        try {
+            std::thread(taak).detach();
+        } catch (const std::system_error&) {
+            taak();
+        }
+    }
+    void shutdown() override {}
+};
+
+// The listener is close-on-exec, so a restarted program gets the port; no SO_REUSEPORT, so a
+// second program on the port is refused instead of sharing it.
+void socket_instellen(int fd) {
+    ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
+    int ja = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &ja, sizeof ja);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &ja, sizeof ja);
+}
+
+HoofdVerzoek verzoek_uit(const httplib::Request& req, std::string inhoud) {
+    HoofdVerzoek v;
+    v.methode = req.method;
+    v.url = req.target;
+    // Headers compare their names without regard to case; the first of a name decides.
+    if (req.has_header("Authorization")) {
+        std::string a = req.get_header_value("Authorization");
+        if (a.size() >= 7 && a.starts_with("Bearer ")) v.token = a.substr(7);
+    }
+    v.sessie = req.get_header_value("X-Sessie");
+    v.versie = req.get_header_value("X-Versie");
+    v.inhoud = std::move(inhoud);
+    v.adres = req.remote_addr;
+    return v;
+}
+
+void antwoorden(httplib::Response& res, const HoofdAntwoord& a) {
+    res.status = a.status;
+    res.set_content(a.inhoud.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json; charset=utf-8");
+}
+
+using Server = std::shared_ptr<httplib::SSLServer>;
+
+// The routes: every method and path goes to verzoek_routeren.
+void routes_zetten(httplib::SSLServer& srv, std::shared_ptr<HoofdServer> hs) {
+    auto zonder_inhoud = [hs](const httplib::Request& req, httplib::Response& res) {
+        antwoorden(res, verzoek_routeren(*hs, verzoek_uit(req, req.body.substr(0, HOOFD_MAX_INHOUD))));
+    };
+    auto met_inhoud = [hs](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& lezer) {
+        std::string inhoud;
+        bool afgekapt = false;
+        lezer([&](const char* data, size_t n) {
+            const size_t past = std::min(n, HOOFD_MAX_INHOUD - inhoud.size());
+            inhoud.append(data, past);
+            if (past < n) afgekapt = true;
+            return !afgekapt;
+        });
+        antwoorden(res, verzoek_routeren(*hs, verzoek_uit(req, std::move(inhoud))));
+        // What lies beyond 16 MiB was not read: the connection cannot carry another request.
+        if (afgekapt) res.set_header("Connection", "close");
+    };
+    srv.Get(".*", zonder_inhoud);
+    srv.Options(".*", zonder_inhoud);
+    srv.Post(".*", met_inhoud);
+    srv.Put(".*", met_inhoud);
+    srv.Patch(".*", met_inhoud);
+    srv.Delete(".*", met_inhoud);
+}
+
+// One attempt: a server with the certificate and key, bound to 0.0.0.0:47123.
+Uitkomst<Server> server_openen(const HoofdCertificaat& cert) {
+    std::string reden;
+    auto srv = std::make_shared<httplib::SSLServer>([&](SSL_CTX& ctx) {
+        BIO* cb = BIO_new_mem_buf(cert.pem.data(), static_cast<int>(cert.pem.size()));
+        X509* x = cb ? PEM_read_bio_X509(cb, nullptr, nullptr, nullptr) : nullptr;
+        BIO_free(cb);
+        BIO* kb = BIO_new_mem_buf(cert.sleutel_pem.data(), static_cast<int>(cert.sleutel_pem.size()));
+        EVP_PKEY* k = kb ? PEM_read_bio_PrivateKey(kb, nullptr, nullptr, nullptr) : nullptr;
+        BIO_free(kb);
+        bool ok = x && k && SSL_CTX_set_min_proto_version(&ctx, TLS1_2_VERSION) == 1 &&
+                  SSL_CTX_set_max_proto_version(&ctx, TLS1_3_VERSION) == 1 &&
+                  SSL_CTX_use_certificate(&ctx, x) == 1 && SSL_CTX_use_PrivateKey(&ctx, k) == 1 &&
+                  SSL_CTX_check_private_key(&ctx) == 1;
+        if (!ok) {
+            char buf[256] = "certificaat of sleutel onbruikbaar";
+            if (unsigned long e = ERR_get_error()) ERR_error_string_n(e, buf, sizeof buf);
+            reden = buf;
+        }
+        ERR_clear_error();
+        X509_free(x);
+        EVP_PKEY_free(k);
+        return ok;
+    });
+    if (!srv->is_valid()) return fout(reden.empty() ? "TLS" : reden);
+    srv->set_socket_options(socket_instellen);
+    srv->set_tcp_nodelay(true);  // an answer written in two parts must not wait for an ACK
+    srv->set_keep_alive_max_count(1000);
+    srv->new_task_queue = [] { return new DraadPerVerbinding; };
+    errno = 0;
+    if (!srv->bind_to_port("0.0.0.0", HOOFD_POORT)) return fout(errno ? std::strerror(errno) : "bind");
+    return srv;
+}
+
+}  // namespace
+
+Uitkomst<std::shared_ptr<HoofdServer>> hoofdcomputer_starten(std::shared_ptr<DatabaseStaat> database,
+                                                             const std::string& map, const std::string& naam,
+                                                             HoofdWegen wegen) {
+    auto cert = certificaat_zeker(map);
+    if (!cert) return fout(cert.error());
+
+    // An unreadable register is kept aside: the next save would otherwise overwrite the links
+    // it still holds.
+    const fs::path pad = fs::path(map) / "werkplekken.json";
+    std::vector<Werkplek> werkplekken;
+    if (auto gelezen = werkplekken_lezen(pad)) {
+        if (*gelezen) werkplekken = std::move(**gelezen);
+    } else {
+        (void)zijbestand_opzij_zetten(pad);
+    }
+
+    Uitkomst<Server> srv = fout("");
+    for (int poging = 1; poging <= POGINGEN; ++poging) {
+        srv = server_openen(*cert);
+        if (srv) break;
+        if (poging < POGINGEN) std::this_thread::sleep_for(TUSSEN_POGINGEN);
+    }
+    if (!srv) return fout(tekst_format(POORT_DICHT, {{"p", std::to_string(HOOFD_POORT)}, {"e", srv.error()}}));
+
+    auto hs = std::make_shared<HoofdServer>(map, naam, std::move(database), cert->fp, std::move(werkplekken),
+                                            std::move(wegen));
+    routes_zetten(**srv, hs);
+    std::thread([s = *srv] { s->listen_after_bind(); }).detach();
+    std::thread(ontdekking_beantwoorden, naam, hs->fp_tekst()).detach();
+    return hs;
+}
+
+}  // namespace vz
