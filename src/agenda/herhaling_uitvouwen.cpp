@@ -293,23 +293,25 @@ std::vector<Keer> herhaling_uitvouwen(const RecurrenceInfo& r, double start, dou
         van_nummer = eerste_waar(0, x.grens, [&](std::int64_t dag) { return dag + x.span >= van; });
         tot_nummer = eerste_waar(van_nummer, x.grens, [&](std::int64_t dag) { return dag > x.laatste; });
     }
-    // The series' values in locals, and the room reserved beforehand said to suffice, so that
-    // the loop keeps everything in registers: a month view of a series of fifteen years costs
-    // about as much as the list it returns.
-    std::vector<Keer> uit;
-    uit.reserve(static_cast<std::size_t>(tot_nummer - van_nummer));
+    // The list is sized once and written through a pointer, with the series' values in locals,
+    // so that the loop keeps everything in registers (a push_back per entry left the loop for
+    // an out-of-line call): a month view of a series of fifteen years costs about as much as
+    // the list it returns.
+    std::vector<Keer> uit(static_cast<std::size_t>(tot_nummer - van_nummer));
+    Keer* p = uit.data();
     const double t = x.t, duur = x.duur;
-    auto zet = [&uit, t, duur](std::int64_t i, std::int64_t dag) {
-        if (uit.size() == uit.capacity()) __builtin_unreachable();
-        const double begin = static_cast<double>(dag) + t;
-        uit.push_back(Keer{i, begin, begin + duur});
-    };
     if (r.Patroon == 0) {
         const std::int64_t n = x.n;
         std::int64_t dag = *eerste + van_nummer * n;
-        for (std::int64_t i = van_nummer; i < tot_nummer; ++i, dag += n) zet(i, dag);
+        for (std::int64_t i = van_nummer; i < tot_nummer; ++i, dag += n, ++p) {
+            const double begin = static_cast<double>(dag) + t;
+            p->index = i, p->start = begin, p->eind = begin + duur;
+        }
     } else {
-        for (std::int64_t i = van_nummer; i < tot_nummer; ++i) zet(i, sprong.dag(i));
+        for (std::int64_t i = van_nummer; i < tot_nummer; ++i, ++p) {
+            const double begin = static_cast<double>(sprong.dag(i)) + t;
+            p->index = i, p->start = begin, p->eind = begin + duur;
+        }
     }
     return uit;
 }
