@@ -68,19 +68,25 @@ public:
     Namen(Db& db, std::string_view sql) : db_(db), sql_(sql) {}
     Uitkomst<Json> van(std::int64_t id) {
         if (auto it = namen_.find(id); it != namen_.end()) return it->second;
-        auto s = db_.prepare(sql_);
-        if (!s) return fout(s.error());
-        s->bind(1, id);
-        auto r = s->stap();
+        // Prepared at the first id and kept: a list of many invoices looks up thousands.
+        if (!stmt_) {
+            auto s = db_.prepare(sql_);
+            if (!s) return fout(s.error());
+            stmt_.emplace(std::move(*s));
+        }
+        Stmt& s = *stmt_;
+        s.bind(1, id);
+        auto r = s.stap();
         if (!r) return fout(r.error());
-        Json naam = *r && !s->is_null(0) ? kolom_naar_json(*s, 0) : Json("");
-        s->opnieuw();
+        Json naam = *r && !s.is_null(0) ? kolom_naar_json(s, 0) : Json("");
+        s.opnieuw();
         return namen_.emplace(id, std::move(naam)).first->second;
     }
 
 private:
     Db& db_;
     std::string_view sql_;
+    std::optional<Stmt> stmt_;
     std::unordered_map<std::int64_t, Json> namen_;
 };
 
