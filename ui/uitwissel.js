@@ -470,6 +470,56 @@ const Uitwissel = (() => {
     dlg.kruis.title = t('Sluiten (Esc)', 'Close (Esc)', 'Schließen (Esc)');
     const tabKnop = (k, n) => html`<button type="button" class="uitw-tab${tab === k ? ' actief' : ''}" data-act="tab" data-tab="${k}" aria-selected="${String(tab === k)}">${tt(n)}</button>`;
     zetHtml(dlg.body, html`<div class="uitw-tabs" role="tablist">${tabKnop('import', ['Importeren', 'Import', 'Importieren'])}${tabKnop('export', ['Exporteren', 'Export', 'Exportieren'])}</div><div class="uitw-inhoud" data-tab="${tab}">${tab === 'export' ? exportHtml() : importHtml()}</div>`);
+    const houder = dlg.body.querySelector('#uitwRapportGrid');
+    if (houder) rapportGrid(houder);
+    const controle = dlg.body.querySelector('#uitwControleGrid');
+    if (controle) controleGrid(controle);
+  }
+
+  // The checked rows, each with its action to choose; in the shell's list for the same reason.
+  function controleGrid(houder) {
+    const lijst = v => (Array.isArray(v) ? v.map(String) : []);
+    const grid = new Grid(houder, {
+      id: 'uitwisselcontrole', key: 'rij',
+      columns: [
+        { field: 'rij', title: t('Rij', 'Row', 'Zeile'), type: 'int', width: 60, align: 'num' },
+        { field: 'naam', title: t('Naam', 'Name', 'Name'), width: 280 },
+        {
+          field: 'actie', title: t('Actie', 'Action', 'Aktion'), width: 140,
+          html: r => html`<select class="fld" data-im="actie" data-rij="${r.rij}">${r.keuzes.map(a =>
+            html`<option value="${a}"${a === r.actie ? veilig(' selected') : ''}>${actieWoord(a)}</option>`)}</select>`,
+        },
+        {
+          field: 'meldingen', title: t('Meldingen', 'Messages', 'Meldungen'), width: 420,
+          html: r => html`${r.fouten.map(f => html`<span class="err">${f} </span>`)}${r.letOp.map(f => html`<span class="muted">${f} </span>`)}`,
+        },
+      ],
+    });
+    const rijen = Array.isArray(im.controle.rijen) ? im.controle.rijen : [];
+    grid.setData(rijen.map(r => {
+      const fouten = lijst(r.fouten), letOp = lijst(r.letOp);
+      return {
+        rij: Number(r.rij) || 0, naam: String(r.naam ?? ''), actie: r.actie, fouten, letOp,
+        keuzes: fouten.length ? ['overslaan'] : r.gevonden ? ['bijwerken', 'nieuw', 'overslaan'] : ['nieuw', 'overslaan'],
+        meldingen: [...fouten, ...letOp].join(' '),
+      };
+    }));
+  }
+
+  // The report in the shell's list, which draws only the rows in sight: an import may have
+  // tens of thousands of rows.
+  function rapportGrid(houder) {
+    const grid = new Grid(houder, {
+      id: 'uitwisselrapport', key: 'rij',
+      columns: [
+        { field: 'rij', title: t('Rij', 'Row', 'Zeile'), type: 'int', width: 60, align: 'num' },
+        { field: 'naam', title: t('Naam', 'Name', 'Name'), width: 280 },
+        { field: 'actie', title: t('Actie', 'Action', 'Aktion'), width: 110 },
+        { field: 'meldingen', title: t('Meldingen', 'Messages', 'Meldungen'), width: 420 },
+      ],
+    });
+    const rijen = Array.isArray(im.rapport.rijen) ? im.rapport.rijen : [];
+    grid.setData(rijen.map(x => ({ rij: Number(x.rij) || 0, naam: String(x.naam ?? ''), actie: actieWoord(x.actie), meldingen: meldingen(x) })));
   }
 
   function exportHtml() {
@@ -620,15 +670,7 @@ const Uitwissel = (() => {
       delen.push(html`<p class="uitw-telling" id="uitwTelling">${t('{t} rijen: {n} nieuw, {b} bijwerken, {o} overslaan; {f} met fouten, {l} om op te letten.',
         '{t} rows: {n} new, {b} update, {o} skip; {f} with errors, {l} to note.', '{t} Zeilen: {n} neu, {b} aktualisieren, {o} überspringen; {f} mit Fehlern, {l} zu beachten.',
         { t: intFmt(c.totaal || 0), n: intFmt(c.nieuw || 0), b: intFmt(c.bijwerken || 0), o: intFmt(c.overslaan || 0), f: intFmt(c.fouten || 0), l: intFmt(c.letOp || 0) })}</p>`);
-      const rijen = Array.isArray(c.rijen) ? c.rijen : [];
-      delen.push(html`<div class="uitw-schuif uitw-controle"><table class="uitw-tabel"><thead><tr><th>${t('Rij', 'Row', 'Zeile')}</th><th>${t('Naam', 'Name', 'Name')}</th><th>${
-        t('Actie', 'Action', 'Aktion')}</th><th>${t('Meldingen', 'Messages', 'Meldungen')}</th></tr></thead><tbody>${rijen.slice(0, 500).map(r => {
-        const fouten = Array.isArray(r.fouten) ? r.fouten : [], letOp = Array.isArray(r.letOp) ? r.letOp : [];
-        const keuzes = fouten.length ? ['overslaan'] : r.gevonden ? ['bijwerken', 'nieuw', 'overslaan'] : ['nieuw', 'overslaan'];
-        return html`<tr class="${fouten.length ? 'uitw-rijfout' : null}"><td>${r.rij}</td><td>${r.naam}</td><td><select class="fld" data-im="actie" data-rij="${r.rij}">${
-          keuzes.map(a => html`<option value="${a}"${a === r.actie ? veilig(' selected') : ''}>${actieWoord(a)}</option>`)}</select></td><td>${
-          fouten.map(f => html`<div class="err">${f}</div>`)}${letOp.map(f => html`<div class="muted">${f}</div>`)}</td></tr>`;
-      })}</tbody></table></div>`);
+      delen.push(html`<div class="uitw-controle" id="uitwControleGrid"></div>`);
     }
     return html`${delen}`;
   }
@@ -639,11 +681,8 @@ const Uitwissel = (() => {
       return html`<p class="muted">${t('Voor het importeren wordt eerst een backup gemaakt; daarmee maak je de import zo nodig ongedaan.', 'A backup is made before the import; with it you can undo the import if needed.', 'Vor dem Import wird eine Sicherung erstellt; damit können Sie den Import bei Bedarf rückgängig machen.')}</p><div class="uitw-knoppen"><button type="button" class="btn primary" data-act="importeer" id="uitwImporteer"${bezig ? veilig(' disabled') : ''}>${
         t('Importeren', 'Import', 'Importieren')}</button>${im.bezigTekst ? html`<span class="uitw-bezig"><span class="spin"></span> ${im.bezigTekst}</span>` : ''}</div>`;
     }
-    const rijen = Array.isArray(r.rijen) ? r.rijen : [];
     return html`<div class="uitw-ok" id="uitwRapport">${t('Klaar: {n} nieuw, {b} bijgewerkt, {o} overgeslagen.', 'Done: {n} new, {b} updated, {o} skipped.', 'Fertig: {n} neu, {b} aktualisiert, {o} übersprungen.',
-      { n: intFmt(r.nieuw || 0), b: intFmt(r.bijgewerkt || 0), o: intFmt(r.overgeslagen || 0) })}</div>${im.melding ? html`<p class="muted uitw-melding">${im.melding}</p>` : ''}<div class="uitw-schuif uitw-rapport"><table class="uitw-tabel"><thead><tr><th>${
-      t('Rij', 'Row', 'Zeile')}</th><th>${t('Naam', 'Name', 'Name')}</th><th>${t('Actie', 'Action', 'Aktion')}</th><th>${t('Meldingen', 'Messages', 'Meldungen')}</th></tr></thead><tbody>${
-      rijen.slice(0, 500).map(x => html`<tr><td>${x.rij}</td><td>${x.naam}</td><td>${actieWoord(x.actie)}</td><td>${meldingen(x)}</td></tr>`)}</tbody></table></div><div class="uitw-knoppen"><button type="button" class="btn" data-act="rapport" id="uitwRapportOpslaan">${
+      { n: intFmt(r.nieuw || 0), b: intFmt(r.bijgewerkt || 0), o: intFmt(r.overgeslagen || 0) })}</div>${im.melding ? html`<p class="muted uitw-melding">${im.melding}</p>` : ''}<div class="uitw-rapport" id="uitwRapportGrid"></div><div class="uitw-knoppen"><button type="button" class="btn" data-act="rapport" id="uitwRapportOpslaan">${
       t('Rapport opslaan…', 'Save report…', 'Bericht speichern…')}</button>${im.backup ? html`<button type="button" class="btn" data-act="ongedaan" id="uitwOngedaan">${t('Ongedaan maken', 'Undo', 'Rückgängig machen')}</button>` : ''}<button type="button" class="btn" data-act="opnieuw">${
       t('Nog een bestand', 'Another file', 'Noch eine Datei')}</button></div>`;
   }
@@ -697,7 +736,8 @@ const Uitwissel = (() => {
 #uitwDlg .uitw-stap h4 { margin: 4px 0 6px; }
 #uitwDlg .uitw-nr { display: inline-block; width: 20px; height: 20px; line-height: 20px; border-radius: 50%; background: var(--accent); color: #fff; text-align: center; font-size: 12px; }
 #uitwDlg .uitw-sleep { border: 2px dashed var(--lijn); border-radius: var(--rond); padding: 16px; text-align: center; margin: 6px 0; }
-#uitwDlg .uitw-rijfout td { background: rgba(198, 40, 40, .06); }
+#uitwDlg .uitw-rapport, #uitwDlg .uitw-controle { height: 320px; margin-top: 6px; }
+#uitwDlg .uitw-controle select { height: 22px; padding: 0 4px; font-size: 12px; }
 `;
   document.head.appendChild(stijl);
 

@@ -339,11 +339,18 @@ const naWijzigen = !!dq('#uitwTelling');
 kies(dq('[data-im=kolom][data-kolom="1"]'), was);
 dq('#uitwControleer').click();
 await wacht(() => dq('#uitwImporteer'));
+await wachtTotRustig();
+// One row skipped by its own choice: checked again with it.
+kies(dq('[data-im=actie][data-rij="3"]'), 'overslaan');
+await wacht(() => dq('#uitwTelling') && dtekst('#uitwTelling').includes('1 overslaan'));
+await wachtTotRustig();
+const metKeuze = dtekst('#uitwTelling');
 dq('#uitwImporteer').click();
 await wacht(() => dq('#uitwRapport'));
 await wachtTotRustig();
-return { telling, naWijzigen, rapport: dtekst('#uitwRapport'), rijen: document.querySelectorAll('#uitwDlg .uitw-rapport tbody tr').length,
-  eerste: [...document.querySelectorAll('#uitwDlg .uitw-rapport tbody tr:first-child td')].map(x => x.textContent),
+dq('[data-stap="4"]').scrollIntoView();
+return { telling, naWijzigen, metKeuze, rapport: dtekst('#uitwRapport'), rijen: document.querySelectorAll('#uitwDlg .uitw-rapport tbody tr[data-i]').length,
+  eerste: [...document.querySelectorAll('#uitwDlg .uitw-rapport tbody tr[data-i="0"] td')].map(x => x.textContent),
   ongedaan: !!dq('#uitwOngedaan'), img: document.querySelectorAll('#uitwDlg img').length };
 )",
         "@schermafdruk " + u.afdruk("uitwissel-rapport-nl.png") + " 1440x880",
@@ -376,12 +383,14 @@ return dtekst('.uitw-melding');
     const auto& w = r.waarden[6];
     EXPECT_NE(w["telling"].get<std::string>().find("12 rijen: 12 nieuw"), std::string::npos) << w;
     EXPECT_EQ(w["naWijzigen"], false);
-    EXPECT_EQ(w["rapport"], "Klaar: 12 nieuw, 0 bijgewerkt, 0 overgeslagen.");
+    EXPECT_EQ(w["metKeuze"], "12 rijen: 11 nieuw, 0 bijwerken, 1 overslaan; 0 met fouten, 0 om op te letten.");
+    EXPECT_EQ(w["rapport"], "Klaar: 11 nieuw, 0 bijgewerkt, 1 overgeslagen.");
     EXPECT_EQ(w["rijen"], 12);
     EXPECT_EQ(w["eerste"][1], "<img src=x onerror=alert(1)>");
     EXPECT_EQ(w["ongedaan"], true);
     EXPECT_EQ(w["img"], 0);
-    EXPECT_EQ(u.getal("SELECT COUNT(*) FROM klanten WHERE Bedrijfsnaam LIKE 'Klant %' OR Bedrijfsnaam LIKE '<img%'"), 12);
+    EXPECT_EQ(u.getal("SELECT COUNT(*) FROM klanten WHERE Bedrijfsnaam LIKE 'Klant %' OR Bedrijfsnaam LIKE '<img%'"), 11);
+    EXPECT_EQ(u.getal("SELECT COUNT(*) FROM klanten WHERE Bedrijfsnaam = 'Klant 1'"), 0);
     // The backup made before the import.
     int backups = 0;
     for (const auto& e : fs::recursive_directory_iterator(u.tmp.pad))
