@@ -72,7 +72,9 @@ const Uitwissel = (() => {
   let keer = 0;         // counts openings: an answer for an earlier one is dropped
 
   const mag = (deel, n = 1) => (window.Gebruikers && typeof Gebruikers.mag === 'function' ? Gebruikers.mag(deel, n) : true);
-  const soortenGetoond = () => SOORTEN.filter(s => mag(s[1], 1));
+  // A role without the export right exports nothing; otherwise each kind needs its part.
+  const magExport = () => (window.Gebruikers && typeof Gebruikers.magExport === 'function' ? Gebruikers.magExport() : true);
+  const soortenGetoond = () => (magExport() ? SOORTEN.filter(s => mag(s[1], 1)) : []);
 
   function exportBegin() {
     const lijst = soortenGetoond();

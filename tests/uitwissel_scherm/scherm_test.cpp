@@ -400,3 +400,41 @@ return dtekst('.uitw-melding');
     ASSERT_TRUE(rapport.is_object()) << rapport;
     EXPECT_EQ(rapport["bladen"][0]["rijen"].size(), 13u) << rapport;
 }
+
+// The kinds follow the signed-in role: its parts, and the export right for the whole tab and
+// the top-bar button.
+TEST(UitwisselScherm, KindsFollowTheRole) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    Uitwisselscherm u;
+    const auto r = u.draai({R"(
+await wacht(() => window.vzKlaar);
+const c = (cmd, args = {}) => invoke('call', { cmd, args, taal: 'nl' });
+await c('gebruiker_opslaan', { gebruiker: { naam: 'Anna', loginNaam: 'anna', rolId: 1, wachtwoord: 'geheim1' } });
+const zonderKlanten = await c('rol_opslaan', { rol: { naam: 'Zonder klanten', rechten: { onderdelen: { klanten: 0 }, export: true } } });
+const niets = await c('rol_opslaan', { rol: { naam: 'Niets', rechten: { onderdelen: { klanten: 2 }, export: false } } });
+await c('gebruiker_opslaan', { gebruiker: { naam: 'Bert', loginNaam: 'bert', rolId: zonderKlanten.id, wachtwoord: 'geheim2' } });
+await c('gebruiker_opslaan', { gebruiker: { naam: 'Carl', loginNaam: 'carl', rolId: niets.id, wachtwoord: 'geheim3' } });
+const als = async (login, wachtwoord) => {
+  await c('afmelden');
+  await c('aanmelden', { loginNaam: login, wachtwoord });
+  await Gebruikers.start();
+  await openen('export');
+  const uit = { soorten: [...document.querySelectorAll('#uitwDlg [data-act=soort]')].map(b => b.dataset.soort), tekst: dtekst('.uitw-niets'),
+    knop: !q('#btnUitwissel').classList.contains('recht-uit') };
+  Uitwissel.sluit();
+  await wacht(() => !q('#uitwDlg'));
+  return uit;
+};
+return { bert: await als('bert', 'geheim2'), carl: await als('carl', 'geheim3'), anna: await als('anna', 'geheim1') };
+)"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << "\n" << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 1u) << r.run.uit;
+    const auto& w = r.waarden[0];
+    EXPECT_EQ(w["bert"]["soorten"], SJson::parse(R"(["producten","offertes","orders","uitgaven","uren"])"));
+    EXPECT_EQ(w["bert"]["knop"], true);
+    EXPECT_EQ(w["carl"]["soorten"], SJson::array());
+    EXPECT_EQ(w["carl"]["tekst"], "Je rol mag niets exporteren.");
+    EXPECT_EQ(w["carl"]["knop"], false);
+    EXPECT_EQ(w["anna"]["soorten"].size(), 9u);
+    EXPECT_EQ(w["anna"]["knop"], true);
+}
