@@ -283,7 +283,12 @@ TEST(UitwisselScherm, ImportTab) {
          "rijen": [["<img src=x onerror=alert(1)>", "Delft", "", 0.25])" + rijen + "]}]}");
     fs::copy_file(u.tmp.pad / "klanten.xlsx", u.tmp.pad / "report.XLSM");
     u.werkmap("leeg.xlsx", R"({"bladen": [{"naam": "Blad1", "kolommen": [], "rijen": []}]})");
-    u.antwoorden(m + "/rapport.xlsx\n");
+    // A sheet cut off by the reader: more than 50,000 rows.
+    std::string groot = R"({"bladen": [{"naam": "Groot", "kolommen": [{"titel": "Bedrijfsnaam"}], "rijen": [)";
+    for (int i = 0; i < 50'001; ++i) groot += (i ? ",[\"K" : "[\"K") + std::to_string(i) + "\"]";
+    u.werkmap("groot.xlsx", groot + "]}]}");
+    // The chooser is cancelled first, then the report is saved.
+    u.antwoorden("-\n" + m + "/rapport.xlsx\n");
     const auto r = u.draai({
         R"(
 await wacht(() => window.vzKlaar);
@@ -327,6 +332,14 @@ return { voorbeeld, zonderKop, links, kolomnamen, img: document.querySelectorAll
 )",
         "@schermafdruk " + u.afdruk("uitwissel-import-nl.png") + " 1440x880",
         R"(
+// A cancelled chooser keeps the file and its sheet.
+dq('[data-act=kiesbestand]').click();
+await wacht(() => dq('.uitw-bezig'));
+await wacht(() => !dq('.uitw-bezig'));
+await wachtTotRustig();
+return { bestand: dtekst('.uitw-bestand b'), telling: dtekst('.uitw-telling') };
+)",
+        R"(
 dq('#uitwControleer').click();
 await wacht(() => dq('#uitwTelling'));
 await wachtTotRustig();
@@ -360,9 +373,20 @@ await wacht(() => dq('.uitw-melding'));
 await wachtTotRustig();
 return dtekst('.uitw-melding');
 )",
+        R"(
+dq('[data-act=opnieuw]').click();
+await wacht(() => dq('#uitwBestand'));
+return true;
+)",
+        "@bestanden #uitwBestand " + m + "/groot.xlsx",
+        R"(
+await wacht(() => dq('.uitw-telling') && dtekst('.uitw-bestand b') === 'groot.xlsx');
+await wachtTotRustig();
+return { telling: dtekst('.uitw-telling'), fout: dtekst('.uitw-fout') };
+)",
     });
     ASSERT_EQ(r.run.code, 0) << r.run.fout << "\n" << r.run.uit;
-    ASSERT_EQ(r.waarden.size(), 9u) << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 13u) << r.run.uit;
     const std::string sleep = "Sleep een Excel-bestand (.xlsx).";
     EXPECT_EQ(r.waarden[0]["gevallen"], SJson::array({sleep, sleep, sleep}));
     EXPECT_EQ(r.waarden[0]["gelezen"], 0);
@@ -380,7 +404,8 @@ return dtekst('.uitw-melding');
     EXPECT_EQ(v["links"][3], "");
     EXPECT_EQ(v["kolomnamen"][3], "Kolom D");
     EXPECT_EQ(v["img"], 0);
-    const auto& w = r.waarden[6];
+    EXPECT_EQ(r.waarden[6], SJson::parse(R"({"bestand": "report.XLSM", "telling": "12 rijen met gegevens. De eerste rijen:"})"));
+    const auto& w = r.waarden[7];
     EXPECT_NE(w["telling"].get<std::string>().find("12 rijen: 12 nieuw"), std::string::npos) << w;
     EXPECT_EQ(w["naWijzigen"], false);
     EXPECT_EQ(w["metKeuze"], "12 rijen: 11 nieuw, 0 bijwerken, 1 overslaan; 0 met fouten, 0 om op te letten.");
