@@ -256,7 +256,18 @@ const Uitwissel = (() => {
   function bladNu() { return im && im.bladen[im.blad] ? im.bladen[im.blad] : null; }
   function rijenNu() { const b = bladNu(); return b && Array.isArray(b.rijen) ? b.rijen : []; }
   const kopRij = () => (im.kop ? (rijenNu()[0] || []) : []);
-  const breedte = () => rijenNu().reduce((m, r) => Math.max(m, Array.isArray(r) ? r.length : 0), 0);
+  // The width and the filled rows of the shown sheet, counted once per sheet: a sheet may hold
+  // 50 000 rows, and the tab is drawn again on every change.
+  function bladMaat() {
+    let breed = 0, gevuld = 0;
+    for (const r of rijenNu()) {
+      if (!Array.isArray(r)) continue;
+      if (r.length > breed) breed = r.length;
+      if (rijGevuld(r)) ++gevuld;
+    }
+    im.maat = { breed, gevuld };
+  }
+  const breedte = () => (im.maat ? im.maat.breed : 0);
 
   // The answer of uitwissel_lees: only sheets with data count; the first of them is taken.
   function bestandGelezen(a) {
@@ -271,6 +282,7 @@ const Uitwissel = (() => {
     im.soort = soort;
     im.bestand = String(a.bestand ?? '');
     im.bladen = bladen;
+    bladMaat();
     teken();
     kolommenHerkennen();
   }
@@ -294,6 +306,13 @@ const Uitwissel = (() => {
   }
 
   const EXCEL = /\.(xlsx|xlsm)$/i;
+  // The file's bytes as base64, by the browser's own encoder (a data URL without its head).
+  const base64 = bestand => new Promise((klaar, mis) => {
+    const r = new FileReader();
+    r.onload = () => klaar(String(r.result).slice(String(r.result).indexOf(',') + 1));
+    r.onerror = () => mis(r.error);
+    r.readAsDataURL(bestand);
+  });
   async function bestandOntvangen(bestand) {
     if (!bestand) return;
     if (!EXCEL.test(bestand.name)) {
@@ -301,10 +320,7 @@ const Uitwissel = (() => {
       teken();
       return;
     }
-    const bytes = new Uint8Array(await bestand.arrayBuffer());
-    let bin = '';
-    for (let i = 0; i < bytes.length; i += 0x8000) bin += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-    await lezen({ data: btoa(bin), naam: bestand.name });
+    await lezen({ data: await base64(bestand), naam: bestand.name });
   }
 
   function laten(e) {
@@ -353,6 +369,7 @@ const Uitwissel = (() => {
       if (im.bladen.length) kolommenHerkennen();
     } else if (k === 'blad') {
       im.blad = Number(v.value) || 0;
+      bladMaat();
       im.controle = null;
       im.acties = {};
       kolommenHerkennen();
@@ -367,6 +384,8 @@ const Uitwissel = (() => {
       if (v.value) im.kolommen[v.value] = kolom;
       im.controle = null;
       im.acties = {};
+      koppelingenBijwerken();
+      return;
     } else if (k === 'dubbel') {
       im.dubbel = v.value;
       im.acties = {};
@@ -377,6 +396,28 @@ const Uitwissel = (() => {
       return;
     }
     teken();
+  }
+
+  // A changed link, drawn in place: the link table of a wide sheet holds thousands of options,
+  // so only the selects, their help lines and the check below change.
+  function koppelingenBijwerken() {
+    const veldVan = {};
+    for (const [veld, i] of Object.entries(im.kolommen)) veldVan[i] = veld;
+    const uitleg = Object.fromEntries(im.velden.map(v => [v.sleutel, v.uitleg]));
+    for (const sel of dlg.body.querySelectorAll('[data-im=kolom]')) {
+      const veld = veldVan[sel.dataset.kolom] || '';
+      if (sel.value !== veld) sel.value = veld;
+      const regel = sel.parentElement.querySelector('.uitw-uitleg');
+      if (regel) { regel.textContent = veld ? String(uitleg[veld] ?? '') : ''; regel.hidden = !regel.textContent; }
+    }
+    const oud = dlg.body.querySelector('[data-stap="3"]');
+    const vier = dlg.body.querySelector('[data-stap="4"]');
+    if (vier) vier.remove();
+    if (oud) {
+      const houder = document.createElement('div');
+      zetHtml(houder, controleStap());
+      oud.replaceWith(houder.firstElementChild);
+    }
   }
 
   const importArgs = () => ({
@@ -595,10 +636,12 @@ const Uitwissel = (() => {
     return html`${delen}`;
   }
 
+  const stap = (n, titel, inhoud) => html`<section class="uitw-stap" data-stap="${n}"><h4><span class="uitw-nr">${n}</span> ${titel}</h4>${inhoud}</section>`;
+  const controleStap = () => stap(3, t('Controleren', 'Check', 'Prüfen'), controleHtml());
+
   // The import tab: numbered steps, each shown once the one before it is done.
   function importHtml() {
     const delen = [];
-    const stap = (n, titel, inhoud) => html`<section class="uitw-stap" data-stap="${n}"><h4><span class="uitw-nr">${n}</span> ${titel}</h4>${inhoud}</section>`;
     const soortKeuze = html`<label>${t('Wat lees je in?', 'What are you reading in?', 'Was lesen Sie ein?')}<select class="fld" data-im="soort">${
       [['klanten', ['Klanten', 'Customers', 'Kunden']], ['producten', ['Producten', 'Products', 'Produkte']]].filter(([s]) => mag(s, 2)).map(([s, n]) =>
         html`<option value="${s}"${s === im.soort ? veilig(' selected') : ''}>${tt(n)}</option>`)}</select></label>`;
@@ -617,7 +660,7 @@ const Uitwissel = (() => {
     delen.push(stap(1, t('Bestand', 'File', 'Datei'), html`${stap1}`));
     if (b && im.kolommen && im.velden) {
       delen.push(stap(2, t('Kolommen koppelen', 'Link the columns', 'Spalten zuordnen'), koppelHtml()));
-      delen.push(stap(3, t('Controleren', 'Check', 'Prüfen'), controleHtml()));
+      delen.push(controleStap());
       if (im.controle || im.rapport) delen.push(stap(4, t('Importeren', 'Import', 'Importieren'), uitvoerHtml()));
     }
     if (im.fout && im.bladen.length) delen.push(html`<div class="uitw-fout" role="alert" id="uitwImportFout">${im.fout}</div>`);
@@ -627,7 +670,7 @@ const Uitwissel = (() => {
   const VOORBEELD_RIJEN = 9;
   function voorbeeldHtml(b) {
     const rijen = b.rijen;
-    const gevuld = rijen.filter(rijGevuld).length - (im.kop && rijGevuld(rijen[0]) ? 1 : 0);
+    const gevuld = im.maat.gevuld - (im.kop && rijGevuld(rijen[0]) ? 1 : 0);
     const n = breedte();
     const getoond = rijen.slice(0, VOORBEELD_RIJEN);
     return html`<p class="uitw-telling">${t('{n} rijen met gegevens. De eerste rijen:', '{n} rows with data. The first rows:', '{n} Zeilen mit Daten. Die ersten Zeilen:', { n: intFmt(gevuld) })}</p>${
@@ -657,7 +700,7 @@ const Uitwissel = (() => {
         return html`<tr><td>${naam}</td><td class="muted">${celTekst(eerste[i])}</td><td><select class="fld" data-im="kolom" data-kolom="${i}"><option value="">${
           t('— niet inlezen —', '— do not read —', '— nicht einlesen —')}</option>${groepen.map(g => html`<optgroup label="${g.naam}">${g.velden.map(v =>
           html`<option value="${v.sleutel}"${v.sleutel === veld ? veilig(' selected') : ''}>${v.naam}</option>`)}</optgroup>`)}</select>${
-          veld && uitleg[veld] ? html`<div class="muted uitw-klein">${uitleg[veld]}</div>` : ''}</td></tr>`;
+          html`<div class="muted uitw-klein uitw-uitleg"${veld && uitleg[veld] ? '' : veilig(' hidden')}>${veld ? uitleg[veld] : ''}</div>`}</td></tr>`;
       })}</tbody></table></div>`;
   }
 
