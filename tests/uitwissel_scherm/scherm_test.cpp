@@ -374,19 +374,19 @@ await wachtTotRustig();
 return dtekst('.uitw-melding');
 )",
         R"(
-dq('[data-act=opnieuw]').click();
-await wacht(() => dq('#uitwBestand'));
-return true;
+// The customers the page sees now; then the undo puts the backup back and restarts, so the
+// last step never answers.
+const namen = toObjects(await api('klanten', {})).map(k => String(k.Bedrijfsnaam ?? k.Naam ?? k.naam ?? ''));
+return namen.filter(n => /^Klant |^<img/.test(n)).length;
 )",
-        "@bestanden #uitwBestand " + m + "/groot.xlsx",
         R"(
-await wacht(() => dq('.uitw-telling') && dtekst('.uitw-bestand b') === 'groot.xlsx');
-await wachtTotRustig();
-return { telling: dtekst('.uitw-telling'), fout: dtekst('.uitw-fout') };
+dq('#uitwOngedaan').click();
+await wacht(() => q('.bevestig-wrap'));
+q('.bevestig-wrap .ja').click();
+await new Promise(() => {});
 )",
     });
-    ASSERT_EQ(r.run.code, 0) << r.run.fout << "\n" << r.run.uit;
-    ASSERT_EQ(r.waarden.size(), 13u) << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 11u) << r.run.fout << "\n" << r.run.uit;
     const std::string sleep = "Sleep een Excel-bestand (.xlsx).";
     EXPECT_EQ(r.waarden[0]["gevallen"], SJson::array({sleep, sleep, sleep}));
     EXPECT_EQ(r.waarden[0]["gelezen"], 0);
@@ -414,8 +414,8 @@ return { telling: dtekst('.uitw-telling'), fout: dtekst('.uitw-fout') };
     EXPECT_EQ(w["eerste"][1], "<img src=x onerror=alert(1)>");
     EXPECT_EQ(w["ongedaan"], true);
     EXPECT_EQ(w["img"], 0);
-    EXPECT_EQ(u.getal("SELECT COUNT(*) FROM klanten WHERE Bedrijfsnaam LIKE 'Klant %' OR Bedrijfsnaam LIKE '<img%'"), 11);
-    EXPECT_EQ(u.getal("SELECT COUNT(*) FROM klanten WHERE Bedrijfsnaam = 'Klant 1'"), 0);
+    EXPECT_EQ(r.waarden[9], "Opgeslagen: " + m + "/rapport.xlsx");
+    EXPECT_EQ(r.waarden[10], 11);
     // The backup made before the import.
     int backups = 0;
     for (const auto& e : fs::recursive_directory_iterator(u.tmp.pad))
@@ -424,6 +424,27 @@ return { telling: dtekst('.uitw-telling'), fout: dtekst('.uitw-fout') };
     const auto rapport = SJson::parse(openpyxl(u.tmp.pad / "rapport.xlsx"), nullptr, false);
     ASSERT_TRUE(rapport.is_object()) << rapport;
     EXPECT_EQ(rapport["bladen"][0]["rijen"].size(), 13u) << rapport;
+
+    // The next start has carried out the undo: the imported customers are gone. A sheet of
+    // more than 50,000 rows says it was cut off.
+    const auto twee = u.draai({
+        R"(
+await wacht(() => window.vzKlaar);
+await openen('import');
+return true;
+)",
+        "@bestanden #uitwBestand " + m + "/groot.xlsx",
+        R"(
+await wacht(() => dq('.uitw-telling') && dtekst('.uitw-bestand b') === 'groot.xlsx');
+await wachtTotRustig();
+return { telling: dtekst('.uitw-telling'), fout: dtekst('.uitw-fout') };
+)",
+    });
+    ASSERT_EQ(twee.run.code, 0) << twee.run.fout << "\n" << twee.run.uit;
+    ASSERT_EQ(twee.waarden.size(), 3u) << twee.run.uit;
+    EXPECT_EQ(twee.waarden[2]["telling"], "49.999 rijen met gegevens. De eerste rijen:");
+    EXPECT_EQ(twee.waarden[2]["fout"], "Het bestand is groter dan 50.000 rijen; de rest wordt niet gelezen.");
+    EXPECT_EQ(u.getal("SELECT COUNT(*) FROM klanten WHERE Bedrijfsnaam LIKE 'Klant %' OR Bedrijfsnaam LIKE '<img%'"), 0);
 }
 
 // The kinds follow the signed-in role: its parts, and the export right for the whole tab and
