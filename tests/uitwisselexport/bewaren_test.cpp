@@ -3,15 +3,11 @@
 // dialog, and openpyxl reads the saved file.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <future>
-
+#include "bureaublad.h"
 #include "gereedschap.h"
 #include "hulp.h"
 #include "omgeving.h"
-#include "platform/direct.h"
 #include "uitwissel/arms_uitwissel.h"
-#include "uitwissel/uitwisselscherm.h"
 #include "uitwisselexport/arms_uitwisselexport.h"
 
 using namespace vz;
@@ -19,10 +15,8 @@ using namespace vzt;
 
 namespace {
 
-struct Bureau {
-    TijdelijkeMap m;
-    std::string oud_pad = std::getenv("PATH") ? std::getenv("PATH") : "";
-    fs::path bin = m / "bin";
+// The desktop, with a real database behind the real dispatcher and its gate.
+struct Bureau : Bureaublad {
     std::shared_ptr<toets::Omgeving> o = std::make_shared<toets::Omgeving>();
     std::shared_ptr<PlatformStaat> staat;
 
@@ -30,45 +24,14 @@ struct Bureau {
         registreer_uitwisselexport(o->arms);
         registreer_uitwissel(o->arms);
         staat = toets::platform_staat(o);
-        fs::create_directories(bin);
-        maak("xdg-open", "exit 0\n");
-        ::setenv("PATH", (bin.string() + ":" + oud_pad).c_str(), 1);
-        ::setenv("DISPLAY", ":99", 1);
     }
-    ~Bureau() {
-        staat->lokale_weg = nullptr;
-        ::setenv("PATH", oud_pad.c_str(), 1);
-    }
-    void maak(const std::string& naam, const std::string& inhoud) {
-        schrijf(bin / naam, "#!/bin/sh\n" + inhoud);
-        fs::permissions(bin / naam, fs::perms::owner_all);
-    }
-    // The save dialog answers `antwoord` (exit code 1: cancelled) and logs its arguments.
-    void dialoog(const std::string& antwoord, int code = 0) {
-        maak("zenity", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + (m / "zenity.log").string() +
-                           "'\nprintf '%s\\n' '" + antwoord + "'\nexit " + std::to_string(code) + "\n");
-    }
-    std::string zenity() const { return fs::exists(m / "zenity.log") ? lees(m / "zenity.log") : "(geen dialoog)"; }
-    void vergeet_dialoog() { fs::remove(m / "zenity.log"); }
+    ~Bureau() { staat->lokale_weg = nullptr; }
 
     void sql(const std::string& s) {
         auto r = o->db().exec(s);
         ASSERT_TRUE(r) << s << ": " << (r ? "" : r.error());
     }
-
-    Uitkomst<Json> invoke(const Json& args) {
-        static const DirectRegister r = [] {
-            DirectRegister d;
-            registreer_direct_uitwissel(d);
-            return d;
-        }();
-        auto beloofd = std::make_shared<std::promise<Uitkomst<Json>>>();
-        auto toekomst = beloofd->get_future();
-        EXPECT_TRUE(r.uitvoeren("uitwissel_excel", args, staat, nullptr,
-                                [beloofd](Uitkomst<Json> a) { beloofd->set_value(std::move(a)); }));
-        if (toekomst.wait_for(std::chrono::seconds(30)) != std::future_status::ready) return fout("(geen antwoord)");
-        return toekomst.get();
-    }
+    Uitkomst<Json> invoke(const Json& args) { return direct_uitwissel("uitwissel_excel", args, staat); }
 };
 
 Json facturen(const std::string& van = "2026-01-01", const std::string& tot = "2026-12-31") {
