@@ -140,7 +140,7 @@ const Uitwissel = (() => {
       case 'soort': ex.soort = knop.dataset.soort; ex.fout = ''; ex.klaar = null; teken(); break;
       case 'exporteer': exporteer(); break;
       case 'reeks': naarReeks(); break;
-      case 'maptonen': if (ex.klaar && ex.klaar.map) invoke('map_tonen', { pad: ex.klaar.map, taal: TAAL }).catch(x => { ex.fout = tekstVan(x); teken(); }); break;
+      case 'maptonen': if (ex.klaar && ex.klaar.ubl && ex.klaar.ubl.map) invoke('map_tonen', { pad: ex.klaar.ubl.map, taal: TAAL }).catch(x => { ex.fout = tekstVan(x); teken(); }); break;
       case 'kiesbestand': bestandKiezen(); break;
       case 'voorbeeld': voorbeeldOpslaan(); break;
       case 'controleer': controleren(); break;

@@ -110,15 +110,26 @@ TEST(UitwisselScherm, ExportTab) {
     // trips table: a database without hours and trips.
     u.sql("INSERT INTO company (CompanyName, VolledigeNaam, Adres, AdresExtra, Postcode, Woonplaats, Provincie, Land, LandID, "
           "BankRekening, BankTenaam, KvKnummer, BTWnr, Telefoon, Website, GSM, BankrekeningExtra, BankExtraTenaam, CompanyCardIdPrefix, "
-          "IsVrijgesteldVanBTW) VALUES ('Bakkerij Noord', '', '', '', '', '', '', '', 1, '', '', '', '', '', '', '', '', '', '', 0), "
+          "IsVrijgesteldVanBTW) VALUES ('Bakkerij Noord', 'Jan Jansen', 'Stationsstraat 1', '', '3511 AA', 'Utrecht', '', 'Nederland', 146, "
+          "'NL91 ABNA 0417 1643 00', '', '12345678', 'NL888877666B01', '', '', '', '', '', '', 0), "
           "('Bakkerij Zuid', '', '', '', '', '', '', '', 1, '', '', '', '', '', '', '', '', '', '', 0);"
-          "INSERT INTO klanten (KlantID, Bedrijfsnaam) VALUES (1, 'Bakkerij Jansen'), (2, '<img src=x onerror=alert(1)>');"
-          "INSERT INTO cards (MasterID, CardType, KlantID, CardDatum, FullCardID, CardID, CardStatus, TotaalBedragExclBTW, "
-          "TotaalBedragInclBTW) VALUES (1, 0, 1, date('now'), 'F-001', 1, 0, 100, 121), (2, 0, 2, date('now'), 'F-002', 2, 0, 50, 60.5), "
-          "(3, 0, 1, date('now'), 'F-003', 3, 0, 10.004, 12.10);"
+          "INSERT INTO klanten (KlantID, Bedrijfsnaam, BtwNummer, KvKnummer) VALUES (1, 'Bakkerij Jansen', 'NL123456789B01', '87654321'), "
+          "(2, '<img src=x onerror=alert(1)>', '', '');"
+          "INSERT INTO klantlocaties (LocatieID, KlantID, Adres, Postcode, Plaats, LandID, IsFactuurAdres, IsHoofdLocatie) VALUES "
+          "(1, 1, 'Damrak 5', '1012 LG', 'Amsterdam', 146, 1, 1), (2, 2, 'Markt 1', '2611 GP', 'Delft', 146, 1, 1);"
+          "INSERT INTO cards (CardsHandle, MasterID, CardType, KlantID, LocatieID, CompanyID, LanguageID, Valuta, CardDatum, VervalDatum, "
+          "FullCardID, CardID, CardStatus, TotaalBedragExclBTW, TotaalBedragInclBTW) VALUES "
+          "(1, 1, 0, 1, 1, 1, 1, 'EUR', date('now'), date('now', '+14 days'), 'F-001', 1, 0, 100, 121), "
+          "(2, 2, 0, 2, 2, 1, 1, 'EUR', date('now'), date('now', '+14 days'), 'F-002', 2, 0, 50, 60.5), "
+          "(3, 3, 0, 1, 1, 1, 1, 'EUR', date('now'), date('now', '+14 days'), 'F-003', 3, 0, 10, 12.1);"
+          "INSERT INTO cardlines (CardsHandle, SortOrder, CardLineType, IsTextRegel, BtwCode, Omschrijving, Hoeveelheid, "
+          "EenheidsBtwPercentage, EenheidsPrijsExclBTW, TotaalPrijsExclBTW, TotaalPrijsInclBTW, TotaalPrijsExclBTWzonderKorting, "
+          "TotaalPrijsInclBTWzonderKorting) VALUES (1, 1, 0, 0, 1, 'Brood', 1, 21, 100, 100, 121, 100, 121), "
+          "(2, 1, 0, 0, 1, 'Gebak', 1, 21, 50, 50, 60.5, 50, 60.5), (3, 1, 0, 0, 1, 'Koek', 1, 21, 10, 10, 12.1, 10, 12.1);"
           "DROP TABLE ritten;");
     const std::string m = u.m();
-    u.antwoorden(m + "/facturen.xlsx\n=wacht\n");
+    u.antwoorden(m + "/facturen.xlsx\n" + m + "/ubl\n-\n=wacht\n");
+    fs::create_directories(u.tmp.pad / "ubl");
     const auto r = u.draai({
         R"(
 await wacht(() => window.vzKlaar);
@@ -161,16 +172,25 @@ return { leeg, klaar: dtekst('#uitwKlaar'), img: document.querySelectorAll('#uit
 )",
         "@schermafdruk " + u.afdruk("uitwissel-export-nl.png") + " 1440x880",
         R"(
-// UBL: every invoice is skipped (no VAT or CoC number), the reasons in a table.
+// UBL: two files in the chosen folder, the invoice of the customer without a VAT or CoC
+// number skipped with its reason; then the folder dialog cancelled.
 dq('[data-soort=ubl]').click();
 dq('#uitwExporteer').click();
 await wacht(() => dq('#uitwKlaar'));
 await wachtTotRustig();
 const ubl = { klaar: dtekst('#uitwKlaar'), kop: dtekst('.sublbl'), klanten: [...document.querySelectorAll('#uitwDlg .uitw-overgeslagen tbody tr td:nth-child(2)')].map(x => x.textContent),
-  img: document.querySelectorAll('#uitwDlg img').length };
+  img: document.querySelectorAll('#uitwDlg img').length, map: !!dq('[data-act=maptonen]') };
+dq('[data-act=maptonen]').click();
+await wachtTotRustig();
 return ubl;
 )",
         "@schermafdruk " + u.afdruk("uitwissel-ubl-nl.png") + " 1440x880",
+        R"(
+dq('#uitwExporteer').click();
+await wacht(() => dq('#uitwKlaar') && !dq('.uitw-bezig'));
+await wachtTotRustig();
+return dtekst('#uitwKlaar');
+)",
         R"(
 // Busy: while the save dialog is open, closing, the kinds and the tabs do nothing.
 dq('[data-soort=facturen]').click();
@@ -203,7 +223,7 @@ return { tijdens, offertes, dichtNaReeks, opnieuw, facturen };
         "localStorage.setItem('taal', 'en'); return true;",
     });
     ASSERT_EQ(r.run.code, 0) << r.run.fout << "\n" << r.run.uit;
-    ASSERT_EQ(r.waarden.size(), 7u) << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 8u) << r.run.uit;
     // A second start in English.
     const auto en = u.draai({
         R"(
@@ -244,12 +264,17 @@ return { fout: dtekst('.uitw-fout'), titel: q('#uitwDlg .dlg-titel div').textCon
     EXPECT_EQ(gelezen["bladen"][0]["rijen"].size(), 5u) << gelezen;  // header, three invoices, total row
 
     const auto& c = r.waarden[3];
-    EXPECT_EQ(c["klaar"], "Er zijn geen facturen om op te slaan.");
-    EXPECT_EQ(c["kop"], "Overgeslagen (3)");
-    EXPECT_NE(c["klanten"].dump().find("<img src=x onerror=alert(1)>"), std::string::npos) << c;
+    EXPECT_EQ(c["klaar"], "2 UBL-bestanden opgeslagen in " + m + "/ubl. Map tonen");
+    EXPECT_EQ(c["kop"], "Overgeslagen (1)");
+    EXPECT_EQ(c["klanten"], SJson::array({"<img src=x onerror=alert(1)>"}));
     EXPECT_EQ(c["img"], 0);
+    EXPECT_TRUE(fs::exists(u.tmp.pad / "ubl" / "los")) << "Map tonen opened the folder";
+    int xml = 0;
+    for (const auto& e : fs::directory_iterator(u.tmp.pad / "ubl")) xml += e.path().extension() == ".xml";
+    EXPECT_EQ(xml, 2);
+    EXPECT_EQ(r.waarden[5], "Geen map gekozen; er is niets opgeslagen.");
 
-    const auto& d = r.waarden[5];
+    const auto& d = r.waarden[6];
     EXPECT_EQ(d["tijdens"], SJson::parse(R"({"open": true, "soort": "facturen", "tab": "export"})"));
     EXPECT_EQ(d["offertes"]["soorten"], SJson::parse(R"(["offerte"])"));
     EXPECT_EQ(d["offertes"]["periode"], "jaar");
@@ -264,7 +289,7 @@ return { fout: dtekst('.uitw-fout'), titel: q('#uitwDlg .dlg-titel div').textCon
     // The empty periods never reached a dialog: the Excel save, the UBL one (no files) and the wait.
     const std::string log = u.zenity();
     EXPECT_NE(log.find("--filename=Facturen " + jaar + "-01-01 " + jaar + "-12-31.xlsx"), std::string::npos) << log;
-    EXPECT_EQ(vz::toets::bestand_lezen(u.tmp.pad / "teller"), "2\n");
+    EXPECT_EQ(vz::toets::bestand_lezen(u.tmp.pad / "teller"), "4\n");
 }
 
 TEST(UitwisselScherm, ImportTab) {
