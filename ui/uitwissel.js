@@ -763,7 +763,9 @@ const Uitwissel = (() => {
 #uitwDlg .uitw-soort { text-align: left; font: inherit; color: var(--tekst); background: var(--paneel); border: 1px solid var(--lijn); border-radius: var(--rond); padding: 5px 9px; cursor: pointer; }
 #uitwDlg .uitw-soort small { display: block; color: var(--zacht); font-size: 11px; }
 #uitwDlg .uitw-soort.actief { border-color: var(--accent); background: var(--focus); }
+#uitwDlg .uitw-rechts { min-width: 0; }
 #uitwDlg .uitw-rechts h3 { margin: 0 0 2px; }
+#uitwDlg .uitw-tabel.uitw-overgeslagen td { white-space: normal; overflow-wrap: anywhere; }
 #uitwDlg .uitw-velden { display: flex; flex-wrap: wrap; gap: 10px; align-items: flex-end; margin: 8px 0; }
 #uitwDlg .uitw-velden label { display: flex; flex-direction: column; gap: 2px; font-size: 12px; }
 #uitwDlg .uitw-vink { display: block; margin: 8px 0; }
