@@ -105,7 +105,6 @@ const Uitwissel = (() => {
       bijSluiten: () => { dlg = null; ex = null; im = null; bezig = false; },
     });
     dlg.element.id = 'uitwDlg';
-    dlg.element.dataset.hulp = 'importeren-en-exporteren';
     dlg.element.addEventListener('click', klik);
     dlg.element.addEventListener('change', wijziging);
     dlg.element.addEventListener('input', invoer);
