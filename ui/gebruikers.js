@@ -85,7 +85,7 @@ button.merk:disabled { cursor: default; }
     });
     // Buttons of other screens, where they exist.
     const knop = (id, uit) => verberg(document.getElementById(id), uit);
-    knop('excelKnop', !magExport());
+    knop('btnUitwissel', !magExport());
     knop('bulkmailKnop', !mag('klanten', 1));
     knop('herinnerKnop', !mag('klanten', 1));
     knop('btnImport', !beheerder());

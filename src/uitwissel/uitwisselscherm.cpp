@@ -45,6 +45,9 @@ constexpr Drietal TE_GROOT{"{p} is te groot voor een Excel-werkmap (meer dan 1 G
 constexpr Drietal UBL_MAP_TITEL{"Map voor de UBL-bestanden", "Folder for the UBL files", "Ordner für die UBL-Dateien"};
 constexpr Drietal UBL_NIET_GESCHREVEN{"Kan {p} niet schrijven ({e}).", "Cannot write {p} ({e}).",
                                       "{p} kann nicht geschrieben werden ({e})."};
+constexpr Drietal NIETS_TE_EXPORTEREN{"Er is niets om te exporteren (kijk naar de periode en het bedrijf).",
+                                      "There is nothing to export (check the period and the company).",
+                                      "Es gibt nichts zu exportieren (prüfen Sie den Zeitraum und die Firma)."};
 constexpr Drietal NIET_TE_LEZEN{"Dit bestand kan niet gelezen worden.", "This file cannot be read.",
                                 "Diese Datei kann nicht gelesen werden."};
 
@@ -152,6 +155,22 @@ Uitkomst<Json> ubl_bestanden_bewaren(const std::shared_ptr<PlatformStaat>& staat
     return uit;
 }
 
+Uitkomst<Json> excel_export_bewaren(const std::shared_ptr<PlatformStaat>& staat, const std::string& opdracht,
+                                    const Json& args) {
+    auto antwoord = opdracht_route_uitvoeren(staat, opdracht, args);
+    if (!antwoord) return fout(antwoord.error());
+    const Json* aantal = antwoord->is_object() && antwoord->contains("aantal") ? &(*antwoord)["aantal"] : nullptr;
+    if (aantal && aantal->is_number_integer() && aantal->get<std::int64_t>() == 0)
+        return fout(std::string(tekst(NIETS_TE_EXPORTEREN)));
+    const Json* naam = antwoord->is_object() && antwoord->contains("naam") ? &(*antwoord)["naam"] : nullptr;
+    // The name may come from a customer or a company (and from the main computer): the save
+    // dialog gets it through the file-name cleaning of excel_opslaan_dialoog.
+    auto pad = excel_opslaan_dialoog(naam && naam->is_string() ? naam->get<std::string>() : "Export", *antwoord);
+    if (!pad) return fout(pad.error());
+    if (!*pad) return Json(nullptr);
+    return Json{{"pad", **pad}, {"aantal", aantal ? *aantal : Json(nullptr)}};
+}
+
 Uitkomst<std::optional<std::string>> excel_opslaan_dialoog(const std::string& naam, const Json& werkmap) {
     auto bladen = werkmap_lezen(werkmap);
     if (!bladen) return fout(bladen.error());
@@ -205,6 +224,20 @@ void registreer_direct_uitwissel(DirectRegister& r) {
             auto pad = excel_opslaan_dialoog(*naam, *werkmap);
             if (!pad) return fout(pad.error());
             return *pad ? Json(**pad) : Json(nullptr);
+        },
+        true);
+    r.voeg_toe(
+        "uitwissel_excel", DirectSoort::Dialoog,
+        [](DirectContext& c) -> Uitkomst<Json> {
+            auto opdracht = c.args.tekst("opdracht");
+            if (!opdracht) return fout(opdracht.error());
+            auto args = c.args.waarde("args");
+            if (!args) return fout(args.error());
+            // Only the two opdrachten that answer a workbook; the text is the same in every language.
+            if (*opdracht != "export" && *opdracht != "import_voorbeeld")
+                return fout("uitwissel_excel: onbekende opdracht '" + *opdracht + "'");
+            if (!args->is_object()) return fout(c.args.verkeerd("args", "not an object"));
+            return excel_export_bewaren(c.staat, *opdracht, *args);
         },
         true);
     r.voeg_toe(

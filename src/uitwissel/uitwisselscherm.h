@@ -41,13 +41,20 @@ Uitkomst<std::optional<std::string>> excel_opslaan_dialoog(const std::string& na
 // `data` present (also empty) means a dropped file and no dialog.
 Uitkomst<Json> importbestand_lezen(const std::optional<std::string>& data, const std::optional<std::string>& naam);
 
+// The body of uitwissel_excel: runs `opdracht` ("export" or "import_voorbeeld") along the
+// routing, refuses a reply whose "aantal" is 0 before any dialog, and saves the reply as a
+// workbook offered under its "naam" (else "Export"). {pad, aantal} (aantal null when the reply
+// had none), null when the save dialog was cancelled, or a message.
+Uitkomst<Json> excel_export_bewaren(const std::shared_ptr<PlatformStaat>& staat, const std::string& opdracht,
+                                    const Json& args);
+
 // The body of uitwissel_ubl: runs export_ubl along the routing, asks for a folder (only
 // when there are files) and writes every file there. {map, aantal, overgeslagen} and
 // geannuleerd true when the folder choice was cancelled; the first file that cannot be
 // written ends it with a message, the files before it stay.
 Uitkomst<Json> ubl_bestanden_bewaren(const std::shared_ptr<PlatformStaat>& staat, const Json& args);
 
-// The direct commands excel_bewaar, uitwissel_ubl and uitwissel_lees.
+// The direct commands excel_bewaar, uitwissel_excel, uitwissel_ubl and uitwissel_lees.
 void registreer_direct_uitwissel(DirectRegister& r);
 
 }  // namespace vz

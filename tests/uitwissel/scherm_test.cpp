@@ -1,17 +1,14 @@
 // The direct commands excel_bewaar and uitwissel_lees, with a stand-in zenity that records
 // its arguments and answers, and a recording xdg-open, both first on PATH.
-#include <chrono>
-#include <future>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "gereedschap.h"
 
+#include "bureaublad.h"
 #include "hulp.h"
 #include "kern/base64.h"
 #include "kern/taal.h"
-#include "platform/direct.h"
 #include "platform/route.h"
 #include "platform/staat.h"
 #include "uitwissel/uitwisselscherm.h"
@@ -26,48 +23,8 @@ namespace {
 const char* WERKMAP = R"({"bladen": [{"naam": "Lijst", "kolommen": [{"titel": "Naam"}, {"titel": "Bedrag", "soort": "geld"}],
                           "rijen": [["Piet", 12.5]]}]})";
 
-struct Bureaublad {
-    TijdelijkeMap m;
-    std::string oud_pad = std::getenv("PATH") ? std::getenv("PATH") : "";
-    fs::path bin = m / "bin";
-
-    Bureaublad() {
-        fs::create_directories(bin);
-        // xdg-open adds its arguments, one per line, to a log.
-        maak("xdg-open", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + (m / "xdg.log").string() + "'\n");
-        ::setenv("PATH", (bin.string() + ":" + oud_pad).c_str(), 1);
-        ::setenv("DISPLAY", ":99", 1);
-    }
-    ~Bureaublad() { ::setenv("PATH", oud_pad.c_str(), 1); }
-
-    void maak(const std::string& naam, const std::string& inhoud) {
-        schrijf(bin / naam, "#!/bin/sh\n" + inhoud);
-        fs::permissions(bin / naam, fs::perms::owner_all);
-    }
-    // The dialog answers this path (or is cancelled with exit code 1).
-    void dialoog(const std::string& antwoord, int code = 0) {
-        maak("zenity", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + (m / "zenity.log").string() +
-                           "'\nprintf '%s\\n' '" + antwoord + "'\nexit " + std::to_string(code) + "\n");
-    }
-    std::string zenity() const { return fs::exists(m / "zenity.log") ? lees(m / "zenity.log") : "(geen dialoog)"; }
-    // What xdg-open got, waiting a little for the detached start.
-    std::string xdg(bool wachten = true) const {
-        return vz::test::log_afwachten(m / "xdg.log", wachten ? 100 : 1).value_or("(niet geopend)");
-    }
-};
-
 Uitkomst<Json> invoke(const std::string& naam, const Json& args, std::shared_ptr<PlatformStaat> staat = nullptr) {
-    static const DirectRegister r = [] {
-        DirectRegister d;
-        registreer_direct_uitwissel(d);
-        return d;
-    }();
-    if (!staat) staat = std::make_shared<PlatformStaat>();
-    auto beloofd = std::make_shared<std::promise<Uitkomst<Json>>>();
-    auto toekomst = beloofd->get_future();
-    EXPECT_TRUE(r.uitvoeren(naam, args, staat, nullptr, [beloofd](Uitkomst<Json> a) { beloofd->set_value(std::move(a)); }));
-    if (toekomst.wait_for(std::chrono::seconds(20)) != std::future_status::ready) return fout("(geen antwoord)");
-    return toekomst.get();
+    return direct_uitwissel(naam, args, std::move(staat));
 }
 
 }  // namespace
