@@ -9,7 +9,9 @@
 #include "kern/rijk.h"
 #include "kern/taal.h"
 #include "kern/utf8.h"
+#include "woo/afhandelen.h"
 #include "woo/bestellingen.h"
+#include "woo/factureren.h"
 #include "woo/instellingen.h"
 #include "woo/logboek.h"
 #include "woo/ophalen.h"
@@ -40,11 +42,11 @@ constexpr Ingang OPDRACHTEN[] = {
     {"woo_logboek", Leest::bedrijf, true, false, woo_logboek},
     {"woo_producten", Leest::niets, true, false, nullptr},
     {"woo_bestelling", Leest::id, true, false, &woo_bestelling},
-    {"woo_factureren", Leest::niets, false, false, nullptr},
-    {"woo_afhandelen", Leest::niets, true, true, nullptr},
+    {"woo_factureren", Leest::niets, false, false, woo_factureren},
+    {"woo_afhandelen", Leest::niets, true, true, woo_afhandelen},
     {"woo_instellingen", Leest::niets, true, false, woo_instellingen},
     {"woo_bestellingen", Leest::niets, true, false, &woo_bestellingen},
-    {"woo_klant_koppelen", Leest::niets, true, true, nullptr},
+    {"woo_klant_koppelen", Leest::niets, true, true, woo_klant_koppelen},
     {"woo_sleutels_wissen", Leest::bedrijf_verplicht, false, true, woo_sleutels_wissen},
     {"woo_product_koppelen", Leest::niets, true, true, nullptr},
     {"woo_producten_voorbeeld", Leest::bedrijf, false, true, nullptr},
