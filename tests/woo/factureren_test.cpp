@@ -3,6 +3,7 @@
 // as the invoice gets them; and handling orders without invoice and relinking their customer.
 #include <gtest/gtest.h>
 
+#include "kern/rijk.h"
 #include "kern/taal.h"
 #include "tijdzone.h"
 #include "woo/factureren.h"
@@ -344,6 +345,241 @@ TEST(WooFactureren, AndereWerkplekClaimtEerst) {
     // Rolled back: no document, no claim, no link.
     EXPECT_EQ(f.aantal("cards"), 0);
     EXPECT_EQ(f.order_veld(id, "IFNULL(CardsHandle, 'vrij') || ':' || IFNULL(KlantID, 'geen')"), "vrij:geen");
+}
+
+// ---- invoice lines from order lines
+
+struct Regels : Facturen {
+    // The invoice lines of an order of the given lines (prices excluding VAT unless `incl`).
+    Json lijnen(const std::vector<Json>& regels, bool incl = false) {
+        auto id = order({{"PrijzenInclBtw", incl ? 1 : 0}}, false);
+        for (const Json& r : regels) {
+            Json v = {{"BestellingID", id}, {"Soort", "product"}};
+            v.update(r);
+            invoegen("woobestelregels", v);
+        }
+        auto winkelrij = woo_winkel_laden(w.db(), winkel);
+        EXPECT_TRUE(winkelrij) << winkelrij.error();
+        auto l = woo_regels_naar_factuur(w.db(), *winkelrij, id, incl);
+        EXPECT_TRUE(l) << l.error();
+        return l ? *l : Json();
+    }
+};
+
+TEST(WooFactuurregels, PrijsEnKortingUitDeBedragen) {
+    Regels f;
+    struct Geval {
+        Json regel;
+        bool incl;
+        double hoeveelheid, prijs, korting;
+        bool dienst;
+    };
+    const Geval gevallen[] = {
+        // A coupon of 5.00 on 2 pieces of 10.00: the list price with 25 % off, with or without VAT.
+        {{{"Aantal", 2}, {"Subtotaal", 20.0}, {"TotaalExcl", 15.0}, {"Btw", 3.15}}, false, 2, 10, 25, false},
+        {{{"Aantal", 2}, {"Subtotaal", 20.0}, {"SubtotaalBtw", 4.2}, {"TotaalExcl", 15.0}, {"Btw", 3.15}},
+         true, 2, 12.1, 25, false},
+        {{{"Aantal", 3}, {"Subtotaal", 10.0}, {"TotaalExcl", 10.0}, {"Btw", 2.1}}, false, 3, 3.3333, 0, false},
+        // Shipping keeps its share of a coupon in the price; it is a service.
+        {{{"Soort", "verzending"}, {"Subtotaal", 5.5}, {"TotaalExcl", 4.95}, {"Btw", 1.04}}, false, 1, 4.95, 0, true},
+        {{{"Soort", "toeslag"}, {"Aantal", 1}, {"Subtotaal", 2.0}, {"TotaalExcl", 2.0}}, false, 1, 2, 0, true},
+        {{{"Aantal", 0}, {"Subtotaal", 5.0}, {"TotaalExcl", 5.0}, {"Btw", 1.05}}, false, 1, 5, 0, false},
+        // A negative net amount is not a discount.
+        {{{"Aantal", 1}, {"Subtotaal", 4.0}, {"TotaalExcl", -1.0}}, false, 1, -1, 0, false},
+    };
+    std::vector<Json> regels;
+    for (const auto& g : gevallen) regels.push_back(g.regel);
+    // Each case on an order of its own: the prices-include flag is the order's.
+    for (std::size_t i = 0; i < std::size(gevallen); ++i) {
+        const Geval& g = gevallen[i];
+        Json l = f.lijnen({g.regel}, g.incl);
+        ASSERT_EQ(l.size(), 1u) << i;
+        EXPECT_EQ(l[0]["hoeveelheid"], g.hoeveelheid) << i;
+        EXPECT_DOUBLE_EQ(l[0]["prijs"].get<double>(), g.prijs) << i;
+        EXPECT_NEAR(l[0]["korting"].get<double>(), g.korting, 1e-9) << i;
+        EXPECT_EQ(l[0]["isDienst"], g.dienst) << i;
+        EXPECT_EQ(l[0]["herrekenen"], true);
+        EXPECT_EQ(l[0]["productId"], nullptr);
+    }
+    // Products first, then fees, then shipping, as the order detail shows them.
+    Json alle = f.lijnen(regels);
+    ASSERT_EQ(alle.size(), regels.size());
+    EXPECT_EQ(alle[4]["prijs"], -1.0);
+    EXPECT_EQ(alle[5]["prijs"], 2.0);
+    EXPECT_EQ(alle[6]["prijs"], 4.95);
+}
+
+TEST(WooFactuurregels, EigenProductEnArtikelcode) {
+    Regels f;
+    f.w.rij("productgroepen", {{"ID", 4}, {"Naam", "Meubels"}});
+    f.w.rij("producten", {{"ProductID", 30}, {"ProductCode", "ST-1"}, {"Eenheid", "stuk"}, {"ProductGroepID", 4},
+                          {"IsDienst", 0}});
+    f.w.rij("producten", {{"ProductID", 31}, {"ProductCode", ""}, {"Eenheid", "uur"}, {"IsDienst", 1}});
+    const std::string w = std::to_string(f.winkel);
+    f.w.sql("INSERT INTO wooproducten (WinkelID, WooID, ProductID, OpgehaaldOp) VALUES (" + w +
+            ", 500, 31, '2024-01-01 00:00:00'), (" + w + ", 501, 30, '2024-01-01 00:00:00')");
+    std::string sku;
+    for (int i = 0; i < 100; ++i) sku += "é";
+    Json l = f.lijnen({
+        // A variation is linked by itself, not by its variable product.
+        {{"Omschrijving", "Stoel <rood>"}, {"WooProductID", 500}, {"WooVariatieID", 501}, {"SKU", "S"}},
+        // A linked product without a code falls back to the shop's SKU; a service by its product.
+        {{"Omschrijving", "Montage"}, {"WooProductID", 500}, {"SKU", "MONT"}},
+        {{"Omschrijving", "Los"}, {"WooProductID", 777}, {"SKU", sku}},
+    });
+    ASSERT_EQ(l.size(), 3u);
+    EXPECT_EQ(l[0]["productId"], 30);
+    EXPECT_EQ(l[0]["productCode"], "ST-1");
+    EXPECT_EQ(l[0]["eenheid"], "stuk");
+    EXPECT_EQ(l[0]["productGroep"], "Meubels");
+    EXPECT_EQ(l[0]["isDienst"], false);
+    // The shop line's own text, as a memo.
+    EXPECT_EQ(l[0]["omschrijving"], tekst_naar_rijk("Stoel <rood>"));
+    EXPECT_EQ(l[1]["productId"], 31);
+    EXPECT_EQ(l[1]["productCode"], "MONT");
+    EXPECT_EQ(l[1]["eenheid"], "uur");
+    EXPECT_EQ(l[1]["isDienst"], true);
+    EXPECT_EQ(l[2]["productId"], nullptr);
+    EXPECT_EQ(l[2]["productCode"], sku.substr(0, 160));  // 80 characters of two bytes
+    EXPECT_EQ(l[2]["eenheid"], "");
+    EXPECT_EQ(l[2]["productGroep"], "");
+}
+
+TEST(WooFactuurregels, KortingInclBtwKomtUitOpHetWinkeltotaal) {
+    Facturen f;
+    // 2 × 12.10 with a coupon of 6.05: the shop's 18.15 is the invoice's total to the cent.
+    auto id = f.order({{"PrijzenInclBtw", 1}, {"Totaal", 18.15}},
+                      {{"Aantal", 2}, {"Subtotaal", 20.0}, {"SubtotaalBtw", 4.2}, {"TotaalExcl", 15.0}, {"Btw", 3.15}});
+    Json r = f.reply({{"ids", {id}}});
+    ASSERT_EQ(r["gemaakt"].size(), 1u) << r.dump();
+    EXPECT_EQ(r["gemaakt"][0]["verschil"], 0.0);
+    EXPECT_EQ(r["gemaakt"][0]["totaal"], 18.15);
+    EXPECT_EQ(f.waarde("SELECT BedragVoldaan FROM cardpayments"), "18.15");
+}
+
+// ---- handling without invoice and relinking
+
+struct Afhandelen : Facturen {
+    std::int64_t met_id(std::int64_t id, const Json& velden = Json::object()) {
+        Json v = {{"ID", id}};
+        v.update(velden);
+        return order(v);
+    }
+    Uitkomst<WooAntwoord> afhandelen(const Json& args, Taal t = NL) {
+        return met_taal(t, [&] { return w.opdracht("woo_afhandelen", args); });
+    }
+    std::string standen() {
+        return waarde("SELECT group_concat(ID || ':' || Afgehandeld, ' ') FROM (SELECT * FROM woobestellingen ORDER "
+                      "BY ID)");
+    }
+};
+
+TEST(WooAfhandelen, AlleenHeleIdsEnNietsHalfs) {
+    Afhandelen f;
+    f.met_id(12), f.met_id(13), f.met_id(14);
+    auto a = f.afhandelen({{"ids", {12, "x", 13.5, 14}}, {"afgehandeld", "false"}});
+    ASSERT_TRUE(a) << a.error();
+    EXPECT_EQ(a->antwoord, (Json{{"aantal", 2}}));
+    ASSERT_EQ(a->meldingen.size(), 1u);
+    EXPECT_EQ(a->meldingen[0].soort, "woo");
+    EXPECT_EQ(f.standen(), "12:1 13:0 14:1");
+    EXPECT_EQ(f.log(), "koppeling|1|2|Afgehandeld zonder factuur: #1001, #1003|[]|Tester");
+
+    // An unknown order in the list: nothing changes, nothing is logged.
+    const auto logrijen = f.aantal("woologboek");
+    auto weg = f.afhandelen({{"ids", {13, 99, 12}}, {"afgehandeld", false}}, EN);
+    ASSERT_FALSE(weg);
+    EXPECT_EQ(weg.error(), "This order no longer exists.");
+    EXPECT_EQ(f.standen(), "12:1 13:0 14:1");
+    EXPECT_EQ(f.aantal("woologboek"), logrijen);
+
+    // Back again; an order already in that stand counts too.
+    a = f.afhandelen({{"ids", {12, 13}}, {"afgehandeld", false}});
+    ASSERT_TRUE(a) << a.error();
+    EXPECT_EQ(a->antwoord["aantal"], 2);
+    EXPECT_EQ(f.standen(), "12:0 13:0 14:1");
+    EXPECT_EQ(f.log(), "koppeling|1|2|Weer te factureren: #1001, #1002|[]|Tester");
+
+    a = f.afhandelen({{"ids", Json::array()}});
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->antwoord["aantal"], 0);
+    EXPECT_EQ(f.aantal("woologboek"), logrijen + 1);
+}
+
+TEST(WooAfhandelen, GefactureerdeBestellingBlijftStaan) {
+    Afhandelen f;
+    f.met_id(20), f.met_id(21);
+    ASSERT_EQ(f.reply({{"ids", {20}}})["gemaakt"].size(), 1u);
+    auto a = f.afhandelen({{"ids", {20, 21}}});
+    ASSERT_TRUE(a) << a.error();
+    EXPECT_EQ(a->antwoord["aantal"], 1);
+    EXPECT_EQ(f.standen(), "20:0 21:1");
+    EXPECT_EQ(f.log(), "koppeling|1|1|Afgehandeld zonder factuur: #1001, #1002|[]|Tester");
+}
+
+struct Koppelen : Afhandelen {
+    Koppelen() { w.rij("klanten", {{"KlantID", 20}, {"VolledigeNaam", "Piet Puk"}, {"IsAktieveKlant", 1}}); }
+    Uitkomst<WooAntwoord> koppelen(const Json& args, Taal t = NL) {
+        return met_taal(t, [&] { return w.opdracht("woo_klant_koppelen", args); });
+    }
+};
+
+TEST(WooKlantKoppelen, GastEnWinkelklant) {
+    Koppelen f;
+    auto gast = f.order();
+    auto a = f.koppelen({{"id", gast}, {"klantId", 20}});
+    ASSERT_TRUE(a) << a.error();
+    EXPECT_EQ(a->antwoord["kop"]["KlantID"], 20);
+    EXPECT_EQ(a->antwoord["klant"]["hoe"], "gekoppeld");
+    ASSERT_EQ(a->meldingen.size(), 1u);
+    EXPECT_EQ(a->meldingen[0].soort, "woo");
+    EXPECT_EQ(f.aantal("wooklanten"), 0);
+    EXPECT_EQ(f.log(), "koppeling|1|1|Bestelling #1001 gekoppeld aan Piet Puk|[]|Tester");
+
+    // The second order of shop customer 60 relinked: the remembered customer follows, the
+    // first order keeps its own.
+    auto een = f.order({{"WooKlantID", 60}}), twee = f.order({{"WooKlantID", 60}, {"Email", "piet@puk.nl"}});
+    ASSERT_TRUE(f.koppelen({{"id", een}, {"klantId", 8}}));
+    ASSERT_TRUE(f.koppelen({{"id", twee}, {"klantId", 20}}));
+    EXPECT_EQ(f.waarde("SELECT WooID || ':' || KlantID || ':' || Email FROM wooklanten"), "60:20:piet@puk.nl");
+    EXPECT_EQ(f.order_veld(een, "KlantID"), "8");
+    EXPECT_EQ(f.order_veld(twee, "KlantID"), "20");
+}
+
+TEST(WooKlantKoppelen, Weigeringen) {
+    Koppelen f;
+    auto id = f.order({{"WooKlantID", 61}});
+    auto gefactureerd = f.order();
+    ASSERT_EQ(f.reply({{"ids", {gefactureerd}}})["gemaakt"].size(), 1u);
+    const auto logrijen = f.aantal("woologboek");
+    struct Geval {
+        Json args;
+        std::string fout;
+    };
+    for (const auto& g : {Geval{{{"klantId", 20}}, "id ontbreekt"},
+                          Geval{{{"id", std::to_string(id)}, {"klantId", 20}}, "id ontbreekt"},
+                          Geval{{{"id", id}, {"klantId", 20.0}}, "klantId ontbreekt"},
+                          Geval{{{"id", 999}}, "klantId ontbreekt"},
+                          Geval{{{"id", 999}, {"klantId", 20}}, "Deze bestelling bestaat niet (meer)."},
+                          Geval{{{"id", gefactureerd}, {"klantId", 999}},
+                                "Deze bestelling is al gefactureerd; de klant ligt vast."},
+                          Geval{{{"id", id}, {"klantId", 999}}, "Die klant bestaat niet (meer)."}}) {
+        auto a = f.koppelen(g.args);
+        ASSERT_FALSE(a) << g.args.dump();
+        EXPECT_EQ(a.error(), g.fout) << g.args.dump();
+    }
+    EXPECT_EQ(f.koppelen({{"id", id}, {"klantId", 999}}, EN).error(), "That customer no longer exists.");
+    EXPECT_EQ(f.koppelen({{"id", gefactureerd}, {"klantId", 20}}, EN).error(),
+              "This order has already been invoiced; the customer is fixed.");
+
+    // Remembering the shop customer fails: the order keeps its customer too, nothing is logged.
+    f.w.sql("CREATE TRIGGER weiger BEFORE INSERT ON wooklanten BEGIN SELECT RAISE(ABORT, 'nee'); END");
+    auto a = f.koppelen({{"id", id}, {"klantId", 20}});
+    ASSERT_FALSE(a);
+    EXPECT_EQ(a.error(), "WooCommerce: nee");
+    EXPECT_EQ(f.order_veld(id, "IFNULL(KlantID, 'geen')"), "geen");
+    EXPECT_EQ(f.aantal("woologboek"), logrijen);
+    EXPECT_EQ(f.aantal("wooklanten"), 0);
 }
 
 }  // namespace
