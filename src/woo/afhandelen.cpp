@@ -36,13 +36,18 @@ bool klant_bestaat_woo(Db& db, std::int64_t klant) {
     return er;
 }
 
+std::vector<std::int64_t> woo_bestelling_ids(const Json& args) {
+    if (!args.is_object()) return {};
+    auto it = args.find("ids");
+    if (it == args.end()) return {};
+    return json_getallen(*it).value_or(std::vector<std::int64_t>{});
+}
+
 std::string klant_bestaat_niet_tekst() { return std::string(tekst(KLANT_WEG)); }
 
 Uitkomst<Json> woo_afhandelen(WooAanvraag& a) {
     Db& db = *a.db;
-    static const Json geen;
-    const Json& lijst = a.args.is_object() && a.args.contains("ids") ? a.args["ids"] : geen;
-    const std::vector<std::int64_t> ids = json_getallen(lijst).value_or(std::vector<std::int64_t>{});
+    const std::vector<std::int64_t> ids = woo_bestelling_ids(a.args);
     // Only the JSON value false puts orders back; anything else marks them.
     const bool afgehandeld = !(a.args.is_object() && a.args.contains("afgehandeld") && a.args["afgehandeld"] == false);
     if (ids.empty()) return Json{{"aantal", 0}};

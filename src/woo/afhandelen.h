@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "db/db.h"
 #include "kern/uitkomst.h"
@@ -16,6 +17,9 @@ namespace vz {
 bool klant_bestaat_woo(Db& db, std::int64_t klant);
 // "That customer no longer exists." in the thread's language.
 std::string klant_bestaat_niet_tekst();
+
+// The whole numbers of the argument `ids` (json_getallen); empty when it is no list.
+std::vector<std::int64_t> woo_bestelling_ids(const Json& args);
 
 // "woo_afhandelen" {ids, afgehandeld}: every order of the list, or none of them, in one
 // transaction; an invoiced order is left as it is. {aantal}.

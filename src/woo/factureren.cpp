@@ -7,7 +7,6 @@
 #include <fmt/format.h>
 
 #include "betalingen/betalingen.h"
-#include "document/jsongetallen.h"
 #include "kern/argumenten.h"
 #include "kern/kalender.h"
 #include "kern/taal.h"
@@ -283,9 +282,7 @@ Uitkomst<Json> woo_bestelling_factureren(Db& db, std::int64_t bestelling, std::o
 }
 
 Uitkomst<Json> woo_factureren(WooAanvraag& a) {
-    static const Json geen;
-    const Json& lijst = a.args.is_object() && a.args.contains("ids") ? a.args["ids"] : geen;
-    const std::vector<std::int64_t> ids = json_getallen(lijst).value_or(std::vector<std::int64_t>{});
+    const std::vector<std::int64_t> ids = woo_bestelling_ids(a.args);
     if (ids.empty()) return fout(std::string(tekst(GEEN_IDS)));
     // A chosen customer belongs to one order only.
     const std::optional<std::int64_t> gekozen =
