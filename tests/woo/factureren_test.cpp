@@ -3,9 +3,11 @@
 // as the invoice gets them; and handling orders without invoice and relinking their customer.
 #include <gtest/gtest.h>
 
+#include "document/jsongetallen.h"
 #include "kern/rijk.h"
 #include "kern/taal.h"
 #include "tijdzone.h"
+#include "woo/afhandelen.h"
 #include "woo/factureren.h"
 #include "woo/factuurregels.h"
 #include "woo/winkel.h"
@@ -93,6 +95,16 @@ struct Facturen {
                       "'|' || Door FROM woologboek ORDER BY ID DESC LIMIT 1");
     }
 };
+
+TEST(WooFactureren, HeleGetallenUitEenLijst) {
+    EXPECT_EQ(json_getallen(Json::parse("[7, \"8\", 7.5, -5, 7, 9223372036854775807, 9223372036854775808, "
+                                        "18446744073709551615, null, [1], true]")),
+              (std::vector<std::int64_t>{7, -5, 7, INT64_MAX}));
+    EXPECT_EQ(json_getallen(Json::object()), std::nullopt);
+    EXPECT_EQ(json_getallen(Json(3)), std::nullopt);
+    EXPECT_EQ(woo_bestelling_ids(Json{{"ids", 7}}), std::vector<std::int64_t>{});
+    EXPECT_EQ(woo_bestelling_ids(Json::array({1})), std::vector<std::int64_t>{});
+}
 
 TEST(WooFactureren, AlleenHeleIdsEnElkeBestellingEenKeer) {
     Facturen f;
