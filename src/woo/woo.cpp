@@ -17,6 +17,7 @@
 #include "woo/ophalen.h"
 #include "woo/testen.h"
 #include "woo/winkel.h"
+#include "woo/winkelproducten.h"
 
 namespace vz {
 
@@ -40,7 +41,7 @@ constexpr Ingang OPDRACHTEN[] = {
     {"woo_opslaan", Leest::niets, false, true, woo_opslaan},
     {"woo_ophalen", Leest::bedrijf_alles, false, true, &woo_ophalen},
     {"woo_logboek", Leest::bedrijf, true, false, woo_logboek},
-    {"woo_producten", Leest::niets, true, false, nullptr},
+    {"woo_producten", Leest::niets, true, false, woo_producten},
     {"woo_bestelling", Leest::id, true, false, &woo_bestelling},
     {"woo_factureren", Leest::niets, false, false, woo_factureren},
     {"woo_afhandelen", Leest::niets, true, true, woo_afhandelen},
@@ -48,8 +49,8 @@ constexpr Ingang OPDRACHTEN[] = {
     {"woo_bestellingen", Leest::niets, true, false, &woo_bestellingen},
     {"woo_klant_koppelen", Leest::niets, true, true, woo_klant_koppelen},
     {"woo_sleutels_wissen", Leest::bedrijf_verplicht, false, true, woo_sleutels_wissen},
-    {"woo_product_koppelen", Leest::niets, true, true, nullptr},
-    {"woo_producten_voorbeeld", Leest::bedrijf, false, true, nullptr},
+    {"woo_product_koppelen", Leest::niets, true, true, woo_product_koppelen},
+    {"woo_producten_voorbeeld", Leest::bedrijf, false, true, woo_producten_voorbeeld},
     {"woo_producten_uitvoeren", Leest::niets, false, true, nullptr},
 };
 
@@ -178,6 +179,13 @@ std::string woo_winkeltekst(const Json& w) {
     std::string t = woo_json_tekst(w);
     if (t.find_first_of("&<") != std::string::npos) return rijk_naar_tekst(t);
     return t;
+}
+
+const Json& woo_veld(const Json& o, const char* k) {
+    static const Json leeg;
+    if (!o.is_object()) return leeg;
+    auto i = o.find(k);
+    return i == o.end() ? leeg : *i;
 }
 
 std::optional<std::string> woo_winkeldatum(const Json& w) {

@@ -85,6 +85,8 @@ std::string woo_bedrag_komma(double bedrag);
 std::string woo_json_tekst(const Json& w);
 // woo_json_tekst, and plain text (tags dropped, entities decoded) when it holds "&" or "<".
 std::string woo_winkeltekst(const Json& w);
+// The member `k` of an object from the shop; a discarded value when there is none.
+const Json& woo_veld(const Json& o, const char* k);
 // A shop time (date, "T", time) as "%Y-%m-%d %H:%M:%S"; nothing when it is not one.
 std::optional<std::string> woo_winkeldatum(const Json& w);
 
