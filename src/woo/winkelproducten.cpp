@@ -99,6 +99,19 @@ double woo_open_besteld(Db& db, std::int64_t winkel, std::int64_t woo_id) {
     return i == m.end() ? 0 : i->second;
 }
 
+Uitkomst<WooProductTellers> wooproducten_gekoppeld_tellen(Db& db, std::int64_t winkel) {
+    auto s = db.prepare(
+        "SELECT IFNULL(SUM(ProductID IS NOT NULL), 0), COUNT(*) FROM wooproducten WHERE WinkelID = ?1 AND Soort NOT "
+        "IN ('variable', 'grouped')");
+    if (!s) return fout(woo_databasefout(s.error()));
+    s->bind(1, winkel);
+    auto r = s->stap();
+    if (!r) return fout(woo_databasefout(r.error()));
+    WooProductTellers t{s->geheel(0), s->geheel(1)};
+    s->opnieuw();
+    return t;
+}
+
 Uitkomst<Json> woo_verschillen(Db& db, const WooWinkel& winkel) {
     const std::string land = woo_bedrijfsland(db, winkel.bedrijf);
     const double standaard = btw_percentages(db).standaard;
@@ -300,18 +313,11 @@ Uitkomst<Json> woo_producten_voorbeeld(WooAanvraag& a) {
         woo_logboek_schrijven(db, winkel.id, begin, "koppeling", true, static_cast<std::int64_t>(nieuw_gekoppeld.size()),
                               tekst_format(OP_SKU_SAMEN, {{"n", std::to_string(nieuw_gekoppeld.size())}}),
                               nieuw_gekoppeld, a.door);
-    auto s = db.prepare(
-        "SELECT IFNULL(SUM(ProductID IS NOT NULL), 0), COUNT(*) FROM wooproducten WHERE WinkelID = ?1 AND Soort NOT "
-        "IN ('variable', 'grouped')");
-    if (!s) return fout(woo_databasefout(s.error()));
-    s->bind(1, winkel.id);
-    auto r = s->stap();
-    if (!r) return fout(woo_databasefout(r.error()));
-    const std::int64_t gekoppeld = s->geheel(0), totaal = s->geheel(1);
-    s->opnieuw();
+    auto tellers = wooproducten_gekoppeld_tellen(db, winkel.id);
+    if (!tellers) return fout(tellers.error());
     return Json{{"opgehaald", opgehaald},     {"verschillen", std::move(*verschillen)},
-                {"nieuwGekoppeld", nieuw_gekoppeld}, {"gekoppeld", gekoppeld},
-                {"totaal", totaal},           {"prijzenInclBtw", winkel.prijzen_incl_btw}};
+                {"nieuwGekoppeld", nieuw_gekoppeld}, {"gekoppeld", tellers->gekoppeld},
+                {"totaal", tellers->totaal},  {"prijzenInclBtw", winkel.prijzen_incl_btw}};
 }
 
 Uitkomst<Json> woo_product_koppelen(WooAanvraag& a) {

@@ -43,6 +43,12 @@ WooProductRij woo_product_lezen(const Json& p, std::int64_t ouder, std::string_v
 std::unordered_map<std::int64_t, double> woo_open_besteld_alle(Db& db, std::int64_t winkel);
 double woo_open_besteld(Db& db, std::int64_t winkel, std::int64_t woo_id);
 
+// The shop products that take part (all but variable and grouped ones) and how many are linked.
+struct WooProductTellers {
+    std::int64_t gekoppeld = 0, totaal = 0;
+};
+Uitkomst<WooProductTellers> wooproducten_gekoppeld_tellen(Db& db, std::int64_t winkel);
+
 // The differences of one shop (see the products dialog), in the order of the shop's names.
 Uitkomst<Json> woo_verschillen(Db& db, const WooWinkel& winkel);
 

@@ -15,6 +15,7 @@
 #include "woo/instellingen.h"
 #include "woo/logboek.h"
 #include "woo/ophalen.h"
+#include "woo/productacties.h"
 #include "woo/testen.h"
 #include "woo/winkel.h"
 #include "woo/winkelproducten.h"
@@ -51,7 +52,7 @@ constexpr Ingang OPDRACHTEN[] = {
     {"woo_sleutels_wissen", Leest::bedrijf_verplicht, false, true, woo_sleutels_wissen},
     {"woo_product_koppelen", Leest::niets, true, true, woo_product_koppelen},
     {"woo_producten_voorbeeld", Leest::bedrijf, false, true, woo_producten_voorbeeld},
-    {"woo_producten_uitvoeren", Leest::niets, false, true, nullptr},
+    {"woo_producten_uitvoeren", Leest::niets, false, true, woo_producten_uitvoeren},
 };
 
 // One query for the fourteen names: how many of the seven tables are there, and how many of
