@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "kern/argumenten.h"
 #include "kern/tabel.h"
 #include "kern/taal.h"
@@ -25,26 +27,12 @@ constexpr Drietal MISLUKT{"Producten ophalen mislukt", "Fetching products failed
 constexpr Drietal GEKOPPELD{"{n} gekoppeld aan product {p}", "{n} linked to product {p}", "{n} mit Produkt {p} verknüpft"};
 constexpr Drietal ONTKOPPELD{"{n} ontkoppeld", "{n} unlinked", "{n} getrennt"};
 
-// The open quantity per shop product; with ?2 only that one.
-constexpr std::string_view OPEN_BESTELD =
-    "SELECT CASE WHEN r.WooVariatieID > 0 THEN r.WooVariatieID ELSE r.WooProductID END AS Woo, SUM(r.Aantal) "
+// The open quantity per shop product: a variation by itself, else its product.
+constexpr std::string_view OPEN_VAN =
     "FROM woobestelregels r JOIN woobestellingen b ON b.ID = r.BestellingID WHERE b.WinkelID = ?1 AND "
     "b.CardsHandle IS NULL AND b.Afgehandeld = 0 AND b.Status IN ('processing', 'on-hold', 'completed') AND "
-    "r.Soort = 'product' AND (?2 IS NULL OR Woo = ?2) GROUP BY Woo";
-
-std::unordered_map<std::int64_t, double> open_besteld(Db& db, std::int64_t winkel, std::optional<std::int64_t> woo) {
-    std::unordered_map<std::int64_t, double> uit;
-    auto s = db.prepare(OPEN_BESTELD);
-    if (!s) return uit;
-    s->binden(winkel, woo);
-    for (;;) {
-        auto r = s->stap();
-        if (!r) return {};
-        if (!*r) break;
-        uit[s->geheel(0)] = s->getal(1);
-    }
-    return uit;
-}
+    "r.Soort = 'product'";
+constexpr std::string_view OPEN_WOO = "CASE WHEN r.WooVariatieID > 0 THEN r.WooVariatieID ELSE r.WooProductID END";
 
 double centen(double x) { return std::round(x * 100.0) / 100.0; }
 
@@ -90,13 +78,28 @@ WooProductRij woo_product_lezen(const Json& p, std::int64_t ouder, std::string_v
 }
 
 std::unordered_map<std::int64_t, double> woo_open_besteld_alle(Db& db, std::int64_t winkel) {
-    return open_besteld(db, winkel, std::nullopt);
+    std::unordered_map<std::int64_t, double> uit;
+    auto s = db.prepare(fmt::format("SELECT {0}, SUM(r.Aantal) {1} GROUP BY 1", OPEN_WOO, OPEN_VAN));
+    if (!s) return uit;
+    s->bind(1, winkel);
+    for (;;) {
+        auto r = s->stap();
+        if (!r) return {};
+        if (!*r) break;
+        uit[s->geheel(0)] = s->getal(1);
+    }
+    return uit;
 }
 
 double woo_open_besteld(Db& db, std::int64_t winkel, std::int64_t woo_id) {
-    auto m = open_besteld(db, winkel, woo_id);
-    auto i = m.find(woo_id);
-    return i == m.end() ? 0 : i->second;
+    auto s = db.prepare(fmt::format("SELECT IFNULL(SUM(r.Aantal), 0) {1} AND {0} = ?2", OPEN_WOO, OPEN_VAN));
+    if (!s) return 0;
+    s->binden(winkel, woo_id);
+    auto r = s->stap();
+    if (!r || !*r) return 0;
+    const double n = s->getal(0);
+    s->opnieuw();
+    return n;
 }
 
 Uitkomst<WooProductTellers> wooproducten_gekoppeld_tellen(Db& db, std::int64_t winkel) {
