@@ -6,7 +6,6 @@
 #include <fmt/format.h>
 
 #include "kern/argumenten.h"
-#include "kern/tabel.h"
 #include "kern/taal.h"
 #include "kern/utf8.h"
 #include "woo/bestellingen.h"
@@ -367,21 +366,12 @@ Uitkomst<Json> woo_product_koppelen(WooAanvraag& a) {
 }
 
 Uitkomst<Json> woo_producten(WooAanvraag& a) {
-    auto w = woo_gereed_controleren(*a.db, a.bedrijf);
-    if (!w) return fout(w.error());
-    auto t = tabel_opvragen_id(
-        *a.db,
+    return woo_winkeltabel(
+        a,
         "SELECT w.ID, w.WooID, w.WooOuderID, w.Soort, w.SKU, w.Naam, w.Status, w.Prijs, w.Actieprijs, w.VoorraadBeheer, "
         "w.Voorraad, w.ProductID, IFNULL(p.ProductCode, '') AS ProductCode, IFNULL(p.Omschrijving, '') AS Omschrijving, "
         "w.OpgehaaldOp FROM wooproducten w LEFT JOIN producten p ON p.ProductID = w.ProductID WHERE w.WinkelID = ?1 "
-        "AND w.Soort NOT IN ('variable', 'grouped') ORDER BY w.Naam COLLATE NOCASE",
-        w->id);
-    if (!t) return fout(t.error());
-    Json uit = Json::object();
-    uit["columns"] = std::move(t->columns);
-    uit["ms"] = t->ms;
-    uit["rows"] = std::move(t->rows);
-    return uit;
+        "AND w.Soort NOT IN ('variable', 'grouped') ORDER BY w.Naam COLLATE NOCASE");
 }
 
 }  // namespace vz
