@@ -33,7 +33,7 @@ struct Ingang {
     Leest leest;
     bool vasthouden;  // the sub-dispatcher holds the lock for the handler
     bool woo_melding;  // a success adds the notice "woo" after the handler's own
-    WooHandler handler;  // null: not part of this program yet
+    WooHandler handler;
 };
 
 // The fifteen opdrachten of the link.
@@ -122,7 +122,6 @@ Uitkomst<WooAntwoord> woo_opdracht(DatabaseStaat& staat, std::string_view naam, 
             if (!a.bedrijf) return fout(ontbreekt("bedrijf"));
             break;
     }
-    if (!ingang->handler) return fout(onbekend_commando(naam));
     Uitkomst<Json> uit;
     if (ingang->vasthouden) {
         auto slot = woo_vergrendelen(staat);

@@ -54,8 +54,7 @@ struct WooAntwoord {
 };
 
 // The sub-dispatcher (see above). An unknown name is "Onbekend commando: " and the name before
-// anything else happens; so is one of the fifteen whose handler is not part of this program
-// yet, after the tables and its arguments.
+// anything else happens.
 // Makes whatever of the seven tables is missing and converts the older plug-in's tables (the
 // upgrade layer's work, handed in at start-up). Gives a report (ignored) or one message.
 using WooTabellenZorgen = Uitkomst<Json> (*)(Db&);
