@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <ctime>
-#include <limits>
 #include <unordered_map>
 
+#include "document/jsongetallen.h"
 #include "document/reeksvolgorde.h"
 #include "kern/sorteer.h"
 #include "kern/tekstfilters.h"
@@ -30,13 +30,6 @@ const Drietal& soort_drietal(std::string_view soort) {
     return kFactuur;
 }
 
-std::optional<std::int64_t> json_geheel(const Json& v) {
-    if (v.is_number_integer()) return v.get<std::int64_t>();
-    if (v.is_number_unsigned() && v.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<std::int64_t>::max()))
-        return static_cast<std::int64_t>(v.get<std::uint64_t>());
-    return std::nullopt;
-}
-
 const Json& sleutel(const Json& args, std::string_view k) {
     static const Json leeg;
     if (!args.is_object()) return leeg;
@@ -46,16 +39,6 @@ const Json& sleutel(const Json& args, std::string_view k) {
 
 std::string tekst_bijgeknipt(const Json& v) {
     return v.is_string() ? std::string(witruimte_bijknippen(v.get_ref<const std::string&>())) : std::string();
-}
-
-// Integers that fit a signed 64-bit number; other elements are skipped. None when not a list.
-std::optional<std::vector<std::int64_t>> json_getallen(const Json& v) {
-    if (!v.is_array()) return std::nullopt;
-    std::vector<std::int64_t> uit;
-    uit.reserve(v.size());
-    for (const auto& e : v)
-        if (auto g = json_geheel(e)) uit.push_back(*g);
-    return uit;
 }
 
 std::string vandaag_lokaal() {
@@ -192,8 +175,8 @@ ReeksFilter reeks_filter_lezen(const Json& args) {
     is_geldige_datum_tekst(sleutel(args, "tot"), f.tot);
     if (auto t = tekst_bijgeknipt(sleutel(args, "nummerVan")); !t.empty()) f.nummer_van = t;
     if (auto t = tekst_bijgeknipt(sleutel(args, "nummerTot")); !t.empty()) f.nummer_tot = t;
-    f.klant_id = json_geheel(sleutel(args, "klantId"));
-    f.bedrijf_id = json_geheel(sleutel(args, "bedrijfId"));
+    f.klant_id = json_heel_getal(sleutel(args, "klantId"));
+    f.bedrijf_id = json_heel_getal(sleutel(args, "bedrijfId"));
     if (const Json& s = sleutel(args, "soorten"); s.is_array())
         for (const auto& e : s)
             if (e.is_string()) f.soorten.push_back(e.get<std::string>());

@@ -16,13 +16,10 @@ void woo_logboek_schrijven(Db& db, std::int64_t winkel, std::string_view begin, 
         winkel, begin, datumtijd_tekst(), soort, gelukt, aantal, samenvatting, lijst, door);
 }
 
-Uitkomst<Json> woo_logboek(WooAanvraag& a) {
+Uitkomst<Json> woo_winkeltabel(WooAanvraag& a, std::string_view sql) {
     auto w = woo_gereed_controleren(*a.db, a.bedrijf);
     if (!w) return fout(w.error());
-    auto t = tabel_opvragen_id(*a.db,
-                               "SELECT ID, Begin, Einde, Soort, Gelukt, Aantal, Samenvatting, Details, Door FROM "
-                               "woologboek WHERE WinkelID = ?1 ORDER BY ID DESC LIMIT 1000",
-                               w->id);
+    auto t = tabel_opvragen_id(*a.db, sql, w->id);
     if (!t) return fout(t.error());
     // The rows move into the reply: a thousand rows are not copied a second time.
     Json uit = Json::object();
@@ -30,6 +27,12 @@ Uitkomst<Json> woo_logboek(WooAanvraag& a) {
     uit["ms"] = t->ms;
     uit["rows"] = std::move(t->rows);
     return uit;
+}
+
+Uitkomst<Json> woo_logboek(WooAanvraag& a) {
+    return woo_winkeltabel(a,
+                           "SELECT ID, Begin, Einde, Soort, Gelukt, Aantal, Samenvatting, Details, Door FROM "
+                           "woologboek WHERE WinkelID = ?1 ORDER BY ID DESC LIMIT 1000");
 }
 
 }  // namespace vz

@@ -18,6 +18,9 @@ void woo_logboek_schrijven(Db& db, std::int64_t winkel, std::string_view begin, 
                            std::int64_t aantal, std::string_view samenvatting, const std::vector<std::string>& details,
                            std::string_view door);
 
+// The rows of `sql` (?1 the shop of `bedrijf`, or the first shop) as a table: {columns, ms, rows}.
+Uitkomst<Json> woo_winkeltabel(WooAanvraag& a, std::string_view sql);
+
 // "woo_logboek": the newest 1000 rows of the shop, newest first, as a Tabel.
 Uitkomst<Json> woo_logboek(WooAanvraag& a);
 

@@ -24,13 +24,6 @@ constexpr Drietal MISLUKT{"Bestellingen ophalen mislukt", "Fetching orders faile
                           "Bestellungen abrufen fehlgeschlagen"};
 constexpr Drietal VERZENDING{"Verzendkosten", "Shipping", "Versandkosten"};
 
-const Json& veld(const Json& o, const char* k) {
-    static const Json leeg;
-    if (!o.is_object()) return leeg;
-    auto i = o.find(k);
-    return i == o.end() ? leeg : *i;
-}
-
 std::string hoofd(const Json& w) { return naar_hoofdletters(woo_json_tekst(w)); }
 
 void regels_lezen(const Json& lijst, std::string_view soort, std::vector<WooRegelRij>& uit) {
@@ -38,22 +31,22 @@ void regels_lezen(const Json& lijst, std::string_view soort, std::vector<WooRege
     for (const Json& l : lijst) {
         WooRegelRij r;
         r.soort = soort;
-        r.woo_regel = std::max<std::int64_t>(woo_geheel(veld(l, "id")), 0);
-        r.sku = woo_json_tekst(veld(l, "sku"));
-        r.product = std::max<std::int64_t>(woo_geheel(veld(l, "product_id")), 0);
-        r.variatie = std::max<std::int64_t>(woo_geheel(veld(l, "variation_id")), 0);
-        r.klasse = woo_json_tekst(veld(l, "tax_class"));
-        r.tarief = woo_belaste_taxregel(veld(l, "taxes"));
-        r.totaal = woo_getal(veld(l, "total"));
-        r.btw = woo_getal(veld(l, "total_tax"));
+        r.woo_regel = std::max<std::int64_t>(woo_geheel(woo_veld(l, "id")), 0);
+        r.sku = woo_json_tekst(woo_veld(l, "sku"));
+        r.product = std::max<std::int64_t>(woo_geheel(woo_veld(l, "product_id")), 0);
+        r.variatie = std::max<std::int64_t>(woo_geheel(woo_veld(l, "variation_id")), 0);
+        r.klasse = woo_json_tekst(woo_veld(l, "tax_class"));
+        r.tarief = woo_belaste_taxregel(woo_veld(l, "taxes"));
+        r.totaal = woo_getal(woo_veld(l, "total"));
+        r.btw = woo_getal(woo_veld(l, "total_tax"));
         if (soort == "product") {
-            r.omschrijving = woo_winkeltekst(veld(l, "name"));
-            r.aantal = woo_getal(veld(l, "quantity"));
+            r.omschrijving = woo_winkeltekst(woo_veld(l, "name"));
+            r.aantal = woo_getal(woo_veld(l, "quantity"));
             if (r.aantal == 0) r.aantal = 1;
-            r.subtotaal = woo_getal(veld(l, "subtotal"));
-            r.subtotaal_btw = woo_getal(veld(l, "subtotal_tax"));
+            r.subtotaal = woo_getal(woo_veld(l, "subtotal"));
+            r.subtotaal_btw = woo_getal(woo_veld(l, "subtotal_tax"));
         } else {
-            r.omschrijving = woo_winkeltekst(veld(l, soort == "toeslag" ? "name" : "method_title"));
+            r.omschrijving = woo_winkeltekst(woo_veld(l, soort == "toeslag" ? "name" : "method_title"));
             if (soort == "verzending" && r.omschrijving.empty()) r.omschrijving = tekst(VERZENDING);
             r.subtotaal = r.totaal;
             r.subtotaal_btw = r.btw;
@@ -112,16 +105,18 @@ Uitkomst<void> uitvoeren(Uitkomst<Stmt>& s) {
 
 }  // namespace
 
-double woo_getal(const Json& w) {
+std::optional<double> woo_getal_optie(const Json& w) {
     if (w.is_number()) return w.get<double>();
-    if (!w.is_string()) return 0;
+    if (!w.is_string()) return std::nullopt;
     std::string_view s = witruimte_bijknippen(w.get_ref<const std::string&>());
     if (s.starts_with('+')) s.remove_prefix(1);
     double d = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), d, std::chars_format::fixed);
-    if (s.empty() || ec != std::errc() || p != s.data() + s.size() || !std::isfinite(d)) return 0;
+    if (s.empty() || ec != std::errc() || p != s.data() + s.size() || !std::isfinite(d)) return std::nullopt;
     return d;
 }
+
+double woo_getal(const Json& w) { return woo_getal_optie(w).value_or(0); }
 
 std::int64_t woo_geheel(const Json& w) {
     if (w.is_number_integer()) return w.get<std::int64_t>();
@@ -143,8 +138,8 @@ std::string woo_landcode(const Json& w) { return tekens_afkappen(hoofd(w), 2); }
 std::string woo_btwnummer_meta(const Json& meta) {
     if (!meta.is_array()) return {};
     for (const Json& m : meta) {
-        const Json& k = veld(m, "key");
-        const Json& v = veld(m, "value");
+        const Json& k = woo_veld(m, "key");
+        const Json& v = woo_veld(m, "value");
         const std::string sleutel = naar_kleine_letters(woo_json_tekst(k));
         if (sleutel.find("vat") == std::string::npos && sleutel.find("btw") == std::string::npos) continue;
         if (sleutel.find("valid") != std::string::npos || sleutel.find("exempt") != std::string::npos) continue;
@@ -159,72 +154,72 @@ std::string woo_btwnummer_meta(const Json& meta) {
 std::int64_t woo_belaste_taxregel(const Json& taxes) {
     if (!taxes.is_array()) return 0;
     for (const Json& t : taxes) {
-        if (std::fabs(woo_getal(veld(t, "total"))) >= 0.00001 || std::fabs(woo_getal(veld(t, "subtotal"))) >= 0.00001)
-            return std::max<std::int64_t>(woo_geheel(veld(t, "id")), 0);
+        if (std::fabs(woo_getal(woo_veld(t, "total"))) >= 0.00001 || std::fabs(woo_getal(woo_veld(t, "subtotal"))) >= 0.00001)
+            return std::max<std::int64_t>(woo_geheel(woo_veld(t, "id")), 0);
     }
     return 0;
 }
 
 WooBestellingRij woo_bestelling_lezen(const Json& o) {
     WooBestellingRij b;
-    b.woo_id = woo_geheel(veld(o, "id"));
+    b.woo_id = woo_geheel(woo_veld(o, "id"));
     if (b.woo_id < 1) return b;
-    b.nummer = woo_json_tekst(veld(o, "number"));
+    b.nummer = woo_json_tekst(woo_veld(o, "number"));
     if (b.nummer.empty()) b.nummer = std::to_string(b.woo_id);
-    b.status = woo_json_tekst(veld(o, "status"));
-    b.valuta = hoofd(veld(o, "currency"));
+    b.status = woo_json_tekst(woo_veld(o, "status"));
+    b.valuta = hoofd(woo_veld(o, "currency"));
     if (b.valuta.empty()) b.valuta = "EUR";
-    b.datum = woo_winkeldatum(veld(o, "date_created")).value_or(datumtijd_tekst());
-    b.betaald_op = woo_winkeldatum(veld(o, "date_paid"));
-    b.betaalwijze = woo_winkeltekst(veld(o, "payment_method_title"));
-    b.transactie = woo_json_tekst(veld(o, "transaction_id"));
-    b.incl = veld(o, "prices_include_tax").is_boolean() && veld(o, "prices_include_tax").get<bool>();
-    b.totaal = woo_getal(veld(o, "total"));
-    b.totaal_btw = woo_getal(veld(o, "total_tax"));
-    b.korting = woo_getal(veld(o, "discount_total"));
-    b.woo_klant = std::max<std::int64_t>(woo_geheel(veld(o, "customer_id")), 0);
-    const Json& f = veld(o, "billing");
-    b.email = naar_kleine_letters(woo_json_tekst(veld(f, "email")));
-    b.telefoon = woo_json_tekst(veld(f, "phone"));
-    b.voornaam = woo_winkeltekst(veld(f, "first_name"));
-    b.achternaam = woo_winkeltekst(veld(f, "last_name"));
-    b.bedrijf = woo_winkeltekst(veld(f, "company"));
-    b.btwnummer = woo_btwnummer_meta(veld(o, "meta_data"));
-    b.adres = woo_winkeltekst(veld(f, "address_1"));
-    b.adres2 = woo_winkeltekst(veld(f, "address_2"));
-    b.postcode = hoofd(veld(f, "postcode"));
-    b.plaats = woo_winkeltekst(veld(f, "city"));
-    b.land = woo_landcode(veld(f, "country"));
-    const Json& z = veld(o, "shipping");
+    b.datum = woo_winkeldatum(woo_veld(o, "date_created")).value_or(datumtijd_tekst());
+    b.betaald_op = woo_winkeldatum(woo_veld(o, "date_paid"));
+    b.betaalwijze = woo_winkeltekst(woo_veld(o, "payment_method_title"));
+    b.transactie = woo_json_tekst(woo_veld(o, "transaction_id"));
+    b.incl = woo_veld(o, "prices_include_tax").is_boolean() && woo_veld(o, "prices_include_tax").get<bool>();
+    b.totaal = woo_getal(woo_veld(o, "total"));
+    b.totaal_btw = woo_getal(woo_veld(o, "total_tax"));
+    b.korting = woo_getal(woo_veld(o, "discount_total"));
+    b.woo_klant = std::max<std::int64_t>(woo_geheel(woo_veld(o, "customer_id")), 0);
+    const Json& f = woo_veld(o, "billing");
+    b.email = naar_kleine_letters(woo_json_tekst(woo_veld(f, "email")));
+    b.telefoon = woo_json_tekst(woo_veld(f, "phone"));
+    b.voornaam = woo_winkeltekst(woo_veld(f, "first_name"));
+    b.achternaam = woo_winkeltekst(woo_veld(f, "last_name"));
+    b.bedrijf = woo_winkeltekst(woo_veld(f, "company"));
+    b.btwnummer = woo_btwnummer_meta(woo_veld(o, "meta_data"));
+    b.adres = woo_winkeltekst(woo_veld(f, "address_1"));
+    b.adres2 = woo_winkeltekst(woo_veld(f, "address_2"));
+    b.postcode = hoofd(woo_veld(f, "postcode"));
+    b.plaats = woo_winkeltekst(woo_veld(f, "city"));
+    b.land = woo_landcode(woo_veld(f, "country"));
+    const Json& z = woo_veld(o, "shipping");
     b.bezorg_naam = std::string(
-        witruimte_bijknippen(woo_winkeltekst(veld(z, "first_name")) + " " + woo_winkeltekst(veld(z, "last_name"))));
-    b.bezorg_bedrijf = woo_winkeltekst(veld(z, "company"));
-    b.bezorg_adres = woo_winkeltekst(veld(z, "address_1"));
-    b.bezorg_adres2 = woo_winkeltekst(veld(z, "address_2"));
-    b.bezorg_postcode = hoofd(veld(z, "postcode"));
-    b.bezorg_plaats = woo_winkeltekst(veld(z, "city"));
-    b.bezorg_land = woo_landcode(veld(z, "country"));
-    b.notitie = woo_json_tekst(veld(o, "customer_note"));
-    b.gewijzigd = woo_winkeldatum(veld(o, "date_modified"));
-    if (const Json& c = veld(o, "coupon_lines"); c.is_array())
+        witruimte_bijknippen(woo_winkeltekst(woo_veld(z, "first_name")) + " " + woo_winkeltekst(woo_veld(z, "last_name"))));
+    b.bezorg_bedrijf = woo_winkeltekst(woo_veld(z, "company"));
+    b.bezorg_adres = woo_winkeltekst(woo_veld(z, "address_1"));
+    b.bezorg_adres2 = woo_winkeltekst(woo_veld(z, "address_2"));
+    b.bezorg_postcode = hoofd(woo_veld(z, "postcode"));
+    b.bezorg_plaats = woo_winkeltekst(woo_veld(z, "city"));
+    b.bezorg_land = woo_landcode(woo_veld(z, "country"));
+    b.notitie = woo_json_tekst(woo_veld(o, "customer_note"));
+    b.gewijzigd = woo_winkeldatum(woo_veld(o, "date_modified"));
+    if (const Json& c = woo_veld(o, "coupon_lines"); c.is_array())
         for (const Json& bon : c)
-            if (auto code = woo_json_tekst(veld(bon, "code")); !code.empty())
+            if (auto code = woo_json_tekst(woo_veld(bon, "code")); !code.empty())
                 b.kortingsbonnen += (b.kortingsbonnen.empty() ? "" : ", ") + code;
-    regels_lezen(veld(o, "line_items"), "product", b.regels);
-    regels_lezen(veld(o, "fee_lines"), "toeslag", b.regels);
-    regels_lezen(veld(o, "shipping_lines"), "verzending", b.regels);
+    regels_lezen(woo_veld(o, "line_items"), "product", b.regels);
+    regels_lezen(woo_veld(o, "fee_lines"), "toeslag", b.regels);
+    regels_lezen(woo_veld(o, "shipping_lines"), "verzending", b.regels);
     return b;
 }
 
 WooTariefRij woo_tarief_lezen(const Json& r) {
     WooTariefRij t;
-    t.woo_id = woo_geheel(veld(r, "id"));
-    t.land = hoofd(veld(r, "country"));
-    t.klasse = woo_json_tekst(veld(r, "class"));
+    t.woo_id = woo_geheel(woo_veld(r, "id"));
+    t.land = hoofd(woo_veld(r, "country"));
+    t.klasse = woo_json_tekst(woo_veld(r, "class"));
     if (t.klasse == "standard") t.klasse.clear();
-    t.tarief = std::clamp(woo_getal(veld(r, "rate")), 0.0, 100.0);
-    t.naam = woo_winkeltekst(veld(r, "name"));
-    t.volgorde = woo_geheel(veld(r, "order"));
+    t.tarief = std::clamp(woo_getal(woo_veld(r, "rate")), 0.0, 100.0);
+    t.naam = woo_winkeltekst(woo_veld(r, "name"));
+    t.volgorde = woo_geheel(woo_veld(r, "order"));
     return t;
 }
 

@@ -51,6 +51,9 @@ struct WooTariefRij {
     std::int64_t volgorde = 0;
 };
 
+// A number from the shop: a JSON number as it is, a text trimmed and read as a decimal; else
+// none (woo_getal: 0).
+std::optional<double> woo_getal_optie(const Json& w);
 double woo_getal(const Json& w);
 std::int64_t woo_geheel(const Json& w);
 std::string woo_landcode(const Json& w);

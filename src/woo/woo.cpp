@@ -9,12 +9,16 @@
 #include "kern/rijk.h"
 #include "kern/taal.h"
 #include "kern/utf8.h"
+#include "woo/afhandelen.h"
 #include "woo/bestellingen.h"
+#include "woo/factureren.h"
 #include "woo/instellingen.h"
 #include "woo/logboek.h"
 #include "woo/ophalen.h"
+#include "woo/productacties.h"
 #include "woo/testen.h"
 #include "woo/winkel.h"
+#include "woo/winkelproducten.h"
 
 namespace vz {
 
@@ -29,7 +33,7 @@ struct Ingang {
     Leest leest;
     bool vasthouden;  // the sub-dispatcher holds the lock for the handler
     bool woo_melding;  // a success adds the notice "woo" after the handler's own
-    WooHandler handler;  // null: not part of this program yet
+    WooHandler handler;
 };
 
 // The fifteen opdrachten of the link.
@@ -38,17 +42,17 @@ constexpr Ingang OPDRACHTEN[] = {
     {"woo_opslaan", Leest::niets, false, true, woo_opslaan},
     {"woo_ophalen", Leest::bedrijf_alles, false, true, &woo_ophalen},
     {"woo_logboek", Leest::bedrijf, true, false, woo_logboek},
-    {"woo_producten", Leest::niets, true, false, nullptr},
+    {"woo_producten", Leest::niets, true, false, woo_producten},
     {"woo_bestelling", Leest::id, true, false, &woo_bestelling},
-    {"woo_factureren", Leest::niets, false, false, nullptr},
-    {"woo_afhandelen", Leest::niets, true, true, nullptr},
+    {"woo_factureren", Leest::niets, false, false, woo_factureren},
+    {"woo_afhandelen", Leest::niets, true, true, woo_afhandelen},
     {"woo_instellingen", Leest::niets, true, false, woo_instellingen},
     {"woo_bestellingen", Leest::niets, true, false, &woo_bestellingen},
-    {"woo_klant_koppelen", Leest::niets, true, true, nullptr},
+    {"woo_klant_koppelen", Leest::niets, true, true, woo_klant_koppelen},
     {"woo_sleutels_wissen", Leest::bedrijf_verplicht, false, true, woo_sleutels_wissen},
-    {"woo_product_koppelen", Leest::niets, true, true, nullptr},
-    {"woo_producten_voorbeeld", Leest::bedrijf, false, true, nullptr},
-    {"woo_producten_uitvoeren", Leest::niets, false, true, nullptr},
+    {"woo_product_koppelen", Leest::niets, true, true, woo_product_koppelen},
+    {"woo_producten_voorbeeld", Leest::bedrijf, false, true, woo_producten_voorbeeld},
+    {"woo_producten_uitvoeren", Leest::niets, false, true, woo_producten_uitvoeren},
 };
 
 // One query for the fourteen names: how many of the seven tables are there, and how many of
@@ -118,7 +122,6 @@ Uitkomst<WooAntwoord> woo_opdracht(DatabaseStaat& staat, std::string_view naam, 
             if (!a.bedrijf) return fout(ontbreekt("bedrijf"));
             break;
     }
-    if (!ingang->handler) return fout(onbekend_commando(naam));
     Uitkomst<Json> uit;
     if (ingang->vasthouden) {
         auto slot = woo_vergrendelen(staat);
@@ -176,6 +179,13 @@ std::string woo_winkeltekst(const Json& w) {
     std::string t = woo_json_tekst(w);
     if (t.find_first_of("&<") != std::string::npos) return rijk_naar_tekst(t);
     return t;
+}
+
+const Json& woo_veld(const Json& o, const char* k) {
+    static const Json leeg;
+    if (!o.is_object()) return leeg;
+    auto i = o.find(k);
+    return i == o.end() ? leeg : *i;
 }
 
 std::optional<std::string> woo_winkeldatum(const Json& w) {

@@ -54,8 +54,7 @@ struct WooAntwoord {
 };
 
 // The sub-dispatcher (see above). An unknown name is "Onbekend commando: " and the name before
-// anything else happens; so is one of the fifteen whose handler is not part of this program
-// yet, after the tables and its arguments.
+// anything else happens.
 // Makes whatever of the seven tables is missing and converts the older plug-in's tables (the
 // upgrade layer's work, handed in at start-up). Gives a report (ignored) or one message.
 using WooTabellenZorgen = Uitkomst<Json> (*)(Db&);
@@ -85,6 +84,8 @@ std::string woo_bedrag_komma(double bedrag);
 std::string woo_json_tekst(const Json& w);
 // woo_json_tekst, and plain text (tags dropped, entities decoded) when it holds "&" or "<".
 std::string woo_winkeltekst(const Json& w);
+// The member `k` of an object from the shop; a discarded value when there is none.
+const Json& woo_veld(const Json& o, const char* k);
 // A shop time (date, "T", time) as "%Y-%m-%d %H:%M:%S"; nothing when it is not one.
 std::optional<std::string> woo_winkeldatum(const Json& w);
 

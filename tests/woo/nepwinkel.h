@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -137,6 +138,20 @@ public:
         zet([&] { paglijsten_[pad] = {std::move(lijst), faalt}; });
     }
 
+    // Batch updates at every path ending in "/batch" (POST {"update": [...]}): each update comes
+    // back as the shop stores it (its id, the fields sent, a modification time), except the
+    // ids in `zonder` (left out of the answer) and those in `weigeren` (an object with an
+    // "error" carrying that message). Batch request number `faalt` (1-based, counted over all
+    // batch requests) answers 500.
+    void batch(std::set<std::int64_t> zonder = {}, std::map<std::int64_t, std::string> weigeren = {}, int faalt = 0) {
+        zet([&] {
+            batch_zonder_ = std::move(zonder);
+            batch_weigeren_ = std::move(weigeren);
+            batch_faalt_ = faalt;
+            batch_teller_ = 0;
+        });
+    }
+
     std::vector<NepVerzoek> verzoeken() const {
         std::lock_guard l(m_);
         return verzoeken_;
@@ -189,6 +204,25 @@ private:
                 }
             }
             if (vast_) return antwoorden(*vast_, r);
+            if (q.method == "POST" && pad.ends_with("/batch")) {
+                if (++batch_teller_ == batch_faalt_) return antwoorden({500, R"({"message":"batch kapot"})"}, r);
+                Json uit = Json::array();
+                const Json body = Json::parse(q.body, nullptr, false);
+                for (const Json& u : body.value("update", Json::array())) {
+                    const std::int64_t id = u.value("id", std::int64_t{0});
+                    if (batch_zonder_.count(id)) continue;
+                    if (auto w = batch_weigeren_.find(id); w != batch_weigeren_.end()) {
+                        uit.push_back({{"id", id}, {"error", {{"code", "fout"}, {"message", w->second}}}});
+                        continue;
+                    }
+                    Json o = u;
+                    o["date_modified"] = "2026-01-02T03:04:05";
+                    if (!o.contains("regular_price")) o["regular_price"] = "1.00";
+                    if (!o.contains("manage_stock")) o["manage_stock"] = false;
+                    uit.push_back(std::move(o));
+                }
+                return antwoorden({200, Json{{"update", uit}}.dump()}, r);
+            }
             if (pad == "/lus") {
                 r.status = 302;
                 r.set_header("Location", "/wp-json/wc/v3/lus");
@@ -242,6 +276,9 @@ private:
     std::optional<std::string> lijst_paginas_;
     std::map<std::string, NepAntwoord> routes_;
     std::map<std::string, std::pair<Json, int>> paglijsten_;
+    std::set<std::int64_t> batch_zonder_;
+    std::map<std::int64_t, std::string> batch_weigeren_;
+    int batch_faalt_ = 0, batch_teller_ = 0;
 };
 
 }  // namespace vz::test
