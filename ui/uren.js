@@ -505,7 +505,6 @@ const Uren = (() => {
       if (waarde && !namen.has(waarde)) namen.set(waarde, naamVan(waarde));
       const opties = [...namen].sort((a, b) => collator.compare(a[1], b[1]));
       vulSelect(sel, [['', alle], ...opties], waarde);
-      sel.classList.toggle('ur-gekozen', !!waarde);
       return namen.size;
     };
     const naamUit = (lijst, tekst) => id => { const x = keuzes && keuzes[lijst].find(k => String(k.id) === id); return x ? x.naam : tekst(id); };
@@ -520,6 +519,9 @@ const Uren = (() => {
   }
 
   function pasFilterToe() {
+    d.fKlant.classList.toggle('ur-gekozen', !!filter.klant);
+    d.fProject.classList.toggle('ur-gekozen', !!filter.project);
+    d.fMedewerker.classList.toggle('ur-gekozen', !!filter.medewerker);
     for (const s of ['uren', 'ritten']) grids[s].setFilter(r => rijPast(r, true));
     naFilter();
   }
@@ -1410,8 +1412,11 @@ tr.eind td{border-top:2px solid #333;font-size:9.5pt}thead{display:table-header-
         st.goed = true;
         try { await keuzesHalen(); } catch (e) { showError(e); }
       } catch (e) {
+        // The form keeps what was typed; only the message changes.
         st.melding = foutTekst(e);
         st.goed = false;
+        meldingTekenen();
+        return;
       }
       tekenen();
     }
@@ -1571,9 +1576,12 @@ tr.eind td{border-top:2px solid #333;font-size:9.5pt}thead{display:table-header-
       const delen = { algemeen, medewerkers, projecten, klanten }[blad] || algemeen;
       lijf.replaceChildren(...delen().filter(Boolean));
       lijf.dataset.blad = blad;
+      meldingTekenen();
+      if (eerste) eerste.focus();
+    }
+    function meldingTekenen() {
       melding.textContent = st.melding;
       melding.className = 'ur-melding ' + (st.melding ? (st.goed ? 'ur-goed' : 'err') : '');
-      if (eerste) eerste.focus();
     }
     const dlg = Dialoog.open({
       titel: t('Instellingen uren en ritten', 'Hours and trips settings', 'Einstellungen Stunden und Fahrten'), inhoud, klasse: 'ur-dlg ur-instdlg',
