@@ -482,6 +482,11 @@ klik(veld('zakelijk'));
 uit.zakelijkUit = { decl: veld('declarabel').checked, dicht: veld('declarabel').disabled };
 klik(veld('zakelijk'));
 uit.zakelijkAan = { decl: veld('declarabel').checked, dicht: veld('declarabel').disabled };
+window.uit = uit;
+return uit;)",
+        "@schermafdruk " + afdruk("rit_dialoog.png") + " 1500x900",
+        R"(
+const uit = window.uit;
 const keuzes = vragen('uren_keuzes').length;
 dlg().dispatchEvent(new KeyboardEvent('keydown', { key: 's', ctrlKey: true, bubbles: true, cancelable: true }));
 await wacht(() => !Uren.dialoogOpen());
@@ -503,7 +508,7 @@ await wachtTotRustig();
 return uit;)",
     });
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
-    ASSERT_EQ(r.waarden.size(), 3u) << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 5u) << r.run.uit;
     const SJson& a = r.waarden[1];
     EXPECT_EQ(a["titel"], "Nieuw uur");
     EXPECT_EQ(a["focus"], true);
@@ -512,7 +517,7 @@ return uit;)",
     EXPECT_EQ(a["na"]["hint"], "Eigen tarief voor dit uur");
     EXPECT_EQ(a["fout"], "Geen geldige tijd");
     EXPECT_EQ(a["dicht"], false);
-    const SJson& b = r.waarden[2];
+    const SJson& b = r.waarden[4];
     EXPECT_EQ(b["titel"], "Nieuwe rit");
     EXPECT_EQ(b["kenteken"], "AB-123-C");
     EXPECT_EQ(b["begin"], "5050");
@@ -669,6 +674,12 @@ kies(veld('klant'), String(ids.a));
 typ(veld('uurTarief'), '90');
 klik(dlg().querySelector('.ur-iopslaan'));
 await wachtTotRustig();
+window.uit = uit;
+return true;)",
+        "@schermafdruk " + afdruk("instellingen.png") + " 1500x900",
+        R"(
+const uit = window.uit;
+const melding = () => ({ tekst: dlg().querySelector('.ur-melding').textContent, goed: dlg().querySelector('.ur-melding').classList.contains('ur-goed') });
 uit.project = { melding: melding(), rij: [...dlg().querySelectorAll('.ur-tabel tbody tr')].map(tr => [...tr.cells].slice(0, 4).map(c => sp(c.textContent))) };
 const n = vragen('uren_lijst').length;
 klik(dlg().querySelector('.dlg-f .btn'));
@@ -684,8 +695,8 @@ await wachtTotRustig();
 return uit;)",
     });
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
-    ASSERT_EQ(r.waarden.size(), 2u) << r.run.uit;
-    const SJson& a = r.waarden[1];
+    ASSERT_EQ(r.waarden.size(), 4u) << r.run.uit;
+    const SJson& a = r.waarden[3];
     EXPECT_EQ(a["blad"], "algemeen");
     EXPECT_EQ(a["uur"], "60");
     EXPECT_EQ(a["km"], "0,23");
@@ -783,6 +794,7 @@ return uit;)",
     EXPECT_NE(ritten.find("Pagina 1 van 1"), std::string::npos) << ritten;
     EXPECT_EQ(maat(pdfs[0]), "staand");
     EXPECT_EQ(maat(pdfs[1]), "liggend");
+    vz::test::opdracht_uitvoer("pdftoppm -png -r 60 -f 1 -l 1 '" + pdfs[0] + "' '" + afdruk("urenoverzicht") + "'");
 }
 
 TEST_F(UrenScherm, EngelsScherm) {
