@@ -263,6 +263,23 @@ return { gefiltered, leeg, fout, voorstel, opgeslagen, periode: ur('.ur-periode'
   actief: q('#uren [data-filter].actief').dataset.filter, focus: g.focusedKey, nieuweRij: cellen().map(c => c[8]), toast: toastTekst(),
   lijst: vragen('uren_lijst').pop()[1], tijdVeld: document.activeElement === qe('.ur-qtijd') };)",
         R"(
+// Marking by hand, releasing and deleting the new row, each after its question.
+const ja = async () => { await wacht(() => dlg() && dlg().querySelector('.bevestig-tekst')); const v = dlg().querySelector('.bevestig-tekst').textContent; klik(dlg().querySelector('.ja')); await wachtTotRustig(); return v; };
+const knop = k => ur('.ur-pane:not([hidden]) .ur-' + k);
+const id = Uren.grid().focusedKey;
+klik(knop('markeer'));
+const markeer = { vraag: await ja(), args: vragen('uren_markeren').pop()[1], knop: knop('markeer').textContent, weg: knop('weg').disabled };
+klik(knop('markeer'));
+const vrij = { vraag: await ja(), args: vragen('uren_markeren').pop()[1], knop: knop('markeer').textContent };
+toets(Uren.grid().scroll, 'Delete');
+const weg = { vraag: await ja(), args: vragen('uren_verwijderen').pop()[1], toast: toastTekst(), rijen: cellen().length };
+// Another session's notices: one quiet reload after a burst, none for other kinds.
+const n = vragen('uren_lijst').length;
+for (const soort of ['uren', 'klant', 'factuur', 'uitgave']) document.dispatchEvent(new CustomEvent('veldorix', { detail: { soort: 'events', events: [{ soort }] } }));
+await wacht(() => vragen('uren_lijst').length > n);
+await wachtTotRustig();
+return { idGoed: markeer.args.ids[0] === id && weg.args.ids[0] === id, markeer, vrij, weg, herladen: vragen('uren_lijst').length - n };)",
+        R"(
 // Trips: private km are kilometres minus business km.
 klik('#uren .ur-vorige');
 await wachtTotRustig();
@@ -285,7 +302,7 @@ await wachtTotRustig();
 return uit;)",
     });
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
-    ASSERT_EQ(r.waarden.size(), 8u) << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 9u) << r.run.uit;
     const SJson& a = r.waarden[1];
     EXPECT_EQ(a["periode"], "Week 11 · 10 maa – 16 maa 2025") << "the first three letters of the month's name";
     EXPECT_EQ(a["lijst"], (SJson{{"van", "2025-03-10"}, {"tot", "2025-03-16"}}));
@@ -338,12 +355,28 @@ return uit;)",
     EXPECT_EQ(c["toast"], "Uur toegevoegd");
     EXPECT_EQ(c["tijdVeld"], true);
 
-    const SJson& d = r.waarden[5];
+    const SJson& m = r.waarden[5];
+    EXPECT_EQ(m["idGoed"], true);
+    EXPECT_EQ(m["markeer"]["vraag"], "“03-02-2025 · 2:30 · <b>Bakkerij</b> & Zn” als gefactureerd markeren, zonder factuur in VELDORIX ZEV "
+                                     "(bijvoorbeeld al met de hand gefactureerd)?");
+    EXPECT_EQ(m["markeer"]["args"]["gefactureerd"], true);
+    EXPECT_EQ(m["markeer"]["args"]["soort"], "uren");
+    EXPECT_EQ(m["markeer"]["knop"], "Vrijgeven…");
+    EXPECT_EQ(m["markeer"]["weg"], true);
+    EXPECT_EQ(m["vrij"]["vraag"], "“03-02-2025 · 2:30 · <b>Bakkerij</b> & Zn” weer vrijgeven? Hij staat dan weer bij “te factureren”.");
+    EXPECT_EQ(m["vrij"]["args"]["gefactureerd"], false);
+    EXPECT_EQ(m["vrij"]["knop"], "Gefactureerd…");
+    EXPECT_EQ(m["weg"]["vraag"], "“03-02-2025 · 2:30 · <b>Bakkerij</b> & Zn” verwijderen?");
+    EXPECT_EQ(m["weg"]["toast"], "Verwijderd");
+    EXPECT_EQ(m["weg"]["rijen"], 0);
+    EXPECT_EQ(m["herladen"], 1);
+
+    const SJson& d = r.waarden[6];
     EXPECT_EQ(d["soort"], "ritten");
     EXPECT_EQ(d["totalen"], (SJson{"Gereden50 km", "Zakelijk42 km", "Privé8 km", "Te factureren€ 9,66"})) << d;
     EXPECT_EQ(d["staaf"], "Kilometerstotaal 50 km");
 
-    const SJson& e = r.waarden[7];
+    const SJson& e = r.waarden[8];
     EXPECT_EQ(e["lijst"], (SJson{{"van", ""}, {"tot", ""}}));
     EXPECT_EQ(e["vorige"], true);
     EXPECT_EQ(e["volgende"], true);
