@@ -44,17 +44,6 @@ const doc = async (klantId, soort, datum, regels) => {
   return n.cardsHandle;
 };
 const regel = (omschrijving, prijs, hoeveelheid = 1) => ({ tekst: false, herrekenen: true, omschrijving, hoeveelheid, prijs, pct: 21, korting: 0 });
-// The workstation clock at a given moment, running on from there.
-const klokOp = iso => {
-  const Echt = window.EchtDate || Date;
-  window.EchtDate = Echt;
-  const verschil = new Echt(iso).getTime() - Echt.now();
-  window.Date = class extends Echt {
-    constructor(...a) { if (a.length) super(...a); else super(Echt.now() + verschil); }
-    static now() { return Echt.now() + verschil; }
-  };
-};
-const klokTerug = () => { if (window.EchtDate) window.Date = window.EchtDate; };
 )";
 
 // Two customers (one name that looks like markup) with invoices of this year and a quote;

@@ -47,15 +47,6 @@ const sp = s => String(s ?? '').replace(/\u00a0/g, ' ');
 const kaart = k => [...q('#uren .ur-totalen').querySelectorAll('.ur-regel')].map(r => sp(r.textContent));
 const dlg = () => Dialoog.boven() && Dialoog.boven().element;
 const veld = n => dlg().querySelector('[name="' + n + '"]');
-const klokOp = iso => {
-  const Echt = window.EchtDate || Date;
-  window.EchtDate = Echt;
-  const verschil = new Echt(iso).getTime() - Echt.now();
-  window.Date = class extends Echt {
-    constructor(...a) { if (a.length) super(...a); else super(Echt.now() + verschil); }
-    static now() { return Echt.now() + verschil; }
-  };
-};
 const klant = async (naam, locaties) => {
   const lk = await api('klant_lookups', {});
   const d = Object.assign(JSON.parse(JSON.stringify(lk.defaults)), { Bedrijfsnaam: naam, _emails: [], _locaties: locaties || [], _contacten: [] });
