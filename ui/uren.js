@@ -436,7 +436,8 @@ const Uren = (() => {
       }
       balkTekenen();
       filterKeuzesTekenen();
-      invoer(false);
+      // A quiet reload (another workstation's change) does not wipe a line being typed.
+      if (!d.snel.contains(document.activeElement)) invoer(false);
       timerTekenen();
       pasFilterToe();
       openTekenen();
@@ -868,16 +869,11 @@ const Uren = (() => {
     let a;
     try { a = await api(cmd, args); } catch (e) { hintZetten(foutTekst(e)); return; }
     geheugen.datum = datum;
-    naOpslaan(datum);
-    toast(soort === 'uren' ? t('Uur toegevoegd', 'Hours added', 'Stunden hinzugefügt') : t('Rit toegevoegd', 'Trip added', 'Fahrt hinzugefügt'));
-    await laad(a && a.id);
-    (soort === 'uren' ? qe.tijd : qe.klant).focus();
-  }
-  // After an entry was saved: the period moves to its date, a status filter that would hide a
-  // new entry falls back to "Alle".
-  function naOpslaan(datum) {
     if (!binnen(datum)) anker = datum;
     if (status === 'gefactureerd' || status === 'niet') { status = 'alle'; bewaar('ur.status', status); }
+    toast(soort === 'uren' ? t('Uur toegevoegd', 'Hours added', 'Stunden hinzugefügt') : t('Rit toegevoegd', 'Trip added', 'Fahrt hinzugefügt'));
+    await laad(a && a.id);
+    invoer(true);
   }
 
   function meer() {
@@ -1230,7 +1226,7 @@ tr.eind td{border-top:2px solid #333;font-size:9.5pt}thead{display:table-header-
         open3.invoer = null;
         if (w && w.soort) {
           if (w.soort !== soort) zetSoort(w.soort);
-          naOpslaan(w.datum);
+          if (!binnen(w.datum)) anker = w.datum;
           if (w.soort === 'ritten') keuzes = null;
           toast(t('Opgeslagen', 'Saved', 'Gespeichert'));
           await laad(w.id);

@@ -265,11 +265,14 @@ const vrij = { vraag: await ja(), args: vragen('uren_markeren').pop()[1], knop: 
 toets(Uren.grid().scroll, 'Delete');
 const weg = { vraag: await ja(), args: vragen('uren_verwijderen').pop()[1], toast: toastTekst(), rijen: cellen().length };
 // Another session's notices: one quiet reload after a burst, none for other kinds.
+q('#uren .ur-qtijd').focus();
+q('#uren .ur-qtijd').value = '1:15';
 const n = vragen('uren_lijst').length;
 for (const soort of ['uren', 'klant', 'factuur', 'uitgave']) document.dispatchEvent(new CustomEvent('veldorix', { detail: { soort: 'events', events: [{ soort }] } }));
 await wacht(() => vragen('uren_lijst').length > n);
 await wachtTotRustig();
-return { idGoed: markeer.args.ids[0] === id && weg.args.ids[0] === id, markeer, vrij, weg, herladen: vragen('uren_lijst').length - n };)",
+return { idGoed: markeer.args.ids[0] === id && weg.args.ids[0] === id, markeer, vrij, weg, herladen: vragen('uren_lijst').length - n,
+  getypt: q('#uren .ur-qtijd').value };)",
         R"(
 // Trips: private km are kilometres minus business km.
 klik('#uren .ur-vorige');
@@ -361,6 +364,7 @@ return uit;)",
     EXPECT_EQ(m["weg"]["toast"], "Verwijderd");
     EXPECT_EQ(m["weg"]["rijen"], 0);
     EXPECT_EQ(m["herladen"], 1);
+    EXPECT_EQ(m["getypt"], "1:15") << "a quiet reload keeps the line being typed";
 
     const SJson& d = r.waarden[6];
     EXPECT_EQ(d["soort"], "ritten");
