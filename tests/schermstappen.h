@@ -36,6 +36,17 @@ const typ = (el, v) => { el = typeof el === 'string' ? q(el) : el; el.focus(); e
 const kies = (el, v) => { el = typeof el === 'string' ? q(el) : el; el.value = v; el.dispatchEvent(new Event('change', { bubbles: true })); };
 const tekst = s => (q(s) ? q(s).textContent : null);
 const toastTekst = () => q('#toast').textContent;
+// The page's clock at a given moment, running on from there (`klokTerug` gives the real one back).
+const klokOp = iso => {
+  const Echt = window.EchtDate || Date;
+  window.EchtDate = Echt;
+  const verschil = new Echt(iso).getTime() - Echt.now();
+  window.Date = class extends Echt {
+    constructor(...a) { if (a.length) super(...a); else super(Echt.now() + verschil); }
+    static now() { return Echt.now() + verschil; }
+  };
+};
+const klokTerug = () => { if (window.EchtDate) window.Date = window.EchtDate; };
 )";
 
 // Page helpers for steps that need real documents: `doc(klantId, soort, datum, regels)` saves a
