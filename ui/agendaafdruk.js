@@ -354,10 +354,12 @@ const AgendaAfdruk = (() => {
     const st = strook([d], balkItems, breed, 6, 4);
     const G = vlak.h - kopH - st.hoogte - 1;
     let s = kop(hoofd(langeDatum(d)), t('week {n}', 'week {n}', 'KW {n}', { n: isoWeek(d).week }), kal);
-    s += '<div class="rij"><div>' + st.html + raster([d], tijden, o, breed, G) + '</div>';
+    s += '<div class="rij"><div style="flex:none;width:' + mm(breed) + '">' + st.html + raster([d], tijden, o, breed, G) + '</div>';
     if (o.notitievak) {
       s += '<div class="nvak" style="width:' + mm(vlak.b - breed - 3) + ';height:' + mm(st.hoogte + G) + '"><div class="nt">' +
-        esc(t('Notities', 'Notes', 'Notizen')) + '</div><div class="nl"></div></div>';
+        esc(t('Notities', 'Notes', 'Notizen')) + '</div><div class="nl">';
+      for (let y = 7; y < st.hoogte + G - 8; y += 7) s += '<div style="top:' + mm(y) + '"></div>';
+      s += '</div></div>';
     }
     return s + '</div>';
   }
@@ -389,7 +391,7 @@ const AgendaAfdruk = (() => {
     let s = kop(hoofd(MAANDNAMEN[eerste.getMonth()]) + ' ' + eerste.getFullYear(), '', kal);
     const rijH = (vlak.h - kopH - 5.5) / rijen;
     const M = Math.max(1, Math.floor((rijH - 4.4 - 0.3) / 3.55));
-    const kolB = (vlak.b - 6 - 0.2) / n;
+    const kolB = (vlak.b - 6) / n;
     const isBalk = it => it.balk || !zelfdeDag(laatsteDag(it), it.b);
     s += '<div class="mgrid" style="width:' + mm(vlak.b) + '"><div class="mkop" style="height:5.5mm"><div class="wnr"></div>';
     for (let i = 0; i < n; ++i) s += '<div class="mdn" style="width:' + mm(kolB) + '">' + esc(DAGNAMEN[(i + 1) % 7]) + '</div>';
@@ -399,7 +401,7 @@ const AgendaAfdruk = (() => {
       const dagen = [];
       for (let i = 0; i < n; ++i) dagen.push(plusDagen(start, r * 7 + i));
       const b = balken(dagen, balkItems, 6, kolB, 4.4, 3.55, M, true);
-      s += '<div class="mrij" style="height:' + mm(rijH - 0.2 / rijen) + '"><div class="wnr">' + isoWeek(dagen[0]).week + '</div>';
+      s += '<div class="mrij" style="height:' + mm(rijH) + '"><div class="wnr">' + isoWeek(dagen[0]).week + '</div>';
       dagen.forEach((d, i) => {
         const m0 = middernacht(d), m1 = plusDagen(m0, 1);
         const anders = d.getMonth() !== eerste.getMonth();
@@ -419,7 +421,8 @@ const AgendaAfdruk = (() => {
       });
       s += b.html + '</div>';
     }
-    return s + '</div>';
+    // The grid's right and bottom lines lie over its last cells, so the page area holds them.
+    return s + '<div class="mrand"></div></div>';
   }
 
   // ---- the list ----------------------------------------------------------------------------------
@@ -539,13 +542,15 @@ body{font:7.5pt "Segoe UI",system-ui,sans-serif;color:#1d2430;-webkit-print-colo
 .laag .bt{flex:none}
 .laag b{font-weight:600;overflow:hidden;text-overflow:ellipsis}
 .rij{display:flex;gap:3mm}
-.nvak{border:0.2mm solid #b9c2cf;display:flex;flex-direction:column}
+.nvak{flex:none;border:0.2mm solid #b9c2cf;display:flex;flex-direction:column}
 .nt{font-size:8pt;font-weight:600;padding:1mm 1.5mm;border-bottom:0.35mm solid #1d2430}
-.nl{flex:1;margin:0 1.5mm;background:repeating-linear-gradient(to bottom,transparent 0,transparent 6.8mm,#d5dbe4 6.8mm,#d5dbe4 7mm)}
+.nl{flex:1;position:relative;margin:0 1.5mm}
+.nl div{position:absolute;left:0;right:0;border-top:0.2mm solid #d5dbe4}
 .dnamen{position:relative;height:6.5mm}
 .dn{position:absolute;bottom:0;height:6.5mm;padding:0 1.2mm 1mm;display:flex;align-items:flex-end;gap:1mm;white-space:nowrap;overflow:hidden;font-size:7.5pt;color:#4a5360}
 .dnr{font-size:10pt;color:#1d2430}
-.mgrid{border-right:0.2mm solid #b9c2cf;border-bottom:0.2mm solid #b9c2cf}
+.mgrid{position:relative}
+.mrand{position:absolute;inset:0;border-right:0.2mm solid #b9c2cf;border-bottom:0.2mm solid #b9c2cf;z-index:3}
 .mkop,.mrij{display:flex;position:relative}
 .wnr{width:6mm;flex:none;border-left:0.2mm solid #b9c2cf;border-top:0.2mm solid #b9c2cf;text-align:center;padding-top:1mm;font-size:6.5pt;color:#687385}
 .mkop .wnr{border:0}
