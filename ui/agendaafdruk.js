@@ -562,7 +562,7 @@ body{font:7.5pt "Segoe UI",system-ui,sans-serif;color:#1d2430;-webkit-print-colo
 .mregel{line-height:3.3mm;padding-left:0.3mm;white-space:nowrap;overflow:hidden;text-overflow:ellipsis;margin-bottom:0.25mm}
 .mregel::before{content:"";display:inline-block;width:1.6mm;height:1.6mm;border-radius:50%;background:var(--b);margin-right:0.8mm}
 .ldag{margin-top:3mm}
-.lkop{font-size:9.5pt;font-weight:600;border-bottom:0.2mm solid #1d2430;padding-top:0.6mm;margin-bottom:1mm;break-after:avoid}
+.lkop{font-size:9.5pt;font-weight:600;border-bottom:0.2mm solid #1d2430;padding-bottom:0.6mm;margin-bottom:1mm;break-after:avoid}
 .lr{display:flex;gap:2mm;padding:1mm 1.5mm;margin-bottom:0.6mm;border-left:0.8mm solid var(--b);background:color-mix(in srgb,var(--a) 55%,#fff);font-size:8pt;line-height:1.35;break-inside:avoid}
 .lw{width:37mm;flex:none;color:#4a5360;font-variant-numeric:tabular-nums}
 .li{flex:1;min-width:0;overflow-wrap:anywhere}

@@ -126,6 +126,15 @@ TEST(AgendaPdf, TeGrootEnArgumenten) {
     auto zonder = args("<p>x</p>", "x.pdf", false, false);
     zonder.erase("opslaan");
     EXPECT_FALSE(o.invoke(zonder));
+    auto getal = args("", "x.pdf", false, false);
+    getal["html"] = 5;
+    auto r = o.invoke(getal);
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().starts_with("invalid args `html` for command `agenda_pdf`")) << r.error();
+    getal.erase("html");
+    r = o.invoke(getal);
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error().find("missing required key html"), std::string::npos) << r.error();
     EXPECT_EQ(o.afdrukmappen(), 0u);
 }
 
