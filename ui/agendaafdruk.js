@@ -446,15 +446,16 @@ const AgendaAfdruk = (() => {
     else for (const k of [...perDag.keys()].sort((a, b) => a - b)) dagen.push(new Date(k));
     let s = '<div class="lijst" style="width:' + mm(vlak.b) + '">' + kop(TITEL(), periodeTekst(van, tot), '');
     if (!dagen.length) s += '<div class="geenp">' + esc(t('Geen afspraken in deze periode.', 'No appointments in this period.', 'Keine Termine in diesem Zeitraum.')) + '</div>';
-    // The continuation lines need the listed items by their listing day, in order.
+    // The continuation lines: the items listed on an earlier day (so begun before this one)
+    // that still run at its start, in the order they were listed.
     gelijst.sort((x, y) => x.dag - y.dag);
+    let volgend = 0, lopend = [];
     for (const d of dagen) {
       const m0 = d, m1 = plusDagen(d, 1);
+      while (volgend < gelijst.length && gelijst[volgend].dag < m0) lopend.push(gelijst[volgend++].it);
+      lopend = lopend.filter(it => it.e > m0);
       let inhoud = '';
-      for (const g of gelijst) {
-        if (g.dag >= m0) break;
-        const it = g.it;
-        if (!(it.b < m0 && it.e > m0)) continue;
+      for (const it of lopend) {
         let tekst;
         if (it.heleDag || it.e > m1) {
           const ld = laatsteDag(it);
