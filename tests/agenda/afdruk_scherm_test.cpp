@@ -153,6 +153,18 @@ const rijen = [...lijstDoc.querySelectorAll('.ldag')].map(d => [d.querySelector(
 const jaarwissel = ontleed((await maak('lijst', D(2026, 12, 28), D(2027, 1, 3))).html);
 const csp = lijstDoc.querySelector('meta[http-equiv="Content-Security-Policy"]').getAttribute('content');
 const html = (await maak('week', D(2026, 12, 7), D(2026, 12, 13))).html;
+// Items as the calendar hands them, beside the stored ones: due dates, a birthday, bars that
+// run in from the week before and on into the next, a colour that is no colour.
+const los = [
+  { agenda: 'vervaldata', titel: 'Offerte 2026-0012', klant: 'Bakkerij', cardType: 1, bedrag: 1234.5, start: '2026-12-08T00:00', heleDag: true, verlopen: true },
+  { agenda: 'vervaldata', titel: 'Factuur 2026-0042', klant: 'Van Dijk', cardType: 0, bedrag: 99, valuta: 'USD', start: '2026-12-10T00:00', heleDag: true, verlopen: false },
+  { agenda: 'verjaardagen', titel: 'Jan de Boer', leeftijd: 50, start: '2026-12-11T00:00', heleDag: true },
+  { agenda: 'afspraken', titel: 'Reis', start: '2026-12-05T00:00', eind: '2026-12-09T00:00', heleDag: true, kleur: 'rood' },
+  { agenda: 'afspraken', titel: 'Cursus', start: '2026-12-13T00:00', eind: '2026-12-16T00:00', heleDag: true },
+];
+const losLijst = ontleed(AgendaAfdruk.maak({ stijl: 'lijst', van: D(2026, 12, 7), tot: D(2026, 12, 13), items: los }).html);
+const losWeek = ontleed(AgendaAfdruk.maak({ stijl: 'week', van: D(2026, 12, 7), tot: D(2026, 12, 13), items: los }).html);
+const eigenKleur = [...lijstDoc.querySelectorAll('.lr')].find(r => r.textContent.includes('Klantbezoek')).getAttribute('style');
 return {
   namen, bereik: [iso(r.van), iso(r.tot), iso(rw.van), iso(rw.tot)],
   dag: { raster: leeg.querySelector('.raster').style.height, uren: teksten(leeg, '.uur'), blokken,
@@ -168,6 +180,9 @@ return {
   csp, script: /<script/i.test(html),
   img: lijstDoc.querySelectorAll('img').length, lang: lijstDoc.documentElement.lang,
   titel: lijstDoc.title,
+  los: [...losLijst.querySelectorAll('.lr')].map(r => [r.textContent, r.getAttribute('style')]),
+  balken: [...losWeek.querySelectorAll('.strook .chip')].map(c => [c.textContent, c.className]),
+  eigenKleur,
 };)",
         // Through agenda_pdf: a week print, a day print saved after a cancelled dialog, a month
         // print and a long list.
@@ -225,6 +240,24 @@ return { weken, weg, dagen, maand, lijst };)",
     EXPECT_EQ(g["img"], 0);
     EXPECT_EQ(g["lang"], "nl");
     EXPECT_EQ(g["titel"], "Agenda 07-12-2026 tot en met 13-12-2026");
+    EXPECT_EQ(g["eigenKleur"], "--a:#a1c5a3;--b:#235e26") << "the label colour 45 % into white, and 75 % into black";
+    const SJson los = SJson::array({
+        {"Hele dag, za 05-12-2026 t/m di 08-12-2026Reis", "--a:#e6effa;--b:#1f5ea8"},
+        {"↳ laatste dag · Reis", "--a:#e6effa;--b:#1f5ea8"},
+        {"Geldig totOfferte 2026-0012 · BakkerijBedrag € 1.234,50 · verlopen", "--a:#fde7e5;--b:#b42318"},
+        {"VervaltFactuur 2026-0042 · Van DijkOpenstaand USD 99,00", "--a:#fdf0d9;--b:#c27a00"},
+        {"VerjaardagJan de Boer (50)", "--a:#f7e9f4;--b:#9b3d8a"},
+        {"Hele dag t/m di 15-12-2026Cursus", "--a:#e6effa;--b:#1f5ea8"},
+    });
+    EXPECT_EQ(g["los"], los);
+    const SJson balken = SJson::array({
+        {"◂ Reis", "chip balk voor"},
+        {"Offerte 2026-0012 · Bakkerij", "chip balk"},
+        {"Factuur 2026-0042 · Van Dijk", "chip balk"},
+        {"Jan de Boer (50)", "chip balk"},
+        {"Cursus▸", "chip balk na"},
+    });
+    EXPECT_EQ(g["balken"], balken);
 
     const SJson& p = w[2];
     EXPECT_TRUE(p["weg"]["pad"].is_null()) << p;
