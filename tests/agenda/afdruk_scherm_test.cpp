@@ -140,6 +140,10 @@ const ingedeeld = AgendaAfdruk.indelen(drie, D(2026, 12, 7), 20, 3.4, 0.3).map(b
 const vroeg = ontleed((await maak('dag', D(2026, 12, 8), D(2026, 12, 8), { ruimer: false })).html);
 const vroegBlok = [...vroeg.querySelectorAll('.blok')].find(b => b.textContent.includes('Vroeg'));
 const ruim = ontleed((await maak('dag', D(2026, 12, 8), D(2026, 12, 8))).html);
+// The night shift on the default day pages of Monday and Tuesday, and a week without bars.
+const nacht = async d => [...ontleed((await maak('dag', d, d)).html).querySelectorAll('.blok')].find(b => b.textContent.includes('Nachtdienst')).querySelector('.bt').textContent;
+const maandag = ontleed((await maak('dag', D(2026, 12, 7), D(2026, 12, 7))).html);
+const kaleWeek = ontleed((await maak('week', D(2026, 12, 21), D(2026, 12, 27))).html);
 // Seven all-day ones on Monday 14 December: on the week page and on the day page.
 const week = ontleed((await maak('week', D(2026, 12, 14), D(2026, 12, 20))).html);
 const dag14 = ontleed((await maak('dag', D(2026, 12, 14), D(2026, 12, 14))).html);
@@ -170,6 +174,8 @@ return {
   dag: { raster: leeg.querySelector('.raster').style.height, uren: teksten(leeg, '.uur'), blokken,
     metStrook: [dag.querySelector('.strook').style.height, dag.querySelector('.raster').style.height] },
   ingedeeld,
+  nacht: [await nacht(D(2026, 12, 7)), await nacht(D(2026, 12, 8)), teksten(maandag, '.uur').pop()],
+  kaleWeek: [kaleWeek.querySelector('.raster').style.height, kaleWeek.querySelector('.kol').style.width, !!kaleWeek.querySelector('.strook')],
   vroeg: { tijd: vroegBlok.querySelector('.bt').textContent, top: vroegBlok.style.top, eerste: teksten(ruim, '.uur')[0] },
   week: { chips: week.querySelectorAll('.strook .chip').length, meer: teksten(week, '.strook .meer'), strook: week.querySelector('.strook').style.height },
   dag14: { chips: dag14.querySelectorAll('.strook .chip').length, meer: teksten(dag14, '.strook .meer') },
@@ -208,7 +214,9 @@ return { weken, weg, dagen, maand, lijst };)",
     EXPECT_EQ(g["dag"]["uren"][11], "18:00");
     // Two columns; the third takes the first again.
     EXPECT_EQ(g["ingedeeld"], (SJson{{"Overleg", 0, 2, 180, 0, 50}, {"Klantbezoek", 1, 2, 190, 50, 50}, {"Lunch", 0, 2, 210, 0, 50}}));
-    EXPECT_EQ(g["dag"]["blokken"].size(), 4u) << g["dag"];  // with the night shift from 22:00
+    EXPECT_EQ(g["dag"]["blokken"].size(), 4u) << g["dag"];
+    EXPECT_EQ(g["nacht"], (SJson{"22:00 – di 02:00", "ma 22:00 – 02:00", "23:00"})) << "Monday's grid runs to midnight";
+    EXPECT_EQ(g["kaleWeek"], (SJson{"156.5mm", "37.86mm", false}));  // with the night shift from 22:00
     EXPECT_EQ(g["vroeg"]["tijd"], "▲ 06:00") << "a block of one line shows only its start";
     EXPECT_EQ(g["vroeg"]["top"], "0mm");
     EXPECT_EQ(g["vroeg"]["eerste"], "00:00") << "the night shift from Monday pulls Tuesday's grid to midnight";
