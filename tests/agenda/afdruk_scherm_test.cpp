@@ -285,6 +285,8 @@ return { weken, weg, dagen, maand, lijst };)",
     EXPECT_EQ(paginas(maand), 1);
     const int n = paginas(lijst);
     EXPECT_GE(n, 3);
+    // Untagged: tagging hundreds of pages would take most of a long list's time.
+    EXPECT_TRUE(std::regex_search(pdfinfo(lijst), std::regex("Tagged:\\s+no"))) << pdfinfo(lijst);
     const std::string week3 = tekst(weken, "-f 3 -l 3");
     EXPECT_NE(week3.find("Week 52"), std::string::npos) << week3;
     EXPECT_NE(week3.find("21 – 27 december 2026"), std::string::npos) << week3;
