@@ -3,6 +3,7 @@
 // into PDFs by agenda_pdf; a stand-in zenity answers the save dialog (cancelling it first), a
 // recording xdg-open stands in for the desktop. The PDFs are read back with pdfinfo,
 // pdftotext and qpdf; the layout figures are read from the document in the page.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "gereedschap.h"
+#include "tools/afwachten.h"
 #include "pdflezen.h"
 #include "overname/nieuw.h"
 #include "schermstappen.h"
@@ -310,7 +312,10 @@ return { weken, weg, dagen, maand, lijst };)",
                 << pad;
     }
     // Each PDF opened once, as one argument; the cancelled one made nothing and opened nothing.
-    EXPECT_EQ(vz::toets::bestand_lezen(o.tmp.pad / "xdg.log"),
+    // The opener is started, not waited for.
+    const auto geopend = [&] { return vz::toets::bestand_lezen(o.tmp.pad / "xdg.log"); };
+    vz::test::afwachten([&] { const std::string g = geopend(); return std::count(g.begin(), g.end(), '\n') >= 4; });
+    EXPECT_EQ(geopend(),
               "[" + weken + "]\n[" + dagen + "]\n[" + maand + "]\n[" + lijst + "]\n");
     const std::string zenity = vz::toets::bestand_lezen(o.tmp.pad / "zenity.log");
     EXPECT_NE(zenity.find("Agenda 07-12-2026 tot en met 08-12-2026.pdf"), std::string::npos) << zenity;
