@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <chrono>
 #include <cmath>
@@ -15,8 +16,9 @@
 #include <regex>
 
 #include "agenda/agenda_pdf.h"
-#include "document/uitvoer.h"
 #include "gereedschap.h"
+#include "pdflezen.h"
+#include "tools/afwachten.h"
 #include "platform/direct.h"
 #include "platform/pdf.h"
 #include "platform/staat.h"
@@ -27,12 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 
 using test::opdracht_uitvoer;
-
-std::string shell(const std::string& s) {
-    std::string uit = "'";
-    for (char ch : s) uit += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-    return uit + "'";
-}
+using test::paginamaat;
+using test::shell;
 
 // An A4 page of the given orientation through @page (none: no rule at all).
 std::string pagina(const char* paginaregel, const std::string& inhoud) {
@@ -85,6 +83,11 @@ struct Omgeving {
         std::ifstream in(bin / "xdg.log");
         return std::string((std::istreambuf_iterator<char>(in)), {});
     }
+    // What was opened once `n` openings are in: the opener is started, not waited for.
+    std::string geopend(std::size_t n) {
+        test::afwachten([&] { const std::string g = geopend(); return std::count(g.begin(), g.end(), '\n') >= static_cast<long>(n); });
+        return geopend();
+    }
     fs::path afdruk() const { return run / "VELDORIX-ZEV" / "afdruk"; }
     std::size_t afdrukmappen() const {
         if (!fs::exists(afdruk())) return 0;
@@ -94,20 +97,6 @@ struct Omgeving {
 
 Json args(std::string html, std::string naam, bool liggend, bool opslaan) {
     return Json{{"html", std::move(html)}, {"naam", std::move(naam)}, {"liggend", liggend}, {"opslaan", opslaan}};
-}
-
-// The page size as pdfinfo gives it, as "landscape A4", "portrait A4" or the size itself.
-// Chromium rounds a page to its device units, so A4 comes out within a point of
-// 841.89 x 595.28 (841.92 x 594.96 from an @page rule).
-std::string paginamaat(const fs::path& pdf) {
-    std::smatch m;
-    const std::string info = opdracht_uitvoer("pdfinfo " + shell(pdf.string()));
-    if (!std::regex_search(info, m, std::regex("Page size:\\s+([0-9.]+) x ([0-9.]+)"))) return info;
-    const double b = std::stod(m[1]), h = std::stod(m[2]);
-    auto bij = [](double x, double y) { return std::abs(x - y) < 1.0; };
-    if (bij(b, 841.89) && bij(h, 595.28)) return "landscape A4";
-    if (bij(b, 595.28) && bij(h, 841.89)) return "portrait A4";
-    return m[0];
 }
 
 constexpr const char* LIGGEND = "landscape A4";
@@ -144,6 +133,15 @@ TEST(AgendaPdf, TeGrootEnArgumenten) {
     auto zonder = args("<p>x</p>", "x.pdf", false, false);
     zonder.erase("opslaan");
     EXPECT_FALSE(o.invoke(zonder));
+    auto getal = args("", "x.pdf", false, false);
+    getal["html"] = 5;
+    auto r = o.invoke(getal);
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().starts_with("invalid args `html` for command `agenda_pdf`")) << r.error();
+    getal.erase("html");
+    r = o.invoke(getal);
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error().find("missing required key html"), std::string::npos) << r.error();
     EXPECT_EQ(o.afdrukmappen(), 0u);
 }
 
@@ -180,7 +178,7 @@ TEST(AgendaPdf, TijdelijkBestandVolgtDePaginaregel) {
                   std::string::npos);
     }
     // Opened once each, the path as one argument.
-    EXPECT_EQ(o.geopend(), "[" + pad + "]\n[" + lijst->get<std::string>() + "]\n[" + vrij->get<std::string>() + "]\n");
+    EXPECT_EQ(o.geopend(3), "[" + pad + "]\n[" + lijst->get<std::string>() + "]\n[" + vrij->get<std::string>() + "]\n");
 }
 
 TEST(AgendaPdf, PreciesDeGrensWordtGemaakt) {
@@ -214,7 +212,7 @@ TEST(AgendaPdf, OpslaanEnAfbreken) {
     ASSERT_TRUE(a) << a.error();
     EXPECT_EQ(*a, doel.string());
     EXPECT_EQ(paginamaat(doel), LIGGEND);
-    EXPECT_EQ(o.geopend(), "[" + doel.string() + "]\n");
+    EXPECT_EQ(o.geopend(1), "[" + doel.string() + "]\n");
     EXPECT_EQ(o.afdrukmappen(), 0u);
     std::ifstream in(o.bin / "zenity.log");
     const std::string dialoog((std::istreambuf_iterator<char>(in)), {});
