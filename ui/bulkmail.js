@@ -539,7 +539,13 @@ const Bulkmail = (() => {
     const velden = el('select', { klasse: 'fld bm-velden', disabled: uit, onchange: e => { const c = e.target.value; e.target.value = ''; if (c) veldInvoegen(c); } },
       el('option', { value: '', tekst: t('Veld invoegen…', 'Insert field…', 'Feld einfügen…') }),
       (basis.velden || []).map(([code, oms]) => el('option', { value: code, tekst: code + ' — ' + oms })));
-    const bijlageInvoer = el('input', { type: 'file', multiple: true, klasse: 'bm-bestanden', hidden: true, onchange: e => bestandenToevoegen([...e.target.files]).finally(() => { e.target.value = ''; }) });
+    // The choice is taken and the field emptied at once, so a second change event for the same
+    // choice finds nothing to add.
+    const bijlageInvoer = el('input', { type: 'file', multiple: true, klasse: 'bm-bestanden', hidden: true, onchange: e => {
+      const bestanden = [...e.target.files];
+      e.target.value = '';
+      if (bestanden.length) bestandenToevoegen(bestanden);
+    } });
     p.append(el('div', { klasse: 'bm-opstellen' },
       el('div', {},
         el('div', { klasse: 'bm-rij' },
@@ -783,8 +789,15 @@ const Bulkmail = (() => {
   // ---- saving, copying, templates --------------------------------------------------------
 
   // Saves the open draft or template; the reply (the mail with `weggelaten`), or null after a
-  // refusal, which is shown.
-  async function opslaan() {
+  // refusal, which is shown. Saves run one after the other, so a second one of a new draft
+  // (a double click, a file added while saving) updates the draft the first one made.
+  let opslaanRij = Promise.resolve();
+  function opslaan() {
+    const p = opslaanRij.then(opslaanNu);
+    opslaanRij = p.catch(() => null);
+    return p;
+  }
+  async function opslaanNu() {
     if (!bewerkbaar()) return null;
     const args = inhoud();
     if (mail.id !== null) args.id = mail.id;

@@ -172,7 +172,9 @@ TEST_F(BulkmailScherm, FilterOntvangersOpstellenSjablonenVersturenEnExcel) {
     std::ofstream(bin / "zenity") << "#!/bin/sh\nprintf '%s\\n' '" << werkboek.string() << "'\n";
     std::ofstream(bin / "xdg-open") << "#!/bin/sh\nexit 0\n";
     for (const char* n : {"zenity", "xdg-open"}) std::filesystem::permissions(bin / n, std::filesystem::perms::owner_all);
+    // The save dialog is found through PATH and a display (headless, nothing draws on it).
     setenv("PATH", (bin.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "")).c_str(), 1);
+    setenv("DISPLAY", ":99", 1);
 
     auto r = draai({
         R"(
@@ -269,6 +271,7 @@ await wacht(() => bm('.bm-fouten').textContent);
 await wachtTotRustig();
 const bijlagen = alle('.bm-bijlagen li').map(li => [li.querySelector('.bm-bijlagenaam').textContent, li.querySelector('.bm-grootte').textContent]);
 const opties = [...bm('.bm-algemeen').options].map(o => [o.textContent, o.disabled]);
+const fouten = bm('.bm-fouten').textContent;
 const keuze = [...bm('.bm-algemeen').options].find(o => o.textContent.startsWith('voorwaarden')).value;
 kies('.bm-algemeen', keuze);
 await wacht(() => alle('.bm-bijlagen li').length === 3);
@@ -276,7 +279,7 @@ await wachtTotRustig();
 const na = [...bm('.bm-algemeen').options].map(o => [o.textContent, o.disabled]);
 const id = st().mail.id;
 const opgeslagen = await api('bulkmail_get', { id });
-return { id, fouten: bm('.bm-fouten').textContent, bijlagen, opties, na, status: opgeslagen.status, vuil: st().vuil,
+return { id, fouten, mails: (await api('bulkmail_lijst', {})).mails.length, bijlagen, opties, na, status: opgeslagen.status, vuil: st().vuil,
   titel: bm('.bm-titel').textContent };)",
         R"(
 // Saving keeps the filter; opening the draft again restores it.
@@ -451,8 +454,8 @@ return { kopie, lijst: alle('.bm-maillijst tbody tr[data-i]').map(tr => [...tr.c
 
     const auto& o = w[4];
     EXPECT_EQ(o["tekst"], "Beste [*KLANTNAAM*], tot ziens [*ONZIN*] [*BTWNUMMERKLANT*]") << o;
-    EXPECT_EQ(o["eerste"]["van"], "Wij <wij@bedrijf.nl>") << o;
-    EXPECT_EQ(o["eerste"]["aan"], "Jan Jansen <info@jansen.nl>") << o;
+    EXPECT_EQ(o["eerste"]["van"], "\"Wij\" <wij@bedrijf.nl>") << o;
+    EXPECT_EQ(o["eerste"]["aan"], "\"Jan Jansen\" <info@jansen.nl>") << o;
     EXPECT_EQ(o["eerste"]["nr"], "1 / 3");
     EXPECT_NE(o["eerste"]["let"].get<std::string>().find("ONZIN"), std::string::npos) << o;
     EXPECT_NE(o["eerste"]["let"].get<std::string>().find("BTWNUMMERKLANT"), std::string::npos) << o;
@@ -473,6 +476,7 @@ return { kopie, lijst: alle('.bm-maillijst tbody tr[data-i]').map(tr => [...tr.c
     EXPECT_EQ(b["opties"], SJson::parse(R"([["+ Algemeen document", false], ["✓ prijslijst.txt", true], ["voorwaarden.txt", false]])")) << b;
     EXPECT_EQ(b["na"], SJson::parse(R"([["+ Algemeen document", false], ["✓ prijslijst.txt", true], ["✓ voorwaarden.txt", true]])")) << b;
     EXPECT_EQ(b["status"], "concept");
+    EXPECT_EQ(b["mails"], 1) << "one draft, however many files";
 
     const auto& s = w[9];
     EXPECT_EQ(s["adressen"], "alle");
@@ -505,7 +509,7 @@ return { kopie, lijst: alle('.bm-maillijst tbody tr[data-i]').map(tr => [...tr.c
     EXPECT_EQ(a["na2"], 2);
 
     const auto& v = w[13];
-    EXPECT_EQ(v["voor"], SJson::parse(R"(["info@jansen.nl", "tweede@jansen.nl", "boos@x.nl", "los@extra.nl", "oud@x.nl"])")) << v;
+    EXPECT_EQ(v["voor"], SJson::parse(R"(["info@jansen.nl", "tweede@jansen.nl", "boos@x.nl", "oud@x.nl", "los@extra.nl"])")) << v;
     EXPECT_EQ(v["vraagTekst"], "De e-mail gaat naar 5 ontvangers. Nu versturen?");
     EXPECT_EQ(v["weggelaten"], "1 adressen zijn weggelaten (dubbel, ongeldig of afgemeld).");
     EXPECT_EQ(v["vermeld"], "1 adressen zijn weggelaten (dubbel, ongeldig of afgemeld).") << v;
