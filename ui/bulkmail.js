@@ -324,7 +324,8 @@ const Bulkmail = (() => {
     } else {
       k('bm-kopie', t('Kopiëren naar nieuwe e-mail', 'Copy to new email', 'In neue E-Mail kopieren'), kopie);
     }
-    if (mail.id !== null && mail.status !== 'bezig') k('bm-verwijder', t('Verwijderen', 'Delete', 'Löschen'), verwijderen);
+    // Not while the mail is being sent; the progress shows the button again once it stops.
+    if (mail.id !== null) k('bm-verwijder', t('Verwijderen', 'Delete', 'Löschen'), verwijderen, { hidden: mail.status === 'bezig' });
     if (bewerkbaar() && !isSjabloon()) k('primary bm-verstuur', t('Versturen…', 'Send…', 'Senden…'), versturen);
 
     const tabs = [];
@@ -551,7 +552,8 @@ const Bulkmail = (() => {
         el('div', { klasse: 'bm-rij' },
           el('label', { klasse: 'bm-veld' }, t('Afzender (bedrijf)', 'Sender (company)', 'Absender (Unternehmen)'),
             el('select', { klasse: 'bm-bedrijf', disabled: uit, value: String(mail.companyId ?? ''), onchange: () => { voetenZetten(); gewijzigd(); } },
-              bedrijven.map(b => el('option', { value: String(b.id), tekst: b.naam + (b.afzender && b.afzender.email ? ' <' + b.afzender.email + '>' : '') })))),
+              bedrijven.map(b => el('option', { value: String(b.id), tekst: (b.naam || t('Bedrijf {n}', 'Company {n}', 'Unternehmen {n}', { n: b.id })) +
+                (b.afzender && b.afzender.email ? ' <' + b.afzender.email + '>' : '') })))),
           el('label', { klasse: 'bm-veld' }, t('Voettekst', 'Footer', 'Fußzeile'), el('select', { klasse: 'bm-voet', disabled: uit, onchange: gewijzigd }))),
         el('div', { klasse: 'bm-rij' },
           el('label', {}, el('input', { type: 'checkbox', klasse: 'bm-zondervoet', checked: mail.zonderVoet, disabled: uit, onchange: gewijzigd }), ' ',
@@ -949,18 +951,24 @@ const Bulkmail = (() => {
     if (!dlg || !mail || s.id !== mail.id) return;
     const was = mail.status;
     Object.assign(mail, { status: s.status, melding: s.melding, loopt: s.loopt, gestart: s.gestart, klaarOp: s.klaarOp, tellers: s.tellers, ontvangers: s.ontvangers });
-    if (was !== s.status) q('.bm-titel').textContent = titel();
+    if (was !== s.status) {
+      q('.bm-titel').textContent = titel();
+      lijstLaden().catch(showError);
+    }
     standTekenen();
     standVolgen();
   }
 
-  // While the open mail is being sent its progress is asked for every 1.5 s.
+  // While the open mail is being sent its progress is asked for every 1.5 s; also after a pause
+  // while its thread still finishes the delivery under way, since the notices of a send started
+  // in this window do not come back to it.
+  const wordtVerstuurd = () => !!dlg && !!mail && (mail.status === 'bezig' || (mail.status !== 'concept' && mail.loopt === true));
   function standVolgen() {
-    if (!dlg || !mail || mail.status !== 'bezig') { klokWissen(standKlok); standKlok = null; return; }
+    if (!wordtVerstuurd()) { klokWissen(standKlok); standKlok = null; return; }
     if (standKlok !== null) return;
     standKlok = klokZetten(async () => {
       standKlok = null;
-      if (!dlg || !mail || mail.status !== 'bezig') return;
+      if (!wordtVerstuurd()) return;
       const id = mail.id;
       try { standToepassen(await api('bulkmail_stand', { id })); } catch (e) { toast(foutTekst(e), 5000); }
       if (dlg && mail && mail.id === id) standVolgen();
@@ -1033,6 +1041,7 @@ const Bulkmail = (() => {
   document.addEventListener('rechten', knop);
   document.addEventListener('vz-klaar', knop);
 
-  return { open, _staat: () => ({ mail, filter, tab, berekend, vuil, standKlok, afmeldingen, kandidaten: kandidaten.length }) };
+  return { open, _staat: () => ({ mail, filter, tab, berekend, vuil, standKlok, afmeldingen, kandidaten: kandidaten.length,
+    getoond: ontvGrid ? ontvGrid.rows.length : 0, eersteRij: ontvGrid && ontvGrid.view[0] ? ontvGrid.view[0].email : null }) };
 })();
 window.Bulkmail = Bulkmail;

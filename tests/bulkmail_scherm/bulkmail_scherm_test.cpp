@@ -574,3 +574,108 @@ return { hint: alle('.bm-opstellen .muted').map(e => e.textContent).find(x => x.
     EXPECT_EQ(e.waarden[2]["kopie"], "Copy to new email");
     EXPECT_EQ(e.waarden[4]["hint"], "at most 7 MB together");
 }
+
+TEST_F(BulkmailScherm, VeelRijenSorteringPauzeEnHervatten) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    VZ_VEREIST(vz::test::python_module_aanwezig("aiosmtpd"), "python3-aiosmtpd");
+    // 2 500 customers with an address each, and three whose mail is paused and resumed.
+    sql("DELETE FROM klantemail; DELETE FROM klantcontacten; DELETE FROM klantlocaties;"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2500) "
+        "INSERT INTO klanten (KlantID, Bedrijfsnaam, IsAktieveKlant) SELECT 1000 + i, 'Klant ' || i, 1 FROM n;"
+        "INSERT INTO klantemail (KlantID, Email, IsUseOnFactuurEmail) SELECT KlantID, 'k' || (KlantID - 1000) || '@veel.nl', 1 "
+        "FROM klanten WHERE KlantID > 1000;"
+        "INSERT INTO klanten (KlantID, Bedrijfsnaam, IsAktieveKlant) VALUES (5001, 'Pauze A', 1), (5002, 'Pauze B', 1), (5003, 'Pauze C', 1);"
+        "INSERT INTO klantemail (KlantID, Email, IsUseOnFactuurEmail) VALUES (5001, 'a@pauze.nl', 1), (5002, 'b@pauze.nl', 1), (5003, 'c@pauze.nl', 1);");
+    BulkSmtp smtp(tmp.pad, "127.0.0.42", 20742, SJson::object(), "b@pauze.nl");
+    ASSERT_TRUE(smtp.klaar());
+    smtp_instellen("127.0.0.42", 20742);
+
+    // The held delivery of b@pauze.nl is released once the screen has paused the mail.
+    std::atomic<bool> gelost{false};
+    std::thread loslaten([&] {
+        auto d = vz::Db::openen(db().string());
+        if (!d) return;
+        const bool gepauzeerd = vz::test::afwachten(
+            [&] {
+                auto s = d->prepare("SELECT COUNT(*) FROM bulkmails WHERE Status = 'gepauzeerd'");
+                return s && s->stap().value_or(false) && s->geheel(0) > 0;
+            },
+            std::chrono::seconds(120));
+        std::ofstream(smtp.los()) << "los";
+        gelost = gepauzeerd;
+    });
+
+    auto r = draai({
+        R"(
+await openBm();
+const uit = { aantal: bm('.bm-aantal').textContent, getoond: st().getoond, meer: bm('.bm-meer').textContent, eerste: st().eersteRij };
+// Sorting by address orders all rows before the first 2000 are taken; the sort is kept.
+alle('.bm-ontvangers th').find(th => th.dataset.f === 'email').click();
+await wachtTotRustig();
+uit.gesorteerd = st().eersteRij;
+uit.opslag = JSON.parse(localStorage.getItem('bulkSort'));
+q('.bm-dlg .x').click();
+await wacht(() => !q('.bm-dlg'));
+await openBm();
+uit.weer = st().eersteRij;
+uit.pijl = alle('.bm-ontvangers th').find(th => th.dataset.f === 'email').textContent;
+return uit;)",
+        R"(
+// Sending three: paused while the second is being delivered, resumed afterwards.
+zet('zoek', 'pauze');
+const voor = ontvangers();
+// Without a subject the start is refused and nothing changes.
+bm('.bm-verstuur').click();
+await ja();
+await wacht(() => toastTekst() === 'Vul een onderwerp in.');
+await wachtTotRustig();
+const zonderOnderwerp = st().mail.status;
+await naarTab('opstellen');
+typ('.bm-onderwerp', 'Even pauze');
+bm('.bm-tekst').value = 'Beste [*KLANTNAAM*],';
+bm('.bm-tekst').dispatchEvent(new Event('input', { bubbles: true }));
+bm('.bm-verstuur').click();
+await ja();
+await wacht(() => st().mail.status === 'bezig' && st().mail.ontvangers.some(o => o.status === 'bezig' && o.email === 'b@pauze.nl'), 30000);
+bm('.bm-pauze').click();
+await wacht(() => st().mail.status === 'gepauzeerd');
+return { voor, zonderOnderwerp, hervatZichtbaar: !bm('.bm-hervat').hidden, pauzeZichtbaar: !bm('.bm-pauze').hidden };)",
+        R"(
+// The delivery under way finishes; the notice of the thread brings it to the screen.
+await wacht(() => st().mail.ontvangers.find(o => o.email === 'b@pauze.nl').status === 'verstuurd', 50000);
+await wachtTotRustig();
+return { tellers: st().mail.tellers, status: st().mail.status, klok: st().standKlok };)",
+        R"(
+bm('.bm-hervat').click();
+await wacht(() => st().mail.status === 'klaar', 50000);
+await wachtTotRustig();
+return { tellers: st().mail.tellers, verwijderbaar: !bm('.bm-verwijder').hidden };)",
+    });
+    loslaten.join();
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << "\n" << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 4u);
+    const auto& a = r.waarden[0];
+    EXPECT_EQ(a["aantal"], "2.503 ontvangers");
+    EXPECT_EQ(a["getoond"], 2000);
+    EXPECT_EQ(a["meer"], "en nog 503 adressen die hier niet getoond worden");
+    EXPECT_EQ(a["eerste"], "k1@veel.nl");
+    EXPECT_EQ(a["gesorteerd"], "a@pauze.nl") << "the last rows of the data come first once sorted";
+    EXPECT_EQ(a["opslag"], SJson::parse(R"({"field": "email", "dir": 1})"));
+    EXPECT_EQ(a["weer"], "a@pauze.nl");
+    EXPECT_EQ(a["pijl"], "E-mailadres ▲");
+
+    const auto& p = r.waarden[1];
+    EXPECT_TRUE(gelost.load());
+    EXPECT_EQ(p["voor"], SJson::parse(R"(["a@pauze.nl", "b@pauze.nl", "c@pauze.nl"])"));
+    EXPECT_EQ(p["zonderOnderwerp"], "concept");
+    EXPECT_TRUE(p["hervatZichtbaar"]);
+    EXPECT_FALSE(p["pauzeZichtbaar"]);
+    const auto& g = r.waarden[2];
+    EXPECT_EQ(g["status"], "gepauzeerd");
+    EXPECT_EQ(g["tellers"]["verstuurd"], 2) << g;
+    EXPECT_EQ(g["tellers"]["wacht"], 1) << g;
+    EXPECT_TRUE(g["klok"].is_null()) << "no progress asked while paused";
+    EXPECT_EQ(r.waarden[3]["tellers"]["verstuurd"], 3) << r.waarden[3];
+    EXPECT_TRUE(r.waarden[3]["verwijderbaar"]);
+    EXPECT_EQ(smtp.tel("geleverd"), (std::map<std::string, int>{{"a@pauze.nl", 1}, {"b@pauze.nl", 1}, {"c@pauze.nl", 1}}));
+}
