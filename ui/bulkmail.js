@@ -552,6 +552,7 @@ const Bulkmail = (() => {
         el('div', { klasse: 'bm-rij' },
           el('label', { klasse: 'bm-veld' }, t('Afzender (bedrijf)', 'Sender (company)', 'Absender (Unternehmen)'),
             el('select', { klasse: 'bm-bedrijf', disabled: uit, value: String(mail.companyId ?? ''), onchange: () => { voetenZetten(); gewijzigd(); } },
+              bedrijven.length ? null : el('option', { value: '', tekst: t('(het eerste bedrijf)', '(the first company)', '(das erste Unternehmen)') }),
               bedrijven.map(b => el('option', { value: String(b.id), tekst: (b.naam || t('Bedrijf {n}', 'Company {n}', 'Unternehmen {n}', { n: b.id })) +
                 (b.afzender && b.afzender.email ? ' <' + b.afzender.email + '>' : '') })))),
           el('label', { klasse: 'bm-veld' }, t('Voettekst', 'Footer', 'Fußzeile'), el('select', { klasse: 'bm-voet', disabled: uit, onchange: gewijzigd }))),
