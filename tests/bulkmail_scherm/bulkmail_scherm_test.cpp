@@ -3,13 +3,8 @@
 // the preview, attachments, templates, the unsubscribe list, sending to a real SMTP server on
 // a loopback address with resending the failed, pausing and resuming, and the mail list as a
 // workbook. What the window did is read back from the page, the opdrachten and the server.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,9 +18,11 @@
 #include "db/db.h"
 #include "gereedschap.h"
 #include "mail/instellingen.h"
-#include "smtp_hulp.h"
+#include "smtp_bulk.h"
+#include "uitwissel/hulp.h"
 #include "verkoopscherm/nieuwedbscherm.h"
 
+using vz::test::BulkSmtp;
 using vz::toets::SJson;
 
 namespace {
@@ -102,54 +99,12 @@ protected:
     }
 };
 
-std::string workbook_lezen(const std::filesystem::path& pad) {
-    const std::string cmd = "/usr/bin/python3 '" + (std::filesystem::path(VZ_BRON) / "tests/uitwissel/openpyxl_lezen.py").string() +
-                            "' '" + pad.string() + "'";
-    std::string uit;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char b[4096];
-        for (std::size_t n; (n = std::fread(b, 1, sizeof b, p)) > 0;) uit.append(b, n);
-        ::pclose(p);
-    }
-    return uit;
+// The workbook as openpyxl reads it: {"bladen": [{naam, rijen}]}.
+SJson werkboek_lezen(const std::filesystem::path& pad) {
+    return SJson::parse(vzt::uitvoeren(std::string(vzt::PYTHON) + " " + vzt::q(std::filesystem::path(VZ_BRON) / "tests/uitwissel/openpyxl_lezen.py") +
+                                       " " + vzt::q(pad)),
+                        nullptr, false);
 }
-
-// The bulk-mail SMTP stand-in (aiosmtpd) on a loopback address: one JSON line per event.
-class BulkSmtp {
-public:
-    BulkSmtp(const std::filesystem::path& map, const std::string& ip, int poort, const SJson& antwoorden, const std::string& houd = "")
-        : map_(map) {
-        std::vector<std::string> argv = {"/usr/bin/python3", std::string(VZ_BRON) + "/tests/bulkmail/smtp_bulk.py", "--host", ip,
-                                          "--port", std::to_string(poort), "--log", (map_ / "smtp.log").string(),
-                                          "--antwoorden", antwoorden.dump(), "--houd", houd, "--los", los().string()};
-        std::tie(pid_, klaar_) = vz::test::stand_in_starten(std::move(argv));
-    }
-    ~BulkSmtp() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool klaar() const { return klaar_; }
-    std::filesystem::path los() const { return map_ / "smtp.los"; }
-    std::vector<SJson> log() const {
-        std::vector<SJson> uit;
-        std::ifstream in(map_ / "smtp.log");
-        for (std::string r; std::getline(in, r);) uit.push_back(SJson::parse(r, nullptr, false));
-        return uit;
-    }
-    std::map<std::string, int> tel(const std::string& soort) const {
-        std::map<std::string, int> uit;
-        for (const auto& j : log())
-            if (j.is_object() && j.contains(soort)) ++uit[j[soort].get<std::string>()];
-        return uit;
-    }
-
-private:
-    std::filesystem::path map_;
-    pid_t pid_ = -1;
-    bool klaar_ = false;
-};
 
 }  // namespace
 
@@ -158,7 +113,7 @@ TEST_F(BulkmailScherm, FilterOntvangersOpstellenSjablonenVersturenEnExcel) {
     VZ_VEREIST(vz::test::python_module_aanwezig("aiosmtpd"), "python3-aiosmtpd");
     VZ_VEREIST(vz::test::python_module_aanwezig("openpyxl"), "python3-openpyxl");
     klanten();
-    BulkSmtp smtp(tmp.pad, "127.0.0.41", 20741, SJson{{"tweede@jansen.nl", "550 mailbox onbekend"}});
+    BulkSmtp smtp("127.0.0.41", 20741, SJson{{"tweede@jansen.nl", "550 mailbox onbekend"}});
     ASSERT_TRUE(smtp.klaar());
     smtp_instellen("127.0.0.41", 20741);
     // Three files for the attachments: one beyond the limit of 7 MiB.
@@ -541,7 +496,7 @@ return { kopie, lijst: alle('.bm-maillijst tbody tr[data-i]').map(tr => [...tr.c
 
     // The mail list as openpyxl reads it.
     ASSERT_TRUE(std::filesystem::exists(werkboek));
-    const auto boek = SJson::parse(workbook_lezen(werkboek), nullptr, false);
+    const auto boek = werkboek_lezen(werkboek);
     ASSERT_TRUE(boek.contains("bladen") && boek["bladen"].size() == 1) << boek;
     EXPECT_EQ(boek["bladen"][0]["rijen"][0], SJson::parse(R"(["Onderwerp", "Status", "Ontvangers"])")) << boek;
     EXPECT_EQ(boek["bladen"][0]["rijen"].size(), 4u) << boek;
@@ -586,7 +541,7 @@ TEST_F(BulkmailScherm, VeelRijenSorteringPauzeEnHervatten) {
         "FROM klanten WHERE KlantID > 1000;"
         "INSERT INTO klanten (KlantID, Bedrijfsnaam, IsAktieveKlant) VALUES (5001, 'Pauze A', 1), (5002, 'Pauze B', 1), (5003, 'Pauze C', 1);"
         "INSERT INTO klantemail (KlantID, Email, IsUseOnFactuurEmail) VALUES (5001, 'a@pauze.nl', 1), (5002, 'b@pauze.nl', 1), (5003, 'c@pauze.nl', 1);");
-    BulkSmtp smtp(tmp.pad, "127.0.0.42", 20742, SJson::object(), "b@pauze.nl");
+    BulkSmtp smtp("127.0.0.42", 20742, SJson::object(), "b@pauze.nl");
     ASSERT_TRUE(smtp.klaar());
     smtp_instellen("127.0.0.42", 20742);
 
