@@ -725,12 +725,14 @@ const Bulkmail = (() => {
 
   // ---- preview and test mail -------------------------------------------------------------
 
+  // A recipient as the back end takes it (no ids for a single address).
+  const alsOntvanger = r => ({ klantId: r.klantId ?? null, contactId: r.contactId ?? null, persoon: r.persoon, email: r.email });
+
   // The recipients the preview steps through: for a draft those the filter includes now, for
   // a mail that was sent its stored ones.
   function vbOntvangers() {
     if (!mail || isSjabloon()) return [];
-    if (bewerkbaar()) return berekend.ontvangers.map(r => ({ klantId: r.klantId ?? null, contactId: r.contactId ?? null, persoon: r.persoon, email: r.email }));
-    return (mail.ontvangers || []).map(r => ({ klantId: r.klantId, contactId: r.contactId, persoon: r.persoon, email: r.email }));
+    return (bewerkbaar() ? berekend.ontvangers : mail.ontvangers || []).map(alsOntvanger);
   }
   function vbStap(d) {
     const n = vbOntvangers().length;
@@ -802,6 +804,7 @@ const Bulkmail = (() => {
   }
   async function opslaanNu() {
     if (!bewerkbaar()) return null;
+    const m = mail;
     const args = inhoud();
     if (mail.id !== null) args.id = mail.id;
     if (isSjabloon()) {
@@ -810,15 +813,18 @@ const Bulkmail = (() => {
     } else {
       berekend = berekenen(filter);
       args.filter = filter;
-      args.ontvangers = berekend.ontvangers.map(r => ({ klantId: r.klantId ?? null, contactId: r.contactId ?? null, persoon: r.persoon, email: r.email }));
+      args.ontvangers = berekend.ontvangers.map(alsOntvanger);
     }
     let a;
     try { a = await api('bulkmail_opslaan', args); } catch (e) { toast(foutTekst(e), 6000); return null; }
     if (!dlg) return a;
-    const nieuwNummer = mail.id === null;
-    mail = Object.assign(mail, { id: a.id, onderwerp: a.onderwerp, bijlagen: a.bijlagen, status: a.status, ontvangers: a.ontvangers });
-    vuil = false;
-    if (nieuwNummer) q('.bm-titel').textContent = titel();
+    // The reply belongs to the mail that was saved, even when another one was opened meanwhile.
+    const nieuwNummer = m.id === null;
+    Object.assign(m, { id: a.id, onderwerp: a.onderwerp, bijlagen: a.bijlagen, status: a.status, ontvangers: a.ontvangers });
+    if (m === mail) {
+      vuil = false;
+      if (nieuwNummer) q('.bm-titel').textContent = titel();
+    }
     lijstLaden().catch(showError);
     return a;
   }
