@@ -1,6 +1,7 @@
 # An SMTP server for the bulk-mail tests (aiosmtpd on a loopback address): per-address replies
 # to DATA, a hold after DATA for one address until a release file exists, and one JSON line per
-# event in --log ({"data": address} when DATA arrives, {"geleverd": address} when accepted).
+# event in --log ({"data": address, "rcpt": how many envelope recipients} when DATA arrives,
+# {"geleverd": address} when accepted).
 # "klaar" on standard output once it listens.
 import argparse, asyncio, json, os, signal, warnings
 from aiosmtpd.controller import Controller
@@ -21,7 +22,7 @@ def schrijf(**k):
 class Handler:
     async def handle_DATA(self, server, session, envelope):
         aan = envelope.rcpt_tos[0] if envelope.rcpt_tos else ''
-        schrijf(data=aan)
+        schrijf(data=aan, rcpt=len(envelope.rcpt_tos))
         if aan == a.houd:
             while not os.path.exists(a.los):
                 await asyncio.sleep(0.01)

@@ -21,52 +21,15 @@
 #include "kern/slot.h"
 #include "mail/instellingen.h"
 #include "omgeving.h"
+#include "smtp_bulk.h"
 #include "smtp_hulp.h"
 
 namespace vz {
 namespace {
 
 using test::BulkFrame;
+using test::BulkSmtp;
 using test::TestDb;
-
-class BulkSmtp {
-public:
-    BulkSmtp(const std::string& ip, int poort, const Json& antwoorden, const std::string& houd = "") {
-        map_ = std::filesystem::temp_directory_path() /
-               ("vz-bulksmtp-" + std::to_string(::getpid()) + "-" + std::to_string(poort));
-        std::filesystem::remove_all(map_);
-        std::filesystem::create_directories(map_);
-        std::vector<std::string> argv = {"/usr/bin/python3", std::string(VZ_BRON) + "/tests/bulkmail/smtp_bulk.py",
-                                          "--host", ip, "--port", std::to_string(poort), "--log", (map_ / "log").string(),
-                                          "--antwoorden", antwoorden.dump(), "--houd", houd, "--los", los().string()};
-        std::tie(pid_, klaar_) = test::stand_in_starten(std::move(argv));
-    }
-    ~BulkSmtp() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        std::error_code ec;
-        std::filesystem::remove_all(map_, ec);
-    }
-    bool klaar() const { return klaar_; }
-    std::filesystem::path los() const { return map_ / "los"; }
-    // How often each address had an event of that kind ("data" or "geleverd").
-    std::map<std::string, int> tel(const std::string& soort) const {
-        std::map<std::string, int> uit;
-        std::ifstream in(map_ / "log");
-        for (std::string r; std::getline(in, r);) {
-            auto j = Json::parse(r, nullptr, false);
-            if (j.is_object() && j.contains(soort)) ++uit[j[soort].get<std::string>()];
-        }
-        return uit;
-    }
-
-private:
-    std::filesystem::path map_;
-    pid_t pid_ = -1;
-    bool klaar_ = false;
-};
 
 void instellen(Db& db, const std::string& host, int poort) {
     ASSERT_TRUE(mail_instellingen_lezen(db));
