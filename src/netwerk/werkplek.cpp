@@ -172,6 +172,7 @@ void HoofdVerbinding::gewisseld_op_zetten(steady_clock::time_point t) {
 
 std::optional<std::string> HoofdVerbinding::relay_id_lezen() const {
     std::lock_guard l(relay_slot_);
+    if (relay_id_ && relay_id_->empty()) return std::nullopt;  // the empty text names no mailbox
     return relay_id_;
 }
 

@@ -86,9 +86,14 @@ void werkplek_pomp_draaien(PlatformStaat& staat, HoofdVerbinding& v, const Werkp
                 if (r->is_object() && reset != r->end() && reset->is_boolean() && reset->get<bool>() && seq != 0)
                     melden(h, "reset");
                 seq = nieuw;
-                Json rest = h.eigen_weg ? h.eigen_weg(eigen_sessie, *r) : Json::array();
+                Json rest = h.eigen_weg        ? h.eigen_weg(eigen_sessie, *r)
+                            : r->is_object() ? r->value("events", Json::array())
+                                             : Json::array();
                 if (rest.is_array() && !rest.empty()) melden(h, "events", {{"events", rest}});
             }
+            // A ring that never held a notice stands at 0, and a poll from 0 is answered at
+            // once: until the first notice, ask again after a short pause instead of spinning.
+            if (seq == 0) std::this_thread::sleep_for(h.pauze_bij_nul);
             continue;
         }
 

@@ -21,12 +21,13 @@ struct WerkplekPompHaken {
     std::function<void(const std::string& soort, const Json& velden)> melden;
     // Keeps (or clears) the failure of the last poll for the connection window.
     std::function<void(std::optional<std::string>)> offline_zetten;
-    // The notices of an answer that do not come from this window's own session.
+    // The notices of an answer that do not come from this window's own session (unset: all).
     std::function<Json(const std::string& eigen_sessie, const Json& antwoord)> eigen_weg;
     // False ends the loop (tests); unset, it runs for the life of the process.
     std::function<bool()> doorgaan;
     std::chrono::milliseconds pauze{3000};         // after a failed poll on the local network
     std::chrono::seconds groet_opnieuw{300};       // a greeting is repeated after this long
+    std::chrono::milliseconds pauze_bij_nul{200};  // between polls while the ring stands at 0
 };
 
 // The loop; returns only when `doorgaan` says so. `staat` holds the stored link (its
