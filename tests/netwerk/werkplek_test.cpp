@@ -657,3 +657,88 @@ TEST(WerkplekPomp, OfflineOnlineEnDeGroet) {
 
 }  // namespace
 }  // namespace vz
+
+namespace vz {
+namespace {
+
+// Route choice: the probe of a run that ended on the internet route, and the change poll's
+// way back to the local network.
+TEST(WerkplekRoute, EerstKijkenEnTerugNaarHetNetwerk) {
+    VZ_EIGEN_NETWERK();
+    TaalVoorDraad nl(NL);
+    StandIn s;
+    s.zetten("/hallo", 200, R"({"app":"veldorix-zev","naam":"H","relay":"123456789","versie":"V2027.1.6"})");
+    s.zetten("/wacht", 200, R"({"events":[],"reset":false,"seq":3})");
+    s.zetten("/api/x", 200, R"({"ok":"netwerk"})");
+    s.starten();
+    WerkplekTijden t = korte_tijden();
+    t.terug_kijken = 200ms;
+    std::vector<std::string> via_bus;
+    auto bus = [&](HoofdVerbinding&, std::string_view m, const std::string& pad, const std::string&,
+                   std::chrono::seconds limiet) -> Uitkomst<Json> {
+        via_bus.push_back(std::string(m) + " " + pad + " " + std::to_string(limiet.count()));
+        return Json{{"ok", "bus"}, {"seq", 9}};
+    };
+
+    // Reachable: the first request probes once and stays on the network.
+    auto v = *verbinding_laden(s.adres(), s.fp(), "t", "s", "123456789", true, t);
+    v->brievenbus = bus;
+    EXPECT_EQ(opdracht_doorsturen(*v, "x", Json::object()).value(), "netwerk");
+    EXPECT_FALSE(v->via_internet());
+
+    // Not reachable (nothing listens there): the probe moves the route to the internet, and
+    // forwarded opdrachten stay there.
+    auto weg = *verbinding_laden("127.0.0.1:47998", s.fp(), "t", "s", "123456789", true, t);
+    weg->brievenbus = bus;
+    EXPECT_EQ(opdracht_doorsturen(*weg, "x", Json::object()).value(), "bus");
+    EXPECT_TRUE(weg->via_internet());
+    // An address without a port counts as not reachable.
+    auto zonder_poort = *verbinding_laden("127.0.0.1", s.fp(), "t", "s", "123456789", true, t);
+    zonder_poort->brievenbus = bus;
+    zonder_poort->route_kiezen();
+    EXPECT_TRUE(zonder_poort->via_internet());
+    // Without a mailbox id nothing is probed: the stored flag does not count.
+    auto geen_id = *verbinding_laden("127.0.0.1:47998", s.fp(), "t", "s", "", true, t);
+    geen_id->route_kiezen();
+    EXPECT_FALSE(geen_id->via_internet());
+
+    // On the internet route the first poll (sinds 0) goes through the mailbox at once.
+    via_bus.clear();
+    auto internet = *verbinding_laden(s.adres(), s.fp(), "t", "s", "123456789", false, t);
+    internet->brievenbus = bus;
+    internet->via_internet_zetten(true);
+    auto p = wacht_op_wijzigingen(*internet, 0);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(via_bus, std::vector<std::string>{"GET /wacht?sinds=0&max=0 30"});
+    const int hallo_voor = s.aantal("/hallo");
+    EXPECT_EQ(hallo_voor, 0) << "the greeting never goes through the mailbox, and is not asked yet";
+    // Once the time is up, a poll greets the main computer on the network and comes back.
+    std::this_thread::sleep_for(250ms);
+    p = wacht_op_wijzigingen(*internet, 3);
+    ASSERT_TRUE(p) << p.error();
+    EXPECT_EQ((*p)["seq"], 3) << "the main computer's own answer";
+    EXPECT_FALSE(internet->via_internet());
+    EXPECT_EQ(s.aantal("/hallo"), 1);
+    EXPECT_EQ(via_bus.size(), 1u);
+}
+
+// The change poll keeps its connection; an ordinary request opens one of its own.
+TEST(WerkplekRoute, DeWijzigingspollHoudtZijnVerbinding) {
+    VZ_EIGEN_NETWERK();
+    StandIn s;
+    s.zetten("/wacht", 200, R"({"events":[],"reset":false,"seq":3})");
+    s.zetten("/api/x", 200, R"({"ok":1})");
+    s.starten();
+    auto v = verbinding_met(s.adres(), s.fp());
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(wacht_op_wijzigingen(*v, 3));
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(opdracht_doorsturen(*v, "x", Json::object()));
+    std::lock_guard l(s.slot);
+    ASSERT_EQ(s.verzoeken.size(), 5u);
+    EXPECT_EQ(s.verzoeken[0].remote_port, s.verzoeken[1].remote_port);
+    EXPECT_EQ(s.verzoeken[1].remote_port, s.verzoeken[2].remote_port);
+    EXPECT_NE(s.verzoeken[3].remote_port, s.verzoeken[4].remote_port);
+    EXPECT_NE(s.verzoeken[2].remote_port, s.verzoeken[3].remote_port);
+}
+
+}  // namespace
+}  // namespace vz
