@@ -285,6 +285,10 @@ Uitkomst<Stap> een_verzoek(const HttpVerzoek& v, const std::string& url, const s
         curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
         curl_easy_setopt(c, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+        // No authority is asked: loading the system's bundle would cost every connection
+        // tens of milliseconds for nothing.
+        curl_easy_setopt(c, CURLOPT_CAINFO, nullptr);
+        curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
         curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, pin_installeren);
         curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, &pin);
     } else if (!v.pin.empty()) {

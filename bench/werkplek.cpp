@@ -1,0 +1,194 @@
+// A workstation's forwarded opdracht over loopback TLS (a new pinned connection each time,
+// as the workstation's ordinary client makes) beside the same opdracht run in the process;
+// and a change made on one workstation until it is shown on another (its event loop's
+// long poll). Goals: the forwarded opdracht within 5 ms of the local run (counter
+// `verschil_ms`), a change shown within 100 ms (counter `ms` of the second benchmark).
+//
+// The main computer binds its fixed ports on every interface, so the program runs in a user
+// and network namespace of its own (loopback only), entered before main.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "../tests/netwerk/netns.h"
+#include "kern/dispatcher.h"
+#include "kern/hex.h"
+#include "kern/sessies.h"
+#include "netwerk/hoofdserver.h"
+#include "netwerk/werkplek.h"
+#include "netwerk/werkplekpomp.h"
+#include "platform/sleutelbos.h"
+
+namespace {
+
+using namespace vz;
+
+const std::string TOKEN_A(64, 'a'), TOKEN_B(64, 'b');
+
+struct Omgeving {
+    std::filesystem::path map;
+    std::shared_ptr<DatabaseStaat> staat;
+    ArmRegister arms;
+    Diensten diensten;
+    std::shared_ptr<HoofdServer> server;
+    std::shared_ptr<HoofdVerbinding> a, b;
+    std::string reden;  // why there is no server
+
+    // B's window: the last notice id it was shown.
+    PlatformStaat venster_b;
+    std::mutex slot;
+    std::condition_variable gezien;
+    std::int64_t laatste = 0;
+
+    Omgeving() {
+        map = std::filesystem::temp_directory_path() / ("vz_bench_werkplek_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(map);
+        ::setenv("APPDATA", map.c_str(), 1);
+        sleutelbos_soort_zetten(SleutelbosSoort::bestand);
+        auto db = Db::geheugen();
+        (void)db->exec("CREATE TABLE t (id INTEGER PRIMARY KEY, naam TEXT);"
+                       "WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 1000) "
+                       "INSERT INTO t SELECT i, 'klant ' || i FROM r;");
+        staat = std::make_shared<DatabaseStaat>(std::string(":memory:"), std::move(*db));
+        // A small read under the state lock, like a list of the screen.
+        arms.exact("bench_lezen", [](Opdracht& op) {
+            return op.vergrendeld([](Db& d) -> Uitkomst<Json> {
+                auto s = d.prepare("SELECT naam FROM t WHERE id BETWEEN 100 AND 150");
+                if (!s) return vz::fout(s.error());
+                Json rijen = Json::array();
+                while (s->stap().value_or(false)) rijen.push_back(s->tekst(0));
+                return rijen;
+            });
+        });
+        arms.exact("bench_wijzig", [](Opdracht& op) -> Uitkomst<Json> {
+            op.melden("klant", op.args.value("id", std::int64_t{0}));
+            return Json(true);
+        });
+        if (!test::netns_beschikbaar()) {
+            reden = "no user and network namespaces on this host";
+            return;
+        }
+        HoofdWegen w;
+        w.opdracht = [this](DatabaseStaat& s, const Aanroeper& a, std::string_view n, const Json& j) {
+            return opdracht_uitvoeren(arms, diensten, s, a, n, j);
+        };
+        auto s = hoofdcomputer_starten(staat, map.string(), "Bench", std::move(w));
+        if (!s) {
+            reden = s.error();
+            return;
+        }
+        server = *s;
+        server->werkplekken_wijzigen([](std::vector<Werkplek>& l) {
+            l.push_back(Werkplek{"aaaaaaaaaaaa", "A", hex_kleine_letters(sha256(TOKEN_A)), "01-01-2027 08:00", "", ""});
+            l.push_back(Werkplek{"bbbbbbbbbbbb", "B", hex_kleine_letters(sha256(TOKEN_B)), "01-01-2027 08:00", "", ""});
+        });
+        const std::string adres = "127.0.0.1:" + std::to_string(HOOFD_POORT);
+        a = *verbinding_laden(adres, server->fp_tekst(), TOKEN_A, "aaaa000000000001", std::nullopt, false);
+        b = *verbinding_laden(adres, server->fp_tekst(), TOKEN_B, "bbbb000000000002", std::nullopt, false);
+        // A poll since 0 answers at once: one notice first, so that B's loop waits.
+        sessie_register(*staat).wijziging_melden("bench", 0, false, Aanroeper{"systeem", "Bench"});
+        venster_b.aanroeper.sessie = b->sessie();
+        std::thread([this] {
+            WerkplekPompHaken h;
+            h.melden = [this](const std::string& soort, const Json& velden) {
+                if (soort != "events") return;
+                std::lock_guard l(slot);
+                laatste = velden["events"].back().value("id", std::int64_t{0});
+                gezien.notify_all();
+            };
+            werkplek_pomp_draaien(venster_b, *b, h);
+        }).detach();
+    }
+};
+
+Omgeving& omgeving() {
+    static Omgeving o;
+    return o;
+}
+
+double lokaal_ns = 0;
+
+void BM_Lokaal(benchmark::State& state) {
+    Omgeving& o = omgeving();
+    const Aanroeper wie{"aaaaaaaaaaaa:aaaa000000000001", "A"};
+    for (auto _ : state) {
+        auto r = opdracht_uitvoeren(o.arms, o.diensten, *o.staat, wie, "bench_lezen", Json::object());
+        if (!r) state.SkipWithError(r.error().c_str());
+        benchmark::DoNotOptimize(r);
+    }
+    const auto begin = std::chrono::steady_clock::now();
+    for (int i = 0; i < 200; ++i)
+        (void)opdracht_uitvoeren(o.arms, o.diensten, *o.staat, wie, "bench_lezen", Json::object());
+    lokaal_ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - begin).count() / 200;
+}
+BENCHMARK(BM_Lokaal)->Unit(benchmark::kMicrosecond);
+
+void BM_Doorgestuurd(benchmark::State& state) {
+    Omgeving& o = omgeving();
+    if (!o.server) {
+        state.SkipWithError(o.reden.c_str());
+        return;
+    }
+    std::int64_t n = 0;
+    const auto begin = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        auto r = opdracht_doorsturen(*o.a, "bench_lezen", Json::object());
+        if (!r || !r->is_array()) {
+            state.SkipWithError(r ? "no rows" : r.error().c_str());
+            break;
+        }
+        ++n;
+    }
+    const double per = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - begin).count() /
+                       static_cast<double>(std::max<std::int64_t>(n, 1));
+    state.counters["verschil_ms"] = (per - lokaal_ns) / 1e6;
+}
+BENCHMARK(BM_Doorgestuurd)->Unit(benchmark::kMicrosecond);
+
+// From A's opdracht that makes the change until B's window has it.
+void BM_WijzigingNaarAnderVenster(benchmark::State& state) {
+    Omgeving& o = omgeving();
+    if (!o.server) {
+        state.SkipWithError(o.reden.c_str());
+        return;
+    }
+    std::int64_t id = 1000000, n = 0;
+    const auto begin = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        ++id;
+        auto r = opdracht_doorsturen(*o.a, "bench_wijzig", Json{{"id", id}});
+        if (!r) {
+            state.SkipWithError(r.error().c_str());
+            break;
+        }
+        std::unique_lock l(o.slot);
+        if (!o.gezien.wait_for(l, std::chrono::seconds(10), [&] { return o.laatste == id; })) {
+            state.SkipWithError("the change did not arrive");
+            break;
+        }
+        ++n;
+    }
+    state.counters["ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count() /
+                           static_cast<double>(std::max<std::int64_t>(n, 1));
+}
+BENCHMARK(BM_WijzigingNaarAnderVenster)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// B's event loop holds a poll in the server: the program ends without waiting.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(omgeving().map, ec);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(0);
+}
