@@ -742,3 +742,45 @@ TEST(WerkplekRoute, DeWijzigingspollHoudtZijnVerbinding) {
 
 }  // namespace
 }  // namespace vz
+
+namespace vz {
+namespace {
+
+// Greetings repeat after their interval; the mailbox id is written only when it differs.
+TEST(WerkplekPomp, GroetHerhaaldEnRelayAlleenBijVerschil) {
+    VZ_EIGEN_NETWERK();
+    StandIn s;
+    s.zetten("/hallo", 200, R"({"app":"veldorix-zev","naam":"H","relay":"123456789","versie":"V2027.1.6"})");
+    s.zetten("/wacht", 200, R"({"events":[],"reset":false,"seq":4})");
+    s.wacht_ms = 100;
+    s.starten();
+    auto v = verbinding_met(s.adres(), s.fp());
+    OpslagOmgeving opslag;
+    opslag.staat.aanroeper.sessie = v->sessie();
+    opslag.staat.config.modus = "werkplek";
+    opslag.staat.config.hoofd = HoofdCfg{s.adres(), "H", s.fp(), "", std::nullopt, false};
+    std::atomic<bool> door{true};
+    std::atomic<int> meldingen{0};
+    WerkplekPompHaken h;
+    h.melden = [&](const std::string&, const Json&) { ++meldingen; };
+    h.doorgaan = [&] { return door.load(); };
+    h.groet_opnieuw = std::chrono::seconds(1);
+    std::thread draad([&] { werkplek_pomp_draaien(opslag.staat, *v, h); });
+    ASSERT_TRUE(afwachten([&] { return fs::exists(opslag.map / "verbinding.json"); }));
+    EXPECT_NE(opslag.bestand().find("\"relay\": \"123456789\""), std::string::npos);
+    // The same id again writes nothing: the file removed stays away.
+    fs::remove(opslag.map / "verbinding.json");
+    ASSERT_TRUE(afwachten([&] { return s.aantal("/hallo") >= 3; }, std::chrono::seconds(10)));
+    EXPECT_FALSE(fs::exists(opslag.map / "verbinding.json"));
+    // Another id is written.
+    s.zetten("/hallo", 200, R"({"app":"veldorix-zev","naam":"H","relay":"987654321","versie":"V2027.1.6"})");
+    ASSERT_TRUE(afwachten([&] { return fs::exists(opslag.map / "verbinding.json"); }, std::chrono::seconds(10)));
+    EXPECT_NE(opslag.bestand().find("\"relay\": \"987654321\""), std::string::npos);
+    EXPECT_EQ(v->relay_id_lezen(), "987654321");
+    EXPECT_EQ(meldingen.load(), 0) << "no offline, online or reset on the way";
+    door = false;
+    draad.join();
+}
+
+}  // namespace
+}  // namespace vz
