@@ -15,6 +15,7 @@
 #include "netwerk/certificaat.h"
 #include "netwerk/werkplek.h"
 #include "netwerk/werkplekpomp.h"
+#include "platform/route.h"
 #include "platform/verbinding.h"
 #include "tools/afwachten.h"
 
@@ -464,6 +465,12 @@ TEST(WerkplekEindTotEind, OpdrachtenEnWijzigingenTussenWerkplekken) {
         op.melden("klant", op.args.value("id", 0), true);
         return Json(true);
     });
+    // Only workstation A's window is signed in as an administrator.
+    o.arms.exact("rechten_eis", [](Opdracht& op) -> Uitkomst<Json> {
+        if (op.aanroeper.sessie == "aaaaaaaaaaaa:aaaa000000000001" && op.args.value("wat", "") == "beheer")
+            return Json(nullptr);
+        return fout(std::string("Dit mag alleen een beheerder."));
+    });
     // Which number each caller's last change poll waits from.
     std::mutex poll_slot;
     std::map<std::string, std::uint64_t> polls;
@@ -494,6 +501,20 @@ TEST(WerkplekEindTotEind, OpdrachtenEnWijzigingenTussenWerkplekken) {
         EXPECT_EQ((*r)["naam"], "Kassa");
         EXPECT_EQ((*r)["taal"], static_cast<int>(DE)) << "in the request's language";
         EXPECT_EQ((*r)["args"], Json({{"q", "ü"}}));
+    }
+    // The routing of a workstation's window forwards, and the right is decided for the
+    // workstation's own session.
+    for (auto [v, mag] : {std::pair{*a, true}, std::pair{*b, false}}) {
+        PlatformStaat raam;
+        raam.hoofd = v;
+        raam.doorstuur_weg = [](HoofdVerbinding& h, std::string_view n, const Json& j) {
+            return opdracht_doorsturen(h, n, j);
+        };
+        auto r = rechten_eis(raam, "beheer");
+        EXPECT_EQ(r.has_value(), mag) << v->sessie();
+        if (!mag) {
+            EXPECT_EQ(r.error(), "Dit mag alleen een beheerder.");
+        }
     }
     auto hallo = hallo_vragen(**a);
     ASSERT_TRUE(hallo) << hallo.error();
