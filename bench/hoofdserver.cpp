@@ -3,6 +3,11 @@
 // starve nothing, the request over the network answers within 5 ms of the local run
 // (counter `verschil_ms` of the TLS benchmark, against the local one's time).
 //
+// The same opdracht forwarded by a workstation's own client (a new pinned connection each
+// time, as its ordinary client makes), and a change made on one workstation until another
+// workstation's event loop shows it. Goals: within 5 ms of the local run (`verschil_ms` of
+// BM_Doorgestuurd), a change shown within 100 ms (`ms` of BM_WijzigingNaarAnderVenster).
+//
 // The main computer binds its fixed ports on every interface, so the program runs in a user
 // and network namespace of its own (loopback only), entered before main.
 #include <benchmark/benchmark.h>
@@ -10,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -20,6 +26,8 @@
 #include "kern/hex.h"
 #include "kern/sessies.h"
 #include "netwerk/hoofdserver.h"
+#include "netwerk/werkplek.h"
+#include "netwerk/werkplekpomp.h"
 #include "platform/sleutelbos.h"
 
 namespace {
@@ -27,7 +35,7 @@ namespace {
 using namespace vz;
 
 constexpr int POLLS = 60;
-const std::string TOKEN(64, 'b');
+const std::string TOKEN(64, 'b'), TOKEN_A(64, 'a'), TOKEN_C(64, 'c');
 
 struct Omgeving {
     std::filesystem::path map;
@@ -37,6 +45,12 @@ struct Omgeving {
     std::shared_ptr<HoofdServer> server;
     std::atomic<int> open_polls{0};
     std::string reden;  // why there is no server
+    // Two workstations: A makes changes, C's event loop shows them (the last notice id).
+    std::shared_ptr<HoofdVerbinding> a, c;
+    PlatformStaat venster_c;
+    std::mutex slot;
+    std::condition_variable gezien;
+    std::int64_t laatste = 0;
 
     Omgeving() {
         map = std::filesystem::temp_directory_path() / ("vz_bench_hoofdserver_" + std::to_string(::getpid()));
@@ -58,6 +72,10 @@ struct Omgeving {
                 return rijen;
             });
         });
+        arms.exact("bench_wijzig", [](Opdracht& op) -> Uitkomst<Json> {
+            op.melden("klant", op.args.value("id", std::int64_t{0}));
+            return Json(true);
+        });
         if (!test::netns_beschikbaar()) {
             reden = "no user and network namespaces on this host";
             return;
@@ -74,7 +92,12 @@ struct Omgeving {
         server = *s;
         server->werkplekken_wijzigen([](std::vector<Werkplek>& l) {
             l.push_back(Werkplek{"0123456789ab", "Bench", hex_kleine_letters(sha256(TOKEN)), "01-01-2027 08:00", "", ""});
+            l.push_back(Werkplek{"aaaaaaaaaaaa", "A", hex_kleine_letters(sha256(TOKEN_A)), "01-01-2027 08:00", "", ""});
+            l.push_back(Werkplek{"cccccccccccc", "C", hex_kleine_letters(sha256(TOKEN_C)), "01-01-2027 08:00", "", ""});
         });
+        const std::string adres = "127.0.0.1:" + std::to_string(HOOFD_POORT);
+        a = *verbinding_laden(adres, server->fp_tekst(), TOKEN_A, "aaaa000000000001", std::nullopt, false);
+        c = *verbinding_laden(adres, server->fp_tekst(), TOKEN_C, "cccc000000000003", std::nullopt, false);
         // 60 windows, each polling again as soon as its poll answers; nothing changes, so each
         // holds its connection and thread for the full 25 s. (A poll since 0 answers at once:
         // one notice first, so that the windows ask for what comes after it.)
@@ -95,8 +118,19 @@ struct Omgeving {
                     --open_polls;
                 }
             }).detach();
+        venster_c.aanroeper.sessie = c->sessie();
+        std::thread([this] {
+            WerkplekPompHaken h;
+            h.melden = [this](const std::string& soort, const Json& velden) {
+                if (soort != "events") return;
+                std::lock_guard l(slot);
+                laatste = velden["events"].back().value("id", std::int64_t{0});
+                gezien.notify_all();
+            };
+            werkplek_pomp_draaien(venster_c, *c, h);
+        }).detach();
         // The polls are open once the registry knows every window.
-        for (int n = 0; n < 2000 && sessie_register(*staat).sessies().size() < POLLS; ++n)
+        for (int n = 0; n < 2000 && sessie_register(*staat).sessies().size() < POLLS + 1; ++n)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 };
@@ -152,6 +186,56 @@ void BM_OverTlsMet60Polls(benchmark::State& state) {
     state.counters["open_polls"] = o.open_polls.load();
 }
 BENCHMARK(BM_OverTlsMet60Polls)->Unit(benchmark::kMicrosecond);
+
+void BM_Doorgestuurd(benchmark::State& state) {
+    Omgeving& o = omgeving();
+    if (!o.server) {
+        state.SkipWithError(o.reden.c_str());
+        return;
+    }
+    std::int64_t n = 0;
+    const auto begin = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        auto r = opdracht_doorsturen(*o.a, "bench_lezen", Json::object());
+        if (!r || !r->is_array()) {
+            state.SkipWithError(r ? "no rows" : r.error().c_str());
+            break;
+        }
+        ++n;
+    }
+    const double per = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - begin).count() /
+                       static_cast<double>(std::max<std::int64_t>(n, 1));
+    state.counters["verschil_ms"] = (per - lokaal_ns) / 1e6;
+}
+BENCHMARK(BM_Doorgestuurd)->Unit(benchmark::kMicrosecond);
+
+// From A's opdracht that makes the change until C's window has it.
+void BM_WijzigingNaarAnderVenster(benchmark::State& state) {
+    Omgeving& o = omgeving();
+    if (!o.server) {
+        state.SkipWithError(o.reden.c_str());
+        return;
+    }
+    std::int64_t id = 1000000, n = 0;
+    const auto begin = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        ++id;
+        auto r = opdracht_doorsturen(*o.a, "bench_wijzig", Json{{"id", id}});
+        if (!r) {
+            state.SkipWithError(r.error().c_str());
+            break;
+        }
+        std::unique_lock l(o.slot);
+        if (!o.gezien.wait_for(l, std::chrono::seconds(10), [&] { return o.laatste == id; })) {
+            state.SkipWithError("the change did not arrive");
+            break;
+        }
+        ++n;
+    }
+    state.counters["ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count() /
+                           static_cast<double>(std::max<std::int64_t>(n, 1));
+}
+BENCHMARK(BM_WijzigingNaarAnderVenster)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -50,6 +50,8 @@
 #include "mail/versturen.h"
 #include "netwerk/hoofdserver.h"
 #include "netwerk/ontdekking.h"
+#include "netwerk/werkplek.h"
+#include "netwerk/werkplekpomp.h"
 #include "verkoop/factuur_nieuw.h"
 #include "opwaardering/etiketten_v31.h"
 #include "opwaardering/stap_haken.h"
@@ -204,6 +206,25 @@ void netwerk_haken_aanreiken(OpstartHaken& h, const ArmRegister& arms, const Die
         return hoofdcomputer_starten(std::move(db), map, naam, std::move(w));
     };
     h.zoek_hoofd = [] { return zoek_hoofd(); };
+    h.verbinding_laden = [](const HoofdCfg& cfg, const std::string& sessie) { return verbinding_laden(cfg, sessie); };
+    h.doorstuur_weg = [](HoofdVerbinding& v, std::string_view naam, const Json& args) {
+        return opdracht_doorsturen(v, naam, args);
+    };
+    h.werkplek_pomp = [](std::shared_ptr<AppStaat> s, Toepassing* t) {
+        WerkplekPompHaken p;
+        p.melden = [t](const std::string& soort, const Json& velden) {
+            if (!t) return;
+            Json inhoud = {{"soort", soort}};
+            for (auto it = velden.begin(); velden.is_object() && it != velden.end(); ++it) inhoud[it.key()] = it.value();
+            t->gebeurtenis_sturen("veldorix", inhoud);
+        };
+        p.offline_zetten = [s](std::optional<std::string> tekst) {
+            std::lock_guard l(s->offline_slot);
+            s->offline_tekst = std::move(tekst);
+        };
+        p.eigen_weg = eigen_gebeurtenissen_weg;
+        werkplek_pomp_draaien(*s, *s->hoofd, p);
+    };
     h.verbinding_aanvullen = [](const AppStaat& s, Json& uit) {
         auto ip = eigen_ip();
         uit["ip"] = ip ? Json(*ip) : Json();

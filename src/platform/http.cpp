@@ -1,14 +1,45 @@
 #include "platform/http.h"
 
 #include <curl/curl.h>
+#include <openssl/crypto.h>
+#include <openssl/sha.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <utility>
 
 #include "kern/taal.h"
 
 namespace vz {
+
+// The idle handle keeps its connection in libcurl's connection cache; a request takes the
+// handle out while it runs and puts it back afterwards.
+class HttpVerbindingHouder {
+public:
+    ~HttpVerbindingHouder() {
+        if (handvat_) curl_easy_cleanup(handvat_);
+    }
+    CURL* nemen() {
+        std::lock_guard l(slot_);
+        return std::exchange(handvat_, nullptr);
+    }
+    // False when another handle was put back first: the caller closes its own.
+    bool teruggeven(CURL* c) {
+        std::lock_guard l(slot_);
+        if (handvat_) return false;
+        handvat_ = c;
+        return true;
+    }
+
+private:
+    std::mutex slot_;
+    CURL* handvat_ = nullptr;
+};
+
+std::shared_ptr<HttpVerbindingHouder> http_verbinding_houder() { return std::make_shared<HttpVerbindingHouder>(); }
 
 namespace {
 
@@ -137,16 +168,82 @@ bool is_doorverwijzing(long status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+// The pin's check of one request, run by OpenSSL in place of the chain check.
+struct PinControle {
+    CertificaatPin* pin;
+    bool ander = false;
+};
+
+int pin_controleren(X509_STORE_CTX* ctx, void* arg) {
+    auto* p = static_cast<PinControle*>(arg);
+    X509* blad = X509_STORE_CTX_get0_cert(ctx);
+    unsigned char* der = nullptr;
+    int n = blad ? i2d_X509(blad, &der) : -1;
+    if (n <= 0) {
+        X509_STORE_CTX_set_error(ctx, X509_V_ERR_UNSPECIFIED);
+        return 0;
+    }
+    CertificaatPin::Vingerafdruk v{};
+    SHA256(der, static_cast<size_t>(n), v.data());
+    OPENSSL_free(der);
+    p->pin->gezien_zetten(v);
+    const auto& fp = p->pin->fp();
+    if (!fp || CRYPTO_memcmp(v.data(), fp->data(), v.size()) == 0) return 1;
+    p->ander = true;
+    X509_STORE_CTX_set_error(ctx, X509_V_ERR_CERT_REJECTED);
+    return 0;
+}
+
+CURLcode pin_installeren(CURL*, void* ssl_ctx, void* arg) {
+    SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(ssl_ctx), pin_controleren, arg);
+    return CURLE_OK;
+}
+
+HttpMislukking soort_van(CURL* c, CURLcode r, const std::string& url) {
+    switch (r) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+            return HttpMislukking::geen_verbinding;
+        case CURLE_OPERATION_TIMEDOUT: {
+            // A time-out before the connection (TLS included) stood is no connection made.
+            curl_off_t t = 0;
+            bool tls = url.starts_with("https:");
+            curl_easy_getinfo(c, tls ? CURLINFO_APPCONNECT_TIME_T : CURLINFO_CONNECT_TIME_T, &t);
+            return t == 0 ? HttpMislukking::geen_verbinding : HttpMislukking::tijd_om;
+        }
+        default:
+            return HttpMislukking::anders;
+    }
+}
+
 struct Stap {
     HttpAntwoord antwoord;
     std::string volgende;  // the Location, resolved; empty when none
 };
 
 Uitkomst<Stap> een_verzoek(const HttpVerzoek& v, const std::string& url, const std::string& methode,
-                           const std::string* inhoud, milliseconds over) {
-    Handvat h(curl_easy_init());
+                           const std::string* inhoud, milliseconds over, HttpMislukking& waarom) {
+    waarom = HttpMislukking::anders;
+    CURL* hergebruikt = v.houder ? v.houder->nemen() : nullptr;
+    if (hergebruikt) curl_easy_reset(hergebruikt);  // keeps the connection, drops the options
+    Handvat h(hergebruikt ? hergebruikt : curl_easy_init());
     if (!h) return fout(tekst_format(GEEN_VERBINDING, {{"u", getoond(url)}, {"e", "curl_easy_init"}}));
     CURL* c = h.get();
+    struct Terug {
+        const HttpVerzoek& v;
+        Handvat& h;
+        ~Terug() {
+            if (v.houder && h && v.houder->teruggeven(h.get())) (void)h.release();
+        }
+    } terug{v, h};
+    PinControle pin{v.certificaat_pin.get()};
     Stap stap;
     Ontvangst ontvangst{&stap.antwoord, v.max_antwoord};
     char foutbuffer[CURL_ERROR_SIZE] = {};
@@ -183,7 +280,18 @@ Uitkomst<Stap> een_verzoek(const HttpVerzoek& v, const std::string& url, const s
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, kop_ontvangen);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &stap.antwoord);
     curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(v.max_antwoord));
-    if (!v.pin.empty()) {
+    if (v.certificaat_pin) {
+        // The chain check is replaced by the pin's; a resumed session would skip it.
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
+        curl_easy_setopt(c, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+        // No authority is asked: loading the system's bundle would cost every connection
+        // tens of milliseconds for nothing.
+        curl_easy_setopt(c, CURLOPT_CAINFO, nullptr);
+        curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
+        curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, pin_installeren);
+        curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, &pin);
+    } else if (!v.pin.empty()) {
         // The agreed key is the trust: a self-signed certificate names no authority and
         // need not name the address it is reached at.
         curl_easy_setopt(c, CURLOPT_PINNEDPUBLICKEY, v.pin.c_str());
@@ -213,6 +321,11 @@ Uitkomst<Stap> een_verzoek(const HttpVerzoek& v, const std::string& url, const s
     if (r != CURLE_OK) {
         std::string u = getoond(url);
         std::string e = foutbuffer[0] ? foutbuffer : curl_easy_strerror(r);
+        waarom = soort_van(c, r, url);
+        if (pin.ander) {
+            waarom = HttpMislukking::geen_verbinding;
+            return fout(tekst_format(NIET_TE_VERTROUWEN, {{"u", u}, {"e", std::string(ANDER_CERTIFICAAT)}}));
+        }
         if (ontvangst.te_groot || r == CURLE_FILESIZE_EXCEEDED)
             return fout(tekst_format(TE_GROOT, {{"u", u}, {"n", std::to_string(v.max_antwoord)}}));
         if (r == CURLE_OPERATION_TIMEDOUT) return fout(tekst_format(TIJD_OM, {{"u", u}}));
@@ -237,10 +350,17 @@ std::optional<std::string> HttpAntwoord::kop(std::string_view naam) const {
 
 bool http_adres_toegestaan(std::string_view url) { return adres_lezen(url).has_value(); }
 
-Uitkomst<HttpAntwoord> http_verzoek(const HttpVerzoek& v) {
+Uitkomst<HttpAntwoord> http_verzoek(const HttpVerzoek& v) { return http_verzoek(v, nullptr); }
+
+Uitkomst<HttpAntwoord> http_verzoek(const HttpVerzoek& v, HttpMislukking* waarom) {
+    HttpMislukking soort = HttpMislukking::adres;
+    auto mislukt = [&](std::string t) -> Uitkomst<HttpAntwoord> {
+        if (waarom) *waarom = soort;
+        return fout(std::move(t));
+    };
     auto adres = adres_lezen(v.url);
-    if (!adres) return fout(tekst_format(ADRES_GEWEIGERD, {{"u", getoond(v.url)}}));
-    if (!curl_klaar()) return fout(tekst_format(GEEN_VERBINDING, {{"u", getoond(v.url)}, {"e", "curl_global_init"}}));
+    if (!adres) return mislukt(tekst_format(ADRES_GEWEIGERD, {{"u", getoond(v.url)}}));
+    if (!curl_klaar()) return mislukt(tekst_format(GEEN_VERBINDING, {{"u", getoond(v.url)}, {"e", "curl_global_init"}}));
     bool geheim = v.draagt_geheim || std::ranges::any_of(v.koppen, [](const auto& k) {
                       return gelijk_zonder_hoofdletters(k.first, "Authorization");
                   });
@@ -249,16 +369,21 @@ Uitkomst<HttpAntwoord> http_verzoek(const HttpVerzoek& v) {
     const auto einde = steady_clock::now() + v.totaal;
     for (int sprong = 0;; ++sprong) {
         auto over = duration_cast<milliseconds>(einde - steady_clock::now());
-        if (over.count() <= 0) return fout(tekst_format(TIJD_OM, {{"u", getoond(url)}}));
-        auto stap = een_verzoek(v, url, methode, met_inhoud ? &v.inhoud : nullptr, over);
-        if (!stap) return fout(stap.error());
+        if (over.count() <= 0) {
+            soort = HttpMislukking::tijd_om;
+            return mislukt(tekst_format(TIJD_OM, {{"u", getoond(url)}}));
+        }
+        soort = HttpMislukking::anders;
+        auto stap = een_verzoek(v, url, methode, met_inhoud ? &v.inhoud : nullptr, over, soort);
+        if (!stap) return mislukt(stap.error());
+        soort = HttpMislukking::adres;
         if (!is_doorverwijzing(stap->antwoord.status) || stap->volgende.empty() || v.max_doorverwijzingen <= 0)
             return std::move(stap->antwoord);
-        if (sprong >= v.max_doorverwijzingen) return fout(tekst_format(TE_VEEL_DOORVERWIJZINGEN, {{"u", getoond(v.url)}}));
+        if (sprong >= v.max_doorverwijzingen) return mislukt(tekst_format(TE_VEEL_DOORVERWIJZINGEN, {{"u", getoond(v.url)}}));
         auto nieuw = adres_lezen(stap->volgende);
-        if (!nieuw) return fout(tekst_format(ADRES_GEWEIGERD, {{"u", getoond(stap->volgende)}}));
+        if (!nieuw) return mislukt(tekst_format(ADRES_GEWEIGERD, {{"u", getoond(stap->volgende)}}));
         if (geheim && !nieuw->zelfde_oorsprong(*adres))
-            return fout(tekst_format(DOORVERWIJZING_GEWEIGERD, {{"u", getoond(url)}, {"n", getoond(stap->volgende)}}));
+            return mislukt(tekst_format(DOORVERWIJZING_GEWEIGERD, {{"u", getoond(url)}, {"n", getoond(stap->volgende)}}));
         long s = stap->antwoord.status;
         // As browsers do: 303 asks with GET; 301 and 302 turn a POST into a GET; 307 and
         // 308 repeat the request as it was.

@@ -10,6 +10,11 @@
 //     certificate (PEM) as the only authority, or, with a public-key pin
 //     ("sha256//<base64>"), against that key alone (a main computer's self-signed
 //     certificate names no authority and no host name; its key is what was agreed).
+//     Or, with a certificate pin (`CertificaatPin`), against that one certificate: SHA-256
+//     over the DER form of the presented leaf, compared in the handshake; chain, name and
+//     dates are not looked at (the handshake's signatures still are). A mismatch fails with
+//     a text that contains "veldorix-zev: ander certificaat". No TLS session is resumed on a
+//     pinned request: a resumed session would skip the check.
 //   - redirects are followed here, one at a time, at most `max_doorverwijzingen`, each
 //     checked by the same address rule; a request that carries a key or token (an
 //     Authorization header, or `draagt_geheim`) follows one only to its own origin
@@ -24,7 +29,11 @@
 // Safe from any thread; one call blocks its thread until the answer or a time-out.
 #pragma once
 
+#include <array>
 #include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -37,6 +46,45 @@
 namespace vz {
 
 using HttpKoppen = std::vector<std::pair<std::string, std::string>>;
+
+// Part of the failure text of a request whose server presented another certificate than
+// the pinned one (libcurl has no text of its own for it).
+inline constexpr std::string_view ANDER_CERTIFICAAT = "veldorix-zev: ander certificaat";
+
+// The certificate rule of a pinned client: the fingerprint it accepts (none: any, while
+// pairing learns it) and the fingerprint of the last certificate the server presented.
+class CertificaatPin {
+public:
+    using Vingerafdruk = std::array<std::uint8_t, 32>;
+    explicit CertificaatPin(std::optional<Vingerafdruk> fp) : fp_(fp) {}
+    const std::optional<Vingerafdruk>& fp() const { return fp_; }
+    std::optional<Vingerafdruk> gezien() const {
+        std::lock_guard l(slot_);
+        return gezien_;
+    }
+    void gezien_zetten(const Vingerafdruk& v) {
+        std::lock_guard l(slot_);
+        gezien_ = v;
+    }
+
+private:
+    const std::optional<Vingerafdruk> fp_;
+    mutable std::mutex slot_;
+    std::optional<Vingerafdruk> gezien_;
+};
+
+// One kept connection: requests that carry the same holder reuse its idle connection (one
+// request at a time; a second one at the same moment opens a connection of its own).
+class HttpVerbindingHouder;
+std::shared_ptr<HttpVerbindingHouder> http_verbinding_houder();
+
+// Why a request got no answer, for callers that act on it.
+enum class HttpMislukking {
+    adres,            // refused before anything was sent (address rule, redirects)
+    geen_verbinding,  // the name did not resolve, or no TCP or TLS connection was made
+    tijd_om,          // connected, but the answer did not come in time
+    anders,           // anything else (a broken connection, an answer too large)
+};
 
 struct HttpVerzoek {
     std::string methode = "GET";  // GET, HEAD (no body read), POST, PUT, PATCH, DELETE ...
@@ -51,6 +99,8 @@ struct HttpVerzoek {
     int max_doorverwijzingen = 5;  // 0: a redirect is answered as it came
     std::string pin{};             // "sha256//<base64>[;sha256//…]": the server's public key
     std::string ca_pem{};          // a certificate (PEM) trusted as the only authority
+    std::shared_ptr<CertificaatPin> certificaat_pin{};  // the one certificate trusted (see above)
+    std::shared_ptr<HttpVerbindingHouder> houder{};      // keeps the connection for the next request
 };
 
 struct HttpAntwoord {
@@ -62,6 +112,8 @@ struct HttpAntwoord {
 };
 
 Uitkomst<HttpAntwoord> http_verzoek(const HttpVerzoek& verzoek);
+// The same; on a failure `waarom` (when given) tells its kind.
+Uitkomst<HttpAntwoord> http_verzoek(const HttpVerzoek& verzoek, HttpMislukking* waarom);
 
 // True for an address this client may ask (https, or http to this computer).
 bool http_adres_toegestaan(std::string_view url);

@@ -13,6 +13,7 @@
 
 #include "platform/omgeving.h"
 #include "platform/schrijven.h"
+#include "platform/sleutelbos.h"
 
 namespace vz {
 
@@ -106,8 +107,15 @@ Uitkomst<Config> config_uit_json(const Json& j) {
             if (w == h->end() || !w->is_string()) return fout(std::string("hoofd.") + sleutel);
             *veld = w->get<std::string>();
         }
-        if (auto r = h->find("relay"); r != h->end() && r->is_string()) k.relay = r->get<std::string>();
-        if (auto i = h->find("internet"); i != h->end() && i->is_boolean()) k.internet = i->get<bool>();
+        // null reads as absent; any other kind makes the link (and so the file) unreadable.
+        if (auto r = h->find("relay"); r != h->end() && !r->is_null()) {
+            if (!r->is_string()) return fout("hoofd.relay");
+            k.relay = r->get<std::string>();
+        }
+        if (auto i = h->find("internet"); i != h->end()) {
+            if (!i->is_boolean()) return fout("hoofd.internet");
+            k.internet = i->get<bool>();
+        }
         c.hoofd = std::move(k);
     }
     return c;
@@ -193,8 +201,26 @@ Uitkomst<void> zijbestand_schrijven(const fs::path& pad, std::string_view inhoud
     return gelukt();
 }
 
+std::string werkplek_token_doel() {
+    std::string doel = "VELDORIX ZEV werkplek";
+    if (auto p = profielnaam()) doel += " (" + *p + ")";
+    return doel;
+}
+
+Uitkomst<std::string> werkplek_token_lezen(const HoofdCfg& h) {
+    if (!h.token.empty()) return h.token;
+    auto t = sleutelbos_lezen(werkplek_token_doel());
+    if (!t) return fout(t.error());
+    return t->value_or("");
+}
+
 Uitkomst<void> verbinding_schrijven(const PlatformStaat& staat, const Config& c) {
-    return zijbestand_schrijven(fs::path(staat.gegevensmap) / "verbinding.json", config_tekst(c));
+    if (!c.hoofd || c.hoofd->token.empty())
+        return zijbestand_schrijven(fs::path(staat.gegevensmap) / "verbinding.json", config_tekst(c));
+    if (auto r = sleutelbos_bewaren(werkplek_token_doel(), c.hoofd->token); !r) return r;
+    Config zonder = c;
+    zonder.hoofd->token.clear();
+    return zijbestand_schrijven(fs::path(staat.gegevensmap) / "verbinding.json", config_tekst(zonder));
 }
 
 Uitkomst<void> config_wijzigen(PlatformStaat& staat, const std::function<bool(Config&)>& wijzig) {

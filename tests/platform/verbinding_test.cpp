@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/sleutelbos.h"
 #include "platform/verbinding.h"
 #include "test_hulp.h"
 
@@ -24,7 +25,10 @@ protected:
         char* argv[] = {programma, nullptr};
         opdrachtregel_zetten(1, argv);
         fs::create_directories(gegevens);
+        // A link's token goes to the credential store: the file store under APPDATA above.
+        sleutelbos_soort_zetten(SleutelbosSoort::bestand);
     }
+    void TearDown() override { sleutelbos_soort_zetten(SleutelbosSoort::automatisch); }
     void database_json(const std::string& inhoud) { std::ofstream(gegevens / "database.json") << inhoud; }
 };
 
