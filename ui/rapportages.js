@@ -76,7 +76,8 @@ const Rapportages = (() => {
   }
 
   let rapport = rapportLezen();
-  let periode = periodeLezen();
+  // Read when the tab is first shown, so that the default comes from the clock of that moment.
+  let periode = null;
   let bedrijf = bedrijfLezen();
   let erbij = lees('rap.facturen') !== '0';
   let data = null;
@@ -837,7 +838,7 @@ const Rapportages = (() => {
     return [...jaren].sort((a, b) => b - a);
   }
   function pickersTekenen() {
-    if (!balk) return;
+    if (!balk || !periode) return;
     pickersGetekend = true;
     const houder = balk.querySelector('.rap-pickers');
     const metPeriode = rapportVan(rapport).periode;
@@ -851,7 +852,13 @@ const Rapportages = (() => {
     balk.querySelector('.rap-vorige').disabled = vrij;
     balk.querySelector('.rap-volgende').disabled = vrij;
     const lijst = (klasse, label, opties, waarde, veld) => el('select', { klasse: 'fld ' + klasse, 'aria-label': label, title: label, value: String(waarde),
-      onchange: e => { periode[veld] = Number(e.target.value); periodeBewaren(); laad(); } },
+      onchange: e => {
+        const n = Number(e.target.value);
+        if (!Number.isInteger(n) || n < 1) return;
+        periode[veld] = n;
+        periodeBewaren();
+        laad();
+      } },
     opties.map(([v, tekst]) => el('option', { value: String(v), tekst })));
     const jaar = () => lijst('rap-jaar', t('Jaar', 'Year', 'Jahr'), jarenLijst().map(j => [j, String(j)]), periode.jaar, 'jaar');
     const delen = [];
@@ -879,6 +886,7 @@ const Rapportages = (() => {
 
   async function laad() {
     if (!scherm) return;
+    if (!periode) periode = periodeLezen();
     lijstVullen();
     const nr = ++vraagNr;
     stale = false;
@@ -922,6 +930,7 @@ const Rapportages = (() => {
   const stilLaden = debounce(() => { if (zichtbaar()) laad(); else stale = true; }, 400);
 
   function getoond() {
+    if (!periode) periode = periodeLezen();
     lijstVullen();
     if (!pickersGetekend) pickersTekenen();
     if (stale || !data) laad();

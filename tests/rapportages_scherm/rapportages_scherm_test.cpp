@@ -1,0 +1,180 @@
+// The reports tab through the real window on a new database: the period choice under a pinned
+// workstation clock, the report list under the turnover right, every sheet drawn from real
+// invoices and from replies changed on their way to the screen for the edge cases, the VAT
+// return's Dutch, Belgian and German layouts, and the PDF and workbook written through the
+// desktop's own commands (the save dialog a stand-in) and read back with pdftotext, pdftoppm
+// and openpyxl.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "gereedschap.h"
+#include "verkoopscherm/nieuwedbscherm.h"
+
+using vz::toets::SJson;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every report request is kept (`vraag`); `window.wijzig[cmd]` may change a reply before the
+// screen sees it. `klokOp` pins the workstation clock for the next page load.
+const std::string BEGIN = R"(
+await wacht(() => window.vzKlaar);
+if (!window.vraag) {
+  window.vraag = [];
+  window.wijzig = {};
+  const echt = window.api;
+  window.api = async (cmd, args) => {
+    window.vraag.push([cmd, JSON.parse(JSON.stringify(args ?? {}))]);
+    const a = await echt(cmd, args);
+    return window.wijzig[cmd] ? window.wijzig[cmd](a) : a;
+  };
+}
+const vragen = () => vraag.filter(v => v[0].startsWith('rapport_'));
+const klik = s => q(s).click();
+const rap = s => q('#rapportages ' + s);
+const alle = s => [...document.querySelectorAll('#rapportages ' + s)];
+const sp = s => String(s).replace(/[\u00a0\u202f]/g, ' ');
+const rijen = (s = 'table') => [...(alle(s)[0] || { rows: [] }).rows].map(r => [...r.cells].map(c => sp(c.textContent.trim())));
+const tabellen = () => alle('.rap-blad table').map(tb => [...tb.rows].map(r => [...r.cells].map(c => sp(c.textContent.trim()))));
+const rijMet = (tekst) => { for (const tb of tabellen()) for (const r of tb) if (r.some(c => c === tekst || c.startsWith(tekst + ' '))) return r; return null; };
+const rijEl = (tekst) => alle('.rap-blad tr').find(r => [...r.cells].some(c => c.textContent.trim() === tekst));
+const blad = () => sp(rap('.rap-blad').textContent);
+const geladen = async n => { await wacht(() => vragen().length >= n); await wachtTotRustig(); };
+const kiesRapport = async k => { const n = vragen().length; kies('#rapportages .rap-rapport', k); await geladen(n + 1); };
+// The own company, once: Dutch, with a VAT number.
+const eigenBedrijf = async (naam = 'Bakkerij Zon & Co', landId = 146, btw = 'NL100000009B01') => {
+  if (!window.bedrijfGemaakt) window.bedrijfGemaakt = await api('bedrijf_opslaan', { bedrijfsnaam: naam, landId, btw });
+  return window.bedrijfGemaakt;
+};
+const klikLaad = async s => { const n = vragen().length; klik('#rapportages ' + s); await geladen(n + 1); };
+const toon = async () => { const n = vragen().length; toonTab('rapportages'); await geladen(n + 1); };
+// The workstation clock at a given moment, running on from there.
+const klokOp = iso => {
+  const Echt = window.EchtDate || Date;
+  window.EchtDate = Echt;
+  const verschil = new Echt(iso).getTime() - Echt.now();
+  window.Date = class extends Echt {
+    constructor(...a) { if (a.length) super(...a); else super(Echt.now() + verschil); }
+    static now() { return Echt.now() + verschil; }
+  };
+};
+)" + std::string(vz::toets::DOCUMENT_HULP);
+
+// Customers (one name that looks like markup) with invoices in the fourth quarter of 2024
+// and the first of 2025, and the last closed quarter chosen.
+const std::string KLANTEN = R"(
+const a = (await api('klant_save', { klant: { Bedrijfsnaam: '<b>Bakkerij</b> & Zn', IsBedrijf: 1 } })).klantId;
+const b = (await api('klant_save', { klant: { Bedrijfsnaam: 'Fietsenmaker Van Dijk', IsBedrijf: 1 } })).klantId;
+const h1 = await doc(a, 0, '2024-10-10', [regel('Broodkratten', 125, 4)]);
+await doc(a, 0, '2024-11-02', [regel('Onderhoud oven', 480, 2)]);
+await doc(b, 0, '2024-12-20', [regel('Reparatie', 60.5)]);
+await doc(b, 0, '2025-01-15', [regel('Nieuwe fiets', 900)]);
+window.ids = { a, b, h1 };
+localStorage.setItem('rap.periode', JSON.stringify({ soort: 'kwartaal', jaar: 2024, kw: 4 }));
+localStorage.setItem('rap.rapport', 'btw');
+return 1;
+)";
+
+class RapportagesScherm : public vz::toets::NieuweDbScherm {
+protected:
+    RapportagesScherm() : NieuweDbScherm(BEGIN) {}
+
+    // With a display and a save dialog that answers a file in the test's folder by kind.
+    vz::toets::Stappenrun draai_met_dialoog(std::vector<std::string> stappen) {
+        const fs::path bin = tmp.pad / "bin";
+        fs::create_directories(bin);
+        std::ofstream(bin / "zenity") << "#!/bin/sh\ncase \"$*\" in *.pdf*) echo '" << (tmp.pad / "uit.pdf").string()
+                                      << "';; *) echo '" << (tmp.pad / "uit.xlsx").string() << "';; esac\n";
+        std::ofstream(bin / "xdg-open") << "#!/bin/sh\nexit 0\n";
+        fs::permissions(bin / "zenity", fs::perms::owner_all);
+        fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+        for (auto& s : stappen)
+            if (!s.starts_with("@")) s = BEGIN + s;
+        const char* display = std::getenv("DISPLAY");
+        return vz::toets::stappen_draaien(tmp.pad, stappen,
+                                          {"VELDORIX_DB=" + db().string(), "PATH=" + bin.string() + ":" + std::getenv("PATH"),
+                                           std::string("DISPLAY=") + (display && *display ? display : ":99")});
+    }
+};
+
+[[maybe_unused]] std::string sp(const SJson& v) {
+    std::string s = v.is_string() ? v.get<std::string>() : v.dump();
+    for (const char* nb : {"\xc2\xa0", "\xe2\x80\xaf"})
+        for (std::size_t i; (i = s.find(nb)) != std::string::npos;) s.replace(i, std::string(nb).size(), " ");
+    return s;
+}
+
+}  // namespace
+
+TEST_F(RapportagesScherm, PeriodenVanDeWerkplekklokEnDeKeuzes) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    // The period is read from the clock when the tab is first shown: one program start per date.
+    auto r = draai({
+        R"(
+klokOp('2025-02-15T12:00:00');
+await eigenBedrijf();
+await toon();
+const eerst = { naam: sp(tekst('#rapportages .blad-kop .onder')), args: vragen().pop()[1], kw: rap('.rap-kw').value, jaar: rap('.rap-jaar').value };
+// ‹ on the first quarter of 2025.
+kies('#rapportages .rap-kw', '1'); kies('#rapportages .rap-jaar', '2025');
+await wachtTotRustig();
+await klikLaad('.rap-vorige');
+const terug = vragen().pop()[1];
+// › on December 2024.
+await klikLaad('[data-soort=maand]');
+kies('#rapportages .rap-maand', '12'); kies('#rapportages .rap-jaar', '2024');
+await wachtTotRustig();
+await klikLaad('.rap-volgende');
+const verder = vragen().pop()[1];
+const maandNaam = sp(tekst('#rapportages .blad-kop .onder'));
+// From the third quarter of 2024 to "Vrij".
+await klikLaad('[data-soort=kwartaal]');
+kies('#rapportages .rap-kw', '1');
+await wachtTotRustig();
+await klikLaad('.rap-vorige');
+await klikLaad('.rap-vorige');
+await klikLaad('[data-soort=vrij]');
+const vrij = [rap('.rap-van').value, rap('.rap-tot').value, rap('.rap-vorige').disabled];
+// A start after the end asks nothing.
+const voor = vragen().length;
+kies('#rapportages .rap-van', '2024-10-01');
+await wachtTotRustig();
+const fout = { tekst: tekst('#rapportages .rap-fout'), vragen: vragen().length - voor, uit: rap('.rap-pdf').disabled };
+const opgeslagen = JSON.parse(localStorage.getItem('rap.periode'));
+localStorage.removeItem('rap.periode');
+localStorage.setItem('tab', 'klanten');
+return { eerst, terug, verder, maandNaam, vrij, fout, opgeslagen };)",
+    });
+    auto r2 = draai({R"(
+klokOp('2025-05-15T12:00:00');
+await toon();
+return { args: vragen().pop()[1], naam: sp(tekst('#rapportages .blad-kop .onder')) };)"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 1u) << r.run.uit;
+    const SJson& a = r.waarden[0];
+    EXPECT_EQ(a["eerst"]["args"]["van"], "2024-10-01") << a;
+    EXPECT_EQ(a["eerst"]["args"]["tot"], "2024-12-31");
+    EXPECT_EQ(a["eerst"]["args"]["bedrijf"], nullptr);
+    EXPECT_EQ(a["eerst"]["naam"], "4e kwartaal 2024 · 01-10-2024 t/m 31-12-2024") << a;
+    EXPECT_EQ(a["terug"]["van"], "2024-10-01") << "‹ on Q1 2025 gives Q4 2024";
+    EXPECT_EQ(a["terug"]["tot"], "2024-12-31");
+    EXPECT_EQ(a["verder"]["van"], "2025-01-01") << "› on December 2024 gives January 2025";
+    EXPECT_EQ(a["verder"]["tot"], "2025-01-31");
+    EXPECT_EQ(a["maandNaam"], "januari 2025 · 01-01-2025 t/m 31-01-2025");
+    EXPECT_EQ(a["vrij"], (SJson{"2024-07-01", "2024-09-30", true}));
+    EXPECT_EQ(a["fout"]["tekst"], "Het begin van de periode ligt na het einde.");
+    EXPECT_EQ(a["fout"]["vragen"], 0);
+    EXPECT_EQ(a["fout"]["uit"], true);
+    EXPECT_EQ(a["opgeslagen"]["soort"], "vrij");
+    ASSERT_EQ(r2.run.code, 0) << r2.run.fout << r2.run.uit;
+    ASSERT_EQ(r2.waarden.size(), 1u) << r2.run.uit;
+    const SJson& b = r2.waarden[0];
+    EXPECT_EQ(b["args"]["van"], "2025-01-01") << b;
+    EXPECT_EQ(b["args"]["tot"], "2025-03-31");
+    EXPECT_EQ(b["naam"], "1e kwartaal 2025 · 01-01-2025 t/m 31-03-2025");
+}
