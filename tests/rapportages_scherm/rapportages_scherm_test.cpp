@@ -52,7 +52,11 @@ const eigenBedrijf = async (naam = 'Bakkerij Zon & Co', landId = 146, btw = 'NL1
   return window.bedrijfGemaakt;
 };
 const klikLaad = async s => { const n = vragen().length; klik('#rapportages ' + s); await geladen(n + 1); };
-const toon = async () => { const n = vragen().length; toonTab('rapportages'); await geladen(n + 1); };
+// The tab shown and loaded (through "Vernieuwen" when the program opened on it).
+const toon = async () => {
+  if (Rapportages.zichtbaar()) { await wachtTotRustig(); await klikLaad('.rap-vernieuw'); return; }
+  const n = vragen().length; toonTab('rapportages'); await geladen(n + 1);
+};
 // The workstation clock at a given moment, running on from there.
 const klokOp = iso => {
   const Echt = window.EchtDate || Date;
@@ -102,7 +106,7 @@ protected:
     }
 };
 
-[[maybe_unused]] std::string sp(const SJson& v) {
+std::string sp(const SJson& v) {
     std::string s = v.is_string() ? v.get<std::string>() : v.dump();
     for (const char* nb : {"\xc2\xa0", "\xe2\x80\xaf"})
         for (std::size_t i; (i = s.find(nb)) != std::string::npos;) s.replace(i, std::string(nb).size(), " ");
@@ -177,4 +181,91 @@ return { args: vragen().pop()[1], naam: sp(tekst('#rapportages .blad-kop .onder'
     EXPECT_EQ(b["args"]["van"], "2025-01-01") << b;
     EXPECT_EQ(b["args"]["tot"], "2025-03-31");
     EXPECT_EQ(b["naam"], "1e kwartaal 2025 · 01-01-2025 t/m 31-03-2025");
+}
+
+TEST_F(RapportagesScherm, BladenUitEchteFacturenNederlandsEnEngels) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    auto r = draai({
+        R"(
+await eigenBedrijf();
+)" + KLANTEN + R"()",
+        R"(
+await toon();
+const btw = { titel: tekst('#rapportages .blad-kop h1'), rij1a: rijMet('1a'), rij5c: rijMet('5c'), bedrijf: sp(tekst('#rapportages .blad-kop .bedrijf')),
+  facturen: rijen('table:nth-of-type(1)').length, uit: rap('.rap-pdf').disabled };
+return btw;)",
+        "@schermafdruk " + afdruk("btw.png") + " 1400x1000",
+        R"(
+// Customers: the name that looks like markup stays text; a row opens the customer.
+await kiesRapport('klanten');
+const naamCel = rijEl('<b>Bakkerij</b> & Zn');
+const klanten = { rij: rijMet('<b>Bakkerij</b> & Zn'), markup: !!rap('.rap-blad td b'), totaal: rijMet('Totaal') };
+const geopend = [];
+const echt = KlantForm.open;
+KlantForm.open = id => geopend.push(id);
+naamCel.click();
+KlantForm.open = echt;
+return { klanten, geopend, id: ids.a };)",
+        "@schermafdruk " + afdruk("klanten.png") + " 1400x1000",
+        R"(
+// A year by month has four quarter rows, one quarter none.
+await kiesRapport('omzet');
+await klikLaad('[data-soort=jaar]');
+const jaar = { groepen: alle('.rap-blad tr.groep').map(r => r.cells[0].textContent), maanden: rijen().length };
+await klikLaad('[data-soort=kwartaal]');
+const kwartaal = alle('.rap-blad tr.groep').length;
+// The option redraws from the kept reply.
+await kiesRapport('debiteuren');
+const periodeWeg = rap('.rap-soorten').hidden;
+const n = vragen().length;
+const metFacturen = alle('.rap-blad table').length;
+klik('#rapportages .rap-erbij input');
+await wachtTotRustig();
+const zonder = alle('.rap-blad table').length;
+klik('#rapportages .rap-erbij input');
+return { jaar, kwartaal, periodeWeg, metFacturen, zonder, vragen: vragen().length - n, subtitel: sp(tekst('#rapportages .blad-kop .onder')) };)",
+        "@schermafdruk " + afdruk("debiteuren.png") + " 1400x1000",
+        R"(
+await kiesRapport('winst');
+const winst = rijMet('Winst') || rijMet('Verlies');
+await kiesRapport('betalingen');
+localStorage.setItem('taal', 'en');
+localStorage.setItem('rap.rapport', 'btw');
+return { winst, leeg: tekst('#rapportages .rap-blad .leeg') };)",
+    });
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 8u) << r.run.uit;
+    const SJson& a = r.waarden[1];
+    EXPECT_EQ(a["titel"], "Btw-aangifte – opstelling");
+    // 4 × 125 + 2 × 480 + 60.50 = 1520.50 at 21 %.
+    EXPECT_EQ(a["rij1a"], (SJson{"1a", "Leveringen/diensten belast met hoog tarief", "€ 1.520,50", "€ 319,31", "1.520", "319"})) << a;
+    EXPECT_EQ(a["rij5c"], (SJson{"5c", "Subtotaal (5a min 5b): te betalen", "", "€ 319,31", "", "319"})) << a;
+    EXPECT_EQ(sp(a["bedrijf"]), "Bakkerij Zon & CoBtw-nummer NL100000009B01");
+    EXPECT_EQ(a["uit"], false);
+    const SJson& b = r.waarden[3];
+    EXPECT_EQ(b["klanten"]["markup"], false) << "a customer's name is text on the sheet";
+    EXPECT_EQ(b["klanten"]["rij"][1], "2") << b;
+    EXPECT_EQ(b["klanten"]["rij"][2], "€ 1.460,00");
+    EXPECT_EQ(b["klanten"]["rij"][4], "96,0 %");
+    EXPECT_EQ(b["geopend"], SJson::array({b["id"]}));
+    const SJson& c = r.waarden[5];
+    EXPECT_EQ(c["jaar"]["groepen"], (SJson{"1e kwartaal 2024", "2e kwartaal 2024", "3e kwartaal 2024", "4e kwartaal 2024"})) << c;
+    EXPECT_EQ(c["kwartaal"], 0);
+    EXPECT_EQ(c["periodeWeg"], true);
+    EXPECT_EQ(c["metFacturen"], 2);
+    EXPECT_EQ(c["zonder"], 1);
+    EXPECT_EQ(c["vragen"], 0) << "the option redraws without a request";
+    EXPECT_EQ(r.waarden[7]["winst"], (SJson{"Winst", "€ 1.520,50", "", ""})) << r.waarden[7];
+    EXPECT_EQ(r.waarden[7]["leeg"], "Geen betalingen in deze periode.");
+
+    // The same VAT return in English.
+    auto e = draai({R"(
+await toon();
+return { titel: tekst('#rapportages .blad-kop h1'), rij5c: rijMet('5c'), knop: tekst('#rapportages .rap-pdf') };)",
+                    "@schermafdruk " + afdruk("btw-en.png") + " 1400x1000"});
+    ASSERT_EQ(e.run.code, 0) << e.run.fout << e.run.uit;
+    ASSERT_EQ(e.waarden.size(), 2u) << e.run.uit;
+    EXPECT_EQ(e.waarden[0]["titel"], "VAT return – worksheet");
+    EXPECT_EQ(e.waarden[0]["rij5c"][1], "Subtotal (5a minus 5b): to pay");
+    EXPECT_EQ(e.waarden[0]["knop"], "Print (PDF)");
 }
