@@ -269,3 +269,140 @@ return { titel: tekst('#rapportages .blad-kop h1'), rij5c: rijMet('5c'), knop: t
     EXPECT_EQ(e.waarden[0]["rij5c"][1], "Subtotal (5a minus 5b): to pay");
     EXPECT_EQ(e.waarden[0]["knop"], "Print (PDF)");
 }
+
+// Replies changed on their way to the screen: the edge cases of every sheet's drawing.
+TEST_F(RapportagesScherm, RandgevallenVanDeBladen) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    auto r = draai({R"(
+await eigenBedrijf();
+localStorage.setItem('rap.periode', JSON.stringify({ soort: 'kwartaal', jaar: 2024, kw: 4 }));
+await toon();
+const uit = {};
+wijzig.rapport_klanten = a => Object.assign(a, { klanten: [
+  { id: 7, naam: 'Nu', facturen: 2, excl: 100, incl: 121, vorigExcl: 80 },
+  { id: 8, naam: 'Vroeger', facturen: 0, excl: 0, incl: 0, vorigExcl: 500 }] });
+await kiesRapport('klanten');
+uit.klanten = { nu: rijMet('Nu'), groep: rijMet('Vorig jaar wel, nu niet (1)'), vroeger: rijMet('Vroeger'),
+  gedempt: rijEl('Vroeger').classList.contains('gedempt') };
+wijzig.rapport_producten = a => Object.assign(a, { factuurExcl: 100, producten: [
+  { id: 3, code: 'P1', naam: '<i>Brood</i>', groep: 'Bakkerij', eenheid: 'st', facturen: 1, aantal: 2.5, excl: 100, kostprijs: 60, vorigExcl: 0 }] });
+await kiesRapport('producten');
+uit.product = [...alle('.rap-blad tbody tr')[0].cells].map(c => sp(c.textContent.trim()));
+wijzig.rapport_debiteuren = a => Object.assign(a, { peildatum: '2025-02-15', documenten: [0, 31, 95].map((dagen, i) => (
+  { cardsHandle: 100 + i, nummer: 'F' + i, datum: '2024-10-01', verval: '2024-11-01', klantId: 9, klant: 'Klant', incl: 10, open: 10 * (i + 1), status: 0, dagen, nietInbaar: false })) });
+await kiesRapport('debiteuren');
+const kop = rijen()[0];
+const klant = alle('.rap-blad tbody tr')[0];
+uit.debiteuren = { kop, cellen: [...klant.cells].map(c => sp(c.textContent.trim())), rood: [...klant.cells].map(c => c.classList.contains('waarschuwing')) };
+wijzig.rapport_betalingen = a => Object.assign(a, { betaalwijzen: ['Bank', 'Contant'], zonderDatum: { aantal: 0, bedrag: 0 }, betalingen: [
+  { datum: '2024-10-02', via: 'bank', bedrag: 10, verrekend: false, cardsHandle: 1, nummer: 'F1', klant: 'K' },
+  { datum: '2024-10-03', via: 'Bank', bedrag: 30, verrekend: false, cardsHandle: 2, nummer: 'F2', klant: 'K' },
+  { datum: '2024-10-04', via: '', bedrag: 5, verrekend: true, cardsHandle: 3, nummer: 'F3', klant: 'K' }] });
+await kiesRapport('betalingen');
+uit.betalingen = rijen();
+wijzig.rapport_winst = a => Object.assign(a, { omzet: { facturen: 3, excl: 1000, vorigFacturen: 0, vorigExcl: 0 },
+  kosten: [{ id: null, naam: '', regels: 2, kosten: 1200, vorigKosten: 0, nietAftrekbaar: 0 }] });
+await kiesRapport('winst');
+uit.winst = rijMet('Verlies');
+// One own company hides the list; two show it, the reply's company chosen.
+uit.eenBedrijf = rap('.rap-bedrijf').hidden;
+wijzig.rapport_winst = a => Object.assign(a, { bedrijf: Object.assign(a.bedrijf, { id: 5 }), bedrijven: [{ id: 4, naam: 'Een' }, { id: 5, naam: '' }] });
+await klikLaad('.rap-vernieuw');
+uit.tweeBedrijven = { verborgen: rap('.rap-bedrijf').hidden, opties: [...rap('.rap-bedrijf').options].map(o => o.textContent), gekozen: rap('.rap-bedrijf').value };
+// Without the turnover right only three reports are offered and a stored turnover report becomes the VAT return.
+localStorage.setItem('rap.rapport', 'omzet');
+const echt = Gebruikers.magOmzet;
+Gebruikers.magOmzet = () => false;
+await klikLaad('.rap-vernieuw');
+uit.zonderRecht = { lijst: [...rap('.rap-rapport').options].map(o => o.textContent), vraag: vragen().pop()[0] };
+Gebruikers.magOmzet = echt;
+return uit;)",
+                     "@schermafdruk " + afdruk("rapportlijst.png") + " 1400x500"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 2u) << r.run.uit;
+    const SJson& a = r.waarden[0];
+    EXPECT_EQ(a["klanten"]["nu"], (SJson{"Nu", "2", "€ 100,00", "€ 121,00", "100,0 %", "€ 80,00", "+25,0 %"})) << a;
+    EXPECT_EQ(a["klanten"]["groep"], (SJson{"Vorig jaar wel, nu niet (1)"}));
+    EXPECT_EQ(a["klanten"]["vroeger"], (SJson{"Vroeger", "0", "€ 0,00", "€ 0,00", "", "€ 500,00", ""})) << "no share, no change";
+    EXPECT_EQ(a["klanten"]["gedempt"], true);
+    EXPECT_EQ(a["product"], (SJson{"<i>Brood</i>P1 · Bakkerij", "2,5 st", "€ 100,00", "100,0 %", "€ 60,00", "40,0 %", "", ""})) << a;
+    EXPECT_EQ(a["debiteuren"]["kop"], (SJson{"Klant", "Facturen", "Niet vervallen", "1–30 dagen", "31–60 dagen", "61–90 dagen", "Meer dan 90", "Open"}));
+    EXPECT_EQ(a["debiteuren"]["cellen"], (SJson{"Klant", "3", "€ 10,00", "", "€ 20,00", "", "€ 30,00", "€ 60,00"})) << a;
+    EXPECT_EQ(a["debiteuren"]["rood"], (SJson{false, false, false, false, false, false, true, false}));
+    EXPECT_EQ(a["betalingen"], SJson::parse(R"([["Betaalwijze","Betalingen","Bedrag","Aandeel"],["Bank","2","€ 40,00","100,0 %"],
+                                                ["Totaal ontvangen","2","€ 40,00",""]])"))
+        << a;
+    EXPECT_EQ(a["winst"], (SJson{"Verlies", "€ -200,00", "", ""})) << a;
+    EXPECT_EQ(a["eenBedrijf"], true);
+    EXPECT_EQ(a["tweeBedrijven"]["verborgen"], false);
+    EXPECT_EQ(a["tweeBedrijven"]["opties"], (SJson{"Een", "Bedrijf 5"}));
+    EXPECT_EQ(a["tweeBedrijven"]["gekozen"], "5");
+    EXPECT_EQ(a["zonderRecht"]["lijst"], (SJson{"Btw-aangifte", "Debiteurenlijst", "Betalingen per betaalwijze"}));
+    EXPECT_EQ(a["zonderRecht"]["vraag"], "rapport_btw");
+}
+
+// The VAT return's layouts from changed replies: whole euros, the balance's wording, the
+// Belgian refund, the German surplus, the rate names and the expenses' boxes.
+TEST_F(RapportagesScherm, BtwAangifteIndelingen) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    auto r = draai({R"(
+await eigenBedrijf();
+localStorage.setItem('rap.periode', JSON.stringify({ soort: 'kwartaal', jaar: 2024, kw: 4 }));
+localStorage.setItem('rap.rapport', 'btw');
+const uitgaven = (voorbelasting, rubrieken = {}, documenten = []) => ({ rubrieken, totaal: { documenten: documenten.length, excl: 0, btw: 0, incl: 0, voorbelasting }, verlegdPct: 21, documenten });
+const zet = (indeling, meer) => { wijzig.rapport_btw = a => Object.assign(a, { indeling, rubrieken: {}, roosters: {}, tarieven: [], uitgaven: uitgaven(0) }, meer); };
+const uit = {};
+zet('NL', { rubrieken: { '1a': { documenten: 1, excl: 1000.99, btw: 210.21, incl: 1211.20 } }, uitgaven: uitgaven(100.01, { '0': { documenten: 1, excl: 50, btw: 0, incl: 50 } },
+  [{ id: 4, datum: '2024-10-05', titel: 'Steiger', relatie: '<script>x</script>', land: 'NL', rubrieken: ['0', '5b'], excl: 50, btw: 0, voorbelasting: 0 }]),
+  tarieven: [{ code: 11, pct: 21, rubriek: '1d', documenten: 1, excl: 1, btw: 0.21, incl: 1.21 }, { code: 5, pct: 0, rubriek: '1e', documenten: 1, excl: 1, btw: 0, incl: 1 },
+    { code: 0, pct: 0, rubriek: '', documenten: 1, excl: 1, btw: 0, incl: 1 }, { code: 3, pct: 5.5, rubriek: '?', documenten: 1, excl: 1, btw: 0.06, incl: 1.06 }] });
+await toon();
+const uitgaveRij = alle('.rap-blad tr').find(tr => tr.cells[1] && tr.cells[1].textContent === 'Steiger');
+uit.nl = { r1a: rijMet('1a'), r5a: rijMet('5a'), r5b: rijMet('5b'), tarieven: tabellen()[1].slice(1, 5).map(r => r.slice(0, 2)),
+  ingedeeldRood: alle('.rap-blad td.waarschuwing').map(c => c.textContent), uitgave: [...uitgaveRij.cells].map(c => c.textContent),
+  waarschuwing: alle('.rap-blad .noot.waarschuwing').map(e => e.textContent.slice(0, 12)), script: !!rap('.rap-blad script') };
+const geopend = [];
+const echt = Uitgaven.open;
+Uitgaven.open = id => geopend.push(id);
+uitgaveRij.click();
+Uitgaven.open = echt;
+uit.nl.geopend = geopend;
+zet('NL', { rubrieken: { '1a': { documenten: 1, excl: 1000, btw: 300.4, incl: 1300.4 } }, uitgaven: uitgaven(309.01) });
+await klikLaad('.rap-vernieuw');
+uit.terug = rijMet('5c');
+zet('BE', { roosters: { '03': 1000, '54': 210, 'XX': 210, '59': 260, 'YY': 260, '72': 50 } });
+await klikLaad('.rap-vernieuw');
+uit.be = { r72: rijMet('72'), r71: rijMet('71'), kop: tabellen()[0][0], r03: rijMet('03') };
+zet('DE', { roosters: { '81': 100, 'St81': 19, 'USt': 19, '66': 39, 'VSt': 39, '83': -20 } });
+await klikLaad('.rap-vernieuw');
+uit.de = { r83: rijMet('83'), r81: rijMet('81') };
+zet('', { tarieven: [{ code: 1, pct: 21, rubriek: '', documenten: 1, excl: 10, btw: 2.1, incl: 12.1 }], uitgaven: uitgaven(7.5) });
+await klikLaad('.rap-vernieuw');
+uit.geen = { koppen: tabellen().map(t => t[0]), tekst: blad().includes('De indeling in rubrieken is er nu alleen voor een bedrijf in Nederland, België of Duitsland.'),
+  voorbelasting: blad().includes('Aftrekbare btw uit de uitgaven (voorbelasting): € 7,50.') };
+return uit;)"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 1u) << r.run.uit;
+    const SJson& a = r.waarden[0];
+    EXPECT_EQ(a["nl"]["r1a"], (SJson{"1a", "Leveringen/diensten belast met hoog tarief", "€ 1.000,99", "€ 210,21", "1.000", "210"})) << a;
+    EXPECT_EQ(a["nl"]["r5b"], (SJson{"5b", "Voorbelasting", "", "€ 100,01", "", "101"}));
+    EXPECT_EQ(a["nl"]["r5a"][5], "210");
+    EXPECT_EQ(a["nl"]["tarieven"], SJson::parse(R"([["Privé 21 %","1d"],["0 %","1e"],["Geen btw","–"],["5,5 %","niet ingedeeld"]])"));
+    EXPECT_EQ(a["nl"]["ingedeeldRood"], (SJson{"niet ingedeeld"}));
+    EXPECT_EQ(a["nl"]["uitgave"][4], "2a?, 5b");
+    EXPECT_EQ(a["nl"]["uitgave"][2], "<script>x</script>");
+    EXPECT_EQ(a["nl"]["script"], false);
+    ASSERT_EQ(a["nl"]["waarschuwing"].size(), 1u);
+    EXPECT_EQ(sp(a["nl"]["waarschuwing"][0]), "2a: € 50,00 ");
+    EXPECT_EQ(a["nl"]["geopend"], (SJson{4}));
+    // 5a whole 300, 5b whole 310.
+    EXPECT_EQ(a["terug"], (SJson{"5c", "Subtotaal (5a min 5b): terug te vragen", "", "€ 8,61", "", "10"})) << a;
+    EXPECT_EQ(a["be"]["r72"], (SJson{"72", "Terug te vorderen btw (YY min XX)", "€ 50,00"})) << a;
+    EXPECT_EQ(a["be"]["r71"], nullptr);
+    EXPECT_EQ(a["be"]["kop"], (SJson{"Rooster", "", "Bedrag"}));
+    EXPECT_EQ(a["de"]["r83"], (SJson{"83", "Terug te vragen (overschot)", "", "€ 20,00"})) << a;
+    EXPECT_EQ(a["de"]["r81"], (SJson{"81", "Tegen 19 %", "€ 100,00", "€ 19,00"}));
+    EXPECT_EQ(a["geen"]["koppen"][0], (SJson{"Btw", "Facturen", "Excl. btw", "Btw", "Incl. btw"})) << "no box column without a layout";
+    EXPECT_EQ(a["geen"]["tekst"], true);
+    EXPECT_EQ(a["geen"]["voorbelasting"], true);
+}
