@@ -406,3 +406,88 @@ return uit;)"});
     EXPECT_EQ(a["geen"]["tekst"], true);
     EXPECT_EQ(a["geen"]["voorbelasting"], true);
 }
+
+namespace {
+
+std::string uitvoer(const std::string& opdracht) {
+    std::string uit;
+    if (FILE* p = popen(opdracht.c_str(), "r")) {
+        char buf[4096];
+        for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) uit.append(buf, n);
+        pclose(p);
+    }
+    return uit;
+}
+
+}  // namespace
+
+// "Opslaan…" writes the sheet as a PDF through `agenda_pdf`, "Naar Excel…" its tables as a
+// workbook through `excel_bewaar`; both are read back from the files.
+TEST_F(RapportagesScherm, PdfEnWerkmap) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    VZ_PROGRAMMA_VEREIST("pdftotext");
+    auto r = draai_met_dialoog({
+        R"(
+await eigenBedrijf();
+)" + KLANTEN,
+        R"(
+await toon();
+klik('#rapportages .rap-opslaan');
+const uitTijdens = rap('.rap-pdf').disabled;
+await wacht(() => toastTekst().startsWith('Opgeslagen: '));
+await wachtTotRustig();
+const pdf = toastTekst();
+// The accounts receivable with the option on and an uncollectible invoice: three sheets.
+wijzig.rapport_debiteuren = a => Object.assign(a, { documenten: a.documenten.concat([{ cardsHandle: 999, nummer: 'F-OUD', datum: '2020-01-01', verval: '2020-02-01',
+  klantId: 77, klant: 'Weg BV', incl: 5, open: 5, status: 17, dagen: 1500, nietInbaar: true }]) });
+await kiesRapport('debiteuren');
+klik('#rapportages .rap-excel');
+await wacht(() => toastTekst().startsWith('Opgeslagen: ') && toastTekst().endsWith('.xlsx'));
+await wachtTotRustig();
+// Tables drawn by hand: amounts, a change, dates and headings that differ only in case.
+const proef = document.createElement('div');
+proef.className = 'rap-blad';
+zetHtml(proef, html`<h1>Proef</h1><h2>Lijst</h2><table><thead><tr><th>Naam</th><th class="num">Bedrag</th><th class="num">Verschil</th><th>Datum</th></tr></thead>
+<tbody><tr><td>a</td><td class="num">€ 1.234,56</td><td class="num">+12,5 %</td><td>05-03-2024</td></tr><tr><td>b</td><td class="num">−€ 5,00</td><td class="num"></td><td>06-03-2024</td></tr>
+<tr class="totaal"><td colspan="2">Totaal</td><td class="num">3</td><td></td></tr></tbody></table><h2>LIJST</h2><table><thead><tr><th>x</th></tr></thead><tbody><tr><td>y</td></tr></tbody></table>
+<h2>Leeg</h2><table><thead><tr><th>x</th></tr></thead><tbody></tbody></table>`);
+document.body.appendChild(proef);
+const werkmap = Rapportages.werkmapVan(proef, 'Proef');
+proef.remove();
+return { pdf, uitTijdens, excel: toastTekst(), werkmap };)"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 2u) << r.run.uit;
+    const SJson& a = r.waarden[1];
+    const fs::path pdf = tmp.pad / "uit.pdf", xlsx = tmp.pad / "uit.xlsx";
+    EXPECT_EQ(a["pdf"], "Opgeslagen: " + pdf.string());
+    EXPECT_EQ(a["uitTijdens"], true) << "the output buttons wait for the PDF";
+    EXPECT_EQ(a["excel"], "Opgeslagen: " + xlsx.string());
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::string tekst = uitvoer("pdftotext '" + pdf.string() + "' -");
+    EXPECT_NE(tekst.find("Btw-aangifte – opstelling"), std::string::npos) << tekst;
+    EXPECT_NE(tekst.find("319,31"), std::string::npos);
+    EXPECT_NE(tekst.find("Bakkerij Zon & Co"), std::string::npos);
+    EXPECT_NE(tekst.find("Pagina 1 van "), std::string::npos) << tekst;
+    if (const char* m = std::getenv("VZ_SCHERMAFDRUK_MAP"); m && *m)
+        (void)uitvoer("pdftoppm -r 60 -png '" + pdf.string() + "' '" + (fs::path(m) / "btw-pdf").string() + "'");
+
+    // The hand-drawn tables: numbers read in Dutch notation, a percentage stays text, dates as
+    // ISO dates, a second "Lijst" gets " (2)", a table without rows no sheet.
+    const SJson& w = a["werkmap"];
+    ASSERT_EQ(w["bladen"].size(), 2u) << w;
+    EXPECT_EQ(w["bladen"][0]["naam"], "Lijst");
+    EXPECT_EQ(w["bladen"][1]["naam"], "LIJST (2)");
+    EXPECT_EQ(w["bladen"][0]["kolommen"], SJson::parse(R"([{"soort":"tekst","titel":"Naam"},{"soort":"geld","titel":"Bedrag"},
+        {"soort":"getal","titel":"Verschil"},{"soort":"datum","titel":"Datum"}])"));
+    EXPECT_EQ(w["bladen"][0]["rijen"], SJson::parse(R"([["a",1234.56,"+12,5 %","2024-03-05"],["b",-5.0,null,"2024-03-06"],
+        {"vet":true,"cellen":["Totaal",null,3.0,null]}])"));
+
+    // Debian's openpyxl reads the workbook back: three sheets, the amounts as numbers.
+    const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    if (std::system((python + " -c 'import openpyxl' 2>/dev/null").c_str()) != 0) GTEST_SKIP() << "python3-openpyxl ontbreekt";
+    const std::string py = uitvoer(python + " -c \"import openpyxl,sys; w=openpyxl.load_workbook(sys.argv[1]); "
+                                   "print('|'.join(w.sheetnames)); s=w.worksheets[0]; print(type(s.cell(2,8).value).__name__, s.cell(2,8).value); "
+                                   "n=w.worksheets[2]; print(n.cell(2,1).value, type(n.cell(2,8).value).__name__)\" '" +
+                                   xlsx.string() + "'");
+    EXPECT_EQ(py, "Debiteurenlijst|Openstaande facturen|Niet inbaar\nfloat 1766.6\nF-OUD int\n") << py;
+}
