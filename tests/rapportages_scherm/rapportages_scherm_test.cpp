@@ -316,6 +316,22 @@ Gebruikers.magOmzet = () => false;
 await klikLaad('.rap-vernieuw');
 uit.zonderRecht = { lijst: [...rap('.rap-rapport').options].map(o => o.textContent), vraag: vragen().pop()[0] };
 Gebruikers.magOmzet = echt;
+// Only the newest reply is drawn: the first, held back, comes after the second.
+let laat = null;
+wijzig.rapport_btw = async a => {
+  if (!laat) { await new Promise(r => { laat = r; }); return Object.assign(a, { bedrijf: Object.assign(a.bedrijf, { naam: 'Oud antwoord' }) }); }
+  return Object.assign(a, { bedrijf: Object.assign(a.bedrijf, { naam: 'Nieuw antwoord' }) });
+};
+klik('#rapportages .rap-vernieuw');
+await wacht(() => laat);
+await klikLaad('.rap-vernieuw');
+laat();
+await wachtTotRustig();
+uit.volgorde = { bedrijf: tekst('#rapportages .blad-kop .bedrijf b'), laden: rap('.rap-blad') && q('#rapportages').classList.contains('laden') };
+// A refused report shows its message on the sheet and switches the output off.
+wijzig.rapport_btw = () => { throw 'Rapport: database is locked'; };
+await klikLaad('.rap-vernieuw');
+uit.fout = { tekst: tekst('#rapportages .rap-fout'), uit: ['.rap-pdf', '.rap-opslaan', '.rap-excel'].map(s => rap(s).disabled) };
 return uit;)",
                      "@schermafdruk " + afdruk("rapportlijst.png") + " 1400x500"});
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
@@ -339,6 +355,10 @@ return uit;)",
     EXPECT_EQ(a["tweeBedrijven"]["gekozen"], "5");
     EXPECT_EQ(a["zonderRecht"]["lijst"], (SJson{"Btw-aangifte", "Debiteurenlijst", "Betalingen per betaalwijze"}));
     EXPECT_EQ(a["zonderRecht"]["vraag"], "rapport_btw");
+    EXPECT_EQ(a["volgorde"]["bedrijf"], "Nieuw antwoord") << "a late older reply is dropped";
+    EXPECT_EQ(a["volgorde"]["laden"], false);
+    EXPECT_EQ(a["fout"]["tekst"], "Rapport: database is locked");
+    EXPECT_EQ(a["fout"]["uit"], (SJson{true, true, true}));
 }
 
 // The VAT return's layouts from changed replies: whole euros, the balance's wording, the
