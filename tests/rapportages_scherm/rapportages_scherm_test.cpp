@@ -332,6 +332,23 @@ uit.volgorde = { bedrijf: tekst('#rapportages .blad-kop .bedrijf b'), laden: rap
 wijzig.rapport_btw = () => { throw 'Rapport: database is locked'; };
 await klikLaad('.rap-vernieuw');
 uit.fout = { tekst: tekst('#rapportages .rap-fout'), uit: ['.rap-pdf', '.rap-opslaan', '.rap-excel'].map(s => rap(s).disabled) };
+delete wijzig.rapport_btw;
+// A change notice of an invoice reloads quietly; of another kind not; while hidden it waits for the next showing.
+const melding = soort => document.dispatchEvent(new CustomEvent('veldorix', { detail: { soort: 'events', events: [{ soort }] } }));
+let n = vragen().length;
+melding('factuur');
+await geladen(n + 1);
+melding('uren');
+await wachtTotRustig();
+uit.meldingen = vragen().length - n;
+toonTab('klanten');
+melding('uitgave');
+await wachtTotRustig();
+const verborgen = vragen().length - n;
+n = vragen().length;
+toonTab('rapportages');
+await geladen(n + 1);
+uit.verborgen = verborgen;
 return uit;)",
                      "@schermafdruk " + afdruk("rapportlijst.png") + " 1400x500"});
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
@@ -359,6 +376,8 @@ return uit;)",
     EXPECT_EQ(a["volgorde"]["laden"], false);
     EXPECT_EQ(a["fout"]["tekst"], "Rapport: database is locked");
     EXPECT_EQ(a["fout"]["uit"], (SJson{true, true, true}));
+    EXPECT_EQ(a["meldingen"], 1) << "one reload for the invoice notice, none for hours";
+    EXPECT_EQ(a["verborgen"], 1) << "a hidden tab only marks itself stale";
 }
 
 // The VAT return's layouts from changed replies: whole euros, the balance's wording, the
