@@ -57,16 +57,6 @@ const toon = async () => {
   if (Rapportages.zichtbaar()) { await wachtTotRustig(); await klikLaad('.rap-vernieuw'); return; }
   const n = vragen().length; toonTab('rapportages'); await geladen(n + 1);
 };
-// The workstation clock at a given moment, running on from there.
-const klokOp = iso => {
-  const Echt = window.EchtDate || Date;
-  window.EchtDate = Echt;
-  const verschil = new Echt(iso).getTime() - Echt.now();
-  window.Date = class extends Echt {
-    constructor(...a) { if (a.length) super(...a); else super(Echt.now() + verschil); }
-    static now() { return Echt.now() + verschil; }
-  };
-};
 )" + std::string(vz::toets::DOCUMENT_HULP);
 
 // Customers (one name that looks like markup) with invoices in the fourth quarter of 2024
