@@ -2,8 +2,8 @@
 //   - the progress of a mail with 10 000 recipients (asked every 1.5 s by every screen that
 //     watches a send, under the state lock): at most 2x the bare read, under 20 ms, and a
 //     reply under 2 MB (the counter "antwoord_bytes");
-//   - the list over 500 000 recipient rows of 100 mails: at most 2x the bare grouped read,
-//     under 50 ms;
+//   - the list over 500 000 recipient rows of 100 mails: at most 2x the bare grouped read
+//     (beside both the grouped join and the index-only count per mail and status), under 50 ms;
 //   - saving a draft with 20 000 recipients: at most 3x a bare prepared insert of them in one
 //     transaction, under 1 s;
 //   - the candidates of 50 000 customers with 100 000 addresses: at most 2x the bare reads of
@@ -130,6 +130,19 @@ void BM_PeerLijstKaal500k(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_PeerLijstKaal500k)->Unit(benchmark::kMillisecond);
+
+// The same counts in the cheapest bare form: per mail and status from the index alone.
+void BM_PeerLijstIndex500k(benchmark::State& st) {
+    auto& o = omgeving();
+    for (auto _ : st) {
+        auto s = zeker(o.db.prepare(
+            "SELECT BulkmailID, Status, COUNT(*) FROM bulkmailontvangers GROUP BY BulkmailID, Status"));
+        std::int64_t n = 0;
+        while (zeker(s.stap())) n += s.geheel(2);
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_PeerLijstIndex500k)->Unit(benchmark::kMillisecond);
 
 // ---- saving 20 000 recipients
 

@@ -131,11 +131,17 @@ Uitkomst<void> bulkmail_herstel(Db& db) {
 
 Uitkomst<Json> bulkmail_lijst(Db& db) {
     if (auto h = bulkmail_herstel(db); !h) return fout(h.error());
+    // The recipients are counted per mail and status from the index on (BulkmailID, Status)
+    // alone: a run of equal keys is one count, and no recipient row is read; the handful of
+    // counts per mail is then summed by status.
     auto s = db.prepare(
+        "WITH t AS (SELECT BulkmailID, Status, COUNT(*) AS n FROM bulkmailontvangers GROUP BY BulkmailID, Status) "
         "SELECT b.ID, b.IsSjabloon, b.Naam, b.Onderwerp, b.Status, b.AangemaaktOp, b.GewijzigdOp, b.GestartOp, "
-        "b.KlaarOp, COUNT(o.ID), IFNULL(SUM(o.Status = 'verstuurd'), 0), IFNULL(SUM(o.Status = 'fout'), 0), "
-        "IFNULL(SUM(o.Status IN ('wacht', 'bezig')), 0), IFNULL(SUM(o.Status = 'overgeslagen'), 0) "
-        "FROM bulkmails b LEFT JOIN bulkmailontvangers o ON o.BulkmailID = b.ID GROUP BY b.ID "
+        "b.KlaarOp, IFNULL(SUM(t.n), 0), IFNULL(SUM(CASE WHEN t.Status = 'verstuurd' THEN t.n END), 0), "
+        "IFNULL(SUM(CASE WHEN t.Status = 'fout' THEN t.n END), 0), "
+        "IFNULL(SUM(CASE WHEN t.Status IN ('wacht', 'bezig') THEN t.n END), 0), "
+        "IFNULL(SUM(CASE WHEN t.Status = 'overgeslagen' THEN t.n END), 0) "
+        "FROM bulkmails b LEFT JOIN t ON t.BulkmailID = b.ID GROUP BY b.ID "
         "ORDER BY b.IsSjabloon, b.Status = 'klaar', COALESCE(b.GestartOp, b.GewijzigdOp, b.AangemaaktOp) DESC, "
         "b.ID DESC");
     if (!s) return fout(s.error());
@@ -160,13 +166,23 @@ Uitkomst<Json> bulkmail_stand(Db& db, std::int64_t id) {
     if (!kop) return fout(kop.error());
     if (!*kop) return fout(bestaat_niet_meer());
     std::array<std::int64_t, ONTVANGERSTATUSSEN.size()> tellers{};
+    // The list is made once at its full length: growing it copies ever larger blocks, and each
+    // large block makes the allocator sweep the small pieces the last answer freed.
+    Json::array_t ontvangers;
+    {
+        auto n = db.prepare("SELECT COUNT(*) FROM bulkmailontvangers WHERE BulkmailID = ?1");
+        if (!n) return fout(n.error());
+        n->bind(1, id);
+        auto r = n->stap();
+        if (!r) return fout(r.error());
+        if (*r) ontvangers.reserve(static_cast<std::size_t>(n->geheel(0)));
+    }
     auto s = db.prepare(
         "SELECT o.ID, o.KlantID, o.ContactID, o.Naam, o.Email, o.Status, o.Foutmelding, o.VerstuurdOp, "
         "IFNULL(k.Naam, '')\nFROM bulkmailontvangers o LEFT JOIN klanten k ON k.KlantID = o.KlantID\n"
         "WHERE o.BulkmailID = ?1 ORDER BY o.Volgorde, o.ID");
     if (!s) return fout(s.error());
     s->bind(1, id);
-    Json::array_t ontvangers;
     for (;;) {
         auto r = s->stap();
         if (!r) return fout(r.error());
