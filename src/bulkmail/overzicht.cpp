@@ -166,23 +166,13 @@ Uitkomst<Json> bulkmail_stand(Db& db, std::int64_t id) {
     if (!kop) return fout(kop.error());
     if (!*kop) return fout(bestaat_niet_meer());
     std::array<std::int64_t, ONTVANGERSTATUSSEN.size()> tellers{};
-    // The list is made once at its full length: growing it copies ever larger blocks, and each
-    // large block makes the allocator sweep the small pieces the last answer freed.
-    Json::array_t ontvangers;
-    {
-        auto n = db.prepare("SELECT COUNT(*) FROM bulkmailontvangers WHERE BulkmailID = ?1");
-        if (!n) return fout(n.error());
-        n->bind(1, id);
-        auto r = n->stap();
-        if (!r) return fout(r.error());
-        if (*r) ontvangers.reserve(static_cast<std::size_t>(n->geheel(0)));
-    }
     auto s = db.prepare(
         "SELECT o.ID, o.KlantID, o.ContactID, o.Naam, o.Email, o.Status, o.Foutmelding, o.VerstuurdOp, "
         "IFNULL(k.Naam, '')\nFROM bulkmailontvangers o LEFT JOIN klanten k ON k.KlantID = o.KlantID\n"
         "WHERE o.BulkmailID = ?1 ORDER BY o.Volgorde, o.ID");
     if (!s) return fout(s.error());
     s->bind(1, id);
+    Json::array_t ontvangers;
     for (;;) {
         auto r = s->stap();
         if (!r) return fout(r.error());
