@@ -131,7 +131,7 @@ void BM_PeerLijstKaal500k(benchmark::State& st) {
 }
 BENCHMARK(BM_PeerLijstKaal500k)->Unit(benchmark::kMillisecond);
 
-// The same counts in the cheapest bare form: per mail and status from the index alone.
+// The same counts read bare from the index alone, grouped per mail and status.
 void BM_PeerLijstIndex500k(benchmark::State& st) {
     auto& o = omgeving();
     for (auto _ : st) {
