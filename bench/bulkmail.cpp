@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -83,14 +84,28 @@ Omgeving& omgeving() {
     return o;
 }
 
+// The mean time inside the handler alone, which is what the state lock holds: the reply is
+// written out and freed after the lock is let go. The time per round also counts freeing it.
+double slot_ms(std::chrono::steady_clock::duration binnen, const benchmark::State& st) {
+    return st.iterations() ? std::chrono::duration<double, std::milli>(binnen).count() / static_cast<double>(st.iterations())
+                           : 0;
+}
+
 // ---- the progress of one mail with 10 000 recipients
 
 void BM_BulkmailStand10k(benchmark::State& st) {
     auto& o = omgeving();
     const auto eens = zeker(bulkmail_stand(o.db, 1000));
     if (eens["tellers"]["totaal"] != STAND) st.SkipWithError("not 10 000 recipients");
-    for (auto _ : st) benchmark::DoNotOptimize(zeker(bulkmail_stand(o.db, 1000)));
+    std::chrono::steady_clock::duration binnen{};
+    for (auto _ : st) {
+        const auto t = std::chrono::steady_clock::now();
+        auto a = zeker(bulkmail_stand(o.db, 1000));
+        binnen += std::chrono::steady_clock::now() - t;
+        benchmark::DoNotOptimize(a);
+    }
     st.counters["antwoord_bytes"] = static_cast<double>(eens.dump().size());
+    st.counters["slot_ms"] = slot_ms(binnen, st);
 }
 BENCHMARK(BM_BulkmailStand10k)->Unit(benchmark::kMillisecond);
 
@@ -182,7 +197,14 @@ BENCHMARK(BM_PeerOpslaanKaal20k)->Unit(benchmark::kMillisecond);
 
 void BM_BulkmailKandidaten50k(benchmark::State& st) {
     auto& o = omgeving();
-    for (auto _ : st) benchmark::DoNotOptimize(zeker(bulkmail_kandidaten(o.db)));
+    std::chrono::steady_clock::duration binnen{};
+    for (auto _ : st) {
+        const auto t = std::chrono::steady_clock::now();
+        auto a = zeker(bulkmail_kandidaten(o.db));
+        binnen += std::chrono::steady_clock::now() - t;
+        benchmark::DoNotOptimize(a);
+    }
+    st.counters["slot_ms"] = slot_ms(binnen, st);
 }
 BENCHMARK(BM_BulkmailKandidaten50k)->Unit(benchmark::kMillisecond);
 
