@@ -2,8 +2,8 @@
 //   - the progress of a mail with 10 000 recipients (asked every 1.5 s by every screen that
 //     watches a send, under the state lock): at most 2x the bare read, under 20 ms, and a
 //     reply under 2 MB (the counter "antwoord_bytes");
-//   - the list over 500 000 recipient rows of 100 mails: at most 2x the bare grouped read,
-//     under 50 ms;
+//   - the list over 500 000 recipient rows of 100 mails: at most 2x the bare grouped read
+//     (beside both the grouped join and the index-only count per mail and status), under 50 ms;
 //   - saving a draft with 20 000 recipients: at most 3x a bare prepared insert of them in one
 //     transaction, under 1 s;
 //   - the candidates of 50 000 customers with 100 000 addresses: at most 2x the bare reads of
@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -83,14 +84,28 @@ Omgeving& omgeving() {
     return o;
 }
 
+// The mean time inside the handler alone, which is what the state lock holds: the reply is
+// written out and freed after the lock is let go. The time per round also counts freeing it.
+double slot_ms(std::chrono::steady_clock::duration binnen, const benchmark::State& st) {
+    return st.iterations() ? std::chrono::duration<double, std::milli>(binnen).count() / static_cast<double>(st.iterations())
+                           : 0;
+}
+
 // ---- the progress of one mail with 10 000 recipients
 
 void BM_BulkmailStand10k(benchmark::State& st) {
     auto& o = omgeving();
     const auto eens = zeker(bulkmail_stand(o.db, 1000));
     if (eens["tellers"]["totaal"] != STAND) st.SkipWithError("not 10 000 recipients");
-    for (auto _ : st) benchmark::DoNotOptimize(zeker(bulkmail_stand(o.db, 1000)));
+    std::chrono::steady_clock::duration binnen{};
+    for (auto _ : st) {
+        const auto t = std::chrono::steady_clock::now();
+        auto a = zeker(bulkmail_stand(o.db, 1000));
+        binnen += std::chrono::steady_clock::now() - t;
+        benchmark::DoNotOptimize(a);
+    }
     st.counters["antwoord_bytes"] = static_cast<double>(eens.dump().size());
+    st.counters["slot_ms"] = slot_ms(binnen, st);
 }
 BENCHMARK(BM_BulkmailStand10k)->Unit(benchmark::kMillisecond);
 
@@ -131,6 +146,19 @@ void BM_PeerLijstKaal500k(benchmark::State& st) {
 }
 BENCHMARK(BM_PeerLijstKaal500k)->Unit(benchmark::kMillisecond);
 
+// The same counts read bare from the index alone, grouped per mail and status.
+void BM_PeerLijstIndex500k(benchmark::State& st) {
+    auto& o = omgeving();
+    for (auto _ : st) {
+        auto s = zeker(o.db.prepare(
+            "SELECT BulkmailID, Status, COUNT(*) FROM bulkmailontvangers GROUP BY BulkmailID, Status"));
+        std::int64_t n = 0;
+        while (zeker(s.stap())) n += s.geheel(2);
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_PeerLijstIndex500k)->Unit(benchmark::kMillisecond);
+
 // ---- saving 20 000 recipients
 
 void BM_BulkmailOpslaan20k(benchmark::State& st) {
@@ -169,7 +197,14 @@ BENCHMARK(BM_PeerOpslaanKaal20k)->Unit(benchmark::kMillisecond);
 
 void BM_BulkmailKandidaten50k(benchmark::State& st) {
     auto& o = omgeving();
-    for (auto _ : st) benchmark::DoNotOptimize(zeker(bulkmail_kandidaten(o.db)));
+    std::chrono::steady_clock::duration binnen{};
+    for (auto _ : st) {
+        const auto t = std::chrono::steady_clock::now();
+        auto a = zeker(bulkmail_kandidaten(o.db));
+        binnen += std::chrono::steady_clock::now() - t;
+        benchmark::DoNotOptimize(a);
+    }
+    st.counters["slot_ms"] = slot_ms(binnen, st);
 }
 BENCHMARK(BM_BulkmailKandidaten50k)->Unit(benchmark::kMillisecond);
 

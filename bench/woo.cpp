@@ -4,10 +4,18 @@
 // 200 000 rows (the newest 1000 as a table) beside a bare SELECT of those rows: goal at most
 // 2x and under 20 ms. The settings of one company with its keys in the credential store's file
 // beside a bare read of the shop row and one read of the store: goal at most 3x and under 10 ms.
+// A fetch of 10 000 orders from a stand-in shop on 127.0.0.1: its peak memory above the idle
+// program, goal at most 150 MB (the counter "piek_mb").
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <thread>
+
+#include <httplib.h>
 
 #include "db/staat.h"
 #include "kern/tabel.h"
@@ -288,5 +296,123 @@ void BM_PeerKaleInvoeging(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_PeerKaleInvoeging)->Unit(benchmark::kMillisecond);
+
+// ---- the memory of a fetch of 10 000 orders
+
+// One order as WooCommerce's REST API v3 sends it, with the parts a real shop fills.
+Json winkelbestelling(int n) {
+    const std::string nr = std::to_string(n);
+    Json adres = {{"first_name", "Jan"}, {"last_name", "Smit " + nr}, {"company", n % 4 ? "" : "Smit BV"},
+                  {"address_1", "Dorpsstraat " + nr}, {"address_2", ""}, {"city", "Utrecht"}, {"state", ""},
+                  {"postcode", "1234 AB"}, {"country", "NL"}};
+    Json factuur = adres;
+    factuur["email"] = "klant" + nr + "@voorbeeld.nl";
+    factuur["phone"] = "030 123 45 67";
+    Json regels = Json::array();
+    for (int r = 1; r <= 2; ++r)
+        regels.push_back({{"id", 10 * n + r}, {"name", "Stoel model " + std::to_string(r)}, {"product_id", 100 + r},
+                          {"variation_id", 0}, {"quantity", r}, {"tax_class", ""}, {"subtotal", "50.00"},
+                          {"subtotal_tax", "10.50"}, {"total", "50.00"}, {"total_tax", "10.50"}, {"sku", "ST-" + std::to_string(r)},
+                          {"price", 50}, {"taxes", {{{"id", 1}, {"total", "10.5"}, {"subtotal", "10.5"}}}},
+                          {"meta_data", Json::array()}});
+    return {{"id", 100000 + n}, {"parent_id", 0}, {"number", nr}, {"order_key", "wc_order_" + nr}, {"created_via", "checkout"},
+            {"version", "8.5.1"}, {"status", "processing"}, {"currency", "EUR"}, {"date_created", "2025-03-01T10:00:00"},
+            {"date_created_gmt", "2025-03-01T09:00:00"}, {"date_modified", "2025-03-01T10:05:00"},
+            {"date_modified_gmt", "2025-03-01T09:05:00"}, {"discount_total", "0.00"}, {"discount_tax", "0.00"},
+            {"shipping_total", "5.00"}, {"shipping_tax", "1.05"}, {"cart_tax", "21.00"}, {"total", "127.05"},
+            {"total_tax", "22.05"}, {"prices_include_tax", false}, {"customer_id", n % 3 ? n : 0},
+            {"customer_note", ""}, {"billing", factuur}, {"shipping", adres}, {"payment_method", "ideal"},
+            {"payment_method_title", "iDEAL"}, {"transaction_id", "tr_" + nr}, {"date_paid", "2025-03-01T10:01:00"},
+            {"meta_data", {{{"id", 1}, {"key", "_billing_vat_number"}, {"value", ""}}}}, {"line_items", regels},
+            {"tax_lines", {{{"id", 1}, {"rate_code", "NL-BTW-1"}, {"rate_id", 1}, {"label", "BTW"}, {"tax_total", "21.00"}}}},
+            {"shipping_lines", {{{"id", 1}, {"method_title", "PostNL"}, {"method_id", "flat_rate"}, {"total", "5.00"},
+                                 {"total_tax", "1.05"}, {"taxes", {{{"id", 1}, {"total", "1.05"}}}}}}},
+            {"fee_lines", Json::array()}, {"coupon_lines", Json::array()}, {"refunds", Json::array()}};
+}
+
+// A stand-in shop that pages 10 000 orders, 100 a page, and one tax rate; the pages are made
+// before the measurement, so they belong to the idle program.
+struct Ophaalwinkel {
+    static constexpr int AANTAL = 10000, PER_PAGINA = 100;
+    httplib::Server server;
+    std::thread draad;
+    std::vector<std::string> paginas;
+    int poort = 0;
+    Ophaalwinkel() {
+        for (int p = 0; p < AANTAL / PER_PAGINA; ++p) {
+            Json pagina = Json::array();
+            for (int i = 1; i <= PER_PAGINA; ++i) pagina.push_back(winkelbestelling(p * PER_PAGINA + i));
+            paginas.push_back(pagina.dump());
+        }
+        const std::string totaal = std::to_string(paginas.size());
+        server.Get("/wp-json/wc/v3/orders", [this, totaal](const httplib::Request& q, httplib::Response& r) {
+            const std::size_t p = q.has_param("page") ? std::stoul(q.get_param_value("page")) : 1;
+            r.set_header("X-WP-TotalPages", totaal);
+            r.set_content(p >= 1 && p <= paginas.size() ? paginas[p - 1] : "[]", "application/json");
+        });
+        server.Get("/wp-json/wc/v3/taxes", [](const httplib::Request&, httplib::Response& r) {
+            r.set_header("X-WP-TotalPages", "1");
+            r.set_content(R"([{"id": 1, "country": "NL", "rate": "21.0000", "name": "BTW", "class": "standard", "order": 1}])",
+                          "application/json");
+        });
+        poort = server.bind_to_any_port("127.0.0.1");
+        draad = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~Ophaalwinkel() {
+        server.stop();
+        draad.join();
+    }
+};
+
+// A line of /proc/self/status in kB ("VmRSS:", "VmHWM:").
+long status_kb(std::string_view veld) {
+    std::ifstream f("/proc/self/status");
+    for (std::string regel; std::getline(f, regel);)
+        if (regel.starts_with(veld)) return std::stol(regel.substr(veld.size()));
+    return -1;
+}
+
+// The company of een_bedrijf() with its shop at the stand-in. This changes the credential
+// store's folder for the rest of the program, so it is the last benchmark that reads the store.
+void BM_WooOphalen10kGeheugen(benchmark::State& st) {
+    for (const char* n : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) ::unsetenv(n);
+    static Ophaalwinkel winkel;
+    static bench_hulp::Werkmap werkmap{"woo-ophalen"};
+    static std::unique_ptr<DatabaseStaat> staat = [] {
+        const std::string pad = (werkmap.map / "woo.sqlite").string();
+        zeker(database_nieuw_maken(pad));
+        Db db = zeker(Db::openen(pad));
+        ::setenv("APPDATA", werkmap.map.c_str(), 1);
+        sleutelbos_soort_zetten(SleutelbosSoort::bestand);
+        zeker(db.exec("PRAGMA foreign_keys = ON; DELETE FROM company;"));
+        zeker(db.exec(bench_hulp::rijen_sql(db, "company", 1, "CompanyID, CompanyName", "n, 'Bedrijf ' || n")));
+        zeker(db.uitvoeren("INSERT INTO woowinkels (CompanyID, Url, SleutelID) VALUES (1, ?1, lower(hex(randomblob(16))))",
+                           "http://127.0.0.1:" + std::to_string(winkel.poort)));
+        auto s = zeker(db.prepare("SELECT SleutelID FROM woowinkels"));
+        zeker(s.stap());
+        zeker(sleutelbos_bewaren(woo_sleutel_doel(s.tekst(0)), "ck_0123456789abcdef0123\ncs_fedcba9876543210fedc"));
+        return std::unique_ptr<DatabaseStaat>(new DatabaseStaat{pad, std::move(db), {}, nullptr, {}});
+    }();
+    double piek_mb = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        // The idle program: what it holds, without the free memory the allocator kept from
+        // before; then the high-water mark starts again from here.
+        ::malloc_trim(0);
+        const long rust = status_kb("VmRSS:");
+        std::ofstream("/proc/self/clear_refs") << "5";
+        st.ResumeTiming();
+        auto a = woo_opdracht(*staat, "woo_ophalen", Json{{"bedrijf", 1}, {"alles", true}}, "Piet", "s", &woo_tabellen_v32);
+        if (!a || a->antwoord["opgehaald"] != Ophaalwinkel::AANTAL) {
+            st.SkipWithError(a ? "not 10 000 orders" : a.error().c_str());
+            return;
+        }
+        const long hoog = status_kb("VmHWM:");
+        piek_mb = std::max(piek_mb, static_cast<double>(hoog - rust) / 1024.0);
+    }
+    st.counters["piek_mb"] = piek_mb;
+}
+BENCHMARK(BM_WooOphalen10kGeheugen)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

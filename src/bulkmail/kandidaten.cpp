@@ -19,8 +19,9 @@ namespace {
 
 std::string bijgeknipt(std::string_view s) { return std::string(witruimte_bijknippen(s)); }
 
-Json afgemeld_json(const AfgemeldeAdressen& kaart, std::string_view adres) {
-    auto it = kaart.find(naar_kleine_letters(adres));
+// `gevouwen`: the address in bulk mail's one fold (naar_kleine_letters).
+Json afgemeld_json(const AfgemeldeAdressen& kaart, const std::string& gevouwen) {
+    auto it = kaart.find(gevouwen);
     if (it == kaart.end()) return nullptr;
     return Json{{"op", it->second.first}, {"reden", it->second.second}};
 }
@@ -28,6 +29,7 @@ Json afgemeld_json(const AfgemeldeAdressen& kaart, std::string_view adres) {
 struct Adres {
     std::string email, naam;
     bool factuur = false;
+    std::string gevouwen;  // folded once: the row's key and the unsubscribe look-up share it
 };
 
 struct Contact {
@@ -48,9 +50,12 @@ Uitkomst<Json> bulkmail_kandidaten(Db& db) {
     if (!afgemeld) return fout(afgemeld.error());
 
     std::unordered_map<std::int64_t, std::vector<Adres>> adressen;
+    std::size_t aantal_adressen = 0, aantal_contacten = 0;
     if (auto r = rijen_lezen(db, "SELECT KlantID, Email, VolledigeNaam, IsUseOnFactuurEmail FROM klantemail ORDER BY KlantID, UniquePK",
                        [&](const Stmt& s) {
-                           adressen[s.geheel(0)].push_back({s.tekst(1), bijgeknipt(s.tekst_zicht(2)), s.geheel(3) != 0});
+                           adressen[s.geheel(0)].push_back({s.tekst(1), bijgeknipt(s.tekst_zicht(2)), s.geheel(3) != 0,
+                                                            naar_kleine_letters(s.tekst_zicht(1))});
+                           ++aantal_adressen;
                        });
         !r)
         return fout(r.error());
@@ -61,6 +66,7 @@ Uitkomst<Json> bulkmail_kandidaten(Db& db) {
                        [&](const Stmt& s) {
                            contacten[s.geheel(0)].push_back({s.geheel(1), bijgeknipt(s.tekst_zicht(2)),
                                                              bijgeknipt(s.tekst_zicht(3)), bijgeknipt(s.tekst_zicht(4))});
+                           ++aantal_contacten;
                        });
         !r)
         return fout(r.error());
@@ -77,8 +83,16 @@ Uitkomst<Json> bulkmail_kandidaten(Db& db) {
         "f.Openstaand > 0 AND c.CardStatus IN (0, 9, 10, 11, 12, 13) " +
         niet_in_aanmaak_voorwaarde(db, "c") + "\nGROUP BY c.KlantID) o ON o.KlantID = k.KlantID\nWHERE k.KlantID >= 1";
 
+    // At most one row per address, per contact and per customer without an address: made at
+    // that length once, the list is never copied to a larger block while it grows.
     Json::array_t uit;
-    const Json leeg_adres = nullptr;
+    {
+        auto n = db.prepare("SELECT COUNT(*) FROM klanten WHERE KlantID >= 1");
+        if (!n) return fout(n.error());
+        auto r = n->stap();
+        if (!r) return fout(r.error());
+        uit.reserve(aantal_adressen + aantal_contacten + static_cast<std::size_t>(*r ? n->geheel(0) : 0));
+    }
     auto r = rijen_lezen(db, sql, [&](const Stmt& s) {
         const std::int64_t id = s.geheel(0);
         const std::string klant = bijgeknipt(s.tekst_zicht(1));
@@ -93,11 +107,14 @@ Uitkomst<Json> bulkmail_kandidaten(Db& db) {
 
         // One row, its keys put in sorted, each at the end (no search, no copy of a shared object).
         auto rij = [&](std::string sleutel, const char* soort, Json contact_id, std::string persoon, std::string functie,
-                       std::string email, bool standaard) {
+                       std::string email, const std::string* gevouwen, bool standaard) {
             Json::object_t o;
             auto zet = [&](const char* k, Json w) { o.emplace_hint(o.end(), k, std::move(w)); };
             zet("actief", actief);
-            zet("afgemeld", email.empty() ? Json(nullptr) : afgemeld_json(*afgemeld, email));
+            // Without unsubscribed addresses there is nothing to fold an address for.
+            zet("afgemeld", email.empty() || afgemeld->empty() ? Json(nullptr)
+                            : gevouwen                          ? afgemeld_json(*afgemeld, *gevouwen)
+                                                                : afgemeld_json(*afgemeld, naar_kleine_letters(email)));
             zet("bedrijf", bedrijf);
             zet("contactId", std::move(contact_id));
             const bool ongeldig = !email.empty() && !emailadres_geldig(email);
@@ -122,7 +139,7 @@ Uitkomst<Json> bulkmail_kandidaten(Db& db) {
         };
         const std::string k = "k:" + std::to_string(id) + ":";
         if (auto a = adressen.find(id); a == adressen.end() || a->second.empty()) {
-            rij(k, "klant", nullptr, volledig, "", "", true);
+            rij(k, "klant", nullptr, volledig, "", "", nullptr, true);
         } else {
             bool een_factuuradres = false;
             for (const auto& e : a->second) een_factuuradres = een_factuuradres || e.factuur;
@@ -131,12 +148,12 @@ Uitkomst<Json> bulkmail_kandidaten(Db& db) {
                 const bool standaard = een_factuuradres ? e.factuur : eerste;
                 eerste = false;
                 std::string persoon = !e.naam.empty() ? e.naam : !volledig.empty() ? volledig : klant;
-                rij(k + naar_kleine_letters(e.email), "klant", nullptr, std::move(persoon), "", e.email, standaard);
+                rij(k + e.gevouwen, "klant", nullptr, std::move(persoon), "", e.email, &e.gevouwen, standaard);
             }
         }
         if (auto c = contacten.find(id); c != contacten.end())
             for (const auto& p : c->second)
-                rij("c:" + std::to_string(p.id), "contact", p.id, p.naam, p.functie, p.email, true);
+                rij("c:" + std::to_string(p.id), "contact", p.id, p.naam, p.functie, p.email, nullptr, true);
     });
     if (!r) return fout(r.error());
     return Json{{"rijen", std::move(uit)}};

@@ -19,19 +19,20 @@ Json bulkmail_lijst_rij(const Stmt& s) {
     Json::object_t o;
     auto zet = [&](const char* k, Json w) { o.emplace_hint(o.end(), k, std::move(w)); };
     zet("aangemaakt", s.tekst(5));
-    zet("aantal", s.geheel(9));
-    zet("fout", s.geheel(11));
+    const std::int64_t verstuurd = s.geheel(9), mislukt = s.geheel(10), wacht = s.geheel(11), overgeslagen = s.geheel(12);
+    zet("aantal", verstuurd + mislukt + wacht + overgeslagen);
+    zet("fout", mislukt);
     zet("gestart", tekst_of_null(s, 7));
     zet("gewijzigd", tekst_of_null(s, 6));
     zet("id", s.geheel(0));
     zet("klaar", tekst_of_null(s, 8));
     zet("naam", s.tekst(2));
     zet("onderwerp", s.tekst(3));
-    zet("overgeslagen", s.geheel(13));
+    zet("overgeslagen", overgeslagen);
     zet("sjabloon", s.geheel(1) != 0);
     zet("status", s.tekst(4));
-    zet("verstuurd", s.geheel(10));
-    zet("wacht", s.geheel(12));
+    zet("verstuurd", verstuurd);
+    zet("wacht", wacht);
     return Json(std::move(o));
 }
 
@@ -131,11 +132,17 @@ Uitkomst<void> bulkmail_herstel(Db& db) {
 
 Uitkomst<Json> bulkmail_lijst(Db& db) {
     if (auto h = bulkmail_herstel(db); !h) return fout(h.error());
+    // Each count walks one range of the index on (BulkmailID, Status) and reads no recipient
+    // row. The statuses are exactly these five (the table checks it), so their counts add up
+    // to the number of recipients.
     auto s = db.prepare(
         "SELECT b.ID, b.IsSjabloon, b.Naam, b.Onderwerp, b.Status, b.AangemaaktOp, b.GewijzigdOp, b.GestartOp, "
-        "b.KlaarOp, COUNT(o.ID), IFNULL(SUM(o.Status = 'verstuurd'), 0), IFNULL(SUM(o.Status = 'fout'), 0), "
-        "IFNULL(SUM(o.Status IN ('wacht', 'bezig')), 0), IFNULL(SUM(o.Status = 'overgeslagen'), 0) "
-        "FROM bulkmails b LEFT JOIN bulkmailontvangers o ON o.BulkmailID = b.ID GROUP BY b.ID "
+        "b.KlaarOp, "
+        "(SELECT COUNT(*) FROM bulkmailontvangers o WHERE o.BulkmailID = b.ID AND o.Status = 'verstuurd'), "
+        "(SELECT COUNT(*) FROM bulkmailontvangers o WHERE o.BulkmailID = b.ID AND o.Status = 'fout'), "
+        "(SELECT COUNT(*) FROM bulkmailontvangers o WHERE o.BulkmailID = b.ID AND o.Status IN ('wacht', 'bezig')), "
+        "(SELECT COUNT(*) FROM bulkmailontvangers o WHERE o.BulkmailID = b.ID AND o.Status = 'overgeslagen') "
+        "FROM bulkmails b "
         "ORDER BY b.IsSjabloon, b.Status = 'klaar', COALESCE(b.GestartOp, b.GewijzigdOp, b.AangemaaktOp) DESC, "
         "b.ID DESC");
     if (!s) return fout(s.error());

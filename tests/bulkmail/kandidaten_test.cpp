@@ -45,7 +45,8 @@ struct Kandidaten : ::testing::Test {
 };
 
 TEST_F(Kandidaten, RijenPerAdresEnContact) {
-    f.sql("INSERT INTO emailafmeldingen (Email, AfgemeldOp, Reden) VALUES ('TWEE@drie.nl', '2026-01-01 10:00:00', 'x')");
+    f.sql("INSERT INTO emailafmeldingen (Email, AfgemeldOp, Reden) VALUES ('TWEE@drie.nl', '2026-01-01 10:00:00', 'x'), "
+          "('Anna@Drie.NL', '2026-01-03 10:00:00', 'y')");
     auto a = f.vraag("bulkmail_kandidaten", Json::object());
     ASSERT_TRUE(a.is_object()) << a;
     const Json& rijen = a["rijen"];
@@ -90,6 +91,10 @@ TEST_F(Kandidaten, RijenPerAdresEnContact) {
     EXPECT_EQ(anna["soort"], "contact");
     EXPECT_EQ(anna["standaard"], true);
     EXPECT_EQ(anna["plaats"], "Gent");
+    // A contact's trimmed address is looked up in any capitals too; other addresses stay free.
+    EXPECT_EQ(anna["afgemeld"], Json::parse(R"({"op": "2026-01-03 10:00:00", "reden": "y"})"));
+    EXPECT_EQ(rij(rijen, "k:2:een@drie.nl")["afgemeld"], nullptr);
+    EXPECT_EQ(rij(rijen, "c:8")["afgemeld"], nullptr);
 }
 
 TEST_F(Kandidaten, OpenstaandVervallenEnLaatsteFactuur) {

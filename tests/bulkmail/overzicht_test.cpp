@@ -2,6 +2,8 @@
 // sends, and the dispatcher's own frame.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "bulkmail/bulkmail.h"
 #include "bulkmail_hulp.h"
 
@@ -92,6 +94,36 @@ TEST_F(Overzicht, TellersInLijstEnVoortgang) {
     EXPECT_EQ(s["ontvangers"][1]["op"], "2026-02-02 10:00:00");
     EXPECT_EQ(s["ontvangers"][3]["klant"], "Klant BV");
     EXPECT_EQ(s["ontvangers"][3]["klantId"], 4);
+}
+
+// Several mails whose recipients were added in turns: each mail counts its own only.
+TEST_F(Overzicht, TellersPerMailGescheiden) {
+    rij(1, "gepauzeerd", "2026-01-01 10:00:00");
+    rij(2, "gepauzeerd", "2026-01-02 10:00:00");
+    rij(3, "concept", "2026-01-03 10:00:00");
+    const char* statussen[] = {"wacht", "verstuurd", "fout", "bezig", "overgeslagen", "verstuurd", "wacht"};
+    int i = 0;
+    for (const char* st : statussen) {
+        ontvanger(1, "a" + std::to_string(i) + "@x.nl", st);
+        if (i % 2 == 0) ontvanger(2, "b" + std::to_string(i) + "@x.nl", st);
+        ++i;
+    }
+    bulkmail_lopend_erbij(database_identiteit(f.db()), 1);
+    bulkmail_lopend_erbij(database_identiteit(f.db()), 2);
+    auto l = f.vraag("bulkmail_lijst", Json::object());
+    bulkmail_lopend_weg(database_identiteit(f.db()), 1);
+    bulkmail_lopend_weg(database_identiteit(f.db()), 2);
+    ASSERT_TRUE(l.is_object()) << l;
+    std::map<std::int64_t, Json> per_id;
+    for (const auto& m : l["mails"]) per_id[m["id"]] = m;
+    auto tellers = [](const Json& m) {
+        return std::vector<std::int64_t>{m["aantal"], m["wacht"], m["verstuurd"], m["fout"], m["overgeslagen"]};
+    };
+    // Mail 1: wacht, verstuurd, fout, bezig, overgeslagen, verstuurd, wacht; "bezig" counts as waiting.
+    EXPECT_EQ(tellers(per_id[1]), (std::vector<std::int64_t>{7, 3, 2, 1, 1}));
+    // Mail 2: wacht, fout, overgeslagen, wacht.
+    EXPECT_EQ(tellers(per_id[2]), (std::vector<std::int64_t>{4, 2, 0, 1, 1}));
+    EXPECT_EQ(tellers(per_id[3]), (std::vector<std::int64_t>{0, 0, 0, 0, 0}));
 }
 
 TEST_F(Overzicht, LegeMailEnOnbekendeMail) {
