@@ -87,19 +87,7 @@ return true;
 )";
 
 const Json& metingen() {
-    static const Json uit = [] {
-        // The PDF opens through xdg-open: a stand-in that does nothing.
-        std::string sjabloon = (std::filesystem::temp_directory_path() / "vz-bench-rap-bin-XXXXXX").string();
-        std::filesystem::path bin = ::mkdtemp(sjabloon.data());
-        std::ofstream(bin / "xdg-open") << "#!/bin/sh\nexit 0\n";
-        std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
-        const char* pad = std::getenv("PATH");
-        Json j = vz::schermmeting::metingen("rapportagesscherm", OPBOUW, RONDE, KEER,
-                                            {"PATH=" + bin.string() + ":" + (pad ? pad : "/usr/bin:/bin")});
-        std::error_code ec;
-        std::filesystem::remove_all(bin, ec);
-        return j;
-    }();
+    static const Json uit = vz::schermmeting::metingen_zonder_opener("rapportagesscherm", OPBOUW, RONDE, KEER);
     return uit;
 }
 

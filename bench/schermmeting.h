@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -72,6 +73,21 @@ inline Json metingen(const std::string& naam, const std::string& opbouw, const s
     Json j = stappen_meten(map, stappen, omgeving, weg);
     std::error_code ec;
     std::filesystem::remove_all(map, ec);
+    return j;
+}
+
+// The same rounds for a screen whose output opens a file (a PDF): an `xdg-open` that opens
+// nothing stands first on PATH while they run.
+inline Json metingen_zonder_opener(const std::string& naam, const std::string& opbouw, const std::string& ronde,
+                                   int keer) {
+    std::string sjabloon = (std::filesystem::temp_directory_path() / ("vz-bench-" + naam + "-bin-XXXXXX")).string();
+    const std::filesystem::path bin = ::mkdtemp(sjabloon.data());
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nexit 0\n";
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    const char* pad = std::getenv("PATH");
+    Json j = metingen(naam, opbouw, ronde, keer, {"PATH=" + bin.string() + ":" + (pad ? pad : "/usr/bin:/bin")});
+    std::error_code ec;
+    std::filesystem::remove_all(bin, ec);
     return j;
 }
 

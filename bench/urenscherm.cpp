@@ -84,19 +84,7 @@ return true;
 )";
 
 const Json& metingen() {
-    static const Json uit = [] {
-        // A PDF program that opens nothing, first on PATH.
-        const auto bin = std::filesystem::temp_directory_path() / ("vz-bench-urenscherm-bin-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(bin);
-        std::ofstream(bin / "xdg-open") << "#!/bin/sh\nexit 0\n";
-        std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
-        const char* pad = std::getenv("PATH");
-        Json j = vz::schermmeting::metingen("urenscherm", OPBOUW, RONDE, KEER,
-                                            {"PATH=" + bin.string() + ":" + (pad ? pad : "/usr/bin:/bin")});
-        std::error_code ec;
-        std::filesystem::remove_all(bin, ec);
-        return j;
-    }();
+    static const Json uit = vz::schermmeting::metingen_zonder_opener("urenscherm", OPBOUW, RONDE, KEER);
     return uit;
 }
 
