@@ -29,7 +29,7 @@ const SHELL = [
 // What the screen scripts give one another (each sets window.<Name> beside its own const),
 // and the few shared names of the settings and customer screens.
 const SCHERMEN = [
-  'Akkoord', 'AgendaHerinnering', 'Algemeen', 'Backup', 'Bank', 'Bedrijf', 'Betalingen', 'Concepten', 'Dashboard',
+  'Akkoord', 'AgendaAfdruk', 'AgendaHerinnering', 'Algemeen', 'Backup', 'Bank', 'Bedrijf', 'Betalingen', 'Concepten', 'Dashboard',
   'DocLijst', 'EmailLog', 'Etiketten', 'Factuur', 'Gebruikers', 'Herinneringen', 'Imp', 'Ingepland', 'Instellingen',
   'Aantekeningen', 'KlantForm', 'KlantSnel', 'KvkZoek', 'Lint', 'MailInst', 'Modules', 'Mollie', 'Net', 'NieuweVersie', 'Offertes',
   'Orders', 'Peppol', 'PeppolInst', 'Producten', 'Reeks', 'Rijk', 'SjabloonBron', 'Sjablonen', 'Teksten', 'Termijnen',

@@ -41,8 +41,18 @@ Uitkomst<fs::path> tijdelijke_afdrukmap() {
     return map;
 }
 
+// The document where it lies in the arguments: a copy of up to 40 MB would only add to the
+// program's peak while the PDF is made.
+Uitkomst<const std::string*> document_lezen(const DirectArgs& args) {
+    const Json& ruw = args.ruw();
+    const auto w = ruw.is_object() ? ruw.find("html") : ruw.end();
+    if (w == ruw.end()) return fout(args.ontbreekt("html"));
+    if (!w->is_string()) return fout(args.tekst("html").error());
+    return &w->get_ref<const std::string&>();
+}
+
 Uitkomst<Json> agenda_pdf(DirectContext& c) {
-    auto html = c.args.tekst("html");
+    auto html = document_lezen(c.args);
     if (!html) return fout(html.error());
     auto naam = c.args.tekst("naam");
     if (!naam) return fout(naam.error());
@@ -50,7 +60,7 @@ Uitkomst<Json> agenda_pdf(DirectContext& c) {
     if (!liggend) return fout(liggend.error());
     auto opslaan = c.args.waarheid("opslaan");
     if (!opslaan) return fout(opslaan.error());
-    if (html->size() > AGENDA_PDF_MAX) return fout(std::string(tekst(TE_GROOT)));
+    if ((*html)->size() > AGENDA_PDF_MAX) return fout(std::string(tekst(TE_GROOT)));
     const std::string bestand = agenda_pdf_naam(*naam);
 
     std::string pad;
@@ -67,7 +77,7 @@ Uitkomst<Json> agenda_pdf(DirectContext& c) {
     // landscape flag only serves a page that has none.
     Papiermaat maat;
     maat.css_paginamaat = true;
-    if (auto r = html_naar_pdf(*html, pad, *liggend, maat, c.diensten.limieten); !r) return fout(r.error());
+    if (auto r = html_naar_pdf(**html, pad, *liggend, maat, c.diensten.limieten); !r) return fout(r.error());
     if (!map_tonen_in_verkenner(pad, false)) return fout(tekst_format(GEEN_LEZER, {{"p", pad}}));
     return Json(pad);
 }

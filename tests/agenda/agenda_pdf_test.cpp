@@ -15,8 +15,8 @@
 #include <regex>
 
 #include "agenda/agenda_pdf.h"
-#include "document/uitvoer.h"
 #include "gereedschap.h"
+#include "pdflezen.h"
 #include "platform/direct.h"
 #include "platform/pdf.h"
 #include "platform/staat.h"
@@ -27,12 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 
 using test::opdracht_uitvoer;
-
-std::string shell(const std::string& s) {
-    std::string uit = "'";
-    for (char ch : s) uit += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-    return uit + "'";
-}
+using test::paginamaat;
+using test::shell;
 
 // An A4 page of the given orientation through @page (none: no rule at all).
 std::string pagina(const char* paginaregel, const std::string& inhoud) {
@@ -96,20 +92,6 @@ Json args(std::string html, std::string naam, bool liggend, bool opslaan) {
     return Json{{"html", std::move(html)}, {"naam", std::move(naam)}, {"liggend", liggend}, {"opslaan", opslaan}};
 }
 
-// The page size as pdfinfo gives it, as "landscape A4", "portrait A4" or the size itself.
-// Chromium rounds a page to its device units, so A4 comes out within a point of
-// 841.89 x 595.28 (841.92 x 594.96 from an @page rule).
-std::string paginamaat(const fs::path& pdf) {
-    std::smatch m;
-    const std::string info = opdracht_uitvoer("pdfinfo " + shell(pdf.string()));
-    if (!std::regex_search(info, m, std::regex("Page size:\\s+([0-9.]+) x ([0-9.]+)"))) return info;
-    const double b = std::stod(m[1]), h = std::stod(m[2]);
-    auto bij = [](double x, double y) { return std::abs(x - y) < 1.0; };
-    if (bij(b, 841.89) && bij(h, 595.28)) return "landscape A4";
-    if (bij(b, 595.28) && bij(h, 841.89)) return "portrait A4";
-    return m[0];
-}
-
 constexpr const char* LIGGEND = "landscape A4";
 constexpr const char* STAAND = "portrait A4";
 
@@ -144,6 +126,15 @@ TEST(AgendaPdf, TeGrootEnArgumenten) {
     auto zonder = args("<p>x</p>", "x.pdf", false, false);
     zonder.erase("opslaan");
     EXPECT_FALSE(o.invoke(zonder));
+    auto getal = args("", "x.pdf", false, false);
+    getal["html"] = 5;
+    auto r = o.invoke(getal);
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().starts_with("invalid args `html` for command `agenda_pdf`")) << r.error();
+    getal.erase("html");
+    r = o.invoke(getal);
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error().find("missing required key html"), std::string::npos) << r.error();
     EXPECT_EQ(o.afdrukmappen(), 0u);
 }
 
