@@ -1,0 +1,324 @@
+// The calendar tab through the real window on a new database: real appointments saved with
+// afspraak_opslaan, a real invoice's due date and the events of a Google stand-in on this
+// computer (the link stored in the program's own credential file store), drawn in the week
+// and month views with the page clock pinned to Wednesday 9 December 2026 10:17 in
+// Europe/Amsterdam. Drags are real mouse events of the DevTools protocol.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../agenda/google_nep.h"
+#include "gereedschap.h"
+#include "overname/nieuw.h"
+#include "platform/sleutelbos.h"
+#include "schermstappen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vz::toets::SJson;
+
+// Every opdracht is kept (`vraag`); `window.houd(cmd, args)` may hold a reply back until the
+// promise it answers resolves, `window.weiger(cmd, args)` may answer a failure text instead.
+// `toasts` collects what the toast bar showed. Google requests are counted by the stand-in.
+const std::string HULP = R"(
+await wacht(() => window.vzKlaar);
+if (!window.vraag) {
+  window.vraag = [];
+  window.toasts = [];
+  const echteToast = window.toast;
+  window.toast = (s, ms) => { window.toasts.push(String(s)); echteToast(s, ms); };
+  const echt = window.api;
+  window.api = async (cmd, args) => {
+    window.vraag.push([cmd, JSON.parse(JSON.stringify(args ?? {}))]);
+    if (window.houd) { const p = window.houd(cmd, args); if (p) await p; }
+    const f = window.weiger && window.weiger(cmd, args);
+    if (f) throw f;
+    return echt(cmd, args);
+  };
+}
+const vragen = c => vraag.filter(v => v[0] === c);
+const ag = s => q('#agenda ' + s);
+const alle = s => [...document.querySelectorAll('#agenda ' + s)];
+const dag = d => ag('.ag-dag[data-dag="' + d + '"]');
+const blokken = d => [...dag(d).querySelectorAll('.ag-blok')];
+const blok = titel => alle('.ag-blok').find(b => b.querySelector('.ag-tekst').textContent === titel);
+const geladen = async n => { await wacht(() => vragen('agenda').length >= n); await wachtTotRustig(); };
+const klik = s => q(s).click();
+// The workstation clock at a given moment, running on from there.
+const klokOp = iso => {
+  const Echt = window.EchtDate || Date;
+  window.EchtDate = Echt;
+  const verschil = new Echt(iso).getTime() - Echt.now();
+  window.Date = class extends Echt {
+    constructor(...a) { if (a.length) super(...a); else super(Echt.now() + verschil); }
+    static now() { return Echt.now() + verschil; }
+  };
+};
+)" + std::string(vz::toets::DOCUMENT_HULP);
+
+// The appointments of the week of 7 December 2026 and the days around it, and an invoice due
+// on Thursday 10 December.
+const std::string AFSPRAKEN = R"(
+const a = (titel, start, eind, extra = {}) => api('afspraak_opslaan', { titel, start, eind, ...extra });
+const labels = (await api('agenda_label_opslaan', { naam: 'Klant', kleur: '#2e7d32' })).labels;
+const klant = labels.find(l => l.naam === 'Klant').id;
+const ids = {};
+ids.overleg = (await a('Overleg', '2026-12-07T09:00', '2026-12-07T10:00', { locatie: 'Kantoor' })).id;
+ids.bezoek = (await a('Klantbezoek', '2026-12-07T09:30', '2026-12-07T11:00', { label: klant, locatie: 'Utrecht', herinnering: 15 })).id;
+ids.nul = (await a('Telefoontje', '2026-12-08T08:00', '2026-12-08T08:00')).id;
+ids.nacht = (await a('Nachtdienst', '2026-12-08T22:00', '2026-12-09T02:00')).id;
+ids.congres = (await a('Congres', '2026-12-10T09:00', '2026-12-11T09:00')).id;
+ids.reeks = (await a('Weekstart', '2026-12-01T08:30', '2026-12-01T09:15', { herhaling: { soort: 'week' }, label: klant })).id;
+ids.boos = (await a('<img src=x onerror=alert(1)>', '2026-12-09T13:00', '2026-12-09T14:00')).id;
+for (let i = 1; i <= 5; ++i) await a('Taak ' + i, '2026-12-16T' + pad(8 + i) + ':00', '2026-12-16T' + pad(8 + i) + ':30');
+const k = (await api('klant_save', { klant: { Bedrijfsnaam: 'Bakkerij <b>Vos</b>', IsBedrijf: 1 } })).klantId;
+ids.factuur = await doc(k, 0, '2026-12-10', [regel('Broodkratten', 125, 4)]);
+window.ids = ids;
+return ids;
+)";
+
+// A step that begins with this gets no helpers (they wait on timers).
+const std::string ZONDER_HULP = "// zonder hulp\n";
+
+class AgendaScherm : public ::testing::Test {
+protected:
+    vz::toets::Schermmap tmp;
+    vz::test::NepGoogle nep;
+    fs::path db() const { return tmp.pad / "veldorix.sqlite"; }
+
+    void SetUp() override {
+        auto r = vz::database_nieuw_maken(db().string());
+        ASSERT_TRUE(r) << r.error();
+        // Two calendars: the primary one with a colour, and one whose colour is no colour.
+        nep.api([this](const httplib::Request& v, httplib::Response& a) {
+            if (v.path == "/calendar/v3/users/me/calendarList") {
+                a.set_content(R"({"items":[{"id":"werk@x","summary":"Werk","selected":true,"backgroundColor":"red;background:url(x);"},
+                                           {"id":"zoo@x","summary":"zoo","primary":true,"backgroundColor":"#9fe1e7"}]})",
+                              "application/json");
+            } else if (fout_) {
+                a.status = 500;
+                a.set_content(R"({"error":{"message":"kapot"}})", "application/json");
+            } else if (v.path.find("zoo%40x/events") != std::string::npos || v.path.find("zoo@x/events") != std::string::npos) {
+                a.set_content(R"({"items":[
+                  {"id":"g1","summary":"<b>Sprint</b>","location":"Zaal <i>3</i>",
+                   "description":"<p>Neem mee: &lt;img src=x onerror=alert(2)&gt;</p>",
+                   "start":{"dateTime":"2026-12-11T10:00:00+01:00"},"end":{"dateTime":"2026-12-11T11:30:00+01:00"},
+                   "htmlLink":"https://www.google.com/calendar/event?eid=g1"},
+                  {"id":"g2","summary":"Kerstvrij","start":{"date":"2026-12-24"},"end":{"date":"2026-12-27"}}]})",
+                              "application/json");
+            } else if (v.path.find("/events") != std::string::npos) {
+                a.set_content(R"({"items":[{"id":"w1","summary":"Werkoverleg","start":{"dateTime":"2026-12-11T14:00:00+01:00"},
+                                           "end":{"dateTime":"2026-12-11T15:00:00+01:00"}}]})",
+                              "application/json");
+            } else {
+                a.set_content(R"({"items":[]})", "application/json");
+            }
+        });
+        vz::test::Omgeving appdata("APPDATA", (tmp.pad / "roaming").string());
+        vz::test::Omgeving profiel("VELDORIX_PROFIEL", std::nullopt);
+        vz::sleutelbos_soort_zetten(vz::SleutelbosSoort::bestand);
+        ASSERT_TRUE(vz::sleutelbos_bewaren(vz::google_sleutel_naam(), R"({"account":"zoo@x","refresh":"R1"})"));
+        vz::sleutelbos_soort_zetten(vz::SleutelbosSoort::automatisch);
+    }
+    std::vector<SJson> draai(std::vector<std::string> stappen) {
+        for (auto& s : stappen) {
+            if (s.starts_with(ZONDER_HULP)) s = s.substr(ZONDER_HULP.size());
+            else if (!s.starts_with("@")) s = HULP + s;
+        }
+        auto r = vz::toets::stappen_draaien(tmp.pad, stappen,
+                                            {"VELDORIX_DB=" + db().string(), "TZ=Europe/Amsterdam",
+                                             "VELDORIX_API=" + nep.adres() + "/veldorix-api/index.php",
+                                             "VELDORIX_GOOGLE_API=" + nep.adres() + "/calendar/v3"},
+                                            {"DBUS_SESSION_BUS_ADDRESS", "VELDORIX_PROFIEL"});
+        EXPECT_EQ(r.run.code, 0) << r.run.fout << "\n" << r.run.uit;
+        if (r.waarden.size() != stappen.size()) {
+            ADD_FAILURE() << r.run.fout << "\n" << r.run.uit;
+            return std::vector<SJson>(stappen.size());
+        }
+        return r.waarden;
+    }
+    // Where a screenshot goes: VZ_SCHERMAFDRUK_MAP when set, else the test's own folder.
+    std::string afdruk(const std::string& naam) const {
+        const char* m = std::getenv("VZ_SCHERMAFDRUK_MAP");
+        return (((m && *m) ? fs::path(m) : tmp.pad) / naam).string();
+    }
+    std::size_t google_events() {
+        std::size_t n = 0;
+        for (const auto& v : nep.verzoeken("/calendar/v3/calendars")) n += v.target.find("/events") != std::string::npos;
+        return n;
+    }
+    bool fout_ = false;
+};
+
+const std::string TIJDZONE = R"(@devtools Emulation.setTimezoneOverride {"timezoneId":"Europe/Amsterdam"})";
+const std::string OPEN = R"(
+klokOp('2026-12-09T10:17:00');
+localStorage.removeItem('agenda.toon');
+localStorage.removeItem('agenda.weergave');
+toonTab('agenda');
+await wacht(() => alle('.ag-blok').length > 0 && ag('.ag-c-google.ag-blok'));
+await wachtTotRustig();
+)";
+
+}  // namespace
+
+TEST_F(AgendaScherm, WeekEnMaandMetEchteRijenEnGoogle) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    auto w = draai({
+        TIJDZONE,
+        AFSPRAKEN,
+        OPEN + R"(
+const nacht = alle('.ag-blok').filter(b => b.querySelector('.ag-tekst').textContent === 'Nachtdienst');
+const stijl = b => ({ top: b.style.top, hoogte: b.style.height, links: b.style.left, breedte: b.style.width });
+const sprint = blok('<b>Sprint</b>');
+const lijn = ag('.ag-nu');
+return {
+  titel: ag('.ag-titel').textContent,
+  uurhoogte: ag('.ag-raster').style.height,
+  overleg: stijl(blok('Overleg')), bezoek: stijl(blok('Klantbezoek')),
+  nul: [stijl(blok('Telefoontje')), blok('Telefoontje').querySelector('.ag-tijd').textContent],
+  nacht: nacht.map(b => [b.parentElement.dataset.dag, b.querySelector('.ag-greep') !== null, stijl(b).top, stijl(b).hoogte]),
+  reeks: blok('Weekstart').querySelector('.ag-tijd').textContent,
+  balken: alle('.ag-bcel').map(c => [c.dataset.dag, [...c.querySelectorAll('.ag-item')].map(i => i.textContent + (i.classList.contains('ag-voor') ? '<' : '') + (i.classList.contains('ag-na') ? '>' : ''))]).filter(c => c[1].length),
+  boos: alle('img').length + document.querySelectorAll('#agenda b, #agenda i').length,
+  sprint: [sprint.title, sprint.style.getPropertyValue('--ag-a'), sprint.classList.contains('ag-c-google')],
+  werk: [blok('Werkoverleg').style.getPropertyValue('--ag-a'), blok('Werkoverleg').title.split('\n').pop()],
+  bezoekKleur: blok('Klantbezoek').style.getPropertyValue('--ag-a'),
+  vinken: alle('.ag-vink').map(v => v.textContent),
+  google: ag('.ag-google').title,
+  lijn: [lijn.parentElement.dataset.dag, lijn.style.top],
+  agendaVraag: vragen('agenda')[0][1],
+  scroll: ag('.ag-uren').scrollTop,
+};)",
+        "@schermafdruk " + afdruk("agenda-week-nl.png") + " 1440x900",
+        R"(
+// The scales: 6 minutes gives an hour of 220 px, 60 minutes one of 44.
+Agenda.schaalZetten(6);
+const zes = [ag('.ag-raster').style.height, blok('Overleg').style.height, ag('.ag-raster').style.getPropertyValue('--ag-rij')];
+Agenda.schaalZetten(60);
+const zestig = [ag('.ag-raster').style.height, ag('.ag-raster').style.getPropertyValue('--ag-rij')];
+Agenda.schaalZetten(30);
+// A double-click at 23:50 proposes 23:30 to 00:30 of the next day.
+const voorstellen = [];
+Agenda.dialogen.afspraak = v => voorstellen.push(v);
+const kol = dag('2026-12-09');
+const r = kol.getBoundingClientRect();
+ag('.ag-uren').scrollTop = 10000;
+const r2 = kol.getBoundingClientRect();
+kol.dispatchEvent(new MouseEvent('dblclick', { bubbles: true, clientX: r2.left + 20, clientY: r2.top + (23 + 50 / 60) * 44 }));
+const bcel = ag('.ag-bcel[data-dag="2026-12-12"]');
+bcel.dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
+// Ctrl+N in the current week: today at the next whole hour.
+document.dispatchEvent(new KeyboardEvent('keydown', { key: 'n', ctrlKey: true, bubbles: true, cancelable: true }));
+return { zes, zestig, voorstellen };)",
+        R"(
+// Three weeks on: the week of Monday 28 December is week 53.
+for (let i = 0; i < 3; ++i) klik('#agenda .ag-volgende');
+await wacht(() => ag('.ag-titel').textContent.includes('53'));
+await wachtTotRustig();
+const w53 = ag('.ag-titel').textContent;
+const periode = vragen('agenda').pop()[1];
+for (let i = 0; i < 3; ++i) klik('#agenda .ag-vorige');
+await wacht(() => ag('.ag-titel').textContent.includes('week 50'));
+await wachtTotRustig();
+// The month view: a day with five items shows three and "+2 meer".
+klik('#agenda .ag-maand');
+await wacht(() => ag('.ag-maandview'));
+await wachtTotRustig();
+const cel = ag('.ag-mdag[data-dag="2026-12-16"]');
+return {
+  w53, periode, titel: ag('.ag-titel').textContent, maandVraag: vragen('agenda').pop()[1],
+  cel: [...cel.querySelectorAll('.ag-item')].map(i => i.textContent), meer: cel.querySelector('.ag-meer').textContent,
+  weeknrs: alle('button.ag-mweeknr').map(b => b.textContent),
+  buiten: ag('.ag-mdag[data-dag="2026-11-30"]').classList.contains('ag-buiten'),
+  bewaard: localStorage.getItem('agenda.weergave'),
+};)",
+        "@schermafdruk " + afdruk("agenda-maand-nl.png") + " 1440x900",
+        R"(
+// "+2 meer" shows that week; an anchor on the 31st gives that month at its 28th.
+klik('#agenda .ag-mdag[data-dag="2026-12-16"] .ag-meer');
+await wacht(() => ag('.ag-weekview'));
+await wachtTotRustig();
+const week = ag('.ag-titel').textContent;
+Agenda.dialogen.afspraak = () => {};
+Agenda.openAfspraak({ start: '2026-12-31T10:00' });
+await wacht(() => ag('.ag-titel').textContent.includes('week 53'));
+await wachtTotRustig();
+klik('#agenda .ag-maand');
+await wacht(() => ag('.ag-maandview'));
+await wachtTotRustig();
+const maand = [ag('.ag-titel').textContent, Agenda.staat().anker.getDate()];
+klik('#agenda .ag-volgende');
+await wacht(() => ag('.ag-titel').textContent.startsWith('Januari'));
+await wachtTotRustig();
+const verder = ag('.ag-titel').textContent;
+klik('#agenda .ag-week');
+await wachtTotRustig();
+klik('#agenda .ag-vandaag');
+await wacht(() => ag('.ag-titel').textContent.includes('week 50'));
+await wachtTotRustig();
+window.oudBlok = blok('Overleg');
+return { week, maand, verder, lijn: ag('.ag-nu').style.top };)",
+        // The page clock stays paused after this: the next step waits for no timer.
+        "@klok 61000",
+        ZONDER_HULP + R"(
+const lijn = document.querySelector('#agenda .ag-nu');
+const nu = new Date();
+return { zelfde: window.oudBlok.isConnected, top: lijn.style.top, klopt: Math.abs(parseFloat(lijn.style.top) - (nu.getHours() * 60 + nu.getMinutes()) / 60 * 44) < 0.01 };)",
+    });
+    ASSERT_EQ(w.size(), 10u);
+    const SJson& a = w[2];
+    SCOPED_TRACE(a.dump(1));
+    EXPECT_EQ(a["titel"], "7 – 13 december 2026 week 50");
+    EXPECT_EQ(a["uurhoogte"], "1056px");
+    EXPECT_EQ(a["overleg"], (SJson{{"top", "396px"}, {"hoogte", "42px"}, {"links", "calc(0% + 1px)"}, {"breedte", "calc(50% - 3px)"}}));
+    EXPECT_EQ(a["bezoek"]["links"], "calc(50% + 1px)");
+    EXPECT_EQ(a["nul"][1], "08:00 – 08:15") << "zero minutes is a quarter of an hour";
+    ASSERT_EQ(a["nacht"].size(), 2u);
+    EXPECT_EQ(a["nacht"][0], (SJson{"2026-12-08", false, "968px", "86px"}));
+    EXPECT_EQ(a["nacht"][1], (SJson{"2026-12-09", true, "0px", "86px"})) << "the grip on the day it ends";
+    EXPECT_EQ(a["reeks"], "08:30 – 09:15 ↻");
+    EXPECT_EQ(a["balken"], SJson::parse(R"([["2026-12-10",["Factuur F2026-1 · Bakkerij <b>Vos</b>","Congres>"]],["2026-12-11",["Congres<"]]])"));
+    EXPECT_EQ(a["boos"], 0) << "titles, locations and notes are text";
+    EXPECT_NE(a["sprint"][0].get<std::string>().find("<img src=x onerror=alert(2)>"), std::string::npos);
+    EXPECT_EQ(a["sprint"][1], "#d4f2f4");
+    EXPECT_EQ(a["werk"], (SJson{"", "Google Agenda: Werk"})) << "a colour that is no colour is not used";
+    EXPECT_EQ(a["bezoekKleur"], "#a1c5a3");
+    EXPECT_EQ(a["vinken"], (SJson{"Afspraken7", "Vervaldata1", "Google3"}));
+    EXPECT_EQ(a["google"], "Google Agenda: gekoppeld met zoo@x");
+    EXPECT_EQ(a["lijn"][0], "2026-12-09");
+    EXPECT_EQ(a["agendaVraag"], (SJson{{"van", "2026-12-07"}, {"tot", "2026-12-13"}}));
+    EXPECT_EQ(a["scroll"], 7 * 44 - 8) << "scrolled to 07:00";
+
+    const SJson& s = w[4];
+    EXPECT_EQ(s["zes"], (SJson{"5280px", "218px", "22px"}));
+    EXPECT_EQ(s["zestig"], (SJson{"1056px", "44px"}));
+    ASSERT_EQ(s["voorstellen"].size(), 3u) << s;
+    EXPECT_EQ(s["voorstellen"][0], (SJson{{"nieuw", true}, {"start", "2026-12-09T23:30"}, {"eind", "2026-12-10T00:30"}, {"heleDag", false}}));
+    EXPECT_EQ(s["voorstellen"][1], (SJson{{"nieuw", true}, {"start", "2026-12-12T00:00"}, {"eind", "2026-12-13T00:00"}, {"heleDag", true}}));
+    EXPECT_EQ(s["voorstellen"][2]["start"], "2026-12-09T11:00");
+
+    const SJson& m = w[5];
+    SCOPED_TRACE(m.dump(1));
+    EXPECT_EQ(m["w53"], "28 dec – 3 jan 2027 week 53");
+    EXPECT_EQ(m["periode"], (SJson{{"van", "2026-12-28"}, {"tot", "2027-01-03"}}));
+    EXPECT_EQ(m["titel"], "December 2026");
+    EXPECT_EQ(m["maandVraag"], (SJson{{"van", "2026-11-30"}, {"tot", "2027-01-10"}}));
+    EXPECT_EQ(m["cel"], (SJson{"09:00Taak 1", "10:00Taak 2", "11:00Taak 3"}));
+    EXPECT_EQ(m["meer"], "+2 meer");
+    EXPECT_EQ(m["weeknrs"], (SJson{"49", "50", "51", "52", "53", "1"}));
+    EXPECT_EQ(m["buiten"], true);
+    EXPECT_EQ(m["bewaard"], "maand");
+
+    EXPECT_EQ(w[7]["week"], "14 – 20 december 2026 week 51");
+    EXPECT_EQ(w[7]["maand"], (SJson{"December 2026", 28}));
+    EXPECT_EQ(w[7]["verder"], "Januari 2027");
+    EXPECT_EQ(w[9]["zelfde"], true) << "the line moves without a redraw";
+    EXPECT_EQ(w[9]["klopt"], true) << w[9];
+    EXPECT_NE(w[9]["top"], w[7]["lijn"]);
+}
