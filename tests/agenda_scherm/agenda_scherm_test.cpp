@@ -100,7 +100,7 @@ protected:
                 a.set_content(R"({"items":[{"id":"werk@x","summary":"Werk","selected":true,"backgroundColor":"red;background:url(x);"},
                                            {"id":"zoo@x","summary":"zoo","primary":true,"backgroundColor":"#9fe1e7"}]})",
                               "application/json");
-            } else if (fout_) {
+            } else if (v.get_param_value("timeMin").starts_with("2027")) {
                 a.status = 500;
                 a.set_content(R"({"error":{"message":"kapot"}})", "application/json");
             } else if (v.path.find("zoo%40x/events") != std::string::npos || v.path.find("zoo@x/events") != std::string::npos) {
@@ -152,7 +152,6 @@ protected:
         for (const auto& v : nep.verzoeken("/calendar/v3/calendars")) n += v.target.find("/events") != std::string::npos;
         return n;
     }
-    bool fout_ = false;
 };
 
 const std::string TIJDZONE = R"(@devtools Emulation.setTimezoneOverride {"timezoneId":"Europe/Amsterdam"})";
@@ -321,4 +320,187 @@ return { zelfde: window.oudBlok.isConnected, top: lijn.style.top, klopt: Math.ab
     EXPECT_EQ(w[9]["zelfde"], true) << "the line moves without a redraw";
     EXPECT_EQ(w[9]["klopt"], true) << w[9];
     EXPECT_NE(w[9]["top"], w[7]["lijn"]);
+}
+
+namespace {
+
+// Puts a point of a block (its middle, or 3 px above its lower edge for the grip) at
+// (400, 300) of the window, with day columns of exactly 150 px, so that the mouse events
+// of the next steps can be written down beforehand.
+const std::string ZET = R"(
+const zet = (titel, greep = false) => {
+  const vlak = ag('.ag-vlak');
+  vlak.style.transform = '';
+  ag('.ag-raster').style.gridTemplateColumns = '54px repeat(7, 150px)';
+  const b = blok(titel);
+  b.scrollIntoView({ block: 'center' });
+  const r = b.getBoundingClientRect();
+  const x = r.left + r.width / 2, y = greep ? r.bottom - 3 : r.top + r.height / 2;
+  vlak.style.transform = 'translate(' + (400 - x) + 'px,' + (300 - y) + 'px)';
+  const bij = document.elementFromPoint(400, 300);
+  return { raak: b.contains(bij), greep: bij.classList.contains('ag-greep') };
+};
+const verplaatst = () => vragen('afspraak_verplaatsen').map(v => v[1]);
+)";
+std::string muis(const std::string& soort, int x, int y) {
+    return "@devtools Input.dispatchMouseEvent {\"type\":\"" + soort + "\",\"x\":" + std::to_string(x) + ",\"y\":" +
+           std::to_string(y) + ",\"button\":\"left\",\"buttons\":" + (soort == "mouseReleased" ? "0" : "1") +
+           ",\"clickCount\":1}";
+}
+// A drag from (400, 300) by (dx, dy) in two moves.
+std::vector<std::string> sleep(int dx, int dy) {
+    return {muis("mousePressed", 400, 300), muis("mouseMoved", 400 + dx / 2, 300 + dy / 2), muis("mouseMoved", 400 + dx, 300 + dy),
+            muis("mouseReleased", 400 + dx, 300 + dy)};
+}
+
+}  // namespace
+
+TEST_F(AgendaScherm, SlepenVerplaatstEnRektUit) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    std::vector<std::string> stappen{TIJDZONE, AFSPRAKEN, OPEN + ZET + R"(
+window.geopend = [];
+Agenda.dialogen.afspraak = v => geopend.push(v);
+return zet('Overleg');)"};
+    auto erbij = [&](std::vector<std::string> v) { stappen.insert(stappen.end(), v.begin(), v.end()); };
+    const std::string NA = ZET + R"(
+await wacht(() => !document.querySelector('.ag-sleept'));
+await wachtTotRustig();
+)";
+    // Monday 09:00 one column right and an hour down: Tuesday 10:00.
+    erbij(sleep(150, 44));
+    stappen.push_back(NA + "return zet('<img src=x onerror=alert(1)>');");
+    // Wednesday 13:00 far beyond Sunday: it stays on Sunday.
+    erbij(sleep(2000, 0));
+    stappen.push_back(NA + "return zet('Klantbezoek', true);");
+    // The grip of 09:30–11:00 far up: one step of 15 minutes is left.
+    erbij(sleep(0, -300));
+    stappen.push_back(NA + "return zet('Weekstart');");
+    // An occurrence of the weekly series an hour down.
+    erbij(sleep(0, 44));
+    stappen.push_back(NA + R"(
+const toast = toasts.slice();
+window.weiger = cmd => (cmd === 'afspraak_verplaatsen' ? 'Deze afspraak is net door een ander gewijzigd.' : null);
+return zet('Telefoontje');)");
+    // A failing move: the toast, and the block back where it is stored.
+    erbij(sleep(0, 88));
+    stappen.push_back(NA + R"(
+window.weiger = null;
+// Less than 4 px is a click: the appointment opens.
+return { waar: blok('Telefoontje').parentElement.dataset.dag + ' ' + blok('Telefoontje').style.top, zet: zet('Telefoontje') };)");
+    erbij({muis("mousePressed", 400, 300), muis("mouseMoved", 403, 302), muis("mouseReleased", 403, 302)});
+    stappen.push_back(NA + R"(
+const opgeslagen = {};
+for (const [k, id] of Object.entries(ids)) if (k !== 'factuur') opgeslagen[k] = (await api('afspraak', { id })).start;
+return { verplaatst: verplaatst(), toasts, geopend: geopend.map(v => v.titel), opgeslagen,
+  reeks: alle('.ag-blok').filter(b => b.querySelector('.ag-tekst').textContent === 'Weekstart').map(b => b.parentElement.dataset.dag + ' ' + b.querySelector('.ag-tijd').textContent) };)");
+    auto w = draai(stappen);
+    ASSERT_EQ(w.size(), stappen.size());
+    EXPECT_EQ(w[2], (SJson{{"raak", true}, {"greep", false}}));
+    EXPECT_EQ(w[12], (SJson{{"raak", true}, {"greep", true}})) << "the grip of Klantbezoek";
+    const SJson& e = w.back();
+    SCOPED_TRACE(e.dump(1));
+    ASSERT_EQ(e["verplaatst"].size(), 5u);
+    EXPECT_EQ(e["verplaatst"][0], (SJson{{"start", "2026-12-08T10:00"}, {"eind", "2026-12-08T11:00"}, {"id", e["verplaatst"][0]["id"]}}));
+    EXPECT_EQ(e["verplaatst"][1]["start"], "2026-12-13T13:00") << "beyond Sunday stays on Sunday";
+    EXPECT_EQ(e["verplaatst"][1]["eind"], "2026-12-13T14:00");
+    EXPECT_EQ(e["verplaatst"][2]["start"], "2026-12-07T09:30");
+    EXPECT_EQ(e["verplaatst"][2]["eind"], "2026-12-07T09:45") << "the grip keeps one step";
+    EXPECT_EQ(e["verplaatst"][3]["start"], "2026-12-08T09:30");
+    EXPECT_EQ(e["verplaatst"][3]["eind"], "2026-12-08T10:15");
+    EXPECT_EQ(e["verplaatst"][3]["index"], 1);
+    EXPECT_FALSE(e["verplaatst"][3].contains("id"));
+    EXPECT_EQ(e["verplaatst"][4]["start"], "2026-12-08T10:00");
+    EXPECT_EQ(e["toasts"], (SJson{"Alleen deze keer verplaatst; de reeks blijft zoals hij was", "Deze afspraak is net door een ander gewijzigd."}));
+    EXPECT_EQ(w[w.size() - 5]["waar"], "2026-12-08 352px") << "after the failure the block is where it is stored";
+    EXPECT_EQ(e["geopend"], (SJson{"Telefoontje"})) << "a drag's own click opens nothing";
+    EXPECT_EQ(e["opgeslagen"]["overleg"], "2026-12-08T10:00");
+    EXPECT_EQ(e["opgeslagen"]["boos"], "2026-12-13T13:00");
+    EXPECT_EQ(e["opgeslagen"]["nul"], "2026-12-08T08:00");
+    EXPECT_EQ(e["opgeslagen"]["reeks"], "2026-12-01T08:30") << "the series stays as it was";
+    EXPECT_EQ(e["reeks"], (SJson{"2026-12-08 09:30 – 10:15"})) << "now an occurrence of its own";
+}
+
+TEST_F(AgendaScherm, GoogleVerborgenFoutEnVerversen) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    auto w = draai({
+        TIJDZONE, AFSPRAKEN, OPEN + R"(
+// A marker in the stand-in's log: an items request for a day of 1999.
+window.merk = n => invoke('google', { actie: 'items', args: { van: '1999-01-0' + n, tot: '1999-01-0' + n }, taal: 'nl' });
+await merk(1);
+const voor = vragen('agenda').length;
+q('#agenda .ag-vink[data-agenda=google] input').click();
+await wachtTotRustig();
+const verborgen = { google: alle('.ag-c-google.ag-item').length, geladen: vragen('agenda').length - voor, toon: JSON.parse(localStorage.getItem('agenda.toon')) };
+klik('#agenda .ag-volgende');
+await geladen(voor + 1);
+await merk(2);
+q('#agenda .ag-vink[data-agenda=google] input').click();
+await geladen(voor + 2);
+await merk(3);
+return { verborgen, weer: Agenda.staat().data.items.filter(i => i.agenda === 'google').length, titel: ag('.ag-titel').textContent };)",
+        R"(
+// Every load of January 2027 fails the same way at Google: one toast, and "!" on the tick.
+const voor = vragen('agenda').length;
+for (let i = 0; i < 3; ++i) { klik('#agenda .ag-volgende'); await geladen(voor + i + 1); }
+const vink = ag('.ag-vink[data-agenda=google]');
+const r = { titel: ag('.ag-titel').textContent, toasts: toasts.slice(), vink: vink.textContent, tip: vink.title,
+  eigen: alle('.ag-blok, .ag-bar').length >= 0, fout: vink.querySelector('.ag-fout') && getComputedStyle(vink.querySelector('.ag-fout')).color };
+return r;)",
+        R"(
+// Notices of another session: one reload 300 ms after the last, only while the tab shows.
+klik('#agenda .ag-vandaag');
+await wachtTotRustig();
+const meld = soort => document.dispatchEvent(new CustomEvent('veldorix', { detail: { soort: 'events', events: [{ soort, id: 1 }] } }));
+const voor = vragen('agenda').length;
+for (const s of ['agenda', 'factuur', 'klant', 'uitgave', 'agenda']) meld(s);
+await wachtTotRustig();
+const zichtbaar = vragen('agenda').length - voor;
+toonTab('klanten');
+meld('agenda');
+await wachtTotRustig();
+const verborgen = vragen('agenda').length - voor - zichtbaar;
+toonTab('agenda');
+await wachtTotRustig();
+// "›" ten times quickly, the replies coming back newest first: only the last period is drawn.
+const tekeningen = [];
+new MutationObserver(() => tekeningen.push(Agenda.staat().data && Agenda.staat().data.van)).observe(ag('.ag-vlak'), { childList: true });
+const wachtend = [];
+window.houd = cmd => (cmd === 'agenda' ? new Promise(r => wachtend.push(r)) : null);
+for (let i = 0; i < 10; ++i) klik('#agenda .ag-volgende');
+await wacht(() => wachtend.length === 10);
+window.houd = null;
+for (const r of wachtend.reverse()) { r(); await new Promise(k => setTimeout(k, 20)); }
+await wachtTotRustig();
+return { zichtbaar, verborgen, tekeningen, titel: ag('.ag-titel').textContent, laden: q('#agenda').classList.contains('ag-laden') };)",
+    });
+    ASSERT_EQ(w.size(), 5u);
+    SCOPED_TRACE(w[2].dump() + "\n" + w[3].dump() + "\n" + w[4].dump());
+    EXPECT_EQ(w[2]["verborgen"]["google"], 0);
+    EXPECT_EQ(w[2]["verborgen"]["geladen"], 0) << "hiding redraws without a load";
+    EXPECT_EQ(w[2]["verborgen"]["toon"], (SJson{{"afspraken", true}, {"vervaldata", true}, {"verjaardagen", true}, {"google", false}}));
+    EXPECT_EQ(w[2]["weer"], 3);
+    // Between the markers 1 and 2 (Google hidden) nothing was asked of Google; after it, the week of 14 December.
+    std::vector<std::string> log;
+    for (const auto& v : nep.verzoeken("/calendar/v3/calendars")) {
+        if (v.target.find("timeMin=1999-01-0") != std::string::npos) log.push_back("merk" + v.target.substr(v.target.find("timeMin=1999-01-0") + 17, 1));
+        else if (v.target.find("timeMin=2026-12-14") != std::string::npos) log.push_back("w51");
+    }
+    log.erase(std::unique(log.begin(), log.end()), log.end());
+    EXPECT_EQ(log, (std::vector<std::string>{"merk1", "merk2", "w51", "merk3"}));
+
+    const SJson& f = w[3];
+    EXPECT_EQ(f["titel"], "4 – 10 januari 2027 week 1");
+    ASSERT_EQ(f["toasts"].size(), 1u) << "the same failure twice: one toast";
+    EXPECT_EQ(f["vink"], "Google!");
+    EXPECT_EQ(f["tip"], f["toasts"][0]);
+    EXPECT_EQ(f["fout"], "rgb(198, 40, 40)");
+
+    const SJson& v = w[4];
+    EXPECT_EQ(v["zichtbaar"], 1);
+    EXPECT_EQ(v["verborgen"], 0);
+    ASSERT_FALSE(v["tekeningen"].empty());
+    EXPECT_EQ(v["tekeningen"].back(), "2027-02-15");
+    for (const auto& t : v["tekeningen"]) EXPECT_EQ(t, "2027-02-15") << "only the last period is drawn";
+    EXPECT_EQ(v["titel"], "15 – 21 februari 2027 week 7");
+    EXPECT_EQ(v["laden"], false);
 }
