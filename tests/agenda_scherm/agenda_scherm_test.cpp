@@ -504,3 +504,172 @@ return { zichtbaar, verborgen, tekeningen, titel: ag('.ag-titel').textContent, l
     EXPECT_EQ(v["titel"], "15 – 21 februari 2027 week 7");
     EXPECT_EQ(v["laden"], false);
 }
+
+namespace {
+
+// The reminder panel on the real clock: appointments a number of minutes from now.
+const std::string HER = R"(
+const over = min => { const d = new Date(Date.now() + min * 60000); d.setSeconds(0, 0); return d.getFullYear() + '-' + pad(d.getMonth() + 1) + '-' + pad(d.getDate()) + 'T' + pad(d.getHours()) + ':' + pad(d.getMinutes()); };
+const maak = async (titel, start, eind, extra = {}) => (await api('afspraak_opslaan', { titel, start, eind, ...extra })).id;
+const panel = () => q('#agHer .ah-paneel');
+const rijen = () => [...document.querySelectorAll('#agHer .ah-rij')];
+const rij = titel => rijen().find(r => r.querySelector('.ah-titel').textContent.startsWith(titel));
+const keuzes = () => [...document.querySelectorAll('#agHer .ah-keuze option')].map(o => Number(o.value));
+const gekozen = () => Number(q('#agHer .ah-keuze').value);
+const check = async () => { await AgendaHerinnering.controleer(); await wachtTotRustig(); };
+const VAST = [5, 10, 15, 30, 60, 120, 240, 480, 720, 1440, 2880, 4320, 5760, 10080, 20160];
+)";
+
+}  // namespace
+
+TEST_F(AgendaScherm, HerinneringenpaneelKeuzesVerbergenEnSluiten) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    auto w = draai({
+        HER + R"(
+window.a = await maak('Over twintig', over(20), over(50), { herinnering: 30, locatie: 'Kantoor <b>2</b>' });
+await check();
+const r = { open: AgendaHerinnering.isOpen(), kop: tekst('#agHer .ah-kop .ah-titel'), keuzes: keuzes(), gekozen: gekozen(),
+  labels: [...document.querySelectorAll('#agHer .ah-keuze option')].slice(0, 5).map(o => o.textContent),
+  wanneer: rij('Over twintig').querySelector('.ah-wanneer').textContent, rel: rij('Over twintig').querySelector('.ah-rel').textContent,
+  knoppen: [...document.querySelectorAll('#agHer .ah-knoppen button')].map(b => b.textContent) };
+// A second one, three minutes away: the selection stays; alone it offers only "at the start".
+window.b = await maak('Over drie', over(3), over(33), { herinnering: 5 });
+await check();
+r.lijst = rijen().map(x => x.querySelector('.ah-titel').textContent);
+r.nogSteeds = rijen().filter(x => x.classList.contains('gekozen')).map(x => x.querySelector('.ah-titel').textContent);
+rij('Over drie').click();
+r.drie = [keuzes().slice(0, 2), gekozen()];
+rij('Over twintig').dispatchEvent(new MouseEvent('click', { bubbles: true, ctrlKey: true }));
+r.twee = [keuzes(), gekozen(), rijen().filter(x => x.classList.contains('gekozen')).length];
+r.alles = tekst('#agHer .ah-alles');
+return r;)",
+        "@schermafdruk " + afdruk("agenda-herinnering-nl.png") + " 1440x900",
+        HER + R"(
+// Hidden with ✕ while two are due: it stays hidden, until a third one comes.
+q('#agHer .ah-verberg').click();
+await check();
+const verborgen = [AgendaHerinnering.isOpen(), !!panel()];
+const vandaag = over(0).slice(0, 10);
+window.c = await maak('Beurs', vandaag, vandaag, { heleDag: true, herinnering: 0 });
+await check();
+const terug = rijen().map(x => x.querySelector('.ah-titel').textContent);
+rij('Beurs').click();
+const heledag = [keuzes(), gekozen(), rij('Beurs').querySelector('.ah-wanneer').textContent, !!rij('Beurs').querySelector('.ah-rel')];
+// A chosen snooze survives the periodic check, not another selection.
+kies('#agHer .ah-keuze', '30');
+await check();
+const blijft = gekozen();
+rij('Over twintig').click();
+const ander = gekozen();
+rij('Beurs').click();
+// Dismiss the all-day one, snooze "Over twintig" to 5 minutes before its start.
+const voor = vragen('agenda_herinnering').length;
+klik('#agHer .ah-sluit');
+await wacht(() => rijen().length === 2);
+rij('Over twintig').click();
+kies('#agHer .ah-keuze', '-5');
+klik('#agHer .ah-uitstellen');
+await wacht(() => rijen().length === 1);
+await wachtTotRustig();
+const verzoeken = vragen('agenda_herinnering').slice(voor).map(v => [v[1].actie, v[1].minuten, v[1].items.map(i => [i.id, i.index, i.start.length])]);
+await check();
+const na = rijen().map(x => x.querySelector('.ah-titel').textContent);
+return { verborgen, terug, heledag, blijft, ander, verzoeken, na, ids: [a, b, c] };)",
+        HER + R"(
+// Two occurrences of one series are two entries: today's, and tomorrow's moved to today.
+const reeks = await maak('Dagstart', over(10), over(20), { herinnering: 30, herhaling: { soort: 'dag' } });
+const morgen = (() => { const d = new Date(Date.now() + 864e5 + 10 * 60000); d.setSeconds(0, 0); return d; })();
+await api('afspraak_verplaatsen', { ouder: reeks, index: 1, start: over(12), eind: over(22) });
+await check();
+const reeksRijen = rijen().filter(x => x.querySelector('.ah-titel').textContent.startsWith('Dagstart')).map(x => [x.dataset.sleutel, x.querySelector('.ah-titel').textContent]);
+// A failing dismissal keeps the list and says why.
+window.weiger = cmd => (cmd === 'agenda_herinnering' ? 'Agenda (herinnering): database is locked' : null);
+const aantal = rijen().length;
+klik('#agHer .ah-sluit');
+await wachtTotRustig();
+window.weiger = null;
+const mislukt = [rijen().length === aantal, toasts.pop()];
+// Reminders switched off: the next check closes the panel.
+await api('agenda_instellingen_opslaan', { herinneringen: false });
+await check();
+return { reeks, reeksRijen, mislukt, uit: [AgendaHerinnering.isOpen(), !!panel()] };)",
+    });
+    ASSERT_EQ(w.size(), 4u);
+    const SJson& a = w[0];
+    SCOPED_TRACE(a.dump(1));
+    EXPECT_EQ(a["open"], true);
+    EXPECT_EQ(a["kop"], "🔔 1 herinnering");
+    SJson twintig = SJson::array({-15, -10, -5, 0});
+    for (int m : {5, 10, 15, 30, 60, 120, 240, 480, 720, 1440, 2880, 4320, 5760, 10080, 20160}) twintig.push_back(m);
+    EXPECT_EQ(a["keuzes"], twintig);
+    EXPECT_EQ(a["gekozen"], -5);
+    EXPECT_EQ(a["labels"], (SJson{"15 minuten vóór het begin", "10 minuten vóór het begin", "5 minuten vóór het begin", "bij het begin", "over 5 minuten"}));
+    EXPECT_TRUE(a["wanneer"].get<std::string>().starts_with("Vandaag ")) << a["wanneer"];
+    EXPECT_TRUE(a["wanneer"].get<std::string>().ends_with(" · Kantoor <b>2</b>"));
+    EXPECT_TRUE(a["rel"] == "over 19 minuten" || a["rel"] == "over 20 minuten") << a["rel"];
+    EXPECT_EQ(a["knoppen"], (SJson{"Openen", "Sluiten"})) << "\"Alles sluiten\" only with two";
+    EXPECT_EQ(a["lijst"], (SJson{"Over drie", "Over twintig"}));
+    EXPECT_EQ(a["nogSteeds"], (SJson{"Over twintig"}));
+    EXPECT_EQ(a["drie"], (SJson{{0, 5}, 5}));
+    SJson vast = SJson::array();
+    for (int m : {5, 10, 15, 30, 60, 120, 240, 480, 720, 1440, 2880, 4320, 5760, 10080, 20160}) vast.push_back(m);
+    EXPECT_EQ(a["twee"], (SJson{vast, 10, 2}));
+    EXPECT_EQ(a["alles"], "Alles sluiten");
+
+    const SJson& b = w[2];
+    SCOPED_TRACE(b.dump(1));
+    EXPECT_EQ(b["verborgen"], (SJson{false, false}));
+    EXPECT_EQ(b["terug"], (SJson{"Beurs", "Over drie", "Over twintig"}));
+    EXPECT_EQ(b["heledag"][0], vast);
+    EXPECT_EQ(b["heledag"][1], 10);
+    EXPECT_EQ(b["heledag"][2], "Vandaag, hele dag");
+    EXPECT_EQ(b["heledag"][3], false);
+    EXPECT_EQ(b["blijft"], 30);
+    EXPECT_EQ(b["ander"], -5);
+    const auto id = [&](int i) { return b["ids"][i]; };
+    EXPECT_EQ(b["verzoeken"], (SJson{{"sluiten", 10, {{id(2), nullptr, 16}}}, {"uitstellen", -5, {{id(0), nullptr, 16}}}}));
+    EXPECT_EQ(b["na"], (SJson{"Over drie"})) << "the snoozed one comes back 5 minutes before its start";
+
+    const SJson& d = w.back();
+    SCOPED_TRACE(d.dump(1));
+    ASSERT_EQ(d["reeksRijen"].size(), 2u);
+    EXPECT_NE(d["reeksRijen"][0][0], d["reeksRijen"][1][0]);
+    EXPECT_EQ(d["mislukt"], (SJson{true, "Agenda (herinnering): database is locked"}));
+    EXPECT_EQ(d["uit"], (SJson{false, false}));
+}
+
+TEST_F(AgendaScherm, EngelseTeksten) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    ASSERT_EQ(draai({"localStorage.setItem('taal', 'en');\n" + AFSPRAKEN}).size(), 1u);
+    auto w = draai({
+        TIJDZONE, OPEN + R"(
+const nacht = blok('Nachtdienst');
+return { titel: ag('.ag-titel').textContent, tab: tekst('#tabs [data-tab=agenda]'), google: ag('.ag-google').title,
+  knoppen: alle('.ag-balk > .btn').map(b => b.textContent), heleDag: tekst('#agenda .ag-wbalken .ag-goot'),
+  vinken: alle('.ag-vink').map(v => v.textContent), kop: alle('.ag-dkop .ag-dnaam').map(e => e.textContent),
+  tip: blok('Klantbezoek').title, factuur: ag('.ag-item.ag-c-vervaldata').title };)",
+        "@schermafdruk " + afdruk("agenda-week-en.png") + " 1440x900",
+        R"(
+klik('#agenda .ag-maand');
+await wacht(() => ag('.ag-maandview'));
+await wachtTotRustig();
+return { titel: ag('.ag-titel').textContent, meer: tekst('#agenda .ag-meer'), week: ag('button.ag-mweeknr').title };)",
+        "@schermafdruk " + afdruk("agenda-maand-en.png") + " 1440x900",
+        R"(localStorage.setItem('taal', 'nl'); return true;)",
+    });
+    ASSERT_EQ(w.size(), 6u);
+    const SJson& a = w[1];
+    SCOPED_TRACE(a.dump(1));
+    EXPECT_EQ(a["titel"], "7 – 13 December 2026 week 50");
+    EXPECT_EQ(a["tab"], "Calendar");
+    EXPECT_EQ(a["google"], "Google Calendar: linked with zoo@x");
+    EXPECT_EQ(a["knoppen"], (SJson{"‹", "Today", "›", "Google Calendar", "Refresh", "Print", "Settings", "New appointment"}));
+    EXPECT_EQ(a["heleDag"], "all day");
+    EXPECT_EQ(a["vinken"], (SJson{"Appointments7", "Due dates1", "Google3"}));
+    EXPECT_EQ(a["kop"], (SJson{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"}));
+    EXPECT_EQ(a["tip"], "Klantbezoek\n09:30 – 11:00\nUtrecht\n🔔 15 minutes before");
+    EXPECT_EQ(a["factuur"], "Invoice F2026-1 for Bakkerij <b>Vos</b>\nDue on Thu 10-12-2026\nOutstanding: € 605,00\nOverdue\nClick: view the document");
+    EXPECT_EQ(w[3]["titel"], "December 2026");
+    EXPECT_EQ(w[3]["meer"], "+2 more");
+    EXPECT_EQ(w[3]["week"], "Week 49: week view");
+}
