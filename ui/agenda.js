@@ -18,7 +18,6 @@
 const Agenda = (() => {
   const SCHALEN = [5, 6, 10, 15, 30, 60];
   const RIJ = 22;             // px of a row of the hour grid
-  const GOOT = 54;            // px of the hour labels' gutter
   const KLEINST = 18;         // px of the lowest block
   const ONDER = 2;            // px free below a block
   const EEN_REGEL = 34;       // a block lower than this shows one line

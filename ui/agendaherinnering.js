@@ -6,6 +6,8 @@
 //
 // Titles and locations enter the page as text (el(), textContent).
 //
+// When a new reminder comes while the window has no focus, the desktop is told (`aandacht`).
+//
 // Uses the shell's api, invoke, t, el, toast, aantalTekst, eenheidWoord, pad, klokZetten and
 // Agenda.openAfspraak.
 'use strict';
@@ -140,7 +142,7 @@ const AgendaHerinnering = (() => {
     teken(true);
   }
   function openen(it) {
-    if (window.Agenda && typeof Agenda.openAfspraak === 'function') Agenda.openAfspraak(it);
+    if (window.Agenda && typeof window.Agenda.openAfspraak === 'function') window.Agenda.openAfspraak(it);
   }
   function verbergen() {
     verborgen = new Set(lijst.map(sleutel));
@@ -175,15 +177,19 @@ const AgendaHerinnering = (() => {
       const sleutels = new Set(lijst.map(sleutel));
       gekozen = new Set([...gekozen].filter(k => sleutels.has(k)));
       if (!gekozen.size && lijst.length) gekozen.add(sleutel(lijst[0]));
-      let nieuw = false;
-      for (const k of sleutels) if (!gezien.has(k)) { nieuw = true; gezien.add(k); }
+      const nieuw = lijst.filter(it => !gezien.has(sleutel(it)));
+      for (const k of sleutels) gezien.add(k);
       if (!lijst.length) { sluitPaneel(); verborgen = null; return; }
       if (verborgen && [...sleutels].every(k => verborgen.has(k))) return;
       verborgen = null;
       const keuze = paneel && paneel.querySelector('.ah-keuze');
       if (keuze && document.activeElement === keuze) return;
       teken(false);
-      if (nieuw && !document.hasFocus() && invoke) invoke('aandacht', {}).catch(() => {});
+      if (nieuw.length && !document.hasFocus() && invoke) {
+        const kop = lijst.length === 1 ? t('1 herinnering', '1 reminder', '1 Erinnerung') : t('{n} herinneringen', '{n} reminders', '{n} Erinnerungen', { n: lijst.length });
+        invoke('aandacht', { titel: kop, tekst: nieuw.map(it => it.titel || t('(zonder onderwerp)', '(no subject)', '(ohne Betreff)')).join('\n'), taal: TAAL })
+          .catch(() => { /* no desktop to tell */ });
+      }
     } finally {
       bezig = false;
     }

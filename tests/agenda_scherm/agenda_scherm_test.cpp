@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -130,11 +131,11 @@ protected:
             if (s.starts_with(ZONDER_HULP)) s = s.substr(ZONDER_HULP.size());
             else if (!s.starts_with("@")) s = HULP + s;
         }
-        auto r = vz::toets::stappen_draaien(tmp.pad, stappen,
-                                            {"VELDORIX_DB=" + db().string(), "TZ=Europe/Amsterdam",
-                                             "VELDORIX_API=" + nep.adres() + "/veldorix-api/index.php",
-                                             "VELDORIX_GOOGLE_API=" + nep.adres() + "/calendar/v3"},
-                                            {"DBUS_SESSION_BUS_ADDRESS", "VELDORIX_PROFIEL"});
+        std::vector<std::string> omgeving{"VELDORIX_DB=" + db().string(), "TZ=Europe/Amsterdam",
+                                          "VELDORIX_API=" + nep.adres() + "/veldorix-api/index.php",
+                                          "VELDORIX_GOOGLE_API=" + nep.adres() + "/calendar/v3"};
+        omgeving.insert(omgeving.end(), extra_.begin(), extra_.end());
+        auto r = vz::toets::stappen_draaien(tmp.pad, stappen, omgeving, {"DBUS_SESSION_BUS_ADDRESS", "VELDORIX_PROFIEL"});
         EXPECT_EQ(r.run.code, 0) << r.run.fout << "\n" << r.run.uit;
         if (r.waarden.size() != stappen.size()) {
             ADD_FAILURE() << r.run.fout << "\n" << r.run.uit;
@@ -147,6 +148,7 @@ protected:
         const char* m = std::getenv("VZ_SCHERMAFDRUK_MAP");
         return (((m && *m) ? fs::path(m) : tmp.pad) / naam).string();
     }
+    std::vector<std::string> extra_;  // more environment entries of a test
     std::size_t google_events() {
         std::size_t n = 0;
         for (const auto& v : nep.verzoeken("/calendar/v3/calendars")) n += v.target.find("/events") != std::string::npos;
@@ -524,7 +526,15 @@ const VAST = [5, 10, 15, 30, 60, 120, 240, 480, 720, 1440, 2880, 4320, 5760, 100
 
 TEST_F(AgendaScherm, HerinneringenpaneelKeuzesVerbergenEnSluiten) {
     VZ_PROGRAMMA_VEREIST("chromium");
+    // A gdbus that writes down its arguments, one a line, stands in for the session bus.
+    const fs::path bin = tmp.pad / "bin", log = tmp.pad / "gdbus.log";
+    fs::create_directories(bin);
+    std::ofstream(bin / "gdbus") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s|' \"$a\"; done >> '" << log.string() << "'\necho >> '"
+                                 << log.string() << "'\n";
+    fs::permissions(bin / "gdbus", fs::perms::owner_all);
+    extra_ = {"PATH=" + bin.string() + ":" + std::getenv("PATH"), "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (tmp.pad / "bus").string()};
     auto w = draai({
+        "@devtools Emulation.setFocusEmulationEnabled {\"enabled\":false}",
         HER + R"(
 window.a = await maak('Over twintig', over(20), over(50), { herinnering: 30, locatie: 'Kantoor <b>2</b>' });
 await check();
@@ -592,9 +602,12 @@ const mislukt = [rijen().length === aantal, toasts.pop()];
 // Reminders switched off: the next check closes the panel.
 await api('agenda_instellingen_opslaan', { herinneringen: false });
 await check();
-return { reeks, reeksRijen, mislukt, uit: [AgendaHerinnering.isOpen(), !!panel()] };)",
+// The desktop is told through the session bus, its texts as text.
+const aandacht = await invoke('aandacht', { titel: '1 "herinnering"', tekst: 'Over <b>drie</b> & meer\\n', taal: 'nl' });
+return { reeks, reeksRijen, mislukt, uit: [AgendaHerinnering.isOpen(), !!panel()], aandacht };)",
     });
-    ASSERT_EQ(w.size(), 4u);
+    ASSERT_EQ(w.size(), 5u);
+    w.erase(w.begin());
     const SJson& a = w[0];
     SCOPED_TRACE(a.dump(1));
     EXPECT_EQ(a["open"], true);
@@ -636,6 +649,15 @@ return { reeks, reeksRijen, mislukt, uit: [AgendaHerinnering.isOpen(), !!panel()
     EXPECT_NE(d["reeksRijen"][0][0], d["reeksRijen"][1][0]);
     EXPECT_EQ(d["mislukt"], (SJson{true, "Agenda (herinnering): database is locked"}));
     EXPECT_EQ(d["uit"], (SJson{false, false}));
+    EXPECT_EQ(d["aandacht"], true);
+    // gdbus is started and not waited for.
+    std::string regels;
+    vz::test::afwachten([&] { regels = vz::toets::bestand_lezen(log); return regels.find("meer") != std::string::npos; });
+    EXPECT_NE(regels.find("call|--session|--dest|org.freedesktop.Notifications|--object-path|/org/freedesktop/Notifications|"
+                          "--method|org.freedesktop.Notifications.Notify|\"VELDORIX ZEV\"|uint32 0|\"\"|\"1 \\\"herinnering\\\"\"|"
+                          "\"Over &lt;b&gt;drie&lt;/b&gt; &amp; meer\\\\n\"|@as []|@a{sv} {}|int32 -1|"),
+              std::string::npos)
+        << regels;
 }
 
 TEST_F(AgendaScherm, EngelseTeksten) {
