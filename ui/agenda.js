@@ -181,16 +181,19 @@ const Agenda = (() => {
 
   // Colours: an own colour mixed 45 % into the panel for the background and 75 % with black
   // for the edge; without one the calendar's colours of the style sheet.
+  let paneelKleur = null;   // the panel colour as [r, g, b], read once per drawing
   const hex2 = n => Math.max(0, Math.min(255, Math.round(n))).toString(16).padStart(2, '0');
   function kleurZetten(e, it) {
     e.classList.add('ag-c-' + (AGENDAS.some(a => a[0] === it.agenda) ? it.agenda : 'afspraken'));
     if (it.agenda === 'vervaldata' && it.verlopen) e.classList.add('ag-verlopen');
     const k = it.kleur;
     if ((it.agenda === 'afspraken' || it.agenda === 'google') && typeof k === 'string' && /^#[0-9a-fA-F]{6}$/.test(k)) {
-      const paneel = getComputedStyle(document.documentElement).getPropertyValue('--paneel').trim();
-      const p = /^#[0-9a-fA-F]{6}$/.test(paneel) ? paneel : '#ffffff';
+      if (!paneelKleur) {
+        const p = getComputedStyle(document.documentElement).getPropertyValue('--paneel').trim();
+        paneelKleur = [1, 3, 5].map(i => parseInt(/^#[0-9a-fA-F]{6}$/.test(p) ? p.slice(i, i + 2) : 'ff', 16));
+      }
       const c = [1, 3, 5].map(i => parseInt(k.slice(i, i + 2), 16));
-      const q = [1, 3, 5].map(i => parseInt(p.slice(i, i + 2), 16));
+      const q = paneelKleur;
       e.style.setProperty('--ag-a', '#' + c.map((x, i) => hex2(0.45 * x + 0.55 * q[i])).join(''));
       e.style.setProperty('--ag-b', '#' + c.map(x => hex2(0.75 * x)).join(''));
     }
@@ -350,6 +353,7 @@ const Agenda = (() => {
 
   // ---- drawing -------------------------------------------------------------------------------
   function teken() {
+    paneelKleur = null;
     const vlak = scherm.querySelector('.ag-vlak');
     const oud = vlak.querySelector('.ag-uren');
     const scroll = oud ? oud.scrollTop : 0;
