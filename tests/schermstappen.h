@@ -51,6 +51,22 @@ const doc = async (klantId, soort, datum, regels) => {
 const regel = (omschrijving, prijs, hoeveelheid = 1) => ({ tekst: false, herrekenen: true, omschrijving, hoeveelheid, prijs, pct: 21, korting: 0 });
 )";
 
+// The workstation clock of the page pinned: `klokOp(iso)` makes `new Date()` and `Date.now()`
+// start at that local moment and run on from there; `klokTerug()` gives the real clock back.
+inline constexpr const char* KLOK_HULP = R"(
+// The workstation clock at a given moment, running on from there.
+const klokOp = iso => {
+  const Echt = window.EchtDate || Date;
+  window.EchtDate = Echt;
+  const verschil = new Echt(iso).getTime() - Echt.now();
+  window.Date = class extends Echt {
+    constructor(...a) { if (a.length) super(...a); else super(Echt.now() + verschil); }
+    static now() { return Echt.now() + verschil; }
+  };
+};
+const klokTerug = () => { if (window.EchtDate) window.Date = window.EchtDate; };
+)";
+
 // Stand-ins in `map`/bin for the program's desktop helpers: a save dialog (zenity) that is
 // cancelled the first time and answers `doel` after that, and an xdg-open that does nothing.
 // Answers the folder to put in front of PATH.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "mail/systeemmails.h"
 #include "platform/direct.h"
 #include "platform/proces.h"
 
@@ -10,22 +11,11 @@ namespace vz {
 
 namespace {
 
-// The body of a notification may hold a little markup, which the service reads: the texts
-// come from the user's appointments, so they go as text.
-std::string als_tekst(std::string_view s) {
-    std::string uit;
-    for (char c : s) {
-        if (c == '&') uit += "&amp;";
-        else if (c == '<') uit += "&lt;";
-        else if (c == '>') uit += "&gt;";
-        else uit += c;
-    }
-    return uit;
-}
-
 Uitkomst<Json> aandacht(DirectContext& c) {
     auto titel = c.args.tekst("titel");
     if (!titel) return fout(titel.error());
+    // The body may hold a little markup, which the service reads: the texts come from the
+    // user's appointments, so they go as text.
     auto tekst = c.args.tekst("tekst");
     if (!tekst) return fout(tekst.error());
     const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
@@ -33,7 +23,7 @@ Uitkomst<Json> aandacht(DirectContext& c) {
     auto s = programma_starten({"gdbus", "call", "--session", "--dest", "org.freedesktop.Notifications", "--object-path",
                                 "/org/freedesktop/Notifications", "--method", "org.freedesktop.Notifications.Notify",
                                 gvariant_tekst("VELDORIX ZEV"), "uint32 0", gvariant_tekst(""), gvariant_tekst(*titel),
-                                gvariant_tekst(als_tekst(*tekst)), "@as []", "@a{sv} {}", "int32 -1"});
+                                gvariant_tekst(html_escape(*tekst)), "@as []", "@a{sv} {}", "int32 -1"});
     return Json(static_cast<bool>(s));
 }
 

@@ -50,17 +50,7 @@ const blokken = d => [...dag(d).querySelectorAll('.ag-blok')];
 const blok = titel => alle('.ag-blok').find(b => b.querySelector('.ag-tekst').textContent === titel);
 const geladen = async n => { await wacht(() => vragen('agenda').length >= n); await wachtTotRustig(); };
 const klik = s => q(s).click();
-// The workstation clock at a given moment, running on from there.
-const klokOp = iso => {
-  const Echt = window.EchtDate || Date;
-  window.EchtDate = Echt;
-  const verschil = new Echt(iso).getTime() - Echt.now();
-  window.Date = class extends Echt {
-    constructor(...a) { if (a.length) super(...a); else super(Echt.now() + verschil); }
-    static now() { return Echt.now() + verschil; }
-  };
-};
-)" + std::string(vz::toets::DOCUMENT_HULP);
+)" + std::string(vz::toets::DOCUMENT_HULP) + vz::toets::KLOK_HULP;
 
 // The appointments of the week of 7 December 2026 and the days around it, and an invoice due
 // on Thursday 10 December.

@@ -37,19 +37,7 @@ const alle = s => [...document.querySelectorAll('#dashboard ' + s)];
 const tegels = () => alle('.dash-tegel').map(e => e.dataset.tegel);
 const filters = () => alle('.dash-filter').map(e => e.dataset.filter);
 const geladen = async n => { await wacht(() => vragen('dashboard').length >= n); await wachtTotRustig(); };
-)" + std::string(vz::toets::DOCUMENT_HULP) + R"(
-// The workstation clock at a given moment, running on from there.
-const klokOp = iso => {
-  const Echt = window.EchtDate || Date;
-  window.EchtDate = Echt;
-  const verschil = new Echt(iso).getTime() - Echt.now();
-  window.Date = class extends Echt {
-    constructor(...a) { if (a.length) super(...a); else super(Echt.now() + verschil); }
-    static now() { return Echt.now() + verschil; }
-  };
-};
-const klokTerug = () => { if (window.EchtDate) window.Date = window.EchtDate; };
-)";
+)" + std::string(vz::toets::DOCUMENT_HULP) + vz::toets::KLOK_HULP;
 
 // Two customers (one name that looks like markup) with invoices of this year and a quote;
 // the period "jaar" and the filter "alles" chosen.
