@@ -429,11 +429,38 @@ await merk(2);
 q('#agenda .ag-vink[data-agenda=google] input').click();
 await geladen(voor + 2);
 await merk(3);
-return { verborgen, weer: Agenda.staat().data.items.filter(i => i.agenda === 'google').length, titel: ag('.ag-titel').textContent };)",
+const weer = Agenda.staat().data.items.filter(i => i.agenda === 'google').length;
+// Clicks: a Google event opens its box (as text), a due date its document.
+klik('#agenda .ag-vorige');
+await wacht(() => blok('<b>Sprint</b>'));
+await wachtTotRustig();
+blok('<b>Sprint</b>').click();
+await wacht(() => q('.bevestig-wrap'));
+const doos = { titel: q('.bevestig-wrap .dlg-h, .bevestig-wrap h2, .bevestig-wrap h3') && q('.bevestig-wrap .dlg-h, .bevestig-wrap h2, .bevestig-wrap h3').textContent,
+  tekst: tekst('.bevestig-wrap .bevestig-tekst'), knoppen: [...document.querySelectorAll('.bevestig-wrap button')].map(b => b.textContent).filter(x => x.length > 1),
+  img: document.querySelectorAll('.bevestig-wrap img, .bevestig-wrap b').length };
+klik('.bevestig-wrap .nee');
+await wacht(() => !q('.bevestig-wrap'));
+const geopend = [];
+const echtOpen = Factuur.open;
+Factuur.open = d => geopend.push(d);
+ag('.ag-item.ag-c-vervaldata').click();
+Factuur.open = echtOpen;
+// A failing load shows its message in red; the tool bar stays.
+window.weiger = cmd => (cmd === 'agenda' ? 'Agenda: database is locked' : null);
+klik('#agenda .ag-vernieuw');
+await wacht(() => ag('.ag-melding'));
+await wachtTotRustig();
+window.weiger = null;
+const fout = [tekst('#agenda .ag-melding'), ag('.ag-melding').classList.contains('err'), !!ag('.ag-balk .ag-nieuw')];
+klik('#agenda .ag-vernieuw');
+await wacht(() => ag('.ag-weekview'));
+await wachtTotRustig();
+return { verborgen, weer, titel: ag('.ag-titel').textContent, doos, geopend, fout };)",
         R"(
-// Every load of January 2027 fails the same way at Google: one toast, and "!" on the tick.
+// Every load of 2027 fails the same way at Google (two of them here): one toast, and "!" on the tick.
 const voor = vragen('agenda').length;
-for (let i = 0; i < 3; ++i) { klik('#agenda .ag-volgende'); await geladen(voor + i + 1); }
+for (let i = 0; i < 5; ++i) { klik('#agenda .ag-volgende'); await geladen(voor + i + 1); }
 const vink = ag('.ag-vink[data-agenda=google]');
 const r = { titel: ag('.ag-titel').textContent, toasts: toasts.slice(), vink: vink.textContent, tip: vink.title,
   eigen: alle('.ag-blok, .ag-bar').length >= 0, fout: vink.querySelector('.ag-fout') && getComputedStyle(vink.querySelector('.ag-fout')).color };
@@ -471,6 +498,14 @@ return { zichtbaar, verborgen, tekeningen, titel: ag('.ag-titel').textContent, l
     EXPECT_EQ(w[2]["verborgen"]["geladen"], 0) << "hiding redraws without a load";
     EXPECT_EQ(w[2]["verborgen"]["toon"], (SJson{{"afspraken", true}, {"vervaldata", true}, {"verjaardagen", true}, {"google", false}}));
     EXPECT_EQ(w[2]["weer"], 3);
+    EXPECT_EQ(w[2]["titel"], "7 – 13 december 2026 week 50");
+    EXPECT_EQ(w[2]["doos"]["titel"], "<b>Sprint</b>");
+    EXPECT_EQ(w[2]["doos"]["tekst"], "vr 11-12-2026, 10:00 – 11:30\nZaal <i>3</i>\nGoogle Agenda: zoo\n\nNeem mee: <img src=x onerror=alert(2)>");
+    EXPECT_EQ(w[2]["doos"]["knoppen"], (SJson{"Sluiten", "Openen in Google"}));
+    EXPECT_EQ(w[2]["doos"]["img"], 0);
+    ASSERT_EQ(w[2]["geopend"].size(), 1u);
+    EXPECT_EQ(w[2]["geopend"][0]["FullCardID"], "F2026-1");
+    EXPECT_EQ(w[2]["fout"], (SJson{"Agenda: database is locked", true, true}));
     // Between the markers 1 and 2 (Google hidden) nothing was asked of Google; after it, the week of 14 December.
     std::vector<std::string> log;
     for (const auto& v : nep.verzoeken("/calendar/v3/calendars")) {
@@ -481,7 +516,7 @@ return { zichtbaar, verborgen, tekeningen, titel: ag('.ag-titel').textContent, l
     EXPECT_EQ(log, (std::vector<std::string>{"merk1", "merk2", "w51", "merk3"}));
 
     const SJson& f = w[3];
-    EXPECT_EQ(f["titel"], "4 – 10 januari 2027 week 1");
+    EXPECT_EQ(f["titel"], "11 – 17 januari 2027 week 2");
     ASSERT_EQ(f["toasts"].size(), 1u) << "the same failure twice: one toast";
     EXPECT_EQ(f["vink"], "Google!");
     EXPECT_EQ(f["tip"], f["toasts"][0]);
