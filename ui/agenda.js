@@ -35,7 +35,7 @@ const Agenda = (() => {
   // ---- state --------------------------------------------------------------------------------
   let scherm = null;
   let weergave = lees('agenda.weergave') === 'maand' ? 'maand' : 'week';
-  let anker = middernacht(new Date());
+  let anker = null;          // today, from the first load on (the clock of that moment)
   let schaal = (() => { const n = Number(lees('agenda.schaal')); return SCHALEN.includes(n) ? n : 30; })();
   let toon = leesJson('agenda.toon', v => v && typeof v === 'object' && !Array.isArray(v));
   let googleKeuze = leesJson('agenda.google', Array.isArray);
@@ -329,6 +329,7 @@ const Agenda = (() => {
   async function laad(vernieuw = false) {
     if (!scherm) return;
     const nr = ++laadNr;
+    if (!anker) anker = middernacht(new Date());
     titelZetten();
     scherm.classList.add('ag-laden');
     const p = periode();
@@ -661,7 +662,6 @@ const Agenda = (() => {
   function getoond() {
     if (!opgebouwd) {
       opgebouwd = true;
-      anker = middernacht(new Date());
       statusVragen();
       nuLijnVolgen();
     }

@@ -617,6 +617,16 @@ const morgen = (() => { const d = new Date(Date.now() + 864e5 + 10 * 60000); d.s
 await api('afspraak_verplaatsen', { ouder: reeks, index: 1, start: over(12), eind: over(22) });
 await check();
 const reeksRijen = rijen().filter(x => x.querySelector('.ah-titel').textContent.startsWith('Dagstart')).map(x => [x.dataset.sleutel, x.querySelector('.ah-titel').textContent]);
+// "Openen" shows the hidden calendar tab on the reminder's week and opens the appointment.
+const geopend = [];
+Agenda.dialogen.afspraak = v => geopend.push(v);
+const eerste = rijen()[0];
+eerste.click();
+klik('#agHer .ah-open');
+await wacht(() => Agenda.zichtbaar() && q('#agenda .ag-weekview'));
+await wachtTotRustig();
+const open = { titel: geopend.map(v => v.titel), dag: Agenda.staat().anker.getDate() === new Date(geopend[0].start).getDate(),
+  blok: [...document.querySelectorAll('#agenda .ag-blok .ag-tekst')].some(e => e.textContent === geopend[0].titel) };
 // A failing dismissal keeps the list and says why.
 window.weiger = cmd => (cmd === 'agenda_herinnering' ? 'Agenda (herinnering): database is locked' : null);
 const aantal = rijen().length;
@@ -629,7 +639,7 @@ await api('agenda_instellingen_opslaan', { herinneringen: false });
 await check();
 // The desktop is told through the session bus, its texts as text.
 const aandacht = await invoke('aandacht', { titel: '1 "herinnering"', tekst: 'Over <b>drie</b> & meer\\n', taal: 'nl' });
-return { reeks, reeksRijen, mislukt, uit: [AgendaHerinnering.isOpen(), !!panel()], aandacht };)",
+return { reeks, reeksRijen, open, mislukt, uit: [AgendaHerinnering.isOpen(), !!panel()], aandacht };)",
     });
     ASSERT_EQ(w.size(), 5u);
     w.erase(w.begin());
@@ -672,6 +682,9 @@ return { reeks, reeksRijen, mislukt, uit: [AgendaHerinnering.isOpen(), !!panel()
     SCOPED_TRACE(d.dump(1));
     ASSERT_EQ(d["reeksRijen"].size(), 2u);
     EXPECT_NE(d["reeksRijen"][0][0], d["reeksRijen"][1][0]);
+    EXPECT_EQ(d["open"]["titel"].size(), 1u);
+    EXPECT_EQ(d["open"]["dag"], true);
+    EXPECT_EQ(d["open"]["blok"], true) << "the appointment is drawn in the week shown";
     EXPECT_EQ(d["mislukt"], (SJson{true, "Agenda (herinnering): database is locked"}));
     EXPECT_EQ(d["uit"], (SJson{false, false}));
     EXPECT_EQ(d["aandacht"], true);
