@@ -142,6 +142,7 @@ void pdf_rondes(benchmark::State& st, const char* soort, bool liggend, bool opsl
     const Json args{{"html", html}, {"naam", m[std::string(soort) + "Naam"]}, {"liggend", liggend}, {"opslaan", opslaan}};
     vz::Papiermaat maat;
     maat.css_paginamaat = true;
+    maat.getagd = false;
     const std::string kaal = (o.map / "kaal.pdf").string();
     if (auto warm = vz::html_naar_pdf(html, kaal, liggend, maat, o.diensten.limieten); !warm) return st.SkipWithError(warm.error().c_str());
     double wij = 0, peer = 0;

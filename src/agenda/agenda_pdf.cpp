@@ -77,6 +77,8 @@ Uitkomst<Json> agenda_pdf(DirectContext& c) {
     // landscape flag only serves a page that has none.
     Papiermaat maat;
     maat.css_paginamaat = true;
+    // A list of a year runs to hundreds of pages, whose tagging would take most of the time.
+    maat.getagd = false;
     if (auto r = html_naar_pdf(**html, pad, *liggend, maat, c.diensten.limieten); !r) return fout(r.error());
     if (!map_tonen_in_verkenner(pad, false)) return fout(tekst_format(GEEN_LEZER, {{"p", pad}}));
     return Json(pad);

@@ -358,6 +358,7 @@ Uitkomst<std::vector<std::uint8_t>> maken(std::string_view html, bool liggend, s
         {"displayHeaderFooter", false},
         {"preferCSSPageSize", m.css_paginamaat},
     };
+    if (!m.getagd) instellingen["generateTaggedPDF"] = false;
     auto pdf = p.vraag("Page.printToPDF", instellingen, sessie, lim.pdf_maken);
     if (!pdf) {
         if (pdf.error().ends_with(": time-out")) return fout(DUURDE_TE_LANG);

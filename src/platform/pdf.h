@@ -41,6 +41,10 @@ struct Papiermaat {
     // The document's own @page rule decides the size and orientation where it names them;
     // this size (and the landscape flag) only serve a document that names none.
     bool css_paginamaat = false;
+    // A tagged (accessible) PDF, Chromium's own choice. Tagging costs time that grows faster
+    // than the page count (a list of some 450 pages: 50 s instead of 10 s), so long prints
+    // may do without.
+    bool getagd = true;
 };
 
 // Writes the PDF of `html` to `doel` (replaced when it exists). Nothing on success. The call

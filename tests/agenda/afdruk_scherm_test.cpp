@@ -3,6 +3,7 @@
 // into PDFs by agenda_pdf; a stand-in zenity answers the save dialog (cancelling it first), a
 // recording xdg-open stands in for the desktop. The PDFs are read back with pdfinfo,
 // pdftotext and qpdf; the layout figures are read from the document in the page.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "gereedschap.h"
+#include "tools/afwachten.h"
 #include "pdflezen.h"
 #include "overname/nieuw.h"
 #include "schermstappen.h"
@@ -140,6 +142,10 @@ const ingedeeld = AgendaAfdruk.indelen(drie, D(2026, 12, 7), 20, 3.4, 0.3).map(b
 const vroeg = ontleed((await maak('dag', D(2026, 12, 8), D(2026, 12, 8), { ruimer: false })).html);
 const vroegBlok = [...vroeg.querySelectorAll('.blok')].find(b => b.textContent.includes('Vroeg'));
 const ruim = ontleed((await maak('dag', D(2026, 12, 8), D(2026, 12, 8))).html);
+// The night shift on the default day pages of Monday and Tuesday, and a week without bars.
+const nacht = async d => [...ontleed((await maak('dag', d, d)).html).querySelectorAll('.blok')].find(b => b.textContent.includes('Nachtdienst')).querySelector('.bt').textContent;
+const maandag = ontleed((await maak('dag', D(2026, 12, 7), D(2026, 12, 7))).html);
+const kaleWeek = ontleed((await maak('week', D(2026, 12, 21), D(2026, 12, 27))).html);
 // Seven all-day ones on Monday 14 December: on the week page and on the day page.
 const week = ontleed((await maak('week', D(2026, 12, 14), D(2026, 12, 20))).html);
 const dag14 = ontleed((await maak('dag', D(2026, 12, 14), D(2026, 12, 14))).html);
@@ -170,6 +176,8 @@ return {
   dag: { raster: leeg.querySelector('.raster').style.height, uren: teksten(leeg, '.uur'), blokken,
     metStrook: [dag.querySelector('.strook').style.height, dag.querySelector('.raster').style.height] },
   ingedeeld,
+  nacht: [await nacht(D(2026, 12, 7)), await nacht(D(2026, 12, 8)), teksten(maandag, '.uur').pop()],
+  kaleWeek: [kaleWeek.querySelector('.raster').style.height, kaleWeek.querySelector('.kol').style.width, !!kaleWeek.querySelector('.strook')],
   vroeg: { tijd: vroegBlok.querySelector('.bt').textContent, top: vroegBlok.style.top, eerste: teksten(ruim, '.uur')[0] },
   week: { chips: week.querySelectorAll('.strook .chip').length, meer: teksten(week, '.strook .meer'), strook: week.querySelector('.strook').style.height },
   dag14: { chips: dag14.querySelectorAll('.strook .chip').length, meer: teksten(dag14, '.strook .meer') },
@@ -208,7 +216,9 @@ return { weken, weg, dagen, maand, lijst };)",
     EXPECT_EQ(g["dag"]["uren"][11], "18:00");
     // Two columns; the third takes the first again.
     EXPECT_EQ(g["ingedeeld"], (SJson{{"Overleg", 0, 2, 180, 0, 50}, {"Klantbezoek", 1, 2, 190, 50, 50}, {"Lunch", 0, 2, 210, 0, 50}}));
-    EXPECT_EQ(g["dag"]["blokken"].size(), 4u) << g["dag"];  // with the night shift from 22:00
+    EXPECT_EQ(g["dag"]["blokken"].size(), 4u) << g["dag"];
+    EXPECT_EQ(g["nacht"], (SJson{"22:00 – di 02:00", "ma 22:00 – 02:00", "23:00"})) << "Monday's grid runs to midnight";
+    EXPECT_EQ(g["kaleWeek"], (SJson{"156.5mm", "37.86mm", false}));  // with the night shift from 22:00
     EXPECT_EQ(g["vroeg"]["tijd"], "▲ 06:00") << "a block of one line shows only its start";
     EXPECT_EQ(g["vroeg"]["top"], "0mm");
     EXPECT_EQ(g["vroeg"]["eerste"], "00:00") << "the night shift from Monday pulls Tuesday's grid to midnight";
@@ -277,6 +287,8 @@ return { weken, weg, dagen, maand, lijst };)",
     EXPECT_EQ(paginas(maand), 1);
     const int n = paginas(lijst);
     EXPECT_GE(n, 3);
+    // Untagged: tagging hundreds of pages would take most of a long list's time.
+    EXPECT_TRUE(std::regex_search(pdfinfo(lijst), std::regex("Tagged:\\s+no"))) << pdfinfo(lijst);
     const std::string week3 = tekst(weken, "-f 3 -l 3");
     EXPECT_NE(week3.find("Week 52"), std::string::npos) << week3;
     EXPECT_NE(week3.find("21 – 27 december 2026"), std::string::npos) << week3;
@@ -300,7 +312,10 @@ return { weken, weg, dagen, maand, lijst };)",
                 << pad;
     }
     // Each PDF opened once, as one argument; the cancelled one made nothing and opened nothing.
-    EXPECT_EQ(vz::toets::bestand_lezen(o.tmp.pad / "xdg.log"),
+    // The opener is started, not waited for.
+    const auto geopend = [&] { return vz::toets::bestand_lezen(o.tmp.pad / "xdg.log"); };
+    vz::test::afwachten([&] { const std::string g = geopend(); return std::count(g.begin(), g.end(), '\n') >= 4; });
+    EXPECT_EQ(geopend(),
               "[" + weken + "]\n[" + dagen + "]\n[" + maand + "]\n[" + lijst + "]\n");
     const std::string zenity = vz::toets::bestand_lezen(o.tmp.pad / "zenity.log");
     EXPECT_NE(zenity.find("Agenda 07-12-2026 tot en met 08-12-2026.pdf"), std::string::npos) << zenity;

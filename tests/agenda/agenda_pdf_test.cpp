@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <chrono>
 #include <cmath>
@@ -17,6 +18,7 @@
 #include "agenda/agenda_pdf.h"
 #include "gereedschap.h"
 #include "pdflezen.h"
+#include "tools/afwachten.h"
 #include "platform/direct.h"
 #include "platform/pdf.h"
 #include "platform/staat.h"
@@ -80,6 +82,11 @@ struct Omgeving {
     std::string geopend() {
         std::ifstream in(bin / "xdg.log");
         return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+    // What was opened once `n` openings are in: the opener is started, not waited for.
+    std::string geopend(std::size_t n) {
+        test::afwachten([&] { const std::string g = geopend(); return std::count(g.begin(), g.end(), '\n') >= static_cast<long>(n); });
+        return geopend();
     }
     fs::path afdruk() const { return run / "VELDORIX-ZEV" / "afdruk"; }
     std::size_t afdrukmappen() const {
@@ -171,7 +178,7 @@ TEST(AgendaPdf, TijdelijkBestandVolgtDePaginaregel) {
                   std::string::npos);
     }
     // Opened once each, the path as one argument.
-    EXPECT_EQ(o.geopend(), "[" + pad + "]\n[" + lijst->get<std::string>() + "]\n[" + vrij->get<std::string>() + "]\n");
+    EXPECT_EQ(o.geopend(3), "[" + pad + "]\n[" + lijst->get<std::string>() + "]\n[" + vrij->get<std::string>() + "]\n");
 }
 
 TEST(AgendaPdf, PreciesDeGrensWordtGemaakt) {
@@ -205,7 +212,7 @@ TEST(AgendaPdf, OpslaanEnAfbreken) {
     ASSERT_TRUE(a) << a.error();
     EXPECT_EQ(*a, doel.string());
     EXPECT_EQ(paginamaat(doel), LIGGEND);
-    EXPECT_EQ(o.geopend(), "[" + doel.string() + "]\n");
+    EXPECT_EQ(o.geopend(1), "[" + doel.string() + "]\n");
     EXPECT_EQ(o.afdrukmappen(), 0u);
     std::ifstream in(o.bin / "zenity.log");
     const std::string dialoog((std::istreambuf_iterator<char>(in)), {});
