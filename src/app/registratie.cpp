@@ -1,6 +1,7 @@
 #include "app/registratie.h"
 
 #include "aantekeningen/aantekeningen_opdracht.h"
+#include "agenda/aandacht.h"
 #include "agenda/agenda_pdf.h"
 #include "agenda/arms_agenda.h"
 #include "agenda/google.h"
@@ -167,6 +168,7 @@ void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& a
     registreer_direct_uitgaven(r);
     registreer_direct_document(r);
     registreer_direct_agenda(r);
+    registreer_direct_aandacht(r);
     registreer_direct_herinnering(r);
     registreer_direct_documentmail(r);
     registreer_direct_peppol(r);
