@@ -60,12 +60,7 @@ TEST(BackupScherm, LijstKeuzesEnBewerkingen) {
         const rijen = [...document.querySelectorAll('#bkLijst tbody tr[data-i]')];
         const eerste = () => q('#bkLijst tbody tr[data-i]').cells[0].textContent;
         // The list sorts on a header and opens the restore question on Enter and on a double click.
-        const kolom = [...document.querySelectorAll('#bkLijst th')].find(th => th.textContent === 'Backup');
-        kolom.click();
-        const op = eerste();
-        kolom.click();
-        const af = eerste();
-        kolom.click();
+        const [op, af] = kolomSorteren('#bkLijst', 'Backup', eerste);
         const vraag = async doe => {
           doe();
           await wacht(() => q('.bevestig-wrap'));

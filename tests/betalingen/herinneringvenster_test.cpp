@@ -161,13 +161,7 @@ uit.zicht2 = ids();
 // All invoices: the list sorts on a header; a double click or Enter on the chosen row shows its
 // letter, while keys and double clicks on a row's own fields stay with them.
 q('.hr-alleen').click();
-const kop = [...document.querySelectorAll('.herinneringen th')].find(th => th.textContent === 'Overdue');
-kop.click();
-uit.op = ids();
-kop.click();
-uit.af = ids();
-kop.click();
-uit.terug = ids();
+[uit.op, uit.af, uit.terug] = kolomSorteren('.herinneringen', 'Overdue', ids);
 const brief = async doe => {
   doe();
   await wacht(() => !q('.hr-voorbeeld').hidden && tekst('.hr-vb-wie'));

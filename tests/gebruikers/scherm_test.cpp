@@ -82,12 +82,7 @@ const rollen = [...document.querySelectorAll('#rolTabel tbody tr[data-i]')].map(
 const staat = [...document.querySelectorAll('#gebrTabel tbody tr[data-i]')].map(tr => [tr.cells[0].textContent, tr.cells[5].textContent]);
 // Both lists sort on a header; a double click, Enter on the chosen row and its button open its dialog.
 const namen = () => [...document.querySelectorAll('#gebrTabel tbody tr[data-i]')].map(tr => tr.cells[1].textContent);
-const kop = [...document.querySelectorAll('#gebrTabel th')].find(th => th.textContent === 'Inlognaam');
-kop.click();
-const op = namen();
-kop.click();
-const af = namen();
-kop.click();
+const [op, af] = kolomSorteren('#gebrTabel', 'Inlognaam', namen);
 const dialoogTitel = async (dlg, doe) => {
   doe();
   await wacht(() => q(dlg));
