@@ -47,6 +47,13 @@ const klokOp = iso => {
   };
 };
 const klokTerug = () => { if (window.EchtDate) window.Date = window.EchtDate; };
+// A Grid's header clicked three times: what `lees` reads after sorting up, down and not at all.
+const kolomSorteren = (lijst, titel, lees) => {
+  const kop = [...document.querySelectorAll(lijst + ' th')].find(th => th.textContent === titel);
+  const uit = [];
+  for (let i = 0; i < 3; ++i) { kop.click(); uit.push(lees()); }
+  return uit;
+};
 )";
 
 // Page helpers for steps that need real documents: `doc(klantId, soort, datum, regels)` saves a

@@ -554,7 +554,7 @@ function peppolTeZien() {
 // ---------------------------------------------------------------------------------------
 // Grid: the list component of every screen.
 //
-// new Grid(element, {id, key, columns, footer, sort: {field, dir}, emptyText, onFocus, onOpen})
+// new Grid(element, {id, key, columns, footer, sort: {field, dir}, emptyText, onFocus, onOpen, rowClass(row)})
 // A column: {field, title, type, width, was, align ('num' | 'c'), sum, hidden, html(row), als()};
 // `html(row)` gives the cell's content as a VeiligHtml (a plain value is shown as text).
 // The layout (visibility, width, order) is kept in localStorage "grid.<id>", the sort in
@@ -591,6 +591,7 @@ class Grid {
     this.emptyText = opties.emptyText || '';
     this.onFocus = opties.onFocus || null;
     this.onOpen = opties.onOpen || null;
+    this.rowClass = opties.rowClass || null;
     this.rows = [];
     this.view = [];
     this.focusedKey = null;
@@ -726,7 +727,8 @@ class Grid {
     const regels = a > 0 ? [vul(a * h)] : [];
     for (let i = a; i < b; ++i) {
       const r = this.view[i];
-      regels.push(html`<tr data-i="${i}" class="${r[this.key] === this.focusedKey ? 'focus' : null}">${kol.map(k => {
+      const klasse = [r[this.key] === this.focusedKey ? 'focus' : '', this.rowClass ? this.rowClass(r) || '' : ''].filter(Boolean).join(' ');
+      regels.push(html`<tr data-i="${i}" class="${klasse || null}">${kol.map(k => {
         let inhoud;
         if (typeof k.html === 'function') inhoud = k.html(r);
         else if (k.type === 'status') inhoud = html`<span class="badge ${statusClass(r.CardStatus ?? r[k.field])}">${r._t ? r._t[k.field] : _celTekst(k, r)}</span>`;

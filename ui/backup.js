@@ -12,15 +12,15 @@ const Backup = (() => {
   let invoer = null;
   let laadFout = '';
   let bezig = false;
+  let vraagt = false;
   let vorige = { bericht: '', antwoord: '' };
 
   const css = document.createElement('style');
   css.textContent = `
 .backup-map { display: flex; gap: 6px; align-items: center; }
 .backup-map input { flex: 1; max-width: 520px; }
-.backup-lijst { border-collapse: collapse; margin: 6px 0; }
-.backup-lijst td { padding: 3px 10px; border-bottom: 1px solid var(--lijn); }
-.backup-lijst td.num { text-align: right; }
+.backup-lijst { margin: 6px 0; max-width: 920px; }
+.backup-lijst .grid-leeg:empty { display: none; }
 .backup-paneel h4 { margin: 16px 0 6px; }
 .backup-paneel .rood { color: #b91c1c; }
 .backup-paneel .grijs { color: var(--zacht); }
@@ -171,20 +171,38 @@ const Backup = (() => {
     uit.push(el('p', { klasse: 'grijs' }, t('Terugzetten vervangt de database door de gekozen backup. Eerst komt er een backup van de huidige database bij ("vóór terugzetten"); die kun je hier ook weer terugzetten. Er gaat niets weg.',
       'Restoring replaces the database with the chosen backup. First a backup of the current database is added ("before restore"); you can restore that one here as well. Nothing is removed.',
       'Wiederherstellen ersetzt die Datenbank durch die gewählte Sicherung. Zuerst wird eine Sicherung der aktuellen Datenbank angelegt („vor Wiederherstellung“); auch diese lässt sich hier wiederherstellen. Es wird nichts entfernt.')));
-    const tabel = el('table', { klasse: 'backup-lijst', id: 'bkLijst' });
-    for (const b of backups.slice(0, MAX_RIJEN)) {
-      const naam = el('td', {}, b.naam);
-      if (b.soort === 'voor-terugzetten') naam.append(el('span', { klasse: 'grijs' }, ' · '), t('vóór terugzetten', 'before restore', 'vor Wiederherstellung'));
-      tabel.append(el('tr', {}, naam, el('td', {}, b.tijd ?? ''), el('td', { klasse: 'num' }, mb(b.grootte)),
-        el('td', {}, el('button', { type: 'button', klasse: 'btn small', disabled: bezig, onclick: () => terugzetten(b.naam, b.tijd ?? '') }, t('Terugzetten…', 'Restore…', 'Wiederherstellen…')))));
-    }
-    uit.push(tabel);
+    uit.push(backupLijst(backups.slice(0, MAX_RIJEN)));
     if (d.terugzet) {
       uit.push(el('h4', {}, t('Laatste keer teruggezet', 'Last restore', 'Letzte Wiederherstellung')));
       uit.push(el('p', { id: 'bkTerugzet', klasse: d.terugzet.fout ? 'rood' : '' }, String(d.terugzet.tijd ?? ''), el('br'), terugzetTekst(d.terugzet)));
     }
     uit.push(...supportBlok());
     return uit;
+  }
+
+  // The backups in the folder: a list like every other (sort, keys), with a restore button per
+  // row; a double click or Enter on a row asks for the same restore.
+  function backupLijst(backups) {
+    const houder = el('div', { klasse: 'backup-lijst', id: 'bkLijst' });
+    const grid = new Grid(houder, {
+      id: 'backups', key: 'naam',
+      columns: [
+        { field: 'naam', title: t('Backup', 'Backup', 'Sicherung'), width: 520,
+          html: b => (b.soort === 'voor-terugzetten' ? html`${b.naam}<span class="grijs"> · </span>${t('vóór terugzetten', 'before restore', 'vor Wiederherstellung')}` : b.naam) },
+        { field: 'tijd', title: t('Gemaakt', 'Made', 'Erstellt'), width: 140 },
+        { field: 'grootte', title: t('Grootte', 'Size', 'Größe'), type: 'int', width: 90, align: 'num', html: b => mb(b.grootte) },
+        { field: 'knop', title: '', width: 150,
+          html: b => html`<button type="button" class="btn small" data-terug="${b.naam}"${bezig ? html` disabled` : null}>${t('Terugzetten…', 'Restore…', 'Wiederherstellen…')}</button>` },
+      ],
+      onOpen: b => terugzetten(b.naam, b.tijd ?? ''),
+    });
+    houder.addEventListener('click', e => {
+      const knop = e.target.closest('button[data-terug]');
+      const b = knop && grid.byKey(knop.dataset.terug);
+      if (b) terugzetten(b.naam, b.tijd ?? '');
+    });
+    grid.setData(backups.map(b => ({ ...b, tijd: b.tijd ?? '' })));
+    return houder;
   }
 
   // After an edit: buttons, label and mark, without drawing again.
@@ -234,14 +252,16 @@ const Backup = (() => {
   }
 
   async function terugzetten(naam, tijd) {
-    if (bezig) return;
+    // A double click on the button reaches here from the clicks and from the row's open.
+    if (bezig || vraagt) return;
+    vraagt = true;
     const ja = await bevestig(t('De database wordt vervangen door de backup {n} ({t}). Wat je daarna hebt ingevoerd, staat dan niet meer in de database, wel in de backup die eerst van de huidige database wordt gemaakt. VELDORIX ZEV start opnieuw; sla eerst open werk op. Op een hoofdcomputer verliezen de werkplekken even de verbinding.',
       'The database will be replaced by the backup {n} ({t}). Anything entered after that will no longer be in the database, but it will be in the backup made of the current database first. VELDORIX ZEV restarts; save any open work first. On a main computer, the workstations briefly lose their connection.',
       'Die Datenbank wird durch die Sicherung {n} ({t}) ersetzt. Was danach eingegeben wurde, ist dann nicht mehr in der Datenbank, aber in der Sicherung, die zuerst von der aktuellen Datenbank erstellt wird. VELDORIX ZEV startet neu; speichern Sie offene Arbeit zuerst. Auf einem Hauptcomputer verlieren die Arbeitsplätze kurz die Verbindung.',
       { n: naam, t: tijd }), {
       titel: t('Backup terugzetten', 'Restore backup', 'Sicherung wiederherstellen'),
       ja: t('Terugzetten en opnieuw starten', 'Restore and restart', 'Wiederherstellen und neu starten'), gevaar: true,
-    });
+    }).finally(() => { vraagt = false; });
     if (!ja) return;
     bezig = true; render();
     try {

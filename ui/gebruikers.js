@@ -40,8 +40,9 @@ button.merk:disabled { cursor: default; }
 .gebr-menu .kop small { display: block; color: var(--zacht); }
 .gebr-menu [role=menuitem] { display: block; width: 100%; text-align: left; border: 0; background: none; padding: 6px 12px; cursor: pointer; font: inherit; color: var(--tekst); }
 .gebr-menu [role=menuitem]:focus, .gebr-menu [role=menuitem]:hover { background: var(--focus); outline: none; }
-.gebr-tabel { border-collapse: collapse; width: 100%; margin: 6px 0 10px; background: var(--paneel); }
-.gebr-tabel th, .gebr-tabel td { text-align: left; padding: 5px 8px; border-bottom: 1px solid var(--lijn); }
+.gebr-tabel { margin: 6px 0 10px; }
+.gebr-tabel .grid-leeg:empty { display: none; }
+.gebr-tabel th, .gebr-tabel td { padding: 5px 8px; }
 .gebr-tabel tr.uit td { opacity: .5; }
 .gebr-log { height: 320px; margin: 6px 0 10px; }
 .gebr-tabel .tag { font-size: 11px; background: var(--focus); border-radius: 999px; padding: 0 6px; margin-left: 4px; }
@@ -508,25 +509,48 @@ button.merk:disabled { cursor: default; }
         'Es gibt noch keine Benutzer: Jeder, der VELDORIX ZEV öffnet, kann alles. Legen Sie zuerst einen Benutzer mit der Rolle Administrator an (das sind Sie); danach muss sich jeder anmelden.') }));
     }
     const a = ik();
-    const kop = (...k) => el('tr', {}, ...k.map(x => el('th', { tekst: x })));
-    const gt = el('table', { klasse: 'gebr-tabel', id: 'gebrTabel' }, kop(t('Naam', 'Name', 'Name'), t('Inlognaam', 'User name', 'Benutzername'),
-      t('E-mail', 'Email', 'E-Mail'), t('Rol', 'Role', 'Rolle'), t('Laatst aangemeld', 'Last signed in', 'Zuletzt angemeldet'), '', ''));
-    for (const g of lijst.gebruikers) {
-      const naam = el('td', { tekst: g.naam });
-      if (a && a.id === g.id) naam.append(el('span', { klasse: 'tag', tekst: t('jij', 'you', 'Sie') }));
-      const staat = !g.actief ? t('uitgezet', 'disabled', 'deaktiviert') : g.moetWijzigen ? t('kiest nieuw wachtwoord', 'chooses new password', 'wählt neues Passwort') : '';
-      gt.append(el('tr', { klasse: g.actief ? '' : 'uit' }, naam, el('td', { tekst: g.loginNaam }), el('td', { tekst: g.email || '—' }),
-        el('td', { tekst: g.rol }), el('td', { tekst: g.laatstAangemeld ? moment(g.laatstAangemeld) : '' }), el('td', { tekst: staat }),
-        el('td', {}, el('button', { klasse: 'btn small', type: 'button', tekst: t('Bewerken', 'Edit', 'Bearbeiten'), onclick: () => gebruikerDialoog(g) }))));
-    }
+    // Users and roles are lists like every other: sortable, with keys; a double click or Enter
+    // opens the same dialog as the row's button.
+    const bewerkKnop = html`<button class="btn small" type="button" data-bewerk>${t('Bewerken', 'Edit', 'Bearbeiten')}</button>`;
+    const lijstMet = (id, opties, rijen, open) => {
+      const houder = el('div', { klasse: 'gebr-tabel', id });
+      const grid = new Grid(houder, { ...opties, key: 'id', onOpen: open });
+      houder.addEventListener('click', e => {
+        const tr = e.target.closest('[data-bewerk]') && e.target.closest('tr');
+        if (tr && tr.dataset.i !== undefined) open(grid.view[Number(tr.dataset.i)]);
+      });
+      grid.setData(rijen);
+      return houder;
+    };
+    const gt = lijstMet('gebrTabel', {
+      id: 'gebruikers',
+      columns: [
+        { field: 'naam', title: t('Naam', 'Name', 'Name'), width: 200,
+          html: g => (a && a.id === g.id ? html`${g.naam}<span class="tag">${t('jij', 'you', 'Sie')}</span>` : g.naam) },
+        { field: 'loginNaam', title: t('Inlognaam', 'User name', 'Benutzername'), width: 120 },
+        { field: 'emailTekst', title: t('E-mail', 'Email', 'E-Mail'), width: 200 },
+        { field: 'rol', title: t('Rol', 'Role', 'Rolle'), width: 120 },
+        { field: 'laatstAangemeld', title: t('Laatst aangemeld', 'Last signed in', 'Zuletzt angemeldet'), width: 130, html: g => (g.laatstAangemeld ? moment(g.laatstAangemeld) : '') },
+        { field: 'staat', title: '', width: 160 },
+        { field: 'knop', title: '', width: 100, html: () => bewerkKnop },
+      ],
+      rowClass: g => (g.actief ? '' : 'uit'),
+    }, lijst.gebruikers.map(g => ({
+      ...g, emailTekst: g.email || '—', laatstAangemeld: g.laatstAangemeld || '',
+      staat: !g.actief ? t('uitgezet', 'disabled', 'deaktiviert') : g.moetWijzigen ? t('kiest nieuw wachtwoord', 'chooses new password', 'wählt neues Passwort') : '',
+    })), gebruikerDialoog);
     p.append(gt, el('button', { klasse: 'btn', type: 'button', id: 'gebrNieuw', tekst: t('+ Gebruiker', '+ User', '+ Benutzer'), onclick: () => gebruikerDialoog(null) }));
 
     p.append(el('h3', { tekst: t('Rollen', 'Roles', 'Rollen') }));
-    const rt = el('table', { klasse: 'gebr-tabel', id: 'rolTabel' }, kop(t('Rol', 'Role', 'Rolle'), t('Rechten', 'Rights', 'Rechte'), t('Gebruikers', 'Users', 'Benutzer'), ''));
-    for (const r of lijst.rollen) {
-      rt.append(el('tr', {}, el('td', { tekst: r.naam }), el('td', { tekst: rolSamenvatting(r, lijst.onderdelen) }), el('td', { tekst: String(r.aantal) }),
-        el('td', {}, el('button', { klasse: 'btn small', type: 'button', tekst: t('Bewerken', 'Edit', 'Bearbeiten'), onclick: () => rolDialoog(r) }))));
-    }
+    const rt = lijstMet('rolTabel', {
+      id: 'rollen',
+      columns: [
+        { field: 'naam', title: t('Rol', 'Role', 'Rolle'), width: 160 },
+        { field: 'samenvatting', title: t('Rechten', 'Rights', 'Rechte'), width: 520 },
+        { field: 'aantal', title: t('Gebruikers', 'Users', 'Benutzer'), type: 'int', width: 90 },
+        { field: 'knop', title: '', width: 100, html: () => bewerkKnop },
+      ],
+    }, lijst.rollen.map(r => ({ ...r, samenvatting: rolSamenvatting(r, lijst.onderdelen) })), rolDialoog);
     p.append(rt, el('button', { klasse: 'btn', type: 'button', id: 'rolNieuw', tekst: t('+ Rol', '+ Role', '+ Rolle'), onclick: () => rolDialoog(null) }));
 
     p.append(el('h3', { tekst: t('Wachtwoord vergeten en supporttoegang', 'Forgotten passwords and support access', 'Passwort vergessen und Support-Zugang') }),

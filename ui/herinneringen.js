@@ -12,7 +12,6 @@
 'use strict';
 
 const Herinneringen = (() => {
-  const HOOGTE = 30;          // one table row, for drawing only the rows in sight
   const TEL_NA = 400;         // ms after a payment or a notice before counting again
 
   let wrap = null;            // the open window
@@ -191,7 +190,7 @@ const Herinneringen = (() => {
     dialoog = Dialoog.open({
       titel: t('Herinneringen versturen', 'Send reminders', 'Mahnungen versenden'),
       klasse: 'herinneringen hr-dlg',
-      inhoud: html`<div class="hr-lijstdeel"><div class="dlg-sub hr-sub"></div><div class="hr-balk"><label class="hr-vink"><input type="checkbox" class="hr-alleen" checked> <span class="hr-alleen-l"></span></label><button type="button" class="btn small hr-alle" hidden></button><span class="hr-vul"></span><span class="hr-schema muted"></span><button type="button" class="btn small hr-schemaknop"></button></div><div class="hr-meldingen"></div><div class="hr-tabel" tabindex="0"><table><colgroup></colgroup><thead></thead><tbody></tbody></table><div class="hr-leeg muted"></div></div><div class="hr-uitslag" hidden></div><div class="dlg-f"><span class="hr-status muted"></span><span class="hr-vul"></span><button type="button" class="btn hr-excel"></button><button type="button" class="btn hr-sluit"></button><button type="button" class="btn primary hr-verstuur"></button></div></div><div class="hr-voorbeeld" hidden><div class="hr-vb-kop"><div><div class="hr-vb-titel"></div><div class="hr-vb-wie muted"></div></div><button type="button" class="btn small hr-terug"></button></div><iframe class="hr-vb-frame" sandbox="allow-same-origin"></iframe></div>`,
+      inhoud: html`<div class="hr-lijstdeel"><div class="dlg-sub hr-sub"></div><div class="hr-balk"><label class="hr-vink"><input type="checkbox" class="hr-alleen" checked> <span class="hr-alleen-l"></span></label><button type="button" class="btn small hr-alle" hidden></button><span class="hr-vul"></span><span class="hr-schema muted"></span><button type="button" class="btn small hr-schemaknop"></button></div><div class="hr-meldingen"></div><div class="hr-tabel"></div><div class="hr-uitslag" hidden></div><div class="dlg-f"><span class="hr-status muted"></span><span class="hr-vul"></span><button type="button" class="btn hr-excel"></button><button type="button" class="btn hr-sluit"></button><button type="button" class="btn primary hr-verstuur"></button></div></div><div class="hr-voorbeeld" hidden><div class="hr-vb-kop"><div><div class="hr-vb-titel"></div><div class="hr-vb-wie muted"></div></div><button type="button" class="btn small hr-terug"></button></div><iframe class="hr-vb-frame" sandbox="allow-same-origin"></iframe></div>`,
       // While sending nothing closes it; Escape in a letter's preview goes back to the list.
       opAnnuleren: bron => {
         if (bezig) return;
@@ -207,9 +206,7 @@ const Herinneringen = (() => {
     q('.hr-excel').textContent = t('Naar Excel…', 'To Excel…', 'Nach Excel…');
     q('.hr-sluit').textContent = t('Sluiten', 'Close', 'Schließen');
     q('.hr-terug').textContent = t('Terug naar de lijst', 'Back to the list', 'Zurück zur Liste');
-    zetHtml(q('colgroup'), html`${KOLOMMEN.map(k => html`<col style="width:${k[1]}px">`)}`);
-    q('table').style.width = KOLOMMEN.reduce((n, k) => n + k[1], 0) + 'px';
-    zetHtml(q('thead'), html`<tr>${KOLOMMEN.map(k => html`<th class="${k[2] || ''}">${k[0]()}</th>`)}</tr>`);
+    lijstMaken();
 
     q('.hr-sluit').onclick = sluiten;
     q('.hr-alleen').onchange = tekenen;
@@ -218,60 +215,97 @@ const Herinneringen = (() => {
     q('.hr-excel').onclick = naarExcel;
     q('.hr-verstuur').onclick = versturen;
     q('.hr-terug').onclick = terug;
-    q('.hr-tabel').addEventListener('scroll', () => requestAnimationFrame(rijenTekenen));
-    q('tbody').addEventListener('change', wijziging);
-    q('tbody').addEventListener('click', e => {
-      const b = e.target.closest('.hr-brief');
-      if (b && !bezig) briefTonen(Number(b.closest('tr').dataset.h));
-    });
   }
 
-  // Column title, width, alignment.
-  const KOLOMMEN = [
-    [() => '', 28, 'c'],
-    [() => t('Factuur', 'Invoice', 'Rechnung'), 90],
-    [() => t('Klant', 'Customer', 'Kunde'), 140],
-    [() => t('Datum', 'Date', 'Datum'), 88],
-    [() => t('Vervaldatum', 'Due date', 'Fällig am'), 88],
-    [() => t('Te laat', 'Overdue', 'Überfällig'), 72, 'num'],
-    [() => t('Openstaand', 'Outstanding', 'Offen'), 104, 'num'],
-    [() => t('Laatste stap', 'Last step', 'Letzter Schritt'), 124],
-    [() => t('Verstuurd', 'Sent', 'Versendet'), 88],
-    [() => t('Betalen vóór', 'Pay by', 'Zahlbar bis'), 88],
-    [() => t('Volgende stap', 'Next step', 'Nächster Schritt'), 140],
-    [() => t('Vanaf', 'From', 'Ab'), 88],
-    [() => t('Incassokosten', 'Collection costs', 'Inkassokosten'), 120, 'num'],
-    [() => t('Via', 'Via', 'Über'), 76],
-    [() => t('E-mail', 'Email', 'E-Mail'), 126],
-    [() => '', 56],
-  ];
+  // The list: a Grid like every other (sorting, the chosen row, arrow keys), whose cells hold
+  // this window's choices per invoice. A double click or Enter on a row shows its letter, as
+  // the row's button does.
+  let grid = null;
+  const rijVan = r => rijen().find(x => x.cardsHandle === r.cardsHandle) || r;
+  // What a column sorts on: days as year-month-day, the choices as they stand now.
+  function lijstRij(r) {
+    const k = () => keuze(r) || {};
+    return {
+      r, cardsHandle: r.cardsHandle, nummer: r.nummer, klant: r.klant,
+      datum: isoVan(r.datum) || '', vervaldatum: isoVan(r.vervaldatum) || '', dagenTeLaat: Number(r.dagenTeLaat) || 0,
+      openstaand: Number(r.openstaand) || 0, laatste: r.laatste >= 1 ? r.laatste : 0, laatsteDatum: isoVan(r.laatsteDatum) || '',
+      uiterste: isoVan(r.uiterste) || '', vanaf: r.volgende === 0 ? '' : isoVan(r.vanaf) || '', email: heeftAdres(r) ? r.email : '',
+      get aan() { return k().aan ? 1 : 0; },
+      get stap() { const s = k().stap; return s === 0 ? 4 : s; },
+      get kosten() { return k().stap === 2 || k().stap === 3 ? Number(r.kosten) || 0 : 0; },
+      get via() { return VIANAAM[k().via] ? VIANAAM[k().via]() : ''; },
+    };
+  }
 
-  function rijHtml(r) {
-    const k = keuze(r);
-    const uit = bezig ? html` disabled` : null;
-    const te = Number(r.dagenTeLaat);
-    const laat = te > 0 ? html`<span class="${te > 30 ? 'hr-warn' : ''}">${te}</span>` : '–';
-    const badge = r.laatste >= 1 ? html`<span class="badge ${r.laatste === 1 ? 'st-oranje' : 'st-rood'}">${r.laatsteNaam || stapNaam(r.laatste)}</span>` : '–';
+  function celAan(x) {
+    const k = keuze(x.r);
+    return html`<input type="checkbox" class="hr-tik" data-h="${Number(x.cardsHandle)}"${k.aan ? html` checked` : null}${k.stap === 0 || bezig ? html` disabled` : null}>`;
+  }
+  function celStap(x) {
+    const r = x.r, k = keuze(r);
     const stappen = (r.volgende === 0 ? [1, 2, 3, 0] : [1, 2, 3])
       .map(s => html`<option value="${s}"${k.stap === s ? html` selected` : null}>${stapNaam(s)}</option>`);
+    return html`<select class="fld hr-stap"${bezig ? html` disabled` : null}>${stappen}</select>`;
+  }
+  function celVia(x) {
+    const r = x.r, k = keuze(r);
     const wegen = (heeftAdres(r) ? ['email', 'pdf', 'afdrukken'] : ['pdf', 'afdrukken'])
       .map(v => html`<option value="${v}"${k.via === v ? html` selected` : null}>${VIANAAM[v]()}</option>`);
-    const vanaf = r.volgende === 0 ? '' : html`<span class="${r.aanDeBeurt ? '' : 'muted'}">${r.vanaf}</span>`;
-    const mail = heeftAdres(r) ? r.email : html`<span class="muted">${t('geen e-mailadres', 'no email address', 'keine E-Mail-Adresse')}</span>`;
-    return html`<tr data-h="${Number(r.cardsHandle)}" class="${k.aan ? 'hr-aan' : ''}"><td class="c"><input type="checkbox" class="hr-tik"${k.aan ? html` checked` : null}${k.stap === 0 || bezig ? html` disabled` : null}></td><td>${r.nummer}</td><td class="hr-klant">${r.klant}</td><td>${r.datum}</td><td>${r.vervaldatum}</td><td class="num">${laat}</td><td class="num">${r.openstaandTekst}</td><td>${badge}</td><td>${r.laatsteDatum}</td><td>${r.uiterste}</td><td><select class="fld hr-stap"${uit}>${stappen}</select></td><td>${vanaf}</td><td class="num">${k.stap === 2 || k.stap === 3 ? r.kostenTekst : '–'}</td><td><select class="fld hr-via"${uit}>${wegen}</select></td><td class="hr-mail">${mail}</td><td><button type="button" class="btn small hr-brief"${uit}>${t('Brief', 'Letter', 'Schreiben')}</button></td></tr>`;
+    return html`<select class="fld hr-via"${bezig ? html` disabled` : null}>${wegen}</select>`;
   }
-  let getoond = [];
-  // Only the rows in sight (and a few beside them) are drawn, with spacers for the rest.
-  function rijenTekenen() {
-    if (!wrap) return;
-    const vak = q('.hr-tabel');
-    const van = Math.max(0, Math.floor(vak.scrollTop / HOOGTE) - 10);
-    const tot = Math.min(getoond.length, van + Math.ceil((vak.clientHeight || 600) / HOOGTE) + 20);
-    const ruimte = n => html`<tr class="hr-ruimte" style="height:${n * HOOGTE}px"></tr>`;
-    const delen = van > 0 ? [ruimte(van)] : [];
-    for (let i = van; i < tot; ++i) delen.push(rijHtml(getoond[i]));
-    if (tot < getoond.length) delen.push(ruimte(getoond.length - tot));
-    zetHtml(q('tbody'), html`${delen}`);
+
+  function lijstMaken() {
+    const houder = q('.hr-tabel');
+    const tekst = veld => x => x.r[veld];
+    grid = new Grid(houder, {
+      id: 'herinneringen', key: 'cardsHandle',
+      columns: [
+        { field: 'aan', title: '', type: 'int', width: 28, align: 'c', html: celAan },
+        { field: 'nummer', title: t('Factuur', 'Invoice', 'Rechnung'), width: 90 },
+        { field: 'klant', title: t('Klant', 'Customer', 'Kunde'), width: 140 },
+        { field: 'datum', title: t('Datum', 'Date', 'Datum'), width: 88, html: tekst('datum') },
+        { field: 'vervaldatum', title: t('Vervaldatum', 'Due date', 'Fällig am'), width: 88, html: tekst('vervaldatum') },
+        { field: 'dagenTeLaat', title: t('Te laat', 'Overdue', 'Überfällig'), type: 'int', width: 72, align: 'num',
+          html: x => (x.dagenTeLaat > 0 ? html`<span class="${x.dagenTeLaat > 30 ? 'hr-warn' : ''}">${x.dagenTeLaat}</span>` : '–') },
+        { field: 'openstaand', title: t('Openstaand', 'Outstanding', 'Offen'), type: 'num', width: 104, align: 'num', html: tekst('openstaandTekst') },
+        { field: 'laatste', title: t('Laatste stap', 'Last step', 'Letzter Schritt'), type: 'int', width: 124,
+          html: x => (x.r.laatste >= 1 ? html`<span class="badge ${x.r.laatste === 1 ? 'st-oranje' : 'st-rood'}">${x.r.laatsteNaam || stapNaam(x.r.laatste)}</span>` : '–') },
+        { field: 'laatsteDatum', title: t('Verstuurd', 'Sent', 'Versendet'), width: 88, html: tekst('laatsteDatum') },
+        { field: 'uiterste', title: t('Betalen vóór', 'Pay by', 'Zahlbar bis'), width: 88, html: tekst('uiterste') },
+        { field: 'stap', title: t('Volgende stap', 'Next step', 'Nächster Schritt'), type: 'int', width: 140, html: celStap },
+        { field: 'vanaf', title: t('Vanaf', 'From', 'Ab'), width: 88,
+          html: x => (x.r.volgende === 0 ? '' : html`<span class="${x.r.aanDeBeurt ? '' : 'muted'}">${x.r.vanaf}</span>`) },
+        { field: 'kosten', title: t('Incassokosten', 'Collection costs', 'Inkassokosten'), type: 'num', width: 120, align: 'num',
+          html: x => (keuze(x.r).stap === 2 || keuze(x.r).stap === 3 ? x.r.kostenTekst : '–') },
+        { field: 'via', title: t('Via', 'Via', 'Über'), width: 76, html: celVia },
+        { field: 'email', title: t('E-mail', 'Email', 'E-Mail'), width: 126,
+          html: x => (x.email ? x.email : html`<span class="muted">${t('geen e-mailadres', 'no email address', 'keine E-Mail-Adresse')}</span>`) },
+        { field: 'brief', title: '', width: 56,
+          html: () => html`<button type="button" class="btn small hr-brief"${bezig ? html` disabled` : null}>${t('Brief', 'Letter', 'Schreiben')}</button>` },
+      ],
+      rowClass: x => (keuze(x.r) && keuze(x.r).aan ? 'hr-aan' : ''),
+      onOpen: x => { if (!bezig) briefTonen(x.cardsHandle); },
+    });
+    // The table is as wide as its columns; the box scrolls sideways.
+    houder.querySelector('table').style.width = grid.alleKolommen.reduce((n, k) => n + k.width, 0) + 'px';
+    houder.querySelector('.grid-leeg').classList.add('hr-leeg', 'muted');
+    const tbody = houder.querySelector('tbody');
+    const rijVanDoel = e => {
+      const tr = e.target.closest('tr[data-i]');
+      return tr ? grid.view[Number(tr.dataset.i)] : null;
+    };
+    tbody.addEventListener('change', e => wijziging(e, rijVanDoel(e)));
+    tbody.addEventListener('click', e => {
+      const x = e.target.closest('.hr-brief') && rijVanDoel(e);
+      if (x && !bezig) briefTonen(x.cardsHandle);
+    });
+    // Keys and double clicks on a row's own fields stay with those fields: the arrows change
+    // a step or a way, and must not move to another row and draw the list again under them.
+    const eigenVeld = e => e.target.closest('input, select, button');
+    tbody.addEventListener('keydown', e => {
+      if (eigenVeld(e) && ['ArrowUp', 'ArrowDown', 'PageUp', 'PageDown', 'Home', 'End', 'Enter'].includes(e.key)) e.stopPropagation();
+    });
+    tbody.addEventListener('dblclick', e => { if (eigenVeld(e)) e.stopPropagation(); }, true);
   }
 
   function meldingenTekenen() {
@@ -320,7 +354,7 @@ const Herinneringen = (() => {
         { d: s.dagenNaVerval, h: s.herinnering, a: s.aanmaning, i: s.ingebreke });
     }
     meldingenTekenen();
-    getoond = data ? zicht() : [];
+    const getoond = data ? zicht() : [];
     let leeg = '';
     if (fout) leeg = fout;
     else if (!data) leeg = t('Laden…', 'Loading…', 'Laden…');
@@ -328,10 +362,9 @@ const Herinneringen = (() => {
     else if (!rijen().length) leeg = t('Geen openstaande facturen.', 'No outstanding invoices.', 'Keine offenen Rechnungen.');
     else if (!getoond.length) leeg = t('Er is nu niets aan de beurt. Zet het vinkje uit om alle openstaande facturen te zien.',
       'Nothing is due right now. Clear the checkbox to see all outstanding invoices.', 'Derzeit ist nichts fällig. Entfernen Sie das Häkchen, um alle offenen Rechnungen zu sehen.');
-    q('.hr-leeg').textContent = leeg;
-    q('.hr-leeg').hidden = !leeg;
-    q('table').hidden = !!leeg;
-    rijenTekenen();
+    grid.emptyText = leeg;
+    q('.hr-tabel table').hidden = !!leeg;
+    grid.setData(leeg ? [] : getoond.map(lijstRij));
     voetTekenen();
   }
 
@@ -347,21 +380,18 @@ const Herinneringen = (() => {
     q('.x').disabled = bezig;
   }
 
-  function wijziging(e) {
-    const tr = e.target.closest('tr[data-h]');
-    if (!tr || bezig) return;
-    const r = rijen().find(x => x.cardsHandle === Number(tr.dataset.h));
-    if (!r) return;
+  function wijziging(e, x) {
+    if (!x || bezig) return;
+    const r = rijVan(x.r);
     const k = keuze(r);
+    if (!k) return;
     if (e.target.classList.contains('hr-tik')) k.aan = e.target.checked && k.stap !== 0;
     if (e.target.classList.contains('hr-stap')) {
       k.stap = Number(e.target.value);
       if (k.stap === 0) k.aan = false;
     }
     if (e.target.classList.contains('hr-via')) k.via = e.target.value;
-    const nieuw = document.createElement('tbody');
-    zetHtml(nieuw, rijHtml(r));
-    tr.replaceWith(nieuw.firstElementChild);
+    grid.herschik();
     voetTekenen();
   }
 
@@ -387,7 +417,7 @@ const Herinneringen = (() => {
     bouwen();
     tekenen();
     laden();
-    q('.hr-tabel').focus();
+    q('.hr-tabel .grid-scroll').focus();
   }
 
   function sluiten() {
@@ -397,6 +427,7 @@ const Herinneringen = (() => {
   function gesloten() {
     dialoog = null;
     wrap = null;
+    grid = null;
     voorbeeld = null;
     const terugNaar = enkel;
     enkel = null;
@@ -592,7 +623,8 @@ const Herinneringen = (() => {
 
   async function naarExcel() {
     if (bezig || !data) return;
-    const lijst = zicht();
+    // In the order the list shows.
+    const lijst = grid ? grid.view.map(x => rijVan(x.r)) : zicht();
     if (!lijst.length) { toast(t('Er staat niets in de lijst.', 'The list is empty.', 'Die Liste ist leer.')); return; }
     const titel = t('Herinneringen', 'Reminders', 'Mahnungen');
     const K = (titel, soort, breedte) => ({ titel, soort, breedte });
@@ -739,15 +771,13 @@ const Herinneringen = (() => {
 .hr-balk { display: flex; align-items: center; gap: 10px; margin-bottom: 6px; flex-wrap: wrap; }
 .hr-vul { flex: 1; }
 .hr-melding { background: #fff4e0; border: 1px solid #f0c36d; border-radius: var(--rond); padding: 6px 10px; margin-bottom: 6px; }
-.hr-tabel { height: min(56vh, 640px); overflow: auto; border: 1px solid var(--lijn); border-radius: var(--rond); }
-.hr-tabel table { border-collapse: collapse; table-layout: fixed; }
-.hr-tabel th { overflow: hidden; text-overflow: ellipsis; position: sticky; top: 0; background: var(--paneel); text-align: left; font-weight: bold; padding: 4px 6px; border-bottom: 1px solid var(--lijn); z-index: 1; white-space: nowrap; padding: 4px; }
-.hr-tabel td { height: ${HOOGTE}px; padding: 0 4px; border-bottom: 1px solid var(--lijn); white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
-.hr-tabel .num { text-align: right; }
+.hr-tabel { height: min(56vh, 640px); }
+.hr-tabel th { padding: 4px; z-index: 1; }
+.hr-tabel td { height: 30px; padding: 0 4px; }
 .hr-tabel .c { text-align: center; }
 .hr-tabel tr.hr-aan td { background: var(--focus); }
+.hr-tabel tr.focus td { box-shadow: inset 0 1px 0 var(--accent), inset 0 -1px 0 var(--accent); }
 .hr-tabel select { width: 100%; padding: 1px 2px; }
-.hr-tabel .hr-ruimte td, .hr-tabel tr.hr-ruimte { border: 0; padding: 0; }
 .hr-warn { color: var(--rood); font-weight: bold; }
 .hr-leeg { padding: 16px; }
 .hr-uitslag { margin-top: 8px; padding: 8px 10px; border: 1px solid var(--lijn); border-radius: var(--rond); }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "db/db.h"
 #include "gereedschap.h"
 #include "schermstappen.h"
 
@@ -457,4 +458,126 @@ return { open: (await api('aantekeningen_status', {})).open };)"},
         ["2026-02-10 14:30", "Sessie", "<img src=x onerror=alert(1)>", "Een titel die markup is", "ja"],
         ["2026-03-02 16:00", "Gesprek", "Laatste afspraak", "Café bezocht, koffie besproken", null],
         ["2026-01-05 09:00", "Gesprek", "Eerste gesprek", "Koffie gedronken over de offerte", null]])j")) << uit;
+}
+
+namespace {
+
+// Moves every note's last save an hour back, as if its editing round had ended: only a save
+// after that keeps the former content as a version.
+void ronde_voorbij(const std::filesystem::path& map) {
+    auto db = vz::Db::openen((map / "local/VELDORIX/ZEV/veldorix.sqlite").string());
+    ASSERT_TRUE(db) << db.error();
+    ASSERT_TRUE(db->exec("UPDATE aantekeningen SET Gewijzigd = strftime('%Y-%m-%d %H:%M:%S', Gewijzigd, '-1 hour')"));
+}
+
+}  // namespace
+
+TEST(AantekeningenScherm, EenEerdereVersieTerugzetten) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    vz::toets::Schermmap map;
+    vz::toets::Diensten stil;
+    const auto draai = [&](const std::vector<std::string>& stappen) {
+        auto r = vz::toets::stappen_draaien(map.pad, stappen, stil.omgeving());
+        EXPECT_EQ(r.run.code, 0) << r.run.fout << "\n" << r.run.uit;
+        EXPECT_EQ(r.waarden.size(), stappen.size()) << r.run.fout << "\n" << r.run.uit;
+        return r.waarden;
+    };
+    // The note as first written; an hour later someone saves a second content over it.
+    auto w = draai({stap(R"(
+await wacht(() => window.vzKlaar);
+return await maak();)")});
+    ASSERT_EQ(w.size(), 1u);
+    const SJson ids = w[0];
+    ronde_voorbij(map.pad);
+    const std::string id = std::to_string(ids["a"].get<long long>()), klant = std::to_string(ids["klant"].get<long long>());
+    w = draai({stap(R"(
+await wacht(() => window.vzKlaar);
+const a = (await api('aantekeningen', { klantId: )" + klant + R"( })).aantekeningen.find(x => x.id === )" + id + R"();
+await api('aantekening_opslaan', { id: a.id, klantId: )" + klant + R"(, moment: a.moment, soort: 'Telefoon', titel: 'Tweede versie', tekst: '<p>De <i>nieuwe</i> afspraak</p>' });
+return (await api('aantekening_versies', { id: a.id })).map(v => v.titel);)")});
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0], SJson::parse(R"j(["Eerste gesprek"])j"));
+    ronde_voorbij(map.pad);
+
+    // Through the window: the current note first, then the earlier one; restoring it fills the
+    // note and saves it, so that the second content becomes a version in its turn.
+    w = draai({stap(R"(
+await wacht(() => window.vzKlaar);
+Aantekeningen.open()" + klant + R"();
+await geladen();
+q('.ant-lijst li[data-id=")" + id + R"("]').click();
+await wacht(() => q('.ant-f-titel') && q('.ant-f-titel').value === 'Tweede versie');
+q('.ant-versies').click();
+await wacht(() => q('.ant-versiedlg .ant-herstelversie'));
+await wachtTotRustig();
+return { titels: [...document.querySelectorAll('.ant-versie .ant-titel')].map(e => e.textContent),
+  koppen: [...document.querySelectorAll('.ant-versie .ant-itemkop b')].map(e => e.textContent),
+  teksten: [...document.querySelectorAll('.ant-versie .ant-kaal')].map(e => e.textContent),
+  knoppen: [...document.querySelectorAll('.ant-versie .ant-herstelversie')].map(e => e.textContent) };)"),
+               "@schermafdruk " + afdrukmap() + "/aantekeningen-versies.png",
+               stap(R"(
+let saves = 0;
+const echt = window.api;
+window.api = (cmd, args) => { if (cmd === 'aantekening_opslaan') saves++; return echt(cmd, args); };
+q('.ant-versiedlg .ant-herstelversie').click();
+await wacht(() => toastTekst() === 'Versie teruggezet');
+await wachtTotRustig();
+window.api = echt;
+const opgeslagen = (await api('aantekeningen', { klantId: )" + klant + R"( })).aantekeningen.find(x => x.id === )" + id + R"();
+const versies = await api('aantekening_versies', { id: )" + id + R"( });
+return { saves, dicht: !q('.ant-versiedlg'), vorm: [q('.ant-f-titel').value, q('.ant-f-soort').value],
+  opgeslagen: [opgeslagen.titel, opgeslagen.soort, opgeslagen.tekst], versies: versies.map(v => [v.titel, v.soort]), melding: melding() };)")});
+    ASSERT_EQ(w.size(), 3u);
+    EXPECT_EQ(w[0]["titels"], SJson::parse(R"j(["Tweede versie", "Eerste gesprek"])j")) << w[0];
+    ASSERT_EQ(w[0]["koppen"].size(), 2u) << w[0];
+    EXPECT_EQ(w[0]["koppen"][0], "Huidige versie");
+    EXPECT_EQ(w[0]["koppen"][1].get<std::string>().rfind("Vervangen op ", 0), 0u) << w[0];
+    EXPECT_EQ(w[0]["teksten"], SJson::parse(R"j(["De nieuwe afspraak", "Koffie gedronken over de offerte"])j")) << w[0];
+    EXPECT_EQ(w[0]["knoppen"], SJson::parse(R"j(["Deze versie terugzetten"])j")) << "the current version has no restore button";
+
+    const SJson& t = w[2];
+    EXPECT_EQ(t["saves"], 1) << t;
+    EXPECT_TRUE(t["dicht"]);
+    EXPECT_EQ(t["vorm"], SJson::parse(R"j(["Eerste gesprek", "Gesprek"])j")) << t;
+    EXPECT_EQ(t["opgeslagen"], SJson::parse(R"j(["Eerste gesprek", "Gesprek", "<b>Koffie</b> gedronken over de offerte"])j")) << t;
+    EXPECT_EQ(t["versies"], SJson::parse(R"j([["Tweede versie", "Telefoon"], ["Eerste gesprek", "Gesprek"]])j")) << t;
+    EXPECT_EQ(t["melding"], "Opgeslagen") << t;
+}
+
+// A workstation that the main computer gave no access: the window does not open, and the
+// customer form shows neither the count nor the button. The program here is no workstation,
+// so the answers a workstation gets are put in at the bridge.
+TEST(AantekeningenScherm, WerkplekZonderToegang) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    const auto w = vz::toets::stappen_waarden({stap(R"(
+await wacht(() => window.vzKlaar);
+const ids = await maak();
+const echt = window.api;
+const gevraagd = [];
+window.api = async (cmd, args) => {
+  if (cmd === 'aantekeningen_status') { gevraagd.push(cmd); return { toegang: false }; }
+  if (cmd === 'aantekeningen_telling') { gevraagd.push(cmd); return { toegang: false }; }
+  return echt(cmd, args);
+};
+await Aantekeningen.open(ids.klant);
+await wacht(() => q('#toast').classList.contains('open'));
+const raam = { toast: toastTekst(), open: !!q('.ant-dlg'), staat: !!Aantekeningen._staat() };
+await KlantForm.open(ids.klant);
+await wacht(() => q('.kf-tabs [data-k="notities"]'));
+q('.kf-tabs [data-k="notities"]').click();
+await wacht(() => gevraagd.includes('aantekeningen_telling'));
+await wachtTotRustig();
+const balk = q('.kf-ant');
+window.api = echt;
+return { raam, gevraagd, balk: !!balk, verborgen: balk && balk.hidden, tel: balk && balk.querySelector('.kf-ant-tel').textContent };)")});
+    ASSERT_EQ(w.size(), 1u);
+    const SJson& v = w[0];
+    EXPECT_EQ(v["raam"]["toast"],
+              "Deze werkplek heeft geen toegang tot de aantekeningen. Dat stel je in op de hoofdcomputer "
+              "(Aantekeningen → Beveiliging).") << v;
+    EXPECT_FALSE(v["raam"]["open"]);
+    EXPECT_FALSE(v["raam"]["staat"]);
+    EXPECT_TRUE(v["balk"]) << v;
+    EXPECT_TRUE(v["verborgen"]) << v;
+    EXPECT_EQ(v["tel"], "") << v;
 }

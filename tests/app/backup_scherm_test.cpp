@@ -57,11 +57,29 @@ TEST(BackupScherm, LijstKeuzesEnBewerkingen) {
         await invoke('backup_opslaan', {aan: true, map: '', aantal: 25, tussendoor: 12, taal: 'nl'});
         Instellingen.open('backup');
         await wacht(() => q('#bkLijst'));
-        const rijen = [...document.querySelectorAll('#bkLijst tr')];
+        const rijen = [...document.querySelectorAll('#bkLijst tbody tr[data-i]')];
+        const eerste = () => q('#bkLijst tbody tr[data-i]').cells[0].textContent;
+        // The list sorts on a header and opens the restore question on Enter and on a double click.
+        const [op, af] = kolomSorteren('#bkLijst', 'Backup', eerste);
+        const vraag = async doe => {
+          doe();
+          await wacht(() => q('.bevestig-wrap'));
+          const t = tekst('.bevestig-wrap .bevestig-tekst');
+          q('.bevestig-wrap .nee').click();
+          await wacht(() => !q('.bevestig-wrap'));
+          return t;
+        };
+        q('#bkLijst tbody tr[data-i="2"]').click();
+        const gekozenRij = q('#bkLijst tbody tr.focus').cells[0].textContent;
+        const enter = await vraag(() => q('#bkLijst .grid-scroll').dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', bubbles: true, cancelable: true})));
+        const dubbel = await vraag(() => q('#bkLijst tbody tr[data-i="3"]').dispatchEvent(new MouseEvent('dblclick', {bubbles: true})));
+        const knop = await vraag(() => q('#bkLijst tbody tr[data-i="4"] button').click());
+        const naam = i => q('#bkLijst tbody tr[data-i="' + i + '"]').cells[0].textContent.split(' · ')[0];
         return {kop: tekst('#bkLijstKop'), rijen: rijen.length,
                 keuzes: [...q('#bkTussendoor').options].map(o => o.textContent), gekozen: q('#bkTussendoor').value,
                 terug: rijen.map(r => r.cells[0].textContent).filter(s => s.includes('voor-terugzetten')),
-                mb: [Backup.mb(500), Backup.mb(1572864), Backup.mb(null)]};)",
+                mb: [Backup.mb(500), Backup.mb(1572864), Backup.mb(null)],
+                op, af, gekozenRij, namen: [naam(2), naam(3), naam(4)], vragen: [enter, dubbel, knop]};)",
                       R"(
         const oud = q('#bkMap').value;
         typ('#bkMap', '  ' + oud + '  ');
@@ -94,6 +112,14 @@ TEST(BackupScherm, LijstKeuzesEnBewerkingen) {
     ASSERT_EQ(a["terug"].size(), 1u);
     EXPECT_NE(a["terug"][0].get<std::string>().find("· vóór terugzetten"), std::string::npos);
     EXPECT_EQ(a["mb"], (SJson{"1 kB", "1,5 MB", ""}));
+    EXPECT_LT(a["op"].get<std::string>(), a["af"].get<std::string>());
+    EXPECT_EQ(a["op"].get<std::string>().rfind("veldorix.backup-", 0), 0u) << a["op"];
+    EXPECT_EQ(a["af"].get<std::string>().rfind("veldorix.voor-terugzetten-", 0), 0u) << a["af"];
+    EXPECT_EQ(a["gekozenRij"], a["namen"][0]);
+    for (int i = 0; i < 3; ++i) {
+        const std::string vraag = a["vragen"][i], naam = a["namen"][i];
+        EXPECT_EQ(vraag.rfind("De database wordt vervangen door de backup " + naam + " (", 0), 0u) << vraag;
+    }
     const auto& b = r.waarden[1];
     EXPECT_EQ(b["blanco"], (SJson{false, false, true})) << "blanks around the folder are no change";
     EXPECT_EQ(b["anders"], (SJson{true, true, false, true}));
@@ -336,8 +362,8 @@ TEST(BackupScherm, TerugzettenStartOpnieuwOpDeBackup) {
         await invoke('backup_nu', {taal: 'nl'});
         await api('gebruiker_opslaan', {gebruiker: {naam: 'Anna', loginNaam: 'anna', rolId: 1, wachtwoord: 'geheim1'}});
         Instellingen.open('backup');
-        await wacht(() => q('#bkLijst tr'));
-        const rij = q('#bkLijst tr');
+        await wacht(() => q('#bkLijst tbody tr[data-i]'));
+        const rij = q('#bkLijst tbody tr[data-i]');
         rij.querySelector('button').click();
         await wacht(() => q('.bevestig-wrap'));
         const uit = {naam: rij.cells[0].textContent, titel: tekst('.bevestig-wrap .dlg-h'), ja: tekst('.bevestig-wrap .ja'),
@@ -398,8 +424,8 @@ TEST(BackupScherm, NuMakenMeldtHetEnAllesIsVanDeGebruikerAlleen) {
         await wacht(() => q('#bkNu') && !q('#bkNu').disabled);
         q('#bkNu').click();
         await wacht(() => toastTekst().includes('Backup gemaakt'), 30000);
-        await wacht(() => q('#bkLijst') && document.querySelectorAll('#bkLijst tr').length >= 1);
-        return {toast: toastTekst(), rijen: document.querySelectorAll('#bkLijst tr').length};)"},
+        await wacht(() => q('#bkLijst') && document.querySelectorAll('#bkLijst tbody tr[data-i]').length >= 1);
+        return {toast: toastTekst(), rijen: document.querySelectorAll('#bkLijst tbody tr[data-i]').length};)"},
                    {"VELDORIX_API=" + dienst.adres()});
     ::umask(oud);
     ASSERT_EQ(r.run.code, 0) << r.run.fout;

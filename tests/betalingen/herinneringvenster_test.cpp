@@ -92,8 +92,8 @@ struct Venster {
 
 // Shared by the steps: the rows in sight and one row's cells.
 const std::string RIJEN = R"(
-const ids = () => [...document.querySelectorAll('.herinneringen tbody tr[data-h]')].map(tr => Number(tr.dataset.h));
-const rij = h => q('.herinneringen tr[data-h="' + h + '"]');
+const ids = () => [...document.querySelectorAll('.herinneringen tbody .hr-tik')].map(i => Number(i.dataset.h));
+const rij = h => { const i = q('.herinneringen .hr-tik[data-h="' + h + '"]'); return i && i.closest('tr'); };
 const beschrijf = h => { const tr = rij(h); if (!tr) return null; const td = tr.children;
   return {aan: td[0].firstChild.checked, vast: td[0].firstChild.disabled, nummer: td[1].textContent, klant: td[2].textContent,
     teLaat: td[5].textContent, warn: !!td[5].querySelector('.hr-warn'),
@@ -144,20 +144,46 @@ uit.geraakt = window.geraakt || null;
 return uit;
 )",
          RIJEN + R"(
-q('.herinneringen tr[data-h="13"] .hr-tik').click();
-kies('.herinneringen tr[data-h="15"] .hr-via', 'pdf');
-kies('.herinneringen tr[data-h="12"] .hr-stap', '2');
-kies('.herinneringen tr[data-h="14"] .hr-stap', '0');
-const uit = {vast14: q('.herinneringen tr[data-h="14"] .hr-tik').disabled};
+rij(13).querySelector('.hr-tik').click();
+kies(rij(15).querySelector('.hr-via'), 'pdf');
+kies(rij(12).querySelector('.hr-stap'), '2');
+kies(rij(14).querySelector('.hr-stap'), '0');
+const uit = {vast14: rij(14).querySelector('.hr-tik').disabled};
 q('.hr-alleen').click();
 uit.zicht = ids();
 rij(11).dataset.oud = '1';
 Herinneringen.laad();
 await wacht(() => rij(11) && !rij(11).dataset.oud);
 uit.na = {13: beschrijf(13), 15: beschrijf(15), 12: beschrijf(12)};
-q('.herinneringen tr[data-h="13"] .hr-tik').click();
+rij(13).querySelector('.hr-tik').click();
 uit.status = tekst('.hr-status');
 uit.zicht2 = ids();
+// All invoices: the list sorts on a header; a double click or Enter on the chosen row shows its
+// letter, while keys and double clicks on a row's own fields stay with them.
+q('.hr-alleen').click();
+[uit.op, uit.af, uit.terug] = kolomSorteren('.herinneringen', 'Overdue', ids);
+const brief = async doe => {
+  doe();
+  await wacht(() => !q('.hr-voorbeeld').hidden && tekst('.hr-vb-wie'));
+  const wie = tekst('.hr-vb-wie').split(' · ')[0];
+  q('.hr-terug').click();
+  await wacht(() => q('.hr-voorbeeld').hidden);
+  return wie;
+};
+const toets = (doel, key) => doel.dispatchEvent(new KeyboardEvent('keydown', {key, bubbles: true, cancelable: true}));
+uit.dubbel = await brief(() => rij(11).cells[2].dispatchEvent(new MouseEvent('dblclick', {bubbles: true})));
+rij(15).cells[1].click();
+uit.gekozen = q('.herinneringen tbody tr.focus') === rij(15);
+toets(rij(15).querySelector('.hr-via'), 'ArrowDown');
+uit.blijft = q('.herinneringen tbody tr.focus') === rij(15);
+rij(15).querySelector('.hr-stap').dispatchEvent(new MouseEvent('dblclick', {bubbles: true}));
+await wachtTotRustig();
+uit.veldDubbel = q('.hr-voorbeeld').hidden;
+toets(q('.hr-tabel .grid-scroll'), 'ArrowDown');
+uit.omlaag = [...document.querySelectorAll('.herinneringen tbody tr[data-i]')].indexOf(q('.herinneringen tbody tr.focus'));
+toets(q('.hr-tabel .grid-scroll'), 'Enter');
+uit.enter = await brief(() => {});
+q('.hr-alleen').click();
 return uit;
 )",
          RIJEN + R"(
@@ -260,6 +286,18 @@ return toastTekst();
     EXPECT_EQ(l["11"]["stappen"], SJson::parse(R"(["Reminder", "Payment demand", "Notice of default"])"));
     EXPECT_EQ(l["12"]["aan"], true);
     EXPECT_EQ(l["12"]["via"], "pdf");
+    {
+        const SJson& k = w[2];
+        EXPECT_EQ(k["op"], SJson::parse("[16, 13, 12, 15, 11, 14]")) << k;
+        EXPECT_EQ(k["af"], SJson::parse("[14, 11, 15, 12, 13, 16]")) << k;
+        EXPECT_EQ(k["terug"], SJson::parse("[14, 11, 15, 12, 13, 16]")) << "the third click leaves the order unsorted";
+        EXPECT_EQ(k["dubbel"], "2025-11") << k;
+        EXPECT_TRUE(k["gekozen"]);
+        EXPECT_TRUE(k["blijft"]) << "an arrow key in a row's field does not choose another row";
+        EXPECT_TRUE(k["veldDubbel"]) << "a double click in a row's field shows no letter";
+        EXPECT_EQ(k["omlaag"], 3) << k;
+        EXPECT_EQ(k["enter"], "<b>F-12</b>") << k;
+    }
     EXPECT_EQ(l["12"]["wegen"], SJson::parse(R"(["pdf", "afdrukken"])"));
     EXPECT_EQ(l["12"]["mail"], "no email address");
     EXPECT_EQ(l["12"]["warn"], false);

@@ -78,9 +78,26 @@ await rolMaken('Inkoop', { klanten: 0, uitgaven: 2, peppol: 2 });
 await rolMaken('Kijker', { klanten: 0, uitgaven: 0, producten: 1, peppol: 2 }, false);
 await gebruikerMaken('Piet <b>Puk</b>', 'piet', 'Inkoop', 'geheim12', false);
 await gebruikerMaken('Kees', 'kees', 'Kijker', 'geheim12', true);
-const rollen = [...document.querySelectorAll('#rolTabel tr')].slice(1).map(tr => [tr.cells[0].textContent, tr.cells[1].textContent]);
-const staat = [...document.querySelectorAll('#gebrTabel tr')].slice(1).map(tr => [tr.cells[0].textContent, tr.cells[5].textContent]);
-return { uitleg, ongelijk, welkom, rollen, staat, titel: q('#naamKnop').title, vet: document.querySelectorAll('#gebrTabel b').length };)",
+const rollen = [...document.querySelectorAll('#rolTabel tbody tr[data-i]')].map(tr => [tr.cells[0].textContent, tr.cells[1].textContent]);
+const staat = [...document.querySelectorAll('#gebrTabel tbody tr[data-i]')].map(tr => [tr.cells[0].textContent, tr.cells[5].textContent]);
+// Both lists sort on a header; a double click, Enter on the chosen row and its button open its dialog.
+const namen = () => [...document.querySelectorAll('#gebrTabel tbody tr[data-i]')].map(tr => tr.cells[1].textContent);
+const [op, af] = kolomSorteren('#gebrTabel', 'Inlognaam', namen);
+const dialoogTitel = async (dlg, doe) => {
+  doe();
+  await wacht(() => q(dlg));
+  const uit = tekst(dlg + ' .dlg-h') || q(dlg).textContent.slice(0, 40);
+  q(dlg + ' .x').click();
+  await wacht(() => !q(dlg));
+  return uit;
+};
+const rij = (tabel, naam) => [...document.querySelectorAll(tabel + ' tbody tr[data-i]')].find(tr => tr.cells[0].textContent === naam);
+const geopend = [
+  await dialoogTitel('#gebrDlg', () => rij('#gebrTabel', 'Kees').dispatchEvent(new MouseEvent('dblclick', { bubbles: true }))),
+  await dialoogTitel('#rolDlg', () => { rij('#rolTabel', 'Inkoop').click(); q('#rolTabel .grid-scroll').dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true })); }),
+  await dialoogTitel('#rolDlg', () => rij('#rolTabel', 'Kijker').querySelector('button').click()),
+];
+return { uitleg, ongelijk, welkom, rollen, staat, op, af, geopend, titel: q('#naamKnop').title, vet: document.querySelectorAll('#gebrTabel b').length };)",
         "@schermafdruk " + (tmp.pad / "gebruikers.png").string(),
     });
     ASSERT_EQ(r1.run.code, 0) << r1.run.fout;
@@ -109,6 +126,9 @@ return { uitleg, ongelijk, welkom, rollen, staat, titel: q('#naamKnop').title, v
     for (const auto& r : b["staat"]) staat[r[0].get<std::string>()] = r[1];
     EXPECT_EQ(staat["Kees"], "kiest nieuw wachtwoord");
     EXPECT_EQ(staat["Jan Jansenjij"], "");
+    EXPECT_EQ(b["op"], (SJson{"jan", "kees", "piet"}));
+    EXPECT_EQ(b["af"], (SJson{"piet", "kees", "jan"}));
+    EXPECT_EQ(b["geopend"], (SJson{"Kees", "Inkoop", "Kijker"}));
 
     // The next start: the sign-in screen, once, also when a screen asks too early.
     auto r2 = draai({
