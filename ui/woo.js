@@ -195,7 +195,7 @@ const Woo = (() => {
     const gridEl = el('div', { klasse: 'woo-grid' });
     const uitleg = el('div', { klasse: 'woo-uitleg', hidden: true });
     main.append(
-      el('div', { klasse: 'woo-balk' },
+      el('div', { klasse: 'woo-balk woo-kop' },
         el('h2', { klasse: 'titel', tekst: t('Webwinkel', 'Web shop', 'Webshop') }), sel, filters,
         el('span', { klasse: 'pill woo-chip' }), el('span', { klasse: 'woo-vul' }), ophalen, producten, logboek, instKnop),
       uitleg,
@@ -636,7 +636,7 @@ const Woo = (() => {
   // ---------------------------------------------------------------------------------------
   // The products and stock dialog
 
-  const pd = { dlg: null, rijen: [], keuzes: new Map(), antwoord: null, uitkomst: null, werkt: false, laadt: false };
+  const pd = { dlg: null, sub: null, rijen: [], keuzes: new Map(), antwoord: null, uitkomst: null, werkt: false, laadt: false };
   const keuzeSleutel = r => r.rij + ':' + r.soort;
   const GROEPEN = [
     ['nieuw', () => t('Alleen in de winkel', 'Only in the shop', 'Nur im Shop'), 'naarZev'],
@@ -745,7 +745,7 @@ const Woo = (() => {
         el('ul', {}, (Array.isArray(u.details) ? u.details : []).map(x => el('li', { tekst: String(x) }))));
       delen.push(det);
     }
-    body.replaceChildren(...delen);
+    body.replaceChildren(pd.sub, ...delen);
     voetZetten();
   }
 
@@ -780,7 +780,8 @@ const Woo = (() => {
     dlg.kruis.title = t('Sluiten (Esc)', 'Close (Esc)', 'Schließen (Esc)');
     const sub = el('div', { klasse: 'dlg-sub', tekst: t('Eerst kijken, dan kiezen: er verandert niets tot je op Uitvoeren klikt.',
       'Look first, then choose: nothing changes until you click Apply.', 'Erst ansehen, dann wählen: nichts ändert sich, bis Sie auf Ausführen klicken.') });
-    dlg.kop.append(sub);
+    pd.sub = sub;
+    dlg.body.prepend(sub);
     const uitvoerKnop = el('button', { type: 'button', klasse: 'btn primary', id: 'wooUitvoeren', tekst: t('Uitvoeren', 'Apply', 'Ausführen'), onclick: uitvoeren });
     dlg.voet.append(el('span', { klasse: 'muted woo-gekozen' }), el('span', { klasse: 'woo-vul' }),
       el('button', { type: 'button', klasse: 'btn', id: 'wooSluiten', tekst: t('Sluiten', 'Close', 'Schließen'), onclick: sluit }), uitvoerKnop);
@@ -791,7 +792,7 @@ const Woo = (() => {
       a = await api('woo_producten_voorbeeld', { bedrijf });
     } catch (e) {
       pd.laadt = false;
-      if (pd.dlg === dlg) { dlg.body.replaceChildren(el('p', { klasse: 'woo-rood', tekst: foutTekst(e) })); voetZetten(); }
+      if (pd.dlg === dlg) { dlg.body.replaceChildren(sub, el('p', { klasse: 'woo-rood', tekst: foutTekst(e) })); voetZetten(); }
       return;
     }
     pd.laadt = false;
