@@ -583,3 +583,58 @@ return tekst('#wooIOpslaan');)",
     EXPECT_EQ(r.waarden[2].get<std::string>().rfind("1 products in the shop, 0 linked to ZEV. Prices are excl. VAT.", 0), 0u) << r.waarden[2];
     EXPECT_EQ(r.waarden[4], "Check and save");
 }
+
+// Two companies: only those whose shop has an address are offered in the tab; the settings
+// section offers both, and switching it clears the message; the tab's choice reloads its list.
+TEST_F(WooScherm, TweeBedrijven) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    auto r = draai({R"(
+const eerste = await bedrijf();
+await api('bedrijf_opslaan', { bedrijfsnaam: 'Fietsen Snel', landId: null });
+const tweede = (await api('woo_instellingen', {})).bedrijven.map(b => b.bedrijf).find(b => b !== eerste);
+await winkelInstellen();
+// The second company's shop without an address.
+await api('woo_opslaan', { bedrijf: tweede, url: '', sleutel: '', geheim: '' });
+toonTab('woo');
+await wachtTotRustig();
+const alleen = { verborgen: q('#wooBedrijf').hidden, opties: q('#wooBedrijf').options.length };
+Instellingen.open('woocommerce');
+await wacht(() => q('#instWoo #wooIBedrijf'));
+await wachtTotRustig();
+const inst = [...q('#wooIBedrijf').options].map(o => o.textContent);
+klik('#wooIOpslaan');
+await wacht(() => q('#instWoo .woo-imelding'));
+await wachtTotRustig();
+kies('#wooIBedrijf', String(tweede));
+const naWissel = { melding: !!q('#instWoo .woo-imelding'), url: q('#wooIUrl').value };
+typ('#wooIUrl', window.ADRES);
+typ('#wooISleutel', 'ck_' + 'c'.repeat(24));
+typ('#wooIGeheim', 'cs_' + 'd'.repeat(24));
+klik('#wooIOpslaan');
+await wacht(() => q('#instWoo .woo-imelding, #instWoo .woo-ifout'));
+await wachtTotRustig();
+const opgeslagen = tekst('#instWoo .woo-imelding') || tekst('#instWoo .woo-ifout');
+toonTab('woo');
+await wachtTotRustig();
+const beide = { verborgen: q('#wooBedrijf').hidden, gekozen: q('#wooBedrijf').value, opgeslagen: localStorage.getItem('woo.bedrijf') };
+const n = vragen('woo_bestellingen').length;
+kies('#wooBedrijf', String(eerste));
+await wacht(() => vragen('woo_bestellingen').length === n + 1);
+await wachtTotRustig();
+return { eerste, tweede, alleen, inst, naWissel, opgeslagen, beide, gevraagd: vragen('woo_bestellingen').pop()[1],
+  bewaard: localStorage.getItem('woo.bedrijf') };)"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 1u) << r.run.uit;
+    const SJson& a = r.waarden[0];
+    EXPECT_EQ(a["alleen"]["verborgen"], true) << "one company with an address: no selector";
+    EXPECT_EQ(a["alleen"]["opties"], 1);
+    EXPECT_EQ(a["inst"], (SJson{"Bakkerij Zoet", "Fietsen Snel"}));
+    EXPECT_EQ(a["naWissel"]["melding"], false) << "switching the company clears the message";
+    EXPECT_EQ(a["naWissel"]["url"], "");
+    EXPECT_EQ(a["opgeslagen"], "Verbinding gelukt en opgeslagen.");
+    EXPECT_EQ(a["beide"]["verborgen"], false);
+    EXPECT_EQ(a["beide"]["gekozen"], a["tweede"].dump()) << "saving makes the tab show that company";
+    EXPECT_EQ(a["beide"]["opgeslagen"], a["tweede"].dump());
+    EXPECT_EQ(a["gevraagd"], (SJson{{"bedrijf", a["eerste"]}, {"filter", "alle"}}));
+    EXPECT_EQ(a["bewaard"], a["eerste"].dump());
+}
