@@ -150,7 +150,7 @@ textarea.tekstveld { width: 100%; min-height: 90px; font: inherit; }
       backup: () => window.Backup && Backup.toon && Backup.toon(),
       mollie: () => window.Mollie && Mollie.toon && Mollie.toon(),
       peppol: () => window.PeppolInst && PeppolInst.toon && PeppolInst.toon(),
-      woocommerce: () => window.Woo && Woo.toon && Woo.toon(),
+      woocommerce: () => window.Woo && Woo.instToon && Woo.instToon(),
       modules: () => window.Modules && Modules.toon(),
       gebruikers: () => window.Gebruikers && Gebruikers.toon(),
       sjablonen: () => window.Sjablonen && Sjablonen.toon && Sjablonen.toon(),
