@@ -144,14 +144,14 @@ Uitkomst<Json> factuur_crediteren(Db& db, std::int64_t factuur, std::string_view
     }
     auto ni = nummering_instellingen(db);
     if (!ni) return fout(ni.error());
-    auto nr = volgend_documentnummer(db, *ni, 0, c->bedrijf, jaar);
-    if (!nr) return fout(nr.error());
-    const std::string volledig =
-        documentnummer_opmaken(*ni, 0, *nr, d->vandaag, geboortedatum, voorvoegsel, d->willekeurig);
+    auto gekozen_nr = documentnummer_kiezen(db, *ni, 0, c->bedrijf, jaar, d->vandaag, geboortedatum, voorvoegsel,
+                                            d->willekeurig);
+    if (!gekozen_nr) return fout(gekozen_nr.error());
+    const auto& [nr, volledig] = *gekozen_nr;
     auto master = volgend_masterid(db);
     if (!master) return fout(master.error());
 
-    auto credit = creditnota_schrijven(db, factuur, CreditKop{*master, *nr, volledig, d->vandaag, c->card_id, door});
+    auto credit = creditnota_schrijven(db, factuur, CreditKop{*master, nr, volledig, d->vandaag, c->card_id, door});
     if (!credit) return fout(credit.error());
     const auto [handle, regels] = *credit;
     if (auto r = onaf_document_registreren(db, handle, sessie, std::nullopt); !r) return fout(r.error());

@@ -111,15 +111,15 @@ Uitkomst<Json> nieuw_document(Db& db, std::int64_t klant, std::uint64_t soort, s
 
     auto ni = nummering_instellingen(db);
     if (!ni) return fout(ni.error());
-    auto nr = volgend_documentnummer(db, *ni, soort, gekozen, jaar);
-    if (!nr) return fout(nr.error());
-    const std::string volledig =
-        documentnummer_opmaken(*ni, soort, *nr, d->vandaag, geboortedatum, voorvoegsel, d->willekeurig);
+    auto gekozen_nr = documentnummer_kiezen(db, *ni, soort, gekozen, jaar, d->vandaag, geboortedatum, voorvoegsel,
+                                            d->willekeurig);
+    if (!gekozen_nr) return fout(gekozen_nr.error());
+    const auto& [nr, volledig] = *gekozen_nr;
     auto master = volgend_masterid(db);
     if (!master) return fout(master.error());
 
     const std::int64_t status = soort == 1 ? 2 : soort == 3 ? 8 : 0;
-    auto handle = document_invoegen(db, NieuwDocument{*master, gekozen, d->vandaag, d->verval, *nr, volledig, door, klant,
+    auto handle = document_invoegen(db, NieuwDocument{*master, gekozen, d->vandaag, d->verval, nr, volledig, door, klant,
                                                       static_cast<std::int64_t>(soort), status});
     if (!handle) return fout(handle.error());
     // Empty texts are no reason to lose the document: a failure here is ignored.

@@ -139,6 +139,30 @@ std::string documentnummer_opmaken(const NummerInstellingen& ni, std::uint64_t s
     return std::string(voorvoegsel) + uit;
 }
 
+Uitkomst<std::pair<std::int64_t, std::string>> documentnummer_kiezen(Db& db, const NummerInstellingen& ni,
+                                                                     std::uint64_t soort,
+                                                                     std::optional<std::int64_t> bedrijf,
+                                                                     std::int32_t jaar, std::string_view datum,
+                                                                     const std::optional<std::string>& geboortedatum,
+                                                                     std::string_view voorvoegsel,
+                                                                     std::int64_t willekeurig) {
+    auto nr = volgend_documentnummer(db, ni, soort, bedrijf, jaar);
+    if (!nr) return fout(nr.error());
+    std::int64_t n = *nr;
+    std::string volledig = documentnummer_opmaken(ni, soort, n, datum, geboortedatum, voorvoegsel, willekeurig);
+    if (ni.methode != 3 && ni.methode != 4) return std::pair{n, std::move(volledig)};
+    auto s = db.prepare("SELECT 1 FROM cards WHERE CardType = ?1 AND FullCardID = ?2 LIMIT 1");
+    if (!s) return fout(s.error());
+    for (;;) {
+        s->bind(1, static_cast<std::int64_t>(soort)).bind(2, volledig);
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (!*r) return std::pair{n, std::move(volledig)};
+        s->opnieuw();
+        volledig = documentnummer_opmaken(ni, soort, ++n, datum, geboortedatum, voorvoegsel, willekeurig);
+    }
+}
+
 Uitkomst<std::pair<std::int64_t, std::string>> conceptnummer(Db& db, std::optional<std::int64_t> bedrijf,
                                                              std::string_view datum,
                                                              const std::optional<std::string>& geboortedatum,
@@ -146,9 +170,7 @@ Uitkomst<std::pair<std::int64_t, std::string>> conceptnummer(Db& db, std::option
                                                              std::int64_t willekeurig) {
     auto ni = nummering_instellingen(db);
     if (!ni) return fout(ni.error());
-    auto nr = volgend_documentnummer(db, *ni, 3, bedrijf, jaar);
-    if (!nr) return fout(nr.error());
-    return std::pair{*nr, documentnummer_opmaken(*ni, 3, *nr, datum, geboortedatum, voorvoegsel, willekeurig)};
+    return documentnummer_kiezen(db, *ni, 3, bedrijf, jaar, datum, geboortedatum, voorvoegsel, willekeurig);
 }
 
 }  // namespace vz

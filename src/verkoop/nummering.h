@@ -50,6 +50,21 @@ std::string documentnummer_opmaken(const NummerInstellingen& ni, std::uint64_t s
                                    std::string_view datum, const std::optional<std::string>& geboortedatum,
                                    std::string_view voorvoegsel, std::int64_t willekeurig);
 
+// The next (CardID, FullCardID) of `soort` in `jaar` as the two steps above give them, counted
+// on while a document of that kind already shows the same number. A number with the year in it
+// (methods 3 and 4) is only unique while every document keeps the year it was numbered in: an
+// invoice numbered this year and then dated in another (a back-dated invoice, a web-shop order's
+// own date) drops out of this year's count, and the next one would show its number again.
+// Without the year in the number, numbers that start again each year repeat by design and the
+// count stays as it is.
+Uitkomst<std::pair<std::int64_t, std::string>> documentnummer_kiezen(Db& db, const NummerInstellingen& ni,
+                                                                     std::uint64_t soort,
+                                                                     std::optional<std::int64_t> bedrijf,
+                                                                     std::int32_t jaar, std::string_view datum,
+                                                                     const std::optional<std::string>& geboortedatum,
+                                                                     std::string_view voorvoegsel,
+                                                                     std::int64_t willekeurig);
+
 // A draft's (CardID, FullCardID) for a document that becomes a draft: the three steps above
 // with kind 3 and the given company, date, birth date, company prefix, year and random number.
 Uitkomst<std::pair<std::int64_t, std::string>> conceptnummer(Db& db, std::optional<std::int64_t> bedrijf,

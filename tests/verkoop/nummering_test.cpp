@@ -14,7 +14,8 @@ struct Nummers {
             "CREATE TABLE config (ContiniousCardID, IsUseCardIdPerCompany, MinimalCardID, MinimalCardIDOfferte, "
             "IsFillGapCardID, IsUseCardTypePrefix, FactuurNummerPrefixMethod, IsUseDashInCardID, "
             "FactuurNummerCustomPrefix);"
-            "CREATE TABLE cards (CardsHandle INTEGER PRIMARY KEY, CardType, CardID, CompanyID, CardDatum, KlantID);");
+            "CREATE TABLE cards (CardsHandle INTEGER PRIMARY KEY, CardType, CardID, CompanyID, CardDatum, KlantID, "
+            "FullCardID);");
         EXPECT_TRUE(r) << r.error();
         db.schema_vergrendelen();
     }
@@ -145,4 +146,40 @@ TEST(Nummering, ShownNumber) {
     for (const auto& g : gevallen)
         EXPECT_EQ(documentnummer_opmaken(g.ni, g.soort, g.nr, "2026-12-05", g.geboren, g.voorvoegsel, g.willekeurig),
                   g.verwacht);
+}
+
+// A number with the year in it stays unique when an invoice numbered this year is dated in
+// another one afterwards; numbers that start again each year without the year repeat by design.
+TEST(Nummering, ShownNumberWithTheYearStaysUnique) {
+    struct Geval {
+        const char* naam;
+        std::int64_t methode;
+        std::vector<std::pair<std::string, const char*>> docs;  // shown number, date
+        std::int64_t verwacht_nr;
+        std::string verwacht;
+    };
+    const std::vector<Geval> gevallen{
+        {"back-dated invoice keeps its number", 3, {{"F2026-1", "2025-03-14"}}, 2, "F2026-2"},
+        {"two back-dated", 3, {{"F2026-1", "2025-03-14"}, {"F2026-2", "2024-01-02"}}, 3, "F2026-3"},
+        {"last year's own number", 3, {{"F2025-1", "2025-03-14"}}, 1, "F2026-1"},
+        {"year and month", 4, {{"F202612-1", "2025-03-14"}}, 2, "F202612-2"},
+        {"no year in the number", 0, {{"F1", "2025-03-14"}}, 1, "F1"},
+    };
+    for (const auto& g : gevallen) {
+        Nummers n;
+        NummerInstellingen ni;
+        ni.methode = g.methode;
+        ni.soortletter = true;
+        ni.streepje = true;
+        for (const auto& [nummer, datum] : g.docs) {
+            const auto streep = nummer.rfind('-');
+            const std::int64_t nr = streep == std::string::npos ? std::stoll(nummer.substr(1)) : std::stoll(nummer.substr(streep + 1));
+            ASSERT_TRUE(n.db.uitvoeren("INSERT INTO cards (CardType, CardID, CardDatum, KlantID, FullCardID) VALUES (0, ?1, ?2, 1, ?3)",
+                                       nr, datum, nummer));
+        }
+        auto k = documentnummer_kiezen(n.db, ni, 0, std::nullopt, 2026, "2026-12-18", std::nullopt, "", 0);
+        ASSERT_TRUE(k) << g.naam << ": " << k.error();
+        EXPECT_EQ(k->first, g.verwacht_nr) << g.naam;
+        EXPECT_EQ(k->second, g.verwacht) << g.naam;
+    }
 }
