@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "document/uitvoer.h"
 #include "gereedschap.h"
 #include "overname/nieuw.h"
 #include "schermstappen.h"
@@ -426,4 +427,88 @@ return uit;)"});
     EXPECT_EQ(k["args"]["uitgaven"], SJson{k["args"]["sleutel"]}) << "a tick searched away is still linked";
     EXPECT_EQ(k["toast"], "Gekoppeld: 0 documenten en 1 uitgaven");
     EXPECT_EQ(k["detail"], 1);
+}
+
+TEST_F(ProjectenScherm, OverzichtAlsPdf) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    VZ_PROGRAMMA_VEREIST("pdftotext");
+    auto r = draai({DATA + TONEN + R"(
+await detail('Verbouwing');
+const det = await api('project_detail', { id: ids.p1 });
+const o = Projecten.overzichtHtml(det);
+const pagina = new DOMParser().parseFromString(o.html, 'text/html');
+const uit = {
+  naam: Projecten.bestandsnaam({ code: '2024/01', naam: 'A: B' }) + '.pdf', eigen: o.naam,
+  csp: pagina.querySelector('meta[http-equiv="Content-Security-Policy"]').content, taal: pagina.documentElement.lang,
+  markup: !!pagina.querySelector('body script') || [...pagina.querySelectorAll('i, b')].some(x => ['Jansen', 'huur'].includes(x.textContent)),
+  knoppen: pagina.querySelectorAll('button, [data-los], [data-doc]').length,
+};
+toets(document.body, 'p', { ctrlKey: true });
+await wacht(() => vragen('project_detail').filter(v => v[1].id === ids.p1).length >= 3);
+await wachtTotRustig();
+await wacht(() => !q('#projPdf').disabled);
+uit.status = q('#status').textContent;
+return uit;)"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 2u) << r.run.uit;
+    const SJson& a = r.waarden[1];
+    EXPECT_EQ(a["naam"], "Project 2024-01 A- B.pdf");
+    EXPECT_EQ(a["eigen"], "Project 2024-01 Verbouwing");
+    EXPECT_EQ(a["csp"], "default-src 'none'; style-src 'unsafe-inline'");
+    EXPECT_EQ(a["taal"], "nl");
+    EXPECT_EQ(a["markup"], false) << "names, titles and notes are text in the overview";
+    EXPECT_EQ(a["knoppen"], 0) << "no buttons, unlink buttons or clickable rows on paper";
+    EXPECT_EQ(a["status"], "");
+
+    const auto pdfs = geopend();
+    ASSERT_EQ(pdfs.size(), 1u);
+    EXPECT_NE(pdfs[0].find("Project 2024-01 Verbouwing"), std::string::npos) << pdfs[0];
+    const std::string tekst = vz::test::opdracht_uitvoer("pdftotext -layout '" + pdfs[0] + "' -");
+    for (const char* s : {"Projectoverzicht", "Stand per", "Verbouwing", "Bouwbedrijf <i>Jansen</i>", "Omzet", "€ 1.200,00", "€ 200,00 te veel",
+                          "Kosten", "Resultaat", "€ 1.100,00", "Container <b>huur</b>", "Let op: <script>x</script>", "Pagina 1 van 1"})
+        EXPECT_NE(tekst.find(s), std::string::npos) << s << "\n" << tekst;
+    vz::test::opdracht_uitvoer("pdftoppm -png -r 60 -f 1 -l 1 '" + pdfs[0] + "' '" + afdruk("projectoverzicht") + "'");
+}
+
+TEST_F(ProjectenScherm, EngelsScherm) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    taal("en");
+    auto r = draai({DATA + TONEN + R"(
+await detail('Verbouwing');
+return { filters: alle('#projFilter button').map(b => sp(b.textContent)), kop: alle('#gridProj th').map(th => sp(th.textContent)),
+  intern: rijVan('Intern <b>IT</b>').Klant, meters: alle('#projDetail .pj-meter').map(m => sp(m.textContent).replace(/\s+/g, ' ').trim()),
+  looptijd: sp(q('#projDetail .pj-looptijd').textContent), labels: alle('#projDetail .pj-g-label').map(x => x.textContent),
+  leeg: Projecten.leesGetal('1.234'), komma: Projecten.leesGetal('1,234'), beide: Projecten.leesGetal('1,234.56') };)",
+                    "@schermafdruk " + afdruk("projecten_en.png") + " 1500x900"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 3u) << r.run.uit;
+    const SJson& a = r.waarden[1];
+    EXPECT_EQ(a["filters"], (SJson{"Ongoing 4", "Attention 2", "Over budget 2", "Completed 1", "Cancelled 0", "All 5"}));
+    EXPECT_EQ(a["intern"], "(internal)");
+    EXPECT_EQ(a["meters"][0], "Revenue € 1.200,00 of € 1.000,00 120 %€ 200,00 over");
+    EXPECT_EQ(a["looptijd"], "Term100 % passed");
+    EXPECT_EQ(a["labels"], (SJson{"Jan 24", "Feb 24"}));
+    EXPECT_EQ(a["leeg"], 1.234) << "an English screen reads the point as decimals";
+    EXPECT_EQ(a["komma"], 1234);
+    EXPECT_EQ(a["beide"], 1234.56);
+}
+
+TEST_F(ProjectenScherm, GetallenLezen) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    auto r = draai({R"(
+const gevallen = ['1.234,56', '1,234.56', '1234,5', '1.234', '€ 1.234,50', '80 %', '', '  ', 'abc', '1e5', '-5', '12a'];
+return Object.fromEntries(gevallen.map(x => [x, (v => (Number.isNaN(v) ? 'NaN' : v))(Projecten.leesGetal(x))]));)"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 2u) << r.run.uit;
+    const SJson& a = r.waarden[1];
+    EXPECT_EQ(a["1.234,56"], 1234.56);
+    EXPECT_EQ(a["1,234.56"], 1234.56);
+    EXPECT_EQ(a["1234,5"], 1234.5);
+    EXPECT_EQ(a["1.234"], 1234) << "a Dutch screen reads the point as thousands";
+    EXPECT_EQ(a["€ 1.234,50"], 1234.5);
+    EXPECT_EQ(a["80 %"], 80);
+    EXPECT_TRUE(a[""].is_null());
+    EXPECT_TRUE(a["  "].is_null());
+    for (const char* s : {"abc", "1e5", "12a"}) EXPECT_EQ(a[s], "NaN") << s;
+    EXPECT_EQ(a["-5"], -5) << "read as a number; the part editor turns a negative budget into an error";
 }
