@@ -230,23 +230,12 @@ const Projecten = (() => {
   }
 
   // The window gets no notices of its own changes: when the document editor closes, whoever
-  // opened it, the list is loaded again.
+  // opened it, the list is loaded again (the editor's window is made when opened and says
+  // "factuur-dicht" when it closes).
   function factuurVolgen() {
-    const volg = f => {
-      let was = f.classList.contains('open');
-      new MutationObserver(() => {
-        const nu = f.classList.contains('open');
-        if (was !== nu && !nu && zichtbaar()) klokZetten(() => { if (zichtbaar()) laad(); }, 300, 'projecten');
-        was = nu;
-      }).observe(f, { attributes: true, attributeFilter: ['class'] });
-    };
-    const f = document.getElementById('factDlg');
-    if (f) { volg(f); return; }
-    const wacht = new MutationObserver(() => {
-      const g = document.getElementById('factDlg');
-      if (g) { wacht.disconnect(); volg(g); }
+    document.addEventListener('factuur-dicht', () => {
+      if (zichtbaar()) klokZetten(() => { if (zichtbaar()) laad(); }, 300, 'projecten');
     });
-    wacht.observe(document.body, { childList: true });
   }
 
   const zoekNu = () => { grid.setSearch(d.zoek.value); telTekenen(); knoppen(); };

@@ -546,6 +546,16 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
       };
       veld(t('Eigen bedrijf', 'Own company', 'Eigene Firma'), sel);
     }
+    // The project choice of the projects screen, when that screen is there.
+    if (window.Projecten && typeof window.Projecten.kiesVeld === 'function') {
+      const houder = maak('div');
+      zetHtml(houder, window.Projecten.kiesVeld(kop.projectId, null, 'id="uitgProject"', ''));
+      const sel = houder.querySelector('select');
+      if (sel) {
+        sel.onchange = () => { kop.projectId = Number(sel.value) > 0 ? Number(sel.value) : null; veranderd(); };
+        velden.appendChild(houder.firstElementChild);
+      }
+    }
     const betaald = maak('input');
     betaald.type = 'checkbox';
     betaald.id = 'uitgBetaald';

@@ -512,3 +512,61 @@ return Object.fromEntries(gevallen.map(x => [x, (v => (Number.isNaN(v) ? 'NaN' :
     for (const char* s : {"abc", "1e5", "12a"}) EXPECT_EQ(a[s], "NaN") << s;
     EXPECT_EQ(a["-5"], -5) << "read as a number; the part editor turns a negative budget into an error";
 }
+
+// The project choice field inside the document editor and the expense window: an invoice and an
+// expense saved with a chosen project carry it.
+TEST_F(ProjectenScherm, ProjectKiezenInFactuurEnUitgave) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    auto r = draai({DATA + TONEN + R"(
+const uit = {};
+const f6 = await doc(ids.a, 0, '2024-06-01', [regel('Extra werk', 60)]);
+const u2 = await uitgave('Steigerhuur', '2024-06-02', 40);
+await Projecten.laad();
+// The invoice editor.
+Factuur.actie({ CardsHandle: f6, FullCardID: '' }, 'bewerk');
+await wacht(() => q('#factDlg select[data-k="projectId"]'));
+await wachtTotRustig();
+const sel = q('#factDlg select[data-k="projectId"]');
+uit.factuurVeld = { label: sp(sel.closest('label').firstChild.textContent), groepen: [...sel.querySelectorAll('optgroup')].map(o => o.label),
+  eigen: [...sel.querySelectorAll('optgroup')[0].querySelectorAll('option')].map(o => sp(o.textContent)), waarde: sel.value,
+  anders: [...sel.querySelectorAll('option')].map(o => sp(o.textContent)).filter(x => x.includes('(')) };
+sel.value = String(ids.p1);
+sel.dispatchEvent(new Event('input', { bubbles: true }));
+sel.dispatchEvent(new Event('change', { bubbles: true }));
+const n = vragen('projecten').length;
+klik(q('#factDlg [data-a=opslaan]'));
+// Saved, the editor shows the document; closing it reloads the list.
+await wacht(() => vragen('factuur_opslaan').length && !q('#factDlg select[data-k="projectId"]'));
+await wachtTotRustig();
+klik(q('#factDlg .x'));
+await wacht(() => !q('#factDlg'));
+await wacht(() => vragen('projecten').length > n);
+await wachtTotRustig();
+uit.factuur = (await api('factuur', { cardsHandle: f6 })).kop.ProjectID === ids.p1;
+uit.herladen = vragen('projecten').length > n;
+// The expense window.
+Uitgaven.open(u2, false, () => {});
+await wacht(() => q('#uitgProject'));
+await wachtTotRustig();
+uit.uitgaveVeld = q('#uitgProject').value;
+kies('#uitgProject', String(ids.p1));
+klik('#uitgOpslaan');
+await wacht(() => !q('#uitgProject'));
+await wachtTotRustig();
+uit.uitgave = (await api('uitgave', { id: u2 })).uitgave.projectId === ids.p1;
+uit.naam = Projecten.naam(ids.p1);
+return uit;)"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 2u) << r.run.uit;
+    const SJson& a = r.waarden[1];
+    EXPECT_EQ(a["factuurVeld"]["label"], "Project");
+    EXPECT_EQ(a["factuurVeld"]["groepen"], (SJson{"Van deze klant", "Lopend", "Afgerond of geannuleerd"}));
+    EXPECT_EQ(a["factuurVeld"]["eigen"], (SJson{"2024/01 · Verbouwing"}));
+    EXPECT_EQ(a["factuurVeld"]["waarde"], "-1");
+    EXPECT_EQ(a["factuurVeld"]["anders"], (SJson{"Eén maand (Schilder Smit)", "Nul (Schilder Smit)", "X1 · Oud (Schilder Smit)"}));
+    EXPECT_EQ(a["factuur"], true) << "the invoice keeps the chosen project";
+    EXPECT_EQ(a["herladen"], true) << "closing the editor reloads the list";
+    EXPECT_EQ(a["uitgaveVeld"], "-1");
+    EXPECT_EQ(a["uitgave"], true) << "the expense keeps the chosen project";
+    EXPECT_EQ(a["naam"], "2024/01 Verbouwing");
+}
