@@ -436,12 +436,13 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     }
   }
 
-  async function openen(id) {
+  // `naSluiten` runs when the window closes (the projects tab reloads then).
+  async function openen(id, kopie, naSluiten) {
     if (venster || id === null || id === undefined) return;
     const bewerken = magBewerken();
     const form = await formulierLaden({ id: Number(id), bewerken });
     if (!form) return;
-    vensterOpenen(form, { slot: bewerken ? Number(id) : null, alleenLezen: !bewerken });
+    vensterOpenen(form, { slot: bewerken ? Number(id) : null, alleenLezen: !bewerken, naSluiten: typeof naSluiten === 'function' ? naSluiten : null });
   }
   async function nieuweUitgave() {
     if (venster || !magBewerken()) return;

@@ -520,7 +520,6 @@ TEST_F(ProjectenScherm, ProjectKiezenInFactuurEnUitgave) {
     auto r = draai({DATA + TONEN + R"(
 const uit = {};
 const f6 = await doc(ids.a, 0, '2024-06-01', [regel('Extra werk', 60)]);
-const u2 = await uitgave('Steigerhuur', '2024-06-02', 40);
 await Projecten.laad();
 // The invoice editor.
 Factuur.actie({ CardsHandle: f6, FullCardID: '' }, 'bewerk');
@@ -544,16 +543,21 @@ await wacht(() => vragen('projecten').length > n);
 await wachtTotRustig();
 uit.factuur = (await api('factuur', { cardsHandle: f6 })).kop.ProjectID === ids.p1;
 uit.herladen = vragen('projecten').length > n;
-// The expense window.
-Uitgaven.open(u2, false, () => {});
+// The expense window, opened from the detail: it shows the expense's project; another one is
+// saved, and closing the window reloads the list.
+await detail('Verbouwing');
+klik(q('#projDetail tr[data-uit]'));
 await wacht(() => q('#uitgProject'));
 await wachtTotRustig();
-uit.uitgaveVeld = q('#uitgProject').value;
-kies('#uitgProject', String(ids.p1));
+uit.uitgaveVeld = q('#uitgProject').value === String(ids.p1);
+kies('#uitgProject', String(ids.p4));
+const m = vragen('projecten').length;
 klik('#uitgOpslaan');
 await wacht(() => !q('#uitgProject'));
+await wacht(() => vragen('projecten').length > m);
 await wachtTotRustig();
-uit.uitgave = (await api('uitgave', { id: u2 })).uitgave.projectId === ids.p1;
+uit.uitgave = (await api('uitgave', { id: ids.u1 })).uitgave.projectId === ids.p4;
+uit.uitgaveWeg = alle('#projDetail .pj-uitgaven tbody tr').length;
 uit.naam = Projecten.naam(ids.p1);
 return uit;)"});
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
@@ -566,7 +570,8 @@ return uit;)"});
     EXPECT_EQ(a["factuurVeld"]["anders"], (SJson{"Eén maand (Schilder Smit)", "Nul (Schilder Smit)", "X1 · Oud (Schilder Smit)"}));
     EXPECT_EQ(a["factuur"], true) << "the invoice keeps the chosen project";
     EXPECT_EQ(a["herladen"], true) << "closing the editor reloads the list";
-    EXPECT_EQ(a["uitgaveVeld"], "-1");
+    EXPECT_EQ(a["uitgaveVeld"], true) << "the window shows the expense's project";
     EXPECT_EQ(a["uitgave"], true) << "the expense keeps the chosen project";
+    EXPECT_EQ(a["uitgaveWeg"], 0) << "the detail is loaded again when the window closes";
     EXPECT_EQ(a["naam"], "2024/01 Verbouwing");
 }
