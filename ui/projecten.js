@@ -477,18 +477,33 @@ ${cijfer(t('Resultaat', 'Result', 'Ergebnis'), geld(res), t('Gefactureerd min ko
     const docs = toObjects(a.documenten), uit = toObjects(a.uitgaven), uren = toObjects(a.uren);
     const los = (soort, id) => (opScherm ? html`<td class="c"><button type="button" class="x pj-los" data-los="${soort}" data-id="${id}" title="${t('Losmaken van dit project', 'Unlink from this project', 'Von diesem Projekt lösen')}">✕</button></td>` : null);
     if (docs.length) {
-      delen.push(html`<h3>${t('Facturen en offertes', 'Invoices and quotes', 'Rechnungen und Angebote')} <span class="muted">${intFmt(docs.length)}</span></h3>
-<table class="pj-tabel pj-docs"><thead><tr><th>${t('Nummer', 'Number', 'Nummer')}</th><th>${t('Soort', 'Type', 'Art')}</th><th>${t('Datum', 'Date', 'Datum')}</th><th>Status</th><th class="num">${t('Excl. btw', 'Excl. VAT', 'Netto')}</th>${opScherm ? html`<th></th>` : null}</tr></thead><tbody>${docs.map((r, i) => {
+      const rij = (r, i) => {
         const inDeMaak = Number(r.InDeMaak) === 1;
         const st = inDeMaak ? -1 : r.CardStatus;
         const bedrag = Number(r.TotaalBedragExclBTW) || 0;
         const mee = Number(r.TeltMee) !== 0;
         return html`<tr class="${[opScherm ? 'pj-klik' : '', mee ? '' : 'pj-telniet'].filter(Boolean).join(' ') || null}" ${opScherm ? html` data-doc="${i}"` : null} title="${mee ? null : t('Telt niet mee voor het budget', 'Does not count towards the budget', 'Zählt nicht zum Budget')}"><td>${r.FullCardID}</td><td>${soortNaam(r.CardType)}</td><td>${datumTekst(r.CardDatum)}</td><td><span class="badge ${statusClass(st)}">${inDeMaak ? statusNaam(-1) : statusNaam(r.CardStatus, r.StatusText)}</span></td><td class="num${bedrag < 0 ? ' pj-s-over' : ''}">${fmtMoney(bedrag, r.Valuta)}</td>${los('d', r.CardsHandle)}</tr>`;
-      })}</tbody></table>`);
+      };
+      const kolommen = html`<colgroup><col><col class="pj-k-soort"><col class="pj-k-datum"><col class="pj-k-status"><col class="pj-k-bedrag">${opScherm ? html`<col class="pj-k-los">` : null}</colgroup>`;
+      const kop = html`<thead><tr><th>${t('Nummer', 'Number', 'Nummer')}</th><th>${t('Soort', 'Type', 'Art')}</th><th>${t('Datum', 'Date', 'Datum')}</th><th>Status</th><th class="num">${t('Excl. btw', 'Excl. VAT', 'Netto')}</th>${opScherm ? html`<th></th>` : null}</tr></thead>`;
+      let tabel;
+      if (opScherm) {
+        // On screen the rows come in blocks of 100 that the browser lays out only when they are
+        // in sight: a project with thousands of documents shows as fast as one with a few.
+        const blokken = [];
+        for (let i = 0; i < docs.length; i += 100) {
+          const deel = docs.slice(i, i + 100);
+          blokken.push(html`<div class="pj-blok" style="contain-intrinsic-size:auto ${deel.length * 25}px"><table class="pj-tabel pj-docs">${kolommen}<tbody>${deel.map((r, j) => rij(r, i + j))}</tbody></table></div>`);
+        }
+        tabel = html`<table class="pj-tabel pj-docskop">${kolommen}${kop}</table>${blokken}`;
+      } else {
+        tabel = html`<table class="pj-tabel pj-docs">${kolommen}${kop}<tbody>${docs.map(rij)}</tbody></table>`;
+      }
+      delen.push(html`<h3>${t('Facturen en offertes', 'Invoices and quotes', 'Rechnungen und Angebote')} <span class="muted">${intFmt(docs.length)}</span></h3>${tabel}`);
     }
     if (uit.length) {
       delen.push(html`<h3>${t('Uitgaven', 'Expenses', 'Ausgaben')} <span class="muted">${intFmt(uit.length)}</span></h3>
-<table class="pj-tabel pj-uitgaven"><thead><tr><th>${t('Datum', 'Date', 'Datum')}</th><th>${t('Titel', 'Title', 'Titel')}</th><th>${t('Relatie', 'Contact', 'Kontakt')}</th><th class="num" title="${t('Wat meetelt als kosten: excl. btw, met de btw die niet aftrekbaar is', 'What counts as costs: excl. VAT, plus VAT that is not deductible', 'Was als Kosten zählt: netto, plus nicht abziehbare MwSt.')}">${t('Kosten', 'Costs', 'Kosten')}</th>${opScherm ? html`<th></th>` : null}</tr></thead><tbody>${uit.map(r => html`<tr${opScherm ? html` class="pj-klik" data-uit="${r.ID}"` : null}><td>${datumTekst(r.Datum)}</td><td>${r.Titel}</td><td>${r.Relatie}</td><td class="num">${geld(r.Kosten)}</td>${los('u', r.ID)}</tr>`)}</tbody></table>`);
+<table class="pj-tabel pj-uitgaven"><thead><tr><th>${t('Datum', 'Date', 'Datum')}</th><th>${t('Titel', 'Title', 'Titel')}</th><th>${t('Relatie', 'Contact', 'Kontakt')}</th><th class="num" title="${t('Wat meetelt als kosten: excl. btw, met de btw die niet aftrekbaar is', 'What counts as costs: excl. VAT, plus VAT that is not deductible', 'Was als Kosten zählt: netto, plus nicht abziehbare MwSt.')}">${t('Kosten', 'Costs', 'Kosten')}</th>${opScherm ? html`<th class="pj-k-los"></th>` : null}</tr></thead><tbody>${uit.map(r => html`<tr${opScherm ? html` class="pj-klik" data-uit="${r.ID}"` : null}><td>${datumTekst(r.Datum)}</td><td>${r.Titel}</td><td>${r.Relatie}</td><td class="num">${geld(r.Kosten)}</td>${los('u', r.ID)}</tr>`)}</tbody></table>`);
     }
     if (uren.length) {
       delen.push(html`<h3>${t('Uren per medewerker', 'Hours per employee', 'Stunden je Mitarbeiter')}</h3>
