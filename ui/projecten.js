@@ -8,10 +8,10 @@
 // or el(), never as markup of its own; the overview page is built by the same code, so every
 // value in it is escaped too.
 //
-// Uses the shell's api, invoke, t, html, veilig, zetHtml, el, esc, toast, showError, bevestig,
+// Uses the shell's api, invoke, t, html, veilig, zetHtml, el, toast, showError, bevestig,
 // Dialoog, Grid, closeChooser, fmtMoney, aantalFmt, intFmt, toObjects, statusNaam, soortNaam,
-// statusClass, MAANDNAMEN, TAAL, schermTab, wijzigingenVolgen, debounce, klokZetten,
-// filterknoppenTekenen, and the screens Factuur, Uitgaven and Offertes where present.
+// statusClass, MAANDNAMEN, TAAL, pad, schermTab, wijzigingenVolgen, debounce, klokZetten, klokWissen,
+// filterknoppenTekenen, the event "factuur-dicht", and the screens Factuur, Uitgaven and Offertes where present.
 'use strict';
 
 const Projecten = (() => {
@@ -219,8 +219,8 @@ const Projecten = (() => {
     detailLeeg();
     knoppen();
 
-    wijzigingenVolgen(new Set(['project', 'factuur', 'uitgave', 'uren', 'klant', 'product']), zichtbaar, () => laad(), () => {});
     // While hidden nothing is marked: the list loads whenever the tab is shown.
+    wijzigingenVolgen(new Set(['project', 'factuur', 'uitgave', 'uren', 'klant', 'product']), zichtbaar, () => laad(), () => {});
     document.addEventListener('veldorix', e => {
       const p = e.detail;
       if (p && p.soort === 'events' && Array.isArray(p.events) && p.events.some(w => w && w.soort === 'project')) keuzesLaden();
