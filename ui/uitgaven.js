@@ -436,12 +436,13 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     }
   }
 
-  async function openen(id) {
+  // `naSluiten` runs when the window closes (the projects tab reloads then).
+  async function openen(id, kopie, naSluiten) {
     if (venster || id === null || id === undefined) return;
     const bewerken = magBewerken();
     const form = await formulierLaden({ id: Number(id), bewerken });
     if (!form) return;
-    vensterOpenen(form, { slot: bewerken ? Number(id) : null, alleenLezen: !bewerken });
+    vensterOpenen(form, { slot: bewerken ? Number(id) : null, alleenLezen: !bewerken, naSluiten: typeof naSluiten === 'function' ? naSluiten : null });
   }
   async function nieuweUitgave() {
     if (venster || !magBewerken()) return;
@@ -545,6 +546,16 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
         veranderd();
       };
       veld(t('Eigen bedrijf', 'Own company', 'Eigene Firma'), sel);
+    }
+    // The project choice of the projects screen, when that screen is there.
+    if (window.Projecten && typeof window.Projecten.kiesVeld === 'function') {
+      const houder = maak('div');
+      zetHtml(houder, window.Projecten.kiesVeld(kop.projectId, null, 'id="uitgProject"', ''));
+      const sel = houder.querySelector('select');
+      if (sel) {
+        sel.onchange = () => { kop.projectId = Number(sel.value) > 0 ? Number(sel.value) : null; veranderd(); };
+        velden.appendChild(houder.firstElementChild);
+      }
     }
     const betaald = maak('input');
     betaald.type = 'checkbox';
