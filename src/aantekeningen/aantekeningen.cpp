@@ -18,13 +18,16 @@ namespace {
 
 // The last conversion of this thread, kept: an editor's autosave sends the same memo again and
 // again while nothing changes, and the note it is compared with converts to the same plain
-// text each time. Both conversions are pure functions of their text.
+// text each time. Both conversions are pure functions of their text. One note's text per
+// thread at most stays behind, and it is wiped when the next one replaces it.
 template <std::string (*omzetten)(std::string_view)>
 const std::string& laatste_omzetting(std::string_view html) {
     thread_local std::string invoer, uitvoer;
     thread_local bool gevuld = false;
     if (!gevuld || invoer != html) {
         gevuld = false;
+        for (std::string* t : {&invoer, &uitvoer})
+            geheim_wissen(std::span(reinterpret_cast<std::uint8_t*>(t->data()), t->size()));
         uitvoer = omzetten(html);
         invoer.assign(html);
         gevuld = true;
