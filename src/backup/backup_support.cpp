@@ -253,6 +253,15 @@ Uitkomst<SupportKopie> support_kopie_maken(DatabaseStaat& staat, const std::stri
     if (!map) return fout(map.error());
     const fs::path werk = map->pad() / ("veldorix-zev-" + std::to_string(::getpid()) + "-" + kopienaam);
     const fs::path compact = map->pad() / kopienaam;
+    // Files done with are removed beside the work that follows (unlinking 100 MB takes a
+    // while); joined before the folder goes, so nothing outlives the call.
+    std::vector<std::jthread> opruimen;
+    auto weg = [&opruimen](const fs::path& pad) {
+        opruimen.emplace_back([pad] {
+            std::error_code ec;
+            fs::remove(pad, ec);
+        });
+    };
     if (auto r = kopie_schrijven(staat, werk); !r) return fout(r.error());
     if (auto r = stap("kopie"); !r) return fout(r.error());
     {
@@ -266,8 +275,10 @@ Uitkomst<SupportKopie> support_kopie_maken(DatabaseStaat& staat, const std::stri
         if (::chmod(compact.c_str(), 0600) != 0) return fout(systeemfout_tekst(errno));
         if (auto r = stap("comprimeren"); !r) return fout(r.error());
     }
+    weg(werk);
     auto bytes = bestand_lezen(compact);
     if (!bytes) return fout(bytes.error());
+    weg(compact);
     auto zip = zip_van(*bytes, kopienaam);
     if (!zip) return fout(zip.error());
     if (auto r = stap("zip"); !r) return fout(r.error());
