@@ -1,5 +1,7 @@
 #include "backup/backup_support.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +14,6 @@
 #include <ctime>
 #include <filesystem>
 #include <fmt/format.h>
-#include <fstream>
 #include <thread>
 #include <utility>
 
@@ -124,20 +125,55 @@ Uitkomst<void> kopie_schrijven(DatabaseStaat& staat, const fs::path& werk) {
     return backup_kopie_controleren(werk, versie);
 }
 
-Uitkomst<std::string> bestand_lezen(const fs::path& pad) {
-    errno = 0;
-    std::ifstream in(pad, std::ios::binary);
-    if (!in) return fout(systeemfout_tekst(errno ? errno : ENOENT));
-    // Read in one go into room of the file's size (a copy of the whole administration, read
-    // character by character through stream iterators, takes a good part of the packing time).
-    std::error_code ec;
-    const auto grootte = fs::file_size(pad, ec);
-    if (ec) return fout(systeemfout_tekst(ec.value()));
-    std::string bytes(static_cast<std::size_t>(grootte), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad() || static_cast<std::uint64_t>(in.gcount()) != grootte) return fout(systeemfout_tekst(errno ? errno : EIO));
-    return bytes;
-}
+// The compacted copy mapped into memory, read-only, for packing: no copy of the whole
+// administration is made (it lies in the page cache already, just written). The file is in the
+// copy's private folder, which nobody else changes while it is mapped.
+class Gekoppeld {
+public:
+    static Uitkomst<Gekoppeld> openen(const fs::path& pad) {
+        const int fd = ::open(pad.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return fout(systeemfout_tekst(errno));
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
+            const int e = errno;
+            ::close(fd);
+            return fout(systeemfout_tekst(e));
+        }
+        Gekoppeld g;
+        g.n_ = static_cast<std::size_t>(st.st_size);
+        if (g.n_ > 0) {
+            void* p = ::mmap(nullptr, g.n_, PROT_READ, MAP_PRIVATE, fd, 0);
+            if (p == MAP_FAILED) {
+                const int e = errno;
+                ::close(fd);
+                return fout(systeemfout_tekst(e));
+            }
+            g.p_ = p;
+        }
+        ::close(fd);
+        return g;
+    }
+    Gekoppeld() = default;
+    Gekoppeld(Gekoppeld&& o) noexcept : p_(std::exchange(o.p_, nullptr)), n_(std::exchange(o.n_, 0)) {}
+    Gekoppeld& operator=(Gekoppeld&& o) noexcept {
+        if (this != &o) {
+            vrijgeven();
+            p_ = std::exchange(o.p_, nullptr);
+            n_ = std::exchange(o.n_, 0);
+        }
+        return *this;
+    }
+    ~Gekoppeld() { vrijgeven(); }
+    std::string_view inhoud() const { return p_ ? std::string_view(static_cast<const char*>(p_), n_) : std::string_view(); }
+
+private:
+    void vrijgeven() {
+        if (p_) ::munmap(p_, n_);
+        p_ = nullptr;
+    }
+    void* p_ = nullptr;
+    std::size_t n_ = 0;
+};
 
 // Pieces of the compacted copy packed apart, each a run of deflate blocks that ends on a byte
 // (the last one the final block), so that the runs laid end to end are the entry's one
@@ -276,14 +312,20 @@ Uitkomst<SupportKopie> support_kopie_maken(DatabaseStaat& staat, const std::stri
         if (auto r = stap("comprimeren"); !r) return fout(r.error());
     }
     weg(werk);
-    auto bytes = bestand_lezen(compact);
-    if (!bytes) return fout(bytes.error());
-    weg(compact);
-    auto zip = zip_van(*bytes, kopienaam);
+    auto bestand = Gekoppeld::openen(compact);
+    if (!bestand) return fout(bestand.error());
+    const std::uint64_t grootte = bestand->inhoud().size();
+    auto zip = zip_van(bestand->inhoud(), kopienaam);
+    // Unmapped and removed beside the rest, on every road.
+    opruimen.emplace_back([b = std::move(*bestand), compact]() mutable {
+        b = Gekoppeld();
+        std::error_code ec;
+        fs::remove(compact, ec);
+    });
     if (!zip) return fout(zip.error());
     if (auto r = stap("zip"); !r) return fout(r.error());
     std::string zipnaam = kopienaam.substr(0, kopienaam.size() - std::string_view(".sqlite").size()) + ".zip";
-    return SupportKopie{std::move(zipnaam), std::vector<std::uint8_t>(zip->begin(), zip->end()), bytes->size()};
+    return SupportKopie{std::move(zipnaam), std::vector<std::uint8_t>(zip->begin(), zip->end()), grootte};
 }
 
 void registreer_backup(ArmRegister& r) { r.exact("backup_support_sturen", arm_support_sturen); }
