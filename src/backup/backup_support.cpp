@@ -208,7 +208,10 @@ void stuk_inpakken(std::string_view alles, std::size_t i, GepaktStuk& uit) {
     z.next_out = reinterpret_cast<Bytef*>(uit.bytes.data());
     z.avail_out = static_cast<uInt>(uit.bytes.size());
     const int rc = deflate(&z, laatste ? Z_FINISH : Z_SYNC_FLUSH);
-    if (rc != (laatste ? Z_STREAM_END : Z_OK) || z.avail_in != 0) uit.fout = "zip: deflate " + std::to_string(rc);
+    // All input taken and room left over: the flush is complete (a full buffer might still hold
+    // bytes back).
+    if (rc != (laatste ? Z_STREAM_END : Z_OK) || z.avail_in != 0 || z.avail_out == 0)
+        uit.fout = "zip: deflate " + std::to_string(rc);
     uit.bytes.resize(uit.bytes.size() - z.avail_out);
     deflateEnd(&z);
 }
