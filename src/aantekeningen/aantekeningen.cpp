@@ -16,6 +16,25 @@ namespace vz {
 
 namespace {
 
+// The last conversion of this thread, kept: an editor's autosave sends the same memo again and
+// again while nothing changes, and the note it is compared with converts to the same plain
+// text each time. Both conversions are pure functions of their text. One note's text per
+// thread at most stays behind, and it is wiped when the next one replaces it.
+template <std::string (*omzetten)(std::string_view)>
+const std::string& laatste_omzetting(std::string_view html) {
+    thread_local std::string invoer, uitvoer;
+    thread_local bool gevuld = false;
+    if (!gevuld || invoer != html) {
+        gevuld = false;
+        for (std::string* t : {&invoer, &uitvoer})
+            geheim_wissen(std::span(reinterpret_cast<std::uint8_t*>(t->data()), t->size()));
+        uitvoer = omzetten(html);
+        invoer.assign(html);
+        gevuld = true;
+    }
+    return uitvoer;
+}
+
 constexpr Drietal ONGELDIGE_PERIODE{"Ongeldige periode.", "Invalid period.", "Ungültiger Zeitraum."};
 constexpr Drietal KLANT_WEG{"Klant {id} bestaat niet (meer).", "Customer {id} does not exist (anymore).",
                             "Kunde {id} existiert nicht (mehr)."};
@@ -144,29 +163,32 @@ const std::string_view NOTITIE_KOLOMMEN =
 Uitkomst<Json> aantekening_json(const Stmt& s, const KluisSleutel* sleutel) {
     auto inhoud = aantekening_rij_ontsleutelen(s, 4, 14, sleutel);
     if (!inhoud) return fout(inhoud.error());
-    Json bijlagen = s.is_null(13) ? Json() : Json::parse(s.tekst_zicht(13), nullptr, false);
+    // Most notes have no attachments: their empty list is not worth a parser.
+    Json bijlagen = s.is_null(13) || s.tekst_zicht(13) == "[]" ? Json::array() : Json::parse(s.tekst_zicht(13), nullptr, false);
     if (!bijlagen.is_array()) bijlagen = Json::array();
-    // Member by member into the object: the initializer-list form copies every value twice,
-    // and the listing and every save build this record.
+    // Member by member into the object, in the order of the keys and each placed at the end:
+    // the initializer-list form copies every value twice, and the listing and every save
+    // (also the autosave that changes nothing) build this record.
     Json j(Json::value_t::object);
     auto& o = j.get_ref<Json::object_t&>();
-    o.emplace("id", s.geheel(0));
-    o.emplace("klantId", s.geheel(1));
-    o.emplace("klant", s.is_null(2) ? std::string() : s.tekst(2));
-    o.emplace("moment", s.tekst(3));
-    o.emplace("kaal", rijk_naar_tekst(inhoud->tekst));
-    o.emplace("soort", std::move(inhoud->soort));
-    o.emplace("titel", std::move(inhoud->titel));
-    o.emplace("tekst", std::move(inhoud->tekst));
-    o.emplace("vastgezet", s.geheel(7) == 1);
-    o.emplace("uitVeldorix", s.geheel(8) == 1);
-    o.emplace("aangemaakt", s.tekst(9));
-    o.emplace("aangemaaktDoor", s.tekst(10));
-    o.emplace("gewijzigd", s.tekst(11));
-    o.emplace("gewijzigdDoor", s.tekst(12));
-    o.emplace("bijlagen", std::move(bijlagen));
-    o.emplace("verwijderd", s.is_null(15) ? Json(nullptr) : Json(s.tekst(15)));
-    o.emplace("verwijderdDoor", s.tekst(16));
+    auto zet = [&o](const char* sleutel, auto&& waarde) { o.emplace_hint(o.end(), sleutel, std::forward<decltype(waarde)>(waarde)); };
+    zet("aangemaakt", s.tekst(9));
+    zet("aangemaaktDoor", s.tekst(10));
+    zet("bijlagen", std::move(bijlagen));
+    zet("gewijzigd", s.tekst(11));
+    zet("gewijzigdDoor", s.tekst(12));
+    zet("id", s.geheel(0));
+    zet("kaal", laatste_omzetting<rijk_naar_tekst>(inhoud->tekst));
+    zet("klant", s.is_null(2) ? std::string() : s.tekst(2));
+    zet("klantId", s.geheel(1));
+    zet("moment", s.tekst(3));
+    zet("soort", std::move(inhoud->soort));
+    zet("tekst", std::move(inhoud->tekst));
+    zet("titel", std::move(inhoud->titel));
+    zet("uitVeldorix", s.geheel(8) == 1);
+    zet("vastgezet", s.geheel(7) == 1);
+    zet("verwijderd", s.is_null(15) ? Json(nullptr) : Json(s.tekst(15)));
+    zet("verwijderdDoor", s.tekst(16));
     return j;
 }
 
@@ -341,7 +363,7 @@ Uitkomst<Json> aantekening_opslaan(Db& db, const Json& args, std::string_view wi
     if (!geldig_moment(moment)) return fout(std::string(tekst(ONGELDIG_MOMENT)));
     const std::string soort(witruimte_bijknippen(tekens_afkappen(getrimd(args, "soort"), SOORT_MAX)));
     const std::string titel(witruimte_bijknippen(tekens_afkappen(getrimd(args, "titel"), TITEL_MAX)));
-    std::string memo = rijk_schoon(tekst_arg(args, "tekst").value_or(""));
+    std::string memo = laatste_omzetting<rijk_schoon>(tekst_arg(args, "tekst").value_or(""));
     // A memo whose plain text is blank is no text. With a title that only decides what is
     // stored, so it waits until the stored note is known: a memo equal to the stored one
     // (which never is blank but empty) needs no second look.

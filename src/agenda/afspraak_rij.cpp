@@ -114,25 +114,27 @@ Json afspraak_item(const AfspraakRij& rij, double start, double eind, bool keer,
 }
 
 Json afspraak_item(const AfspraakRij& rij, double start, double eind, bool keer, std::int64_t index, const Json& herhaling) {
-    // Filled member by member: a month view builds thousands of these, and the nested
-    // initializer lists cost a copy of every value.
+    // Filled member by member, in the order of the keys, each placed at the end with a hint:
+    // a month view builds thousands of these, and the nested initializer lists cost a copy of
+    // every value, a search of the members a few string comparisons more.
     Json item = Json::object();
     auto& o = item.get_ref<Json::object_t&>();
-    o.emplace("agenda", "afspraken");
-    o.emplace("id", rij.ID);
-    o.emplace("soort", rij.EventType);
-    o.emplace("index", keer ? Json(index) : Json(nullptr));
-    o.emplace("ouder", of_null(rij.ParentID));
-    o.emplace("titel", rij.Caption);
-    o.emplace("locatie", rij.Location);
-    o.emplace("notitie", rij.Message);
-    o.emplace("start", ole_tijd_tekst(start));
-    o.emplace("eind", ole_tijd_tekst(eind));
-    o.emplace("heleDag", rij.hele_dag());
-    o.emplace("kleur", rij.LabelKleur ? Json(*rij.LabelKleur) : Json(nullptr));
-    o.emplace("label", of_null(rij.LabelID));
-    o.emplace("herhaling", herhaling);
-    o.emplace("herinnering", rij.herinnering ? Json(rij.herinnering->Minuten) : Json(nullptr));
+    auto zet = [&o](const char* sleutel, auto&& waarde) { o.emplace_hint(o.end(), sleutel, std::forward<decltype(waarde)>(waarde)); };
+    zet("agenda", "afspraken");
+    zet("eind", ole_tijd_tekst(eind));
+    zet("heleDag", rij.hele_dag());
+    zet("herhaling", herhaling);
+    zet("herinnering", rij.herinnering ? Json(rij.herinnering->Minuten) : Json(nullptr));
+    zet("id", rij.ID);
+    zet("index", keer ? Json(index) : Json(nullptr));
+    zet("kleur", rij.LabelKleur ? Json(*rij.LabelKleur) : Json(nullptr));
+    zet("label", of_null(rij.LabelID));
+    zet("locatie", rij.Location);
+    zet("notitie", rij.Message);
+    zet("ouder", of_null(rij.ParentID));
+    zet("soort", rij.EventType);
+    zet("start", ole_tijd_tekst(start));
+    zet("titel", rij.Caption);
     return item;
 }
 

@@ -82,11 +82,22 @@ Uitkomst<void> afspraken(Db& db, std::int64_t v, std::int64_t t, Json& items) {
             default: items.push_back(afspraak_item(rij, rij.Start, rij.Finish, false, 0)); break;
         }
     }
-    for (const AfspraakRij& reeks : reeksen) {
-        if (!reeks.RecurrenceInfo) continue;
-        const auto it = losse.find(reeks.ID);
-        const auto keren = herhaling_uitvouwen(*reeks.RecurrenceInfo, reeks.Start, reeks.Finish, v, t);
+    // Expanded first, so that the list grows once: a month's thousands of occurrences pushed
+    // one by one move the list over and over, and every large block freed sets the allocator
+    // sorting all the small ones.
+    std::vector<std::vector<Keer>> alle_keren(reeksen.size());
+    std::size_t aantal = items.size();
+    for (std::size_t i = 0; i < reeksen.size(); ++i)
+        if (reeksen[i].RecurrenceInfo) {
+            alle_keren[i] = herhaling_uitvouwen(*reeksen[i].RecurrenceInfo, reeksen[i].Start, reeksen[i].Finish, v, t);
+            aantal += alle_keren[i].size();
+        }
+    items.get_ref<Json::array_t&>().reserve(aantal);
+    for (std::size_t i = 0; i < reeksen.size(); ++i) {
+        const AfspraakRij& reeks = reeksen[i];
+        const auto& keren = alle_keren[i];
         if (keren.empty()) continue;
+        const auto it = losse.find(reeks.ID);
         const Json zin = afspraak_herhaling(reeks, true);
         for (const Keer& k : keren) {
             if (it != losse.end() && it->second.contains(k.index)) continue;

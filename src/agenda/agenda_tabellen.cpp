@@ -72,6 +72,10 @@ CREATE TABLE IF NOT EXISTS agendainstellingen (
 // The exception rows of a series are looked up by their series for every series shown and
 // every reminder asked.
 constexpr std::string_view OUDER_INDEX = "CREATE INDEX IF NOT EXISTS calender_parentid ON calender (ParentID)";
+// Every view counts the rows of each label (a walk of this index alone instead of the whole
+// table, the type read beside the label), and removing a label sets its rows' LabelID to NULL.
+constexpr std::string_view LABEL_INDEX =
+    "CREATE INDEX IF NOT EXISTS calender_labelid ON calender (LabelID, EventType)";
 
 struct Label {
     Drietal naam;
@@ -138,10 +142,12 @@ Uitkomst<void> agenda_tabellen_maken(Db& db) {
     // The index only speeds the calendar up; a connection that may not change its schema (the
     // screen tests' connection) goes without it rather than without a calendar.
     if (db.schema_vergrendeld()) return gelukt();
-    auto index = index_bestaat(db, "calender_parentid");
-    if (!index) return mis(index.error());
-    if (!*index)
-        if (auto r = db.exec(OUDER_INDEX); !r) return mis(r.error());
+    for (auto [naam, sql] : {std::pair{"calender_parentid", OUDER_INDEX}, std::pair{"calender_labelid", LABEL_INDEX}}) {
+        auto index = index_bestaat(db, naam);
+        if (!index) return mis(index.error());
+        if (!*index)
+            if (auto r = db.exec(sql); !r) return mis(r.error());
+    }
     return gelukt();
 }
 

@@ -90,10 +90,37 @@ KalenderDatum ole_datum(std::int64_t dag) {
     return datum_van_dagen(std::clamp(dag, -grens, grens) - DAGNUMMER_1970);
 }
 
-std::string ole_datum_tekst(std::int64_t dag) {
-    const KalenderDatum k = ole_datum(dag);
-    return fmt::format("{:04}-{:02}-{:02}", k.jaar, k.maand, k.dag);
+namespace {
+
+void twee_cijfers(char* p, unsigned n) {
+    p[0] = static_cast<char>('0' + n / 10);
+    p[1] = static_cast<char>('0' + n % 10);
 }
+
+// YYYY-MM-DD written digit by digit: a month view writes two of these for every one of its
+// thousands of items, and the formatting library's parsing of its pattern costs more than
+// the date itself. Years outside 0..9999 keep the library's form (a sign, more digits).
+std::string datum_tekst(const KalenderDatum& k, std::size_t ruimte) {
+    std::string t;
+    if (k.jaar < 0 || k.jaar > 9999) {
+        t = fmt::format("{:04}-{:02}-{:02}", k.jaar, k.maand, k.dag);
+    } else {
+        t.reserve(ruimte);
+        t.resize(10);
+        const auto j = static_cast<unsigned>(k.jaar);
+        twee_cijfers(t.data(), j / 100);
+        twee_cijfers(t.data() + 2, j % 100);
+        t[4] = '-';
+        twee_cijfers(t.data() + 5, k.maand);
+        t[7] = '-';
+        twee_cijfers(t.data() + 8, k.dag);
+    }
+    return t;
+}
+
+}  // namespace
+
+std::string ole_datum_tekst(std::int64_t dag) { return datum_tekst(ole_datum(dag), 10); }
 
 std::string ole_tijd_tekst(double x) {
     // Minutes since day 0, halves away from zero; the day is taken downward so that a moment
@@ -101,7 +128,14 @@ std::string ole_tijd_tekst(double x) {
     const std::int64_t m = verzadigd(std::round(x * 1440.0));
     const std::int64_t dag = deel_omlaag(m, 1440);
     const std::int64_t rest = m - dag * 1440;
-    return fmt::format("{}T{:02}:{:02}", ole_datum_tekst(dag), rest / 60, rest % 60);
+    std::string t = datum_tekst(ole_datum(dag), 16);
+    const std::size_t n = t.size();
+    t.resize(n + 6);
+    t[n] = 'T';
+    twee_cijfers(t.data() + n + 1, static_cast<unsigned>(rest / 60));
+    t[n + 3] = ':';
+    twee_cijfers(t.data() + n + 4, static_cast<unsigned>(rest % 60));
+    return t;
 }
 
 }  // namespace vz

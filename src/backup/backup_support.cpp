@@ -1,15 +1,20 @@
 #include "backup/backup_support.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fmt/format.h>
-#include <fstream>
-#include <iterator>
+#include <thread>
 #include <utility>
 
 #include "backup/backup_instellingen.h"
@@ -120,13 +125,131 @@ Uitkomst<void> kopie_schrijven(DatabaseStaat& staat, const fs::path& werk) {
     return backup_kopie_controleren(werk, versie);
 }
 
-Uitkomst<std::string> bestand_lezen(const fs::path& pad) {
-    errno = 0;
-    std::ifstream in(pad, std::ios::binary);
-    if (!in) return fout(systeemfout_tekst(errno ? errno : ENOENT));
-    std::string bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
-    if (in.bad()) return fout(systeemfout_tekst(errno ? errno : EIO));
-    return bytes;
+// The compacted copy mapped into memory, read-only, for packing: no copy of the whole
+// administration is made (it lies in the page cache already, just written). The file is in the
+// copy's private folder, which nobody else changes while it is mapped.
+class Gekoppeld {
+public:
+    static Uitkomst<Gekoppeld> openen(const fs::path& pad) {
+        const int fd = ::open(pad.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return fout(systeemfout_tekst(errno));
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
+            const int e = errno;
+            ::close(fd);
+            return fout(systeemfout_tekst(e));
+        }
+        Gekoppeld g;
+        g.n_ = static_cast<std::size_t>(st.st_size);
+        if (g.n_ > 0) {
+            void* p = ::mmap(nullptr, g.n_, PROT_READ, MAP_PRIVATE, fd, 0);
+            if (p == MAP_FAILED) {
+                const int e = errno;
+                ::close(fd);
+                return fout(systeemfout_tekst(e));
+            }
+            g.p_ = p;
+        }
+        ::close(fd);
+        return g;
+    }
+    Gekoppeld() = default;
+    Gekoppeld(Gekoppeld&& o) noexcept : p_(std::exchange(o.p_, nullptr)), n_(std::exchange(o.n_, 0)) {}
+    Gekoppeld& operator=(Gekoppeld&& o) noexcept {
+        if (this != &o) {
+            vrijgeven();
+            p_ = std::exchange(o.p_, nullptr);
+            n_ = std::exchange(o.n_, 0);
+        }
+        return *this;
+    }
+    ~Gekoppeld() { vrijgeven(); }
+    std::string_view inhoud() const { return p_ ? std::string_view(static_cast<const char*>(p_), n_) : std::string_view(); }
+
+private:
+    void vrijgeven() {
+        if (p_) ::munmap(p_, n_);
+        p_ = nullptr;
+    }
+    void* p_ = nullptr;
+    std::size_t n_ = 0;
+};
+
+// Pieces of the compacted copy packed apart, each a run of deflate blocks that ends on a byte
+// (the last one the final block), so that the runs laid end to end are the entry's one
+// deflate stream, as parallel gzip does it. Each piece starts from the 32 KiB before it as its
+// dictionary, so the archive is hardly larger than one packed in one go; the piece size is
+// fixed, so the same copy always gives the same bytes whatever the number of threads.
+constexpr std::size_t STUK = std::size_t{4} << 20;
+constexpr std::size_t VENSTER = std::size_t{32} << 10;
+
+struct GepaktStuk {
+    std::string bytes;
+    std::uint32_t crc = 0;
+    std::string fout;
+};
+
+void stuk_inpakken(std::string_view alles, std::size_t i, GepaktStuk& uit) {
+    const std::size_t begin = i * STUK, n = std::min(STUK, alles.size() - begin);
+    const bool laatste = begin + n == alles.size();
+    const auto* data = reinterpret_cast<const Bytef*>(alles.data());
+    uit.crc = static_cast<std::uint32_t>(crc32(crc32(0L, Z_NULL, 0), data + begin, static_cast<uInt>(n)));
+    z_stream z{};
+    // Level 6: level 1 runs faster but makes a mid-sized administration miss the mail's limit.
+    if (int rc = deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY); rc != Z_OK) {
+        uit.fout = "zip: deflateInit2 " + std::to_string(rc);
+        return;
+    }
+    const std::size_t vorig = std::min(begin, VENSTER);
+    if (vorig) deflateSetDictionary(&z, data + begin - vorig, static_cast<uInt>(vorig));
+    uit.bytes.resize(deflateBound(&z, static_cast<uLong>(n)) + 16);
+    z.next_in = const_cast<Bytef*>(data + begin);
+    z.avail_in = static_cast<uInt>(n);
+    z.next_out = reinterpret_cast<Bytef*>(uit.bytes.data());
+    z.avail_out = static_cast<uInt>(uit.bytes.size());
+    const int rc = deflate(&z, laatste ? Z_FINISH : Z_SYNC_FLUSH);
+    // All input taken and room left over: the flush is complete (a full buffer might still hold
+    // bytes back).
+    if (rc != (laatste ? Z_STREAM_END : Z_OK) || z.avail_in != 0 || z.avail_out == 0)
+        uit.fout = "zip: deflate " + std::to_string(rc);
+    uit.bytes.resize(uit.bytes.size() - z.avail_out);
+    deflateEnd(&z);
+}
+
+// The zip of `data` as the one entry `naam`: a zip as ZipSchrijver writes it (raw deflate,
+// level 6, the same fixed header fields), packed on up to four threads. Packing is most of the
+// time between the request and the mail; the state lock is not held.
+Uitkomst<std::string> zip_van(std::string_view data, const std::string& naam) {
+    const std::size_t stukken = std::max<std::size_t>(1, (data.size() + STUK - 1) / STUK);
+    std::vector<GepaktStuk> gepakt(stukken);
+    std::atomic<std::size_t> volgende{0};
+    auto werker = [&] {
+        for (std::size_t i; (i = volgende.fetch_add(1)) < stukken;) stuk_inpakken(data, i, gepakt[i]);
+    };
+    {
+        const std::size_t draden = std::min<std::size_t>({4, stukken, std::max(1u, std::thread::hardware_concurrency())});
+        std::vector<std::jthread> hulp;
+        for (std::size_t d = 1; d < draden; ++d) hulp.emplace_back(werker);
+        werker();
+    }
+    std::uint32_t crc = static_cast<std::uint32_t>(crc32(0L, Z_NULL, 0));
+    std::uint64_t grootte = 0;
+    for (std::size_t i = 0; i < stukken; ++i) {
+        if (!gepakt[i].fout.empty()) return fout(gepakt[i].fout);
+        const std::size_t n = std::min(STUK, data.size() - i * STUK);
+        crc = static_cast<std::uint32_t>(crc32_combine(crc, gepakt[i].crc, static_cast<z_off_t>(n)));
+        grootte += gepakt[i].bytes.size();
+    }
+    std::string zip = zipdetail::lokale_kop(naam, crc, grootte, data.size());
+    zip.reserve(zip.size() + grootte + 2 * naam.size() + 128);
+    for (auto& g : gepakt) {
+        zip += g.bytes;
+        std::string().swap(g.bytes);
+    }
+    const std::uint64_t cd_begin = zip.size();
+    zip += zipdetail::centrale_kop(naam, crc, grootte, data.size(), 0);
+    zip += zipdetail::eind(1, zip.size() - cd_begin, cd_begin);
+    return zip;
 }
 
 std::string begintijd() {
@@ -169,6 +292,15 @@ Uitkomst<SupportKopie> support_kopie_maken(DatabaseStaat& staat, const std::stri
     if (!map) return fout(map.error());
     const fs::path werk = map->pad() / ("veldorix-zev-" + std::to_string(::getpid()) + "-" + kopienaam);
     const fs::path compact = map->pad() / kopienaam;
+    // Files done with are removed beside the work that follows (unlinking 100 MB takes a
+    // while); joined before the folder goes, so nothing outlives the call.
+    std::vector<std::jthread> opruimen;
+    auto weg = [&opruimen](const fs::path& pad) {
+        opruimen.emplace_back([pad] {
+            std::error_code ec;
+            fs::remove(pad, ec);
+        });
+    };
     if (auto r = kopie_schrijven(staat, werk); !r) return fout(r.error());
     if (auto r = stap("kopie"); !r) return fout(r.error());
     {
@@ -182,14 +314,21 @@ Uitkomst<SupportKopie> support_kopie_maken(DatabaseStaat& staat, const std::stri
         if (::chmod(compact.c_str(), 0600) != 0) return fout(systeemfout_tekst(errno));
         if (auto r = stap("comprimeren"); !r) return fout(r.error());
     }
-    auto bytes = bestand_lezen(compact);
-    if (!bytes) return fout(bytes.error());
-    const ZipItem item{kopienaam, *bytes};
-    auto zip = zip_schrijven(std::span<const ZipItem>(&item, 1));
+    weg(werk);
+    auto bestand = Gekoppeld::openen(compact);
+    if (!bestand) return fout(bestand.error());
+    const std::uint64_t grootte = bestand->inhoud().size();
+    auto zip = zip_van(bestand->inhoud(), kopienaam);
+    // Unmapped and removed beside the rest, on every road.
+    opruimen.emplace_back([b = std::move(*bestand), compact]() mutable {
+        b = Gekoppeld();
+        std::error_code ec;
+        fs::remove(compact, ec);
+    });
     if (!zip) return fout(zip.error());
     if (auto r = stap("zip"); !r) return fout(r.error());
     std::string zipnaam = kopienaam.substr(0, kopienaam.size() - std::string_view(".sqlite").size()) + ".zip";
-    return SupportKopie{std::move(zipnaam), std::vector<std::uint8_t>(zip->begin(), zip->end()), bytes->size()};
+    return SupportKopie{std::move(zipnaam), std::vector<std::uint8_t>(zip->begin(), zip->end()), grootte};
 }
 
 void registreer_backup(ArmRegister& r) { r.exact("backup_support_sturen", arm_support_sturen); }

@@ -69,6 +69,12 @@ TEST(AgendaDagnummer, TijdTekst) {
     EXPECT_EQ(ole_tijd_tekst(46372.0208333), "2026-12-16T00:30");
     EXPECT_EQ(ole_tijd_tekst(-0.25), "1899-12-29T18:00");
     EXPECT_EQ(ole_tijd_tekst(std::numeric_limits<double>::quiet_NaN()), "1899-12-30T00:00");
+    // Years outside four digits: a sign or a fifth digit, as the formatting library writes them.
+    EXPECT_EQ(ole_tijd_tekst(static_cast<double>(ole_dagnummer(0, 1, 1)) + 0.25), "0000-01-01T06:00");
+    EXPECT_EQ(ole_tijd_tekst(static_cast<double>(ole_dagnummer(-1, 3, 1)) + 0.75), "-001-03-01T18:00");
+    EXPECT_EQ(ole_tijd_tekst(static_cast<double>(ole_dagnummer(10000, 1, 1)) + 0.5), "10000-01-01T12:00");
+    EXPECT_EQ(ole_datum_tekst(ole_dagnummer(9999, 12, 31)), "9999-12-31");
+    EXPECT_EQ(ole_datum_tekst(ole_dagnummer(-42, 7, 9)), "-042-07-09");
 }
 
 // Every day of the years 1 to 9999 against a running count of days from 1 January of year 1

@@ -54,17 +54,17 @@ TEST(AgendaTabellen, NieuwGelijkAanDeOpwaardering) {
     Db eigen = a.open(), v13 = b.open();
     ASSERT_TRUE(met_taal(EN, [&] { return agenda_tabellen_maken(eigen); }));
     ASSERT_TRUE(met_taal(EN, [&] { return agenda_tabellen_v13(v13); }));
-    EXPECT_EQ(getal(eigen, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'calender_parentid'"), 1);
-    ASSERT_TRUE(eigen.exec("DROP INDEX calender_parentid"));
+    EXPECT_EQ(getal(eigen, "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('calender_parentid', 'calender_labelid')"), 2);
+    ASSERT_TRUE(eigen.exec("DROP INDEX calender_parentid; DROP INDEX calender_labelid"));
     EXPECT_EQ(tekst(eigen, SCHEMA), tekst(v13, SCHEMA));
     EXPECT_EQ(tekst(eigen, INHOUD), tekst(v13, INHOUD));
     EXPECT_EQ(tekst(eigen, "SELECT Naam || ' ' || Kleur FROM agendalabels WHERE ID IN (1, 10) ORDER BY ID"),
               "Important #fc9684\nPhone call #fce674\n");
     EXPECT_EQ(tekst(eigen, "SELECT ID || VervaldataTonen || VerjaardagenTonen || HerinneringenTonen FROM agendainstellingen"),
               "1101\n");
-    // The upgraded file gains only the index.
+    // The upgraded file gains only the indexes.
     ASSERT_TRUE(agenda_tabellen_maken(v13));
-    EXPECT_EQ(getal(v13, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'calender_parentid'"), 1);
+    EXPECT_EQ(getal(v13, "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('calender_parentid', 'calender_labelid')"), 2);
 }
 
 TEST(AgendaTabellen, TweedeKeerVerandertNietsEnLabelsKomenNietTerug) {

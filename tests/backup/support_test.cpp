@@ -296,6 +296,26 @@ TEST(SupportKopie, ZonderKluisGebruikersOfExtensie) {
     EXPECT_TRUE(werkresten().empty());
 }
 
+// A copy of several packing pieces (text that packs well, blobs that do not, rows across the
+// pieces' borders) is one entry that Debian's unzip checks and unpacks to the same rows.
+TEST(SupportKopie, GroteKopieInStukken) {
+    SupportFrame f;
+    f.sql("CREATE TABLE bulk (n INTEGER, t TEXT, b BLOB);"
+          "WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 150000) "
+          "INSERT INTO bulk SELECT i, printf('Factuurregel %08d levering %d ', i, i % 977) || hex(randomblob(24)), "
+          "CASE WHEN i % 50 = 0 THEN randomblob(200) END FROM r;");
+    const char* samenvatting = "SELECT count(*) || '/' || sum(n) || '/' || sum(length(t)) || '/' || sum(length(b)) || '/' || "
+                               "(SELECT t FROM bulk WHERE n = 54321) || '/' || (SELECT hex(b) FROM bulk WHERE n = 65000) FROM bulk";
+    auto k1 = support_kopie_maken(*f.staat, "2026-12-18-1205");
+    ASSERT_TRUE(k1) << k1.error();
+    ASSERT_GT(k1->grootte, 3u * (4u << 20));  // at least four pieces
+    Map uit("vz-support-stukken");
+    const fs::path kopie = uitpakken(std::string(k1->zip.begin(), k1->zip.end()), uit.pad);
+    EXPECT_EQ(fs::file_size(kopie), k1->grootte);
+    EXPECT_EQ(test::db_waarde(kopie, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(test::db_waarde(kopie, samenvatting), f.waarde(samenvatting));
+}
+
 // A failure at any step is the answer; the working folder goes, the database keeps its secrets.
 TEST(SupportKopie, StoringBijElkeStap) {
     SupportFrame f;
