@@ -16,25 +16,6 @@ namespace vz {
 
 namespace {
 
-// The last conversion of this thread, kept: an editor's autosave sends the same memo again and
-// again while nothing changes, and the note it is compared with converts to the same plain
-// text each time. Both conversions are pure functions of their text. One note's text per
-// thread at most stays behind, and it is wiped when the next one replaces it.
-template <std::string (*omzetten)(std::string_view)>
-const std::string& laatste_omzetting(std::string_view html) {
-    thread_local std::string invoer, uitvoer;
-    thread_local bool gevuld = false;
-    if (!gevuld || invoer != html) {
-        gevuld = false;
-        for (std::string* t : {&invoer, &uitvoer})
-            geheim_wissen(std::span(reinterpret_cast<std::uint8_t*>(t->data()), t->size()));
-        uitvoer = omzetten(html);
-        invoer.assign(html);
-        gevuld = true;
-    }
-    return uitvoer;
-}
-
 constexpr Drietal ONGELDIGE_PERIODE{"Ongeldige periode.", "Invalid period.", "Ungültiger Zeitraum."};
 constexpr Drietal KLANT_WEG{"Klant {id} bestaat niet (meer).", "Customer {id} does not exist (anymore).",
                             "Kunde {id} existiert nicht (mehr)."};
@@ -178,7 +159,7 @@ Uitkomst<Json> aantekening_json(const Stmt& s, const KluisSleutel* sleutel) {
     zet("gewijzigd", s.tekst(11));
     zet("gewijzigdDoor", s.tekst(12));
     zet("id", s.geheel(0));
-    zet("kaal", laatste_omzetting<rijk_naar_tekst>(inhoud->tekst));
+    zet("kaal", rijk_naar_tekst(inhoud->tekst));
     zet("klant", s.is_null(2) ? std::string() : s.tekst(2));
     zet("klantId", s.geheel(1));
     zet("moment", s.tekst(3));
@@ -363,7 +344,7 @@ Uitkomst<Json> aantekening_opslaan(Db& db, const Json& args, std::string_view wi
     if (!geldig_moment(moment)) return fout(std::string(tekst(ONGELDIG_MOMENT)));
     const std::string soort(witruimte_bijknippen(tekens_afkappen(getrimd(args, "soort"), SOORT_MAX)));
     const std::string titel(witruimte_bijknippen(tekens_afkappen(getrimd(args, "titel"), TITEL_MAX)));
-    std::string memo = laatste_omzetting<rijk_schoon>(tekst_arg(args, "tekst").value_or(""));
+    std::string memo = rijk_schoon(tekst_arg(args, "tekst").value_or(""));
     // A memo whose plain text is blank is no text. With a title that only decides what is
     // stored, so it waits until the stored note is known: a memo equal to the stored one
     // (which never is blank but empty) needs no second look.

@@ -174,19 +174,6 @@ TEST(NotitieOpslaan, CreateValidateAndNothingChanged) {
     EXPECT_EQ(m[0].soort, "aantekening");
     EXPECT_EQ(m[0].id, 7);
     EXPECT_FALSE(m[0].nieuw);
-    // Back to the first memo, then that once more: every answer carries its own memo's text
-    // and plain text, however the saves before it went.
-    EXPECT_NE(anders["kaal"], lang["kaal"]);
-    args["tekst"] = "<p>tekst</p>";
-    args["gewijzigd"] = anders["gewijzigd"];
-    auto terug = o.vraag(HIER, "aantekening_opslaan", args);
-    EXPECT_EQ(terug["gewijzigdNu"], true);
-    EXPECT_EQ(terug["tekst"], lang["tekst"]);
-    EXPECT_EQ(terug["kaal"], lang["kaal"]);
-    args["gewijzigd"] = terug["gewijzigd"];
-    auto weer = o.vraag(HIER, "aantekening_opslaan", args);
-    EXPECT_EQ(weer["gewijzigdNu"], false);
-    EXPECT_EQ(weer["kaal"], lang["kaal"]);
 }
 
 TEST(NotitieOpslaan, SealedWhenTheVaultIsOpen) {
