@@ -73,17 +73,6 @@ int hex_waarde(char c) {
     return -1;
 }
 
-std::optional<Sha256> vingerafdruk_lezen(std::string_view tekst) {
-    if (tekst.size() != 64) return std::nullopt;
-    Sha256 uit{};
-    for (size_t i = 0; i < uit.size(); ++i) {
-        int h = hex_waarde(tekst[2 * i]), l = hex_waarde(tekst[2 * i + 1]);
-        if (h < 0 || l < 0) return std::nullopt;
-        uit[i] = static_cast<std::uint8_t>(h * 16 + l);
-    }
-    return uit;
-}
-
 // "host:poort" or "[v6]:poort"; none without a port.
 std::optional<std::pair<std::string, std::uint16_t>> host_en_poort(std::string_view adres) {
     auto dp = adres.rfind(':');
@@ -130,6 +119,19 @@ Json ok_van(const Json& j) {
 }
 
 }  // namespace
+
+std::optional<Sha256> vingerafdruk_lezen(std::string_view tekst) {
+    if (tekst.size() != 64) return std::nullopt;
+    Sha256 uit{};
+    for (size_t i = 0; i < uit.size(); ++i) {
+        int h = hex_waarde(tekst[2 * i]), l = hex_waarde(tekst[2 * i + 1]);
+        if (h < 0 || l < 0) return std::nullopt;
+        uit[i] = static_cast<std::uint8_t>(h * 16 + l);
+    }
+    return uit;
+}
+
+std::string vingerafdruk_beschadigd_tekst() { return std::string(tekst(VINGERAFDRUK_BESCHADIGD)); }
 
 HoofdAgent agent_maken(std::optional<Sha256> fp, milliseconds totaal, bool houden, milliseconds verbinden) {
     HoofdAgent a;
@@ -203,7 +205,7 @@ Uitkomst<std::shared_ptr<HoofdVerbinding>> verbinding_laden(const std::string& a
                                                             const std::optional<std::string>& relay, bool internet,
                                                             const WerkplekTijden& tijden) {
     auto vingerafdruk = vingerafdruk_lezen(fp);
-    if (!vingerafdruk) return fout(std::string(tekst(VINGERAFDRUK_BESCHADIGD)));
+    if (!vingerafdruk) return fout(vingerafdruk_beschadigd_tekst());
     return std::make_shared<HoofdVerbinding>(adres, *vingerafdruk, token, sessie, relay, internet, tijden);
 }
 

@@ -97,6 +97,11 @@ private:
     bool eerst_kijken_ = false;
 };
 
+// Exactly 64 hexadecimal digits (either case) as the fingerprint's 32 bytes.
+std::optional<Sha256> vingerafdruk_lezen(std::string_view tekst);
+// "De gegevens van de hoofdcomputer op deze werkplek zijn beschadigd …" in the thread's language.
+std::string vingerafdruk_beschadigd_tekst();
+
 // Builds the connection from the stored link. A fingerprint that is not 64 hexadecimal
 // digits answers the damaged-link text.
 Uitkomst<std::shared_ptr<HoofdVerbinding>> verbinding_laden(const std::string& adres, const std::string& fp,
