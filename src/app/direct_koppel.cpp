@@ -85,7 +85,9 @@ Uitkomst<Json> koppel_check(DirectContext& c, const OpstartHaken& h) {
     if (!lopend) return fout(std::string(tekst(GEEN_KOPPELVERZOEK)));
     if (!h.koppelverzoek_volgen) return niet_gevonden("koppel_check");
     const Json id_j = waarde_van(*lopend, "id");
-    const std::uint64_t id = id_j.is_number_unsigned() ? id_j.get<std::uint64_t>() : 0;
+    std::uint64_t id = 0;
+    if (id_j.is_number_unsigned()) id = id_j.get<std::uint64_t>();
+    else if (id_j.is_number_integer() && id_j.get<std::int64_t>() > 0) id = static_cast<std::uint64_t>(id_j.get<std::int64_t>());
     auto antwoord = h.koppelverzoek_volgen(tekst_van(*lopend, "adres"), tekst_van(*lopend, "fp"), id);
     if (!antwoord) return fout(antwoord.error());
     const std::string status = tekst_van(*antwoord, "status");
