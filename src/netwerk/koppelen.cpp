@@ -9,6 +9,7 @@
 #include "netwerk/hoofdserver.h"
 #include "netwerk/netwerklog.h"
 #include "netwerk/relay_sleutels.h"
+#include "netwerk/werkplek.h"
 #include "platform/sleutelbos.h"
 
 namespace vz {
@@ -47,15 +48,7 @@ int hex_cijfer(char c) {
 // Exactly 64 ASCII hexadecimal digits as 32 bytes.
 std::optional<Sha256> hex32(const Json& j) {
     if (!j.is_string()) return std::nullopt;
-    const std::string& t = j.get_ref<const std::string&>();
-    if (t.size() != 64) return std::nullopt;
-    Sha256 uit{};
-    for (std::size_t i = 0; i < uit.size(); ++i) {
-        int h = hex_cijfer(t[2 * i]), l = hex_cijfer(t[2 * i + 1]);
-        if (h < 0 || l < 0) return std::nullopt;
-        uit[i] = static_cast<std::uint8_t>(h * 16 + l);
-    }
-    return uit;
+    return vingerafdruk_lezen(j.get_ref<const std::string&>());
 }
 
 bool is_hex(std::string_view t) {
@@ -145,7 +138,7 @@ std::optional<std::string> vorige_bewijs(const std::vector<Werkplek>& werkplekke
         return w.token_hash.size() >= 16 && w.token_hash.starts_with(kort);
     });
     if (w == werkplekken.end()) return std::nullopt;
-    auto sleutel = hex32(Json(w->relay_sleutel));
+    auto sleutel = vingerafdruk_lezen(w->relay_sleutel);
     if (!sleutel) return std::nullopt;
     const std::string bericht = std::string(VORIGE_BEWIJS_LABEL) + std::string(toezegging);
     if (!hmac_sha256_controleren(*sleutel, bytes_van(bericht), *tag)) return std::nullopt;

@@ -94,19 +94,6 @@ std::optional<std::pair<std::string, std::uint16_t>> host_en_poort(std::string_v
 
 bool lang_opdracht(std::string_view cmd) { return cmd.starts_with("mail_") || cmd.starts_with("peppol_"); }
 
-HttpVerzoek verzoek_voor(const HoofdVerbinding& v, const HoofdAgent& a, std::string methode, std::string url) {
-    HttpVerzoek r;
-    r.methode = std::move(methode);
-    r.url = std::move(url);
-    r.verbinden = a.verbinden;
-    r.totaal = a.totaal;
-    r.certificaat_pin = a.pin;
-    r.houder = a.houder;
-    r.max_doorverwijzingen = 0;  // the main computer never redirects; an answer is read as it came
-    (void)v;
-    return r;
-}
-
 void met_koppen(HttpVerzoek& r, const HoofdVerbinding& v) {
     r.koppen = {{"Authorization", "Bearer " + v.token()}, {"X-Sessie", v.sessie()}, {"X-Versie", PROGRAMMA_VERSIE}};
 }
@@ -129,6 +116,18 @@ std::optional<Sha256> vingerafdruk_lezen(std::string_view tekst) {
         uit[i] = static_cast<std::uint8_t>(h * 16 + l);
     }
     return uit;
+}
+
+HttpVerzoek agent_verzoek(const HoofdAgent& a, std::string methode, std::string url) {
+    HttpVerzoek r;
+    r.methode = std::move(methode);
+    r.url = std::move(url);
+    r.verbinden = a.verbinden;
+    r.totaal = a.totaal;
+    r.certificaat_pin = a.pin;
+    r.houder = a.houder;
+    r.max_doorverwijzingen = 0;
+    return r;
 }
 
 std::string vingerafdruk_beschadigd_tekst() { return std::string(tekst(VINGERAFDRUK_BESCHADIGD)); }
@@ -262,7 +261,7 @@ Uitkomst<Json> opdracht_doorsturen(HoofdVerbinding& v, std::string_view cmd, con
     Uitkomst<Json> r = fout(std::string());
     bool via_bus = v.via_internet();
     if (!via_bus) {
-        HttpVerzoek rq = verzoek_voor(v, lang ? v.agent_lang : v.agent_gewoon, "POST", v.basis() + "/api/" + pad);
+        HttpVerzoek rq = agent_verzoek(lang ? v.agent_lang : v.agent_gewoon, "POST", v.basis() + "/api/" + pad);
         met_koppen(rq, v);
         rq.koppen.emplace_back("Content-Type", "application/json");
         rq.inhoud = inhoud;
@@ -290,7 +289,7 @@ Uitkomst<Json> opdracht_doorsturen(HoofdVerbinding& v, std::string_view cmd, con
 
 Uitkomst<Json> hallo_vragen(HoofdVerbinding& v) {
     v.route_kiezen();
-    HttpVerzoek rq = verzoek_voor(v, v.agent_snel, "GET", v.basis() + "/hallo");
+    HttpVerzoek rq = agent_verzoek(v.agent_snel, "GET", v.basis() + "/hallo");
     return hoofd_fout_tekst(http_verzoek(rq));
 }
 
@@ -313,7 +312,7 @@ Uitkomst<Json> wacht_op_wijzigingen(HoofdVerbinding& v, std::uint64_t sinds) {
             return vraag_via_brievenbus(v, "GET", via_bus_pad, "", seconds(30));
         }
     }
-    HttpVerzoek rq = verzoek_voor(v, v.agent_wacht, "GET", v.basis() + "/wacht?sinds=" + std::to_string(sinds));
+    HttpVerzoek rq = agent_verzoek(v.agent_wacht, "GET", v.basis() + "/wacht?sinds=" + std::to_string(sinds));
     met_koppen(rq, v);
     HttpMislukking waarom = HttpMislukking::anders;
     auto a = http_verzoek(rq, &waarom);

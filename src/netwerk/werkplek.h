@@ -53,6 +53,9 @@ struct HoofdAgent {
 };
 HoofdAgent agent_maken(std::optional<Sha256> fp, std::chrono::milliseconds totaal, bool houden,
                        std::chrono::milliseconds verbinden = std::chrono::milliseconds(4000));
+// A request of that client: its certificate rule, limits and kept connection; no redirects
+// (the main computer never sends one, and an answer is read as it came).
+HttpVerzoek agent_verzoek(const HoofdAgent& a, std::string methode, std::string url);
 
 // One request through the internet mailbox (method, path with query, body, time limit):
 // the answer's body, or a message. Filled in by the working-from-outside side.

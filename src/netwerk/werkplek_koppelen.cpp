@@ -21,18 +21,6 @@ constexpr Drietal GEEN_CERTIFICAAT{"De hoofdcomputer stuurde geen certificaat.",
 constexpr Drietal ONLEESBAAR{"Onleesbaar antwoord van de hoofdcomputer.", "Unreadable answer from the main computer.",
                              "Unlesbare Antwort vom Hauptcomputer."};
 
-HttpVerzoek verzoek(const HoofdAgent& a, std::string methode, std::string url) {
-    HttpVerzoek r;
-    r.methode = std::move(methode);
-    r.url = std::move(url);
-    r.verbinden = a.verbinden;
-    r.totaal = a.totaal;
-    r.certificaat_pin = a.pin;
-    r.houder = a.houder;
-    r.max_doorverwijzingen = 0;
-    return r;
-}
-
 bool hex_tekst(const Json& j, std::size_t lengte) {
     if (!j.is_string()) return false;
     const auto& t = j.get_ref<const std::string&>();
@@ -83,7 +71,7 @@ Uitkomst<Json> koppelverzoek_sturen(VerzondenKoppelverzoeken& verzonden, const s
                                     std::chrono::milliseconds limiet) {
     const std::string basis = "https://" + adres;
     const HoofdAgent open = agent_maken(std::nullopt, limiet, true);
-    auto hallo = hoofd_fout_tekst(http_verzoek(verzoek(open, "GET", basis + "/hallo")));
+    auto hallo = hoofd_fout_tekst(http_verzoek(agent_verzoek(open, "GET", basis + "/hallo")));
     if (!hallo) return fout(hallo.error());
     const Json versie = hallo->is_object() ? hallo->value("versie", Json()) : Json();
     if (versie != PROGRAMMA_VERSIE)
@@ -98,7 +86,7 @@ Uitkomst<Json> koppelverzoek_sturen(VerzondenKoppelverzoeken& verzonden, const s
                    {"nonce_hash", toezegging},
                    {"ophaal", hex_kleine_letters(sha256(geheim))},
                    {"vorige", vorige_token ? vorige_bewijs_maken(*vorige_token, toezegging) : Json()}};
-    HttpVerzoek rq = verzoek(vast, "POST", basis + "/koppel");
+    HttpVerzoek rq = agent_verzoek(vast, "POST", basis + "/koppel");
     rq.koppen = {{"X-Versie", PROGRAMMA_VERSIE}, {"Content-Type", "application/json"}};
     rq.inhoud = inhoud.dump(-1, ' ', false, Json::error_handler_t::replace);
     auto a = hoofd_fout_tekst(http_verzoek(rq));
@@ -126,7 +114,7 @@ Uitkomst<Json> koppelverzoek_volgen(VerzondenKoppelverzoeken& verzonden, const s
     const auto v = verzonden.zoeken(adres, id);
     std::string url = "https://" + adres + "/koppel/" + std::to_string(id);
     if (v) url += "?nonce=" + v->nonce;
-    HttpVerzoek rq = verzoek(agent_maken(*vingerafdruk, limiet, true), "GET", url);
+    HttpVerzoek rq = agent_verzoek(agent_maken(*vingerafdruk, limiet, true), "GET", url);
     rq.koppen = {{"X-Versie", PROGRAMMA_VERSIE}, {"Authorization", "Bearer " + (v ? v->geheim : std::string())}};
     auto a = hoofd_fout_tekst(http_verzoek(rq));
     if (!a) return fout(a.error());

@@ -355,18 +355,30 @@ TEST_F(KoppelHoofd, RegisterDatNietGeschrevenKanLaatHetVerzoekOpen) {
     EXPECT_EQ(s->werkplekken().size(), 1u);
 }
 
+// The real main computer with its pairing roads, in a network of the test's own.
+class KoppelenInHetNetwerk : public ::testing::Test {
+protected:
+    std::optional<HoofdOmgeving> o;
+    std::shared_ptr<HoofdServer> s;
+    Taal oud = standaard_taal();
+
+    void SetUp() override {
+        VZ_EIGEN_NETWERK();
+        standaard_taal_zetten(NL);
+        o.emplace();
+        HoofdWegen w = o->wegen();
+        koppelwegen_zetten(w);
+        auto r = o->starten(std::move(w));
+        ASSERT_TRUE(r) << r.error();
+        s = *r;
+    }
+    void TearDown() override { standaard_taal_zetten(oud); }
+};
+
 // The workstation pairs with the real main computer over TLS, then works with its token;
 // pairing again with that token replaces its record.
-TEST(KoppelenInHetNetwerk, WerkplekKoppeltEnWerkt) {
-    VZ_EIGEN_NETWERK();
-    HoofdOmgeving o;
-    Taal oud = standaard_taal();
-    standaard_taal_zetten(NL);
-    HoofdWegen w = o.wegen();
-    koppelwegen_zetten(w);
-    auto s = o.starten(std::move(w));
-    ASSERT_TRUE(s) << s.error();
-    HoofdServer& hs = **s;
+TEST_F(KoppelenInHetNetwerk, WerkplekKoppeltEnWerkt) {
+    HoofdServer& hs = *s;
     VerzondenKoppelverzoeken verzonden;
     const std::string adres = adres_met_poort("127.0.0.1");
 
@@ -420,20 +432,11 @@ TEST(KoppelenInHetNetwerk, WerkplekKoppeltEnWerkt) {
     ASSERT_FALSE(ander);
     EXPECT_NE(ander.error().find("het certificaat van de hoofdcomputer klopt niet"), std::string::npos) << ander.error();
     EXPECT_EQ(koppelverzoeken_lijst(hs), Json::array()) << "nothing reached the main computer";
-    standaard_taal_zetten(oud);
 }
 
 // The routes hand POST /koppel and GET /koppel/{id} to pairing; what a workstation of an
 // older build, or none, sends is refused as the main computer says.
-TEST(KoppelenInHetNetwerk, DeRoutes) {
-    VZ_EIGEN_NETWERK();
-    HoofdOmgeving o;
-    Taal oud = standaard_taal();
-    standaard_taal_zetten(NL);
-    HoofdWegen w = o.wegen();
-    koppelwegen_zetten(w);
-    auto s = o.starten(std::move(w));
-    ASSERT_TRUE(s) << s.error();
+TEST_F(KoppelenInHetNetwerk, DeRoutes) {
     const httplib::Headers koppen = {{"X-Versie", V}};
 
     Aanvraag a = aanvraag(std::string(100, 'k'));
@@ -445,10 +448,10 @@ TEST(KoppelenInHetNetwerk, DeRoutes) {
               (Json{{"status", "verlopen"}}));
     EXPECT_EQ(vragen("GET", pad + "?nonce=" + a.nonce, {{"X-Versie", V}, {"Authorization", "Bearer " + a.geheim}}).inhoud,
               (Json{{"status", "wacht"}}));
-    auto lijst = koppelverzoeken_lijst(**s);
+    auto lijst = koppelverzoeken_lijst(*s);
     ASSERT_EQ(lijst.size(), 1u);
     EXPECT_EQ(lijst[0]["naam"], std::string(80, 'k'));
-    EXPECT_EQ(lijst[0]["code"], controlecode((*s)->fp(), a.nonce, r.inhoud["nonce"].get<std::string>()));
+    EXPECT_EQ(lijst[0]["code"], controlecode(s->fp(), a.nonce, r.inhoud["nonce"].get<std::string>()));
 
     Json zonder = a.inhoud;
     zonder.erase("ophaal");
@@ -456,7 +459,6 @@ TEST(KoppelenInHetNetwerk, DeRoutes) {
     EXPECT_EQ(vragen("POST", "/koppel", koppen, "geen json").inhoud, (Json{{"fout", NODIG}}));
     EXPECT_EQ(vragen("POST", "/koppel", {{"X-Versie", V}, {"taal", "en"}}, "{}").status, 400);
     EXPECT_EQ(vragen("POST", "/koppel", {}, a.inhoud.dump()).status, 409) << "the version comes first";
-    standaard_taal_zetten(oud);
 }
 
 }  // namespace
