@@ -21,6 +21,10 @@ using namespace vz::test;
 using namespace std::chrono_literals;
 using Tijd = std::chrono::steady_clock::time_point;
 
+// The network log is on for this program (its switch is read once, at the first line), so
+// that the line of a refused request can be read.
+const bool log_aan = (::setenv("VELDORIX_LOG", "1", 1), true);
+
 const std::string V = "V2027.1.6";
 const std::string NODIG = "naam en nonce zijn nodig";
 const std::string OUDER =
@@ -169,6 +173,16 @@ TEST_F(KoppelHoofd, VerzoekenDieNietVoldoen) {
         EXPECT_EQ(status, 400) << g.wat;
         EXPECT_EQ(inhoud, (Json{{"fout", g.fout}})) << g.wat;
     }
+    // The workstation's name reaches the log line without its control characters.
+    ASSERT_TRUE(log_aan);
+    Json stuur = met("ophaal", weg);
+    stuur["naam"] = "Kassa\n12:00 hoofd ok\x1b[2J";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(koppelverzoek_ontvangen(*s, stuur, "10.0.0.1").first, 400);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find(" koppelverzoek zonder ophaalgeheim geweigerd (oudere bouw van Kassa?12:00 hoofd ok?[2J)\n"),
+              std::string::npos)
+        << log;
     // Upper-case hexadecimal is accepted; a proof that fails is ignored.
     Json hoofdletters = goed.inhoud;
     hoofdletters["nonce_hash"] = hex(sha256(goed.nonce));
