@@ -10,6 +10,7 @@
 #include "hoofd_hulp.h"
 #include "kern/taal.h"
 #include "netns.h"
+#include "standin.h"
 #include "netwerk/koppelen.h"
 #include "netwerk/werkplek.h"
 #include "netwerk/werkplek_koppelen.h"
@@ -473,6 +474,99 @@ TEST_F(KoppelenInHetNetwerk, DeRoutes) {
     EXPECT_EQ(vragen("POST", "/koppel", koppen, "geen json").inhoud, (Json{{"fout", NODIG}}));
     EXPECT_EQ(vragen("POST", "/koppel", {{"X-Versie", V}, {"taal", "en"}}, "{}").status, 400);
     EXPECT_EQ(vragen("POST", "/koppel", {}, a.inhoud.dump()).status, 409) << "the version comes first";
+}
+
+// What the workstation sends and how it reads the answers, against a stand-in.
+TEST(KoppelenWerkplek, WatErUitgaatEnHoeHetAntwoordGelezenWordt) {
+    VZ_EIGEN_NETWERK();
+    Taal oud = standaard_taal();
+    standaard_taal_zetten(NL);
+    StandIn h;
+    h.starten();
+    const std::string hoofd_nonce = "0123456789abcdef0123456789abcdef";
+    const Json hallo = {{"app", "veldorix-zev"}, {"naam", "Piet op HOOFD"}, {"relay", "123456789"}, {"versie", V}};
+    h.zetten("/hallo", 200, hallo.dump());
+    h.zetten("/koppel", 200, Json{{"id", 42}, {"nonce", hoofd_nonce}}.dump());
+    h.zetten("/koppel/42", 200, R"({"status":"wacht"})");
+    VerzondenKoppelverzoeken verzonden;
+    const std::string vorig_token(64, 'c');
+    auto v = koppelverzoek_sturen(verzonden, h.adres(), "Kassa", vorig_token);
+    ASSERT_TRUE(v) << v.error();
+    auto w = koppelverzoek_volgen(verzonden, h.adres(), h.fp(), 42);
+    ASSERT_TRUE(w) << w.error();
+    EXPECT_EQ(*w, (Json{{"status", "wacht"}}));
+
+    std::vector<httplib::Request> rq;
+    {
+        std::lock_guard l(h.slot);
+        rq = h.verzoeken;
+    }
+    ASSERT_EQ(rq.size(), 3u);
+    EXPECT_EQ(rq[0].path, "/hallo");
+    EXPECT_EQ(rq[1].method, "POST");
+    EXPECT_EQ(rq[1].get_header_value("X-Versie"), V);
+    const Json inhoud = Json::parse(rq[1].body, nullptr, false);
+    EXPECT_EQ(rq[1].body, inhoud.dump()) << "compact, keys in ascending order";
+    ASSERT_TRUE(inhoud.is_object());
+    EXPECT_EQ(inhoud.size(), 4u);
+    EXPECT_EQ(inhoud["naam"], "Kassa");
+    const std::string toezegging = inhoud["nonce_hash"];
+    EXPECT_EQ(inhoud["vorige"], vorige_bewijs_maken(vorig_token, toezegging));
+    // The poll reveals the nonce committed to and carries the pickup secret of the hash.
+    EXPECT_EQ(rq[2].path, "/koppel/42");
+    EXPECT_EQ(rq[2].get_header_value("X-Versie"), V);
+    const std::string nonce = rq[2].get_param_value("nonce");
+    EXPECT_EQ(nonce.size(), 32u);
+    EXPECT_EQ(hex(sha256(nonce)), toezegging);
+    const std::string bearer = rq[2].get_header_value("Authorization");
+    ASSERT_TRUE(bearer.starts_with("Bearer "));
+    EXPECT_EQ(hex(sha256(bearer.substr(7))), inhoud["ophaal"]);
+    const Sha256 fp = *vingerafdruk_lezen(h.fp());
+    EXPECT_EQ(*v, (Json{{"adres", h.adres()}, {"code", controlecode(fp, nonce, hoofd_nonce)}, {"fp", h.fp()}, {"id", 42},
+                        {"naam", "Piet op HOOFD"}, {"relay", "123456789"}}));
+
+    // Any outcome but "wacht" ends it: the secrets are forgotten.
+    h.zetten("/koppel/42", 200, R"({"status":"geweigerd"})");
+    EXPECT_EQ(koppelverzoek_volgen(verzonden, h.adres(), h.fp(), 42).value_or(Json()), (Json{{"status", "geweigerd"}}));
+    (void)koppelverzoek_volgen(verzonden, h.adres(), h.fp(), 42);
+    {
+        std::lock_guard l(h.slot);
+        ASSERT_EQ(h.verzoeken.size(), 5u);
+        EXPECT_FALSE(h.verzoeken[4].has_param("nonce"));
+        const std::string daarna = h.verzoeken[4].get_header_value("Authorization");
+        EXPECT_TRUE(daarna == "Bearer" || daarna == "Bearer " || daarna.empty()) << daarna;
+    }
+
+    struct Geval {
+        const char* wat;
+        std::string pad;
+        int status;
+        std::string antwoord;
+        std::string fout;
+    } gevallen[] = {
+        {"another version", "/hallo", 200,
+         Json{{"app", "veldorix-zev"}, {"naam", "Piet op HOOFD"}, {"versie", "V2027.1.7"}}.dump(),
+         versie_verschil_tekst("V2027.1.7", V)},
+        {"no version", "/hallo", 200, R"({"app":"veldorix-zev"})", versie_verschil_tekst("", V)},
+        {"too many", "/koppel", 429, R"({"fout":"x"})", TE_VEEL},
+        {"refused", "/koppel", 400, Json{{"fout", OUDER}}.dump(), OUDER},
+        {"negative id", "/koppel", 200, Json{{"id", -1}, {"nonce", hoofd_nonce}}.dump(),
+         "Onleesbaar antwoord van de hoofdcomputer."},
+        {"id as text", "/koppel", 200, Json{{"id", "5"}, {"nonce", hoofd_nonce}}.dump(),
+         "Onleesbaar antwoord van de hoofdcomputer."},
+        {"no nonce", "/koppel", 200, R"({"id":5})", "Onleesbaar antwoord van de hoofdcomputer."},
+        {"short nonce", "/koppel", 200, Json{{"id", 5}, {"nonce", "abc"}}.dump(),
+         "Onleesbaar antwoord van de hoofdcomputer."},
+    };
+    for (const auto& g : gevallen) {
+        h.zetten("/hallo", 200, hallo.dump());
+        h.zetten("/koppel", 200, Json{{"id", 42}, {"nonce", hoofd_nonce}}.dump());
+        h.zetten(g.pad, g.status, g.antwoord);
+        auto f = koppelverzoek_sturen(verzonden, h.adres(), "Kassa", std::nullopt);
+        ASSERT_FALSE(f) << g.wat;
+        EXPECT_EQ(f.error(), g.fout) << g.wat;
+    }
+    standaard_taal_zetten(oud);
 }
 
 }  // namespace
