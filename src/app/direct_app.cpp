@@ -1,5 +1,6 @@
 // The shell's own direct commands: call, herstart, map_tonen, logo_kies, link_openen,
-// hulp_openen, nieuwe_versie, zoek_hoofd, verbinding and verbinding_modus.
+// hulp_openen, nieuwe_versie, zoek_hoofd, verbinding and verbinding_modus (and, from
+// app/direct_koppel.cpp, the pairing commands).
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -283,6 +284,7 @@ void registreer_direct_app(DirectRegister& r, const ArmRegister& arms, const Die
     });
     r.voeg_toe("verbinding", DirectSoort::Synchroon, [&haken](DirectContext& c) { return verbinding(c, haken); });
     r.voeg_toe("verbinding_modus", DirectSoort::Synchroon, verbinding_modus);
+    registreer_direct_koppel(r, haken);
 }
 
 }  // namespace vz

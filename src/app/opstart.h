@@ -9,8 +9,10 @@
 // pump and the shell's direct commands; an unset hook is skipped.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <source_location>
 #include <string>
@@ -53,6 +55,26 @@ struct OpstartHaken {
     // The workstation's event loop (long polls of the main computer), run on the pump's
     // own thread when the state holds a link.
     std::function<void(std::shared_ptr<AppStaat>, Toepassing*)> werkplek_pomp;
+    // Pairing on the local network: the workstation's request to the typed address (the
+    // port added when it has none) with the token of an earlier link, and one poll of it
+    // ({id, adres, naam, fp, code, relay} and {status[, token]}); the main computer's answer
+    // to a request, and unlinking a workstation.
+    std::function<Uitkomst<Json>(const std::string& adres, const std::string& naam,
+                                 const std::optional<std::string>& vorige_token)>
+        koppelverzoek_sturen;
+    std::function<Uitkomst<Json>(const std::string& adres, const std::string& fp, std::uint64_t id)>
+        koppelverzoek_volgen;
+    std::function<Uitkomst<void>(HoofdServer&, std::uint64_t id, bool toestaan)> koppelverzoek_beantwoorden;
+    std::function<void(HoofdServer&, const std::string& id)> werkplek_ontkoppelen;
+    // Pairing over the internet with a link code ({token, fp, adres, naam, hub}), the link
+    // code of the main computer and working from outside. Unset, their commands are not there.
+    std::function<Uitkomst<Json>(const std::string& code, const std::string& naam,
+                                 const std::optional<std::string>& vorige_token)>
+        koppelen_via_internet;
+    std::function<Uitkomst<Json>(RelayStaat&)> nieuwe_koppelcode;
+    std::function<void(RelayStaat&)> koppelcode_wissen;
+    std::function<void(RelayStaat&, bool aan)> relay_zetten;
+    std::function<Json(RelayStaat&)> relay_stand;
 };
 
 // The setup step. Fails only when the data folder or (alone, main computer) the default
@@ -75,6 +97,11 @@ Json eigen_gebeurtenissen_weg(const std::string& eigen_sessie, const Json& antwo
 // `arms`, which must outlive the register, as must `haken`.
 void registreer_direct_app(DirectRegister& r, const ArmRegister& arms, const Diensten& diensten,
                            const OpstartHaken& haken);
+
+// The pairing and workstation commands: koppel_start, koppel_check, koppel_internet,
+// koppel_antwoord, werkplek_verwijder, koppelcode_maken, koppelcode_intrekken and
+// relay_instellen; the network's work comes through `haken`, which must outlive the register.
+void registreer_direct_koppel(DirectRegister& r, const OpstartHaken& haken);
 
 // The takeover without a window: progress lines on `fouten`, the report on `uit`.
 using OvernameFunctie = std::function<Uitkomst<Json>(const std::string& bron, const std::string& doel,

@@ -50,8 +50,10 @@
 #include "mail/arms_mail.h"
 #include "mail/versturen.h"
 #include "netwerk/hoofdserver.h"
+#include "netwerk/koppelen.h"
 #include "netwerk/ontdekking.h"
 #include "netwerk/werkplek.h"
+#include "netwerk/werkplek_koppelen.h"
 #include "netwerk/werkplekpomp.h"
 #include "verkoop/factuur_nieuw.h"
 #include "opwaardering/etiketten_v31.h"
@@ -205,6 +207,7 @@ void netwerk_haken_aanreiken(OpstartHaken& h, const ArmRegister& arms, const Die
             return opdracht_uitvoeren(arms, diensten, s, a, n, j);
         };
         w.poort = [&arms](DatabaseStaat& s, const Aanroeper& a) { return wacht_via_poort(arms, s, a); };
+        koppelwegen_zetten(w);
         return hoofdcomputer_starten(std::move(db), map, naam, std::move(w));
     };
     h.zoek_hoofd = [] { return zoek_hoofd(); };
@@ -232,8 +235,21 @@ void netwerk_haken_aanreiken(OpstartHaken& h, const ArmRegister& arms, const Die
         uit["ip"] = ip ? Json(*ip) : Json();
         if (!s.server) return;
         uit["poort"] = HOOFD_POORT;
+        uit["verzoeken"] = koppelverzoeken_lijst(*s.server);
         uit["werkplekken"] = s.server->werkplekken_lijst();
+        uit["koppelcode"] = nullptr;
     };
+    // The secrets of the link requests this process sent live as long as the hooks.
+    auto verzonden = std::make_shared<VerzondenKoppelverzoeken>();
+    h.koppelverzoek_sturen = [verzonden](const std::string& adres, const std::string& naam,
+                                         const std::optional<std::string>& vorige) {
+        return koppelverzoek_sturen(*verzonden, adres_met_poort(adres), naam, vorige);
+    };
+    h.koppelverzoek_volgen = [verzonden](const std::string& adres, const std::string& fp, std::uint64_t id) {
+        return koppelverzoek_volgen(*verzonden, adres, fp, id);
+    };
+    h.koppelverzoek_beantwoorden = koppelverzoek_beantwoorden;
+    h.werkplek_ontkoppelen = [](HoofdServer& s, const std::string& id) { s.werkplek_ontkoppelen(id); };
 }
 
 namespace {

@@ -85,10 +85,13 @@ std::vector<Werkplek> HoofdServer::werkplekken() const {
     return werkplekken_;
 }
 
-void HoofdServer::werkplekken_wijzigen(const std::function<void(std::vector<Werkplek>&)>& wijzig) {
+Uitkomst<void> HoofdServer::werkplekken_wijzigen(const std::function<void(std::vector<Werkplek>&)>& wijzig) {
     std::lock_guard l(werkplek_slot_);
-    wijzig(werkplekken_);
-    werkplekken_bewaren(werkplekken_pad_, werkplekken_);
+    std::vector<Werkplek> nieuw = werkplekken_;
+    wijzig(nieuw);
+    if (auto r = werkplekken_bewaren(werkplekken_pad_, nieuw); !r) return r;
+    werkplekken_ = std::move(nieuw);
+    return gelukt();
 }
 
 void HoofdServer::werkplek_ontkoppelen(std::string_view id) {
@@ -98,7 +101,7 @@ void HoofdServer::werkplek_ontkoppelen(std::string_view id) {
         (void)sleutelbos_wissen(relaysleutel_doel(w.id));
         return true;
     });
-    werkplekken_bewaren(werkplekken_pad_, werkplekken_);
+    (void)werkplekken_bewaren(werkplekken_pad_, werkplekken_);
 }
 
 Json HoofdServer::werkplekken_lijst() const {
@@ -113,7 +116,7 @@ std::optional<Werkplek> HoofdServer::werkplek_bij_token(std::string_view token) 
         if (!gelijk_constante_tijd(w.token_hash, hash)) continue;
         if (w.relay_sleutel.empty()) {
             w.relay_sleutel = hex_kleine_letters(relay_sleutel(token));
-            werkplekken_bewaren(werkplekken_pad_, werkplekken_);
+            (void)werkplekken_bewaren(werkplekken_pad_, werkplekken_);
         }
         return w;
     }
@@ -198,7 +201,7 @@ HoofdAntwoord verzoek_routeren(HoofdServer& server, const HoofdVerzoek& v) {
         const std::uint64_t id = getal_lezen<std::uint64_t>(rest).value_or(0);
         const std::string ophaal = v.token.value_or("");
         const auto& stand = server.wegen().koppel_stand;
-        return {200, stand ? stand(server, id, ophaal) : Json{{"status", "verlopen"}}};
+        return {200, stand ? stand(server, id, ophaal, queryparameter_taal(query, "nonce")) : Json{{"status", "verlopen"}}};
     }
     if (v.methode == "POST" && pad == "/koppel" && server.wegen().koppel_ontvangen) {
         auto [status, antwoord] = server.wegen().koppel_ontvangen(server, inhoud, v.adres);

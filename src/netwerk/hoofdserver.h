@@ -27,6 +27,7 @@
 #include "kern/dispatcher.h"
 #include "kern/sessies.h"
 #include "kern/uitkomst.h"
+#include "netwerk/koppelverzoek.h"
 #include "netwerk/werkplekken.h"
 #include "platform/staat.h"
 
@@ -49,11 +50,15 @@ struct HoofdWegen {
     // The wait of the change poll. Unset: the session registry's long poll.
     std::function<WijzigingenAntwoord(DatabaseStaat&, std::uint64_t sinds, const Aanroeper&, std::chrono::milliseconds)>
         wachten;
-    // Pairing on the local network: the state of link request `id` for its pickup secret
-    // (GET /koppel/{id}; unset: "verlopen"), and a new link request (POST /koppel; unset, the
-    // path is no route of its own and goes on to the token check).
-    std::function<Json(HoofdServer&, std::uint64_t id, const std::string& ophaal)> koppel_stand;
+    // Pairing on the local network: the state of link request `id` for its pickup secret and
+    // the workstation's nonce when the poll reveals it (GET /koppel/{id}?nonce=; unset:
+    // "verlopen"), and a new link request (POST /koppel; unset, the path is no route of its
+    // own and goes on to the token check).
+    std::function<Json(HoofdServer&, std::uint64_t id, const std::string& ophaal, const std::optional<std::string>& nonce)>
+        koppel_stand;
     std::function<std::pair<int, Json>(HoofdServer&, const Json& inhoud, const std::string& adres)> koppel_ontvangen;
+    // The steady clock of the link requests' expiry. Unset: the system's.
+    std::function<std::chrono::steady_clock::time_point()> klok;
 };
 
 class HoofdServer {
@@ -77,8 +82,8 @@ public:
     // The linked workstations. A copy of the register, in file order.
     std::vector<Werkplek> werkplekken() const;
     // Changes the register under its lock and saves it (pairing adds, a proven earlier link
-    // goes).
-    void werkplekken_wijzigen(const std::function<void(std::vector<Werkplek>&)>& wijzig);
+    // goes). A save that fails puts the register back as it was and answers the failure.
+    Uitkomst<void> werkplekken_wijzigen(const std::function<void(std::vector<Werkplek>&)>& wijzig);
     // Removes every record with this id and its relay key, then saves (also when none matched).
     void werkplek_ontkoppelen(std::string_view id);
     // The Connection screen's list.
@@ -86,6 +91,17 @@ public:
     // The record of this bearer token, copied; a record that has no relay key yet gets the
     // token's, and the register is saved.
     std::optional<Werkplek> werkplek_bij_token(std::string_view token);
+
+    // The open link requests in arrival order, changed under their own lock. The workstation
+    // lock may be taken inside it, never the other way round.
+    template <class F>
+    auto koppelverzoeken_bij(F&& f) {
+        std::lock_guard l(koppel_slot_);
+        return f(koppelverzoeken_);
+    }
+    std::chrono::steady_clock::time_point nu() const {
+        return wegen_.klok ? wegen_.klok() : std::chrono::steady_clock::now();
+    }
 
     // The mailbox id while working from outside is on.
     std::optional<std::string> relay_id() const;
@@ -101,6 +117,9 @@ private:
 
     mutable std::mutex werkplek_slot_;
     std::vector<Werkplek> werkplekken_;
+
+    mutable std::mutex koppel_slot_;
+    std::vector<Koppelverzoek> koppelverzoeken_;
 
     mutable std::mutex relay_slot_;
     std::optional<std::string> relay_id_;

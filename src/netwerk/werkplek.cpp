@@ -73,17 +73,6 @@ int hex_waarde(char c) {
     return -1;
 }
 
-std::optional<Sha256> vingerafdruk_lezen(std::string_view tekst) {
-    if (tekst.size() != 64) return std::nullopt;
-    Sha256 uit{};
-    for (size_t i = 0; i < uit.size(); ++i) {
-        int h = hex_waarde(tekst[2 * i]), l = hex_waarde(tekst[2 * i + 1]);
-        if (h < 0 || l < 0) return std::nullopt;
-        uit[i] = static_cast<std::uint8_t>(h * 16 + l);
-    }
-    return uit;
-}
-
 // "host:poort" or "[v6]:poort"; none without a port.
 std::optional<std::pair<std::string, std::uint16_t>> host_en_poort(std::string_view adres) {
     auto dp = adres.rfind(':');
@@ -105,19 +94,6 @@ std::optional<std::pair<std::string, std::uint16_t>> host_en_poort(std::string_v
 
 bool lang_opdracht(std::string_view cmd) { return cmd.starts_with("mail_") || cmd.starts_with("peppol_"); }
 
-HttpVerzoek verzoek_voor(const HoofdVerbinding& v, const HoofdAgent& a, std::string methode, std::string url) {
-    HttpVerzoek r;
-    r.methode = std::move(methode);
-    r.url = std::move(url);
-    r.verbinden = a.verbinden;
-    r.totaal = a.totaal;
-    r.certificaat_pin = a.pin;
-    r.houder = a.houder;
-    r.max_doorverwijzingen = 0;  // the main computer never redirects; an answer is read as it came
-    (void)v;
-    return r;
-}
-
 void met_koppen(HttpVerzoek& r, const HoofdVerbinding& v) {
     r.koppen = {{"Authorization", "Bearer " + v.token()}, {"X-Sessie", v.sessie()}, {"X-Versie", PROGRAMMA_VERSIE}};
 }
@@ -130,6 +106,31 @@ Json ok_van(const Json& j) {
 }
 
 }  // namespace
+
+std::optional<Sha256> vingerafdruk_lezen(std::string_view tekst) {
+    if (tekst.size() != 64) return std::nullopt;
+    Sha256 uit{};
+    for (size_t i = 0; i < uit.size(); ++i) {
+        int h = hex_waarde(tekst[2 * i]), l = hex_waarde(tekst[2 * i + 1]);
+        if (h < 0 || l < 0) return std::nullopt;
+        uit[i] = static_cast<std::uint8_t>(h * 16 + l);
+    }
+    return uit;
+}
+
+HttpVerzoek agent_verzoek(const HoofdAgent& a, std::string methode, std::string url) {
+    HttpVerzoek r;
+    r.methode = std::move(methode);
+    r.url = std::move(url);
+    r.verbinden = a.verbinden;
+    r.totaal = a.totaal;
+    r.certificaat_pin = a.pin;
+    r.houder = a.houder;
+    r.max_doorverwijzingen = 0;
+    return r;
+}
+
+std::string vingerafdruk_beschadigd_tekst() { return std::string(tekst(VINGERAFDRUK_BESCHADIGD)); }
 
 HoofdAgent agent_maken(std::optional<Sha256> fp, milliseconds totaal, bool houden, milliseconds verbinden) {
     HoofdAgent a;
@@ -203,7 +204,7 @@ Uitkomst<std::shared_ptr<HoofdVerbinding>> verbinding_laden(const std::string& a
                                                             const std::optional<std::string>& relay, bool internet,
                                                             const WerkplekTijden& tijden) {
     auto vingerafdruk = vingerafdruk_lezen(fp);
-    if (!vingerafdruk) return fout(std::string(tekst(VINGERAFDRUK_BESCHADIGD)));
+    if (!vingerafdruk) return fout(vingerafdruk_beschadigd_tekst());
     return std::make_shared<HoofdVerbinding>(adres, *vingerafdruk, token, sessie, relay, internet, tijden);
 }
 
@@ -260,7 +261,7 @@ Uitkomst<Json> opdracht_doorsturen(HoofdVerbinding& v, std::string_view cmd, con
     Uitkomst<Json> r = fout(std::string());
     bool via_bus = v.via_internet();
     if (!via_bus) {
-        HttpVerzoek rq = verzoek_voor(v, lang ? v.agent_lang : v.agent_gewoon, "POST", v.basis() + "/api/" + pad);
+        HttpVerzoek rq = agent_verzoek(lang ? v.agent_lang : v.agent_gewoon, "POST", v.basis() + "/api/" + pad);
         met_koppen(rq, v);
         rq.koppen.emplace_back("Content-Type", "application/json");
         rq.inhoud = inhoud;
@@ -288,7 +289,7 @@ Uitkomst<Json> opdracht_doorsturen(HoofdVerbinding& v, std::string_view cmd, con
 
 Uitkomst<Json> hallo_vragen(HoofdVerbinding& v) {
     v.route_kiezen();
-    HttpVerzoek rq = verzoek_voor(v, v.agent_snel, "GET", v.basis() + "/hallo");
+    HttpVerzoek rq = agent_verzoek(v.agent_snel, "GET", v.basis() + "/hallo");
     return hoofd_fout_tekst(http_verzoek(rq));
 }
 
@@ -311,7 +312,7 @@ Uitkomst<Json> wacht_op_wijzigingen(HoofdVerbinding& v, std::uint64_t sinds) {
             return vraag_via_brievenbus(v, "GET", via_bus_pad, "", seconds(30));
         }
     }
-    HttpVerzoek rq = verzoek_voor(v, v.agent_wacht, "GET", v.basis() + "/wacht?sinds=" + std::to_string(sinds));
+    HttpVerzoek rq = agent_verzoek(v.agent_wacht, "GET", v.basis() + "/wacht?sinds=" + std::to_string(sinds));
     met_koppen(rq, v);
     HttpMislukking waarom = HttpMislukking::anders;
     auto a = http_verzoek(rq, &waarom);

@@ -53,6 +53,9 @@ struct HoofdAgent {
 };
 HoofdAgent agent_maken(std::optional<Sha256> fp, std::chrono::milliseconds totaal, bool houden,
                        std::chrono::milliseconds verbinden = std::chrono::milliseconds(4000));
+// A request of that client: its certificate rule, limits and kept connection; no redirects
+// (the main computer never sends one, and an answer is read as it came).
+HttpVerzoek agent_verzoek(const HoofdAgent& a, std::string methode, std::string url);
 
 // One request through the internet mailbox (method, path with query, body, time limit):
 // the answer's body, or a message. Filled in by the working-from-outside side.
@@ -96,6 +99,11 @@ private:
     std::chrono::steady_clock::time_point gewisseld_op_;
     bool eerst_kijken_ = false;
 };
+
+// Exactly 64 hexadecimal digits (either case) as the fingerprint's 32 bytes.
+std::optional<Sha256> vingerafdruk_lezen(std::string_view tekst);
+// "De gegevens van de hoofdcomputer op deze werkplek zijn beschadigd …" in the thread's language.
+std::string vingerafdruk_beschadigd_tekst();
 
 // Builds the connection from the stored link. A fingerprint that is not 64 hexadecimal
 // digits answers the damaged-link text.

@@ -95,10 +95,10 @@ Uitkomst<std::optional<std::vector<Werkplek>>> werkplekken_lezen(const fs::path&
     return std::optional(std::move(*lijst));
 }
 
-void werkplekken_bewaren(const fs::path& pad, const std::vector<Werkplek>& lijst) {
+Uitkomst<void> werkplekken_bewaren(const fs::path& pad, const std::vector<Werkplek>& lijst) {
     for (const auto& w : lijst)
         if (!w.relay_sleutel.empty()) (void)sleutelbos_bewaren(relaysleutel_doel(w.id), w.relay_sleutel);
-    (void)zijbestand_schrijven(pad, werkplekken_tekst(lijst));
+    return zijbestand_schrijven(pad, werkplekken_tekst(lijst));
 }
 
 Json werkplekken_scherm(const std::vector<Werkplek>& lijst) {

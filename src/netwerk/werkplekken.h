@@ -38,8 +38,9 @@ std::string werkplekken_tekst(const std::vector<Werkplek>& lijst);
 // as the register. A record whose file entry holds no relay key takes it from the store.
 Uitkomst<std::optional<std::vector<Werkplek>>> werkplekken_lezen(const std::filesystem::path& pad);
 // Stores every relay key in the credential store, then writes the file atomically (0600).
-// Failures are left: the register in memory stays as it is and the file keeps its old content.
-void werkplekken_bewaren(const std::filesystem::path& pad, const std::vector<Werkplek>& lijst);
+// A key the store refuses is derived again from the token at the workstation's next request;
+// a file that cannot be written keeps its old content and the failure is answered.
+Uitkomst<void> werkplekken_bewaren(const std::filesystem::path& pad, const std::vector<Werkplek>& lijst);
 // The Connection screen's list: {id, naam, sinds, via} per record.
 Json werkplekken_scherm(const std::vector<Werkplek>& lijst);
 

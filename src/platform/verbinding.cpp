@@ -217,10 +217,17 @@ Uitkomst<std::string> werkplek_token_lezen(const HoofdCfg& h) {
 Uitkomst<void> verbinding_schrijven(const PlatformStaat& staat, const Config& c) {
     if (!c.hoofd || c.hoofd->token.empty())
         return zijbestand_schrijven(fs::path(staat.gegevensmap) / "verbinding.json", config_tekst(c));
+    // A file that cannot be written leaves the stored link whole: its token goes back.
+    const auto vorig = sleutelbos_lezen(werkplek_token_doel());
     if (auto r = sleutelbos_bewaren(werkplek_token_doel(), c.hoofd->token); !r) return r;
     Config zonder = c;
     zonder.hoofd->token.clear();
-    return zijbestand_schrijven(fs::path(staat.gegevensmap) / "verbinding.json", config_tekst(zonder));
+    auto r = zijbestand_schrijven(fs::path(staat.gegevensmap) / "verbinding.json", config_tekst(zonder));
+    if (!r && vorig) {
+        if (*vorig) (void)sleutelbos_bewaren(werkplek_token_doel(), **vorig);
+        else (void)sleutelbos_wissen(werkplek_token_doel());
+    }
+    return r;
 }
 
 Uitkomst<void> config_wijzigen(PlatformStaat& staat, const std::function<bool(Config&)>& wijzig) {

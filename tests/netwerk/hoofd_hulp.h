@@ -65,7 +65,7 @@ inline TestWerkplek test_werkplek(std::string id, std::string naam, std::string 
 }
 
 inline void koppelen(HoofdServer& s, const TestWerkplek& w) {
-    s.werkplekken_wijzigen([&](std::vector<Werkplek>& l) { l.push_back(w.record); });
+    (void)s.werkplekken_wijzigen([&](std::vector<Werkplek>& l) { l.push_back(w.record); });
 }
 
 struct HoofdOmgeving {

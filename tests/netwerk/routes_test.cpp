@@ -25,7 +25,7 @@ TEST(HoofdRoutes, EenTabelVanVerzoekenEnAntwoorden) {
     std::uint64_t gevraagd_id = 99;
     std::string gevraagd_ophaal = "?";
     HoofdWegen w = o.wegen();
-    w.koppel_stand = [&](HoofdServer&, std::uint64_t id, const std::string& ophaal) {
+    w.koppel_stand = [&](HoofdServer&, std::uint64_t id, const std::string& ophaal, const std::optional<std::string>&) {
         gevraagd_id = id;
         gevraagd_ophaal = ophaal;
         return Json{{"status", "wacht"}};

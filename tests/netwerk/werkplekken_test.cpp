@@ -27,7 +27,7 @@ const Werkplek THUIS{"0f0f0f0f0f0f", "Jan op THUIS", std::string(64, '2'), "06-0
 
 TEST_F(Register, BestandVolgtDeIndelingEnHoudtGeenSleutels) {
     auto s = server({KASSA, THUIS});
-    s->werkplekken_wijzigen([](auto&) {});
+    (void)s->werkplekken_wijzigen([](auto&) {});
     EXPECT_EQ(lees_bestand(bestand), R"([
   {
     "id": "a1b2c3d4e5f6",
@@ -64,7 +64,7 @@ TEST_F(Register, BestandVolgtDeIndelingEnHoudtGeenSleutels) {
 
 TEST_F(Register, OntkoppelenSchrijftHetBestandEnWistDeSleutel) {
     auto s = server({THUIS});
-    s->werkplekken_wijzigen([](auto&) {});
+    (void)s->werkplekken_wijzigen([](auto&) {});
     const std::string voor = lees_bestand(bestand);
     s->werkplek_ontkoppelen("0F0F0F0F0F0F");  // ids are compared byte for byte
     EXPECT_EQ(lees_bestand(bestand), voor);
@@ -109,7 +109,7 @@ TEST_F(Register, SleutelsUitHetBestandGaanNaarDeSleutelbos) {
     ASSERT_TRUE(lijst && *lijst);
     EXPECT_EQ((**lijst)[0].relay_sleutel, std::string(64, 'f'));
     auto s = server(std::move(**lijst));
-    s->werkplekken_wijzigen([](auto&) {});
+    (void)s->werkplekken_wijzigen([](auto&) {});
     const std::string tekst = lees_bestand(bestand);
     EXPECT_EQ(tekst.find("relay_sleutel"), std::string::npos);
     EXPECT_EQ(tekst.find("kleur"), std::string::npos);
@@ -127,7 +127,7 @@ TEST(RegisterStart, EenOnleesbaarBestandGaatOpzij) {
     EXPECT_EQ((*s)->werkplekken_lijst(), Json::array());
     EXPECT_FALSE(fs::exists(o.map / "werkplekken.json"));
     // The links the damaged file still holds are kept aside, not overwritten by the next save.
-    (*s)->werkplekken_wijzigen([](auto& l) { l.push_back(KASSA); });
+    (void)(*s)->werkplekken_wijzigen([](auto& l) { l.push_back(KASSA); });
     std::vector<fs::path> opzij;
     for (const auto& e : fs::directory_iterator(o.map))
         if (e.path().filename().string().starts_with("werkplekken.json.beschadigd-")) opzij.push_back(e.path());

@@ -1,0 +1,283 @@
+#include "netwerk/koppelen.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "kern/hex.h"
+#include "kern/sessies.h"
+#include "kern/taal.h"
+#include "netwerk/hoofdserver.h"
+#include "netwerk/netwerklog.h"
+#include "netwerk/relay_sleutels.h"
+#include "netwerk/werkplek.h"
+#include "platform/sleutelbos.h"
+
+namespace vz {
+
+namespace {
+
+using namespace std::chrono;
+using Stand = Koppelverzoek::Stand;
+
+constexpr Drietal ZIJN_NODIG{"naam en nonce zijn nodig", "name and nonce are required",
+                             "Name und Nonce sind erforderlich"};
+constexpr Drietal OUDERE_BOUW{
+    "Deze werkplek heeft een oudere bouw van VELDORIX ZEV en kan daarom niet koppelen. Installeer op deze werkplek "
+    "dezelfde versie als op de hoofdcomputer en probeer het daarna opnieuw.",
+    "This workstation has an older build of VELDORIX ZEV and therefore cannot link. Install the same version as on "
+    "the main computer on this workstation and then try again.",
+    "Dieser Arbeitsplatz hat einen älteren Build von VELDORIX ZEV und kann deshalb nicht koppeln. Installieren Sie "
+    "auf diesem Arbeitsplatz dieselbe Version wie auf dem Hauptcomputer und versuchen Sie es dann erneut."};
+constexpr Drietal TE_VEEL{"Er staan al te veel koppelverzoeken open op de hoofdcomputer.",
+                          "There are already too many open link requests on the main computer.",
+                          "Auf dem Hauptcomputer sind bereits zu viele Kopplungsanfragen offen."};
+constexpr Drietal BESTAAT_NIET{"Dit verzoek bestaat niet meer.", "This request no longer exists.",
+                               "Diese Anfrage existiert nicht mehr."};
+
+constexpr seconds LEVENSDUUR{600};
+constexpr seconds ZONDER_VRAAG{180};
+constexpr std::size_t NAAM_MAX = 80;
+
+int hex_cijfer(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Exactly 64 ASCII hexadecimal digits as 32 bytes.
+std::optional<Sha256> hex32(const Json& j) {
+    if (!j.is_string()) return std::nullopt;
+    return vingerafdruk_lezen(j.get_ref<const std::string&>());
+}
+
+bool is_hex(std::string_view t) {
+    return std::all_of(t.begin(), t.end(), [](char c) { return hex_cijfer(c) >= 0; });
+}
+
+// Drops what has expired (see the header).
+void opruimen(std::vector<Koppelverzoek>& lijst, steady_clock::time_point nu) {
+    std::erase_if(lijst, [&](const Koppelverzoek& k) {
+        return nu - k.aangekomen >= LEVENSDUUR || (k.open() && nu - k.laatst_gevraagd >= ZONDER_VRAAG);
+    });
+}
+
+// A new id below 2^53, never 0, not yet in the list.
+std::uint64_t nieuw_id(const std::vector<Koppelverzoek>& lijst) {
+    for (;;) {
+        std::uint64_t id = std::stoull(willekeur(8), nullptr, 16) & ((std::uint64_t{1} << 53) - 1);
+        if (id == 0) id = 1;
+        if (std::none_of(lijst.begin(), lijst.end(), [&](const Koppelverzoek& k) { return k.id == id; })) return id;
+    }
+}
+
+std::string nu_lokaal() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    ::localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%d-%m-%Y %H:%M", &tm);
+    return buf;
+}
+
+// The main computer's screen shows a request as soon as it can be answered.
+void koppel_melden(HoofdServer& server) {
+    sessie_register(server.database()).wijziging_melden("koppel", 0, true, server.eigen_aanroeper());
+}
+
+}  // namespace
+
+std::string controlecode_uit_digest(const Sha256& d) {
+    const std::uint32_t v = (std::uint32_t{d[0]} << 24) | (std::uint32_t{d[1]} << 16) | (std::uint32_t{d[2]} << 8) |
+                            std::uint32_t{d[3]};
+    const std::uint32_t c = v % 1000000;
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%03u %03u", c / 1000, c % 1000);
+    return buf;
+}
+
+std::string controlecode(const Sha256& fp, std::string_view werkplek_nonce, std::string_view hoofd_nonce) {
+    std::string invoer(fp.begin(), fp.end());
+    invoer += werkplek_nonce;
+    invoer += hoofd_nonce;
+    return controlecode_uit_digest(sha256(invoer));
+}
+
+std::string koppelnaam(std::string_view naam) {
+    constexpr std::string_view WIT = " \t\n\r\v\f";
+    const auto begin = naam.find_first_not_of(WIT);
+    if (begin == std::string_view::npos) return {};
+    naam = naam.substr(begin, naam.find_last_not_of(WIT) - begin + 1);
+    std::size_t tekens = 0, i = 0;
+    for (; i < naam.size(); ++i) {
+        // A character begins at every byte that is no continuation byte.
+        if ((static_cast<unsigned char>(naam[i]) & 0xC0) != 0x80 && tekens++ == NAAM_MAX) break;
+    }
+    return std::string(naam.substr(0, i));
+}
+
+std::string zonder_stuurtekens(std::string_view tekst) {
+    std::string uit(tekst);
+    for (char& c : uit)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return uit;
+}
+
+std::optional<std::string> vorige_bewijs(const std::vector<Werkplek>& werkplekken, const Json& vorige,
+                                         std::string_view toezegging) {
+    if (!vorige.is_object()) return std::nullopt;
+    auto id = vorige.find("id");
+    if (id == vorige.end() || !id->is_string()) return std::nullopt;
+    const std::string& kort = id->get_ref<const std::string&>();
+    if (kort.size() != 16 || !is_hex(kort)) return std::nullopt;
+    auto bewijs = vorige.find("bewijs");
+    if (bewijs == vorige.end()) return std::nullopt;
+    auto tag = hex32(*bewijs);
+    if (!tag) return std::nullopt;
+    auto w = std::find_if(werkplekken.begin(), werkplekken.end(), [&](const Werkplek& w) {
+        return w.token_hash.size() >= 16 && w.token_hash.starts_with(kort);
+    });
+    if (w == werkplekken.end()) return std::nullopt;
+    auto sleutel = vingerafdruk_lezen(w->relay_sleutel);
+    if (!sleutel) return std::nullopt;
+    const std::string bericht = std::string(VORIGE_BEWIJS_LABEL) + std::string(toezegging);
+    if (!hmac_sha256_controleren(*sleutel, bytes_van(bericht), *tag)) return std::nullopt;
+    return kort;
+}
+
+std::pair<int, Json> koppelverzoek_ontvangen(HoofdServer& server, const Json& inhoud, const std::string& adres) {
+    const Json leeg;
+    auto veld = [&](const char* sleutel) -> const Json& {
+        if (!inhoud.is_object()) return leeg;
+        auto it = inhoud.find(sleutel);
+        return it == inhoud.end() ? leeg : *it;
+    };
+    const Json& naam_j = veld("naam");
+    const std::string naam = koppelnaam(naam_j.is_string() ? naam_j.get_ref<const std::string&>() : "");
+    const Json& toezegging_j = veld("nonce_hash");
+    const auto toezegging = hex32(toezegging_j);
+    if (!toezegging || naam.empty()) return {400, Json{{"fout", tekst(ZIJN_NODIG)}}};
+    const auto ophaal = hex32(veld("ophaal"));
+    if (!ophaal) {
+        netwerk_log("koppelverzoek zonder ophaalgeheim geweigerd (oudere bouw van " + zonder_stuurtekens(naam) + ")");
+        return {400, Json{{"fout", tekst(OUDERE_BOUW)}}};
+    }
+    const std::string vorige =
+        vorige_bewijs(server.werkplekken(), veld("vorige"), toezegging_j.get_ref<const std::string&>()).value_or("");
+
+    return server.koppelverzoeken_bij([&](std::vector<Koppelverzoek>& lijst) -> std::pair<int, Json> {
+        const auto nu = server.nu();
+        opruimen(lijst, nu);
+        // A workstation that asks again replaces its own open request.
+        if (!adres.empty())
+            std::erase_if(lijst, [&](const Koppelverzoek& k) { return k.open() && k.adres == adres; });
+        if (std::count_if(lijst.begin(), lijst.end(), [](const Koppelverzoek& k) { return k.open(); }) >=
+            static_cast<std::ptrdiff_t>(MAX_OPEN_KOPPELVERZOEKEN))
+            return {429, Json{{"fout", tekst(TE_VEEL)}}};
+        Koppelverzoek k;
+        k.naam = naam;
+        k.vorige = vorige;
+        k.adres = adres;
+        k.aangekomen = k.laatst_gevraagd = nu;
+        k.id = nieuw_id(lijst);
+        k.ophaal_hash = *ophaal;
+        k.nonce_hash = *toezegging;
+        k.hoofd_nonce = willekeur(16);
+        lijst.push_back(k);
+        return {200, Json{{"id", k.id}, {"nonce", k.hoofd_nonce}}};
+    });
+}
+
+Json koppelverzoek_stand(HoofdServer& server, std::uint64_t id, const std::string& ophaal,
+                         const std::optional<std::string>& nonce) {
+    const Sha256 ophaal_hash = sha256(ophaal);
+    bool onthuld = false;
+    Json antwoord = server.koppelverzoeken_bij([&](std::vector<Koppelverzoek>& lijst) -> Json {
+        const auto nu = server.nu();
+        opruimen(lijst, nu);
+        auto k = std::find_if(lijst.begin(), lijst.end(), [&](const Koppelverzoek& k) {
+            return k.id == id && gelijk_constante_tijd(k.ophaal_hash, ophaal_hash);
+        });
+        if (k == lijst.end()) return {{"status", "verlopen"}};
+        if (!k->onthuld()) {
+            // The nonce must open the commitment; a request whose commitment cannot be opened
+            // never will be, and goes.
+            if (!nonce || !gelijk_constante_tijd(sha256(*nonce), k->nonce_hash)) {
+                lijst.erase(k);
+                return {{"status", "verlopen"}};
+            }
+            k->code = controlecode(server.fp(), *nonce, k->hoofd_nonce);
+            onthuld = true;
+        }
+        k->laatst_gevraagd = nu;
+        switch (k->stand) {
+            case Stand::wacht:
+                return {{"status", "wacht"}};
+            case Stand::toegestaan: {
+                Json a = {{"status", "ok"}, {"token", k->token}};
+                lijst.erase(k);
+                return a;
+            }
+            case Stand::geweigerd:
+                lijst.erase(k);
+                return {{"status", "geweigerd"}};
+        }
+        return {{"status", "verlopen"}};
+    });
+    if (onthuld) koppel_melden(server);
+    return antwoord;
+}
+
+Uitkomst<void> koppelverzoek_beantwoorden(HoofdServer& server, std::uint64_t id, bool toestaan) {
+    std::vector<Werkplek> weg;
+    auto r = server.koppelverzoeken_bij([&](std::vector<Koppelverzoek>& lijst) -> Uitkomst<void> {
+        opruimen(lijst, server.nu());
+        auto k = std::find_if(lijst.begin(), lijst.end(),
+                              [&](const Koppelverzoek& k) { return k.id == id && k.open() && k.onthuld(); });
+        if (k == lijst.end()) return fout(std::string(tekst(BESTAAT_NIET)));
+        if (!toestaan) {
+            k->stand = Stand::geweigerd;
+            return gelukt();
+        }
+        std::string token = willekeur(32);
+        Werkplek w{willekeur(6), k->naam, hex_kleine_letters(sha256(token)), nu_lokaal(),
+                   hex_kleine_letters(relay_sleutel(token)), ""};
+        auto bewaard = server.werkplekken_wijzigen([&](std::vector<Werkplek>& l) {
+            if (!k->vorige.empty())
+                std::erase_if(l, [&](const Werkplek& oud) {
+                    if (!oud.token_hash.starts_with(k->vorige)) return false;
+                    weg.push_back(oud);
+                    return true;
+                });
+            l.push_back(w);
+        });
+        if (!bewaard) {
+            weg.clear();
+            return bewaard;
+        }
+        k->stand = Stand::toegestaan;
+        k->token = std::move(token);
+        return gelukt();
+    });
+    // The replaced links' relay keys are no longer needed; the new link's id is new, so none
+    // of them is its key.
+    for (const auto& w : weg) (void)sleutelbos_wissen(relaysleutel_doel(w.id));
+    return r;
+}
+
+Json koppelverzoeken_lijst(HoofdServer& server) {
+    return server.koppelverzoeken_bij([&](std::vector<Koppelverzoek>& lijst) {
+        opruimen(lijst, server.nu());
+        Json a = Json::array();
+        for (const auto& k : lijst)
+            if (k.open() && k.onthuld()) a.push_back({{"id", k.id}, {"naam", k.naam}, {"code", k.code}});
+        return a;
+    });
+}
+
+void koppelwegen_zetten(HoofdWegen& wegen) {
+    wegen.koppel_ontvangen = koppelverzoek_ontvangen;
+    wegen.koppel_stand = koppelverzoek_stand;
+}
+
+}  // namespace vz

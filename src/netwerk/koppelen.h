@@ -1,0 +1,63 @@
+// Pairing on the local network, the main computer's side: the bodies of POST /koppel and
+// GET /koppel/{id}, the operator's answer, the list the Connection screen shows, the check
+// code and the proof of an earlier link.
+//
+// A request is shown (and can be answered) only once the workstation revealed the nonce it
+// committed to (see netwerk/koppelverzoek.h). Expiry, applied before every list, answer and
+// poll: any request 600 s after it arrived, an open one also 180 s after its last poll.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "kern/crypto.h"
+#include "kern/uitkomst.h"
+#include "netwerk/werkplekken.h"
+
+namespace vz {
+
+class HoofdServer;
+struct HoofdWegen;
+
+// The version label of the earlier-link proof (19 ASCII characters, the same on both sides).
+inline constexpr std::string_view VORIGE_BEWIJS_LABEL = "veldorix-vorige-v1:";
+inline constexpr std::size_t MAX_OPEN_KOPPELVERZOEKEN = 5;
+
+// The check code of a digest: its first four bytes big-endian, modulo 1,000,000, as two
+// groups of three digits ("007 042").
+std::string controlecode_uit_digest(const Sha256& digest);
+// The check code over the fingerprint's 32 bytes, the workstation's nonce and the main
+// computer's nonce (their UTF-8 bytes as sent).
+std::string controlecode(const Sha256& fp, std::string_view werkplek_nonce, std::string_view hoofd_nonce);
+
+// The 16-character id of the earlier link that `vorige` proves over `toezegging` (the text
+// of the workstation's commitment), or none.
+std::optional<std::string> vorige_bewijs(const std::vector<Werkplek>& werkplekken, const Json& vorige,
+                                         std::string_view toezegging);
+
+// POST /koppel: {naam, nonce_hash, ophaal, vorige} from the peer at `adres` → status and body
+// (200 {"id", "nonce"}, 400, 429).
+std::pair<int, Json> koppelverzoek_ontvangen(HoofdServer& server, const Json& inhoud, const std::string& adres);
+// GET /koppel/{id}: the pickup secret is the bearer; `nonce` reveals the workstation's nonce
+// on its first poll.
+Json koppelverzoek_stand(HoofdServer& server, std::uint64_t id, const std::string& ophaal,
+                         const std::optional<std::string>& nonce);
+// The operator allows or refuses an open, revealed request. Allowing adds the workstation
+// and saves the register first; a save that fails is answered and the request stays open.
+Uitkomst<void> koppelverzoek_beantwoorden(HoofdServer& server, std::uint64_t id, bool toestaan);
+// [{id, naam, code}] of the open, revealed requests in arrival order.
+Json koppelverzoeken_lijst(HoofdServer& server);
+
+// Sets the two pairing roads of the routes.
+void koppelwegen_zetten(HoofdWegen& wegen);
+
+// `naam` trimmed of white space and cut to its first 80 characters (whole UTF-8 sequences).
+std::string koppelnaam(std::string_view naam);
+// A text for the network log: control characters become "?".
+std::string zonder_stuurtekens(std::string_view tekst);
+
+}  // namespace vz

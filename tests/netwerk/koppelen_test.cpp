@@ -1,0 +1,573 @@
+// Pairing on the local network: the check code, the main computer's link requests (arrival,
+// the committed nonce and its reveal, polls, answers, expiry on a fake clock, the proof of an
+// earlier link, a register that cannot be written) and the workstation pairing with the real
+// main computer over TLS in a network of its own.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+
+#include "hoofd_hulp.h"
+#include "kern/taal.h"
+#include "netns.h"
+#include "standin.h"
+#include "netwerk/koppelen.h"
+#include "netwerk/werkplek.h"
+#include "netwerk/werkplek_koppelen.h"
+
+namespace vz {
+namespace {
+
+using namespace vz::test;
+using namespace std::chrono_literals;
+using Tijd = std::chrono::steady_clock::time_point;
+
+// The network log is on for this program (its switch is read once, at the first line), so
+// that the line of a refused request can be read.
+const bool log_aan = (::setenv("VELDORIX_LOG", "1", 1), true);
+
+const std::string V = "V2027.1.6";
+const std::string NODIG = "naam en nonce zijn nodig";
+const std::string OUDER =
+    "Deze werkplek heeft een oudere bouw van VELDORIX ZEV en kan daarom niet koppelen. Installeer op deze werkplek "
+    "dezelfde versie als op de hoofdcomputer en probeer het daarna opnieuw.";
+const std::string TE_VEEL = "Er staan al te veel koppelverzoeken open op de hoofdcomputer.";
+const std::string BESTAAT_NIET = "Dit verzoek bestaat niet meer.";
+
+std::string hex(const Sha256& s) { return hex_kleine_letters(s); }
+
+// What a workstation sends, and the two secrets it keeps.
+struct Aanvraag {
+    std::string nonce = willekeur(16), geheim = willekeur(32);
+    Json inhoud;
+};
+
+Aanvraag aanvraag(const std::string& naam, const std::optional<std::string>& vorige_token = std::nullopt) {
+    Aanvraag a;
+    const std::string toezegging = hex(sha256(a.nonce));
+    a.inhoud = {{"naam", naam},
+                {"nonce_hash", toezegging},
+                {"ophaal", hex(sha256(a.geheim))},
+                {"vorige", vorige_token ? vorige_bewijs_maken(*vorige_token, toezegging) : Json()}};
+    return a;
+}
+
+TEST(Controlecode, UitDeEersteVierBytesVanDeDigest) {
+    auto digest = [](std::initializer_list<std::uint8_t> begin) {
+        Sha256 d{};
+        d.fill(0xEE);
+        std::copy(begin.begin(), begin.end(), d.begin());
+        return d;
+    };
+    EXPECT_EQ(controlecode_uit_digest(digest({0x00, 0x00, 0x1B, 0x82})), "007 042");
+    EXPECT_EQ(controlecode_uit_digest(digest({0x00, 0x0F, 0x42, 0x3F})), "999 999");  // 999,999
+    EXPECT_EQ(controlecode_uit_digest(digest({0x00, 0x0F, 0x42, 0x40})), "000 000");  // 1,000,000
+    EXPECT_EQ(controlecode_uit_digest(digest({0xFF, 0xFF, 0xFF, 0xFF})), "967 295");  // 4,294,967,295
+
+    // Over the fingerprint's bytes, the workstation's nonce and the main computer's, in that
+    // order; one byte different anywhere gives another code.
+    const Sha256 fp = sha256("certificaat");
+    const std::string wn(32, 'a'), hn(32, 'b');
+    std::string invoer(fp.begin(), fp.end());
+    EXPECT_EQ(controlecode(fp, wn, hn), controlecode_uit_digest(sha256(invoer + wn + hn)));
+    Sha256 ander_fp = fp;
+    ander_fp[31] ^= 1;
+    std::set<std::string> codes = {controlecode(fp, wn, hn), controlecode(ander_fp, wn, hn),
+                                   controlecode(fp, std::string(31, 'a') + "c", hn),
+                                   controlecode(fp, wn, std::string(31, 'b') + "c"), controlecode(fp, hn, wn)};
+    EXPECT_EQ(codes.size(), 5u);
+}
+
+TEST(Koppelnaam, BijgesnedenOpHeleTekens) {
+    const std::string e = "\xC3\xA9";  // é, two bytes
+    struct Geval {
+        std::string in, uit;
+    } gevallen[] = {
+        {"  Kassa op KANTOOR\t\n", "Kassa op KANTOOR"},
+        {"   ", ""},
+        {"", ""},
+        {std::string(100, 'a'), std::string(80, 'a')},
+        {std::string(80, 'a'), std::string(80, 'a')},
+        {std::string(79, 'a') + e + "xyz", std::string(79, 'a') + e},
+        {std::string(80, 'a') + e, std::string(80, 'a')},
+        {std::string(40, 'a') + std::string(45, ' ') + "b", std::string(40, 'a') + std::string(40, ' ')},
+    };
+    for (const auto& g : gevallen) EXPECT_EQ(koppelnaam(g.in), g.uit) << g.in;
+    EXPECT_EQ(zonder_stuurtekens("Kassa\n1\x1b[31m\x7f" + e), "Kassa?1?[31m?" + e);
+}
+
+TEST(AdresMetPoort, PoortAlleenZonderDubbelePunt) {
+    EXPECT_EQ(adres_met_poort(" 192.168.1.20 "), "192.168.1.20:47123");
+    EXPECT_EQ(adres_met_poort("192.168.1.20:5000"), "192.168.1.20:5000");
+    EXPECT_EQ(adres_met_poort("fe80::1"), "fe80::1");
+    EXPECT_EQ(adres_met_poort("hoofd.lan"), "hoofd.lan:47123");
+}
+
+// A main computer without a network: the link requests on a clock of the test's own.
+class KoppelHoofd : public ::testing::Test {
+protected:
+    HoofdOmgeving o;
+    Tijd nu = std::chrono::steady_clock::now();
+    std::shared_ptr<HoofdServer> s;
+    Taal oud = standaard_taal();
+
+    void SetUp() override {
+        standaard_taal_zetten(NL);
+        HoofdWegen w;
+        w.klok = [this] { return nu; };
+        s = std::make_shared<HoofdServer>(o.map, "Piet op HOOFD", o.db, sha256("certificaat"), std::vector<Werkplek>{},
+                                          std::move(w));
+    }
+    void TearDown() override { standaard_taal_zetten(oud); }
+
+    // Sends the request from `adres`: its id and the main computer's nonce, or the failure.
+    std::pair<int, Json> sturen(const Aanvraag& a, const std::string& adres = "10.0.0.1") {
+        return koppelverzoek_ontvangen(*s, a.inhoud, adres);
+    }
+    std::uint64_t id_van(const std::pair<int, Json>& r) { return r.second.value("id", std::uint64_t{0}); }
+    // Sent and revealed: shown on the main computer.
+    std::uint64_t onthuld(const Aanvraag& a, const std::string& adres = "10.0.0.1") {
+        auto r = sturen(a, adres);
+        EXPECT_EQ(r.first, 200) << r.second;
+        const std::uint64_t id = id_van(r);
+        EXPECT_EQ(koppelverzoek_stand(*s, id, a.geheim, a.nonce), (Json{{"status", "wacht"}}));
+        return id;
+    }
+    Json stand(std::uint64_t id, const Aanvraag& a) { return koppelverzoek_stand(*s, id, a.geheim, a.nonce)["status"]; }
+};
+
+TEST_F(KoppelHoofd, VerzoekenDieNietVoldoen) {
+    Aanvraag goed = aanvraag("Kassa");
+    auto met = [&](const char* sleutel, Json waarde) {
+        Json j = goed.inhoud;
+        if (waarde.is_discarded()) j.erase(sleutel);
+        else j[sleutel] = std::move(waarde);
+        return j;
+    };
+    const Json weg(Json::value_t::discarded);
+    struct Geval {
+        const char* wat;
+        Json inhoud;
+        std::string fout;
+    } gevallen[] = {
+        {"commitment of 63 characters", met("nonce_hash", std::string(63, 'a')), NODIG},
+        {"commitment of 65 characters", met("nonce_hash", std::string(65, 'a')), NODIG},
+        {"commitment not hexadecimal", met("nonce_hash", std::string(63, 'a') + "g"), NODIG},
+        {"commitment a number", met("nonce_hash", 5), NODIG},
+        {"no commitment", met("nonce_hash", weg), NODIG},
+        {"the nonce itself instead of its hash", [&] {
+             Json j = met("nonce_hash", weg);
+             j["nonce"] = std::string(32, 'a');
+             return j;
+         }(), NODIG},
+        {"a name of spaces", met("naam", "    "), NODIG},
+        {"a name that is no text", met("naam", 7), NODIG},
+        {"no object", Json::array(), NODIG},
+        {"no pickup hash", met("ophaal", weg), OUDER},
+        {"pickup hash of 63", met("ophaal", std::string(63, 'a')), OUDER},
+        {"pickup hash not hexadecimal", met("ophaal", std::string(63, 'a') + "z"), OUDER},
+        {"pickup hash of 64 bytes not ASCII", met("ophaal", std::string(32, '\xC3') + std::string(32, '\xA9')), OUDER},
+        {"pickup hash a number", met("ophaal", 1), OUDER},
+    };
+    for (const auto& g : gevallen) {
+        auto [status, inhoud] = koppelverzoek_ontvangen(*s, g.inhoud, "10.0.0.1");
+        EXPECT_EQ(status, 400) << g.wat;
+        EXPECT_EQ(inhoud, (Json{{"fout", g.fout}})) << g.wat;
+    }
+    // The workstation's name reaches the log line without its control characters.
+    ASSERT_TRUE(log_aan);
+    Json stuur = met("ophaal", weg);
+    stuur["naam"] = "Kassa\n12:00 hoofd ok\x1b[2J";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(koppelverzoek_ontvangen(*s, stuur, "10.0.0.1").first, 400);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find(" koppelverzoek zonder ophaalgeheim geweigerd (oudere bouw van Kassa?12:00 hoofd ok?[2J)\n"),
+              std::string::npos)
+        << log;
+    // Upper-case hexadecimal is accepted; a proof that fails is ignored.
+    Json hoofdletters = goed.inhoud;
+    hoofdletters["nonce_hash"] = hex(sha256(goed.nonce));
+    for (auto& c : hoofdletters["nonce_hash"].get_ref<std::string&>()) c = static_cast<char>(std::toupper(c));
+    hoofdletters["vorige"] = {{"id", "0123456789abcdef"}, {"bewijs", std::string(64, '0')}};
+    auto [status, antwoord] = koppelverzoek_ontvangen(*s, hoofdletters, "10.0.0.1");
+    ASSERT_EQ(status, 200) << antwoord;
+    EXPECT_GT(antwoord["id"].get<std::uint64_t>(), 0u);
+    EXPECT_LT(antwoord["id"].get<std::uint64_t>(), std::uint64_t{1} << 53);
+    EXPECT_EQ(antwoord["nonce"].get<std::string>().size(), 32u);
+    EXPECT_EQ(stand(antwoord["id"], goed), "wacht");
+    // A name of 100 characters is kept as its first 80.
+    Aanvraag lang = aanvraag(std::string(100, 'x'));
+    onthuld(lang, "10.0.0.2");
+    auto lijst = koppelverzoeken_lijst(*s);
+    ASSERT_EQ(lijst.size(), 2u);
+    EXPECT_EQ(lijst[1]["naam"], std::string(80, 'x'));
+}
+
+TEST_F(KoppelHoofd, VijfOpenVerzoekenEnEenTweedeVanHetzelfdeAdres) {
+    std::vector<Aanvraag> a;
+    std::vector<std::uint64_t> ids;
+    for (int i = 1; i <= 5; ++i) {
+        a.push_back(aanvraag("Werkplek " + std::to_string(i)));
+        ids.push_back(onthuld(a.back(), "10.0.0." + std::to_string(i)));
+    }
+    EXPECT_EQ(sturen(aanvraag("Zes"), "10.0.0.6"), (std::pair<int, Json>{429, {{"fout", TE_VEEL}}}));
+    // Unrevealed requests count too: a sixth address cannot push a shown one out.
+    EXPECT_EQ(koppelverzoeken_lijst(*s).size(), 5u);
+
+    // The first address asks again: its new request replaces its own, the old secret expired.
+    Aanvraag opnieuw = aanvraag("Werkplek 1 opnieuw");
+    const std::uint64_t nieuw = onthuld(opnieuw, "10.0.0.1");
+    EXPECT_EQ(stand(ids[0], a[0]), "verlopen");
+    EXPECT_EQ(stand(nieuw, opnieuw), "wacht");
+    EXPECT_EQ(koppelverzoeken_lijst(*s).size(), 5u);
+
+    // An answered request is no longer open: now the sixth address gets in.
+    ASSERT_TRUE(koppelverzoek_beantwoorden(*s, ids[1], false));
+    EXPECT_EQ(koppelverzoeken_lijst(*s).size(), 4u);
+    EXPECT_EQ(sturen(aanvraag("Zes"), "10.0.0.6").first, 200);
+    EXPECT_EQ(stand(ids[1], a[1]), "geweigerd");
+    EXPECT_EQ(stand(ids[1], a[1]), "verlopen");
+}
+
+TEST_F(KoppelHoofd, OphalenOnthullenEnHetTokenEenKeer) {
+    Aanvraag a = aanvraag("Kassa");
+    auto r = sturen(a);
+    ASSERT_EQ(r.first, 200);
+    const std::uint64_t id = id_van(r);
+    const std::string hoofd_nonce = r.second["nonce"];
+    // Not shown and not answerable before the nonce is revealed.
+    EXPECT_EQ(koppelverzoeken_lijst(*s), Json::array());
+    EXPECT_EQ(koppelverzoek_beantwoorden(*s, id, true).error(), BESTAAT_NIET);
+    // A wrong pickup secret, or another id, leaves the request alone.
+    EXPECT_EQ(koppelverzoek_stand(*s, id, willekeur(32), a.nonce), (Json{{"status", "verlopen"}}));
+    EXPECT_EQ(koppelverzoek_stand(*s, id + 1, a.geheim, a.nonce), (Json{{"status", "verlopen"}}));
+
+    // (A poll from 0 only learns where the ring stands: one notice first.)
+    sessie_register(*o.db).wijziging_melden("klant", 1, false, {"t", "t"});
+    const auto seq = sessie_register(*o.db).wijzigingen_wachten(0, {"t", "t"}, 0ms).seq;
+    EXPECT_EQ(stand(id, a), "wacht");
+    const Json lijst = koppelverzoeken_lijst(*s);
+    ASSERT_EQ(lijst.size(), 1u);
+    EXPECT_EQ(lijst[0], (Json{{"code", controlecode(s->fp(), a.nonce, hoofd_nonce)}, {"id", id}, {"naam", "Kassa"}}));
+    // The reveal raises the notice that shows the request on the main computer's screen.
+    auto w = sessie_register(*o.db).wijzigingen_wachten(seq, {"t", "t"}, 0ms);
+    ASSERT_EQ(w.events.size(), 1u);
+    EXPECT_EQ(w.events[0].soort, "koppel");
+    EXPECT_EQ(w.events[0].id, 0);
+    EXPECT_TRUE(w.events[0].nieuw);
+
+    ASSERT_TRUE(koppelverzoek_beantwoorden(*s, id, true));
+    EXPECT_EQ(koppelverzoek_beantwoorden(*s, id, false).error(), BESTAAT_NIET) << "only an open request is answered";
+    EXPECT_EQ(koppelverzoeken_lijst(*s), Json::array());
+    const Json ok = koppelverzoek_stand(*s, id, a.geheim, std::nullopt);
+    ASSERT_EQ(ok["status"], "ok") << ok;
+    const std::string token = ok["token"];
+    EXPECT_EQ(token.size(), 64u);
+    EXPECT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(stand(id, a), "verlopen") << "the token is handed out once";
+    auto wp = s->werkplekken();
+    ASSERT_EQ(wp.size(), 1u);
+    EXPECT_EQ(wp[0].naam, "Kassa");
+    EXPECT_EQ(wp[0].token_hash, hex(sha256(token)));
+    EXPECT_EQ(wp[0].id.size(), 12u);
+    EXPECT_EQ(wp[0].relay_sleutel, hex(relay_sleutel(token)));
+    EXPECT_TRUE(wp[0].via.empty());
+    EXPECT_NE(lees_bestand(s->werkplekken_pad()).find(wp[0].token_hash), std::string::npos);
+}
+
+TEST_F(KoppelHoofd, EenNonceDieDeToezeggingNietOpentBeeindigtHetVerzoek) {
+    for (std::optional<std::string> nonce : {std::optional<std::string>{}, std::optional<std::string>{std::string(32, '0')},
+                                             std::optional<std::string>{""}}) {
+        Aanvraag a = aanvraag("Kassa");
+        const std::uint64_t id = id_van(sturen(a));
+        EXPECT_EQ(koppelverzoek_stand(*s, id, a.geheim, nonce), (Json{{"status", "verlopen"}}));
+        EXPECT_EQ(stand(id, a), "verlopen") << "gone: the right nonce comes too late";
+    }
+    EXPECT_EQ(koppelverzoeken_lijst(*s), Json::array());
+}
+
+TEST_F(KoppelHoofd, VerlopenOpDeKlok) {
+    Aanvraag a = aanvraag("Kassa");
+    const std::uint64_t id = onthuld(a);
+    nu += 170s;
+    EXPECT_EQ(stand(id, a), "wacht");  // the poll keeps it
+    nu += 179s;
+    EXPECT_EQ(koppelverzoeken_lijst(*s).size(), 1u);
+    nu += 2s;  // 181 s after the last poll
+    EXPECT_EQ(koppelverzoeken_lijst(*s), Json::array());
+    EXPECT_EQ(koppelverzoek_beantwoorden(*s, id, true).error(), BESTAAT_NIET);
+    EXPECT_EQ(met_taal(EN, [&] { return koppelverzoek_beantwoorden(*s, id, true).error(); }),
+              "This request no longer exists.");
+    EXPECT_TRUE(s->werkplekken().empty());
+
+    // An allowed token not picked up within 600 s of the request's arrival is gone; its
+    // workstation stays.
+    Aanvraag b = aanvraag("Balie");
+    const std::uint64_t id_b = onthuld(b);
+    ASSERT_TRUE(koppelverzoek_beantwoorden(*s, id_b, true));
+    for (int i = 0; i < 3; ++i) {
+        nu += 170s;
+        EXPECT_EQ(koppelverzoeken_lijst(*s), Json::array());
+    }
+    nu += 90s;  // 600 s
+    EXPECT_EQ(stand(id_b, b), "verlopen");
+    EXPECT_EQ(s->werkplekken().size(), 1u);
+}
+
+TEST_F(KoppelHoofd, BewijsVanEenEerdereKoppeling) {
+    const std::string oud_token = std::string(64, 'c');
+    auto oud = test_werkplek("0a0b0c0d0e0f", "Kassa oud", oud_token);
+    oud.record.relay_sleutel = hex(relay_sleutel(oud_token));
+    auto ander = test_werkplek("a1a2a3a4a5a6", "Balie", std::string(64, 'd'));
+    ander.record.relay_sleutel = hex(relay_sleutel(ander.token));
+    ASSERT_TRUE(s->werkplekken_wijzigen([&](auto& l) { l = {oud.record, ander.record}; }));
+
+    // The proof is checked by itself first.
+    const std::string t = hex(sha256("nonce"));
+    const Json bewijs = vorige_bewijs_maken(oud_token, t);
+    EXPECT_EQ(bewijs["id"], hub_id_kort(oud_token));
+    EXPECT_EQ(vorige_bewijs(s->werkplekken(), bewijs, t), oud.record.token_hash.substr(0, 16));
+    Json hoofd = bewijs;
+    for (auto& c : hoofd["bewijs"].get_ref<std::string&>()) c = static_cast<char>(std::toupper(c));
+    EXPECT_TRUE(vorige_bewijs(s->werkplekken(), hoofd, t)) << "hexadecimal in either case";
+    EXPECT_FALSE(vorige_bewijs(s->werkplekken(), bewijs, hex(sha256("andere nonce"))));
+    EXPECT_FALSE(vorige_bewijs(s->werkplekken(), vorige_bewijs_maken(std::string(64, 'e'), t), t));
+    EXPECT_FALSE(vorige_bewijs(s->werkplekken(), Json{{"id", bewijs["id"].get<std::string>().substr(1)}, {"bewijs", bewijs["bewijs"]}}, t));
+    EXPECT_FALSE(vorige_bewijs(s->werkplekken(), nullptr, t));
+    std::vector<Werkplek> zonder_sleutel = s->werkplekken();
+    zonder_sleutel[0].relay_sleutel.clear();
+    EXPECT_FALSE(vorige_bewijs(zonder_sleutel, bewijs, t)) << "no relay key, no proof";
+
+    // A failing proof adds a second record; a valid one replaces the earlier record.
+    Aanvraag fout_bewijs = aanvraag("Kassa", std::string(64, 'e'));
+    ASSERT_TRUE(koppelverzoek_beantwoorden(*s, onthuld(fout_bewijs, "10.0.0.1"), true));
+    EXPECT_EQ(s->werkplekken().size(), 3u);
+    Aanvraag goed = aanvraag("Kassa nieuw", oud_token);
+    ASSERT_TRUE(koppelverzoek_beantwoorden(*s, onthuld(goed, "10.0.0.2"), true));
+    auto wp = s->werkplekken();
+    ASSERT_EQ(wp.size(), 3u);
+    EXPECT_EQ(wp[0].id, "a1a2a3a4a5a6");
+    EXPECT_EQ(wp[1].naam, "Kassa");
+    EXPECT_EQ(wp[2].naam, "Kassa nieuw");
+    EXPECT_FALSE(sleutelbos_lezen(relaysleutel_doel("0a0b0c0d0e0f")).value_or(std::nullopt))
+        << "the replaced link's relay key goes with it";
+}
+
+TEST_F(KoppelHoofd, RegisterDatNietGeschrevenKanLaatHetVerzoekOpen) {
+    Aanvraag a = aanvraag("Kassa");
+    const std::uint64_t id = onthuld(a);
+    // A folder with something in it stands where the register belongs: the rename fails.
+    fs::create_directories(s->werkplekken_pad() / "bezet");
+    auto r = koppelverzoek_beantwoorden(*s, id, true);
+    ASSERT_FALSE(r);
+    EXPECT_FALSE(r.error().empty());
+    EXPECT_TRUE(s->werkplekken().empty()) << "no link that the next start would forget";
+    EXPECT_EQ(koppelverzoeken_lijst(*s).size(), 1u);
+    EXPECT_EQ(stand(id, a), "wacht");
+    fs::remove_all(s->werkplekken_pad());
+    ASSERT_TRUE(koppelverzoek_beantwoorden(*s, id, true));
+    EXPECT_EQ(stand(id, a), "ok");
+    EXPECT_EQ(s->werkplekken().size(), 1u);
+}
+
+// The real main computer with its pairing roads, in a network of the test's own.
+class KoppelenInHetNetwerk : public ::testing::Test {
+protected:
+    std::optional<HoofdOmgeving> o;
+    std::shared_ptr<HoofdServer> s;
+    Taal oud = standaard_taal();
+
+    void SetUp() override {
+        VZ_EIGEN_NETWERK();
+        standaard_taal_zetten(NL);
+        o.emplace();
+        HoofdWegen w = o->wegen();
+        koppelwegen_zetten(w);
+        auto r = o->starten(std::move(w));
+        ASSERT_TRUE(r) << r.error();
+        s = *r;
+    }
+    void TearDown() override { standaard_taal_zetten(oud); }
+};
+
+// The workstation pairs with the real main computer over TLS, then works with its token;
+// pairing again with that token replaces its record.
+TEST_F(KoppelenInHetNetwerk, WerkplekKoppeltEnWerkt) {
+    HoofdServer& hs = *s;
+    VerzondenKoppelverzoeken verzonden;
+    const std::string adres = adres_met_poort("127.0.0.1");
+
+    auto koppelen_met = [&](const std::optional<std::string>& vorige) -> std::string {
+        auto v = koppelverzoek_sturen(verzonden, adres, "Kassa op KANTOOR", vorige);
+        EXPECT_TRUE(v) << (v ? "" : v.error());
+        if (!v) return {};
+        EXPECT_EQ((*v)["adres"], adres);
+        EXPECT_EQ((*v)["naam"], "Piet op HOOFD");
+        EXPECT_EQ((*v)["fp"], hs.fp_tekst());
+        EXPECT_TRUE((*v)["relay"].is_null());
+        EXPECT_EQ(koppelverzoeken_lijst(hs), Json::array()) << "shown once the first poll revealed the nonce";
+        const std::uint64_t id = (*v)["id"];
+        auto eerste = koppelverzoek_volgen(verzonden, adres, (*v)["fp"], id);
+        EXPECT_EQ(eerste.value_or(Json()), (Json{{"status", "wacht"}}));
+        const Json lijst = koppelverzoeken_lijst(hs);
+        EXPECT_EQ(lijst.size(), 1u);
+        if (lijst.size() != 1) return {};
+        EXPECT_EQ(lijst[0]["code"], (*v)["code"]) << "both computers show the same code";
+        EXPECT_EQ(lijst[0]["naam"], "Kassa op KANTOOR");
+        EXPECT_TRUE(koppelverzoek_beantwoorden(hs, lijst[0]["id"], true));
+        auto ok = koppelverzoek_volgen(verzonden, adres, (*v)["fp"], id);
+        EXPECT_TRUE(ok && (*ok)["status"] == "ok");
+        auto daarna = koppelverzoek_volgen(verzonden, adres, (*v)["fp"], id);
+        EXPECT_EQ(daarna.value_or(Json()), (Json{{"status", "verlopen"}}));
+        return ok ? (*ok).value("token", "") : "";
+    };
+
+    const std::string token = koppelen_met(std::nullopt);
+    ASSERT_EQ(token.size(), 64u);
+    auto wv = verbinding_laden(adres, hs.fp_tekst(), token, "aaaa000000000001", std::nullopt, false);
+    ASSERT_TRUE(wv);
+    auto wie = opdracht_doorsturen(**wv, "test_wie", Json::object());
+    ASSERT_TRUE(wie) << wie.error();
+    EXPECT_EQ((*wie)["naam"], "Kassa op KANTOOR");
+
+    const std::string tweede = koppelen_met(token);
+    ASSERT_EQ(tweede.size(), 64u);
+    EXPECT_EQ(hs.werkplekken().size(), 1u) << "the proven earlier link was replaced";
+    EXPECT_FALSE(opdracht_doorsturen(**wv, "test_wie", Json::object())) << "the old token is refused";
+
+    // The poll checks the fingerprint it is given.
+    std::string ander_fp = hs.fp_tekst();
+    ander_fp[0] = ander_fp[0] == '0' ? '1' : '0';
+    auto v = koppelverzoek_sturen(verzonden, adres, "Balie", std::nullopt);
+    ASSERT_TRUE(v) << v.error();
+    EXPECT_EQ(koppelverzoek_volgen(verzonden, adres, "abc", (*v)["id"]).error(),
+              "De gegevens van de hoofdcomputer op deze werkplek zijn beschadigd (de vingerafdruk van het "
+              "certificaat). Koppel deze werkplek opnieuw.");
+    auto ander = koppelverzoek_volgen(verzonden, adres, ander_fp, (*v)["id"]);
+    ASSERT_FALSE(ander);
+    EXPECT_NE(ander.error().find("het certificaat van de hoofdcomputer klopt niet"), std::string::npos) << ander.error();
+    EXPECT_EQ(koppelverzoeken_lijst(hs), Json::array()) << "nothing reached the main computer";
+}
+
+// The routes hand POST /koppel and GET /koppel/{id} to pairing; what a workstation of an
+// older build, or none, sends is refused as the main computer says.
+TEST_F(KoppelenInHetNetwerk, DeRoutes) {
+    const httplib::Headers koppen = {{"X-Versie", V}};
+
+    Aanvraag a = aanvraag(std::string(100, 'k'));
+    auto r = vragen("POST", "/koppel", koppen, a.inhoud.dump());
+    ASSERT_EQ(r.status, 200) << r.tekst;
+    const std::uint64_t id = r.inhoud["id"];
+    const std::string pad = "/koppel/" + std::to_string(id);
+    EXPECT_EQ(vragen("GET", pad, {{"X-Versie", V}, {"Authorization", "Bearer " + willekeur(32)}}).inhoud,
+              (Json{{"status", "verlopen"}}));
+    EXPECT_EQ(vragen("GET", pad + "?nonce=" + a.nonce, {{"X-Versie", V}, {"Authorization", "Bearer " + a.geheim}}).inhoud,
+              (Json{{"status", "wacht"}}));
+    auto lijst = koppelverzoeken_lijst(*s);
+    ASSERT_EQ(lijst.size(), 1u);
+    EXPECT_EQ(lijst[0]["naam"], std::string(80, 'k'));
+    EXPECT_EQ(lijst[0]["code"], controlecode(s->fp(), a.nonce, r.inhoud["nonce"].get<std::string>()));
+
+    Json zonder = a.inhoud;
+    zonder.erase("ophaal");
+    EXPECT_EQ(vragen("POST", "/koppel", koppen, zonder.dump()).inhoud, (Json{{"fout", OUDER}}));
+    EXPECT_EQ(vragen("POST", "/koppel", koppen, "geen json").inhoud, (Json{{"fout", NODIG}}));
+    EXPECT_EQ(vragen("POST", "/koppel", {{"X-Versie", V}, {"taal", "en"}}, "{}").status, 400);
+    EXPECT_EQ(vragen("POST", "/koppel", {}, a.inhoud.dump()).status, 409) << "the version comes first";
+}
+
+// What the workstation sends and how it reads the answers, against a stand-in.
+TEST(KoppelenWerkplek, WatErUitgaatEnHoeHetAntwoordGelezenWordt) {
+    VZ_EIGEN_NETWERK();
+    Taal oud = standaard_taal();
+    standaard_taal_zetten(NL);
+    StandIn h;
+    h.starten();
+    const std::string hoofd_nonce = "0123456789abcdef0123456789abcdef";
+    const Json hallo = {{"app", "veldorix-zev"}, {"naam", "Piet op HOOFD"}, {"relay", "123456789"}, {"versie", V}};
+    h.zetten("/hallo", 200, hallo.dump());
+    h.zetten("/koppel", 200, Json{{"id", 42}, {"nonce", hoofd_nonce}}.dump());
+    h.zetten("/koppel/42", 200, R"({"status":"wacht"})");
+    VerzondenKoppelverzoeken verzonden;
+    const std::string vorig_token(64, 'c');
+    auto v = koppelverzoek_sturen(verzonden, h.adres(), "Kassa", vorig_token);
+    ASSERT_TRUE(v) << v.error();
+    auto w = koppelverzoek_volgen(verzonden, h.adres(), h.fp(), 42);
+    ASSERT_TRUE(w) << w.error();
+    EXPECT_EQ(*w, (Json{{"status", "wacht"}}));
+
+    std::vector<httplib::Request> rq;
+    {
+        std::lock_guard l(h.slot);
+        rq = h.verzoeken;
+    }
+    ASSERT_EQ(rq.size(), 3u);
+    EXPECT_EQ(rq[0].path, "/hallo");
+    EXPECT_EQ(rq[1].method, "POST");
+    EXPECT_EQ(rq[1].get_header_value("X-Versie"), V);
+    const Json inhoud = Json::parse(rq[1].body, nullptr, false);
+    EXPECT_EQ(rq[1].body, inhoud.dump()) << "compact, keys in ascending order";
+    ASSERT_TRUE(inhoud.is_object());
+    EXPECT_EQ(inhoud.size(), 4u);
+    EXPECT_EQ(inhoud["naam"], "Kassa");
+    const std::string toezegging = inhoud["nonce_hash"];
+    EXPECT_EQ(inhoud["vorige"], vorige_bewijs_maken(vorig_token, toezegging));
+    // The poll reveals the nonce committed to and carries the pickup secret of the hash.
+    EXPECT_EQ(rq[2].path, "/koppel/42");
+    EXPECT_EQ(rq[2].get_header_value("X-Versie"), V);
+    const std::string nonce = rq[2].get_param_value("nonce");
+    EXPECT_EQ(nonce.size(), 32u);
+    EXPECT_EQ(hex(sha256(nonce)), toezegging);
+    const std::string bearer = rq[2].get_header_value("Authorization");
+    ASSERT_TRUE(bearer.starts_with("Bearer "));
+    EXPECT_EQ(hex(sha256(bearer.substr(7))), inhoud["ophaal"]);
+    const Sha256 fp = *vingerafdruk_lezen(h.fp());
+    EXPECT_EQ(*v, (Json{{"adres", h.adres()}, {"code", controlecode(fp, nonce, hoofd_nonce)}, {"fp", h.fp()}, {"id", 42},
+                        {"naam", "Piet op HOOFD"}, {"relay", "123456789"}}));
+
+    // Any outcome but "wacht" ends it: the secrets are forgotten.
+    h.zetten("/koppel/42", 200, R"({"status":"geweigerd"})");
+    EXPECT_EQ(koppelverzoek_volgen(verzonden, h.adres(), h.fp(), 42).value_or(Json()), (Json{{"status", "geweigerd"}}));
+    (void)koppelverzoek_volgen(verzonden, h.adres(), h.fp(), 42);
+    {
+        std::lock_guard l(h.slot);
+        ASSERT_EQ(h.verzoeken.size(), 5u);
+        EXPECT_FALSE(h.verzoeken[4].has_param("nonce"));
+        const std::string daarna = h.verzoeken[4].get_header_value("Authorization");
+        EXPECT_TRUE(daarna == "Bearer" || daarna == "Bearer " || daarna.empty()) << daarna;
+    }
+
+    struct Geval {
+        const char* wat;
+        std::string pad;
+        int status;
+        std::string antwoord;
+        std::string fout;
+    } gevallen[] = {
+        {"another version", "/hallo", 200,
+         Json{{"app", "veldorix-zev"}, {"naam", "Piet op HOOFD"}, {"versie", "V2027.1.7"}}.dump(),
+         versie_verschil_tekst("V2027.1.7", V)},
+        {"no version", "/hallo", 200, R"({"app":"veldorix-zev"})", versie_verschil_tekst("", V)},
+        {"too many", "/koppel", 429, R"({"fout":"x"})", TE_VEEL},
+        {"refused", "/koppel", 400, Json{{"fout", OUDER}}.dump(), OUDER},
+        {"negative id", "/koppel", 200, Json{{"id", -1}, {"nonce", hoofd_nonce}}.dump(),
+         "Onleesbaar antwoord van de hoofdcomputer."},
+        {"id as text", "/koppel", 200, Json{{"id", "5"}, {"nonce", hoofd_nonce}}.dump(),
+         "Onleesbaar antwoord van de hoofdcomputer."},
+        {"no nonce", "/koppel", 200, R"({"id":5})", "Onleesbaar antwoord van de hoofdcomputer."},
+        {"short nonce", "/koppel", 200, Json{{"id", 5}, {"nonce", "abc"}}.dump(),
+         "Onleesbaar antwoord van de hoofdcomputer."},
+    };
+    for (const auto& g : gevallen) {
+        h.zetten("/hallo", 200, hallo.dump());
+        h.zetten("/koppel", 200, Json{{"id", 42}, {"nonce", hoofd_nonce}}.dump());
+        h.zetten(g.pad, g.status, g.antwoord);
+        auto f = koppelverzoek_sturen(verzonden, h.adres(), "Kassa", std::nullopt);
+        ASSERT_FALSE(f) << g.wat;
+        EXPECT_EQ(f.error(), g.fout) << g.wat;
+    }
+    standaard_taal_zetten(oud);
+}
+
+}  // namespace
+}  // namespace vz
