@@ -100,6 +100,7 @@
     }
 
     function nieuw(start, eind, heleDag) {
+      if (dlg) dlg.sluit();
       let h = 15;
       try { const v = JSON.parse(lees('agenda.herinner')); if (v === null || Number.isInteger(v)) h = v; } catch (e) { h = 15; }
       if (lees('agenda.herinner') === null) h = 15;
@@ -110,6 +111,7 @@
     }
 
     async function open(it) {
+      if (dlg) dlg.sluit();
       const keer = Number(it.soort) === 1 || (Number(it.soort) === 4 && it.ouder !== null && it.ouder !== undefined);
       s = { nieuw: false, laden: true, keerVan: keer ? it : null, keer: keer ? 'keer' : null };
       openen(keer ? t('Afspraak uit een reeks', 'Appointment from a series', 'Termin aus einer Serie') : t('Afspraak', 'Appointment', 'Termin'));
