@@ -456,7 +456,9 @@
         bijSluiten: () => { dlg = null; naarUren(); },
       });
       tekenen();
-      dlg.body.querySelector('.agd-klaar').focus();
+      // "Klaar" takes the focus; the list stays at its top.
+      dlg.body.querySelector('.agd-klaar').focus({ preventScroll: true });
+      dlg.body.scrollTop = 0;
     }
 
     function voorstelKleur() {
@@ -682,9 +684,9 @@
         knoppen = [knop(t('Ontkoppelen', 'Unlink', 'Trennen'), 'gevaar agd-ontkoppel', ontkoppelen),
           knop(t('Klaar', 'Done', 'Fertig'), 'primary agd-klaar', () => dlg.sluit())];
       }
-      dlg.body.replaceChildren(el('div', { klasse: 'agd-google' }, inhoud),
+      dlg.body.replaceChildren(el('div', { klasse: 'agd-google' }, inhoud,
         st.fout ? el('div', { klasse: 'err agd-fout', tekst: st.fout }) : null,
-        el('div', { klasse: 'agd-voet' }, el('span', { klasse: 'agd-vul' }), knoppen));
+        el('div', { klasse: 'agd-voet' }, el('span', { klasse: 'agd-vul' }), knoppen)));
       (dlg.body.querySelector('.agd-voet .primary') || dlg.body.querySelector('.agd-voet button')).focus();
     }
     async function koppelen() {

@@ -46,6 +46,7 @@ protected:
         std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << (tmp.pad / "xdg.log").string() << "'\n";
         for (const char* n : {"zenity", "xdg-open"}) fs::permissions(bin / n, fs::perms::owner_all);
         extra_.push_back("PATH=" + bin.string() + ":" + std::getenv("PATH"));
+        extra_.push_back("DISPLAY=:99");  // a display, so that the save dialog is asked
     }
 };
 
@@ -397,7 +398,7 @@ Agenda.googleKeuzeZetten(['werk@x']);
 klik('#agenda .ag-google');
 await wacht(() => d('agGoogleDlg', '.agd-glijst'));
 await wachtTotRustig();
-return { tekst: d('agGoogleDlg', '.agd-google p').textContent, kop: d('agGoogleDlg', '.dlg-titel').textContent,
+return { tekst: d('agGoogleDlg', '.agd-google p').textContent, alles: d('agGoogleDlg', '.dlg-lijf').textContent, kop: d('agGoogleDlg', '.dlg-titel').textContent,
   lijst: [...document.querySelectorAll('#agGoogleDlg .agd-glijst label')].map(l => [l.textContent, l.querySelector('input').checked, l.querySelector('.agd-kleur').style.background]),
   focus: document.activeElement.textContent };)",
         "@schermafdruk " + afdruk("agenda-google-nl.png") + " 1440x900",
@@ -443,7 +444,9 @@ return { vraag: vraagTxt, los, bezig, blijft, melding: document.body.textContent
         TIJDZONE, R"(
 klokOp('2026-12-09T10:17:00');
 toonTab('agenda');
-await wacht(() => alle('.ag-blok').length > 0);
+// The tab may have been shown at the start, before the clock was pinned.
+klik('#agenda .ag-vandaag');
+await wacht(() => ag('.ag-titel').textContent.includes('week 50') && alle('.ag-blok').length > 0);
 await wachtTotRustig();
 // Every calendar Google shows is shown after linking, whatever was chosen before.
 localStorage.setItem('agenda.google', JSON.stringify(['zoo@x']));
@@ -456,7 +459,7 @@ await wachtTotRustig();
 return { lijst: [...document.querySelectorAll('#agGoogleDlg .agd-glijst label')].map(l => [l.dataset.id, l.querySelector('input').checked]),
   keuze: Agenda.staat().googleKeuze, bewaard: localStorage.getItem('agenda.google'), gekoppeld: Agenda.staat().google.gekoppeld,
   vink: !!ag('.ag-vink[data-agenda="google"] input:checked'), fout: !!d('agGoogleDlg', '.agd-fout'),
-  google: alle('.ag-blok.ag-c-google').length, titel: ag('.ag-titel').textContent, gitems: Agenda.staat().data.items.filter(i => i.agenda === 'google').map(i => i.start + ' ' + i.titel) };)",
+  google: alle('.ag-blok.ag-c-google').length };)",
     });
     browser.join();
     ASSERT_EQ(w2.size(), 2u);
@@ -464,6 +467,12 @@ return { lijst: [...document.querySelectorAll('#agGoogleDlg .agd-glijst label')]
     SCOPED_TRACE(a.dump(1));
     EXPECT_EQ(a["kop"], "Google Agenda Alleen lezen");
     EXPECT_EQ(a["tekst"], "Gekoppeld met zoo@x. Welke agenda's wil je zien?");
+    EXPECT_EQ(a["alles"], "Gekoppeld met zoo@x. Welke agenda's wil je zien?zoo hoofdagendaWerkOntkoppelenKlaar");
+    // A stored choice holds until the next link: only Werk is ticked.
+    EXPECT_EQ(a["lijst"][0][1], false);
+    EXPECT_EQ(a["lijst"][1][1], true);
+    // A calendar without a colour of its own gets Google's blue.
+    EXPECT_EQ(a["lijst"][1][2], "rgb(26, 115, 232)");
     ASSERT_EQ(a["lijst"].size(), 2u);
     EXPECT_EQ(a["focus"], "Klaar");
     const SJson& b = w[4];
@@ -513,7 +522,7 @@ const fout = () => (d('agAfdrukDlg', '.agd-fout') || { textContent: '' }).textCo
 zet(d('agAfdrukDlg', '[name="van"]'), '2027-01-01');
 zet(d('agAfdrukDlg', '[name="tot"]'), '2027-03-04');
 d('agAfdrukDlg', '.agd-voorbeeld').click();
-const dag = fout();
+const perDag = fout();
 d('agAfdrukDlg', '[name="stijl"][value="maand"]').click();
 const gewist = fout();
 zet(d('agAfdrukDlg', '[name="van"]'), '2026-01-01');
@@ -551,7 +560,7 @@ const na = { open: !!document.getElementById('agAfdrukDlg'), stijl: d('agAfdrukD
 // The preview: the PDF opens and the dialog closes.
 d('agAfdrukDlg', '.agd-voorbeeld').click();
 await dicht('agAfdrukDlg');
-return { dag, gewist, jaar, voor, geen, uren, bezig, na };)",
+return { dag: perDag, gewist, jaar, voor, geen, uren, bezig, na };)",
     });
     ASSERT_EQ(w.size(), 5u);
     const SJson& a = w[2];
