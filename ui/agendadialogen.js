@@ -295,9 +295,12 @@
     }
     // The end moves along with the start, keeping the duration.
     function beginVerzet() {
-      const oud = s.a;
+      // The duration: from the start as last read to the end as the form shows it now.
       const hel = veldVan('heleDag').checked;
-      const b0 = lokaal(oud.start), e0 = lokaal(oud.eind);
+      const b0 = lokaal(s.a.start);
+      const eindDag = lokaal(veldVan('eindDag').value);
+      const e0 = !eindDag ? null : hel ? plusDagen(eindDag, 1)
+        : lokaal(veldVan('eindDag').value + 'T' + (veldVan('eindTijd').value || '00:00'));
       lezen();
       const b1 = lokaal(s.a.start);
       if (b0 && e0 && b1) {

@@ -138,6 +138,11 @@ return true;)",
         R"(
 zet(d('agDlg', '[name="startTijd"]'), '11:30');
 const verzet = [d('agDlg', '[name="eindDag"]').value, d('agDlg', '[name="eindTijd"]').value];
+// An end typed first counts: 11:30 to 14:00 moved to 12:00 ends at 14:30; a day on keeps it.
+d('agDlg', '[name="eindTijd"]').value = '14:00';
+zet(d('agDlg', '[name="startTijd"]'), '12:00');
+zet(d('agDlg', '[name="startDag"]'), '2026-12-11');
+verzet.push(d('agDlg', '[name="eindDag"]').value, d('agDlg', '[name="eindTijd"]').value);
 d('agDlg', '.agd-annuleer').click();
 await dicht('agDlg');
 // All day off on a midnight-to-midnight appointment: 09:00 to 10:00 on its day.
@@ -241,7 +246,7 @@ return { zoals, zoalsArgs, dagVan, vraag: vraagTxt, gevaar, weg: vragen('afspraa
     EXPECT_EQ(p["keuzes"][16], "2 weken van tevoren");
     EXPECT_EQ(p["label"], "Klant");
     EXPECT_EQ(p["knop"], "Verwijderen");
-    EXPECT_EQ(p["verzet"], (SJson{"2026-12-10", "13:00"}));
+    EXPECT_EQ(p["verzet"], (SJson{"2026-12-10", "13:00", "2026-12-11", "14:30"}));
     EXPECT_EQ(p["heel"], (SJson{"2026-12-11", "2026-12-11", true}));
     EXPECT_EQ(p["uit"], (SJson{"09:00", "10:00", "2026-12-11", false}));
 
