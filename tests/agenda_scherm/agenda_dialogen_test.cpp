@@ -168,6 +168,11 @@ await wachtTotRustig();
 const reeks = { titel: d('agDlg', '.dlg-titel').textContent, sub: d('agDlg', '.agd-sub').textContent, soort: d('agDlg', '[name="soort"]').value,
   start: d('agDlg', '[name="startDag"]').value, dagen: [...document.querySelectorAll('#agDlg .agd-dag.actief')].map(b => b.textContent),
   weg: d('agDlg', '.agd-weg').textContent };
+window.weekstart = { keer, reeks };
+return true;)",
+        "@schermafdruk " + afdruk("agenda-reeks-nl.png") + " 1440x900",
+        R"(
+const { keer, reeks } = window.weekstart;
 // The last weekday on stays on.
 d('agDlg', '.agd-dag.actief').click();
 const laatste = [...document.querySelectorAll('#agDlg .agd-dag.actief')].map(b => b.textContent);
@@ -214,7 +219,7 @@ await antwoord(true);
 await dicht('agDlg');
 return { zoals, zoalsArgs, dagVan, vraag: vraagTxt, gevaar, weg: vragen('afspraak_verwijderen').pop()[1] };)",
     });
-    ASSERT_EQ(w.size(), 7u);
+    ASSERT_EQ(w.size(), 9u);
     const SJson& a = w[1];
     SCOPED_TRACE(a.dump(1));
     EXPECT_EQ(a["nieuw"]["titel"], "Nieuwe afspraak");
@@ -250,7 +255,7 @@ return { zoals, zoalsArgs, dagVan, vraag: vraagTxt, gevaar, weg: vragen('afspraa
     EXPECT_EQ(p["heel"], (SJson{"2026-12-11", "2026-12-11", true}));
     EXPECT_EQ(p["uit"], (SJson{"09:00", "10:00", "2026-12-11", false}));
 
-    const SJson& r = w[5];
+    const SJson& r = w[7];
     SCOPED_TRACE(r.dump(1));
     EXPECT_EQ(r["keer"]["titel"], "Afspraak uit een reeks");
     EXPECT_EQ(r["keer"]["sub"], "Deze keer: di 08-12-2026");
@@ -275,7 +280,7 @@ return { zoals, zoalsArgs, dagVan, vraag: vraagTxt, gevaar, weg: vragen('afspraa
     EXPECT_EQ(r["args"]["herhaling"]["weekdagen"], (SJson{2}));
     EXPECT_FALSE(r["args"].contains("ouder"));
 
-    const SJson& z = w[6];
+    const SJson& z = w[8];
     SCOPED_TRACE(z.dump(1));
     EXPECT_EQ(z["zoals"][0], "zoals");
     EXPECT_TRUE(z["zoals"][1].get<std::string>().ends_with(" (overgenomen)")) << z["zoals"][1];
