@@ -310,9 +310,10 @@ const Agenda = (() => {
     return googleStatus;
   }
   // The Google events of the period; never fails: a failure is reported once per text.
-  async function googleItems(van, tot, vernieuw) {
+  // `ookVerborgen`: also while the Google calendar is hidden on the screen (the print asks so).
+  async function googleItems(van, tot, vernieuw, ookVerborgen = false) {
     if (googleStatus) await googleStatus;
-    if (!google.gekoppeld || verborgen('google') || !invoke) { googleFout = ''; return []; }
+    if (!google.gekoppeld || (verborgen('google') && !ookVerborgen) || !invoke) { googleFout = ''; return []; }
     try {
       const r = await invoke('google', { actie: 'items', args: { van, tot, vernieuw: !!vernieuw, agendas: googleKeuze || [] }, taal: TAAL });
       googleFout = '';
@@ -697,6 +698,12 @@ const Agenda = (() => {
     schaalZetten: n => { if (SCHALEN.includes(n)) { schaal = n; bewaar('agenda.schaal', String(n)); naarBegin = true; if (data) teken(); } },
     googleKeuzeZetten: k => { googleKeuze = Array.isArray(k) ? k : null; bewaar('agenda.google', JSON.stringify(googleKeuze)); },
     statusVragen, stilLaden,
+    statusKlaar: () => googleStatus || statusVragen(),
+    // a screen tick switched on or off (and stored), as a click on it does
+    vinkZetten: (k, aan) => { if (!toon || verborgen(k) === aan) vinkWijzigen(k, aan); },
+    googleFoutWissen: () => { googleFout = ''; },
+    aangeboden: () => aangeboden().map(([k, naam]) => ({ sleutel: k, naam: naam(), verborgen: verborgen(k) })),
+    googleItems: (van, tot) => googleItems(van, tot, false, true),
   };
 })();
 // The shell finds a tab's module here (a top-level const is no property of window).

@@ -986,7 +986,7 @@ async function laadAlles() {
 const SCHERMSCRIPTS = [
   'rijk.js', 'modules.js', 'gebruikers.js', 'verbinding.js', 'welkom.js', 'net.js',
   'klant.js', 'klantsnel.js', 'kvkzoek.js', 'aantekeningen.js', 'producten.js', 'factuur.js', 'facturen.js', 'offertes.js',
-  'termijnen.js', 'ingepland.js', 'akkoord.js', 'agendaafdruk.js', 'agenda.js', 'agendaherinnering.js',
+  'termijnen.js', 'ingepland.js', 'akkoord.js', 'agendaafdruk.js', 'agenda.js', 'agendadialogen.js', 'agendaherinnering.js',
   'uren.js', 'projecten.js', 'dashboard.js', 'rapportages.js', 'uitgaven.js', 'bank.js', 'peppol.js',
   'etiketten.js', 'pakbon.js', 'bulkmail.js', 'uitwissel.js', 'import.js', 'woo.js', 'backup.js',
   'betalingen.js', 'mollie.js',
