@@ -15,6 +15,8 @@
 #include "db/db.h"
 #include "db/hulp.h"
 #include "kern/uitkomst.h"
+#include "opwaardering/aanvullen.h"
+#include "opwaardering/voorraadview.h"
 #include "overname/nieuw.h"
 
 namespace vz::bench_hulp {
@@ -48,7 +50,14 @@ struct NieuweDatabase {
         : werkmap(naam), db([&] {
               const std::string pad = (werkmap.map / (naam + ".sqlite")).string();
               zeker(database_nieuw_maken(pad));
-              return zeker(Db::openen(pad));
+              Db db = zeker(Db::openen(pad));
+              // What the program's opening completes at every start (the lists' indexes, the
+              // stock view with its indexes), so a benchmark measures the file the program uses.
+              zeker(db.exec("BEGIN"));
+              zeker(schema_aanvullen(db));
+              zeker(db.exec("COMMIT"));
+              zeker(productvoorraad_view_bijwerken(db));
+              return db;
           }()) {}
 };
 
