@@ -3,8 +3,12 @@
 // both screens show, restarts and then reads the main computer's customers as a workstation.
 // Each program runs headless through the screen-test tool in a folder of its own, with the
 // file credential store (no session bus).
+#include <signal.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -12,6 +16,8 @@
 #include "gereedschap.h"
 #include "netns.h"
 #include "overname/nieuw.h"
+#include "platform/slotbestand.h"
+#include "tools/afwachten.h"
 #include "schermstappen.h"
 
 using vz::toets::SJson;
@@ -67,6 +73,24 @@ await api('klant_save', { klant: d });
 return { modus: v.modus, hoofd: v.hoofd, via: v.via, klanten };)",
 };
 
+// Whether nothing of an earlier run holds the folder any more: the program's instance lock
+// is free and no browser still runs on its profile. The restarted program of the pairing run
+// is stopped by the screen-test tool, but its browser (or the one of the run before the
+// restart) may still be shutting down then; a browser started on that profile meanwhile
+// refuses to run ("Failed to create a ProcessSingleton"). A lock whose browser has ended
+// (killed, so it could not remove it) is no hold: a new browser takes it over.
+bool map_vrij(const fs::path& map) {
+    if (!vz::ofd_slot_nemen((map / "roaming" / "nl.veldorix.zev" / "instantie.slot").string())) return false;
+    std::error_code ec;
+    const fs::path doel = fs::read_symlink(map / "local" / "nl.veldorix.zev" / "EBWebView" / "SingletonLock", ec);
+    if (ec) return true;  // no lock: no browser
+    const std::string t = doel.string();  // "<host>-<pid>"
+    const auto streep = t.rfind('-');
+    if (streep == std::string::npos) return true;
+    const pid_t pid = static_cast<pid_t>(std::stol(t.substr(streep + 1)));
+    return pid <= 0 || (::kill(pid, 0) != 0 && errno == ESRCH);
+}
+
 }  // namespace
 
 TEST(KoppelenTweeProgrammas, WerkplekKoppeltEnLeestDeKlantenVanDeHoofdcomputer) {
@@ -86,13 +110,22 @@ TEST(KoppelenTweeProgrammas, WerkplekKoppeltEnLeestDeKlantenVanDeHoofdcomputer) 
     auto k = vz::toets::stappen_draaien(werkplek.pad, KOPPEL_STAPPEN, {}, ZONDER_SLEUTELRING);
     // The restart ends the run: its last step gets no value.
     EXPECT_EQ(k.run.code, 1) << k.run.fout << k.run.uit;
+    EXPECT_TRUE(vz::test::afwachten([&] { return map_vrij(werkplek.pad); }, std::chrono::seconds(60)))
+        << "the pairing run's program or browser still holds " << werkplek.pad;
     auto w = vz::toets::stappen_draaien(werkplek.pad, WERKPLEK_STAPPEN, {}, ZONDER_SLEUTELRING);
     hoofdcomputer.join();
 
-    ASSERT_EQ(h.run.code, 0) << h.run.fout << h.run.uit;
+    // Every run's output before any check, so that a failure of one shows what the others did.
+    const std::string alle_runs = "hoofdcomputer (exit " + std::to_string(h.run.code) + "):\n" + h.run.fout + h.run.uit +
+                                  "\nkoppelen (exit " + std::to_string(k.run.code) + "):\n" + k.run.fout + k.run.uit +
+                                  "\nwerkplek (exit " + std::to_string(w.run.code) + "):\n" + w.run.fout + w.run.uit;
+    SCOPED_TRACE(alle_runs);
+    EXPECT_EQ(h.run.code, 0);
+    EXPECT_EQ(w.run.code, 0);
     ASSERT_EQ(h.waarden.size(), 4u);
+    ASSERT_EQ(k.waarden.size(), 2u);
+    ASSERT_EQ(w.waarden.size(), 1u);
     EXPECT_EQ(h.waarden[0], (SJson{{"modus", "hoofd"}, {"poort", 47123}, {"verzoeken", SJson::array()}, {"koppelcode", nullptr}}));
-    ASSERT_EQ(k.waarden.size(), 2u) << k.run.uit;
     const SJson& start = k.waarden[0];
     EXPECT_EQ(start["adres"], "127.0.0.1:47123");
     ASSERT_EQ(h.waarden[1].size(), 1u);
@@ -102,8 +135,6 @@ TEST(KoppelenTweeProgrammas, WerkplekKoppeltEnLeestDeKlantenVanDeHoofdcomputer) 
     EXPECT_EQ(h.waarden[2], 1);
     EXPECT_EQ(h.waarden[3], SJson::array({"Bakkerij Hoofdstraat", "Kassa was hier"}));
 
-    ASSERT_EQ(w.run.code, 0) << w.run.fout << w.run.uit;
-    ASSERT_EQ(w.waarden.size(), 1u);
     EXPECT_EQ(w.waarden[0]["modus"], "werkplek");
     EXPECT_EQ(w.waarden[0]["hoofd"]["adres"], "127.0.0.1:47123");
     EXPECT_EQ(w.waarden[0]["hoofd"]["naam"], start["naam"]);
