@@ -45,21 +45,24 @@ return { modus: v.modus, poort: v.poort, verzoeken: v.verzoeken, koppelcode: v.k
 await invoke('koppel_antwoord', { id: v.verzoeken[0].id, ok: true });
 return (await invoke('verbinding', {})).werkplekken.length;)",
     // Until the workstation has saved a customer of its own (the restarted program may greet
-    // before the test's second run does).
+    // before the test's second run does). That run starts only after the pairing run has
+    // ended and its browser has gone, so this wait has most of the tool's 90 s of a step.
     R"(return await wacht(async () => {
   const namen = toObjects(await api('klanten', {})).map(k => k.Bedrijfsnaam);
-  return namen.includes('Kassa was hier') ? namen.sort() : null; }, 55000);)",
+  return namen.includes('Kassa was hier') ? namen.sort() : null; }, 85000);)",
 };
 
 // The computer that becomes a workstation: the request, the polls until the outcome, the restart.
 const std::vector<std::string> KOPPEL_STAPPEN = {
     KLAAR + R"(return await invoke('koppel_start', { adres: ' 127.0.0.1 ' });)",
-    R"(for (let i = 0; i < 150; i++) {
+    // At the pace of the program's own polls, until a deadline (a count of polls would run out
+    // sooner the slower the computer is).
+    R"(const eind = Date.now() + 55000;
+for (;;) {
   const s = await invoke('koppel_check', {});
-  if (s !== 'wacht') return s;
+  if (s !== 'wacht' || Date.now() > eind) return s;
   await new Promise(verder => setTimeout(verder, 300));
-}
-return 'wacht';)",
+})",
     R"(await invoke('herstart', {}); return 'niet herstart';)",
 };
 
@@ -74,11 +77,12 @@ return { modus: v.modus, hoofd: v.hoofd, via: v.via, klanten };)",
 };
 
 // Whether nothing of an earlier run holds the folder any more: the program's instance lock
-// is free and no browser still runs on its profile. The restarted program of the pairing run
-// is stopped by the screen-test tool, but its browser (or the one of the run before the
-// restart) may still be shutting down then; a browser started on that profile meanwhile
-// refuses to run ("Failed to create a ProcessSingleton"). A lock whose browser has ended
-// (killed, so it could not remove it) is no hold: a new browser takes it over.
+// is free and no browser still runs on its profile. The screen-test tool ends the restarted
+// program of the pairing run by force (its stop signal, sent while the restart runs, does not
+// reach the new program), which leaves that program's browser behind until it notices its
+// pipe has closed; a browser started on that profile meanwhile refuses to run ("Failed to
+// create a ProcessSingleton"). A lock whose browser has ended (killed, so it could not remove
+// it) is no hold: a new browser takes it over.
 bool map_vrij(const fs::path& map) {
     if (!vz::ofd_slot_nemen((map / "roaming" / "nl.veldorix.zev" / "instantie.slot").string())) return false;
     std::error_code ec;
