@@ -17,6 +17,9 @@ constexpr std::string_view INDEX_TEKST =
     "CREATE INDEX IF NOT EXISTS cardlines_voorraad ON cardlines (ProductID, CardLineType, CardsHandle, Hoeveelheid);\n"
     "CREATE INDEX IF NOT EXISTS cards_voorraad ON cards (CardsHandle, CardType, CardStatus, IsVoorschotNota);\n";
 
+// The lines are read first, by product, and their documents after (CROSS JOIN keeps that order):
+// with table statistics, as a file of another program may carry, the planner otherwise chose to
+// walk every document for each product.
 // The invoiced quantity counts ordinary lines of issued invoices and credit notes; quotes,
 // order confirmations, drafts, scheduled and advance invoices and documents still being
 // created never count.
@@ -28,8 +31,8 @@ constexpr std::string_view VIEW_TEKST =
     "       + IFNULL((SELECT SUM(m.Hoeveelheid) FROM voorraadmutaties m\n"
     "                  WHERE m.ProductID = p.ProductID AND m.Soort = 'correctie'\n"
     "                    AND m.ID > IFNULL(t.ID, 0)), 0)\n"
-    "       - (IFNULL((SELECT SUM(l.Hoeveelheid) FROM cardlines l\n"
-    "                   JOIN cards c INDEXED BY cards_voorraad ON c.CardsHandle = l.CardsHandle\n"
+    "       - (IFNULL((SELECT SUM(l.Hoeveelheid) FROM cardlines l INDEXED BY cardlines_voorraad\n"
+    "                   CROSS JOIN cards c INDEXED BY cards_voorraad ON c.CardsHandle = l.CardsHandle\n"
     "                  WHERE l.ProductID = p.ProductID AND c.CardType = 0 AND c.CardStatus <> 5\n"
     "                    AND l.CardLineType = 0 AND IFNULL(c.IsVoorschotNota, 0) = 0"
     "@@INDEMAAK@@), 0)\n"

@@ -7,7 +7,7 @@
 // condition on a database that has no table `cardsindemaak`.
 //
 // The view reads invoiced quantities through the indexes `cardlines_voorraad` and
-// `cards_voorraad`, the second named in the view (INDEXED BY). An upgrade step that rebuilds
+// `cards_voorraad`, both named in the view (INDEXED BY). An upgrade step that rebuilds
 // `cards` must therefore drop the view before it and have it made again after it; opening
 // makes both indexes again when they are missing.
 #pragma once

@@ -161,6 +161,23 @@ TEST(Voorraad, ThroughTheView) {
         ASSERT_FALSE(u) << a;
         EXPECT_EQ(u.error(), tekst);
     }
+    // With table statistics (a file of another program may carry them) the invoiced quantity
+    // is still read by product first, never by walking every document for each product.
+    // These say every line has the same product, which made the planner walk the documents.
+    t.db.schema_vergrendelen(false);
+    ASSERT_TRUE(t.db.exec("ANALYZE; DELETE FROM sqlite_stat1 WHERE tbl IN ('cards', 'cardlines');"
+                          "INSERT INTO sqlite_stat1 VALUES ('cardlines', 'cardlines_voorraad', '500000 500000 500000 5 2'),"
+                          " ('cards', 'cards_voorraad', '120000 1 1 1 1'); ANALYZE sqlite_schema;"));
+    t.db.schema_vergrendelen();
+    std::string plan;
+    {
+        auto s = t.db.prepare("EXPLAIN QUERY PLAN SELECT Voorraad FROM productvoorraad");
+        ASSERT_TRUE(s) << s.error();
+        while (*s->stap()) plan += s->tekst(3) + "\n";
+    }
+    EXPECT_NE(plan.find("SEARCH l USING COVERING INDEX cardlines_voorraad (ProductID=?"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("SCAN c"), std::string::npos) << plan;
+    EXPECT_EQ(stand(), 7);
     EXPECT_TRUE(pas_aan({{"soort", "telling"}, {"hoeveelheid", 999999999}}));
     EXPECT_EQ(voorraad_aanpassen(t.db, std::nullopt, {{"soort", "telling"}, {"hoeveelheid", 1}}, "T").error(),
               "Product ontbreekt");
