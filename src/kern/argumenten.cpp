@@ -115,6 +115,21 @@ std::string geen_eigen_bedrijf() {
 std::string databasefout_tekst(const Db& db) { return db.fouttekst(); }
 std::string databasefout_tekst(int sqlite_code) { return sqlite3_errstr(sqlite_code); }
 std::string iofout_tekst(const std::error_code& ec) { return ec.message(); }
+
+std::string opslagfout_tekst(int sqlite_code) {
+    static constexpr Drietal vol{
+        "De schijf is vol: de wijziging is niet bewaard. Maak ruimte vrij en probeer het opnieuw.",
+        "The disk is full: the change was not saved. Free some space and try again.",
+        "Der Datenträger ist voll: Die Änderung wurde nicht gespeichert. Schaffen Sie Platz und versuchen Sie es erneut."};
+    static constexpr Drietal io{
+        "De schijf gaf een schrijffout: de wijziging is niet bewaard. Probeer het opnieuw; komt de fout terug, laat "
+        "dan de schijf nakijken.",
+        "The disk reported a write error: the change was not saved. Try again; if the error returns, have the disk "
+        "checked.",
+        "Der Datenträger meldete einen Schreibfehler: Die Änderung wurde nicht gespeichert. Versuchen Sie es erneut; "
+        "tritt der Fehler wieder auf, lassen Sie den Datenträger prüfen."};
+    return std::string(tekst((sqlite_code & 0xff) == SQLITE_FULL ? vol : io));
+}
 std::string iofout_tekst_errno(int fout_nummer) { return std::generic_category().message(fout_nummer); }
 
 std::string jsonfout_tekst(const Json::exception& e) {

@@ -1,0 +1,82 @@
+// The loop of the disk-full tests: an operation run once to count its I/O calls, then once
+// per call with that call failing, as a full disk (ENOSPC, and every call after it too) and
+// as a failing sector (EIO, that call only).
+#pragma once
+
+#include <cerrno>
+#include <cstdint>
+#include <functional>
+#include <iostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "db/db.h"
+#include "tools/foutvfs.h"
+#include "platform/schrijffout.h"
+
+namespace vz::test {
+
+// The seam armed for the life of the object.
+struct Wapen {
+    Wapen(std::uint64_t n, int fout, bool blijvend) { schrijffout::wapenen(n, fout, blijvend); }
+    ~Wapen() { schrijffout::ontwapenen(); }
+    Wapen(const Wapen&) = delete;
+    Wapen& operator=(const Wapen&) = delete;
+};
+
+struct Fout {
+    std::uint64_t n;  // 0: no failure, only counting
+    int fout;
+    bool blijvend;
+    std::string tekst() const {
+        return "call " + std::to_string(n) + (fout == ENOSPC ? " ENOSPC" : " EIO") + (blijvend ? " onwards" : " once");
+    }
+};
+
+// `poging` sets up afresh, runs the operation with the seam armed for `f` (a `Wapen`
+// around the operation alone), checks what it must and answers the calls counted while
+// armed. Every failing run is checked by `poging` itself; the loop stops early when a
+// case fails, as each later one would only repeat it.
+inline void lus(const std::string& operatie, const std::function<std::uint64_t(const Fout&)>& poging) {
+    const std::uint64_t aantal = poging({0, 0, false});
+    ASSERT_GT(aantal, 0u) << operatie << ": no I/O call counted";
+    std::uint64_t geprobeerd = 0;
+    for (std::uint64_t n = 1; n <= aantal; ++n) {
+        for (Fout f : {Fout{n, ENOSPC, true}, Fout{n, EIO, false}}) {
+            SCOPED_TRACE(operatie + ", " + f.tekst());
+            poging(f);
+            ++geprobeerd;
+            if (::testing::Test::HasFailure()) break;
+        }
+        if (::testing::Test::HasFailure()) break;
+    }
+    ::testing::Test::RecordProperty("operatie", operatie);
+    ::testing::Test::RecordProperty("io_aanroepen", static_cast<int>(aantal));
+    ::testing::Test::RecordProperty("fouten_geprobeerd", static_cast<int>(geprobeerd));
+    std::cout << "[schrijffout] " << operatie << ": " << aantal << " I/O calls, " << geprobeerd << " failures tried\n";
+}
+
+// "ok" for a whole database file: integrity_check and foreign_key_check on a connection of
+// its own; else what they found.
+inline std::string db_heel(const std::string& pad) {
+    auto db = Db::openen(pad);
+    if (!db) return db.error();
+    std::string uit;
+    auto i = db->prepare("PRAGMA integrity_check");
+    if (!i) return i.error();
+    for (;;) {
+        auto r = i->stap();
+        if (!r) return r.error();
+        if (!*r) break;
+        uit += i->tekst(0);
+    }
+    if (uit != "ok") return uit;
+    auto k = db->prepare("PRAGMA foreign_key_check");
+    if (!k) return k.error();
+    auto r = k->stap();
+    if (!r) return r.error();
+    return *r ? "foreign key: " + k->tekst(0) : "ok";
+}
+
+}  // namespace vz::test
