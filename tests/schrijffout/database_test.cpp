@@ -91,3 +91,41 @@ TEST(Schrijffout, FactuurMetNummering) {
         return geteld;
     });
 }
+
+// A payment in full: after a failure the invoice is as unpaid as before, after the next try
+// paid, with the one payment.
+TEST(Schrijffout, Betaling) {
+    lus("registering a payment", [](const Fout& f) -> std::uint64_t {
+        ArmFrame b([](TestDb& t) {
+            t.rij("company", {{"CompanyID", 1}, {"CompanyName", "Eigen"}});
+            t.rij("klanten", {{"KlantID", 7}, {"Bedrijfsnaam", "Klant"}});
+            t.rij("cards", {{"CardsHandle", 1}, {"MasterID", 1}, {"KlantID", 7}, {"CompanyID", 1}, {"CardType", 0},
+                            {"CardStatus", 0}, {"CardID", 1}, {"FullCardID", "F-1"}, {"CardDatum", "2024-05-01"},
+                            {"TotaalBedragInclBTW", 100}});
+        });
+        const Json args = {{"cardsHandle", 1}, {"datum", "2024-06-01"}, {"bedrag", 100}};
+        const std::string toestand = "SELECT COUNT(*) || '/' || IFNULL(SUM(BedragVoldaan), 0) FROM cardpayments";
+        Json a;
+        std::uint64_t geteld = 0;
+        {
+            Wapen w(f.n, f.fout, f.blijvend);
+            a = b.vraag("betaling_registreren", args, NL);
+            geteld = schrijffout::geteld();
+        }
+        if (f.n == 0) {
+            EXPECT_TRUE(a.is_object()) << a;
+            return geteld;
+        }
+        melding_verwacht(a, f);
+        EXPECT_EQ(db_heel(b.t.pad.string()), "ok");
+        EXPECT_EQ(b.waarde(toestand), "0/0");
+        EXPECT_EQ(b.vraag("betalingen", {{"cardsHandle", 1}})["factuur"]["status"], 0);
+        EXPECT_EQ(b.meldingen(), Json::array()) << "no notice after a failure";
+        a = b.vraag("betaling_registreren", args, NL);
+        EXPECT_TRUE(a.is_object()) << a;
+        EXPECT_EQ(a.is_object() ? a["factuur"]["status"] : Json(), 1);
+        EXPECT_EQ(b.waarde(toestand), "1/100.0");
+        EXPECT_EQ(db_heel(b.t.pad.string()), "ok");
+        return geteld;
+    });
+}
