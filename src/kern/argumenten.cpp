@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -115,6 +116,24 @@ std::string geen_eigen_bedrijf() {
 std::string databasefout_tekst(const Db& db) { return db.fouttekst(); }
 std::string databasefout_tekst(int sqlite_code) { return sqlite3_errstr(sqlite_code); }
 std::string iofout_tekst(const std::error_code& ec) { return ec.message(); }
+
+namespace {
+constexpr Drietal SCHIJF_VOL{"de schijf is vol", "the disk is full", "der Datenträger ist voll"};
+constexpr Drietal SCHIJF_IOFOUT{"de schijf gaf een schrijffout", "the disk reported a write error",
+                                "der Datenträger meldete einen Schreibfehler"};
+}  // namespace
+
+std::string schrijffout_reden(int fout_nummer) {
+    if (fout_nummer == ENOSPC || fout_nummer == EDQUOT) return std::string(tekst(SCHIJF_VOL));
+    if (fout_nummer == EIO) return std::string(tekst(SCHIJF_IOFOUT));
+    return std::strerror(fout_nummer);
+}
+
+std::string schrijffout_reden_sqlite(int sqlite_code, std::string anders) {
+    if ((sqlite_code & 0xff) == SQLITE_FULL) return std::string(tekst(SCHIJF_VOL));
+    if ((sqlite_code & 0xff) == SQLITE_IOERR) return std::string(tekst(SCHIJF_IOFOUT));
+    return anders;
+}
 
 std::string opslagfout_tekst(int sqlite_code) {
     static constexpr Drietal vol{

@@ -11,9 +11,6 @@ using namespace vz::test;
 
 namespace {
 
-// Every connection of this program goes through it, unarmed but for the operation tried.
-const FoutVfs vfs;
-
 Json regel(double aantal, double prijs) {
     return Json{{"hoeveelheid", aantal}, {"prijs", prijs}, {"pct", 21}, {"omschrijving", "Werk"}};
 }
