@@ -129,19 +129,18 @@ Uitkomst<void> backup_kopie_controleren(const fs::path& pad, std::int64_t versie
     return gelukt();
 }
 
+void kopie_wissen(const fs::path& tijdelijk) {
+    std::error_code ec;
+    fs::remove(tijdelijk, ec);
+    fs::remove(tijdelijk.string() + "-journal", ec);
+}
+
 Uitkomst<void> terugzetten_uitvoeren(Db& bron, const fs::path& doel) {
     const std::int64_t versie = gebruikersversie(bron);
     const fs::path tijdelijk = bezig_pad(doel);
-    // With the copy goes its rollback journal, which a write failing for good (a full
-    // disk) leaves behind when SQLite cannot roll the copy back.
-    auto opruimen = [&] {
-        std::error_code ec;
-        fs::remove(tijdelijk, ec);
-        fs::remove(tijdelijk.string() + "-journal", ec);
-    };
-    opruimen();
+    kopie_wissen(tijdelijk);
     auto weg = [&](std::string tekst) {
-        opruimen();
+        kopie_wissen(tijdelijk);
         return fout(std::move(tekst));
     };
     bron.opslagfout_wissen();

@@ -4,6 +4,7 @@
 
 #include "backup/backup_instellingen.h"
 #include "backup/backup_maken.h"
+#include "backup/terugzetten.h"
 #include "backup_hulp.h"
 #include "kern/taal.h"
 #include "lus.h"
@@ -96,6 +97,88 @@ TEST(Schrijffout, BackupOpVerzoek) {
         auto opnieuw = met_taal(NL, [&] { return backup_nu_maken(o.gegevens.string(), o.db.string()); });
         EXPECT_TRUE(opnieuw) << opnieuw.error();
         alleen_hele_backups(o.backups);
+        return geteld;
+    });
+}
+
+namespace {
+
+std::string rijen(const fs::path& db) {
+    auto c = Db::openen(db.string());
+    if (!c) return c.error();
+    auto s = c->prepare("SELECT COUNT(*) FROM klanten");
+    if (!s) return s.error();
+    auto r = s->stap();
+    return r && *r ? s->tekst(0) : "<geen>";
+}
+
+}  // namespace
+
+// A planned restore at start: the safety copy of the database, the checked copy of the
+// backup, the replacement, the outcome in backup.json. After any failure the database is
+// whole and either as it was or the backup's, and in the second case the safety copy holds
+// what it was; the next try restores.
+TEST(Schrijffout, TerugzettenMetVeiligheidskopie) {
+    lus("restore with its safety copy", [](const Fout& f) -> std::uint64_t {
+        Omgeving o;
+        auto b = backup_nu_maken(o.gegevens.string(), o.db.string());
+        EXPECT_TRUE(b) << b.error();
+        const fs::path backup = b ? fs::path((*b)["bestand"].get<std::string>()) : fs::path();
+        {
+            auto db = Db::openen(o.db.string());
+            EXPECT_TRUE(db->exec("DELETE FROM cards WHERE id > 100; DELETE FROM klanten WHERE id > 100"));
+        }
+        auto plannen = [&] {
+            auto p = terugzetten_plannen(o.gegevens.string(), o.db.string(), backup.filename().string());
+            EXPECT_TRUE(p) << p.error();
+        };
+        plannen();
+        TerugzetKlok klok;
+        klok.nu = [] { return LokaleTijd{std::chrono::sys_days{std::chrono::year{2026} / 3 / 6}.time_since_epoch() + std::chrono::hours(9)}; };
+        std::uint64_t geteld = 0;
+        {
+            Wapen w(f.n, f.fout, f.blijvend);
+            met_taal(NL, [&] { terugzetten_bij_start(o.gegevens.string(), o.db.string(), klok); });
+            geteld = schrijffout::geteld();
+        }
+        const auto uitkomst = backup_instellingen_lezen(o.gegevens.string()).terugzet;
+        if (f.n == 0) {
+            EXPECT_TRUE(uitkomst && uitkomst->fout.empty());
+            EXPECT_EQ(rijen(o.db), "200");
+            return geteld;
+        }
+        EXPECT_EQ(db_heel(o.db.string()), "ok");
+        alleen_hele_backups(o.backups);
+        for (const auto& n : vzt::namen_in(o.db.parent_path())) EXPECT_TRUE(n == "veldorix.sqlite" || n == "veldorix.sqlite-kern" || n == "Backups") << n;
+        const std::string nu = rijen(o.db);
+        if (nu == "200") {
+            // replaced: what was there lives on in the safety copy
+            std::size_t veilig = 0;
+            for (const auto& n : vzt::namen_in(o.backups))
+                if (n.find("voor-terugzetten") != std::string::npos && rijen(o.backups / n) == "100") ++veilig;
+            EXPECT_EQ(veilig, 1u);
+        } else {
+            EXPECT_EQ(nu, "100");
+        }
+        if (uitkomst) {
+            if (!uitkomst->fout.empty()) {
+                const std::string voor = "Terugzetten van " + backup.filename().string() + " mislukt: ";
+                EXPECT_EQ(uitkomst->fout.substr(0, voor.size()), voor);
+                const std::string reden = uitkomst->fout.substr(std::min(voor.size(), uitkomst->fout.size()));
+                EXPECT_TRUE(reden == "de schijf is vol" || reden == "de schijf gaf een schrijffout") << uitkomst->fout;
+            } else {
+                EXPECT_EQ(nu, "200") << "recorded as restored";
+            }
+        } else {
+            // the outcome itself could not be written: only when the disk stayed full
+            EXPECT_TRUE(f.blijvend);
+        }
+        plannen();
+        met_taal(NL, [&] { terugzetten_bij_start(o.gegevens.string(), o.db.string(), klok); });
+        const auto opnieuw = backup_instellingen_lezen(o.gegevens.string()).terugzet;
+        EXPECT_TRUE(opnieuw && opnieuw->fout.empty()) << (opnieuw ? opnieuw->fout : "no outcome");
+        EXPECT_EQ(rijen(o.db), "200");
+        EXPECT_EQ(db_heel(o.db.string()), "ok");
         return geteld;
     });
 }
