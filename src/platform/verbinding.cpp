@@ -11,8 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "kern/argumenten.h"
 #include "platform/omgeving.h"
-#include "platform/schrijffout.h"
 #include "platform/schrijven.h"
 #include "platform/sleutelbos.h"
 
@@ -194,12 +194,11 @@ Uitkomst<void> zijbestand_schrijven(const fs::path& pad, std::string_view inhoud
     std::error_code ec;
     fs::path map = pad.parent_path();
     if (!map.empty() && !fs::is_directory(map)) {
-        if (int e = schrijffout::punt()) return fout(std::strerror(e));
         fs::create_directories(map, ec);
         if (ec) return fout(ec.message());
         ::chmod(map.c_str(), 0700);  // holds the workstation's token
     }
-    if (int e = atomisch_vervangen(pad, inhoud, 0600, Umask::negeren)) return fout(std::strerror(e));
+    if (int e = atomisch_vervangen(pad, inhoud, 0600, Umask::negeren)) return fout(schrijffout_reden(e));
     return gelukt();
 }
 

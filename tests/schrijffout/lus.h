@@ -3,6 +3,7 @@
 // as a failing sector (EIO, that call only).
 #pragma once
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <functional>
@@ -51,9 +52,11 @@ inline void lus(const std::string& operatie, const std::function<std::uint64_t(c
         }
         if (::testing::Test::HasFailure()) break;
     }
-    ::testing::Test::RecordProperty("operatie", operatie);
-    ::testing::Test::RecordProperty("io_aanroepen", static_cast<int>(aantal));
-    ::testing::Test::RecordProperty("fouten_geprobeerd", static_cast<int>(geprobeerd));
+    // One property per operation (a test may loop over several): its name as the key.
+    std::string sleutel = "io_";
+    for (char c : operatie) sleutel += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    ::testing::Test::RecordProperty(sleutel, std::to_string(aantal) + " I/O calls, " + std::to_string(geprobeerd) +
+                                                 " failures tried");
     std::cout << "[schrijffout] " << operatie << ": " << aantal << " I/O calls, " << geprobeerd << " failures tried\n";
 }
 
