@@ -286,10 +286,17 @@ int Db::wijzigingen() const { return sqlite3_changes(db_); }
 bool Db::in_transactie() const { return sqlite3_get_autocommit(db_) == 0; }
 std::string Db::fouttekst() const { return sqlite3_errmsg(db_); }
 
+namespace {
+thread_local int draad_opslagfout_ = 0;
+}  // namespace
+
+int Db::draad_opslagfout() { return draad_opslagfout_; }
+void Db::draad_opslagfout_wissen() { draad_opslagfout_ = 0; }
+
 void Db::opslagfout_noteren(int rc) {
     // The primary code: extended result codes are on, so an I/O error arrives as one of
     // its kinds (SQLITE_IOERR_WRITE, _FSYNC ...).
-    if ((rc & 0xff) == SQLITE_FULL || (rc & 0xff) == SQLITE_IOERR) opslagfout_ = rc;
+    if ((rc & 0xff) == SQLITE_FULL || (rc & 0xff) == SQLITE_IOERR) opslagfout_ = draad_opslagfout_ = rc;
 }
 
 // ---------------------------------------------------------------- Transactie

@@ -145,6 +145,10 @@ public:
     // the user that the disk, not the input, was at fault.
     int opslagfout() const { return opslagfout_; }
     void opslagfout_wissen() { opslagfout_ = 0; }
+    // The same over every connection of the calling thread, for work that opens connections
+    // of its own on the way (the build of a new database).
+    static int draad_opslagfout();
+    static void draad_opslagfout_wissen();
     const std::string& pad() const { return pad_; }
     sqlite3* ruw() const { return db_; }
     void cache_legen();  // finalise every cached statement (before schema changes that matter)

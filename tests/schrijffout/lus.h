@@ -6,9 +6,12 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -39,11 +42,28 @@ struct Fout {
 // around the operation alone), checks what it must and answers the calls counted while
 // armed. Every failing run is checked by `poging` itself; the loop stops early when a
 // case fails, as each later one would only repeat it.
-inline void lus(const std::string& operatie, const std::function<std::uint64_t(const Fout&)>& poging) {
+//
+// An operation of thousands of calls (the build of a new database writes every page) would
+// take minutes: with `hoogstens` given and exceeded, the first and the last quarter of it
+// are tried, and the rest spread evenly over the calls between (the last calls are the
+// platform's: placing the file, syncing its folder). VZ_SCHRIJFFOUT_ALLES=1 tries every call.
+inline void lus(const std::string& operatie, const std::function<std::uint64_t(const Fout&)>& poging,
+                std::uint64_t hoogstens = 0) {
     const std::uint64_t aantal = poging({0, 0, false});
     ASSERT_GT(aantal, 0u) << operatie << ": no I/O call counted";
+    const char* alles = std::getenv("VZ_SCHRIJFFOUT_ALLES");
+    if (alles && std::string_view(alles) == "1") hoogstens = 0;
+    std::vector<std::uint64_t> keuze;
+    if (hoogstens == 0 || aantal <= hoogstens) {
+        for (std::uint64_t n = 1; n <= aantal; ++n) keuze.push_back(n);
+    } else {
+        const std::uint64_t rand = hoogstens / 4, midden = hoogstens - 2 * rand;
+        for (std::uint64_t n = 1; n <= rand; ++n) keuze.push_back(n);
+        for (std::uint64_t i = 1; i <= midden; ++i) keuze.push_back(rand + i * (aantal - 2 * rand) / (midden + 1));
+        for (std::uint64_t n = aantal - rand + 1; n <= aantal; ++n) keuze.push_back(n);
+    }
     std::uint64_t geprobeerd = 0;
-    for (std::uint64_t n = 1; n <= aantal; ++n) {
+    for (std::uint64_t n : keuze) {
         for (Fout f : {Fout{n, ENOSPC, true}, Fout{n, EIO, false}}) {
             SCOPED_TRACE(operatie + ", " + f.tekst());
             poging(f);
