@@ -31,20 +31,12 @@ void kleine_database(const fs::path& pad) {
 
 // A folder with a small database and a data folder, removed with the object.
 struct Omgeving {
-    fs::path basis, gegevens, db, backups;
+    TijdelijkeMap t{"vz-schrijffout"};
+    fs::path gegevens = t.pad / "gegevens", db = t.pad / "db" / "veldorix.sqlite", backups = t.pad / "db" / "Backups";
     Omgeving() {
-        std::string sjabloon = (fs::temp_directory_path() / "vz-schrijffout-XXXXXX").string();
-        basis = ::mkdtemp(sjabloon.data());
-        gegevens = basis / "gegevens";
-        db = basis / "db" / "veldorix.sqlite";
-        backups = basis / "db" / "Backups";
         fs::create_directories(db.parent_path());
         fs::create_directories(gegevens);
         kleine_database(db);
-    }
-    ~Omgeving() {
-        std::error_code ec;
-        fs::remove_all(basis, ec);
     }
 };
 

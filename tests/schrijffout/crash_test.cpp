@@ -20,8 +20,8 @@ TEST(Schrijffout, CrashrapportOpslaan) {
     // One place, so that both tries are the same fault (the place is part of its fingerprint).
     auto melden = [] { fout_melden("schijftest", "een fout om te melden"); };
     lus("storing a crash report", [&](const Fout& f) -> std::uint64_t {
-        std::string sjabloon = (fs::temp_directory_path() / "vz-crash-XXXXXX").string();
-        const fs::path basis = ::mkdtemp(sjabloon.data()), map = basis / "crashrapporten";
+        const TijdelijkeMap t("vz-crash");
+        const fs::path map = t.pad / "crashrapporten";
         std::int64_t nu = 1'797'439'800;
         crashstaat_zetten({map, "", "", [&nu] { return nu; }});
         crash_teller_terugzetten();
@@ -49,8 +49,6 @@ TEST(Schrijffout, CrashrapportOpslaan) {
         EXPECT_GE(rapporten, 1u);
         EXPECT_LE(rapporten, f.n == 0 ? 1u : 2u);
         crashstaat_zetten({});
-        std::error_code ec;
-        fs::remove_all(basis, ec);
         return geteld;
     });
 }

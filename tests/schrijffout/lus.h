@@ -3,10 +3,13 @@
 // as a failing sector (EIO, that call only).
 #pragma once
 
+#include <stdlib.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -79,6 +82,21 @@ inline void lus(const std::string& operatie, const std::function<std::uint64_t(c
                                                  " failures tried");
     std::cout << "[schrijffout] " << operatie << ": " << aantal << " I/O calls, " << geprobeerd << " failures tried\n";
 }
+
+// A new folder below the temporary one, removed with the object.
+struct TijdelijkeMap {
+    std::filesystem::path pad;
+    explicit TijdelijkeMap(const std::string& stam) {
+        std::string sjabloon = (std::filesystem::temp_directory_path() / (stam + "-XXXXXX")).string();
+        pad = ::mkdtemp(sjabloon.data());
+    }
+    ~TijdelijkeMap() {
+        std::error_code ec;
+        std::filesystem::remove_all(pad, ec);
+    }
+    TijdelijkeMap(const TijdelijkeMap&) = delete;
+    TijdelijkeMap& operator=(const TijdelijkeMap&) = delete;
+};
 
 // "ok" for a whole database file: integrity_check and foreign_key_check on a connection of
 // its own; else what they found.

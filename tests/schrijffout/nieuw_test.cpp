@@ -2,8 +2,6 @@
 // files, the settings rows, and putting it under its name.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include "kern/taal.h"
 #include "lus.h"
 #include "overname/nieuw.h"
@@ -15,15 +13,8 @@ namespace fs = std::filesystem;
 
 TEST(Schrijffout, NieuweDatabase) {
     lus("building a new database", [](const Fout& f) -> std::uint64_t {
-        std::string sjabloon = (fs::temp_directory_path() / "vz-nieuw-XXXXXX").string();
-        const fs::path map = ::mkdtemp(sjabloon.data()), pad = map / "veldorix.sqlite";
-        struct Weg {
-            fs::path p;
-            ~Weg() {
-                std::error_code ec;
-                fs::remove_all(p, ec);
-            }
-        } weg{map};
+        const TijdelijkeMap t("vz-nieuw");
+        const fs::path &map = t.pad, pad = map / "veldorix.sqlite";
         Uitkomst<Json> a = fout(std::string());
         std::uint64_t geteld = 0;
         {

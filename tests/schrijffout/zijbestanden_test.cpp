@@ -2,11 +2,8 @@
 // verbinding.json, database.json and backup.json. Each is replaced whole or left as it was.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 #include "backup/backup_instellingen.h"
+#include "backup_hulp.h"
 #include "kern/taal.h"
 #include "lus.h"
 #include "platform/staat.h"
@@ -17,13 +14,6 @@ using namespace vz::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string lees(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 struct Zijbestand {
     const char* operatie;
@@ -64,17 +54,10 @@ TEST(Schrijffout, Zijbestanden) {
     for (const auto& z : zijbestanden()) {
         std::string oud, nieuw;  // the two versions as written without a fault
         lus(z.operatie, [&](const Fout& f) -> std::uint64_t {
-            std::string sjabloon = (fs::temp_directory_path() / "vz-zijbestand-XXXXXX").string();
-            const fs::path map = ::mkdtemp(sjabloon.data());
-            struct Weg {
-                fs::path p;
-                ~Weg() {
-                    std::error_code ec;
-                    fs::remove_all(p, ec);
-                }
-            } weg{map};
+            const TijdelijkeMap t("vz-zijbestand");
+            const fs::path& map = t.pad;
             EXPECT_TRUE(z.schrijven(map, false));
-            if (f.n == 0) oud = lees(map / z.naam);
+            if (f.n == 0) oud = vzt::lees(map / z.naam);
             Uitkomst<void> a = gelukt();
             std::uint64_t geteld = 0;
             {
@@ -84,11 +67,11 @@ TEST(Schrijffout, Zijbestanden) {
             }
             if (f.n == 0) {
                 EXPECT_TRUE(a) << a.error();
-                nieuw = lees(map / z.naam);
+                nieuw = vzt::lees(map / z.naam);
                 EXPECT_NE(oud, nieuw);
                 return geteld;
             }
-            const std::string stand = lees(map / z.naam);
+            const std::string stand = vzt::lees(map / z.naam);
             EXPECT_FALSE(a) << "answered success";
             if (!a) {
                 EXPECT_TRUE(a.error().ends_with("de schijf is vol") || a.error().ends_with("de schijf gaf een schrijffout"))
@@ -98,7 +81,7 @@ TEST(Schrijffout, Zijbestanden) {
             for (const auto& e : fs::directory_iterator(map)) EXPECT_EQ(e.path().filename(), z.naam);
             auto opnieuw = z.schrijven(map, true);
             EXPECT_TRUE(opnieuw) << opnieuw.error();
-            EXPECT_EQ(lees(map / z.naam), nieuw);
+            EXPECT_EQ(vzt::lees(map / z.naam), nieuw);
             return geteld;
         });
     }
