@@ -138,6 +138,13 @@ Uitkomst<Json> nieuw_bouwen(const std::string& pad) {
         Transactie tx(*db);
         if (auto u = instellingsrijen_zorgen(*db); !u) return fout(u.error());
         if (auto u = tx.commit(); !u) return fout(u.error());
+        // The rows must stand in the file itself before it gets its name: the build's work
+        // files (its WAL among them) are removed after it, and a checkpoint that fails as
+        // the connection closes is told to nobody.
+        auto c = db->prepare("PRAGMA wal_checkpoint(TRUNCATE)");
+        if (!c) return fout(c.error());
+        auto r = c->stap();
+        if (!r) return fout(r.error());
     }
 
     // Synced, then a second name, never a replacing rename: whatever appeared at P meanwhile

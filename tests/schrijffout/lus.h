@@ -47,23 +47,26 @@ struct Fout {
 // case fails, as each later one would only repeat it.
 //
 // An operation of thousands of calls (the build of a new database writes every page) would
-// take minutes: with `hoogstens` given and exceeded, the first and the last quarter of it
-// are tried, and the rest spread evenly over the calls between (the last calls are the
-// platform's: placing the file, syncing its folder). VZ_SCHRIJFFOUT_ALLES=1 tries every call.
-inline void lus(const std::string& operatie, const std::function<std::uint64_t(const Fout&)>& poging,
-                std::uint64_t hoogstens = 0) {
+// take minutes: with a `Keuze` the first `begin` calls are tried, `midden` spread evenly
+// over the ones between, and the last `eind` (where the platform places the file and syncs
+// its folder, and SQLite commits and checkpoints). VZ_SCHRIJFFOUT_ALLES=1 tries every call.
+struct Keuze {
+    std::uint64_t begin = 0, midden = 0, eind = 0;  // all zero: every call
+};
+inline void lus(const std::string& operatie, const std::function<std::uint64_t(const Fout&)>& poging, Keuze k = {}) {
     const std::uint64_t aantal = poging({0, 0, false});
     ASSERT_GT(aantal, 0u) << operatie << ": no I/O call counted";
     const char* alles = std::getenv("VZ_SCHRIJFFOUT_ALLES");
-    if (alles && std::string_view(alles) == "1") hoogstens = 0;
+    const bool elk = (alles && std::string_view(alles) == "1") || k.begin + k.midden + k.eind == 0 ||
+                     aantal <= k.begin + k.midden + k.eind;
     std::vector<std::uint64_t> keuze;
-    if (hoogstens == 0 || aantal <= hoogstens) {
+    if (elk) {
         for (std::uint64_t n = 1; n <= aantal; ++n) keuze.push_back(n);
     } else {
-        const std::uint64_t rand = hoogstens / 4, midden = hoogstens - 2 * rand;
-        for (std::uint64_t n = 1; n <= rand; ++n) keuze.push_back(n);
-        for (std::uint64_t i = 1; i <= midden; ++i) keuze.push_back(rand + i * (aantal - 2 * rand) / (midden + 1));
-        for (std::uint64_t n = aantal - rand + 1; n <= aantal; ++n) keuze.push_back(n);
+        for (std::uint64_t n = 1; n <= k.begin; ++n) keuze.push_back(n);
+        const std::uint64_t tussen = aantal - k.begin - k.eind;
+        for (std::uint64_t i = 1; i <= k.midden; ++i) keuze.push_back(k.begin + i * tussen / (k.midden + 1));
+        for (std::uint64_t n = aantal - k.eind + 1; n <= aantal; ++n) keuze.push_back(n);
     }
     std::uint64_t geprobeerd = 0;
     for (std::uint64_t n : keuze) {

@@ -44,5 +44,5 @@ TEST(Schrijffout, NieuweDatabase) {
         EXPECT_TRUE(opnieuw) << opnieuw.error();
         EXPECT_EQ(db_heel(pad.string()), "ok");
         return geteld;
-    }, 10);
+    }, Keuze{1, 2, 12});
 }
