@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "kern/argumenten.h"
 #include "kern/logring.h"
 #include "kern/taal.h"
 #include "platform/direct.h"
@@ -128,22 +129,28 @@ Uitkomst<void> backup_kopie_controleren(const fs::path& pad, std::int64_t versie
     return gelukt();
 }
 
+void kopie_wissen(const fs::path& tijdelijk) {
+    std::error_code ec;
+    fs::remove(tijdelijk, ec);
+    fs::remove(tijdelijk.string() + "-journal", ec);
+}
+
 Uitkomst<void> terugzetten_uitvoeren(Db& bron, const fs::path& doel) {
     const std::int64_t versie = gebruikersversie(bron);
     const fs::path tijdelijk = bezig_pad(doel);
-    std::error_code ec;
-    fs::remove(tijdelijk, ec);
+    kopie_wissen(tijdelijk);
     auto weg = [&](std::string tekst) {
-        std::error_code e2;
-        fs::remove(tijdelijk, e2);
+        kopie_wissen(tijdelijk);
         return fout(std::move(tekst));
     };
-    if (auto r = bron.uitvoeren("VACUUM INTO ?1", tijdelijk.string()); !r) return weg(r.error());
+    bron.opslagfout_wissen();
+    if (auto r = bron.uitvoeren("VACUUM INTO ?1", tijdelijk.string()); !r)
+        return weg(schrijffout_reden_sqlite(bron.opslagfout(), r.error()));
     // SQLite makes the copy by the umask; a copy of the database is its user's alone.
     if (::chmod(tijdelijk.c_str(), 0600) != 0) return weg(std::strerror(errno));
     if (auto r = backup_kopie_controleren(tijdelijk, versie); !r) return weg(r.error());
     // After a crash the final name holds the whole checked copy or nothing.
-    if (int e = atomisch_plaatsen(tijdelijk, doel)) return weg(std::strerror(e));
+    if (int e = atomisch_plaatsen(tijdelijk, doel)) return weg(schrijffout_reden(e));
     return gelukt();
 }
 

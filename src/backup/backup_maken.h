@@ -44,6 +44,9 @@ Uitkomst<Db> database_alleen_lezen_openen(const std::string& pad);
 Uitkomst<Db> kopiebron_openen(const std::string& pad);
 // Copies `bron` to `doel` through the checked temporary copy (see above). Failure: a text.
 Uitkomst<void> terugzetten_uitvoeren(Db& bron, const std::filesystem::path& doel);
+// Removes a copy under its temporary name, with the rollback journal that a write failing
+// for good (a full disk) leaves beside it when SQLite cannot roll the copy back.
+void kopie_wissen(const std::filesystem::path& tijdelijk);
 // The copy's structure version must be `versie` and its quick check "ok".
 Uitkomst<void> backup_kopie_controleren(const std::filesystem::path& pad, std::int64_t versie);
 // "Backup in {p} failed: {e}" in the thread's language.

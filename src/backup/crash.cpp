@@ -181,10 +181,7 @@ std::optional<Json> rapport_opbouwen_met(std::string_view soort, std::string_vie
         gezien_opslaan(*map, reg);
         return std::nullopt;
     }
-    g.gevraagd = nu;
-    gemaakt.fetch_add(1);
     const std::uint32_t aantal = g.aantal;
-    gezien_opslaan(*map, reg);
 
     CrashStaat staat = crashstaat();  // inside the report lock: the lock order of the store
     Rapportkop k;
@@ -208,7 +205,16 @@ std::optional<Json> rapport_opbouwen_met(std::string_view soort, std::string_vie
     r.vingerafdruk = vinger;
     r.status = "nieuw";
     r.tekst = tekst;
-    (void)crashbestand_schrijven(*map / (r.id + ".json"), rapport_naar_tekst(r));
+    // The report before the register: a fault whose report could not be written (a full
+    // disk) is not marked as asked, so that it is reported when it comes back, and no
+    // report that is not in the folder is offered.
+    const bool bewaard = crashbestand_schrijven(*map / (r.id + ".json"), rapport_naar_tekst(r));
+    if (bewaard) {
+        g.gevraagd = nu;
+        gemaakt.fetch_add(1);
+    }
+    gezien_opslaan(*map, reg);
+    if (!bewaard) return std::nullopt;
     rapporten_opruimen(*map);
     return Json{{"id", r.id}, {"tekst", std::move(tekst)}};
 }

@@ -12,6 +12,8 @@
 #include "backup/backup_maken.h"
 #include "backup/crash.h"
 #include "db/hulp.h"
+#include "kern/argumenten.h"
+#include "kern/logring.h"
 #include "kern/taal.h"
 #include "platform/schrijven.h"
 #include "platform/slotbestand.h"
@@ -122,10 +124,9 @@ Uitkomst<fs::path> uitvoeren_onder_slot(const Plan& plan, const std::string& dat
         (void)db->uitvoeren("PRAGMA wal_checkpoint(TRUNCATE);");
     }
     fs::path tijdelijk = fs::path(databasepad).replace_extension("terugzetten.sqlite");
-    std::error_code ec;
-    fs::remove(tijdelijk, ec);
+    kopie_wissen(tijdelijk);
     if (auto r = database_vervangen(plan.bron, tijdelijk, *versie, wal, databasepad); !r) {
-        fs::remove(tijdelijk, ec);
+        kopie_wissen(tijdelijk);
         return fout(r.error());
     }
     return veiligheid;
@@ -178,7 +179,8 @@ Uitkomst<void> database_vervangen(const std::string& bron, const fs::path& tijde
         // Read-write without creating: VACUUM INTO only reads its source (see kopiebron_openen).
         auto b = kopiebron_openen(bron);
         if (!b) return fout(b.error());
-        if (auto r = b->uitvoeren("VACUUM INTO ?1", tijdelijk.string()); !r) return fout(r.error());
+        if (auto r = b->uitvoeren("VACUUM INTO ?1", tijdelijk.string()); !r)
+            return fout(schrijffout_reden_sqlite(b->opslagfout(), r.error()));
     }
     // SQLite makes the copy by the umask; the database is its user's alone.
     if (::chmod(tijdelijk.c_str(), 0600) != 0) return fout(std::string(std::strerror(errno)));
@@ -187,7 +189,7 @@ Uitkomst<void> database_vervangen(const std::string& bron, const fs::path& tijde
         auto t = Db::openen(tijdelijk.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         if (!t) return fout(t.error());
         auto m = eerste_tekst(*t, "PRAGMA journal_mode=WAL");
-        if (!m) return fout(m.error());
+        if (!m) return fout(schrijffout_reden_sqlite(t->opslagfout(), m.error()));
     }
     std::error_code ec;
     for (const char* zij : {"-wal", "-shm"}) {
@@ -205,7 +207,7 @@ Uitkomst<void> database_vervangen(const std::string& bron, const fs::path& tijde
     }
     fs::remove(databasepad + "-shm", ec);
     // A power loss never leaves an empty or half-written file under the database's name.
-    if (int e = atomisch_plaatsen(tijdelijk, databasepad)) return fout(std::string(std::strerror(e)));
+    if (int e = atomisch_plaatsen(tijdelijk, databasepad)) return fout(schrijffout_reden(e));
     return gelukt();
 }
 
@@ -247,10 +249,18 @@ void terugzetten_bij_start(const std::string& gegevensmap, const std::string& da
         t.fout = fouttekst;
         fout_melden("fout bij terugzetten", fouttekst);
     }
-    (void)backup_instellingen_wijzigen(gegevensmap, [&](Instellingen& s) {
-        s.terugzet = t;
-        return true;
-    });
+    // The outcome is all the user will hear of the restore: a write that failed once (a bad
+    // moment of the disk) is tried once more, one that fails again is kept in the log.
+    for (int poging = 1; poging <= 2; ++poging) {
+        auto g = backup_instellingen_wijzigen(gegevensmap, [&](Instellingen& s) {
+            s.terugzet = t;
+            return true;
+        });
+        if (!g.schrijffout) break;
+        if (poging == 2)
+            logregel_schrijven("uitkomst van terugzetten niet bewaard (" + *g.schrijffout +
+                               "): " + (t.fout.empty() ? "teruggezet" : t.fout));
+    }
 }
 
 }  // namespace vz

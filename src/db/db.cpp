@@ -96,6 +96,7 @@ Uitkomst<bool> Stmt::stap() {
     int rc = sqlite3_step(s_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
+    if (db_) db_->opslagfout_noteren(rc);
     std::string t = sqlite3_errmsg(sqlite3_db_handle(s_));
     sqlite3_reset(s_);
     return fout(std::move(t));
@@ -173,7 +174,8 @@ Db::Db(Db&& o) noexcept
       pad_(std::move(o.pad_)),
       cache_(std::move(o.cache_)),
       savepoint_diepte_(o.savepoint_diepte_),
-      schema_slot_(o.schema_slot_) {
+      schema_slot_(o.schema_slot_),
+      opslagfout_(o.opslagfout_) {
     o.db_ = nullptr;
     o.cache_.clear();
 }
@@ -186,6 +188,7 @@ Db& Db::operator=(Db&& o) noexcept {
         cache_ = std::move(o.cache_);
         savepoint_diepte_ = o.savepoint_diepte_;
         schema_slot_ = o.schema_slot_;
+        opslagfout_ = o.opslagfout_;
         o.db_ = nullptr;
         o.cache_.clear();
     }
@@ -250,7 +253,10 @@ Uitkomst<Stmt> Db::prepare(std::string_view sql) {
     const char* rest = nullptr;
     int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &s,
                                 &rest);
-    if (rc != SQLITE_OK) return fout(sqlite3_errmsg(db_));
+    if (rc != SQLITE_OK) {
+        opslagfout_noteren(rc);
+        return fout(sqlite3_errmsg(db_));
+    }
     if (!s) return fout("leeg SQL-statement");
     // One statement per Stmt: a second one behind it would silently never run.
     const char* eind = sql.data() + sql.size();
@@ -267,6 +273,7 @@ Uitkomst<void> Db::exec(std::string_view sql) {
     char* melding = nullptr;
     int rc = sqlite3_exec(db_, tekst.c_str(), nullptr, nullptr, &melding);
     if (rc != SQLITE_OK) {
+        opslagfout_noteren(rc);
         std::string t = melding ? melding : sqlite3_errstr(rc);
         sqlite3_free(melding);
         return fout(std::move(t));
@@ -278,6 +285,19 @@ std::int64_t Db::laatste_id() const { return sqlite3_last_insert_rowid(db_); }
 int Db::wijzigingen() const { return sqlite3_changes(db_); }
 bool Db::in_transactie() const { return sqlite3_get_autocommit(db_) == 0; }
 std::string Db::fouttekst() const { return sqlite3_errmsg(db_); }
+
+namespace {
+thread_local int draad_opslagfout_ = 0;
+}  // namespace
+
+int Db::draad_opslagfout() { return draad_opslagfout_; }
+void Db::draad_opslagfout_wissen() { draad_opslagfout_ = 0; }
+
+void Db::opslagfout_noteren(int rc) {
+    // The primary code: extended result codes are on, so an I/O error arrives as one of
+    // its kinds (SQLITE_IOERR_WRITE, _FSYNC ...).
+    if ((rc & 0xff) == SQLITE_FULL || (rc & 0xff) == SQLITE_IOERR) opslagfout_ = draad_opslagfout_ = rc;
+}
 
 // ---------------------------------------------------------------- Transactie
 

@@ -139,6 +139,16 @@ public:
     int wijzigingen() const;
     bool in_transactie() const;
     std::string fouttekst() const;  // SQLite's message for the last failure
+    // The last disk-full (SQLITE_FULL) or I/O error (SQLITE_IOERR_*) a statement of this
+    // connection met since `opslagfout_wissen`, 0 for none. Kept apart from SQLite's own
+    // last error, which the rollback after it overwrites, so that the caller can still tell
+    // the user that the disk, not the input, was at fault.
+    int opslagfout() const { return opslagfout_; }
+    void opslagfout_wissen() { opslagfout_ = 0; }
+    // The same over every connection of the calling thread, for work that opens connections
+    // of its own on the way (the build of a new database).
+    static int draad_opslagfout();
+    static void draad_opslagfout_wissen();
     const std::string& pad() const { return pad_; }
     sqlite3* ruw() const { return db_; }
     void cache_legen();  // finalise every cached statement (before schema changes that matter)
@@ -154,11 +164,13 @@ private:
     friend class Stmt;
     Db(sqlite3* db, std::string pad) : db_(db), pad_(std::move(pad)) {}
     void sluiten();
+    void opslagfout_noteren(int rc);
     sqlite3* db_ = nullptr;
     std::string pad_;
     std::unordered_map<std::string, std::vector<sqlite3_stmt*>> cache_;
     int savepoint_diepte_ = 0;
     bool schema_slot_ = false;
+    int opslagfout_ = 0;
     friend class Transactie;
 };
 

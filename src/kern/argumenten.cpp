@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -115,6 +116,39 @@ std::string geen_eigen_bedrijf() {
 std::string databasefout_tekst(const Db& db) { return db.fouttekst(); }
 std::string databasefout_tekst(int sqlite_code) { return sqlite3_errstr(sqlite_code); }
 std::string iofout_tekst(const std::error_code& ec) { return ec.message(); }
+
+namespace {
+constexpr Drietal SCHIJF_VOL{"de schijf is vol", "the disk is full", "der Datenträger ist voll"};
+constexpr Drietal SCHIJF_IOFOUT{"de schijf gaf een schrijffout", "the disk reported a write error",
+                                "der Datenträger meldete einen Schreibfehler"};
+}  // namespace
+
+std::string schrijffout_reden(int fout_nummer) {
+    if (fout_nummer == ENOSPC || fout_nummer == EDQUOT) return std::string(tekst(SCHIJF_VOL));
+    if (fout_nummer == EIO) return std::string(tekst(SCHIJF_IOFOUT));
+    return std::strerror(fout_nummer);
+}
+
+std::string schrijffout_reden_sqlite(int sqlite_code, std::string anders) {
+    if ((sqlite_code & 0xff) == SQLITE_FULL) return std::string(tekst(SCHIJF_VOL));
+    if ((sqlite_code & 0xff) == SQLITE_IOERR) return std::string(tekst(SCHIJF_IOFOUT));
+    return anders;
+}
+
+std::string opslagfout_tekst(int sqlite_code) {
+    static constexpr Drietal vol{
+        "De schijf is vol: de wijziging is niet bewaard. Maak ruimte vrij en probeer het opnieuw.",
+        "The disk is full: the change was not saved. Free some space and try again.",
+        "Der Datenträger ist voll: Die Änderung wurde nicht gespeichert. Schaffen Sie Platz und versuchen Sie es erneut."};
+    static constexpr Drietal io{
+        "De schijf gaf een schrijffout: de wijziging is niet bewaard. Probeer het opnieuw; komt de fout terug, laat "
+        "dan de schijf nakijken.",
+        "The disk reported a write error: the change was not saved. Try again; if the error returns, have the disk "
+        "checked.",
+        "Der Datenträger meldete einen Schreibfehler: Die Änderung wurde nicht gespeichert. Versuchen Sie es erneut; "
+        "tritt der Fehler wieder auf, lassen Sie den Datenträger prüfen."};
+    return std::string(tekst((sqlite_code & 0xff) == SQLITE_FULL ? vol : io));
+}
 std::string iofout_tekst_errno(int fout_nummer) { return std::generic_category().message(fout_nummer); }
 
 std::string jsonfout_tekst(const Json::exception& e) {

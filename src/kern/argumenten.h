@@ -54,6 +54,15 @@ std::string geen_eigen_bedrijf();
 std::string databasefout_tekst(const Db& db);        // SQLite's message for the connection's last failure
 std::string databasefout_tekst(int sqlite_code);     // SQLite's description of a result code
 std::string iofout_tekst(const std::error_code& ec);  // the operating system's description
+// The user's message, in the thread's language, for a change the disk refused: full for
+// SQLITE_FULL, an I/O error for any SQLITE_IOERR_*.
+std::string opslagfout_tekst(int sqlite_code);
+// The reason, in the thread's language and lower case, for a write the disk refused: "the
+// disk is full" for ENOSPC and EDQUOT, "the disk reported a write error" for EIO; any other
+// error number the system's text.
+std::string schrijffout_reden(int fout_nummer);
+// The same for a SQLite result code (SQLITE_FULL, SQLITE_IOERR_*); any other, `anders`.
+std::string schrijffout_reden_sqlite(int sqlite_code, std::string anders);
 std::string iofout_tekst_errno(int fout_nummer);
 std::string jsonfout_tekst(const Json::exception& e);  // with line and column where the reader gives them
 

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 
+#include "kern/argumenten.h"
 #include "kern/paniek.h"
 #include "kern/sessies.h"
 #include "kern/taal.h"
@@ -126,7 +127,11 @@ Uitkomst<Json> opdracht_uitvoeren(const ArmRegister& arms, const Diensten& diens
         // 5: match and run.
         if (!treffer.arm) return fout(onbekend_commando(naam));
         Opdracht op(staat, diensten, effectief, naam, args);
+        staat.db.opslagfout_wissen();
         auto antwoord = (*treffer.arm)(op);
+        // A full disk or an I/O error under the arm's failure is what the user must hear
+        // of, in their language, not SQLite's text or a message about their input.
+        if (!antwoord && staat.db.opslagfout() != 0) return fout(opslagfout_tekst(staat.db.opslagfout()));
         if (!antwoord) return antwoord;
 
         // 6: notices only after success, and never under the state lock (the arm's locked

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "db/db.h"
+#include "kern/argumenten.h"
 #include "kern/instellingen.h"
 #include "kern/taal.h"
 #include "platform/schrijven.h"
@@ -74,9 +75,7 @@ Uitkomst<void> instellingsrijen_zorgen(Db& db) {
     return gelukt();
 }
 
-}  // namespace
-
-Uitkomst<Json> database_nieuw_maken(const std::string& pad) {
+Uitkomst<Json> nieuw_bouwen(const std::string& pad) {
     const fs::path p(pad);
     if (bestaat(p)) return fout(tekst_format(kBestaatAl, {{"p", pad}}));
 
@@ -139,15 +138,41 @@ Uitkomst<Json> database_nieuw_maken(const std::string& pad) {
         Transactie tx(*db);
         if (auto u = instellingsrijen_zorgen(*db); !u) return fout(u.error());
         if (auto u = tx.commit(); !u) return fout(u.error());
+        // The rows must stand in the file itself before it gets its name: the build's work
+        // files (its WAL among them) are removed after it, and a checkpoint that fails as
+        // the connection closes is told to nobody.
+        auto c = db->prepare("PRAGMA wal_checkpoint(TRUNCATE)");
+        if (!c) return fout(c.error());
+        auto r = c->stap();
+        if (!r) return fout(r.error());
     }
 
     // Synced, then a second name, never a replacing rename: whatever appeared at P meanwhile
     // stays.
     if (int e = atomisch_plaatsen(nieuw, p, std::nullopt, Plaats::vrij)) {
         if (e == EEXIST) return fout(tekst_format(kBestaatAl, {{"p", pad}}));
-        return fout(std::strerror(e));
+        // Linked, but the folder could not be synced: the name is taken back, so that the
+        // failure told is the state left and the next try can build again. Only our own
+        // link goes (the same file as the build's name).
+        struct stat gebouwd {}, geplaatst {};
+        if (::stat(nieuw.c_str(), &gebouwd) == 0 && ::lstat(p.c_str(), &geplaatst) == 0 &&
+            gebouwd.st_dev == geplaatst.st_dev && gebouwd.st_ino == geplaatst.st_ino)
+            ::unlink(p.c_str());
+        return fout(tekst_format(kKanNietMaken, {{"p", pad}, {"e", schrijffout_reden(e)}}));
     }
     return std::move(*verslag);
+}
+
+}  // namespace
+
+Uitkomst<Json> database_nieuw_maken(const std::string& pad) {
+    Db::draad_opslagfout_wissen();
+    auto u = nieuw_bouwen(pad);
+    // A full disk or an I/O error under any of the build's steps is told as what it is, not
+    // as the step's SQLite text.
+    if (!u && Db::draad_opslagfout() != 0)
+        return fout(tekst_format(kKanNietMaken, {{"p", pad}, {"e", schrijffout_reden_sqlite(Db::draad_opslagfout(), "")}}));
+    return u;
 }
 
 void nieuw_restant_opruimen(const std::string& pad) {

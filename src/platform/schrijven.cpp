@@ -8,13 +8,51 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/schrijffout.h"
+
 namespace vz {
 
 namespace fs = std::filesystem;
 
+namespace schrijffout {
+
+namespace detail {
+std::atomic<bool> gewapend{false};
+}  // namespace detail
+
+namespace {
+std::atomic<std::uint64_t> teller_{0}, doel_{0}, gefaald_{0};
+std::atomic<int> fout_{0};
+std::atomic<bool> blijvend_{false};
+}  // namespace
+
+int detail::punt_gewapend() noexcept {
+    const std::uint64_t n = teller_.fetch_add(1, std::memory_order_relaxed) + 1;
+    const std::uint64_t d = doel_.load(std::memory_order_relaxed);
+    if (d == 0 || n < d || (n > d && !blijvend_.load(std::memory_order_relaxed))) return 0;
+    gefaald_.fetch_add(1, std::memory_order_relaxed);
+    errno = fout_.load(std::memory_order_relaxed);
+    return errno;
+}
+
+void wapenen(std::uint64_t n, int fout, bool blijvend) {
+    teller_ = 0;
+    gefaald_ = 0;
+    doel_ = n;
+    fout_ = fout;
+    blijvend_ = blijvend;
+    detail::gewapend = true;
+}
+void ontwapenen() { detail::gewapend = false; }
+std::uint64_t geteld() { return teller_.load(); }
+std::uint64_t gefaald() { return gefaald_.load(); }
+
+}  // namespace schrijffout
+
 bool alles_schrijven(int fd, const void* data, std::size_t n) {
     const char* p = static_cast<const char*>(data);
     while (n > 0) {
+        if (schrijffout::punt() != 0) return false;
         ssize_t w = ::write(fd, p, n);
         if (w < 0) {
             if (errno == EINTR) continue;
@@ -38,10 +76,35 @@ std::atomic<unsigned> teller{0};
 int map_syncen(const fs::path& map) {
     int fd = ::open(map.empty() ? "." : map.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno;
-    int e = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+    int e = schrijffout::punt();
+    if (e == 0) e = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
     ::close(fd);
     return e;
 }
+
+}  // namespace
+
+// The system calls of the two writers, each behind the seam: -1 with errno set when the
+// armed seam answers a failure.
+namespace {
+
+int s_open(const char* pad, int vlaggen, mode_t modus = 0) {
+    return schrijffout::punt() != 0 ? -1 : ::open(pad, vlaggen, modus);
+}
+int s_fchmod(int fd, mode_t modus) { return schrijffout::punt() != 0 ? -1 : ::fchmod(fd, modus); }
+int s_fsync(int fd) { return schrijffout::punt() != 0 ? -1 : ::fsync(fd); }
+// The descriptor is closed also when the seam fails the call, as a failed close does.
+int s_close(int fd) {
+    int e = schrijffout::punt();
+    int r = ::close(fd);
+    if (e != 0) {
+        errno = e;
+        return -1;
+    }
+    return r;
+}
+int s_rename(const char* van, const char* naar) { return schrijffout::punt() != 0 ? -1 : ::rename(van, naar); }
+int s_link(const char* van, const char* naar) { return schrijffout::punt() != 0 ? -1 : ::link(van, naar); }
 
 }  // namespace
 
@@ -53,15 +116,15 @@ int atomisch_vervangen(const fs::path& pad, std::string_view inhoud, mode_t modu
     int fd = -1;
     do {
         tijdelijk = pad.parent_path() / (stam + std::to_string(teller.fetch_add(1)));
-        fd = ::open(tijdelijk.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, modus);
+        fd = s_open(tijdelijk.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, modus);
     } while (fd < 0 && errno == EEXIST);
     if (fd < 0) return errno;
     int e = 0;
-    if (umask == Umask::negeren && ::fchmod(fd, modus) != 0) e = errno;
+    if (umask == Umask::negeren && s_fchmod(fd, modus) != 0) e = errno;
     if (e == 0 && !alles_schrijven(fd, inhoud)) e = errno;
-    if (e == 0 && ::fsync(fd) != 0) e = errno;
-    if (::close(fd) != 0 && e == 0) e = errno;
-    if (e == 0 && ::rename(tijdelijk.c_str(), pad.c_str()) != 0) e = errno;
+    if (e == 0 && s_fsync(fd) != 0) e = errno;
+    if (s_close(fd) != 0 && e == 0) e = errno;
+    if (e == 0 && s_rename(tijdelijk.c_str(), pad.c_str()) != 0) e = errno;
     if (e != 0) {
         ::unlink(tijdelijk.c_str());
         return e;
@@ -70,21 +133,21 @@ int atomisch_vervangen(const fs::path& pad, std::string_view inhoud, mode_t modu
 }
 
 int atomisch_plaatsen(const fs::path& tijdelijk, const fs::path& pad, std::optional<mode_t> modus, Plaats plaats) {
-    int fd = ::open(tijdelijk.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = s_open(tijdelijk.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno;
-    int e = !modus || ::fchmod(fd, *modus) == 0 ? 0 : errno;
-    if (e == 0 && ::fsync(fd) != 0) e = errno;
+    int e = !modus || s_fchmod(fd, *modus) == 0 ? 0 : errno;
+    if (e == 0 && s_fsync(fd) != 0) e = errno;
     ::close(fd);
     if (e != 0) return e;
     if (plaats == Plaats::vrij) {
-        if (::link(tijdelijk.c_str(), pad.c_str()) != 0) {
+        if (s_link(tijdelijk.c_str(), pad.c_str()) != 0) {
             e = errno;
             if (e == EEXIST) return e;
             struct stat st;
             if (::lstat(pad.c_str(), &st) == 0) return EEXIST;
-            e = ::rename(tijdelijk.c_str(), pad.c_str()) == 0 ? 0 : errno;
+            e = s_rename(tijdelijk.c_str(), pad.c_str()) == 0 ? 0 : errno;
         }
-    } else if (::rename(tijdelijk.c_str(), pad.c_str()) != 0) {
+    } else if (s_rename(tijdelijk.c_str(), pad.c_str()) != 0) {
         e = errno;
     }
     return e != 0 ? e : map_syncen(pad.parent_path());

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "kern/argumenten.h"
 #include "platform/omgeving.h"
 #include "platform/schrijven.h"
 #include "platform/sleutelbos.h"
@@ -197,7 +198,7 @@ Uitkomst<void> zijbestand_schrijven(const fs::path& pad, std::string_view inhoud
         if (ec) return fout(ec.message());
         ::chmod(map.c_str(), 0700);  // holds the workstation's token
     }
-    if (int e = atomisch_vervangen(pad, inhoud, 0600, Umask::negeren)) return fout(std::strerror(e));
+    if (int e = atomisch_vervangen(pad, inhoud, 0600, Umask::negeren)) return fout(schrijffout_reden(e));
     return gelukt();
 }
 

@@ -1,0 +1,39 @@
+// The one point before every system call by which the platform changes a file (open for
+// writing, write, fchmod, fsync, close, rename, link, a folder made or synced). A test arms
+// it to make the n-th of those calls fail with ENOSPC or EIO, and so walks a full disk or a
+// failing sector through every step of a write; the program never arms it.
+//
+// Process-wide, unlike the services of `Diensten`: `alles_schrijven` runs in the crash
+// signal handler, which has no caller to hand anything in, and the writers below it (the
+// atomic writer, the side files, the crash store) are reached from the setup step and
+// other places that hold no services. Unarmed it costs one relaxed atomic load per system
+// call; armed it takes no lock and allocates nothing, so it stays safe in a signal handler.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace vz::schrijffout {
+
+namespace detail {
+extern std::atomic<bool> gewapend;
+int punt_gewapend() noexcept;
+}  // namespace detail
+
+// 0: go ahead with the system call; else the error number it is to fail with (errno is
+// then set to it as well).
+inline int punt() noexcept {
+    return detail::gewapend.load(std::memory_order_relaxed) ? detail::punt_gewapend() : 0;
+}
+
+// For tests only: counts the calls from now on, and from call `n` (1-based) on answers
+// `fout` — once, or for every later call too when `blijvend` (a disk that stays full).
+// n = 0 only counts. One arming at a time; `ontwapenen` ends it.
+void wapenen(std::uint64_t n, int fout, bool blijvend);
+void ontwapenen();
+// The calls counted since the last arming.
+std::uint64_t geteld();
+// The failures answered since the last arming.
+std::uint64_t gefaald();
+
+}  // namespace vz::schrijffout
