@@ -13,6 +13,7 @@
 #include "document/uitvoer.h"
 #include "gereedschap.h"
 #include "overname/nieuw.h"
+#include "amsterdamscherm.h"
 #include "schermstappen.h"
 
 using vz::toets::SJson;
@@ -21,7 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string TIJDZONE = R"(@devtools Emulation.setTimezoneOverride {"timezoneId": "Europe/Amsterdam"})";
 
 // Every request is kept (`vraag`).
 const std::string HULP = std::string(vz::toets::DOCUMENT_HULP) + R"(
@@ -95,45 +95,9 @@ klik('#projFilter [data-filter=alle]');
 await wachtTotRustig();
 )";
 
-class ProjectenScherm : public ::testing::Test {
+class ProjectenScherm : public vz::toets::AmsterdamScherm {
 protected:
-    vz::toets::Schermmap tmp;
-    fs::path db() const { return tmp.pad / "veldorix.sqlite"; }
-    fs::path bin() const { return tmp.pad / "bin"; }
-
-    void SetUp() override {
-        auto r = vz::database_nieuw_maken(db().string());
-        ASSERT_TRUE(r) << r.error();
-        // A stand-in PDF program that notes what it was asked to open.
-        fs::create_directories(bin());
-        std::ofstream(bin() / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << (bin() / "geopend.log").string() << "'\n";
-        fs::permissions(bin() / "xdg-open", fs::perms::owner_all);
-    }
-    vz::toets::Stappenrun draai(std::vector<std::string> stappen) {
-        for (auto& s : stappen)
-            if (!s.starts_with("@")) s = HULP + s;
-        stappen.insert(stappen.begin(), TIJDZONE);
-        const char* pad = std::getenv("PATH");
-        return vz::toets::stappen_draaien(tmp.pad, stappen,
-                                          {"VELDORIX_DB=" + db().string(), "TZ=Europe/Amsterdam",
-                                           "PATH=" + bin().string() + ":" + (pad ? pad : "/usr/bin:/bin")});
-    }
-    void taal(const std::string& t) {
-        auto r = vz::toets::stappen_draaien(tmp.pad, {"localStorage.setItem('taal', '" + t + "'); return true;"},
-                                            {"VELDORIX_DB=" + db().string()});
-        ASSERT_EQ(r.run.code, 0) << r.run.fout;
-    }
-    std::string afdruk(const std::string& naam) const {
-        const char* m = std::getenv("VZ_SCHERMAFDRUK_MAP");
-        return (((m && *m) ? fs::path(m) : tmp.pad) / naam).string();
-    }
-    std::vector<std::string> geopend() const {
-        std::ifstream in(bin() / "geopend.log");
-        std::vector<std::string> uit;
-        for (std::string r; std::getline(in, r);)
-            if (!r.empty()) uit.push_back(r);
-        return uit;
-    }
+    ProjectenScherm() : AmsterdamScherm(HULP) {}
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "document/uitvoer.h"
 #include "gereedschap.h"
 #include "overname/nieuw.h"
+#include "amsterdamscherm.h"
 #include "schermstappen.h"
 
 using vz::toets::SJson;
@@ -23,7 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string TIJDZONE = R"(@devtools Emulation.setTimezoneOverride {"timezoneId": "Europe/Amsterdam"})";
 
 // Every request is kept (`vraag`); customers, settings and entries are made through the
 // opdrachten themselves.
@@ -90,46 +90,9 @@ await geladen(2);
 kies(q('#uren .ur-qdatum'), '2025-03-12');
 )";
 
-class UrenScherm : public ::testing::Test {
+class UrenScherm : public vz::toets::AmsterdamScherm {
 protected:
-    vz::toets::Schermmap tmp;
-    fs::path db() const { return tmp.pad / "veldorix.sqlite"; }
-    fs::path bin() const { return tmp.pad / "bin"; }
-
-    void SetUp() override {
-        auto r = vz::database_nieuw_maken(db().string());
-        ASSERT_TRUE(r) << r.error();
-        // A stand-in PDF program that notes what it was asked to open.
-        fs::create_directories(bin());
-        std::ofstream(bin() / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << (bin() / "geopend.log").string() << "'\n";
-        fs::permissions(bin() / "xdg-open", fs::perms::owner_all);
-    }
-    vz::toets::Stappenrun draai(std::vector<std::string> stappen) {
-        for (auto& s : stappen)
-            if (!s.starts_with("@")) s = HULP + s;
-        stappen.insert(stappen.begin(), TIJDZONE);
-        const char* pad = std::getenv("PATH");
-        return vz::toets::stappen_draaien(tmp.pad, stappen,
-                                          {"VELDORIX_DB=" + db().string(), "TZ=Europe/Amsterdam",
-                                           "PATH=" + bin().string() + ":" + (pad ? pad : "/usr/bin:/bin")});
-    }
-    // The screen language for the next run (the choice is kept in the window's profile).
-    void taal(const std::string& t) {
-        auto r = vz::toets::stappen_draaien(tmp.pad, {"localStorage.setItem('taal', '" + t + "'); return true;"},
-                                            {"VELDORIX_DB=" + db().string()});
-        ASSERT_EQ(r.run.code, 0) << r.run.fout;
-    }
-    std::string afdruk(const std::string& naam) const {
-        const char* m = std::getenv("VZ_SCHERMAFDRUK_MAP");
-        return (((m && *m) ? fs::path(m) : tmp.pad) / naam).string();
-    }
-    std::vector<std::string> geopend() const {
-        std::ifstream in(bin() / "geopend.log");
-        std::vector<std::string> uit;
-        for (std::string r; std::getline(in, r);)
-            if (!r.empty()) uit.push_back(r);
-        return uit;
-    }
+    UrenScherm() : AmsterdamScherm(HULP) {}
 };
 
 }  // namespace
