@@ -551,7 +551,11 @@ TEST(WerkplekPomp, OfflineOnlineEnDeGroet) {
         std::lock_guard l(slot);
         offline = std::move(t);
     };
-    h.doorgaan = [&] { return door.load(); };
+    std::atomic<int> rondes{0};  // the loop asks once per round
+    h.doorgaan = [&] {
+        ++rondes;
+        return door.load();
+    };
     h.pauze = 300ms;
     auto soorten = [&] {
         std::lock_guard l(slot);
@@ -573,9 +577,10 @@ TEST(WerkplekPomp, OfflineOnlineEnDeGroet) {
         EXPECT_EQ(meldingen[0].first, Json({{"soort", "offline"}, {"fout", NIET_BEREIKBAAR}}));
         EXPECT_EQ(offline, NIET_BEREIKBAAR);
     }
-    // Polls go on at the pause's pace (300 ms here), without a second "offline".
+    // Polls go on at the pause's pace, three more rounds of them, without a second "offline".
     const int voor = s.aantal("/wacht");
-    std::this_thread::sleep_for(1000ms);
+    const int rondes_voor = rondes.load();
+    ASSERT_TRUE(afwachten([&] { return rondes.load() >= rondes_voor + 3; }));
     EXPECT_EQ(soorten().size(), 1u);
     EXPECT_EQ(s.aantal("/wacht"), voor) << "the stand-in is stopped";
 
@@ -661,8 +666,9 @@ TEST(WerkplekRoute, EerstKijkenEnTerugNaarHetNetwerk) {
     EXPECT_EQ(via_bus, std::vector<std::string>{"GET /wacht?sinds=0&max=0 30"});
     const int hallo_voor = s.aantal("/hallo");
     EXPECT_EQ(hallo_voor, 0) << "the greeting never goes through the mailbox, and is not asked yet";
-    // Once the time is up, a poll greets the main computer on the network and comes back.
-    std::this_thread::sleep_for(250ms);
+    // Once the time is up, a poll greets the main computer on the network and comes back
+    // (the switch moment set back beyond `terug_kijken` instead of waiting for it).
+    internet->gewisseld_op_zetten(std::chrono::steady_clock::now() - t.terug_kijken - 1ms);
     p = wacht_op_wijzigingen(*internet, 3);
     ASSERT_TRUE(p) << p.error();
     EXPECT_EQ((*p)["seq"], 3) << "the main computer's own answer";
