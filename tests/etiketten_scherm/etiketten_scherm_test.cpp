@@ -432,7 +432,7 @@ typ('#pbAan', ' ');
 klik('#pakDlg [data-a=versturen]');
 geval('leeg aan', [tekst('#pbMelding'), document.activeElement === q('#pbAan')]);
 q('#pbAan').dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }));
-geval('escape sluit het formulier', [!!q('#pbAan'), Pakbon.isOpen()]);
+geval('escape sluit het formulier', [!!q('#pbAan'), Pakbon.isOpen(), tekst('#pbMelding')]);
 return gevallen;)",
                                                   "@schermafdruk " + afdruk("pakbon.png") + " 1400x900",
                                                   BEGIN + R"(
@@ -478,7 +478,7 @@ return gevallen;)"},
         {"notitie", SJson::array({true, 1, "Bel aan"})},
         {"niets gekozen", SJson::array({"Kies links een document.", {true, true, true}})},
         {"leeg aan", SJson::array({"Vul een e-mailadres in bij Aan.", true})},
-        {"escape sluit het formulier", {false, true}},
+        {"escape sluit het formulier", SJson::array({false, true, ""})},
         {"knop", "E-mailen…"},
         {"mailprogramma", SJson::array({false, "E-mail staat klaar in je mailprogramma; vul daar het adres in."})},
     });
