@@ -228,15 +228,30 @@ klik('#rapportages .rap-erbij input');
 return { jaar, kwartaal, periodeWeg, metFacturen, zonder, vragen: vragen().length - n, subtitel: sp(tekst('#rapportages .blad-kop .onder')) };)",
         "@schermafdruk " + afdruk("debiteuren.png") + " 1400x1000",
         R"(
+// The remaining sheets, each looked at: a year by month, products, profit and payments.
+await kiesRapport('omzet');
+await klikLaad('[data-soort=jaar]');
+return 1;)",
+        "@schermafdruk " + afdruk("omzet.png") + " 1400x1000",
+        R"(
+await klikLaad('[data-soort=kwartaal]');
+await kiesRapport('producten');
+return 1;)",
+        "@schermafdruk " + afdruk("producten.png") + " 1400x1000",
+        R"(
 await kiesRapport('winst');
-const winst = rijMet('Winst') || rijMet('Verlies');
+window.winst = rijMet('Winst') || rijMet('Verlies');
+return 1;)",
+        "@schermafdruk " + afdruk("winst.png") + " 1400x1000",
+        R"(
 await kiesRapport('betalingen');
 localStorage.setItem('taal', 'en');
 localStorage.setItem('rap.rapport', 'btw');
-return { winst, leeg: tekst('#rapportages .rap-blad .leeg') };)",
+return { winst: window.winst, leeg: tekst('#rapportages .rap-blad .leeg') };)",
+        "@schermafdruk " + afdruk("betalingen.png") + " 1400x1000",
     });
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
-    ASSERT_EQ(r.waarden.size(), 8u) << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 15u) << r.run.uit;
     const SJson& a = r.waarden[1];
     EXPECT_EQ(a["titel"], "Btw-aangifte – opstelling");
     // 4 × 125 + 2 × 480 + 60.50 = 1520.50 at 21 %.
@@ -257,8 +272,8 @@ return { winst, leeg: tekst('#rapportages .rap-blad .leeg') };)",
     EXPECT_EQ(c["metFacturen"], 2);
     EXPECT_EQ(c["zonder"], 1);
     EXPECT_EQ(c["vragen"], 0) << "the option redraws without a request";
-    EXPECT_EQ(r.waarden[7]["winst"], (SJson{"Winst", "€ 1.520,50", "", ""})) << r.waarden[7];
-    EXPECT_EQ(r.waarden[7]["leeg"], "Geen betalingen in deze periode.");
+    EXPECT_EQ(r.waarden[13]["winst"], (SJson{"Winst", "€ 1.520,50", "", ""})) << r.waarden[13];
+    EXPECT_EQ(r.waarden[13]["leeg"], "Geen betalingen in deze periode.");
 
     // The same VAT return in English.
     auto e = draai({R"(
@@ -392,13 +407,16 @@ return uit;)",
 // Belgian refund, the German surplus, the rate names and the expenses' boxes.
 TEST_F(RapportagesScherm, BtwAangifteIndelingen) {
     VZ_PROGRAMMA_VEREIST("chromium");
-    auto r = draai({R"(
+    // `zet` lays a layout and its figures over the next VAT reply.
+    const std::string ZET = R"(
+const uitgaven = (voorbelasting, rubrieken = {}, documenten = []) => ({ rubrieken, totaal: { documenten: documenten.length, excl: 0, btw: 0, incl: 0, voorbelasting }, verlegdPct: 21, documenten });
+const zet = (indeling, meer) => { wijzig.rapport_btw = a => Object.assign(a, { indeling, rubrieken: {}, roosters: {}, tarieven: [], uitgaven: uitgaven(0) }, meer); };
+)";
+    auto r = draai({ZET + R"(
 await eigenBedrijf();
 localStorage.setItem('rap.periode', JSON.stringify({ soort: 'kwartaal', jaar: 2024, kw: 4 }));
 localStorage.setItem('rap.rapport', 'btw');
-const uitgaven = (voorbelasting, rubrieken = {}, documenten = []) => ({ rubrieken, totaal: { documenten: documenten.length, excl: 0, btw: 0, incl: 0, voorbelasting }, verlegdPct: 21, documenten });
-const zet = (indeling, meer) => { wijzig.rapport_btw = a => Object.assign(a, { indeling, rubrieken: {}, roosters: {}, tarieven: [], uitgaven: uitgaven(0) }, meer); };
-const uit = {};
+const uit = window.uit = {};
 zet('NL', { rubrieken: { '1a': { documenten: 1, excl: 1000.99, btw: 210.21, incl: 1211.20 } }, uitgaven: uitgaven(100.01, { '0': { documenten: 1, excl: 50, btw: 0, incl: 50 } },
   [{ id: 4, datum: '2024-10-05', titel: 'Steiger', relatie: '<script>x</script>', land: 'NL', rubrieken: ['0', '5b'], excl: 50, btw: 0, voorbelasting: 0 }]),
   tarieven: [{ code: 11, pct: 21, rubriek: '1d', documenten: 1, excl: 1, btw: 0.21, incl: 1.21 }, { code: 5, pct: 0, rubriek: '1e', documenten: 1, excl: 1, btw: 0, incl: 1 },
@@ -417,20 +435,33 @@ uit.nl.geopend = geopend;
 zet('NL', { rubrieken: { '1a': { documenten: 1, excl: 1000, btw: 300.4, incl: 1300.4 } }, uitgaven: uitgaven(309.01) });
 await klikLaad('.rap-vernieuw');
 uit.terug = rijMet('5c');
+return 1;)",
+                     ZET + R"(
+const uit = window.uit;
 zet('BE', { roosters: { '03': 1000, '54': 210, 'XX': 210, '59': 260, 'YY': 260, '72': 50 } });
 await klikLaad('.rap-vernieuw');
 uit.be = { r72: rijMet('72'), r71: rijMet('71'), kop: tabellen()[0][0], r03: rijMet('03') };
+// The balance in sight for the screenshot.
+rijEl('72').scrollIntoView({ block: 'center' });
+return 1;)",
+                     "@schermafdruk " + afdruk("btw-be.png") + " 1400x1000",
+                     ZET + R"(
+const uit = window.uit;
 zet('DE', { roosters: { '81': 100, 'St81': 19, 'USt': 19, '66': 39, 'VSt': 39, '83': -20 } });
 await klikLaad('.rap-vernieuw');
 uit.de = { r83: rijMet('83'), r81: rijMet('81') };
+return 1;)",
+                     "@schermafdruk " + afdruk("btw-de.png") + " 1400x1000",
+                     ZET + R"(
+const uit = window.uit;
 zet('', { tarieven: [{ code: 1, pct: 21, rubriek: '', documenten: 1, excl: 10, btw: 2.1, incl: 12.1 }], uitgaven: uitgaven(7.5) });
 await klikLaad('.rap-vernieuw');
 uit.geen = { koppen: tabellen().map(t => t[0]), tekst: blad().includes('De indeling in rubrieken is er nu alleen voor een bedrijf in Nederland, België of Duitsland.'),
   voorbelasting: blad().includes('Aftrekbare btw uit de uitgaven (voorbelasting): € 7,50.') };
 return uit;)"});
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
-    ASSERT_EQ(r.waarden.size(), 1u) << r.run.uit;
-    const SJson& a = r.waarden[0];
+    ASSERT_EQ(r.waarden.size(), 6u) << r.run.uit;
+    const SJson& a = r.waarden.back();
     EXPECT_EQ(a["nl"]["r1a"], (SJson{"1a", "Leveringen/diensten belast met hoog tarief", "€ 1.000,99", "€ 210,21", "1.000", "210"})) << a;
     EXPECT_EQ(a["nl"]["r5b"], (SJson{"5b", "Voorbelasting", "", "€ 100,01", "", "101"}));
     EXPECT_EQ(a["nl"]["r5a"][5], "210");
