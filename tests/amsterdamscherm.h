@@ -35,14 +35,16 @@ protected:
         std::ofstream(bin() / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << (bin() / "geopend.log").string() << "'\n";
         std::filesystem::permissions(bin() / "xdg-open", std::filesystem::perms::owner_all);
     }
-    Stappenrun draai(std::vector<std::string> stappen) {
+    // `meer`: further variables for the program (a display for its file dialogs, say).
+    Stappenrun draai(std::vector<std::string> stappen, const std::vector<std::string>& meer = {}) {
         for (auto& s : stappen)
             if (!s.starts_with("@")) s = hulp_ + s;
         stappen.insert(stappen.begin(), AMSTERDAM_TIJD);
         const char* pad = std::getenv("PATH");
-        return stappen_draaien(tmp.pad, stappen,
-                               {"VELDORIX_DB=" + db().string(), "TZ=Europe/Amsterdam",
-                                "PATH=" + bin().string() + ":" + (pad ? pad : "/usr/bin:/bin")});
+        std::vector<std::string> omgeving{"VELDORIX_DB=" + db().string(), "TZ=Europe/Amsterdam",
+                                          "PATH=" + bin().string() + ":" + (pad ? pad : "/usr/bin:/bin")};
+        omgeving.insert(omgeving.end(), meer.begin(), meer.end());
+        return stappen_draaien(tmp.pad, stappen, omgeving);
     }
     // The screen language for the next run (the choice is kept in the window's profile).
     void taal(const std::string& t) {

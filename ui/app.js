@@ -845,8 +845,9 @@ class Grid {
       if (['money', 'int', 'aantal', 'pct'].includes(k.type)) return v === null || v === undefined || v === '' ? null : Number(v);
       return r._t ? r._t[k.field] : _celTekst(k, r);
     }));
+    // The footer's sums as the workbook's own bold row.
     if (this.footer && kol.some(k => k.sum)) {
-      rijen.push(kol.map((k, i) => (i === 0 ? t('Totaal', 'Total', 'Summe') : k.sum ? this.view.reduce((s, r) => s + (Number(r[k.field]) || 0), 0) : null)));
+      rijen.push({ vet: true, cellen: kol.map((k, i) => (i === 0 ? t('Totaal', 'Total', 'Summe') : k.sum ? this.view.reduce((s, r) => s + (Number(r[k.field]) || 0), 0) : null)) });
     }
     const vandaag = new Date();
     const werkmap = {
@@ -854,7 +855,6 @@ class Grid {
         naam: titel.slice(0, 31),
         kolommen: kol.map(k => ({ titel: k.title ?? k.field, soort: soort(k), breedte: Math.max(6, Math.round((k.width || 80) / 7)) })),
         rijen,
-        totaalrij: this.footer && kol.some(k => k.sum),
       }],
     };
     try {

@@ -97,8 +97,13 @@ const Pakbon = (() => {
   // Escape, the cross and a click beside: the mail form first, never while busy.
   function annuleren() {
     if (!ps || ps.bezig) return;
-    if (ps.mail) { ps.mail = null; tekenPaneel(); return; }
+    if (ps.mail) { mailSluiten(); tekenPaneel(); return; }
     dlg.sluit();
+  }
+  // A refusal of the form ("Vul een e-mailadres in bij Aan.") goes with the form it was about.
+  function mailSluiten() {
+    ps.mail = null;
+    if (ps.fout) { ps.msg = ''; ps.fout = false; }
   }
 
   // ---------------------------------------------------------------------------------------
@@ -382,7 +387,7 @@ ${ps.soort !== 'magazijnbon' ? html`<button type="button" class="btn" data-a="ma
         if (v === ps.soort || !SOORTEN.includes(v)) return;
         ps.soort = v;
         ps.kopieen = kopieenVanSoort();
-        if (v === 'magazijnbon') ps.mail = null;
+        if (v === 'magazijnbon' && ps.mail) mailSluiten();
         bewaren();
         tekenPaneel();
         vraag(0);
@@ -392,7 +397,7 @@ ${ps.soort !== 'magazijnbon' ? html`<button type="button" class="btn" data-a="ma
       case 'pdf': uitvoer('pdf'); break;
       case 'mail': mailKnop(); break;
       case 'versturen': versturen(); break;
-      case 'mailDicht': ps.mail = null; tekenPaneel(); break;
+      case 'mailDicht': mailSluiten(); tekenPaneel(); break;
       default: break;
     }
   }

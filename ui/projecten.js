@@ -584,7 +584,9 @@ table{border-collapse:collapse;width:100%}th,td{text-align:left;padding:2px 4px;
 .pj-grafiek{width:100%;height:auto}.pj-g-nul{stroke:#999}.pj-g-budget{stroke:#c62828;stroke-dasharray:4 3;fill:#c62828;font-size:9px}
 .pj-g-kbudget{stroke:#ef8f00;stroke-dasharray:4 3;fill:#ef8f00;font-size:9px}text.pj-g-budget,text.pj-g-kbudget{stroke:none}
 .pj-g-vlak{fill:rgba(31,111,235,.15)}.pj-g-f{fill:none;stroke:#1f6feb;stroke-width:2}.pj-g-k{fill:none;stroke:#c62828;stroke-width:2}
-.pj-g-punt{fill:#1f6feb}.pj-g-label{font-size:9px;fill:#555}.pj-legenda{display:flex;gap:12px;font-size:8pt}`;
+.pj-g-punt{fill:#1f6feb}.pj-g-label{font-size:9px;fill:#555}.pj-legenda{display:flex;gap:12px;font-size:8pt}
+.pj-l-f::before,.pj-l-k::before,.pj-l-b::before{content:'';display:inline-block;width:12px;height:3px;margin-right:4px;vertical-align:middle;background:#1f6feb}
+.pj-l-k::before{background:#c62828}.pj-l-b::before{background:none;height:0;border-top:2px dashed #c62828}`;
 
   function overzichtHtml(a) {
     const p = a.project || {};

@@ -240,7 +240,7 @@ const Rapportages = (() => {
       'Verstuurde facturen met een factuurdatum in de periode, uit de vastgelegde factuurtotalen; creditfacturen tellen negatief ({c} in de periode). Niet meegeteld: in de maak, ingepland en concept. Vorig jaar: {v} t/m {w}.',
       'Sent invoices dated in the period, from the stored invoice totals; credit notes count negative ({c} in the period). Not included: being created, scheduled and draft. Previous year: {v} to {w}.',
       'Versendete Rechnungen mit Rechnungsdatum im Zeitraum, aus den gespeicherten Rechnungssummen; Gutschriften zählen negativ ({c} im Zeitraum). Nicht mitgezählt: in Bearbeitung, geplant und Entwurf. Vorjahr: {v} bis {w}.',
-      { c: geld(somVan(maanden, 'credit')), v: datum(d.vorigVan), w: datum(d.vorigTot) }))}${voet(d)}`;
+      { c: intFmt(somVan(maanden, 'credit')), v: datum(d.vorigVan), w: datum(d.vorigTot) }))}${voet(d)}`;
   }
 
   // ---------------------------------------------------------------------------------------

@@ -41,14 +41,21 @@ const geladen = async n => { await wacht(() => vragen('dashboard').length >= n);
 )";
 
 // Two customers (one name that looks like markup) with invoices of this year and a quote;
-// the period "jaar" and the filter "alles" chosen.
+// the period "jaar" and the filter "alles" chosen. The invoices fell due on 1 December of last
+// year, so that they are overdue and due for a reminder on any day the test runs.
 const std::string KLANTEN = R"(
 const j = new Date().getFullYear();
+const factuur = async (klantId, datum, regels) => {
+  const n = await api('factuur_nieuw', { klantId, soort: 0 });
+  const d = await api('factuur', { cardsHandle: n.cardsHandle, bewerken: true });
+  await api('factuur_opslaan', { cardsHandle: n.cardsHandle, versie: d.versie, kop: { datum, vervaldatum: (j - 1) + '-12-01', regelsIncl: false }, regels });
+  return n.cardsHandle;
+};
 const a = (await api('klant_save', { klant: { Bedrijfsnaam: '<b>Bakkerij</b> & Zn', IsBedrijf: 1 } })).klantId;
 const b = (await api('klant_save', { klant: { Bedrijfsnaam: 'Fietsenmaker Van Dijk', IsBedrijf: 1 } })).klantId;
-const h1 = await doc(a, 0, j + '-01-10', [regel('Broodkratten', 125, 4)]);
-await doc(a, 0, j + '-03-02', [regel('Onderhoud oven', 480, 2)]);
-const h3 = await doc(b, 0, j + '-03-20', [regel('Reparatie', 60)]);
+const h1 = await factuur(a, j + '-01-10', [regel('Broodkratten', 125, 4)]);
+await factuur(a, j + '-03-02', [regel('Onderhoud oven', 480, 2)]);
+const h3 = await factuur(b, j + '-03-20', [regel('Reparatie', 60)]);
 await doc(b, 1, j + '-04-02', [regel('Nieuwe fiets', 900)]);
 await reloadKlanten();
 window.ids = { a, b, h1, h3, j };
@@ -159,7 +166,7 @@ return { planning: !!p, klant: klantGrid.focusedKey === ids.b };)",
     const SJson& a = r.waarden[0];
     EXPECT_EQ(a["tegels"], (SJson{"omzetjaar", "omzetmaand", "openstaand", "vervallen", "herinneringen"})) << a;
     EXPECT_EQ(a["filters"], (SJson{"alles", "facturen", "offertes", "openstaand", "vervallen"})) << a;
-    EXPECT_EQ(a["vervallenRood"], true) << "invoices of January and March are overdue in December";
+    EXPECT_EQ(a["vervallenRood"], true) << "invoices due last December are overdue";
     EXPECT_EQ(a["vervallenKnop"], "BUTTON");
     EXPECT_EQ(a["debiteuren"], (SJson{"<b>Bakkerij</b> & Zn", "Fietsenmaker Van Dijk"}));
     EXPECT_EQ(a["markupInNaam"], false) << "a customer's name is text, never markup";
@@ -241,6 +248,23 @@ Dialoog.boven().sluit();
 await wacht(() => vragen('dashboard').length === k + 1);
 await wachtTotRustig();
 uit.klantform = vragen('dashboard').length - k;
+// "Offertes" only with the quotes module and the right to see quotes: without either the button
+// goes, and a stored "offertes" falls back to "alles" with a new request.
+const echt = { aan: Modules.aan, mag: Gebruikers.mag };
+uit.offertes = { met: filters().includes('offertes') };
+for (const [zonder, zet] of [['module', () => { Modules.aan = m => m !== 'offertes' && echt.aan.call(Modules, m); }],
+                             ['recht', () => { Gebruikers.mag = (m, n) => m !== 'offertes' && echt.mag.call(Gebruikers, m, n); }]]) {
+  zet();
+  localStorage.setItem('dash.filter', 'offertes');
+  const o = vragen('dashboard').length;
+  Dashboard.laad();
+  await wacht(() => vragen('dashboard').length === o + 2);
+  await wachtTotRustig();
+  uit.offertes[zonder] = { knop: filters().includes('offertes'), vraag: vragen('dashboard').map(v => v[1].filter).slice(o),
+    opgeslagen: localStorage.getItem('dash.filter'), actief: dash('.dash-filter.actief').dataset.filter };
+  Modules.aan = echt.aan;
+  Gebruikers.mag = echt.mag;
+}
 return uit;)",
     });
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
@@ -270,6 +294,14 @@ return uit;)",
     EXPECT_EQ(a["volgorde"]["laden"], false);
     EXPECT_EQ(a["melding"], 1);
     EXPECT_EQ(a["klantform"], 1);
+    EXPECT_EQ(a["offertes"]["met"], true);
+    for (const char* zonder : {"module", "recht"}) {
+        const SJson& o = a["offertes"][zonder];
+        EXPECT_EQ(o["knop"], false) << zonder;
+        EXPECT_EQ(o["vraag"], (SJson{"offertes", "alles"})) << zonder << ": the stored filter falls back and loads again";
+        EXPECT_EQ(o["opgeslagen"], "alles") << zonder;
+        EXPECT_EQ(o["actief"], "alles") << zonder;
+    }
 }
 
 TEST_F(DashboardScherm, RandgevallenVanTegelsGrafiekEnDebiteuren) {

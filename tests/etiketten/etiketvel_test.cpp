@@ -1,4 +1,6 @@
 // Own label formats: what saving stores or refuses, removing, and the sizes in messages.
+#include <string>
+
 #include "etiket_hulp.h"
 #include "etiketten/etiketvel.h"
 
@@ -161,6 +163,8 @@ TEST(Etiketvel, MaatTekst) {
 TEST(Etiketvel, BerichtenInDeTaalVanHetVerzoek) {
     test::TestDb t;
     test::EtiketFrame f(t);
+    std::string lange_naam;
+    for (int i = 0; i < 81; ++i) lange_naam += "\u00e9";
     struct Geval {
         Json wijziging;
         Taal taal;
@@ -174,6 +178,9 @@ TEST(Etiketvel, BerichtenInDeTaalVanHetVerzoek) {
         {{{"kolommen", 3}, {"etiketBreedte", 70.02}, {"margeLinks", 0}}, EN,
          "The labels are 210,06 mm wide together, the paper only 210 mm."},
         {{{"rijen", 6}, {"margeBoven", 0}}, DE, "Die Etiketten sind zusammen 300 mm hoch, das Papier nur 297 mm."},
+        {{{"rijen", 6}, {"margeBoven", 0}}, EN, "The labels are 300 mm high together, the paper only 297 mm."},
+        {{{"naam", lange_naam}}, EN, "The name is too long (80 characters at most)."},
+        {{{"naam", lange_naam}}, DE, "Der Name ist zu lang (höchstens 80 Zeichen)."},
         {{{"naam", "Labelprinter \u00b7 57 \u00d7 32 mm"}}, DE,
          "Es gibt bereits ein Format mit dem Namen \"Labelprinter \u00b7 57 \u00d7 32 mm\"."},
         {{{"hoek", 11}}, EN, "The corner radius is 10 mm at most."},

@@ -257,6 +257,7 @@ await wacht(() => et().info && et().info.vel.id === rol.id);
 await rustig();
 await af();
 geval('rol', [JSON.parse(localStorage.getItem('etiketWerkplek')).vorige ?? null, !!q('#etMini')]);
+geval('rolhint', alle('#etikDlg .et-klein').map(e => e.textContent).find(x => x.startsWith('Eén etiket per pagina')) ?? null);
 return gevallen;)"},
                             {"VELDORIX_DB=" + db().string(), "DISPLAY=:99", "PATH=" + bin.string() + ":" + std::getenv("PATH")});
     nagaan(r, {
@@ -268,6 +269,8 @@ return gevallen;)"},
         {"pdf geannuleerd", SJson::array({"", nullptr})},
         {"pdf", SJson::array({true, 6})},
         {"rol", SJson::array({nullptr, false})},
+        {"rolhint", "Eén etiket per pagina, op het formaat van het etiket. Elke pagina gaat op dat formaat naar de printer; "
+                    "stel zo nodig in de printerinstellingen het juiste papier van de labelprinter in."},
     });
     EXPECT_EQ(cups.banen("A"), 3);
     EXPECT_EQ(cups.banen("B"), 1);
@@ -385,6 +388,9 @@ await wacht(() => pb() && pb().info);
 await rustig();
 geval('werkbon', [pb().soort, q('#pbKopieen').value, tekst('#pbAdresKop'), !!q('dialog.pakdlg')]);
 geval('documenten', alle('#pbDocs label span:first-of-type').map(s => s.textContent));
+// The numbers carry the year the documents were made in: read back, not written here.
+const nummer = async h => (await api('factuur', { cardsHandle: h })).kop.FullCardID;
+geval('nummers', [await nummer(h2), await nummer(h1)]);
 klik('#pakDlg [data-a=soort][data-v=pakbon]');
 await wacht(() => vragen('pakbon_html').pop()[1].soort === 'pakbon');
 await rustig();
@@ -426,19 +432,24 @@ typ('#pbAan', ' ');
 klik('#pakDlg [data-a=versturen]');
 geval('leeg aan', [tekst('#pbMelding'), document.activeElement === q('#pbAan')]);
 q('#pbAan').dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }));
-geval('escape sluit het formulier', [!!q('#pbAan'), Pakbon.isOpen()]);
+geval('escape sluit het formulier', [!!q('#pbAan'), Pakbon.isOpen(), tekst('#pbMelding')]);
 return gevallen;)",
                                                   "@schermafdruk " + afdruk("pakbon.png") + " 1400x900",
                                                   BEGIN + R"(
 // With the mail program as method the button prepares the mail at once.
 Dialoog.boven()._annuleren('kruis');
 await wacht(() => !Pakbon.isOpen());
-// A customer name holding markup shows as text.
+// A customer name holding markup shows as text, and so does a document number: the own
+// company's prefix goes in front of the numbers made after it.
+await api('bedrijf_opslaan', { bedrijfsnaam: 'Zezudo', voorvoegsel: '<b>Z</b>', landId: null });
 const h3 = await doc(ids.a, 1, '2026-03-07', [regel('Broodkrat', 12, 4)]);
 Pakbon.open({ cardsHandle: h3 });
 await wacht(() => pb() && pb().info);
 await rustig();
 geval('markup', [tekst('#pbSub').startsWith('<b>Bakkerij</b> & Zn · '), q('#pbSub b') === null]);
+const nr3 = (await api('factuur', { cardsHandle: h3 })).kop.FullCardID;
+geval('markup in het nummer', [nr3.startsWith('<b>Z</b>'), alle('#pbDocs label span:first-of-type').map(s => s.textContent).includes('Offerte ' + nr3),
+  q('#pbDocs b') === null]);
 Dialoog.boven()._annuleren('kruis');
 await wacht(() => !Pakbon.isOpen());
 window.wijzig.mail_instellingen = a => Object.assign({}, a, { methode: 'mailprogramma' });
@@ -457,8 +468,8 @@ return gevallen;)"},
     nagaan(r, {
         {"zonder document", SJson::array({false, "Kies eerst een factuur of offerte"})},
         {"werkbon", SJson::array({"werkbon", "3", "Werkadres", true})},
-        {"documenten", {"Orderbevestiging B2026-1", "Factuur F2026-1"}},
         {"markup", {true, true}},
+        {"markup in het nummer", {true, true, true}},
         {"pakbon", SJson::array({"1", "Afleveradres", false})},
         {"terug naar werkbon", SJson::array({"3", "Werkadres", "werkbon"})},
         {"samenvoegen bij 1", {false, false}},
@@ -467,11 +478,18 @@ return gevallen;)"},
         {"notitie", SJson::array({true, 1, "Bel aan"})},
         {"niets gekozen", SJson::array({"Kies links een document.", {true, true, true}})},
         {"leeg aan", SJson::array({"Vul een e-mailadres in bij Aan.", true})},
-        {"escape sluit het formulier", {false, true}},
+        {"escape sluit het formulier", SJson::array({false, true, ""})},
         {"knop", "E-mailen…"},
         {"mailprogramma", SJson::array({false, "E-mail staat klaar in je mailprogramma; vul daar het adres in."})},
     });
     EXPECT_EQ(r.waarden.size(), 3u);
+    if (!r.waarden.empty()) {
+        const SJson& w = r.waarden.back();
+        const std::string oc = w.value("nummers", SJson::array({"", ""}))[0], f = w.value("nummers", SJson::array({"", ""}))[1];
+        EXPECT_TRUE(oc.starts_with("B") && oc.ends_with("-1")) << oc;
+        EXPECT_TRUE(f.starts_with("F") && f.ends_with("-1")) << f;
+        EXPECT_EQ(w["documenten"], (SJson{"Orderbevestiging " + oc, "Factuur " + f}));
+    }
 
     // The same screens in English, with real rows.
     auto en = vz::toets::stappen_draaien(tmp.pad, {BEGIN + R"(

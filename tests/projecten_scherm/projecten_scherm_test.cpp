@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -43,9 +44,9 @@ const rijVan = naam => { const r = g().view.find(x => x.Naam === naam); return r
 const cellen = () => alle('#gridProj tbody tr[data-i]').map(tr => [...tr.cells].map(c => sp(c.textContent)));
 const geladen = async n => { await wacht(() => vragen('projecten').length >= n); await wachtTotRustig(); };
 const detail = async naam => { const r = rijVan(naam); g().setFocus(r.ID, true); await wacht(() => vragen('project_detail').some(v => v[1].id === r.ID)); await wachtTotRustig(); return q('#projDetail'); };
-const klant = async naam => {
+const klant = async (naam, locaties = []) => {
   const lk = await api('klant_lookups', {});
-  const d = Object.assign(JSON.parse(JSON.stringify(lk.defaults)), { Bedrijfsnaam: naam, _emails: [], _locaties: [], _contacten: [] });
+  const d = Object.assign(JSON.parse(JSON.stringify(lk.defaults)), { Bedrijfsnaam: naam, _emails: [], _locaties: locaties, _contacten: [] });
   return (await api('klant_save', { klant: d })).klantId;
 };
 const deel = x => Object.assign({ id: null, naam: 'Hele project', soort: 'alles', productId: null, productgroepId: null, kostenplaatsId: null,
@@ -56,8 +57,8 @@ const koppel = (id, documenten, uitgaven = []) => api('project_koppelen', { proj
 const uitgave = async (titel, datum, bedrag) => (await api('uitgave_opslaan', { datum, titel, bedrijf: window.eigen.bedrijf ? window.eigen.bedrijf.id : window.eigen.id, regels: [{ omschrijving: titel, aantal: 1, prijsExcl: bedrag, btw: 21 }] })).id;
 )";
 
-// Two customers (one name that is markup) and five projects:
-// "Verbouwing" of the customer, 2024, an amount budget of 1000 and a cost budget of 300, two
+// Two customers (one name that is markup, with an address) and five projects:
+// "Verbouwing" of the customer at that address, 2024, an amount budget of 1000 and a cost budget of 300, two
 //   months of invoices (800 in January, 400 in February) and an expense of 100: over budget;
 // "Intern <b>IT</b>" internal, without budget, nothing linked;
 // "Oud" completed, budget 100 and an invoice of 500: over, but completed;
@@ -65,9 +66,10 @@ const uitgave = async (titel, datum, bedrag) => (await api('uitgave_opslaan', { 
 // "Eén maand" an hours budget only and one invoice in one month.
 const std::string DATA = R"(
 window.eigen = await api('bedrijf_opslaan', { bedrijfsnaam: 'Zezudo BV', landId: null });
-const a = await klant('Bouwbedrijf <i>Jansen</i>');
+const a = await klant('Bouwbedrijf <i>Jansen</i>', [{ LocatieID: -1, Adres: 'Kade 7', Postcode: '3011 AA', Plaats: 'Rotterdam', IsHoofdLocatie: 1, IsFactuurAdres: 1 }]);
 const b = await klant('Schilder Smit');
-const p1 = await project({ code: '2024/01', naam: 'Verbouwing', klantId: a, startDatum: '2024-01-01', eindDatum: '2024-12-31', opmerkingen: 'Let op: <script>x</script>\nTweede regel',
+const la = (await api('uren_klant', { klantId: a })).locaties[0].id;
+const p1 = await project({ code: '2024/01', naam: 'Verbouwing', klantId: a, locatieId: la, startDatum: '2024-01-01', eindDatum: '2024-12-31', opmerkingen: 'Let op: <script>x</script>\nTweede regel',
   onderdelen: [deel({ budgetBedrag: 1000, budgetKosten: 300 })] });
 const p2 = await project({ naam: 'Intern <b>IT</b>' });
 const p3 = await project({ code: 'X1', naam: 'Oud', klantId: b, status: 'afgerond', startDatum: '2024-01-01', eindDatum: '2099-12-31', onderdelen: [deel({ budgetBedrag: 100 })] });
@@ -84,7 +86,9 @@ await koppel(p1, [f1, f2, o1], [u1]);
 await koppel(p3, [f3]);
 await koppel(p4, [f4]);
 await koppel(p5, [f5]);
-window.ids = { a, b, p1, p2, p3, p4, p5, f1, f2, o1, f3, f4, f5, u1 };
+window.ids = { a, b, la, p1, p2, p3, p4, p5, f1, f2, o1, f3, f4, f5, u1 };
+// The quote's number carries the year it was made in, so it is read back, not written here.
+window.offerteNr = (await api('factuur', { cardsHandle: o1 })).kop.FullCardID;
 localStorage.setItem('proj.filter', 'alle');
 )";
 
@@ -130,7 +134,7 @@ return uit;)",
                     "@schermafdruk " + afdruk("projecten.png") + " 1500x900",
                     R"(
 const tekstVan = s => sp(q('#projDetail ' + s) ? q('#projDetail ' + s).textContent : null);
-const uit = {};
+const uit = { offerteNr: window.offerteNr };
 let p = await detail('Verbouwing');
 uit.verbouwing = {
   sub: tekstVan('.pj-sub'), meters: alle('#projDetail .pj-meter').map(m => sp(m.textContent).replace(/\s+/g, ' ').trim()),
@@ -199,7 +203,9 @@ return uit;)"});
     EXPECT_EQ(v["punten"], (SJson{"2024-01: € 800,00", "2024-02: € 1.200,00"})) << "running sums";
     EXPECT_EQ(v["labels"], (SJson{"jan 24", "feb 24"}));
     ASSERT_EQ(v["docs"].size(), 3u);
-    EXPECT_EQ(v["docs"][2], (SJson{"R2026-1", "Offerte", "05-01-2024", "Aangeboden", "€ 1.500,00"}));
+    const std::string offerte = d["offerteNr"].get<std::string>();
+    EXPECT_TRUE(std::regex_match(offerte, std::regex("R[0-9]{4}-1"))) << offerte;
+    EXPECT_EQ(v["docs"][2], (SJson{offerte, "Offerte", "05-01-2024", "Aangeboden", "€ 1.500,00"}));
     EXPECT_EQ(v["uitgaven"][0][1], "Container <b>huur</b>");
     EXPECT_EQ(v["markup"], false) << "names, titles and notes are text in the pane";
     EXPECT_EQ(v["opmerkingen"], "Let op: <script>x</script>\nTweede regel");
@@ -229,10 +235,11 @@ const pd = () => dlg().querySelector('.pj-pd');
 const rijen = () => [...pd().querySelectorAll('.pj-delentabel tbody tr')];
 const veldIn = (rij, k) => rij.querySelector('[data-deel="' + k + '"]');
 const opslaan = async () => { const n = vragen('project_bewaar').length; klik(dlg().querySelector('.pj-opslaan')); await wachtTotRustig(); return vragen('project_bewaar').length > n ? vragen('project_bewaar').pop()[1] : null; };
-const uit = {};
-// With the filter "Over budget" stored, a new internal project.
+const uit = { offerteNr: window.offerteNr };
+// With the filter "Over budget" stored, a new internal project: it starts on the workstation's today.
 klik('#projFilter [data-filter=over]');
 window.currentKlant = null;
+klokOp('2025-06-16T10:00:00');
 klik('#projNieuw');
 await wacht(() => dlg() && pd());
 await wachtTotRustig();
@@ -240,6 +247,7 @@ uit.intern = { klant: sp(pd().querySelector('.pj-klantknop').textContent), vink:
   rijen: rijen().length, deel: veldIn(rijen()[0], 'naam').value, start: pd().querySelector('[name=startDatum]').value, focus: document.activeElement.name };
 typ(pd().querySelector('[name=naam]'), '  Nieuw intern ');
 uit.internArgs = await opslaan();
+klokTerug();
 uit.internNa = { toast: toastTekst(), filter: localStorage.getItem('proj.filter'), open: !!Dialoog.boven(), focus: g().byKey(g().focusedKey).Naam };
 // A new project while a customer is selected: it belongs to that customer; the quote's proposals
 // replace the empty row, a second time they are appended.
@@ -262,10 +270,12 @@ uit.tweede = rijen().map(r => [veldIn(r, 'naam').value, veldIn(r, 'budgetBedrag'
 // Kinds: a cost centre clears turnover, hours and quantity; a product clears the cost budget.
 typ(veldIn(rijen()[0], 'budgetKosten'), '200');
 typ(veldIn(rijen()[0], 'budgetUren'), '12');
+typ(veldIn(rijen()[0], 'budgetAantal'), '7');
+uit.voorKostenplaats = ['budgetBedrag', 'budgetUren', 'budgetAantal', 'budgetKosten'].map(k => veldIn(rijen()[0], k).value);
 kies(veldIn(rijen()[0], 'soort'), 'kostenplaats');
 await wachtTotRustig();
 const r0 = rijen()[0];
-uit.kostenplaats = { bedrag: veldIn(r0, 'budgetBedrag').value, uren: veldIn(r0, 'budgetUren').value, kosten: veldIn(r0, 'budgetKosten').value,
+uit.kostenplaats = { bedrag: veldIn(r0, 'budgetBedrag').value, uren: veldIn(r0, 'budgetUren').value, aantal: veldIn(r0, 'budgetAantal').value, kosten: veldIn(r0, 'budgetKosten').value,
   bedragUit: veldIn(r0, 'budgetBedrag').disabled, focus: document.activeElement === veldIn(r0, 'ref') };
 typ(veldIn(rijen()[1], 'budgetKosten'), '300');
 kies(veldIn(rijen()[1], 'soort'), 'product');
@@ -292,7 +302,7 @@ g().scroll.focus();
 toets(g().scroll, 'F2');
 await wacht(() => dlg() && dlg().querySelector('.pj-pd'));
 await wachtTotRustig();
-return true;)",
+return { locatie: (await api('project_detail', { id: ids.p1 })).project.locatieId === ids.la && ids.la > 0 };)",
                     "@schermafdruk " + afdruk("projectdialoog.png") + " 1500x900",
                     R"(
 const pd = () => dlg().querySelector('.pj-pd');
@@ -351,6 +361,8 @@ return uit;)"});
     EXPECT_EQ(a["intern"]["vink"], true) << "no default-project box without customer";
     EXPECT_EQ(a["intern"]["deel"], "Hele project");
     EXPECT_EQ(a["intern"]["focus"], "naam");
+    EXPECT_EQ(a["intern"]["start"], "2025-06-16") << "a new project starts on the workstation's today";
+    EXPECT_EQ(a["internArgs"]["startDatum"], "2025-06-16");
     EXPECT_EQ(a["internArgs"]["onderdelen"], SJson::array()) << "the empty initial row is not sent";
     EXPECT_EQ(a["internArgs"]["naam"], "Nieuw intern");
     EXPECT_TRUE(a["internArgs"]["klantId"].is_null());
@@ -359,11 +371,12 @@ return uit;)"});
     EXPECT_EQ(a["internNa"]["focus"], "Nieuw intern");
     EXPECT_EQ(a["klant"]["klant"], "Bouwbedrijf <i>Jansen</i>") << "the selected customer's project";
     EXPECT_EQ(a["klant"]["vink"], false);
-    EXPECT_EQ(a["klant"]["offertes"], (SJson{"Budget uit offerte…", "Offerte R2026-1 · 05-01-2024 · € 1.500,00"}));
+    EXPECT_EQ(a["klant"]["offertes"], (SJson{"Budget uit offerte…", "Offerte " + a["offerteNr"].get<std::string>() + " · 05-01-2024 · € 1.500,00"}));
     EXPECT_EQ(a["eerste"], SJson::parse(R"([["Hele project", "1500"]])")) << "the proposals replace the empty row";
     EXPECT_EQ(a["tweede"], SJson::parse(R"([["Hele project", "1500"], ["Hele project", "1500"]])")) << "a second time they are appended";
     EXPECT_EQ(a["offerteToast"], "Budget overgenomen uit de offerte: kijk de onderdelen na");
-    EXPECT_EQ(a["kostenplaats"], (SJson{{"bedrag", ""}, {"bedragUit", true}, {"focus", true}, {"kosten", "200"}, {"uren", ""}}));
+    EXPECT_EQ(a["voorKostenplaats"], (SJson{"1500", "12", "7", "200"}));
+    EXPECT_EQ(a["kostenplaats"], (SJson{{"aantal", ""}, {"bedrag", ""}, {"bedragUit", true}, {"focus", true}, {"kosten", "200"}, {"uren", ""}}));
     EXPECT_EQ(a["product"], (SJson{{"bedrag", "1500"}, {"kosten", ""}}));
     EXPECT_EQ(a["rood"], true);
     EXPECT_TRUE(a["min5"]["args"].is_null()) << "-5 is not sent";
@@ -374,6 +387,7 @@ return uit;)"});
     EXPECT_EQ(a["args"]["onderdelen"][0]["waarschuwingPct"], 150) << "sent as typed";
     EXPECT_EQ(a["opgeslagen"], SJson::parse(R"([["Hele project", 1250.5, 100], ["Hele project", 1500, 80]])")) << "stored as 100";
 
+    EXPECT_EQ(r.waarden[2]["locatie"], true) << "the edited project has a location before the customer changes";
     const SJson& b = r.waarden[4];
     EXPECT_EQ(b["sub"], "2024/01 · Verbouwing");
     EXPECT_EQ(b["vinkAan"], true);
@@ -405,7 +419,7 @@ const uit = {
   naam: Projecten.bestandsnaam({ code: '2024/01', naam: 'A: B' }) + '.pdf', eigen: o.naam,
   csp: pagina.querySelector('meta[http-equiv="Content-Security-Policy"]').content, taal: pagina.documentElement.lang,
   markup: !!pagina.querySelector('body script') || [...pagina.querySelectorAll('i, b')].some(x => ['Jansen', 'huur'].includes(x.textContent)),
-  knoppen: pagina.querySelectorAll('button, [data-los], [data-doc]').length,
+  knoppen: pagina.querySelectorAll('button, [data-los], [data-doc]').length, vandaag: det.vandaag,
 };
 toets(document.body, 'p', { ctrlKey: true });
 await wacht(() => vragen('project_detail').filter(v => v[1].id === ids.p1).length >= 3);
@@ -428,7 +442,12 @@ return uit;)"});
     ASSERT_EQ(pdfs.size(), 1u);
     EXPECT_NE(pdfs[0].find("Project 2024-01 Verbouwing"), std::string::npos) << pdfs[0];
     const std::string tekst = vz::test::opdracht_uitvoer("pdftotext -layout '" + pdfs[0] + "' -");
-    for (const char* s : {"Projectoverzicht", "Stand per", "Verbouwing", "Bouwbedrijf <i>Jansen</i>", "Omzet", "€ 1.200,00", "€ 200,00 te veel",
+    // "Stand per" is the program's today, as the reply gives it.
+    const std::string vandaag = a["vandaag"].get<std::string>();
+    ASSERT_TRUE(std::regex_match(vandaag, std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}"))) << vandaag;
+    const std::string stand = "Stand per " + vandaag.substr(8, 2) + "-" + vandaag.substr(5, 2) + "-" + vandaag.substr(0, 4);
+    EXPECT_NE(tekst.find(stand), std::string::npos) << stand << "\n" << tekst;
+    for (const char* s : {"Projectoverzicht", "Verbouwing", "Bouwbedrijf <i>Jansen</i>", "Omzet", "€ 1.200,00", "€ 200,00 te veel",
                           "Kosten", "Resultaat", "€ 1.100,00", "Container <b>huur</b>", "Let op: <script>x</script>", "Pagina 1 van 1"})
         EXPECT_NE(tekst.find(s), std::string::npos) << s << "\n" << tekst;
     vz::test::opdracht_uitvoer("pdftoppm -png -r 60 -f 1 -l 1 '" + pdfs[0] + "' '" + afdruk("projectoverzicht") + "'");

@@ -48,10 +48,27 @@ TEST(BtwRubriek, EveryCellOfTheTable) {
         {"DE", 6, 0, K::binnenland, "60"}, {"DE", 7, 0, K::eu, "21"}, {"DE", 15, 0, K::buiten_eu, "45"},
         {"DE", 8, 0, K::eu, "41"}, {"DE", 9, 0, K::eu, "21"}, {"DE", 10, 0, K::buiten_eu, "43"},
         {"DE", 11, 19, K::binnenland, "?"}, {"DE", 5, 0, K::binnenland, "?"},
+        {"DE", 2, 7, K::binnenland, "?"}, {"DE", 3, 12, K::binnenland, "?"}, {"DE", 4, 7, K::binnenland, "?"},
+        {"DE", 12, 19, K::eu, "?"}, {"BE", 14, 6, K::binnenland, "?"}, {"BE", 16, 0, K::binnenland, "?"},
+        {"NL", 15, 0, K::binnenland, "1e"}, {"NL", 17, 21, K::binnenland, "?"}, {"BE", 99, 21, K::binnenland, "?"},
+        {"DE", 16, 0, K::binnenland, "?"},
     };
     for (const auto& g : gevallen)
         EXPECT_EQ(btw_rubriek(g.indeling, g.code, g.pct, g.klasse), g.rubriek)
             << g.indeling << " code " << g.code << " at " << g.pct << "% class " << static_cast<int>(g.klasse);
+
+    // The reverse-charge cell: every code of it in every class, whatever the rate.
+    struct Verlegd {
+        const char* indeling;
+        const char *binnen, *eu, *buiten;
+    };
+    for (const Verlegd v : {Verlegd{"NL", "1e", "3b", "?"}, Verlegd{"BE", "45", "44", "47"}, Verlegd{"DE", "60", "21", "45"}})
+        for (std::int64_t code : {6, 7, 15})
+            for (double pct : {0.0, 21.0}) {
+                EXPECT_EQ(btw_rubriek(v.indeling, code, pct, K::binnenland), v.binnen) << v.indeling << " " << code;
+                EXPECT_EQ(btw_rubriek(v.indeling, code, pct, K::eu), v.eu) << v.indeling << " " << code;
+                EXPECT_EQ(btw_rubriek(v.indeling, code, pct, K::buiten_eu), v.buiten) << v.indeling << " " << code;
+            }
 }
 
 struct Regel {
@@ -200,10 +217,13 @@ TEST_F(Btw, WhatCountsAndWhatAgrees) {
     EXPECT_EQ(a["documenten"][1]["afwijkend"], true);
     EXPECT_EQ(a["totaal"]["vastExcl"], 200.01);
 
-    // With one company its invoices without company count.
+    // With one company its invoices without company count, but an invoice in creation only
+    // with exactly that company.
     sql("DELETE FROM cards WHERE CompanyID = 2");
     sql("DELETE FROM company WHERE CompanyID = 2");
-    EXPECT_EQ(btw()["totaal"]["documenten"], 3);
+    Json een = btw();
+    EXPECT_EQ(een["totaal"]["documenten"], 3);
+    EXPECT_EQ(een["nietMee"], Json::parse(R"({"ingepland":1,"concept":1,"inDeMaak":1})"));
 }
 
 TEST_F(Btw, ACompanyElsewhereHasNoLayout) {
@@ -278,6 +298,43 @@ TEST_F(Btw, BelgianPurchaseGrids) {
     EXPECT_EQ(g["YY"], 42.0);
     EXPECT_EQ(g["71"], 31.5);
     EXPECT_EQ(g["72"], 0.0);
+}
+
+// The Belgian balance: exactly one of 71 and 72 above 0, or both 0.
+TEST_F(Btw, BelgianBalanceToPayOrToReclaim) {
+    opzet(BE_);
+    Json g = btw()["roosters"];
+    EXPECT_EQ(g["71"], 0.0) << "nothing at all";
+    EXPECT_EQ(g["72"], 0.0);
+    factuur("2024-01-10", {{1, 21, 100}});  // 21 due
+    inkoop(leverancier(10, BE_), 300, 21);  // 63 deductible
+    g = btw()["roosters"];
+    EXPECT_EQ(g["XX"], 21.0);
+    EXPECT_EQ(g["YY"], 63.0);
+    EXPECT_EQ(g["72"], 42.0) << "a refund";
+    EXPECT_EQ(g["71"], 0.0);
+    inkoop(10, -200, 21);  // a received credit: 42 less to deduct, 42 to repay
+    g = btw()["roosters"];
+    EXPECT_EQ(g["XX"], 63.0);
+    EXPECT_EQ(g["YY"], 63.0);
+    EXPECT_EQ(g["71"], 0.0) << "even";
+    EXPECT_EQ(g["72"], 0.0);
+}
+
+// A German credit invoice lowers its own box and counts as a credit invoice; without expenses
+// the expense part is empty with the German reverse-charge rate.
+TEST_F(Btw, GermanCreditInvoiceAndNoExpenses) {
+    opzet(DE_);
+    factuur("2024-01-10", {{0, 19, 200}});
+    factuur("2024-01-11", {{0, 19, -50}}, {{"CardStatus", 4}});
+    Json a = btw();
+    EXPECT_EQ(a["totaal"]["documenten"], 2);
+    EXPECT_EQ(a["totaal"]["credit"], 1);
+    EXPECT_EQ(a["rubrieken"]["81"], Json::parse(R"({"documenten":2,"excl":150.0,"btw":28.5,"incl":178.5})")) << a["rubrieken"];
+    EXPECT_EQ(a["roosters"]["81"], 150.0);
+    EXPECT_EQ(a["roosters"]["St81"], 28.5);
+    EXPECT_EQ(a["uitgaven"], Json::parse(R"({"rubrieken":{},"totaal":{"documenten":0,"excl":0.0,"btw":0.0,"incl":0.0,
+        "voorbelasting":0.0},"verlegdPct":19.0,"documenten":[]})"));
 }
 
 TEST_F(Btw, GermanReverseChargeCancelsInTheBalance) {

@@ -1,6 +1,7 @@
 // The turnover reports and profit and loss over plain rows.
 #include <gtest/gtest.h>
 
+#include "rapportages/dashboard.h"
 #include "rapportframe.h"
 
 namespace vz::test {
@@ -74,6 +75,31 @@ TEST_F(Omzet, OneFormOfTheInclusiveEndForEveryQuery) {
     EXPECT_EQ(rapport("rapport_omzet", "2024-02-01", "2024-02-31")["maanden"][0]["excl"], 1.0);
     EXPECT_EQ(rapport("rapport_winst", "2024-02-01", "2024-02-31")["omzet"]["excl"], 1.0);
     EXPECT_EQ(rapport("rapport_klanten", "2024-02-01", "2024-02-31")["klanten"][0]["excl"], 1.0);
+
+    // The same end in every other query of the period: the dashboard's figures, counters, list
+    // and expenses, and the VAT return's invoices and expenses. A document or expense dated on
+    // the end counts, one of the day after does not.
+    uitgave("2024-02-29", 5);
+    uitgave("2024-03-01", 50);
+    struct Geval {
+        const char* tot;
+        int erin;  // the invoice and the expense of 29 February: in or out
+    };
+    for (const Geval g : {Geval{"2024-02-29", 1}, Geval{"2024-02-31", 1}, Geval{"2024-02-28", 0}}) {
+        SCOPED_TRACE(g.tot);
+        auto d = dashboard_op(db(), {{"van", "2024-02-01"}, {"tot", g.tot}}, "2024-05-15");
+        ASSERT_TRUE(d) << d.error();
+        EXPECT_EQ((*d)["tot"], g.tot);
+        EXPECT_EQ((*d)["omzet"]["periode"], 1.0 * g.erin);
+        EXPECT_EQ((*d)["omzet"]["periodeAantal"], g.erin);
+        EXPECT_EQ((*d)["tellers"]["alles"], g.erin);
+        EXPECT_EQ((*d)["tellers"]["facturen"], g.erin);
+        EXPECT_EQ((*d)["documenten"]["rows"].size(), static_cast<std::size_t>(g.erin));
+        EXPECT_EQ((*d)["uitgaven"]["periode"], 5.0 * g.erin) << (*d)["uitgaven"];
+        Json b = rapport("rapport_btw", "2024-02-01", g.tot);
+        EXPECT_EQ(b["totaal"]["documenten"], g.erin) << b["totaal"];
+        EXPECT_EQ(b["uitgaven"]["totaal"]["documenten"], g.erin) << b["uitgaven"];
+    }
 }
 
 TEST_F(Omzet, CustomersByTurnoverThenLastYearThenName) {

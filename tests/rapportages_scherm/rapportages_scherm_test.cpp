@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,12 +81,14 @@ class RapportagesScherm : public vz::toets::NieuweDbScherm {
 protected:
     RapportagesScherm() : NieuweDbScherm(BEGIN) {}
 
-    // With a display and a save dialog that answers a file in the test's folder by kind.
+    // With a display and a save dialog that notes the proposed name (`namen`) and answers that
+    // name in the test's folder.
     vz::toets::Stappenrun draai_met_dialoog(std::vector<std::string> stappen) {
         const fs::path bin = tmp.pad / "bin";
         fs::create_directories(bin);
-        std::ofstream(bin / "zenity") << "#!/bin/sh\ncase \"$*\" in *.pdf*) echo '" << (tmp.pad / "uit.pdf").string()
-                                      << "';; *) echo '" << (tmp.pad / "uit.xlsx").string() << "';; esac\n";
+        std::ofstream(bin / "zenity") << "#!/bin/sh\nfor a in \"$@\"; do case \"$a\" in --filename=*) n=\"${a#--filename=}\";; esac; done\n"
+                                      << "printf '%s\\n' \"$n\" >> '" << (tmp.pad / "namen.log").string() << "'\n"
+                                      << "printf '%s/%s\\n' '" << tmp.pad.string() << "' \"$(basename \"$n\")\"\n";
         std::ofstream(bin / "xdg-open") << "#!/bin/sh\nexit 0\n";
         fs::permissions(bin / "zenity", fs::perms::owner_all);
         fs::permissions(bin / "xdg-open", fs::perms::owner_all);
@@ -93,6 +98,13 @@ protected:
         return vz::toets::stappen_draaien(tmp.pad, stappen,
                                           {"VELDORIX_DB=" + db().string(), "PATH=" + bin.string() + ":" + std::getenv("PATH"),
                                            std::string("DISPLAY=") + (display && *display ? display : ":99")});
+    }
+    // The names the save dialog was offered, in order.
+    std::vector<std::string> namen() const {
+        std::ifstream in(tmp.pad / "namen.log");
+        std::vector<std::string> uit;
+        for (std::string r; std::getline(in, r);) uit.push_back(r);
+        return uit;
     }
 };
 
@@ -216,15 +228,30 @@ klik('#rapportages .rap-erbij input');
 return { jaar, kwartaal, periodeWeg, metFacturen, zonder, vragen: vragen().length - n, subtitel: sp(tekst('#rapportages .blad-kop .onder')) };)",
         "@schermafdruk " + afdruk("debiteuren.png") + " 1400x1000",
         R"(
+// The remaining sheets, each looked at: a year by month, products, profit and payments.
+await kiesRapport('omzet');
+await klikLaad('[data-soort=jaar]');
+return 1;)",
+        "@schermafdruk " + afdruk("omzet.png") + " 1400x1000",
+        R"(
+await klikLaad('[data-soort=kwartaal]');
+await kiesRapport('producten');
+return 1;)",
+        "@schermafdruk " + afdruk("producten.png") + " 1400x1000",
+        R"(
 await kiesRapport('winst');
-const winst = rijMet('Winst') || rijMet('Verlies');
+window.winst = rijMet('Winst') || rijMet('Verlies');
+return 1;)",
+        "@schermafdruk " + afdruk("winst.png") + " 1400x1000",
+        R"(
 await kiesRapport('betalingen');
 localStorage.setItem('taal', 'en');
 localStorage.setItem('rap.rapport', 'btw');
-return { winst, leeg: tekst('#rapportages .rap-blad .leeg') };)",
+return { winst: window.winst, leeg: tekst('#rapportages .rap-blad .leeg') };)",
+        "@schermafdruk " + afdruk("betalingen.png") + " 1400x1000",
     });
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
-    ASSERT_EQ(r.waarden.size(), 8u) << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 15u) << r.run.uit;
     const SJson& a = r.waarden[1];
     EXPECT_EQ(a["titel"], "Btw-aangifte – opstelling");
     // 4 × 125 + 2 × 480 + 60.50 = 1520.50 at 21 %.
@@ -245,8 +272,8 @@ return { winst, leeg: tekst('#rapportages .rap-blad .leeg') };)",
     EXPECT_EQ(c["metFacturen"], 2);
     EXPECT_EQ(c["zonder"], 1);
     EXPECT_EQ(c["vragen"], 0) << "the option redraws without a request";
-    EXPECT_EQ(r.waarden[7]["winst"], (SJson{"Winst", "€ 1.520,50", "", ""})) << r.waarden[7];
-    EXPECT_EQ(r.waarden[7]["leeg"], "Geen betalingen in deze periode.");
+    EXPECT_EQ(r.waarden[13]["winst"], (SJson{"Winst", "€ 1.520,50", "", ""})) << r.waarden[13];
+    EXPECT_EQ(r.waarden[13]["leeg"], "Geen betalingen in deze periode.");
 
     // The same VAT return in English.
     auto e = draai({R"(
@@ -268,6 +295,10 @@ await eigenBedrijf();
 localStorage.setItem('rap.periode', JSON.stringify({ soort: 'kwartaal', jaar: 2024, kw: 4 }));
 await toon();
 const uit = {};
+// The turnover sheet's note counts the credit notes of the period.
+wijzig.rapport_omzet = a => Object.assign(a, { maanden: a.maanden.map((m, i) => Object.assign(m, { credit: i + 1 })) });
+await kiesRapport('omzet');
+uit.creditNoot = alle('.rap-blad .noot').map(e => sp(e.textContent)).find(x => x.includes('creditfacturen tellen negatief')) || null;
 wijzig.rapport_klanten = a => Object.assign(a, { klanten: [
   { id: 7, naam: 'Nu', facturen: 2, excl: 100, incl: 121, vorigExcl: 80 },
   { id: 8, naam: 'Vroeger', facturen: 0, excl: 0, incl: 0, vorigExcl: 500 }] });
@@ -344,6 +375,8 @@ return uit;)",
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
     ASSERT_EQ(r.waarden.size(), 2u) << r.run.uit;
     const SJson& a = r.waarden[0];
+    EXPECT_NE(sp(a["creditNoot"]).find("creditfacturen tellen negatief (6 in de periode)."), std::string::npos)
+        << "three months with 1, 2 and 3 credit notes: a count, not an amount\n" << a["creditNoot"];
     EXPECT_EQ(a["klanten"]["nu"], (SJson{"Nu", "2", "€ 100,00", "€ 121,00", "100,0 %", "€ 80,00", "+25,0 %"})) << a;
     EXPECT_EQ(a["klanten"]["groep"], (SJson{"Vorig jaar wel, nu niet (1)"}));
     EXPECT_EQ(a["klanten"]["vroeger"], (SJson{"Vroeger", "0", "€ 0,00", "€ 0,00", "", "€ 500,00", ""})) << "no share, no change";
@@ -374,13 +407,16 @@ return uit;)",
 // Belgian refund, the German surplus, the rate names and the expenses' boxes.
 TEST_F(RapportagesScherm, BtwAangifteIndelingen) {
     VZ_PROGRAMMA_VEREIST("chromium");
-    auto r = draai({R"(
+    // `zet` lays a layout and its figures over the next VAT reply.
+    const std::string ZET = R"(
+const uitgaven = (voorbelasting, rubrieken = {}, documenten = []) => ({ rubrieken, totaal: { documenten: documenten.length, excl: 0, btw: 0, incl: 0, voorbelasting }, verlegdPct: 21, documenten });
+const zet = (indeling, meer) => { wijzig.rapport_btw = a => Object.assign(a, { indeling, rubrieken: {}, roosters: {}, tarieven: [], uitgaven: uitgaven(0) }, meer); };
+)";
+    auto r = draai({ZET + R"(
 await eigenBedrijf();
 localStorage.setItem('rap.periode', JSON.stringify({ soort: 'kwartaal', jaar: 2024, kw: 4 }));
 localStorage.setItem('rap.rapport', 'btw');
-const uitgaven = (voorbelasting, rubrieken = {}, documenten = []) => ({ rubrieken, totaal: { documenten: documenten.length, excl: 0, btw: 0, incl: 0, voorbelasting }, verlegdPct: 21, documenten });
-const zet = (indeling, meer) => { wijzig.rapport_btw = a => Object.assign(a, { indeling, rubrieken: {}, roosters: {}, tarieven: [], uitgaven: uitgaven(0) }, meer); };
-const uit = {};
+const uit = window.uit = {};
 zet('NL', { rubrieken: { '1a': { documenten: 1, excl: 1000.99, btw: 210.21, incl: 1211.20 } }, uitgaven: uitgaven(100.01, { '0': { documenten: 1, excl: 50, btw: 0, incl: 50 } },
   [{ id: 4, datum: '2024-10-05', titel: 'Steiger', relatie: '<script>x</script>', land: 'NL', rubrieken: ['0', '5b'], excl: 50, btw: 0, voorbelasting: 0 }]),
   tarieven: [{ code: 11, pct: 21, rubriek: '1d', documenten: 1, excl: 1, btw: 0.21, incl: 1.21 }, { code: 5, pct: 0, rubriek: '1e', documenten: 1, excl: 1, btw: 0, incl: 1 },
@@ -399,20 +435,33 @@ uit.nl.geopend = geopend;
 zet('NL', { rubrieken: { '1a': { documenten: 1, excl: 1000, btw: 300.4, incl: 1300.4 } }, uitgaven: uitgaven(309.01) });
 await klikLaad('.rap-vernieuw');
 uit.terug = rijMet('5c');
+return 1;)",
+                     ZET + R"(
+const uit = window.uit;
 zet('BE', { roosters: { '03': 1000, '54': 210, 'XX': 210, '59': 260, 'YY': 260, '72': 50 } });
 await klikLaad('.rap-vernieuw');
 uit.be = { r72: rijMet('72'), r71: rijMet('71'), kop: tabellen()[0][0], r03: rijMet('03') };
+// The balance in sight for the screenshot.
+rijEl('72').scrollIntoView({ block: 'center' });
+return 1;)",
+                     "@schermafdruk " + afdruk("btw-be.png") + " 1400x1000",
+                     ZET + R"(
+const uit = window.uit;
 zet('DE', { roosters: { '81': 100, 'St81': 19, 'USt': 19, '66': 39, 'VSt': 39, '83': -20 } });
 await klikLaad('.rap-vernieuw');
 uit.de = { r83: rijMet('83'), r81: rijMet('81') };
+return 1;)",
+                     "@schermafdruk " + afdruk("btw-de.png") + " 1400x1000",
+                     ZET + R"(
+const uit = window.uit;
 zet('', { tarieven: [{ code: 1, pct: 21, rubriek: '', documenten: 1, excl: 10, btw: 2.1, incl: 12.1 }], uitgaven: uitgaven(7.5) });
 await klikLaad('.rap-vernieuw');
 uit.geen = { koppen: tabellen().map(t => t[0]), tekst: blad().includes('De indeling in rubrieken is er nu alleen voor een bedrijf in Nederland, België of Duitsland.'),
   voorbelasting: blad().includes('Aftrekbare btw uit de uitgaven (voorbelasting): € 7,50.') };
 return uit;)"});
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
-    ASSERT_EQ(r.waarden.size(), 1u) << r.run.uit;
-    const SJson& a = r.waarden[0];
+    ASSERT_EQ(r.waarden.size(), 6u) << r.run.uit;
+    const SJson& a = r.waarden.back();
     EXPECT_EQ(a["nl"]["r1a"], (SJson{"1a", "Leveringen/diensten belast met hoog tarief", "€ 1.000,99", "€ 210,21", "1.000", "210"})) << a;
     EXPECT_EQ(a["nl"]["r5b"], (SJson{"5b", "Voorbelasting", "", "€ 100,01", "", "101"}));
     EXPECT_EQ(a["nl"]["r5a"][5], "210");
@@ -467,11 +516,21 @@ await wacht(() => toastTekst().startsWith('Opgeslagen: '));
 await wachtTotRustig();
 const pdf = toastTekst();
 // The accounts receivable with the option on and an uncollectible invoice: three sheets.
-wijzig.rapport_debiteuren = a => Object.assign(a, { documenten: a.documenten.concat([{ cardsHandle: 999, nummer: 'F-OUD', datum: '2020-01-01', verval: '2020-02-01',
+wijzig.rapport_debiteuren = a => Object.assign(a, { peildatum: '2025-02-15', documenten: a.documenten.concat([{ cardsHandle: 999, nummer: 'F-OUD', datum: '2020-01-01', verval: '2020-02-01',
   klantId: 77, klant: 'Weg BV', incl: 5, open: 5, status: 17, dagen: 1500, nietInbaar: true }]) });
 await kiesRapport('debiteuren');
 klik('#rapportages .rap-excel');
 await wacht(() => toastTekst().startsWith('Opgeslagen: ') && toastTekst().endsWith('.xlsx'));
+await wachtTotRustig();
+const excel = toastTekst();
+// A sheet of many pages: 120 customers whose names wrap over several lines.
+wijzig.rapport_klanten = a => Object.assign(a, { klanten: Array.from({ length: 120 }, (_, i) => {
+  const k = 'K' + String(i + 1).padStart(3, '0');
+  return { id: 1000 + i, naam: Array.from({ length: 24 }, (_, j) => k + 'w' + (j + 1)).join(' '), facturen: 1, excl: 10, incl: 12.1, vorigExcl: 0 };
+}) });
+await kiesRapport('klanten');
+klik('#rapportages .rap-opslaan');
+await wacht(() => toastTekst().startsWith('Opgeslagen: ') && toastTekst().endsWith('.pdf'));
 await wachtTotRustig();
 // Tables drawn by hand: amounts, a change, dates and headings that differ only in case.
 const proef = document.createElement('div');
@@ -483,14 +542,21 @@ zetHtml(proef, html`<h1>Proef</h1><h2>Lijst</h2><table><thead><tr><th>Naam</th><
 document.body.appendChild(proef);
 const werkmap = Rapportages.werkmapVan(proef, 'Proef');
 proef.remove();
-return { pdf, uitTijdens, excel: toastTekst(), werkmap };)"});
+return { pdf, uitTijdens, excel, lang: toastTekst(), werkmap };)"});
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
     ASSERT_EQ(r.waarden.size(), 2u) << r.run.uit;
     const SJson& a = r.waarden[1];
-    const fs::path pdf = tmp.pad / "uit.pdf", xlsx = tmp.pad / "uit.xlsx";
+    // The proposed file names: the report, the period or the reference date, and the company.
+    const std::vector<std::string> voorgesteld = namen();
+    ASSERT_EQ(voorgesteld.size(), 3u);
+    EXPECT_EQ(voorgesteld[0], "Btw-aangifte 4e kwartaal 2024 - Bakkerij Zon & Co.pdf");
+    EXPECT_EQ(voorgesteld[1], "Debiteurenlijst 15-02-2025 - Bakkerij Zon & Co.xlsx");
+    EXPECT_EQ(voorgesteld[2], "Omzet per klant 4e kwartaal 2024 - Bakkerij Zon & Co.pdf");
+    const fs::path pdf = tmp.pad / voorgesteld[0], xlsx = tmp.pad / voorgesteld[1], lang = tmp.pad / voorgesteld[2];
     EXPECT_EQ(a["pdf"], "Opgeslagen: " + pdf.string());
     EXPECT_EQ(a["uitTijdens"], true) << "the output buttons wait for the PDF";
     EXPECT_EQ(a["excel"], "Opgeslagen: " + xlsx.string());
+    EXPECT_EQ(a["lang"], "Opgeslagen: " + lang.string());
     ASSERT_TRUE(fs::exists(pdf));
     const std::string tekst = uitvoer("pdftotext '" + pdf.string() + "' -");
     EXPECT_NE(tekst.find("Btw-aangifte – opstelling"), std::string::npos) << tekst;
@@ -499,6 +565,25 @@ return { pdf, uitTijdens, excel: toastTekst(), werkmap };)"});
     EXPECT_NE(tekst.find("Pagina 1 van "), std::string::npos) << tekst;
     if (const char* m = std::getenv("VZ_SCHERMAFDRUK_MAP"); m && *m)
         (void)uitvoer("pdftoppm -r 60 -png '" + pdf.string() + "' '" + (fs::path(m) / "btw-pdf").string() + "'");
+
+    // A row never splits over two pages: every customer's words stand on one page.
+    ASSERT_TRUE(fs::exists(lang));
+    std::smatch m;
+    const std::string info = uitvoer("pdfinfo '" + lang.string() + "'");
+    ASSERT_TRUE(std::regex_search(info, m, std::regex("Pages:\\s+([0-9]+)"))) << info;
+    const int paginas = std::stoi(m[1]);
+    EXPECT_GE(paginas, 3) << "the sheet runs over several pages";
+    std::map<std::string, std::set<int>> pagina_van;
+    for (int p = 1; p <= paginas; ++p) {
+        const std::string t = uitvoer("pdftotext -f " + std::to_string(p) + " -l " + std::to_string(p) + " '" + lang.string() + "' -");
+        const std::regex woord("K([0-9]{3})w[0-9]+");
+        for (auto it = std::sregex_iterator(t.begin(), t.end(), woord); it != std::sregex_iterator(); ++it) pagina_van[(*it)[1]].insert(p);
+        EXPECT_NE(t.find("Pagina " + std::to_string(p) + " van " + std::to_string(paginas)), std::string::npos) << p;
+    }
+    EXPECT_EQ(pagina_van.size(), 120u);
+    for (const auto& [klant, op] : pagina_van) EXPECT_EQ(op.size(), 1u) << "the row of K" << klant << " is split over pages";
+    if (const char* m = std::getenv("VZ_SCHERMAFDRUK_MAP"); m && *m)
+        (void)uitvoer("pdftoppm -r 50 -png -f 1 -l 2 '" + lang.string() + "' '" + (fs::path(m) / "klanten-pdf").string() + "'");
 
     // The hand-drawn tables: numbers read in Dutch notation, a percentage stays text, dates as
     // ISO dates, a second "Lijst" gets " (2)", a table without rows no sheet.

@@ -1,6 +1,8 @@
 // Invoicing hours and trips on a real new database: the invoice in creation, its lines and
 // totals, the marking of every entry on its line, the refusals that leave nothing behind, and
 // what discarding or changing the invoice does to the entries.
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "hulp.h"
@@ -181,6 +183,62 @@ TEST(UrenFactureren, BtwProductProjectEnKorting) {
                       uit["cardsHandle"].dump()),
               "21.0,21.0");
     EXPECT_EQ(f.regels(uit["cardsHandle"].get<std::int64_t>())[0][0], "Gewerkte uren 07-03-2024") << "Dag is no grouping: the setting's";
+}
+
+// Without a VAT setting and without a product a line takes the standard rate of the own
+// companies, and 21 only when there is none: one table of cases over the company's country and
+// the VAT table.
+TEST(UrenFactureren, BtwZonderInstellingOfProduct) {
+    struct Geval {
+        const char* naam;
+        std::optional<std::int64_t> land;  // the own company's country; none: no company
+        const char* btw;                   // the VAT table afterwards
+        double pct;
+    };
+    const Geval gevallen[] = {
+        {"the own standard rate, not 21", 146, "UPDATE btw SET IsDefault = (BtwPercentage = 9)", 9},
+        {"the German set without a standard row", 50, "UPDATE btw SET IsDefault = 0", 19},
+        {"no company and no rates", std::nullopt, "DELETE FROM btw", 21},
+    };
+    for (const auto& g : gevallen) {
+        Facturen f;
+        if (g.land) f.sql("UPDATE company SET LandID = " + std::to_string(*g.land));
+        else f.sql("DELETE FROM company");
+        f.sql(g.btw);
+        ASSERT_EQ(f.tekst("SELECT IFNULL(BtwPercentage, 'geen') || '/' || IFNULL(UrenProductID, 'geen') FROM urenconfig"), "geen/geen");
+        const auto a = f.uur(1, "2024-03-05", 60);
+        const auto r = f.rit(1, "2024-03-05", 10);
+        auto uit = f.factureren({{"klantId", 1}, {"uren", {a}}, {"ritten", {r}}});
+        ASSERT_TRUE(uit.is_object()) << g.naam << ": " << uit;
+        const Json regels = f.regels(uit["cardsHandle"].get<std::int64_t>());
+        ASSERT_EQ(regels.size(), 2u) << g.naam;
+        for (const auto& regel : regels) EXPECT_EQ(regel[4], g.pct) << g.naam << ": " << regel;
+    }
+}
+
+// The invoice carries a project only when all its entries share it; entries of two projects
+// leave the customer's own default, or none.
+TEST(UrenFactureren, PostenVanTweeProjecten) {
+    Facturen f;
+    f.project(5);
+    f.sql("UPDATE klanten SET ProjectID = 4 WHERE KlantID = 1");
+    const auto a = f.uur(1, "2024-03-05", 60, 65, 3);
+    const auto b = f.uur(1, "2024-03-06", 30, 65, 5);
+    auto uit = f.factureren({{"klantId", 1}, {"uren", {a, b}}});
+    ASSERT_TRUE(uit.is_object()) << uit;
+    EXPECT_EQ(f.tekst("SELECT IFNULL(ProjectID, 'geen') FROM cards WHERE CardsHandle = " + uit["cardsHandle"].dump()), "4");
+    // The same for a customer without a default project: the document's "no project", -1.
+    const auto c = f.uur(2, "2024-03-05", 60, 65, 3);
+    const auto d = f.uur(2, "2024-03-06", 30, 65, 5);
+    uit = f.factureren({{"klantId", 2}, {"uren", {c, d}}});
+    ASSERT_TRUE(uit.is_object()) << uit;
+    EXPECT_EQ(f.tekst("SELECT IFNULL(ProjectID, 'geen') FROM cards WHERE CardsHandle = " + uit["cardsHandle"].dump()), "-1");
+    // One project for all: that one.
+    const auto e = f.uur(2, "2024-03-07", 60, 65, 5);
+    const auto g = f.uur(2, "2024-03-08", 60, 65, 5);
+    uit = f.factureren({{"klantId", 2}, {"uren", {e, g}}});
+    ASSERT_TRUE(uit.is_object()) << uit;
+    EXPECT_EQ(f.tekst("SELECT IFNULL(ProjectID, 'geen') FROM cards WHERE CardsHandle = " + uit["cardsHandle"].dump()), "5");
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // Projects: saving with parts, deleting, linking, realisation, the budget overview, the list
 // and the detail, on a real new database.
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -330,6 +334,42 @@ TEST(ProjectRealisatie, Bronnen) {
     p.db.schema_vergrendelen(false);
     p.sql("DROP TABLE urenconfig");
     EXPECT_EQ(p.feiten(5).size(), 6u);
+}
+
+// Trips count with their billable amount, under the trips product of the settings and its group;
+// without the `uren` table neither hours nor trips count, whatever the settings say.
+TEST(ProjectRealisatie, RittenEnZonderUrentabel) {
+    ProjectDb p;
+    p.project(5);
+    p.t.rij("productgroepen", {{"ID", 3}, {"Naam", "Reizen"}});
+    p.t.rij("producten", {{"ProductID", 7}, {"ProductCode", "UUR"}, {"Omschrijving", "Uurloon"}});
+    p.t.rij("producten", {{"ProductID", 8}, {"ProductCode", "KM"}, {"Omschrijving", "Km"}, {"ProductGroepID", 3}});
+    p.sql("UPDATE urenconfig SET UrenProductID = 7, RittenProductID = 8");
+    p.sql("INSERT INTO uren (Datum, Minuten, ProjectID, Tarief, IsDeclarabel) VALUES ('2024-03-05', 90, 5, 60, 1)");
+    // 42 km at 0.25 billable, 10 km at 0.25 not, 20 km of which 8 private, already invoiced.
+    p.sql("INSERT INTO ritten (Datum, ProjectID, Kilometers, KmTarief, IsDeclarabel) VALUES ('2024-03-06', 5, 42, 0.25, 1), "
+          "('2024-03-07', 5, 10, 0.25, 0)");
+    p.sql("INSERT INTO ritten (Datum, ProjectID, Kilometers, PriveKilometers, KmTarief, IsGefactureerd) VALUES ('2024-03-08', 5, 20, 8, 0.25, 1)");
+    p.sql("INSERT INTO ritten (Datum, ProjectID, Kilometers, KmTarief) VALUES ('2024-03-09', NULL, 99, 1)");  // no project
+    auto f = p.feiten(5);
+    ASSERT_EQ(f.size(), 4u);
+    std::vector<std::tuple<std::string, double, double, bool, std::optional<std::int64_t>, std::optional<std::int64_t>>> gezien;
+    for (const auto& e : f) {
+        EXPECT_EQ(e.soort, RealisatieSoort::tijd);
+        gezien.emplace_back(e.datum, e.uren, e.bedrag, e.gefactureerd, e.productId, e.productgroepId);
+    }
+    std::sort(gezien.begin(), gezien.end());
+    using G = decltype(gezien)::value_type;
+    EXPECT_EQ(gezien, (std::vector<G>{G{"2024-03-05", 1.5, 90, false, 7, std::nullopt}, G{"2024-03-06", 0, 10.5, false, 8, 3},
+                                      G{"2024-03-07", 0, 0, false, 8, 3}, G{"2024-03-08", 0, 3, true, 8, 3}}));
+    Realisatie r;
+    for (const auto& e : f) r.optellen(e);
+    EXPECT_DOUBLE_EQ(r.uren, 1.5);
+    EXPECT_DOUBLE_EQ(r.teFactureren, 100.5) << "the hours and the billable trip not yet invoiced";
+
+    p.db.schema_vergrendelen(false);
+    p.sql("DROP TABLE uren");
+    EXPECT_TRUE(p.feiten(5).empty()) << "without the hours table no trips count either";
 }
 
 TEST(ProjectRealisatie, Toewijzen) {

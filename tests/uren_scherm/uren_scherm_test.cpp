@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -786,6 +787,103 @@ return uit;)",
     EXPECT_EQ(maat(pdfs[0]), "staand");
     EXPECT_EQ(maat(pdfs[1]), "liggend");
     vz::test::opdracht_uitvoer("pdftoppm -png -r 60 -f 1 -l 1 '" + pdfs[0] + "' '" + afdruk("urenoverzicht") + "'");
+}
+
+// "Naar Excel…" of the shell's grid on both lists, through `excel_bewaar` and a stand-in save
+// dialog that answers the proposed name in the test's folder; Debian's openpyxl reads the
+// workbooks back: dates as dates, amounts and hours as numbers, the bold total row.
+TEST_F(UrenScherm, NaarExcelVanUrenEnRitten) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    if (std::system((python + " -c 'import openpyxl' 2>/dev/null").c_str()) != 0) GTEST_SKIP() << "python3-openpyxl ontbreekt";
+    std::ofstream(bin() / "zenity") << "#!/bin/sh\nfor a in \"$@\"; do case \"$a\" in --filename=*) n=\"${a#--filename=}\";; esac; done\n"
+                                    << "printf '%s\\n' \"$n\" >> '" << (tmp.pad / "namen.log").string() << "'\n"
+                                    << "printf '%s/%s\\n' '" << tmp.pad.string() << "' \"$(basename \"$n\")\"\n";
+    fs::permissions(bin() / "zenity", fs::perms::owner_all);
+    const char* display = std::getenv("DISPLAY");
+    auto r = draai({DATA + TONEN + R"(
+const excel = async () => {
+  const knop = [...pane().parentElement.querySelectorAll('button')].find(b => b.textContent === 'Naar Excel…' && b.offsetParent);
+  const n = vragen('excel_bewaar').length;
+  klik(knop);
+  await wacht(() => toastTekst().startsWith('Opgeslagen: ') && toastTekst().endsWith('.xlsx') && !toastTekst().includes(window.vorige || '\u0000'));
+  window.vorige = toastTekst();
+  await wachtTotRustig();
+  return toastTekst();
+};
+const uit = { uren: await excel(), rijen: cellen().length };
+toets(document.body, 'r', { altKey: true });
+await wachtTotRustig();
+uit.ritten = await excel();
+return uit;)"},
+                   {std::string("DISPLAY=") + (display && *display ? display : ":99")});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 2u) << r.run.uit;
+    std::ifstream in(tmp.pad / "namen.log");
+    std::vector<std::string> namen;
+    for (std::string n; std::getline(in, n);) namen.push_back(n);
+    ASSERT_EQ(namen.size(), 2u);
+    const SJson& a = r.waarden[1];
+    EXPECT_EQ(a["uren"], "Opgeslagen: " + (tmp.pad / namen[0]).string());
+    EXPECT_EQ(a["ritten"], "Opgeslagen: " + (tmp.pad / namen[1]).string());
+    EXPECT_TRUE(namen[0].ends_with(" 2025-03-12.xlsx")) << namen[0];
+    EXPECT_TRUE(namen[1].ends_with(" 2025-03-12.xlsx")) << namen[1];
+
+    // Per workbook: the sheet and its rows, the header, the kinds of the first row's cells, the
+    // date's format, per summed column its first value, number format, total and the sum of
+    // the rows above the total, and the total row's first cell with its boldness.
+    const std::string lezer = python + " -c \"import openpyxl,sys\n"
+        "w=openpyxl.load_workbook(sys.argv[1]); s=w.worksheets[0]\n"
+        "kop=[c.value for c in s[1]]\n"
+        "print(len(w.sheetnames), s.max_row)\n"
+        "print('|'.join(type(c.value).__name__ for c in s[2]))\n"
+        "d=kop.index('Datum')+1; print(s.cell(2,d).value, s.cell(2,d).number_format)\n"
+        "for t in sys.argv[2:]:\n"
+        "  i=kop.index(t)+1; print(t, s.cell(2,i).number_format, s.cell(s.max_row,i).value, round(sum(s.cell(j,i).value or 0 for j in range(2,s.max_row)),2))\n"
+        "print(s.cell(s.max_row,1).value, s.cell(s.max_row,1).font.b)\" ";
+    const auto lezen = [&](const std::string& naam, const std::string& kolommen) {
+        std::istringstream u(vz::test::opdracht_uitvoer(lezer + "'" + (tmp.pad / naam).string() + "' " + kolommen));
+        std::vector<std::string> regels;
+        for (std::string l; std::getline(u, l);) regels.push_back(l);
+        return regels;
+    };
+    const auto uren = lezen(namen[0], "Uren Bedrag");
+    ASSERT_EQ(uren.size(), 6u) << ::testing::PrintToString(uren);
+    EXPECT_EQ(uren[0], "1 " + std::to_string(a["rijen"].get<int>() + 2)) << "one sheet: the header, every row and the total";
+    EXPECT_EQ(uren[1].substr(0, uren[1].find('|')), "datetime") << uren[1];
+    EXPECT_EQ(uren[2], "2025-03-12 00:00:00 dd\\-mm\\-yyyy");
+    EXPECT_TRUE(std::regex_match(uren[3], std::regex("Uren \\S+ 8(\\.0)? 8(\\.0)?"))) << uren[3];
+    EXPECT_TRUE(std::regex_match(uren[4], std::regex("Bedrag .*€.* ([0-9.]+) \\1"))) << "the amounts in euros, their total the sum: " << uren[4];
+    EXPECT_EQ(uren[5], "Totaal True") << "the total row is bold";
+    const auto ritten = lezen(namen[1], "Km");
+    ASSERT_EQ(ritten.size(), 5u) << ::testing::PrintToString(ritten);
+    EXPECT_EQ(ritten[2], "2025-03-10 00:00:00 dd\\-mm\\-yyyy");
+    EXPECT_EQ(ritten[4], "Totaal True");
+}
+
+// A German screen: "KW {w}", the German month names cut to three letters, and "1.234" read as
+// thousands as on a Dutch screen.
+TEST_F(UrenScherm, DeutschesScherm) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    taal("de");
+    auto r = draai({
+        DATA + TONEN + R"(
+return { periode: ur('.ur-periode').textContent, jan: Uren.periodeNaam('week', '2024-12-30'), maand: Uren.periodeNaam('maand', '2025-03-01'),
+  status: alle('#uren .ur-status button').map(b => b.textContent),
+  lees: [Uren.lees('1.234'), Uren.lees('1,5'), Uren.lees('1.234,56')], uren: Uren.urenTekst(90),
+  kop: alle('#uren .ur-pane:not([hidden]) th').map(t => t.textContent).slice(0, 6) };)",
+        "@schermafdruk " + afdruk("uren_de.png") + " 1500x900",
+    });
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 3u) << r.run.uit;
+    const SJson& a = r.waarden[1];
+    EXPECT_EQ(a["periode"], "KW 11 · 10 Mär – 16 Mär 2025") << a;
+    EXPECT_EQ(a["jan"], "KW 1 · 30 Dez – 5 Jan 2025");
+    EXPECT_EQ(a["lees"], (SJson{1234, 1.5, 1234.56})) << "a German screen reads the point as thousands";
+    EXPECT_EQ(a["uren"], "1,5 Std.") << a;
+    EXPECT_EQ(a["maand"], "März 2025");
+    EXPECT_EQ(a["status"], (SJson{"Alle 4", "Abzurechnen 2", "Abgerechnet 1", "Nicht abrechenbar 1"}));
+    EXPECT_EQ(a["kop"], (SJson{"Datum ▼", "Tag", "Von", "Bis", "Dauer", "Stunden"}));
 }
 
 TEST_F(UrenScherm, EngelsScherm) {

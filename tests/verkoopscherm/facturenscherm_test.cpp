@@ -91,8 +91,9 @@ klik('.betdlg [data-a=volledig]');
 await wacht(() => !Betalingen.isOpen());
 await wacht(() => cellen(window.nieuw) && cellen(window.nieuw)[2] === 'Betaald');
 Factuur.sluit();
-// The series of the list's documents (the search filter applied).
-typ('#findFacturen', 'F2026');
+// The series of the list's documents (the search filter applied): the invoices' numbers begin
+// with "F" and the year they were made in.
+typ('#findFacturen', (await api('factuur', { cardsHandle: window.nieuw })).kop.FullCardID.slice(0, 5));
 await wacht(() => Facturen.grid().view.length === 2);
 klik('#klanten .fa-reeks');
 await wacht(() => Reeks.isOpen() && vragen('reeks_zoek').length);
