@@ -22,9 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include "kern/base64.h"
 #include "nepwinkel.h"
 #include "schermstappen.h"
 #include "testdb.h"
+#include "uitgaven/peppolinbox.h"
 
 namespace fs = std::filesystem;
 using vz::toets::SJson;
@@ -223,6 +225,20 @@ const Dialoogrij DIALOGEN[] = {
     {.naam = "uren_instellingen", .voorbereiding = UREN, .openen = "Uren.instellingenOpenen();",
      .anker = "#uren .grid-scroll", .soort = ".ur-instdlg"},
     {.naam = "uitwisselen", .voorbereiding = "", .openen = "Uitwissel.open('export');", .soort = "#uitwDlg"},
+    {.naam = "uitgaven_peppol_inbox",
+     .voorbereiding = "toonTab('uitgaven'); await wachtOp(() => document.getElementById('uitgPeppolInbox'));"
+                      " await wachtTotRustig();",
+     .openen = "document.getElementById('uitgPeppolInbox').click();", .anker = "#uitgPeppolInbox", .soort = ".uitg-inbox"},
+    // The name of a text template, asked over the document window from its template menu.
+    {.naam = "document_sjabloonnaam",
+     .voorbereiding = "await Factuur.open({CardsHandle: 1, FullCardID: 'F2024-001'}); await wachtTotRustig(); await Factuur.bewerk();"
+                      " await wachtOp(() => document.querySelector('#factDlg [data-sjabloon=\"intro\"]'));"
+                      " const v = document.querySelector('#factDlg rijk-memo[data-k=\"intro\"]'); v.value = 'Beste klant,';"
+                      " v.dispatchEvent(new Event('input', {bubbles: true})); await wachtTotRustig();",
+     .openen = "document.querySelector('#factDlg [data-sjabloon=\"intro\"]').click();"
+               " await wachtOp(() => document.querySelector('.dl-menu'));"
+               " [...document.querySelectorAll('.dl-menu button')].pop().click();",
+     .anker = "#factDlg [data-sjabloon=\"intro\"]", .soort = "[aria-label=\"Naam van het sjabloon\"]"},
     {.naam = "webwinkel_logboek", .voorbereiding = WINKEL, .openen = "document.getElementById('wooLogboek').click();",
      .anker = "#wooLogboek", .soort = ".woo-logdlg", .winkel = true},
     {.naam = "webwinkel_producten", .voorbereiding = WINKEL,
@@ -259,7 +275,7 @@ protected:
     vz::toets::Schermmap map;
 
     // Company 1; customer 1 with an address; invoices F2024-001 (overdue, 121.00) and
-    // F2024-002; one bank credit; one line of the email log.
+    // F2024-002; one bank credit; one line of the email log; one received Peppol invoice.
     void SetUp() override {
         vz::test::TestDb t;
         t.rij("company", {{"CompanyID", 1}, {"CompanyName", "Eigen BV"}});
@@ -281,6 +297,10 @@ protected:
             "- 2415018.5 - 1, 0, 1, 0, 0, 1, 'inkoop@jansen.example', '', 'info@eigen.example', 'Factuur F2024-001', "
             "'F2024-001', 'Jansen BV', 1, '')");
         ASSERT_TRUE(log) << log.error();
+        const std::string ubl = "<Invoice><ID>7</ID><AccountingSupplierParty><Party><PartyName><Name>Leverancier BV"
+                                "</Name></PartyName></Party></AccountingSupplierParty></Invoice>";
+        auto inbox = vz::peppolinbox_opslaan(t.db, 1, "m1", "0106:12345678", "2024-06-04", vz::base64_coderen(ubl));
+        ASSERT_TRUE(inbox) << inbox.error();
         { vz::Db dicht = std::move(t.db); }
         fs::copy_file(t.pad, map.pad / "veldorix.sqlite");
     }
