@@ -159,6 +159,8 @@ const Dialoogrij DIALOGEN[] = {
     {"andere_periode", PRODUCTEN,
      "const s = document.querySelector('#producten .p-vip'); s.value = 'anders';"
      " s.dispatchEvent(new Event('change', {bubbles: true}));"},
+    // A product that cannot be read says so in a small dialog of its own.
+    {.naam = "product_onleesbaar", .voorbereiding = PRODUCTEN, .openen = "Producten.open(987654);", .soort = ".pd-klein"},
     {.naam = "aantekeningen", .voorbereiding = "", .openen = "Aantekeningen.open(1);", .soort = ".ant-dlg"},
     {.naam = "aantekeningen_logboek", .voorbereiding = AANTEKENINGEN,
      .openen = "document.querySelector('.ant-dlg .ant-logknop').click();", .anker = ".ant-dlg .ant-logknop",
