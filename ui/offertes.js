@@ -115,7 +115,15 @@ const DocLijst = (() => {
         m.appendChild(b);
         return b;
       });
-      const einde = w => { document.removeEventListener('keydown', toets, true); document.removeEventListener('mousedown', buiten, true); m.remove(); klaar(w === undefined ? null : w); };
+      // The focus goes back to the button that opened the menu, so that what the choice opens
+      // (a dialog) gives it back there too.
+      const einde = w => {
+        document.removeEventListener('keydown', toets, true);
+        document.removeEventListener('mousedown', buiten, true);
+        if (m.contains(document.activeElement) && anker.isConnected) anker.focus();
+        m.remove();
+        klaar(w === undefined ? null : w);
+      };
       const toets = e => {
         const i = knoppen.indexOf(document.activeElement);
         if (e.key === 'Escape') { e.preventDefault(); e.stopPropagation(); einde(null); }

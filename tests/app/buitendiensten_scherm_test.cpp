@@ -52,9 +52,10 @@ TEST(BuitendienstScherm, DeVijfCommandosEnCrashrapportenDoorHetVenster) {
         const uit = {};
         uit.google = await i('google', {actie: 'Status', args: {}, taal: 'de'});
         uit.melden = await i('crashrapport', {actie: 'melden'});
-        const gebeurtenis = new Promise(r => document.addEventListener('crashrapport', e => r(e.detail), {once: true}));
+        let gebeurtenis = null;
+        document.addEventListener('crashrapport', e => { gebeurtenis = e.detail; }, {once: true});
         uit.test = await i('crashrapport', {actie: 'test', taal: 'en'});
-        uit.gebeurtenis = await Promise.race([gebeurtenis, new Promise(r => setTimeout(() => r('geen'), 5000))]);
+        uit.gebeurtenis = await wachtOp(() => gebeurtenis).catch(() => 'geen');
         uit.wachtend = await i('crashrapport', {actie: 'wachtend'});
         uit.talen = await Promise.all(['en', 'de', 'nl'].map(taal =>
             i('crashrapport', {actie: 'versturen', args: {id: 'a/b'}, taal})));

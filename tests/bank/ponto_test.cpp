@@ -188,7 +188,11 @@ TEST(PontoKoppelen, HoeEenAanmeldingOokEindigt) {
          }, "Ponto returned an error: server error"},
         {"cancel", {}, [](PontoOmgeving&, const std::string&) { ponto_annuleren(); }, "Linking cancelled."},
         {"five minutes", {}, [&](PontoOmgeving&, const std::string&) {
-             ASSERT_TRUE(vz::test::afwachten([&] { return klokvragen > 0; }));
+             // Three rounds go by (each asks the clock once) before the deadline passes.
+             if (!vz::test::afwachten([&] { return klokvragen >= 4; })) {
+                 ADD_FAILURE() << "no three rounds";
+                 ponto_annuleren();
+             }
              verschuiving = 301;
          },
          "Ponto did not answer within 5 minutes. Please try again."},
@@ -214,15 +218,19 @@ TEST(PontoKoppelen, HoeEenAanmeldingOokEindigt) {
         verschuiving = 0;
         klokvragen = 0;
         if (g.voorbereiden) g.voorbereiden(o);
-        auto begin = std::chrono::steady_clock::now();
         auto bezig = std::async(std::launch::async, [&] { return koppelen_in(g.taal, klok); });
         std::string state = o.state();
-        ASSERT_FALSE(state.empty());
-        auto gezet = std::chrono::steady_clock::now();
+        // The browser's answer comes while the sign-in waits: its first round has begun.
+        const bool wacht = !state.empty() && vz::test::afwachten([&] { return klokvragen >= 2; });
+        if (!wacht) ponto_annuleren();
+        ASSERT_TRUE(wacht) << "the sign-in does not wait in rounds";
         g.browser(o, state);
+        // Each round asks the clock once before it waits. Counted in rounds, not in time, the
+        // sign-in ends in the round that follows at the latest, however slow the machine.
+        const int bij_antwoord = klokvragen;
         ASSERT_EQ(bezig.wait_for(10s), std::future_status::ready);
         EXPECT_EQ(tekst_of_waarde(bezig.get()), g.antwoord);
-        EXPECT_LT(std::chrono::steady_clock::now() - gezet, 1500ms) << "a round waits at most 400 ms";
+        EXPECT_LE(klokvragen - bij_antwoord, 1) << "the sign-in went on waiting";
         EXPECT_EQ(ponto_status()->at("bezig"), false);
         EXPECT_FALSE(o.terug("/?state=" + state)) << "the listener has stopped";
         if (std::string(g.wat) == "code refused") {
@@ -230,7 +238,6 @@ TEST(PontoKoppelen, HoeEenAanmeldingOokEindigt) {
         } else {
             EXPECT_EQ(opgeslagen(), nullptr);
         }
-        (void)begin;
     }
 
     // A cancel while nothing runs is forgotten by the next sign-in (each round looks at the
@@ -369,10 +376,11 @@ TEST(PontoKoppelen, EenReserveverbindingVanDeBrowserHoudtHetEindeNietOp) {
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     // Accepted before the request below, which comes on a later connection.
     ASSERT_EQ(::connect(stil, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    auto begin = std::chrono::steady_clock::now();
     ASSERT_TRUE(o.terug("/?code=c&state=" + state));
     ASSERT_EQ(bezig.wait_for(10s), std::future_status::ready);
     EXPECT_TRUE(bezig.get());
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, 2500ms);
+    // By the end the listener has let go of the spare connection as well: it reads as closed.
+    char c = 0;
+    EXPECT_EQ(::recv(stil, &c, 1, MSG_DONTWAIT), 0);
     ::close(stil);
 }

@@ -5,18 +5,28 @@
 // closes it and the focus is back again. A screenshot of each open dialog goes to the folder
 // VZ_SCHERMAFDRUK_MAP names (to look at), else to the run's own folder.
 //
+// A dialog may open over another one (the notes window's log over the notes window): closing
+// it leaves the one under it open, with the focus back inside. A dialog that must be answered
+// (the recovery code) stays open on Escape and has no cross; its answer closes it.
+//
 // A new dialog is a new row of DIALOGEN: its name, what brings the screen to the point of
-// opening (may be empty), and the one action that opens it.
+// opening (may be empty), the one action that opens it, and where needed the element that
+// has the focus, the selector of the dialog that opens and the answer of one that must be
+// answered.
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "kern/base64.h"
+#include "nepwinkel.h"
 #include "schermstappen.h"
 #include "testdb.h"
+#include "uitgaven/peppolinbox.h"
 
 namespace fs = std::filesystem;
 using vz::toets::SJson;
@@ -30,6 +40,13 @@ struct Dialoogrij {
     // The element that has the focus when the dialog opens, and has it back afterwards: the
     // first tab unless the way of opening puts it elsewhere.
     const char* anker = "#tabs [data-tab]:not([hidden])";
+    // What the opened dialog matches, which then stands on top; empty: any dialog on top.
+    const char* soort = "";
+    // For a dialog that must be answered: the page script that answers it.
+    const char* antwoord = nullptr;
+    // The web shop of company 1 is the stand-in shop (its address in window.__winkel), its
+    // keys in the program's own file store.
+    bool winkel = false;
 };
 
 // The Products tab with two products in a group, one keeping stock, and a set.
@@ -41,6 +58,55 @@ constexpr const char* PRODUCTEN =
     " await maak({code: 'MOER-8', omschrijving: 'Moer M8', prijs: 0.1});"
     " await api('productset_opslaan', {id: null, naam: 'Bevestigingsset', regels: [{productId: 1, hoeveelheid: 4, dealerprijs: false}]});"
     " toonTab('producten'); await wachtOp(() => document.querySelector('#producten .pgrid tbody tr'));"
+    " await wachtTotRustig();";
+
+// The notes window on customer 1, loaded.
+constexpr const char* AANTEKENINGEN =
+    "Aantekeningen.open(1); await wachtOp(() => Aantekeningen._staat() && Aantekeningen._staat().klaar); await wachtTotRustig();";
+// The vault of the notes with a code, locked; the recovery code in window.__hc.
+constexpr const char* KLUIS =
+    "window.__hc = (await api('aantekeningen_code', {nieuw: 'een lange zin'})).herstelcode;"
+    " await api('aantekeningen_vergrendel', {});";
+// The calendar tab. Its hours have the focus, as the calendar gives it back after each dialog.
+constexpr const char* AGENDA =
+    "toonTab('agenda'); await wachtOp(() => document.querySelector('#agenda .ag-uren')); await wachtTotRustig();"
+    " document.querySelector('#agenda .ag-uren').tabIndex = -1;";
+// The bulk mail window on a new mail.
+constexpr const char* BULKMAIL =
+    "Bulkmail.open(); await wachtOp(() => document.querySelector('.bm-dlg .bm-p-opstellen .bm-onderwerp'));"
+    " await wachtTotRustig();";
+// The same on its recipients tab.
+constexpr const char* BULKMAIL_ONTVANGERS =
+    "Bulkmail.open(); await wachtOp(() => document.querySelector('.bm-dlg .bm-p-opstellen .bm-onderwerp'));"
+    " await wachtTotRustig(); document.querySelector('.bm-dlg .bm-tabs [data-tab=\"ontvangers\"]').click();"
+    " await wachtOp(() => document.querySelector('.bm-dlg .bm-los')); await wachtTotRustig();";
+// The projects tab, and one project in window.__p.
+constexpr const char* PROJECTEN =
+    "window.__p = (await api('project_bewaar', {id: null, code: 'P1', naam: 'Verbouwing', klantId: 1, locatieId: null,"
+    " status: 'open', startDatum: '', eindDatum: '', uurTarief: null, kmTarief: null, opmerkingen: '',"
+    " standaardVanKlant: false, onderdelen: []})).id;"
+    " toonTab('projecten'); await wachtOp(() => document.querySelector('#projecten .grid-scroll tbody tr'));"
+    " await wachtTotRustig();";
+// The hours tab with one billable hour of customer 1.
+constexpr const char* UREN =
+    "await api('uur_opslaan', {klantId: 1, projectId: null, medewerkerId: null, omschrijving: 'Onderhoud', tarief: 60,"
+    " declarabel: true, datum: '2024-06-03', minuten: 60});"
+    " toonTab('uren'); await wachtOp(() => document.querySelector('#uren .grid-scroll')); await wachtTotRustig();";
+
+// The web-shop tab, with the stand-in shop set up.
+constexpr const char* WINKEL =
+    "await api('woo_opslaan', {bedrijf: 1, url: window.__winkel, sleutel: 'ck_' + 'a'.repeat(24),"
+    " geheim: 'cs_' + 'b'.repeat(24), prijzenInclBtw: false, klantenAanmaken: true, factuurDatum: 'bestelling',"
+    " bestellingenVanaf: '2024-01-01', teFactureren: ['processing', 'completed']});"
+    " toonTab('woo'); await wachtOp(() => document.querySelector('#woo .grid-scroll')"
+    " && !document.getElementById('wooProducten').disabled); await wachtTotRustig();";
+// The same with its products dialog open.
+constexpr const char* WINKELPRODUCTEN =
+    "await api('woo_opslaan', {bedrijf: 1, url: window.__winkel, sleutel: 'ck_' + 'a'.repeat(24),"
+    " geheim: 'cs_' + 'b'.repeat(24), prijzenInclBtw: false, klantenAanmaken: true, factuurDatum: 'bestelling',"
+    " bestellingenVanaf: '2024-01-01', teFactureren: ['processing', 'completed']});"
+    " toonTab('woo'); await wachtOp(() => !document.getElementById('wooProducten').disabled); await wachtTotRustig();"
+    " document.getElementById('wooProducten').click(); await wachtOp(() => document.querySelector('.woo-pdlg .woo-koppel'));"
     " await wachtTotRustig();";
 
 const Dialoogrij DIALOGEN[] = {
@@ -93,6 +159,96 @@ const Dialoogrij DIALOGEN[] = {
     {"andere_periode", PRODUCTEN,
      "const s = document.querySelector('#producten .p-vip'); s.value = 'anders';"
      " s.dispatchEvent(new Event('change', {bubbles: true}));"},
+    // A product that cannot be read says so in a small dialog of its own.
+    {.naam = "product_onleesbaar", .voorbereiding = PRODUCTEN, .openen = "Producten.open(987654);", .soort = ".pd-klein"},
+    {.naam = "aantekeningen", .voorbereiding = "", .openen = "Aantekeningen.open(1);", .soort = ".ant-dlg"},
+    {.naam = "aantekeningen_logboek", .voorbereiding = AANTEKENINGEN,
+     .openen = "document.querySelector('.ant-dlg .ant-logknop').click();", .anker = ".ant-dlg .ant-logknop",
+     .soort = ".ant-log"},
+    {.naam = "aantekeningen_beveiliging", .voorbereiding = AANTEKENINGEN,
+     .openen = "document.querySelector('.ant-dlg .ant-bevknop').click();", .anker = ".ant-dlg .ant-bevknop",
+     .soort = ".ant-beveiliging"},
+    {.naam = "aantekeningen_versies",
+     .voorbereiding = "await api('aantekening_opslaan', {klantId: 1, moment: '2024-06-03 10:00', soort: 'Gesprek',"
+                      " titel: 'Offerte besproken', tekst: 'Koffie', vastgezet: false});"
+                      " Aantekeningen.open(1); await wachtOp(() => document.querySelector('.ant-lijst li[data-id]'));"
+                      " document.querySelector('.ant-lijst li[data-id]').click();"
+                      " await wachtOp(() => document.querySelector('.ant-versies:not([disabled])')); await wachtTotRustig();",
+     .openen = "document.querySelector('.ant-dlg .ant-versies').click();", .anker = ".ant-dlg .ant-versies",
+     .soort = ".ant-versiedlg"},
+    // Turning the code on shows the recovery code once, over the notes window.
+    {.naam = "aantekeningen_herstelcode", .voorbereiding = AANTEKENINGEN,
+     .openen = "document.querySelector('.ant-dlg .ant-bevknop').click();"
+               " await wachtOp(() => document.querySelector('.ant-beveiliging .ant-aanzetten'));"
+               " typ('.ant-code-nieuw', 'een lange zin'); typ('.ant-code-herhaal', 'een lange zin');"
+               " document.querySelector('.ant-aanzetten').click();",
+     .anker = ".ant-dlg .ant-bevknop", .soort = ".ant-herstel",
+     .antwoord = "document.querySelector('.ant-herstel .ant-bewaard').click();"
+                 " document.querySelector('.ant-herstel .ant-klaar').click();"},
+    {.naam = "aantekeningen_slot", .voorbereiding = KLUIS, .openen = "Aantekeningen.open(1);", .soort = ".ant-slot"},
+    // Unlocked with the recovery code, a new code is offered.
+    {.naam = "aantekeningen_nieuwe_code", .voorbereiding = KLUIS,
+     .openen = "await api('aantekeningen_vergrendel', {}); Aantekeningen._slot();"
+               " await wachtOp(() => document.querySelector('.ant-slot .ant-herstellink'));"
+               " document.querySelector('.ant-slot .ant-herstellink').click(); typ('.ant-slot .ant-hcode', window.__hc);"
+               " document.querySelector('.ant-slot .ant-ontgrendel').click();",
+     .soort = ".ant-nacode"},
+    {.naam = "agenda_afspraak", .voorbereiding = AGENDA, .openen = "document.querySelector('#agenda .ag-nieuw').click();",
+     .anker = "#agenda .ag-uren", .soort = "#agDlg"},
+    {.naam = "agenda_instellingen", .voorbereiding = AGENDA,
+     .openen = "document.querySelector('#agenda .ag-instellingen').click();", .anker = "#agenda .ag-uren",
+     .soort = "#agInstDlg"},
+    {.naam = "agenda_google", .voorbereiding = AGENDA, .openen = "document.querySelector('#agenda .ag-google').click();",
+     .anker = "#agenda .ag-uren", .soort = "#agGoogleDlg"},
+    {.naam = "agenda_afdrukken", .voorbereiding = AGENDA, .openen = "document.querySelector('#agenda .ag-afdruk').click();",
+     .anker = "#agenda .ag-uren", .soort = "#agAfdrukDlg"},
+    {.naam = "bulkmail", .voorbereiding = "", .openen = "Bulkmail.open();", .soort = ".bm-dlg"},
+    {.naam = "bulkmail_los_adres",
+     .voorbereiding = BULKMAIL_ONTVANGERS,
+     .openen = "document.querySelector('.bm-dlg .bm-los').click();", .anker = ".bm-dlg .bm-los", .soort = ".bm-losdlg"},
+    {.naam = "bulkmail_sjabloon", .voorbereiding = BULKMAIL,
+     .openen = "document.querySelector('.bm-dlg .bm-alssjabloon').click();", .anker = ".bm-dlg .bm-alssjabloon",
+     .soort = ":has(.bm-sjabloonnaam)"},
+    {.naam = "bulkmail_afmeldingen", .voorbereiding = BULKMAIL,
+     .openen = "document.querySelector('.bm-dlg .bm-afmeldknop').click();", .anker = ".bm-dlg .bm-afmeldknop",
+     .soort = ".bm-afmdlg"},
+    {.naam = "etiketten", .voorbereiding = "", .openen = "Etiketten.open({});", .soort = ".etikdlg"},
+    {.naam = "pakbon", .voorbereiding = "", .openen = "Pakbon.open({CardsHandle: 1, FullCardID: 'F2024-001'});",
+     .soort = ".pakdlg"},
+    {.naam = "project", .voorbereiding = PROJECTEN, .openen = "Projecten.projectDialoog(window.__p);",
+     .anker = "#projecten .grid-scroll", .soort = ".pj-projectdlg"},
+    {.naam = "project_koppelen", .voorbereiding = PROJECTEN,
+     .openen = "Projecten.koppelDialoog(window.__p, 'Verbouwing', 'Jansen BV');", .anker = "#projecten .grid-scroll",
+     .soort = ".pj-koppeldlg"},
+    {.naam = "uren_invoer", .voorbereiding = UREN, .openen = "Uren.invoerDialoog('uur', null, null);",
+     .anker = "#uren .grid-scroll", .soort = ".ur-invoerdlg"},
+    {.naam = "uren_factureren", .voorbereiding = UREN, .openen = "Uren.facturerenOpenen(1);",
+     .anker = "#uren .grid-scroll", .soort = ".ur-factdlg"},
+    {.naam = "uren_instellingen", .voorbereiding = UREN, .openen = "Uren.instellingenOpenen();",
+     .anker = "#uren .grid-scroll", .soort = ".ur-instdlg"},
+    {.naam = "uitwisselen", .voorbereiding = "", .openen = "Uitwissel.open('export');", .soort = "#uitwDlg"},
+    {.naam = "uitgaven_peppol_inbox",
+     .voorbereiding = "toonTab('uitgaven'); await wachtOp(() => document.getElementById('uitgPeppolInbox'));"
+                      " await wachtTotRustig();",
+     .openen = "document.getElementById('uitgPeppolInbox').click();", .anker = "#uitgPeppolInbox", .soort = ".uitg-inbox"},
+    // The name of a text template, asked over the document window from its template menu.
+    {.naam = "document_sjabloonnaam",
+     .voorbereiding = "await Factuur.open({CardsHandle: 1, FullCardID: 'F2024-001'}); await wachtTotRustig(); await Factuur.bewerk();"
+                      " await wachtOp(() => document.querySelector('#factDlg [data-sjabloon=\"intro\"]'));"
+                      " const v = document.querySelector('#factDlg rijk-memo[data-k=\"intro\"]'); v.value = 'Beste klant,';"
+                      " v.dispatchEvent(new Event('input', {bubbles: true})); await wachtTotRustig();",
+     .openen = "document.querySelector('#factDlg [data-sjabloon=\"intro\"]').click();"
+               " await wachtOp(() => document.querySelector('.dl-menu'));"
+               " [...document.querySelectorAll('.dl-menu button')].pop().click();",
+     .anker = "#factDlg [data-sjabloon=\"intro\"]", .soort = "[aria-label=\"Naam van het sjabloon\"]"},
+    {.naam = "webwinkel_logboek", .voorbereiding = WINKEL, .openen = "document.getElementById('wooLogboek').click();",
+     .anker = "#wooLogboek", .soort = ".woo-logdlg", .winkel = true},
+    {.naam = "webwinkel_producten", .voorbereiding = WINKEL,
+     .openen = "document.getElementById('wooProducten').click();", .anker = "#woo .grid-scroll", .soort = ".woo-pdlg",
+     .winkel = true},
+    {.naam = "webwinkel_product_kiezen", .voorbereiding = WINKELPRODUCTEN,
+     .openen = "document.querySelector('.woo-pdlg .woo-koppel').click();", .anker = ".woo-pdlg .woo-koppel",
+     .soort = ".woo-pickdlg", .winkel = true},
 };
 
 // A row is named by its name in the test list.
@@ -117,10 +273,11 @@ std::vector<std::string> toetsen(const char* toets, int code, int n, bool shift 
 
 class Dialogen : public ::testing::TestWithParam<Dialoogrij> {
 protected:
+    vz::test::ZonderProxy zp;
     vz::toets::Schermmap map;
 
     // Company 1; customer 1 with an address; invoices F2024-001 (overdue, 121.00) and
-    // F2024-002; one bank credit; one line of the email log.
+    // F2024-002; one bank credit; one line of the email log; one received Peppol invoice.
     void SetUp() override {
         vz::test::TestDb t;
         t.rij("company", {{"CompanyID", 1}, {"CompanyName", "Eigen BV"}});
@@ -142,6 +299,10 @@ protected:
             "- 2415018.5 - 1, 0, 1, 0, 0, 1, 'inkoop@jansen.example', '', 'info@eigen.example', 'Factuur F2024-001', "
             "'F2024-001', 'Jansen BV', 1, '')");
         ASSERT_TRUE(log) << log.error();
+        const std::string ubl = "<Invoice><ID>7</ID><AccountingSupplierParty><Party><PartyName><Name>Leverancier BV"
+                                "</Name></PartyName></Party></AccountingSupplierParty></Invoice>";
+        auto inbox = vz::peppolinbox_opslaan(t.db, 1, "m1", "0106:12345678", "2024-06-04", vz::base64_coderen(ubl));
+        ASSERT_TRUE(inbox) << inbox.error();
         { vz::Db dicht = std::move(t.db); }
         fs::copy_file(t.pad, map.pad / "veldorix.sqlite");
     }
@@ -154,58 +315,100 @@ protected:
 
 TEST_P(Dialogen, OpenenFocusEscapeEnKruis) {
     const Dialoogrij& rij = GetParam();
+    const bool vast = rij.antwoord != nullptr;
+    // The dialog that opened is the new top one (over the dialogs open before, if any).
     const std::string openen = std::string(WIE) + R"(
       const anker = document.querySelector()" + SJson(rij.anker).dump() + R"();
       anker.focus();
       window.__anker = anker;
+      window.__onder = Dialoog.aantal;
+      const gefocust = document.activeElement === anker;
       )" + rij.openen + R"(
-      await wachtOp(() => Dialoog.boven());
+      const soort = )" + SJson(rij.soort).dump() + R"(;
+      await wachtOp(() => Dialoog.aantal > window.__onder && (!soort || Dialoog.boven().element.matches(soort)));
       await wachtTotRustig();
       const d = Dialoog.boven().element;
-      return {binnen: d.contains(document.activeElement), modaal: d.matches(':modal'), focus: wie(document.activeElement)};)";
+      window.__dlg = d;
+      return {gefocust, binnen: d.contains(document.activeElement), modaal: d.matches(':modal'), focus: wie(document.activeElement)};)";
+    // Closed after `actie`: the dialog is gone, those under it stay, and the focus is back on
+    // the anchor.
+    auto dicht = [](const std::string& actie) {
+        return std::string(WIE) + actie + R"(
+      await wachtOp(() => !window.__dlg.isConnected && Dialoog.aantal === window.__onder); await wachtTotRustig();
+      return {dicht: !window.__dlg.isConnected && Dialoog.aantal === window.__onder
+                && document.querySelectorAll('dialog[open]').length === window.__onder,
+              terug: document.activeElement === window.__anker, focus: wie(document.activeElement)};)";
+    };
+    // Still open, on top.
+    const std::string nogOpen = R"(await wachtTotRustig();
+      const d = Dialoog.boven();
+      return {open: window.__dlg.isConnected && d !== null && d.element === window.__dlg, kruis: !!d && !d.kruis.hidden};)";
 
     std::vector<std::string> stappen;
-    stappen.push_back(std::string("await wachtOp(() => window.vzKlaar); await wachtTotRustig();") + rij.voorbereiding +
-                      " return true;");
-    stappen.push_back(openen);
-    stappen.push_back("@schermafdruk " + afdruk(std::string("dialoog-") + rij.naam + ".png"));
+    auto stap = [&](std::string s) {
+        stappen.push_back(std::move(s));
+        return stappen.size() - 1;
+    };
+    stap(std::string("await wachtOp(() => window.vzKlaar); await wachtTotRustig();") + rij.voorbereiding + " return true;");
+    const auto open = stap(openen);
+    stap("@schermafdruk " + afdruk(std::string("dialoog-") + rij.naam + ".png"));
     // Every focus that lands outside the dialog while Tab goes round is counted.
-    stappen.push_back(R"(window.__buiten = [];
+    stap(R"(window.__buiten = [];
       document.addEventListener('focusin', e => {
-        const d = Dialoog.boven();
-        if (!d || !d.element.contains(e.target)) window.__buiten.push(e.target.tagName);
+        if (!window.__dlg.contains(e.target)) window.__buiten.push(e.target.tagName);
       }, true);
       return true;)");
-    for (auto& s : toetsen("Tab", 9, 12)) stappen.push_back(s);
-    for (auto& s : toetsen("Tab", 9, 4, true)) stappen.push_back(s);
-    stappen.push_back(std::string(WIE) + R"(const d = Dialoog.boven();
-      return {buiten: window.__buiten, binnen: !!d && d.element.contains(document.activeElement), focus: wie(document.activeElement)};)");
-    for (auto& s : toetsen("Escape", 27, 1)) stappen.push_back(s);
-    stappen.push_back(std::string(WIE) + R"(await wachtOp(() => !Dialoog.boven()); await wachtTotRustig();
-      return {dicht: !document.querySelector('dialog[open]'), terug: document.activeElement === window.__anker, focus: wie(document.activeElement)};)");
-    stappen.push_back(openen);
-    stappen.push_back(std::string(WIE) + R"(Dialoog.boven().kruis.click();
-      await wachtOp(() => !Dialoog.boven()); await wachtTotRustig();
-      return {dicht: !document.querySelector('dialog[open]'), terug: document.activeElement === window.__anker, focus: wie(document.activeElement)};)");
+    for (auto& s : toetsen("Tab", 9, 12)) stap(s);
+    for (auto& s : toetsen("Tab", 9, 4, true)) stap(s);
+    const auto rond = stap(std::string(WIE) + R"(const d = window.__dlg;
+      return {buiten: window.__buiten, binnen: d.isConnected && d.contains(document.activeElement), focus: wie(document.activeElement)};)");
+    for (auto& s : toetsen("Escape", 27, 1)) stap(s);
+    std::size_t escape = 0, opnieuw = 0, kruis = 0, blijft = 0, antwoord = 0;
+    if (!vast) {
+        escape = stap(dicht(""));
+        opnieuw = stap(openen);
+        kruis = stap(dicht("Dialoog.boven().kruis.click();"));
+    } else {
+        blijft = stap(nogOpen);
+        antwoord = stap(dicht(rij.antwoord));
+    }
 
-    auto r = vz::toets::stappen_draaien(map.pad, stappen, {"VELDORIX_DB=" + (map.pad / "veldorix.sqlite").string()});
+    std::optional<vz::test::NepWinkel> winkel;
+    std::vector<std::string_view> weg;
+    if (rij.winkel) {
+        winkel.emplace();
+        winkel->route("/wp-json", {200, R"({"name":"Bakkerij Online"})"});
+        winkel->route("/settings/general/woocommerce_currency", {200, R"({"id":"woocommerce_currency","value":"EUR"})"});
+        winkel->route("/settings/tax/woocommerce_prices_include_tax", {200, R"({"value":"no"})"});
+        winkel->gepagineerd("/taxes", {{{"id", 4}, {"country", "NL"}, {"class", "standard"}, {"rate", "21.0000"},
+                                        {"name", "BTW"}, {"order", 1}}});
+        winkel->gepagineerd("/products", {{{"id", 2}, {"name", "Lamp"}, {"sku", "L-1"}, {"type", "simple"},
+                                           {"status", "publish"}, {"regular_price", "20.00"}, {"tax_status", "taxable"},
+                                           {"tax_class", ""}, {"manage_stock", false}, {"stock_quantity", nullptr}}});
+        stappen.front() = "window.__winkel = " + SJson(winkel->adres).dump() + ";\n" + stappen.front();
+        weg = {"DBUS_SESSION_BUS_ADDRESS", "VELDORIX_PROFIEL"};
+    }
+    auto r = vz::toets::stappen_draaien(map.pad, stappen, {"VELDORIX_DB=" + (map.pad / "veldorix.sqlite").string()}, weg);
     ASSERT_EQ(r.run.code, 0) << r.run.fout << "\n" << r.run.uit;
     ASSERT_EQ(r.waarden.size(), stappen.size()) << r.run.uit;
     SCOPED_TRACE(std::string(rij.naam) + ": " + r.run.uit);
-    const SJson& open = r.waarden[1];
-    EXPECT_EQ(open["modaal"], true) << open;
-    EXPECT_EQ(open["binnen"], true) << open;
-    const SJson& rond = r.waarden[r.waarden.size() - 6];
-    EXPECT_EQ(rond["buiten"], SJson::array()) << rond;
-    EXPECT_EQ(rond["binnen"], true) << rond;
-    const SJson& escape = r.waarden[r.waarden.size() - 3];
-    EXPECT_EQ(escape["dicht"], true) << escape;
-    EXPECT_EQ(escape["terug"], true) << escape;
-    const SJson& opnieuw = r.waarden[r.waarden.size() - 2];
-    EXPECT_EQ(opnieuw["binnen"], true) << opnieuw;
-    const SJson& kruis = r.waarden.back();
-    EXPECT_EQ(kruis["dicht"], true) << kruis;
-    EXPECT_EQ(kruis["terug"], true) << kruis;
+    const SJson& o = r.waarden[open];
+    EXPECT_EQ(o["gefocust"], true) << o;
+    EXPECT_EQ(o["modaal"], true) << o;
+    EXPECT_EQ(o["binnen"], true) << o;
+    EXPECT_EQ(r.waarden[rond]["buiten"], SJson::array()) << r.waarden[rond];
+    EXPECT_EQ(r.waarden[rond]["binnen"], true) << r.waarden[rond];
+    if (!vast) {
+        EXPECT_EQ(r.waarden[escape]["dicht"], true) << r.waarden[escape];
+        EXPECT_EQ(r.waarden[escape]["terug"], true) << r.waarden[escape];
+        EXPECT_EQ(r.waarden[opnieuw]["binnen"], true) << r.waarden[opnieuw];
+        EXPECT_EQ(r.waarden[kruis]["dicht"], true) << r.waarden[kruis];
+        EXPECT_EQ(r.waarden[kruis]["terug"], true) << r.waarden[kruis];
+    } else {
+        EXPECT_EQ(r.waarden[blijft], (SJson{{"open", true}, {"kruis", false}})) << "Escape closed it, or it has a cross";
+        EXPECT_EQ(r.waarden[antwoord]["dicht"], true) << r.waarden[antwoord];
+        EXPECT_EQ(r.waarden[antwoord]["terug"], true) << r.waarden[antwoord];
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Schermen, Dialogen, ::testing::ValuesIn(DIALOGEN),

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -17,6 +18,7 @@
 #include "opwaardering/schema.h"
 #include "overname/overnemen.h"
 #include "testhulp.h"
+#include "tools/afwachten.h"
 
 using namespace vz;
 namespace fs = std::filesystem;
@@ -277,14 +279,18 @@ TEST(LegacyBron, TakenOverFileOpensInTheProgram) {
 TEST(Voortgang, TheLastReportComesAgainWhileTheWorkIsSilent) {
     const auto hier = std::this_thread::get_id();
     std::vector<std::pair<std::string, float>> meldingen;
+    std::atomic<int> gehoord{0};
     auto u = voortgang_pompen(
         [&](std::string_view t, float f) {
             EXPECT_EQ(std::this_thread::get_id(), hier);
             meldingen.emplace_back(std::string(t), f);
+            ++gehoord;
         },
-        [](const Voortgang& v) -> Uitkomst<Json> {
+        [&](const Voortgang& v) -> Uitkomst<Json> {
             v("a", 0.1f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // one long step
+            // One long silent step, until the caller has heard its report again (however
+            // slow the machine; never, and the count below fails).
+            vz::test::afwachten([&] { return gehoord >= 2; });
             v("b", 0.9f);
             return fout("mislukt");
         });

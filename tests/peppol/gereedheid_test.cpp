@@ -1,4 +1,5 @@
 // Readiness of an invoice for Peppol, and the Peppol sub-dispatcher.
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -12,8 +13,6 @@
 
 namespace vz::test {
 namespace {
-
-using namespace std::chrono_literals;
 
 const std::string CONCEPT = "Een concept of ingeplande factuur kan niet via PEPPOL.";
 
@@ -185,13 +184,19 @@ TEST(PeppolOpdracht, GeenSlotTijdensEenVerzoek) {
     p.oude_sleutel(1, PEPPOLSLEUTEL);
     p.nep.hangen = true;
     Json controle;
-    std::thread t([&] { controle = p.vraag("peppol_controleren", {{"bedrijf", 1}}); });
-    vz::test::afwachten([&] { return p.nep.hangend > 0; });
-    ASSERT_EQ(p.nep.hangend, 1);
-    // While the access point keeps the check waiting, other opdrachten go through.
-    const auto begin = std::chrono::steady_clock::now();
+    std::atomic<bool> controle_klaar{false};
+    std::thread t([&] {
+        controle = p.vraag("peppol_controleren", {{"bedrijf", 1}});
+        controle_klaar = true;
+    });
+    EXPECT_TRUE(vz::test::afwachten([&] { return p.nep.hangend > 0; }));
+    EXPECT_EQ(p.nep.hangend, 1);
+    // While the access point keeps the check waiting, other opdrachten go through. The check
+    // cannot end before the peer is let go below, except by its own time limit, and then it
+    // fails at the end: an opdracht that waited for it shows either way, however slow the
+    // machine.
     Json inst = p.vraag("peppol_instellingen");
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, 2s);
+    EXPECT_FALSE(controle_klaar) << "the settings waited for the check";
     EXPECT_EQ(inst["bedrijven"][0]["heeftSleutel"], true) << inst;
     EXPECT_EQ(p.vraag("peppol_stand", {{"cardsHandle", 5}})["kan"], false);
     EXPECT_EQ(p.nep.hangend, 1);

@@ -72,7 +72,10 @@ protected:
 
 TEST_F(IngeplandScherm, LijstPaneelMakenAanDeBeurtEnPlanningDialoog) {
     const std::string H1 = std::to_string(h1), H2 = std::to_string(h2), H3 = std::to_string(h3);
+    // The program's own count at start is answered before the seeding: answered after it, it
+    // would find due periods and ask its question at start in the middle of the steps.
     const std::string zaaien = stap(R"(
+await wachtTotRustig();
 const b = {eenheid: 'maand', elke: 1, vooraf: 0, achteraf: false, opmerkingen: '', eindDatum: '', maxAantal: null};
 const maak = a => api('planning_nieuw', {...b, ...a});
 const ids = {};
