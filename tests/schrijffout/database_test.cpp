@@ -15,19 +15,6 @@ Json regel(double aantal, double prijs) {
     return Json{{"hoeveelheid", aantal}, {"prijs", prijs}, {"pct", 21}, {"omschrijving", "Werk"}};
 }
 
-// A failure must reach the caller as a message in the caller's language, never as success.
-// A full disk met at a sync is an I/O error to SQLite (as to the system), so either text.
-void melding_verwacht(const Json& a, const Fout& f) {
-    ASSERT_TRUE(a.is_string()) << "answered success: " << a;
-    const std::string t = a.get<std::string>();
-    const std::string io = "De schijf gaf een schrijffout: de wijziging is niet bewaard. Probeer het opnieuw; komt de fout "
-                           "terug, laat dan de schijf nakijken.";
-    if (f.fout == ENOSPC && t != io)
-        EXPECT_EQ(t, "De schijf is vol: de wijziging is niet bewaard. Maak ruimte vrij en probeer het opnieuw.");
-    else
-        EXPECT_EQ(t, io);
-}
-
 }  // namespace
 
 // A new invoice takes the next number when it is made and gets its lines when it is saved.
