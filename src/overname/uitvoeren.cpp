@@ -20,7 +20,7 @@
 #include "overname/importbronnen.h"
 #include "overname/dump.h"
 #include "overname/zipbron.h"
-#include "platform/schrijffout.h"
+#include "platform/schrijven.h"
 #include "uitwissel/tekens.h"
 
 namespace vz {
@@ -246,11 +246,10 @@ Uitkomst<Json> overname_uitvoeren(const std::string& bron, const std::string& do
         if (tekst.ends_with(schijf)) return tekst;
         return tekst_format(kSchijf, {{"p", utf8_gerepareerd(bron)}, {"e", schijf}});
     };
-    std::error_code ec;
-    if (!fs::is_directory(werkmap, ec)) {
-        if (int e = schrijffout::punt()) return fout(tekst_format(kSchijf, {{"p", utf8_gerepareerd(bron)}, {"e", schrijffout_reden(e)}}));
-        fs::create_directories(werkmap, ec);
-        if (ec) return fout(ec.message());
+    if (int e = mappen_maken(werkmap)) {
+        if (e == ENOSPC || e == EDQUOT || e == EIO)
+            return fout(tekst_format(kSchijf, {{"p", utf8_gerepareerd(bron)}, {"e", schrijffout_reden(e)}}));
+        return fout(std::error_code(e, std::generic_category()).message());
     }
 
     auto opruimen = [&](bool mislukt) {

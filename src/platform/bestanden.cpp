@@ -14,7 +14,6 @@
 #include "kern/taal.h"
 #include "platform/omgeving.h"
 #include "platform/proces.h"
-#include "platform/schrijffout.h"
 #include "platform/schrijven.h"
 
 namespace vz {
@@ -81,15 +80,9 @@ Uitkomst<std::string> bestand_schrijven(const std::string& map, const std::strin
         if (auto schijf = schijf_schrijffout(p.string(), e)) return fout(std::move(*schijf));
         return fout(tekst_format(SCHRIJVEN_NIET, {{"p", p.string()}, {"e", systeemfout_tekst(e)}}));
     };
-    std::error_code ec;
-    if (!fs::is_directory(map, ec)) {
-        if (int e = schrijffout::punt())
-            return fout(tekst_format(MAP_NIET, {{"m", map}, {"e", schrijffout_reden(e)}}));
-        fs::create_directories(map, ec);
-        if (ec || !fs::is_directory(map)) {
-            int e = ec ? ec.value() : ENOTDIR;
-            return fout(tekst_format(MAP_NIET, {{"m", map}, {"e", systeemfout_tekst(e)}}));
-        }
+    if (int e = mappen_maken(map)) {
+        const bool schijf = e == ENOSPC || e == EDQUOT || e == EIO;
+        return fout(tekst_format(MAP_NIET, {{"m", map}, {"e", schijf ? schrijffout_reden(e) : systeemfout_tekst(e)}}));
     }
     fs::path doel = fs::path(map) / naam;
     // The file is written in full under a temporary name beside its place and only then

@@ -155,6 +155,15 @@ int atomisch_vervangen(const fs::path& pad, std::string_view inhoud, mode_t modu
     return map_syncen(pad.parent_path());
 }
 
+int mappen_maken(const fs::path& map) {
+    std::error_code ec;
+    if (fs::is_directory(map, ec)) return 0;
+    if (int e = schrijffout::punt()) return e;
+    fs::create_directories(map, ec);
+    if (ec) return ec.value();
+    return fs::is_directory(map, ec) ? 0 : ENOTDIR;
+}
+
 int atomisch_plaatsen(const fs::path& tijdelijk, const fs::path& pad, std::optional<mode_t> modus, Plaats plaats) {
     int fd = s_open(tijdelijk.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno;

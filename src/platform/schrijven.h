@@ -45,6 +45,11 @@ enum class Umask { toepassen, negeren };
 [[nodiscard]] int tijdelijk_naast(const std::filesystem::path& pad, std::string_view inhoud, mode_t modus, Umask umask,
                                   std::filesystem::path& tijdelijk);
 
+// Makes `map` with the folders above it that are missing (create_directories), asking the
+// write seam first when anything is to be made. 0 when the folder is there, else the error
+// number (ENOTDIR when something else has its name).
+[[nodiscard]] int mappen_maken(const std::filesystem::path& map);
+
 // What may stand at the place of a file that is put there.
 enum class Plaats {
     vervangen,  // a file there is replaced (rename)

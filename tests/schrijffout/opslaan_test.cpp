@@ -8,6 +8,7 @@
 #include "kern/taal.h"
 #include "lus.h"
 #include "tools/afwachten.h"
+#include "tools/variabele.h"
 #include "uitwissel/xlsxlees.h"
 
 using namespace vz;
@@ -58,6 +59,9 @@ TEST(Schrijffout, PdfOpslaan) {
         const TijdelijkeMap t("vz-pdf");
         const fs::path doel = t.pad / "gekozen.pdf";
         vzt::schrijf(doel, OUD);
+        // the PDF's temporary folder made afresh in each run, so that each makes the same calls
+        fs::create_directories(t.pad / "run");
+        const Omgeving run("XDG_RUNTIME_DIR", (t.pad / "run").string());
         o.maak("zenity", "echo '" + doel.string() + "'\n");
         Uitkomst<Json> a = fout(std::string());
         std::uint64_t geteld = 0;
@@ -74,14 +78,20 @@ TEST(Schrijffout, PdfOpslaan) {
             geopend(o.bin / "xdg.log", 1);
             return geteld;
         }
-        alleen(t.pad, {"gekozen.pdf"});
+        alleen(t.pad, {"gekozen.pdf", "run"});
         EXPECT_EQ(db_heel(o.d.pad.string()), "ok");
         if (a) {
             // only the history could have failed (it is logged): the PDF itself is saved
             EXPECT_TRUE(hele_pdf(stand));
             EXPECT_TRUE(o.historie(7) == "" || o.historie(7) == "6:gekozen.pdf") << o.historie(7);
         } else {
-            schijf_melding(a, doel);
+            if (a.error().starts_with("Tijdelijke map: ")) {
+                EXPECT_TRUE(a.error() == "Tijdelijke map: de schijf is vol" ||
+                            a.error() == "Tijdelijke map: de schijf gaf een schrijffout")
+                    << a.error();
+            } else {
+                schijf_melding(a, doel);
+            }
             EXPECT_TRUE(stand == OUD || hele_pdf(stand)) << stand.substr(0, 16);
             EXPECT_EQ(o.historie(7), "");
         }
