@@ -112,7 +112,7 @@ void schermtest_starten(Venster& venster) {
             auto w = stap_uitvoeren(venster, stap);
             Json antwoord = w ? Json{{"waarde", *w}} : Json{{"fout", w.error()}};
             std::string tekst = antwoord.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
-            if (!alles_schrijven(fd, tekst) || !w) break;  // a test that left has nobody to tell
+            if (!alles_doorgeven(fd, tekst) || !w) break;  // a test that left has nobody to tell
         }
         ::close(fd);
     }).detach();

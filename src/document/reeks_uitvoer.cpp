@@ -28,6 +28,7 @@
 #include "platform/pdf.h"
 #include "platform/printer.h"
 #include "platform/route.h"
+#include "platform/schrijffout.h"
 #include "platform/schrijven.h"
 #include "platform/tijdelijk.h"
 
@@ -155,18 +156,23 @@ struct Map {
 // Writes `bytes` as `naam` inside the open folder: a new file beside it, created without
 // following links, then renamed over the name. A link or file of that name is replaced,
 // never written through.
+// Each call that changes a file asks the write seam first (platform/schrijffout.h); a full or
+// failing disk is told in the user's language.
 Uitkomst<void> in_map_schrijven(int map_fd, const std::string& naam, std::span<const std::uint8_t> bytes) {
     static std::atomic<std::uint64_t> teller{0};
     const std::string tijdelijk = ".reeks-" + std::to_string(::getpid()) + "-" + std::to_string(teller++) + ".deel";
+    if (int e = schrijffout::punt()) return fout(schrijffout_reden(e));
     int fd = ::openat(map_fd, tijdelijk.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return fout(iofout_tekst_errno(errno));
+    if (fd < 0) return fout(schrijffout_reden(errno));
     bool goed = alles_schrijven(fd, bytes.data(), bytes.size());
     int e = errno;
-    if (::close(fd) != 0 && goed) goed = false, e = errno;
+    const int sluiten = schrijffout::punt();
+    if ((::close(fd) != 0 || sluiten != 0) && goed) goed = false, e = sluiten != 0 ? sluiten : errno;
+    if (goed && (e = schrijffout::punt()) != 0) goed = false;
     if (goed && ::renameat(map_fd, tijdelijk.c_str(), map_fd, naam.c_str()) != 0) goed = false, e = errno;
     if (!goed) {
         ::unlinkat(map_fd, tijdelijk.c_str(), 0);
-        return fout(iofout_tekst_errno(e));
+        return fout(schrijffout_reden(e));
     }
     return gelukt();
 }
@@ -269,7 +275,8 @@ Json los_bewaren(Job& job, const std::vector<bool>& gemaakt, const fs::path& tij
     fs::path map = gekozen;
     map.replace_extension();
     std::error_code ec;
-    fs::create_directories(map, ec);
+    // A folder that could not be made fails each PDF below with why it cannot be opened.
+    (void)mappen_maken(map);
     Map m(map);
     std::unordered_set<std::string> gebruikt;
     Json vastleggen = Json::array();
@@ -318,8 +325,7 @@ Uitkomst<Json> samen_opslaan(Job& job, const std::string& naam) {
                            std::chrono::system_clock::now().time_since_epoch()).count();
     const fs::path tijdelijk = *basis / std::to_string(nanos);
     std::error_code ec;
-    fs::create_directories(tijdelijk, ec);
-    if (ec) return fout(tijdelijke_map_melding(iofout_tekst(ec)));
+    if (int e = mappen_maken(tijdelijk)) return fout(tijdelijke_map_melding(schrijffout_reden(e)));
     Map m(tijdelijk);
     if (m.fd < 0) return fout(tijdelijke_map_melding(iofout_tekst_errno(m.fout_nr)));
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "kern/argumenten.h"
 #include "kern/taal.h"
 #include "mail/mime.h"
 #include "platform/bestanden.h"
@@ -43,9 +44,7 @@ Uitkomst<std::filesystem::path> mailmap_maken(bool nanoseconden) {
     const auto getal = nanoseconden ? std::chrono::duration_cast<std::chrono::nanoseconds>(sinds).count()
                                     : std::chrono::duration_cast<std::chrono::milliseconds>(sinds).count();
     const auto map = *soort / std::to_string(getal < 0 ? 0 : getal);
-    std::error_code ec;
-    std::filesystem::create_directories(map, ec);
-    if (ec) return fout(tijdelijke_map_melding(ec.message()));
+    if (int e = mappen_maken(map)) return fout(tijdelijke_map_melding(schrijffout_reden(e)));
     return map;
 }
 

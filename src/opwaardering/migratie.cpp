@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "db/hulp.h"
+#include "kern/argumenten.h"
 #include "opwaardering/sleutels_uit_veldorix.h"
 #include "platform/schrijven.h"
 #include "platform/sleutelbos.h"
@@ -106,7 +107,9 @@ Uitkomst<void> veiligheidskopie_maken(Db& db, const std::string& pad, std::int64
     int e = r ? atomisch_plaatsen(tijdelijk, kopie, 0600) : 0;
     if (!r || e != 0) {
         weg(tijdelijk);
-        return fout("Kopie maken vóór het bijwerken van de database: " + (r ? std::string(std::strerror(e)) : r.error()));
+        // A full or failing disk is said in the user's language; the frame stays as it is.
+        return fout("Kopie maken vóór het bijwerken van de database: " +
+                    (r ? schrijffout_reden(e) : schrijffout_reden_sqlite(db.opslagfout(), r.error())));
     }
     return gelukt();
 }
@@ -144,6 +147,9 @@ Uitkomst<void> database_bijwerken(Db& db, const StapHaken& haken) {
     auto v = geheel_lezen(db, "PRAGMA user_version");
     if (!v || *v < 2 || *v > SCHEMA_NIEUWSTE - 1) return gelukt();
 
+    // What the disk answered is told from here on, not what an earlier write met.
+    db.opslagfout_wissen();
+    auto reden = [&](std::string tekst) { return fout_bijwerken(schrijffout_reden_sqlite(db.opslagfout(), std::move(tekst))); };
     const char* bestand = sqlite3_db_filename(db.ruw(), "main");
     if (bestand && *bestand) {
         if (auto r = veiligheidskopie_maken(db, bestand, *v, haken); !r) return r;
@@ -154,20 +160,20 @@ Uitkomst<void> database_bijwerken(Db& db, const StapHaken& haken) {
 
     if (auto r = db.exec("BEGIN DEFERRED"); !r) {
         sleutels_aan();
-        return fout(fout_bijwerken(r.error()));
+        return fout(reden(r.error()));
     }
     auto stappen = migraties_uitvoeren(db, haken);
     if (!stappen) {
         if (db.in_transactie()) (void)db.exec("ROLLBACK");
         db.cache_legen();
         sleutels_aan();
-        return fout(fout_bijwerken(stappen.error()));
+        return fout(reden(stappen.error()));
     }
     auto commit = db.exec("COMMIT");
     if (db.in_transactie()) (void)db.exec("ROLLBACK");
     db.cache_legen();
     sleutels_aan();
-    if (!commit) return fout(fout_bijwerken(commit.error()));
+    if (!commit) return fout(reden(commit.error()));
     // Plain-text keys leave the file as soon as the upgrade that copied them is committed; a key
     // the store does not take stays in its column and is moved by its module on first use.
     (void)oude_sleutels_naar_kluis(db, [](std::string_view doel, std::string_view geheim) {

@@ -16,6 +16,7 @@
 #include "opwaardering/migratie.h"
 #include "opwaardering/voorraadview.h"
 #include "kern/sessies.h"
+#include "kern/argumenten.h"
 #include "kern/taal.h"
 #include "platform/slotbestand.h"
 #include "verkoop/factuur_wissen.h"
@@ -150,24 +151,28 @@ std::expected<std::shared_ptr<DatabaseStaat>, DatabaseOpenFout> database_openen(
     if (auto r = database_bijwerken(*db, opties.stappen ? *opties.stappen : geen); !r)
         return weigeren(Soort::Anders, pad, r.error());
 
+    // A full or failing disk met from here on is told as such, in the user's language.
+    db->opslagfout_wissen();
+    auto schijf = [&](std::string tekst) { return schrijffout_reden_sqlite(db->opslagfout(), std::move(tekst)); };
+
     // 8b. The tables and columns beside those of the steps: one transaction, which changes
     // nothing in a file that has them all.
     {
         Transactie tx(*db);
-        if (tx.beginfout()) return weigeren(Soort::Anders, pad, *tx.beginfout());
-        if (auto r = schema_aanvullen(*db); !r) return weigeren(Soort::Anders, pad, r.error());
-        if (auto r = tx.commit(); !r) return weigeren(Soort::Anders, pad, r.error());
+        if (tx.beginfout()) return weigeren(Soort::Anders, pad, schijf(*tx.beginfout()));
+        if (auto r = schema_aanvullen(*db); !r) return weigeren(Soort::Anders, pad, schijf(r.error()));
+        if (auto r = tx.commit(); !r) return weigeren(Soort::Anders, pad, schijf(r.error()));
     }
 
     // 9. Stock view.
-    if (auto r = productvoorraad_view_bijwerken(*db); !r) return weigeren(Soort::Anders, pad, r.error());
+    if (auto r = productvoorraad_view_bijwerken(*db); !r) return weigeren(Soort::Anders, pad, schijf(r.error()));
 
     // 10. Documents left in creation; their sessions ended with the last run.
     auto onaf = onaf_documenten_lijst(*db);
-    if (!onaf) return weigeren(Soort::Anders, pad, onaf.error());
+    if (!onaf) return weigeren(Soort::Anders, pad, schijf(onaf.error()));
     for (const auto& [handle, sessie] : *onaf) {
         (void)sessie;
-        if (auto r = factuur_weggooien(*db, handle); !r) return weigeren(Soort::Anders, pad, r.error());
+        if (auto r = factuur_weggooien(*db, handle); !r) return weigeren(Soort::Anders, pad, schijf(r.error()));
     }
 
     // 11. The open database; from here on the schema is the upgrade layer's alone.

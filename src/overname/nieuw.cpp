@@ -82,8 +82,7 @@ Uitkomst<Json> nieuw_bouwen(const std::string& pad) {
     fs::path map = p.parent_path();
     if (map.empty()) map = ".";
     std::error_code ec;
-    fs::create_directories(map, ec);
-    if (ec) return fout(tekst_format(kKanNietMaken, {{"p", map.string()}, {"e", ec.message()}}));
+    if (int e = mappen_maken(map)) return fout(tekst_format(kKanNietMaken, {{"p", map.string()}, {"e", schrijffout_reden(e)}}));
 
     // An exclusive lock on the folder while a database is built there, so that two processes
     // making the same file never build into the same work files; the second one then finds the
@@ -101,8 +100,7 @@ Uitkomst<Json> nieuw_bouwen(const std::string& pad) {
 
     const fs::path werkmap = met_extensie(p, ".bezig");
     const fs::path nieuw = met_extensie(p, ".nieuw");
-    fs::create_directories(werkmap, ec);
-    if (ec) return fout(ec.message());
+    if (int e = mappen_maken(werkmap)) return fout(tekst_format(kKanNietMaken, {{"p", pad}, {"e", schrijffout_reden(e)}}));
 
     struct Opruimen {
         fs::path werkmap, nieuw;

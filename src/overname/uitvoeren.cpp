@@ -14,11 +14,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "kern/argumenten.h"
 #include "kern/taal.h"
 #include "overname/bron.h"
 #include "overname/importbronnen.h"
 #include "overname/dump.h"
 #include "overname/zipbron.h"
+#include "platform/schrijven.h"
 #include "uitwissel/tekens.h"
 
 namespace vz {
@@ -37,6 +39,7 @@ constexpr Drietal kGeenDatabase{"In deze backup zit geen VELDORIX-database (db.d
 constexpr Drietal kGeenSqlite{"De database in deze backup is geen SQLite-bestand.",
                               "The database in this backup is not an SQLite file.",
                               "Die Datenbank in dieser Sicherung ist keine SQLite-Datei."};
+constexpr Drietal kSchijf{"Kan {p} niet overnemen: {e}", "Cannot take over {p}: {e}", "{p} kann nicht übernommen werden: {e}"};
 constexpr Drietal kUitpakken{"Backup uitpakken", "Unpacking backup", "Sicherung entpacken"};
 constexpr Drietal kBackupLezen{"Backup lezen", "Reading backup", "Sicherung lesen"};
 constexpr Drietal kKopieren{"Database kopiëren", "Copying database", "Datenbank kopieren"};
@@ -232,19 +235,35 @@ Uitkomst<Json> overname_uitvoeren(const std::string& bron, const std::string& do
                                   const StapHaken& haken, const Foutmelder& foutmelder) {
     const auto begin = std::chrono::steady_clock::now();
     const std::string werkmap = werkmap_voor(doel);
-    std::error_code ec;
-    fs::create_directories(werkmap, ec);
-    if (ec) return fout(ec.message());
+    // Whatever part of the run met a full or failing disk (the working copy, the new
+    // database, the data, its upgrade), the user reads that as the reason, in the user's
+    // language, not the text of the step it broke off.
+    Db::draad_opslagfout_wissen();
+    auto reden = [&](std::string tekst) -> std::string {
+        const int code = Db::draad_opslagfout();
+        if (code == 0) return tekst;
+        const std::string schijf = schrijffout_reden_sqlite(code, "");
+        if (tekst.ends_with(schijf)) return tekst;
+        return tekst_format(kSchijf, {{"p", utf8_gerepareerd(bron)}, {"e", schijf}});
+    };
+    if (int e = mappen_maken(werkmap)) {
+        if (e == ENOSPC || e == EDQUOT || e == EIO)
+            return fout(tekst_format(kSchijf, {{"p", utf8_gerepareerd(bron)}, {"e", schrijffout_reden(e)}}));
+        return fout(std::error_code(e, std::generic_category()).message());
+    }
 
     auto opruimen = [&](bool mislukt) {
         std::error_code e;
         fs::remove_all(werkmap, e);
-        if (mislukt) fs::remove(doel, e);
+        // With the target goes the journal that a write failing for good left beside it: a
+        // later file under that name would otherwise have it played into it.
+        if (mislukt)
+            for (const char* achter : {"", "-journal", "-wal", "-shm"}) fs::remove(doel + achter, e);
     };
     auto b = overnamebron_lezen(bron, werkmap, voortgang);
     if (!b) {
         opruimen(true);
-        return fout(b.error());
+        return fout(reden(b.error()));
     }
     auto rapport = gegevens_overnemen(b->werkkopie, doel, voortgang, haken);
     if (!rapport) {
@@ -252,7 +271,7 @@ Uitkomst<Json> overname_uitvoeren(const std::string& bron, const std::string& do
             foutmelder("fout bij gegevens overnemen", rapport.error() + "\n\nbron: " + b->soort + ", versie " +
                                                            b->versie + ", tekenset " + b->tekenset);
         opruimen(true);
-        return fout(rapport.error());
+        return fout(reden(rapport.error()));
     }
     Json r = std::move(*rapport);
     r["bron"] = Json{{"bestand", utf8_gerepareerd(bron)},

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "kern/argumenten.h"
 #include "kern/taal.h"
 #include "platform/omgeving.h"
 #include "platform/proces.h"
@@ -27,6 +28,8 @@ constexpr Drietal SCHRIJVEN_NIET{
     "Kan {p} niet schrijven ({e}). Staat het bestand nog open in een ander programma?",
     "Cannot write {p} ({e}). Is the file still open in another program?",
     "{p} kann nicht geschrieben werden ({e}). Ist die Datei noch in einem anderen Programm geöffnet?"};
+constexpr Drietal SCHRIJVEN_SCHIJF{"Kan {p} niet schrijven: {e}.", "Cannot write {p}: {e}.",
+                                   "{p} kann nicht geschrieben werden: {e}."};
 constexpr Drietal OPENEN_NIET{"Kan het bestand niet openen: {e}", "Cannot open the file: {e}",
                               "Die Datei kann nicht geöffnet werden: {e}"};
 constexpr Drietal GEEN_WEBADRES{"geen https-adres", "not an https address", "keine https-Adresse"};
@@ -55,6 +58,11 @@ std::string systeemfout_tekst(int n) {
     return std::string(std::strerror(n)) + " (os error " + std::to_string(n) + ")";
 }
 
+std::optional<std::string> schijf_schrijffout(const std::string& pad, int fout_nummer) {
+    if (fout_nummer != ENOSPC && fout_nummer != EDQUOT && fout_nummer != EIO) return std::nullopt;
+    return tekst_format(SCHRIJVEN_SCHIJF, {{"p", pad}, {"e", schrijffout_reden(fout_nummer)}});
+}
+
 std::string vrije_naam(const std::string& naam, unsigned n) {
     size_t punt = naam.rfind('.');
     std::string stam = naam, ext;
@@ -67,39 +75,47 @@ std::string vrije_naam(const std::string& naam, unsigned n) {
 
 Uitkomst<std::string> bestand_schrijven(const std::string& map, const std::string& naam,
                                         const std::vector<std::uint8_t>& inhoud, bool uniek, bool prive) {
-    const mode_t modus = prive ? 0600 : 0644;
-    std::error_code ec;
-    fs::create_directories(map, ec);
-    if (ec || !fs::is_directory(map)) {
-        int e = ec ? ec.value() : ENOTDIR;
-        return fout(tekst_format(MAP_NIET, {{"m", map}, {"e", systeemfout_tekst(e)}}));
+    auto mislukt = [](const fs::path& p, int e) {
+        // Anything but a full or failing disk may be a lock by the program that has the file open.
+        if (auto schijf = schijf_schrijffout(p.string(), e)) return fout(std::move(*schijf));
+        return fout(tekst_format(SCHRIJVEN_NIET, {{"p", p.string()}, {"e", systeemfout_tekst(e)}}));
+    };
+    if (int e = mappen_maken(map)) {
+        const bool schijf = e == ENOSPC || e == EDQUOT || e == EIO;
+        return fout(tekst_format(MAP_NIET, {{"m", map}, {"e", schijf ? schrijffout_reden(e) : systeemfout_tekst(e)}}));
     }
     fs::path doel = fs::path(map) / naam;
-    int fd = -1;
-    if (uniek) {
-        for (unsigned n = 0;; ++n) {
-            doel = fs::path(map) / (n == 0 ? naam : vrije_naam(naam, n));
-            fd = ::open(doel.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, modus);
-            if (fd >= 0 || errno != EEXIST) break;
-        }
-    } else {
-        fd = ::open(doel.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, modus);
+    // The file is written in full under a temporary name beside its place and only then
+    // given its name: a full disk leaves the file it replaces as it was, and never half a
+    // file under the name the user chose. A private file is 0600 from its first byte on;
+    // another that replaces a file keeps that file's mode.
+    mode_t modus = prive ? 0600 : 0644;
+    Umask umask = prive ? Umask::negeren : Umask::toepassen;
+    struct stat st {};
+    if (!prive && !uniek && ::stat(doel.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        modus = st.st_mode & 07777;
+        umask = Umask::negeren;
     }
-    if (fd < 0)
-        return fout(tekst_format(SCHRIJVEN_NIET, {{"p", doel.string()}, {"e", systeemfout_tekst(errno)}}));
-    // A replaced file keeps its old mode unless it is set here, before the first byte.
-    if (prive && ::fchmod(fd, modus) != 0) {
-        int e = errno;
-        ::close(fd);
-        return fout(tekst_format(SCHRIJVEN_NIET, {{"p", doel.string()}, {"e", systeemfout_tekst(e)}}));
+    fs::path tijdelijk;
+    if (int e = tijdelijk_naast(doel, std::string_view(reinterpret_cast<const char*>(inhoud.data()), inhoud.size()),
+                                modus, umask, tijdelijk))
+        return mislukt(doel, e);
+    struct stat eigen {};
+    const bool bekend = ::stat(tijdelijk.c_str(), &eigen) == 0;
+    int e = 0;
+    for (unsigned n = 0;; ++n) {
+        if (uniek) doel = fs::path(map) / (n == 0 ? naam : vrije_naam(naam, n));
+        e = atomisch_plaatsen(tijdelijk, doel, std::nullopt, uniek ? Plaats::vrij : Plaats::vervangen);
+        if (!uniek || e != EEXIST) break;
     }
-    bool goed = alles_schrijven(fd, inhoud.data(), inhoud.size());
-    int e = errno;
-    if (::close(fd) != 0 && goed) {
-        goed = false;
-        e = errno;
-    }
-    if (!goed) return fout(tekst_format(SCHRIJVEN_NIET, {{"p", doel.string()}, {"e", systeemfout_tekst(e)}}));
+    // A file linked under its free name whose folder could not be synced is taken back: the
+    // name was free, and a save answered as failed leaves nothing. A replacement renamed in
+    // place stays: the old file is gone, and the new one is whole.
+    if (e != 0 && uniek && bekend && ::lstat(doel.c_str(), &st) == 0 && st.st_dev == eigen.st_dev &&
+        st.st_ino == eigen.st_ino)
+        ::unlink(doel.c_str());
+    ::unlink(tijdelijk.c_str());  // after a link it has two names; after a rename, none
+    if (e != 0) return mislukt(doel, e);
     return doel.string();
 }
 

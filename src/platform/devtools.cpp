@@ -179,7 +179,7 @@ struct DevtoolsPijp::Foutuitvoer {
             ssize_t n = ::read(fd, blok, sizeof blok);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
-            if (doorgeven) (void)alles_schrijven(2, blok, static_cast<size_t>(n));
+            if (doorgeven) (void)alles_doorgeven(2, blok, static_cast<size_t>(n));
             for (ssize_t i = 0; i < n; ++i) {
                 if (blok[i] == '\n') {
                     if (!regel.empty()) bewaren();
@@ -384,7 +384,7 @@ void DevtoolsPijp::sluiten(std::chrono::milliseconds limiet) {
 bool DevtoolsPijp::schrijven(const std::string& tekst) {
     std::lock_guard l(schrijf_);
     if (naar_browser_ < 0) return false;
-    return alles_schrijven(naar_browser_, tekst.c_str(), tekst.size() + 1);  // with the NUL that ends the message
+    return alles_doorgeven(naar_browser_, tekst.c_str(), tekst.size() + 1);  // with the NUL that ends the message
 }
 
 void DevtoolsPijp::sturen_zonder_wachten(const std::string& methode, Json params, const std::string& sessie) {

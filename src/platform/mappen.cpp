@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/omgeving.h"
+#include "platform/schrijffout.h"
 
 namespace vz {
 
@@ -137,9 +138,11 @@ Uitkomst<fs::path> documentenmap() { return gebruikersmap("XDG_DOCUMENTS_DIR", "
 
 void prive_maken(const fs::path& p) {
     struct stat st{};
-    if (::lstat(p.c_str(), &st) != 0 || st.st_uid != ::geteuid()) return;
-    if (S_ISDIR(st.st_mode) && (st.st_mode & 077) != 0) (void)::chmod(p.c_str(), 0700);
-    if (S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) (void)::chmod(p.c_str(), st.st_mode & 0700);
+    if (::lstat(p.c_str(), &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 077) == 0) return;
+    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) return;
+    if (schrijffout::punt() != 0) return;  // a mode change is a write, and as ever its failure is left
+    if (S_ISDIR(st.st_mode)) (void)::chmod(p.c_str(), 0700);
+    if (S_ISREG(st.st_mode)) (void)::chmod(p.c_str(), st.st_mode & 0700);
 }
 
 void prive_maken_onder(const fs::path& wortel, const fs::path& map) {

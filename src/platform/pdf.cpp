@@ -16,6 +16,7 @@
 
 #include "kern/base64.h"
 #include "kern/taal.h"
+#include "platform/bestanden.h"
 #include "platform/devtools.h"
 #include "platform/schrijven.h"
 #include "platform/tijdelijk.h"
@@ -385,7 +386,10 @@ Uitkomst<void> html_naar_pdf(std::string_view html, const std::string& doel, boo
     if (!bytes) return fout(bytes.error());
     // Written beside the target and renamed over it: a reader never sees half a PDF.
     std::string_view inhoud(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    if (atomisch_vervangen(doel, inhoud, 0644) != 0) return fout(NIET_GEMAAKT);
+    if (int e = atomisch_vervangen(doel, inhoud, 0644)) {
+        if (auto schijf = schijf_schrijffout(doel, e)) return fout(std::move(*schijf));
+        return fout(NIET_GEMAAKT);
+    }
     return gelukt();
 }
 

@@ -49,10 +49,12 @@ std::uint64_t gefaald() { return gefaald_.load(); }
 
 }  // namespace schrijffout
 
-bool alles_schrijven(int fd, const void* data, std::size_t n) {
+namespace {
+
+bool alles_naar(int fd, const void* data, std::size_t n, bool seam) {
     const char* p = static_cast<const char*>(data);
     while (n > 0) {
-        if (schrijffout::punt() != 0) return false;
+        if (seam && schrijffout::punt() != 0) return false;
         ssize_t w = ::write(fd, p, n);
         if (w < 0) {
             if (errno == EINTR) continue;
@@ -67,6 +69,11 @@ bool alles_schrijven(int fd, const void* data, std::size_t n) {
     }
     return true;
 }
+
+}  // namespace
+
+bool alles_schrijven(int fd, const void* data, std::size_t n) { return alles_naar(fd, data, n, true); }
+bool alles_doorgeven(int fd, const void* data, std::size_t n) { return alles_naar(fd, data, n, false); }
 
 namespace {
 
@@ -108,11 +115,14 @@ int s_link(const char* van, const char* naar) { return schrijffout::punt() != 0 
 
 }  // namespace
 
-int atomisch_vervangen(const fs::path& pad, std::string_view inhoud, mode_t modus, Umask umask) {
+namespace {
+
+// The new temporary file of the two writers: written in full, synced when `syncen`, closed.
+int tijdelijk_schrijven(const fs::path& pad, std::string_view inhoud, mode_t modus, Umask umask, bool syncen,
+                        fs::path& tijdelijk) {
     // Hidden, and named for this process and call: never another writer's file; a crash
     // leaves at most a dot file beside the target.
     const std::string stam = "." + pad.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-";
-    fs::path tijdelijk;
     int fd = -1;
     do {
         tijdelijk = pad.parent_path() / (stam + std::to_string(teller.fetch_add(1)));
@@ -122,14 +132,36 @@ int atomisch_vervangen(const fs::path& pad, std::string_view inhoud, mode_t modu
     int e = 0;
     if (umask == Umask::negeren && s_fchmod(fd, modus) != 0) e = errno;
     if (e == 0 && !alles_schrijven(fd, inhoud)) e = errno;
-    if (e == 0 && s_fsync(fd) != 0) e = errno;
+    if (e == 0 && syncen && s_fsync(fd) != 0) e = errno;
     if (s_close(fd) != 0 && e == 0) e = errno;
-    if (e == 0 && s_rename(tijdelijk.c_str(), pad.c_str()) != 0) e = errno;
-    if (e != 0) {
+    if (e != 0) ::unlink(tijdelijk.c_str());
+    return e;
+}
+
+}  // namespace
+
+int tijdelijk_naast(const fs::path& pad, std::string_view inhoud, mode_t modus, Umask umask, fs::path& tijdelijk) {
+    return tijdelijk_schrijven(pad, inhoud, modus, umask, false, tijdelijk);
+}
+
+int atomisch_vervangen(const fs::path& pad, std::string_view inhoud, mode_t modus, Umask umask) {
+    fs::path tijdelijk;
+    if (int e = tijdelijk_schrijven(pad, inhoud, modus, umask, true, tijdelijk)) return e;
+    if (s_rename(tijdelijk.c_str(), pad.c_str()) != 0) {
+        const int e = errno;
         ::unlink(tijdelijk.c_str());
         return e;
     }
     return map_syncen(pad.parent_path());
+}
+
+int mappen_maken(const fs::path& map) {
+    std::error_code ec;
+    if (fs::is_directory(map, ec)) return 0;
+    if (int e = schrijffout::punt()) return e;
+    fs::create_directories(map, ec);
+    if (ec) return ec.value();
+    return fs::is_directory(map, ec) ? 0 : ENOTDIR;
 }
 
 int atomisch_plaatsen(const fs::path& tijdelijk, const fs::path& pad, std::optional<mode_t> modus, Plaats plaats) {

@@ -15,11 +15,17 @@
 
 namespace vz {
 
-// Writes all `n` bytes, again after EINTR and after a short write. False with errno set
-// when a write fails (EPIPE on a closed pipe ...) or takes nothing. It calls write(2)
-// only, so a signal handler may use it.
+// Writes all `n` bytes to a file, again after EINTR and after a short write. False with
+// errno set when a write fails (ENOSPC ...) or takes nothing. It calls write(2) only, so a
+// signal handler may use it. Each write asks the write seam first (platform/schrijffout.h).
 bool alles_schrijven(int fd, const void* data, std::size_t n);
 inline bool alles_schrijven(int fd, std::string_view bytes) { return alles_schrijven(fd, bytes.data(), bytes.size()); }
+// The same for a pipe or socket (a browser's control pipe, stderr): no file is changed, so
+// the write seam, which walks a disk's failures, is not asked, and a test that arms it
+// counts only the writes to files, whatever runs beside them. False with errno set (EPIPE
+// on a closed pipe ...).
+bool alles_doorgeven(int fd, const void* data, std::size_t n);
+inline bool alles_doorgeven(int fd, std::string_view bytes) { return alles_doorgeven(fd, bytes.data(), bytes.size()); }
 
 // How the new file's mode is set: as `open` does (the process umask takes bits away) or
 // exactly (a file of secrets, or a copy of the mode of the file it replaces).
@@ -31,6 +37,18 @@ enum class Umask { toepassen, negeren };
 // file is removed, `pad` is as it was, and the error number is answered; 0 on success.
 [[nodiscard]] int atomisch_vervangen(const std::filesystem::path& pad, std::string_view inhoud, mode_t modus,
                                      Umask umask = Umask::toepassen);
+
+// Writes `inhoud` in full to a new hidden file beside `pad` (same folder, a name of this
+// process and call: ".<name>.tmp-<pid>-<n>"), its mode set as `umask` says, closed but not
+// synced: for a caller that puts it in place with `atomisch_plaatsen`, which syncs it. 0
+// and the name in `tijdelijk`, else the error number and nothing left behind.
+[[nodiscard]] int tijdelijk_naast(const std::filesystem::path& pad, std::string_view inhoud, mode_t modus, Umask umask,
+                                  std::filesystem::path& tijdelijk);
+
+// Makes `map` with the folders above it that are missing (create_directories), asking the
+// write seam first when anything is to be made. 0 when the folder is there, else the error
+// number (ENOTDIR when something else has its name).
+[[nodiscard]] int mappen_maken(const std::filesystem::path& map);
 
 // What may stand at the place of a file that is put there.
 enum class Plaats {

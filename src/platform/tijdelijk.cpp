@@ -9,8 +9,10 @@
 #include <cstring>
 #include <thread>
 
+#include "kern/argumenten.h"
 #include "kern/taal.h"
 #include "platform/omgeving.h"
+#include "platform/schrijffout.h"
 
 namespace vz {
 
@@ -23,13 +25,22 @@ constexpr Drietal TIJDELIJKE_MAP{"Tijdelijke map: {e}", "Temporary folder: {e}",
 // Makes `pad` as a private folder, or checks the one that is there: a real folder (not a
 // link), owned by us, nobody else may enter. A folder of ours with looser rights is
 // tightened; anything else is refused.
+//
+// The mkdir and chmod ask the write seam (platform/schrijffout.h) first, the mkdir only for a
+// folder that is not there: a full disk stops no folder that exists.
 Uitkomst<void> prive_map(const fs::path& pad) {
-    if (::mkdir(pad.c_str(), 0700) != 0 && errno != EEXIST) return fout(std::strerror(errno));
     struct stat st {};
-    if (::lstat(pad.c_str(), &st) != 0) return fout(std::strerror(errno));
+    if (::lstat(pad.c_str(), &st) != 0) {
+        if (int e = schrijffout::punt()) return fout(schrijffout_reden(e));
+        if (::mkdir(pad.c_str(), 0700) != 0 && errno != EEXIST) return fout(schrijffout_reden(errno));
+        if (::lstat(pad.c_str(), &st) != 0) return fout(std::strerror(errno));
+    }
     if (!S_ISDIR(st.st_mode)) return fout(pad.string() + " is geen map");
     if (st.st_uid != ::geteuid()) return fout(pad.string() + " is van een andere gebruiker");
-    if ((st.st_mode & 077) != 0 && ::chmod(pad.c_str(), 0700) != 0) return fout(std::strerror(errno));
+    if ((st.st_mode & 077) != 0) {
+        if (int e = schrijffout::punt()) return fout(schrijffout_reden(e));
+        if (::chmod(pad.c_str(), 0700) != 0) return fout(std::strerror(errno));
+    }
     return gelukt();
 }
 

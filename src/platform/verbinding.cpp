@@ -191,11 +191,9 @@ std::string config_tekst(const Config& c) {
 }
 
 Uitkomst<void> zijbestand_schrijven(const fs::path& pad, std::string_view inhoud) {
-    std::error_code ec;
     fs::path map = pad.parent_path();
     if (!map.empty() && !fs::is_directory(map)) {
-        fs::create_directories(map, ec);
-        if (ec) return fout(ec.message());
+        if (int e = mappen_maken(map)) return fout(schrijffout_reden(e));
         ::chmod(map.c_str(), 0700);  // holds the workstation's token
     }
     if (int e = atomisch_vervangen(pad, inhoud, 0600, Umask::negeren)) return fout(schrijffout_reden(e));

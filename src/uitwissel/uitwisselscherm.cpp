@@ -52,6 +52,7 @@ constexpr Drietal NIET_TE_LEZEN{"Dit bestand kan niet gelezen worden.", "This fi
                                 "Diese Datei kann nicht gelesen werden."};
 
 std::string schrijffout(const std::string& pad, int fout_nummer) {
+    if (auto schijf = schijf_schrijffout(pad, fout_nummer)) return std::move(*schijf);
     return tekst_format(NIET_GESCHREVEN, {{"p", pad}, {"e", systeemfout_tekst(fout_nummer)}});
 }
 
@@ -146,8 +147,10 @@ Uitkomst<Json> ubl_bestanden_bewaren(const std::shared_ptr<PlatformStaat>& staat
         const std::string pad = (fs::path(*map) / ubl_bestandsnaam(b)).string();
         const Json* x = b.is_object() && b.contains("xml") ? &b["xml"] : nullptr;
         const std::string inhoud = x && x->is_string() ? x->get<std::string>() : std::string();
-        if (int e = atomisch_vervangen(fs::path(pad), inhoud, 0644, Umask::toepassen))
+        if (int e = atomisch_vervangen(fs::path(pad), inhoud, 0644, Umask::toepassen)) {
+            if (auto schijf = schijf_schrijffout(pad, e)) return fout(std::move(*schijf));
             return fout(tekst_format(UBL_NIET_GESCHREVEN, {{"p", pad}, {"e", systeemfout_tekst(e)}}));
+        }
         ++aantal;
     }
     uit["map"] = *map;

@@ -15,6 +15,7 @@
 #include "backup/backup_namen.h"
 #include "db/db.h"
 #include "overname/nieuw.h"
+#include "tools/variabele.h"
 
 namespace vzt {
 
@@ -65,6 +66,23 @@ inline std::vector<std::string> namen_in(const fs::path& map) {
     std::sort(n.begin(), n.end());
     return n;
 }
+
+// A `zenity` on PATH that records its arguments (each followed by a line "--"), with a
+// display or without one, for the warning box at closing.
+struct OpnemendeZenity {
+    fs::path map, log;
+    vz::test::Omgeving pad, scherm, wayland;
+    explicit OpnemendeZenity(const fs::path& basis, bool met_scherm)
+        : map(basis / "bin"),
+          log(basis / "zenity.log"),
+          pad("PATH", (basis / "bin").string() + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "")),
+          scherm("DISPLAY", met_scherm ? std::optional<std::string>(":99") : std::nullopt),
+          wayland("WAYLAND_DISPLAY", std::nullopt) {
+        schrijf(map / "zenity", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n--\\n' \"$a\"; done > '" + log.string() +
+                                    "'\nexit 0\n");
+        fs::permissions(map / "zenity", fs::perms::owner_all);
+    }
+};
 
 // A local time to the minute.
 inline vz::LokaleTijd om(int j, unsigned m, unsigned d, int u, int min) {

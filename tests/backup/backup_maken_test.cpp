@@ -22,24 +22,6 @@ namespace {
 
 void instellingen(const BackupOmgeving& o, const std::string& json) { schrijf(o.gegevens / "backup.json", json); }
 
-// A variable set for one test and put back afterwards.
-struct Omgevingsvariabele {
-    std::string naam;
-    std::optional<std::string> oud;
-    Omgevingsvariabele(std::string n, const std::optional<std::string>& waarde) : naam(std::move(n)) {
-        if (const char* v = std::getenv(naam.c_str())) oud = v;
-        if (waarde)
-            ::setenv(naam.c_str(), waarde->c_str(), 1);
-        else
-            ::unsetenv(naam.c_str());
-    }
-    ~Omgevingsvariabele() {
-        if (oud)
-            ::setenv(naam.c_str(), oud->c_str(), 1);
-        else
-            ::unsetenv(naam.c_str());
-    }
-};
 
 TEST(BackupMaken, GecontroleerdeKopieEnLaatste) {
     BackupOmgeving o;
@@ -245,22 +227,6 @@ TEST(BackupMaken, DraadStoptOpDeVlag) {
     EXPECT_EQ(slapen, 3);
     EXPECT_FALSE(fs::exists(o.backups)) << "interval 0: no backup in between";
 }
-
-// A `zenity` on PATH that records its arguments.
-struct OpnemendeZenity {
-    fs::path map, log;
-    Omgevingsvariabele pad, scherm, wayland;
-    explicit OpnemendeZenity(const fs::path& basis, bool met_scherm)
-        : map(basis / "bin"),
-          log(basis / "zenity.log"),
-          pad("PATH", (basis / "bin").string() + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "")),
-          scherm("DISPLAY", met_scherm ? std::optional<std::string>(":99") : std::nullopt),
-          wayland("WAYLAND_DISPLAY", std::nullopt) {
-        schrijf(map / "zenity", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n--\\n' \"$a\"; done > '" + log.string() +
-                                    "'\nexit 0\n");
-        fs::permissions(map / "zenity", fs::perms::owner_all);
-    }
-};
 
 TEST(BackupMaken, AfsluitenMetFoutToontWaarschuwingEnMarkeertGemeld) {
     BackupOmgeving o(false);

@@ -30,10 +30,10 @@ void kleine_database(const fs::path& pad) {
 }
 
 // A folder with a small database and a data folder, removed with the object.
-struct Omgeving {
+struct KleineOmgeving {
     TijdelijkeMap t{"vz-schrijffout"};
     fs::path gegevens = t.pad / "gegevens", db = t.pad / "db" / "veldorix.sqlite", backups = t.pad / "db" / "Backups";
-    Omgeving() {
+    KleineOmgeving() {
         fs::create_directories(db.parent_path());
         fs::create_directories(gegevens);
         kleine_database(db);
@@ -56,7 +56,7 @@ void alleen_hele_backups(const fs::path& map) {
 
 TEST(Schrijffout, BackupOpVerzoek) {
     lus("backup on request", [](const Fout& f) -> std::uint64_t {
-        Omgeving o;
+        KleineOmgeving o;
         Uitkomst<Json> a = fout(std::string());
         std::uint64_t geteld = 0;
         {
@@ -112,7 +112,7 @@ std::string rijen(const fs::path& db) {
 // what it was; the next try restores.
 TEST(Schrijffout, TerugzettenMetVeiligheidskopie) {
     lus("restore with its safety copy", [](const Fout& f) -> std::uint64_t {
-        Omgeving o;
+        KleineOmgeving o;
         auto b = backup_nu_maken(o.gegevens.string(), o.db.string());
         EXPECT_TRUE(b) << b.error();
         const fs::path backup = b ? fs::path((*b)["bestand"].get<std::string>()) : fs::path();
@@ -173,4 +173,103 @@ TEST(Schrijffout, TerugzettenMetVeiligheidskopie) {
         EXPECT_EQ(db_heel(o.db.string()), "ok");
         return geteld;
     });
+}
+
+namespace {
+
+// The newest backup under its final name, none when there is none.
+std::optional<fs::path> een_backup(const fs::path& map) {
+    std::optional<fs::path> uit;
+    for (const auto& n : vzt::namen_in(map))
+        if (n.find(".backup-") != std::string::npos && n.ends_with(".sqlite")) uit = map / n;
+    return uit;
+}
+
+void reden_van_de_schijf(const std::string& fout, const fs::path& backups) {
+    const std::string voor = "Backup in " + backups.string() + " mislukt: ";
+    EXPECT_EQ(fout.substr(0, voor.size()), voor);
+    const std::string reden = fout.substr(std::min(voor.size(), fout.size()));
+    EXPECT_TRUE(reden == "de schijf is vol" || reden == "de schijf gaf een schrijffout") << fout;
+}
+
+struct Automatisch {
+    const char* operatie;
+    // Makes the backup as the program does at that moment; answers the failure it tells
+    // the user (empty: none told).
+    std::function<std::string(KleineOmgeving& o, vzt::OpnemendeZenity& z)> maken;
+};
+
+const std::vector<Automatisch>& automatisch() {
+    static const std::vector<Automatisch> a = {
+        {"the backup at closing",
+         [](KleineOmgeving& o, vzt::OpnemendeZenity& z) {
+             std::error_code ec;
+             fs::remove(z.log, ec);
+             met_taal(NL, [&] { backup_bij_afsluiten(o.gegevens.string(), o.db.string()); });
+             const std::string log = vzt::lees(z.log);
+             const std::string voor = "--text=";
+             const auto p = log.find(voor);
+             if (p == std::string::npos) return std::string();
+             const auto eind = log.find("\n\n", p);
+             return log.substr(p + voor.size(), eind == std::string::npos ? std::string::npos : eind - p - voor.size());
+         }},
+        {"the backup in between",
+         [](KleineOmgeving& o, vzt::OpnemendeZenity&) {
+             BackupDraadStaat st;
+             BackupKlok klok;
+             auto melding = met_taal(NL, [&] { return backup_draad_ronde(st, o.gegevens.string(), o.db.string(), klok); });
+             EXPECT_TRUE(melding) << "no backup tried";
+             if (!melding || !(*melding)["melden"].get<bool>()) return std::string();
+             return (*melding)["fout"].get<std::string>();
+         }},
+    };
+    return a;
+}
+
+}  // namespace
+
+// The backups the program makes by itself: at closing (the warning box tells a failure)
+// and in between (the window is told). After any failure the user is told why, in the
+// user's language, or a whole backup is there; the next one succeeds.
+TEST(Schrijffout, BackupBijAfsluitenEnTussendoor) {
+    for (const auto& a : automatisch()) {
+        lus(a.operatie, [&](const Fout& f) -> std::uint64_t {
+            KleineOmgeving o;
+            vzt::OpnemendeZenity z(o.t.pad, true);
+            Instellingen i;
+            i.aan = true;
+            i.aantal = 5;
+            EXPECT_TRUE(backup_instellingen_schrijven(o.gegevens.string(), i));
+            std::string verteld;
+            std::uint64_t geteld = 0;
+            {
+                Wapen w(f.n, f.fout, f.blijvend);
+                verteld = a.maken(o, z);
+                geteld = schrijffout::geteld();
+            }
+            const auto backup = een_backup(o.backups);
+            if (f.n == 0) {
+                EXPECT_EQ(verteld, "");
+                EXPECT_TRUE(backup);
+                return geteld;
+            }
+            EXPECT_EQ(db_heel(o.db.string()), "ok");
+            alleen_hele_backups(o.backups);
+            for (const auto& n : vzt::namen_in(o.gegevens)) EXPECT_EQ(n, "backup.json");
+            EXPECT_TRUE(Json::accept(vzt::lees(o.gegevens / "backup.json")));
+            if (!verteld.empty()) {
+                reden_van_de_schijf(verteld, o.backups);
+            } else {
+                // nothing told: the backup is there, only its status may not be written
+                EXPECT_TRUE(backup) << "a failed backup nobody was told of";
+            }
+            std::error_code ec;
+            if (backup) fs::remove(*backup, ec);
+            EXPECT_EQ(a.maken(o, z), "") << "the next backup";
+            EXPECT_TRUE(een_backup(o.backups));
+            const auto s = backup_instellingen_lezen(o.gegevens.string());
+            EXPECT_TRUE(s.laatste && s.laatste->fout.empty());
+            return geteld;
+        });
+    }
 }

@@ -15,19 +15,6 @@ Json regel(double aantal, double prijs) {
     return Json{{"hoeveelheid", aantal}, {"prijs", prijs}, {"pct", 21}, {"omschrijving", "Werk"}};
 }
 
-// A failure must reach the caller as a message in the caller's language, never as success.
-// A full disk met at a sync is an I/O error to SQLite (as to the system), so either text.
-void melding_verwacht(const Json& a, const Fout& f) {
-    ASSERT_TRUE(a.is_string()) << "answered success: " << a;
-    const std::string t = a.get<std::string>();
-    const std::string io = "De schijf gaf een schrijffout: de wijziging is niet bewaard. Probeer het opnieuw; komt de fout "
-                           "terug, laat dan de schijf nakijken.";
-    if (f.fout == ENOSPC && t != io)
-        EXPECT_EQ(t, "De schijf is vol: de wijziging is niet bewaard. Maak ruimte vrij en probeer het opnieuw.");
-    else
-        EXPECT_EQ(t, io);
-}
-
 }  // namespace
 
 // A new invoice takes the next number when it is made and gets its lines when it is saved.
@@ -84,6 +71,65 @@ TEST(Schrijffout, FactuurMetNummering) {
         EXPECT_TRUE(a.is_object()) << a;
         EXPECT_EQ(v.waarde("SELECT COUNT(*) || '/' || MAX(CardID) || '/' || SUM(TotaalBedragInclBTW) FROM cards WHERE CardType = 0"),
                   fmt::format("{0}/{0}/133.1", nummer_voor + 1));
+        EXPECT_EQ(db_heel(v.t.pad.string()), "ok");
+        return geteld;
+    });
+}
+
+// A credit note of a whole invoice, made (it takes the next number of the invoice series)
+// and saved (the invoice becomes credited). A failure in either leaves no number taken twice
+// nor skipped and the invoice as open as before: the credit note is not there, or there as
+// made, unsaved; the next try finishes it under the number that follows.
+TEST(Schrijffout, Creditnota) {
+    lus("credit note of an invoice, saved", [](const Fout& f) -> std::uint64_t {
+        VerkoopFrame v;
+        v.klant(1);
+        const std::int64_t factuur = v.nieuw(1);
+        Json a = v.opslaan(factuur, {regel(1, 100)});
+        EXPECT_TRUE(a.is_object()) << a;
+        const std::string reeks = "SELECT COUNT(*) || '/' || MAX(CardID) FROM cards WHERE CardType = 0";
+        const std::string status = fmt::format("SELECT CardStatus FROM cards WHERE CardsHandle = {}", factuur);
+        std::optional<std::int64_t> credit;
+        auto crediteren_en_opslaan = [&]() -> Json {
+            if (!credit) {
+                Json c = v.vraag("factuur_crediteren", {{"cardsHandle", factuur}}, NL);
+                if (!c.is_object()) return c;
+                credit = c["cardsHandle"].get<std::int64_t>();
+            }
+            Json doc = v.vraag("factuur", {{"cardsHandle", *credit}}, NL);
+            if (!doc.is_object()) return doc;
+            std::vector<Json> regels;
+            for (const auto& r : doc["regels"]["rows"]) regels.push_back(Json{{"uniquePk", r[0]}});
+            return v.opslaan(*credit, regels);
+        };
+        std::uint64_t geteld = 0;
+        {
+            Wapen w(f.n, f.fout, f.blijvend);
+            a = crediteren_en_opslaan();
+            geteld = schrijffout::geteld();
+        }
+        if (f.n == 0) {
+            EXPECT_TRUE(a.is_object()) << a;
+            EXPECT_EQ(v.waarde(status), "4");
+            return geteld;
+        }
+        melding_verwacht(a, f);
+        EXPECT_EQ(db_heel(v.t.pad.string()), "ok");
+        EXPECT_EQ(v.waarde(status), "0") << "credited by a credit note answered as failed";
+        EXPECT_EQ(v.waarde("SELECT COUNT(*) FROM cardpayments"), "0");
+        if (!credit) {
+            EXPECT_EQ(v.waarde(reeks), "1/1");
+        } else {
+            EXPECT_EQ(v.waarde(reeks), "2/2");
+            EXPECT_EQ(v.waarde(fmt::format("SELECT COUNT(*) FROM cardsindemaak WHERE CardsHandle = {}", *credit)), "1")
+                << "saved, though answered as failed";
+        }
+        a = crediteren_en_opslaan();
+        EXPECT_TRUE(a.is_object()) << a;
+        EXPECT_EQ(v.waarde(reeks), "2/2");
+        EXPECT_EQ(v.waarde(status), "4");
+        EXPECT_EQ(v.waarde(fmt::format("SELECT TotaalBedragInclBTW FROM cards WHERE CardsHandle = {}", credit.value_or(0))),
+                  "-121.0");
         EXPECT_EQ(db_heel(v.t.pad.string()), "ok");
         return geteld;
     });

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "db/db.h"
+#include "kern/uitkomst.h"
 #include "tools/foutvfs.h"
 #include "platform/schrijffout.h"
 
@@ -121,6 +122,19 @@ inline std::string db_heel(const std::string& pad) {
     auto r = k->stap();
     if (!r) return r.error();
     return *r ? "foreign key: " + k->tekst(0) : "ok";
+}
+
+// A failure must reach the caller as a message in the caller's language, never as success.
+// A full disk met at a sync is an I/O error to SQLite (as to the system), so either text.
+inline void melding_verwacht(const Json& a, const Fout& f) {
+    ASSERT_TRUE(a.is_string()) << "answered success: " << a;
+    const std::string t = a.get<std::string>();
+    const std::string io = "De schijf gaf een schrijffout: de wijziging is niet bewaard. Probeer het opnieuw; komt de fout "
+                           "terug, laat dan de schijf nakijken.";
+    if (f.fout == ENOSPC && t != io)
+        EXPECT_EQ(t, "De schijf is vol: de wijziging is niet bewaard. Maak ruimte vrij en probeer het opnieuw.");
+    else
+        EXPECT_EQ(t, io);
 }
 
 }  // namespace vz::test
