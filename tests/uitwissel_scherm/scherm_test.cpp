@@ -383,11 +383,15 @@ kies(dq('[data-im=actie][data-rij="3"]'), 'overslaan');
 await wacht(() => dq('#uitwTelling') && dtekst('#uitwTelling').includes('1 overslaan'));
 await wachtTotRustig();
 const metKeuze = dtekst('#uitwTelling');
+const backupKeuze = { aan: dq('#uitwBackup').checked, uit: dq('#uitwBackup').disabled, waarom: dtekst('#uitwGeenBackup') };
 dq('#uitwImporteer').click();
+await wacht(() => q('.bevestig-wrap'));
+const bevestiging = { tekst: q('.bevestig-wrap .bevestig-tekst').textContent, ja: q('.bevestig-wrap .ja').textContent };
+q('.bevestig-wrap .ja').click();
 await wacht(() => dq('#uitwRapport'));
 await wachtTotRustig();
 dq('[data-stap="4"]').scrollIntoView();
-return { telling, naWijzigen, metKeuze, rapport: dtekst('#uitwRapport'), rijen: document.querySelectorAll('#uitwDlg .uitw-rapport tbody tr[data-i]').length,
+return { telling, naWijzigen, metKeuze, backupKeuze, bevestiging, rapport: dtekst('#uitwRapport'), rijen: document.querySelectorAll('#uitwDlg .uitw-rapport tbody tr[data-i]').length,
   eerste: [...document.querySelectorAll('#uitwDlg .uitw-rapport tbody tr[data-i="0"] td')].map(x => x.textContent),
   ongedaan: !!dq('#uitwOngedaan'), img: document.querySelectorAll('#uitwDlg img').length };
 )",
@@ -434,6 +438,11 @@ await new Promise(() => {});
     EXPECT_NE(w["telling"].get<std::string>().find("12 rijen: 12 nieuw"), std::string::npos) << w;
     EXPECT_EQ(w["naWijzigen"], false);
     EXPECT_EQ(w["metKeuze"], "12 rijen: 11 nieuw, 0 bijwerken, 1 overslaan; 0 met fouten, 0 om op te letten.");
+    EXPECT_EQ(w["backupKeuze"], SJson::parse(R"({"aan": true, "uit": false, "waarom": null})"));
+    EXPECT_EQ(w["bevestiging"]["tekst"],
+              "De rijen worden nu ingelezen: 11 nieuw, 0 bijwerken, 1 overslaan. Eerst wordt een backup gemaakt; daarmee "
+              "maak je de import zo nodig ongedaan.");
+    EXPECT_EQ(w["bevestiging"]["ja"], "Importeren");
     EXPECT_EQ(w["rapport"], "Klaar: 11 nieuw, 0 bijgewerkt, 1 overgeslagen.");
     EXPECT_EQ(w["rijen"], 12);
     EXPECT_EQ(w["eerste"][1], "<img src=x onerror=alert(1)>");
@@ -508,4 +517,203 @@ return { bert: await als('bert', 'geheim2'), carl: await als('carl', 'geheim3'),
     EXPECT_EQ(w["carl"]["knop"], false);
     EXPECT_EQ(w["anna"]["soorten"].size(), 9u);
     EXPECT_EQ(w["anna"]["knop"], true);
+}
+
+// The import asks first. With its backup box ticked a backup comes before it; a row that
+// cannot be saved names itself and leaves nothing behind. With the box unticked the question
+// says the import cannot be undone, no backup is made and no undo is offered. One company:
+// the export tab shows no company choice.
+TEST(UitwisselScherm, ImportAsksFirstWithOrWithoutBackup) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    Uitwisselscherm u;
+    const std::string m = u.m();
+    u.sql("INSERT INTO company (CompanyName, VolledigeNaam, Adres, AdresExtra, Postcode, Woonplaats, Provincie, Land, LandID, "
+          "BankRekening, BankTenaam, KvKnummer, BTWnr, Telefoon, Website, GSM, BankrekeningExtra, BankExtraTenaam, CompanyCardIdPrefix, "
+          "IsVrijgesteldVanBTW) VALUES ('Bakkerij Noord', '', '', '', '', '', '', '', 146, '', '', '', '', '', '', '', '', '', '', 0)");
+    u.werkmap("producten.xlsx", R"({"bladen": [{"naam": "Producten", "kolommen": [{"titel": "Productcode"}, {"titel": "Omschrijving"}],
+        "rijen": [["N-1", "Eerste"], ["bezet", "Tweede"], ["N-3", "Derde"]]}]})");
+    const auto r = u.draai({
+        R"(
+await wacht(() => window.vzKlaar);
+await api('product_opslaan', { code: 'BEZET', omschrijving: 'Al opgeslagen', prijs: 1 });
+await openen('export');
+return { bedrijven: (await api('export_keuzes', {})).bedrijven.length, keuze: !!dq('[data-ex=bedrijf]'), soort: dq('.uitw-soort.actief').dataset.soort };
+)",
+        R"(
+dq('[data-act=tab][data-tab=import]').click();
+kies(dq('[data-im=soort]'), 'producten');
+await wachtTotRustig();
+return dq('[data-im=soort]').value;
+)",
+        "@bestanden #uitwBestand " + m + "/producten.xlsx",
+        R"(
+const backups = async () => (await invoke('backup_instellingen', { gemeld: false, taal: 'nl' })).backups.length;
+const vraag = async () => {
+  dq('#uitwImporteer').click();
+  await wacht(() => q('.bevestig-wrap'));
+  return { tekst: q('.bevestig-wrap .bevestig-tekst').textContent, ja: q('.bevestig-wrap .ja').textContent };
+};
+await wacht(() => dq('[data-im=kolom]'));
+await wachtTotRustig();
+kies(dq('[data-im=dubbel]'), 'nieuw');
+dq('#uitwControleer').click();
+await wacht(() => dq('#uitwImporteer'));
+await wachtTotRustig();
+const voor = await backups();
+// Cancelled: no backup, no import.
+await vraag();
+q('.bevestig-wrap .nee').click();
+await wacht(() => !q('.bevestig-wrap'));
+await wachtTotRustig();
+const geannuleerd = { backups: await backups() - voor, fout: dtekst('#uitwImportFout'), rapport: !!dq('#uitwRapport') };
+const metBackup = await vraag();
+q('.bevestig-wrap .ja').click();
+await wacht(() => dq('#uitwImportFout'));
+await wachtTotRustig();
+const mislukt = { fout: dtekst('#uitwImportFout'), backups: await backups() - voor, rapport: !!dq('#uitwRapport'), knop: !!dq('#uitwImporteer') };
+// Without the backup, after the check with existing rows updated.
+dq('#uitwBackup').click();
+kies(dq('[data-im=dubbel]'), 'bijwerken');
+await wacht(() => dq('#uitwTelling') && !dq('.uitw-bezig'));
+await wachtTotRustig();
+const telling = dtekst('#uitwTelling');
+const vink = dq('#uitwBackup').checked;
+const zonder = await vraag();
+q('.bevestig-wrap .ja').click();
+await wacht(() => dq('#uitwRapport'));
+await wachtTotRustig();
+return { geannuleerd, metBackup, mislukt, telling, vink, zonder, rapport: dtekst('#uitwRapport'), ongedaan: !!dq('#uitwOngedaan'),
+  backups: await backups() - voor };
+)",
+    });
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << "\n" << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 4u) << r.run.uit;
+    EXPECT_EQ(r.waarden[0], SJson::parse(R"({"bedrijven": 1, "keuze": false, "soort": "facturen"})"));
+    EXPECT_EQ(r.waarden[1], "producten");
+    const auto& w = r.waarden[3];
+    EXPECT_EQ(w["geannuleerd"], SJson::parse(R"({"backups": 0, "fout": null, "rapport": false})"));
+    EXPECT_EQ(w["metBackup"]["tekst"],
+              "De rijen worden nu ingelezen: 3 nieuw, 0 bijwerken, 0 overslaan. Eerst wordt een backup gemaakt; daarmee maak "
+              "je de import zo nodig ongedaan.");
+    EXPECT_EQ(w["mislukt"]["fout"],
+              "Rij 3 (bezet \u00b7 Tweede): Code bezet is al in gebruik (Al opgeslagen). Er is niets ge\u00efmporteerd.");
+    EXPECT_EQ(w["mislukt"]["backups"], 1);
+    EXPECT_EQ(w["mislukt"]["rapport"], false);
+    EXPECT_EQ(w["mislukt"]["knop"], true);
+    // Nothing of the failed import stayed: the first row is new again, not one to update.
+    EXPECT_EQ(w["telling"], "3 rijen: 2 nieuw, 1 bijwerken, 0 overslaan; 0 met fouten, 0 om op te letten.");
+    EXPECT_EQ(w["vink"], false);
+    EXPECT_EQ(w["zonder"]["tekst"],
+              "De rijen worden nu ingelezen zonder backup vooraf: 2 nieuw, 1 bijwerken, 0 overslaan. Deze import kun je niet "
+              "ongedaan maken.");
+    EXPECT_EQ(w["zonder"]["ja"], "Zonder backup importeren");
+    EXPECT_EQ(w["rapport"], "Klaar: 2 nieuw, 1 bijgewerkt, 0 overgeslagen.");
+    EXPECT_EQ(w["ongedaan"], false);
+    EXPECT_EQ(w["backups"], 1);
+    EXPECT_EQ(u.getal("SELECT COUNT(*) FROM producten"), 3);
+    EXPECT_EQ(u.getal("SELECT COUNT(*) FROM producten WHERE ProductCode = 'BEZET' AND Omschrijving = 'Tweede'"), 1);
+}
+
+// Where no backup can be made the box is off and says why, and the import runs after the
+// question without one: for a user who is no administrator (a real sign-in), and on a
+// workstation (a real workstation, whose main computer's answers are put in at the bridge:
+// those of the first program, taken down there).
+TEST(UitwisselScherm, ImportWithoutBackupForAUserAndOnAWorkstation) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    const std::string werkmap = R"({"bladen": [{"naam": "Klanten", "kolommen": [{"titel": "Bedrijfsnaam"}, {"titel": "Plaats"}],
+        "rijen": [["Bakkerij Oost", "Ede"], ["Bakkerij West", "Delft"]]}]})";
+    const std::string IMPORT = R"(
+await wacht(() => dq('[data-im=kolom]'));
+await wachtTotRustig();
+dq('#uitwControleer').click();
+await wacht(() => dq('#uitwImporteer'));
+await wachtTotRustig();
+const keuze = { aan: dq('#uitwBackup').checked, uit: dq('#uitwBackup').disabled, waarom: dtekst('#uitwGeenBackup') };
+dq('#uitwImporteer').click();
+await wacht(() => q('.bevestig-wrap'));
+const vraag = { tekst: q('.bevestig-wrap .bevestig-tekst').textContent, ja: q('.bevestig-wrap .ja').textContent };
+q('.bevestig-wrap .ja').click();
+await wacht(() => dq('#uitwRapport') || dq('#uitwImportFout'));
+await wachtTotRustig();
+)";
+    Uitwisselscherm u;
+    u.werkmap("klanten.xlsx", werkmap);
+    const auto r = u.draai({
+        R"(
+await wacht(() => window.vzKlaar);
+const c = (cmd, args = {}) => invoke('call', { cmd, args, taal: 'nl' });
+await c('gebruiker_opslaan', { gebruiker: { naam: 'Anna', loginNaam: 'anna', rolId: 1, wachtwoord: 'geheim1' } });
+const rol = await c('rol_opslaan', { rol: { naam: 'Invoer', rechten: { onderdelen: { klanten: 2 }, export: true } } });
+await c('gebruiker_opslaan', { gebruiker: { naam: 'Bert', loginNaam: 'bert', rolId: rol.id, wachtwoord: 'geheim2' } });
+await c('afmelden');
+await c('aanmelden', { loginNaam: 'bert', wachtwoord: 'geheim2' });
+await Gebruikers.start();
+window.opgenomen = {};
+const echt = window.api;
+window.api = async (cmd, args) => { const a = await echt(cmd, args); if (cmd.startsWith('import_')) window.opgenomen[cmd] = a; return a; };
+window.backupsVoor = (await invoke('backup_instellingen', { gemeld: false, taal: 'nl' })).backups.length;
+await openen('import');
+return Gebruikers.beheerder();
+)",
+        "@bestanden #uitwBestand " + u.m() + "/klanten.xlsx",
+        IMPORT + R"(
+const backups = (await invoke('backup_instellingen', { gemeld: false, taal: 'nl' })).backups.length - window.backupsVoor;
+return { keuze, vraag, rapport: dtekst('#uitwRapport'), fout: dtekst('#uitwImportFout'), ongedaan: !!dq('#uitwOngedaan'), backups,
+  opgenomen: window.opgenomen };
+)",
+    });
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << "\n" << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 3u) << r.run.uit;
+    EXPECT_EQ(r.waarden[0], false);
+    const std::string zonder =
+        "De rijen worden nu ingelezen zonder backup vooraf: 2 nieuw, 0 bijwerken, 0 overslaan. Deze import kun je niet "
+        "ongedaan maken.";
+    const auto& b = r.waarden[2];
+    EXPECT_EQ(b["keuze"], SJson::parse(R"({"aan": false, "uit": true, "waarom": "Alleen een beheerder kan een backup maken."})"));
+    EXPECT_EQ(b["vraag"]["tekst"], zonder);
+    EXPECT_EQ(b["rapport"], "Klaar: 2 nieuw, 0 bijgewerkt, 0 overgeslagen.") << b["fout"];
+    EXPECT_EQ(b["ongedaan"], false);
+    EXPECT_EQ(b["backups"], 0);
+    EXPECT_EQ(u.getal("SELECT COUNT(*) FROM klanten WHERE Bedrijfsnaam LIKE 'Bakkerij %'"), 2);
+    const auto& opgenomen = b["opgenomen"];
+    for (const char* k : {"import_velden", "import_herken", "import_controle", "import_uitvoeren"})
+        ASSERT_TRUE(opgenomen.contains(k)) << k << " " << opgenomen;
+
+    // The workstation: its main computer does not answer, so its answers come from above.
+    Uitwisselscherm w;
+    w.werkmap("klanten.xlsx", werkmap);
+    fs::create_directories(w.tmp.pad / "roaming/nl.veldorix.zev");
+    std::ofstream(w.tmp.pad / "roaming/nl.veldorix.zev/verbinding.json")
+        << R"({"modus":"werkplek","hoofd":{"naam":"Kantoor","adres":"127.0.0.1:1","fp":"","token":""}})";
+    const auto p = w.draai({
+        R"(
+await wacht(() => window.vzKlaar);
+const antwoorden = )" + opgenomen.dump() + R"(;
+window.gevraagd = [];
+const echt = window.api;
+window.api = async (cmd, args) => {
+  if (!(cmd in antwoorden)) return echt(cmd, args);
+  window.gevraagd.push(cmd);
+  return JSON.parse(JSON.stringify(antwoorden[cmd]));
+};
+await openen('import');
+return (await invoke('verbinding', { taal: 'nl' })).modus;
+)",
+        "@bestanden #uitwBestand " + w.m() + "/klanten.xlsx",
+        IMPORT + R"(
+return { keuze, vraag, rapport: dtekst('#uitwRapport'), fout: dtekst('#uitwImportFout'), ongedaan: !!dq('#uitwOngedaan'),
+  gevraagd: window.gevraagd.filter(c => c === 'import_uitvoeren').length };
+)",
+        "@schermafdruk " + w.afdruk("uitwissel-werkplek-nl.png") + " 1440x880",
+    });
+    ASSERT_EQ(p.run.code, 0) << p.run.fout << "\n" << p.run.uit;
+    ASSERT_EQ(p.waarden.size(), 4u) << p.run.uit;
+    EXPECT_EQ(p.waarden[0], "werkplek");
+    const auto& v = p.waarden[2];
+    EXPECT_EQ(v["keuze"], SJson::parse(R"({"aan": false, "uit": true, "waarom":
+        "Op een werkplek maakt de hoofdcomputer de backups; hier kan vooraf geen backup worden gemaakt."})"));
+    EXPECT_EQ(v["vraag"]["tekst"], zonder);
+    EXPECT_EQ(v["rapport"], "Klaar: 2 nieuw, 0 bijgewerkt, 0 overgeslagen.") << v["fout"];
+    EXPECT_EQ(v["ongedaan"], false);
+    EXPECT_EQ(v["gevraagd"], 1);
 }
