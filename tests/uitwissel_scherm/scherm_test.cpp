@@ -717,3 +717,59 @@ return { keuze, vraag, rapport: dtekst('#uitwRapport'), fout: dtekst('#uitwImpor
     EXPECT_EQ(v["ongedaan"], false);
     EXPECT_EQ(v["gevraagd"], 1);
 }
+
+// The direct command uitwissel_excel from the page of the running program, with the stand-in
+// save dialog: only the two opdrachten run, an empty period and a role without the export
+// right never reach the dialog, the example workbook has no count, a cancel answers null, and
+// a saved export answers its path and count.
+TEST(UitwisselScherm, ExcelSaveThroughTheWindow) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    VZ_VEREIST(vz::test::python_module_aanwezig("openpyxl"), "python3-openpyxl");
+    Uitwisselscherm u;
+    const std::string m = u.m();
+    u.sql("INSERT INTO klanten (KlantID, Bedrijfsnaam) VALUES (1, 'Bakkerij');"
+          "INSERT INTO cards (MasterID, CardType, KlantID, CardDatum, FullCardID, CardID, CardStatus, TotaalBedragExclBTW, "
+          "TotaalBedragInclBTW) VALUES (1, 0, 1, '2026-03-01', '2026-001', 1, 0, 100, 121), "
+          "(2, 0, 1, '2026-04-01', '2026-002', 2, 0, 50, 60.5)");
+    u.antwoorden(m + "/voorbeeld.xlsx\n-\n" + m + "/facturen.xlsx\n");
+    const auto r = u.draai({R"(
+await wacht(() => window.vzKlaar);
+const excel = async (opdracht, args, taal = 'nl') => {
+  try { return { antwoord: await invoke('uitwissel_excel', { opdracht, args, taal }) }; } catch (e) { return { fout: String(e && e.message || e) }; }
+};
+const facturen = (van, tot) => ({ soort: 'facturen', van, tot });
+const onbekend = await excel('Export', facturen('2026-01-01', '2026-12-31'));
+const leeg = await excel('export', facturen('2025-01-01', '2025-12-31'));
+const voorbeeld = await excel('import_voorbeeld', { soort: 'klanten' }, 'en');
+const geannuleerd = await excel('export', facturen('2026-01-01', '2026-12-31'));
+const bewaard = await excel('export', facturen('2026-01-01', '2026-12-31'));
+const c = (cmd, args = {}) => invoke('call', { cmd, args, taal: 'nl' });
+await c('gebruiker_opslaan', { gebruiker: { naam: 'Anna', loginNaam: 'anna', rolId: 1, wachtwoord: 'geheim1' } });
+const rol = await c('rol_opslaan', { rol: { naam: 'Zonder export', rechten: { onderdelen: { klanten: 2 }, export: false } } });
+await c('gebruiker_opslaan', { gebruiker: { naam: 'Carl', loginNaam: 'carl', rolId: rol.id, wachtwoord: 'geheim3' } });
+await c('afmelden');
+await c('aanmelden', { loginNaam: 'carl', wachtwoord: 'geheim3' });
+const zonderRecht = await excel('export', facturen('2026-01-01', '2026-12-31'));
+return { onbekend, leeg, voorbeeld, geannuleerd, bewaard, zonderRecht };
+)"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << "\n" << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 1u) << r.run.uit;
+    const auto& w = r.waarden[0];
+    EXPECT_EQ(w["onbekend"], SJson({{"fout", "uitwissel_excel: onbekende opdracht 'Export'"}}));
+    EXPECT_EQ(w["leeg"], SJson({{"fout", "Er is niets om te exporteren (kijk naar de periode en het bedrijf)."}}));
+    EXPECT_EQ(w["voorbeeld"], SJson::parse(R"({"antwoord": {"pad": ")" + m + R"(/voorbeeld.xlsx", "aantal": null}})"));
+    EXPECT_EQ(w["geannuleerd"], SJson::parse(R"({"antwoord": null})"));
+    EXPECT_EQ(w["bewaard"], SJson::parse(R"({"antwoord": {"pad": ")" + m + R"(/facturen.xlsx", "aantal": 3}})"));
+    EXPECT_EQ(w["zonderRecht"], SJson({{"fout", "Je mag niet exporteren of importeren. Vraag de beheerder om dit aan te zetten "
+                                                "(Instellingen → Gebruikers)."}}));
+    // Three dialogs: the example, the cancelled export and the saved one; the first in English.
+    EXPECT_EQ(vz::toets::bestand_lezen(u.tmp.pad / "teller"), "3\n");
+    const std::string log = u.zenity();
+    EXPECT_NE(log.find("--title=Save as Excel file\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("--filename=Facturen 2026-01-01 2026-12-31.xlsx\n"), std::string::npos) << log;
+    const auto gelezen = SJson::parse(openpyxl(u.tmp.pad / "facturen.xlsx"), nullptr, false);
+    ASSERT_TRUE(gelezen.is_object()) << gelezen;
+    EXPECT_EQ(gelezen["bladen"][0]["rijen"][1][0], "2026-001");
+    EXPECT_EQ(gelezen["bladen"][0]["rijen"].size(), 4u) << gelezen;
+    EXPECT_TRUE(fs::exists(u.tmp.pad / "voorbeeld.xlsx"));
+}
