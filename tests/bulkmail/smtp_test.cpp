@@ -109,6 +109,18 @@ TEST_F(SmtpVersturen, AfgebrokenProgrammaEnHervatten) {
     afwachten(id);
     geleverd = server.tel("geleverd");
     for (int i = 1; i <= 10; ++i) EXPECT_EQ(geleverd["r" + std::to_string(i) + "@x.nl"], 1) << i;
+    // Every mail as a mail reader sees it: the recipient alone in To, nobody in Cc or Bcc.
+    int gelezen = 0;
+    for (const auto& e : server.log()) {
+        if (!e.contains("data")) continue;
+        ++gelezen;
+        EXPECT_EQ(e["rcpt"], 1) << e;
+        EXPECT_EQ(e["aan"], Json::array({e["data"]})) << e;
+        EXPECT_EQ(e["cc"], Json::array()) << e;
+        EXPECT_EQ(e["bcc"], Json::array()) << e;
+        EXPECT_EQ(e["van"], Json::array({"wij@bedrijf.nl"})) << e;
+    }
+    EXPECT_EQ(gelezen, 11);  // 1 to 10 (3 held and cut off), and the resend of 3
 }
 
 TEST_F(SmtpVersturen, DrukteWordtHerhaaldEenWeigeringNiet) {
@@ -153,6 +165,9 @@ TEST_F(SmtpVersturen, AfzenderVanHetEigenBedrijf) {
     ASSERT_TRUE(a) << a.error();
     afwachten(van_twee);
     EXPECT_EQ(server.tel("geleverd")["a@x.nl"], 1);
+    const auto log = server.log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0]["van"], Json::array({"twee@bedrijf.nl"})) << log[0];
     EXPECT_EQ(f.waarde("SELECT Afzender FROM emaillog"), f.waarde("SELECT Afzender FROM emaillog WHERE Afzender LIKE '%twee@bedrijf.nl%'"));
 }
 
