@@ -525,6 +525,14 @@ return { bert: await als('bert', 'geheim2'), carl: await als('carl', 'geheim3'),
 // the export tab shows no company choice.
 TEST(UitwisselScherm, ImportAsksFirstWithOrWithoutBackup) {
     VZ_PROGRAMMA_VEREIST("chromium");
+    const std::string VRAGEN = R"(
+const backups = async () => (await invoke('backup_instellingen', { gemeld: false, taal: 'nl' })).backups.length;
+const vraag = async () => {
+  dq('#uitwImporteer').click();
+  await wacht(() => q('.bevestig-wrap'));
+  return { tekst: q('.bevestig-wrap .bevestig-tekst').textContent, ja: q('.bevestig-wrap .ja').textContent };
+};
+)";
     Uitwisselscherm u;
     const std::string m = u.m();
     u.sql("INSERT INTO company (CompanyName, VolledigeNaam, Adres, AdresExtra, Postcode, Woonplaats, Provincie, Land, LandID, "
@@ -546,20 +554,14 @@ await wachtTotRustig();
 return dq('[data-im=soort]').value;
 )",
         "@bestanden #uitwBestand " + m + "/producten.xlsx",
-        R"(
-const backups = async () => (await invoke('backup_instellingen', { gemeld: false, taal: 'nl' })).backups.length;
-const vraag = async () => {
-  dq('#uitwImporteer').click();
-  await wacht(() => q('.bevestig-wrap'));
-  return { tekst: q('.bevestig-wrap .bevestig-tekst').textContent, ja: q('.bevestig-wrap .ja').textContent };
-};
+        VRAGEN + R"(
 await wacht(() => dq('[data-im=kolom]'));
 await wachtTotRustig();
 kies(dq('[data-im=dubbel]'), 'nieuw');
 dq('#uitwControleer').click();
 await wacht(() => dq('#uitwImporteer'));
 await wachtTotRustig();
-const voor = await backups();
+const voor = window.backupsVoor = await backups();
 // Cancelled: no backup, no import.
 await vraag();
 q('.bevestig-wrap .nee').click();
@@ -571,6 +573,11 @@ q('.bevestig-wrap .ja').click();
 await wacht(() => dq('#uitwImportFout'));
 await wachtTotRustig();
 const mislukt = { fout: dtekst('#uitwImportFout'), backups: await backups() - voor, rapport: !!dq('#uitwRapport'), knop: !!dq('#uitwImporteer') };
+dq('#uitwImportFout').scrollIntoView();
+return { geannuleerd, metBackup, mislukt };
+)",
+        "@schermafdruk " + u.afdruk("uitwissel-rijfout-nl.png") + " 1440x880",
+        VRAGEN + R"(
 // Without the backup, after the check with existing rows updated.
 dq('#uitwBackup').click();
 kies(dq('[data-im=dubbel]'), 'bijwerken');
@@ -582,15 +589,16 @@ const zonder = await vraag();
 q('.bevestig-wrap .ja').click();
 await wacht(() => dq('#uitwRapport'));
 await wachtTotRustig();
-return { geannuleerd, metBackup, mislukt, telling, vink, zonder, rapport: dtekst('#uitwRapport'), ongedaan: !!dq('#uitwOngedaan'),
-  backups: await backups() - voor };
+return { telling, vink, zonder, rapport: dtekst('#uitwRapport'), ongedaan: !!dq('#uitwOngedaan'),
+  backups: await backups() - window.backupsVoor };
 )",
     });
     ASSERT_EQ(r.run.code, 0) << r.run.fout << "\n" << r.run.uit;
-    ASSERT_EQ(r.waarden.size(), 4u) << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 6u) << r.run.uit;
     EXPECT_EQ(r.waarden[0], SJson::parse(R"({"bedrijven": 1, "keuze": false, "soort": "facturen"})"));
     EXPECT_EQ(r.waarden[1], "producten");
-    const auto& w = r.waarden[3];
+    SJson w = r.waarden[3];
+    w.update(r.waarden[5]);
     EXPECT_EQ(w["geannuleerd"], SJson::parse(R"({"backups": 0, "fout": null, "rapport": false})"));
     EXPECT_EQ(w["metBackup"]["tekst"],
               "De rijen worden nu ingelezen: 3 nieuw, 0 bijwerken, 0 overslaan. Eerst wordt een backup gemaakt; daarmee maak "
@@ -622,20 +630,25 @@ TEST(UitwisselScherm, ImportWithoutBackupForAUserAndOnAWorkstation) {
     VZ_PROGRAMMA_VEREIST("chromium");
     const std::string werkmap = R"({"bladen": [{"naam": "Klanten", "kolommen": [{"titel": "Bedrijfsnaam"}, {"titel": "Plaats"}],
         "rijen": [["Bakkerij Oost", "Ede"], ["Bakkerij West", "Delft"]]}]})";
-    const std::string IMPORT = R"(
+    // The check, the backup box in sight; the question; the import after "yes".
+    const std::vector<std::string> IMPORT = {R"(
 await wacht(() => dq('[data-im=kolom]'));
 await wachtTotRustig();
 dq('#uitwControleer').click();
 await wacht(() => dq('#uitwImporteer'));
 await wachtTotRustig();
-const keuze = { aan: dq('#uitwBackup').checked, uit: dq('#uitwBackup').disabled, waarom: dtekst('#uitwGeenBackup') };
+dq('[data-stap="4"]').scrollIntoView();
+return { aan: dq('#uitwBackup').checked, uit: dq('#uitwBackup').disabled, waarom: dtekst('#uitwGeenBackup') };
+)", R"(
 dq('#uitwImporteer').click();
 await wacht(() => q('.bevestig-wrap'));
-const vraag = { tekst: q('.bevestig-wrap .bevestig-tekst').textContent, ja: q('.bevestig-wrap .ja').textContent };
+await wachtTotRustig();
+return { tekst: q('.bevestig-wrap .bevestig-tekst').textContent, ja: q('.bevestig-wrap .ja').textContent };
+)", R"(
 q('.bevestig-wrap .ja').click();
 await wacht(() => dq('#uitwRapport') || dq('#uitwImportFout'));
 await wachtTotRustig();
-)";
+)"};
     Uitwisselscherm u;
     u.werkmap("klanten.xlsx", werkmap);
     const auto r = u.draai({
@@ -656,21 +669,24 @@ await openen('import');
 return Gebruikers.beheerder();
 )",
         "@bestanden #uitwBestand " + u.m() + "/klanten.xlsx",
-        IMPORT + R"(
+        IMPORT[0],
+        "@schermafdruk " + u.afdruk("uitwissel-geenbeheerder-nl.png") + " 1440x880",
+        IMPORT[1],
+        IMPORT[2] + R"(
 const backups = (await invoke('backup_instellingen', { gemeld: false, taal: 'nl' })).backups.length - window.backupsVoor;
-return { keuze, vraag, rapport: dtekst('#uitwRapport'), fout: dtekst('#uitwImportFout'), ongedaan: !!dq('#uitwOngedaan'), backups,
+return { rapport: dtekst('#uitwRapport'), fout: dtekst('#uitwImportFout'), ongedaan: !!dq('#uitwOngedaan'), backups,
   opgenomen: window.opgenomen };
 )",
     });
     ASSERT_EQ(r.run.code, 0) << r.run.fout << "\n" << r.run.uit;
-    ASSERT_EQ(r.waarden.size(), 3u) << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 6u) << r.run.uit;
     EXPECT_EQ(r.waarden[0], false);
     const std::string zonder =
         "De rijen worden nu ingelezen zonder backup vooraf: 2 nieuw, 0 bijwerken, 0 overslaan. Deze import kun je niet "
         "ongedaan maken.";
-    const auto& b = r.waarden[2];
-    EXPECT_EQ(b["keuze"], SJson::parse(R"({"aan": false, "uit": true, "waarom": "Alleen een beheerder kan een backup maken."})"));
-    EXPECT_EQ(b["vraag"]["tekst"], zonder);
+    EXPECT_EQ(r.waarden[2], SJson::parse(R"({"aan": false, "uit": true, "waarom": "Alleen een beheerder kan een backup maken."})"));
+    EXPECT_EQ(r.waarden[4]["tekst"], zonder);
+    const auto& b = r.waarden[5];
     EXPECT_EQ(b["rapport"], "Klaar: 2 nieuw, 0 bijgewerkt, 0 overgeslagen.") << b["fout"];
     EXPECT_EQ(b["ongedaan"], false);
     EXPECT_EQ(b["backups"], 0);
@@ -700,19 +716,22 @@ await openen('import');
 return (await invoke('verbinding', { taal: 'nl' })).modus;
 )",
         "@bestanden #uitwBestand " + w.m() + "/klanten.xlsx",
-        IMPORT + R"(
-return { keuze, vraag, rapport: dtekst('#uitwRapport'), fout: dtekst('#uitwImportFout'), ongedaan: !!dq('#uitwOngedaan'),
+        IMPORT[0],
+        "@schermafdruk " + w.afdruk("uitwissel-werkplek-nl.png") + " 1440x880",
+        IMPORT[1],
+        "@schermafdruk " + w.afdruk("uitwissel-zonderbackup-vraag-nl.png") + " 1440x880",
+        IMPORT[2] + R"(
+return { rapport: dtekst('#uitwRapport'), fout: dtekst('#uitwImportFout'), ongedaan: !!dq('#uitwOngedaan'),
   gevraagd: window.gevraagd.filter(c => c === 'import_uitvoeren').length };
 )",
-        "@schermafdruk " + w.afdruk("uitwissel-werkplek-nl.png") + " 1440x880",
     });
     ASSERT_EQ(p.run.code, 0) << p.run.fout << "\n" << p.run.uit;
-    ASSERT_EQ(p.waarden.size(), 4u) << p.run.uit;
+    ASSERT_EQ(p.waarden.size(), 7u) << p.run.uit;
     EXPECT_EQ(p.waarden[0], "werkplek");
-    const auto& v = p.waarden[2];
-    EXPECT_EQ(v["keuze"], SJson::parse(R"({"aan": false, "uit": true, "waarom":
+    EXPECT_EQ(p.waarden[2], SJson::parse(R"({"aan": false, "uit": true, "waarom":
         "Op een werkplek maakt de hoofdcomputer de backups; hier kan vooraf geen backup worden gemaakt."})"));
-    EXPECT_EQ(v["vraag"]["tekst"], zonder);
+    EXPECT_EQ(p.waarden[4]["tekst"], zonder);
+    const auto& v = p.waarden[6];
     EXPECT_EQ(v["rapport"], "Klaar: 2 nieuw, 0 bijgewerkt, 0 overgeslagen.") << v["fout"];
     EXPECT_EQ(v["ongedaan"], false);
     EXPECT_EQ(v["gevraagd"], 1);
