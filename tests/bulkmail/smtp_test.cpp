@@ -62,9 +62,9 @@ struct SmtpVersturen : ::testing::Test {
 
 TEST_F(SmtpVersturen, AfgebrokenProgrammaEnHervatten) {
     VZ_VEREIST(test::python_module_aanwezig("aiosmtpd"), "python3-aiosmtpd");
-    BulkSmtp server("127.0.0.31", 20631, Json::object(), "r3@x.nl");
+    BulkSmtp server("127.0.0.31", Json::object(), "r3@x.nl");
     ASSERT_TRUE(server.klaar());
-    instellen(f.db(), "127.0.0.31", 20631);
+    instellen(f.db(), "127.0.0.31", server.poort());
     Json lijst = Json::array();
     for (int i = 1; i <= 10; ++i) lijst.push_back({{"email", "r" + std::to_string(i) + "@x.nl"}});
     const std::int64_t id = f.mail({{"tekst", "Hallo"}, {"ontvangers", lijst}});
@@ -125,10 +125,10 @@ TEST_F(SmtpVersturen, AfgebrokenProgrammaEnHervatten) {
 
 TEST_F(SmtpVersturen, DrukteWordtHerhaaldEenWeigeringNiet) {
     VZ_VEREIST(test::python_module_aanwezig("aiosmtpd"), "python3-aiosmtpd");
-    BulkSmtp server("127.0.0.32", 20632,
+    BulkSmtp server("127.0.0.32",
                     {{"druk@x.nl", "421 4.7.0 Try again later"}, {"weg@x.nl", "550 5.1.1 No such user"}});
     ASSERT_TRUE(server.klaar());
-    instellen(f.db(), "127.0.0.32", 20632);
+    instellen(f.db(), "127.0.0.32", server.poort());
     const std::int64_t id =
         f.mail({{"tekst", "Hallo"}, {"ontvangers", {{{"email", "druk@x.nl"}}, {{"email", "weg@x.nl"}}, {{"email", "ok@x.nl"}}}}});
     ASSERT_TRUE(bulkmail_start(*f.staat, f.wie, id, tempo()));
@@ -148,9 +148,9 @@ TEST_F(SmtpVersturen, DrukteWordtHerhaaldEenWeigeringNiet) {
 // The sender is the mail's own company's, also when the lowest company has none.
 TEST_F(SmtpVersturen, AfzenderVanHetEigenBedrijf) {
     VZ_VEREIST(test::python_module_aanwezig("aiosmtpd"), "python3-aiosmtpd");
-    BulkSmtp server("127.0.0.33", 20633, Json::object());
+    BulkSmtp server("127.0.0.33", Json::object());
     ASSERT_TRUE(server.klaar());
-    instellen(f.db(), "127.0.0.33", 20633);
+    instellen(f.db(), "127.0.0.33", server.poort());
     f.sql("UPDATE email SET AfzenderEmailAdres = '', IsUseCompanyAfzender = 1; DELETE FROM companyemail; DELETE FROM "
           "company;");
     f.rij("company", {{"CompanyID", 1}, {"CompanyName", "Een"}});

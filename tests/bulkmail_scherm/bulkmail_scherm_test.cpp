@@ -115,9 +115,9 @@ TEST_F(BulkmailScherm, FilterOntvangersOpstellenSjablonenVersturenEnExcel) {
     VZ_VEREIST(vz::test::python_module_aanwezig("aiosmtpd"), "python3-aiosmtpd");
     VZ_VEREIST(vz::test::python_module_aanwezig("openpyxl"), "python3-openpyxl");
     klanten();
-    BulkSmtp smtp("127.0.0.41", 20741, SJson{{"tweede@jansen.nl", "550 mailbox onbekend"}});
+    BulkSmtp smtp("127.0.0.41", SJson{{"tweede@jansen.nl", "550 mailbox onbekend"}});
     ASSERT_TRUE(smtp.klaar());
-    smtp_instellen("127.0.0.41", 20741);
+    smtp_instellen("127.0.0.41", smtp.poort());
     // Three files for the attachments: one beyond the limit of 7 MiB.
     std::ofstream(tmp.pad / "prijslijst.txt") << std::string(3000, 'p');
     std::ofstream(tmp.pad / "groot.bin") << std::string(7 * 1024 * 1024 + 10, 'g');
@@ -577,9 +577,9 @@ TEST_F(BulkmailScherm, VeelRijenSorteringPauzeEnHervatten) {
         "FROM klanten WHERE KlantID > 1000;"
         "INSERT INTO klanten (KlantID, Bedrijfsnaam, IsAktieveKlant) VALUES (5001, 'Pauze A', 1), (5002, 'Pauze B', 1), (5003, 'Pauze C', 1);"
         "INSERT INTO klantemail (KlantID, Email, IsUseOnFactuurEmail) VALUES (5001, 'a@pauze.nl', 1), (5002, 'b@pauze.nl', 1), (5003, 'c@pauze.nl', 1);");
-    BulkSmtp smtp("127.0.0.42", 20742, SJson::object(), "b@pauze.nl");
+    BulkSmtp smtp("127.0.0.42", SJson::object(), "b@pauze.nl");
     ASSERT_TRUE(smtp.klaar());
-    smtp_instellen("127.0.0.42", 20742);
+    smtp_instellen("127.0.0.42", smtp.poort());
 
     // The held delivery of b@pauze.nl is released once the screen has paused the mail.
     std::atomic<bool> gelost{false};
