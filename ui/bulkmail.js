@@ -923,11 +923,12 @@ const Bulkmail = (() => {
     standGrid = new Grid(p.querySelector('.bm-voortgang'), {
       id: 'bulkvoortgang', key: 'id',
       columns: [
-        { field: 'klant', title: t('Klant', 'Customer', 'Kunde'), width: 200 },
-        { field: 'persoon', title: t('Naam', 'Name', 'Name'), width: 170 },
+        { field: 'klant', title: t('Klant', 'Customer', 'Kunde'), width: 180, was: 200 },
+        { field: 'persoon', title: t('Naam', 'Name', 'Name'), width: 150, was: 170 },
         { field: 'email', title: t('E-mailadres', 'Email address', 'E-Mail-Adresse'), width: 220 },
         { field: 'statusTekst', title: t('Status', 'Status', 'Status'), width: 100 },
-        { field: 'op', title: t('Verstuurd op', 'Sent at', 'Versendet am'), width: 140 },
+        // Wide enough for the whole moment, seconds included.
+        { field: 'op', title: t('Verstuurd op', 'Sent at', 'Versendet am'), width: 160, was: 140 },
         { field: 'fout', title: t('Melding', 'Message', 'Meldung'), width: 260 },
       ],
     });

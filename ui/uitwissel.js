@@ -6,8 +6,11 @@
 // `uitwissel_excel` (or `uitwissel_ubl`), which saves where the user chooses. The import tab
 // reads a dropped or chosen file through `uitwissel_lees`, links its columns
 // (`import_velden`, `import_herken`), checks (`import_controle`), makes a backup
-// (`backup_nu`) and imports (`import_uitvoeren`); the report saves through `excel_bewaar`
-// and the import is undone by putting that backup back (`backup_terugzetten`).
+// (`backup_nu`) unless the user unticked it, and imports (`import_uitvoeren`) once the user
+// confirmed; the report saves through `excel_bewaar` and the import is undone by putting that
+// backup back (`backup_terugzetten`). Only an administrator on the computer that holds the
+// database can make or restore a backup: on a workstation, or for anyone else, the import
+// runs without one after its own confirmation.
 //
 // Everything from the file, the database or the main computer (cells, sheet names, names,
 // reasons, messages) reaches the page through `html`, `el` or `textContent`, never as markup.
@@ -70,11 +73,23 @@ const Uitwissel = (() => {
   let ex = null;        // the export state, from the first open until the dialog closes
   let im = null;        // the import state, likewise
   let keer = 0;         // counts openings: an answer for an earlier one is dropped
+  let werkplek = false; // this computer is a workstation (asked at every opening)
 
   const mag = (deel, n = 1) => (window.Gebruikers && typeof Gebruikers.mag === 'function' ? Gebruikers.mag(deel, n) : true);
   // A role without the export right exports nothing; otherwise each kind needs its part.
   const magExport = () => (window.Gebruikers && typeof Gebruikers.magExport === 'function' ? Gebruikers.magExport() : true);
   const soortenGetoond = () => (magExport() ? SOORTEN.filter(s => mag(s[1], 1)) : []);
+  // Why no backup can be made before an import here, or null when it can: the main computer
+  // makes a workstation's backups, and backups are the administrator's.
+  function geenBackup() {
+    if (werkplek) return t('Op een werkplek maakt de hoofdcomputer de backups; hier kan vooraf geen backup worden gemaakt.',
+      'On a workstation the main computer makes the backups; no backup can be made here first.',
+      'An einem Arbeitsplatz erstellt der Hauptcomputer die Sicherungen; hier kann vorher keine Sicherung erstellt werden.');
+    const g = window.Gebruikers;
+    if (g && typeof g.beheerder === 'function' && !g.beheerder()) return t('Alleen een beheerder kan een backup maken.',
+      'Only an administrator can make a backup.', 'Nur ein Administrator kann eine Sicherung erstellen.');
+    return null;
+  }
 
   function exportBegin() {
     const lijst = soortenGetoond();
@@ -86,7 +101,7 @@ const Uitwissel = (() => {
     return {
       soort: mag('klanten', 2) || !mag('producten', 2) ? 'klanten' : 'producten',
       bestand: '', bladen: [], blad: 0, kop: true, fout: '', velden: null, kolommen: null, dubbel: 'bijwerken',
-      acties: {}, controle: null, rapport: null, backup: null, bezigTekst: '', melding: '',
+      acties: {}, controle: null, rapport: null, metBackup: true, backup: null, bezigTekst: '', melding: '',
     };
   }
 
@@ -96,6 +111,7 @@ const Uitwissel = (() => {
     if (welk === 'import' || welk === 'export') tab = welk;
     if (dlg) { teken(); return; }
     const deze = ++keer;
+    werkplek = false;
     ex = exportBegin();
     im = importBegin();
     dlg = Dialoog.open({
@@ -111,6 +127,15 @@ const Uitwissel = (() => {
     dlg.element.addEventListener('dragover', e => { if (e.target.closest('.uitw-sleep')) e.preventDefault(); });
     dlg.element.addEventListener('drop', laten);
     teken();
+    // Whether this is a workstation decides the backup before an import; an unanswered question
+    // leaves the backup on, and the back end refuses it if it must.
+    if (invoke) {
+      invoke('verbinding', { taal: TAAL }).then(v => {
+        if (deze !== keer || !im) return;
+        werkplek = !!(v && v.modus === 'werkplek');
+        if (werkplek && tab === 'import') teken();
+      }).catch(() => {});
+    }
     try {
       const k = await api('export_keuzes', {});
       if (deze !== keer || !ex) return;
@@ -393,6 +418,8 @@ const Uitwissel = (() => {
       im.acties[v.dataset.rij] = v.value;
       controleren();
       return;
+    } else if (k === 'backup') {
+      im.metBackup = v.checked;
     }
     teken();
   }
@@ -441,17 +468,34 @@ const Uitwissel = (() => {
     if (im === staat) { im.bezigTekst = ''; teken(); }
   }
 
+  // The import starts only after the user confirmed it, and that says whether a backup is made
+  // first: without one the import cannot be undone.
   async function importeren() {
     const staat = im;
+    const metBackup = staat.metBackup && !geenBackup();
+    const c = staat.controle || {};
+    const telling = { n: intFmt(c.nieuw || 0), b: intFmt(c.bijwerken || 0), o: intFmt(c.overslaan || 0) };
+    const ja = await bevestig(metBackup
+      ? t('De rijen worden nu ingelezen: {n} nieuw, {b} bijwerken, {o} overslaan. Eerst wordt een backup gemaakt; daarmee maak je de import zo nodig ongedaan.',
+        'The rows are now read in: {n} new, {b} update, {o} skip. A backup is made first; with it you can undo the import if needed.',
+        'Die Zeilen werden jetzt eingelesen: {n} neu, {b} aktualisieren, {o} überspringen. Zuerst wird eine Sicherung erstellt; damit können Sie den Import bei Bedarf rückgängig machen.', telling)
+      : t('De rijen worden nu ingelezen zonder backup vooraf: {n} nieuw, {b} bijwerken, {o} overslaan. Deze import kun je niet ongedaan maken.',
+        'The rows are now read in without a backup first: {n} new, {b} update, {o} skip. You cannot undo this import.',
+        'Die Zeilen werden jetzt ohne vorherige Sicherung eingelesen: {n} neu, {b} aktualisieren, {o} überspringen. Diesen Import können Sie nicht rückgängig machen.', telling),
+    metBackup ? { ja: t('Importeren', 'Import', 'Importieren') } : { ja: t('Zonder backup importeren', 'Import without a backup', 'Ohne Sicherung importieren'), gevaar: true });
+    if (!ja || im !== staat || bezig) return;
     bezig = true;
     im.fout = '';
-    im.bezigTekst = t('Backup maken…', 'Making a backup…', 'Sicherung wird erstellt…');
+    im.backup = null;
+    im.bezigTekst = metBackup ? t('Backup maken…', 'Making a backup…', 'Sicherung wird erstellt…') : t('Importeren…', 'Importing…', 'Importieren…');
     teken();
     try {
-      const b = await invoke('backup_nu', { taal: TAAL });
-      staat.backup = b && b.bestand ? String(b.bestand) : null;
-      staat.bezigTekst = t('Importeren…', 'Importing…', 'Importieren…');
-      if (im === staat) teken();
+      if (metBackup) {
+        const b = await invoke('backup_nu', { taal: TAAL });
+        staat.backup = b && b.bestand ? String(b.bestand) : null;
+        staat.bezigTekst = t('Importeren…', 'Importing…', 'Importieren…');
+        if (im === staat) teken();
+      }
       staat.rapport = await api('import_uitvoeren', importArgs());
     } catch (e) {
       staat.fout = tekstVan(e);
@@ -722,7 +766,10 @@ const Uitwissel = (() => {
   function uitvoerHtml() {
     const r = im.rapport;
     if (!r) {
-      return html`<p class="muted">${t('Voor het importeren wordt eerst een backup gemaakt; daarmee maak je de import zo nodig ongedaan.', 'A backup is made before the import; with it you can undo the import if needed.', 'Vor dem Import wird eine Sicherung erstellt; damit können Sie den Import bei Bedarf rückgängig machen.')}</p><div class="uitw-knoppen"><button type="button" class="btn primary" data-act="importeer" id="uitwImporteer"${bezig ? veilig(' disabled') : ''}>${
+      const belet = geenBackup();
+      return html`<label class="uitw-vink"><input type="checkbox" data-im="backup" id="uitwBackup"${!belet && im.metBackup ? veilig(' checked') : ''}${belet || bezig ? veilig(' disabled') : ''}> ${
+        t('Eerst een backup maken; daarmee maak je de import zo nodig ongedaan', 'Make a backup first; with it you can undo the import if needed', 'Zuerst eine Sicherung erstellen; damit können Sie den Import bei Bedarf rückgängig machen')}</label>${
+        belet ? html`<p class="muted uitw-klein" id="uitwGeenBackup">${belet}</p>` : ''}<div class="uitw-knoppen"><button type="button" class="btn primary" data-act="importeer" id="uitwImporteer"${bezig ? veilig(' disabled') : ''}>${
         t('Importeren', 'Import', 'Importieren')}</button>${im.bezigTekst ? html`<span class="uitw-bezig"><span class="spin"></span> ${im.bezigTekst}</span>` : ''}</div>`;
     }
     return html`<div class="uitw-ok" id="uitwRapport">${t('Klaar: {n} nieuw, {b} bijgewerkt, {o} overgeslagen.', 'Done: {n} new, {b} updated, {o} skipped.', 'Fertig: {n} neu, {b} aktualisiert, {o} übersprungen.',

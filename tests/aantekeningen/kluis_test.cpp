@@ -274,6 +274,41 @@ TEST(KluisSleutels, IdleLongerThanTheLockTimeLocks) {
     EXPECT_FALSE(kluis_sleutel_halen(b, pad + "2", HIER, t1));
 }
 
+// A lookup by one session takes every expired key of that database out of memory, not only
+// its own: a session that never comes back must not keep its key. Seen from outside by a
+// longer lock time afterwards, under which a key still held would count as open again.
+TEST(KluisSleutels, ALookupDropsOtherSessionsExpiredKeys) {
+    const std::string pad = "/tmp/kluis-verlopen-test.sqlite";
+    const Aanroeper derde{"werkplek1:s", "Carla"};
+    Beveiliging kort, lang;
+    kort.Sleutel = lang.Sleutel = Bytes(60, 0);
+    kort.Vergrendelen = 1;
+    lang.Vergrendelen = 60;
+    const auto k = nieuwe_sleutel();
+    const KluisMoment t0 = std::chrono::hours(200);
+    const auto later = t0 + std::chrono::minutes(2);
+    struct Geval {
+        const char* wat;
+        bool opzoeken;        // the first window looks up under the short lock time at `later`
+        std::string pad_twee; // the database of the second window's key
+        bool over;            // the second window's key is still there under the long lock time
+    };
+    for (const Geval& g : {Geval{"nobody looked", false, pad, true}, Geval{"expired, same database", true, pad, false},
+                           Geval{"expired, other database", true, pad + "2", true}}) {
+        kluis_alles_sluiten(pad);
+        kluis_alles_sluiten(pad + "2");
+        kluis_sleutel_bewaren(g.pad_twee, TWEEDE, k, t0);
+        kluis_sleutel_bewaren(pad, derde, k, later - std::chrono::seconds(30));  // not expired
+        if (g.opzoeken) {
+            EXPECT_FALSE(kluis_sleutel_halen(kort, pad, HIER, later)) << g.wat;
+        }
+        EXPECT_EQ(kluis_sleutel_halen(lang, g.pad_twee, TWEEDE, later).has_value(), g.over) << g.wat;
+        EXPECT_TRUE(kluis_sleutel_halen(kort, pad, derde, later)) << g.wat;
+    }
+    kluis_alles_sluiten(pad);
+    kluis_alles_sluiten(pad + "2");
+}
+
 TEST(KluisSleutels, TheClockCountsTimeAsleep) {
     // The moments come from CLOCK_BOOTTIME, which goes on while the computer sleeps: it is at
     // least as far as the steady clock, which stops then.

@@ -220,6 +220,19 @@ TEST(NotitieOpslaan, OneVersionPerEditingRound) {
     auto verhuisd = o.vraag(HIER, "aantekening_opslaan", args);
     EXPECT_GT(verhuisd["gewijzigd"].get<std::string>(), voor);
     EXPECT_EQ(o.vraag(HIER, "aantekening_versies", {{"id", n["id"]}}).size(), 2u);
+    // Then only the pin, and only the links, each after a pause that would begin a new round.
+    o.bijlage(8, "a.pdf");
+    std::string stempel = verhuisd["gewijzigd"];
+    for (const auto& [k, w] : std::vector<std::pair<std::string, Json>>{{"vastgezet", true}, {"bijlagen", Json::array({"a.pdf"})}}) {
+        klok.verder(60 * 20);
+        args[k] = w;
+        auto r = o.vraag(HIER, "aantekening_opslaan", args);
+        EXPECT_EQ(r["gewijzigdNu"], true) << k;
+        EXPECT_EQ(r[k], w) << k;
+        EXPECT_GT(r["gewijzigd"].get<std::string>(), stempel) << k;
+        stempel = r["gewijzigd"];
+        EXPECT_EQ(o.vraag(HIER, "aantekening_versies", {{"id", n["id"]}}).size(), 2u) << k;
+    }
     EXPECT_EQ(o.vraag(HIER, "aantekening_versies", {{"id", 999}}), Json::array());
     EXPECT_EQ(o.vraag(HIER, "aantekening_versies", {{"id", "1"}}), "id ontbreekt");
 }
@@ -273,6 +286,17 @@ TEST(NotitiePrullenbak, MovingAndItsAuditRowGoTogether) {
     }
     EXPECT_EQ(o.vraag(HIER, "aantekening_verwijderen", {{"id", n["id"]}}), "log kapot");
     EXPECT_EQ(o.waarde("SELECT Verwijderd IS NULL FROM aantekeningen"), "1");
+    // And back out of the trash.
+    Notities p;
+    auto m = p.nieuw(7, "Blijft weg");
+    ASSERT_TRUE(p.vraag(HIER, "aantekening_verwijderen", {{"id", m["id"]}}).is_object());
+    {
+        SchemaVrij vrij(p.db());
+        p.sql("CREATE TRIGGER geen_log BEFORE INSERT ON aantekeninglogboek BEGIN SELECT RAISE(ABORT, 'log kapot'); END");
+    }
+    EXPECT_EQ(p.vraag(HIER, "aantekening_terugzetten", {{"id", m["id"]}}), "log kapot");
+    EXPECT_EQ(p.waarde("SELECT Verwijderd IS NOT NULL AND VerwijderdDoor <> '' FROM aantekeningen"), "1");
+    EXPECT_EQ(p.logrijen("teruggezet"), 0);
 }
 
 TEST(NotitiePrullenbak, EmptyingAndThePurge) {

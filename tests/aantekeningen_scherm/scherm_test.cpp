@@ -460,6 +460,128 @@ return { open: (await api('aantekeningen_status', {})).open };)"},
         ["2026-01-05 09:00", "Gesprek", "Eerste gesprek", "Koffie gedronken over de offerte", null]])j")) << uit;
 }
 
+// The sealed security dialog's own three parts: changing the code (a wrong current code is
+// refused), a new recovery code (the old one stops working) and turning the encryption off
+// after the question (the notes are plain again). The codes are tried through the opdrachten
+// with the window closed, so that its own lock dialog stays out of the way.
+TEST(AantekeningenScherm, CodeWijzigenNieuweHerstelcodeEnUitzetten) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    vz::toets::Schermmap map;
+    const std::string afdruk = afdrukmap();
+    const std::string H = std::string(HULP) + R"(
+const deel = knop => q(knop).closest('.ant-deel');
+const dlgFout = async () => { await wacht(() => !q('.ant-beveiliging .dlg-fout').hidden && q('.ant-beveiliging .dlg-fout').textContent);
+  const f = q('.ant-beveiliging .dlg-fout').textContent; q('.ant-beveiliging .dlg-fout').hidden = true; return f; };
+const beveiliging = async () => { Aantekeningen.open(window.ids.klant); await geladen(); q('.ant-bevknop').click(); await wacht(() => q('.ant-wijzig')); await wachtTotRustig(); };
+const probeer = async args => { try { return (await api('aantekeningen_ontgrendel', args)).open; } catch (e) { return String(e && e.message || e); } };
+)";
+    vz::toets::Diensten stil;
+    const auto r = vz::toets::stappen_draaien(
+        map.pad,
+        {H + R"(
+await wacht(() => window.vzKlaar);
+window.ids = await maak();
+window.__hc0 = (await api('aantekeningen_code', { nieuw: 'een lange zin' })).herstelcode;
+await beveiliging();
+// Changing the code: first with a wrong current code.
+const d = deel('.ant-wijzig');
+typ(d.querySelector('.ant-huidig'), 'verkeerd');
+typ(d.querySelector('.ant-code-nieuw'), 'een andere zin'); typ(d.querySelector('.ant-code-herhaal'), 'een andere zin');
+q('.ant-wijzig').click();
+const fout = await dlgFout();
+typ(d.querySelector('.ant-huidig'), 'een lange zin');
+q('.ant-wijzig').click();
+await wacht(() => toastTekst() === 'De code is gewijzigd.');
+await wachtTotRustig();
+return { fout, toast: toastTekst(), leeg: [...d.querySelectorAll('input')].map(i => i.value), open: !!q('.ant-beveiliging') };)",
+         H + R"(
+// A new recovery code, shown as the first one was.
+typ(deel('.ant-nieuwherstel').querySelector('.ant-huidig'), 'een andere zin');
+q('.ant-nieuwherstel').click();
+await wacht(() => q('.ant-herstel .ant-herstelcode'));
+await wachtTotRustig();
+window.__hc1 = q('.ant-herstel .ant-herstelcode').textContent;
+return { vorm: /^[A-Z0-9]{4}(-[A-Z0-9]{4}){4}$/.test(window.__hc1), anders: window.__hc1 !== window.__hc0, klaarUit: q('.ant-herstel .ant-klaar').disabled };)",
+         "@schermafdruk " + afdruk + "/aantekeningen-nieuweherstelcode.png",
+         H + R"(
+q('.ant-herstel .ant-bewaard').click();
+q('.ant-herstel .ant-klaar').click();
+await wacht(() => !q('.ant-herstel'));
+const bevOpen = !!q('.ant-beveiliging');
+q('.ant-beveiliging .dlg-f .btn').click();
+await wacht(() => !q('.ant-beveiliging'));
+await Aantekeningen.sluiten();
+await wacht(() => !Aantekeningen.isOpen());
+await wachtTotRustig();
+// Which codes open the vault now.
+const codes = {};
+for (const [naam, args] of [['oudeCode', { code: 'een lange zin' }], ['nieuweCode', { code: 'een andere zin' }],
+  ['oudeHerstel', { herstelcode: window.__hc0 }], ['nieuweHerstel', { herstelcode: window.__hc1 }]]) {
+  await api('aantekeningen_vergrendel', {});
+  codes[naam] = await probeer(args);
+}
+return { bevOpen, codes };)",
+         H + R"(
+// Turning the encryption off: the question first; "no" keeps it on.
+await beveiliging();
+typ(deel('.ant-uitzetten').querySelector('.ant-huidig'), 'een andere zin');
+q('.ant-uitzetten').click();
+await wacht(() => q('.bevestig-wrap'));
+const vraag = q('.bevestig-wrap .bevestig-tekst').textContent;
+q('.bevestig-wrap .nee').click();
+await wacht(() => !q('.bevestig-wrap'));
+await wachtTotRustig();
+const naNee = (await api('aantekeningen_status', {})).versleuteld;
+typ(deel('.ant-uitzetten').querySelector('.ant-huidig'), 'een andere zin');
+q('.ant-uitzetten').click();
+await wacht(() => q('.bevestig-wrap'));
+q('.bevestig-wrap .ja').click();
+await wacht(() => !q('.ant-beveiliging'));
+await wacht(() => toastTekst() === 'Versleuteling uitgezet.');
+await wachtTotRustig();
+const s = await api('aantekeningen_status', {});
+q('.ant-logknop').click();
+await wacht(() => q('.ant-log tbody tr[data-i]'));
+await wachtTotRustig();
+const log = [...document.querySelectorAll('.ant-log tbody tr[data-i]')].map(tr => tr.querySelectorAll('td')[2].textContent);
+q('.ant-log .dlg-f .btn').click();
+await wachtTotRustig();
+return { vraag, naNee, versleuteld: s.versleuteld, knop: !q('.ant-sluitknop').hidden, titels: titels(), log };)"},
+        stil.omgeving());
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << "\n" << r.run.uit;
+    const auto& w = r.waarden;
+    ASSERT_EQ(w.size(), 5u) << r.run.uit;
+    EXPECT_EQ(w[0]["fout"], "Deze code klopt niet.") << w[0];
+    EXPECT_EQ(w[0]["toast"], "De code is gewijzigd.");
+    EXPECT_EQ(w[0]["leeg"], SJson::parse(R"(["", "", ""])")) << "the codes are not left in the fields";
+    EXPECT_TRUE(w[0]["open"]);
+    EXPECT_TRUE(w[1]["vorm"]) << w[1];
+    EXPECT_TRUE(w[1]["anders"]);
+    EXPECT_TRUE(w[1]["klaarUit"]);
+    EXPECT_TRUE(w[3]["bevOpen"]);
+    EXPECT_EQ(w[3]["codes"], SJson::parse(R"({"oudeCode": "Deze code klopt niet.", "nieuweCode": true,
+        "oudeHerstel": "Deze herstelcode klopt niet.", "nieuweHerstel": true})")) << w[3];
+    const auto& u = w[4];
+    EXPECT_EQ(u["vraag"], "De aantekeningen worden weer onversleuteld opgeslagen. Doorgaan?");
+    EXPECT_EQ(u["naNee"], true);
+    EXPECT_EQ(u["versleuteld"], false);
+    EXPECT_FALSE(u["knop"]) << "no lock button without a code";
+    EXPECT_EQ(u["titels"], SJson::parse(R"j(["<img src=x onerror=alert(1)>", "Laatste afspraak", "Eerste gesprek"])j")) << u;
+    // Newest first; the unlock with the new recovery code among them.
+    ASSERT_GE(u["log"].size(), 5u) << u;
+    EXPECT_EQ(SJson(std::vector<SJson>(u["log"].begin(), u["log"].begin() + 5)),
+              SJson::parse(R"(["versleuteling uitgezet", "herstelcode gebruikt", "nieuwe herstelcode", "code gewijzigd",
+                  "versleuteling aangezet"])")) << u;
+    // Stored plain again, without the key columns.
+    auto db = vz::Db::openen((map.pad / "local/VELDORIX/ZEV/veldorix.sqlite").string());
+    ASSERT_TRUE(db) << db.error();
+    auto st = db->prepare("SELECT (SELECT COUNT(*) FROM aantekeningen WHERE Geheim IS NOT NULL) || '/' || "
+                          "(SELECT COUNT(*) FROM aantekeningbeveiliging WHERE Sleutel IS NOT NULL OR Herstel IS NOT NULL)");
+    ASSERT_TRUE(st) << st.error();
+    ASSERT_TRUE(*st->stap());
+    EXPECT_EQ(st->tekst(0), "0/0");
+}
+
 namespace {
 
 // Moves every note's last save an hour back, as if its editing round had ended: only a save

@@ -1,6 +1,7 @@
 // The support dialog through the real window: a successful send reaches the stand-in mail
 // service with the typed message, and the page says where it went and how big it was.
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -18,7 +19,10 @@ using vz::toets::SJson;
 TEST(SupportScherm, DialoogVerstuurtEnMeldtAdresEnGrootte) {
     vz::test::NepMaildienst dienst;
     vz::toets::Schermmap m;
-    const fs::path afdruk = m.pad / "support.png";
+    // The screenshots go to VZ_SCHERMAFDRUK_MAP when set, else into the test's own folder.
+    const char* map = std::getenv("VZ_SCHERMAFDRUK_MAP");
+    const fs::path afdrukken = map && *map ? fs::path(map) : m.pad;
+    const fs::path dialoog = afdrukken / "support-dialoog.png", afdruk = afdrukken / "support.png";
     auto r = vz::toets::stappen_draaien(
         m.pad,
         {R"(
@@ -28,13 +32,18 @@ TEST(SupportScherm, DialoogVerstuurtEnMeldtAdresEnGrootte) {
         q('#bkProbleem').value = 'De btw-aangifte <klopt> niet\nsinds maart';
         q('#bkAntwoord').value = ' hulp@wij.nl ';
         q('#bkToestemming').checked = true; kies('#bkToestemming', true);
+        await wachtTotRustig();
+        return q('#bkVersturen').disabled;)",
+         "@schermafdruk " + dialoog.string() + " 1024x700",
+         R"(
         q('#bkVersturen').click();
         await wacht(() => !q('#bkSupportDlg') && toastTekst().includes('verstuurd'));
         return toastTekst();)",
          "@schermafdruk " + afdruk.string() + " 1024x700"},
         {"VELDORIX_API=" + dienst.adres()});
     ASSERT_EQ(r.run.code, 0) << r.run.fout;
-    ASSERT_EQ(r.waarden.size(), 2u) << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 4u) << r.run.uit;
+    EXPECT_EQ(r.waarden[0], false) << "the send button is on once permission is given";
 
     ASSERT_EQ(dienst.mails().size(), 1u);
     const SJson mail = dienst.laatste()["message"];
@@ -49,8 +58,9 @@ TEST(SupportScherm, DialoogVerstuurtEnMeldtAdresEnGrootte) {
     ASSERT_TRUE(zip);
     ASSERT_LT(zip->size(), 1048576u);
     const auto kb = std::max<long>(1, std::lround(static_cast<double>(zip->size()) / 1024));
-    EXPECT_EQ(r.waarden[0], "Backup verstuurd naar support@veldorix.nl (" + std::to_string(kb) +
+    EXPECT_EQ(r.waarden[2], "Backup verstuurd naar support@veldorix.nl (" + std::to_string(kb) +
                                 " kB). We nemen contact op via hulp@wij.nl.");
+    EXPECT_TRUE(fs::exists(dialoog));
     EXPECT_TRUE(fs::exists(afdruk));
 }
 

@@ -53,6 +53,10 @@ TEST_F(Bijlagen, NamenSchoonEnVrij) {
         {"a.b.c", "a.b (2).c"},             {" x\u0007y\u0085 ", "xy"},
     };
     for (const auto& [naam, opgeslagen] : gevallen) EXPECT_EQ(voeg_toe(naam, 3)["naam"], opgeslagen) << naam;
+    // The same name in other capitals is taken: the next number, in the spelling asked for.
+    ASSERT_TRUE(test::schema_sql(f.db(), "DELETE FROM bulkmailbijlagen"));
+    EXPECT_EQ(voeg_toe("rapport.pdf", 3)["naam"], "rapport.pdf");
+    EXPECT_EQ(voeg_toe("RAPPORT.PDF", 3)["naam"], "RAPPORT (2).PDF");
     EXPECT_EQ(f.vraag("bulkmail_bijlage", {{"id", id}, {"naam", "rapport.pdf"}, {"data", ""}}, NL),
               "Een lege bijlage kan niet.");
     EXPECT_EQ(voeg_toe("/:*?", 3, DE), "Ein leerer Anhang ist nicht möglich.");

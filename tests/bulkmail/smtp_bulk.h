@@ -1,9 +1,13 @@
-// The bulk-mail SMTP stand-in (tests/bulkmail/smtp_bulk.py, aiosmtpd) on a loopback address,
-// in a child process with a folder of its own: per-address replies to DATA, one address held
+// The bulk-mail SMTP stand-in (tests/bulkmail/smtp_bulk.py, aiosmtpd) on a loopback address
+// and a port that is free there (so that tests of several build trees never meet on one), in
+// a child process with a folder of its own: per-address replies to DATA, one address held
 // after DATA until the release file exists, one JSON line per event.
 #pragma once
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,7 +26,8 @@ namespace vz::test {
 
 class BulkSmtp {
 public:
-    BulkSmtp(const std::string& ip, int poort, const nlohmann::json& antwoorden, const std::string& houd = "") {
+    BulkSmtp(const std::string& ip, const nlohmann::json& antwoorden, const std::string& houd = "") {
+        const int poort = poort_ = vrije_poort(ip);
         map_ = std::filesystem::temp_directory_path() /
                ("vz-bulksmtp-" + std::to_string(::getpid()) + "-" + std::to_string(poort));
         std::filesystem::remove_all(map_);
@@ -41,6 +46,7 @@ public:
         std::filesystem::remove_all(map_, ec);
     }
     bool klaar() const { return klaar_; }
+    int poort() const { return poort_; }
     std::filesystem::path los() const { return map_ / "los"; }
     // Every event, one JSON value each.
     std::vector<nlohmann::json> log() const {
@@ -58,6 +64,22 @@ public:
     }
 
 private:
+    // A port of `ip` that nothing uses now: the system's choice for a socket bound to port 0.
+    static int vrije_poort(const std::string& ip) {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        ::inet_pton(AF_INET, ip.c_str(), &a.sin_addr);
+        socklen_t n = sizeof a;
+        int poort = 0;
+        if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+            ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) == 0)
+            poort = ntohs(a.sin_port);
+        if (s >= 0) ::close(s);
+        return poort;
+    }
+
+    int poort_ = 0;
     std::filesystem::path map_;
     pid_t pid_ = -1;
     bool klaar_ = false;

@@ -1,9 +1,10 @@
 # An SMTP server for the bulk-mail tests (aiosmtpd on a loopback address): per-address replies
 # to DATA, a hold after DATA for one address until a release file exists, and one JSON line per
-# event in --log ({"data": address, "rcpt": how many envelope recipients} when DATA arrives,
-# {"geleverd": address} when accepted).
+# event in --log ({"data": address, "rcpt": how many envelope recipients, and the mail as
+# Python's email package reads it: "aan", "cc", "bcc" and "van" (the addresses of those
+# headers) and "onderwerp"} when DATA arrives, {"geleverd": address} when accepted).
 # "klaar" on standard output once it listens.
-import argparse, asyncio, json, os, signal, warnings
+import argparse, asyncio, email, email.policy, json, os, signal, warnings
 from aiosmtpd.controller import Controller
 
 p = argparse.ArgumentParser()
@@ -22,7 +23,10 @@ def schrijf(**k):
 class Handler:
     async def handle_DATA(self, server, session, envelope):
         aan = envelope.rcpt_tos[0] if envelope.rcpt_tos else ''
-        schrijf(data=aan, rcpt=len(envelope.rcpt_tos))
+        m = email.message_from_bytes(envelope.original_content or envelope.content, policy=email.policy.default)
+        adressen = lambda k: [x.addr_spec for h in (m.get_all(k) or []) for x in h.addresses]
+        schrijf(data=aan, rcpt=len(envelope.rcpt_tos), aan=adressen('To'), cc=adressen('Cc'), bcc=adressen('Bcc'),
+                van=adressen('From'), onderwerp=str(m.get('Subject', '')))
         if aan == a.houd:
             while not os.path.exists(a.los):
                 await asyncio.sleep(0.01)

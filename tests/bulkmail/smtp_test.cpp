@@ -62,9 +62,9 @@ struct SmtpVersturen : ::testing::Test {
 
 TEST_F(SmtpVersturen, AfgebrokenProgrammaEnHervatten) {
     VZ_VEREIST(test::python_module_aanwezig("aiosmtpd"), "python3-aiosmtpd");
-    BulkSmtp server("127.0.0.31", 20631, Json::object(), "r3@x.nl");
+    BulkSmtp server("127.0.0.31", Json::object(), "r3@x.nl");
     ASSERT_TRUE(server.klaar());
-    instellen(f.db(), "127.0.0.31", 20631);
+    instellen(f.db(), "127.0.0.31", server.poort());
     Json lijst = Json::array();
     for (int i = 1; i <= 10; ++i) lijst.push_back({{"email", "r" + std::to_string(i) + "@x.nl"}});
     const std::int64_t id = f.mail({{"tekst", "Hallo"}, {"ontvangers", lijst}});
@@ -109,14 +109,26 @@ TEST_F(SmtpVersturen, AfgebrokenProgrammaEnHervatten) {
     afwachten(id);
     geleverd = server.tel("geleverd");
     for (int i = 1; i <= 10; ++i) EXPECT_EQ(geleverd["r" + std::to_string(i) + "@x.nl"], 1) << i;
+    // Every mail as a mail reader sees it: the recipient alone in To, nobody in Cc or Bcc.
+    int gelezen = 0;
+    for (const auto& e : server.log()) {
+        if (!e.contains("data")) continue;
+        ++gelezen;
+        EXPECT_EQ(e["rcpt"], 1) << e;
+        EXPECT_EQ(e["aan"], Json::array({e["data"]})) << e;
+        EXPECT_EQ(e["cc"], Json::array()) << e;
+        EXPECT_EQ(e["bcc"], Json::array()) << e;
+        EXPECT_EQ(e["van"], Json::array({"wij@bedrijf.nl"})) << e;
+    }
+    EXPECT_EQ(gelezen, 11);  // 1 to 10 (3 held and cut off), and the resend of 3
 }
 
 TEST_F(SmtpVersturen, DrukteWordtHerhaaldEenWeigeringNiet) {
     VZ_VEREIST(test::python_module_aanwezig("aiosmtpd"), "python3-aiosmtpd");
-    BulkSmtp server("127.0.0.32", 20632,
+    BulkSmtp server("127.0.0.32",
                     {{"druk@x.nl", "421 4.7.0 Try again later"}, {"weg@x.nl", "550 5.1.1 No such user"}});
     ASSERT_TRUE(server.klaar());
-    instellen(f.db(), "127.0.0.32", 20632);
+    instellen(f.db(), "127.0.0.32", server.poort());
     const std::int64_t id =
         f.mail({{"tekst", "Hallo"}, {"ontvangers", {{{"email", "druk@x.nl"}}, {{"email", "weg@x.nl"}}, {{"email", "ok@x.nl"}}}}});
     ASSERT_TRUE(bulkmail_start(*f.staat, f.wie, id, tempo()));
@@ -136,9 +148,9 @@ TEST_F(SmtpVersturen, DrukteWordtHerhaaldEenWeigeringNiet) {
 // The sender is the mail's own company's, also when the lowest company has none.
 TEST_F(SmtpVersturen, AfzenderVanHetEigenBedrijf) {
     VZ_VEREIST(test::python_module_aanwezig("aiosmtpd"), "python3-aiosmtpd");
-    BulkSmtp server("127.0.0.33", 20633, Json::object());
+    BulkSmtp server("127.0.0.33", Json::object());
     ASSERT_TRUE(server.klaar());
-    instellen(f.db(), "127.0.0.33", 20633);
+    instellen(f.db(), "127.0.0.33", server.poort());
     f.sql("UPDATE email SET AfzenderEmailAdres = '', IsUseCompanyAfzender = 1; DELETE FROM companyemail; DELETE FROM "
           "company;");
     f.rij("company", {{"CompanyID", 1}, {"CompanyName", "Een"}});
@@ -153,6 +165,9 @@ TEST_F(SmtpVersturen, AfzenderVanHetEigenBedrijf) {
     ASSERT_TRUE(a) << a.error();
     afwachten(van_twee);
     EXPECT_EQ(server.tel("geleverd")["a@x.nl"], 1);
+    const auto log = server.log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0]["van"], Json::array({"twee@bedrijf.nl"})) << log[0];
     EXPECT_EQ(f.waarde("SELECT Afzender FROM emaillog"), f.waarde("SELECT Afzender FROM emaillog WHERE Afzender LIKE '%twee@bedrijf.nl%'"));
 }
 

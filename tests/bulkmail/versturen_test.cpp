@@ -294,6 +294,26 @@ TEST_F(Versturen, HerstelNaHetEindeVanDeThreadEnPauzeVanEenWees) {
     EXPECT_EQ(dienst.mails()[1]["message"]["To"], "a@x.nl");
 }
 
+// The outcome of a delivery that cannot be written (log row and recipient together): the
+// thread stops there and leaves the mail "bezig", and the recovery marks that recipient.
+TEST_F(Versturen, UitkomstNietTeSchrijvenLaatDeMailBezigVoorHetHerstel) {
+    const std::int64_t id = mail({{{"email", "a@x.nl"}}, {{"email", "b@x.nl"}}});
+    ASSERT_TRUE(test::schema_sql(f.db(), "CREATE TRIGGER geen_uitkomst BEFORE UPDATE OF Status ON bulkmailontvangers "
+                                         "WHEN NEW.Status = 'verstuurd' BEGIN SELECT RAISE(ABORT, 'schijf vol'); END"));
+    ASSERT_TRUE(start(id));
+    afwachten(id);
+    EXPECT_EQ(dienst.mails().size(), 1u);
+    EXPECT_EQ(stand(id), "bezig|");
+    EXPECT_EQ(ontvangers(id), (std::vector<std::string>{"a@x.nl bezig ", "b@x.nl wacht "}));
+    EXPECT_EQ(f.waarde("SELECT COUNT(*) FROM emaillog"), "0") << "the log row goes with the recipient";
+    ASSERT_TRUE(test::schema_sql(f.db(), "DROP TRIGGER geen_uitkomst"));
+    auto p = f.vraag("bulkmail_pauze", {{"id", id}}, NL);
+    ASSERT_TRUE(p.is_object()) << p;
+    EXPECT_EQ(p["status"], "gepauzeerd");
+    EXPECT_EQ(p["ontvangers"][0]["status"], "fout");
+    EXPECT_EQ(p["ontvangers"][1]["status"], "wacht");
+}
+
 TEST_F(Versturen, TestmailEnVoorbeeld) {
     const std::int64_t id = mail({{{"email", "a@x.nl"}}});
     ASSERT_TRUE(f.vraag("bulkmail_bijlage", {{"id", id}, {"naam", "b.txt"}, {"data", "eA=="}}).is_object());

@@ -65,7 +65,9 @@ protected:
     BulkmailScherm() : NieuweDbScherm(HULP) {}
 
     // Customers straight into the file before the program opens it, with their addresses as
-    // stored (one not plausible, one unsubscribed in other capitals, one twice).
+    // stored (one not plausible, one unsubscribed in other capitals, one twice), and a contact
+    // person's address with a blank at its end, which counts trimmed (the customers' own address
+    // table refuses such an address, so none is ever read as stored with its blank).
     void sql(const std::string& s) {
         auto d = vz::Db::openen(db().string());
         ASSERT_TRUE(d) << d.error();
@@ -93,7 +95,7 @@ protected:
             "(4, 103, 'lev@x.nl', '', 0), (5, 104, 'oud@x.nl', '', 0), (6, 105, 'spatie@x', '', 0),"
             "(7, 106, 'Weg@X.nl', '', 0), (8, 107, 'info@jansen.nl', '', 0);"
             "INSERT INTO klantcontacten (ContactID, KlantID, ContactNaam, ContactEmail, FunctieOmschrijving) VALUES "
-            "(1, 101, 'Piet Jansen', 'piet@jansen.nl', 'Inkoop');"
+            "(1, 101, 'Piet Jansen', 'piet@jansen.nl', 'Inkoop'), (2, 105, 'Bep Blanco', 'blanco@x.nl ', '');"
             "INSERT INTO klantlocaties (LocatieID, KlantID, Plaats, IsFactuurAdres) VALUES (1, 101, 'Utrecht', 1), (2, 102, 'Gent', 1);"
             "INSERT INTO emailafmeldingen (Email, AfgemeldOp, Reden) VALUES ('wEg@x.NL', '2026-01-01 10:00:00', 'verzoek');");
     }
@@ -113,9 +115,9 @@ TEST_F(BulkmailScherm, FilterOntvangersOpstellenSjablonenVersturenEnExcel) {
     VZ_VEREIST(vz::test::python_module_aanwezig("aiosmtpd"), "python3-aiosmtpd");
     VZ_VEREIST(vz::test::python_module_aanwezig("openpyxl"), "python3-openpyxl");
     klanten();
-    BulkSmtp smtp("127.0.0.41", 20741, SJson{{"tweede@jansen.nl", "550 mailbox onbekend"}});
+    BulkSmtp smtp("127.0.0.41", SJson{{"tweede@jansen.nl", "550 mailbox onbekend"}});
     ASSERT_TRUE(smtp.klaar());
-    smtp_instellen("127.0.0.41", 20741);
+    smtp_instellen("127.0.0.41", smtp.poort());
     // Three files for the attachments: one beyond the limit of 7 MiB.
     std::ofstream(tmp.pad / "prijslijst.txt") << std::string(3000, 'p');
     std::ofstream(tmp.pad / "groot.bin") << std::string(7 * 1024 * 1024 + 10, 'g');
@@ -147,6 +149,8 @@ return { aantal: bm('.bm-aantal').textContent, tellers: tellers(), ontvangers: o
         R"(
 const uit = {};
 zet('bron', 'contacten'); uit.contacten = ontvangers();
+uit.blanco = st().berekend.rijen.filter(x => x.r.email.startsWith('blanco@')).map(x => [x.r.email, x.reden]);
+uit.blancoCel = alle('.bm-ontvangers tbody tr[data-i]').filter(tr => tr.cells[3].textContent.startsWith('blanco@')).map(tr => tr.cells[6].textContent);
 zet('bron', 'beide'); uit.beide = ontvangers();
 zet('bron', 'klanten'); zet('adressen', 'alle'); uit.alleAdressen = ontvangers();
 zet('adressen', 'factuur'); zet('open', 'open'); uit.open = ontvangers();
@@ -185,8 +189,10 @@ q('.bm-los-ok').click();
 await wacht(() => !q('.bm-losdlg'));
 zet('zoek', 'nergens');
 const metZoek = cellen();
-zet('zoek', '');
-return { fout, metZoek, ontvangers: ontvangers() };)",
+// Clear filter keeps the single address too.
+bm('.bm-wisfilter').click();
+const gewist = { zoek: bm('.bm-filter [data-f="zoek"]').value, extra: st().filter.extra.map(e => e.email) };
+return { fout, metZoek, gewist, ontvangers: ontvangers() };)",
         R"(
 // Compose: a field inserted where the cursor stands; the preview of the chosen recipient.
 await naarTab('opstellen');
@@ -363,10 +369,28 @@ await wacht(() => toastTekst().startsWith('Opgeslagen'));
 await wachtTotRustig();
 localStorage.setItem('taal', 'en');
 return { kopie, lijst: alle('.bm-maillijst tbody tr[data-i]').map(tr => [...tr.cells].map(c => c.textContent)) };)",
+        R"(
+// A new draft without a number is saved before its test mail; then it goes again.
+bm('.bm-nieuw').click();
+await wacht(() => st().mail.id === null && st().mail.status === 'concept');
+await wachtTotRustig();
+await naarTab('opstellen');
+typ('.bm-onderwerp', 'Los concept');
+const memo = bm('.bm-tekst');
+memo.value = 'Hallo';
+memo.dispatchEvent(new Event('input', { bubbles: true }));
+typ('.bm-testaan', 'concept@x.nl');
+bm('.bm-testknop').click();
+await wacht(() => toastTekst().startsWith('Testmail'));
+await wachtTotRustig();
+const id = st().mail.id;
+const m = id === null ? null : await api('bulkmail_get', { id });
+if (id !== null) await api('bulkmail_verwijderen', { id });
+return { id, onderwerp: m && m.onderwerp, status: m && m.status, toast: toastTekst() };)",
     });
     ASSERT_EQ(r.run.code, 0) << r.run.fout << "\n" << r.run.uit;
     const auto& w = r.waarden;
-    ASSERT_EQ(w.size(), 17u) << r.run.uit;
+    ASSERT_EQ(w.size(), 18u) << r.run.uit;
 
     // The default filter: invoice addresses of active customers with visibility 0 or 1.
     EXPECT_EQ(w[0]["ontvangers"], SJson::parse(R"(["info@jansen.nl", "boos@x.nl"])")) << w[0];
@@ -380,8 +404,10 @@ return { kopie, lijst: alle('.bm-maillijst tbody tr[data-i]').map(tr => [...tr.c
     EXPECT_TRUE(boos_als_tekst) << w[0]["cellen"];
 
     const auto& f = w[2];
-    EXPECT_EQ(f["contacten"], SJson::parse(R"(["piet@jansen.nl"])")) << f;
-    EXPECT_EQ(f["beide"], SJson::parse(R"(["info@jansen.nl", "piet@jansen.nl", "boos@x.nl"])")) << f;
+    EXPECT_EQ(f["contacten"], SJson::parse(R"(["piet@jansen.nl", "blanco@x.nl"])")) << f;
+    EXPECT_EQ(f["blanco"], SJson::parse(R"([["blanco@x.nl", ""]])")) << f;
+    EXPECT_EQ(f["blancoCel"], SJson::parse(R"([""])")) << f;
+    EXPECT_EQ(f["beide"], SJson::parse(R"(["info@jansen.nl", "piet@jansen.nl", "boos@x.nl", "blanco@x.nl"])")) << f;
     EXPECT_EQ(f["alleAdressen"], SJson::parse(R"(["info@jansen.nl", "tweede@jansen.nl", "boos@x.nl"])")) << f;
     EXPECT_EQ(f["open"], SJson::parse(R"(["info@jansen.nl"])")) << f;
     EXPECT_EQ(f["vervallen"], SJson::parse(R"(["info@jansen.nl"])")) << f;
@@ -405,6 +431,7 @@ return { kopie, lijst: alle('.bm-maillijst tbody tr[data-i]').map(tr => [...tr.c
 
     EXPECT_EQ(w[3]["fout"], "x@y is geen geldig e-mailadres.");
     EXPECT_EQ(w[3]["metZoek"], SJson::parse(R"([["", "Losse Lies", "los@extra.nl", "", "los adres", ""]])")) << w[3];
+    EXPECT_EQ(w[3]["gewist"], SJson::parse(R"({"zoek": "", "extra": ["los@extra.nl"]})")) << w[3];
     EXPECT_EQ(w[3]["ontvangers"], SJson::parse(R"(["info@jansen.nl", "boos@x.nl", "los@extra.nl"])")) << w[3];
 
     const auto& o = w[4];
@@ -482,15 +509,24 @@ return { kopie, lijst: alle('.bm-maillijst tbody tr[data-i]').map(tr => [...tr.c
     EXPECT_EQ(w[15]["fout"], SJson::parse(R"([["tweede@jansen.nl", true]])")) << w[15];
     EXPECT_EQ(w[16]["kopie"]["tab"], "ontvangers");
     EXPECT_EQ(w[16]["kopie"]["actief"], false) << "the copy keeps the sent mail's filter";
+    EXPECT_TRUE(w[17]["id"].is_number_integer()) << w[17];
+    EXPECT_EQ(w[17]["onderwerp"], "Los concept") << w[17];
+    EXPECT_EQ(w[17]["status"], "concept") << w[17];
+    EXPECT_EQ(w[17]["toast"], "Testmail verstuurd naar concept@x.nl (via 127.0.0.41).") << w[17];
 
     // The server saw every recipient once with one address each (the failed one twice, after
     // resending), and the test mail.
     const auto data = smtp.tel("data");
-    EXPECT_EQ(data, (std::map<std::string, int>{{"boos@x.nl", 1}, {"info@jansen.nl", 1}, {"los@extra.nl", 1}, {"test@x.nl", 1},
-                                                {"tweede@jansen.nl", 2}}));
+    EXPECT_EQ(data, (std::map<std::string, int>{{"boos@x.nl", 1}, {"concept@x.nl", 1}, {"info@jansen.nl", 1}, {"los@extra.nl", 1},
+                                                {"test@x.nl", 1}, {"tweede@jansen.nl", 2}}));
     for (const auto& j : smtp.log()) {
         if (j.contains("data")) {
             EXPECT_EQ(j.value("rcpt", 0), 1) << j;
+            EXPECT_EQ(j["aan"], SJson::array({j["data"]})) << j;
+            EXPECT_EQ(j["bcc"], SJson::array()) << j;
+            if (j["data"] == "concept@x.nl") {
+                EXPECT_EQ(j["onderwerp"], "[Test] Los concept") << j;
+            }
         }
     }
 
@@ -541,9 +577,9 @@ TEST_F(BulkmailScherm, VeelRijenSorteringPauzeEnHervatten) {
         "FROM klanten WHERE KlantID > 1000;"
         "INSERT INTO klanten (KlantID, Bedrijfsnaam, IsAktieveKlant) VALUES (5001, 'Pauze A', 1), (5002, 'Pauze B', 1), (5003, 'Pauze C', 1);"
         "INSERT INTO klantemail (KlantID, Email, IsUseOnFactuurEmail) VALUES (5001, 'a@pauze.nl', 1), (5002, 'b@pauze.nl', 1), (5003, 'c@pauze.nl', 1);");
-    BulkSmtp smtp("127.0.0.42", 20742, SJson::object(), "b@pauze.nl");
+    BulkSmtp smtp("127.0.0.42", SJson::object(), "b@pauze.nl");
     ASSERT_TRUE(smtp.klaar());
-    smtp_instellen("127.0.0.42", 20742);
+    smtp_instellen("127.0.0.42", smtp.poort());
 
     // The held delivery of b@pauze.nl is released once the screen has paused the mail.
     std::atomic<bool> gelost{false};

@@ -383,11 +383,15 @@ kies(dq('[data-im=actie][data-rij="3"]'), 'overslaan');
 await wacht(() => dq('#uitwTelling') && dtekst('#uitwTelling').includes('1 overslaan'));
 await wachtTotRustig();
 const metKeuze = dtekst('#uitwTelling');
+const backupKeuze = { aan: dq('#uitwBackup').checked, uit: dq('#uitwBackup').disabled, waarom: dtekst('#uitwGeenBackup') };
 dq('#uitwImporteer').click();
+await wacht(() => q('.bevestig-wrap'));
+const bevestiging = { tekst: q('.bevestig-wrap .bevestig-tekst').textContent, ja: q('.bevestig-wrap .ja').textContent };
+q('.bevestig-wrap .ja').click();
 await wacht(() => dq('#uitwRapport'));
 await wachtTotRustig();
 dq('[data-stap="4"]').scrollIntoView();
-return { telling, naWijzigen, metKeuze, rapport: dtekst('#uitwRapport'), rijen: document.querySelectorAll('#uitwDlg .uitw-rapport tbody tr[data-i]').length,
+return { telling, naWijzigen, metKeuze, backupKeuze, bevestiging, rapport: dtekst('#uitwRapport'), rijen: document.querySelectorAll('#uitwDlg .uitw-rapport tbody tr[data-i]').length,
   eerste: [...document.querySelectorAll('#uitwDlg .uitw-rapport tbody tr[data-i="0"] td')].map(x => x.textContent),
   ongedaan: !!dq('#uitwOngedaan'), img: document.querySelectorAll('#uitwDlg img').length };
 )",
@@ -434,6 +438,11 @@ await new Promise(() => {});
     EXPECT_NE(w["telling"].get<std::string>().find("12 rijen: 12 nieuw"), std::string::npos) << w;
     EXPECT_EQ(w["naWijzigen"], false);
     EXPECT_EQ(w["metKeuze"], "12 rijen: 11 nieuw, 0 bijwerken, 1 overslaan; 0 met fouten, 0 om op te letten.");
+    EXPECT_EQ(w["backupKeuze"], SJson::parse(R"({"aan": true, "uit": false, "waarom": null})"));
+    EXPECT_EQ(w["bevestiging"]["tekst"],
+              "De rijen worden nu ingelezen: 11 nieuw, 0 bijwerken, 1 overslaan. Eerst wordt een backup gemaakt; daarmee "
+              "maak je de import zo nodig ongedaan.");
+    EXPECT_EQ(w["bevestiging"]["ja"], "Importeren");
     EXPECT_EQ(w["rapport"], "Klaar: 11 nieuw, 0 bijgewerkt, 1 overgeslagen.");
     EXPECT_EQ(w["rijen"], 12);
     EXPECT_EQ(w["eerste"][1], "<img src=x onerror=alert(1)>");
@@ -508,4 +517,278 @@ return { bert: await als('bert', 'geheim2'), carl: await als('carl', 'geheim3'),
     EXPECT_EQ(w["carl"]["knop"], false);
     EXPECT_EQ(w["anna"]["soorten"].size(), 9u);
     EXPECT_EQ(w["anna"]["knop"], true);
+}
+
+// The import asks first. With its backup box ticked a backup comes before it; a row that
+// cannot be saved names itself and leaves nothing behind. With the box unticked the question
+// says the import cannot be undone, no backup is made and no undo is offered. One company:
+// the export tab shows no company choice.
+TEST(UitwisselScherm, ImportAsksFirstWithOrWithoutBackup) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    const std::string VRAGEN = R"(
+const backups = async () => (await invoke('backup_instellingen', { gemeld: false, taal: 'nl' })).backups.length;
+const vraag = async () => {
+  dq('#uitwImporteer').click();
+  await wacht(() => q('.bevestig-wrap'));
+  return { tekst: q('.bevestig-wrap .bevestig-tekst').textContent, ja: q('.bevestig-wrap .ja').textContent };
+};
+)";
+    Uitwisselscherm u;
+    const std::string m = u.m();
+    u.sql("INSERT INTO company (CompanyName, VolledigeNaam, Adres, AdresExtra, Postcode, Woonplaats, Provincie, Land, LandID, "
+          "BankRekening, BankTenaam, KvKnummer, BTWnr, Telefoon, Website, GSM, BankrekeningExtra, BankExtraTenaam, CompanyCardIdPrefix, "
+          "IsVrijgesteldVanBTW) VALUES ('Bakkerij Noord', '', '', '', '', '', '', '', 146, '', '', '', '', '', '', '', '', '', '', 0)");
+    u.werkmap("producten.xlsx", R"({"bladen": [{"naam": "Producten", "kolommen": [{"titel": "Productcode"}, {"titel": "Omschrijving"}],
+        "rijen": [["N-1", "Eerste"], ["bezet", "Tweede"], ["N-3", "Derde"]]}]})");
+    const auto r = u.draai({
+        R"(
+await wacht(() => window.vzKlaar);
+await api('product_opslaan', { code: 'BEZET', omschrijving: 'Al opgeslagen', prijs: 1 });
+await openen('export');
+return { bedrijven: (await api('export_keuzes', {})).bedrijven.length, keuze: !!dq('[data-ex=bedrijf]'), soort: dq('.uitw-soort.actief').dataset.soort };
+)",
+        R"(
+dq('[data-act=tab][data-tab=import]').click();
+kies(dq('[data-im=soort]'), 'producten');
+await wachtTotRustig();
+return dq('[data-im=soort]').value;
+)",
+        "@bestanden #uitwBestand " + m + "/producten.xlsx",
+        VRAGEN + R"(
+await wacht(() => dq('[data-im=kolom]'));
+await wachtTotRustig();
+kies(dq('[data-im=dubbel]'), 'nieuw');
+dq('#uitwControleer').click();
+await wacht(() => dq('#uitwImporteer'));
+await wachtTotRustig();
+const voor = window.backupsVoor = await backups();
+// Cancelled: no backup, no import.
+await vraag();
+q('.bevestig-wrap .nee').click();
+await wacht(() => !q('.bevestig-wrap'));
+await wachtTotRustig();
+const geannuleerd = { backups: await backups() - voor, fout: dtekst('#uitwImportFout'), rapport: !!dq('#uitwRapport') };
+const metBackup = await vraag();
+q('.bevestig-wrap .ja').click();
+await wacht(() => dq('#uitwImportFout'));
+await wachtTotRustig();
+const mislukt = { fout: dtekst('#uitwImportFout'), backups: await backups() - voor, rapport: !!dq('#uitwRapport'), knop: !!dq('#uitwImporteer') };
+dq('#uitwImportFout').scrollIntoView();
+return { geannuleerd, metBackup, mislukt };
+)",
+        "@schermafdruk " + u.afdruk("uitwissel-rijfout-nl.png") + " 1440x880",
+        VRAGEN + R"(
+// Without the backup, after the check with existing rows updated.
+dq('#uitwBackup').click();
+kies(dq('[data-im=dubbel]'), 'bijwerken');
+await wacht(() => dq('#uitwTelling') && !dq('.uitw-bezig'));
+await wachtTotRustig();
+const telling = dtekst('#uitwTelling');
+const vink = dq('#uitwBackup').checked;
+const zonder = await vraag();
+q('.bevestig-wrap .ja').click();
+await wacht(() => dq('#uitwRapport'));
+await wachtTotRustig();
+return { telling, vink, zonder, rapport: dtekst('#uitwRapport'), ongedaan: !!dq('#uitwOngedaan'),
+  backups: await backups() - window.backupsVoor };
+)",
+    });
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << "\n" << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 6u) << r.run.uit;
+    EXPECT_EQ(r.waarden[0], SJson::parse(R"({"bedrijven": 1, "keuze": false, "soort": "facturen"})"));
+    EXPECT_EQ(r.waarden[1], "producten");
+    SJson w = r.waarden[3];
+    w.update(r.waarden[5]);
+    EXPECT_EQ(w["geannuleerd"], SJson::parse(R"({"backups": 0, "fout": null, "rapport": false})"));
+    EXPECT_EQ(w["metBackup"]["tekst"],
+              "De rijen worden nu ingelezen: 3 nieuw, 0 bijwerken, 0 overslaan. Eerst wordt een backup gemaakt; daarmee maak "
+              "je de import zo nodig ongedaan.");
+    EXPECT_EQ(w["mislukt"]["fout"],
+              "Rij 3 (bezet \u00b7 Tweede): Code bezet is al in gebruik (Al opgeslagen). Er is niets ge\u00efmporteerd.");
+    EXPECT_EQ(w["mislukt"]["backups"], 1);
+    EXPECT_EQ(w["mislukt"]["rapport"], false);
+    EXPECT_EQ(w["mislukt"]["knop"], true);
+    // Nothing of the failed import stayed: the first row is new again, not one to update.
+    EXPECT_EQ(w["telling"], "3 rijen: 2 nieuw, 1 bijwerken, 0 overslaan; 0 met fouten, 0 om op te letten.");
+    EXPECT_EQ(w["vink"], false);
+    EXPECT_EQ(w["zonder"]["tekst"],
+              "De rijen worden nu ingelezen zonder backup vooraf: 2 nieuw, 1 bijwerken, 0 overslaan. Deze import kun je niet "
+              "ongedaan maken.");
+    EXPECT_EQ(w["zonder"]["ja"], "Zonder backup importeren");
+    EXPECT_EQ(w["rapport"], "Klaar: 2 nieuw, 1 bijgewerkt, 0 overgeslagen.");
+    EXPECT_EQ(w["ongedaan"], false);
+    EXPECT_EQ(w["backups"], 1);
+    EXPECT_EQ(u.getal("SELECT COUNT(*) FROM producten"), 3);
+    EXPECT_EQ(u.getal("SELECT COUNT(*) FROM producten WHERE ProductCode = 'BEZET' AND Omschrijving = 'Tweede'"), 1);
+}
+
+// Where no backup can be made the box is off and says why, and the import runs after the
+// question without one: for a user who is no administrator (a real sign-in), and on a
+// workstation (a real workstation, whose main computer's answers are put in at the bridge:
+// those of the first program, taken down there).
+TEST(UitwisselScherm, ImportWithoutBackupForAUserAndOnAWorkstation) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    const std::string werkmap = R"({"bladen": [{"naam": "Klanten", "kolommen": [{"titel": "Bedrijfsnaam"}, {"titel": "Plaats"}],
+        "rijen": [["Bakkerij Oost", "Ede"], ["Bakkerij West", "Delft"]]}]})";
+    // The check, the backup box in sight; the question; the import after "yes".
+    const std::vector<std::string> IMPORT = {R"(
+await wacht(() => dq('[data-im=kolom]'));
+await wachtTotRustig();
+dq('#uitwControleer').click();
+await wacht(() => dq('#uitwImporteer'));
+await wachtTotRustig();
+dq('[data-stap="4"]').scrollIntoView();
+return { aan: dq('#uitwBackup').checked, uit: dq('#uitwBackup').disabled, waarom: dtekst('#uitwGeenBackup') };
+)", R"(
+dq('#uitwImporteer').click();
+await wacht(() => q('.bevestig-wrap'));
+await wachtTotRustig();
+return { tekst: q('.bevestig-wrap .bevestig-tekst').textContent, ja: q('.bevestig-wrap .ja').textContent };
+)", R"(
+q('.bevestig-wrap .ja').click();
+await wacht(() => dq('#uitwRapport') || dq('#uitwImportFout'));
+await wachtTotRustig();
+)"};
+    Uitwisselscherm u;
+    u.werkmap("klanten.xlsx", werkmap);
+    const auto r = u.draai({
+        R"(
+await wacht(() => window.vzKlaar);
+const c = (cmd, args = {}) => invoke('call', { cmd, args, taal: 'nl' });
+await c('gebruiker_opslaan', { gebruiker: { naam: 'Anna', loginNaam: 'anna', rolId: 1, wachtwoord: 'geheim1' } });
+const rol = await c('rol_opslaan', { rol: { naam: 'Invoer', rechten: { onderdelen: { klanten: 2 }, export: true } } });
+await c('gebruiker_opslaan', { gebruiker: { naam: 'Bert', loginNaam: 'bert', rolId: rol.id, wachtwoord: 'geheim2' } });
+await c('afmelden');
+await c('aanmelden', { loginNaam: 'bert', wachtwoord: 'geheim2' });
+await Gebruikers.start();
+window.opgenomen = {};
+const echt = window.api;
+window.api = async (cmd, args) => { const a = await echt(cmd, args); if (cmd.startsWith('import_')) window.opgenomen[cmd] = a; return a; };
+window.backupsVoor = (await invoke('backup_instellingen', { gemeld: false, taal: 'nl' })).backups.length;
+await openen('import');
+return Gebruikers.beheerder();
+)",
+        "@bestanden #uitwBestand " + u.m() + "/klanten.xlsx",
+        IMPORT[0],
+        "@schermafdruk " + u.afdruk("uitwissel-geenbeheerder-nl.png") + " 1440x880",
+        IMPORT[1],
+        IMPORT[2] + R"(
+const backups = (await invoke('backup_instellingen', { gemeld: false, taal: 'nl' })).backups.length - window.backupsVoor;
+return { rapport: dtekst('#uitwRapport'), fout: dtekst('#uitwImportFout'), ongedaan: !!dq('#uitwOngedaan'), backups,
+  opgenomen: window.opgenomen };
+)",
+    });
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << "\n" << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 6u) << r.run.uit;
+    EXPECT_EQ(r.waarden[0], false);
+    const std::string zonder =
+        "De rijen worden nu ingelezen zonder backup vooraf: 2 nieuw, 0 bijwerken, 0 overslaan. Deze import kun je niet "
+        "ongedaan maken.";
+    EXPECT_EQ(r.waarden[2], SJson::parse(R"({"aan": false, "uit": true, "waarom": "Alleen een beheerder kan een backup maken."})"));
+    EXPECT_EQ(r.waarden[4]["tekst"], zonder);
+    const auto& b = r.waarden[5];
+    EXPECT_EQ(b["rapport"], "Klaar: 2 nieuw, 0 bijgewerkt, 0 overgeslagen.") << b["fout"];
+    EXPECT_EQ(b["ongedaan"], false);
+    EXPECT_EQ(b["backups"], 0);
+    EXPECT_EQ(u.getal("SELECT COUNT(*) FROM klanten WHERE Bedrijfsnaam LIKE 'Bakkerij %'"), 2);
+    const auto& opgenomen = b["opgenomen"];
+    for (const char* k : {"import_velden", "import_herken", "import_controle", "import_uitvoeren"})
+        ASSERT_TRUE(opgenomen.contains(k)) << k << " " << opgenomen;
+
+    // The workstation: its main computer does not answer, so its answers come from above.
+    Uitwisselscherm w;
+    w.werkmap("klanten.xlsx", werkmap);
+    fs::create_directories(w.tmp.pad / "roaming/nl.veldorix.zev");
+    std::ofstream(w.tmp.pad / "roaming/nl.veldorix.zev/verbinding.json")
+        << R"({"modus":"werkplek","hoofd":{"naam":"Kantoor","adres":"127.0.0.1:1","fp":"","token":""}})";
+    const auto p = w.draai({
+        R"(
+await wacht(() => window.vzKlaar);
+const antwoorden = )" + opgenomen.dump() + R"(;
+window.gevraagd = [];
+const echt = window.api;
+window.api = async (cmd, args) => {
+  if (!(cmd in antwoorden)) return echt(cmd, args);
+  window.gevraagd.push(cmd);
+  return JSON.parse(JSON.stringify(antwoorden[cmd]));
+};
+await openen('import');
+return (await invoke('verbinding', { taal: 'nl' })).modus;
+)",
+        "@bestanden #uitwBestand " + w.m() + "/klanten.xlsx",
+        IMPORT[0],
+        "@schermafdruk " + w.afdruk("uitwissel-werkplek-nl.png") + " 1440x880",
+        IMPORT[1],
+        "@schermafdruk " + w.afdruk("uitwissel-zonderbackup-vraag-nl.png") + " 1440x880",
+        IMPORT[2] + R"(
+return { rapport: dtekst('#uitwRapport'), fout: dtekst('#uitwImportFout'), ongedaan: !!dq('#uitwOngedaan'),
+  gevraagd: window.gevraagd.filter(c => c === 'import_uitvoeren').length };
+)",
+    });
+    ASSERT_EQ(p.run.code, 0) << p.run.fout << "\n" << p.run.uit;
+    ASSERT_EQ(p.waarden.size(), 7u) << p.run.uit;
+    EXPECT_EQ(p.waarden[0], "werkplek");
+    EXPECT_EQ(p.waarden[2], SJson::parse(R"({"aan": false, "uit": true, "waarom":
+        "Op een werkplek maakt de hoofdcomputer de backups; hier kan vooraf geen backup worden gemaakt."})"));
+    EXPECT_EQ(p.waarden[4]["tekst"], zonder);
+    const auto& v = p.waarden[6];
+    EXPECT_EQ(v["rapport"], "Klaar: 2 nieuw, 0 bijgewerkt, 0 overgeslagen.") << v["fout"];
+    EXPECT_EQ(v["ongedaan"], false);
+    EXPECT_EQ(v["gevraagd"], 1);
+}
+
+// The direct command uitwissel_excel from the page of the running program, with the stand-in
+// save dialog: only the two opdrachten run, an empty period and a role without the export
+// right never reach the dialog, the example workbook has no count, a cancel answers null, and
+// a saved export answers its path and count.
+TEST(UitwisselScherm, ExcelSaveThroughTheWindow) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    VZ_VEREIST(vz::test::python_module_aanwezig("openpyxl"), "python3-openpyxl");
+    Uitwisselscherm u;
+    const std::string m = u.m();
+    u.sql("INSERT INTO klanten (KlantID, Bedrijfsnaam) VALUES (1, 'Bakkerij');"
+          "INSERT INTO cards (MasterID, CardType, KlantID, CardDatum, FullCardID, CardID, CardStatus, TotaalBedragExclBTW, "
+          "TotaalBedragInclBTW) VALUES (1, 0, 1, '2026-03-01', '2026-001', 1, 0, 100, 121), "
+          "(2, 0, 1, '2026-04-01', '2026-002', 2, 0, 50, 60.5)");
+    u.antwoorden(m + "/voorbeeld.xlsx\n-\n" + m + "/facturen.xlsx\n");
+    const auto r = u.draai({R"(
+await wacht(() => window.vzKlaar);
+const excel = async (opdracht, args, taal = 'nl') => {
+  try { return { antwoord: await invoke('uitwissel_excel', { opdracht, args, taal }) }; } catch (e) { return { fout: String(e && e.message || e) }; }
+};
+const facturen = (van, tot) => ({ soort: 'facturen', van, tot });
+const onbekend = await excel('Export', facturen('2026-01-01', '2026-12-31'));
+const leeg = await excel('export', facturen('2025-01-01', '2025-12-31'));
+const voorbeeld = await excel('import_voorbeeld', { soort: 'klanten' }, 'en');
+const geannuleerd = await excel('export', facturen('2026-01-01', '2026-12-31'));
+const bewaard = await excel('export', facturen('2026-01-01', '2026-12-31'));
+const c = (cmd, args = {}) => invoke('call', { cmd, args, taal: 'nl' });
+await c('gebruiker_opslaan', { gebruiker: { naam: 'Anna', loginNaam: 'anna', rolId: 1, wachtwoord: 'geheim1' } });
+const rol = await c('rol_opslaan', { rol: { naam: 'Zonder export', rechten: { onderdelen: { klanten: 2 }, export: false } } });
+await c('gebruiker_opslaan', { gebruiker: { naam: 'Carl', loginNaam: 'carl', rolId: rol.id, wachtwoord: 'geheim3' } });
+await c('afmelden');
+await c('aanmelden', { loginNaam: 'carl', wachtwoord: 'geheim3' });
+const zonderRecht = await excel('export', facturen('2026-01-01', '2026-12-31'));
+return { onbekend, leeg, voorbeeld, geannuleerd, bewaard, zonderRecht };
+)"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << "\n" << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 1u) << r.run.uit;
+    const auto& w = r.waarden[0];
+    EXPECT_EQ(w["onbekend"], SJson({{"fout", "uitwissel_excel: onbekende opdracht 'Export'"}}));
+    EXPECT_EQ(w["leeg"], SJson({{"fout", "Er is niets om te exporteren (kijk naar de periode en het bedrijf)."}}));
+    EXPECT_EQ(w["voorbeeld"], SJson::parse(R"({"antwoord": {"pad": ")" + m + R"(/voorbeeld.xlsx", "aantal": null}})"));
+    EXPECT_EQ(w["geannuleerd"], SJson::parse(R"({"antwoord": null})"));
+    EXPECT_EQ(w["bewaard"], SJson::parse(R"({"antwoord": {"pad": ")" + m + R"(/facturen.xlsx", "aantal": 3}})"));
+    EXPECT_EQ(w["zonderRecht"], SJson({{"fout", "Je mag niet exporteren of importeren. Vraag de beheerder om dit aan te zetten "
+                                                "(Instellingen → Gebruikers)."}}));
+    // Three dialogs: the example, the cancelled export and the saved one; the first in English.
+    EXPECT_EQ(vz::toets::bestand_lezen(u.tmp.pad / "teller"), "3\n");
+    const std::string log = u.zenity();
+    EXPECT_NE(log.find("--title=Save as Excel file\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("--filename=Facturen 2026-01-01 2026-12-31.xlsx\n"), std::string::npos) << log;
+    const auto gelezen = SJson::parse(openpyxl(u.tmp.pad / "facturen.xlsx"), nullptr, false);
+    ASSERT_TRUE(gelezen.is_object()) << gelezen;
+    EXPECT_EQ(gelezen["bladen"][0]["rijen"][1][0], "2026-001");
+    EXPECT_EQ(gelezen["bladen"][0]["rijen"].size(), 4u) << gelezen;
+    EXPECT_TRUE(fs::exists(u.tmp.pad / "voorbeeld.xlsx"));
 }

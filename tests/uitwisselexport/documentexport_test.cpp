@@ -158,6 +158,20 @@ TEST(ExportDocumenten, CreditNotesLocationsAndCompany) {
     EXPECT_EQ(rijen[3][3], "Factuur");
     EXPECT_EQ(Json({rijen[0][7], rijen[0][8], rijen[0][9], rijen[0][10]}), Json({"", "", "", ""}));
 
+    // No own location and no invoice address among the customer's: the lowest location, also
+    // when it was stored after the other.
+    DocDb h;
+    h.sql("INSERT INTO klanten (KlantID, Bedrijfsnaam) VALUES (1, 'Twee locaties')");
+    h.sql("INSERT INTO klantlocaties (LocatieID, KlantID, LocatieNaam, Postcode, Plaats, IsFactuurAdres) VALUES "
+          "(12, 1, 'Winkel', '2222 BB', 'Gouda', 0)");
+    h.sql("INSERT INTO klantlocaties (LocatieID, KlantID, LocatieNaam, Postcode, Plaats, IsFactuurAdres) VALUES "
+          "(11, 1, 'Depot', '3333 CC', 'Breda', 0)");
+    h.kaart("F-laagste", "2026-01-05");
+    auto laagste = facturen(h);
+    ASSERT_TRUE(laagste) << laagste.error();
+    const Json& l = (*laagste)[0]["rijen"][0];
+    EXPECT_EQ(Json({l[0], l[7], l[8], l[9]}), Json({"F-laagste", "Depot", "3333 CC", "Breda"}));
+
     // Company filter: only that company's documents; without it all, each with its name.
     DocDb g;
     g.sql("INSERT INTO klanten (KlantID, Bedrijfsnaam) VALUES (1, 'K')");
