@@ -231,18 +231,12 @@ Json peppol_inbox(Db& db) {
                 {"onbetaald", s->geheel(3)}};
 }
 
-// The number of invoices whose next reminder step is due; 0 when the list fails.
-std::int64_t herinneringen_aan_de_beurt(Db& db, std::string_view vandaag) {
+// The number of invoices whose next reminder step is due, over the invoice state gathered for
+// this call; 0 when that fails.
+std::int64_t herinneringen_tellen(Db& db, std::string_view vandaag) {
     auto dag = herinner_dag(vandaag);
     if (!dag) return 0;
-    auto lijst = herinneringen_lijst(db, *dag);
-    if (!lijst || !lijst->is_object()) return 0;
-    auto it = lijst->find("rijen");
-    if (it == lijst->end() || !it->is_array()) return 0;
-    std::int64_t n = 0;
-    for (const auto& rij : *it)
-        if (rij.is_object() && rij.value("aanDeBeurt", Json(false)) == Json(true)) ++n;
-    return n;
+    return herinneringen_aan_de_beurt(db, *dag, "temp.dashboard_stand").value_or(0);
 }
 
 Json mollie(Db& db, const Waarden& w) {
@@ -434,7 +428,7 @@ Uitkomst<Json> dashboard_op(Db& db, const Json& args, std::string_view vandaag) 
     a["omzet"] = std::move(omzet);
     a["werk"] = std::move(werk);
     a["uitgaven"] = std::move(uitgaven);
-    a["herinneringen"] = herinneringen_aan_de_beurt(db, vandaag);
+    a["herinneringen"] = herinneringen_tellen(db, vandaag);
     a["bank"] = std::move(bank);
     a["peppol"] = peppol_inbox(db);
     a["peppolUit"] = std::move(peppol_uit);
