@@ -2,7 +2,9 @@
 // payments and 500 000 lines. Goals: the dashboard of a year 300 ms, rapport_omzet,
 // rapport_klanten and rapport_winst 200 ms each, rapport_producten 500 ms. The peer is one
 // bare scan of the invoice state (factuurstand) with the year's sums: the dashboard should
-// stay within 3 times it, each report within 2 times.
+// stay within 3 times it, each report within 2 times. The VAT return, on a file of its own: a
+// quarter of 10 000 invoices 500 ms, a year of 100 000 3 s, and reading the period's lines at
+// once at least 5 times as fast as the per-invoice road over the same quarter.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -100,11 +102,62 @@ BENCHMARK(Rapport<rapport_producten>)->Name("RapportProducten")->Unit(benchmark:
 
 namespace {
 
-// The VAT return of a quarter on both roads (they must agree), and of a year.
+// The VAT return's own file: one Dutch company's year of 100 000 invoices, 10 000 of them in the
+// first quarter, five lines each at 21 % or 9 %, every 50th a credit note. The stored totals are
+// those of the lines (the VAT rounded per rate), as the program saves them.
+constexpr int BTW_FACTUREN = 100000, BTW_KWARTAAL = 10000, BTW_REGELS = 5;
+
+Db& btw_database() {
+    static NieuweDatabase n("btw");
+    static bool klaar = [] {
+        Db& d = n.db;
+        zeker(d.exec("PRAGMA foreign_keys = OFF"));
+        Transactie t(d);
+        zeker(d.exec("DELETE FROM company"));
+        zeker(d.exec(rijen_sql(d, "company", 1, "CompanyID, CompanyName, LandID", "n, 'Bedrijf ' || n, 146")));
+        zeker(d.exec(rijen_sql(d, "klanten", KLANTEN, "KlantID, Bedrijfsnaam, VolledigeNaam",
+                               "n, 'Relatie ' || n, 'Persoon ' || n")));
+        const std::string k = std::to_string(BTW_KWARTAAL), rest = std::to_string(BTW_FACTUREN - BTW_KWARTAAL);
+        zeker(d.exec(kaarten_sql(
+            d, BTW_FACTUREN,
+            "CardsHandle, MasterID, KlantID, CompanyID, CardType, CardStatus, CardID, FullCardID, CardDatum, VervalDatum",
+            "n, n, 1 + n % " + std::to_string(KLANTEN) + ", 1, 0, CASE WHEN n % 50 = 0 THEN 4 ELSE 0 END, n, 'F' || n, "
+            "CASE WHEN n <= " + k + " THEN date('2024-01-01', '+' || ((n - 1) * 91 / " + k + ") || ' days') ELSE "
+            "date('2024-04-01', '+' || ((n - " + k + " - 1) * 275 / " + rest + ") || ' days') END, '2025-01-31'")));
+        zeker(d.exec(rijen_sql(
+            d, "cardlines", BTW_FACTUREN * BTW_REGELS,
+            "CardsHandle, SortOrder, BtwCode, EenheidsBtwPercentage, Hoeveelheid, EenheidsPrijsExclBTW, "
+            "TotaalPrijsExclBTWzonderKorting, TotaalPrijsInclBTWzonderKorting, TotaalPrijsExclBTW, TotaalPrijsInclBTW",
+            "1 + (n - 1) / " + std::to_string(BTW_REGELS) +
+                ", n, CASE WHEN n % 4 = 0 THEN 2 ELSE 1 END, CASE WHEN n % 4 = 0 THEN 9 ELSE 21 END, "
+                "CASE WHEN ((n - 1) / " + std::to_string(BTW_REGELS) + " + 1) % 50 = 0 THEN -1 ELSE 1 END * (1 + n % 3), "
+                "10 + n % 90, 0, 0, 0, 0")));
+        zeker(d.exec("UPDATE cardlines SET TotaalPrijsExclBTWzonderKorting = Hoeveelheid * EenheidsPrijsExclBTW, "
+                     "TotaalPrijsInclBTWzonderKorting = round(Hoeveelheid * EenheidsPrijsExclBTW * (100 + "
+                     "EenheidsBtwPercentage) / 100, 2), TotaalPrijsExclBTW = Hoeveelheid * EenheidsPrijsExclBTW, "
+                     "TotaalPrijsInclBTW = round(Hoeveelheid * EenheidsPrijsExclBTW * (100 + EenheidsBtwPercentage) / 100, 2)"));
+        zeker(d.exec("WITH g AS (SELECT CardsHandle, SUM(TotaalPrijsExclBTW) AS e, round(SUM(TotaalPrijsExclBTW) * "
+                     "EenheidsBtwPercentage / 100, 2) AS b FROM cardlines GROUP BY CardsHandle, EenheidsBtwPercentage), "
+                     "s AS (SELECT CardsHandle, SUM(e) AS e, SUM(e + b) AS i FROM g GROUP BY CardsHandle) UPDATE cards "
+                     "SET TotaalBedragExclBTW = s.e, TotaalBedragInclBTW = s.i FROM s "
+                     "WHERE s.CardsHandle = cards.CardsHandle"));
+        zeker(d.exec(rijen_sql(d, "uitgaven", 4000, "ID, CompanyID, Datum",
+                               "n, 1, date('2024-01-01', '+' || ((n - 1) * 366 / 4000) || ' days')")));
+        zeker(d.exec(rijen_sql(d, "uitgaveregels", 12000, "UitgaveID, PrijsExclBTW, BtwPercentage, IsBtwAftrekbaar, Aantal",
+                               "1 + n % 4000, 10 + n % 50, 21, 1, 1")));
+        zeker(t.commit());
+        zeker(d.exec("ANALYZE"));
+        return true;
+    }();
+    (void)klaar;
+    return n.db;
+}
+
+// The VAT return of the first quarter on both roads (they must agree), and of the year.
 const Json KWARTAAL{{"van", "2024-01-01"}, {"tot", "2024-03-31"}, {"bedrijf", 1}};
 
 void RapportBtwKwartaal(benchmark::State& state) {
-    Db& db = database();
+    Db& db = btw_database();
     Json a;
     for (auto _ : state) a = zeker(rapport_btw(db, KWARTAAL));
     Json b = zeker(rapport_btw_per_factuur(db, KWARTAAL));
@@ -112,17 +165,19 @@ void RapportBtwKwartaal(benchmark::State& state) {
     b.erase("aangemaakt");
     if (a != b) state.SkipWithError("the two roads differ");
     state.counters["facturen"] = static_cast<double>(a["totaal"]["documenten"].get<std::int64_t>());
+    state.counters["verschillen"] = static_cast<double>(a["verschillen"].size());
 }
 
 void RapportBtwKwartaalPerFactuur(benchmark::State& state) {
-    Db& db = database();
+    Db& db = btw_database();
     for (auto _ : state) benchmark::DoNotOptimize(zeker(rapport_btw_per_factuur(db, KWARTAAL)));
 }
 
 void RapportBtwJaar(benchmark::State& state) {
-    Db& db = database();
-    const Json jaar{{"van", "2022-01-01"}, {"tot", "2024-12-31"}, {"bedrijf", 1}};
-    for (auto _ : state) benchmark::DoNotOptimize(zeker(rapport_btw(db, jaar)));
+    Db& db = btw_database();
+    Json a;
+    for (auto _ : state) a = zeker(rapport_btw(db, JAAR));
+    state.counters["facturen"] = static_cast<double>(a["totaal"]["documenten"].get<std::int64_t>());
 }
 
 }  // namespace

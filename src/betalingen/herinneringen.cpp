@@ -189,32 +189,96 @@ Uitkomst<Json> herinnering_schema_opslaan(Db& db, const Json& args) {
     return schema_json(herinner_schema_lezen(db));
 }
 
+namespace {
+
+// The last reminder step of an invoice: the day it was made and its final payment date.
+struct Laatste {
+    std::int64_t dag = 0, uiterste = 0;
+};
+using Historie = std::unordered_map<std::int64_t, Laatste>;
+
+// The whole history once, the newest row of each invoice winning.
+Uitkomst<Historie> historie_lezen(Db& db, const HerinneringSchema& schema) {
+    Historie historie;
+    auto s = db.prepare(
+        "SELECT CardsHandle, Category, EventDate, ExtraInfo FROM cardactionlog WHERE Category IN (1, 2, 3) AND "
+        "CardsHandle IS NOT NULL ORDER BY EventDate, UniquePK");
+    if (!s) return fout(fout_met(LIJST_FOUT, s.error()));
+    for (;;) {
+        auto r = s->stap();
+        if (!r) return fout(fout_met(LIJST_FOUT, r.error()));
+        if (!*r) break;
+        const auto soort = s->soort(2);
+        const double nummer = (soort == Kolomsoort::geheel || soort == Kolomsoort::getal) ? s->getal(2) : 0.0;
+        Laatste l;
+        l.dag = dag_van_dagnummer(nummer);
+        if (auto u = herinner_dag(s->tekst_zicht(3))) l.uiterste = *u;
+        else l.uiterste = l.dag + termijn_van_stap(schema, s->geheel(1)) + 2;
+        historie[s->geheel(0)] = l;
+    }
+    return historie;
+}
+
+// The open invoices a reminder can go to, in due-date order, their state read from `stand` (the
+// view factuurstand, or a table of the same rows that a caller built from it).
+std::string open_facturen_sql(std::string_view stand) {
+    return fmt::format(
+        "SELECT c.CardsHandle, IFNULL(c.FullCardID, ''), IFNULL(c.CardDatum, ''), IFNULL(c.VervalDatum, ''), "
+        "f.Openstaand, c.KlantID, CASE WHEN TRIM(IFNULL(k.Bedrijfsnaam, '')) = '' THEN IFNULL(k.VolledigeNaam, '') "
+        "ELSE k.Bedrijfsnaam END, IFNULL(c.HerinneringSeverity, 0), IFNULL(c.Valuta, ''), c.CardStatus FROM cards c "
+        "JOIN {} f ON f.CardsHandle = c.CardsHandle LEFT JOIN klanten k ON k.KlantID = c.KlantID WHERE "
+        "c.CardType = 0 AND f.Openstaand > 0 AND c.KlantID > 0 AND c.CardStatus IN (0, 9, 10, 11, 12, 13) AND NOT "
+        "EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle) ORDER BY c.VervalDatum, "
+        "c.CardsHandle",
+        stand);
+}
+
+// Where an open invoice (a row of open_facturen_sql) stands in the schedule on `vandaag`.
+struct Beurt {
+    std::int64_t v = 0, laatste = 0, volgende = 0, vanaf = 0;
+    Historie::const_iterator h;
+    bool aan_de_beurt = false;
+};
+
+Beurt beurt_van(const Stmt& s, const HerinneringSchema& schema, const Historie& historie, std::int64_t vandaag) {
+    Beurt b;
+    b.v = vandaag;
+    if (auto d = herinner_dag(s.tekst_zicht(3))) b.v = *d;
+    else if (auto d2 = herinner_dag(s.tekst_zicht(2))) b.v = *d2;
+    const std::int64_t ernst = s.soort(7) == Kolomsoort::geheel ? s.geheel(7) : 0;
+    b.laatste = std::clamp<std::int64_t>(ernst, 0, 3);
+    b.volgende = b.laatste == 3 ? 0 : b.laatste + 1;
+    b.h = historie.find(s.geheel(0));
+    b.vanaf = vandaag;
+    if (b.laatste == 0) b.vanaf = b.v + schema.dagen_na_verval;
+    else if (b.h != historie.end()) b.vanaf = b.h->second.uiterste + 1;
+    b.aan_de_beurt = b.volgende != 0 && b.v < vandaag && b.vanaf <= vandaag;
+    return b;
+}
+
+}  // namespace
+
+Uitkomst<std::int64_t> herinneringen_aan_de_beurt(Db& db, std::int64_t vandaag, std::string_view stand) {
+    const HerinneringSchema schema = herinner_schema_lezen(db);
+    auto historie = historie_lezen(db, schema);
+    if (!historie) return fout(historie.error());
+    auto s = db.prepare(open_facturen_sql(stand));
+    if (!s) return fout(fout_met(LIJST_FOUT, s.error()));
+    std::int64_t n = 0;
+    for (;;) {
+        auto r = s->stap();
+        if (!r) return fout(fout_met(LIJST_FOUT, r.error()));
+        if (!*r) break;
+        if (beurt_van(*s, schema, *historie, vandaag).aan_de_beurt) ++n;
+    }
+    return n;
+}
+
 Uitkomst<Json> herinneringen_lijst(Db& db, std::int64_t vandaag) {
     const HerinneringSchema schema = herinner_schema_lezen(db);
-
-    // The whole history once, the newest row of each invoice winning.
-    struct Laatste {
-        std::int64_t dag = 0, uiterste = 0;
-    };
-    std::unordered_map<std::int64_t, Laatste> historie;
-    {
-        auto s = db.prepare(
-            "SELECT CardsHandle, Category, EventDate, ExtraInfo FROM cardactionlog WHERE Category IN (1, 2, 3) AND "
-            "CardsHandle IS NOT NULL ORDER BY EventDate, UniquePK");
-        if (!s) return fout(fout_met(LIJST_FOUT, s.error()));
-        for (;;) {
-            auto r = s->stap();
-            if (!r) return fout(fout_met(LIJST_FOUT, r.error()));
-            if (!*r) break;
-            const auto soort = s->soort(2);
-            const double nummer = (soort == Kolomsoort::geheel || soort == Kolomsoort::getal) ? s->getal(2) : 0.0;
-            Laatste l;
-            l.dag = dag_van_dagnummer(nummer);
-            if (auto u = herinner_dag(s->tekst_zicht(3))) l.uiterste = *u;
-            else l.uiterste = l.dag + termijn_van_stap(schema, s->geheel(1)) + 2;
-            historie[s->geheel(0)] = l;
-        }
-    }
+    auto gelezen = historie_lezen(db, schema);
+    if (!gelezen) return fout(gelezen.error());
+    const Historie& historie = *gelezen;
 
     std::unordered_map<std::int64_t, std::string> adressen;
     auto adres_van = [&](std::int64_t klant) -> const std::string& {
@@ -230,14 +294,7 @@ Uitkomst<Json> herinneringen_lijst(Db& db, std::int64_t vandaag) {
 
     Json rijen = Json::array();
     {
-        auto s = db.prepare(
-            "SELECT c.CardsHandle, IFNULL(c.FullCardID, ''), IFNULL(c.CardDatum, ''), IFNULL(c.VervalDatum, ''), "
-            "f.Openstaand, c.KlantID, CASE WHEN TRIM(IFNULL(k.Bedrijfsnaam, '')) = '' THEN IFNULL(k.VolledigeNaam, '') "
-            "ELSE k.Bedrijfsnaam END, IFNULL(c.HerinneringSeverity, 0), IFNULL(c.Valuta, ''), c.CardStatus FROM cards c "
-            "JOIN factuurstand f ON f.CardsHandle = c.CardsHandle LEFT JOIN klanten k ON k.KlantID = c.KlantID WHERE "
-            "c.CardType = 0 AND f.Openstaand > 0 AND c.KlantID > 0 AND c.CardStatus IN (0, 9, 10, 11, 12, 13) AND NOT "
-            "EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle) ORDER BY c.VervalDatum, "
-            "c.CardsHandle");
+        auto s = db.prepare(open_facturen_sql("factuurstand"));
         if (!s) return fout(fout_met(LIJST_FOUT, s.error()));
         for (;;) {
             auto r = s->stap();
@@ -247,19 +304,11 @@ Uitkomst<Json> herinneringen_lijst(Db& db, std::int64_t vandaag) {
             const std::string datum = s->tekst(2), verval = s->tekst(3);
             const double open = s->getal(4);
             const std::int64_t klant = s->geheel(5);
-            const std::int64_t ernst = s->soort(7) == Kolomsoort::geheel ? s->geheel(7) : 0;
             const std::string symbool = valuta_symbool(s->tekst_zicht(8));
-
-            std::int64_t v = vandaag;
-            if (auto d = herinner_dag(verval)) v = *d;
-            else if (auto d2 = herinner_dag(datum)) v = *d2;
-            const std::int64_t laatste = std::clamp<std::int64_t>(ernst, 0, 3);
-            const std::int64_t volgende = laatste == 3 ? 0 : laatste + 1;
-            const auto h = historie.find(handle);
-            std::int64_t vanaf = vandaag;
-            if (laatste == 0) vanaf = v + schema.dagen_na_verval;
-            else if (h != historie.end()) vanaf = h->second.uiterste + 1;
-            const bool aan_de_beurt = volgende != 0 && v < vandaag && vanaf <= vandaag;
+            const Beurt b = beurt_van(*s, schema, historie, vandaag);
+            const std::int64_t v = b.v, laatste = b.laatste, volgende = b.volgende, vanaf = b.vanaf;
+            const auto h = b.h;
+            const bool aan_de_beurt = b.aan_de_beurt;
             const double kosten = incassokosten(open);
 
             rijen.push_back(Json{

@@ -60,6 +60,10 @@ std::string herinneringsstap_naam(Taal taal, std::int64_t stap);
 // The opdrachten of the schedule and the list.
 Uitkomst<Json> herinnering_schema_opslaan(Db& db, const Json& args);
 Uitkomst<Json> herinneringen_lijst(Db& db, std::int64_t vandaag);
+// How many rows of that list are due for their next step (aanDeBeurt), without the list. The
+// invoice state comes from `stand`: the view factuurstand, or a table of its rows that the caller
+// built in the same snapshot.
+Uitkomst<std::int64_t> herinneringen_aan_de_beurt(Db& db, std::int64_t vandaag, std::string_view stand = "factuurstand");
 Uitkomst<Json> herinneringen(Db& db);
 
 // INCASSOKOSTEN, TOTAALMETKOSTEN and UITERSTEBETAALDATUM for an open amount (today by the

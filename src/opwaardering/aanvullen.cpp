@@ -109,7 +109,8 @@ std::string getal_standaard(std::string_view soort, std::int64_t standaard) {
 }
 
 // The indexes the lists ask for: a customer's documents newest first (packing slips, the
-// customer's document list), the due dates in a calendar window, a series' exceptions. Each
+// customer's document list), the due dates in a calendar window, the invoices by date, a
+// series' exceptions. Each
 // where the file's table has the columns.
 struct Lijstindex {
     std::string_view tabel;
@@ -120,6 +121,10 @@ const Lijstindex INDEXEN[] = {
     {"cards", {"KlantID", "CardDatum", "CardsHandle"},
      "CREATE INDEX IF NOT EXISTS cards_klant_datum ON cards (KlantID, CardDatum DESC, CardsHandle DESC)"},
     {"cards", {"VervalDatum"}, "CREATE INDEX IF NOT EXISTS cards_vervaldatum ON cards (VervalDatum)"},
+    // The invoices of a period and the years that hold invoices (the VAT return, the reports'
+    // header), without reading every document.
+    {"cards", {"CardType", "CardDatum", "KlantID"},
+     "CREATE INDEX IF NOT EXISTS cards_factuur_datum ON cards (CardDatum, KlantID) WHERE CardType = 0"},
     {"calender", {"ParentID"}, "CREATE INDEX IF NOT EXISTS calender_parentid ON calender (ParentID)"},
 };
 

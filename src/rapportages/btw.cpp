@@ -5,7 +5,6 @@
 #include <optional>
 #include <set>
 #include <tuple>
-#include <unordered_map>
 #include <vector>
 
 #include "rapportages/rapport_kop.h"
@@ -357,22 +356,41 @@ namespace {
 // ---- the period's lines at once
 
 // The calculation lines of the invoices named in ?1 (a JSON array of handles), in the order the
-// totals engine reads one document's lines.
+// totals engine reads one document's lines. Written as IN: SQLite then walks the lines' index
+// in handle order, and that order is the one asked, where a join with the list sorted every line
+// of the period once more.
 constexpr std::string_view REGELS_SQL =
     "SELECT l.CardsHandle, l.BtwCode, l.EenheidsBtwPercentage, l.TotaalPrijsExclBTWzonderKorting, "
     "l.TotaalPrijsInclBTWzonderKorting, l.Hoeveelheid, l.KostPrijsExclBTW, l.KostPrijsInclBTW, "
     "l.UserRegelKortingPercentage + l.CalculatedRegelKortingsPercentage, l.CardsHandleInMindering IS NOT NULL "
-    "FROM json_each(?1) j CROSS JOIN cardlines l ON l.CardsHandle = j.value WHERE l.CardLineType = 0 AND "
+    "FROM cardlines l WHERE l.CardsHandle IN (SELECT j.value FROM json_each(?1) j) AND l.CardLineType = 0 AND "
     "l.IsTextRegel = 0 ORDER BY l.CardsHandle, l.SortOrder, l.UniquePK";
 
+// The period's lines one after another in handle order, each invoice's run found by its handle:
+// one allocation for all of them instead of a list per invoice.
 struct Periodeinvoer {
-    std::unordered_map<std::int64_t, std::vector<RekenRegel>> regels;
+    std::vector<RekenRegel> regels;
+    std::vector<std::pair<std::int64_t, std::size_t>> begin;  // (handle, first line), ascending
+    std::vector<RekenRegel> werk;                              // one invoice's lines, reused
+
+    const std::vector<RekenRegel>& van(std::int64_t handle) {
+        werk.clear();
+        auto it = std::ranges::lower_bound(begin, handle, {}, &std::pair<std::int64_t, std::size_t>::first);
+        if (it != begin.end() && it->first == handle) {
+            const std::size_t eind = std::next(it) == begin.end() ? regels.size() : std::next(it)->second;
+            werk.assign(regels.begin() + static_cast<std::ptrdiff_t>(it->second),
+                        regels.begin() + static_cast<std::ptrdiff_t>(eind));
+        }
+        return werk;
+    }
 };
 
 Uitkomst<void> periode_lezen(Db& db, const std::vector<std::int64_t>& handles, Periodeinvoer& p) {
     auto s = db.prepare(REGELS_SQL);
     if (!s) return fout(rapport_fout(s.error()));
     s->bind(1, Json(handles).dump());
+    p.regels.reserve(handles.size() * 4);
+    p.begin.reserve(handles.size());
     auto r = rijen_lezen(*s, [&](const Stmt& s) {
         RekenRegel l;
         l.code = s.is_null(1) ? -1 : s.geheel(1);
@@ -384,7 +402,9 @@ Uitkomst<void> periode_lezen(Db& db, const std::vector<std::int64_t>& handles, P
         l.kost_incl = s.getal(7);
         l.korting = s.getal(8);
         l.mindering = s.geheel(9) != 0;
-        p.regels[s.geheel(0)].push_back(l);
+        const std::int64_t handle = s.geheel(0);
+        if (p.begin.empty() || p.begin.back().first != handle) p.begin.emplace_back(handle, p.regels.size());
+        p.regels.push_back(l);
     });
     if (!r) return fout(rapport_fout(r.error()));
     return gelukt();
@@ -424,10 +444,7 @@ Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
     // outside the period); so is every invoice on the per-invoice road.
     auto totalen = [&](const Factuur& f) -> Uitkomst<std::optional<DocumentTotalen>> {
         if (!per_factuur && !f.kop.eindnota) {
-            auto l = periode.regels.find(f.handle);
-            static const std::vector<RekenRegel> geen;
-            return std::optional<DocumentTotalen>(
-                eindtotalen_berekenen(f.kop, l == periode.regels.end() ? geen : l->second));
+            return std::optional<DocumentTotalen>(eindtotalen_berekenen(f.kop, periode.van(f.handle)));
         }
         return document_totalen(db, f.handle, VOORSCHOT_VRAAG);
     };
@@ -486,18 +503,25 @@ Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
                                        {"vastIncl", bedrag(f.vast_incl)},
                                        {"excl", bedrag(d.excl)},
                                        {"incl", bedrag(d.incl)}});
-        documenten.push_back(Json{{"cardsHandle", f.handle},
-                                  {"nummer", f.nummer},
-                                  {"datum", f.datum},
-                                  {"klant", f.naam},
-                                  {"klantId", f.klant},
-                                  {"land", f.landcode},
-                                  {"credit", f.credit},
-                                  {"excl", bedrag(d.excl)},
-                                  {"btw", bedrag(d.incl - d.excl)},
-                                  {"incl", bedrag(d.incl)},
-                                  {"rubrieken", Json(std::vector<std::string>(eigen.begin(), eigen.end()))},
-                                  {"afwijkend", !klopt}});
+        // Filled in place: a braced list copies every value once more, and with one object per
+        // invoice that copying was a large part of the return's time.
+        Json doc = Json::object();
+        auto& o = doc.get_ref<Json::object_t&>();
+        o.emplace("cardsHandle", f.handle);
+        o.emplace("nummer", f.nummer);
+        o.emplace("datum", f.datum);
+        o.emplace("klant", f.naam);
+        o.emplace("klantId", f.klant);
+        o.emplace("land", f.landcode);
+        o.emplace("credit", f.credit);
+        o.emplace("excl", bedrag(d.excl));
+        o.emplace("btw", bedrag(d.incl - d.excl));
+        o.emplace("incl", bedrag(d.incl));
+        Json eigen_json = Json::array();
+        for (const auto& e : eigen) eigen_json.push_back(e);
+        o.emplace("rubrieken", std::move(eigen_json));
+        o.emplace("afwijkend", !klopt);
+        documenten.push_back(std::move(doc));
     }
 
     auto uitgaven = btw_uitgaven(db, kop->van, kop->tot, kop->bedrijf, land, vrijgesteld, verlegd_pct);

@@ -42,6 +42,10 @@ using Waarden = std::array<Json, 13>;
     "c.CardsHandle IN (SELECT b.CardsHandle FROM betaallinks b WHERE b.Status IN ('open', 'created'))"
 // The invoice state of every document, gathered once per call (see Stand).
 #define VZ_STAND "temp.dashboard_stand s JOIN cards c ON c.CardsHandle = s.CardsHandle"
+// The same for the sums over the open invoices: the state's rows in handle order, each open one
+// joined with its document. Left to itself SQLite walked the customer index and read every
+// document at random; this order is also the one the sums were added up in before.
+#define VZ_STAND_OPEN "temp.dashboard_stand s NOT INDEXED CROSS JOIN cards c ON c.CardsHandle = s.CardsHandle"
 // Nearly every document has a customer: the unary plus keeps SQLite from walking the
 // customer index (a random read per document) where a plain scan of the table is faster.
 #define VZ_KLANT "+c.KlantID >= 1"
@@ -60,7 +64,7 @@ constexpr std::string_view OMZET_SQL =
 constexpr std::string_view WERK_SQL =
     "SELECT IFNULL(SUM(s.Openstaand), 0), COUNT(*), IFNULL(SUM(CASE WHEN c.VervalDatum <= ?4 THEN s.Openstaand END), "
     "0), COUNT(CASE WHEN c.VervalDatum <= ?4 THEN 1 END), IFNULL(AVG(julianday(?4) - julianday(c.CardDatum)), 0) "
-    "FROM " VZ_STAND " WHERE " VZ_KLANT " AND " VZ_BEDRIJF " AND " VZ_OPEN;
+    "FROM " VZ_STAND_OPEN " WHERE " VZ_KLANT " AND " VZ_BEDRIJF " AND " VZ_OPEN;
 
 constexpr std::string_view UITGAVEN_SQL =
     "SELECT COUNT(DISTINCT p.ID), IFNULL(SUM(CASE WHEN p.Datum >= ?5 AND p.Datum < ?6 THEN l.TotaalExclBTW END), 0), "
@@ -76,7 +80,7 @@ constexpr std::string_view MAANDEN_SQL =
 
 constexpr std::string_view DEBITEUREN_SQL =
     "SELECT c.KlantID, IFNULL(NULLIF(k.Bedrijfsnaam, ''), k.VolledigeNaam), SUM(s.Openstaand), COUNT(*), "
-    "IFNULL(SUM(CASE WHEN c.VervalDatum <= ?4 THEN s.Openstaand END), 0) FROM " VZ_STAND
+    "IFNULL(SUM(CASE WHEN c.VervalDatum <= ?4 THEN s.Openstaand END), 0) FROM " VZ_STAND_OPEN
     " JOIN klanten k ON k.KlantID = c.KlantID WHERE " VZ_KLANT " AND " VZ_BEDRIJF " AND " VZ_OPEN
     " GROUP BY c.KlantID ORDER BY 3 DESC, c.KlantID LIMIT 8";
 
@@ -231,18 +235,12 @@ Json peppol_inbox(Db& db) {
                 {"onbetaald", s->geheel(3)}};
 }
 
-// The number of invoices whose next reminder step is due; 0 when the list fails.
-std::int64_t herinneringen_aan_de_beurt(Db& db, std::string_view vandaag) {
+// The number of invoices whose next reminder step is due, over the invoice state gathered for
+// this call; 0 when that fails.
+std::int64_t herinneringen_tellen(Db& db, std::string_view vandaag) {
     auto dag = herinner_dag(vandaag);
     if (!dag) return 0;
-    auto lijst = herinneringen_lijst(db, *dag);
-    if (!lijst || !lijst->is_object()) return 0;
-    auto it = lijst->find("rijen");
-    if (it == lijst->end() || !it->is_array()) return 0;
-    std::int64_t n = 0;
-    for (const auto& rij : *it)
-        if (rij.is_object() && rij.value("aanDeBeurt", Json(false)) == Json(true)) ++n;
-    return n;
+    return herinneringen_aan_de_beurt(db, *dag, "temp.dashboard_stand").value_or(0);
 }
 
 Json mollie(Db& db, const Waarden& w) {
@@ -434,7 +432,7 @@ Uitkomst<Json> dashboard_op(Db& db, const Json& args, std::string_view vandaag) 
     a["omzet"] = std::move(omzet);
     a["werk"] = std::move(werk);
     a["uitgaven"] = std::move(uitgaven);
-    a["herinneringen"] = herinneringen_aan_de_beurt(db, vandaag);
+    a["herinneringen"] = herinneringen_tellen(db, vandaag);
     a["bank"] = std::move(bank);
     a["peppol"] = peppol_inbox(db);
     a["peppolUit"] = std::move(peppol_uit);

@@ -117,12 +117,17 @@ Uitkomst<RapportKop> rapport_kop(Db& db, const Json& args) {
                        {"vrijgesteld", s->geheel(4) != 0}};
     }
 
+    // The years that hold invoices: from the newest invoice date, each time the newest one before
+    // that date's year, so that the invoices' date index is probed once per year instead of
+    // every document being read.
     Json jaren = Json::array();
     {
         auto s = db.prepare(
-            "SELECT j FROM (SELECT CAST(substr(CardDatum, 1, 4) AS INTEGER) AS j FROM cards WHERE CardType = 0 "
-            "AND +KlantID >= 1 AND CardDatum >= '1900' UNION SELECT CAST(substr(Datum, 1, 4) AS INTEGER) FROM "
-            "uitgaven) ORDER BY j DESC");
+            "WITH RECURSIVE d(datum) AS (SELECT (SELECT MAX(CardDatum) FROM cards WHERE CardType = 0 AND KlantID >= 1 "
+            "AND CardDatum >= '1900') UNION ALL SELECT (SELECT MAX(c.CardDatum) FROM cards c WHERE c.CardType = 0 AND "
+            "c.KlantID >= 1 AND c.CardDatum >= '1900' AND c.CardDatum < substr(d.datum, 1, 4)) FROM d WHERE d.datum IS "
+            "NOT NULL) SELECT j FROM (SELECT CAST(substr(datum, 1, 4) AS INTEGER) AS j FROM d WHERE datum IS NOT NULL "
+            "UNION SELECT CAST(substr(Datum, 1, 4) AS INTEGER) FROM uitgaven) ORDER BY j DESC");
         if (!s) return fout(rapport_fout(s.error()));
         auto r = rijen_lezen(*s, [&](const Stmt& s) { jaren.push_back(s.geheel(0)); });
         if (!r) return fout(rapport_fout(r.error()));

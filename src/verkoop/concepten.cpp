@@ -106,9 +106,11 @@ Uitkomst<std::int64_t> concept_verwijderen(Db& db, std::int64_t ontwerp) {
 }
 
 Uitkomst<Json> concepten_samenvatting(Db& db, std::int64_t bedrijf) {
+    // The unary plus: one scan of the documents, not a walk of the customer index with a random
+    // read per document (nearly every document has a customer).
     auto s = db.prepare(
         "SELECT COUNT(*), IFNULL(SUM(c.TotaalBedragExclBTW), 0), MIN(c.CardDatum), (SELECT COUNT(*) FROM cards a WHERE "
-        "a.CardType = 3 AND a.KlantID >= 1) FROM cards c WHERE c.CardType = 3 AND c.KlantID >= 1 AND c.CardStatus = ?2 "
+        "a.CardType = 3 AND +a.KlantID >= 1) FROM cards c WHERE c.CardType = 3 AND +c.KlantID >= 1 AND c.CardStatus = ?2 "
         "AND (?1 < 0 OR c.CompanyID = ?1) AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = "
         "c.CardsHandle) AND NOT EXISTS (SELECT 1 FROM cards d WHERE d.CardsHandleToOfferte = c.CardsHandle AND "
         "d.CardsHandle <> c.CardsHandle AND NOT EXISTS (SELECT 1 FROM cardsindemaak dm WHERE dm.CardsHandle = "
