@@ -6,6 +6,7 @@
 // transfer from the page to the program is not counted (the bridge: BM_InvokeGroot). Last, the
 // rise of this process's peak memory while agenda_pdf makes a document of 40 000 000 bytes
 // (goal at most 200 MB).
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -95,6 +96,10 @@ struct Omgeving {
     std::shared_ptr<vz::PlatformStaat> staat = std::make_shared<vz::PlatformStaat>();
 
     Omgeving() {
+        // As the program does: a write to a browser that already went (the page pool still
+        // closes its pages while the browser is closed at the end) is a failure, not the end
+        // of this process before it cleans up.
+        ::signal(SIGPIPE, SIG_IGN);
         fs::remove_all(map);
         fs::create_directories(map / "bin");
         fs::create_directories(map / "run");

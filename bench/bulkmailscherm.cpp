@@ -44,7 +44,10 @@ window.teksten = rijen.map(r => [r.klant, r.persoon, r.email, r.plaats, r.functi
 return Bulkmail._staat().kandidaten;
 )";
 
-const std::string RONDE = std::string(R"(
+// Our round, then the peer's in steps of its own: its full table and each typed letter take
+// seconds on 100 000 rows, together more than the tool allows one step.
+const std::string RONDE = [] {
+    std::string r = std::string(R"(
 const WOORD = ')") + WOORD + R"(';
 const zoek = document.querySelector('.bm-filter [data-f="zoek"]');
 const bron = document.querySelector('.bm-filter [data-f="bron"]');
@@ -63,9 +66,15 @@ for (const b of ['beide', 'klanten']) {
 uit.vragen.push(window.vragen - voor);
 return true;
 ---
-await kaalMeten(teksten, ')" + WOORD + R"(');
+await kaalBegin(teksten);
 return true;
 )";
+    const std::string woord = WOORD;
+    for (size_t i = 1; i <= woord.size(); ++i)
+        r += "---\nawait kaalLetter(teksten, '" + woord + "', " + std::to_string(i) + ");\n" +
+             (i == woord.size() ? "kaalEinde();\n" : "") + "return true;\n";
+    return r;
+}();
 
 const Json& metingen() {
     static const Json uit = vz::schermmeting::metingen("bulkmailscherm", OPBOUW, RONDE, KEER);

@@ -108,15 +108,22 @@ kaalVak.style.cssText = 'position:fixed;inset:80px 12px 40px 12px;overflow:auto;
 const e = s => String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
 window.kaalTeken = lijst => { kaalVak.innerHTML = '<table>' + lijst.map(r => '<tr>' + r.map(x => '<td>' + e(x) + '</td>').join('') + '</tr>').join('') + '</table>'; };
 // The peer's round: the texts painted as a bare table into `uit.kaal`, then with `woord` one
-// plain filter per typed letter into `uit.kaalToets`.
-window.kaalMeten = async (teksten, woord) => {
+// plain filter per typed letter into `uit.kaalToets`. `kaalBegin`, `kaalLetter` (letter `i` of
+// `woord`) and `kaalEinde` are that round in parts, for a page whose bare table takes so long
+// that the parts must go in steps of their own.
+window.kaalBegin = async teksten => {
   const t1 = performance.now();
   document.body.appendChild(kaalVak); kaalTeken(teksten); await frame(); window.uit.kaal.push(performance.now() - t1);
-  for (let i = 1; woord && i <= woord.length; ++i) {
-    const t0 = performance.now(); const z = woord.slice(0, i);
-    kaalTeken(teksten.filter(r => r.some(x => x.toLowerCase().includes(z)))); await frame(); window.uit.kaalToets.push(performance.now() - t0);
-  }
-  kaalVak.remove();
+};
+window.kaalLetter = async (teksten, woord, i) => {
+  const t0 = performance.now(); const z = woord.slice(0, i);
+  kaalTeken(teksten.filter(r => r.some(x => x.toLowerCase().includes(z)))); await frame(); window.uit.kaalToets.push(performance.now() - t0);
+};
+window.kaalEinde = () => kaalVak.remove();
+window.kaalMeten = async (teksten, woord) => {
+  await kaalBegin(teksten);
+  for (let i = 1; woord && i <= woord.length; ++i) await kaalLetter(teksten, woord, i);
+  kaalEinde();
 };
 Object.assign(window, {frame, antwoord, kaalVak, echt, meetOp: () => antwoordOp});
 )";
