@@ -161,12 +161,14 @@ const verborgen = knop.hidden;
 toonTab('woo');
 await wachtTotRustig();
 return { verborgen, uitleg: !q('#woo .woo-uitleg').hidden, lijf: q('#woo .woo-lijf').hidden, instellen: !!q('#wooInstellen'),
+  uitlegTekst: sp(q('#woo .woo-uitleg').textContent),
   uit: ['#wooOphalen', '#wooProducten', '#wooLogboek'].map(s => q(s).disabled), sleutels: !!q('#woo .woo-geensleutels') };)",
         R"(
 Instellingen.open('woocommerce');
 await wacht(() => q('#instWoo #wooIOpslaan'));
 await wachtTotRustig();
 const hint = !q('#instWoo .woo-vanafhint').hidden;
+const sectie = sp(q('#instWoo').textContent);
 const selector = !!q('#wooIBedrijf');
 typ('#wooIUrl', window.ADRES);
 const vinkjes = alle('#instWoo [data-status]').map(v => v.dataset.status + ':' + v.checked);
@@ -178,7 +180,7 @@ const opslaan = vragen('woo_opslaan').pop()[1];
 const knopTab = q('#tabs [data-tab="woo"]').hidden;
 toonTab('woo');
 await wachtTotRustig();
-return { hint, selector, vinkjes, melding, opslaan, knopTab,
+return { hint, selector, vinkjes, melding, opslaan, knopTab, sectie,
   sleutels: tekst('#woo .woo-geensleutels'), logboek: q('#wooLogboek').disabled, vanaf: q('#instWoo #wooIVanaf').value };)",
         R"(
 klik('#wooLogboek');
@@ -214,8 +216,11 @@ return true;)",
     EXPECT_EQ(a["instellen"], true);
     EXPECT_EQ(a["uit"], (SJson{true, true, true}));
     EXPECT_EQ(a["sleutels"], false);
+    // What is not there is left out, never written as "null".
+    EXPECT_EQ(a["uitlegTekst"].get<std::string>().find("null"), std::string::npos) << a["uitlegTekst"];
     const SJson& b = r.waarden[1];
     EXPECT_EQ(b["hint"], true);
+    EXPECT_EQ(b["sectie"].get<std::string>().find("null"), std::string::npos) << "never tested, no message: " << b["sectie"];
     EXPECT_EQ(b["selector"], false) << "one company: no selector";
     EXPECT_EQ(b["vinkjes"], (SJson{"pending:false", "processing:true", "on-hold:false", "completed:true"}));
     EXPECT_EQ(b["melding"], "Opgeslagen.");
