@@ -274,7 +274,9 @@ document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'F5', bubbles: t
 await wacht(() => vragen('woo_ophalen').length === 1);
 await wacht(() => vragen('woo_bestellingen').length >= 2);
 await wachtTotRustig();
-return { filter: localStorage.getItem('woo.filter'), actief: q('#woo .woo-filters .actief').dataset.filter,
+const tabRand = q('#tabs [data-tab="woo"]').getBoundingClientRect(), strook = q('#tabs').getBoundingClientRect();
+return { tabZichtbaar: tabRand.left >= strook.left - 0.5 && tabRand.right <= strook.right + 0.5,
+  filter: localStorage.getItem('woo.filter'), actief: q('#woo .woo-filters .actief').dataset.filter,
   toast: toasts.find(x => x[0].includes('nieuw')), chip: tekst('#woo .woo-chip'), rijen: alle('#woo .woo-grid tbody tr[data-i]').length,
   knop: q('#tabs [data-tab="woo"]').hidden, alles: tekst('#wooAlles'), ophalen: vragen('woo_ophalen')[0][1] };)",
         R"(
@@ -337,6 +339,7 @@ return { naWacht, enkel, weer, alles, vraag: vraagTekst, drie, twee, log };)",
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
     ASSERT_EQ(r.waarden.size(), 5u) << r.run.uit;
     const SJson& a = r.waarden[0];
+    EXPECT_EQ(a["tabZichtbaar"], true) << "the tab of the screen shown is scrolled into the strip";
     EXPECT_EQ(a["filter"], "nieuw") << "new orders switch the filter and store it";
     EXPECT_EQ(a["actief"], "nieuw");
     ASSERT_TRUE(a["toast"].is_array()) << a.dump();
