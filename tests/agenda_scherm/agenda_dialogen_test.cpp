@@ -432,6 +432,8 @@ const los = [d('agGoogleDlg', '.agd-google p').textContent, localStorage.getItem
 // A sign-in closed with Escape is cancelled and shows nothing.
 d('agGoogleDlg', '.agd-koppel').click();
 await wacht(() => d('agGoogleDlg', '.spin'));
+// As a user does, who sees the browser open: the sign-in runs before it is cancelled.
+await wacht(async () => (await invoke('google', { actie: 'status', args: {}, taal: TAAL })).bezig);
 const bezig = d('agGoogleDlg', '.agd-google p').textContent;
 document.getElementById('agGoogleDlg').dispatchEvent(new MouseEvent('mousedown', { bubbles: true, clientX: 2, clientY: 2 }));
 const blijft = !!document.getElementById('agGoogleDlg');
