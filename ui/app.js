@@ -876,10 +876,27 @@ function huidigeTab() {
   const knop = document.querySelector('[data-tab].actief');
   return knop ? knop.dataset.tab : null;
 }
+// A narrow window cuts off the end of the tab strip: the screen shown keeps its tab in view,
+// also when the tab appears only later (a screen shows its tab once its settings are read)
+// and when the window is made narrower.
+const tabWaker = typeof ResizeObserver === 'function' ? new ResizeObserver(() => actieveTabInBeeld()) : null;
+function actieveTabInBeeld() {
+  const knop = document.querySelector('#tabs [data-tab].actief');
+  if (knop && knop.offsetParent && typeof knop.scrollIntoView === 'function') knop.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+}
+function actieveTabVolgen(knop) {
+  if (tabWaker) {
+    tabWaker.disconnect();
+    tabWaker.observe(knop);
+    if ($('tabs')) tabWaker.observe($('tabs'));
+  }
+  actieveTabInBeeld();
+}
 function toonTab(naam) {
   const knop = document.querySelector('[data-tab="' + naam + '"]');
   if (!knop) return;
   document.querySelectorAll('[data-tab]').forEach(k => k.classList.toggle('actief', k === knop));
+  actieveTabVolgen(knop);
   document.querySelectorAll('main.tab').forEach(m => { m.hidden = m.id !== naam; });
   try { localStorage.setItem('tab', naam); } catch (e) { /* no storage */ }
   const scherm = schermVan(naam);

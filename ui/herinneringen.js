@@ -157,7 +157,8 @@ const Herinneringen = (() => {
     if (await vraagTonen(tekst) && !wrap) open();
   }
 
-  // The start question stands in a corner and takes neither the focus nor the keys: whatever
+  // The start question stands in the bottom-left corner (the calendar's reminder panel has the
+  // bottom-right one, and would hide it) and takes neither the focus nor the keys: whatever
   // the user began at start goes on until they answer.
   function vraagTonen(tekst) {
     return new Promise(klaar => {
@@ -764,7 +765,7 @@ const Herinneringen = (() => {
   stijl.textContent = `
 #herinnerKnop { display: inline-flex; align-items: center; gap: 6px; }
 #herinnerKnop .her-teller { background: var(--rood); color: #fff; border-radius: 999px; padding: 0 6px; font-size: 11px; font-weight: bold; }
-.her-vraag { position: fixed; right: 16px; bottom: 44px; z-index: 45; max-width: 440px; background: var(--paneel); border: 1px solid var(--lijn); border-radius: 10px; box-shadow: var(--schaduw); padding: 12px 14px; }
+.her-vraag { position: fixed; left: 16px; bottom: 44px; z-index: 45; max-width: 440px; background: var(--paneel); border: 1px solid var(--lijn); border-radius: 10px; box-shadow: var(--schaduw); padding: 12px 14px; }
 .hr-dlg { width: min(1560px, 97vw); max-width: 97vw; }
 .hr-dlg[open] { display: flex; flex-direction: column; }
 .hr-dlg > .dlg-lijf { flex: 1; display: flex; flex-direction: column; min-height: 0; }

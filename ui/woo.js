@@ -297,13 +297,14 @@ const Woo = (() => {
     const b = gekozenBedrijf();
     const instellen = knop('wooInstellen', t('Webwinkel instellen…', 'Set up web shop…', 'Webshop einrichten…'), null, 'btn primary');
     instellen.onclick = instellingenOpenen;
-    u.replaceChildren(
+    // replaceChildren would write a null as the text "null": only the parts that are there.
+    u.replaceChildren(...[
       el('p', { tekst: t('Koppel je WooCommerce-winkel: dan komen bestellingen hier binnen en maak je er in één klik een factuur van, met de klant, de regels en de btw zoals in de winkel. Producten, prijzen en voorraad houd je gelijk, met eerst een voorbeeld van wat er verandert.',
         'Link your WooCommerce shop: orders arrive here and you turn them into an invoice in one click, with the customer, lines and VAT as in the shop. Keep products, prices and stock in sync, with a preview of what changes first.',
         'Verbinden Sie Ihren WooCommerce-Shop: Bestellungen kommen hier an und werden mit einem Klick zur Rechnung, mit Kunde, Zeilen und MwSt. wie im Shop. Produkte, Preise und Bestand halten Sie abgeglichen, mit einer Vorschau der Änderungen.') }),
       b && w && !w.heeftSleutels ? el('p', { klasse: 'woo-geensleutels', tekst: t('De sleutels van de winkel staan niet op deze computer.',
         'The shop keys are not on this computer.', 'Die Schlüssel des Shops sind nicht auf diesem Computer.') }) : null,
-      instellen);
+      instellen].filter(Boolean));
     u.hidden = false;
     main.querySelector('.woo-lijf').hidden = true;
   }
@@ -973,11 +974,11 @@ const Woo = (() => {
       knoppen.push(testen, wissen);
     }
     const melding = ist.fout ? el('div', { klasse: 'woo-ifout', tekst: ist.fout }) : ist.melding ? el('div', { klasse: 'woo-imelding', tekst: ist.melding }) : null;
-    p.replaceChildren(kop,
+    p.replaceChildren(...[kop,
       el('p', { klasse: 'uitleg', tekst: t('Koppel je WooCommerce-webwinkel. Maak in WordPress bij WooCommerce → Instellingen → Geavanceerd → REST API een sleutel met lees- en schrijfrechten en vul hieronder consumer key en consumer secret in. De sleutels gaan naar de sleutelbos van de computer met de database, niet in de database.',
         'Link your WooCommerce web shop. In WordPress, create a key with read/write permissions under WooCommerce → Settings → Advanced → REST API and enter the consumer key and consumer secret below. The keys go to the keychain of the computer with the database, not into the database.',
         'Verbinden Sie Ihren WooCommerce-Webshop. Erstellen Sie in WordPress unter WooCommerce → Einstellungen → Erweitert → REST-API einen Schlüssel mit Lese- und Schreibrechten und geben Sie unten Consumer Key und Consumer Secret ein. Die Schlüssel kommen in den Schlüsselbund des Computers mit der Datenbank, nicht in die Datenbank.') }),
-      el('div', { klasse: 'woo-inst' }, velden), getest, el('div', { klasse: 'woo-iknoppen' }, knoppen), melding);
+      el('div', { klasse: 'woo-inst' }, velden), getest, el('div', { klasse: 'woo-iknoppen' }, knoppen), melding].filter(Boolean));
   }
 
   // One action of the settings section at a time; each clears the previous messages first.

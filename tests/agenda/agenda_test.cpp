@@ -1,11 +1,14 @@
 // The agenda view on a new database: the period, series with their changed and deleted
 // occurrences, other resources, due dates and birthdays.
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <gtest/gtest.h>
 
 #include "agenda/agenda.h"
 #include "agenda/dagnummer.h"
 #include "agenda_db.h"
+#include "schemavrij.h"
 
 namespace vz {
 namespace {
@@ -154,6 +157,81 @@ TEST_F(AgendaView, VervaldataEnVerjaardagen) {
     const Json uit = ok(WEEK);
     EXPECT_EQ(uit["agendas"], (Json{{"vervaldata", false}, {"verjaardagen", false}}));
     EXPECT_EQ(uit["items"], Json::array());
+}
+
+// The file's customer names and document numbers are never NULL (NOT NULL columns), but an
+// older or damaged file could hold one: a row of such texts still shows, with the texts empty.
+// Views of those names in the temporary schema, which unqualified names in the view's queries
+// reach first, stand in for such a file; the invoice's open amount is read from the file's own
+// tables as before.
+TEST_F(AgendaView, OntbrekendeNaamOfNummerIsLeeg) {
+    d.rij("klanten", {{"KlantID", 1}, {"Bedrijfsnaam", "Acme BV"}, {"VolledigeNaam", "Piet"}, {"GeboorteDatum", "1980-12-16"}});
+    for (const auto& [h, soort, status] : {std::tuple{1, 0, 3}, std::tuple{4, 1, 2}})
+        d.rij("cards", {{"CardsHandle", h}, {"MasterID", h}, {"CardID", 100 + h}, {"FullCardID", "F" + std::to_string(h)},
+                        {"CardType", soort}, {"CardStatus", status}, {"KlantID", 1}, {"VervalDatum", "2026-12-17"},
+                        {"TotaalBedragInclBTW", 121}, {"Valuta", "EUR"}});
+    schakel(true, true);
+    auto sql = [&](const std::string& q) {
+        auto r = test::schema_sql(d.db, q);
+        ASSERT_TRUE(r) << q << ": " << r.error();
+    };
+    sql("CREATE TEMP VIEW klanten AS SELECT KlantID, NULL AS Bedrijfsnaam, NULL AS VolledigeNaam, GeboorteDatum FROM "
+        "main.klanten");
+    sql("CREATE TEMP VIEW cards AS SELECT CardsHandle, CardType, NULL AS FullCardID, NULL AS CardID, CardStatus, KlantID, "
+        "VervalDatum, TotaalBedragInclBTW, Valuta FROM main.cards");
+    const Json a = ok(WEEK);
+    std::vector<std::string> gezien;
+    for (const Json& i : a["items"])
+        gezien.push_back(i["agenda"].get<std::string>() + "|" + i["titel"].get<std::string>() + "|" +
+                         i.value("nummer", std::string("-")) + "|" + i.value("klant", std::string("-")) + "|" +
+                         i.value("bedrag", Json(0)).dump());
+    std::sort(gezien.begin(), gezien.end());
+    EXPECT_EQ(gezien, (std::vector<std::string>{"verjaardagen||-|-|0", "vervaldata|Factuur |||121.0",
+                                                "vervaldata|Offerte |||121.0"}))
+        << a.dump(1);
+}
+
+// The due dates are found through the index on VervalDatum and each customer by its key, and
+// an invoice's open amount is read from the view with both keys bound, so that SQLite takes
+// them into the view's grouping instead of grouping every document first.
+TEST_F(AgendaView, VervaldatumPlanGebruiktDeIndexen) {
+    d.rij("klanten", {{"KlantID", 1}, {"Bedrijfsnaam", "Acme BV"}});
+    d.rij("cards", {{"CardsHandle", 1}, {"MasterID", 1}, {"CardID", 101}, {"FullCardID", "F1"}, {"CardType", 0},
+                    {"CardStatus", 3}, {"KlantID", 1}, {"VervalDatum", "2026-12-17"}, {"TotaalBedragInclBTW", 121}});
+    // The statements the view runs, as SQLite saw them.
+    std::vector<std::string> gelopen;
+    sqlite3_trace_v2(
+        d.db.ruw(), SQLITE_TRACE_STMT,
+        [](unsigned, void* c, void* p, void*) {
+            static_cast<std::vector<std::string>*>(c)->push_back(sqlite3_sql(static_cast<sqlite3_stmt*>(p)));
+            return 0;
+        },
+        &gelopen);
+    const Json a = ok(WEEK);
+    sqlite3_trace_v2(d.db.ruw(), 0, nullptr, nullptr);
+    ASSERT_EQ(a["items"].size(), 1u) << a.dump(1);
+    auto plan = [&](const std::string& bevat) {
+        auto it = std::find_if(gelopen.begin(), gelopen.end(), [&](const std::string& q) { return q.find(bevat) != std::string::npos; });
+        EXPECT_NE(it, gelopen.end()) << bevat;
+        if (it == gelopen.end()) return std::string();
+        auto s = d.db.prepare("EXPLAIN QUERY PLAN " + *it);
+        EXPECT_TRUE(s) << *it;
+        std::string uit;
+        while (s) {
+            auto r = s->stap();
+            if (!r || !*r) break;
+            uit += s->tekst(3) + "\n";
+        }
+        return uit;
+    };
+    const std::string verval = plan("FROM cards c CROSS JOIN klanten k");
+    EXPECT_NE(verval.find("SEARCH c USING INDEX cards_vervaldatum (VervalDatum>? AND VervalDatum<?)"), std::string::npos)
+        << verval;
+    EXPECT_NE(verval.find("SEARCH k USING INTEGER PRIMARY KEY (rowid=?)"), std::string::npos) << verval;
+    EXPECT_EQ(verval.find("SCAN c"), std::string::npos) << verval;
+    const std::string open = plan("FROM factuurstand WHERE");
+    EXPECT_EQ(open.find("SCAN c"), std::string::npos) << open;
+    EXPECT_NE(open.find("SEARCH c USING"), std::string::npos) << open;
 }
 
 TEST_F(AgendaView, ArmLeestZonderMelding) {

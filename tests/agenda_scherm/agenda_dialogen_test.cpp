@@ -307,6 +307,8 @@ await api('afspraak_opslaan', { id: ids.overleg, titel: 'Overleg', start: '2026-
 await api('agenda_label_opslaan', { naam: '<b>Vet</b>', kleur: '#112233' });
 let st = await api('agenda_instellingen', {});
 for (let i = st.labels.length; i < 40; ++i) st = await api('agenda_label_opslaan', { naam: 'L' + i, kleur: '#445566' });
+// A customer whose birthday falls on Friday of the week shown.
+await api('klant_save', { klant: { VolledigeNaam: 'Jet Jarig', GeboorteDatum: '1990-12-11' } });
 return [st.labels.length, st.afspraken];)",
         OPEN + R"(
 Agenda.vinkZetten('verjaardagen', false);
@@ -349,13 +351,18 @@ await wachtTotRustig();
 rijen()[0].querySelector('.agd-neer').click();
 await wachtTotRustig();
 const volgorde = vragen('agenda_labels_volgorde').pop()[1].ids.length;
-// Birthdays on: the screen's tick for them comes on at once.
+// Birthdays on: the screen's tick for them comes on at once, and with it the customer's
+// birthday on its day.
+const jarig = () => alle('[data-sleutel]').find(e => e.textContent.includes('Jet Jarig (36)'));
+const jarigVoor = !!jarig();
 const vj = d('agInstDlg', '[name="verjaardagen"]');
 vj.checked = true;
 vj.dispatchEvent(new Event('change', { bubbles: true }));
 await wacht(() => vragen('agenda_instellingen_opslaan').length);
+await wacht(() => jarig());
 await wachtTotRustig();
 const verjaardagen = [Agenda.staat().toon.verjaardagen, !!ag('.ag-vink[data-agenda="verjaardagen"] input:checked'), vragen('agenda_instellingen_opslaan').pop()[1]];
+const jarigDag = jarig().closest('[data-dag]') ? jarig().closest('[data-dag]').dataset.dag : null;
 // Clearing all appointments.
 const aantal = d('agInstDlg', '.agd-aantal').textContent;
 d('agInstDlg', '.agd-wissen').click();
@@ -363,7 +370,7 @@ const wisVraag = await vraagTekst();
 await antwoord(true);
 await wacht(() => d('agInstDlg', '.agd-wissen').disabled);
 await wachtTotRustig();
-return { zonderVraag, dubbel, onveranderd, vraag: vraagTxt, volgorde, verjaardagen, aantal, wisVraag, toast: toasts.pop(),
+return { zonderVraag, dubbel, onveranderd, vraag: vraagTxt, volgorde, verjaardagen, jarigVoor, jarigDag, aantal, wisVraag, toast: toasts.pop(),
   na: d('agInstDlg', '.agd-aantal').textContent, blokken: alle('.ag-blok.ag-eigen').length };)",
     });
     ASSERT_EQ(w.size(), 5u);
@@ -388,6 +395,8 @@ return { zonderVraag, dubbel, onveranderd, vraag: vraagTxt, volgorde, verjaardag
     EXPECT_EQ(b["vraag"], "Label \"Klant\" verwijderen? 3 afspraken hebben dit label; die krijgen dan geen label meer.");
     EXPECT_EQ(b["volgorde"], 39);
     EXPECT_EQ(b["verjaardagen"], (SJson{true, true, {{"verjaardagen", true}}}));
+    EXPECT_EQ(b["jarigVoor"], false) << "birthdays were off";
+    EXPECT_EQ(b["jarigDag"], "2026-12-11");
     EXPECT_EQ(b["wisVraag"], "Alle 12 afspraken uit de agenda wissen, met hun herinneringen? Dit kan niet ongedaan worden gemaakt.");
     EXPECT_EQ(b["toast"], "12 afspraken gewist");
     EXPECT_EQ(b["na"], "Er staan geen afspraken in de agenda. Vervaldata en verjaardagen rekent ZEV zelf uit; die blijven.");
@@ -423,6 +432,8 @@ const los = [d('agGoogleDlg', '.agd-google p').textContent, localStorage.getItem
 // A sign-in closed with Escape is cancelled and shows nothing.
 d('agGoogleDlg', '.agd-koppel').click();
 await wacht(() => d('agGoogleDlg', '.spin'));
+// As a user does, who sees the browser open: the sign-in runs before it is cancelled.
+await wacht(async () => (await invoke('google', { actie: 'status', args: {}, taal: TAAL })).bezig);
 const bezig = d('agGoogleDlg', '.agd-google p').textContent;
 document.getElementById('agGoogleDlg').dispatchEvent(new MouseEvent('mousedown', { bubbles: true, clientX: 2, clientY: 2 }));
 const blijft = !!document.getElementById('agGoogleDlg');

@@ -424,6 +424,12 @@ r.drie = [keuzes().slice(0, 2), gekozen()];
 rij('Over twintig').dispatchEvent(new MouseEvent('click', { bubbles: true, ctrlKey: true }));
 r.twee = [keuzes(), gekozen(), rijen().filter(x => x.classList.contains('gekozen')).length];
 r.alles = tekst('#agHer .ah-alles');
+// The payment reminders' start question, shown at the same time, stands clear of the panel.
+const vraag = document.body.appendChild(Object.assign(document.createElement('div'), { className: 'her-vraag',
+  textContent: 'Er staan 3 openstaande facturen klaar voor een herinnering, aanmaning of ingebrekestelling. Er is nog niets verstuurd.' }));
+const p1 = q('#agHer .ah-paneel').getBoundingClientRect(), p2 = vraag.getBoundingClientRect();
+r.vrij = p1.right <= p2.left || p2.right <= p1.left || p1.bottom <= p2.top || p2.bottom <= p1.top;
+vraag.remove();
 return r;)",
         "@schermafdruk " + afdruk("agenda-herinnering-nl.png") + " 1440x900",
         HER + R"(
@@ -510,6 +516,7 @@ return { reeks, reeksRijen, open, mislukt, uit: [AgendaHerinnering.isOpen(), !!p
     for (int m : {5, 10, 15, 30, 60, 120, 240, 480, 720, 1440, 2880, 4320, 5760, 10080, 20160}) vast.push_back(m);
     EXPECT_EQ(a["twee"], (SJson{vast, 10, 2}));
     EXPECT_EQ(a["alles"], "Alles sluiten");
+    EXPECT_EQ(a["vrij"], true) << "the payment reminders' question lies under the panel";
 
     const SJson& b = w[2];
     SCOPED_TRACE(b.dump(1));

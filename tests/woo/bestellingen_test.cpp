@@ -103,7 +103,22 @@ TEST(WooBestellingen, BtwPercentagePerRegel) {
     EXPECT_EQ(woo_tarief_zoeken(db, l.winkel, "", "BE"), 20);
     EXPECT_EQ(woo_bedrijfsland(db, 3), "NL");  // a company without a country
     EXPECT_EQ(woo_bedrijfsland(db, 999), "NL");
+    // A customer's name, or its number where no name can be read.
+    l.w.rij("klanten", {{"KlantID", 41}, {"Bedrijfsnaam", "Houtwerk BV"}, {"VolledigeNaam", "Zoz"}});
+    EXPECT_EQ(woo_klantnaam(db, 41), "Houtwerk BV - Zoz");
+    EXPECT_EQ(woo_klantnaam(db, 42), "42");  // no such customer
+    // The file's name is made from columns that are never NULL, so a table of the same name in
+    // the temporary schema (which unqualified names reach first) stands in for one with a NULL
+    // name, and then for one whose query fails.
+    l.w.sql("CREATE TEMP TABLE klanten (KlantID INTEGER PRIMARY KEY, Naam TEXT)");
+    l.w.sql("INSERT INTO temp.klanten VALUES (41, 'Ander'), (42, NULL)");
+    EXPECT_EQ(woo_klantnaam(db, 41), "Ander");
     EXPECT_EQ(woo_klantnaam(db, 42), "42");
+    l.w.sql("DROP TABLE temp.klanten");
+    l.w.sql("CREATE TEMP TABLE klanten (KlantID INTEGER PRIMARY KEY)");
+    EXPECT_EQ(woo_klantnaam(db, 41), "41");
+    l.w.sql("DROP TABLE temp.klanten");
+    EXPECT_EQ(woo_klantnaam(db, 41), "Houtwerk BV - Zoz");
 }
 
 TEST(WooBestellingen, DetailZoalsDeFactuurHetWordt) {

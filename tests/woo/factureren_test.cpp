@@ -296,6 +296,17 @@ TEST(WooFactureren, TotaalVerschilEnBetaling) {
                            "wijkt € -0,05 af van de winkel (€ 121,00).\"]|Tester");
     EXPECT_EQ(f.waarde("SELECT BedragVoldaan FROM cardpayments"), "120.95");
 
+    // Less than a cent apart counts as equal: no note, and the payment is the invoice's whole
+    // open amount (the booking is asked without an amount), not the shop's 121.004.
+    f.w.sql("DELETE FROM cardpayments");
+    auto gelijk = f.order({{"Totaal", 121.004}});
+    r = f.reply({{"ids", {gelijk}}});
+    ASSERT_EQ(r["gemaakt"].size(), 1u) << r.dump();
+    EXPECT_EQ(r["gemaakt"][0]["verschil"], 0.0);
+    EXPECT_EQ(r["gemaakt"][0]["totaal"], 121.0);
+    EXPECT_EQ(Json::parse(f.waarde("SELECT Details FROM woologboek ORDER BY ID DESC LIMIT 1")).size(), 1u) << f.log();
+    EXPECT_EQ(f.waarde("SELECT group_concat(BedragVoldaan) FROM cardpayments"), "121.0");
+
     // Completed without a payment date: nothing booked. An empty method is booked as the shop's.
     f.w.sql("DELETE FROM cardpayments");
     auto onbetaald = f.order({{"Status", "completed"}, {"BetaaldOp", nullptr}});

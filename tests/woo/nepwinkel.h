@@ -121,6 +121,11 @@ public:
         zet([&] { hangen_ = aan; });
         cv_.notify_all();  // off: a waiting request goes on
     }
+    // Only requests for page `pagina` of a list wait (0: none), as `hangen` does.
+    void hangen_op_pagina(int pagina) {
+        zet([&] { hang_pagina_ = pagina; });
+        cv_.notify_all();
+    }
     // The list at /lijst: `aantal` objects {"id": n}, 100 a page unless per_page says less;
     // every page answers X-WP-TotalPages `paginas`; page `faalt` answers 500.
     void lijst(int aantal, std::optional<std::string> paginas, int faalt = 0) {
@@ -189,9 +194,12 @@ private:
                     v->inhoud = q.body;
                     break;
                 }
-            if (hangen_) {
+            auto hangt = [&] {
+                return hangen_ || (hang_pagina_ > 0 && q.get_param_value("page") == std::to_string(hang_pagina_));
+            };
+            if (hangt()) {
                 // Until the test lets go or ends (the client may give up before).
-                cv_.wait_for(l, std::chrono::seconds(30), [&] { return stoppen_ || !hangen_; });
+                cv_.wait_for(l, std::chrono::seconds(30), [&] { return stoppen_ || !hangt(); });
                 if (stoppen_) return;
             }
             const std::string pad = q.path.substr(std::string_view("/wp-json/wc/v3").size());
@@ -271,6 +279,7 @@ private:
     bool stoppen_ = false;
     std::vector<NepVerzoek> verzoeken_;
     bool kop_weg_ = false, bom_ = false, hangen_ = false;
+    int hang_pagina_ = 0;
     std::optional<NepAntwoord> vast_;
     int lijst_aantal_ = 0, lijst_faalt_ = 0;
     std::optional<std::string> lijst_paginas_;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kern/arms_kern.h"
+#include "kern/dispatcher.h"
 #include "kern/taal.h"
 #include "nepwinkel.h"
 #include "tools/afwachten.h"
@@ -241,6 +243,38 @@ TEST(WooOphalen, SlotVrijTerwijlDeWinkelHangt) {
     EXPECT_TRUE(f.get());
 }
 
+// Halfway through the orders, while the shop keeps the second page waiting, another opdracht
+// through the dispatcher (the database information) gets its answer.
+TEST(WooOphalen, AnderOpdrachtKlaarTerwijlPaginaTweeHangt) {
+    Ophaal o;
+    Json lijst = Json::array();
+    for (int i = 1; i <= 150; ++i) lijst.push_back(bestelling(i));
+    o.shop.gepagineerd("/orders", lijst);
+    o.shop.hangen_op_pagina(2);
+    ArmRegister arms;
+    registreer_kern(arms);
+    registreer_woo(arms, o.w.tabellen);
+    const Diensten d;
+    const Aanroeper wie{"s1", "Tester"};
+    auto ophalen = std::async(std::launch::async, [&] { return opdracht_uitvoeren(arms, d, *o.w.staat, wie, "woo_ophalen", {}); });
+    const bool op_pagina_twee = afwachten([&] {
+        for (const auto& v : o.shop.verzoeken())
+            if (v.pad == "/wp-json/wc/v3/orders" && v.target.find("page=2") != std::string::npos) return true;
+        return false;
+    });
+    EXPECT_TRUE(op_pagina_twee);
+    auto info = std::async(std::launch::async, [&] { return opdracht_uitvoeren(arms, d, *o.w.staat, wie, "db_info", {}); });
+    const bool klaar = afwachten([&] { return info.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    o.shop.hangen_op_pagina(0);
+    EXPECT_TRUE(klaar) << "db_info waited for the shop";
+    auto i = info.get();
+    ASSERT_TRUE(i) << i.error();
+    EXPECT_EQ((*i)["path"], o.w.staat->pad);
+    auto a = ophalen.get();
+    ASSERT_TRUE(a) << a.error();
+    EXPECT_EQ((*a)["opgehaald"], 150) << a->dump();
+}
+
 // The search for an own customer of a stored order.
 struct Zoeken : Ophaal {
     WooWinkel winkelrij() {
@@ -298,6 +332,14 @@ TEST(WooKlantZoeken, BedrijfEnParticulierApart) {
     EXPECT_EQ(z.gevonden(z.order({{"first_name", "Zoz"}, {"company", "houtwerk bv"}, {"postcode", "9999ZZ"}})),
               "31:naam");
     EXPECT_EQ(z.gevonden(z.order({{"first_name", "Zoz"}, {"company", "Ander BV"}, {"postcode", "9999ZZ"}})), "-");
+
+    // With only the company customer of that name and postcode, a private order finds no one.
+    Zoeken alleen_bedrijf;
+    alleen_bedrijf.klant(31, "Houtwerk BV", "Zoz", 1, "9999ZZ");
+    EXPECT_EQ(alleen_bedrijf.gevonden(alleen_bedrijf.order({{"first_name", "Zoz"}, {"postcode", "9999ZZ"}})), "-");
+    EXPECT_EQ(alleen_bedrijf.gevonden(
+                  alleen_bedrijf.order({{"first_name", "Zoz"}, {"company", "Houtwerk BV"}, {"postcode", "9999ZZ"}})),
+              "31:naam");
 }
 
 TEST(WooKlantZoeken, VastleggenOnthoudtDeWinkelklant) {

@@ -6,6 +6,7 @@
 #include "kern/taal.h"
 #include "nepwinkel.h"
 #include "producten/voorraad.h"
+#include "schrijffout/lus.h"
 #include "woo/productacties.h"
 #include "woodb.h"
 
@@ -233,6 +234,88 @@ TEST(WooProductacties, MislukteActieLaatNietsHalfs) {
     EXPECT_EQ(a.w.tekst("SELECT group_concat(VoorraadBijhouden || ':' || Omschrijving, ' ') FROM (SELECT * FROM "
                         "producten WHERE ProductID IN (2, 3) ORDER BY ProductID)"),
               "0:Eigen B 0:Peer twee");
+}
+
+
+// A full disk or a failing write met anywhere in carrying out own-side actions. SQLite may then
+// have dropped the whole transaction (an I/O error always does): nothing of the run may stay,
+// and the failure is the answer. Where only one statement went back, that action fails alone
+// and the answer tells exactly which took effect. A small page cache makes SQLite write pages
+// out halfway through the run, not only at its commit.
+TEST(WooProductacties, OpslagfoutOnderwegLaatNietsHalfs) {
+    const FoutVfs vfs;
+    constexpr int N = 8;
+    lus("carrying out product actions", [&](const Fout& f) -> std::uint64_t {
+        WooDb w;
+        const std::int64_t winkel = w.winkel(3);  // no keys here: own-side actions need none
+        const std::string lang(1500, 'x');        // a page per row, so the cache overflows
+        Json acties = Json::array();
+        std::vector<std::string> effecten;  // per action, the query that gives 1 when it took effect
+        auto shoprij = [&](std::int64_t woo, std::optional<std::int64_t> product, const std::string& naam) {
+            w.sql("INSERT INTO wooproducten (WinkelID, WooID, Soort, ProductID, SKU, Naam, Status, VoorraadBeheer, "
+                  "Voorraad, OpgehaaldOp) VALUES (" + std::to_string(winkel) + ", " + std::to_string(woo) +
+                  ", 'simple', " + (product ? std::to_string(*product) : "NULL") + ", 'SKU" + std::to_string(woo) +
+                  "', '" + naam + "', 'publish', 1, 5, '2024-01-01 00:00:00')");
+            return w.db().laatste_id();
+        };
+        w.sql("BEGIN");  // one commit for the whole setting up: every commit waits for the disk
+        for (int i = 1; i <= N; ++i) {
+            const std::string p = std::to_string(i), naam = "Winkel " + p + " " + lang;
+            w.rij("producten", {{"ProductID", i}, {"ProductCode", "P" + p}, {"Omschrijving", "Eigen " + p + " " + lang},
+                                {"PrijsExclBTW", 10}, {"BtwPercentage", 21}});
+            const auto r = shoprij(100 + i, i, naam);
+            acties.push_back(actie(r, "naam", "naarZev"));
+            effecten.push_back("SELECT Omschrijving = '" + naam + "' FROM producten WHERE ProductID = " + p);
+            acties.push_back(actie(r, "voorraad", "naarZev"));
+            effecten.push_back("SELECT VoorraadBijhouden = 1 AND (SELECT count(*) FROM voorraadmutaties m WHERE "
+                               "m.ProductID = " + p + ") = 1 FROM producten WHERE ProductID = " + p);
+            const auto n = shoprij(200 + i, std::nullopt, "Nieuw " + p + " " + lang);
+            acties.push_back(actie(n, "nieuw", "naarZev"));
+            effecten.push_back("SELECT ProductID IS NOT NULL FROM wooproducten WHERE ID = " + std::to_string(n));
+        }
+        w.sql("COMMIT");
+        w.sql("PRAGMA cache_size = 10");
+        const std::string toestand =
+            "SELECT (SELECT group_concat(ProductID || ':' || ProductCode || ':' || substr(Omschrijving, 1, 9) || ':' || "
+            "VoorraadBijhouden, ';') FROM (SELECT * FROM producten ORDER BY ProductID)) || '|' || (SELECT count(*) FROM "
+            "voorraadmutaties) || '|' || (SELECT group_concat(ID || ':' || IFNULL(ProductID, '-'), ';') FROM (SELECT * "
+            "FROM wooproducten ORDER BY ID))";
+        const auto voor = w.tekst(toestand);
+
+        std::optional<Uitkomst<WooAntwoord>> u;
+        std::uint64_t geteld = 0;
+        {
+            Wapen wapen(f.n, f.fout, f.blijvend);
+            u = w.opdracht("woo_producten_uitvoeren", {{"acties", acties}});
+            geteld = schrijffout::geteld();
+        }
+        EXPECT_EQ(w.db().in_transactie(), false);
+        EXPECT_EQ(db_heel(w.staat->pad), "ok");
+        if (f.n == 0) {
+            EXPECT_TRUE(*u) << u->error();
+            if (*u) {
+                EXPECT_EQ((*u)->antwoord["gelukt"], 3 * N) << (*u)->antwoord["details"].dump();
+            }
+            return geteld;
+        }
+        if (!*u) {
+            EXPECT_EQ(w.tekst(toestand), voor) << "failed with \"" << u->error() << "\" but kept changes";
+            // Whole again, the next try carries out every action.
+            auto weer = w.opdracht("woo_producten_uitvoeren", {{"acties", acties}});
+            EXPECT_TRUE(weer) << weer.error();
+            if (weer) {
+                EXPECT_EQ(weer->antwoord["gelukt"], 3 * N) << weer->antwoord["details"].dump();
+            }
+            return geteld;
+        }
+        // Answered: each action took effect exactly when its line says so.
+        const Json& d = (*u)->antwoord["details"];
+        EXPECT_EQ(d.size(), effecten.size()) << d.dump();
+        for (std::size_t k = 0; k < effecten.size() && k < d.size(); ++k)
+            EXPECT_EQ(w.getal(effecten[k]) == 1, d[k].get<std::string>().starts_with("ZEV: "))
+                << "action " << k << ": " << d[k];
+        return geteld;
+    }, {.begin = 8, .midden = 24, .eind = 8});
 }
 
 }  // namespace

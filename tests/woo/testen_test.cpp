@@ -83,6 +83,26 @@ TEST(WooTesten, GeblokkeerdeInformatie) {
     EXPECT_EQ(w.getal("SELECT PrijzenInclBtw FROM woowinkels"), 0);
 }
 
+// The check's moment, the shop's name and its way of pricing are stored together: when the
+// last of them cannot be written, the first two stay as they were.
+TEST(WooTesten, OpslaanInEenKeer) {
+    ZonderProxy zp;
+    NepWinkel shop;
+    shop.route("/wp-json", {200, R"({"name":"Nieuwe naam"})"});
+    shop.route("/settings/tax/woocommerce_prices_include_tax", {200, R"({"value":"no"})"});
+    WooDb w;
+    auto id = w.winkel_met_sleutels(3, shop.adres);
+    w.sql("UPDATE woowinkels SET WinkelNaam = 'Oud', PrijzenInclBtw = 1 WHERE ID = " + std::to_string(id));
+    w.sql("CREATE TRIGGER weiger BEFORE UPDATE OF PrijzenInclBtw ON woowinkels BEGIN SELECT RAISE(ABORT, 'geweigerd'); "
+          "END");
+    auto a = met_taal(NL, [&] { return w.opdracht("woo_testen"); });
+    ASSERT_FALSE(a);
+    EXPECT_EQ(a.error(), "WooCommerce: geweigerd");
+    EXPECT_EQ(w.tekst("SELECT IFNULL(Gecontroleerd, '-') || '|' || WinkelNaam || '|' || PrijzenInclBtw FROM woowinkels"),
+              "-|Oud|1");
+    EXPECT_FALSE(w.db().in_transactie());
+}
+
 TEST(WooTesten, ZonderWinkelOfSleutelsNietsGelogd) {
     WooDb w;
     auto geen = met_taal(EN, [&] { return w.opdracht("woo_testen"); });

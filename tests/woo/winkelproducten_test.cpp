@@ -55,15 +55,17 @@ TEST(WooProducten, OpslaanVariatiesEnWeg) {
                          {"regular_price", "12.50"}, {"manage_stock", "parent"}, {"stock_quantity", 5},
                          {"tax_class", "parent"}},
                         {{"id", 72}, {"regular_price", "  "}, {"manage_stock", true}, {"stock_quantity", "3"},
-                         {"tax_class", "reduced-rate"}}});
+                         {"tax_class", "reduced-rate"}},
+                        {{"id", 73}, {"regular_price", ""}}});
     Json a = p.voorbeeld_ok();
-    EXPECT_EQ(a["opgehaald"], 5);
-    EXPECT_EQ(a["totaal"], 3);
+    EXPECT_EQ(a["opgehaald"], 6);
+    EXPECT_EQ(a["totaal"], 4);
     EXPECT_EQ(a["gekoppeld"], 0);
     EXPECT_EQ(a["prijzenInclBtw"], true);
     EXPECT_EQ(p.rijen(),
               "70|0|variable|Shirt|∅||0|∅|- ; 71|70|variation|Shirt - Red, Large|12.5||0|∅|- ; "
-              "72|70|variation|Shirt|∅|reduced-rate|1|3.0|- ; 80|0|simple|Mok & schotel|12.5||1|4.0|-");
+              "72|70|variation|Shirt|∅|reduced-rate|1|3.0|- ; 73|70|variation|Shirt|∅||0|∅|- ; "
+              "80|0|simple|Mok & schotel|12.5||1|4.0|-");
     // Linked rows keep their link and ID when fetched again; a product gone from the shop goes.
     p.product(5, "MOK");
     p.w.sql("UPDATE wooproducten SET ProductID = 5 WHERE WooID = 80");

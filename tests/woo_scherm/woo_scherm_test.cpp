@@ -124,8 +124,8 @@ protected:
     }
     // The orders of the main test: to invoice (101, 102 in Belgium with a discount of 0.005,
     // 103 without lines, 107 with a discount of 0.004 and a shop total 0.009 off, 108 with
-    // markup in its name and note and a shop total 0.01 off, 109, 110), on hold (104) and
-    // failed (105).
+    // markup in its name and note and a shop total 0.01 off, 109, 110), on hold (104), failed
+    // (105) and in the shop's trash (106).
     void orders() {
         vz::Json b102 = bestelling(102, "processing", {regel(1, "Brood", "10.005", "10.00", "2.10")}, "12.10", "Els", "BE");
         vz::Json b108 = bestelling(108, "processing", {regel(1, "Taart", "10.00", "10.00", "2.10")}, "12.11",
@@ -137,6 +137,7 @@ protected:
             bestelling(103, "processing", vz::Json::array(), "0.00"),
             bestelling(104, "on-hold", {regel(1, "Kast", "10.00", "10.00", "2.10")}, "12.10"),
             bestelling(105, "failed", {regel(1, "Bank", "10.00", "10.00", "2.10")}, "12.10"),
+            bestelling(106, "trash", {regel(1, "Bed", "10.00", "10.00", "2.10")}, "12.10"),
             bestelling(107, "completed", {regel(1, "Lamp", "10.004", "10.00", "2.10")}, "12.109"),
             b108,
             bestelling(109, "processing", {regel(1, "Tafel", "10.00", "10.00", "2.10")}, "12.10"),
@@ -160,12 +161,14 @@ const verborgen = knop.hidden;
 toonTab('woo');
 await wachtTotRustig();
 return { verborgen, uitleg: !q('#woo .woo-uitleg').hidden, lijf: q('#woo .woo-lijf').hidden, instellen: !!q('#wooInstellen'),
+  uitlegTekst: sp(q('#woo .woo-uitleg').textContent),
   uit: ['#wooOphalen', '#wooProducten', '#wooLogboek'].map(s => q(s).disabled), sleutels: !!q('#woo .woo-geensleutels') };)",
         R"(
 Instellingen.open('woocommerce');
 await wacht(() => q('#instWoo #wooIOpslaan'));
 await wachtTotRustig();
 const hint = !q('#instWoo .woo-vanafhint').hidden;
+const sectie = sp(q('#instWoo').textContent);
 const selector = !!q('#wooIBedrijf');
 typ('#wooIUrl', window.ADRES);
 const vinkjes = alle('#instWoo [data-status]').map(v => v.dataset.status + ':' + v.checked);
@@ -177,7 +180,7 @@ const opslaan = vragen('woo_opslaan').pop()[1];
 const knopTab = q('#tabs [data-tab="woo"]').hidden;
 toonTab('woo');
 await wachtTotRustig();
-return { hint, selector, vinkjes, melding, opslaan, knopTab,
+return { hint, selector, vinkjes, melding, opslaan, knopTab, sectie,
   sleutels: tekst('#woo .woo-geensleutels'), logboek: q('#wooLogboek').disabled, vanaf: q('#instWoo #wooIVanaf').value };)",
         R"(
 klik('#wooLogboek');
@@ -213,8 +216,11 @@ return true;)",
     EXPECT_EQ(a["instellen"], true);
     EXPECT_EQ(a["uit"], (SJson{true, true, true}));
     EXPECT_EQ(a["sleutels"], false);
+    // What is not there is left out, never written as "null".
+    EXPECT_EQ(a["uitlegTekst"].get<std::string>().find("null"), std::string::npos) << a["uitlegTekst"];
     const SJson& b = r.waarden[1];
     EXPECT_EQ(b["hint"], true);
+    EXPECT_EQ(b["sectie"].get<std::string>().find("null"), std::string::npos) << "never tested, no message: " << b["sectie"];
     EXPECT_EQ(b["selector"], false) << "one company: no selector";
     EXPECT_EQ(b["vinkjes"], (SJson{"pending:false", "processing:true", "on-hold:false", "completed:true"}));
     EXPECT_EQ(b["melding"], "Opgeslagen.");
@@ -268,14 +274,16 @@ document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'F5', bubbles: t
 await wacht(() => vragen('woo_ophalen').length === 1);
 await wacht(() => vragen('woo_bestellingen').length >= 2);
 await wachtTotRustig();
-return { filter: localStorage.getItem('woo.filter'), actief: q('#woo .woo-filters .actief').dataset.filter,
+const tabRand = q('#tabs [data-tab="woo"]').getBoundingClientRect(), strook = q('#tabs').getBoundingClientRect();
+return { tabZichtbaar: tabRand.left >= strook.left - 0.5 && tabRand.right <= strook.right + 0.5,
+  filter: localStorage.getItem('woo.filter'), actief: q('#woo .woo-filters .actief').dataset.filter,
   toast: toasts.find(x => x[0].includes('nieuw')), chip: tekst('#woo .woo-chip'), rijen: alle('#woo .woo-grid tbody tr[data-i]').length,
   knop: q('#tabs [data-tab="woo"]').hidden, alles: tekst('#wooAlles'), ophalen: vragen('woo_ophalen')[0][1] };)",
         R"(
 klik('#wooFilter-alle');
 await wachtTotRustig();
 const uit = {};
-for (const n of [101, 102, 104, 105, 107, 108]) {
+for (const n of [101, 102, 104, 105, 106, 107, 108]) {
   const p = await detailVan(n);
   uit[n] = { knoppen: knoppen(), adres: sp(p.querySelector('.woo-adres').textContent), korting: sp(p.textContent).includes('korting'),
     verschil: p.querySelector('.woo-verschil') ? sp(p.querySelector('.woo-verschil').textContent) : null,
@@ -331,6 +339,7 @@ return { naWacht, enkel, weer, alles, vraag: vraagTekst, drie, twee, log };)",
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
     ASSERT_EQ(r.waarden.size(), 5u) << r.run.uit;
     const SJson& a = r.waarden[0];
+    EXPECT_EQ(a["tabZichtbaar"], true) << "the tab of the screen shown is scrolled into the strip";
     EXPECT_EQ(a["filter"], "nieuw") << "new orders switch the filter and store it";
     EXPECT_EQ(a["actief"], "nieuw");
     ASSERT_TRUE(a["toast"].is_array()) << a.dump();
@@ -344,6 +353,7 @@ return { naWacht, enkel, weer, alles, vraag: vraagTekst, drie, twee, log };)",
     const SJson& d = r.waarden[1];
     EXPECT_EQ(d["104"]["knoppen"], (SJson{"Toch factureren", "Afhandelen zonder factuur"}));
     EXPECT_EQ(d["105"]["knoppen"], (SJson{"Afhandelen zonder factuur"}));
+    EXPECT_EQ(d["106"]["knoppen"], (SJson{"Afhandelen zonder factuur"})) << "never invoiced from the trash";
     EXPECT_EQ(d["101"]["knoppen"], (SJson{"Factureren", "Afhandelen zonder factuur"}));
     EXPECT_EQ(d["104"]["status"], "In de wacht");
     EXPECT_EQ(d["101"]["adres"], "Jan Smit 101\nLaan 101\n1234 AB  Utrecht") << "NL is not shown";
@@ -439,7 +449,7 @@ TEST_F(WooScherm, ProductenEnVoorraad) {
         R"(
 await winkelInstellen();
 await api('product_opslaan', { code: 'ST-1', omschrijving: 'Stoel', prijs: 12.5 });
-await api('product_opslaan', { code: 'TF-1', omschrijving: 'Tafel', prijs: 99, voorraadBijhouden: true });
+await api('product_opslaan', { code: 'TF-1', omschrijving: 'Eettafel', prijs: 99, voorraadBijhouden: true });
 await api('product_opslaan', { code: 'KST', omschrijving: 'Kast', prijs: 40 });
 toonTab('woo');
 await wachtTotRustig();
@@ -451,9 +461,9 @@ const rijOpties = s => [...d().querySelectorAll('tr[data-rij]')].filter(tr => tr
 const uit = {
   kop: sp(d().querySelector('.woo-pkop').textContent),
   groepen: [...d().querySelectorAll('tr.woo-groep')].map(tr => [tr.dataset.groep, !!tr.querySelector('.woo-alles')]),
-  voorraad: rijOpties('voorraad'), prijs: rijOpties('prijs'), nieuw: rijOpties('nieuw'),
+  voorraad: rijOpties('voorraad'), prijs: rijOpties('prijs'), nieuw: rijOpties('nieuw'), naam: rijOpties('naam'),
   plaatjes: d().querySelectorAll('img').length,
-  naam: [...d().querySelectorAll('tr[data-rij]')].map(tr => tr.cells[0].firstChild.textContent),
+  namen: [...d().querySelectorAll('tr[data-rij]')].map(tr => tr.cells[0].firstChild.textContent),
   gekozen: tekst('.woo-pdlg .woo-gekozen'),
   waarden: [...d().querySelectorAll('tr[data-rij]')].map(tr => [tr.dataset.rij.split(':')[1], sp(tr.cells[2].textContent), sp(tr.cells[3].textContent)]),
 };
@@ -506,12 +516,15 @@ return { lamp: lamp.dataset.rij, zoekVeld, leeg, voor, na, zonderVraag, vraag: v
     ASSERT_EQ(r.waarden.size(), 4u) << r.run.uit;
     const SJson& a = r.waarden[0];
     EXPECT_EQ(a["kop"].get<std::string>().rfind("4 producten in de winkel, 2 gekoppeld aan ZEV. Prijzen zijn excl. btw.", 0), 0u) << a["kop"];
-    EXPECT_EQ(a["groepen"], SJson::array({SJson::array({"nieuw", true}), SJson::array({"prijs", true}), SJson::array({"voorraad", true})}));
+    // Names are taken over row by row only: their group has no "Alles kiezen".
+    EXPECT_EQ(a["groepen"], SJson::array({SJson::array({"nieuw", true}), SJson::array({"prijs", true}),
+                                          SJson::array({"naam", false}), SJson::array({"voorraad", true})}));
+    EXPECT_EQ(a["naam"], SJson::array({SJson::array({"Niets doen", "Naam van de winkel naar ZEV"})}));
     EXPECT_EQ(a["voorraad"], SJson::array({SJson::array({"Niets doen", "Voorraad van ZEV naar de winkel"})})) << "the shop does not track it";
     EXPECT_EQ(a["prijs"], SJson::array({SJson::array({"Niets doen", "Prijs van ZEV naar de winkel", "Prijs van de winkel naar ZEV"})}));
     EXPECT_EQ(a["nieuw"][0], (SJson{"Niets doen", "Product aanmaken in ZEV"}));
     EXPECT_EQ(a["plaatjes"], 0);
-    EXPECT_NE(std::find(a["naam"].begin(), a["naam"].end(), SJson("<img src=x onerror=alert(1)>")), a["naam"].end()) << a["naam"];
+    EXPECT_NE(std::find(a["namen"].begin(), a["namen"].end(), SJson("<img src=x onerror=alert(1)>")), a["namen"].end()) << a["namen"];
     EXPECT_EQ(a["niets"], "1 gekozen") << "only the stock row keeps its suggestion";
     EXPECT_EQ(a["alles"], (SJson{"Product aanmaken in ZEV", "Product aanmaken in ZEV"}));
 
