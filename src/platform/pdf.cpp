@@ -147,6 +147,9 @@ struct Paginapool {
     std::weak_ptr<DevtoolsPijp> van;
     int afdrukken = 0;                    // calls running
     bool bezig_met_legen = false;         // the emptying thread runs
+    // `pdf_browser_sluiten` runs: no page is emptied or closed any more, the browser closes
+    // them all, and a command written after its Browser.close would meet a pipe nobody reads.
+    int sluitend = 0;
 };
 Paginapool& pool() {
     static Paginapool* p = new Paginapool;
@@ -199,19 +202,21 @@ bool pagina_leeg_maken(DevtoolsPijp& pijp, Pagina& pg) {
 // print that ends. Called with the pool's lock held.
 void legen_plannen(std::unique_lock<std::mutex>& l) {
     Paginapool& pl = pool();
-    if (pl.bezig_met_legen || pl.afdrukken > 0 || pl.vuil.empty()) return;
+    if (pl.bezig_met_legen || pl.afdrukken > 0 || pl.vuil.empty() || pl.sluitend > 0) return;
     pl.bezig_met_legen = true;
     std::thread([] {
         Paginapool& pl = pool();
         std::unique_lock l(pl.m);
-        while (pl.afdrukken == 0 && !pl.vuil.empty()) {
+        while (pl.afdrukken == 0 && !pl.vuil.empty() && pl.sluitend == 0) {
             Pagina pg = std::move(pl.vuil.back());
             pl.vuil.pop_back();
             auto pijp = pl.van.lock();
             l.unlock();
             bool goed = pijp && pijp->open() && pagina_leeg_maken(*pijp, pg);
             l.lock();
-            if (goed && zelfde_browser(pl, *pijp) && pl.vrij.size() < MAX_VRIJ) {
+            if (pl.sluitend > 0) {
+                // the browser goes with all its pages
+            } else if (goed && zelfde_browser(pl, *pijp) && pl.vrij.size() < MAX_VRIJ) {
                 pl.vrij.push_back(std::move(pg));
             } else if (pijp) {
                 l.unlock();
@@ -240,7 +245,7 @@ struct Doelpagina {
                 pl.vrij_stil.push_back(std::move(pagina));
             } else if (terug && eigen && pijp->open() && !pagina.stil && pl.vuil.size() < MAX_VRIJ) {
                 pl.vuil.push_back(std::move(pagina));
-            } else {
+            } else if (pl.sluitend == 0) {
                 l.unlock();
                 pagina_sluiten(*pijp, pagina);
                 l.lock();
@@ -402,15 +407,25 @@ void pdf_browser_sluiten() {
         profiel = std::move(browser_profiel);
         browser_profiel.clear();
     }
+    Paginapool& pl = pool();
+    {
+        // The page being emptied is finished first and no other is begun, so that nothing
+        // is written to the browser after Browser.close. One page takes a few commands of
+        // milliseconds; a browser that hangs in one is closed all the same after the limit
+        // (a write that then finds it gone fails, see `alles_doorgeven`).
+        std::unique_lock l(pl.m);
+        ++pl.sluitend;
+        pl.cv.wait_for(l, LEEGMAAK_LIMIET, [&] { return !pl.bezig_met_legen; });
+    }
     if (weg) weg->sluiten();
     {
         // The emptying ends quickly once the browser is gone; it holds the browser until then.
-        Paginapool& pl = pool();
         std::unique_lock l(pl.m);
         pl.cv.wait_for(l, std::chrono::seconds(10), [&] { return !pl.bezig_met_legen; });
         pl.vrij.clear();
         pl.vrij_stil.clear();
         pl.vuil.clear();
+        --pl.sluitend;
     }
     weg.reset();
     if (!profiel.empty()) {

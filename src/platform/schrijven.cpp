@@ -1,11 +1,14 @@
 #include "platform/schrijven.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <ctime>
 #include <string>
 
 #include "platform/schrijffout.h"
@@ -73,7 +76,29 @@ bool alles_naar(int fd, const void* data, std::size_t n, bool seam) {
 }  // namespace
 
 bool alles_schrijven(int fd, const void* data, std::size_t n) { return alles_naar(fd, data, n, true); }
-bool alles_doorgeven(int fd, const void* data, std::size_t n) { return alles_naar(fd, data, n, false); }
+bool alles_doorgeven(int fd, const void* data, std::size_t n) {
+    // A pipe has no MSG_NOSIGNAL: SIGPIPE is blocked for this thread while it writes, and
+    // the one its own write raised is taken back before the mask returns, so a reader that
+    // is gone gives EPIPE, whatever the process does with SIGPIPE. One that was already
+    // pending is someone else's and stays.
+    sigset_t pijp, oud, hangend;
+    sigemptyset(&pijp);
+    sigaddset(&pijp, SIGPIPE);
+    ::pthread_sigmask(SIG_BLOCK, &pijp, &oud);
+    sigemptyset(&hangend);
+    ::sigpending(&hangend);
+    const bool al_hangend = sigismember(&hangend, SIGPIPE) == 1;
+    const bool goed = alles_naar(fd, data, n, false);
+    const int e = errno;
+    if (!goed && e == EPIPE && !al_hangend) {
+        const timespec nu{};
+        while (::sigtimedwait(&pijp, nullptr, &nu) < 0 && errno == EINTR) {
+        }
+    }
+    ::pthread_sigmask(SIG_SETMASK, &oud, nullptr);
+    errno = e;
+    return goed;
+}
 
 namespace {
 

@@ -23,7 +23,9 @@ inline bool alles_schrijven(int fd, std::string_view bytes) { return alles_schri
 // The same for a pipe or socket (a browser's control pipe, stderr): no file is changed, so
 // the write seam, which walks a disk's failures, is not asked, and a test that arms it
 // counts only the writes to files, whatever runs beside them. False with errno set (EPIPE
-// on a closed pipe ...).
+// on a pipe or socket whose reader is gone: it never raises SIGPIPE, so a program that
+// keeps SIGPIPE at its default survives a browser or helper that went away). Not for a
+// signal handler.
 bool alles_doorgeven(int fd, const void* data, std::size_t n);
 inline bool alles_doorgeven(int fd, std::string_view bytes) { return alles_doorgeven(fd, bytes.data(), bytes.size()); }
 

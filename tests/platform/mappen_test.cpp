@@ -1,8 +1,12 @@
 // The folder table under each set of variables, and the atomic writer and write-all loop.
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -217,6 +221,47 @@ TEST(Schrijven, AllesDoorEenPijp) {
     EXPECT_EQ(errno, EPIPE);
     ::signal(SIGPIPE, oud);
     ::close(p[1]);
+}
+
+TEST(Schrijven, DoorgevenAanEenPijpZonderLezer) {
+    // SIGPIPE at its default, as in any program but ours: a reader that is gone is EPIPE,
+    // not the end of the process, and the mask and pending signals are as they were.
+    struct sigaction standaard {}, oud {};
+    standaard.sa_handler = SIG_DFL;
+    sigemptyset(&standaard.sa_mask);
+    ASSERT_EQ(::sigaction(SIGPIPE, &standaard, &oud), 0);
+    sigset_t pijp, oud_masker, masker, hangend;
+    sigemptyset(&pijp);
+    sigaddset(&pijp, SIGPIPE);
+    ASSERT_EQ(::pthread_sigmask(SIG_UNBLOCK, &pijp, &oud_masker), 0);
+    int p[2];
+    ASSERT_EQ(::pipe(p), 0);
+    ::close(p[0]);
+
+    for (bool al_hangend : {false, true}) {
+        SCOPED_TRACE(al_hangend);
+        // A SIGPIPE pending from before (blocked by this thread) belongs to someone else.
+        if (al_hangend) {
+            ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &pijp, nullptr), 0);
+            ASSERT_EQ(::pthread_kill(::pthread_self(), SIGPIPE), 0);
+        }
+        errno = 0;
+        EXPECT_FALSE(alles_doorgeven(p[1], "x"));
+        EXPECT_EQ(errno, EPIPE);
+        ::pthread_sigmask(SIG_SETMASK, nullptr, &masker);
+        EXPECT_EQ(sigismember(&masker, SIGPIPE), al_hangend ? 1 : 0);
+        sigemptyset(&hangend);
+        ::sigpending(&hangend);
+        EXPECT_EQ(sigismember(&hangend, SIGPIPE), al_hangend ? 1 : 0);
+        if (al_hangend) {
+            const timespec nu{};
+            EXPECT_EQ(::sigtimedwait(&pijp, nullptr, &nu), SIGPIPE);
+            ASSERT_EQ(::pthread_sigmask(SIG_UNBLOCK, &pijp, nullptr), 0);
+        }
+    }
+    ::close(p[1]);
+    ::pthread_sigmask(SIG_SETMASK, &oud_masker, nullptr);
+    ::sigaction(SIGPIPE, &oud, nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
@@ -208,4 +209,40 @@ TEST_F(PdfTest, DocumentZonderScriptNaEenMetScript) {
         EXPECT_EQ(tekst.find("vervuild"), std::string::npos) << tekst;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+}
+
+TEST_F(PdfTest, SluitenKortNaDocumentenMetScript) {
+    // A program that leaves SIGPIPE at its default (as every user of this code but the
+    // main program does) must survive closing the browser while the pages of documents
+    // with script are still being emptied: nothing writes to a browser that is gone.
+    struct sigaction standaard {}, oud {};
+    standaard.sa_handler = SIG_DFL;
+    sigemptyset(&standaard.sa_mask);
+    ASSERT_EQ(::sigaction(SIGPIPE, &standaard, &oud), 0);
+    sigset_t pijp;
+    sigemptyset(&pijp);
+    sigaddset(&pijp, SIGPIPE);
+    sigset_t oud_masker;
+    ASSERT_EQ(::pthread_sigmask(SIG_UNBLOCK, &pijp, &oud_masker), 0);
+
+    const std::string met = R"(<p>met script</p><script>document.title = 'x';</script>)";
+    for (int ronde = 0; ronde < 6; ++ronde) {
+        SCOPED_TRACE(ronde);
+        std::vector<std::future<Uitkomst<std::vector<std::uint8_t>>>> klaar;
+        for (int i = 0; i < 3; ++i)
+            klaar.push_back(std::async(std::launch::async, [&] { return html_naar_pdf_bytes(met); }));
+        for (auto& k : klaar) {
+            auto r = k.get();
+            ASSERT_TRUE(r) << r.error();
+        }
+        pdf_browser_sluiten();
+    }
+    // A later call starts a new browser.
+    auto r = html_naar_pdf_bytes(FACTUUR);
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(std::string(r->begin(), r->begin() + 5), "%PDF-");
+    pdf_browser_sluiten();
+
+    ::pthread_sigmask(SIG_SETMASK, &oud_masker, nullptr);
+    ::sigaction(SIGPIPE, &oud, nullptr);
 }
