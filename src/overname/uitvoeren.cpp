@@ -229,7 +229,7 @@ Uitkomst<OvernameBron> overnamebron_lezen(const std::string& bron, const std::st
 }
 
 Uitkomst<Json> overname_uitvoeren(const std::string& bron, const std::string& doel, const Voortgang& voortgang,
-                                  const StapHaken& haken, const Foutmelder& foutmelder) {
+                                  const StapHaken& haken, const Sleutelbos& bos, const Foutmelder& foutmelder) {
     const auto begin = std::chrono::steady_clock::now();
     const std::string werkmap = werkmap_voor(doel);
     std::error_code ec;
@@ -246,7 +246,7 @@ Uitkomst<Json> overname_uitvoeren(const std::string& bron, const std::string& do
         opruimen(true);
         return fout(b.error());
     }
-    auto rapport = gegevens_overnemen(b->werkkopie, doel, voortgang, haken);
+    auto rapport = gegevens_overnemen(b->werkkopie, doel, voortgang, haken, bos);
     if (!rapport) {
         if (foutmelder)
             foutmelder("fout bij gegevens overnemen", rapport.error() + "\n\nbron: " + b->soort + ", versie " +
