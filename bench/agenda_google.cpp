@@ -119,8 +119,9 @@ void cachetreffer(benchmark::State& st, int n) {
     cache_vullen(n);
     const Json args{{"van", "2024-05-01"}, {"tot", "2024-05-31"}};
     const Klok klok;
+    const Sleutelbos bos{SleutelbosSoort::bestand};
     for (auto _ : st) {
-        auto r = google_items(args, klok);
+        auto r = google_items(bos, args, klok);
         if (!r) {
             st.SkipWithError(r.error().c_str());
             break;

@@ -276,7 +276,7 @@ void BM_BulkmailSlotPerOntvanger(benchmark::State& st) {
             std::lock_guard l(m);
             holds.clear();
         }
-        zeker(bulkmail_start(*o.staat, Aanroeper{"bench", "bench"}, o.id, tempo));
+        zeker(bulkmail_start(*o.staat, Sleutelbos{SleutelbosSoort::bestand}, Aanroeper{"bench", "bench"}, o.id, tempo));
         while (bulkmail_loopt(database_identiteit(o.staat->db), o.id)) std::this_thread::sleep_for(std::chrono::microseconds(200));
         auto slot = zeker(staat_vergrendelen(*o.staat));
         std::lock_guard l(m);

@@ -102,7 +102,7 @@ struct Omgeving {
         ::setenv("APPDATA", map.c_str(), 1);
         ::setenv("TMPDIR", map.c_str(), 1);
         ::setenv("VELDORIX_PEPPOL_URL", ("http://127.0.0.1:" + std::to_string(poort) + "/v1").c_str(), 1);
-        vz::sleutelbos_soort_zetten(vz::SleutelbosSoort::bestand);
+        diensten.sleutelbos = vz::Sleutelbos{vz::SleutelbosSoort::bestand};
         ::setenv("DISPLAY", ":99", 1);
     }
     ~Omgeving() {

@@ -56,7 +56,7 @@ struct Omgeving {
         map = std::filesystem::temp_directory_path() / ("vz_bench_hoofdserver_" + std::to_string(::getpid()));
         std::filesystem::create_directories(map);
         ::setenv("APPDATA", map.c_str(), 1);
-        sleutelbos_soort_zetten(SleutelbosSoort::bestand);
+        diensten.sleutelbos = Sleutelbos{SleutelbosSoort::bestand};
         auto db = Db::geheugen();
         (void)db->exec("CREATE TABLE t (id INTEGER PRIMARY KEY, naam TEXT);"
                        "WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 1000) "
@@ -84,6 +84,7 @@ struct Omgeving {
         w.opdracht = [this](DatabaseStaat& s, const Aanroeper& a, std::string_view n, const Json& j) {
             return opdracht_uitvoeren(arms, diensten, s, a, n, j);
         };
+        w.sleutelbos = diensten.sleutelbos;
         auto s = hoofdcomputer_starten(staat, map.string(), "Bench", std::move(w));
         if (!s) {
             reden = s.error();

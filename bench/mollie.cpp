@@ -61,7 +61,7 @@ void BM_betaallink_maken_past(benchmark::State& st) {
     auto& s = staat();
     const Json args = {{"cardsHandle", 800}, {"stil", true}};
     for (auto _ : st) {
-        auto a = zeker(mollie_opdracht(s, Limieten{}, "betaallink_maken", args));
+        auto a = zeker(mollie_opdracht(s, Limieten{}, Sleutelbos{SleutelbosSoort::bestand}, "betaallink_maken", args));
         if (a.antwoord.value("gemaakt", true)) throw std::runtime_error("a new link was made");
         benchmark::DoNotOptimize(a);
     }

@@ -170,7 +170,7 @@ void Overnemen(benchmark::State& st) {
                                         static_cast<double>(f), static_cast<int>(tekst.size()), tekst.data());
                        stilte = std::max(stilte, std::chrono::duration<double>(nu - vorige).count());
                        vorige = nu;
-                   }, {});
+                   }, {}, Sleutelbos{SleutelbosSoort::bestand});
                    return v.has_value() && (*v)["fouten"].empty();
                }));
         for (const char* a : {"", "-wal", "-shm", "-journal"}) fs::remove(doel + a);

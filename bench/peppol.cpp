@@ -50,7 +50,7 @@ Omgeving& omgeving() {
 void BM_PeppolStand500(benchmark::State& st) {
     auto& o = omgeving();
     for (auto _ : st) {
-        auto r = peppol_stand(o.db, 1);
+        auto r = peppol_stand(o.db, Sleutelbos{SleutelbosSoort::bestand}, 1);
         if (!r) st.SkipWithError(r.error().c_str());
         else if (!(*r)["probleem"].is_null()) st.SkipWithError((*r)["probleem"].dump().c_str());
         benchmark::DoNotOptimize(r);

@@ -29,6 +29,8 @@ using namespace vz;
 
 namespace {
 
+// The credential store: the file store in the proxy's APPDATA.
+const Sleutelbos BOS{SleutelbosSoort::bestand};
 constexpr const char* BASIS = "https://connect.ponto.test/ponto-connect";
 const std::string REKENING = "0b9d5b6c-1111-4a2b-9c3d-aaaaaaaaaaaa";
 
@@ -139,8 +141,7 @@ struct Proxy {
         ::setenv("VELDORIX_PONTO_API", adres().c_str(), 1);
         ::setenv("VELDORIX_PONTO_IBANITY", BASIS, 1);
         ::setenv("VELDORIX_PONTO_SLEUTEL", "bench", 1);
-        sleutelbos_soort_zetten(SleutelbosSoort::bestand);
-        if (!sleutelbos_bewaren(ponto_sleutelnaam(), R"({"access":"A","refresh":"R"})"))
+        if (!sleutelbos_bewaren(BOS, ponto_sleutelnaam(), R"({"access":"A","refresh":"R"})"))
             throw std::runtime_error("credential store");
     }
     ~Proxy() {
@@ -156,7 +157,7 @@ struct Proxy {
 void BM_ophalen(benchmark::State& s) {
     Proxy p;
     for (auto _ : s) {
-        auto r = ponto_ophalen(Json{{"vanaf", "2026-01-01"}});
+        auto r = ponto_ophalen(BOS, Json{{"vanaf", "2026-01-01"}});
         if (!r || (*r)["transacties"].size() != 10000) throw std::runtime_error(r ? "not 10 000" : r.error());
         benchmark::DoNotOptimize(r);
     }

@@ -20,7 +20,6 @@
 #include "db/staat.h"
 #include "kern/tabel.h"
 #include "hulp.h"
-#include "opwaardering/woo_v32.h"
 #include "platform/sleutelbos.h"
 #include "woo/bestellingen.h"
 #include "woo/instellingen.h"
@@ -32,6 +31,9 @@ namespace {
 
 using namespace vz;
 using bench_hulp::zeker;
+
+// The credential store: the file store in each bench's own APPDATA.
+const Sleutelbos BOS{SleutelbosSoort::bestand};
 
 constexpr int RIJEN = 200000;
 constexpr int BESTELLINGEN = 5000;
@@ -80,7 +82,7 @@ void BM_WooTabelproef(benchmark::State& st) {
     auto& o = omgeving();
     for (auto _ : st) {
         // The probe, then the one argument check that ends before any handler.
-        auto a = woo_opdracht(*o.staat, "woo_bestelling", Json::object(), "Piet", "s", &woo_tabellen_v32);
+        auto a = woo_opdracht(*o.staat, "woo_bestelling", Json::object(), "Piet", "s", BOS);
         if (a || a.error() != "id ontbreekt") {
             st.SkipWithError("the probe did not pass");
             return;
@@ -105,7 +107,7 @@ BENCHMARK(BM_PeerKaleSchematelling)->Unit(benchmark::kMicrosecond);
 void BM_WooLogboek200k(benchmark::State& st) {
     auto& o = omgeving();
     for (auto _ : st) {
-        auto a = woo_opdracht(*o.staat, "woo_logboek", Json{{"bedrijf", 2}}, "Piet", "s", &woo_tabellen_v32);
+        auto a = woo_opdracht(*o.staat, "woo_logboek", Json{{"bedrijf", 2}}, "Piet", "s", BOS);
         if (!a || a->antwoord["rows"].size() != 1000) {
             st.SkipWithError(a ? "not 1000 rows" : a.error().c_str());
             return;
@@ -146,7 +148,6 @@ struct EenBedrijf {
         return zeker(Db::openen(pad));
     }()) {
         ::setenv("APPDATA", werkmap.map.c_str(), 1);
-        sleutelbos_soort_zetten(SleutelbosSoort::bestand);
         zeker(db.exec("DELETE FROM company;"));
         zeker(db.exec(bench_hulp::rijen_sql(db, "company", 1, "CompanyID, CompanyName", "n, 'Bedrijf ' || n")));
         zeker(db.exec("INSERT INTO woowinkels (CompanyID, Url, SleutelID, Gecontroleerd) VALUES (1, "
@@ -154,7 +155,7 @@ struct EenBedrijf {
         auto s = zeker(db.prepare("SELECT SleutelID FROM woowinkels"));
         zeker(s.stap());
         doel = woo_sleutel_doel(s.tekst(0));
-        zeker(sleutelbos_bewaren(doel, "ck_0123456789abcdef0123\ncs_fedcba9876543210fedc"));
+        zeker(sleutelbos_bewaren(BOS, doel, "ck_0123456789abcdef0123\ncs_fedcba9876543210fedc"));
     }
 };
 
@@ -166,7 +167,7 @@ EenBedrijf& een_bedrijf() {
 void BM_WooInstellingen(benchmark::State& st) {
     auto& e = een_bedrijf();
     for (auto _ : st) {
-        auto a = woo_instellingen_lezen(e.db);
+        auto a = woo_instellingen_lezen(e.db, BOS);
         if (!a || (*a)["ingesteld"] != true) {
             st.SkipWithError(a ? "not ready" : a.error().c_str());
             return;
@@ -186,7 +187,7 @@ void BM_PeerWinkelrijEnSleutelbos(benchmark::State& st) {
             return;
         }
         for (int c = 0; c < s.kolommen(); ++c) benchmark::DoNotOptimize(s.tekst_zicht(c));
-        benchmark::DoNotOptimize(zeker(sleutelbos_lezen(e.doel)));
+        benchmark::DoNotOptimize(zeker(sleutelbos_lezen(BOS, e.doel)));
     }
 }
 BENCHMARK(BM_PeerWinkelrijEnSleutelbos)->Unit(benchmark::kMicrosecond);
@@ -198,7 +199,7 @@ void BM_WooBestellingen(benchmark::State& st) {
     auto& o = omgeving();
     for (auto _ : st) {
         auto a = woo_opdracht(*o.staat, "woo_bestellingen", Json{{"bedrijf", 1}, {"filter", "alle"}}, "Piet", "s",
-                              &woo_tabellen_v32);
+                              BOS);
         if (!a || a->antwoord["rijen"]["rows"].size() != BESTELLINGEN) {
             st.SkipWithError("the list failed");
             return;
@@ -226,7 +227,7 @@ BENCHMARK(BM_PeerKaleBestellingen)->Unit(benchmark::kMillisecond);
 void BM_WooBestelling(benchmark::State& st) {
     auto& o = omgeving();
     for (auto _ : st) {
-        auto a = woo_opdracht(*o.staat, "woo_bestelling", Json{{"id", 2500}}, "Piet", "s", &woo_tabellen_v32);
+        auto a = woo_opdracht(*o.staat, "woo_bestelling", Json{{"id", 2500}}, "Piet", "s", BOS);
         if (!a) {
             st.SkipWithError(a.error().c_str());
             return;
@@ -384,14 +385,13 @@ void BM_WooOphalen10kGeheugen(benchmark::State& st) {
         zeker(database_nieuw_maken(pad));
         Db db = zeker(Db::openen(pad));
         ::setenv("APPDATA", werkmap.map.c_str(), 1);
-        sleutelbos_soort_zetten(SleutelbosSoort::bestand);
         zeker(db.exec("PRAGMA foreign_keys = ON; DELETE FROM company;"));
         zeker(db.exec(bench_hulp::rijen_sql(db, "company", 1, "CompanyID, CompanyName", "n, 'Bedrijf ' || n")));
         zeker(db.uitvoeren("INSERT INTO woowinkels (CompanyID, Url, SleutelID) VALUES (1, ?1, lower(hex(randomblob(16))))",
                            "http://127.0.0.1:" + std::to_string(winkel.poort)));
         auto s = zeker(db.prepare("SELECT SleutelID FROM woowinkels"));
         zeker(s.stap());
-        zeker(sleutelbos_bewaren(woo_sleutel_doel(s.tekst(0)), "ck_0123456789abcdef0123\ncs_fedcba9876543210fedc"));
+        zeker(sleutelbos_bewaren(BOS, woo_sleutel_doel(s.tekst(0)), "ck_0123456789abcdef0123\ncs_fedcba9876543210fedc"));
         return std::unique_ptr<DatabaseStaat>(new DatabaseStaat{pad, std::move(db), {}, nullptr, {}});
     }();
     double piek_mb = 0;
@@ -403,7 +403,7 @@ void BM_WooOphalen10kGeheugen(benchmark::State& st) {
         const long rust = status_kb("VmRSS:");
         std::ofstream("/proc/self/clear_refs") << "5";
         st.ResumeTiming();
-        auto a = woo_opdracht(*staat, "woo_ophalen", Json{{"bedrijf", 1}, {"alles", true}}, "Piet", "s", &woo_tabellen_v32);
+        auto a = woo_opdracht(*staat, "woo_ophalen", Json{{"bedrijf", 1}, {"alles", true}}, "Piet", "s", BOS);
         if (!a || a->antwoord["opgehaald"] != Ophaalwinkel::AANTAL) {
             st.SkipWithError(a ? "not 10 000 orders" : a.error().c_str());
             return;

@@ -11,7 +11,6 @@
 #include "betalingen/betalingen.h"
 #include "db/staat.h"
 #include "hulp.h"
-#include "opwaardering/woo_v32.h"
 #include "verkoop/factuur_nieuw.h"
 #include "verkoop/factuur_opslaan.h"
 #include "woo/factuurregels.h"
@@ -78,7 +77,7 @@ void BM_WooAllesFactureren200(benchmark::State& st) {
         Json ids = Json::array();
         for (int i = 1; i <= ORDERS; ++i) ids.push_back(i);
         st.ResumeTiming();
-        auto a = woo_opdracht(*k->staat, "woo_factureren", Json{{"ids", ids}}, "Piet", "s", &woo_tabellen_v32);
+        auto a = woo_opdracht(*k->staat, "woo_factureren", Json{{"ids", ids}}, "Piet", "s", Sleutelbos{SleutelbosSoort::bestand});
         st.PauseTiming();
         if (!a || a->antwoord["gemaakt"].size() != ORDERS || a->antwoord["gemaakt"][0]["betaling"]["ok"] != true) {
             st.SkipWithError(a ? a->antwoord["fouten"].dump().c_str() : a.error().c_str());

@@ -91,15 +91,15 @@ private:
     pid_t bus_pid_ = -1, ring_pid_ = -1;
 };
 
-// With the Secret Service chosen: waits until the daemon has claimed its name on the bus
+// With the Secret Service as `bos`: waits until the daemon has claimed its name on the bus
 // and made its login collection from the password it was given.
-inline bool sleutelring_klaar() {
+inline bool sleutelring_klaar(const Sleutelbos& bos) {
     bool klaar = false;
     for (int i = 0; i < 200 && !klaar; ++i) {
-        klaar = static_cast<bool>(sleutelbos_bewaren("VELDORIX ZEV proef", "x"));
+        klaar = static_cast<bool>(sleutelbos_bewaren(bos, "VELDORIX ZEV proef", "x"));
         if (!klaar) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return klaar && sleutelbos_wissen("VELDORIX ZEV proef");
+    return klaar && sleutelbos_wissen(bos, "VELDORIX ZEV proef");
 }
 
 }  // namespace vz

@@ -1,10 +1,10 @@
 #include "agenda/aandacht.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "mail/systeemmails.h"
 #include "platform/direct.h"
+#include "platform/omgeving.h"
 #include "platform/proces.h"
 
 namespace vz {
@@ -18,8 +18,7 @@ Uitkomst<Json> aandacht(DirectContext& c) {
     // user's appointments, so they go as text.
     auto tekst = c.args.tekst("tekst");
     if (!tekst) return fout(tekst.error());
-    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (!bus || !*bus || !programma_bestaat("gdbus")) return Json(false);
+    if (!omgevingswaarde("DBUS_SESSION_BUS_ADDRESS") || !programma_bestaat("gdbus")) return Json(false);
     auto s = programma_starten({"gdbus", "call", "--session", "--dest", "org.freedesktop.Notifications", "--object-path",
                                 "/org/freedesktop/Notifications", "--method", "org.freedesktop.Notifications.Notify",
                                 gvariant_tekst("VELDORIX ZEV"), "uint32 0", gvariant_tekst(""), gvariant_tekst(*titel),

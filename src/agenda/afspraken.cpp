@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "agenda/afspraak_rij.h"
-#include "agenda/agenda_tabellen.h"
 #include "agenda/json_lid.h"
 #include "agenda/dagnummer.h"
 #include "agenda/herhaling.h"
@@ -127,7 +126,6 @@ Uitkomst<void> uitzonderingen_wissen(Db& db, std::int64_t reeks) {
 }
 
 Uitkomst<Json> afspraak(Db& db, std::int64_t id) {
-    if (auto r = agenda_tabellen_maken(db); !r) return fout(r.error());
     auto s = db.prepare("SELECT " + std::string(AFSPRAAK_KOLOMMEN) + " FROM " + std::string(AFSPRAAK_BRON) +
                         " WHERE calender.ID = ?1");
     if (!s) return mis(s.error());
@@ -162,7 +160,6 @@ Uitkomst<Json> afspraak(Db& db, std::int64_t id) {
 }
 
 Uitkomst<std::int64_t> afspraak_opslaan(Db& db, const Json& args) {
-    if (auto r = agenda_tabellen_maken(db); !r) return fout(r.error());
     const std::string titel = tekst_arg(args, "titel");
     if (titel.empty()) return bericht(GEEN_ONDERWERP);
     const std::string locatie = tekst_arg(args, "locatie"), notitie = tekst_arg(args, "notitie");
@@ -407,7 +404,6 @@ std::int64_t verwijder_melding_id(const Json& args) {
 }
 
 Uitkomst<std::int64_t> agenda_wissen(Db& db) {
-    if (auto r = agenda_tabellen_maken(db); !r) return fout(r.error());
     Transactie t(db);
     if (t.beginfout()) return mis(*t.beginfout());
     std::vector<std::int64_t> ids;

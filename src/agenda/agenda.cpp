@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "agenda/afspraak_rij.h"
-#include "agenda/agenda_tabellen.h"
 #include "agenda/dagnummer.h"
 #include "agenda/herhaling_uitvouwen.h"
 #include "agenda/instellingen.h"
@@ -186,7 +185,6 @@ std::optional<std::int64_t> dag_argument(const Json& args, std::string_view k) {
 }  // namespace
 
 Uitkomst<Json> agenda_op(Db& db, const Json& args, std::int64_t vandaag) {
-    if (auto r = agenda_tabellen_maken(db); !r) return fout(r.error());
     const auto v = dag_argument(args, "van");
     if (!v) return fout("Agenda: van ontbreekt");
     const auto t = dag_argument(args, "tot");

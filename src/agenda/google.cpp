@@ -1,14 +1,12 @@
 // The Google Calendar link: sign-in, tokens, unlinking and opening links (see google.h).
 #include "agenda/google.h"
 
-#include <cstdlib>
-
 #include "kern/procent.h"
 #include "kern/taal.h"
-#include "kern/utf8.h"
 #include "platform/bestanden.h"
 #include "platform/http.h"
 #include "platform/lusaanmelding.h"
+#include "platform/mappen.h"
 #include "platform/omgeving.h"
 #include "platform/sleutelbos.h"
 
@@ -97,7 +95,7 @@ bool geannuleerd() {
 }
 
 // The sign-in from the client id up to the stored link; `bezig` is set by the caller.
-Uitkomst<Json> aanmelden(const Klok& klok) {
+Uitkomst<Json> aanmelden(const Sleutelbos& bos, const Klok& klok) {
     auto client = google_dienst_post("google_client", Json::object());
     if (!client) return fout(client.error());
     std::string client_id = tekst_of_leeg(*client, "client_id");
@@ -153,7 +151,7 @@ Uitkomst<Json> aanmelden(const Klok& klok) {
 
     // The account is the primary calendar's id; without it the link still holds.
     std::string account;
-    if (auto token = google_token_vernieuwen(refresh, klok)) {
+    if (auto token = google_token_vernieuwen(bos, refresh, klok)) {
         if (auto lijst = google_api_get(GOOGLE_AGENDALIJST_PAD, *token)) {
             for (const Json& a : google_agendas_lezen(*lijst)) {
                 if (a.value("primair", false)) {
@@ -164,8 +162,8 @@ Uitkomst<Json> aanmelden(const Klok& klok) {
         }
     }
     Json koppeling{{"account", account}, {"refresh", refresh}};
-    if (auto r = sleutelbos_bewaren(google_sleutel_naam(), koppeling.dump()); !r) return fout(r.error());
-    return google_status();
+    if (auto r = sleutelbos_bewaren(bos, google_sleutel_naam(), koppeling.dump()); !r) return fout(r.error());
+    return google_status(bos);
 }
 
 }  // namespace
@@ -182,18 +180,14 @@ std::mutex& google_staat_mutex() {
 
 std::string google_sleutel_naam() {
     std::string naam = "VELDORIX ZEV Google agenda";
-    // Set counts, even empty (" ()"), as long as it is text.
-    if (const char* p = std::getenv("VELDORIX_PROFIEL")) {
-        std::string_view v(p);
-        std::string gelezen;
-        for (std::size_t i = 0; i < v.size();) utf8_toevoegen(gelezen, utf8_volgende(v, i));
-        if (gelezen == v) naam += " (" + gelezen + ")";
-    }
+    // The profile as the folders read it: a profile that shares this user's data folders
+    // shares their link.
+    if (auto p = profielnaam()) naam += " (" + *p + ")";
     return naam;
 }
 
-Uitkomst<std::optional<GoogleKoppeling>> google_koppeling_lezen() {
-    auto geheim = sleutelbos_lezen(google_sleutel_naam());
+Uitkomst<std::optional<GoogleKoppeling>> google_koppeling_lezen(const Sleutelbos& bos) {
+    auto geheim = sleutelbos_lezen(bos, google_sleutel_naam());
     if (!geheim) return fout(geheim.error());
     if (!*geheim) return std::optional<GoogleKoppeling>{};
     Json j = Json::parse(**geheim, nullptr, false);
@@ -215,7 +209,7 @@ std::chrono::seconds google_levensduur(const Json& antwoord) {
     return std::chrono::seconds(std::min(std::max<std::int64_t>(n - 60, 0), LEVENSDUUR_HOOGSTENS));
 }
 
-Uitkomst<std::string> google_token_vernieuwen(const std::string& refresh, const Klok& klok) {
+Uitkomst<std::string> google_token_vernieuwen(const Sleutelbos& bos, const std::string& refresh, const Klok& klok) {
     {
         std::lock_guard l(google_staat_mutex());
         const GoogleStaat& s = google_staat();
@@ -224,7 +218,7 @@ Uitkomst<std::string> google_token_vernieuwen(const std::string& refresh, const 
     auto a = google_dienst_post("google_refresh", Json{{"refresh_token", refresh}});
     if (!a) {
         if (a.error() != GOOGLE_INTREKKEN) return fout(a.error());
-        (void)sleutelbos_wissen(google_sleutel_naam());
+        (void)sleutelbos_wissen(bos, google_sleutel_naam());
         return fout(std::string(tekst(INGETROKKEN)));
     }
     const Json* access = lid(*a, "access_token");
@@ -237,22 +231,22 @@ Uitkomst<std::string> google_token_vernieuwen(const std::string& refresh, const 
     return token;
 }
 
-Uitkomst<std::string> google_toegangstoken(const Klok& klok) {
-    auto k = google_koppeling_lezen();
+Uitkomst<std::string> google_toegangstoken(const Sleutelbos& bos, const Klok& klok) {
+    auto k = google_koppeling_lezen(bos);
     if (!k) return fout(k.error());
     if (!*k) return fout(std::string(tekst(NIET_GEKOPPELD)));
-    return google_token_vernieuwen((*k)->refresh, klok);
+    return google_token_vernieuwen(bos, (*k)->refresh, klok);
 }
 
-Uitkomst<Json> google_status() {
-    auto k = google_koppeling_lezen();
+Uitkomst<Json> google_status(const Sleutelbos& bos) {
+    auto k = google_koppeling_lezen(bos);
     if (!k) return fout(k.error());
     std::lock_guard l(google_staat_mutex());
     return Json{
         {"gekoppeld", k->has_value()}, {"account", *k ? Json((*k)->account) : Json()}, {"bezig", google_staat().bezig}};
 }
 
-Uitkomst<Json> google_koppel(const Klok& klok) {
+Uitkomst<Json> google_koppel(const Sleutelbos& bos, const Klok& klok) {
     {
         std::lock_guard l(google_staat_mutex());
         GoogleStaat& s = google_staat();
@@ -260,7 +254,7 @@ Uitkomst<Json> google_koppel(const Klok& klok) {
         s.bezig = true;
         s.geannuleerd = false;
     }
-    auto uit = aanmelden(klok);
+    auto uit = aanmelden(bos, klok);
     std::lock_guard l(google_staat_mutex());
     google_staat().bezig = false;
     return uit;
@@ -271,11 +265,12 @@ void google_annuleer() {
     google_staat().geannuleerd = true;
 }
 
-Uitkomst<Json> google_ontkoppel(const std::string& intrekadres) {
-    auto k = google_koppeling_lezen();
+Uitkomst<Json> google_ontkoppel(const Sleutelbos& bos, const std::string& intrekadres) {
+    auto k = google_koppeling_lezen(bos);
     if (!k) return fout(k.error());
-    // A Calendar API of a stand-in (the variable set, even empty) has no Google to revoke at.
-    if (*k && std::getenv("VELDORIX_GOOGLE_API") == nullptr) {
+    // A Calendar API of a stand-in has no Google to revoke at; without one (unset or empty, as
+    // the calendar reading takes it) the link was Google's own.
+    if (*k && !omgevingswaarde("VELDORIX_GOOGLE_API")) {
         HttpVerzoek v;
         v.methode = "POST";
         v.url = intrekadres;
@@ -286,12 +281,12 @@ Uitkomst<Json> google_ontkoppel(const std::string& intrekadres) {
         v.totaal = 40s;
         (void)http_verzoek(v);
     }
-    if (auto r = sleutelbos_wissen(google_sleutel_naam()); !r) return fout(r.error());
+    if (auto r = sleutelbos_wissen(bos, google_sleutel_naam()); !r) return fout(r.error());
     {
         std::lock_guard l(google_staat_mutex());
         google_staat() = GoogleStaat{};
     }
-    return google_status();
+    return google_status(bos);
 }
 
 Uitkomst<void> google_open(const std::string& url) {

@@ -9,9 +9,10 @@
 // is never held across a request, the browser's start or the wait for Google).
 //
 // Addresses: VELDORIX_API (the maker's service), VELDORIX_GOOGLE_AUTH (the sign-in page),
-// VELDORIX_GOOGLE_API (the Calendar API; when set, even empty, unlinking sends no revocation)
-// replace the built-in ones; VELDORIX_GOOGLE_URL_NAAR receives the sign-in address instead of
-// the browser. Texts come in the thread's language.
+// VELDORIX_GOOGLE_API (the Calendar API; when set, unlinking sends no revocation) replace the
+// built-in ones; VELDORIX_GOOGLE_URL_NAAR receives the sign-in address instead of the browser.
+// Each is read as every variable is (platform/omgeving.h: empty counts as unset). Texts come
+// in the thread's language.
 #pragma once
 
 #include <chrono>
@@ -42,7 +43,7 @@ inline constexpr std::string_view GOOGLE_INTREKKEN = "INTREKKEN";
 // or a message (GOOGLE_INTREKKEN for the error code "invalidGrant").
 Uitkomst<Json> google_dienst_post(std::string_view actie, Json velden);
 
-// "VELDORIX ZEV Google agenda", with " (<profile>)" when VELDORIX_PROFIEL is set.
+// "VELDORIX ZEV Google agenda", with " (<profile>)" when a profile is in use (profielnaam).
 std::string google_sleutel_naam();
 
 struct GoogleKoppeling {
@@ -50,7 +51,7 @@ struct GoogleKoppeling {
     std::string refresh;
 };
 // Nothing when no usable link is stored; a failure of the credential store is the failure.
-Uitkomst<std::optional<GoogleKoppeling>> google_koppeling_lezen();
+Uitkomst<std::optional<GoogleKoppeling>> google_koppeling_lezen(const Sleutelbos& bos);
 
 struct GoogleStaat {
     struct Lijst {
@@ -72,21 +73,22 @@ struct GoogleStaat {
 GoogleStaat& google_staat();
 std::mutex& google_staat_mutex();
 
-// An access token: the cached one while it is valid, else a renewal with the stored link.
-Uitkomst<std::string> google_toegangstoken(const Klok& klok);
-Uitkomst<std::string> google_token_vernieuwen(const std::string& refresh, const Klok& klok);
+// An access token: the cached one while it is valid, else a renewal with the link stored in
+// `bos` (a link Google no longer accepts is deleted there).
+Uitkomst<std::string> google_toegangstoken(const Sleutelbos& bos, const Klok& klok);
+Uitkomst<std::string> google_token_vernieuwen(const Sleutelbos& bos, const std::string& refresh, const Klok& klok);
 // The lifetime of an access token from the service's `expires_in`.
 std::chrono::seconds google_levensduur(const Json& antwoord);
 
-// The operations of the direct command `google`.
-Uitkomst<Json> google_status();                  // {gekoppeld, account, bezig}
-Uitkomst<Json> google_koppel(const Klok& klok);  // the status record after a sign-in
-void google_annuleer();                          // a waiting sign-in ends within ~400 ms
+// The operations of the direct command `google`; the link is kept in `bos`.
+Uitkomst<Json> google_status(const Sleutelbos& bos);                          // {gekoppeld, account, bezig}
+Uitkomst<Json> google_koppel(const Sleutelbos& bos, const Klok& klok);        // the status record after a sign-in
+void google_annuleer();                                                      // a waiting sign-in ends within ~400 ms
 // `intrekadres`: Google's revocation endpoint (tests aim it at a stand-in).
-Uitkomst<Json> google_ontkoppel(const std::string& intrekadres = GOOGLE_INTREKKEN_STANDAARD);
+Uitkomst<Json> google_ontkoppel(const Sleutelbos& bos, const std::string& intrekadres = GOOGLE_INTREKKEN_STANDAARD);
 Uitkomst<void> google_open(const std::string& url);
-Uitkomst<Json> google_agendas(bool vernieuw, const Klok& klok);   // [GoogleAgenda]
-Uitkomst<Json> google_items(const Json& args, const Klok& klok);  // {items}
+Uitkomst<Json> google_agendas(const Sleutelbos& bos, bool vernieuw, const Klok& klok);   // [GoogleAgenda]
+Uitkomst<Json> google_items(const Sleutelbos& bos, const Json& args, const Klok& klok);  // {items}
 
 // The pieces of the calendar reading.
 inline constexpr const char* GOOGLE_AGENDALIJST_PAD = "/users/me/calendarList?minAccessRole=reader&maxResults=250";
@@ -96,7 +98,7 @@ inline constexpr std::string_view GOOGLE_OPNIEUW = "OPNIEUW";
 // One GET of the Calendar API (base + path) with that access token.
 Uitkomst<Json> google_api_get(const std::string& pad, const std::string& token);
 // The same with an access token of the link, asked once more after a 401.
-Uitkomst<Json> google_api_lezen(const std::string& pad, const Klok& klok);
+Uitkomst<Json> google_api_lezen(const Sleutelbos& bos, const std::string& pad, const Klok& klok);
 // The sorted calendar list of a calendarList answer.
 Json google_agendas_lezen(const Json& antwoord);
 // One event of a calendar as an agenda item, or nothing when it is skipped.

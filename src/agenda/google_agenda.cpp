@@ -159,9 +159,9 @@ Uitkomst<Json> google_api_get(const std::string& pad, const std::string& token) 
     return fout(tekst_format(API_FOUT, {{"s", std::to_string(a->status)}, {"m", m}}));
 }
 
-Uitkomst<Json> google_api_lezen(const std::string& pad, const Klok& klok) {
+Uitkomst<Json> google_api_lezen(const Sleutelbos& bos, const std::string& pad, const Klok& klok) {
     for (int poging = 0; poging < 2; ++poging) {
-        auto token = google_toegangstoken(klok);
+        auto token = google_toegangstoken(bos, klok);
         if (!token) return fout(token.error());
         auto a = google_api_get(pad, *token);
         if (a || a.error() != GOOGLE_OPNIEUW) return a;
@@ -191,13 +191,13 @@ Json google_agendas_lezen(const Json& antwoord) {
     return Json(std::move(lijst));
 }
 
-Uitkomst<Json> google_agendas(bool vernieuw, const Klok& klok) {
+Uitkomst<Json> google_agendas(const Sleutelbos& bos, bool vernieuw, const Klok& klok) {
     if (!vernieuw) {
         std::lock_guard l(google_staat_mutex());
         const auto& lijst = google_staat().agendalijst;
         if (lijst && vers(lijst->opgehaald, klok)) return lijst->agendas;
     }
-    auto a = google_api_lezen(GOOGLE_AGENDALIJST_PAD, klok);
+    auto a = google_api_lezen(bos, GOOGLE_AGENDALIJST_PAD, klok);
     if (!a) return fout(a.error());
     Json lijst = google_agendas_lezen(*a);
     std::lock_guard l(google_staat_mutex());
@@ -339,7 +339,7 @@ std::optional<Json> google_afspraken_lezen(const Json& agenda, const Json& e) {
                 {"link", kopie_of_null(e, "htmlLink")}};
 }
 
-Uitkomst<Json> google_items(const Json& args, const Klok& klok) {
+Uitkomst<Json> google_items(const Sleutelbos& bos, const Json& args, const Klok& klok) {
     const std::string* van = tekstlid(args, "van");
     if (!van) return fout("van ontbreekt");
     const std::string* tot = tekstlid(args, "tot");
@@ -347,7 +347,7 @@ Uitkomst<Json> google_items(const Json& args, const Klok& klok) {
     const Json* v = lid(args, "vernieuw");
     const bool vernieuw = v && v->is_boolean() && v->get<bool>();
 
-    auto agendas = google_agendas(vernieuw, klok);
+    auto agendas = google_agendas(bos, vernieuw, klok);
     if (!agendas) return fout(agendas.error());
     const Json* gekozen_lijst = lid(args, "agendas");
     const std::vector<std::string> gekozen =
@@ -387,7 +387,8 @@ Uitkomst<Json> google_items(const Json& args, const Klok& klok) {
                                     "&singleEvents=true&orderBy=startTime&maxResults=2500";
             std::string volgende;
             for (int pagina = 0; pagina < MAX_PAGINAS; ++pagina) {
-                auto a = google_api_lezen(volgende.empty() ? pad : pad + "&pageToken=" + url_coderen(volgende), klok);
+                auto a = google_api_lezen(bos, volgende.empty() ? pad : pad + "&pageToken=" + url_coderen(volgende),
+                                          klok);
                 if (!a) return fout(a.error());
                 pagina_lezen(agenda, *a, *nieuw);
                 const std::string* token = tekstlid(*a, "nextPageToken");

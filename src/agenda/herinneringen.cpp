@@ -7,7 +7,6 @@
 
 #include "agenda/afspraak_rij.h"
 #include "agenda/afspraken.h"
-#include "agenda/agenda_tabellen.h"
 #include "agenda/dagnummer.h"
 #include "agenda/herhaling.h"
 #include "agenda/herhaling_uitvouwen.h"
@@ -58,7 +57,6 @@ Uitkomst<std::optional<Keer>> keer_van_reeks(Db& db, const AfspraakRij& rij, dou
 
 Uitkomst<Json> agenda_herinneringen(Db& db, double nu) {
     const std::int64_t vandaag = dag_van(nu);
-    if (auto r = agenda_tabellen_maken(db); !r) return fout(r.error());
     auto aan = agenda_instellingen_lezen(db);
     if (!aan) return fout(aan.error());
     if (!aan->herinneringen) return Json{{"aan", false}, {"items", Json::array()}};

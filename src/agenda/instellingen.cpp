@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "agenda/afspraak_rij.h"
-#include "agenda/agenda_tabellen.h"
 #include "agenda/json_lid.h"
 #include "kern/taal.h"
 #include "kern/utf8.h"
@@ -78,12 +77,12 @@ Uitkomst<AgendaSchakelaars> agenda_instellingen_lezen(Db& db) {
     if (!s) return mis(s.error());
     auto r = s->stap();
     if (!r) return mis(r.error());
-    if (!*r) return mis("Query returned no rows");
+    // No row yet: the table's defaults, which the first save writes.
+    if (!*r) return AgendaSchakelaars{};
     return AgendaSchakelaars{s->geheel(0) != 0, s->geheel(1) != 0, s->geheel(2) != 0};
 }
 
 Uitkomst<Json> agenda_instellingen(Db& db) {
-    if (auto r = agenda_tabellen_maken(db); !r) return fout(r.error());
     auto aan = agenda_instellingen_lezen(db);
     if (!aan) return fout(aan.error());
     auto s = db.prepare(
@@ -100,7 +99,6 @@ Uitkomst<Json> agenda_instellingen(Db& db) {
 }
 
 Uitkomst<Json> agenda_instellingen_opslaan(Db& db, const Json& args) {
-    if (auto r = agenda_tabellen_maken(db); !r) return fout(r.error());
     auto aan = agenda_instellingen_lezen(db);
     if (!aan) return fout(aan.error());
     auto neem = [&](std::string_view k, bool& waarde) {
@@ -109,8 +107,10 @@ Uitkomst<Json> agenda_instellingen_opslaan(Db& db, const Json& args) {
     neem("vervaldata", aan->vervaldata);
     neem("verjaardagen", aan->verjaardagen);
     neem("herinneringen", aan->herinneringen);
-    if (auto r = db.uitvoeren("UPDATE agendainstellingen SET VervaldataTonen = ?1, VerjaardagenTonen = ?2, "
-                              "HerinneringenTonen = ?3 WHERE ID = 1",
+    if (auto r = db.uitvoeren("INSERT INTO agendainstellingen (ID, VervaldataTonen, VerjaardagenTonen, "
+                              "HerinneringenTonen) VALUES (1, ?1, ?2, ?3) ON CONFLICT (ID) DO UPDATE SET "
+                              "VervaldataTonen = excluded.VervaldataTonen, VerjaardagenTonen = "
+                              "excluded.VerjaardagenTonen, HerinneringenTonen = excluded.HerinneringenTonen",
                               aan->vervaldata, aan->verjaardagen, aan->herinneringen);
         !r)
         return fout("Agenda-instellingen: " + r.error());
@@ -118,7 +118,6 @@ Uitkomst<Json> agenda_instellingen_opslaan(Db& db, const Json& args) {
 }
 
 Uitkomst<Json> agenda_label_opslaan(Db& db, const Json& args) {
-    if (auto r = agenda_tabellen_maken(db); !r) return fout(r.error());
     const std::string naam = naam_opschonen(tekst_lid(args, "naam"));
     if (naam.empty()) return fout(std::string(tekst(GEEN_NAAM)));
     if (tekens_tellen(naam) > 40) return fout(std::string(tekst(TE_LANG)));
@@ -159,7 +158,6 @@ Uitkomst<Json> agenda_label_opslaan(Db& db, const Json& args) {
 }
 
 Uitkomst<Json> agenda_labels_volgorde(Db& db, const Json& args) {
-    if (auto r = agenda_tabellen_maken(db); !r) return fout(r.error());
     std::vector<std::int64_t> ids;
     if (const Json* v = json_lid(args, "ids"); v && v->is_array())
         for (const Json& e : *v)
@@ -177,7 +175,6 @@ Uitkomst<Json> agenda_labels_volgorde(Db& db, const Json& args) {
 }
 
 Uitkomst<Json> agenda_label_verwijderen(Db& db, std::int64_t id) {
-    if (auto r = agenda_tabellen_maken(db); !r) return fout(r.error());
     Transactie t(db);
     if (t.beginfout()) return labelfout(*t.beginfout());
     if (auto r = db.uitvoeren("UPDATE calender SET LabelID = NULL WHERE LabelID = ?1", id); !r) return labelfout(r.error());

@@ -16,7 +16,8 @@ struct AgendaSchakelaars {
     bool vervaldata = true, verjaardagen = false, herinneringen = true;
 };
 
-// The settings row. Failure (a missing row too): "Agenda-instellingen: " and the database's message.
+// The settings row; without one yet the defaults (due dates and reminders shown, birthdays
+// not). Failure: "Agenda-instellingen: " and the database's message.
 Uitkomst<AgendaSchakelaars> agenda_instellingen_lezen(Db& db);
 
 // {vervaldata, verjaardagen, herinneringen, afspraken, labels, maxLabels}.

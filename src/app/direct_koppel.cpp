@@ -29,7 +29,7 @@ std::unexpected<std::string> niet_gevonden(std::string_view naam) {
 Uitkomst<std::optional<std::string>> vorige_token(const AppStaat& s) {
     Config k = s.config_kopie();
     if (!k.hoofd) return std::optional<std::string>{};
-    auto t = werkplek_token_lezen(*k.hoofd);
+    auto t = werkplek_token_lezen(s.sleutelbos, *k.hoofd);
     if (!t) return fout(t.error());
     if (t->empty()) return std::optional<std::string>{};
     return std::optional(*t);

@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--importeer") == 0) {
         auto overname = [&diensten](const std::string& bron, const std::string& doel,
                                     const std::function<void(const std::string&, double)>& voortgang) {
-            return overname_opdrachtregel(bron, doel, voortgang, *diensten.stappen);
+            return overname_opdrachtregel(bron, doel, voortgang, *diensten.stappen, diensten.sleutelbos);
         };
         return importeer_zonder_venster(argv[2], argv[3], overname, std::cout, std::cerr);
     }

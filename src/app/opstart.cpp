@@ -88,6 +88,7 @@ Uitkomst<std::shared_ptr<AppStaat>> opstart_setup(const OpstartHaken& haken, con
     auto staat = std::make_shared<AppStaat>();
     staat->lokale_weg = haken.lokale_weg;
     staat->doorstuur_weg = haken.doorstuur_weg;
+    staat->sleutelbos = diensten.sleutelbos;
     staat->gegevensmap = *map;
     prive_maken(*map);
     // Damaged link settings are kept aside and said; a workstation must never go on as a
@@ -154,7 +155,8 @@ Uitkomst<std::shared_ptr<AppStaat>> opstart_setup(const OpstartHaken& haken, con
             if (haken.fout_melden) haken.fout_melden("fout bij nieuwe database", tekst, std::source_location::current());
             staat->reden = RedenTekst{tekst};
         } else {
-            auto db = database_openen(pad, {.schema_vergrendeld = schermtest_gevraagd(), .stappen = diensten.stappen});
+            auto db = database_openen(pad, {.schema_vergrendeld = schermtest_gevraagd(), .stappen = diensten.stappen,
+                                                 .sleutelbos = diensten.sleutelbos});
             // The installation notice follows a first start whose step of making the file
             // did not fail, also when the default file was there already.
             eerste_start_gelukt = eerste_start;

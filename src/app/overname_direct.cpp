@@ -80,7 +80,8 @@ Uitkomst<Json> import_start(DirectContext& c, const OpstartHaken& haken) {
     };
     try {
         // The services outlive every command (the register's promise), so the thread may hold them.
-        std::thread([bron = *pad, doel, taal, sturen, stappen = c.diensten.stappen, melden = foutmelder(haken)] {
+        std::thread([bron = *pad, doel, taal, sturen, stappen = c.diensten.stappen,
+                     bos = c.diensten.sleutelbos, melden = foutmelder(haken)] {
             met_taal(taal, [&] {
                 auto r = overname_uitvoeren(
                     bron, doel,
@@ -89,7 +90,7 @@ Uitkomst<Json> import_start(DirectContext& c, const OpstartHaken& haken) {
                                     {"wat", std::string(wat)},
                                     {"p", std::isfinite(p) ? Json(p) : Json(nullptr)}});
                     },
-                    stappen ? *stappen : StapHaken{}, melden);
+                    stappen ? *stappen : StapHaken{}, bos, melden);
                 if (r)
                     sturen(Json{{"soort", "klaar"}, {"rapport", std::move(*r)}});
                 else
@@ -144,11 +145,11 @@ std::string import_doelnaam(const std::string& bron, std::chrono::system_clock::
 
 Uitkomst<Json> overname_opdrachtregel(const std::string& bron, const std::string& doel,
                                       const std::function<void(const std::string&, double)>& voortgang,
-                                      const StapHaken& haken) {
+                                      const StapHaken& haken, const Sleutelbos& bos) {
     std::error_code ec;
     if (fs::exists(fs::symlink_status(doel, ec))) return fout(tekst_format(kBestaatAl, {{"p", doel}}));
     return overname_uitvoeren(
-        bron, doel, [&](std::string_view wat, float p) { voortgang(std::string(wat), p); }, haken);
+        bron, doel, [&](std::string_view wat, float p) { voortgang(std::string(wat), p); }, haken, bos);
 }
 
 void registreer_direct_overname(DirectRegister& r, const OpstartHaken& haken) {

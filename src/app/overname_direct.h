@@ -23,7 +23,7 @@ void registreer_direct_overname(DirectRegister& r, const OpstartHaken& haken);
 // mistyped target never replaces the database in use; a failed run leaves no target.
 Uitkomst<Json> overname_opdrachtregel(const std::string& bron, const std::string& doel,
                                       const std::function<void(const std::string&, double)>& voortgang,
-                                      const StapHaken& haken);
+                                      const StapHaken& haken, const Sleutelbos& bos);
 
 // Every character but letters, digits, blank, ".", "-", "_", "[" and "]" becomes "_"; then at
 // most `n` characters are kept.

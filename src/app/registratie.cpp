@@ -81,7 +81,6 @@
 #include "verkoop/factuur.h"
 #include "verkoop/nummering.h"
 #include "verkoop/nummervoorbeeld.h"
-#include "opwaardering/woo_v32.h"
 #include "woo/woo.h"
 
 namespace vz {
@@ -119,7 +118,7 @@ void alle_arms_registreren(ArmRegister& r) {
     registreer_bulkmail(r);
     registreer_pakbon(r);
     registreer_agenda(r);
-    registreer_woo(r, &woo_tabellen_v32);
+    registreer_woo(r);
     // The web-shop link makes its tables on a database that lacks them with the upgrade step's own work.
 }
 
@@ -182,18 +181,20 @@ void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& a
 }
 
 void buitendiensten_aanreiken(BuitendienstHaken& h, const Diensten& diensten) {
-    h.google_status = google_status;
-    h.google_koppel = [&diensten] { return google_koppel(diensten.klok); };
-    h.google_agendas = [&diensten](bool vernieuw) { return google_agendas(vernieuw, diensten.klok); };
-    h.google_items = [&diensten](const Json& a) { return google_items(a, diensten.klok); };
+    h.google_status = [&diensten] { return google_status(diensten.sleutelbos); };
+    h.google_koppel = [&diensten] { return google_koppel(diensten.sleutelbos, diensten.klok); };
+    h.google_agendas = [&diensten](bool vernieuw) {
+        return google_agendas(diensten.sleutelbos, vernieuw, diensten.klok);
+    };
+    h.google_items = [&diensten](const Json& a) { return google_items(diensten.sleutelbos, a, diensten.klok); };
     h.google_open = google_open;
     h.google_annuleer = google_annuleer;
-    h.google_ontkoppel = [] { return google_ontkoppel(); };
-    h.ponto_status = ponto_status;
-    h.ponto_koppelen = [&diensten] { return ponto_koppelen(diensten.klok); };
-    h.ponto_ophalen = ponto_ophalen;
+    h.google_ontkoppel = [&diensten] { return google_ontkoppel(diensten.sleutelbos); };
+    h.ponto_status = [&diensten] { return ponto_status(diensten.sleutelbos); };
+    h.ponto_koppelen = [&diensten] { return ponto_koppelen(diensten.sleutelbos, diensten.klok); };
+    h.ponto_ophalen = [&diensten](const Json& a) { return ponto_ophalen(diensten.sleutelbos, a); };
     h.ponto_annuleren = ponto_annuleren;
-    h.ponto_ontkoppelen = ponto_ontkoppelen;
+    h.ponto_ontkoppelen = [&diensten] { return ponto_ontkoppelen(diensten.sleutelbos); };
     h.kvk_actie = kvk_actie;
     h.crashrapport_actie = crashrapport_actie;
     h.factuur_lezen_verzoek = factuur_lezen_verzoek_tekst;
@@ -207,11 +208,14 @@ void netwerk_haken_aanreiken(OpstartHaken& h, const ArmRegister& arms, const Die
             return opdracht_uitvoeren(arms, diensten, s, a, n, j);
         };
         w.poort = [&arms](DatabaseStaat& s, const Aanroeper& a) { return wacht_via_poort(arms, s, a); };
+        w.sleutelbos = diensten.sleutelbos;
         koppelwegen_zetten(w);
         return hoofdcomputer_starten(std::move(db), map, naam, std::move(w));
     };
     h.zoek_hoofd = [] { return zoek_hoofd(); };
-    h.verbinding_laden = [](const HoofdCfg& cfg, const std::string& sessie) { return verbinding_laden(cfg, sessie); };
+    h.verbinding_laden = [&diensten](const HoofdCfg& cfg, const std::string& sessie) {
+        return verbinding_laden(diensten.sleutelbos, cfg, sessie);
+    };
     h.doorstuur_weg = [](HoofdVerbinding& v, std::string_view naam, const Json& args) {
         return opdracht_doorsturen(v, naam, args);
     };

@@ -156,18 +156,18 @@ DienstUitkomst ponto_dienst_aanroepen(std::string_view actie, Json data) {
 }
 
 // For the actions that use the stored link: a link the proxy no longer accepts is deleted.
-Uitkomst<Json> ponto_koppeling_aanroepen(std::string_view actie, Json data) {
+Uitkomst<Json> ponto_koppeling_aanroepen(const Sleutelbos& bos, std::string_view actie, Json data) {
     auto a = ponto_dienst_aanroepen(actie, std::move(data));
     if (a) return std::move(*a);
     if (a.error().ongeldig) {
-        (void)sleutelbos_wissen(ponto_sleutelnaam());
+        (void)sleutelbos_wissen(bos, ponto_sleutelnaam());
         return fout(std::string(tekst(VERLOPEN)));
     }
     return fout(a.error().tekst);
 }
 
-Uitkomst<void> tokens_bewaren(const PontoTokens& t) {
-    return sleutelbos_bewaren(ponto_sleutelnaam(), Json{{"access", t.access}, {"refresh", t.refresh}}.dump());
+Uitkomst<void> tokens_bewaren(const Sleutelbos& bos, const PontoTokens& t) {
+    return sleutelbos_bewaren(bos, ponto_sleutelnaam(), Json{{"access", t.access}, {"refresh", t.refresh}}.dump());
 }
 
 std::string pagina(Taal taal, const Drietal& kop) {
@@ -199,7 +199,7 @@ Uitkomst<void> adres_tonen(const std::string& url) {
     return url_in_browser_openen(url, proxy_vervangen());
 }
 
-Uitkomst<Json> inloggen_en_wachten(Taal taal, const Klok& klok) {
+Uitkomst<Json> inloggen_en_wachten(const Sleutelbos& bos, Taal taal, const Klok& klok) {
     auto verifier = willekeurig_url_veilig(48);
     if (!verifier) return fout(verifier.error());
     auto state = willekeurig_url_veilig(24);
@@ -210,7 +210,7 @@ Uitkomst<Json> inloggen_en_wachten(Taal taal, const Klok& klok) {
         return fout(tekst_format(POORT_BEZET, {{"p", std::to_string(ponto_poort())}, {"e", r.error()}}));
     }
 
-    auto a = ponto_koppeling_aanroepen("authorize_url",
+    auto a = ponto_koppeling_aanroepen(bos, "authorize_url",
                                        Json{{"state", *state}, {"code_challenge", pkce_uitdaging(*verifier)}});
     if (!a) return fout(a.error());
     const Json* url = veld(*a, "url");
@@ -231,8 +231,8 @@ Uitkomst<Json> inloggen_en_wachten(Taal taal, const Klok& klok) {
     if (!t) return fout(t.error().ongeldig ? std::string(tekst(CODE_GEWEIGERD)) : t.error().tekst);
     PontoTokens tokens{tekst_of_leeg(*t, "access_token"), tekst_of_leeg(*t, "refresh_token")};
     if (tokens.refresh.empty()) return fout(std::string(tekst(GEEN_REFRESH)));
-    if (auto r = tokens_bewaren(tokens); !r) return fout(r.error());
-    return ponto_status();
+    if (auto r = tokens_bewaren(bos, tokens); !r) return fout(r.error());
+    return ponto_status(bos);
 }
 
 bool is_datumtekst(const Json* j) { return j && j->is_string() && datum_lezen(j->get_ref<const std::string&>()); }
@@ -258,8 +258,8 @@ std::string ponto_sleutelnaam() {
     return "VELDORIX ZEV Ponto " + laatste;
 }
 
-Uitkomst<std::optional<PontoTokens>> ponto_tokens_lezen() {
-    auto geheim = sleutelbos_lezen(ponto_sleutelnaam());
+Uitkomst<std::optional<PontoTokens>> ponto_tokens_lezen(const Sleutelbos& bos) {
+    auto geheim = sleutelbos_lezen(bos, ponto_sleutelnaam());
     if (!geheim) return fout(geheim.error());
     if (!*geheim) return std::optional<PontoTokens>{};
     Json j = Json::parse(**geheim, nullptr, false);
@@ -339,14 +339,14 @@ Json ponto_transactie(Json transactie, const std::string& iban) {
     return uit;
 }
 
-Uitkomst<Json> ponto_status() {
-    auto t = ponto_tokens_lezen();
+Uitkomst<Json> ponto_status(const Sleutelbos& bos) {
+    auto t = ponto_tokens_lezen(bos);
     if (!t) return fout(t.error());
     std::lock_guard l(staat_m);
     return Json{{"gekoppeld", t->has_value()}, {"bezig", bezig}};
 }
 
-Uitkomst<Json> ponto_koppelen(const Klok& klok) {
+Uitkomst<Json> ponto_koppelen(const Sleutelbos& bos, const Klok& klok) {
     {
         std::lock_guard l(staat_m);
         if (bezig) return fout(std::string(tekst(AANMELDING_LOOPT)));
@@ -354,33 +354,33 @@ Uitkomst<Json> ponto_koppelen(const Klok& klok) {
         geannuleerd = false;
     }
     // However the sign-in ends, the flag goes down (the listener has stopped by then).
-    Uitkomst<Json> uit = inloggen_en_wachten(huidige_taal(), klok);
+    Uitkomst<Json> uit = inloggen_en_wachten(bos, huidige_taal(), klok);
     std::lock_guard l(staat_m);
     bezig = false;
     if (uit && uit->is_object()) (*uit)["bezig"] = false;
     return uit;
 }
 
-Uitkomst<Json> ponto_ophalen(const Json& args) {
+Uitkomst<Json> ponto_ophalen(const Sleutelbos& bos, const Json& args) {
     const Json* vanaf_arg = veld(args, "vanaf");
     std::string vanaf = is_datumtekst(vanaf_arg) ? vanaf_arg->get<std::string>() : eerste_vanaf(vandaag_lokaal());
 
-    auto gelezen = ponto_tokens_lezen();
+    auto gelezen = ponto_tokens_lezen(bos);
     if (!gelezen) return fout(gelezen.error());
     if (!*gelezen) return fout(std::string(tekst(NIET_GEKOPPELD)));
     PontoTokens tokens = **gelezen;
 
-    auto vernieuwd = ponto_koppeling_aanroepen("refresh", Json{{"refresh_token", tokens.refresh}});
+    auto vernieuwd = ponto_koppeling_aanroepen(bos, "refresh", Json{{"refresh_token", tokens.refresh}});
     if (!vernieuwd) return fout(vernieuwd.error());
     tokens.access = tekst_of_leeg(*vernieuwd, "access_token");
     if (tokens.access.empty()) return fout(std::string(tekst(GEEN_TOEGANG)));
     if (std::string nieuw = tekst_of_leeg(*vernieuwd, "refresh_token"); !nieuw.empty()) tokens.refresh = nieuw;
     // Ponto may have retired the old refresh token already: keep the new one before anything else.
-    if (auto r = tokens_bewaren(tokens); !r) return fout(r.error());
+    if (auto r = tokens_bewaren(bos, tokens); !r) return fout(r.error());
 
     const std::string basis = connect_basis();
     auto lezen = [&](const std::string& url) {
-        return ponto_koppeling_aanroepen("get", Json{{"url", url}, {"access_token", tokens.access}});
+        return ponto_koppeling_aanroepen(bos, "get", Json{{"url", url}, {"access_token", tokens.access}});
     };
     auto rekeningen_antwoord = lezen(basis + "/accounts");
     if (!rekeningen_antwoord) return fout(rekeningen_antwoord.error());
@@ -424,9 +424,9 @@ Uitkomst<Json> ponto_ophalen(const Json& args) {
     return Json{{"rekeningen", std::move(rekeningen)}, {"transacties", std::move(transacties)}, {"vanaf", vanaf}};
 }
 
-Uitkomst<Json> ponto_ontkoppelen() {
-    if (auto r = sleutelbos_wissen(ponto_sleutelnaam()); !r) return fout(r.error());
-    return ponto_status();
+Uitkomst<Json> ponto_ontkoppelen(const Sleutelbos& bos) {
+    if (auto r = sleutelbos_wissen(bos, ponto_sleutelnaam()); !r) return fout(r.error());
+    return ponto_status(bos);
 }
 
 void ponto_annuleren() {

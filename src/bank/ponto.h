@@ -40,7 +40,7 @@ struct PontoTokens {
 };
 // Nothing when not linked: no entry, a secret that is no JSON or one without a non-empty
 // text `refresh`. A failure of the credential store is the failure.
-Uitkomst<std::optional<PontoTokens>> ponto_tokens_lezen();
+Uitkomst<std::optional<PontoTokens>> ponto_tokens_lezen(const Sleutelbos& bos);
 
 // VELDORIX_PONTO_POORT as a decimal number 0..65535 (leading "+" allowed), else 62738.
 std::uint16_t ponto_poort();
@@ -54,12 +54,12 @@ std::string eerste_vanaf(std::string_view vandaag);
 // moved out of `transactie`.
 Json ponto_transactie(Json transactie, const std::string& iban);
 
-// The operations of the direct command `ponto`.
-Uitkomst<Json> ponto_status();                   // {gekoppeld, bezig}
+// The operations of the direct command `ponto`; the link's tokens are kept in `bos`.
+Uitkomst<Json> ponto_status(const Sleutelbos& bos);  // {gekoppeld, bezig}
 // the status object after a sign-in; its 5-minute deadline runs on `klok` (tests move it)
-Uitkomst<Json> ponto_koppelen(const Klok& klok);
-Uitkomst<Json> ponto_ophalen(const Json& args);  // {rekeningen, transacties, vanaf}
-Uitkomst<Json> ponto_ontkoppelen();              // the status object
+Uitkomst<Json> ponto_koppelen(const Sleutelbos& bos, const Klok& klok);
+Uitkomst<Json> ponto_ophalen(const Sleutelbos& bos, const Json& args);  // {rekeningen, transacties, vanaf}
+Uitkomst<Json> ponto_ontkoppelen(const Sleutelbos& bos);                // the status object
 void ponto_annuleren();                          // a waiting sign-in ends within ~400 ms
 
 }  // namespace vz

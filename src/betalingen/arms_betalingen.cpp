@@ -37,7 +37,7 @@ Uitkomst<Json> arm_betalingen(Opdracht& op) {
 // The seven Mollie opdrachten take no lock here: the module takes the state lock for each
 // database step and never while it waits for Mollie.
 Uitkomst<Json> arm_mollie(Opdracht& op) {
-    auto u = mollie_opdracht(op.staat, op.diensten.limieten, op.naam, op.args);
+    auto u = mollie_opdracht(op.staat, op.diensten.limieten, op.diensten.sleutelbos, op.naam, op.args);
     if (!u) return fout(u.error());
     for (const auto& [handle, klant] : u->paren) {
         op.melden("factuur", handle);

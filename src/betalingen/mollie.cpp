@@ -96,17 +96,17 @@ bool sleutelvorm_goed(std::string_view s) {
     return true;
 }
 
-Uitkomst<Json> instellingen_antwoord(Db& db) {
+Uitkomst<Json> instellingen_antwoord(Db& db, const Sleutelbos& bos) {
     auto inst = mollie_tabel(db);
     if (!inst) return fout(inst.error());
-    auto sleutel = mollie_sleutel_lezen(db);
+    auto sleutel = mollie_sleutel_lezen(db, bos);
     if (!sleutel) return fout(sleutel.error());
     const std::string s = sleutel->value_or("");
     return Json{{"actief", inst->actief},       {"vanaf", inst->vanaf},         {"qr", inst->qr},
                 {"heeftSleutel", !s.empty()},    {"modus", mollie_modus(s)},     {"sleutelEind", laatste_tekens(s, 4)}};
 }
 
-Uitkomst<Json> mollie_opslaan(DatabaseStaat& staat, const Json& args, const Limieten& lim) {
+Uitkomst<Json> mollie_opslaan(DatabaseStaat& staat, const Json& args, const Limieten& lim, const Sleutelbos& bos) {
     const Json leeg = Json::object();
     const Json& a = args.is_object() ? args : leeg;
     // 1. A given key is checked for its form and tried at Mollie before anything is stored.
@@ -135,8 +135,8 @@ Uitkomst<Json> mollie_opslaan(DatabaseStaat& staat, const Json& args, const Limi
     }
     // 4. The key: stored or removed; a taken-over key cannot come back afterwards.
     if (nieuwe_sleutel) {
-        auto r = nieuwe_sleutel->empty() ? sleutelbos_wissen(doelnaam(*inst))
-                                         : sleutelbos_bewaren(doelnaam(*inst), *nieuwe_sleutel);
+        auto r = nieuwe_sleutel->empty() ? sleutelbos_wissen(bos, doelnaam(*inst))
+                                         : sleutelbos_bewaren(bos, doelnaam(*inst), *nieuwe_sleutel);
         if (!r) return fout(r.error());
         if (auto u = db.uitvoeren("UPDATE mollie SET SleutelUitVeldorix = NULL WHERE ID = 1"); !u)
             return fout(mollie_db_fout(u.error()));
@@ -145,7 +145,7 @@ Uitkomst<Json> mollie_opslaan(DatabaseStaat& staat, const Json& args, const Limi
     bool actief = inst->actief;
     if (auto v = a.find("actief"); v != a.end() && v->is_boolean()) actief = v->get<bool>();
     if (actief) {
-        auto sleutel = mollie_sleutel_lezen(db);
+        auto sleutel = mollie_sleutel_lezen(db, bos);
         if (!sleutel) return fout(sleutel.error());
         if (!*sleutel) return fout(std::string(tekst(EERST_SLEUTEL)));
     }
@@ -156,15 +156,15 @@ Uitkomst<Json> mollie_opslaan(DatabaseStaat& staat, const Json& args, const Limi
                               vanaf, qr);
         !u)
         return fout(mollie_db_fout(u.error()));
-    return instellingen_antwoord(db);
+    return instellingen_antwoord(db, bos);
 }
 
-Uitkomst<Json> mollie_testen(DatabaseStaat& staat, const Limieten& lim) {
+Uitkomst<Json> mollie_testen(DatabaseStaat& staat, const Limieten& lim, const Sleutelbos& bos) {
     std::optional<std::string> sleutel;
     {
         auto slot = mollie_slot(staat);
         if (!slot) return fout(slot.error());
-        auto s = mollie_sleutel_lezen(staat.db);
+        auto s = mollie_sleutel_lezen(staat.db, bos);
         if (!s) return fout(s.error());
         sleutel = *s;
     }
@@ -210,7 +210,7 @@ Uitkomst<MollieInstellingen> mollie_tabel(Db& db) {
     return inst;
 }
 
-Uitkomst<std::optional<std::string>> mollie_sleutel_lezen(Db& db) {
+Uitkomst<std::optional<std::string>> mollie_sleutel_lezen(Db& db, const Sleutelbos& bos) {
     auto inst = mollie_tabel(db);
     if (!inst) return fout(inst.error());
     std::optional<std::string> oud;
@@ -224,13 +224,13 @@ Uitkomst<std::optional<std::string>> mollie_sleutel_lezen(Db& db) {
     if (oud) {
         std::string s = trim_blanco(*oud);
         if (!s.empty()) {
-            if (auto b = sleutelbos_bewaren(doelnaam(*inst), s); !b) return fout(b.error());
+            if (auto b = sleutelbos_bewaren(bos, doelnaam(*inst), s); !b) return fout(b.error());
             if (auto u = db.uitvoeren("UPDATE mollie SET SleutelUitVeldorix = NULL WHERE ID = 1"); !u)
                 return fout(mollie_db_fout(u.error()));
             return std::optional<std::string>(std::move(s));
         }
     }
-    auto gelezen = sleutelbos_lezen(doelnaam(*inst));
+    auto gelezen = sleutelbos_lezen(bos, doelnaam(*inst));
     if (!gelezen) return fout(gelezen.error());
     if (!*gelezen) return std::optional<std::string>();
     std::string s = trim_blanco(**gelezen);
@@ -258,8 +258,8 @@ Uitkomst<Json> mollie_versturen(std::string_view methode, std::string_view pad, 
     return verzoek(std::string(methode), mollie_api_adres() + std::string(pad), sleutel, inhoud.dump(), lim);
 }
 
-Uitkomst<MollieUitkomst> mollie_opdracht(DatabaseStaat& staat, const Limieten& lim, std::string_view naam,
-                                         const Json& args) {
+Uitkomst<MollieUitkomst> mollie_opdracht(DatabaseStaat& staat, const Limieten& lim, const Sleutelbos& bos,
+                                         std::string_view naam, const Json& args) {
     bool stil = false;
     if (args.is_object())
         if (auto s = args.find("stil"); s != args.end() && s->is_boolean()) stil = s->get<bool>();
@@ -270,16 +270,16 @@ Uitkomst<MollieUitkomst> mollie_opdracht(DatabaseStaat& staat, const Limieten& l
     if (naam == "mollie") {
         auto slot = mollie_slot(staat);
         if (!slot) return fout(slot.error());
-        return alleen(instellingen_antwoord(staat.db));
+        return alleen(instellingen_antwoord(staat.db, bos));
     }
-    if (naam == "mollie_opslaan") return alleen(mollie_opslaan(staat, args, lim));
-    if (naam == "mollie_testen") return alleen(mollie_testen(staat, lim));
+    if (naam == "mollie_opslaan") return alleen(mollie_opslaan(staat, args, lim, bos));
+    if (naam == "mollie_testen") return alleen(mollie_testen(staat, lim, bos));
     if (naam == "mollie_bijwerken") {
         // Optional, but a value given must be an invoice's number: never "all" by mistake.
         auto handle = arg_geheel_getal_optie(args, "cardsHandle");
         if (!handle && args.is_object() && args.contains("cardsHandle") && !args["cardsHandle"].is_null())
             return fout(ontbreekt("cardsHandle"));
-        return mollie_bijwerken(staat, handle, stil, lim);
+        return mollie_bijwerken(staat, handle, stil, lim, bos);
     }
     if (naam != "betaallinks" && naam != "betaallink_maken" && naam != "betaallink_intrekken")
         return fout(onbekend_commando(naam));
@@ -293,11 +293,11 @@ Uitkomst<MollieUitkomst> mollie_opdracht(DatabaseStaat& staat, const Limieten& l
     if (naam == "betaallink_maken") {
         bool nieuw = false;
         if (auto n = args.find("nieuw"); n != args.end() && n->is_boolean()) nieuw = n->get<bool>();
-        return betaallink_maken(staat, *handle, stil, nieuw, lim);
+        return betaallink_maken(staat, *handle, stil, nieuw, lim, bos);
     }
     auto id = arg_geheel_getal_optie(args, "id");
     if (!id) return fout(ontbreekt("id"));
-    return betaallink_intrekken(staat, *handle, *id, lim);
+    return betaallink_intrekken(staat, *handle, *id, lim, bos);
 }
 
 }  // namespace vz

@@ -83,9 +83,10 @@ struct MollieUitkomst {
 
 // The seven opdrachten: mollie, mollie_opslaan, mollie_testen, betaallinks, betaallink_maken,
 // betaallink_intrekken, mollie_bijwerken. Any other name: "Onbekend commando: " and the name.
-// Each request to Mollie runs within the time-outs of `lim` (mollie_verbinden, mollie_totaal).
-Uitkomst<MollieUitkomst> mollie_opdracht(DatabaseStaat& staat, const Limieten& lim, std::string_view naam,
-                                         const Json& args);
+// Each request to Mollie runs within the time-outs of `lim` (mollie_verbinden, mollie_totaal);
+// the key is kept in `bos`.
+Uitkomst<MollieUitkomst> mollie_opdracht(DatabaseStaat& staat, const Limieten& lim, const Sleutelbos& bos,
+                                         std::string_view naam, const Json& args);
 
 // ---- Settings, key and client ----
 
@@ -94,7 +95,7 @@ Uitkomst<MollieUitkomst> mollie_opdracht(DatabaseStaat& staat, const Limieten& l
 Uitkomst<MollieInstellingen> mollie_tabel(Db& db);
 // The key (trimmed), nothing, or a failure. A key still in `SleutelUitVeldorix` is moved into the
 // credential store first (a refused save keeps it in the column); one of only blanks stays.
-Uitkomst<std::optional<std::string>> mollie_sleutel_lezen(Db& db);
+Uitkomst<std::optional<std::string>> mollie_sleutel_lezen(Db& db, const Sleutelbos& bos);
 // "test", "live" or "" by the key's prefix.
 std::string mollie_modus(std::string_view sleutel);
 std::string mollie_api_adres();

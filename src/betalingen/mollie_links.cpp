@@ -419,7 +419,7 @@ Uitkomst<Json> betaallinks_antwoord(Db& db, std::int64_t cards_handle) {
 }
 
 Uitkomst<MollieUitkomst> betaallink_maken(DatabaseStaat& staat, std::int64_t handle, bool stil, bool nieuw,
-                                          const Limieten& lim) {
+                                          const Limieten& lim, const Sleutelbos& bos) {
     auto slot = mollie_slot(staat);
     if (!slot) return fout(slot.error());
     Db& db = staat.db;
@@ -432,7 +432,7 @@ Uitkomst<MollieUitkomst> betaallink_maken(DatabaseStaat& staat, std::int64_t han
     if (*reden) {
         std::optional<std::string> sleutel;
         if (inst->actief && f->soort == 0 && (f->status == 4 || f->openstaand < NIETS_OPEN)) {
-            auto s = mollie_sleutel_lezen(db);
+            auto s = mollie_sleutel_lezen(db, bos);
             if (!s) return fout(s.error());
             sleutel = *s;
         }
@@ -463,7 +463,7 @@ Uitkomst<MollieUitkomst> betaallink_maken(DatabaseStaat& staat, std::int64_t han
         (*a)["gemaakt"] = false;
         return MollieUitkomst{{}, std::move(*a)};
     }
-    auto sleutel = mollie_sleutel_lezen(db);
+    auto sleutel = mollie_sleutel_lezen(db, bos);
     if (!sleutel) return fout(sleutel.error());
     if (!*sleutel) return fout(geen_sleutel_tekst());
     slot->vrijgeven();
@@ -501,7 +501,7 @@ Uitkomst<MollieUitkomst> betaallink_maken(DatabaseStaat& staat, std::int64_t han
 }
 
 Uitkomst<MollieUitkomst> betaallink_intrekken(DatabaseStaat& staat, std::int64_t handle, std::int64_t id,
-                                              const Limieten& lim) {
+                                              const Limieten& lim, const Sleutelbos& bos) {
     std::string mollie_id, sleutel;
     std::int64_t klant = 0;
     {
@@ -517,7 +517,7 @@ Uitkomst<MollieUitkomst> betaallink_intrekken(DatabaseStaat& staat, std::int64_t
         if (!*r) return weigering(LINK_WEG);
         mollie_id = st->tekst(0);
         if (st->tekst(1) != "open" || !mollie_id.starts_with("pl_")) return weigering(ALLEEN_OPEN);
-        auto s = mollie_sleutel_lezen(db);
+        auto s = mollie_sleutel_lezen(db, bos);
         if (!s) return fout(s.error());
         if (!*s) return fout(geen_sleutel_tekst());
         sleutel = **s;
@@ -568,7 +568,7 @@ Uitkomst<std::int64_t> mollie_pagina_lezen(Db& db, const Json& pagina,
 }
 
 Uitkomst<MollieUitkomst> mollie_bijwerken(DatabaseStaat& staat, std::optional<std::int64_t> handle, bool stil,
-                                          const Limieten& lim) {
+                                          const Limieten& lim, const Sleutelbos& bos) {
     std::vector<std::pair<std::int64_t, std::string>> links;  // (document, MollieID)
     std::optional<std::string> sleutel;
     {
@@ -587,7 +587,7 @@ Uitkomst<MollieUitkomst> mollie_bijwerken(DatabaseStaat& staat, std::optional<st
             if (!*r) break;
             links.emplace_back(st->geheel(0), st->tekst(1));
         }
-        auto s = mollie_sleutel_lezen(db);
+        auto s = mollie_sleutel_lezen(db, bos);
         if (!s) return fout(s.error());
         if (inst->actief || handle) sleutel = *s;
         if (!sleutel && inst->actief && !stil) return fout(geen_sleutel_tekst());

@@ -136,13 +136,13 @@ Uitkomst<Json> arm_afmeldingen(Opdracht& op) {
 Uitkomst<Json> arm_start(Opdracht& op) {
     auto id = bulkmail_arg_id(op.args);
     if (!id) return fout(id.error());
-    return bulkmail_start(op.staat, op.aanroeper, *id);
+    return bulkmail_start(op.staat, op.diensten.sleutelbos, op.aanroeper, *id);
 }
 
 Uitkomst<Json> arm_opnieuw(Opdracht& op) {
     auto id = bulkmail_arg_id(op.args);
     if (!id) return fout(id.error());
-    return bulkmail_opnieuw(op.staat, op.aanroeper, *id);
+    return bulkmail_opnieuw(op.staat, op.diensten.sleutelbos, op.aanroeper, *id);
 }
 
 Uitkomst<Json> arm_pauze(Opdracht& op) {
@@ -210,7 +210,7 @@ Uitkomst<Json> arm_testmail(Opdracht& op) {
             if (!b) return fout(b.error());
             for (auto& [naam, bytes] : *b) bijlagen.push_back({std::move(naam), std::move(bytes)});
         }
-        auto m = bulkmail_mail_opbouwen(db, inhoud, ontvanger, std::move(bijlagen), aan);
+        auto m = bulkmail_mail_opbouwen(db, op.diensten.sleutelbos, inhoud, ontvanger, std::move(bijlagen), aan);
         if (!m) return fout(m.error());
         m->onderwerp = "[Test] " + m->onderwerp;
         return m;

@@ -33,6 +33,7 @@ constexpr std::chrono::milliseconds ADEMPAUZE{300};
 
 struct Start {
     DatabaseStaat* staat;
+    Sleutelbos bos;
     Aanroeper wie;
     DatabaseIdentiteit db_id;
     std::int64_t id;
@@ -222,7 +223,7 @@ Verloop ronde(Start& s) {
                                             {{"d", datum_nl(*op)}}));
             continue;
         }
-        auto mail = bulkmail_mail_opbouwen(db, inhoud, o.o, bijlagen, o.o.email);
+        auto mail = bulkmail_mail_opbouwen(db, s.bos, inhoud, o.o, bijlagen, o.o.email);
         if (!mail) {
             pauzeren(db, s.id, mail.error());
             return einde();
@@ -309,8 +310,9 @@ std::string bulkmail_methode_melding() {
          "oder einen eigenen Mailserver. Ein E-Mail-Programm kann nicht Hunderte E-Mails auf einmal versenden."}));
 }
 
-Uitkomst<UitgaandeMail> bulkmail_mail_opbouwen(Db& db, const BulkmailInhoud& inhoud, const BulkmailOntvanger& ontvanger,
-                                               std::vector<MailBijlage> bijlagen, const std::string& adres) {
+Uitkomst<UitgaandeMail> bulkmail_mail_opbouwen(Db& db, const Sleutelbos& bos, const BulkmailInhoud& inhoud,
+                                               const BulkmailOntvanger& ontvanger, std::vector<MailBijlage> bijlagen,
+                                               const std::string& adres) {
     const IngevuldeMail ingevuld = bulkmail_invullen(db, inhoud, ontvanger);
     // The mail preparation of the mail module checks the lowest company's sender; a bulk mail
     // goes on behalf of its own company, so the settings are read and checked here.
@@ -333,7 +335,7 @@ Uitkomst<UitgaandeMail> bulkmail_mail_opbouwen(Db& db, const BulkmailInhoud& inh
     // Only a server that signs in needs the password; the credential store is not asked
     // otherwise (this runs under the state lock for every recipient).
     if (inst->methode == 1 && !inst->gebruiker.empty()) {
-        auto ww = smtp_wachtwoord_lezen(db, *inst);
+        auto ww = smtp_wachtwoord_lezen(db, bos, *inst);
         if (!ww) return fout(ww.error());
         m.wachtwoord = std::move(*ww);
         if (!m.wachtwoord)
@@ -354,7 +356,8 @@ Uitkomst<UitgaandeMail> bulkmail_mail_opbouwen(Db& db, const BulkmailInhoud& inh
     return m;
 }
 
-Uitkomst<Json> bulkmail_start(DatabaseStaat& staat, const Aanroeper& wie, std::int64_t id, BulkmailTempo tempo) {
+Uitkomst<Json> bulkmail_start(DatabaseStaat& staat, const Sleutelbos& bos, const Aanroeper& wie, std::int64_t id,
+                              BulkmailTempo tempo) {
     const Taal taal = huidige_taal();  // the request's, else the program-wide default
     auto slot = staat_vergrendelen(staat);
     if (!slot) return fout(slot.error());
@@ -398,7 +401,8 @@ Uitkomst<Json> bulkmail_start(DatabaseStaat& staat, const Aanroeper& wie, std::i
     auto inst = mail_instellingen_lezen(db);
     if (!inst) return fout(inst.error());
     if (inst->methode != 1 && inst->methode != 5) return fout(bulkmail_methode_melding());
-    if (auto m = bulkmail_mail_opbouwen(db, *inhoud, (*eerste)->o, {}, (*eerste)->o.email); !m) return fout(m.error());
+    if (auto m = bulkmail_mail_opbouwen(db, bos, *inhoud, (*eerste)->o, {}, (*eerste)->o.email); !m)
+        return fout(m.error());
     auto stempel = bulkmail_tijdstempel(db);
     if (!stempel) return fout(stempel.error());
     if (auto r = db.uitvoeren(
@@ -413,7 +417,7 @@ Uitkomst<Json> bulkmail_start(DatabaseStaat& staat, const Aanroeper& wie, std::i
 
     std::error_code fout_start;
     try {
-        std::thread t([s = Start{&staat, wie, ik, id, taal, std::move(tempo)}]() mutable {
+        std::thread t([s = Start{&staat, bos, wie, ik, id, taal, std::move(tempo)}]() mutable {
             versturen(std::move(s));
         });
         // Linux allows 15 bytes for a thread's name.
@@ -433,7 +437,8 @@ Uitkomst<Json> bulkmail_start(DatabaseStaat& staat, const Aanroeper& wie, std::i
     return bulkmail_stand(db, id);
 }
 
-Uitkomst<Json> bulkmail_opnieuw(DatabaseStaat& staat, const Aanroeper& wie, std::int64_t id, BulkmailTempo tempo) {
+Uitkomst<Json> bulkmail_opnieuw(DatabaseStaat& staat, const Sleutelbos& bos, const Aanroeper& wie, std::int64_t id,
+                                BulkmailTempo tempo) {
     {
         auto slot = staat_vergrendelen(staat);
         if (!slot) return fout(slot.error());
@@ -453,7 +458,7 @@ Uitkomst<Json> bulkmail_opnieuw(DatabaseStaat& staat, const Aanroeper& wie, std:
             !r)
             return fout(r.error());
     }
-    return bulkmail_start(staat, wie, id, std::move(tempo));
+    return bulkmail_start(staat, bos, wie, id, std::move(tempo));
 }
 
 }  // namespace vz

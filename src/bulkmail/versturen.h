@@ -33,13 +33,16 @@ Uitkomst<void> bulkmail_inhoud_controleren(const BulkmailInhoud& inhoud);
 // The refusal of every sending method but the own SMTP server and the mail service.
 std::string bulkmail_methode_melding();
 // One recipient's mail, addressed to `adres`, from the sender of the mail's own company.
-Uitkomst<UitgaandeMail> bulkmail_mail_opbouwen(Db& db, const BulkmailInhoud& inhoud, const BulkmailOntvanger& ontvanger,
-                                               std::vector<MailBijlage> bijlagen, const std::string& adres);
+Uitkomst<UitgaandeMail> bulkmail_mail_opbouwen(Db& db, const Sleutelbos& bos, const BulkmailInhoud& inhoud,
+                                               const BulkmailOntvanger& ontvanger, std::vector<MailBijlage> bijlagen,
+                                               const std::string& adres);
 
 // The opdracht `bulkmail_start`: takes the state lock itself; the progress of the mail, or
-// the refusal (which changes nothing).
-Uitkomst<Json> bulkmail_start(DatabaseStaat& staat, const Aanroeper& wie, std::int64_t id, BulkmailTempo tempo = {});
+// the refusal (which changes nothing). The sending thread keeps `bos` for its passwords.
+Uitkomst<Json> bulkmail_start(DatabaseStaat& staat, const Sleutelbos& bos, const Aanroeper& wie, std::int64_t id,
+                              BulkmailTempo tempo = {});
 // The opdracht `bulkmail_opnieuw`: the failed recipients wait again, then the start.
-Uitkomst<Json> bulkmail_opnieuw(DatabaseStaat& staat, const Aanroeper& wie, std::int64_t id, BulkmailTempo tempo = {});
+Uitkomst<Json> bulkmail_opnieuw(DatabaseStaat& staat, const Sleutelbos& bos, const Aanroeper& wie, std::int64_t id,
+                                BulkmailTempo tempo = {});
 
 }  // namespace vz

@@ -9,6 +9,7 @@
 #include <openssl/sha.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -40,6 +41,9 @@ Willekeurbron& vervangende_bron() {
     static Willekeurbron b;
     return b;
 }
+// How many replacements live: without one a draw goes to the system source after this one
+// load, without the lock.
+std::atomic<int> vervangingen{0};
 
 }  // namespace
 
@@ -196,7 +200,7 @@ std::uint64_t siphash13(std::span<const std::uint8_t> data) {
 
 Uitkomst<void> willekeurige_bytes(std::span<std::uint8_t> uit) {
     if (uit.empty()) return gelukt();
-    {
+    if (vervangingen.load(std::memory_order_acquire) > 0) {
         std::lock_guard slot(bron_mutex);
         if (auto& b = vervangende_bron()) {
             if (!b(uit)) return fout(std::string(tekst(kGeenWillekeur)));
@@ -227,11 +231,13 @@ WillekeurVervangen::WillekeurVervangen(Willekeurbron bron) {
     std::lock_guard slot(bron_mutex);
     vorige_ = std::move(vervangende_bron());
     vervangende_bron() = std::move(bron);
+    vervangingen.fetch_add(1, std::memory_order_release);
 }
 
 WillekeurVervangen::~WillekeurVervangen() {
     std::lock_guard slot(bron_mutex);
     vervangende_bron() = std::move(vorige_);
+    vervangingen.fetch_sub(1, std::memory_order_release);
 }
 
 }  // namespace vz

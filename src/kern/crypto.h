@@ -99,6 +99,9 @@ using Willekeurbron = std::function<bool(std::span<std::uint8_t>)>;
 
 // While an object of this class lives, every thread draws from `bron` instead of the
 // system source (for tests). Objects nest; the previous source comes back on destruction.
+// Process-wide by design (src/README.md): every layer draws, much of it where no services
+// are at hand; the program never replaces the source, and without a replacement a draw costs
+// one atomic load more than the system source.
 class WillekeurVervangen {
 public:
     explicit WillekeurVervangen(Willekeurbron bron);

@@ -53,6 +53,14 @@ struct Klok {
     }
 };
 
+// Which credential store keeps this run's secrets (platform/sleutelbos.h does the keeping):
+// the program leaves the choice to the desktop (the Secret Service where one answers, else
+// the file store), tests choose the file store in a folder of their own.
+enum class SleutelbosSoort { automatisch, secret_service, bestand };
+struct Sleutelbos {
+    SleutelbosSoort soort = SleutelbosSoort::automatisch;
+};
+
 // The time limits of outside work. Tests shorten them.
 struct Limieten {
     // The PDF browser: loading one page, making one PDF.
@@ -68,6 +76,8 @@ struct Limieten {
 struct Diensten {
     Klok klok;
     Limieten limieten;
+    // The credential store every module that keeps a secret hands on to it.
+    Sleutelbos sleutelbos;
     // What turns a document's HTML into PDF bytes for the series output (tests count or fail
     // it); empty: the PDF browser within the PDF limits.
     std::function<Uitkomst<std::vector<std::uint8_t>>(std::string_view html)> pdf_maker;

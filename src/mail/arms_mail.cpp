@@ -25,11 +25,13 @@ Arm met_id(F handler) {
 
 Uitkomst<Json> arm_mail_instellingen(Opdracht& op) {
     return op.vergrendeld(
-        [&](Db& db) { return mail_instellingen(db, arg_geheel_getal_optie(op.args, "cardsHandle")); });
+        [&](Db& db) {
+            return mail_instellingen(db, op.diensten.sleutelbos, arg_geheel_getal_optie(op.args, "cardsHandle"));
+        });
 }
 
 Uitkomst<Json> arm_mail_instellingen_opslaan(Opdracht& op) {
-    return op.vergrendeld([&](Db& db) { return mail_instellingen_opslaan(db, op.args); });
+    return op.vergrendeld([&](Db& db) { return mail_instellingen_opslaan(db, op.diensten.sleutelbos, op.args); });
 }
 
 Uitkomst<Json> arm_emaillog(Opdracht& op) {

@@ -221,10 +221,10 @@ std::string smtp_sleutelnaam(const MailInstellingen& s) {
     return "VELDORIX ZEV SMTP " + bijgeknipt(s.gebruiker) + "@" + naar_kleine_letters(witruimte_bijknippen(s.host));
 }
 
-Uitkomst<std::optional<std::string>> smtp_wachtwoord_lezen(Db& db, const MailInstellingen& s) {
+Uitkomst<std::optional<std::string>> smtp_wachtwoord_lezen(Db& db, const Sleutelbos& bos, const MailInstellingen& s) {
     if (s.host.empty()) return std::optional<std::string>();
     const std::string doel = smtp_sleutelnaam(s);
-    auto bewaard = sleutelbos_lezen(doel);
+    auto bewaard = sleutelbos_lezen(bos, doel);
     if (!bewaard) return fout(bewaard.error());
     if (*bewaard) return *bewaard;
 
@@ -246,7 +246,7 @@ Uitkomst<std::optional<std::string>> smtp_wachtwoord_lezen(Db& db, const MailIns
     // A password of an older version is moved out of the database the first time it is
     // found while the own server is in use; the column is only emptied once the
     // credential store holds it.
-    if (eigen_server && sleutelbos_bewaren(doel, ww)) (void)db.uitvoeren("UPDATE email SET SmtpPassword = ''");
+    if (eigen_server && sleutelbos_bewaren(bos, doel, ww)) (void)db.uitvoeren("UPDATE email SET SmtpPassword = ''");
     return std::optional<std::string>(std::move(ww));
 }
 
@@ -270,10 +270,10 @@ Afzender afzender_van_bedrijf(Db& db, const MailInstellingen& s, std::optional<s
     return afzender_uit(db, s, "SELECT CompanyID FROM company WHERE CompanyID = ?1", bedrijf);
 }
 
-Uitkomst<Json> mail_instellingen(Db& db, std::optional<std::int64_t> cards_handle) {
+Uitkomst<Json> mail_instellingen(Db& db, const Sleutelbos& bos, std::optional<std::int64_t> cards_handle) {
     auto m = mail_instellingen_lezen(db);
     if (!m) return fout(m.error());
-    auto ww = smtp_wachtwoord_lezen(db, *m);
+    auto ww = smtp_wachtwoord_lezen(db, bos, *m);
     auto afz = afzender_van_document(db, *m, cards_handle);
     auto algemeen = algemene_documenten(db);
     return Json{{"methode", m->methode == 1 ? "smtp" : m->methode == 5 ? "veldorix" : "mailprogramma"},
@@ -293,7 +293,7 @@ Uitkomst<Json> mail_instellingen(Db& db, std::optional<std::int64_t> cards_handl
                 {"algemeen", algemeen ? *algemeen : Json{{"documenten", Json::array()}, {"standaard", false}}}};
 }
 
-Uitkomst<Json> mail_instellingen_opslaan(Db& db, const Json& args) {
+Uitkomst<Json> mail_instellingen_opslaan(Db& db, const Sleutelbos& bos, const Json& args) {
     auto oud = mail_instellingen_lezen(db);
     if (!oud) return fout(oud.error());
     auto nieuw = mail_instellingen_controleren(db, args);
@@ -304,7 +304,7 @@ Uitkomst<Json> mail_instellingen_opslaan(Db& db, const Json& args) {
         !args["wachtwoord"].get_ref<const std::string&>().empty()) {
         wachtwoord = args["wachtwoord"].get<std::string>();
     } else {
-        auto w = smtp_wachtwoord_lezen(db, *nieuw);
+        auto w = smtp_wachtwoord_lezen(db, bos, *nieuw);
         if (!w) return fout(w.error());
         wachtwoord = std::move(*w);
     }
@@ -312,7 +312,7 @@ Uitkomst<Json> mail_instellingen_opslaan(Db& db, const Json& args) {
     // password is never lost by a save without a user name.
     const bool bewaren = nieuw->methode == 1 && !nieuw->gebruiker.empty() && wachtwoord.has_value();
     if (bewaren)
-        if (auto r = sleutelbos_bewaren(smtp_sleutelnaam(*nieuw), *wachtwoord); !r) return fout(r.error());
+        if (auto r = sleutelbos_bewaren(bos, smtp_sleutelnaam(*nieuw), *wachtwoord); !r) return fout(r.error());
 
     auto r = db.uitvoeren(
         "UPDATE email SET ProviderSelection = ?1, SmtpHost = ?2, SmtpPort = ?3, SmtpUser = ?4, EmailUseSSL = ?5, "
@@ -323,8 +323,8 @@ Uitkomst<Json> mail_instellingen_opslaan(Db& db, const Json& args) {
     if (!r) return fout(r.error());
 
     if (!oud->host.empty() && smtp_sleutelnaam(*oud) != smtp_sleutelnaam(*nieuw))
-        (void)sleutelbos_wissen(smtp_sleutelnaam(*oud));
-    return mail_instellingen(db, arg_geheel_getal_optie(args, "cardsHandle"));
+        (void)sleutelbos_wissen(bos, smtp_sleutelnaam(*oud));
+    return mail_instellingen(db, bos, arg_geheel_getal_optie(args, "cardsHandle"));
 }
 
 }  // namespace vz

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "db/db.h"
+#include "kern/diensten.h"
 #include "kern/uitkomst.h"
 
 namespace vz {
@@ -45,7 +46,7 @@ bool emailadres_geldig(std::string_view adres);
 std::string smtp_sleutelnaam(const MailInstellingen& s);
 // The SMTP password: from the credential store, else a legacy one from the column (which
 // then moves into the store, the column emptied once that succeeded).
-Uitkomst<std::optional<std::string>> smtp_wachtwoord_lezen(Db& db, const MailInstellingen& s);
+Uitkomst<std::optional<std::string>> smtp_wachtwoord_lezen(Db& db, const Sleutelbos& bos, const MailInstellingen& s);
 // The sender of a mail from the settings and the company's own sender data.
 Afzender afzender_kiezen(const MailInstellingen& s, std::string_view bedrijf_naam, std::string_view bedrijf_email);
 // The sender of a mail about a document (or the lowest company's without one). Never fails.
@@ -54,7 +55,7 @@ Afzender afzender_van_document(Db& db, const MailInstellingen& s, std::optional<
 Afzender afzender_van_bedrijf(Db& db, const MailInstellingen& s, std::optional<std::int64_t> bedrijf);
 
 // The opdrachten `mail_instellingen` and `mail_instellingen_opslaan`.
-Uitkomst<Json> mail_instellingen(Db& db, std::optional<std::int64_t> cards_handle);
-Uitkomst<Json> mail_instellingen_opslaan(Db& db, const Json& args);
+Uitkomst<Json> mail_instellingen(Db& db, const Sleutelbos& bos, std::optional<std::int64_t> cards_handle);
+Uitkomst<Json> mail_instellingen_opslaan(Db& db, const Sleutelbos& bos, const Json& args);
 
 }  // namespace vz

@@ -24,7 +24,7 @@ Uitkomst<void> nog_in_aanmaak(const Diensten& diensten, Db& db, std::int64_t han
 Uitkomst<Json> arm_mail_versturen(Opdracht& op) { return mail_versturen_uitvoeren(op, op.args, true, true); }
 
 Uitkomst<Json> arm_mail_testen(Opdracht& op) {
-    auto m = op.vergrendeld([&](Db& db) { return mail_voorbereiden(db, op.args, true); });
+    auto m = op.vergrendeld([&](Db& db) { return mail_voorbereiden(db, op.diensten.sleutelbos, op.args, true); });
     if (!m) return fout(m.error());
     auto t = mail_testen(*m);
     if (!t) return fout(t.error());
@@ -32,7 +32,7 @@ Uitkomst<Json> arm_mail_testen(Opdracht& op) {
 }
 
 Uitkomst<Json> arm_mail_testmail(Opdracht& op) {
-    auto m = op.vergrendeld([&](Db& db) { return mail_testmail(db, op.args); });
+    auto m = op.vergrendeld([&](Db& db) { return mail_testmail(db, op.diensten.sleutelbos, op.args); });
     if (!m) return fout(m.error());
     if (auto a = mail_afleveren(*m); !a) return fout(a.error());
     return verstuurd_antwoord(*m);
@@ -61,7 +61,7 @@ Uitkomst<Json> mail_versturen_uitvoeren(Opdracht& op, const Json& args, bool doc
         auto c = op.vergrendeld([&](Db& db) { return nog_in_aanmaak(op.diensten, db, *handle, op.aanroeper.sessie); });
         if (!c) return fout(c.error());
     }
-    auto m = op.vergrendeld([&](Db& db) { return mail_voorbereiden(db, args, false); });
+    auto m = op.vergrendeld([&](Db& db) { return mail_voorbereiden(db, op.diensten.sleutelbos, args, false); });
     if (!m) return fout(m.error());
     if (auto a = mail_afleveren_en_loggen(op, *m); !a) return fout(a.error());
     if (melden && m->cards_handle) op.melden("factuur", *m->cards_handle);

@@ -147,20 +147,20 @@ Uitkomst<HoofdCertificaat> certificaat_maken() {
     return c;
 }
 
-Uitkomst<HoofdCertificaat> certificaat_zeker(const fs::path& map) {
+Uitkomst<HoofdCertificaat> certificaat_zeker(const fs::path& map, const Sleutelbos& bos) {
     const std::string doel = netwerk_doel("hoofdcomputer");
     auto pem = bestand_lezen(map / "hoofd-cert.pem");
     if (pem && !geldige_utf8(*pem)) pem.reset();
     auto der = bestand_lezen(map / "hoofd-cert.der");
 
-    auto opgeslagen = sleutelbos_lezen(doel);
+    auto opgeslagen = sleutelbos_lezen(bos, doel);
     if (!opgeslagen) return fout(opgeslagen.error());
     std::optional<std::string> sleutel = *opgeslagen;
     if (!sleutel) {
         // The key of an older data folder: into the store, then the file goes.
         auto oud = bestand_lezen(map / "hoofd-key.pem");
         if (oud && geldige_utf8(*oud)) {
-            if (auto b = sleutelbos_bewaren(doel, *oud); !b) return fout(b.error());
+            if (auto b = sleutelbos_bewaren(bos, doel, *oud); !b) return fout(b.error());
             std::error_code ec;
             fs::remove(map / "hoofd-key.pem", ec);
             sleutel = std::move(*oud);
@@ -179,7 +179,7 @@ Uitkomst<HoofdCertificaat> certificaat_zeker(const fs::path& map) {
     fs::create_directories(map, ec);
     if (ec) return fout(ec.message());
     if (auto w = schrijven(map / "hoofd-cert.pem", nieuw->pem); !w) return fout(w.error());
-    if (auto w = sleutelbos_bewaren(doel, nieuw->sleutel_pem); !w) return fout(w.error());
+    if (auto w = sleutelbos_bewaren(bos, doel, nieuw->sleutel_pem); !w) return fout(w.error());
     if (auto w = schrijven(map / "hoofd-cert.der", nieuw->der); !w) return fout(w.error());
     return nieuw;
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "kern/crypto.h"
+#include "kern/diensten.h"
 #include "kern/uitkomst.h"
 
 namespace vz {
@@ -33,6 +34,6 @@ Uitkomst<HoofdCertificaat> certificaat_maken();
 // beside them moves into the store) when all of it reads and belongs together, else made
 // anew and written (pem, key, der). A failing store while reading the key, or a failure
 // while making or writing, is the answer, unchanged.
-Uitkomst<HoofdCertificaat> certificaat_zeker(const std::filesystem::path& map);
+Uitkomst<HoofdCertificaat> certificaat_zeker(const std::filesystem::path& map, const Sleutelbos& bos);
 
 }  // namespace vz

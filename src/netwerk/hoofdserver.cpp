@@ -89,7 +89,7 @@ Uitkomst<void> HoofdServer::werkplekken_wijzigen(const std::function<void(std::v
     std::lock_guard l(werkplek_slot_);
     std::vector<Werkplek> nieuw = werkplekken_;
     wijzig(nieuw);
-    if (auto r = werkplekken_bewaren(werkplekken_pad_, nieuw); !r) return r;
+    if (auto r = werkplekken_bewaren(werkplekken_pad_, wegen_.sleutelbos, nieuw); !r) return r;
     werkplekken_ = std::move(nieuw);
     return gelukt();
 }
@@ -98,10 +98,10 @@ void HoofdServer::werkplek_ontkoppelen(std::string_view id) {
     std::lock_guard l(werkplek_slot_);
     std::erase_if(werkplekken_, [&](const Werkplek& w) {
         if (w.id != id) return false;
-        (void)sleutelbos_wissen(relaysleutel_doel(w.id));
+        (void)sleutelbos_wissen(wegen_.sleutelbos, relaysleutel_doel(w.id));
         return true;
     });
-    (void)werkplekken_bewaren(werkplekken_pad_, werkplekken_);
+    (void)werkplekken_bewaren(werkplekken_pad_, wegen_.sleutelbos, werkplekken_);
 }
 
 Json HoofdServer::werkplekken_lijst() const {
@@ -116,7 +116,7 @@ std::optional<Werkplek> HoofdServer::werkplek_bij_token(std::string_view token) 
         if (!gelijk_constante_tijd(w.token_hash, hash)) continue;
         if (w.relay_sleutel.empty()) {
             w.relay_sleutel = hex_kleine_letters(relay_sleutel(token));
-            (void)werkplekken_bewaren(werkplekken_pad_, werkplekken_);
+            (void)werkplekken_bewaren(werkplekken_pad_, wegen_.sleutelbos, werkplekken_);
         }
         return w;
     }

@@ -59,6 +59,9 @@ struct HoofdWegen {
     std::function<std::pair<int, Json>(HoofdServer&, const Json& inhoud, const std::string& adres)> koppel_ontvangen;
     // The steady clock of the link requests' expiry. Unset: the system's.
     std::function<std::chrono::steady_clock::time_point()> klok;
+    // The credential store of the certificate's key and the workstations' relay keys (the
+    // program's `Diensten::sleutelbos`).
+    Sleutelbos sleutelbos;
 };
 
 class HoofdServer {

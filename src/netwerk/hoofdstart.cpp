@@ -140,14 +140,14 @@ Uitkomst<Server> server_openen(const HoofdCertificaat& cert) {
 Uitkomst<std::shared_ptr<HoofdServer>> hoofdcomputer_starten(std::shared_ptr<DatabaseStaat> database,
                                                              const std::string& map, const std::string& naam,
                                                              HoofdWegen wegen) {
-    auto cert = certificaat_zeker(map);
+    auto cert = certificaat_zeker(map, wegen.sleutelbos);
     if (!cert) return fout(cert.error());
 
     // An unreadable register is kept aside: the next save would otherwise overwrite the links
     // it still holds.
     const fs::path pad = fs::path(map) / "werkplekken.json";
     std::vector<Werkplek> werkplekken;
-    if (auto gelezen = werkplekken_lezen(pad)) {
+    if (auto gelezen = werkplekken_lezen(pad, wegen.sleutelbos)) {
         if (*gelezen) werkplekken = std::move(**gelezen);
     } else {
         (void)zijbestand_opzij_zetten(pad);

@@ -261,7 +261,7 @@ Uitkomst<void> koppelverzoek_beantwoorden(HoofdServer& server, std::uint64_t id,
     });
     // The replaced links' relay keys are no longer needed; the new link's id is new, so none
     // of them is its key.
-    for (const auto& w : weg) (void)sleutelbos_wissen(relaysleutel_doel(w.id));
+    for (const auto& w : weg) (void)sleutelbos_wissen(server.wegen().sleutelbos, relaysleutel_doel(w.id));
     return r;
 }
 

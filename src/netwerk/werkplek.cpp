@@ -208,11 +208,11 @@ Uitkomst<std::shared_ptr<HoofdVerbinding>> verbinding_laden(const std::string& a
     return std::make_shared<HoofdVerbinding>(adres, *vingerafdruk, token, sessie, relay, internet, tijden);
 }
 
-Uitkomst<std::shared_ptr<HoofdVerbinding>> verbinding_laden(const HoofdCfg& cfg, const std::string& sessie,
-                                                            const WerkplekTijden& tijden) {
+Uitkomst<std::shared_ptr<HoofdVerbinding>> verbinding_laden(const Sleutelbos& bos, const HoofdCfg& cfg,
+                                                            const std::string& sessie, const WerkplekTijden& tijden) {
     // A store that fails is no missing token: loading with an empty one would have every
     // request refused and make pairing again add a second record for this workstation.
-    auto token = werkplek_token_lezen(cfg);
+    auto token = werkplek_token_lezen(bos, cfg);
     if (!token) return fout(token.error());
     return verbinding_laden(cfg.adres, cfg.fp, *token, sessie, cfg.relay, cfg.internet, tijden);
 }

@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "kern/crypto.h"
+#include "kern/diensten.h"
 #include "kern/uitkomst.h"
 #include "platform/config.h"
 #include "platform/http.h"
@@ -111,9 +112,10 @@ Uitkomst<std::shared_ptr<HoofdVerbinding>> verbinding_laden(const std::string& a
                                                             const std::string& token, const std::string& sessie,
                                                             const std::optional<std::string>& relay, bool internet,
                                                             const WerkplekTijden& tijden = {});
-// The same from the record of verbinding.json, its token read as it rests (file or
-// credential store); a store that fails answers its message.
-Uitkomst<std::shared_ptr<HoofdVerbinding>> verbinding_laden(const HoofdCfg& cfg, const std::string& sessie,
+// The same from the record of verbinding.json, its token read as it rests (file or the
+// credential store `bos`); a store that fails answers its message.
+Uitkomst<std::shared_ptr<HoofdVerbinding>> verbinding_laden(const Sleutelbos& bos, const HoofdCfg& cfg,
+                                                            const std::string& sessie,
                                                             const WerkplekTijden& tijden = {});
 
 // One opdracht on the main computer: its `ok`, or a message in the thread's language.

@@ -78,7 +78,7 @@ std::string werkplekken_tekst(const std::vector<Werkplek>& lijst) {
     return a.dump(2, ' ', false, Json::error_handler_t::replace);
 }
 
-Uitkomst<std::optional<std::vector<Werkplek>>> werkplekken_lezen(const fs::path& pad) {
+Uitkomst<std::optional<std::vector<Werkplek>>> werkplekken_lezen(const fs::path& pad, const Sleutelbos& bos) {
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(pad, ec))) return std::optional<std::vector<Werkplek>>{};
     if (!fs::is_regular_file(pad, ec) || fs::file_size(pad, ec) > ZIJBESTAND_MAX) return fout("geen gewoon bestand");
@@ -90,14 +90,14 @@ Uitkomst<std::optional<std::vector<Werkplek>>> werkplekken_lezen(const fs::path&
     if (!lijst) return fout(lijst.error());
     for (auto& w : *lijst) {
         if (!w.relay_sleutel.empty()) continue;  // still in the file: it moves at the next save
-        if (auto s = sleutelbos_lezen(relaysleutel_doel(w.id)); s && *s) w.relay_sleutel = **s;
+        if (auto s = sleutelbos_lezen(bos, relaysleutel_doel(w.id)); s && *s) w.relay_sleutel = **s;
     }
     return std::optional(std::move(*lijst));
 }
 
-Uitkomst<void> werkplekken_bewaren(const fs::path& pad, const std::vector<Werkplek>& lijst) {
+Uitkomst<void> werkplekken_bewaren(const fs::path& pad, const Sleutelbos& bos, const std::vector<Werkplek>& lijst) {
     for (const auto& w : lijst)
-        if (!w.relay_sleutel.empty()) (void)sleutelbos_bewaren(relaysleutel_doel(w.id), w.relay_sleutel);
+        if (!w.relay_sleutel.empty()) (void)sleutelbos_bewaren(bos, relaysleutel_doel(w.id), w.relay_sleutel);
     return zijbestand_schrijven(pad, werkplekken_tekst(lijst));
 }
 

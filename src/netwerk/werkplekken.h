@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kern/diensten.h"
 #include "kern/uitkomst.h"
 
 namespace vz {
@@ -36,11 +37,13 @@ std::string werkplekken_tekst(const std::vector<Werkplek>& lijst);
 
 // Reads the file: none when it does not exist, a failure when it exists but cannot be read
 // as the register. A record whose file entry holds no relay key takes it from the store.
-Uitkomst<std::optional<std::vector<Werkplek>>> werkplekken_lezen(const std::filesystem::path& pad);
+Uitkomst<std::optional<std::vector<Werkplek>>> werkplekken_lezen(const std::filesystem::path& pad,
+                                                                 const Sleutelbos& bos);
 // Stores every relay key in the credential store, then writes the file atomically (0600).
 // A key the store refuses is derived again from the token at the workstation's next request;
 // a file that cannot be written keeps its old content and the failure is answered.
-Uitkomst<void> werkplekken_bewaren(const std::filesystem::path& pad, const std::vector<Werkplek>& lijst);
+Uitkomst<void> werkplekken_bewaren(const std::filesystem::path& pad, const Sleutelbos& bos,
+                                   const std::vector<Werkplek>& lijst);
 // The Connection screen's list: {id, naam, sinds, via} per record.
 Json werkplekken_scherm(const std::vector<Werkplek>& lijst);
 

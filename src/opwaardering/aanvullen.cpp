@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bedrijf/documentopties.h"
 #include "bedrijf/voorkeuren.h"
 #include "db/hulp.h"
 #include "kern/instellingen.h"
+#include "opwaardering/agenda_v13.h"
+#include "opwaardering/woo_v32.h"
 
 namespace vz {
 
@@ -63,6 +67,20 @@ CREATE TABLE IF NOT EXISTS betaallinks (
 ) STRICT;
 CREATE INDEX IF NOT EXISTS betaallinks_document ON betaallinks (CardsHandle);)";
 
+// Each definition above with the objects it makes ("table" or "index", name): it runs only
+// when one of them is missing.
+struct Definitie {
+    std::string_view sql;
+    std::vector<std::pair<std::string_view, std::string_view>> objecten;
+};
+const Definitie TABELLEN[] = {
+    {EMAIL, {{"table", "email"}}},
+    {AUTOFILL, {{"table", "autofillklanten"}}},
+    {PEPPOLPOGINGEN, {{"table", "peppolpogingen"}, {"index", "peppolpogingen_card"}}},
+    {BETAALWIJZEN, {{"table", "betaalwijzen"}, {"index", "betaalwijzen_standaard"}}},
+    {MOLLIE, {{"table", "mollie"}, {"table", "betaallinks"}, {"index", "betaallinks_document"}}},
+};
+
 // The reminder schedule in config and the intro texts of the later reminder letters.
 constexpr std::string_view HERINNER_KOLOMMEN[] = {"HerinnerDagenNaVerval", "HerinnerTermijnHerinnering",
                                                   "HerinnerTermijnAanmaning", "HerinnerTermijnIngebreke"};
@@ -104,34 +122,92 @@ Uitkomst<Kolommen> kolommen(Db& db, std::string_view tabel) {
     return k;
 }
 
+// Whether the file has the table or index of that name (compared as SQLite compares names).
+Uitkomst<bool> object_bestaat(Db& db, std::string_view soort, std::string_view naam) {
+    auto s = db.prepare("SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = ?1 AND name = ?2 COLLATE NOCASE)");
+    if (!s) return fout(s.error());
+    s->binden(soort, naam);
+    auto r = s->stap();
+    if (!r) return fout(r.error());
+    return *r && s->geheel(0) != 0;
+}
+
+// Runs `sql` when one of `objecten` is missing.
+Uitkomst<void> maken_als_ontbreekt(Db& db, std::string_view sql,
+                                   const std::vector<std::pair<std::string_view, std::string_view>>& objecten) {
+    for (const auto& [soort, naam] : objecten) {
+        auto er = object_bestaat(db, soort, naam);
+        if (!er) return fout(er.error());
+        if (!*er) return db.exec(sql);
+    }
+    return gelukt();
+}
+
 std::string getal_standaard(std::string_view soort, std::int64_t standaard) {
     return std::string(soort) + " DEFAULT " + std::to_string(standaard);
 }
 
 // The indexes the lists ask for: a customer's documents newest first (packing slips, the
 // customer's document list), the due dates in a calendar window, the invoices by date, a
-// series' exceptions. Each
-// where the file's table has the columns.
+// series' exceptions, and the calendar's count of each label (a walk of that index alone, the
+// type read beside the label; removing a label sets its rows' LabelID to NULL). Each where the
+// file's table has the columns.
 struct Lijstindex {
+    std::string_view naam;
     std::string_view tabel;
     std::vector<std::string_view> kolommen;
     std::string_view maak;
 };
 const Lijstindex INDEXEN[] = {
-    {"cards", {"KlantID", "CardDatum", "CardsHandle"},
+    {"cards_klant_datum", "cards", {"KlantID", "CardDatum", "CardsHandle"},
      "CREATE INDEX IF NOT EXISTS cards_klant_datum ON cards (KlantID, CardDatum DESC, CardsHandle DESC)"},
-    {"cards", {"VervalDatum"}, "CREATE INDEX IF NOT EXISTS cards_vervaldatum ON cards (VervalDatum)"},
+    {"cards_vervaldatum", "cards", {"VervalDatum"},
+     "CREATE INDEX IF NOT EXISTS cards_vervaldatum ON cards (VervalDatum)"},
     // The invoices of a period and the years that hold invoices (the VAT return, the reports'
     // header), without reading every document.
-    {"cards", {"CardType", "CardDatum", "KlantID"},
+    {"cards_factuur_datum", "cards", {"CardType", "CardDatum", "KlantID"},
      "CREATE INDEX IF NOT EXISTS cards_factuur_datum ON cards (CardDatum, KlantID) WHERE CardType = 0"},
-    {"calender", {"ParentID"}, "CREATE INDEX IF NOT EXISTS calender_parentid ON calender (ParentID)"},
+    {"calender_parentid", "calender", {"ParentID"},
+     "CREATE INDEX IF NOT EXISTS calender_parentid ON calender (ParentID)"},
+    {"calender_labelid", "calender", {"LabelID", "EventType"},
+     "CREATE INDEX IF NOT EXISTS calender_labelid ON calender (LabelID, EventType)"},
 };
 
+// The calendar's four tables and the LabelID of a legacy `calender`, as steps 13 to 15 make
+// them; only when one of them is missing (a file of a build before those tables came with the
+// steps).
+Uitkomst<void> agenda_aanvullen(Db& db) {
+    for (std::string_view tabel : {"agendalabels", "calender", "agendaherinneringen", "agendainstellingen"}) {
+        auto er = tabel_bestaat(db, tabel);
+        if (!er) return fout(er.error());
+        if (!*er) return agenda_tabellen_v13(db);
+    }
+    auto label = kolom_bestaat(db, "calender", "LabelID");
+    if (!label) return fout(label.error());
+    if (!*label) return agenda_tabellen_v13(db);
+    return gelukt();
+}
+
+// The web shop's seven tables, and the conversion of the older plug-in's, as step 32 makes
+// them; only when something of it is left to do.
+Uitkomst<void> woo_aanvullen(Db& db) {
+    auto nodig = woo_tabellen_v32_nodig(db);
+    if (!nodig) return fout(nodig.error());
+    if (!*nodig) return gelukt();
+    auto r = woo_tabellen_v32(db);
+    if (!r) return fout(r.error());
+    return gelukt();
+}
+
 Uitkomst<void> aanvullen(Db& db) {
-    for (std::string_view maak : {EMAIL, AUTOFILL, PEPPOLPOGINGEN, BETAALWIJZEN, MOLLIE})
-        if (auto r = db.exec(maak); !r) return r;
+    for (const auto& d : TABELLEN)
+        if (auto r = maken_als_ontbreekt(db, d.sql, d.objecten); !r) return r;
+    if (auto r = agenda_aanvullen(db); !r) return r;
+    if (auto r = woo_aanvullen(db); !r) return r;
     for (const auto& i : INDEXEN) {
+        auto er = object_bestaat(db, "index", i.naam);
+        if (!er) return fout(er.error());
+        if (*er) continue;
         auto k = kolommen(db, i.tabel);
         if (!k) return fout(k.error());
         bool alle = k->er;
@@ -144,7 +220,7 @@ Uitkomst<void> aanvullen(Db& db) {
         std::string maak = "CREATE TABLE IF NOT EXISTS klantmandatoryfields (UniquePK INTEGER PRIMARY KEY AUTOINCREMENT";
         for (auto f : VERPLICHTE_VELDEN) maak += ", Is" + std::string(f) + " BOOLEAN NOT NULL DEFAULT 0";
         maak += ")";
-        if (auto r = db.exec(maak); !r) return r;
+        if (auto r = maken_als_ontbreekt(db, maak, {{"table", "klantmandatoryfields"}}); !r) return r;
     }
 
     auto config = kolommen(db, "config");

@@ -4,17 +4,21 @@
 // Some tables and columns never belonged to a numbered step: the settings columns of
 // `config`, `reportsettings` and `reportlanguage` that grew one screen at a time, the one-row
 // tables `email`, `klantmandatoryfields` and `autofillklanten`, the table of refused Peppol
-// attempts `peppolpogingen`, and the Mollie and payment-method tables, whose definitions the
-// steps 19 -> 20 and 22 -> 23 also use. They are made here, after the last step, at every
-// opening of a file and at the end of every new or taken-over file, so that the tables of a
-// file never depend on which screens were opened; the modules themselves never change the
-// schema.
+// attempts `peppolpogingen`, the Mollie and payment-method tables, whose definitions the
+// steps 19 -> 20 and 22 -> 23 also use, the lists' indexes (among them the calendar's), and
+// what the calendar and the web shop once made on first use: their tables as steps 13 to 15
+// and 32 make them, with the conversion of the older web-shop plug-in's tables (a conversion
+// that fails refuses the opening, as it fails step 32). They are made here, after the last
+// step, at every opening of a file and at the end of every new or taken-over file, so that
+// the tables of a file never depend on which screens were opened; the modules themselves
+// never change the schema.
 //
 // The version number is not touched: stored files and the peers of a network read version 39
 // whether or not this ran. Every object is looked for first and only what is missing is made,
 // with the same definition the screens used, so a file that already has everything (made by
-// an earlier run, or by a screen of an older program) is left exactly as it was, and two runs
-// give what one gives. A settings table that the file lacks altogether is left out (only a
+// an earlier run, or by a screen of an older program) is left exactly as it was and sees no
+// schema statement at all (the step passes on a connection whose schema is locked), and two
+// runs give what one gives. A settings table that the file lacks altogether is left out (only a
 // file that is no database of this program lacks `config`).
 //
 // Runs inside the caller's transaction when there is one; takes no lock.

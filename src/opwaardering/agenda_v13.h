@@ -1,6 +1,7 @@
 // The calendar's tables as steps 13 to 15 make them: the legacy `calender` and the labels,
-// reminders and settings. Frozen with those steps: the calendar module keeps its own tables
-// up to date by later steps, never by editing this text.
+// reminders and settings. Frozen with those steps: later changes to these tables are later
+// steps, never an edit of this text. The completion of the schema (aanvullen.h) makes them
+// from here too, in a file that lacks one of them.
 #pragma once
 
 #include "db/db.h"

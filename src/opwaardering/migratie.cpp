@@ -143,7 +143,7 @@ Uitkomst<std::vector<Stapverslag>> migraties_uitvoeren(Db& db, const StapHaken& 
     }
 }
 
-Uitkomst<void> database_bijwerken(Db& db, const StapHaken& haken) {
+Uitkomst<void> database_bijwerken(Db& db, const StapHaken& haken, const Sleutelbos& bos) {
     auto v = geheel_lezen(db, "PRAGMA user_version");
     if (!v || *v < 2 || *v > SCHEMA_NIEUWSTE - 1) return gelukt();
 
@@ -176,8 +176,8 @@ Uitkomst<void> database_bijwerken(Db& db, const StapHaken& haken) {
     if (!commit) return fout(reden(commit.error()));
     // Plain-text keys leave the file as soon as the upgrade that copied them is committed; a key
     // the store does not take stays in its column and is moved by its module on first use.
-    (void)oude_sleutels_naar_kluis(db, [](std::string_view doel, std::string_view geheim) {
-        return sleutelbos_bewaren(doel, geheim);
+    (void)oude_sleutels_naar_kluis(db, [&bos](std::string_view doel, std::string_view geheim) {
+        return sleutelbos_bewaren(bos, doel, geheim);
     });
     return gelukt();
 }

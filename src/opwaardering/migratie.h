@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "db/db.h"
+#include "kern/diensten.h"
 #include "opwaardering/stap_haken.h"
 
 namespace vz {
@@ -24,8 +25,9 @@ inline constexpr int SCHEMA_NIEUWSTE = 39;
 using Stapverslag = Json;
 using Stap = Uitkomst<Stapverslag> (*)(Db&, const StapHaken&);
 
-// The upgrade driver: safety copy, foreign keys off, every step in one transaction.
-Uitkomst<void> database_bijwerken(Db& db, const StapHaken& haken);
+// The upgrade driver: safety copy, foreign keys off, every step in one transaction; after the
+// commit the older product's keys move into `bos` (opwaardering/sleutels_uit_veldorix.h).
+Uitkomst<void> database_bijwerken(Db& db, const StapHaken& haken, const Sleutelbos& bos);
 // The runner: the steps from the current version up to 39, their reports in order.
 Uitkomst<std::vector<Stapverslag>> migraties_uitvoeren(Db& db, const StapHaken& haken);
 // The step that starts from this version (2..38), or nullptr.

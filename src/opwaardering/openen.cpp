@@ -148,7 +148,7 @@ std::expected<std::shared_ptr<DatabaseStaat>, DatabaseOpenFout> database_openen(
 
     // 8. Upgrade (nothing for the newest version).
     static const StapHaken geen;
-    if (auto r = database_bijwerken(*db, opties.stappen ? *opties.stappen : geen); !r)
+    if (auto r = database_bijwerken(*db, opties.stappen ? *opties.stappen : geen, opties.sleutelbos); !r)
         return weigeren(Soort::Anders, pad, r.error());
 
     // A full or failing disk met from here on is told as such, in the user's language.

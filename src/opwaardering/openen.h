@@ -24,6 +24,7 @@
 #include <string>
 
 #include "db/staat.h"
+#include "kern/diensten.h"
 #include "opwaardering/stap_haken.h"
 
 namespace vz {
@@ -57,6 +58,9 @@ struct OpenOpties {
     // The work of other subsystems that upgrade steps call (the program's `Diensten::stappen`);
     // null: none, and a step that needs it on the data at hand refuses.
     std::shared_ptr<const StapHaken> stappen{};
+    // The credential store into which an upgrade moves the older product's keys (the
+    // program's `Diensten::sleutelbos`).
+    Sleutelbos sleutelbos{};
 };
 
 std::expected<std::shared_ptr<DatabaseStaat>, DatabaseOpenFout> database_openen(std::string pad,

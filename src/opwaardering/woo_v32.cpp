@@ -151,6 +151,9 @@ CREATE INDEX IF NOT EXISTS woologboek_winkel ON woologboek (WinkelID, ID);
 constexpr const char* OUDE_TABELLEN[] = {"woosettings", "wooorders",   "wooorderlines", "wooorderfees",
                                          "woocustomers", "wooproducts", "wootaxrates"};
 
+constexpr const char* NIEUWE_TABELLEN[] = {"woowinkels",  "woobestellingen", "woobestelregels", "wooproducten",
+                                           "wooklanten",  "wootarieven",     "woologboek"};
+
 Uitkomst<Json> mis(const std::string& e) { return fout("WooCommerce: " + e); }
 
 std::vector<std::string> kolommen(Db& db, std::string_view t) {
@@ -220,6 +223,20 @@ Uitkomst<std::int64_t> schrijf(Db& db, std::string_view sql, std::int64_t winkel
 }
 
 }  // namespace
+
+Uitkomst<bool> woo_tabellen_v32_nodig(Db& db) {
+    for (std::string_view t : NIEUWE_TABELLEN) {
+        auto b = tabel_bestaat(db, t);
+        if (!b) return fout("WooCommerce: " + b.error());
+        if (!*b) return true;
+    }
+    for (std::string_view t : OUDE_TABELLEN) {
+        auto b = tabel_bestaat(db, t);
+        if (!b) return fout("WooCommerce: " + b.error());
+        if (*b) return true;
+    }
+    return false;
+}
 
 Uitkomst<Json> woo_tabellen_v32(Db& db) {
     // One unit of work: at run time its own transaction, inside an upgrade a savepoint.

@@ -15,5 +15,8 @@ namespace vz {
 // moves their content into the new tables and drops them. Safe to call any number of times.
 // Gives the conversion report {"stap": "woocommerce", "winkel": ..., counts} or one message.
 Uitkomst<Json> woo_tabellen_v32(Db& db);
+// Whether woo_tabellen_v32 has work in this file: one of the seven tables is missing, or a
+// table of the older plug-in is still there. Only reads.
+Uitkomst<bool> woo_tabellen_v32_nodig(Db& db);
 
 }  // namespace vz

@@ -119,8 +119,9 @@ Uitkomst<Json> nieuw_bouwen(const std::string& pad) {
         if (!leeg) return fout(leeg.error());
     }
 
-    // An empty source has no users or schedules for the steps to hand on.
-    auto verslag = gegevens_overnemen(bron.string(), nieuw.string(), {}, StapHaken{});
+    // An empty source has no users or schedules for the steps to hand on, and no keys for a
+    // credential store.
+    auto verslag = gegevens_overnemen(bron.string(), nieuw.string(), {}, StapHaken{}, Sleutelbos{});
     if (!verslag) return fout(verslag.error());
     if ((*verslag)["fouten"].is_array() && !(*verslag)["fouten"].empty()) {
         std::string alles;

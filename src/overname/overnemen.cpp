@@ -63,7 +63,7 @@ void verslag_samenvoegen(Json& structuur, const Json& stap) {
 }
 
 Uitkomst<Json> overnemen(const std::string& bron, const std::string& doel, const Voortgang& voortgang,
-                         const StapHaken& haken) {
+                         const StapHaken& haken, const Sleutelbos& bos) {
     auto meld = [&](const Drietal& d, float f) {
         if (voortgang) voortgang(tekst(d), f);
     };
@@ -154,8 +154,8 @@ Uitkomst<Json> overnemen(const std::string& bron, const std::string& doel, const
     if (auto r = db.exec("COMMIT"); !r) return mislukt(r.error());
     // Keys the upgrade steps copied out of the older product's tables leave the file now that
     // the takeover is committed; a key the store does not take stays for its module to move.
-    (void)oude_sleutels_naar_kluis(db, [](std::string_view doel, std::string_view geheim) {
-        return sleutelbos_bewaren(doel, geheim);
+    (void)oude_sleutels_naar_kluis(db, [&bos](std::string_view doel, std::string_view geheim) {
+        return sleutelbos_bewaren(bos, doel, geheim);
     });
 
     meld(kControleren, 0.95f);
@@ -270,8 +270,8 @@ Uitkomst<Json> voortgang_pompen(const Voortgang& voortgang, const std::function<
 }
 
 Uitkomst<Json> gegevens_overnemen(const std::string& bron, const std::string& doel, const Voortgang& voortgang,
-                                  const StapHaken& haken) {
-    return voortgang_pompen(voortgang, [&](const Voortgang& v) { return overnemen(bron, doel, v, haken); });
+                                  const StapHaken& haken, const Sleutelbos& bos) {
+    return voortgang_pompen(voortgang, [&](const Voortgang& v) { return overnemen(bron, doel, v, haken, bos); });
 }
 
 }  // namespace vz

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "kern/diensten.h"
 #include "kern/uitkomst.h"
 #include "opwaardering/stap_haken.h"
 
@@ -32,8 +33,9 @@ Uitkomst<Json> voortgang_pompen(const Voortgang& voortgang, const std::function<
 
 // Builds `doel` (replacing any file there) from the legacy SQLite file `bron`. Gives the
 // report (Overnameverslag) or one message.
-// `haken`: the users' and schedules' work that the upgrade steps call on the data taken over.
+// `haken`: the users' and schedules' work that the upgrade steps call on the data taken over;
+// `bos`: the credential store into which the older product's keys move.
 Uitkomst<Json> gegevens_overnemen(const std::string& bron, const std::string& doel, const Voortgang& voortgang,
-                                  const StapHaken& haken);
+                                  const StapHaken& haken, const Sleutelbos& bos);
 
 }  // namespace vz

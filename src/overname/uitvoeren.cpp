@@ -232,7 +232,7 @@ Uitkomst<OvernameBron> overnamebron_lezen(const std::string& bron, const std::st
 }
 
 Uitkomst<Json> overname_uitvoeren(const std::string& bron, const std::string& doel, const Voortgang& voortgang,
-                                  const StapHaken& haken, const Foutmelder& foutmelder) {
+                                  const StapHaken& haken, const Sleutelbos& bos, const Foutmelder& foutmelder) {
     const auto begin = std::chrono::steady_clock::now();
     const std::string werkmap = werkmap_voor(doel);
     // Whatever part of the run met a full or failing disk (the working copy, the new
@@ -265,7 +265,7 @@ Uitkomst<Json> overname_uitvoeren(const std::string& bron, const std::string& do
         opruimen(true);
         return fout(reden(b.error()));
     }
-    auto rapport = gegevens_overnemen(b->werkkopie, doel, voortgang, haken);
+    auto rapport = gegevens_overnemen(b->werkkopie, doel, voortgang, haken, bos);
     if (!rapport) {
         if (foutmelder)
             foutmelder("fout bij gegevens overnemen", rapport.error() + "\n\nbron: " + b->soort + ", versie " +

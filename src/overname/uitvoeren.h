@@ -37,8 +37,9 @@ using Foutmelder = std::function<void(const std::string& titel, const std::strin
 
 // The whole run. Gives the report with "bron", "doel", "nieuwsteVersie" and "duurMs", or one
 // message in the thread's language (or the system's own error text).
-// `haken`: the users' and schedules' work that the upgrade steps call on the data taken over.
+// `haken`: the users' and schedules' work that the upgrade steps call on the data taken over;
+// `bos`: the credential store into which the older product's keys move.
 Uitkomst<Json> overname_uitvoeren(const std::string& bron, const std::string& doel, const Voortgang& voortgang,
-                                  const StapHaken& haken, const Foutmelder& melden = {});
+                                  const StapHaken& haken, const Sleutelbos& bos, const Foutmelder& melden = {});
 
 }  // namespace vz

@@ -38,12 +38,12 @@ struct Item {
 
 }  // namespace
 
-Uitkomst<PeppolUitkomst> peppol_ophalen(DatabaseStaat& staat, const PeppolKlok& klok) {
+Uitkomst<PeppolUitkomst> peppol_ophalen(DatabaseStaat& staat, const Sleutelbos& bos, const PeppolKlok& klok) {
     std::vector<PeppolInboxSleutel> bedrijven;
     {
         auto slot = peppol_staat_vergrendelen(staat);
         if (!slot) return fout(slot.error());
-        auto b = peppol_inboxsleutels(staat.db);
+        auto b = peppol_inboxsleutels(staat.db, bos);
         if (!b) return fout(b.error());
         bedrijven = std::move(*b);
     }

@@ -24,6 +24,7 @@ using PeppolKlok = std::function<std::chrono::steady_clock::time_point()>;
 // {ingesteld, nieuw, mislukt, meldingen, meer} with the ids of the new inbox rows; a
 // poisoned lock, or a failure to read the keys or to record a check or confirmation, ends
 // the call with its message.
-Uitkomst<PeppolUitkomst> peppol_ophalen(DatabaseStaat& staat, const PeppolKlok& klok = std::chrono::steady_clock::now);
+Uitkomst<PeppolUitkomst> peppol_ophalen(DatabaseStaat& staat, const Sleutelbos& bos,
+                                        const PeppolKlok& klok = std::chrono::steady_clock::now);
 
 }  // namespace vz

@@ -157,11 +157,11 @@ void opgelost_bepalen(std::vector<Uitgaand>& rijen) {
     }
 }
 
-bool ingesteld_bepalen(Db& db, const std::vector<PeppolBedrijf>& bedrijven) {
+bool ingesteld_bepalen(Db& db, const Sleutelbos& bos, const std::vector<PeppolBedrijf>& bedrijven) {
     // A probe that fails counts as present: reading the keys then finds none.
     if (!tabel_bestaat(db, "peppol").value_or(true)) return false;
     for (const auto& b : bedrijven) {
-        auto k = peppol_sleutel_lezen(db, b.id);
+        auto k = peppol_sleutel_lezen(db, bos, b.id);
         if (k && *k) return true;
     }
     return false;
@@ -169,7 +169,7 @@ bool ingesteld_bepalen(Db& db, const std::vector<PeppolBedrijf>& bedrijven) {
 
 }  // namespace
 
-Uitkomst<Json> peppol_overzicht(Db& db) {
+Uitkomst<Json> peppol_overzicht(Db& db, const Sleutelbos& bos) {
     std::vector<Uitgaand> uit;
     std::map<std::string_view, bool> er;
     for (std::string_view tabel : {"peppolcards", "peppolinvoices", "peppolpogingen"}) {
@@ -201,7 +201,7 @@ Uitkomst<Json> peppol_overzicht(Db& db) {
     for (const auto& b : *bedrijven) lijst.push_back(Json{{"id", b.id}, {"naam", b.naam}});
     return Json{{"uit", std::move(uitlijst)},
                 {"in", std::move(*in)},
-                {"ingesteld", ingesteld_bepalen(db, *bedrijven)},
+                {"ingesteld", ingesteld_bepalen(db, bos, *bedrijven)},
                 {"bedrijven", std::move(lijst)}};
 }
 
@@ -210,7 +210,7 @@ void registreer_peppol_overzicht(ArmRegister& r) {
         auto slot = peppol_staat_vergrendelen(op.staat);
         if (!slot) return fout(slot.error());
         Db& db = op.staat.db;
-        auto a = peppol_overzicht(db);
+        auto a = peppol_overzicht(db, op.diensten.sleutelbos);
         if (!a) return a;
         auto actief = actieve_gebruiker_bestaat(db);
         if (!actief) return fout(actief.error());

@@ -10,7 +10,7 @@ namespace vz {
 
 // {uit, in, ingesteld, bedrijven}: the reply of `peppol_overzicht` before the rights filter.
 // `uit` is newest first; a failed sending that went out again later is `opgelost`.
-Uitkomst<Json> peppol_overzicht(Db& db);
+Uitkomst<Json> peppol_overzicht(Db& db, const Sleutelbos& bos);
 
 // The statement over the sendings with their newest state and sender (for the query-plan check).
 std::string peppol_verzendingen_sql(Db& db);

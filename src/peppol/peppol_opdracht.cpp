@@ -52,7 +52,7 @@ Uitkomst<Json> arm_peppol(Opdracht& op) {
         auto r = op.vergrendeld([&](Db& db) { return document_nog_in_aanmaak(db, *h, op.aanroeper.sessie); });
         if (!r) return fout(r.error());
     }
-    auto u = peppol_opdracht(op.staat, op.naam, op.args, op.aanroeper.naam);
+    auto u = peppol_opdracht(op.staat, op.diensten.sleutelbos, op.naam, op.args, op.aanroeper.naam);
     if (!u) return fout(u.error());
     for (auto id : u->nieuw) op.melden("peppolinbox", id, true);
     if (op.naam == "peppol_status" || op.naam == "peppol_versturen")
@@ -67,41 +67,43 @@ Uitkomst<Json> arm_peppol(Opdracht& op) {
 
 }  // namespace
 
-Uitkomst<PeppolUitkomst> peppol_opdracht(DatabaseStaat& staat, std::string_view naam, const Json& args,
-                                         std::string_view door) {
+Uitkomst<PeppolUitkomst> peppol_opdracht(DatabaseStaat& staat, const Sleutelbos& bos, std::string_view naam,
+                                         const Json& args, std::string_view door) {
     if (naam == "peppol_stand") {
         auto h = geheel_verplicht(args, "cardsHandle");
         if (!h) return fout(h.error());
-        return zonder_nieuw(vergrendeld(staat, [&](Db& db) { return peppol_stand(db, *h); }));
+        return zonder_nieuw(vergrendeld(staat, [&](Db& db) { return peppol_stand(db, bos, *h); }));
     }
     if (naam == "peppol_opslaan") {
         auto b = geheel_verplicht(args, "bedrijf");
         if (!b) return fout(b.error());
-        return zonder_nieuw(peppol_opslaan(staat, *b, tekst_of_leeg(args, "sleutel")));
+        return zonder_nieuw(peppol_opslaan(staat, bos, *b, tekst_of_leeg(args, "sleutel")));
     }
     if (naam == "peppol_controleren") {
         auto b = geheel_verplicht(args, "bedrijf");
         if (!b) return fout(b.error());
-        return zonder_nieuw(peppol_controleren(staat, *b));
+        return zonder_nieuw(peppol_controleren(staat, bos, *b));
     }
-    if (naam == "peppol_instellingen") return zonder_nieuw(vergrendeld(staat, peppol_instellingen));
-    if (naam == "peppolinbox_ingesteld") return zonder_nieuw(vergrendeld(staat, peppolinbox_ingesteld));
-    if (naam == "peppol_ophalen") return peppol_ophalen(staat);
+    if (naam == "peppol_instellingen")
+        return zonder_nieuw(vergrendeld(staat, [&](Db& db) { return peppol_instellingen(db, bos); }));
+    if (naam == "peppolinbox_ingesteld")
+        return zonder_nieuw(vergrendeld(staat, [&](Db& db) { return peppolinbox_ingesteld(db, bos); }));
+    if (naam == "peppol_ophalen") return peppol_ophalen(staat, bos);
     if (naam == "peppol_status") {
         auto h = geheel_verplicht(args, "cardsHandle");
         if (!h) return fout(h.error());
-        return zonder_nieuw(peppol_status(staat, *h));
+        return zonder_nieuw(peppol_status(staat, bos, *h));
     }
     if (naam == "peppol_bijwerken") {
         const bool nu = args.is_object() && args.contains("nu") && args["nu"] == true;
-        return zonder_nieuw(peppol_bijwerken(staat, nu));
+        return zonder_nieuw(peppol_bijwerken(staat, bos, nu));
     }
     if (naam == "peppol_versturen") {
         auto h = geheel_verplicht(args, "cardsHandle");
         if (!h) return fout(h.error());
         std::string pdfNaam = tekst_of_leeg(args, "pdfNaam");
         if (pdfNaam.empty()) pdfNaam = "factuur.pdf";
-        return zonder_nieuw(peppol_versturen(staat, *h, pdfNaam, tekst_of_leeg(args, "pdf"), door));
+        return zonder_nieuw(peppol_versturen(staat, bos, *h, pdfNaam, tekst_of_leeg(args, "pdf"), door));
     }
     return fout(onbekend_commando(naam));
 }

@@ -29,8 +29,8 @@ struct PeppolUitkomst {
     std::vector<std::int64_t> nieuw;  // ids of the peppolinbox rows the call added
 };
 
-Uitkomst<PeppolUitkomst> peppol_opdracht(DatabaseStaat& staat, std::string_view naam, const Json& args,
-                                         std::string_view door);
+Uitkomst<PeppolUitkomst> peppol_opdracht(DatabaseStaat& staat, const Sleutelbos& bos, std::string_view naam,
+                                         const Json& args, std::string_view door);
 
 // The Peppol group of opdrachten.
 void registreer_peppyrus(ArmRegister& r);

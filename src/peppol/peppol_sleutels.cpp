@@ -86,7 +86,7 @@ Uitkomst<void> gecontroleerd_zetten(Db& db, std::int64_t bedrijf, const std::str
 
 std::string peppol_sleutel_doel(std::string_view sleutel_id) { return productversie_tekst("PEPPOL", sleutel_id); }
 
-Uitkomst<std::optional<std::string>> peppol_sleutel_lezen(Db& db, std::int64_t bedrijf) {
+Uitkomst<std::optional<std::string>> peppol_sleutel_lezen(Db& db, const Sleutelbos& bos, std::int64_t bedrijf) {
     auto er = tabel_bestaat(db, "peppol");
     if (!er) return fout(peppol_dbfout(er.error()));
     if (!*er) return std::nullopt;
@@ -107,13 +107,13 @@ Uitkomst<std::optional<std::string>> peppol_sleutel_lezen(Db& db, std::int64_t b
         std::string sleutel = bijgeknipt(*oud);
         if (!sleutel.empty()) {
             // A key the upgrade could not move yet: into the store now, out of the file.
-            if (auto b = sleutelbos_bewaren(doel, sleutel); !b) return fout(b.error());
+            if (auto b = sleutelbos_bewaren(bos, doel, sleutel); !b) return fout(b.error());
             auto u = db.uitvoeren("UPDATE peppol SET SleutelUitVeldorix = NULL WHERE CompanyID = ?1", bedrijf);
             if (!u) return fout(peppol_dbfout(u.error()));
             return sleutel;
         }
     }
-    auto g = sleutelbos_lezen(doel);
+    auto g = sleutelbos_lezen(bos, doel);
     if (!g) return fout(g.error());
     if (!*g) return std::nullopt;
     std::string sleutel = bijgeknipt(**g);
@@ -229,7 +229,7 @@ Uitkomst<Json> peppol_sleutel_controleren(const PeppolBedrijf& bedrijf, std::str
     return Json{{"organisatie", std::move(org)}, {"handelsnaam", handelsnaam}};
 }
 
-Uitkomst<std::vector<PeppolInboxSleutel>> peppol_inboxsleutels(Db& db) {
+Uitkomst<std::vector<PeppolInboxSleutel>> peppol_inboxsleutels(Db& db, const Sleutelbos& bos) {
     std::vector<PeppolInboxSleutel> uit;
     for (std::string_view tabel : {"peppol", "peppolinbox"}) {
         auto er = tabel_bestaat(db, tabel);
@@ -249,7 +249,7 @@ Uitkomst<std::vector<PeppolInboxSleutel>> peppol_inboxsleutels(Db& db) {
         }
     }
     for (auto& [id, naam] : rijen) {
-        auto k = peppol_sleutel_lezen(db, id);
+        auto k = peppol_sleutel_lezen(db, bos, id);
         if (!k) return fout(k.error());
         if (!*k) continue;
         // Two companies on one account are fetched once, under the lower CompanyID.
@@ -260,12 +260,12 @@ Uitkomst<std::vector<PeppolInboxSleutel>> peppol_inboxsleutels(Db& db) {
     return uit;
 }
 
-Uitkomst<Json> peppol_instellingen(Db& db) {
+Uitkomst<Json> peppol_instellingen(Db& db, const Sleutelbos& bos) {
     auto bedrijven = peppol_bedrijven_lezen(db);
     if (!bedrijven) return fout(bedrijven.error());
     Json lijst = Json::array();
     for (const auto& b : *bedrijven) {
-        auto k = peppol_sleutel_lezen(db, b.id);
+        auto k = peppol_sleutel_lezen(db, bos, b.id);
         if (!k) return fout(k.error());
         auto g = gecontroleerd_lezen(db, b.id);
         if (!g) return fout(g.error());
@@ -280,13 +280,13 @@ Uitkomst<Json> peppol_instellingen(Db& db) {
     return Json{{"bedrijven", std::move(lijst)}};
 }
 
-Uitkomst<Json> peppolinbox_ingesteld(Db& db) {
-    auto l = peppol_inboxsleutels(db);
+Uitkomst<Json> peppolinbox_ingesteld(Db& db, const Sleutelbos& bos) {
+    auto l = peppol_inboxsleutels(db, bos);
     if (!l) return fout(l.error());
     return Json(!l->empty());
 }
 
-Uitkomst<Json> peppol_controleren(DatabaseStaat& staat, std::int64_t bedrijf) {
+Uitkomst<Json> peppol_controleren(DatabaseStaat& staat, const Sleutelbos& bos, std::int64_t bedrijf) {
     PeppolBedrijf b;
     std::string sleutel;
     {
@@ -295,7 +295,7 @@ Uitkomst<Json> peppol_controleren(DatabaseStaat& staat, std::int64_t bedrijf) {
         auto gelezen = peppol_bedrijf_lezen(staat.db, bedrijf);
         if (!gelezen) return fout(gelezen.error());
         b = std::move(*gelezen);
-        auto k = peppol_sleutel_lezen(staat.db, bedrijf);
+        auto k = peppol_sleutel_lezen(staat.db, bos, bedrijf);
         if (!k) return fout(k.error());
         if (!*k) return fout(std::string(tekst(GEEN_SLEUTEL)));
         sleutel = std::move(**k);
@@ -310,7 +310,8 @@ Uitkomst<Json> peppol_controleren(DatabaseStaat& staat, std::int64_t bedrijf) {
     return antwoord;
 }
 
-Uitkomst<Json> peppol_opslaan(DatabaseStaat& staat, std::int64_t bedrijf, std::string_view gegeven) {
+Uitkomst<Json> peppol_opslaan(DatabaseStaat& staat, const Sleutelbos& bos, std::int64_t bedrijf,
+                              std::string_view gegeven) {
     const std::string sleutel = bijgeknipt(gegeven);
     if (sleutel.empty()) {
         // Removal: the row and its SleutelID stay, so a later key lands under the same name.
@@ -318,9 +319,9 @@ Uitkomst<Json> peppol_opslaan(DatabaseStaat& staat, std::int64_t bedrijf, std::s
         if (!slot) return fout(slot.error());
         auto id = peppol_sleutel_id(staat.db, bedrijf);
         if (!id) return fout(id.error());
-        if (auto w = sleutelbos_wissen(peppol_sleutel_doel(*id)); !w) return fout(w.error());
+        if (auto w = sleutelbos_wissen(bos, peppol_sleutel_doel(*id)); !w) return fout(w.error());
         if (auto u = gecontroleerd_zetten(staat.db, bedrijf, ""); !u) return fout(u.error());
-        auto inst = peppol_instellingen(staat.db);
+        auto inst = peppol_instellingen(staat.db, bos);
         if (!inst) return inst;
         return Json{{"weg", true}, {"instellingen", std::move(*inst)}};
     }
@@ -339,9 +340,9 @@ Uitkomst<Json> peppol_opslaan(DatabaseStaat& staat, std::int64_t bedrijf, std::s
     if (!slot) return fout(slot.error());
     auto id = peppol_sleutel_id(staat.db, bedrijf);
     if (!id) return fout(id.error());
-    if (auto w = sleutelbos_bewaren(peppol_sleutel_doel(*id), sleutel); !w) return fout(w.error());
+    if (auto w = sleutelbos_bewaren(bos, peppol_sleutel_doel(*id), sleutel); !w) return fout(w.error());
     if (auto u = gecontroleerd_zetten(staat.db, bedrijf, btw_vergelijkvorm(b.btw)); !u) return fout(u.error());
-    auto inst = peppol_instellingen(staat.db);
+    auto inst = peppol_instellingen(staat.db, bos);
     if (!inst) return inst;
     (*antwoord)["instellingen"] = std::move(*inst);
     return antwoord;

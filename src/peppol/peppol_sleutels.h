@@ -20,6 +20,7 @@
 
 #include "db/db.h"
 #include "db/staat.h"
+#include "kern/diensten.h"
 #include "kern/uitkomst.h"
 
 namespace vz {
@@ -41,7 +42,7 @@ struct PeppolBedrijf {
 std::string peppol_sleutel_doel(std::string_view sleutel_id);
 
 // The company's key (trimmed), nothing when there is none, or a message.
-Uitkomst<std::optional<std::string>> peppol_sleutel_lezen(Db& db, std::int64_t bedrijf);
+Uitkomst<std::optional<std::string>> peppol_sleutel_lezen(Db& db, const Sleutelbos& bos, std::int64_t bedrijf);
 // The company's SleutelID; makes the row with a fresh one when there is none.
 Uitkomst<std::string> peppol_sleutel_id(Db& db, std::int64_t bedrijf);
 
@@ -68,13 +69,14 @@ struct PeppolInboxSleutel {
     std::string naam;
     std::string sleutel;
 };
-Uitkomst<std::vector<PeppolInboxSleutel>> peppol_inboxsleutels(Db& db);
+Uitkomst<std::vector<PeppolInboxSleutel>> peppol_inboxsleutels(Db& db, const Sleutelbos& bos);
 
 // The opdrachten. `peppol_instellingen` and `peppolinbox_ingesteld` run under the caller's
 // lock; the other two take the state lock themselves, never across a request.
-Uitkomst<Json> peppol_instellingen(Db& db);
-Uitkomst<Json> peppolinbox_ingesteld(Db& db);
-Uitkomst<Json> peppol_controleren(DatabaseStaat& staat, std::int64_t bedrijf);
-Uitkomst<Json> peppol_opslaan(DatabaseStaat& staat, std::int64_t bedrijf, std::string_view sleutel);
+Uitkomst<Json> peppol_instellingen(Db& db, const Sleutelbos& bos);
+Uitkomst<Json> peppolinbox_ingesteld(Db& db, const Sleutelbos& bos);
+Uitkomst<Json> peppol_controleren(DatabaseStaat& staat, const Sleutelbos& bos, std::int64_t bedrijf);
+Uitkomst<Json> peppol_opslaan(DatabaseStaat& staat, const Sleutelbos& bos, std::int64_t bedrijf,
+                              std::string_view sleutel);
 
 }  // namespace vz

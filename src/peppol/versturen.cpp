@@ -106,8 +106,8 @@ Uitkomst<void> vastleggen(Db& db, std::int64_t handle, std::int64_t bedrijf, con
 
 }  // namespace
 
-Uitkomst<Json> peppol_versturen(DatabaseStaat& staat, std::int64_t handle, std::string_view pdfNaam,
-                                std::string_view pdf, std::string_view door) {
+Uitkomst<Json> peppol_versturen(DatabaseStaat& staat, const Sleutelbos& bos, std::int64_t handle,
+                                std::string_view pdfNaam, std::string_view pdf, std::string_view door) {
     // Phase 1: nothing of it is recorded as an attempt.
     PeppolAfzender bedrijf;
     std::string sleutel;
@@ -115,7 +115,7 @@ Uitkomst<Json> peppol_versturen(DatabaseStaat& staat, std::int64_t handle, std::
     {
         auto slot = peppol_staat_vergrendelen(staat);
         if (!slot) return fout(slot.error());
-        auto a = peppol_document_controleren(staat.db, handle);
+        auto a = peppol_document_controleren(staat.db, bos, handle);
         if (!a) return fout(a.error());
         bedrijf = std::move(*a);
         if (!bedrijf.sleutel) return fout(tekst_format(GEEN_SLEUTEL, {{"b", bedrijf.bedrijfsnaam}}));

@@ -16,13 +16,14 @@
 #include <string_view>
 
 #include "db/staat.h"
+#include "kern/diensten.h"
 #include "kern/uitkomst.h"
 
 namespace vz {
 
 // {id, map, afzender, ontvanger, eerder[, waarschuwing]}. `pdf` is Base64 (empty: no PDF
 // attachment); `door` the caller's display name.
-Uitkomst<Json> peppol_versturen(DatabaseStaat& staat, std::int64_t handle, std::string_view pdfNaam,
-                                std::string_view pdf, std::string_view door);
+Uitkomst<Json> peppol_versturen(DatabaseStaat& staat, const Sleutelbos& bos, std::int64_t handle,
+                                std::string_view pdfNaam, std::string_view pdf, std::string_view door);
 
 }  // namespace vz

@@ -68,13 +68,13 @@ PeppolAntwoord<PeppolBerichtStand> peppol_bericht_lezen(const PeppolKlant& klant
     return uit;
 }
 
-Uitkomst<Json> peppol_status(DatabaseStaat& staat, std::int64_t handle) {
+Uitkomst<Json> peppol_status(DatabaseStaat& staat, const Sleutelbos& bos, std::int64_t handle) {
     PeppolAfzender afzender;
     std::vector<std::string> berichten;
     {
         auto slot = peppol_staat_vergrendelen(staat);
         if (!slot) return fout(slot.error());
-        auto a = peppol_document_controleren(staat.db, handle);
+        auto a = peppol_document_controleren(staat.db, bos, handle);
         if (!a) return fout(a.error());
         afzender = std::move(*a);
         auto eerder = peppol_eerder_lezen(staat.db, handle);
@@ -103,7 +103,8 @@ Uitkomst<Json> peppol_status(DatabaseStaat& staat, std::int64_t handle) {
     return Json{{"eerder", std::move(*eerder)}, {"meldingen", std::move(meldingen)}};
 }
 
-Uitkomst<Json> peppol_bijwerken(DatabaseStaat& staat, bool nu, PeppolRem& rem, const PeppolRem::Klok& klok) {
+Uitkomst<Json> peppol_bijwerken(DatabaseStaat& staat, const Sleutelbos& bos, bool nu, PeppolRem& rem,
+                                const PeppolRem::Klok& klok) {
     {
         std::lock_guard l(rem.m);
         const auto moment = klok();
@@ -149,7 +150,7 @@ Uitkomst<Json> peppol_bijwerken(DatabaseStaat& staat, bool nu, PeppolRem& rem, c
         std::map<std::int64_t, std::optional<std::string>> sleutels;
         for (const auto& rij : rijen) {
             if (!sleutels.contains(rij.bedrijf)) {
-                auto k = peppol_sleutel_lezen(db, rij.bedrijf);
+                auto k = peppol_sleutel_lezen(db, bos, rij.bedrijf);
                 if (!k) return fout(k.error());
                 sleutels[rij.bedrijf] = std::move(*k);
             }

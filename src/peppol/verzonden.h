@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "db/staat.h"
+#include "kern/diensten.h"
 #include "kern/uitkomst.h"
 #include "peppol/peppol_client.h"
 
@@ -39,7 +40,7 @@ PeppolAntwoord<PeppolBerichtStand> peppol_bericht_lezen(const PeppolKlant& klant
                                                         std::string_view bericht);
 
 // {eerder, meldingen}: refreshes the newest five sendings of one invoice.
-Uitkomst<Json> peppol_status(DatabaseStaat& staat, std::int64_t handle);
+Uitkomst<Json> peppol_status(DatabaseStaat& staat, const Sleutelbos& bos, std::int64_t handle);
 
 // When the last background refresh started; one per process, its own mutex.
 struct PeppolRem {
@@ -50,7 +51,8 @@ struct PeppolRem {
 };
 
 // {gekeken, gewijzigd[, overgeslagen]}.
-Uitkomst<Json> peppol_bijwerken(DatabaseStaat& staat, bool nu, PeppolRem& rem = PeppolRem::proces(),
+Uitkomst<Json> peppol_bijwerken(DatabaseStaat& staat, const Sleutelbos& bos, bool nu,
+                                PeppolRem& rem = PeppolRem::proces(),
                                 const PeppolRem::Klok& klok = std::chrono::steady_clock::now);
 
 }  // namespace vz

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -245,36 +244,35 @@ Uitkomst<void> bestand_wissen(const std::string& doel) {
     return gelukt();
 }
 
-std::atomic<SleutelbosSoort> gekozen{SleutelbosSoort::automatisch};
+// The automatic choice asks the desktop once: whether its Secret Service answers does not
+// change while the session lasts.
 std::once_flag automatisch_gekozen;
 SleutelbosSoort automatisch_resultaat = SleutelbosSoort::bestand;
 
 }  // namespace
 
-void sleutelbos_soort_zetten(SleutelbosSoort soort) { gekozen.store(soort); }
-
-SleutelbosSoort sleutelbos_soort() {
-    auto s = gekozen.load();
-    if (s != SleutelbosSoort::automatisch) return s;
+SleutelbosSoort sleutelbos_soort(const Sleutelbos& bos) {
+    if (bos.soort != SleutelbosSoort::automatisch) return bos.soort;
     std::call_once(automatisch_gekozen, [] {
         automatisch_resultaat = secret_service_antwoordt() ? SleutelbosSoort::secret_service : SleutelbosSoort::bestand;
     });
     return automatisch_resultaat;
 }
 
-Uitkomst<void> sleutelbos_bewaren(std::string_view doel, std::string_view geheim) {
+Uitkomst<void> sleutelbos_bewaren(const Sleutelbos& bos, std::string_view doel, std::string_view geheim) {
     std::string d(doel);
-    return sleutelbos_soort() == SleutelbosSoort::secret_service ? ss_bewaren(d, geheim) : bestand_bewaren(d, geheim);
+    return sleutelbos_soort(bos) == SleutelbosSoort::secret_service ? ss_bewaren(d, geheim)
+                                                                     : bestand_bewaren(d, geheim);
 }
 
-Uitkomst<std::optional<std::string>> sleutelbos_lezen(std::string_view doel) {
+Uitkomst<std::optional<std::string>> sleutelbos_lezen(const Sleutelbos& bos, std::string_view doel) {
     std::string d(doel);
-    return sleutelbos_soort() == SleutelbosSoort::secret_service ? ss_lezen(d) : bestand_lezen_geheim(d);
+    return sleutelbos_soort(bos) == SleutelbosSoort::secret_service ? ss_lezen(d) : bestand_lezen_geheim(d);
 }
 
-Uitkomst<void> sleutelbos_wissen(std::string_view doel) {
+Uitkomst<void> sleutelbos_wissen(const Sleutelbos& bos, std::string_view doel) {
     std::string d(doel);
-    return sleutelbos_soort() == SleutelbosSoort::secret_service ? ss_wissen(d) : bestand_wissen(d);
+    return sleutelbos_soort(bos) == SleutelbosSoort::secret_service ? ss_wissen(d) : bestand_wissen(d);
 }
 
 }  // namespace vz

@@ -11,9 +11,11 @@
 // configuration folder, mode 0600, each secret sealed with ChaCha20-Poly1305 (the target
 // name as associated data) under a random 32-byte key kept in a second 0600 file. That file
 // store keeps secrets from other users of the computer, not from programs running under the
-// same account. Which store is used is decided once per process.
+// same account. Which store is used is the caller's `Sleutelbos` (kern/diensten.h), handed in
+// with the services; left on automatic, the Secret Service is asked once per process whether
+// it answers, and that answer is kept (a fact of the desktop session, not a setting).
 //
-// "Not found" is no failure. Nothing is cached; every call asks the store. Thread-safe.
+// "Not found" is no failure. No secret is cached; every call asks the store. Thread-safe.
 #pragma once
 
 #include <filesystem>
@@ -21,22 +23,21 @@
 #include <string>
 #include <string_view>
 
+#include "kern/diensten.h"  // Sleutelbos, SleutelbosSoort
 #include "kern/uitkomst.h"
 #include "platform/mappen.h"  // sleutelbos_map
 
 namespace vz {
 
 // Creates or overwrites the entry of that target name.
-Uitkomst<void> sleutelbos_bewaren(std::string_view doel, std::string_view geheim);
+Uitkomst<void> sleutelbos_bewaren(const Sleutelbos& bos, std::string_view doel, std::string_view geheim);
 // The secret, or nothing when there is no entry. Invalid UTF-8 comes back as U+FFFD.
-Uitkomst<std::optional<std::string>> sleutelbos_lezen(std::string_view doel);
+Uitkomst<std::optional<std::string>> sleutelbos_lezen(const Sleutelbos& bos, std::string_view doel);
 // Deletes the entry; a missing entry counts as deleted.
-Uitkomst<void> sleutelbos_wissen(std::string_view doel);
+Uitkomst<void> sleutelbos_wissen(const Sleutelbos& bos, std::string_view doel);
 
-// Which store serves (tests choose one; the program leaves it on automatic).
-enum class SleutelbosSoort { automatisch, secret_service, bestand };
-void sleutelbos_soort_zetten(SleutelbosSoort soort);
-// The store in use after the automatic choice (asks the Secret Service once).
-SleutelbosSoort sleutelbos_soort();
+// The store that serves `bos`: its own kind, or after the automatic choice the one the
+// desktop offers (asks the Secret Service once per process).
+SleutelbosSoort sleutelbos_soort(const Sleutelbos& bos);
 
 }  // namespace vz

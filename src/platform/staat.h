@@ -36,6 +36,9 @@ struct PlatformStaat {
 
     Aanroeper aanroeper;  // this window: 16 lower-case hex digits, and gebruikersnaam_lezen
     std::string gegevensmap;  // the data folder, profile level included
+    // The credential store that keeps the workstation's token (the program's
+    // `Diensten::sleutelbos`).
+    Sleutelbos sleutelbos;
 
     mutable std::mutex config_slot;  // guards `config`; also held across a write of verbinding.json
     Config config;

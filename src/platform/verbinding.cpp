@@ -206,9 +206,9 @@ std::string werkplek_token_doel() {
     return doel;
 }
 
-Uitkomst<std::string> werkplek_token_lezen(const HoofdCfg& h) {
+Uitkomst<std::string> werkplek_token_lezen(const Sleutelbos& bos, const HoofdCfg& h) {
     if (!h.token.empty()) return h.token;
-    auto t = sleutelbos_lezen(werkplek_token_doel());
+    auto t = sleutelbos_lezen(bos, werkplek_token_doel());
     if (!t) return fout(t.error());
     return t->value_or("");
 }
@@ -217,14 +217,15 @@ Uitkomst<void> verbinding_schrijven(const PlatformStaat& staat, const Config& c)
     if (!c.hoofd || c.hoofd->token.empty())
         return zijbestand_schrijven(fs::path(staat.gegevensmap) / "verbinding.json", config_tekst(c));
     // A file that cannot be written leaves the stored link whole: its token goes back.
-    const auto vorig = sleutelbos_lezen(werkplek_token_doel());
-    if (auto r = sleutelbos_bewaren(werkplek_token_doel(), c.hoofd->token); !r) return r;
+    const Sleutelbos& bos = staat.sleutelbos;
+    const auto vorig = sleutelbos_lezen(bos, werkplek_token_doel());
+    if (auto r = sleutelbos_bewaren(bos, werkplek_token_doel(), c.hoofd->token); !r) return r;
     Config zonder = c;
     zonder.hoofd->token.clear();
     auto r = zijbestand_schrijven(fs::path(staat.gegevensmap) / "verbinding.json", config_tekst(zonder));
     if (!r && vorig) {
-        if (*vorig) (void)sleutelbos_bewaren(werkplek_token_doel(), **vorig);
-        else (void)sleutelbos_wissen(werkplek_token_doel());
+        if (*vorig) (void)sleutelbos_bewaren(bos, werkplek_token_doel(), **vorig);
+        else (void)sleutelbos_wissen(bos, werkplek_token_doel());
     }
     return r;
 }

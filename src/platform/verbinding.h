@@ -57,15 +57,15 @@ Uitkomst<Config> config_uit_json(const Json& j);
 // Indented JSON, two blanks a level: modus, hoofd (null or the link), taal when not empty.
 std::string config_tekst(const Config& c);
 // Writes verbinding.json (data folder made when missing). Does not touch the state. A link's
-// token goes to the credential store first (`werkplek_token_doel`) and the file keeps ""; a
-// store that fails leaves the file as it was and answers its message. An empty token leaves
-// the store as it is.
+// token goes to the state's credential store first (`werkplek_token_doel`) and the file keeps
+// ""; a store that fails leaves the file as it was and answers its message. An empty token
+// leaves the store as it is.
 Uitkomst<void> verbinding_schrijven(const PlatformStaat& staat, const Config& c);
 // "VELDORIX ZEV werkplek", with " (<profile>)" when a second profile is in use.
 std::string werkplek_token_doel();
 // The token of a stored link: a token still in the file is the token; else the credential
 // store's, "" when it holds none. A store that cannot be read answers its message.
-Uitkomst<std::string> werkplek_token_lezen(const HoofdCfg& h);
+Uitkomst<std::string> werkplek_token_lezen(const Sleutelbos& bos, const HoofdCfg& h);
 // One writer over copy, change, write and swap: under the state's config lock takes a
 // copy, lets `wijzig` change it (false: nothing to do), writes it and on success puts it
 // in place. A failed write leaves the state's Config as it was and answers the error.

@@ -121,7 +121,7 @@ std::string woo_vanaf_standaard(const std::optional<std::string>& datum, std::in
     return buf;
 }
 
-Uitkomst<Json> woo_instellingen_lezen(Db& db) {
+Uitkomst<Json> woo_instellingen_lezen(Db& db, const Sleutelbos& bos) {
     if (!woo_tabel_bestaat(db)) return Json{{"bedrijven", Json::array()}, {"ingesteld", false}};
     std::vector<std::pair<std::int64_t, std::string>> bedrijven;
     {
@@ -142,7 +142,7 @@ Uitkomst<Json> woo_instellingen_lezen(Db& db) {
         Json winkel = nullptr;
         auto w = woo_gereed_controleren(db, id);
         if (w) {
-            auto k = woo_sleutel_overnemen(db, *w);
+            auto k = woo_sleutel_overnemen(db, bos, *w);
             if (!k) return fout(k.error());
             auto s = db.prepare("SELECT WinkelNaam, Gecontroleerd FROM woowinkels WHERE ID = ?1");
             if (!s) return fout(woo_databasefout(s.error()));
@@ -172,7 +172,7 @@ Uitkomst<Json> woo_instellingen_lezen(Db& db) {
     return Json{{"bedrijven", std::move(lijst)}, {"ingesteld", ingesteld}};
 }
 
-Uitkomst<Json> woo_instellingen(WooAanvraag& a) { return woo_instellingen_lezen(*a.db); }
+Uitkomst<Json> woo_instellingen(WooAanvraag& a) { return woo_instellingen_lezen(*a.db, a.bos); }
 
 Uitkomst<Json> woo_opslaan(WooAanvraag& a) {
     // 1-9: every check before anything is written, and the test before the lock.
@@ -238,7 +238,7 @@ Uitkomst<Json> woo_opslaan(WooAanvraag& a) {
 
     // 17: the keys into the credential store (the settings stay saved when that fails).
     if (test) {
-        if (auto b = sleutelbos_bewaren(woo_sleutel_doel(winkel.sleutel_id), sleutel + "\n" + geheim); !b)
+        if (auto b = sleutelbos_bewaren(a.bos, woo_sleutel_doel(winkel.sleutel_id), sleutel + "\n" + geheim); !b)
             return fout(b.error());
         const std::string naam =
             test->contains("winkelNaam") ? (*test)["winkelNaam"].get<std::string>() : std::string();
@@ -249,7 +249,7 @@ Uitkomst<Json> woo_opslaan(WooAanvraag& a) {
         woo_logboek_schrijven(db, winkel.id, datumtijd_tekst(), "verbinding", true, 0,
                               tekst_format(OPGESLAGEN, {{"u", url}}), woo_test_details(*test), a.door);
     }
-    return woo_instellingen_lezen(db);
+    return woo_instellingen_lezen(db, a.bos);
 }
 
 Uitkomst<Json> woo_sleutels_wissen(WooAanvraag& a) {
@@ -258,11 +258,11 @@ Uitkomst<Json> woo_sleutels_wissen(WooAanvraag& a) {
     Db& db = a.staat.db;
     auto w = woo_gereed_controleren(db, a.bedrijf);
     if (!w) return fout(w.error());
-    if (auto d = sleutelbos_wissen(woo_sleutel_doel(w->sleutel_id)); !d) return fout(d.error());
+    if (auto d = sleutelbos_wissen(a.bos, woo_sleutel_doel(w->sleutel_id)); !d) return fout(d.error());
     auto u = db.uitvoeren("UPDATE woowinkels SET SleutelUitVeldorix = NULL, Gecontroleerd = NULL WHERE ID = ?1", w->id);
     if (!u) return fout(woo_databasefout(u.error()));
     woo_logboek_schrijven(db, w->id, datumtijd_tekst(), "verbinding", true, 0, tekst(VERWIJDERD), {}, a.door);
-    return woo_instellingen_lezen(db);
+    return woo_instellingen_lezen(db, a.bos);
 }
 
 }  // namespace vz

@@ -14,7 +14,7 @@ namespace vz {
 
 // "woo_instellingen": every own company with its shop (or null) and whether any shop is ready.
 // A key still waiting in the database moves into the credential store on the way.
-Uitkomst<Json> woo_instellingen_lezen(Db& db);
+Uitkomst<Json> woo_instellingen_lezen(Db& db, const Sleutelbos& bos);
 Uitkomst<Json> woo_instellingen(WooAanvraag& a);
 
 // "woo_opslaan": checks everything first, tests new keys against the shop without the lock,

@@ -330,7 +330,7 @@ Uitkomst<std::int64_t> woo_te_factureren_tellen(Db& db, std::int64_t winkel) {
 }
 
 Uitkomst<Json> woo_ophalen(WooAanvraag& a) {
-    auto wv = woo_winkel_verbinden(a.staat, a.bedrijf);
+    auto wv = woo_winkel_verbinden(a.staat, a.bos, a.bedrijf);
     if (!wv) return fout(wv.error());
     const WooWinkel& winkel = wv->winkel;
     WooVerbinding& v = wv->verbinding;

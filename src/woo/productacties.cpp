@@ -143,7 +143,7 @@ Uitkomst<Json> woo_producten_uitvoeren(WooAanvraag& a) {
         }
         // Keys only when something goes to the shop: own-side actions work without them.
         if (!groepen.empty()) {
-            auto v = woo_sleutels_lezen(db, winkel);
+            auto v = woo_sleutels_lezen(db, a.bos, winkel);
             if (!v) return fout(v.error());
             verbinding = std::move(*v);
         }

@@ -65,7 +65,7 @@ std::vector<std::string> woo_test_details(const Json& test) {
 }
 
 Uitkomst<Json> woo_testen(WooAanvraag& a) {
-    auto wv = woo_winkel_verbinden(a.staat, a.bedrijf);
+    auto wv = woo_winkel_verbinden(a.staat, a.bos, a.bedrijf);
     if (!wv) return fout(wv.error());
     const WooWinkel& winkel = wv->winkel;
     WooVerbinding& v = wv->verbinding;

@@ -83,12 +83,13 @@ Uitkomst<WooWinkel> woo_gereed_controleren(Db& db, std::optional<std::int64_t> b
     return woowinkel_uit_rij(*s);
 }
 
-Uitkomst<WooWinkelVerbinding> woo_winkel_verbinden(DatabaseStaat& staat, std::optional<std::int64_t> bedrijf) {
+Uitkomst<WooWinkelVerbinding> woo_winkel_verbinden(DatabaseStaat& staat, const Sleutelbos& bos,
+                                                   std::optional<std::int64_t> bedrijf) {
     auto slot = woo_vergrendelen(staat);
     if (!slot) return fout(slot.error());
     auto w = woo_gereed_controleren(staat.db, bedrijf);
     if (!w) return fout(w.error());
-    auto k = woo_sleutels_lezen(staat.db, *w);
+    auto k = woo_sleutels_lezen(staat.db, bos, *w);
     if (!k) return fout(k.error());
     return WooWinkelVerbinding{std::move(*w), std::move(*k)};
 }
@@ -114,7 +115,7 @@ std::optional<WooSleutels> woo_sleutels_ontleden(std::string_view tekst) {
     return k;
 }
 
-Uitkomst<std::optional<WooSleutels>> woo_sleutel_overnemen(Db& db, const WooWinkel& winkel) {
+Uitkomst<std::optional<WooSleutels>> woo_sleutel_overnemen(Db& db, const Sleutelbos& bos, const WooWinkel& winkel) {
     std::optional<std::string> oud;
     {
         auto s = db.prepare("SELECT SleutelUitVeldorix FROM woowinkels WHERE ID = ?1");
@@ -130,23 +131,23 @@ Uitkomst<std::optional<WooSleutels>> woo_sleutel_overnemen(Db& db, const WooWink
         std::string_view tekst = witruimte_bijknippen(*oud);
         if (!tekst.empty()) {
             // A key taken over from the older product: into the store now, out of the file.
-            if (auto b = sleutelbos_bewaren(doel, tekst); !b) return fout(b.error());
+            if (auto b = sleutelbos_bewaren(bos, doel, tekst); !b) return fout(b.error());
             auto u = db.uitvoeren("UPDATE woowinkels SET SleutelUitVeldorix = NULL WHERE ID = ?1", winkel.id);
             if (!u) return fout(woo_databasefout(u.error()));
             return woo_sleutels_ontleden(tekst);
         }
     }
-    auto g = sleutelbos_lezen(doel);
+    auto g = sleutelbos_lezen(bos, doel);
     if (!g) return fout(g.error());
     if (!*g) return std::optional<WooSleutels>{};
     return woo_sleutels_ontleden(**g);
 }
 
-Uitkomst<WooVerbinding> woo_sleutels_lezen(Db& db, const WooWinkel& winkel) {
+Uitkomst<WooVerbinding> woo_sleutels_lezen(Db& db, const Sleutelbos& bos, const WooWinkel& winkel) {
     if (winkel.url.empty()) return fout(std::string(tekst(GEEN_ADRES)));
     // An address kept as "http://" from older data would send the keys in the clear.
     if (winkel.url.starts_with("http://") && !woo_lokaal_adres(winkel.url)) return fout(woo_https_melding());
-    auto k = woo_sleutel_overnemen(db, winkel);
+    auto k = woo_sleutel_overnemen(db, bos, winkel);
     if (!k) return fout(k.error());
     if (!*k) return fout(std::string(tekst(GEEN_SLEUTELS)));
     return woo_verbinding_maken(winkel.url, (*k)->sleutel, (*k)->geheim);

@@ -16,6 +16,7 @@
 
 #include "db/db.h"
 #include "db/staat.h"
+#include "kern/diensten.h"
 #include "kern/uitkomst.h"
 #include "woo/client.h"
 
@@ -47,7 +48,8 @@ struct WooWinkelVerbinding {
 };
 // Under the state lock for just these reads: the shop of `bedrijf` (or the first) and its
 // connection with the keys. Handlers that then talk to the shop do so unlocked.
-Uitkomst<WooWinkelVerbinding> woo_winkel_verbinden(DatabaseStaat& staat, std::optional<std::int64_t> bedrijf);
+Uitkomst<WooWinkelVerbinding> woo_winkel_verbinden(DatabaseStaat& staat, const Sleutelbos& bos,
+                                                   std::optional<std::int64_t> bedrijf);
 
 // The shop row by its ID (no readiness checks).
 Uitkomst<WooWinkel> woo_winkel_laden(Db& db, std::int64_t winkel);
@@ -57,11 +59,11 @@ std::string woo_sleutel_doel(std::string_view sleutel_id);
 
 // The keys of the shop on this computer, or none; a key waiting in the column moves into the
 // credential store first.
-Uitkomst<std::optional<WooSleutels>> woo_sleutel_overnemen(Db& db, const WooWinkel& winkel);
+Uitkomst<std::optional<WooSleutels>> woo_sleutel_overnemen(Db& db, const Sleutelbos& bos, const WooWinkel& winkel);
 
 // The connection context of a shop: its address must be set, and an http address must point
 // at this computer (keys never travel in the clear); then the keys must be there.
-Uitkomst<WooVerbinding> woo_sleutels_lezen(Db& db, const WooWinkel& winkel);
+Uitkomst<WooVerbinding> woo_sleutels_lezen(Db& db, const Sleutelbos& bos, const WooWinkel& winkel);
 
 // The key text in the credential's form (key, line feed, secret), or none when a half is empty.
 std::optional<WooSleutels> woo_sleutels_ontleden(std::string_view tekst);

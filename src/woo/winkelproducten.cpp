@@ -201,7 +201,7 @@ Uitkomst<Json> woo_verschillen(Db& db, const WooWinkel& winkel) {
 }
 
 Uitkomst<Json> woo_producten_voorbeeld(WooAanvraag& a) {
-    auto wv = woo_winkel_verbinden(a.staat, a.bedrijf);
+    auto wv = woo_winkel_verbinden(a.staat, a.bos, a.bedrijf);
     if (!wv) return fout(wv.error());
     const WooWinkel& winkel = wv->winkel;
     WooVerbinding& v = wv->verbinding;

@@ -55,36 +55,23 @@ constexpr Ingang OPDRACHTEN[] = {
     {"woo_producten_uitvoeren", Leest::niets, false, true, woo_producten_uitvoeren},
 };
 
-// One query for the fourteen names: how many of the seven tables are there, and how many of
-// the older plug-in's. Names compare without regard to case, as SQLite's do.
+// How many of the seven tables the file has. Names compare without regard to case, as
+// SQLite's do.
 constexpr std::string_view PROBE =
-    "SELECT count(*) FILTER (WHERE name COLLATE NOCASE IN ('woowinkels', 'woobestellingen', 'woobestelregels', "
-    "'wooproducten', 'wooklanten', 'wootarieven', 'woologboek')), count(*) FILTER (WHERE name COLLATE NOCASE IN "
-    "('woosettings', 'wooorders', 'wooorderlines', 'wooorderfees', 'woocustomers', 'wooproducts', 'wootaxrates')) "
-    "FROM sqlite_master WHERE type = 'table' AND name COLLATE NOCASE IN ('woowinkels', 'woobestellingen', "
-    "'woobestelregels', 'wooproducten', 'wooklanten', 'wootarieven', 'woologboek', 'woosettings', 'wooorders', "
-    "'wooorderlines', 'wooorderfees', 'woocustomers', 'wooproducts', 'wootaxrates')";
+    "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name COLLATE NOCASE IN ('woowinkels', "
+    "'woobestellingen', 'woobestelregels', 'wooproducten', 'wooklanten', 'wootarieven', 'woologboek')";
 
-// True when the tables are as they should be; a probe that fails counts as not.
-bool tabellen_in_orde(Db& db) {
+// True when all seven are there; a probe that fails counts as not.
+bool tabellen_er(Db& db) {
     auto s = db.prepare(PROBE);
     if (!s) return false;
     auto r = s->stap();
-    return r && *r && s->geheel(0) == 7 && s->geheel(1) == 0;
+    return r && *r && s->geheel(0) == 7;
 }
 
-Uitkomst<void> tabellen_zorgen(Db& db, WooTabellenZorgen haak) {
-    if (tabellen_in_orde(db)) return gelukt();
-    if (!haak) return fout(woo_geen_tabel_melding());
-    Transactie tx(db);
-    if (tx.beginfout()) return fout(woo_databasefout(*tx.beginfout()));
-    if (auto z = haak(db); !z) return fout(z.error());
-    if (auto c = tx.commit(); !c) return fout(woo_databasefout(c.error()));
-    return gelukt();
-}
-
-Uitkomst<Json> arm_woo(Opdracht& op, WooTabellenZorgen tabellen) {
-    auto u = woo_opdracht(op.staat, op.naam, op.args, op.aanroeper.naam, op.aanroeper.sessie, tabellen, op.diensten.klok);
+Uitkomst<Json> arm_woo(Opdracht& op) {
+    auto u = woo_opdracht(op.staat, op.naam, op.args, op.aanroeper.naam, op.aanroeper.sessie, op.diensten.sleutelbos,
+                          op.diensten.klok);
     if (!u) return fout(u.error());
     for (auto& m : u->meldingen) op.melden(std::move(m.soort), m.id, m.nieuw);
     return std::move(u->antwoord);
@@ -93,9 +80,9 @@ Uitkomst<Json> arm_woo(Opdracht& op, WooTabellenZorgen tabellen) {
 }  // namespace
 
 Uitkomst<WooAntwoord> woo_opdracht(DatabaseStaat& staat, std::string_view naam, const Json& args,
-                                   std::string_view door, std::string_view sessie, WooTabellenZorgen tabellen,
+                                   std::string_view door, std::string_view sessie, const Sleutelbos& bos,
                                    const Klok& klok) {
-    // A name that is none of the fifteen is answered at once: it never changes the schema.
+    // A name that is none of the fifteen is answered at once, before the lock and the tables.
     const Ingang* ingang = nullptr;
     for (const auto& i : OPDRACHTEN)
         if (i.naam == naam) ingang = &i;
@@ -103,10 +90,10 @@ Uitkomst<WooAntwoord> woo_opdracht(DatabaseStaat& staat, std::string_view naam, 
     {
         auto slot = woo_vergrendelen(staat);
         if (!slot) return fout(slot.error());
-        if (auto t = tabellen_zorgen(staat.db, tabellen); !t) return fout(t.error());
+        if (!tabellen_er(staat.db)) return fout(woo_geen_tabel_melding());
     }
     WooAanvraag a{.staat = staat, .args = args, .bedrijf = arg_geheel_getal_optie(args, "bedrijf"),
-                  .door = door, .sessie = sessie, .klok = klok, .db = nullptr, .meldingen = {}};
+                  .door = door, .sessie = sessie, .klok = klok, .bos = bos, .db = nullptr, .meldingen = {}};
     switch (ingang->leest) {
         case Leest::niets:
         case Leest::bedrijf:
@@ -137,8 +124,8 @@ Uitkomst<WooAntwoord> woo_opdracht(DatabaseStaat& staat, std::string_view naam, 
     return antwoord;
 }
 
-void registreer_woo(ArmRegister& r, WooTabellenZorgen tabellen) {
-    r.voorvoegsel("woo_", [tabellen](Opdracht& op) { return arm_woo(op, tabellen); });
+void registreer_woo(ArmRegister& r) {
+    r.voorvoegsel("woo_", arm_woo);
 }
 
 Uitkomst<StaatSlot> woo_vergrendelen(DatabaseStaat& staat) { return staat_vergrendelen(staat); }

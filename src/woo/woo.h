@@ -7,10 +7,10 @@
 // handler that only works on the database, or hands the state to a handler that talks to the
 // shop, which locks only around its own database work (so no request waits on a shop).
 //
-// The seven tables of the link are made by the upgrade step that introduced them; a database
-// that lacks one of them, or still holds a table of the older web-shop plug-in, gets them made
-// (and the old data converted) by the work that start-up hands in (`registreer_woo`),
-// in one transaction, before the handler runs.
+// The seven tables of the link are made by the upgrade step that introduced them, and at every
+// opening the completion of the schema makes any that a file lacks and converts a table of the
+// older web-shop plug-in; the link itself never changes the schema. A connection that lacks
+// one of the seven answers that the database does not know the link, before any handler.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +39,7 @@ struct WooAanvraag {
     std::string_view door;    // the caller's display name, for the log book
     std::string_view sessie;  // the caller's session (invoicing only)
     Klok klok{};              // the program's clock (tests set their own)
+    Sleutelbos bos{};         // the credential store that keeps the shops' keys
     // The locked connection, for handlers the sub-dispatcher holds the lock for; null for
     // handlers that take the lock themselves.
     Db* db = nullptr;
@@ -54,19 +55,13 @@ struct WooAntwoord {
 };
 
 // The sub-dispatcher (see above). An unknown name is "Onbekend commando: " and the name before
-// anything else happens.
-// Makes whatever of the seven tables is missing and converts the older plug-in's tables (the
-// upgrade layer's work, handed in at start-up). Gives a report (ignored) or one message.
-using WooTabellenZorgen = Uitkomst<Json> (*)(Db&);
-
-// `tabellen`: the upgrade layer's work above; without it a database that lacks the tables
-// answers that it does not know the link.
+// anything else happens; the shops' keys are kept in `bos`.
 Uitkomst<WooAntwoord> woo_opdracht(DatabaseStaat& staat, std::string_view naam, const Json& args,
-                                   std::string_view door, std::string_view sessie, WooTabellenZorgen tabellen,
+                                   std::string_view door, std::string_view sessie, const Sleutelbos& bos,
                                    const Klok& klok = Klok{});
 
 // The prefix arm "woo_": hands the opdracht over unlocked and publishes its notices.
-void registreer_woo(ArmRegister& r, WooTabellenZorgen tabellen);
+void registreer_woo(ArmRegister& r);
 
 // ---------------------------------------------------------------- shared helpers
 

@@ -157,6 +157,9 @@ private:
     std::vector<GoogleVerzoek> verzoeken_;
 };
 
+// The credential store of the Google tests: the file store, in GoogleOmgeving's APPDATA.
+inline const Sleutelbos GOOGLE_BOS{SleutelbosSoort::bestand};
+
 // Everything a Google test points elsewhere, undone at its end; the link's state starts empty.
 struct GoogleOmgeving {
     std::filesystem::path map;
@@ -172,12 +175,10 @@ struct GoogleOmgeving {
           calendar("VELDORIX_GOOGLE_API", nep.adres() + "/calendar/v3"),
           url_naar("VELDORIX_GOOGLE_URL_NAAR", (map / "aanmeldadres.txt").string()),
           profiel("VELDORIX_PROFIEL", "test") {
-        sleutelbos_soort_zetten(SleutelbosSoort::bestand);
         std::lock_guard l(google_staat_mutex());
         google_staat() = GoogleStaat{};
     }
     ~GoogleOmgeving() {
-        sleutelbos_soort_zetten(SleutelbosSoort::automatisch);
         std::error_code e;
         std::filesystem::remove_all(map, e);
     }
@@ -203,10 +204,10 @@ struct GoogleOmgeving {
         return c.Get(("/" + query).c_str());
     }
     void koppeling_bewaren(const std::string& geheim) {
-        ASSERT_TRUE(sleutelbos_bewaren(google_sleutel_naam(), geheim));
+        ASSERT_TRUE(sleutelbos_bewaren(GOOGLE_BOS, google_sleutel_naam(), geheim));
     }
     Json opgeslagen() {
-        auto g = sleutelbos_lezen(google_sleutel_naam());
+        auto g = sleutelbos_lezen(GOOGLE_BOS, google_sleutel_naam());
         if (!g || !*g) return nullptr;
         return Json(**g);
     }

@@ -22,9 +22,8 @@ TEST(GoogleScherm, DeActiesDoorHetVenster) {
         // The link, stored where the program will look: the file store of its own folder.
         vz::test::Omgeving appdata("APPDATA", (map / "roaming").string());
         vz::test::Omgeving profiel("VELDORIX_PROFIEL", std::nullopt);
-        sleutelbos_soort_zetten(SleutelbosSoort::bestand);
-        ASSERT_TRUE(sleutelbos_bewaren(google_sleutel_naam(), R"({"account":"zoo@x","refresh":"R1"})"));
-        sleutelbos_soort_zetten(SleutelbosSoort::automatisch);
+        ASSERT_TRUE(sleutelbos_bewaren(Sleutelbos{SleutelbosSoort::bestand}, google_sleutel_naam(),
+                                       R"({"account":"zoo@x","refresh":"R1"})"));
     }
     const std::vector<std::string> omgeving{"VELDORIX_API=" + nep.adres() + "/veldorix-api/index.php",
                                             "VELDORIX_GOOGLE_API=" + nep.adres() + "/calendar/v3"};

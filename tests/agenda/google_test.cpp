@@ -13,6 +13,7 @@
 #include "kern/procent.h"
 #include "kern/taal.h"
 #include "platform/lusaanmelding.h"
+#include "platform/mappen.h"
 #include "platform/tcp.h"
 #include "platform/sleutelbos.h"
 #include "gereedschap.h"
@@ -22,6 +23,7 @@
 using namespace vz;
 using namespace std::chrono_literals;
 using vz::test::GoogleOmgeving;
+using vz::test::GOOGLE_BOS;
 using vz::test::Omgeving;
 
 namespace {
@@ -41,7 +43,7 @@ struct NepKlok {
 };
 
 Uitkomst<Json> koppelen_in(Taal taal, const Klok& klok) {
-    return met_taal(taal, [&] { return google_koppel(klok); });
+    return met_taal(taal, [&] { return google_koppel(GOOGLE_BOS, klok); });
 }
 
 // The stand-in's Calendar API answering by path (the query left out); other paths have no events.
@@ -142,7 +144,7 @@ TEST(GoogleKoppel, DeHeleAanmeldingMetDeTestAlsBrowser) {
     // A second sign-in is refused at once; the status answers while the first waits.
     auto begin = std::chrono::steady_clock::now();
     EXPECT_EQ(tekst_of_waarde(koppelen_in(NL, Klok{})), "Het koppelen loopt al; maak het inloggen af in de browser.");
-    auto status = google_status();
+    auto status = google_status(GOOGLE_BOS);
     EXPECT_LT(std::chrono::steady_clock::now() - begin, 300ms) << "the state's lock is not held while a sign-in waits";
     EXPECT_EQ(tekst_of_waarde(status), Json::parse(R"({"gekoppeld":false,"account":null,"bezig":true})"));
 
@@ -160,7 +162,7 @@ TEST(GoogleKoppel, DeHeleAanmeldingMetDeTestAlsBrowser) {
     // The reply is read before the sign-in lets go of its flag.
     EXPECT_EQ(tekst_of_waarde(bezig.get()), Json::parse(R"({"gekoppeld":true,"account":"zoo@x","bezig":true})"));
     EXPECT_EQ(o.opgeslagen(), R"({"account":"zoo@x","refresh":"R1"})");
-    EXPECT_EQ(tekst_of_waarde(google_status()), Json::parse(R"({"gekoppeld":true,"account":"zoo@x","bezig":false})"));
+    EXPECT_EQ(tekst_of_waarde(google_status(GOOGLE_BOS)), Json::parse(R"({"gekoppeld":true,"account":"zoo@x","bezig":false})"));
 
     auto t = o.nep.dienstverzoeken("google_token");
     ASSERT_EQ(t.size(), 1u) << "the stand-in accepted the verifier for the challenge it saw";
@@ -269,7 +271,7 @@ TEST(GoogleKoppel, HoeEenAanmeldingOokEindigt) {
         auto uit = bezig.get();
         EXPECT_EQ(uit ? uit->dump() : uit.error(), g.antwoord);
         EXPECT_LT(std::chrono::steady_clock::now() - gezet, 1500ms) << "a pass waits at most 400 ms";
-        EXPECT_EQ(google_status()->at("bezig"), false);
+        EXPECT_EQ(google_status(GOOGLE_BOS)->at("bezig"), false);
         EXPECT_FALSE(o.terug("?state=" + state)) << "the listener has stopped";
         EXPECT_EQ(o.opgeslagen(), g.bewaard ? Json(g.bewaard) : Json());
     }
@@ -303,7 +305,7 @@ TEST(GoogleToken, LevensduurVernieuwenEnIntrekken) {
     GoogleOmgeving o;
     NepKlok klok;
     const Klok k = klok.klok();
-    auto niet = met_taal(EN, [&] { return google_toegangstoken(k); });
+    auto niet = met_taal(EN, [&] { return google_toegangstoken(GOOGLE_BOS, k); });
     ASSERT_FALSE(niet);
     EXPECT_EQ(niet.error(), "Google Calendar is not linked.");
     o.koppeling_bewaren(R"({"account":"a","refresh":"R9"})");
@@ -316,15 +318,15 @@ TEST(GoogleToken, LevensduurVernieuwenEnIntrekken) {
                       "application/json");
     });
     // expires_in 30: the token lasts nothing, the next use renews.
-    EXPECT_EQ(*google_toegangstoken(k), "T1");
-    EXPECT_EQ(*google_toegangstoken(k), "T2");
+    EXPECT_EQ(*google_toegangstoken(GOOGLE_BOS, k), "T1");
+    EXPECT_EQ(*google_toegangstoken(GOOGLE_BOS, k), "T2");
     // Without expires_in it lasts 3540 s.
     levensduur = "";
-    EXPECT_EQ(*google_toegangstoken(k), "T3");
+    EXPECT_EQ(*google_toegangstoken(GOOGLE_BOS, k), "T3");
     klok.verschuiving = 3539;
-    EXPECT_EQ(*google_toegangstoken(k), "T3");
+    EXPECT_EQ(*google_toegangstoken(GOOGLE_BOS, k), "T3");
     klok.verschuiving = 3541;
-    EXPECT_EQ(*google_toegangstoken(k), "T4");
+    EXPECT_EQ(*google_toegangstoken(GOOGLE_BOS, k), "T4");
     EXPECT_EQ(vernieuwd, 4);
 
     // A refused renewal deletes the link.
@@ -334,19 +336,19 @@ TEST(GoogleToken, LevensduurVernieuwenEnIntrekken) {
         a.set_content(R"({"errors":[{"code":"invalidGrant","detail":"Token has been expired or revoked."}]})",
                       "application/json");
     });
-    auto f = google_toegangstoken(k);
+    auto f = google_toegangstoken(GOOGLE_BOS, k);
     ASSERT_FALSE(f);
     EXPECT_EQ(f.error(), "De toegang tot Google Agenda is ingetrokken of verlopen. Koppel opnieuw.");
     EXPECT_EQ(o.opgeslagen(), nullptr);
-    EXPECT_EQ(tekst_of_waarde(google_status()), Json::parse(R"({"gekoppeld":false,"account":null,"bezig":false})"));
+    EXPECT_EQ(tekst_of_waarde(google_status(GOOGLE_BOS)), Json::parse(R"({"gekoppeld":false,"account":null,"bezig":false})"));
 
     // Stored texts that are no link.
     for (const char* geheim : {"geen json", R"({"refresh":""})", R"({"account":"a"})", R"({"refresh":5})"}) {
         o.koppeling_bewaren(geheim);
-        EXPECT_EQ(google_status()->at("gekoppeld"), false) << geheim;
+        EXPECT_EQ(google_status(GOOGLE_BOS)->at("gekoppeld"), false) << geheim;
     }
     o.koppeling_bewaren(R"({"account":7,"refresh":"r"})");
-    EXPECT_EQ(tekst_of_waarde(google_status()), Json::parse(R"({"gekoppeld":true,"account":"","bezig":false})"));
+    EXPECT_EQ(tekst_of_waarde(google_status(GOOGLE_BOS)), Json::parse(R"({"gekoppeld":true,"account":"","bezig":false})"));
 }
 
 TEST(GoogleApi, OpnieuwNa401FoutenEnPaginas) {
@@ -372,7 +374,7 @@ TEST(GoogleApi, OpnieuwNa401FoutenEnPaginas) {
                           "application/json");
         }
     });
-    auto r = google_items(args, k);
+    auto r = google_items(GOOGLE_BOS, args, k);
     ASSERT_TRUE(r) << r.error();
     ASSERT_EQ(r->at("items").size(), 1u);
     EXPECT_EQ(r->at("items")[0]["titel"], "Eén");
@@ -380,7 +382,7 @@ TEST(GoogleApi, OpnieuwNa401FoutenEnPaginas) {
 
     // 401 twice.
     geweigerd = 2;
-    auto f = met_taal(EN, [&] { return google_agendas(true, k); });
+    auto f = met_taal(EN, [&] { return google_agendas(GOOGLE_BOS, true, k); });
     EXPECT_EQ(tekst_of_waarde(f), "Google refuses access. Link again.");
 
     struct G {
@@ -396,10 +398,10 @@ TEST(GoogleApi, OpnieuwNa401FoutenEnPaginas) {
             a.status = g.status;
             a.set_content(g.body, "application/json");
         });
-        EXPECT_EQ(tekst_of_waarde(met_taal(EN, [&] { return google_agendas(true, k); })), g.antwoord);
+        EXPECT_EQ(tekst_of_waarde(met_taal(EN, [&] { return google_agendas(GOOGLE_BOS, true, k); })), g.antwoord);
     }
     o.nep.api([&](const httplib::Request&, httplib::Response& a) { a.set_content("{kapot", "application/json"); });
-    auto onverwacht = met_taal(EN, [&] { return google_agendas(true, k); });
+    auto onverwacht = met_taal(EN, [&] { return google_agendas(GOOGLE_BOS, true, k); });
     ASSERT_FALSE(onverwacht);
     EXPECT_TRUE(onverwacht.error().starts_with("Unexpected answer from Google (")) << onverwacht.error();
 
@@ -420,7 +422,7 @@ TEST(GoogleApi, OpnieuwNa401FoutenEnPaginas) {
                           .dump(),
                       "application/json");
     });
-    auto tien = google_items(Json{{"van", "2024-06-01"}, {"tot", "2024-06-02"}, {"vernieuw", true}}, k);
+    auto tien = google_items(GOOGLE_BOS, Json{{"van", "2024-06-01"}, {"tot", "2024-06-02"}, {"vernieuw", true}}, k);
     ASSERT_TRUE(tien) << tien.error();
     EXPECT_EQ(paginas, 10);
     ASSERT_EQ(tien->at("items").size(), 10u);
@@ -441,10 +443,10 @@ TEST(GoogleApi, OpnieuwNa401FoutenEnPaginas) {
     EXPECT_EQ(tekst_of_waarde(met_taal(
                   EN,
                   [&] {
-                      return google_items(Json{{"van", "2024-06-01"}, {"tot", "2024-06-02"}, {"vernieuw", true}}, k);
+                      return google_items(GOOGLE_BOS, Json{{"van", "2024-06-01"}, {"tot", "2024-06-02"}, {"vernieuw", true}}, k);
                   })),
               "Google Calendar gave an error (HTTP 503).");
-    auto bewaard = google_items(Json{{"van", "2024-06-01"}, {"tot", "2024-06-02"}}, k);
+    auto bewaard = google_items(GOOGLE_BOS, Json{{"van", "2024-06-01"}, {"tot", "2024-06-02"}}, k);
     ASSERT_TRUE(bewaard);
     EXPECT_EQ(bewaard->at("items").size(), 10u) << "the cache of the earlier fetch";
 }
@@ -454,27 +456,27 @@ TEST(GoogleApi, DeCacheVan120Seconden) {
     o.koppeling_bewaren(R"({"account":"zoo@x","refresh":"R"})");
     NepKlok klok;
     const Klok k = klok.klok();
-    ASSERT_TRUE(google_agendas(false, k));
+    ASSERT_TRUE(google_agendas(GOOGLE_BOS, false, k));
     EXPECT_EQ(o.nep.api_verzoeken(), 1u);
     klok.verschuiving = 119;
-    ASSERT_TRUE(google_agendas(false, k));
+    ASSERT_TRUE(google_agendas(GOOGLE_BOS, false, k));
     EXPECT_EQ(o.nep.api_verzoeken(), 1u) << "fresh: no request";
-    ASSERT_TRUE(google_agendas(true, k));
+    ASSERT_TRUE(google_agendas(GOOGLE_BOS, true, k));
     EXPECT_EQ(o.nep.api_verzoeken(), 2u) << "vernieuw always asks";
     klok.verschuiving = 119 + 120;
-    ASSERT_TRUE(google_agendas(false, k));
+    ASSERT_TRUE(google_agendas(GOOGLE_BOS, false, k));
     EXPECT_EQ(o.nep.api_verzoeken(), 3u) << "stale after 120 s";
 
     const Json args{{"van", "2024-05-01"}, {"tot", "2024-05-07"}};
-    ASSERT_TRUE(google_items(args, k));
+    ASSERT_TRUE(google_items(GOOGLE_BOS, args, k));
     const auto na_eerste = o.nep.api_verzoeken();
-    ASSERT_TRUE(google_items(args, k));
+    ASSERT_TRUE(google_items(GOOGLE_BOS, args, k));
     EXPECT_EQ(o.nep.api_verzoeken(), na_eerste) << "list and events from the cache";
-    ASSERT_TRUE(google_items(Json{{"van", "2024-05-01"}, {"tot", "2024-05-08"}}, k));
+    ASSERT_TRUE(google_items(GOOGLE_BOS, Json{{"van", "2024-05-01"}, {"tot", "2024-05-08"}}, k));
     EXPECT_GT(o.nep.api_verzoeken(), na_eerste) << "another period is another key";
     // Unlinking forgets the token and both caches.
-    ASSERT_TRUE(google_ontkoppel());
-    EXPECT_EQ(tekst_of_waarde(met_taal(EN, [&] { return google_items(args, k); })), "Google Calendar is not linked.");
+    ASSERT_TRUE(google_ontkoppel(GOOGLE_BOS));
+    EXPECT_EQ(tekst_of_waarde(met_taal(EN, [&] { return google_items(GOOGLE_BOS, args, k); })), "Google Calendar is not linked.");
 }
 
 TEST(GoogleAfspraken, EenEvenementAlsItem) {
@@ -583,7 +585,7 @@ TEST(GoogleItems, PeriodeTijdzonesEnKeuze) {
     const std::string rest = "&singleEvents=true&orderBy=startTime&maxResults=2500";
     {
         vz::test::Tijdzone tz("Europe/Amsterdam");
-        auto r = google_items(Json{{"van", "2024-03-31"}, {"tot", "2024-03-31"}, {"agendas", Json::array()}}, k);
+        auto r = google_items(GOOGLE_BOS, Json{{"van", "2024-03-31"}, {"tot", "2024-03-31"}, {"agendas", Json::array()}}, k);
         ASSERT_TRUE(r) << r.error();
         const std::string periode =
             "/events?timeMin=2024-03-31T00%3A00%3A00%2B01%3A00&timeMax=2024-04-01T00%3A00%3A00%2B02%3A00";
@@ -591,7 +593,7 @@ TEST(GoogleItems, PeriodeTijdzonesEnKeuze) {
         EXPECT_EQ(paden(), (std::vector<std::string>{"/calendar/v3/calendars/zoo%40x" + periode + rest,
                                                      "/calendar/v3/calendars/b%231%40x" + periode + rest}));
         // A choice: only ids of the list, in the list's order (sorted by name), not the argument's.
-        ASSERT_TRUE(google_items(Json{{"van", "2024-03-31"},
+        ASSERT_TRUE(google_items(GOOGLE_BOS, Json{{"van", "2024-03-31"},
                                       {"tot", "2024-03-31"},
                                       {"vernieuw", true},
                                       {"agendas", {"onbekend", "b#1@x", 7, "a@x"}}},
@@ -601,9 +603,9 @@ TEST(GoogleItems, PeriodeTijdzonesEnKeuze) {
     }
     {
         vz::test::Tijdzone tz("America/Havana");
-        EXPECT_EQ(tekst_of_waarde(google_items(Json{{"van", "2024-03-10"}, {"tot", "2024-03-10"}}, k)), "van ongeldig");
+        EXPECT_EQ(tekst_of_waarde(google_items(GOOGLE_BOS, Json{{"van", "2024-03-10"}, {"tot", "2024-03-10"}}, k)), "van ongeldig");
         EXPECT_EQ(google_middernacht("2024-11-03"), "2024-11-03T00:00:00-04:00") << "the earlier of the two midnights";
-        EXPECT_EQ(tekst_of_waarde(google_items(Json{{"van", "2024-03-01"}, {"tot", "2024-03-09"}}, k)), "tot ongeldig");
+        EXPECT_EQ(tekst_of_waarde(google_items(GOOGLE_BOS, Json{{"van", "2024-03-01"}, {"tot", "2024-03-09"}}, k)), "tot ongeldig");
     }
     struct G {
         Json args;
@@ -618,22 +620,27 @@ TEST(GoogleItems, PeriodeTijdzonesEnKeuze) {
         {Json{{"van", "2024-05-01"}, {"tot", "1-5-2024"}}, "tot ongeldig"},
     };
     for (const auto& g : fouten)
-        EXPECT_EQ(tekst_of_waarde(met_taal(EN, [&] { return google_items(g.args, k); })), g.antwoord) << g.args;
+        EXPECT_EQ(tekst_of_waarde(met_taal(EN, [&] { return google_items(GOOGLE_BOS, g.args, k); })), g.antwoord) << g.args;
     EXPECT_EQ(google_middernacht("2024-12-31").value_or("").substr(0, 19), "2024-12-31T00:00:00");
 }
 
 TEST(GoogleOntkoppel, IntrekkenAlleenBijGoogle) {
     GoogleOmgeving o;
     const std::string intrek = o.nep.adres() + "/revoke";
-    // VELDORIX_GOOGLE_API set (the stand-in's address, or empty): no revocation.
-    for (const char* api : {"zet", ""}) {
-        Omgeving a("VELDORIX_GOOGLE_API", std::string(*api ? o.nep.adres() + "/calendar/v3" : ""));
+    // VELDORIX_GOOGLE_API set to a stand-in's address: no revocation. Empty counts as unset, as
+    // it does for the calendar reading, which then asks Google's own API: the link was Google's
+    // and is revoked.
+    const std::pair<std::string, std::size_t> gevallen[] = {{o.nep.adres() + "/calendar/v3", 0}, {"", 1}};
+    for (const auto& [api, ingetrokken] : gevallen) {
+        Omgeving a("VELDORIX_GOOGLE_API", api);
+        o.nep.vergeten();
         o.koppeling_bewaren(R"({"account":"a","refresh":"R/+1"})");
-        EXPECT_EQ(tekst_of_waarde(google_ontkoppel(intrek)),
+        EXPECT_EQ(tekst_of_waarde(google_ontkoppel(GOOGLE_BOS, intrek)),
                   Json::parse(R"({"gekoppeld":false,"account":null,"bezig":false})"));
         EXPECT_EQ(o.opgeslagen(), nullptr);
-        EXPECT_TRUE(o.nep.verzoeken("/revoke").empty()) << api;
+        EXPECT_EQ(o.nep.verzoeken("/revoke").size(), ingetrokken) << api;
     }
+    o.nep.vergeten();
     // Unset: the refresh token is revoked at the address given, as a form.
     Omgeving geen("VELDORIX_GOOGLE_API", std::nullopt);
     o.koppeling_bewaren(R"({"account":"a","refresh":"R/+1"})");
@@ -642,7 +649,7 @@ TEST(GoogleOntkoppel, IntrekkenAlleenBijGoogle) {
         google_staat().toegangstoken = "oud";
         google_staat().geannuleerd = true;
     }
-    ASSERT_TRUE(google_ontkoppel(intrek));
+    ASSERT_TRUE(google_ontkoppel(GOOGLE_BOS, intrek));
     auto v = o.nep.verzoeken("/revoke");
     ASSERT_EQ(v.size(), 1u);
     EXPECT_EQ(v[0].inhoud, "token=R%2F%2B1");
@@ -655,10 +662,10 @@ TEST(GoogleOntkoppel, IntrekkenAlleenBijGoogle) {
     }
     // Without a link nothing is revoked; a failing revocation does not stop the unlinking.
     o.nep.vergeten();
-    ASSERT_TRUE(google_ontkoppel(intrek));
+    ASSERT_TRUE(google_ontkoppel(GOOGLE_BOS, intrek));
     EXPECT_TRUE(o.nep.verzoeken("/revoke").empty());
     o.koppeling_bewaren(R"({"account":"a","refresh":"R"})");
-    ASSERT_TRUE(google_ontkoppel("http://127.0.0.1:1/revoke"));
+    ASSERT_TRUE(google_ontkoppel(GOOGLE_BOS, "http://127.0.0.1:1/revoke"));
     EXPECT_EQ(o.opgeslagen(), nullptr);
 }
 
@@ -706,17 +713,17 @@ TEST(GoogleCodering, UrlCoderenAlsCurlEnPkce) {
 }
 
 TEST(GoogleSleutel, NaamPerProfiel) {
-    {
-        Omgeving p("VELDORIX_PROFIEL", std::nullopt);
-        EXPECT_EQ(google_sleutel_naam(), "VELDORIX ZEV Google agenda");
-    }
-    {
-        Omgeving p("VELDORIX_PROFIEL", std::string());
-        EXPECT_EQ(google_sleutel_naam(), "VELDORIX ZEV Google agenda ()");
-    }
-    {
-        Omgeving p("VELDORIX_PROFIEL", std::string("test"));
-        EXPECT_EQ(google_sleutel_naam(), "VELDORIX ZEV Google agenda (test)");
+    // The profile as the data folders read it: an empty one is none.
+    const std::pair<std::optional<std::string>, const char*> gevallen[] = {
+        {std::nullopt, "VELDORIX ZEV Google agenda"},
+        {std::string(), "VELDORIX ZEV Google agenda"},
+        {std::string("test"), "VELDORIX ZEV Google agenda (test)"},
+        {std::string("\xff"), "VELDORIX ZEV Google agenda"},
+    };
+    for (const auto& [profiel, naam] : gevallen) {
+        Omgeving p("VELDORIX_PROFIEL", profiel);
+        EXPECT_EQ(google_sleutel_naam(), naam) << profiel.value_or("(unset)");
+        EXPECT_EQ(profielnaam().has_value(), google_sleutel_naam().ends_with(")")) << profiel.value_or("(unset)");
     }
 }
 
@@ -726,14 +733,14 @@ TEST(GoogleSleutel, DeKoppelingInDeSecretService) {
     PriveSleutelring ring;
     VZ_VEREIST(ring.starten(), "dbus-daemon or gnome-keyring-daemon");
     Omgeving p("VELDORIX_PROFIEL", "ring " + std::to_string(::getpid()));
-    sleutelbos_soort_zetten(SleutelbosSoort::secret_service);
-    VZ_VEREIST(sleutelring_klaar(), "a private keyring that answers");
-    ASSERT_TRUE(sleutelbos_bewaren(google_sleutel_naam(), R"({"account":"zoo@x","refresh":"R"})"));
-    EXPECT_EQ(tekst_of_waarde(google_status()), Json::parse(R"({"gekoppeld":true,"account":"zoo@x","bezig":false})"));
-    Omgeving api("VELDORIX_GOOGLE_API", std::string());
-    EXPECT_EQ(tekst_of_waarde(google_ontkoppel()), Json::parse(R"({"gekoppeld":false,"account":null,"bezig":false})"));
-    auto weg = sleutelbos_lezen(google_sleutel_naam());
+    const Sleutelbos bos{SleutelbosSoort::secret_service};
+    VZ_VEREIST(sleutelring_klaar(bos), "a private keyring that answers");
+    ASSERT_TRUE(sleutelbos_bewaren(bos, google_sleutel_naam(), R"({"account":"zoo@x","refresh":"R"})"));
+    EXPECT_EQ(tekst_of_waarde(google_status(bos)), Json::parse(R"({"gekoppeld":true,"account":"zoo@x","bezig":false})"));
+    // A Calendar API of a stand-in: nothing is revoked anywhere.
+    Omgeving api("VELDORIX_GOOGLE_API", std::string("http://127.0.0.1:1/calendar/v3"));
+    EXPECT_EQ(tekst_of_waarde(google_ontkoppel(bos)), Json::parse(R"({"gekoppeld":false,"account":null,"bezig":false})"));
+    auto weg = sleutelbos_lezen(bos, google_sleutel_naam());
     ASSERT_TRUE(weg);
     EXPECT_FALSE(*weg);
-    sleutelbos_soort_zetten(SleutelbosSoort::automatisch);
 }

@@ -1,16 +1,18 @@
-// The calendar's own ensure of its tables, against the upgrade's, on real files; the
-// appointment row reader, its item and the label list.
+// The calendar's tables as the completion of the schema makes them, against the upgrade's, on
+// real files; the settings row; the appointment row reader, its item and the label list.
 #include <unistd.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
 #include "agenda/afspraak_rij.h"
-#include "agenda/agenda_tabellen.h"
+#include "agenda/instellingen.h"
 #include "agenda/herhaling.h"
 #include "db/hulp.h"
 #include "kern/taal.h"
+#include "opwaardering/aanvullen.h"
 #include "opwaardering/agenda_v13.h"
 
 namespace vz {
@@ -49,10 +51,10 @@ constexpr std::string_view INHOUD =
     "SELECT (SELECT group_concat(ID || ' ' || Naam || ' ' || Kleur || ' ' || Volgorde, '|') FROM agendalabels) || ' / ' || "
     "(SELECT group_concat(ID || VervaldataTonen || VerjaardagenTonen || HerinneringenTonen) FROM agendainstellingen)";
 
-TEST(AgendaTabellen, NieuwGelijkAanDeOpwaardering) {
+TEST(AgendaTabellen, HetAanvullenMaaktZeAlsDeOpwaardering) {
     Bestand a("eigen"), b("v13");
     Db eigen = a.open(), v13 = b.open();
-    ASSERT_TRUE(met_taal(EN, [&] { return agenda_tabellen_maken(eigen); }));
+    ASSERT_TRUE(met_taal(EN, [&] { return schema_aanvullen(eigen); }));
     ASSERT_TRUE(met_taal(EN, [&] { return agenda_tabellen_v13(v13); }));
     EXPECT_EQ(getal(eigen, "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('calender_parentid', 'calender_labelid')"), 2);
     ASSERT_TRUE(eigen.exec("DROP INDEX calender_parentid; DROP INDEX calender_labelid"));
@@ -63,31 +65,36 @@ TEST(AgendaTabellen, NieuwGelijkAanDeOpwaardering) {
     EXPECT_EQ(tekst(eigen, "SELECT ID || VervaldataTonen || VerjaardagenTonen || HerinneringenTonen FROM agendainstellingen"),
               "1101\n");
     // The upgraded file gains only the indexes.
-    ASSERT_TRUE(agenda_tabellen_maken(v13));
+    ASSERT_TRUE(schema_aanvullen(v13));
     EXPECT_EQ(getal(v13, "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('calender_parentid', 'calender_labelid')"), 2);
+    EXPECT_EQ(tekst(v13, INHOUD), tekst(eigen, INHOUD));
 }
 
 TEST(AgendaTabellen, TweedeKeerVerandertNietsEnLabelsKomenNietTerug) {
     Bestand f("tweede");
     Db db = f.open();
-    ASSERT_TRUE(agenda_tabellen_maken(db));
+    ASSERT_TRUE(schema_aanvullen(db));
     EXPECT_EQ(tekst(db, "SELECT Naam FROM agendalabels WHERE ID IN (1, 10) ORDER BY ID"), "Belangrijk\nTelefoongesprek\n");
-    ASSERT_TRUE(db.exec("DELETE FROM agendalabels; UPDATE agendainstellingen SET VervaldataTonen = 0"));
+    ASSERT_TRUE(db.exec("DELETE FROM agendalabels; DELETE FROM agendainstellingen"));
     const std::int64_t schema = getal(db, "PRAGMA schema_version");
     const std::int64_t wijzigingen = getal(db, "SELECT total_changes()");
-    // A complete schema sees no schema statement: the call passes on a locked connection.
+    // A complete schema sees no schema statement: the completion passes on a locked connection.
     db.schema_vergrendelen();
-    ASSERT_TRUE(agenda_tabellen_maken(db));
+    ASSERT_TRUE(schema_aanvullen(db));
     db.schema_vergrendelen(false);
     EXPECT_EQ(getal(db, "PRAGMA schema_version"), schema);
     EXPECT_EQ(getal(db, "SELECT total_changes()"), wijzigingen);
     EXPECT_EQ(getal(db, "SELECT COUNT(*) FROM agendalabels"), 0);
-    EXPECT_EQ(getal(db, "SELECT VervaldataTonen FROM agendainstellingen"), 0);
-    // A missing settings row comes back with its defaults.
-    ASSERT_TRUE(db.exec("DELETE FROM agendainstellingen"));
-    ASSERT_TRUE(agenda_tabellen_maken(db));
+    // Without its settings row the calendar reads the defaults, and the first save writes the row.
+    auto aan = agenda_instellingen_lezen(db);
+    ASSERT_TRUE(aan) << aan.error();
+    EXPECT_EQ(std::tuple(aan->vervaldata, aan->verjaardagen, aan->herinneringen), std::tuple(true, false, true));
+    ASSERT_TRUE(agenda_instellingen_opslaan(db, {{"verjaardagen", true}}));
     EXPECT_EQ(tekst(db, "SELECT ID || VervaldataTonen || VerjaardagenTonen || HerinneringenTonen FROM agendainstellingen"),
-              "1101\n");
+              "1111\n");
+    ASSERT_TRUE(agenda_instellingen_opslaan(db, {{"vervaldata", false}}));
+    EXPECT_EQ(tekst(db, "SELECT ID || VervaldataTonen || VerjaardagenTonen || HerinneringenTonen FROM agendainstellingen"),
+              "1011\n");
 }
 
 TEST(AgendaTabellen, OudeAgendaKrijgtLabelKolomEenKeer) {
@@ -96,12 +103,13 @@ TEST(AgendaTabellen, OudeAgendaKrijgtLabelKolomEenKeer) {
     ASSERT_TRUE(db.exec("CREATE TABLE calender (ID INTEGER PRIMARY KEY AUTOINCREMENT, Caption varchar(255), Start DATETIME, "
                         "EventType INTEGER, ParentID INTEGER);"
                         "INSERT INTO calender (Caption, Start, EventType) VALUES ('Tandarts', 46372.375, 0), ('Overleg', 46373.5, 1);"));
-    ASSERT_TRUE(met_taal(DE, [&] { return agenda_tabellen_maken(db); }));
-    ASSERT_TRUE(agenda_tabellen_maken(db));
+    ASSERT_TRUE(met_taal(DE, [&] { return schema_aanvullen(db); }));
+    ASSERT_TRUE(schema_aanvullen(db));
     EXPECT_EQ(getal(db, "SELECT COUNT(*) FROM pragma_table_info('calender') WHERE name = 'LabelID'"), 1);
     EXPECT_EQ(tekst(db, "SELECT ID || ' ' || Caption || ' ' || Start || ' ' || IFNULL(LabelID, '-') FROM calender ORDER BY ID"),
               "1 Tandarts 46372.375 -\n2 Overleg 46373.5 -\n");
     EXPECT_EQ(tekst(db, "SELECT Naam FROM agendalabels WHERE ID = 2"), "Gesch\u00e4ftlich\n");
+    EXPECT_EQ(getal(db, "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('calender_parentid', 'calender_labelid')"), 2);
 }
 
 TEST(AgendaTabellen, InDeTransactieVanDeAanroeper) {
@@ -110,16 +118,16 @@ TEST(AgendaTabellen, InDeTransactieVanDeAanroeper) {
     {
         Transactie t(db);
         ASSERT_FALSE(t.beginfout());
-        ASSERT_TRUE(agenda_tabellen_maken(db));
+        ASSERT_TRUE(schema_aanvullen(db));
         EXPECT_TRUE(db.in_transactie());
         t.rollback();
     }
     EXPECT_FALSE(tabel_bestaat(db, "agendalabels").value());
     // A failure is the database's message behind the calendar's prefix.
     ASSERT_TRUE(db.exec("CREATE VIEW calender AS SELECT 1 AS x"));
-    auto r = agenda_tabellen_maken(db);
+    auto r = schema_aanvullen(db);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().rfind("Agenda: ", 0), 0u) << r.error();
+    EXPECT_EQ(r.error().rfind("Database aanvullen: Agenda: ", 0), 0u) << r.error();
 }
 
 TEST(AgendaRij, ResourceTekst) {
@@ -148,7 +156,7 @@ class AgendaRijen : public ::testing::Test {
 protected:
     void SetUp() override {
         db = std::move(*Db::geheugen());
-        ASSERT_TRUE(agenda_tabellen_maken(db));
+        ASSERT_TRUE(schema_aanvullen(db));
         RecurrenceInfo r;
         r.Patroon = 1, r.WeekdagBits = 0b1010, r.Interval = 2;
         blob = herhaling_naar_blob(r);

@@ -112,9 +112,8 @@ protected:
         });
         vz::test::Omgeving appdata("APPDATA", (tmp.pad / "roaming").string());
         vz::test::Omgeving profiel("VELDORIX_PROFIEL", std::nullopt);
-        vz::sleutelbos_soort_zetten(vz::SleutelbosSoort::bestand);
-        ASSERT_TRUE(vz::sleutelbos_bewaren(vz::google_sleutel_naam(), R"({"account":"zoo@x","refresh":"R1"})"));
-        vz::sleutelbos_soort_zetten(vz::SleutelbosSoort::automatisch);
+        ASSERT_TRUE(vz::sleutelbos_bewaren(vz::Sleutelbos{vz::SleutelbosSoort::bestand}, vz::google_sleutel_naam(),
+                                           R"({"account":"zoo@x","refresh":"R1"})"));
     }
     std::vector<SJson> draai(std::vector<std::string> stappen) {
         for (auto& s : stappen) {

@@ -34,6 +34,7 @@ protected:
     test::PriveSleutelbos sleutels;
     fs::path map;
     ArmRegister arms;
+    Diensten diensten;  // the register and the hooks keep it by reference
     OpstartHaken haken;
     DirectRegister r;
     std::shared_ptr<AppStaat> staat = std::make_shared<AppStaat>();
@@ -57,11 +58,19 @@ protected:
             gevolgd.push_back({{"adres", adres}, {"fp", fp}, {"id", id}});
             return volg_antwoord;
         };
-        registreer_direct_app(r, arms, Diensten(), haken);
+        diensten.sleutelbos = sleutels.bos;
+        registreer_direct_app(r, arms, diensten, haken);
+        staat->sleutelbos = sleutels.bos;
         staat->modus = "alleen";
         staat->gegevensmap = (map / "gegevens").string();
         fs::create_directories(staat->gegevensmap);
         staat->aanroeper = {"0123456789abcdef", "Kassa op KANTOOR"};
+    }
+    // The main computer's roads with nothing but the credential store.
+    HoofdWegen wegen() const {
+        HoofdWegen w;
+        w.sleutelbos = sleutels.bos;
+        return w;
     }
     void TearDown() override {
         fs::remove_all(map);
@@ -152,7 +161,7 @@ TEST_F(DirectKoppelTest, OkSchrijftDeKoppelingEerstNaarHetBestand) {
     EXPECT_TRUE(fs::is_directory(bestand / "bezet"));
     EXPECT_EQ(staat->config_kopie().hoofd->adres, staat_voor.hoofd->adres);
     EXPECT_EQ(staat->config_kopie().modus, "alleen");
-    EXPECT_EQ(sleutelbos_lezen(werkplek_token_doel()).value_or(std::nullopt), "oud-token")
+    EXPECT_EQ(sleutelbos_lezen(sleutels.bos, werkplek_token_doel()).value_or(std::nullopt), "oud-token")
         << "the earlier link keeps its token";
     EXPECT_TRUE(staat->lopend_koppelverzoek) << "the request stays for the next try";
 
@@ -169,7 +178,7 @@ TEST_F(DirectKoppelTest, OkSchrijftDeKoppelingEerstNaarHetBestand) {
     EXPECT_EQ(k.hoofd->fp, FP);
     EXPECT_EQ(k.hoofd->relay, "123456789");
     EXPECT_FALSE(k.hoofd->internet);
-    EXPECT_EQ(werkplek_token_lezen(*k.hoofd).value_or(""), std::string(64, 'f'));
+    EXPECT_EQ(werkplek_token_lezen(sleutels.bos, *k.hoofd).value_or(""), std::string(64, 'f'));
     EXPECT_EQ(lees(bestand).find(std::string(64, 'f')), std::string::npos) << "the token rests in the credential store";
     EXPECT_EQ(staat->config_kopie().hoofd->adres, "10.0.0.2:47123");
     EXPECT_EQ(staat->modus, "alleen") << "the running mode changes only by a restart";
@@ -214,7 +223,7 @@ TEST_F(DirectKoppelTest, EerstHetRechtDanDeStand) {
 }
 
 TEST_F(DirectKoppelTest, OpDeHoofdcomputer) {
-    netwerk_haken_aanreiken(haken, arms, Diensten());
+    netwerk_haken_aanreiken(haken, arms, diensten);
     auto db = Db::geheugen();
     ASSERT_TRUE(db);
     staat->database = std::make_shared<DatabaseStaat>(std::string(":memory:"), std::move(*db));
@@ -224,7 +233,7 @@ TEST_F(DirectKoppelTest, OpDeHoofdcomputer) {
     staat->modus = "hoofd";
     Werkplek kassa{"a1b2c3d4e5f6", "Kassa", std::string(64, '1'), "01-02-2027 10:00", "", ""};
     staat->server = std::make_shared<HoofdServer>(staat->gegevensmap, "Piet op HOOFD", staat->database,
-                                                  sha256("certificaat"), std::vector<Werkplek>{kassa}, HoofdWegen{});
+                                                  sha256("certificaat"), std::vector<Werkplek>{kassa}, wegen());
 
     auto v = doe("verbinding");
     ASSERT_TRUE(v) << v.error();

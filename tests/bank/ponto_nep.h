@@ -131,6 +131,9 @@ private:
 };
 
 // Everything a Ponto test points elsewhere, undone at its end.
+// The credential store of the bank tests: the file store, in PontoOmgeving's APPDATA.
+inline const Sleutelbos PONTO_BOS{SleutelbosSoort::bestand};
+
 struct PontoOmgeving {
     std::filesystem::path map;
     NepPonto nep;
@@ -144,11 +147,8 @@ struct PontoOmgeving {
           ibanity("VELDORIX_PONTO_IBANITY", CONNECT),
           poort("VELDORIX_PONTO_POORT", std::to_string(luisterpoort)),
           url_naar("VELDORIX_PONTO_URL_NAAR", (map / "inlogadres.txt").string()),
-          sleutel("VELDORIX_PONTO_SLEUTEL", "test " + map.filename().string()) {
-        sleutelbos_soort_zetten(SleutelbosSoort::bestand);
-    }
+          sleutel("VELDORIX_PONTO_SLEUTEL", "test " + map.filename().string()) {}
     ~PontoOmgeving() {
-        sleutelbos_soort_zetten(SleutelbosSoort::automatisch);
         std::error_code e;
         std::filesystem::remove_all(map, e);
     }

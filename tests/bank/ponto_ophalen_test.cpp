@@ -22,6 +22,7 @@ using namespace vz;
 using namespace std::chrono_literals;
 using vz::test::CONNECT;
 using vz::test::PontoOmgeving;
+using vz::test::PONTO_BOS;
 
 namespace {
 
@@ -71,7 +72,7 @@ void bank_vullen(vz::test::NepPonto& nep) {
 }
 
 Json ophalen_met(const Json& args, Taal taal = EN) {
-    auto u = met_taal(taal, [&] { return ponto_ophalen(args); });
+    auto u = met_taal(taal, [&] { return ponto_ophalen(PONTO_BOS, args); });
     return u ? *u : Json(u.error());
 }
 
@@ -83,11 +84,11 @@ const Json ARGS = Json::parse(R"({"vanaf":"2026-01-01","perRekening":{"BE6853900
 TEST(PontoOphalen, RekeningenPaginasEnTokens) {
     PontoOmgeving o;
     bank_vullen(o.nep);
-    ASSERT_TRUE(sleutelbos_bewaren(ponto_sleutelnaam(), R"({"access":"A1","refresh":"R1"})"));
+    ASSERT_TRUE(sleutelbos_bewaren(PONTO_BOS, ponto_sleutelnaam(), R"({"access":"A1","refresh":"R1"})"));
     // Every "get" comes after the new refresh token is stored.
     std::vector<Json> bij_get;
     o.nep.zetten("get", [&](const Json& v, httplib::Response& a) {
-        auto g = sleutelbos_lezen(ponto_sleutelnaam());
+        auto g = sleutelbos_lezen(PONTO_BOS, ponto_sleutelnaam());
         bij_get.push_back(g && *g ? Json::parse(**g) : Json());
         o.nep.pagina_geven(v, a);
     });
@@ -125,13 +126,13 @@ TEST(PontoOphalen, RekeningenPaginasEnTokens) {
     EXPECT_EQ(leeg["vanaf"], eerste_vanaf(vandaag_lokaal()));
     EXPECT_EQ(leeg["rekeningen"], Json::array());
     EXPECT_EQ(leeg["transacties"], Json::array());
-    EXPECT_EQ(Json::parse(**sleutelbos_lezen(ponto_sleutelnaam())), Json::parse(R"({"access":"A3","refresh":"R2"})"));
+    EXPECT_EQ(Json::parse(**sleutelbos_lezen(PONTO_BOS, ponto_sleutelnaam())), Json::parse(R"({"access":"A3","refresh":"R2"})"));
 }
 
 TEST(PontoOphalen, GrenzenEnFouten) {
     PontoOmgeving o;
     bank_vullen(o.nep);
-    ASSERT_TRUE(sleutelbos_bewaren(ponto_sleutelnaam(), R"({"access":"A1","refresh":"R1"})"));
+    ASSERT_TRUE(sleutelbos_bewaren(PONTO_BOS, ponto_sleutelnaam(), R"({"access":"A1","refresh":"R1"})"));
 
     // At most 100 pages per account, however long `next` goes on.
     for (int i = 0; i < 120; ++i) {
@@ -188,7 +189,7 @@ TEST(PontoOphalen, GrenzenEnFouten) {
 TEST(PontoOphalen, OpslaanGeeftNieuwDanAlEnCamtDubbel) {
     PontoOmgeving o;
     bank_vullen(o.nep);
-    ASSERT_TRUE(sleutelbos_bewaren(ponto_sleutelnaam(), R"({"access":"A1","refresh":"R1"})"));
+    ASSERT_TRUE(sleutelbos_bewaren(PONTO_BOS, ponto_sleutelnaam(), R"({"access":"A1","refresh":"R1"})"));
     vz::test::ArmFrame f;
     // t2 came in earlier from a CAMT statement, under the bank's own reference.
     BankTransactie camt;
@@ -213,7 +214,11 @@ namespace {
 
 // One invoke of `ponto` as the window's bridge runs it.
 Uitkomst<Json> invoke(const Json& args, std::shared_ptr<PlatformStaat> staat) {
-    static const Diensten diensten;
+    static const Diensten diensten = [] {
+        Diensten d;
+        d.sleutelbos = PONTO_BOS;
+        return d;
+    }();
     static const auto haken = [] {
         auto h = std::make_shared<BuitendienstHaken>();
         buitendiensten_aanreiken(*h, diensten);
@@ -242,7 +247,7 @@ TEST(PontoCommando, ActiesTaalEnRechtBank2) {
     omgeving->gebruiker("kim", lezer);
     auto staat = toets::platform_staat(omgeving);
     ASSERT_TRUE(omgeving->aanmelden("kim", staat->aanroeper));
-    ASSERT_TRUE(sleutelbos_bewaren(ponto_sleutelnaam(), R"({"access":"A1","refresh":"R1"})"));
+    ASSERT_TRUE(sleutelbos_bewaren(PONTO_BOS, ponto_sleutelnaam(), R"({"access":"A1","refresh":"R1"})"));
 
     // Without "bank:2": status and annuleer work, the other three are refused before anything.
     EXPECT_EQ(als_json(invoke({{"actie", "status"}, {"args", Json::object()}}, staat)),
@@ -258,7 +263,7 @@ TEST(PontoCommando, ActiesTaalEnRechtBank2) {
     EXPECT_NE(weigering.find("Bank"), std::string::npos) << weigering;
     EXPECT_TRUE(o.nep.verzoeken().empty());
     EXPECT_FALSE(std::filesystem::exists(o.map / "inlogadres.txt"));
-    EXPECT_EQ(Json::parse(**sleutelbos_lezen(ponto_sleutelnaam())), Json::parse(R"({"access":"A1","refresh":"R1"})"));
+    EXPECT_EQ(Json::parse(**sleutelbos_lezen(PONTO_BOS, ponto_sleutelnaam())), Json::parse(R"({"access":"A1","refresh":"R1"})"));
     EXPECT_EQ(als_json(invoke({{"actie", "Status"}, {"args", Json::object()}, {"taal", "de"}}, staat)),
               "Onbekende Ponto-actie: Status");
     EXPECT_FALSE(invoke({{"actie", "status"}}, staat)) << "args is required";

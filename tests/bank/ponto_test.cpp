@@ -15,13 +15,14 @@ using namespace vz;
 using namespace std::chrono_literals;
 using vz::test::CONNECT;
 using vz::test::PontoOmgeving;
+using vz::test::PONTO_BOS;
 
 namespace {
 
 Json tekst_of_waarde(const Uitkomst<Json>& u) { return u ? *u : Json(u.error()); }
 
 Json opgeslagen() {
-    auto g = sleutelbos_lezen(ponto_sleutelnaam());
+    auto g = sleutelbos_lezen(PONTO_BOS, ponto_sleutelnaam());
     if (!g || !*g) return nullptr;
     return Json::parse(**g, nullptr, false);
 }
@@ -34,7 +35,7 @@ bool url_veilig(const std::string& s) {
 }
 
 Uitkomst<Json> koppelen_in(Taal taal = EN, const Klok& klok = {}) {
-    return met_taal(taal, [&] { return ponto_koppelen(klok); });
+    return met_taal(taal, [&] { return ponto_koppelen(PONTO_BOS, klok); });
 }
 
 }  // namespace
@@ -135,7 +136,7 @@ TEST(PontoKoppelen, DeHeleAanmeldingMetDeTestAlsBrowser) {
     EXPECT_EQ(o.terug("/terug?state=" + state + "&code=")->status, 400);
     EXPECT_EQ(o.terug("/terug?state=" + state)->status, 400);
     EXPECT_EQ(tekst_of_waarde(koppelen_in()), "Linking is already in progress; finish signing in in the browser.");
-    EXPECT_EQ(*ponto_status(), Json::parse(R"({"gekoppeld":false,"bezig":true})"));
+    EXPECT_EQ(*ponto_status(PONTO_BOS), Json::parse(R"({"gekoppeld":false,"bezig":true})"));
 
     auto r = o.terug("/terug?code=co+de%2F1&state=" + state);
     ASSERT_TRUE(r);
@@ -157,10 +158,10 @@ TEST(PontoKoppelen, DeHeleAanmeldingMetDeTestAlsBrowser) {
     std::string verifier = t[0]["code_verifier"];
     EXPECT_EQ(verifier.size(), 64u);
     EXPECT_EQ(a[0]["code_challenge"], pkce_uitdaging(verifier));
-    EXPECT_EQ(*ponto_status(), Json::parse(R"({"gekoppeld":true,"bezig":false})"));
+    EXPECT_EQ(*ponto_status(PONTO_BOS), Json::parse(R"({"gekoppeld":true,"bezig":false})"));
     EXPECT_FALSE(o.terug("/?state=" + state)) << "the listener has stopped";
 
-    EXPECT_EQ(*ponto_ontkoppelen(), Json::parse(R"({"gekoppeld":false,"bezig":false})"));
+    EXPECT_EQ(*ponto_ontkoppelen(PONTO_BOS), Json::parse(R"({"gekoppeld":false,"bezig":false})"));
     EXPECT_EQ(opgeslagen(), nullptr);
 }
 
@@ -197,7 +198,7 @@ TEST(PontoKoppelen, HoeEenAanmeldingOokEindigt) {
          },
          "Ponto did not answer within 5 minutes. Please try again."},
         {"code refused", [](PontoOmgeving& o) {
-             ASSERT_TRUE(sleutelbos_bewaren(ponto_sleutelnaam(), R"({"access":"oud","refresh":"oud-r"})"));
+             ASSERT_TRUE(sleutelbos_bewaren(PONTO_BOS, ponto_sleutelnaam(), R"({"access":"oud","refresh":"oud-r"})"));
              o.nep.zetten("token", [](const Json&, httplib::Response& a) { a.status = 401; });
          }, [](PontoOmgeving& o, const std::string& s) { o.terug("/?code=c&state=" + s); },
          "Ponto refused the sign-in code. Please try again."},
@@ -231,7 +232,7 @@ TEST(PontoKoppelen, HoeEenAanmeldingOokEindigt) {
         ASSERT_EQ(bezig.wait_for(10s), std::future_status::ready);
         EXPECT_EQ(tekst_of_waarde(bezig.get()), g.antwoord);
         EXPECT_LE(klokvragen - bij_antwoord, 1) << "the sign-in went on waiting";
-        EXPECT_EQ(ponto_status()->at("bezig"), false);
+        EXPECT_EQ(ponto_status(PONTO_BOS)->at("bezig"), false);
         EXPECT_FALSE(o.terug("/?state=" + state)) << "the listener has stopped";
         if (std::string(g.wat) == "code refused") {
             EXPECT_EQ(opgeslagen(), Json::parse(R"({"access":"oud","refresh":"oud-r"})")) << "nothing deleted";
@@ -287,10 +288,10 @@ TEST(PontoKoppelen, FoutenVoorHetWachten) {
             << g.url;
     }
     o.nep.zetten("authorize_url", [](const Json&, httplib::Response& a) { a.status = 401; });
-    ASSERT_TRUE(sleutelbos_bewaren(ponto_sleutelnaam(), R"({"access":"a","refresh":"r"})"));
+    ASSERT_TRUE(sleutelbos_bewaren(PONTO_BOS, ponto_sleutelnaam(), R"({"access":"a","refresh":"r"})"));
     EXPECT_EQ(tekst_of_waarde(koppelen_in()), "The Ponto link has expired or was revoked. Link again.");
     EXPECT_EQ(opgeslagen(), nullptr);
-    EXPECT_EQ(ponto_status()->at("bezig"), false);
+    EXPECT_EQ(ponto_status(PONTO_BOS)->at("bezig"), false);
 }
 
 TEST(PontoTokens, LezenEnFoutenVanDeDienst) {
@@ -302,13 +303,13 @@ TEST(PontoTokens, LezenEnFoutenVanDeDienst) {
     for (const L& l : {L{std::nullopt, false}, L{"geen json", false}, L{R"({"access":"a"})", false},
                        L{R"({"access":"a","refresh":""})", false}, L{R"({"access":"a","refresh":5})", false},
                        L{R"({"refresh":"r"})", true}, L{R"({"access":1,"refresh":"r"})", true}}) {
-        ASSERT_TRUE(sleutelbos_wissen(ponto_sleutelnaam()));
+        ASSERT_TRUE(sleutelbos_wissen(PONTO_BOS, ponto_sleutelnaam()));
         if (l.geheim) {
-            ASSERT_TRUE(sleutelbos_bewaren(ponto_sleutelnaam(), *l.geheim));
+            ASSERT_TRUE(sleutelbos_bewaren(PONTO_BOS, ponto_sleutelnaam(), *l.geheim));
         }
-        EXPECT_EQ(ponto_status()->at("gekoppeld"), l.gekoppeld) << l.geheim.value_or("(none)");
+        EXPECT_EQ(ponto_status(PONTO_BOS)->at("gekoppeld"), l.gekoppeld) << l.geheim.value_or("(none)");
         if (!l.gekoppeld) {
-            EXPECT_EQ(tekst_of_waarde(met_taal(EN, [] { return ponto_ophalen(Json::object()); })),
+            EXPECT_EQ(tekst_of_waarde(met_taal(EN, [] { return ponto_ophalen(PONTO_BOS, Json::object()); })),
                       "Ponto is not linked.");
         }
     }
@@ -337,13 +338,13 @@ TEST(PontoTokens, LezenEnFoutenVanDeDienst) {
     };
     for (const auto& f : fouten) {
         SCOPED_TRACE(f.inhoud);
-        ASSERT_TRUE(sleutelbos_bewaren(ponto_sleutelnaam(), R"({"access":"a","refresh":"r"})"));
+        ASSERT_TRUE(sleutelbos_bewaren(PONTO_BOS, ponto_sleutelnaam(), R"({"access":"a","refresh":"r"})"));
         o.nep.zetten("refresh", [&](const Json&, httplib::Response& a) {
             a.status = f.status;
             if (f.status == 302) a.set_header("Location", "https://elders.test/");
             a.set_content(f.inhoud, "application/json");
         });
-        auto r = met_taal(EN, [] { return ponto_ophalen(Json::object()); });
+        auto r = met_taal(EN, [] { return ponto_ophalen(PONTO_BOS, Json::object()); });
         ASSERT_FALSE(r);
         if (f.tekst) {
             EXPECT_EQ(r.error(), f.tekst);
@@ -358,7 +359,7 @@ TEST(PontoTokens, LezenEnFoutenVanDeDienst) {
 
     // No proxy at all.
     vz::test::Omgeving weg("VELDORIX_PONTO_API", "http://127.0.0.1:" + std::to_string(vz::test::vrije_poort()) + "/");
-    auto r = met_taal(DE, [] { return ponto_ophalen(Json::object()); });
+    auto r = met_taal(DE, [] { return ponto_ophalen(PONTO_BOS, Json::object()); });
     ASSERT_FALSE(r);
     EXPECT_TRUE(r.error().starts_with("Keine Verbindung zum Ponto-Dienst von VELDORIX (")) << r.error();
 }

@@ -17,7 +17,7 @@ std::string doel(MollieFrame& f) {
     return productversie_tekst("Mollie", f.waarde("SELECT SleutelID FROM mollie WHERE ID = 1"));
 }
 std::string opgeslagen(MollieFrame& f) {
-    auto s = sleutelbos_lezen(doel(f));
+    auto s = sleutelbos_lezen(f.omgeving.bos, doel(f));
     return s && *s ? **s : "<geen>";
 }
 

@@ -178,13 +178,13 @@ struct NepMollie {
 // The credential store in a private folder for this test program, and the stand-in's address.
 struct MollieOmgeving {
     std::filesystem::path map;
+    Sleutelbos bos{SleutelbosSoort::bestand};  // the file store in `map`
     MollieOmgeving(const NepMollie& nep) {
         map = std::filesystem::temp_directory_path() /
               ("vz-mollie-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(map);
         ::setenv("APPDATA", map.c_str(), 1);
-        sleutelbos_soort_zetten(SleutelbosSoort::bestand);
         ::setenv("VELDORIX_MOLLIE_API", nep.basis().c_str(), 1);
         for (const char* n : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) ::unsetenv(n);
     }
@@ -204,6 +204,7 @@ struct MollieFrame : ArmFrame {
               t.rij("company", {{"CompanyID", 1}, {"CompanyName", "Eigen"}});
               t.rij("klanten", {{"KlantID", 7}, {"Bedrijfsnaam", "Bakker BV"}, {"VolledigeNaam", "Piet Bakker"}});
           }) {
+        diensten.sleutelbos = omgeving.bos;
         // The stand-in answers at once or not at all: short time-outs.
         diensten.limieten.mollie_verbinden = std::chrono::milliseconds(2000);
         diensten.limieten.mollie_totaal = std::chrono::milliseconds(5000);

@@ -161,6 +161,7 @@ TEST_F(Kandidaten, WieGebruiktEenAfgemeldAdres) {
 
 TEST_F(Kandidaten, KeuzesVanHetScherm) {
     test::PriveSleutelbos sleutels;
+    f.diensten.sleutelbos = sleutels.bos;
     ASSERT_TRUE(mail_instellingen_lezen(f.db()));
     f.sql("UPDATE email SET ProviderSelection = 5");
     if (f.waarde("SELECT COUNT(*) FROM sqlite_master WHERE name = 'reportuserlanguage'") == "1") {

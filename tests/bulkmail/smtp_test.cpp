@@ -49,6 +49,7 @@ struct SmtpVersturen : ::testing::Test {
     test::PriveSleutelbos sleutels;
     BulkFrame f;
     std::vector<std::int64_t> wachttijden;
+    SmtpVersturen() { f.diensten.sleutelbos = sleutels.bos; }
     BulkmailTempo tempo() {
         return {.slapen = [this](std::chrono::milliseconds d) {
             if (d >= std::chrono::seconds(1)) wachttijden.push_back(std::chrono::duration_cast<std::chrono::seconds>(d).count());
@@ -76,7 +77,7 @@ TEST_F(SmtpVersturen, AfgebrokenProgrammaEnHervatten) {
         auto db = Db::openen(f.t.pad.string());
         if (!db || !db->exec("PRAGMA foreign_keys = ON")) ::_exit(2);
         DatabaseStaat staat{f.t.pad.string(), std::move(*db), {}, nullptr, {}};
-        if (!met_taal(NL, [&] { return bulkmail_start(staat, f.wie, id); })) ::_exit(3);
+        if (!met_taal(NL, [&] { return bulkmail_start(staat, sleutels.bos, f.wie, id); })) ::_exit(3);
         for (;;) ::pause();
     }
     ASSERT_GT(kind, 0);
@@ -100,12 +101,12 @@ TEST_F(SmtpVersturen, AfgebrokenProgrammaEnHervatten) {
     EXPECT_EQ(s["tellers"], Json::parse(R"({"totaal": 10, "wacht": 7, "bezig": 0, "verstuurd": 2, "fout": 1, "overgeslagen": 0})"));
 
     // Resuming delivers 4 to 10, each once; only a resend sends 3 again.
-    ASSERT_TRUE(bulkmail_start(*f.staat, f.wie, id, tempo()));
+    ASSERT_TRUE(bulkmail_start(*f.staat, sleutels.bos, f.wie, id, tempo()));
     afwachten(id);
     auto geleverd = server.tel("geleverd");
     for (int i = 1; i <= 10; ++i) EXPECT_EQ(geleverd["r" + std::to_string(i) + "@x.nl"], i == 3 ? 0 : 1) << i;
     EXPECT_EQ(f.waarde("SELECT Status FROM bulkmails"), "klaar");
-    ASSERT_TRUE(bulkmail_opnieuw(*f.staat, f.wie, id, tempo()));
+    ASSERT_TRUE(bulkmail_opnieuw(*f.staat, sleutels.bos, f.wie, id, tempo()));
     afwachten(id);
     geleverd = server.tel("geleverd");
     for (int i = 1; i <= 10; ++i) EXPECT_EQ(geleverd["r" + std::to_string(i) + "@x.nl"], 1) << i;
@@ -131,7 +132,7 @@ TEST_F(SmtpVersturen, DrukteWordtHerhaaldEenWeigeringNiet) {
     instellen(f.db(), "127.0.0.32", server.poort());
     const std::int64_t id =
         f.mail({{"tekst", "Hallo"}, {"ontvangers", {{{"email", "druk@x.nl"}}, {{"email", "weg@x.nl"}}, {{"email", "ok@x.nl"}}}}});
-    ASSERT_TRUE(bulkmail_start(*f.staat, f.wie, id, tempo()));
+    ASSERT_TRUE(bulkmail_start(*f.staat, sleutels.bos, f.wie, id, tempo()));
     afwachten(id);
     EXPECT_EQ(wachttijden, (std::vector<std::int64_t>{15, 30, 45, 60}));
     auto data = server.tel("data");
@@ -158,10 +159,10 @@ TEST_F(SmtpVersturen, AfzenderVanHetEigenBedrijf) {
     f.rij("companyemail", {{"CompanyID", 2}, {"AfzenderEmailAdres", "twee@bedrijf.nl"}, {"AfzenderEmailNaam", "Twee"}});
     const Json ontvangers = {{{"email", "a@x.nl"}}};
     const std::int64_t van_een = f.mail({{"tekst", "Hallo"}, {"companyId", 1}, {"ontvangers", ontvangers}});
-    EXPECT_TRUE(met_taal(NL, [&] { return bulkmail_start(*f.staat, f.wie, van_een, tempo()); }).error().starts_with(
+    EXPECT_TRUE(met_taal(NL, [&] { return bulkmail_start(*f.staat, sleutels.bos, f.wie, van_een, tempo()); }).error().starts_with(
         "Er is geen afzenderadres: "));
     const std::int64_t van_twee = f.mail({{"tekst", "Hallo"}, {"companyId", 2}, {"ontvangers", ontvangers}});
-    auto a = bulkmail_start(*f.staat, f.wie, van_twee, tempo());
+    auto a = bulkmail_start(*f.staat, sleutels.bos, f.wie, van_twee, tempo());
     ASSERT_TRUE(a) << a.error();
     afwachten(van_twee);
     EXPECT_EQ(server.tel("geleverd")["a@x.nl"], 1);

@@ -50,6 +50,7 @@ struct Versturen : ::testing::Test {
     std::map<std::string, std::vector<int>> antwoorden;
 
     Versturen() {
+        f.diensten.sleutelbos = sleutels.bos;
         dienst.omgeving_zetten();
         dienst.antwoord = [this](const Json& v, httplib::Response& a) {
             const std::string aan = v["message"]["To"];
@@ -74,7 +75,7 @@ struct Versturen : ::testing::Test {
         return f.mail({{"onderwerp", "Hallo [*CONTACTNAAM*]"}, {"tekst", "Beste [*KLANTNAAM*]"}, {"ontvangers", ontvangers}});
     }
     Uitkomst<Json> start(std::int64_t id, Taal taal = NL) {
-        return met_taal(taal, [&] { return bulkmail_start(*f.staat, f.wie, id, tempo()); });
+        return met_taal(taal, [&] { return bulkmail_start(*f.staat, sleutels.bos, f.wie, id, tempo()); });
     }
     // Waits until no thread sends the mail any more (deadline 30 s).
     void afwachten(std::int64_t id) {
@@ -209,9 +210,10 @@ TEST_F(Versturen, VijfMisluktAchterElkaarPauzeert) {
     // Resending: only the failed recipients go again.
     const auto voor = dienst.mails().size();
     antwoorden.clear();
-    EXPECT_EQ(met_taal(NL, [&] { return bulkmail_opnieuw(*f.staat, f.wie, mail({{{"email", "c@x.nl"}}}), tempo()); }).error(),
+    const auto klad = mail({{{"email", "c@x.nl"}}});
+    EXPECT_EQ(met_taal(NL, [&] { return bulkmail_opnieuw(*f.staat, sleutels.bos, f.wie, klad, tempo()); }).error(),
               "Deze e-mail wordt nog niet of nu al verstuurd.");
-    auto a = bulkmail_opnieuw(*f.staat, f.wie, tweede, tempo());
+    auto a = bulkmail_opnieuw(*f.staat, sleutels.bos, f.wie, tweede, tempo());
     ASSERT_TRUE(a) << a.error();
     afwachten(tweede);
     EXPECT_EQ(dienst.mails().size(), voor + 8);
@@ -288,7 +290,7 @@ TEST_F(Versturen, HerstelNaHetEindeVanDeThreadEnPauzeVanEenWees) {
     afwachten(id);
     ASSERT_EQ(dienst.mails().size(), 1u);
     EXPECT_EQ(dienst.mails()[0]["message"]["To"], "b@x.nl");
-    ASSERT_TRUE(bulkmail_opnieuw(*f.staat, f.wie, id, tempo()));
+    ASSERT_TRUE(bulkmail_opnieuw(*f.staat, sleutels.bos, f.wie, id, tempo()));
     afwachten(id);
     ASSERT_EQ(dienst.mails().size(), 2u);
     EXPECT_EQ(dienst.mails()[1]["message"]["To"], "a@x.nl");

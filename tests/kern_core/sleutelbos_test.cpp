@@ -32,35 +32,35 @@ fs::path tijdelijke_map(const char* naam) {
 }
 
 // Save, read, overwrite, delete: what every caller relies on.
-void rondgang(const std::string& voorvoegsel) {
+void rondgang(const Sleutelbos& bos, const std::string& voorvoegsel) {
     const std::string doel = "VELDORIX ZEV SMTP " + voorvoegsel + "@mail.example";
-    auto leeg = sleutelbos_lezen(doel);
+    auto leeg = sleutelbos_lezen(bos, doel);
     ASSERT_TRUE(leeg) << leeg.error();
     EXPECT_FALSE(leeg->has_value());
-    EXPECT_TRUE(sleutelbos_wissen(doel));  // deleting what is not there succeeds
+    EXPECT_TRUE(sleutelbos_wissen(bos, doel));  // deleting what is not there succeeds
 
-    auto eerste = sleutelbos_bewaren(doel, "eerste");
+    auto eerste = sleutelbos_bewaren(bos, doel, "eerste");
     ASSERT_TRUE(eerste) << eerste.error();
-    auto b = sleutelbos_bewaren(doel, "gehe\xC3\xAFm \xE2\x82\xAC \xF0\x9F\x94\x91");
+    auto b = sleutelbos_bewaren(bos, doel, "gehe\xC3\xAFm \xE2\x82\xAC \xF0\x9F\x94\x91");
     ASSERT_TRUE(b) << b.error();
-    auto l = sleutelbos_lezen(doel);
+    auto l = sleutelbos_lezen(bos, doel);
     ASSERT_TRUE(l) << l.error();
     ASSERT_TRUE(l->has_value());
     EXPECT_EQ(**l, "gehe\xC3\xAFm \xE2\x82\xAC \xF0\x9F\x94\x91");
 
     const std::string ander = "VELDORIX ZEV Mollie " + voorvoegsel;
-    ASSERT_TRUE(sleutelbos_bewaren(ander, ""));
-    auto e = sleutelbos_lezen(ander);
+    ASSERT_TRUE(sleutelbos_bewaren(bos, ander, ""));
+    auto e = sleutelbos_lezen(bos, ander);
     ASSERT_TRUE(e && e->has_value());
     EXPECT_EQ(**e, "");  // an empty secret is an entry, not nothing
 
-    ASSERT_TRUE(sleutelbos_wissen(doel));
-    auto weg = sleutelbos_lezen(doel);
+    ASSERT_TRUE(sleutelbos_wissen(bos, doel));
+    auto weg = sleutelbos_lezen(bos, doel);
     ASSERT_TRUE(weg);
     EXPECT_FALSE(weg->has_value());
-    auto blijft = sleutelbos_lezen(ander);
+    auto blijft = sleutelbos_lezen(bos, ander);
     ASSERT_TRUE(blijft && blijft->has_value());
-    ASSERT_TRUE(sleutelbos_wissen(ander));
+    ASSERT_TRUE(sleutelbos_wissen(bos, ander));
 }
 
 class OmgevingTerug {
@@ -84,12 +84,13 @@ TEST(Sleutelbos, BestandRondgangEnRechten) {
     auto map = tijdelijke_map("vz_sleutelbos");
     OmgevingTerug terug("APPDATA");
     ::setenv("APPDATA", map.c_str(), 1);
-    sleutelbos_soort_zetten(SleutelbosSoort::bestand);
-    rondgang("bestand");
+    const Sleutelbos bos{SleutelbosSoort::bestand};
+    EXPECT_EQ(sleutelbos_soort(bos), SleutelbosSoort::bestand);
+    rondgang(bos, "bestand");
 
     auto d = sleutelbos_map();
     EXPECT_EQ(d, map / "nl.veldorix.zev.sleutelbos");
-    ASSERT_TRUE(sleutelbos_bewaren("VELDORIX ZEV Ponto koppeling", "token-123"));
+    ASSERT_TRUE(sleutelbos_bewaren(bos, "VELDORIX ZEV Ponto koppeling", "token-123"));
     for (auto naam : {"sleutelbos.json", "sleutelbos.sleutel"}) {
         struct stat st {};
         ASSERT_EQ(::stat((d / naam).c_str(), &st), 0) << naam;
@@ -107,12 +108,11 @@ TEST(Sleutelbos, BestandRondgangEnRechten) {
     std::string w = j["VELDORIX ZEV Ponto koppeling"];
     j["VELDORIX ZEV Google agenda"] = w;  // sealed under another target name
     std::ofstream(d / "sleutelbos.json") << j.dump();
-    EXPECT_FALSE(sleutelbos_lezen("VELDORIX ZEV Google agenda"));
-    auto echt = sleutelbos_lezen("VELDORIX ZEV Ponto koppeling");
+    EXPECT_FALSE(sleutelbos_lezen(bos, "VELDORIX ZEV Google agenda"));
+    auto echt = sleutelbos_lezen(bos, "VELDORIX ZEV Ponto koppeling");
     ASSERT_TRUE(echt && echt->has_value());
     EXPECT_EQ(**echt, "token-123");
 
-    sleutelbos_soort_zetten(SleutelbosSoort::automatisch);
     fs::remove_all(map);
 }
 
@@ -120,10 +120,32 @@ TEST(Sleutelbos, SecretServiceRondgang) {
     OmgevingTerug terug("DBUS_SESSION_BUS_ADDRESS");
     PriveSleutelring ring;
     VZ_VEREIST(ring.starten(), "dbus-daemon or gnome-keyring-daemon");
-    sleutelbos_soort_zetten(SleutelbosSoort::secret_service);
-    VZ_VEREIST(sleutelring_klaar(), "a private keyring that answers");
-    rondgang("dbus");
-    sleutelbos_soort_zetten(SleutelbosSoort::automatisch);
+    const Sleutelbos bos{SleutelbosSoort::secret_service};
+    VZ_VEREIST(sleutelring_klaar(bos), "a private keyring that answers");
+    rondgang(bos, "dbus");
+}
+
+// The store is the one the caller hands in: in one process, while a Secret Service answers,
+// a file store keeps its secrets in its file and the Secret Service never sees them.
+TEST(Sleutelbos, DeSoortIsDieVanDeAanroeper) {
+    OmgevingTerug bus("DBUS_SESSION_BUS_ADDRESS");
+    OmgevingTerug terug("APPDATA");
+    auto map = tijdelijke_map("vz_sleutelbos_soort");
+    ::setenv("APPDATA", map.c_str(), 1);
+    PriveSleutelring ring;
+    VZ_VEREIST(ring.starten(), "dbus-daemon or gnome-keyring-daemon");
+    const Sleutelbos dienst{SleutelbosSoort::secret_service}, bestand{SleutelbosSoort::bestand};
+    VZ_VEREIST(sleutelring_klaar(dienst), "a private keyring that answers");
+    const std::string doel = "VELDORIX ZEV soort " + std::to_string(::getpid());
+    ASSERT_TRUE(sleutelbos_bewaren(bestand, doel, "in het bestand"));
+    ASSERT_TRUE(sleutelbos_bewaren(dienst, doel, "in de dienst"));
+    EXPECT_EQ(sleutelbos_lezen(bestand, doel).value(), std::optional<std::string>("in het bestand"));
+    EXPECT_EQ(sleutelbos_lezen(dienst, doel).value(), std::optional<std::string>("in de dienst"));
+    ASSERT_TRUE(sleutelbos_wissen(bestand, doel));
+    EXPECT_EQ(sleutelbos_lezen(dienst, doel).value(), std::optional<std::string>("in de dienst"));
+    EXPECT_TRUE(fs::exists(sleutelbos_map() / "sleutelbos.json"));
+    ASSERT_TRUE(sleutelbos_wissen(dienst, doel));
+    fs::remove_all(map);
 }
 
 }  // namespace

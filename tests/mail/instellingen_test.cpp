@@ -14,6 +14,8 @@ namespace vz {
 namespace {
 
 using test::PriveSleutelbos;
+// The file store, for the tests that never reach a password.
+const Sleutelbos BESTAND{SleutelbosSoort::bestand};
 // A new database with its settings row made.
 struct TestDb : test::TestDb {
     TestDb() {
@@ -22,8 +24,8 @@ struct TestDb : test::TestDb {
     }
 };
 
-Json opslaan(Db& db, Json args) {
-    auto r = met_taal(EN, [&] { return mail_instellingen_opslaan(db, args); });
+Json opslaan(const Sleutelbos& bos, Db& db, Json args) {
+    auto r = met_taal(EN, [&] { return mail_instellingen_opslaan(db, bos, args); });
     return r ? *r : Json(r.error());
 }
 
@@ -33,15 +35,15 @@ Json smtp_args(std::string host, std::string gebruiker, std::string wachtwoord =
     return a;
 }
 
-std::optional<std::string> bewaard(const std::string& doel) {
-    auto r = sleutelbos_lezen(doel);
+std::optional<std::string> bewaard(const Sleutelbos& bos, const std::string& doel) {
+    auto r = sleutelbos_lezen(bos, doel);
     EXPECT_TRUE(r) << r.error();
     return r ? *r : std::nullopt;
 }
 
 TEST(MailInstellingen, LegeTabelKrijgtDeStandaardrij) {
     test::TestDb t;
-    auto a = mail_instellingen(t.db, std::nullopt);
+    auto a = mail_instellingen(t.db, BESTAND, std::nullopt);
     ASSERT_TRUE(a) << a.error();
     EXPECT_EQ((*a)["methode"], "veldorix");
     EXPECT_EQ((*a)["poort"], 587);
@@ -115,7 +117,7 @@ TEST(MailInstellingen, OpslaanControleert) {
     for (const auto& g : gevallen) {
         TestDb t;
         const std::string voor = t.tekst("SELECT quote(SmtpHost) || ProviderSelection FROM email");
-        auto a = opslaan(t.db, g.args);
+        auto a = opslaan(sb.bos, t.db, g.args);
         if (g.fout.empty()) {
             EXPECT_TRUE(a.is_object()) << g.args.dump() << ": " << a.dump();
         } else {
@@ -131,7 +133,7 @@ TEST(MailInstellingen, MethodeEnPoort) {
     // "mailprogramma" keeps a legacy value, and turns 1 or 5 into 0.
     for (auto [oud, nieuw] : {std::pair{2, 2}, std::pair{1, 0}, std::pair{5, 0}, std::pair{7, 7}}) {
         ASSERT_TRUE(t.db.uitvoeren("UPDATE email SET ProviderSelection = ?1", oud));
-        auto a = opslaan(t.db, {{"methode", "mailprogramma"}});
+        auto a = opslaan(sb.bos, t.db, {{"methode", "mailprogramma"}});
         ASSERT_TRUE(a.is_object()) << a.dump();
         EXPECT_EQ(a["methode"], "mailprogramma");
         EXPECT_EQ(t.tekst("SELECT ProviderSelection FROM email"), std::to_string(nieuw)) << oud;
@@ -144,53 +146,51 @@ TEST(MailInstellingen, MethodeEnPoort) {
     for (const auto& p : poorten) {
         Json a = smtp_args("mail.example.nl", "");
         a["poort"] = p.poort;
-        auto r = opslaan(t.db, a);
+        auto r = opslaan(sb.bos, t.db, a);
         ASSERT_TRUE(r.is_object()) << p.poort.dump() << r.dump();
         EXPECT_EQ(t.tekst("SELECT SmtpPort FROM email"), p.opgeslagen) << p.poort.dump();
     }
 }
 
 // The password's round on whichever store is chosen.
-void wachtwoord_rondgang() {
+void wachtwoord_rondgang(const Sleutelbos& bos) {
     TestDb t;
     const std::string doel = "VELDORIX ZEV SMTP info@mail.example.nl";
-    auto a = opslaan(t.db, smtp_args(" Mail.Example.NL ", " info ", "geheim 1"));
+    auto a = opslaan(bos, t.db, smtp_args(" Mail.Example.NL ", " info ", "geheim 1"));
     ASSERT_TRUE(a.is_object()) << a.dump();
     EXPECT_EQ(a["wachtwoordBewaard"], true);
-    EXPECT_EQ(bewaard(doel), "geheim 1");
+    EXPECT_EQ(bewaard(bos, doel), "geheim 1");
     EXPECT_EQ(a.dump().find("geheim"), std::string::npos);  // never shown
 
     // Same user and host without a typed password: kept.
-    a = opslaan(t.db, smtp_args("mail.example.nl", "info"));
+    a = opslaan(bos, t.db, smtp_args("mail.example.nl", "info"));
     EXPECT_EQ(a["wachtwoordBewaard"], true);
 
     // Only the user name changes: the password does not carry over, the old entry goes.
-    a = opslaan(t.db, smtp_args("mail.example.nl", "post"));
+    a = opslaan(bos, t.db, smtp_args("mail.example.nl", "post"));
     EXPECT_EQ(a["wachtwoordBewaard"], false);
-    EXPECT_EQ(bewaard(doel), std::nullopt);
+    EXPECT_EQ(bewaard(bos, doel), std::nullopt);
 
     // A password typed with the mail service is not stored and leaves the column alone.
     ASSERT_TRUE(t.db.exec("UPDATE email SET SmtpPassword = 'oud'"));
-    a = opslaan(t.db, {{"methode", "veldorix"}, {"host", "mail.example.nl"}, {"gebruiker", "post"},
+    a = opslaan(bos, t.db, {{"methode", "veldorix"}, {"host", "mail.example.nl"}, {"gebruiker", "post"},
                        {"wachtwoord", "nieuw"}});
     ASSERT_TRUE(a.is_object()) << a.dump();
-    EXPECT_EQ(bewaard("VELDORIX ZEV SMTP post@mail.example.nl"), std::nullopt);
+    EXPECT_EQ(bewaard(bos, "VELDORIX ZEV SMTP post@mail.example.nl"), std::nullopt);
     EXPECT_EQ(t.tekst("SELECT SmtpPassword FROM email"), "oud");
 }
 
 TEST(MailInstellingen, WachtwoordInHetBestand) {
     PriveSleutelbos sb;
-    wachtwoord_rondgang();
+    wachtwoord_rondgang(sb.bos);
 }
 
 TEST(MailInstellingen, WachtwoordInDeSecretService) {
     PriveSleutelring ring;
     VZ_VEREIST(ring.starten(), "dbus-daemon or gnome-keyring-daemon");
-    sleutelbos_soort_zetten(SleutelbosSoort::secret_service);
-    const bool klaar = sleutelring_klaar();
-    if (klaar) wachtwoord_rondgang();
-    sleutelbos_soort_zetten(SleutelbosSoort::automatisch);
-    VZ_VEREIST(klaar, "a private keyring that answers");
+    const Sleutelbos bos{SleutelbosSoort::secret_service};
+    VZ_VEREIST(sleutelring_klaar(bos), "a private keyring that answers");
+    wachtwoord_rondgang(bos);
 }
 
 TEST(MailInstellingen, OudWachtwoordVerhuistUitDeKolom) {
@@ -201,16 +201,16 @@ TEST(MailInstellingen, OudWachtwoordVerhuistUitDeKolom) {
     auto m = mail_instellingen_lezen(t.db);
     ASSERT_TRUE(m);
     m->host = "mail.example.nl";
-    auto w = smtp_wachtwoord_lezen(t.db, *m);
+    auto w = smtp_wachtwoord_lezen(t.db, sb.bos, *m);
     ASSERT_TRUE(w) << w.error();
     EXPECT_EQ(*w, "legacy");
-    EXPECT_EQ(bewaard("VELDORIX ZEV SMTP info@mail.example.nl"), "legacy");
+    EXPECT_EQ(bewaard(sb.bos, "VELDORIX ZEV SMTP info@mail.example.nl"), "legacy");
     EXPECT_EQ(t.tekst("SELECT quote(SmtpPassword) FROM email"), "''");
 
     // Another user name finds nothing in the column.
     ASSERT_TRUE(t.db.exec("UPDATE email SET SmtpPassword = 'legacy'"));
     m->gebruiker = "Info";
-    w = smtp_wachtwoord_lezen(t.db, *m);
+    w = smtp_wachtwoord_lezen(t.db, sb.bos, *m);
     ASSERT_TRUE(w);
     EXPECT_EQ(*w, std::nullopt);
     EXPECT_EQ(t.tekst("SELECT SmtpPassword FROM email"), "legacy");
@@ -223,14 +223,14 @@ TEST(MailInstellingen, KapotteSleutelbosLaatAllesStaan) {
                           "SmtpUser = 'info', SmtpPassword = 'legacy'"));
     sb.stuk_maken();
     const std::string voor = t.tekst("SELECT SmtpHost || SmtpUser || SmtpPassword || ProviderSelection FROM email");
-    auto a = opslaan(t.db, smtp_args("smtp.example.nl", "post", "nieuw"));
+    auto a = opslaan(sb.bos, t.db, smtp_args("smtp.example.nl", "post", "nieuw"));
     ASSERT_TRUE(a.is_string()) << a.dump();
     EXPECT_EQ(a.get<std::string>().find("nieuw"), std::string::npos);
     EXPECT_EQ(t.tekst("SELECT SmtpHost || SmtpUser || SmtpPassword || ProviderSelection FROM email"), voor);
     // Reading fails too; the legacy column stays where it is.
     auto m = mail_instellingen_lezen(t.db);
     ASSERT_TRUE(m);
-    EXPECT_FALSE(smtp_wachtwoord_lezen(t.db, *m));
+    EXPECT_FALSE(smtp_wachtwoord_lezen(t.db, sb.bos, *m));
     EXPECT_EQ(t.tekst("SELECT SmtpPassword FROM email"), "legacy");
 }
 
@@ -267,10 +267,10 @@ TEST(MailInstellingen, AfzenderVanHetBedrijfVanHetDocument) {
     t.rij("companyemail", {{"CompanyID", 8}, {"AfzenderEmailNaam", " Team Twee "}, {"AfzenderEmailAdres", "twee@x.nl"}});
     t.rij("companyemail", {{"CompanyID", 8}, {"AfzenderEmailNaam", "Later"}, {"AfzenderEmailAdres", "later@x.nl"}});
     t.rij("cards", {{"CardsHandle", 41}, {"CompanyID", 8}});
-    auto a = mail_instellingen(t.db, 41);
+    auto a = mail_instellingen(t.db, sb.bos, 41);
     ASSERT_TRUE(a) << a.error();
     EXPECT_EQ((*a)["afzender"], Json({{"naam", "Team Twee"}, {"email", "twee@x.nl"}}));
-    a = mail_instellingen(t.db, 999);
+    a = mail_instellingen(t.db, sb.bos, 999);
     EXPECT_EQ((*a)["afzender"], Json({{"naam", "Eerste BV"}, {"email", "een@x.nl"}}));
     EXPECT_EQ((*a)["bedrijven"].size(), 2u);
     EXPECT_EQ((*a)["bedrijven"][1], Json({{"id", 8}, {"bedrijf", "Tweede BV"}, {"naam", "Team Twee"},

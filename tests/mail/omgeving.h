@@ -17,18 +17,17 @@ namespace vz::test {
 struct PriveSleutelbos {
     std::filesystem::path map;
     std::optional<std::string> oud;
+    Sleutelbos bos{SleutelbosSoort::bestand};  // the file store in `map`
     PriveSleutelbos() {
         map = std::filesystem::temp_directory_path() / ("vz-mail-sleutels-" + std::to_string(::getpid()));
         std::filesystem::remove_all(map);
         std::filesystem::create_directories(map);
         if (const char* v = std::getenv("APPDATA")) oud = v;
         ::setenv("APPDATA", map.c_str(), 1);
-        sleutelbos_soort_zetten(SleutelbosSoort::bestand);
     }
     ~PriveSleutelbos() {
         if (oud) ::setenv("APPDATA", oud->c_str(), 1);
         else ::unsetenv("APPDATA");
-        sleutelbos_soort_zetten(SleutelbosSoort::automatisch);
         std::error_code ec;
         std::filesystem::remove_all(map, ec);
     }

@@ -115,7 +115,7 @@ TEST(MailVoorbereiden, WeigeringenEnTestmodus) {
     };
     for (const auto& g : gevallen) {
         instellen(t.db, g.inst);
-        auto m = mail_voorbereiden(t.db, g.args, g.test);
+        auto m = mail_voorbereiden(t.db, sleutels.bos, g.args, g.test);
         if (*g.fout) {
             ASSERT_FALSE(m) << g.args.dump() << " " << g.fout;
             EXPECT_EQ(m.error(), g.fout);
@@ -133,7 +133,7 @@ TEST(MailVoorbereiden, RecordVanDeArgumenten) {
     for (int id = 1; id <= 3; ++id)
         t.rij("companydocuments", {{"UniquePK", id}, {"FileName", "voorwaarden" + std::to_string(id) + ".pdf"},
                                    {"CompanyDocument", "doc"}});
-    auto m = mail_voorbereiden(t.db,
+    auto m = mail_voorbereiden(t.db, sleutels.bos,
                                {{"aan", "a@b.nl; <c@d.nl>"},
                                 {"onderwerp", "  Factuur 7 "},
                                 {"tekst", "<p>Hallo</p>"},
@@ -157,11 +157,11 @@ TEST(MailVoorbereiden, RecordVanDeArgumenten) {
     EXPECT_EQ(m->bijlagen[1].bytes, std::vector<std::uint8_t>{'A'});
 
     // The sender among the recipients in other capitals: no blind copy.
-    auto zelf = mail_voorbereiden(t.db, {{"aan", "a@b.nl, WIJ@Bedrijf.NL"}}, false);
+    auto zelf = mail_voorbereiden(t.db, sleutels.bos, {{"aan", "a@b.nl, WIJ@Bedrijf.NL"}}, false);
     ASSERT_TRUE(zelf) << zelf.error();
     EXPECT_TRUE(zelf->bcc.empty());
     // Test mode never adds one.
-    auto test = mail_voorbereiden(t.db, {{"aan", "a@b.nl"}, {"methode", "veldorix"}}, true);
+    auto test = mail_voorbereiden(t.db, sleutels.bos, {{"aan", "a@b.nl"}, {"methode", "veldorix"}}, true);
     ASSERT_TRUE(test) << test.error();
     EXPECT_TRUE(test->bcc.empty());
 }
@@ -336,6 +336,7 @@ struct VerstuurFrame : test::OpdrachtFrame {
               },
               [](ArmRegister& r) { registreer_mail(r); }) {
         diensten.mail = std::make_shared<const MailBuren>(MailBuren{.nog_in_aanmaak = document_nog_in_aanmaak});
+        diensten.sleutelbos = sleutels.bos;
     }
     std::string logrij() { return waarde("SELECT Status || '|' || Foutmelding || '|' || EmailTO FROM emaillog"); }
 };

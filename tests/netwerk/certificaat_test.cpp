@@ -26,17 +26,19 @@ using namespace vz::test;
 
 std::string uitvoer(const std::string& opdracht) { return test::uitvoer(opdracht + " 2>&1"); }
 
-std::string sleutel_in_bos() { return sleutelbos_lezen("VELDORIX ZEV hoofdcomputer").value().value_or(""); }
+std::string sleutel_in_bos(const Sleutelbos& bos) {
+    return sleutelbos_lezen(bos, "VELDORIX ZEV hoofdcomputer").value().value_or("");
+}
 
 TEST(HoofdCertificaat, NieuweMapKrijgtBestandenEnSleutelInDeSleutelbos) {
     PriveSleutelbos bos;
     const fs::path map = nieuwe_map("cert") / "nog" / "niet";
-    auto c = certificaat_zeker(map);
+    auto c = certificaat_zeker(map, bos.bos);
     ASSERT_TRUE(c) << c.error();
     EXPECT_EQ(lees_bestand(map / "hoofd-cert.pem"), c->pem);
     EXPECT_EQ(lees_bestand(map / "hoofd-cert.der"), c->der);
     EXPECT_FALSE(fs::exists(map / "hoofd-key.pem"));
-    EXPECT_EQ(sleutel_in_bos(), c->sleutel_pem);
+    EXPECT_EQ(sleutel_in_bos(bos.bos), c->sleutel_pem);
     EXPECT_TRUE(c->sleutel_pem.starts_with("-----BEGIN PRIVATE KEY-----"));
     EXPECT_EQ(c->fp, sha256(lees_bestand(map / "hoofd-cert.der")));
 
@@ -63,51 +65,51 @@ TEST(HoofdCertificaat, NieuweMapKrijgtBestandenEnSleutelInDeSleutelbos) {
 TEST(HoofdCertificaat, BlijftOfWordtNieuwNaarWatErLigt) {
     PriveSleutelbos bos;
     const fs::path map = nieuwe_map("cert");
-    auto eerste = certificaat_zeker(map);
+    auto eerste = certificaat_zeker(map, bos.bos);
     ASSERT_TRUE(eerste) << eerste.error();
 
     // A second start keeps everything.
-    auto tweede = certificaat_zeker(map);
+    auto tweede = certificaat_zeker(map, bos.bos);
     ASSERT_TRUE(tweede);
     EXPECT_EQ(tweede->fp, eerste->fp);
 
     // A key left in "hoofd-key.pem" by an older folder moves into the store; same fingerprint.
-    const std::string sleutel = sleutel_in_bos();
-    ASSERT_TRUE(sleutelbos_wissen("VELDORIX ZEV hoofdcomputer"));
+    const std::string sleutel = sleutel_in_bos(bos.bos);
+    ASSERT_TRUE(sleutelbos_wissen(bos.bos, "VELDORIX ZEV hoofdcomputer"));
     std::ofstream(map / "hoofd-key.pem") << sleutel;
-    auto derde = certificaat_zeker(map);
+    auto derde = certificaat_zeker(map, bos.bos);
     ASSERT_TRUE(derde);
     EXPECT_EQ(derde->fp, eerste->fp);
     EXPECT_FALSE(fs::exists(map / "hoofd-key.pem"));
-    EXPECT_EQ(sleutel_in_bos(), sleutel);
+    EXPECT_EQ(sleutel_in_bos(bos.bos), sleutel);
 
     // Without the key in the store a new certificate is made.
-    ASSERT_TRUE(sleutelbos_wissen("VELDORIX ZEV hoofdcomputer"));
-    auto vierde = certificaat_zeker(map);
+    ASSERT_TRUE(sleutelbos_wissen(bos.bos, "VELDORIX ZEV hoofdcomputer"));
+    auto vierde = certificaat_zeker(map, bos.bos);
     ASSERT_TRUE(vierde);
     EXPECT_NE(vierde->fp, eerste->fp);
-    EXPECT_EQ(sleutel_in_bos(), vierde->sleutel_pem);
+    EXPECT_EQ(sleutel_in_bos(bos.bos), vierde->sleutel_pem);
 
     // A key of another certificate: would fail every start at the port, so it counts as
     // unreadable and both are made again.
     auto ander = certificaat_maken();
     ASSERT_TRUE(ander);
-    ASSERT_TRUE(sleutelbos_bewaren("VELDORIX ZEV hoofdcomputer", ander->sleutel_pem));
-    auto vijfde = certificaat_zeker(map);
+    ASSERT_TRUE(sleutelbos_bewaren(bos.bos, "VELDORIX ZEV hoofdcomputer", ander->sleutel_pem));
+    auto vijfde = certificaat_zeker(map, bos.bos);
     ASSERT_TRUE(vijfde);
     EXPECT_NE(vijfde->fp, vierde->fp);
-    EXPECT_EQ(sleutel_in_bos(), vijfde->sleutel_pem);
+    EXPECT_EQ(sleutel_in_bos(bos.bos), vijfde->sleutel_pem);
 
     // A DER file of another certificate: the fingerprint would not be the served one.
     std::ofstream(map / "hoofd-cert.der", std::ios::binary | std::ios::trunc) << ander->der;
-    auto zesde = certificaat_zeker(map);
+    auto zesde = certificaat_zeker(map, bos.bos);
     ASSERT_TRUE(zesde);
     EXPECT_NE(zesde->fp, vijfde->fp);
     EXPECT_EQ(zesde->fp, sha256(lees_bestand(map / "hoofd-cert.der")));
 
     // A missing file makes it new as well.
     fs::remove(map / "hoofd-cert.pem");
-    auto zevende = certificaat_zeker(map);
+    auto zevende = certificaat_zeker(map, bos.bos);
     ASSERT_TRUE(zevende);
     EXPECT_NE(zevende->fp, zesde->fp);
     fs::remove_all(map);
@@ -167,7 +169,7 @@ TEST(HoofdStart, EenBezettePoortGeeftNa16PogingenDeReden) {
     ::close(bezet);
 
     // Once the port is free the next start gets it, with the same certificate.
-    auto cert = certificaat_zeker(o.map);
+    auto cert = certificaat_zeker(o.map, o.sleutels.bos);
     auto t = o.starten();
     ASSERT_TRUE(t) << t.error();
     EXPECT_EQ((*t)->fp(), cert->fp);
@@ -207,7 +209,7 @@ TEST(HoofdStart, EenSleutelbosDieFaaltStoptDeStart) {
     PriveSleutelbos bos;
     const fs::path map = nieuwe_map("cert");
     bos.stuk_maken();
-    auto c = certificaat_zeker(map);
+    auto c = certificaat_zeker(map, bos.bos);
     ASSERT_FALSE(c);
     EXPECT_FALSE(fs::exists(map / "hoofd-cert.pem"));
     fs::remove_all(map);

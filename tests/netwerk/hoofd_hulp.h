@@ -76,6 +76,7 @@ struct HoofdOmgeving {
     Diensten diensten;
 
     HoofdOmgeving() {
+        diensten.sleutelbos = sleutels.bos;
         auto d = Db::geheugen();
         db = std::make_shared<DatabaseStaat>(std::string(":memory:"), std::move(*d));
         // Tells the caller record, the request's language and the arguments back.
@@ -95,6 +96,7 @@ struct HoofdOmgeving {
             return opdracht_uitvoeren(arms, diensten, s, a, n, j);
         };
         w.poort = [this](DatabaseStaat& s, const Aanroeper& a) { return wacht_via_poort(arms, s, a); };
+        w.sleutelbos = sleutels.bos;
         return w;
     }
     Uitkomst<std::shared_ptr<HoofdServer>> starten(HoofdWegen w) {

@@ -115,6 +115,7 @@ protected:
         standaard_taal_zetten(NL);
         HoofdWegen w;
         w.klok = [this] { return nu; };
+        w.sleutelbos = o.sleutels.bos;
         s = std::make_shared<HoofdServer>(o.map, "Piet op HOOFD", o.db, sha256("certificaat"), std::vector<Werkplek>{},
                                           std::move(w));
     }
@@ -349,7 +350,7 @@ TEST_F(KoppelHoofd, BewijsVanEenEerdereKoppeling) {
     EXPECT_EQ(wp[0].id, "a1a2a3a4a5a6");
     EXPECT_EQ(wp[1].naam, "Kassa");
     EXPECT_EQ(wp[2].naam, "Kassa nieuw");
-    EXPECT_FALSE(sleutelbos_lezen(relaysleutel_doel("0a0b0c0d0e0f")).value_or(std::nullopt))
+    EXPECT_FALSE(sleutelbos_lezen(o.sleutels.bos, relaysleutel_doel("0a0b0c0d0e0f")).value_or(std::nullopt))
         << "the replaced link's relay key goes with it";
 }
 

@@ -156,12 +156,12 @@ TEST(HoofdRoutes, EerstVerzoekBewaartDeRelaysleutelEenmaal) {
     const fs::path bestand = o.map / "werkplekken.json";
     const std::string doel = relaysleutel_doel("0011223344ff");
     fs::remove(bestand);
-    ASSERT_FALSE(sleutelbos_lezen(doel).value());
+    ASSERT_FALSE(sleutelbos_lezen(o.sleutels.bos, doel).value());
 
     httplib::Headers k = {{"Authorization", "Bearer " + wp.token}, {"X-Versie", V}};
     EXPECT_EQ(vragen("POST", "/api/test_wie", k, "{}").status, 200);
     const std::string sleutel = hex_kleine_letters(relay_sleutel(wp.token));
-    EXPECT_EQ(sleutelbos_lezen(doel).value(), sleutel);
+    EXPECT_EQ(sleutelbos_lezen(o.sleutels.bos, doel).value(), sleutel);
     ASSERT_TRUE(fs::exists(bestand));
     EXPECT_EQ(lees_bestand(bestand).find("relay_sleutel"), std::string::npos);
     EXPECT_EQ((*s)->werkplekken().at(0).relay_sleutel, sleutel);

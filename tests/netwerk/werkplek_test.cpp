@@ -105,6 +105,7 @@ struct OpslagOmgeving {
     OpslagOmgeving() {
         ::unsetenv("VELDORIX_PROFIEL");
         staat.gegevensmap = map.string();
+        staat.sleutelbos = sleutels.bos;
     }
     ~OpslagOmgeving() {
         std::error_code ec;
@@ -124,11 +125,11 @@ TEST(WerkplekKoppeling, TokenRustInDeSleutelbos) {
     EXPECT_EQ(o.bestand(), "{\n  \"modus\": \"werkplek\",\n  \"hoofd\": {\n    \"adres\": \"10.0.0.2:47123\",\n    "
                            "\"naam\": \"KANTOOR\",\n    \"fp\": \"" +
                                fp + "\",\n    \"token\": \"\"\n  }\n}");
-    EXPECT_EQ(sleutelbos_lezen("VELDORIX ZEV werkplek").value(), token);
+    EXPECT_EQ(sleutelbos_lezen(o.sleutels.bos, "VELDORIX ZEV werkplek").value(), token);
     // Read back: the empty token is the store's.
     auto gelezen = config_lezen_streng(o.map.string());
     ASSERT_TRUE(gelezen && *gelezen);
-    EXPECT_EQ(werkplek_token_lezen(*(*gelezen)->hoofd).value(), token);
+    EXPECT_EQ(werkplek_token_lezen(o.sleutels.bos, *(*gelezen)->hoofd).value(), token);
 
     // A second profile has a store entry of its own.
     ::setenv("VELDORIX_PROFIEL", "test", 1);
@@ -136,7 +137,7 @@ TEST(WerkplekKoppeling, TokenRustInDeSleutelbos) {
     ::unsetenv("VELDORIX_PROFIEL");
 
     // A plain token in the file is the token, and moves into the store at the next write.
-    ASSERT_TRUE(sleutelbos_wissen("VELDORIX ZEV werkplek"));
+    ASSERT_TRUE(sleutelbos_wissen(o.sleutels.bos, "VELDORIX ZEV werkplek"));
     const std::string ander(64, 'd');
     o.bestand_zetten(R"({"modus":"werkplek","hoofd":{"adres":"a:1","naam":"n","fp":")" + fp + R"(","token":")" +
                      ander + R"(","later":{"x":1}}})");
@@ -150,14 +151,14 @@ TEST(WerkplekKoppeling, TokenRustInDeSleutelbos) {
     }));
     EXPECT_EQ(o.bestand().find(ander), std::string::npos);
     EXPECT_NE(o.bestand().find("\"token\": \"\""), std::string::npos);
-    EXPECT_EQ(sleutelbos_lezen("VELDORIX ZEV werkplek").value(), ander);
+    EXPECT_EQ(sleutelbos_lezen(o.sleutels.bos, "VELDORIX ZEV werkplek").value(), ander);
     // A later write of the loaded record (token "") leaves the stored token alone.
     o.staat.config.hoofd->token.clear();
     ASSERT_TRUE(config_wijzigen(o.staat, [](Config& k) {
         k.hoofd->relay = "123456789";
         return true;
     }));
-    EXPECT_EQ(sleutelbos_lezen("VELDORIX ZEV werkplek").value(), ander);
+    EXPECT_EQ(sleutelbos_lezen(o.sleutels.bos, "VELDORIX ZEV werkplek").value(), ander);
 }
 
 TEST(WerkplekKoppeling, RelayEnInternetBijHetLezen) {
@@ -192,14 +193,14 @@ TEST(WerkplekKoppeling, SleutelbosDieFaaltGeeftGeenKoppeling) {
     OpslagOmgeving o;
     HoofdCfg h{"127.0.0.1:47123", "n", std::string(64, 'a'), "", std::nullopt, false};
     // No token in the store: the link loads with an empty token (the main computer refuses).
-    auto v = verbinding_laden(h, "s");
+    auto v = verbinding_laden(o.sleutels.bos, h, "s");
     ASSERT_TRUE(v) << v.error();
     EXPECT_EQ((*v)->token(), "");
     // A store that cannot be read is no missing token: its message is the reason.
     o.sleutels.stuk_maken();
-    v = verbinding_laden(h, "s");
+    v = verbinding_laden(o.sleutels.bos, h, "s");
     ASSERT_FALSE(v);
-    auto eigen = sleutelbos_lezen("VELDORIX ZEV werkplek");
+    auto eigen = sleutelbos_lezen(o.sleutels.bos, "VELDORIX ZEV werkplek");
     ASSERT_FALSE(eigen);
     EXPECT_EQ(v.error(), eigen.error());
     // And writing a link fails with it, the file left as it was.

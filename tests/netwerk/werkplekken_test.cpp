@@ -17,7 +17,9 @@ struct Register : ::testing::Test {
     ~Register() override { fs::remove_all(map); }
 
     std::shared_ptr<HoofdServer> server(std::vector<Werkplek> lijst) {
-        return std::make_shared<HoofdServer>(map, "Hoofd", nullptr, Sha256{}, std::move(lijst), HoofdWegen{});
+        HoofdWegen w;
+        w.sleutelbos = bos.bos;
+        return std::make_shared<HoofdServer>(map, "Hoofd", nullptr, Sha256{}, std::move(lijst), std::move(w));
     }
 };
 
@@ -44,11 +46,11 @@ TEST_F(Register, BestandVolgtDeIndelingEnHoudtGeenSleutels) {
   }
 ])");
     EXPECT_EQ(fs::status(bestand).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(sleutelbos_lezen(relaysleutel_doel("0f0f0f0f0f0f")).value(), std::string(64, 'a'));
-    EXPECT_FALSE(sleutelbos_lezen(relaysleutel_doel("a1b2c3d4e5f6")).value());
+    EXPECT_EQ(sleutelbos_lezen(bos.bos, relaysleutel_doel("0f0f0f0f0f0f")).value(), std::string(64, 'a'));
+    EXPECT_FALSE(sleutelbos_lezen(bos.bos, relaysleutel_doel("a1b2c3d4e5f6")).value());
 
     // Read back: the relay key comes from the store, `via` empty where it was not written.
-    auto terug = werkplekken_lezen(bestand);
+    auto terug = werkplekken_lezen(bestand, bos.bos);
     ASSERT_TRUE(terug && *terug);
     ASSERT_EQ((*terug)->size(), 2u);
     EXPECT_EQ((**terug)[0].via, "");
@@ -68,10 +70,10 @@ TEST_F(Register, OntkoppelenSchrijftHetBestandEnWistDeSleutel) {
     const std::string voor = lees_bestand(bestand);
     s->werkplek_ontkoppelen("0F0F0F0F0F0F");  // ids are compared byte for byte
     EXPECT_EQ(lees_bestand(bestand), voor);
-    EXPECT_TRUE(sleutelbos_lezen(relaysleutel_doel("0f0f0f0f0f0f")).value());
+    EXPECT_TRUE(sleutelbos_lezen(bos.bos, relaysleutel_doel("0f0f0f0f0f0f")).value());
     s->werkplek_ontkoppelen("0f0f0f0f0f0f");
     EXPECT_EQ(lees_bestand(bestand), "[]");
-    EXPECT_FALSE(sleutelbos_lezen(relaysleutel_doel("0f0f0f0f0f0f")).value());
+    EXPECT_FALSE(sleutelbos_lezen(bos.bos, relaysleutel_doel("0f0f0f0f0f0f")).value());
     EXPECT_FALSE(s->werkplek_bij_token("x"));
 }
 
@@ -105,7 +107,7 @@ TEST_F(Register, SleutelsUitHetBestandGaanNaarDeSleutelbos) {
     std::ofstream(bestand) << R"([{"id":"111111111111","naam":"Oud","token_hash":"h","sinds":"01-01-2027 08:00",)"
                               R"("relay_sleutel":")"
                            << std::string(64, 'f') << R"(","kleur":"blauw"}])";
-    auto lijst = werkplekken_lezen(bestand);
+    auto lijst = werkplekken_lezen(bestand, bos.bos);
     ASSERT_TRUE(lijst && *lijst);
     EXPECT_EQ((**lijst)[0].relay_sleutel, std::string(64, 'f'));
     auto s = server(std::move(**lijst));
@@ -113,7 +115,7 @@ TEST_F(Register, SleutelsUitHetBestandGaanNaarDeSleutelbos) {
     const std::string tekst = lees_bestand(bestand);
     EXPECT_EQ(tekst.find("relay_sleutel"), std::string::npos);
     EXPECT_EQ(tekst.find("kleur"), std::string::npos);
-    EXPECT_EQ(sleutelbos_lezen(relaysleutel_doel("111111111111")).value(), std::string(64, 'f'));
+    EXPECT_EQ(sleutelbos_lezen(bos.bos, relaysleutel_doel("111111111111")).value(), std::string(64, 'f'));
 }
 
 TEST(RegisterStart, EenOnleesbaarBestandGaatOpzij) {
@@ -133,13 +135,13 @@ TEST(RegisterStart, EenOnleesbaarBestandGaatOpzij) {
         if (e.path().filename().string().starts_with("werkplekken.json.beschadigd-")) opzij.push_back(e.path());
     ASSERT_EQ(opzij.size(), 1u);
     EXPECT_EQ(lees_bestand(opzij[0]), kapot);
-    auto nu = werkplekken_lezen(o.map / "werkplekken.json");
+    auto nu = werkplekken_lezen(o.map / "werkplekken.json", o.sleutels.bos);
     ASSERT_TRUE(nu && *nu);
     EXPECT_EQ((*nu)->size(), 1u);
 }
 
 TEST_F(Register, EenOntbrekendBestandIsEenLeegRegister) {
-    auto lijst = werkplekken_lezen(bestand);
+    auto lijst = werkplekken_lezen(bestand, bos.bos);
     ASSERT_TRUE(lijst);
     EXPECT_FALSE(*lijst);
 }

@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 // order. Opening made the other three before the completion existed: the stock view's two
 // indexes and its current text.
 const std::vector<std::string> NIEUWE_OBJECTEN = {
-    "index calender_parentid", "index cardlines_voorraad", "index cards_factuur_datum", "index cards_klant_datum",
+    "index calender_labelid",  "index calender_parentid",  "index cardlines_voorraad", "index cards_factuur_datum",
+    "index cards_klant_datum",
     "index cards_vervaldatum", "index cards_voorraad",     "index peppolpogingen_card", "table peppolpogingen",
     "anders: view productvoorraad"};
 // The lists' indexes as this version's completion makes them.
@@ -32,7 +33,8 @@ constexpr const char* LIJST_INDEXEN =
     "CREATE INDEX IF NOT EXISTS cards_klant_datum ON cards (KlantID, CardDatum DESC, CardsHandle DESC);"
     "CREATE INDEX IF NOT EXISTS cards_vervaldatum ON cards (VervalDatum);"
     "CREATE INDEX IF NOT EXISTS cards_factuur_datum ON cards (CardDatum, KlantID) WHERE CardType = 0;"
-    "CREATE INDEX IF NOT EXISTS calender_parentid ON calender (ParentID);";
+    "CREATE INDEX IF NOT EXISTS calender_parentid ON calender (ParentID);"
+    "CREATE INDEX IF NOT EXISTS calender_labelid ON calender (LabelID, EventType);";
 const std::map<std::string, std::vector<std::string>> NIEUWE_KOLOMMEN = {
     {"config",
      {"ModulesZichtbaar", "HerinnerDagenNaVerval", "HerinnerTermijnHerinnering", "HerinnerTermijnAanmaning",
@@ -187,6 +189,51 @@ TEST(Aanvullen, EenBestandWaarinEenSchermZeAlMaakteBlijftOnveranderd) {
     openen_en_sluiten(pad);
     EXPECT_EQ(anders(objecten(pad), voor), std::vector<std::string>{});
     EXPECT_EQ(inhoud(pad), bytes);
+}
+
+// A file at version 39 that lacks what the calendar and the web shop once made on first use
+// (a file of a build before the steps made them), with the older web-shop plug-in's table
+// still in it: the opening makes them as the steps do and converts the old table; a second
+// opening changes nothing, and the completed file sees no schema statement at all.
+TEST(Aanvullen, AgendaEnWebwinkelKomenBijHetOpenenEnBlijvenDanStaan) {
+    Map m;
+    const std::string pad = versie39(m);
+    const std::string gewoon = versie39(m, "gewoon.sqlite");
+    openen_en_sluiten(gewoon);
+    {
+        auto db = Db::openen(pad);
+        legacy::rij(*db, "company", {{"CompanyID", 1}, {"CompanyName", "Eigen"}});
+        ASSERT_TRUE(db->exec(
+            "PRAGMA foreign_keys = OFF;"
+            "DROP TABLE agendaherinneringen; DROP TABLE agendainstellingen; DROP TABLE agendalabels;"
+            "DROP TABLE woologboek; DROP TABLE wooklanten; DROP TABLE wootarieven; DROP TABLE wooproducten;"
+            "DROP TABLE woobestelregels; DROP TABLE woobestellingen; DROP TABLE woowinkels;"
+            "CREATE TABLE woosettings (WebsiteURL TEXT, KlantSleutel TEXT, KlantGeheim TEXT);"
+            "INSERT INTO woosettings VALUES ('https://winkel.example/', '', '')"));
+        EXPECT_EQ(structuurversie_lezen(*db), 39);
+    }
+    openen_en_sluiten(pad);
+    EXPECT_EQ(anders(objecten(pad), objecten(gewoon)), std::vector<std::string>{});
+    {
+        auto db = Db::openen(pad);
+        EXPECT_EQ(structuurversie_lezen(*db), 39);
+        EXPECT_EQ(legacy::getal(*db, "SELECT COUNT(*) FROM agendalabels"), 10);
+        EXPECT_EQ(legacy::tekst(*db, "SELECT ID || VervaldataTonen || VerjaardagenTonen || HerinneringenTonen "
+                                     "FROM agendainstellingen"),
+                  "1101");
+        EXPECT_EQ(legacy::tekst(*db, "SELECT Url FROM woowinkels"), "https://winkel.example");
+        EXPECT_EQ(legacy::tekst(*db, "PRAGMA integrity_check"), "ok");
+    }
+    const std::string eens = inhoud(pad);
+    openen_en_sluiten(pad);
+    EXPECT_EQ(inhoud(pad), eens);
+    {
+        auto db = Db::openen(pad);
+        db->schema_vergrendelen();
+        auto r = schema_aanvullen(*db);
+        EXPECT_TRUE(r) << r.error();
+    }
+    EXPECT_EQ(inhoud(pad), eens);
 }
 
 TEST(Aanvullen, EenNieuweDatabaseKrijgtDeAanvullingBijHetMaken) {

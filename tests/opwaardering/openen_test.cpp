@@ -375,7 +375,8 @@ TEST(Bijwerken, MislukteStapLaatAllesStaanEnSleutelsWeerAan) {
     auto db = Db::geheugen();
     ASSERT_TRUE(db);
     ASSERT_TRUE(db->exec("PRAGMA foreign_keys = ON; CREATE TABLE x (a); PRAGMA user_version = 2"));
-    auto r = database_bijwerken(*db, {});  // in memory: no copy; the first step finds no documents
+    // In memory: no copy; the first step finds no documents.
+    auto r = database_bijwerken(*db, {}, Sleutelbos{SleutelbosSoort::bestand});
     ASSERT_FALSE(r);
     EXPECT_TRUE(r.error().starts_with("Database bijwerken naar versie 39: Facturen (")) << r.error();
     EXPECT_EQ(structuurversie_lezen(*db), 2);
@@ -384,7 +385,7 @@ TEST(Bijwerken, MislukteStapLaatAllesStaanEnSleutelsWeerAan) {
     EXPECT_EQ(legacy::getal(*db, "SELECT COUNT(*) FROM sqlite_master"), 1);
     // The newest version is left alone: no transaction, nothing done.
     ASSERT_TRUE(db->exec("PRAGMA user_version = 39"));
-    EXPECT_TRUE(database_bijwerken(*db, {}));
+    EXPECT_TRUE(database_bijwerken(*db, {}, Sleutelbos{SleutelbosSoort::bestand}));
 }
 
 }  // namespace

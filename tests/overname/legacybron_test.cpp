@@ -90,7 +90,7 @@ void tegen_golden(const Json& verslag, const char* naam) {
 TEST(LegacyBron, NewestStructureTakenOverWhole) {
     Map m;
     overnamebron::nieuwste_bron(m / "bron.sqlite");
-    auto v = gegevens_overnemen(m / "bron.sqlite", m / "doel.sqlite", {}, {});
+    auto v = gegevens_overnemen(m / "bron.sqlite", m / "doel.sqlite", {}, {}, Sleutelbos{SleutelbosSoort::bestand});
     ASSERT_TRUE(v.has_value()) << v.error();
     gezond(m / "doel.sqlite");
     EXPECT_EQ((*v)["fouten"], Json::array());
@@ -115,7 +115,7 @@ TEST(LegacyBron, NewestStructureTakenOverWhole) {
 TEST(LegacyBron, OldVersionTakenOverWhole) {
     Map m;
     overnamebron::oude_bron(m / "bron.sqlite");
-    auto v = gegevens_overnemen(m / "bron.sqlite", m / "doel.sqlite", {}, {});
+    auto v = gegevens_overnemen(m / "bron.sqlite", m / "doel.sqlite", {}, {}, Sleutelbos{SleutelbosSoort::bestand});
     ASSERT_TRUE(v.has_value()) << v.error();
     gezond(m / "doel.sqlite");
     EXPECT_EQ((*v)["fouten"], Json::array());
@@ -178,7 +178,7 @@ TEST(LegacyBron, FailedTableAndOrphanRowDoNotStopTheTakeover) {
                             "('x', '3', 'Kapot', '3 - Kapot', 0);"));
         legacy::rij(db, "cardlog", {{"CardsHandle", 99}});
     }
-    auto v = gegevens_overnemen(m / "bron.sqlite", m / "doel.sqlite", {}, {});
+    auto v = gegevens_overnemen(m / "bron.sqlite", m / "doel.sqlite", {}, {}, Sleutelbos{SleutelbosSoort::bestand});
     ASSERT_TRUE(v.has_value()) << v.error();
     EXPECT_EQ((*v)["fouten"], Json::array({"kostenplaats: datatype mismatch"}));
     EXPECT_TRUE(bevat((*v)["tabellen"], Json{{"bron", 3}, {"over", 0}, {"tabel", "kostenplaats"}}));
@@ -206,7 +206,7 @@ TEST(LegacyBron, SettingsRowWithoutSettingsTable) {
         Db db = openen(m / "bron.sqlite");
         legacy::tabel_weg(db, "settings");
     }
-    auto v = gegevens_overnemen(m / "bron.sqlite", m / "doel.sqlite", {}, {});
+    auto v = gegevens_overnemen(m / "bron.sqlite", m / "doel.sqlite", {}, {}, Sleutelbos{SleutelbosSoort::bestand});
     ASSERT_TRUE(v.has_value()) << v.error();
     EXPECT_EQ((*v)["fouten"], Json::array());
     EXPECT_FALSE((*v)["opstart"].contains("instellingenOvergezet"));
@@ -226,9 +226,9 @@ TEST(LegacyBron, FixedRowsOnlyIntoEmptyTables) {
         ASSERT_TRUE(db.exec("DELETE FROM btw; INSERT INTO btw (BtwPercentage, IsDefault) VALUES (21, 1), (8, 0);"
                             "DELETE FROM valuta;"));
     }
-    auto v = gegevens_overnemen(m / "bron.sqlite", m / "doel.sqlite", {}, {});
+    auto v = gegevens_overnemen(m / "bron.sqlite", m / "doel.sqlite", {}, {}, Sleutelbos{SleutelbosSoort::bestand});
     ASSERT_TRUE(v.has_value()) << v.error();
-    auto nieuw = gegevens_overnemen(m / "leeg.sqlite", m / "nieuw.sqlite", {}, {});
+    auto nieuw = gegevens_overnemen(m / "leeg.sqlite", m / "nieuw.sqlite", {}, {}, Sleutelbos{SleutelbosSoort::bestand});
     ASSERT_TRUE(nieuw.has_value()) << nieuw.error();
     Db db = openen(m / "doel.sqlite");
     Db leeg = openen(m / "nieuw.sqlite");
@@ -244,7 +244,7 @@ TEST(LegacyBron, TakenOverFileOpensInTheProgram) {
     Map m;
     overnamebron::oude_bron(m / "bron.sqlite");
     const std::string doel = m / "doel.sqlite";
-    auto v = gegevens_overnemen(m / "bron.sqlite", doel, {}, {});
+    auto v = gegevens_overnemen(m / "bron.sqlite", doel, {}, {}, Sleutelbos{SleutelbosSoort::bestand});
     ASSERT_TRUE(v.has_value()) << v.error();
 
     int uit[2];
@@ -323,7 +323,7 @@ TEST(Voortgang, ATakeoverReportsInTheCallersLanguage) {
         return gegevens_overnemen(m / "bron.sqlite", m / "doel.sqlite", [&](std::string_view t, float f) {
             EXPECT_EQ(std::this_thread::get_id(), hier);
             meldingen.emplace_back(std::string(t), f);
-        }, {});
+        }, {}, Sleutelbos{SleutelbosSoort::bestand});
     });
     ASSERT_TRUE(v.has_value()) << v.error();
     ASSERT_GE(meldingen.size(), 7u);

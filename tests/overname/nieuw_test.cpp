@@ -159,7 +159,7 @@ TEST(Overname, TablesAndColumnsMatchedByNameWhateverTheirCase) {
             "CREATE TABLE reportlines (a);"
             "CREATE TABLE eigen (a); INSERT INTO eigen VALUES (1), (2);"));
     }
-    auto v = gegevens_overnemen(bron.string(), (m.pad / "doel.sqlite").string(), {}, {});
+    auto v = gegevens_overnemen(bron.string(), (m.pad / "doel.sqlite").string(), {}, {}, Sleutelbos{SleutelbosSoort::bestand});
     ASSERT_TRUE(v.has_value()) << v.error();
     EXPECT_EQ((*v)["tabellenWeg"],
               Json::parse(R"([{"rijen":2,"tabel":"eigen","verouderd":false},{"rijen":0,"tabel":"reportlines","verouderd":true}])"));

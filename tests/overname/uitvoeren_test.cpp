@@ -262,7 +262,7 @@ TEST(OvernameUitvoeren, ARunWorksBesideTheTargetAndLeavesOnlyTheTarget) {
     auto r = overname_uitvoeren(
         m / "bron.sqlite", doel,
         [&](std::string_view, float) { werkmap_gezien = werkmap_gezien || fs::is_directory(m / "nieuw.bezig"); }, {},
-        [&](const std::string& t, const std::string&) { meldingen.push_back(t); });
+        Sleutelbos{SleutelbosSoort::bestand}, [&](const std::string& t, const std::string&) { meldingen.push_back(t); });
     ASSERT_TRUE(r) << r.error();
     EXPECT_TRUE(werkmap_gezien);
     EXPECT_FALSE(fs::exists(m / "nieuw.bezig"));
@@ -287,14 +287,14 @@ TEST(OvernameUitvoeren, FailuresLeaveNothingAndOnlyATakeoverFailureIsReported) {
     std::vector<std::pair<std::string, std::string>> meldingen;
     auto melden = [&](const std::string& t, const std::string& b) { meldingen.emplace_back(t, b); };
 
-    auto r = overname_uitvoeren(m / "oud.dmp", m / "doel.sqlite", {}, {}, melden);
+    auto r = overname_uitvoeren(m / "oud.dmp", m / "doel.sqlite", {}, {}, Sleutelbos{SleutelbosSoort::bestand}, melden);
     ASSERT_FALSE(r);
     ASSERT_EQ(meldingen.size(), 1u);
     EXPECT_EQ(meldingen[0].first, "fout bij gegevens overnemen");
     EXPECT_EQ(meldingen[0].second, r.error() + "\n\nbron: JW, versie onbekend, tekenset latin1 (Windows-1252)");
     EXPECT_FALSE(fs::exists(m / "doel.bezig"));
 
-    r = overname_uitvoeren(m / "leeg.zip", m / "ander.sqlite", {}, {}, melden);
+    r = overname_uitvoeren(m / "leeg.zip", m / "ander.sqlite", {}, {}, Sleutelbos{SleutelbosSoort::bestand}, melden);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "Dit bestand herken ik niet als VELDORIX-backup of -database.");
     EXPECT_EQ(meldingen.size(), 1u);

@@ -24,7 +24,7 @@ struct StandDb : UblDb {
             ", lower(hex(randomblob(16))), 'pk_0123456789abcdefghijklmnop')");
     }
     Json stand(std::int64_t h) {
-        auto a = met_taal(NL, [&] { return peppol_stand(db, h); });
+        auto a = met_taal(NL, [&] { return peppol_stand(db, omgeving.bos, h); });
         return a ? *a : Json(a.error());
     }
 };
@@ -56,7 +56,7 @@ TEST(PeppolStand, DocumentControle) {
 
     // A credit note is an invoice with status 4 and passes the check.
     d.eenvoudig(7, {{"CardStatus", 4}});
-    auto a = peppol_document_controleren(d.db, 7);
+    auto a = peppol_document_controleren(d.db, d.omgeving.bos, 7);
     ASSERT_TRUE(a) << a.error();
     EXPECT_EQ(a->bedrijfId, 1);
     EXPECT_EQ(a->bedrijfsnaam, "Acme");

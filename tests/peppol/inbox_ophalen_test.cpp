@@ -136,18 +136,18 @@ TEST(PeppolOphalen, BudgetOpEenGeinjecteerdeKlok) {
     p.berichten(BETASLEUTEL, 1, 1000);
     auto nu = std::chrono::steady_clock::time_point{};
     const PeppolKlok klok = [&] { return nu += std::chrono::milliseconds(125); };
-    auto a = peppol_ophalen(*p.f.staat, klok);
+    auto a = peppol_ophalen(*p.f.staat, p.omgeving.bos, klok);
     ASSERT_TRUE(a) << a.error();
     EXPECT_EQ(a->antwoord["nieuw"], 120);
     EXPECT_EQ(a->antwoord["meer"], true);
     EXPECT_EQ(a->nieuw.size(), 120u);
     EXPECT_EQ(p.onbevestigd(BETASLEUTEL), 1u);  // no further company either
     nu = {};
-    a = peppol_ophalen(*p.f.staat, klok);
+    a = peppol_ophalen(*p.f.staat, p.omgeving.bos, klok);
     ASSERT_TRUE(a) << a.error();
     EXPECT_EQ(a->antwoord["nieuw"], 120);
     nu = {};
-    a = peppol_ophalen(*p.f.staat, klok);
+    a = peppol_ophalen(*p.f.staat, p.omgeving.bos, klok);
     ASSERT_TRUE(a) << a.error();
     EXPECT_EQ(a->antwoord["nieuw"], 11);
     EXPECT_EQ(a->antwoord["meer"], false);

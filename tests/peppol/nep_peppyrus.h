@@ -221,6 +221,7 @@ inline int dichte_poort() {
 struct PeppolOmgeving {
     std::filesystem::path map;
     std::optional<std::string> oud_appdata;
+    Sleutelbos bos{SleutelbosSoort::bestand};  // the file store in `map`
     explicit PeppolOmgeving(const std::string& adres) {
         map = std::filesystem::temp_directory_path() /
               ("vz-peppol-" + std::to_string(::getpid()) + "-" +
@@ -229,7 +230,6 @@ struct PeppolOmgeving {
         std::filesystem::create_directories(map);
         if (const char* v = std::getenv("APPDATA")) oud_appdata = v;
         ::setenv("APPDATA", map.c_str(), 1);
-        sleutelbos_soort_zetten(SleutelbosSoort::bestand);
         ::setenv("VELDORIX_PEPPOL_URL", adres.c_str(), 1);
         for (const char* n : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) ::unsetenv(n);
     }
@@ -237,7 +237,6 @@ struct PeppolOmgeving {
         if (oud_appdata) ::setenv("APPDATA", oud_appdata->c_str(), 1);
         else ::unsetenv("APPDATA");
         ::unsetenv("VELDORIX_PEPPOL_URL");
-        sleutelbos_soort_zetten(SleutelbosSoort::automatisch);
         std::error_code ec;
         std::filesystem::remove_all(map, ec);
     }
@@ -256,6 +255,7 @@ struct PeppolFrame {
                     registreer_peppyrus};
 
     PeppolFrame() {
+        f.diensten.sleutelbos = omgeving.bos;
         nep.organisaties[PEPPOLSLEUTEL] = {{"name", "ACME b.v."},   {"street", " Stationsstraat "},
                                            {"houseNumber", "1"},     {"zipCode", "3511 AA"},
                                            {"city", "Utrecht"},      {"country", "NL"},

@@ -45,7 +45,7 @@ struct OverzichtDb : UblDb {
                                  {"Fout", fout}});
     }
     Json overzicht() {
-        auto a = met_taal(NL, [&] { return peppol_overzicht(db); });
+        auto a = met_taal(NL, [&] { return peppol_overzicht(db, Sleutelbos{SleutelbosSoort::bestand}); });
         EXPECT_TRUE(a) << (a ? "" : a.error());
         return a ? *a : Json();
     }

@@ -186,7 +186,7 @@ void sleutel_rondgang(PeppolFrame& p) {
 
     const std::string id = p.f.waarde("SELECT SleutelID FROM peppol WHERE CompanyID = 1");
     EXPECT_EQ(id.size(), 32u);
-    EXPECT_EQ(sleutelbos_lezen("VELDORIX ZEV PEPPOL " + id).value(), PEPPOLSLEUTEL);
+    EXPECT_EQ(sleutelbos_lezen(p.f.diensten.sleutelbos, "VELDORIX ZEV PEPPOL " + id).value(), PEPPOLSLEUTEL);
     EXPECT_EQ(p.f.waarde("SELECT quote(SleutelUitVeldorix) FROM peppol"), "NULL");
     // Not a byte of the key in the database file or its journal.
     for (const auto& pad : {p.f.t.pad, std::filesystem::path(p.f.t.pad.string() + "-wal")}) {
@@ -207,13 +207,13 @@ void sleutel_rondgang(PeppolFrame& p) {
     EXPECT_EQ(a["instellingen"]["bedrijven"][0]["sleutelEind"], "");
     EXPECT_EQ(a["instellingen"]["bedrijven"][0]["gecontroleerd"], "");
     EXPECT_EQ(p.f.waarde("SELECT SleutelID FROM peppol WHERE CompanyID = 1"), id);
-    EXPECT_EQ(sleutelbos_lezen("VELDORIX ZEV PEPPOL " + id).value(), std::nullopt);
+    EXPECT_EQ(sleutelbos_lezen(p.f.diensten.sleutelbos, "VELDORIX ZEV PEPPOL " + id).value(), std::nullopt);
     EXPECT_EQ(p.vraag("peppol_controleren", {{"bedrijf", 1}}), "Er is nog geen PEPPOL-sleutel voor dit bedrijf.");
 
     // A later key lands under the same name.
     ASSERT_TRUE(p.vraag("peppol_opslaan", {{"bedrijf", 1}, {"sleutel", PEPPOLSLEUTEL}}).is_object());
     EXPECT_EQ(p.f.waarde("SELECT SleutelID FROM peppol WHERE CompanyID = 1"), id);
-    EXPECT_EQ(sleutelbos_lezen("VELDORIX ZEV PEPPOL " + id).value(), PEPPOLSLEUTEL);
+    EXPECT_EQ(sleutelbos_lezen(p.f.diensten.sleutelbos, "VELDORIX ZEV PEPPOL " + id).value(), PEPPOLSLEUTEL);
 }
 
 TEST(PeppolSleutels, RondgangInHetBestand) {
@@ -225,11 +225,9 @@ TEST(PeppolSleutels, RondgangInDeSecretService) {
     PeppolFrame p;
     PriveSleutelring ring;
     VZ_VEREIST(ring.starten(), "dbus-daemon or gnome-keyring-daemon");
-    sleutelbos_soort_zetten(SleutelbosSoort::secret_service);
-    const bool klaar = sleutelring_klaar();
-    if (klaar) sleutel_rondgang(p);
-    sleutelbos_soort_zetten(SleutelbosSoort::automatisch);
-    VZ_VEREIST(klaar, "a private keyring that answers");
+    p.f.diensten.sleutelbos = Sleutelbos{SleutelbosSoort::secret_service};
+    VZ_VEREIST(sleutelring_klaar(p.f.diensten.sleutelbos), "a private keyring that answers");
+    sleutel_rondgang(p);
 }
 
 TEST(PeppolSleutels, OudeSleutelVerhuistBijHetEersteLezen) {
@@ -243,7 +241,7 @@ TEST(PeppolSleutels, OudeSleutelVerhuistBijHetEersteLezen) {
     EXPECT_EQ(a["bedrijven"][1]["sleutelEind"], "abc");
     EXPECT_EQ(p.f.waarde("SELECT count(*) FROM peppol WHERE SleutelUitVeldorix IS NOT NULL"), "0");
     const std::string id = p.f.waarde("SELECT SleutelID FROM peppol WHERE CompanyID = 1");
-    EXPECT_EQ(sleutelbos_lezen("VELDORIX ZEV PEPPOL " + id).value(), "abcdéfgh€ü");
+    EXPECT_EQ(sleutelbos_lezen(p.f.diensten.sleutelbos, "VELDORIX ZEV PEPPOL " + id).value(), "abcdéfgh€ü");
     EXPECT_TRUE(p.nep.gevraagd().empty());
 }
 
@@ -294,7 +292,7 @@ TEST(PeppolSleutels, InboxsleutelsEenmaalPerAccount) {
     p.oude_sleutel(1, PEPPOLSLEUTEL);
     {
         auto slot = staat_vergrendelen(*p.f.staat);
-        auto l = peppol_inboxsleutels(p.f.staat->db);
+        auto l = peppol_inboxsleutels(p.f.staat->db, p.f.diensten.sleutelbos);
         ASSERT_TRUE(l) << l.error();
         ASSERT_EQ(l->size(), 1u);
         EXPECT_EQ((*l)[0].bedrijf, 1);

@@ -45,6 +45,7 @@ struct Verzenden {
                     registreer_peppyrus};
 
     Verzenden() {
+        f.diensten.sleutelbos = omgeving.bos;
         nep.organisaties[PEPPOLSLEUTEL] = {{"name", "Acme"}};
         nep.deelnemers["88887766601|NL"] = "iso6523-actorid-upis::0106:88887766";
         nep.deelnemers["12345678901|NL"] = "0106:87654321";

@@ -35,6 +35,7 @@ struct Stand {
     std::chrono::steady_clock::time_point nu{std::chrono::hours(1000)};
 
     Stand() {
+        f.diensten.sleutelbos = omgeving.bos;
         nep.organisaties[PEPPOLSLEUTEL] = {{"name", "Acme"}};
         nep.organisaties[BETASLEUTEL] = {{"name", "Beta"}};
     }
@@ -55,7 +56,7 @@ struct Stand {
         if (rapport) nep.rapporten[id] = *rapport;
     }
     Json bijwerken(bool direct = false) {
-        auto a = met_taal(NL, [&] { return peppol_bijwerken(*f.staat, direct, rem, [this] { return nu; }); });
+        auto a = met_taal(NL, [&] { return peppol_bijwerken(*f.staat, omgeving.bos, direct, rem, [this] { return nu; }); });
         return a ? *a : Json(a.error());
     }
     std::string stand(const std::string& id) {

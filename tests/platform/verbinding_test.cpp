@@ -25,10 +25,9 @@ protected:
         char* argv[] = {programma, nullptr};
         opdrachtregel_zetten(1, argv);
         fs::create_directories(gegevens);
-        // A link's token goes to the credential store: the file store under APPDATA above.
-        sleutelbos_soort_zetten(SleutelbosSoort::bestand);
     }
-    void TearDown() override { sleutelbos_soort_zetten(SleutelbosSoort::automatisch); }
+    // A link's token goes to the credential store: the file store under APPDATA above.
+    const Sleutelbos bos{SleutelbosSoort::bestand};
     void database_json(const std::string& inhoud) { std::ofstream(gegevens / "database.json") << inhoud; }
 };
 
@@ -75,6 +74,7 @@ TEST_F(VerbindingTest, ConfigLezen) {
 
 TEST_F(VerbindingTest, ZijbestandPriveEnAtomair) {
     PlatformStaat s;
+    s.sleutelbos = bos;
     s.gegevensmap = (omgeving.map / "nieuw" / "nl.veldorix.zev").string();
     Config c;
     c.modus = "hoofd";
@@ -91,6 +91,7 @@ TEST_F(VerbindingTest, ZijbestandPriveEnAtomair) {
 
 TEST_F(VerbindingTest, ConfigWijzigenOnderEenSlot) {
     PlatformStaat s;
+    s.sleutelbos = bos;
     s.gegevensmap = gegevens.string();
     s.config.modus = "alleen";
     // Two writers at once (a language change and a pairing) never lose each other's change.

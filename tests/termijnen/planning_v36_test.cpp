@@ -29,7 +29,7 @@ TEST(PlanningV36, GeplandeFacturenEnPlanningenWordenOvergenomen) {
 
     const StapHaken h = stap_haken();
     EXPECT_EQ(stap(db, migratie_v36, 35, h), (Json{{"concepten", 2}, {"planningen", 1}, {"versie", 36}}));
-    auto r = database_bijwerken(db, h);
+    auto r = database_bijwerken(db, h, Sleutelbos{SleutelbosSoort::bestand});
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(getal(db, "PRAGMA user_version"), 39);
     EXPECT_EQ(tekst(db, "PRAGMA integrity_check"), "ok");

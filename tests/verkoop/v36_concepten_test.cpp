@@ -36,7 +36,7 @@ Db fixture_v35() {
 
 TEST(ConceptenV36, ScheduledInvoicesBecomeNumberedDrafts) {
     Db db = fixture_v35();
-    auto r = database_bijwerken(db, StapHaken{.conceptnummer = als_haak});
+    auto r = database_bijwerken(db, StapHaken{.conceptnummer = als_haak}, Sleutelbos{SleutelbosSoort::bestand});
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(getal(db, "PRAGMA user_version"), 39);
     EXPECT_EQ(tekst(db, "SELECT group_concat(CardsHandle || ':' || CardType || '/' || CardStatus || '/' || CardID || '/' || "
@@ -47,7 +47,7 @@ TEST(ConceptenV36, ScheduledInvoicesBecomeNumberedDrafts) {
 TEST(ConceptenV36, ConvertibleScheduleStillRefusedAndLeftAsItWas) {
     Db db = fixture_v35();
     rij(db, "cardplanning", {{"Cardshandle", 12}, {"IngeplandInterval", 5}});
-    auto r = database_bijwerken(db, StapHaken{.conceptnummer = als_haak});
+    auto r = database_bijwerken(db, StapHaken{.conceptnummer = als_haak}, Sleutelbos{SleutelbosSoort::bestand});
     ASSERT_FALSE(r);
     EXPECT_NE(r.error().find("factuurplanningen"), std::string::npos) << r.error();
     EXPECT_EQ(getal(db, "PRAGMA user_version"), 35);

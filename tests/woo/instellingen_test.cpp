@@ -122,7 +122,7 @@ TEST_F(Winkelproef, SleutelsAlleenNaEenGeslaagdeTest) {
     EXPECT_EQ(winkel["prijzenInclBtw"], false);  // the shop says its prices exclude VAT
     EXPECT_TRUE(winkel["gecontroleerd"].is_string());
     EXPECT_EQ(a->antwoord["ingesteld"], true);
-    auto bos = sleutelbos_lezen("VELDORIX ZEV WooCommerce " + w.sleutel_id(winkel["id"]));
+    auto bos = sleutelbos_lezen(w.sleutelbos.bos, "VELDORIX ZEV WooCommerce " + w.sleutel_id(winkel["id"]));
     ASSERT_TRUE(bos && *bos);
     EXPECT_EQ(**bos, SLEUTEL + "\n" + GEHEIM);
     auto log = w.opdracht("woo_logboek");
@@ -229,7 +229,7 @@ TEST_F(Winkelproef, LijstWissenEnFouten) {
     EXPECT_EQ(winkel["sleutelEind"], nullptr);
     EXPECT_EQ(winkel["gecontroleerd"], nullptr);
     EXPECT_EQ(weg->antwoord["ingesteld"], false);
-    auto bos = sleutelbos_lezen(woo_sleutel_doel(w.sleutel_id(zeven)));
+    auto bos = sleutelbos_lezen(w.sleutelbos.bos, woo_sleutel_doel(w.sleutel_id(zeven)));
     ASSERT_TRUE(bos);
     EXPECT_FALSE(*bos);
     auto log = w.opdracht("woo_logboek", {{"bedrijf", 7}});
@@ -267,7 +267,7 @@ TEST(WooInstellingen, ZonderTabellen) {
     w.sql("PRAGMA foreign_keys = OFF; DROP TABLE woologboek; DROP TABLE wooklanten; DROP TABLE wootarieven; "
           "DROP TABLE wooproducten; DROP TABLE woobestelregels; DROP TABLE woobestellingen; DROP TABLE woowinkels; "
           "PRAGMA foreign_keys = ON");
-    auto a = woo_instellingen_lezen(w.db());
+    auto a = woo_instellingen_lezen(w.db(), w.sleutelbos.bos);
     ASSERT_TRUE(a) << a.error();
     EXPECT_EQ(*a, (Json{{"bedrijven", Json::array()}, {"ingesteld", false}}));
 }

@@ -1,8 +1,11 @@
-// The sub-dispatcher: the tables it makes or converts first, the arguments it reads itself,
-// unknown names and the notices of a reply.
+// The sub-dispatcher: a database without the link's tables (which only the completion of the
+// schema makes or converts), the arguments it reads itself, unknown names and the notices of a
+// reply.
 #include <gtest/gtest.h>
 
 #include "kern/taal.h"
+#include "opwaardering/aanvullen.h"
+#include "platform/sleutelbos.h"
 #include "woo/winkel.h"
 #include "woodb.h"
 
@@ -65,38 +68,45 @@ TEST(WooOpdracht, BedrijfAlsGetalOfAfwezig) {
     }
 }
 
-TEST(WooOpdracht, TabellenGemaaktBijEersteOpdracht) {
+TEST(WooOpdracht, ZonderDeTabellenAntwoordtDeKoppelingZonderHetSchemaTeWijzigen) {
     WooDb w;
     w.sql("PRAGMA foreign_keys = OFF; DROP TABLE woologboek; DROP TABLE wooklanten; DROP TABLE wootarieven; "
           "DROP TABLE wooproducten; DROP TABLE woobestelregels; DROP TABLE woobestellingen; DROP TABLE woowinkels; "
           "PRAGMA foreign_keys = ON");
     ASSERT_EQ(w.getal(std::string("SELECT count(*) FROM sqlite_master WHERE name IN ") + ZEVEN), 0);
+    ASSERT_TRUE(w.db().schema_vergrendeld());  // a link that still made its tables would fail here
 
     // A name that is none of the fifteen changes nothing.
-    w.db().schema_vergrendelen(false);
     auto onbekend = w.opdracht("woo_orders");
     ASSERT_FALSE(onbekend);
     EXPECT_EQ(onbekend.error(), "Onbekend commando: woo_orders");
-    EXPECT_EQ(w.getal(std::string("SELECT count(*) FROM sqlite_master WHERE name IN ") + ZEVEN), 0);
 
-    // Without the upgrade layer's work the link says the database does not know it.
-    w.tabellen = nullptr;
+    // One of the fifteen says that the database does not know the link, and makes nothing.
+    const std::string schema = w.tekst("SELECT group_concat(name) FROM sqlite_master").value_or("");
     auto zonder = met_taal(NL, [&] { return w.opdracht("woo_logboek"); });
     ASSERT_FALSE(zonder);
     EXPECT_TRUE(zonder.error().starts_with("Deze database kent de WooCommerce-koppeling nog niet")) << zonder.error();
+    EXPECT_EQ(w.tekst("SELECT group_concat(name) FROM sqlite_master").value_or(""), schema);
 
-    w.tabellen = &woo_tabellen_v32;
+    // The completion of the schema, as the next opening runs it, makes the seven.
+    {
+        SchemaVrij vrij(w.db());
+        ASSERT_TRUE(schema_aanvullen(w.db()));
+    }
+    EXPECT_EQ(w.getal(std::string("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ") + ZEVEN), 7);
     auto a = met_taal(NL, [&] { return w.opdracht("woo_logboek"); });
     ASSERT_FALSE(a);
     EXPECT_EQ(a.error(), "Er is nog geen webwinkel ingesteld (Instellingen → WooCommerce).");
-    EXPECT_EQ(w.getal(std::string("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ") + ZEVEN), 7);
 }
 
-TEST(WooOpdracht, OudeTabelOmgezetNaastDeZeven) {
+TEST(WooOpdracht, OudeTabelBijHetAanvullenOmgezetNaastDeZeven) {
     WooDb w;
     w.sql("CREATE TABLE woosettings (WebsiteURL TEXT, KlantSleutel TEXT, KlantGeheim TEXT); "
           "INSERT INTO woosettings VALUES ('http://winkel.example/', 'ck_oud', 'cs_oud')");
-    w.db().schema_vergrendelen(false);
+    {
+        SchemaVrij vrij(w.db());
+        ASSERT_TRUE(schema_aanvullen(w.db()));
+    }
     auto a = w.opdracht("woo_logboek");
     ASSERT_TRUE(a) << a.error();
     EXPECT_EQ(a->antwoord["rows"], Json::array());
@@ -107,31 +117,32 @@ TEST(WooOpdracht, OudeTabelOmgezetNaastDeZeven) {
     // That address would carry the keys in the clear: refused before any key is read.
     auto winkel = woo_gereed_controleren(w.db(), std::nullopt);
     ASSERT_TRUE(winkel) << winkel.error();
-    auto v = met_taal(NL, [&] { return woo_sleutels_lezen(w.db(), *winkel); });
+    auto v = met_taal(NL, [&] { return woo_sleutels_lezen(w.db(), w.sleutelbos.bos, *winkel); });
     ASSERT_FALSE(v);
     EXPECT_TRUE(v.error().starts_with("Het winkeladres moet met https:// beginnen")) << v.error();
     EXPECT_EQ(w.tekst("SELECT SleutelUitVeldorix FROM woowinkels WHERE CompanyID = 3"), "ck_oud\ncs_oud");
-    auto bos = sleutelbos_lezen(woo_sleutel_doel(winkel->sleutel_id));
+    auto bos = sleutelbos_lezen(w.sleutelbos.bos, woo_sleutel_doel(winkel->sleutel_id));
     ASSERT_TRUE(bos);
     EXPECT_FALSE(*bos);
 }
 
-// A conversion that fails leaves the database as it was, and no handler runs.
-Uitkomst<Json> halve_omzetting(Db& db) {
-    if (auto r = db.exec("CREATE TABLE woohalf (x INTEGER); DROP TABLE woosettings"); !r) return fout(r.error());
-    return fout("WooCommerce: kapot");
-}
-
+// A conversion that fails leaves the file as it was: the older table cannot go while a row
+// elsewhere still refers to it.
 TEST(WooOpdracht, MisluktOmzettenRoltTerug) {
     WooDb w;
-    w.sql("CREATE TABLE woosettings (WebsiteURL TEXT)");
-    w.db().schema_vergrendelen(false);
-    w.tabellen = &halve_omzetting;
-    auto a = w.opdracht("woo_logboek");
-    ASSERT_FALSE(a);
-    EXPECT_EQ(a.error(), "WooCommerce: kapot");
-    EXPECT_EQ(w.getal("SELECT count(*) FROM sqlite_master WHERE name IN ('woohalf', 'woosettings')"), 1);
+    w.sql("CREATE TABLE woosettings (ID INTEGER PRIMARY KEY, WebsiteURL TEXT); "
+          "INSERT INTO woosettings VALUES (1, 'https://winkel.example'); "
+          "CREATE TABLE woohouvast (Instelling INTEGER REFERENCES woosettings (ID)); INSERT INTO woohouvast VALUES (1)");
+    const std::string schema = w.tekst("SELECT group_concat(name || sql) FROM sqlite_master").value_or("");
+    {
+        SchemaVrij vrij(w.db());
+        auto r = schema_aanvullen(w.db());
+        ASSERT_FALSE(r);
+        EXPECT_TRUE(r.error().starts_with("Database aanvullen: WooCommerce: ")) << r.error();
+    }
     EXPECT_FALSE(w.db().in_transactie());
+    EXPECT_EQ(w.tekst("SELECT group_concat(name || sql) FROM sqlite_master").value_or(""), schema);
+    EXPECT_EQ(w.getal("SELECT count(*) FROM woowinkels"), 0);
 }
 
 TEST(WooOpdracht, VergiftigdSlot) {
@@ -144,7 +155,7 @@ TEST(WooOpdracht, VergiftigdSlot) {
 
 TEST(WooOpdracht, VoorvoegselGeregistreerd) {
     ArmRegister r;
-    registreer_woo(r, &woo_tabellen_v32);
+    registreer_woo(r);
     EXPECT_NE(r.zoeken("woo_"), nullptr);
     EXPECT_NE(r.zoeken("woo_logboek"), nullptr);
     EXPECT_EQ(r.zoeken("woo"), nullptr);

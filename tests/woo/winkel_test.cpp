@@ -71,7 +71,7 @@ TEST(WooWinkel, SleutelsUitDeSleutelbos) {
         return met_taal(NL, [&]() -> Uitkomst<WooVerbinding> {
             auto s = woo_gereed_controleren(w.db(), bedrijf);
             if (!s) return fout(s.error());
-            return woo_sleutels_lezen(w.db(), *s);
+            return woo_sleutels_lezen(w.db(), w.sleutelbos.bos, *s);
         });
     };
     auto drie = w.winkel(3, "");
@@ -87,12 +87,12 @@ TEST(WooWinkel, SleutelsUitDeSleutelbos) {
     const std::string doel = woo_sleutel_doel(w.sleutel_id(drie));
     EXPECT_EQ(doel, "VELDORIX ZEV WooCommerce " + w.sleutel_id(drie));
     for (const char* half : {"ck_a", "ck_a\n ", " \ncs_b"}) {
-        ASSERT_TRUE(sleutelbos_bewaren(doel, half));
+        ASSERT_TRUE(sleutelbos_bewaren(w.sleutelbos.bos, doel, half));
         auto h = lees(3);
         ASSERT_FALSE(h) << half;
         EXPECT_EQ(h.error(), nokeys);
     }
-    ASSERT_TRUE(sleutelbos_bewaren(doel, "ck_a\ncs_b\ncs_c"));
+    ASSERT_TRUE(sleutelbos_bewaren(w.sleutelbos.bos, doel, "ck_a\ncs_b\ncs_c"));
     auto v = lees(3);
     ASSERT_TRUE(v) << v.error();
     EXPECT_EQ(v->basis, "http://127.0.0.1:8080/wp-json/wc/v3");
@@ -111,20 +111,20 @@ TEST(WooWinkel, SleutelUitDeDatabaseVerhuist) {
     WooDb w;
     auto zeven = w.winkel(7, "https://zeven.example", " ck_oud \n cs_oud \n");
     const std::string doel = woo_sleutel_doel(w.sleutel_id(zeven));
-    ASSERT_TRUE(sleutelbos_bewaren(doel, "ck_ander\ncs_ander"));
+    ASSERT_TRUE(sleutelbos_bewaren(w.sleutelbos.bos, doel, "ck_ander\ncs_ander"));
     auto s = woo_gereed_controleren(w.db(), 7);
     ASSERT_TRUE(s) << s.error();
-    auto v = woo_sleutels_lezen(w.db(), *s);
+    auto v = woo_sleutels_lezen(w.db(), w.sleutelbos.bos, *s);
     ASSERT_TRUE(v) << v.error();
     EXPECT_EQ(v->sleutel, "ck_oud");
     EXPECT_EQ(v->geheim, "cs_oud");
     EXPECT_EQ(v->basis, "https://zeven.example/wp-json/wc/v3");
     EXPECT_EQ(w.getal("SELECT SleutelUitVeldorix IS NULL FROM woowinkels WHERE ID = " + std::to_string(zeven)), 1);
-    auto bos = sleutelbos_lezen(doel);
+    auto bos = sleutelbos_lezen(w.sleutelbos.bos, doel);
     ASSERT_TRUE(bos && *bos);
     EXPECT_EQ(**bos, "ck_oud \n cs_oud");
     // The next read takes the store.
-    auto k = woo_sleutel_overnemen(w.db(), *s);
+    auto k = woo_sleutel_overnemen(w.db(), w.sleutelbos.bos, *s);
     ASSERT_TRUE(k && *k);
     EXPECT_EQ((*k)->geheim, "cs_oud");
 }

@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include "db/staat.h"
-#include "opwaardering/woo_v32.h"
 #include "platform/sleutelbos.h"
 #include "schemavrij.h"
 #include "testdb.h"
@@ -25,6 +24,7 @@ namespace vz::test {
 struct EigenSleutelbos {
     std::filesystem::path map;
     std::optional<std::string> oud;
+    Sleutelbos bos{SleutelbosSoort::bestand};  // the file store in `map`
     EigenSleutelbos() {
         map = std::filesystem::temp_directory_path() /
               ("vz-woo-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -32,12 +32,10 @@ struct EigenSleutelbos {
         std::filesystem::create_directories(map);
         if (const char* v = std::getenv("APPDATA")) oud = v;
         ::setenv("APPDATA", map.c_str(), 1);
-        sleutelbos_soort_zetten(SleutelbosSoort::bestand);
     }
     ~EigenSleutelbos() {
         if (oud) ::setenv("APPDATA", oud->c_str(), 1);
         else ::unsetenv("APPDATA");
-        sleutelbos_soort_zetten(SleutelbosSoort::automatisch);
         std::error_code ec;
         std::filesystem::remove_all(map, ec);
     }
@@ -48,7 +46,6 @@ struct WooDb {
     TestDb t;
     std::unique_ptr<DatabaseStaat> staat;
     Klok klok;  // the system's unless a test sets one
-    WooTabellenZorgen tabellen = &woo_tabellen_v32;  // the upgrade layer's work, as start-up hands it in
 
     // Companies 3 and 7, no shop yet.
     WooDb() {
@@ -93,7 +90,7 @@ struct WooDb {
     std::int64_t winkel_met_sleutels(std::int64_t bedrijf, const std::string& url,
                                      const std::string& sleutels = "ck_proefsleutel_0001\ncs_proefgeheim_0001") {
         auto id = winkel(bedrijf, url);
-        auto b = sleutelbos_bewaren("VELDORIX ZEV WooCommerce " + sleutel_id(id), sleutels);
+        auto b = sleutelbos_bewaren(sleutelbos.bos, "VELDORIX ZEV WooCommerce " + sleutel_id(id), sleutels);
         EXPECT_TRUE(b) << b.error();
         return id;
     }
@@ -108,7 +105,7 @@ struct WooDb {
         std::swap(t.db, staat->db);
     }
     Uitkomst<WooAntwoord> opdracht(std::string_view naam, const Json& args = Json::object()) {
-        return woo_opdracht(*staat, naam, args, "Tester", "sessie-1", tabellen, klok);
+        return woo_opdracht(*staat, naam, args, "Tester", "sessie-1", sleutelbos.bos, klok);
     }
 };
 
