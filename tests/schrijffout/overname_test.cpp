@@ -34,7 +34,7 @@ TEST(Schrijffout, OvernameVanEenKleinBestand) {
         std::uint64_t geteld = 0;
         {
             Wapen w(f.n, f.fout, f.blijvend);
-            a = met_taal(NL, [&] { return overname_uitvoeren(bron.string(), doel.string(), {}, {}, melden); });
+            a = met_taal(NL, [&] { return overname_uitvoeren(bron.string(), doel.string(), {}, {}, Sleutelbos{SleutelbosSoort::bestand}, melden); });
             geteld = schrijffout::geteld();
         }
         EXPECT_EQ(vzt::lees(bron), voor) << "the source changed";
@@ -52,7 +52,7 @@ TEST(Schrijffout, OvernameVanEenKleinBestand) {
             for (const auto& n : vzt::namen_in(t.pad)) ADD_FAILURE() << n << " left behind";
             fs::remove(doel);
         }
-        auto opnieuw = met_taal(NL, [&] { return overname_uitvoeren(bron.string(), doel.string(), {}, {}, melden); });
+        auto opnieuw = met_taal(NL, [&] { return overname_uitvoeren(bron.string(), doel.string(), {}, {}, Sleutelbos{SleutelbosSoort::bestand}, melden); });
         EXPECT_TRUE(opnieuw) << opnieuw.error();
         EXPECT_EQ(db_heel(doel.string()), "ok");
         return geteld;

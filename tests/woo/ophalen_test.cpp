@@ -253,8 +253,9 @@ TEST(WooOphalen, AnderOpdrachtKlaarTerwijlPaginaTweeHangt) {
     o.shop.hangen_op_pagina(2);
     ArmRegister arms;
     registreer_kern(arms);
-    registreer_woo(arms, o.w.tabellen);
-    const Diensten d;
+    registreer_woo(arms);
+    Diensten d;
+    d.sleutelbos = o.w.sleutelbos.bos;
     const Aanroeper wie{"s1", "Tester"};
     auto ophalen = std::async(std::launch::async, [&] { return opdracht_uitvoeren(arms, d, *o.w.staat, wie, "woo_ophalen", {}); });
     const bool op_pagina_twee = afwachten([&] {
