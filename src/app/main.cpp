@@ -125,6 +125,7 @@ int bureaublad(const ArmRegister& arms, const Diensten& diensten) {
         if (auto pad = databasepad_tekst(*s)) backup_bij_afsluiten(s->gegevensmap, *pad);
     });
 
+    schermtest_voorbereiden();
     auto staat = opstart_setup(haken, diensten);
     if (!staat) return stoppen("Failed to setup app: " + staat.error());
     std::shared_ptr<AppStaat> s = *staat;

@@ -2,11 +2,15 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <cstdlib>
 #include <thread>
 
 #include "kern/base64.h"
+#include "platform/foutvfs.h"
 #include "platform/omgeving.h"
+#include "platform/schrijffout.h"
 #include "platform/schrijven.h"
 #include "platform/venster.h"
 
@@ -58,6 +62,16 @@ Uitkomst<Json> bestanden(Venster& v, const Json& stap) {
     return e->value("/result/value"_json_pointer, Json());
 }
 
+Uitkomst<Json> schrijffout_stap(const Json& stap) {
+    const std::string soort = stap["schrijffout"].is_string() ? stap["schrijffout"].get<std::string>() : "";
+    Json telling = {{"geteld", schrijffout::geteld()}, {"gefaald", schrijffout::gefaald()}};
+    if (soort == "vol") schrijffout::wapenen(1, ENOSPC, true);
+    else if (soort == "iofout") schrijffout::wapenen(1, EIO, true);
+    else if (soort == "uit") schrijffout::ontwapenen();
+    else return fout(std::string("schrijffout: vol, iofout of uit nodig"));
+    return telling;
+}
+
 Uitkomst<Json> stap_uitvoeren(Venster& v, const Json& stap) {
     if (!stap.is_object()) return fout(std::string("een stap is een object"));
     if (stap.contains("script")) {
@@ -83,6 +97,7 @@ Uitkomst<Json> stap_uitvoeren(Venster& v, const Json& stap) {
         if (auto f = devtools(v, "Emulation.setFocusEmulationEnabled", {{"enabled", true}}); !f) return fout(f.error());
         return Json(true);
     }
+    if (stap.contains("schrijffout")) return schrijffout_stap(stap);
     if (stap.contains("devtools")) {
         if (!stap["devtools"].is_string()) return fout(std::string("devtools: methode nodig"));
         return devtools(v, stap["devtools"].get<std::string>(), stap.value("params", Json::object()),
@@ -94,6 +109,11 @@ Uitkomst<Json> stap_uitvoeren(Venster& v, const Json& stap) {
 }  // namespace
 
 bool schermtest_gevraagd() { return omgevingswaarde("VELDORIX_SCHERMTEST_FD").has_value(); }
+
+void schermtest_voorbereiden() {
+    if (!schermtest_gevraagd()) return;
+    static const FoutVfs vfs;  // for the rest of the run
+}
 
 void schermtest_starten(Venster& venster) {
     auto fd_tekst = omgevingswaarde("VELDORIX_SCHERMTEST_FD");

@@ -20,6 +20,12 @@
 //                                     as focused, which the clipboard asks)
 //   {"devtools": METHODE, "params": P, "browser": false}
 //                                     any other DevTools command; the value is its result
+//   {"schrijffout": "vol" | "iofout" | "uit"}
+//                                     from now on every write of the program (the platform's
+//                                     writers and the database's, platform/schrijffout.h)
+//                                     fails as on a full disk (ENOSPC) or a failing one (EIO),
+//                                     until "uit"; the value is {"geteld", "gefaald"}, the
+//                                     writes counted and failed since the last arming
 // Every step has 60 seconds.
 #pragma once
 
@@ -30,6 +36,10 @@ class Venster;
 // Starts the screen-test thread when VELDORIX_SCHERMTEST_FD names a descriptor (and
 // removes the variable, so nothing the program starts inherits it); else does nothing.
 void schermtest_starten(Venster& venster);
+// Under the screen-test tool only: the database's writes go through the write seam (the
+// failing VFS of platform/foutvfs.h, unarmed), so that the "schrijffout" step reaches them.
+// Called before the database is opened; in a normal run it does nothing.
+void schermtest_voorbereiden();
 // Whether the program runs under the screen-test tool (VELDORIX_SCHERMTEST_FD is set, read
 // before schermtest_starten removes it): the database is then opened with its schema locked,
 // so that a screen whose module would change the schema fails its test.

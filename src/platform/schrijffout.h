@@ -1,7 +1,8 @@
 // The one point before every system call by which the platform changes a file (open for
 // writing, write, fchmod, fsync, close, rename, link, a folder made or synced). A test arms
 // it to make the n-th of those calls fail with ENOSPC or EIO, and so walks a full disk or a
-// failing sector through every step of a write; the program never arms it.
+// failing sector through every step of a write; the program arms it only for the screen-test
+// tool (app/schermtest.h).
 //
 // Process-wide, unlike the services of `Diensten`: `alles_schrijven` runs in the crash
 // signal handler, which has no caller to hand anything in, and the writers below it (the

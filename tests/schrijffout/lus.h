@@ -20,7 +20,7 @@
 
 #include "db/db.h"
 #include "kern/uitkomst.h"
-#include "tools/foutvfs.h"
+#include "platform/foutvfs.h"
 #include "platform/schrijffout.h"
 
 namespace vz::test {

@@ -1,7 +1,7 @@
 // Every connection of this test program goes through the failing VFS, unarmed but for the
 // operation tried.
-#include "tools/foutvfs.h"
+#include "platform/foutvfs.h"
 
 namespace {
-const vz::test::FoutVfs vfs;
+const vz::FoutVfs vfs;
 }  // namespace

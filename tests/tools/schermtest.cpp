@@ -27,6 +27,9 @@
 //                                 for a timer needs another @klok
 //   @klembord                     the page may read and write the clipboard
 //   @devtools METHODE [JSON]      any other DevTools command to the page
+//   @schrijffout vol|iofout|uit   every write of the program fails from now on as on a full
+//                                 disk or a failing one, until "uit"; prints the writes
+//                                 counted and failed since the last arming
 // Exit 0 when every step succeeded; 1 with the failing step's error on standard error
 // (the values of the steps before it are printed); 2 for a wrong command line.
 //
@@ -67,7 +70,7 @@ constexpr const char* GEBRUIK = R"(gebruik: vz-schermtest SCRIPT
 Stappen in een bestand worden gescheiden door regels met alleen "---"; een stap is een
 script (de body van een async functie in de pagina) of een van:
   @schermafdruk PNG [BxH]   @bestanden CSS PAD...   @klok MS   @klembord
-  @devtools METHODE [JSON]
+  @devtools METHODE [JSON]   @schrijffout vol|iofout|uit
 Elke stap drukt zijn waarde af als een regel JSON. Elk script kan wachten met
   await wachtOp(voorwaarde, ms)   en   await wachtTotRustig(ms)
 (ms standaard 15000; na die tijd faalt de stap met een melding).
@@ -141,6 +144,12 @@ Json stap_lezen(const std::string& tekst) {
         return {{"klok", ms}};
     }
     if (woord == "@klembord") return {{"klembord", true}};
+    if (woord == "@schrijffout") {
+        std::string soort;
+        in >> soort;
+        if (soort != "vol" && soort != "iofout" && soort != "uit") fout_in_opdrachtregel("@schrijffout vol|iofout|uit");
+        return {{"schrijffout", soort}};
+    }
     if (woord == "@devtools") {
         std::string methode;
         in >> methode;

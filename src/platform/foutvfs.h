@@ -5,7 +5,8 @@
 // the call, as the unix VFS reports them.
 //
 // `FoutVfs v;` makes it the default for every connection opened while the object lives
-// (open the database after it); unarmed it passes every call straight through.
+// (open the database after it); unarmed it passes every call straight through. The program
+// sets it up only under the screen-test tool (app/schermtest.h), whose step arms the seam.
 #pragma once
 
 #include <sqlite3.h>
@@ -15,7 +16,7 @@
 
 #include "platform/schrijffout.h"
 
-namespace vz::test {
+namespace vz {
 
 class FoutVfs {
 public:
@@ -100,4 +101,4 @@ private:
     }
 };
 
-}  // namespace vz::test
+}  // namespace vz
