@@ -1019,6 +1019,13 @@ async function schermenLaden() {
   }
 }
 
+// The start has done what it does: with its data loaded, or stopped until the user acts (a
+// database that is gone, a workstation without its main computer).
+function startKlaar() {
+  window.vzKlaar = true;
+  document.dispatchEvent(new CustomEvent('vz-klaar'));
+}
+
 async function start() {
   await schermenLaden();
   // A workstation's first answer of its main computer is the sign-in's, which then does not ask again.
@@ -1026,7 +1033,7 @@ async function start() {
   if (window.Net && typeof Net.start === 'function') {
     let verder = true;
     try { verder = await Net.start(); } catch (e) { showError(e); }
-    if (verder === false) return;
+    if (verder === false) { startKlaar(); return; }
     if (typeof Net.verbinden === 'function') {
       try { aanmelding = await Net.verbinden(); } catch (e) { showError(e); }
     }
@@ -1035,7 +1042,7 @@ async function start() {
     try {
       const v = await invoke('verbinding', { taal: TAAL });
       // The chosen database is gone: the welcome screen lets the user choose, nothing loads.
-      if (v && v.dbWeg && window.Welkom && typeof Welkom.dbWeg === 'function') { Welkom.dbWeg(v.dbWeg); return; }
+      if (v && v.dbWeg && window.Welkom && typeof Welkom.dbWeg === 'function') { Welkom.dbWeg(v.dbWeg); startKlaar(); return; }
       if (v && v.fout) showError(v.fout);
     } catch (e) { showError(e); }
   }
@@ -1053,8 +1060,7 @@ async function start() {
   else if (eerste) toonTab(eerste.dataset.tab);
   if (window.NieuweVersie && typeof NieuweVersie.start === 'function') NieuweVersie.start();
   if (window.Ingepland && typeof Ingepland.start === 'function') Ingepland.start();
-  window.vzKlaar = true;
-  document.dispatchEvent(new CustomEvent('vz-klaar'));
+  startKlaar();
 }
 
 if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);
