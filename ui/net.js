@@ -244,8 +244,9 @@ dialog.verbdlg { width: 680px; }
     dlg = null;
     vak = null;
     getoond = null;
+    // Back to the customer list, unless the wait screen still stands over it.
     const lijst = window.klantGrid && klantGrid.scroll;
-    if (lijst && lijst.getClientRects().length) lijst.focus({ preventScroll: true });
+    if (!opstart && lijst && lijst.getClientRects().length) lijst.focus({ preventScroll: true });
   }
 
   async function standaardPad() {
@@ -403,14 +404,12 @@ ${relaySectie()}`;
       else if (r.fout) stand = html`<p class="rood">${r.fout}</p>`;
       else stand = spinner(t('verbinden…', 'connecting…', 'verbinden…'));
     }
-    const id = String(r.id || '');
-    const groepen = id.replace(/\s+/g, '').match(/.{1,3}/g) || [];
     return html`<h3>${t('Werken van buitenaf', 'Working from outside', 'Arbeiten von außerhalb')}</h3>
 <label class="regel"><input type="checkbox" id="netRelay"${r.aan ? html` checked` : ''}${beheer() ? '' : html` disabled title="${recht()}"`}> ${t('Werkplekken mogen ook via internet meewerken (bijvoorbeeld thuis)', 'Workstations may also work along via the internet (at home, for example)', 'Arbeitsplätze dürfen auch über Internet mitarbeiten (zum Beispiel zu Hause)')}</label>
 ${r.aan ? html`${stand}<p class="grijs">${t('Gekoppelde werkplekken werken buiten de deur vanzelf via internet. Alles gaat versleuteld via {v}; die kan de gegevens niet lezen. Deze computer gaat zolang niet in slaapstand. Laat VELDORIX ZEV hier open staan: gesloten kan niemand via internet verder.',
     'Linked workstations automatically work via the internet when away. Everything goes encrypted via {v}, which cannot read the data. This computer does not go to sleep meanwhile. Keep VELDORIX ZEV open here: when it is closed, nobody can continue via the internet.',
     'Gekoppelte Arbeitsplätze arbeiten unterwegs automatisch über Internet. Alles läuft verschlüsselt über {v}; dort können die Daten nicht gelesen werden. Dieser Computer geht solange nicht in den Ruhezustand. Lassen Sie VELDORIX ZEV hier geöffnet: Wenn es geschlossen ist, kann niemand über Internet weiterarbeiten.', { v })}</p>
-<p>${t('ID van deze hoofdcomputer:', 'ID of this main computer:', 'ID dieses Hauptcomputers:')} <code id="netRelayId">${groepen.join(' ')}</code></p>` : ''}`;
+<p>${t('ID van deze hoofdcomputer:', 'ID of this main computer:', 'ID dieses Hauptcomputers:')} <code id="netRelayId">${r.id || ''}</code></p>` : ''}`;
   }
 
   function werkplekPaneel() {
@@ -541,6 +540,11 @@ ${lijst}
     }
   }
 
+  // Linked: the new link takes effect at the next start, which closing the dialog does not hold back.
+  function herstarten(ms) {
+    klokZetten(() => { invoke('herstart', {}).catch(e => toast(foutTekst(e), 4000)); }, ms, 'herstart');
+  }
+
   function koppelStoppen() {
     if (koppel && koppel.klok) { klokWissen(koppel.klok); koppel.klok = null; }
   }
@@ -575,7 +579,7 @@ ${lijst}
         if (koppel !== k) return;
         k.status = String(s);
         teken();
-        if (k.status === 'ok') k.klok = klokZetten(() => { invoke('herstart', {}).catch(e => toast(foutTekst(e), 4000)); }, 900, 'herstart');
+        if (k.status === 'ok') herstarten(900);
         else if (k.status === 'wacht') pollen(k);
       } catch (e) {
         if (koppel !== k) return;
@@ -600,7 +604,7 @@ ${lijst}
       k.status = 'ok';
       k.naam = r && r.naam ? String(r.naam) : '';
       teken();
-      k.klok = klokZetten(() => { invoke('herstart', {}).catch(e => toast(foutTekst(e), 4000)); }, 1200, 'herstart');
+      herstarten(1200);
     } catch (e) {
       if (koppel !== k) return;
       k.status = 'fout';
