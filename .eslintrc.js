@@ -12,7 +12,7 @@ const SHELL = [
   // the bridge and the settle signal
   'invoke', 'api', 'luister', 'aanmeldingVerlopen', 'klokZetten', 'klokWissen',
   // language and texts
-  'TAAL', 'LOCALE', 't', 'tHtml', 'zetTaal', 'DAGNAMEN', 'DAGNAMEN_KORT', 'MAANDNAMEN', 'eenheidWoord', 'aantalTekst',
+  'TAAL', 'LOCALE', 't', 'tHtml', 'tOpmaak', 'zetTaal', 'DAGNAMEN', 'DAGNAMEN_KORT', 'MAANDNAMEN', 'eenheidWoord', 'aantalTekst',
   // building the page
   '$', 'el', 'html', 'veilig', 'zetHtml', 'VeiligHtml', 'esc',
   // small helpers and formatters

@@ -168,6 +168,15 @@ function tHtml(nl, en, de, delen = {}) {
     return naam && Object.prototype.hasOwnProperty.call(delen, naam[1]) ? _htmlWaarde(delen[naam[1]]) : esc(d);
   }).join(''));
 }
+// A text of the screen language whose own markup (<b>, <code>) is the program's, with each
+// {name} filled as `html` puts a value: a name that comes from elsewhere goes in escaped, and
+// only the value is escaped, never the markup around it.
+function tOpmaak(nl, en, de, delen = {}) {
+  return veilig(t(nl, en, de).split(/(\{[A-Za-z0-9_]+\})/).map(d => {
+    const naam = /^\{([A-Za-z0-9_]+)\}$/.exec(d);
+    return naam && Object.prototype.hasOwnProperty.call(delen, naam[1]) ? _htmlWaarde(delen[naam[1]]) : d;
+  }).join(''));
+}
 const pad = n => (n < 10 ? '0' + n : String(n));
 function debounce(f, ms) {
   let klok = null;
@@ -970,7 +979,9 @@ document.addEventListener('click', e => {
 luister('veldorix', p => {
   if (!p) return;
   if (p.soort === 'offline') statusTekst(t('Geen verbinding met de hoofdcomputer: {f}', 'No connection with the main computer: {f}', 'Keine Verbindung zum Hauptcomputer: {f}', { f: p.fout || '' }));
-  if (p.soort === 'online') { statusTekst(''); laadAlles(); }
+  // With the connection screen, it decides: a workstation that is still waiting for its main
+  // computer loads nothing yet.
+  if (p.soort === 'online') { statusTekst(''); if (!window.Net) laadAlles(); }
   if (p.soort === 'reset') laadAlles();
   document.dispatchEvent(new CustomEvent('veldorix', { detail: p }));
 });
@@ -1001,7 +1012,7 @@ async function laadAlles() {
 
 // The screen scripts: those of this list in this order, then any other script of ui/ by name.
 const SCHERMSCRIPTS = [
-  'rijk.js', 'modules.js', 'gebruikers.js', 'verbinding.js', 'welkom.js', 'net.js',
+  'rijk.js', 'modules.js', 'gebruikers.js', 'welkom.js', 'net.js',
   'klant.js', 'klantsnel.js', 'kvkzoek.js', 'aantekeningen.js', 'producten.js', 'factuur.js', 'facturen.js', 'offertes.js',
   'termijnen.js', 'ingepland.js', 'akkoord.js', 'agendaafdruk.js', 'agenda.js', 'agendadialogen.js', 'agendaherinnering.js',
   'uren.js', 'projecten.js', 'dashboard.js', 'rapportages.js', 'uitgaven.js', 'bank.js', 'peppol.js',
@@ -1025,27 +1036,36 @@ async function schermenLaden() {
   }
 }
 
+// The start has done what it does: with its data loaded, or stopped until the user acts (a
+// database that is gone, a workstation without its main computer).
+function startKlaar() {
+  window.vzKlaar = true;
+  document.dispatchEvent(new CustomEvent('vz-klaar'));
+}
+
 async function start() {
   await schermenLaden();
+  // A workstation's first answer of its main computer is the sign-in's, which then does not ask again.
+  let aanmelding;
   if (window.Net && typeof Net.start === 'function') {
     let verder = true;
     try { verder = await Net.start(); } catch (e) { showError(e); }
-    if (verder === false) return;
+    if (verder === false) { startKlaar(); return; }
     if (typeof Net.verbinden === 'function') {
-      try { await Net.verbinden(); } catch (e) { showError(e); }
+      try { aanmelding = await Net.verbinden(); } catch (e) { showError(e); }
     }
   } else if (invoke) {
     // Without the connection screen: show why there is no data, if so.
     try {
       const v = await invoke('verbinding', { taal: TAAL });
       // The chosen database is gone: the welcome screen lets the user choose, nothing loads.
-      if (v && v.dbWeg && window.Welkom && typeof Welkom.dbWeg === 'function') { Welkom.dbWeg(v.dbWeg); return; }
+      if (v && v.dbWeg && window.Welkom && typeof Welkom.dbWeg === 'function') { Welkom.dbWeg(v.dbWeg); startKlaar(); return; }
       if (v && v.fout) showError(v.fout);
     } catch (e) { showError(e); }
   }
   // Sign-in comes before any screen loads its data.
   if (window.Gebruikers && typeof Gebruikers.start === 'function') {
-    try { await Gebruikers.start(); } catch (e) { showError(e); }
+    try { await Gebruikers.start(aanmelding); } catch (e) { showError(e); }
   }
   await laadAlles();
   let tab = null;
@@ -1057,8 +1077,7 @@ async function start() {
   else if (eerste) toonTab(eerste.dataset.tab);
   if (window.NieuweVersie && typeof NieuweVersie.start === 'function') NieuweVersie.start();
   if (window.Ingepland && typeof Ingepland.start === 'function') Ingepland.start();
-  window.vzKlaar = true;
-  document.dispatchEvent(new CustomEvent('vz-klaar'));
+  startKlaar();
 }
 
 if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);

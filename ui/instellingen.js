@@ -251,7 +251,7 @@ const Algemeen = (() => {
     try {
       const i = await api('db_info', {});
       const rij = (k, v) => instEl('tr', {}, instEl('th', { tekst: k }), instEl('td', { tekst: v === undefined || v === null ? '' : String(v) }));
-      const werkplek = window.Net && typeof Net.hoofdcomputer === 'function' ? Net.hoofdcomputer() : null;
+      const werkplek = window.Net && typeof Net.hoofd === 'function' ? Net.hoofd() : null;
       const tabel = instEl('table', { klasse: 'inst-tabel', id: 'instOverTabel' },
         rij(t('Database', 'Database', 'Datenbank'), (i.path || '') + (werkplek ? ' (' + werkplek + ')' : '')),
         rij(t('Structuur', 'Structure', 'Struktur'), 'v' + (i.structuur ?? '')),

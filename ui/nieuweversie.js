@@ -29,10 +29,15 @@ const NieuweVersie = (() => {
   async function controle() {
     return invoke('nieuwe_versie', { actie: 'controle', taal: TAAL });
   }
+  // Whether a failure text asks to install another VELDORIX ZEV (a version difference).
+  function gevraagd(fout) {
+    const tekst = String(fout ?? '');
+    return tekst.includes('VELDORIX ZEV') && /installeer|install|installieren/i.test(tekst);
+  }
   // A failure as a toast, or as a dialog when it asks to install a newer VELDORIX ZEV.
   function meldFout(fout, ms) {
     const tekst = String(fout ?? '');
-    if (tekst.includes('VELDORIX ZEV') && /installeer|install|installieren/i.test(tekst)) {
+    if (gevraagd(tekst)) {
       bevestig(tekst, { titel: t('Nieuwere VELDORIX ZEV nodig', 'Newer VELDORIX ZEV needed', 'Neueres VELDORIX ZEV erforderlich'),
                         ja: t('Downloaden', 'Download', 'Herunterladen'), nee: t('Sluiten', 'Close', 'Schließen') })
         .then(ja => { if (ja && invoke) invoke('nieuwe_versie', { actie: 'download', taal: TAAL }).catch(() => {}); });
@@ -40,6 +45,6 @@ const NieuweVersie = (() => {
     }
     toast(tekst, ms || 5000);
   }
-  return { start, knop, controle, meldFout };
+  return { start, knop, controle, meldFout, gevraagd };
 })();
 window.NieuweVersie = NieuweVersie;

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "meldpunt.h"
+#include "netns.h"
 #include "schermstappen.h"
 
 namespace fs = std::filesystem;
@@ -173,6 +174,9 @@ TEST(BackupScherm, StartmeldingenTonenAlleenHetTerugzettenEnMarkerenBeide) {
 }
 
 TEST(BackupScherm, WerkplekToontAlleenDeWerkpleztekstEnSupport) {
+    // A workstation without a working link opens the Connection dialog, which searches the
+    // network for main computers: only in a network of the test's own.
+    VZ_EIGEN_NETWERK();
     vz::test::Meldpunt dienst;
     vz::toets::Schermmap m;
     fs::create_directories(gegevensmap(m.pad));

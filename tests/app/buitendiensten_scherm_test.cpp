@@ -10,6 +10,7 @@
 
 #include "kern/taal.h"
 #include "meldpunt.h"
+#include "netns.h"
 #include "platform/route.h"
 #include "schermtest.h"
 
@@ -104,6 +105,9 @@ TEST(BuitendienstScherm, DeVijfCommandosEnCrashrapportenDoorHetVenster) {
 }
 
 TEST(BuitendienstScherm, FactuurLezenZonderDatabaseOfKoppeling) {
+    // A workstation without a working link opens the Connection dialog, which searches the
+    // network for main computers: only in a network of the test's own.
+    VZ_EIGEN_NETWERK();
     vz::test::Meldpunt dienst;
     Map m;
     fs::create_directories(m.pad / "roaming/nl.veldorix.zev");

@@ -156,6 +156,8 @@ const Dialoogrij DIALOGEN[] = {
     {"productsets", PRODUCTEN, "document.querySelector('#producten .p-sets').click();"},
     {"btw_wijzigen", PRODUCTEN, "document.querySelector('#producten .p-btw').click();"},
     {"indexeren", PRODUCTEN, "document.querySelector('#producten .p-index').click();"},
+    // The Connection dialog gives the focus back to the customer list, where it was opened from here.
+    {"verbinding", "", "Net.open();", "#klanten .grid-scroll"},
     {"andere_periode", PRODUCTEN,
      "const s = document.querySelector('#producten .p-vip'); s.value = 'anders';"
      " s.dispatchEvent(new Event('change', {bubbles: true}));"},

@@ -3,9 +3,6 @@
 // both screens show, restarts and then reads the main computer's customers as a workstation.
 // Each program runs headless through the screen-test tool in a folder of its own, with the
 // file credential store (no session bus).
-#include <signal.h>
-
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,18 +13,17 @@
 #include "gereedschap.h"
 #include "netns.h"
 #include "overname/nieuw.h"
-#include "platform/slotbestand.h"
+#include "programmamap.h"
 #include "tools/afwachten.h"
 #include "schermstappen.h"
 
 using vz::toets::SJson;
+using vz::toets::ZONDER_SLEUTELRING;
+using vz::toets::map_vrij;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Neither program may reach a keyring of the computer the tests run on.
-const std::vector<std::string_view> ZONDER_SLEUTELRING = {"DBUS_SESSION_BUS_ADDRESS"};
 
 const std::string KLAAR = "await wacht(() => window.vzKlaar, 30000);\n";
 
@@ -75,25 +71,6 @@ const d = Object.assign(JSON.parse(JSON.stringify(lk.defaults)), { Bedrijfsnaam:
 await api('klant_save', { klant: d });
 return { modus: v.modus, hoofd: v.hoofd, via: v.via, klanten };)",
 };
-
-// Whether nothing of an earlier run holds the folder any more: the program's instance lock
-// is free and no browser still runs on its profile. The screen-test tool ends the restarted
-// program of the pairing run by force (its stop signal, sent while the restart runs, does not
-// reach the new program), which leaves that program's browser behind until it notices its
-// pipe has closed; a browser started on that profile meanwhile refuses to run ("Failed to
-// create a ProcessSingleton"). A lock whose browser has ended (killed, so it could not remove
-// it) is no hold: a new browser takes it over.
-bool map_vrij(const fs::path& map) {
-    if (!vz::ofd_slot_nemen((map / "roaming" / "nl.veldorix.zev" / "instantie.slot").string())) return false;
-    std::error_code ec;
-    const fs::path doel = fs::read_symlink(map / "local" / "nl.veldorix.zev" / "EBWebView" / "SingletonLock", ec);
-    if (ec) return true;  // no lock: no browser
-    const std::string t = doel.string();  // "<host>-<pid>"
-    const auto streep = t.rfind('-');
-    if (streep == std::string::npos) return true;
-    const pid_t pid = static_cast<pid_t>(std::stol(t.substr(streep + 1)));
-    return pid <= 0 || (::kill(pid, 0) != 0 && errno == ESRCH);
-}
 
 }  // namespace
 

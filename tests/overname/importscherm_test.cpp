@@ -14,6 +14,7 @@
 
 #include "bronnen.h"
 #include "db/db.h"
+#include "netns.h"
 #include "schermcomputer.h"
 
 using namespace vz;
@@ -269,6 +270,9 @@ TEST(ImportScherm, GeweigerdeStart) {
 
 // A workstation takes nothing over: no button, and the dialog says why.
 TEST(ImportScherm, OpEenWerkplekGeenKnop) {
+    // A workstation without a working link opens the Connection dialog, which searches the
+    // network for main computers: only in a network of the test's own.
+    VZ_EIGEN_NETWERK();
     Computer c;
     std::ofstream(c / "roaming/nl.veldorix.zev/verbinding.json") << R"({"modus": "werkplek", "hoofd": null})";
     std::string fout;
