@@ -161,7 +161,7 @@ dialog.verbdlg { width: 680px; }
     } else if (isWerkplek() && offline) {
       regels.push(el('div', { klasse: 'netregel rood', role: 'alert' },
         el('span', { klasse: 'zin' }, el('b', { tekst: offline }), ' ',
-          t('Er wordt steeds opnieuw geprobeerd.', 'It keeps trying again.', 'Es wird immer wieder versucht.')),
+          t('Er wordt steeds opnieuw geprobeerd.', 'It keeps retrying.', 'Es wird immer wieder versucht.')),
         nieuweVersieKnop(offline), verbindingKnop()));
     }
     for (const v of verzoeken) {

@@ -316,7 +316,10 @@ return { alsHoofd, alleen: alleen.disabled };)js",
     EXPECT_EQ(dialoog["rijen"][0].get<std::string>().rfind(balk["vet"].get<std::string>() + "sinds ", 0), 0u) << dialoog;
     EXPECT_NE(dialoog["rijen"][0].get<std::string>().find("Ontkoppelen"), std::string::npos) << dialoog;
     const std::vector<std::string> sessies = dialoog["sessies"];
-    EXPECT_NE(std::find(sessies.begin(), sessies.end(), hoofdnaam + " (deze computer)"), sessies.end()) << dialoog;
+    // This window's own session, by the computer's name or, once it has worked signed in, by the user's.
+    EXPECT_TRUE(std::any_of(sessies.begin(), sessies.end(), [&](const std::string& s) {
+        return s == hoofdnaam + " (deze computer)" || s == "Baas (" + hoofdnaam + ") (deze computer)";
+    })) << dialoog;
     EXPECT_NE(std::find(sessies.begin(), sessies.end(), "Kim (" + balk["vet"].get<std::string>() + ")"), sessies.end()) << dialoog;
     EXPECT_EQ(dialoog["plaatjes"], 0);
     EXPECT_EQ(dialoog["geprikt"], nullptr);
@@ -481,9 +484,14 @@ window.__w.status.push(status());
 return { status: status(), titel: q('#netWacht h2').textContent, naam: q('#netWacht .naam').textContent, merk: q('#netWacht h1').innerHTML,
   meer: meer(), knop: q('#modusKnop').textContent, vzKlaar: !!window.vzKlaar };)js",
         "@schermafdruk " + afdruk + "/verbinding-wachtscherm.png",
-        // More than 15 seconds on the page's clock without an answer.
-        "@klok 15500",
+        // Ten seconds on the page's clock without an answer: nothing more to say yet.
+        "@klok 10000",
+        W + R"js(return { status: status(), meer: meer() };)js",
+        // Well over 15 seconds: it takes longer than usual.
+        "@klok 10000",
         W + R"js(
+// The redraw of the last timer may still wait for its question to the back end.
+await zonderKlok(() => q('#netWachtOpnieuw'));
 const o = new PerformanceObserver(() => {});
 o.observe({ type: 'element', buffered: true });
 const geschilderd = o.takeRecords().filter(e => e.identifier === 'netwacht').length;
@@ -529,7 +537,7 @@ return { wachtscherm: !!q('#netWacht'), pogingen: window.__w.aanmelding - voor, 
     vz::toets::Stappenrun w;
     std::thread wachtend([&] { w = vz::toets::stappen_draaien(werkplek.pad, wacht_stappen, {}, weg); });
     const auto lang = std::chrono::seconds(120);
-    EXPECT_TRUE(vz::test::afwachten([&] { return regels_klaar(werkplek.pad) >= 4; }, lang));
+    EXPECT_TRUE(vz::test::afwachten([&] { return regels_klaar(werkplek.pad) >= 6; }, lang));
     stom.sluiten();
     EXPECT_TRUE(vz::test::afwachten([&] { return regels_klaar(werkplek.pad) >= wacht_stappen.size() - 1; }, lang));
     vz::toets::Stappenrun h2;
@@ -555,21 +563,22 @@ return await wacht(async () => toObjects(await api('klanten', {})).some(k => k.B
     EXPECT_FALSE(w.waarden[0]["naam"].get<std::string>().empty());
     EXPECT_EQ(w.waarden[0]["knop"], "VerbindingWerkplek · " + w.waarden[0]["naam"].get<std::string>());
     // Long: its text and both buttons; a wake-up starts a second attempt beside the first.
-    const SJson& lang_ = w.waarden[3];
+    EXPECT_EQ(w.waarden[3], (SJson{{"status", "Zoeken in het netwerk…"}, {"meer", ""}}));
+    const SJson& lang_ = w.waarden[5];
     EXPECT_EQ(lang_["status"], "Zoeken in het netwerk…");
     EXPECT_EQ(lang_["meer"], "Dit duurt langer dan normaal. Staat de hoofdcomputer aan, met VELDORIX ZEV geopend?Verbinding…Nu opnieuw proberen");
     EXPECT_GE(lang_["geschilderd"], 1) << "the wait screen's paint is recorded";
     EXPECT_EQ(lang_["pogingen"], 1);
     // The failure, its look and both buttons.
-    const SJson& fout = w.waarden[4];
+    const SJson& fout = w.waarden[6];
     EXPECT_EQ(fout["fout"], true);
     EXPECT_EQ(fout["knoppen"], SJson::array({"Verbinding…", "Nu opnieuw proberen"}));
     EXPECT_FALSE(fout["meer"].get<std::string>().empty());
-    EXPECT_EQ(w.waarden[6], 1) << "Nu opnieuw proberen: one attempt at once";
+    EXPECT_EQ(w.waarden[8], 1) << "Nu opnieuw proberen: one attempt at once";
     // The pauses after the failures: 3, then 5 after the wake-up, 10, 20, 30, 30.
     const SJson& reeks = w.waarden[w.waarden.size() - 2];
     EXPECT_EQ(reeks["pauzes"], SJson::array({5000, 10000, 20000, 30000, 30000})) << reeks;
-    for (std::size_t i = 8; i < w.waarden.size() - 2; i += 2) EXPECT_TRUE(w.waarden[i].is_string()) << w.waarden[i];
+    for (std::size_t i = 10; i < w.waarden.size() - 2; i += 2) EXPECT_TRUE(w.waarden[i].is_string()) << w.waarden[i];
     // The countdown never shows 0.
     const std::vector<std::string> statussen = reeks["status"];
     EXPECT_GE(statussen.size(), 10u) << reeks;
@@ -629,7 +638,7 @@ TEST(VerbindingScherm, EngelsEnDuits) {
                 {"modi", {"This computer onlynowThe data is on this computer. Nobody else works along.",
                           "Main computerThe data is on this computer. Other computers work along as workstations, in the network or via the internet. Keep this computer switched on, with VELDORIX ZEV open, as long as people are working.",
                           "WorkstationThe data is on another computer (the main computer), in the network or elsewhere. This computer works along on it."}},
-                {"alleen", "You work on this computer only."},
+                {"alleen", "You work on this computer only. The data is in {p}."},
                 {"hoofd", "This computer will share the data with workstations in the network. If a firewall is on, allow 47123/TCP and 47124/UDP.Apply and restart"},
                 {"werkplek", {"Main computers in the network Search again", "Or type the address", "Link via the internet"}},
                 {"adres", "e.g. 192.168.1.20"}}},
@@ -638,7 +647,7 @@ TEST(VerbindingScherm, EngelsEnDuits) {
                 {"modi", {"Nur dieser ComputerjetztDie Daten liegen auf diesem Computer. Niemand sonst arbeitet mit.",
                           "HauptcomputerDie Daten liegen auf diesem Computer. Andere Computer arbeiten als Arbeitsplatz mit, im Netzwerk oder über Internet. Lassen Sie diesen Computer eingeschaltet und VELDORIX ZEV geöffnet, solange gearbeitet wird.",
                           "ArbeitsplatzDie Daten liegen auf einem anderen Computer (dem Hauptcomputer), im Netzwerk oder anderswo. Dieser Computer arbeitet dort mit."}},
-                {"alleen", "Sie arbeiten nur auf diesem Computer."},
+                {"alleen", "Sie arbeiten nur auf diesem Computer. Die Daten liegen in {p}."},
                 {"hoofd", "Dieser Computer teilt die Daten dann mit Arbeitsplätzen im Netzwerk. Ist eine Firewall aktiv, lassen Sie 47123/TCP und 47124/UDP zu.Übernehmen und neu starten"},
                 {"werkplek", {"Hauptcomputer im Netzwerk Erneut suchen", "Oder geben Sie die Adresse ein", "Über Internet koppeln"}},
                 {"adres", "z. B. 192.168.1.20"}}},
@@ -654,7 +663,8 @@ const k = q('#modusKnop');
 Net.open();
 await wacht(() => q('dialog.verbdlg .verb-paneel'));
 const uit = { knop: [k.textContent, k.title], dialoog: [q('dialog.verbdlg').getAttribute('aria-label'), q('dialog.verbdlg > .x').title],
-  modi: [...document.querySelectorAll('.verb-modus')].map(m => m.textContent), alleen: q('.verb-paneel p').childNodes[0].textContent };
+  modi: [...document.querySelectorAll('.verb-modus')].map(m => m.textContent) };
+uit.alleen = (await wacht(() => q('.verb-paneel p code') && q('.verb-paneel p'))).textContent;
 q('#netModus-hoofd').click();
 uit.hoofd = paneel();
 q('#netModus-werkplek').click();
@@ -665,6 +675,11 @@ return uit;)js"},
                                             {}, vz::toets::ZONDER_SLEUTELRING);
         ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
         ASSERT_EQ(r.waarden.size(), 1u);
-        EXPECT_EQ(r.waarden[0], g.verwacht) << g.taal;
+        SJson verwacht = g.verwacht;
+        const std::string db = (map.pad / "local" / "VELDORIX" / "ZEV" / "veldorix.sqlite").string();
+        std::string alleen = verwacht["alleen"];
+        alleen.replace(alleen.find("{p}"), 3, db);
+        verwacht["alleen"] = alleen;
+        EXPECT_EQ(r.waarden[0], verwacht) << g.taal;
     }
 }
