@@ -37,11 +37,16 @@ struct Computer {
                                           << "printf '%s\\n' \"$regel\"\n";
         fs::permissions(pad / "bin/zenity", fs::perms::owner_all);
     }
-    ~Computer() {
-        // A restarted run the tool had to stop lets its browser go of the profile by itself.
+    // A run the tool had to stop, or one that has just ended, lets its browser go of the
+    // profile by itself, a moment later: the next start or the clean-up waits for that.
+    void profiel_vrij() const {
         const fs::path slot = pad / "local/nl.veldorix.zev/EBWebView/SingletonLock";
         std::error_code ec;
         for (int i = 0; i < 100 && fs::exists(fs::symlink_status(slot, ec)); ++i) ::usleep(100'000);
+    }
+    ~Computer() {
+        profiel_vrij();
+        std::error_code ec;
         // Its last files may still come and go while the folder goes: try again a while.
         for (int i = 0; i < 50; ++i) {
             fs::remove_all(pad, ec);
@@ -68,6 +73,7 @@ struct Computer {
     // failure then in `fout`). `extra` holds more "NAME=value" variables for the program.
     Json draaien(const std::vector<std::string>& stappen, std::string* fout = nullptr,
                  std::vector<std::string> extra = {}) const {
+        profiel_vrij();
         std::ofstream f(pad / "stappen");
         for (const auto& s : stappen) f << s << "\n---\n";
         f.close();
