@@ -126,9 +126,7 @@ Uitkomst<std::expected<Slotbestand, Slotfout>> vergrendelen(const std::filesyste
 }
 
 Uitkomst<void> map_maken(const std::filesystem::path& map) {
-    std::error_code ec;
-    std::filesystem::create_directories(map, ec);
-    if (ec) return fout(os_fout(ec.value()));
+    if (int e = mappen_maken(map)) return fout(os_fout(e));
     if (::chmod(map.c_str(), 0700) != 0) return fout(os_fout(errno));
     return gelukt();
 }

@@ -52,6 +52,17 @@ void alleen_hele_backups(const fs::path& map) {
     }
 }
 
+// A failed backup names its folder and the disk's reason: the backup itself failed, or the
+// backup folder could not be made.
+void reden_van_de_schijf(const std::string& fout, const fs::path& backups) {
+    const std::string voor = "Backup in " + backups.string() + " mislukt: ",
+                      map = "Kan de backupmap " + backups.string() + " niet maken: ";
+    const std::string& kop = fout.starts_with(map) ? map : voor;
+    EXPECT_EQ(fout.substr(0, kop.size()), kop);
+    const std::string reden = fout.substr(std::min(kop.size(), fout.size()));
+    EXPECT_TRUE(reden == "de schijf is vol" || reden == "de schijf gaf een schrijffout") << fout;
+}
+
 }  // namespace
 
 TEST(Schrijffout, BackupOpVerzoek) {
@@ -79,10 +90,7 @@ TEST(Schrijffout, BackupOpVerzoek) {
             // only the status in backup.json can have failed; the backup itself is there
             EXPECT_TRUE(fs::exists((*a)["bestand"].get<std::string>()));
         } else {
-            const std::string voor = "Backup in " + o.backups.string() + " mislukt: ";
-            EXPECT_EQ(a.error().substr(0, voor.size()), voor);
-            const std::string reden = a.error().substr(std::min(voor.size(), a.error().size()));
-            EXPECT_TRUE(reden == "de schijf is vol" || reden == "de schijf gaf een schrijffout") << a.error();
+            reden_van_de_schijf(a.error(), o.backups);
             // a backup renamed in place before its folder could be synced is whole, but
             // not sure to outlive a crash: reported as failed, and left as it is
         }
@@ -185,12 +193,6 @@ std::optional<fs::path> een_backup(const fs::path& map) {
     return uit;
 }
 
-void reden_van_de_schijf(const std::string& fout, const fs::path& backups) {
-    const std::string voor = "Backup in " + backups.string() + " mislukt: ";
-    EXPECT_EQ(fout.substr(0, voor.size()), voor);
-    const std::string reden = fout.substr(std::min(voor.size(), fout.size()));
-    EXPECT_TRUE(reden == "de schijf is vol" || reden == "de schijf gaf een schrijffout") << fout;
-}
 
 struct Automatisch {
     const char* operatie;
