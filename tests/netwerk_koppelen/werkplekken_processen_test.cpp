@@ -210,18 +210,17 @@ TEST(TweeWerkplekken, TaalWijzigingenEnDeHoofdcomputerWegEnTerug) {
     const SJson& begin = wa.waarden[0];
     EXPECT_EQ(begin["modus"], "werkplek");
     EXPECT_EQ(begin["klanten"], SJson::array({"Bakkerij Hoofdstraat"}));
-    ASSERT_TRUE(begin["de"].is_array() && !begin["de"].empty()) << begin;
-    EXPECT_NE(std::find(begin["de"].begin(), begin["de"].end(), "Deutsch"), begin["de"].end()) << begin["de"];
-    EXPECT_NE(std::find(begin["nl"].begin(), begin["nl"].end(), "Duits"), begin["nl"].end()) << begin["nl"];
-    EXPECT_NE(begin["de"], begin["nl"]);
+    EXPECT_EQ(begin["de"], SJson::array({"Niederländisch", "Englisch", "Deutsch"}));
+    EXPECT_EQ(begin["nl"], SJson::array({"Nederlands", "Engels", "Duits"}));
 
     // Each window was told of the other's customer and not of its own.
     const SJson id_b_luistert = wb.waarden[0], id_a = wa.waarden[1];
     const SJson& b_zag = wb.waarden[1];
     const SJson& a_zag = wa.waarden[2];
-    EXPECT_NE(std::find(b_zag.begin(), b_zag.end(), id_a), b_zag.end()) << b_zag;
-    EXPECT_EQ(std::find(b_zag.begin(), b_zag.end(), id_b_luistert), b_zag.end()) << "B's own customer: " << b_zag;
-    EXPECT_EQ(std::find(a_zag.begin(), a_zag.end(), id_a), a_zag.end()) << "A's own customer: " << a_zag;
+    auto bevat = [](const SJson& lijst, const SJson& id) { return std::find(lijst.begin(), lijst.end(), id) != lijst.end(); };
+    EXPECT_TRUE(bevat(b_zag, id_a)) << b_zag;
+    EXPECT_FALSE(bevat(b_zag, id_b_luistert)) << "B's own customer: " << b_zag;
+    EXPECT_FALSE(bevat(a_zag, id_a)) << "A's own customer: " << a_zag;
     EXPECT_FALSE(a_zag.empty());
 
     // While the main computer was gone: one "offline" with its reason, then one "online", and
