@@ -68,12 +68,13 @@ struct Omzetter {
         rij.fouten.push_back(tekst_format(d, {{"v", std::string(v)}, {"w", w}}));
     }
 
-    void omzetten(const ImportVeld& veld, const Json& cel, const std::string& w) {
+    // `w` is the cell's text, kept as it is by a text field.
+    void omzetten(const ImportVeld& veld, const Json& cel, std::string w) {
         const std::string_view v = tekst(veld.titel);
         Json& waarden = rij.waarden;
         const std::string sleutel(veld.sleutel);
         switch (veld.soort) {
-            case VeldSoort::tekst: waarden[sleutel] = w; return;
+            case VeldSoort::tekst: waarden[sleutel] = std::move(w); return;
             case VeldSoort::getal:
             case VeldSoort::geheel:
             case VeldSoort::btw: {
