@@ -1,5 +1,6 @@
 #include "uitwisselimport/uitvoeren.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -66,8 +67,10 @@ struct Productrun {
             const std::string code = lid_tekst(w, "code");
             if (!bijwerken || !gelijk_zonder_ascii_hoofdletters(code, lid_tekst(record, "code"))) record["code"] = code;
         }
-        for (std::string_view k : PRODUCTVELDEN)
-            if (auto it = w.find(k); it != w.end()) record[std::string(k)] = *it;
+        // The row's few values looked up in the list, not every member of the list in the row.
+        for (auto it = w.begin(); it != w.end(); ++it)
+            if (std::ranges::find(PRODUCTVELDEN, std::string_view(it.key())) != std::end(PRODUCTVELDEN))
+                record[it.key()] = *it;
         if (w.contains("opmerkingen")) {
             const std::string oud(witruimte_bijknippen(lid_tekst(record, "opmerkingen")));
             const std::string nieuw = lid_tekst(w, "opmerkingen");
