@@ -12,6 +12,7 @@
 #include <future>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -131,11 +132,19 @@ std::vector<int> mislukte_polls(const std::string& log) {
     std::vector<int> uit;
     std::istringstream in(log);
     for (std::string regel; std::getline(in, regel);) {
+        // "ss.mmm luister seq=… online=false -> <failure>"; the browser writes to the same
+        // stream, so a line that does not start so is someone else's.
         const auto p = regel.find(" luister ");
         if (p == std::string::npos || regel.find("online=false -> ") == std::string::npos) continue;
         if (regel.find("online=false -> {") != std::string::npos) continue;  // the answer that ended it
-        const double s = std::stod(regel.substr(0, p));
-        uit.push_back(static_cast<int>(s * 1000 + 0.5));
+        const std::string tijd = regel.substr(0, p);
+        const auto punt = tijd.find('.');
+        auto cijfers = [](std::string_view t) { return !t.empty() && std::ranges::all_of(t, [](char c) { return c >= '0' && c <= '9'; }); };
+        if (punt == std::string::npos || tijd.size() - punt != 4) continue;
+        std::string_view sec(tijd.data(), punt);
+        while (!sec.empty() && sec.front() == ' ') sec.remove_prefix(1);
+        if (!cijfers(sec) || !cijfers(std::string_view(tijd).substr(punt + 1))) continue;
+        uit.push_back(std::stoi(std::string(sec)) * 1000 + std::stoi(tijd.substr(punt + 1)));
     }
     return uit;
 }
