@@ -151,6 +151,7 @@ Uitkomst<Json> import_uitvoeren(Db& db, const Json& args, std::string_view door)
     // A new customer starts from the customer module's defaults, read once for the run.
     std::optional<Json> klant_standaard;
     Json verslag = Json::array();
+    verslag.get_ref<Json::array_t&>().reserve(rijen.size());
     std::int64_t nieuw = 0, bijgewerkt = 0, overgeslagen = 0;
     for (ImportRijControle& r : rijen) {
         const std::string_view actie = rij_actie(r, invoer);
@@ -193,11 +194,15 @@ Uitkomst<Json> import_uitvoeren(Db& db, const Json& args, std::string_view door)
         }
         Json meldingen = std::move(r.fouten);
         for (std::string& m : r.letOp) meldingen.push_back(std::move(m));
-        verslag.push_back({{"rij", r.rij},
-                           {"naam", std::move(r.naam)},
-                           {"actie", actie},
-                           {"id", id ? Json(*id) : Json(nullptr)},
-                           {"meldingen", std::move(meldingen)}});
+        // Member by member in the map's order, as the check's rows (no pair array per member).
+        Json regel(Json::value_t::object);
+        auto& m = regel.get_ref<Json::object_t&>();
+        m.emplace_hint(m.end(), "actie", actie);
+        m.emplace_hint(m.end(), "id", id ? Json(*id) : Json(nullptr));
+        m.emplace_hint(m.end(), "meldingen", std::move(meldingen));
+        m.emplace_hint(m.end(), "naam", std::move(r.naam));
+        m.emplace_hint(m.end(), "rij", r.rij);
+        verslag.push_back(std::move(regel));
     }
     if (auto c = t.commit(); !c) return fout(c.error());
     return Json{{"rijen", std::move(verslag)}, {"nieuw", nieuw}, {"bijgewerkt", bijgewerkt}, {"overgeslagen", overgeslagen}};
