@@ -191,6 +191,9 @@ Uitkomst<Json> import_uitvoeren(Db& db, const Json& args, std::string_view door)
             }
             id = *opgeslagen;
             ++(doel ? bijgewerkt : nieuw);
+            // The row's values are spent: freed now, while they are still in the cache, rather
+            // than all ten thousand at the end.
+            r.waarden = Json();
         }
         Json meldingen = std::move(r.fouten);
         for (std::string& m : r.letOp) meldingen.push_back(std::move(m));
