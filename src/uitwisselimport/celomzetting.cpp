@@ -179,21 +179,31 @@ Emailadressen emailadressen_scheiden(std::span<const std::string> adressen) {
     return uit;
 }
 
+std::vector<GekoppeldVeld> gekoppelde_velden(ImportSoort soort, const Kolomkoppeling& kolommen) {
+    std::vector<GekoppeldVeld> uit;
+    if (kolommen.empty()) return uit;
+    for (const ImportVeld& veld : import_catalogus(soort))
+        if (auto k = kolommen.find(veld.sleutel); k != kolommen.end()) uit.push_back({&veld, k->second});
+    return uit;
+}
+
 ImportRijControle import_cel_omzetten(ImportSoort soort, const Kolomkoppeling& kolommen, std::int64_t rij,
                                       const Json::array_t& cellen, const LandNamen& landen,
                                       std::string_view standaardland) {
+    return gekoppeld_omzetten(soort, gekoppelde_velden(soort, kolommen), rij, cellen, landen, standaardland);
+}
+
+ImportRijControle gekoppeld_omzetten(ImportSoort soort, std::span<const GekoppeldVeld> velden, std::int64_t rij,
+                                     const Json::array_t& cellen, const LandNamen& landen,
+                                     std::string_view standaardland) {
     ImportRijControle uit;
     uit.rij = rij;
     static const Json leeg = nullptr;
-    if (!kolommen.empty()) {
-        Omzetter o{uit, landen, standaardland};
-        for (const ImportVeld& veld : import_catalogus(soort)) {
-            auto k = kolommen.find(veld.sleutel);
-            if (k == kolommen.end()) continue;
-            const Json& cel = k->second < cellen.size() ? cellen[k->second] : leeg;
-            if (cel_leeg(cel)) continue;
-            o.omzetten(veld, cel);
-        }
+    Omzetter o{uit, landen, standaardland};
+    for (const GekoppeldVeld& g : velden) {
+        const Json& cel = g.kolom < cellen.size() ? cellen[g.kolom] : leeg;
+        if (cel_leeg(cel)) continue;
+        o.omzetten(*g.veld, cel);
     }
     if (soort == ImportSoort::producten) import_product_controleren(uit);
     else import_klant_controleren(uit, landen.nederland, standaardland);

@@ -345,9 +345,9 @@ Uitkomst<std::vector<ImportRijControle>> import_koppelen_bestaand(Db& db, const 
     } else {
         for (Sleutelsoort s : {S::code, S::omschrijving}) eerdere_rijen[static_cast<std::size_t>(s)].reserve(data.size());
     }
+    const auto velden = gekoppelde_velden(invoer.soort, invoer.kolommen);
     for (const ImportRij& r : data) {
-        ImportRijControle rij =
-            import_cel_omzetten(invoer.soort, invoer.kolommen, r.nummer, *r.cellen, land->landen, land->standaard);
+        ImportRijControle rij = gekoppeld_omzetten(invoer.soort, velden, r.nummer, *r.cellen, land->landen, land->standaard);
         Kenmerken kenmerken;
         auto sleutels = rij_sleutels(invoer.soort, rij, klanten ? &kenmerken : nullptr);
 

@@ -61,7 +61,7 @@ struct Productrun {
             record.erase("calculator");
             record.erase("gewijzigdOp");
         } else {
-            record = {{"btw", standaardtarief()}, {"voorraadBijhouden", false}};
+            record = Json::object_t{{"btw", standaardtarief()}, {"voorraadBijhouden", false}};
         }
         if (w.contains("code")) {
             const std::string code = lid_tekst(w, "code");
