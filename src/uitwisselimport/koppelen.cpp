@@ -126,6 +126,7 @@ struct BestaandIndex {
     }
     const Treffers* zoeken(const Koppelsleutel& k) const {
         const auto& m = sleutels[static_cast<std::size_t>(k.soort)];
+        if (m.empty()) return nullptr;  // nothing stored of this kind: no key to hash
         auto it = m.find(k.waarde);
         return it == m.end() ? nullptr : &it->second;
     }
@@ -375,6 +376,7 @@ Uitkomst<std::vector<ImportRijControle>> import_koppelen_bestaand(Db& db, const 
         // Earlier rows of the file: the first key one of them had decides.
         for (const Koppelsleutel& k : sleutels) {
             const auto& m = eerdere_rijen[static_cast<std::size_t>(k.soort)];
+            if (m.empty()) continue;
             auto it = m.find(k.waarde);
             if (it == m.end()) continue;
             const std::int64_t eerder = it->second;
