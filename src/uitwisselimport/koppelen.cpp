@@ -153,7 +153,7 @@ Uitkomst<BestaandIndex> producten_index(Db& db) {
         const std::string code(witruimte_bijknippen(s->tekst_zicht(1)));
         const std::string omschrijving = s->tekst(2);
         ix.records[id].naam = code.empty() ? std::string(eerste_regel(omschrijving))
-                                    : code + " \u00b7 " + std::string(eerste_regel(omschrijving));
+                                           : code + " \u00b7 " + std::string(eerste_regel(omschrijving));
         if (!code.empty()) ix.toevoegen(S::code, naar_kleine_letters(code), id);
         else ix.toevoegen(S::omschrijving, omschrijving_vorm(omschrijving), id);
     }
