@@ -121,14 +121,16 @@ std::shared_ptr<RelayStaat> relay_laden(std::shared_ptr<HoofdServer> server, con
     if (in) tekst << in.rdbuf();
     HubCfg cfg = hubcfg_lezen(tekst.str());
     std::optional<std::string> kapot;
+    std::string in_bos;  // a secret still in the file has to move there yet
     if (cfg.geheim.empty()) {
         // "Absent" and "failed" are different: only an absent secret may be made anew.
         auto g = sleutelbos_lezen(server->wegen().sleutelbos, brievenbus_doel());
         if (!g) kapot = g.error();
-        else if (*g) cfg.geheim = **g;
+        else if (*g) cfg.geheim = in_bos = **g;
     }
     auto relay = std::make_shared<RelayStaat>(pad, std::move(server), std::move(cfg), std::move(haken));
     if (kapot) relay->sleutelbos_kapot_zetten(*kapot);
+    relay->cfg_en_bos_bij([&](HubCfg&, std::string& b) { b = std::move(in_bos); });
     relay_geheim(*relay);
     return relay;
 }
@@ -145,7 +147,7 @@ std::shared_ptr<RelayStaat> relay_starten(std::shared_ptr<HoofdServer> server, c
 void relay_geheim(RelayStaat& relay) {
     const bool kapot = relay.sleutelbos_kapot();
     std::optional<Uitkomst<void>> bewaard;
-    relay.cfg_bij([&](HubCfg& c) {
+    relay.cfg_en_bos_bij([&](HubCfg& c, std::string& in_bos) {
         if (!kapot && c.aan && (c.id.empty() || c.geheim.size() != GEHEIM_LENGTE)) {
             c.id = nieuw_hub_id();
             c.geheim = willekeur(32);
@@ -153,9 +155,10 @@ void relay_geheim(RelayStaat& relay) {
         // The secret first: a file written without it while the store refused it would lose
         // the identity at the next start.
         bool schrijven = true;
-        if (!kapot && !c.geheim.empty()) {
+        if (!kapot && !c.geheim.empty() && c.geheim != in_bos) {
             bewaard = sleutelbos_bewaren(relay.server().wegen().sleutelbos, brievenbus_doel(), c.geheim);
             schrijven = bewaard->has_value();
+            if (schrijven) in_bos = c.geheim;
         }
         if (schrijven) {
             HubCfg opslag = c;

@@ -22,7 +22,8 @@
 //   - a credential store that cannot be read is not "no secret": working from outside stays
 //     off for this run, its message shows in `fout`, and no new identity is drawn;
 //   - the secret goes to the store before relay.json is written; when the store refuses it,
-//     the file is left as it was and the store's message shows in `fout`.
+//     the file is left as it was and the store's message shows in `fout`. A secret that was
+//     read from the store, or stored in this run, is not stored again.
 //
 // Locks: the `HubCfg` lock is held by `relay_geheim` for its whole run and the server's
 // mailbox-id lock is taken inside it, never the other way round. The status lock is never
@@ -93,6 +94,13 @@ public:
         std::lock_guard l(cfg_slot_);
         return f(cfg_);
     }
+    // The same, with the secret known to lie in the credential store already ("" when none):
+    // for `relay_geheim`, which stores a secret only when it is not there yet.
+    template <class F>
+    auto cfg_en_bos_bij(F&& f) {
+        std::lock_guard l(cfg_slot_);
+        return f(cfg_, in_bos_);
+    }
 
     // The identity of a turn of the loop: none while off (or while the credential store failed
     // at the start of this run).
@@ -136,6 +144,7 @@ private:
 
     mutable std::mutex cfg_slot_;
     HubCfg cfg_;
+    std::string in_bos_;  // under cfg_slot_
     std::atomic<bool> kapot_{false};  // set once, before the state is shared
 
     mutable std::mutex status_slot_;

@@ -193,6 +193,23 @@ TEST(RelayInstellingen, EenGeweigerdGeheimLaatHetBestandStaan) {
     EXPECT_EQ(r.server->relay_id(), relay->cfg().id);
 }
 
+TEST(RelayInstellingen, EenBewaardGeheimWordtNietOpnieuwBewaard) {
+    // The secret came from the store: switching off while the store now refuses every write
+    // still writes the switch, and says nothing of the store.
+    RelayOmgeving r;
+    r.bestand(R"({"aan": true, "id": "123456789"})");
+    ASSERT_TRUE(sleutelbos_bewaren(r.o.sleutels.bos, brievenbus_doel(), GEHEIM_A));
+    auto relay = r.laden();
+    ASSERT_EQ(relay->cfg().geheim, GEHEIM_A);
+    r.o.sleutels.stuk_maken();
+    relay_zetten(*relay, false);
+    EXPECT_EQ(r.bestand(), verwacht_bestand(false, "123456789"));
+    EXPECT_EQ(relay_stand(*relay)["fout"], "");
+    relay_zetten(*relay, true);
+    EXPECT_EQ(r.bestand(), verwacht_bestand(true, "123456789"));
+    EXPECT_TRUE(relay->werkend());
+}
+
 TEST(RelayInstellingen, DeStandVoorHetVerbindingsscherm) {
     test::Omgeving adres("VELDORIX_RELAY", "http://127.0.0.1:4711/relay.php");
     RelayOmgeving r;
