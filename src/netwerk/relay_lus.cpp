@@ -8,6 +8,8 @@
 // refusal {"fout": word, "t": now}, so that the workstation learns why at once (and corrects
 // its clock from `t`); only a `d` that is not base64 gets no answer at all.
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "kern/base64.h"
@@ -106,7 +108,12 @@ std::optional<std::string> hub_antwoord_maken(HoofdServer& server, const std::st
 
     const std::string klaar = compact(Json{{"b", std::move(a.inhoud)}, {"c", a.status}, {"id", id}});
     auto dicht = versleutelen(*sleutel, bytes_van(relay_extra(hub, id, RICHTING_ANTWOORD)), bytes_van(klaar));
-    if (!dicht) return std::nullopt;  // no random bytes: the workstation runs into its own limit
+    if (!dicht) {
+        // No random bytes for the nonce (or a key of the wrong size): nothing sealed can go out,
+        // and this computer cannot keep any secret safe; as for every random draw, it stops.
+        std::fputs((dicht.error() + "\n").c_str(), stderr);
+        std::abort();
+    }
     return std::string(dicht->begin(), dicht->end());
 }
 
