@@ -50,8 +50,10 @@
 #include "mail/arms_mail.h"
 #include "mail/versturen.h"
 #include "netwerk/hoofdserver.h"
+#include "netwerk/koppelcode.h"
 #include "netwerk/koppelen.h"
 #include "netwerk/ontdekking.h"
+#include "netwerk/relay_sleutels.h"
 #include "netwerk/werkplek.h"
 #include "netwerk/werkplek_koppelen.h"
 #include "netwerk/werkplekpomp.h"
@@ -241,7 +243,8 @@ void netwerk_haken_aanreiken(OpstartHaken& h, const ArmRegister& arms, const Die
         uit["poort"] = HOOFD_POORT;
         uit["verzoeken"] = koppelverzoeken_lijst(*s.server);
         uit["werkplekken"] = s.server->werkplekken_lijst();
-        uit["koppelcode"] = nullptr;
+        auto code = koppelcode_stand(*s.server, static_cast<std::uint64_t>(nu_unix()));
+        uit["koppelcode"] = code ? *code : Json();
     };
     // The secrets of the link requests this process sent live as long as the hooks.
     auto verzonden = std::make_shared<VerzondenKoppelverzoeken>();
