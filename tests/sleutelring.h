@@ -21,22 +21,22 @@ namespace vz {
 
 namespace fs = std::filesystem;
 
-// A private session bus with gnome-keyring-daemon, stopped again by the ids we started.
-class PriveSleutelring {
+// A bus daemon of our own in `map`, without service activation: otherwise a call that comes
+// before a test's service has claimed its name would start the system's own. Stopped again
+// by the id we started.
+class PriveBus {
 public:
-    bool starten() {
-        if (::access("/usr/bin/dbus-daemon", X_OK) != 0 || ::access("/usr/bin/gnome-keyring-daemon", X_OK) != 0)
-            return false;
-        map_ = fs::temp_directory_path() / ("vz_sleutelring_" + std::to_string(::getpid()));
-        fs::remove_all(map_);
-        fs::create_directories(map_);
-        // A bus of our own without service activation: otherwise a call that comes before our
-        // daemon has claimed its name starts a second, locked keyring daemon.
-        const auto conf = map_ / "bus.conf";
+    PriveBus() = default;
+    PriveBus(const PriveBus&) = delete;
+    PriveBus& operator=(const PriveBus&) = delete;
+    // False when dbus-daemon is not installed or does not start.
+    bool starten(const fs::path& map) {
+        if (::access("/usr/bin/dbus-daemon", X_OK) != 0) return false;
+        const auto conf = map / "bus.conf";
         std::ofstream(conf) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
                                "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
                                "<busconfig><type>session</type><listen>unix:tmpdir=" +
-                                   map_.string() +
+                                   map.string() +
                                    "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
                                    "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
                                    "<allow own=\"*\"/></policy></busconfig>\n";
@@ -48,10 +48,32 @@ public:
         bool ok = std::fgets(adres, sizeof adres, p) && std::fgets(pid, sizeof pid, p);
         ::pclose(p);
         if (!ok) return false;
-        std::string a(adres);
-        while (!a.empty() && (a.back() == '\n' || a.back() == '\r')) a.pop_back();
-        bus_pid_ = std::atoi(pid);
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", a.c_str(), 1);
+        adres_ = adres;
+        while (!adres_.empty() && (adres_.back() == '\n' || adres_.back() == '\r')) adres_.pop_back();
+        pid_ = std::atoi(pid);
+        return pid_ > 0;
+    }
+    const std::string& adres() const { return adres_; }
+    ~PriveBus() {
+        if (pid_ > 0) ::kill(pid_, SIGTERM);
+    }
+
+private:
+    std::string adres_;
+    pid_t pid_ = -1;
+};
+
+// A private session bus with gnome-keyring-daemon, stopped again by the ids we started.
+class PriveSleutelring {
+public:
+    bool starten() {
+        if (::access("/usr/bin/dbus-daemon", X_OK) != 0 || ::access("/usr/bin/gnome-keyring-daemon", X_OK) != 0)
+            return false;
+        map_ = fs::temp_directory_path() / ("vz_sleutelring_" + std::to_string(::getpid()));
+        fs::remove_all(map_);
+        fs::create_directories(map_);
+        if (!bus_.starten(map_)) return false;
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", bus_.adres().c_str(), 1);
 
         int invoer[2];
         if (::pipe(invoer) != 0) return false;
@@ -80,7 +102,6 @@ public:
             ::kill(ring_pid_, SIGTERM);
             ::waitpid(ring_pid_, nullptr, 0);
         }
-        if (bus_pid_ > 0) ::kill(bus_pid_, SIGTERM);
         ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
         std::error_code ec;
         fs::remove_all(map_, ec);
@@ -88,7 +109,8 @@ public:
 
 private:
     fs::path map_;
-    pid_t bus_pid_ = -1, ring_pid_ = -1;
+    PriveBus bus_;
+    pid_t ring_pid_ = -1;
 };
 
 // With the Secret Service as `bos`: waits until the daemon has claimed its name on the bus

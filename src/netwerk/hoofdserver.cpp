@@ -133,6 +133,13 @@ void HoofdServer::relay_id_zetten(std::optional<std::string> id) {
     relay_id_ = std::move(id);
 }
 
+bool HoofdServer::verzoek_id_aannemen(const std::string& id, std::chrono::seconds bewaren) {
+    const auto nu = this->nu();
+    std::lock_guard l(aangenomen_slot_);
+    std::erase_if(aangenomen_, [&](const auto& paar) { return nu - paar.second >= bewaren; });
+    return aangenomen_.insert_or_assign(id, nu).second;
+}
+
 std::string versie_verschil_tekst(std::string_view hoofd, std::string_view werkplek) {
     const auto h = versie_getallen(hoofd), w = versie_getallen(werkplek);
     // Lexicographic on the numbers: at the first difference the smaller is older, else the

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -119,6 +120,10 @@ public:
     std::optional<std::string> relay_id() const;
     void relay_id_zetten(std::optional<std::string> id);
 
+    // Records a mailbox request id as accepted now: false when it was accepted already within
+    // `bewaren` (a replay). Ids older than that are forgotten on the way.
+    bool verzoek_id_aannemen(const std::string& id, std::chrono::seconds bewaren);
+
 private:
     std::filesystem::path map_, werkplekken_pad_;
     std::string naam_;
@@ -138,6 +143,9 @@ private:
 
     mutable std::mutex relay_slot_;
     std::optional<std::string> relay_id_;
+
+    std::mutex aangenomen_slot_;
+    std::map<std::string, std::chrono::steady_clock::time_point> aangenomen_;
 };
 
 // One request as the routes see it.

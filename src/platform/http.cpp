@@ -136,14 +136,21 @@ std::string getoond(std::string_view url) {
 struct Ontvangst {
     HttpAntwoord* antwoord;
     std::size_t max;
+    bool afkappen = false;
     bool te_groot = false;
+    bool afgekapt = false;
 };
 
 size_t inhoud_ontvangen(char* p, size_t grootte, size_t n, void* doel) {
     auto* o = static_cast<Ontvangst*>(doel);
     size_t stuk = grootte * n;
     if (o->antwoord->inhoud.size() + stuk > o->max) {
-        o->te_groot = true;
+        if (o->afkappen) {
+            o->antwoord->inhoud.append(p, o->max - o->antwoord->inhoud.size());
+            o->afgekapt = true;
+        } else {
+            o->te_groot = true;
+        }
         return 0;  // libcurl stops with a write error
     }
     o->antwoord->inhoud.append(p, stuk);
@@ -245,7 +252,7 @@ Uitkomst<Stap> een_verzoek(const HttpVerzoek& v, const std::string& url, const s
     } terug{v, h};
     PinControle pin{v.certificaat_pin.get()};
     Stap stap;
-    Ontvangst ontvangst{&stap.antwoord, v.max_antwoord};
+    Ontvangst ontvangst{&stap.antwoord, v.max_antwoord, v.afkappen};
     char foutbuffer[CURL_ERROR_SIZE] = {};
 
     Regels koppen;
@@ -279,7 +286,7 @@ Uitkomst<Stap> een_verzoek(const HttpVerzoek& v, const std::string& url, const s
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &ontvangst);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, kop_ontvangen);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &stap.antwoord);
-    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(v.max_antwoord));
+    if (!v.afkappen) curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(v.max_antwoord));
     if (v.certificaat_pin) {
         // The chain check is replaced by the pin's; a resumed session would skip it.
         curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -318,6 +325,7 @@ Uitkomst<Stap> een_verzoek(const HttpVerzoek& v, const std::string& url, const s
     }
 
     CURLcode r = curl_easy_perform(c);
+    if (r == CURLE_WRITE_ERROR && ontvangst.afgekapt) r = CURLE_OK;  // cut where the caller asked
     if (r != CURLE_OK) {
         std::string u = getoond(url);
         std::string e = foutbuffer[0] ? foutbuffer : curl_easy_strerror(r);

@@ -20,7 +20,8 @@
 //     Authorization header, or `draagt_geheim`) follows one only to its own origin
 //     (scheme, host and port): anywhere else it is refused, the key never leaves.
 //   - a connect time-out and a total time-out per request.
-//   - an answer larger than `max_antwoord` bytes is aborted with a message.
+//   - an answer larger than `max_antwoord` bytes is aborted with a message (or, with
+//     `afkappen`, cut at that size and returned as far as it came).
 //   - proxies come from the environment as libcurl reads them (http_proxy, https_proxy,
 //     no_proxy ...); nothing here sets or disables a proxy.
 // A status of 4xx or 5xx is an answer, not a failure: the caller decides.
@@ -96,6 +97,8 @@ struct HttpVerzoek {
     std::chrono::milliseconds verbinden{5000};
     std::chrono::milliseconds totaal{10000};
     std::size_t max_antwoord = 16u << 20;
+    bool afkappen = false;         // an answer beyond max_antwoord is cut there and read as far
+                                   // as it came, not failed (the rest is not read)
     int max_doorverwijzingen = 5;  // 0: a redirect is answered as it came
     std::string pin{};             // "sha256//<base64>[;sha256//…]": the server's public key
     std::string ca_pem{};          // a certificate (PEM) trusted as the only authority
