@@ -216,7 +216,9 @@ void netwerk_haken_aanreiken(OpstartHaken& h, const ArmRegister& arms, const Die
     };
     h.zoek_hoofd = [] { return zoek_hoofd(); };
     h.verbinding_laden = [&diensten](const HoofdCfg& cfg, const std::string& sessie) {
-        return verbinding_laden(diensten.sleutelbos, cfg, sessie);
+        auto v = verbinding_laden(diensten.sleutelbos, cfg, sessie);
+        if (v) (*v)->brievenbus = brievenbus_verzoek;
+        return v;
     };
     h.doorstuur_weg = [](HoofdVerbinding& v, std::string_view naam, const Json& args) {
         return opdracht_doorsturen(v, naam, args);

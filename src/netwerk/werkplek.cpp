@@ -1,11 +1,15 @@
 #include "netwerk/werkplek.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "gebruikers/aanmelding.h"
 #include "kern/taal.h"
 #include "netwerk/hoofdserver.h"
 #include "netwerk/netwerklog.h"
+#include "netwerk/relay_sleutels.h"
 #include "platform/tcp.h"
 #include "platform/verbinding.h"
 #include "vz/versie.h"
@@ -65,6 +69,21 @@ constexpr Drietal NIET_BEREIKBAAR_BUITEN{
     "De hoofdcomputer is niet bereikbaar en werken van buitenaf staat daar niet aan.",
     "The main computer cannot be reached and working from outside is not switched on there.",
     "Der Hauptcomputer ist nicht erreichbar und Arbeiten von außerhalb ist dort nicht eingeschaltet."};
+
+constexpr Drietal ONLEESBAAR_VIA_INTERNET{"Onleesbaar antwoord via internet.", "Unreadable answer via the internet.",
+                                         "Unlesbare Antwort über das Internet."};
+constexpr Drietal ANDER_VERZOEK{"Antwoord hoort bij een ander verzoek.", "The answer belongs to another request.",
+                                "Die Antwort gehört zu einer anderen Anfrage."};
+constexpr Drietal WERKPLEK_ONBEKEND{
+    "De hoofdcomputer kent deze werkplek niet (meer). Is hij ontkoppeld? Koppel hem dan opnieuw: op het netwerk van "
+    "de hoofdcomputer, of met een koppelcode (Verbinding › Werkplek).",
+    "The main computer does not know this workstation (any more). Was it unlinked? Then link it again: on the main "
+    "computer's network, or with a link code (Connection › Workstation).",
+    "Der Hauptcomputer kennt diesen Arbeitsplatz nicht (mehr). Wurde er entkoppelt? Koppeln Sie ihn dann erneut: im "
+    "Netzwerk des Hauptcomputers oder mit einem Kopplungscode (Verbindung › Arbeitsplatz)."};
+constexpr Drietal KLOK_FOUT{"Het verzoek kwam te laat aan. Staat de klok van deze computer goed?",
+                            "The request arrived too late. Is this computer's clock set correctly?",
+                            "Die Anfrage kam zu spät an. Geht die Uhr dieses Computers richtig?"};
 
 int hex_waarde(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -147,6 +166,7 @@ HoofdVerbinding::HoofdVerbinding(std::string adres, Sha256 fp, std::string token
       agent_lang(agent_maken(fp, t.lang, false, t.verbinden)),
       agent_wacht(agent_maken(fp, t.wacht, true, t.verbinden)),
       agent_snel(agent_maken(fp, t.snel, false, t.verbinden)),
+      agent_brievenbus(t.brievenbus),
       basis_("https://" + adres),
       token_(std::move(token)),
       sessie_(std::move(sessie)),
@@ -251,6 +271,74 @@ Uitkomst<Json> vraag_via_brievenbus(HoofdVerbinding& v, std::string_view methode
                                     const std::string& inhoud, std::chrono::seconds limiet) {
     if (!v.relay_id_lezen() || !v.brievenbus) return fout(std::string(tekst(NIET_BEREIKBAAR_BUITEN)));
     return v.brievenbus(v, methode, pad, inhoud, limiet);
+}
+
+Uitkomst<Json> brievenbus_verzoek(HoofdVerbinding& v, std::string_view methode, const std::string& pad,
+                                  const std::string& inhoud, seconds limiet) {
+    const auto hub = v.relay_id_lezen();
+    if (!hub) return fout(std::string(tekst(NIET_BEREIKBAAR_BUITEN)));
+    const Sha256 sleutel = relay_sleutel(v.token());
+    const std::string afzender = hub_id_kort(v.token());
+    // The log names the opdracht, not its arguments; the change poll's query is all it has.
+    const std::string getoond = methode == "GET" ? pad : pad.substr(0, pad.find('?'));
+    for (int poging = 1;; ++poging) {
+        const std::string id = willekeur(16);
+        const std::int64_t t = std::max<std::int64_t>(0, nu_unix() + v.klokverschil.load());
+        const Json klaar{{"a", v.token()}, {"b", inhoud},          {"id", id},
+                         {"m", methode},   {"p", pad},             {"s", v.sessie()},
+                         {"t", t},         {"v", PROGRAMMA_VERSIE}};
+        auto verzegeld = versleutelen(sleutel, bytes_van(relay_extra(*hub, id, RICHTING_VRAAG)),
+                                      bytes_van(klaar.dump(-1, ' ', false, Json::error_handler_t::replace)));
+        if (!verzegeld) {
+            // Only a missing random source fails here, and nothing secure can be made without one.
+            std::fputs((verzegeld.error() + "\n").c_str(), stderr);
+            std::abort();
+        }
+        std::string frame(1, static_cast<char>(afzender.size()));
+        frame += afzender;
+        frame.append(verzegeld->begin(), verzegeld->end());
+
+        const auto begin = steady_clock::now();
+        auto antwoord = vraag(v.agent_brievenbus, *hub, id, frame, limiet);
+        const auto ms = duration_cast<milliseconds>(steady_clock::now() - begin).count();
+        netwerk_log("werkplek " + std::string(methode) + " " + getoond + " -> " +
+                    (antwoord ? std::to_string(antwoord->size()) + " bytes" : antwoord.error()) + " in " +
+                    std::to_string(ms) + " ms");
+        if (!antwoord) return fout(antwoord.error());
+
+        if (antwoord->size() > 27) {
+            if (auto open = ontsleutelen(sleutel, bytes_van(relay_extra(*hub, id, RICHTING_ANTWOORD)),
+                                         bytes_van(*antwoord))) {
+                Json a = Json::parse(open->begin(), open->end(), nullptr, false);
+                if (!a.is_object()) return fout(std::string(tekst(ONLEESBAAR_VIA_INTERNET)));
+                auto aid = a.find("id");
+                if (aid == a.end() || !aid->is_string() || aid->get<std::string>() != id)
+                    return fout(std::string(tekst(ANDER_VERZOEK)));
+                Json b = a.contains("b") ? a["b"] : Json();
+                if (auto c = a.find("c"); c != a.end() && c->is_number_integer() && c->get<std::int64_t>() == 409)
+                    return fout(versie_fout_uit_antwoord(b));
+                if (b.is_object())
+                    if (auto f = b.find("fout"); f != b.end() && f->is_string()) return fout(f->get<std::string>());
+                return b;
+            }
+        }
+        // Not sealed for this request: the main computer's plain refusal, or nothing readable.
+        Json w = Json::parse(*antwoord, nullptr, false);
+        std::string woord;
+        if (w.is_object())
+            if (auto f = w.find("fout"); f != w.end() && f->is_string()) woord = f->get<std::string>();
+        if (woord == "onbekend") return fout(std::string(tekst(WERKPLEK_ONBEKEND)));
+        if (woord == "verlopen") {
+            auto hun = w.find("t");
+            if (poging == 1 && hun != w.end() && hun->is_number_integer()) {
+                // Its clock is the one both sides go by: ours is set straight for this run.
+                v.klokverschil.store(hun->get<std::int64_t>() - nu_unix());
+                continue;
+            }
+            return fout(std::string(tekst(KLOK_FOUT)));
+        }
+        return fout(std::string(tekst(ONLEESBAAR_VIA_INTERNET)));
+    }
 }
 
 Uitkomst<Json> opdracht_doorsturen(HoofdVerbinding& v, std::string_view cmd, const Json& args) {

@@ -26,6 +26,7 @@
 #include "kern/crypto.h"
 #include "kern/diensten.h"
 #include "kern/uitkomst.h"
+#include "netwerk/brievenbus.h"
 #include "platform/config.h"
 #include "platform/http.h"
 
@@ -42,6 +43,7 @@ struct WerkplekTijden {
     std::chrono::milliseconds verbinden{4000};    // every connection on the local network
     std::chrono::milliseconds kijken{1000};       // the probe of the first request
     std::chrono::milliseconds terug_kijken{60000};  // on the internet route, how often the poll tries the network
+    BrievenbusAgent brievenbus{};                   // every call to the internet mailbox
 };
 
 // One HTTPS client of the local network: its certificate rule and time limits, and for the
@@ -76,7 +78,9 @@ public:
     const WerkplekTijden& tijden() const { return tijden_; }
 
     const HoofdAgent agent_gewoon, agent_lang, agent_wacht, agent_snel;
-    // Requests through the mailbox (its own time limits and ordinary certificate checks).
+    // The limits of the mailbox calls (ordinary certificate checks: the mailbox is no peer).
+    const BrievenbusAgent agent_brievenbus;
+    // Requests through the mailbox; the program sets `brievenbus_verzoek`.
     BrievenbusWeg brievenbus;
 
     // Before every forwarded opdracht, greeting and change poll: probes the main computer
@@ -127,6 +131,13 @@ Uitkomst<Json> wacht_op_wijzigingen(HoofdVerbinding& v, std::uint64_t sinds);
 // One request through the mailbox; without a mailbox id (or road) the not-reachable text.
 Uitkomst<Json> vraag_via_brievenbus(HoofdVerbinding& v, std::string_view methode, const std::string& pad,
                                     const std::string& inhoud, std::chrono::seconds limiet);
+
+// The road through the internet mailbox: the request sealed with this workstation's relay
+// key and sent with `vraag`, the answer opened and read. A "verlopen" refusal corrects the
+// clock from the main computer's time once and tries again; a second one says the clock is
+// wrong.
+Uitkomst<Json> brievenbus_verzoek(HoofdVerbinding& v, std::string_view methode, const std::string& pad,
+                                  const std::string& inhoud, std::chrono::seconds limiet);
 
 // The outcome of one request on the local network as a value or a message.
 Uitkomst<Json> hoofd_fout_tekst(const Uitkomst<HttpAntwoord>& uitkomst);

@@ -8,13 +8,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "kern/base64.h"
+#include "kern/crypto.h"
 #include "kern/taal.h"
 #include "netwerk/brievenbus.h"
+#include "netwerk/hoofdserver.h"
+#include "netwerk/relay_sleutels.h"
+#include "netwerk/werkplek.h"
 #include "tools/afwachten.h"
 #include "tools/nepbrievenbus.h"
 #include "tools/variabele.h"
@@ -382,6 +388,272 @@ TEST(BrievenbusHub, HaalAntwoordWijsEnZoek) {
         bus.storen("zoek", {.status = 200, .inhoud = hub});
         EXPECT_EQ(zoek_hub_lezen(brievenbus_zoek("slot-1")), std::nullopt) << hub;
     }
+}
+
+// ---- The workstation's road through the mailbox, against a stand-in main computer that
+// opens each request with the workstation's relay key and answers it sealed, as the main
+// computer does.
+
+const std::string TOKEN = std::string(60, 'c') + "0123", SESSIE = "abcdef0123456789";
+const std::string V = "V2027.1.6";
+
+// The answer sealed for request `id` under the token's relay key.
+std::string verzegeld(const std::string& id, const Json& klaar, char richting = RICHTING_ANTWOORD,
+                      const std::string& hub = HUB) {
+    auto s = versleutelen(relay_sleutel(TOKEN), bytes_van(relay_extra(hub, id, richting)), bytes_van(klaar.dump()));
+    return std::string(s->begin(), s->end());
+}
+
+struct Ontvangen {
+    std::string id, afzender, klaartekst;
+    int lengte = -1;
+    Json klaar;  // discarded when it did not open
+};
+
+// The answer bytes the stand-in main computer sends for one opened request.
+using Beantwoorder = std::function<std::string(const std::string& id, const Json& klaar)>;
+
+// As the router answers: {"ok": what it got}, status 200.
+std::string gewoon_antwoord(const std::string& id, const Json& k) {
+    return verzegeld(id, {{"b", {{"ok", {{"m", k["m"]}, {"p", k["p"]}, {"b", k["b"]}}}}}, {"c", 200}, {"id", id}});
+}
+
+struct BuitenHoofd {
+    std::mutex m;
+    std::vector<Ontvangen> ontvangen;
+    Beantwoorder beantwoorder = gewoon_antwoord;
+    std::atomic<bool> stop{false};
+    std::thread draad;
+    BuitenHoofd() {
+        EXPECT_TRUE(brievenbus_haal(HUB, GEHEIM, 0).gelukt());
+        draad = std::thread([this] {
+            while (!stop) {
+                auto h = brievenbus_haal(HUB, GEHEIM, 1);
+                if (!h.gelukt()) continue;
+                for (const auto& item : Json::parse(h.uitkomst->inhoud)) {
+                    const std::string id = item["id"];
+                    auto d = base64_decoderen(item["d"].get<std::string>());
+                    Ontvangen o;
+                    o.id = id;
+                    const std::string frame(d->begin(), d->end());
+                    o.lengte = static_cast<unsigned char>(frame[0]);
+                    o.afzender = frame.substr(1, o.lengte);
+                    auto open = ontsleutelen(relay_sleutel(TOKEN), bytes_van(relay_extra(HUB, id, RICHTING_VRAAG)),
+                                             bytes_van(std::string_view(frame).substr(1 + o.lengte)));
+                    if (open) o.klaartekst.assign(open->begin(), open->end());
+                    o.klaar = open ? Json::parse(o.klaartekst, nullptr, false) : Json(Json::value_t::discarded);
+                    Beantwoorder b;
+                    {
+                        std::lock_guard l(m);
+                        ontvangen.push_back(o);
+                        b = beantwoorder;
+                    }
+                    brievenbus_antwoord(HUB, GEHEIM, id, b(id, o.klaar));
+                }
+            }
+        });
+    }
+    ~BuitenHoofd() {
+        stop = true;
+        draad.join();
+    }
+    void zetten(Beantwoorder b) {
+        std::lock_guard l(m);
+        beantwoorder = std::move(b);
+        ontvangen.clear();
+    }
+    std::vector<Ontvangen> gekregen() {
+        std::lock_guard l(m);
+        return ontvangen;
+    }
+};
+
+// A workstation whose stored address refuses connections, with the mailbox road set.
+std::shared_ptr<HoofdVerbinding> buiten_werkplek(int dichte_poort) {
+    WerkplekTijden t;
+    t.brievenbus = BrievenbusAgent{2s, 10s};
+    auto v = verbinding_laden("127.0.0.1:" + std::to_string(dichte_poort), std::string(64, 'a'), TOKEN, SESSIE, HUB,
+                              false, t);
+    if (!v) throw std::runtime_error(v.error());
+    (*v)->brievenbus = brievenbus_verzoek;
+    return *v;
+}
+
+TEST(WerkplekBrievenbus, HetVerzoekVerzegeldEnHetAntwoordGelezen) {
+    TaalVoorDraad nl(NL);
+    NepBrievenbus bus(500ms);
+    Omgeving relay("VELDORIX_RELAY", bus.adres());
+    DichtePoort dicht;
+    BuitenHoofd hoofd;
+    auto v = buiten_werkplek(dicht.poort);
+
+    const std::int64_t voor = nu_unix();
+    auto r = opdracht_doorsturen(*v, "klanten", Json{{"zoek", "é"}});
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(*r, (Json{{"m", "POST"}, {"p", "/api/klanten?taal=nl"}, {"b", R"({"zoek":"é"})"}}));
+    EXPECT_TRUE(v->via_internet());
+    auto g = hoofd.gekregen();
+    ASSERT_EQ(g.size(), 1u);
+    EXPECT_EQ(g[0].lengte, 16);
+    EXPECT_EQ(g[0].afzender, hub_id_kort(TOKEN));
+    ASSERT_TRUE(g[0].klaar.is_object()) << "the request opens with the relay key";
+    const std::int64_t t = g[0].klaar["t"];
+    EXPECT_GE(t, voor);
+    EXPECT_LE(t, nu_unix());
+    EXPECT_EQ(g[0].klaar["id"], g[0].id);
+    EXPECT_EQ(g[0].id.size(), 32u);
+    // Eight keys in byte order, compact.
+    EXPECT_EQ(g[0].klaartekst, R"({"a":")" + TOKEN + R"(","b":"{\"zoek\":\"é\"}","id":")" + g[0].id +
+                                   R"(","m":"POST","p":"/api/klanten?taal=nl","s":")" + SESSIE + R"(","t":)" +
+                                   std::to_string(t) + R"(,"v":")" + V + R"("})");
+
+    // The change poll: the path with max=0, an empty body, the answer as it came.
+    hoofd.zetten([](const std::string& id, const Json&) {
+        return verzegeld(id, {{"b", {{"seq", 4}, {"events", Json::array()}, {"reset", false}}}, {"c", 200}, {"id", id}});
+    });
+    auto w = wacht_op_wijzigingen(*v, 0);
+    ASSERT_TRUE(w) << w.error();
+    EXPECT_EQ(*w, (Json{{"seq", 4}, {"events", Json::array()}, {"reset", false}}));
+    g = hoofd.gekregen();
+    ASSERT_EQ(g.size(), 1u);
+    EXPECT_EQ(g[0].klaar["m"], "GET");
+    EXPECT_EQ(g[0].klaar["p"], "/wacht?sinds=0&max=0");
+    EXPECT_EQ(g[0].klaar["b"], "");
+}
+
+// How each answer of the main computer reads on the workstation.
+TEST(WerkplekBrievenbus, AntwoordenEnWeigeringen) {
+    TaalVoorDraad nl(NL);
+    NepBrievenbus bus(500ms);
+    Omgeving relay("VELDORIX_RELAY", bus.adres());
+    DichtePoort dicht;
+    BuitenHoofd hoofd;
+    auto v = buiten_werkplek(dicht.poort);
+    const std::string ONLEESBAAR = "Onleesbaar antwoord via internet.";
+    const auto weigering = [](const char* woord) {
+        return [woord](const std::string&, const Json&) { return fout_antwoord(woord).dump(); };
+    };
+    struct Geval {
+        const char* naam;
+        Beantwoorder antwoord;
+        Uitkomst<Json> uit;
+    };
+    const std::vector<Geval> gevallen = {
+        {"ok", gewoon_antwoord,
+         Json{{"m", "POST"}, {"p", "/api/klanten?taal=nl"}, {"b", "{}"}}},
+        {"zonder ok",
+         [](const std::string& id, const Json&) { return verzegeld(id, {{"b", Json::object()}, {"c", 200}, {"id", id}}); },
+         Json(nullptr)},
+        {"fout van de hoofdcomputer",
+         [](const std::string& id, const Json&) {
+             return verzegeld(id, {{"b", {{"fout", "Geen recht."}}}, {"c", 403}, {"id", id}});
+         },
+         fout(std::string("Geen recht."))},
+        {"andere versie",
+         [](const std::string& id, const Json&) {
+             return verzegeld(id, {{"b", {{"versie", "V2026.9.9"}}}, {"c", 409}, {"id", id}});
+         },
+         fout(versie_verschil_tekst("V2026.9.9", V))},
+        {"ander verzoek",
+         [](const std::string& id, const Json&) {
+             return verzegeld(id, {{"b", {{"ok", 1}}}, {"c", 200}, {"id", std::string(32, 'f')}});
+         },
+         fout(std::string("Antwoord hoort bij een ander verzoek."))},
+        {"verzegeld voor een ander verzoek",
+         [](const std::string&, const Json&) {
+             const std::string ander(32, 'f');
+             return verzegeld(ander, {{"b", {{"ok", 1}}}, {"c", 200}, {"id", ander}});
+         },
+         fout(ONLEESBAAR)},
+        {"verzegeld als verzoek",
+         [](const std::string& id, const Json&) {
+             return verzegeld(id, {{"b", {{"ok", 1}}}, {"c", 200}, {"id", id}}, RICHTING_VRAAG);
+         },
+         fout(ONLEESBAAR)},
+        {"verzegeld, geen object",
+         [](const std::string& id, const Json&) { return verzegeld(id, Json::array({1, 2})); }, fout(ONLEESBAAR)},
+        {"onbekend", weigering("onbekend"),
+         fout(std::string("De hoofdcomputer kent deze werkplek niet (meer). Is hij ontkoppeld? Koppel hem dan opnieuw: "
+                          "op het netwerk van de hoofdcomputer, of met een koppelcode (Verbinding › Werkplek)."))},
+        {"onleesbaar", weigering("onleesbaar"), fout(ONLEESBAAR)},
+        {"herhaald", weigering("herhaald"), fout(ONLEESBAAR)},
+        {"geen JSON", [](const std::string&, const Json&) { return std::string("xyz"); }, fout(ONLEESBAAR)},
+        {"groter dan 64 MiB",
+         [](const std::string& id, const Json&) {
+             std::string a = verzegeld(id, {{"b", {{"ok", 1}}}, {"c", 200}, {"id", id}});
+             a.resize(BRIEVENBUS_MAX_ANTWOORD + 1, ' ');
+             return a;
+         },
+         fout(ONLEESBAAR)},
+    };
+    for (const auto& g : gevallen) {
+        hoofd.zetten(g.antwoord);
+        const int vragen = bus.aantal("vraag");
+        auto r = opdracht_doorsturen(*v, "klanten", Json::object());
+        EXPECT_EQ(r, g.uit) << g.naam << ": " << (r ? r->dump() : r.error());
+        EXPECT_EQ(bus.aantal("vraag"), vragen + 1) << g.naam;
+    }
+}
+
+// A clock that is off: corrected once from the main computer's time, and the second
+// "verlopen" in a row tells the user.
+TEST(WerkplekBrievenbus, VerlopenZetDeKlokGelijk) {
+    TaalVoorDraad nl(NL);
+    NepBrievenbus bus(500ms);
+    Omgeving relay("VELDORIX_RELAY", bus.adres());
+    DichtePoort dicht;
+    BuitenHoofd hoofd;
+    auto v = buiten_werkplek(dicht.poort);
+    const std::string KLOK = "Het verzoek kwam te laat aan. Staat de klok van deze computer goed?";
+
+    // The main computer's clock runs 10 minutes ahead of this one.
+    hoofd.zetten([](const std::string& id, const Json& k) {
+        const std::int64_t hun = nu_unix() + 600;
+        if (std::llabs(k["t"].get<std::int64_t>() - hun) > 300) return Json{{"fout", "verlopen"}, {"t", hun}}.dump();
+        return gewoon_antwoord(id, k);
+    });
+    auto r = opdracht_doorsturen(*v, "klanten", Json::object());
+    ASSERT_TRUE(r) << r.error();
+    auto g = hoofd.gekregen();
+    ASSERT_EQ(g.size(), 2u);
+    EXPECT_NE(g[0].id, g[1].id) << "a new request id for the second attempt";
+    EXPECT_NEAR(static_cast<double>(v->klokverschil.load()), 600.0, 2.0);
+    // The correction stays: the next request goes through at once.
+    hoofd.zetten(hoofd.beantwoorder);
+    ASSERT_TRUE(opdracht_doorsturen(*v, "klanten", Json::object()));
+    EXPECT_EQ(hoofd.gekregen().size(), 1u);
+
+    struct Geval {
+        const char* naam;
+        Json weigering;
+        std::size_t pogingen;
+    };
+    const std::vector<Geval> gevallen = {
+        {"twee keer verlopen", {{"fout", "verlopen"}, {"t", nu_unix()}}, 2},
+        {"verlopen zonder tijd", {{"fout", "verlopen"}}, 1},
+        {"verlopen met een tijd als tekst", {{"fout", "verlopen"}, {"t", "123"}}, 1},
+    };
+    for (const auto& c : gevallen) {
+        hoofd.zetten([w = c.weigering](const std::string&, const Json&) { return w.dump(); });
+        auto f = opdracht_doorsturen(*v, "klanten", Json::object());
+        ASSERT_FALSE(f) << c.naam;
+        EXPECT_EQ(f.error(), KLOK) << c.naam;
+        EXPECT_EQ(hoofd.gekregen().size(), c.pogingen) << c.naam;
+    }
+}
+
+// A clock standing before 1970 sends t = 0.
+TEST(WerkplekBrievenbus, TijdNooitNegatief) {
+    NepBrievenbus bus(500ms);
+    Omgeving relay("VELDORIX_RELAY", bus.adres());
+    DichtePoort dicht;
+    BuitenHoofd hoofd;
+    auto v = buiten_werkplek(dicht.poort);
+    v->klokverschil = -nu_unix() - 1000;
+    ASSERT_TRUE(opdracht_doorsturen(*v, "klanten", Json::object()));
+    auto g = hoofd.gekregen();
+    ASSERT_EQ(g.size(), 1u);
+    EXPECT_EQ(g[0].klaar["t"], 0);
 }
 
 }  // namespace
