@@ -50,6 +50,7 @@
 #include "mail/arms_mail.h"
 #include "mail/versturen.h"
 #include "netwerk/hoofdserver.h"
+#include "netwerk/koppel_internet.h"
 #include "netwerk/koppelcode.h"
 #include "netwerk/koppelen.h"
 #include "netwerk/ontdekking.h"
@@ -259,6 +260,13 @@ void netwerk_haken_aanreiken(OpstartHaken& h, const ArmRegister& arms, const Die
     };
     h.koppelverzoek_beantwoorden = koppelverzoek_beantwoorden;
     h.werkplek_ontkoppelen = [](HoofdServer& s, const std::string& id) { s.werkplek_ontkoppelen(id); };
+    // Pairing over the internet with a link code, and the main computer's link code.
+    h.koppelen_via_internet = [](const std::string& code, const std::string& naam,
+                                 const std::optional<std::string>& vorige) {
+        return koppelen_via_internet(code, naam, vorige);
+    };
+    h.nieuwe_koppelcode = [](RelayStaat& r) { return nieuwe_koppelcode(r); };
+    h.koppelcode_wissen = [](RelayStaat& r) { koppelcode_wissen(r); };
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "kern/base64.h"
 #include "kern/hex.h"
 #include "kern/sessies.h"
+#include "netwerk/brievenbus.h"
 #include "netwerk/hoofdserver.h"
 #include "netwerk/koppelen.h"  // vorige_bewijs, koppelnaam, nu_lokaal
 #include "netwerk/netwerklog.h"
@@ -385,6 +386,27 @@ Uitkomst<Json> koppelen_via_internet(const std::string& code, const std::string&
         if (b.value("fout", Json()) == "versie") return fout(versie_fout_uit_antwoord(b));
         return fout(weigering_tekst(b));
     }
+}
+
+Uitkomst<Json> koppelen_via_internet(const std::string& code, const std::string& naam,
+                                     const std::optional<std::string>& vorige_token) {
+    static constexpr BrievenbusAgent AGENT{std::chrono::seconds(10), std::chrono::seconds(120)};
+    KoppelVervoer v;
+    v.zoek = [](const std::string& postbus) -> Uitkomst<std::optional<Json>> {
+        for (int keer = 1;; ++keer) {
+            BrievenbusOproep o = brievenbus_zoek(postbus, AGENT);
+            if (o.gelukt()) return std::optional<Json>(Json::parse(o.uitkomst->inhoud, nullptr, false));
+            if (o.beantwoord()) {
+                if (o.status() == 404) return std::optional<Json>();
+                return fout(brievenbus_fout(o));
+            }
+            if (keer >= 3) return fout(brievenbus_fout(o));
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+        }
+    };
+    v.vraag = [](const std::string& hub, const std::string& id, const std::string& frame,
+                 std::chrono::seconds limiet) { return vraag(AGENT, hub, id, frame, limiet); };
+    return koppelen_via_internet(code, naam, vorige_token, v);
 }
 
 }  // namespace vz

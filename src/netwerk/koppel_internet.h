@@ -88,5 +88,10 @@ struct KoppelVervoer {
 // {"hub", "token", "fp", "naam", "adres"}, or the text to show.
 Uitkomst<Json> koppelen_via_internet(const std::string& code, const std::string& naam,
                                      const std::optional<std::string>& vorige_token, const KoppelVervoer& vervoer);
+// The same through the internet mailbox (VELDORIX_RELAY or the built-in address): `zoek` tried
+// three times 2 s apart while the mailbox gives no answer at all, each call with limits of
+// 10 s to connect and 120 s in all.
+Uitkomst<Json> koppelen_via_internet(const std::string& code, const std::string& naam,
+                                     const std::optional<std::string>& vorige_token);
 
 }  // namespace vz

@@ -6,8 +6,10 @@
 #include <system_error>
 #include <thread>
 
+#include "netwerk/brievenbus.h"
 #include "netwerk/certificaat.h"  // netwerk_doel
 #include "netwerk/hoofdserver.h"
+#include "netwerk/relay.h"
 #include "netwerk/relay_sleutels.h"  // nu_unix
 #include "platform/sleutelbos.h"
 #include "platform/verbinding.h"  // zijbestand_schrijven
@@ -26,6 +28,9 @@ const Drietal GEEN_VRIJE_PLEK{
     "De brievenbus had geen vrije plek voor een koppelcode. Probeer het zo opnieuw.",
     "The mailbox had no free slot for a link code. Please try again shortly.",
     "Der Briefkasten hatte keinen freien Platz für einen Kopplungscode. Bitte versuchen Sie es gleich erneut."};
+
+const Drietal EERST_RELAY_AAN{"Zet eerst werken van buitenaf aan.", "Switch on working from outside first.",
+                              "Schalten Sie zuerst Arbeiten von außerhalb ein."};
 
 namespace {
 
@@ -171,15 +176,31 @@ Uitkomst<Json> koppelcode_nieuw(HoofdServer& server, const std::string& hub, con
     });
 }
 
-void koppelcode_wissen(std::shared_ptr<HoofdServer> server, std::function<void()> vrijgeven) {
-    server->koppelcode_bij([&](KoppelcodeStaat& s) {
+void koppelcode_wissen(HoofdServer& server, std::function<void()> vrijgeven) {
+    server.koppelcode_bij([&](KoppelcodeStaat& s) {
         s.code.reset();
-        koppelcode_bestand(server->gegevensmap(), nullptr, server->wegen().sleutelbos);
+        koppelcode_bestand(server.gegevensmap(), nullptr, server.wegen().sleutelbos);
     });
     // The screen does not wait for the mailbox; a code made in the meantime keeps its slot.
-    std::thread([server = std::move(server), vrijgeven = std::move(vrijgeven)] {
-        if (!koppelcode_stand(*server, static_cast<std::uint64_t>(nu_unix())) && vrijgeven) vrijgeven();
+    std::thread([&server, vrijgeven = std::move(vrijgeven)] {
+        if (!koppelcode_stand(server, static_cast<std::uint64_t>(nu_unix())) && vrijgeven) vrijgeven();
     }).detach();
+}
+
+Uitkomst<Json> nieuwe_koppelcode(RelayStaat& relay) {
+    if (!relay.cfg().aan) relay_zetten(relay, true);
+    const auto hub = relay.server().relay_id();
+    const auto identiteit = relay.werkend();
+    if (!hub || !identiteit || identiteit->id != *hub) return fout(std::string(tekst(EERST_RELAY_AAN)));
+    return koppelcode_nieuw(relay.server(), *hub, [&](const std::string& postbus) {
+        return brievenbus_wijs(identiteit->id, identiteit->geheim, postbus);
+    }, static_cast<std::uint64_t>(nu_unix()));
+}
+
+void koppelcode_wissen(RelayStaat& relay) {
+    koppelcode_wissen(relay.server(), [identiteit = relay.werkend()] {
+        if (identiteit) (void)brievenbus_wijs(identiteit->id, identiteit->geheim, "");
+    });
 }
 
 }  // namespace vz

@@ -28,6 +28,7 @@
 namespace vz {
 
 class HoofdServer;
+class RelayStaat;
 
 // Digits and capitals without I, L, O and U.
 inline constexpr std::string_view KOPPELCODE_ALFABET = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
@@ -43,6 +44,7 @@ inline constexpr int KOPPELCODE_PLEKPOGINGEN = 8;
 
 extern const Drietal ONGELDIGE_KOPPELCODE;
 extern const Drietal GEEN_VRIJE_PLEK;
+extern const Drietal EERST_RELAY_AAN;
 
 // A started pairing attempt: its id, the session key of its exchange, when it began.
 struct KoppelSessie {
@@ -117,6 +119,15 @@ Uitkomst<Json> koppelcode_nieuw(HoofdServer& server, const std::string& hub, con
 
 // Withdraws the code: clears it, removes the file and the stored group, then on a short-lived
 // thread of its own releases the slot with `vrijgeven` unless a new code was made meanwhile.
-void koppelcode_wissen(std::shared_ptr<HoofdServer> server, std::function<void()> vrijgeven);
+// The server lives as long as the process (the program keeps it in its state to the end).
+void koppelcode_wissen(HoofdServer& server, std::function<void()> vrijgeven);
+
+// The work of the direct command `koppelcode_maken`: switches working from outside on when it
+// is off, then makes a code whose slot is registered at the mailbox with this main
+// computer's identity.
+Uitkomst<Json> nieuwe_koppelcode(RelayStaat& relay);
+// The work of `koppelcode_intrekken`: withdraws the code and releases its slot at the mailbox
+// (`wijs` with an empty slot name, its outcome ignored).
+void koppelcode_wissen(RelayStaat& relay);
 
 }  // namespace vz

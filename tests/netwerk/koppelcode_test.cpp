@@ -231,7 +231,7 @@ TEST_F(Codes, IntrekkenWistBestandEnSleutelEnGeeftDePlekVrij) {
     ASSERT_TRUE(fs::exists(bestand));
     ASSERT_TRUE(bewaard());
     std::atomic<int> vrijgegeven{0};
-    koppelcode_wissen(server, [&] { ++vrijgegeven; });
+    koppelcode_wissen(*server, [&] { ++vrijgegeven; });
     EXPECT_FALSE(fs::exists(bestand));
     EXPECT_FALSE(bewaard());
     EXPECT_FALSE(koppelcode_stand(*server, nu_unix()));
