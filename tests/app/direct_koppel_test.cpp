@@ -14,6 +14,7 @@
 #include "app/registratie.h"
 #include "kern/taal.h"
 #include "netwerk/hoofdserver.h"
+#include "netwerk/koppelcode.h"
 #include "netwerk/werkplek.h"
 #include "platform/direct.h"
 #include "platform/sleutelbos.h"
@@ -242,6 +243,15 @@ TEST_F(DirectKoppelTest, OpDeHoofdcomputer) {
     EXPECT_TRUE(v->contains("koppelcode"));
     EXPECT_TRUE((*v)["koppelcode"].is_null());
     EXPECT_EQ((*v)["werkplekken"].size(), 1u);
+    // A link code while it is unused and before its expiry; used, it is null again.
+    ASSERT_TRUE(koppelcode_nieuw(*staat->server, "123456789", [](const std::string&) -> Uitkomst<bool> { return true; },
+                                 static_cast<std::uint64_t>(std::time(nullptr))));
+    const Json code = doe("verbinding").value_or(Json())["koppelcode"];
+    ASSERT_TRUE(code.is_object()) << code;
+    EXPECT_EQ(code["code"].get<std::string>().size(), 9u);
+    EXPECT_EQ(code["tot"].get<std::string>().size(), 16u);
+    staat->server->koppelcode_bij([](KoppelcodeStaat& s) { s.code->gebruik = KoppelGebruik{"p", Json(), 0}; });
+    EXPECT_TRUE(doe("verbinding").value_or(Json())["koppelcode"].is_null());
 
     EXPECT_EQ(doe("koppel_antwoord", {{"id", 5}, {"ok", true}}).error(), "Dit verzoek bestaat niet meer.");
     EXPECT_EQ(doe("koppel_antwoord", {{"id", 5}, {"ok", false}, {"taal", "en"}}).error(), "This request no longer exists.");
@@ -252,6 +262,56 @@ TEST_F(DirectKoppelTest, OpDeHoofdcomputer) {
     ASSERT_TRUE(doe("werkplek_verwijder", {{"id", "a1b2c3d4e5f6"}}));
     EXPECT_TRUE(staat->server->werkplekken().empty());
     EXPECT_EQ(lees(fs::path(staat->gegevensmap) / "werkplekken.json"), "[]");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DirectKoppelTest, KoppelInternetSchrijftDeKoppelingViaDeBrievenbus) {
+    const fs::path bestand = fs::path(staat->gegevensmap) / "verbinding.json";
+    staat->config = Config{"alleen", HoofdCfg{"10.0.0.1:47123", "Oud", FP, "oud-token", std::nullopt, false}, "en"};
+    ASSERT_TRUE(verbinding_schrijven(*staat, staat->config));
+    std::vector<Json> gevraagd;
+    Uitkomst<Json> antwoord = Json{{"hub", "987654321"}, {"token", std::string(64, 'e')}, {"fp", FP},
+                                   {"naam", "Piet op HOOFD"}, {"adres", "0.0.0.0:47123"}};
+    haken.koppelen_via_internet = [&](const std::string& code, const std::string& naam,
+                                      const std::optional<std::string>& vorige) -> Uitkomst<Json> {
+        gevraagd.push_back({{"code", code}, {"naam", naam}, {"vorige", vorige ? Json(*vorige) : Json()}});
+        return antwoord;
+    };
+
+    // A refusal changes nothing.
+    antwoord = fout("De koppelcode klopt niet.");
+    auto mislukt = doe("koppel_internet", {{"code", "k7m4 q9xp"}});
+    ASSERT_FALSE(mislukt);
+    EXPECT_EQ(mislukt.error(), "De koppelcode klopt niet.");
+    EXPECT_EQ(config_lezen(staat->gegevensmap).modus, "alleen");
+
+    antwoord = Json{{"hub", "987654321"}, {"token", std::string(64, 'e')}, {"fp", FP}, {"naam", "Piet op HOOFD"},
+                    {"adres", "0.0.0.0:47123"}};
+    auto r = doe("koppel_internet", {{"code", "k7m4 q9xp"}});
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(*r, (Json{{"naam", "Piet op HOOFD"}}));
+    ASSERT_EQ(gevraagd.size(), 2u);
+    EXPECT_EQ(gevraagd[1], (Json{{"code", "k7m4 q9xp"}, {"naam", "Kassa op KANTOOR"}, {"vorige", "oud-token"}}));
+
+    Config k = config_lezen(staat->gegevensmap);
+    EXPECT_EQ(k.modus, "werkplek");
+    EXPECT_EQ(k.taal, "en");
+    ASSERT_TRUE(k.hoofd);
+    EXPECT_EQ(k.hoofd->adres, "0.0.0.0:47123");
+    EXPECT_EQ(k.hoofd->naam, "Piet op HOOFD");
+    EXPECT_EQ(k.hoofd->fp, FP);
+    EXPECT_EQ(k.hoofd->relay, "987654321");
+    EXPECT_TRUE(k.hoofd->internet);
+    EXPECT_EQ(werkplek_token_lezen(sleutels.bos, *k.hoofd).value_or(""), std::string(64, 'e'));
+    EXPECT_EQ(lees(bestand).find(std::string(64, 'e')), std::string::npos);
+    EXPECT_EQ(staat->config_kopie().hoofd->relay, "987654321");
+
+    // Without a code the arguments are refused before the mailbox is asked.
+    EXPECT_FALSE(doe("koppel_internet", Json::object()));
+    EXPECT_EQ(gevraagd.size(), 2u);
 }
 
 }  // namespace
