@@ -142,7 +142,12 @@ std::optional<Json> koppelcode_stand(const KoppelcodeStaat& s, std::uint64_t nu)
 }
 
 std::optional<Json> koppelcode_stand(HoofdServer& server, std::uint64_t nu) {
-    return server.koppelcode_bij([&](KoppelcodeStaat& s) { return koppelcode_stand(s, nu); });
+    return server.koppelcode_bij([&](KoppelcodeStaat& s) -> std::optional<Json> {
+        // A code of another mailbox id (working from outside off, or a new identity) no
+        // longer pairs: it is not shown either. The mailbox-id lock is taken inside this one.
+        if (s.code && server.relay_id() != s.code->hub) return std::nullopt;
+        return koppelcode_stand(s, nu);
+    });
 }
 
 void koppelcode_laten_vallen(KoppelcodeStaat& s, HoofdServer& server) {

@@ -101,6 +101,7 @@ std::optional<Koppelcode> koppelcode_herstellen(const std::filesystem::path& map
 // {"code": "K7M4 Q9XP", "tot": "%d-%m-%Y %H:%M" local} of an unused code before its expiry,
 // else nothing.
 std::optional<Json> koppelcode_stand(const KoppelcodeStaat& s, std::uint64_t nu);
+// The same on the server, where a code whose `hub` is not the server's mailbox id is not shown.
 std::optional<Json> koppelcode_stand(HoofdServer& server, std::uint64_t nu);
 
 // Drops the code under the caller's hold of the link-code lock: the file and the stored

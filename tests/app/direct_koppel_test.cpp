@@ -244,6 +244,7 @@ TEST_F(DirectKoppelTest, OpDeHoofdcomputer) {
     EXPECT_TRUE((*v)["koppelcode"].is_null());
     EXPECT_EQ((*v)["werkplekken"].size(), 1u);
     // A link code while it is unused and before its expiry; used, it is null again.
+    staat->server->relay_id_zetten("123456789");
     ASSERT_TRUE(koppelcode_nieuw(*staat->server, "123456789", [](const std::string&) -> Uitkomst<bool> { return true; },
                                  static_cast<std::uint64_t>(std::time(nullptr))));
     const Json code = doe("verbinding").value_or(Json())["koppelcode"];

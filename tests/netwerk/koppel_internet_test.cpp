@@ -62,7 +62,9 @@ struct Koppelen : ::testing::Test {
         w.klok = [this] { return mono_begin + std::chrono::seconds(mono_extra_s.load()); };
         Sha256 fp;
         fp.fill(0xab);
-        return std::make_shared<HoofdServer>(map, "Piet op HOOFD", db, fp, std::vector<Werkplek>{}, std::move(w));
+        auto s = std::make_shared<HoofdServer>(map, "Piet op HOOFD", db, fp, std::vector<Werkplek>{}, std::move(w));
+        s->relay_id_zetten(HUB);
+        return s;
     }();
     KoppelHoofdOpties opties = [this] {
         KoppelHoofdOpties o;

@@ -82,7 +82,9 @@ struct Codes : ::testing::Test {
     std::shared_ptr<HoofdServer> server = [this] {
         HoofdWegen w;
         w.sleutelbos = bos.bos;
-        return std::make_shared<HoofdServer>(map, "Hoofd", nullptr, Sha256{}, std::vector<Werkplek>{}, std::move(w));
+        auto s = std::make_shared<HoofdServer>(map, "Hoofd", nullptr, Sha256{}, std::vector<Werkplek>{}, std::move(w));
+        s->relay_id_zetten("123456789");  // working from outside is on
+        return s;
     }();
     ~Codes() override { fs::remove_all(map); }
 
@@ -125,6 +127,14 @@ TEST_F(Codes, MakenSchrijftHetBestandCompactEnHetGeheimInDeSleutelbos) {
     KoppelcodeStaat na_herstart{terug, false};
     EXPECT_EQ(koppelcode_stand(na_herstart, TIEN_UUR + 86399), *stand);
     EXPECT_FALSE(koppelcode_herstellen(map, bos.bos, TIEN_UUR + 86400));
+
+    // Working from outside off, or another mailbox id: the code is not shown.
+    for (const std::optional<std::string>& id : {std::optional<std::string>(), std::optional<std::string>("987654321")}) {
+        server->relay_id_zetten(id);
+        EXPECT_FALSE(koppelcode_stand(*server, TIEN_UUR));
+    }
+    server->relay_id_zetten("123456789");
+    EXPECT_TRUE(koppelcode_stand(*server, TIEN_UUR));
 
     // A used code is no longer shown.
     server->koppelcode_bij([](KoppelcodeStaat& s) { s.code->gebruik = KoppelGebruik{"p", Json(), 0}; });
@@ -253,6 +263,7 @@ TEST(KoppelcodeStart, DeHoofdcomputerNeemtEenGeldigeCodeOverBijDeStart) {
         koppelcode_bestand(o.map, &k, o.sleutels.bos);
         auto s = o.starten();
         ASSERT_TRUE(s) << s.error();
+        (*s)->relay_id_zetten("123456789");
         auto stand = koppelcode_stand(**s, static_cast<std::uint64_t>(nu_unix()));
         EXPECT_EQ(stand.has_value(), geldig);
         if (stand) {
