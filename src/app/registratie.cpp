@@ -54,6 +54,7 @@
 #include "netwerk/koppelcode.h"
 #include "netwerk/koppelen.h"
 #include "netwerk/ontdekking.h"
+#include "netwerk/relay.h"
 #include "netwerk/relay_sleutels.h"
 #include "netwerk/werkplek.h"
 #include "netwerk/werkplek_koppelen.h"
@@ -215,6 +216,11 @@ void netwerk_haken_aanreiken(OpstartHaken& h, const ArmRegister& arms, const Die
         koppelwegen_zetten(w);
         return hoofdcomputer_starten(std::move(db), map, naam, std::move(w));
     };
+    h.relay_starten = [](std::shared_ptr<HoofdServer> server, const std::string& map) {
+        return relay_starten(std::move(server), map);
+    };
+    h.relay_zetten = [](RelayStaat& r, bool aan) { relay_zetten(r, aan); };
+    h.relay_stand = [](RelayStaat& r) { return relay_stand(r); };
     h.zoek_hoofd = [] { return zoek_hoofd(); };
     h.verbinding_laden = [&diensten](const HoofdCfg& cfg, const std::string& sessie) {
         auto v = verbinding_laden(diensten.sleutelbos, cfg, sessie);
@@ -248,6 +254,7 @@ void netwerk_haken_aanreiken(OpstartHaken& h, const ArmRegister& arms, const Die
         uit["werkplekken"] = s.server->werkplekken_lijst();
         auto code = koppelcode_stand(*s.server, static_cast<std::uint64_t>(nu_unix()));
         uit["koppelcode"] = code ? *code : Json();
+        if (s.relay) uit["relay"] = relay_stand(*s.relay);
     };
     // The secrets of the link requests this process sent live as long as the hooks.
     auto verzonden = std::make_shared<VerzondenKoppelverzoeken>();

@@ -15,6 +15,7 @@
 #include "kern/taal.h"
 #include "netwerk/hoofdserver.h"
 #include "netwerk/koppelcode.h"
+#include "netwerk/relay.h"
 #include "netwerk/werkplek.h"
 #include "platform/direct.h"
 #include "platform/sleutelbos.h"
@@ -263,6 +264,44 @@ TEST_F(DirectKoppelTest, OpDeHoofdcomputer) {
     ASSERT_TRUE(doe("werkplek_verwijder", {{"id", "a1b2c3d4e5f6"}}));
     EXPECT_TRUE(staat->server->werkplekken().empty());
     EXPECT_EQ(lees(fs::path(staat->gegevensmap) / "werkplekken.json"), "[]");
+}
+
+TEST_F(DirectKoppelTest, WerkenVanBuitenafAanEnUit) {
+    netwerk_haken_aanreiken(haken, arms, diensten);
+    auto db = Db::geheugen();
+    ASSERT_TRUE(db);
+    staat->database = std::make_shared<DatabaseStaat>(std::string(":memory:"), std::move(*db));
+    staat->lokale_weg = [this](DatabaseStaat&, const Aanroeper&, std::string_view naam,
+                               const Json& args) -> Uitkomst<Json> {
+        if (naam == "rechten_eis") rechten.push_back(args.value("wat", ""));
+        return Json();
+    };
+    staat->modus = "hoofd";
+    staat->server = std::make_shared<HoofdServer>(staat->gegevensmap, "Piet op HOOFD", staat->database,
+                                                  sha256("certificaat"), std::vector<Werkplek>{}, wegen());
+    staat->relay = relay_laden(staat->server, staat->gegevensmap);
+
+    auto v = doe("verbinding");
+    ASSERT_TRUE(v) << v.error();
+    EXPECT_EQ((*v)["relay"]["aan"], false);
+    EXPECT_EQ((*v)["relay"]["id"], "");
+
+    auto aan = doe("relay_instellen", {{"aan", true}});
+    ASSERT_TRUE(aan) << aan.error();
+    EXPECT_EQ(rechten, std::vector<std::string>{"beheer"});
+    EXPECT_EQ((*aan)["aan"], true);
+    const std::string id = staat->relay->cfg().id;
+    ASSERT_EQ(id.size(), 9u);
+    EXPECT_EQ((*aan)["id"], id.substr(0, 3) + " " + id.substr(3, 3) + " " + id.substr(6));
+    EXPECT_EQ(*aan, relay_stand(*staat->relay));
+    EXPECT_EQ(staat->server->relay_id(), id);
+    EXPECT_EQ((*doe("verbinding"))["relay"], *aan);
+
+    auto uit = doe("relay_instellen", {{"aan", false}});
+    ASSERT_TRUE(uit) << uit.error();
+    EXPECT_EQ((*uit)["aan"], false);
+    EXPECT_EQ(staat->relay->cfg().id, id);
+    EXPECT_EQ(staat->server->relay_id(), std::nullopt);
 }
 
 }  // namespace

@@ -197,6 +197,44 @@ TEST(BrievenbusFout, EenTekstPerMislukking) {
     }
 }
 
+// The same texts in English and German.
+TEST(BrievenbusFout, InDeTaalVanDeDraad) {
+    const auto oproep = [](long status, std::string inhoud) {
+        BrievenbusOproep o;
+        o.host = "relay.example:8443";
+        o.uitkomst = HttpAntwoord{status, {}, std::move(inhoud)};
+        return o;
+    };
+    struct Geval {
+        BrievenbusOproep oproep;
+        std::string en, de;
+    };
+    const std::vector<Geval> gevallen = {
+        {oproep(413, ""), "This is too large to send via the internet.",
+         "Das ist zu groß, um es über das Internet zu senden."},
+        {oproep(429, ""), "The mailbox for this main computer is too busy right now. Please try again shortly.",
+         "Der Briefkasten für diesen Hauptcomputer ist gerade zu ausgelastet. Bitte versuchen Sie es gleich erneut."},
+        {oproep(503, ""),
+         "The main computer cannot be reached via the internet. Is it switched on, with Working from outside on?",
+         "Der Hauptcomputer ist über das Internet nicht erreichbar. Ist er eingeschaltet, mit Arbeiten von außerhalb "
+         "an?"},
+        {oproep(504, ""), "The main computer does not answer via the internet. Is it still switched on?",
+         "Der Hauptcomputer antwortet nicht über das Internet. Ist er noch eingeschaltet?"},
+        {oproep(502, "Bad Gateway"), "The mailbox at relay.example:8443 returned error 502: Bad Gateway",
+         "Der Briefkasten auf relay.example:8443 meldete Fehler 502: Bad Gateway"},
+    };
+    for (const auto& g : gevallen) {
+        EXPECT_EQ(met_taal(EN, [&] { return brievenbus_fout(g.oproep); }), g.en);
+        EXPECT_EQ(met_taal(DE, [&] { return brievenbus_fout(g.oproep); }), g.de);
+    }
+    EXPECT_EQ(met_taal(EN, brievenbus_te_laat_tekst),
+              "The main computer did not answer in time. It may have been carried out anyway: check before you try "
+              "again.");
+    EXPECT_EQ(met_taal(DE, brievenbus_hub_onbekend_tekst),
+              "Der Briefkasten kennt diesen Hauptcomputer noch nicht richtig. Bitte versuchen Sie es in einer Minute "
+              "erneut.");
+}
+
 TEST(BrievenbusVraag, HetAntwoordKomtOngewijzigd) {
     NepBrievenbus bus(500ms);
     Omgeving relay("VELDORIX_RELAY", bus.adres());
@@ -233,8 +271,13 @@ TEST(BrievenbusVraag, GaatDoorMetOphalen) {
         bus.storen("vraag", g.storing);
         const int ophalen = bus.aantal("ophalen");
         const std::string id = std::string(31, '0') + std::to_string(++n);
+        testing::internal::CaptureStderr();
         auto r = vraag(kort, HUB, id, "f" + std::to_string(n), 30s);
+        const std::string log = testing::internal::GetCapturedStderr();
         ASSERT_TRUE(r) << g.naam << ": " << r.error();
+        // Without an answer to the post, the line says so under the request's first six characters.
+        EXPECT_EQ(log.find(" vraag " + id.substr(0, 6) + ": ") != std::string::npos, g.storing.status == 0)
+            << g.naam << ": " << log;
         EXPECT_EQ(*r, "antwoord op f" + std::to_string(n)) << g.naam;
         EXPECT_GT(bus.aantal("ophalen"), ophalen) << g.naam;
     }
@@ -488,8 +531,16 @@ TEST(WerkplekBrievenbus, HetVerzoekVerzegeldEnHetAntwoordGelezen) {
     auto v = buiten_werkplek(dicht.poort);
 
     const std::int64_t voor = nu_unix();
+    testing::internal::CaptureStderr();
     auto r = opdracht_doorsturen(*v, "klanten", Json{{"zoek", "é"}});
+    std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(r) << r.error();
+    // One line, with the opdracht's name but not its query, arguments or the token.
+    EXPECT_NE(log.find(" werkplek POST /api/klanten -> "), std::string::npos) << log;
+    EXPECT_NE(log.find(" bytes in "), std::string::npos) << log;
+    EXPECT_EQ(log.find("taal="), std::string::npos) << log;
+    EXPECT_EQ(log.find("zoek"), std::string::npos) << log;
+    EXPECT_EQ(log.find(TOKEN), std::string::npos) << log;
     EXPECT_EQ(*r, (Json{{"m", "POST"}, {"p", "/api/klanten?taal=nl"}, {"b", R"({"zoek":"é"})"}}));
     EXPECT_TRUE(v->via_internet());
     auto g = hoofd.gekregen();
@@ -511,8 +562,11 @@ TEST(WerkplekBrievenbus, HetVerzoekVerzegeldEnHetAntwoordGelezen) {
     hoofd.zetten([](const std::string& id, const Json&) {
         return verzegeld(id, {{"b", {{"seq", 4}, {"events", Json::array()}, {"reset", false}}}, {"c", 200}, {"id", id}});
     });
+    testing::internal::CaptureStderr();
     auto w = wacht_op_wijzigingen(*v, 0);
+    log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(w) << w.error();
+    EXPECT_NE(log.find(" werkplek GET /wacht?sinds=0&max=0 -> "), std::string::npos) << log;
     EXPECT_EQ(*w, (Json{{"seq", 4}, {"events", Json::array()}, {"reset", false}}));
     g = hoofd.gekregen();
     ASSERT_EQ(g.size(), 1u);
