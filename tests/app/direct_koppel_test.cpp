@@ -14,6 +14,7 @@
 #include "app/registratie.h"
 #include "kern/taal.h"
 #include "netwerk/hoofdserver.h"
+#include "netwerk/brievenbus.h"
 #include "netwerk/koppelcode.h"
 #include "netwerk/relay.h"
 #include "netwerk/werkplek.h"
@@ -21,6 +22,9 @@
 #include "platform/sleutelbos.h"
 #include "platform/verbinding.h"
 #include "omgeving.h"  // PriveSleutelbos
+#include "tools/afwachten.h"
+#include "tools/nepbrievenbus.h"
+#include "tools/variabele.h"
 
 namespace fs = std::filesystem;
 using namespace vz;
@@ -352,6 +356,58 @@ TEST_F(DirectKoppelTest, KoppelInternetSchrijftDeKoppelingViaDeBrievenbus) {
     // Without a code the arguments are refused before the mailbox is asked.
     EXPECT_FALSE(doe("koppel_internet", Json::object()));
     EXPECT_EQ(gevraagd.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// The link code's commands through the register, against the stand-in mailbox: the right
+// first, working from outside switched on by making a code, the code in `verbinding`, and
+// withdrawing it releases its slot.
+TEST_F(DirectKoppelTest, KoppelcodeMakenEnIntrekken) {
+    test::NepBrievenbus bus;
+    test::Omgeving adres{"VELDORIX_RELAY", bus.adres()};
+    netwerk_haken_aanreiken(haken, arms, diensten);
+    auto db = Db::geheugen();
+    ASSERT_TRUE(db);
+    staat->database = std::make_shared<DatabaseStaat>(std::string(":memory:"), std::move(*db));
+    staat->lokale_weg = [this](DatabaseStaat&, const Aanroeper&, std::string_view naam,
+                               const Json& args) -> Uitkomst<Json> {
+        if (naam == "rechten_eis") rechten.push_back(args.value("wat", ""));
+        return Json();
+    };
+    staat->modus = "hoofd";
+    staat->server = std::make_shared<HoofdServer>(staat->gegevensmap, "Piet op HOOFD", staat->database,
+                                                  sha256("certificaat"), std::vector<Werkplek>{}, wegen());
+    staat->relay = relay_laden(staat->server, staat->gegevensmap);
+    ASSERT_FALSE(staat->relay->cfg().aan);
+
+    // Switched on by the first try; the mailbox learns the new hub by its first poll.
+    auto eerst = doe("koppelcode_maken");
+    ASSERT_FALSE(eerst);
+    EXPECT_EQ(eerst.error(), brievenbus_hub_onbekend_tekst());
+    EXPECT_EQ(rechten, std::vector<std::string>{"beheer"});
+    ASSERT_TRUE(staat->relay->cfg().aan);
+    auto ik = staat->relay->werkend();
+    ASSERT_TRUE(ik);
+    ASSERT_TRUE(brievenbus_haal(ik->id, ik->geheim, 0).gelukt());
+
+    auto code = doe("koppelcode_maken");
+    ASSERT_TRUE(code) << code.error();
+    ASSERT_TRUE(code->is_object());
+    EXPECT_EQ((*code)["code"].get<std::string>().size(), 9u);
+    EXPECT_EQ((*doe("verbinding"))["koppelcode"], *code);
+    EXPECT_TRUE(fs::exists(fs::path(staat->gegevensmap) / "koppelcode.json"));
+
+    const int wijs = bus.aantal("wijs");
+    auto weg = doe("koppelcode_intrekken");
+    ASSERT_TRUE(weg) << weg.error();
+    EXPECT_TRUE(weg->is_null());
+    EXPECT_TRUE((*doe("verbinding"))["koppelcode"].is_null());
+    EXPECT_FALSE(fs::exists(fs::path(staat->gegevensmap) / "koppelcode.json"));
+    EXPECT_TRUE(test::afwachten([&] { return bus.aantal("wijs") == wijs + 1; }));
+    EXPECT_EQ(rechten.size(), 3u);
 }
 
 }  // namespace
