@@ -47,9 +47,9 @@ void BM_KoppelenViaInternet(benchmark::State& state) {
             if (!haal.gelukt()) continue;
             for (const Json& item : Json::parse(haal.uitkomst->inhoud)) {
                 auto f = base64_decoderen(item["d"].get<std::string>());
-                const std::string frame(f->begin(), f->end());
-                const std::string antwoord = koppelframe_beantwoorden(*server, frame.substr(10), HUB, item["id"]);
-                (void)brievenbus_antwoord(HUB, GEHEIM, item["id"].get<std::string>(), antwoord);
+                const std::string id = item["id"];
+                auto antwoord = koppel_item_beantwoorden(*server, HUB, id, std::string(f->begin(), f->end()));
+                if (antwoord) (void)brievenbus_antwoord(HUB, GEHEIM, id, *antwoord);
             }
         }
     });

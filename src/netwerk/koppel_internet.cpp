@@ -11,6 +11,7 @@
 #include "netwerk/koppelen.h"  // vorige_bewijs, koppelnaam, nu_lokaal
 #include "netwerk/netwerklog.h"
 #include "netwerk/ontdekking.h"  // eigen_ip
+#include "netwerk/relay.h"       // koppel_tijd_controle
 #include "netwerk/relay_sleutels.h"
 #include "netwerk/spake2.h"
 #include "netwerk/werkplek.h"           // versie_fout_uit_antwoord
@@ -231,6 +232,25 @@ std::string koppelframe_beantwoorden(HoofdServer& server, std::string_view json,
         if (stap == 2u) return stap_twee(server, s, j, poging, eigen_hub, item_id, o, nu);
         return weigering("kapot", nu).dump();
     });
+}
+
+std::optional<std::string> koppel_item_beantwoorden(HoofdServer& server, const std::string& hub,
+                                                    const std::string& id, std::string_view frame) {
+    if (frame.size() < 1 + KOPPEL_AFZENDER.size() || static_cast<std::uint8_t>(frame[0]) != KOPPEL_AFZENDER.size() ||
+        frame.substr(1, KOPPEL_AFZENDER.size()) != KOPPEL_AFZENDER)
+        return std::nullopt;
+    KoppelHoofdOpties o;
+    o.vers = [&server](const std::string& item, std::int64_t t) -> std::optional<std::string> {
+        auto w = koppel_tijd_controle(server, item, Json{{"t", t}});
+        if (!w) return std::nullopt;
+        return w->value("fout", std::string("verlopen"));
+    };
+    return koppelframe_beantwoorden(server, frame.substr(1 + KOPPEL_AFZENDER.size()), hub, id, o);
+}
+
+void koppelcode_plek_vrijgeven(HoofdServer& server, const std::string& hub, const std::string& geheim) {
+    const bool vrijgeven = server.koppelcode_bij([](KoppelcodeStaat& s) { return std::exchange(s.postbus_vrijgeven, false); });
+    if (vrijgeven) (void)brievenbus_wijs(hub, geheim, "");
 }
 
 Json koppeling_voltooien(HoofdServer& server, KoppelcodeStaat& s, const Json& binnen, const std::string& poging,

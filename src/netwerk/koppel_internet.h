@@ -63,6 +63,16 @@ struct KoppelHoofdOpties {
 std::string koppelframe_beantwoorden(HoofdServer& server, std::string_view json, const std::string& eigen_hub,
                                      const std::string& item_id, const KoppelHoofdOpties& opties = {});
 
+// For the mailbox loop: the answer to a fetched item whose frame (length byte, sender id,
+// payload) carries the sender "koppel-v2", with the loop's own time and replay check; nothing
+// for any other frame.
+std::optional<std::string> koppel_item_beantwoorden(HoofdServer& server, const std::string& hub,
+                                                    const std::string& id, std::string_view frame);
+// For the mailbox loop, after it posted an answer: when a pairing step marked the code's slot
+// for release (a used, used-up or expired code), the mark is cleared and the slot released
+// with `wijs` and an empty slot name; the outcome is ignored.
+void koppelcode_plek_vrijgeven(HoofdServer& server, const std::string& hub, const std::string& geheim);
+
 // The last step of a pairing whose sealed message opened, under the link-code lock `s`:
 // {"ok": {...}} with a new `Werkplek`, or {"fout": ...}. A register that cannot be saved is
 // answered as {"fout": "opslag", "melding": the error} and leaves the code unused.

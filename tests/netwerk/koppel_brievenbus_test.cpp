@@ -1,6 +1,7 @@
 // Link codes and pairing through the stand-in mailbox on 127.0.0.1: the main computer's
-// slot registered and released with wijs, the workstation's zoek and vraag, and a linked
-// workstation's first request through the real mailbox loop with the token it received.
+// slot registered and released with wijs, the workstation's zoek and vraag answered through
+// the mailbox loop's handling of pairing items, and a linked workstation's first request
+// through the real mailbox loop with the token it received.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -53,17 +54,11 @@ struct ViaBrievenbus : ::testing::Test {
                 }
                 for (const Json& item : Json::parse(haal.uitkomst->inhoud)) {
                     auto f = base64_decoderen(item["d"].get<std::string>());
-                    const std::string frame(f->begin(), f->end());
-                    if (frame.substr(0, 10) != std::string("\x09koppel-v2")) continue;
-                    KoppelHoofdOpties opties;
-                    opties.vers = [this](const std::string& id, std::int64_t t) -> std::optional<std::string> {
-                        auto w = koppel_tijd_controle(*server, id, Json{{"t", t}});
-                        if (!w) return std::nullopt;
-                        return (*w)["fout"].get<std::string>();
-                    };
-                    const std::string antwoord =
-                        koppelframe_beantwoorden(*server, frame.substr(10), ik->id, item["id"], opties);
-                    (void)brievenbus_antwoord(ik->id, ik->geheim, item["id"].get<std::string>(), antwoord);
+                    const std::string id = item["id"];
+                    auto antwoord = koppel_item_beantwoorden(*server, ik->id, id, std::string(f->begin(), f->end()));
+                    if (!antwoord) continue;
+                    (void)brievenbus_antwoord(ik->id, ik->geheim, id, *antwoord);
+                    koppelcode_plek_vrijgeven(*server, ik->id, ik->geheim);
                 }
             }
         });
@@ -156,6 +151,9 @@ TEST_F(ViaBrievenbus, EenWerkplekKoppeltZichEnWerktDaarnaViaDeBrievenbus) {
     const std::string token = (*r)["token"];
     ASSERT_EQ(server->werkplekken().size(), 1u);
     EXPECT_EQ(server->werkplekken()[0].via, "internet");
+    // The used code's slot is released once the answer is posted.
+    EXPECT_TRUE(afwachten([&] { return zoek(c.substr(0, 4)) == "<404>"; }));
+    EXPECT_FALSE(server->koppelcode_bij([](KoppelcodeStaat& s) { return s.postbus_vrijgeven; }));
     hub_stoppen();
 
     // The real mailbox loop now serves the new workstation's requests under its token.
