@@ -56,11 +56,12 @@ std::optional<std::uint64_t> natuurlijk_getal(const Json& v) {
 }  // namespace
 
 std::string koppelcode_tekst() {
-    // 256 byte values fall evenly on the 32 characters: the low five bits pick one.
-    std::array<std::uint8_t, 4> b{};
-    if (!willekeurige_bytes(b)) (void)willekeur(1);  // stops the program with its own text
+    // 256 byte values fall evenly on the 32 characters: the low five bits pick one. Without a
+    // random source `willekeur` stops the program, as everywhere a secret is drawn.
+    const std::string hex = willekeur(4);
     std::string uit;
-    for (std::uint8_t x : b) uit += KOPPELCODE_ALFABET[x & 31];
+    for (std::size_t i = 0; i < 4; ++i)
+        uit += KOPPELCODE_ALFABET[std::stoul(hex.substr(2 * i, 2), nullptr, 16) & 31];
     return uit;
 }
 

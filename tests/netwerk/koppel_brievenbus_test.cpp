@@ -128,6 +128,16 @@ TEST_F(ViaBrievenbus, AchtBezettePlekkenGevenOp) {
     EXPECT_TRUE(nieuwe_koppelcode(*relay));
 }
 
+TEST_F(ViaBrievenbus, ZonderIdentiteitGeenCode) {
+    // A credential store that failed at the start keeps working from outside off for the run.
+    relay->sleutelbos_kapot_zetten("De sleutelbos antwoordt niet.");
+    auto r = nieuwe_koppelcode(*relay);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "Zet eerst werken van buitenaf aan.");
+    EXPECT_EQ(bus.aantal("wijs"), 0);
+    EXPECT_EQ(code(), "");
+}
+
 TEST_F(ViaBrievenbus, EenWerkplekKoppeltZichEnWerktDaarnaViaDeBrievenbus) {
     relay_zetten(*relay, true);
     hub_aanmelden();
