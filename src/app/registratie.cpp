@@ -219,7 +219,10 @@ void netwerk_haken_aanreiken(OpstartHaken& h, const ArmRegister& arms, const Die
     h.relay_starten = [](std::shared_ptr<HoofdServer> server, const std::string& map) {
         return relay_starten(std::move(server), map);
     };
-    h.relay_zetten = [](RelayStaat& r, bool aan) { relay_zetten(r, aan); };
+    h.relay_zetten = [](RelayStaat& r, bool aan) {
+        relay_zetten(r, aan);
+        koppelcode_bij_relay(r.server());
+    };
     h.relay_stand = [](RelayStaat& r) { return relay_stand(r); };
     h.zoek_hoofd = [] { return zoek_hoofd(); };
     h.verbinding_laden = [&diensten](const HoofdCfg& cfg, const std::string& sessie) {

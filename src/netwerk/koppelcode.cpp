@@ -193,6 +193,14 @@ void koppelcode_wissen(HoofdServer& server, std::function<void()> vrijgeven) {
     }).detach();
 }
 
+void koppelcode_bij_relay(HoofdServer& server) {
+    server.koppelcode_bij([&](KoppelcodeStaat& s) {
+        if (!s.code || server.relay_id() == s.code->hub) return;
+        s.code.reset();
+        koppelcode_bestand(server.gegevensmap(), nullptr, server.wegen().sleutelbos);
+    });
+}
+
 Uitkomst<Json> nieuwe_koppelcode(RelayStaat& relay) {
     if (!relay.cfg().aan) relay_zetten(relay, true);
     const auto hub = relay.server().relay_id();

@@ -123,6 +123,10 @@ Uitkomst<Json> koppelcode_nieuw(HoofdServer& server, const std::string& hub, con
 // The server lives as long as the process (the program keeps it in its state to the end).
 void koppelcode_wissen(HoofdServer& server, std::function<void()> vrijgeven);
 
+// After working from outside was switched: a code of another mailbox id than the server's
+// (none while it is off) no longer pairs and is dropped with its file and stored group.
+void koppelcode_bij_relay(HoofdServer& server);
+
 // The work of the direct command `koppelcode_maken`: switches working from outside on when it
 // is off, then makes a code whose slot is registered at the mailbox with this main
 // computer's identity.

@@ -408,6 +408,14 @@ TEST_F(DirectKoppelTest, KoppelcodeMakenEnIntrekken) {
     EXPECT_FALSE(fs::exists(fs::path(staat->gegevensmap) / "koppelcode.json"));
     EXPECT_TRUE(test::afwachten([&] { return bus.aantal("wijs") == wijs + 1; }));
     EXPECT_EQ(rechten.size(), 3u);
+
+    // Switching working from outside off drops a code.
+    ASSERT_TRUE(doe("koppelcode_maken"));
+    ASSERT_TRUE(fs::exists(fs::path(staat->gegevensmap) / "koppelcode.json"));
+    ASSERT_TRUE(doe("relay_instellen", {{"aan", false}}));
+    EXPECT_FALSE(fs::exists(fs::path(staat->gegevensmap) / "koppelcode.json"));
+    ASSERT_TRUE(doe("relay_instellen", {{"aan", true}}));
+    EXPECT_TRUE((*doe("verbinding"))["koppelcode"].is_null());
 }
 
 }  // namespace

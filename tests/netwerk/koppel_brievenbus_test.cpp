@@ -14,6 +14,7 @@
 #include "netwerk/koppelcode.h"
 #include "netwerk/relay.h"
 #include "netwerk/relay_sleutels.h"
+#include "platform/sleutelbos.h"
 #include "tools/afwachten.h"
 #include "tools/nepbrievenbus.h"
 #include "tools/variabele.h"
@@ -113,6 +114,23 @@ TEST_F(ViaBrievenbus, MakenZetWerkenVanBuitenafAanEnRegistreertDePlek) {
     for (const auto& q : bus.oproepen())
         if (q.find("a=wijs") != std::string::npos) vrijgeven = q;
     EXPECT_TRUE(vrijgeven.find("k=&") != std::string::npos || vrijgeven.ends_with("k=")) << vrijgeven;
+}
+
+TEST_F(ViaBrievenbus, UitzettenLaatDeCodeVallen) {
+    relay_zetten(*relay, true);
+    hub_aanmelden();
+    ASSERT_TRUE(nieuwe_koppelcode(*relay));
+    // Switched on again under the same id, a code survives.
+    relay_zetten(*relay, true);
+    koppelcode_bij_relay(*server);
+    EXPECT_NE(code(), "");
+    relay_zetten(*relay, false);
+    koppelcode_bij_relay(*server);
+    EXPECT_FALSE(server->koppelcode_bij([](KoppelcodeStaat& s) { return s.code.has_value(); }));
+    EXPECT_FALSE(fs::exists(o.map / "koppelcode.json"));
+    EXPECT_FALSE(*sleutelbos_lezen(o.sleutels.bos, koppelcode_doel()));
+    relay_zetten(*relay, true);
+    EXPECT_EQ(code(), "");
 }
 
 TEST_F(ViaBrievenbus, AchtBezettePlekkenGevenOp) {
