@@ -9,11 +9,11 @@
 #include <fstream>
 #include <limits>
 #include <mutex>
-#include <set>
 #include <sstream>
 #include <vector>
 
 #include "backup/backup_namen.h"
+#include "kern/json_strikt.h"
 #include "kern/taal.h"
 #include "kern/utf8.h"
 #include "platform/mappen.h"
@@ -50,23 +50,9 @@ std::string json_tekst(const Geordend& j) { return j.dump(2, ' ', false, Json::e
 std::optional<Json> strikt_lezen(std::string_view tekst) {
     constexpr std::string_view bom = "\xEF\xBB\xBF";
     while (tekst.starts_with(bom)) tekst.remove_prefix(bom.size());
-    std::vector<std::set<std::string>> sleutels;
-    bool dubbel = false;
-    Json::parser_callback_t terug = [&](int, Json::parse_event_t ev, Json& waarde) {
-        if (ev == Json::parse_event_t::object_start) sleutels.emplace_back();
-        else if (ev == Json::parse_event_t::object_end && !sleutels.empty()) sleutels.pop_back();
-        else if (ev == Json::parse_event_t::key && !sleutels.empty() &&
-                 !sleutels.back().insert(waarde.get<std::string>()).second)
-            dubbel = true;
-        return true;
-    };
-    try {
-        Json j = Json::parse(tekst.begin(), tekst.end(), terug);
-        if (dubbel || !j.is_object()) return std::nullopt;
-        return j;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    Json j = json_strikt_lezen(tekst);
+    if (j.is_discarded() || !j.is_object()) return std::nullopt;
+    return j;
 }
 
 // Typed readers of one key: absent gives the default, the wrong type fails.

@@ -3,10 +3,10 @@
 #include <charconv>
 #include <fstream>
 #include <sstream>
-#include <set>
 #include <thread>
 
 #include "kern/crypto.h"
+#include "kern/json_strikt.h"
 #include "netwerk/brievenbus.h"
 #include "netwerk/certificaat.h"  // netwerk_doel
 #include "netwerk/hoofdserver.h"
@@ -34,16 +34,8 @@ std::string als_json(std::string_view s) { return Json(s).dump(-1, ' ', false, J
 }  // namespace
 
 HubCfg hubcfg_lezen(std::string_view tekst) {
-    // A key given twice makes the file invalid: the parser would keep the last one silently.
-    bool dubbel = false;
-    std::set<std::string> gezien;
-    Json::parser_callback_t let_op = [&](int diepte, Json::parse_event_t soort, Json& waarde) {
-        if (diepte == 1 && soort == Json::parse_event_t::key && !gezien.insert(waarde.get<std::string>()).second)
-            dubbel = true;
-        return true;
-    };
-    Json j = Json::parse(tekst, let_op, false);
-    if (j.is_discarded() || !j.is_object() || dubbel) return {};
+    const Json j = json_strikt_lezen(tekst);  // a key given twice makes the file invalid
+    if (j.is_discarded() || !j.is_object()) return {};
     HubCfg c;
     if (auto a = j.find("aan"); a != j.end()) {
         if (!a->is_boolean()) return {};

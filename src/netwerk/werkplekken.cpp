@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <set>
 #include <sstream>
 
+#include "kern/json_strikt.h"
 #include "netwerk/certificaat.h"
 #include "platform/sleutelbos.h"
 #include "platform/verbinding.h"
@@ -42,18 +42,9 @@ std::string relaysleutel_doel(std::string_view id) { return netwerk_doel("relays
 
 Uitkomst<std::vector<Werkplek>> werkplekken_uit_tekst(std::string_view tekst) {
     // nlohmann keeps the last of two equal keys; the register counts a doubled key as damage.
-    std::vector<std::set<std::string>> open;
-    bool dubbel = false;
-    auto let_op = [&](int, Json::parse_event_t e, Json& waarde) {
-        if (e == Json::parse_event_t::object_start) open.emplace_back();
-        else if (e == Json::parse_event_t::object_end && !open.empty()) open.pop_back();
-        else if (e == Json::parse_event_t::key && !open.empty() && !open.back().insert(waarde.get<std::string>()).second)
-            dubbel = true;
-        return true;
-    };
-    Json j = Json::parse(tekst, let_op, false);
-    if (j.is_discarded()) return fout("geen JSON");
-    if (dubbel) return fout("dubbele sleutel");
+    Json j = json_strikt_lezen(tekst);
+    if (j.is_discarded())  // which of the two, asked again only on this rare path
+        return fout(Json::parse(tekst, nullptr, false).is_discarded() ? "geen JSON" : "dubbele sleutel");
     if (!j.is_array()) return fout("geen lijst");
     std::vector<Werkplek> lijst;
     for (const auto& e : j) {

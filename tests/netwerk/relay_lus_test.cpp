@@ -339,5 +339,36 @@ TEST(BrievenbusLus, EenVerzoekDoorDeBrievenbusHeenEnTerug) {
     }));
 }
 
+TEST(BrievenbusLus, EenAntwoordVierKeerProberenAlleenBijStilte) {
+    struct Geval {
+        const char* wat;
+        std::vector<NepBrievenbus::Storing> storingen;
+        bool base64;
+        int pogingen;
+    };
+    const NepBrievenbus::Storing weg{.verbreken = true}, fout500{.status = 500, .inhoud = "stuk"};
+    const std::vector<Geval> gevallen = {
+        {"at once", {}, true, 1},
+        {"after two dropped connections", {weg, weg}, true, 3},
+        {"four dropped: given up", {weg, weg, weg, weg, weg}, true, 4},
+        {"an error status ends it", {fout500}, true, 1},
+        {"after silence an error status ends it", {weg, fout500}, true, 2},
+        {"no base64: nothing to post", {}, false, 0},
+    };
+    for (const auto& g : gevallen) {
+        SCOPED_TRACE(g.wat);
+        LusOmgeving l(R"({"aan": true, "id": "123456789", "geheim": ")" + GEHEIM_A + "\"}");
+        // The hub known to the mailbox, and one request of Kassa waiting there.
+        ASSERT_EQ(brievenbus_haal(HUB, GEHEIM_A, 0).status(), 200);
+        const std::string id = willekeur(16);
+        const std::string f = frame(l.w.kassa.token, HUB, id, verzoek(id, nu_unix(), l.w.kassa.token));
+        std::thread werkplek([&] { (void)brievenbus_vraag(BrievenbusAgent{}, HUB, id, f, 0); });
+        werkplek.join();
+        for (const auto& s : g.storingen) l.bus.storen("antwoord", s);
+        hub_verzoek_afhandelen(l.relay, HUB, GEHEIM_A, id, g.base64 ? b64(f) : std::string("!"));
+        EXPECT_EQ(l.bus.aantal("antwoord"), g.pogingen);
+    }
+}
+
 }  // namespace
 }  // namespace vz

@@ -68,7 +68,8 @@ window.gezien = [];
 document.addEventListener('veldorix', e => { if (e.detail && e.detail.soort === 'events') window.gezien.push(...(e.detail.events || [])); });
 const eerst = await wacht(async () => { const n = await namen(); return n && n.includes('Bakkerij Hoofdstraat') ? n : null; }, 60000);
 await bewaar('Kassa via internet');
-const v = await invoke('verbinding', {});
+// The route shows once the change poll has gone through the mailbox too.
+const v = await wacht(async () => { const v = await invoke('verbinding', {}); return v.via === 'internet' ? v : null; }, 60000);
 return { modus: v.modus, via: v.via, eerst };)",
     KLANT_HULP + R"(
 await wacht(() => window.gezien.length > 0, 80000);
