@@ -710,5 +710,23 @@ TEST(WerkplekBrievenbus, TijdNooitNegatief) {
     EXPECT_EQ(g[0].klaar["t"], 0);
 }
 
+// A failure of the mailbox itself is the user's message, and the route stays on the internet.
+TEST(WerkplekBrievenbus, MislukkingVanDeBrievenbusBlijftOpInternet) {
+    TaalVoorDraad nl(NL);
+    NepBrievenbus bus(200ms);
+    Omgeving relay("VELDORIX_RELAY", bus.adres());
+    DichtePoort dicht;
+    auto v = buiten_werkplek(dicht.poort);
+    // No main computer has fetched from this mailbox.
+    auto r = opdracht_doorsturen(*v, "klanten", Json::object());
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "De hoofdcomputer is niet bereikbaar via internet. Staat hij aan, met Werken van buitenaf aan?");
+    EXPECT_TRUE(v->via_internet());
+    auto w = wacht_op_wijzigingen(*v, 0);
+    ASSERT_FALSE(w);
+    EXPECT_EQ(w.error(), r.error());
+    EXPECT_EQ(bus.aantal("vraag"), 2);
+}
+
 }  // namespace
 }  // namespace vz

@@ -145,19 +145,27 @@ TEST_F(HttpTest, TijdEnGrootte) {
         std::chrono::milliseconds totaal;
         std::size_t max;
         const char* fout;  // part of the message; nullptr: succeeds
+        bool afkappen = false;
+        std::size_t lengte = 100000;  // of the body read
     };
     const Geval gevallen[] = {
         {"/traag", 300ms, 1000, "antwoordde niet op tijd"},
         {"/groot", 5000ms, 10000, "groter dan 10000 bytes"},             // stopped on its length
         {"/groot-in-stukken", 5000ms, 10000, "groter dan 10000 bytes"},  // stopped while reading
         {"/groot", 5000ms, 100000, nullptr},
+        // Cut where asked, both when the length is announced and while reading.
+        {"/groot", 5000ms, 10000, nullptr, true, 10000},
+        {"/groot-in-stukken", 5000ms, 10001, nullptr, true, 10001},
+        {"/groot", 5000ms, 100000, nullptr, true, 100000},
     };
     for (const Geval& g : gevallen) {
         auto begin = std::chrono::steady_clock::now();
-        auto a = http_verzoek({.url = d.url("127.0.0.1", g.pad), .totaal = g.totaal, .max_antwoord = g.max});
+        auto a = http_verzoek(
+            {.url = d.url("127.0.0.1", g.pad), .totaal = g.totaal, .max_antwoord = g.max, .afkappen = g.afkappen});
         if (!g.fout) {
             ASSERT_TRUE(a) << g.pad << ": " << a.error();
-            EXPECT_EQ(a->inhoud.size(), 100000u);
+            EXPECT_EQ(a->status, 200);
+            EXPECT_EQ(a->inhoud.size(), g.lengte) << g.pad;
             continue;
         }
         ASSERT_FALSE(a) << g.pad;

@@ -6,6 +6,8 @@
 //     NepBrievenbus bus;                       // listens on a free port
 //     Omgeving relay("VELDORIX_RELAY", bus.adres());
 //     bus.storen("vraag", {.status = 413});    // the next vraag is answered 413
+// Set VELDORIX_RELAY before `Nepdiensten::omgeving_zetten`, which points every service
+// variable not yet set at the general stand-in (where the mailbox would answer 503).
 //
 // What it does, per verb (every answer body is compact JSON unless it is a frame or answer):
 //   - haal (hub, s, wacht): the first haal of a hub registers it with that secret; a later one
