@@ -16,6 +16,8 @@
 #include "kern/cp1252.h"  // geldige_utf8
 #include "netwerk/brievenbus.h"
 #include "netwerk/hoofdserver.h"
+#include "netwerk/koppel_internet.h"
+#include "netwerk/koppelcode.h"
 #include "netwerk/netwerklog.h"
 #include "netwerk/relay.h"
 #include "netwerk/relay_sleutels.h"
@@ -84,6 +86,8 @@ std::optional<std::string> hub_antwoord_maken(HoofdServer& server, const std::st
     if (!frame) return std::nullopt;
     const std::string_view f(reinterpret_cast<const char*>(frame->data()), frame->size());
     if (f.empty()) return compact(fout_antwoord("leeg"));
+    // A workstation that pairs has no key here yet: its steps carry a sender of their own.
+    if (auto koppel = koppel_item_beantwoorden(server, hub, id, f)) return koppel;
     const std::size_t l = static_cast<std::uint8_t>(f[0]);
     if (l >= f.size() || !geldige_utf8(f.substr(1, l))) return compact(fout_antwoord("kapot"));
     const std::string_view afzender = f.substr(1, l), inhoud = f.substr(1 + l);
@@ -128,9 +132,11 @@ void hub_verzoek_afhandelen(std::shared_ptr<RelayStaat> relay, const std::string
         netwerk_log("hub antwoord " + id.substr(0, 6) + " (" + std::to_string(antwoord->size()) + " bytes) " +
                     (o.gelukt() ? "ok" : "MISLUKT") + " in " + std::to_string(ms_sinds(begin)) + " ms");
         // Any answer of the mailbox ends it, an error status too: only silence is tried again.
-        if (o.beantwoord() || poging == POGINGEN) return;
+        if (o.beantwoord() || poging == POGINGEN) break;
         rusten(*relay, relay->haken().tijden.opnieuw);
     }
+    // The slot of a code that a pairing step used up is let go only once its answer is out.
+    koppelcode_plek_vrijgeven(relay->server(), hub, geheim);
 }
 
 void brievenbus_lus(std::shared_ptr<RelayStaat> relay) {
@@ -175,6 +181,8 @@ void brievenbus_lus(std::shared_ptr<RelayStaat> relay) {
             // This hub id is someone else's now: a new identity, saved, and on at once.
             relay->cfg_bij([](HubCfg& c) { c.id.clear(); });
             relay_geheim(*relay);
+            // A link code lives at the old hub's slot: it cannot be reached any more.
+            koppelcode_bij_relay(relay->server());
         } else {
             relay->poll_mislukt(brievenbus_fout(o));
             rusten(*relay, tijden.fout);
