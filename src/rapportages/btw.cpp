@@ -359,12 +359,22 @@ namespace {
 // totals engine reads one document's lines. Written as IN: SQLite then walks the lines' index
 // in handle order, and that order is the one asked, where a join with the list sorted every line
 // of the period once more.
+#define VZ_REGELKOLOMMEN                                                                                       \
+    "SELECT l.CardsHandle, l.BtwCode, l.EenheidsBtwPercentage, l.TotaalPrijsExclBTWzonderKorting, "            \
+    "l.TotaalPrijsInclBTWzonderKorting, l.Hoeveelheid, l.KostPrijsExclBTW, l.KostPrijsInclBTW, "                \
+    "l.UserRegelKortingPercentage + l.CalculatedRegelKortingsPercentage, l.CardsHandleInMindering IS NOT NULL " \
+    "FROM cardlines l WHERE "
+#define VZ_REGELVOLGORDE \
+    " AND l.CardLineType = 0 AND l.IsTextRegel = 0 ORDER BY l.CardsHandle, l.SortOrder, l.UniquePK"
 constexpr std::string_view REGELS_SQL =
-    "SELECT l.CardsHandle, l.BtwCode, l.EenheidsBtwPercentage, l.TotaalPrijsExclBTWzonderKorting, "
-    "l.TotaalPrijsInclBTWzonderKorting, l.Hoeveelheid, l.KostPrijsExclBTW, l.KostPrijsInclBTW, "
-    "l.UserRegelKortingPercentage + l.CalculatedRegelKortingsPercentage, l.CardsHandleInMindering IS NOT NULL "
-    "FROM cardlines l WHERE l.CardsHandle IN (SELECT j.value FROM json_each(?1) j) AND l.CardLineType = 0 AND "
-    "l.IsTextRegel = 0 ORDER BY l.CardsHandle, l.SortOrder, l.UniquePK";
+    VZ_REGELKOLOMMEN "l.CardsHandle IN (SELECT j.value FROM json_each(?1) j)" VZ_REGELVOLGORDE;
+// The same over a run of handles (?1 to ?2), in the same order. Documents are numbered as they
+// are made, so a period's invoices mostly lie close together: one walk of the index over their
+// run, passing over the few lines of other documents in it, costs half the lookup of every
+// handle by itself.
+constexpr std::string_view REGELS_REEKS_SQL = VZ_REGELKOLOMMEN "l.CardsHandle BETWEEN ?1 AND ?2" VZ_REGELVOLGORDE;
+#undef VZ_REGELKOLOMMEN
+#undef VZ_REGELVOLGORDE
 
 // The period's lines one after another in handle order, each invoice's run found by its handle:
 // one allocation for all of them instead of a list per invoice.
@@ -385,13 +395,24 @@ struct Periodeinvoer {
     }
 };
 
+// `handles` ascending.
 Uitkomst<void> periode_lezen(Db& db, const std::vector<std::int64_t>& handles, Periodeinvoer& p) {
-    auto s = db.prepare(REGELS_SQL);
+    // A run at most twice as long as the list: the walk over it reads at most as many other
+    // documents' lines as the period's own.
+    const bool reeks = !handles.empty() && handles.back() - handles.front() < 2 * static_cast<std::int64_t>(handles.size());
+    auto s = db.prepare(reeks ? REGELS_REEKS_SQL : REGELS_SQL);
     if (!s) return fout(rapport_fout(s.error()));
-    s->bind(1, Json(handles).dump());
+    if (reeks) s->bind(1, handles.front()).bind(2, handles.back());
+    else s->bind(1, Json(handles).dump());
     p.regels.reserve(handles.size() * 4);
     p.begin.reserve(handles.size());
+    std::size_t volgende = 0;  // the first handle of the list not passed yet
     auto r = rijen_lezen(*s, [&](const Stmt& s) {
+        const std::int64_t handle = s.geheel(0);
+        if (reeks) {
+            while (volgende < handles.size() && handles[volgende] < handle) ++volgende;
+            if (volgende == handles.size() || handles[volgende] != handle) return;  // another document's line
+        }
         RekenRegel l;
         l.code = s.is_null(1) ? -1 : s.geheel(1);
         l.pct = s.getal(2);
@@ -402,7 +423,6 @@ Uitkomst<void> periode_lezen(Db& db, const std::vector<std::int64_t>& handles, P
         l.kost_incl = s.getal(7);
         l.korting = s.getal(8);
         l.mindering = s.geheel(9) != 0;
-        const std::int64_t handle = s.geheel(0);
         if (p.begin.empty() || p.begin.back().first != handle) p.begin.emplace_back(handle, p.regels.size());
         p.regels.push_back(l);
     });
