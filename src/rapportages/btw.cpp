@@ -476,7 +476,8 @@ Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
     double vast_excl = 0, vast_incl = 0;
     std::int64_t credit = 0, ingepland = 0, concepten = 0;
     Json verschillen = Json::array(), documenten = Json::array();
-    for (const auto& f : facturen) {
+    documenten.get_ref<Json::array_t&>().reserve(facturen.size());
+    for (auto& f : facturen) {
         if (f.status == 5) {
             ++ingepland;
             continue;
@@ -523,24 +524,29 @@ Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
                                        {"vastIncl", bedrag(f.vast_incl)},
                                        {"excl", bedrag(d.excl)},
                                        {"incl", bedrag(d.incl)}});
-        // Filled in place: a braced list copies every value once more, and with one object per
-        // invoice that copying was a large part of the return's time.
+        // Filled in place, in the order of the keys, each placed at the end with a hint, and the
+        // invoice's texts moved rather than copied (its record is not read again): a braced list
+        // copies every value once more, and with one object per invoice that copying was a large
+        // part of the return's time.
         Json doc = Json::object();
         auto& o = doc.get_ref<Json::object_t&>();
-        o.emplace("cardsHandle", f.handle);
-        o.emplace("nummer", f.nummer);
-        o.emplace("datum", f.datum);
-        o.emplace("klant", f.naam);
-        o.emplace("klantId", f.klant);
-        o.emplace("land", f.landcode);
-        o.emplace("credit", f.credit);
-        o.emplace("excl", bedrag(d.excl));
-        o.emplace("btw", bedrag(d.incl - d.excl));
-        o.emplace("incl", bedrag(d.incl));
+        auto zet = [&o](const char* sleutel, auto&& waarde) {
+            o.emplace_hint(o.end(), sleutel, std::forward<decltype(waarde)>(waarde));
+        };
         Json eigen_json = Json::array();
         for (const auto& e : eigen) eigen_json.push_back(e);
-        o.emplace("rubrieken", std::move(eigen_json));
-        o.emplace("afwijkend", !klopt);
+        zet("afwijkend", !klopt);
+        zet("btw", bedrag(d.incl - d.excl));
+        zet("cardsHandle", f.handle);
+        zet("credit", f.credit);
+        zet("datum", std::move(f.datum));
+        zet("excl", bedrag(d.excl));
+        zet("incl", bedrag(d.incl));
+        zet("klant", std::move(f.naam));
+        zet("klantId", f.klant);
+        zet("land", std::move(f.landcode));
+        zet("nummer", std::move(f.nummer));
+        zet("rubrieken", std::move(eigen_json));
         documenten.push_back(std::move(doc));
     }
 
