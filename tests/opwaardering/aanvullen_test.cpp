@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 // order. Opening made the other three before the completion existed: the stock view's two
 // indexes and its current text.
 const std::vector<std::string> NIEUWE_OBJECTEN = {
-    "index calender_labelid",  "index calender_parentid",  "index cardlines_voorraad", "index cards_factuur_datum",
-    "index cards_klant_datum",
+    "index calender_labelid",  "index calender_parentid",  "index cardlines_voorraad", "index cards_datum",
+    "index cards_factuur_datum", "index cards_klant_datum",
     "index cards_vervaldatum", "index cards_voorraad",     "index peppolpogingen_card", "table peppolpogingen",
     "anders: view productvoorraad"};
 // The lists' indexes as this version's completion makes them.
@@ -33,6 +33,7 @@ constexpr const char* LIJST_INDEXEN =
     "CREATE INDEX IF NOT EXISTS cards_klant_datum ON cards (KlantID, CardDatum DESC, CardsHandle DESC);"
     "CREATE INDEX IF NOT EXISTS cards_vervaldatum ON cards (VervalDatum);"
     "CREATE INDEX IF NOT EXISTS cards_factuur_datum ON cards (CardDatum, KlantID) WHERE CardType = 0;"
+    "CREATE INDEX IF NOT EXISTS cards_datum ON cards (CardDatum, CardID);"
     "CREATE INDEX IF NOT EXISTS calender_parentid ON calender (ParentID);"
     "CREATE INDEX IF NOT EXISTS calender_labelid ON calender (LabelID, EventType);";
 const std::map<std::string, std::vector<std::string>> NIEUWE_KOLOMMEN = {
