@@ -398,10 +398,15 @@ Uitkomst<Json> dashboard_op(Db& db, const Json& args, std::string_view vandaag) 
                    [&](const Stmt& s) { bedrijven.push_back(Json{{"id", s.geheel(0)}, {"naam", s.tekst(1)}}); });
     if (!r) return fout(dashboardfout(r.error()));
 
+    // The years that hold documents: from the newest date, each time the newest one before that
+    // date's year, so that the documents' date index is probed once per year instead of every
+    // document being read (as the reports' header finds the years of the invoices).
     Json jaren = Json::array();
     r = alle_rijen(db,
-                   "SELECT DISTINCT CAST(substr(CardDatum, 1, 4) AS INTEGER) AS j FROM cards WHERE +KlantID >= 1 AND "
-                   "CardDatum >= '1900' ORDER BY j DESC",
+                   "WITH RECURSIVE d(datum) AS (SELECT (SELECT MAX(CardDatum) FROM cards WHERE +KlantID >= 1 AND "
+                   "CardDatum >= '1900') UNION ALL SELECT (SELECT MAX(c.CardDatum) FROM cards c WHERE +c.KlantID >= 1 AND "
+                   "c.CardDatum >= '1900' AND c.CardDatum < substr(d.datum, 1, 4)) FROM d WHERE d.datum IS NOT NULL) "
+                   "SELECT DISTINCT CAST(substr(datum, 1, 4) AS INTEGER) AS j FROM d WHERE datum IS NOT NULL ORDER BY j DESC",
                    w, [&](const Stmt& s) {
                        if (!s.is_null(0)) jaren.push_back(s.geheel(0));
                    });

@@ -170,6 +170,30 @@ TEST_F(Dashboard, RemindersDueAndThisMonthsPaidLinks) {
     EXPECT_EQ(eigen["herinneringen"], a["herinneringen"]) << "the reminders are of all companies";
 }
 
+// The years are found by stepping down the documents' date index a year at a time: the same
+// years as reading every document, whatever their type and order.
+TEST_F(Dashboard, TheYearsOfEveryCustomersDocumentOnceNewestFirst) {
+    bedrijf(1, "Eigen");
+    klant(0, "Zonder klant");
+    klant(1, "Bakker");
+    for (const char* d : {"2024-06-15", "2019-07-07", "2024-01-01", "2022-02-02", "1999-01-01", "1900-01-01", "2031-02-03",
+                          "2022-12-31", "1899-12-31"})
+        document(d, 10);
+    document("2026-03-01", 10, {{"CardType", 1}});
+    document("2023-05-05", 10, {{"CardType", 4}});
+    document("2025-05-05", 10, {{"KlantID", 0}});
+    const Json jaren = dash()["jaren"];
+    EXPECT_EQ(jaren.front(), 2031);
+    EXPECT_TRUE(std::ranges::find(jaren, Json(2026)) != jaren.end()) << "a quote's year counts" << jaren;
+    EXPECT_TRUE(std::ranges::find(jaren, Json(2025)) == jaren.end()) << "a document without customer does not";
+    Json alle = Json::array();
+    auto s = db().prepare("SELECT DISTINCT CAST(substr(CardDatum, 1, 4) AS INTEGER) AS j FROM cards WHERE KlantID >= 1 "
+                          "AND CardDatum >= '1900' ORDER BY j DESC");
+    ASSERT_TRUE(s) << s.error();
+    while (s->stap().value_or(false)) alle.push_back(s->geheel(0));
+    EXPECT_EQ(jaren, alle);
+}
+
 TEST_F(Dashboard, AtMostEightDebtorsLargestFirst) {
     bedrijf(1, "Eigen");
     for (int k = 1; k <= 10; ++k) {
