@@ -3,8 +3,8 @@
 // Goals: `uren_tarief` within 1 ms and within 3x of its peer, one prepared SELECT of the same
 // three rate rows; `uur_opslaan` within 2 ms and within 2x of its peer, a bare INSERT of the
 // same row in its own transaction.
-// Invoicing 500 entries, one line each: within 200 ms; its peer is the recalculation of the
-// same 500 lines that the editor's preview runs (regels_doorrekenen, the core of factuur_reken).
+// Invoicing 500 entries, one line each: within 200 ms; its peer is factuur_reken of the same
+// 500 lines, the recalculation that the editor's preview asks.
 // The hours list over all dates of 50 000 entries and 50 000 trips: within 400 ms and within
 // 2.5x of its peer, a bare SELECT of the same rows read column by column.
 #include <benchmark/benchmark.h>
@@ -134,20 +134,19 @@ void Factureren500Peer(benchmark::State& st) {
     auto& o = omgeving();
     auto doc = zeker(nieuw_document_maken(o.db, 300, 0, std::nullopt, "PC1", "sessie"));
     const auto handle = doc["cardsHandle"].get<std::int64_t>();
-    std::vector<RegelInvoer> regels;
-    for (int i = 0; i < 500; ++i) {
-        RegelInvoer r;
-        r.herrekenen = true;
-        r.omschrijving = "05-03-2024 – Werk " + std::to_string(i);
-        r.eenheid = "uur";
-        r.is_dienst = true;
-        r.hoeveelheid = 0.5 + (i % 200) / 60.0;
-        r.prijs = 60 + i % 7;
-        r.pct = 21;
-        regels.push_back(std::move(r));
-    }
+    // The same 500 lines as the editor sends them, one entry each.
+    Json regels = Json::array();
+    for (int i = 0; i < 500; ++i)
+        regels.push_back({{"herrekenen", true},
+                          {"omschrijving", "05-03-2024 – Werk " + std::to_string(i)},
+                          {"eenheid", "uur"},
+                          {"isDienst", true},
+                          {"hoeveelheid", 0.5 + (i % 200) / 60.0},
+                          {"prijs", 60 + i % 7},
+                          {"pct", 21}});
+    const Json args{{"kop", Json::object()}, {"regels", std::move(regels)}};
     for (auto _ : st) {
-        auto d = regels_doorrekenen(o.db, handle, KopInvoer{}, regels);
+        auto d = factuur_reken(o.db, handle, args);
         if (!d) st.SkipWithError(d.error().c_str());
         benchmark::DoNotOptimize(d);
     }

@@ -221,16 +221,19 @@ Uitkomst<Historie> historie_lezen(Db& db, const HerinneringSchema& schema) {
 
 // The open invoices a reminder can go to, in due-date order, their state read from `stand` (the
 // view factuurstand, or a table of the same rows that a caller built from it).
-std::string open_facturen_sql(std::string_view stand) {
+// The list reads the documents in due-date order; a count (`tellen`) needs no order and starts
+// from the open rows of the invoice state instead, which are few beside all documents.
+std::string open_facturen_sql(std::string_view stand, bool tellen = false) {
     return fmt::format(
         "SELECT c.CardsHandle, IFNULL(c.FullCardID, ''), IFNULL(c.CardDatum, ''), IFNULL(c.VervalDatum, ''), "
         "f.Openstaand, c.KlantID, CASE WHEN TRIM(IFNULL(k.Bedrijfsnaam, '')) = '' THEN IFNULL(k.VolledigeNaam, '') "
-        "ELSE k.Bedrijfsnaam END, IFNULL(c.HerinneringSeverity, 0), IFNULL(c.Valuta, ''), c.CardStatus FROM cards c "
-        "JOIN {} f ON f.CardsHandle = c.CardsHandle LEFT JOIN klanten k ON k.KlantID = c.KlantID WHERE "
+        "ELSE k.Bedrijfsnaam END, IFNULL(c.HerinneringSeverity, 0), IFNULL(c.Valuta, ''), c.CardStatus FROM {} "
+        "LEFT JOIN klanten k ON k.KlantID = c.KlantID WHERE "
         "c.CardType = 0 AND f.Openstaand > 0 AND c.KlantID > 0 AND c.CardStatus IN (0, 9, 10, 11, 12, 13) AND NOT "
-        "EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle) ORDER BY c.VervalDatum, "
-        "c.CardsHandle",
-        stand);
+        "EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle){}",
+        tellen ? fmt::format("{} f CROSS JOIN cards c ON c.CardsHandle = f.CardsHandle", stand)
+               : fmt::format("cards c JOIN {} f ON f.CardsHandle = c.CardsHandle", stand),
+        tellen ? "" : " ORDER BY c.VervalDatum, c.CardsHandle");
 }
 
 // Where an open invoice (a row of open_facturen_sql) stands in the schedule on `vandaag`.
@@ -262,7 +265,7 @@ Uitkomst<std::int64_t> herinneringen_aan_de_beurt(Db& db, std::int64_t vandaag, 
     const HerinneringSchema schema = herinner_schema_lezen(db);
     auto historie = historie_lezen(db, schema);
     if (!historie) return fout(historie.error());
-    auto s = db.prepare(open_facturen_sql(stand));
+    auto s = db.prepare(open_facturen_sql(stand, true));
     if (!s) return fout(fout_met(LIJST_FOUT, s.error()));
     std::int64_t n = 0;
     for (;;) {

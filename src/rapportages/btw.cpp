@@ -359,12 +359,22 @@ namespace {
 // totals engine reads one document's lines. Written as IN: SQLite then walks the lines' index
 // in handle order, and that order is the one asked, where a join with the list sorted every line
 // of the period once more.
+#define VZ_REGELKOLOMMEN                                                                                       \
+    "SELECT l.CardsHandle, l.BtwCode, l.EenheidsBtwPercentage, l.TotaalPrijsExclBTWzonderKorting, "            \
+    "l.TotaalPrijsInclBTWzonderKorting, l.Hoeveelheid, l.KostPrijsExclBTW, l.KostPrijsInclBTW, "                \
+    "l.UserRegelKortingPercentage + l.CalculatedRegelKortingsPercentage, l.CardsHandleInMindering IS NOT NULL " \
+    "FROM cardlines l WHERE "
+#define VZ_REGELVOLGORDE \
+    " AND l.CardLineType = 0 AND l.IsTextRegel = 0 ORDER BY l.CardsHandle, l.SortOrder, l.UniquePK"
 constexpr std::string_view REGELS_SQL =
-    "SELECT l.CardsHandle, l.BtwCode, l.EenheidsBtwPercentage, l.TotaalPrijsExclBTWzonderKorting, "
-    "l.TotaalPrijsInclBTWzonderKorting, l.Hoeveelheid, l.KostPrijsExclBTW, l.KostPrijsInclBTW, "
-    "l.UserRegelKortingPercentage + l.CalculatedRegelKortingsPercentage, l.CardsHandleInMindering IS NOT NULL "
-    "FROM cardlines l WHERE l.CardsHandle IN (SELECT j.value FROM json_each(?1) j) AND l.CardLineType = 0 AND "
-    "l.IsTextRegel = 0 ORDER BY l.CardsHandle, l.SortOrder, l.UniquePK";
+    VZ_REGELKOLOMMEN "l.CardsHandle IN (SELECT j.value FROM json_each(?1) j)" VZ_REGELVOLGORDE;
+// The same over a run of handles (?1 to ?2), in the same order. Documents are numbered as they
+// are made, so a period's invoices mostly lie close together: one walk of the index over their
+// run, passing over the few lines of other documents in it, costs half the lookup of every
+// handle by itself.
+constexpr std::string_view REGELS_REEKS_SQL = VZ_REGELKOLOMMEN "l.CardsHandle BETWEEN ?1 AND ?2" VZ_REGELVOLGORDE;
+#undef VZ_REGELKOLOMMEN
+#undef VZ_REGELVOLGORDE
 
 // The period's lines one after another in handle order, each invoice's run found by its handle:
 // one allocation for all of them instead of a list per invoice.
@@ -385,13 +395,24 @@ struct Periodeinvoer {
     }
 };
 
+// `handles` ascending.
 Uitkomst<void> periode_lezen(Db& db, const std::vector<std::int64_t>& handles, Periodeinvoer& p) {
-    auto s = db.prepare(REGELS_SQL);
+    // A run at most twice as long as the list: the walk over it reads at most as many other
+    // documents' lines as the period's own.
+    const bool reeks = !handles.empty() && handles.back() - handles.front() < 2 * static_cast<std::int64_t>(handles.size());
+    auto s = db.prepare(reeks ? REGELS_REEKS_SQL : REGELS_SQL);
     if (!s) return fout(rapport_fout(s.error()));
-    s->bind(1, Json(handles).dump());
+    if (reeks) s->bind(1, handles.front()).bind(2, handles.back());
+    else s->bind(1, Json(handles).dump());
     p.regels.reserve(handles.size() * 4);
     p.begin.reserve(handles.size());
+    std::size_t volgende = 0;  // the first handle of the list not passed yet
     auto r = rijen_lezen(*s, [&](const Stmt& s) {
+        const std::int64_t handle = s.geheel(0);
+        if (reeks) {
+            while (volgende < handles.size() && handles[volgende] < handle) ++volgende;
+            if (volgende == handles.size() || handles[volgende] != handle) return;  // another document's line
+        }
         RekenRegel l;
         l.code = s.is_null(1) ? -1 : s.geheel(1);
         l.pct = s.getal(2);
@@ -402,7 +423,6 @@ Uitkomst<void> periode_lezen(Db& db, const std::vector<std::int64_t>& handles, P
         l.kost_incl = s.getal(7);
         l.korting = s.getal(8);
         l.mindering = s.geheel(9) != 0;
-        const std::int64_t handle = s.geheel(0);
         if (p.begin.empty() || p.begin.back().first != handle) p.begin.emplace_back(handle, p.regels.size());
         p.regels.push_back(l);
     });
@@ -456,7 +476,8 @@ Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
     double vast_excl = 0, vast_incl = 0;
     std::int64_t credit = 0, ingepland = 0, concepten = 0;
     Json verschillen = Json::array(), documenten = Json::array();
-    for (const auto& f : facturen) {
+    documenten.get_ref<Json::array_t&>().reserve(facturen.size());
+    for (auto& f : facturen) {
         if (f.status == 5) {
             ++ingepland;
             continue;
@@ -503,24 +524,29 @@ Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
                                        {"vastIncl", bedrag(f.vast_incl)},
                                        {"excl", bedrag(d.excl)},
                                        {"incl", bedrag(d.incl)}});
-        // Filled in place: a braced list copies every value once more, and with one object per
-        // invoice that copying was a large part of the return's time.
+        // Filled in place, in the order of the keys, each placed at the end with a hint, and the
+        // invoice's texts moved rather than copied (its record is not read again): a braced list
+        // copies every value once more, and with one object per invoice that copying was a large
+        // part of the return's time.
         Json doc = Json::object();
         auto& o = doc.get_ref<Json::object_t&>();
-        o.emplace("cardsHandle", f.handle);
-        o.emplace("nummer", f.nummer);
-        o.emplace("datum", f.datum);
-        o.emplace("klant", f.naam);
-        o.emplace("klantId", f.klant);
-        o.emplace("land", f.landcode);
-        o.emplace("credit", f.credit);
-        o.emplace("excl", bedrag(d.excl));
-        o.emplace("btw", bedrag(d.incl - d.excl));
-        o.emplace("incl", bedrag(d.incl));
+        auto zet = [&o](const char* sleutel, auto&& waarde) {
+            o.emplace_hint(o.end(), sleutel, std::forward<decltype(waarde)>(waarde));
+        };
         Json eigen_json = Json::array();
         for (const auto& e : eigen) eigen_json.push_back(e);
-        o.emplace("rubrieken", std::move(eigen_json));
-        o.emplace("afwijkend", !klopt);
+        zet("afwijkend", !klopt);
+        zet("btw", bedrag(d.incl - d.excl));
+        zet("cardsHandle", f.handle);
+        zet("credit", f.credit);
+        zet("datum", std::move(f.datum));
+        zet("excl", bedrag(d.excl));
+        zet("incl", bedrag(d.incl));
+        zet("klant", std::move(f.naam));
+        zet("klantId", f.klant);
+        zet("land", std::move(f.landcode));
+        zet("nummer", std::move(f.nummer));
+        zet("rubrieken", std::move(eigen_json));
         documenten.push_back(std::move(doc));
     }
 

@@ -243,15 +243,20 @@ std::int64_t herinneringen_tellen(Db& db, std::string_view vandaag) {
     return herinneringen_aan_de_beurt(db, *dag, "temp.dashboard_stand").value_or(0);
 }
 
+// The links paid this month, read from the links (a few) rather than from every document
+// (SQLite took the documents first), each joined with its document; the amounts are added up
+// per document in link order, as they were when the documents led.
+#define VZ_BETAALD                                                                                             \
+    "betaallinks b CROSS JOIN cards c ON c.CardsHandle = b.CardsHandle WHERE b.Status IN ('paid', 'completed') " \
+    "AND b.BetaaldOp >= ?9 AND " VZ_BEDRIJF
+
 Json mollie(Db& db, const Waarden& w) {
     constexpr std::string_view sql =
         "SELECT (SELECT IFNULL(MAX(IsActief), 0) FROM mollie WHERE ID = 1), (SELECT COUNT(*) FROM betaallinks), "
         "(SELECT COUNT(*) FROM " VZ_STAND " WHERE " VZ_KLANT " AND " VZ_BEDRIJF " AND " VZ_OPEN " AND " VZ_BETAALLINK
         "), (SELECT IFNULL(SUM(s.Openstaand), 0) FROM " VZ_STAND " WHERE " VZ_KLANT " AND " VZ_BEDRIJF " AND " VZ_OPEN
-        " AND " VZ_BETAALLINK "), (SELECT COUNT(*) FROM betaallinks b JOIN cards c ON c.CardsHandle = b.CardsHandle "
-        "WHERE b.Status IN ('paid', 'completed') AND b.BetaaldOp >= ?9 AND " VZ_BEDRIJF "), (SELECT "
-        "IFNULL(SUM(b.Bedrag), 0) FROM betaallinks b JOIN cards c ON c.CardsHandle = b.CardsHandle WHERE b.Status IN "
-        "('paid', 'completed') AND b.BetaaldOp >= ?9 AND " VZ_BEDRIJF ")";
+        " AND " VZ_BETAALLINK "), (SELECT COUNT(*) FROM " VZ_BETAALD "), (SELECT IFNULL(SUM(b.Bedrag), 0) FROM (SELECT b.Bedrag FROM "
+        VZ_BETAALD " ORDER BY b.CardsHandle, b.rowid) b)";
     Json uit;
     auto r = een_rij(db, sql, w, [&](const Stmt& s) {
         uit = Json{{"actief", s.geheel(0) != 0}, {"links", s.geheel(1)},   {"open", s.geheel(2)},
@@ -393,10 +398,15 @@ Uitkomst<Json> dashboard_op(Db& db, const Json& args, std::string_view vandaag) 
                    [&](const Stmt& s) { bedrijven.push_back(Json{{"id", s.geheel(0)}, {"naam", s.tekst(1)}}); });
     if (!r) return fout(dashboardfout(r.error()));
 
+    // The years that hold documents: from the newest date, each time the newest one before that
+    // date's year, so that the documents' date index is probed once per year instead of every
+    // document being read (as the reports' header finds the years of the invoices).
     Json jaren = Json::array();
     r = alle_rijen(db,
-                   "SELECT DISTINCT CAST(substr(CardDatum, 1, 4) AS INTEGER) AS j FROM cards WHERE +KlantID >= 1 AND "
-                   "CardDatum >= '1900' ORDER BY j DESC",
+                   "WITH RECURSIVE d(datum) AS (SELECT (SELECT MAX(CardDatum) FROM cards WHERE +KlantID >= 1 AND "
+                   "CardDatum >= '1900') UNION ALL SELECT (SELECT MAX(c.CardDatum) FROM cards c WHERE +c.KlantID >= 1 AND "
+                   "c.CardDatum >= '1900' AND c.CardDatum < substr(d.datum, 1, 4)) FROM d WHERE d.datum IS NOT NULL) "
+                   "SELECT DISTINCT CAST(substr(datum, 1, 4) AS INTEGER) AS j FROM d WHERE datum IS NOT NULL ORDER BY j DESC",
                    w, [&](const Stmt& s) {
                        if (!s.is_null(0)) jaren.push_back(s.geheel(0));
                    });
@@ -409,7 +419,7 @@ Uitkomst<Json> dashboard_op(Db& db, const Json& args, std::string_view vandaag) 
     {
         double open = 0;
         r = een_rij(db,
-                    "SELECT IFNULL(SUM(s.Openstaand), 0) FROM " VZ_STAND " WHERE " VZ_KLANT " AND " VZ_BEDRIJF
+                    "SELECT IFNULL(SUM(s.Openstaand), 0) FROM " VZ_STAND_OPEN " WHERE " VZ_KLANT " AND " VZ_BEDRIJF
                     " AND " VZ_OPEN " AND " +
                         peppol_mislukt_sql(db),
                     w, [&](const Stmt& s) { open = s.getal(0); });
@@ -442,7 +452,8 @@ Uitkomst<Json> dashboard_op(Db& db, const Json& args, std::string_view vandaag) 
     a["maanden"] = std::move(maanden);
     a["debiteuren"] = std::move(debiteuren);
     a["tellers"] = std::move(tellers);
-    a["documenten"] = tabel_json(*documenten);
+    a["documenten"] = Json{{"columns", std::move(documenten->columns)}, {"ms", documenten->ms},
+                           {"rows", std::move(documenten->rows)}};
     a["bedrijven"] = std::move(bedrijven);
     a["jaren"] = std::move(jaren);
     return a;

@@ -1,6 +1,8 @@
 #include "uren/lijsten.h"
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -22,14 +24,24 @@ namespace {
 // customer, location, project, employee and invoice from one lookup per distinct id, and the
 // day number and week from the date: for 50 000 rows that is a third cheaper than five joins
 // and two date functions per row in SQL, with the same columns and values.
+//
+// The rows are put in the list's order here (newest first: date, then begin, then id, each
+// descending), not by SQLite: its ORDER BY walked the date index with a lookup of the row
+// for every entry and then sorted each day's rows once more, twice the time of reading the
+// table straight through. Over all dates the table is read in its own order (the unary plus
+// keeps SQLite off the date index); a bounded period still finds its rows through the index.
 constexpr std::string_view SQL_UREN =
     "SELECT ID, Datum, Begin, Eind, Minuten, Uren, KlantID, LocatieID, ProjectID, MedewerkerID, Omschrijving, Tarief, "
-    "Bedrag, IsDeclarabel, IsGefactureerd, CardsHandle FROM uren WHERE Datum BETWEEN ?1 AND ?2 "
-    "ORDER BY Datum DESC, Begin DESC, ID DESC";
+    "Bedrag, IsDeclarabel, IsGefactureerd, CardsHandle FROM uren WHERE ";
 constexpr std::string_view SQL_RITTEN =
     "SELECT ID, Datum, KlantID, LocatieID, ProjectID, MedewerkerID, Omschrijving, VanAdres, NaarAdres, BeginStand, "
     "EindStand, Kilometers, IsRetour, IsZakelijk, PriveKilometers, ZakelijkeKm, Kenteken, KmTarief, Bedrag, "
-    "IsDeclarabel, IsGefactureerd, CardsHandle FROM ritten WHERE Datum BETWEEN ?1 AND ?2 ORDER BY Datum DESC, ID DESC";
+    "IsDeclarabel, IsGefactureerd, CardsHandle FROM ritten WHERE ";
+constexpr std::string_view ALLE_DAGEN = "+Datum BETWEEN ?1 AND ?2";
+constexpr std::string_view PERIODE = "Datum BETWEEN ?1 AND ?2";
+
+// The bounds uren_periode gives when no period is asked.
+constexpr std::string_view EERSTE_DAG = "0001-01-01", LAATSTE_DAG = "9999-12-31";
 
 // What a list column shows, from column `bron` (and `bron2`) of the table's own row.
 enum class Veld { kolom, leeg_als_null, dagnummer, week, klant, locatie, project, medewerker, factuur, stand };
@@ -109,8 +121,50 @@ std::pair<Json, Json> dag_en_week(std::string_view d) {
     return {static_cast<double>(dagen + DAGNUMMER_1970), (dagen - jan1 + 7 - maandag_nul) / 7};
 }
 
-Uitkomst<Tabel> lijst_lezen(Db& db, std::string_view sql, const std::vector<Lijstkolom>& kolommen,
-                            const std::string& van, const std::string& tot) {
+// A row's place in the list: its date, its begin (NULL before any time, as SQLite orders it)
+// and its id, compared as SQLite compares them (texts byte by byte), the list descending.
+struct Plek {
+    std::string datum, begin;
+    bool zonder_begin = true;
+    std::int64_t id = 0;
+    std::size_t rij = 0;
+
+    bool voor(const Plek& b) const {
+        if (const int c = datum.compare(b.datum); c != 0) return c > 0;
+        if (zonder_begin != b.zonder_begin) return b.zonder_begin;
+        if (const int c = begin.compare(b.begin); c != 0) return c > 0;
+        return id > b.id;
+    }
+};
+
+// What one customer has open, summed as the open query below sums it: its entries and its
+// trips each in the order of their ids (the order in which SQLite walks the customer index),
+// the minutes as integers, the kilometres an integer 0 until a trip adds its real value.
+struct OpenSom {
+    std::int64_t minuten = 0;
+    bool ritten = false;
+    double km = 0, uren_bedrag = 0, ritten_bedrag = 0;
+    std::string vanaf;
+    void datum(std::string_view d) {
+        if (vanaf.empty() || d < vanaf) vanaf = d;
+    }
+};
+using OpenSommen = std::map<std::int64_t, OpenSom>;
+
+// Where a list finds what the open sums need: the columns of the customer, the minutes (-1:
+// none, a trip), the business kilometres (-1: none, an entry), the amount, billable and
+// invoiced; the date is column 1.
+struct OpenKolommen {
+    int klant, minuten, km, bedrag, declarabel, gefactureerd;
+};
+constexpr OpenKolommen UREN_OPEN{6, 4, -1, 12, 13, 14};
+constexpr OpenKolommen RITTEN_OPEN{2, -1, 15, 18, 19, 20};
+
+// `begin` is the column of the begin time, -1 for a list without one; the id is column 0 and
+// the date column 1. With `open`, the rows of a list over all dates are summed into it as well.
+Uitkomst<Tabel> lijst_lezen(Db& db, std::string_view sql, const std::vector<Lijstkolom>& kolommen, int begin_kolom,
+                            const std::string& van, const std::string& tot, const OpenKolommen* open_kolommen = nullptr,
+                            OpenSommen* open = nullptr) {
     const auto begin = std::chrono::steady_clock::now();
     Namen klanten(db, "SELECT Naam FROM klanten WHERE KlantID = ?1");
     Namen locaties(db, "SELECT IFNULL(NULLIF(LocatieNaam, ''), IFNULL(Plaats, '')) FROM klantlocaties WHERE LocatieID = ?1");
@@ -120,13 +174,37 @@ Uitkomst<Tabel> lijst_lezen(Db& db, std::string_view sql, const std::vector<Lijs
                        "FROM cards WHERE CardsHandle = ?1");
     Tabel t;
     for (const auto& k : kolommen) t.columns.emplace_back(k.naam);
-    auto s = db.prepare(sql);
+    const bool alle_dagen = van <= EERSTE_DAG && tot >= LAATSTE_DAG;
+    auto s = db.prepare(std::string(sql) + std::string(alle_dagen ? ALLE_DAGEN : PERIODE));
     if (!s) return fout(s.error());
     s->binden(van, tot);
+    Json::array_t rijen;
+    std::vector<Plek> plekken;
     for (;;) {
         auto r = s->stap();
         if (!r) return fout(r.error());
         if (!*r) break;
+        Plek plek{std::string(s->tekst_zicht(1)), {}, true, s->geheel(0), rijen.size()};
+        if (begin_kolom >= 0 && !s->is_null(begin_kolom)) {
+            plek.begin = s->tekst_zicht(begin_kolom);
+            plek.zonder_begin = false;
+        }
+        plekken.push_back(std::move(plek));
+        if (open && open_kolommen) {
+            const OpenKolommen& o = *open_kolommen;
+            if (!s->is_null(o.klant) && s->geheel(o.declarabel) == 1 && s->geheel(o.gefactureerd) == 0) {
+                OpenSom& som = (*open)[s->geheel(o.klant)];
+                if (o.minuten >= 0) {
+                    som.minuten += s->geheel(o.minuten);
+                    som.uren_bedrag += s->getal(o.bedrag);
+                } else {
+                    som.ritten = true;
+                    som.km += s->getal(o.km);
+                    som.ritten_bedrag += s->getal(o.bedrag);
+                }
+                som.datum(s->tekst_zicht(1));
+            }
+        }
         Json::array_t rij;
         rij.reserve(kolommen.size());
         std::pair<Json, Json> datum;
@@ -159,8 +237,12 @@ Uitkomst<Tabel> lijst_lezen(Db& db, std::string_view sql, const std::vector<Lijs
             if (!naam) return fout(naam.error());
             rij.push_back(std::move(*naam));
         }
-        t.rows.push_back(std::move(rij));
+        rijen.emplace_back(std::move(rij));
     }
+    std::ranges::sort(plekken, [](const Plek& a, const Plek& b) { return a.voor(b); });
+    auto& uit = t.rows.get_ref<Json::array_t&>();
+    uit.reserve(rijen.size());
+    for (const Plek& p : plekken) uit.push_back(std::move(rijen[p.rij]));
     t.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
     return t;
 }
@@ -174,6 +256,12 @@ constexpr std::string_view SQL_OPEN =
     "UNION ALL SELECT KlantID, 0, SUM(ZakelijkeKm), SUM(Bedrag), MIN(Datum) FROM ritten "
     "WHERE IsDeclarabel = 1 AND IsGefactureerd = 0 AND KlantID IS NOT NULL GROUP BY KlantID"
     ") x LEFT JOIN klanten k ON k.KlantID = x.KlantID GROUP BY x.KlantID ORDER BY Bedrag DESC";
+
+// The open query's last step over the sums made in memory (open_tabel).
+constexpr std::string_view SQL_OPEN_UIT =
+    "SELECT o.KlantID AS KlantID, IFNULL(k.Naam, '') AS Klant, o.Minuten AS Minuten, o.Km AS Km, "
+    "round(o.Bedrag, 2) AS Bedrag, o.Vanaf AS Vanaf FROM temp.uren_open o LEFT JOIN klanten k ON k.KlantID = o.KlantID "
+    "ORDER BY Bedrag DESC";
 
 // A Tabel as its JSON reply, its rows moved rather than copied (a list of 50 000 rows would
 // otherwise be built twice).
@@ -217,6 +305,34 @@ std::string adresregel(std::string_view adres, std::string_view postcode, std::s
     return samen(adres, samen(postcode, plaats, " "), ", ");
 }
 
+// The open amounts summed in memory as the open query's reply: the same names, rounding and
+// order, through a temporary table of one row per customer in the order of their ids (the
+// order the query's grouping hands them to its sort).
+Uitkomst<Tabel> open_tabel(Db& db, const OpenSommen& open) {
+    if (auto r = db.exec("CREATE TEMP TABLE IF NOT EXISTS uren_open (KlantID INTEGER PRIMARY KEY, Minuten, Km, Bedrag, "
+                         "Vanaf); DELETE FROM temp.uren_open");
+        !r)
+        return fout(r.error());
+    // Emptied again however this ends: the table itself stays with the connection.
+    struct Leeg {
+        Db& db;
+        ~Leeg() { (void)db.exec("DELETE FROM temp.uren_open"); }
+    } leeg{db};
+    {
+        auto s = db.prepare("INSERT INTO temp.uren_open (KlantID, Minuten, Km, Bedrag, Vanaf) VALUES (?1, ?2, ?3, ?4, ?5)");
+        if (!s) return fout(s.error());
+        for (const auto& [klant, som] : open) {
+            s->bind(1, klant).bind(2, som.minuten);
+            if (som.ritten) s->bind(3, som.km);
+            else s->bind(3, std::int64_t{0});
+            s->bind(4, som.uren_bedrag + som.ritten_bedrag).bind(5, som.vanaf);
+            if (auto r = s->stap(); !r) return fout(r.error());
+            s->opnieuw();
+        }
+    }
+    return tabel_opvragen(db, SQL_OPEN_UIT);
+}
+
 }  // namespace
 
 std::pair<std::string, std::string> uren_periode(const Json& args) {
@@ -224,25 +340,35 @@ std::pair<std::string, std::string> uren_periode(const Json& args) {
         std::string t = uren_tekst_arg(args, sleutel, std::string::npos).value_or("");
         return t.empty() ? std::string(standaard) : t;
     };
-    return {grens("van", "0001-01-01"), grens("tot", "9999-12-31")};
+    return {grens("van", EERSTE_DAG.data()), grens("tot", LAATSTE_DAG.data())};
 }
 
 Uitkomst<Tabel> uren_tabel(Db& db, const std::string& van, const std::string& tot) {
-    return lijst_lezen(db, SQL_UREN, UREN_KOLOMMEN, van, tot);
+    return lijst_lezen(db, SQL_UREN, UREN_KOLOMMEN, 2, van, tot);
 }
 
 Uitkomst<Tabel> ritten_tabel(Db& db, const std::string& van, const std::string& tot) {
-    return lijst_lezen(db, SQL_RITTEN, RITTEN_KOLOMMEN, van, tot);
+    return lijst_lezen(db, SQL_RITTEN, RITTEN_KOLOMMEN, -1, van, tot);
 }
 
 Uitkomst<Json> uren_lijst(Db& db, const Json& args) {
     auto [van, tot] = uren_periode(args);
-    auto uren = uren_tabel(db, van, tot);
+    // A list over all dates reads every row the open amounts are summed from: they are summed
+    // while the rows go by, and only named, rounded and ordered by SQLite, instead of a second
+    // read of both tables through the customer indexes.
+    const bool alle_dagen = van <= EERSTE_DAG && tot >= LAATSTE_DAG;
+    Leesmoment moment(db);  // the lists and the sums of one state of the file
+    OpenSommen open;
+    auto uren = lijst_lezen(db, SQL_UREN, UREN_KOLOMMEN, 2, van, tot, &UREN_OPEN, alle_dagen ? &open : nullptr);
     if (!uren) return fout(uren.error());
-    auto ritten = ritten_tabel(db, van, tot);
+    auto ritten = lijst_lezen(db, SQL_RITTEN, RITTEN_KOLOMMEN, -1, van, tot, &RITTEN_OPEN, alle_dagen ? &open : nullptr);
     if (!ritten) return fout(ritten.error());
-    return tabellen(db, {{"open", SQL_OPEN}}, {},
-                    Json{{"uren", tabel_als_json(std::move(*uren))}, {"ritten", tabel_als_json(std::move(*ritten))}});
+    Json uit{{"uren", tabel_als_json(std::move(*uren))}, {"ritten", tabel_als_json(std::move(*ritten))}};
+    if (!alle_dagen) return tabellen(db, {{"open", SQL_OPEN}}, {}, std::move(uit));
+    auto t = open_tabel(db, open);
+    if (!t) return fout(t.error());
+    uit["open"] = tabel_als_json(std::move(*t));
+    return uit;
 }
 
 Uitkomst<Json> uren_open(Db& db, std::int64_t klant) {

@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 // indexes and its current text.
 const std::vector<std::string> NIEUWE_OBJECTEN = {
     "index calender_labelid",  "index calender_parentid",  "index cardlines_pakbon", "index cardlines_voorraad",
+    "index cards_datum",
     "index cards_factuur_datum", "index cards_klant_datum",
     "index cards_vervaldatum", "index cards_voorraad",     "index peppolpogingen_card", "table peppolpogingen",
     "anders: view productvoorraad"};
@@ -35,6 +36,7 @@ constexpr const char* LIJST_INDEXEN =
     "CREATE INDEX IF NOT EXISTS cards_factuur_datum ON cards (CardDatum, KlantID) WHERE CardType = 0;"
     "CREATE INDEX IF NOT EXISTS cardlines_pakbon ON cardlines (CardsHandle) WHERE IFNULL(IsTextRegel, 0) = 0 AND "
     "IFNULL(CardLineType, 0) = 0 AND IFNULL(IsKortingRegel, 0) = 0 AND IFNULL(HideOnPrint, 0) = 0;"
+    "CREATE INDEX IF NOT EXISTS cards_datum ON cards (CardDatum, CardID);"
     "CREATE INDEX IF NOT EXISTS calender_parentid ON calender (ParentID);"
     "CREATE INDEX IF NOT EXISTS calender_labelid ON calender (LabelID, EventType);";
 const std::map<std::string, std::vector<std::string>> NIEUWE_KOLOMMEN = {

@@ -194,6 +194,38 @@ TEST_F(Btw, BelgianCreditInvoicesStandPositiveInTheirOwnGrids) {
     EXPECT_EQ(g["72"], 0.0);
 }
 
+// The period's lines are read over the run of its invoices' numbers when they lie close
+// together, else invoice by invoice: the lines of other documents within the run (a quote, an
+// invoice of another company, one in creation, a scheduled one) count on neither road.
+TEST_F(Btw, LinesOfOtherDocumentsAmongThePeriodsInvoices) {
+    for (const int tussen : {1, 5}) {  // documents between two invoices: a close run, then a wide one
+        SCOPED_TRACE(tussen);
+        BtwFrame t;
+        t.opzet(NL_);
+        t.bedrijf(2, "Ander", {{"LandID", NL_}});
+        double verwacht = 0;
+        for (int i = 0; i < 6; ++i) {
+            t.factuur("2024-01-1" + std::to_string(i), {{1, 21, 100.0 + i}, {2, 9, 10.5}});
+            verwacht += 110.5 + i;
+            for (int j = 0; j < tussen; ++j) {
+                switch ((i + j) % 4) {
+                    case 0: t.factuur("2024-01-15", {{1, 21, 1000}}, {{"CardType", 1}}); break;
+                    case 1: t.factuur("2024-01-15", {{1, 21, 2000}}, {{"CompanyID", 2}}); break;
+                    case 2: t.factuur("2024-01-15", {{1, 21, 4000}}, {{"CardStatus", 5}}); break;
+                    default: {
+                        const auto h = t.factuur("2024-01-15", {{1, 21, 8000}});
+                        t.rij("cardsindemaak", {{"CardsHandle", h}, {"Sessie", "s9"}, {"Begonnen", "2024-01-15"}});
+                    }
+                }
+            }
+        }
+        Json a = t.btw({{"van", "2024-01-01"}, {"tot", "2024-03-31"}, {"bedrijf", 1}});
+        EXPECT_DOUBLE_EQ(a["totaal"]["excl"].get<double>(), verwacht) << a["totaal"];
+        EXPECT_EQ(a["totaal"]["documenten"], 6);
+        EXPECT_EQ(a["verschillen"], Json::array());
+    }
+}
+
 TEST_F(Btw, WhatCountsAndWhatAgrees) {
     opzet(NL_);
     bedrijf(2, "Ander", {{"LandID", NL_}});

@@ -1,6 +1,7 @@
 // The dashboard's figures over plain rows, with today given, and the rights filters of its arm.
 #include <gtest/gtest.h>
 
+#include "betalingen/herinneringen.h"
 #include "gebruikers/aanmelding.h"
 #include "rapportages/dashboard.h"
 #include "rapportframe.h"
@@ -129,6 +130,68 @@ TEST_F(Dashboard, OpenOverdueScheduledAndInCreation) {
     Json vervallen = dash({{"filter", "vervallen"}});
     EXPECT_EQ(kolom(vervallen, "CardsHandle"), std::vector<Json>{Json(vervalt)});
     EXPECT_EQ(kolom(vervallen, "DagenOud"), std::vector<Json>{Json(14)});
+}
+
+// The reminders due are counted from the open invoices alone, and the links paid this month
+// read from the links: the same figures as the reminder list and a plain sum of the links.
+TEST_F(Dashboard, RemindersDueAndThisMonthsPaidLinks) {
+    bedrijf(1, "Eigen");
+    bedrijf(2, "Ander");
+    klant(1, "Bakker");
+    klant(2, "Appel");
+    std::vector<std::int64_t> handles;
+    for (int i = 0; i < 12; ++i) {
+        const std::string verval = i % 3 == 0 ? "2024-06-30" : i % 3 == 1 ? "2024-04-0" + std::to_string(1 + i % 9) : "2024-01-15";
+        handles.push_back(document("2024-01-0" + std::to_string(1 + i % 9), 10 + i,
+                                   {{"VervalDatum", verval}, {"KlantID", 1 + i % 2}, {"CompanyID", 1 + i % 2},
+                                    {"HerinneringSeverity", i % 4}, {"CardStatus", i == 5 ? 4 : 0}}));
+    }
+    betaling(handles[2], 1000, "2024-02-01");
+    rij("cardsindemaak", {{"CardsHandle", handles[4]}, {"Sessie", "s1"}, {"Begonnen", "2024-05-01"}});
+    const double bedragen[] = {10.1, 20.2, 30.3, 0.05};
+    for (int i = 0; i < 4; ++i)
+        rij("betaallinks", {{"CardsHandle", handles[static_cast<std::size_t>(i)]}, {"MollieID", "tr_" + std::to_string(i)},
+                            {"Status", i == 3 ? "open" : i == 1 ? "completed" : "paid"}, {"Bedrag", bedragen[i]},
+                            {"BetaaldOp", i == 0 ? "2024-04-30" : "2024-05-02"}});
+
+    auto lijst = herinneringen_lijst(db(), *herinner_dag(VANDAAG));
+    ASSERT_TRUE(lijst) << lijst.error();
+    std::int64_t aan_de_beurt = 0;
+    for (const auto& r : (*lijst)["rijen"]) aan_de_beurt += r["aanDeBeurt"] == true;
+    ASSERT_GT(aan_de_beurt, 0);
+    Json a = dash();
+    EXPECT_EQ(a["herinneringen"], aan_de_beurt);
+    EXPECT_EQ(a["mollie"]["links"], 4);
+    EXPECT_EQ(a["mollie"]["betaald"], 2) << "this month's paid links only";
+    EXPECT_EQ(a["mollie"]["betaaldBedrag"], 20.2 + 30.3);
+    Json eigen = dash({{"bedrijf", 1}});
+    EXPECT_EQ(eigen["mollie"]["betaald"], 1) << "one paid link is of the other company";
+    EXPECT_EQ(eigen["mollie"]["betaaldBedrag"], 30.3);
+    EXPECT_EQ(eigen["herinneringen"], a["herinneringen"]) << "the reminders are of all companies";
+}
+
+// The years are found by stepping down the documents' date index a year at a time: the same
+// years as reading every document, whatever their type and order.
+TEST_F(Dashboard, TheYearsOfEveryCustomersDocumentOnceNewestFirst) {
+    bedrijf(1, "Eigen");
+    klant(0, "Zonder klant");
+    klant(1, "Bakker");
+    for (const char* d : {"2024-06-15", "2019-07-07", "2024-01-01", "2022-02-02", "1999-01-01", "1900-01-01", "2031-02-03",
+                          "2022-12-31", "1899-12-31"})
+        document(d, 10);
+    document("2026-03-01", 10, {{"CardType", 1}});
+    document("2023-05-05", 10, {{"CardType", 4}});
+    document("2025-05-05", 10, {{"KlantID", 0}});
+    const Json jaren = dash()["jaren"];
+    EXPECT_EQ(jaren.front(), 2031);
+    EXPECT_TRUE(std::ranges::find(jaren, Json(2026)) != jaren.end()) << "a quote's year counts" << jaren;
+    EXPECT_TRUE(std::ranges::find(jaren, Json(2025)) == jaren.end()) << "a document without customer does not";
+    Json alle = Json::array();
+    auto s = db().prepare("SELECT DISTINCT CAST(substr(CardDatum, 1, 4) AS INTEGER) AS j FROM cards WHERE KlantID >= 1 "
+                          "AND CardDatum >= '1900' ORDER BY j DESC");
+    ASSERT_TRUE(s) << s.error();
+    while (s->stap().value_or(false)) alle.push_back(s->geheel(0));
+    EXPECT_EQ(jaren, alle);
 }
 
 TEST_F(Dashboard, AtMostEightDebtorsLargestFirst) {

@@ -80,6 +80,58 @@ TEST(UrenLijst, PeriodeOpenEnFactuur) {
                            {{"KlantID", 2}, {"Klant", "Beta BV"}, {"Minuten", 30}, {"Km", 110.0}, {"Bedrag", 50.3},
                             {"Vanaf", "2024-03-05"}}}));
     EXPECT_EQ(objecten(maart["ritten"])[0]["ZakelijkeKm"], 90.0);
+    EXPECT_EQ(alles["open"]["rows"].dump(), maart["open"]["rows"].dump()) << "the same open amounts over all dates";
+}
+
+// Newest first whatever road the rows come by: over all dates the table is read in its own
+// order, a period through the date index; within a day a later begin first, no begin last,
+// then the higher id.
+TEST(UrenLijst, VolgordeOverAlleDagenEnInEenPeriode) {
+    Lijsten l;
+    l.sql("INSERT INTO uren (ID, Datum, Begin, Minuten, KlantID, Tarief) VALUES "
+          "(8, '2024-03-05', NULL, 10, 1, 65), (9, '2024-03-05', '10:00', 10, 1, 65), (10, '2024-03-05', '09:59', 10, 1, 65), "
+          "(11, '2023-01-01', '23:00', 10, 2, 65);"
+          "INSERT INTO ritten (ID, Datum, KlantID, Kilometers, KmTarief) VALUES (5, '2024-03-05', 1, 3, 0.2), "
+          "(6, '2024-03-09', 1, 3, 0.2);");
+    const Json verwacht_uren{7, 6, 5, 4, 9, 3, 10, 2, 8, 1, 11};
+    const Json verwacht_ritten{6, 2, 5, 1, 3, 4};
+    for (const Json& args : {Json::object(), Json{{"van", "1900-01-01"}, {"tot", "2099-12-31"}}}) {
+        auto r = antwoord([&] { return uren_lijst(l.db, args); });
+        EXPECT_EQ(veld(r["uren"], "ID"), verwacht_uren) << args;
+        EXPECT_EQ(veld(r["ritten"], "ID"), verwacht_ritten) << args;
+    }
+    EXPECT_EQ(veld(antwoord([&] { return uren_lijst(l.db, {{"van", "2024-03-05"}, {"tot", "2024-03-05"}}); })["uren"], "ID"),
+              Json({9, 3, 10, 2, 8}));
+}
+
+// Over all dates the open amounts are summed from the rows the lists read; in a period they
+// come from their own query. Both give the same table, value for value and type for type (the
+// kilometres an integer 0 for a customer without trips), in the same order (equal amounts by
+// customer number).
+TEST(UrenLijst, OpenOverAlleDagenAlsDeOpenVraag) {
+    test::UrenDb u;
+    u.klant(3, "Gamma");
+    u.klant(4, "");
+    u.klant(5, "Delta");
+    u.sql("INSERT INTO uren (Datum, Minuten, KlantID, Tarief, IsDeclarabel, IsGefactureerd) "
+          "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 300) "
+          "SELECT date('2021-01-01', '+' || (n * 37 % 900) || ' days'), 7 + n % 53, 1 + n % 3, 33.33 + (n % 7) * 0.17, "
+          "CASE WHEN n % 11 = 0 THEN 0 ELSE 1 END, 0 FROM r;"
+          "INSERT INTO uren (Datum, Minuten, KlantID, Tarief) VALUES ('2020-05-05', 60, 5, 10), ('2020-05-06', 60, NULL, 10);"
+          "INSERT INTO ritten (Datum, KlantID, Kilometers, PriveKilometers, KmTarief) "
+          "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 200) "
+          "SELECT date('2020-02-01', '+' || (n * 13 % 1000) || ' days'), 2 + n % 3, 12.3 + n % 5 * 0.1, n % 3 * 0.7, 0.19 FROM r;"
+          "INSERT INTO ritten (Datum, KlantID, Kilometers, KmTarief) VALUES ('2020-05-05', 4, 50, 0.2);");
+    // One invoiced entry of customer 1 left out of the sums.
+    u.t.rij("cards", {{"CardsHandle", 60}, {"MasterID", 60}, {"CardType", 0}, {"KlantID", 1}, {"CardID", 1}});
+    u.sql("UPDATE uren SET IsGefactureerd = 1, CardsHandle = 60 WHERE ID = 2");
+    const Json alles = antwoord([&] { return uren_lijst(u.db, Json::object()); })["open"];
+    const Json periode = antwoord([&] { return uren_lijst(u.db, {{"van", "1000-01-01"}, {"tot", "9000-01-01"}}); })["open"];
+    ASSERT_EQ(alles["rows"].size(), 5u) << alles;
+    EXPECT_EQ(alles["columns"], periode["columns"]);
+    EXPECT_EQ(alles["rows"].dump(), periode["rows"].dump());
+    // Customers 4 and 5 owe 10.00 each: by number.
+    EXPECT_EQ(veld(alles, "KlantID").dump(), veld(periode, "KlantID").dump());
 }
 
 TEST(UrenOpen, EenKlant) {
