@@ -729,7 +729,8 @@ class Grid {
 
   _teken(opnieuw) {
     const kol = this.columns, n = this.view.length, h = this.rijHoogte;
-    const zicht = Math.ceil((this.scroll.clientHeight || 900) / h) + 20;
+    // No list shows more rows than the window is high, whatever its holder lets it grow to.
+    const zicht = Math.ceil(Math.min(this.scroll.clientHeight || innerHeight, innerHeight || 900) / h) + 20;
     const a = Math.max(0, Math.min(n - zicht, Math.floor(this.scroll.scrollTop / h) - 10));
     const b = Math.min(n, a + zicht);
     const vul = px => html`<tr class="grid-vul" aria-hidden="true"><td colspan="${kol.length}" style="height:${px}px;padding:0;border:0"></td></tr>`;
