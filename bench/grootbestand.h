@@ -139,10 +139,14 @@ inline void grootbestand_vullen(Db& db, const Omvang& o) {
     sql += "UPDATE cards SET TotaalBedragExclBTW = s.e, TotaalBedragInclBTW = s.i, TotaalExclBTWZonderKorting = s.e, "
            "TotaalInclBTWZonderKorting = s.i FROM (SELECT CardsHandle h, sum(TotaalPrijsExclBTW) e, "
            "round(sum(TotaalPrijsInclBTW), 2) i FROM cardlines GROUP BY CardsHandle) s WHERE s.h = cards.CardsHandle;";
-    // Payments: paid invoices in full, part-paid ones half, a credit note settles its original.
+    // Payments: an invoice of the last quarter is paid, paid half or still open by turns; an
+    // older one is paid in full, except one in a hundred that was never paid. A credit note
+    // settles its original.
+    const std::string recent = "CardDatum >= date('2016-01-01', '+3560 days')";
     sql += "INSERT INTO cardpayments (CardsHandle, BedragVoldaan, BedragVoldaanVia, DatumVoldaan) SELECT CardsHandle, "
-           "CASE CardsHandle % 3 WHEN 0 THEN TotaalBedragInclBTW ELSE round(TotaalBedragInclBTW / 2, 2) END, 'Bank', "
-           "date(CardDatum, '+14 days') FROM cards WHERE CardType = 0 AND IsIngeplandRecord = 0 AND CardsHandle % 3 <> 2 "
+           "CASE WHEN " + recent + " AND CardsHandle % 3 = 1 THEN round(TotaalBedragInclBTW / 2, 2) ELSE "
+           "TotaalBedragInclBTW END, 'Bank', date(CardDatum, '+14 days') FROM cards WHERE CardType = 0 AND "
+           "IsIngeplandRecord = 0 AND CASE WHEN " + recent + " THEN CardsHandle % 3 <> 2 ELSE CardsHandle % 100 <> 0 END "
            "ORDER BY CardsHandle;";
     sql += "INSERT INTO cardpayments (CardsHandle, BedragVoldaan, BedragVoldaanVia, DatumVoldaan, CreditCardsHandle) "
            "SELECT c.CardsHandleToOrigineel, -c.TotaalBedragInclBTW, 'Creditfactuur', c.CardDatum, c.CardsHandle FROM "

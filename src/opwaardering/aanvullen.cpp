@@ -167,6 +167,10 @@ const Lijstindex INDEXEN[] = {
     // header), without reading every document.
     {"cards_factuur_datum", "cards", {"CardType", "CardDatum", "KlantID"},
      "CREATE INDEX IF NOT EXISTS cards_factuur_datum ON cards (CardDatum, KlantID) WHERE CardType = 0"},
+    // The bank list's expenses not yet booked from a transaction, one look-up per expense
+    // instead of a pass over every transaction.
+    {"banktransacties_uitgave", "banktransacties", {"UitgaveID"},
+     "CREATE INDEX IF NOT EXISTS banktransacties_uitgave ON banktransacties (UitgaveID) WHERE UitgaveID IS NOT NULL"},
     {"calender_parentid", "calender", {"ParentID"},
      "CREATE INDEX IF NOT EXISTS calender_parentid ON calender (ParentID)"},
     {"calender_labelid", "calender", {"LabelID", "EventType"},
