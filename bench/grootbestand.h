@@ -7,6 +7,7 @@
 // over a counter, so 100 000 invoices take seconds, not minutes.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -32,11 +33,14 @@ inline std::string teller(long n) {
     return "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < " + std::to_string(n) + ") ";
 }
 
-// Documents of one kind numbered from `eerste` (their CardsHandle), `aantal` of them, spread
-// over ten years by number, each at one of the customers' head offices.
-inline std::string documenten(int eerste, int aantal, int soort, const std::string& status, const Omvang& o,
+// `aantal` documents of one kind, spread over ten years by number, each at one of the
+// customers' head offices. Handles follow the dates, as in a file used for years: document n
+// of a kind gets ((n - 1) * 1 000 000 / aantal) * 8 + plaats + 1, so the kinds interleave in
+// time and each keeps its own of eight places.
+inline std::string documenten(int plaats, int aantal, int soort, const std::string& status, const Omvang& o,
                               const std::string& voorvoegsel) {
-    const std::string h = "(" + std::to_string(eerste) + " + n - 1)";
+    const std::string h =
+        "(((n - 1) * 1000000 / " + std::to_string(aantal) + ") * 8 + " + std::to_string(plaats + 1) + ")";
     const std::string k = "(1 + (n * 7919) % " + std::to_string(o.klanten) + ")";
     const std::string datum = "date('2016-01-01', '+' || ((n - 1) * 3650 / " + std::to_string(aantal) + ") || ' days')";
     return teller(aantal) +
@@ -47,21 +51,19 @@ inline std::string documenten(int eerste, int aantal, int soort, const std::stri
            ", 1, 4) || '-' || printf('%06d', n), " + datum + " || ' 10:00:00' FROM r;";
 }
 
-// 2–5 lines for the documents numbered eerste … eerste + aantal - 1 (4.2 on average), each a
-// product of the catalogue with its price.
-inline std::string regels(int eerste, int aantal, const Omvang& o) {
-    const std::string p = "(1 + ((r.n * 31 + k.n * 7) % " + std::to_string(o.producten) + "))";
-    return "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < " + std::to_string(aantal) +
-           "), k(n) AS (VALUES (1), (2), (3), (4), (5)) "
+// 2–5 lines for every document (4.2 on average), each a product of the catalogue with its price.
+inline std::string regels(const Omvang& o) {
+    const std::string p = "(1 + ((c.CardsHandle * 31 + k.n * 7) % " + std::to_string(o.producten) + "))";
+    return "WITH k(n) AS (VALUES (1), (2), (3), (4), (5)) "
            "INSERT INTO cardlines (CardsHandle, SortOrder, CardLineType, ProductID, ProductCode, Omschrijving, Eenheid, "
            "Hoeveelheid, EenheidsPrijsExclBTW, EenheidsBtwPercentage, TotaalPrijsExclBTWzonderKorting, "
            "TotaalPrijsInclBTWzonderKorting, TotaalPrijsExclBTW, TotaalPrijsInclBTW, KostPrijsExclBTW) "
-           "SELECT " + std::to_string(eerste) + " + r.n - 1, k.n, 0, " + p + ", 'P' || " + p +
+           "SELECT c.CardsHandle, k.n, 0, " + p + ", 'P' || " + p +
            ", 'Product nummer ' || " + p + ", 'stuk', 1 + k.n % 3, p.PrijsExclBTW, 21, (1 + k.n % 3) * p.PrijsExclBTW, "
            "round((1 + k.n % 3) * p.PrijsExclBTW * 1.21, 2), (1 + k.n % 3) * p.PrijsExclBTW, "
            "round((1 + k.n % 3) * p.PrijsExclBTW * 1.21, 2), p.KostprijsExclBTW "
-           "FROM r JOIN k ON k.n <= CASE r.n % 5 WHEN 0 THEN 2 WHEN 1 THEN 4 ELSE 5 END "
-           "JOIN producten p ON p.ProductID = " + p + ";";
+           "FROM cards c JOIN k ON k.n <= CASE c.CardID % 5 WHEN 0 THEN 2 WHEN 1 THEN 4 ELSE 5 END "
+           "JOIN producten p ON p.ProductID = " + p + " ORDER BY c.CardsHandle, k.n;";
 }
 
 }  // namespace detail
@@ -102,40 +104,27 @@ inline void grootbestand_vullen(Db& db, const Omvang& o) {
            "KostprijsExclBTW, VoorraadBijhouden, Leverancier, AangemaaktOp) SELECT n, 'P' || n, 'Product nummer ' || n, "
            "'stuk', CASE WHEN n % 10 = 0 THEN NULL ELSE 1 + n % 20 END, (n % 200) + 0.95, (n % 200) * 0.6, n % 2, "
            "'Leverancier ' || (n % 40), '2020-01-01 09:00:00' FROM r;";
-    // Documents, one block of handles each.
-    int h = 1;
-    const int facturen = h;
-    // An invoice's paid state follows from its payments (the view factuurstand); every
-    // twentieth open one has had a reminder.
-    sql += documenten(h, o.facturen, 0, "CASE WHEN n % 20 = 2 THEN 10 ELSE 0 END", o, "F");
-    h += o.facturen;
-    const int credit = h, ncredit = o.facturen / 50;
-    sql += documenten(h, ncredit, 2, "1", o, "C");
-    h += ncredit;
-    const int offertes = h;
-    sql += documenten(h, o.offertes, 1, "CASE n % 4 WHEN 0 THEN 7 WHEN 1 THEN 6 ELSE 2 END", o, "O");
-    h += o.offertes;
-    const int orders = h;
-    sql += documenten(h, o.orders, 4, "CASE n % 2 WHEN 0 THEN 3 ELSE 0 END", o, "B");
-    h += o.orders;
-    sql += documenten(h, o.concepten, 3, "8", o, "");
-    h += o.concepten;
-    const int ingepland = h;
-    sql += documenten(h, o.ingepland, 0, "5", o, "I");
-    h += o.ingepland;
-    sql += regels(facturen, h - facturen, o);
-    // Credit notes take back the lines of an invoice in full.
+    // Documents. An invoice's paid state follows from its payments (the view factuurstand);
+    // every twentieth open one has had a reminder.
+    const int ncredit = std::max(1, o.facturen / 50);
+    sql += documenten(0, o.facturen, 0, "CASE WHEN n % 20 = 2 THEN 10 ELSE 0 END", o, "F");
+    sql += documenten(1, ncredit, 2, "1", o, "C");
+    sql += documenten(2, o.offertes, 1, "CASE n % 4 WHEN 0 THEN 7 WHEN 1 THEN 6 ELSE 2 END", o, "O");
+    sql += documenten(3, o.orders, 4, "CASE n % 2 WHEN 0 THEN 3 ELSE 0 END", o, "B");
+    sql += documenten(4, o.concepten, 3, "8", o, "");
+    sql += documenten(5, o.ingepland, 0, "5", o, "I");
+    sql += "UPDATE cards SET IsIngeplandRecord = 1, IngeplandInterval = 1, IngeplandVanDatum = CardDatum WHERE "
+           "CardsHandle % 8 = 6;";
+    sql += regels(o);
+    // Credit notes take back the lines of an invoice in full: the m-th those of invoice 50m - 49.
     sql += "UPDATE cardlines SET Hoeveelheid = -Hoeveelheid, TotaalPrijsExclBTWzonderKorting = "
            "-TotaalPrijsExclBTWzonderKorting, TotaalPrijsInclBTWzonderKorting = -TotaalPrijsInclBTWzonderKorting, "
-           "TotaalPrijsExclBTW = -TotaalPrijsExclBTW, TotaalPrijsInclBTW = -TotaalPrijsInclBTW WHERE CardsHandle BETWEEN " +
-           std::to_string(credit) + " AND " + std::to_string(credit + ncredit - 1) + ";";
-    sql += "UPDATE cards SET CardsHandleToOrigineel = " + std::to_string(facturen) + " + (CardsHandle - " +
-           std::to_string(credit) + ") * 50 WHERE CardType = 2;";
-    sql += "UPDATE cards SET CardsHandleToOfferte = " + std::to_string(offertes) + " + (CardsHandle - " +
-           std::to_string(orders) + ") WHERE CardType = 4 AND CardsHandle - " + std::to_string(orders) + " < " +
-           std::to_string(o.offertes) + ";";
-    sql += "UPDATE cards SET IsIngeplandRecord = 1, IngeplandInterval = 1, IngeplandVanDatum = CardDatum WHERE "
-           "CardsHandle >= " + std::to_string(ingepland) + ";";
+           "TotaalPrijsExclBTW = -TotaalPrijsExclBTW, TotaalPrijsInclBTW = -TotaalPrijsInclBTW WHERE CardsHandle % 8 = 2;";
+    sql += "UPDATE cards SET CardsHandleToOrigineel = ((CardID * 50 - 50) * 1000000 / " + std::to_string(o.facturen) +
+           ") * 8 + 1 WHERE CardsHandle % 8 = 2;";
+    // An order comes from the quote of its number.
+    sql += "UPDATE cards SET CardsHandleToOfferte = ((CardID - 1) * 1000000 / " + std::to_string(o.offertes) +
+           ") * 8 + 3 WHERE CardsHandle % 8 = 4 AND CardID <= " + std::to_string(o.offertes) + ";";
     sql += "UPDATE cards SET TotaalBedragExclBTW = s.e, TotaalBedragInclBTW = s.i, TotaalExclBTWZonderKorting = s.e, "
            "TotaalInclBTWZonderKorting = s.i FROM (SELECT CardsHandle h, sum(TotaalPrijsExclBTW) e, "
            "round(sum(TotaalPrijsInclBTW), 2) i FROM cardlines GROUP BY CardsHandle) s WHERE s.h = cards.CardsHandle;";
@@ -144,16 +133,17 @@ inline void grootbestand_vullen(Db& db, const Omvang& o) {
     // settles its original.
     const std::string recent = "CardDatum >= date('2016-01-01', '+3560 days')";
     sql += "INSERT INTO cardpayments (CardsHandle, BedragVoldaan, BedragVoldaanVia, DatumVoldaan) SELECT CardsHandle, "
-           "CASE WHEN " + recent + " AND CardsHandle % 3 = 1 THEN round(TotaalBedragInclBTW / 2, 2) ELSE "
+           "CASE WHEN " + recent + " AND CardID % 3 = 1 THEN round(TotaalBedragInclBTW / 2, 2) ELSE "
            "TotaalBedragInclBTW END, 'Bank', date(CardDatum, '+14 days') FROM cards WHERE CardType = 0 AND "
-           "IsIngeplandRecord = 0 AND CASE WHEN " + recent + " THEN CardsHandle % 3 <> 2 ELSE CardsHandle % 100 <> 0 END "
+           "IsIngeplandRecord = 0 AND CASE WHEN " + recent + " THEN CardID % 3 <> 2 ELSE CardID % 100 <> 0 END "
            "ORDER BY CardsHandle;";
     sql += "INSERT INTO cardpayments (CardsHandle, BedragVoldaan, BedragVoldaanVia, DatumVoldaan, CreditCardsHandle) "
            "SELECT c.CardsHandleToOrigineel, -c.TotaalBedragInclBTW, 'Creditfactuur', c.CardDatum, c.CardsHandle FROM "
            "cards c WHERE c.CardType = 2;";
     // Every tenth invoice went over Peppol.
     sql += "INSERT INTO peppolcards (InvoiceID, IsSendToBugTracker, DateCreate, CardsHandle) SELECT 'inv-' || "
-           "CardsHandle, 0, CardDatum || ' 12:00:00', CardsHandle FROM cards WHERE CardType = 0 AND CardsHandle % 10 = 0;";
+           "CardsHandle, 0, CardDatum || ' 12:00:00', CardsHandle FROM cards WHERE CardType = 0 AND IsIngeplandRecord = 0 "
+           "AND CardID % 10 = 0;";
     // Schedules for the scheduled documents.
     sql += "INSERT INTO factuurplanning (CardsHandle, Naam, Eenheid, Elke, Anker, AangemaaktOp) SELECT CardsHandle, "
            "'Abonnement ' || CardsHandle, 'maand', 1, CardDatum, CardDatum FROM cards WHERE IsIngeplandRecord = 1;";

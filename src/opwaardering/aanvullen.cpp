@@ -167,6 +167,8 @@ const Lijstindex INDEXEN[] = {
     // header), without reading every document.
     {"cards_factuur_datum", "cards", {"CardType", "CardDatum", "KlantID"},
      "CREATE INDEX IF NOT EXISTS cards_factuur_datum ON cards (CardDatum, KlantID) WHERE CardType = 0"},
+    // The documents of a period of any kind (a series of documents to print or send).
+    {"cards_datum", "cards", {"CardDatum"}, "CREATE INDEX IF NOT EXISTS cards_datum ON cards (CardDatum)"},
     // The bank list's expenses not yet booked from a transaction, one look-up per expense
     // instead of a pass over every transaction.
     {"banktransacties_uitgave", "banktransacties", {"UitgaveID"},
