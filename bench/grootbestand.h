@@ -147,12 +147,13 @@ inline void grootbestand_vullen(Db& db, const Omvang& o) {
     // Schedules for the scheduled documents.
     sql += "INSERT INTO factuurplanning (CardsHandle, Naam, Eenheid, Elke, Anker, AangemaaktOp) SELECT CardsHandle, "
            "'Abonnement ' || CardsHandle, 'maand', 1, CardDatum, CardDatum FROM cards WHERE IsIngeplandRecord = 1;";
-    // Bank: the even ones are the payments of invoices and linked, the odd ones wait.
+    // Bank: the even ones are the payments of invoices and linked, the odd ones wait: mostly
+    // costs going out, every seventh money coming in.
     sql += teller(o.bank) +
            "INSERT INTO banktransacties (Referentie, Rekening, Datum, Bedrag, Naam, Iban, Omschrijving, Status, "
            "CardsHandle, BetalingID, OpgehaaldOp) SELECT 'ref-' || n, 'NL91ABNA0417164300', date('2016-01-01', '+' || "
-           "(n * 3650 / " + std::to_string(o.bank) + ") || ' days'), CASE WHEN p.UniquePK IS NULL THEN -(n % 500) - 0.5 "
-           "ELSE p.BedragVoldaan END, 'Tegenpartij ' || (n % 700), 'NL' || printf('%02d', n % 90 + 10) || 'RABO' || "
+           "(n * 3650 / " + std::to_string(o.bank) + ") || ' days'), CASE WHEN p.UniquePK IS NOT NULL THEN p.BedragVoldaan "
+           "WHEN n % 7 = 1 THEN (n % 900) + 0.25 ELSE -(n % 500) - 0.5 END, 'Tegenpartij ' || (n % 700), 'NL' || printf('%02d', n % 90 + 10) || 'RABO' || "
            "printf('%010d', n % 7000), 'Omschrijving ' || n, CASE WHEN p.UniquePK IS NULL THEN 'nieuw' ELSE 'verwerkt' END, "
            "p.CardsHandle, p.UniquePK, '2026-01-01 08:00:00' FROM r LEFT JOIN cardpayments p ON n % 2 = 0 AND "
            "p.UniquePK = n / 2 AND p.CreditCardsHandle IS NULL;";

@@ -108,7 +108,7 @@ const Lijst LIJSTEN[] = {
      "SELECT c.CardsHandle, c.CardStatus, c.CardDatum, c.TotaalBedragExclBTW, c.TotaalBedragInclBTW, k.Bedrijfsnaam, "
      "k.VolledigeNaam FROM cards c JOIN klanten k ON k.KlantID = c.KlantID WHERE c.CardType = 3"},
     {"FacturenVanKlant", "facturen", R"({"klantId": 7})",
-     "SELECT c.*, f.* FROM cards c JOIN factuurstand f ON f.CardsHandle = c.CardsHandle WHERE c.KlantID = 7"},
+     "SELECT c.*, f.* FROM factuurstand f JOIN cards c ON c.CardsHandle = f.CardsHandle WHERE f.KlantID = 7"},
     {"Bank", "bank", R"({"filter": "alle"})",
      "SELECT b.*, c.FullCardID FROM banktransacties b LEFT JOIN cards c ON c.CardsHandle = b.CardsHandle"},
     {"Uitgaven", "uitgaven", "{}",

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 // indexes and its current text.
 const std::vector<std::string> NIEUWE_OBJECTEN = {
     "index banktransacties_uitgave", "index calender_labelid", "index calender_parentid", "index cardlines_voorraad",
-    "index cards_datum", "index cards_factuur_datum", "index cards_klant_datum",
+    "index cards_datum", "index cards_factuur_datum", "index cards_klant_datum", "index cards_soort_datum",
     "index cards_vervaldatum", "index cards_voorraad",     "index peppolpogingen_card", "table peppolpogingen",
     "anders: view productvoorraad"};
 // The lists' indexes as this version's completion makes them.
@@ -34,6 +34,7 @@ constexpr const char* LIJST_INDEXEN =
     "CREATE INDEX IF NOT EXISTS cards_vervaldatum ON cards (VervalDatum);"
     "CREATE INDEX IF NOT EXISTS cards_factuur_datum ON cards (CardDatum, KlantID) WHERE CardType = 0;"
     "CREATE INDEX IF NOT EXISTS cards_datum ON cards (CardDatum);"
+    "CREATE INDEX IF NOT EXISTS cards_soort_datum ON cards (CardType, CardDatum DESC, CardID DESC);"
     "CREATE INDEX IF NOT EXISTS banktransacties_uitgave ON banktransacties (UitgaveID) WHERE UitgaveID IS NOT NULL;"
     "CREATE INDEX IF NOT EXISTS calender_parentid ON calender (ParentID);"
     "CREATE INDEX IF NOT EXISTS calender_labelid ON calender (LabelID, EventType);";
@@ -282,6 +283,9 @@ TEST(Aanvullen, DeLijstenZoekenOpHunIndex) {
          "b.Status = 'verwerkt')",
          "banktransacties_uitgave"},
         {"SELECT CardsHandle FROM cards WHERE KlantID = ?1 ORDER BY CardDatum DESC, CardsHandle DESC", "cards_klant_datum"},
+        {"SELECT c.CardsHandle FROM cards c JOIN klanten k ON k.KlantID = c.KlantID WHERE c.CardType = ?1 AND "
+         "c.KlantID >= 1 ORDER BY c.CardDatum DESC, c.CardID DESC",
+         "cards_soort_datum"},
     };
     for (const auto& g : gevallen) {
         auto s = db->prepare(std::string("EXPLAIN QUERY PLAN ") + g.vraag);
