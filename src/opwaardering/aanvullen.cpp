@@ -167,10 +167,13 @@ const Lijstindex INDEXEN[] = {
     // header), without reading every document.
     {"cards_factuur_datum", "cards", {"CardType", "CardDatum", "KlantID"},
      "CREATE INDEX IF NOT EXISTS cards_factuur_datum ON cards (CardDatum, KlantID) WHERE CardType = 0"},
-    // The lists of one kind of document, newest first (quotes, orders, drafts): only that
-    // kind's rows, already in the list's order.
+    // The lists of one kind of document other than invoices, newest first (quotes, orders,
+    // drafts): only that kind's rows, already in the list's order. Without the invoices, so
+    // that it serves only the questions that say "CardType <> 0" and leaves the invoices'
+    // questions to the indexes made for them.
     {"cards_soort_datum", "cards", {"CardType", "CardDatum", "CardID"},
-     "CREATE INDEX IF NOT EXISTS cards_soort_datum ON cards (CardType, CardDatum DESC, CardID DESC)"},
+     "CREATE INDEX IF NOT EXISTS cards_soort_datum ON cards (CardType, CardDatum DESC, CardID DESC) "
+     "WHERE CardType <> 0"},
     // The documents of a period of any kind (a series of documents to print or send).
     {"cards_datum", "cards", {"CardDatum"}, "CREATE INDEX IF NOT EXISTS cards_datum ON cards (CardDatum)"},
     // The bank list's expenses not yet booked from a transaction, one look-up per expense

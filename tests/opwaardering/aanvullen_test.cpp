@@ -34,7 +34,8 @@ constexpr const char* LIJST_INDEXEN =
     "CREATE INDEX IF NOT EXISTS cards_vervaldatum ON cards (VervalDatum);"
     "CREATE INDEX IF NOT EXISTS cards_factuur_datum ON cards (CardDatum, KlantID) WHERE CardType = 0;"
     "CREATE INDEX IF NOT EXISTS cards_datum ON cards (CardDatum);"
-    "CREATE INDEX IF NOT EXISTS cards_soort_datum ON cards (CardType, CardDatum DESC, CardID DESC);"
+    "CREATE INDEX IF NOT EXISTS cards_soort_datum ON cards (CardType, CardDatum DESC, CardID DESC) WHERE CardType <> "
+    "0;"
     "CREATE INDEX IF NOT EXISTS banktransacties_uitgave ON banktransacties (UitgaveID) WHERE UitgaveID IS NOT NULL;"
     "CREATE INDEX IF NOT EXISTS calender_parentid ON calender (ParentID);"
     "CREATE INDEX IF NOT EXISTS calender_labelid ON calender (LabelID, EventType);";
@@ -284,7 +285,7 @@ TEST(Aanvullen, DeLijstenZoekenOpHunIndex) {
          "banktransacties_uitgave"},
         {"SELECT CardsHandle FROM cards WHERE KlantID = ?1 ORDER BY CardDatum DESC, CardsHandle DESC", "cards_klant_datum"},
         {"SELECT c.CardsHandle FROM cards c JOIN klanten k ON k.KlantID = c.KlantID WHERE c.CardType = ?1 AND "
-         "c.KlantID >= 1 ORDER BY c.CardDatum DESC, c.CardID DESC",
+         "c.CardType <> 0 AND c.KlantID >= 1 ORDER BY c.CardDatum DESC, c.CardID DESC",
          "cards_soort_datum"},
     };
     for (const auto& g : gevallen) {
