@@ -123,3 +123,47 @@ TEST_F(LijstenScherm, ElkeLijstTekentAlleenDeRijenInZicht) {
         }
     }
 }
+
+// A list in a holder that grows with it and scrolls itself (a dialog, a settings page): after
+// its holder has scrolled far down, the row in the middle of what the window shows is a drawn
+// row of the list, not a spacer, and the list still holds only a window of rows.
+TEST_F(LijstenScherm, EenLijstInEenMeegroeiendeHouderTekentWatDieHouderToont) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    auto r = draai({R"(
+const houder = document.createElement('div');
+houder.style.cssText = 'position:fixed;left:20px;top:100px;width:600px;height:400px;overflow:auto;z-index:70;background:#fff';
+const vak = document.createElement('div');
+houder.append(vak);
+document.body.append(houder);
+const g = new Grid(vak, { id: 'proef', key: 'n', columns: [{ field: 'n', title: 'Nr', type: 'int' }, { field: 't', title: 'Tekst' }] });
+g.setData(Array.from({ length: 3000 }, (_, i) => ({ n: i + 1, t: 'Regel ' + (i + 1) })));
+await wachtTotRustig();
+const uit = [];
+for (const naar of [0, 30000, 60000]) {
+  houder.scrollTop = naar;
+  houder.dispatchEvent(new Event('scroll'));
+  await wacht(() => {
+    const b = houder.getBoundingClientRect();
+    const tr = document.elementFromPoint(b.left + 100, b.top + b.height / 2)?.closest('tr');
+    return tr && tr.dataset.i !== undefined;
+  });
+  const b = houder.getBoundingClientRect();
+  const tr = document.elementFromPoint(b.left + 100, b.top + b.height / 2).closest('tr');
+  uit.push({ naar, midden: Number(tr.dataset.i), rijen: vak.querySelectorAll('tbody tr[data-i]').length });
+}
+houder.remove();
+return uit;)"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 1u);
+    const SJson& uit = r.waarden[0];
+    ASSERT_EQ(uit.size(), 3u) << uit;
+    int vorige = -1;
+    for (const auto& m : uit) {
+        SCOPED_TRACE(m.dump());
+        EXPECT_GT(m["midden"].get<int>(), vorige);  // further down, further in the list
+        vorige = m["midden"].get<int>();
+        EXPECT_LE(m["rijen"].get<int>(), 100);
+    }
+    // 30 000 pixels down, at some 25 pixels a row, is past row 1000.
+    EXPECT_GT(uit[1]["midden"].get<int>(), 1000) << uit;
+}
