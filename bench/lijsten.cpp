@@ -99,14 +99,15 @@ const Lijst LIJSTEN[] = {
     {"Offertes", "offertes", "{}",
      "SELECT c.CardsHandle, c.FullCardID, c.CardStatus, c.CardDatum, c.VervalDatum, c.KenmerkOpdrachtgever, "
      "c.TotaalBedragExclBTW, c.TotaalBedragInclBTW, k.Bedrijfsnaam, k.VolledigeNaam FROM cards c JOIN klanten k ON "
-     "k.KlantID = c.KlantID WHERE c.CardType = 1"},
+     "k.KlantID = c.KlantID WHERE c.CardType = 1 AND c.CardType <> 0"},
     {"Orders", "orders", "{}",
      "SELECT c.CardsHandle, c.FullCardID, c.CardStatus, c.CardDatum, c.KenmerkOpdrachtgever, c.TotaalBedragExclBTW, "
      "c.TotaalBedragInclBTW, k.Bedrijfsnaam, k.VolledigeNaam FROM cards c JOIN klanten k ON k.KlantID = c.KlantID WHERE "
-     "c.CardType = 4"},
+     "c.CardType = 4 AND c.CardType <> 0"},
     {"Concepten", "concepten", "{}",
      "SELECT c.CardsHandle, c.CardStatus, c.CardDatum, c.TotaalBedragExclBTW, c.TotaalBedragInclBTW, k.Bedrijfsnaam, "
-     "k.VolledigeNaam FROM cards c JOIN klanten k ON k.KlantID = c.KlantID WHERE c.CardType = 3"},
+     "k.VolledigeNaam FROM cards c JOIN klanten k ON k.KlantID = c.KlantID WHERE c.CardType = 3 AND "
+     "c.CardType <> 0"},
     {"FacturenVanKlant", "facturen", R"({"klantId": 7})",
      "SELECT c.*, f.* FROM factuurstand f JOIN cards c ON c.CardsHandle = f.CardsHandle WHERE f.KlantID = 7"},
     {"Bank", "bank", R"({"filter": "alle"})",
