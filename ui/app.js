@@ -621,11 +621,20 @@ class Grid {
     // sorting and summing them. Rows keep their place in `view` as data-i.
     this.rijHoogte = 25;
     let gevraagd = false;
-    this.scroll.addEventListener('scroll', () => {
+    const later = () => {
       if (gevraagd) return;
       gevraagd = true;
       requestAnimationFrame(() => { gevraagd = false; this._teken(); });
-    });
+    };
+    this.scroll.addEventListener('scroll', later);
+    // A list in a holder that grows with it (a dialog, a settings page) is scrolled by that
+    // holder: which rows are in sight changes with its scrolling too.
+    const buiten = e => {
+      if (!this.el.isConnected) { document.removeEventListener('scroll', buiten, true); return; }
+      const doel = e.target === document ? document.documentElement : e.target;
+      if (doel !== this.scroll && doel.contains && doel.contains(this.el)) later();
+    };
+    document.addEventListener('scroll', buiten, true);
     this.tbody.addEventListener('click', e => {
       const tr = e.target.closest('tr');
       if (tr && tr.dataset.i !== undefined) this._focus(this.view[Number(tr.dataset.i)], false);
@@ -729,8 +738,15 @@ class Grid {
 
   _teken(opnieuw) {
     const kol = this.columns, n = this.view.length, h = this.rijHoogte;
-    const zicht = Math.ceil((this.scroll.clientHeight || 900) / h) + 20;
-    const a = Math.max(0, Math.min(n - zicht, Math.floor(this.scroll.scrollTop / h) - 10));
+    // The rows in sight are those of the scroll area that the window shows: no more than the
+    // window is high, whatever its holder lets the list grow to, and from where the list's own
+    // scrolling or its holder's has come.
+    const vak = this.scroll.getBoundingClientRect(), venster = innerHeight || 900;
+    const zichtbaar = Math.min(vak.bottom, venster) - Math.max(vak.top, 0);
+    const hoog = zichtbaar > 0 ? zichtbaar : Math.min(this.scroll.clientHeight || venster, venster);
+    const zicht = Math.ceil(hoog / h) + 20;
+    const boven = this.scroll.scrollTop + Math.max(0, -vak.top);
+    const a = Math.max(0, Math.min(n - zicht, Math.floor(boven / h) - 10));
     const b = Math.min(n, a + zicht);
     const vul = px => html`<tr class="grid-vul" aria-hidden="true"><td colspan="${kol.length}" style="height:${px}px;padding:0;border:0"></td></tr>`;
     const regels = a > 0 ? [vul(a * h)] : [];

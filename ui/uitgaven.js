@@ -174,11 +174,16 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     if (periode.startsWith('m')) return m === Number(periode.slice(1));
     return true;
   }
-  // The chosen year; before any choice the newest year with expenses, else this year.
+  // The chosen year; before any choice the newest year with expenses, else this year. The
+  // filter asks it for every row, so the newest year is found once per loaded list.
+  let nieuwste = { van: null, jaar: '' };
   function gekozenJaar() {
     if (jaar !== null) return jaar;
-    const jaren = rijen.map(r => Number(r.Jaar)).filter(j => j > 0);
-    return String(jaren.length ? Math.max(...jaren) : new Date().getFullYear());
+    if (nieuwste.van !== rijen) {
+      const hoogste = rijen.reduce((m, r) => Math.max(m, Number(r.Jaar) || 0), 0);
+      nieuwste = { van: rijen, jaar: String(hoogste > 0 ? hoogste : new Date().getFullYear()) };
+    }
+    return nieuwste.jaar;
   }
   function periodeNaam() {
     const j = gekozenJaar();

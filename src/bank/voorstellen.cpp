@@ -326,12 +326,29 @@ Uitkomst<Json> banktransacties_lijst(Db& db, const Json& args) {
     else
         sql = "b.Status = 'nieuw' AND g.Iban IS NULL";
 
-    auto facturen = bank_factuurkandidaten(db);
-    if (!facturen) return fout(facturen.error());
-    auto uitgaven = bank_uitgavekandidaten(db);
-    if (!uitgaven) return fout(uitgaven.error());
-    const FactuurIndex factuurindex(*facturen);
-    const UitgaveIndex uitgaveindex(*uitgaven);
+    // The open invoices and the unbooked expenses are read when the first transaction that
+    // waits for a proposal of that side comes up: finding the open invoices sums the payments
+    // of every document, which a list without new incoming transactions has no need of.
+    std::optional<std::vector<FactuurKandidaat>> facturen;
+    std::optional<FactuurIndex> factuurindex;
+    std::optional<std::vector<UitgaveKandidaat>> uitgaven;
+    std::optional<UitgaveIndex> uitgaveindex;
+    auto factuurkant = [&]() -> Uitkomst<void> {
+        if (facturen) return gelukt();
+        auto k = bank_factuurkandidaten(db);
+        if (!k) return fout(k.error());
+        facturen = std::move(*k);
+        factuurindex.emplace(*facturen);
+        return gelukt();
+    };
+    auto uitgavekant = [&]() -> Uitkomst<void> {
+        if (uitgaven) return gelukt();
+        auto k = bank_uitgavekandidaten(db);
+        if (!k) return fout(k.error());
+        uitgaven = std::move(*k);
+        uitgaveindex.emplace(*uitgaven);
+        return gelukt();
+    };
 
     auto s = db.prepare(std::string(
         "SELECT b.ID, b.Datum, b.Bedrag, b.Valuta, b.Naam, b.Iban, b.Omschrijving, b.Status, g.Iban IS NOT NULL, "
@@ -370,15 +387,19 @@ Uitkomst<Json> banktransacties_lijst(Db& db, const Json& args) {
         Json voorstel;
         if (status == "nieuw" && !genegeerd) {
             if (bedrag > 0) {
-                if (auto v = bank_voorstel_reden_factuur(factuurindex, bedrag, valuta_of_eur(s->tekst_zicht(3)),
+                if (auto k = factuurkant(); !k) return fout(k.error());
+                if (auto v = bank_voorstel_reden_factuur(*factuurindex, bedrag, valuta_of_eur(s->tekst_zicht(3)),
                                                          s->tekst_zicht(5), s->tekst_zicht(6))) {
                     voorstel = factuurkandidaat_naar_json((*facturen)[v->kandidaat]);
                     voorstel["reden"] = tekst(*v->reden);
                 }
-            } else if (auto v = bank_voorstel_reden(uitgaveindex, bedrag, s->tekst_zicht(5), s->tekst_zicht(1))) {
-                const auto& k = (*uitgaven)[v->kandidaat];
-                voorstel = Json{{"uitgaveId", k.uitgave_id}, {"titel", k.titel}, {"relatie", k.relatie},
-                                {"totaal", k.totaal},        {"reden", tekst(*v->reden)}};
+            } else {
+                if (auto k = uitgavekant(); !k) return fout(k.error());
+                if (auto v = bank_voorstel_reden(*uitgaveindex, bedrag, s->tekst_zicht(5), s->tekst_zicht(1))) {
+                    const auto& k = (*uitgaven)[v->kandidaat];
+                    voorstel = Json{{"uitgaveId", k.uitgave_id}, {"titel", k.titel}, {"relatie", k.relatie},
+                                    {"totaal", k.totaal},        {"reden", tekst(*v->reden)}};
+                }
             }
         }
         rij["voorstel"] = std::move(voorstel);

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 namespace vz {
 
@@ -162,6 +164,16 @@ Uitkomst<Db> Db::openen(const std::string& pad, int flags) {
     }
     sqlite3_extended_result_codes(h, 1);
     sqlite3_busy_timeout(h, 5000);
+    // A page cache that can hold the whole file, up to 256 MB: SQLite's own 2 MB makes every
+    // list of a large administration read its pages from the file again. The cache is a
+    // ceiling, taken only as pages are read, so a small file costs no more than before.
+    std::error_code ec;
+    const auto grootte = (flags & SQLITE_OPEN_MEMORY) ? 0 : std::filesystem::file_size(pad, ec);
+    if (!ec && grootte > 0) {
+        const std::uintmax_t kib = std::clamp<std::uintmax_t>(grootte / 1024 + grootte / 4096, 2048, 262144);
+        const std::string pragma = "PRAGMA cache_size = -" + std::to_string(kib);
+        sqlite3_exec(h, pragma.c_str(), nullptr, nullptr, nullptr);
+    }
     return Db(h, pad);
 }
 

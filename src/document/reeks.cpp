@@ -187,7 +187,31 @@ ReeksFilter reeks_filter_lezen(const Json& args) {
     return f;
 }
 
+// The first and last handle of the documents the filter can let through. The view sums the
+// payments of every document it is asked for, and a range of handles is a condition SQLite
+// hands down into it, so a period of one year sums that year's payments, not those of all years.
+Uitkomst<std::pair<std::int64_t, std::int64_t>> reeks_bereik(Db& db, const ReeksFilter& f) {
+    if (f.cards_handles) {
+        if (f.cards_handles->empty()) return std::pair<std::int64_t, std::int64_t>{1, 0};
+        auto [a, b] = std::minmax_element(f.cards_handles->begin(), f.cards_handles->end());
+        return std::pair{*a, *b};
+    }
+    // A document's date is always a bare date, so comparing it as text is comparing dates.
+    auto s = db.prepare(
+        "SELECT IFNULL(MIN(CardsHandle), 1), IFNULL(MAX(CardsHandle), 0) FROM cards "
+        "WHERE CardDatum >= IFNULL(?1, '') AND CardDatum <= IFNULL(?2, '9999-12-31') "
+        "AND (?3 IS NULL OR KlantID = ?3) AND (?4 IS NULL OR CompanyID = ?4)");
+    if (!s) return fout(s.error());
+    s->bind(1, f.van).bind(2, f.tot).bind(3, f.klant_id).bind(4, f.bedrijf_id);
+    auto r = s->stap();
+    if (!r) return fout(r.error());
+    if (!*r) return std::pair<std::int64_t, std::int64_t>{1, 0};
+    return std::pair{s->geheel(0), s->geheel(1)};
+}
+
 Uitkomst<std::vector<ReeksDocument>> reeks_documenten_laden(Db& db, const ReeksFilter& f) {
+    auto bereik = reeks_bereik(db, f);
+    if (!bereik) return fout(bereik.error());
     auto s = db.prepare(
         "SELECT c.CardsHandle, IFNULL(NULLIF(c.FullCardID, ''), CAST(c.CardID AS TEXT)), IFNULL(c.CardID, 0),\n"
         "  c.CardType,\n"
@@ -207,12 +231,14 @@ Uitkomst<std::vector<ReeksDocument>> reeks_documenten_laden(Db& db, const ReeksF
         "WHERE c.KlantID >= 1 AND c.CardType IN (0, 1, 4) AND IFNULL(c.CardStatus, 0) NOT IN (5, 8)\n"
         "  AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle)\n"
         "  AND (?1 IS NULL OR date(c.CardDatum) >= ?1) AND (?2 IS NULL OR date(c.CardDatum) <= ?2)\n"
-        "  AND (?3 IS NULL OR c.KlantID = ?3) AND (?4 IS NULL OR c.CompanyID = ?4)");
+        "  AND (?3 IS NULL OR c.KlantID = ?3) AND (?4 IS NULL OR c.CompanyID = ?4)\n"
+        "  AND s.CardsHandle BETWEEN ?5 AND ?6");
     if (!s) return fout(s.error());
     if (f.cards_handles) {
-        s->binden(nullptr, nullptr, nullptr, nullptr);
+        s->binden(nullptr, nullptr, nullptr, nullptr, bereik->first, bereik->second);
     } else {
         s->bind(1, f.van).bind(2, f.tot).bind(3, f.klant_id).bind(4, f.bedrijf_id);
+        s->bind(5, bereik->first).bind(6, bereik->second);
     }
     std::vector<ReeksDocument> uit;
     while (true) {

@@ -172,9 +172,20 @@ const Lijstindex INDEXEN[] = {
     {"cardlines_pakbon", "cardlines", {"CardsHandle", "IsTextRegel", "CardLineType", "IsKortingRegel", "HideOnPrint"},
      "CREATE INDEX IF NOT EXISTS cardlines_pakbon ON cardlines (CardsHandle) WHERE IFNULL(IsTextRegel, 0) = 0 AND "
      "IFNULL(CardLineType, 0) = 0 AND IFNULL(IsKortingRegel, 0) = 0 AND IFNULL(HideOnPrint, 0) = 0"},
-    // The documents of a period newest first (the dashboard's list), walked in that order
-    // instead of sorted once read.
+    // The lists of one kind of document other than invoices, newest first (quotes, orders,
+    // drafts): only that kind's rows, already in the list's order. Without the invoices, so
+    // that it serves only the questions that say "CardType <> 0" and leaves the invoices'
+    // questions to the indexes made for them.
+    {"cards_soort_datum", "cards", {"CardType", "CardDatum", "CardID"},
+     "CREATE INDEX IF NOT EXISTS cards_soort_datum ON cards (CardType, CardDatum DESC, CardID DESC) "
+     "WHERE CardType <> 0"},
+    // The documents of a period of any kind (a series of documents to print or send), and newest
+    // first the dashboard's list, walked in that order instead of sorted once read.
     {"cards_datum", "cards", {"CardDatum", "CardID"}, "CREATE INDEX IF NOT EXISTS cards_datum ON cards (CardDatum, CardID)"},
+    // The bank list's expenses not yet booked from a transaction, one look-up per expense
+    // instead of a pass over every transaction.
+    {"banktransacties_uitgave", "banktransacties", {"UitgaveID"},
+     "CREATE INDEX IF NOT EXISTS banktransacties_uitgave ON banktransacties (UitgaveID) WHERE UitgaveID IS NOT NULL"},
     {"calender_parentid", "calender", {"ParentID"},
      "CREATE INDEX IF NOT EXISTS calender_parentid ON calender (ParentID)"},
     {"calender_labelid", "calender", {"LabelID", "EventType"},

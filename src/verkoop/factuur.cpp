@@ -238,6 +238,8 @@ constexpr std::string_view FACTUREN_SQL =
     "d.CardsHandleToOfferte = c.CardsHandle AND d.CardType = " soort " AND NOT EXISTS (SELECT 1 FROM "   \
     "cardsindemaak dm WHERE dm.CardsHandle = d.CardsHandle) ORDER BY d.CardsHandle)), '')"
 
+// The lists of one kind other than invoices say "CardType <> 0" beside their kind: that is
+// what lets SQLite use the index of those kinds by date (cards_soort_datum).
 constexpr std::string_view OFFERTES_SQL =
     "SELECT c.CardsHandle, c.MasterID, " VZ_NUMMER("c") " AS FullCardID, c.CardID, c.CardType, t.CardTypeText, "
     "CASE WHEN m.CardsHandle IS NOT NULL THEN 'In de maak' ELSE IFNULL(st.StatusText, '') END AS StatusText, CASE "
@@ -253,8 +255,8 @@ constexpr std::string_view OFFERTES_SQL =
     "Termijnen, c.UitvoerNaar, c.VerkoperNaam, c.Valuta, c.CompanyID, IFNULL(y.CompanyName, '') AS CompanyName "
     "FROM cards c JOIN klanten k ON k.KlantID = c.KlantID JOIN cardtypes t ON t.CardType = c.CardType LEFT JOIN "
     "cardstatus st ON st.CardStatus = c.CardStatus LEFT JOIN company y ON y.CompanyID = c.CompanyID LEFT JOIN "
-    "cardsindemaak m ON m.CardsHandle = c.CardsHandle WHERE c.CardType = ?1 AND c.KlantID >= 1 ORDER BY "
-    "c.CardDatum DESC, c.CardID DESC";
+    "cardsindemaak m ON m.CardsHandle = c.CardsHandle WHERE c.CardType = ?1 AND c.CardType <> 0 AND c.KlantID >= 1 "
+    "ORDER BY c.CardDatum DESC, c.CardID DESC";
 
 constexpr std::string_view CONCEPTEN_SQL =
     "SELECT c.CardsHandle, c.MasterID, " VZ_NUMMER("c") " AS FullCardID, c.CardID, c.CardType, CASE WHEN "
@@ -271,8 +273,8 @@ constexpr std::string_view CONCEPTEN_SQL =
     "IsOmgezet, " VZ_DAG("c.GewijzigdOp") " AS GewijzigdOp, c.GewijzigdDoor, c.VerkoperNaam, c.Valuta, c.CompanyID, "
     "IFNULL(y.CompanyName, '') AS CompanyName FROM cards c JOIN klanten k ON k.KlantID = c.KlantID LEFT JOIN "
     "cardstatus st ON st.CardStatus = c.CardStatus LEFT JOIN company y ON y.CompanyID = c.CompanyID LEFT JOIN "
-    "cardsindemaak m ON m.CardsHandle = c.CardsHandle WHERE c.CardType = 3 AND c.KlantID >= 1 ORDER BY c.CardDatum "
-    "DESC, c.CardID DESC";
+    "cardsindemaak m ON m.CardsHandle = c.CardsHandle WHERE c.CardType = 3 AND c.CardType <> 0 AND c.KlantID >= 1 "
+    "ORDER BY c.CardDatum DESC, c.CardID DESC";
 
 #undef VZ_CREDIT
 #undef VZ_NUMMER

@@ -2,6 +2,12 @@
 // the read moment.
 #include "db/db.h"
 
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
 #include <gtest/gtest.h>
 
 using namespace vz;
@@ -86,4 +92,46 @@ TEST(Db, KolomsoortVolgtDeOpslag) {
     const Kolomsoort verwacht[] = {Kolomsoort::geheel, Kolomsoort::getal, Kolomsoort::tekst, Kolomsoort::blob,
                                    Kolomsoort::null,   Kolomsoort::geheel, Kolomsoort::tekst};
     for (int c = 0; c < 7; ++c) EXPECT_EQ(s->soort(c), verwacht[c]) << c;
+}
+
+// The page cache of an opened file holds the whole file (with room to grow), within a floor
+// of 2 MB and a ceiling of 256 MB; a database in memory keeps SQLite's own.
+TEST(Db, PaginacheVolgtDeGrootteVanHetBestand) {
+    const auto map = std::filesystem::temp_directory_path() / ("vz-db-cache-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(map);
+    struct Geval {
+        const char* naam;
+        std::int64_t mb;           // bytes written into the file, in MB
+        std::int64_t minstens_kib;  // the ceiling of the cache at least …
+        std::int64_t hoogstens_kib; // … and at most
+    };
+    const Geval gevallen[] = {
+        {"leeg", 0, 2048, 2048},
+        {"40MB", 40, 40 * 1024, 60 * 1024},
+        {"220MB", 220, 262144, 262144},
+    };
+    for (const auto& g : gevallen) {
+        SCOPED_TRACE(g.naam);
+        const std::string pad = (map / (std::string(g.naam) + ".sqlite")).string();
+        {
+            auto db = Db::openen(pad, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+            ASSERT_TRUE(db) << db.error();
+            ASSERT_TRUE(db->exec("CREATE TABLE t (b BLOB)"));
+            if (g.mb) {
+                ASSERT_TRUE(db->exec("INSERT INTO t VALUES (zeroblob(" + std::to_string(g.mb << 20) + "))"));
+            }
+        }
+        auto db = Db::openen(pad);
+        ASSERT_TRUE(db) << db.error();
+        auto s = db->prepare("PRAGMA cache_size");
+        ASSERT_TRUE(s && *s->stap());
+        const std::int64_t kib = -s->geheel(0);
+        EXPECT_GE(kib, g.minstens_kib);
+        EXPECT_LE(kib, g.hoogstens_kib);
+    }
+    auto geheugen = Db::geheugen();
+    auto s = geheugen->prepare("PRAGMA cache_size");
+    ASSERT_TRUE(s && *s->stap());
+    EXPECT_EQ(s->geheel(0), -2000);
+    std::filesystem::remove_all(map);
 }

@@ -173,6 +173,12 @@ TEST(ReeksZoek, Filters) {
         // a date of 8 characters is no date
         {{{"van", "2025-1-1"}}, alle},
         {{{"van", "2025-01-01"}, {"tot", "2025-02-01"}, {"soorten", {"factuur"}}}, {"2025-7", "2025-12"}},
+        // the bounds of a period hold, whatever order the documents' handles have
+        {{{"van", "2024-12-31"}, {"tot", "2024-12-31"}}, {"F2025-99"}},
+        {{{"van", "2025-02-01"}, {"tot", "2025-03-10"}, {"soorten", {"factuur"}}}, {"22", "2025-7", "F2025-100"}},
+        {{{"van", "2025-01-15"}, {"tot", "2025-01-31"}, {"klantId", 2}}, {"2025-12"}},
+        {{{"van", "2025-01-16"}, {"tot", "2025-01-31"}}, {}},
+        {{{"van", "2030-01-01"}}, {}},
         {{{"nummerVan", "100"}, {"soorten", {"factuur"}}}, {"F2025-100"}},
         {{{"nummerVan", "12"}, {"nummerTot", "099"}, {"soorten", {"factuur"}}}, {"22", "2025-12", "F2025-99"}},
         {{{"status", "open"}, {"soorten", {"offerte"}}}, {}},

@@ -24,9 +24,9 @@ namespace fs = std::filesystem;
 // order. Opening made the other three before the completion existed: the stock view's two
 // indexes and its current text.
 const std::vector<std::string> NIEUWE_OBJECTEN = {
-    "index calender_labelid",  "index calender_parentid",  "index cardlines_pakbon", "index cardlines_voorraad",
-    "index cards_datum",
-    "index cards_factuur_datum", "index cards_klant_datum",
+    "index banktransacties_uitgave", "index calender_labelid", "index calender_parentid", "index cardlines_pakbon",
+    "index cardlines_voorraad", "index cards_datum", "index cards_factuur_datum", "index cards_klant_datum",
+    "index cards_soort_datum",
     "index cards_vervaldatum", "index cards_voorraad",     "index peppolpogingen_card", "table peppolpogingen",
     "anders: view productvoorraad"};
 // The lists' indexes as this version's completion makes them.
@@ -37,6 +37,9 @@ constexpr const char* LIJST_INDEXEN =
     "CREATE INDEX IF NOT EXISTS cardlines_pakbon ON cardlines (CardsHandle) WHERE IFNULL(IsTextRegel, 0) = 0 AND "
     "IFNULL(CardLineType, 0) = 0 AND IFNULL(IsKortingRegel, 0) = 0 AND IFNULL(HideOnPrint, 0) = 0;"
     "CREATE INDEX IF NOT EXISTS cards_datum ON cards (CardDatum, CardID);"
+    "CREATE INDEX IF NOT EXISTS cards_soort_datum ON cards (CardType, CardDatum DESC, CardID DESC) WHERE CardType <> "
+    "0;"
+    "CREATE INDEX IF NOT EXISTS banktransacties_uitgave ON banktransacties (UitgaveID) WHERE UitgaveID IS NOT NULL;"
     "CREATE INDEX IF NOT EXISTS calender_parentid ON calender (ParentID);"
     "CREATE INDEX IF NOT EXISTS calender_labelid ON calender (LabelID, EventType);";
 const std::map<std::string, std::vector<std::string>> NIEUWE_KOLOMMEN = {
@@ -263,6 +266,38 @@ TEST(Aanvullen, EenNieuweDatabaseKrijgtDeAanvullingBijHetMaken) {
     }
     eerst["view productvoorraad"] = na["view productvoorraad"];
     EXPECT_EQ(anders(na, eerst), std::vector<std::string>{});
+}
+
+// The lists' look-ups that the completion's indexes serve: after opening, the planner answers
+// each by its index, not by reading the whole table (the bank list asks the second once for
+// every expense).
+TEST(Aanvullen, DeLijstenZoekenOpHunIndex) {
+    Map m;
+    const std::string pad = versie39(m);
+    openen_en_sluiten(pad);
+    auto db = Db::openen(pad);
+    ASSERT_TRUE(db);
+    struct Geval {
+        const char* vraag;
+        const char* index;
+    };
+    const Geval gevallen[] = {
+        {"SELECT MIN(CardsHandle), MAX(CardsHandle) FROM cards WHERE CardDatum >= ?1 AND CardDatum <= ?2", "cards_datum"},
+        {"SELECT u.ID FROM uitgaven u WHERE NOT EXISTS (SELECT 1 FROM banktransacties b WHERE b.UitgaveID = u.ID AND "
+         "b.Status = 'verwerkt')",
+         "banktransacties_uitgave"},
+        {"SELECT CardsHandle FROM cards WHERE KlantID = ?1 ORDER BY CardDatum DESC, CardsHandle DESC", "cards_klant_datum"},
+        {"SELECT c.CardsHandle FROM cards c JOIN klanten k ON k.KlantID = c.KlantID WHERE c.CardType = ?1 AND "
+         "c.CardType <> 0 AND c.KlantID >= 1 ORDER BY c.CardDatum DESC, c.CardID DESC",
+         "cards_soort_datum"},
+    };
+    for (const auto& g : gevallen) {
+        auto s = db->prepare(std::string("EXPLAIN QUERY PLAN ") + g.vraag);
+        ASSERT_TRUE(s) << s.error();
+        std::string plan;
+        while (*s->stap()) plan += s->tekst(3) + "\n";
+        EXPECT_NE(plan.find(std::string("INDEX ") + g.index), std::string::npos) << g.vraag << "\n" << plan;
+    }
 }
 
 TEST(Aanvullen, KolomHulpKijktEerstZonderHoofdletters) {

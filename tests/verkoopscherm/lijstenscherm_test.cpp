@@ -1,0 +1,169 @@
+// The lists through the real window on a file of thousands of rows: each list puts only the
+// rows in sight in the page when its tab opens, after a reload, after a filter and after a
+// sort, and its scroll area is no higher than the window (a holder that grows with its rows
+// lets the list draw them all, and every redraw then draws more).
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "db/db.h"
+#include "gereedschap.h"
+#include "nieuwedbscherm.h"
+
+using vz::toets::SJson;
+
+namespace {
+
+constexpr int RIJEN = 3000;
+
+const std::string BEGIN = R"(
+await wacht(() => window.vzKlaar);
+const klik = s => q(s).click();
+const knop = (houder, woord) => [...document.querySelectorAll(houder + ' button')].find(b => b.textContent.trim() === woord);
+// The rows a list has put in the page (its spacers not counted), and what the page holds in all.
+const rijen = lijst => document.querySelectorAll(lijst + ' tbody tr[data-i]').length;
+const telling = lijst => ({ rijen: rijen(lijst), hoog: q(lijst + ' .grid-scroll').clientHeight, venster: innerHeight,
+  pagina: document.querySelectorAll('tbody tr[data-i]').length });
+// The list's state after each action, once the page has nothing pending.
+const meet = async (tab, lijst, acties) => {
+  toonTab(tab);
+  await wacht(() => rijen(lijst) > 0, 60000);
+  await wachtTotRustig(60000);
+  const uit = { open: telling(lijst) };
+  for (const [naam, actie] of Object.entries(acties)) {
+    await actie();
+    await wachtTotRustig(60000);
+    await wacht(() => rijen(lijst) > 0, 60000);
+    uit[naam] = telling(lijst);
+  }
+  return uit;
+};
+const sorteer = lijst => () => q(lijst + ' th:nth-child(2)').click();
+)";
+
+class LijstenScherm : public vz::toets::NieuweDbScherm {
+protected:
+    LijstenScherm() : NieuweDbScherm(BEGIN) {}
+
+    // Thousands of customers, products, quotes, bank transactions and expenses, in one
+    // transaction over a counter.
+    void vullen() {
+        auto bestand = vz::Db::openen(db().string());
+        ASSERT_TRUE(bestand) << bestand.error();
+        const std::string n = std::to_string(RIJEN);
+        const std::string r = "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < " + n + ") ";
+        auto ok = bestand->exec(
+            "BEGIN;" + r +
+            "INSERT INTO klanten (KlantID, Bedrijfsnaam) SELECT n, 'Klant ' || n FROM r;" + r +
+            "INSERT INTO klantlocaties (KlantID, Adres, Plaats, IsHoofdLocatie, IsFactuurAdres) SELECT n, 'Weg ' || n, "
+            "'Plaats ' || (n % 50), 1, 1 FROM r;" + r +
+            "INSERT INTO producten (ProductCode, Omschrijving, PrijsExclBTW, VoorraadBijhouden) SELECT 'P' || n, "
+            "'Product ' || n, n % 90 + 0.5, n % 2 FROM r;" + r +
+            "INSERT INTO cards (MasterID, CardType, CardStatus, KlantID, CardDatum, CardID, CardsEngine, FullCardID, "
+            "TotaalBedragExclBTW, TotaalBedragInclBTW) SELECT n, 1, 2, 1 + n % 100, date('2025-01-01', '+' || (n % 360) "
+            "|| ' days'), n, 1, 'O' || n, 100, 121 FROM r;" + r +
+            "INSERT INTO banktransacties (Referentie, Datum, Bedrag, Naam, Omschrijving) SELECT 'ref' || n, "
+            "date('2025-01-01', '+' || (n % 360) || ' days'), n % 400 + 0.25, 'Tegenpartij ' || n, 'Betaling ' || n "
+            "FROM r;" + r +
+            "INSERT INTO uitgaven (Datum, Titel) SELECT date('2025-01-01', '+' || (n % 360) || ' days'), 'Uitgave ' || n "
+            "FROM r;"
+            "COMMIT;");
+        ASSERT_TRUE(ok) << ok.error();
+    }
+};
+
+struct Lijst {
+    const char* tab;
+    const char* lijst;  // the list's element
+    const char* acties; // JS object: name → async action
+};
+
+const Lijst LIJSTEN[] = {
+    {"klanten", "#klanten .kl-grid",
+     "{ herladen: () => reloadKlanten(), zoeken: () => typ('#klanten input[type=search]', '1'), "
+     "sorteren: sorteer('#klanten .kl-grid') }"},
+    {"producten", "#producten .pgrid",
+     "{ herladen: () => kies('#producten .p-vip', 'alles'), filter: () => klik('#producten [data-filter=voorraad]'), "
+     "zoeken: () => typ('#producten .p-zoek', '1'), sorteren: sorteer('#producten .pgrid') }"},
+    {"offertes", "#offertes .dl-grid",
+     "{ herladen: () => knop('#offertes', 'Vernieuwen').click(), zoeken: () => typ('#offertes .dl-zoek', '1'), "
+     "sorteren: sorteer('#offertes .dl-grid') }"},
+    {"bank", "#bank .bank-grid",
+     "{ herladen: () => knop('#bank', 'Vernieuwen').click(), zoeken: () => typ('#bankZoek', '1'), "
+     "sorteren: sorteer('#bank .bank-grid') }"},
+    {"uitgaven", "#uitgaven .uitg-grid", "{ sorteren: sorteer('#uitgaven .uitg-grid') }"},
+};
+
+}  // namespace
+
+TEST_F(LijstenScherm, ElkeLijstTekentAlleenDeRijenInZicht) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    vullen();
+    std::vector<std::string> stappen;
+    for (const auto& l : LIJSTEN)
+        stappen.push_back(std::string("return await meet('") + l.tab + "', '" + l.lijst + "', " + l.acties + ");");
+    stappen.push_back("@schermafdruk " + afdruk("lijst-uitgaven.png"));
+    stappen.push_back("toonTab('producten'); await wachtTotRustig(60000); return null;");
+    stappen.push_back("@schermafdruk " + afdruk("lijst-producten.png"));
+    auto r = draai(stappen);
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_GE(r.waarden.size(), std::size(LIJSTEN));
+    for (std::size_t i = 0; i < std::size(LIJSTEN); ++i) {
+        const SJson& m = r.waarden[i];
+        ASSERT_TRUE(m.is_object()) << LIJSTEN[i].tab << ": " << m;
+        for (const auto& [actie, t] : m.items()) {
+            SCOPED_TRACE(std::string(LIJSTEN[i].tab) + " " + actie + ": " + t.dump());
+            // A window of 880 pixels holds some 35 rows of 25; the list draws those and 20 beside.
+            EXPECT_GE(t["rijen"].get<int>(), 20);
+            EXPECT_LE(t["rijen"].get<int>(), 100);
+            EXPECT_LE(t["hoog"].get<int>(), t["venster"].get<int>());
+            EXPECT_LE(t["pagina"].get<int>(), 400);
+        }
+    }
+}
+
+// A list in a holder that grows with it and scrolls itself (a dialog, a settings page): after
+// its holder has scrolled far down, the row in the middle of what the window shows is a drawn
+// row of the list, not a spacer, and the list still holds only a window of rows.
+TEST_F(LijstenScherm, EenLijstInEenMeegroeiendeHouderTekentWatDieHouderToont) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    auto r = draai({R"(
+const houder = document.createElement('div');
+houder.style.cssText = 'position:fixed;left:20px;top:100px;width:600px;height:400px;overflow:auto;z-index:70;background:#fff';
+const vak = document.createElement('div');
+houder.append(vak);
+document.body.append(houder);
+const g = new Grid(vak, { id: 'proef', key: 'n', columns: [{ field: 'n', title: 'Nr', type: 'int' }, { field: 't', title: 'Tekst' }] });
+g.setData(Array.from({ length: 3000 }, (_, i) => ({ n: i + 1, t: 'Regel ' + (i + 1) })));
+await wachtTotRustig();
+const uit = [];
+for (const naar of [0, 30000, 60000]) {
+  houder.scrollTop = naar;
+  houder.dispatchEvent(new Event('scroll'));
+  await wacht(() => {
+    const b = houder.getBoundingClientRect();
+    const tr = document.elementFromPoint(b.left + 100, b.top + b.height / 2)?.closest('tr');
+    return tr && tr.dataset.i !== undefined;
+  });
+  const b = houder.getBoundingClientRect();
+  const tr = document.elementFromPoint(b.left + 100, b.top + b.height / 2).closest('tr');
+  uit.push({ naar, midden: Number(tr.dataset.i), rijen: vak.querySelectorAll('tbody tr[data-i]').length });
+}
+houder.remove();
+return uit;)"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 1u);
+    const SJson& uit = r.waarden[0];
+    ASSERT_EQ(uit.size(), 3u) << uit;
+    int vorige = -1;
+    for (const auto& m : uit) {
+        SCOPED_TRACE(m.dump());
+        EXPECT_GT(m["midden"].get<int>(), vorige);  // further down, further in the list
+        vorige = m["midden"].get<int>();
+        EXPECT_LE(m["rijen"].get<int>(), 100);
+    }
+    // 30 000 pixels down, at some 25 pixels a row, is past row 1000.
+    EXPECT_GT(uit[1]["midden"].get<int>(), 1000) << uit;
+}
