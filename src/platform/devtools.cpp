@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <algorithm>
 #include <deque>
@@ -233,6 +234,28 @@ void wachtwoordbeheer_uit(const std::string& profielmap) {
 
 }  // namespace
 
+bool browserprofiel_vrij_afwachten(const std::string& profielmap, std::chrono::milliseconds hoogstens) {
+    std::error_code ec;
+    const std::string doel = fs::read_symlink(fs::path(profielmap) / "SingletonLock", ec).string();
+    if (ec) return true;  // no lock: no browser
+    const auto streep = doel.rfind('-');
+    if (streep == std::string::npos) return true;
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0 || doel.substr(0, streep) != host) return true;
+    pid_t pid = 0;
+    for (char c : doel.substr(streep + 1)) {
+        if (c < '0' || c > '9' || pid > 100'000'000) return true;
+        pid = pid * 10 + (c - '0');
+    }
+    if (pid <= 0) return true;
+    const auto eind = std::chrono::steady_clock::now() + hoogstens;
+    while (::kill(pid, 0) == 0 || errno != ESRCH) {
+        if (std::chrono::steady_clock::now() >= eind) return false;
+        ::usleep(20'000);
+    }
+    return true;
+}
+
 Uitkomst<std::unique_ptr<DevtoolsPijp>> DevtoolsPijp::starten(const BrowserOpties& o) {
     std::error_code ec;
     fs::create_directories(o.profielmap, ec);
@@ -241,6 +264,10 @@ Uitkomst<std::unique_ptr<DevtoolsPijp>> DevtoolsPijp::starten(const BrowserOptie
     if (auto wortel = basismap(Basismap::gegevens)) prive_maken_onder(*wortel, o.profielmap);
     prive_maken(o.profielmap);
     wachtwoordbeheer_uit(o.profielmap);
+    // One program runs per profile (its instance lock), so a browser still on this profile is
+    // one of an earlier run that is ending: let it go first. Past the deadline the browser is
+    // started anyway and tells why it will not run.
+    (void)browserprofiel_vrij_afwachten(o.profielmap, std::chrono::seconds(10));
 
     int heen[2], terug[2];
     if (::pipe2(heen, O_CLOEXEC) != 0) return fout("pipe: " + systeemfout(errno));

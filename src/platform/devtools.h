@@ -58,6 +58,14 @@ std::string app_startpagina(std::string_view titel);
 // only when running as root).
 std::vector<std::string> chromium_argumenten(const BrowserOpties& o);
 
+// Waits, at most `hoogstens`, until no browser of this computer still runs on the profile
+// folder: its lock ("SingletonLock", a link to "<host>-<pid>") names a process that is alive.
+// A browser of an earlier run of ours can still be ending when the program starts again (a
+// restart after a restore, a run that was killed); a browser started on its profile
+// meanwhile refuses to run. True when the profile is free (no lock, a lock of a process that
+// has ended or of another computer), false when the deadline passed first.
+bool browserprofiel_vrij_afwachten(const std::string& profielmap, std::chrono::milliseconds hoogstens);
+
 // JSON text with every lone surrogate escape ("\\ud800" without its partner) made U+FFFD,
 // as invalid bytes are; the rest stays as it is.
 std::string json_surrogaten_herstellen(std::string_view tekst);

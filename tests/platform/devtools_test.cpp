@@ -1,7 +1,14 @@
 // The switches our browsers start with.
 #include "platform/devtools.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -20,4 +27,52 @@ TEST(Devtools, UitgezetteFunctiesInEenSchakelaar) {
     EXPECT_NE(it->find(",LocalNetworkAccessChecks"), std::string::npos);
     EXPECT_NE(it->find("Translate"), std::string::npos);
     EXPECT_NE(std::find(a.begin(), a.end(), "--lang=nl"), a.end());
+}
+
+// A browser of an earlier run that is still ending holds its profile: the next start waits
+// for it, and only for a live process of this computer.
+TEST(Devtools, EenVorigeBrowserOpHetProfielLaatEerstLos) {
+    namespace fs = std::filesystem;
+    const fs::path map = fs::temp_directory_path() / ("vz-profiel-" + std::to_string(::getpid()));
+    fs::remove_all(map);
+    fs::create_directories(map);
+    char host[256] = {};
+    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+    const auto slot = [&](const std::string& doel) {
+        fs::remove(map / "SingletonLock");
+        fs::create_symlink(doel, map / "SingletonLock");
+    };
+    using std::chrono::milliseconds;
+    EXPECT_TRUE(browserprofiel_vrij_afwachten(map.string(), milliseconds(0))) << "no lock";
+
+    // A child that lives until it is told to end; reaped at once, as an ended browser is.
+    int pijp[2];
+    ASSERT_EQ(::pipe(pijp), 0);
+    const pid_t kind = ::fork();
+    ASSERT_GE(kind, 0);
+    if (kind == 0) {
+        ::close(pijp[1]);
+        char c;
+        (void)::read(pijp[0], &c, 1);
+        ::_exit(0);
+    }
+    ::close(pijp[0]);
+    std::thread oogster([kind] { ::waitpid(kind, nullptr, 0); });
+
+    slot(std::string("andere-computer-") + std::to_string(kind));
+    EXPECT_TRUE(browserprofiel_vrij_afwachten(map.string(), milliseconds(0))) << "another computer's lock";
+    slot(std::string(host) + "-" + std::to_string(kind));
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_FALSE(browserprofiel_vrij_afwachten(map.string(), milliseconds(100))) << "a live browser past the deadline";
+    EXPECT_GE(std::chrono::steady_clock::now() - begin, milliseconds(100));
+
+    std::thread einde([&] {
+        std::this_thread::sleep_for(milliseconds(200));
+        ::close(pijp[1]);
+    });
+    EXPECT_TRUE(browserprofiel_vrij_afwachten(map.string(), std::chrono::seconds(30))) << "the browser ended";
+    einde.join();
+    oogster.join();
+    EXPECT_TRUE(browserprofiel_vrij_afwachten(map.string(), milliseconds(0))) << "a lock left by an ended process";
+    fs::remove_all(map);
 }
