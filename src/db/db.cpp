@@ -167,8 +167,12 @@ Uitkomst<Db> Db::openen(const std::string& pad, int flags) {
     // A page cache that can hold the whole file, up to 256 MB: SQLite's own 2 MB makes every
     // list of a large administration read its pages from the file again. The cache is a
     // ceiling, taken only as pages are read, so a small file costs no more than before.
+    // A file opened only to be read (a legacy source, a copy being checked) keeps SQLite's
+    // own: the pragma reads the schema, and such a file's schema must not be read before its
+    // caller has hardened the connection against what that schema may call.
     std::error_code ec;
-    const auto grootte = (flags & SQLITE_OPEN_MEMORY) ? 0 : std::filesystem::file_size(pad, ec);
+    const bool alleen_lezen = (flags & SQLITE_OPEN_READONLY) != 0;
+    const auto grootte = (flags & SQLITE_OPEN_MEMORY) || alleen_lezen ? 0 : std::filesystem::file_size(pad, ec);
     if (!ec && grootte > 0) {
         const std::uintmax_t kib = std::clamp<std::uintmax_t>(grootte / 1024 + grootte / 4096, 2048, 262144);
         const std::string pragma = "PRAGMA cache_size = -" + std::to_string(kib);

@@ -129,6 +129,12 @@ TEST(Db, PaginacheVolgtDeGrootteVanHetBestand) {
         EXPECT_GE(kib, g.minstens_kib);
         EXPECT_LE(kib, g.hoogstens_kib);
     }
+    // Opened only to be read, a file keeps SQLite's own cache and its schema unread.
+    auto lezen = Db::openen((map / "40MB.sqlite").string(), SQLITE_OPEN_READONLY);
+    ASSERT_TRUE(lezen) << lezen.error();
+    auto l = lezen->prepare("PRAGMA cache_size");
+    ASSERT_TRUE(l && *l->stap());
+    EXPECT_EQ(l->geheel(0), -2000);
     auto geheugen = Db::geheugen();
     auto s = geheugen->prepare("PRAGMA cache_size");
     ASSERT_TRUE(s && *s->stap());
