@@ -50,9 +50,12 @@
 #include "mail/arms_mail.h"
 #include "mail/versturen.h"
 #include "netwerk/hoofdserver.h"
+#include "netwerk/koppel_internet.h"
+#include "netwerk/koppelcode.h"
 #include "netwerk/koppelen.h"
 #include "netwerk/ontdekking.h"
 #include "netwerk/relay.h"
+#include "netwerk/relay_sleutels.h"
 #include "netwerk/werkplek.h"
 #include "netwerk/werkplek_koppelen.h"
 #include "netwerk/werkplekpomp.h"
@@ -216,7 +219,10 @@ void netwerk_haken_aanreiken(OpstartHaken& h, const ArmRegister& arms, const Die
     h.relay_starten = [](std::shared_ptr<HoofdServer> server, const std::string& map) {
         return relay_starten(std::move(server), map);
     };
-    h.relay_zetten = [](RelayStaat& r, bool aan) { relay_zetten(r, aan); };
+    h.relay_zetten = [](RelayStaat& r, bool aan) {
+        relay_zetten(r, aan);
+        koppelcode_bij_relay(r.server());
+    };
     h.relay_stand = [](RelayStaat& r) { return relay_stand(r); };
     h.zoek_hoofd = [] { return zoek_hoofd(); };
     h.verbinding_laden = [&diensten](const HoofdCfg& cfg, const std::string& sessie) {
@@ -249,7 +255,8 @@ void netwerk_haken_aanreiken(OpstartHaken& h, const ArmRegister& arms, const Die
         uit["poort"] = HOOFD_POORT;
         uit["verzoeken"] = koppelverzoeken_lijst(*s.server);
         uit["werkplekken"] = s.server->werkplekken_lijst();
-        uit["koppelcode"] = nullptr;
+        auto code = koppelcode_stand(*s.server, static_cast<std::uint64_t>(nu_unix()));
+        uit["koppelcode"] = code ? *code : Json();
         if (s.relay) uit["relay"] = relay_stand(*s.relay);
     };
     // The secrets of the link requests this process sent live as long as the hooks.
@@ -263,6 +270,13 @@ void netwerk_haken_aanreiken(OpstartHaken& h, const ArmRegister& arms, const Die
     };
     h.koppelverzoek_beantwoorden = koppelverzoek_beantwoorden;
     h.werkplek_ontkoppelen = [](HoofdServer& s, const std::string& id) { s.werkplek_ontkoppelen(id); };
+    // Pairing over the internet with a link code, and the main computer's link code.
+    h.koppelen_via_internet = [](const std::string& code, const std::string& naam,
+                                 const std::optional<std::string>& vorige) {
+        return koppelen_via_internet(code, naam, vorige);
+    };
+    h.nieuwe_koppelcode = [](RelayStaat& r) { return nieuwe_koppelcode(r); };
+    h.koppelcode_wissen = [](RelayStaat& r) { koppelcode_wissen(r); };
 }
 
 namespace {

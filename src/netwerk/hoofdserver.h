@@ -28,6 +28,7 @@
 #include "kern/dispatcher.h"
 #include "kern/sessies.h"
 #include "kern/uitkomst.h"
+#include "netwerk/koppelcode.h"
 #include "netwerk/koppelverzoek.h"
 #include "netwerk/werkplekken.h"
 #include "platform/staat.h"
@@ -107,6 +108,14 @@ public:
         return wegen_.klok ? wegen_.klok() : std::chrono::steady_clock::now();
     }
 
+    // The link code and its release mark, under their own lock. It is taken before the
+    // workstation lock, never inside it.
+    template <class F>
+    auto koppelcode_bij(F&& f) {
+        std::lock_guard l(koppelcode_slot_);
+        return f(koppelcode_);
+    }
+
     // The mailbox id while working from outside is on.
     std::optional<std::string> relay_id() const;
     void relay_id_zetten(std::optional<std::string> id);
@@ -128,6 +137,9 @@ private:
 
     mutable std::mutex koppel_slot_;
     std::vector<Koppelverzoek> koppelverzoeken_;
+
+    std::mutex koppelcode_slot_;
+    KoppelcodeStaat koppelcode_;
 
     mutable std::mutex relay_slot_;
     std::optional<std::string> relay_id_;

@@ -16,6 +16,7 @@
 #include "netwerk/certificaat.h"
 #include "netwerk/hoofdserver.h"
 #include "netwerk/ontdekking.h"
+#include "netwerk/relay_sleutels.h"
 #include "platform/verbinding.h"
 
 namespace vz {
@@ -163,6 +164,9 @@ Uitkomst<std::shared_ptr<HoofdServer>> hoofdcomputer_starten(std::shared_ptr<Dat
 
     auto hs = std::make_shared<HoofdServer>(map, naam, std::move(database), cert->fp, std::move(werkplekken),
                                             std::move(wegen));
+    // A link code made before the restart works on until its expiry.
+    if (auto code = koppelcode_herstellen(map, hs->wegen().sleutelbos, static_cast<std::uint64_t>(nu_unix())))
+        hs->koppelcode_bij([&](KoppelcodeStaat& s) { s.code = std::move(*code); });
     routes_zetten(**srv, hs);
     std::thread([s = *srv] { s->listen_after_bind(); }).detach();
     std::thread(ontdekking_beantwoorden, naam, hs->fp_tekst()).detach();

@@ -71,6 +71,13 @@ std::uint64_t nieuw_id(const std::vector<Koppelverzoek>& lijst) {
     }
 }
 
+// The main computer's screen shows a request as soon as it can be answered.
+void koppel_melden(HoofdServer& server) {
+    sessie_register(server.database()).wijziging_melden("koppel", 0, true, server.eigen_aanroeper());
+}
+
+}  // namespace
+
 std::string nu_lokaal() {
     std::time_t t = std::time(nullptr);
     std::tm tm{};
@@ -79,13 +86,6 @@ std::string nu_lokaal() {
     std::strftime(buf, sizeof buf, "%d-%m-%Y %H:%M", &tm);
     return buf;
 }
-
-// The main computer's screen shows a request as soon as it can be answered.
-void koppel_melden(HoofdServer& server) {
-    sessie_register(server.database()).wijziging_melden("koppel", 0, true, server.eigen_aanroeper());
-}
-
-}  // namespace
 
 std::string controlecode_uit_digest(const Sha256& d) {
     const std::uint32_t v = (std::uint32_t{d[0]} << 24) | (std::uint32_t{d[1]} << 16) | (std::uint32_t{d[2]} << 8) |

@@ -52,6 +52,9 @@ Uitkomst<void> koppelverzoek_beantwoorden(HoofdServer& server, std::uint64_t id,
 // [{id, naam, code}] of the open, revealed requests in arrival order.
 Json koppelverzoeken_lijst(HoofdServer& server);
 
+// Now as a linked workstation's `sinds`: "%d-%m-%Y %H:%M", local time.
+std::string nu_lokaal();
+
 // Sets the two pairing roads of the routes.
 void koppelwegen_zetten(HoofdWegen& wegen);
 

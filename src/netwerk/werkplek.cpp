@@ -92,6 +92,10 @@ int hex_waarde(char c) {
     return -1;
 }
 
+// The address a link over the internet gets when the main computer had none of its own
+// ("0.0.0.0:47123") names no computer: Linux would connect it to this one.
+bool geen_computer(std::string_view host) { return host == "0.0.0.0"; }
+
 // "host:poort" or "[v6]:poort"; none without a port.
 std::optional<std::pair<std::string, std::uint16_t>> host_en_poort(std::string_view adres) {
     auto dp = adres.rfind(':');
@@ -212,7 +216,8 @@ void HoofdVerbinding::route_kiezen() {
     const std::string host = basis_.substr(std::string_view("https://").size());
     const auto begin = steady_clock::now();
     bool bereikbaar = false;
-    if (auto hp = host_en_poort(host)) bereikbaar = tcp_verbinden(hp->first, hp->second, tijden_.kijken).has_value();
+    if (auto hp = host_en_poort(host); hp && !geen_computer(hp->first))
+        bereikbaar = tcp_verbinden(hp->first, hp->second, tijden_.kijken).has_value();
     const auto ms = duration_cast<milliseconds>(steady_clock::now() - begin).count();
     netwerk_log("werkplek eerst kijken " + host + ": " + (bereikbaar ? "in het netwerk" : "niet in het netwerk") +
                 " in " + std::to_string(ms) + " ms");
@@ -225,7 +230,12 @@ Uitkomst<std::shared_ptr<HoofdVerbinding>> verbinding_laden(const std::string& a
                                                             const WerkplekTijden& tijden) {
     auto vingerafdruk = vingerafdruk_lezen(fp);
     if (!vingerafdruk) return fout(vingerafdruk_beschadigd_tekst());
-    return std::make_shared<HoofdVerbinding>(adres, *vingerafdruk, token, sessie, relay, internet, tijden);
+    // An address that names no computer counts as a run that ended on the internet route: the
+    // first request looks, finds nothing, and goes through the mailbox.
+    const auto hp = host_en_poort(adres);
+    const bool zonder_computer = hp && geen_computer(hp->first);
+    return std::make_shared<HoofdVerbinding>(adres, *vingerafdruk, token, sessie, relay, internet || zonder_computer,
+                                             tijden);
 }
 
 Uitkomst<std::shared_ptr<HoofdVerbinding>> verbinding_laden(const Sleutelbos& bos, const HoofdCfg& cfg,
@@ -377,6 +387,8 @@ Uitkomst<Json> opdracht_doorsturen(HoofdVerbinding& v, std::string_view cmd, con
 
 Uitkomst<Json> hallo_vragen(HoofdVerbinding& v) {
     v.route_kiezen();
+    if (auto hp = host_en_poort(v.basis().substr(std::string_view("https://").size())); hp && geen_computer(hp->first))
+        return fout(std::string(tekst(NIET_BEREIKBAAR)));
     HttpVerzoek rq = agent_verzoek(v.agent_snel, "GET", v.basis() + "/hallo");
     return hoofd_fout_tekst(http_verzoek(rq));
 }

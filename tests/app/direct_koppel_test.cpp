@@ -14,12 +14,17 @@
 #include "app/registratie.h"
 #include "kern/taal.h"
 #include "netwerk/hoofdserver.h"
+#include "netwerk/brievenbus.h"
+#include "netwerk/koppelcode.h"
 #include "netwerk/relay.h"
 #include "netwerk/werkplek.h"
 #include "platform/direct.h"
 #include "platform/sleutelbos.h"
 #include "platform/verbinding.h"
 #include "omgeving.h"  // PriveSleutelbos
+#include "tools/afwachten.h"
+#include "tools/nepbrievenbus.h"
+#include "tools/variabele.h"
 
 namespace fs = std::filesystem;
 using namespace vz;
@@ -243,6 +248,16 @@ TEST_F(DirectKoppelTest, OpDeHoofdcomputer) {
     EXPECT_TRUE(v->contains("koppelcode"));
     EXPECT_TRUE((*v)["koppelcode"].is_null());
     EXPECT_EQ((*v)["werkplekken"].size(), 1u);
+    // A link code while it is unused and before its expiry; used, it is null again.
+    staat->server->relay_id_zetten("123456789");
+    ASSERT_TRUE(koppelcode_nieuw(*staat->server, "123456789", [](const std::string&) -> Uitkomst<bool> { return true; },
+                                 static_cast<std::uint64_t>(std::time(nullptr))));
+    const Json code = doe("verbinding").value_or(Json())["koppelcode"];
+    ASSERT_TRUE(code.is_object()) << code;
+    EXPECT_EQ(code["code"].get<std::string>().size(), 9u);
+    EXPECT_EQ(code["tot"].get<std::string>().size(), 16u);
+    staat->server->koppelcode_bij([](KoppelcodeStaat& s) { s.code->gebruik = KoppelGebruik{"p", Json(), 0}; });
+    EXPECT_TRUE(doe("verbinding").value_or(Json())["koppelcode"].is_null());
 
     EXPECT_EQ(doe("koppel_antwoord", {{"id", 5}, {"ok", true}}).error(), "Dit verzoek bestaat niet meer.");
     EXPECT_EQ(doe("koppel_antwoord", {{"id", 5}, {"ok", false}, {"taal", "en"}}).error(), "This request no longer exists.");
@@ -291,6 +306,116 @@ TEST_F(DirectKoppelTest, WerkenVanBuitenafAanEnUit) {
     EXPECT_EQ((*uit)["aan"], false);
     EXPECT_EQ(staat->relay->cfg().id, id);
     EXPECT_EQ(staat->server->relay_id(), std::nullopt);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DirectKoppelTest, KoppelInternetSchrijftDeKoppelingViaDeBrievenbus) {
+    const fs::path bestand = fs::path(staat->gegevensmap) / "verbinding.json";
+    staat->config = Config{"alleen", HoofdCfg{"10.0.0.1:47123", "Oud", FP, "oud-token", std::nullopt, false}, "en"};
+    ASSERT_TRUE(verbinding_schrijven(*staat, staat->config));
+    std::vector<Json> gevraagd;
+    Uitkomst<Json> antwoord = Json{{"hub", "987654321"}, {"token", std::string(64, 'e')}, {"fp", FP},
+                                   {"naam", "Piet op HOOFD"}, {"adres", "0.0.0.0:47123"}};
+    haken.koppelen_via_internet = [&](const std::string& code, const std::string& naam,
+                                      const std::optional<std::string>& vorige) -> Uitkomst<Json> {
+        gevraagd.push_back({{"code", code}, {"naam", naam}, {"vorige", vorige ? Json(*vorige) : Json()}});
+        return antwoord;
+    };
+
+    // A refusal changes nothing.
+    antwoord = fout("De koppelcode klopt niet.");
+    auto mislukt = doe("koppel_internet", {{"code", "k7m4 q9xp"}});
+    ASSERT_FALSE(mislukt);
+    EXPECT_EQ(mislukt.error(), "De koppelcode klopt niet.");
+    EXPECT_EQ(config_lezen(staat->gegevensmap).modus, "alleen");
+
+    antwoord = Json{{"hub", "987654321"}, {"token", std::string(64, 'e')}, {"fp", FP}, {"naam", "Piet op HOOFD"},
+                    {"adres", "0.0.0.0:47123"}};
+    auto r = doe("koppel_internet", {{"code", "k7m4 q9xp"}});
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(*r, (Json{{"naam", "Piet op HOOFD"}}));
+    ASSERT_EQ(gevraagd.size(), 2u);
+    EXPECT_EQ(gevraagd[1], (Json{{"code", "k7m4 q9xp"}, {"naam", "Kassa op KANTOOR"}, {"vorige", "oud-token"}}));
+
+    Config k = config_lezen(staat->gegevensmap);
+    EXPECT_EQ(k.modus, "werkplek");
+    EXPECT_EQ(k.taal, "en");
+    ASSERT_TRUE(k.hoofd);
+    EXPECT_EQ(k.hoofd->adres, "0.0.0.0:47123");
+    EXPECT_EQ(k.hoofd->naam, "Piet op HOOFD");
+    EXPECT_EQ(k.hoofd->fp, FP);
+    EXPECT_EQ(k.hoofd->relay, "987654321");
+    EXPECT_TRUE(k.hoofd->internet);
+    EXPECT_EQ(werkplek_token_lezen(sleutels.bos, *k.hoofd).value_or(""), std::string(64, 'e'));
+    EXPECT_EQ(lees(bestand).find(std::string(64, 'e')), std::string::npos);
+    EXPECT_EQ(staat->config_kopie().hoofd->relay, "987654321");
+
+    // Without a code the arguments are refused before the mailbox is asked.
+    EXPECT_FALSE(doe("koppel_internet", Json::object()));
+    EXPECT_EQ(gevraagd.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// The link code's commands through the register, against the stand-in mailbox: the right
+// first, working from outside switched on by making a code, the code in `verbinding`, and
+// withdrawing it releases its slot.
+TEST_F(DirectKoppelTest, KoppelcodeMakenEnIntrekken) {
+    test::NepBrievenbus bus;
+    test::Omgeving adres{"VELDORIX_RELAY", bus.adres()};
+    netwerk_haken_aanreiken(haken, arms, diensten);
+    auto db = Db::geheugen();
+    ASSERT_TRUE(db);
+    staat->database = std::make_shared<DatabaseStaat>(std::string(":memory:"), std::move(*db));
+    staat->lokale_weg = [this](DatabaseStaat&, const Aanroeper&, std::string_view naam,
+                               const Json& args) -> Uitkomst<Json> {
+        if (naam == "rechten_eis") rechten.push_back(args.value("wat", ""));
+        return Json();
+    };
+    staat->modus = "hoofd";
+    staat->server = std::make_shared<HoofdServer>(staat->gegevensmap, "Piet op HOOFD", staat->database,
+                                                  sha256("certificaat"), std::vector<Werkplek>{}, wegen());
+    staat->relay = relay_laden(staat->server, staat->gegevensmap);
+    ASSERT_FALSE(staat->relay->cfg().aan);
+
+    // Switched on by the first try; the mailbox learns the new hub by its first poll.
+    auto eerst = doe("koppelcode_maken");
+    ASSERT_FALSE(eerst);
+    EXPECT_EQ(eerst.error(), brievenbus_hub_onbekend_tekst());
+    EXPECT_EQ(rechten, std::vector<std::string>{"beheer"});
+    ASSERT_TRUE(staat->relay->cfg().aan);
+    auto ik = staat->relay->werkend();
+    ASSERT_TRUE(ik);
+    ASSERT_TRUE(brievenbus_haal(ik->id, ik->geheim, 0).gelukt());
+
+    auto code = doe("koppelcode_maken");
+    ASSERT_TRUE(code) << code.error();
+    ASSERT_TRUE(code->is_object());
+    EXPECT_EQ((*code)["code"].get<std::string>().size(), 9u);
+    EXPECT_EQ((*doe("verbinding"))["koppelcode"], *code);
+    EXPECT_TRUE(fs::exists(fs::path(staat->gegevensmap) / "koppelcode.json"));
+
+    const int wijs = bus.aantal("wijs");
+    auto weg = doe("koppelcode_intrekken");
+    ASSERT_TRUE(weg) << weg.error();
+    EXPECT_TRUE(weg->is_null());
+    EXPECT_TRUE((*doe("verbinding"))["koppelcode"].is_null());
+    EXPECT_FALSE(fs::exists(fs::path(staat->gegevensmap) / "koppelcode.json"));
+    EXPECT_TRUE(test::afwachten([&] { return bus.aantal("wijs") == wijs + 1; }));
+    EXPECT_EQ(rechten.size(), 3u);
+
+    // Switching working from outside off drops a code.
+    ASSERT_TRUE(doe("koppelcode_maken"));
+    ASSERT_TRUE(fs::exists(fs::path(staat->gegevensmap) / "koppelcode.json"));
+    ASSERT_TRUE(doe("relay_instellen", {{"aan", false}}));
+    EXPECT_FALSE(fs::exists(fs::path(staat->gegevensmap) / "koppelcode.json"));
+    ASSERT_TRUE(doe("relay_instellen", {{"aan", true}}));
+    EXPECT_TRUE((*doe("verbinding"))["koppelcode"].is_null());
 }
 
 }  // namespace

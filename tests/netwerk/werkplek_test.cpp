@@ -678,6 +678,38 @@ TEST(WerkplekRoute, EerstKijkenEnTerugNaarHetNetwerk) {
     EXPECT_EQ(via_bus.size(), 1u);
 }
 
+// A link made over the internet from a main computer without an address of its own holds
+// "0.0.0.0:47123": no computer to connect to, although Linux would reach this one with it.
+TEST(WerkplekRoute, HetAdresZonderComputerIsOnbereikbaar) {
+    VZ_EIGEN_NETWERK();
+    TaalVoorDraad nl(NL);
+    StandIn s;  // on this computer, where 0.0.0.0 would lead
+    s.zetten("/hallo", 200, R"({"app":"veldorix-zev","naam":"H","relay":"123456789","versie":"V2027.1.6"})");
+    s.zetten("/api/x", 200, R"({"ok":"netwerk"})");
+    s.starten();
+    WerkplekTijden t = korte_tijden();
+    t.terug_kijken = 200ms;
+    int via_bus = 0;
+    auto bus = [&](HoofdVerbinding&, std::string_view, const std::string&, const std::string&,
+                   std::chrono::seconds) -> Uitkomst<Json> {
+        ++via_bus;
+        return Json{{"ok", "bus"}, {"seq", 9}};
+    };
+    auto v = *verbinding_laden("0.0.0.0:" + std::to_string(s.poort), s.fp(), "t", "s", "123456789", false, t);
+    v->brievenbus = bus;
+    EXPECT_EQ(opdracht_doorsturen(*v, "x", Json::object()).value(), "bus");
+    EXPECT_TRUE(v->via_internet());
+    v->gewisseld_op_zetten(std::chrono::steady_clock::now() - t.terug_kijken - 1ms);
+    // The way back looks for the network once its time is up: not at this address.
+    ASSERT_TRUE(wacht_op_wijzigingen(*v, 0));
+    EXPECT_TRUE(v->via_internet());
+    EXPECT_EQ(via_bus, 2);
+    EXPECT_EQ(s.aantal("/hallo"), 0);
+    EXPECT_EQ(s.aantal("/api/x"), 0);
+    EXPECT_EQ(hallo_vragen(*v).error(),
+              "De hoofdcomputer is niet bereikbaar. Staat hij aan en draait VELDORIX ZEV daar als hoofdcomputer?");
+}
+
 // The change poll keeps its connection; an ordinary request opens one of its own.
 TEST(WerkplekRoute, DeWijzigingspollHoudtZijnVerbinding) {
     VZ_EIGEN_NETWERK();

@@ -142,7 +142,7 @@ await wacht(() => q('#netBalk [data-verzoek]') && paneel().includes('Er staat ee
 const uit = { rijen: [...q('.verb-werkplekken').rows].map(r => r.textContent), sessies: [...q('.verb-sessies').rows].map(r => r.textContent),
   plaatjes: document.querySelectorAll('dialog img, #netBalk img').length, geprikt: geprikt(), dialoog: q('dialog.verbdlg').getAttribute('aria-label'),
   sluiten: q('dialog.verbdlg > .x').title, buiten: !!q('#netRelay') };
-// Link codes as the back end answers today: its message as a notice of 4 seconds.
+// Making a link code: the answer as a notice of 4 seconds.
 const n = window.__net.toasts.length;
 verbKnop('Koppelcode maken').click();
 await wacht(() => window.__net.toasts.length > n);
@@ -165,7 +165,7 @@ const v = await invoke('verbinding', {});
 return { melding, lijst: lijst.includes('Kassa was hier'), werkplekken: v.werkplekken.length, geprikt: geprikt() };)js",
     }});
 
-    // The computer that links itself: the internet route as the back end answers today, the
+    // The computer that links itself: the internet route against the mailbox stand-in, the
     // main computer found by the search, Escape while the request waits, the refusal, the
     // typed address, the restart.
     const auto koppel_stappen = stappen({
@@ -326,8 +326,11 @@ return { alsHoofd, alleen: alleen.disabled };)js",
     EXPECT_EQ(dialoog["dialoog"], "Verbinding");
     EXPECT_EQ(dialoog["sluiten"], "Sluiten (Esc)");
     EXPECT_EQ(dialoog["buiten"], true) << "the main computer's relay state shows working from outside";
-    // Link codes are not there yet on a main computer: the command frame says so.
-    EXPECT_EQ(dialoog["koppelcode"], SJson::array({"Command koppelcode_maken not found", 4000}));
+    // A link code needs the mailbox, and this run's stand-in for every outside service refuses
+    // it (503): the mailbox's text as a notice of 4 seconds.
+    EXPECT_EQ(dialoog["koppelcode"],
+              SJson::array({"De hoofdcomputer is niet bereikbaar via internet. Staat hij aan, met Werken van buitenaf aan?",
+                            4000}));
     // The workstation's new customer, shown here by whom; unlinked.
     const SJson& eind = h.waarden[8];
     EXPECT_EQ(eind["melding"].get<std::string>().rfind("Nieuwe klant 8 door ", 0), 0u) << eind;
@@ -336,11 +339,12 @@ return { alsHoofd, alleen: alleen.disabled };)js",
     EXPECT_EQ(eind["werkplekken"], 0);
     EXPECT_EQ(eind["geprikt"], nullptr);
 
-    // Pairing: the internet route answers what the back end answers today; the main computer
+    // Pairing: the internet route meets the refusing mailbox stand-in; the main computer
     // found by the search; the code in large type; Escape does nothing while it waits.
     const SJson& koppel = k.waarden[0];
     EXPECT_EQ(koppel["internet"]["bezig"], true);
-    EXPECT_EQ(koppel["internet"]["fout"], "Command koppel_internet not found");
+    EXPECT_EQ(koppel["internet"]["fout"],
+              "De hoofdcomputer is niet bereikbaar via internet. Staat hij aan, met Werken van buitenaf aan?");
     EXPECT_EQ(koppel["gevonden"].get<std::string>().find("127.0.0.1:47123"), koppel["gevonden"].get<std::string>().size() - 15)
         << koppel;
     EXPECT_EQ(koppel["kop"], "Koppelen met " + koppel["gevonden"].get<std::string>().substr(0, koppel["gevonden"].get<std::string>().size() - 16));
