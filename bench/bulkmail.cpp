@@ -9,8 +9,9 @@
 //   - the candidates of 50 000 customers with 100 000 addresses: at most 2x the bare reads of
 //     the same rows (three queries, maps, the JSON built in one pass), under 1 s;
 //   - the sending thread holds the state lock at most 5 ms per hold (the longest hold of five
-//     recipients whose delivery fails at once on a closed loopback port), beside one bare
-//     insert of an e-mail log row.
+//     recipients whose delivery fails at once on a closed loopback port; also with a 5 MB
+//     attachment), beside one bare
+//     insert of an e-mail log row (its median, and its slowest in the run: "langste_ms").
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "bulkmail/bijlagen.h"
 #include "bulkmail/kandidaten.h"
 #include "bulkmail/opslaan.h"
 #include "bulkmail/versturen.h"
@@ -241,7 +243,8 @@ struct Verzendomgeving {
     bench_hulp::NieuweDatabase n{"bulkmail-slot"};
     std::unique_ptr<DatabaseStaat> staat;
     std::int64_t id = 0;
-    Verzendomgeving() {
+    // bijlage: the bytes of one attachment the mail carries to every recipient (none when 0).
+    explicit Verzendomgeving(std::size_t bijlage = 0) {
         zeker(n.db.exec("PRAGMA foreign_keys = ON"));
         zeker(mail_instellingen_lezen(n.db));
         zeker(n.db.exec("UPDATE email SET ProviderSelection = 1, SmtpHost = '127.0.0.1', SmtpPort = 1, SmtpUser = '', "
@@ -253,13 +256,15 @@ struct Verzendomgeving {
         id = zeker(bulkmail_opslaan(n.db, "bench",
                                     {{"onderwerp", "Nieuws voor [*KLANTNAAM*]"}, {"tekst", "Beste [*CONTACTNAAM*]"},
                                      {"ontvangers", ontvangers}}))["id"];
+        if (bijlage)
+            zeker(bulkmail_bijlage_toevoegen(n.db, "bench", id, "brochure.pdf",
+                                             std::vector<std::uint8_t>(bijlage, std::uint8_t{'%'})));
         staat.reset(new DatabaseStaat{n.db.pad(), std::move(n.db), {}, nullptr, {}});
     }
     ~Verzendomgeving() { n.db = std::move(staat->db); }
 };
 
-void BM_BulkmailSlotPerOntvanger(benchmark::State& st) {
-    static Verzendomgeving o;
+void slot_per_ontvanger(benchmark::State& st, Verzendomgeving& o) {
     std::mutex m;
     std::vector<double> holds;
     const BulkmailTempo tempo{.slapen = [](std::chrono::milliseconds) {},
@@ -289,15 +294,32 @@ void BM_BulkmailSlotPerOntvanger(benchmark::State& st) {
     st.counters["langste_ms"] = langste * 1000;
     st.counters["gemiddeld_ms"] = aantal ? som / static_cast<double>(aantal) * 1000 : 0;
 }
+void BM_BulkmailSlotPerOntvanger(benchmark::State& st) {
+    static Verzendomgeving o;
+    slot_per_ontvanger(st, o);
+}
 BENCHMARK(BM_BulkmailSlotPerOntvanger)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The same with an attachment of 5 MB, as a newsletter with a brochure carries.
+void BM_BulkmailSlotMetBijlage(benchmark::State& st) {
+    static Verzendomgeving o(5 << 20);
+    slot_per_ontvanger(st, o);
+}
+BENCHMARK(BM_BulkmailSlotMetBijlage)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void BM_PeerEmaillogRij(benchmark::State& st) {
     auto& o = omgeving();
     auto s = zeker(o.db.prepare(bench_hulp::rijen_sql(o.db, "emaillog", 1, "Soort, EmailTO, Klant", "4, 'a@b.nl', 'Klant'")));
+    // The slowest single insert too: a hold of the sending thread commits as this insert does,
+    // so its longest hold is to be read beside the longest wait of a bare commit in the same run.
+    std::chrono::steady_clock::duration langste{};
     for (auto _ : st) {
+        const auto t = std::chrono::steady_clock::now();
         zeker(s.uitvoeren());
+        langste = std::max(langste, std::chrono::steady_clock::now() - t);
         s.opnieuw();
     }
+    st.counters["langste_ms"] = std::chrono::duration<double, std::milli>(langste).count();
 }
 BENCHMARK(BM_PeerEmaillogRij)->Unit(benchmark::kMillisecond);
 

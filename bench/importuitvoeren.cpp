@@ -1,9 +1,9 @@
 // Speed of the import's check and run over 10 000 rows, each beside the work it cannot do
 // without in the same process:
 //   - import_controle of 10 000 customer rows against 10 000 stored customers (a third
-//     recognised by VAT number, a third by name and postcode, which costs the per-customer
-//     comparison, a third new) beside a bare read of those customers with their locations
-//     and addresses; goal at most 5x the read and under 2 s;
+//     recognised by VAT number, a third by name and postcode, which compares the row with
+//     the stored customer's numbers, a third new) beside a bare read of those customers with
+//     their locations and addresses; goal at most 5x the read and under 2 s;
 //   - import_uitvoeren of 10 000 new customers beside the same 10 000 forms saved by
 //     klant_opslaan in one transaction; goal at most 1.5x and under 10 s;
 //   - import_uitvoeren of 10 000 new products beside product_controleren_opslaan of the same

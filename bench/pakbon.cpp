@@ -2,10 +2,10 @@
 // database of 200 000 (goal under 20 ms), each with two lines; half of
 // each customer's documents are paid.
 //
-// Two peers run beside it. The same statements stepped bare (the list, then the displayed
-// status per document), reading every column but building no reply: the ratio is what the
-// reply costs (goal within 2×). And a bare SELECT of the same 200 rows of `cards` alone, for
-// scale: the displayed status and the line counts are what the list adds to it.
+// Two peers run beside it. The same statements stepped bare (the list with its line counts,
+// then the displayed status of those documents), reading every column but building no reply:
+// the ratio is what the reply costs (within 2×). And a bare SELECT of the same 200 rows of
+// `cards` alone: the displayed status and the line counts are what the list adds to it.
 //
 // The list walks the customer's documents newest first through an index on (KlantID,
 // CardDatum, CardsHandle); without it every document of the customer is read and sorted.
@@ -80,13 +80,16 @@ void BM_PeerZelfdeStatements(benchmark::State& st) {
     auto& o = omgeving();
     for (auto _ : st) {
         auto s = zeker(o.db.prepare(PAKBON_DOCUMENTEN_SQL));
-        auto status = zeker(o.db.prepare(PAKBON_STATUS_SQL));
+        auto status = zeker(o.db.prepare(pakbon_status_sql()));
         s.bind(1, KLANT);
+        status.bind(1, KLANT);
+        int n = 1;
         while (zeker(s.stap())) {
             for (int c = 0; c < s.kolommen(); ++c) benchmark::DoNotOptimize(s.tekst_zicht(c));
-            status.opnieuw().binden(KLANT, s.geheel(0));
-            if (zeker(status.stap())) benchmark::DoNotOptimize(status.tekst_zicht(1));
+            status.bind(++n, s.geheel(0));
         }
+        while (zeker(status.stap()))
+            for (int c = 0; c < status.kolommen(); ++c) benchmark::DoNotOptimize(status.tekst_zicht(c));
     }
 }
 BENCHMARK(BM_PeerZelfdeStatements)->Unit(benchmark::kMillisecond);

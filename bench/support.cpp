@@ -106,11 +106,14 @@ void BM_SupportKopieTotMail(benchmark::State& state) {
             state.SkipWithError(k.error().c_str());
             break;
         }
+        const bool stappen = std::getenv("VZ_BENCH_STAPPEN") != nullptr;
+        if (stappen) std::fprintf(stderr, "kopie klaar %.3f\n", std::chrono::duration<double>(Klok::now() - t0).count());
         auto slot = vz::staat_vergrendelen(o.staat);
         auto mail = vz::supportmail_opbouwen(o.staat.db, {{"toestemming", true}, {"antwoord", "hulp@voorbeeld.nl"}},
                                              k->zipnaam, std::move(k->zip), k->grootte);
         slot->vrijgeven();
         const double s = std::chrono::duration<double>(Klok::now() - t0).count();
+        if (stappen) std::fprintf(stderr, "mail %.3f\n", s);
         klaar.store(true, std::memory_order_release);
         wachter.join();
         if (!mail) {

@@ -10,6 +10,7 @@
 #include "kern/utf8.h"
 #include "platform/bestanden.h"
 #include "platform/pdf.h"
+#include "platform/schrijven.h"
 #include "platform/tijdelijk.h"
 
 namespace vz {
@@ -35,9 +36,7 @@ Uitkomst<fs::path> tijdelijke_afdrukmap() {
                         std::chrono::system_clock::now().time_since_epoch())
                         .count();
     fs::path map = *basis / agenda_pdf_mapnaam(ms);
-    std::error_code ec;
-    fs::create_directories(map, ec);
-    if (ec) return fout(tijdelijke_map_melding(systeemfout_tekst(ec.value())));
+    if (int e = mappen_maken(map)) return fout(tijdelijke_map_melding(schrijf_systeemfout_tekst(e)));
     return map;
 }
 

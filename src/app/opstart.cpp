@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <fmt/format.h>
 #include <mutex>
 #include <vector>
@@ -14,10 +16,12 @@
 #include "backup/terugzetten.h"
 #include "opwaardering/migratie.h"
 #include "opwaardering/openen.h"
+#include "kern/argumenten.h"
 #include "kern/taal.h"
 #include "overname/nieuw.h"
 #include "platform/mappen.h"
 #include "platform/omgeving.h"
+#include "platform/schrijven.h"
 #include "platform/slotbestand.h"
 #include "platform/tijdelijk.h"
 #include "platform/verbinding.h"
@@ -59,8 +63,9 @@ bool bestaat(const std::string& pad) {
 Uitkomst<void> instantie_slot_nemen(const std::string& gegevensmap) {
     static std::mutex m;
     static std::vector<Slotbestand> gehouden;
-    std::error_code ec;
-    fs::create_directories(gegevensmap, ec);
+    if (int e = mappen_maken(gegevensmap))
+        return fout(met_taal(standaard_taal(),
+                             [&] { return tekst_format(MAP_ALLEEN_LEZEN, {{"p", gegevensmap}, {"e", schrijffout_reden(e)}}); }));
     if (auto wortel = basismap(Basismap::instellingen)) prive_maken_onder(*wortel, gegevensmap);
     else prive_maken(gegevensmap);
     auto slot = ofd_slot_nemen((fs::path(gegevensmap) / "instantie.slot").string());
@@ -246,8 +251,7 @@ int importeer_zonder_venster(const std::string& bron, const std::string& doel, c
 
 Uitkomst<void> map_kopieren(const std::string& bron, const std::string& doel) {
     std::error_code ec;
-    fs::create_directories(doel, ec);
-    if (ec) return fout(ec.message());
+    if (int e = mappen_maken(doel)) return fout(schrijffout_reden(e));
     fs::directory_iterator it(bron, ec);
     if (ec) return fout(ec.message());
     for (; it != fs::directory_iterator(); it.increment(ec)) {
@@ -259,8 +263,12 @@ Uitkomst<void> map_kopieren(const std::string& bron, const std::string& doel) {
         if (st.type() == fs::file_type::directory) {
             if (auto r = map_kopieren(e.path().string(), naar.string()); !r) return r;
         } else {
-            fs::copy_file(e.path(), naar, fs::copy_options::overwrite_existing, ec);
-            if (ec) return fout(ec.message());
+            // Read in full and written whole (as its user's alone), as every file the program
+            // writes: a full disk leaves no half file, and says so.
+            std::ifstream in(e.path(), std::ios::binary);
+            std::string inhoud((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (!in && !in.eof()) return fout(e.path().string() + ": " + std::strerror(errno));
+            if (int f = atomisch_vervangen(naar, inhoud, 0600, Umask::negeren)) return fout(schrijffout_reden(f));
         }
     }
     return gelukt();
@@ -281,8 +289,21 @@ void instellingen_overnemen(std::ostream& fouten) {
             nieuw /= m.onder;
         }
         if (!bestaat(oud.string())) continue;
-        if (auto r = map_kopieren(oud.string(), nieuw.string()); !r)
+        // Copied into a work folder beside the new one, which gets its name only when the copy is
+        // whole: a copy that failed half-way (a full disk) leaves no folder that would stop the
+        // next start from trying again. A work folder a crash left is removed first.
+        const fs::path top = *b / APP_ID, werk = *b / (std::string(APP_ID) + ".overnemen");
+        std::error_code ec;
+        fs::remove_all(werk, ec);
+        const fs::path naar = werk / nieuw.lexically_relative(top);
+        auto r = map_kopieren(oud.string(), naar.lexically_normal().string());
+        if (r) {
+            if (int e = atomisch_plaatsen(werk, top)) r = fout(schrijffout_reden(e));
+        }
+        if (!r) {
+            fs::remove_all(werk, ec);
             fouten << "Instellingen overnemen uit " << oud.string() << ": " << r.error() << "\n";
+        }
     }
 }
 

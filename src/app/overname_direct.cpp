@@ -12,11 +12,13 @@
 
 #include "app/appstaat.h"
 #include "app/opstart.h"
+#include "kern/argumenten.h"
 #include "kern/taal.h"
 #include "kern/utf8.h"
 #include "overname/uitvoeren.h"
 #include "platform/dialogen.h"
 #include "platform/route.h"
+#include "platform/schrijven.h"
 #include "platform/verbinding.h"
 #include "uitwissel/tekens.h"
 
@@ -67,9 +69,8 @@ Uitkomst<Json> import_start(DirectContext& c, const OpstartHaken& haken) {
     fs::path dbpad(*db);
     if (dbpad.empty() || dbpad == dbpad.root_path()) return fout(std::string(tekst(kOnbekendeMap)));
     const fs::path map = dbpad.parent_path() / "import";
-    std::error_code ec;
-    fs::create_directories(map, ec);
-    if (ec) return fout(tekst_format(kNietMaken, {{"p", map.string()}, {"e", ec.message()}}));
+    // schrijffout_reden: a full or failing disk as such, anything else as the system says it.
+    if (int e = mappen_maken(map)) return fout(tekst_format(kNietMaken, {{"p", map.string()}, {"e", schrijffout_reden(e)}}));
     const std::string doel = (map / import_doelnaam(*pad, std::chrono::system_clock::now())).string();
     if (import_bezig.exchange(true)) return fout(std::string(tekst(kBezig)));
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "backup/backup_namen.h"
+#include "kern/argumenten.h"
 #include "kern/json_strikt.h"
 #include "kern/taal.h"
 #include "kern/utf8.h"
@@ -234,8 +235,7 @@ Uitkomst<void> backupmap_maken(const fs::path& map, const std::string& databasep
         nieuw.push_back(p);
         if (p == p.parent_path()) break;
     }
-    fs::create_directories(map, ec);
-    if (ec) return fout(tekst_format(MAP_NIET_GEMAAKT, {{"p", map.string()}, {"e", ec.message()}}));
+    if (int e = mappen_maken(map)) return fout(tekst_format(MAP_NIET_GEMAAKT, {{"p", map.string()}, {"e", schrijffout_reden(e)}}));
     for (const auto& p : nieuw) prive_maken(p);
     if (map == standaard_backupmap(databasepad)) prive_maken(map);
     return gelukt();
@@ -255,19 +255,12 @@ Uitkomst<void> backup_instellingen_controleren(const std::string& gegevensmap, b
     if (!mapTekst.empty()) {
         if (mapTekst[0] != '/') return fout(std::string(tekst(GEEN_VOLLEDIG_PAD)));
         const fs::path m(mapTekst);
+        if (int e = mappen_maken(m)) return fout(map_schrijffout_tekst(m, schrijffout_reden(e)));
+        // A small file written and closed as a backup would be; a failure takes it with it.
+        fs::path proef;
+        if (int e = tijdelijk_naast(m / ".veldorix-zev-schrijftest", "ok", 0644, Umask::toepassen, proef))
+            return fout(map_schrijffout_tekst(m, schrijffout_reden(e)));
         std::error_code ec;
-        fs::create_directories(m, ec);
-        if (ec) return fout(map_schrijffout_tekst(m, ec.message()));
-        const fs::path proef = m / ".veldorix-zev-schrijftest";
-        const int fd = ::open(proef.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0) return fout(map_schrijffout_tekst(m, std::strerror(errno)));
-        const bool geschreven = alles_schrijven(fd, "ok");
-        const int e = errno;
-        const bool gesloten = ::close(fd) == 0;
-        if (!geschreven || !gesloten) {
-            fs::remove(proef, ec);
-            return fout(map_schrijffout_tekst(m, std::strerror(geschreven ? EIO : e)));
-        }
         fs::remove(proef, ec);  // a test file left behind harms nothing
     }
     auto g = backup_instellingen_wijzigen(gegevensmap, [&](Instellingen& s) {

@@ -5,10 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <zlib.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -20,12 +17,14 @@
 #include "backup/backup_instellingen.h"
 #include "backup/backup_maken.h"
 #include "db/hulp.h"
+#include "kern/argumenten.h"
 #include "kern/slot.h"
 #include "kern/taal.h"
 #include "mail/systeemmails.h"
 #include "mail/versturen.h"
 #include "mail/voorbereiden.h"
 #include "platform/bestanden.h"
+#include "platform/schrijven.h"
 #include "platform/tijdelijk.h"
 #include "uitwissel/zip.h"
 #include "vz/versie.h"
@@ -95,7 +94,7 @@ public:
         if (!prive) return fout(prive.error());
         std::string sjabloon = (*prive / ("veldorix-zev-" + std::to_string(::getpid()) + "-XXXXXX")).string();
         // mkdtemp makes it 0700 and never reuses an existing name.
-        if (!::mkdtemp(sjabloon.data())) return fout(systeemfout_tekst(errno));
+        if (int e = nieuwe_map_maken(sjabloon)) return fout(schrijf_systeemfout_tekst(e));
         return Werkmap(fs::path(sjabloon));
     }
     Werkmap(Werkmap&& o) noexcept : pad_(std::exchange(o.pad_, {})) {}
@@ -111,18 +110,37 @@ private:
     fs::path pad_;
 };
 
-// The checked copy of the open database at `werk`: only the VACUUM INTO holds the lock.
-Uitkomst<void> kopie_schrijven(DatabaseStaat& staat, const fs::path& werk) {
-    std::int64_t versie = 0;
+// The copy of the open database at `werk`, and its structure version: only the VACUUM INTO
+// holds the lock. The copy is thrown away on any failure, so it need not reach the disk: the
+// connection's sync level, which VACUUM INTO takes for its target, is off for that statement
+// and put back before the lock goes (the database's own commits keep their level).
+Uitkomst<std::int64_t> kopie_schrijven(DatabaseStaat& staat, const fs::path& werk) {
+    auto slot = staat_vergrendelen(staat);
+    if (!slot) return fout(slot.error());
+    const std::int64_t versie = structuurversie_lezen(staat.db);
+    std::string terug;
     {
-        auto slot = staat_vergrendelen(staat);
-        if (!slot) return fout(slot.error());
-        versie = structuurversie_lezen(staat.db);
-        if (auto r = staat.db.uitvoeren("VACUUM INTO ?1", werk.string()); !r) return r;
+        auto niveau = staat.db.prepare("PRAGMA synchronous");
+        if (!niveau) return fout(niveau.error());
+        auto rij = niveau->stap();
+        if (!rij) return fout(rij.error());
+        if (!*rij) return fout(std::string("PRAGMA synchronous"));
+        terug = "PRAGMA synchronous = " + std::to_string(niveau->geheel(0));
     }
+    if (auto r = staat.db.exec("PRAGMA synchronous = OFF"); !r) return fout(r.error());
+    staat.db.opslagfout_wissen();
+    auto r = staat.db.uitvoeren("VACUUM INTO ?1", werk.string());
+    if (auto t = staat.db.exec(terug); !t) return fout(t.error());
+    // A full or failing disk is told as such, in the user's language. It met the copy, not the
+    // database, so the connection does not keep it (the dispatcher would tell it as a change
+    // that was not saved).
+    const int opslag = staat.db.opslagfout();
+    staat.db.opslagfout_wissen();
+    if (!r) return fout(schrijffout_reden_sqlite(opslag, r.error()));
+    slot->vrijgeven();
     // SQLite makes the file by the umask; the copy of the database is its user's alone.
     if (::chmod(werk.c_str(), 0600) != 0) return fout(systeemfout_tekst(errno));
-    return backup_kopie_controleren(werk, versie);
+    return versie;
 }
 
 // The compacted copy mapped into memory, read-only, for packing: no copy of the whole
@@ -175,83 +193,6 @@ private:
     std::size_t n_ = 0;
 };
 
-// Pieces of the compacted copy packed apart, each a run of deflate blocks that ends on a byte
-// (the last one the final block), so that the runs laid end to end are the entry's one
-// deflate stream, as parallel gzip does it. Each piece starts from the 32 KiB before it as its
-// dictionary, so the archive is hardly larger than one packed in one go; the piece size is
-// fixed, so the same copy always gives the same bytes whatever the number of threads.
-constexpr std::size_t STUK = std::size_t{4} << 20;
-constexpr std::size_t VENSTER = std::size_t{32} << 10;
-
-struct GepaktStuk {
-    std::string bytes;
-    std::uint32_t crc = 0;
-    std::string fout;
-};
-
-void stuk_inpakken(std::string_view alles, std::size_t i, GepaktStuk& uit) {
-    const std::size_t begin = i * STUK, n = std::min(STUK, alles.size() - begin);
-    const bool laatste = begin + n == alles.size();
-    const auto* data = reinterpret_cast<const Bytef*>(alles.data());
-    uit.crc = static_cast<std::uint32_t>(crc32(crc32(0L, Z_NULL, 0), data + begin, static_cast<uInt>(n)));
-    z_stream z{};
-    // Level 6: level 1 runs faster but makes a mid-sized administration miss the mail's limit.
-    if (int rc = deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY); rc != Z_OK) {
-        uit.fout = "zip: deflateInit2 " + std::to_string(rc);
-        return;
-    }
-    const std::size_t vorig = std::min(begin, VENSTER);
-    if (vorig) deflateSetDictionary(&z, data + begin - vorig, static_cast<uInt>(vorig));
-    uit.bytes.resize(deflateBound(&z, static_cast<uLong>(n)) + 16);
-    z.next_in = const_cast<Bytef*>(data + begin);
-    z.avail_in = static_cast<uInt>(n);
-    z.next_out = reinterpret_cast<Bytef*>(uit.bytes.data());
-    z.avail_out = static_cast<uInt>(uit.bytes.size());
-    const int rc = deflate(&z, laatste ? Z_FINISH : Z_SYNC_FLUSH);
-    // All input taken and room left over: the flush is complete (a full buffer might still hold
-    // bytes back).
-    if (rc != (laatste ? Z_STREAM_END : Z_OK) || z.avail_in != 0 || z.avail_out == 0)
-        uit.fout = "zip: deflate " + std::to_string(rc);
-    uit.bytes.resize(uit.bytes.size() - z.avail_out);
-    deflateEnd(&z);
-}
-
-// The zip of `data` as the one entry `naam`: a zip as ZipSchrijver writes it (raw deflate,
-// level 6, the same fixed header fields), packed on up to four threads. Packing is most of the
-// time between the request and the mail; the state lock is not held.
-Uitkomst<std::string> zip_van(std::string_view data, const std::string& naam) {
-    const std::size_t stukken = std::max<std::size_t>(1, (data.size() + STUK - 1) / STUK);
-    std::vector<GepaktStuk> gepakt(stukken);
-    std::atomic<std::size_t> volgende{0};
-    auto werker = [&] {
-        for (std::size_t i; (i = volgende.fetch_add(1)) < stukken;) stuk_inpakken(data, i, gepakt[i]);
-    };
-    {
-        const std::size_t draden = std::min<std::size_t>({4, stukken, std::max(1u, std::thread::hardware_concurrency())});
-        std::vector<std::jthread> hulp;
-        for (std::size_t d = 1; d < draden; ++d) hulp.emplace_back(werker);
-        werker();
-    }
-    std::uint32_t crc = static_cast<std::uint32_t>(crc32(0L, Z_NULL, 0));
-    std::uint64_t grootte = 0;
-    for (std::size_t i = 0; i < stukken; ++i) {
-        if (!gepakt[i].fout.empty()) return fout(gepakt[i].fout);
-        const std::size_t n = std::min(STUK, data.size() - i * STUK);
-        crc = static_cast<std::uint32_t>(crc32_combine(crc, gepakt[i].crc, static_cast<z_off_t>(n)));
-        grootte += gepakt[i].bytes.size();
-    }
-    std::string zip = zipdetail::lokale_kop(naam, crc, grootte, data.size());
-    zip.reserve(zip.size() + grootte + 2 * naam.size() + 128);
-    for (auto& g : gepakt) {
-        zip += g.bytes;
-        std::string().swap(g.bytes);
-    }
-    const std::uint64_t cd_begin = zip.size();
-    zip += zipdetail::centrale_kop(naam, crc, grootte, data.size(), 0);
-    zip += zipdetail::eind(1, zip.size() - cd_begin, cd_begin);
-    return zip;
-}
-
 std::string begintijd() {
     const std::time_t nu = std::time(nullptr);
     std::tm t{};
@@ -301,16 +242,26 @@ Uitkomst<SupportKopie> support_kopie_maken(DatabaseStaat& staat, const std::stri
             fs::remove(pad, ec);
         });
     };
-    if (auto r = kopie_schrijven(staat, werk); !r) return fout(r.error());
+    auto versie = kopie_schrijven(staat, werk);
+    if (!versie) return fout(versie.error());
     if (auto r = stap("kopie"); !r) return fout(r.error());
     {
         auto kopie = Db::openen(werk.string());
         if (!kopie) return fout(kopie.error());
-        if (auto r = schrobben(*kopie); !r) return fout(r.error());
+        if (auto r = schrobben(*kopie); !r) return fout(schrijffout_reden_sqlite(kopie->opslagfout(), r.error()));
         if (auto r = stap("schrobben"); !r) return fout(r.error());
-        // Rebuilt into a file of its own, which holds only the live rows: no free page keeps an
-        // old value, and the file is written once (VACUUM in place writes it twice).
-        if (auto r = kopie->uitvoeren("VACUUM INTO ?1", compact.string()); !r) return fout(r.error());
+        // The copy's check (its version, quick_check) reads it on a connection of its own
+        // beside the compaction, which only reads it too; both end before anything goes on.
+        Uitkomst<void> gecontroleerd = gelukt();
+        {
+            std::jthread controle([&] { gecontroleerd = backup_kopie_controleren(werk, *versie); });
+            // Rebuilt into a file of its own, which holds only the live rows: no free page keeps
+            // an old value, and the file is written once (VACUUM in place writes it twice).
+            auto r = kopie->uitvoeren("VACUUM INTO ?1", compact.string());
+            controle.join();
+            if (!gecontroleerd) return fout(gecontroleerd.error());
+            if (!r) return fout(schrijffout_reden_sqlite(kopie->opslagfout(), r.error()));
+        }
         if (::chmod(compact.c_str(), 0600) != 0) return fout(systeemfout_tekst(errno));
         if (auto r = stap("comprimeren"); !r) return fout(r.error());
     }
@@ -318,7 +269,9 @@ Uitkomst<SupportKopie> support_kopie_maken(DatabaseStaat& staat, const std::stri
     auto bestand = Gekoppeld::openen(compact);
     if (!bestand) return fout(bestand.error());
     const std::uint64_t grootte = bestand->inhoud().size();
-    auto zip = zip_van(bestand->inhoud(), kopienaam);
+    // Packing is most of the time between the request and the mail; the state lock is not held.
+    const ZipItem ingang{kopienaam, bestand->inhoud()};
+    auto zip = zip_schrijven({&ingang, 1});
     // Unmapped and removed beside the rest, on every road.
     opruimen.emplace_back([b = std::move(*bestand), compact]() mutable {
         b = Gekoppeld();

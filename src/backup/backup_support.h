@@ -9,8 +9,10 @@
 // compacted into a second file (VACUUM INTO), which holds only live rows: no freed page keeps
 // an old value.
 //
-// The state lock is held only for the VACUUM INTO of the open database: the check, the
-// scrubbing, the compaction and the zip work on the copy alone, while other opdrachten go on.
+// The state lock is held only for the VACUUM INTO of the open database (the copy written
+// without a sync: it is thrown away on any failure): the scrubbing, the check (beside the
+// compaction, both only reading the scrubbed copy), the compaction and the zip (the shared
+// zip writer, on several threads) work on the copy alone, while other opdrachten go on.
 // Each copy gets a folder of its own (mkdtemp, 0700) in the program's private temporary folder,
 // so two copies started in the same minute never share a path; the folder is removed on every
 // road and the zip exists only in memory.
@@ -35,9 +37,10 @@ struct SupportKopie {
     std::uint64_t grootte = 0;  // of the scrubbed copy
 };
 
-// Called after each step of the copy with its name: "kopie" (the checked copy, lock already
-// released), "schrobben", "comprimeren", "zip". A failure it answers ends the copy as a
-// failure of that step would; without it nothing is called.
+// Called after each step of the copy with its name: "kopie" (the copy made, lock already
+// released), "schrobben", "comprimeren" (the compacted copy, the check passed), "zip". A
+// failure it answers ends the copy as a failure of that step would; without it nothing is
+// called.
 using SupportStap = std::function<Uitkomst<void>(std::string_view stap)>;
 
 // The copy routine of the open database `staat` (it takes the state lock itself, for the

@@ -26,6 +26,7 @@
 #include "platform/omgeving.h"
 #include "vz/versie.h"
 #include "platform/mappen.h"
+#include "platform/schrijven.h"
 
 namespace vz {
 
@@ -168,8 +169,8 @@ std::optional<Json> rapport_opbouwen_met(std::string_view soort, std::string_vie
     auto map = crashstaat().map;
     if (!map) return std::nullopt;
     std::lock_guard slot(rapportslot());
-    std::error_code ec;
-    fs::create_directories(*map, ec);
+    // A folder that could not be made fails the writes below, each as it is handled there.
+    (void)mappen_maken(*map);
     prive_maken(*map);  // the reports are the user's alone
     const std::int64_t nu = o ? o->tijd : crash_nu();
     const std::string vinger = vingerafdruk(soort, bericht, plek);

@@ -11,6 +11,7 @@
 #include "platform/makerdienst.h"
 #include "platform/omgeving.h"
 #include "platform/mappen.h"
+#include "platform/schrijven.h"
 #include "vz/versie.h"
 
 namespace vz {
@@ -29,8 +30,7 @@ void installatie_melden(const std::string& modus) {
     auto map = crashstaat().map;
     if (!map) return;
     std::lock_guard l(rapportslot());
-    std::error_code ec;
-    fs::create_directories(*map, ec);
+    (void)mappen_maken(*map);  // else the notice below is not written, and goes at a later start
     prive_maken(*map);  // the reports are the user's alone
     // nlohmann's object keeps its keys in byte order, whatever order they are set in.
     Json j{{"action", "installatie_melden"},

@@ -147,8 +147,7 @@ std::string installatie_id_lezen(const fs::path& map) {
         if (v.size() == 16 && std::all_of(v.begin(), v.end(), is_hex)) return std::string(v);
     }
     std::string id = willekeur(8);
-    std::error_code ec;
-    fs::create_directories(map, ec);
+    (void)mappen_maken(map);  // else the id is written next time
     prive_maken(map);  // the reports are the user's alone
     (void)crashbestand_schrijven(map / "installatie.txt", id);
     return id;

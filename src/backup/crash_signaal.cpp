@@ -26,6 +26,7 @@
 
 #include "kern/taal.h"
 #include "platform/mappen.h"
+#include "platform/schrijffout.h"
 #include "platform/schrijven.h"
 
 namespace vz {
@@ -391,10 +392,11 @@ void ruwe_map_zetten(const std::optional<fs::path>& map) {
     }
     ruw_pad.clear();
     if (!map) return;
-    std::error_code ec;
-    fs::create_directories(*map, ec);
+    (void)mappen_maken(*map);
     prive_maken(*map);  // the reports are the user's alone
     achtergelaten_omzetten(*map);
+    // Without the raw file a fault of this run leaves no report; the program runs on as ever.
+    if (schrijffout::punt() != 0) return;
     int fd = ::open(nieuw.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0) return;
     ruw_pad = nieuw;

@@ -164,8 +164,7 @@ Uitkomst<void> terugzetten_plannen(const std::string& gegevensmap, const std::st
     std::error_code ec;
     if (!fs::is_regular_file(fs::symlink_status(pad, ec))) return fout(tekst_format(BESTAAT_NIET, {{"p", pad.string()}}));
     if (auto v = backup_versie_controleren(pad.string()); !v) return fout(v.error());
-    fs::create_directories(gegevensmap, ec);
-    if (ec) return fout(ec.message());
+    if (int e = mappen_maken(gegevensmap)) return fout(schrijffout_reden(e));
     return plan_schrijven(gegevensmap, Plan{databasepad, pad.string()});
 }
 

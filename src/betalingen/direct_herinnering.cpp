@@ -102,9 +102,8 @@ Uitkomst<Json> herinnering_versturen(DirectContext& c) {
             doelmap = *t;
         } else {
             doelmap = *documenten / (std::string(tekst(MAPWOORD)) + " " + lid_tekst(*brief, "vandaag"));
-            std::error_code ec;
-            fs::create_directories(doelmap, ec);
-            if (ec) return fout(tekst_format(MAP_FOUT, {{"m", doelmap.string()}, {"e", systeemfout_tekst(ec.value())}}));
+            if (int e = mappen_maken(doelmap))
+                return fout(tekst_format(MAP_FOUT, {{"m", doelmap.string()}, {"e", schrijf_systeemfout_tekst(e)}}));
         }
         // The mail folder of a direct mail lives only until its files are read back.
         struct Opruimen {

@@ -223,7 +223,9 @@ Verloop ronde(Start& s) {
                                             {{"d", datum_nl(*op)}}));
             continue;
         }
-        auto mail = bulkmail_mail_opbouwen(db, s.bos, inhoud, o.o, bijlagen, o.o.email);
+        // The attachments join the mail once the lock is let go: copying megabytes for every
+        // recipient would hold up every other opdracht.
+        auto mail = bulkmail_mail_opbouwen(db, s.bos, inhoud, o.o, {}, o.o.email);
         if (!mail) {
             pauzeren(db, s.id, mail.error());
             return einde();
@@ -233,6 +235,7 @@ Verloop ronde(Start& s) {
             return Verloop::klaar;
         }
         slot.vrijgeven();
+        mail->bijlagen = bijlagen;
 
         auto afgeleverd = mail_afleveren(*mail);
         for (int poging = 1; !afgeleverd && poging <= MAX_HERHALINGEN && snelheidsgrens(afgeleverd.error()); ++poging) {

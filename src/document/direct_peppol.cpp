@@ -7,9 +7,11 @@
 #include <system_error>
 
 #include "document/direct_document.h"
+#include "kern/argumenten.h"
 #include "kern/base64.h"
 #include "platform/pdf.h"
 #include "platform/route.h"
+#include "platform/schrijven.h"
 #include "platform/tijdelijk.h"
 
 namespace vz {
@@ -26,9 +28,7 @@ Uitkomst<fs::path> verzendmap(std::string_view soort) {
                         std::chrono::system_clock::now().time_since_epoch())
                         .count();
     fs::path map = *basis / std::to_string(ms < 0 ? 0 : ms);
-    std::error_code ec;
-    fs::create_directories(map, ec);
-    if (ec) return fout(tijdelijke_map_melding(ec.message()));
+    if (int e = mappen_maken(map)) return fout(tijdelijke_map_melding(schrijffout_reden(e)));
     return map;
 }
 

@@ -57,9 +57,9 @@ const std::string& selectie_op_code() {
     static const std::string sql = fmt::format("SELECT {} FROM etiketvellen WHERE Code = ?1", ETIKETVEL_KOLOMMEN);
     return sql;
 }
+// In rowid order, which costs SQLite no sort: the list order is made here (volgorde).
 const std::string& selectie_alle() {
-    static const std::string sql =
-        fmt::format("SELECT {} FROM etiketvellen ORDER BY Code IS NULL, ID", ETIKETVEL_KOLOMMEN);
+    static const std::string sql = fmt::format("SELECT {} FROM etiketvellen ORDER BY ID", ETIKETVEL_KOLOMMEN);
     return sql;
 }
 
@@ -75,11 +75,13 @@ Uitkomst<std::optional<Etiketvel>> een_lezen(Stmt& s) {
     return std::optional<Etiketvel>{std::move(*v)};
 }
 
-// The list order: built-ins by display position, then own formats by lower-cased name,
-// compared byte by byte; ties keep the database order (the sort is stable).
-void sorteren(std::vector<Etiketvel>& vellen) {
+// The list order, as positions into `vellen` (read in ID order): built-ins by display
+// position, then own formats by lower-cased name, compared byte by byte; equal names put a
+// row with a code before one without, then keep ID order (the sort is stable).
+std::vector<std::size_t> volgorde(const std::vector<Etiketvel>& vellen) {
     struct Sleutel {
         int positie;  // 16 for an own format or an unknown code: after every built-in
+        bool eigen;   // no code
         std::string naam;
     };
     std::vector<Sleutel> sleutels;
@@ -87,18 +89,35 @@ void sorteren(std::vector<Etiketvel>& vellen) {
     for (const auto& v : vellen) {
         // Built-in positions are unique: only formats without one ever compare by name.
         auto positie = etiketvel_volgorde(v.code);
-        sleutels.push_back({positie.value_or(16), positie ? std::string() : naar_kleine_letters(v.naam)});
+        sleutels.push_back({positie.value_or(16), !v.code, positie ? std::string() : naar_kleine_letters(v.naam)});
     }
     std::vector<std::size_t> orde(vellen.size());
     std::iota(orde.begin(), orde.end(), std::size_t{0});
     std::stable_sort(orde.begin(), orde.end(), [&](std::size_t a, std::size_t b) {
-        if (sleutels[a].positie != sleutels[b].positie) return sleutels[a].positie < sleutels[b].positie;
-        return sleutels[a].naam < sleutels[b].naam;  // std::string compares bytes unsigned
+        const auto& x = sleutels[a];
+        const auto& y = sleutels[b];
+        if (x.positie != y.positie) return x.positie < y.positie;
+        if (int c = x.naam.compare(y.naam); c != 0) return c < 0;  // compares bytes unsigned
+        return x.eigen < y.eigen;
     });
-    std::vector<Etiketvel> uit;
-    uit.reserve(vellen.size());
-    for (auto i : orde) uit.push_back(std::move(vellen[i]));
-    vellen = std::move(uit);
+    return orde;
+}
+
+// Every format in ID order.
+Uitkomst<std::vector<Etiketvel>> alle_lezen(Db& db) {
+    auto s = db.prepare(selectie_alle());
+    if (!s) return fout(s.error());
+    std::vector<Etiketvel> vellen;
+    vellen.reserve(256);
+    for (;;) {
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (!*r) break;
+        auto v = etiketvel_uit_rij(*s);
+        if (!v) return fout(v.error());
+        vellen.push_back(std::move(*v));
+    }
+    return vellen;
 }
 
 double getal_of_nul(const Json& args, const char* sleutel) {
@@ -248,19 +267,12 @@ Uitkomst<std::optional<Etiketvel>> etiketvel_lezen(Db& db, std::int64_t id) {
 }
 
 Uitkomst<std::vector<Etiketvel>> etiketvellen_lijst(Db& db) {
-    auto s = db.prepare(selectie_alle());
-    if (!s) return fout(s.error());
-    std::vector<Etiketvel> vellen;
-    for (;;) {
-        auto r = s->stap();
-        if (!r) return fout(r.error());
-        if (!*r) break;
-        auto v = etiketvel_uit_rij(*s);
-        if (!v) return fout(v.error());
-        vellen.push_back(std::move(*v));
-    }
-    sorteren(vellen);
-    return vellen;
+    auto vellen = alle_lezen(db);
+    if (!vellen) return fout(vellen.error());
+    std::vector<Etiketvel> uit;
+    uit.reserve(vellen->size());
+    for (auto i : volgorde(*vellen)) uit.push_back(std::move((*vellen)[i]));
+    return uit;
 }
 
 Uitkomst<Etiketvel> etiketvel_voor_soort(Db& db, std::string_view soort, std::optional<std::int64_t> id) {
@@ -306,11 +318,13 @@ std::string getal_kort(double x) {
 }
 
 Uitkomst<Json> etiket_vellen(Db& db) {
-    auto vellen = etiketvellen_lijst(db);
+    // The objects are made in list order straight from the rows read.
+    auto vellen = alle_lezen(db);
     if (!vellen) return fout(vellen.error());
     Json lijst = Json::array();
-    lijst.get_ref<Json::array_t&>().reserve(vellen->size());
-    for (auto& v : *vellen) lijst.push_back(etiketvel_json(std::move(v)));
+    auto& rijen = lijst.get_ref<Json::array_t&>();
+    rijen.reserve(vellen->size());
+    for (auto i : volgorde(*vellen)) rijen.push_back(etiketvel_json(std::move((*vellen)[i])));
     return Json{{"vellen", std::move(lijst)}};
 }
 

@@ -84,33 +84,72 @@ constexpr std::string_view KLANT_SQL =
 
 }  // namespace
 
-// The newest 200 are chosen from `cards` alone before anything else is read for them, so the
-// lines are counted for those 200 only.
+// The index cards_klant_datum (made by the completion of the schema) hands the customer's
+// documents over newest first, so SQLite stops after the 200th that qualifies and counts the
+// lines of those 200 only; the count is read from the index of countable lines alone.
 const std::string_view PAKBON_DOCUMENTEN_SQL =
-    "SELECT x.CardsHandle, x.FullCardID, x.CardID, x.CardType, x.CardDatum, t.CardTypeText, (SELECT COUNT(*) "
-    "FROM cardlines l WHERE l.CardsHandle = x.CardsHandle AND IFNULL(l.IsTextRegel, 0) = 0 AND "
-    "IFNULL(l.CardLineType, 0) = 0 AND IFNULL(l.IsKortingRegel, 0) = 0 AND IFNULL(l.HideOnPrint, 0) = 0) FROM "
-    "(SELECT c.CardsHandle, c.FullCardID, c.CardID, c.CardType, c.CardDatum FROM cards c WHERE c.KlantID = ?1 AND "
+    "SELECT c.CardsHandle, c.FullCardID, c.CardID, c.CardType, c.CardDatum, (SELECT COUNT(*) FROM cardlines l "
+    "WHERE l.CardsHandle = c.CardsHandle AND IFNULL(l.IsTextRegel, 0) = 0 AND IFNULL(l.CardLineType, 0) = 0 AND "
+    "IFNULL(l.IsKortingRegel, 0) = 0 AND IFNULL(l.HideOnPrint, 0) = 0) FROM cards c WHERE c.KlantID = ?1 AND "
     "c.CardType IN (0, 1, 4) AND NOT (c.CardType = 0 AND IFNULL(c.CardStatus, 0) = 5) AND NOT EXISTS (SELECT 1 "
     "FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle) ORDER BY c.CardDatum DESC, c.CardsHandle DESC "
-    "LIMIT 200) x LEFT JOIN cardtypes t ON t.CardType = x.CardType ORDER BY x.CardDatum DESC, x.CardsHandle DESC";
+    "LIMIT 200";
 
-// The displayed status of one document. Asked per document with both keys, the view works
-// through that one document and its payments; joined to the list it would first work through
-// every document of the customer.
-const std::string_view PAKBON_STATUS_SQL =
-    "SELECT s.Status, st.StatusText FROM factuurstand s LEFT JOIN cardstatus st ON st.CardStatus = s.Status "
-    "WHERE s.KlantID = ?1 AND s.CardsHandle = ?2";
+// The displayed status of up to 200 documents at once. A list of values, unlike a join or a
+// subquery, is handed into the view's grouping, so the view works through those documents
+// and their payments only; parameters left unbound (NULL) match nothing.
+std::string_view pakbon_status_sql() {
+    static const std::string sql = [] {
+        std::string t =
+            "SELECT s.CardsHandle, s.Status, st.StatusText FROM factuurstand s LEFT JOIN cardstatus st ON "
+            "st.CardStatus = s.Status WHERE s.KlantID = ?1 AND s.CardsHandle IN (";
+        for (int i = 0; i < PAKBON_HOOGUIT_DOCUMENTEN; ++i) t += (i ? ", ?" : "?") + std::to_string(i + 2);
+        return t + ")";
+    }();
+    return sql;
+}
 
 namespace {
 
-std::string soortnaam(std::int64_t soort, const Stmt& s, int kolom) {
+// The list holds invoices (and credit notes), quotes and order confirmations only.
+std::string soortnaam(std::int64_t soort) {
     switch (soort) {
         case 0: return std::string(tekst({"Factuur", "Invoice", "Rechnung"}));
         case 1: return std::string(tekst({"Offerte", "Quote", "Angebot"}));
         case 4: return std::string(tekst({"Orderbevestiging", "Order confirmation", "Auftragsbestätigung"}));
-        default: return tekst_kolom(s, kolom);
+        default: return {};
     }
+}
+
+// One document of the list as read, before its status is known.
+struct Aangeboden {
+    std::int64_t handle = 0, soort = 0, regels = 0;
+    std::string nummer, datum;
+    bool met_status = false;
+    std::optional<std::int64_t> status;
+    std::string status_tekst;
+};
+
+// Its reply object, filled in key order (a copy of a finished object costs less than eight
+// look-ups and inserts).
+Json aangeboden_json(Aangeboden&& d) {
+    static const Json SJABLOON = [] {
+        Json j = Json::object();
+        for (const char* k : {"cardType", "cardsHandle", "datum", "nummer", "regels", "soort", "status", "statusTekst"})
+            j[k] = nullptr;
+        return j;
+    }();
+    Json j = SJABLOON;
+    auto it = j.begin();  // the keys in byte order, as above
+    *it++ = d.soort;
+    *it++ = d.handle;
+    *it++ = std::move(d.datum);
+    *it++ = std::move(d.nummer);
+    *it++ = d.regels;
+    *it++ = soortnaam(d.soort);
+    *it++ = d.status ? Json(*d.status) : Json(nullptr);
+    *it = std::move(d.status_tekst);
+    return j;
 }
 
 }  // namespace
@@ -193,36 +232,57 @@ Uitkomst<Json> pakbon_documenten(Db& db, std::int64_t cards_handle) {
 
     auto s = db.prepare(PAKBON_DOCUMENTEN_SQL);
     if (!s) return fout(s.error());
-    auto st = db.prepare(PAKBON_STATUS_SQL);
-    if (!st) return fout(st.error());
     s->bind(1, klant_id);
-    Json documenten = Json::array();
+    std::vector<Aangeboden> lijst;
+    lijst.reserve(PAKBON_HOOGUIT_DOCUMENTEN);
     for (;;) {
         auto r = s->stap();
         // A failure part-way is the answer: a shorter list would look complete.
         if (!r) return fout(r.error());
         if (!*r) break;
         if (s->soort(0) != Kolomsoort::geheel || s->soort(3) != Kolomsoort::geheel) continue;
-        const std::int64_t handle = s->geheel(0);
-        st->opnieuw().binden(klant_id, handle);
+        Aangeboden d;
+        d.handle = s->geheel(0);
+        d.soort = s->geheel(3);
+        d.regels = s->geheel(5);
+        d.nummer = tekst_kolom(*s, 1);
+        if (d.nummer.empty()) d.nummer = kolom_als_tekst(*s, 2);
+        d.datum = datum_nl(kolom_als_tekst(*s, 4));
+        lijst.push_back(std::move(d));
+    }
+
+    // The statuses, looked up by handle in the list's positions sorted by handle.
+    std::vector<std::size_t> op_handle(lijst.size());
+    for (std::size_t i = 0; i < lijst.size(); ++i) op_handle[i] = i;
+    std::sort(op_handle.begin(), op_handle.end(),
+              [&](std::size_t a, std::size_t b) { return lijst[a].handle < lijst[b].handle; });
+    auto st = db.prepare(pakbon_status_sql());
+    if (!st) return fout(st.error());
+    st->bind(1, klant_id);
+    for (std::size_t i = 0; i < lijst.size(); ++i) st->bind(static_cast<int>(i) + 2, lijst[i].handle);
+    for (;;) {
         auto rs = st->stap();
         if (!rs) return fout(rs.error());
-        if (!*rs) continue;  // the view has no row for it: not a document to offer
+        if (!*rs) break;
+        if (st->soort(0) != Kolomsoort::geheel) continue;
+        const std::int64_t handle = st->geheel(0);
+        auto p = std::lower_bound(op_handle.begin(), op_handle.end(), handle,
+                                  [&](std::size_t a, std::int64_t h) { return lijst[a].handle < h; });
+        if (p == op_handle.end() || lijst[*p].handle != handle) continue;
+        Aangeboden& d = lijst[*p];
         // A status the list cannot read leaves the document out.
-        const Kolomsoort status = st->soort(0);
+        const Kolomsoort status = st->soort(1);
         if (status != Kolomsoort::null && status != Kolomsoort::geheel) continue;
-        std::string nummer = tekst_kolom(*s, 1);
-        if (nummer.empty()) nummer = kolom_als_tekst(*s, 2);
-        const std::int64_t soort = s->geheel(3);
-        documenten.push_back({{"cardsHandle", handle},
-                              {"nummer", std::move(nummer)},
-                              {"cardType", soort},
-                              {"datum", datum_nl(kolom_als_tekst(*s, 4))},
-                              {"soort", soortnaam(soort, *s, 5)},
-                              {"status", status == Kolomsoort::null ? Json(nullptr) : Json(st->geheel(0))},
-                              {"statusTekst", tekst_kolom(*st, 1)},
-                              {"regels", s->geheel(6)}});
+        d.met_status = true;
+        if (status == Kolomsoort::geheel) d.status = st->geheel(1);
+        d.status_tekst = tekst_kolom(*st, 2);
     }
+
+    Json documenten = Json::array();
+    auto& rijen = documenten.get_ref<Json::array_t&>();
+    rijen.reserve(lijst.size());
+    for (auto& d : lijst)
+        if (d.met_status) rijen.push_back(aangeboden_json(std::move(d)));  // without a status row: not a document
     return Json{{"klantId", klant_id}, {"klant", std::move(klant)}, {"documenten", std::move(documenten)}};
 }
 

@@ -52,10 +52,11 @@ Uitkomst<Json> pakbon_instellingen_opslaan(Db& db, const Json& args);
 // nor a document still being created): {klantId, klant, documenten: at most 200, newest
 // first}. Kind names follow the request's language.
 Uitkomst<Json> pakbon_documenten(Db& db, std::int64_t cards_handle);
-// Its two statements: the newest 200 documents of customer ?1 with their kind name and line
-// count, and the displayed status of customer ?1's document ?2 with its name.
+// Its two statements: the newest 200 documents of customer ?1 with their line count, and the
+// displayed status with its name of customer ?1's documents ?2 … ?201 (handle, status, name).
+inline constexpr int PAKBON_HOOGUIT_DOCUMENTEN = 200;
 extern const std::string_view PAKBON_DOCUMENTEN_SQL;
-extern const std::string_view PAKBON_STATUS_SQL;
+std::string_view pakbon_status_sql();
 
 // The arms pakbon_documenten, pakbon_instellingen, pakbon_instellingen_opslaan and pakbon_html.
 void registreer_pakbon(ArmRegister& r);

@@ -13,8 +13,10 @@
 #include <optional>
 #include <sstream>
 
+#include "kern/argumenten.h"
 #include "kern/cp1252.h"
 #include "platform/mappen.h"
+#include "platform/schrijven.h"
 #include "platform/sleutelbos.h"
 #include "platform/verbinding.h"
 
@@ -175,9 +177,7 @@ Uitkomst<HoofdCertificaat> certificaat_zeker(const fs::path& map, const Sleutelb
 
     auto nieuw = certificaat_maken();
     if (!nieuw) return nieuw;
-    std::error_code ec;
-    fs::create_directories(map, ec);
-    if (ec) return fout(ec.message());
+    if (int e = mappen_maken(map)) return fout(schrijffout_reden(e));
     if (auto w = schrijven(map / "hoofd-cert.pem", nieuw->pem); !w) return fout(w.error());
     if (auto w = sleutelbos_bewaren(bos, doel, nieuw->sleutel_pem); !w) return fout(w.error());
     if (auto w = schrijven(map / "hoofd-cert.der", nieuw->der); !w) return fout(w.error());

@@ -148,7 +148,7 @@ std::string getal_standaard(std::string_view soort, std::int64_t standaard) {
 }
 
 // The indexes the lists ask for: a customer's documents newest first (packing slips, the
-// customer's document list), the due dates in a calendar window, the invoices by date, a
+// customer's document list) and the lines a slip counts of each, the due dates in a calendar window, the invoices by date, a
 // series' exceptions, and the calendar's count of each label (a walk of that index alone, the
 // type read beside the label; removing a label sets its rows' LabelID to NULL). Each where the
 // file's table has the columns.
@@ -167,6 +167,10 @@ const Lijstindex INDEXEN[] = {
     // header), without reading every document.
     {"cards_factuur_datum", "cards", {"CardType", "CardDatum", "KlantID"},
      "CREATE INDEX IF NOT EXISTS cards_factuur_datum ON cards (CardDatum, KlantID) WHERE CardType = 0"},
+    // The lines a packing slip counts per document, read from this index alone.
+    {"cardlines_pakbon", "cardlines", {"CardsHandle", "IsTextRegel", "CardLineType", "IsKortingRegel", "HideOnPrint"},
+     "CREATE INDEX IF NOT EXISTS cardlines_pakbon ON cardlines (CardsHandle) WHERE IFNULL(IsTextRegel, 0) = 0 AND "
+     "IFNULL(CardLineType, 0) = 0 AND IFNULL(IsKortingRegel, 0) = 0 AND IFNULL(HideOnPrint, 0) = 0"},
     {"calender_parentid", "calender", {"ParentID"},
      "CREATE INDEX IF NOT EXISTS calender_parentid ON calender (ParentID)"},
     {"calender_labelid", "calender", {"LabelID", "EventType"},

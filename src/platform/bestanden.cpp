@@ -58,6 +58,10 @@ std::string systeemfout_tekst(int n) {
     return std::string(std::strerror(n)) + " (os error " + std::to_string(n) + ")";
 }
 
+std::string schrijf_systeemfout_tekst(int n) {
+    return n == ENOSPC || n == EDQUOT || n == EIO ? schrijffout_reden(n) : systeemfout_tekst(n);
+}
+
 std::optional<std::string> schijf_schrijffout(const std::string& pad, int fout_nummer) {
     if (fout_nummer != ENOSPC && fout_nummer != EDQUOT && fout_nummer != EIO) return std::nullopt;
     return tekst_format(SCHRIJVEN_SCHIJF, {{"p", pad}, {"e", schrijffout_reden(fout_nummer)}});

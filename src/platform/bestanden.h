@@ -53,5 +53,8 @@ std::optional<std::string> schijf_schrijffout(const std::string& pad, int fout_n
 
 // The system's text for an error number, with the number: "… (os error 2)".
 std::string systeemfout_tekst(int fout_nummer);
+// A full or failing disk told as such in the user's language (schrijffout_reden), any other
+// error number as systeemfout_tekst.
+std::string schrijf_systeemfout_tekst(int fout_nummer);
 
 }  // namespace vz

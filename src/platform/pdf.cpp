@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
+#include "kern/argumenten.h"
 #include "kern/base64.h"
 #include "kern/taal.h"
 #include "platform/bestanden.h"
@@ -45,9 +45,8 @@ Uitkomst<std::shared_ptr<DevtoolsPijp>> pdf_browser() {
     auto map = met_taal(NL, [] { return tijdelijke_map("pdf"); });
     if (!map) return fout(map.error());
     // A fresh profile per browser: nothing of an earlier run (cache, storage) comes along.
-    char sjabloon[4096];
-    std::snprintf(sjabloon, sizeof sjabloon, "%s/profiel-XXXXXX", map->c_str());
-    if (!::mkdtemp(sjabloon)) return fout(std::string("profiel: ") + std::strerror(errno));
+    std::string sjabloon = (*map / "profiel-XXXXXX").string();
+    if (int e = nieuwe_map_maken(sjabloon)) return fout(tijdelijke_map_melding(schrijffout_reden(e)));
     BrowserOpties o;
     o.profielmap = sjabloon;
     o.verborgen = true;
@@ -315,12 +314,10 @@ Uitkomst<std::vector<std::uint8_t>> maken(std::string_view html, bool liggend, s
     TijdelijkBestand html_bestand;
     {
         fs::path pad = *map / ("document-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".html");
-        std::ofstream uit(pad, std::ios::binary | std::ios::trunc);
-        if (!uit) return fout(std::string("Tijdelijk bestand: ") + std::strerror(errno));
+        // A name of this process and call; one an earlier run of the same id left is stale.
+        ::unlink(pad.c_str());
+        if (int e = nieuw_schrijven(pad, html, 0600)) return fout(tijdelijke_map_melding(schrijffout_reden(e)));
         html_bestand.pad = pad;
-        uit.write(html.data(), static_cast<std::streamsize>(html.size()));
-        uit.close();
-        if (!uit) return fout(std::string("Tijdelijk bestand: ") + std::strerror(errno));
     }
 
     auto pijp = pdf_browser();

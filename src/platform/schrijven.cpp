@@ -165,6 +165,15 @@ int tijdelijk_schrijven(const fs::path& pad, std::string_view inhoud, mode_t mod
 
 }  // namespace
 
+int nieuw_schrijven(const fs::path& pad, std::string_view inhoud, mode_t modus) {
+    const int fd = s_open(pad.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, modus);
+    if (fd < 0) return errno;
+    int e = alles_schrijven(fd, inhoud) ? 0 : errno;
+    if (s_close(fd) != 0 && e == 0) e = errno;
+    if (e != 0) ::unlink(pad.c_str());
+    return e;
+}
+
 int tijdelijk_naast(const fs::path& pad, std::string_view inhoud, mode_t modus, Umask umask, fs::path& tijdelijk) {
     return tijdelijk_schrijven(pad, inhoud, modus, umask, false, tijdelijk);
 }
@@ -187,6 +196,11 @@ int mappen_maken(const fs::path& map) {
     fs::create_directories(map, ec);
     if (ec) return ec.value();
     return fs::is_directory(map, ec) ? 0 : ENOTDIR;
+}
+
+int nieuwe_map_maken(std::string& sjabloon) {
+    if (int e = schrijffout::punt()) return e;
+    return ::mkdtemp(sjabloon.data()) ? 0 : errno;
 }
 
 int atomisch_plaatsen(const fs::path& tijdelijk, const fs::path& pad, std::optional<mode_t> modus, Plaats plaats) {

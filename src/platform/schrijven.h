@@ -47,10 +47,20 @@ enum class Umask { toepassen, negeren };
 [[nodiscard]] int tijdelijk_naast(const std::filesystem::path& pad, std::string_view inhoud, mode_t modus, Umask umask,
                                   std::filesystem::path& tijdelijk);
 
+// Writes `inhoud` in full to the new file `pad` (it must not exist; EEXIST), its mode as
+// `open` gives it, closed but not synced: a working file of this call that nobody reads after
+// a crash (an HTML document handed to the PDF browser). 0, else the error number and nothing
+// left under the name.
+[[nodiscard]] int nieuw_schrijven(const std::filesystem::path& pad, std::string_view inhoud, mode_t modus);
+
 // Makes `map` with the folders above it that are missing (create_directories), asking the
 // write seam first when anything is to be made. 0 when the folder is there, else the error
 // number (ENOTDIR when something else has its name).
 [[nodiscard]] int mappen_maken(const std::filesystem::path& map);
+
+// Makes a new folder 0700 from `sjabloon` (a path ending in XXXXXX, which mkdtemp fills in
+// place), asking the write seam first. 0, else the error number.
+[[nodiscard]] int nieuwe_map_maken(std::string& sjabloon);
 
 // What may stand at the place of a file that is put there.
 enum class Plaats {

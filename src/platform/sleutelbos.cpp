@@ -17,6 +17,7 @@
 #include "kern/base64.h"
 #include "kern/crypto.h"
 #include "kern/taal.h"
+#include "platform/bestanden.h"
 #include "platform/schrijven.h"
 #include "platform/slotbestand.h"
 
@@ -126,9 +127,7 @@ Uitkomst<std::expected<Slotbestand, Slotfout>> vergrendelen(const std::filesyste
 }
 
 Uitkomst<void> map_maken(const std::filesystem::path& map) {
-    std::error_code ec;
-    std::filesystem::create_directories(map, ec);
-    if (ec) return fout(os_fout(ec.value()));
+    if (int e = mappen_maken(map)) return fout(schrijf_systeemfout_tekst(e));
     if (::chmod(map.c_str(), 0700) != 0) return fout(os_fout(errno));
     return gelukt();
 }
@@ -158,7 +157,8 @@ Uitkomst<std::string> bestand_lezen(const std::filesystem::path& pad) {
 
 // The whole file replaced at once, 0600 whatever the umask.
 Uitkomst<void> bestand_schrijven(const std::filesystem::path& pad, std::string_view inhoud) {
-    if (int e = atomisch_vervangen(pad, inhoud, 0600, Umask::negeren)) return fout(os_fout(e));
+    // A full or failing disk is told as such, in the user's language.
+    if (int e = atomisch_vervangen(pad, inhoud, 0600, Umask::negeren)) return fout(schrijf_systeemfout_tekst(e));
     return gelukt();
 }
 

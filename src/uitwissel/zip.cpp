@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <limits>
+#include <thread>
+#include <vector>
 
 namespace vz {
 namespace {
@@ -26,7 +29,6 @@ void le64(std::string& s, std::uint64_t v) {
     le32(s, v & MAX32);
     le32(s, v >> 32);
 }
-z_stream* zs(void* p) { return static_cast<z_stream*>(p); }
 
 std::string zlib_fout(z_stream* s, int code) {
     if (s && s->msg) return std::string("zip: ") + s->msg;
@@ -133,31 +135,53 @@ std::string eind(std::uint64_t aantal, std::uint64_t cd_grootte, std::uint64_t c
 
 }  // namespace zipdetail
 
+namespace {
+
+constexpr std::size_t STUK = std::size_t{4} << 20;
+constexpr std::size_t VENSTER = std::size_t{32} << 10;
+
+struct GepaktStuk {
+    std::string bytes;
+    std::uint32_t crc = 0;
+    std::string fout;
+};
+
+// One piece of an entry: `voor` is what comes before it (its last 32 KiB the dictionary); the
+// last piece ends the stream, every other one ends on a byte with a sync flush.
+void stuk_inpakken(std::string_view voor, std::string_view stuk, bool laatste, GepaktStuk& uit) {
+    const auto* data = reinterpret_cast<const Bytef*>(stuk.data());
+    uit.crc = static_cast<std::uint32_t>(crc32(crc32(0L, Z_NULL, 0), data, static_cast<uInt>(stuk.size())));
+    z_stream z{};
+    if (int rc = deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY); rc != Z_OK) {
+        uit.fout = zlib_fout(&z, rc);
+        return;
+    }
+    if (voor.size() > VENSTER) voor.remove_prefix(voor.size() - VENSTER);
+    if (!voor.empty())
+        deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(voor.data()), static_cast<uInt>(voor.size()));
+    uit.bytes.resize(deflateBound(&z, static_cast<uLong>(stuk.size())) + 16);
+    z.next_in = const_cast<Bytef*>(data);
+    z.avail_in = static_cast<uInt>(stuk.size());
+    z.next_out = reinterpret_cast<Bytef*>(uit.bytes.data());
+    z.avail_out = static_cast<uInt>(uit.bytes.size());
+    const int rc = deflate(&z, laatste ? Z_FINISH : Z_SYNC_FLUSH);
+    // All input taken and room left over: the flush is complete (a full buffer might still
+    // hold bytes back).
+    if (rc != (laatste ? Z_STREAM_END : Z_OK) || z.avail_in != 0 || z.avail_out == 0)
+        uit.fout = zlib_fout(&z, rc == Z_OK ? Z_BUF_ERROR : rc);
+    uit.bytes.resize(uit.bytes.size() - z.avail_out);
+    deflateEnd(&z);
+}
+
+}  // namespace
+
 ZipSchrijver::ZipSchrijver() = default;
 
-ZipSchrijver::~ZipSchrijver() {
-    if (strm_) {
-        deflateEnd(zs(strm_));
-        delete zs(strm_);
-    }
-}
+ZipSchrijver::~ZipSchrijver() = default;
 
 Uitkomst<void> ZipSchrijver::begin(std::string_view naam) {
     if (open_) {
         if (auto r = einde(); !r) return r;
-    }
-    if (!strm_) {
-        auto* s = new z_stream{};
-        int rc = deflateInit2(s, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-        if (rc != Z_OK) {
-            std::string t = zlib_fout(s, rc);
-            delete s;
-            return fout(t);
-        }
-        strm_ = s;
-    } else {
-        int rc = deflateReset(zs(strm_));
-        if (rc != Z_OK) return fout(zlib_fout(zs(strm_), rc));
     }
     kop_ = uit_.size();
     uit_.append(zipdetail::lokale_kop(naam, 0, 0, 0));
@@ -165,52 +189,88 @@ Uitkomst<void> ZipSchrijver::begin(std::string_view naam) {
     ingangen_.push_back({std::string(naam), 0, 0, 0, kop_});
     crc_ = static_cast<std::uint32_t>(crc32(0L, Z_NULL, 0));
     in_ = 0;
+    stuk_.clear();
+    venster_.clear();
     open_ = true;
     return gelukt();
 }
 
-Uitkomst<void> ZipSchrijver::uitstromen(int flush) {
-    z_stream* s = zs(strm_);
-    std::array<unsigned char, 1 << 16> buf;
-    for (;;) {
-        s->next_out = buf.data();
-        s->avail_out = buf.size();
-        int rc = deflate(s, flush);
-        if (rc == Z_STREAM_ERROR) return fout(zlib_fout(s, rc));
-        uit_.append(reinterpret_cast<const char*>(buf.data()), buf.size() - s->avail_out);
-        if (flush == Z_FINISH) {
-            if (rc == Z_STREAM_END) return gelukt();
-            if (rc != Z_OK && rc != Z_BUF_ERROR) return fout(zlib_fout(s, rc));
-        } else if (s->avail_in == 0 && s->avail_out != 0) {
-            return gelukt();
-        }
+Uitkomst<void> ZipSchrijver::stuk_uit(bool laatste) {
+    GepaktStuk g;
+    stuk_inpakken(venster_, stuk_, laatste, g);
+    if (!g.fout.empty()) return fout(g.fout);
+    uit_.append(g.bytes);
+    crc_ = static_cast<std::uint32_t>(crc32_combine(crc_, g.crc, static_cast<z_off_t>(stuk_.size())));
+    in_ += stuk_.size();
+    if (stuk_.size() >= VENSTER) {
+        venster_.assign(stuk_, stuk_.size() - VENSTER, VENSTER);
+    } else {
+        venster_ += stuk_;
+        if (venster_.size() > VENSTER) venster_.erase(0, venster_.size() - VENSTER);
     }
+    stuk_.clear();
+    return gelukt();
 }
 
 Uitkomst<void> ZipSchrijver::schrijf(std::string_view stuk) {
     if (!open_) return fout("zip: geen open ingang");
-    z_stream* s = zs(strm_);
-    // zlib counts in 32 bits; hand over large pieces in slices.
     while (!stuk.empty()) {
-        const std::size_t n = std::min<std::size_t>(stuk.size(), 1u << 30);
-        crc_ = static_cast<std::uint32_t>(
-            crc32(crc_, reinterpret_cast<const Bytef*>(stuk.data()), static_cast<uInt>(n)));
-        s->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stuk.data()));
-        s->avail_in = static_cast<uInt>(n);
-        if (auto r = uitstromen(Z_NO_FLUSH); !r) return r;
-        in_ += n;
+        // A full piece is packed only once more data follows: the entry's last piece ends
+        // the stream, so it waits for einde().
+        if (stuk_.size() == STUK) {
+            if (auto r = stuk_uit(false); !r) return r;
+        }
+        const std::size_t n = std::min(stuk.size(), STUK - stuk_.size());
+        if (stuk_.capacity() < STUK) stuk_.reserve(std::min(STUK, stuk_.size() + stuk.size()));
+        stuk_.append(stuk.substr(0, n));
         stuk.remove_prefix(n);
     }
     return gelukt();
 }
 
+Uitkomst<void> ZipSchrijver::geheel(std::string_view data, unsigned draden) {
+    const std::size_t stukken = std::max<std::size_t>(1, (data.size() + STUK - 1) / STUK);
+    std::vector<GepaktStuk> gepakt(stukken);
+    std::atomic<std::size_t> volgende{0};
+    auto werker = [&] {
+        for (std::size_t i; (i = volgende.fetch_add(1)) < stukken;) {
+            const std::size_t begin = i * STUK;
+            stuk_inpakken(data.substr(0, begin), data.substr(begin, STUK), i + 1 == stukken, gepakt[i]);
+        }
+    };
+    {
+        const std::size_t n = std::min<std::size_t>({std::max(1u, draden), stukken});
+        std::vector<std::jthread> hulp;
+        for (std::size_t d = 1; d < n; ++d) hulp.emplace_back(werker);
+        werker();
+    }
+    std::size_t grootte = 0;
+    for (const auto& g : gepakt) {
+        if (!g.fout.empty()) return fout(g.fout);
+        grootte += g.bytes.size();
+    }
+    uit_.reserve(uit_.size() + grootte + 1024);
+    for (std::size_t i = 0; i < stukken; ++i) {
+        uit_.append(gepakt[i].bytes);
+        std::string().swap(gepakt[i].bytes);
+        const std::size_t n = std::min(STUK, data.size() - i * STUK);
+        crc_ = static_cast<std::uint32_t>(crc32_combine(crc_, gepakt[i].crc, static_cast<z_off_t>(n)));
+    }
+    in_ = data.size();
+    return kop_bijwerken();
+}
+
 Uitkomst<void> ZipSchrijver::einde() {
     if (!open_) return gelukt();
-    z_stream* s = zs(strm_);
-    s->next_in = nullptr;
-    s->avail_in = 0;
-    if (auto r = uitstromen(Z_FINISH); !r) return r;
+    if (auto r = stuk_uit(true); !r) return r;
+    return kop_bijwerken();
+}
+
+// The entry's stream is complete: its local header gets the sizes and the CRC.
+Uitkomst<void> ZipSchrijver::kop_bijwerken() {
     open_ = false;
+    stuk_.clear();
+    venster_.clear();
     const std::uint64_t comp = uit_.size() - data_begin_;
     Ingang& ing = ingangen_.back();
     ing.crc = crc_;
@@ -241,10 +301,10 @@ Uitkomst<std::string> ZipSchrijver::afsluiten() {
 
 Uitkomst<std::string> zip_schrijven(std::span<const ZipItem> items) {
     ZipSchrijver z;
+    const unsigned draden = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
     for (const ZipItem& i : items) {
         if (auto r = z.begin(i.naam); !r) return std::unexpected(r.error());
-        if (auto r = z.schrijf(i.data); !r) return std::unexpected(r.error());
-        if (auto r = z.einde(); !r) return std::unexpected(r.error());
+        if (auto r = z.geheel(i.data, draden); !r) return std::unexpected(r.error());
     }
     return z.afsluiten();
 }

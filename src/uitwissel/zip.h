@@ -14,6 +14,14 @@
 // descriptor, names not marked UTF-8), time 00:00 and date 0x5021 (1 January 2020), no extra
 // fields, comments or directory entries.
 //
+// An entry's deflate stream is packed in pieces of 4 MiB of its data, each a run of deflate
+// blocks that ends on a byte (a sync flush; the last piece the final block) and starts from
+// the 32 KiB before it as its dictionary, so that the pieces laid end to end are the one
+// stream (as parallel gzip does it) and the archive is hardly larger than one packed in one
+// go. An entry of one piece is plain deflate. The pieces of a large entry given whole are
+// packed on several threads; as the cut is fixed, the bytes are the same whatever the number
+// of threads and however the data is handed over.
+//
 // The classic records hold counts in 16 bits and sizes and offsets in 32 bits. Only where a
 // value does not fit (65,535 entries or more, 4 GiB or more for a size or an offset) does
 // the archive carry the 64-bit extension: the field holds all ones and the value moves into
@@ -23,7 +31,7 @@
 // count of exactly 65,535 is written with it too.)
 //
 // Who calls: the workbook writer (xlsx.h) streams its worksheets into a ZipSchrijver; the
-// support copy of the backups packs a database with zip_schrijven or the same streaming API.
+// support copy of the backups packs a mapped database with zip_schrijven.
 // Not thread-safe per object; separate objects are independent.
 #pragma once
 
@@ -43,7 +51,7 @@ struct ZipItem {
 };
 
 // The archive of the given entries, in the given order; a compressor failure gives its own
-// error text and no archive.
+// error text and no archive. An entry larger than one piece is packed on up to eight threads.
 Uitkomst<std::string> zip_schrijven(std::span<const ZipItem> items);
 
 // The same archive, built entry by entry, with an entry's data handed over in pieces so that
@@ -69,14 +77,20 @@ private:
         std::uint32_t crc;
         std::uint64_t gecomprimeerd, ongecomprimeerd, kop;
     };
-    Uitkomst<void> uitstromen(int flush);
+    friend Uitkomst<std::string> zip_schrijven(std::span<const ZipItem> items);
+    // The whole data of the open entry at once, its pieces packed on up to `draden` threads.
+    Uitkomst<void> geheel(std::string_view data, unsigned draden);
+    // Packs the piece waiting in stuk_ (the last one of the entry when `laatste`).
+    Uitkomst<void> stuk_uit(bool laatste);
+    Uitkomst<void> kop_bijwerken();
 
     std::string uit_;
     std::vector<Ingang> ingangen_;
-    void* strm_ = nullptr;  // z_stream, kept for all entries and reset between them
     bool open_ = false;
     std::uint32_t crc_ = 0;
     std::uint64_t in_ = 0, data_begin_ = 0, kop_ = 0;
+    std::string stuk_;    // the entry's data not yet packed: at most one piece
+    std::string venster_;  // the last 32 KiB before stuk_, its dictionary
 };
 
 namespace zipdetail {

@@ -68,40 +68,44 @@ struct Omzetter {
         rij.fouten.push_back(tekst_format(d, {{"v", std::string(v)}, {"w", w}}));
     }
 
-    void omzetten(const ImportVeld& veld, const Json& cel, const std::string& w) {
+    // The cell's text (`cel_tekst`) is made only where a field keeps it or names it in a
+    // message: a number cell read as a number needs none, and writing a number out as text
+    // is the dearest step of a row.
+    void omzetten(const ImportVeld& veld, const Json& cel) {
         const std::string_view v = tekst(veld.titel);
         Json& waarden = rij.waarden;
         const std::string sleutel(veld.sleutel);
         switch (veld.soort) {
-            case VeldSoort::tekst: waarden[sleutel] = w; return;
+            case VeldSoort::tekst: waarden[sleutel] = cel_tekst(cel); return;
             case VeldSoort::getal:
             case VeldSoort::geheel:
             case VeldSoort::btw: {
                 auto x = import_getal_lezen(cel);
-                if (!x) return fout(GEEN_GETAL, v, w);
-                if (veld.soort == VeldSoort::geheel && (*x < 0 || std::trunc(*x) != *x)) return fout(GEEN_GEHEEL, v, w);
+                if (!x) return fout(GEEN_GETAL, v, cel_tekst(cel));
+                if (veld.soort == VeldSoort::geheel && (*x < 0 || std::trunc(*x) != *x))
+                    return fout(GEEN_GEHEEL, v, cel_tekst(cel));
                 if (veld.soort == VeldSoort::btw) {
                     // A numeric cell below 1 is a spreadsheet percentage (0.21 shows as 21%).
                     if (cel.is_number() && *x > 0 && *x < 1) *x = std::round(*x * 10000) / 100;
-                    if (!(*x >= 0 && *x <= 100)) return fout(BUITEN_BTW, v, w);
+                    if (!(*x >= 0 && *x <= 100)) return fout(BUITEN_BTW, v, cel_tekst(cel));
                 }
                 waarden[sleutel] = *x;
                 return;
             }
             case VeldSoort::janee: {
                 auto j = ja_nee_lezen(cel);
-                if (!j) return fout(GEEN_JA_NEE, v, w);
+                if (!j) return fout(GEEN_JA_NEE, v, cel_tekst(cel));
                 waarden[sleutel] = *j;
                 return;
             }
             case VeldSoort::datum: {
                 auto d = import_datum_lezen(cel);
-                if (!d) return fout(GEEN_DATUM, v, w);
+                if (!d) return fout(GEEN_DATUM, v, cel_tekst(cel));
                 waarden[sleutel] = std::move(*d);
                 return;
             }
             case VeldSoort::email: {
-                auto stukken = emailstukken(w);
+                auto stukken = emailstukken(cel_tekst(cel));
                 auto gescheiden = emailadressen_scheiden(stukken);
                 for (const std::string& e : gescheiden.ongeldig)
                     rij.letOp.push_back(tekst_format(ONGELDIG_EMAIL, {{"e", e}}));
@@ -109,6 +113,7 @@ struct Omzetter {
                 return;
             }
             case VeldSoort::land: {
+                const std::string w = cel_tekst(cel);
                 if (auto naam = land_zoeken(landen, w)) waarden[sleutel] = std::move(*naam);
                 else if (!standaardland.empty())
                     rij.letOp.push_back(tekst_format(LAND_WORDT, {{"l", w}, {"s", std::string(standaardland)}}));
@@ -116,6 +121,7 @@ struct Omzetter {
                 return;
             }
             case VeldSoort::iban: {
+                const std::string w = cel_tekst(cel);
                 std::string n = alfanumeriek_hoofdletters(w);
                 // The company's IBAN check judges it; an IBAN that leaves nothing is wrong too.
                 if (n.empty() || !iban_controleren(n)) rij.letOp.push_back(tekst_format(IBAN_FOUT, {{"i", w}}));
@@ -123,12 +129,14 @@ struct Omzetter {
                 return;
             }
             case VeldSoort::btwnummer: {
+                const std::string w = cel_tekst(cel);
                 auto [goed, n] = btwnummer_normaliseren(w);
                 if (!goed) rij.letOp.push_back(tekst_format(BTWNUMMER_FOUT, {{"b", w}}));
                 waarden[sleutel] = std::move(n);
                 return;
             }
             case VeldSoort::bedrijfparticulier: {
+                const std::string w = cel_tekst(cel);
                 const std::string f = vergelijkvorm(w);
                 std::optional<bool> b;
                 if (in(f, {"b", "c", "f", "firma", "bedrijf", "company", "zakelijk", "business", "zakelijke", "unternehmen"}))
@@ -171,21 +179,31 @@ Emailadressen emailadressen_scheiden(std::span<const std::string> adressen) {
     return uit;
 }
 
+std::vector<GekoppeldVeld> gekoppelde_velden(ImportSoort soort, const Kolomkoppeling& kolommen) {
+    std::vector<GekoppeldVeld> uit;
+    if (kolommen.empty()) return uit;
+    for (const ImportVeld& veld : import_catalogus(soort))
+        if (auto k = kolommen.find(veld.sleutel); k != kolommen.end()) uit.push_back({&veld, k->second});
+    return uit;
+}
+
 ImportRijControle import_cel_omzetten(ImportSoort soort, const Kolomkoppeling& kolommen, std::int64_t rij,
                                       const Json::array_t& cellen, const LandNamen& landen,
                                       std::string_view standaardland) {
+    return gekoppeld_omzetten(soort, gekoppelde_velden(soort, kolommen), rij, cellen, landen, standaardland);
+}
+
+ImportRijControle gekoppeld_omzetten(ImportSoort soort, std::span<const GekoppeldVeld> velden, std::int64_t rij,
+                                     const Json::array_t& cellen, const LandNamen& landen,
+                                     std::string_view standaardland) {
     ImportRijControle uit;
     uit.rij = rij;
     static const Json leeg = nullptr;
-    if (!kolommen.empty()) {
-        Omzetter o{uit, landen, standaardland};
-        for (const ImportVeld& veld : import_catalogus(soort)) {
-            auto k = kolommen.find(veld.sleutel);
-            if (k == kolommen.end()) continue;
-            const Json& cel = k->second < cellen.size() ? cellen[k->second] : leeg;
-            if (cel_leeg(cel)) continue;
-            o.omzetten(veld, cel, cel_tekst(cel));
-        }
+    Omzetter o{uit, landen, standaardland};
+    for (const GekoppeldVeld& g : velden) {
+        const Json& cel = g.kolom < cellen.size() ? cellen[g.kolom] : leeg;
+        if (cel_leeg(cel)) continue;
+        o.omzetten(*g.veld, cel);
     }
     if (soort == ImportSoort::producten) import_product_controleren(uit);
     else import_klant_controleren(uit, landen.nederland, standaardland);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "uitwissel/importinvoer.h"
+#include "uitwissel/importvelden.h"
 
 namespace vz {
 
@@ -41,5 +42,17 @@ Emailadressen emailadressen_scheiden(std::span<const std::string> adressen);
 ImportRijControle import_cel_omzetten(ImportSoort soort, const Kolomkoppeling& kolommen, std::int64_t rij,
                                       const Json::array_t& cellen, const LandNamen& landen,
                                       std::string_view standaardland);
+
+// The linked fields of the kind in the catalogue's order, each with its column: what
+// import_cel_omzetten looks up for every row, worked out once for all the rows of a sheet.
+struct GekoppeldVeld {
+    const ImportVeld* veld;
+    std::size_t kolom;
+};
+std::vector<GekoppeldVeld> gekoppelde_velden(ImportSoort soort, const Kolomkoppeling& kolommen);
+// import_cel_omzetten with the links worked out.
+ImportRijControle gekoppeld_omzetten(ImportSoort soort, std::span<const GekoppeldVeld> velden, std::int64_t rij,
+                                     const Json::array_t& cellen, const LandNamen& landen,
+                                     std::string_view standaardland);
 
 }  // namespace vz

@@ -63,15 +63,27 @@ Uitkomst<Json> import_controle(Db& db, const Json& args) {
         letop += !r.letOp.empty();
         gevonden += r.gevonden.has_value();
         const std::string_view voorstel = rij_voorstel(r, invoer);
-        lijst.push_back({{"rij", r.rij},
-                         {"naam", std::move(r.naam)},
-                         {"voorstel", voorstel},
-                         {"actie", actie},
-                         {"gevonden", r.gevonden ? Json{{"id", r.gevonden->id}, {"naam", r.gevonden->naam}, {"op", r.gevonden->op}}
-                                                 : Json(nullptr)},
-                         {"eerder", r.eerder ? Json(*r.eerder) : Json(nullptr)},
-                         {"fouten", std::move(r.fouten)},
-                         {"letOp", std::move(r.letOp)}});
+        // Each row's object filled member by member, in the map's own order: a braced list
+        // would build a pair array for every member first, ten thousand rows over.
+        Json rij(Json::value_t::object);
+        auto& m = rij.get_ref<Json::object_t&>();
+        m.emplace_hint(m.end(), "actie", actie);
+        m.emplace_hint(m.end(), "eerder", r.eerder ? Json(*r.eerder) : Json(nullptr));
+        m.emplace_hint(m.end(), "fouten", std::move(r.fouten));
+        Json gevonden(nullptr);
+        if (r.gevonden) {
+            gevonden = Json(Json::value_t::object);
+            auto& g = gevonden.get_ref<Json::object_t&>();
+            g.emplace_hint(g.end(), "id", r.gevonden->id);
+            g.emplace_hint(g.end(), "naam", std::move(r.gevonden->naam));
+            g.emplace_hint(g.end(), "op", std::move(r.gevonden->op));
+        }
+        m.emplace_hint(m.end(), "gevonden", std::move(gevonden));
+        m.emplace_hint(m.end(), "letOp", std::move(r.letOp));
+        m.emplace_hint(m.end(), "naam", std::move(r.naam));
+        m.emplace_hint(m.end(), "rij", r.rij);
+        m.emplace_hint(m.end(), "voorstel", voorstel);
+        lijst.push_back(std::move(rij));
     }
     return Json{{"rijen", std::move(lijst)}, {"totaal", rijen.size()}, {"nieuw", nieuw}, {"bijwerken", bijwerken},
                 {"overslaan", overslaan},    {"fouten", fouten},       {"letOp", letop}, {"gevonden", gevonden}};

@@ -111,7 +111,7 @@ Uitkomst<std::int64_t> import_klant_opbouwen(Db& db, const Json& w, const KlantO
             bool al = false;
             for (const Json& e : emails) al = al || gelijk_zonder_ascii_hoofdletters(lid_tekst(e, "Email"), adres);
             if (al) continue;
-            emails.push_back({{"UniquePK", 0},
+            emails.push_back(Json::object_t{{"UniquePK", 0},
                               {"Email", adres},
                               {"VolledigeNaam", ""},
                               {"IsUseOnFactuurEmail", 1},
@@ -132,7 +132,7 @@ Uitkomst<std::int64_t> import_klant_opbouwen(Db& db, const Json& w, const KlantO
             if (!hoofd && vlag_een(l, "IsFactuurAdres")) hoofd = &l;
         if (!hoofd && !locaties.empty()) hoofd = &locaties[0];
         if (!hoofd && adres) {
-            locaties.push_back({{"LocatieID", 0},
+            locaties.push_back(Json::object_t{{"LocatieID", 0},
                                 {"_key", "f"},
                                 {"IsHoofdLocatie", 1},
                                 {"IsFactuurAdres", 1},
@@ -169,7 +169,7 @@ Uitkomst<std::int64_t> import_klant_opbouwen(Db& db, const Json& w, const KlantO
                     if (!doel && vlag_een(l, "IsBezorgAdres") && !vlag_een(l, "IsFactuurAdres")) doel = &l;
                 if (!doel) {
                     for (Json& l : locaties) l["IsBezorgAdres"] = 0;
-                    locaties.push_back({{"LocatieID", 0},
+                    locaties.push_back(Json::object_t{{"LocatieID", 0},
                                         {"_key", "b"},
                                         {"LocatieNaam", tekst({"Bezorgadres", "Delivery address", "Lieferadresse"})},
                                         {"IsBezorgAdres", 1}});
@@ -188,7 +188,7 @@ Uitkomst<std::int64_t> import_klant_opbouwen(Db& db, const Json& w, const KlantO
             for (Json& x : contacten)
                 if (!c && gelijk_zonder_ascii_hoofdletters(witruimte_bijknippen(lid_tekst(x, "ContactNaam")), naam)) c = &x;
             if (!c) {
-                contacten.push_back({{"ContactID", 0},
+                contacten.push_back(Json::object_t{{"ContactID", 0},
                                      {"ContactNaam", naam},
                                      {"Locaties", hoofdsleutel.empty() ? Json::array() : Json::array({hoofdsleutel})}});
                 c = &contacten.back();

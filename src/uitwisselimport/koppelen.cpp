@@ -95,13 +95,27 @@ struct Treffers {
     std::size_t aantal() const { return 1 + meer.size(); }
 };
 
-// Stored records by key, each listed once per key, in reading order; for customers also
-// what a match on a name is compared with (their VAT and KvK numbers, addresses and
-// postcodes), gathered while the tables are read once.
+// One stored record: how it is shown and, for customers, what a match on a name is
+// compared with (their VAT and KvK numbers, addresses and postcodes) and the folded name
+// their locations' postcodes are keyed with.
+struct Bestaand {
+    std::string naam;
+    Kenmerken kenmerken;
+    std::string gevouwen;
+};
+
+// Stored records by key, each listed once per key, in reading order, and each record's
+// own data, gathered while the tables are read once. One entry per record (not a map per
+// item) and maps sized for the records before they fill: ten thousand customers give
+// tens of thousands of keys, and every growth of a map is a rehash.
 struct BestaandIndex {
     PerSoort<Treffers> sleutels;
-    std::unordered_map<std::int64_t, std::string> namen;
-    std::unordered_map<std::int64_t, Kenmerken> kenmerken;
+    std::unordered_map<std::int64_t, Bestaand> records;
+
+    void reserveren(std::initializer_list<Sleutelsoort> soorten, std::size_t n) {
+        records.reserve(n);
+        for (Sleutelsoort s : soorten) sleutels[static_cast<std::size_t>(s)].reserve(n);
+    }
 
     void toevoegen(Sleutelsoort soort, std::string waarde, std::int64_t id) {
         if (waarde.empty()) return;
@@ -112,13 +126,23 @@ struct BestaandIndex {
     }
     const Treffers* zoeken(const Koppelsleutel& k) const {
         const auto& m = sleutels[static_cast<std::size_t>(k.soort)];
+        if (m.empty()) return nullptr;  // nothing stored of this kind: no key to hash
         auto it = m.find(k.waarde);
         return it == m.end() ? nullptr : &it->second;
     }
 };
 
+// The number of rows `sql` counts, 0 when the count fails (the read after it reports that).
+std::size_t aantal_rijen(Db& db, const char* sql) {
+    auto s = db.prepare(sql);
+    if (!s) return 0;
+    auto r = s->stap();
+    return r && *r ? static_cast<std::size_t>(std::max<std::int64_t>(0, s->geheel(0))) : 0;
+}
+
 Uitkomst<BestaandIndex> producten_index(Db& db) {
     BestaandIndex ix;
+    ix.reserveren({S::code, S::omschrijving}, aantal_rijen(db, "SELECT COUNT(*) FROM producten"));
     auto s = db.prepare("SELECT ProductID, ProductCode, Omschrijving FROM producten ORDER BY ProductID");
     if (!s) return fout(s.error());
     for (;;) {
@@ -128,8 +152,8 @@ Uitkomst<BestaandIndex> producten_index(Db& db) {
         const std::int64_t id = s->geheel(0);
         const std::string code(witruimte_bijknippen(s->tekst_zicht(1)));
         const std::string omschrijving = s->tekst(2);
-        ix.namen[id] = code.empty() ? std::string(eerste_regel(omschrijving))
-                                    : code + " \u00b7 " + std::string(eerste_regel(omschrijving));
+        ix.records[id].naam = code.empty() ? std::string(eerste_regel(omschrijving))
+                                           : code + " \u00b7 " + std::string(eerste_regel(omschrijving));
         if (!code.empty()) ix.toevoegen(S::code, naar_kleine_letters(code), id);
         else ix.toevoegen(S::omschrijving, omschrijving_vorm(omschrijving), id);
     }
@@ -138,7 +162,8 @@ Uitkomst<BestaandIndex> producten_index(Db& db) {
 
 Uitkomst<BestaandIndex> klanten_index(Db& db) {
     BestaandIndex ix;
-    std::unordered_map<std::int64_t, std::string> gevouwen;  // KlantID -> folded Naam
+    ix.reserveren({S::klantnummer, S::btwnummer, S::kvk, S::email, S::naam_postcode, S::naam},
+                  aantal_rijen(db, "SELECT COUNT(*) FROM klanten WHERE KlantID > 0"));
     {
         auto s = db.prepare("SELECT KlantID, Naam, BtwNummer, KvKnummer FROM klanten WHERE KlantID > 0 ORDER BY KlantID");
         if (!s) return fout(s.error());
@@ -147,8 +172,10 @@ Uitkomst<BestaandIndex> klanten_index(Db& db) {
             if (!r) return fout(r.error());
             if (!*r) break;
             const std::int64_t id = s->geheel(0);
-            std::string naam = s->tekst(1);
-            Kenmerken& k = ix.kenmerken[id];
+            Bestaand& b = ix.records[id];
+            b.naam = s->tekst(1);
+            Kenmerken& k = b.kenmerken;
+            k.reserve(5);  // number, VAT, KvK, an address, a postcode
             k.push_back({S::klantnummer, std::to_string(id)});
             ix.toevoegen(S::klantnummer, k.back().waarde, id);
             for (auto [kolom, soort] : {std::pair{2, S::btwnummer}, {3, S::kvk}}) {
@@ -157,10 +184,8 @@ Uitkomst<BestaandIndex> klanten_index(Db& db) {
                 ix.toevoegen(soort, w, id);
                 k.push_back({soort, std::move(w)});
             }
-            std::string v = vergelijkvorm(naam);
-            ix.toevoegen(S::naam, v, id);
-            gevouwen.emplace(id, std::move(v));
-            ix.namen.emplace(id, std::move(naam));
+            b.gevouwen = vergelijkvorm(b.naam);
+            ix.toevoegen(S::naam, b.gevouwen, id);
         }
     }
     {
@@ -170,12 +195,12 @@ Uitkomst<BestaandIndex> klanten_index(Db& db) {
             auto r = s->stap();
             if (!r) return fout(r.error());
             if (!*r) break;
-            auto k = ix.kenmerken.find(s->geheel(0));
-            if (k == ix.kenmerken.end()) continue;
+            auto k = ix.records.find(s->geheel(0));
+            if (k == ix.records.end()) continue;
             std::string e = klein(s->tekst_zicht(1));
             if (e.empty()) continue;
             ix.toevoegen(S::email, e, k->first);
-            k->second.push_back({S::email, std::move(e)});
+            k->second.kenmerken.push_back({S::email, std::move(e)});
         }
     }
     {
@@ -185,11 +210,11 @@ Uitkomst<BestaandIndex> klanten_index(Db& db) {
             auto r = s->stap();
             if (!r) return fout(r.error());
             if (!*r) break;
-            auto it = gevouwen.find(s->geheel(0));
-            if (it == gevouwen.end()) continue;
+            auto it = ix.records.find(s->geheel(0));
+            if (it == ix.records.end()) continue;
             std::string p = vergelijkvorm(s->tekst_zicht(1));
-            ix.toevoegen(S::naam_postcode, it->second + "|" + p, it->first);
-            if (!p.empty()) ix.kenmerken[it->first].push_back({S::postcode, std::move(p)});
+            ix.toevoegen(S::naam_postcode, it->second.gevouwen + "|" + p, it->first);
+            if (!p.empty()) it->second.kenmerken.push_back({S::postcode, std::move(p)});
         }
     }
     return ix;
@@ -201,7 +226,11 @@ std::optional<std::string> klantnummer_van(const Json& w) {
     return std::to_string(afgekapt_geheel(it->get<double>()));
 }
 
-std::vector<Koppelsleutel> rij_sleutels(ImportSoort soort, const ImportRijControle& rij) {
+// A row's keys, in the order in which they decide: for products the code, else the
+// description; for customers number, VAT and KvK numbers, addresses, name + postcode, name.
+// For customers also what a match on a name is compared with (`kenmerken`): the same
+// number, VAT, KvK and addresses, and the postcode. Both from one reading of the values.
+std::vector<Koppelsleutel> rij_sleutels(ImportSoort soort, const ImportRijControle& rij, Kenmerken* kenmerken) {
     std::vector<Koppelsleutel> uit;
     const Json& w = rij.waarden;
     if (soort == ImportSoort::producten) {
@@ -209,25 +238,22 @@ std::vector<Koppelsleutel> rij_sleutels(ImportSoort soort, const ImportRijContro
         else if (w.contains("omschrijving")) uit.push_back({S::omschrijving, omschrijving_vorm(lid_tekst(w, "omschrijving"))});
         return uit;
     }
+    uit.reserve(6);
     if (auto n = klantnummer_van(w)) uit.push_back({S::klantnummer, *n});
     for (auto [veld, soort] : {std::pair{"btwnummer", S::btwnummer}, {"kvk", S::kvk}})
         if (std::string v = vergelijkvorm(lid_tekst(w, veld)); !v.empty()) uit.push_back({soort, std::move(v)});
     if (auto e = w.find("email"); e != w.end()) email_sleutels_toevoegen(uit, *e);
+    const auto postcode = w.find("postcode");
+    std::string p = postcode == w.end() ? std::string() : vergelijkvorm(lid_tekst(w, "postcode"));
+    if (kenmerken) {
+        kenmerken->reserve(uit.size() + 1);
+        kenmerken->assign(uit.begin(), uit.end());
+        if (!p.empty()) kenmerken->push_back({S::postcode, p});
+    }
     if (std::string naam = vergelijkvorm(rij.naam); !naam.empty()) {
-        if (w.contains("postcode")) uit.push_back({S::naam_postcode, naam + "|" + vergelijkvorm(lid_tekst(w, "postcode"))});
+        if (postcode != w.end()) uit.push_back({S::naam_postcode, naam + "|" + p});
         uit.push_back({S::naam, std::move(naam)});
     }
-    return uit;
-}
-
-Kenmerken rij_kenmerken(const ImportRijControle& rij) {
-    Kenmerken uit;
-    const Json& w = rij.waarden;
-    if (auto n = klantnummer_van(w)) uit.push_back({S::klantnummer, *n});
-    for (auto [veld, soort] : {std::pair{"btwnummer", S::btwnummer}, {"kvk", S::kvk}})
-        if (std::string v = vergelijkvorm(lid_tekst(w, veld)); !v.empty()) uit.push_back({soort, std::move(v)});
-    if (auto e = w.find("email"); e != w.end()) email_sleutels_toevoegen(uit, *e);
-    if (std::string p = vergelijkvorm(lid_tekst(w, "postcode")); !p.empty()) uit.push_back({S::postcode, std::move(p)});
     return uit;
 }
 
@@ -313,11 +339,18 @@ Uitkomst<std::vector<ImportRijControle>> import_koppelen_bestaand(Db& db, const 
     uit.reserve(data.size());
     PerSoort<std::int64_t> eerdere_rijen;
     std::unordered_map<std::int64_t, Kenmerken> eerdere_kenmerken;
+    if (klanten) {
+        for (Sleutelsoort s : {S::klantnummer, S::btwnummer, S::kvk, S::email, S::naam_postcode, S::naam})
+            eerdere_rijen[static_cast<std::size_t>(s)].reserve(data.size());
+        eerdere_kenmerken.reserve(data.size());
+    } else {
+        for (Sleutelsoort s : {S::code, S::omschrijving}) eerdere_rijen[static_cast<std::size_t>(s)].reserve(data.size());
+    }
+    const auto velden = gekoppelde_velden(invoer.soort, invoer.kolommen);
     for (const ImportRij& r : data) {
-        ImportRijControle rij =
-            import_cel_omzetten(invoer.soort, invoer.kolommen, r.nummer, *r.cellen, land->landen, land->standaard);
-        const auto sleutels = rij_sleutels(invoer.soort, rij);
-        Kenmerken kenmerken = klanten ? rij_kenmerken(rij) : Kenmerken{};
+        ImportRijControle rij = gekoppeld_omzetten(invoer.soort, velden, r.nummer, *r.cellen, land->landen, land->standaard);
+        Kenmerken kenmerken;
+        auto sleutels = rij_sleutels(invoer.soort, rij, klanten ? &kenmerken : nullptr);
 
         // Stored records: the first key that one carries decides.
         for (const Koppelsleutel& k : sleutels) {
@@ -330,9 +363,10 @@ Uitkomst<std::vector<ImportRijControle>> import_koppelen_bestaand(Db& db, const 
             const std::string l = label(k.soort);
             if (t->aantal() > 1) rij.letOp.push_back(tekst_format(MEER_BESTAAND, {{"k", l}}));
             const std::int64_t id = t->eerste;
-            rij.gevonden = ImportGevonden{id, index->namen.at(id), l};
+            const Bestaand& b = index->records.at(id);
+            rij.gevonden = ImportGevonden{id, b.naam, l};
             if (is_naamsleutel(k.soort))
-                if (std::string a = verschillen(kenmerken, index->kenmerken[id], vergelijk_soorten(k.soort)); !a.empty()) {
+                if (std::string a = verschillen(kenmerken, b.kenmerken, vergelijk_soorten(k.soort)); !a.empty()) {
                     rij.nieuwVoorgesteld = true;
                     rij.letOp.push_back(tekst_format(ANDERS_BESTAAND, {{"m", l}, {"a", a}}));
                 }
@@ -342,6 +376,7 @@ Uitkomst<std::vector<ImportRijControle>> import_koppelen_bestaand(Db& db, const 
         // Earlier rows of the file: the first key one of them had decides.
         for (const Koppelsleutel& k : sleutels) {
             const auto& m = eerdere_rijen[static_cast<std::size_t>(k.soort)];
+            if (m.empty()) continue;
             auto it = m.find(k.waarde);
             if (it == m.end()) continue;
             const std::int64_t eerder = it->second;
@@ -355,7 +390,8 @@ Uitkomst<std::vector<ImportRijControle>> import_koppelen_bestaand(Db& db, const 
             rij.letOp.push_back(tekst_format(ZELFDE_RIJ, {{"k", l}, {"r", std::to_string(eerder)}}));
             break;
         }
-        for (const Koppelsleutel& k : sleutels) eerdere_rijen[static_cast<std::size_t>(k.soort)].try_emplace(k.waarde, rij.rij);
+        // The keys are not needed after this row: the maps take them over.
+        for (Koppelsleutel& k : sleutels) eerdere_rijen[static_cast<std::size_t>(k.soort)].try_emplace(std::move(k.waarde), rij.rij);
         if (klanten) eerdere_kenmerken.emplace(rij.rij, std::move(kenmerken));
         uit.push_back(std::move(rij));
     }

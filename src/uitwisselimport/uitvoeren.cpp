@@ -1,5 +1,6 @@
 #include "uitwisselimport/uitvoeren.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -60,14 +61,16 @@ struct Productrun {
             record.erase("calculator");
             record.erase("gewijzigdOp");
         } else {
-            record = {{"btw", standaardtarief()}, {"voorraadBijhouden", false}};
+            record = Json::object_t{{"btw", standaardtarief()}, {"voorraadBijhouden", false}};
         }
         if (w.contains("code")) {
             const std::string code = lid_tekst(w, "code");
             if (!bijwerken || !gelijk_zonder_ascii_hoofdletters(code, lid_tekst(record, "code"))) record["code"] = code;
         }
-        for (std::string_view k : PRODUCTVELDEN)
-            if (auto it = w.find(k); it != w.end()) record[std::string(k)] = *it;
+        // The row's few values looked up in the list, not every member of the list in the row.
+        for (auto it = w.begin(); it != w.end(); ++it)
+            if (std::ranges::find(PRODUCTVELDEN, std::string_view(it.key())) != std::end(PRODUCTVELDEN))
+                record[it.key()] = *it;
         if (w.contains("opmerkingen")) {
             const std::string oud(witruimte_bijknippen(lid_tekst(record, "opmerkingen")));
             const std::string nieuw = lid_tekst(w, "opmerkingen");
@@ -148,6 +151,7 @@ Uitkomst<Json> import_uitvoeren(Db& db, const Json& args, std::string_view door)
     // A new customer starts from the customer module's defaults, read once for the run.
     std::optional<Json> klant_standaard;
     Json verslag = Json::array();
+    verslag.get_ref<Json::array_t&>().reserve(rijen.size());
     std::int64_t nieuw = 0, bijgewerkt = 0, overgeslagen = 0;
     for (ImportRijControle& r : rijen) {
         const std::string_view actie = rij_actie(r, invoer);
@@ -187,14 +191,21 @@ Uitkomst<Json> import_uitvoeren(Db& db, const Json& args, std::string_view door)
             }
             id = *opgeslagen;
             ++(doel ? bijgewerkt : nieuw);
+            // The row's values are spent: freed now, while they are still in the cache, rather
+            // than all ten thousand at the end.
+            r.waarden = Json();
         }
         Json meldingen = std::move(r.fouten);
         for (std::string& m : r.letOp) meldingen.push_back(std::move(m));
-        verslag.push_back({{"rij", r.rij},
-                           {"naam", std::move(r.naam)},
-                           {"actie", actie},
-                           {"id", id ? Json(*id) : Json(nullptr)},
-                           {"meldingen", std::move(meldingen)}});
+        // Member by member in the map's order, as the check's rows (no pair array per member).
+        Json regel(Json::value_t::object);
+        auto& m = regel.get_ref<Json::object_t&>();
+        m.emplace_hint(m.end(), "actie", actie);
+        m.emplace_hint(m.end(), "id", id ? Json(*id) : Json(nullptr));
+        m.emplace_hint(m.end(), "meldingen", std::move(meldingen));
+        m.emplace_hint(m.end(), "naam", std::move(r.naam));
+        m.emplace_hint(m.end(), "rij", r.rij);
+        verslag.push_back(std::move(regel));
     }
     if (auto c = t.commit(); !c) return fout(c.error());
     return Json{{"rijen", std::move(verslag)}, {"nieuw", nieuw}, {"bijgewerkt", bijgewerkt}, {"overgeslagen", overgeslagen}};

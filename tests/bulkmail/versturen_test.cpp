@@ -172,6 +172,22 @@ TEST_F(Versturen, AlleOntvangersMetFoutOverslaanEnHerhaling) {
     EXPECT_EQ(f.waarde("SELECT COUNT(*) FROM bulkmailontvangers WHERE EmailLogID IS NOT NULL"), "3");
 }
 
+// The stored attachments go with every recipient's mail, and each log row counts them.
+TEST_F(Versturen, DeBijlagenGaanMetElkeOntvanger) {
+    const std::int64_t id = mail({{{"email", "a@x.nl"}}, {{"email", "b@x.nl"}}});
+    ASSERT_TRUE(f.vraag("bulkmail_bijlage", {{"id", id}, {"naam", "folder.pdf"}, {"data", "JVBERg=="}}).is_object());
+    ASSERT_TRUE(start(id));
+    afwachten(id);
+    EXPECT_EQ(ontvangers(id), (std::vector<std::string>{"a@x.nl verstuurd ", "b@x.nl verstuurd "}));
+    ASSERT_EQ(dienst.mails().size(), 2u);
+    for (const auto& m : dienst.mails()) {
+        ASSERT_EQ(m["message"]["Attachments"].size(), 1u) << m;
+        EXPECT_EQ(m["message"]["Attachments"][0]["Name"], "folder.pdf") << m;
+        EXPECT_EQ(m["message"]["Attachments"][0]["Content"], "JVBERg==") << m;
+    }
+    EXPECT_EQ(f.waarde("SELECT group_concat(AantalBijlagen, ',') FROM emaillog"), "1,1");
+}
+
 TEST_F(Versturen, SnelheidsgrensVierKeerHerhaaldDanFout) {
     const std::int64_t id = mail({{{"email", "druk@x.nl"}}});
     antwoorden["druk@x.nl"] = {429};

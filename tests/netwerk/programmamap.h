@@ -6,10 +6,13 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "kern/uitkomst.h"
+#include "overname/nieuw.h"
 #include "platform/slotbestand.h"
 
 namespace vz::toets {
@@ -17,6 +20,17 @@ namespace vz::toets {
 // No program of a test may reach a keyring of the computer the tests run on: each keeps its
 // secrets in the file store of its own folder.
 inline const std::vector<std::string_view> ZONDER_SLEUTELRING = {"DBUS_SESSION_BUS_ADDRESS"};
+
+// Makes `map` a folder in which the program starts as a main computer: a new database
+// (answered as its path, for VELDORIX_DB) and the link file that says "hoofd".
+inline Uitkomst<std::filesystem::path> hoofdcomputer_inrichten(const std::filesystem::path& map) {
+    const std::filesystem::path db = map / "veldorix.sqlite";
+    if (auto nieuw = vz::database_nieuw_maken(db.string()); !nieuw) return fout(nieuw.error());
+    const std::filesystem::path gegevens = map / "roaming" / "nl.veldorix.zev";
+    std::filesystem::create_directories(gegevens);
+    std::ofstream(gegevens / "verbinding.json") << "{\n  \"modus\": \"hoofd\",\n  \"hoofd\": null\n}\n";
+    return db;
+}
 
 // Whether nothing of an earlier run holds the folder any more: the program's instance lock
 // is free and no browser still runs on its profile. The screen-test tool ends a program that

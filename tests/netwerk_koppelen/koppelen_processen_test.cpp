@@ -12,7 +12,6 @@
 
 #include "gereedschap.h"
 #include "netns.h"
-#include "overname/nieuw.h"
 #include "programmamap.h"
 #include "tools/afwachten.h"
 #include "schermstappen.h"
@@ -78,12 +77,9 @@ TEST(KoppelenTweeProgrammas, WerkplekKoppeltEnLeestDeKlantenVanDeHoofdcomputer) 
     VZ_PROGRAMMA_VEREIST("chromium");
     VZ_EIGEN_NETWERK();
     vz::toets::Schermmap hoofd, werkplek;
-    const fs::path db = hoofd.pad / "veldorix.sqlite";
-    auto nieuw = vz::database_nieuw_maken(db.string());
-    ASSERT_TRUE(nieuw) << nieuw.error();
-    const fs::path hoofd_gegevens = hoofd.pad / "roaming" / "nl.veldorix.zev";
-    fs::create_directories(hoofd_gegevens);
-    std::ofstream(hoofd_gegevens / "verbinding.json") << "{\n  \"modus\": \"hoofd\",\n  \"hoofd\": null\n}\n";
+    auto hoofdmap = vz::toets::hoofdcomputer_inrichten(hoofd.pad);
+    ASSERT_TRUE(hoofdmap) << hoofdmap.error();
+    const fs::path db = *hoofdmap;
 
     vz::toets::Stappenrun h;
     std::thread hoofdcomputer(

@@ -20,12 +20,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // What the first opening adds to a file that the steps took to version 39. The completion: one
-// table with its index, the lists' four indexes, and columns at the end of `config` in this
+// table with its index, the lists' indexes, and columns at the end of `config` in this
 // order. Opening made the other three before the completion existed: the stock view's two
 // indexes and its current text.
 const std::vector<std::string> NIEUWE_OBJECTEN = {
-    "index calender_labelid",  "index calender_parentid",  "index cardlines_voorraad", "index cards_factuur_datum",
-    "index cards_klant_datum",
+    "index calender_labelid",  "index calender_parentid",  "index cardlines_pakbon", "index cardlines_voorraad",
+    "index cards_factuur_datum", "index cards_klant_datum",
     "index cards_vervaldatum", "index cards_voorraad",     "index peppolpogingen_card", "table peppolpogingen",
     "anders: view productvoorraad"};
 // The lists' indexes as this version's completion makes them.
@@ -33,6 +33,8 @@ constexpr const char* LIJST_INDEXEN =
     "CREATE INDEX IF NOT EXISTS cards_klant_datum ON cards (KlantID, CardDatum DESC, CardsHandle DESC);"
     "CREATE INDEX IF NOT EXISTS cards_vervaldatum ON cards (VervalDatum);"
     "CREATE INDEX IF NOT EXISTS cards_factuur_datum ON cards (CardDatum, KlantID) WHERE CardType = 0;"
+    "CREATE INDEX IF NOT EXISTS cardlines_pakbon ON cardlines (CardsHandle) WHERE IFNULL(IsTextRegel, 0) = 0 AND "
+    "IFNULL(CardLineType, 0) = 0 AND IFNULL(IsKortingRegel, 0) = 0 AND IFNULL(HideOnPrint, 0) = 0;"
     "CREATE INDEX IF NOT EXISTS calender_parentid ON calender (ParentID);"
     "CREATE INDEX IF NOT EXISTS calender_labelid ON calender (LabelID, EventType);";
 const std::map<std::string, std::vector<std::string>> NIEUWE_KOLOMMEN = {

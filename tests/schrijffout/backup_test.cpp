@@ -4,10 +4,12 @@
 
 #include "backup/backup_instellingen.h"
 #include "backup/backup_maken.h"
+#include "backup/backup_support.h"
 #include "backup/terugzetten.h"
 #include "backup_hulp.h"
 #include "kern/taal.h"
 #include "lus.h"
+#include "tools/variabele.h"
 
 using namespace vz;
 using namespace vz::test;
@@ -52,6 +54,17 @@ void alleen_hele_backups(const fs::path& map) {
     }
 }
 
+// A failed backup names its folder and the disk's reason: the backup itself failed, or the
+// backup folder could not be made.
+void reden_van_de_schijf(const std::string& fout, const fs::path& backups) {
+    const std::string voor = "Backup in " + backups.string() + " mislukt: ",
+                      map = "Kan de backupmap " + backups.string() + " niet maken: ";
+    const std::string& kop = fout.starts_with(map) ? map : voor;
+    EXPECT_EQ(fout.substr(0, kop.size()), kop);
+    const std::string reden = fout.substr(std::min(kop.size(), fout.size()));
+    EXPECT_TRUE(reden == "de schijf is vol" || reden == "de schijf gaf een schrijffout") << fout;
+}
+
 }  // namespace
 
 TEST(Schrijffout, BackupOpVerzoek) {
@@ -79,10 +92,7 @@ TEST(Schrijffout, BackupOpVerzoek) {
             // only the status in backup.json can have failed; the backup itself is there
             EXPECT_TRUE(fs::exists((*a)["bestand"].get<std::string>()));
         } else {
-            const std::string voor = "Backup in " + o.backups.string() + " mislukt: ";
-            EXPECT_EQ(a.error().substr(0, voor.size()), voor);
-            const std::string reden = a.error().substr(std::min(voor.size(), a.error().size()));
-            EXPECT_TRUE(reden == "de schijf is vol" || reden == "de schijf gaf een schrijffout") << a.error();
+            reden_van_de_schijf(a.error(), o.backups);
             // a backup renamed in place before its folder could be synced is whole, but
             // not sure to outlive a crash: reported as failed, and left as it is
         }
@@ -185,12 +195,6 @@ std::optional<fs::path> een_backup(const fs::path& map) {
     return uit;
 }
 
-void reden_van_de_schijf(const std::string& fout, const fs::path& backups) {
-    const std::string voor = "Backup in " + backups.string() + " mislukt: ";
-    EXPECT_EQ(fout.substr(0, voor.size()), voor);
-    const std::string reden = fout.substr(std::min(voor.size(), fout.size()));
-    EXPECT_TRUE(reden == "de schijf is vol" || reden == "de schijf gaf een schrijffout") << fout;
-}
 
 struct Automatisch {
     const char* operatie;
@@ -272,4 +276,43 @@ TEST(Schrijffout, BackupBijAfsluitenEnTussendoor) {
             return geteld;
         });
     }
+}
+
+// The support copy: its own folder in the private temporary folder, the copy of the open
+// database (VACUUM INTO), the scrubbing and compaction of that copy, all in memory after that.
+// A failure is told with the disk's reason, the database is untouched, and the folder is gone
+// on every road; the next try makes the copy.
+TEST(Schrijffout, SupportKopie) {
+    lus("making a support copy", [](const Fout& f) -> std::uint64_t {
+        KleineOmgeving o;
+        // the private temporary folder made afresh in each run, so that each makes the same calls
+        fs::create_directories(o.t.pad / "run");
+        const Omgeving run("XDG_RUNTIME_DIR", (o.t.pad / "run").string());
+        auto db = Db::openen(o.db.string());
+        EXPECT_TRUE(db) << db.error();
+        if (!db) return 0;
+        DatabaseStaat staat{o.db.string(), std::move(*db), {}, nullptr, {}};
+        Uitkomst<SupportKopie> k = fout(std::string());
+        std::uint64_t geteld = 0;
+        {
+            Wapen w(f.n, f.fout, f.blijvend);
+            k = met_taal(NL, [&] { return support_kopie_maken(staat, "2026-12-18-1205"); });
+            geteld = schrijffout::geteld();
+        }
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(o.t.pad / "run" / "VELDORIX-ZEV", ec))
+            ADD_FAILURE() << e.path() << " left behind";
+        EXPECT_EQ(db_heel(o.db.string()), "ok");
+        EXPECT_EQ(rijen(o.db), "200");
+        if (k) {
+            EXPECT_FALSE(k->zip.empty());
+        } else {
+            EXPECT_GT(f.n, 0u) << k.error();
+            EXPECT_TRUE(k.error().ends_with("de schijf is vol") || k.error().ends_with("de schijf gaf een schrijffout"))
+                << k.error();
+        }
+        auto opnieuw = support_kopie_maken(staat, "2026-12-18-1205");
+        EXPECT_TRUE(opnieuw) << opnieuw.error();
+        return geteld;
+    });
 }

@@ -32,7 +32,9 @@ TEST(Schrijffout, CrashrapportOpslaan) {
             geteld = schrijffout::geteld();
         }
         if (f.n > 0) {
-            for (const auto& e : fs::directory_iterator(map)) {
+            // (no folder at all when making it was what failed)
+            std::error_code ec;
+            for (const auto& e : fs::directory_iterator(map, ec)) {
                 const std::string n = e.path().filename().string();
                 EXPECT_EQ(n.find(".tmp-"), std::string::npos) << n;
                 if (n.ends_with(".json")) {

@@ -86,3 +86,53 @@ TEST(Schrijffout, Zijbestanden) {
         });
     }
 }
+
+// Choosing a backup folder in Settings: the folder made, a small file written there and
+// removed as the check that backups can go there, then the settings saved. A failure says the
+// folder cannot be written to, or the settings' own failure; the settings stay as they were
+// and the folder holds nothing of the check.
+TEST(Schrijffout, BackupmapKiezen) {
+    lus("choosing a backup folder", [](const Fout& f) -> std::uint64_t {
+        const TijdelijkeMap t("vz-backupmap");
+        const fs::path gegevens = t.pad / "gegevens", gekozen = t.pad / "schijf" / "Backups";
+        fs::create_directories(gegevens);
+        Instellingen i;
+        i.aantal = 3;
+        EXPECT_TRUE(backup_instellingen_schrijven(gegevens.string(), i));
+        const std::string oud = vzt::lees(gegevens / "backup.json");
+        Uitkomst<void> a = gelukt();
+        std::uint64_t geteld = 0;
+        {
+            Wapen w(f.n, f.fout, f.blijvend);
+            a = met_taal(NL, [&] { return backup_instellingen_controleren(gegevens.string(), true, gekozen.string(), 9, {}); });
+            geteld = schrijffout::geteld();
+        }
+        auto opgeslagen = [&] {
+            const Instellingen s = backup_instellingen_lezen(gegevens.string());
+            return s.map == gekozen.string() && s.aantal == 9u;
+        };
+        if (fs::exists(gekozen))
+            for (const auto& e : fs::directory_iterator(gekozen)) ADD_FAILURE() << e.path() << " left behind";
+        for (const auto& e : fs::directory_iterator(gegevens)) EXPECT_EQ(e.path().filename(), "backup.json");
+        if (f.n == 0) {
+            EXPECT_TRUE(a) << a.error();
+            EXPECT_TRUE(opgeslagen());
+            return geteld;
+        }
+        EXPECT_FALSE(a) << "answered success";
+        if (!a) {
+            const std::string& e = a.error();
+            EXPECT_TRUE(e.ends_with("de schijf is vol") || e.ends_with("de schijf gaf een schrijffout")) << e;
+            // the folder is named, unless the settings file was what failed
+            if (!e.starts_with("In de map " + gekozen.string() + " kan niet geschreven worden: ")) {
+                EXPECT_EQ(e.find(gekozen.string()), std::string::npos) << e;
+            }
+        }
+        const std::string stand = vzt::lees(gegevens / "backup.json");
+        EXPECT_TRUE(stand == oud || opgeslagen()) << stand;
+        auto opnieuw = backup_instellingen_controleren(gegevens.string(), true, gekozen.string(), 9, {});
+        EXPECT_TRUE(opnieuw) << opnieuw.error();
+        EXPECT_TRUE(opgeslagen());
+        return geteld;
+    });
+}

@@ -77,6 +77,69 @@ TEST(ZipSchrijven, SameInputSameBytesHoweverTheDataIsCut) {
     EXPECT_EQ(*a, *c);
 }
 
+// Entries of several pieces (packed apart, on several threads when given whole): the same bytes
+// however they are handed over, and readers take the pieces as the one stream they must be.
+TEST(ZipSchrijven, EntriesOfSeveralPiecesAreOneStreamHoweverHandedOver) {
+    constexpr std::size_t MiB = std::size_t{1} << 20;
+    std::string tekst;
+    for (std::uint64_t i = 0; tekst.size() < 9 * MiB + 123; ++i) tekst += "Factuurregel " + std::to_string(i * 7919 % 100003) + " levering\n";
+    tekst.resize(9 * MiB + 123);
+    std::string ruis(8 * MiB, '\0');  // exactly two pieces, hardly compressible
+    for (std::size_t i = 0; i < ruis.size(); ++i) ruis[i] = static_cast<char>((i * 2654435761u) >> 13);
+    const std::vector<ZipItem> items = {{"tekst.txt", tekst}, {"klein", "kort"}, {"ruis.bin", ruis}};
+    auto heel = zip_schrijven(items);
+    ASSERT_TRUE(heel);
+    EXPECT_EQ(*heel, *zip_schrijven(items));
+    struct Geval {
+        const char* naam;
+        std::size_t plak;  // handed to ZipSchrijver in slices of this size
+    };
+    for (const Geval g : {Geval{"odd slices", 777 * 1000 + 1}, Geval{"one piece each", 4 * MiB},
+                          Geval{"past a piece", 4 * MiB + 1}, Geval{"whole", std::size_t{1} << 30}}) {
+        SCOPED_TRACE(g.naam);
+        ZipSchrijver z;
+        for (const auto& it : items) {
+            ASSERT_TRUE(z.begin(it.naam));
+            for (std::size_t i = 0; i < it.data.size(); i += g.plak) ASSERT_TRUE(z.schrijf(it.data.substr(i, g.plak)));
+        }
+        auto gesneden = z.afsluiten();
+        ASSERT_TRUE(gesneden);
+        EXPECT_TRUE(*gesneden == *heel);
+    }
+    // The pieces' dictionaries keep the archive near one packed in a single stream.
+    z_stream s{};
+    ASSERT_EQ(deflateInit2(&s, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string een(deflateBound(&s, tekst.size()), '\0');
+    s.next_in = reinterpret_cast<Bytef*>(tekst.data());
+    s.avail_in = static_cast<uInt>(tekst.size());
+    s.next_out = reinterpret_cast<Bytef*>(een.data());
+    s.avail_out = static_cast<uInt>(een.size());
+    ASSERT_EQ(deflate(&s, Z_FINISH), Z_STREAM_END);
+    const std::size_t enkel = een.size() - s.avail_out;
+    deflateEnd(&s);
+    const std::size_t tekst_gepakt = le32(*heel, 18);
+    EXPECT_LT(tekst_gepakt, enkel + enkel / 100 + 64) << enkel;
+
+    TijdelijkeMap m;
+    schrijf(m / "stukken.zip", *heel);
+    int rc = -1;
+    const std::string t = uitvoeren("unzip -t " + q(m / "stukken.zip") + " 2>&1", &rc);
+    EXPECT_EQ(rc, 0) << t;
+    const std::string py = R"PY(
+import sys, zipfile, zlib
+z = zipfile.ZipFile(sys.argv[1])
+for i in z.infolist():
+    d = z.read(i)
+    print(i.filename, len(d), zlib.crc32(d) == i.CRC, zlib.crc32(d))
+)PY";
+    std::string verwacht;
+    for (const auto& it : items)
+        verwacht += it.naam + " " + std::to_string(it.data.size()) + " True " +
+                    std::to_string(crc32(0, reinterpret_cast<const Bytef*>(it.data.data()), static_cast<uInt>(it.data.size()))) +
+                    "\n";
+    EXPECT_EQ(python(py, q(m / "stukken.zip")), verwacht);
+}
+
 TEST(ZipSchrijven, RealReadersExtractEveryEntryInOrder) {
     std::string groot;
     for (int i = 0; i < 50000; ++i) groot += "regel " + std::to_string(i) + "\n";

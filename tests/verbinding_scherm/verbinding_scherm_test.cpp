@@ -18,7 +18,6 @@
 
 #include "gereedschap.h"
 #include "netns.h"
-#include "overname/nieuw.h"
 #include "programmamap.h"
 #include "schermstappen.h"
 #include "tools/afwachten.h"
@@ -89,12 +88,9 @@ TEST(VerbindingScherm, KoppelenToestaanWeigerenEnWerken) {
     VZ_EIGEN_NETWERK();
     const std::string afdruk = afdrukmap();
     vz::toets::Schermmap hoofd, werkplek;
-    const fs::path db = hoofd.pad / "veldorix.sqlite";
-    auto nieuw = vz::database_nieuw_maken(db.string());
-    ASSERT_TRUE(nieuw) << nieuw.error();
-    const fs::path hoofd_gegevens = hoofd.pad / "roaming" / "nl.veldorix.zev";
-    fs::create_directories(hoofd_gegevens);
-    std::ofstream(hoofd_gegevens / "verbinding.json") << "{\n  \"modus\": \"hoofd\",\n  \"hoofd\": null\n}\n";
+    auto hoofdmap = vz::toets::hoofdcomputer_inrichten(hoofd.pad);
+    ASSERT_TRUE(hoofdmap) << hoofdmap.error();
+    const fs::path db = *hoofdmap;
 
     // The main computer: seven customers, a user with the right "beheer" and one without,
     // signed in as the latter; then the requests as its bar shows them.
@@ -435,12 +431,9 @@ TEST(VerbindingScherm, WachtschermPauzesOpnieuwProberenEnOnline) {
     VZ_EIGEN_NETWERK();
     const std::string afdruk = afdrukmap();
     vz::toets::Schermmap hoofd, werkplek;
-    const fs::path db = hoofd.pad / "veldorix.sqlite";
-    auto nieuw = vz::database_nieuw_maken(db.string());
-    ASSERT_TRUE(nieuw) << nieuw.error();
-    const fs::path hoofd_gegevens = hoofd.pad / "roaming" / "nl.veldorix.zev";
-    fs::create_directories(hoofd_gegevens);
-    std::ofstream(hoofd_gegevens / "verbinding.json") << "{\n  \"modus\": \"hoofd\",\n  \"hoofd\": null\n}\n";
+    auto hoofdmap = vz::toets::hoofdcomputer_inrichten(hoofd.pad);
+    ASSERT_TRUE(hoofdmap) << hoofdmap.error();
+    const fs::path db = *hoofdmap;
     const std::vector<std::string> hoofd_omgeving = {"VELDORIX_DB=" + db.string()};
     const auto& weg = vz::toets::ZONDER_SLEUTELRING;
 
@@ -602,12 +595,9 @@ TEST(VerbindingScherm, HoofdcomputerMetBezettePoortWerktLokaalDoor) {
     StommePoort bezet(47123);
     ASSERT_GE(bezet.fd, 0);
     vz::toets::Schermmap hoofd;
-    const fs::path db = hoofd.pad / "veldorix.sqlite";
-    auto nieuw = vz::database_nieuw_maken(db.string());
-    ASSERT_TRUE(nieuw) << nieuw.error();
-    const fs::path gegevens = hoofd.pad / "roaming" / "nl.veldorix.zev";
-    fs::create_directories(gegevens);
-    std::ofstream(gegevens / "verbinding.json") << "{\n  \"modus\": \"hoofd\",\n  \"hoofd\": null\n}\n";
+    auto hoofdmap = vz::toets::hoofdcomputer_inrichten(hoofd.pad);
+    ASSERT_TRUE(hoofdmap) << hoofdmap.error();
+    const fs::path db = *hoofdmap;
     auto h = vz::toets::stappen_draaien(hoofd.pad, {HULP + KLAAR + R"js(
 const v = await invoke('verbinding', {});
 const lk = await api('klant_lookups', {});
