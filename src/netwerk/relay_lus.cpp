@@ -16,6 +16,7 @@
 #include "kern/cp1252.h"  // geldige_utf8
 #include "netwerk/brievenbus.h"
 #include "netwerk/hoofdserver.h"
+#include "netwerk/koppel_internet.h"
 #include "netwerk/netwerklog.h"
 #include "netwerk/relay.h"
 #include "netwerk/relay_sleutels.h"
@@ -119,7 +120,14 @@ std::optional<std::string> hub_antwoord_maken(HoofdServer& server, const std::st
 
 void hub_verzoek_afhandelen(std::shared_ptr<RelayStaat> relay, const std::string& hub, const std::string& geheim,
                             const std::string& id, const std::string& d) {
-    auto antwoord = hub_antwoord_maken(relay->server(), hub, id, d);
+    // A pairing step of a link code comes through the same mailbox as a linked workstation's
+    // request; only its sender tells them apart.
+    std::optional<std::string> antwoord;
+    if (auto frame = base64_decoderen(d))
+        antwoord = koppel_item_beantwoorden(relay->server(), hub, id,
+                                            std::string_view(reinterpret_cast<const char*>(frame->data()), frame->size()));
+    const bool koppelen = antwoord.has_value();
+    if (!koppelen) antwoord = hub_antwoord_maken(relay->server(), hub, id, d);
     if (!antwoord) return;
     constexpr int POGINGEN = 4;
     for (int poging = 1; poging <= POGINGEN; ++poging) {
@@ -128,9 +136,12 @@ void hub_verzoek_afhandelen(std::shared_ptr<RelayStaat> relay, const std::string
         netwerk_log("hub antwoord " + id.substr(0, 6) + " (" + std::to_string(antwoord->size()) + " bytes) " +
                     (o.gelukt() ? "ok" : "MISLUKT") + " in " + std::to_string(ms_sinds(begin)) + " ms");
         // Any answer of the mailbox ends it, an error status too: only silence is tried again.
-        if (o.beantwoord() || poging == POGINGEN) return;
+        if (o.beantwoord() || poging == POGINGEN) break;
         rusten(*relay, relay->haken().tijden.opnieuw);
     }
+    // A used code's slot goes only once its last answer is out, so that the workstation can
+    // still fetch it.
+    if (koppelen) koppelcode_plek_vrijgeven(relay->server(), hub, geheim);
 }
 
 void brievenbus_lus(std::shared_ptr<RelayStaat> relay) {
