@@ -59,8 +59,8 @@ void gebeurtenispomp_starten(std::shared_ptr<AppStaat> staat, Toepassing* toepas
             seq = a.seq;
             Json rest = eigen_gebeurtenissen_weg(staat->aanroeper.sessie, j);
             if (!rest.empty()) melding_naar_venster(toepassing, "events", {{"events", rest}});
-            // A ring that never held a notice stands at 0, and a wait from 0 answers at once:
-            // until the first notice, look again after a short pause instead of spinning.
+            // Still at 0: the wait passed before the first notice ever; a short pause keeps a
+            // wait that answers early from spinning.
             if (seq == 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
     }).detach();

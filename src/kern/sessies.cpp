@@ -97,10 +97,16 @@ WijzigingenAntwoord SessieRegister::wijzigingen_wachten(std::uint64_t since, con
     const auto einde = std::chrono::steady_clock::now() + langste_wacht;
     std::unique_lock l(m_);
     activiteit_locked(wie);
+    // A reader from 0 learns where the ring stands. A ring that never held a notice stands at
+    // 0 itself: that reader waits like any other, and its first notices are news to it.
+    if (since == 0 && seq_ > 0) {
+        WijzigingenAntwoord a;
+        a.seq = seq_;
+        return a;
+    }
     for (;;) {
         WijzigingenAntwoord a;
         a.seq = seq_;
-        if (since == 0) return a;
         if (since > seq_ || (!ring_.empty() && since + 1 < ring_.front().seq)) {
             a.reset = true;
             return a;

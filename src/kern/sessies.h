@@ -77,8 +77,8 @@ public:
     void wijziging_melden(std::string_view soort, std::int64_t id, bool nieuw, const Aanroeper& wie);
 
     // The long poll: records activity, then answers at once when there is something to say
-    // (since 0: where the ring stands; a reset; the notices after since), else waits until a
-    // notice arrives or the wait has passed.
+    // (since 0: where the ring stands, unless it never held a notice; a reset; the notices
+    // after since), else waits until a notice arrives or the wait has passed.
     WijzigingenAntwoord wijzigingen_wachten(std::uint64_t since, const Aanroeper& wie,
                                            std::chrono::milliseconds langste_wacht);
 

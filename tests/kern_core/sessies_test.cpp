@@ -49,6 +49,25 @@ TEST(Wijzigingsring, VijfhonderdBewaardDaarnaReset) {
     EXPECT_EQ(c.events.size(), 500u);
 }
 
+// The first notice a new registry ever publishes reaches a reader that came before it: the
+// event pump of the computer that holds the database starts from 0, and a workstation's first
+// poll of a main computer that just started does too.
+TEST(Wijzigingsring, EenLezerVanafNulHoortDeAllereersteMelding) {
+    SessieRegister r;
+    WijzigingenAntwoord a;
+    std::thread lezer([&] { a = r.wijzigingen_wachten(0, B, 20s); });
+    // Its activity is recorded under the lock it lets go only to wait.
+    ASSERT_TRUE(vz::test::afwachten([&] { return r.sessie_actief(B.sessie); }));
+    r.wijziging_melden("gekoppeld", 0, true, A);
+    lezer.join();
+    EXPECT_FALSE(a.reset);
+    EXPECT_EQ(a.seq, 1u);
+    ASSERT_EQ(a.events.size(), 1u);
+    EXPECT_EQ(a.events[0].soort, "gekoppeld");
+    // Once the ring holds notices, a reader from 0 learns where it stands, as before.
+    EXPECT_TRUE(r.wijzigingen_wachten(0, B, 10s).events.empty());
+}
+
 TEST(Wijzigingsring, NieuweLezerVoorlopendeLezerEnEigenSessie) {
     SessieRegister r;
     r.wijziging_melden("factuur", 12, true, A);
