@@ -17,6 +17,7 @@
 #include "netwerk/brievenbus.h"
 #include "netwerk/hoofdserver.h"
 #include "netwerk/koppel_internet.h"
+#include "netwerk/koppelcode.h"
 #include "netwerk/netwerklog.h"
 #include "netwerk/relay.h"
 #include "netwerk/relay_sleutels.h"
@@ -85,6 +86,8 @@ std::optional<std::string> hub_antwoord_maken(HoofdServer& server, const std::st
     if (!frame) return std::nullopt;
     const std::string_view f(reinterpret_cast<const char*>(frame->data()), frame->size());
     if (f.empty()) return compact(fout_antwoord("leeg"));
+    // A workstation that pairs has no key here yet: its steps carry a sender of their own.
+    if (auto koppel = koppel_item_beantwoorden(server, hub, id, f)) return koppel;
     const std::size_t l = static_cast<std::uint8_t>(f[0]);
     if (l >= f.size() || !geldige_utf8(f.substr(1, l))) return compact(fout_antwoord("kapot"));
     const std::string_view afzender = f.substr(1, l), inhoud = f.substr(1 + l);
@@ -120,14 +123,7 @@ std::optional<std::string> hub_antwoord_maken(HoofdServer& server, const std::st
 
 void hub_verzoek_afhandelen(std::shared_ptr<RelayStaat> relay, const std::string& hub, const std::string& geheim,
                             const std::string& id, const std::string& d) {
-    // A pairing step of a link code comes through the same mailbox as a linked workstation's
-    // request; only its sender tells them apart.
-    std::optional<std::string> antwoord;
-    if (auto frame = base64_decoderen(d))
-        antwoord = koppel_item_beantwoorden(relay->server(), hub, id,
-                                            std::string_view(reinterpret_cast<const char*>(frame->data()), frame->size()));
-    const bool koppelen = antwoord.has_value();
-    if (!koppelen) antwoord = hub_antwoord_maken(relay->server(), hub, id, d);
+    auto antwoord = hub_antwoord_maken(relay->server(), hub, id, d);
     if (!antwoord) return;
     constexpr int POGINGEN = 4;
     for (int poging = 1; poging <= POGINGEN; ++poging) {
@@ -139,9 +135,8 @@ void hub_verzoek_afhandelen(std::shared_ptr<RelayStaat> relay, const std::string
         if (o.beantwoord() || poging == POGINGEN) break;
         rusten(*relay, relay->haken().tijden.opnieuw);
     }
-    // A used code's slot goes only once its last answer is out, so that the workstation can
-    // still fetch it.
-    if (koppelen) koppelcode_plek_vrijgeven(relay->server(), hub, geheim);
+    // The slot of a code that a pairing step used up is let go only once its answer is out.
+    koppelcode_plek_vrijgeven(relay->server(), hub, geheim);
 }
 
 void brievenbus_lus(std::shared_ptr<RelayStaat> relay) {
@@ -186,6 +181,8 @@ void brievenbus_lus(std::shared_ptr<RelayStaat> relay) {
             // This hub id is someone else's now: a new identity, saved, and on at once.
             relay->cfg_bij([](HubCfg& c) { c.id.clear(); });
             relay_geheim(*relay);
+            // A link code lives at the old hub's slot: it cannot be reached any more.
+            koppelcode_bij_relay(relay->server());
         } else {
             relay->poll_mislukt(brievenbus_fout(o));
             rusten(*relay, tijden.fout);

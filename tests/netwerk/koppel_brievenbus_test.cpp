@@ -207,5 +207,44 @@ TEST_F(ViaBrievenbus, EenWerkplekKoppeltZichEnWerktDaarnaViaDeBrievenbus) {
     EXPECT_EQ(a["b"]["ok"]["sessie"], server->werkplekken()[0].id + ":sessie1") << a;
 }
 
+// What the test's own hub does above, the program's mailbox loop does too: a workstation pairs
+// through it, and the used code's slot is let go after the answer.
+TEST_F(ViaBrievenbus, DeLusVanDeHoofdcomputerKoppeltEenWerkplek) {
+    relay_zetten(*relay, true);
+    hub_aanmelden();
+    ASSERT_TRUE(nieuwe_koppelcode(*relay));
+    const std::string c = code();
+    std::thread lus([r = relay] { brievenbus_lus(r); });
+    auto r = koppelen_via_internet(c, "Jan op THUIS", std::nullopt);
+    const bool vrij = afwachten([&] { return zoek(c.substr(0, 4)) == "<404>"; });
+    relay->stoppen();
+    lus.join();
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ((*r)["hub"], *server->relay_id());
+    ASSERT_EQ(server->werkplekken().size(), 1u);
+    EXPECT_EQ(server->werkplekken()[0].naam, "Jan op THUIS");
+    EXPECT_EQ(server->werkplekken()[0].via, "internet");
+    EXPECT_TRUE(vrij);
+}
+
+// A hub id the mailbox gives to someone else takes the code at its slot along.
+TEST_F(ViaBrievenbus, EenNieuweIdentiteitLaatDeCodeVallen) {
+    relay_zetten(*relay, true);
+    hub_aanmelden();
+    ASSERT_TRUE(nieuwe_koppelcode(*relay));
+    ASSERT_NE(code(), "");
+    ASSERT_TRUE(std::filesystem::exists(o.map / "koppelcode.json"));
+    const std::string oud = relay->cfg().id;
+    bus.storen("haal", {.status = 409, .inhoud = R"({"fout":"onbekende hub"})"});
+    std::thread lus([r = relay] { brievenbus_lus(r); });
+    const bool nieuw = afwachten([&] { return relay->cfg().id != oud && !relay->cfg().id.empty(); });
+    relay->stoppen();
+    lus.join();
+    ASSERT_TRUE(nieuw);
+    EXPECT_EQ(code(), "");
+    EXPECT_FALSE(server->koppelcode_bij([](KoppelcodeStaat& s) { return s.code.has_value(); }));
+    EXPECT_FALSE(std::filesystem::exists(o.map / "koppelcode.json"));
+}
+
 }  // namespace
 }  // namespace vz

@@ -356,6 +356,19 @@ TEST_F(Koppelen, EenNegendePogingVerdringtDeOudsteDieOpnieuwBegint) {
     EXPECT_EQ(huidige()->sessies.size(), 8u);
 }
 
+TEST_F(Koppelen, EenSessieLeeft600SecondenTotDeVolgendeEersteStap) {
+    HandPoging oud, jong;
+    ASSERT_TRUE(oud.stap1(*this, geheim).contains("b"));
+    mono_extra_s += 300;
+    ASSERT_TRUE(jong.stap1(*this, geheim).contains("b"));
+    mono_extra_s += 301;  // the first is 601 s old, the second 301 s
+    HandPoging nieuw;
+    ASSERT_TRUE(nieuw.stap1(*this, geheim).contains("b"));
+    EXPECT_EQ(oud.stap2(*this)["fout"], "geen-sessie");
+    EXPECT_TRUE(jong.stap2(*this)["b"].contains("ok"));
+    EXPECT_EQ(huidige()->pogingen, 3u);
+}
+
 TEST_F(Koppelen, EenHerhaaldeLaatsteStapKrijgtHetzelfdeTokenTot600Seconden) {
     HandPoging p;
     ASSERT_TRUE(p.stap1(*this, geheim).contains("b"));
