@@ -92,14 +92,14 @@ void SessieRegister::wijziging_melden(std::string_view soort, std::int64_t id, b
 }
 
 WijzigingenAntwoord SessieRegister::wijzigingen_wachten(std::uint64_t since, const Aanroeper& wie,
-                                                       std::chrono::milliseconds langste_wacht) {
+                                                       std::chrono::milliseconds langste_wacht, bool leeg_gezien) {
     // The deadline runs on the real clock: the injected clock only decides activity.
     const auto einde = std::chrono::steady_clock::now() + langste_wacht;
     std::unique_lock l(m_);
     activiteit_locked(wie);
-    // A reader from 0 learns where the ring stands. A ring that never held a notice stands at
-    // 0 itself: that reader waits like any other, and its first notices are news to it.
-    if (since == 0 && seq_ > 0) {
+    // A reader from 0 learns where the ring stands, at once. One that saw it stand at 0 (it
+    // never held a notice) waits like any other: every notice since is news to it.
+    if (since == 0 && !leeg_gezien) {
         WijzigingenAntwoord a;
         a.seq = seq_;
         return a;
