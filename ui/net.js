@@ -61,6 +61,7 @@ dialog.verbdlg { width: 680px; }
 .verb .gevonden .btn { text-align: left; }
 .verb .regel { display: flex; gap: 6px; align-items: center; }
 .verb .regel input { flex: 1; font: inherit; padding: 5px 7px; border: 1px solid var(--lijn); border-radius: var(--rond); background: var(--paneel); color: var(--tekst); }
+.verb .regel input[type=checkbox] { flex: none; }
 .verb .code { font: bold 30px ui-monospace, 'DejaVu Sans Mono', monospace; letter-spacing: 3px; margin: 8px 0; user-select: all; }
 .netwacht .aanm h2 { font-size: 15px; margin: 0 0 4px; }
 .netwacht .aanm .naam { color: var(--zacht); margin-bottom: 12px; }
@@ -442,7 +443,10 @@ ${spinner(t('Wachten op de hoofdcomputer…', 'Waiting for the main computer…'
     const delen = [];
     const hoofd = info.hoofd;
     if (isWerkplek() && hoofd) {
-      const naam = html`<b>${hoofd.naam}</b> (${hoofd.adres})`;
+      // A link made over the internet without an address in the main computer's network holds
+      // the unreachable 0.0.0.0: no address to show then.
+      const adres = String(hoofd.adres || '');
+      const naam = adres && !adres.startsWith('0.0.0.0:') ? html`<b>${hoofd.naam}</b> (${adres})` : html`<b>${hoofd.naam}</b>`;
       delen.push(html`<p>${tOpmaak('Verbonden met {n}', 'Connected to {n}', 'Verbunden mit {n}', { n: naam })}${info.via === 'internet' ? html` <b>${t('via internet', 'via the internet', 'über Internet')}</b>` : ''}${offline ? html` — <span class="rood">${t('nu niet bereikbaar', 'not reachable now', 'derzeit nicht erreichbar')}</span>` : ''}</p>
 <p>${info.relayBekend ? t('Buiten het netwerk van de hoofdcomputer werkt deze werkplek via internet.', 'Outside the main computer\'s network this workstation works via the internet.', 'Außerhalb des Netzwerks des Hauptcomputers arbeitet dieser Arbeitsplatz über Internet.')
     : t('Werken via internet kan pas als het op de hoofdcomputer aan staat (Verbinding › Werken van buitenaf).', 'Working via the internet is only possible once it is switched on at the main computer (Connection › Working from outside).', 'Arbeiten über Internet ist erst möglich, wenn es auf dem Hauptcomputer eingeschaltet ist (Verbindung › Arbeiten von außerhalb).')}

@@ -49,18 +49,20 @@ void gebeurtenispomp_starten(std::shared_ptr<AppStaat> staat, Toepassing* toepas
     std::thread([staat, toepassing] {
         SessieRegister& register_ = sessie_register(*staat->database);
         std::uint64_t seq = 0;
+        bool leeg = false;  // told the ring stands at 0: its first notice must not be lost
         for (;;) {
             WijzigingenAntwoord a =
-                register_.wijzigingen_wachten(seq, staat->aanroeper, std::chrono::milliseconds(25000));
+                register_.wijzigingen_wachten(seq, staat->aanroeper, std::chrono::milliseconds(25000), leeg);
             Json j = a.naar_json();
             // A reader that fell behind the ring (or is ahead after a restart) lost notices:
             // the screens reload everything, as on a workstation.
             if (a.reset && seq != 0) melding_naar_venster(toepassing, "reset", Json::object());
             seq = a.seq;
+            leeg = seq == 0;
             Json rest = eigen_gebeurtenissen_weg(staat->aanroeper.sessie, j);
             if (!rest.empty()) melding_naar_venster(toepassing, "events", {{"events", rest}});
-            // A ring that never held a notice stands at 0, and a wait from 0 answers at once:
-            // until the first notice, look again after a short pause instead of spinning.
+            // A ring that never held a notice stands at 0, and the first wait from 0 answers at
+            // once: look again after a short pause instead of spinning.
             if (seq == 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
     }).detach();

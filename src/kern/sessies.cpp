@@ -92,15 +92,21 @@ void SessieRegister::wijziging_melden(std::string_view soort, std::int64_t id, b
 }
 
 WijzigingenAntwoord SessieRegister::wijzigingen_wachten(std::uint64_t since, const Aanroeper& wie,
-                                                       std::chrono::milliseconds langste_wacht) {
+                                                       std::chrono::milliseconds langste_wacht, bool leeg_gezien) {
     // The deadline runs on the real clock: the injected clock only decides activity.
     const auto einde = std::chrono::steady_clock::now() + langste_wacht;
     std::unique_lock l(m_);
     activiteit_locked(wie);
+    // A reader from 0 learns where the ring stands, at once. One that saw it stand at 0 (it
+    // never held a notice) waits like any other: every notice since is news to it.
+    if (since == 0 && !leeg_gezien) {
+        WijzigingenAntwoord a;
+        a.seq = seq_;
+        return a;
+    }
     for (;;) {
         WijzigingenAntwoord a;
         a.seq = seq_;
-        if (since == 0) return a;
         if (since > seq_ || (!ring_.empty() && since + 1 < ring_.front().seq)) {
             a.reset = true;
             return a;

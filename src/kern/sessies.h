@@ -78,9 +78,10 @@ public:
 
     // The long poll: records activity, then answers at once when there is something to say
     // (since 0: where the ring stands; a reset; the notices after since), else waits until a
-    // notice arrives or the wait has passed.
+    // notice arrives or the wait has passed. `leeg_gezien`: the reader was told the ring
+    // stands at 0, so from 0 it hears the first notices instead of only the new position.
     WijzigingenAntwoord wijzigingen_wachten(std::uint64_t since, const Aanroeper& wie,
-                                           std::chrono::milliseconds langste_wacht);
+                                           std::chrono::milliseconds langste_wacht, bool leeg_gezien = false);
 
     // The door of the newest notice about that record, or nothing.
     std::optional<std::string> laatste_wijziger(std::string_view soort, std::int64_t id);

@@ -49,6 +49,32 @@ TEST(Wijzigingsring, VijfhonderdBewaardDaarnaReset) {
     EXPECT_EQ(c.events.size(), 500u);
 }
 
+// The first notice a new registry ever publishes reaches a reader that was told the ring
+// stands at 0, as the event pump of the computer that holds the database is at its start.
+TEST(Wijzigingsring, EenLezerDieDeRingOpNulZagHoortDeAllereersteMelding) {
+    SessieRegister r;
+    ASSERT_EQ(r.wijzigingen_wachten(0, B, 0ms).seq, 0u);
+    WijzigingenAntwoord a;
+    std::thread lezer([&] { a = r.wijzigingen_wachten(0, B, 20s, true); });
+    // Its activity is recorded under the lock it lets go only to wait.
+    ASSERT_TRUE(vz::test::afwachten([&] { return r.sessie_actief(B.sessie); }));
+    r.wijziging_melden("gekoppeld", 0, true, A);
+    lezer.join();
+    EXPECT_FALSE(a.reset);
+    EXPECT_EQ(a.seq, 1u);
+    ASSERT_EQ(a.events.size(), 1u);
+    EXPECT_EQ(a.events[0].soort, "gekoppeld");
+    // A reader new to the ring learns where it stands, without the notices before.
+    const auto nieuw = r.wijzigingen_wachten(0, B, 10s);
+    EXPECT_EQ(nieuw.seq, 1u);
+    EXPECT_TRUE(nieuw.events.empty());
+    // One told of 0 that comes after more notices hears all of them.
+    r.wijziging_melden("klant", 7, false, A);
+    const auto later = r.wijzigingen_wachten(0, B, 0ms, true);
+    ASSERT_EQ(later.events.size(), 2u);
+    EXPECT_EQ(later.events[1].seq, 2u);
+}
+
 TEST(Wijzigingsring, NieuweLezerVoorlopendeLezerEnEigenSessie) {
     SessieRegister r;
     r.wijziging_melden("factuur", 12, true, A);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -21,6 +22,7 @@
 #include "programmamap.h"
 #include "schermstappen.h"
 #include "tools/afwachten.h"
+#include "tools/nepbrievenbus.h"
 
 using vz::toets::SJson;
 
@@ -677,4 +679,191 @@ return uit;)js"},
         verwacht["alleen"] = alleen;
         EXPECT_EQ(r.waarden[0], verwacht) << g.taal;
     }
+}
+
+namespace {
+
+// The line a run has printed for its step `i` (counted from 0), once it is there.
+SJson regel_van(const fs::path& map, std::size_t i) {
+    std::istringstream uit(vz::toets::bestand_lezen(map / ".schermtest-uit"));
+    std::string regel;
+    for (std::size_t n = 0; std::getline(uit, regel); ++n)
+        if (n == i) return SJson::parse(regel, nullptr, false);
+    return SJson();
+}
+
+}  // namespace
+
+// Working from outside through the real window: a main computer whose mailbox is the stand-in
+// of this test, its link code typed on a computer elsewhere, which then works as a workstation
+// through the mailbox alone (the main computer has no address in this network to give it).
+TEST(VerbindingScherm, KoppelcodeEnWerkenVanBuitenaf) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    VZ_EIGEN_NETWERK();
+    const std::string afdruk = afdrukmap();
+    // Holds as long as the program asks, as the real mailbox does; the search for the code's
+    // slot is held a little, so that the screenshot of the pairing under way finds it so.
+    vz::test::NepBrievenbus bus(std::chrono::seconds(20));
+    bus.storen("zoek", {.vertraging = std::chrono::seconds(2)});
+    const std::string relay = "VELDORIX_RELAY=" + bus.adres();
+    const std::string HUB = "987654321";
+    vz::toets::Schermmap hoofd, werkplek;
+    auto hoofdmap = vz::toets::hoofdcomputer_inrichten(hoofd.pad);
+    ASSERT_TRUE(hoofdmap) << hoofdmap.error();
+    std::ofstream(hoofd.pad / "roaming" / "nl.veldorix.zev" / "relay.json")
+        << "{\"aan\": true, \"id\": \"" << HUB << "\", \"geheim\": \"" << std::string(64, 'd') << "\"}";
+    const auto& weg = vz::toets::ZONDER_SLEUTELRING;
+
+    const auto hoofd_stappen = stappen({{
+        KLAAR + R"js(
+Net.open();
+const stand = await wacht(() => q('.verb-paneel .groen') && q('.verb-paneel .groen').parentNode, 30000);
+q('#netRelay').scrollIntoView({ block: 'center' });
+// The box sits beside its text, not stretched across the line.
+const vak = q('#netRelay').getBoundingClientRect();
+return { stand: stand.textContent, id: q('#netRelayId').textContent, aan: q('#netRelay').checked, code: !!q('#netKoppelcode'), vakBreed: vak.width > 2 * vak.height };)js",
+        "@schermafdruk " + afdruk + "/verbinding-buitenaf.png",
+        R"js(
+verbKnop('Koppelcode maken').click();
+const code = await wacht(() => q('#netKoppelcode'), 30000);
+const geldig = code.nextElementSibling.textContent;
+return { code: code.textContent, grootte: getComputedStyle(code).fontSize, geldig,
+  knoppen: [...code.parentNode.querySelectorAll('.regel button')].map(b => b.textContent), maken: !!verbKnop('Koppelcode maken') };)js",
+        "@klembord",
+        R"js(
+verbKnop('Kopiëren').click();
+await wacht(() => toasts().includes('Koppelcode gekopieerd'));
+q('#netKoppelcode').scrollIntoView({ block: 'center' });
+return { toast: window.__net.toasts.find(x => x[0] === 'Koppelcode gekopieerd'), klembord: await navigator.clipboard.readText() };)js",
+        "@schermafdruk " + afdruk + "/verbinding-koppelcode.png",
+        // The computer elsewhere types the code.
+        R"js(
+const melding = await wacht(() => window.__net.toasts.find(x => x[0].endsWith(' is via internet gekoppeld als werkplek')), 58000);
+await wacht(() => q('.verb-werkplekken') && !q('#netKoppelcode'), 20000);
+return { melding, rijen: [...q('.verb-werkplekken').rows].map(r => r.cells[0].textContent + ' | ' + r.cells[1].textContent.replace(/^sinds [^·]*/, 'sinds … ')),
+  maken: !!verbKnop('Koppelcode maken'), koppelcode: (await invoke('verbinding', {})).koppelcode ?? null };)js",
+        // Until that computer, started again as a workstation, has saved a customer through the mailbox.
+        R"js(return await misschien(async () => toObjects(await api('klanten', {})).some(k => k.Bedrijfsnaam === 'Thuis aan het werk'), 55000);)js",
+        R"js(
+await wacht(async () => toObjects(await api('klanten', {})).some(k => k.Bedrijfsnaam === 'Thuis aan het werk'), 58000);
+// A new code, withdrawn: the button to make one is back.
+verbKnop('Koppelcode maken').click();
+await wacht(() => q('#netKoppelcode'), 30000);
+verbKnop('Intrekken').click();
+await wacht(() => !q('#netKoppelcode') && verbKnop('Koppelcode maken'), 20000);
+return { koppelcode: (await invoke('verbinding', {})).koppelcode ?? null, tekst: paneel().includes('Maak dan een koppelcode en typ die daar in.') };)js",
+    }});
+
+    vz::toets::Stappenrun h;
+    const std::vector<std::string> hoofd_omgeving = {"VELDORIX_DB=" + hoofdmap->string(), "USER=piet", relay};
+    std::thread hoofdcomputer([&] { h = vz::toets::stappen_draaien(hoofd.pad, hoofd_stappen, hoofd_omgeving, weg); });
+    // The code as the main computer's window shows it.
+    const auto lang = std::chrono::seconds(120);
+    EXPECT_TRUE(vz::test::afwachten([&] { return regels_klaar(hoofd.pad) >= 3; }, lang));
+    const SJson gemaakt = regel_van(hoofd.pad, 2);
+    const std::string code = gemaakt.is_object() && gemaakt["code"].is_string() ? gemaakt["code"].get<std::string>() : "";
+
+    const std::vector<std::string> werkplek_omgeving = {"USER=anna", relay};
+    const std::string W = HULP + ZONDER_KLOK;
+    const std::vector<std::string> koppel_stappen = {
+        HULP + KLAAR + R"js(
+Net.open();
+await wacht(() => q('#netModus-werkplek'));
+q('#netModus-werkplek').click();
+typ('#netCode', )js" + SJson(code).dump() + R"js();
+return true;)js",
+        // The page's clock stands still from here: the restart's delay is counted on it.
+        "@klok 1",
+        W + R"js(
+verbKnop('Koppelen via internet').click();
+await zonderKlok(() => paneel().includes('Verbinden met de hoofdcomputer via internet…'));
+return paneel();)js",
+        "@schermafdruk " + afdruk + "/verbinding-internet-bezig.png",
+        W + R"js(
+await zonderKlok(() => paneel().includes('Gekoppeld met'));
+return { paneel: paneel(), vet: q('.verb-paneel b').textContent, herstart: klokken('herstart') };)js",
+        "@schermafdruk " + afdruk + "/verbinding-internet-gekoppeld.png",
+        "@klok 1199",
+        W + "return 'nog niet herstart';",
+        "@klok 2",
+        W + "await zonderKlok(() => false); return 'niet herstart';",
+    };
+    auto k = vz::toets::stappen_draaien(werkplek.pad, koppel_stappen, werkplek_omgeving, weg);
+    EXPECT_TRUE(vz::test::afwachten([&] { return vz::toets::map_vrij(werkplek.pad); }, std::chrono::seconds(60)));
+
+    // Started again: a workstation on the internet route from its first request.
+    const auto werkplek_stappen = stappen({{
+        R"js(return await misschien(() => window.vzKlaar, 55000);)js",
+        R"js(
+await wacht(() => window.vzKlaar, 58000);
+const v = await wacht(async () => { const v = await invoke('verbinding', {}); return v.via === 'internet' ? v : null; }, 50000);
+const lk = await api('klant_lookups', {});
+await api('klant_save', { klant: Object.assign(JSON.parse(JSON.stringify(lk.defaults)), { Bedrijfsnaam: 'Thuis aan het werk', _emails: [], _locaties: [], _contacten: [] }) });
+return { modus: v.modus, via: v.via, toasts: toasts(), laatste: q('#toast').textContent, knop: q('#modusKnop').textContent };)js",
+        R"js(
+Net.open();
+await wacht(() => paneel().includes('Verbonden met'), 20000);
+// The same route told again: nothing to say.
+const n = toasts().length;
+document.dispatchEvent(new CustomEvent('veldorix', { detail: { soort: 'via', via: 'internet' } }));
+return { verbonden: q('.verb-paneel p').textContent, nieuw: toasts().slice(n) };)js",
+        "@schermafdruk " + afdruk + "/verbinding-werkplek-internet.png",
+    }});
+    auto w = vz::toets::stappen_draaien(werkplek.pad, werkplek_stappen, werkplek_omgeving, weg);
+    hoofdcomputer.join();
+
+    SCOPED_TRACE("hoofdcomputer (exit " + std::to_string(h.run.code) + "):\n" + h.run.fout + h.run.uit +
+                 "\nkoppelen (exit " + std::to_string(k.run.code) + "):\n" + k.run.fout + k.run.uit +
+                 "\nwerkplek (exit " + std::to_string(w.run.code) + "):\n" + w.run.fout + w.run.uit);
+    EXPECT_EQ(h.run.code, 0);
+    EXPECT_EQ(w.run.code, 0);
+    EXPECT_EQ(k.run.code, 1) << "the restart ends the pairing run";
+    ASSERT_EQ(h.waarden.size(), hoofd_stappen.size());
+    // The last clock step reports or not before the restart ends the run.
+    ASSERT_GE(k.waarden.size(), koppel_stappen.size() - 2);
+    ASSERT_EQ(w.waarden.size(), werkplek_stappen.size());
+
+    // Working from outside on: the mailbox it is connected to, the id in three groups.
+    EXPECT_EQ(h.waarden[0], (SJson{{"stand", "● verbonden met " + bus.host()}, {"id", "987 654 321"}, {"aan", true}, {"code", false}, {"vakBreed", false}}));
+    // The code in large type with its validity; copied as the window shows it.
+    const SJson& kc = h.waarden[2];
+    EXPECT_EQ(code.size(), 9u) << kc;
+    EXPECT_EQ(code[4], ' ') << kc;
+    EXPECT_EQ(kc["grootte"], "30px");
+    EXPECT_EQ(kc["geldig"].get<std::string>().rfind("Eén keer te gebruiken, geldig tot ", 0), 0u) << kc;
+    EXPECT_EQ(kc["geldig"].get<std::string>().find("geldig tot ."), std::string::npos) << kc;
+    EXPECT_EQ(kc["knoppen"], SJson::array({"Kopiëren", "Nieuwe code", "Intrekken"}));
+    EXPECT_EQ(kc["maken"], false);
+    EXPECT_EQ(h.waarden[4], (SJson{{"toast", {"Koppelcode gekopieerd", 3000}}, {"klembord", code}}));
+    // Linked: told for 5 seconds, listed as linked via the internet, the code used up.
+    const SJson& gekoppeld = h.waarden[6];
+    const std::string werkplek_naam = gekoppeld["rijen"].size() == 1 ? gekoppeld["rijen"][0].get<std::string>().substr(0, gekoppeld["rijen"][0].get<std::string>().find(" | ")) : "";
+    EXPECT_EQ(werkplek_naam.rfind("anna op ", 0), 0u) << gekoppeld;
+    EXPECT_EQ(gekoppeld["melding"], SJson::array({werkplek_naam + " is via internet gekoppeld als werkplek", 5000}));
+    EXPECT_EQ(gekoppeld["rijen"], SJson::array({werkplek_naam + " | sinds … · gekoppeld via internet"}));
+    EXPECT_EQ(gekoppeld["maken"], true);
+    EXPECT_EQ(gekoppeld["koppelcode"], nullptr);
+    // Withdrawn: the button to make one back, no code left.
+    EXPECT_EQ(h.waarden[8], (SJson{{"koppelcode", nullptr}, {"tekst", true}}));
+
+    // The pairing under way, then the linked text, and the restart 1.2 s after it.
+    EXPECT_EQ(k.waarden[2], "Koppelen via internet Verbinden met de hoofdcomputer via internet…");
+    const SJson& klaar = k.waarden[4];
+    const std::string hoofdnaam = klaar["vet"].get<std::string>().substr(std::string("Gekoppeld met ").size(),
+                                                                        klaar["vet"].get<std::string>().size() - 15);
+    EXPECT_EQ(hoofdnaam.rfind("piet op ", 0), 0u) << klaar;
+    EXPECT_EQ(klaar["paneel"], "Koppelen via internetGekoppeld met " + hoofdnaam + ". VELDORIX ZEV start opnieuw als werkplek…");
+    EXPECT_EQ(klaar["herstart"], SJson::array({1200}));
+    EXPECT_EQ(k.waarden[7], "nog niet herstart");
+
+    // The workstation at work through the mailbox alone, not told of the route it started on.
+    const SJson& werk = w.waarden[1];
+    EXPECT_EQ(werk["modus"], "werkplek");
+    EXPECT_EQ(werk["via"], "internet");
+    for (const auto& t : werk["toasts"]) EXPECT_EQ(t.get<std::string>().find("via internet"), std::string::npos) << werk;
+    EXPECT_EQ(werk["laatste"].get<std::string>().find("via internet"), std::string::npos) << werk;
+    EXPECT_EQ(werk["knop"], "VerbindingWerkplek · " + hoofdnaam + " · via internet");
+    EXPECT_EQ(w.waarden[2]["nieuw"], SJson::array());
+    EXPECT_EQ(w.waarden[2]["verbonden"].get<std::string>().rfind("Verbonden met " + hoofdnaam + " via internet", 0), 0u) << w.waarden[2];
+    EXPECT_GT(bus.aantal("vraag"), 2);
 }
