@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "../tests/netwerk/netns.h"
+#include "kleinehoofd.h"
 #include "../tests/tools/nepbrievenbus.h"
 #include "kern/dispatcher.h"
 #include "kern/hex.h"
@@ -47,25 +48,7 @@ struct Omgeving {
     std::string reden;  // why there is nothing to measure
 
     Omgeving() {
-        map = std::filesystem::temp_directory_path() / ("vz_bench_brievenbus_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(map);
-        ::setenv("APPDATA", map.c_str(), 1);
-        diensten.sleutelbos = Sleutelbos{SleutelbosSoort::bestand};
-        auto db = Db::geheugen();
-        (void)db->exec("CREATE TABLE t (id INTEGER PRIMARY KEY, naam TEXT);"
-                       "WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 1000) "
-                       "INSERT INTO t SELECT i, 'klant ' || i FROM r;");
-        staat = std::make_shared<DatabaseStaat>(std::string(":memory:"), std::move(*db));
-        // A small read under the state lock, like a list of the screen.
-        arms.exact("bench_lezen", [](Opdracht& op) {
-            return op.vergrendeld([](Db& d) -> Uitkomst<Json> {
-                auto s = d.prepare("SELECT naam FROM t WHERE id BETWEEN 100 AND 150");
-                if (!s) return vz::fout(s.error());
-                Json rijen = Json::array();
-                while (s->stap().value_or(false)) rijen.push_back(s->tekst(0));
-                return rijen;
-            });
-        });
+        bench_hulp::kleine_hoofdcomputer("vz_bench_brievenbus", map, diensten, staat, arms);
         if (!test::netns_beschikbaar()) {
             reden = "no user and network namespaces on this host";
             return;

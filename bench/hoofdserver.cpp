@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "../tests/netwerk/netns.h"
+#include "kleinehoofd.h"
 #include "kern/dispatcher.h"
 #include "kern/hex.h"
 #include "kern/sessies.h"
@@ -53,25 +54,7 @@ struct Omgeving {
     std::int64_t laatste = 0;
 
     Omgeving() {
-        map = std::filesystem::temp_directory_path() / ("vz_bench_hoofdserver_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(map);
-        ::setenv("APPDATA", map.c_str(), 1);
-        diensten.sleutelbos = Sleutelbos{SleutelbosSoort::bestand};
-        auto db = Db::geheugen();
-        (void)db->exec("CREATE TABLE t (id INTEGER PRIMARY KEY, naam TEXT);"
-                       "WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 1000) "
-                       "INSERT INTO t SELECT i, 'klant ' || i FROM r;");
-        staat = std::make_shared<DatabaseStaat>(std::string(":memory:"), std::move(*db));
-        // A small read under the state lock, like a list of the screen.
-        arms.exact("bench_lezen", [](Opdracht& op) {
-            return op.vergrendeld([](Db& d) -> Uitkomst<Json> {
-                auto s = d.prepare("SELECT naam FROM t WHERE id BETWEEN 100 AND 150");
-                if (!s) return vz::fout(s.error());
-                Json rijen = Json::array();
-                while (s->stap().value_or(false)) rijen.push_back(s->tekst(0));
-                return rijen;
-            });
-        });
+        bench_hulp::kleine_hoofdcomputer("vz_bench_hoofdserver", map, diensten, staat, arms);
         arms.exact("bench_wijzig", [](Opdracht& op) -> Uitkomst<Json> {
             op.melden("klant", op.args.value("id", std::int64_t{0}));
             return Json(true);
