@@ -21,15 +21,17 @@
 #include "schermstappen.h"
 #include "tools/afwachten.h"
 #include "tools/nepbrievenbus.h"
+#include "koppelstappen.h"
 
 using vz::toets::SJson;
 using vz::toets::ZONDER_SLEUTELRING;
 
 namespace {
 
+using vz::toets::KLAAR;
+
 namespace fs = std::filesystem;
 
-const std::string KLAAR = "await wacht(() => window.vzKlaar, 30000);\n";
 const std::string TOKEN = std::string(64, 'b');
 const std::string HUB = "123456789";
 

@@ -15,6 +15,7 @@
 #include "programmamap.h"
 #include "tools/afwachten.h"
 #include "schermstappen.h"
+#include "koppelstappen.h"
 
 using vz::toets::SJson;
 using vz::toets::ZONDER_SLEUTELRING;
@@ -22,9 +23,10 @@ using vz::toets::map_vrij;
 
 namespace {
 
+using vz::toets::KLAAR;
+
 namespace fs = std::filesystem;
 
-const std::string KLAAR = "await wacht(() => window.vzKlaar, 30000);\n";
 
 // The main computer: a customer, then the request as its screen shows it, allowed, and its
 // workstation at work.
@@ -47,19 +49,6 @@ return (await invoke('verbinding', {})).werkplekken.length;)",
   return namen.includes('Kassa was hier') ? namen.sort() : null; }, 85000);)",
 };
 
-// The computer that becomes a workstation: the request, the polls until the outcome, the restart.
-const std::vector<std::string> KOPPEL_STAPPEN = {
-    KLAAR + R"(return await invoke('koppel_start', { adres: ' 127.0.0.1 ' });)",
-    // At the pace of the program's own polls, until a deadline (a count of polls would run out
-    // sooner the slower the computer is).
-    R"(const eind = Date.now() + 55000;
-for (;;) {
-  const s = await invoke('koppel_check', {});
-  if (s !== 'wacht' || Date.now() > eind) return s;
-  await new Promise(verder => setTimeout(verder, 300));
-})",
-    R"(await invoke('herstart', {}); return 'niet herstart';)",
-};
 
 // The same computer started again: a workstation that reads the main computer's customers.
 const std::vector<std::string> WERKPLEK_STAPPEN = {
@@ -84,7 +73,7 @@ TEST(KoppelenTweeProgrammas, WerkplekKoppeltEnLeestDeKlantenVanDeHoofdcomputer) 
     vz::toets::Stappenrun h;
     std::thread hoofdcomputer(
         [&] { h = vz::toets::stappen_draaien(hoofd.pad, HOOFD_STAPPEN, {"VELDORIX_DB=" + db.string()}, ZONDER_SLEUTELRING); });
-    auto k = vz::toets::stappen_draaien(werkplek.pad, KOPPEL_STAPPEN, {}, ZONDER_SLEUTELRING);
+    auto k = vz::toets::stappen_draaien(werkplek.pad, vz::toets::koppel_stappen(" 127.0.0.1 "), {}, ZONDER_SLEUTELRING);
     // The restart ends the run: its last step gets no value.
     EXPECT_EQ(k.run.code, 1) << k.run.fout << k.run.uit;
     EXPECT_TRUE(vz::test::afwachten([&] { return map_vrij(werkplek.pad); }, std::chrono::seconds(60)))

@@ -23,6 +23,7 @@
 #include "programmamap.h"
 #include "schermstappen.h"
 #include "tools/afwachten.h"
+#include "koppelstappen.h"
 
 using vz::toets::SJson;
 using vz::toets::ZONDER_SLEUTELRING;
@@ -30,10 +31,11 @@ using vz::toets::map_vrij;
 
 namespace {
 
+using vz::toets::KLAAR;
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const std::string KLAAR = "await wacht(() => window.vzKlaar, 30000);\n";
 
 // A new customer of the given name, saved the way the customer screen saves one.
 const std::string OPSLAAN = R"(
@@ -77,17 +79,6 @@ const std::vector<std::string> HOOFD_WEER_STAPPEN = {
   const n = await namen(); return n.includes('A weer verbonden') && n.includes('B weer verbonden') ? n : null; }, 85000);)",
 };
 
-// A computer that becomes a workstation: the request, the polls until the outcome, the restart.
-const std::vector<std::string> KOPPEL_STAPPEN = {
-    KLAAR + R"(return await invoke('koppel_start', { adres: '127.0.0.1' });)",
-    R"(const eind = Date.now() + 55000;
-for (;;) {
-  const s = await invoke('koppel_check', {});
-  if (s !== 'wacht' || Date.now() > eind) return s;
-  await new Promise(verder => setTimeout(verder, 300));
-})",
-    R"(await invoke('herstart', {}); return 'niet herstart';)",
-};
 
 // After an outage: until the window was told the main computer went and came back, then a
 // customer saved through it again.
@@ -169,7 +160,7 @@ TEST(TweeWerkplekken, TaalWijzigingenEnDeHoofdcomputerWegEnTerug) {
     std::promise<void> a_gekoppeld;
     auto werkplek = [&](vz::toets::Schermmap& m, vz::toets::Stappenrun& k, vz::toets::Stappenrun& w,
                         const std::vector<std::string>& stappen, std::function<void()> gekoppeld) {
-        k = vz::toets::stappen_draaien(m.pad, KOPPEL_STAPPEN, {}, ZONDER_SLEUTELRING);
+        k = vz::toets::stappen_draaien(m.pad, vz::toets::koppel_stappen("127.0.0.1"), {}, ZONDER_SLEUTELRING);
         if (gekoppeld) gekoppeld();
         if (!vz::test::afwachten([&] { return map_vrij(m.pad); }, 60s)) return;
         w = vz::toets::stappen_draaien(m.pad, stappen, log, ZONDER_SLEUTELRING);
