@@ -9,6 +9,9 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#ifdef VZ_MIMALLOC
+#include <mimalloc.h>
+#endif
 
 #include <cstdlib>
 #include <fstream>
@@ -399,7 +402,11 @@ void BM_WooOphalen10kGeheugen(benchmark::State& st) {
         st.PauseTiming();
         // The idle program: what it holds, without the free memory the allocator kept from
         // before; then the high-water mark starts again from here.
+#ifdef VZ_MIMALLOC
+        ::mi_collect(true);
+#else
         ::malloc_trim(0);
+#endif
         const long rust = status_kb("VmRSS:");
         std::ofstream("/proc/self/clear_refs") << "5";
         st.ResumeTiming();

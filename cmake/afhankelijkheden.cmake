@@ -17,3 +17,20 @@ endif()
 if(VZ_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# The bridge's answers are JSON trees: a map node and a string or two per key, tens of small
+# blocks per row, built and freed again for every list. The C library's malloc spends more on
+# those (and on sorting its free lists when a large reply is freed) than SQLite spends reading
+# the rows; mimalloc's per-thread pages of one block size make both cheap. Every program and
+# test of the tree links it, so the tests run what the user runs. A sanitizer build brings an
+# allocator of its own and leaves it out.
+option(VZ_MIMALLOC "Link mimalloc in place of the C library's malloc" ON)
+add_library(vz_allocator INTERFACE)
+if(VZ_MIMALLOC AND NOT VZ_SANITIZER)
+  find_package(mimalloc 2 REQUIRED)
+  # Nothing of ours calls it by name: without --no-as-needed a linker that drops unused
+  # libraries would leave it out, and malloc would silently stay the C library's.
+  target_link_libraries(vz_allocator INTERFACE -Wl,--push-state,--no-as-needed mimalloc -Wl,--pop-state)
+  # For the few places that hand freed memory back to the system by the allocator's own call.
+  target_compile_definitions(vz_allocator INTERFACE VZ_MIMALLOC)
+endif()

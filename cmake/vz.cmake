@@ -51,7 +51,7 @@ function(vz_test naam)
   foreach(d ${A_DEPS})
     target_link_libraries(test_${naam} PRIVATE vz_${d})
   endforeach()
-  target_link_libraries(test_${naam} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main ${A_LIBS})
+  target_link_libraries(test_${naam} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main ${A_LIBS} vz_allocator)
   # Helpers every test group shares (gereedschap.h: a missing outside program).
   target_include_directories(test_${naam} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(test_${naam} PRIVATE
