@@ -42,17 +42,16 @@ struct ViaBrievenbus : ::testing::Test {
     // over, on a thread of its own while `draaien` holds.
     std::atomic<bool> draaien{false};
     std::thread hub;
+    // The hub is known to the mailbox already (`hub_aanmelden`): each haal is held until an
+    // item comes or a second has passed.
     void hub_starten() {
+        const auto ik = relay->werkend();
+        ASSERT_TRUE(ik);
         draaien = true;
-        hub = std::thread([this] {
+        hub = std::thread([this, ik] {
             while (draaien) {
-                auto ik = relay->werkend();
-                BrievenbusOproep haal;
-                if (ik) haal = brievenbus_haal(ik->id, ik->geheim, 1);
-                if (!haal.gelukt()) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                    continue;
-                }
+                BrievenbusOproep haal = brievenbus_haal(ik->id, ik->geheim, 1);
+                if (!haal.gelukt()) continue;
                 for (const Json& item : Json::parse(haal.uitkomst->inhoud)) {
                     auto f = base64_decoderen(item["d"].get<std::string>());
                     const std::string id = item["id"];

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -66,12 +67,12 @@ TEST(Devtools, EenVorigeBrowserOpHetProfielLaatEerstLos) {
     EXPECT_FALSE(browserprofiel_vrij_afwachten(map.string(), milliseconds(100))) << "a live browser past the deadline";
     EXPECT_GE(std::chrono::steady_clock::now() - begin, milliseconds(100));
 
-    std::thread einde([&] {
-        std::this_thread::sleep_for(milliseconds(200));
-        ::close(pijp[1]);
+    // The browser ends while the next start waits for it.
+    auto wachten = std::async(std::launch::async, [&] {
+        return browserprofiel_vrij_afwachten(map.string(), std::chrono::seconds(30));
     });
-    EXPECT_TRUE(browserprofiel_vrij_afwachten(map.string(), std::chrono::seconds(30))) << "the browser ended";
-    einde.join();
+    ::close(pijp[1]);
+    EXPECT_TRUE(wachten.get()) << "the browser ended";
     oogster.join();
     EXPECT_TRUE(browserprofiel_vrij_afwachten(map.string(), milliseconds(0))) << "a lock left by an ended process";
     fs::remove_all(map);
