@@ -172,12 +172,7 @@ inline void grootbestand_vullen(Db& db, const Omvang& o) {
 // A new file at `pad` of `o`'s size: made as the program makes a new database, completed as
 // every opening completes it, then filled.
 inline void grootbestand_maken(const std::string& pad, const Omvang& o) {
-    zeker(database_nieuw_maken(pad));
-    Db db = zeker(Db::openen(pad));
-    zeker(db.exec("BEGIN"));
-    zeker(schema_aanvullen(db));
-    zeker(db.exec("COMMIT"));
-    zeker(productvoorraad_view_bijwerken(db));
+    Db db = programmabestand_maken(pad);
     grootbestand_vullen(db, o);
 }
 

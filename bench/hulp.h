@@ -41,24 +41,26 @@ struct Werkmap {
     }
 };
 
+// A new file at `pad`, made as the program makes a new database and completed as the
+// program's opening completes it at every start (the lists' indexes, the stock view with its
+// indexes), so a benchmark measures the file the program uses.
+inline Db programmabestand_maken(const std::string& pad) {
+    zeker(database_nieuw_maken(pad));
+    Db db = zeker(Db::openen(pad));
+    zeker(db.exec("BEGIN"));
+    zeker(schema_aanvullen(db));
+    zeker(db.exec("COMMIT"));
+    zeker(productvoorraad_view_bijwerken(db));
+    return db;
+}
+
 // A new database of the newest version in a folder of its own; the folder goes with it (the
 // database is declared after the folder, so it closes first).
 struct NieuweDatabase {
     Werkmap werkmap;
     Db db;
     explicit NieuweDatabase(const std::string& naam)
-        : werkmap(naam), db([&] {
-              const std::string pad = (werkmap.map / (naam + ".sqlite")).string();
-              zeker(database_nieuw_maken(pad));
-              Db db = zeker(Db::openen(pad));
-              // What the program's opening completes at every start (the lists' indexes, the
-              // stock view with its indexes), so a benchmark measures the file the program uses.
-              zeker(db.exec("BEGIN"));
-              zeker(schema_aanvullen(db));
-              zeker(db.exec("COMMIT"));
-              zeker(productvoorraad_view_bijwerken(db));
-              return db;
-          }()) {}
+        : werkmap(naam), db(programmabestand_maken((werkmap.map / (naam + ".sqlite")).string())) {}
 };
 
 // INSERT of `aantal` rows of `tabel` numbered n = 1 .. aantal: the named columns get their
