@@ -100,6 +100,23 @@ protected:
             return Json();
         };
     }
+    // A main computer with the network's hooks, its relay side loaded but not running; every
+    // right is asked of the local road.
+    void als_hoofdcomputer_met_relay() {
+        netwerk_haken_aanreiken(haken, arms, diensten);
+        auto db = Db::geheugen();
+        ASSERT_TRUE(db);
+        staat->database = std::make_shared<DatabaseStaat>(std::string(":memory:"), std::move(*db));
+        staat->lokale_weg = [this](DatabaseStaat&, const Aanroeper&, std::string_view naam,
+                                   const Json& args) -> Uitkomst<Json> {
+            if (naam == "rechten_eis") rechten.push_back(args.value("wat", ""));
+            return Json();
+        };
+        staat->modus = "hoofd";
+        staat->server = std::make_shared<HoofdServer>(staat->gegevensmap, "Piet op HOOFD", staat->database,
+                                                      sha256("certificaat"), std::vector<Werkplek>{}, wegen());
+        staat->relay = relay_laden(staat->server, staat->gegevensmap);
+    }
     std::string lees(const fs::path& p) {
         std::ifstream in(p);
         return std::string((std::istreambuf_iterator<char>(in)), {});
@@ -271,19 +288,7 @@ TEST_F(DirectKoppelTest, OpDeHoofdcomputer) {
 }
 
 TEST_F(DirectKoppelTest, WerkenVanBuitenafAanEnUit) {
-    netwerk_haken_aanreiken(haken, arms, diensten);
-    auto db = Db::geheugen();
-    ASSERT_TRUE(db);
-    staat->database = std::make_shared<DatabaseStaat>(std::string(":memory:"), std::move(*db));
-    staat->lokale_weg = [this](DatabaseStaat&, const Aanroeper&, std::string_view naam,
-                               const Json& args) -> Uitkomst<Json> {
-        if (naam == "rechten_eis") rechten.push_back(args.value("wat", ""));
-        return Json();
-    };
-    staat->modus = "hoofd";
-    staat->server = std::make_shared<HoofdServer>(staat->gegevensmap, "Piet op HOOFD", staat->database,
-                                                  sha256("certificaat"), std::vector<Werkplek>{}, wegen());
-    staat->relay = relay_laden(staat->server, staat->gegevensmap);
+    ASSERT_NO_FATAL_FAILURE(als_hoofdcomputer_met_relay());
 
     auto v = doe("verbinding");
     ASSERT_TRUE(v) << v.error();
@@ -368,19 +373,7 @@ namespace {
 TEST_F(DirectKoppelTest, KoppelcodeMakenEnIntrekken) {
     test::NepBrievenbus bus;
     test::Omgeving adres{"VELDORIX_RELAY", bus.adres()};
-    netwerk_haken_aanreiken(haken, arms, diensten);
-    auto db = Db::geheugen();
-    ASSERT_TRUE(db);
-    staat->database = std::make_shared<DatabaseStaat>(std::string(":memory:"), std::move(*db));
-    staat->lokale_weg = [this](DatabaseStaat&, const Aanroeper&, std::string_view naam,
-                               const Json& args) -> Uitkomst<Json> {
-        if (naam == "rechten_eis") rechten.push_back(args.value("wat", ""));
-        return Json();
-    };
-    staat->modus = "hoofd";
-    staat->server = std::make_shared<HoofdServer>(staat->gegevensmap, "Piet op HOOFD", staat->database,
-                                                  sha256("certificaat"), std::vector<Werkplek>{}, wegen());
-    staat->relay = relay_laden(staat->server, staat->gegevensmap);
+    ASSERT_NO_FATAL_FAILURE(als_hoofdcomputer_met_relay());
     ASSERT_FALSE(staat->relay->cfg().aan);
 
     // Switched on by the first try; the mailbox learns the new hub by its first poll.
