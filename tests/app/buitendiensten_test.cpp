@@ -86,7 +86,13 @@ protected:
         staat->lokale_weg = nullptr;
         buitendienst_haken() = oud;
         staat.reset();
-        fs::remove_all(map);
+        // A connection closed on another thread just now can still take its -shm file away
+        // while the folder goes: try again until the folder is gone.
+        EXPECT_TRUE(vz::test::afwachten([&] {
+            std::error_code ec;
+            fs::remove_all(map, ec);
+            return !ec;
+        })) << map;
     }
     std::vector<std::string> namen() {
         std::lock_guard l(m);
