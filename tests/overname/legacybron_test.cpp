@@ -328,7 +328,12 @@ TEST(Voortgang, ATakeoverReportsInTheCallersLanguage) {
     ASSERT_TRUE(v.has_value()) << v.error();
     ASSERT_GE(meldingen.size(), 7u);
     EXPECT_EQ(meldingen.front(), std::make_pair(std::string("Creating new database"), 0.42f));
-    EXPECT_EQ(meldingen[1], std::make_pair(std::string("Importing data"), 0.45f));
+    // A slow step has its last report repeated meanwhile (the helper's heartbeat), so the
+    // next step is the first report that differs from the first.
+    const auto volgende = std::find_if(meldingen.begin(), meldingen.end(),
+                                       [&](const auto& m) { return m != meldingen.front(); });
+    ASSERT_NE(volgende, meldingen.end());
+    EXPECT_EQ(*volgende, std::make_pair(std::string("Importing data"), 0.45f));
     EXPECT_EQ(meldingen.back(), std::make_pair(std::string("Done"), 1.0f));
     for (std::size_t i = 1; i < meldingen.size(); ++i) EXPECT_LE(meldingen[i - 1].second, meldingen[i].second);
 }
