@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
-#include <unordered_set>
 #include <vector>
 
 #include "kern/base64.h"
@@ -375,84 +374,73 @@ constexpr Drietal ARGS_ONGELDIG{"De argumenten van het bericht moeten een object
                                 "The arguments of the message must be an object.",
                                 "Die Argumente der Nachricht müssen ein Objekt sein."};
 
-// The keys of one open object. Small objects are searched in order; past 32 keys a hash set
-// takes over, so a large object costs no more than its parse.
-class Sleutelset {
-public:
-    void leeg() {
-        klein_.clear();
-        if (!groot_.empty()) std::unordered_set<std::string>().swap(groot_);
-    }
-    // False when the key was there already.
-    bool nieuw(const std::string& k) {
-        if (!groot_.empty()) return groot_.insert(k).second;
-        if (std::find(klein_.begin(), klein_.end(), k) != klein_.end()) return false;
-        klein_.push_back(k);
-        if (klein_.size() > 32) {
-            groot_.insert(klein_.begin(), klein_.end());
-            klein_.clear();
-        }
-        return true;
-    }
-
-private:
-    std::vector<std::string> klein_;
-    std::unordered_set<std::string> groot_;
-};
-
 // Builds the message's tree while counting its depth: a message nested deeper than
 // MAX_BERICHT_DIEPTE is refused before it is built (copies and comparisons of the tree
 // recurse). The top level's "n" is kept as soon as it is read, so a refused message can
 // still be answered. A key given twice in one object is refused: the tree would keep only
-// the last value, and an opdracht would act on half of what the page sent.
+// the last value, and an opdracht would act on half of what the page sent. The tree is
+// built here rather than by the library's own builder so that the object being filled
+// tells whether a key is new: one lookup per key, no second set of the keys beside it.
 struct BerichtLezer {
     Json& doel;
-    nlohmann::detail::json_sax_dom_parser<Json> dom{doel, false};
-    size_t diepte = 0;
+    std::vector<Json*> open;     // the arrays and objects being filled, innermost last
+    Json* plek = nullptr;        // the value of the key just read
     bool te_diep = false;
     bool dubbel = false;
-    std::vector<Sleutelset> objecten;  // one per open object, innermost last
-    size_t open_objecten = 0;
     bool n_sleutel = false;
     std::optional<std::int64_t> nummer;
 
     explicit BerichtLezer(Json& d) : doel(d) {}
-    bool waarde() { return n_sleutel = false, true; }
-    bool null() { return waarde() && dom.null(); }
-    bool boolean(bool b) { return waarde() && dom.boolean(b); }
+    template <class W>
+    Json* zetten(W&& w) {
+        n_sleutel = false;
+        if (open.empty()) {
+            doel = Json(std::forward<W>(w));
+            return &doel;
+        }
+        Json& binnen = *open.back();
+        if (binnen.is_array()) {
+            auto& lijst = binnen.get_ref<Json::array_t&>();
+            lijst.emplace_back(std::forward<W>(w));
+            return &lijst.back();
+        }
+        *plek = Json(std::forward<W>(w));
+        return plek;
+    }
+    bool null() { return zetten(nullptr), true; }
+    bool boolean(bool b) { return zetten(b), true; }
     bool number_integer(Json::number_integer_t v) {
         if (n_sleutel) nummer = v;
-        return waarde() && dom.number_integer(v);
+        return zetten(v), true;
     }
     bool number_unsigned(Json::number_unsigned_t v) {
         if (n_sleutel && v <= static_cast<Json::number_unsigned_t>(INT64_MAX)) nummer = static_cast<std::int64_t>(v);
-        return waarde() && dom.number_unsigned(v);
+        return zetten(v), true;
     }
-    bool number_float(Json::number_float_t v, const Json::string_t& t) { return waarde() && dom.number_float(v, t); }
-    bool string(Json::string_t& t) { return waarde() && dom.string(t); }
-    bool binary(Json::binary_t& b) { return waarde() && dom.binary(b); }
-    bool dieper() {
-        waarde();
-        if (++diepte <= MAX_BERICHT_DIEPTE) return true;
-        te_diep = true;
-        return false;
+    bool number_float(Json::number_float_t v, const Json::string_t&) { return zetten(v), true; }
+    bool string(Json::string_t& t) { return zetten(std::move(t)), true; }
+    bool binary(Json::binary_t& b) { return zetten(Json::binary(std::move(b))), true; }
+    bool openen(Json::value_t soort) {
+        if (open.size() >= MAX_BERICHT_DIEPTE) {
+            te_diep = true;
+            return false;
+        }
+        open.push_back(zetten(soort));
+        return true;
     }
-    bool start_object(std::size_t n) {
-        if (!dieper()) return false;
-        if (objecten.size() <= open_objecten) objecten.emplace_back();
-        objecten[open_objecten++].leeg();
-        return dom.start_object(n);
-    }
-    bool start_array(std::size_t n) { return dieper() && dom.start_array(n); }
-    bool end_object() { return --diepte, --open_objecten, dom.end_object(); }
-    bool end_array() { return --diepte, dom.end_array(); }
+    bool start_object(std::size_t) { return openen(Json::value_t::object); }
+    bool start_array(std::size_t) { return openen(Json::value_t::array); }
+    bool end_object() { return open.pop_back(), true; }
+    bool end_array() { return open.pop_back(), true; }
     bool key(Json::string_t& k) {
-        n_sleutel = diepte == 1 && k == "n";
-        if (!objecten[open_objecten - 1].nieuw(k)) {
+        n_sleutel = open.size() == 1 && k == "n";
+        auto [waar, nieuw] = open.back()->get_ref<Json::object_t&>().try_emplace(std::move(k));
+        if (!nieuw) {
             dubbel = true;
             return false;
         }
-        return dom.key(k);
+        plek = &waar->second;
+        return true;
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 };
