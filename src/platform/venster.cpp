@@ -510,7 +510,7 @@ void Venster::binding(const Json& params) {
         return;
     }
     std::lock_guard l(m_);
-    taken_.push_back([this, context, nummer, naam = std::move(b.naam), args = std::move(b.args)] {
+    taken_.push_back([this, context, nummer, naam = std::move(b.naam), args = std::move(b.args)]() mutable {
         InvokeHandler h;
         {
             std::lock_guard g(m_);
@@ -526,7 +526,7 @@ void Venster::binding(const Json& params) {
             return;
         }
         try {
-            h(naam, args, antwoord);
+            h(naam, std::move(args), antwoord);
         } catch (...) {
             std::string m = paniek_bericht(std::current_exception());
             paniek_melden(m);
