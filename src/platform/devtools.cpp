@@ -425,6 +425,29 @@ void DevtoolsPijp::sturen_zonder_wachten(const std::string& methode, Json params
     schrijven(b.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
+void DevtoolsPijp::tekst_sturen_zonder_wachten(const std::string& methode, std::string_view params,
+                                               const std::string& sessie) {
+    std::uint64_t id;
+    {
+        std::lock_guard l(m_);
+        id = volgend_id_++;
+    }
+    std::string b;
+    b.reserve(params.size() + methode.size() + sessie.size() + 64);
+    b += "{\"id\":";
+    b += std::to_string(id);
+    b += ",\"method\":";
+    json_aanhalen(b, methode);
+    b += ",\"params\":";
+    b += params;
+    if (!sessie.empty()) {
+        b += ",\"sessionId\":";
+        json_aanhalen(b, sessie);
+    }
+    b += '}';
+    schrijven(b);
+}
+
 Uitkomst<Json> DevtoolsPijp::vraag(const std::string& methode, Json params, const std::string& sessie,
                                    std::chrono::milliseconds limiet) {
     auto a = std::make_shared<Antwoord>();
@@ -525,6 +548,34 @@ std::string json_surrogaten_herstellen(std::string_view tekst) {
         }
     }
     return uit;
+}
+
+void json_aanhalen(std::string& uit, std::string_view t) {
+    uit.reserve(uit.size() + t.size() + t.size() / 8 + 2);
+    uit += '"';
+    size_t begin = 0;
+    for (size_t i = 0; i < t.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(t[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        uit.append(t.data() + begin, i - begin);
+        begin = i + 1;
+        switch (c) {
+            case '"': uit += "\\\""; break;
+            case '\\': uit += "\\\\"; break;
+            case '\b': uit += "\\b"; break;
+            case '\t': uit += "\\t"; break;
+            case '\n': uit += "\\n"; break;
+            case '\f': uit += "\\f"; break;
+            case '\r': uit += "\\r"; break;
+            default: {
+                static constexpr char HEX[] = "0123456789abcdef";
+                const char e[] = {'\\', 'u', '0', '0', HEX[c >> 4], HEX[c & 15]};
+                uit.append(e, sizeof e);
+            }
+        }
+    }
+    uit.append(t.data() + begin, t.size() - begin);
+    uit += '"';
 }
 
 Json json_ruim_lezen(std::string_view tekst) {

@@ -71,6 +71,10 @@ bool browserprofiel_vrij_afwachten(const std::string& profielmap, std::chrono::m
 std::string json_surrogaten_herstellen(std::string_view tekst);
 // Parses JSON text, reading lone surrogate escapes as U+FFFD; discarded when unreadable.
 Json json_ruim_lezen(std::string_view tekst);
+// Appends `utf8` (valid UTF-8) to `uit` as a JSON string, quotes included, escaped exactly as
+// the library writes a string: a JSON text that travels as a string value is quoted in one
+// pass instead of being put into a tree and written again.
+void json_aanhalen(std::string& uit, std::string_view utf8);
 
 // Messages from this size on are parsed apart from the small ones.
 inline constexpr size_t GROOT_BERICHT = size_t{1} << 20;
@@ -100,6 +104,10 @@ public:
     // Sends a command whose answer nobody waits for (safe on the reader thread).
     void sturen_zonder_wachten(const std::string& methode, Json params = Json::object(),
                                const std::string& sessie = {});
+    // The same with `params` already written as the JSON text of an object (a large answer
+    // for the page, written once).
+    void tekst_sturen_zonder_wachten(const std::string& methode, std::string_view params,
+                                     const std::string& sessie = {});
 
     // One handler for all events (set before the events of interest can come).
     void bij_gebeurtenis(Gebeurtenis g);

@@ -537,14 +537,18 @@ void Venster::binding(const Json& params) {
 }
 
 void Venster::antwoorden(int context, std::int64_t nummer, const Uitkomst<Json>& u) {
-    std::string tekst = u ? json_tekst(*u) : u.error();
-    pijp_->sturen_zonder_wachten("Runtime.callFunctionOn",
-                                 {{"functionDeclaration", ANTWOORD_FN},
-                                  {"executionContextId", context},
-                                  {"arguments", Json::array({{{"value", nummer}}, {{"value", u.has_value()}},
-                                                             {{"value", tekst}}})},
-                                  {"returnByValue", true}},
-                                 sessie_);
+    // The answer's JSON text is written once and quoted once into the command: an answer of
+    // megabytes is not copied into a tree of its own to be written a second time.
+    std::string params = "{\"functionDeclaration\":";
+    json_aanhalen(params, ANTWOORD_FN);
+    params += ",\"executionContextId\":" + std::to_string(context) + ",\"arguments\":[{\"value\":" +
+              std::to_string(nummer) + "},{\"value\":" + (u ? "true" : "false") + "},{\"value\":";
+    if (u)
+        json_aanhalen(params, json_tekst(*u));
+    else
+        params += json_tekst(Json(u.error()));  // a message text may hold bytes that are no UTF-8
+    params += "}],\"returnByValue\":true}";
+    pijp_->tekst_sturen_zonder_wachten("Runtime.callFunctionOn", params, sessie_);
 }
 
 void Venster::gebeurtenis_sturen(const std::string& naam, const Json& inhoud) {

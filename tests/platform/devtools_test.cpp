@@ -10,6 +10,7 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -76,4 +77,22 @@ TEST(Devtools, EenVorigeBrowserOpHetProfielLaatEerstLos) {
     oogster.join();
     EXPECT_TRUE(browserprofiel_vrij_afwachten(map.string(), milliseconds(0))) << "a lock left by an ended process";
     fs::remove_all(map);
+}
+
+// A JSON text that travels as a string value is quoted by hand in one pass; it must read back
+// as the same string and be written as the library writes it.
+TEST(Devtools, AanhalenAlsDeBibliotheek) {
+    std::string alle_stuurtekens;
+    for (int c = 0; c < 0x20; ++c) alle_stuurtekens += static_cast<char>(c);
+    const std::vector<std::string> teksten = {
+        "", "gewoon", "\"", "\\", "\\\"", "a\"b\\c", alle_stuurtekens, "\x7f", "é € 😀 \xE2\x80\xA8",
+        R"({"regels":[{"omschrijving":"<p>\"x\"</p>","pad":"C:\\map"}],"n":1})", std::string(3, '\0') + "x",
+    };
+    for (const auto& t : teksten) {
+        SCOPED_TRACE(Json(t).dump());
+        std::string uit = "vooraf:";
+        json_aanhalen(uit, t);
+        EXPECT_EQ(uit, "vooraf:" + Json(t).dump());
+        EXPECT_EQ(Json::parse(uit.substr(7)).get<std::string>(), t);
+    }
 }
