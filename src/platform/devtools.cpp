@@ -414,6 +414,7 @@ bool DevtoolsPijp::schrijven(const std::string& tekst) {
     return alles_doorgeven(naar_browser_, tekst.c_str(), tekst.size() + 1);  // with the NUL that ends the message
 }
 
+
 void DevtoolsPijp::sturen_zonder_wachten(const std::string& methode, Json params, const std::string& sessie) {
     std::uint64_t id;
     {
@@ -425,27 +426,40 @@ void DevtoolsPijp::sturen_zonder_wachten(const std::string& methode, Json params
     schrijven(b.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
-void DevtoolsPijp::tekst_sturen_zonder_wachten(const std::string& methode, std::string_view params,
-                                               const std::string& sessie) {
+void DevtoolsPijp::stromend_sturen_zonder_wachten(const std::string& methode,
+                                                  const std::function<void(const Deelschrijver&)>& schrijven,
+                                                  const std::string& sessie) {
     std::uint64_t id;
     {
         std::lock_guard l(m_);
         id = volgend_id_++;
     }
-    std::string b;
-    b.reserve(params.size() + methode.size() + sessie.size() + 64);
-    b += "{\"id\":";
-    b += std::to_string(id);
-    b += ",\"method\":";
-    json_aanhalen(b, methode);
-    b += ",\"params\":";
-    b += params;
+    std::string voor = "{\"id\":" + std::to_string(id) + ",\"method\":";
+    json_aanhalen(voor, methode);
+    voor += ",\"params\":";
+    std::string na;
     if (!sessie.empty()) {
-        b += ",\"sessionId\":";
-        json_aanhalen(b, sessie);
+        na = ",\"sessionId\":";
+        json_aanhalen(na, sessie);
     }
-    b += '}';
-    schrijven(b);
+    na += '}';
+    na += '\0';  // the end of the message
+    constexpr size_t BLOK = size_t{256} << 10;
+    std::lock_guard l(schrijf_);
+    if (naar_browser_ < 0) return;
+    std::string blok = std::move(voor);
+    blok.reserve(BLOK);
+    bool goed = true;
+    const Deelschrijver deel = [&](std::string_view d) {
+        blok += d;
+        if (blok.size() >= BLOK) {
+            goed = goed && alles_doorgeven(naar_browser_, blok);
+            blok.clear();
+        }
+    };
+    schrijven(deel);
+    deel(na);
+    if (goed) (void)alles_doorgeven(naar_browser_, blok);
 }
 
 Uitkomst<Json> DevtoolsPijp::vraag(const std::string& methode, Json params, const std::string& sessie,
@@ -550,9 +564,10 @@ std::string json_surrogaten_herstellen(std::string_view tekst) {
     return uit;
 }
 
-void json_aanhalen(std::string& uit, std::string_view t) {
-    uit.reserve(uit.size() + t.size() + t.size() / 8 + 2);
-    uit += '"';
+namespace {
+
+// The inside of a JSON string: `t` escaped as the library escapes it, without the quotes.
+void aangehaald_toevoegen(std::string& uit, std::string_view t) {
     size_t begin = 0;
     for (size_t i = 0; i < t.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(t[i]);
@@ -575,7 +590,49 @@ void json_aanhalen(std::string& uit, std::string_view t) {
         }
     }
     uit.append(t.data() + begin, t.size() - begin);
+}
+
+// The library's writer with an output that escapes what it writes and hands it on in parts
+// of some kilobytes.
+class AanhalendeUitvoer : public nlohmann::detail::output_adapter_protocol<char> {
+public:
+    explicit AanhalendeUitvoer(const std::function<void(std::string_view)>& uit) : uit_(uit) { buf_.reserve(2 * DEEL); }
+    ~AanhalendeUitvoer() override { legen(); }
+    void write_character(char c) override { write_characters(&c, 1); }
+    void write_characters(const char* s, std::size_t n) override {
+        aangehaald_toevoegen(buf_, std::string_view(s, n));
+        if (buf_.size() >= DEEL) legen();
+    }
+    void legen() {
+        if (buf_.empty()) return;
+        uit_(buf_);
+        buf_.clear();
+    }
+
+private:
+    static constexpr size_t DEEL = 16 << 10;
+    const std::function<void(std::string_view)>& uit_;
+    std::string buf_;
+};
+
+}  // namespace
+
+void json_aanhalen(std::string& uit, std::string_view t) {
+    uit.reserve(uit.size() + t.size() + t.size() / 8 + 2);
     uit += '"';
+    aangehaald_toevoegen(uit, t);
+    uit += '"';
+}
+
+void json_aangehaald_schrijven(const std::function<void(std::string_view)>& uit, const Json& j) {
+    uit("\"");
+    auto uitvoer = std::make_shared<AanhalendeUitvoer>(uit);
+    {
+        nlohmann::detail::serializer<Json> s(uitvoer, ' ', Json::error_handler_t::replace);
+        s.dump(j, false, false, 0);
+    }
+    uitvoer->legen();
+    uit("\"");
 }
 
 Json json_ruim_lezen(std::string_view tekst) {

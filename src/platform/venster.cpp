@@ -537,18 +537,23 @@ void Venster::binding(const Json& params) {
 }
 
 void Venster::antwoorden(int context, std::int64_t nummer, const Uitkomst<Json>& u) {
-    // The answer's JSON text is written once and quoted once into the command: an answer of
-    // megabytes is not copied into a tree of its own to be written a second time.
-    std::string params = "{\"functionDeclaration\":";
-    json_aanhalen(params, ANTWOORD_FN);
-    params += ",\"executionContextId\":" + std::to_string(context) + ",\"arguments\":[{\"value\":" +
-              std::to_string(nummer) + "},{\"value\":" + (u ? "true" : "false") + "},{\"value\":";
-    if (u)
-        json_aanhalen(params, json_tekst(*u));
-    else
-        params += json_tekst(Json(u.error()));  // a message text may hold bytes that are no UTF-8
-    params += "}],\"returnByValue\":true}";
-    pijp_->tekst_sturen_zonder_wachten("Runtime.callFunctionOn", params, sessie_);
+    // The answer goes as a quoted JSON text straight onto the pipe, in one pass: an answer of
+    // megabytes is neither copied into a tree of its own nor held as text, once or twice.
+    std::string voor = "{\"functionDeclaration\":";
+    json_aanhalen(voor, ANTWOORD_FN);
+    voor += ",\"executionContextId\":" + std::to_string(context) + ",\"arguments\":[{\"value\":" +
+            std::to_string(nummer) + "},{\"value\":" + (u ? "true" : "false") + "},{\"value\":";
+    pijp_->stromend_sturen_zonder_wachten(
+        "Runtime.callFunctionOn",
+        [&](const DevtoolsPijp::Deelschrijver& uit) {
+            uit(voor);
+            if (u)
+                json_aangehaald_schrijven(uit, *u);
+            else
+                uit(json_tekst(Json(u.error())));  // a message text may hold bytes that are no UTF-8
+            uit("}],\"returnByValue\":true}");
+        },
+        sessie_);
 }
 
 void Venster::gebeurtenis_sturen(const std::string& naam, const Json& inhoud) {

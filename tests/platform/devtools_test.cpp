@@ -96,3 +96,29 @@ TEST(Devtools, AanhalenAlsDeBibliotheek) {
         EXPECT_EQ(Json::parse(uit.substr(7)).get<std::string>(), t);
     }
 }
+
+// The answer for the page is written and quoted in one pass, in parts: the same text as
+// writing the value and then quoting it, for every kind of value and across the parts' edges.
+TEST(Devtools, AangehaaldSchrijvenAlsTekstEnAanhalen) {
+    Json groot = Json::array();
+    for (int i = 0; i < 4000; ++i)
+        groot.push_back({{"i", i}, {"s", std::string(static_cast<size_t>(i % 40), "\"\\x\n"[i % 4])}, {"f", i * 0.1}});
+    const std::vector<Json> waarden = {
+        Json(), Json(true), Json(-12), Json(18446744073709551615ull), Json(1.5e-7), Json(""), Json("a\"b\\c\u0001"),
+        Json("fout \xff\xfe bytes"), Json::array(), Json::object(),
+        Json{{"tekst", "é € 😀"}, {"lijst", {1, "twee", nullptr, {{"x", "\u2028"}}}}, {"leeg", Json::object()}}, groot,
+    };
+    for (const auto& w : waarden) {
+        const std::string tekst = w.dump(-1, ' ', false, Json::error_handler_t::replace);
+        SCOPED_TRACE(tekst.substr(0, 60));
+        std::string verwacht;
+        json_aanhalen(verwacht, tekst);
+        std::string uit;
+        size_t delen = 0;
+        json_aangehaald_schrijven([&](std::string_view d) { uit += d, ++delen; }, w);
+        EXPECT_EQ(uit, verwacht);
+        if (verwacht.size() > 100000) {
+            EXPECT_GT(delen, 3u);  // handed on in parts, not whole
+        }
+    }
+}

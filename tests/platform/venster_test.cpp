@@ -198,13 +198,13 @@ TEST_F(VensterTest, AntwoordenPerNummerEnPreciesEenmaal) {
 }
 
 // The answer travels as a quoted JSON text: every character the page sent comes back as it
-// was, also in a large answer, and a refusal whose text holds bytes that are no UTF-8 still
+// was, also in an answer larger than one block of the pipe's writer, and a refusal whose text holds bytes that are no UTF-8 still
 // arrives (with U+FFFD in their place).
 TEST_F(VensterTest, AntwoordKomtOngeschondenTerug) {
     Json j = eval(R"(
       let stuur = ''; for (let c = 0; c < 32; c++) stuur += String.fromCharCode(c);
       const teksten = ['', '"', '\\', '\\"', stuur, '\u007f', 'é € 😀 \u2028 \u2029', '</script>', '{"a":"\\"b"}'];
-      const groot = Array.from({length: 3000}, (_, i) => ({i, s: teksten[i % teksten.length], x: 'x'.repeat(i % 50)}));
+      const groot = Array.from({length: 3000}, (_, i) => ({i, s: teksten[i % teksten.length], x: 'x'.repeat(i % 300)}));
       const a = await window.veldorix.invoke('echo', {teksten, groot});
       let fout = '';
       try { await window.veldorix.invoke('faal_bytes', {}); } catch (e) { fout = e; }
