@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstring>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -635,7 +637,242 @@ void json_aangehaald_schrijven(const std::function<void(std::string_view)>& uit,
     uit("\"");
 }
 
+namespace {
+
+class SnelLezer {
+public:
+    SnelLezer(std::string_view t, size_t max_diepte) : p_(t.data()), eind_(t.data() + t.size()), max_(max_diepte) {}
+
+    std::optional<Json> lezen() {
+        Json wortel;
+        if (!waarde(wortel, 0)) return std::nullopt;
+        spaties();
+        if (p_ != eind_) return std::nullopt;
+        return wortel;
+    }
+
+private:
+    const char* p_;
+    const char* eind_;
+    size_t max_;
+
+    void spaties() {
+        while (p_ != eind_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    }
+    bool woord(std::string_view w) {
+        if (static_cast<size_t>(eind_ - p_) < w.size() || std::string_view(p_, w.size()) != w) return false;
+        p_ += w.size();
+        return true;
+    }
+    static int hex(char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    }
+    bool hex4(unsigned& w) {
+        if (eind_ - p_ < 4) return false;
+        w = 0;
+        for (int i = 0; i < 4; ++i) {
+            int d = hex(p_[i]);
+            if (d < 0) return false;
+            w = w * 16 + static_cast<unsigned>(d);
+        }
+        p_ += 4;
+        return true;
+    }
+    static void utf8(std::string& uit, unsigned c) {
+        if (c < 0x80) {
+            uit += static_cast<char>(c);
+        } else if (c < 0x800) {
+            uit += static_cast<char>(0xC0 | (c >> 6));
+            uit += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            uit += static_cast<char>(0xE0 | (c >> 12));
+            uit += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            uit += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            uit += static_cast<char>(0xF0 | (c >> 18));
+            uit += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            uit += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            uit += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    // The length of the well-formed UTF-8 sequence at p_ (the ranges of RFC 3629, as the
+    // library checks them), 0 when it is none.
+    size_t reeks() const {
+        const auto b = [&](ptrdiff_t i) { return static_cast<unsigned char>(p_[i]); };
+        const ptrdiff_t rest = eind_ - p_;
+        const unsigned char c = b(0);
+        auto in = [&](ptrdiff_t i, unsigned lo, unsigned hi) { return i < rest && b(i) >= lo && b(i) <= hi; };
+        if (c >= 0xC2 && c <= 0xDF) return in(1, 0x80, 0xBF) ? 2 : 0;
+        if (c == 0xE0) return in(1, 0xA0, 0xBF) && in(2, 0x80, 0xBF) ? 3 : 0;
+        if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) return in(1, 0x80, 0xBF) && in(2, 0x80, 0xBF) ? 3 : 0;
+        if (c == 0xED) return in(1, 0x80, 0x9F) && in(2, 0x80, 0xBF) ? 3 : 0;
+        if (c == 0xF0) return in(1, 0x90, 0xBF) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
+        if (c >= 0xF1 && c <= 0xF3) return in(1, 0x80, 0xBF) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
+        if (c == 0xF4) return in(1, 0x80, 0x8F) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
+        return 0;
+    }
+    // After the opening quote.
+    bool tekst(std::string& uit) {
+        for (;;) {
+            const char* begin = p_;
+            while (p_ != eind_) {
+                const unsigned char c = static_cast<unsigned char>(*p_);
+                if (c == '"' || c == '\\' || c < 0x20) break;
+                if (c < 0x80) {
+                    ++p_;
+                    continue;
+                }
+                const size_t n = reeks();
+                if (n == 0) return false;
+                p_ += n;
+            }
+            uit.append(begin, p_);
+            if (p_ == eind_ || static_cast<unsigned char>(*p_) < 0x20) return false;
+            if (*p_++ == '"') return true;
+            if (p_ == eind_) return false;
+            switch (*p_++) {
+                case '"': uit += '"'; break;
+                case '\\': uit += '\\'; break;
+                case '/': uit += '/'; break;
+                case 'b': uit += '\b'; break;
+                case 'f': uit += '\f'; break;
+                case 'n': uit += '\n'; break;
+                case 'r': uit += '\r'; break;
+                case 't': uit += '\t'; break;
+                case 'u': {
+                    unsigned w;
+                    if (!hex4(w)) return false;
+                    if (w >= 0xDC00 && w <= 0xDFFF) return false;
+                    if (w >= 0xD800 && w <= 0xDBFF) {
+                        unsigned laag;
+                        if (!woord("\\u") || !hex4(laag) || laag < 0xDC00 || laag > 0xDFFF) return false;
+                        w = 0x10000 + ((w - 0xD800) << 10) + (laag - 0xDC00);
+                    }
+                    utf8(uit, w);
+                    break;
+                }
+                default: return false;
+            }
+        }
+    }
+    bool getal(Json& uit) {
+        const char* begin = p_;
+        const bool min = p_ != eind_ && *p_ == '-';
+        if (min) ++p_;
+        auto cijfers = [&] {
+            const char* b = p_;
+            while (p_ != eind_ && *p_ >= '0' && *p_ <= '9') ++p_;
+            return p_ - b;
+        };
+        if (p_ == eind_) return false;
+        if (*p_ == '0') {
+            ++p_;
+        } else if (cijfers() == 0) {
+            return false;
+        }
+        bool geheel = true;
+        if (p_ != eind_ && *p_ == '.') {
+            ++p_;
+            if (cijfers() == 0) return false;
+            geheel = false;
+        }
+        if (p_ != eind_ && (*p_ == 'e' || *p_ == 'E')) {
+            ++p_;
+            if (p_ != eind_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            if (cijfers() == 0) return false;
+            geheel = false;
+        }
+        if (geheel && min) {
+            std::int64_t v;
+            auto [q, ec] = std::from_chars(begin, p_, v);
+            if (ec != std::errc() || q != p_) return false;
+            uit = v;
+        } else if (geheel) {
+            std::uint64_t v;
+            auto [q, ec] = std::from_chars(begin, p_, v);
+            if (ec != std::errc() || q != p_) return false;
+            uit = v;
+        } else {
+            double v;
+            auto [q, ec] = std::from_chars(begin, p_, v);
+            if (ec != std::errc() || q != p_ || !std::isfinite(v)) return false;
+            uit = v;
+        }
+        return true;
+    }
+    bool waarde(Json& uit, size_t diepte) {
+        spaties();
+        if (p_ == eind_) return false;
+        switch (*p_) {
+            case '{': {
+                if (diepte >= max_) return false;
+                ++p_;
+                uit = Json::object();
+                auto& o = uit.get_ref<Json::object_t&>();
+                spaties();
+                if (p_ != eind_ && *p_ == '}') return ++p_, true;
+                for (;;) {
+                    spaties();
+                    if (p_ == eind_ || *p_++ != '"') return false;
+                    std::string k;
+                    if (!tekst(k)) return false;
+                    spaties();
+                    if (p_ == eind_ || *p_++ != ':') return false;
+                    auto [waar, nieuw] = o.try_emplace(std::move(k));
+                    if (!nieuw || !waarde(waar->second, diepte + 1)) return false;
+                    spaties();
+                    if (p_ == eind_) return false;
+                    if (*p_ == ',') {
+                        ++p_;
+                        continue;
+                    }
+                    return *p_++ == '}';
+                }
+            }
+            case '[': {
+                if (diepte >= max_) return false;
+                ++p_;
+                uit = Json::array();
+                auto& a = uit.get_ref<Json::array_t&>();
+                spaties();
+                if (p_ != eind_ && *p_ == ']') return ++p_, true;
+                for (;;) {
+                    a.emplace_back();
+                    if (!waarde(a.back(), diepte + 1)) return false;
+                    spaties();
+                    if (p_ == eind_) return false;
+                    if (*p_ == ',') {
+                        ++p_;
+                        continue;
+                    }
+                    return *p_++ == ']';
+                }
+            }
+            case '"': {
+                ++p_;
+                std::string s;
+                if (!tekst(s)) return false;
+                uit = std::move(s);
+                return true;
+            }
+            case 't': return woord("true") && (uit = true, true);
+            case 'f': return woord("false") && (uit = false, true);
+            case 'n': return woord("null") && (uit = nullptr, true);
+            default: return getal(uit);
+        }
+    }
+};
+
+}  // namespace
+
+std::optional<Json> json_snel_lezen(std::string_view tekst, size_t max_diepte) {
+    return SnelLezer(tekst, max_diepte).lezen();
+}
+
 Json json_ruim_lezen(std::string_view tekst) {
+    // The quick road first; what it leaves (also every error, and a message nested deeper
+    // than its bound) the library reads as before.
+    if (auto snel = json_snel_lezen(tekst, MAX_SNEL_DIEPTE)) return std::move(*snel);
     Json j = Json::parse(tekst, nullptr, false);
     if (j.is_discarded() && tekst.find("\\u") != std::string_view::npos)
         j = Json::parse(json_surrogaten_herstellen(tekst), nullptr, false);

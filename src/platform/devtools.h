@@ -72,6 +72,15 @@ bool browserprofiel_vrij_afwachten(const std::string& profielmap, std::chrono::m
 std::string json_surrogaten_herstellen(std::string_view tekst);
 // Parses JSON text, reading lone surrogate escapes as U+FFFD; discarded when unreadable.
 Json json_ruim_lezen(std::string_view tekst);
+// The quick road for the bridge's large messages: the tree the library's parser makes of
+// `tekst`, read a few times faster, or none when the text holds anything the quick road
+// leaves to the library (an error of any kind, a lone surrogate, a key twice in one object,
+// nesting deeper than `max_diepte`, a number out of range), so the caller then asks the
+// library, which gives the answer (or the refusal) for it.
+std::optional<Json> json_snel_lezen(std::string_view tekst, size_t max_diepte);
+// The quick road's own depth for messages that have no bound of their own (its reader
+// recurses; deeper messages go the library's way).
+inline constexpr size_t MAX_SNEL_DIEPTE = 512;
 // Appends `utf8` (valid UTF-8) to `uit` as a JSON string, quotes included, escaped exactly as
 // the library writes a string: a JSON text that travels as a string value is quoted in one
 // pass instead of being put into a tree and written again.

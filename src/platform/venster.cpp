@@ -465,7 +465,22 @@ BerichtVanPagina bericht_van_pagina_lezen(std::string_view payload) {
         uit.nummer = lezer.nummer;
         return ok ? 0 : lezer.te_diep ? 2 : lezer.dubbel ? 3 : 1;
     };
-    int r = lezen(payload);
+    int r = 1;
+    if (auto snel = json_snel_lezen(payload, MAX_BERICHT_DIEPTE)) {
+        // The quick road read it all: the same tree, with its "n" as the builder keeps it.
+        tekst = std::move(*snel);
+        r = 0;
+        if (auto n = tekst.is_object() ? tekst.find("n") : tekst.end(); n != tekst.end()) {
+            if (n->is_number_unsigned()) {
+                if (n->get<std::uint64_t>() <= static_cast<std::uint64_t>(INT64_MAX))
+                    uit.nummer = static_cast<std::int64_t>(n->get<std::uint64_t>());
+            } else if (n->is_number_integer()) {
+                uit.nummer = n->get<std::int64_t>();
+            }
+        }
+    } else {
+        r = lezen(payload);
+    }
     if (r == 1 && payload.find("\\u") != std::string_view::npos) r = lezen(json_surrogaten_herstellen(payload));
     if (r != 0) {
         uit.fout = tekst_in_taal(huidige_taal(), r == 2 ? BERICHT_TE_DIEP : r == 3 ? BERICHT_DUBBEL : BERICHT_ONLEESBAAR);

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -121,4 +123,102 @@ TEST(Devtools, AangehaaldSchrijvenAlsTekstEnAanhalen) {
             EXPECT_GT(delen, 3u);  // handed on in parts, not whole
         }
     }
+}
+
+// The quick road of the large messages reads exactly what the library reads, or leaves the
+// text to it: on a table of edge cases and on random documents and their damaged copies, a
+// tree it answers equals the library's (also in the kind of every number), and a text the
+// library refuses it never answers.
+// The kind of every value of a tree, in order (equal trees can differ in a number's kind).
+std::string soorten(const Json& j) {
+    std::string s(1, static_cast<char>('a' + static_cast<int>(j.type())));
+    if (j.is_structured())
+        for (const auto& [k, w] : j.items()) s += k + soorten(w);
+    return s;
+}
+
+TEST(Devtools, SnelLezenAlsDeBibliotheek) {
+    auto vergelijken = [](const std::string& t, size_t diepte = 512) {
+        SCOPED_TRACE(t.substr(0, 80));
+        const Json bieb = Json::parse(t, nullptr, false);
+        const auto snel = json_snel_lezen(t, diepte);
+        if (bieb.is_discarded()) {
+            EXPECT_FALSE(snel) << "the library refuses it";
+        } else if (snel) {
+            EXPECT_EQ(*snel, bieb);
+            EXPECT_EQ(snel->dump(), bieb.dump());
+            EXPECT_EQ(soorten(*snel), soorten(bieb));
+        }
+        return snel.has_value();
+    };
+    const std::vector<std::pair<std::string, bool>> gevallen = {
+        // text, answered by the quick road
+        {R"({"n":1,"naam":"x","args":{"a":[1,-2,3.5,-0,-0.0,1e3,2E-2,0.5e+1,18446744073709551615,-9223372036854775808]}})", true},
+        {R"( [ true , false , null , "" , {} , [] ] )", true},
+        {"\"a\\\"b\\\\c\\/d\\b\\f\\n\\r\\t\\u00e9\\u20ac\\ud83d\\ude00\\u0000\"", true},
+        {"\"é € 😀 \xF4\x8F\xBF\xBF\"", true},
+        {"{\"a\":1,\"a\":2}", false},             // the library keeps the last; the quick road leaves it
+        {"\"\\ud800\"", false}, {"\"\\udc00\"", false}, {"\"\\ud800\\u0041\"", false},
+        {"18446744073709551616", false}, {"-9223372036854775809", false}, {"1e400", false},
+        {"01", false}, {"1.", false}, {".5", false}, {"-", false}, {"+1", false}, {"1e", false}, {"0x10", false},
+        {"\"\xC0\xAF\"", false}, {"\"\xED\xA0\x80\"", false}, {"\"\xF4\x90\x80\x80\"", false}, {"\"\xE2\x82\"", false},
+        {"\"\x80\"", false}, {"\"a\tb\"", false}, {"\"\\x\"", false}, {"\"\\u12g4\"", false}, {"\"abc", false},
+        {"[1,]", false}, {"{\"a\":1,}", false}, {"{\"a\" 1}", false}, {"{1:2}", false}, {"[1 2]", false},
+        {"tru", false}, {"nul", false}, {"[", false}, {"", false}, {"  ", false}, {"1 2", false}, {"{} x", false},
+    };
+    for (const auto& [t, snel] : gevallen) EXPECT_EQ(vergelijken(t), snel) << t;
+    // Depth: at the bound it reads, past it the library decides.
+    const std::string diep = std::string(512, '[') + std::string(512, ']');
+    EXPECT_TRUE(vergelijken(diep));
+    EXPECT_FALSE(vergelijken("[" + diep + "]"));
+
+    std::mt19937 toeval(20261219);
+    auto kies = [&](int n) { return static_cast<int>(toeval() % static_cast<unsigned>(n)); };
+    const std::vector<std::string> stukken = {"a", "\\\"", "\\\\", "\\n", "\\u00e9", "\\ud83d\\ude00", "é", "€", "😀",
+                                              "\\/", " ", "x\\u0001y", "\\t", "<p>", "'"};
+    std::function<std::string(int)> document = [&](int diepte) -> std::string {
+        switch (diepte > 6 ? kies(4) : kies(7)) {
+            case 0: return std::to_string(static_cast<long long>(toeval()) - (1ll << 31));
+            case 1: {
+                static const char* getallen[] = {"0", "-0", "12.5", "-3.25e2", "1E-7", "9007199254740993", "0.1",
+                                                  "18446744073709551615", "-9223372036854775808", "123456789.987654321"};
+                return getallen[kies(10)];
+            }
+            case 2: {
+                std::string s = "\"";
+                for (int i = kies(8); i > 0; --i) s += stukken[static_cast<size_t>(kies(int(stukken.size())))];
+                return s + "\"";
+            }
+            case 3: return kies(3) == 0 ? "true" : kies(2) ? "false" : "null";
+            case 4:
+            case 5: {
+                std::string s = "[";
+                for (int i = kies(5); i > 0; --i) s += document(diepte + 1) + (i > 1 ? "," : "");
+                return s + "]";
+            }
+            default: {
+                std::string s = "{";
+                for (int i = kies(5); i > 0; --i)
+                    s += "\"k" + std::to_string(i) + stukken[static_cast<size_t>(kies(int(stukken.size())))] + "\" : " +
+                         document(diepte + 1) + (i > 1 ? " , " : "");
+                return s + "}";
+            }
+        }
+    };
+    int gelezen = 0;
+    for (int i = 0; i < 3000; ++i) {
+        std::string t = document(0);
+        gelezen += vergelijken(t);
+        // A damaged copy: a byte changed, left out or added.
+        std::string kapot = t;
+        const size_t plek = static_cast<size_t>(kies(int(kapot.size())));
+        const char tekens[] = {'"', '\\', ',', ':', '{', '}', '[', ']', '0', '-', '.', 'e', '\x01', '\xC3', '\xFF', ' '};
+        switch (kies(3)) {
+            case 0: kapot[plek] = tekens[kies(16)]; break;
+            case 1: kapot.erase(plek, 1); break;
+            default: kapot.insert(plek, 1, tekens[kies(16)]);
+        }
+        vergelijken(kapot);
+    }
+    EXPECT_GT(gelezen, 2500);  // the quick road reads the documents it is meant for
 }
