@@ -19,7 +19,7 @@ namespace {
 
 using namespace vz::schermmeting;
 
-constexpr int KEER = 5;
+constexpr int KEER = 10;
 
 const std::string OPBOUW = R"(
 const wacht = async (f, ms = 60000) => { const t0 = performance.now(); while (!f()) { if (performance.now() - t0 > ms) throw new Error('wacht: ' + f); await new Promise(r => setTimeout(r, 1)); } };

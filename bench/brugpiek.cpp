@@ -1,3 +1,5 @@
+// The large administration through the bridge.
+//
 // The back end's memory while a list of 100 000 invoices goes to the page: the series search
 // over all invoices of ten years on the large administration, asked from the page of a real
 // window (in this process) through the dispatcher and answered over the pipe. Measured as the
@@ -6,6 +8,12 @@
 //   "piek_per_json"      the whole call from the page (the arm's tree, its writing onto the
 //                        pipe), goal under 3;
 //   "arm_per_json"       the arm alone with its answer written as text, the peer.
+//
+// The first opdracht after the program started on the file (a trivial one, `db_info`, asked as
+// soon as the shell is ready), beside the same opdracht after it ("later", the median of 20)
+// and the first one of a second start that waits until the page has settled ("naRustig"):
+// what the first pays beyond the later ones, and whether that is its own work or a wait for
+// the start's own calls (the screens' counts and lists) that hold the database.
 // VZ_BENCH_FACTUREN sets another number of invoices (the other sizes follow in proportion).
 #include <benchmark/benchmark.h>
 
@@ -27,6 +35,7 @@
 #include "grootbestand.h"
 #include "kern/dispatcher.h"
 #include "platform/venster.h"
+#include "schermmeting.h"
 
 namespace {
 
@@ -65,20 +74,32 @@ bool piek_terugzetten() {
 }
 double piek() { return status_kb("VmHWM") * 1024.0; }
 
+// The large administration, made once for both benchmarks.
+struct Groot {
+    bench_hulp::Werkmap map{"brugpiek"};
+    std::string pad = (map.map / "groot.sqlite").string();
+    Groot() {
+        bench_hulp::Omvang o;
+        if (const char* f = std::getenv("VZ_BENCH_FACTUREN"); f && std::atoi(f) > 0) {
+            const double k = std::atoi(f) / double(o.facturen);
+            for (int* v : {&o.klanten, &o.producten, &o.facturen, &o.offertes, &o.orders, &o.bank, &o.uitgaven})
+                *v = std::max(1, int(*v * k));
+        }
+        bench_hulp::grootbestand_maken(pad, o);
+    }
+};
+Groot& groot() {
+    static Groot g;
+    return g;
+}
+
 void BM_LijstVan100000NaarDePagina(benchmark::State& st) {
 #ifdef VZ_MIMALLOC
     mi_option_set(mi_option_decommit_delay, 0);
     mi_option_set(mi_option_segment_decommit_delay, 0);
 #endif
-    bench_hulp::Werkmap map{"brugpiek"};
-    bench_hulp::Omvang o;
-    if (const char* f = std::getenv("VZ_BENCH_FACTUREN"); f && std::atoi(f) > 0) {
-        const double k = std::atoi(f) / double(o.facturen);
-        for (int* v : {&o.klanten, &o.producten, &o.facturen, &o.offertes, &o.orders, &o.bank, &o.uitgaven})
-            *v = std::max(1, int(*v * k));
-    }
-    const std::string pad = (map.map / "groot.sqlite").string();
-    bench_hulp::grootbestand_maken(pad, o);
+    const std::string& pad = groot().pad;
+    bench_hulp::Werkmap map{"brugpiek-venster"};
     auto staat = std::unique_ptr<DatabaseStaat>(new DatabaseStaat{pad, bench_hulp::zeker(Db::openen(pad)), {}, nullptr, {}});
     ArmRegister arms;
     alle_arms_registreren(arms);
@@ -133,5 +154,30 @@ void BM_LijstVan100000NaarDePagina(benchmark::State& st) {
     lus.join();
 }
 BENCHMARK(BM_LijstVan100000NaarDePagina)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+const std::string KLEIN = "const t0 = performance.now(); await api('db_info', {}); const ms = performance.now() - t0;";
+
+void BM_EersteOpdrachtNaStart(benchmark::State& st) {
+    using vz::schermmeting::mediaan;
+    const std::vector<std::string> omgeving = {"VELDORIX_DB=" + groot().pad};
+    const Json m = vz::schermmeting::metingen(
+        "brugpiek-start",
+        "await wachtOp(() => window.vzKlaar, 60000);\n" + KLEIN +
+            "\nwindow.uit = {eerste: [ms], later: [], bezig: window.vzBezig.wat()}; return ms;",
+        "for (let i = 0; i < 20; i++) { " + KLEIN + " uit.later.push(ms); } return true;", 1, omgeving);
+    const Json rustig = vz::schermmeting::metingen(
+        "brugpiek-rustig", "await wachtTotRustig(60000);\n" + KLEIN + "\nwindow.uit = {naRustig: [ms]}; return ms;",
+        "return true;", 1, omgeving);
+    if (!m.contains("eerste") || !rustig.contains("naRustig")) {
+        st.SkipWithError("the page gave no measurements");
+        return;
+    }
+    for (auto _ : st) st.SetIterationTime(m["eerste"][0].get<double>() / 1000.0);
+    st.counters["eerste_ms"] = m["eerste"][0].get<double>();
+    st.counters["later_ms"] = mediaan(m["later"]);
+    st.counters["naRustig_ms"] = rustig["naRustig"][0].get<double>();
+    std::fprintf(stderr, "still running when the first opdracht was asked: %s\n", m["bezig"].dump().c_str());
+}
+BENCHMARK(BM_EersteOpdrachtNaStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
