@@ -449,8 +449,9 @@ void DevtoolsPijp::stromend_sturen_zonder_wachten(const std::string& methode,
     constexpr size_t BLOK = size_t{256} << 10;
     std::lock_guard l(schrijf_);
     if (naar_browser_ < 0) return;
+    // Grown as the parts come rather than reserved whole: most answers are small, and a
+    // block of its own for each would cost more than the answer.
     std::string blok = std::move(voor);
-    blok.reserve(BLOK);
     bool goed = true;
     const Deelschrijver deel = [&](std::string_view d) {
         blok += d;
