@@ -7,8 +7,10 @@
 //     beside one bare DevTools evaluation from the back end (BM_EvaluatieRondje in
 //     bench_venster is that floor);
 //   - the back end's share of the big call without the pipe: reading the DevTools message that
-//     carries it (as the pipe's reader does) and the page's message inside it, and writing the
-//     answer back as the command the page receives it in.
+//     carries it (as the pipe's reader does) and the page's message inside it, and writing an
+//     answer of that size back as the quoted text the page receives (the arm itself is
+//     BM_factuur_reken/2000 in bench_berekening; the pipe and the browser's own share are
+//     BM_InvokeGroot in bench_venster, beside a bare evaluation).
 #include <string>
 
 #include "platform/devtools.h"
@@ -118,5 +120,18 @@ void BM_PaginaberichtLezen(benchmark::State& s) {
     s.SetBytesProcessed(static_cast<std::int64_t>(s.iterations() * b.pagina.size()));
 }
 BENCHMARK(BM_PaginaberichtLezen)->Unit(benchmark::kMillisecond);
+
+// The answer back: a tree of the message's size written as the quoted JSON text the page
+// receives, in the parts the pipe's writer takes.
+void BM_AntwoordSchrijven(benchmark::State& s) {
+    const vz::Json boom = vz::json_ruim_lezen(bericht().pagina);
+    std::size_t bytes = 0;
+    for (auto _ : s) {
+        bytes = 0;
+        vz::json_aangehaald_schrijven([&](std::string_view d) { bytes += d.size(); }, boom);
+    }
+    s.SetBytesProcessed(static_cast<std::int64_t>(s.iterations() * bytes));
+}
+BENCHMARK(BM_AntwoordSchrijven)->Unit(benchmark::kMillisecond);
 
 }  // namespace
