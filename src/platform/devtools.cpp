@@ -570,9 +570,24 @@ std::string json_surrogaten_herstellen(std::string_view tekst) {
 namespace {
 
 // The inside of a JSON string: `t` escaped as the library escapes it, without the quotes.
+// Whether one of the eight bytes of `w` must be escaped (below 0x20, a quote, a backslash).
+constexpr bool te_escapen(std::uint64_t w) {
+    constexpr std::uint64_t EEN = 0x0101010101010101ull, HOOG = 0x8080808080808080ull;
+    const auto nul = [](std::uint64_t v) { return (v - EEN) & ~v & HOOG; };
+    return (((w - EEN * 0x20) & ~w & HOOG) | nul(w ^ (EEN * '"')) | nul(w ^ (EEN * '\\'))) != 0;
+}
+
 void aangehaald_toevoegen(std::string& uit, std::string_view t) {
     size_t begin = 0;
     for (size_t i = 0; i < t.size(); ++i) {
+        // Eight bytes at a time past the long runs that need nothing.
+        while (i + 8 <= t.size()) {
+            std::uint64_t w;
+            std::memcpy(&w, t.data() + i, 8);
+            if (te_escapen(w)) break;
+            i += 8;
+        }
+        if (i >= t.size()) break;
         const unsigned char c = static_cast<unsigned char>(t[i]);
         if (c >= 0x20 && c != '"' && c != '\\') continue;
         uit.append(t.data() + begin, i - begin);
@@ -601,7 +616,13 @@ class AanhalendeUitvoer : public nlohmann::detail::output_adapter_protocol<char>
 public:
     explicit AanhalendeUitvoer(const std::function<void(std::string_view)>& uit) : uit_(uit) { buf_.reserve(2 * DEEL); }
     ~AanhalendeUitvoer() override { legen(); }
-    void write_character(char c) override { write_characters(&c, 1); }
+    void write_character(char c) override {
+        if (static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\\')
+            buf_ += c;  // the writer's commas, colons and brackets
+        else
+            aangehaald_toevoegen(buf_, std::string_view(&c, 1));
+        if (buf_.size() >= DEEL) legen();
+    }
     void write_characters(const char* s, std::size_t n) override {
         aangehaald_toevoegen(buf_, std::string_view(s, n));
         if (buf_.size() >= DEEL) legen();

@@ -86,10 +86,18 @@ TEST(Devtools, EenVorigeBrowserOpHetProfielLaatEerstLos) {
 TEST(Devtools, AanhalenAlsDeBibliotheek) {
     std::string alle_stuurtekens;
     for (int c = 0; c < 0x20; ++c) alle_stuurtekens += static_cast<char>(c);
-    const std::vector<std::string> teksten = {
-        "", "gewoon", "\"", "\\", "\\\"", "a\"b\\c", alle_stuurtekens, "\x7f", "é € 😀 \xE2\x80\xA8",
+    std::vector<std::string> teksten = {
+        "", "gewoon", "\"", "\\", "\\\"", "a\"b\\c", alle_stuurtekens, "\x7f", "é € 😀 \xE2\x80\xA8", "\x1f\x20\x21\x5b\x5c\x5d\xc3\xa9",
         R"({"regels":[{"omschrijving":"<p>\"x\"</p>","pad":"C:\\map"}],"n":1})", std::string(3, '\0') + "x",
     };
+    // Every character that needs escaping at every place of a text of some words' length,
+    // and the bytes beside them that do not.
+    for (char c : {'"', '\\', '\n', '\x01', '\x1f', ' ', '!', '#', '[', ']', '\x7f'})
+        for (size_t plek = 0; plek < 20; ++plek) {
+            std::string t(19, 'a');
+            t.insert(plek, 1, c);
+            teksten.push_back(t);
+        }
     for (const auto& t : teksten) {
         SCOPED_TRACE(Json(t).dump());
         std::string uit = "vooraf:";
