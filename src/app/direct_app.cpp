@@ -164,8 +164,11 @@ Uitkomst<Json> link_openen(DirectContext& c) {
 Uitkomst<Json> call(const ArmRegister& arms, const Diensten& diensten, DirectContext& c) {
     auto cmd = c.args.tekst("cmd");
     if (!cmd) return fout(cmd.error());
-    auto args = c.args.waarde("args");
-    if (!args) return fout(args.error());
+    // Read in place: the arguments of a large call are not copied on their way to the arm.
+    const Json& alle = c.args.ruw();
+    auto gevonden = alle.find("args");
+    if (gevonden == alle.end()) return fout(c.args.ontbreekt("args"));
+    const Json* args = &*gevonden;
     // The command core's task frame: log lines, the request's language, an escaped
     // exception turned into a text; the road inside it is this computer's database, the
     // main computer, or the reason why neither is there.

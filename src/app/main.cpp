@@ -132,8 +132,8 @@ int bureaublad(const ArmRegister& arms, const Diensten& diensten) {
     if (haken.na_start) haken.na_start(s, &w);
     w.titel_zetten(venstertitel(s->modus));
     w.bij_herstart([s] { pdf_browser_sluiten(); });
-    w.bij_invoke([&w, &direct, s](const std::string& naam, const Json& args, DirectAntwoord antwoord) {
-        if (!direct.uitvoeren(naam, args, s, &w, antwoord))
+    w.bij_invoke([&w, &direct, s](const std::string& naam, Json args, DirectAntwoord antwoord) {
+        if (!direct.uitvoeren(naam, std::move(args), s, &w, antwoord))
             antwoord(fout("Command " + naam + " not found"));
     });
     gebeurtenispomp_starten(s, &w, haken);

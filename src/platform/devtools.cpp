@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstring>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -414,6 +416,7 @@ bool DevtoolsPijp::schrijven(const std::string& tekst) {
     return alles_doorgeven(naar_browser_, tekst.c_str(), tekst.size() + 1);  // with the NUL that ends the message
 }
 
+
 void DevtoolsPijp::sturen_zonder_wachten(const std::string& methode, Json params, const std::string& sessie) {
     std::uint64_t id;
     {
@@ -423,6 +426,43 @@ void DevtoolsPijp::sturen_zonder_wachten(const std::string& methode, Json params
     Json b = {{"id", id}, {"method", methode}, {"params", std::move(params)}};
     if (!sessie.empty()) b["sessionId"] = sessie;
     schrijven(b.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+void DevtoolsPijp::stromend_sturen_zonder_wachten(const std::string& methode,
+                                                  const std::function<void(const Deelschrijver&)>& schrijven,
+                                                  const std::string& sessie) {
+    std::uint64_t id;
+    {
+        std::lock_guard l(m_);
+        id = volgend_id_++;
+    }
+    std::string voor = "{\"id\":" + std::to_string(id) + ",\"method\":";
+    json_aanhalen(voor, methode);
+    voor += ",\"params\":";
+    std::string na;
+    if (!sessie.empty()) {
+        na = ",\"sessionId\":";
+        json_aanhalen(na, sessie);
+    }
+    na += '}';
+    na += '\0';  // the end of the message
+    constexpr size_t BLOK = size_t{256} << 10;
+    std::lock_guard l(schrijf_);
+    if (naar_browser_ < 0) return;
+    // Grown as the parts come rather than reserved whole: most answers are small, and a
+    // block of its own for each would cost more than the answer.
+    std::string blok = std::move(voor);
+    bool goed = true;
+    const Deelschrijver deel = [&](std::string_view d) {
+        blok += d;
+        if (blok.size() >= BLOK) {
+            goed = goed && alles_doorgeven(naar_browser_, blok);
+            blok.clear();
+        }
+    };
+    schrijven(deel);
+    deel(na);
+    if (goed) (void)alles_doorgeven(naar_browser_, blok);
 }
 
 Uitkomst<Json> DevtoolsPijp::vraag(const std::string& methode, Json params, const std::string& sessie,
@@ -527,7 +567,334 @@ std::string json_surrogaten_herstellen(std::string_view tekst) {
     return uit;
 }
 
+namespace {
+
+// The inside of a JSON string: `t` escaped as the library escapes it, without the quotes.
+// Whether one of the eight bytes of `w` must be escaped (below 0x20, a quote, a backslash).
+constexpr bool te_escapen(std::uint64_t w) {
+    constexpr std::uint64_t EEN = 0x0101010101010101ull, HOOG = 0x8080808080808080ull;
+    const auto nul = [](std::uint64_t v) { return (v - EEN) & ~v & HOOG; };
+    return (((w - EEN * 0x20) & ~w & HOOG) | nul(w ^ (EEN * '"')) | nul(w ^ (EEN * '\\'))) != 0;
+}
+
+void aangehaald_toevoegen(std::string& uit, std::string_view t) {
+    size_t begin = 0;
+    for (size_t i = 0; i < t.size(); ++i) {
+        // Eight bytes at a time past the long runs that need nothing.
+        while (i + 8 <= t.size()) {
+            std::uint64_t w;
+            std::memcpy(&w, t.data() + i, 8);
+            if (te_escapen(w)) break;
+            i += 8;
+        }
+        if (i >= t.size()) break;
+        const unsigned char c = static_cast<unsigned char>(t[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        uit.append(t.data() + begin, i - begin);
+        begin = i + 1;
+        switch (c) {
+            case '"': uit += "\\\""; break;
+            case '\\': uit += "\\\\"; break;
+            case '\b': uit += "\\b"; break;
+            case '\t': uit += "\\t"; break;
+            case '\n': uit += "\\n"; break;
+            case '\f': uit += "\\f"; break;
+            case '\r': uit += "\\r"; break;
+            default: {
+                static constexpr char HEX[] = "0123456789abcdef";
+                const char e[] = {'\\', 'u', '0', '0', HEX[c >> 4], HEX[c & 15]};
+                uit.append(e, sizeof e);
+            }
+        }
+    }
+    uit.append(t.data() + begin, t.size() - begin);
+}
+
+// The library's writer with an output that escapes what it writes and hands it on in parts
+// of some kilobytes.
+class AanhalendeUitvoer : public nlohmann::detail::output_adapter_protocol<char> {
+public:
+    explicit AanhalendeUitvoer(const std::function<void(std::string_view)>& uit) : uit_(uit) { buf_.reserve(2 * DEEL); }
+    ~AanhalendeUitvoer() override { legen(); }
+    void write_character(char c) override {
+        if (static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\\')
+            buf_ += c;  // the writer's commas, colons and brackets
+        else
+            aangehaald_toevoegen(buf_, std::string_view(&c, 1));
+        if (buf_.size() >= DEEL) legen();
+    }
+    void write_characters(const char* s, std::size_t n) override {
+        aangehaald_toevoegen(buf_, std::string_view(s, n));
+        if (buf_.size() >= DEEL) legen();
+    }
+    void legen() {
+        if (buf_.empty()) return;
+        uit_(buf_);
+        buf_.clear();
+    }
+
+private:
+    static constexpr size_t DEEL = 16 << 10;
+    const std::function<void(std::string_view)>& uit_;
+    std::string buf_;
+};
+
+}  // namespace
+
+void json_aanhalen(std::string& uit, std::string_view t) {
+    uit.reserve(uit.size() + t.size() + t.size() / 8 + 2);
+    uit += '"';
+    aangehaald_toevoegen(uit, t);
+    uit += '"';
+}
+
+void json_aangehaald_schrijven(const std::function<void(std::string_view)>& uit, const Json& j) {
+    uit("\"");
+    auto uitvoer = std::make_shared<AanhalendeUitvoer>(uit);
+    {
+        nlohmann::detail::serializer<Json> s(uitvoer, ' ', Json::error_handler_t::replace);
+        s.dump(j, false, false, 0);
+    }
+    uitvoer->legen();
+    uit("\"");
+}
+
+namespace {
+
+class SnelLezer {
+public:
+    SnelLezer(std::string_view t, size_t max_diepte) : p_(t.data()), eind_(t.data() + t.size()), max_(max_diepte) {}
+
+    std::optional<Json> lezen() {
+        Json wortel;
+        if (!waarde(wortel, 0)) return std::nullopt;
+        spaties();
+        if (p_ != eind_) return std::nullopt;
+        return wortel;
+    }
+
+private:
+    const char* p_;
+    const char* eind_;
+    size_t max_;
+
+    void spaties() {
+        while (p_ != eind_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    }
+    bool woord(std::string_view w) {
+        if (static_cast<size_t>(eind_ - p_) < w.size() || std::string_view(p_, w.size()) != w) return false;
+        p_ += w.size();
+        return true;
+    }
+    static int hex(char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    }
+    bool hex4(unsigned& w) {
+        if (eind_ - p_ < 4) return false;
+        w = 0;
+        for (int i = 0; i < 4; ++i) {
+            int d = hex(p_[i]);
+            if (d < 0) return false;
+            w = w * 16 + static_cast<unsigned>(d);
+        }
+        p_ += 4;
+        return true;
+    }
+    static void utf8(std::string& uit, unsigned c) {
+        if (c < 0x80) {
+            uit += static_cast<char>(c);
+        } else if (c < 0x800) {
+            uit += static_cast<char>(0xC0 | (c >> 6));
+            uit += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            uit += static_cast<char>(0xE0 | (c >> 12));
+            uit += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            uit += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            uit += static_cast<char>(0xF0 | (c >> 18));
+            uit += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            uit += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            uit += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    // The length of the well-formed UTF-8 sequence at p_ (the ranges of RFC 3629, as the
+    // library checks them), 0 when it is none.
+    size_t reeks() const {
+        const auto b = [&](ptrdiff_t i) { return static_cast<unsigned char>(p_[i]); };
+        const ptrdiff_t rest = eind_ - p_;
+        const unsigned char c = b(0);
+        auto in = [&](ptrdiff_t i, unsigned lo, unsigned hi) { return i < rest && b(i) >= lo && b(i) <= hi; };
+        if (c >= 0xC2 && c <= 0xDF) return in(1, 0x80, 0xBF) ? 2 : 0;
+        if (c == 0xE0) return in(1, 0xA0, 0xBF) && in(2, 0x80, 0xBF) ? 3 : 0;
+        if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) return in(1, 0x80, 0xBF) && in(2, 0x80, 0xBF) ? 3 : 0;
+        if (c == 0xED) return in(1, 0x80, 0x9F) && in(2, 0x80, 0xBF) ? 3 : 0;
+        if (c == 0xF0) return in(1, 0x90, 0xBF) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
+        if (c >= 0xF1 && c <= 0xF3) return in(1, 0x80, 0xBF) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
+        if (c == 0xF4) return in(1, 0x80, 0x8F) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
+        return 0;
+    }
+    // After the opening quote.
+    bool tekst(std::string& uit) {
+        for (;;) {
+            const char* begin = p_;
+            while (p_ != eind_) {
+                const unsigned char c = static_cast<unsigned char>(*p_);
+                if (c == '"' || c == '\\' || c < 0x20) break;
+                if (c < 0x80) {
+                    ++p_;
+                    continue;
+                }
+                const size_t n = reeks();
+                if (n == 0) return false;
+                p_ += n;
+            }
+            uit.append(begin, p_);
+            if (p_ == eind_ || static_cast<unsigned char>(*p_) < 0x20) return false;
+            if (*p_++ == '"') return true;
+            if (p_ == eind_) return false;
+            switch (*p_++) {
+                case '"': uit += '"'; break;
+                case '\\': uit += '\\'; break;
+                case '/': uit += '/'; break;
+                case 'b': uit += '\b'; break;
+                case 'f': uit += '\f'; break;
+                case 'n': uit += '\n'; break;
+                case 'r': uit += '\r'; break;
+                case 't': uit += '\t'; break;
+                case 'u': {
+                    unsigned w;
+                    if (!hex4(w)) return false;
+                    if (w >= 0xDC00 && w <= 0xDFFF) return false;
+                    if (w >= 0xD800 && w <= 0xDBFF) {
+                        unsigned laag;
+                        if (!woord("\\u") || !hex4(laag) || laag < 0xDC00 || laag > 0xDFFF) return false;
+                        w = 0x10000 + ((w - 0xD800) << 10) + (laag - 0xDC00);
+                    }
+                    utf8(uit, w);
+                    break;
+                }
+                default: return false;
+            }
+        }
+    }
+    bool getal(Json& uit) {
+        const char* begin = p_;
+        const bool min = p_ != eind_ && *p_ == '-';
+        if (min) ++p_;
+        auto cijfers = [&] {
+            const char* b = p_;
+            while (p_ != eind_ && *p_ >= '0' && *p_ <= '9') ++p_;
+            return p_ - b;
+        };
+        if (p_ == eind_) return false;
+        if (*p_ == '0') {
+            ++p_;
+        } else if (cijfers() == 0) {
+            return false;
+        }
+        bool geheel = true;
+        if (p_ != eind_ && *p_ == '.') {
+            ++p_;
+            if (cijfers() == 0) return false;
+            geheel = false;
+        }
+        if (p_ != eind_ && (*p_ == 'e' || *p_ == 'E')) {
+            ++p_;
+            if (p_ != eind_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            if (cijfers() == 0) return false;
+            geheel = false;
+        }
+        if (geheel && min) {
+            std::int64_t v;
+            auto [q, ec] = std::from_chars(begin, p_, v);
+            if (ec != std::errc() || q != p_) return false;
+            uit = v;
+        } else if (geheel) {
+            std::uint64_t v;
+            auto [q, ec] = std::from_chars(begin, p_, v);
+            if (ec != std::errc() || q != p_) return false;
+            uit = v;
+        } else {
+            double v;
+            auto [q, ec] = std::from_chars(begin, p_, v);
+            if (ec != std::errc() || q != p_ || !std::isfinite(v)) return false;
+            uit = v;
+        }
+        return true;
+    }
+    bool waarde(Json& uit, size_t diepte) {
+        spaties();
+        if (p_ == eind_) return false;
+        switch (*p_) {
+            case '{': {
+                if (diepte >= max_) return false;
+                ++p_;
+                uit = Json::object();
+                auto& o = uit.get_ref<Json::object_t&>();
+                spaties();
+                if (p_ != eind_ && *p_ == '}') return ++p_, true;
+                for (;;) {
+                    spaties();
+                    if (p_ == eind_ || *p_++ != '"') return false;
+                    std::string k;
+                    if (!tekst(k)) return false;
+                    spaties();
+                    if (p_ == eind_ || *p_++ != ':') return false;
+                    auto [waar, nieuw] = o.try_emplace(std::move(k));
+                    if (!nieuw || !waarde(waar->second, diepte + 1)) return false;
+                    spaties();
+                    if (p_ == eind_) return false;
+                    if (*p_ == ',') {
+                        ++p_;
+                        continue;
+                    }
+                    return *p_++ == '}';
+                }
+            }
+            case '[': {
+                if (diepte >= max_) return false;
+                ++p_;
+                uit = Json::array();
+                auto& a = uit.get_ref<Json::array_t&>();
+                spaties();
+                if (p_ != eind_ && *p_ == ']') return ++p_, true;
+                for (;;) {
+                    a.emplace_back();
+                    if (!waarde(a.back(), diepte + 1)) return false;
+                    spaties();
+                    if (p_ == eind_) return false;
+                    if (*p_ == ',') {
+                        ++p_;
+                        continue;
+                    }
+                    return *p_++ == ']';
+                }
+            }
+            case '"': {
+                ++p_;
+                std::string s;
+                if (!tekst(s)) return false;
+                uit = std::move(s);
+                return true;
+            }
+            case 't': return woord("true") && (uit = true, true);
+            case 'f': return woord("false") && (uit = false, true);
+            case 'n': return woord("null") && (uit = nullptr, true);
+            default: return getal(uit);
+        }
+    }
+};
+
+}  // namespace
+
+std::optional<Json> json_snel_lezen(std::string_view tekst, size_t max_diepte) {
+    return SnelLezer(tekst, max_diepte).lezen();
+}
+
 Json json_ruim_lezen(std::string_view tekst) {
+    // The quick road first; what it leaves (also every error, and a message nested deeper
+    // than its bound) the library reads as before.
+    if (auto snel = json_snel_lezen(tekst, MAX_SNEL_DIEPTE)) return std::move(*snel);
     Json j = Json::parse(tekst, nullptr, false);
     if (j.is_discarded() && tekst.find("\\u") != std::string_view::npos)
         j = Json::parse(json_surrogaten_herstellen(tekst), nullptr, false);

@@ -29,6 +29,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -71,6 +72,25 @@ bool browserprofiel_vrij_afwachten(const std::string& profielmap, std::chrono::m
 std::string json_surrogaten_herstellen(std::string_view tekst);
 // Parses JSON text, reading lone surrogate escapes as U+FFFD; discarded when unreadable.
 Json json_ruim_lezen(std::string_view tekst);
+// The quick road for the bridge's large messages: the tree the library's parser makes of
+// `tekst`, read a few times faster, or none when the text holds anything the quick road
+// leaves to the library (an error of any kind, a lone surrogate, a key twice in one object,
+// nesting deeper than `max_diepte`, a number out of range), so the caller then asks the
+// library, which gives the answer (or the refusal) for it.
+std::optional<Json> json_snel_lezen(std::string_view tekst, size_t max_diepte);
+// The quick road's own depth for messages that have no bound of their own (its reader
+// recurses; deeper messages go the library's way).
+inline constexpr size_t MAX_SNEL_DIEPTE = 512;
+// Appends `utf8` (valid UTF-8) to `uit` as a JSON string, quotes included, escaped exactly as
+// the library writes a string: a JSON text that travels as a string value is quoted in one
+// pass instead of being put into a tree and written again.
+void json_aanhalen(std::string& uit, std::string_view utf8);
+// Writes the JSON text of `j` (invalid UTF-8 replaced) as a JSON string, what json_aanhalen
+// of that text gives, in one pass and in parts to `uit`: the text itself is never held.
+void json_aangehaald_schrijven(const std::function<void(std::string_view)>& uit, const Json& j);
+inline void json_aangehaald_schrijven(std::string& uit, const Json& j) {
+    json_aangehaald_schrijven([&uit](std::string_view deel) { uit += deel; }, j);
+}
 
 // Messages from this size on are parsed apart from the small ones.
 inline constexpr size_t GROOT_BERICHT = size_t{1} << 20;
@@ -100,6 +120,13 @@ public:
     // Sends a command whose answer nobody waits for (safe on the reader thread).
     void sturen_zonder_wachten(const std::string& methode, Json params = Json::object(),
                                const std::string& sessie = {});
+    // The same with `params` written by `schrijven` as the JSON text of an object, in parts
+    // that go onto the pipe in blocks as they come: a large answer for the page is never held
+    // whole as text. `schrijven` runs under the pipe's write lock and must not throw.
+    using Deelschrijver = std::function<void(std::string_view)>;
+    void stromend_sturen_zonder_wachten(const std::string& methode,
+                                        const std::function<void(const Deelschrijver&)>& schrijven,
+                                        const std::string& sessie = {});
 
     // One handler for all events (set before the events of interest can come).
     void bij_gebeurtenis(Gebeurtenis g);

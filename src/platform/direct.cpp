@@ -153,14 +153,14 @@ DirectRegister::DirectRegister() {
     diensten_ = &zonder_buren;
 }
 
-bool DirectRegister::uitvoeren(const std::string& naam, const Json& args, std::shared_ptr<PlatformStaat> staat,
+bool DirectRegister::uitvoeren(const std::string& naam, Json args, std::shared_ptr<PlatformStaat> staat,
                                Toepassing* toepassing, DirectAntwoord antwoord) const {
     if (naam.size() < 3 || naam.size() > 24) return false;
     auto it = commandos_.find(naam);
     if (it == commandos_.end()) return false;
     const Commando& c = it->second;
     // The arguments travel with the work: the task may outlive this call.
-    auto werk = [c, naam, args, staat = std::move(staat), toepassing, antwoord, diensten = diensten_]() {
+    auto werk = [c, naam, args = std::move(args), staat = std::move(staat), toepassing, antwoord, diensten = diensten_]() {
         DirectContext ctx{staat, toepassing, DirectArgs(naam, args), NL, *diensten};
         Uitkomst<Json> u;
         try {

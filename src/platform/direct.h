@@ -123,8 +123,9 @@ public:
     // Runs one invoke. Answers false (and does nothing else) for an unknown name; the
     // window shell then rejects with "Command <naam> not found". Otherwise the command
     // runs in its kind and `antwoord` is called exactly once, on whatever thread the work
-    // ended (never for a restart that succeeded). Call from the window thread.
-    bool uitvoeren(const std::string& naam, const Json& args, std::shared_ptr<PlatformStaat> staat,
+    // ended (never for a restart that succeeded). Call from the window thread. The work keeps
+    // `args` for itself (moved in, or copied from a caller that keeps its own).
+    bool uitvoeren(const std::string& naam, Json args, std::shared_ptr<PlatformStaat> staat,
                    Toepassing* toepassing, DirectAntwoord antwoord) const;
 
     std::vector<std::string> namen() const;

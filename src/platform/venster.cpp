@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
-#include <unordered_set>
 #include <vector>
 
 #include "kern/base64.h"
@@ -375,84 +374,73 @@ constexpr Drietal ARGS_ONGELDIG{"De argumenten van het bericht moeten een object
                                 "The arguments of the message must be an object.",
                                 "Die Argumente der Nachricht müssen ein Objekt sein."};
 
-// The keys of one open object. Small objects are searched in order; past 32 keys a hash set
-// takes over, so a large object costs no more than its parse.
-class Sleutelset {
-public:
-    void leeg() {
-        klein_.clear();
-        if (!groot_.empty()) std::unordered_set<std::string>().swap(groot_);
-    }
-    // False when the key was there already.
-    bool nieuw(const std::string& k) {
-        if (!groot_.empty()) return groot_.insert(k).second;
-        if (std::find(klein_.begin(), klein_.end(), k) != klein_.end()) return false;
-        klein_.push_back(k);
-        if (klein_.size() > 32) {
-            groot_.insert(klein_.begin(), klein_.end());
-            klein_.clear();
-        }
-        return true;
-    }
-
-private:
-    std::vector<std::string> klein_;
-    std::unordered_set<std::string> groot_;
-};
-
 // Builds the message's tree while counting its depth: a message nested deeper than
 // MAX_BERICHT_DIEPTE is refused before it is built (copies and comparisons of the tree
 // recurse). The top level's "n" is kept as soon as it is read, so a refused message can
 // still be answered. A key given twice in one object is refused: the tree would keep only
-// the last value, and an opdracht would act on half of what the page sent.
+// the last value, and an opdracht would act on half of what the page sent. The tree is
+// built here rather than by the library's own builder so that the object being filled
+// tells whether a key is new: one lookup per key, no second set of the keys beside it.
 struct BerichtLezer {
     Json& doel;
-    nlohmann::detail::json_sax_dom_parser<Json> dom{doel, false};
-    size_t diepte = 0;
+    std::vector<Json*> open;     // the arrays and objects being filled, innermost last
+    Json* plek = nullptr;        // the value of the key just read
     bool te_diep = false;
     bool dubbel = false;
-    std::vector<Sleutelset> objecten;  // one per open object, innermost last
-    size_t open_objecten = 0;
     bool n_sleutel = false;
     std::optional<std::int64_t> nummer;
 
     explicit BerichtLezer(Json& d) : doel(d) {}
-    bool waarde() { return n_sleutel = false, true; }
-    bool null() { return waarde() && dom.null(); }
-    bool boolean(bool b) { return waarde() && dom.boolean(b); }
+    template <class W>
+    Json* zetten(W&& w) {
+        n_sleutel = false;
+        if (open.empty()) {
+            doel = Json(std::forward<W>(w));
+            return &doel;
+        }
+        Json& binnen = *open.back();
+        if (binnen.is_array()) {
+            auto& lijst = binnen.get_ref<Json::array_t&>();
+            lijst.emplace_back(std::forward<W>(w));
+            return &lijst.back();
+        }
+        *plek = Json(std::forward<W>(w));
+        return plek;
+    }
+    bool null() { return zetten(nullptr), true; }
+    bool boolean(bool b) { return zetten(b), true; }
     bool number_integer(Json::number_integer_t v) {
         if (n_sleutel) nummer = v;
-        return waarde() && dom.number_integer(v);
+        return zetten(v), true;
     }
     bool number_unsigned(Json::number_unsigned_t v) {
         if (n_sleutel && v <= static_cast<Json::number_unsigned_t>(INT64_MAX)) nummer = static_cast<std::int64_t>(v);
-        return waarde() && dom.number_unsigned(v);
+        return zetten(v), true;
     }
-    bool number_float(Json::number_float_t v, const Json::string_t& t) { return waarde() && dom.number_float(v, t); }
-    bool string(Json::string_t& t) { return waarde() && dom.string(t); }
-    bool binary(Json::binary_t& b) { return waarde() && dom.binary(b); }
-    bool dieper() {
-        waarde();
-        if (++diepte <= MAX_BERICHT_DIEPTE) return true;
-        te_diep = true;
-        return false;
+    bool number_float(Json::number_float_t v, const Json::string_t&) { return zetten(v), true; }
+    bool string(Json::string_t& t) { return zetten(std::move(t)), true; }
+    bool binary(Json::binary_t& b) { return zetten(Json::binary(std::move(b))), true; }
+    bool openen(Json::value_t soort) {
+        if (open.size() >= MAX_BERICHT_DIEPTE) {
+            te_diep = true;
+            return false;
+        }
+        open.push_back(zetten(soort));
+        return true;
     }
-    bool start_object(std::size_t n) {
-        if (!dieper()) return false;
-        if (objecten.size() <= open_objecten) objecten.emplace_back();
-        objecten[open_objecten++].leeg();
-        return dom.start_object(n);
-    }
-    bool start_array(std::size_t n) { return dieper() && dom.start_array(n); }
-    bool end_object() { return --diepte, --open_objecten, dom.end_object(); }
-    bool end_array() { return --diepte, dom.end_array(); }
+    bool start_object(std::size_t) { return openen(Json::value_t::object); }
+    bool start_array(std::size_t) { return openen(Json::value_t::array); }
+    bool end_object() { return open.pop_back(), true; }
+    bool end_array() { return open.pop_back(), true; }
     bool key(Json::string_t& k) {
-        n_sleutel = diepte == 1 && k == "n";
-        if (!objecten[open_objecten - 1].nieuw(k)) {
+        n_sleutel = open.size() == 1 && k == "n";
+        auto [waar, nieuw] = open.back()->get_ref<Json::object_t&>().try_emplace(std::move(k));
+        if (!nieuw) {
             dubbel = true;
             return false;
         }
-        return dom.key(k);
+        plek = &waar->second;
+        return true;
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 };
@@ -477,7 +465,22 @@ BerichtVanPagina bericht_van_pagina_lezen(std::string_view payload) {
         uit.nummer = lezer.nummer;
         return ok ? 0 : lezer.te_diep ? 2 : lezer.dubbel ? 3 : 1;
     };
-    int r = lezen(payload);
+    int r = 1;
+    if (auto snel = json_snel_lezen(payload, MAX_BERICHT_DIEPTE)) {
+        // The quick road read it all: the same tree, with its "n" as the builder keeps it.
+        tekst = std::move(*snel);
+        r = 0;
+        if (auto n = tekst.is_object() ? tekst.find("n") : tekst.end(); n != tekst.end()) {
+            if (n->is_number_unsigned()) {
+                if (n->get<std::uint64_t>() <= static_cast<std::uint64_t>(INT64_MAX))
+                    uit.nummer = static_cast<std::int64_t>(n->get<std::uint64_t>());
+            } else if (n->is_number_integer()) {
+                uit.nummer = n->get<std::int64_t>();
+            }
+        }
+    } else {
+        r = lezen(payload);
+    }
     if (r == 1 && payload.find("\\u") != std::string_view::npos) r = lezen(json_surrogaten_herstellen(payload));
     if (r != 0) {
         uit.fout = tekst_in_taal(huidige_taal(), r == 2 ? BERICHT_TE_DIEP : r == 3 ? BERICHT_DUBBEL : BERICHT_ONLEESBAAR);
@@ -522,7 +525,7 @@ void Venster::binding(const Json& params) {
         return;
     }
     std::lock_guard l(m_);
-    taken_.push_back([this, context, nummer, naam = std::move(b.naam), args = std::move(b.args)] {
+    taken_.push_back([this, context, nummer, naam = std::move(b.naam), args = std::move(b.args)]() mutable {
         InvokeHandler h;
         {
             std::lock_guard g(m_);
@@ -538,7 +541,7 @@ void Venster::binding(const Json& params) {
             return;
         }
         try {
-            h(naam, args, antwoord);
+            h(naam, std::move(args), antwoord);
         } catch (...) {
             std::string m = paniek_bericht(std::current_exception());
             paniek_melden(m);
@@ -549,14 +552,23 @@ void Venster::binding(const Json& params) {
 }
 
 void Venster::antwoorden(int context, std::int64_t nummer, const Uitkomst<Json>& u) {
-    std::string tekst = u ? json_tekst(*u) : u.error();
-    pijp_->sturen_zonder_wachten("Runtime.callFunctionOn",
-                                 {{"functionDeclaration", ANTWOORD_FN},
-                                  {"executionContextId", context},
-                                  {"arguments", Json::array({{{"value", nummer}}, {{"value", u.has_value()}},
-                                                             {{"value", tekst}}})},
-                                  {"returnByValue", true}},
-                                 sessie_);
+    // The answer goes as a quoted JSON text straight onto the pipe, in one pass: an answer of
+    // megabytes is neither copied into a tree of its own nor held as text, once or twice.
+    std::string voor = "{\"functionDeclaration\":";
+    json_aanhalen(voor, ANTWOORD_FN);
+    voor += ",\"executionContextId\":" + std::to_string(context) + ",\"arguments\":[{\"value\":" +
+            std::to_string(nummer) + "},{\"value\":" + (u ? "true" : "false") + "},{\"value\":";
+    pijp_->stromend_sturen_zonder_wachten(
+        "Runtime.callFunctionOn",
+        [&](const DevtoolsPijp::Deelschrijver& uit) {
+            uit(voor);
+            if (u)
+                json_aangehaald_schrijven(uit, *u);
+            else
+                uit(json_tekst(Json(u.error())));  // a message text may hold bytes that are no UTF-8
+            uit("}],\"returnByValue\":true}");
+        },
+        sessie_);
 }
 
 void Venster::gebeurtenis_sturen(const std::string& naam, const Json& inhoud) {

@@ -54,8 +54,9 @@ struct UiBestand {
 };
 using UiBestanden = std::function<std::optional<UiBestand>(std::string_view pad)>;
 
-// One invoke from the page, to be answered through `antwoord` exactly once.
-using InvokeHandler = std::function<void(const std::string& naam, const Json& args, DirectAntwoord antwoord)>;
+// One invoke from the page, to be answered through `antwoord` exactly once. The arguments are
+// the handler's own: a large call moves them on instead of copying them.
+using InvokeHandler = std::function<void(const std::string& naam, Json args, DirectAntwoord antwoord)>;
 
 struct VensterOpties {
     bool verborgen = false;      // headless

@@ -2,6 +2,10 @@
 // would keep only the last value.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "kern/taal.h"
 #include "platform/venster.h"
 
@@ -42,6 +46,42 @@ TEST(BerichtSleutels, DubbeleSleutelWeigert) {
     }
     auto en = met_taal(EN, [&] { return bericht_van_pagina_lezen(R"({"n":2,"naam":"x","args":{"a":1,"a":1}})"); });
     EXPECT_EQ(en.fout, std::optional<std::string>("The message from the window names a key twice in one object."));
+}
+
+// The message's tree is built by the reader itself: it must be the tree the library's own
+// parser makes of the same text, for every kind of value and nesting.
+TEST(BerichtSleutels, BoomGelijkAanDeBibliotheek) {
+    const std::string regels = [] {
+        std::string s = "[";
+        for (int i = 0; i < 300; ++i)
+            s += std::string(i ? "," : "") + R"({"uniquePk":)" + std::to_string(i) + R"(,"prijs":)" +
+                 std::to_string(i) + R"(.25,"tekst":false,"productId":null,"omschrijving":"<p>Regel \"\u00e9\"</p>"})";
+        return s + "]";
+    }();
+    const std::vector<std::string> args = {
+        "{}",
+        R"({"a":[],"b":{},"c":[[]],"d":[{}],"e":[{"x":[{"y":{}}]},[],{"z":null}]})",
+        R"({"i":-9223372036854775808,"u":18446744073709551615,"f":-1.5e-300,"h":0,"k":-0.0})",
+        R"({"t":true,"f":false,"n":null,"s":"","e":"\n\t\"\\\/\u0001\ud83d\ude00€"})",
+        R"({"regels":)" + regels + R"(,"kop":{"datum":"2026-03-02","regels":[1,[2,[3,[4]]]]}})",
+        R"({"a":{"b":{"c":{"d":[1,{"e":[2,{"f":3}]}]}}},"n":4})",
+    };
+    for (const auto& a : args) {
+        SCOPED_TRACE(a.substr(0, 80));
+        const std::string payload = R"({"n":3,"naam":"x","args":)" + a + "}";
+        auto b = met_taal(NL, [&] { return bericht_van_pagina_lezen(payload); });
+        ASSERT_FALSE(b.fout) << *b.fout;
+        EXPECT_EQ(b.nummer, std::optional<std::int64_t>(3));
+        EXPECT_EQ(b.naam, "x");
+        const Json verwacht = Json::parse(a);
+        EXPECT_EQ(b.args, verwacht);
+        EXPECT_EQ(b.args.dump(), verwacht.dump());  // also the kind of each number
+    }
+    // A value at the top that is no object, and text after the object, stay refused.
+    for (const std::string fout : {R"("tekst")", R"({"n":1,"naam":"x"} {})", R"({"n":1,"naam":"x",})"}) {
+        auto b = met_taal(NL, [&] { return bericht_van_pagina_lezen(fout); });
+        EXPECT_TRUE(b.fout) << fout;
+    }
 }
 
 }  // namespace

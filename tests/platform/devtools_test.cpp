@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
+#include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -76,4 +79,154 @@ TEST(Devtools, EenVorigeBrowserOpHetProfielLaatEerstLos) {
     oogster.join();
     EXPECT_TRUE(browserprofiel_vrij_afwachten(map.string(), milliseconds(0))) << "a lock left by an ended process";
     fs::remove_all(map);
+}
+
+// A JSON text that travels as a string value is quoted by hand in one pass; it must read back
+// as the same string and be written as the library writes it.
+TEST(Devtools, AanhalenAlsDeBibliotheek) {
+    std::string alle_stuurtekens;
+    for (int c = 0; c < 0x20; ++c) alle_stuurtekens += static_cast<char>(c);
+    std::vector<std::string> teksten = {
+        "", "gewoon", "\"", "\\", "\\\"", "a\"b\\c", alle_stuurtekens, "\x7f", "é € 😀 \xE2\x80\xA8", "\x1f\x20\x21\x5b\x5c\x5d\xc3\xa9",
+        R"({"regels":[{"omschrijving":"<p>\"x\"</p>","pad":"C:\\map"}],"n":1})", std::string(3, '\0') + "x",
+    };
+    // Every character that needs escaping at every place of a text of some words' length,
+    // and the bytes beside them that do not.
+    for (char c : {'"', '\\', '\n', '\x01', '\x1f', ' ', '!', '#', '[', ']', '\x7f'})
+        for (size_t plek = 0; plek < 20; ++plek) {
+            std::string t(19, 'a');
+            t.insert(plek, 1, c);
+            teksten.push_back(t);
+        }
+    for (const auto& t : teksten) {
+        SCOPED_TRACE(Json(t).dump());
+        std::string uit = "vooraf:";
+        json_aanhalen(uit, t);
+        EXPECT_EQ(uit, "vooraf:" + Json(t).dump());
+        EXPECT_EQ(Json::parse(uit.substr(7)).get<std::string>(), t);
+    }
+}
+
+// The answer for the page is written and quoted in one pass, in parts: the same text as
+// writing the value and then quoting it, for every kind of value and across the parts' edges.
+TEST(Devtools, AangehaaldSchrijvenAlsTekstEnAanhalen) {
+    Json groot = Json::array();
+    for (int i = 0; i < 4000; ++i)
+        groot.push_back({{"i", i}, {"s", std::string(static_cast<size_t>(i % 40), "\"\\x\n"[i % 4])}, {"f", i * 0.1}});
+    const std::vector<Json> waarden = {
+        Json(), Json(true), Json(-12), Json(18446744073709551615ull), Json(1.5e-7), Json(""), Json("a\"b\\c\u0001"),
+        Json("fout \xff\xfe bytes"), Json::array(), Json::object(),
+        Json{{"tekst", "é € 😀"}, {"lijst", {1, "twee", nullptr, {{"x", "\u2028"}}}}, {"leeg", Json::object()}}, groot,
+    };
+    for (const auto& w : waarden) {
+        const std::string tekst = w.dump(-1, ' ', false, Json::error_handler_t::replace);
+        SCOPED_TRACE(tekst.substr(0, 60));
+        std::string verwacht;
+        json_aanhalen(verwacht, tekst);
+        std::string uit;
+        size_t delen = 0;
+        json_aangehaald_schrijven([&](std::string_view d) { uit += d, ++delen; }, w);
+        EXPECT_EQ(uit, verwacht);
+        if (verwacht.size() > 100000) {
+            EXPECT_GT(delen, 3u);  // handed on in parts, not whole
+        }
+    }
+}
+
+// The quick road of the large messages reads exactly what the library reads, or leaves the
+// text to it: on a table of edge cases and on random documents and their damaged copies, a
+// tree it answers equals the library's (also in the kind of every number), and a text the
+// library refuses it never answers.
+// The kind of every value of a tree, in order (equal trees can differ in a number's kind).
+std::string soorten(const Json& j) {
+    std::string s(1, static_cast<char>('a' + static_cast<int>(j.type())));
+    if (j.is_structured())
+        for (const auto& [k, w] : j.items()) s += k + soorten(w);
+    return s;
+}
+
+TEST(Devtools, SnelLezenAlsDeBibliotheek) {
+    auto vergelijken = [](const std::string& t, size_t diepte = 512) {
+        SCOPED_TRACE(t.substr(0, 80));
+        const Json bieb = Json::parse(t, nullptr, false);
+        const auto snel = json_snel_lezen(t, diepte);
+        if (bieb.is_discarded()) {
+            EXPECT_FALSE(snel) << "the library refuses it";
+        } else if (snel) {
+            EXPECT_EQ(*snel, bieb);
+            EXPECT_EQ(snel->dump(), bieb.dump());
+            EXPECT_EQ(soorten(*snel), soorten(bieb));
+        }
+        return snel.has_value();
+    };
+    const std::vector<std::pair<std::string, bool>> gevallen = {
+        // text, answered by the quick road
+        {R"({"n":1,"naam":"x","args":{"a":[1,-2,3.5,-0,-0.0,1e3,2E-2,0.5e+1,18446744073709551615,-9223372036854775808]}})", true},
+        {R"( [ true , false , null , "" , {} , [] ] )", true},
+        {"\"a\\\"b\\\\c\\/d\\b\\f\\n\\r\\t\\u00e9\\u20ac\\ud83d\\ude00\\u0000\"", true},
+        {"\"é € 😀 \xF4\x8F\xBF\xBF\"", true},
+        {"{\"a\":1,\"a\":2}", false},             // the library keeps the last; the quick road leaves it
+        {"\"\\ud800\"", false}, {"\"\\udc00\"", false}, {"\"\\ud800\\u0041\"", false},
+        {"18446744073709551616", false}, {"-9223372036854775809", false}, {"1e400", false},
+        {"01", false}, {"1.", false}, {".5", false}, {"-", false}, {"+1", false}, {"1e", false}, {"0x10", false},
+        {"\"\xC0\xAF\"", false}, {"\"\xED\xA0\x80\"", false}, {"\"\xF4\x90\x80\x80\"", false}, {"\"\xE2\x82\"", false},
+        {"\"\x80\"", false}, {"\"a\tb\"", false}, {"\"\\x\"", false}, {"\"\\u12g4\"", false}, {"\"abc", false},
+        {"[1,]", false}, {"{\"a\":1,}", false}, {"{\"a\" 1}", false}, {"{1:2}", false}, {"[1 2]", false},
+        {"tru", false}, {"nul", false}, {"[", false}, {"", false}, {"  ", false}, {"1 2", false}, {"{} x", false},
+    };
+    for (const auto& [t, snel] : gevallen) EXPECT_EQ(vergelijken(t), snel) << t;
+    // Depth: at the bound it reads, past it the library decides.
+    const std::string diep = std::string(512, '[') + std::string(512, ']');
+    EXPECT_TRUE(vergelijken(diep));
+    EXPECT_FALSE(vergelijken("[" + diep + "]"));
+
+    std::mt19937 toeval(20261219);
+    auto kies = [&](int n) { return static_cast<int>(toeval() % static_cast<unsigned>(n)); };
+    const std::vector<std::string> stukken = {"a", "\\\"", "\\\\", "\\n", "\\u00e9", "\\ud83d\\ude00", "é", "€", "😀",
+                                              "\\/", " ", "x\\u0001y", "\\t", "<p>", "'"};
+    std::function<std::string(int)> document = [&](int diepte) -> std::string {
+        switch (diepte > 6 ? kies(4) : kies(7)) {
+            case 0: return std::to_string(static_cast<long long>(toeval()) - (1ll << 31));
+            case 1: {
+                static const char* getallen[] = {"0", "-0", "12.5", "-3.25e2", "1E-7", "9007199254740993", "0.1",
+                                                  "18446744073709551615", "-9223372036854775808", "123456789.987654321"};
+                return getallen[kies(10)];
+            }
+            case 2: {
+                std::string s = "\"";
+                for (int i = kies(8); i > 0; --i) s += stukken[static_cast<size_t>(kies(int(stukken.size())))];
+                return s + "\"";
+            }
+            case 3: return kies(3) == 0 ? "true" : kies(2) ? "false" : "null";
+            case 4:
+            case 5: {
+                std::string s = "[";
+                for (int i = kies(5); i > 0; --i) s += document(diepte + 1) + (i > 1 ? "," : "");
+                return s + "]";
+            }
+            default: {
+                std::string s = "{";
+                for (int i = kies(5); i > 0; --i)
+                    s += "\"k" + std::to_string(i) + stukken[static_cast<size_t>(kies(int(stukken.size())))] + "\" : " +
+                         document(diepte + 1) + (i > 1 ? " , " : "");
+                return s + "}";
+            }
+        }
+    };
+    int gelezen = 0;
+    for (int i = 0; i < 3000; ++i) {
+        std::string t = document(0);
+        gelezen += vergelijken(t);
+        // A damaged copy: a byte changed, left out or added.
+        std::string kapot = t;
+        const size_t plek = static_cast<size_t>(kies(int(kapot.size())));
+        const char tekens[] = {'"', '\\', ',', ':', '{', '}', '[', ']', '0', '-', '.', 'e', '\x01', '\xC3', '\xFF', ' '};
+        switch (kies(3)) {
+            case 0: kapot[plek] = tekens[kies(16)]; break;
+            case 1: kapot.erase(plek, 1); break;
+            default: kapot.insert(plek, 1, tekens[kies(16)]);
+        }
+        vergelijken(kapot);
+    }
+    EXPECT_GT(gelezen, 2500);  // the quick road reads the documents it is meant for
 }

@@ -152,6 +152,8 @@ protected:
                 antwoord(Json(true));
             } else if (naam == "faal") {
                 antwoord(fout("Dit mag niet."));
+            } else if (naam == "faal_bytes") {
+                antwoord(fout("Fout in \xff\xfe bestand"));
             } else {
                 antwoord(fout("Command " + naam + " not found"));
             }
@@ -193,6 +195,23 @@ TEST_F(VensterTest, AntwoordenPerNummerEnPreciesEenmaal) {
     EXPECT_EQ(j["r"], verwacht);
     EXPECT_EQ(j["fout"], "Dit mag niet.");
     EXPECT_EQ(j["onbekend"], "Command map_tonn not found");
+}
+
+// The answer travels as a quoted JSON text: every character the page sent comes back as it
+// was, also in an answer larger than one block of the pipe's writer, and a refusal whose text holds bytes that are no UTF-8 still
+// arrives (with U+FFFD in their place).
+TEST_F(VensterTest, AntwoordKomtOngeschondenTerug) {
+    Json j = eval(R"(
+      let stuur = ''; for (let c = 0; c < 32; c++) stuur += String.fromCharCode(c);
+      const teksten = ['', '"', '\\', '\\"', stuur, '\u007f', 'é € 😀 \u2028 \u2029', '</script>', '{"a":"\\"b"}'];
+      const groot = Array.from({length: 3000}, (_, i) => ({i, s: teksten[i % teksten.length], x: 'x'.repeat(i % 300)}));
+      const a = await window.veldorix.invoke('echo', {teksten, groot});
+      let fout = '';
+      try { await window.veldorix.invoke('faal_bytes', {}); } catch (e) { fout = e; }
+      return {gelijk: JSON.stringify(a.teksten) === JSON.stringify(teksten) && JSON.stringify(a.groot) === JSON.stringify(groot),
+              fout};)");
+    EXPECT_EQ(j["gelijk"], true);
+    EXPECT_EQ(j["fout"], "Fout in \xEF\xBF\xBD\xEF\xBF\xBD bestand");
 }
 
 TEST_F(VensterTest, KaderEnPopupWordenGenegeerd) {

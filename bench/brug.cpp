@@ -1,0 +1,137 @@
+// Speed of the bridge between the page and the back end in the real window, driven as the
+// screen-test tool drives it, on a new database of the program's own:
+//   - `factuur_reken` of an invoice of 2 000 lines (some 0.8 MB of arguments) from the page and
+//     back ("reken"), beside the page's own share of it: writing the message as JSON text
+//     ("schrijven") and reading an answer of the same size ("lezen");
+//   - the trivial opdracht `db_info` ("klein", the median of 200 calls one after another),
+//     beside one bare DevTools evaluation from the back end (BM_EvaluatieRondje in
+//     bench_venster is that floor);
+//   - the back end's share of the big call without the pipe: reading the DevTools message that
+//     carries it (as the pipe's reader does) and the page's message inside it, and writing an
+//     answer of that size back as the quoted text the page receives (the arm itself is
+//     BM_factuur_reken/2000 in bench_berekening; the pipe and the browser's own share are
+//     BM_InvokeGroot in bench_venster, beside a bare evaluation).
+#include <string>
+
+#include "platform/devtools.h"
+#include "platform/venster.h"
+#include "schermmeting.h"
+
+namespace {
+
+using namespace vz::schermmeting;
+
+constexpr int KEER = 10;
+
+const std::string OPBOUW = R"(
+const wacht = async (f, ms = 60000) => { const t0 = performance.now(); while (!f()) { if (performance.now() - t0 > ms) throw new Error('wacht: ' + f); await new Promise(r => setTimeout(r, 1)); } };
+await wacht(() => window.vzKlaar);
+const k = await api('klant_save', { klant: { Bedrijfsnaam: 'Rivolo BV', IsBedrijf: 1 } });
+const n = await api('factuur_nieuw', { klantId: k.klantId, soort: 0 });
+await api('factuur', { cardsHandle: n.cardsHandle, bewerken: true });
+// The editor's own line form: every key of a line, as the document window sends it.
+const regels = [];
+for (let i = 1; i <= 2000; i++) regels.push({ tekst: false, herrekenen: true, cardLineType: 0,
+  omschrijving: '<p>Werkzaamheden regel ' + i + ' volgens afspraak</p>', aantekening: '', productId: null,
+  productCode: 'P' + i, eenheid: 'uur', productGroep: '', hoeveelheid: i % 4 + 1, prijs: 12.5 + i,
+  pct: i % 3 ? 21 : 9, korting: i % 5, kostExcl: 3.25 });
+const rekenArgs = { cardsHandle: n.cardsHandle, kop: { datum: '2026-03-02', regelsIncl: false }, regels };
+await api('factuur_reken', rekenArgs);
+await api('db_info', {});
+Object.assign(window, { rekenArgs, uit: { reken: [], schrijven: [], lezen: [], klein: [], grootte: [] } });
+return JSON.stringify(rekenArgs).length;
+)";
+
+const std::string RONDE = R"(
+{
+  const t0 = performance.now();
+  const a = await api('factuur_reken', rekenArgs);
+  uit.reken.push(performance.now() - t0);
+  const t1 = performance.now();
+  const tekst = JSON.stringify({ n: 1, naam: 'call', args: { cmd: 'factuur_reken', args: rekenArgs, taal: 'nl' } });
+  uit.schrijven.push(performance.now() - t1);
+  uit.grootte.push(tekst.length);
+  const antwoord = JSON.stringify(a);
+  const t2 = performance.now();
+  JSON.parse(antwoord);
+  uit.lezen.push(performance.now() - t2);
+  for (let i = 0; i < 40; i++) {
+    const t3 = performance.now();
+    await api('db_info', {});
+    uit.klein.push(performance.now() - t3);
+  }
+}
+return true;
+)";
+
+const Json& metingen() {
+    static const Json uit = vz::schermmeting::metingen("brug", OPBOUW, RONDE, KEER);
+    return uit;
+}
+
+void BM_FactuurReken2000Rondje(benchmark::State& s) { meting(s, metingen(), "reken", "schrijven"); }
+void BM_PaginaSchrijft(benchmark::State& s) { meting(s, metingen(), "schrijven", nullptr); }
+void BM_PaginaLeestAntwoord(benchmark::State& s) { meting(s, metingen(), "lezen", nullptr); }
+void BM_KleineOpdracht(benchmark::State& s) { meting(s, metingen(), "klein", nullptr); }
+
+BENCHMARK(BM_FactuurReken2000Rondje)->UseManualTime()->Iterations(KEER)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaginaSchrijft)->UseManualTime()->Iterations(KEER)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaginaLeestAntwoord)->UseManualTime()->Iterations(KEER)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KleineOpdracht)->UseManualTime()->Iterations(KEER * 40)->Unit(benchmark::kMillisecond);
+
+// The page's message for 2 000 lines, as the binding hands it over, inside the DevTools event
+// that carries it.
+struct Bericht {
+    std::string pagina, devtools;
+    Bericht() {
+        vz::Json regels = vz::Json::array();
+        for (int i = 1; i <= 2000; ++i)
+            regels.push_back({{"tekst", false}, {"herrekenen", true}, {"cardLineType", 0},
+                              {"omschrijving", "<p>Werkzaamheden regel " + std::to_string(i) + " volgens afspraak</p>"},
+                              {"aantekening", ""}, {"productId", nullptr}, {"productCode", "P" + std::to_string(i)},
+                              {"eenheid", "uur"}, {"productGroep", ""}, {"hoeveelheid", i % 4 + 1}, {"prijs", 12.5 + i},
+                              {"pct", i % 3 ? 21 : 9}, {"korting", i % 5}, {"kostExcl", 3.25}});
+        vz::Json args = {{"cardsHandle", 1}, {"kop", {{"datum", "2026-03-02"}, {"regelsIncl", false}}},
+                         {"regels", std::move(regels)}};
+        pagina = vz::Json{{"n", 7}, {"naam", "call"}, {"args", {{"cmd", "factuur_reken"}, {"args", args}, {"taal", "nl"}}}}
+                     .dump();
+        devtools = vz::Json{{"method", "Runtime.bindingCalled"},
+                            {"params", {{"name", "__vzInvoke"}, {"payload", pagina}, {"executionContextId", 3}}},
+                            {"sessionId", "ABCDEF0123456789"}}
+                       .dump();
+    }
+};
+const Bericht& bericht() {
+    static const Bericht b;
+    return b;
+}
+
+// What the pipe's reader does with the event, then the window with its payload.
+void BM_DevtoolsBerichtLezen(benchmark::State& s) {
+    const auto& b = bericht();
+    for (auto _ : s) benchmark::DoNotOptimize(vz::json_ruim_lezen(b.devtools));
+    s.SetBytesProcessed(static_cast<std::int64_t>(s.iterations() * b.devtools.size()));
+}
+BENCHMARK(BM_DevtoolsBerichtLezen)->Unit(benchmark::kMillisecond);
+
+void BM_PaginaberichtLezen(benchmark::State& s) {
+    const auto& b = bericht();
+    for (auto _ : s) benchmark::DoNotOptimize(vz::bericht_van_pagina_lezen(b.pagina));
+    s.SetBytesProcessed(static_cast<std::int64_t>(s.iterations() * b.pagina.size()));
+}
+BENCHMARK(BM_PaginaberichtLezen)->Unit(benchmark::kMillisecond);
+
+// The answer back: a tree of the message's size written as the quoted JSON text the page
+// receives, in the parts the pipe's writer takes.
+void BM_AntwoordSchrijven(benchmark::State& s) {
+    const vz::Json boom = vz::json_ruim_lezen(bericht().pagina);
+    std::size_t bytes = 0;
+    for (auto _ : s) {
+        bytes = 0;
+        vz::json_aangehaald_schrijven([&](std::string_view d) { bytes += d.size(); }, boom);
+    }
+    s.SetBytesProcessed(static_cast<std::int64_t>(s.iterations() * bytes));
+}
+BENCHMARK(BM_AntwoordSchrijven)->Unit(benchmark::kMillisecond);
+
+}  // namespace

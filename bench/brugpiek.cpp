@@ -1,0 +1,183 @@
+// The large administration through the bridge.
+//
+// The back end's memory while a list of 100 000 invoices goes to the page: the series search
+// over all invoices of ten years on the large administration, asked from the page of a real
+// window (in this process) through the dispatcher and answered over the pipe. Measured as the
+// highest resident size above the warm state (the file's pages already in SQLite's cache, the
+// allocator's freed memory handed back), against the size of the answer's JSON text:
+//   "piek_per_json"      the whole call from the page (the arm's tree, its writing onto the
+//                        pipe), goal under 3;
+//   "arm_per_json"       the arm alone with its answer written as text, the peer.
+//
+// The first opdracht after the program started on the file (a trivial one, `db_info`, asked as
+// soon as the shell is ready), beside the same opdracht after it ("later", the median of 20)
+// and the first one of a second start that waits until the page has settled ("naRustig"):
+// what the first pays beyond the later ones, and whether that is its own work or a wait for
+// the start's own calls (the screens' counts and lists) that hold the database.
+// VZ_BENCH_FACTUREN sets another number of invoices (the other sizes follow in proportion).
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#ifdef VZ_MIMALLOC
+#include <mimalloc.h>
+#endif
+
+#include "app/registratie.h"
+#include "db/staat.h"
+#include "grootbestand.h"
+#include "kern/dispatcher.h"
+#include "platform/venster.h"
+#include "schermmeting.h"
+
+namespace {
+
+using namespace vz;
+
+const std::string INDEX = "<!doctype html><html><head><meta charset=utf-8><title>p</title></head><body>p</body></html>";
+const Aanroeper WIE{"0123456789abcdef", "bench"};
+const Json ARGS = {{"van", "2016-01-01"}, {"tot", "2026-12-31"}, {"soorten", {"factuur"}}};
+
+std::optional<UiBestand> bestanden(std::string_view pad) {
+    if (pad != "index.html") return std::nullopt;
+    return UiBestand{pad, "text/html", {reinterpret_cast<const unsigned char*>(INDEX.data()), INDEX.size()}};
+}
+
+// The resident size now and at its highest since the last reset, in bytes.
+long status_kb(const char* veld) {
+    std::ifstream in("/proc/self/status");
+    std::string regel;
+    const std::string naam = std::string(veld) + ":";
+    while (std::getline(in, regel))
+        if (regel.rfind(naam, 0) == 0) return std::atol(regel.c_str() + naam.size());
+    return 0;
+}
+double rustig_rss() {
+#ifdef VZ_MIMALLOC
+    mi_collect(true);
+#endif
+    return status_kb("VmRSS") * 1024.0;
+}
+bool piek_terugzetten() {
+    int fd = ::open("/proc/self/clear_refs", O_WRONLY);
+    if (fd < 0) return false;
+    const bool goed = ::write(fd, "5", 1) == 1;
+    ::close(fd);
+    return goed;
+}
+double piek() { return status_kb("VmHWM") * 1024.0; }
+
+// The large administration, made once for both benchmarks.
+struct Groot {
+    bench_hulp::Werkmap map{"brugpiek"};
+    std::string pad = (map.map / "groot.sqlite").string();
+    Groot() {
+        bench_hulp::Omvang o;
+        if (const char* f = std::getenv("VZ_BENCH_FACTUREN"); f && std::atoi(f) > 0) {
+            const double k = std::atoi(f) / double(o.facturen);
+            for (int* v : {&o.klanten, &o.producten, &o.facturen, &o.offertes, &o.orders, &o.bank, &o.uitgaven})
+                *v = std::max(1, int(*v * k));
+        }
+        bench_hulp::grootbestand_maken(pad, o);
+    }
+};
+Groot& groot() {
+    static Groot g;
+    return g;
+}
+
+void BM_LijstVan100000NaarDePagina(benchmark::State& st) {
+#ifdef VZ_MIMALLOC
+    mi_option_set(mi_option_decommit_delay, 0);
+    mi_option_set(mi_option_segment_decommit_delay, 0);
+#endif
+    const std::string& pad = groot().pad;
+    bench_hulp::Werkmap map{"brugpiek-venster"};
+    auto staat = std::unique_ptr<DatabaseStaat>(new DatabaseStaat{pad, bench_hulp::zeker(Db::openen(pad)), {}, nullptr, {}});
+    ArmRegister arms;
+    alle_arms_registreren(arms);
+    Diensten diensten = diensten_bouwen();
+
+    VensterOpties vo;
+    vo.verborgen = true;
+    vo.profielmap = (map.map / "profiel").string();
+    vo.bestanden = bestanden;
+    auto venster = bench_hulp::zeker(Venster::openen(vo));
+    venster->bij_invoke([&](const std::string&, Json, DirectAntwoord a) {
+        std::thread([&, a] { a(opdracht_uitvoeren(arms, diensten, *staat, WIE, "reeks_zoek", ARGS)); }).detach();
+    });
+    std::thread lus([&] { venster->lus(); });
+    (void)venster->openen_op("index.html");
+    (void)venster->evalueren("return 1", std::chrono::seconds(30));
+
+    // Warm: the file's pages in the cache, the answer's size known.
+    double json = 0;
+    {
+        auto r = bench_hulp::zeker(opdracht_uitvoeren(arms, diensten, *staat, WIE, "reeks_zoek", ARGS));
+        json = double(r.dump().size());
+    }
+    double piek_brug = 0, piek_arm = 0, rijen = 0;
+    const bool terug = piek_terugzetten();
+    for (auto _ : st) {
+        const double voor = rustig_rss();
+        piek_terugzetten();
+        auto t0 = std::chrono::steady_clock::now();
+        auto n = venster->evalueren("const a = await window.veldorix.invoke('lijst', {}); return a.documenten.length;",
+                                    std::chrono::seconds(120));
+        st.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        piek_brug = std::max(piek_brug, piek() - voor);
+        if (n) rijen = n->get<double>();
+
+        const double voor_arm = rustig_rss();
+        piek_terugzetten();
+        {
+            auto r = bench_hulp::zeker(opdracht_uitvoeren(arms, diensten, *staat, WIE, "reeks_zoek", ARGS));
+            std::string tekst = r.dump();
+            benchmark::DoNotOptimize(tekst);
+        }
+        piek_arm = std::max(piek_arm, piek() - voor_arm);
+    }
+    if (!terug) st.SkipWithError("/proc/self/clear_refs cannot reset the peak");
+    st.counters["json_MB"] = json / 1e6;
+    st.counters["rijen"] = rijen;
+    st.counters["piek_MB"] = piek_brug / 1e6;
+    st.counters["piek_per_json"] = piek_brug / json;
+    st.counters["arm_per_json"] = piek_arm / json;
+    venster->sluiten();
+    lus.join();
+}
+BENCHMARK(BM_LijstVan100000NaarDePagina)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+const std::string KLEIN = "const t0 = performance.now(); await api('db_info', {}); const ms = performance.now() - t0;";
+
+void BM_EersteOpdrachtNaStart(benchmark::State& st) {
+    using vz::schermmeting::mediaan;
+    const std::vector<std::string> omgeving = {"VELDORIX_DB=" + groot().pad};
+    const Json m = vz::schermmeting::metingen(
+        "brugpiek-start",
+        "await wachtOp(() => window.vzKlaar, 60000);\n" + KLEIN +
+            "\nwindow.uit = {eerste: [ms], later: [], bezig: window.vzBezig.wat()}; return ms;",
+        "for (let i = 0; i < 20; i++) { " + KLEIN + " uit.later.push(ms); } return true;", 1, omgeving);
+    const Json rustig = vz::schermmeting::metingen(
+        "brugpiek-rustig", "await wachtTotRustig(60000);\n" + KLEIN + "\nwindow.uit = {naRustig: [ms]}; return ms;",
+        "return true;", 1, omgeving);
+    if (!m.contains("eerste") || !rustig.contains("naRustig")) {
+        st.SkipWithError("the page gave no measurements");
+        return;
+    }
+    for (auto _ : st) st.SetIterationTime(m["eerste"][0].get<double>() / 1000.0);
+    st.counters["eerste_ms"] = m["eerste"][0].get<double>();
+    st.counters["later_ms"] = mediaan(m["later"]);
+    st.counters["naRustig_ms"] = rustig["naRustig"][0].get<double>();
+    std::fprintf(stderr, "still running when the first opdracht was asked: %s\n", m["bezig"].dump().c_str());
+}
+BENCHMARK(BM_EersteOpdrachtNaStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
