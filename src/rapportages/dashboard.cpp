@@ -151,13 +151,38 @@ Uitkomst<void> alle_rijen(Db& db, std::string_view sql, const Waarden& w, F&& le
     return rijen_lezen(*s, lees);
 }
 
-// The invoice state of every document, read once into a temporary table instead of letting
-// each of the six statements that need it aggregate all payments again. The rows are removed
-// when the call ends; the table itself stays with the connection.
+// Where the state of every document is read from: the file's own view, rewritten so that it
+// reads the documents in table order and groups by handle alone. The view walks the customer
+// index and reads every document at random; the groups are the same (one per document, as the
+// handle is the documents' key) and each document's payments are summed in the same index
+// order, so the rows are those of the view to the bit. A view of another form is read as it is.
+std::string stand_bron(Db& db) {
+    constexpr std::string_view kop = "CREATE VIEW factuurstand AS\n", bron = "FROM cards c LEFT JOIN ",
+                               groep = "GROUP BY c.KlantID, c.CardsHandle\n";
+    auto s = db.prepare("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = 'factuurstand'");
+    if (!s) return "factuurstand";
+    auto r = s->stap();
+    if (!r || !*r) return "factuurstand";
+    std::string sql = tekst_of_leeg(*s, 0);
+    const auto b = sql.find(bron), g = sql.find(groep);
+    if (!sql.starts_with(kop) || b == std::string::npos || g == std::string::npos ||
+        sql.find(bron, b + 1) != std::string::npos || sql.find(groep, g + 1) != std::string::npos)
+        return "factuurstand";
+    sql.replace(g, groep.size(), "GROUP BY c.CardsHandle\n");
+    sql.replace(b, bron.size(), "FROM cards c NOT INDEXED LEFT JOIN ");
+    return "(" + sql.substr(kop.size()) + ")";
+}
+
+// The invoice state of the documents the figures read, gathered once into a temporary table
+// instead of letting each of the six statements that need it aggregate all payments again:
+// those of the period (the counters and the list of a period's filter), the open invoices (the
+// open sums, the debtors, the reminders and the filters on open invoices, over all years) and
+// the scheduled ones (their filter, also over all years). The rows are removed when the call
+// ends; the table itself stays with the connection.
 class Stand {
 public:
     explicit Stand(Db& db) : db_(db) {}
-    Uitkomst<void> vullen() {
+    Uitkomst<void> vullen(const Waarden& w) {
         if (auto r = db_.exec("CREATE TEMP TABLE IF NOT EXISTS dashboard_stand (CardsHandle INTEGER PRIMARY KEY, "
                               "Openstaand REAL, IsVoldaan INTEGER, Status INTEGER)");
             !r)
@@ -169,8 +194,18 @@ public:
             return r;
         gevuld_ = true;
         if (auto r = db_.exec("DELETE FROM temp.dashboard_stand"); !r) return r;
-        return db_.exec(
-            "INSERT INTO temp.dashboard_stand SELECT CardsHandle, Openstaand, IsVoldaan, Status FROM factuurstand");
+        // Prepared as one statement, never run as a script: part of it is text from the file.
+        auto s = voorbereiden(db_,
+                              "INSERT INTO temp.dashboard_stand SELECT s.CardsHandle, s.Openstaand, s.IsVoldaan, "
+                              "s.Status FROM " +
+                                  stand_bron(db_) +
+                                  " s CROSS JOIN cards c ON c.CardsHandle = s.CardsHandle WHERE s.Openstaand > 0 OR "
+                                  "(c.CardType = 0 AND c.CardStatus = 5) OR (" VZ_PERIODE ")",
+                              w);
+        if (!s) return fout(s.error());
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        return gelukt();
     }
     ~Stand() {
         if (gevuld_) (void)db_.exec("DELETE FROM temp.dashboard_stand");
@@ -298,11 +333,10 @@ Uitkomst<Json> dashboard_op(Db& db, const Json& args, std::string_view vandaag) 
 
     // One snapshot for every figure.
     Leesmoment moment(db);
-    Stand stand(db);
-    if (auto r = stand.vullen(); !r) return fout(dashboardfout(r.error()));
-
     Waarden w{van, tot, bedrijf, std::string(vandaag)};
     for (std::size_t i = 0; i < venster->size(); ++i) w[4 + i] = (*venster)[i];
+    Stand stand(db);
+    if (auto r = stand.vullen(w); !r) return fout(dashboardfout(r.error()));
 
     Json omzet;
     auto r = een_rij(db, OMZET_SQL, w, [&](const Stmt& s) {
