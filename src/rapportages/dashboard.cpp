@@ -61,9 +61,12 @@ constexpr std::string_view OMZET_SQL =
     "IFNULL(SUM(CASE WHEN " VZ_PERIODE " THEN c.TotaalBedragExclBTW END), 0), "
     "COUNT(CASE WHEN " VZ_PERIODE " THEN 1 END) FROM cards c WHERE " VZ_OMZET;
 
+// The open invoices' figures, with (column 5) the open amount of those whose Peppol send failed:
+// the same rows in the same order as the open sum, so the same amount as a statement of its own.
 constexpr std::string_view WERK_SQL =
     "SELECT IFNULL(SUM(s.Openstaand), 0), COUNT(*), IFNULL(SUM(CASE WHEN c.VervalDatum <= ?4 THEN s.Openstaand END), "
-    "0), COUNT(CASE WHEN c.VervalDatum <= ?4 THEN 1 END), IFNULL(AVG(julianday(?4) - julianday(c.CardDatum)), 0) "
+    "0), COUNT(CASE WHEN c.VervalDatum <= ?4 THEN 1 END), IFNULL(AVG(julianday(?4) - julianday(c.CardDatum)), 0), "
+    "IFNULL(SUM(CASE WHEN {mislukt} THEN s.Openstaand END), 0) "
     "FROM " VZ_STAND_OPEN " WHERE " VZ_KLANT " AND " VZ_BEDRIJF " AND " VZ_OPEN;
 
 constexpr std::string_view UITGAVEN_SQL =
@@ -351,7 +354,11 @@ Uitkomst<Json> dashboard_op(Db& db, const Json& args, std::string_view vandaag) 
     auto planning = planning_dashboard_op(db, bedrijf, *vandaag_datum);
     if (!planning) return fout(planning.error());
     Json werk;
-    r = een_rij(db, WERK_SQL, w, [&](const Stmt& s) {
+    double peppol_open = 0;
+    std::string werk_sql(WERK_SQL);
+    werk_sql.replace(werk_sql.find("{mislukt}"), 9, peppol_mislukt_sql(db));
+    r = een_rij(db, werk_sql, w, [&](const Stmt& s) {
+        peppol_open = s.getal(5);
         werk = Json{{"openstaand", s.getal(0)},
                     {"openstaandAantal", s.geheel(1)},
                     {"vervallen", s.getal(2)},
@@ -449,19 +456,9 @@ Uitkomst<Json> dashboard_op(Db& db, const Json& args, std::string_view vandaag) 
     Json bank = nullptr;
     if (auto b = bank_overzicht(db)) bank = std::move(*b);
 
-    Json peppol_uit;
-    {
-        double open = 0;
-        r = een_rij(db,
-                    "SELECT IFNULL(SUM(s.Openstaand), 0) FROM " VZ_STAND_OPEN " WHERE " VZ_KLANT " AND " VZ_BEDRIJF
-                    " AND " VZ_OPEN " AND " +
-                        peppol_mislukt_sql(db),
-                    w, [&](const Stmt& s) { open = s.getal(0); });
-        if (!r) return fout(dashboardfout(r.error()));
-        peppol_uit = Json{{"verstuurd", peppol_verzonden_tellen(db, VZ_BEDRIJF, bedrijf)},
-                          {"mislukt", tellers.value("peppolmislukt", Json(0))},
-                          {"bedrag", open}};
-    }
+    Json peppol_uit{{"verstuurd", peppol_verzonden_tellen(db, VZ_BEDRIJF, bedrijf)},
+                    {"mislukt", tellers.value("peppolmislukt", Json(0))},
+                    {"bedrag", peppol_open}};
 
     Json concepten = nullptr;
     if (auto c = concepten_samenvatting(db, bedrijf)) concepten = std::move(*c);

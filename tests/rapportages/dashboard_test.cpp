@@ -227,6 +227,11 @@ TEST_F(Dashboard, TheInvoiceStateReadOnceGivesTheViewsFigures) {
     const auto later = document("2025-01-01", 60, {{"CompanyID", 2}, {"KlantID", 2}, {"VervalDatum", "2025-01-31"}});
     document("2024-01-05", 25, {{"KlantID", 0}});
     document("2024-04-05", 5, {{"CardType", 3}});
+    // Failed Peppol sends: of an open invoice and of a paid one.
+    for (auto [h, id] : {std::pair{drie, "p1"}, std::pair{betaald, "p2"}}) {
+        rij("peppolcards", {{"CardsHandle", h}, {"InvoiceID", id}, {"DateCreate", "2024-03-02T10:00:00"}});
+        rij("peppolinvoices", {{"InvoiceID", id}, {"InvoiceFolder", " failed "}, {"DetailedStatus", "x"}});
+    }
 
     const std::vector<Json> vragen = [] {
         std::vector<Json> v;
@@ -265,6 +270,11 @@ TEST_F(Dashboard, TheInvoiceStateReadOnceGivesTheViewsFigures) {
     const std::vector<Json> handles = kolom(alles, "CardsHandle");
     const auto i = static_cast<std::size_t>(std::ranges::find(handles, Json(bijna)) - handles.begin());
     EXPECT_EQ(kolom(alles, "IsBedragReedsVoldaan").at(i), 1) << "half a cent short is paid";
+    const Json open_drie = kolom(alles, "OpenstaandBedrag").at(
+        static_cast<std::size_t>(std::ranges::find(handles, Json(drie)) - handles.begin()));
+    EXPECT_EQ(alles["peppolUit"]["mislukt"], 1) << alles["peppolUit"];
+    EXPECT_EQ(alles["peppolUit"]["bedrag"], open_drie) << "the open amount of the open one alone";
+    EXPECT_DOUBLE_EQ(open_drie.get<double>(), 10.5);
     EXPECT_EQ(kolom(snel[14], "CardsHandle").size(), 12u) << "a wide period lists the paid one of 2021 too";
 
     // The same view under a text of another form: read as it is.
