@@ -159,6 +159,11 @@ Uitkomst<void> alle_rijen(Db& db, std::string_view sql, const Waarden& w, F&& le
 // index and reads every document at random; the groups are the same (one per document, as the
 // handle is the documents' key) and each document's payments are summed in the same index
 // order, so the rows are those of the view to the bit. A view of another form is read as it is.
+// Only the documents the dashboard keeps are grouped: those of the period (?1, ?2), the
+// scheduled invoices and every invoice that may be open. That last test sums the payments
+// alone, a cheaper step than the grouping, and is looser than the view's (more than half a
+// cent left, whatever the status), so that no open invoice is missed in any generation of the
+// view, whatever index the sum is read along.
 std::string stand_bron(Db& db) {
     constexpr std::string_view kop = "CREATE VIEW factuurstand AS\n", bron = "FROM cards c LEFT JOIN ",
                                groep = "GROUP BY c.KlantID, c.CardsHandle\n";
@@ -171,7 +176,10 @@ std::string stand_bron(Db& db) {
     if (!sql.starts_with(kop) || b == std::string::npos || g == std::string::npos ||
         sql.find(bron, b + 1) != std::string::npos || sql.find(groep, g + 1) != std::string::npos)
         return "factuurstand";
-    sql.replace(g, groep.size(), "GROUP BY c.CardsHandle\n");
+    sql.replace(g, groep.size(),
+                "WHERE (" VZ_PERIODE ") OR (c.CardType = 0 AND (c.CardStatus = 5 OR c.TotaalBedragInclBTW - "
+                "IFNULL((SELECT SUM(q.BedragVoldaan) FROM cardpayments q WHERE q.CardsHandle = c.CardsHandle), 0) > "
+                "0.005))\n  GROUP BY c.CardsHandle\n");
     sql.replace(b, bron.size(), "FROM cards c NOT INDEXED LEFT JOIN ");
     return "(" + sql.substr(kop.size()) + ")";
 }

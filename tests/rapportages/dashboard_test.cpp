@@ -224,6 +224,12 @@ TEST_F(Dashboard, TheInvoiceStateReadOnceGivesTheViewsFigures) {
     betaling(aangemaand, 8, "2024-04-20");
     const auto betaald = document("2021-05-05", 30);
     betaling(betaald, 36.3, "2021-05-20");
+    // Open by a cent, and open again after a refund: both outside the period.
+    const auto cent = document("2022-05-01", 100);
+    betaling(cent, 120.99, "2022-05-02");
+    const auto terug = document("2022-06-01", 100);
+    betaling(terug, 121, "2022-06-02");
+    betaling(terug, -10, "2022-06-03");
     const auto later = document("2025-01-01", 60, {{"CompanyID", 2}, {"KlantID", 2}, {"VervalDatum", "2025-01-31"}});
     document("2024-01-05", 25, {{"KlantID", 0}});
     document("2024-04-05", 5, {{"CardType", 3}});
@@ -258,13 +264,13 @@ TEST_F(Dashboard, TheInvoiceStateReadOnceGivesTheViewsFigures) {
 
     const Json& alles = snel[0];
     ASSERT_TRUE(alles.is_object()) << alles;
-    EXPECT_EQ(alles["tellers"]["openstaand"], 5) << "open invoices of every year";
+    EXPECT_EQ(alles["tellers"]["openstaand"], 7) << "open invoices of every year";
     EXPECT_EQ(alles["tellers"]["ingepland"], 1) << "the scheduled one of last year";
     EXPECT_EQ(alles["tellers"]["alles"], 8) << "the period's documents with a customer";
-    EXPECT_EQ(alles["werk"]["openstaandAantal"], 5);
+    EXPECT_EQ(alles["werk"]["openstaandAantal"], 7);
     std::vector<Json> open = kolom(snel[7], "CardsHandle");
     std::ranges::sort(open);
-    EXPECT_EQ(open, (std::vector<Json>{oud, deels, drie, aangemaand, later}));
+    EXPECT_EQ(open, (std::vector<Json>{oud, deels, drie, aangemaand, cent, terug, later}));
     EXPECT_EQ(kolom(snel[9], "CardsHandle"), std::vector<Json>{Json(gepland)});
     EXPECT_EQ(kolom(snel[12], "CardsHandle"), std::vector<Json>{Json(later)});
     const std::vector<Json> handles = kolom(alles, "CardsHandle");
@@ -275,7 +281,7 @@ TEST_F(Dashboard, TheInvoiceStateReadOnceGivesTheViewsFigures) {
     EXPECT_EQ(alles["peppolUit"]["mislukt"], 1) << alles["peppolUit"];
     EXPECT_EQ(alles["peppolUit"]["bedrag"], open_drie) << "the open amount of the open one alone";
     EXPECT_DOUBLE_EQ(open_drie.get<double>(), 10.5);
-    EXPECT_EQ(kolom(snel[14], "CardsHandle").size(), 12u) << "a wide period lists the paid one of 2021 too";
+    EXPECT_EQ(kolom(snel[14], "CardsHandle").size(), 14u) << "a wide period lists the paid one of 2021 too";
 
     // The same view under a text of another form: read as it is.
     db().schema_vergrendelen(false);
