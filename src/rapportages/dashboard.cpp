@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <fmt/format.h>
@@ -158,24 +159,24 @@ Uitkomst<void> alle_rijen(Db& db, std::string_view sql, const Waarden& w, F&& le
 // reads the documents in table order and groups by handle alone. The view walks the customer
 // index and reads every document at random; the groups are the same (one per document, as the
 // handle is the documents' key) and each document's payments are summed in the same index
-// order, so the rows are those of the view to the bit. A view of another form is read as it is.
+// order, so the rows are those of the view to the bit. Nothing when the view is of another form.
 // Only the documents the dashboard keeps are grouped: those of the period (?1, ?2), the
 // scheduled invoices and every invoice that may be open. That last test sums the payments
 // alone, a cheaper step than the grouping, and is looser than the view's (more than half a
 // cent left, whatever the status), so that no open invoice is missed in any generation of the
 // view, whatever index the sum is read along.
-std::string stand_bron(Db& db) {
+std::optional<std::string> stand_bron(Db& db) {
     constexpr std::string_view kop = "CREATE VIEW factuurstand AS\n", bron = "FROM cards c LEFT JOIN ",
                                groep = "GROUP BY c.KlantID, c.CardsHandle\n";
     auto s = db.prepare("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = 'factuurstand'");
-    if (!s) return "factuurstand";
+    if (!s) return std::nullopt;
     auto r = s->stap();
-    if (!r || !*r) return "factuurstand";
+    if (!r || !*r) return std::nullopt;
     std::string sql = tekst_of_leeg(*s, 0);
     const auto b = sql.find(bron), g = sql.find(groep);
     if (!sql.starts_with(kop) || b == std::string::npos || g == std::string::npos ||
         sql.find(bron, b + 1) != std::string::npos || sql.find(groep, g + 1) != std::string::npos)
-        return "factuurstand";
+        return std::nullopt;
     sql.replace(g, groep.size(),
                 "WHERE (" VZ_PERIODE ") OR (c.CardType = 0 AND (c.CardStatus = 5 OR c.TotaalBedragInclBTW - "
                 "IFNULL((SELECT SUM(q.BedragVoldaan) FROM cardpayments q WHERE q.CardsHandle = c.CardsHandle), 0) > "
@@ -188,8 +189,9 @@ std::string stand_bron(Db& db) {
 // instead of letting each of the six statements that need it aggregate all payments again:
 // those of the period (the counters and the list of a period's filter), the open invoices (the
 // open sums, the debtors, the reminders and the filters on open invoices, over all years) and
-// the scheduled ones (their filter, also over all years). The rows are removed when the call
-// ends; the table itself stays with the connection.
+// the scheduled ones (their filter, also over all years). A few more rows do no harm: every
+// figure that reads a row outside the period asks for an open or a scheduled one. The rows are
+// removed when the call ends; the table itself stays with the connection.
 class Stand {
 public:
     explicit Stand(Db& db) : db_(db) {}
@@ -206,13 +208,14 @@ public:
         gevuld_ = true;
         if (auto r = db_.exec("DELETE FROM temp.dashboard_stand"); !r) return r;
         // Prepared as one statement, never run as a script: part of it is text from the file.
-        auto s = voorbereiden(db_,
-                              "INSERT INTO temp.dashboard_stand SELECT s.CardsHandle, s.Openstaand, s.IsVoldaan, "
-                              "s.Status FROM " +
-                                  stand_bron(db_) +
-                                  " s CROSS JOIN cards c ON c.CardsHandle = s.CardsHandle WHERE s.Openstaand > 0 OR "
-                                  "(c.CardType = 0 AND c.CardStatus = 5) OR (" VZ_PERIODE ")",
-                              w);
+        const auto bron = stand_bron(db_);
+        auto s = voorbereiden(
+            db_,
+            bron ? "INSERT INTO temp.dashboard_stand SELECT CardsHandle, Openstaand, IsVoldaan, Status FROM " + *bron
+                 : std::string("INSERT INTO temp.dashboard_stand SELECT s.CardsHandle, s.Openstaand, s.IsVoldaan, "
+                               "s.Status FROM factuurstand s CROSS JOIN cards c ON c.CardsHandle = s.CardsHandle WHERE "
+                               "s.Openstaand > 0 OR (c.CardType = 0 AND c.CardStatus = 5) OR (" VZ_PERIODE ")"),
+            w);
         if (!s) return fout(s.error());
         auto r = s->stap();
         if (!r) return fout(r.error());

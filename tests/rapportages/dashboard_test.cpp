@@ -197,7 +197,8 @@ TEST_F(Dashboard, TheYearsOfEveryCustomersDocumentOnceNewestFirst) {
 // The invoice state is gathered once per call: the file's view read in table order, and only
 // for the documents of the period, the open invoices and the scheduled ones. Every figure and
 // every filter's list is the same as when the view is read as it is (a view of another form
-// is), to the bit; open and scheduled documents of other years still count where they should.
+// is), to the bit; open and scheduled documents of other years still count where they should,
+// and unpaid ones that are not open nowhere.
 TEST_F(Dashboard, TheInvoiceStateReadOnceGivesTheViewsFigures) {
     bedrijf(1, "Eigen");
     bedrijf(2, "Ander");
@@ -230,6 +231,11 @@ TEST_F(Dashboard, TheInvoiceStateReadOnceGivesTheViewsFigures) {
     const auto terug = document("2022-06-01", 100);
     betaling(terug, 121, "2022-06-02");
     betaling(terug, -10, "2022-06-03");
+    // Unpaid but never open, outside the period: credited, uncollectable, less than a cent left.
+    document("2022-07-01", 100, {{"CardStatus", 4}});
+    document("2022-07-02", 100, {{"CardStatus", 17}});
+    const auto bijna_oud = document("2022-07-03", 100);
+    betaling(bijna_oud, 121 - 0.007, "2022-07-04");
     const auto later = document("2025-01-01", 60, {{"CompanyID", 2}, {"KlantID", 2}, {"VervalDatum", "2025-01-31"}});
     document("2024-01-05", 25, {{"KlantID", 0}});
     document("2024-04-05", 5, {{"CardType", 3}});
@@ -281,7 +287,7 @@ TEST_F(Dashboard, TheInvoiceStateReadOnceGivesTheViewsFigures) {
     EXPECT_EQ(alles["peppolUit"]["mislukt"], 1) << alles["peppolUit"];
     EXPECT_EQ(alles["peppolUit"]["bedrag"], open_drie) << "the open amount of the open one alone";
     EXPECT_DOUBLE_EQ(open_drie.get<double>(), 10.5);
-    EXPECT_EQ(kolom(snel[14], "CardsHandle").size(), 14u) << "a wide period lists the paid one of 2021 too";
+    EXPECT_EQ(kolom(snel[14], "CardsHandle").size(), 17u) << "a wide period lists the paid one of 2021 too";
 
     // The same view under a text of another form: read as it is.
     db().schema_vergrendelen(false);
