@@ -182,6 +182,10 @@ std::optional<std::string> stand_bron(Db& db) {
                 "IFNULL((SELECT SUM(q.BedragVoldaan) FROM cardpayments q WHERE q.CardsHandle = c.CardsHandle), 0) > "
                 "0.005))\n  GROUP BY c.CardsHandle\n");
     sql.replace(b, bron.size(), "FROM cards c NOT INDEXED LEFT JOIN ");
+    // The date of the last payment is never read here; gathering it copies a text per document.
+    constexpr std::string_view laatste = "MAX(p.DatumVoldaan) AS LaatsteBetaling";
+    if (const auto l = sql.find(laatste); l != std::string::npos && sql.find(laatste, l + 1) == std::string::npos)
+        sql.replace(l, laatste.size(), "NULL AS LaatsteBetaling");
     return "(" + sql.substr(kop.size()) + ")";
 }
 
