@@ -155,8 +155,8 @@ Uitkomst<void> alle_rijen(Db& db, std::string_view sql, const Waarden& w, F&& le
     return rijen_lezen(*s, lees);
 }
 
-// Where the state of every document is read from: the file's own view, rewritten so that it
-// reads the documents in table order and groups by handle alone. The view walks the customer
+// Where the invoice state is read from: the file's own view, rewritten so that it reads the
+// documents in table order and groups by handle alone. The view walks the customer
 // index and reads every document at random; the groups are the same (one per document, as the
 // handle is the documents' key) and each document's payments are summed in the same index
 // order, so the rows are those of the view to the bit. Nothing when the view is of another form.
