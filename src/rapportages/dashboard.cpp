@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <fmt/format.h>
@@ -61,9 +62,12 @@ constexpr std::string_view OMZET_SQL =
     "IFNULL(SUM(CASE WHEN " VZ_PERIODE " THEN c.TotaalBedragExclBTW END), 0), "
     "COUNT(CASE WHEN " VZ_PERIODE " THEN 1 END) FROM cards c WHERE " VZ_OMZET;
 
+// The open invoices' figures, with (column 5) the open amount of those whose Peppol send failed:
+// the same rows in the same order as the open sum, so the same amount as a statement of its own.
 constexpr std::string_view WERK_SQL =
     "SELECT IFNULL(SUM(s.Openstaand), 0), COUNT(*), IFNULL(SUM(CASE WHEN c.VervalDatum <= ?4 THEN s.Openstaand END), "
-    "0), COUNT(CASE WHEN c.VervalDatum <= ?4 THEN 1 END), IFNULL(AVG(julianday(?4) - julianday(c.CardDatum)), 0) "
+    "0), COUNT(CASE WHEN c.VervalDatum <= ?4 THEN 1 END), IFNULL(AVG(julianday(?4) - julianday(c.CardDatum)), 0), "
+    "IFNULL(SUM(CASE WHEN {mislukt} THEN s.Openstaand END), 0) "
     "FROM " VZ_STAND_OPEN " WHERE " VZ_KLANT " AND " VZ_BEDRIJF " AND " VZ_OPEN;
 
 constexpr std::string_view UITGAVEN_SQL =
@@ -151,13 +155,51 @@ Uitkomst<void> alle_rijen(Db& db, std::string_view sql, const Waarden& w, F&& le
     return rijen_lezen(*s, lees);
 }
 
-// The invoice state of every document, read once into a temporary table instead of letting
-// each of the six statements that need it aggregate all payments again. The rows are removed
-// when the call ends; the table itself stays with the connection.
+// Where the invoice state is read from: the file's own view, rewritten so that it reads the
+// documents in table order and groups by handle alone. The view walks the customer
+// index and reads every document at random; the groups are the same (one per document, as the
+// handle is the documents' key) and each document's payments are summed in the same index
+// order, so the rows are those of the view to the bit. Nothing when the view is of another form.
+// Only the documents the dashboard keeps are grouped: those of the period (?1, ?2), the
+// scheduled invoices and every invoice that may be open. That last test sums the payments
+// alone, a cheaper step than the grouping, and is looser than the view's (more than half a
+// cent left, whatever the status), so that no open invoice is missed in any generation of the
+// view, whatever index the sum is read along.
+std::optional<std::string> stand_bron(Db& db) {
+    constexpr std::string_view kop = "CREATE VIEW factuurstand AS\n", bron = "FROM cards c LEFT JOIN ",
+                               groep = "GROUP BY c.KlantID, c.CardsHandle\n";
+    auto s = db.prepare("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = 'factuurstand'");
+    if (!s) return std::nullopt;
+    auto r = s->stap();
+    if (!r || !*r) return std::nullopt;
+    std::string sql = tekst_of_leeg(*s, 0);
+    const auto b = sql.find(bron), g = sql.find(groep);
+    if (!sql.starts_with(kop) || b == std::string::npos || g == std::string::npos ||
+        sql.find(bron, b + 1) != std::string::npos || sql.find(groep, g + 1) != std::string::npos)
+        return std::nullopt;
+    sql.replace(g, groep.size(),
+                "WHERE (" VZ_PERIODE ") OR (c.CardType = 0 AND (c.CardStatus = 5 OR c.TotaalBedragInclBTW - "
+                "IFNULL((SELECT SUM(q.BedragVoldaan) FROM cardpayments q WHERE q.CardsHandle = c.CardsHandle), 0) > "
+                "0.005))\n  GROUP BY c.CardsHandle\n");
+    sql.replace(b, bron.size(), "FROM cards c NOT INDEXED LEFT JOIN ");
+    // The date of the last payment is never read here; gathering it copies a text per document.
+    constexpr std::string_view laatste = "MAX(p.DatumVoldaan) AS LaatsteBetaling";
+    if (const auto l = sql.find(laatste); l != std::string::npos && sql.find(laatste, l + 1) == std::string::npos)
+        sql.replace(l, laatste.size(), "NULL AS LaatsteBetaling");
+    return "(" + sql.substr(kop.size()) + ")";
+}
+
+// The invoice state of the documents the figures read, gathered once into a temporary table
+// instead of letting each of the six statements that need it aggregate all payments again:
+// those of the period (the counters and the list of a period's filter), the open invoices (the
+// open sums, the debtors, the reminders and the filters on open invoices, over all years) and
+// the scheduled ones (their filter, also over all years). A few more rows do no harm: every
+// figure that reads a row outside the period asks for an open or a scheduled one. The rows are
+// removed when the call ends; the table itself stays with the connection.
 class Stand {
 public:
     explicit Stand(Db& db) : db_(db) {}
-    Uitkomst<void> vullen() {
+    Uitkomst<void> vullen(const Waarden& w) {
         if (auto r = db_.exec("CREATE TEMP TABLE IF NOT EXISTS dashboard_stand (CardsHandle INTEGER PRIMARY KEY, "
                               "Openstaand REAL, IsVoldaan INTEGER, Status INTEGER)");
             !r)
@@ -169,8 +211,19 @@ public:
             return r;
         gevuld_ = true;
         if (auto r = db_.exec("DELETE FROM temp.dashboard_stand"); !r) return r;
-        return db_.exec(
-            "INSERT INTO temp.dashboard_stand SELECT CardsHandle, Openstaand, IsVoldaan, Status FROM factuurstand");
+        // Prepared as one statement, never run as a script: part of it is text from the file.
+        const auto bron = stand_bron(db_);
+        auto s = voorbereiden(
+            db_,
+            bron ? "INSERT INTO temp.dashboard_stand SELECT CardsHandle, Openstaand, IsVoldaan, Status FROM " + *bron
+                 : std::string("INSERT INTO temp.dashboard_stand SELECT s.CardsHandle, s.Openstaand, s.IsVoldaan, "
+                               "s.Status FROM factuurstand s CROSS JOIN cards c ON c.CardsHandle = s.CardsHandle WHERE "
+                               "s.Openstaand > 0 OR (c.CardType = 0 AND c.CardStatus = 5) OR (" VZ_PERIODE ")"),
+            w);
+        if (!s) return fout(s.error());
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        return gelukt();
     }
     ~Stand() {
         if (gevuld_) (void)db_.exec("DELETE FROM temp.dashboard_stand");
@@ -298,11 +351,10 @@ Uitkomst<Json> dashboard_op(Db& db, const Json& args, std::string_view vandaag) 
 
     // One snapshot for every figure.
     Leesmoment moment(db);
-    Stand stand(db);
-    if (auto r = stand.vullen(); !r) return fout(dashboardfout(r.error()));
-
     Waarden w{van, tot, bedrijf, std::string(vandaag)};
     for (std::size_t i = 0; i < venster->size(); ++i) w[4 + i] = (*venster)[i];
+    Stand stand(db);
+    if (auto r = stand.vullen(w); !r) return fout(dashboardfout(r.error()));
 
     Json omzet;
     auto r = een_rij(db, OMZET_SQL, w, [&](const Stmt& s) {
@@ -317,7 +369,11 @@ Uitkomst<Json> dashboard_op(Db& db, const Json& args, std::string_view vandaag) 
     auto planning = planning_dashboard_op(db, bedrijf, *vandaag_datum);
     if (!planning) return fout(planning.error());
     Json werk;
-    r = een_rij(db, WERK_SQL, w, [&](const Stmt& s) {
+    double peppol_open = 0;
+    std::string werk_sql(WERK_SQL);
+    werk_sql.replace(werk_sql.find("{mislukt}"), 9, peppol_mislukt_sql(db));
+    r = een_rij(db, werk_sql, w, [&](const Stmt& s) {
+        peppol_open = s.getal(5);
         werk = Json{{"openstaand", s.getal(0)},
                     {"openstaandAantal", s.geheel(1)},
                     {"vervallen", s.getal(2)},
@@ -415,19 +471,9 @@ Uitkomst<Json> dashboard_op(Db& db, const Json& args, std::string_view vandaag) 
     Json bank = nullptr;
     if (auto b = bank_overzicht(db)) bank = std::move(*b);
 
-    Json peppol_uit;
-    {
-        double open = 0;
-        r = een_rij(db,
-                    "SELECT IFNULL(SUM(s.Openstaand), 0) FROM " VZ_STAND_OPEN " WHERE " VZ_KLANT " AND " VZ_BEDRIJF
-                    " AND " VZ_OPEN " AND " +
-                        peppol_mislukt_sql(db),
-                    w, [&](const Stmt& s) { open = s.getal(0); });
-        if (!r) return fout(dashboardfout(r.error()));
-        peppol_uit = Json{{"verstuurd", peppol_verzonden_tellen(db, VZ_BEDRIJF, bedrijf)},
-                          {"mislukt", tellers.value("peppolmislukt", Json(0))},
-                          {"bedrag", open}};
-    }
+    Json peppol_uit{{"verstuurd", peppol_verzonden_tellen(db, VZ_BEDRIJF, bedrijf)},
+                    {"mislukt", tellers.value("peppolmislukt", Json(0))},
+                    {"bedrag", peppol_open}};
 
     Json concepten = nullptr;
     if (auto c = concepten_samenvatting(db, bedrijf)) concepten = std::move(*c);

@@ -106,15 +106,17 @@ Uitkomst<std::int64_t> concept_verwijderen(Db& db, std::int64_t ontwerp) {
 }
 
 Uitkomst<Json> concepten_samenvatting(Db& db, std::int64_t bedrijf) {
-    // The unary plus: one scan of the documents, not a walk of the customer index with a random
-    // read per document (nearly every document has a customer).
+    // The drafts come from the index of the documents that are no invoice, a small part of all
+    // documents: "CardType <> 0" is that index's condition, which SQLite does not derive from
+    // "CardType = 3" itself. The unary plus keeps it off the customer index. The open drafts
+    // are added up in handle order, the order of a scan of the documents.
     auto s = db.prepare(
-        "SELECT COUNT(*), IFNULL(SUM(c.TotaalBedragExclBTW), 0), MIN(c.CardDatum), (SELECT COUNT(*) FROM cards a WHERE "
-        "a.CardType = 3 AND +a.KlantID >= 1) FROM cards c WHERE c.CardType = 3 AND +c.KlantID >= 1 AND c.CardStatus = ?2 "
-        "AND (?1 < 0 OR c.CompanyID = ?1) AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = "
-        "c.CardsHandle) AND NOT EXISTS (SELECT 1 FROM cards d WHERE d.CardsHandleToOfferte = c.CardsHandle AND "
-        "d.CardsHandle <> c.CardsHandle AND NOT EXISTS (SELECT 1 FROM cardsindemaak dm WHERE dm.CardsHandle = "
-        "d.CardsHandle))");
+        "SELECT COUNT(*), IFNULL(SUM(x.TotaalBedragExclBTW), 0), MIN(x.CardDatum), (SELECT COUNT(*) FROM cards a WHERE "
+        "a.CardType = 3 AND a.CardType <> 0 AND +a.KlantID >= 1) FROM (SELECT c.TotaalBedragExclBTW, c.CardDatum FROM "
+        "cards c WHERE c.CardType = 3 AND c.CardType <> 0 AND +c.KlantID >= 1 AND c.CardStatus = ?2 AND (?1 < 0 OR "
+        "c.CompanyID = ?1) AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle) AND NOT "
+        "EXISTS (SELECT 1 FROM cards d WHERE d.CardsHandleToOfferte = c.CardsHandle AND d.CardsHandle <> c.CardsHandle "
+        "AND NOT EXISTS (SELECT 1 FROM cardsindemaak dm WHERE dm.CardsHandle = d.CardsHandle)) ORDER BY c.CardsHandle) x");
     if (!s) return fout(s.error());
     s->binden(bedrijf, std::int64_t{8});
     auto r = s->stap();

@@ -194,6 +194,111 @@ TEST_F(Dashboard, TheYearsOfEveryCustomersDocumentOnceNewestFirst) {
     EXPECT_EQ(jaren, alle);
 }
 
+// The invoice state is gathered once per call: the file's view read in table order, and only
+// for the documents of the period, the open invoices and the scheduled ones. Every figure and
+// every filter's list is the same as when the view is read as it is (a view of another form
+// is), to the bit; open and scheduled documents of other years still count where they should,
+// and unpaid ones that are not open nowhere.
+TEST_F(Dashboard, TheInvoiceStateReadOnceGivesTheViewsFigures) {
+    bedrijf(1, "Eigen");
+    bedrijf(2, "Ander");
+    klant(0, "Zonder klant");
+    klant(1, "Bakker");
+    klant(2, "Appel");
+    const auto credit = document("2024-04-01", 80, {{"CardStatus", 4}});
+    const auto oud = document("2022-03-01", 100, {{"VervalDatum", "2022-03-31"}});
+    const auto deels = document("2023-06-01", 200, {{"VervalDatum", "2023-07-01"}, {"KlantID", 2}});
+    betaling(deels, 100, "2023-06-10");
+    betaling(deels, 0.1, "2023-06-11");
+    betaling(deels, 0.2, "2023-06-12", {{"CreditCardsHandle", credit}});
+    const auto gepland = document("2023-01-10", 70, {{"CardStatus", 5}});
+    const auto bijna = document("2024-02-01", 50);
+    betaling(bijna, 60.5 - 0.005, "2024-02-05");
+    const auto drie = document("2024-03-01", 10, {{"VervalDatum", "2024-03-31"}});
+    for (double b : {0.1, 0.2, 0.3}) betaling(drie, b, "2024-03-02");
+    betaling(drie, 1, nullptr, {{"CreditCardsHandle", credit}});
+    const auto te_veel = document("2024-02-10", 100, {{"CompanyID", 2}});
+    betaling(te_veel, 150, "2024-02-11");
+    document("2024-04-02", 90, {{"CardType", 1}, {"CardStatus", 2}});
+    document("2024-04-03", 15, {{"CardStatus", 17}});
+    const auto aangemaand = document("2024-04-04", 40, {{"CardStatus", 10}, {"VervalDatum", "2024-05-04"}});
+    betaling(aangemaand, 8, "2024-04-20");
+    const auto betaald = document("2021-05-05", 30);
+    betaling(betaald, 36.3, "2021-05-20");
+    // Open by a cent, and open again after a refund: both outside the period.
+    const auto cent = document("2022-05-01", 100);
+    betaling(cent, 120.99, "2022-05-02");
+    const auto terug = document("2022-06-01", 100);
+    betaling(terug, 121, "2022-06-02");
+    betaling(terug, -10, "2022-06-03");
+    // Unpaid but never open, outside the period: credited, uncollectable, less than a cent left.
+    document("2022-07-01", 100, {{"CardStatus", 4}});
+    document("2022-07-02", 100, {{"CardStatus", 17}});
+    const auto bijna_oud = document("2022-07-03", 100);
+    betaling(bijna_oud, 121 - 0.007, "2022-07-04");
+    const auto later = document("2025-01-01", 60, {{"CompanyID", 2}, {"KlantID", 2}, {"VervalDatum", "2025-01-31"}});
+    document("2024-01-05", 25, {{"KlantID", 0}});
+    document("2024-04-05", 5, {{"CardType", 3}});
+    // Failed Peppol sends: of an open invoice and of a paid one.
+    for (auto [h, id] : {std::pair{drie, "p1"}, std::pair{betaald, "p2"}}) {
+        rij("peppolcards", {{"CardsHandle", h}, {"InvoiceID", id}, {"DateCreate", "2024-03-02T10:00:00"}});
+        rij("peppolinvoices", {{"InvoiceID", id}, {"InvoiceFolder", " failed "}, {"DetailedStatus", "x"}});
+    }
+
+    const std::vector<Json> vragen = [] {
+        std::vector<Json> v;
+        for (const char* f : {"alles", "facturen", "offertes", "credit", "concepten", "orders", "nietinbaar",
+                              "openstaand", "vervallen", "ingepland", "betaallink", "peppolmislukt"})
+            v.push_back({{"filter", f}});
+        v.push_back({{"filter", "openstaand"}, {"bedrijf", 2}});
+        v.push_back({{"van", "2023-01-01"}, {"tot", "2023-12-31"}});
+        v.push_back({{"van", "2000-01-01"}, {"tot", "2030-12-31"}});
+        return v;
+    }();
+    auto antwoorden = [&] {
+        std::vector<Json> uit;
+        for (const auto& v : vragen) {
+            Json a = dash(v);
+            if (a.is_object()) a["documenten"].erase("ms");
+            uit.push_back(std::move(a));
+        }
+        return uit;
+    };
+    const std::string view = waarde("SELECT sql FROM sqlite_master WHERE name = 'factuurstand'");
+    ASSERT_TRUE(view.starts_with("CREATE VIEW factuurstand AS\n")) << view;
+    const std::vector<Json> snel = antwoorden();
+
+    const Json& alles = snel[0];
+    ASSERT_TRUE(alles.is_object()) << alles;
+    EXPECT_EQ(alles["tellers"]["openstaand"], 7) << "open invoices of every year";
+    EXPECT_EQ(alles["tellers"]["ingepland"], 1) << "the scheduled one of last year";
+    EXPECT_EQ(alles["tellers"]["alles"], 8) << "the period's documents with a customer";
+    EXPECT_EQ(alles["werk"]["openstaandAantal"], 7);
+    std::vector<Json> open = kolom(snel[7], "CardsHandle");
+    std::ranges::sort(open);
+    EXPECT_EQ(open, (std::vector<Json>{oud, deels, drie, aangemaand, cent, terug, later}));
+    EXPECT_EQ(kolom(snel[9], "CardsHandle"), std::vector<Json>{Json(gepland)});
+    EXPECT_EQ(kolom(snel[12], "CardsHandle"), std::vector<Json>{Json(later)});
+    const std::vector<Json> handles = kolom(alles, "CardsHandle");
+    const auto i = static_cast<std::size_t>(std::ranges::find(handles, Json(bijna)) - handles.begin());
+    EXPECT_EQ(kolom(alles, "IsBedragReedsVoldaan").at(i), 1) << "half a cent short is paid";
+    const Json open_drie = kolom(alles, "OpenstaandBedrag").at(
+        static_cast<std::size_t>(std::ranges::find(handles, Json(drie)) - handles.begin()));
+    EXPECT_EQ(alles["peppolUit"]["mislukt"], 1) << alles["peppolUit"];
+    EXPECT_EQ(alles["peppolUit"]["bedrag"], open_drie) << "the open amount of the open one alone";
+    EXPECT_DOUBLE_EQ(open_drie.get<double>(), 10.5);
+    EXPECT_EQ(kolom(snel[14], "CardsHandle").size(), 17u) << "a wide period lists the paid one of 2021 too";
+
+    // The same view under a text of another form: read as it is.
+    db().schema_vergrendelen(false);
+    std::string anders = view;
+    anders.replace(0, std::string_view("CREATE VIEW factuurstand AS\n").size(), "CREATE VIEW factuurstand AS ");
+    ASSERT_TRUE(db().exec("DROP VIEW factuurstand"));
+    ASSERT_TRUE(db().exec(anders));
+    const std::vector<Json> gewoon = antwoorden();
+    for (std::size_t k = 0; k < vragen.size(); ++k) EXPECT_EQ(snel[k], gewoon[k]) << vragen[k];
+}
+
 TEST_F(Dashboard, AtMostEightDebtorsLargestFirst) {
     bedrijf(1, "Eigen");
     for (int k = 1; k <= 10; ++k) {

@@ -140,3 +140,22 @@ TEST(Concept, Summary) {
     EXPECT_EQ((*concepten_samenvatting(f.staat->db, -1))["open"], 1);
     EXPECT_EQ((*concepten_samenvatting(f.staat->db, 7))["open"], 0);
 }
+
+// The open drafts are summed in the order they were made, whatever their dates: 0.1, 0.2 and
+// 0.3 added newest date first give 0.6, in the order made one bit more.
+TEST(Concept, SummaryAddsTheDraftsUpInTheOrderTheyWereMade) {
+    VerkoopFrame f;
+    f.klant(1);
+    const char* datums[] = {"2024-01-01", "2024-01-02", "2024-01-03"};
+    const double bedragen[] = {0.1, 0.2, 0.3};
+    for (int i = 0; i < 3; ++i) {
+        const std::int64_t c = concept_opgeslagen(f);
+        f.sql(fmt::format("UPDATE cards SET TotaalBedragExclBTW = {}, CardDatum = '{}' WHERE CardsHandle = {}",
+                          bedragen[i], datums[i], c));
+    }
+    auto s = concepten_samenvatting(f.staat->db, -1);
+    ASSERT_TRUE(s) << s.error();
+    EXPECT_EQ((*s)["open"], 3);
+    EXPECT_EQ((*s)["bedrag"].get<double>(), (0.1 + 0.2) + 0.3);
+    EXPECT_EQ((*s)["oudste"], "2024-01-01");
+}
