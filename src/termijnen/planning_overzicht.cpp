@@ -265,39 +265,42 @@ Json samenvatting_van(const Planning& p, const PlanningBasis& basis, Json laatst
     const std::int64_t gemaakt = planning_gemaakt_totaal(p);
     Json nog = nullptr;
     if (p.max_aantal) nog = std::max<std::int64_t>(*p.max_aantal - std::min(gemaakt, *p.max_aantal), 0);
-    return Json{
-        {"planningId", p.planning_id},
-        {"naam", p.naam},
-        {"sjabloon", p.cards_handle},
-        {"klantId", basis.klant_id},
-        {"klant", basis.klant},
-        {"companyId", of_null(basis.company_id)},
-        {"bedrijf", basis.bedrijf},
-        {"excl", basis.excl},
-        {"incl", basis.incl},
-        {"valuta", basis.valuta},
-        {"regels", basis.regels},
-        {"eenheid", p.eenheid},
-        {"elke", p.elke},
-        {"schema", schema_tekst(p.eenheid, p.elke)},
-        {"volgende", datum_of_null(volgende)},
-        {"volgendeTot", datum_of_null(volgende_tot)},
-        {"vervolg", datum_of_null(periode_begin(p, p.stap))},
-        {"volgendeTekst", std::move(volgende_tekst)},
-        {"beurt", datum_of_null(beurt)},
-        {"status", planning_status(p, vandaag)},
-        {"aanDeBeurt", perioden_aan_de_beurt(p, vandaag).size()},
-        {"gemaakt", gemaakt},
-        {"eerderGemaakt", p.eerder_gemaakt},
-        {"maxAantal", of_null(p.max_aantal)},
-        {"nog", std::move(nog)},
-        {"eindDatum", datum_of_null(p.eind_datum)},
-        {"vooraf", p.vooraf},
-        {"achteraf", p.achteraf},
-        {"gepauzeerd", p.gepauzeerd},
-        {"opmerkingen", p.opmerkingen},
-        {"laatste", std::move(laatste)},
-    };
+    // Built in place: a list of many schedules makes one such object each, and an initializer
+    // list would copy every value once more.
+    Json::object_t o;
+    auto zet = [&](const char* k, Json v) { o.emplace(k, std::move(v)); };
+    zet("planningId", p.planning_id);
+    zet("naam", p.naam);
+    zet("sjabloon", p.cards_handle);
+    zet("klantId", basis.klant_id);
+    zet("klant", basis.klant);
+    zet("companyId", of_null(basis.company_id));
+    zet("bedrijf", basis.bedrijf);
+    zet("excl", basis.excl);
+    zet("incl", basis.incl);
+    zet("valuta", basis.valuta);
+    zet("regels", basis.regels);
+    zet("eenheid", p.eenheid);
+    zet("elke", p.elke);
+    zet("schema", schema_tekst(p.eenheid, p.elke));
+    zet("volgende", datum_of_null(volgende));
+    zet("volgendeTot", datum_of_null(volgende_tot));
+    zet("vervolg", datum_of_null(periode_begin(p, p.stap)));
+    zet("volgendeTekst", std::move(volgende_tekst));
+    zet("beurt", datum_of_null(beurt));
+    zet("status", planning_status(p, vandaag));
+    zet("aanDeBeurt", perioden_aan_de_beurt(p, vandaag).size());
+    zet("gemaakt", gemaakt);
+    zet("eerderGemaakt", p.eerder_gemaakt);
+    zet("maxAantal", of_null(p.max_aantal));
+    zet("nog", std::move(nog));
+    zet("eindDatum", datum_of_null(p.eind_datum));
+    zet("vooraf", p.vooraf);
+    zet("achteraf", p.achteraf);
+    zet("gepauzeerd", p.gepauzeerd);
+    zet("opmerkingen", p.opmerkingen);
+    zet("laatste", std::move(laatste));
+    return Json(std::move(o));
 }
 
 }  // namespace
