@@ -172,7 +172,12 @@ const Lijst LIJSTEN[] = {
      "c.CardStatus LEFT JOIN company y ON y.CompanyID = c.CompanyID WHERE c.CardType = 3 AND c.CardType <> 0 ORDER BY "
      "c.CardDatum DESC, c.CardID DESC"},
     {"FacturenVanKlant", "facturen", R"({"klantId": 7})",
-     "SELECT c.*, f.* FROM factuurstand f JOIN cards c ON c.CardsHandle = f.CardsHandle WHERE f.KlantID = 7"},
+     "SELECT c.*, f.*, (SELECT count(*) FROM cardlines l WHERE l.CardsHandle = c.CardsHandle AND l.CardLineType = 0 "
+     "AND l.IsTextRegel = 0), st.StatusText, y.CompanyName, pi.InvoiceFolder, pi.DetailedStatus FROM factuurstand f "
+     "JOIN cards c ON c.CardsHandle = f.CardsHandle LEFT JOIN cardstatus st ON st.CardStatus = f.Status LEFT JOIN "
+     "company y ON y.CompanyID = c.CompanyID LEFT JOIN peppolcards pc ON pc.UniquePK = (SELECT max(p.UniquePK) FROM "
+     "peppolcards p WHERE p.CardsHandle = c.CardsHandle) LEFT JOIN peppolinvoices pi ON pi.InvoiceID = pc.InvoiceID "
+     "WHERE f.KlantID = 7 ORDER BY c.FullCardID DESC"},
     // The newest 5 000 transactions with what they are linked to, then what the proposals
     // are chosen from: the open invoices with their open amounts and the expenses no
     // processed transaction books, with their totals.
