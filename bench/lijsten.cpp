@@ -129,8 +129,8 @@ const Lijst LIJSTEN[] = {
      "l.IsFactuurAdres = 1 LEFT JOIN landen la ON la.ID = l.LandID LEFT JOIN (SELECT c.KlantID, count(*) n, "
      "avg(CASE WHEN c.TotaalBedragInclBTW - IFNULL((SELECT sum(p.BedragVoldaan) FROM cardpayments p WHERE "
      "p.CardsHandle = c.CardsHandle), 0) >= 0.00999 THEN julianday('now') - julianday(c.CardDatum) ELSE 0 END) dagen, "
-     "sum(CASE WHEN c.CardDatum >= '2025-01-01' THEN c.TotaalBedragExclBTW END) omzet FROM cards c WHERE c.CardType = 0 "
-     "GROUP BY c.KlantID) f ON f.KlantID = k.KlantID WHERE k.KlantID >= 1"},
+     "sum(CASE WHEN c.CardDatum >= '2025-01-01' THEN c.TotaalBedragExclBTW END) omzet FROM cards c WHERE "
+     "c.CardType = 0 GROUP BY c.KlantID) f ON f.KlantID = k.KlantID WHERE k.KlantID >= 1"},
     {"Producten", "producten_lijst", R"({"vip": {"van": "2025-01-01", "tot": "2025-12-31"}})",
      "SELECT p.*, g.Naam, v.Voorraad, (SELECT count(*) FROM productafbeeldingen a WHERE a.ProductID = p.ProductID), "
      "s.n FROM producten p LEFT JOIN productgroepen g ON g.ID = p.ProductGroepID LEFT JOIN productvoorraad v ON "

@@ -217,8 +217,8 @@ std::string openstaand_sql(std::string_view a) {
         "({0}.TotaalBedragInclBTW - IFNULL((SELECT SUM(p.BedragVoldaan) FROM cardpayments p WHERE p.CardsHandle = "
         "{0}.CardsHandle), 0))",
         a);
-    return fmt::format("CASE WHEN {0}.CardType <> 0 OR {0}.CardStatus IN (4, 5) OR {1} < 0.00999 THEN 0 ELSE round({1}, 4) END",
-                       a, rest);
+    return fmt::format(
+        "CASE WHEN {0}.CardType <> 0 OR {0}.CardStatus IN (4, 5) OR {1} < 0.00999 THEN 0 ELSE round({1}, 4) END", a, rest);
 }
 
 std::string factuur_weg_tekst() { return std::string(tekst(FACTUUR_WEG)); }

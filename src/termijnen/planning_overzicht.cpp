@@ -351,7 +351,8 @@ Uitkomst<Json> planningen_op(Db& db, const Datum& vandaag) {
         // A schedule whose base invoice is gone fails the list, as reading it alone does.
         if (b == bases.end()) return fout(sqlite3_errstr(SQLITE_DONE));
         auto l = laatste.find(p.planning_id);
-        rijen.push_back(samenvatting_van(p, b->second, l == laatste.end() ? Json(nullptr) : std::move(l->second), vandaag));
+        Json vorige = l == laatste.end() ? Json(nullptr) : std::move(l->second);
+        rijen.push_back(samenvatting_van(p, b->second, std::move(vorige), vandaag));
     }
     return Json{{"rijen", std::move(rijen)}, {"vandaag", iso_datum(vandaag)}};
 }
