@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "bank/bank.h"
+#include "betalingen/betalingen.h"
 #include "betalingen/datum.h"
 #include "betalingen/geld.h"
 #include "kern/kalender.h"
@@ -237,11 +238,14 @@ std::optional<Voorstel> bank_voorstel_reden(const UitgaveIndex& index, double be
 }
 
 Uitkomst<std::vector<FactuurKandidaat>> bank_factuurkandidaten(Db& db) {
+    // Each invoice's own payments, walked in the list's order by date, instead of the view's
+    // grouping of every document of every customer before the first row.
     auto s = db.prepare(
         "SELECT c.CardsHandle, CASE WHEN c.FullCardID = '' THEN CAST(c.CardID AS TEXT) ELSE c.FullCardID END, "
-        "COALESCE(NULLIF(k.Bedrijfsnaam, ''), k.VolledigeNaam, ''), IFNULL(k.BankRekeningNr, ''), f.Openstaand, "
-        "IFNULL(c.Valuta, '') FROM cards c JOIN factuurstand f ON f.CardsHandle = c.CardsHandle "
-        "LEFT JOIN klanten k ON k.KlantID = c.KlantID WHERE c.CardType = 0 AND f.Openstaand > ?1 "
+        "COALESCE(NULLIF(k.Bedrijfsnaam, ''), k.VolledigeNaam, ''), IFNULL(k.BankRekeningNr, ''), " +
+        openstaand_sql("c") +
+        " AS Openstaand, IFNULL(c.Valuta, '') FROM cards c LEFT JOIN klanten k ON k.KlantID = c.KlantID "
+        "WHERE c.CardType = 0 AND Openstaand > ?1 "
         "AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle) "
         "ORDER BY c.CardDatum DESC, c.CardsHandle DESC");
     if (!s) return fout(bank_fout(s.error()));

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "betalingen/datum.h"
 #include "betalingen/geld.h"
 #include "kern/argumenten.h"
@@ -208,6 +210,15 @@ Uitkomst<std::optional<std::string>> betaalbaar_controleren(Db& db, std::int64_t
     if (stand.status == STATUS_GECREDITEERD) return Reden{std::string(tekst(GECREDITEERD))};
     if (stand.openstaand < NIETS_OPEN) return Reden{std::string(tekst(AL_BETAALD))};
     return Reden{};
+}
+
+std::string openstaand_sql(std::string_view a) {
+    const std::string rest = fmt::format(
+        "({0}.TotaalBedragInclBTW - IFNULL((SELECT SUM(p.BedragVoldaan) FROM cardpayments p WHERE p.CardsHandle = "
+        "{0}.CardsHandle), 0))",
+        a);
+    return fmt::format(
+        "CASE WHEN {0}.CardType <> 0 OR {0}.CardStatus IN (4, 5) OR {1} < 0.00999 THEN 0 ELSE round({1}, 4) END", a, rest);
 }
 
 std::string factuur_weg_tekst() { return std::string(tekst(FACTUUR_WEG)); }

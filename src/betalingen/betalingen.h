@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/db.h"
@@ -45,6 +46,14 @@ struct Betaalstand {
     std::int64_t status = 0;  // the status the view computes
     double openstaand = 0;
 };
+
+// The open amount `factuurstand` gives the document of alias `a` (a row of `cards`), as one SQL
+// expression that sums that document's payments alone (the index cardpayments_stand): for the
+// lists that read many documents across customers, where the view would first group every
+// document of the file. The same rule as the view's: nothing for a document other than an
+// invoice, for status 4 (credited) or 5 (scheduled) and below NIETS_OPEN, else the rest rounded
+// to four places.
+std::string openstaand_sql(std::string_view a);
 
 // "This invoice no longer exists." in the thread's language.
 std::string factuur_weg_tekst();

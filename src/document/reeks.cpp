@@ -209,9 +209,31 @@ Uitkomst<std::pair<std::int64_t, std::int64_t>> reeks_bereik(Db& db, const Reeks
     return std::pair{s->geheel(0), s->geheel(1)};
 }
 
+namespace {
+
+// The kinds of document (CardType) the filter's kinds can let through, as the list of an SQL
+// "IN": only from this fixed table, nothing of the request's text. A chosen list of documents
+// is read whatever its kinds (the filter then does not apply); no kinds is every kind.
+std::string reeks_soorten_sql(const ReeksFilter& f) {
+    if (f.cards_handles || f.soorten.empty()) return "0, 1, 4";
+    bool factuur = false, offerte = false, order = false;
+    for (const auto& s : f.soorten) {
+        factuur = factuur || s == "factuur" || s == "credit";
+        offerte = offerte || s == "offerte";
+        order = order || s == "order";
+    }
+    std::string uit;
+    for (auto [ja, type] : {std::pair{factuur, "0"}, std::pair{offerte, "1"}, std::pair{order, "4"}})
+        if (ja) uit += (uit.empty() ? "" : ", ") + std::string(type);
+    return uit.empty() ? "NULL" : uit;
+}
+
+}  // namespace
+
 Uitkomst<std::vector<ReeksDocument>> reeks_documenten_laden(Db& db, const ReeksFilter& f) {
     auto bereik = reeks_bereik(db, f);
     if (!bereik) return fout(bereik.error());
+    // Only the kinds asked for are read: a search for invoices reads no quotes or orders.
     auto s = db.prepare(
         "SELECT c.CardsHandle, IFNULL(NULLIF(c.FullCardID, ''), CAST(c.CardID AS TEXT)), IFNULL(c.CardID, 0),\n"
         "  c.CardType,\n"
@@ -228,7 +250,9 @@ Uitkomst<std::vector<ReeksDocument>> reeks_documenten_laden(Db& db, const ReeksF
         "JOIN klanten k ON k.KlantID = c.KlantID\n"
         "LEFT JOIN cardstatus st ON st.CardStatus = IFNULL(s.Status, c.CardStatus)\n"
         "LEFT JOIN company y ON y.CompanyID = c.CompanyID\n"
-        "WHERE c.KlantID >= 1 AND c.CardType IN (0, 1, 4) AND IFNULL(c.CardStatus, 0) NOT IN (5, 8)\n"
+        "WHERE c.KlantID >= 1 AND c.CardType IN (" +
+        reeks_soorten_sql(f) +
+        ") AND IFNULL(c.CardStatus, 0) NOT IN (5, 8)\n"
         "  AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle)\n"
         "  AND (?1 IS NULL OR date(c.CardDatum) >= ?1) AND (?2 IS NULL OR date(c.CardDatum) <= ?2)\n"
         "  AND (?3 IS NULL OR c.KlantID = ?3) AND (?4 IS NULL OR c.CompanyID = ?4)\n"

@@ -186,6 +186,11 @@ const Lijstindex INDEXEN[] = {
     // instead of a pass over every transaction.
     {"banktransacties_uitgave", "banktransacties", {"UitgaveID"},
      "CREATE INDEX IF NOT EXISTS banktransacties_uitgave ON banktransacties (UitgaveID) WHERE UitgaveID IS NOT NULL"},
+    // The payments each document's open amount and paid state are summed from (the view
+    // factuurstand), read from this index alone instead of one table row per payment.
+    {"cardpayments_stand", "cardpayments", {"CardsHandle", "BedragVoldaan", "CreditCardsHandle", "DatumVoldaan"},
+     "CREATE INDEX IF NOT EXISTS cardpayments_stand ON cardpayments (CardsHandle, BedragVoldaan, CreditCardsHandle, "
+     "DatumVoldaan)"},
     {"calender_parentid", "calender", {"ParentID"},
      "CREATE INDEX IF NOT EXISTS calender_parentid ON calender (ParentID)"},
     {"calender_labelid", "calender", {"LabelID", "EventType"},

@@ -1,5 +1,6 @@
 #include "termijnen/planning_overzicht.h"
 
+#include <unordered_map>
 #include <utility>
 
 #include <sqlite3.h>
@@ -13,13 +14,26 @@ namespace {
 
 constexpr std::size_t MAX_KOMEND = 6;
 
-constexpr std::string_view BASIS_SQL =
-    "SELECT c.KlantID, COALESCE(NULLIF(k.Bedrijfsnaam, ''), NULLIF(k.VolledigeNaam, ''), ''), c.CompanyID, "
-    "IFNULL(y.CompanyName, ''), c.TotaalBedragExclBTW, c.TotaalBedragInclBTW, IFNULL(c.Valuta, ''), "
-    "(SELECT COUNT(*) FROM cardlines l WHERE l.CardsHandle = c.CardsHandle AND l.CardLineType = 0 "
+// The base invoice's facts (eight columns, read by basis_lezen) and their joins.
+#define VZ_BASIS_KOLOMMEN                                                                                    \
+    "c.KlantID, COALESCE(NULLIF(k.Bedrijfsnaam, ''), NULLIF(k.VolledigeNaam, ''), ''), c.CompanyID, "          \
+    "IFNULL(y.CompanyName, ''), c.TotaalBedragExclBTW, c.TotaalBedragInclBTW, IFNULL(c.Valuta, ''), "          \
+    "(SELECT COUNT(*) FROM cardlines l WHERE l.CardsHandle = c.CardsHandle AND l.CardLineType = 0 "           \
     "AND l.IsTextRegel = 0) "
-    "FROM cards c LEFT JOIN klanten k ON k.KlantID = c.KlantID LEFT JOIN company y ON y.CompanyID = c.CompanyID "
-    "WHERE c.CardsHandle = ?1";
+#define VZ_BASIS_JOINS \
+    " LEFT JOIN klanten k ON k.KlantID = c.KlantID LEFT JOIN company y ON y.CompanyID = c.CompanyID"
+
+constexpr std::string_view BASIS_SQL =
+    "SELECT " VZ_BASIS_KOLOMMEN "FROM cards c" VZ_BASIS_JOINS " WHERE c.CardsHandle = ?1";
+
+// The same facts of every schedule's base invoice at once, the schedule first: the list reads
+// them in one statement instead of one per schedule.
+constexpr std::string_view ALLE_BASIS_SQL =
+    "SELECT p.PlanningID, " VZ_BASIS_KOLOMMEN "FROM factuurplanning p JOIN cards c ON c.CardsHandle = p.CardsHandle"
+    VZ_BASIS_JOINS;
+
+#undef VZ_BASIS_KOLOMMEN
+#undef VZ_BASIS_JOINS
 
 // The shown number of an invoice: FullCardID, else CardID as text; NULL without an invoice.
 #define VZ_NUMMER                                                                          \
@@ -30,6 +44,12 @@ constexpr std::string_view LAATSTE_SQL =
     "SELECT g.Periode, g.CardsHandle, IFNULL(" VZ_NUMMER ", ''), x.CardDatum "
     "FROM factuurplanninggemaakt g LEFT JOIN cards x ON x.CardsHandle = g.CardsHandle "
     "WHERE g.ID = (SELECT MAX(m.ID) FROM factuurplanninggemaakt m WHERE m.PlanningID = ?1 AND m.Overgeslagen = 0)";
+
+// The last made invoice of every schedule that made one, the schedule first.
+constexpr std::string_view ALLE_LAATSTE_SQL =
+    "SELECT g.PlanningID, g.Periode, g.CardsHandle, IFNULL(" VZ_NUMMER ", ''), x.CardDatum "
+    "FROM factuurplanninggemaakt g LEFT JOIN cards x ON x.CardsHandle = g.CardsHandle "
+    "WHERE g.ID IN (SELECT MAX(m.ID) FROM factuurplanninggemaakt m WHERE m.Overgeslagen = 0 GROUP BY m.PlanningID)";
 
 // Column 8 is the invoice's customer: the paid state is then asked per invoice with both
 // keys bound (STATUS_SQL), which SQLite pushes into the grouped view, so only that invoice's
@@ -55,6 +75,15 @@ Json of_null(const std::optional<T>& v) {
     return v ? Json(*v) : Json(nullptr);
 }
 
+// The last made invoice from the row's columns eerste to eerste + 3.
+Uitkomst<Json> laatste_rij(const Stmt& s, int eerste) {
+    Rijlezer l(s);
+    Json uit{{"periode", l.tekst(eerste)}, {"cardsHandle", of_null(l.geheel_optie(eerste + 1))},
+             {"nummer", l.tekst(eerste + 2)}, {"datum", of_null(l.tekst_optie(eerste + 3))}};
+    if (l.fout()) return fout(*l.fout());
+    return uit;
+}
+
 Uitkomst<Json> laatste_lezen(Db& db, std::int64_t planning_id) {
     auto s = db.prepare(LAATSTE_SQL);
     if (!s) return fout(s.error());
@@ -62,11 +91,23 @@ Uitkomst<Json> laatste_lezen(Db& db, std::int64_t planning_id) {
     auto r = s->stap();
     if (!r) return fout(r.error());
     if (!*r) return Json(nullptr);
-    Rijlezer l(*s);
-    Json uit{{"periode", l.tekst(0)}, {"cardsHandle", of_null(l.geheel_optie(1))}, {"nummer", l.tekst(2)},
-             {"datum", of_null(l.tekst_optie(3))}};
+    return laatste_rij(*s, 0);
+}
+
+// The base invoice's facts from the row's columns eerste to eerste + 7.
+Uitkomst<PlanningBasis> basis_lezen(const Stmt& s, int eerste) {
+    Rijlezer l(s);
+    PlanningBasis b;
+    b.klant_id = l.geheel(eerste);
+    b.klant = l.tekst(eerste + 1);
+    b.company_id = l.geheel_optie(eerste + 2);
+    b.bedrijf = l.tekst(eerste + 3);
+    b.excl = l.getal_optie(eerste + 4).value_or(0);
+    b.incl = l.getal_optie(eerste + 5).value_or(0);
+    b.valuta = l.tekst(eerste + 6);
+    b.regels = l.geheel(eerste + 7);
     if (l.fout()) return fout(*l.fout());
-    return uit;
+    return b;
 }
 
 // The coming periods of a schedule that has not ended: the next one first, at most six.
@@ -130,18 +171,7 @@ Uitkomst<PlanningBasis> planning_basisgegevens(Db& db, std::int64_t cards_handle
     auto r = s->stap();
     if (!r) return fout(r.error());
     if (!*r) return fout(sqlite3_errstr(SQLITE_DONE));
-    Rijlezer l(*s);
-    PlanningBasis b;
-    b.klant_id = l.geheel(0);
-    b.klant = l.tekst(1);
-    b.company_id = l.geheel_optie(2);
-    b.bedrijf = l.tekst(3);
-    b.excl = l.getal_optie(4).value_or(0);
-    b.incl = l.getal_optie(5).value_or(0);
-    b.valuta = l.tekst(6);
-    b.regels = l.geheel(7);
-    if (l.fout()) return fout(*l.fout());
-    return b;
+    return basis_lezen(*s, 0);
 }
 
 std::string schema_tekst(std::string_view eenheid, std::int64_t elke) {
@@ -219,11 +249,10 @@ Uitkomst<Json> planning_historieregel(const Stmt& s, std::string_view status, st
     return uit;
 }
 
-Uitkomst<Json> planning_samenvatting(Db& db, const Planning& p, const Datum& vandaag) {
-    auto basis = planning_basisgegevens(db, p.cards_handle);
-    if (!basis) return fout(basis.error());
-    auto laatste = laatste_lezen(db, p.planning_id);
-    if (!laatste) return fout(laatste.error());
+namespace {
+
+// The schedule object from what was read of its base invoice and its last made invoice.
+Json samenvatting_van(const Planning& p, const PlanningBasis& basis, Json laatste, const Datum& vandaag) {
     const bool afgelopen = planning_afgelopen(p);
     std::optional<Datum> volgende, volgende_tot, beurt;
     if (!afgelopen) {
@@ -236,49 +265,94 @@ Uitkomst<Json> planning_samenvatting(Db& db, const Planning& p, const Datum& van
     const std::int64_t gemaakt = planning_gemaakt_totaal(p);
     Json nog = nullptr;
     if (p.max_aantal) nog = std::max<std::int64_t>(*p.max_aantal - std::min(gemaakt, *p.max_aantal), 0);
-    return Json{
-        {"planningId", p.planning_id},
-        {"naam", p.naam},
-        {"sjabloon", p.cards_handle},
-        {"klantId", basis->klant_id},
-        {"klant", basis->klant},
-        {"companyId", of_null(basis->company_id)},
-        {"bedrijf", basis->bedrijf},
-        {"excl", basis->excl},
-        {"incl", basis->incl},
-        {"valuta", basis->valuta},
-        {"regels", basis->regels},
-        {"eenheid", p.eenheid},
-        {"elke", p.elke},
-        {"schema", schema_tekst(p.eenheid, p.elke)},
-        {"volgende", datum_of_null(volgende)},
-        {"volgendeTot", datum_of_null(volgende_tot)},
-        {"vervolg", datum_of_null(periode_begin(p, p.stap))},
-        {"volgendeTekst", std::move(volgende_tekst)},
-        {"beurt", datum_of_null(beurt)},
-        {"status", planning_status(p, vandaag)},
-        {"aanDeBeurt", perioden_aan_de_beurt(p, vandaag).size()},
-        {"gemaakt", gemaakt},
-        {"eerderGemaakt", p.eerder_gemaakt},
-        {"maxAantal", of_null(p.max_aantal)},
-        {"nog", std::move(nog)},
-        {"eindDatum", datum_of_null(p.eind_datum)},
-        {"vooraf", p.vooraf},
-        {"achteraf", p.achteraf},
-        {"gepauzeerd", p.gepauzeerd},
-        {"opmerkingen", p.opmerkingen},
-        {"laatste", std::move(*laatste)},
-    };
+    // Built in place: a list of many schedules makes one such object each, and an initializer
+    // list would copy every value once more.
+    Json::object_t o;
+    auto zet = [&](const char* k, Json v) { o.emplace(k, std::move(v)); };
+    zet("planningId", p.planning_id);
+    zet("naam", p.naam);
+    zet("sjabloon", p.cards_handle);
+    zet("klantId", basis.klant_id);
+    zet("klant", basis.klant);
+    zet("companyId", of_null(basis.company_id));
+    zet("bedrijf", basis.bedrijf);
+    zet("excl", basis.excl);
+    zet("incl", basis.incl);
+    zet("valuta", basis.valuta);
+    zet("regels", basis.regels);
+    zet("eenheid", p.eenheid);
+    zet("elke", p.elke);
+    zet("schema", schema_tekst(p.eenheid, p.elke));
+    zet("volgende", datum_of_null(volgende));
+    zet("volgendeTot", datum_of_null(volgende_tot));
+    zet("vervolg", datum_of_null(periode_begin(p, p.stap)));
+    zet("volgendeTekst", std::move(volgende_tekst));
+    zet("beurt", datum_of_null(beurt));
+    zet("status", planning_status(p, vandaag));
+    zet("aanDeBeurt", perioden_aan_de_beurt(p, vandaag).size());
+    zet("gemaakt", gemaakt);
+    zet("eerderGemaakt", p.eerder_gemaakt);
+    zet("maxAantal", of_null(p.max_aantal));
+    zet("nog", std::move(nog));
+    zet("eindDatum", datum_of_null(p.eind_datum));
+    zet("vooraf", p.vooraf);
+    zet("achteraf", p.achteraf);
+    zet("gepauzeerd", p.gepauzeerd);
+    zet("opmerkingen", p.opmerkingen);
+    zet("laatste", std::move(laatste));
+    return Json(std::move(o));
+}
+
+}  // namespace
+
+Uitkomst<Json> planning_samenvatting(Db& db, const Planning& p, const Datum& vandaag) {
+    auto basis = planning_basisgegevens(db, p.cards_handle);
+    if (!basis) return fout(basis.error());
+    auto laatste = laatste_lezen(db, p.planning_id);
+    if (!laatste) return fout(laatste.error());
+    return samenvatting_van(p, *basis, std::move(*laatste), vandaag);
 }
 
 Uitkomst<Json> planningen_op(Db& db, const Datum& vandaag) {
     auto lijst = planningen_laden(db);
     if (!lijst) return fout(lijst.error());
     Json rijen = Json::array();
+    if (lijst->empty()) return Json{{"rijen", std::move(rijen)}, {"vandaag", iso_datum(vandaag)}};
+    // Every schedule's base invoice and last made invoice in two statements, not two per schedule.
+    std::unordered_map<std::int64_t, PlanningBasis> bases;
+    std::unordered_map<std::int64_t, Json> laatste;
+    {
+        auto s = db.prepare(ALLE_BASIS_SQL);
+        if (!s) return fout(s.error());
+        for (;;) {
+            auto r = s->stap();
+            if (!r) return fout(r.error());
+            if (!*r) break;
+            auto b = basis_lezen(*s, 1);
+            if (!b) return fout(b.error());
+            bases.emplace(s->geheel(0), std::move(*b));
+        }
+    }
+    {
+        auto s = db.prepare(ALLE_LAATSTE_SQL);
+        if (!s) return fout(s.error());
+        for (;;) {
+            auto r = s->stap();
+            if (!r) return fout(r.error());
+            if (!*r) break;
+            auto l = laatste_rij(*s, 1);
+            if (!l) return fout(l.error());
+            laatste.emplace(s->geheel(0), std::move(*l));
+        }
+    }
+    rijen.get_ref<Json::array_t&>().reserve(lijst->size());
     for (const auto& p : *lijst) {
-        auto rij = planning_samenvatting(db, p, vandaag);
-        if (!rij) return fout(rij.error());
-        rijen.push_back(std::move(*rij));
+        auto b = bases.find(p.planning_id);
+        // A schedule whose base invoice is gone fails the list, as reading it alone does.
+        if (b == bases.end()) return fout(sqlite3_errstr(SQLITE_DONE));
+        auto l = laatste.find(p.planning_id);
+        Json vorige = l == laatste.end() ? Json(nullptr) : std::move(l->second);
+        rijen.push_back(samenvatting_van(p, b->second, std::move(vorige), vandaag));
     }
     return Json{{"rijen", std::move(rijen)}, {"vandaag", iso_datum(vandaag)}};
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "bankframe.h"
 
 using namespace vz;
@@ -205,4 +208,63 @@ TEST(BankOverzicht, LeegEnOpenBedragen) {
     ASSERT_TRUE(o) << o.error();
     EXPECT_EQ(*o, (Json{{"totaal", 5}, {"teVerwerken", 3}, {"voorstellen", 0}, {"bij", 2}, {"bijBedrag", 30.3},
                         {"af", 1}, {"afBedrag", -5.05}, {"oudste", "2024-03-01"}}));
+}
+
+// The open invoices the proposals choose from, each summed on its own: the same documents and
+// amounts, in the same order, as the view factuurstand gives them, across the edges of being
+// open (partly, fully and over paid, a credit note's deduction, the threshold, the rounding,
+// credited and scheduled invoices, a quote, an invoice in creation).
+TEST(BankLijst, OpenFacturenZoalsDeFactuurstand) {
+    vz::test::BankFrame f;
+    f.klant(7, "Jansen BV", "NL01KLANT");
+    f.klant(8, "Pietersen");
+    struct Document {
+        std::int64_t handle;
+        double totaal;
+        std::vector<double> betaald;  // a negative amount is a credit note's deduction
+        int soort = 0, status = 0;
+        std::int64_t klant = 7;
+        const char* datum = "2024-05-01";
+    };
+    const Document documenten[] = {
+        {1, 100, {}},
+        {2, 100, {40}, 0, 0, 8, "2024-06-01"},
+        {3, 50, {20, 30}},
+        {4, 10, {9.9901}},
+        {5, 10, {9.99}, 0, 0, 8},
+        {6, 100, {}, 0, 4},
+        {7, 100, {}, 0, 5},
+        {8, 20, {25}},
+        {9, 100, {-30}, 0, 0, 7, "2024-04-01"},
+        {10, 80, {}, 1, 0},
+        {11, 60, {}},
+        {12, 33.333333, {}, 0, 2, 8},
+        {13, 70, {10, 10}, 0, 3, 8, "2024-06-01"},
+    };
+    for (const auto& d : documenten) {
+        f.factuur(d.handle, "F-" + std::to_string(d.handle), d.totaal, d.klant, d.datum);
+        f.sql("UPDATE cards SET CardType = " + std::to_string(d.soort) + ", CardStatus = " + std::to_string(d.status) +
+              " WHERE CardsHandle = " + std::to_string(d.handle));
+        for (double b : d.betaald)
+            f.rij("cardpayments", {{"CardsHandle", d.handle},
+                                   {"BedragVoldaan", std::fabs(b)},
+                                   {"DatumVoldaan", "2024-05-02"},
+                                   {"CreditCardsHandle", b < 0 ? Json(6) : Json()}});
+    }
+    f.sql("INSERT INTO cardsindemaak (CardsHandle, Sessie, Begonnen) VALUES (11, 's', '2024-06-01')");
+
+    auto k = bank_factuurkandidaten(f.staat->db);
+    ASSERT_TRUE(k) << k.error();
+    std::vector<std::pair<std::int64_t, double>> gelezen, verwacht;
+    for (const auto& c : *k) gelezen.emplace_back(c.cards_handle, c.openstaand);
+    auto s = f.staat->db.prepare(
+        "SELECT c.CardsHandle, s.Openstaand FROM cards c JOIN factuurstand s ON s.CardsHandle = c.CardsHandle WHERE "
+        "c.CardType = 0 AND s.Openstaand > 0.00999 AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = "
+        "c.CardsHandle) ORDER BY c.CardDatum DESC, c.CardsHandle DESC");
+    ASSERT_TRUE(s) << s.error();
+    while (*s->stap()) verwacht.emplace_back(s->geheel(0), s->getal(1));
+    EXPECT_EQ(gelezen, verwacht);
+    // Written out, so that the view and this road cannot drift together unnoticed.
+    EXPECT_EQ(gelezen, (std::vector<std::pair<std::int64_t, double>>{
+                           {13, 50}, {2, 60}, {12, 33.3333}, {5, 0.01}, {1, 100}, {9, 70}}));
 }

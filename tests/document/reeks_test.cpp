@@ -188,6 +188,10 @@ TEST(ReeksZoek, Filters) {
         {{{"status", "alles"}, {"soorten", {"order", "offerte"}}}, {"B-4", "O-3"}},
         {{{"klantId", 2}}, {"2025-7", "2025-12"}},
         {{{"klantId", "2"}, {"soorten", {"credit", 5}}}, {"C-6"}},
+        {{{"soorten", {"credit"}}}, {"C-6"}},
+        {{{"soorten", {"onbekend"}}}, {}},
+        // a chosen list of documents is read whatever kinds are named beside it
+        {{{"cardsHandles", {12, 7}}, {"soorten", {"offerte"}}}, {"2025-12", "2025-7"}},
         {{{"bedrijfId", 2}}, {}},
         {{{"cardsHandles", Json::array()}}, {}},
         {{{"cardsHandles", {12, 7, "x", 24}}}, {"2025-12", "2025-7"}},

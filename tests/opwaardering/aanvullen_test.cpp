@@ -25,8 +25,8 @@ namespace fs = std::filesystem;
 // indexes and its current text.
 const std::vector<std::string> NIEUWE_OBJECTEN = {
     "index banktransacties_uitgave", "index calender_labelid", "index calender_parentid", "index cardlines_pakbon",
-    "index cardlines_voorraad", "index cards_datum", "index cards_factuur_datum", "index cards_klant_datum",
-    "index cards_soort_datum",
+    "index cardlines_voorraad", "index cardpayments_stand", "index cards_datum", "index cards_factuur_datum",
+    "index cards_klant_datum", "index cards_soort_datum",
     "index cards_vervaldatum", "index cards_voorraad",     "index peppolpogingen_card", "table peppolpogingen",
     "anders: view productvoorraad"};
 // The lists' indexes as this version's completion makes them.
@@ -40,6 +40,8 @@ constexpr const char* LIJST_INDEXEN =
     "CREATE INDEX IF NOT EXISTS cards_soort_datum ON cards (CardType, CardDatum DESC, CardID DESC) WHERE CardType <> "
     "0;"
     "CREATE INDEX IF NOT EXISTS banktransacties_uitgave ON banktransacties (UitgaveID) WHERE UitgaveID IS NOT NULL;"
+    "CREATE INDEX IF NOT EXISTS cardpayments_stand ON cardpayments (CardsHandle, BedragVoldaan, CreditCardsHandle, "
+    "DatumVoldaan);"
     "CREATE INDEX IF NOT EXISTS calender_parentid ON calender (ParentID);"
     "CREATE INDEX IF NOT EXISTS calender_labelid ON calender (LabelID, EventType);";
 const std::map<std::string, std::vector<std::string>> NIEUWE_KOLOMMEN = {
@@ -290,6 +292,9 @@ TEST(Aanvullen, DeLijstenZoekenOpHunIndex) {
         {"SELECT c.CardsHandle FROM cards c JOIN klanten k ON k.KlantID = c.KlantID WHERE c.CardType = ?1 AND "
          "c.CardType <> 0 AND c.KlantID >= 1 ORDER BY c.CardDatum DESC, c.CardID DESC",
          "cards_soort_datum"},
+        // A document's payments for its open amount ("COVERING INDEX cardpayments_stand").
+        {"SELECT Openstaand, IsVoldaan, DatumBetaald, Status FROM factuurstand WHERE CardsHandle = ?1",
+         "cardpayments_stand"},
     };
     for (const auto& g : gevallen) {
         auto s = db->prepare(std::string("EXPLAIN QUERY PLAN ") + g.vraag);

@@ -343,6 +343,36 @@ TEST_F(PlanningOverzicht, TweePlanningenDrieEnNulAanDeBeurt) {
     EXPECT_EQ(a["excl"], 300.0);
 }
 
+// The list reads every schedule's base invoice and last invoice at once: each row is the
+// object the schedule gives read alone, for schedules with and without made invoices, with a
+// skipped period last and with a deleted last invoice.
+TEST_F(PlanningOverzicht, DeLijstGeeftElkeSamenvattingAlsAlleen) {
+    auto a = proef::planning(db, basis, {.naam = "B", .anker = "2027-01-01", .stap = 3});
+    auto tweede = proef::factuur(db, 2, 2, 50, 60.5, 3);
+    auto b = proef::planning(db, tweede, {.naam = "a", .eenheid = "week", .elke = 2, .anker = "2027-02-01"});
+    auto ander = proef::factuur(db, 1, std::nullopt, 10, 12.1);
+    auto c = proef::planning(db, ander, {.naam = "C", .anker = "2027-01-01", .stap = 2});
+    auto f1 = proef::factuur(db, 2, 1, 100, 121, 1, 0, 7, "F2027-0007", "2027-01-03");
+    auto f2 = proef::factuur(db, 2, 1, 100, 121, 1, 0, 8, "", "2027-02-03");
+    auto f3 = proef::factuur(db, 1, 1, 10, 12.1, 1, 0, 9, "F2027-0009", "2027-02-04");
+    proef::gemaakt(db, a, "2027-01-01", "2027-01-31", f1);
+    proef::gemaakt(db, a, "2027-02-01", "2027-02-28", f2);
+    proef::gemaakt(db, a, "2027-03-01", "2027-03-31", std::nullopt, true);
+    proef::gemaakt(db, c, "2027-01-01", "2027-01-31", f3);
+    proef::gemaakt(db, c, "2027-02-01", "2027-02-28", f1);
+    ASSERT_TRUE(db.uitvoeren("DELETE FROM cards WHERE CardsHandle = ?1", f1));
+    Json lijst = zeker(planningen_op(db, d("2027-05-15")));
+    ASSERT_EQ(lijst["rijen"].size(), 3u);
+    // By name without regard to case.
+    EXPECT_EQ(lijst["rijen"][0], samenvatting(b, "2027-05-15"));
+    EXPECT_EQ(lijst["rijen"][1], samenvatting(a, "2027-05-15"));
+    EXPECT_EQ(lijst["rijen"][2], samenvatting(c, "2027-05-15"));
+    EXPECT_EQ(lijst["rijen"][1]["laatste"]["nummer"], "8");
+    EXPECT_EQ(lijst["rijen"][2]["laatste"],
+              (Json{{"periode", "2027-02-01"}, {"cardsHandle", nullptr}, {"nummer", ""}, {"datum", nullptr}}));
+    EXPECT_EQ(lijst["rijen"][0]["laatste"], nullptr);
+}
+
 TEST_F(PlanningOverzicht, ZonderTabel) {
     ASSERT_TRUE(test::schema_sql(db, "DROP TABLE factuurplanninggemaakt; DROP TABLE factuurplanning;"));
     db.cache_legen();
