@@ -280,6 +280,21 @@ Uitkomst<Tabel> lijst_lezen(Db& db, const Lijstsoort& soort, const std::string& 
     auto s = db.prepare(std::string(soort.sql) + std::string(waar));
     if (!s) return fout(s.error());
     s->binden(van, tot);
+    // Every column of a row is read once, as the list shows it (kolom_naar_json); the list's
+    // columns copy it, and take it over at its last use.
+    std::vector<Json> cellen(static_cast<std::size_t>(s->kolommen()));
+    std::vector<char> laatste(soort.kolommen.size());
+    for (std::size_t i = 0; i < soort.kolommen.size(); ++i) {
+        const int b = soort.kolommen[i].bron;
+        laatste[i] = b >= 0 && std::none_of(soort.kolommen.begin() + static_cast<std::ptrdiff_t>(i) + 1, soort.kolommen.end(),
+                                            [&](const Lijstkolom& k) { return k.bron == b || k.bron2 == b; });
+    }
+    // An INTEGER column of the row (0 for NULL), as the tables' strict types hold them.
+    auto geheel = [&](int c) -> std::int64_t {
+        const auto* p = cellen[static_cast<std::size_t>(c)].get_ptr<const Json::number_integer_t*>();
+        return p ? *p : 0;
+    };
+    auto is_null = [&](int c) { return cellen[static_cast<std::size_t>(c)].is_null(); };
     Json::array_t rijen;
     std::vector<Plek> plekken;
     bool ongepakt = false;  // a date or begin out of shape: SQLite orders the list
@@ -288,21 +303,25 @@ Uitkomst<Tabel> lijst_lezen(Db& db, const Lijstsoort& soort, const std::string& 
         auto r = s->stap();
         if (!r) return fout(r.error());
         if (!*r) break;
+        for (std::size_t c = 0; c < cellen.size(); ++c) cellen[c] = kolom_naar_json(*s, static_cast<int>(c));
+        // The date and begin as stored, for the order and the open sums.
         const std::string_view dag = s->tekst_zicht(1);
         const auto delen = datumdelen(dag);
         std::uint64_t sleutel = 0;
-        if (delen && delen->streepjes) sleutel = static_cast<std::uint64_t>(delen->jaar * 10000 + delen->maand * 100 + delen->dag) << TIJD_BITS;
+        if (delen && delen->streepjes)
+            sleutel = static_cast<std::uint64_t>(delen->jaar * 10000 + delen->maand * 100 + delen->dag) << TIJD_BITS;
         else ongepakt = true;
-        if (soort.begin >= 0 && !s->is_null(soort.begin)) {
+        if (soort.begin >= 0 && !is_null(soort.begin)) {
             if (auto tijd = tijd_getal(s->tekst_zicht(soort.begin))) sleutel |= static_cast<std::uint64_t>(*tijd + 1);
             else ongepakt = true;
         }
-        plekken.push_back({sleutel, s->geheel(0), rijen.size()});
-        auto [dagnummer, week] = dag_en_week(delen);
+        plekken.push_back({sleutel, geheel(0), rijen.size()});
+        const auto [dagnummer, week] = dag_en_week(delen);
 
+        // The rates and kilometres as SQLite computes with them (an infinity included).
         std::optional<double> uren, bedrag;
         if (soort.minuten >= 0) {
-            auto u = afronden.van(static_cast<double>(s->geheel(soort.minuten)) / 60.0, 4);
+            auto u = afronden.van(static_cast<double>(geheel(soort.minuten)) / 60.0, 4);
             if (!u) return fout(u.error());
             uren = *u;
         }
@@ -312,10 +331,10 @@ Uitkomst<Tabel> lijst_lezen(Db& db, const Lijstsoort& soort, const std::string& 
             bedrag = *b;
         }
 
-        if (open && !s->is_null(soort.klant) && s->geheel(soort.declarabel) == 1 && s->geheel(soort.gefactureerd) == 0) {
-            OpenSom& som = (*open)[s->geheel(soort.klant)];
+        if (open && !is_null(soort.klant) && geheel(soort.declarabel) == 1 && geheel(soort.gefactureerd) == 0) {
+            OpenSom& som = (*open)[geheel(soort.klant)];
             if (soort.minuten >= 0) {
-                som.minuten += s->geheel(soort.minuten);
+                som.minuten += geheel(soort.minuten);
                 som.uren_bedrag += bedrag.value_or(0.0);
             } else {
                 som.ritten = true;
@@ -326,31 +345,32 @@ Uitkomst<Tabel> lijst_lezen(Db& db, const Lijstsoort& soort, const std::string& 
         }
         Json::array_t rij;
         rij.reserve(soort.kolommen.size());
-        for (const auto& k : soort.kolommen) {
+        for (std::size_t i = 0; i < soort.kolommen.size(); ++i) {
+            const Lijstkolom& k = soort.kolommen[i];
+            auto cel = [&]() -> Json {
+                Json& c = cellen[static_cast<std::size_t>(k.bron)];
+                return laatste[i] ? std::move(c) : c;
+            };
             Namen* namen = nullptr;
             switch (k.veld) {
-                case Veld::kolom: rij.push_back(kolom_naar_json(*s, k.bron)); continue;
-                case Veld::leeg_als_null:
-                    rij.push_back(s->is_null(k.bron) ? Json("") : kolom_naar_json(*s, k.bron));
-                    continue;
+                case Veld::kolom: rij.push_back(cel()); continue;
+                case Veld::leeg_als_null: rij.push_back(is_null(k.bron) ? Json("") : cel()); continue;
                 case Veld::dagnummer: rij.push_back(dagnummer); continue;
                 case Veld::week: rij.push_back(week); continue;
                 case Veld::uren: rij.push_back(getal_of_null(uren)); continue;
                 case Veld::bedrag: rij.push_back(getal_of_null(bedrag)); continue;
-                case Veld::stand:
-                    rij.push_back(s->geheel(k.bron) == 1 ? 1 : s->geheel(k.bron2) == 0 ? 2 : 0);
-                    continue;
+                case Veld::stand: rij.push_back(geheel(k.bron) == 1 ? 1 : geheel(k.bron2) == 0 ? 2 : 0); continue;
                 case Veld::klant: namen = &klanten; break;
                 case Veld::locatie: namen = &locaties; break;
                 case Veld::project: namen = &projecten; break;
                 case Veld::medewerker: namen = &medewerkers; break;
                 case Veld::factuur: namen = &facturen; break;
             }
-            if (s->is_null(k.bron)) {
+            if (is_null(k.bron)) {
                 rij.push_back("");
                 continue;
             }
-            auto naam = namen->van(s->geheel(k.bron));
+            auto naam = namen->van(geheel(k.bron));
             if (!naam) return fout(naam.error());
             rij.push_back(std::move(*naam));
         }
