@@ -83,12 +83,13 @@ const std::vector<Lijstkolom> RITTEN_KOLOMMEN{
     {"IsGefactureerd", Veld::kolom, 19}, {"CardsHandle", Veld::kolom, 20}, {"Factuur", Veld::factuur, 20},
     {"Stand", Veld::stand, 19, 18}};
 
-// One name per id, read once: "" for an id without a row.
+// One name per id, read once: "" for an id without a row. The name is handed as the kept
+// value itself, for the list to copy into its row without a JSON value in between.
 class Namen {
 public:
     Namen(Db& db, std::string_view sql) : db_(db), sql_(sql) {}
-    Uitkomst<Json> van(std::int64_t id) {
-        if (auto it = namen_.find(id); it != namen_.end()) return it->second;
+    Uitkomst<const Json*> van(std::int64_t id) {
+        if (auto it = namen_.find(id); it != namen_.end()) return &it->second;
         // Prepared at the first id and kept: a list of many invoices looks up thousands.
         if (!stmt_) {
             auto s = db_.prepare(sql_);
@@ -101,7 +102,7 @@ public:
         if (!r) return fout(r.error());
         Json naam = *r && !s.is_null(0) ? kolom_naar_json(s, 0) : Json("");
         s.opnieuw();
-        return namen_.emplace(id, std::move(naam)).first->second;
+        return &namen_.emplace(id, std::move(naam)).first->second;
     }
 
 private:
@@ -298,7 +299,6 @@ Uitkomst<Tabel> lijst_lezen(Db& db, const Lijstsoort& soort, const std::string& 
     Json::array_t rijen;
     std::vector<Plek> plekken;
     bool ongepakt = false;  // a date or begin out of shape: SQLite orders the list
-    auto getal_of_null = [](const std::optional<double>& d) { return d && std::isfinite(*d) ? Json(*d) : Json(nullptr); };
     for (;;) {
         auto r = s->stap();
         if (!r) return fout(r.error());
@@ -343,23 +343,33 @@ Uitkomst<Tabel> lijst_lezen(Db& db, const Lijstsoort& soort, const std::string& 
             }
             som.datum(dag);
         }
+        // Every value is made in its place in the row: a JSON value in between costs its own
+        // destruction, a good part of a list of 100 000 rows.
         Json::array_t rij;
         rij.reserve(soort.kolommen.size());
         for (std::size_t i = 0; i < soort.kolommen.size(); ++i) {
             const Lijstkolom& k = soort.kolommen[i];
-            auto cel = [&]() -> Json {
+            auto cel = [&] {
                 Json& c = cellen[static_cast<std::size_t>(k.bron)];
-                return laatste[i] ? std::move(c) : c;
+                if (laatste[i]) rij.push_back(std::move(c));
+                else rij.push_back(c);
+            };
+            auto getal_of_null = [&](const std::optional<double>& d) {
+                if (d && std::isfinite(*d)) rij.emplace_back(*d);
+                else rij.emplace_back(nullptr);
             };
             Namen* namen = nullptr;
             switch (k.veld) {
-                case Veld::kolom: rij.push_back(cel()); continue;
-                case Veld::leeg_als_null: rij.push_back(is_null(k.bron) ? Json("") : cel()); continue;
+                case Veld::kolom: cel(); continue;
+                case Veld::leeg_als_null:
+                    if (is_null(k.bron)) rij.emplace_back("");
+                    else cel();
+                    continue;
                 case Veld::dagnummer: rij.push_back(dagnummer); continue;
                 case Veld::week: rij.push_back(week); continue;
-                case Veld::uren: rij.push_back(getal_of_null(uren)); continue;
-                case Veld::bedrag: rij.push_back(getal_of_null(bedrag)); continue;
-                case Veld::stand: rij.push_back(geheel(k.bron) == 1 ? 1 : geheel(k.bron2) == 0 ? 2 : 0); continue;
+                case Veld::uren: getal_of_null(uren); continue;
+                case Veld::bedrag: getal_of_null(bedrag); continue;
+                case Veld::stand: rij.emplace_back(geheel(k.bron) == 1 ? 1 : geheel(k.bron2) == 0 ? 2 : 0); continue;
                 case Veld::klant: namen = &klanten; break;
                 case Veld::locatie: namen = &locaties; break;
                 case Veld::project: namen = &projecten; break;
@@ -367,12 +377,12 @@ Uitkomst<Tabel> lijst_lezen(Db& db, const Lijstsoort& soort, const std::string& 
                 case Veld::factuur: namen = &facturen; break;
             }
             if (is_null(k.bron)) {
-                rij.push_back("");
+                rij.emplace_back("");
                 continue;
             }
             auto naam = namen->van(geheel(k.bron));
             if (!naam) return fout(naam.error());
-            rij.push_back(std::move(*naam));
+            rij.push_back(**naam);
         }
         rijen.emplace_back(std::move(rij));
     }
