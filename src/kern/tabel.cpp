@@ -49,14 +49,20 @@ Uitkomst<Tabel> uitvoeren(Db& db, std::string_view sql, int aantal, Binden&& bin
 }  // namespace
 
 Json kolom_naar_json(const Stmt& s, int kolom) {
-    switch (s.soort(kolom)) {
-        case Kolomsoort::geheel: return s.geheel(kolom);
-        case Kolomsoort::getal: {
-            double d = s.getal(kolom);
+    // The column's value fetched once and read as it is: each sqlite3_column_* call looks the
+    // column up and checks for a failed allocation again, twice the work for a list of
+    // thousands of rows. The connection is used by one thread at a time, which is what
+    // reading an unprotected value asks.
+    sqlite3_value* w = sqlite3_column_value(s.ruw(), kolom);
+    switch (sqlite3_value_type(w)) {
+        case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_value_int64(w));
+        case SQLITE_FLOAT: {
+            double d = sqlite3_value_double(w);
             return std::isfinite(d) ? Json(d) : Json(nullptr);
         }
-        case Kolomsoort::tekst: {
-            std::string_view v = s.tekst_zicht(kolom);
+        case SQLITE_TEXT: {
+            auto p = reinterpret_cast<const char*>(sqlite3_value_text(w));
+            std::string_view v = p ? std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(w))) : std::string_view();
             if (geldige_utf8(v)) return std::string(v);
             return cp1252_naar_utf8(v);
         }

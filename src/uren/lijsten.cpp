@@ -1,7 +1,9 @@
 #include "uren/lijsten.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -25,42 +27,49 @@ namespace {
 // day number and week from the date: for 50 000 rows that is a third cheaper than five joins
 // and two date functions per row in SQL, with the same columns and values.
 //
+// The hours and amounts are generated columns that SQLite rounds with round() on every read,
+// through its own decimal printing: a third of SQLite's time for a row. The lists read the
+// minutes, kilometres and rates instead and work the table's own expressions out in the same
+// double arithmetic, leaving each distinct rounding to SQLite once (Afronden): entries share
+// their minutes and rates, so a list of thousands rounds a few dozen values.
+//
 // The rows are put in the list's order here (newest first: date, then begin, then id, each
 // descending), not by SQLite: its ORDER BY walked the date index with a lookup of the row
 // for every entry and then sorted each day's rows once more, twice the time of reading the
 // table straight through. Over all dates the table is read in its own order (the unary plus
 // keeps SQLite off the date index); a bounded period still finds its rows through the index.
 constexpr std::string_view SQL_UREN =
-    "SELECT ID, Datum, Begin, Eind, Minuten, Uren, KlantID, LocatieID, ProjectID, MedewerkerID, Omschrijving, Tarief, "
-    "Bedrag, IsDeclarabel, IsGefactureerd, CardsHandle FROM uren WHERE ";
+    "SELECT ID, Datum, Begin, Eind, Minuten, KlantID, LocatieID, ProjectID, MedewerkerID, Omschrijving, Tarief, "
+    "IsDeclarabel, IsGefactureerd, CardsHandle FROM uren WHERE ";
 constexpr std::string_view SQL_RITTEN =
     "SELECT ID, Datum, KlantID, LocatieID, ProjectID, MedewerkerID, Omschrijving, VanAdres, NaarAdres, BeginStand, "
-    "EindStand, Kilometers, IsRetour, IsZakelijk, PriveKilometers, ZakelijkeKm, Kenteken, KmTarief, Bedrag, "
-    "IsDeclarabel, IsGefactureerd, CardsHandle FROM ritten WHERE ";
+    "EindStand, Kilometers, IsRetour, IsZakelijk, PriveKilometers, ZakelijkeKm, Kenteken, KmTarief, IsDeclarabel, "
+    "IsGefactureerd, CardsHandle FROM ritten WHERE ";
 constexpr std::string_view ALLE_DAGEN = "+Datum BETWEEN ?1 AND ?2";
 constexpr std::string_view PERIODE = "Datum BETWEEN ?1 AND ?2";
 
 // The bounds uren_periode gives when no period is asked.
 constexpr std::string_view EERSTE_DAG = "0001-01-01", LAATSTE_DAG = "9999-12-31";
 
-// What a list column shows, from column `bron` (and `bron2`) of the table's own row.
-enum class Veld { kolom, leeg_als_null, dagnummer, week, klant, locatie, project, medewerker, factuur, stand };
+// What a list column shows, from column `bron` (and `bron2`) of the table's own row; `uren`
+// and `bedrag` are the row's worked-out hours and amount.
+enum class Veld { kolom, leeg_als_null, dagnummer, week, uren, bedrag, klant, locatie, project, medewerker, factuur, stand };
 struct Lijstkolom {
     const char* naam;
     Veld veld;
-    int bron;
+    int bron = -1;
     int bron2 = -1;
 };
 
 const std::vector<Lijstkolom> UREN_KOLOMMEN{
     {"ID", Veld::kolom, 0},           {"Datum", Veld::dagnummer, 1},     {"Dag", Veld::kolom, 1},
     {"WeekW", Veld::week, 1},         {"Begin", Veld::leeg_als_null, 2}, {"Eind", Veld::leeg_als_null, 3},
-    {"Minuten", Veld::kolom, 4},      {"Uren", Veld::kolom, 5},          {"KlantID", Veld::kolom, 6},
-    {"Klant", Veld::klant, 6},        {"LocatieID", Veld::kolom, 7},     {"Locatie", Veld::locatie, 7},
-    {"ProjectID", Veld::kolom, 8},    {"Project", Veld::project, 8},     {"MedewerkerID", Veld::kolom, 9},
-    {"Medewerker", Veld::medewerker, 9}, {"Omschrijving", Veld::kolom, 10}, {"Tarief", Veld::kolom, 11},
-    {"Bedrag", Veld::kolom, 12},      {"IsDeclarabel", Veld::kolom, 13}, {"IsGefactureerd", Veld::kolom, 14},
-    {"CardsHandle", Veld::kolom, 15}, {"Factuur", Veld::factuur, 15},    {"Stand", Veld::stand, 14, 13}};
+    {"Minuten", Veld::kolom, 4},      {"Uren", Veld::uren},              {"KlantID", Veld::kolom, 5},
+    {"Klant", Veld::klant, 5},        {"LocatieID", Veld::kolom, 6},     {"Locatie", Veld::locatie, 6},
+    {"ProjectID", Veld::kolom, 7},    {"Project", Veld::project, 7},     {"MedewerkerID", Veld::kolom, 8},
+    {"Medewerker", Veld::medewerker, 8}, {"Omschrijving", Veld::kolom, 9}, {"Tarief", Veld::kolom, 10},
+    {"Bedrag", Veld::bedrag},         {"IsDeclarabel", Veld::kolom, 11}, {"IsGefactureerd", Veld::kolom, 12},
+    {"CardsHandle", Veld::kolom, 13}, {"Factuur", Veld::factuur, 13},    {"Stand", Veld::stand, 12, 11}};
 
 const std::vector<Lijstkolom> RITTEN_KOLOMMEN{
     {"ID", Veld::kolom, 0},           {"Datum", Veld::dagnummer, 1},      {"Dag", Veld::kolom, 1},
@@ -70,16 +79,17 @@ const std::vector<Lijstkolom> RITTEN_KOLOMMEN{
     {"NaarAdres", Veld::kolom, 8},    {"BeginStand", Veld::kolom, 9},     {"EindStand", Veld::kolom, 10},
     {"Kilometers", Veld::kolom, 11},  {"IsRetour", Veld::kolom, 12},      {"IsZakelijk", Veld::kolom, 13},
     {"PriveKilometers", Veld::kolom, 14}, {"ZakelijkeKm", Veld::kolom, 15}, {"Kenteken", Veld::kolom, 16},
-    {"KmTarief", Veld::kolom, 17},    {"Bedrag", Veld::kolom, 18},        {"IsDeclarabel", Veld::kolom, 19},
-    {"IsGefactureerd", Veld::kolom, 20}, {"CardsHandle", Veld::kolom, 21}, {"Factuur", Veld::factuur, 21},
-    {"Stand", Veld::stand, 20, 19}};
+    {"KmTarief", Veld::kolom, 17},    {"Bedrag", Veld::bedrag},           {"IsDeclarabel", Veld::kolom, 18},
+    {"IsGefactureerd", Veld::kolom, 19}, {"CardsHandle", Veld::kolom, 20}, {"Factuur", Veld::factuur, 20},
+    {"Stand", Veld::stand, 19, 18}};
 
-// One name per id, read once: "" for an id without a row.
+// One name per id, read once: "" for an id without a row. The name is handed as the kept
+// value itself, for the list to copy into its row without a JSON value in between.
 class Namen {
 public:
     Namen(Db& db, std::string_view sql) : db_(db), sql_(sql) {}
-    Uitkomst<Json> van(std::int64_t id) {
-        if (auto it = namen_.find(id); it != namen_.end()) return it->second;
+    Uitkomst<const Json*> van(std::int64_t id) {
+        if (auto it = namen_.find(id); it != namen_.end()) return &it->second;
         // Prepared at the first id and kept: a list of many invoices looks up thousands.
         if (!stmt_) {
             auto s = db_.prepare(sql_);
@@ -92,7 +102,7 @@ public:
         if (!r) return fout(r.error());
         Json naam = *r && !s.is_null(0) ? kolom_naar_json(s, 0) : Json("");
         s.opnieuw();
-        return namen_.emplace(id, std::move(naam)).first->second;
+        return &namen_.emplace(id, std::move(naam)).first->second;
     }
 
 private:
@@ -102,40 +112,118 @@ private:
     std::unordered_map<std::int64_t, Json> namen_;
 };
 
-// Day number and week of the year (weeks from the first Monday, as strftime's %W counts) of
-// a stored date; a day past the month's end runs on into the next month, as SQLite reads it.
-std::pair<Json, Json> dag_en_week(std::string_view d) {
+// SQLite's round(x, cijfers) for 2 or 4 digits, asked of SQLite once per distinct value: it
+// rounds through its own decimal printing, which the lists must match to the last bit.
+// Nothing for what SQLite makes NULL (a NaN, as 0 times an infinite rate gives).
+class Afronden {
+public:
+    explicit Afronden(Db& db) : db_(db) {}
+    Uitkomst<std::optional<double>> van(double x, int cijfers) {
+        const auto bits = std::bit_cast<std::uint64_t>(x);
+        Vorige& vorige = vorige_[cijfers == 2 ? 0 : 1];
+        if (vorige.geldig && vorige.bits == bits) return vorige.uit;
+        auto& waarden = waarden_[cijfers == 2 ? 0 : 1];
+        auto it = waarden.find(bits);
+        if (it == waarden.end()) {
+            if (!stmt_) {
+                auto s = db_.prepare("SELECT round(?1, ?2)");
+                if (!s) return fout(s.error());
+                stmt_.emplace(std::move(*s));
+            }
+            Stmt& s = *stmt_;
+            s.bind(1, x).bind(2, cijfers);
+            auto r = s.stap();
+            if (!r) return fout(r.error());
+            std::optional<double> uit;
+            if (*r && !s.is_null(0)) uit = s.getal(0);
+            s.opnieuw();
+            it = waarden.emplace(bits, uit).first;
+        }
+        vorige = {true, bits, it->second};
+        return it->second;
+    }
+
+private:
+    struct Vorige {
+        bool geldig = false;
+        std::uint64_t bits = 0;
+        std::optional<double> uit;
+    };
+    Db& db_;
+    std::optional<Stmt> stmt_;
+    Vorige vorige_[2];
+    std::unordered_map<std::uint64_t, std::optional<double>> waarden_[2];  // to 2 and to 4 decimals
+};
+
+// The digits of a date "YYYY-MM-DD" as year, month and day; nothing for another length or
+// without digits in their places. `streepjes`: the two separators are '-' as well.
+struct Datumdelen {
+    int jaar, maand, dag;
+    bool streepjes;
+};
+std::optional<Datumdelen> datumdelen(std::string_view d) {
+    if (d.size() != 10) return std::nullopt;
     auto cijfers = [&](std::size_t van, std::size_t n) -> std::optional<int> {
         int v = 0;
         for (std::size_t i = van; i < van + n; ++i) {
-            if (i >= d.size() || d[i] < '0' || d[i] > '9') return std::nullopt;
+            if (d[i] < '0' || d[i] > '9') return std::nullopt;
             v = v * 10 + (d[i] - '0');
         }
         return v;
     };
     auto j = cijfers(0, 4), m = cijfers(5, 2), dg = cijfers(8, 2);
-    if (d.size() != 10 || !j || !m || !dg || *m < 1 || *m > 12 || *dg < 1 || *dg > 31) return {nullptr, nullptr};
-    const std::int64_t dagen = dagen_sinds_1970(*j, static_cast<unsigned>(*m), static_cast<unsigned>(*dg));
+    if (!j || !m || !dg) return std::nullopt;
+    return Datumdelen{*j, *m, *dg, d[4] == '-' && d[7] == '-'};
+}
+
+// Day number and week of the year (weeks from the first Monday, as strftime's %W counts) of
+// a stored date; a day past the month's end runs on into the next month, as SQLite reads it.
+std::pair<Json, Json> dag_en_week(const std::optional<Datumdelen>& d) {
+    if (!d || d->maand < 1 || d->maand > 12 || d->dag < 1 || d->dag > 31) return {nullptr, nullptr};
+    const std::int64_t dagen = dagen_sinds_1970(d->jaar, static_cast<unsigned>(d->maand), static_cast<unsigned>(d->dag));
     const std::int64_t jan1 = dagen_sinds_1970(datum_van_dagen(dagen).jaar, 1, 1);
     const std::int64_t maandag_nul = ((dagen + 3) % 7 + 7) % 7;  // 1970-01-01 was a Thursday
     return {static_cast<double>(dagen + DAGNUMMER_1970), (dagen - jan1 + 7 - maandag_nul) / 7};
 }
 
-// A row's place in the list: its date, its begin (NULL before any time, as SQLite orders it)
-// and its id, compared as SQLite compares them (texts byte by byte), the list descending.
-struct Plek {
-    std::string datum, begin;
-    bool zonder_begin = true;
-    std::int64_t id = 0;
-    std::size_t rij = 0;
-
-    bool voor(const Plek& b) const {
-        if (const int c = datum.compare(b.datum); c != 0) return c > 0;
-        if (zonder_begin != b.zonder_begin) return b.zonder_begin;
-        if (const int c = begin.compare(b.begin); c != 0) return c > 0;
-        return id > b.id;
+// "HH:MM" as HH * 100 + MM; nothing for another shape.
+std::optional<int> tijd_getal(std::string_view t) {
+    if (t.size() != 5 || t[2] != ':') return std::nullopt;
+    int v = 0;
+    for (std::size_t i : {0u, 1u, 3u, 4u}) {
+        if (t[i] < '0' || t[i] > '9') return std::nullopt;
+        v = v * 10 + (t[i] - '0');
     }
+    return v;
+}
+
+// A row's place in the list: its date and begin packed into one number, and its id. For the
+// shapes the tables demand ("YYYY-MM-DD", "HH:MM" of digits) the digits compare as the texts
+// do, and a missing begin (NULL) comes below every time, as SQLite orders them; the list is
+// descending.
+struct Plek {
+    std::uint64_t sleutel;
+    std::int64_t id;
+    std::size_t rij;
 };
+constexpr int TIJD_BITS = 14;  // a time HH * 100 + MM plus one, 0 without a begin
+
+// The columns one list reads from its SQL and how it orders and sums its rows.
+struct Lijstsoort {
+    std::string_view sql;
+    // The ids in the list's order, for rows whose date or begin are out of the shapes above
+    // (only when the table's checks were passed by): SQLite compares those texts itself.
+    std::string_view volgorde_sql;
+    const std::vector<Lijstkolom>& kolommen;
+    int begin;  // the begin time, -1 for a list without one
+    // The amount is round(hours * tarief, 2) of the hours round(minuten / 60.0, 4), or for a
+    // list without minuten (-1) round(km * tarief, 2), as the table's generated columns are.
+    int minuten, km, tarief;
+    // For the open sums: the customer, billable and invoiced.
+    int klant, declarabel, gefactureerd;
+};
+const Lijstsoort UREN{SQL_UREN, "SELECT ID FROM uren WHERE ", UREN_KOLOMMEN, 2, 4, -1, 10, 5, 11, 12};
+const Lijstsoort RITTEN{SQL_RITTEN, "SELECT ID FROM ritten WHERE ", RITTEN_KOLOMMEN, -1, -1, 15, 17, 2, 18, 19};
 
 // What one customer has open, summed as the open query below sums it: its entries and its
 // trips each in the order of their ids (the order in which SQLite walks the customer index),
@@ -151,95 +239,163 @@ struct OpenSom {
 };
 using OpenSommen = std::map<std::int64_t, OpenSom>;
 
-// Where a list finds what the open sums need: the columns of the customer, the minutes (-1:
-// none, a trip), the business kilometres (-1: none, an entry), the amount, billable and
-// invoiced; the date is column 1.
-struct OpenKolommen {
-    int klant, minuten, km, bedrag, declarabel, gefactureerd;
-};
-constexpr OpenKolommen UREN_OPEN{6, 4, -1, 12, 13, 14};
-constexpr OpenKolommen RITTEN_OPEN{2, -1, 15, 18, 19, 20};
+// Puts the rows of a list whose places are not all packed in SQLite's own order.
+Uitkomst<std::vector<Plek>> volgorde_van_sqlite(Db& db, const Lijstsoort& soort, std::string_view waar,
+                                                const std::string& van, const std::string& tot,
+                                                std::vector<Plek> plekken) {
+    std::string sql(soort.volgorde_sql);
+    sql += waar;
+    sql += soort.begin >= 0 ? " ORDER BY Datum DESC, Begin DESC, ID DESC" : " ORDER BY Datum DESC, ID DESC";
+    auto s = db.prepare(sql);
+    if (!s) return fout(s.error());
+    s->binden(van, tot);
+    std::ranges::sort(plekken, {}, &Plek::id);
+    std::vector<Plek> uit;
+    uit.reserve(plekken.size());
+    for (;;) {
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (!*r) break;
+        auto p = std::ranges::lower_bound(plekken, s->geheel(0), {}, &Plek::id);
+        if (p != plekken.end() && p->id == s->geheel(0)) uit.push_back(*p);
+    }
+    return uit;
+}
 
-// `begin` is the column of the begin time, -1 for a list without one; the id is column 0 and
-// the date column 1. With `open`, the rows of a list over all dates are summed into it as well.
-Uitkomst<Tabel> lijst_lezen(Db& db, std::string_view sql, const std::vector<Lijstkolom>& kolommen, int begin_kolom,
-                            const std::string& van, const std::string& tot, const OpenKolommen* open_kolommen = nullptr,
+// With `open`, the rows of a list over all dates are summed into it as well.
+Uitkomst<Tabel> lijst_lezen(Db& db, const Lijstsoort& soort, const std::string& van, const std::string& tot,
                             OpenSommen* open = nullptr) {
     const auto begin = std::chrono::steady_clock::now();
+    Leesmoment moment(db);  // the rows and, when needed, their order of one state of the file
     Namen klanten(db, "SELECT Naam FROM klanten WHERE KlantID = ?1");
     Namen locaties(db, "SELECT IFNULL(NULLIF(LocatieNaam, ''), IFNULL(Plaats, '')) FROM klantlocaties WHERE LocatieID = ?1");
     Namen projecten(db, "SELECT Naam FROM projecten WHERE ID = ?1");
     Namen medewerkers(db, "SELECT Naam FROM medewerkers WHERE ID = ?1");
     Namen facturen(db, "SELECT CASE WHEN IFNULL(FullCardID, '') = '' THEN CAST(CardID AS TEXT) ELSE FullCardID END "
                        "FROM cards WHERE CardsHandle = ?1");
+    Afronden afronden(db);
     Tabel t;
-    for (const auto& k : kolommen) t.columns.emplace_back(k.naam);
+    for (const auto& k : soort.kolommen) t.columns.emplace_back(k.naam);
     const bool alle_dagen = van <= EERSTE_DAG && tot >= LAATSTE_DAG;
-    auto s = db.prepare(std::string(sql) + std::string(alle_dagen ? ALLE_DAGEN : PERIODE));
+    const std::string_view waar = alle_dagen ? ALLE_DAGEN : PERIODE;
+    auto s = db.prepare(std::string(soort.sql) + std::string(waar));
     if (!s) return fout(s.error());
     s->binden(van, tot);
+    // Every column of a row is read once, as the list shows it (kolom_naar_json); the list's
+    // columns copy it, and take it over at its last use.
+    std::vector<Json> cellen(static_cast<std::size_t>(s->kolommen()));
+    std::vector<char> laatste(soort.kolommen.size());
+    for (std::size_t i = 0; i < soort.kolommen.size(); ++i) {
+        const int b = soort.kolommen[i].bron;
+        laatste[i] = b >= 0 && std::none_of(soort.kolommen.begin() + static_cast<std::ptrdiff_t>(i) + 1, soort.kolommen.end(),
+                                            [&](const Lijstkolom& k) { return k.bron == b || k.bron2 == b; });
+    }
+    // An INTEGER column of the row (0 for NULL), as the tables' strict types hold them.
+    auto geheel = [&](int c) -> std::int64_t {
+        const auto* p = cellen[static_cast<std::size_t>(c)].get_ptr<const Json::number_integer_t*>();
+        return p ? *p : 0;
+    };
+    auto is_null = [&](int c) { return cellen[static_cast<std::size_t>(c)].is_null(); };
     Json::array_t rijen;
     std::vector<Plek> plekken;
+    bool ongepakt = false;  // a date or begin out of shape: SQLite orders the list
     for (;;) {
         auto r = s->stap();
         if (!r) return fout(r.error());
         if (!*r) break;
-        Plek plek{std::string(s->tekst_zicht(1)), {}, true, s->geheel(0), rijen.size()};
-        if (begin_kolom >= 0 && !s->is_null(begin_kolom)) {
-            plek.begin = s->tekst_zicht(begin_kolom);
-            plek.zonder_begin = false;
+        for (std::size_t c = 0; c < cellen.size(); ++c) cellen[c] = kolom_naar_json(*s, static_cast<int>(c));
+        // The date and begin as stored, for the order and the open sums.
+        const std::string_view dag = s->tekst_zicht(1);
+        const auto delen = datumdelen(dag);
+        std::uint64_t sleutel = 0;
+        if (delen && delen->streepjes)
+            sleutel = static_cast<std::uint64_t>(delen->jaar * 10000 + delen->maand * 100 + delen->dag) << TIJD_BITS;
+        else ongepakt = true;
+        if (soort.begin >= 0 && !is_null(soort.begin)) {
+            if (auto tijd = tijd_getal(s->tekst_zicht(soort.begin))) sleutel |= static_cast<std::uint64_t>(*tijd + 1);
+            else ongepakt = true;
         }
-        plekken.push_back(std::move(plek));
-        if (open && open_kolommen) {
-            const OpenKolommen& o = *open_kolommen;
-            if (!s->is_null(o.klant) && s->geheel(o.declarabel) == 1 && s->geheel(o.gefactureerd) == 0) {
-                OpenSom& som = (*open)[s->geheel(o.klant)];
-                if (o.minuten >= 0) {
-                    som.minuten += s->geheel(o.minuten);
-                    som.uren_bedrag += s->getal(o.bedrag);
-                } else {
-                    som.ritten = true;
-                    som.km += s->getal(o.km);
-                    som.ritten_bedrag += s->getal(o.bedrag);
-                }
-                som.datum(s->tekst_zicht(1));
+        plekken.push_back({sleutel, geheel(0), rijen.size()});
+        const auto [dagnummer, week] = dag_en_week(delen);
+
+        // The rates and kilometres as SQLite computes with them (an infinity included).
+        std::optional<double> uren, bedrag;
+        if (soort.minuten >= 0) {
+            auto u = afronden.van(static_cast<double>(geheel(soort.minuten)) / 60.0, 4);
+            if (!u) return fout(u.error());
+            uren = *u;
+        }
+        if (soort.minuten >= 0 ? uren.has_value() : !s->is_null(soort.km)) {
+            auto b = afronden.van((soort.minuten >= 0 ? *uren : s->getal(soort.km)) * s->getal(soort.tarief), 2);
+            if (!b) return fout(b.error());
+            bedrag = *b;
+        }
+
+        if (open && !is_null(soort.klant) && geheel(soort.declarabel) == 1 && geheel(soort.gefactureerd) == 0) {
+            OpenSom& som = (*open)[geheel(soort.klant)];
+            if (soort.minuten >= 0) {
+                som.minuten += geheel(soort.minuten);
+                som.uren_bedrag += bedrag.value_or(0.0);
+            } else {
+                som.ritten = true;
+                som.km += s->getal(soort.km);
+                som.ritten_bedrag += bedrag.value_or(0.0);
             }
+            som.datum(dag);
         }
+        // Every value is made in its place in the row: a JSON value in between costs its own
+        // destruction, a good part of a list of 100 000 rows.
         Json::array_t rij;
-        rij.reserve(kolommen.size());
-        std::pair<Json, Json> datum;
-        for (const auto& k : kolommen) {
+        rij.reserve(soort.kolommen.size());
+        for (std::size_t i = 0; i < soort.kolommen.size(); ++i) {
+            const Lijstkolom& k = soort.kolommen[i];
+            auto cel = [&] {
+                Json& c = cellen[static_cast<std::size_t>(k.bron)];
+                if (laatste[i]) rij.push_back(std::move(c));
+                else rij.push_back(c);
+            };
+            auto getal_of_null = [&](const std::optional<double>& d) {
+                if (d && std::isfinite(*d)) rij.emplace_back(*d);
+                else rij.emplace_back(nullptr);
+            };
             Namen* namen = nullptr;
             switch (k.veld) {
-                case Veld::kolom: rij.push_back(kolom_naar_json(*s, k.bron)); continue;
+                case Veld::kolom: cel(); continue;
                 case Veld::leeg_als_null:
-                    rij.push_back(s->is_null(k.bron) ? Json("") : kolom_naar_json(*s, k.bron));
+                    if (is_null(k.bron)) rij.emplace_back("");
+                    else cel();
                     continue;
-                case Veld::dagnummer:
-                case Veld::week:
-                    if (k.veld == Veld::dagnummer) datum = dag_en_week(s->tekst_zicht(k.bron));
-                    rij.push_back(k.veld == Veld::dagnummer ? datum.first : datum.second);
-                    continue;
-                case Veld::stand:
-                    rij.push_back(s->geheel(k.bron) == 1 ? 1 : s->geheel(k.bron2) == 0 ? 2 : 0);
-                    continue;
+                case Veld::dagnummer: rij.push_back(dagnummer); continue;
+                case Veld::week: rij.push_back(week); continue;
+                case Veld::uren: getal_of_null(uren); continue;
+                case Veld::bedrag: getal_of_null(bedrag); continue;
+                case Veld::stand: rij.emplace_back(geheel(k.bron) == 1 ? 1 : geheel(k.bron2) == 0 ? 2 : 0); continue;
                 case Veld::klant: namen = &klanten; break;
                 case Veld::locatie: namen = &locaties; break;
                 case Veld::project: namen = &projecten; break;
                 case Veld::medewerker: namen = &medewerkers; break;
                 case Veld::factuur: namen = &facturen; break;
             }
-            if (s->is_null(k.bron)) {
-                rij.push_back("");
+            if (is_null(k.bron)) {
+                rij.emplace_back("");
                 continue;
             }
-            auto naam = namen->van(s->geheel(k.bron));
+            auto naam = namen->van(geheel(k.bron));
             if (!naam) return fout(naam.error());
-            rij.push_back(std::move(*naam));
+            rij.push_back(**naam);
         }
         rijen.emplace_back(std::move(rij));
     }
-    std::ranges::sort(plekken, [](const Plek& a, const Plek& b) { return a.voor(b); });
+    s->opnieuw();
+    if (ongepakt) {
+        auto p = volgorde_van_sqlite(db, soort, waar, van, tot, std::move(plekken));
+        if (!p) return fout(p.error());
+        plekken = std::move(*p);
+    } else {
+        std::ranges::sort(plekken, [](const Plek& a, const Plek& b) {
+            return a.sleutel != b.sleutel ? a.sleutel > b.sleutel : a.id > b.id;
+        });
+    }
     auto& uit = t.rows.get_ref<Json::array_t&>();
     uit.reserve(rijen.size());
     for (const Plek& p : plekken) uit.push_back(std::move(rijen[p.rij]));
@@ -344,11 +500,11 @@ std::pair<std::string, std::string> uren_periode(const Json& args) {
 }
 
 Uitkomst<Tabel> uren_tabel(Db& db, const std::string& van, const std::string& tot) {
-    return lijst_lezen(db, SQL_UREN, UREN_KOLOMMEN, 2, van, tot);
+    return lijst_lezen(db, UREN, van, tot);
 }
 
 Uitkomst<Tabel> ritten_tabel(Db& db, const std::string& van, const std::string& tot) {
-    return lijst_lezen(db, SQL_RITTEN, RITTEN_KOLOMMEN, -1, van, tot);
+    return lijst_lezen(db, RITTEN, van, tot);
 }
 
 Uitkomst<Json> uren_lijst(Db& db, const Json& args) {
@@ -359,9 +515,9 @@ Uitkomst<Json> uren_lijst(Db& db, const Json& args) {
     const bool alle_dagen = van <= EERSTE_DAG && tot >= LAATSTE_DAG;
     Leesmoment moment(db);  // the lists and the sums of one state of the file
     OpenSommen open;
-    auto uren = lijst_lezen(db, SQL_UREN, UREN_KOLOMMEN, 2, van, tot, &UREN_OPEN, alle_dagen ? &open : nullptr);
+    auto uren = lijst_lezen(db, UREN, van, tot, alle_dagen ? &open : nullptr);
     if (!uren) return fout(uren.error());
-    auto ritten = lijst_lezen(db, SQL_RITTEN, RITTEN_KOLOMMEN, -1, van, tot, &RITTEN_OPEN, alle_dagen ? &open : nullptr);
+    auto ritten = lijst_lezen(db, RITTEN, van, tot, alle_dagen ? &open : nullptr);
     if (!ritten) return fout(ritten.error());
     Json uit{{"uren", tabel_als_json(std::move(*uren))}, {"ritten", tabel_als_json(std::move(*ritten))}};
     if (!alle_dagen) return tabellen(db, {{"open", SQL_OPEN}}, {}, std::move(uit));

@@ -2,6 +2,8 @@
 // locations, the own address and the plates with their readings.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "hulp.h"
 #include "kern/tabel.h"
 #include "uren/lijsten.h"
@@ -132,6 +134,115 @@ TEST(UrenLijst, OpenOverAlleDagenAlsDeOpenVraag) {
     EXPECT_EQ(alles["rows"].dump(), periode["rows"].dump());
     // Customers 4 and 5 owe 10.00 each: by number.
     EXPECT_EQ(veld(alles, "KlantID").dump(), veld(periode, "KlantID").dump());
+}
+
+// Two thousand entries and trips over five hundred days: every minute count up to 400 against
+// rates with rounding edges (x.xx5), rates stored as integers, zero, huge and infinite rates
+// (these not billable, so that the open amounts stay finite); trips private and business,
+// with and without private kilometres; begins on the same day equal, later, earlier and
+// missing.
+struct VeleRijen : test::UrenDb {
+    VeleRijen() {
+        sql("INSERT INTO uren (Datum, Begin, Minuten, KlantID, Tarief, IsDeclarabel) "
+            "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 2000) "
+            "SELECT date('2021-01-01', '+' || (n * 7 % 500) || ' days'), "
+            "CASE WHEN n % 5 = 0 THEN NULL ELSE printf('%02d:%02d', n % 3 * 8, n % 4 * 15) END, n % 401, 1 + n % 2, "
+            "CASE n % 8 WHEN 0 THEN 0 WHEN 1 THEN 65 WHEN 2 THEN 33.33 WHEN 3 THEN 47.5 WHEN 4 THEN 0.015 "
+            "WHEN 5 THEN 12.345 WHEN 6 THEN 123456789.12 ELSE 9e999 END, n % 9 <> 0 AND n % 8 <> 7 FROM r;"
+            "INSERT INTO uren (Datum, Minuten, KlantID, Tarief, IsDeclarabel) VALUES ('2022-01-01', 0, 1, 9e999, 0), "
+            "('2022-01-02', 9007199254740993, 1, 0.1, 0), ('2022-01-03', 9223372036854775807, 2, 3, 0), "
+            "('2022-01-04', 1, 2, 1e300, 1);"
+            "INSERT INTO ritten (Datum, KlantID, Kilometers, PriveKilometers, IsZakelijk, IsDeclarabel, KmTarief) "
+            "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 2000), "
+            "k(n, km) AS (SELECT n, n % 97 + n % 7 * 0.01 + CASE WHEN n % 11 = 0 THEN 0.005 ELSE 0 END FROM r) "
+            "SELECT date('2021-01-01', '+' || (n * 3 % 500) || ' days'), 1 + n % 2, km, "
+            "CASE WHEN n % 3 = 0 THEN 0 ELSE min(km, n % 4 * 0.35) END, n % 6 <> 0, n % 6 <> 0 AND n % 5 <> 4, "
+            "CASE n % 5 WHEN 0 THEN 0.19 WHEN 1 THEN 0.23 WHEN 2 THEN 1 WHEN 3 THEN 0.215 ELSE 9e999 END FROM k;");
+    }
+    // The first column of every row of `sql`.
+    Json ids(const std::string& sql) {
+        auto t = tabel_opvragen(db, sql);
+        EXPECT_TRUE(t) << sql;
+        Json uit = Json::array();
+        if (t)
+            for (const auto& r : t->rows) uit.push_back(r[0]);
+        return uit;
+    }
+};
+
+const std::vector<Json> ALLE_DAGEN_EN_EEN_PERIODE{Json::object(), Json{{"van", "2021-03-01"}, {"tot", "2021-09-30"}}};
+
+// The hours and amounts are worked out from the minutes, kilometres and rates: value for
+// value and type for type (a NULL where the table's arithmetic gives none) what the table's
+// own columns hold, over all dates and in a period, and the open amounts summed from them
+// are the open query's.
+TEST(UrenLijst, UrenEnBedragenAlsDeTabel) {
+    VeleRijen v;
+    auto tabel = [&](const std::string& sql) {
+        auto t = tabel_opvragen(v.db, sql);
+        EXPECT_TRUE(t) << sql;
+        std::map<std::int64_t, Json> uit;
+        if (t)
+            for (const auto& r : t->rows) uit[r[0].get<std::int64_t>()] = r;
+        return uit;
+    };
+    const auto uren = tabel("SELECT ID, Uren, Bedrag FROM uren");
+    const auto ritten = tabel("SELECT ID, ZakelijkeKm, Bedrag FROM ritten");
+    ASSERT_EQ(uren.at(2001)[2], nullptr) << "0 minutes at an infinite rate";
+    for (const Json& args : ALLE_DAGEN_EN_EEN_PERIODE) {
+        const Json r = antwoord([&] { return uren_lijst(v.db, args); });
+        ASSERT_TRUE(r.is_object()) << r;
+        std::size_t n = 0;
+        for (const auto& o : objecten(r["uren"])) {
+            const Json& t = uren.at(o["ID"].get<std::int64_t>());
+            EXPECT_EQ(Json::array({o["ID"], o["Uren"], o["Bedrag"]}).dump(), t.dump()) << args;
+            ++n;
+        }
+        for (const auto& o : objecten(r["ritten"])) {
+            const Json& t = ritten.at(o["ID"].get<std::int64_t>());
+            EXPECT_EQ(Json::array({o["ID"], o["ZakelijkeKm"], o["Bedrag"]}).dump(), t.dump()) << args;
+            ++n;
+        }
+        EXPECT_GT(n, args.empty() ? 4000u : 1000u) << args;
+    }
+    const Json alles = antwoord([&] { return uren_lijst(v.db, Json::object()); })["open"];
+    const Json periode = antwoord([&] { return uren_lijst(v.db, {{"van", "1000-01-01"}, {"tot", "9000-01-01"}}); })["open"];
+    ASSERT_EQ(alles["rows"].size(), 2u) << alles;
+    EXPECT_EQ(alles["rows"].dump(), periode["rows"].dump());
+}
+
+// The list's order is SQLite's ORDER BY Datum DESC, Begin DESC, ID DESC (the trips without a
+// begin), also for dates and times in other shapes than the table's checks allow.
+TEST(UrenLijst, VolgordeAlsSqliteHemGeeft) {
+    VeleRijen v;
+    auto vergelijk = [&](const char* stap) {
+        for (const Json& args : ALLE_DAGEN_EN_EEN_PERIODE) {
+            const auto [van, tot] = uren_periode(args);
+            auto verwacht = [&](const char* tabel, const char* volgorde) {
+                auto t = tabel_opvragen_params(v.db,
+                                               std::string("SELECT ID FROM ") + tabel +
+                                                   " WHERE Datum BETWEEN ?1 AND ?2 ORDER BY " + volgorde,
+                                               {van, tot});
+                EXPECT_TRUE(t);
+                Json uit = Json::array();
+                if (t)
+                    for (const auto& r : t->rows) uit.push_back(r[0]);
+                return uit;
+            };
+            const Json r = antwoord([&] { return uren_lijst(v.db, args); });
+            ASSERT_TRUE(r.is_object()) << r;
+            EXPECT_EQ(veld(r["uren"], "ID"), verwacht("uren", "Datum DESC, Begin DESC, ID DESC")) << stap << args;
+            EXPECT_EQ(veld(r["ritten"], "ID"), verwacht("ritten", "Datum DESC, ID DESC")) << stap << args;
+        }
+    };
+    vergelijk("in the table's shapes");
+    v.sql("PRAGMA ignore_check_constraints = ON;"
+          "INSERT INTO uren (ID, Datum, Begin, Minuten) VALUES (9001, '2021/05/05', '09:00', 1), "
+          "(9002, '2021-05-5', NULL, 1), (9003, '2021-05-05', '9:00', 1), (9004, '2021-05-05', '09:00:00', 1), "
+          "(9005, '2021-05-05', '', 1), (9006, '2021-05-05x', NULL, 1), (9007, '2021-05-05', 'x', 1);"
+          "INSERT INTO ritten (ID, Datum) VALUES (9001, '2021/05/05'), (9002, '2021-05-5'), (9003, '2021-05-05 ');"
+          "PRAGMA ignore_check_constraints = OFF");
+    vergelijk("with dates and times in other shapes");
 }
 
 TEST(UrenOpen, EenKlant) {
