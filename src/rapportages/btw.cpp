@@ -359,11 +359,12 @@ namespace {
 // totals engine reads one document's lines. Written as IN: SQLite then walks the lines' index
 // in handle order, and that order is the one asked, where a join with the list sorted every line
 // of the period once more.
+// The cost prices (and the quantity, whose sign only turns them) are left out: the return
+// shows no cost, and the engine's cost sums stay 0.
 #define VZ_REGELKOLOMMEN                                                                                       \
     "SELECT l.CardsHandle, l.BtwCode, l.EenheidsBtwPercentage, l.TotaalPrijsExclBTWzonderKorting, "            \
-    "l.TotaalPrijsInclBTWzonderKorting, l.Hoeveelheid, l.KostPrijsExclBTW, l.KostPrijsInclBTW, "                \
-    "l.UserRegelKortingPercentage + l.CalculatedRegelKortingsPercentage, l.CardsHandleInMindering IS NOT NULL " \
-    "FROM cardlines l WHERE "
+    "l.TotaalPrijsInclBTWzonderKorting, l.UserRegelKortingPercentage + l.CalculatedRegelKortingsPercentage, "   \
+    "l.CardsHandleInMindering IS NOT NULL FROM cardlines l WHERE "
 #define VZ_REGELVOLGORDE \
     " AND l.CardLineType = 0 AND l.IsTextRegel = 0 ORDER BY l.CardsHandle, l.SortOrder, l.UniquePK"
 constexpr std::string_view REGELS_SQL =
@@ -418,11 +419,8 @@ Uitkomst<void> periode_lezen(Db& db, const std::vector<std::int64_t>& handles, P
         l.pct = s.getal(2);
         l.excl_zk = s.getal(3);
         l.incl_zk = s.getal(4);
-        l.hoeveelheid = s.getal(5);
-        l.kost_excl = s.getal(6);
-        l.kost_incl = s.getal(7);
-        l.korting = s.getal(8);
-        l.mindering = s.geheel(9) != 0;
+        l.korting = s.getal(5);
+        l.mindering = s.geheel(6) != 0;
         if (p.begin.empty() || p.begin.back().first != handle) p.begin.emplace_back(handle, p.regels.size());
         p.regels.push_back(l);
     });
@@ -472,11 +470,49 @@ Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
     using Tariefsleutel = std::tuple<std::int64_t, std::int64_t, std::string>;
     std::map<Tariefsleutel, std::pair<double, RubriekTotaal>> tarieven;
     Rubrieken rubrieken;
+    // A group's box follows from its code, rate, the customer's class and (in Belgium) whether it
+    // is a credit; a period has few such combinations. Each is looked up once and kept with its
+    // rate entry and box (nodes of the maps above, which stay in place), so an invoice's groups
+    // cost no string comparisons.
+    struct Vak {
+        std::int64_t code, sleutel;
+        Landklasse klasse;
+        bool be_credit;
+        const std::string* rubriek;
+        RubriekTotaal* tarief;
+        RubriekTotaal* totaal;  // null without a layout
+        double teken;
+    };
+    std::vector<Vak> vakken;
+    auto vak_van = [&](const BtwGroep& g, Landklasse klasse, bool be_credit) -> const Vak& {
+        const std::int64_t sleutel = tariefsleutel(g.pct);
+        for (const Vak& v : vakken)
+            if (v.code == g.code && v.sleutel == sleutel && v.klasse == klasse && v.be_credit == be_credit) return v;
+        std::string rubriek = indeling.empty() ? "" : btw_rubriek(indeling, g.code, g.pct, klasse);
+        if (be_credit) {
+            if (rubriek == "44" || rubriek == "46") rubriek = "48";
+            else if (rubriek == "00" || rubriek == "01" || rubriek == "02" || rubriek == "03" || rubriek == "45" ||
+                     rubriek == "47")
+                rubriek = "49";
+        }
+        // The first group of a rate entry gives its pct.
+        auto [t, nieuw] =
+            tarieven.try_emplace(Tariefsleutel{g.code, sleutel, rubriek}, g.pct, RubriekTotaal{});
+        Vak v{g.code, sleutel, klasse, be_credit, &std::get<2>(t->first), &t->second.second, nullptr, 1};
+        if (!indeling.empty()) {
+            auto r = rubrieken.try_emplace(std::move(rubriek)).first;
+            v.rubriek = &r->first;
+            v.totaal = &r->second;
+            v.teken = indeling == "BE" && (*v.rubriek == "48" || *v.rubriek == "49") ? -1 : 1;
+        }
+        return vakken.emplace_back(v);
+    };
     RubriekTotaal totaal;
     double vast_excl = 0, vast_incl = 0;
     std::int64_t credit = 0, ingepland = 0, concepten = 0;
     Json verschillen = Json::array(), documenten = Json::array();
     documenten.get_ref<Json::array_t&>().reserve(facturen.size());
+    std::vector<const std::string*> eigen;  // the boxes of one invoice
     for (auto& f : facturen) {
         if (f.status == 5) {
             ++ingepland;
@@ -491,22 +527,13 @@ Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
         if (!t) return fout(rapport_fout(t.error()));
         const DocumentTotalen leeg;
         const DocumentTotalen& d = *t ? **t : leeg;
-        std::set<std::string> eigen;
+        eigen.clear();
         for (const auto& g : d.groepen) {
-            std::string rubriek = indeling.empty() ? "" : btw_rubriek(indeling, g.code, g.pct, klasse);
-            if (indeling == "BE" && f.credit && g.excl < 0) {
-                if (rubriek == "44" || rubriek == "46") rubriek = "48";
-                else if (rubriek == "00" || rubriek == "01" || rubriek == "02" || rubriek == "03" || rubriek == "45" ||
-                         rubriek == "47")
-                    rubriek = "49";
-            }
-            auto [it, nieuw] = tarieven.try_emplace(Tariefsleutel{g.code, tariefsleutel(g.pct), rubriek}, g.pct,
-                                                    RubriekTotaal{});
-            it->second.second.bij(f.handle, g.excl, g.incl);
-            if (!indeling.empty()) {
-                const double teken = indeling == "BE" && (rubriek == "48" || rubriek == "49") ? -1 : 1;
-                rubrieken[rubriek].bij(f.handle, teken * g.excl, teken * g.incl);
-                if (!rubriek.empty()) eigen.insert(rubriek);
+            const Vak& v = vak_van(g, klasse, indeling == "BE" && f.credit && g.excl < 0);
+            v.tarief->bij(f.handle, g.excl, g.incl);
+            if (v.totaal) {
+                v.totaal->bij(f.handle, v.teken * g.excl, v.teken * g.incl);
+                if (!v.rubriek->empty()) eigen.push_back(v.rubriek);
             }
         }
         totaal.bij(f.handle, d.excl, d.incl);
@@ -533,8 +560,11 @@ Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
         auto zet = [&o](const char* sleutel, auto&& waarde) {
             o.emplace_hint(o.end(), sleutel, std::forward<decltype(waarde)>(waarde));
         };
+        std::ranges::sort(eigen, [](const std::string* x, const std::string* y) { return *x < *y; });
         Json eigen_json = Json::array();
-        for (const auto& e : eigen) eigen_json.push_back(e);
+        auto& ea = eigen_json.get_ref<Json::array_t&>();
+        for (std::size_t i = 0; i < eigen.size(); ++i)
+            if (i == 0 || eigen[i] != eigen[i - 1]) ea.emplace_back(*eigen[i]);
         zet("afwijkend", !klopt);
         zet("btw", bedrag(d.incl - d.excl));
         zet("cardsHandle", f.handle);
