@@ -126,13 +126,16 @@ namespace {
     "COALESCE(lo.LandID, (SELECT x.LandID FROM klantlocaties x WHERE x.KlantID = u.KlantID ORDER BY " \
     "x.IsHoofdLocatie DESC, x.LocatieID LIMIT 1))"
 
+// The supplier's country once per expense, not once per line (and not twice: in the answer and
+// in the join with the countries): the period's expenses are taken apart first.
 constexpr std::string_view UITGAVEN_SQL =
-    "SELECT u.ID, u.Datum, u.Titel, IFNULL(NULLIF(k.Bedrijfsnaam, ''), k.VolledigeNaam), " VZ_LEVERANCIERSLAND ", "
+    "WITH p AS MATERIALIZED (SELECT u.ID, u.Datum, u.Titel, u.KlantID, " VZ_LEVERANCIERSLAND " AS LandID FROM "
+    "uitgaven u LEFT JOIN klantlocaties lo ON lo.LocatieID = u.LocatieID WHERE " VZ_RAPPORT_BEDRIJF("u", "?3")
+    " AND u.Datum >= ?1 AND u.Datum <= ?2) "
+    "SELECT p.ID, p.Datum, p.Titel, IFNULL(NULLIF(k.Bedrijfsnaam, ''), k.VolledigeNaam), p.LandID, "
     "IFNULL(l.CountryLetterCode, ''), IFNULL(l.IsLandEU, 0), r.BtwPercentage, r.IsBtwAftrekbaar, r.TotaalExclBTW, "
-    "r.TotaalInclBTW FROM uitgaven u JOIN uitgaveregels r ON r.UitgaveID = u.ID LEFT JOIN klanten k ON "
-    "k.KlantID = u.KlantID LEFT JOIN klantlocaties lo ON lo.LocatieID = u.LocatieID LEFT JOIN landen l ON l.ID = "
-    VZ_LEVERANCIERSLAND " WHERE " VZ_RAPPORT_BEDRIJF("u", "?3")
-    " AND u.Datum >= ?1 AND u.Datum <= ?2 ORDER BY u.Datum, u.ID, r.ID";
+    "r.TotaalInclBTW FROM p JOIN uitgaveregels r ON r.UitgaveID = p.ID LEFT JOIN klanten k ON k.KlantID = p.KlantID "
+    "LEFT JOIN landen l ON l.ID = p.LandID ORDER BY p.Datum, p.ID, r.ID";
 
 bool verlegde_rubriek(std::string_view r) {
     return r == "4a" || r == "4b" || r == "8688" || r == "87" || r == "8946" || r == "84";
@@ -303,16 +306,20 @@ namespace {
     "c.CardType = 0 AND +c.KlantID >= 1 AND " VZ_RAPPORT_BEDRIJF("c", "?3") " AND c.CardDatum >= ?1 AND "        \
     "c.CardDatum <= ?2 AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle)"
 
+// The customer's country and the company's exemption are the same for many invoices: they are
+// read once (LANDEN_SQL, VRIJGESTELD_SQL) instead of looked up beside every invoice.
 constexpr std::string_view FACTUREN_SQL =
     "SELECT c.CardsHandle, CASE WHEN c.FullCardID = '' THEN CAST(c.CardID AS TEXT) ELSE c.FullCardID END, "
     "c.CardDatum, IFNULL(NULLIF(k.Bedrijfsnaam, ''), k.VolledigeNaam), c.KlantID, c.LandID, "
-    "IFNULL(l.CountryLetterCode, ''), IFNULL(l.IsLandEU, 0), IFNULL(c.TotaalBedragExclBTW, 0), "
-    "IFNULL(c.TotaalBedragInclBTW, 0), CASE WHEN c.TotaalBedragInclBTW < 0 THEN 1 ELSE 0 END, "
-    "IFNULL(c.CardStatus, 0), c.KortingOpTotaalBedrag, c.KortingOpTotaalBedragType, c.IsShowCardLinesInclBTW, "
-    "c.IsBtwVerlegd, IFNULL((SELECT y.IsVrijgesteldVanBTW FROM company y WHERE y.CompanyID = c.CompanyID), 0), "
+    "IFNULL(c.TotaalBedragExclBTW, 0), IFNULL(c.TotaalBedragInclBTW, 0), "
+    "CASE WHEN c.TotaalBedragInclBTW < 0 THEN 1 ELSE 0 END, IFNULL(c.CardStatus, 0), c.CompanyID, "
+    "c.KortingOpTotaalBedrag, c.KortingOpTotaalBedragType, c.IsShowCardLinesInclBTW, c.IsBtwVerlegd, "
     "c.IsVoorschotNota, c.VoorschotType, c.VoorschotValue, c.IsEindNota FROM cards c CROSS JOIN klanten k ON "
-    "k.KlantID = c.KlantID LEFT JOIN landen l ON l.ID = c.LandID WHERE " VZ_BTW_FACTUREN
-    " ORDER BY c.CardDatum, c.CardID";
+    "k.KlantID = c.KlantID WHERE " VZ_BTW_FACTUREN " ORDER BY c.CardDatum, c.CardID";
+constexpr std::string_view LANDEN_SQL = "SELECT ID, IFNULL(CountryLetterCode, ''), IFNULL(IsLandEU, 0) FROM landen";
+// An invoice's company is the chosen one or none (which no company row matches: not exempt).
+constexpr std::string_view VRIJGESTELD_SQL =
+    "SELECT IFNULL((SELECT y.IsVrijgesteldVanBTW FROM company y WHERE y.CompanyID = ?1), 0)";
 
 // Without the rule for a missing company: only the chosen one's own invoices.
 constexpr std::string_view IN_DE_MAAK_SQL =
@@ -329,18 +336,18 @@ struct Factuur {
 };
 
 // The engine's header from the columns that the invoice query reads beside the invoice, as the
-// totals engine reads them for one document.
-RekenKop rekenkop(const Stmt& s, int c) {
+// totals engine reads them for one document; the exemption is the company's.
+RekenKop rekenkop(const Stmt& s, int c, bool vrijgesteld) {
     RekenKop k;
     k.korting = s.getal(c);
     k.korting_is_bedrag = s.soort(c + 1) == Kolomsoort::geheel && s.geheel(c + 1) == 1;
     k.regels_incl = vlag_kolom(s, c + 2);
     k.verlegd = vlag_kolom(s, c + 3);
-    k.vrijgesteld = vlag_kolom(s, c + 4);
-    k.voorschotnota = vlag_kolom(s, c + 5);
-    k.voorschot_is_bedrag = s.soort(c + 6) == Kolomsoort::geheel && s.geheel(c + 6) == 1;
-    k.voorschot_waarde = s.getal(c + 7);
-    k.eindnota = vlag_kolom(s, c + 8);
+    k.vrijgesteld = vrijgesteld;
+    k.voorschotnota = vlag_kolom(s, c + 4);
+    k.voorschot_is_bedrag = s.soort(c + 5) == Kolomsoort::geheel && s.geheel(c + 5) == 1;
+    k.voorschot_waarde = s.getal(c + 6);
+    k.eindnota = vlag_kolom(s, c + 7);
     return k;
 }
 
@@ -438,11 +445,38 @@ Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
     const std::string indeling = indeling_van(land);
     const double verlegd_pct = land == 50 ? 19 : 21;
 
+    struct Land {
+        std::int64_t id;
+        std::string code;
+        bool eu;
+    };
+    std::vector<Land> landen;  // by id
+    bool bedrijf_vrijgesteld = false;
+    {
+        auto s = db.prepare(LANDEN_SQL);
+        if (!s) return fout(rapport_fout(s.error()));
+        auto r = rijen_lezen(*s, [&](const Stmt& s) { landen.push_back(Land{s.geheel(0), tekst_of_leeg(s, 1), s.geheel(2) != 0}); });
+        if (!r) return fout(rapport_fout(r.error()));
+        std::ranges::sort(landen, {}, &Land::id);
+        auto v = db.prepare(VRIJGESTELD_SQL);
+        if (!v) return fout(rapport_fout(v.error()));
+        v->bind(1, kop->bedrijf);
+        r = rijen_lezen(*v, [&](const Stmt& s) { bedrijf_vrijgesteld = vlag_kolom(s, 0); });
+        if (!r) return fout(rapport_fout(r.error()));
+    }
+
     std::vector<Factuur> facturen;
     auto r = rapport_rijen(db, FACTUREN_SQL, kop->van, kop->tot, kop->bedrijf, [&](const Stmt& s) {
-        facturen.push_back(Factuur{s.geheel(0), s.geheel(4), s.geheel(11), tekst_of_leeg(s, 1), tekst_of_leeg(s, 2),
-                                   tekst_of_leeg(s, 3), tekst_of_leeg(s, 6), land_kolom(s, 5), s.geheel(7) != 0,
-                                   s.geheel(10) != 0, s.getal(8), s.getal(9), rekenkop(s, 12)});
+        const std::optional<std::int64_t> klantland = land_kolom(s, 5);
+        const Land* l = nullptr;
+        if (klantland) {
+            auto it = std::ranges::lower_bound(landen, *klantland, {}, &Land::id);
+            if (it != landen.end() && it->id == *klantland) l = &*it;
+        }
+        facturen.push_back(Factuur{s.geheel(0), s.geheel(4), s.geheel(9), tekst_of_leeg(s, 1), tekst_of_leeg(s, 2),
+                                   tekst_of_leeg(s, 3), l ? l->code : std::string(), klantland, l && l->eu,
+                                   s.geheel(8) != 0, s.getal(6), s.getal(7),
+                                   rekenkop(s, 11, !s.is_null(10) && bedrijf_vrijgesteld)});
     });
     if (!r) return fout(r.error());
     std::int64_t in_de_maak = 0;

@@ -391,10 +391,15 @@ TEST_F(Btw, GermanReverseChargeCancelsInTheBalance) {
 }
 
 TEST(BtwWegen, TheInMemoryRoadEqualsTheTotalsEngine) {
-    for (std::int64_t land : {NL_, DE_}) {
-        SCOPED_TRACE(land);
+    struct Geval {
+        std::int64_t land;
+        bool vrijgesteld;
+    };
+    for (const Geval g : {Geval{NL_, false}, Geval{DE_, false}, Geval{NL_, true}}) {
+        SCOPED_TRACE(testing::Message() << g.land << (g.vrijgesteld ? " exempt" : ""));
+        const std::int64_t land = g.land;
         BtwFrame t;
-        t.opzet(land);
+        t.opzet(land, {{"IsVrijgesteldVanBTW", g.vrijgesteld ? 1 : 0}});
         // Discounts, a deducted advance invoice and many lines: btw() compares both roads.
         for (int i = 0; i < 40; ++i) {
             std::vector<Regel> regels;
@@ -403,6 +408,9 @@ TEST(BtwWegen, TheInMemoryRoadEqualsTheTotalsEngine) {
             Json velden = Json::object();
             if (i % 7 == 0) velden = {{"KortingOpTotaalBedrag", 5}};
             if (i % 9 == 0) velden["LandID"] = FR_;
+            // With one company an invoice without one counts, but takes no exemption of it.
+            if (i % 11 == 3) velden["CompanyID"] = nullptr;
+            if (i % 13 == 5) velden["LandID"] = 99999;  // a country the file does not know
             t.factuur("2024-02-" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1), regels, velden);
         }
         auto voorschot = t.factuur("2023-12-01", {{1, 21, 100}}, {{"IsVoorschotNota", 1}});
@@ -414,6 +422,10 @@ TEST(BtwWegen, TheInMemoryRoadEqualsTheTotalsEngine) {
         double som = 0;
         for (const auto& [k, v] : a["rubrieken"].items()) som += v["excl"].get<double>();
         EXPECT_NEAR(som, a["totaal"]["excl"].get<double>(), 0.01 * 41);
+        // An exempt company's invoices carry no VAT; the four without a company keep theirs.
+        int met_btw = 0;
+        for (const auto& d : a["documenten"]) met_btw += d["btw"].get<double>() != 0;
+        EXPECT_EQ(met_btw, g.vrijgesteld ? 4 : 41);
     }
 }
 
