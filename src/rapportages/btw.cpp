@@ -126,16 +126,27 @@ namespace {
     "COALESCE(lo.LandID, (SELECT x.LandID FROM klantlocaties x WHERE x.KlantID = u.KlantID ORDER BY " \
     "x.IsHoofdLocatie DESC, x.LocatieID LIMIT 1))"
 
-// The supplier's country once per expense, not once per line (and not twice: in the answer and
-// in the join with the countries): the period's expenses are taken apart first.
+#define VZ_UITGAVEN_PERIODE VZ_RAPPORT_BEDRIJF("u", "?3") " AND u.Datum >= ?1 AND u.Datum <= ?2"
+
+// The period's expenses, each once with its supplier and the supplier's country, and then their
+// lines in the same order: the country's look-up per expense, not per line.
 constexpr std::string_view UITGAVEN_SQL =
-    "WITH p AS MATERIALIZED (SELECT u.ID, u.Datum, u.Titel, u.KlantID, " VZ_LEVERANCIERSLAND " AS LandID FROM "
-    "uitgaven u LEFT JOIN klantlocaties lo ON lo.LocatieID = u.LocatieID WHERE " VZ_RAPPORT_BEDRIJF("u", "?3")
-    " AND u.Datum >= ?1 AND u.Datum <= ?2) "
-    "SELECT p.ID, p.Datum, p.Titel, IFNULL(NULLIF(k.Bedrijfsnaam, ''), k.VolledigeNaam), p.LandID, "
-    "IFNULL(l.CountryLetterCode, ''), IFNULL(l.IsLandEU, 0), r.BtwPercentage, r.IsBtwAftrekbaar, r.TotaalExclBTW, "
-    "r.TotaalInclBTW FROM p JOIN uitgaveregels r ON r.UitgaveID = p.ID LEFT JOIN klanten k ON k.KlantID = p.KlantID "
-    "LEFT JOIN landen l ON l.ID = p.LandID ORDER BY p.Datum, p.ID, r.ID";
+    "SELECT u.ID, u.Datum, u.Titel, IFNULL(NULLIF(k.Bedrijfsnaam, ''), k.VolledigeNaam), " VZ_LEVERANCIERSLAND ", "
+    "IFNULL(l.CountryLetterCode, ''), IFNULL(l.IsLandEU, 0) FROM uitgaven u LEFT JOIN klanten k ON "
+    "k.KlantID = u.KlantID LEFT JOIN klantlocaties lo ON lo.LocatieID = u.LocatieID LEFT JOIN landen l ON l.ID = "
+    VZ_LEVERANCIERSLAND " WHERE " VZ_UITGAVEN_PERIODE " ORDER BY u.Datum, u.ID";
+constexpr std::string_view UITGAVEREGELS_SQL =
+    "SELECT u.ID, r.BtwPercentage, r.IsBtwAftrekbaar, r.TotaalExclBTW, r.TotaalInclBTW FROM uitgaven u JOIN "
+    "uitgaveregels r ON r.UitgaveID = u.ID WHERE " VZ_UITGAVEN_PERIODE " ORDER BY u.Datum, u.ID, r.ID";
+#undef VZ_UITGAVEN_PERIODE
+
+// One expense as its header reads.
+struct Uitgavekop {
+    std::int64_t id = 0;
+    std::string datum, titel, relatie, land;
+    std::optional<std::int64_t> land_id;
+    bool eu = false;
+};
 
 bool verlegde_rubriek(std::string_view r) {
     return r == "4a" || r == "4b" || r == "8688" || r == "87" || r == "8946" || r == "84";
@@ -159,15 +170,40 @@ Uitkomst<BtwUitgaven> btw_uitgaven(Db& db, std::string_view van, std::string_vie
     std::map<std::string, double> inkoop;
     std::vector<Uitgave> lijst;
     std::string fout_tekst;
-    auto r = rapport_rijen(db, UITGAVEN_SQL, van, tot, bedrijf, [&](const Stmt& s) {
-        for (int c : {7, 8, 9, 10})
-            if (s.is_null(c) && fout_tekst.empty()) fout_tekst = rapport_fout("NULL in uitgaveregels");
+    // The headers are stepped beside the lines: while the lines' statement runs, both read the
+    // same state of the file.
+    auto ks = db.prepare(UITGAVEN_SQL);
+    if (!ks) return fout(rapport_fout(ks.error()));
+    ks->binden(van, tot, bedrijf);
+    Uitgavekop kop;
+    bool kop_gelezen = false;
+    auto kop_van = [&](std::int64_t id) -> Uitkomst<bool> {
+        while (!kop_gelezen || kop.id != id) {
+            auto rij = ks->stap();
+            if (!rij) return fout(rij.error());
+            if (!*rij) return false;
+            const Stmt& s = *ks;
+            kop = Uitgavekop{s.geheel(0), tekst_of_leeg(s, 1), tekst_of_leeg(s, 2), tekst_of_leeg(s, 3),
+                             tekst_of_leeg(s, 5), land_kolom(s, 4), s.geheel(6) != 0};
+            kop_gelezen = true;
+        }
+        return true;
+    };
+    auto r = rapport_rijen(db, UITGAVEREGELS_SQL, van, tot, bedrijf, [&](const Stmt& s) {
+        if (!fout_tekst.empty()) return;
+        for (int c : {1, 2, 3, 4})
+            if (s.is_null(c)) fout_tekst = rapport_fout("NULL in uitgaveregels");
         const std::int64_t id = s.geheel(0);
-        const double pct = s.getal(7), e = s.getal(9), i = s.getal(10);
-        const bool aftrekbaar = s.geheel(8) != 0 && !vrijgesteld;
+        auto gevonden = kop_van(id);
+        if (!gevonden || !*gevonden) {
+            fout_tekst = rapport_fout(gevonden ? "uitgave zonder kop" : gevonden.error());
+            return;
+        }
+        const double pct = s.getal(1), e = s.getal(3), i = s.getal(4);
+        const bool aftrekbaar = s.geheel(2) != 0 && !vrijgesteld;
         const bool met_btw = std::fabs(pct) > 0.0001;
         const bool credit = e < 0 || (e == 0 && i < 0);
-        const Landklasse klasse = klasse_van(land_kolom(s, 4), s.geheel(6) != 0, land);
+        const Landklasse klasse = klasse_van(kop.land_id, kop.eu, land);
 
         // The box numbers are literals: views of them (GCC 12's -O3 took strings assigned from
         // them for possibly uninitialised).
@@ -201,8 +237,8 @@ Uitkomst<BtwUitgaven> btw_uitgaven(Db& db, std::string_view van, std::string_vie
         }
 
         if (lijst.empty() || lijst.back().id != id)
-            lijst.push_back(Uitgave{id, tekst_of_leeg(s, 1), tekst_of_leeg(s, 2), tekst_of_leeg(s, 3), tekst_of_leeg(s, 5),
-                                   0, 0, 0, {}});
+            lijst.push_back(Uitgave{id, std::move(kop.datum), std::move(kop.titel), std::move(kop.relatie),
+                                   std::move(kop.land), 0, 0, 0, {}});
         Uitgave& u = lijst.back();
         u.excl += e;
         u.incl += i;
