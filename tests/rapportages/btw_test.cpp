@@ -280,6 +280,8 @@ TEST_F(Btw, DutchExpenses) {
     inkoop(leverancier(12, std::nullopt), 20, 0);  // no location: domestic
     auto twee = inkoop(11, 100, 21);
     rij("uitgaveregels", {{"UitgaveID", twee}, {"PrijsExclBTW", 10}, {"BtwPercentage", 21}, {"IsBtwAftrekbaar", 0}});
+    // An expense without lines between them stands nowhere, and the next keeps its own supplier.
+    rij("uitgaven", {{"Datum", "2024-02-01"}, {"CompanyID", 1}, {"KlantID", 10}, {"Titel", "Leeg"}});
     inkoop(leverancier(13, US_), 10, 0, Json::object(), "2024-03-31");
     Json u = btw()["uitgaven"];
     EXPECT_EQ(u["rubrieken"]["4b"], Json::parse(R"({"documenten":1,"excl":100.0,"btw":21.0,"incl":121.0})"));
@@ -293,6 +295,8 @@ TEST_F(Btw, DutchExpenses) {
     EXPECT_EQ(u["documenten"][3]["rubrieken"], Json::parse(R"(["5b"])")) << "one entry for two lines";
     EXPECT_EQ(u["documenten"][3]["voorbelasting"], 21.0);
     EXPECT_EQ(u["documenten"][0]["land"], "FR");
+    EXPECT_EQ(u["documenten"][4]["land"], "US");
+    EXPECT_EQ(u["documenten"][4]["relatie"], "Leverancier 13");
 
     sql("UPDATE company SET IsVrijgesteldVanBTW = 1");
     Json v = btw()["uitgaven"];
