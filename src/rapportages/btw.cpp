@@ -401,11 +401,10 @@ namespace {
 // The calculation lines of the invoices named in ?1 (a JSON array of handles), in the order the
 // totals engine reads one document's lines. Written as IN: SQLite then walks the lines' index
 // in handle order, and that order is the one asked, where a join with the list sorted every line
-// of the period once more.
-// The cost prices (and the quantity, whose sign only turns them) are left out: the return
-// shows no cost, and the engine's cost sums stay 0.
+// of the period once more. The cost prices (and the quantity, whose sign only turns them) are
+// left out: the return shows no cost, and the engine's cost sums stay 0.
 #define VZ_REGELKOLOMMEN                                                                                       \
-    "SELECT l.CardsHandle, l.BtwCode, l.EenheidsBtwPercentage, l.TotaalPrijsExclBTWzonderKorting, "            \
+    "SELECT l.CardsHandle, IFNULL(l.BtwCode, -1), l.EenheidsBtwPercentage, l.TotaalPrijsExclBTWzonderKorting, " \
     "l.TotaalPrijsInclBTWzonderKorting, l.UserRegelKortingPercentage + l.CalculatedRegelKortingsPercentage, "   \
     "l.CardsHandleInMindering IS NOT NULL FROM cardlines l WHERE "
 #define VZ_REGELVOLGORDE \
@@ -458,7 +457,7 @@ Uitkomst<void> periode_lezen(Db& db, const std::vector<std::int64_t>& handles, P
             if (volgende == handles.size() || handles[volgende] != handle) return;  // another document's line
         }
         RekenRegel l;
-        l.code = s.is_null(1) ? -1 : s.geheel(1);
+        l.code = s.geheel(1);
         l.pct = s.getal(2);
         l.excl_zk = s.getal(3);
         l.incl_zk = s.getal(4);
