@@ -539,12 +539,14 @@ Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
     using Tariefsleutel = std::tuple<std::int64_t, std::int64_t, std::string>;
     std::map<Tariefsleutel, std::pair<double, RubriekTotaal>> tarieven;
     Rubrieken rubrieken;
-    // A group's box follows from its code, rate, the customer's class and (in Belgium) whether it
-    // is a credit; a period has few such combinations. Each is looked up once and kept with its
-    // rate entry and box (nodes of the maps above, which stay in place), so an invoice's groups
-    // cost no string comparisons.
+    // A group's box follows from its code, its own rate (not only the rate's key: 21.004 % shares
+    // the key of 21 % but not its box), the customer's class and (in Belgium) whether it is a
+    // credit; a period has few such combinations. Each is looked up once and kept with its rate
+    // entry and box (nodes of the maps above, which stay in place), so an invoice's groups cost
+    // no string comparisons.
     struct Vak {
-        std::int64_t code, sleutel;
+        std::int64_t code;
+        double pct;
         Landklasse klasse;
         bool be_credit;
         const std::string* rubriek;
@@ -554,9 +556,8 @@ Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
     };
     std::vector<Vak> vakken;
     auto vak_van = [&](const BtwGroep& g, Landklasse klasse, bool be_credit) -> const Vak& {
-        const std::int64_t sleutel = tariefsleutel(g.pct);
         for (const Vak& v : vakken)
-            if (v.code == g.code && v.sleutel == sleutel && v.klasse == klasse && v.be_credit == be_credit) return v;
+            if (v.code == g.code && v.pct == g.pct && v.klasse == klasse && v.be_credit == be_credit) return v;
         std::string rubriek = indeling.empty() ? "" : btw_rubriek(indeling, g.code, g.pct, klasse);
         if (be_credit) {
             if (rubriek == "44" || rubriek == "46") rubriek = "48";
@@ -565,9 +566,8 @@ Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
                 rubriek = "49";
         }
         // The first group of a rate entry gives its pct.
-        auto [t, nieuw] =
-            tarieven.try_emplace(Tariefsleutel{g.code, sleutel, rubriek}, g.pct, RubriekTotaal{});
-        Vak v{g.code, sleutel, klasse, be_credit, &std::get<2>(t->first), &t->second.second, nullptr, 1};
+        auto t = tarieven.try_emplace(Tariefsleutel{g.code, tariefsleutel(g.pct), rubriek}, g.pct, RubriekTotaal{}).first;
+        Vak v{g.code, g.pct, klasse, be_credit, &std::get<2>(t->first), &t->second.second, nullptr, 1};
         if (!indeling.empty()) {
             auto r = rubrieken.try_emplace(std::move(rubriek)).first;
             v.rubriek = &r->first;

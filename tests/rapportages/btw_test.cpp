@@ -157,6 +157,14 @@ TEST_F(Btw, DutchInvoicesIntoTheBoxes) {
     double som = 0;
     for (const auto& [k, v] : r.items()) som += v["excl"].get<double>();
     EXPECT_NEAR(som, a["totaal"]["excl"].get<double>(), 0.005);
+
+    // Each group's box follows its own rate: one rate key holds 21 and 21.004 %, but without a
+    // code only 21 % itself is box 1a, whichever of them comes first.
+    factuur("2024-01-13", {{-1, 21.004, 10}});
+    factuur("2024-01-14", {{-1, 21, 10}});
+    Json b = btw();
+    EXPECT_EQ(b["documenten"][3]["rubrieken"], Json::parse(R"(["1c"])"));
+    EXPECT_EQ(b["documenten"][4]["rubrieken"], Json::parse(R"(["1a"])"));
 }
 
 TEST_F(Btw, ReverseChargeByTheCustomersCountry) {
