@@ -490,13 +490,15 @@ Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
     {
         auto s = db.prepare(LANDEN_SQL);
         if (!s) return fout(rapport_fout(s.error()));
-        auto r = rijen_lezen(*s, [&](const Stmt& s) { landen.push_back(Land{s.geheel(0), tekst_of_leeg(s, 1), s.geheel(2) != 0}); });
+        auto r = rijen_lezen(*s, [&](const Stmt& rij) {
+            landen.push_back(Land{rij.geheel(0), tekst_of_leeg(rij, 1), rij.geheel(2) != 0});
+        });
         if (!r) return fout(rapport_fout(r.error()));
         std::ranges::sort(landen, {}, &Land::id);
         auto v = db.prepare(VRIJGESTELD_SQL);
         if (!v) return fout(rapport_fout(v.error()));
         v->bind(1, kop->bedrijf);
-        r = rijen_lezen(*v, [&](const Stmt& s) { bedrijf_vrijgesteld = vlag_kolom(s, 0); });
+        r = rijen_lezen(*v, [&](const Stmt& rij) { bedrijf_vrijgesteld = vlag_kolom(rij, 0); });
         if (!r) return fout(rapport_fout(r.error()));
     }
 
@@ -566,7 +568,8 @@ Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
                 rubriek = "49";
         }
         // The first group of a rate entry gives its pct.
-        auto t = tarieven.try_emplace(Tariefsleutel{g.code, tariefsleutel(g.pct), rubriek}, g.pct, RubriekTotaal{}).first;
+        auto t =
+            tarieven.try_emplace(Tariefsleutel{g.code, tariefsleutel(g.pct), rubriek}, g.pct, RubriekTotaal{}).first;
         Vak v{g.code, g.pct, klasse, be_credit, &std::get<2>(t->first), &t->second.second, nullptr, 1};
         if (!indeling.empty()) {
             auto r = rubrieken.try_emplace(std::move(rubriek)).first;
