@@ -256,18 +256,28 @@ Uitkomst<BtwUitgaven> btw_uitgaven(Db& db, std::string_view van, std::string_vie
     Json tj = rubriek_json(totaal);
     tj["voorbelasting"] = bedrag(btw_sommen(rj));
     Json documenten = Json::array();
-    for (const auto& u : lijst) {
+    documenten.get_ref<Json::array_t&>().reserve(lijst.size());
+    for (auto& u : lijst) {
         const double e = bedrag(u.excl), i = bedrag(u.incl);
-        documenten.push_back(Json{{"id", u.id},
-                                  {"datum", u.datum},
-                                  {"titel", u.titel},
-                                  {"relatie", u.relatie},
-                                  {"land", u.land},
-                                  {"excl", e},
-                                  {"btw", bedrag(i - e)},
-                                  {"incl", i},
-                                  {"voorbelasting", bedrag(u.voorbelasting)},
-                                  {"rubrieken", Json(std::vector<std::string>(u.rubrieken.begin(), u.rubrieken.end()))}});
+        // In place in the order of the keys, the texts moved (as the invoices' entries are made).
+        Json doc = Json::object();
+        auto& o = doc.get_ref<Json::object_t&>();
+        auto zet = [&o](const char* sleutel, auto&& waarde) {
+            o.emplace_hint(o.end(), sleutel, std::forward<decltype(waarde)>(waarde));
+        };
+        Json vakken = Json::array();
+        for (const auto& v : u.rubrieken) vakken.get_ref<Json::array_t&>().emplace_back(v);
+        zet("btw", bedrag(i - e));
+        zet("datum", std::move(u.datum));
+        zet("excl", e);
+        zet("id", u.id);
+        zet("incl", i);
+        zet("land", std::move(u.land));
+        zet("relatie", std::move(u.relatie));
+        zet("rubrieken", std::move(vakken));
+        zet("titel", std::move(u.titel));
+        zet("voorbelasting", bedrag(u.voorbelasting));
+        documenten.push_back(std::move(doc));
     }
     BtwUitgaven uit;
     uit.uitgaven = Json{{"rubrieken", std::move(rj)},

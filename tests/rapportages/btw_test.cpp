@@ -302,7 +302,8 @@ TEST_F(Btw, DutchExpenses) {
     ASSERT_EQ(u["documenten"].size(), 5u);
     EXPECT_EQ(u["documenten"][3]["rubrieken"], Json::parse(R"(["5b"])")) << "one entry for two lines";
     EXPECT_EQ(u["documenten"][3]["voorbelasting"], 21.0);
-    EXPECT_EQ(u["documenten"][0]["land"], "FR");
+    EXPECT_EQ(u["documenten"][0], Json::parse(R"({"id":1,"datum":"2024-02-01","titel":"","relatie":"Leverancier 10",
+        "land":"FR","excl":100.0,"btw":0.0,"incl":100.0,"voorbelasting":21.0,"rubrieken":["4b"]})"));
     EXPECT_EQ(u["documenten"][4]["land"], "US");
     EXPECT_EQ(u["documenten"][4]["relatie"], "Leverancier 13");
 
