@@ -126,13 +126,27 @@ namespace {
     "COALESCE(lo.LandID, (SELECT x.LandID FROM klantlocaties x WHERE x.KlantID = u.KlantID ORDER BY " \
     "x.IsHoofdLocatie DESC, x.LocatieID LIMIT 1))"
 
+#define VZ_UITGAVEN_PERIODE VZ_RAPPORT_BEDRIJF("u", "?3") " AND u.Datum >= ?1 AND u.Datum <= ?2"
+
+// The period's expenses, each once with its supplier and the supplier's country, and then their
+// lines in the same order: the country's look-up per expense, not per line.
 constexpr std::string_view UITGAVEN_SQL =
     "SELECT u.ID, u.Datum, u.Titel, IFNULL(NULLIF(k.Bedrijfsnaam, ''), k.VolledigeNaam), " VZ_LEVERANCIERSLAND ", "
-    "IFNULL(l.CountryLetterCode, ''), IFNULL(l.IsLandEU, 0), r.BtwPercentage, r.IsBtwAftrekbaar, r.TotaalExclBTW, "
-    "r.TotaalInclBTW FROM uitgaven u JOIN uitgaveregels r ON r.UitgaveID = u.ID LEFT JOIN klanten k ON "
+    "IFNULL(l.CountryLetterCode, ''), IFNULL(l.IsLandEU, 0) FROM uitgaven u LEFT JOIN klanten k ON "
     "k.KlantID = u.KlantID LEFT JOIN klantlocaties lo ON lo.LocatieID = u.LocatieID LEFT JOIN landen l ON l.ID = "
-    VZ_LEVERANCIERSLAND " WHERE " VZ_RAPPORT_BEDRIJF("u", "?3")
-    " AND u.Datum >= ?1 AND u.Datum <= ?2 ORDER BY u.Datum, u.ID, r.ID";
+    VZ_LEVERANCIERSLAND " WHERE " VZ_UITGAVEN_PERIODE " ORDER BY u.Datum, u.ID";
+constexpr std::string_view UITGAVEREGELS_SQL =
+    "SELECT u.ID, r.BtwPercentage, r.IsBtwAftrekbaar, r.TotaalExclBTW, r.TotaalInclBTW FROM uitgaven u JOIN "
+    "uitgaveregels r ON r.UitgaveID = u.ID WHERE " VZ_UITGAVEN_PERIODE " ORDER BY u.Datum, u.ID, r.ID";
+#undef VZ_UITGAVEN_PERIODE
+
+// One expense as its header reads.
+struct Uitgavekop {
+    std::int64_t id = 0;
+    std::string datum, titel, relatie, land;
+    std::optional<std::int64_t> land_id;
+    bool eu = false;
+};
 
 bool verlegde_rubriek(std::string_view r) {
     return r == "4a" || r == "4b" || r == "8688" || r == "87" || r == "8946" || r == "84";
@@ -156,15 +170,40 @@ Uitkomst<BtwUitgaven> btw_uitgaven(Db& db, std::string_view van, std::string_vie
     std::map<std::string, double> inkoop;
     std::vector<Uitgave> lijst;
     std::string fout_tekst;
-    auto r = rapport_rijen(db, UITGAVEN_SQL, van, tot, bedrijf, [&](const Stmt& s) {
-        for (int c : {7, 8, 9, 10})
-            if (s.is_null(c) && fout_tekst.empty()) fout_tekst = rapport_fout("NULL in uitgaveregels");
+    // The headers are stepped beside the lines: while the lines' statement runs, both read the
+    // same state of the file.
+    auto ks = db.prepare(UITGAVEN_SQL);
+    if (!ks) return fout(rapport_fout(ks.error()));
+    ks->binden(van, tot, bedrijf);
+    Uitgavekop kop;
+    bool kop_gelezen = false;
+    auto kop_van = [&](std::int64_t id) -> Uitkomst<bool> {
+        while (!kop_gelezen || kop.id != id) {
+            auto rij = ks->stap();
+            if (!rij) return fout(rij.error());
+            if (!*rij) return false;
+            const Stmt& s = *ks;
+            kop = Uitgavekop{s.geheel(0), tekst_of_leeg(s, 1), tekst_of_leeg(s, 2), tekst_of_leeg(s, 3),
+                             tekst_of_leeg(s, 5), land_kolom(s, 4), s.geheel(6) != 0};
+            kop_gelezen = true;
+        }
+        return true;
+    };
+    auto r = rapport_rijen(db, UITGAVEREGELS_SQL, van, tot, bedrijf, [&](const Stmt& s) {
+        if (!fout_tekst.empty()) return;
+        for (int c : {1, 2, 3, 4})
+            if (s.is_null(c)) fout_tekst = rapport_fout("NULL in uitgaveregels");
         const std::int64_t id = s.geheel(0);
-        const double pct = s.getal(7), e = s.getal(9), i = s.getal(10);
-        const bool aftrekbaar = s.geheel(8) != 0 && !vrijgesteld;
+        auto gevonden = kop_van(id);
+        if (!gevonden || !*gevonden) {
+            fout_tekst = rapport_fout(gevonden ? "uitgave zonder kop" : gevonden.error());
+            return;
+        }
+        const double pct = s.getal(1), e = s.getal(3), i = s.getal(4);
+        const bool aftrekbaar = s.geheel(2) != 0 && !vrijgesteld;
         const bool met_btw = std::fabs(pct) > 0.0001;
         const bool credit = e < 0 || (e == 0 && i < 0);
-        const Landklasse klasse = klasse_van(land_kolom(s, 4), s.geheel(6) != 0, land);
+        const Landklasse klasse = klasse_van(kop.land_id, kop.eu, land);
 
         // The box numbers are literals: views of them (GCC 12's -O3 took strings assigned from
         // them for possibly uninitialised).
@@ -198,8 +237,8 @@ Uitkomst<BtwUitgaven> btw_uitgaven(Db& db, std::string_view van, std::string_vie
         }
 
         if (lijst.empty() || lijst.back().id != id)
-            lijst.push_back(Uitgave{id, tekst_of_leeg(s, 1), tekst_of_leeg(s, 2), tekst_of_leeg(s, 3), tekst_of_leeg(s, 5),
-                                   0, 0, 0, {}});
+            lijst.push_back(Uitgave{id, std::move(kop.datum), std::move(kop.titel), std::move(kop.relatie),
+                                   std::move(kop.land), 0, 0, 0, {}});
         Uitgave& u = lijst.back();
         u.excl += e;
         u.incl += i;
@@ -217,18 +256,28 @@ Uitkomst<BtwUitgaven> btw_uitgaven(Db& db, std::string_view van, std::string_vie
     Json tj = rubriek_json(totaal);
     tj["voorbelasting"] = bedrag(btw_sommen(rj));
     Json documenten = Json::array();
-    for (const auto& u : lijst) {
+    documenten.get_ref<Json::array_t&>().reserve(lijst.size());
+    for (auto& u : lijst) {
         const double e = bedrag(u.excl), i = bedrag(u.incl);
-        documenten.push_back(Json{{"id", u.id},
-                                  {"datum", u.datum},
-                                  {"titel", u.titel},
-                                  {"relatie", u.relatie},
-                                  {"land", u.land},
-                                  {"excl", e},
-                                  {"btw", bedrag(i - e)},
-                                  {"incl", i},
-                                  {"voorbelasting", bedrag(u.voorbelasting)},
-                                  {"rubrieken", Json(std::vector<std::string>(u.rubrieken.begin(), u.rubrieken.end()))}});
+        // In place in the order of the keys, the texts moved (as the invoices' entries are made).
+        Json doc = Json::object();
+        auto& o = doc.get_ref<Json::object_t&>();
+        auto zet = [&o](const char* sleutel, auto&& waarde) {
+            o.emplace_hint(o.end(), sleutel, std::forward<decltype(waarde)>(waarde));
+        };
+        Json vakken = Json::array();
+        for (const auto& v : u.rubrieken) vakken.get_ref<Json::array_t&>().emplace_back(v);
+        zet("btw", bedrag(i - e));
+        zet("datum", std::move(u.datum));
+        zet("excl", e);
+        zet("id", u.id);
+        zet("incl", i);
+        zet("land", std::move(u.land));
+        zet("relatie", std::move(u.relatie));
+        zet("rubrieken", std::move(vakken));
+        zet("titel", std::move(u.titel));
+        zet("voorbelasting", bedrag(u.voorbelasting));
+        documenten.push_back(std::move(doc));
     }
     BtwUitgaven uit;
     uit.uitgaven = Json{{"rubrieken", std::move(rj)},
@@ -303,16 +352,20 @@ namespace {
     "c.CardType = 0 AND +c.KlantID >= 1 AND " VZ_RAPPORT_BEDRIJF("c", "?3") " AND c.CardDatum >= ?1 AND "        \
     "c.CardDatum <= ?2 AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle)"
 
+// The customer's country and the company's exemption are the same for many invoices: they are
+// read once (LANDEN_SQL, VRIJGESTELD_SQL) instead of looked up beside every invoice.
 constexpr std::string_view FACTUREN_SQL =
     "SELECT c.CardsHandle, CASE WHEN c.FullCardID = '' THEN CAST(c.CardID AS TEXT) ELSE c.FullCardID END, "
     "c.CardDatum, IFNULL(NULLIF(k.Bedrijfsnaam, ''), k.VolledigeNaam), c.KlantID, c.LandID, "
-    "IFNULL(l.CountryLetterCode, ''), IFNULL(l.IsLandEU, 0), IFNULL(c.TotaalBedragExclBTW, 0), "
-    "IFNULL(c.TotaalBedragInclBTW, 0), CASE WHEN c.TotaalBedragInclBTW < 0 THEN 1 ELSE 0 END, "
-    "IFNULL(c.CardStatus, 0), c.KortingOpTotaalBedrag, c.KortingOpTotaalBedragType, c.IsShowCardLinesInclBTW, "
-    "c.IsBtwVerlegd, IFNULL((SELECT y.IsVrijgesteldVanBTW FROM company y WHERE y.CompanyID = c.CompanyID), 0), "
+    "IFNULL(c.TotaalBedragExclBTW, 0), IFNULL(c.TotaalBedragInclBTW, 0), "
+    "CASE WHEN c.TotaalBedragInclBTW < 0 THEN 1 ELSE 0 END, IFNULL(c.CardStatus, 0), c.CompanyID, "
+    "c.KortingOpTotaalBedrag, c.KortingOpTotaalBedragType, c.IsShowCardLinesInclBTW, c.IsBtwVerlegd, "
     "c.IsVoorschotNota, c.VoorschotType, c.VoorschotValue, c.IsEindNota FROM cards c CROSS JOIN klanten k ON "
-    "k.KlantID = c.KlantID LEFT JOIN landen l ON l.ID = c.LandID WHERE " VZ_BTW_FACTUREN
-    " ORDER BY c.CardDatum, c.CardID";
+    "k.KlantID = c.KlantID WHERE " VZ_BTW_FACTUREN " ORDER BY c.CardDatum, c.CardID";
+constexpr std::string_view LANDEN_SQL = "SELECT ID, IFNULL(CountryLetterCode, ''), IFNULL(IsLandEU, 0) FROM landen";
+// An invoice's company is the chosen one or none (which no company row matches: not exempt).
+constexpr std::string_view VRIJGESTELD_SQL =
+    "SELECT IFNULL((SELECT y.IsVrijgesteldVanBTW FROM company y WHERE y.CompanyID = ?1), 0)";
 
 // Without the rule for a missing company: only the chosen one's own invoices.
 constexpr std::string_view IN_DE_MAAK_SQL =
@@ -329,18 +382,18 @@ struct Factuur {
 };
 
 // The engine's header from the columns that the invoice query reads beside the invoice, as the
-// totals engine reads them for one document.
-RekenKop rekenkop(const Stmt& s, int c) {
+// totals engine reads them for one document; the exemption is the company's.
+RekenKop rekenkop(const Stmt& s, int c, bool vrijgesteld) {
     RekenKop k;
     k.korting = s.getal(c);
     k.korting_is_bedrag = s.soort(c + 1) == Kolomsoort::geheel && s.geheel(c + 1) == 1;
     k.regels_incl = vlag_kolom(s, c + 2);
     k.verlegd = vlag_kolom(s, c + 3);
-    k.vrijgesteld = vlag_kolom(s, c + 4);
-    k.voorschotnota = vlag_kolom(s, c + 5);
-    k.voorschot_is_bedrag = s.soort(c + 6) == Kolomsoort::geheel && s.geheel(c + 6) == 1;
-    k.voorschot_waarde = s.getal(c + 7);
-    k.eindnota = vlag_kolom(s, c + 8);
+    k.vrijgesteld = vrijgesteld;
+    k.voorschotnota = vlag_kolom(s, c + 4);
+    k.voorschot_is_bedrag = s.soort(c + 5) == Kolomsoort::geheel && s.geheel(c + 5) == 1;
+    k.voorschot_waarde = s.getal(c + 6);
+    k.eindnota = vlag_kolom(s, c + 7);
     return k;
 }
 
@@ -358,12 +411,12 @@ namespace {
 // The calculation lines of the invoices named in ?1 (a JSON array of handles), in the order the
 // totals engine reads one document's lines. Written as IN: SQLite then walks the lines' index
 // in handle order, and that order is the one asked, where a join with the list sorted every line
-// of the period once more.
+// of the period once more. The cost prices (and the quantity, whose sign only turns them) are
+// left out: the return shows no cost, and the engine's cost sums stay 0.
 #define VZ_REGELKOLOMMEN                                                                                       \
-    "SELECT l.CardsHandle, l.BtwCode, l.EenheidsBtwPercentage, l.TotaalPrijsExclBTWzonderKorting, "            \
-    "l.TotaalPrijsInclBTWzonderKorting, l.Hoeveelheid, l.KostPrijsExclBTW, l.KostPrijsInclBTW, "                \
-    "l.UserRegelKortingPercentage + l.CalculatedRegelKortingsPercentage, l.CardsHandleInMindering IS NOT NULL " \
-    "FROM cardlines l WHERE "
+    "SELECT l.CardsHandle, IFNULL(l.BtwCode, -1), l.EenheidsBtwPercentage, l.TotaalPrijsExclBTWzonderKorting, " \
+    "l.TotaalPrijsInclBTWzonderKorting, l.UserRegelKortingPercentage + l.CalculatedRegelKortingsPercentage, "   \
+    "l.CardsHandleInMindering IS NOT NULL FROM cardlines l WHERE "
 #define VZ_REGELVOLGORDE \
     " AND l.CardLineType = 0 AND l.IsTextRegel = 0 ORDER BY l.CardsHandle, l.SortOrder, l.UniquePK"
 constexpr std::string_view REGELS_SQL =
@@ -414,15 +467,12 @@ Uitkomst<void> periode_lezen(Db& db, const std::vector<std::int64_t>& handles, P
             if (volgende == handles.size() || handles[volgende] != handle) return;  // another document's line
         }
         RekenRegel l;
-        l.code = s.is_null(1) ? -1 : s.geheel(1);
+        l.code = s.geheel(1);
         l.pct = s.getal(2);
         l.excl_zk = s.getal(3);
         l.incl_zk = s.getal(4);
-        l.hoeveelheid = s.getal(5);
-        l.kost_excl = s.getal(6);
-        l.kost_incl = s.getal(7);
-        l.korting = s.getal(8);
-        l.mindering = s.geheel(9) != 0;
+        l.korting = s.getal(5);
+        l.mindering = s.geheel(6) != 0;
         if (p.begin.empty() || p.begin.back().first != handle) p.begin.emplace_back(handle, p.regels.size());
         p.regels.push_back(l);
     });
@@ -440,11 +490,40 @@ Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
     const std::string indeling = indeling_van(land);
     const double verlegd_pct = land == 50 ? 19 : 21;
 
+    struct Land {
+        std::int64_t id;
+        std::string code;
+        bool eu;
+    };
+    std::vector<Land> landen;  // by id
+    bool bedrijf_vrijgesteld = false;
+    {
+        auto s = db.prepare(LANDEN_SQL);
+        if (!s) return fout(rapport_fout(s.error()));
+        auto r = rijen_lezen(*s, [&](const Stmt& rij) {
+            landen.push_back(Land{rij.geheel(0), tekst_of_leeg(rij, 1), rij.geheel(2) != 0});
+        });
+        if (!r) return fout(rapport_fout(r.error()));
+        std::ranges::sort(landen, {}, &Land::id);
+        auto v = db.prepare(VRIJGESTELD_SQL);
+        if (!v) return fout(rapport_fout(v.error()));
+        v->bind(1, kop->bedrijf);
+        r = rijen_lezen(*v, [&](const Stmt& rij) { bedrijf_vrijgesteld = vlag_kolom(rij, 0); });
+        if (!r) return fout(rapport_fout(r.error()));
+    }
+
     std::vector<Factuur> facturen;
     auto r = rapport_rijen(db, FACTUREN_SQL, kop->van, kop->tot, kop->bedrijf, [&](const Stmt& s) {
-        facturen.push_back(Factuur{s.geheel(0), s.geheel(4), s.geheel(11), tekst_of_leeg(s, 1), tekst_of_leeg(s, 2),
-                                   tekst_of_leeg(s, 3), tekst_of_leeg(s, 6), land_kolom(s, 5), s.geheel(7) != 0,
-                                   s.geheel(10) != 0, s.getal(8), s.getal(9), rekenkop(s, 12)});
+        const std::optional<std::int64_t> klantland = land_kolom(s, 5);
+        const Land* l = nullptr;
+        if (klantland) {
+            auto it = std::ranges::lower_bound(landen, *klantland, {}, &Land::id);
+            if (it != landen.end() && it->id == *klantland) l = &*it;
+        }
+        facturen.push_back(Factuur{s.geheel(0), s.geheel(4), s.geheel(9), tekst_of_leeg(s, 1), tekst_of_leeg(s, 2),
+                                   tekst_of_leeg(s, 3), l ? l->code : std::string(), klantland, l && l->eu,
+                                   s.geheel(8) != 0, s.getal(6), s.getal(7),
+                                   rekenkop(s, 11, !s.is_null(10) && bedrijf_vrijgesteld)});
     });
     if (!r) return fout(r.error());
     std::int64_t in_de_maak = 0;
@@ -472,11 +551,50 @@ Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
     using Tariefsleutel = std::tuple<std::int64_t, std::int64_t, std::string>;
     std::map<Tariefsleutel, std::pair<double, RubriekTotaal>> tarieven;
     Rubrieken rubrieken;
+    // A group's box follows from its code, its own rate (not only the rate's key: 21.004 % shares
+    // the key of 21 % but not its box), the customer's class and (in Belgium) whether it is a
+    // credit; a period has few such combinations. Each is looked up once and kept with its rate
+    // entry and box (nodes of the maps above, which stay in place), so an invoice's groups cost
+    // no string comparisons.
+    struct Vak {
+        std::int64_t code;
+        double pct;
+        Landklasse klasse;
+        bool be_credit;
+        const std::string* rubriek;
+        RubriekTotaal* tarief;
+        RubriekTotaal* totaal;  // null without a layout
+        double teken;
+    };
+    std::vector<Vak> vakken;
+    auto vak_van = [&](const BtwGroep& g, Landklasse klasse, bool be_credit) -> const Vak& {
+        for (const Vak& v : vakken)
+            if (v.code == g.code && v.pct == g.pct && v.klasse == klasse && v.be_credit == be_credit) return v;
+        std::string rubriek = indeling.empty() ? "" : btw_rubriek(indeling, g.code, g.pct, klasse);
+        if (be_credit) {
+            if (rubriek == "44" || rubriek == "46") rubriek = "48";
+            else if (rubriek == "00" || rubriek == "01" || rubriek == "02" || rubriek == "03" || rubriek == "45" ||
+                     rubriek == "47")
+                rubriek = "49";
+        }
+        // The first group of a rate entry gives its pct.
+        auto t =
+            tarieven.try_emplace(Tariefsleutel{g.code, tariefsleutel(g.pct), rubriek}, g.pct, RubriekTotaal{}).first;
+        Vak v{g.code, g.pct, klasse, be_credit, &std::get<2>(t->first), &t->second.second, nullptr, 1};
+        if (!indeling.empty()) {
+            auto r = rubrieken.try_emplace(std::move(rubriek)).first;
+            v.rubriek = &r->first;
+            v.totaal = &r->second;
+            v.teken = indeling == "BE" && (*v.rubriek == "48" || *v.rubriek == "49") ? -1 : 1;
+        }
+        return vakken.emplace_back(v);
+    };
     RubriekTotaal totaal;
     double vast_excl = 0, vast_incl = 0;
     std::int64_t credit = 0, ingepland = 0, concepten = 0;
     Json verschillen = Json::array(), documenten = Json::array();
     documenten.get_ref<Json::array_t&>().reserve(facturen.size());
+    std::vector<const std::string*> eigen;  // the boxes of one invoice
     for (auto& f : facturen) {
         if (f.status == 5) {
             ++ingepland;
@@ -491,22 +609,13 @@ Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
         if (!t) return fout(rapport_fout(t.error()));
         const DocumentTotalen leeg;
         const DocumentTotalen& d = *t ? **t : leeg;
-        std::set<std::string> eigen;
+        eigen.clear();
         for (const auto& g : d.groepen) {
-            std::string rubriek = indeling.empty() ? "" : btw_rubriek(indeling, g.code, g.pct, klasse);
-            if (indeling == "BE" && f.credit && g.excl < 0) {
-                if (rubriek == "44" || rubriek == "46") rubriek = "48";
-                else if (rubriek == "00" || rubriek == "01" || rubriek == "02" || rubriek == "03" || rubriek == "45" ||
-                         rubriek == "47")
-                    rubriek = "49";
-            }
-            auto [it, nieuw] = tarieven.try_emplace(Tariefsleutel{g.code, tariefsleutel(g.pct), rubriek}, g.pct,
-                                                    RubriekTotaal{});
-            it->second.second.bij(f.handle, g.excl, g.incl);
-            if (!indeling.empty()) {
-                const double teken = indeling == "BE" && (rubriek == "48" || rubriek == "49") ? -1 : 1;
-                rubrieken[rubriek].bij(f.handle, teken * g.excl, teken * g.incl);
-                if (!rubriek.empty()) eigen.insert(rubriek);
+            const Vak& v = vak_van(g, klasse, indeling == "BE" && f.credit && g.excl < 0);
+            v.tarief->bij(f.handle, g.excl, g.incl);
+            if (v.totaal) {
+                v.totaal->bij(f.handle, v.teken * g.excl, v.teken * g.incl);
+                if (!v.rubriek->empty()) eigen.push_back(v.rubriek);
             }
         }
         totaal.bij(f.handle, d.excl, d.incl);
@@ -533,8 +642,11 @@ Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
         auto zet = [&o](const char* sleutel, auto&& waarde) {
             o.emplace_hint(o.end(), sleutel, std::forward<decltype(waarde)>(waarde));
         };
+        std::ranges::sort(eigen, [](const std::string* x, const std::string* y) { return *x < *y; });
         Json eigen_json = Json::array();
-        for (const auto& e : eigen) eigen_json.push_back(e);
+        auto& ea = eigen_json.get_ref<Json::array_t&>();
+        for (std::size_t i = 0; i < eigen.size(); ++i)
+            if (i == 0 || eigen[i] != eigen[i - 1]) ea.emplace_back(*eigen[i]);
         zet("afwijkend", !klopt);
         zet("btw", bedrag(d.incl - d.excl));
         zet("cardsHandle", f.handle);

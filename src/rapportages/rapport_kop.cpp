@@ -1,6 +1,7 @@
 #include "rapportages/rapport_kop.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -57,7 +58,16 @@ Json rapport_samenvoegen(Json kop, Json eigen) {
 
 std::string rapport_fout(std::string_view databasefout) { return "Rapport: " + std::string(databasefout); }
 
-double bedrag(double x) { return decimaal_afronden(x, 2) + 0.0; }
+double bedrag(double x) {
+    // Most amounts of a report are sums the totals engine rounded to cents already. Such a value
+    // is the double nearest to k / 100, whose shortest form has at most two decimals: the
+    // decimal rounding would give it back unchanged, so its digits need not be worked out.
+    if (std::fabs(x) < 1e13) {
+        const double r = std::round(x * 100) / 100;
+        if (r == x) return x + 0.0;
+    }
+    return decimaal_afronden(x, 2) + 0.0;
+}
 
 void rijen_sorteren_excl_naam(std::vector<Json>& rijen) {
     auto getal = [](const Json& r, const char* k) {

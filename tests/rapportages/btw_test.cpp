@@ -157,6 +157,14 @@ TEST_F(Btw, DutchInvoicesIntoTheBoxes) {
     double som = 0;
     for (const auto& [k, v] : r.items()) som += v["excl"].get<double>();
     EXPECT_NEAR(som, a["totaal"]["excl"].get<double>(), 0.005);
+
+    // Each group's box follows its own rate: one rate key holds 21 and 21.004 %, but without a
+    // code only 21 % itself is box 1a, whichever of them comes first.
+    factuur("2024-01-13", {{-1, 21.004, 10}});
+    factuur("2024-01-14", {{-1, 21, 10}});
+    Json b = btw();
+    EXPECT_EQ(b["documenten"][3]["rubrieken"], Json::parse(R"(["1c"])"));
+    EXPECT_EQ(b["documenten"][4]["rubrieken"], Json::parse(R"(["1a"])"));
 }
 
 TEST_F(Btw, ReverseChargeByTheCustomersCountry) {
@@ -280,6 +288,8 @@ TEST_F(Btw, DutchExpenses) {
     inkoop(leverancier(12, std::nullopt), 20, 0);  // no location: domestic
     auto twee = inkoop(11, 100, 21);
     rij("uitgaveregels", {{"UitgaveID", twee}, {"PrijsExclBTW", 10}, {"BtwPercentage", 21}, {"IsBtwAftrekbaar", 0}});
+    // An expense without lines between them stands nowhere, and the next keeps its own supplier.
+    rij("uitgaven", {{"Datum", "2024-02-01"}, {"CompanyID", 1}, {"KlantID", 10}, {"Titel", "Leeg"}});
     inkoop(leverancier(13, US_), 10, 0, Json::object(), "2024-03-31");
     Json u = btw()["uitgaven"];
     EXPECT_EQ(u["rubrieken"]["4b"], Json::parse(R"({"documenten":1,"excl":100.0,"btw":21.0,"incl":121.0})"));
@@ -292,7 +302,10 @@ TEST_F(Btw, DutchExpenses) {
     ASSERT_EQ(u["documenten"].size(), 5u);
     EXPECT_EQ(u["documenten"][3]["rubrieken"], Json::parse(R"(["5b"])")) << "one entry for two lines";
     EXPECT_EQ(u["documenten"][3]["voorbelasting"], 21.0);
-    EXPECT_EQ(u["documenten"][0]["land"], "FR");
+    EXPECT_EQ(u["documenten"][0], Json::parse(R"({"id":1,"datum":"2024-02-01","titel":"","relatie":"Leverancier 10",
+        "land":"FR","excl":100.0,"btw":0.0,"incl":100.0,"voorbelasting":21.0,"rubrieken":["4b"]})"));
+    EXPECT_EQ(u["documenten"][4]["land"], "US");
+    EXPECT_EQ(u["documenten"][4]["relatie"], "Leverancier 13");
 
     sql("UPDATE company SET IsVrijgesteldVanBTW = 1");
     Json v = btw()["uitgaven"];
@@ -391,10 +404,15 @@ TEST_F(Btw, GermanReverseChargeCancelsInTheBalance) {
 }
 
 TEST(BtwWegen, TheInMemoryRoadEqualsTheTotalsEngine) {
-    for (std::int64_t land : {NL_, DE_}) {
-        SCOPED_TRACE(land);
+    struct Geval {
+        std::int64_t land;
+        bool vrijgesteld;
+    };
+    for (const Geval g : {Geval{NL_, false}, Geval{DE_, false}, Geval{NL_, true}}) {
+        SCOPED_TRACE(testing::Message() << g.land << (g.vrijgesteld ? " exempt" : ""));
+        const std::int64_t land = g.land;
         BtwFrame t;
-        t.opzet(land);
+        t.opzet(land, {{"IsVrijgesteldVanBTW", g.vrijgesteld ? 1 : 0}});
         // Discounts, a deducted advance invoice and many lines: btw() compares both roads.
         for (int i = 0; i < 40; ++i) {
             std::vector<Regel> regels;
@@ -403,6 +421,9 @@ TEST(BtwWegen, TheInMemoryRoadEqualsTheTotalsEngine) {
             Json velden = Json::object();
             if (i % 7 == 0) velden = {{"KortingOpTotaalBedrag", 5}};
             if (i % 9 == 0) velden["LandID"] = FR_;
+            // With one company an invoice without one counts, but takes no exemption of it.
+            if (i % 11 == 3) velden["CompanyID"] = nullptr;
+            if (i % 13 == 5) velden["LandID"] = 99999;  // a country the file does not know
             t.factuur("2024-02-" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1), regels, velden);
         }
         auto voorschot = t.factuur("2023-12-01", {{1, 21, 100}}, {{"IsVoorschotNota", 1}});
@@ -414,6 +435,10 @@ TEST(BtwWegen, TheInMemoryRoadEqualsTheTotalsEngine) {
         double som = 0;
         for (const auto& [k, v] : a["rubrieken"].items()) som += v["excl"].get<double>();
         EXPECT_NEAR(som, a["totaal"]["excl"].get<double>(), 0.01 * 41);
+        // An exempt company's invoices carry no VAT; the four without a company keep theirs.
+        int met_btw = 0;
+        for (const auto& d : a["documenten"]) met_btw += d["btw"].get<double>() != 0;
+        EXPECT_EQ(met_btw, g.vrijgesteld ? 4 : 41);
     }
 }
 

@@ -2,7 +2,13 @@
 // the row order and the database failure.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <random>
+
 #include "rapportframe.h"
+#include "betalingen/geld.h"
 #include "rapportages/rapport_kop.h"
 
 namespace vz::test {
@@ -71,6 +77,31 @@ TEST_F(Kop, ADatabaseFailureIsReportedWithItsText) {
     ASSERT_TRUE(db().exec("DROP TABLE uitgaveregels; DROP TABLE uitgaven"));
     Json a = omzet({{"van", "2024-01-01"}, {"tot", "2024-12-31"}}, EN);
     EXPECT_EQ(a, Json("Rapport: no such table: uitgaven"));
+}
+
+// A report's amount is the shared decimal rounding to cents, whichever way it is reached: the
+// same bits (the sign of zero included) for amounts already in cents, halves, long fractions,
+// large and odd values.
+TEST(Bedrag, TheSharedRoundingToCents) {
+    auto gelijk = [](double x) {
+        const double verwacht = decimaal_afronden(x, 2) + 0.0, kreeg = bedrag(x);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(kreeg), std::bit_cast<std::uint64_t>(verwacht))
+            << std::hexfloat << x << " gave " << kreeg << ", not " << verwacht;
+    };
+    for (double x : {0.0, -0.0, 0.01, -0.01, 0.005, -0.005, 0.015, 1.005, 2.675, 1.115, 0.285, 10.0 - 7.9,
+                     12.1 - 10.0, 0.1 + 0.2, 99999999999.995, 9999999999999.99, 1e13, 1e13 + 0.5, -1e15, 1e300,
+                     5e-324, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN()})
+        gelijk(x);
+    std::mt19937_64 g(82);
+    for (int i = 0; i < 200000; ++i) {
+        const std::int64_t k = static_cast<std::int64_t>(g() % 2000000001) - 1000000000;
+        const int decimalen = static_cast<int>(g() % 5);
+        const double x = static_cast<double>(k) / std::pow(10.0, decimalen);
+        gelijk(x);                      // up to four decimals
+        gelijk(x * 1.21);               // with VAT on it
+        gelijk(x - std::round(x * 1.21 * 100) / 100);  // a difference of two amounts in cents
+    }
 }
 
 TEST(VorigJaar, TheSameDayOneYearEarlier) {
