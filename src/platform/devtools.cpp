@@ -425,6 +425,29 @@ void DevtoolsPijp::sturen_zonder_wachten(const std::string& methode, Json params
     schrijven(b.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
+void DevtoolsPijp::sturen_zonder_wachten_tekst(const std::string& methode, std::string_view params,
+                                               const std::string& sessie) {
+    std::uint64_t id;
+    {
+        std::lock_guard l(m_);
+        id = volgend_id_++;
+    }
+    std::string b;
+    b.reserve(params.size() + methode.size() + sessie.size() + 64);
+    b += "{\"id\":";
+    b += std::to_string(id);
+    b += ",\"method\":";
+    b += Json(methode).dump(-1, ' ', false, Json::error_handler_t::replace);
+    b += ",\"params\":";
+    b += params;
+    if (!sessie.empty()) {
+        b += ",\"sessionId\":";
+        b += Json(sessie).dump(-1, ' ', false, Json::error_handler_t::replace);
+    }
+    b += '}';
+    schrijven(b);
+}
+
 Uitkomst<Json> DevtoolsPijp::vraag(const std::string& methode, Json params, const std::string& sessie,
                                    std::chrono::milliseconds limiet) {
     auto a = std::make_shared<Antwoord>();

@@ -98,6 +98,32 @@ constexpr Drietal GEEN_BEELDSCHERM{
 
 std::string json_tekst(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
+// `tekst` as a JSON string, appended to `uit`. Only for valid UTF-8 (a dump with replacement
+// is): then a quote, a backslash and the control characters are all there is to escape, and
+// a page's answer of many megabytes is escaped in one quick pass.
+void als_json_tekst(std::string& uit, std::string_view tekst) {
+    static constexpr char HEX[] = "0123456789abcdef";
+    uit.reserve(uit.size() + tekst.size() + tekst.size() / 4 + 2);
+    uit += '"';
+    std::size_t van = 0;
+    for (std::size_t i = 0; i < tekst.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(tekst[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        uit.append(tekst, van, i - van);
+        van = i + 1;
+        if (c == '"' || c == '\\') {
+            uit += '\\';
+            uit += static_cast<char>(c);
+        } else {
+            uit += "\\u00";
+            uit += HEX[c >> 4];
+            uit += HEX[c & 15];
+        }
+    }
+    uit.append(tekst, van);
+    uit += '"';
+}
+
 }  // namespace
 
 std::optional<Rechthoek> venster_passen(Rechthoek werk, Rechthoek buiten) {
@@ -549,7 +575,17 @@ void Venster::binding(const Json& params) {
 }
 
 void Venster::antwoorden(int context, std::int64_t nummer, const Uitkomst<Json>& u) {
-    std::string tekst = u ? json_tekst(*u) : u.error();
+    if (u) {
+        // An answer may hold a whole workbook: its text is escaped straight into the message.
+        static const std::string kop = json_tekst(ANTWOORD_FN);
+        std::string params = "{\"functionDeclaration\":" + kop + ",\"executionContextId\":" + std::to_string(context) +
+                             ",\"arguments\":[{\"value\":" + std::to_string(nummer) + "},{\"value\":true},{\"value\":";
+        als_json_tekst(params, json_tekst(*u));
+        params += "}],\"returnByValue\":true}";
+        pijp_->sturen_zonder_wachten_tekst("Runtime.callFunctionOn", params, sessie_);
+        return;
+    }
+    std::string tekst = u.error();
     pijp_->sturen_zonder_wachten("Runtime.callFunctionOn",
                                  {{"functionDeclaration", ANTWOORD_FN},
                                   {"executionContextId", context},

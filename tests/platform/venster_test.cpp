@@ -150,6 +150,14 @@ protected:
                 }
                 grendel->cv.notify_all();
                 antwoord(Json(true));
+            } else if (naam == "lastig") {
+                // Every kind of character that an answer's text must carry through the message
+                // (a broken byte becomes U+FFFD), beside a row list of some size.
+                Json rijen = Json::array();
+                for (int i = 0; i < 20000; ++i) rijen.push_back(Json::array({i, "r\"" + std::to_string(i) + "\\", i * 0.5, nullptr, i % 2 == 0}));
+                antwoord(Json{{"teksten", Json::array({"\"", "\\", "\\\"", std::string("a\0b", 3), "\x01\x1f\x7f", "\t\n\r\b\f",
+                                                        "\u2028\u2029", "caf\u00e9 \u20ac \U0001F600", "x\xff" "y", "</script>", ""})},
+                              {"rijen", std::move(rijen)}});
             } else if (naam == "faal") {
                 antwoord(fout("Dit mag niet."));
             } else {
@@ -193,6 +201,21 @@ TEST_F(VensterTest, AntwoordenPerNummerEnPreciesEenmaal) {
     EXPECT_EQ(j["r"], verwacht);
     EXPECT_EQ(j["fout"], "Dit mag niet.");
     EXPECT_EQ(j["onbekend"], "Command map_tonn not found");
+}
+
+TEST_F(VensterTest, AntwoordKomtTekenVoorTekenAan) {
+    Json j = eval(R"(
+      const a = await window.veldorix.invoke('lastig', {});
+      const verwacht = ['"', '\\', '\\"', 'a\u0000b', '\u0001\u001f\u007f', '\t\n\r\b\f', '\u2028\u2029',
+        'caf\u00e9 \u20ac \u{1F600}', 'x\ufffdy', '</script>', ''];
+      const goed = verwacht.map((v, i) => a.teksten[i] === v);
+      const r = a.rijen;
+      const rijenGoed = r.length === 20000 && r.every((x, i) => x[0] === i && x[1] === 'r"' + i + '\\' && x[2] === i * 0.5 && x[3] === null && x[4] === (i % 2 === 0));
+      const echo = await window.veldorix.invoke('echo', {i: 3, t: verwacht.join('|')});
+      return {goed, rijenGoed, echo: echo.t === verwacht.join('|')};)");
+    EXPECT_EQ(j["goed"], Json(std::vector<bool>(11, true))) << j;
+    EXPECT_EQ(j["rijenGoed"], true);
+    EXPECT_EQ(j["echo"], true);
 }
 
 TEST_F(VensterTest, KaderEnPopupWordenGenegeerd) {
