@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -212,10 +213,19 @@ TEST_F(VensterTest, AntwoordKomtTekenVoorTekenAan) {
       const r = a.rijen;
       const rijenGoed = r.length === 20000 && r.every((x, i) => x[0] === i && x[1] === 'r"' + i + '\\' && x[2] === i * 0.5 && x[3] === null && x[4] === (i % 2 === 0));
       const echo = await window.veldorix.invoke('echo', {i: 3, t: verwacht.join('|')});
-      return {goed, rijenGoed, echo: echo.t === verwacht.join('|')};)");
+      // The large answer came as one fetch from our origin, under a name that serves once;
+      // the small echo came in the message.
+      const adressen = performance.getEntriesByType('resource').map(e => e.name).filter(n => n.includes('/.antwoord/'));
+      const nogEens = adressen.length ? (await fetch(adressen[0])).status : 0;
+      const verzonnen = (await fetch('/.antwoord/' + '0'.repeat(32))).status;
+      return {goed, rijenGoed, echo: echo.t === verwacht.join('|'), adressen: adressen.map(a => a.replace(location.origin, '')), nogEens, verzonnen};)");
     EXPECT_EQ(j["goed"], Json(std::vector<bool>(11, true))) << j;
     EXPECT_EQ(j["rijenGoed"], true);
     EXPECT_EQ(j["echo"], true);
+    ASSERT_EQ(j["adressen"].size(), 1u) << j;
+    EXPECT_TRUE(std::regex_match(j["adressen"][0].get<std::string>(), std::regex("/\\.antwoord/[0-9a-f]{32}"))) << j;
+    EXPECT_EQ(j["nogEens"], 404);
+    EXPECT_EQ(j["verzonnen"], 404);
 }
 
 TEST_F(VensterTest, KaderEnPopupWordenGenegeerd) {
