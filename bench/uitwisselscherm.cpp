@@ -1,9 +1,10 @@
 // Speed of the exchange dialog's import tab in the real window. A workbook of 50 000 rows by
 // 30 columns is chosen through the tab's file input: from the choice to the painted preview
 // (goal under 2 s), the read alone (the file encoded as the tab encodes it and
-// `uitwissel_lees` with the same bytes, called by the page itself), and their difference, the
-// time the page takes from the answer to the painted preview (goal 300 ms). Then a sheet of 200 columns: one changed link redrawn and painted
-// (goal 100 ms). The peer, in the same page: a bare table of the same texts written with one
+// `uitwissel_lees` with the same bytes, called by the page itself), and the time from the
+// answer's arrival in the page (parsed) to the painted preview (goal 300 ms); beside it the
+// older, indirect figure: the whole less the separate read. Then a sheet of 200 columns: one
+// changed link redrawn and painted (goal 100 ms). The peer, in the same page: a bare table of the same texts written with one
 // innerHTML. A frame counts as painted after the second animation frame.
 #include <filesystem>
 #include <fstream>
@@ -47,6 +48,12 @@ const kaalTeken = lijst => { kaalVak.innerHTML = '<table>' + lijst.map(r => '<tr
 const kaal = async (lijst, naar) => {
   const t = performance.now(); document.body.appendChild(kaalVak); kaalTeken(lijst); await frame(); naar.push(performance.now() - t); kaalVak.remove();
 };
+// The moment a large answer has arrived in the page, parsed: by a fetched response or by a
+// message's text, whichever way the bridge brought it.
+const echtJson = Response.prototype.json;
+Response.prototype.json = function () { return echtJson.call(this).then(v => { window.antwoordOp = performance.now(); return v; }); };
+const echtParse = JSON.parse;
+JSON.parse = function (t, ...rest) { const v = echtParse.call(this, t, ...rest); if (typeof t === 'string' && t.length > 1e6) window.antwoordOp = performance.now(); return v; };
 // The moment and the file of a choice in the tab's file input.
 document.addEventListener('change', ev => { if (ev.target.id === 'uitwBestand') { window.t0 = performance.now(); window.gekozen = ev.target.files[0]; } }, true);
 // As the tab encodes a file.
@@ -58,7 +65,7 @@ const klaarVoor = async (naam, koppel) => {
   return performance.now();
 };
 Object.assign(window, { frame, kaal, base64, klaarVoor });
-window.uit = { totaal: [], lezen: [], voorbeeld: [], kaal: [], koppel: [], kaalKoppel: [] };
+window.uit = { totaal: [], lezen: [], voorbeeld: [], verschil: [], kaal: [], koppel: [], kaalKoppel: [] };
 return true;
 )";
 
@@ -70,15 +77,16 @@ return true;
 ---
 @bestanden #uitwBestand )" + groot + R"(
 ---
+window.antwoordOp = 0;
 const klaar = await klaarVoor('groot.xlsx');
-const totaal = klaar - window.t0;
+const totaal = klaar - window.t0, naAntwoord = klaar - window.antwoordOp;
 await klaarVoor('groot.xlsx', true);
 // The read: the file encoded as the tab encodes it, and uitwissel_lees with its answer parsed.
 const t = performance.now();
 const data = await base64(window.gekozen);
 const a = await invoke('uitwissel_lees', { data, naam: window.gekozen.name, taal: 'nl' });
 const lezen = performance.now() - t;
-uit.totaal.push(totaal); uit.lezen.push(lezen); uit.voorbeeld.push(Math.max(0, totaal - lezen));
+uit.totaal.push(totaal); uit.lezen.push(lezen); uit.voorbeeld.push(naAntwoord); uit.verschil.push(Math.max(0, totaal - lezen));
 await kaal(a.bladen[0].rijen.slice(0, 9), uit.kaal);
 return true;
 ---
@@ -118,6 +126,7 @@ const Json& metingen() {
 }
 
 void BM_VoorbeeldNaHetAntwoord(benchmark::State& s) { meting(s, metingen(), "voorbeeld", "kaal"); }
+void BM_TotaalMinLezen(benchmark::State& s) { meting(s, metingen(), "verschil", "kaal"); }
 void BM_KaleVoorbeeldTabel(benchmark::State& s) { meting(s, metingen(), "kaal", nullptr); }
 void BM_LezenAlleen(benchmark::State& s) { meting(s, metingen(), "lezen", nullptr); }
 void BM_KiezenTotVoorbeeld(benchmark::State& s) { meting(s, metingen(), "totaal", nullptr); }
@@ -127,6 +136,7 @@ void BM_KaleKoppeltabel(benchmark::State& s) { meting(s, metingen(), "kaalKoppel
 }  // namespace
 
 BENCHMARK(BM_VoorbeeldNaHetAntwoord)->UseManualTime()->Iterations(KEER)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TotaalMinLezen)->UseManualTime()->Iterations(KEER)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KaleVoorbeeldTabel)->UseManualTime()->Iterations(KEER)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LezenAlleen)->UseManualTime()->Iterations(KEER)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KiezenTotVoorbeeld)->UseManualTime()->Iterations(KEER)->Unit(benchmark::kMillisecond);

@@ -311,13 +311,16 @@ const Uitwissel = (() => {
     kolommenHerkennen();
   }
 
-  async function lezen(args) {
+  // `maakArgs` gives the command's arguments (for a dropped file its encoding, which takes a
+  // while for a big one): the tab is busy from the start, so that a second file or a second
+  // change event meanwhile starts no second read.
+  async function lezen(maakArgs) {
     bezig = true;
     im.bezigTekst = t('Lezen…', 'Reading…', 'Lesen…');
     im.fout = '';
     teken();
     try {
-      const a = await invoke('uitwissel_lees', { ...args, taal: TAAL });
+      const a = await invoke('uitwissel_lees', { ...(await maakArgs()), taal: TAAL });
       bezig = false;
       im.bezigTekst = '';
       if (a) bestandGelezen(a); else teken();  // a cancelled dialog keeps what was shown
@@ -344,7 +347,7 @@ const Uitwissel = (() => {
       teken();
       return;
     }
-    await lezen({ data: await base64(bestand), naam: bestand.name });
+    await lezen(async () => ({ data: await base64(bestand), naam: bestand.name }));
   }
 
   function laten(e) {
@@ -354,7 +357,7 @@ const Uitwissel = (() => {
     const f = e.dataTransfer && e.dataTransfer.files ? e.dataTransfer.files[0] : null;
     bestandOntvangen(f);
   }
-  const bestandKiezen = () => lezen({});
+  const bestandKiezen = () => lezen(() => ({}));
 
   async function voorbeeldOpslaan() {
     try {

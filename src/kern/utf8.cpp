@@ -533,6 +533,15 @@ std::string utf8_herstellen(std::string_view s) {
 }
 
 std::string_view witruimte_bijknippen(std::string_view s) {
+    // Most texts begin and end in ASCII (a cell, a whole base64 file): then the ends are found
+    // from the outside in, without decoding the middle. A byte below 0x80 is never part of a
+    // longer sequence, so this gives exactly what the walk below gives.
+    const auto ascii_wit = [](unsigned char c) { return (c >= 0x09 && c <= 0x0D) || c == 0x20; };
+    std::size_t b = 0, e = s.size();
+    while (b < e && ascii_wit(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && ascii_wit(static_cast<unsigned char>(s[e - 1]))) --e;
+    if (b == e) return s.substr(0, 0);
+    if (static_cast<unsigned char>(s[b]) < 0x80 && static_cast<unsigned char>(s[e - 1]) < 0x80) return s.substr(b, e - b);
     std::size_t begin = s.size(), eind = 0;
     for (std::size_t i = 0; i < s.size();) {
         std::size_t p = i;

@@ -465,6 +465,11 @@ void DevtoolsPijp::stromend_sturen_zonder_wachten(const std::string& methode,
     if (goed) (void)alles_doorgeven(naar_browser_, blok);
 }
 
+void DevtoolsPijp::sturen_zonder_wachten_tekst(const std::string& methode, std::string_view params,
+                                               const std::string& sessie) {
+    stromend_sturen_zonder_wachten(methode, [params](const Deelschrijver& deel) { deel(params); }, sessie);
+}
+
 Uitkomst<Json> DevtoolsPijp::vraag(const std::string& methode, Json params, const std::string& sessie,
                                    std::chrono::milliseconds limiet) {
     auto a = std::make_shared<Antwoord>();

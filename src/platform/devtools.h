@@ -127,6 +127,10 @@ public:
     void stromend_sturen_zonder_wachten(const std::string& methode,
                                         const std::function<void(const Deelschrijver&)>& schrijven,
                                         const std::string& sessie = {});
+    // The same with the params as JSON text already made: a large answer to the page is then
+    // written once, not copied into a Json and written again.
+    void sturen_zonder_wachten_tekst(const std::string& methode, std::string_view params,
+                                     const std::string& sessie = {});
 
     // One handler for all events (set before the events of interest can come).
     void bij_gebeurtenis(Gebeurtenis g);

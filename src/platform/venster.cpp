@@ -4,12 +4,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
 
 #include "kern/base64.h"
+#include "kern/crypto.h"
+#include "kern/hex.h"
 #include "kern/paniek.h"
 #include "kern/taal.h"
 #include "platform/omgeving.h"
@@ -49,11 +52,13 @@ constexpr const char* SHIM = R"JS((() => {
     },
   });
   const intern = Object.freeze({
-    antwoord(n, ok, tekst) {
+    antwoord(n, ok, tekst, adres) {
       const w = wacht.get(n);
       if (!w) return;
       wacht.delete(n);
-      if (ok) w[0](JSON.parse(tekst)); else w[1](tekst);
+      if (!ok) w[1](tekst);
+      else if (adres) fetch(adres).then(r => (r.ok ? r.json() : Promise.reject(String(r.status)))).then(w[0], e => w[1](String(e)));
+      else w[0](JSON.parse(tekst));
     },
     gebeurtenis(naam, tekst) {
       const payload = JSON.parse(tekst);
@@ -72,7 +77,12 @@ constexpr const char* SHIM = R"JS((() => {
   }, true);
 })();)JS";
 
-constexpr const char* ANTWOORD_FN = "function(n, ok, t) { if (window.__vz) window.__vz.antwoord(n, ok, t); }";
+constexpr const char* ANTWOORD_FN = "function(n, ok, t, a) { if (window.__vz) window.__vz.antwoord(n, ok, t, a); }";
+// Answers from this size on are fetched by the page from our origin: a network response reaches
+// the page's JSON parser as bytes, where a protocol message's text is converted and copied
+// several times on the page's own thread.
+constexpr std::size_t GROOT_ANTWOORD = 256 * 1024;
+constexpr std::string_view ANTWOORD_PAD = ".antwoord/";
 constexpr const char* GEBEURTENIS_FN = "function(naam, t) { if (window.__vz) window.__vz.gebeurtenis(naam, t); }";
 constexpr const char* TITEL_FN =
     "function(t) { const z = () => { document.title = t; };"
@@ -296,10 +306,12 @@ void Venster::gebeurtenis(const std::string& methode, const Json& params, const 
         std::lock_guard l(m_);
         int id = params.value("executionContextId", 0);
         eigen_contexten_.erase(id);
+        std::erase_if(grote_antwoorden_, [id](const auto& a) { return a.second.context == id; });
         if (laatste_context_ == id) laatste_context_.reset();
     } else if (methode == "Runtime.executionContextsCleared") {
         std::lock_guard l(m_);
         eigen_contexten_.clear();
+        grote_antwoorden_.clear();
         laatste_context_.reset();
         geladen_ = false;
     } else if (methode == "Page.loadEventFired") {
@@ -335,6 +347,10 @@ void Venster::verzoek(const Json& params) {
     std::string pad = url.substr(basis.size());
     pad = pad.substr(0, pad.find_first_of("?#"));
     if (pad.empty()) pad = "index.html";
+    if (pad.starts_with(ANTWOORD_PAD)) {
+        grootantwoord_geven(id, pad.substr(ANTWOORD_PAD.size()));
+        return;
+    }
     std::optional<UiBestand> b;
     if (opties_.bestanden && pad.find("..") == std::string::npos) b = opties_.bestanden(pad);
     Json koppen = KOPPEN_BASIS;
@@ -351,6 +367,26 @@ void Venster::verzoek(const Json& params) {
                                  {{"requestId", id}, {"responseCode", 200}, {"responseHeaders", koppen},
                                   {"body", base64_coderen(b->inhoud)}},
                                  sessie_);
+}
+
+// A large answer to the page that fetches it, once; an unknown or used name gets 404.
+void Venster::grootantwoord_geven(const std::string& verzoek_id, const std::string& naam) {
+    std::optional<GrootAntwoord> a;
+    {
+        std::lock_guard l(m_);
+        if (auto it = grote_antwoorden_.find(naam); it != grote_antwoorden_.end()) {
+            a = std::move(it->second);
+            grote_antwoorden_.erase(it);
+        }
+    }
+    Json koppen = KOPPEN_BASIS;
+    koppen.push_back({{"name", "Content-Type"}, {"value", a ? "application/json; charset=utf-8" : "text/plain; charset=utf-8"}});
+    // Base64 needs no escaping: the body goes into the message as it is.
+    std::string params = "{\"requestId\":" + json_tekst(verzoek_id) + ",\"responseCode\":" + (a ? "200" : "404") +
+                         ",\"responseHeaders\":" + json_tekst(koppen) + ",\"body\":\"" +
+                         base64_coderen(a ? std::string_view(a->tekst) : std::string_view("niet gevonden")) + "\"}";
+    a.reset();
+    pijp_->sturen_zonder_wachten_tekst("Fetch.fulfillRequest", params, sessie_);
 }
 
 namespace {
@@ -552,20 +588,41 @@ void Venster::binding(const Json& params) {
 }
 
 void Venster::antwoorden(int context, std::int64_t nummer, const Uitkomst<Json>& u) {
-    // The answer goes as a quoted JSON text straight onto the pipe, in one pass: an answer of
-    // megabytes is neither copied into a tree of its own nor held as text, once or twice.
     std::string voor = "{\"functionDeclaration\":";
     json_aanhalen(voor, ANTWOORD_FN);
     voor += ",\"executionContextId\":" + std::to_string(context) + ",\"arguments\":[{\"value\":" +
             std::to_string(nummer) + "},{\"value\":" + (u ? "true" : "false") + "},{\"value\":";
+    // A failure's message goes as a JSON string (it may hold bytes that are no UTF-8); an answer
+    // as its JSON text, which the page parses.
+    std::string tekst = u ? json_tekst(*u) : json_tekst(Json(u.error()));
+    std::array<std::uint8_t, 16> naam{};
+    if (u && tekst.size() >= GROOT_ANTWOORD && willekeurige_bytes(naam)) {
+        // A name nobody can guess, good for one fetch by this context.
+        const std::string sleutel = hex_kleine_letters(naam);
+        const std::string adres = std::string(VENSTER_OORSPRONG) + "/" + std::string(ANTWOORD_PAD) + sleutel;
+        {
+            std::lock_guard l(m_);
+            grote_antwoorden_[sleutel] = {context, std::move(tekst)};
+        }
+        voor += "null},{\"value\":";
+        json_aanhalen(voor, adres);
+        voor += "}],\"returnByValue\":true}";
+        pijp_->sturen_zonder_wachten_tekst("Runtime.callFunctionOn", voor, sessie_);
+        return;
+    }
+    // The answer's text goes quoted straight onto the pipe: it is not copied into a tree of
+    // its own and written again.
     pijp_->stromend_sturen_zonder_wachten(
         "Runtime.callFunctionOn",
         [&](const DevtoolsPijp::Deelschrijver& uit) {
             uit(voor);
-            if (u)
-                json_aangehaald_schrijven(uit, *u);
-            else
-                uit(json_tekst(Json(u.error())));  // a message text may hold bytes that are no UTF-8
+            if (u) {
+                std::string aangehaald;
+                json_aanhalen(aangehaald, tekst);
+                uit(aangehaald);
+            } else {
+                uit(tekst);
+            }
             uit("}],\"returnByValue\":true}");
         },
         sessie_);

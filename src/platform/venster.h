@@ -29,6 +29,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -132,6 +133,7 @@ private:
     Venster() = default;
     void gebeurtenis(const std::string& methode, const Json& params, const std::string& sessie);
     void verzoek(const Json& params);
+    void grootantwoord_geven(const std::string& verzoek_id, const std::string& naam);
     void binding(const Json& params);
     void antwoorden(int context, std::int64_t nummer, const Uitkomst<Json>& u);
     void titel_toepassen(int context);
@@ -148,6 +150,13 @@ private:
     std::deque<std::function<void()>> taken_;
     bool stop_ = false;
     std::set<int> eigen_contexten_;  // default contexts of our main frame on our origin
+    // Large answers waiting for the page to fetch them, by their one-time name; each with the
+    // context it belongs to, so that a page that goes leaves none behind.
+    struct GrootAntwoord {
+        int context = 0;
+        std::string tekst;
+    };
+    std::map<std::string, GrootAntwoord> grote_antwoorden_;
     std::optional<int> laatste_context_;
     bool geladen_ = false;
     std::string titel_;

@@ -1,9 +1,21 @@
 #include "uitwissel/tekens.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace vz {
 
 bool is_utf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
+        // A part of a workbook is mostly ASCII: eight such bytes at a time.
+        if (i + 8 <= s.size()) {
+            std::uint64_t acht;
+            std::memcpy(&acht, s.data() + i, 8);
+            if (!(acht & 0x8080808080808080ull)) {
+                i += 8;
+                continue;
+            }
+        }
         if (static_cast<unsigned char>(s[i]) < 0x80) {
             ++i;
             continue;

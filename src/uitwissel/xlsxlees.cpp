@@ -218,8 +218,25 @@ struct Werkboek {
     std::vector<bool> datumstijl;
 };
 
-std::optional<Json> celwaarde(pugi::xml_node c, const Werkboek& wb) {
-    const pugi::xml_attribute ta = attr(c, "t");
+// The attributes of a cell that the reader uses, each the first of its local name: found in
+// one walk over the cell's attributes, as a sheet may hold millions of cells.
+struct Celkenmerken {
+    pugi::xml_attribute r, t, s;
+};
+
+Celkenmerken celkenmerken(pugi::xml_node c) {
+    Celkenmerken k;
+    for (pugi::xml_attribute a : c.attributes()) {
+        const std::string_view l = lokaal(a.name());
+        if (l.size() != 1) continue;
+        pugi::xml_attribute* plek = l[0] == 'r' ? &k.r : l[0] == 't' ? &k.t : l[0] == 's' ? &k.s : nullptr;
+        if (plek && !*plek) *plek = a;
+    }
+    return k;
+}
+
+std::optional<Json> celwaarde(pugi::xml_node c, const Celkenmerken& k, const Werkboek& wb) {
+    const pugi::xml_attribute ta = k.t;
     const std::string_view soort = ta ? std::string_view(ta.value()) : std::string_view("n");
     const std::string_view ruw = tekst_van(kind(c, "v"));
     if (soort == "s") {
@@ -249,7 +266,7 @@ std::optional<Json> celwaarde(pugi::xml_node c, const Werkboek& wb) {
         if (ruw.empty()) return std::nullopt;
         return Json(std::string(ruw));
     }
-    const std::uint64_t stijl = zonder_teken<std::uint64_t>(attr(c, "s").value()).value_or(0);
+    const std::uint64_t stijl = zonder_teken<std::uint64_t>(k.s.value()).value_or(0);
     if (stijl < wb.datumstijl.size() && wb.datumstijl[stijl]) {
         if (auto d = excel_datum(*x)) return Json(std::move(*d));
     }
@@ -292,13 +309,14 @@ void blad_lezen(pugi::xml_node sheetdata, const Werkboek& wb, XlsxBlad& blad) {
         std::uint64_t loper = 0;
         for (pugi::xml_node c : row.children()) {
             if (!is(c, "c")) continue;
-            const std::uint64_t kol = kolom_van(attr(c, "r").value()).value_or(loper);
+            const Celkenmerken k = celkenmerken(c);
+            const std::uint64_t kol = kolom_van(k.r.value()).value_or(loper);
             loper = kol + 1;
             if (kol >= XLSX_MAX_KOLOMMEN) {
                 blad.afgekapt = true;
                 continue;
             }
-            auto v = celwaarde(c, wb);
+            auto v = celwaarde(c, k, wb);
             if (!v) continue;
             if (cellen.size() <= kol) cellen.resize(kol + 1);
             cellen[kol] = std::move(*v);

@@ -17,6 +17,34 @@ TEST(Unicode, CaseMappingAndClasses) {
     EXPECT_EQ(tekens_tellen("\xf0\x9f\x98"), 1u);
 }
 
+// Trimming finds ASCII ends from the outside in; it must give the same part of the text as a
+// walk that decodes every character, also where Unicode space, broken sequences or a lone
+// continuation byte stand at an end.
+TEST(Unicode, TrimmingGivesTheSamePartAsAFullWalk) {
+    const auto door_alles = [](std::string_view s) {
+        std::size_t begin = s.size(), eind = 0;
+        for (std::size_t i = 0; i < s.size();) {
+            const std::size_t p = i;
+            if (!is_witruimte(utf8_volgende(s, i))) {
+                if (begin == s.size()) begin = p;
+                eind = i;
+            }
+        }
+        return begin == s.size() ? s.substr(0, 0) : s.substr(begin, eind - begin);
+    };
+    const std::string_view gevallen[] = {
+        ""sv, " "sv, "\t\n\v\f\r "sv, "a"sv, "  a  "sv, "\tab c\n"sv, "x\u00a0"sv, "\u00a0x"sv,
+        "\u3000 a b \u2028"sv, " \u00a0 "sv, "\u00a0"sv, " \xC3"sv, "\xC3 "sv, "\xE2\x80 x"sv, "x \xE2\x80"sv,
+        "\x80" "abc\x80"sv, " \xBF"sv, "caf\u00e9"sv, "\u00e9t\u00e9 "sv, "a\u2003"sv, "\x85"sv, "\xC2\x85" "a\xC2\x85"sv,
+        "\0a\0"sv, " x\u00a0y "sv,
+    };
+    for (const std::string_view g : gevallen) {
+        const std::string_view snel = witruimte_bijknippen(g), traag = door_alles(g);
+        EXPECT_EQ(snel, traag) << testing::PrintToString(std::string(g));
+        EXPECT_EQ(snel.data() - g.data(), traag.data() - g.data()) << testing::PrintToString(std::string(g));
+    }
+}
+
 TEST(Unicode, EncoderLengthsAtEachBoundary) {
     const struct {
         char32_t c;

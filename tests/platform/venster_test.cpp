@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -150,6 +151,14 @@ protected:
                 }
                 grendel->cv.notify_all();
                 antwoord(Json(true));
+            } else if (naam == "lastig") {
+                // Every kind of character that an answer's text must carry through the message
+                // (a broken byte becomes U+FFFD), beside a row list of some size.
+                Json rijen = Json::array();
+                for (int i = 0; i < 20000; ++i) rijen.push_back(Json::array({i, "r\"" + std::to_string(i) + "\\", i * 0.5, nullptr, i % 2 == 0}));
+                antwoord(Json{{"teksten", Json::array({"\"", "\\", "\\\"", std::string("a\0b", 3), "\x01\x1f\x7f", "\t\n\r\b\f",
+                                                        "\u2028\u2029", "caf\u00e9 \u20ac \U0001F600", "x\xff" "y", "</script>", ""})},
+                              {"rijen", std::move(rijen)}});
             } else if (naam == "faal") {
                 antwoord(fout("Dit mag niet."));
             } else if (naam == "faal_bytes") {
@@ -212,6 +221,30 @@ TEST_F(VensterTest, AntwoordKomtOngeschondenTerug) {
               fout};)");
     EXPECT_EQ(j["gelijk"], true);
     EXPECT_EQ(j["fout"], "Fout in \xEF\xBF\xBD\xEF\xBF\xBD bestand");
+}
+
+TEST_F(VensterTest, AntwoordKomtTekenVoorTekenAan) {
+    Json j = eval(R"(
+      const a = await window.veldorix.invoke('lastig', {});
+      const verwacht = ['"', '\\', '\\"', 'a\u0000b', '\u0001\u001f\u007f', '\t\n\r\b\f', '\u2028\u2029',
+        'caf\u00e9 \u20ac \u{1F600}', 'x\ufffdy', '</script>', ''];
+      const goed = verwacht.map((v, i) => a.teksten[i] === v);
+      const r = a.rijen;
+      const rijenGoed = r.length === 20000 && r.every((x, i) => x[0] === i && x[1] === 'r"' + i + '\\' && x[2] === i * 0.5 && x[3] === null && x[4] === (i % 2 === 0));
+      const echo = await window.veldorix.invoke('echo', {i: 3, t: verwacht.join('|')});
+      // The large answer came as one fetch from our origin, under a name that serves once;
+      // the small echo came in the message.
+      const adressen = performance.getEntriesByType('resource').map(e => e.name).filter(n => n.includes('/.antwoord/'));
+      const nogEens = adressen.length ? (await fetch(adressen[0])).status : 0;
+      const verzonnen = (await fetch('/.antwoord/' + '0'.repeat(32))).status;
+      return {goed, rijenGoed, echo: echo.t === verwacht.join('|'), adressen: adressen.map(a => a.replace(location.origin, '')), nogEens, verzonnen};)");
+    EXPECT_EQ(j["goed"], Json(std::vector<bool>(11, true))) << j;
+    EXPECT_EQ(j["rijenGoed"], true);
+    EXPECT_EQ(j["echo"], true);
+    ASSERT_EQ(j["adressen"].size(), 1u) << j;
+    EXPECT_TRUE(std::regex_match(j["adressen"][0].get<std::string>(), std::regex("/\\.antwoord/[0-9a-f]{32}"))) << j;
+    EXPECT_EQ(j["nogEens"], 404);
+    EXPECT_EQ(j["verzonnen"], 404);
 }
 
 TEST_F(VensterTest, KaderEnPopupWordenGenegeerd) {

@@ -8,6 +8,7 @@
 
 #include "hulp.h"
 #include "kern/taal.h"
+#include "uitwissel/tekens.h"
 #include "uitwissel/xlsx.h"
 #include "uitwissel/zip.h"
 
@@ -479,4 +480,27 @@ TEST(XlsxLezen, SheetsRelationshipsAndNamespaces) {
     EXPECT_EQ((*r)[2].naam, "Absoluut");
     EXPECT_EQ((*r)[3].naam, "");
     EXPECT_TRUE((*r)[3].rijen.empty());
+}
+
+// The UTF-8 check skips eight ASCII bytes at a time: a broken or a valid sequence gives the
+// same verdict as a walk over every character, wherever it stands against those eight.
+TEST(IsUtf8, EveryPlaceOfASequenceInALongAsciiText) {
+    const auto per_teken = [](std::string_view s) {
+        for (std::size_t i = 0; i < s.size();) {
+            auto [c, n] = utf8_teken(s, i);
+            if (c == 0xFFFD && n == 1) return false;
+            i += n;
+        }
+        return true;
+    };
+    const std::string_view reeksen[] = {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xEF\xBF\xBD", "\xFF", "\x80",
+                                        "\xC3", "\xE2\x82", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xC3\x28"};
+    for (const std::string_view r : reeksen) {
+        for (std::size_t plek = 0; plek <= 20; ++plek) {
+            const std::string s = std::string(plek, 'a') + std::string(r) + std::string(20 - plek, 'b');
+            EXPECT_EQ(is_utf8(s), per_teken(s)) << testing::PrintToString(s);
+        }
+    }
+    EXPECT_TRUE(is_utf8(std::string(1000, 'x')));
+    EXPECT_FALSE(is_utf8(std::string(1000, 'x') + "\xFE"));
 }

@@ -465,6 +465,8 @@ await new Promise(() => {});
         R"(
 await wacht(() => window.vzKlaar);
 await openen('import');
+// The chosen file, kept before the tab draws its input anew.
+document.addEventListener('change', ev => { if (ev.target.id === 'uitwBestand') window.gekozen = ev.target.files[0]; }, true);
 return true;
 )",
         "@bestanden #uitwBestand " + m + "/groot.xlsx",
@@ -473,11 +475,25 @@ await wacht(() => dq('.uitw-telling') && dtekst('.uitw-bestand b') === 'groot.xl
 await wachtTotRustig();
 return { telling: dtekst('.uitw-telling'), fout: dtekst('.uitw-fout') };
 )",
+        R"(
+// Two big files dropped at once: the tab is busy from the first one's encoding on, so the
+// second one is not read and the first one stays shown.
+const f = window.gekozen;
+for (const naam of ['eerste.xlsx', 'tweede.xlsx']) {
+  const dt = new DataTransfer();
+  dt.items.add(new File([f], naam));
+  dq('.uitw-sleep').dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+}
+await wacht(() => dtekst('.uitw-bestand b') !== 'groot.xlsx');
+await wachtTotRustig();
+return { bestand: dtekst('.uitw-bestand b'), telling: dtekst('.uitw-telling') };
+)",
     });
     ASSERT_EQ(twee.run.code, 0) << twee.run.fout << "\n" << twee.run.uit;
-    ASSERT_EQ(twee.waarden.size(), 3u) << twee.run.uit;
+    ASSERT_EQ(twee.waarden.size(), 4u) << twee.run.uit;
     EXPECT_EQ(twee.waarden[2]["telling"], "49.999 rijen met gegevens. De eerste rijen:");
     EXPECT_EQ(twee.waarden[2]["fout"], "Het bestand is groter dan 50.000 rijen; de rest wordt niet gelezen.");
+    EXPECT_EQ(twee.waarden[3], SJson::parse(R"({"bestand": "eerste.xlsx", "telling": "49.999 rijen met gegevens. De eerste rijen:"})"));
     EXPECT_EQ(u.getal("SELECT COUNT(*) FROM klanten WHERE Bedrijfsnaam LIKE 'Klant %' OR Bedrijfsnaam LIKE '<img%'"), 0);
 }
 
