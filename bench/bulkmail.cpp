@@ -1,7 +1,7 @@
 // Bulk mail, each beside a bare SQLite read or write of the same rows in the same run:
 //   - the progress of a mail with 10 000 recipients (asked every 1.5 s by every screen that
 //     watches a send, under the state lock): at most 2x the bare read, under 20 ms, and a
-//     reply under 2 MB (the counter "antwoord_bytes");
+//     reply under 2 MB (the counter "antwoord_bytes"); beside the bare count query too;
 //   - the list over 500 000 recipient rows of 100 mails: at most 2x the bare grouped read
 //     (beside both the grouped join and the index-only count per mail and status), under 50 ms;
 //   - saving a draft with 20 000 recipients: at most 3x a bare prepared insert of them in one
@@ -127,6 +127,19 @@ void BM_PeerStandKaal10k(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_PeerStandKaal10k)->Unit(benchmark::kMillisecond);
+
+// The bare count query the goal names: the counts per status of the mail, from the index alone.
+void BM_PeerStandTelling10k(benchmark::State& st) {
+    auto& o = omgeving();
+    for (auto _ : st) {
+        auto s = zeker(o.db.prepare("SELECT Status, COUNT(*) FROM bulkmailontvangers WHERE BulkmailID = ?1 GROUP BY Status"));
+        s.bind(1, 1000);
+        std::int64_t n = 0;
+        while (zeker(s.stap())) n += s.geheel(1);
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_PeerStandTelling10k)->Unit(benchmark::kMillisecond);
 
 // ---- the list over 500 000 recipient rows
 

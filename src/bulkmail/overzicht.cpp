@@ -85,6 +85,13 @@ Uitkomst<std::optional<StandKop>> bulkmail_stand_kop(Db& db, std::int64_t id) {
     return std::optional<StandKop>(StandKop{s->tekst(0), s->tekst(1), tekst_of_null(*s, 2), tekst_of_null(*s, 3)});
 }
 
+// The keys of one recipient of the progress.
+const Json::object_t& ontvanger_vorm() {
+    static const Json::object_t vorm =
+        json_vorm({"contactId", "email", "fout", "id", "klant", "klantId", "op", "persoon", "status"});
+    return vorm;
+}
+
 constexpr std::array<std::string_view, 5> ONTVANGERSTATUSSEN{"wacht", "bezig", "verstuurd", "fout", "overgeslagen"};
 
 }  // namespace
@@ -181,19 +188,17 @@ Uitkomst<Json> bulkmail_stand(Db& db, std::int64_t id) {
         const auto status = s->tekst_zicht(5);
         for (std::size_t i = 0; i < ONTVANGERSTATUSSEN.size(); ++i)
             if (status == ONTVANGERSTATUSSEN[i]) ++tellers[i];
-        // The keys go in sorted, each at the end of the object.
-        Json::object_t o;
-        auto zet = [&](const char* k, Json w) { o.emplace_hint(o.end(), k, std::move(w)); };
-        zet("contactId", geheel_of_null(*s, 2));
-        zet("email", s->tekst(4));
-        zet("fout", s->tekst(6));
-        zet("id", s->geheel(0));
-        zet("klant", s->tekst(8));
-        zet("klantId", geheel_of_null(*s, 1));
-        zet("op", tekst_of_null(*s, 7));
-        zet("persoon", s->tekst(3));
-        zet("status", std::string(status));
-        ontvangers.emplace_back(std::move(o));
+        JsonRij o(ontvanger_vorm());
+        o.zet("contactId", geheel_of_null(*s, 2));
+        o.zet("email", s->tekst_zicht(4));
+        o.zet("fout", s->tekst_zicht(6));
+        o.zet("id", s->geheel(0));
+        o.zet("klant", s->tekst_zicht(8));
+        o.zet("klantId", geheel_of_null(*s, 1));
+        o.zet("op", s->is_null(7) ? Json(nullptr) : Json(s->tekst_zicht(7)));
+        o.zet("persoon", s->tekst_zicht(3));
+        o.zet("status", status);
+        ontvangers.emplace_back(std::move(o).klaar());
     }
     std::int64_t totaal = 0;
     Json t = Json::object();
