@@ -105,6 +105,26 @@ TEST_F(Overzicht, TellersInLijstEnVoortgang) {
         "email": "c@x.nl", "status": "verstuurd", "fout": "", "op": "2026-02-02 10:00:00", "klant": ""})"));
 }
 
+// Sending order is the order number, then the row number, whatever the status: a later row
+// with the same number comes after, also when its status is read first.
+TEST_F(Overzicht, VoortgangInVerzendvolgorde) {
+    rij(1, "gepauzeerd", "2026-01-01 10:00:00");
+    ontvanger(1, "a@x.nl", "wacht", {}, 9);
+    ontvanger(1, "b@x.nl", "bezig", {}, 9);
+    ontvanger(1, "c@x.nl", "verstuurd", {}, -1);
+    ontvanger(1, "d@x.nl", "fout", {}, 9);
+    ontvanger(1, "e@x.nl", "overgeslagen", {}, 3);
+    ontvanger(1, "f@x.nl", "wacht", {}, 3);
+    bulkmail_lopend_erbij(database_identiteit(f.db()), 1);  // keeps the recovery off
+    auto s = f.vraag("bulkmail_stand", {{"id", 1}});
+    bulkmail_lopend_weg(database_identiteit(f.db()), 1);
+    ASSERT_TRUE(s.is_object()) << s;
+    std::vector<std::string> volgorde;
+    for (const auto& o : s["ontvangers"]) volgorde.push_back(o["email"]);
+    EXPECT_EQ(volgorde, (std::vector<std::string>{"c@x.nl", "e@x.nl", "f@x.nl", "a@x.nl", "b@x.nl", "d@x.nl"}));
+    EXPECT_EQ(s["tellers"]["totaal"], 6);
+}
+
 // Several mails whose recipients were added in turns: each mail counts its own only.
 TEST_F(Overzicht, TellersPerMailGescheiden) {
     rij(1, "gepauzeerd", "2026-01-01 10:00:00");
