@@ -226,13 +226,22 @@ Uitkomst<Json> bulkmail_stand(Db& db, std::int64_t id) {
         o.klant = bewaar(s->tekst_zicht(8));
         rijen.push_back(o);
     }
-    std::ranges::sort(rijen, [](const Rij& a, const Rij& b) {
+    // Only the two keys and the row's place are moved while sorting.
+    struct Plaats {
+        std::int64_t volgorde, id;
+        std::size_t rij;
+    };
+    std::vector<Plaats> plaatsen;
+    plaatsen.reserve(rijen.size());
+    for (std::size_t i = 0; i < rijen.size(); ++i) plaatsen.push_back({rijen[i].volgorde, rijen[i].id, i});
+    std::ranges::sort(plaatsen, [](const Plaats& a, const Plaats& b) {
         return a.volgorde != b.volgorde ? a.volgorde < b.volgorde : a.id < b.id;
     });
     const auto getal_of_null = [](const std::optional<std::int64_t>& g) { return g ? Json(*g) : Json(nullptr); };
     Json::array_t ontvangers;
     ontvangers.reserve(rijen.size());
-    for (const auto& r : rijen) {
+    for (const auto& p : plaatsen) {
+        const Rij& r = rijen[p.rij];
         JsonRij o(ontvanger_vorm());
         o.zet("contactId", getal_of_null(r.contact_id));
         o.zet("email", zicht(r.email));
