@@ -1,13 +1,14 @@
 // Bulk mail, each beside a bare SQLite read or write of the same rows in the same run:
 //   - the progress of a mail with 10 000 recipients (asked every 1.5 s by every screen that
 //     watches a send, under the state lock): at most 2x the bare read, under 20 ms, and a
-//     reply under 2 MB (the counter "antwoord_bytes");
+//     reply under 2 MB (the counter "antwoord_bytes"); beside the bare count query too;
 //   - the list over 500 000 recipient rows of 100 mails: at most 2x the bare grouped read
 //     (beside both the grouped join and the index-only count per mail and status), under 50 ms;
 //   - saving a draft with 20 000 recipients: at most 3x a bare prepared insert of them in one
 //     transaction, under 1 s;
 //   - the candidates of 50 000 customers with 100 000 addresses: at most 2x the bare reads of
-//     the same rows (three queries, maps, the JSON built in one pass), under 1 s;
+//     the same rows (three queries, maps, the JSON built in one pass), under 1 s; beside the
+//     same reads without the JSON too;
 //   - the sending thread holds the state lock at most 5 ms per hold (the longest hold of five
 //     recipients whose delivery fails at once on a closed loopback port; also with a 5 MB
 //     attachment), beside one bare
@@ -21,6 +22,7 @@
 #include <unordered_map>
 
 #include "bulkmail/bijlagen.h"
+#include "bulkmail/bulkmail.h"
 #include "bulkmail/kandidaten.h"
 #include "bulkmail/opslaan.h"
 #include "bulkmail/versturen.h"
@@ -125,6 +127,19 @@ void BM_PeerStandKaal10k(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_PeerStandKaal10k)->Unit(benchmark::kMillisecond);
+
+// The bare count query the goal names: the counts per status of the mail, from the index alone.
+void BM_PeerStandTelling10k(benchmark::State& st) {
+    auto& o = omgeving();
+    for (auto _ : st) {
+        auto s = zeker(o.db.prepare("SELECT Status, COUNT(*) FROM bulkmailontvangers WHERE BulkmailID = ?1 GROUP BY Status"));
+        s.bind(1, 1000);
+        std::int64_t n = 0;
+        while (zeker(s.stap())) n += s.geheel(1);
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_PeerStandTelling10k)->Unit(benchmark::kMillisecond);
 
 // ---- the list over 500 000 recipient rows
 
@@ -236,6 +251,81 @@ void BM_PeerKandidatenKaal50k(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_PeerKandidatenKaal50k)->Unit(benchmark::kMillisecond);
+
+// The peer the goal names: the same three reads into maps by customer, and the answer's JSON
+// built in the same pass, one row per address (or per customer without one) and per contact,
+// with the same keys, each value taken as the column gives it (no trimming, folding or check).
+void BM_PeerKandidatenJson50k(benchmark::State& st) {
+    auto& o = omgeving();
+    const Json::object_t vorm = json_vorm({"actief", "afgemeld", "bedrijf", "contactId", "email", "functie", "klant",
+                                           "klantId", "laatsteFactuur", "land", "landId", "ongeldig", "openstaand",
+                                           "persoon", "plaats", "sleutel", "soort", "standaard", "taal", "vervallen",
+                                           "zicht"});
+    struct Adres {
+        std::string email, naam;
+    };
+    struct Contact {
+        std::int64_t id;
+        std::string naam, email, functie;
+    };
+    for (auto _ : st) {
+        std::unordered_map<std::int64_t, std::vector<Adres>> adressen;
+        std::unordered_map<std::int64_t, std::vector<Contact>> contacten;
+        auto a = zeker(o.db.prepare("SELECT KlantID, Email, VolledigeNaam, IsUseOnFactuurEmail FROM klantemail ORDER BY KlantID, UniquePK"));
+        while (zeker(a.stap())) adressen[a.geheel(0)].push_back({a.tekst(1), a.tekst(2)});
+        auto c = zeker(o.db.prepare("SELECT KlantID, ContactID, ContactNaam, ContactEmail, FunctieOmschrijving FROM klantcontacten ORDER BY KlantID, ContactNaam, ContactID"));
+        while (zeker(c.stap())) contacten[c.geheel(0)].push_back({c.geheel(1), c.tekst(2), c.tekst(3), c.tekst(4)});
+        auto k = zeker(o.db.prepare(
+            "SELECT k.KlantID, k.Naam, k.VolledigeNaam, k.IsBedrijf, k.IsAktieveKlant, k.VisibilityFilter, k.LanguageID,\n"
+            "IFNULL(l.Plaats, ''), l.LandID, IFNULL(la.Landnaam, ''), IFNULL(o.Openstaand, 0), IFNULL(o.Vervallen, 0),\n"
+            "(SELECT MAX(x.CardDatum) FROM cards x WHERE x.KlantID = k.KlantID AND x.CardType = 0 AND x.CardStatus <> 5 "
+            "AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = x.CardsHandle))\nFROM klanten k\n"
+            "LEFT JOIN klantlocaties l ON l.KlantID = k.KlantID AND l.IsFactuurAdres = 1\n"
+            "LEFT JOIN landen la ON la.ID = l.LandID\n"
+            "LEFT JOIN (SELECT c.KlantID, SUM(f.Openstaand) AS Openstaand, MAX(c.VervalDatum < date('now', 'localtime')) "
+            "AS Vervallen\nFROM cards c JOIN factuurstand f ON f.CardsHandle = c.CardsHandle\nWHERE c.CardType = 0 AND "
+            "f.Openstaand > 0 AND c.CardStatus IN (0, 9, 10, 11, 12, 13) AND NOT EXISTS (SELECT 1 FROM cardsindemaak m "
+            "WHERE m.CardsHandle = c.CardsHandle)\nGROUP BY c.KlantID) o ON o.KlantID = k.KlantID\nWHERE k.KlantID >= 1"));
+        Json::array_t rijen;
+        while (zeker(k.stap())) {
+            const std::int64_t id = k.geheel(0);
+            auto rij = [&](Json contact_id, std::string_view email, std::string_view persoon, std::string_view functie,
+                           const char* soort) {
+                JsonRij r(vorm);
+                r.zet("actief", k.geheel(4) != 0);
+                r.zet("afgemeld", nullptr);
+                r.zet("bedrijf", k.geheel(3) != 0);
+                r.zet("contactId", std::move(contact_id));
+                r.zet("email", email);
+                r.zet("functie", functie);
+                r.zet("klant", k.tekst_zicht(1));
+                r.zet("klantId", id);
+                r.zet("laatsteFactuur", k.is_null(12) ? Json(nullptr) : Json(k.tekst_zicht(12)));
+                r.zet("land", k.tekst_zicht(9));
+                r.zet("landId", k.is_null(8) ? Json(nullptr) : Json(k.geheel(8)));
+                r.zet("ongeldig", false);
+                r.zet("openstaand", k.getal(10));
+                r.zet("persoon", persoon);
+                r.zet("plaats", k.tekst_zicht(7));
+                r.zet("sleutel", email);
+                r.zet("soort", soort);
+                r.zet("standaard", true);
+                r.zet("taal", k.geheel(6));
+                r.zet("vervallen", k.geheel(11) != 0);
+                r.zet("zicht", k.geheel(5));
+                rijen.emplace_back(std::move(r).klaar());
+            };
+            if (auto e = adressen.find(id); e == adressen.end()) rij(nullptr, "", k.tekst_zicht(2), "", "klant");
+            else
+                for (const auto& x : e->second) rij(nullptr, x.email, x.naam, "", "klant");
+            if (auto p = contacten.find(id); p != contacten.end())
+                for (const auto& x : p->second) rij(x.id, x.email, x.naam, x.functie, "contact");
+        }
+        Json antwoord{{"rijen", std::move(rijen)}};
+        benchmark::DoNotOptimize(antwoord);
+    }
+}
+BENCHMARK(BM_PeerKandidatenJson50k)->Unit(benchmark::kMillisecond);
 
 // ---- how long the sending thread holds the state lock
 

@@ -55,12 +55,11 @@ Uitkomst<Json> bulkmail_bijlagen_lijst(Db& db, std::int64_t id) {
     return uit;
 }
 
-Uitkomst<std::vector<std::pair<std::string, std::vector<std::uint8_t>>>> bulkmail_bijlagen_laden(Db& db,
-                                                                                                   std::int64_t id) {
+Uitkomst<BulkmailBijlagen> bulkmail_bijlagen_laden(Db& db, std::int64_t id) {
     auto s = db.prepare("SELECT Naam, Inhoud FROM bulkmailbijlagen WHERE BulkmailID = ?1 ORDER BY Naam COLLATE NOCASE");
     if (!s) return fout(s.error());
     s->bind(1, id);
-    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> uit;
+    BulkmailBijlagen uit;
     for (;;) {
         auto r = s->stap();
         if (!r) return fout(r.error());

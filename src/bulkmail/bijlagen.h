@@ -19,8 +19,8 @@ inline constexpr std::int64_t BULKMAIL_BIJLAGEN_MAX = 7 * 1024 * 1024;
 // [{naam, grootte}], ordered by name without regard to case.
 Uitkomst<Json> bulkmail_bijlagen_lijst(Db& db, std::int64_t id);
 // (name, bytes) in the same order, for sending.
-Uitkomst<std::vector<std::pair<std::string, std::vector<std::uint8_t>>>> bulkmail_bijlagen_laden(Db& db,
-                                                                                                   std::int64_t id);
+using BulkmailBijlagen = std::vector<std::pair<std::string, std::vector<std::uint8_t>>>;
+Uitkomst<BulkmailBijlagen> bulkmail_bijlagen_laden(Db& db, std::int64_t id);
 
 // Adds one attachment under a free name ("rapport (2).pdf" beside "rapport.pdf");
 // {bijlagen, naam}.

@@ -227,4 +227,10 @@ void bulkmail_lopend_weg(DatabaseIdentiteit db, std::int64_t id) {
     std::erase(l.lijst, std::pair{db, id});
 }
 
+Json::object_t json_vorm(std::initializer_list<const char*> sleutels) {
+    Json::object_t o;
+    for (const char* k : sleutels) o.emplace(k, nullptr);
+    return o;
+}
+
 }  // namespace vz

@@ -10,7 +10,9 @@
 // sends has a mutex of its own, taken alone or while the state lock is held, and released first.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -84,6 +86,32 @@ DatabaseIdentiteit database_identiteit(const Db& db);
 void bulkmail_lopend_erbij(DatabaseIdentiteit db, std::int64_t id);
 bool bulkmail_loopt(DatabaseIdentiteit db, std::int64_t id);
 void bulkmail_lopend_weg(DatabaseIdentiteit db, std::int64_t id);
+
+// ---- rows of large answers ----
+
+// The keys of one kind of row, sorted, every value null: the form each row is copied from.
+Json::object_t json_vorm(std::initializer_list<const char*> sleutels);
+
+// One row of a large answer (ten thousand recipients, a hundred thousand candidates): a copy
+// of its form with the values put in by position, in the form's key order. Copying a finished
+// tree costs no key comparison and no rebalancing, which is most of building a row key by key.
+class JsonRij {
+public:
+    explicit JsonRij(const Json::object_t& vorm) : o_(vorm), it_(o_.begin()) {}
+    // The next key's value; `sleutel` names it, so the order in code reads as the row.
+    void zet([[maybe_unused]] std::string_view sleutel, Json w) {
+        assert(it_ != o_.end() && it_->first == sleutel);
+        (it_++)->second = std::move(w);
+    }
+    Json::object_t klaar() && {
+        assert(it_ == o_.end());
+        return std::move(o_);
+    }
+
+private:
+    Json::object_t o_;
+    Json::object_t::iterator it_;
+};
 
 // ---- shared texts ----
 std::string bestaat_niet_meer();  // "Deze e-mail bestaat niet meer."

@@ -37,6 +37,15 @@ struct Contact {
     std::string naam, email, functie;
 };
 
+// The keys of one candidate row.
+const Json::object_t& kandidaat_vorm() {
+    static const Json::object_t vorm =
+        json_vorm({"actief", "afgemeld", "bedrijf", "contactId", "email", "functie", "klant", "klantId",
+                   "laatsteFactuur", "land", "landId", "ongeldig", "openstaand", "persoon", "plaats", "sleutel",
+                   "soort", "standaard", "taal", "vervallen", "zicht"});
+    return vorm;
+}
+
 // Whether the table exists; a failing check counts as absent.
 bool tabel_er(Db& db, std::string_view naam) {
     auto t = tabel_bestaat(db, naam);
@@ -93,53 +102,54 @@ Uitkomst<Json> bulkmail_kandidaten(Db& db) {
         if (!r) return fout(r.error());
         uit.reserve(aantal_adressen + aantal_contacten + static_cast<std::size_t>(*r ? n->geheel(0) : 0));
     }
+    const Json::object_t& vorm = kandidaat_vorm();
     auto r = rijen_lezen(db, sql, [&](const Stmt& s) {
         const std::int64_t id = s.geheel(0);
-        const std::string klant = bijgeknipt(s.tekst_zicht(1));
-        const std::string volledig = bijgeknipt(s.tekst_zicht(2));
+        // The customer's texts stay in the statement's row while its rows are made.
+        const std::string_view klant = witruimte_bijknippen(s.tekst_zicht(1));
+        const std::string_view volledig = witruimte_bijknippen(s.tekst_zicht(2));
         // What every row of this customer shares.
         const bool actief = s.geheel(4) != 0, bedrijf = s.geheel(3) != 0, vervallen = s.geheel(11) != 0;
-        const std::optional<std::string> laatste = s.tekst_optie(12);
-        const std::string land = s.tekst(9), plaats = bijgeknipt(s.tekst_zicht(7));
+        const std::optional<std::string_view> laatste =
+            s.is_null(12) ? std::nullopt : std::optional<std::string_view>(s.tekst_zicht(12));
+        const std::string_view land = s.tekst_zicht(9), plaats = witruimte_bijknippen(s.tekst_zicht(7));
         const std::optional<std::int64_t> land_id = s.geheel_optie(8);
         const double openstaand = std::round(s.getal(10) * 100.0) / 100.0;
         const std::int64_t taal = s.geheel(6), zicht = s.geheel(5);
 
-        // One row, its keys put in sorted, each at the end (no search, no copy of a shared object).
-        auto rij = [&](std::string sleutel, const char* soort, Json contact_id, std::string persoon, std::string functie,
-                       std::string email, const std::string* gevouwen, bool standaard) {
-            Json::object_t o;
-            auto zet = [&](const char* k, Json w) { o.emplace_hint(o.end(), k, std::move(w)); };
-            zet("actief", actief);
+        auto rij = [&](std::string sleutel, const char* soort, Json contact_id, std::string_view persoon,
+                       std::string_view functie, std::string_view email, const std::string* gevouwen, bool standaard) {
+            JsonRij o(vorm);
+            o.zet("actief", actief);
             // Without unsubscribed addresses there is nothing to fold an address for.
-            zet("afgemeld", email.empty() || afgemeld->empty() ? Json(nullptr)
-                            : gevouwen                          ? afgemeld_json(*afgemeld, *gevouwen)
-                                                                : afgemeld_json(*afgemeld, naar_kleine_letters(email)));
-            zet("bedrijf", bedrijf);
-            zet("contactId", std::move(contact_id));
+            o.zet("afgemeld", email.empty() || afgemeld->empty() ? Json(nullptr)
+                              : gevouwen                          ? afgemeld_json(*afgemeld, *gevouwen)
+                                                                  : afgemeld_json(*afgemeld, naar_kleine_letters(email)));
+            o.zet("bedrijf", bedrijf);
+            o.zet("contactId", std::move(contact_id));
             const bool ongeldig = !email.empty() && !emailadres_geldig(email);
-            zet("email", std::move(email));
-            zet("functie", std::move(functie));
-            zet("klant", klant);
-            zet("klantId", id);
-            zet("laatsteFactuur", laatste ? Json(*laatste) : Json(nullptr));
-            zet("land", land);
-            zet("landId", land_id ? Json(*land_id) : Json(nullptr));
-            zet("ongeldig", ongeldig);
-            zet("openstaand", openstaand);
-            zet("persoon", std::move(persoon));
-            zet("plaats", plaats);
-            zet("sleutel", std::move(sleutel));
-            zet("soort", soort);
-            zet("standaard", standaard);
-            zet("taal", taal);
-            zet("vervallen", vervallen);
-            zet("zicht", zicht);
-            uit.emplace_back(std::move(o));
+            o.zet("email", email);
+            o.zet("functie", functie);
+            o.zet("klant", klant);
+            o.zet("klantId", id);
+            o.zet("laatsteFactuur", laatste ? Json(*laatste) : Json(nullptr));
+            o.zet("land", land);
+            o.zet("landId", land_id ? Json(*land_id) : Json(nullptr));
+            o.zet("ongeldig", ongeldig);
+            o.zet("openstaand", openstaand);
+            o.zet("persoon", persoon);
+            o.zet("plaats", plaats);
+            o.zet("sleutel", std::move(sleutel));
+            o.zet("soort", soort);
+            o.zet("standaard", standaard);
+            o.zet("taal", taal);
+            o.zet("vervallen", vervallen);
+            o.zet("zicht", zicht);
+            uit.emplace_back(std::move(o).klaar());
         };
-        const std::string k = "k:" + std::to_string(id) + ":";
+        std::string k = "k:" + std::to_string(id) + ":";
         if (auto a = adressen.find(id); a == adressen.end() || a->second.empty()) {
-            rij(k, "klant", nullptr, volledig, "", "", nullptr, true);
+            rij(std::move(k), "klant", nullptr, volledig, "", "", nullptr, true);
         } else {
             bool een_factuuradres = false;
             for (const auto& e : a->second) een_factuuradres = een_factuuradres || e.factuur;
@@ -147,8 +157,11 @@ Uitkomst<Json> bulkmail_kandidaten(Db& db) {
             for (const auto& e : a->second) {
                 const bool standaard = een_factuuradres ? e.factuur : eerste;
                 eerste = false;
-                std::string persoon = !e.naam.empty() ? e.naam : !volledig.empty() ? volledig : klant;
-                rij(k + e.gevouwen, "klant", nullptr, std::move(persoon), "", e.email, &e.gevouwen, standaard);
+                const std::string_view persoon = !e.naam.empty() ? std::string_view(e.naam) : !volledig.empty() ? volledig : klant;
+                std::string sleutel;
+                sleutel.reserve(k.size() + e.gevouwen.size());
+                sleutel.append(k).append(e.gevouwen);
+                rij(std::move(sleutel), "klant", nullptr, persoon, "", e.email, &e.gevouwen, standaard);
             }
         }
         if (auto c = contacten.find(id); c != contacten.end())

@@ -1,5 +1,6 @@
 #include "bulkmail/overzicht.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <utility>
@@ -85,6 +86,13 @@ Uitkomst<std::optional<StandKop>> bulkmail_stand_kop(Db& db, std::int64_t id) {
     return std::optional<StandKop>(StandKop{s->tekst(0), s->tekst(1), tekst_of_null(*s, 2), tekst_of_null(*s, 3)});
 }
 
+// The keys of one recipient of the progress.
+const Json::object_t& ontvanger_vorm() {
+    static const Json::object_t vorm =
+        json_vorm({"contactId", "email", "fout", "id", "klant", "klantId", "op", "persoon", "status"});
+    return vorm;
+}
+
 constexpr std::array<std::string_view, 5> ONTVANGERSTATUSSEN{"wacht", "bezig", "verstuurd", "fout", "overgeslagen"};
 
 }  // namespace
@@ -167,33 +175,84 @@ Uitkomst<Json> bulkmail_stand(Db& db, std::int64_t id) {
     if (!kop) return fout(kop.error());
     if (!*kop) return fout(bestaat_niet_meer());
     std::array<std::int64_t, ONTVANGERSTATUSSEN.size()> tellers{};
+    // The rows come in the index's order and are put in sending order here: sorting two
+    // integers per row costs a fraction of SQLite sorting the whole rows. Both keys are
+    // integers that are never null (the table is STRICT), so the order is that of
+    // "ORDER BY o.Volgorde, o.ID". The texts wait in one buffer, and the answer is built in
+    // sending order, so that it is freed in the order it was made.
     auto s = db.prepare(
         "SELECT o.ID, o.KlantID, o.ContactID, o.Naam, o.Email, o.Status, o.Foutmelding, o.VerstuurdOp, "
-        "IFNULL(k.Naam, '')\nFROM bulkmailontvangers o LEFT JOIN klanten k ON k.KlantID = o.KlantID\n"
-        "WHERE o.BulkmailID = ?1 ORDER BY o.Volgorde, o.ID");
+        "IFNULL(k.Naam, ''), o.Volgorde\nFROM bulkmailontvangers o LEFT JOIN klanten k ON k.KlantID = o.KlantID\n"
+        "WHERE o.BulkmailID = ?1");
     if (!s) return fout(s.error());
     s->bind(1, id);
-    Json::array_t ontvangers;
+    struct Stuk {
+        std::size_t begin = 0, lengte = 0;
+    };
+    struct Rij {
+        std::int64_t volgorde = 0, id = 0;
+        std::optional<std::int64_t> klant_id, contact_id;
+        bool op_null = true;
+        std::size_t status = 0;  // in ONTVANGERSTATUSSEN; a status outside them is kept as a text
+        Stuk persoon, email, fout, op, klant, andere_status;
+    };
+    std::string teksten;
+    const auto bewaar = [&](std::string_view t) {
+        const Stuk k{teksten.size(), t.size()};
+        teksten.append(t);
+        return k;
+    };
+    const auto zicht = [&](const Stuk& k) { return std::string_view(teksten).substr(k.begin, k.lengte); };
+    std::vector<Rij> rijen;
     for (;;) {
         auto r = s->stap();
         if (!r) return fout(r.error());
         if (!*r) break;
+        Rij o;
         const auto status = s->tekst_zicht(5);
+        o.status = ONTVANGERSTATUSSEN.size();
         for (std::size_t i = 0; i < ONTVANGERSTATUSSEN.size(); ++i)
-            if (status == ONTVANGERSTATUSSEN[i]) ++tellers[i];
-        // The keys go in sorted, each at the end of the object.
-        Json::object_t o;
-        auto zet = [&](const char* k, Json w) { o.emplace_hint(o.end(), k, std::move(w)); };
-        zet("contactId", geheel_of_null(*s, 2));
-        zet("email", s->tekst(4));
-        zet("fout", s->tekst(6));
-        zet("id", s->geheel(0));
-        zet("klant", s->tekst(8));
-        zet("klantId", geheel_of_null(*s, 1));
-        zet("op", tekst_of_null(*s, 7));
-        zet("persoon", s->tekst(3));
-        zet("status", std::string(status));
-        ontvangers.emplace_back(std::move(o));
+            if (status == ONTVANGERSTATUSSEN[i]) ++tellers[i], o.status = i;
+        if (o.status == ONTVANGERSTATUSSEN.size()) o.andere_status = bewaar(status);
+        o.volgorde = s->geheel(9);
+        o.id = s->geheel(0);
+        o.klant_id = s->geheel_optie(1);
+        o.contact_id = s->geheel_optie(2);
+        o.persoon = bewaar(s->tekst_zicht(3));
+        o.email = bewaar(s->tekst_zicht(4));
+        o.fout = bewaar(s->tekst_zicht(6));
+        o.op_null = s->is_null(7);
+        if (!o.op_null) o.op = bewaar(s->tekst_zicht(7));
+        o.klant = bewaar(s->tekst_zicht(8));
+        rijen.push_back(o);
+    }
+    // Only the two keys and the row's place are moved while sorting.
+    struct Plaats {
+        std::int64_t volgorde, id;
+        std::size_t rij;
+    };
+    std::vector<Plaats> plaatsen;
+    plaatsen.reserve(rijen.size());
+    for (std::size_t i = 0; i < rijen.size(); ++i) plaatsen.push_back({rijen[i].volgorde, rijen[i].id, i});
+    std::ranges::sort(plaatsen, [](const Plaats& a, const Plaats& b) {
+        return a.volgorde != b.volgorde ? a.volgorde < b.volgorde : a.id < b.id;
+    });
+    const auto getal_of_null = [](const std::optional<std::int64_t>& g) { return g ? Json(*g) : Json(nullptr); };
+    Json::array_t ontvangers;
+    ontvangers.reserve(rijen.size());
+    for (const auto& p : plaatsen) {
+        const Rij& r = rijen[p.rij];
+        JsonRij o(ontvanger_vorm());
+        o.zet("contactId", getal_of_null(r.contact_id));
+        o.zet("email", zicht(r.email));
+        o.zet("fout", zicht(r.fout));
+        o.zet("id", r.id);
+        o.zet("klant", zicht(r.klant));
+        o.zet("klantId", getal_of_null(r.klant_id));
+        o.zet("op", r.op_null ? Json(nullptr) : Json(zicht(r.op)));
+        o.zet("persoon", zicht(r.persoon));
+        o.zet("status", r.status < ONTVANGERSTATUSSEN.size() ? ONTVANGERSTATUSSEN[r.status] : zicht(r.andere_status));
+        ontvangers.emplace_back(std::move(o).klaar());
     }
     std::int64_t totaal = 0;
     Json t = Json::object();

@@ -1,6 +1,7 @@
 #include "bulkmail/versturen.h"
 
 #include <pthread.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <memory>
@@ -107,6 +108,22 @@ std::optional<std::string> afgemeld_op(Db& db, std::string_view adres) {
     }
 }
 
+// Whether the connection has a file that a second connection can open (not a memory database).
+bool eigen_bestand(const Db& db) {
+    const std::string& pad = db.pad();
+    return !pad.empty() && pad != ":memory:" && !pad.starts_with("file:");
+}
+
+// The attachments of a mail that is no longer "concept" never change (only a concept takes
+// them), so the thread reads them through a read-only connection of its own, outside the state
+// lock: megabytes read from the file would otherwise hold up every other opdracht. The file is
+// the one the lock's connection has open; what has been committed there is what is read.
+Uitkomst<BulkmailBijlagen> bijlagen_buiten_het_slot(const std::string& pad, std::int64_t id) {
+    auto db = Db::openen(pad, SQLITE_OPEN_READONLY);
+    if (!db) return fout(db.error());
+    return bulkmail_bijlagen_laden(*db, id);
+}
+
 enum class Verloop { verder, klaar };
 
 // The state lock as the thread takes it: how long each hold lasted goes to the tempo's meter.
@@ -171,20 +188,42 @@ Verloop ronde(Start& s) {
     DatabaseStaat& st = *s.staat;
     BulkmailInhoud inhoud;
     std::vector<MailBijlage> bijlagen;
+    const auto onleesbaar = [&](Db& db) {
+        pauzeren(db, s.id,
+                 tekst({"De e-mail kon niet gelezen worden.", "The email could not be read.",
+                        "Die E-Mail konnte nicht gelesen werden."}));
+        afmelden(s);
+        return Verloop::klaar;
+    };
+    const auto overnemen = [&](BulkmailBijlagen b) {
+        for (auto& [naam, bytes] : b) bijlagen.push_back({std::move(naam), std::move(bytes)});
+    };
+    std::optional<std::string> eigen_lezing;  // the file whose attachments are read without the lock
     {
         Vergrendeling slot(s);
         if (!slot) return Verloop::klaar;
         auto i = bulkmail_inhoud_lezen(st.db, s.id);
-        auto b = i ? bulkmail_bijlagen_laden(st.db, s.id) : fout(i.error());
-        if (!i || !b) {
-            pauzeren(st.db, s.id,
-                     tekst({"De e-mail kon niet gelezen worden.", "The email could not be read.",
-                            "Die E-Mail konnte nicht gelesen werden."}));
-            afmelden(s);
-            return Verloop::klaar;
-        }
+        if (!i) return onleesbaar(st.db);
         inhoud = std::move(*i);
-        for (auto& [naam, bytes] : *b) bijlagen.push_back({std::move(naam), std::move(bytes)});
+        // Not even counted here: a look-up in that table reads whole rows, attachments and all.
+        if (eigen_bestand(st.db)) {
+            eigen_lezing = st.db.pad();
+        } else {
+            auto b = bulkmail_bijlagen_laden(st.db, s.id);
+            if (!b) return onleesbaar(st.db);
+            overnemen(std::move(*b));
+        }
+    }
+    if (eigen_lezing) {
+        auto b = bijlagen_buiten_het_slot(*eigen_lezing, s.id);
+        if (!b) {
+            // The own connection could not read them: under the lock after all.
+            Vergrendeling slot(s);
+            if (!slot) return Verloop::klaar;
+            b = bulkmail_bijlagen_laden(st.db, s.id);
+            if (!b) return onleesbaar(st.db);
+        }
+        overnemen(std::move(*b));
     }
     std::vector<std::string> mislukt;
     for (;;) {

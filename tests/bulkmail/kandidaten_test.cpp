@@ -97,6 +97,30 @@ TEST_F(Kandidaten, RijenPerAdresEnContact) {
     EXPECT_EQ(rij(rijen, "c:8")["afgemeld"], nullptr);
 }
 
+// Whole rows, every key with its value: a value under a neighbour's key shows here.
+TEST_F(Kandidaten, HeleRijen) {
+    f.sql("INSERT INTO emailafmeldingen (Email, AfgemeldOp, Reden) VALUES ('TWEE@drie.nl', '2026-01-01 10:00:00', 'x')");
+    f.rij("cards", {{"CardsHandle", 1}, {"MasterID", 1}, {"CardType", 0}, {"CardStatus", 0}, {"KlantID", 2},
+                    {"CardDatum", "2026-03-01"}, {"VervalDatum", "2999-01-01"}, {"TotaalBedragInclBTW", 12.5}});
+    auto a = f.vraag("bulkmail_kandidaten", Json::object());
+    ASSERT_TRUE(a.is_object()) << a;
+    EXPECT_EQ(rij(a["rijen"], "k:2:twee@drie.nl"), Json::parse(R"({"actief": true,
+        "afgemeld": {"op": "2026-01-01 10:00:00", "reden": "x"}, "bedrijf": true, "contactId": null,
+        "email": "Twee@Drie.nl", "functie": "", "klant": "Drie BV", "klantId": 2, "laatsteFactuur": "2026-03-01",
+        "land": "Bermuda", "landId": 21, "ongeldig": false, "openstaand": 12.5, "persoon": "Jan", "plaats": "Gent",
+        "sleutel": "k:2:twee@drie.nl", "soort": "klant", "standaard": true, "taal": 1, "vervallen": false,
+        "zicht": 2})"));
+    EXPECT_EQ(rij(a["rijen"], "c:7"), Json::parse(R"({"actief": true, "afgemeld": null, "bedrijf": true,
+        "contactId": 7, "email": "anna@drie.nl", "functie": "Inkoop", "klant": "Drie BV", "klantId": 2,
+        "laatsteFactuur": "2026-03-01", "land": "Bermuda", "landId": 21, "ongeldig": false, "openstaand": 12.5,
+        "persoon": "Anna", "plaats": "Gent", "sleutel": "c:7", "soort": "contact", "standaard": true, "taal": 1,
+        "vervallen": false, "zicht": 2})"));
+    EXPECT_EQ(rij(a["rijen"], "k:1:"), Json::parse(R"({"actief": true, "afgemeld": null, "bedrijf": true,
+        "contactId": null, "email": "", "functie": "", "klant": "Zonder BV -  Zoe", "klantId": 1, "laatsteFactuur": null,
+        "land": "", "landId": null, "ongeldig": false, "openstaand": 0.0, "persoon": "Zoe", "plaats": "",
+        "sleutel": "k:1:", "soort": "klant", "standaard": true, "taal": 2, "vervallen": false, "zicht": 0})"));
+}
+
 TEST_F(Kandidaten, OpenstaandVervallenEnLaatsteFactuur) {
     auto kaart = [&](std::int64_t h, std::int64_t status, const std::string& datum, const std::string& verval, double totaal) {
         f.rij("cards", {{"CardsHandle", h}, {"MasterID", h}, {"CardType", 0}, {"CardStatus", status}, {"KlantID", 3},

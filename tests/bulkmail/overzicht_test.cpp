@@ -74,6 +74,8 @@ TEST_F(Overzicht, TellersInLijstEnVoortgang) {
     ontvanger(1, "d@x.nl", "fout", {}, 2);
     ontvanger(1, "e@x.nl", "overgeslagen", {}, 5);
     f.sql("DELETE FROM klanten WHERE KlantID = 5");
+    f.sql("UPDATE bulkmailontvangers SET Foutmelding = '550 weg', Naam = 'Piet' WHERE Email = 'd@x.nl';"
+          "UPDATE bulkmailontvangers SET Naam = 'Ans' WHERE Email = 'a@x.nl'");
     bulkmail_lopend_erbij(database_identiteit(f.db()), 1);  // keeps the recovery off
     auto l = f.vraag("bulkmail_lijst", Json::object());
     EXPECT_EQ(l["mails"][0]["aantal"], 5);
@@ -94,6 +96,33 @@ TEST_F(Overzicht, TellersInLijstEnVoortgang) {
     EXPECT_EQ(s["ontvangers"][1]["op"], "2026-02-02 10:00:00");
     EXPECT_EQ(s["ontvangers"][3]["klant"], "Klant BV");
     EXPECT_EQ(s["ontvangers"][3]["klantId"], 4);
+    // Whole rows whose values all differ: a value under a neighbour's key shows here.
+    EXPECT_EQ(s["ontvangers"][2], Json::parse(R"({"id": 4, "klantId": null, "contactId": null, "persoon": "Piet",
+        "email": "d@x.nl", "status": "fout", "fout": "550 weg", "op": null, "klant": ""})"));
+    EXPECT_EQ(s["ontvangers"][3], Json::parse(R"({"id": 1, "klantId": 4, "contactId": null, "persoon": "Ans",
+        "email": "a@x.nl", "status": "wacht", "fout": "", "op": null, "klant": "Klant BV"})"));
+    EXPECT_EQ(s["ontvangers"][1], Json::parse(R"({"id": 3, "klantId": null, "contactId": null, "persoon": "P",
+        "email": "c@x.nl", "status": "verstuurd", "fout": "", "op": "2026-02-02 10:00:00", "klant": ""})"));
+}
+
+// Sending order is the order number, then the row number, whatever the status: a later row
+// with the same number comes after, also when its status is read first.
+TEST_F(Overzicht, VoortgangInVerzendvolgorde) {
+    rij(1, "gepauzeerd", "2026-01-01 10:00:00");
+    ontvanger(1, "a@x.nl", "wacht", {}, 9);
+    ontvanger(1, "b@x.nl", "bezig", {}, 9);
+    ontvanger(1, "c@x.nl", "verstuurd", {}, -1);
+    ontvanger(1, "d@x.nl", "fout", {}, 9);
+    ontvanger(1, "e@x.nl", "overgeslagen", {}, 3);
+    ontvanger(1, "f@x.nl", "wacht", {}, 3);
+    bulkmail_lopend_erbij(database_identiteit(f.db()), 1);  // keeps the recovery off
+    auto s = f.vraag("bulkmail_stand", {{"id", 1}});
+    bulkmail_lopend_weg(database_identiteit(f.db()), 1);
+    ASSERT_TRUE(s.is_object()) << s;
+    std::vector<std::string> volgorde;
+    for (const auto& o : s["ontvangers"]) volgorde.push_back(o["email"]);
+    EXPECT_EQ(volgorde, (std::vector<std::string>{"c@x.nl", "e@x.nl", "f@x.nl", "a@x.nl", "b@x.nl", "d@x.nl"}));
+    EXPECT_EQ(s["tellers"]["totaal"], 6);
 }
 
 // Several mails whose recipients were added in turns: each mail counts its own only.

@@ -15,6 +15,7 @@
 #include "bulkmail_hulp.h"
 #include "tools/afwachten.h"
 #include "kern/arms_kern.h"
+#include "kern/base64.h"
 #include "mail/instellingen.h"
 #include "omgeving.h"
 #include "tools/nepmaildienst.h"
@@ -186,6 +187,30 @@ TEST_F(Versturen, DeBijlagenGaanMetElkeOntvanger) {
         EXPECT_EQ(m["message"]["Attachments"][0]["Content"], "JVBERg==") << m;
     }
     EXPECT_EQ(f.waarde("SELECT group_concat(AantalBijlagen, ',') FROM emaillog"), "1,1");
+}
+
+// Attachments over many pages of the file, read for the run by the thread's own connection,
+// reach every recipient byte for byte and in the order of their names without regard to case.
+TEST_F(Versturen, GroteBijlagenKomenHeelAan) {
+    const std::int64_t id = mail({{{"email", "a@x.nl"}}, {{"email", "b@x.nl"}}});
+    std::vector<std::uint8_t> groot(700 * 1024);
+    for (std::size_t i = 0; i < groot.size(); ++i) groot[i] = static_cast<std::uint8_t>((i * 7 + i / 4096) % 251);
+    const std::string groot64 = base64_coderen(groot);
+    ASSERT_TRUE(f.vraag("bulkmail_bijlage", {{"id", id}, {"naam", "b.bin"}, {"data", groot64}}).is_object());
+    ASSERT_TRUE(f.vraag("bulkmail_bijlage", {{"id", id}, {"naam", "A.txt"}, {"data", "eHl6"}}).is_object());
+    ASSERT_TRUE(start(id));
+    afwachten(id);
+    EXPECT_EQ(ontvangers(id), (std::vector<std::string>{"a@x.nl verstuurd ", "b@x.nl verstuurd "}));
+    ASSERT_EQ(dienst.mails().size(), 2u);
+    for (const auto& m : dienst.mails()) {
+        const Json& b = m["message"]["Attachments"];
+        ASSERT_EQ(b.size(), 2u);
+        EXPECT_EQ(b[0]["Name"], "A.txt");
+        EXPECT_EQ(b[0]["Content"], "eHl6");
+        EXPECT_EQ(b[1]["Name"], "b.bin");
+        EXPECT_TRUE(b[1]["Content"] == groot64) << "the large attachment differs";
+    }
+    EXPECT_EQ(f.waarde("SELECT group_concat(AantalBijlagen, ',') FROM emaillog"), "2,2");
 }
 
 TEST_F(Versturen, SnelheidsgrensVierKeerHerhaaldDanFout) {
