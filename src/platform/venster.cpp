@@ -80,8 +80,9 @@ constexpr const char* SHIM = R"JS((() => {
 constexpr const char* ANTWOORD_FN = "function(n, ok, t, a) { if (window.__vz) window.__vz.antwoord(n, ok, t, a); }";
 // Answers from this size on are fetched by the page from our origin: a network response reaches
 // the page's JSON parser as bytes, where a protocol message's text is converted and copied
-// several times on the page's own thread.
-constexpr std::size_t GROOT_ANTWOORD = 256 * 1024;
+// several times on the page's own thread. Below it the fetch's own round costs more than it
+// saves (an invoice of 2 000 lines computed and sent back came 11 ms slower that way).
+constexpr std::size_t GROOT_ANTWOORD = 1024 * 1024;
 constexpr std::string_view ANTWOORD_PAD = ".antwoord/";
 constexpr const char* GEBEURTENIS_FN = "function(naam, t) { if (window.__vz) window.__vz.gebeurtenis(naam, t); }";
 constexpr const char* TITEL_FN =

@@ -155,7 +155,7 @@ protected:
                 // Every kind of character that an answer's text must carry through the message
                 // (a broken byte becomes U+FFFD), beside a row list of some size.
                 Json rijen = Json::array();
-                for (int i = 0; i < 20000; ++i) rijen.push_back(Json::array({i, "r\"" + std::to_string(i) + "\\", i * 0.5, nullptr, i % 2 == 0}));
+                for (int i = 0; i < 40000; ++i) rijen.push_back(Json::array({i, "r\"" + std::to_string(i) + "\\", i * 0.5, nullptr, i % 2 == 0}));
                 antwoord(Json{{"teksten", Json::array({"\"", "\\", "\\\"", std::string("a\0b", 3), "\x01\x1f\x7f", "\t\n\r\b\f",
                                                         "\u2028\u2029", "caf\u00e9 \u20ac \U0001F600", "x\xff" "y", "</script>", ""})},
                               {"rijen", std::move(rijen)}});
@@ -230,7 +230,7 @@ TEST_F(VensterTest, AntwoordKomtTekenVoorTekenAan) {
         'caf\u00e9 \u20ac \u{1F600}', 'x\ufffdy', '</script>', ''];
       const goed = verwacht.map((v, i) => a.teksten[i] === v);
       const r = a.rijen;
-      const rijenGoed = r.length === 20000 && r.every((x, i) => x[0] === i && x[1] === 'r"' + i + '\\' && x[2] === i * 0.5 && x[3] === null && x[4] === (i % 2 === 0));
+      const rijenGoed = r.length === 40000 && r.every((x, i) => x[0] === i && x[1] === 'r"' + i + '\\' && x[2] === i * 0.5 && x[3] === null && x[4] === (i % 2 === 0));
       const echo = await window.veldorix.invoke('echo', {i: 3, t: verwacht.join('|')});
       // The large answer came as one fetch from our origin, under a name that serves once;
       // the small echo came in the message.
