@@ -225,26 +225,33 @@ void BM_BulkmailKandidaten50k(benchmark::State& st) {
 }
 BENCHMARK(BM_BulkmailKandidaten50k)->Unit(benchmark::kMillisecond);
 
+// The bare reads of the candidates' peers: addresses, contacts and customers with their figures.
+constexpr const char* PEER_ADRESSEN_SQL =
+    "SELECT KlantID, Email, VolledigeNaam, IsUseOnFactuurEmail FROM klantemail ORDER BY KlantID, UniquePK";
+constexpr const char* PEER_CONTACTEN_SQL =
+    "SELECT KlantID, ContactID, ContactNaam, ContactEmail, FunctieOmschrijving FROM klantcontacten ORDER BY KlantID, ContactNaam, ContactID";
+constexpr const char* PEER_KLANTEN_SQL =
+    "SELECT k.KlantID, k.Naam, k.VolledigeNaam, k.IsBedrijf, k.IsAktieveKlant, k.VisibilityFilter, k.LanguageID,\n"
+    "IFNULL(l.Plaats, ''), l.LandID, IFNULL(la.Landnaam, ''), IFNULL(o.Openstaand, 0), IFNULL(o.Vervallen, 0),\n"
+    "(SELECT MAX(x.CardDatum) FROM cards x WHERE x.KlantID = k.KlantID AND x.CardType = 0 AND x.CardStatus <> 5 "
+    "AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = x.CardsHandle))\nFROM klanten k\n"
+    "LEFT JOIN klantlocaties l ON l.KlantID = k.KlantID AND l.IsFactuurAdres = 1\n"
+    "LEFT JOIN landen la ON la.ID = l.LandID\n"
+    "LEFT JOIN (SELECT c.KlantID, SUM(f.Openstaand) AS Openstaand, MAX(c.VervalDatum < date('now', 'localtime')) "
+    "AS Vervallen\nFROM cards c JOIN factuurstand f ON f.CardsHandle = c.CardsHandle\nWHERE c.CardType = 0 AND "
+    "f.Openstaand > 0 AND c.CardStatus IN (0, 9, 10, 11, 12, 13) AND NOT EXISTS (SELECT 1 FROM cardsindemaak m "
+    "WHERE m.CardsHandle = c.CardsHandle)\nGROUP BY c.KlantID) o ON o.KlantID = k.KlantID\nWHERE k.KlantID >= 1";
+
 // The same three reads, each row's columns taken, into maps by customer.
 void BM_PeerKandidatenKaal50k(benchmark::State& st) {
     auto& o = omgeving();
     for (auto _ : st) {
         std::unordered_map<std::int64_t, std::vector<std::string>> adressen, contacten;
-        auto a = zeker(o.db.prepare("SELECT KlantID, Email, VolledigeNaam, IsUseOnFactuurEmail FROM klantemail ORDER BY KlantID, UniquePK"));
+        auto a = zeker(o.db.prepare(PEER_ADRESSEN_SQL));
         while (zeker(a.stap())) adressen[a.geheel(0)].push_back(a.tekst(1));
-        auto c = zeker(o.db.prepare("SELECT KlantID, ContactID, ContactNaam, ContactEmail, FunctieOmschrijving FROM klantcontacten ORDER BY KlantID, ContactNaam, ContactID"));
+        auto c = zeker(o.db.prepare(PEER_CONTACTEN_SQL));
         while (zeker(c.stap())) contacten[c.geheel(0)].push_back(c.tekst(3));
-        auto k = zeker(o.db.prepare(
-            "SELECT k.KlantID, k.Naam, k.VolledigeNaam, k.IsBedrijf, k.IsAktieveKlant, k.VisibilityFilter, k.LanguageID,\n"
-            "IFNULL(l.Plaats, ''), l.LandID, IFNULL(la.Landnaam, ''), IFNULL(o.Openstaand, 0), IFNULL(o.Vervallen, 0),\n"
-            "(SELECT MAX(x.CardDatum) FROM cards x WHERE x.KlantID = k.KlantID AND x.CardType = 0 AND x.CardStatus <> 5 "
-            "AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = x.CardsHandle))\nFROM klanten k\n"
-            "LEFT JOIN klantlocaties l ON l.KlantID = k.KlantID AND l.IsFactuurAdres = 1\n"
-            "LEFT JOIN landen la ON la.ID = l.LandID\n"
-            "LEFT JOIN (SELECT c.KlantID, SUM(f.Openstaand) AS Openstaand, MAX(c.VervalDatum < date('now', 'localtime')) "
-            "AS Vervallen\nFROM cards c JOIN factuurstand f ON f.CardsHandle = c.CardsHandle\nWHERE c.CardType = 0 AND "
-            "f.Openstaand > 0 AND c.CardStatus IN (0, 9, 10, 11, 12, 13) AND NOT EXISTS (SELECT 1 FROM cardsindemaak m "
-            "WHERE m.CardsHandle = c.CardsHandle)\nGROUP BY c.KlantID) o ON o.KlantID = k.KlantID\nWHERE k.KlantID >= 1"));
+        auto k = zeker(o.db.prepare(PEER_KLANTEN_SQL));
         std::size_t n = 0;
         while (zeker(k.stap())) n += k.tekst(1).size() + k.tekst(2).size() + adressen[k.geheel(0)].size();
         benchmark::DoNotOptimize(n);
@@ -271,21 +278,11 @@ void BM_PeerKandidatenJson50k(benchmark::State& st) {
     for (auto _ : st) {
         std::unordered_map<std::int64_t, std::vector<Adres>> adressen;
         std::unordered_map<std::int64_t, std::vector<Contact>> contacten;
-        auto a = zeker(o.db.prepare("SELECT KlantID, Email, VolledigeNaam, IsUseOnFactuurEmail FROM klantemail ORDER BY KlantID, UniquePK"));
+        auto a = zeker(o.db.prepare(PEER_ADRESSEN_SQL));
         while (zeker(a.stap())) adressen[a.geheel(0)].push_back({a.tekst(1), a.tekst(2)});
-        auto c = zeker(o.db.prepare("SELECT KlantID, ContactID, ContactNaam, ContactEmail, FunctieOmschrijving FROM klantcontacten ORDER BY KlantID, ContactNaam, ContactID"));
+        auto c = zeker(o.db.prepare(PEER_CONTACTEN_SQL));
         while (zeker(c.stap())) contacten[c.geheel(0)].push_back({c.geheel(1), c.tekst(2), c.tekst(3), c.tekst(4)});
-        auto k = zeker(o.db.prepare(
-            "SELECT k.KlantID, k.Naam, k.VolledigeNaam, k.IsBedrijf, k.IsAktieveKlant, k.VisibilityFilter, k.LanguageID,\n"
-            "IFNULL(l.Plaats, ''), l.LandID, IFNULL(la.Landnaam, ''), IFNULL(o.Openstaand, 0), IFNULL(o.Vervallen, 0),\n"
-            "(SELECT MAX(x.CardDatum) FROM cards x WHERE x.KlantID = k.KlantID AND x.CardType = 0 AND x.CardStatus <> 5 "
-            "AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = x.CardsHandle))\nFROM klanten k\n"
-            "LEFT JOIN klantlocaties l ON l.KlantID = k.KlantID AND l.IsFactuurAdres = 1\n"
-            "LEFT JOIN landen la ON la.ID = l.LandID\n"
-            "LEFT JOIN (SELECT c.KlantID, SUM(f.Openstaand) AS Openstaand, MAX(c.VervalDatum < date('now', 'localtime')) "
-            "AS Vervallen\nFROM cards c JOIN factuurstand f ON f.CardsHandle = c.CardsHandle\nWHERE c.CardType = 0 AND "
-            "f.Openstaand > 0 AND c.CardStatus IN (0, 9, 10, 11, 12, 13) AND NOT EXISTS (SELECT 1 FROM cardsindemaak m "
-            "WHERE m.CardsHandle = c.CardsHandle)\nGROUP BY c.KlantID) o ON o.KlantID = k.KlantID\nWHERE k.KlantID >= 1"));
+        auto k = zeker(o.db.prepare(PEER_KLANTEN_SQL));
         Json::array_t rijen;
         while (zeker(k.stap())) {
             const std::int64_t id = k.geheel(0);

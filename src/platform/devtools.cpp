@@ -22,6 +22,7 @@
 #include "kern/logring.h"
 #include "kern/paniek.h"
 #include "kern/taal.h"
+#include "kern/utf8.h"
 #include "platform/mappen.h"
 #include "platform/omgeving.h"
 #include "platform/schrijven.h"
@@ -705,23 +706,6 @@ private:
         p_ += 4;
         return true;
     }
-    static void utf8(std::string& uit, unsigned c) {
-        if (c < 0x80) {
-            uit += static_cast<char>(c);
-        } else if (c < 0x800) {
-            uit += static_cast<char>(0xC0 | (c >> 6));
-            uit += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            uit += static_cast<char>(0xE0 | (c >> 12));
-            uit += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            uit += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            uit += static_cast<char>(0xF0 | (c >> 18));
-            uit += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            uit += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            uit += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
     // The length of the well-formed UTF-8 sequence at p_ (the ranges of RFC 3629, as the
     // library checks them), 0 when it is none.
     size_t reeks() const {
@@ -775,7 +759,7 @@ private:
                         if (!woord("\\u") || !hex4(laag) || laag < 0xDC00 || laag > 0xDFFF) return false;
                         w = 0x10000 + ((w - 0xD800) << 10) + (laag - 0xDC00);
                     }
-                    utf8(uit, w);
+                    utf8_toevoegen(uit, static_cast<char32_t>(w));
                     break;
                 }
                 default: return false;
