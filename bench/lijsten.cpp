@@ -116,6 +116,20 @@ struct Lijst {
     const char* kaal;  // the same rows and fields in one plain statement
 };
 
+// The quotes' and the orders' plain statement, which differ only in the kind of document.
+#define VERKOOPLIJST_KAAL(soort) \
+     "SELECT c.CardsHandle, c.MasterID, c.FullCardID, c.CardID, c.CardType, t.CardTypeText, st.StatusText, " \
+     "c.CardStatus, c.KlantID, k.Bedrijfsnaam, k.VolledigeNaam, c.CardDatum, c.VervalDatum, c.KenmerkOpdrachtgever, " \
+     "(SELECT count(*) FROM cardlines l WHERE l.CardsHandle = c.CardsHandle AND l.CardLineType = 0 AND " \
+     "l.IsTextRegel = 0), c.TotaalBedragExclBTW, c.TotaalBtwBedrag, c.TotaalBedragInclBTW, (SELECT " \
+     "group_concat(d.FullCardID, ', ') FROM cards d WHERE d.CardsHandleToOfferte = c.CardsHandle AND d.CardType = 0), " \
+     "(SELECT group_concat(d.FullCardID, ', ') FROM cards d WHERE d.CardsHandleToOfferte = c.CardsHandle AND " \
+     "d.CardType = 4), q.FullCardID, (SELECT count(*) FROM termijnen tj WHERE tj.CardsHandle = c.CardsHandle), " \
+     "c.UitvoerNaar, c.VerkoperNaam, c.Valuta, c.CompanyID, y.CompanyName FROM cards c JOIN klanten k ON k.KlantID = " \
+     "c.KlantID JOIN cardtypes t ON t.CardType = c.CardType LEFT JOIN cardstatus st ON st.CardStatus = c.CardStatus " \
+     "LEFT JOIN company y ON y.CompanyID = c.CompanyID LEFT JOIN cards q ON q.CardsHandle = c.CardsHandleToOfferte " \
+     "WHERE c.CardType = " soort " AND c.CardType <> 0 ORDER BY c.CardDatum DESC, c.CardID DESC"
+
 // Each peer reads what its list answers: the same rows in the same order with the same
 // fields, the figures summed per row included (open amounts from each document's own
 // payments, line counts, stock, names gathered from other tables), written as one plain
@@ -137,30 +151,8 @@ const Lijst LIJSTEN[] = {
      "v.ProductID = p.ProductID LEFT JOIN (SELECT l.ProductID, sum(l.Hoeveelheid) n FROM cardlines l JOIN cards c ON "
      "c.CardsHandle = l.CardsHandle WHERE c.CardType = 0 AND l.CardLineType = 0 AND c.CardDatum BETWEEN '2025-01-01' "
      "AND '2025-12-31' GROUP BY l.ProductID) s ON s.ProductID = p.ProductID"},
-    {"Offertes", "offertes", "{}",
-     "SELECT c.CardsHandle, c.MasterID, c.FullCardID, c.CardID, c.CardType, t.CardTypeText, st.StatusText, "
-     "c.CardStatus, c.KlantID, k.Bedrijfsnaam, k.VolledigeNaam, c.CardDatum, c.VervalDatum, c.KenmerkOpdrachtgever, "
-     "(SELECT count(*) FROM cardlines l WHERE l.CardsHandle = c.CardsHandle AND l.CardLineType = 0 AND "
-     "l.IsTextRegel = 0), c.TotaalBedragExclBTW, c.TotaalBtwBedrag, c.TotaalBedragInclBTW, (SELECT "
-     "group_concat(d.FullCardID, ', ') FROM cards d WHERE d.CardsHandleToOfferte = c.CardsHandle AND d.CardType = 0), "
-     "(SELECT group_concat(d.FullCardID, ', ') FROM cards d WHERE d.CardsHandleToOfferte = c.CardsHandle AND "
-     "d.CardType = 4), q.FullCardID, (SELECT count(*) FROM termijnen tj WHERE tj.CardsHandle = c.CardsHandle), "
-     "c.UitvoerNaar, c.VerkoperNaam, c.Valuta, c.CompanyID, y.CompanyName FROM cards c JOIN klanten k ON k.KlantID = "
-     "c.KlantID JOIN cardtypes t ON t.CardType = c.CardType LEFT JOIN cardstatus st ON st.CardStatus = c.CardStatus "
-     "LEFT JOIN company y ON y.CompanyID = c.CompanyID LEFT JOIN cards q ON q.CardsHandle = c.CardsHandleToOfferte "
-     "WHERE c.CardType = 1 AND c.CardType <> 0 ORDER BY c.CardDatum DESC, c.CardID DESC"},
-    {"Orders", "orders", "{}",
-     "SELECT c.CardsHandle, c.MasterID, c.FullCardID, c.CardID, c.CardType, t.CardTypeText, st.StatusText, "
-     "c.CardStatus, c.KlantID, k.Bedrijfsnaam, k.VolledigeNaam, c.CardDatum, c.VervalDatum, c.KenmerkOpdrachtgever, "
-     "(SELECT count(*) FROM cardlines l WHERE l.CardsHandle = c.CardsHandle AND l.CardLineType = 0 AND "
-     "l.IsTextRegel = 0), c.TotaalBedragExclBTW, c.TotaalBtwBedrag, c.TotaalBedragInclBTW, (SELECT "
-     "group_concat(d.FullCardID, ', ') FROM cards d WHERE d.CardsHandleToOfferte = c.CardsHandle AND d.CardType = 0), "
-     "(SELECT group_concat(d.FullCardID, ', ') FROM cards d WHERE d.CardsHandleToOfferte = c.CardsHandle AND "
-     "d.CardType = 4), q.FullCardID, (SELECT count(*) FROM termijnen tj WHERE tj.CardsHandle = c.CardsHandle), "
-     "c.UitvoerNaar, c.VerkoperNaam, c.Valuta, c.CompanyID, y.CompanyName FROM cards c JOIN klanten k ON k.KlantID = "
-     "c.KlantID JOIN cardtypes t ON t.CardType = c.CardType LEFT JOIN cardstatus st ON st.CardStatus = c.CardStatus "
-     "LEFT JOIN company y ON y.CompanyID = c.CompanyID LEFT JOIN cards q ON q.CardsHandle = c.CardsHandleToOfferte "
-     "WHERE c.CardType = 4 AND c.CardType <> 0 ORDER BY c.CardDatum DESC, c.CardID DESC"},
+    {"Offertes", "offertes", "{}", VERKOOPLIJST_KAAL("1")},
+    {"Orders", "orders", "{}", VERKOOPLIJST_KAAL("4")},
     {"Concepten", "concepten", "{}",
      "SELECT c.CardsHandle, c.MasterID, c.FullCardID, c.CardID, c.CardType, st.StatusText, c.CardStatus, c.KlantID, "
      "k.Bedrijfsnaam, k.VolledigeNaam, c.CardDatum, c.KenmerkOpdrachtgever, c.OrderNummer, (SELECT count(*) FROM "
