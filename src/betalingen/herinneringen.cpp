@@ -20,6 +20,7 @@
 #include "mail/instellingen.h"
 #include "betalingen/herinnerteksten.h"
 #include "verkoop/documentopslag.h"
+#include "verkoop/factuurstand_bron.h"
 
 namespace vz {
 
@@ -220,20 +221,84 @@ Uitkomst<Historie> historie_lezen(Db& db, const HerinneringSchema& schema) {
 }
 
 // The open invoices a reminder can go to, in due-date order, their state read from `stand` (the
-// view factuurstand, or a table of the same rows that a caller built from it).
-// The list reads the documents in due-date order; a count (`tellen`) needs no order and starts
-// from the open rows of the invoice state instead, which are few beside all documents.
-std::string open_facturen_sql(std::string_view stand, bool tellen = false) {
+// view factuurstand, a table of the same rows that a caller built from it, or the view's own
+// rows of the invoices that may be open, see stand_van).
+// The list reads the documents in due-date order; a count (`tellen`) needs no order. Both start
+// from the rows of `stand` when those are few beside all documents (`stand_eerst`).
+std::string open_facturen_sql(std::string_view stand, bool stand_eerst, bool tellen) {
     return fmt::format(
         "SELECT c.CardsHandle, IFNULL(c.FullCardID, ''), IFNULL(c.CardDatum, ''), IFNULL(c.VervalDatum, ''), "
         "f.Openstaand, c.KlantID, CASE WHEN TRIM(IFNULL(k.Bedrijfsnaam, '')) = '' THEN IFNULL(k.VolledigeNaam, '') "
-        "ELSE k.Bedrijfsnaam END, IFNULL(c.HerinneringSeverity, 0), IFNULL(c.Valuta, ''), c.CardStatus FROM {} "
+        "ELSE k.Bedrijfsnaam END, IFNULL(c.HerinneringSeverity, 0), IFNULL(c.Valuta, ''), c.CardStatus, "
+        "k.KlantID IS NOT NULL FROM {} "
         "LEFT JOIN klanten k ON k.KlantID = c.KlantID WHERE "
         "c.CardType = 0 AND f.Openstaand > 0 AND c.KlantID > 0 AND c.CardStatus IN (0, 9, 10, 11, 12, 13) AND NOT "
         "EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle){}",
-        tellen ? fmt::format("{} f CROSS JOIN cards c ON c.CardsHandle = f.CardsHandle", stand)
-               : fmt::format("cards c JOIN {} f ON f.CardsHandle = c.CardsHandle", stand),
+        stand_eerst ? fmt::format("{} f CROSS JOIN cards c ON c.CardsHandle = f.CardsHandle", stand)
+                    : fmt::format("cards c JOIN {} f ON f.CardsHandle = c.CardsHandle", stand),
         tellen ? "" : " ORDER BY c.VervalDatum, c.CardsHandle");
+}
+
+// The invoices that may be open, as a JSON array of handles: all payments are summed once, in
+// the payments' own order, and each invoice that a reminder can go to is kept when more than
+// half a cent of it is left. That is looser than the view's test (a cent), so that no open
+// invoice is missed whatever order its payments are added in.
+Uitkomst<std::string> mogelijk_open(Db& db) {
+    std::unordered_map<std::int64_t, double> betaald;
+    {
+        auto s = db.prepare(
+            "SELECT CardsHandle, SUM(BedragVoldaan) FROM cardpayments WHERE CardsHandle IS NOT NULL GROUP BY CardsHandle");
+        if (!s) return fout(s.error());
+        for (;;) {
+            auto r = s->stap();
+            if (!r) return fout(r.error());
+            if (!*r) break;
+            if (!s->is_null(1)) betaald.emplace(s->geheel(0), s->getal(1));
+        }
+    }
+    // In table order: nearly every document passes, and the customer index would read them at random.
+    std::string uit = "[";
+    auto s = db.prepare(
+        "SELECT CardsHandle, TotaalBedragInclBTW FROM cards NOT INDEXED WHERE CardType = 0 AND KlantID > 0 AND CardStatus IN (0, 9, "
+        "10, 11, 12, 13) AND TotaalBedragInclBTW IS NOT NULL");
+    if (!s) return fout(s.error());
+    for (;;) {
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (!*r) break;
+        const std::int64_t h = s->geheel(0);
+        const auto b = betaald.find(h);
+        if (s->getal(1) - (b == betaald.end() ? 0.0 : b->second) <= 0.005) continue;
+        if (uit.size() > 1) uit += ',';
+        uit += std::to_string(h);
+    }
+    return uit + "]";
+}
+
+// Where the open invoices' state is read from. The view itself groups the payments of every
+// document of the file, paid or not, before the few open ones are kept; its own rows of the
+// invoices that may be open (?1, see mogelijk_open) are the same rows at a fraction of the
+// cost. A view of another form is read as it is.
+struct Stand {
+    std::string bron;
+    bool eerst = true;
+    std::optional<std::string> handles;
+};
+Uitkomst<Stand> stand_van(Db& db, std::string_view stand) {
+    if (stand != "factuurstand") return Stand{std::string(stand), true, std::nullopt};
+    auto b = factuurstand_bron(db, "c.CardsHandle IN (SELECT value FROM json_each(?1))");
+    if (!b) return Stand{std::string(stand), false, std::nullopt};
+    auto handles = mogelijk_open(db);
+    if (!handles) return fout(handles.error());
+    return Stand{std::move(*b), true, std::move(*handles)};
+}
+
+// The statement of the open invoices over `stand`, its handles bound.
+Uitkomst<Stmt> open_facturen(Db& db, const Stand& stand, bool tellen) {
+    auto s = db.prepare(open_facturen_sql(stand.bron, tellen || stand.eerst, tellen));
+    if (!s) return fout(s.error());
+    if (stand.handles) s->bind(1, *stand.handles);
+    return s;
 }
 
 // Where an open invoice (a row of open_facturen_sql) stands in the schedule on `vandaag`.
@@ -265,7 +330,9 @@ Uitkomst<std::int64_t> herinneringen_aan_de_beurt(Db& db, std::int64_t vandaag, 
     const HerinneringSchema schema = herinner_schema_lezen(db);
     auto historie = historie_lezen(db, schema);
     if (!historie) return fout(historie.error());
-    auto s = db.prepare(open_facturen_sql(stand, true));
+    auto bron = stand_van(db, stand);
+    if (!bron) return fout(fout_met(LIJST_FOUT, bron.error()));
+    auto s = open_facturen(db, *bron, true);
     if (!s) return fout(fout_met(LIJST_FOUT, s.error()));
     std::int64_t n = 0;
     for (;;) {
@@ -283,21 +350,22 @@ Uitkomst<Json> herinneringen_lijst(Db& db, std::int64_t vandaag) {
     if (!gelezen) return fout(gelezen.error());
     const Historie& historie = *gelezen;
 
+    // The customer's invoice address, as the customer's card gives it: nothing for a customer
+    // that is gone. Only the addresses are read, not the whole card.
     std::unordered_map<std::int64_t, std::string> adressen;
-    auto adres_van = [&](std::int64_t klant) -> const std::string& {
+    auto adres_van = [&](std::int64_t klant, bool bestaat) -> const std::string& {
         auto [it, nieuw] = adressen.try_emplace(klant);
-        if (nieuw) {
-            auto k = klant_lezen(db, klant);
-            if (k && k->is_object())
-                if (auto e = k->find("email"); e != k->end() && e->is_string())
-                    it->second = std::string(witruimte_bijknippen(e->get_ref<const std::string&>()));
-        }
+        if (nieuw && bestaat)
+            if (auto e = klant_emails_lezen(db, klant))
+                it->second = std::string(witruimte_bijknippen(klant_factuuremail(*e)));
         return it->second;
     };
 
     Json rijen = Json::array();
     {
-        auto s = db.prepare(open_facturen_sql("factuurstand"));
+        auto bron = stand_van(db, "factuurstand");
+        if (!bron) return fout(fout_met(LIJST_FOUT, bron.error()));
+        auto s = open_facturen(db, *bron, false);
         if (!s) return fout(fout_met(LIJST_FOUT, s.error()));
         for (;;) {
             auto r = s->stap();
@@ -334,7 +402,7 @@ Uitkomst<Json> herinneringen_lijst(Db& db, std::int64_t vandaag) {
                 {"aanDeBeurt", aan_de_beurt},
                 {"kosten", kosten},
                 {"kostenTekst", bedrag_tekst(kosten, symbool)},
-                {"email", adres_van(klant)},
+                {"email", adres_van(klant, s->geheel(10) != 0)},
             });
         }
     }

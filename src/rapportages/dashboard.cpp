@@ -19,6 +19,7 @@
 #include "termijnen/planning.h"
 #include "termijnen/planning_overzicht.h"
 #include "verkoop/concepten.h"
+#include "verkoop/factuurstand_bron.h"
 
 namespace vz {
 
@@ -155,38 +156,16 @@ Uitkomst<void> alle_rijen(Db& db, std::string_view sql, const Waarden& w, F&& le
     return rijen_lezen(*s, lees);
 }
 
-// Where the invoice state is read from: the file's own view, rewritten so that it reads the
-// documents in table order and groups by handle alone. The view walks the customer
-// index and reads every document at random; the groups are the same (one per document, as the
-// handle is the documents' key) and each document's payments are summed in the same index
-// order, so the rows are those of the view to the bit. Nothing when the view is of another form.
 // Only the documents the dashboard keeps are grouped: those of the period (?1, ?2), the
 // scheduled invoices and every invoice that may be open. That last test sums the payments
 // alone, a cheaper step than the grouping, and is looser than the view's (more than half a
 // cent left, whatever the status), so that no open invoice is missed in any generation of the
 // view, whatever index the sum is read along.
 std::optional<std::string> stand_bron(Db& db) {
-    constexpr std::string_view kop = "CREATE VIEW factuurstand AS\n", bron = "FROM cards c LEFT JOIN ",
-                               groep = "GROUP BY c.KlantID, c.CardsHandle\n";
-    auto s = db.prepare("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = 'factuurstand'");
-    if (!s) return std::nullopt;
-    auto r = s->stap();
-    if (!r || !*r) return std::nullopt;
-    std::string sql = tekst_of_leeg(*s, 0);
-    const auto b = sql.find(bron), g = sql.find(groep);
-    if (!sql.starts_with(kop) || b == std::string::npos || g == std::string::npos ||
-        sql.find(bron, b + 1) != std::string::npos || sql.find(groep, g + 1) != std::string::npos)
-        return std::nullopt;
-    sql.replace(g, groep.size(),
-                "WHERE (" VZ_PERIODE ") OR (c.CardType = 0 AND (c.CardStatus = 5 OR c.TotaalBedragInclBTW - "
-                "IFNULL((SELECT SUM(q.BedragVoldaan) FROM cardpayments q WHERE q.CardsHandle = c.CardsHandle), 0) > "
-                "0.005))\n  GROUP BY c.CardsHandle\n");
-    sql.replace(b, bron.size(), "FROM cards c NOT INDEXED LEFT JOIN ");
-    // The date of the last payment is never read here; gathering it copies a text per document.
-    constexpr std::string_view laatste = "MAX(p.DatumVoldaan) AS LaatsteBetaling";
-    if (const auto l = sql.find(laatste); l != std::string::npos && sql.find(laatste, l + 1) == std::string::npos)
-        sql.replace(l, laatste.size(), "NULL AS LaatsteBetaling");
-    return "(" + sql.substr(kop.size()) + ")";
+    return factuurstand_bron(db,
+                             "(" VZ_PERIODE ") OR (c.CardType = 0 AND (c.CardStatus = 5 OR c.TotaalBedragInclBTW - "
+                             "IFNULL((SELECT SUM(q.BedragVoldaan) FROM cardpayments q WHERE q.CardsHandle = "
+                             "c.CardsHandle), 0) > 0.005))");
 }
 
 // The invoice state of the documents the figures read, gathered once into a temporary table

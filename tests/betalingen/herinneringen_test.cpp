@@ -18,6 +18,7 @@
 #include "gereedschap.h"
 #include "uitvoer.h"
 #include "kern/sessies.h"
+#include "klant/klant.h"
 #include "documentdata.h"
 #include "opdrachtframe.h"
 #include "platform/pdf.h"
@@ -225,6 +226,73 @@ TEST(Herinneringen, WatInDeLijstStaat) {
     f.sql("UPDATE reportlanguage SET IntroTekstAanmaning = 'Kosten [*INCASSOKOSTEN*]' WHERE LanguageID = 1");
     EXPECT_EQ(f.lijst("2024-04-01")["zonderIncassokosten"], false);
     EXPECT_EQ(f.vraag("herinneringen", Json::object())["rijen"].size(), 2u) << "the opdracht reads today itself";
+}
+
+// The list and the count read the view's own rows of the invoices that may be open; the same
+// file whose view is of another form (read as it is, every document grouped) gives the same
+// answer, on amounts at the edges of "open", several payments, credit notes, every status,
+// earlier letters and a customer without an address.
+TEST(Herinneringen, AlleenDeMogelijkOpenFacturenGeeftDezelfdeRijen) {
+    Frame f;
+    f.rij("klanten", {{"KlantID", 3}, {"Bedrijfsnaam", "Smederij"}});
+    f.rij("klantemail", {{"KlantID", 3}, {"Email", "info@smederij.nl"}, {"IsUseOnFactuurEmail", 1}});
+    f.rij("klantemail", {{"KlantID", 3}, {"Email", "x@smederij.nl"}});
+    struct Geval {
+        std::int64_t handle;
+        double totaal;
+        std::vector<double> betaald;
+        Json kop;
+    };
+    const std::vector<Geval> gevallen = {
+        {1, 100.0, {100.0}, {}},                                            // paid
+        {2, 100.009, {100.0}, {}},                                          // under a cent left
+        {3, 100.00999, {100.0}, {}},                                        // just at a cent
+        {4, 100.006, {50.0, 50.0}, {}},                                     // between half a cent and a cent
+        {5, 100.0, {60.0, 50.0}, {}},                                       // overpaid
+        {6, 100.0, {0.1, 0.2, 0.3, 33.3}, {{"VervalDatum", "2024-02-20"}}}, // partly paid, due earlier
+        {7, 80.0, {}, {{"CardStatus", 4}}},
+        {8, 80.0, {}, {{"CardStatus", 5}}},
+        {9, 80.0, {}, {{"CardStatus", 8}}},
+        {10, 80.0, {}, {{"CardStatus", 10}, {"HerinneringSeverity", 1}}},
+        {11, 80.0, {}, {{"CardStatus", 11}, {"HerinneringSeverity", 3}, {"KlantID", 2}}},
+        {12, 80.0, {}, {{"CardStatus", 13}, {"Valuta", "USD"}, {"KlantID", 3}}},
+        {13, 80.0, {}, {{"CardType", 1}}},                                  // a quote
+        {16, 80.0, {}, {}},                                                 // still being made
+        {17, 50.0, {}, {{"KlantID", 3}, {"VervalDatum", ""}}},
+        {18, 80.0, {}, {{"KlantID", 3}, {"VervalDatum", "2024-03-01"}}},
+    };
+    for (const auto& g : gevallen) {
+        f.factuur(g.handle, g.totaal, g.kop);
+        for (double b : g.betaald) f.rij("cardpayments", {{"CardsHandle", g.handle}, {"BedragVoldaan", b}});
+    }
+    f.rij("cardpayments", {{"CardsHandle", 18}, {"BedragVoldaan", 30.0}, {"CreditCardsHandle", 13}});
+    f.rij("cardsindemaak", {{"CardsHandle", 16}, {"Sessie", "x"}});
+    f.rij("cardactionlog", {{"CardsHandle", 10}, {"Category", 1}, {"EventDate", 45361}, {"ExtraInfo", "2024-03-19"}});
+
+    const char* vandaag = "2024-04-15";
+    const Json snel = f.lijst(vandaag);
+    const auto snel_geteld = herinneringen_aan_de_beurt(f.db(), dag(vandaag));
+    ASSERT_TRUE(snel_geteld) << snel_geteld.error();
+    std::vector<std::int64_t> handles;
+    for (const auto& r : snel["rijen"])
+        if (r["cardsHandle"] != 3) handles.push_back(r["cardsHandle"]);  // open or not as the view's sum falls
+    EXPECT_EQ(handles, (std::vector<std::int64_t>{17, 6, 10, 11, 12, 18}));
+    EXPECT_EQ(f.rij_van(snel, 12)["email"], klant_lezen(f.db(), 3).value()["email"]);
+    EXPECT_EQ(f.rij_van(snel, 12)["email"], "info@smederij.nl,x@smederij.nl");
+    EXPECT_EQ(f.rij_van(snel, 11)["email"], "");
+    EXPECT_EQ(f.rij_van(snel, 6)["email"], "boek@bakkerij.nl");
+
+    auto s = f.db().prepare("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = 'factuurstand'");
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(s->stap().value_or(false));
+    const std::string view = s->tekst(0);
+    const std::string kop = "CREATE VIEW factuurstand AS\n";
+    ASSERT_EQ(view.rfind(kop, 0), 0u);
+    f.sql("DROP VIEW factuurstand");
+    f.sql("CREATE VIEW factuurstand AS SELECT * FROM (" + view.substr(kop.size()) + ")");
+    EXPECT_EQ(f.lijst(vandaag), snel);
+    EXPECT_EQ(herinneringen_aan_de_beurt(f.db(), dag(vandaag)).value_or(-1), *snel_geteld);
+    EXPECT_GT(*snel_geteld, 0);
 }
 
 TEST(Herinneringen, BriefInDeTaalVanDeFactuur) {

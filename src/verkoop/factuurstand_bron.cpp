@@ -1,0 +1,26 @@
+#include "verkoop/factuurstand_bron.h"
+
+namespace vz {
+
+std::optional<std::string> factuurstand_bron(Db& db, std::string_view voorwaarde) {
+    constexpr std::string_view kop = "CREATE VIEW factuurstand AS\n", bron = "FROM cards c LEFT JOIN ",
+                               groep = "GROUP BY c.KlantID, c.CardsHandle\n";
+    auto s = db.prepare("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = 'factuurstand'");
+    if (!s) return std::nullopt;
+    auto r = s->stap();
+    if (!r || !*r) return std::nullopt;
+    std::string sql = s->is_null(0) ? std::string() : s->tekst(0);
+    const auto b = sql.find(bron), g = sql.find(groep);
+    if (!sql.starts_with(kop) || b == std::string::npos || g == std::string::npos ||
+        sql.find(bron, b + 1) != std::string::npos || sql.find(groep, g + 1) != std::string::npos)
+        return std::nullopt;
+    sql.replace(g, groep.size(), "WHERE (" + std::string(voorwaarde) + ")\n  GROUP BY c.CardsHandle\n");
+    sql.replace(b, bron.size(), "FROM cards c NOT INDEXED LEFT JOIN ");
+    // The date of the last payment is never read from here; gathering it copies a text per document.
+    constexpr std::string_view laatste = "MAX(p.DatumVoldaan) AS LaatsteBetaling";
+    if (const auto l = sql.find(laatste); l != std::string::npos && sql.find(laatste, l + 1) == std::string::npos)
+        sql.replace(l, laatste.size(), "NULL AS LaatsteBetaling");
+    return "(" + sql.substr(kop.size()) + ")";
+}
+
+}  // namespace vz
