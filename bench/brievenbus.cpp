@@ -56,12 +56,7 @@ struct Omgeving {
         // Holds as long as the program asks: the idle loop polls only every 8 s.
         bus = std::make_unique<test::NepBrievenbus>(std::chrono::seconds(20));
         ::setenv("VELDORIX_RELAY", bus->adres().c_str(), 1);
-        HoofdWegen w;
-        w.opdracht = [this](DatabaseStaat& s, const Aanroeper& a, std::string_view n, const Json& j) {
-            return opdracht_uitvoeren(arms, diensten, s, a, n, j);
-        };
-        w.sleutelbos = diensten.sleutelbos;
-        auto s = hoofdcomputer_starten(staat, map.string(), "Bench", std::move(w));
+        auto s = bench_hulp::kleine_hoofdserver_starten(map, diensten, staat, arms);
         if (!s) {
             reden = s.error();
             return;

@@ -63,12 +63,7 @@ struct Omgeving {
             reden = "no user and network namespaces on this host";
             return;
         }
-        HoofdWegen w;
-        w.opdracht = [this](DatabaseStaat& s, const Aanroeper& a, std::string_view n, const Json& j) {
-            return opdracht_uitvoeren(arms, diensten, s, a, n, j);
-        };
-        w.sleutelbos = diensten.sleutelbos;
-        auto s = hoofdcomputer_starten(staat, map.string(), "Bench", std::move(w));
+        auto s = bench_hulp::kleine_hoofdserver_starten(map, diensten, staat, arms);
         if (!s) {
             reden = s.error();
             return;

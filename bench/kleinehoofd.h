@@ -14,6 +14,7 @@
 #include "db/staat.h"
 #include "kern/diensten.h"
 #include "kern/dispatcher.h"
+#include "netwerk/hoofdserver.h"
 #include "platform/sleutelbos.h"
 
 namespace bench_hulp {
@@ -39,6 +40,20 @@ inline void kleine_hoofdcomputer(const std::string& naam, std::filesystem::path&
             return rijen;
         });
     });
+}
+
+// Its server on the network, serving every opdracht through `arms`; the failure's text when it
+// does not start.
+inline vz::Uitkomst<std::shared_ptr<vz::HoofdServer>> kleine_hoofdserver_starten(
+    const std::filesystem::path& map, const vz::Diensten& diensten, const std::shared_ptr<vz::DatabaseStaat>& staat,
+    const vz::ArmRegister& arms) {
+    using namespace vz;
+    HoofdWegen w;
+    w.opdracht = [&arms, &diensten](DatabaseStaat& s, const Aanroeper& a, std::string_view n, const Json& j) {
+        return opdracht_uitvoeren(arms, diensten, s, a, n, j);
+    };
+    w.sleutelbos = diensten.sleutelbos;
+    return hoofdcomputer_starten(staat, map.string(), "Bench", std::move(w));
 }
 
 }  // namespace bench_hulp
