@@ -5,6 +5,10 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 
 #include <array>
 #include <atomic>
@@ -518,39 +522,94 @@ TEST_F(SchermTest, ChromiumOntbreektOfStoptMeteen) {
     EXPECT_NE(kapot.fout.find("  Missing X server or $DISPLAY\n"), std::string::npos) << kapot.fout;
 }
 
-// A display of its own for one test: Xvfb on a free number it picks itself.
+// A display of its own for one test. Every test program runs in a network namespace of its
+// own, where an X server cannot see the servers of the others (their abstract sockets), so
+// Xvfb's own search for a free number would give each the same one, and they would take
+// each other's socket file and keymap file. The number is therefore claimed with a lock
+// file shared by all test programs, held while the server runs; a server that ends on the
+// way is replaced by one on the next number, within a deadline.
 class EigenXvfb {
 public:
     EigenXvfb() {
-        int p[2];
-        if (::pipe(p) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(p[0]);
-            int nul = ::open("/dev/null", O_WRONLY);
-            ::dup2(nul, 1);
-            ::dup2(nul, 2);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", std::to_string(p[1]).c_str(), "-screen", "0", "1600x1000x24",
-                     "-nolisten", "tcp", static_cast<char*>(nullptr));
-            ::_exit(127);
+        auto eind = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (int n = 90; scherm_.empty() && n < 400 && std::chrono::steady_clock::now() < eind; ++n) {
+            std::string slotpad = "/tmp/vz-schermtest-x" + std::to_string(n) + ".lock";
+            slot_ = ::open(slotpad.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            if (slot_ < 0) continue;
+            if (::flock(slot_, LOCK_EX | LOCK_NB) == 0 && starten(n, eind) && neemt_verbinding(n, eind)) {
+                scherm_ = ":" + std::to_string(n);
+            } else {
+                stoppen();
+                ::close(slot_);
+                slot_ = -1;
+            }
         }
-        ::close(p[1]);
-        std::string nummer;
-        char c;
-        while (::read(p[0], &c, 1) == 1 && c != '\n') nummer += c;
-        ::close(p[0]);
-        if (!nummer.empty()) scherm_ = ":" + nummer;
     }
     ~EigenXvfb() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
+        stoppen();
+        if (slot_ >= 0) ::close(slot_);
     }
     const std::string& scherm() const { return scherm_; }
 
 private:
+    // True once the server says it listens (it writes its number); false when it ends or
+    // stays silent.
+    bool starten(int n, std::chrono::steady_clock::time_point eind) {
+        int p[2];
+        if (::pipe2(p, O_CLOEXEC) != 0) return false;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            int nul = ::open("/dev/null", O_WRONLY);
+            ::dup2(nul, 1);
+            ::dup2(nul, 2);
+            int fd = ::dup(p[1]);  // without close-on-exec
+            ::execlp("Xvfb", "Xvfb", (":" + std::to_string(n)).c_str(), "-displayfd", std::to_string(fd).c_str(),
+                     "-screen", "0", "1600x1000x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(p[1]);
+        std::string nummer;
+        for (char c;;) {
+            auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(eind - std::chrono::steady_clock::now());
+            pollfd pf{p[0], POLLIN, 0};
+            if (rest.count() <= 0 || ::poll(&pf, 1, static_cast<int>(rest.count())) <= 0) break;
+            if (::read(p[0], &c, 1) != 1 || c == '\n') break;
+            nummer += c;
+        }
+        ::close(p[0]);
+        return nummer == std::to_string(n);
+    }
+    // Its socket file is its own once a client gets through it and the server still runs.
+    bool neemt_verbinding(int n, std::chrono::steady_clock::time_point eind) {
+        std::string pad = "/tmp/.X11-unix/X" + std::to_string(n);
+        do {
+            if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1;
+                return false;
+            }
+            int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un a{};
+            a.sun_family = AF_UNIX;
+            std::snprintf(a.sun_path, sizeof a.sun_path, "%s", pad.c_str());
+            bool ok = s >= 0 && ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+            if (s >= 0) ::close(s);
+            if (ok) return ::waitpid(pid_, nullptr, WNOHANG) == 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } while (std::chrono::steady_clock::now() < eind);
+        return false;
+    }
+    void stoppen() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        if (!vz::test::afwachten([&] { return ::waitpid(pid_, nullptr, WNOHANG) == pid_; }, std::chrono::seconds(10))) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        pid_ = -1;
+    }
+
     pid_t pid_ = -1;
+    int slot_ = -1;
     std::string scherm_;
 };
 
@@ -567,20 +626,23 @@ TEST_F(SchermTest, ZichtbaarAppVensterOnderXvfb) {
     std::thread t([&] {
         r = stappen("return {balken: window.outerHeight - window.innerHeight, titel: document.title}\n---\n"
                     "await wachtOp(async () => (await invoke('nieuwe_versie', {actie: 'controle'})).online.includes('2099'),"
-                    " 30000); return 1\n---\n"
+                    " 75000); return 1\n---\n"
                     "@schermafdruk " + (map / "venster.png").string() + " 1024x640\n",
                     {"--zichtbaar"},
                     {{"DISPLAY", x.scherm()}, {"WAYLAND_DISPLAY", std::nullopt},
                      {"VELDORIX_API", dienst.adres() + "/veldorix-api/index.php"}});
     });
     std::string boom, titel = "\"VELDORIX ZEV " + std::string(vz::PROGRAMMA_VERSIE) + "\":";
-    vz::test::afwachten([&] {
-        boom = uitvoer("DISPLAY=" + x.scherm() + " xwininfo -root -tree");
-        return boom.find(titel) != std::string::npos;
-    });
+    // Within the page's own wait, so a slow start under load still meets it.
+    vz::test::afwachten(
+        [&] {
+            boom = uitvoer("DISPLAY=" + x.scherm() + " timeout 10 xwininfo -root -tree");
+            return boom.find(titel) != std::string::npos;
+        },
+        std::chrono::seconds(60));
     dienst.nieuwste_zetten("2099.1.1");
     t.join();
-    ASSERT_EQ(r.code, 0) << r.fout;
+    ASSERT_EQ(r.code, 0) << r.fout << "on display " << x.scherm();
     EXPECT_NE(boom.find(titel), std::string::npos) << boom;
     EXPECT_EQ(boom.find(" - Chromium"), std::string::npos) << boom;
     EXPECT_NE(boom.find("\"VELDORIX ZEV\")"), std::string::npos) << "the window class\n" << boom;
