@@ -3,7 +3,8 @@
 // `Omvang`): each list opdracht through the dispatcher with its answer written as the bridge
 // sends it, beside one plain SELECT of the same rows and fields as its peer, and the two in
 // turn with their ratio ("x" of <list>/verhouding). Goals: each list at most 2× its peer;
-// `reeks_zoek` and `peppol_overzicht` at most 1.5×.
+// `reeks_zoek` and `peppol_overzicht` at most 1.5×. The schedules' due periods, asked at start,
+// are timed beside them.
 // VZ_BENCH_FACTUREN sets another number of invoices (the other sizes follow in proportion).
 #include <benchmark/benchmark.h>
 
@@ -234,6 +235,10 @@ const bool geregistreerd = [] {
                                      l.kaal)
             ->Unit(benchmark::kMillisecond);
     }
+    // The due periods of every schedule, which the page asks at start: no list tab and no
+    // plain statement of the same rows (each period is computed from its schedule), so timed alone.
+    benchmark::RegisterBenchmark("AanDeBeurt/opdracht", opdracht, "planning_aan_de_beurt", "{}")
+        ->Unit(benchmark::kMillisecond);
     return true;
 }();
 
