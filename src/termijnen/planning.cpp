@@ -207,23 +207,47 @@ std::optional<Datum> periode_beurt(const Planning& p, std::int64_t n) {
     return basis ? plus_dagen(*basis, -std::max<std::int64_t>(p.vooraf, 0)) : std::nullopt;
 }
 
-std::vector<std::int64_t> perioden_aan_de_beurt(const Planning& p, const Datum& vandaag) {
-    std::vector<std::int64_t> uit;
-    if (p.gepauzeerd) return uit;
+namespace {
+
+// Period n is due on `vandaag`: it starts, not after EindDatum, and its due day is known and
+// not after `vandaag`.
+bool valt_op(const Planning& p, std::int64_t n, const Datum& vandaag) {
+    auto begin = periode_begin(p, n);
+    if (!begin || (p.eind_datum && *begin > *p.eind_datum)) return false;
+    auto beurt = periode_beurt(p, n);
+    return beurt && *beurt <= vandaag;
+}
+
+}  // namespace
+
+std::size_t aantal_aan_de_beurt(const Planning& p, const Datum& vandaag) {
+    if (p.gepauzeerd) return 0;
     auto nog = planning_nog(p);
-    if (nog && *nog <= 0) return uit;
+    if (nog && *nog <= 0) return 0;
+    // Past this, Stap is not negative: a negative period number has no start.
     auto eerste = periode_begin(p, p.stap);
-    if (!eerste || (p.eind_datum && *p.eind_datum < *eerste)) return uit;
-    std::size_t grens = MAX_AAN_DE_BEURT;
-    if (nog && *nog < static_cast<std::int64_t>(grens)) grens = static_cast<std::size_t>(*nog);
-    for (std::int64_t n = p.stap; uit.size() < grens; ++n) {
-        auto begin = periode_begin(p, n);
-        if (!begin || (p.eind_datum && *begin > *p.eind_datum)) break;
-        auto beurt = periode_beurt(p, n);
-        if (!beurt || *beurt > vandaag) break;
-        uit.push_back(n);
-        if (n == MAX_I64) break;
+    if (!eerste || (p.eind_datum && *p.eind_datum < *eerste)) return 0;
+    auto grens = static_cast<std::int64_t>(MAX_AAN_DE_BEURT);
+    if (nog && *nog < grens) grens = *nog;
+    if (MAX_I64 - p.stap < grens - 1) grens = MAX_I64 - p.stap + 1;  // the last period number
+    if (!valt_op(p, p.stap, vandaag)) return 0;
+    // The due run ends at the first period that is not due. Starts and due days never go down
+    // as n grows, and a start or due day that is past computing stays so; a due day falling
+    // before year 0 could be followed by one that is a date, but the first period's is one.
+    // So no period after one that is not due is due again, and that first one is found by
+    // halving the range instead of trying each.
+    std::int64_t laag = 1, hoog = grens;
+    while (laag < hoog) {
+        const std::int64_t midden = laag + (hoog - laag) / 2;
+        if (valt_op(p, p.stap + midden, vandaag)) laag = midden + 1;
+        else hoog = midden;
     }
+    return static_cast<std::size_t>(laag);
+}
+
+std::vector<std::int64_t> perioden_aan_de_beurt(const Planning& p, const Datum& vandaag) {
+    std::vector<std::int64_t> uit(aantal_aan_de_beurt(p, vandaag));
+    for (std::size_t i = 0; i < uit.size(); ++i) uit[i] = p.stap + static_cast<std::int64_t>(i);
     return uit;
 }
 

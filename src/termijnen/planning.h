@@ -89,6 +89,9 @@ std::optional<Datum> periode_einde(const Planning& p, std::int64_t n);
 std::optional<Datum> periode_beurt(const Planning& p, std::int64_t n);
 // The periods due on `vandaag`: Stap, Stap + 1, ... (at most 60, at most the remaining count).
 std::vector<std::int64_t> perioden_aan_de_beurt(const Planning& p, const Datum& vandaag);
+// Their number, found in a few probes instead of one per period (the lists count them for
+// every schedule).
+std::size_t aantal_aan_de_beurt(const Planning& p, const Datum& vandaag);
 
 // ---------------------------------------------------------------- labels
 

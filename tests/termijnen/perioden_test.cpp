@@ -1,6 +1,11 @@
 // Period arithmetic, due periods and labels of a schedule, as tables of cases.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+#include <set>
+#include <vector>
+
 #include "kern/taal.h"
 #include "termijnen/planning.h"
 
@@ -155,6 +160,77 @@ TEST(PlanningPerioden, AanDeBeurt) {
         for (std::size_t i = 0; i < lijst.size(); ++i) EXPECT_EQ(lijst[i], g.p.stap + std::int64_t(i)) << g.naam;
         EXPECT_EQ(planning_afgelopen(g.p), g.afgelopen) << g.naam;
     }
+}
+
+// The due periods tried one by one from Stap, as the rule reads: each period must start, not
+// after EindDatum, and fall due by today; the first that does not ends the run.
+std::vector<std::int64_t> plain_aan_de_beurt(const Planning& p, const Datum& vandaag) {
+    std::vector<std::int64_t> uit;
+    if (p.gepauzeerd) return uit;
+    auto nog = planning_nog(p);
+    if (nog && *nog <= 0) return uit;
+    auto eerste = periode_begin(p, p.stap);
+    if (!eerste || (p.eind_datum && *p.eind_datum < *eerste)) return uit;
+    std::size_t grens = 60;
+    if (nog && *nog < 60) grens = static_cast<std::size_t>(*nog);
+    for (std::int64_t n = p.stap; uit.size() < grens; ++n) {
+        auto begin = periode_begin(p, n);
+        if (!begin || (p.eind_datum && *begin > *p.eind_datum)) break;
+        auto beurt = periode_beurt(p, n);
+        if (!beurt || *beurt > vandaag) break;
+        uit.push_back(n);
+        if (n == std::numeric_limits<std::int64_t>::max()) break;
+    }
+    return uit;
+}
+
+// The count is found by halving; over schedules at every edge (ended by maximum or end date,
+// paused, due in advance, in arrears, runs cut by the maximum, the calendar's ends, period
+// numbers near the largest, intervals of 0 and unknown units) it gives what trying each
+// period gives.
+TEST(PlanningPerioden, SnelleTellingGelijkAanElkePeriode) {
+    constexpr std::int64_t MAX = std::numeric_limits<std::int64_t>::max();
+    const char* eenheden[] = {"dag", "week", "maand", "jaar", "uur"};
+    const std::int64_t elkes[] = {0, 1, 3, 12, -1};
+    const char* ankers[] = {"0000-01-05", "2027-01-31", "2027-06-15", "9999-10-31"};
+    const std::int64_t stappen[] = {-1, 0, 12, MAX - 2, MAX};
+    const std::int64_t voorafs[] = {0, 10, 400};
+    const std::optional<std::int64_t> maxima[] = {std::nullopt, 0, 1, 5, 100};
+    const std::optional<Datum> einden[] = {std::nullopt, d("2027-03-31"), d("2027-06-15"), d("2028-01-01")};
+    const Datum dagen[] = {d("0000-01-01"), d("2027-06-15"), d("2032-12-31"), d("9999-12-31")};
+    std::set<std::size_t> lengtes;
+    for (auto eenheid : eenheden)
+        for (auto elke : elkes)
+            for (auto anker : ankers)
+                for (auto stap : stappen)
+                    for (auto vooraf : voorafs)
+                        for (bool achteraf : {false, true})
+                            for (const auto& max : maxima)
+                                for (const auto& eind : einden)
+                                    for (bool pauze : {false, true}) {
+                                        auto p = plan(eenheid, elke, anker);
+                                        p.stap = stap;
+                                        p.vooraf = vooraf;
+                                        p.achteraf = achteraf;
+                                        p.max_aantal = max;
+                                        p.eerder_gemaakt = 2;
+                                        p.gemaakt = 1;
+                                        p.eind_datum = eind;
+                                        p.gepauzeerd = pauze;
+                                        for (const auto& vandaag : dagen) {
+                                            const auto plain = plain_aan_de_beurt(p, vandaag);
+                                            lengtes.insert(plain.size());
+                                            ASSERT_EQ(aantal_aan_de_beurt(p, vandaag), plain.size())
+                                                << eenheid << " elke " << elke << " anker " << anker << " stap " << stap
+                                                << " vooraf " << vooraf << " achteraf " << achteraf << " max "
+                                                << max.value_or(-1) << " eind " << tekst_van(eind) << " pauze "
+                                                << pauze << " op " << iso_datum(vandaag);
+                                            ASSERT_EQ(perioden_aan_de_beurt(p, vandaag), plain);
+                                        }
+                                    }
+    // The table reaches runs cut at every kind of end, not only empty ones and full ones.
+    EXPECT_TRUE(lengtes.contains(0) && lengtes.contains(1) && lengtes.contains(3) && lengtes.contains(60));
+    EXPECT_GT(lengtes.size(), 10u);
 }
 
 TEST(PlanningTeksten, PeriodeTekstInDrieTalen) {
