@@ -36,7 +36,9 @@ Uitkomst<Json> arm_planning(Opdracht& op) {
 }
 
 Uitkomst<Json> arm_planning_aan_de_beurt(Opdracht& op) {
-    return op.vergrendeld([](Db& db) { return planning_aan_de_beurt(db); });
+    auto gelezen = op.vergrendeld([](Db& db) { return planning_beurten_lezen(db); });
+    if (!gelezen) return fout(gelezen.error());
+    return planning_beurten_antwoord(*gelezen);
 }
 
 Uitkomst<Json> arm_termijnen(Opdracht& op) {

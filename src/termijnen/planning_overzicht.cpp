@@ -289,7 +289,7 @@ Json samenvatting_van(const Planning& p, const PlanningBasis& basis, Json laatst
     zet("volgendeTekst", std::move(volgende_tekst));
     zet("beurt", datum_of_null(beurt));
     zet("status", planning_status(p, vandaag));
-    zet("aanDeBeurt", perioden_aan_de_beurt(p, vandaag).size());
+    zet("aanDeBeurt", aantal_aan_de_beurt(p, vandaag));
     zet("gemaakt", gemaakt);
     zet("eerderGemaakt", p.eerder_gemaakt);
     zet("maxAantal", of_null(p.max_aantal));
@@ -382,49 +382,79 @@ Uitkomst<Json> planning_detail(Db& db, std::int64_t planning_id) {
     return planning_detail_op(db, planning_id, *vandaag);
 }
 
-Uitkomst<Json> planning_aan_de_beurt_op(Db& db, const Datum& vandaag) {
+Uitkomst<PlanningBeurten> planning_beurten_lezen_op(Db& db, const Datum& vandaag) {
     auto lijst = planningen_laden(db);
     if (!lijst) return fout(lijst.error());
-    Json rijen = Json::array();
-    std::int64_t schemas = 0;
-    double excl = 0;
-    for (const auto& p : *lijst) {
-        auto beurten = perioden_aan_de_beurt(p, vandaag);
-        if (beurten.empty()) continue;
+    PlanningBeurten uit{vandaag, {}};
+    for (auto& p : *lijst) {
+        const auto aantal = aantal_aan_de_beurt(p, vandaag);
+        if (aantal == 0) continue;
         auto basis = planning_basisgegevens(db, p.cards_handle);
         if (!basis) return fout(basis.error());
-        ++schemas;
-        // The facts of the schedule are the same in each of its rows: built once, copied.
-        const Json vast{{"planningId", p.planning_id},    {"naam", p.naam},
-                        {"sjabloon", p.cards_handle},     {"klantId", basis->klant_id},
-                        {"klant", basis->klant},          {"companyId", of_null(basis->company_id)},
-                        {"excl", basis->excl},            {"incl", basis->incl},
-                        {"valuta", basis->valuta},        {"regels", basis->regels}};
-        for (auto n : beurten) {
+        uit.planningen.push_back({std::move(p), std::move(*basis), aantal});
+    }
+    return uit;
+}
+
+Uitkomst<PlanningBeurten> planning_beurten_lezen(Db& db) {
+    auto vandaag = planning_vandaag(db);
+    if (!vandaag) return fout(vandaag.error());
+    return planning_beurten_lezen_op(db, *vandaag);
+}
+
+Json planning_beurten_antwoord(const PlanningBeurten& gelezen) {
+    Json rijen = Json::array();
+    auto& lijst = rijen.get_ref<Json::array_t&>();
+    std::size_t totaal = 0;
+    for (const auto& b : gelezen.planningen) totaal += b.aantal;
+    lijst.reserve(totaal);
+    double excl = 0;
+    for (const auto& [p, basis, aantal] : gelezen.planningen) {
+        for (std::size_t i = 0; i < aantal; ++i) {
+            const std::int64_t n = p.stap + static_cast<std::int64_t>(i);
             auto begin = periode_begin(p, n);
             auto einde = periode_einde(p, n);
             if (!begin || !einde) continue;
-            Json rij = vast;
-            rij["periode"] = iso_datum(*begin);
-            rij["tot"] = iso_datum(*einde);
-            rij["tekst"] = periode_tekst(p.eenheid, p.elke, *begin, *einde);
-            rij["beurt"] = datum_of_null(periode_beurt(p, n));
-            rijen.push_back(std::move(rij));
-            excl += basis->excl;
+            // Each row is built in place with its keys in their stored order, every value made
+            // once: the start-up question asks this list, and a schedule far behind has sixty rows.
+            Json::object_t o;
+            auto zet = [&](const char* k, Json v) { o.emplace_hint(o.end(), k, std::move(v)); };
+            zet("beurt", datum_of_null(periode_beurt(p, n)));
+            zet("companyId", of_null(basis.company_id));
+            zet("excl", basis.excl);
+            zet("incl", basis.incl);
+            zet("klant", basis.klant);
+            zet("klantId", basis.klant_id);
+            zet("naam", p.naam);
+            zet("periode", iso_datum(*begin));
+            zet("planningId", p.planning_id);
+            zet("regels", basis.regels);
+            zet("sjabloon", p.cards_handle);
+            zet("tekst", periode_tekst(p.eenheid, p.elke, *begin, *einde));
+            zet("tot", iso_datum(*einde));
+            zet("valuta", basis.valuta);
+            lijst.emplace_back(std::move(o));
+            excl += basis.excl;
         }
     }
-    const auto perioden = rijen.size();
+    const auto perioden = lijst.size();
     return Json{{"rijen", std::move(rijen)},
                 {"perioden", perioden},
-                {"planningen", schemas},
+                {"planningen", gelezen.planningen.size()},
                 {"excl", excl},
-                {"vandaag", iso_datum(vandaag)}};
+                {"vandaag", iso_datum(gelezen.vandaag)}};
+}
+
+Uitkomst<Json> planning_aan_de_beurt_op(Db& db, const Datum& vandaag) {
+    auto gelezen = planning_beurten_lezen_op(db, vandaag);
+    if (!gelezen) return fout(gelezen.error());
+    return planning_beurten_antwoord(*gelezen);
 }
 
 Uitkomst<Json> planning_aan_de_beurt(Db& db) {
-    auto vandaag = planning_vandaag(db);
-    if (!vandaag) return fout(vandaag.error());
-    return planning_aan_de_beurt_op(db, *vandaag);
+    auto gelezen = planning_beurten_lezen(db);
+    if (!gelezen) return fout(gelezen.error());
+    return planning_beurten_antwoord(*gelezen);
 }
 
 Uitkomst<PlanningDashboard> planning_dashboard_op(Db& db, std::int64_t bedrijf, const Datum& vandaag) {
@@ -436,7 +466,7 @@ Uitkomst<PlanningDashboard> planning_dashboard_op(Db& db, std::int64_t bedrijf, 
         if (!basis) return fout(basis.error());
         if (bedrijf >= 0 && basis->company_id != bedrijf) continue;
         if (!p.gepauzeerd && !planning_afgelopen(p)) ++uit.lopend;
-        const auto d = static_cast<std::int64_t>(perioden_aan_de_beurt(p, vandaag).size());
+        const auto d = static_cast<std::int64_t>(aantal_aan_de_beurt(p, vandaag));
         uit.perioden += d;
         uit.bedrag += static_cast<double>(d) * basis->excl;
     }

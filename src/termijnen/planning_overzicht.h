@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "termijnen/planning.h"
 
@@ -62,6 +63,23 @@ Uitkomst<Json> planning_detail(Db& db, std::int64_t planning_id);
 Uitkomst<Json> planning_detail_op(Db& db, std::int64_t planning_id, const Datum& vandaag);
 Uitkomst<Json> planning_aan_de_beurt(Db& db);
 Uitkomst<Json> planning_aan_de_beurt_op(Db& db, const Datum& vandaag);
+
+// planning_aan_de_beurt in two steps: what it reads (the day, and each schedule with due
+// periods with its base invoice's facts and their number), then the answer built from that
+// alone. The arm holds the database lock for the reading only; the rows, thousands on a large
+// file, are built after it let go, so other opdrachten need not wait for them.
+struct PlanningBeurt {
+    Planning planning;
+    PlanningBasis basis;
+    std::size_t aantal = 0;  // its due periods, Stap onwards
+};
+struct PlanningBeurten {
+    Datum vandaag;
+    std::vector<PlanningBeurt> planningen;  // in the schedules' order
+};
+Uitkomst<PlanningBeurten> planning_beurten_lezen(Db& db);
+Uitkomst<PlanningBeurten> planning_beurten_lezen_op(Db& db, const Datum& vandaag);
+Json planning_beurten_antwoord(const PlanningBeurten& gelezen);
 
 // The scheduling figures of the dashboard; a negative filter takes every company, else only
 // the schedules whose base invoice belongs to that company.

@@ -373,6 +373,69 @@ TEST_F(PlanningOverzicht, DeLijstGeeftElkeSamenvattingAlsAlleen) {
     EXPECT_EQ(lijst["rijen"][0]["laatste"], nullptr);
 }
 
+// The due list's rows, built in one pass from what was read under the lock, are those that
+// each schedule's own facts and period arithmetic give, for schedules at every edge.
+TEST_F(PlanningOverzicht, DeBeurtenLijstGeeftDeRijenVanElkePlanning) {
+    const PlanningVelden velden[] = {
+        {.naam = "ver achter", .eenheid = "dag", .anker = "2026-01-01"},                       // 60 due
+        {.naam = "maximum", .eenheid = "week", .anker = "2027-01-04", .max_aantal = 5, .eerder_gemaakt = 2},
+        {.naam = "afgelopen", .anker = "2027-01-01", .max_aantal = 2, .eerder_gemaakt = 2},  // ended: none
+        {.naam = "einddatum", .anker = "2027-01-31", .eind_datum = "2027-03-30"},             // two, then ended
+        {.naam = "gepauzeerd", .anker = "2027-01-01", .gepauzeerd = true},
+        {.naam = "vooraf", .eenheid = "maand", .elke = 3, .anker = "2027-04-01", .vooraf = 60},
+        {.naam = "achteraf", .anker = "2027-01-31", .achteraf = true},
+        {.naam = "jaar", .eenheid = "jaar", .anker = "2020-01-01", .stap = 3},
+        {.naam = "later", .anker = "2027-07-01"},
+    };
+    // Each its own base invoice: of either customer, of either company or none, of 1 to 3 lines.
+    for (std::size_t i = 0; i < std::size(velden); ++i) {
+        const auto k = static_cast<int>(i);
+        auto b = i == 0 ? basis
+                        : proef::factuur(db, 1 + k % 2, k % 3 == 2 ? std::nullopt : std::optional<std::int64_t>(1 + k % 3 % 2),
+                                         10.0 * k + 0.25, 12.1 * k, 1 + k % 3);
+        proef::planning(db, b, velden[i]);
+    }
+    const Datum vandaag = d("2027-05-15");
+
+    Json verwacht = Json::array();
+    std::int64_t schemas = 0;
+    double excl = 0;
+    auto lijst = planningen_laden(db);
+    ASSERT_TRUE(lijst);
+    for (const auto& p : *lijst) {
+        const auto beurten = perioden_aan_de_beurt(p, vandaag);
+        if (beurten.empty()) continue;
+        ++schemas;
+        auto b = planning_basisgegevens(db, p.cards_handle);
+        ASSERT_TRUE(b);
+        for (auto n : beurten) {
+            auto begin = periode_begin(p, n), einde = periode_einde(p, n), beurt = periode_beurt(p, n);
+            ASSERT_TRUE(begin && einde && beurt);
+            verwacht.push_back(Json{{"planningId", p.planning_id}, {"naam", p.naam}, {"sjabloon", p.cards_handle},
+                                    {"klantId", b->klant_id}, {"klant", b->klant},
+                                    {"companyId", b->company_id ? Json(*b->company_id) : Json(nullptr)},
+                                    {"excl", b->excl}, {"incl", b->incl}, {"valuta", b->valuta}, {"regels", b->regels},
+                                    {"periode", iso_datum(*begin)}, {"tot", iso_datum(*einde)},
+                                    {"tekst", periode_tekst(p.eenheid, p.elke, *begin, *einde)},
+                                    {"beurt", iso_datum(*beurt)}});
+            excl += b->excl;
+        }
+    }
+    Json a = zeker(planning_aan_de_beurt_op(db, vandaag));
+    EXPECT_EQ(a["rijen"].dump(), verwacht.dump());
+    EXPECT_EQ(a["perioden"], verwacht.size());
+    EXPECT_EQ(a["planningen"], schemas);
+    EXPECT_EQ(a["excl"], excl);
+    // Every edge gave rows: sixty of the daily one, three left by the maximum, two before the
+    // end date, two due 60 days ahead, three ended periods in arrears, five years from Stap 3.
+    EXPECT_EQ(schemas, 6);
+    EXPECT_EQ(verwacht.size(), 60u + 3 + 2 + 2 + 3 + 5);
+    // Read in one step and built in the other, as the arm does, the answer is the same.
+    auto gelezen = planning_beurten_lezen_op(db, vandaag);
+    ASSERT_TRUE(gelezen);
+    EXPECT_EQ(planning_beurten_antwoord(*gelezen), a);
+}
+
 TEST_F(PlanningOverzicht, ZonderTabel) {
     ASSERT_TRUE(test::schema_sql(db, "DROP TABLE factuurplanninggemaakt; DROP TABLE factuurplanning;"));
     db.cache_legen();
