@@ -4,7 +4,7 @@
 // sends it, beside one plain SELECT of the same rows and fields as its peer, and the two in
 // turn with their ratio ("x" of <list>/verhouding). Goals: each list at most 2× its peer;
 // `reeks_zoek` and `peppol_overzicht` at most 1.5×. The schedules' due periods, asked at start,
-// are timed beside them.
+// are timed beside them, with the part that holds the database lock.
 // VZ_BENCH_FACTUREN sets another number of invoices (the other sizes follow in proportion).
 #include <benchmark/benchmark.h>
 
@@ -18,6 +18,8 @@
 #include "grootbestand.h"
 #include "kern/dispatcher.h"
 #include "kern/kern.h"
+#include "kern/slot.h"
+#include "termijnen/planning_overzicht.h"
 
 namespace {
 
@@ -239,6 +241,23 @@ const bool geregistreerd = [] {
     // plain statement of the same rows (each period is computed from its schedule), so timed alone.
     benchmark::RegisterBenchmark("AanDeBeurt/opdracht", opdracht, "planning_aan_de_beurt", "{}")
         ->Unit(benchmark::kMillisecond);
+    // Of that, what it reads under the database lock, which the other calls at start wait for.
+    benchmark::RegisterBenchmark("AanDeBeurt/slot", [](benchmark::State& st) {
+        auto& a = administratie();
+        std::size_t perioden = 0;
+        for (auto _ : st) {
+            auto slot = staat_vergrendelen(*a.staat);
+            auto r = planning_beurten_lezen(a.staat->db);
+            if (!slot || !r) {
+                st.SkipWithError("planning_beurten_lezen");
+                return;
+            }
+            perioden = 0;
+            for (const auto& b : r->planningen) perioden += b.aantal;
+            benchmark::DoNotOptimize(r);
+        }
+        st.counters["perioden"] = double(perioden);
+    })->Unit(benchmark::kMillisecond);
     return true;
 }();
 
