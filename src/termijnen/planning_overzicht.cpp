@@ -388,11 +388,34 @@ Uitkomst<PlanningBeurten> planning_beurten_lezen_op(Db& db, const Datum& vandaag
     PlanningBeurten uit{vandaag, {}};
     for (auto& p : *lijst) {
         const auto aantal = aantal_aan_de_beurt(p, vandaag);
-        if (aantal == 0) continue;
-        auto basis = planning_basisgegevens(db, p.cards_handle);
-        if (!basis) return fout(basis.error());
-        uit.planningen.push_back({std::move(p), std::move(*basis), aantal});
+        if (aantal > 0) uit.planningen.push_back({std::move(p), {}, aantal});
     }
+    if (uit.planningen.empty()) return uit;
+    // The due schedules' base invoices in one statement over all schedules. What each would
+    // give read alone is kept (its facts, or why they could not be read), so that the first
+    // due schedule in the list's order whose base fails decides the answer, as reading them
+    // one by one did; the bases of schedules that are not due are passed over unread.
+    std::unordered_map<std::int64_t, std::size_t> plaats;
+    for (std::size_t i = 0; i < uit.planningen.size(); ++i) plaats.emplace(uit.planningen[i].planning.planning_id, i);
+    std::vector<std::optional<std::string>> fouten(uit.planningen.size(), std::string(sqlite3_errstr(SQLITE_DONE)));
+    auto s = db.prepare(ALLE_BASIS_SQL);
+    if (!s) return fout(s.error());
+    for (;;) {
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (!*r) break;
+        auto w = plaats.find(s->geheel(0));
+        if (w == plaats.end()) continue;
+        auto b = basis_lezen(*s, 1);
+        if (!b) {
+            fouten[w->second] = b.error();
+            continue;
+        }
+        uit.planningen[w->second].basis = std::move(*b);
+        fouten[w->second].reset();
+    }
+    for (const auto& f : fouten)
+        if (f) return fout(*f);
     return uit;
 }
 

@@ -455,8 +455,13 @@ TEST_F(PlanningOverzicht, BasisfactuurOnleesbaarFaaltGeheel) {
     // Foreign keys off, as in a damaged file: a schedule whose base invoice is gone.
     ASSERT_TRUE(db.exec("PRAGMA foreign_keys = OFF"));
     ASSERT_TRUE(db.uitvoeren("INSERT INTO factuurplanning (CardsHandle, Naam, Eenheid, Anker, AangemaaktOp) "
-                             "VALUES (424242, 'Wees', 'maand', '2027-01-01', '2027-01-01 00:00:00')"));
+                             "VALUES (424242, 'Wees', 'maand', '2027-07-01', '2027-01-01 00:00:00')"));
     const Datum vandaag = d("2027-05-15");
+    // Not yet due, its base invoice is not needed for the due list.
+    auto a = planning_aan_de_beurt_op(db, vandaag);
+    ASSERT_TRUE(a) << a.error();
+    EXPECT_EQ((*a)["perioden"], 5);
+    ASSERT_TRUE(db.uitvoeren("UPDATE factuurplanning SET Anker = '2027-01-01' WHERE CardsHandle = 424242"));
     EXPECT_FALSE(planningen_op(db, vandaag));
     EXPECT_FALSE(planning_aan_de_beurt_op(db, vandaag));
     EXPECT_FALSE(planning_dashboard_op(db, -1, vandaag));
