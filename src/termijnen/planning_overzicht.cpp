@@ -268,38 +268,40 @@ Json samenvatting_van(const Planning& p, const PlanningBasis& basis, Json laatst
     // Built in place: a list of many schedules makes one such object each, and an initializer
     // list would copy every value once more.
     Json::object_t o;
-    auto zet = [&](const char* k, Json v) { o.emplace(k, std::move(v)); };
-    zet("planningId", p.planning_id);
-    zet("naam", p.naam);
-    zet("sjabloon", p.cards_handle);
-    zet("klantId", basis.klant_id);
-    zet("klant", basis.klant);
-    zet("companyId", of_null(basis.company_id));
-    zet("bedrijf", basis.bedrijf);
-    zet("excl", basis.excl);
-    zet("incl", basis.incl);
-    zet("valuta", basis.valuta);
-    zet("regels", basis.regels);
-    zet("eenheid", p.eenheid);
-    zet("elke", p.elke);
-    zet("schema", schema_tekst(p.eenheid, p.elke));
-    zet("volgende", datum_of_null(volgende));
-    zet("volgendeTot", datum_of_null(volgende_tot));
-    zet("vervolg", datum_of_null(periode_begin(p, p.stap)));
-    zet("volgendeTekst", std::move(volgende_tekst));
-    zet("beurt", datum_of_null(beurt));
-    zet("status", planning_status(p, vandaag));
+    // In the keys' stored order, each placed at the end without a search; the nodes then also
+    // lie in memory in the order in which the answer is written.
+    auto zet = [&](const char* k, Json v) { o.emplace_hint(o.end(), k, std::move(v)); };
     zet("aanDeBeurt", aantal_aan_de_beurt(p, vandaag));
-    zet("gemaakt", gemaakt);
-    zet("eerderGemaakt", p.eerder_gemaakt);
-    zet("maxAantal", of_null(p.max_aantal));
-    zet("nog", std::move(nog));
-    zet("eindDatum", datum_of_null(p.eind_datum));
-    zet("vooraf", p.vooraf);
     zet("achteraf", p.achteraf);
+    zet("bedrijf", basis.bedrijf);
+    zet("beurt", datum_of_null(beurt));
+    zet("companyId", of_null(basis.company_id));
+    zet("eenheid", p.eenheid);
+    zet("eerderGemaakt", p.eerder_gemaakt);
+    zet("eindDatum", datum_of_null(p.eind_datum));
+    zet("elke", p.elke);
+    zet("excl", basis.excl);
+    zet("gemaakt", gemaakt);
     zet("gepauzeerd", p.gepauzeerd);
-    zet("opmerkingen", p.opmerkingen);
+    zet("incl", basis.incl);
+    zet("klant", basis.klant);
+    zet("klantId", basis.klant_id);
     zet("laatste", std::move(laatste));
+    zet("maxAantal", of_null(p.max_aantal));
+    zet("naam", p.naam);
+    zet("nog", std::move(nog));
+    zet("opmerkingen", p.opmerkingen);
+    zet("planningId", p.planning_id);
+    zet("regels", basis.regels);
+    zet("schema", schema_tekst(p.eenheid, p.elke));
+    zet("sjabloon", p.cards_handle);
+    zet("status", planning_status(p, vandaag));
+    zet("valuta", basis.valuta);
+    zet("vervolg", datum_of_null(periode_begin(p, p.stap)));
+    zet("volgende", datum_of_null(volgende));
+    zet("volgendeTekst", std::move(volgende_tekst));
+    zet("volgendeTot", datum_of_null(volgende_tot));
+    zet("vooraf", p.vooraf);
     return Json(std::move(o));
 }
 
