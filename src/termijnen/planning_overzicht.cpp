@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -108,6 +109,37 @@ Uitkomst<PlanningBasis> basis_lezen(const Stmt& s, int eerste) {
     b.regels = l.geheel(eerste + 7);
     if (l.fout()) return fout(*l.fout());
     return b;
+}
+
+// The base invoice facts of the schedules `welke` names (by PlanningID), in that order, from
+// one statement over all schedules instead of one each. What each would give read alone is
+// kept (its facts, or why they could not be read), so that the first of them whose base fails
+// decides the answer, as reading them one by one did; other schedules' bases are passed over.
+Uitkomst<std::vector<PlanningBasis>> bases_lezen(Db& db, const std::vector<std::int64_t>& welke) {
+    std::vector<PlanningBasis> uit(welke.size());
+    if (welke.empty()) return uit;
+    std::unordered_map<std::int64_t, std::size_t> plaats;
+    for (std::size_t i = 0; i < welke.size(); ++i) plaats.emplace(welke[i], i);
+    std::vector<std::optional<std::string>> fouten(welke.size(), std::string(sqlite3_errstr(SQLITE_DONE)));
+    auto s = db.prepare(ALLE_BASIS_SQL);
+    if (!s) return fout(s.error());
+    for (;;) {
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (!*r) break;
+        auto w = plaats.find(s->geheel(0));
+        if (w == plaats.end()) continue;
+        auto b = basis_lezen(*s, 1);
+        if (!b) {
+            fouten[w->second] = b.error();
+            continue;
+        }
+        uit[w->second] = std::move(*b);
+        fouten[w->second].reset();
+    }
+    for (const auto& f : fouten)
+        if (f) return fout(*f);
+    return uit;
 }
 
 // The coming periods of a schedule that has not ended: the next one first, at most six.
@@ -392,32 +424,12 @@ Uitkomst<PlanningBeurten> planning_beurten_lezen_op(Db& db, const Datum& vandaag
         const auto aantal = aantal_aan_de_beurt(p, vandaag);
         if (aantal > 0) uit.planningen.push_back({std::move(p), {}, aantal});
     }
-    if (uit.planningen.empty()) return uit;
-    // The due schedules' base invoices in one statement over all schedules. What each would
-    // give read alone is kept (its facts, or why they could not be read), so that the first
-    // due schedule in the list's order whose base fails decides the answer, as reading them
-    // one by one did; the bases of schedules that are not due are passed over unread.
-    std::unordered_map<std::int64_t, std::size_t> plaats;
-    for (std::size_t i = 0; i < uit.planningen.size(); ++i) plaats.emplace(uit.planningen[i].planning.planning_id, i);
-    std::vector<std::optional<std::string>> fouten(uit.planningen.size(), std::string(sqlite3_errstr(SQLITE_DONE)));
-    auto s = db.prepare(ALLE_BASIS_SQL);
-    if (!s) return fout(s.error());
-    for (;;) {
-        auto r = s->stap();
-        if (!r) return fout(r.error());
-        if (!*r) break;
-        auto w = plaats.find(s->geheel(0));
-        if (w == plaats.end()) continue;
-        auto b = basis_lezen(*s, 1);
-        if (!b) {
-            fouten[w->second] = b.error();
-            continue;
-        }
-        uit.planningen[w->second].basis = std::move(*b);
-        fouten[w->second].reset();
-    }
-    for (const auto& f : fouten)
-        if (f) return fout(*f);
+    std::vector<std::int64_t> welke;
+    welke.reserve(uit.planningen.size());
+    for (const auto& b : uit.planningen) welke.push_back(b.planning.planning_id);
+    auto bases = bases_lezen(db, welke);
+    if (!bases) return fout(bases.error());
+    for (std::size_t i = 0; i < uit.planningen.size(); ++i) uit.planningen[i].basis = std::move((*bases)[i]);
     return uit;
 }
 
@@ -485,15 +497,20 @@ Uitkomst<Json> planning_aan_de_beurt(Db& db) {
 Uitkomst<PlanningDashboard> planning_dashboard_op(Db& db, std::int64_t bedrijf, const Datum& vandaag) {
     auto lijst = planningen_laden(db);
     if (!lijst) return fout(lijst.error());
+    std::vector<std::int64_t> welke;
+    welke.reserve(lijst->size());
+    for (const auto& p : *lijst) welke.push_back(p.planning_id);
+    auto bases = bases_lezen(db, welke);
+    if (!bases) return fout(bases.error());
     PlanningDashboard uit;
-    for (const auto& p : *lijst) {
-        auto basis = planning_basisgegevens(db, p.cards_handle);
-        if (!basis) return fout(basis.error());
-        if (bedrijf >= 0 && basis->company_id != bedrijf) continue;
+    for (std::size_t i = 0; i < lijst->size(); ++i) {
+        const auto& p = (*lijst)[i];
+        const auto& basis = (*bases)[i];
+        if (bedrijf >= 0 && basis.company_id != bedrijf) continue;
         if (!p.gepauzeerd && !planning_afgelopen(p)) ++uit.lopend;
         const auto d = static_cast<std::int64_t>(aantal_aan_de_beurt(p, vandaag));
         uit.perioden += d;
-        uit.bedrag += static_cast<double>(d) * basis->excl;
+        uit.bedrag += static_cast<double>(d) * basis.excl;
     }
     return uit;
 }
