@@ -3,9 +3,11 @@
 // over all schedules, and the three figures of the start screen. Nothing here writes.
 //
 // Each call reads today's date once (planning_vandaag) and uses it for every schedule; the
-// variants that take `vandaag` are the same work on a given day. A schedule costs two small
-// queries (base invoice facts, last invoice) and constant-time period arithmetic; the lists
-// are bounded per schedule (60 due periods, 6 coming periods, 200 history entries).
+// variants that take `vandaag` are the same work on a given day. One schedule costs two small
+// queries (base invoice facts, last invoice); the lists and the figures read those of all
+// schedules in one statement each. Period arithmetic is constant-time and a schedule's due
+// periods are counted in a few probes; the lists are bounded per schedule (60 due periods,
+// 6 coming periods, 200 history entries).
 //
 // A failure of any query or row ends the whole answer with its text; nothing partial is given.
 #pragma once
