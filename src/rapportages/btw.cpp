@@ -412,7 +412,8 @@ namespace {
 // totals engine reads one document's lines. Written as IN: SQLite then walks the lines' index
 // in handle order, and that order is the one asked, where a join with the list sorted every line
 // of the period once more. The cost prices (and the quantity, whose sign only turns them) are
-// left out: the return shows no cost, and the engine's cost sums stay 0.
+// left out: the return shows no cost, and the engine's cost sums stay 0. The columns are those
+// of the index cardlines_btw, so the lines are read from it alone.
 #define VZ_REGELKOLOMMEN                                                                                       \
     "SELECT l.CardsHandle, IFNULL(l.BtwCode, -1), l.EenheidsBtwPercentage, l.TotaalPrijsExclBTWzonderKorting, " \
     "l.TotaalPrijsInclBTWzonderKorting, l.UserRegelKortingPercentage + l.CalculatedRegelKortingsPercentage, "   \
