@@ -121,10 +121,14 @@ double btw_sommen(const Json& rubrieken) {
 namespace {
 
 // The supplier's country: that of the expense's own location, else that of the supplier's
-// first location (the main one first).
-#define VZ_LEVERANCIERSLAND                                                                         \
-    "COALESCE(lo.LandID, (SELECT x.LandID FROM klantlocaties x WHERE x.KlantID = u.KlantID ORDER BY " \
-    "x.IsHoofdLocatie DESC, x.LocatieID LIMIT 1))"
+// first location (the main one first). A customer has at most one main location (IsHoofdLocatie
+// is 0 or 1, and unique per customer where 1), so that location is the main one if there is
+// one, else the lowest: two look-ups in the location indexes instead of sorting the supplier's
+// locations for every expense.
+#define VZ_LEVERANCIERSLAND                                                                                 \
+    "COALESCE(lo.LandID, (SELECT x.LandID FROM klantlocaties x WHERE x.LocatieID = IFNULL((SELECT h.LocatieID " \
+    "FROM klantlocaties h WHERE h.KlantID = u.KlantID AND h.IsHoofdLocatie = 1), (SELECT MIN(f.LocatieID) "    \
+    "FROM klantlocaties f WHERE f.KlantID = u.KlantID))))"
 
 #define VZ_UITGAVEN_PERIODE VZ_RAPPORT_BEDRIJF("u", "?3") " AND u.Datum >= ?1 AND u.Datum <= ?2"
 
