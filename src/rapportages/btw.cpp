@@ -1,6 +1,7 @@
 #include "rapportages/btw.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -485,6 +486,15 @@ Uitkomst<void> periode_lezen(Db& db, const std::vector<std::int64_t>& handles, P
     return gelukt();
 }
 
+// The keys of an invoice's entry in `documenten`, in their order, each with null.
+const Json FACTUURREGEL_SLEUTELS = [] {
+    Json m = Json::object();
+    for (const char* k : {"afwijkend", "btw", "cardsHandle", "credit", "datum", "excl", "incl", "klant", "klantId",
+                          "land", "nummer", "rubrieken"})
+        m[k] = nullptr;
+    return m;
+}();
+
 Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
     auto kop = rapport_kop(db, args);
     if (!kop) return fout(kop.error());
@@ -638,14 +648,15 @@ Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
                                        {"vastIncl", bedrag(f.vast_incl)},
                                        {"excl", bedrag(d.excl)},
                                        {"incl", bedrag(d.incl)}});
-        // Filled in place, in the order of the keys, each placed at the end with a hint, and the
-        // invoice's texts moved rather than copied (its record is not read again): a braced list
-        // copies every value once more, and with one object per invoice that copying was a large
-        // part of the return's time.
-        Json doc = Json::object();
-        auto& o = doc.get_ref<Json::object_t&>();
-        auto zet = [&o](const char* sleutel, auto&& waarde) {
-            o.emplace_hint(o.end(), sleutel, std::forward<decltype(waarde)>(waarde));
+        // A copy of the entry's keys, its values put in place walking them in their order, and
+        // the invoice's texts moved rather than copied (its record is not read again): a braced
+        // list copies every value once more, and making each key anew from its text (compared
+        // with the last and balanced into the tree) cost more than copying the finished tree.
+        Json doc = FACTUURREGEL_SLEUTELS;
+        auto plek = doc.get_ref<Json::object_t&>().begin();
+        auto zet = [&plek]([[maybe_unused]] const char* sleutel, auto&& waarde) {
+            assert(plek->first == sleutel);
+            (plek++)->second = std::forward<decltype(waarde)>(waarde);
         };
         std::ranges::sort(eigen, [](const std::string* x, const std::string* y) { return *x < *y; });
         Json eigen_json = Json::array();

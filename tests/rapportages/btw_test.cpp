@@ -152,6 +152,9 @@ TEST_F(Btw, DutchInvoicesIntoTheBoxes) {
         }
     EXPECT_EQ(een_a, 1);
     EXPECT_EQ(a["documenten"][0]["rubrieken"], Json::parse(R"(["1a", "1b", "?"])"));
+    EXPECT_EQ(a["documenten"][2], Json::parse(R"({"afwijkend":false,"btw":-8.4,"cardsHandle":3,"credit":true,
+        "datum":"2024-01-12","excl":-40.0,"incl":-48.4,"klant":"Thuis","klantId":1,"land":"","nummer":"1003",
+        "rubrieken":["1a"]})"));
     EXPECT_EQ(a["verschillen"], Json::array());
     // The boxes' excl, the empty key and "?" included, add up to the total.
     double som = 0;
