@@ -352,10 +352,12 @@ Json btw_roosters(std::string_view indeling, const Rubrieken& facturen, const Js
 namespace {
 
 // The unary plus: a scan of the documents, not a walk of the customer index (every document
-// has a customer).
-#define VZ_BTW_FACTUREN                                                                                          \
-    "c.CardType = 0 AND +c.KlantID >= 1 AND " VZ_RAPPORT_BEDRIJF("c", "?3") " AND c.CardDatum >= ?1 AND "        \
-    "c.CardDatum <= ?2 AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle)"
+// has a customer). The documents in creation are left out by their handles (IN_DE_MAAK_HANDLES_SQL),
+// read once: there are few of them, where a look-up beside every invoice cost a quarter of the
+// query.
+#define VZ_BTW_FACTUREN                                                                                   \
+    "c.CardType = 0 AND +c.KlantID >= 1 AND " VZ_RAPPORT_BEDRIJF("c", "?3") " AND c.CardDatum >= ?1 AND " \
+    "c.CardDatum <= ?2"
 
 // The customer's country and the company's exemption are the same for many invoices: they are
 // read once (LANDEN_SQL, VRIJGESTELD_SQL) instead of looked up beside every invoice.
@@ -372,6 +374,7 @@ constexpr std::string_view LANDEN_SQL = "SELECT ID, IFNULL(CountryLetterCode, ''
 constexpr std::string_view VRIJGESTELD_SQL =
     "SELECT IFNULL((SELECT y.IsVrijgesteldVanBTW FROM company y WHERE y.CompanyID = ?1), 0)";
 
+constexpr std::string_view IN_DE_MAAK_HANDLES_SQL = "SELECT CardsHandle FROM cardsindemaak ORDER BY CardsHandle";
 // Without the rule for a missing company: only the chosen one's own invoices.
 constexpr std::string_view IN_DE_MAAK_SQL =
     "SELECT COUNT(*) FROM cardsindemaak m CROSS JOIN cards c ON c.CardsHandle = m.CardsHandle WHERE c.CardType = 0 AND "
@@ -526,9 +529,17 @@ Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
         r = rijen_lezen(*v, [&](const Stmt& rij) { bedrijf_vrijgesteld = vlag_kolom(rij, 0); });
         if (!r) return fout(rapport_fout(r.error()));
     }
+    std::vector<std::int64_t> in_de_maak_handles;  // ascending
+    {
+        auto s = db.prepare(IN_DE_MAAK_HANDLES_SQL);
+        if (!s) return fout(rapport_fout(s.error()));
+        auto r = rijen_lezen(*s, [&](const Stmt& rij) { in_de_maak_handles.push_back(rij.geheel(0)); });
+        if (!r) return fout(rapport_fout(r.error()));
+    }
 
     std::vector<Factuur> facturen;
     auto r = rapport_rijen(db, FACTUREN_SQL, kop->van, kop->tot, kop->bedrijf, [&](const Stmt& s) {
+        if (!in_de_maak_handles.empty() && std::ranges::binary_search(in_de_maak_handles, s.geheel(0))) return;
         const std::optional<std::int64_t> klantland = land_kolom(s, 5);
         const Land* l = nullptr;
         if (klantland) {
