@@ -352,9 +352,9 @@ Json btw_roosters(std::string_view indeling, const Rubrieken& facturen, const Js
 namespace {
 
 // The unary plus: a scan of the documents, not a walk of the customer index (every document
-// has a customer). The documents in creation are left out by their handles (IN_DE_MAAK_HANDLES_SQL),
-// read once: there are few of them, where a look-up beside every invoice cost a quarter of the
-// query.
+// has a customer). The documents in creation are left out by their handles, read once
+// (IN_DE_MAAK_HANDLES_SQL): there are few of them, where a look-up beside every invoice cost a
+// quarter of the query.
 #define VZ_BTW_FACTUREN                                                                                   \
     "c.CardType = 0 AND +c.KlantID >= 1 AND " VZ_RAPPORT_BEDRIJF("c", "?3") " AND c.CardDatum >= ?1 AND " \
     "c.CardDatum <= ?2"
@@ -374,6 +374,7 @@ constexpr std::string_view LANDEN_SQL = "SELECT ID, IFNULL(CountryLetterCode, ''
 constexpr std::string_view VRIJGESTELD_SQL =
     "SELECT IFNULL((SELECT y.IsVrijgesteldVanBTW FROM company y WHERE y.CompanyID = ?1), 0)";
 
+// The documents in creation, of every company and date: the invoices among them are left out.
 constexpr std::string_view IN_DE_MAAK_HANDLES_SQL = "SELECT CardsHandle FROM cardsindemaak ORDER BY CardsHandle";
 // Without the rule for a missing company: only the chosen one's own invoices.
 constexpr std::string_view IN_DE_MAAK_SQL =

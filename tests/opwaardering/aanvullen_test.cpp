@@ -25,8 +25,8 @@ namespace fs = std::filesystem;
 // indexes and its current text.
 const std::vector<std::string> NIEUWE_OBJECTEN = {
     "index banktransacties_uitgave", "index calender_labelid", "index calender_parentid", "index cardlines_btw",
-    "index cardlines_pakbon",       "index cardlines_voorraad", "index cardpayments_stand", "index cards_datum", "index cards_factuur_datum",
-    "index cards_klant_datum", "index cards_soort_datum",
+    "index cardlines_pakbon",        "index cardlines_voorraad", "index cardpayments_stand", "index cards_datum",
+    "index cards_factuur_datum",     "index cards_klant_datum",  "index cards_soort_datum",
     "index cards_vervaldatum", "index cards_voorraad",     "index peppolpogingen_card", "table peppolpogingen",
     "anders: view productvoorraad"};
 // The lists' indexes as this version's completion makes them.
