@@ -172,6 +172,17 @@ const Lijstindex INDEXEN[] = {
     {"cardlines_pakbon", "cardlines", {"CardsHandle", "IsTextRegel", "CardLineType", "IsKortingRegel", "HideOnPrint"},
      "CREATE INDEX IF NOT EXISTS cardlines_pakbon ON cardlines (CardsHandle) WHERE IFNULL(IsTextRegel, 0) = 0 AND "
      "IFNULL(CardLineType, 0) = 0 AND IFNULL(IsKortingRegel, 0) = 0 AND IFNULL(HideOnPrint, 0) = 0"},
+    // The VAT return's lines of a period's invoices with every column it reads of them, in the
+    // order the totals engine takes them: read from this index alone, without a look-up of the
+    // whole line (a wide row) for each of them.
+    {"cardlines_btw", "cardlines",
+     {"CardsHandle", "SortOrder", "UniquePK", "BtwCode", "EenheidsBtwPercentage", "TotaalPrijsExclBTWzonderKorting",
+      "TotaalPrijsInclBTWzonderKorting", "UserRegelKortingPercentage", "CalculatedRegelKortingsPercentage",
+      "CardsHandleInMindering", "CardLineType", "IsTextRegel"},
+     "CREATE INDEX IF NOT EXISTS cardlines_btw ON cardlines (CardsHandle, SortOrder, UniquePK, BtwCode, "
+     "EenheidsBtwPercentage, TotaalPrijsExclBTWzonderKorting, TotaalPrijsInclBTWzonderKorting, "
+     "UserRegelKortingPercentage, CalculatedRegelKortingsPercentage, CardsHandleInMindering, CardLineType, "
+     "IsTextRegel) WHERE CardLineType = 0 AND IsTextRegel = 0"},
     // The lists of one kind of document other than invoices, newest first (quotes, orders,
     // drafts): only that kind's rows, already in the list's order. Without the invoices, so
     // that it serves only the questions that say "CardType <> 0" and leaves the invoices'

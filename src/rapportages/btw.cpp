@@ -1,6 +1,7 @@
 #include "rapportages/btw.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -121,10 +122,14 @@ double btw_sommen(const Json& rubrieken) {
 namespace {
 
 // The supplier's country: that of the expense's own location, else that of the supplier's
-// first location (the main one first).
-#define VZ_LEVERANCIERSLAND                                                                         \
-    "COALESCE(lo.LandID, (SELECT x.LandID FROM klantlocaties x WHERE x.KlantID = u.KlantID ORDER BY " \
-    "x.IsHoofdLocatie DESC, x.LocatieID LIMIT 1))"
+// first location (the main one first). A customer has at most one main location (IsHoofdLocatie
+// is 0 or 1, and unique per customer where 1), so that location is the main one if there is
+// one, else the lowest: two look-ups in the location indexes instead of sorting the supplier's
+// locations for every expense.
+#define VZ_LEVERANCIERSLAND                                                                                 \
+    "COALESCE(lo.LandID, (SELECT x.LandID FROM klantlocaties x WHERE x.LocatieID = IFNULL((SELECT h.LocatieID " \
+    "FROM klantlocaties h WHERE h.KlantID = u.KlantID AND h.IsHoofdLocatie = 1), (SELECT MIN(f.LocatieID) "    \
+    "FROM klantlocaties f WHERE f.KlantID = u.KlantID))))"
 
 #define VZ_UITGAVEN_PERIODE VZ_RAPPORT_BEDRIJF("u", "?3") " AND u.Datum >= ?1 AND u.Datum <= ?2"
 
@@ -347,10 +352,12 @@ Json btw_roosters(std::string_view indeling, const Rubrieken& facturen, const Js
 namespace {
 
 // The unary plus: a scan of the documents, not a walk of the customer index (every document
-// has a customer).
-#define VZ_BTW_FACTUREN                                                                                          \
-    "c.CardType = 0 AND +c.KlantID >= 1 AND " VZ_RAPPORT_BEDRIJF("c", "?3") " AND c.CardDatum >= ?1 AND "        \
-    "c.CardDatum <= ?2 AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle)"
+// has a customer). The documents in creation are left out by their handles, read once
+// (IN_DE_MAAK_HANDLES_SQL): there are few of them, where a look-up beside every invoice cost a
+// quarter of the query.
+#define VZ_BTW_FACTUREN                                                                                   \
+    "c.CardType = 0 AND +c.KlantID >= 1 AND " VZ_RAPPORT_BEDRIJF("c", "?3") " AND c.CardDatum >= ?1 AND " \
+    "c.CardDatum <= ?2"
 
 // The customer's country and the company's exemption are the same for many invoices: they are
 // read once (LANDEN_SQL, VRIJGESTELD_SQL) instead of looked up beside every invoice.
@@ -367,6 +374,8 @@ constexpr std::string_view LANDEN_SQL = "SELECT ID, IFNULL(CountryLetterCode, ''
 constexpr std::string_view VRIJGESTELD_SQL =
     "SELECT IFNULL((SELECT y.IsVrijgesteldVanBTW FROM company y WHERE y.CompanyID = ?1), 0)";
 
+// The documents in creation, of every company and date: the invoices among them are left out.
+constexpr std::string_view IN_DE_MAAK_HANDLES_SQL = "SELECT CardsHandle FROM cardsindemaak ORDER BY CardsHandle";
 // Without the rule for a missing company: only the chosen one's own invoices.
 constexpr std::string_view IN_DE_MAAK_SQL =
     "SELECT COUNT(*) FROM cardsindemaak m CROSS JOIN cards c ON c.CardsHandle = m.CardsHandle WHERE c.CardType = 0 AND "
@@ -412,7 +421,8 @@ namespace {
 // totals engine reads one document's lines. Written as IN: SQLite then walks the lines' index
 // in handle order, and that order is the one asked, where a join with the list sorted every line
 // of the period once more. The cost prices (and the quantity, whose sign only turns them) are
-// left out: the return shows no cost, and the engine's cost sums stay 0.
+// left out: the return shows no cost, and the engine's cost sums stay 0. The columns are those
+// of the index cardlines_btw, so the lines are read from it alone.
 #define VZ_REGELKOLOMMEN                                                                                       \
     "SELECT l.CardsHandle, IFNULL(l.BtwCode, -1), l.EenheidsBtwPercentage, l.TotaalPrijsExclBTWzonderKorting, " \
     "l.TotaalPrijsInclBTWzonderKorting, l.UserRegelKortingPercentage + l.CalculatedRegelKortingsPercentage, "   \
@@ -480,6 +490,15 @@ Uitkomst<void> periode_lezen(Db& db, const std::vector<std::int64_t>& handles, P
     return gelukt();
 }
 
+// The keys of an invoice's entry in `documenten`, in their order, each with null.
+const Json FACTUURREGEL_SLEUTELS = [] {
+    Json m = Json::object();
+    for (const char* k : {"afwijkend", "btw", "cardsHandle", "credit", "datum", "excl", "incl", "klant", "klantId",
+                          "land", "nummer", "rubrieken"})
+        m[k] = nullptr;
+    return m;
+}();
+
 Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
     auto kop = rapport_kop(db, args);
     if (!kop) return fout(kop.error());
@@ -511,9 +530,17 @@ Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
         r = rijen_lezen(*v, [&](const Stmt& rij) { bedrijf_vrijgesteld = vlag_kolom(rij, 0); });
         if (!r) return fout(rapport_fout(r.error()));
     }
+    std::vector<std::int64_t> in_de_maak_handles;  // ascending
+    {
+        auto s = db.prepare(IN_DE_MAAK_HANDLES_SQL);
+        if (!s) return fout(rapport_fout(s.error()));
+        auto r = rijen_lezen(*s, [&](const Stmt& rij) { in_de_maak_handles.push_back(rij.geheel(0)); });
+        if (!r) return fout(rapport_fout(r.error()));
+    }
 
     std::vector<Factuur> facturen;
     auto r = rapport_rijen(db, FACTUREN_SQL, kop->van, kop->tot, kop->bedrijf, [&](const Stmt& s) {
+        if (!in_de_maak_handles.empty() && std::ranges::binary_search(in_de_maak_handles, s.geheel(0))) return;
         const std::optional<std::int64_t> klantland = land_kolom(s, 5);
         const Land* l = nullptr;
         if (klantland) {
@@ -633,14 +660,15 @@ Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
                                        {"vastIncl", bedrag(f.vast_incl)},
                                        {"excl", bedrag(d.excl)},
                                        {"incl", bedrag(d.incl)}});
-        // Filled in place, in the order of the keys, each placed at the end with a hint, and the
-        // invoice's texts moved rather than copied (its record is not read again): a braced list
-        // copies every value once more, and with one object per invoice that copying was a large
-        // part of the return's time.
-        Json doc = Json::object();
-        auto& o = doc.get_ref<Json::object_t&>();
-        auto zet = [&o](const char* sleutel, auto&& waarde) {
-            o.emplace_hint(o.end(), sleutel, std::forward<decltype(waarde)>(waarde));
+        // A copy of the entry's keys, its values put in place walking them in their order, and
+        // the invoice's texts moved rather than copied (its record is not read again): a braced
+        // list copies every value once more, and making each key anew from its text (compared
+        // with the last and balanced into the tree) cost more than copying the finished tree.
+        Json doc = FACTUURREGEL_SLEUTELS;
+        auto plek = doc.get_ref<Json::object_t&>().begin();
+        auto zet = [&plek]([[maybe_unused]] const char* sleutel, auto&& waarde) {
+            assert(plek->first == sleutel);
+            (plek++)->second = std::forward<decltype(waarde)>(waarde);
         };
         std::ranges::sort(eigen, [](const std::string* x, const std::string* y) { return *x < *y; });
         Json eigen_json = Json::array();

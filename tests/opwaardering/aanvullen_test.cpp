@@ -24,9 +24,9 @@ namespace fs = std::filesystem;
 // order. Opening made the other three before the completion existed: the stock view's two
 // indexes and its current text.
 const std::vector<std::string> NIEUWE_OBJECTEN = {
-    "index banktransacties_uitgave", "index calender_labelid", "index calender_parentid", "index cardlines_pakbon",
-    "index cardlines_voorraad", "index cardpayments_stand", "index cards_datum", "index cards_factuur_datum",
-    "index cards_klant_datum", "index cards_soort_datum",
+    "index banktransacties_uitgave", "index calender_labelid", "index calender_parentid", "index cardlines_btw",
+    "index cardlines_pakbon",        "index cardlines_voorraad", "index cardpayments_stand", "index cards_datum",
+    "index cards_factuur_datum",     "index cards_klant_datum",  "index cards_soort_datum",
     "index cards_vervaldatum", "index cards_voorraad",     "index peppolpogingen_card", "table peppolpogingen",
     "anders: view productvoorraad"};
 // The lists' indexes as this version's completion makes them.
@@ -37,6 +37,10 @@ constexpr const char* LIJST_INDEXEN =
     "CREATE INDEX IF NOT EXISTS cardlines_pakbon ON cardlines (CardsHandle) WHERE IFNULL(IsTextRegel, 0) = 0 AND "
     "IFNULL(CardLineType, 0) = 0 AND IFNULL(IsKortingRegel, 0) = 0 AND IFNULL(HideOnPrint, 0) = 0;"
     "CREATE INDEX IF NOT EXISTS cards_datum ON cards (CardDatum, CardID);"
+    "CREATE INDEX IF NOT EXISTS cardlines_btw ON cardlines (CardsHandle, SortOrder, UniquePK, BtwCode, "
+    "EenheidsBtwPercentage, TotaalPrijsExclBTWzonderKorting, TotaalPrijsInclBTWzonderKorting, "
+    "UserRegelKortingPercentage, CalculatedRegelKortingsPercentage, CardsHandleInMindering, CardLineType, "
+    "IsTextRegel) WHERE CardLineType = 0 AND IsTextRegel = 0;"
     "CREATE INDEX IF NOT EXISTS cards_soort_datum ON cards (CardType, CardDatum DESC, CardID DESC) WHERE CardType <> "
     "0;"
     "CREATE INDEX IF NOT EXISTS banktransacties_uitgave ON banktransacties (UitgaveID) WHERE UitgaveID IS NOT NULL;"
@@ -292,6 +296,12 @@ TEST(Aanvullen, DeLijstenZoekenOpHunIndex) {
         {"SELECT c.CardsHandle FROM cards c JOIN klanten k ON k.KlantID = c.KlantID WHERE c.CardType = ?1 AND "
          "c.CardType <> 0 AND c.KlantID >= 1 ORDER BY c.CardDatum DESC, c.CardID DESC",
          "cards_soort_datum"},
+        // The VAT return's lines of a run of invoices, in the engine's order, from the index alone.
+        {"SELECT l.CardsHandle, IFNULL(l.BtwCode, -1), l.EenheidsBtwPercentage, l.TotaalPrijsExclBTWzonderKorting, "
+         "l.TotaalPrijsInclBTWzonderKorting, l.UserRegelKortingPercentage + l.CalculatedRegelKortingsPercentage, "
+         "l.CardsHandleInMindering IS NOT NULL FROM cardlines l WHERE l.CardsHandle BETWEEN ?1 AND ?2 AND "
+         "l.CardLineType = 0 AND l.IsTextRegel = 0 ORDER BY l.CardsHandle, l.SortOrder, l.UniquePK",
+         "COVERING INDEX cardlines_btw"},
         // A document's payments for its open amount ("COVERING INDEX cardpayments_stand").
         {"SELECT Openstaand, IsVoldaan, DatumBetaald, Status FROM factuurstand WHERE CardsHandle = ?1",
          "cardpayments_stand"},
@@ -301,7 +311,10 @@ TEST(Aanvullen, DeLijstenZoekenOpHunIndex) {
         ASSERT_TRUE(s) << s.error();
         std::string plan;
         while (*s->stap()) plan += s->tekst(3) + "\n";
-        EXPECT_NE(plan.find(std::string("INDEX ") + g.index), std::string::npos) << g.vraag << "\n" << plan;
+        const std::string index = g.index;
+        EXPECT_NE(plan.find(index.starts_with("COVERING ") ? index : "INDEX " + index), std::string::npos)
+            << g.vraag << "\n" << plan;
+        EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << g.vraag << "\n" << plan;
     }
 }
 

@@ -152,6 +152,9 @@ TEST_F(Btw, DutchInvoicesIntoTheBoxes) {
         }
     EXPECT_EQ(een_a, 1);
     EXPECT_EQ(a["documenten"][0]["rubrieken"], Json::parse(R"(["1a", "1b", "?"])"));
+    EXPECT_EQ(a["documenten"][2], Json::parse(R"({"afwijkend":false,"btw":-8.4,"cardsHandle":3,"credit":true,
+        "datum":"2024-01-12","excl":-40.0,"incl":-48.4,"klant":"Thuis","klantId":1,"land":"","nummer":"1003",
+        "rubrieken":["1a"]})"));
     EXPECT_EQ(a["verschillen"], Json::array());
     // The boxes' excl, the empty key and "?" included, add up to the total.
     double som = 0;
@@ -312,6 +315,53 @@ TEST_F(Btw, DutchExpenses) {
     EXPECT_EQ(v["rubrieken"].size(), 1u) << v["rubrieken"];
     EXPECT_TRUE(v["rubrieken"].contains(""));
     EXPECT_EQ(v["totaal"]["voorbelasting"], 0.0);
+}
+
+// The supplier's country: the expense's own location, else the supplier's main location (even
+// one without a country, and even when it was added after another), else its first location.
+TEST_F(Btw, TheSuppliersCountryComesFromTheMainLocationElseTheFirst) {
+    opzet(NL_);
+    struct Locatie {
+        std::optional<std::int64_t> land;
+        bool hoofd;
+    };
+    struct Geval {
+        std::vector<Locatie> locaties;
+        int eigen;  // the expense's own location among them, -1 for none
+        const char* land;
+    };
+    const Geval gevallen[] = {
+        {{{FR_, false}, {US_, true}}, -1, "US"},
+        {{{FR_, false}, {US_, false}}, -1, "FR"},
+        {{{US_, false}, {FR_, false}, {DE_, true}}, -1, "DE"},
+        {{{std::nullopt, true}, {FR_, false}}, -1, ""},
+        {{{FR_, false}, {US_, true}, {DE_, false}}, 2, "DE"},
+        {{{FR_, true}, {std::nullopt, false}}, 1, "FR"},
+        {{}, -1, ""},
+    };
+    std::int64_t klant_id = 20;
+    for (const auto& g : gevallen) {
+        klant(klant_id, "Leverancier " + std::to_string(klant_id));
+        std::vector<std::int64_t> ids;
+        for (const auto& l : g.locaties) {
+            Json r{{"KlantID", klant_id}, {"IsHoofdLocatie", l.hoofd ? 1 : 0}};
+            if (l.land) r["LandID"] = *l.land;
+            rij("klantlocaties", r);
+            ids.push_back(laatste("SELECT MAX(LocatieID) FROM klantlocaties"));
+        }
+        Json kop{{"KlantID", klant_id}};
+        if (g.eigen >= 0) kop["LocatieID"] = ids[static_cast<std::size_t>(g.eigen)];
+        uitgave("2024-02-01", 10, 0, Json::object(), kop);
+        ++klant_id;
+    }
+    Json u = btw()["uitgaven"];
+    ASSERT_EQ(u["documenten"].size(), std::size(gevallen));
+    for (std::size_t i = 0; i < std::size(gevallen); ++i)
+        EXPECT_EQ(u["documenten"][i]["land"], gevallen[i].land) << "case " << i;
+    // The class follows the country: EU (4b), outside the EU (4a), domestic (0).
+    EXPECT_EQ(u["rubrieken"]["4b"]["documenten"], 4);
+    EXPECT_EQ(u["rubrieken"]["4a"]["documenten"], 1);
+    EXPECT_EQ(u["rubrieken"]["0"]["documenten"], 2);
 }
 
 TEST_F(Btw, BelgianPurchaseGrids) {
