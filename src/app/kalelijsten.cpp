@@ -18,7 +18,7 @@ namespace {
      "LEFT JOIN company y ON y.CompanyID = c.CompanyID LEFT JOIN cards q ON q.CardsHandle = c.CardsHandleToOfferte " \
      "WHERE c.CardType = " soort " AND c.CardType <> 0 ORDER BY c.CardDatum DESC, c.CardID DESC"
 
-const KaleLijst KALE_LIJSTEN[] = {
+constexpr KaleLijst KALE_LIJSTEN[] = {
     {"Klanten",
      "SELECT k.KlantID, k.Bedrijfsnaam, l.LocatieNaam, k.VolledigeNaam, l.Adres, l.AdresRegel2, l.Postcode, l.Plaats, "
      "la.Landnaam, k.GeboorteDatum, k.Telefoon_THUIS, k.Telefoon_WERK, k.Telefoon_MOBIEL, (SELECT group_concat(Email, "
