@@ -227,3 +227,44 @@ return uit;)"});
     EXPECT_FALSE(uit["zoekLaatVooraf"].empty()) << uit;
     EXPECT_TRUE(uit["nieuwKlopt"].get<bool>()) << uit;
 }
+
+// A customer clicked in the customers' list shows its documents at once; one reached with the
+// arrow keys waits while the focus moves on, and a wait that a click overtook reads nothing.
+TEST_F(LijstenScherm, EenGekliksteKlantLeestZijnDocumentenMeteen) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    vullen();
+    auto r = draai({R"(
+toonTab('klanten');
+await wacht(() => rijen('#klanten .kl-grid') > 0, 60000);
+await wachtTotRustig(60000);
+const kg = klantGrid, fg = Facturen.grid();
+const gevraagd = [];
+const echt = window.api;
+window.api = (cmd, args) => { if (cmd === 'facturen') gevraagd.push(args.klantId); return echt(cmd, args); };
+const trVan = id => kg.tbody.querySelector('tr[data-i="' + kg.view.findIndex(x => x.KlantID === id) + '"]');
+const uit = {};
+kg.setFocus(kg.view[0].KlantID, true);
+await wachtTotRustig(60000);
+gevraagd.length = 0;
+// The keys: nothing is read at once.
+kg.scroll.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowDown', bubbles: true }));
+const metToets = kg.focusedKey;
+uit.naToets = gevraagd.slice();
+// A click overtakes that wait: read at once, and only that customer.
+const doel = kg.view.find((x, i) => i > 2 && i < 20 && x.KlantID >= 2 && x.KlantID <= 100).KlantID;
+trVan(doel).click();
+uit.naKlik = gevraagd.slice();
+await wachtTotRustig(60000);
+uit.alles = gevraagd.slice();
+uit.toets = metToets;
+uit.doel = doel;
+uit.getoond = [...new Set(fg.view.map(x => x.KlantID))];
+return uit;)"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 1u);
+    const SJson& uit = r.waarden[0];
+    EXPECT_TRUE(uit["naToets"].empty()) << uit;
+    EXPECT_EQ(uit["naKlik"], SJson::array({uit["doel"]})) << uit;
+    EXPECT_EQ(uit["alles"], SJson::array({uit["doel"]})) << uit;
+    EXPECT_EQ(uit["getoond"], SJson::array({uit["doel"]})) << uit;
+}
