@@ -812,6 +812,10 @@ class Grid {
   // `klik`: the row was chosen with the mouse (onFocus is told, as its second argument).
   _focus(r, scroll, klik = false) {
     if (r && scroll) {
+      // A list drawn while its tab was hidden has not measured its rows yet: a scroll
+      // position worked out with the guessed height would miss the row by a row per row above.
+      const gemeten = this.tbody.querySelector('tr[data-i]');
+      if (gemeten && gemeten.offsetHeight) this.rijHoogte = gemeten.offsetHeight;
       const i = this.view.indexOf(r), h = this.rijHoogte;
       const boven = i * h, vrij = this.scroll.clientHeight - this.thead.offsetHeight - this.tfoot.offsetHeight;
       if (boven < this.scroll.scrollTop) this.scroll.scrollTop = boven;

@@ -268,3 +268,31 @@ return uit;)"});
     EXPECT_EQ(uit["alles"], SJson::array({uit["doel"]})) << uit;
     EXPECT_EQ(uit["getoond"], SJson::array({uit["doel"]})) << uit;
 }
+
+// A list that got its rows while its tab was hidden and is then asked to show a row far down
+// (a customer chosen by number) scrolls to that row: it is drawn, and it stands in sight.
+TEST_F(LijstenScherm, EenVerborgenGevuldeLijstScrolltNaarDeGekozenRij) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    auto r = draai({R"(
+const houder = document.createElement('div');
+houder.style.cssText = 'position:fixed;left:20px;top:100px;width:600px;height:400px;display:flex;z-index:70;background:#fff';
+houder.hidden = true;
+const vak = document.createElement('div');
+vak.style.cssText = 'flex:1;display:flex;flex-direction:column;min-height:0';
+houder.append(vak);
+document.body.append(houder);
+const g = new Grid(vak, { id: 'proef-verborgen', key: 'n', columns: [{ field: 'n', title: 'Nr', type: 'int' }, { field: 't', title: 'Tekst' }] });
+g.setData(Array.from({ length: 3000 }, (_, i) => ({ n: i + 1, t: 'Regel ' + (i + 1) })));
+houder.hidden = false;
+g.setFocus(2400, true);
+await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
+const tr = g.tbody.querySelector('tr.focus');
+const b = g.scroll.getBoundingClientRect(), t = tr ? tr.getBoundingClientRect() : null;
+const uit = { getekend: !!tr, inZicht: !!t && t.top >= b.top && t.bottom <= b.bottom };
+houder.remove();
+return uit;)"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 1u);
+    EXPECT_TRUE(r.waarden[0]["getekend"].get<bool>()) << r.waarden[0];
+    EXPECT_TRUE(r.waarden[0]["inZicht"].get<bool>()) << r.waarden[0];
+}
