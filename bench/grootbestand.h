@@ -8,6 +8,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -26,6 +27,18 @@ struct Omvang {
     int bank = 50'000;
     int uitgaven = 20'000;
 };
+
+// `Omvang`'s defaults, or with VZ_BENCH_FACTUREN another number of invoices and the other
+// sizes in proportion.
+inline Omvang omvang_uit_omgeving() {
+    Omvang o;
+    if (const char* f = std::getenv("VZ_BENCH_FACTUREN"); f && std::atoi(f) > 0) {
+        const double k = std::atoi(f) / double(o.facturen);
+        for (int* v : {&o.klanten, &o.producten, &o.facturen, &o.offertes, &o.orders, &o.bank, &o.uitgaven})
+            *v = std::max(1, int(*v * k));
+    }
+    return o;
+}
 
 namespace detail {
 

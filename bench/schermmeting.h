@@ -91,18 +91,12 @@ inline Json metingen_zonder_opener(const std::string& naam, const std::string& o
     return j;
 }
 
-// The page side of a first step that has set `antwoord` (the JSON text of the answer to show):
-// `frame()` (a frame counts as painted after two animation frames), the opdracht `opdracht`
-// answered by the page itself with `antwoord` (`meetOp()` the moment it was handed over, `echt`
-// the real api), and the peer `kaalVak` with `kaalTeken(rijen)`, a bare table of the rows'
-// texts written with one innerHTML, measured by `kaalMeten`. Later steps find them on `window`.
-inline std::string pagina_meting(const std::string& opdracht) {
+// The peer's page side, for a first step: `frame()` (a frame counts as painted after two
+// animation frames) and the bare table `kaalVak` with `kaalTeken(rijen)`, the rows' texts
+// written with one innerHTML, measured by `kaalMeten`. Later steps find them on `window`.
+inline std::string kale_tabel() {
     return R"(
 const frame = () => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
-const echt = window.api;
-let antwoordOp = 0;
-window.api = (cmd, args) => (cmd === ')" + opdracht +
-           R"(' ? Promise.resolve().then(() => { const a = JSON.parse(antwoord); antwoordOp = performance.now(); return a; }) : echt(cmd, args));
 const kaalVak = document.createElement('div');
 kaalVak.style.cssText = 'position:fixed;inset:80px 12px 40px 12px;overflow:auto;background:#fff;z-index:60';
 const e = s => String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
@@ -125,7 +119,20 @@ window.kaalMeten = async (teksten, woord) => {
   for (let i = 1; woord && i <= woord.length; ++i) await kaalLetter(teksten, woord, i);
   kaalEinde();
 };
-Object.assign(window, {frame, antwoord, kaalVak, echt, meetOp: () => antwoordOp});
+Object.assign(window, {frame, kaalVak});
+)";
+}
+
+// The page side of a first step that has set `antwoord` (the JSON text of the answer to show):
+// the bare table of `kale_tabel`, and the opdracht `opdracht` answered by the page itself with
+// `antwoord` (`meetOp()` the moment it was handed over, `echt` the real api).
+inline std::string pagina_meting(const std::string& opdracht) {
+    return kale_tabel() + R"(
+const echt = window.api;
+let antwoordOp = 0;
+window.api = (cmd, args) => (cmd === ')" + opdracht +
+           R"(' ? Promise.resolve().then(() => { const a = JSON.parse(antwoord); antwoordOp = performance.now(); return a; }) : echt(cmd, args));
+Object.assign(window, {antwoord, echt, meetOp: () => antwoordOp});
 )";
 }
 

@@ -247,11 +247,14 @@ function tabVolgtModule(naam, aan, main) {
 // A `Tabel` {columns, rows} as objects keyed by column name.
 function toObjects(tabel) {
   if (!tabel || !Array.isArray(tabel.columns) || !Array.isArray(tabel.rows)) return [];
-  return tabel.rows.map(r => {
-    const o = {};
-    tabel.columns.forEach((c, i) => { o[c] = r[i]; });
-    return o;
-  });
+  // Plain loops: a list of many thousand rows is converted before its first paint.
+  const kol = tabel.columns, n = kol.length, rijen = tabel.rows, uit = new Array(rijen.length);
+  for (let j = 0; j < rijen.length; ++j) {
+    const r = rijen[j], o = {};
+    for (let i = 0; i < n; ++i) o[kol[i]] = r[i];
+    uit[j] = o;
+  }
+  return uit;
 }
 
 // Numbers and dates are Dutch in every screen language.
@@ -603,6 +606,7 @@ class Grid {
     this.rowClass = opties.rowClass || null;
     this.rows = [];
     this.view = [];
+    this._vulBeurt = 0;  // the idle filling of texts that is current (`_tekstenVullen`)
     this.focusedKey = null;
     this.filter = null;
     this.zoek = '';
@@ -637,7 +641,7 @@ class Grid {
     document.addEventListener('scroll', buiten, true);
     this.tbody.addEventListener('click', e => {
       const tr = e.target.closest('tr');
-      if (tr && tr.dataset.i !== undefined) this._focus(this.view[Number(tr.dataset.i)], false);
+      if (tr && tr.dataset.i !== undefined) this._focus(this.view[Number(tr.dataset.i)], false, true);
     });
     this.tbody.addEventListener('dblclick', e => {
       const tr = e.target.closest('tr');
@@ -700,14 +704,37 @@ class Grid {
 
   herschik() { this._kop(); this._bereken(); this._teken(); }
 
+  // A cell's text is made when it is first needed (drawn, searched, exported) and kept with
+  // its row until the list's data is set again: formatting every cell of many thousand rows
+  // before the first paint took longer than reading them. After the paint, the texts of the
+  // rest are made in the browser's idle time, so that the first letter typed in a search finds
+  // them ready.
+  _tekst(r, k) {
+    const teksten = r._t || (r._t = {});
+    const v = teksten[k.field];
+    return v !== undefined ? v : (teksten[k.field] = _celTekst(k, r));
+  }
+  _tekstenVullen() {
+    const beurt = ++this._vulBeurt;
+    if (typeof requestIdleCallback !== 'function') return;
+    let i = 0;
+    const stap = deadline => {
+      if (beurt !== this._vulBeurt) return;
+      const kol = this.columns, rijen = this.rows;
+      while (i < rijen.length && deadline.timeRemaining() > 1) {
+        for (let j = 0; j < 200 && i < rijen.length; ++j, ++i) for (const k of kol) this._tekst(rijen[i], k);
+      }
+      if (i < rijen.length) requestIdleCallback(stap);
+    };
+    requestIdleCallback(stap);
+  }
+
   setData(rows) {
     this.rows = Array.isArray(rows) ? rows : [];
-    for (const r of this.rows) {
-      r._t = {};
-      for (const k of this.alleKolommen) r._t[k.field] = _celTekst(k, r);
-    }
+    for (const r of this.rows) r._t = null;
     this._bereken();
     this._teken();
+    this._tekstenVullen();
   }
   setFilter(f) { this.filter = f || null; this._bereken(); this._teken(); }
   setSearch(tekst) { this.zoek = String(tekst || '').toLowerCase(); this._bereken(); this._teken(); }
@@ -720,7 +747,7 @@ class Grid {
   _bereken() {
     const kol = this.columns;
     let v = this.filter ? this.rows.filter(this.filter) : this.rows.slice();
-    if (this.zoek) v = v.filter(r => kol.some(k => String(r._t ? r._t[k.field] : _celTekst(k, r)).toLowerCase().includes(this.zoek)));
+    if (this.zoek) v = v.filter(r => kol.some(k => String(this._tekst(r, k)).toLowerCase().includes(this.zoek)));
     if (this.sort) {
       const k = this.alleKolommen.find(x => x.field === this.sort.field);
       if (k) {
@@ -756,8 +783,8 @@ class Grid {
       regels.push(html`<tr data-i="${i}" class="${klasse || null}">${kol.map(k => {
         let inhoud;
         if (typeof k.html === 'function') inhoud = k.html(r);
-        else if (k.type === 'status') inhoud = html`<span class="badge ${statusClass(r.CardStatus ?? r[k.field])}">${r._t ? r._t[k.field] : _celTekst(k, r)}</span>`;
-        else inhoud = r._t ? r._t[k.field] : _celTekst(k, r);
+        else if (k.type === 'status') inhoud = html`<span class="badge ${statusClass(r.CardStatus ?? r[k.field])}">${this._tekst(r, k)}</span>`;
+        else inhoud = this._tekst(r, k);
         return html`<td class="${_uitlijning(k)}">${inhoud}</td>`;
       })}</tr>`);
     }
@@ -782,8 +809,13 @@ class Grid {
     }
   }
 
-  _focus(r, scroll) {
+  // `klik`: the row was chosen with the mouse (onFocus is told, as its second argument).
+  _focus(r, scroll, klik = false) {
     if (r && scroll) {
+      // A list drawn while its tab was hidden has not measured its rows yet: a scroll
+      // position worked out with the guessed height would miss the row by a row per row above.
+      const gemeten = this.tbody.querySelector('tr[data-i]');
+      if (gemeten && gemeten.offsetHeight) this.rijHoogte = gemeten.offsetHeight;
       const i = this.view.indexOf(r), h = this.rijHoogte;
       const boven = i * h, vrij = this.scroll.clientHeight - this.thead.offsetHeight - this.tfoot.offsetHeight;
       if (boven < this.scroll.scrollTop) this.scroll.scrollTop = boven;
@@ -801,7 +833,7 @@ class Grid {
         if (scroll) tr.scrollIntoView({ block: 'nearest' });
       }
     }
-    if (this.onFocus) this.onFocus(r || null);
+    if (this.onFocus) this.onFocus(r || null, klik);
   }
 
   _toets(e) {
@@ -868,7 +900,7 @@ class Grid {
       const v = r[k.field];
       if (k.type === 'date') return v && Number(v) >= 2 ? dagNaarIso(v) : null;
       if (['money', 'int', 'aantal', 'pct'].includes(k.type)) return v === null || v === undefined || v === '' ? null : Number(v);
-      return r._t ? r._t[k.field] : _celTekst(k, r);
+      return this._tekst(r, k);
     }));
     // The footer's sums as the workbook's own bold row.
     if (this.footer && kol.some(k => k.sum)) {

@@ -82,12 +82,16 @@
     grid.scroll.scrollTop = top;
     if (gekozen !== null && grid.byKey(gekozen)) grid.setFocus(gekozen, true);
   }
-  const laadUitgesteld = debounce(k => { laad(k); }, 120);
+  // A wait that another choice overtook reads nothing.
+  const laadUitgesteld = debounce(k => { if (klant && Number(klant.KlantID) === Number(k.KlantID)) laad(k); }, 120);
 
-  window.loadFacturen = k => {
-    // The same customer again reads at once; another one waits while the focus moves on.
+  // `meteen`: the customer was clicked, and the user waits for the documents.
+  window.loadFacturen = (k, meteen) => {
+    // The same customer again, or one clicked, reads at once; another one waits while the
+    // focus moves on with the keys.
     if (k && klant && Number(k.KlantID) === Number(klant.KlantID)) return laad(k);
     if (!k || !k.KlantID) return laad(null);
+    if (meteen) return laad(k);
     klant = k;
     kopZetten();
     laadUitgesteld(k);

@@ -1057,7 +1057,7 @@ window.KlantForm = KlantForm;
       { field: 'Email', title: t('E-mail', 'Email', 'E-Mail'), width: 180 },
       { field: 'NumberOfCards', title: t('Facturen', 'Invoices', 'Rechnungen'), type: 'int', width: 80, align: 'num' },
     ],
-    onFocus: r => { window.currentKlant = r; if (typeof window.loadFacturen === 'function') window.loadFacturen(r); },
+    onFocus: (r, klik) => { window.currentKlant = r; if (typeof window.loadFacturen === 'function') window.loadFacturen(r, klik); },
     onOpen: r => KlantForm.open(r.KlantID),
   });
   window.klantGrid = grid;

@@ -252,8 +252,7 @@ const DocLijst = (() => {
           if (!filterTest()(r) || !inJaar(r)) { filter = 'alle'; jaar = 'alle'; bewaar(cfg.prefix + '.filter', filter); bewaar(cfg.prefix + '.jaar', jaar); }
         }
       }
-      grid.setData(rijen);
-      toepassen(false);
+      toepassen(false, rijen);
       if (doel !== null) {
         grid.setFocus(doel, false);
         const tr = grid.tbody.querySelector('tr.focus');
@@ -264,9 +263,16 @@ const DocLijst = (() => {
       }
     }
 
-    function toepassen(focusBehouden = true) {
+    // `gegevens`: newly read rows, which the grid then draws once, with the filter in place.
+    function toepassen(focusBehouden = true, gegevens = null) {
       const test = filterTest();
-      grid.setFilter(r => inJaar(r) && test(r));
+      const f = r => inJaar(r) && test(r);
+      if (gegevens) {
+        grid.filter = f;
+        grid.setData(gegevens);
+      } else {
+        grid.setFilter(f);
+      }
       filtersTekenen();
       teller();
       if (focusBehouden && grid.focusedKey !== null && !grid.byKey(grid.focusedKey)) grid.setFocus(null);

@@ -216,9 +216,10 @@ const Peppol = (() => {
     el.querySelector('#peppolFilter-inbox').hidden = !!(antwoord && antwoord.inVerborgen);
     el.querySelector('#peppolFilter-uitbox').hidden = !!(antwoord && antwoord.uitVerborgen);
   }
-  function filterToepassen() {
+  // `getekend`: the grid was just drawn with its new rows and the filter already in place.
+  function filterToepassen(getekend = false) {
     const f = FILTERS.find(x => x[0] === filter) || FILTERS[0];
-    grid.setFilter(f[0] === 'alles' ? null : f[2]);
+    if (!getekend) grid.setFilter(f[0] === 'alles' ? null : f[2]);
     filterknoppenZetten();
     const r = grid.focusedKey !== null ? grid.byKey(grid.focusedKey) : null;
     grid.setFocus(r ? r.sleutel : (grid.view[0] ? grid.view[0].sleutel : null), false);
@@ -262,7 +263,7 @@ const Peppol = (() => {
     const f = FILTERS.find(x => x[0] === filter) || FILTERS[0];
     grid.filter = f[0] === 'alles' ? null : f[2];
     grid.setData(rijen);
-    filterToepassen();
+    filterToepassen(true);
   }
 
   // The access point first (new e-invoices, then the states of sent ones), then the list.

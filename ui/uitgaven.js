@@ -335,11 +335,18 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     per.disabled = j === 'alle';
   }
 
-  function toepassen() {
+  // `gegevens`: newly read rows, which the grid then draws once, with the filter in place.
+  function toepassen(gegevens) {
     if (!grid) return;
     jarenZetten();
     const f = FILTERS.find(x => x[0] === filter) || FILTERS[0];
-    grid.setFilter(r => inPeriode(r) && f[2](r));
+    const test = r => inPeriode(r) && f[2](r);
+    if (gegevens) {
+      grid.filter = test;
+      grid.setData(gegevens);
+    } else {
+      grid.setFilter(test);
+    }
     naFilter();
   }
 
@@ -388,9 +395,8 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     for (const r of rijen) r.StatusText = statusNaam(Number(r.CardStatus) === 1 ? 1 : 0);
     geladen = true;
     herladen = false;
-    grid.setData(rijen);
     if (kies !== undefined && kies !== null) grid.focusedKey = kies;
-    toepassen();
+    toepassen(rijen);
     if (kies !== undefined && kies !== null) grid.setFocus(kies, true);
   }
 

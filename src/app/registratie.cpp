@@ -9,6 +9,7 @@
 #include "app/databasekeuze.h"
 #include "app/opstart.h"
 #include "app/overname_direct.h"
+#include "app/schermtest.h"
 #include "backup/backup_direct.h"
 #include "backup/backup_support.h"
 #include "backup/crash_versturen.h"
@@ -182,6 +183,7 @@ void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& a
     registreer_direct_buitendiensten(r, std::move(buiten));
     registreer_direct_etiketten(r);
     registreer_direct_pakbon(r);
+    registreer_direct_schermtest(r);
 }
 
 void buitendiensten_aanreiken(BuitendienstHaken& h, const Diensten& diensten) {

@@ -5,14 +5,22 @@
 #include <cerrno>
 
 #include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <thread>
 
+#include "app/kalelijsten.h"
+#include "db/db.h"
 #include "kern/base64.h"
+#include "kern/tabel.h"
+#include "platform/direct.h"
 #include "platform/foutvfs.h"
 #include "platform/omgeving.h"
 #include "platform/schrijffout.h"
 #include "platform/schrijven.h"
 #include "platform/venster.h"
+#include "platform/verbinding.h"
 
 namespace vz {
 
@@ -113,6 +121,37 @@ bool schermtest_gevraagd() { return omgevingswaarde("VELDORIX_SCHERMTEST_FD").ha
 void schermtest_voorbereiden() {
     if (!schermtest_gevraagd()) return;
     static const FoutVfs vfs;  // for the rest of the run
+}
+
+void registreer_direct_schermtest(DirectRegister& r) {
+    if (!schermtest_gevraagd()) return;
+    struct Lezer {
+        std::mutex slot;
+        std::string pad;
+        std::optional<Db> db;
+    };
+    auto lezer = std::make_shared<Lezer>();
+    r.voeg_toe("schermtest_lijst", DirectSoort::Blokkerend, [lezer](DirectContext& c) -> Uitkomst<Json> {
+        auto naam = c.args.tekst("naam");
+        if (!naam) return fout(naam.error());
+        const auto sql = kale_lijst(*naam);
+        if (!sql) return fout("schermtest_lijst: geen lijst " + *naam);
+        const auto pad = c.staat ? databasepad_tekst(*c.staat) : std::nullopt;
+        if (!pad) return fout(std::string("schermtest_lijst: geen database op deze computer"));
+        std::lock_guard l(lezer->slot);
+        if (!lezer->db || lezer->pad != *pad) {
+            // Opened as the program opens its database, so that the page cache is sized alike
+            // and the peer reads as fast as the lists do; then no change can pass.
+            auto db = Db::openen(*pad);
+            if (!db) return fout(db.error());
+            if (auto q = db->exec("PRAGMA query_only = 1"); !q) return fout(q.error());
+            lezer->db.emplace(std::move(*db));
+            lezer->pad = *pad;
+        }
+        auto t = tabel_opvragen(*lezer->db, *sql);
+        if (!t) return fout(t.error());
+        return tabel_naar_waarde(*t);
+    });
 }
 
 void schermtest_starten(Venster& venster) {

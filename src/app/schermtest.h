@@ -31,6 +31,7 @@
 
 namespace vz {
 
+class DirectRegister;
 class Venster;
 
 // Starts the screen-test thread when VELDORIX_SCHERMTEST_FD names a descriptor (and
@@ -44,5 +45,12 @@ void schermtest_voorbereiden();
 // before schermtest_starten removes it): the database is then opened with its schema locked,
 // so that a screen whose module would change the schema fails its test.
 bool schermtest_gevraagd();
+// Under the screen-test tool only, the page's bare-table peer of the screen benchmarks:
+// the direct command "schermtest_lijst" {naam} answers the rows of the plain statement `naam`
+// of app/kalelijsten.h as a table ({columns, ms, rows}, kern/tabel.h), over the same bridge
+// as every list. It runs nothing but those constant statements, on a connection of its own
+// to this computer's database that refuses every change (opened at its first use, kept).
+// In a normal run it registers nothing.
+void registreer_direct_schermtest(DirectRegister& r);
 
 }  // namespace vz

@@ -197,6 +197,14 @@ const Lijstindex INDEXEN[] = {
     // instead of a pass over every transaction.
     {"banktransacties_uitgave", "banktransacties", {"UitgaveID"},
      "CREATE INDEX IF NOT EXISTS banktransacties_uitgave ON banktransacties (UitgaveID) WHERE UitgaveID IS NOT NULL"},
+    // The customers' list's figures of each customer (its invoices, their days open, the
+    // turnover of a period), gathered customer by customer from this index alone instead of
+    // one table row per invoice, in the order the grouping asks.
+    {"cards_klant_cijfers", "cards",
+     {"CardType", "KlantID", "CardStatus", "CardsHandle", "CardsHandleToOrigineel", "TotaalBedragInclBTW",
+      "TotaalBedragExclBTW", "CardDatum"},
+     "CREATE INDEX IF NOT EXISTS cards_klant_cijfers ON cards (KlantID, CardStatus, CardsHandle, "
+     "CardsHandleToOrigineel, TotaalBedragInclBTW, TotaalBedragExclBTW, CardDatum) WHERE CardType = 0"},
     // The payments each document's open amount and paid state are summed from (the view
     // factuurstand), read from this index alone instead of one table row per payment.
     {"cardpayments_stand", "cardpayments", {"CardsHandle", "BedragVoldaan", "CreditCardsHandle", "DatumVoldaan"},

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 const std::vector<std::string> NIEUWE_OBJECTEN = {
     "index banktransacties_uitgave", "index calender_labelid", "index calender_parentid", "index cardlines_btw",
     "index cardlines_pakbon",        "index cardlines_voorraad", "index cardpayments_stand", "index cards_datum",
-    "index cards_factuur_datum",     "index cards_klant_datum",  "index cards_soort_datum",
+    "index cards_factuur_datum",     "index cards_klant_cijfers", "index cards_klant_datum", "index cards_soort_datum",
     "index cards_vervaldatum", "index cards_voorraad",     "index peppolpogingen_card", "table peppolpogingen",
     "anders: view productvoorraad"};
 // The lists' indexes as this version's completion makes them.
@@ -44,6 +44,8 @@ constexpr const char* LIJST_INDEXEN =
     "CREATE INDEX IF NOT EXISTS cards_soort_datum ON cards (CardType, CardDatum DESC, CardID DESC) WHERE CardType <> "
     "0;"
     "CREATE INDEX IF NOT EXISTS banktransacties_uitgave ON banktransacties (UitgaveID) WHERE UitgaveID IS NOT NULL;"
+    "CREATE INDEX IF NOT EXISTS cards_klant_cijfers ON cards (KlantID, CardStatus, CardsHandle, "
+    "CardsHandleToOrigineel, TotaalBedragInclBTW, TotaalBedragExclBTW, CardDatum) WHERE CardType = 0;"
     "CREATE INDEX IF NOT EXISTS cardpayments_stand ON cardpayments (CardsHandle, BedragVoldaan, CreditCardsHandle, "
     "DatumVoldaan);"
     "CREATE INDEX IF NOT EXISTS calender_parentid ON calender (ParentID);"
@@ -302,6 +304,10 @@ TEST(Aanvullen, DeLijstenZoekenOpHunIndex) {
          "l.CardsHandleInMindering IS NOT NULL FROM cardlines l WHERE l.CardsHandle BETWEEN ?1 AND ?2 AND "
          "l.CardLineType = 0 AND l.IsTextRegel = 0 ORDER BY l.CardsHandle, l.SortOrder, l.UniquePK",
          "COVERING INDEX cardlines_btw"},
+        // The customers' figures, customer by customer from the invoices' own index.
+        {"SELECT c.KlantID, count(*), sum(c.TotaalBedragExclBTW), avg(julianday(c.CardDatum)) FROM cards c WHERE "
+         "c.CardType = 0 AND c.CardStatus <> 5 GROUP BY c.KlantID",
+         "cards_klant_cijfers"},
         // A document's payments for its open amount ("COVERING INDEX cardpayments_stand").
         {"SELECT Openstaand, IsVoldaan, DatumBetaald, Status FROM factuurstand WHERE CardsHandle = ?1",
          "cardpayments_stand"},

@@ -167,3 +167,132 @@ return uit;)"});
     // 30 000 pixels down, at some 25 pixels a row, is past row 1000.
     EXPECT_GT(uit[1]["midden"].get<int>(), 1000) << uit;
 }
+
+// A list makes a cell's text only when it is needed, and the rest in idle time after its
+// paint: the rows drawn, a search typed at once after the data came (before any text of the
+// rows below was made), the same search once the idle time made them all, and the texts after
+// new data are each what formatting every cell up front gives, for every kind of column.
+TEST_F(LijstenScherm, EenLijstMaaktZijnTekstenAlsZeNodigZijnGelijkAanVooraf) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    auto r = draai({R"(
+const vak = document.createElement('div');
+vak.style.cssText = 'position:fixed;left:20px;top:100px;width:900px;height:400px;z-index:70;background:#fff';
+document.body.append(vak);
+const kolommen = [{ field: 'n', title: 'Nr', type: 'int' }, { field: 'bedrag', title: 'Bedrag', type: 'money' },
+  { field: 'dag', title: 'Datum', type: 'date' }, { field: 'CardStatus', title: 'Status', type: 'status' },
+  { field: 'pct', title: 'Pct', type: 'pct' }, { field: 'aan', title: 'Aan', type: 'bool' },
+  { field: 'aantal', title: 'Aantal', type: 'aantal' }, { field: 't', title: 'Tekst' }];
+const g = new Grid(vak, { id: 'proef-teksten', key: 'n', columns: kolommen });
+const maak = d => Array.from({ length: 3000 }, (_, i) => ({ n: i + 1, bedrag: i * 1.25 + d, Valuta: i % 7 ? 'EUR' : 'USD',
+  dag: 45000 + i, CardStatus: i % 12, pct: i % 3 ? 21 : null, aan: i % 2, aantal: i / 8, t: 'Regel ' + (i + 1) }));
+// What formatting every cell up front gives: the texts of a row, and a search over them.
+const vooraf = rij => kolommen.map(k => _celTekst(k, rij));
+const gevonden = (alle, z) => alle.filter(rij => vooraf(rij).some(x => String(x).toLowerCase().includes(z))).map(rij => rij.n);
+const getekend = () => [...vak.querySelectorAll('tbody tr[data-i]')].map(tr => ({ i: Number(tr.dataset.i), cellen: [...tr.children].map(td => td.textContent) }));
+const klopt = () => getekend().every(({ i, cellen }) => JSON.stringify(cellen) === JSON.stringify(vooraf(g.view[i])));
+const uit = {};
+let lijst = maak(0);
+g.setData(lijst);
+uit.getekend = getekend().length;
+uit.tekenKlopt = klopt();
+// Rows far below the drawn ones: an amount, a date and a status text of theirs.
+uit.zoekVroeg = [];
+uit.zoekVooraf = [];
+for (const z of ['3.711,25', '10-03-2027', 'aangemaand', 'us$']) {
+  g.setSearch(z);
+  uit.zoekVroeg.push(g.view.map(rij => rij.n));
+  uit.zoekVooraf.push(gevonden(lijst, z.toLowerCase()));
+  g.setSearch('');
+}
+lijst = maak(0.5);
+g.setData(lijst);
+await wacht(() => lijst.every(rij => rij._t && kolommen.every(k => rij._t[k.field] !== undefined)), 30000);
+uit.vulKlopt = lijst.every(rij => JSON.stringify(kolommen.map(k => rij._t[k.field])) === JSON.stringify(vooraf(rij)));
+g.setSearch('3.711,75');
+uit.zoekLaat = g.view.map(rij => rij.n);
+uit.zoekLaatVooraf = gevonden(lijst, '3.711,75');
+g.setSearch('');
+uit.nieuwKlopt = klopt();
+vak.remove();
+return uit;)"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 1u);
+    const SJson& uit = r.waarden[0];
+    EXPECT_GT(uit["getekend"].get<int>(), 0) << uit;
+    EXPECT_TRUE(uit["tekenKlopt"].get<bool>()) << uit;
+    EXPECT_EQ(uit["zoekVroeg"], uit["zoekVooraf"]) << uit;
+    for (const auto& z : uit["zoekVooraf"]) EXPECT_FALSE(z.empty()) << uit;  // each search finds rows below
+    EXPECT_TRUE(uit["vulKlopt"].get<bool>()) << uit;
+    EXPECT_EQ(uit["zoekLaat"], uit["zoekLaatVooraf"]) << uit;
+    EXPECT_FALSE(uit["zoekLaatVooraf"].empty()) << uit;
+    EXPECT_TRUE(uit["nieuwKlopt"].get<bool>()) << uit;
+}
+
+// A customer clicked in the customers' list shows its documents at once; one reached with the
+// arrow keys waits while the focus moves on, and a wait that a click overtook reads nothing.
+TEST_F(LijstenScherm, EenGekliksteKlantLeestZijnDocumentenMeteen) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    vullen();
+    auto r = draai({R"(
+toonTab('klanten');
+await wacht(() => rijen('#klanten .kl-grid') > 0, 60000);
+await wachtTotRustig(60000);
+const kg = klantGrid, fg = Facturen.grid();
+const gevraagd = [];
+const echt = window.api;
+window.api = (cmd, args) => { if (cmd === 'facturen') gevraagd.push(args.klantId); return echt(cmd, args); };
+const trVan = id => kg.tbody.querySelector('tr[data-i="' + kg.view.findIndex(x => x.KlantID === id) + '"]');
+const uit = {};
+kg.setFocus(kg.view[0].KlantID, true);
+await wachtTotRustig(60000);
+gevraagd.length = 0;
+// The keys: nothing is read at once.
+kg.scroll.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowDown', bubbles: true }));
+const metToets = kg.focusedKey;
+uit.naToets = gevraagd.slice();
+// A click overtakes that wait: read at once, and only that customer.
+const doel = kg.view.find((x, i) => i > 2 && i < 20 && x.KlantID >= 2 && x.KlantID <= 100).KlantID;
+trVan(doel).click();
+uit.naKlik = gevraagd.slice();
+await wachtTotRustig(60000);
+uit.alles = gevraagd.slice();
+uit.toets = metToets;
+uit.doel = doel;
+uit.getoond = [...new Set(fg.view.map(x => x.KlantID))];
+return uit;)"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 1u);
+    const SJson& uit = r.waarden[0];
+    EXPECT_TRUE(uit["naToets"].empty()) << uit;
+    EXPECT_EQ(uit["naKlik"], SJson::array({uit["doel"]})) << uit;
+    EXPECT_EQ(uit["alles"], SJson::array({uit["doel"]})) << uit;
+    EXPECT_EQ(uit["getoond"], SJson::array({uit["doel"]})) << uit;
+}
+
+// A list that got its rows while its tab was hidden and is then asked to show a row far down
+// (a customer chosen by number) scrolls to that row: it is drawn, and it stands in sight.
+TEST_F(LijstenScherm, EenVerborgenGevuldeLijstScrolltNaarDeGekozenRij) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    auto r = draai({R"(
+const houder = document.createElement('div');
+houder.style.cssText = 'position:fixed;left:20px;top:100px;width:600px;height:400px;display:flex;z-index:70;background:#fff';
+houder.hidden = true;
+const vak = document.createElement('div');
+vak.style.cssText = 'flex:1;display:flex;flex-direction:column;min-height:0';
+houder.append(vak);
+document.body.append(houder);
+const g = new Grid(vak, { id: 'proef-verborgen', key: 'n', columns: [{ field: 'n', title: 'Nr', type: 'int' }, { field: 't', title: 'Tekst' }] });
+g.setData(Array.from({ length: 3000 }, (_, i) => ({ n: i + 1, t: 'Regel ' + (i + 1) })));
+houder.hidden = false;
+g.setFocus(2400, true);
+await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
+const tr = g.tbody.querySelector('tr.focus');
+const b = g.scroll.getBoundingClientRect(), t = tr ? tr.getBoundingClientRect() : null;
+const uit = { getekend: !!tr, inZicht: !!t && t.top >= b.top && t.bottom <= b.bottom };
+houder.remove();
+return uit;)"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 1u);
+    EXPECT_TRUE(r.waarden[0]["getekend"].get<bool>()) << r.waarden[0];
+    EXPECT_TRUE(r.waarden[0]["inZicht"].get<bool>()) << r.waarden[0];
+}

@@ -1,0 +1,189 @@
+// Speed of the list tabs in the real window on a large administration (the file of
+// grootbestand.h: 100 000 invoices, 10 000 customers, 20 000 products, 20 000 quotes, bank,
+// expenses, scheduled documents, Peppol), one program start with the real back end, driven as
+// the screen-test tool drives it. Each tab — customers, products, quotes, orders, the invoices
+// of a customer, drafts, bank, expenses, scheduled, Peppol — is clicked KEER times: from the
+// click to two animation frames after its rows are in its grid ("<list>"), with the tab's own
+// reading of its list (a tab clicked again shows what it read before, so each round reads it
+// as the first click does). The invoices of a customer are a click on customer 7 in the
+// customers' grid, after another customer was chosen. Goal: at most 300 ms, and at most 2× the
+// peer: in the same page, all the rows of the list's plain statement (app/kalelijsten.h, the
+// same columns as the list) asked over the same bridge ("schermtest_lijst"), as many of them
+// as the tab drew painted as a bare table ("<list>Kaal"). Beside them: the bridge calls' part
+// of each ("brug", "kaalBrug"), the table rows in the whole page after the tab's click
+// ("rijen", every tab's: no list puts more than a few hundred there) and the first click after
+// the start ("eerste", cold caches). A painted frame is two animation frames away, so some 17
+// to 33 ms of each figure is the wait for the frame itself.
+// VZ_BENCH_FACTUREN sets another number of invoices (the other sizes follow in proportion).
+#include <string>
+
+#include "grootbestand.h"
+#include "schermmeting.h"
+
+namespace {
+
+using namespace vz::schermmeting;
+
+constexpr int KEER = 5;
+
+struct Lijst {
+    const char* naam;  // also that of its plain statement
+};
+const Lijst LIJSTEN[] = {{"Klanten"},  {"Producten"}, {"Offertes"}, {"Orders"},    {"FacturenVanKlant"},
+                         {"Concepten"}, {"Bank"},     {"Uitgaven"}, {"Ingepland"}, {"PeppolOverzicht"}};
+constexpr int AANTAL = sizeof LIJSTEN / sizeof LIJSTEN[0];
+
+// The first step: the tabs, the waits and the peer; the rounds then go through the lists in
+// turn, the first time round only to click each tab once (its first reading after the start)
+// and to open the peer's connection.
+const std::string OPBOUW = kale_tabel() + R"(
+// The screens' objects are globals of their scripts, not all of them on `window`.
+await wachtOp(() => window.vzKlaar && window.klantGrid && window.Facturen && typeof Producten !== 'undefined' &&
+  typeof Offertes !== 'undefined' && typeof Orders !== 'undefined' && typeof Concepten !== 'undefined' &&
+  typeof Bank !== 'undefined' && typeof Uitgaven !== 'undefined' && typeof Ingepland !== 'undefined' &&
+  typeof Peppol !== 'undefined', 50000);
+await wachtTotRustig(50000);
+// Resolves when `klaar()` holds, looked at after every change of `vak`'s children.
+const rijenIn = (vak, klaar, ms = 50000) => new Promise((ja, nee) => {
+  if (klaar()) { ja(); return; }
+  const w = new MutationObserver(() => { if (klaar()) { w.disconnect(); clearTimeout(k); ja(); } });
+  const k = setTimeout(() => { w.disconnect(); nee(new Error('geen rijen na ' + ms + ' ms')); }, ms);
+  w.observe(vak, {childList: true, subtree: true});
+});
+// Every bridge call's time, summed per round.
+const echt = window.api;
+let brug = 0;
+window.api = async (cmd, args) => { const t0 = performance.now(); try { return await echt(cmd, args); } finally { brug += performance.now() - t0; } };
+const LIJSTEN = {
+  Klanten: {tab: 'klanten', laad: () => reloadKlanten()},
+  Producten: {tab: 'producten', laad: () => Producten.laad()},
+  Offertes: {tab: 'offertes', laad: () => Offertes.laad()},
+  Orders: {tab: 'orders', laad: () => Orders.laad()},
+  FacturenVanKlant: {tab: 'klanten', klant: 7, ander: 8},
+  Concepten: {tab: 'concepten', laad: () => Concepten.laad()},
+  Bank: {tab: 'bank', laad: () => Bank.laad()},
+  Uitgaven: {tab: 'uitgaven', laad: () => Uitgaven.laad()},
+  Ingepland: {tab: 'ingepland', laad: () => Ingepland.laad()},
+  PeppolOverzicht: {tab: 'peppol', laad: () => Peppol.laad()},
+};
+const volgorde = )" + [] {
+    std::string s = "[";
+    for (const auto& l : LIJSTEN) s += std::string(s.size() > 1 ? ", '" : "'") + l.naam + "'";
+    return s + "]";
+}() + R"(;
+const uit = {};
+for (const n of volgorde) Object.assign(uit, {[n]: [], [n + 'Kaal']: [], [n + 'Brug']: [], [n + 'KaalBrug']: [], [n + 'Rijen']: 0});
+const tbodyVan = tab => document.querySelector('#' + tab + ' .grid tbody');
+// The tab's click, up to two frames after its rows are in, with the tab's reading of its
+// list; the first click after the start reads as the tab itself decides (the customers' list
+// is read at the start already).
+const klik = async (L, eerste) => {
+  const knop = document.querySelector('#tabs [data-tab="' + L.tab + '"]');
+  const vak = tbodyVan(L.tab);
+  if (!eerste) vak.replaceChildren();
+  brug = 0;
+  const t0 = performance.now();
+  knop.click();
+  if (!eerste) await L.laad();
+  await rijenIn(vak, () => vak.querySelector('tr[data-i]'));
+  await frame();
+  return performance.now() - t0;
+};
+// The customer's click in the customers' grid, after another customer was chosen.
+const klantKlik = async L => {
+  toonTab('klanten');
+  const kg = klantGrid, fg = Facturen.grid();
+  const van = k => () => fg.view.length > 0 && Number(fg.view[0].KlantID) === k && fg.tbody.querySelector('tr[data-i]');
+  kg.setFocus(L.ander, true);
+  await rijenIn(fg.tbody, van(L.ander));
+  await wachtTotRustig(50000);
+  const i = kg.view.findIndex(r => Number(r.KlantID) === L.klant);
+  kg.scroll.scrollTop = Math.max(0, i * kg.rijHoogte - 100);
+  kg.herschik();
+  await frame();
+  const tr = kg.tbody.querySelector('tr[data-i="' + i + '"]');
+  fg.tbody.replaceChildren();
+  brug = 0;
+  const t0 = performance.now();
+  tr.click();
+  await rijenIn(fg.tbody, van(L.klant));
+  await frame();
+  return performance.now() - t0;
+};
+// The peer: all the plain statement's rows over the bridge, the first `n` of them (as many
+// as the tab drew) painted as a bare table of texts. A bare table of all rows would take the
+// browser seconds to lay out, a peer that any windowed list beats.
+const kaal = async (naam, n) => {
+  const t0 = performance.now();
+  const a = await invoke('schermtest_lijst', {naam});
+  const t1 = performance.now();
+  const teksten = a.rows.slice(0, n).map(r => r.map(x => (x === null ? '' : String(x))));
+  document.body.appendChild(kaalVak); kaalTeken(teksten); await frame();
+  const t2 = performance.now();
+  kaalVak.remove(); kaalVak.innerHTML = '';
+  return [t2 - t0, t1 - t0];
+};
+Object.assign(window, {LIJSTEN, volgorde, uit, klik, klantKlik, kaal, brugNu: () => brug, tbodyVan, stap: 0});
+return volgorde.length;
+)";
+
+const std::string RONDE = R"(
+const naam = volgorde[stap % volgorde.length], L = LIJSTEN[naam], eerste = stap < volgorde.length;
+++stap;
+const ms = L.klant ? await klantKlik(L) : await klik(L, eerste);
+const b = brugNu();
+// The rows the tab drew, and all the table rows in the page (every tab's).
+const getekend = (L.klant ? Facturen.grid().tbody : tbodyVan(L.tab)).querySelectorAll('tr[data-i]').length;
+const rijen = document.querySelectorAll('tr').length;
+uit[naam + 'Rijen'] = Math.max(uit[naam + 'Rijen'], rijen);
+const [k, kb] = await kaal(naam, getekend);
+if (eerste) { uit[naam + 'Eerste'] = ms; uit[naam + 'KaalEerste'] = k; }
+else { uit[naam].push(ms); uit[naam + 'Brug'].push(b); uit[naam + 'Kaal'].push(k); uit[naam + 'KaalBrug'].push(kb); }
+await wachtTotRustig(50000);
+return [naam, Math.round(ms), getekend, rijen, Math.round(k)];
+)";
+
+const Json& metingen() {
+    static const Json uit = [] {
+        vz::bench_hulp::Werkmap map("lijstenscherm-bestand");
+        const std::string pad = (map.map / "groot.sqlite").string();
+        vz::bench_hulp::grootbestand_maken(pad, vz::bench_hulp::omvang_uit_omgeving());
+        return vz::schermmeting::metingen("lijstenscherm", OPBOUW, RONDE, (KEER + 1) * AANTAL, {"VELDORIX_DB=" + pad});
+    }();
+    return uit;
+}
+
+void scherm(benchmark::State& state, const char* naam) {
+    const Json& m = metingen();
+    const std::string n = naam;
+    meting(state, m, naam, (n + "Kaal").c_str());
+    if (!m.contains(n)) return;
+    state.counters["brug_ms"] = mediaan(m[n + "Brug"]);
+    state.counters["rijen"] = m.value(n + "Rijen", 0.0);
+    state.counters["eerste_ms"] = m.value(n + "Eerste", 0.0);
+}
+
+void kaal(benchmark::State& state, const char* naam) {
+    const Json& m = metingen();
+    const std::string n = naam;
+    meting(state, m, (n + "Kaal").c_str(), nullptr);
+    if (!m.contains(n)) return;
+    state.counters["brug_ms"] = mediaan(m[n + "KaalBrug"]);
+    state.counters["eerste_ms"] = m.value(n + "KaalEerste", 0.0);
+}
+
+const bool geregistreerd = [] {
+    for (const auto& l : LIJSTEN) {
+        benchmark::RegisterBenchmark((std::string(l.naam) + "/scherm").c_str(), scherm, l.naam)
+            ->UseManualTime()
+            ->Iterations(KEER)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string(l.naam) + "/kaal").c_str(), kaal, l.naam)
+            ->UseManualTime()
+            ->Iterations(KEER)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
+
+}  // namespace
