@@ -39,6 +39,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kern/jsontekst.h"
 #include "kern/uitkomst.h"
 #include "platform/devtools.h"
 #include "platform/direct.h"
@@ -157,10 +158,7 @@ private:
     struct AntwoordTekst {
         std::string tekst;
         std::vector<std::uint8_t> geschreven;
-        std::string_view zicht() const {
-            return geschreven.empty() ? std::string_view(tekst)
-                                      : std::string_view(reinterpret_cast<const char*>(geschreven.data()), geschreven.size());
-        }
+        std::string_view zicht() const { return geschreven.empty() ? std::string_view(tekst) : geschreven_zicht(geschreven); }
     };
     struct GrootAntwoord {
         int context = 0;

@@ -251,8 +251,8 @@ TEST(ReeksZoek, GeschrevenAntwoordIsDeTekstVanDeBoom) {
     Zoekdata z;
     z.rij("klanten", {{"KlantID", 4}, {"Bedrijfsnaam", "x"}, {"VolledigeNaam", "y"}});
     z.document(4000000000, {{"KlantID", 4}, {"CardID", 3000000000}, {"FullCardID", "Z-\"1\"\\2"},
-                            {"CardDatum", "2025-05-05"}, {"CompanyID", nullptr}, {"TotaalBedragExclBTW", -123456789.125},
-                            {"TotaalBedragInclBTW", 0.1 + 0.2}});
+                            {"CardDatum", "2025-05-05"}, {"CompanyID", nullptr},
+                            {"TotaalBedragExclBTW", -123456789.125}, {"TotaalBedragInclBTW", 0.1 + 0.2}});
     z.document(31, {{"KlantID", 4}, {"CardDatum", "2025-05-06"}, {"TotaalBedragInclBTW", 1e21},
                     {"TotaalBedragExclBTW", -0.0}});
     z.betaling(31, 1e-7);
