@@ -37,7 +37,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "kern/jsontekst.h"
 #include "kern/uitkomst.h"
 #include "platform/devtools.h"
 #include "platform/direct.h"
@@ -135,7 +137,7 @@ private:
     void verzoek(const Json& params);
     void grootantwoord_geven(const std::string& verzoek_id, const std::string& naam);
     void binding(const Json& params);
-    void antwoorden(int context, std::int64_t nummer, const Uitkomst<Json>& u);
+    void antwoorden(int context, std::int64_t nummer, Uitkomst<Json> u);
     void titel_toepassen(int context);
     std::optional<int> hoofdcontext() const;
     Uitkomst<int> geladen_context(std::chrono::steady_clock::time_point einde);
@@ -152,9 +154,15 @@ private:
     std::set<int> eigen_contexten_;  // default contexts of our main frame on our origin
     // Large answers waiting for the page to fetch them, by their one-time name; each with the
     // context it belongs to, so that a page that goes leaves none behind.
+    // An answer's JSON text: written by the library, or taken over from a written answer.
+    struct AntwoordTekst {
+        std::string tekst;
+        std::vector<std::uint8_t> geschreven;
+        std::string_view zicht() const { return geschreven.empty() ? std::string_view(tekst) : geschreven_zicht(geschreven); }
+    };
     struct GrootAntwoord {
         int context = 0;
-        std::string tekst;
+        AntwoordTekst tekst;
     };
     std::map<std::string, GrootAntwoord> grote_antwoorden_;
     std::optional<int> laatste_context_;
