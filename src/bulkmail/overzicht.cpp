@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -95,6 +97,28 @@ const Json::object_t& ontvanger_vorm() {
 
 constexpr std::array<std::string_view, 5> ONTVANGERSTATUSSEN{"wacht", "bezig", "verstuurd", "fout", "overgeslagen"};
 
+// Sorts rows that arrive as a few ascending runs: the index gives each status's recipients in
+// row-number order, which is mostly their order number's too. The runs are found and merged
+// two by two, so a few runs cost a few passes, and any order at worst that of a merge sort.
+template <class T, class Minder>
+void op_volgorde(std::vector<T>& v, Minder minder) {
+    std::vector<std::size_t> grenzen{0};
+    for (std::size_t i = 1; i < v.size(); ++i)
+        if (minder(v[i], v[i - 1])) grenzen.push_back(i);
+    grenzen.push_back(v.size());
+    while (grenzen.size() > 2) {
+        std::vector<std::size_t> samen{0};
+        for (std::size_t k = 0; k + 1 < grenzen.size(); k += 2) {
+            if (k + 2 < grenzen.size())
+                std::inplace_merge(v.begin() + static_cast<std::ptrdiff_t>(grenzen[k]),
+                                   v.begin() + static_cast<std::ptrdiff_t>(grenzen[k + 1]),
+                                   v.begin() + static_cast<std::ptrdiff_t>(grenzen[k + 2]), minder);
+            samen.push_back(grenzen[std::min(k + 2, grenzen.size() - 1)]);
+        }
+        grenzen = std::move(samen);
+    }
+}
+
 }  // namespace
 
 Uitkomst<void> bulkmail_herstel(Db& db) {
@@ -186,72 +210,73 @@ Uitkomst<Json> bulkmail_stand(Db& db, std::int64_t id) {
         "WHERE o.BulkmailID = ?1");
     if (!s) return fout(s.error());
     s->bind(1, id);
-    struct Stuk {
-        std::size_t begin = 0, lengte = 0;
-    };
+    // A row's texts lie one after the other from `begin`, in this order; a status outside the
+    // five is kept as the last text.
+    enum Tekst : std::size_t { PERSOON, EMAIL, FOUT, OP, KLANT, ANDERE_STATUS, TEKSTEN };
     struct Rij {
-        std::int64_t volgorde = 0, id = 0;
-        std::optional<std::int64_t> klant_id, contact_id;
-        bool op_null = true;
-        std::size_t status = 0;  // in ONTVANGERSTATUSSEN; a status outside them is kept as a text
-        Stuk persoon, email, fout, op, klant, andere_status;
+        std::int64_t id = 0, klant_id = 0, contact_id = 0;
+        std::size_t begin = 0;
+        std::array<std::uint32_t, TEKSTEN> lengte{};  // SQLite keeps no text of 2^31 bytes or more
+        std::uint8_t status = 0;  // in ONTVANGERSTATUSSEN
+        bool klant_null = true, contact_null = true, op_null = true;
     };
-    std::string teksten;
-    const auto bewaar = [&](std::string_view t) {
-        const Stuk k{teksten.size(), t.size()};
-        teksten.append(t);
-        return k;
-    };
-    const auto zicht = [&](const Stuk& k) { return std::string_view(teksten).substr(k.begin, k.lengte); };
-    std::vector<Rij> rijen;
-    for (;;) {
-        auto r = s->stap();
-        if (!r) return fout(r.error());
-        if (!*r) break;
-        Rij o;
-        const auto status = s->tekst_zicht(5);
-        o.status = ONTVANGERSTATUSSEN.size();
-        for (std::size_t i = 0; i < ONTVANGERSTATUSSEN.size(); ++i)
-            if (status == ONTVANGERSTATUSSEN[i]) ++tellers[i], o.status = i;
-        if (o.status == ONTVANGERSTATUSSEN.size()) o.andere_status = bewaar(status);
-        o.volgorde = s->geheel(9);
-        o.id = s->geheel(0);
-        o.klant_id = s->geheel_optie(1);
-        o.contact_id = s->geheel_optie(2);
-        o.persoon = bewaar(s->tekst_zicht(3));
-        o.email = bewaar(s->tekst_zicht(4));
-        o.fout = bewaar(s->tekst_zicht(6));
-        o.op_null = s->is_null(7);
-        if (!o.op_null) o.op = bewaar(s->tekst_zicht(7));
-        o.klant = bewaar(s->tekst_zicht(8));
-        rijen.push_back(o);
-    }
     // Only the two keys and the row's place are moved while sorting.
     struct Plaats {
         std::int64_t volgorde, id;
         std::size_t rij;
     };
+    std::string teksten;
+    std::vector<Rij> rijen;
     std::vector<Plaats> plaatsen;
-    plaatsen.reserve(rijen.size());
-    for (std::size_t i = 0; i < rijen.size(); ++i) plaatsen.push_back({rijen[i].volgorde, rijen[i].id, i});
-    std::ranges::sort(plaatsen, [](const Plaats& a, const Plaats& b) {
+    for (;;) {
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (!*r) break;
+        Rij& o = rijen.emplace_back();
+        o.begin = teksten.size();
+        const auto bewaar = [&](Tekst k, std::string_view t) {
+            o.lengte[k] = static_cast<std::uint32_t>(t.size());
+            teksten.append(t);
+        };
+        bewaar(PERSOON, s->tekst_zicht(3));
+        bewaar(EMAIL, s->tekst_zicht(4));
+        bewaar(FOUT, s->tekst_zicht(6));
+        o.op_null = s->is_null(7);
+        if (!o.op_null) bewaar(OP, s->tekst_zicht(7));
+        bewaar(KLANT, s->tekst_zicht(8));
+        const auto status = s->tekst_zicht(5);
+        o.status = ONTVANGERSTATUSSEN.size();
+        for (std::size_t i = 0; i < ONTVANGERSTATUSSEN.size(); ++i)
+            if (status == ONTVANGERSTATUSSEN[i]) ++tellers[i], o.status = static_cast<std::uint8_t>(i);
+        if (o.status == ONTVANGERSTATUSSEN.size()) bewaar(ANDERE_STATUS, status);
+        o.id = s->geheel(0);
+        o.klant_null = s->is_null(1);
+        if (!o.klant_null) o.klant_id = s->geheel(1);
+        o.contact_null = s->is_null(2);
+        if (!o.contact_null) o.contact_id = s->geheel(2);
+        plaatsen.push_back({s->geheel(9), o.id, rijen.size() - 1});
+    }
+    op_volgorde(plaatsen, [](const Plaats& a, const Plaats& b) {
         return a.volgorde != b.volgorde ? a.volgorde < b.volgorde : a.id < b.id;
     });
-    const auto getal_of_null = [](const std::optional<std::int64_t>& g) { return g ? Json(*g) : Json(nullptr); };
+    const auto getal_of_null = [](bool null, std::int64_t g) { return null ? Json(nullptr) : Json(g); };
     Json::array_t ontvangers;
     ontvangers.reserve(rijen.size());
     for (const auto& p : plaatsen) {
         const Rij& r = rijen[p.rij];
+        std::array<std::string_view, TEKSTEN> t;
+        for (std::size_t k = 0, begin = r.begin; k < TEKSTEN; begin += r.lengte[k++])
+            t[k] = std::string_view(teksten).substr(begin, r.lengte[k]);
         JsonRij o(ontvanger_vorm());
-        o.zet("contactId", getal_of_null(r.contact_id));
-        o.zet("email", zicht(r.email));
-        o.zet("fout", zicht(r.fout));
+        o.zet("contactId", getal_of_null(r.contact_null, r.contact_id));
+        o.zet("email", t[EMAIL]);
+        o.zet("fout", t[FOUT]);
         o.zet("id", r.id);
-        o.zet("klant", zicht(r.klant));
-        o.zet("klantId", getal_of_null(r.klant_id));
-        o.zet("op", r.op_null ? Json(nullptr) : Json(zicht(r.op)));
-        o.zet("persoon", zicht(r.persoon));
-        o.zet("status", r.status < ONTVANGERSTATUSSEN.size() ? ONTVANGERSTATUSSEN[r.status] : zicht(r.andere_status));
+        o.zet("klant", t[KLANT]);
+        o.zet("klantId", getal_of_null(r.klant_null, r.klant_id));
+        o.zet("op", r.op_null ? Json(nullptr) : Json(t[OP]));
+        o.zet("persoon", t[PERSOON]);
+        o.zet("status", r.status < ONTVANGERSTATUSSEN.size() ? ONTVANGERSTATUSSEN[r.status] : t[ANDERE_STATUS]);
         ontvangers.emplace_back(std::move(o).klaar());
     }
     std::int64_t totaal = 0;

@@ -125,6 +125,63 @@ TEST_F(Overzicht, VoortgangInVerzendvolgorde) {
     EXPECT_EQ(s["tellers"]["totaal"], 6);
 }
 
+// The progress put in order from the index's runs is the same as every recipient read plainly
+// in sending order: order numbers repeated, negative and out of step with the row numbers,
+// statuses changed afterwards (so the index gives many short runs), customers and contacts
+// present, absent and removed, texts empty, short and long, another mail's rows in between.
+TEST_F(Overzicht, VoortgangGelijkAanGewoneLezing) {
+    rij(1, "gepauzeerd", "2026-01-01 10:00:00");
+    rij(2, "gepauzeerd", "2026-01-01 10:00:00");
+    f.sql("DELETE FROM klanten");
+    f.rij("klanten", {{"KlantID", 4}, {"Bedrijfsnaam", "Klant BV"}});
+    f.rij("klanten", {{"KlantID", 5}, {"Bedrijfsnaam", "Tweede"}, {"VolledigeNaam", "Jan Jansen-van der Berg"}});
+    f.rij("klanten", {{"KlantID", 6}, {"Bedrijfsnaam", "Weg BV"}});
+    f.rij("klantcontacten", {{"ContactID", 7}, {"KlantID", 4}, {"ContactNaam", "Anna"}});
+    const char* statussen[] = {"wacht", "bezig", "verstuurd", "fout", "overgeslagen"};
+    auto s = f.db().prepare(
+        "INSERT INTO bulkmailontvangers (BulkmailID, Volgorde, KlantID, ContactID, Naam, Email, Status, Foutmelding, "
+        "VerstuurdOp) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, CASE WHEN ?7 = 'verstuurd' THEN '2026-02-02 10:00:00' END)");
+    for (int i = 0; i < 400; ++i) {
+        const std::int64_t mail = i % 7 == 3 ? 2 : 1;
+        const std::string status = statussen[(i * 3) % 5];
+        std::optional<std::int64_t> klant, contact;
+        if (i % 3 != 1) klant = i % 3 == 0 ? 4 : i % 11 == 0 ? 6 : 5;
+        if (klant == 4 && i % 2 == 0) contact = 7;
+        const std::string naam = i % 4 == 0 ? "" : i % 4 == 1 ? "P" + std::to_string(i) : "Persoon met een lange naam " + std::to_string(i);
+        s->opnieuw();
+        s->binden(mail, (i * 37) % 23 - 11, klant, contact, naam, "r" + std::to_string(i) + "@voorbeeld.nl", status,
+                  status == "fout" ? "550 mailbox unavailable " + std::to_string(i) : std::string());
+        ASSERT_TRUE(s->uitvoeren()) << f.db().fouttekst();
+    }
+    f.sql("UPDATE bulkmailontvangers SET Status = 'verstuurd', VerstuurdOp = '2026-03-03 10:00:00' WHERE ID % 13 = 5;"
+          "UPDATE bulkmailontvangers SET Status = 'wacht', VerstuurdOp = NULL WHERE ID % 17 = 2;"
+          "DELETE FROM klanten WHERE KlantID = 6");
+    std::vector<Json> gewoon;
+    {
+        auto g = f.db().prepare(
+            "SELECT o.ID, o.KlantID, o.ContactID, o.Naam, o.Email, o.Status, o.Foutmelding, o.VerstuurdOp, "
+            "IFNULL(k.Naam, '') FROM bulkmailontvangers o LEFT JOIN klanten k ON k.KlantID = o.KlantID "
+            "WHERE o.BulkmailID = 1 ORDER BY o.Volgorde, o.ID");
+        while (*g->stap())
+            gewoon.push_back(Json{{"id", g->geheel(0)},
+                                  {"klantId", g->is_null(1) ? Json(nullptr) : Json(g->geheel(1))},
+                                  {"contactId", g->is_null(2) ? Json(nullptr) : Json(g->geheel(2))},
+                                  {"persoon", g->tekst(3)},
+                                  {"email", g->tekst(4)},
+                                  {"status", g->tekst(5)},
+                                  {"fout", g->tekst(6)},
+                                  {"op", g->is_null(7) ? Json(nullptr) : Json(g->tekst(7))},
+                                  {"klant", g->tekst(8)}});
+    }
+    bulkmail_lopend_erbij(database_identiteit(f.db()), 1);  // keeps the recovery off
+    auto stand = f.vraag("bulkmail_stand", {{"id", 1}});
+    bulkmail_lopend_weg(database_identiteit(f.db()), 1);
+    ASSERT_TRUE(stand.is_object()) << stand;
+    ASSERT_GT(gewoon.size(), 300u);
+    EXPECT_EQ(stand["ontvangers"], Json(gewoon));
+    EXPECT_EQ(stand["tellers"]["totaal"], gewoon.size());
+}
+
 // Several mails whose recipients were added in turns: each mail counts its own only.
 TEST_F(Overzicht, TellersPerMailGescheiden) {
     rij(1, "gepauzeerd", "2026-01-01 10:00:00");
