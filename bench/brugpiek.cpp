@@ -34,6 +34,7 @@
 #include "db/staat.h"
 #include "grootbestand.h"
 #include "kern/dispatcher.h"
+#include "kern/jsontekst.h"
 #include "platform/venster.h"
 #include "schermmeting.h"
 
@@ -121,7 +122,7 @@ void BM_LijstVan100000NaarDePagina(benchmark::State& st) {
     double json = 0;
     {
         auto r = bench_hulp::zeker(opdracht_uitvoeren(arms, diensten, *staat, WIE, "reeks_zoek", ARGS));
-        json = double(r.dump().size());
+        json = double(json_schrijven(r).size());
     }
     double piek_brug = 0, piek_arm = 0, rijen = 0;
     const bool terug = piek_terugzetten();
@@ -139,8 +140,11 @@ void BM_LijstVan100000NaarDePagina(benchmark::State& st) {
         piek_terugzetten();
         {
             auto r = bench_hulp::zeker(opdracht_uitvoeren(arms, diensten, *staat, WIE, "reeks_zoek", ARGS));
-            std::string tekst = r.dump();
-            benchmark::DoNotOptimize(tekst);
+            // A written answer is its text already; a tree is written as the bridge writes it.
+            if (!geschreven_json(r)) {
+                std::string tekst = json_schrijven(r);
+                benchmark::DoNotOptimize(tekst);
+            }
         }
         piek_arm = std::max(piek_arm, piek() - voor_arm);
     }

@@ -16,6 +16,7 @@
 #include "db/staat.h"
 #include "grootbestand.h"
 #include "kern/dispatcher.h"
+#include "kern/jsontekst.h"
 #include "kern/kern.h"
 
 namespace {
@@ -48,6 +49,15 @@ Administratie& administratie() {
 
 const Aanroeper WIE{"0123456789abcdef", "bench"};
 
+// The answer's JSON text as the bridge takes it: a written answer's own bytes, else the text
+// the library writes of the tree; its size.
+std::size_t antwoordtekst(const Json& r) {
+    if (const auto* g = geschreven_json(r)) return g->size();
+    std::string tekst = json_schrijven(r);
+    benchmark::DoNotOptimize(tekst);
+    return tekst.size();
+}
+
 // One opdracht as the page asks it: the dispatcher, the arm, and the answer's JSON text.
 void opdracht(benchmark::State& st, const char* naam, const char* args) {
     auto& a = administratie();
@@ -59,9 +69,7 @@ void opdracht(benchmark::State& st, const char* naam, const char* args) {
             st.SkipWithError(r.error().c_str());
             return;
         }
-        std::string tekst = r->dump();
-        bytes = tekst.size();
-        benchmark::DoNotOptimize(tekst);
+        bytes = antwoordtekst(*r);
     }
     st.counters["kB"] = double(bytes) / 1024;
 }
@@ -98,8 +106,7 @@ void verhouding(benchmark::State& st, const char* naam, const char* args, const 
             st.SkipWithError(r.error().c_str());
             return;
         }
-        std::string tekst = r->dump();
-        benchmark::DoNotOptimize(tekst);
+        benchmark::DoNotOptimize(antwoordtekst(*r));
         const auto t1 = Klok::now();
         benchmark::DoNotOptimize(kaal_lezen(sql));
         const auto t2 = Klok::now();

@@ -7,6 +7,7 @@
 
 #include "document/jsongetallen.h"
 #include "document/reeksvolgorde.h"
+#include "kern/jsontekst.h"
 #include "kern/sorteer.h"
 #include "kern/tekstfilters.h"
 #include "kern/utf8.h"
@@ -62,11 +63,12 @@ std::optional<int> token_nummer(std::string_view deel) {
     return static_cast<int>(w);
 }
 
-std::string klantnaam(const ReeksDocument& d) {
+std::string_view klantnaam_zicht(const ReeksDocument& d) {
     std::string_view n = witruimte_bijknippen(d.bedrijfsnaam);
-    if (n.empty()) n = witruimte_bijknippen(d.volledige_naam);
-    return std::string(n);
+    return n.empty() ? witruimte_bijknippen(d.volledige_naam) : n;
 }
+
+std::string klantnaam(const ReeksDocument& d) { return std::string(klantnaam_zicht(d)); }
 
 // File-name characters to hyphens, runs of white space to one blank, none at the ends.
 std::string deel_schoon(std::string_view s) {
@@ -153,6 +155,54 @@ Json reeks_rij(ReeksDocument&& d, std::string bestand) {
     zet("valuta", std::move(d.valuta));
     zet("vervaldatum", std::move(d.vervaldatum));
     return Json(std::move(o));
+}
+
+// The same row as reeks_rij gives, written as its JSON text: key for key in the same order.
+void reeks_rij_schrijven(JsonSchrijver& w, const ReeksDocument& d, const std::string& bestand) {
+    w.ruw("{\"bedrijf\":");
+    w.tekst(d.bedrijf);
+    w.ruw(",\"bedrijfId\":");
+    w.geheel_of_null(d.bedrijf_id);
+    w.ruw(",\"bestand\":");
+    w.tekst(bestand);
+    w.ruw(",\"cardsHandle\":");
+    w.geheel(d.cards_handle);
+    w.ruw(",\"datum\":");
+    w.tekst(d.datum);
+    w.ruw(",\"excl\":");
+    w.getal(d.excl);
+    w.ruw(",\"incl\":");
+    w.getal(d.incl);
+    w.ruw(",\"klant\":");
+    w.tekst(klantnaam_zicht(d));
+    w.ruw(",\"klantId\":");
+    w.geheel(d.klant_id);
+    w.ruw(",\"nummer\":");
+    w.tekst(d.nummer);
+    w.ruw(",\"openstaand\":");
+    w.getal(d.openstaand);
+    w.ruw(",\"soort\":");
+    w.tekst(d.soort);
+    w.ruw(",\"soortTekst\":");
+    w.tekst(tekst(soort_drietal(d.soort)));
+    w.ruw(",\"status\":");
+    w.geheel(d.status);
+    w.ruw(",\"statusTekst\":");
+    w.tekst(d.status_tekst);
+    w.ruw(",\"valuta\":");
+    w.tekst(d.valuta);
+    w.ruw(",\"vervaldatum\":");
+    w.tekst(d.vervaldatum);
+    w.ruw('}');
+}
+
+// Room for a row's text: its keys and punctuation, the numbers at their longest and its texts
+// twice over (the file name is made of them, and a few may need escapes). Room that is not
+// written to is never touched, so a generous measure costs no memory.
+std::size_t reeks_rij_ruimte(const ReeksDocument& d) {
+    return 512 + 2 * (d.bedrijf.size() + d.datum.size() + d.bedrijfsnaam.size() + d.volledige_naam.size() +
+                      d.nummer.size() + d.soort.size() + d.status_tekst.size() + d.valuta.size() +
+                      d.vervaldatum.size());
 }
 
 Json bedrijven_lijst(Db& db) {
@@ -406,6 +456,36 @@ std::string unieke_bestandsnaam(const std::string& naam, std::unordered_set<std:
     }
 }
 
+Uitkomst<Json> reeks_zoek_geschreven(Db& db, const Json& args) {
+    const ReeksFilter f = reeks_filter_lezen(args);
+    auto docs = reeks_documenten_laden(db, f);
+    if (!docs) return fout(docs.error());
+    auto rijen = reeks_kiezen(std::move(*docs), f);
+    const std::string patroon = reeks_patroon_lezen(db);
+    const std::string bedrijven = json_schrijven(bedrijven_lijst(db));
+    std::size_t ruimte = 256 + bedrijven.size() + 2 * patroon.size();
+    for (const auto& d : rijen) ruimte += reeks_rij_ruimte(d);
+    JsonSchrijver w(ruimte);
+    // The keys in the library's order: bedrijven, documenten, patroon, standaardPatroon.
+    w.ruw("{\"bedrijven\":");
+    w.ruw(bedrijven);
+    w.ruw(",\"documenten\":[");
+    std::unordered_set<std::string> gebruikt;
+    gebruikt.reserve(rijen.size());
+    bool eerst = true;
+    for (const auto& d : rijen) {
+        if (!eerst) w.ruw(',');
+        eerst = false;
+        reeks_rij_schrijven(w, d, unieke_bestandsnaam(reeks_bestandsnaam(patroon, d), gebruikt));
+    }
+    w.ruw("],\"patroon\":");
+    w.tekst(patroon);
+    w.ruw(",\"standaardPatroon\":");
+    w.tekst(STANDAARD_PATROON);
+    w.ruw('}');
+    return w.klaar();
+}
+
 Uitkomst<Json> reeks_zoek(Db& db, const Json& args) {
     const ReeksFilter f = reeks_filter_lezen(args);
     auto docs = reeks_documenten_laden(db, f);
@@ -458,7 +538,9 @@ Uitkomst<Json> reeks_patroon_opslaan(Db& db, const Json& args) {
 }
 
 void registreer_reeks(ArmRegister& r) {
-    r.exact("reeks_zoek", [](Opdracht& op) { return op.vergrendeld([&](Db& db) { return reeks_zoek(db, op.args); }); });
+    // A search can answer every document of ten years: its answer goes out as written text.
+    r.exact("reeks_zoek",
+            [](Opdracht& op) { return op.vergrendeld([&](Db& db) { return reeks_zoek_geschreven(db, op.args); }); });
     r.exact("reeks_namen", [](Opdracht& op) { return op.vergrendeld([&](Db& db) { return reeks_namen(db, op.args); }); });
     r.exact("reeks_patroon_opslaan",
             [](Opdracht& op) { return op.vergrendeld([&](Db& db) { return reeks_patroon_opslaan(db, op.args); }); });

@@ -79,6 +79,10 @@ std::string reeks_bestandsnaam(std::string_view patroon, const ReeksDocument& d)
 std::string unieke_bestandsnaam(const std::string& naam, std::unordered_set<std::string>& gebruikt);
 
 Uitkomst<Json> reeks_zoek(Db& db, const Json& args);
+// The same answer as a written answer (kern/jsontekst.h), its text byte for byte what the
+// library writes for reeks_zoek's tree: the opdracht's own road, as a search can hold a
+// hundred thousand rows.
+Uitkomst<Json> reeks_zoek_geschreven(Db& db, const Json& args);
 Uitkomst<Json> reeks_namen(Db& db, const Json& args);
 Uitkomst<Json> reeks_patroon_opslaan(Db& db, const Json& args);
 

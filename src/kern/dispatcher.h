@@ -177,7 +177,8 @@ private:
 };
 
 // The frame. Synchronous: runs on the caller's thread (a blocking task). The reply is the
-// arm's JSON value or one message text in the thread's language.
+// arm's JSON value or one message text in the thread's language. The value may be a written
+// answer (kern/jsontekst.h), its text already; the frame passes it on as any other.
 // `diensten` is handed to the arm through its opdracht.
 Uitkomst<Json> opdracht_uitvoeren(const ArmRegister& arms, const Diensten& diensten, DatabaseStaat& staat,
                                   const Aanroeper& aanroeper, std::string_view naam, const Json& args);

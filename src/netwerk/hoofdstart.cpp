@@ -12,6 +12,7 @@
 #include <cstring>
 #include <thread>
 
+#include "kern/jsontekst.h"
 #include "kern/taal.h"
 #include "netwerk/certificaat.h"
 #include "netwerk/hoofdserver.h"
@@ -71,7 +72,7 @@ HoofdVerzoek verzoek_uit(const httplib::Request& req, std::string inhoud) {
 
 void antwoorden(httplib::Response& res, const HoofdAntwoord& a) {
     res.status = a.status;
-    res.set_content(a.inhoud.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json; charset=utf-8");
+    res.set_content(json_schrijven(a.inhoud), "application/json; charset=utf-8");
 }
 
 using Server = std::shared_ptr<httplib::SSLServer>;

@@ -14,6 +14,7 @@
 
 #include "kern/base64.h"
 #include "kern/cp1252.h"  // geldige_utf8
+#include "kern/jsontekst.h"
 #include "netwerk/brievenbus.h"
 #include "netwerk/hoofdserver.h"
 #include "netwerk/koppel_internet.h"
@@ -33,7 +34,8 @@ constexpr std::int64_t KLOK_MARGE = 300;                 // seconds a request's 
 constexpr std::chrono::seconds ONTHOUDEN{900};           // how long an accepted id is a replay
 constexpr std::size_t KORTE_ID = 16;
 
-std::string compact(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+// An opdracht's answer in it may be a written one (kern/jsontekst.h).
+std::string compact(const Json& j) { return json_schrijven(j); }
 
 long long ms_sinds(Monotoon::time_point begin) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Monotoon::now() - begin).count();

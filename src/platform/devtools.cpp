@@ -19,6 +19,7 @@
 #include <iterator>
 
 #include "kern/base64.h"
+#include "kern/jsontekst.h"
 #include "kern/logring.h"
 #include "kern/paniek.h"
 #include "kern/taal.h"
@@ -575,47 +576,6 @@ std::string json_surrogaten_herstellen(std::string_view tekst) {
 
 namespace {
 
-// The inside of a JSON string: `t` escaped as the library escapes it, without the quotes.
-// Whether one of the eight bytes of `w` must be escaped (below 0x20, a quote, a backslash).
-constexpr bool te_escapen(std::uint64_t w) {
-    constexpr std::uint64_t EEN = 0x0101010101010101ull, HOOG = 0x8080808080808080ull;
-    const auto nul = [](std::uint64_t v) { return (v - EEN) & ~v & HOOG; };
-    return (((w - EEN * 0x20) & ~w & HOOG) | nul(w ^ (EEN * '"')) | nul(w ^ (EEN * '\\'))) != 0;
-}
-
-void aangehaald_toevoegen(std::string& uit, std::string_view t) {
-    size_t begin = 0;
-    for (size_t i = 0; i < t.size(); ++i) {
-        // Eight bytes at a time past the long runs that need nothing.
-        while (i + 8 <= t.size()) {
-            std::uint64_t w;
-            std::memcpy(&w, t.data() + i, 8);
-            if (te_escapen(w)) break;
-            i += 8;
-        }
-        if (i >= t.size()) break;
-        const unsigned char c = static_cast<unsigned char>(t[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
-        uit.append(t.data() + begin, i - begin);
-        begin = i + 1;
-        switch (c) {
-            case '"': uit += "\\\""; break;
-            case '\\': uit += "\\\\"; break;
-            case '\b': uit += "\\b"; break;
-            case '\t': uit += "\\t"; break;
-            case '\n': uit += "\\n"; break;
-            case '\f': uit += "\\f"; break;
-            case '\r': uit += "\\r"; break;
-            default: {
-                static constexpr char HEX[] = "0123456789abcdef";
-                const char e[] = {'\\', 'u', '0', '0', HEX[c >> 4], HEX[c & 15]};
-                uit.append(e, sizeof e);
-            }
-        }
-    }
-    uit.append(t.data() + begin, t.size() - begin);
-}
-
 // The library's writer with an output that escapes what it writes and hands it on in parts
 // of some kilobytes.
 class AanhalendeUitvoer : public nlohmann::detail::output_adapter_protocol<char> {
@@ -626,11 +586,11 @@ public:
         if (static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\\')
             buf_ += c;  // the writer's commas, colons and brackets
         else
-            aangehaald_toevoegen(buf_, std::string_view(&c, 1));
+            json_escapen(buf_, std::string_view(&c, 1));
         if (buf_.size() >= DEEL) legen();
     }
     void write_characters(const char* s, std::size_t n) override {
-        aangehaald_toevoegen(buf_, std::string_view(s, n));
+        json_escapen(buf_, std::string_view(s, n));
         if (buf_.size() >= DEEL) legen();
     }
     void legen() {
@@ -650,7 +610,7 @@ private:
 void json_aanhalen(std::string& uit, std::string_view t) {
     uit.reserve(uit.size() + t.size() + t.size() / 8 + 2);
     uit += '"';
-    aangehaald_toevoegen(uit, t);
+    json_escapen(uit, t);
     uit += '"';
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kern/base64.h"
+#include "kern/jsontekst.h"
 #include "kern/crypto.h"
 #include "kern/hex.h"
 #include "kern/paniek.h"
@@ -382,12 +383,21 @@ void Venster::grootantwoord_geven(const std::string& verzoek_id, const std::stri
     }
     Json koppen = KOPPEN_BASIS;
     koppen.push_back({{"name", "Content-Type"}, {"value", a ? "application/json; charset=utf-8" : "text/plain; charset=utf-8"}});
-    // Base64 needs no escaping: the body goes into the message as it is.
-    std::string params = "{\"requestId\":" + json_tekst(verzoek_id) + ",\"responseCode\":" + (a ? "200" : "404") +
-                         ",\"responseHeaders\":" + json_tekst(koppen) + ",\"body\":\"" +
-                         base64_coderen(a ? std::string_view(a->tekst) : std::string_view("niet gevonden")) + "\"}";
-    a.reset();
-    pijp_->sturen_zonder_wachten_tekst("Fetch.fulfillRequest", params, sessie_);
+    // Base64 needs no escaping: the body goes into the message as it is coded, a part at a time
+    // (a whole number of three-byte groups each), so that neither the coded body nor the
+    // message is ever held whole beside the answer.
+    const std::string voor = "{\"requestId\":" + json_tekst(verzoek_id) + ",\"responseCode\":" + (a ? "200" : "404") +
+                             ",\"responseHeaders\":" + json_tekst(koppen) + ",\"body\":\"";
+    const std::string_view body = a ? a->tekst.zicht() : std::string_view("niet gevonden");
+    constexpr std::size_t DEEL = 3 * (16 << 10);
+    pijp_->stromend_sturen_zonder_wachten(
+        "Fetch.fulfillRequest",
+        [&](const DevtoolsPijp::Deelschrijver& uit) {
+            uit(voor);
+            for (std::size_t i = 0; i < body.size(); i += DEEL) uit(base64_coderen(body.substr(i, DEEL)));
+            uit("\"}");
+        },
+        sessie_);
 }
 
 namespace {
@@ -571,7 +581,7 @@ void Venster::binding(const Json& params) {
         auto eenmaal = std::make_shared<std::atomic<bool>>(false);
         DirectAntwoord antwoord = [this, context, nummer, eenmaal](Uitkomst<Json> u) {
             if (eenmaal->exchange(true)) return;
-            antwoorden(context, nummer, u);
+            antwoorden(context, nummer, std::move(u));
         };
         if (!h) {
             antwoord(fout("Command " + naam + " not found"));
@@ -588,16 +598,26 @@ void Venster::binding(const Json& params) {
     cv_.notify_all();
 }
 
-void Venster::antwoorden(int context, std::int64_t nummer, const Uitkomst<Json>& u) {
+void Venster::antwoorden(int context, std::int64_t nummer, Uitkomst<Json> u) {
     std::string voor = "{\"functionDeclaration\":";
     json_aanhalen(voor, ANTWOORD_FN);
     voor += ",\"executionContextId\":" + std::to_string(context) + ",\"arguments\":[{\"value\":" +
             std::to_string(nummer) + "},{\"value\":" + (u ? "true" : "false") + "},{\"value\":";
     // A failure's message goes as a JSON string (it may hold bytes that are no UTF-8); an answer
-    // as its JSON text, which the page parses.
-    std::string tekst = u ? json_tekst(*u) : json_tekst(Json(u.error()));
+    // as its JSON text, which the page parses. A written answer is that text already: its bytes
+    // are taken over as they are.
+    AntwoordTekst tekst;
+    if (!u) {
+        tekst.tekst = json_tekst(Json(u.error()));
+    } else if (geschreven_json(*u)) {
+        tekst.geschreven = std::move(static_cast<std::vector<std::uint8_t>&>(u->get_binary()));
+    } else {
+        tekst.tekst = json_tekst(*u);
+    }
+    // The tree is not needed once its text exists.
+    if (u) *u = Json();
     std::array<std::uint8_t, 16> naam{};
-    if (u && tekst.size() >= GROOT_ANTWOORD && willekeurige_bytes(naam)) {
+    if (u && tekst.zicht().size() >= GROOT_ANTWOORD && willekeurige_bytes(naam)) {
         // A name nobody can guess, good for one fetch by this context.
         const std::string sleutel = hex_kleine_letters(naam);
         const std::string adres = std::string(VENSTER_OORSPRONG) + "/" + std::string(ANTWOORD_PAD) + sleutel;
@@ -619,10 +639,10 @@ void Venster::antwoorden(int context, std::int64_t nummer, const Uitkomst<Json>&
             uit(voor);
             if (u) {
                 std::string aangehaald;
-                json_aanhalen(aangehaald, tekst);
+                json_aanhalen(aangehaald, tekst.zicht());
                 uit(aangehaald);
             } else {
-                uit(tekst);
+                uit(tekst.zicht());
             }
             uit("}],\"returnByValue\":true}");
         },

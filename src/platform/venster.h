@@ -37,6 +37,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kern/uitkomst.h"
 #include "platform/devtools.h"
@@ -135,7 +136,7 @@ private:
     void verzoek(const Json& params);
     void grootantwoord_geven(const std::string& verzoek_id, const std::string& naam);
     void binding(const Json& params);
-    void antwoorden(int context, std::int64_t nummer, const Uitkomst<Json>& u);
+    void antwoorden(int context, std::int64_t nummer, Uitkomst<Json> u);
     void titel_toepassen(int context);
     std::optional<int> hoofdcontext() const;
     Uitkomst<int> geladen_context(std::chrono::steady_clock::time_point einde);
@@ -152,9 +153,18 @@ private:
     std::set<int> eigen_contexten_;  // default contexts of our main frame on our origin
     // Large answers waiting for the page to fetch them, by their one-time name; each with the
     // context it belongs to, so that a page that goes leaves none behind.
+    // An answer's JSON text: written by the library, or taken over from a written answer.
+    struct AntwoordTekst {
+        std::string tekst;
+        std::vector<std::uint8_t> geschreven;
+        std::string_view zicht() const {
+            return geschreven.empty() ? std::string_view(tekst)
+                                      : std::string_view(reinterpret_cast<const char*>(geschreven.data()), geschreven.size());
+        }
+    };
     struct GrootAntwoord {
         int context = 0;
-        std::string tekst;
+        AntwoordTekst tekst;
     };
     std::map<std::string, GrootAntwoord> grote_antwoorden_;
     std::optional<int> laatste_context_;

@@ -11,6 +11,7 @@
 
 #include "document/reeks.h"
 #include "documentdata.h"
+#include "kern/jsontekst.h"
 #include "kern/taal.h"
 #include "kern/utf8.h"
 
@@ -239,6 +240,45 @@ TEST(ReeksZoek, RijenPatroonEnBedrijven) {
     EXPECT_EQ(r[1]["bedrijf"], "Houtwerk Van Dijk B.V.");
     EXPECT_EQ(r[4]["status"], 1);
     EXPECT_FALSE(r[4]["statusTekst"].get<std::string>().empty());
+    taal_byte() = NL;
+}
+
+// The opdracht's written answer is the text of reeks_zoek's tree, byte for byte, for every
+// kind of value a row can hold: texts that need escapes or are no UTF-8, NULLs, large and
+// negative numbers, reals, and an empty list.
+TEST(ReeksZoek, GeschrevenAntwoordIsDeTekstVanDeBoom) {
+    taal_byte() = DE;
+    Zoekdata z;
+    z.rij("klanten", {{"KlantID", 4}, {"Bedrijfsnaam", "x"}, {"VolledigeNaam", "y"}});
+    z.document(4000000000, {{"KlantID", 4}, {"CardID", 3000000000}, {"FullCardID", "Z-\"1\"\\2"},
+                            {"CardDatum", "2025-05-05"}, {"CompanyID", nullptr}, {"TotaalBedragExclBTW", -123456789.125},
+                            {"TotaalBedragInclBTW", 0.1 + 0.2}});
+    z.document(31, {{"KlantID", 4}, {"CardDatum", "2025-05-06"}, {"TotaalBedragInclBTW", 1e21},
+                    {"TotaalBedragExclBTW", -0.0}});
+    z.betaling(31, 1e-7);
+    z.zet("UPDATE klanten SET Bedrijfsnaam = 'Müller & Söhne \"Ü\" — 東京 😀' || char(1) || char(9) || char(10) || "
+          "char(31) || char(127) || '\\', VolledigeNaam = CAST(X'436166E920C328' AS TEXT) WHERE KlantID = 4");
+    z.zet("UPDATE cards SET VervalDatum = NULL WHERE CardsHandle = 31");
+    z.zet("UPDATE company SET CompanyName = 'Bäckerei ' || char(8) || CAST(X'FF' AS TEXT) WHERE CompanyID = 1");
+    const Json gevallen[] = {
+        Json::object(),
+        {{"soorten", {"factuur", "credit"}}, {"sortering", "klant"}},
+        {{"cardsHandles", {4000000000, 31, 7, 31}}},
+        {{"van", "2030-01-01"}},  // no rows
+        {{"klantId", 4}},
+    };
+    for (const auto& args : gevallen) {
+        auto boom = reeks_zoek(z.db, args);
+        auto geschreven = reeks_zoek_geschreven(z.db, args);
+        ASSERT_TRUE(boom && geschreven) << args;
+        ASSERT_NE(geschreven_json(*geschreven), nullptr) << args;
+        EXPECT_EQ(json_schrijven(*geschreven), boom->dump(-1, ' ', false, Json::error_handler_t::replace)) << args;
+    }
+    // The edge cases are there: the list holds the rows with the unusual values.
+    auto alle = reeks_zoek(z.db, Json{{"klantId", 4}});
+    ASSERT_TRUE(alle);
+    ASSERT_EQ((*alle)["documenten"].size(), 2u);
+    EXPECT_TRUE((*alle)["documenten"][1]["bedrijfId"].is_null());
     taal_byte() = NL;
 }
 

@@ -15,6 +15,7 @@
 
 #include "kern/dispatcher.h"
 #include "kern/hex.h"
+#include "kern/jsontekst.h"
 #include "kern/sessies.h"
 #include "kern/taal.h"
 #include "netwerk/hoofdserver.h"
@@ -80,9 +81,16 @@ struct HoofdOmgeving {
         auto d = Db::geheugen();
         db = std::make_shared<DatabaseStaat>(std::string(":memory:"), std::move(*d));
         // Tells the caller record, the request's language and the arguments back.
-        arms.exact("test_wie", [](Opdracht& op) -> Uitkomst<Json> {
+        auto wie = [](Opdracht& op) -> Json {
             return Json{{"sessie", op.aanroeper.sessie}, {"naam", op.aanroeper.naam},
                         {"taal", static_cast<int>(huidige_taal())}, {"args", op.args}};
+        };
+        arms.exact("test_wie", [wie](Opdracht& op) -> Uitkomst<Json> { return wie(op); });
+        // The same answer handed over as text already written (kern/jsontekst.h).
+        arms.exact("test_wie_geschreven", [wie](Opdracht& op) -> Uitkomst<Json> {
+            JsonSchrijver w;
+            w.ruw(wie(op).dump(-1, ' ', false, Json::error_handler_t::replace));
+            return w.klaar();
         });
     }
     ~HoofdOmgeving() {

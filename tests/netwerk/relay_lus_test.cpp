@@ -126,6 +126,18 @@ TEST(HubVerzoek, GerouteerdAlsOpHetNetwerkEnVerzegeldTerug) {
                            {"id", id}};
     EXPECT_EQ(tekst, verwacht.dump());  // compact, keys in byte order
 
+    // An answer written as text already travels sealed as the same text.
+    const std::string id3 = willekeur(16);
+    Json geschreven = verzoek(id3, nu_unix() + 300, w.kassa.token);
+    geschreven["p"] = "/api/test_wie_geschreven?taal=en";
+    auto c = hub_antwoord_maken(*w.server, HUB, id3, b64(frame(w.kassa.token, HUB, id3, geschreven)));
+    ASSERT_TRUE(c);
+    auto open3 = ontsleutelen(sleutel, bytes_van(relay_extra(HUB, id3, RICHTING_ANTWOORD)), bytes_van(*c));
+    ASSERT_TRUE(open3);
+    Json verwacht3 = verwacht;
+    verwacht3["id"] = id3;
+    EXPECT_EQ(std::string(open3->begin(), open3->end()), verwacht3.dump());
+
     // The same id again within 900 s is a replay; the router's own refusals travel sealed.
     EXPECT_EQ(weigering(hub_antwoord_maken(*w.server, HUB, id,
                                           b64(frame(w.kassa.token, HUB, id, verzoek(id, nu_unix(), w.kassa.token))))),

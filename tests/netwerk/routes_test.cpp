@@ -143,6 +143,16 @@ TEST(HoofdRoutes, EenTabelVanVerzoekenEnAntwoorden) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->get_header_value("Content-Type"), "application/json; charset=utf-8");
     EXPECT_EQ(r->body, R"({"app":"veldorix-zev","naam":"Piet op HOOFD","relay":null,"versie":"V2027.1.6"})");
+
+    // An answer written as text already goes out as that text: the tree's, byte for byte.
+    const httplib::Headers k = {{"Authorization", bearer}, {"X-Versie", V}, {"X-Sessie", "raam1"}};
+    const std::string args = R"({"x":[1,"\u00e9\"",-2.5e-7,null]})";
+    Antwoord boom = vragen("POST", "/api/test_wie?taal=en", k, args);
+    Antwoord tekst = vragen("POST", "/api/test_wie_geschreven?taal=en", k, args);
+    EXPECT_EQ(boom.status, 200);
+    EXPECT_EQ(tekst.status, 200);
+    EXPECT_TRUE(boom.inhoud.contains("ok")) << boom.tekst;
+    EXPECT_EQ(tekst.tekst, boom.tekst);
     standaard_taal_zetten(oud);
 }
 

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kern/jsontekst.h"
 #include "platform/venster.h"
 #include "test_hulp.h"
 
@@ -151,14 +152,24 @@ protected:
                 }
                 grendel->cv.notify_all();
                 antwoord(Json(true));
-            } else if (naam == "lastig") {
+            } else if (naam == "lastig" || naam == "lastig_geschreven") {
                 // Every kind of character that an answer's text must carry through the message
-                // (a broken byte becomes U+FFFD), beside a row list of some size.
+                // (a broken byte becomes U+FFFD), beside a row list of some size (a few rows:
+                // small enough for the message itself).
                 Json rijen = Json::array();
-                for (int i = 0; i < 40000; ++i) rijen.push_back(Json::array({i, "r\"" + std::to_string(i) + "\\", i * 0.5, nullptr, i % 2 == 0}));
-                antwoord(Json{{"teksten", Json::array({"\"", "\\", "\\\"", std::string("a\0b", 3), "\x01\x1f\x7f", "\t\n\r\b\f",
-                                                        "\u2028\u2029", "caf\u00e9 \u20ac \U0001F600", "x\xff" "y", "</script>", ""})},
-                              {"rijen", std::move(rijen)}});
+                const int n = args.value("rijen", 40000);
+                for (int i = 0; i < n; ++i) rijen.push_back(Json::array({i, "r\"" + std::to_string(i) + "\\", i * 0.5, nullptr, i % 2 == 0}));
+                Json a{{"teksten", Json::array({"\"", "\\", "\\\"", std::string("a\0b", 3), "\x01\x1f\x7f", "\t\n\r\b\f",
+                                                 "\u2028\u2029", "caf\u00e9 \u20ac \U0001F600", "x\xff" "y", "</script>", ""})},
+                       {"rijen", std::move(rijen)}};
+                if (naam == "lastig") {
+                    antwoord(std::move(a));
+                } else {
+                    // The same answer handed over as text already written.
+                    JsonSchrijver w;
+                    w.ruw(a.dump(-1, ' ', false, Json::error_handler_t::replace));
+                    antwoord(w.klaar());
+                }
             } else if (naam == "faal") {
                 antwoord(fout("Dit mag niet."));
             } else if (naam == "faal_bytes") {
@@ -245,6 +256,23 @@ TEST_F(VensterTest, AntwoordKomtTekenVoorTekenAan) {
     EXPECT_TRUE(std::regex_match(j["adressen"][0].get<std::string>(), std::regex("/\\.antwoord/[0-9a-f]{32}"))) << j;
     EXPECT_EQ(j["nogEens"], 404);
     EXPECT_EQ(j["verzonnen"], 404);
+}
+
+// An answer written as text already reaches the page as the same value as its tree: small, in
+// the message, and large, fetched, at sizes that leave each remainder by the coder's groups of
+// three bytes.
+TEST_F(VensterTest, GeschrevenAntwoordKomtAanAlsDeBoom) {
+    Json j = eval(R"(
+      const uit = [];
+      for (const rijen of [3, 40000, 40002, 40004]) {
+        const boom = await window.veldorix.invoke('lastig', {rijen});
+        const tekst = await window.veldorix.invoke('lastig_geschreven', {rijen});
+        uit.push(JSON.stringify(boom) === JSON.stringify(tekst) && tekst.rijen.length === rijen);
+      }
+      const adressen = performance.getEntriesByType('resource').filter(e => e.name.includes('/.antwoord/'));
+      return {uit, opgehaald: adressen.length};)");
+    EXPECT_EQ(j["uit"], Json::array({true, true, true, true})) << j;
+    EXPECT_EQ(j["opgehaald"], 6) << j;
 }
 
 TEST_F(VensterTest, KaderEnPopupWordenGenegeerd) {

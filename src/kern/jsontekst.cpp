@@ -1,0 +1,148 @@
+#include "kern/jsontekst.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "kern/cp1252.h"
+
+namespace vz {
+
+namespace {
+
+// Whether one of the eight bytes of `w` must be escaped (below 0x20, a quote, a backslash).
+constexpr bool te_escapen(std::uint64_t w) {
+    constexpr std::uint64_t EEN = 0x0101010101010101ull, HOOG = 0x8080808080808080ull;
+    const auto nul = [](std::uint64_t v) { return (v - EEN) & ~v & HOOG; };
+    return (((w - EEN * 0x20) & ~w & HOOG) | nul(w ^ (EEN * '"')) | nul(w ^ (EEN * '\\'))) != 0;
+}
+
+template <class Buffer>
+void toevoegen(Buffer& uit, const char* p, std::size_t n) {
+    uit.insert(uit.end(), p, p + n);
+}
+
+template <class Buffer>
+void escapen(Buffer& uit, std::string_view t) {
+    size_t begin = 0;
+    for (size_t i = 0; i < t.size(); ++i) {
+        // Eight bytes at a time past the long runs that need nothing.
+        while (i + 8 <= t.size()) {
+            std::uint64_t w;
+            std::memcpy(&w, t.data() + i, 8);
+            if (te_escapen(w)) break;
+            i += 8;
+        }
+        if (i >= t.size()) break;
+        const unsigned char c = static_cast<unsigned char>(t[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        toevoegen(uit, t.data() + begin, i - begin);
+        begin = i + 1;
+        switch (c) {
+            case '"': toevoegen(uit, "\\\"", 2); break;
+            case '\\': toevoegen(uit, "\\\\", 2); break;
+            case '\b': toevoegen(uit, "\\b", 2); break;
+            case '\t': toevoegen(uit, "\\t", 2); break;
+            case '\n': toevoegen(uit, "\\n", 2); break;
+            case '\f': toevoegen(uit, "\\f", 2); break;
+            case '\r': toevoegen(uit, "\\r", 2); break;
+            default: {
+                static constexpr char HEX[] = "0123456789abcdef";
+                const char e[] = {'\\', 'u', '0', '0', HEX[c >> 4], HEX[c & 15]};
+                toevoegen(uit, e, sizeof e);
+            }
+        }
+    }
+    toevoegen(uit, t.data() + begin, t.size() - begin);
+}
+
+std::string bibliotheek_tekst(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+bool bevat_geschreven(const Json& j) {
+    if (geschreven_json(j)) return true;
+    if (j.is_structured())
+        for (const auto& e : j)
+            if (bevat_geschreven(e)) return true;
+    return false;
+}
+
+void schrijven(std::string& uit, const Json& j) {
+    if (const auto* g = geschreven_json(j)) {
+        uit += geschreven_zicht(*g);
+        return;
+    }
+    if (!bevat_geschreven(j)) {
+        uit += bibliotheek_tekst(j);
+        return;
+    }
+    // A container with a written answer somewhere inside: its own punctuation, its members
+    // each in turn, so that the text is the library's wherever no written answer stands.
+    const bool object = j.is_object();
+    uit += object ? '{' : '[';
+    bool eerst = true;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (!eerst) uit += ',';
+        eerst = false;
+        if (object) {
+            uit += bibliotheek_tekst(Json(it.key()));
+            uit += ':';
+        }
+        schrijven(uit, *it);
+    }
+    uit += object ? '}' : ']';
+}
+
+}  // namespace
+
+void json_escapen(std::string& uit, std::string_view utf8) { escapen(uit, utf8); }
+
+void JsonSchrijver::tekst(std::string_view s) {
+    if (!geldige_utf8(s)) {
+        // The library's own writer decides how each broken sequence is replaced.
+        ruw(bibliotheek_tekst(Json(std::string(s))));
+        return;
+    }
+    uit_.push_back('"');
+    escapen(uit_, s);
+    uit_.push_back('"');
+}
+
+void JsonSchrijver::geheel(std::int64_t v) {
+    std::array<char, 24> b;
+    auto [e, ec] = std::to_chars(b.data(), b.data() + b.size(), v);
+    toevoegen(uit_, b.data(), static_cast<std::size_t>(e - b.data()));
+}
+
+void JsonSchrijver::getal(double v) {
+    if (!std::isfinite(v)) {
+        ruw("null");
+        return;
+    }
+    // The library's own conversion, so that each number reads as it would from its writer.
+    std::array<char, 64> b;
+    char* e = nlohmann::detail::to_chars(b.data(), b.data() + b.size(), v);
+    toevoegen(uit_, b.data(), static_cast<std::size_t>(e - b.data()));
+}
+
+Json JsonSchrijver::klaar() {
+    Json j = Json::binary(std::move(uit_), GESCHREVEN_JSON);
+    uit_ = {};
+    return j;
+}
+
+const std::vector<std::uint8_t>* geschreven_json(const Json& j) {
+    if (!j.is_binary()) return nullptr;
+    const auto& b = j.get_binary();
+    if (!b.has_subtype() || b.subtype() != GESCHREVEN_JSON) return nullptr;
+    return &b;
+}
+
+std::string json_schrijven(const Json& j) {
+    if (const auto* g = geschreven_json(j)) return std::string(geschreven_zicht(*g));
+    std::string uit;
+    schrijven(uit, j);
+    return uit;
+}
+
+}  // namespace vz

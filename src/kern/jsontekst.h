@@ -1,0 +1,69 @@
+// Answers written as JSON text, without a tree in between.
+//
+// A list of a hundred thousand rows built as a tree first holds an object per row and a value
+// per field, some seven times the text it becomes, until the text is written and the tree is
+// freed. An arm that writes its rows straight into text hands its answer over as a written
+// answer: a Json value of the kind binary with the subtype GESCHREVEN_JSON, whose bytes are
+// the answer's JSON text, exactly what the library's compact writer (invalid UTF-8 replaced)
+// would have written for the tree. The dispatcher passes it on as it passes any value; what
+// writes an answer out (the window's bridge, the main computer's server) writes those bytes
+// where the value stands. Nothing else in the program makes binary values.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kern/uitkomst.h"
+
+namespace vz {
+
+inline constexpr std::uint8_t GESCHREVEN_JSON = 0x4A;
+
+// Appends the inside of a JSON string for `utf8` (valid UTF-8), escaped exactly as the library
+// writes a string: a quote, a backslash and the bytes below 0x20, nothing else.
+void json_escapen(std::string& uit, std::string_view utf8);
+
+// Writes one JSON text piece by piece into the bytes of a written answer. The caller gives
+// the structure (its punctuation and its keys, in the library's key order); the values are
+// written as the library writes them.
+class JsonSchrijver {
+public:
+    // `verwacht`: room for so many bytes at once; room that is never written to costs no memory.
+    explicit JsonSchrijver(std::size_t verwacht = 0) { uit_.reserve(verwacht); }
+
+    // Text that is JSON already: punctuation, a key with its quotes and colon, a small tree's text.
+    void ruw(std::string_view s) { uit_.insert(uit_.end(), s.begin(), s.end()); }
+    void ruw(char c) { uit_.push_back(static_cast<std::uint8_t>(c)); }
+    // A string value with its quotes; bytes that are not UTF-8 replaced as the library does.
+    void tekst(std::string_view s);
+    void geheel(std::int64_t v);
+    // As the library writes a double: the shortest text that reads back the same; an infinity
+    // or NaN null.
+    void getal(double v);
+    void geheel_of_null(const std::optional<std::int64_t>& v) {
+        if (v) geheel(*v);
+        else ruw("null");
+    }
+
+    std::size_t grootte() const { return uit_.size(); }
+    // The written answer; the writer is empty afterwards.
+    Json klaar();
+
+private:
+    std::vector<std::uint8_t> uit_;
+};
+
+// The JSON text of a written answer, or none for any other value.
+const std::vector<std::uint8_t>* geschreven_json(const Json& j);
+inline std::string_view geschreven_zicht(const std::vector<std::uint8_t>& b) {
+    return {reinterpret_cast<const char*>(b.data()), b.size()};
+}
+
+// The compact JSON text of `j` (invalid UTF-8 replaced), a written answer anywhere in it as
+// its own text.
+std::string json_schrijven(const Json& j);
+
+}  // namespace vz

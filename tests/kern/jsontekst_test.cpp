@@ -1,0 +1,113 @@
+// Answers written as JSON text: each value as the library's compact writer (invalid UTF-8
+// replaced) writes it, and a written answer anywhere in a tree written as its own text.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "kern/cp1252.h"
+#include "kern/jsontekst.h"
+
+namespace vz {
+namespace {
+
+std::string bibliotheek(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+std::string tekst_van(Json j) {
+    const auto* g = geschreven_json(j);
+    return g ? std::string(geschreven_zicht(*g)) : std::string("(geen geschreven antwoord)");
+}
+
+TEST(JsonTekst, TekstenAlsDeBibliotheek) {
+    std::string alle_lage;
+    for (int c = 0; c < 0x20; ++c) alle_lage += static_cast<char>(c);
+    const std::string gevallen[] = {
+        "",
+        "gewoon",
+        "\"aanhalingstekens\" en \\schuine\\ streep/",
+        alle_lage,
+        std::string("nul\0midden", 10),
+        "\x7f del",
+        "Müller & Söhne — 東京 😀",
+        "lange tekst zonder iets bijzonders, langer dan acht bytes per stap, met aan het eind \"",
+        "\xff",                   // no UTF-8 at all
+        "a\xc3",                  // cut off at the end
+        "\xc3\x28 b",             // a lead byte without its continuation
+        "\xe2\x82 midden",        // two of three bytes
+        "\xed\xa0\x80 surrogaat",  // an encoded surrogate
+        "\xc0\xaf overlang",
+        "\xf4\x90\x80\x80 te hoog",
+        "\x80\x80 los vervolg",
+        "Caf\xe9 (Windows-1252)",
+    };
+    for (const auto& t : gevallen) {
+        JsonSchrijver w;
+        w.tekst(t);
+        EXPECT_EQ(tekst_van(w.klaar()), bibliotheek(Json(t))) << t;
+        if (geldige_utf8(t)) {
+            // The inside of the library's string, for the texts that are UTF-8.
+            std::string binnen;
+            json_escapen(binnen, t);
+            EXPECT_EQ("\"" + binnen + "\"", bibliotheek(Json(t))) << t;
+        }
+    }
+}
+
+TEST(JsonTekst, GetallenAlsDeBibliotheek) {
+    const std::int64_t gehele[] = {0, 1, -1, 42, -1234567890123, std::numeric_limits<std::int64_t>::max(),
+                                   std::numeric_limits<std::int64_t>::min()};
+    for (auto v : gehele) {
+        JsonSchrijver w;
+        w.geheel(v);
+        EXPECT_EQ(tekst_van(w.klaar()), bibliotheek(Json(v))) << v;
+    }
+    const double reeel[] = {0.0, -0.0, 0.1, 0.5, 1.0, -2.25, 100.0, 1234.56, -0.01, 1e15, 1e16, 1e20, 1e-4, 1e-5,
+                            123456789012345680.0, 0.1 + 0.2, 1.0 / 3.0, std::numeric_limits<double>::max(),
+                            std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::lowest(),
+                            std::nan(""), std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity()};
+    for (double v : reeel) {
+        JsonSchrijver w;
+        w.getal(v);
+        EXPECT_EQ(tekst_van(w.klaar()), bibliotheek(Json(v))) << v;
+    }
+    JsonSchrijver w;
+    w.ruw('[');
+    w.geheel_of_null(std::nullopt);
+    w.ruw(',');
+    w.geheel_of_null(7);
+    w.ruw(']');
+    EXPECT_EQ(tekst_van(w.klaar()), "[null,7]");
+}
+
+TEST(JsonTekst, GeschrevenAntwoordStaatInDeTekstAlsZichzelf) {
+    const Json boom = Json::parse(R"({"b": [1, "twee", null], "a": {"x": 1.5}})");
+    JsonSchrijver w;
+    w.ruw(bibliotheek(boom));
+    Json geschreven = w.klaar();
+    ASSERT_NE(geschreven_json(geschreven), nullptr);
+    EXPECT_EQ(json_schrijven(geschreven), bibliotheek(boom));
+    // Wherever it stands, the text is what the tree in its place would have given.
+    const Json gevallen[] = {
+        Json{{"ok", geschreven}},
+        Json{{"b", {{"ok", geschreven}}}, {"c", 200}, {"id", "x\xff"}},
+        Json::array({1, geschreven, Json::array({geschreven}), "\"", Json::object()}),
+    };
+    const Json bomen[] = {
+        Json{{"ok", boom}},
+        Json{{"b", {{"ok", boom}}}, {"c", 200}, {"id", "x\xff"}},
+        Json::array({1, boom, Json::array({boom}), "\"", Json::object()}),
+    };
+    for (std::size_t i = 0; i < std::size(gevallen); ++i) EXPECT_EQ(json_schrijven(gevallen[i]), bibliotheek(bomen[i]));
+    // Any other value, another binary one too, is the library's text.
+    for (const Json& j : {Json::parse(R"({"a": [true, false, 0.25, "\u00e9"]})"),
+                          Json::binary({1, 2, 3}, 7), Json::binary({4, 5}), Json(nullptr)})
+        EXPECT_EQ(json_schrijven(j), bibliotheek(j));
+    EXPECT_EQ(geschreven_json(Json::binary({1, 2, 3}, 7)), nullptr);
+    EXPECT_EQ(geschreven_json(Json("tekst")), nullptr);
+}
+
+}  // namespace
+}  // namespace vz
