@@ -5,6 +5,8 @@
 #include <map>
 
 #include "bulkmail/bulkmail.h"
+#include "bulkmail/overzicht.h"
+#include "kern/jsontekst.h"
 #include "bulkmail_hulp.h"
 
 namespace vz {
@@ -156,6 +158,16 @@ TEST_F(Overzicht, VoortgangGelijkAanGewoneLezing) {
     f.sql("UPDATE bulkmailontvangers SET Status = 'verstuurd', VerstuurdOp = '2026-03-03 10:00:00' WHERE ID % 13 = 5;"
           "UPDATE bulkmailontvangers SET Status = 'wacht', VerstuurdOp = NULL WHERE ID % 17 = 2;"
           "DELETE FROM klanten WHERE KlantID = 6");
+    // Texts the answer's text must escape or replace exactly as the library does: quotes, a
+    // backslash, control characters, non-ASCII, bytes that are no UTF-8; and a mail with a start.
+    f.sql("UPDATE bulkmailontvangers SET Naam = 'Müller \"Ü\" — 東京 😀' || char(1) || char(9) || char(10) || "
+          "char(31) || char(127) || '\\' WHERE ID % 9 = 1;"
+          "UPDATE bulkmailontvangers SET Foutmelding = CAST(X'436166E920C328' AS TEXT) WHERE ID % 9 = 2;"
+          "UPDATE bulkmailontvangers SET Naam = CAST(X'FF' AS TEXT) || '\"', Foutmelding = char(8) || char(12) || "
+          "char(13) WHERE ID % 9 = 4;"
+          "UPDATE klanten SET Bedrijfsnaam = 'Tw\"ee' || char(0x1F) || ' Straße ' || CAST(X'C3' AS TEXT) WHERE KlantID = 5;"
+          "UPDATE bulkmails SET Melding = 'Gestopt: \"550\"' || char(10) || 'é', GestartOp = '2026-02-01 09:00:00' "
+          "WHERE ID = 1");
     std::vector<Json> gewoon;
     {
         auto g = f.db().prepare(
@@ -178,8 +190,26 @@ TEST_F(Overzicht, VoortgangGelijkAanGewoneLezing) {
     bulkmail_lopend_weg(database_identiteit(f.db()), 1);
     ASSERT_TRUE(stand.is_object()) << stand;
     ASSERT_GT(gewoon.size(), 300u);
-    EXPECT_EQ(stand["ontvangers"], Json(gewoon));
+    // The page reads the text, in which bytes that are no UTF-8 became U+FFFD.
+    const auto tekst = [](const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); };
+    EXPECT_EQ(tekst(stand["ontvangers"]), tekst(Json(gewoon)));
     EXPECT_EQ(stand["tellers"]["totaal"], gewoon.size());
+    EXPECT_EQ(stand["melding"], "Gestopt: \"550\"\né");
+    // The written answer is the tree's text byte for byte, for a mail with and without
+    // recipients, running or not.
+    for (const std::int64_t mail : {1, 2, 3}) {
+        if (mail == 3) rij(3, "concept", "2026-01-01 10:00:00");
+        for (const bool loopt : {false, true}) {
+            if (loopt) bulkmail_lopend_erbij(database_identiteit(f.db()), mail);
+            auto boom = bulkmail_stand(f.db(), mail);
+            auto geschreven = bulkmail_stand_geschreven(f.db(), mail);
+            if (loopt) bulkmail_lopend_weg(database_identiteit(f.db()), mail);
+            ASSERT_TRUE(boom && geschreven) << mail;
+            ASSERT_NE(geschreven_json(*geschreven), nullptr) << mail;
+            EXPECT_EQ(json_schrijven(*geschreven), tekst(*boom)) << mail << " " << loopt;
+        }
+    }
+    EXPECT_EQ(bulkmail_stand_geschreven(f.db(), 99).error(), bulkmail_stand(f.db(), 99).error());
 }
 
 // Several mails whose recipients were added in turns: each mail counts its own only.
