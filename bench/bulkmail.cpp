@@ -28,6 +28,7 @@
 #include "bulkmail/versturen.h"
 #include "mail/instellingen.h"
 #include "bulkmail/overzicht.h"
+#include "kern/jsontekst.h"
 #include "hulp.h"
 
 namespace {
@@ -99,16 +100,17 @@ double slot_ms(std::chrono::steady_clock::duration binnen, const benchmark::Stat
 
 void BM_BulkmailStand10k(benchmark::State& st) {
     auto& o = omgeving();
-    const auto eens = zeker(bulkmail_stand(o.db, 1000));
-    if (eens["tellers"]["totaal"] != STAND) st.SkipWithError("not 10 000 recipients");
+    if (zeker(bulkmail_stand(o.db, 1000))["tellers"]["totaal"] != STAND) st.SkipWithError("not 10 000 recipients");
+    // The answer the arm gives a watching screen: the text the bridge takes as it is.
+    const auto eens = json_schrijven(zeker(bulkmail_stand_geschreven(o.db, 1000)));
     std::chrono::steady_clock::duration binnen{};
     for (auto _ : st) {
         const auto t = std::chrono::steady_clock::now();
-        auto a = zeker(bulkmail_stand(o.db, 1000));
+        auto a = zeker(bulkmail_stand_geschreven(o.db, 1000));
         binnen += std::chrono::steady_clock::now() - t;
         benchmark::DoNotOptimize(a);
     }
-    st.counters["antwoord_bytes"] = static_cast<double>(eens.dump().size());
+    st.counters["antwoord_bytes"] = static_cast<double>(eens.size());
     st.counters["slot_ms"] = slot_ms(binnen, st);
 }
 BENCHMARK(BM_BulkmailStand10k)->Unit(benchmark::kMillisecond);

@@ -51,7 +51,7 @@ Uitkomst<Json> arm_stand(Opdracht& op) {
         if (auto h = bulkmail_herstel(db); !h) return fout(h.error());
         auto id = bulkmail_arg_id(op.args);
         if (!id) return fout(id.error());
-        return bulkmail_stand(db, *id);
+        return bulkmail_stand_geschreven(db, *id);
     });
 }
 

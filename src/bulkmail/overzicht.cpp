@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "bulkmail/bijlagen.h"
+#include "kern/jsontekst.h"
 
 namespace vz {
 
@@ -95,6 +98,28 @@ const Json::object_t& ontvanger_vorm() {
 
 constexpr std::array<std::string_view, 5> ONTVANGERSTATUSSEN{"wacht", "bezig", "verstuurd", "fout", "overgeslagen"};
 
+// Sorts rows that arrive as a few ascending runs: the index gives each status's recipients in
+// row-number order, which is mostly their order number's too. The runs are found and merged
+// two by two, so a few runs cost a few passes, and any order at worst that of a merge sort.
+template <class T, class Minder>
+void op_volgorde(std::vector<T>& v, Minder minder) {
+    std::vector<std::size_t> grenzen{0};
+    for (std::size_t i = 1; i < v.size(); ++i)
+        if (minder(v[i], v[i - 1])) grenzen.push_back(i);
+    grenzen.push_back(v.size());
+    while (grenzen.size() > 2) {
+        std::vector<std::size_t> samen{0};
+        for (std::size_t k = 0; k + 1 < grenzen.size(); k += 2) {
+            if (k + 2 < grenzen.size())
+                std::inplace_merge(v.begin() + static_cast<std::ptrdiff_t>(grenzen[k]),
+                                   v.begin() + static_cast<std::ptrdiff_t>(grenzen[k + 1]),
+                                   v.begin() + static_cast<std::ptrdiff_t>(grenzen[k + 2]), minder);
+            samen.push_back(grenzen[std::min(k + 2, grenzen.size() - 1)]);
+        }
+        grenzen = std::move(samen);
+    }
+}
+
 }  // namespace
 
 Uitkomst<void> bulkmail_herstel(Db& db) {
@@ -170,105 +195,198 @@ Uitkomst<Json> bulkmail_lijst(Db& db) {
     return Json{{"mails", std::move(mails)}, {"sjablonen", std::move(sjablonen)}, {"afgemeld", afgemeld}};
 }
 
-Uitkomst<Json> bulkmail_stand(Db& db, std::int64_t id) {
+namespace {
+
+// A row's texts lie one after the other from `begin`, in this order; a status outside the
+// five is kept as the last text.
+enum StandTekst : std::size_t { PERSOON, EMAIL, FOUT, OP, KLANT, ANDERE_STATUS, TEKSTEN };
+
+struct StandRij {
+    std::int64_t id = 0, klant_id = 0, contact_id = 0;
+    std::size_t begin = 0;
+    std::array<std::uint32_t, TEKSTEN> lengte{};  // SQLite keeps no text of 2^31 bytes or more
+    std::uint8_t status = 0;  // in ONTVANGERSTATUSSEN
+    bool klant_null = true, contact_null = true, op_null = true;
+};
+
+// Only the two keys and the row's place are moved while sorting.
+struct StandPlaats {
+    std::int64_t volgorde, id;
+    std::size_t rij;
+};
+
+// The progress as read, before it becomes an answer: the recipients in `plaatsen`' order.
+struct StandLezing {
+    StandKop kop;
+    bool loopt = false;
+    std::array<std::int64_t, ONTVANGERSTATUSSEN.size()> tellers{};
+    std::string teksten;
+    std::vector<StandRij> rijen;
+    std::vector<StandPlaats> plaatsen;
+
+    std::array<std::string_view, TEKSTEN> teksten_van(const StandRij& r) const {
+        std::array<std::string_view, TEKSTEN> t;
+        for (std::size_t k = 0, begin = r.begin; k < TEKSTEN; begin += r.lengte[k++])
+            t[k] = std::string_view(teksten).substr(begin, r.lengte[k]);
+        return t;
+    }
+    std::string_view status_van(const StandRij& r, const std::array<std::string_view, TEKSTEN>& t) const {
+        return r.status < ONTVANGERSTATUSSEN.size() ? ONTVANGERSTATUSSEN[r.status] : t[ANDERE_STATUS];
+    }
+};
+
+Uitkomst<StandLezing> bulkmail_stand_lezen(Db& db, std::int64_t id) {
     auto kop = bulkmail_stand_kop(db, id);
     if (!kop) return fout(kop.error());
     if (!*kop) return fout(bestaat_niet_meer());
-    std::array<std::int64_t, ONTVANGERSTATUSSEN.size()> tellers{};
+    StandLezing l;
+    l.kop = std::move(**kop);
     // The rows come in the index's order and are put in sending order here: sorting two
     // integers per row costs a fraction of SQLite sorting the whole rows. Both keys are
     // integers that are never null (the table is STRICT), so the order is that of
-    // "ORDER BY o.Volgorde, o.ID". The texts wait in one buffer, and the answer is built in
-    // sending order, so that it is freed in the order it was made.
+    // "ORDER BY o.Volgorde, o.ID". The texts wait in one buffer.
     auto s = db.prepare(
         "SELECT o.ID, o.KlantID, o.ContactID, o.Naam, o.Email, o.Status, o.Foutmelding, o.VerstuurdOp, "
         "IFNULL(k.Naam, ''), o.Volgorde\nFROM bulkmailontvangers o LEFT JOIN klanten k ON k.KlantID = o.KlantID\n"
         "WHERE o.BulkmailID = ?1");
     if (!s) return fout(s.error());
     s->bind(1, id);
-    struct Stuk {
-        std::size_t begin = 0, lengte = 0;
-    };
-    struct Rij {
-        std::int64_t volgorde = 0, id = 0;
-        std::optional<std::int64_t> klant_id, contact_id;
-        bool op_null = true;
-        std::size_t status = 0;  // in ONTVANGERSTATUSSEN; a status outside them is kept as a text
-        Stuk persoon, email, fout, op, klant, andere_status;
-    };
-    std::string teksten;
-    const auto bewaar = [&](std::string_view t) {
-        const Stuk k{teksten.size(), t.size()};
-        teksten.append(t);
-        return k;
-    };
-    const auto zicht = [&](const Stuk& k) { return std::string_view(teksten).substr(k.begin, k.lengte); };
-    std::vector<Rij> rijen;
     for (;;) {
         auto r = s->stap();
         if (!r) return fout(r.error());
         if (!*r) break;
-        Rij o;
+        StandRij& o = l.rijen.emplace_back();
+        o.begin = l.teksten.size();
+        const auto bewaar = [&](StandTekst k, std::string_view t) {
+            o.lengte[k] = static_cast<std::uint32_t>(t.size());
+            l.teksten.append(t);
+        };
+        bewaar(PERSOON, s->tekst_zicht(3));
+        bewaar(EMAIL, s->tekst_zicht(4));
+        bewaar(FOUT, s->tekst_zicht(6));
+        o.op_null = s->is_null(7);
+        if (!o.op_null) bewaar(OP, s->tekst_zicht(7));
+        bewaar(KLANT, s->tekst_zicht(8));
         const auto status = s->tekst_zicht(5);
         o.status = ONTVANGERSTATUSSEN.size();
         for (std::size_t i = 0; i < ONTVANGERSTATUSSEN.size(); ++i)
-            if (status == ONTVANGERSTATUSSEN[i]) ++tellers[i], o.status = i;
-        if (o.status == ONTVANGERSTATUSSEN.size()) o.andere_status = bewaar(status);
-        o.volgorde = s->geheel(9);
+            if (status == ONTVANGERSTATUSSEN[i]) ++l.tellers[i], o.status = static_cast<std::uint8_t>(i);
+        if (o.status == ONTVANGERSTATUSSEN.size()) bewaar(ANDERE_STATUS, status);
         o.id = s->geheel(0);
-        o.klant_id = s->geheel_optie(1);
-        o.contact_id = s->geheel_optie(2);
-        o.persoon = bewaar(s->tekst_zicht(3));
-        o.email = bewaar(s->tekst_zicht(4));
-        o.fout = bewaar(s->tekst_zicht(6));
-        o.op_null = s->is_null(7);
-        if (!o.op_null) o.op = bewaar(s->tekst_zicht(7));
-        o.klant = bewaar(s->tekst_zicht(8));
-        rijen.push_back(o);
+        o.klant_null = s->is_null(1);
+        if (!o.klant_null) o.klant_id = s->geheel(1);
+        o.contact_null = s->is_null(2);
+        if (!o.contact_null) o.contact_id = s->geheel(2);
+        l.plaatsen.push_back({s->geheel(9), o.id, l.rijen.size() - 1});
     }
-    // Only the two keys and the row's place are moved while sorting.
-    struct Plaats {
-        std::int64_t volgorde, id;
-        std::size_t rij;
-    };
-    std::vector<Plaats> plaatsen;
-    plaatsen.reserve(rijen.size());
-    for (std::size_t i = 0; i < rijen.size(); ++i) plaatsen.push_back({rijen[i].volgorde, rijen[i].id, i});
-    std::ranges::sort(plaatsen, [](const Plaats& a, const Plaats& b) {
+    op_volgorde(l.plaatsen, [](const StandPlaats& a, const StandPlaats& b) {
         return a.volgorde != b.volgorde ? a.volgorde < b.volgorde : a.id < b.id;
     });
-    const auto getal_of_null = [](const std::optional<std::int64_t>& g) { return g ? Json(*g) : Json(nullptr); };
-    Json::array_t ontvangers;
-    ontvangers.reserve(rijen.size());
-    for (const auto& p : plaatsen) {
-        const Rij& r = rijen[p.rij];
-        JsonRij o(ontvanger_vorm());
-        o.zet("contactId", getal_of_null(r.contact_id));
-        o.zet("email", zicht(r.email));
-        o.zet("fout", zicht(r.fout));
-        o.zet("id", r.id);
-        o.zet("klant", zicht(r.klant));
-        o.zet("klantId", getal_of_null(r.klant_id));
-        o.zet("op", r.op_null ? Json(nullptr) : Json(zicht(r.op)));
-        o.zet("persoon", zicht(r.persoon));
-        o.zet("status", r.status < ONTVANGERSTATUSSEN.size() ? ONTVANGERSTATUSSEN[r.status] : zicht(r.andere_status));
-        ontvangers.emplace_back(std::move(o).klaar());
-    }
+    l.loopt = bulkmail_loopt(database_identiteit(db), id);
+    return l;
+}
+
+// The counters in the library's key order: the five statuses sorted, "totaal" between them.
+Json stand_tellers(const StandLezing& l) {
     std::int64_t totaal = 0;
     Json t = Json::object();
     for (std::size_t i = 0; i < ONTVANGERSTATUSSEN.size(); ++i) {
-        t[std::string(ONTVANGERSTATUSSEN[i])] = tellers[i];
-        totaal += tellers[i];
+        t[std::string(ONTVANGERSTATUSSEN[i])] = l.tellers[i];
+        totaal += l.tellers[i];
     }
     t["totaal"] = totaal;
+    return t;
+}
+
+}  // namespace
+
+Uitkomst<Json> bulkmail_stand(Db& db, std::int64_t id) {
+    auto l = bulkmail_stand_lezen(db, id);
+    if (!l) return fout(l.error());
+    // The answer is built in sending order, so that it is freed in the order it was made.
+    const auto getal_of_null = [](bool null, std::int64_t g) { return null ? Json(nullptr) : Json(g); };
+    Json::array_t ontvangers;
+    ontvangers.reserve(l->rijen.size());
+    for (const auto& p : l->plaatsen) {
+        const StandRij& r = l->rijen[p.rij];
+        const auto t = l->teksten_van(r);
+        JsonRij o(ontvanger_vorm());
+        o.zet("contactId", getal_of_null(r.contact_null, r.contact_id));
+        o.zet("email", t[EMAIL]);
+        o.zet("fout", t[FOUT]);
+        o.zet("id", r.id);
+        o.zet("klant", t[KLANT]);
+        o.zet("klantId", getal_of_null(r.klant_null, r.klant_id));
+        o.zet("op", r.op_null ? Json(nullptr) : Json(t[OP]));
+        o.zet("persoon", t[PERSOON]);
+        o.zet("status", l->status_van(r, t));
+        ontvangers.emplace_back(std::move(o).klaar());
+    }
     return Json{{"id", id},
-                {"status", std::move((*kop)->status)},
-                {"melding", std::move((*kop)->melding)},
-                {"loopt", bulkmail_loopt(database_identiteit(db), id)},
-                {"gestart", std::move((*kop)->gestart)},
-                {"klaarOp", std::move((*kop)->klaar)},
-                {"tellers", std::move(t)},
+                {"status", std::move(l->kop.status)},
+                {"melding", std::move(l->kop.melding)},
+                {"loopt", l->loopt},
+                {"gestart", std::move(l->kop.gestart)},
+                {"klaarOp", std::move(l->kop.klaar)},
+                {"tellers", stand_tellers(*l)},
                 {"ontvangers", std::move(ontvangers)}};
+}
+
+Uitkomst<Json> bulkmail_stand_geschreven(Db& db, std::int64_t id) {
+    auto l = bulkmail_stand_lezen(db, id);
+    if (!l) return fout(l.error());
+    // Room for the keys and punctuation, the numbers at their longest and the texts twice
+    // over (a few may need escapes); room that is never written to costs no memory.
+    JsonSchrijver w(512 + 2 * (l->kop.status.size() + l->kop.melding.size() + l->teksten.size()) +
+                    200 * l->rijen.size());
+    const auto getal_of_null = [&](bool null, std::int64_t g) {
+        if (null) w.ruw("null");
+        else w.geheel(g);
+    };
+    // The keys in the library's order, the answer's and each recipient's.
+    w.ruw("{\"gestart\":");
+    w.ruw(json_schrijven(l->kop.gestart));
+    w.ruw(",\"id\":");
+    w.geheel(id);
+    w.ruw(",\"klaarOp\":");
+    w.ruw(json_schrijven(l->kop.klaar));
+    w.ruw(",\"loopt\":");
+    w.ruw(l->loopt ? "true" : "false");
+    w.ruw(",\"melding\":");
+    w.tekst(l->kop.melding);
+    w.ruw(",\"ontvangers\":[");
+    bool eerst = true;
+    for (const auto& p : l->plaatsen) {
+        const StandRij& r = l->rijen[p.rij];
+        const auto t = l->teksten_van(r);
+        w.ruw(eerst ? "{\"contactId\":" : ",{\"contactId\":");
+        eerst = false;
+        getal_of_null(r.contact_null, r.contact_id);
+        w.ruw(",\"email\":");
+        w.tekst(t[EMAIL]);
+        w.ruw(",\"fout\":");
+        w.tekst(t[FOUT]);
+        w.ruw(",\"id\":");
+        w.geheel(r.id);
+        w.ruw(",\"klant\":");
+        w.tekst(t[KLANT]);
+        w.ruw(",\"klantId\":");
+        getal_of_null(r.klant_null, r.klant_id);
+        w.ruw(",\"op\":");
+        if (r.op_null) w.ruw("null");
+        else w.tekst(t[OP]);
+        w.ruw(",\"persoon\":");
+        w.tekst(t[PERSOON]);
+        w.ruw(",\"status\":");
+        w.tekst(l->status_van(r, t));
+        w.ruw('}');
+    }
+    w.ruw("],\"status\":");
+    w.tekst(l->kop.status);
+    w.ruw(",\"tellers\":");
+    w.ruw(json_schrijven(stand_tellers(*l)));
+    w.ruw('}');
+    return w.klaar();
 }
 
 Uitkomst<Json> bulkmail_get(Db& db, std::int64_t id) {

@@ -22,5 +22,9 @@ Uitkomst<Json> bulkmail_lijst(Db& db);
 Uitkomst<Json> bulkmail_get(Db& db, std::int64_t id);
 // The progress: {"id", "status", "melding", "loopt", "gestart", "klaarOp", "tellers", "ontvangers"}.
 Uitkomst<Json> bulkmail_stand(Db& db, std::int64_t id);
+// The same progress as a written answer (kern/jsontekst.h): its text, byte for byte the
+// tree's. A watching screen asks for it every 1.5 s under the state lock, for every recipient
+// of the mail: written straight from the rows, no object per recipient is built and freed.
+Uitkomst<Json> bulkmail_stand_geschreven(Db& db, std::int64_t id);
 
 }  // namespace vz

@@ -5,6 +5,8 @@
 #include <map>
 
 #include "bulkmail/bulkmail.h"
+#include "bulkmail/overzicht.h"
+#include "kern/jsontekst.h"
 #include "bulkmail_hulp.h"
 
 namespace vz {
@@ -123,6 +125,91 @@ TEST_F(Overzicht, VoortgangInVerzendvolgorde) {
     for (const auto& o : s["ontvangers"]) volgorde.push_back(o["email"]);
     EXPECT_EQ(volgorde, (std::vector<std::string>{"c@x.nl", "e@x.nl", "f@x.nl", "a@x.nl", "b@x.nl", "d@x.nl"}));
     EXPECT_EQ(s["tellers"]["totaal"], 6);
+}
+
+// The progress put in order from the index's runs is the same as every recipient read plainly
+// in sending order: order numbers repeated, negative and out of step with the row numbers,
+// statuses changed afterwards (so the index gives many short runs), customers and contacts
+// present, absent and removed, texts empty, short and long, another mail's rows in between.
+TEST_F(Overzicht, VoortgangGelijkAanGewoneLezing) {
+    rij(1, "gepauzeerd", "2026-01-01 10:00:00");
+    rij(2, "gepauzeerd", "2026-01-01 10:00:00");
+    f.sql("DELETE FROM klanten");
+    f.rij("klanten", {{"KlantID", 4}, {"Bedrijfsnaam", "Klant BV"}});
+    f.rij("klanten", {{"KlantID", 5}, {"Bedrijfsnaam", "Tweede"}, {"VolledigeNaam", "Jan Jansen-van der Berg"}});
+    f.rij("klanten", {{"KlantID", 6}, {"Bedrijfsnaam", "Weg BV"}});
+    f.rij("klantcontacten", {{"ContactID", 7}, {"KlantID", 4}, {"ContactNaam", "Anna"}});
+    const char* statussen[] = {"wacht", "bezig", "verstuurd", "fout", "overgeslagen"};
+    auto s = f.db().prepare(
+        "INSERT INTO bulkmailontvangers (BulkmailID, Volgorde, KlantID, ContactID, Naam, Email, Status, Foutmelding, "
+        "VerstuurdOp) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, CASE WHEN ?7 = 'verstuurd' THEN '2026-02-02 10:00:00' END)");
+    for (int i = 0; i < 400; ++i) {
+        const std::int64_t mail = i % 7 == 3 ? 2 : 1;
+        const std::string status = statussen[(i * 3) % 5];
+        std::optional<std::int64_t> klant, contact;
+        if (i % 3 != 1) klant = i % 3 == 0 ? 4 : i % 11 == 0 ? 6 : 5;
+        if (klant == 4 && i % 2 == 0) contact = 7;
+        const std::string naam = i % 4 == 0 ? "" : i % 4 == 1 ? "P" + std::to_string(i) : "Persoon met een lange naam " + std::to_string(i);
+        s->opnieuw();
+        s->binden(mail, (i * 37) % 23 - 11, klant, contact, naam, "r" + std::to_string(i) + "@voorbeeld.nl", status,
+                  status == "fout" ? "550 mailbox unavailable " + std::to_string(i) : std::string());
+        ASSERT_TRUE(s->uitvoeren()) << f.db().fouttekst();
+    }
+    f.sql("UPDATE bulkmailontvangers SET Status = 'verstuurd', VerstuurdOp = '2026-03-03 10:00:00' WHERE ID % 13 = 5;"
+          "UPDATE bulkmailontvangers SET Status = 'wacht', VerstuurdOp = NULL WHERE ID % 17 = 2;"
+          "DELETE FROM klanten WHERE KlantID = 6");
+    // Texts the answer's text must escape or replace exactly as the library does: quotes, a
+    // backslash, control characters, non-ASCII, bytes that are no UTF-8; and a mail with a start.
+    f.sql("UPDATE bulkmailontvangers SET Naam = 'Müller \"Ü\" — 東京 😀' || char(1) || char(9) || char(10) || "
+          "char(31) || char(127) || '\\' WHERE ID % 9 = 1;"
+          "UPDATE bulkmailontvangers SET Foutmelding = CAST(X'436166E920C328' AS TEXT) WHERE ID % 9 = 2;"
+          "UPDATE bulkmailontvangers SET Naam = CAST(X'FF' AS TEXT) || '\"', Foutmelding = char(8) || char(12) || "
+          "char(13) WHERE ID % 9 = 4;"
+          "UPDATE klanten SET Bedrijfsnaam = 'Tw\"ee' || char(0x1F) || ' Straße ' || CAST(X'C3' AS TEXT) WHERE KlantID = 5;"
+          "UPDATE bulkmails SET Melding = 'Gestopt: \"550\"' || char(10) || 'é', GestartOp = '2026-02-01 09:00:00' "
+          "WHERE ID = 1");
+    std::vector<Json> gewoon;
+    {
+        auto g = f.db().prepare(
+            "SELECT o.ID, o.KlantID, o.ContactID, o.Naam, o.Email, o.Status, o.Foutmelding, o.VerstuurdOp, "
+            "IFNULL(k.Naam, '') FROM bulkmailontvangers o LEFT JOIN klanten k ON k.KlantID = o.KlantID "
+            "WHERE o.BulkmailID = 1 ORDER BY o.Volgorde, o.ID");
+        while (*g->stap())
+            gewoon.push_back(Json{{"id", g->geheel(0)},
+                                  {"klantId", g->is_null(1) ? Json(nullptr) : Json(g->geheel(1))},
+                                  {"contactId", g->is_null(2) ? Json(nullptr) : Json(g->geheel(2))},
+                                  {"persoon", g->tekst(3)},
+                                  {"email", g->tekst(4)},
+                                  {"status", g->tekst(5)},
+                                  {"fout", g->tekst(6)},
+                                  {"op", g->is_null(7) ? Json(nullptr) : Json(g->tekst(7))},
+                                  {"klant", g->tekst(8)}});
+    }
+    bulkmail_lopend_erbij(database_identiteit(f.db()), 1);  // keeps the recovery off
+    auto stand = f.vraag("bulkmail_stand", {{"id", 1}});
+    bulkmail_lopend_weg(database_identiteit(f.db()), 1);
+    ASSERT_TRUE(stand.is_object()) << stand;
+    ASSERT_GT(gewoon.size(), 300u);
+    // The page reads the text, in which bytes that are no UTF-8 became U+FFFD.
+    const auto tekst = [](const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); };
+    EXPECT_EQ(tekst(stand["ontvangers"]), tekst(Json(gewoon)));
+    EXPECT_EQ(stand["tellers"]["totaal"], gewoon.size());
+    EXPECT_EQ(stand["melding"], "Gestopt: \"550\"\né");
+    // The written answer is the tree's text byte for byte, for a mail with and without
+    // recipients, running or not.
+    for (const std::int64_t mail : {1, 2, 3}) {
+        if (mail == 3) rij(3, "concept", "2026-01-01 10:00:00");
+        for (const bool loopt : {false, true}) {
+            if (loopt) bulkmail_lopend_erbij(database_identiteit(f.db()), mail);
+            auto boom = bulkmail_stand(f.db(), mail);
+            auto geschreven = bulkmail_stand_geschreven(f.db(), mail);
+            if (loopt) bulkmail_lopend_weg(database_identiteit(f.db()), mail);
+            ASSERT_TRUE(boom && geschreven) << mail;
+            ASSERT_NE(geschreven_json(*geschreven), nullptr) << mail;
+            EXPECT_EQ(json_schrijven(*geschreven), tekst(*boom)) << mail << " " << loopt;
+        }
+    }
+    EXPECT_EQ(bulkmail_stand_geschreven(f.db(), 99).error(), bulkmail_stand(f.db(), 99).error());
 }
 
 // Several mails whose recipients were added in turns: each mail counts its own only.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "db/staat.h"
+#include "kern/jsontekst.h"
 #include "kern/sessies.h"
 #include "kern/taal.h"
 #include "testdb.h"
@@ -46,7 +47,10 @@ struct OpdrachtFrame {
     }
     Json vraag(std::string_view naam, const Json& args, Taal taal = EN, const Aanroeper* door = nullptr) {
         auto u = met_taal(taal, [&] { return opdracht_uitvoeren(arms, diensten, *staat, door ? *door : wie, naam, args); });
-        return u ? *u : Json(u.error());
+        if (!u) return Json(u.error());
+        // An answer written as text is read back as the page reads it.
+        if (geschreven_json(*u)) return Json::parse(json_schrijven(*u));
+        return *u;
     }
     // The notices published since the last call, as [soort, id, nieuw].
     Json meldingen() {
