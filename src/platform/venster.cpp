@@ -612,7 +612,8 @@ void Venster::antwoorden(int context, std::int64_t nummer, Uitkomst<Json> u) {
     } else if (geschreven_json(*u)) {
         tekst.geschreven = std::move(static_cast<std::vector<std::uint8_t>&>(u->get_binary()));
     } else {
-        tekst.tekst = json_tekst(*u);
+        // A written answer may also stand inside a tree: it goes out as its text there too.
+        tekst.tekst = json_schrijven(*u);
     }
     // The tree is not needed once its text exists.
     if (u) *u = Json();

@@ -152,7 +152,7 @@ protected:
                 }
                 grendel->cv.notify_all();
                 antwoord(Json(true));
-            } else if (naam == "lastig" || naam == "lastig_geschreven") {
+            } else if (naam == "lastig" || naam == "lastig_geschreven" || naam == "lastig_genest") {
                 // Every kind of character that an answer's text must carry through the message
                 // (a broken byte becomes U+FFFD), beside a row list of some size (a few rows:
                 // small enough for the message itself).
@@ -165,10 +165,10 @@ protected:
                 if (naam == "lastig") {
                     antwoord(std::move(a));
                 } else {
-                    // The same answer handed over as text already written.
+                    // The same answer handed over as text already written, alone or inside a tree.
                     JsonSchrijver w;
                     w.ruw(a.dump(-1, ' ', false, Json::error_handler_t::replace));
-                    antwoord(w.klaar());
+                    antwoord(naam == "lastig_geschreven" ? w.klaar() : Json{{"binnen", w.klaar()}, {"n", n}});
                 }
             } else if (naam == "faal") {
                 antwoord(fout("Dit mag niet."));
@@ -267,12 +267,14 @@ TEST_F(VensterTest, GeschrevenAntwoordKomtAanAlsDeBoom) {
       for (const rijen of [3, 40000, 40002, 40004]) {
         const boom = await window.veldorix.invoke('lastig', {rijen});
         const tekst = await window.veldorix.invoke('lastig_geschreven', {rijen});
-        uit.push(JSON.stringify(boom) === JSON.stringify(tekst) && tekst.rijen.length === rijen);
+        const genest = await window.veldorix.invoke('lastig_genest', {rijen});
+        uit.push(JSON.stringify(boom) === JSON.stringify(tekst) && tekst.rijen.length === rijen &&
+                 JSON.stringify({binnen: boom, n: rijen}) === JSON.stringify(genest));
       }
       const adressen = performance.getEntriesByType('resource').filter(e => e.name.includes('/.antwoord/'));
       return {uit, opgehaald: adressen.length};)");
     EXPECT_EQ(j["uit"], Json::array({true, true, true, true})) << j;
-    EXPECT_EQ(j["opgehaald"], 6) << j;
+    EXPECT_EQ(j["opgehaald"], 9) << j;
 }
 
 TEST_F(VensterTest, KaderEnPopupWordenGenegeerd) {
