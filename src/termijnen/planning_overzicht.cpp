@@ -353,20 +353,13 @@ Uitkomst<Json> planningen_op(Db& db, const Datum& vandaag) {
     Json rijen = Json::array();
     if (lijst->empty()) return Json{{"rijen", std::move(rijen)}, {"vandaag", iso_datum(vandaag)}};
     // Every schedule's base invoice and last made invoice in two statements, not two per schedule.
-    std::unordered_map<std::int64_t, PlanningBasis> bases;
+    std::vector<std::int64_t> welke;
+    welke.reserve(lijst->size());
+    for (const auto& p : *lijst) welke.push_back(p.planning_id);
+    // A schedule whose base invoice is gone fails the list, as reading it alone does.
+    auto bases = bases_lezen(db, welke);
+    if (!bases) return fout(bases.error());
     std::unordered_map<std::int64_t, Json> laatste;
-    {
-        auto s = db.prepare(ALLE_BASIS_SQL);
-        if (!s) return fout(s.error());
-        for (;;) {
-            auto r = s->stap();
-            if (!r) return fout(r.error());
-            if (!*r) break;
-            auto b = basis_lezen(*s, 1);
-            if (!b) return fout(b.error());
-            bases.emplace(s->geheel(0), std::move(*b));
-        }
-    }
     {
         auto s = db.prepare(ALLE_LAATSTE_SQL);
         if (!s) return fout(s.error());
@@ -380,13 +373,11 @@ Uitkomst<Json> planningen_op(Db& db, const Datum& vandaag) {
         }
     }
     rijen.get_ref<Json::array_t&>().reserve(lijst->size());
-    for (const auto& p : *lijst) {
-        auto b = bases.find(p.planning_id);
-        // A schedule whose base invoice is gone fails the list, as reading it alone does.
-        if (b == bases.end()) return fout(sqlite3_errstr(SQLITE_DONE));
+    for (std::size_t i = 0; i < lijst->size(); ++i) {
+        const auto& p = (*lijst)[i];
         auto l = laatste.find(p.planning_id);
         Json vorige = l == laatste.end() ? Json(nullptr) : std::move(l->second);
-        rijen.push_back(samenvatting_van(p, b->second, std::move(vorige), vandaag));
+        rijen.push_back(samenvatting_van(p, (*bases)[i], std::move(vorige), vandaag));
     }
     return Json{{"rijen", std::move(rijen)}, {"vandaag", iso_datum(vandaag)}};
 }
