@@ -55,8 +55,11 @@ struct Volgorde {
     bool opgelost = false;
 };
 
-// The columns both statements give (see uitgaande_lezen).
-enum Kolom { ID, HANDLE, MOMENT, MAP, REDEN, BERICHT, ADRES, DOOR, BESTAAT, NUMMER, RELATIE, BEDRAG, VALUTA, BEDRIJF, TIJD };
+// The columns both statements give (see Bron).
+enum Kolom {
+    ID, HANDLE, MOMENT, MAP, REDEN, BERICHT, ADRES, DOOR,
+    BESTAAT, NUMMER, RELATIE, BEDRAG, VALUTA, BEDRIJF, TIJD
+};
 
 Volgorde volgorde_lezen(const Stmt& s) {
     Volgorde v;
@@ -302,10 +305,12 @@ Uitkomst<Json> peppol_overzicht_geschreven(Db& db, const Sleutelbos& bos, Peppol
     // The rows' texts go into one buffer as they are read; ordering needs them all first.
     std::vector<UitgaandeTekst> uit;
     JsonSchrijver rijen(1 << 20);
-    if (!verborgen.uit)
-        if (auto r = uitgaande_lezen(db, [&](const Stmt& s, const Bron& b) { uit.push_back(uitgaande_rij_schrijven(rijen, s, b)); });
-            !r)
-            return fout(r.error());
+    if (!verborgen.uit) {
+        auto r = uitgaande_lezen(db, [&](const Stmt& s, const Bron& b) {
+            uit.push_back(uitgaande_rij_schrijven(rijen, s, b));
+        });
+        if (!r) return fout(r.error());
+    }
     opgelost_en_ordenen(uit);
     std::string in = "[]";
     if (!verborgen.in) {

@@ -185,9 +185,10 @@ TEST(PeppolOverzicht, GeschrevenAntwoordIsDeTekstVanDeBoom) {
             ASSERT_TRUE(geschreven) << geval << geschreven.error();
             ASSERT_NE(geschreven_json(*geschreven), nullptr) << geval;
             // The tree as the rights filter leaves it with these lists hidden.
+            auto zonder = [](const char* gebied) { return rechten_lezen(false, {{"onderdelen", {{gebied, 0}}}}); };
             Json verwacht = *boom;
-            if (v.uit) verwacht = peppol_overzicht_filteren(true, rechten_lezen(false, {{"onderdelen", {{"klanten", 0}}}}), verwacht);
-            if (v.in) verwacht = peppol_overzicht_filteren(true, rechten_lezen(false, {{"onderdelen", {{"uitgaven", 0}}}}), verwacht);
+            if (v.uit) verwacht = peppol_overzicht_filteren(true, zonder("klanten"), verwacht);
+            if (v.in) verwacht = peppol_overzicht_filteren(true, zonder("uitgaven"), verwacht);
             EXPECT_EQ(json_schrijven(*geschreven), verwacht.dump(-1, ' ', false, Json::error_handler_t::replace))
                 << geval << " uit " << v.uit << " in " << v.in;
         }
