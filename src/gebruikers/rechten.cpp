@@ -338,10 +338,17 @@ Json dashboard_filteren(bool gebruikers_actief, const std::optional<Rechten>& ro
     return a;
 }
 
+PeppolVerborgen peppol_verborgen(bool gebruikers_actief, const std::optional<Rechten>& rol) {
+    if (!gebruikers_actief) return {};
+    auto nul = [&](std::string_view g) { return !rol || onderdeel_niveau(*rol, g) == 0; };
+    return {nul("klanten"), nul("uitgaven")};
+}
+
 Json peppol_overzicht_filteren(bool gebruikers_actief, const std::optional<Rechten>& rol, Json a) {
-    if (!gebruikers_actief || !a.is_object()) return a;
-    for (auto [g, lijst] : {std::pair{"klanten", "uit"}, std::pair{"uitgaven", "in"}})
-        if (!rol || onderdeel_niveau(*rol, g) == 0) {
+    if (!a.is_object()) return a;
+    const PeppolVerborgen v = peppol_verborgen(gebruikers_actief, rol);
+    for (auto [verborgen, lijst] : {std::pair{v.uit, "uit"}, std::pair{v.in, "in"}})
+        if (verborgen) {
             a[lijst] = Json::array();
             a[std::string(lijst) + "Verborgen"] = true;
         }

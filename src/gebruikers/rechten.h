@@ -63,4 +63,13 @@ Regelsoort regelsoort(std::string_view naam);
 Json dashboard_filteren(bool gebruikers_actief, const std::optional<Rechten>& rol, Json antwoord);
 Json peppol_overzicht_filteren(bool gebruikers_actief, const std::optional<Rechten>& rol, Json antwoord);
 
+// Which lists of the PEPPOL overview the caller may not see: the outgoing ones need customers,
+// the incoming ones expenses. A hidden list is answered empty, with "uitVerborgen" or
+// "inVerborgen" true beside it.
+struct PeppolVerborgen {
+    bool uit = false;
+    bool in = false;
+};
+PeppolVerborgen peppol_verborgen(bool gebruikers_actief, const std::optional<Rechten>& rol);
+
 }  // namespace vz

@@ -20,7 +20,10 @@ constexpr bool te_escapen(std::uint64_t w) {
 
 template <class Buffer>
 void toevoegen(Buffer& uit, const char* p, std::size_t n) {
-    uit.insert(uit.end(), p, p + n);
+    // Through pointers of the buffer's own byte type the insert is one copy of memory, not a
+    // conversion per byte.
+    const auto* q = reinterpret_cast<const typename Buffer::value_type*>(p);
+    uit.insert(uit.end(), q, q + n);
 }
 
 template <class Buffer>

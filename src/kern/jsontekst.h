@@ -35,7 +35,10 @@ public:
     explicit JsonSchrijver(std::size_t verwacht = 0) { uit_.reserve(verwacht); }
 
     // Text that is JSON already: punctuation, a key with its quotes and colon, a small tree's text.
-    void ruw(std::string_view s) { uit_.insert(uit_.end(), s.begin(), s.end()); }
+    void ruw(std::string_view s) {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(s.data());
+        uit_.insert(uit_.end(), p, p + s.size());
+    }
     void ruw(char c) { uit_.push_back(static_cast<std::uint8_t>(c)); }
     // A string value with its quotes; bytes that are not UTF-8 replaced as the library does.
     void tekst(std::string_view s);

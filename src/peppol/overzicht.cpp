@@ -14,6 +14,7 @@
 #include "db/staat.h"
 #include "gebruikers/aanmelding.h"
 #include "gebruikers/rechten.h"
+#include "kern/jsontekst.h"
 #include "kern/utf8.h"
 #include "peppol/peppol_client.h"
 #include "peppol/peppol_sleutels.h"
@@ -45,24 +46,42 @@ bool actielog_heeft_door(Db& db) {
     return false;
 }
 
-// One outgoing row with what ordering and resolving need, kept beside the JSON so those steps
-// read no JSON members.
-struct Uitgaand {
-    Json rij;
+// What ordering and resolving need of an outgoing row, kept beside the row (a tree or its
+// written text) so those steps read neither.
+struct Volgorde {
     double tijd = 0;                       // a missing time counts as 0
     std::optional<std::int64_t> factuur;   // the invoice, when the row names one
     bool mislukt = false;                  // FAILED or GEWEIGERD
+    bool opgelost = false;
 };
 
-Uitgaand uitgaand(Json rij, const Stmt& s, int handle, int tijd) {
-    Uitgaand u;
-    if (!s.is_null(tijd)) u.tijd = s.getal(tijd);
-    if (!s.is_null(handle)) u.factuur = s.geheel(handle);
-    const auto& map = rij["map"];
-    u.mislukt = map == "FAILED" || map == "GEWEIGERD";
-    u.rij = std::move(rij);
-    return u;
+// The columns both statements give (see Bron).
+enum Kolom {
+    ID, HANDLE, MOMENT, MAP, REDEN, BERICHT, ADRES, DOOR,
+    BESTAAT, NUMMER, RELATIE, BEDRAG, VALUTA, BEDRIJF, TIJD
+};
+
+Volgorde volgorde_lezen(const Stmt& s) {
+    Volgorde v;
+    if (!s.is_null(TIJD)) v.tijd = s.getal(TIJD);
+    if (!s.is_null(HANDLE)) v.factuur = s.geheel(HANDLE);
+    const std::string_view map = s.is_null(MAP) ? std::string_view() : s.tekst_zicht(MAP);
+    v.mislukt = map == "FAILED" || map == "GEWEIGERD";
+    return v;
 }
+
+// One outgoing row as a tree.
+struct Uitgaand {
+    Volgorde v;
+    Json rij;
+};
+
+// One outgoing row as its written text in a shared buffer: [begin, midden) the keys before
+// "opgelost", [midden, eind) those after it (starting with its comma).
+struct UitgaandeTekst {
+    Volgorde v;
+    std::size_t begin = 0, midden = 0, eind = 0;
+};
 
 Json getal_of_null(const Stmt& s, int c) {
     if (s.is_null(c)) return nullptr;
@@ -103,58 +122,141 @@ std::string peppol_verzendingen_sql(Db& db) {
 
 namespace {
 
-// Reads sendings or attempts: both statements give the same columns (id, invoice, moment,
-// folder, reason, message, address, sender, the six document columns, the day number). The
-// row object is filled in key order with a hint, which spares the map its searches: the
-// overview builds tens of thousands of them.
-Uitkomst<void> uitgaande_lezen(Db& db, const std::string& sql, const char* voorvoegsel, const char* soort,
-                               std::vector<Uitgaand>& uit) {
-    auto s = db.prepare(sql);
-    if (!s) return fout(peppol_dbfout(s.error()));
-    for (;;) {
-        auto r = s->stap();
-        if (!r) return fout(peppol_dbfout(r.error()));
-        if (!*r) break;
-        Json rij = Json::object();
-        auto& o = rij.get_ref<Json::object_t&>();
-        auto zet = [&](const char* sleutel, Json waarde) { o.emplace_hint(o.end(), sleutel, std::move(waarde)); };
-        zet("adres", tekst_of_leeg(*s, 6));
-        zet("bedrag", s->is_null(11) ? Json(nullptr) : Json(s->getal(11)));
-        zet("bedrijfId", s->is_null(13) ? Json(nullptr) : Json(s->geheel(13)));
-        zet("bericht", tekst_of_leeg(*s, 5));
-        zet("bestaat", !s->is_null(8) && s->geheel(8) != 0);
-        zet("cardsHandle", s->is_null(1) ? Json(nullptr) : Json(s->geheel(1)));
-        zet("door", tekst_of_leeg(*s, 7));
-        zet("map", tekst_of_leeg(*s, 3));
-        zet("moment", tekst_of_leeg(*s, 2));
-        zet("nummer", tekst_of_leeg(*s, 9));
-        zet("reden", tekst_of_leeg(*s, 4));
-        zet("relatie", tekst_of_leeg(*s, 10));
-        zet("sleutel", voorvoegsel + std::to_string(s->geheel(0)));
-        zet("soort", soort);
-        zet("tijd", getal_of_null(*s, 14));
-        zet("valuta", tekst_of_leeg(*s, 12));
-        uit.push_back(uitgaand(std::move(rij), *s, 1, 14));
+// The statements over what went out: sendings and attempts give the same columns (id,
+// invoice, moment, folder, reason, message, address, sender, the six document columns, the
+// day number; see Kolom), the row's key prefix and its kind.
+struct Bron {
+    std::string sql;
+    const char* voorvoegsel;
+    const char* soort;
+};
+
+Uitkomst<std::vector<Bron>> uitgaande_bronnen(Db& db) {
+    std::map<std::string_view, bool> er;
+    for (std::string_view tabel : {"peppolcards", "peppolinvoices", "peppolpogingen"}) {
+        auto b = tabel_bestaat(db, tabel);
+        if (!b) return fout(peppol_dbfout(b.error()));
+        er[tabel] = *b;
+    }
+    std::vector<Bron> bronnen;
+    if (er["peppolcards"] && er["peppolinvoices"]) bronnen.push_back({peppol_verzendingen_sql(db), "v", "verzonden"});
+    if (er["peppolpogingen"])
+        bronnen.push_back(
+            {std::string("SELECT p.ID, p.CardsHandle, substr(p.Moment, 1, 19), 'GEWEIGERD', p.Fout, '', '', p.Door, ") +
+                 DOCUMENT_KOLOMMEN + ", julianday(p.Moment) - 2415018.5 FROM peppolpogingen p" +
+                 document_joins("p.CardsHandle"),
+             "p", "poging"});
+    return bronnen;
+}
+
+// Steps through every source's rows; `rij(stmt, bron)` takes each.
+template <class Rij>
+Uitkomst<void> uitgaande_lezen(Db& db, Rij&& rij) {
+    auto bronnen = uitgaande_bronnen(db);
+    if (!bronnen) return fout(bronnen.error());
+    for (const auto& b : *bronnen) {
+        auto s = db.prepare(b.sql);
+        if (!s) return fout(peppol_dbfout(s.error()));
+        for (;;) {
+            auto r = s->stap();
+            if (!r) return fout(peppol_dbfout(r.error()));
+            if (!*r) break;
+            rij(*s, b);
+        }
     }
     return {};
 }
 
+// The row as a tree, filled in key order with a hint, which spares the map its searches.
+Json uitgaande_rij(const Stmt& s, const Bron& b) {
+    Json rij = Json::object();
+    auto& o = rij.get_ref<Json::object_t&>();
+    auto zet = [&](const char* sleutel, Json waarde) { o.emplace_hint(o.end(), sleutel, std::move(waarde)); };
+    zet("adres", tekst_of_leeg(s, ADRES));
+    zet("bedrag", s.is_null(BEDRAG) ? Json(nullptr) : Json(s.getal(BEDRAG)));
+    zet("bedrijfId", s.is_null(BEDRIJF) ? Json(nullptr) : Json(s.geheel(BEDRIJF)));
+    zet("bericht", tekst_of_leeg(s, BERICHT));
+    zet("bestaat", !s.is_null(BESTAAT) && s.geheel(BESTAAT) != 0);
+    zet("cardsHandle", s.is_null(HANDLE) ? Json(nullptr) : Json(s.geheel(HANDLE)));
+    zet("door", tekst_of_leeg(s, DOOR));
+    zet("map", tekst_of_leeg(s, MAP));
+    zet("moment", tekst_of_leeg(s, MOMENT));
+    zet("nummer", tekst_of_leeg(s, NUMMER));
+    zet("reden", tekst_of_leeg(s, REDEN));
+    zet("relatie", tekst_of_leeg(s, RELATIE));
+    zet("sleutel", b.voorvoegsel + std::to_string(s.geheel(ID)));
+    zet("soort", b.soort);
+    zet("tijd", getal_of_null(s, TIJD));
+    zet("valuta", tekst_of_leeg(s, VALUTA));
+    return rij;
+}
+
+// The same row written as its text, key for key as uitgaande_rij, but for "opgelost", which
+// the caller writes between the two parts once all rows are known.
+UitgaandeTekst uitgaande_rij_schrijven(JsonSchrijver& w, const Stmt& s, const Bron& b) {
+    auto tekst = [&](const char* sleutel, int c) {
+        w.ruw(sleutel);
+        w.tekst(s.is_null(c) ? std::string_view() : s.tekst_zicht(c));
+    };
+    auto geheel_of_null = [&](const char* sleutel, int c) {
+        w.ruw(sleutel);
+        if (s.is_null(c)) w.ruw("null");
+        else w.geheel(s.geheel(c));
+    };
+    UitgaandeTekst u;
+    u.begin = w.grootte();
+    tekst("{\"adres\":", ADRES);
+    w.ruw(",\"bedrag\":");
+    if (s.is_null(BEDRAG)) w.ruw("null");
+    else w.getal(s.getal(BEDRAG));
+    geheel_of_null(",\"bedrijfId\":", BEDRIJF);
+    tekst(",\"bericht\":", BERICHT);
+    w.ruw(!s.is_null(BESTAAT) && s.geheel(BESTAAT) != 0 ? ",\"bestaat\":true" : ",\"bestaat\":false");
+    geheel_of_null(",\"cardsHandle\":", HANDLE);
+    tekst(",\"door\":", DOOR);
+    tekst(",\"map\":", MAP);
+    tekst(",\"moment\":", MOMENT);
+    tekst(",\"nummer\":", NUMMER);
+    u.midden = w.grootte();
+    tekst(",\"reden\":", REDEN);
+    tekst(",\"relatie\":", RELATIE);
+    w.ruw(",\"sleutel\":\"");
+    w.ruw(b.voorvoegsel);  // a letter: nothing to escape
+    w.geheel(s.geheel(ID));
+    w.ruw("\",\"soort\":\"");
+    w.ruw(b.soort);
+    w.ruw('"');
+    w.ruw(",\"tijd\":");
+    if (s.is_null(TIJD)) w.ruw("null");
+    else if (s.soort(TIJD) == Kolomsoort::geheel) w.geheel(s.geheel(TIJD));
+    else w.getal(s.getal(TIJD));
+    tekst(",\"valuta\":", VALUTA);
+    w.ruw('}');
+    u.eind = w.grootte();
+    u.v = volgorde_lezen(s);
+    return u;
+}
+
 // A failure is resolved when the same invoice went out later in a sending that did not fail.
-void opgelost_bepalen(std::vector<Uitgaand>& rijen) {
+// Then newest first: stable, so at equal times sendings stay before attempts; a NaN never
+// reaches here (SQLite has none), so greater-than is a total order.
+template <class Rij>
+void opgelost_en_ordenen(std::vector<Rij>& rijen) {
     std::vector<std::pair<std::int64_t, double>> gelukt;
     for (const auto& r : rijen)
-        if (!r.mislukt && r.factuur) gelukt.emplace_back(*r.factuur, r.tijd);
+        if (!r.v.mislukt && r.v.factuur) gelukt.emplace_back(*r.v.factuur, r.v.tijd);
     std::sort(gelukt.begin(), gelukt.end());
     for (auto& r : rijen) {
-        bool opgelost = false;
-        if (r.mislukt && r.factuur) {
+        r.v.opgelost = false;
+        if (r.v.mislukt && r.v.factuur) {
             // The greatest time among the invoice's good sendings decides.
             auto eind = std::upper_bound(gelukt.begin(), gelukt.end(),
-                                         std::pair<std::int64_t, double>{*r.factuur, INFINITY});
-            if (eind != gelukt.begin() && std::prev(eind)->first == *r.factuur) opgelost = std::prev(eind)->second > r.tijd;
+                                         std::pair<std::int64_t, double>{*r.v.factuur, INFINITY});
+            if (eind != gelukt.begin() && std::prev(eind)->first == *r.v.factuur)
+                r.v.opgelost = std::prev(eind)->second > r.v.tijd;
         }
-        r.rij["opgelost"] = opgelost;
     }
+    std::stable_sort(rijen.begin(), rijen.end(), [](const Rij& a, const Rij& b) { return a.v.tijd > b.v.tijd; });
 }
 
 bool ingesteld_bepalen(Db& db, const Sleutelbos& bos, const std::vector<PeppolBedrijf>& bedrijven) {
@@ -167,57 +269,98 @@ bool ingesteld_bepalen(Db& db, const Sleutelbos& bos, const std::vector<PeppolBe
     return false;
 }
 
+Json bedrijven_lijst(const std::vector<PeppolBedrijf>& bedrijven) {
+    Json lijst = Json::array();
+    for (const auto& b : bedrijven) lijst.push_back(Json{{"id", b.id}, {"naam", b.naam}});
+    return lijst;
+}
+
 }  // namespace
 
 Uitkomst<Json> peppol_overzicht(Db& db, const Sleutelbos& bos) {
     std::vector<Uitgaand> uit;
-    std::map<std::string_view, bool> er;
-    for (std::string_view tabel : {"peppolcards", "peppolinvoices", "peppolpogingen"}) {
-        auto b = tabel_bestaat(db, tabel);
-        if (!b) return fout(peppol_dbfout(b.error()));
-        er[tabel] = *b;
-    }
-    if (er["peppolcards"] && er["peppolinvoices"])
-        if (auto r = uitgaande_lezen(db, peppol_verzendingen_sql(db), "v", "verzonden", uit); !r) return fout(r.error());
-    if (er["peppolpogingen"]) {
-        const std::string sql =
-            std::string("SELECT p.ID, p.CardsHandle, substr(p.Moment, 1, 19), 'GEWEIGERD', p.Fout, '', '', p.Door, ") +
-            DOCUMENT_KOLOMMEN + ", julianday(p.Moment) - 2415018.5 FROM peppolpogingen p" + document_joins("p.CardsHandle");
-        if (auto r = uitgaande_lezen(db, sql, "p", "poging", uit); !r) return fout(r.error());
-    }
-    opgelost_bepalen(uit);
-    // Stable, so at equal times sendings stay before attempts; a NaN never reaches here
-    // (SQLite has none), so greater-than is a total order.
-    std::stable_sort(uit.begin(), uit.end(), [](const Uitgaand& a, const Uitgaand& b) { return a.tijd > b.tijd; });
+    auto r = uitgaande_lezen(db, [&](const Stmt& s, const Bron& b) {
+        uit.push_back({volgorde_lezen(s), uitgaande_rij(s, b)});
+    });
+    if (!r) return fout(r.error());
+    opgelost_en_ordenen(uit);
     Json uitlijst = Json::array();
     uitlijst.get_ref<Json::array_t&>().reserve(uit.size());
-    for (auto& u : uit) uitlijst.push_back(std::move(u.rij));
+    for (auto& u : uit) {
+        u.rij["opgelost"] = u.v.opgelost;
+        uitlijst.push_back(std::move(u.rij));
+    }
 
     auto in = peppolinbox_lijst(db);
     if (!in) return fout(in.error());
     auto bedrijven = peppol_bedrijven_lezen(db);
     if (!bedrijven) return fout(bedrijven.error());
-    Json lijst = Json::array();
-    for (const auto& b : *bedrijven) lijst.push_back(Json{{"id", b.id}, {"naam", b.naam}});
     return Json{{"uit", std::move(uitlijst)},
                 {"in", std::move(*in)},
                 {"ingesteld", ingesteld_bepalen(db, bos, *bedrijven)},
-                {"bedrijven", std::move(lijst)}};
+                {"bedrijven", bedrijven_lijst(*bedrijven)}};
+}
+
+Uitkomst<Json> peppol_overzicht_geschreven(Db& db, const Sleutelbos& bos, PeppolVerborgen verborgen) {
+    // The rows' texts go into one buffer as they are read; ordering needs them all first.
+    std::vector<UitgaandeTekst> uit;
+    JsonSchrijver rijen(1 << 20);
+    if (!verborgen.uit) {
+        auto r = uitgaande_lezen(db, [&](const Stmt& s, const Bron& b) {
+            uit.push_back(uitgaande_rij_schrijven(rijen, s, b));
+        });
+        if (!r) return fout(r.error());
+    }
+    opgelost_en_ordenen(uit);
+    std::string in = "[]";
+    if (!verborgen.in) {
+        auto l = peppolinbox_lijst(db);
+        if (!l) return fout(l.error());
+        in = json_schrijven(*l);
+    }
+    auto bedrijven = peppol_bedrijven_lezen(db);
+    if (!bedrijven) return fout(bedrijven.error());
+    const std::string lijst = json_schrijven(bedrijven_lijst(*bedrijven));
+    const bool ingesteld = ingesteld_bepalen(db, bos, *bedrijven);
+
+    const Json tekst = rijen.klaar();
+    const std::string_view alles = geschreven_zicht(*geschreven_json(tekst));
+    JsonSchrijver w(256 + lijst.size() + in.size() + alles.size() + uit.size() * 20);
+    // The keys in the library's order: bedrijven, in, inVerborgen, ingesteld, uit, uitVerborgen.
+    w.ruw("{\"bedrijven\":");
+    w.ruw(lijst);
+    w.ruw(",\"in\":");
+    w.ruw(in);
+    if (verborgen.in) w.ruw(",\"inVerborgen\":true");
+    w.ruw(ingesteld ? ",\"ingesteld\":true" : ",\"ingesteld\":false");
+    w.ruw(",\"uit\":[");
+    bool eerst = true;
+    for (const auto& u : uit) {
+        if (!eerst) w.ruw(',');
+        eerst = false;
+        w.ruw(alles.substr(u.begin, u.midden - u.begin));
+        w.ruw(u.v.opgelost ? ",\"opgelost\":true" : ",\"opgelost\":false");
+        w.ruw(alles.substr(u.midden, u.eind - u.midden));
+    }
+    w.ruw(']');
+    if (verborgen.uit) w.ruw(",\"uitVerborgen\":true");
+    w.ruw('}');
+    return w.klaar();
 }
 
 void registreer_peppol_overzicht(ArmRegister& r) {
+    // Thousands of rows: the answer goes out as written text, without the lists the caller
+    // may not see.
     r.exact("peppol_overzicht", [](Opdracht& op) -> Uitkomst<Json> {
         auto slot = peppol_staat_vergrendelen(op.staat);
         if (!slot) return fout(slot.error());
         Db& db = op.staat.db;
-        auto a = peppol_overzicht(db, op.diensten.sleutelbos);
-        if (!a) return a;
         auto actief = actieve_gebruiker_bestaat(db);
         if (!actief) return fout(actief.error());
         std::optional<Rechten> rol;
         if (*actief)
             if (auto g = sessie_gebruiker(op.staat.pad, op.aanroeper)) rol = rol_rechten_lezen(db, g->id);
-        return peppol_overzicht_filteren(*actief, rol, std::move(*a));
+        return peppol_overzicht_geschreven(db, op.diensten.sleutelbos, peppol_verborgen(*actief, rol));
     });
 }
 

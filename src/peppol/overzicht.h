@@ -3,6 +3,7 @@
 #pragma once
 
 #include "db/db.h"
+#include "gebruikers/rechten.h"
 #include "kern/dispatcher.h"
 #include "kern/uitkomst.h"
 
@@ -11,6 +12,10 @@ namespace vz {
 // {uit, in, ingesteld, bedrijven}: the reply of `peppol_overzicht` before the rights filter.
 // `uit` is newest first; a failed sending that went out again later is `opgelost`.
 Uitkomst<Json> peppol_overzicht(Db& db, const Sleutelbos& bos);
+
+// The same reply as a written answer (kern/jsontekst.h), the lists in `verborgen` left empty
+// with their "…Verborgen" true: byte for byte the text of peppol_overzicht_filteren's tree.
+Uitkomst<Json> peppol_overzicht_geschreven(Db& db, const Sleutelbos& bos, PeppolVerborgen verborgen = {});
 
 // The statement over the sendings with their newest state and sender (for the query-plan check).
 std::string peppol_verzendingen_sql(Db& db);

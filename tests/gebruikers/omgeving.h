@@ -15,6 +15,7 @@
 #include "gebruikers/arms_gebruikers.h"
 #include "gebruikers/wachtwoord.h"
 #include "kern/dispatcher.h"
+#include "kern/jsontekst.h"
 #include "overname/nieuw.h"
 #include "platform/route.h"
 #include "platform/staat.h"
@@ -75,7 +76,10 @@ public:
 
     Uitkomst<Json> vraag(std::string_view naam, const Json& args = Json::object(),
                          const Aanroeper& wie = Aanroeper{"venster", "PC1"}) {
-        return opdracht_uitvoeren(arms, diensten, *staat_, wie, naam, args);
+        auto u = opdracht_uitvoeren(arms, diensten, *staat_, wie, naam, args);
+        // An answer written as text is read back as the page reads it.
+        if (u && geschreven_json(*u)) return Json::parse(json_schrijven(*u));
+        return u;
     }
 
     // A user with the fast hash; gives its id. Role 1 is the administrator role.

@@ -7,6 +7,7 @@
 
 #include "../gebruikers/omgeving.h"
 #include "hulp.h"
+#include "kern/jsontekst.h"
 #include "peppol/overzicht.h"
 
 namespace vz::test {
@@ -167,6 +168,61 @@ TEST(PeppolOverzicht, VerwijderdeFactuurEnDoor) {
     EXPECT_TRUE(m["v1"]["bedrag"].is_null());
     EXPECT_TRUE(m["v1"]["bedrijfId"].is_null());
     EXPECT_EQ(m["v1"]["cardsHandle"], 1);
+}
+
+// The written answer is the text of the tree, byte for byte: over texts with quotes, control
+// characters, non-ASCII and invalid UTF-8, NULLs of a deleted invoice, negative, large and
+// inexact amounts, integer and real day numbers, attempts beside sendings, hidden lists and
+// an empty administration.
+TEST(PeppolOverzicht, GeschrevenAntwoordIsDeTekstVanDeBoom) {
+    auto vergelijk = [](Db& db, const char* geval) {
+        const Sleutelbos bos{SleutelbosSoort::bestand};
+        auto boom = met_taal(NL, [&] { return peppol_overzicht(db, bos); });
+        ASSERT_TRUE(boom) << geval << boom.error();
+        const PeppolVerborgen gevallen[] = {{}, {true, false}, {false, true}, {true, true}};
+        for (const auto& v : gevallen) {
+            auto geschreven = met_taal(NL, [&] { return peppol_overzicht_geschreven(db, bos, v); });
+            ASSERT_TRUE(geschreven) << geval << geschreven.error();
+            ASSERT_NE(geschreven_json(*geschreven), nullptr) << geval;
+            // The tree as the rights filter leaves it with these lists hidden.
+            auto zonder = [](const char* gebied) { return rechten_lezen(false, {{"onderdelen", {{gebied, 0}}}}); };
+            Json verwacht = *boom;
+            if (v.uit) verwacht = peppol_overzicht_filteren(true, zonder("klanten"), verwacht);
+            if (v.in) verwacht = peppol_overzicht_filteren(true, zonder("uitgaven"), verwacht);
+            EXPECT_EQ(json_schrijven(*geschreven), verwacht.dump(-1, ' ', false, Json::error_handler_t::replace))
+                << geval << " uit " << v.uit << " in " << v.in;
+        }
+    };
+    {
+        OverzichtDb leeg;
+        vergelijk(leeg.db, "leeg");
+    }
+    OverzichtDb d;
+    for (int h = 1; h <= 4; ++h) d.eenvoudig(h);
+    d.verzending(1, "m\"1\\", DAG + 9 * UUR, {{"FAILED", "tab\tlijn\nnul" + std::string(1, '\x01') + "\x1f\x7f"}});
+    d.verzending(1, "m1b", 45353, {{"SENT", ""}});  // an integer day number
+    d.verzending(2, "m2", "2024-03-01 11:00:00.5", {{"OUTBOX", "Müller — 東京 😀"}});
+    d.verzending(3, "m3", DAG + 0.1 + 0.2);
+    d.verzending(4, "m4", DAG + 12 * UUR, {{"FAILED", "weg"}});
+    d.poging(2, "2024-03-01 08:00:00.000", "niet \"aangenomen\"");
+    d.poging(4, "2024-03-01 13:00:00", "later");
+    d.t.rij("cardactionlog", {{"CardsHandle", 1}, {"LoginUserID", 0}, {"Category", 11},
+                              {"EventDate", DAG + 9 * UUR}, {"Omschrijving", "Aangeboden"},
+                              {"ExtraInfo", ""}, {"Door", "Piet \"P\" (PC1)"}});
+    d.sql("UPDATE cards SET TotaalBedragInclBTW = -123456789.125 WHERE CardsHandle = 1;"
+          "UPDATE cards SET TotaalBedragInclBTW = 1e21, FullCardID = 'F\"2\"\\' WHERE CardsHandle = 2;"
+          "UPDATE cards SET TotaalBedragInclBTW = 0.1 + 0.2, Valuta = 'US\"D', CompanyID = NULL WHERE CardsHandle = 3;"
+          "UPDATE klanten SET Bedrijfsnaam = CAST(X'436166E920C328' AS TEXT) || char(8);"
+          "UPDATE peppolpogingen SET Fout = Fout || CAST(X'FF' AS TEXT) WHERE CardsHandle = 2;"
+          "PRAGMA foreign_keys = OFF; DELETE FROM cards WHERE CardsHandle = 4; PRAGMA foreign_keys = ON;");
+    vergelijk(d.db, "randgevallen");
+    // The edge cases are there: the deleted invoice's NULLs, the resolved failure.
+    auto m = d.uit();
+    ASSERT_EQ(m.size(), 7u);
+    EXPECT_TRUE(m["v5"]["bedrag"].is_null());
+    EXPECT_EQ(m["v1"]["opgelost"], true);
+    EXPECT_TRUE(m["v4"]["bedrijfId"].is_null());
+    EXPECT_TRUE(m["v5"]["bedrijfId"].is_null());
 }
 
 // Behind the real dispatcher: a role without customers sees no outgoing rows, one without
