@@ -581,21 +581,25 @@ private:
     }
     // Its socket file is its own once a client gets through it and the server still runs.
     bool neemt_verbinding(int n, std::chrono::steady_clock::time_point eind) {
-        std::string pad = "/tmp/.X11-unix/X" + std::to_string(n);
-        do {
-            if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
-                pid_ = -1;
-                return false;
-            }
+        const std::string pad = "/tmp/.X11-unix/X" + std::to_string(n);
+        auto verbindt = [&] {
             int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (s < 0) return false;
             sockaddr_un a{};
             a.sun_family = AF_UNIX;
             std::snprintf(a.sun_path, sizeof a.sun_path, "%s", pad.c_str());
-            bool ok = s >= 0 && ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-            if (s >= 0) ::close(s);
-            if (ok) return ::waitpid(pid_, nullptr, WNOHANG) == 0;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        } while (std::chrono::steady_clock::now() < eind);
+            const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+            ::close(s);
+            return ok;
+        };
+        bool geland = false, geeindigd = false;
+        auto geeindigd_zien = [&] { return geeindigd = geeindigd || ::waitpid(pid_, nullptr, WNOHANG) == pid_; };
+        const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(eind - std::chrono::steady_clock::now());
+        // Ended servers need no more waiting.
+        vz::test::afwachten([&] { return geeindigd_zien() || (geland = verbindt()); },
+                            std::max(rest, std::chrono::milliseconds(0)));
+        if (geland && !geeindigd_zien()) return true;
+        if (geeindigd) pid_ = -1;
         return false;
     }
     void stoppen() {
