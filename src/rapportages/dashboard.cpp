@@ -202,7 +202,11 @@ public:
         if (!s) return fout(s.error());
         auto r = s->stap();
         if (!r) return fout(r.error());
-        return gelukt();
+        // Without figures of its own the table counts as a million rows to the planner, more
+        // than the documents; it then builds a Bloom filter over every document (a pass over
+        // the whole table) before each statement that joins the state with its documents. Its
+        // real size, never more than the documents, lets those statements look them up directly.
+        return db_.exec("ANALYZE temp.dashboard_stand");
     }
     ~Stand() {
         if (gevuld_) (void)db_.exec("DELETE FROM temp.dashboard_stand");
