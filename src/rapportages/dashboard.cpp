@@ -1,5 +1,6 @@
 #include "rapportages/dashboard.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -54,14 +55,14 @@ using Waarden = std::array<Json, 13>;
 // Turnover: invoices and credit notes of a customer, not scheduled, not in creation.
 #define VZ_OMZET "c.CardType = 0 AND c.CardStatus <> 5 AND " VZ_KLANT " AND " VZ_BEDRIJF " AND " VZ_NIET_IN_DE_MAAK
 
-constexpr std::string_view OMZET_SQL =
-    "SELECT IFNULL(SUM(CASE WHEN c.CardDatum >= ?5 AND c.CardDatum < ?6 THEN c.TotaalBedragExclBTW END), 0), "
-    "IFNULL(SUM(CASE WHEN c.CardDatum >= ?7 AND c.CardDatum < ?5 THEN c.TotaalBedragExclBTW END), 0), "
-    "IFNULL(SUM(CASE WHEN c.CardDatum >= ?7 AND c.CardDatum < ?8 THEN c.TotaalBedragExclBTW END), 0), "
-    "IFNULL(SUM(CASE WHEN c.CardDatum >= ?9 AND c.CardDatum < ?10 THEN c.TotaalBedragExclBTW END), 0), "
-    "IFNULL(SUM(CASE WHEN c.CardDatum >= ?11 AND c.CardDatum < ?9 THEN c.TotaalBedragExclBTW END), 0), "
-    "IFNULL(SUM(CASE WHEN " VZ_PERIODE " THEN c.TotaalBedragExclBTW END), 0), "
-    "COUNT(CASE WHEN " VZ_PERIODE " THEN 1 END) FROM cards c WHERE " VZ_OMZET;
+// The turnover of every day from ?1 to ?2 (both inclusive), in millionths of the currency, with
+// the number of documents: the figures of the fixed windows, of the period and of the chart
+// are added up from these days. Whole millionths add up exactly in any order, so the days can
+// be read along the date index instead of the whole table, and each figure is the same sum
+// whichever way its days are grouped; rounded to the cent at the end.
+constexpr std::string_view OMZET_DAGEN_SQL =
+    "SELECT c.CardDatum, SUM(CAST(round(c.TotaalBedragExclBTW * 1000000) AS INTEGER)), COUNT(*) FROM cards c "
+    "WHERE " VZ_OMZET " AND c.CardDatum >= ?1 AND c.CardDatum <= ?2 GROUP BY c.CardDatum";
 
 // The open invoices' figures, with (column 5) the open amount of those whose Peppol send failed:
 // the same rows in the same order as the open sum, so the same amount as a statement of its own.
@@ -77,11 +78,6 @@ constexpr std::string_view UITGAVEN_SQL =
     "IFNULL(SUM(CASE WHEN p.Datum >= ?11 AND p.Datum < ?9 THEN l.TotaalExclBTW END), 0), "
     "IFNULL(SUM(CASE WHEN p.Datum >= ?1 AND p.Datum <= ?2 THEN l.TotaalExclBTW END), 0) FROM uitgaven p JOIN "
     "uitgaveregels l ON l.UitgaveID = p.ID WHERE l.IsBtwAftrekbaar <> 0 AND (?3 < 0 OR p.CompanyID = ?3)";
-
-constexpr std::string_view MAANDEN_SQL =
-    "SELECT CAST(substr(c.CardDatum, 1, 4) AS INTEGER), CAST(substr(c.CardDatum, 6, 2) AS INTEGER), "
-    "IFNULL(SUM(c.TotaalBedragExclBTW), 0) FROM cards c WHERE " VZ_OMZET
-    " AND c.CardDatum >= ?12 AND c.CardDatum < ?13 GROUP BY 1, 2";
 
 constexpr std::string_view DEBITEUREN_SQL =
     "SELECT c.KlantID, IFNULL(NULLIF(k.Bedrijfsnaam, ''), k.VolledigeNaam), SUM(s.Openstaand), COUNT(*), "
@@ -251,6 +247,67 @@ std::optional<std::int64_t> grafiekjaar_argument(const Json& args) {
     return j;
 }
 
+struct OmzetMaanden {
+    Json omzet, maanden;
+};
+
+// The turnover figures and the chart's months, from the turnover of each day that any of them
+// counts: from the first of last year, of the period and of the year before the chart year
+// to the last of their ends. Each window is compared with the day as SQLite compares texts.
+Uitkomst<OmzetMaanden> omzet_lezen(Db& db, const Waarden& w, std::int64_t grafiekjaar) {
+    auto tekst = [&](std::size_t i) -> const std::string& { return w[i].get_ref<const std::string&>(); };
+    const std::string &van = tekst(0), &tot = tekst(1), &jaar = tekst(4), &volgend_jaar = tekst(5),
+                      &vorig_jaar = tekst(6), &vorig_tot_nu = tekst(7), &maand = tekst(8), &volgende_maand = tekst(9),
+                      &vorige_maand = tekst(10), &grafiek_van = tekst(11), &grafiek_tot = tekst(12);
+    Waarden dagen = w;
+    dagen[0] = std::min({vorig_jaar, van, grafiek_van});
+    dagen[1] = std::max({volgend_jaar, tot, grafiek_tot});
+
+    enum { JAAR, VORIG_JAAR, VORIG_JAAR_TOT_NU, MAAND, VORIGE_MAAND, PERIODE, FIGUREN };
+    std::array<std::int64_t, FIGUREN> som{};
+    std::int64_t aantal = 0;
+    std::array<std::array<std::int64_t, 2>, 12> tabel{};
+    auto r = alle_rijen(db, OMZET_DAGEN_SQL, dagen, [&](const Stmt& s) {
+        if (s.soort(0) != Kolomsoort::tekst) return;
+        const std::string_view d = s.tekst_zicht(0);
+        const std::int64_t m = s.is_null(1) ? 0 : s.geheel(1);
+        auto binnen = [&](const std::string& a, const std::string& b) { return d >= a && d < b; };
+        if (binnen(jaar, volgend_jaar)) som[JAAR] += m;
+        if (binnen(vorig_jaar, jaar)) som[VORIG_JAAR] += m;
+        if (binnen(vorig_jaar, vorig_tot_nu)) som[VORIG_JAAR_TOT_NU] += m;
+        if (binnen(maand, volgende_maand)) som[MAAND] += m;
+        if (binnen(vorige_maand, maand)) som[VORIGE_MAAND] += m;
+        if (d >= van && d <= tot) {
+            som[PERIODE] += m;
+            aantal += s.geheel(2);
+        }
+        // The chart: the month of the chart year or of the year before it, as its digits say.
+        if (!binnen(grafiek_van, grafiek_tot) || d.size() < 7) return;
+        const auto cijfer = [&](std::size_t i) { return d[i] >= '0' && d[i] <= '9' ? d[i] - '0' : -100; };
+        const int mnd = cijfer(5) * 10 + cijfer(6);
+        const std::int64_t jr = cijfer(0) * 1000 + cijfer(1) * 100 + cijfer(2) * 10 + cijfer(3);
+        if (mnd < 1 || mnd > 12 || jr < 0) return;
+        tabel[static_cast<std::size_t>(mnd - 1)][jr == grafiekjaar ? 0 : 1] += m;
+    });
+    if (!r) return fout(r.error());
+    const auto centen = [](std::int64_t miljoensten) {
+        return decimaal_afronden(static_cast<double>(miljoensten) / 1e6, 2) + 0.0;
+    };
+    OmzetMaanden uit;
+    uit.omzet = Json{{"jaar", centen(som[JAAR])},
+                     {"vorigJaar", centen(som[VORIG_JAAR])},
+                     {"vorigJaarTotNu", centen(som[VORIG_JAAR_TOT_NU])},
+                     {"maand", centen(som[MAAND])},
+                     {"vorigeMaand", centen(som[VORIGE_MAAND])},
+                     {"periode", centen(som[PERIODE])},
+                     {"periodeAantal", aantal}};
+    uit.maanden = Json::array();
+    for (std::size_t m = 0; m < 12; ++m)
+        uit.maanden.push_back(
+            Json{{"maand", m + 1}, {"omzet", centen(tabel[m][0])}, {"vorigJaar", centen(tabel[m][1])}});
+    return uit;
+}
+
 // The Peppol inbox: {totaal, teBoeken} without its table, else also bedrag and onbetaald;
 // null when the statement fails.
 Json peppol_inbox(Db& db) {
@@ -339,13 +396,22 @@ Uitkomst<Json> dashboard_op(Db& db, const Json& args, std::string_view vandaag) 
     Stand stand(db);
     if (auto r = stand.vullen(w); !r) return fout(dashboardfout(r.error()));
 
-    Json omzet;
-    auto r = een_rij(db, OMZET_SQL, w, [&](const Stmt& s) {
-        omzet = Json{{"jaar", s.getal(0)},        {"vorigJaar", s.getal(1)}, {"vorigJaarTotNu", s.getal(2)},
-                     {"maand", s.getal(3)},       {"vorigeMaand", s.getal(4)}, {"periode", s.getal(5)},
-                     {"periodeAantal", s.geheel(6)}};
-    });
-    if (!r) return fout(dashboardfout(r.error()));
+    // The chart year; van always starts with four digits (the date rule or the default).
+    std::int64_t grafiekjaar = 0;
+    if (auto g = grafiekjaar_argument(args)) grafiekjaar = *g;
+    else {
+        for (char c : van.substr(0, 4)) {
+            if (c < '0' || c > '9') return fout("Dashboard: ongeldige datum");
+            grafiekjaar = grafiekjaar * 10 + (c - '0');
+        }
+    }
+    w[11] = fmt::format("{:04}-01-01", grafiekjaar - 1);
+    w[12] = fmt::format("{:04}-01-01", grafiekjaar + 1);
+
+    auto omzet_maanden = omzet_lezen(db, w, grafiekjaar);
+    if (!omzet_maanden) return fout(dashboardfout(omzet_maanden.error()));
+    Json omzet = std::move(omzet_maanden->omzet);
+    Json maanden = std::move(omzet_maanden->maanden);
 
     auto vandaag_datum = iso_datum_lezen(vandaag);
     if (!vandaag_datum) return fout(dashboardfout("ongeldige datum"));
@@ -355,7 +421,7 @@ Uitkomst<Json> dashboard_op(Db& db, const Json& args, std::string_view vandaag) 
     double peppol_open = 0;
     std::string werk_sql(WERK_SQL);
     werk_sql.replace(werk_sql.find("{mislukt}"), 9, peppol_mislukt_sql(db));
-    r = een_rij(db, werk_sql, w, [&](const Stmt& s) {
+    auto r = een_rij(db, werk_sql, w, [&](const Stmt& s) {
         peppol_open = s.getal(5);
         werk = Json{{"openstaand", s.getal(0)},
                     {"openstaandAantal", s.geheel(1)},
@@ -374,28 +440,6 @@ Uitkomst<Json> dashboard_op(Db& db, const Json& args, std::string_view vandaag) 
                             {"vorigeMaand", s.getal(3)}, {"periode", s.getal(4)}};
         }))
         uitgaven = nullptr;
-
-    // The chart year; van always starts with four digits (the date rule or the default).
-    std::int64_t grafiekjaar = 0;
-    if (auto g = grafiekjaar_argument(args)) grafiekjaar = *g;
-    else {
-        for (char c : van.substr(0, 4)) {
-            if (c < '0' || c > '9') return fout("Dashboard: ongeldige datum");
-            grafiekjaar = grafiekjaar * 10 + (c - '0');
-        }
-    }
-    w[11] = fmt::format("{:04}-01-01", grafiekjaar - 1);
-    w[12] = fmt::format("{:04}-01-01", grafiekjaar + 1);
-    std::array<std::array<double, 2>, 12> tabel{};
-    r = alle_rijen(db, MAANDEN_SQL, w, [&](const Stmt& s) {
-        const auto m = s.geheel(1);
-        if (s.is_null(0) || m < 1 || m > 12) return;
-        tabel[static_cast<std::size_t>(m - 1)][s.geheel(0) == grafiekjaar ? 0 : 1] += s.getal(2);
-    });
-    if (!r) return fout(dashboardfout(r.error()));
-    Json maanden = Json::array();
-    for (std::size_t m = 0; m < 12; ++m)
-        maanden.push_back(Json{{"maand", m + 1}, {"omzet", tabel[m][0]}, {"vorigJaar", tabel[m][1]}});
 
     Json debiteuren = Json::array();
     r = alle_rijen(db, DEBITEUREN_SQL, w, [&](const Stmt& s) {

@@ -1,6 +1,9 @@
 // The dashboard's figures over plain rows, with today given, and the rights filters of its arm.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include "betalingen/geld.h"
 #include "betalingen/herinneringen.h"
 #include "gebruikers/aanmelding.h"
 #include "rapportages/dashboard.h"
@@ -332,6 +335,92 @@ TEST_F(Dashboard, WindowsAroundTodayAndTheChart) {
     Json leeg = dash({{"van", "2024-06-01"}, {"tot", "2024-01-01"}});
     EXPECT_EQ(leeg["omzet"]["periodeAantal"], 0) << "van after tot: empty period, no message";
     EXPECT_EQ(leeg["tellers"]["alles"], 0);
+}
+
+// The turnover figures and the chart are added up from each day's turnover; they must be the
+// plain sums over the documents, each window read on its own, to the cent: sub-cent amounts,
+// credit notes, an amount left empty, every kind of document the turnover leaves out, and days
+// on either edge of every window.
+TEST_F(Dashboard, TurnoverFromTheDaysIsThePlainSumToTheCent) {
+    bedrijf(1, "Eigen");
+    bedrijf(2, "Ander");
+    klant(0, "Zonder klant");
+    klant(1, "Bakker");
+    const std::vector<std::pair<const char*, double>> dagen{
+        {"2021-12-31", 7},        {"2022-12-31", 5},        {"2023-01-01", 10.004},  {"2023-01-01", 10.004},
+        {"2023-02-28", 0.1},      {"2023-02-28", 0.2},      {"2023-03-01", 0.00999}, {"2023-05-31", 12.345},
+        {"2023-06-01", 1.005},    {"2023-12-31", 99.99},    {"2024-01-01", 0.07},    {"2024-01-31", 33.333},
+        {"2024-02-01", -0.01},    {"2024-02-29", 1000.1},   {"2024-02-29", 0.3},     {"2024-03-01", 2.675},
+        {"2024-06-30", 1e9 + 0.01}, {"2024-07-01", 4.4},    {"2024-12-31", 0.015},   {"2025-01-01", 8}};
+    for (const auto& [d, x] : dagen) document(d, x);
+    const auto origineel = document("2024-02-10", 200, {{"CardStatus", 4}});
+    document("2024-02-11", -200, {{"CardStatus", 4}, {"CardsHandleToOrigineel", origineel}});
+    document("2024-02-12", -0.004, {{"CardStatus", 4}});
+    document("2024-02-13", 0, {{"TotaalBedragExclBTW", nullptr}});
+    document("2024-02-14", 50, {{"CardStatus", 5}});
+    document("2024-02-15", 60, {{"CardType", 1}});
+    document("2024-02-16", 70, {{"KlantID", 0}});
+    document("2024-02-17", 80, {{"CompanyID", 2}});
+    const auto maak = document("2024-02-18", 90);
+    rij("cardsindemaak", {{"CardsHandle", maak}, {"Sessie", "s1"}, {"Begonnen", "2024-02-18"}});
+
+    const auto plain = [&](const std::string& van, const std::string& tot, bool tot_erbij, std::int64_t bedrijf) {
+        auto s = db().prepare(
+            "SELECT IFNULL(SUM(c.TotaalBedragExclBTW), 0), COUNT(*) FROM cards c WHERE c.CardType = 0 AND c.CardStatus "
+            "<> 5 AND c.KlantID >= 1 AND (?3 < 0 OR c.CompanyID = ?3) AND NOT EXISTS (SELECT 1 FROM cardsindemaak m "
+            "WHERE m.CardsHandle = c.CardsHandle) AND c.CardDatum >= ?1 AND (c.CardDatum < ?2 OR (?4 AND c.CardDatum = "
+            "?2)) ORDER BY c.CardsHandle");
+        EXPECT_TRUE(s);
+        s->bind(1, van);
+        s->bind(2, tot);
+        s->bind(3, bedrijf);
+        s->bind(4, tot_erbij ? 1 : 0);
+        EXPECT_TRUE(s->stap());
+        return std::pair{decimaal_afronden(s->getal(0), 2), s->geheel(1)};
+    };
+    struct Geval {
+        const char* vandaag;
+        Json args;
+        // ?5 .. ?11 of the windows: this year, next year, last year, a year ago tomorrow, this
+        // month, next month, last month; the chart year.
+        std::array<const char*, 7> vensters;
+        std::int64_t grafiekjaar;
+    };
+    const std::vector<Geval> gevallen{
+        {"2024-02-29", Json::object(),
+         {"2024-01-01", "2025-01-01", "2023-01-01", "2023-03-01", "2024-02-01", "2024-03-01", "2024-01-01"}, 2024},
+        {"2024-01-15", {{"van", "2023-06-01"}, {"tot", "2024-02-31"}, {"bedrijf", 1}},
+         {"2024-01-01", "2025-01-01", "2023-01-01", "2023-01-16", "2024-01-01", "2024-02-01", "2023-12-01"}, 2023},
+        {"2024-12-31", {{"van", "2000-01-01"}, {"tot", "2030-12-31"}, {"grafiekjaar", 2022}},
+         {"2024-01-01", "2025-01-01", "2023-01-01", "2024-01-01", "2024-12-01", "2025-01-01", "2024-11-01"}, 2022},
+        {"2024-06-30", {{"van", "2024-06-30"}, {"tot", "2024-06-30"}, {"bedrijf", 2}},
+         {"2024-01-01", "2025-01-01", "2023-01-01", "2023-07-01", "2024-06-01", "2024-07-01", "2024-05-01"}, 2024},
+    };
+    for (const auto& g : gevallen) {
+        Json a = dash(g.args, g.vandaag);
+        ASSERT_TRUE(a.is_object()) << a;
+        const std::int64_t b = a["bedrijf"];
+        const auto& v = g.vensters;
+        const std::vector<std::pair<const char*, std::pair<double, std::int64_t>>> verwacht{
+            {"jaar", plain(v[0], v[1], false, b)},         {"vorigJaar", plain(v[2], v[0], false, b)},
+            {"vorigJaarTotNu", plain(v[2], v[3], false, b)}, {"maand", plain(v[4], v[5], false, b)},
+            {"vorigeMaand", plain(v[6], v[4], false, b)},    {"periode", plain(a["van"], a["tot"], true, b)}};
+        for (const auto& [k, w] : verwacht) EXPECT_EQ(a["omzet"][k], w.first) << g.vandaag << " " << k;
+        EXPECT_EQ(a["omzet"]["periodeAantal"], plain(a["van"], a["tot"], true, b).second) << g.vandaag;
+        EXPECT_EQ(a["grafiekjaar"], g.grafiekjaar);
+        for (int m = 1; m <= 12; ++m) {
+            const auto maand = [&](std::int64_t jaar) {
+                const std::string van = fmt::format("{:04}-{:02}-01", jaar, m);
+                const std::string tot = m == 12 ? fmt::format("{:04}-01-01", jaar + 1) : fmt::format("{:04}-{:02}-01", jaar, m + 1);
+                return plain(van, tot, false, b).first;
+            };
+            const Json& rij = a["maanden"][static_cast<std::size_t>(m - 1)];
+            EXPECT_EQ(rij["omzet"], maand(g.grafiekjaar)) << g.vandaag << " " << m;
+            EXPECT_EQ(rij["vorigJaar"], maand(g.grafiekjaar - 1)) << g.vandaag << " " << m;
+        }
+    }
+    // The sub-cent amounts of one day add up before the cent is taken.
+    EXPECT_EQ(dash({{"van", "2023-01-01"}, {"tot", "2023-01-01"}})["omzet"]["periode"], 20.01);
 }
 
 // The arm: the rights filters on a real dispatcher call (today from the clock, so the
