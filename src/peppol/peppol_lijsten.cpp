@@ -10,15 +10,22 @@ namespace {
 #define VZ_NIEUWSTE                                                                                      \
     " FROM peppolcards pc LEFT JOIN peppolinvoices pi ON pi.InvoiceID = pc.InvoiceID WHERE pc.CardsHandle " \
     "= c.CardsHandle ORDER BY pc.UniquePK DESC LIMIT 1)"
+// Few documents were ever sent over Peppol. Whether one was is a look-up in the sendings' index
+// (SQLite reads the index itself for the IN); only then is the newest sending looked for, a
+// subquery that costs several times that look-up on each of the thousands of rows of a list.
+// Without a sending both forms give NULL.
+#define VZ_VERZONDEN "CASE WHEN c.CardsHandle IN (SELECT pc.CardsHandle FROM peppolcards pc) THEN "
 
 constexpr std::string_view KOLOMMEN =
-    "IFNULL((SELECT COALESCE(NULLIF(UPPER(TRIM(pi.InvoiceFolder)), ''), 'AANGEBODEN')" VZ_NIEUWSTE
-    ", '') AS PeppolMap, IFNULL((SELECT pi.DetailedStatus" VZ_NIEUWSTE ", '') AS PeppolReden";
+    "IFNULL(" VZ_VERZONDEN "(SELECT COALESCE(NULLIF(UPPER(TRIM(pi.InvoiceFolder)), ''), 'AANGEBODEN')" VZ_NIEUWSTE
+    " END, '') AS PeppolMap, IFNULL(" VZ_VERZONDEN "(SELECT pi.DetailedStatus" VZ_NIEUWSTE " END, '') AS PeppolReden";
 constexpr std::string_view KOLOMMEN_LEEG = "'' AS PeppolMap, '' AS PeppolReden";
 
-constexpr std::string_view MISLUKT = "(SELECT UPPER(TRIM(IFNULL(pi.InvoiceFolder, '')))" VZ_NIEUWSTE " = 'FAILED'";
+constexpr std::string_view MISLUKT =
+    "(" VZ_VERZONDEN "(SELECT UPPER(TRIM(IFNULL(pi.InvoiceFolder, '')))" VZ_NIEUWSTE " = 'FAILED' END)";
 constexpr std::string_view MISLUKT_LEEG = "0 = 1";
 
+#undef VZ_VERZONDEN
 #undef VZ_NIEUWSTE
 
 // A probe that fails counts as present: the statement that reads the tables then reports it.

@@ -74,6 +74,25 @@ TEST(PeppolLijsten, NieuwsteVerzendingBeslist) {
     EXPECT_EQ(l.verzonden(2), 0);
 }
 
+// A document never sent has no Peppol state at all: empty columns, and neither failed nor not
+// failed (NULL), also beside a sending that belongs to no document.
+TEST(PeppolLijsten, NietVerzondenIsGeenStaat) {
+    Lijst l;
+    l.verzending(1, "a", "FAILED");
+    l.verzending(3, "b", "SENT");
+    l.sql("INSERT INTO peppolcards (CardsHandle, InvoiceID, IsSendToBugTracker, DateCreate) VALUES (NULL, 'z', 0, 46000)");
+    l.sql("INSERT INTO peppolinvoices (CompanyID, InvoiceID, InvoiceSender, InvoiceRecipient, InvoiceDirection, "
+          "InvoiceFolder, InvoiceCreated, InvoiceConfirmed, DetailedStatus) VALUES (1, 'z', 's', 'r', 'OUTGOING', "
+          "'FAILED', 46000, 0, 'x')");
+    EXPECT_EQ(l.kolommen(), "1:FAILED: 2:: 3:SENT: 4::");
+    EXPECT_EQ(l.mislukt(), "1");
+    auto s = l.db.prepare("SELECT group_concat(CardsHandle || ':' || IFNULL(m, 'null')) FROM (SELECT c.CardsHandle, " +
+                          peppol_mislukt_sql(l.db) + " AS m FROM cards c ORDER BY 1)");
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(s->stap());
+    EXPECT_EQ(s->tekst(0), "1:1,2:null,3:0,4:null");
+}
+
 TEST(PeppolLijsten, ZonderTabellen) {
     Lijst l;
     l.verzending(1, "a", "FAILED");
