@@ -168,6 +168,14 @@ const Lijstindex INDEXEN[] = {
     // header), without reading every document.
     {"cards_factuur_datum", "cards", {"CardType", "CardDatum", "KlantID"},
      "CREATE INDEX IF NOT EXISTS cards_factuur_datum ON cards (CardDatum, KlantID) WHERE CardType = 0"},
+    // The dashboard's turnover of each day (the invoices not scheduled, their company, customer
+    // and amount), read from this index alone instead of one whole document per invoice. Its
+    // condition is the dashboard's own: the reports and the VAT return, which leave out more
+    // statuses, keep to the index above and the order they add their amounts up in.
+    {"cards_factuur_omzet", "cards",
+     {"CardDatum", "CompanyID", "KlantID", "TotaalBedragExclBTW", "CardType", "CardStatus"},
+     "CREATE INDEX IF NOT EXISTS cards_factuur_omzet ON cards (CardDatum, CompanyID, KlantID, TotaalBedragExclBTW, "
+     "CardType, CardStatus) WHERE CardType = 0 AND CardStatus <> 5"},
     // The lines a packing slip counts per document, read from this index alone.
     {"cardlines_pakbon", "cardlines", {"CardsHandle", "IsTextRegel", "CardLineType", "IsKortingRegel", "HideOnPrint"},
      "CREATE INDEX IF NOT EXISTS cardlines_pakbon ON cardlines (CardsHandle) WHERE IFNULL(IsTextRegel, 0) = 0 AND "

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 const std::vector<std::string> NIEUWE_OBJECTEN = {
     "index banktransacties_uitgave", "index calender_labelid", "index calender_parentid", "index cardlines_btw",
     "index cardlines_pakbon",        "index cardlines_voorraad", "index cardpayments_stand", "index cards_datum",
-    "index cards_factuur_datum",     "index cards_klant_cijfers", "index cards_klant_datum", "index cards_soort_datum",
+    "index cards_factuur_datum",     "index cards_factuur_omzet", "index cards_klant_cijfers", "index cards_klant_datum", "index cards_soort_datum",
     "index cards_vervaldatum", "index cards_voorraad",     "index peppolpogingen_card", "table peppolpogingen",
     "anders: view productvoorraad"};
 // The lists' indexes as this version's completion makes them.
@@ -34,6 +34,8 @@ constexpr const char* LIJST_INDEXEN =
     "CREATE INDEX IF NOT EXISTS cards_klant_datum ON cards (KlantID, CardDatum DESC, CardsHandle DESC);"
     "CREATE INDEX IF NOT EXISTS cards_vervaldatum ON cards (VervalDatum);"
     "CREATE INDEX IF NOT EXISTS cards_factuur_datum ON cards (CardDatum, KlantID) WHERE CardType = 0;"
+    "CREATE INDEX IF NOT EXISTS cards_factuur_omzet ON cards (CardDatum, CompanyID, KlantID, TotaalBedragExclBTW, "
+    "CardType, CardStatus) WHERE CardType = 0 AND CardStatus <> 5;"
     "CREATE INDEX IF NOT EXISTS cardlines_pakbon ON cardlines (CardsHandle) WHERE IFNULL(IsTextRegel, 0) = 0 AND "
     "IFNULL(CardLineType, 0) = 0 AND IFNULL(IsKortingRegel, 0) = 0 AND IFNULL(HideOnPrint, 0) = 0;"
     "CREATE INDEX IF NOT EXISTS cards_datum ON cards (CardDatum, CardID);"
@@ -308,6 +310,11 @@ TEST(Aanvullen, DeLijstenZoekenOpHunIndex) {
         {"SELECT c.KlantID, count(*), sum(c.TotaalBedragExclBTW), avg(julianday(c.CardDatum)) FROM cards c WHERE "
          "c.CardType = 0 AND c.CardStatus <> 5 GROUP BY c.KlantID",
          "cards_klant_cijfers"},
+        // The dashboard's turnover of each day of a company, from the index alone.
+        {"SELECT c.CardDatum, SUM(c.TotaalBedragExclBTW), COUNT(*) FROM cards c WHERE c.CardType = 0 AND c.CardStatus "
+         "<> 5 AND +c.KlantID >= 1 AND (?3 < 0 OR c.CompanyID = ?3) AND c.CardDatum >= ?1 AND c.CardDatum <= ?2 GROUP "
+         "BY c.CardDatum",
+         "COVERING INDEX cards_factuur_omzet"},
         // A document's payments for its open amount ("COVERING INDEX cardpayments_stand").
         {"SELECT Openstaand, IsVoldaan, DatumBetaald, Status FROM factuurstand WHERE CardsHandle = ?1",
          "cardpayments_stand"},
