@@ -152,16 +152,17 @@ Uitkomst<void> alle_rijen(Db& db, std::string_view sql, const Waarden& w, F&& le
     return rijen_lezen(*s, lees);
 }
 
-// Only the documents the dashboard keeps are grouped: those of the period (?1, ?2), the
-// scheduled invoices and every invoice that may be open. That last test sums the payments
-// alone, a cheaper step than the grouping, and is looser than the view's (more than half a
-// cent left, whatever the status), so that no open invoice is missed in any generation of the
-// view, whatever index the sum is read along.
+// Only the documents the dashboard keeps are grouped: those of the period (?1, ?2) and the
+// scheduled invoices, both of the chosen company (?3), and every invoice that may be open,
+// of every company (the reminders count them all). That last test sums the payments alone, a
+// cheaper step than the grouping, and is looser than the view's (more than half a cent left,
+// whatever the status), so that no open invoice is missed in any generation of the view,
+// whatever index the sum is read along.
 std::optional<std::string> stand_bron(Db& db) {
     return factuurstand_bron(db,
-                             "(" VZ_PERIODE ") OR (c.CardType = 0 AND (c.CardStatus = 5 OR c.TotaalBedragInclBTW - "
-                             "IFNULL((SELECT SUM(q.BedragVoldaan) FROM cardpayments q WHERE q.CardsHandle = "
-                             "c.CardsHandle), 0) > 0.005))");
+                             "(((" VZ_PERIODE ") OR (c.CardType = 0 AND c.CardStatus = 5)) AND " VZ_BEDRIJF
+                             ") OR (c.CardType = 0 AND c.TotaalBedragInclBTW - IFNULL((SELECT SUM(q.BedragVoldaan) "
+                             "FROM cardpayments q WHERE q.CardsHandle = c.CardsHandle), 0) > 0.005)");
 }
 
 // The invoice state of the documents the figures read, gathered once into a temporary table
@@ -169,8 +170,9 @@ std::optional<std::string> stand_bron(Db& db) {
 // those of the period (the counters and the list of a period's filter), the open invoices (the
 // open sums, the debtors, the reminders and the filters on open invoices, over all years) and
 // the scheduled ones (their filter, also over all years). A few more rows do no harm: every
-// figure that reads a row outside the period asks for an open or a scheduled one. The rows are
-// removed when the call ends; the table itself stays with the connection.
+// figure that reads a row outside the period asks for an open or a scheduled one, and every
+// figure but the reminders, which read only open ones, asks for the chosen company. The rows
+// are removed when the call ends; the table itself stays with the connection.
 class Stand {
 public:
     explicit Stand(Db& db) : db_(db) {}
@@ -193,7 +195,8 @@ public:
             bron ? "INSERT INTO temp.dashboard_stand SELECT CardsHandle, Openstaand, IsVoldaan, Status FROM " + *bron
                  : std::string("INSERT INTO temp.dashboard_stand SELECT s.CardsHandle, s.Openstaand, s.IsVoldaan, "
                                "s.Status FROM factuurstand s CROSS JOIN cards c ON c.CardsHandle = s.CardsHandle WHERE "
-                               "s.Openstaand > 0 OR (c.CardType = 0 AND c.CardStatus = 5) OR (" VZ_PERIODE ")"),
+                               "s.Openstaand > 0 OR (((c.CardType = 0 AND c.CardStatus = 5) OR (" VZ_PERIODE ")) AND "
+                               VZ_BEDRIJF ")"),
             w);
         if (!s) return fout(s.error());
         auto r = s->stap();

@@ -254,6 +254,9 @@ TEST_F(Dashboard, TheInvoiceStateReadOnceGivesTheViewsFigures) {
                               "openstaand", "vervallen", "ingepland", "betaallink", "peppolmislukt"})
             v.push_back({{"filter", f}});
         v.push_back({{"filter", "openstaand"}, {"bedrijf", 2}});
+        v.push_back({{"bedrijf", 2}});
+        v.push_back({{"filter", "ingepland"}, {"bedrijf", 1}});
+        v.push_back({{"filter", "ingepland"}, {"bedrijf", 2}});
         v.push_back({{"van", "2023-01-01"}, {"tot", "2023-12-31"}});
         v.push_back({{"van", "2000-01-01"}, {"tot", "2030-12-31"}});
         return v;
@@ -290,7 +293,17 @@ TEST_F(Dashboard, TheInvoiceStateReadOnceGivesTheViewsFigures) {
     EXPECT_EQ(alles["peppolUit"]["mislukt"], 1) << alles["peppolUit"];
     EXPECT_EQ(alles["peppolUit"]["bedrag"], open_drie) << "the open amount of the open one alone";
     EXPECT_DOUBLE_EQ(open_drie.get<double>(), 10.5);
-    EXPECT_EQ(kolom(snel[14], "CardsHandle").size(), 17u) << "a wide period lists the paid one of 2021 too";
+    EXPECT_EQ(kolom(snel[17], "CardsHandle").size(), 17u) << "a wide period lists the paid one of 2021 too";
+    // One company's figures: its own documents of the period and its own open and scheduled
+    // invoices; the reminders still of every company.
+    const Json& ander = snel[13];
+    EXPECT_EQ(ander["tellers"]["alles"], 1) << ander["tellers"];
+    EXPECT_EQ(ander["tellers"]["openstaand"], 1);
+    EXPECT_EQ(ander["werk"]["openstaandAantal"], 1);
+    EXPECT_EQ(kolom(ander, "CardsHandle"), std::vector<Json>{Json(te_veel)});
+    EXPECT_EQ(ander["herinneringen"], alles["herinneringen"]);
+    EXPECT_EQ(kolom(snel[14], "CardsHandle"), std::vector<Json>{Json(gepland)});
+    EXPECT_EQ(kolom(snel[15], "CardsHandle"), std::vector<Json>{});
 
     // The same view under a text of another form: read as it is.
     db().schema_vergrendelen(false);
