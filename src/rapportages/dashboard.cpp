@@ -35,7 +35,9 @@ using Waarden = std::array<Json, 13>;
 
 #define VZ_PERIODE "c.CardDatum >= ?1 AND c.CardDatum <= ?2"
 #define VZ_BEDRIJF "(?3 < 0 OR c.CompanyID = ?3)"
-#define VZ_NIET_IN_DE_MAAK "NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle)"
+// A look-up of the handle in the table's own key for each row, where a NOT EXISTS runs a
+// subquery each time (four times a row in the counters). The key is never NULL, so the two agree.
+#define VZ_NIET_IN_DE_MAAK "c.CardsHandle NOT IN (SELECT m.CardsHandle FROM cardsindemaak m)"
 #define VZ_OPEN                                                                  \
     "c.CardType = 0 AND c.CardStatus NOT IN (5, 17) AND s.Openstaand > 0\n     " \
     "AND " VZ_NIET_IN_DE_MAAK
