@@ -1,6 +1,8 @@
 // The dashboard's figures over plain rows, with today given, and the rights filters of its arm.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <fmt/format.h>
 
 #include "betalingen/geld.h"
@@ -348,6 +350,51 @@ TEST_F(Dashboard, WindowsAroundTodayAndTheChart) {
     Json leeg = dash({{"van", "2024-06-01"}, {"tot", "2024-01-01"}});
     EXPECT_EQ(leeg["omzet"]["periodeAantal"], 0) << "van after tot: empty period, no message";
     EXPECT_EQ(leeg["tellers"]["alles"], 0);
+}
+
+// The statements that join the invoice state with its documents look each document up; a
+// state table the planner takes for larger than the documents had it pass over all of them
+// first, for a Bloom filter, in every such statement.
+TEST_F(Dashboard, TheStateLooksUpItsDocuments) {
+    bedrijf(1, "Eigen");
+    klant(1, "Bakker");
+    for (int i = 0; i < 60; ++i) document(fmt::format("2024-0{}-{:02}", 1 + i % 9, 1 + i % 28), 10 + i);
+    db().schema_vergrendelen(false);
+    ASSERT_TRUE(db().exec("ANALYZE"));
+    std::vector<std::string> gelezen;
+    sqlite3_trace_v2(
+        db().ruw(), SQLITE_TRACE_STMT,
+        [](unsigned, void* uit, void* p, void*) {
+            if (char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p))) {
+                static_cast<std::vector<std::string>*>(uit)->push_back(sql);
+                sqlite3_free(sql);
+            }
+            return 0;
+        },
+        &gelezen);
+    const Json a = dash();
+    sqlite3_trace_v2(db().ruw(), 0, nullptr, nullptr);
+    ASSERT_TRUE(a.is_object()) << a;
+    EXPECT_EQ(a["werk"]["openstaandAantal"], 60);
+    int samen = 0;
+    for (const auto& sql : gelezen) {
+        if (!sql.starts_with("SELECT") || sql.find("dashboard_stand") == std::string::npos) continue;
+        auto s = db().prepare("EXPLAIN QUERY PLAN " + sql);
+        ASSERT_TRUE(s) << s.error();
+        // A Bloom filter right after a pass over the state (s, or f in the reminders).
+        std::string plan, vorige;
+        bool filter = false;
+        while (s->stap().value_or(false)) {
+            const std::string regel = s->tekst(3);
+            plan += regel + "\n";
+            const bool over_stand = vorige.starts_with("SCAN s") || vorige.starts_with("SEARCH f ") || vorige == "SCAN f";
+            filter = filter || (regel.starts_with("BLOOM FILTER") && over_stand);
+            vorige = regel;
+        }
+        EXPECT_FALSE(filter) << sql << "\n" << plan;
+        ++samen;
+    }
+    EXPECT_GE(samen, 5) << "the open sums, the debtors, the counters, the list and the reminders";
 }
 
 // The turnover figures and the chart are added up from each day's turnover; they must be the
