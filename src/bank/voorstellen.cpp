@@ -267,14 +267,20 @@ Uitkomst<std::vector<FactuurKandidaat>> bank_factuurkandidaten(Db& db) {
     return uit;
 }
 
-Uitkomst<std::vector<UitgaveKandidaat>> bank_uitgavekandidaten(Db& db) {
-    auto s = db.prepare(
+namespace {
+
+Uitkomst<std::vector<UitgaveKandidaat>> uitgavekandidaten_lezen(Db& db, const std::string_view* venster) {
+    auto s = db.prepare(std::string(
         "SELECT u.ID, u.Titel, COALESCE(NULLIF(k.Bedrijfsnaam, ''), k.VolledigeNaam, ''), IFNULL(k.BankRekeningNr, ''), "
         "u.Datum, IFNULL((SELECT round(SUM(r.TotaalInclBTW), 2) FROM uitgaveregels r WHERE r.UitgaveID = u.ID), 0), "
         "u.IsBetaald FROM uitgaven u LEFT JOIN klanten k ON k.KlantID = u.KlantID "
-        "WHERE NOT EXISTS (SELECT 1 FROM banktransacties b WHERE b.UitgaveID = u.ID AND b.Status = 'verwerkt') "
+        "WHERE NOT EXISTS (SELECT 1 FROM banktransacties b WHERE b.UitgaveID = u.ID AND b.Status = 'verwerkt') ") +
+        (venster ? "AND u.Datum BETWEEN date(?1, '-" + std::to_string(BEREIK_DAGEN) + " days') AND date(?2, '+" +
+                       std::to_string(BEREIK_DAGEN) + " days') "
+                 : std::string()) +
         "ORDER BY u.Datum DESC, u.ID DESC");
     if (!s) return fout(bank_fout(s.error()));
+    if (venster) s->binden(venster[0], venster[1]);
     std::vector<UitgaveKandidaat> uit;
     for (;;) {
         auto r = s->stap();
@@ -284,6 +290,15 @@ Uitkomst<std::vector<UitgaveKandidaat>> bank_uitgavekandidaten(Db& db) {
                                        s->tekst(4), s->getal(5), s->geheel(6) != 0});
     }
     return uit;
+}
+
+}  // namespace
+
+Uitkomst<std::vector<UitgaveKandidaat>> bank_uitgavekandidaten(Db& db) { return uitgavekandidaten_lezen(db, nullptr); }
+
+Uitkomst<std::vector<UitgaveKandidaat>> bank_uitgavekandidaten(Db& db, std::string_view van, std::string_view tot) {
+    const std::string_view venster[] = {van, tot};
+    return uitgavekandidaten_lezen(db, venster);
 }
 
 std::string bank_status_label(std::string_view status, bool iban_genegeerd) {
@@ -377,7 +392,7 @@ struct Gekozen {
 // list without new incoming transactions has no need of.
 class Kandidaten {
 public:
-    explicit Kandidaten(Db& db) : db_(db) {}
+    Kandidaten(Db& db, const char* voorwaarde) : db_(db), voorwaarde_(voorwaarde) {}
 
     Uitkomst<Gekozen> voor(const Stmt& s, double bedrag) {
         Gekozen g;
@@ -393,7 +408,7 @@ public:
                 g = {&(*facturen_)[v->kandidaat], nullptr, v->reden};
         } else {
             if (!uitgaven_) {
-                auto k = bank_uitgavekandidaten(db_);
+                auto k = uitgaven_in_bereik();
                 if (!k) return fout(k.error());
                 uitgaven_ = std::move(*k);
                 uitgaveindex_.emplace(*uitgaven_);
@@ -405,7 +420,22 @@ public:
     }
 
 private:
+    // Only an expense dated within reach of a listed debit that waits for a proposal can ever
+    // be proposed: the others are left unread (a list of a few months among years of expenses).
+    Uitkomst<std::vector<UitgaveKandidaat>> uitgaven_in_bereik() {
+        auto s = db_.prepare(std::string(
+            "SELECT MIN(d), MAX(d) FROM (SELECT b.Datum d, b.Status s, g.Iban gi, b.Bedrag a FROM banktransacties b "
+            "LEFT JOIN bankibannegeren g ON g.Iban = b.Iban AND b.Iban <> '' WHERE ") + voorwaarde_ +
+            " ORDER BY b.Datum DESC, b.ID DESC LIMIT 5000) WHERE s = 'nieuw' AND gi IS NULL AND a < 0");
+        if (!s) return fout(bank_fout(s.error()));
+        auto r = s->stap();
+        if (!r) return fout(bank_fout(r.error()));
+        if (!*r || s->is_null(0) || s->is_null(1)) return std::vector<UitgaveKandidaat>{};
+        return bank_uitgavekandidaten(db_, s->tekst(0), s->tekst(1));
+    }
+
     Db& db_;
+    const char* voorwaarde_;
     std::optional<std::vector<FactuurKandidaat>> facturen_;
     std::optional<FactuurIndex> factuurindex_;
     std::optional<std::vector<UitgaveKandidaat>> uitgaven_;
@@ -425,7 +455,7 @@ Uitkomst<void> transacties_lezen(Db& db, const char* voorwaarde, F&& rij) {
         "LEFT JOIN cards c ON c.CardsHandle = b.CardsHandle LEFT JOIN klanten k ON k.KlantID = c.KlantID "
         "LEFT JOIN uitgaven u ON u.ID = b.UitgaveID WHERE ") + voorwaarde + " ORDER BY b.Datum DESC, b.ID DESC LIMIT 5000");
     if (!s) return fout(bank_fout(s.error()));
-    Kandidaten kandidaten(db);
+    Kandidaten kandidaten(db, voorwaarde);
     for (;;) {
         auto r = s->stap();
         if (!r) return fout(bank_fout(r.error()));

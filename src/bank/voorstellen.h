@@ -55,6 +55,9 @@ struct UitgaveKandidaat {
 
 Uitkomst<std::vector<FactuurKandidaat>> bank_factuurkandidaten(Db& db);
 Uitkomst<std::vector<UitgaveKandidaat>> bank_uitgavekandidaten(Db& db);
+// The same list without the expenses that lie more than 90 days before `van` or after `tot`
+// ("YYYY-MM-DD"): what the debit rule can choose from for debits dated within them.
+Uitkomst<std::vector<UitgaveKandidaat>> bank_uitgavekandidaten(Db& db, std::string_view van, std::string_view tot);
 
 // A chosen candidate (its place in the list the index was built from) and the reason.
 struct Voorstel {

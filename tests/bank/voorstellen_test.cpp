@@ -464,3 +464,57 @@ TEST(BankLijst, HetGeschrevenAntwoordIsDatVanDeBibliotheek) {
     EXPECT_EQ(rijen[8]["bedrag"], 12345.678);
     EXPECT_EQ(rijen[8]["omschrijving"], "opmerking \xef\xbf\xbd ongeldig");
 }
+
+// The list reads only the expenses within reach of its new debits; every debit gets the
+// proposal the whole list of expenses gives it, at the edges of reach (90 and 91 days before
+// the oldest and after the newest), on a tie in distance, and with a debit out of the list.
+TEST(BankLijst, UitgavenBinnenBereikGevenDezelfdeVoorstellen) {
+    vz::test::BankFrame f;
+    f.klant(8, "Leverancier", "NL02LEV");
+    f.uitgave(1, "Negentig ervoor", 20, "2024-01-02", 8);   // 90 days before 2024-04-01
+    f.uitgave(2, "Eenennegentig ervoor", 30, "2024-01-01");  // 91 days before
+    f.uitgave(3, "Negentig erna", 40, "2024-09-28");        // 90 days after 2024-06-30
+    f.uitgave(4, "Eenennegentig erna", 50, "2024-09-29", 8);
+    f.uitgave(5, "Gelijk ver A", 60, "2024-05-01", 8);
+    f.uitgave(6, "Gelijk ver B", 60, "2024-05-21", 8);
+    f.uitgave(7, "Ver weg", 70, "2020-01-01");
+    f.transactie(1, "2024-04-01", -20, "NL02LEV");
+    f.transactie(2, "2024-04-01", -30);
+    f.transactie(3, "2024-06-30", -40);
+    f.transactie(4, "2024-06-30", -50, "NL02LEV");
+    f.transactie(5, "2024-05-11", -60, "NL02LEV");
+    f.transactie(6, "2020-01-02", -70);  // processed: it widens nothing
+    f.transactie(7, "2024-05-11", 25);
+    f.sql("UPDATE banktransacties SET Status = 'verwerkt' WHERE ID = 6");
+
+    auto alle = bank_uitgavekandidaten(f.staat->db);
+    ASSERT_TRUE(alle) << alle.error();
+    ASSERT_EQ(alle->size(), 7u);
+    UitgaveIndex index(*alle);
+    Json a = f.vraag("bank", {{"filter", "alle"}});
+    std::vector<std::string> gekregen, verwacht;
+    for (const auto& r : a["rijen"]) {
+        const Json& v = r["voorstel"];
+        gekregen.push_back(v.is_null() ? "-" : std::to_string(v["uitgaveId"].get<int>()) + " " + v["reden"].get<std::string>());
+        std::string w = "-";
+        if (r["status"] == "nieuw" && r["bedrag"].get<double>() < 0)
+            if (auto k = met_taal(EN, [&] {
+                    return bank_voorstel_reden(index, r["bedrag"].get<double>(), r["iban"].get<std::string>(),
+                                               r["datum"].get<std::string>());
+                }))
+                w = std::to_string((*alle)[k->kandidaat].uitgave_id) + " " + std::string(tekst_in_taal(EN, *k->reden));
+        verwacht.push_back(w);
+    }
+    EXPECT_EQ(gekregen, verwacht);
+    // Rows 4 3 7 5 2 1 6: newest first, on one day the higher ID first; 91 days is out of
+    // reach, and of two expenses equally far the newer wins.
+    EXPECT_EQ(gekregen, (std::vector<std::string>{"-", "3 the only expense with this amount", "-",
+                                                  "6 amount and IBAN of the contact", "-",
+                                                  "1 amount and IBAN of the contact", "-"}));
+    // Within reach of the new debits only: the expenses of 91 days and of years away are not read.
+    auto binnen = bank_uitgavekandidaten(f.staat->db, "2024-04-01", "2024-06-30");
+    ASSERT_TRUE(binnen) << binnen.error();
+    std::string ids;
+    for (const auto& u : *binnen) ids += std::to_string(u.uitgave_id) + " ";
+    EXPECT_EQ(ids, "3 6 5 1 ");
+}
