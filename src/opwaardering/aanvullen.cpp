@@ -208,7 +208,7 @@ const Lijstindex INDEXEN[] = {
     {"banktransacties_ponto", "banktransacties", {"Rekening", "Datum", "Referentie"},
      "CREATE INDEX IF NOT EXISTS banktransacties_ponto ON banktransacties (Rekening, Datum) WHERE Referentie LIKE "
      "'PT-%'"},
-    // The invoices' open amounts for the bank's proposals, in handle order (the order of the
+    // The invoices' totals for the bank's proposals, in handle order (the order of the
     // payments' index) with every column the open amount needs, so that only the open ones
     // are read from the table.
     {"cards_bank_open", "cards", {"CardsHandle", "CardType", "CardStatus", "TotaalBedragInclBTW"},

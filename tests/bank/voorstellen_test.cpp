@@ -282,11 +282,12 @@ TEST(BankLijst, OpenFacturenZoalsDeFactuurstand) {
 
 namespace {
 
-// An administration at the edges of what the proposals choose from: invoices open by 0.00999
-// and by 0.01, paid in full (also in parts that add up with a rounding error), credited,
-// scheduled, settled by a credit note in full and in part, in creation, a quote; expenses
-// booked by a transaction that is not processed, booked twice, booked once, without lines;
-// transactions linked to an invoice and to an expense, ignored, with and without a proposal.
+// An administration at the edges of what the proposals choose from: invoices open by 0.00999,
+// by 0.01 and by 0.0099 (not open), paid in full (also in parts that add up with a rounding
+// error), credited, scheduled, settled by a credit note in full and in part, in creation, a
+// quote with a payment; expenses booked by a transaction that is not processed, booked twice,
+// booked once, without lines; transactions linked to an invoice and to an expense, ignored,
+// with and without a proposal.
 struct Randgevallen : vz::test::BankFrame {
     Randgevallen() {
         klant(7, "Jansen \"&\" Zn", "NL01 KLANT");
@@ -305,6 +306,7 @@ struct Randgevallen : vz::test::BankFrame {
             {7, 70, {-70}},            {8, 40, {-30}, 0, 0, "2024-04-01"},
             {9, 33.333333, {}, 0, 2},  {10, 25, {}},
             {11, 90, {}, 1, 0},        {12, 15, {}, 0, 0, "2024-06-01"},
+            {14, 10, {9.9901}},
         };
         for (const auto& d : documenten) {
             factuur(d.handle, "F2024-" + std::to_string(d.handle), d.totaal, d.handle % 2 ? 7 : 8, d.datum);
@@ -317,7 +319,10 @@ struct Randgevallen : vz::test::BankFrame {
                                      {"DatumVoldaan", "2024-05-02"},
                                      {"CreditCardsHandle", b < 0 ? Json(5) : Json()}});
         }
+        // A payment of a quote, between the invoices' payments.
         sql("UPDATE cards SET FullCardID = '' WHERE CardsHandle = 12;"
+            "INSERT INTO cardpayments (CardsHandle, BedragVoldaan, BedragVoldaanVia, DatumVoldaan) VALUES (11, 5, 'Bank', "
+            "'2024-05-02');"
             "INSERT INTO cardsindemaak (CardsHandle, Sessie, Begonnen) VALUES (10, 's', '2024-06-01')");
         uitgave(5, "Huur", 50, "2024-06-01", 8);
         uitgave(6, "Tweemaal geboekt", 12.5, "2024-06-02", 8);

@@ -318,11 +318,13 @@ TEST(Aanvullen, DeLijstenZoekenOpHunIndex) {
         // A document's payments for its open amount ("COVERING INDEX cardpayments_stand").
         {"SELECT Openstaand, IsVoldaan, DatumBetaald, Status FROM factuurstand WHERE CardsHandle = ?1",
          "cardpayments_stand"},
-        // The bank's open invoices: every invoice's open amount from the index alone, in handle order.
-        {"SELECT x.CardsHandle FROM cards x WHERE x.CardType = 0 AND (CASE WHEN x.CardType <> 0 OR x.CardStatus IN "
-         "(4, 5) OR x.TotaalBedragInclBTW - IFNULL((SELECT SUM(p.BedragVoldaan) FROM cardpayments p WHERE "
-         "p.CardsHandle = x.CardsHandle), 0) < 0.00999 THEN 0 ELSE 1 END) > ?1",
+        // The bank's open invoices: every invoice's total from the index alone, in handle order,
+        // beside its payments in the same order.
+        {"SELECT x.CardsHandle, x.TotaalBedragInclBTW FROM cards x WHERE x.CardType = 0 AND (x.CardStatus IS NULL OR "
+         "x.CardStatus NOT IN (4, 5)) ORDER BY x.CardsHandle",
          "COVERING INDEX cards_bank_open"},
+        {"SELECT CardsHandle, BedragVoldaan FROM cardpayments WHERE CardsHandle IS NOT NULL ORDER BY CardsHandle",
+         "COVERING INDEX cardpayments_stand"},
         // The bank's count of what is still to process, and each account's newest (Ponto) booking.
         {"SELECT COUNT(*) FROM banktransacties b LEFT JOIN bankibannegeren g ON g.Iban = b.Iban AND b.Iban <> '' "
          "WHERE b.Status = 'nieuw' AND g.Iban IS NULL",
