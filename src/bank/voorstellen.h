@@ -3,7 +3,7 @@
 //
 // Two candidate lists are read once per request, newest first: the open invoices (invoices
 // open by more than 0.00999, not in creation) and the expenses no processed transaction is
-// linked to. Every row of the list is matched against them in memory, through indexes built
+// linked to (for the list only those within reach of its new debits). Every row of the list is matched against them in memory, through indexes built
 // once: invoices per currency by whole cents of the open amount and by their number key (the
 // number's letters and digits, lower-cased) hashed per byte length; expenses by whole cents
 // of their total. A description is read once into its letters and digits, and every slice of
