@@ -112,7 +112,8 @@ Uitkomst<Json> ophalen_vanaf(Db& db);
 
 // The opdracht `bank` {filter}: {rijen, teVerwerken, laatsteDatum, ophalenVanaf}. `filter`
 // "alle", "verwerkt", "genegeerd"; anything else (also missing) means "open". At most the
-// 5000 newest rows, newest first; `teVerwerken` counts over the whole table.
+// 5000 newest rows, newest first; `teVerwerken` counts over the whole table. The answer is a
+// written answer (kern/jsontekst.h): the text the library would write of that object.
 Uitkomst<Json> banktransacties_lijst(Db& db, const Json& args);
 
 // The dashboard's bank figures: {totaal, teVerwerken} for an empty table, else also
