@@ -11,6 +11,7 @@
 
 #include "bank/voorstellen.h"
 #include "hulp.h"
+#include "kern/jsontekst.h"
 
 using namespace vz;
 using namespace vz::bench_hulp;
@@ -60,13 +61,15 @@ Db& database() {
 
 void BankLijst(benchmark::State& state) {
     Db& db = database();
-    std::size_t voorstellen = 0;
+    Json a;
     for (auto _ : state) {
-        Json a = zeker(banktransacties_lijst(db, Json{{"filter", "alle"}}));
-        voorstellen = 0;
-        for (const auto& r : a["rijen"]) voorstellen += !r["voorstel"].is_null();
+        a = zeker(banktransacties_lijst(db, Json{{"filter", "alle"}}));
         benchmark::DoNotOptimize(a);
     }
+    // The answer is written text: read back once, outside the rounds, to count its proposals.
+    const Json gelezen = Json::parse(json_schrijven(a));
+    std::size_t voorstellen = 0;
+    for (const auto& r : gelezen["rijen"]) voorstellen += !r["voorstel"].is_null();
     state.counters["voorstellen"] = static_cast<double>(voorstellen);
 }
 

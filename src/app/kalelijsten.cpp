@@ -55,22 +55,26 @@ constexpr KaleLijst KALE_LIJSTEN[] = {
      "peppolcards p WHERE p.CardsHandle = c.CardsHandle) LEFT JOIN peppolinvoices pi ON pi.InvoiceID = pc.InvoiceID "
      "WHERE f.KlantID = 7 ORDER BY c.FullCardID DESC"},
     // The newest 5 000 transactions with what they are linked to, then what the proposals
-    // are chosen from: the open invoices with their open amounts and the expenses no
-    // processed transaction books, with their totals.
+    // are chosen from: the open invoices with their open amounts (found in handle order, then
+    // put in date order) and the expenses no processed transaction books, with their totals.
     {"Bank",
      "SELECT * FROM (SELECT b.ID, b.Datum, b.Bedrag, b.Valuta, b.Naam, b.Iban, b.Omschrijving, b.Status, g.Iban, "
      "b.CardsHandle, c.FullCardID, k.Bedrijfsnaam, b.BetalingID, b.Rekening, b.UitgaveID, u.Titel FROM "
      "banktransacties b LEFT JOIN bankibannegeren g ON g.Iban = b.Iban LEFT JOIN cards c ON c.CardsHandle = "
      "b.CardsHandle LEFT JOIN klanten k ON k.KlantID = c.KlantID LEFT JOIN uitgaven u ON u.ID = b.UitgaveID ORDER BY "
-     "b.Datum DESC, b.ID DESC LIMIT 5000) UNION ALL SELECT * FROM (SELECT c.CardsHandle, c.CardDatum, "
-     "c.TotaalBedragInclBTW - IFNULL((SELECT sum(p.BedragVoldaan) FROM cardpayments p WHERE p.CardsHandle = "
-     "c.CardsHandle), 0) o, c.Valuta, k.Bedrijfsnaam, k.BankRekeningNr, c.FullCardID, NULL, NULL, NULL, NULL, NULL, "
-     "NULL, NULL, NULL, NULL FROM cards c LEFT JOIN klanten k ON k.KlantID = c.KlantID WHERE c.CardType = 0 AND "
-     "c.CardStatus NOT IN (4, 5) AND o >= 0.00999 ORDER BY c.CardDatum DESC, c.CardsHandle DESC) UNION ALL SELECT "
-     "u.ID, u.Datum, (SELECT sum(r.TotaalInclBTW) FROM uitgaveregels r WHERE r.UitgaveID = u.ID), u.IsBetaald, "
-     "u.Titel, k.BankRekeningNr, k.Bedrijfsnaam, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL FROM uitgaven u "
-     "LEFT JOIN klanten k ON k.KlantID = u.KlantID WHERE NOT EXISTS (SELECT 1 FROM banktransacties b WHERE "
-     "b.UitgaveID = u.ID AND b.Status = 'verwerkt')"},
+     "b.Datum DESC, b.ID DESC LIMIT 5000) UNION ALL SELECT * FROM (SELECT c.CardsHandle, c.CardDatum, o.Openstaand, "
+     "c.Valuta, k.Bedrijfsnaam, k.BankRekeningNr, c.FullCardID, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL "
+     "FROM (SELECT x.CardsHandle h, CASE WHEN x.CardType <> 0 OR x.CardStatus IN (4, 5) OR (x.TotaalBedragInclBTW - "
+     "IFNULL((SELECT SUM(p.BedragVoldaan) FROM cardpayments p WHERE p.CardsHandle = x.CardsHandle), 0)) < 0.00999 "
+     "THEN 0 ELSE round((x.TotaalBedragInclBTW - IFNULL((SELECT SUM(p.BedragVoldaan) FROM cardpayments p WHERE "
+     "p.CardsHandle = x.CardsHandle), 0)), 4) END AS Openstaand FROM cards x WHERE x.CardType = 0 AND Openstaand > "
+     "0.00999 LIMIT -1) o JOIN cards c ON c.CardsHandle = o.h LEFT JOIN klanten k ON k.KlantID = c.KlantID WHERE NOT "
+     "EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle) ORDER BY c.CardDatum DESC, "
+     "c.CardsHandle DESC) UNION ALL SELECT * FROM (SELECT u.ID, u.Datum, IFNULL((SELECT round(sum(r.TotaalInclBTW), "
+     "2) FROM uitgaveregels r WHERE r.UitgaveID = u.ID), 0), u.IsBetaald, u.Titel, k.BankRekeningNr, k.Bedrijfsnaam, "
+     "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL FROM uitgaven u LEFT JOIN klanten k ON k.KlantID = "
+     "u.KlantID WHERE NOT EXISTS (SELECT 1 FROM banktransacties b WHERE b.UitgaveID = u.ID AND b.Status = "
+     "'verwerkt') ORDER BY u.Datum DESC, u.ID DESC)"},
     {"Uitgaven",
      "SELECT u.*, k.Bedrijfsnaam, k.VolledigeNaam, y.CompanyName, r.excl, r.incl, r.aexcl, r.aincl, r.n, r.oms, "
      "(SELECT group_concat(DISTINCT kp.Naam) FROM uitgaveregels x JOIN kostenplaatsen kp ON kp.ID = x.KostenplaatsID "

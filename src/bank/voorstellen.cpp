@@ -10,6 +10,7 @@
 #include "betalingen/betalingen.h"
 #include "betalingen/datum.h"
 #include "betalingen/geld.h"
+#include "kern/jsontekst.h"
 #include "kern/kalender.h"
 #include "kern/utf8.h"
 
@@ -237,19 +238,67 @@ std::optional<Voorstel> bank_voorstel_reden(const UitgaveIndex& index, double be
     return std::nullopt;
 }
 
+namespace {
+
+// The invoices that may be open, in handle order: each invoice's total less its payments, the
+// two walked side by side from their indexes (every invoice's own look-up of its payments
+// costs more than both walks). Only a first choice, a little wider than the rule: the open
+// amount itself, and whether it counts, comes from the database afterwards.
+Uitkomst<std::string> mogelijk_open(Db& db) {
+    auto f = db.prepare(
+        "SELECT x.CardsHandle, x.TotaalBedragInclBTW FROM cards x WHERE x.CardType = 0 AND (x.CardStatus IS NULL OR "
+        "x.CardStatus NOT IN (4, 5)) ORDER BY x.CardsHandle");
+    if (!f) return fout(bank_fout(f.error()));
+    auto b = db.prepare("SELECT CardsHandle, BedragVoldaan FROM cardpayments WHERE CardsHandle IS NOT NULL ORDER BY CardsHandle");
+    if (!b) return fout(bank_fout(b.error()));
+    auto getal_of_null = [](Kolomsoort k) { return k == Kolomsoort::geheel || k == Kolomsoort::getal || k == Kolomsoort::null; };
+    std::string handles = "[";
+    auto betaling = b->stap();
+    if (!betaling) return fout(bank_fout(betaling.error()));
+    for (;;) {
+        auto r = f->stap();
+        if (!r) return fout(bank_fout(r.error()));
+        if (!*r) break;
+        const std::int64_t h = f->geheel(0);
+        // Payments of handles without an invoice here are passed over.
+        while (*betaling && b->geheel(0) < h) {
+            betaling = b->stap();
+            if (!betaling) return fout(bank_fout(betaling.error()));
+        }
+        double betaald = 0;
+        bool zeker = getal_of_null(f->soort(1));  // a value that is no number is left to the database
+        while (*betaling && b->geheel(0) == h) {
+            zeker = zeker && getal_of_null(b->soort(1));
+            betaald += b->getal(1);
+            betaling = b->stap();
+            if (!betaling) return fout(bank_fout(betaling.error()));
+        }
+        if (zeker && (f->is_null(1) || !(f->getal(1) - betaald > DREMPEL - 0.001))) continue;
+        if (handles.size() > 1) handles += ',';
+        handles += std::to_string(h);
+    }
+    handles += ']';
+    return handles;
+}
+
+}  // namespace
+
 Uitkomst<std::vector<FactuurKandidaat>> bank_factuurkandidaten(Db& db) {
-    // Each invoice's own payments, walked in the list's order by date, instead of the view's
-    // grouping of every document of every customer before the first row.
+    // Each invoice's own payments, instead of the view's grouping of every document of every
+    // customer before the first row; the open amount as the view computes it, for the invoices
+    // that may be open only.
+    auto handles = mogelijk_open(db);
+    if (!handles) return fout(handles.error());
     auto s = db.prepare(
         "SELECT c.CardsHandle, CASE WHEN c.FullCardID = '' THEN CAST(c.CardID AS TEXT) ELSE c.FullCardID END, "
         "COALESCE(NULLIF(k.Bedrijfsnaam, ''), k.VolledigeNaam, ''), IFNULL(k.BankRekeningNr, ''), " +
         openstaand_sql("c") +
         " AS Openstaand, IFNULL(c.Valuta, '') FROM cards c LEFT JOIN klanten k ON k.KlantID = c.KlantID "
-        "WHERE c.CardType = 0 AND Openstaand > ?1 "
+        "WHERE c.CardsHandle IN (SELECT j.value FROM json_each(?2) j) AND c.CardType = 0 AND Openstaand > ?1 "
         "AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle) "
         "ORDER BY c.CardDatum DESC, c.CardsHandle DESC");
     if (!s) return fout(bank_fout(s.error()));
-    s->bind(1, DREMPEL);
+    s->binden(DREMPEL, *handles);
     std::vector<FactuurKandidaat> uit;
     for (;;) {
         auto r = s->stap();
@@ -261,14 +310,20 @@ Uitkomst<std::vector<FactuurKandidaat>> bank_factuurkandidaten(Db& db) {
     return uit;
 }
 
-Uitkomst<std::vector<UitgaveKandidaat>> bank_uitgavekandidaten(Db& db) {
-    auto s = db.prepare(
+namespace {
+
+Uitkomst<std::vector<UitgaveKandidaat>> uitgavekandidaten_lezen(Db& db, const std::string_view* venster) {
+    auto s = db.prepare(std::string(
         "SELECT u.ID, u.Titel, COALESCE(NULLIF(k.Bedrijfsnaam, ''), k.VolledigeNaam, ''), IFNULL(k.BankRekeningNr, ''), "
         "u.Datum, IFNULL((SELECT round(SUM(r.TotaalInclBTW), 2) FROM uitgaveregels r WHERE r.UitgaveID = u.ID), 0), "
         "u.IsBetaald FROM uitgaven u LEFT JOIN klanten k ON k.KlantID = u.KlantID "
-        "WHERE NOT EXISTS (SELECT 1 FROM banktransacties b WHERE b.UitgaveID = u.ID AND b.Status = 'verwerkt') "
+        "WHERE NOT EXISTS (SELECT 1 FROM banktransacties b WHERE b.UitgaveID = u.ID AND b.Status = 'verwerkt') ") +
+        (venster ? "AND u.Datum BETWEEN date(?1, '-" + std::to_string(BEREIK_DAGEN) + " days') AND date(?2, '+" +
+                       std::to_string(BEREIK_DAGEN) + " days') "
+                 : std::string()) +
         "ORDER BY u.Datum DESC, u.ID DESC");
     if (!s) return fout(bank_fout(s.error()));
+    if (venster) s->binden(venster[0], venster[1]);
     std::vector<UitgaveKandidaat> uit;
     for (;;) {
         auto r = s->stap();
@@ -280,30 +335,62 @@ Uitkomst<std::vector<UitgaveKandidaat>> bank_uitgavekandidaten(Db& db) {
     return uit;
 }
 
+}  // namespace
+
+Uitkomst<std::vector<UitgaveKandidaat>> bank_uitgavekandidaten(Db& db) { return uitgavekandidaten_lezen(db, nullptr); }
+
+Uitkomst<std::vector<UitgaveKandidaat>> bank_uitgavekandidaten(Db& db, std::string_view van, std::string_view tot) {
+    const std::string_view venster[] = {van, tot};
+    return uitgavekandidaten_lezen(db, venster);
+}
+
 std::string bank_status_label(std::string_view status, bool iban_genegeerd) {
     if (status == "genegeerd") return std::string(tekst(LABEL_GENEGEERD));
     if (status == "verwerkt") return std::string(tekst(LABEL_VERWERKT));
     return std::string(tekst(iban_genegeerd ? LABEL_IBAN_GENEGEERD : LABEL_TE_VERWERKEN));
 }
 
-Uitkomst<Json> ophalen_vanaf(Db& db) {
+namespace {
+
+struct Ophaalstand {
+    Json vanaf = Json::object();
+    std::optional<std::string> laatste_ponto;  // over every account, the empty one included
+};
+
+// Per own account (the empty one included) its newest Ponto booking and its newest booking of
+// any source. The accounts are walked one by one through the account index, each taking
+// two look-ups, instead of a pass over every transaction; few accounts hold many bookings.
+Uitkomst<Ophaalstand> ophaalstand_lezen(Db& db) {
     auto s = db.prepare(
-        "SELECT Rekening, MAX(CASE WHEN Referentie LIKE 'PT-%' THEN Datum END), MAX(Datum) "
-        "FROM banktransacties WHERE Rekening <> '' GROUP BY Rekening");
+        "WITH RECURSIVE r(k) AS (SELECT MIN(Rekening) FROM banktransacties UNION ALL SELECT (SELECT MIN(Rekening) "
+        "FROM banktransacties WHERE Rekening > r.k) FROM r WHERE r.k IS NOT NULL) SELECT r.k, (SELECT MAX(Datum) FROM "
+        "banktransacties WHERE Rekening = r.k AND Referentie LIKE 'PT-%'), (SELECT MAX(Datum) FROM banktransacties "
+        "WHERE Rekening = r.k) FROM r WHERE r.k IS NOT NULL");
     if (!s) return fout(bank_fout(s.error()));
-    Json uit = Json::object();
+    Ophaalstand uit;
     for (;;) {
         auto r = s->stap();
         if (!r) return fout(bank_fout(r.error()));
         if (!*r) break;
+        auto ponto = s->tekst_optie(1);
+        if (ponto && (!uit.laatste_ponto || *uit.laatste_ponto < *ponto)) uit.laatste_ponto = *ponto;
+        if (s->tekst_zicht(0).empty()) continue;
         std::optional<std::int64_t> dag;
-        if (auto ponto = s->tekst_optie(1); ponto && (dag = dagnummer(*ponto))) *dag -= 7;
+        if (ponto && (dag = dagnummer(*ponto))) *dag -= 7;
         else if (auto laatst = s->tekst_optie(2)) dag = dagnummer(*laatst);
         if (!dag) continue;
         auto d = datum_van_dagen(*dag);
-        uit[s->tekst(0)] = fmt::format("{:04}-{:02}-{:02}", d.jaar, d.maand, d.dag);
+        uit.vanaf[s->tekst(0)] = fmt::format("{:04}-{:02}-{:02}", d.jaar, d.maand, d.dag);
     }
     return uit;
+}
+
+}  // namespace
+
+Uitkomst<Json> ophalen_vanaf(Db& db) {
+    auto stand = ophaalstand_lezen(db);
+    if (!stand) return fout(stand.error());
+    return std::move(stand->vanaf);
 }
 
 Json factuurkandidaat_naar_json(const FactuurKandidaat& k) {
@@ -315,116 +402,231 @@ Json uitgavekandidaat_naar_json(const UitgaveKandidaat& k) {
                 {"datum", k.datum},          {"totaal", k.totaal}, {"betaald", k.betaald}};
 }
 
-Uitkomst<Json> banktransacties_lijst(Db& db, const Json& args) {
+namespace {
+
+// The list's row condition for the request's `filter`; it comes from this fixed choice only,
+// nothing of the request enters the SQL.
+const char* filtervoorwaarde(const Json& args) {
     std::string_view filter = "open";
     if (args.is_object())
         if (auto it = args.find("filter"); it != args.end() && it->is_string()) filter = it->get_ref<const std::string&>();
-    // The condition comes from this fixed choice only; nothing of the request enters the SQL.
-    const char* sql;
-    if (filter == "alle")
-        sql = "1";
-    else if (filter == "verwerkt")
-        sql = "b.Status = 'verwerkt'";
-    else if (filter == "genegeerd")
-        sql = "(b.Status = 'genegeerd' OR (b.Status = 'nieuw' AND g.Iban IS NOT NULL))";
-    else
-        sql = "b.Status = 'nieuw' AND g.Iban IS NULL";
+    if (filter == "alle") return "1";
+    if (filter == "verwerkt") return "b.Status = 'verwerkt'";
+    if (filter == "genegeerd") return "(b.Status = 'genegeerd' OR (b.Status = 'nieuw' AND g.Iban IS NOT NULL))";
+    return "b.Status = 'nieuw' AND g.Iban IS NULL";
+}
 
-    // The open invoices and the unbooked expenses are read when the first transaction that
-    // waits for a proposal of that side comes up: finding the open invoices sums the payments
-    // of every document, which a list without new incoming transactions has no need of.
-    std::optional<std::vector<FactuurKandidaat>> facturen;
-    std::optional<FactuurIndex> factuurindex;
-    std::optional<std::vector<UitgaveKandidaat>> uitgaven;
-    std::optional<UitgaveIndex> uitgaveindex;
-    auto factuurkant = [&]() -> Uitkomst<void> {
-        if (facturen) return gelukt();
-        auto k = bank_factuurkandidaten(db);
-        if (!k) return fout(k.error());
-        facturen = std::move(*k);
-        factuurindex.emplace(*facturen);
-        return gelukt();
-    };
-    auto uitgavekant = [&]() -> Uitkomst<void> {
-        if (uitgaven) return gelukt();
-        auto k = bank_uitgavekandidaten(db);
-        if (!k) return fout(k.error());
-        uitgaven = std::move(*k);
-        uitgaveindex.emplace(*uitgaven);
-        return gelukt();
-    };
+// The columns of the list query.
+enum Kolom : int {
+    ID, DATUM, BEDRAG, VALUTA, NAAM, IBAN, OMSCHRIJVING, STATUS, GENEGEERD, HANDLE, NUMMER, KLANT, BETALING, REKENING,
+    UITGAVE_ID, UITGAVE
+};
 
+// A row's proposal: the chosen invoice or expense and the reason; nothing chosen when both
+// are null.
+struct Gekozen {
+    const FactuurKandidaat* factuur = nullptr;
+    const UitgaveKandidaat* uitgave = nullptr;
+    const Drietal* reden = nullptr;
+};
+
+// The two candidate lists, each read when the first transaction that waits for a proposal of
+// its side comes up: finding the open invoices sums the payments of every invoice, which a
+// list without new incoming transactions has no need of.
+class Kandidaten {
+public:
+    Kandidaten(Db& db, const char* voorwaarde) : db_(db), voorwaarde_(voorwaarde) {}
+
+    Uitkomst<Gekozen> voor(const Stmt& s, double bedrag) {
+        Gekozen g;
+        if (bedrag > 0) {
+            if (!facturen_) {
+                auto k = bank_factuurkandidaten(db_);
+                if (!k) return fout(k.error());
+                facturen_ = std::move(*k);
+                factuurindex_.emplace(*facturen_);
+            }
+            if (auto v = bank_voorstel_reden_factuur(*factuurindex_, bedrag, valuta_of_eur(s.tekst_zicht(VALUTA)),
+                                                     s.tekst_zicht(IBAN), s.tekst_zicht(OMSCHRIJVING)))
+                g = {&(*facturen_)[v->kandidaat], nullptr, v->reden};
+        } else {
+            if (!uitgaven_) {
+                auto k = uitgaven_in_bereik();
+                if (!k) return fout(k.error());
+                uitgaven_ = std::move(*k);
+                uitgaveindex_.emplace(*uitgaven_);
+            }
+            if (auto v = bank_voorstel_reden(*uitgaveindex_, bedrag, s.tekst_zicht(IBAN), s.tekst_zicht(DATUM)))
+                g = {nullptr, &(*uitgaven_)[v->kandidaat], v->reden};
+        }
+        return g;
+    }
+
+private:
+    // Only an expense dated within reach of a listed debit that waits for a proposal can ever
+    // be proposed: the others are left unread (a list of a few months among years of expenses).
+    Uitkomst<std::vector<UitgaveKandidaat>> uitgaven_in_bereik() {
+        auto s = db_.prepare(std::string(
+            "SELECT MIN(d), MAX(d) FROM (SELECT b.Datum d, b.Status s, g.Iban gi, b.Bedrag a FROM banktransacties b "
+            "LEFT JOIN bankibannegeren g ON g.Iban = b.Iban AND b.Iban <> '' WHERE ") + voorwaarde_ +
+            " ORDER BY b.Datum DESC, b.ID DESC LIMIT 5000) WHERE s = 'nieuw' AND gi IS NULL AND a < 0");
+        if (!s) return fout(bank_fout(s.error()));
+        auto r = s->stap();
+        if (!r) return fout(bank_fout(r.error()));
+        if (!*r || s->is_null(0) || s->is_null(1)) return std::vector<UitgaveKandidaat>{};
+        return bank_uitgavekandidaten(db_, s->tekst(0), s->tekst(1));
+    }
+
+    Db& db_;
+    const char* voorwaarde_;
+    std::optional<std::vector<FactuurKandidaat>> facturen_;
+    std::optional<FactuurIndex> factuurindex_;
+    std::optional<std::vector<UitgaveKandidaat>> uitgaven_;
+    std::optional<UitgaveIndex> uitgaveindex_;
+};
+
+// Every row of the list under `voorwaarde`, newest first, at most 5000, handed to
+// `rij(stmt, bedrag, status, iban_genegeerd, gekozen)`; only a new transaction whose IBAN is
+// not ignored gets a proposal.
+template <class F>
+Uitkomst<void> transacties_lezen(Db& db, const char* voorwaarde, F&& rij) {
     auto s = db.prepare(std::string(
         "SELECT b.ID, b.Datum, b.Bedrag, b.Valuta, b.Naam, b.Iban, b.Omschrijving, b.Status, g.Iban IS NOT NULL, "
         "b.CardsHandle, CASE WHEN c.FullCardID = '' THEN CAST(c.CardID AS TEXT) ELSE c.FullCardID END, "
         "COALESCE(NULLIF(k.Bedrijfsnaam, ''), k.VolledigeNaam, ''), b.BetalingID, b.Rekening, b.UitgaveID, u.Titel "
         "FROM banktransacties b LEFT JOIN bankibannegeren g ON g.Iban = b.Iban AND b.Iban <> '' "
         "LEFT JOIN cards c ON c.CardsHandle = b.CardsHandle LEFT JOIN klanten k ON k.KlantID = c.KlantID "
-        "LEFT JOIN uitgaven u ON u.ID = b.UitgaveID WHERE ") + sql + " ORDER BY b.Datum DESC, b.ID DESC LIMIT 5000");
+        "LEFT JOIN uitgaven u ON u.ID = b.UitgaveID WHERE ") + voorwaarde + " ORDER BY b.Datum DESC, b.ID DESC LIMIT 5000");
     if (!s) return fout(bank_fout(s.error()));
-    Json rijen = Json::array();
+    Kandidaten kandidaten(db, voorwaarde);
     for (;;) {
         auto r = s->stap();
         if (!r) return fout(bank_fout(r.error()));
         if (!*r) break;
-        const double bedrag = s->getal(2);
-        const std::string status = s->tekst(7);
-        const bool genegeerd = s->geheel(8) != 0;
-        Json rij = Json::object();
-        rij["id"] = s->geheel(0);
-        rij["datum"] = s->tekst(1);
-        rij["bedrag"] = bedrag;
-        rij["valuta"] = s->tekst(3);
-        rij["naam"] = s->tekst(4);
-        rij["iban"] = s->tekst(5);
-        rij["omschrijving"] = s->tekst(6);
-        rij["status"] = status;
-        rij["statusTekst"] = bank_status_label(status, genegeerd);
-        rij["ibanGenegeerd"] = genegeerd;
-        rij["cardsHandle"] = s->is_null(9) ? Json() : Json(s->geheel(9));
-        rij["nummer"] = s->is_null(10) ? Json() : Json(s->tekst(10));
-        rij["klant"] = s->tekst(11);
-        rij["betalingId"] = s->is_null(12) ? Json() : Json(s->geheel(12));
-        rij["rekening"] = s->tekst(13);
-        rij["uitgaveId"] = s->is_null(14) ? Json() : Json(s->geheel(14));
-        rij["uitgave"] = s->is_null(15) ? Json() : Json(s->tekst(15));
-        Json voorstel;
+        const double bedrag = s->getal(BEDRAG);
+        const std::string_view status = s->tekst_zicht(STATUS);
+        const bool genegeerd = s->geheel(GENEGEERD) != 0;
+        Gekozen gekozen;
         if (status == "nieuw" && !genegeerd) {
-            if (bedrag > 0) {
-                if (auto k = factuurkant(); !k) return fout(k.error());
-                if (auto v = bank_voorstel_reden_factuur(*factuurindex, bedrag, valuta_of_eur(s->tekst_zicht(3)),
-                                                         s->tekst_zicht(5), s->tekst_zicht(6))) {
-                    voorstel = factuurkandidaat_naar_json((*facturen)[v->kandidaat]);
-                    voorstel["reden"] = tekst(*v->reden);
-                }
-            } else {
-                if (auto k = uitgavekant(); !k) return fout(k.error());
-                if (auto v = bank_voorstel_reden(*uitgaveindex, bedrag, s->tekst_zicht(5), s->tekst_zicht(1))) {
-                    const auto& k = (*uitgaven)[v->kandidaat];
-                    voorstel = Json{{"uitgaveId", k.uitgave_id}, {"titel", k.titel}, {"relatie", k.relatie},
-                                    {"totaal", k.totaal},        {"reden", tekst(*v->reden)}};
-                }
-            }
+            auto g = kandidaten.voor(*s, bedrag);
+            if (!g) return fout(g.error());
+            gekozen = *g;
         }
-        rij["voorstel"] = std::move(voorstel);
-        rijen.push_back(std::move(rij));
+        rij(*s, bedrag, status, genegeerd, gekozen);
     }
+    return gelukt();
+}
 
+// The transactions still to process over the whole table, without the list's limit.
+Uitkomst<std::int64_t> te_verwerken_tellen(Db& db) {
     auto t = db.prepare(
-        "SELECT COUNT(*), (SELECT MAX(Datum) FROM banktransacties WHERE Referentie LIKE 'PT-%') "
-        "FROM banktransacties b LEFT JOIN bankibannegeren g ON g.Iban = b.Iban AND b.Iban <> '' "
+        "SELECT COUNT(*) FROM banktransacties b LEFT JOIN bankibannegeren g ON g.Iban = b.Iban AND b.Iban <> '' "
         "WHERE b.Status = 'nieuw' AND g.Iban IS NULL");
     if (!t) return fout(bank_fout(t.error()));
     auto r = t->stap();
     if (!r) return fout(bank_fout(r.error()));
-    const std::int64_t te_verwerken = *r ? t->geheel(0) : 0;
-    Json laatste = *r && !t->is_null(1) ? Json(t->tekst(1)) : Json();
-    auto vanaf = ophalen_vanaf(db);
-    if (!vanaf) return fout(vanaf.error());
-    return Json{{"rijen", std::move(rijen)},
-                {"teVerwerken", te_verwerken},
-                {"laatsteDatum", std::move(laatste)},
-                {"ophalenVanaf", std::move(*vanaf)}};
+    return *r ? t->geheel(0) : 0;
+}
+
+// One row record, its keys in the order the library writes an object's keys.
+void rij_schrijven(JsonSchrijver& w, const Stmt& s, double bedrag, std::string_view status, bool genegeerd,
+                   const Gekozen& g) {
+    auto geheel_of_null = [&](const char* sleutel, int c) {
+        w.ruw(sleutel);
+        if (s.is_null(c)) w.ruw("null");
+        else w.geheel(s.geheel(c));
+    };
+    auto tekstveld = [&](const char* sleutel, int c) {
+        w.ruw(sleutel);
+        w.tekst(s.tekst_zicht(c));
+    };
+    auto tekst_of_null = [&](const char* sleutel, int c) {
+        w.ruw(sleutel);
+        if (s.is_null(c)) w.ruw("null");
+        else w.tekst(s.tekst_zicht(c));
+    };
+    w.ruw("{\"bedrag\":");
+    w.getal(bedrag);
+    geheel_of_null(",\"betalingId\":", BETALING);
+    geheel_of_null(",\"cardsHandle\":", HANDLE);
+    tekstveld(",\"datum\":", DATUM);
+    tekstveld(",\"iban\":", IBAN);
+    w.ruw(genegeerd ? ",\"ibanGenegeerd\":true,\"id\":" : ",\"ibanGenegeerd\":false,\"id\":");
+    w.geheel(s.geheel(ID));
+    tekstveld(",\"klant\":", KLANT);
+    tekstveld(",\"naam\":", NAAM);
+    tekst_of_null(",\"nummer\":", NUMMER);
+    tekstveld(",\"omschrijving\":", OMSCHRIJVING);
+    tekstveld(",\"rekening\":", REKENING);
+    w.ruw(",\"status\":");
+    w.tekst(status);
+    w.ruw(",\"statusTekst\":");
+    w.tekst(bank_status_label(status, genegeerd));
+    tekst_of_null(",\"uitgave\":", UITGAVE);
+    geheel_of_null(",\"uitgaveId\":", UITGAVE_ID);
+    tekstveld(",\"valuta\":", VALUTA);
+    w.ruw(",\"voorstel\":");
+    if (const FactuurKandidaat* f = g.factuur) {
+        w.ruw("{\"cardsHandle\":");
+        w.geheel(f->cards_handle);
+        w.ruw(",\"klant\":");
+        w.tekst(f->klant);
+        w.ruw(",\"nummer\":");
+        w.tekst(f->nummer);
+        w.ruw(",\"openstaand\":");
+        w.getal(f->openstaand);
+        w.ruw(",\"reden\":");
+        w.tekst(tekst(*g.reden));
+        w.ruw('}');
+    } else if (const UitgaveKandidaat* u = g.uitgave) {
+        w.ruw("{\"reden\":");
+        w.tekst(tekst(*g.reden));
+        w.ruw(",\"relatie\":");
+        w.tekst(u->relatie);
+        w.ruw(",\"titel\":");
+        w.tekst(u->titel);
+        w.ruw(",\"totaal\":");
+        w.getal(u->totaal);
+        w.ruw(",\"uitgaveId\":");
+        w.geheel(u->uitgave_id);
+        w.ruw('}');
+    } else {
+        w.ruw("null");
+    }
+    w.ruw('}');
+}
+
+}  // namespace
+
+Uitkomst<Json> banktransacties_lijst(Db& db, const Json& args) {
+    const char* voorwaarde = filtervoorwaarde(args);
+    auto te_verwerken = te_verwerken_tellen(db);
+    if (!te_verwerken) return fout(te_verwerken.error());
+    // The newest Ponto date of the whole table is the newest of every account's.
+    auto stand = ophaalstand_lezen(db);
+    if (!stand) return fout(stand.error());
+
+    // Thousands of rows: written straight into the answer's text, its keys in the library's
+    // order (laatsteDatum, ophalenVanaf, rijen, teVerwerken).
+    JsonSchrijver w(std::size_t{5000} * 512);
+    w.ruw("{\"laatsteDatum\":");
+    if (stand->laatste_ponto) w.tekst(*stand->laatste_ponto);
+    else w.ruw("null");
+    w.ruw(",\"ophalenVanaf\":");
+    w.ruw(json_schrijven(stand->vanaf));
+    w.ruw(",\"rijen\":[");
+    bool eerst = true;
+    auto r = transacties_lezen(db, voorwaarde, [&](const Stmt& s, double bedrag, std::string_view status, bool genegeerd,
+                                                   const Gekozen& g) {
+        if (!eerst) w.ruw(',');
+        eerst = false;
+        rij_schrijven(w, s, bedrag, status, genegeerd, g);
+    });
+    if (!r) return fout(r.error());
+    w.ruw("],\"teVerwerken\":");
+    w.geheel(*te_verwerken);
+    w.ruw('}');
+    return w.klaar();
 }
 
 Uitkomst<Json> bank_overzicht(Db& db) {
@@ -437,32 +639,29 @@ Uitkomst<Json> bank_overzicht(Db& db) {
         totaal = *r ? s->geheel(0) : 0;
     }
     if (totaal == 0) return Json{{"totaal", 0}, {"teVerwerken", 0}};
-    auto lijst = banktransacties_lijst(db, Json{{"filter", "open"}});
-    if (!lijst) return fout(lijst.error());
+    auto te_verwerken = te_verwerken_tellen(db);
+    if (!te_verwerken) return fout(te_verwerken.error());
+    // The open list's rows, as the list shows them.
     std::int64_t voorstellen = 0, bij = 0, af = 0;
     double bij_som = 0, af_som = 0;
-    Json oudste;
-    if (auto it = lijst->find("rijen"); it != lijst->end() && it->is_array()) {
-        for (const auto& rij : *it) {
-            if (!rij["voorstel"].is_null()) ++voorstellen;
-            if (const auto& b = rij["bedrag"]; b.is_number()) {
-                const double v = b.get<double>();
-                if (v > 0) ++bij, bij_som += v;
-                if (v < 0) ++af, af_som += v;
-            }
-            const auto& d = rij["datum"];
-            if (d.is_string() && (oudste.is_null() || d.get_ref<const std::string&>() < oudste.get_ref<const std::string&>()))
-                oudste = d;
-        }
-    }
+    std::optional<std::string> oudste;
+    auto r = transacties_lezen(db, filtervoorwaarde(Json{{"filter", "open"}}),
+                               [&](const Stmt& s, double v, std::string_view, bool, const Gekozen& g) {
+                                   if (g.factuur || g.uitgave) ++voorstellen;
+                                   if (v > 0) ++bij, bij_som += v;
+                                   if (v < 0) ++af, af_som += v;
+                                   const std::string_view d = s.tekst_zicht(DATUM);
+                                   if (!oudste || d < *oudste) oudste = std::string(d);
+                               });
+    if (!r) return fout(r.error());
     return Json{{"totaal", totaal},
-                {"teVerwerken", (*lijst)["teVerwerken"]},
+                {"teVerwerken", *te_verwerken},
                 {"voorstellen", voorstellen},
                 {"bij", bij},
                 {"bijBedrag", decimaal_afronden(bij_som, 2)},
                 {"af", af},
                 {"afBedrag", decimaal_afronden(af_som, 2)},
-                {"oudste", std::move(oudste)}};
+                {"oudste", oudste ? Json(std::move(*oudste)) : Json()}};
 }
 
 }  // namespace vz

@@ -3,7 +3,7 @@
 //
 // Two candidate lists are read once per request, newest first: the open invoices (invoices
 // open by more than 0.00999, not in creation) and the expenses no processed transaction is
-// linked to. Every row of the list is matched against them in memory, through indexes built
+// linked to (for the list only those within reach of its new debits). Every row of the list is matched against them in memory, through indexes built
 // once: invoices per currency by whole cents of the open amount and by their number key (the
 // number's letters and digits, lower-cased) hashed per byte length; expenses by whole cents
 // of their total. A description is read once into its letters and digits, and every slice of
@@ -55,6 +55,9 @@ struct UitgaveKandidaat {
 
 Uitkomst<std::vector<FactuurKandidaat>> bank_factuurkandidaten(Db& db);
 Uitkomst<std::vector<UitgaveKandidaat>> bank_uitgavekandidaten(Db& db);
+// The same list without the expenses that lie more than 90 days before `van` or after `tot`
+// ("YYYY-MM-DD"): what the debit rule can choose from for debits dated within them.
+Uitkomst<std::vector<UitgaveKandidaat>> bank_uitgavekandidaten(Db& db, std::string_view van, std::string_view tot);
 
 // A chosen candidate (its place in the list the index was built from) and the reason.
 struct Voorstel {
@@ -109,7 +112,8 @@ Uitkomst<Json> ophalen_vanaf(Db& db);
 
 // The opdracht `bank` {filter}: {rijen, teVerwerken, laatsteDatum, ophalenVanaf}. `filter`
 // "alle", "verwerkt", "genegeerd"; anything else (also missing) means "open". At most the
-// 5000 newest rows, newest first; `teVerwerken` counts over the whole table.
+// 5000 newest rows, newest first; `teVerwerken` counts over the whole table. The answer is a
+// written answer (kern/jsontekst.h): the text the library would write of that object.
 Uitkomst<Json> banktransacties_lijst(Db& db, const Json& args);
 
 // The dashboard's bank figures: {totaal, teVerwerken} for an empty table, else also

@@ -205,6 +205,23 @@ const Lijstindex INDEXEN[] = {
     // instead of a pass over every transaction.
     {"banktransacties_uitgave", "banktransacties", {"UitgaveID"},
      "CREATE INDEX IF NOT EXISTS banktransacties_uitgave ON banktransacties (UitgaveID) WHERE UitgaveID IS NOT NULL"},
+    // The bank list's count of the transactions still to process, from this index alone
+    // instead of a pass over every transaction.
+    {"banktransacties_nieuw", "banktransacties", {"Iban", "Status"},
+     "CREATE INDEX IF NOT EXISTS banktransacties_nieuw ON banktransacties (Iban, Status) WHERE Status = 'nieuw'"},
+    // Each own account's newest booking, and its newest Ponto booking, where the next fetch
+    // starts: one look-up per account instead of a pass over every transaction.
+    {"banktransacties_rekening", "banktransacties", {"Rekening", "Datum"},
+     "CREATE INDEX IF NOT EXISTS banktransacties_rekening ON banktransacties (Rekening, Datum)"},
+    {"banktransacties_ponto", "banktransacties", {"Rekening", "Datum", "Referentie"},
+     "CREATE INDEX IF NOT EXISTS banktransacties_ponto ON banktransacties (Rekening, Datum) WHERE Referentie LIKE "
+     "'PT-%'"},
+    // The invoices' totals for the bank's proposals, in handle order (the order of the
+    // payments' index) with every column the open amount needs, so that only the open ones
+    // are read from the table.
+    {"cards_bank_open", "cards", {"CardsHandle", "CardType", "CardStatus", "TotaalBedragInclBTW"},
+     "CREATE INDEX IF NOT EXISTS cards_bank_open ON cards (CardsHandle, CardType, CardStatus, TotaalBedragInclBTW) "
+     "WHERE CardType = 0"},
     // The customers' list's figures of each customer (its invoices, their days open, the
     // turnover of a period), gathered customer by customer from this index alone instead of
     // one table row per invoice, in the order the grouping asks.

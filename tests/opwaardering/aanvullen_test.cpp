@@ -24,11 +24,12 @@ namespace fs = std::filesystem;
 // order. Opening made the other three before the completion existed: the stock view's two
 // indexes and its current text.
 const std::vector<std::string> NIEUWE_OBJECTEN = {
+    "index banktransacties_nieuw", "index banktransacties_ponto", "index banktransacties_rekening",
     "index banktransacties_uitgave", "index calender_labelid", "index calender_parentid", "index cardlines_btw",
-    "index cardlines_pakbon",        "index cardlines_voorraad", "index cardpayments_stand", "index cards_datum",
-    "index cards_factuur_datum",     "index cards_factuur_omzet", "index cards_klant_cijfers", "index cards_klant_datum", "index cards_soort_datum",
-    "index cards_vervaldatum", "index cards_voorraad",     "index peppolpogingen_card", "table peppolpogingen",
-    "anders: view productvoorraad"};
+    "index cardlines_pakbon",        "index cardlines_voorraad", "index cardpayments_stand", "index cards_bank_open",
+    "index cards_datum", "index cards_factuur_datum",     "index cards_factuur_omzet", "index cards_klant_cijfers",
+    "index cards_klant_datum", "index cards_soort_datum", "index cards_vervaldatum", "index cards_voorraad",
+    "index peppolpogingen_card", "table peppolpogingen", "anders: view productvoorraad"};
 // The lists' indexes as this version's completion makes them.
 constexpr const char* LIJST_INDEXEN =
     "CREATE INDEX IF NOT EXISTS cards_klant_datum ON cards (KlantID, CardDatum DESC, CardsHandle DESC);"
@@ -46,6 +47,12 @@ constexpr const char* LIJST_INDEXEN =
     "CREATE INDEX IF NOT EXISTS cards_soort_datum ON cards (CardType, CardDatum DESC, CardID DESC) WHERE CardType <> "
     "0;"
     "CREATE INDEX IF NOT EXISTS banktransacties_uitgave ON banktransacties (UitgaveID) WHERE UitgaveID IS NOT NULL;"
+    "CREATE INDEX IF NOT EXISTS banktransacties_nieuw ON banktransacties (Iban, Status) WHERE Status = 'nieuw';"
+    "CREATE INDEX IF NOT EXISTS banktransacties_rekening ON banktransacties (Rekening, Datum);"
+    "CREATE INDEX IF NOT EXISTS banktransacties_ponto ON banktransacties (Rekening, Datum) WHERE Referentie LIKE "
+    "'PT-%';"
+    "CREATE INDEX IF NOT EXISTS cards_bank_open ON cards (CardsHandle, CardType, CardStatus, TotaalBedragInclBTW) "
+    "WHERE CardType = 0;"
     "CREATE INDEX IF NOT EXISTS cards_klant_cijfers ON cards (KlantID, CardStatus, CardsHandle, "
     "CardsHandleToOrigineel, TotaalBedragInclBTW, TotaalBedragExclBTW, CardDatum) WHERE CardType = 0;"
     "CREATE INDEX IF NOT EXISTS cardpayments_stand ON cardpayments (CardsHandle, BedragVoldaan, CreditCardsHandle, "
@@ -318,6 +325,21 @@ TEST(Aanvullen, DeLijstenZoekenOpHunIndex) {
         // A document's payments for its open amount ("COVERING INDEX cardpayments_stand").
         {"SELECT Openstaand, IsVoldaan, DatumBetaald, Status FROM factuurstand WHERE CardsHandle = ?1",
          "cardpayments_stand"},
+        // The bank's open invoices: every invoice's total from the index alone, in handle order,
+        // beside its payments in the same order.
+        {"SELECT x.CardsHandle, x.TotaalBedragInclBTW FROM cards x WHERE x.CardType = 0 AND (x.CardStatus IS NULL OR "
+         "x.CardStatus NOT IN (4, 5)) ORDER BY x.CardsHandle",
+         "COVERING INDEX cards_bank_open"},
+        {"SELECT CardsHandle, BedragVoldaan FROM cardpayments WHERE CardsHandle IS NOT NULL ORDER BY CardsHandle",
+         "COVERING INDEX cardpayments_stand"},
+        // The bank's count of what is still to process, and each account's newest (Ponto) booking.
+        {"SELECT COUNT(*) FROM banktransacties b LEFT JOIN bankibannegeren g ON g.Iban = b.Iban AND b.Iban <> '' "
+         "WHERE b.Status = 'nieuw' AND g.Iban IS NULL",
+         "COVERING INDEX banktransacties_nieuw"},
+        {"SELECT MAX(Datum) FROM banktransacties WHERE Rekening = ?1", "COVERING INDEX banktransacties_rekening"},
+        {"SELECT MIN(Rekening) FROM banktransacties WHERE Rekening > ?1", "COVERING INDEX banktransacties_rekening"},
+        {"SELECT MAX(Datum) FROM banktransacties WHERE Rekening = ?1 AND Referentie LIKE 'PT-%'",
+         "banktransacties_ponto"},
     };
     for (const auto& g : gevallen) {
         auto s = db->prepare(std::string("EXPLAIN QUERY PLAN ") + g.vraag);
