@@ -11,6 +11,7 @@
 #include "kern/sorteer.h"
 #include "kern/tekstfilters.h"
 #include "kern/utf8.h"
+#include "verkoop/factuurstand_bron.h"
 
 namespace vz {
 
@@ -280,11 +281,25 @@ std::string reeks_soorten_sql(const ReeksFilter& f) {
 
 }  // namespace
 
-Uitkomst<std::vector<ReeksDocument>> reeks_documenten_laden(Db& db, const ReeksFilter& f) {
+namespace {
+
+// The search's statement: the documents the filter's period, customer, company and kinds can
+// let through, with their invoice state, followed by `volgorde` (an ORDER BY, or nothing).
+// The invoice state comes from the file's own view, rewritten to sum the payments of these
+// documents only; where the view has another form it is read as it is, over the same handles.
+Uitkomst<Stmt> reeks_statement(Db& db, const ReeksFilter& f, std::string_view volgorde) {
     auto bereik = reeks_bereik(db, f);
     if (!bereik) return fout(bereik.error());
     // Only the kinds asked for are read: a search for invoices reads no quotes or orders.
-    auto s = db.prepare(
+    const std::string voorwaarde =
+        "c.KlantID >= 1 AND c.CardType IN (" + reeks_soorten_sql(f) +
+        ") AND IFNULL(c.CardStatus, 0) NOT IN (5, 8)\n"
+        "  AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle)\n"
+        "  AND (?1 IS NULL OR date(c.CardDatum) >= ?1) AND (?2 IS NULL OR date(c.CardDatum) <= ?2)\n"
+        "  AND (?3 IS NULL OR c.KlantID = ?3) AND (?4 IS NULL OR c.CompanyID = ?4)\n"
+        "  AND c.CardsHandle BETWEEN ?5 AND ?6";
+    const auto bron = factuurstand_bron(db, voorwaarde);
+    std::string sql =
         "SELECT c.CardsHandle, IFNULL(NULLIF(c.FullCardID, ''), CAST(c.CardID AS TEXT)), IFNULL(c.CardID, 0),\n"
         "  c.CardType,\n"
         "  (c.CardType = 0 AND c.CardStatus = 4 AND c.CardsHandleToOrigineel IS NOT NULL\n"
@@ -296,17 +311,16 @@ Uitkomst<std::vector<ReeksDocument>> reeks_documenten_laden(Db& db, const ReeksF
         "  IFNULL(c.Valuta, ''), c.LanguageID\n"
         // The view holds one row for every document, so reading it first and each document
         // by its key gives the rows of a left join without an index built over the view.
-        "FROM factuurstand s JOIN cards c ON c.CardsHandle = s.CardsHandle\n"
+        "FROM " + (bron ? *bron : std::string("factuurstand")) +
+        " s JOIN cards c ON c.CardsHandle = s.CardsHandle\n"
         "JOIN klanten k ON k.KlantID = c.KlantID\n"
         "LEFT JOIN cardstatus st ON st.CardStatus = IFNULL(s.Status, c.CardStatus)\n"
-        "LEFT JOIN company y ON y.CompanyID = c.CompanyID\n"
-        "WHERE c.KlantID >= 1 AND c.CardType IN (" +
-        reeks_soorten_sql(f) +
-        ") AND IFNULL(c.CardStatus, 0) NOT IN (5, 8)\n"
-        "  AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle)\n"
-        "  AND (?1 IS NULL OR date(c.CardDatum) >= ?1) AND (?2 IS NULL OR date(c.CardDatum) <= ?2)\n"
-        "  AND (?3 IS NULL OR c.KlantID = ?3) AND (?4 IS NULL OR c.CompanyID = ?4)\n"
-        "  AND s.CardsHandle BETWEEN ?5 AND ?6");
+        "LEFT JOIN company y ON y.CompanyID = c.CompanyID\n";
+    // The rewritten view keeps only the documents of the condition; the view itself is
+    // narrowed by the range of handles, which SQLite hands down into it.
+    if (!bron) sql += "WHERE " + voorwaarde + " AND s.CardsHandle BETWEEN ?5 AND ?6\n";
+    sql += volgorde;
+    auto s = db.prepare(sql);
     if (!s) return fout(s.error());
     if (f.cards_handles) {
         s->binden(nullptr, nullptr, nullptr, nullptr, bereik->first, bereik->second);
@@ -314,33 +328,47 @@ Uitkomst<std::vector<ReeksDocument>> reeks_documenten_laden(Db& db, const ReeksF
         s->bind(1, f.van).bind(2, f.tot).bind(3, f.klant_id).bind(4, f.bedrijf_id);
         s->bind(5, bereik->first).bind(6, bereik->second);
     }
+    return s;
+}
+
+// One row of reeks_statement into `d`; the texts are assigned into the strings `d` holds, so
+// that a row read over an earlier one reuses their room.
+void reeks_rij_lezen(const Stmt& s, ReeksDocument& d) {
+    d.cards_handle = s.geheel(0);
+    d.nummer.assign(s.tekst_zicht(1));
+    d.card_id = s.geheel(2);
+    const std::int64_t type = s.geheel(3);
+    d.soort.assign(type == 1 ? "offerte" : type != 0 ? "order" : s.geheel(4) ? "credit" : "factuur");
+    d.status = s.geheel(5);
+    d.status_tekst.assign(s.tekst_zicht(6));
+    d.datum.assign(s.tekst_zicht(7));
+    d.vervaldatum.assign(s.tekst_zicht(8));
+    d.klant_id = s.geheel(9);
+    d.bedrijfsnaam.assign(s.tekst_zicht(10));
+    d.volledige_naam.assign(s.tekst_zicht(11));
+    d.bedrijf_id = s.geheel_optie(12);
+    d.bedrijf.assign(s.tekst_zicht(13));
+    d.excl = s.getal(14);
+    d.incl = s.getal(15);
+    d.openstaand = s.getal(16);
+    d.valuta.assign(s.tekst_zicht(17));
+    // NULL counts as 1 (Dutch).
+    d.taal = taal_van_document(s.is_null(18) ? std::optional<std::int64_t>(1) : s.geheel_optie(18));
+}
+
+}  // namespace
+
+Uitkomst<std::vector<ReeksDocument>> reeks_documenten_laden(Db& db, const ReeksFilter& f) {
+    // In the order of the handles: the orders of a search are stable, so documents that
+    // compare alike keep this order.
+    auto s = reeks_statement(db, f, "ORDER BY c.CardsHandle");
+    if (!s) return fout(s.error());
     std::vector<ReeksDocument> uit;
     while (true) {
         auto r = s->stap();
         if (!r) return fout(r.error());
         if (!*r) break;
-        ReeksDocument d;
-        d.cards_handle = s->geheel(0);
-        d.nummer = s->tekst(1);
-        d.card_id = s->geheel(2);
-        const std::int64_t type = s->geheel(3);
-        d.soort = type == 1 ? "offerte" : type != 0 ? "order" : s->geheel(4) ? "credit" : "factuur";
-        d.status = s->geheel(5);
-        d.status_tekst = s->tekst(6);
-        d.datum = s->tekst(7);
-        d.vervaldatum = s->tekst(8);
-        d.klant_id = s->geheel(9);
-        d.bedrijfsnaam = s->tekst(10);
-        d.volledige_naam = s->tekst(11);
-        d.bedrijf_id = s->geheel_optie(12);
-        d.bedrijf = s->tekst(13);
-        d.excl = s->getal(14);
-        d.incl = s->getal(15);
-        d.openstaand = s->getal(16);
-        d.valuta = s->tekst(17);
-        // NULL counts as 1 (Dutch).
-        d.taal = taal_van_document(s->is_null(18) ? std::optional<std::int64_t>(1) : s->geheel_optie(18));
-        uit.push_back(std::move(d));
+        reeks_rij_lezen(*s, uit.emplace_back());
     }
     return uit;
 }

@@ -14,6 +14,7 @@
 #include "kern/jsontekst.h"
 #include "kern/taal.h"
 #include "kern/utf8.h"
+#include "schemavrij.h"
 
 namespace vz::test {
 namespace {
@@ -211,6 +212,64 @@ TEST(ReeksZoek, Filters) {
     auto onder = z.nummers({{"nummerTot", "F2025-99"}});
     EXPECT_NE(std::find(onder.begin(), onder.end(), "F2025-99"), onder.end());
     EXPECT_EQ(std::find(onder.begin(), onder.end(), "F2025-100"), onder.end());
+}
+
+// The invoice state is read through the file's view rewritten to the search's documents; a
+// view of another form is read as it stands. Both give the same rows with the same state:
+// part payments, a paid invoice, a credit note, an invoice being made, and a period.
+TEST(ReeksZoek, StandAlsVanDeViewZelf) {
+    taal_byte() = NL;
+    Zoekdata z;
+    z.document(30, {{"KlantID", 2}, {"CardDatum", "2025-02-03"}, {"TotaalBedragInclBTW", 0.00999}});
+    z.document(31, {{"KlantID", 3}, {"CardDatum", "2025-02-04"}, {"TotaalBedragInclBTW", 10.0}});
+    z.betaling(31, 9.995);
+    const Json gevallen[] = {
+        Json::object(),
+        {{"van", "2025-01-01"}, {"tot", "2025-02-28"}},
+        {{"status", "open"}},
+        {{"status", "betaald"}, {"sortering", "datum"}},
+        {{"klantId", 2}, {"soorten", {"factuur", "credit"}}},
+        {{"cardsHandles", {31, 12, 23, 30}}},
+    };
+    std::vector<std::string> herschreven;
+    for (const auto& args : gevallen) {
+        auto a = reeks_zoek(z.db, args);
+        ASSERT_TRUE(a) << a.error();
+        herschreven.push_back(a->dump());
+    }
+    // The same view with one blank more: no longer the form that is rewritten.
+    std::string sql;
+    {
+        auto v = z.db.prepare("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = 'factuurstand'");
+        ASSERT_TRUE(v && *v->stap());
+        sql = v->tekst(0);
+    }
+    const std::string groep = "GROUP BY c.KlantID, c.CardsHandle\n";
+    ASSERT_NE(sql.find(groep), std::string::npos);
+    sql.replace(sql.find(groep), groep.size(), "GROUP BY c.KlantID, c.CardsHandle \n");
+    {
+        SchemaVrij vrij(z.db);
+        ASSERT_TRUE(z.db.exec("DROP VIEW factuurstand"));
+        ASSERT_TRUE(z.db.exec(sql));
+    }
+    for (std::size_t i = 0; i < std::size(gevallen); ++i) {
+        auto a = reeks_zoek(z.db, gevallen[i]);
+        ASSERT_TRUE(a) << a.error();
+        EXPECT_EQ(a->dump(), herschreven[i]) << gevallen[i];
+    }
+    // The cases hold what they are there for.
+    const Json alle = Json::parse(herschreven[0])["documenten"];
+    auto rij = [&](const std::string& nummer) {
+        for (const auto& r : alle)
+            if (r["nummer"] == nummer) return r;
+        return Json();
+    };
+    EXPECT_EQ(rij("2025-12")["status"], 9);
+    EXPECT_EQ(rij("2025-12")["openstaand"], 60.0);
+    EXPECT_EQ(rij("2025-30")["openstaand"], 0.01);
+    EXPECT_EQ(rij("2025-31")["status"], 1);
+    EXPECT_EQ(rij("C-6")["soort"], "credit");
+    EXPECT_TRUE(rij("M-10").is_null());
 }
 
 TEST(ReeksZoek, RijenPatroonEnBedrijven) {
