@@ -484,27 +484,98 @@ std::string unieke_bestandsnaam(const std::string& naam, std::unordered_set<std:
     }
 }
 
-Uitkomst<Json> reeks_zoek_geschreven(Db& db, const Json& args) {
-    const ReeksFilter f = reeks_filter_lezen(args);
-    auto docs = reeks_documenten_laden(db, f);
-    if (!docs) return fout(docs.error());
-    auto rijen = reeks_kiezen(std::move(*docs), f);
-    const std::string patroon = reeks_patroon_lezen(db);
-    const std::string bedrijven = json_schrijven(bedrijven_lijst(db));
-    std::size_t ruimte = 256 + bedrijven.size() + 2 * patroon.size();
-    for (const auto& d : rijen) ruimte += reeks_rij_ruimte(d);
-    JsonSchrijver w(ruimte);
+namespace {
+
+// The ORDER BY of a search's statement that gives its rows in the search's order as far as
+// SQL can tell: the order's keys as SQL compares them, the handle last (the order is stable
+// over rows in handle order). The kind rank is that of soort_rang; the number's natural order
+// is taken as that of CardID, the customer's name as compared without regard to ASCII case.
+std::string reeks_sql_volgorde(ReeksSortering s) {
+    const std::string rang =
+        "CASE WHEN c.CardType = 1 THEN 3 WHEN c.CardType <> 0 THEN 2 WHEN (c.CardStatus = 4 AND "
+        "c.CardsHandleToOrigineel IS NOT NULL AND c.TotaalBedragInclBTW < 0) IS 1 THEN 1 ELSE 0 END";
+    switch (s) {
+        case ReeksSortering::datum:
+            return "ORDER BY 8, " + rang + ", c.CardID, c.CardsHandle";
+        case ReeksSortering::klant:
+            return "ORDER BY CASE WHEN trim(IFNULL(k.Bedrijfsnaam, '')) <> '' THEN trim(k.Bedrijfsnaam) ELSE "
+                   "trim(IFNULL(k.VolledigeNaam, '')) END COLLATE NOCASE, c.KlantID, 8, " +
+                   rang + ", c.CardID, c.CardsHandle";
+        case ReeksSortering::nummer:
+        default:
+            return "ORDER BY " + rang + ", c.CardID, c.CardsHandle";
+    }
+}
+
+// The start of the written answer, up to its list of documents.
+void reeks_kop_schrijven(JsonSchrijver& w, const std::string& bedrijven) {
     // The keys in the library's order: bedrijven, documenten, patroon, standaardPatroon.
     w.ruw("{\"bedrijven\":");
     w.ruw(bedrijven);
     w.ruw(",\"documenten\":[");
-    std::unordered_set<std::string> gebruikt;
-    gebruikt.reserve(rijen.size());
+}
+
+// A search's rows written straight from its statement, each as it is read, in the order SQL
+// gives them: no copy of the rows is kept. The order is checked row by row against the
+// search's own; where SQL's order is not it (numbers whose natural order is not that of
+// their CardID, names that SQL compares otherwise), the answer is false and what was written
+// is to be thrown away. Not for a chosen list of documents, whose order is the list's.
+Uitkomst<bool> reeks_rijen_schrijven(Db& db, const ReeksFilter& f, const std::string& patroon, JsonSchrijver& w) {
+    const ReeksSortering sortering = reeks_sortering(f.sortering);
+    auto s = reeks_statement(db, f, reeks_sql_volgorde(sortering));
+    if (!s) return fout(s.error());
+    ReeksDocument d, vorige;
     bool eerst = true;
-    for (const auto& d : rijen) {
-        if (!eerst) w.ruw(',');
+    std::unordered_set<std::string> gebruikt;
+    while (true) {
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (!*r) break;
+        reeks_rij_lezen(*s, d);
+        if (!filter_laat_door(d, f)) continue;
+        if (!eerst) {
+            const auto c = reeks_vergelijken(sleutel_van(vorige), sleutel_van(d), sortering);
+            if (c > 0 || (c == 0 && vorige.cards_handle > d.cards_handle)) return false;
+            w.ruw(',');
+        }
         eerst = false;
         reeks_rij_schrijven(w, d, unieke_bestandsnaam(reeks_bestandsnaam(patroon, d), gebruikt));
+        std::swap(d, vorige);
+    }
+    return true;
+}
+
+}  // namespace
+
+Uitkomst<Json> reeks_zoek_geschreven(Db& db, const Json& args) {
+    const ReeksFilter f = reeks_filter_lezen(args);
+    const std::string patroon = reeks_patroon_lezen(db);
+    const std::string bedrijven = json_schrijven(bedrijven_lijst(db));
+    JsonSchrijver w(1 << 16);
+    reeks_kop_schrijven(w, bedrijven);
+    bool geschreven = false;
+    if (!f.cards_handles) {
+        auto r = reeks_rijen_schrijven(db, f, patroon, w);
+        if (!r) return fout(r.error());
+        geschreven = *r;
+    }
+    if (!geschreven) {
+        // The rows read and put in the search's order first.
+        auto docs = reeks_documenten_laden(db, f);
+        if (!docs) return fout(docs.error());
+        auto rijen = reeks_kiezen(std::move(*docs), f);
+        std::size_t ruimte = 256 + bedrijven.size() + 2 * patroon.size();
+        for (const auto& d : rijen) ruimte += reeks_rij_ruimte(d);
+        w = JsonSchrijver(ruimte);
+        reeks_kop_schrijven(w, bedrijven);
+        std::unordered_set<std::string> gebruikt;
+        gebruikt.reserve(rijen.size());
+        bool eerst = true;
+        for (const auto& d : rijen) {
+            if (!eerst) w.ruw(',');
+            eerst = false;
+            reeks_rij_schrijven(w, d, unieke_bestandsnaam(reeks_bestandsnaam(patroon, d), gebruikt));
+        }
     }
     w.ruw("],\"patroon\":");
     w.tekst(patroon);

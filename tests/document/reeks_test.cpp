@@ -154,9 +154,16 @@ struct Zoekdata : Documenten {
         betaling(100, 100.0);
         zet("UPDATE cards SET LanguageID = 3 WHERE CardsHandle = 100");
     }
+    // The numbers of the search's rows; the opdracht's written answer is checked to be the
+    // text of the same tree on the way.
     std::vector<std::string> nummers(const Json& args) {
         auto a = reeks_zoek(db, args);
         EXPECT_TRUE(a) << a.error();
+        auto geschreven = reeks_zoek_geschreven(db, args);
+        EXPECT_TRUE(geschreven) << geschreven.error();
+        if (a && geschreven) {
+            EXPECT_EQ(json_schrijven(*geschreven), a->dump(-1, ' ', false, Json::error_handler_t::replace)) << args;
+        }
         std::vector<std::string> uit;
         if (a)
             for (const auto& r : (*a)["documenten"]) uit.push_back(r["nummer"]);
@@ -319,8 +326,17 @@ TEST(ReeksZoek, GeschrevenAntwoordIsDeTekstVanDeBoom) {
           "char(31) || char(127) || '\\', VolledigeNaam = CAST(X'436166E920C328' AS TEXT) WHERE KlantID = 4");
     z.zet("UPDATE cards SET VervalDatum = NULL WHERE CardsHandle = 31");
     z.zet("UPDATE company SET CompanyName = 'Bäckerei ' || char(8) || CAST(X'FF' AS TEXT) WHERE CompanyID = 1");
+    // Numbers that compare alike, their CardIDs against the order of their handles: the
+    // earlier handle stays first.
+    z.rij("klanten", {{"KlantID", 5}, {"Bedrijfsnaam", "Gelijk"}});
+    z.document(40, {{"KlantID", 5}, {"CardID", 41}, {"FullCardID", "Q-05"}});
+    z.document(41, {{"KlantID", 5}, {"CardID", 40}, {"FullCardID", "q-5"}});
+    z.document(42, {{"KlantID", 5}, {"CardID", 39}, {"FullCardID", "Q-6"}, {"CardDatum", "2025-01-01"}});
     const Json gevallen[] = {
         Json::object(),
+        {{"klantId", 5}},
+        {{"klantId", 5}, {"sortering", "datum"}},
+        {{"klantId", 5}, {"sortering", "klant"}, {"status", "open"}},
         {{"soorten", {"factuur", "credit"}}, {"sortering", "klant"}},
         {{"cardsHandles", {4000000000, 31, 7, 31}}},
         {{"van", "2030-01-01"}},  // no rows
