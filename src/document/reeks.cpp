@@ -71,24 +71,34 @@ std::string_view klantnaam_zicht(const ReeksDocument& d) {
 
 std::string klantnaam(const ReeksDocument& d) { return std::string(klantnaam_zicht(d)); }
 
-// File-name characters to hyphens, runs of white space to one blank, none at the ends.
-std::string deel_schoon(std::string_view s) {
+// File-name characters to hyphens, runs of white space to one blank, none at the ends: a
+// view of `s` itself where it is clean already (printable ASCII, no file-name characters, single
+// blanks within), as a search's parts mostly are, else of `buffer`.
+std::string_view deel_schoon(std::string_view s, std::string& buffer) {
+    auto schoon = [](unsigned char c) {
+        return c > 0x20 && c < 0x7F && c != '<' && c != '>' && c != ':' && c != '"' && c != '/' && c != '\\' &&
+               c != '|' && c != '?' && c != '*';
+    };
+    bool al_schoon = s.empty() || (s.front() != ' ' && s.back() != ' ');
+    for (std::size_t i = 0; al_schoon && i < s.size(); ++i)
+        al_schoon = schoon(static_cast<unsigned char>(s[i])) || (s[i] == ' ' && s[i - 1] != ' ');
+    if (al_schoon) return s;
     const std::string streep = bestandsnaam_streepjes(s);
-    std::string uit;
+    buffer.clear();
     bool blank = false;
     std::size_t i = 0;
     while (i < streep.size()) {
         std::size_t begin = i;
         char32_t c = utf8_volgende(streep, i);
         if (is_witruimte(c)) {
-            blank = !uit.empty();
+            blank = !buffer.empty();
             continue;
         }
-        if (blank) uit += ' ';
+        if (blank) buffer += ' ';
         blank = false;
-        uit.append(streep, begin, i - begin);
+        buffer.append(streep, begin, i - begin);
     }
-    return uit;
+    return buffer;
 }
 
 // White space off the end only.
@@ -418,7 +428,7 @@ std::string reeks_patroon_lezen(Db& db) {
 std::string documentsoort_naam(std::string_view soort) { return std::string(tekst(soort_drietal(soort))); }
 
 std::string reeks_bestandsnaam(std::string_view patroon, const ReeksDocument& d) {
-    std::string naam;
+    std::string naam, buffer;
     std::size_t begin = 0;
     while (begin <= patroon.size()) {
         std::size_t eind = patroon.find(';', begin);
@@ -426,18 +436,18 @@ std::string reeks_bestandsnaam(std::string_view patroon, const ReeksDocument& d)
         auto nr = token_nummer(patroon.substr(begin, eind - begin));
         begin = eind + 1;
         if (!nr) continue;
-        std::string ruw;
+        std::string_view ruw;
         switch (*nr) {
             case 0: ruw = d.nummer; break;
-            case 1: ruw = klantnaam(d); break;
-            case 2: ruw = tekst_in_taal(d.taal, soort_drietal(d.soort)); break;
+            case 1: ruw = klantnaam_zicht(d); break;
+            case 2: ruw = met_taal(d.taal, [&] { return tekst(soort_drietal(d.soort)); }); break;
             case 3: ruw = witruimte_bijknippen(d.volledige_naam); break;
             case 4: ruw = witruimte_bijknippen(d.bedrijf); break;
             case 5: ruw = "("; break;
             case 6: ruw = ")"; break;
             default: ruw = "-"; break;
         }
-        std::string t = deel_schoon(ruw);
+        const std::string_view t = deel_schoon(ruw, buffer);
         if (t.empty()) continue;
         if (t == ")") {
             rechts_wit_weg(naam);
@@ -454,24 +464,33 @@ std::string reeks_bestandsnaam(std::string_view patroon, const ReeksDocument& d)
     }
     for (std::size_t p; (p = naam.find("( ")) != std::string::npos;) naam.erase(p + 1, 1);
     // White space and hyphens off both ends.
-    auto rand = [](std::string_view s) {
-        while (true) {
-            std::string_view v = witruimte_bijknippen(s);
-            std::size_t a = 0, b = v.size();
-            while (a < b && v[a] == '-') ++a;
-            while (b > a && v[b - 1] == '-') --b;
-            if (a == 0 && b == v.size()) return std::string(v);
-            s = v.substr(a, b - a);
+    std::string_view v = naam;
+    while (true) {
+        std::string_view w = witruimte_bijknippen(v);
+        std::size_t a = 0, b = w.size();
+        while (a < b && w[a] == '-') ++a;
+        while (b > a && w[b - 1] == '-') --b;
+        if (a == 0 && b == w.size()) {
+            v = w;
+            break;
         }
-    };
-    naam = rand(naam);
-    if (tekens_tellen(naam) > 150) {
+        v = w.substr(a, b - a);
+    }
+    const std::size_t voor = v.empty() ? 0 : static_cast<std::size_t>(v.data() - naam.data()), lengte = v.size();
+    naam.erase(voor + lengte);
+    naam.erase(0, voor);
+    // No more characters than bytes: a short name needs no count.
+    if (naam.size() > 150 && tekens_tellen(naam) > 150) {
         naam = tekens_afkappen(naam, 150);
         rechts_wit_weg(naam);
     }
     if (naam.empty() || naam == "(")
         naam = bestandsnaam_streepjes(tekst_in_taal(d.taal, soort_drietal(d.soort)) + " " + d.nummer);
-    return std::string(witruimte_bijknippen(naam)) + ".pdf";
+    const std::string_view kern = witruimte_bijknippen(naam);
+    std::string uit;
+    uit.reserve(kern.size() + 4);
+    uit.append(kern).append(".pdf");
+    return uit;
 }
 
 std::string unieke_bestandsnaam(const std::string& naam, std::unordered_set<std::string>& gebruikt) {

@@ -41,6 +41,11 @@ TEST(ReeksBestandsnaam, Patronen) {
     duits.taal = DE;
     ReeksDocument lang = zezudo();
     lang.bedrijfsnaam = std::string(200, 'x');
+    auto met_naam = [](std::string naam) {
+        ReeksDocument d = zezudo();
+        d.bedrijfsnaam = std::move(naam);
+        return d;
+    };
     ReeksDocument alleen_volledig = zezudo();
     alleen_volledig.bedrijfsnaam = " ";
     const std::tuple<std::string, ReeksDocument, std::string> gevallen[] = {
@@ -55,6 +60,15 @@ TEST(ReeksBestandsnaam, Patronen) {
         {"5;0;6;7;4;3", zezudo(), "(2025-0042) - Houtwerk Jan de Vries.pdf"},
         {" +2 ; 9 ;01", zezudo(), "Factuur Zezudo BV.pdf"},
         {"1", lang, std::string(150, 'x') + ".pdf"},
+        {"1", met_naam("Zezudo BV "), "Zezudo BV.pdf"},
+        {"1", met_naam("A\tB  C"), "A-B C.pdf"},
+        {"1", met_naam("Maître: Café*"), "Maître- Café.pdf"},
+        {"1;0", met_naam("-Zezudo-"), "Zezudo- 2025-0042.pdf"},
+        {"0;1", met_naam("x" + std::string(160, 'y')), "2025-0042 x" + std::string(139, 'y') + ".pdf"},
+        {"1", met_naam(std::string("a\x7f") + "b"), "a-b.pdf"},
+        {"5;1;6", met_naam(" ( ) "), "(()).pdf"},
+        {"1;6", met_naam("Zezudo ("), "Zezudo.pdf"},
+        {"1", met_naam("Zezudo \xff BV"), "Zezudo \xef\xbf\xbd BV.pdf"},
     };
     for (const auto& [patroon, doc, verwacht] : gevallen) EXPECT_EQ(reeks_bestandsnaam(patroon, doc), verwacht) << patroon;
 }
