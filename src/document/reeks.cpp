@@ -320,9 +320,11 @@ Uitkomst<Stmt> reeks_statement(Db& db, const ReeksFilter& f, std::string_view vo
         "  IFNULL(c.TotaalBedragExclBTW, 0), IFNULL(c.TotaalBedragInclBTW, 0), IFNULL(s.Openstaand, 0),\n"
         "  IFNULL(c.Valuta, ''), c.LanguageID\n"
         // The view holds one row for every document, so reading it first and each document
-        // by its key gives the rows of a left join without an index built over the view.
+        // by its key gives the rows of a left join without an index built over the view. The
+        // CROSS JOIN keeps it first, so that its rows are handed on as they are made rather
+        // than stored in a table of their own first.
         "FROM " + (bron ? *bron : std::string("factuurstand")) +
-        " s JOIN cards c ON c.CardsHandle = s.CardsHandle\n"
+        " s CROSS JOIN cards c ON c.CardsHandle = s.CardsHandle\n"
         "JOIN klanten k ON k.KlantID = c.KlantID\n"
         "LEFT JOIN cardstatus st ON st.CardStatus = IFNULL(s.Status, c.CardStatus)\n"
         "LEFT JOIN company y ON y.CompanyID = c.CompanyID\n";
