@@ -248,26 +248,32 @@ ReeksFilter reeks_filter_lezen(const Json& args) {
     return f;
 }
 
-// The first and last handle of the documents the filter can let through. The view sums the
-// payments of every document it is asked for, and a range of handles is a condition SQLite
-// hands down into it, so a period of one year sums that year's payments, not those of all years.
-Uitkomst<std::pair<std::int64_t, std::int64_t>> reeks_bereik(Db& db, const ReeksFilter& f) {
+// The first and last handle of the documents the filter can let through, and how many
+// documents lie between them at most. The view sums the payments of every document it is
+// asked for, and a range of handles is a condition SQLite hands down into it, so a period of
+// one year sums that year's payments, not those of all years.
+struct ReeksBereik {
+    std::int64_t van = 1, tot = 0;
+    std::size_t aantal = 0;
+};
+
+Uitkomst<ReeksBereik> reeks_bereik(Db& db, const ReeksFilter& f) {
     if (f.cards_handles) {
-        if (f.cards_handles->empty()) return std::pair<std::int64_t, std::int64_t>{1, 0};
+        if (f.cards_handles->empty()) return ReeksBereik{};
         auto [a, b] = std::minmax_element(f.cards_handles->begin(), f.cards_handles->end());
-        return std::pair{*a, *b};
+        return ReeksBereik{*a, *b, f.cards_handles->size()};
     }
     // A document's date is always a bare date, so comparing it as text is comparing dates.
     auto s = db.prepare(
-        "SELECT IFNULL(MIN(CardsHandle), 1), IFNULL(MAX(CardsHandle), 0) FROM cards "
+        "SELECT IFNULL(MIN(CardsHandle), 1), IFNULL(MAX(CardsHandle), 0), count(*) FROM cards "
         "WHERE CardDatum >= IFNULL(?1, '') AND CardDatum <= IFNULL(?2, '9999-12-31') "
         "AND (?3 IS NULL OR KlantID = ?3) AND (?4 IS NULL OR CompanyID = ?4)");
     if (!s) return fout(s.error());
     s->bind(1, f.van).bind(2, f.tot).bind(3, f.klant_id).bind(4, f.bedrijf_id);
     auto r = s->stap();
     if (!r) return fout(r.error());
-    if (!*r) return std::pair<std::int64_t, std::int64_t>{1, 0};
-    return std::pair{s->geheel(0), s->geheel(1)};
+    if (!*r) return ReeksBereik{};
+    return ReeksBereik{s->geheel(0), s->geheel(1), static_cast<std::size_t>(s->geheel(2))};
 }
 
 namespace {
@@ -297,9 +303,12 @@ namespace {
 // let through, with their invoice state, followed by `volgorde` (an ORDER BY, or nothing).
 // The invoice state comes from the file's own view, rewritten to sum the payments of these
 // documents only; where the view has another form it is read as it is, over the same handles.
-Uitkomst<Stmt> reeks_statement(Db& db, const ReeksFilter& f, std::string_view volgorde) {
+// `aantal`, where given, gets the number of documents the statement can give at most.
+Uitkomst<Stmt> reeks_statement(Db& db, const ReeksFilter& f, std::string_view volgorde,
+                               std::size_t* aantal = nullptr) {
     auto bereik = reeks_bereik(db, f);
     if (!bereik) return fout(bereik.error());
+    if (aantal) *aantal = bereik->aantal;
     // Only the kinds asked for are read: a search for invoices reads no quotes or orders.
     const std::string voorwaarde =
         "c.KlantID >= 1 AND c.CardType IN (" + reeks_soorten_sql(f) +
@@ -335,10 +344,10 @@ Uitkomst<Stmt> reeks_statement(Db& db, const ReeksFilter& f, std::string_view vo
     auto s = db.prepare(sql);
     if (!s) return fout(s.error());
     if (f.cards_handles) {
-        s->binden(nullptr, nullptr, nullptr, nullptr, bereik->first, bereik->second);
+        s->binden(nullptr, nullptr, nullptr, nullptr, bereik->van, bereik->tot);
     } else {
         s->bind(1, f.van).bind(2, f.tot).bind(3, f.klant_id).bind(4, f.bedrijf_id);
-        s->bind(5, bereik->first).bind(6, bereik->second);
+        s->bind(5, bereik->van).bind(6, bereik->tot);
     }
     return s;
 }
@@ -495,7 +504,7 @@ std::string reeks_bestandsnaam(std::string_view patroon, const ReeksDocument& d)
     return uit;
 }
 
-std::string unieke_bestandsnaam(const std::string& naam, std::unordered_set<std::string>& gebruikt) {
+std::string unieke_bestandsnaam(std::string naam, std::unordered_set<std::string>& gebruikt) {
     if (gebruikt.insert(naar_kleine_letters(naam)).second) return naam;
     std::string_view stam(naam);
     if (stam.ends_with(".pdf")) stam.remove_suffix(4);
@@ -543,11 +552,13 @@ void reeks_kop_schrijven(JsonSchrijver& w, const std::string& bedrijven) {
 // is to be thrown away. Not for a chosen list of documents, whose order is the list's.
 Uitkomst<bool> reeks_rijen_schrijven(Db& db, const ReeksFilter& f, const std::string& patroon, JsonSchrijver& w) {
     const ReeksSortering sortering = reeks_sortering(f.sortering);
-    auto s = reeks_statement(db, f, reeks_sql_volgorde(sortering));
+    std::size_t aantal = 0;
+    auto s = reeks_statement(db, f, reeks_sql_volgorde(sortering), &aantal);
     if (!s) return fout(s.error());
     ReeksDocument d, vorige;
     bool eerst = true;
     std::unordered_set<std::string> gebruikt;
+    gebruikt.reserve(aantal);
     while (true) {
         auto r = s->stap();
         if (!r) return fout(r.error());
@@ -561,7 +572,14 @@ Uitkomst<bool> reeks_rijen_schrijven(Db& db, const ReeksFilter& f, const std::st
         }
         eerst = false;
         reeks_rij_schrijven(w, d, unieke_bestandsnaam(reeks_bestandsnaam(patroon, d), gebruikt));
-        std::swap(d, vorige);
+        // What the order compares of this row, for the next; assigned into the room held.
+        vorige.cards_handle = d.cards_handle;
+        vorige.nummer = d.nummer;
+        vorige.soort = d.soort;
+        vorige.datum = d.datum;
+        vorige.bedrijfsnaam = d.bedrijfsnaam;
+        vorige.volledige_naam = d.volledige_naam;
+        vorige.klant_id = d.klant_id;
     }
     return true;
 }
