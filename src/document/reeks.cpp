@@ -440,6 +440,8 @@ std::string documentsoort_naam(std::string_view soort) { return std::string(teks
 
 std::string reeks_bestandsnaam(std::string_view patroon, const ReeksDocument& d) {
     std::string naam, buffer;
+    // Room for a usual name with its ".pdf" at once.
+    naam.reserve(96);
     std::size_t begin = 0;
     while (begin <= patroon.size()) {
         std::size_t eind = patroon.find(';', begin);
@@ -498,10 +500,11 @@ std::string reeks_bestandsnaam(std::string_view patroon, const ReeksDocument& d)
     if (naam.empty() || naam == "(")
         naam = bestandsnaam_streepjes(tekst_in_taal(d.taal, soort_drietal(d.soort)) + " " + d.nummer);
     const std::string_view kern = witruimte_bijknippen(naam);
-    std::string uit;
-    uit.reserve(kern.size() + 4);
-    uit.append(kern).append(".pdf");
-    return uit;
+    const std::size_t kern_begin = kern.empty() ? 0 : static_cast<std::size_t>(kern.data() - naam.data());
+    naam.erase(kern_begin + kern.size());
+    naam.erase(0, kern_begin);
+    naam += ".pdf";
+    return naam;
 }
 
 std::string unieke_bestandsnaam(std::string naam, std::unordered_set<std::string>& gebruikt) {
@@ -550,11 +553,16 @@ void reeks_kop_schrijven(JsonSchrijver& w, const std::string& bedrijven) {
 // search's own; where SQL's order is not it (numbers whose natural order is not that of
 // their CardID, names that SQL compares otherwise), the answer is false and what was written
 // is to be thrown away. Not for a chosen list of documents, whose order is the list's.
-Uitkomst<bool> reeks_rijen_schrijven(Db& db, const ReeksFilter& f, const std::string& patroon, JsonSchrijver& w) {
+Uitkomst<bool> reeks_rijen_schrijven(Db& db, const ReeksFilter& f, const std::string& patroon,
+                                     const std::string& bedrijven, JsonSchrijver& w) {
     const ReeksSortering sortering = reeks_sortering(f.sortering);
     std::size_t aantal = 0;
     auto s = reeks_statement(db, f, reeks_sql_volgorde(sortering), &aantal);
     if (!s) return fout(s.error());
+    // Room for every document the period holds at a generous size per row: room that is not
+    // written to is never touched, and the text is not copied as it grows.
+    w = JsonSchrijver(512 * (aantal + 1) + bedrijven.size() + 2 * patroon.size());
+    reeks_kop_schrijven(w, bedrijven);
     ReeksDocument d, vorige;
     bool eerst = true;
     std::unordered_set<std::string> gebruikt;
@@ -590,11 +598,10 @@ Uitkomst<Json> reeks_zoek_geschreven(Db& db, const Json& args) {
     const ReeksFilter f = reeks_filter_lezen(args);
     const std::string patroon = reeks_patroon_lezen(db);
     const std::string bedrijven = json_schrijven(bedrijven_lijst(db));
-    JsonSchrijver w(1 << 16);
-    reeks_kop_schrijven(w, bedrijven);
+    JsonSchrijver w;
     bool geschreven = false;
     if (!f.cards_handles) {
-        auto r = reeks_rijen_schrijven(db, f, patroon, w);
+        auto r = reeks_rijen_schrijven(db, f, patroon, bedrijven, w);
         if (!r) return fout(r.error());
         geschreven = *r;
     }
