@@ -5,6 +5,8 @@
 #include <ctime>
 #include <unordered_map>
 
+#include <sqlite3.h>
+
 #include "document/jsongetallen.h"
 #include "document/reeksvolgorde.h"
 #include "kern/jsontekst.h"
@@ -324,7 +326,8 @@ Uitkomst<Stmt> reeks_statement(Db& db, const ReeksFilter& f, std::string_view vo
         "  (c.CardType = 0 AND c.CardStatus = 4 AND c.CardsHandleToOrigineel IS NOT NULL\n"
         "   AND c.TotaalBedragInclBTW < 0) IS 1,\n"
         "  IFNULL(s.Status, IFNULL(c.CardStatus, 0)), IFNULL(st.StatusText, ''),\n"
-        "  IFNULL(date(c.CardDatum), ''), IFNULL(date(c.VervalDatum), ''), c.KlantID,\n"
+        // The dates as stored: reeks_rij_lezen writes them as date() does.
+        "  c.CardDatum, c.VervalDatum, c.KlantID,\n"
         "  IFNULL(k.Bedrijfsnaam, ''), IFNULL(k.VolledigeNaam, ''), c.CompanyID, IFNULL(y.CompanyName, ''),\n"
         "  IFNULL(c.TotaalBedragExclBTW, 0), IFNULL(c.TotaalBedragInclBTW, 0), IFNULL(s.Openstaand, 0),\n"
         "  IFNULL(c.Valuta, ''), c.LanguageID\n"
@@ -352,9 +355,51 @@ Uitkomst<Stmt> reeks_statement(Db& db, const ReeksFilter& f, std::string_view vo
     return s;
 }
 
+// A stored text that is a date of the calendar written as "%Y-%m-%d": SQLite's date() gives
+// it back as it is.
+bool is_kale_datum(std::string_view t) {
+    auto cijfers = [&](std::size_t van, std::size_t n) {
+        int w = 0;
+        for (std::size_t i = van; i < van + n; ++i) {
+            if (t[i] < '0' || t[i] > '9') return -1;
+            w = w * 10 + (t[i] - '0');
+        }
+        return w;
+    };
+    if (t.size() != 10 || t[4] != '-' || t[7] != '-') return false;
+    const int j = cijfers(0, 4), m = cijfers(5, 2), d = cijfers(8, 2);
+    if (j < 0 || m < 1 || m > 12 || d < 1) return false;
+    const bool schrikkel = (j % 4 == 0 && j % 100 != 0) || j % 400 == 0;
+    constexpr int dagen[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return d <= dagen[m - 1] + (m == 2 && schrikkel ? 1 : 0);
+}
+
+// Column `c` of `s` as IFNULL(date(c), '') gives it: a bare date as it stands (the schema
+// holds the documents' dates to that form), NULL as '', anything else a file may hold (another
+// form of a time, a day number) through SQLite's own date().
+void datum_lezen(Db& db, const Stmt& s, int c, std::string& uit) {
+    const Kolomsoort soort = s.soort(c);
+    if (soort == Kolomsoort::null) {
+        uit.clear();
+        return;
+    }
+    if (soort == Kolomsoort::tekst) {
+        const std::string_view t = s.tekst_zicht(c);
+        if (is_kale_datum(t)) {
+            uit.assign(t);
+            return;
+        }
+    }
+    uit.clear();
+    auto q = db.prepare("SELECT IFNULL(date(?1), '')");
+    if (!q) return;
+    sqlite3_bind_value(q->ruw(), 1, sqlite3_column_value(s.ruw(), c));
+    if (auto r = q->stap(); r && *r) uit.assign(q->tekst_zicht(0));
+}
+
 // One row of reeks_statement into `d`; the texts are assigned into the strings `d` holds, so
 // that a row read over an earlier one reuses their room.
-void reeks_rij_lezen(const Stmt& s, ReeksDocument& d) {
+void reeks_rij_lezen(Db& db, const Stmt& s, ReeksDocument& d) {
     d.cards_handle = s.geheel(0);
     d.nummer.assign(s.tekst_zicht(1));
     d.card_id = s.geheel(2);
@@ -362,8 +407,8 @@ void reeks_rij_lezen(const Stmt& s, ReeksDocument& d) {
     d.soort.assign(type == 1 ? "offerte" : type != 0 ? "order" : s.geheel(4) ? "credit" : "factuur");
     d.status = s.geheel(5);
     d.status_tekst.assign(s.tekst_zicht(6));
-    d.datum.assign(s.tekst_zicht(7));
-    d.vervaldatum.assign(s.tekst_zicht(8));
+    datum_lezen(db, s, 7, d.datum);
+    datum_lezen(db, s, 8, d.vervaldatum);
     d.klant_id = s.geheel(9);
     d.bedrijfsnaam.assign(s.tekst_zicht(10));
     d.volledige_naam.assign(s.tekst_zicht(11));
@@ -389,7 +434,7 @@ Uitkomst<std::vector<ReeksDocument>> reeks_documenten_laden(Db& db, const ReeksF
         auto r = s->stap();
         if (!r) return fout(r.error());
         if (!*r) break;
-        reeks_rij_lezen(*s, uit.emplace_back());
+        reeks_rij_lezen(db, *s, uit.emplace_back());
     }
     return uit;
 }
@@ -529,10 +574,10 @@ std::string reeks_sql_volgorde(ReeksSortering s) {
         "c.CardsHandleToOrigineel IS NOT NULL AND c.TotaalBedragInclBTW < 0) IS 1 THEN 1 ELSE 0 END";
     switch (s) {
         case ReeksSortering::datum:
-            return "ORDER BY 8, " + rang + ", c.CardID, c.CardsHandle";
+            return "ORDER BY IFNULL(date(c.CardDatum), ''), " + rang + ", c.CardID, c.CardsHandle";
         case ReeksSortering::klant:
             return "ORDER BY CASE WHEN trim(IFNULL(k.Bedrijfsnaam, '')) <> '' THEN trim(k.Bedrijfsnaam) ELSE "
-                   "trim(IFNULL(k.VolledigeNaam, '')) END COLLATE NOCASE, c.KlantID, 8, " +
+                   "trim(IFNULL(k.VolledigeNaam, '')) END COLLATE NOCASE, c.KlantID, IFNULL(date(c.CardDatum), ''), " +
                    rang + ", c.CardID, c.CardsHandle";
         case ReeksSortering::nummer:
         default:
@@ -571,7 +616,7 @@ Uitkomst<bool> reeks_rijen_schrijven(Db& db, const ReeksFilter& f, const std::st
         auto r = s->stap();
         if (!r) return fout(r.error());
         if (!*r) break;
-        reeks_rij_lezen(*s, d);
+        reeks_rij_lezen(db, *s, d);
         if (!filter_laat_door(d, f)) continue;
         if (!eerst) {
             const auto c = reeks_vergelijken(sleutel_van(vorige), sleutel_van(d), sortering);

@@ -293,6 +293,41 @@ TEST(ReeksZoek, StandAlsVanDeViewZelf) {
     EXPECT_TRUE(rij("M-10").is_null());
 }
 
+// A bare date is taken as it is stored; every other stored form of a date reads as SQLite's
+// date() writes it: other forms of a time, day numbers, dates that are no day of the calendar,
+// as a file written past the schema's checks may hold them.
+TEST(ReeksZoek, DatumsZoalsDateZeSchrijft) {
+    taal_byte() = NL;
+    Zoekdata z;
+    z.rij("klanten", {{"KlantID", 6}, {"Bedrijfsnaam", "Data"}});
+    ASSERT_TRUE(z.db.exec("PRAGMA ignore_check_constraints = ON"));
+    const Json datums[] = {"2024-02-29", "2023-02-29", "1900-02-29", "2000-02-29", "2024-04-31", "2024-13-01",
+                           "2024-00-10", "2024-12-00", "2024-1-5",   " 2024-01-05", "2024-01-05 10:00:00",
+                           "2024-01-05T10:00", "0000-01-01", "9999-12-31", "",   "abc",        "2024-01-0x",
+                           2460000.5,    2460000,      nullptr};
+    std::int64_t h = 500;
+    for (const auto& d : datums)
+        z.document(h++, {{"KlantID", 6}, {"CardDatum", d.is_null() ? Json("2024-01-01") : d}, {"VervalDatum", d}});
+    ASSERT_TRUE(z.db.exec("PRAGMA ignore_check_constraints = OFF"));
+    for (const auto& args : {Json{{"klantId", 6}}, Json{{"klantId", 6}, {"sortering", "datum"}}}) {
+        auto boom = reeks_zoek(z.db, args);
+        auto geschreven = reeks_zoek_geschreven(z.db, args);
+        ASSERT_TRUE(boom && geschreven) << args;
+        EXPECT_EQ(json_schrijven(*geschreven), boom->dump()) << args;
+        const auto& rijen = (*boom)["documenten"];
+        ASSERT_EQ(rijen.size(), std::size(datums));
+        for (const auto& r : rijen) {
+            auto s = z.db.prepare(
+                "SELECT IFNULL(date(CardDatum), ''), IFNULL(date(VervalDatum), '') FROM cards WHERE CardsHandle = ?1");
+            ASSERT_TRUE(s);
+            s->bind(1, r["cardsHandle"].get<std::int64_t>());
+            ASSERT_TRUE(*s->stap());
+            EXPECT_EQ(r["datum"], s->tekst(0)) << r;
+            EXPECT_EQ(r["vervaldatum"], s->tekst(1)) << r;
+        }
+    }
+}
+
 TEST(ReeksZoek, RijenPatroonEnBedrijven) {
     taal_byte() = EN;
     Zoekdata z;
