@@ -552,13 +552,27 @@ std::string reeks_bestandsnaam(std::string_view patroon, const ReeksDocument& d)
     return naam;
 }
 
+namespace {
+
+// The name as the uniqueness compares it: case-folded, an ASCII name in one pass over a copy.
+std::string vergelijkingsnaam(std::string_view naam) {
+    std::string uit(naam);
+    for (char& c : uit) {
+        if (static_cast<unsigned char>(c) >= 0x80) return naar_kleine_letters(naam);
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    }
+    return uit;
+}
+
+}  // namespace
+
 std::string unieke_bestandsnaam(std::string naam, std::unordered_set<std::string>& gebruikt) {
-    if (gebruikt.insert(naar_kleine_letters(naam)).second) return naam;
+    if (gebruikt.insert(vergelijkingsnaam(naam)).second) return naam;
     std::string_view stam(naam);
     if (stam.ends_with(".pdf")) stam.remove_suffix(4);
     for (std::uint64_t n = 2;; ++n) {
         std::string poging = std::string(stam) + " (" + std::to_string(n) + ").pdf";
-        if (gebruikt.insert(naar_kleine_letters(poging)).second) return poging;
+        if (gebruikt.insert(vergelijkingsnaam(poging)).second) return poging;
     }
 }
 
