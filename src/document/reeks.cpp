@@ -250,6 +250,8 @@ ReeksFilter reeks_filter_lezen(const Json& args) {
     return f;
 }
 
+namespace {
+
 // The first and last handle of the documents the filter can let through, and how many
 // documents lie between them at most. The view sums the payments of every document it is
 // asked for, and a range of handles is a condition SQLite hands down into it, so a period of
@@ -277,8 +279,6 @@ Uitkomst<ReeksBereik> reeks_bereik(Db& db, const ReeksFilter& f) {
     if (!*r) return ReeksBereik{};
     return ReeksBereik{s->geheel(0), s->geheel(1), static_cast<std::size_t>(s->geheel(2))};
 }
-
-namespace {
 
 // The kinds of document (CardType) the filter's kinds can let through, as the list of an SQL
 // "IN": only from this fixed table, nothing of the request's text. A chosen list of documents
