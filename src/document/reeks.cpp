@@ -618,9 +618,11 @@ Uitkomst<bool> reeks_rijen_schrijven(Db& db, const ReeksFilter& f, const std::st
     std::size_t aantal = 0;
     auto s = reeks_statement(db, f, reeks_sql_volgorde(sortering), &aantal);
     if (!s) return fout(s.error());
-    // Room for every document the period holds at a generous size per row: room that is not
-    // written to is never touched, and the text is not copied as it grows.
-    w = JsonSchrijver(512 * (aantal + 1) + bedrijven.size() + 2 * patroon.size());
+    // Room for every document the period holds at a generous size per row, so that the text is
+    // not copied as it grows: room that is not written to is never touched. Past some tens of
+    // thousands of rows the text grows by doubling, so that no search of all years asks for
+    // room by the hundred megabytes at once.
+    w = JsonSchrijver(512 * (std::min<std::size_t>(aantal, 65536) + 1) + bedrijven.size() + 2 * patroon.size());
     reeks_kop_schrijven(w, bedrijven);
     ReeksDocument d, vorige;
     bool eerst = true;
