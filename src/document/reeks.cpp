@@ -5,12 +5,15 @@
 #include <ctime>
 #include <unordered_map>
 
+#include <sqlite3.h>
+
 #include "document/jsongetallen.h"
 #include "document/reeksvolgorde.h"
 #include "kern/jsontekst.h"
 #include "kern/sorteer.h"
 #include "kern/tekstfilters.h"
 #include "kern/utf8.h"
+#include "verkoop/factuurstand_bron.h"
 
 namespace vz {
 
@@ -70,24 +73,34 @@ std::string_view klantnaam_zicht(const ReeksDocument& d) {
 
 std::string klantnaam(const ReeksDocument& d) { return std::string(klantnaam_zicht(d)); }
 
-// File-name characters to hyphens, runs of white space to one blank, none at the ends.
-std::string deel_schoon(std::string_view s) {
+// File-name characters to hyphens, runs of white space to one blank, none at the ends: a
+// view of `s` itself where it is clean already (printable ASCII, no file-name characters, single
+// blanks within), as a search's parts mostly are, else of `buffer`.
+std::string_view deel_schoon(std::string_view s, std::string& buffer) {
+    auto schoon = [](unsigned char c) {
+        return c > 0x20 && c < 0x7F && c != '<' && c != '>' && c != ':' && c != '"' && c != '/' && c != '\\' &&
+               c != '|' && c != '?' && c != '*';
+    };
+    bool al_schoon = s.empty() || (s.front() != ' ' && s.back() != ' ');
+    for (std::size_t i = 0; al_schoon && i < s.size(); ++i)
+        al_schoon = schoon(static_cast<unsigned char>(s[i])) || (s[i] == ' ' && s[i - 1] != ' ');
+    if (al_schoon) return s;
     const std::string streep = bestandsnaam_streepjes(s);
-    std::string uit;
+    buffer.clear();
     bool blank = false;
     std::size_t i = 0;
     while (i < streep.size()) {
         std::size_t begin = i;
         char32_t c = utf8_volgende(streep, i);
         if (is_witruimte(c)) {
-            blank = !uit.empty();
+            blank = !buffer.empty();
             continue;
         }
-        if (blank) uit += ' ';
+        if (blank) buffer += ' ';
         blank = false;
-        uit.append(streep, begin, i - begin);
+        buffer.append(streep, begin, i - begin);
     }
-    return uit;
+    return buffer;
 }
 
 // White space off the end only.
@@ -237,29 +250,35 @@ ReeksFilter reeks_filter_lezen(const Json& args) {
     return f;
 }
 
-// The first and last handle of the documents the filter can let through. The view sums the
-// payments of every document it is asked for, and a range of handles is a condition SQLite
-// hands down into it, so a period of one year sums that year's payments, not those of all years.
-Uitkomst<std::pair<std::int64_t, std::int64_t>> reeks_bereik(Db& db, const ReeksFilter& f) {
+namespace {
+
+// The first and last handle of the documents the filter can let through, and how many
+// documents lie between them at most. The view sums the payments of every document it is
+// asked for, and a range of handles is a condition SQLite hands down into it, so a period of
+// one year sums that year's payments, not those of all years.
+struct ReeksBereik {
+    std::int64_t van = 1, tot = 0;
+    std::size_t aantal = 0;
+};
+
+Uitkomst<ReeksBereik> reeks_bereik(Db& db, const ReeksFilter& f) {
     if (f.cards_handles) {
-        if (f.cards_handles->empty()) return std::pair<std::int64_t, std::int64_t>{1, 0};
+        if (f.cards_handles->empty()) return ReeksBereik{};
         auto [a, b] = std::minmax_element(f.cards_handles->begin(), f.cards_handles->end());
-        return std::pair{*a, *b};
+        return ReeksBereik{*a, *b, f.cards_handles->size()};
     }
     // A document's date is always a bare date, so comparing it as text is comparing dates.
     auto s = db.prepare(
-        "SELECT IFNULL(MIN(CardsHandle), 1), IFNULL(MAX(CardsHandle), 0) FROM cards "
+        "SELECT IFNULL(MIN(CardsHandle), 1), IFNULL(MAX(CardsHandle), 0), count(*) FROM cards "
         "WHERE CardDatum >= IFNULL(?1, '') AND CardDatum <= IFNULL(?2, '9999-12-31') "
         "AND (?3 IS NULL OR KlantID = ?3) AND (?4 IS NULL OR CompanyID = ?4)");
     if (!s) return fout(s.error());
     s->bind(1, f.van).bind(2, f.tot).bind(3, f.klant_id).bind(4, f.bedrijf_id);
     auto r = s->stap();
     if (!r) return fout(r.error());
-    if (!*r) return std::pair<std::int64_t, std::int64_t>{1, 0};
-    return std::pair{s->geheel(0), s->geheel(1)};
+    if (!*r) return ReeksBereik{};
+    return ReeksBereik{s->geheel(0), s->geheel(1), static_cast<std::size_t>(s->geheel(2))};
 }
-
-namespace {
 
 // The kinds of document (CardType) the filter's kinds can let through, as the list of an SQL
 // "IN": only from this fixed table, nothing of the request's text. A chosen list of documents
@@ -280,67 +299,142 @@ std::string reeks_soorten_sql(const ReeksFilter& f) {
 
 }  // namespace
 
-Uitkomst<std::vector<ReeksDocument>> reeks_documenten_laden(Db& db, const ReeksFilter& f) {
+namespace {
+
+// The search's statement: the documents the filter's period, customer, company and kinds can
+// let through, with their invoice state, followed by `volgorde` (an ORDER BY, or nothing).
+// The invoice state comes from the file's own view, rewritten to sum the payments of these
+// documents only; where the view has another form it is read as it is, over the same handles.
+// `aantal`, where given, gets the number of documents the statement can give at most.
+Uitkomst<Stmt> reeks_statement(Db& db, const ReeksFilter& f, std::string_view volgorde,
+                               std::size_t* aantal = nullptr) {
     auto bereik = reeks_bereik(db, f);
     if (!bereik) return fout(bereik.error());
+    if (aantal) *aantal = bereik->aantal;
     // Only the kinds asked for are read: a search for invoices reads no quotes or orders.
-    auto s = db.prepare(
+    const std::string voorwaarde =
+        "c.KlantID >= 1 AND c.CardType IN (" + reeks_soorten_sql(f) +
+        ") AND IFNULL(c.CardStatus, 0) NOT IN (5, 8)\n"
+        "  AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle)\n"
+        "  AND (?1 IS NULL OR date(c.CardDatum) >= ?1) AND (?2 IS NULL OR date(c.CardDatum) <= ?2)\n"
+        "  AND (?3 IS NULL OR c.KlantID = ?3) AND (?4 IS NULL OR c.CompanyID = ?4)\n"
+        "  AND c.CardsHandle BETWEEN ?5 AND ?6";
+    const auto bron = factuurstand_bron(db, voorwaarde);
+    std::string sql =
         "SELECT c.CardsHandle, IFNULL(NULLIF(c.FullCardID, ''), CAST(c.CardID AS TEXT)), IFNULL(c.CardID, 0),\n"
         "  c.CardType,\n"
         "  (c.CardType = 0 AND c.CardStatus = 4 AND c.CardsHandleToOrigineel IS NOT NULL\n"
         "   AND c.TotaalBedragInclBTW < 0) IS 1,\n"
         "  IFNULL(s.Status, IFNULL(c.CardStatus, 0)), IFNULL(st.StatusText, ''),\n"
-        "  IFNULL(date(c.CardDatum), ''), IFNULL(date(c.VervalDatum), ''), c.KlantID,\n"
+        // The dates as stored: reeks_rij_lezen writes them as date() does.
+        "  c.CardDatum, c.VervalDatum, c.KlantID,\n"
         "  IFNULL(k.Bedrijfsnaam, ''), IFNULL(k.VolledigeNaam, ''), c.CompanyID, IFNULL(y.CompanyName, ''),\n"
         "  IFNULL(c.TotaalBedragExclBTW, 0), IFNULL(c.TotaalBedragInclBTW, 0), IFNULL(s.Openstaand, 0),\n"
         "  IFNULL(c.Valuta, ''), c.LanguageID\n"
         // The view holds one row for every document, so reading it first and each document
-        // by its key gives the rows of a left join without an index built over the view.
-        "FROM factuurstand s JOIN cards c ON c.CardsHandle = s.CardsHandle\n"
+        // by its key gives the rows of a left join without an index built over the view. The
+        // CROSS JOIN keeps it first, so that its rows are handed on as they are made rather
+        // than stored in a table of their own first.
+        "FROM " + (bron ? *bron : std::string("factuurstand")) +
+        " s CROSS JOIN cards c ON c.CardsHandle = s.CardsHandle\n"
         "JOIN klanten k ON k.KlantID = c.KlantID\n"
         "LEFT JOIN cardstatus st ON st.CardStatus = IFNULL(s.Status, c.CardStatus)\n"
-        "LEFT JOIN company y ON y.CompanyID = c.CompanyID\n"
-        "WHERE c.KlantID >= 1 AND c.CardType IN (" +
-        reeks_soorten_sql(f) +
-        ") AND IFNULL(c.CardStatus, 0) NOT IN (5, 8)\n"
-        "  AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle)\n"
-        "  AND (?1 IS NULL OR date(c.CardDatum) >= ?1) AND (?2 IS NULL OR date(c.CardDatum) <= ?2)\n"
-        "  AND (?3 IS NULL OR c.KlantID = ?3) AND (?4 IS NULL OR c.CompanyID = ?4)\n"
-        "  AND s.CardsHandle BETWEEN ?5 AND ?6");
+        "LEFT JOIN company y ON y.CompanyID = c.CompanyID\n";
+    // The rewritten view keeps only the documents of the condition; the view itself is
+    // narrowed by the range of handles, which SQLite hands down into it.
+    if (!bron) sql += "WHERE " + voorwaarde + " AND s.CardsHandle BETWEEN ?5 AND ?6\n";
+    sql += volgorde;
+    auto s = db.prepare(sql);
     if (!s) return fout(s.error());
     if (f.cards_handles) {
-        s->binden(nullptr, nullptr, nullptr, nullptr, bereik->first, bereik->second);
+        s->binden(nullptr, nullptr, nullptr, nullptr, bereik->van, bereik->tot);
     } else {
         s->bind(1, f.van).bind(2, f.tot).bind(3, f.klant_id).bind(4, f.bedrijf_id);
-        s->bind(5, bereik->first).bind(6, bereik->second);
+        s->bind(5, bereik->van).bind(6, bereik->tot);
     }
+    return s;
+}
+
+// A stored text that is a date of the calendar written as "%Y-%m-%d": SQLite's date() gives
+// it back as it is.
+bool is_kale_datum(std::string_view t) {
+    auto cijfers = [&](std::size_t van, std::size_t n) {
+        int w = 0;
+        for (std::size_t i = van; i < van + n; ++i) {
+            if (t[i] < '0' || t[i] > '9') return -1;
+            w = w * 10 + (t[i] - '0');
+        }
+        return w;
+    };
+    if (t.size() != 10 || t[4] != '-' || t[7] != '-') return false;
+    const int j = cijfers(0, 4), m = cijfers(5, 2), d = cijfers(8, 2);
+    if (j < 0 || m < 1 || m > 12 || d < 1) return false;
+    const bool schrikkel = (j % 4 == 0 && j % 100 != 0) || j % 400 == 0;
+    constexpr int dagen[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return d <= dagen[m - 1] + (m == 2 && schrikkel ? 1 : 0);
+}
+
+// Column `c` of `s` as IFNULL(date(c), '') gives it: a bare date as it stands (the schema
+// holds the documents' dates to that form), NULL as '', anything else a file may hold (another
+// form of a time, a day number) through SQLite's own date().
+void datum_lezen(Db& db, const Stmt& s, int c, std::string& uit) {
+    const Kolomsoort soort = s.soort(c);
+    if (soort == Kolomsoort::null) {
+        uit.clear();
+        return;
+    }
+    if (soort == Kolomsoort::tekst) {
+        const std::string_view t = s.tekst_zicht(c);
+        if (is_kale_datum(t)) {
+            uit.assign(t);
+            return;
+        }
+    }
+    uit.clear();
+    auto q = db.prepare("SELECT IFNULL(date(?1), '')");
+    if (!q) return;
+    sqlite3_bind_value(q->ruw(), 1, sqlite3_column_value(s.ruw(), c));
+    if (auto r = q->stap(); r && *r) uit.assign(q->tekst_zicht(0));
+}
+
+// One row of reeks_statement into `d`; the texts are assigned into the strings `d` holds, so
+// that a row read over an earlier one reuses their room.
+void reeks_rij_lezen(Db& db, const Stmt& s, ReeksDocument& d) {
+    d.cards_handle = s.geheel(0);
+    d.nummer.assign(s.tekst_zicht(1));
+    d.card_id = s.geheel(2);
+    const std::int64_t type = s.geheel(3);
+    d.soort.assign(type == 1 ? "offerte" : type != 0 ? "order" : s.geheel(4) ? "credit" : "factuur");
+    d.status = s.geheel(5);
+    d.status_tekst.assign(s.tekst_zicht(6));
+    datum_lezen(db, s, 7, d.datum);
+    datum_lezen(db, s, 8, d.vervaldatum);
+    d.klant_id = s.geheel(9);
+    d.bedrijfsnaam.assign(s.tekst_zicht(10));
+    d.volledige_naam.assign(s.tekst_zicht(11));
+    d.bedrijf_id = s.geheel_optie(12);
+    d.bedrijf.assign(s.tekst_zicht(13));
+    d.excl = s.getal(14);
+    d.incl = s.getal(15);
+    d.openstaand = s.getal(16);
+    d.valuta.assign(s.tekst_zicht(17));
+    // NULL counts as 1 (Dutch).
+    d.taal = taal_van_document(s.is_null(18) ? std::optional<std::int64_t>(1) : s.geheel_optie(18));
+}
+
+}  // namespace
+
+Uitkomst<std::vector<ReeksDocument>> reeks_documenten_laden(Db& db, const ReeksFilter& f) {
+    // In the order of the handles: the orders of a search are stable, so documents that
+    // compare alike keep this order.
+    auto s = reeks_statement(db, f, "ORDER BY c.CardsHandle");
+    if (!s) return fout(s.error());
     std::vector<ReeksDocument> uit;
     while (true) {
         auto r = s->stap();
         if (!r) return fout(r.error());
         if (!*r) break;
-        ReeksDocument d;
-        d.cards_handle = s->geheel(0);
-        d.nummer = s->tekst(1);
-        d.card_id = s->geheel(2);
-        const std::int64_t type = s->geheel(3);
-        d.soort = type == 1 ? "offerte" : type != 0 ? "order" : s->geheel(4) ? "credit" : "factuur";
-        d.status = s->geheel(5);
-        d.status_tekst = s->tekst(6);
-        d.datum = s->tekst(7);
-        d.vervaldatum = s->tekst(8);
-        d.klant_id = s->geheel(9);
-        d.bedrijfsnaam = s->tekst(10);
-        d.volledige_naam = s->tekst(11);
-        d.bedrijf_id = s->geheel_optie(12);
-        d.bedrijf = s->tekst(13);
-        d.excl = s->getal(14);
-        d.incl = s->getal(15);
-        d.openstaand = s->getal(16);
-        d.valuta = s->tekst(17);
-        // NULL counts as 1 (Dutch).
-        d.taal = taal_van_document(s->is_null(18) ? std::optional<std::int64_t>(1) : s->geheel_optie(18));
-        uit.push_back(std::move(d));
+        reeks_rij_lezen(db, *s, uit.emplace_back());
     }
     return uit;
 }
@@ -390,7 +484,9 @@ std::string reeks_patroon_lezen(Db& db) {
 std::string documentsoort_naam(std::string_view soort) { return std::string(tekst(soort_drietal(soort))); }
 
 std::string reeks_bestandsnaam(std::string_view patroon, const ReeksDocument& d) {
-    std::string naam;
+    std::string naam, buffer;
+    // Room for a usual name with its ".pdf" at once.
+    naam.reserve(96);
     std::size_t begin = 0;
     while (begin <= patroon.size()) {
         std::size_t eind = patroon.find(';', begin);
@@ -398,18 +494,18 @@ std::string reeks_bestandsnaam(std::string_view patroon, const ReeksDocument& d)
         auto nr = token_nummer(patroon.substr(begin, eind - begin));
         begin = eind + 1;
         if (!nr) continue;
-        std::string ruw;
+        std::string_view ruw;
         switch (*nr) {
             case 0: ruw = d.nummer; break;
-            case 1: ruw = klantnaam(d); break;
-            case 2: ruw = tekst_in_taal(d.taal, soort_drietal(d.soort)); break;
+            case 1: ruw = klantnaam_zicht(d); break;
+            case 2: ruw = met_taal(d.taal, [&] { return tekst(soort_drietal(d.soort)); }); break;
             case 3: ruw = witruimte_bijknippen(d.volledige_naam); break;
             case 4: ruw = witruimte_bijknippen(d.bedrijf); break;
             case 5: ruw = "("; break;
             case 6: ruw = ")"; break;
             default: ruw = "-"; break;
         }
-        std::string t = deel_schoon(ruw);
+        const std::string_view t = deel_schoon(ruw, buffer);
         if (t.empty()) continue;
         if (t == ")") {
             rechts_wit_weg(naam);
@@ -426,57 +522,167 @@ std::string reeks_bestandsnaam(std::string_view patroon, const ReeksDocument& d)
     }
     for (std::size_t p; (p = naam.find("( ")) != std::string::npos;) naam.erase(p + 1, 1);
     // White space and hyphens off both ends.
-    auto rand = [](std::string_view s) {
-        while (true) {
-            std::string_view v = witruimte_bijknippen(s);
-            std::size_t a = 0, b = v.size();
-            while (a < b && v[a] == '-') ++a;
-            while (b > a && v[b - 1] == '-') --b;
-            if (a == 0 && b == v.size()) return std::string(v);
-            s = v.substr(a, b - a);
+    std::string_view v = naam;
+    while (true) {
+        std::string_view w = witruimte_bijknippen(v);
+        std::size_t a = 0, b = w.size();
+        while (a < b && w[a] == '-') ++a;
+        while (b > a && w[b - 1] == '-') --b;
+        if (a == 0 && b == w.size()) {
+            v = w;
+            break;
         }
-    };
-    naam = rand(naam);
-    if (tekens_tellen(naam) > 150) {
+        v = w.substr(a, b - a);
+    }
+    const std::size_t voor = v.empty() ? 0 : static_cast<std::size_t>(v.data() - naam.data()), lengte = v.size();
+    naam.erase(voor + lengte);
+    naam.erase(0, voor);
+    // No more characters than bytes: a short name needs no count.
+    if (naam.size() > 150 && tekens_tellen(naam) > 150) {
         naam = tekens_afkappen(naam, 150);
         rechts_wit_weg(naam);
     }
     if (naam.empty() || naam == "(")
         naam = bestandsnaam_streepjes(tekst_in_taal(d.taal, soort_drietal(d.soort)) + " " + d.nummer);
-    return std::string(witruimte_bijknippen(naam)) + ".pdf";
+    const std::string_view kern = witruimte_bijknippen(naam);
+    const std::size_t kern_begin = kern.empty() ? 0 : static_cast<std::size_t>(kern.data() - naam.data());
+    naam.erase(kern_begin + kern.size());
+    naam.erase(0, kern_begin);
+    naam += ".pdf";
+    return naam;
 }
 
-std::string unieke_bestandsnaam(const std::string& naam, std::unordered_set<std::string>& gebruikt) {
-    if (gebruikt.insert(naar_kleine_letters(naam)).second) return naam;
+namespace {
+
+// The name as the uniqueness compares it: case-folded, an ASCII name in one pass over a copy.
+std::string vergelijkingsnaam(std::string_view naam) {
+    std::string uit(naam);
+    for (char& c : uit) {
+        if (static_cast<unsigned char>(c) >= 0x80) return naar_kleine_letters(naam);
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    }
+    return uit;
+}
+
+}  // namespace
+
+std::string unieke_bestandsnaam(std::string naam, std::unordered_set<std::string>& gebruikt) {
+    if (gebruikt.insert(vergelijkingsnaam(naam)).second) return naam;
     std::string_view stam(naam);
     if (stam.ends_with(".pdf")) stam.remove_suffix(4);
     for (std::uint64_t n = 2;; ++n) {
         std::string poging = std::string(stam) + " (" + std::to_string(n) + ").pdf";
-        if (gebruikt.insert(naar_kleine_letters(poging)).second) return poging;
+        if (gebruikt.insert(vergelijkingsnaam(poging)).second) return poging;
     }
 }
 
-Uitkomst<Json> reeks_zoek_geschreven(Db& db, const Json& args) {
-    const ReeksFilter f = reeks_filter_lezen(args);
-    auto docs = reeks_documenten_laden(db, f);
-    if (!docs) return fout(docs.error());
-    auto rijen = reeks_kiezen(std::move(*docs), f);
-    const std::string patroon = reeks_patroon_lezen(db);
-    const std::string bedrijven = json_schrijven(bedrijven_lijst(db));
-    std::size_t ruimte = 256 + bedrijven.size() + 2 * patroon.size();
-    for (const auto& d : rijen) ruimte += reeks_rij_ruimte(d);
-    JsonSchrijver w(ruimte);
+namespace {
+
+// The ORDER BY of a search's statement that gives its rows in the search's order as far as
+// SQL can tell: the order's keys as SQL compares them, the handle last (the order is stable
+// over rows in handle order). The kind rank is that of soort_rang; the number's natural order
+// is taken as that of CardID, the customer's name as compared without regard to ASCII case.
+std::string reeks_sql_volgorde(ReeksSortering s) {
+    const std::string rang =
+        "CASE WHEN c.CardType = 1 THEN 3 WHEN c.CardType <> 0 THEN 2 WHEN (c.CardStatus = 4 AND "
+        "c.CardsHandleToOrigineel IS NOT NULL AND c.TotaalBedragInclBTW < 0) IS 1 THEN 1 ELSE 0 END";
+    switch (s) {
+        case ReeksSortering::datum:
+            return "ORDER BY IFNULL(date(c.CardDatum), ''), " + rang + ", c.CardID, c.CardsHandle";
+        case ReeksSortering::klant:
+            return "ORDER BY CASE WHEN trim(IFNULL(k.Bedrijfsnaam, '')) <> '' THEN trim(k.Bedrijfsnaam) ELSE "
+                   "trim(IFNULL(k.VolledigeNaam, '')) END COLLATE NOCASE, c.KlantID, IFNULL(date(c.CardDatum), ''), " +
+                   rang + ", c.CardID, c.CardsHandle";
+        case ReeksSortering::nummer:
+        default:
+            return "ORDER BY " + rang + ", c.CardID, c.CardsHandle";
+    }
+}
+
+// The start of the written answer, up to its list of documents.
+void reeks_kop_schrijven(JsonSchrijver& w, const std::string& bedrijven) {
     // The keys in the library's order: bedrijven, documenten, patroon, standaardPatroon.
     w.ruw("{\"bedrijven\":");
     w.ruw(bedrijven);
     w.ruw(",\"documenten\":[");
-    std::unordered_set<std::string> gebruikt;
-    gebruikt.reserve(rijen.size());
+}
+
+// A search's rows written straight from its statement, each as it is read, in the order SQL
+// gives them: no copy of the rows is kept. The order is checked row by row against the
+// search's own; where SQL's order is not it (numbers whose natural order is not that of
+// their CardID, names that SQL compares otherwise), the answer is false and what was written
+// is to be thrown away. Not for a chosen list of documents, whose order is the list's.
+Uitkomst<bool> reeks_rijen_schrijven(Db& db, const ReeksFilter& f, const std::string& patroon,
+                                     const std::string& bedrijven, JsonSchrijver& w) {
+    const ReeksSortering sortering = reeks_sortering(f.sortering);
+    std::size_t aantal = 0;
+    auto s = reeks_statement(db, f, reeks_sql_volgorde(sortering), &aantal);
+    if (!s) return fout(s.error());
+    // Room for every document the period holds at a generous size per row, so that the text is
+    // not copied as it grows: room that is not written to is never touched. Past some tens of
+    // thousands of rows the text grows by doubling, so that no search of all years asks for
+    // room by the hundred megabytes at once.
+    w = JsonSchrijver(512 * (std::min<std::size_t>(aantal, 65536) + 1) + bedrijven.size() + 2 * patroon.size());
+    reeks_kop_schrijven(w, bedrijven);
+    ReeksDocument d, vorige;
     bool eerst = true;
-    for (const auto& d : rijen) {
-        if (!eerst) w.ruw(',');
+    std::unordered_set<std::string> gebruikt;
+    gebruikt.reserve(aantal);
+    while (true) {
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (!*r) break;
+        reeks_rij_lezen(db, *s, d);
+        if (!filter_laat_door(d, f)) continue;
+        if (!eerst) {
+            const auto c = reeks_vergelijken(sleutel_van(vorige), sleutel_van(d), sortering);
+            if (c > 0 || (c == 0 && vorige.cards_handle > d.cards_handle)) return false;
+            w.ruw(',');
+        }
         eerst = false;
         reeks_rij_schrijven(w, d, unieke_bestandsnaam(reeks_bestandsnaam(patroon, d), gebruikt));
+        // What the order compares of this row, for the next; assigned into the room held.
+        vorige.cards_handle = d.cards_handle;
+        vorige.nummer = d.nummer;
+        vorige.soort = d.soort;
+        vorige.datum = d.datum;
+        vorige.bedrijfsnaam = d.bedrijfsnaam;
+        vorige.volledige_naam = d.volledige_naam;
+        vorige.klant_id = d.klant_id;
+    }
+    return true;
+}
+
+}  // namespace
+
+Uitkomst<Json> reeks_zoek_geschreven(Db& db, const Json& args) {
+    const ReeksFilter f = reeks_filter_lezen(args);
+    const std::string patroon = reeks_patroon_lezen(db);
+    const std::string bedrijven = json_schrijven(bedrijven_lijst(db));
+    JsonSchrijver w;
+    bool geschreven = false;
+    if (!f.cards_handles) {
+        auto r = reeks_rijen_schrijven(db, f, patroon, bedrijven, w);
+        if (!r) return fout(r.error());
+        geschreven = *r;
+    }
+    if (!geschreven) {
+        // The rows read and put in the search's order first.
+        auto docs = reeks_documenten_laden(db, f);
+        if (!docs) return fout(docs.error());
+        auto rijen = reeks_kiezen(std::move(*docs), f);
+        std::size_t ruimte = 256 + bedrijven.size() + 2 * patroon.size();
+        for (const auto& d : rijen) ruimte += reeks_rij_ruimte(d);
+        w = JsonSchrijver(ruimte);
+        reeks_kop_schrijven(w, bedrijven);
+        std::unordered_set<std::string> gebruikt;
+        gebruikt.reserve(rijen.size());
+        bool eerst = true;
+        for (const auto& d : rijen) {
+            if (!eerst) w.ruw(',');
+            eerst = false;
+            reeks_rij_schrijven(w, d, unieke_bestandsnaam(reeks_bestandsnaam(patroon, d), gebruikt));
+        }
     }
     w.ruw("],\"patroon\":");
     w.tekst(patroon);

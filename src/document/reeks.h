@@ -76,7 +76,7 @@ std::string documentsoort_naam(std::string_view soort);
 std::string reeks_bestandsnaam(std::string_view patroon, const ReeksDocument& d);
 // `naam`, or its stem with " (2)", " (3)" ... before ".pdf", whichever is not yet in
 // `gebruikt` (compared case-folded); the answer is added.
-std::string unieke_bestandsnaam(const std::string& naam, std::unordered_set<std::string>& gebruikt);
+std::string unieke_bestandsnaam(std::string naam, std::unordered_set<std::string>& gebruikt);
 
 Uitkomst<Json> reeks_zoek(Db& db, const Json& args);
 // The same answer as a written answer (kern/jsontekst.h), its text byte for byte what the

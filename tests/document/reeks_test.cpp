@@ -14,6 +14,7 @@
 #include "kern/jsontekst.h"
 #include "kern/taal.h"
 #include "kern/utf8.h"
+#include "schemavrij.h"
 
 namespace vz::test {
 namespace {
@@ -40,6 +41,11 @@ TEST(ReeksBestandsnaam, Patronen) {
     duits.taal = DE;
     ReeksDocument lang = zezudo();
     lang.bedrijfsnaam = std::string(200, 'x');
+    auto met_naam = [](std::string naam) {
+        ReeksDocument d = zezudo();
+        d.bedrijfsnaam = std::move(naam);
+        return d;
+    };
     ReeksDocument alleen_volledig = zezudo();
     alleen_volledig.bedrijfsnaam = " ";
     const std::tuple<std::string, ReeksDocument, std::string> gevallen[] = {
@@ -54,6 +60,15 @@ TEST(ReeksBestandsnaam, Patronen) {
         {"5;0;6;7;4;3", zezudo(), "(2025-0042) - Houtwerk Jan de Vries.pdf"},
         {" +2 ; 9 ;01", zezudo(), "Factuur Zezudo BV.pdf"},
         {"1", lang, std::string(150, 'x') + ".pdf"},
+        {"1", met_naam("Zezudo BV "), "Zezudo BV.pdf"},
+        {"1", met_naam("A\tB  C"), "A-B C.pdf"},
+        {"1", met_naam("Maître: Café*"), "Maître- Café.pdf"},
+        {"1;0", met_naam("-Zezudo-"), "Zezudo- 2025-0042.pdf"},
+        {"0;1", met_naam("x" + std::string(160, 'y')), "2025-0042 x" + std::string(139, 'y') + ".pdf"},
+        {"1", met_naam(std::string("a\x7f") + "b"), "a-b.pdf"},
+        {"5;1;6", met_naam(" ( ) "), "(()).pdf"},
+        {"1;6", met_naam("Zezudo ("), "Zezudo.pdf"},
+        {"1", met_naam("Zezudo \xff BV"), "Zezudo \xef\xbf\xbd BV.pdf"},
     };
     for (const auto& [patroon, doc, verwacht] : gevallen) EXPECT_EQ(reeks_bestandsnaam(patroon, doc), verwacht) << patroon;
 }
@@ -153,9 +168,16 @@ struct Zoekdata : Documenten {
         betaling(100, 100.0);
         zet("UPDATE cards SET LanguageID = 3 WHERE CardsHandle = 100");
     }
+    // The numbers of the search's rows; the opdracht's written answer is checked to be the
+    // text of the same tree on the way.
     std::vector<std::string> nummers(const Json& args) {
         auto a = reeks_zoek(db, args);
         EXPECT_TRUE(a) << a.error();
+        auto geschreven = reeks_zoek_geschreven(db, args);
+        EXPECT_TRUE(geschreven) << geschreven.error();
+        if (a && geschreven) {
+            EXPECT_EQ(json_schrijven(*geschreven), a->dump(-1, ' ', false, Json::error_handler_t::replace)) << args;
+        }
         std::vector<std::string> uit;
         if (a)
             for (const auto& r : (*a)["documenten"]) uit.push_back(r["nummer"]);
@@ -213,6 +235,99 @@ TEST(ReeksZoek, Filters) {
     EXPECT_EQ(std::find(onder.begin(), onder.end(), "F2025-100"), onder.end());
 }
 
+// The invoice state is read through the file's view rewritten to the search's documents; a
+// view of another form is read as it stands. Both give the same rows with the same state:
+// part payments, a paid invoice, a credit note, an invoice being made, and a period.
+TEST(ReeksZoek, StandAlsVanDeViewZelf) {
+    taal_byte() = NL;
+    Zoekdata z;
+    z.document(30, {{"KlantID", 2}, {"CardDatum", "2025-02-03"}, {"TotaalBedragInclBTW", 0.00999}});
+    z.document(31, {{"KlantID", 3}, {"CardDatum", "2025-02-04"}, {"TotaalBedragInclBTW", 10.0}});
+    z.betaling(31, 9.995);
+    const Json gevallen[] = {
+        Json::object(),
+        {{"van", "2025-01-01"}, {"tot", "2025-02-28"}},
+        {{"status", "open"}},
+        {{"status", "betaald"}, {"sortering", "datum"}},
+        {{"klantId", 2}, {"soorten", {"factuur", "credit"}}},
+        {{"cardsHandles", {31, 12, 23, 30}}},
+    };
+    std::vector<std::string> herschreven;
+    for (const auto& args : gevallen) {
+        auto a = reeks_zoek(z.db, args);
+        ASSERT_TRUE(a) << a.error();
+        herschreven.push_back(a->dump());
+    }
+    // The same view with one blank more: no longer the form that is rewritten.
+    std::string sql;
+    {
+        auto v = z.db.prepare("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = 'factuurstand'");
+        ASSERT_TRUE(v && *v->stap());
+        sql = v->tekst(0);
+    }
+    const std::string groep = "GROUP BY c.KlantID, c.CardsHandle\n";
+    ASSERT_NE(sql.find(groep), std::string::npos);
+    sql.replace(sql.find(groep), groep.size(), "GROUP BY c.KlantID, c.CardsHandle \n");
+    {
+        SchemaVrij vrij(z.db);
+        ASSERT_TRUE(z.db.exec("DROP VIEW factuurstand"));
+        ASSERT_TRUE(z.db.exec(sql));
+    }
+    for (std::size_t i = 0; i < std::size(gevallen); ++i) {
+        auto a = reeks_zoek(z.db, gevallen[i]);
+        ASSERT_TRUE(a) << a.error();
+        EXPECT_EQ(a->dump(), herschreven[i]) << gevallen[i];
+    }
+    // The cases hold what they are there for.
+    const Json alle = Json::parse(herschreven[0])["documenten"];
+    auto rij = [&](const std::string& nummer) {
+        for (const auto& r : alle)
+            if (r["nummer"] == nummer) return r;
+        return Json();
+    };
+    EXPECT_EQ(rij("2025-12")["status"], 9);
+    EXPECT_EQ(rij("2025-12")["openstaand"], 60.0);
+    EXPECT_EQ(rij("2025-30")["openstaand"], 0.01);
+    EXPECT_EQ(rij("2025-31")["status"], 1);
+    EXPECT_EQ(rij("C-6")["soort"], "credit");
+    EXPECT_TRUE(rij("M-10").is_null());
+}
+
+// A bare date is taken as it is stored; every other stored form of a date reads as SQLite's
+// date() writes it: other forms of a time, day numbers, dates that are no day of the calendar,
+// as a file written past the schema's checks may hold them.
+TEST(ReeksZoek, DatumsZoalsDateZeSchrijft) {
+    taal_byte() = NL;
+    Zoekdata z;
+    z.rij("klanten", {{"KlantID", 6}, {"Bedrijfsnaam", "Data"}});
+    ASSERT_TRUE(z.db.exec("PRAGMA ignore_check_constraints = ON"));
+    const Json datums[] = {"2024-02-29", "2023-02-29", "1900-02-29", "2000-02-29", "2024-04-31", "2024-13-01",
+                           "2024-00-10", "2024-12-00", "2024-1-5",   " 2024-01-05", "2024-01-05 10:00:00",
+                           "2024-01-05T10:00", "0000-01-01", "9999-12-31", "",   "abc",        "2024-01-0x",
+                           2460000.5,    2460000,      nullptr};
+    std::int64_t h = 500;
+    for (const auto& d : datums)
+        z.document(h++, {{"KlantID", 6}, {"CardDatum", d.is_null() ? Json("2024-01-01") : d}, {"VervalDatum", d}});
+    ASSERT_TRUE(z.db.exec("PRAGMA ignore_check_constraints = OFF"));
+    for (const auto& args : {Json{{"klantId", 6}}, Json{{"klantId", 6}, {"sortering", "datum"}}}) {
+        auto boom = reeks_zoek(z.db, args);
+        auto geschreven = reeks_zoek_geschreven(z.db, args);
+        ASSERT_TRUE(boom && geschreven) << args;
+        EXPECT_EQ(json_schrijven(*geschreven), boom->dump()) << args;
+        const auto& rijen = (*boom)["documenten"];
+        ASSERT_EQ(rijen.size(), std::size(datums));
+        for (const auto& r : rijen) {
+            auto s = z.db.prepare(
+                "SELECT IFNULL(date(CardDatum), ''), IFNULL(date(VervalDatum), '') FROM cards WHERE CardsHandle = ?1");
+            ASSERT_TRUE(s);
+            s->bind(1, r["cardsHandle"].get<std::int64_t>());
+            ASSERT_TRUE(*s->stap());
+            EXPECT_EQ(r["datum"], s->tekst(0)) << r;
+            EXPECT_EQ(r["vervaldatum"], s->tekst(1)) << r;
+        }
+    }
+}
+
 TEST(ReeksZoek, RijenPatroonEnBedrijven) {
     taal_byte() = EN;
     Zoekdata z;
@@ -260,8 +375,17 @@ TEST(ReeksZoek, GeschrevenAntwoordIsDeTekstVanDeBoom) {
           "char(31) || char(127) || '\\', VolledigeNaam = CAST(X'436166E920C328' AS TEXT) WHERE KlantID = 4");
     z.zet("UPDATE cards SET VervalDatum = NULL WHERE CardsHandle = 31");
     z.zet("UPDATE company SET CompanyName = 'Bäckerei ' || char(8) || CAST(X'FF' AS TEXT) WHERE CompanyID = 1");
+    // Numbers that compare alike, their CardIDs against the order of their handles: the
+    // earlier handle stays first.
+    z.rij("klanten", {{"KlantID", 5}, {"Bedrijfsnaam", "Gelijk"}});
+    z.document(40, {{"KlantID", 5}, {"CardID", 41}, {"FullCardID", "Q-05"}});
+    z.document(41, {{"KlantID", 5}, {"CardID", 40}, {"FullCardID", "q-5"}});
+    z.document(42, {{"KlantID", 5}, {"CardID", 39}, {"FullCardID", "Q-6"}, {"CardDatum", "2025-01-01"}});
     const Json gevallen[] = {
         Json::object(),
+        {{"klantId", 5}},
+        {{"klantId", 5}, {"sortering", "datum"}},
+        {{"klantId", 5}, {"sortering", "klant"}, {"status", "open"}},
         {{"soorten", {"factuur", "credit"}}, {"sortering", "klant"}},
         {{"cardsHandles", {4000000000, 31, 7, 31}}},
         {{"van", "2030-01-01"}},  // no rows
