@@ -682,11 +682,27 @@ private:
         if (c == 0xF4) return in(1, 0x80, 0x8F) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
         return 0;
     }
+    // Whether one of the eight bytes of `w` needs a look of its own: a quote, a backslash, a
+    // byte below 0x20 or one of a UTF-8 sequence. Never false when one does (the tests of
+    // "any byte below" and "any byte equal" are exact for the word as a whole).
+    static constexpr bool bijzonder(std::uint64_t w) {
+        constexpr std::uint64_t EEN = 0x0101010101010101ull, HOOG = 0x8080808080808080ull;
+        const auto nul = [](std::uint64_t v) { return (v - EEN) & ~v & HOOG; };
+        return ((w & HOOG) | ((w - EEN * 0x20) & ~w & HOOG) | nul(w ^ (EEN * '"')) | nul(w ^ (EEN * '\\'))) != 0;
+    }
     // After the opening quote.
     bool tekst(std::string& uit) {
         for (;;) {
             const char* begin = p_;
             while (p_ != eind_) {
+                // Eight plain bytes at a time past the runs that need nothing.
+                while (eind_ - p_ >= 8) {
+                    std::uint64_t w;
+                    std::memcpy(&w, p_, 8);
+                    if (bijzonder(w)) break;
+                    p_ += 8;
+                }
+                if (p_ == eind_) break;
                 const unsigned char c = static_cast<unsigned char>(*p_);
                 if (c == '"' || c == '\\' || c < 0x20) break;
                 if (c < 0x80) {
