@@ -67,6 +67,17 @@ void BM_factuur_reken(benchmark::State& state) {
     }
 }
 
+// The arm's own road: the same answer written straight as its text (what the bridge sends).
+void BM_factuur_reken_geschreven(benchmark::State& state) {
+    Opzet o = opzetten(int(state.range(0)));
+    for (auto _ : state) {
+        Json args = Json::parse(o.verzoek);
+        auto u = factuur_reken_geschreven(o.db, 1, args);
+        if (!u) state.SkipWithError(u.error().c_str());
+        benchmark::DoNotOptimize(u);
+    }
+}
+
 void BM_verzoek_lezen(benchmark::State& state) {
     Opzet o = opzetten(int(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(Json::parse(o.verzoek));
@@ -75,4 +86,5 @@ void BM_verzoek_lezen(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_factuur_reken)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_factuur_reken_geschreven)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_verzoek_lezen)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);

@@ -10,9 +10,11 @@
 //     carries it (as the pipe's reader does) and the page's message inside it, and writing an
 //     answer of that size back as the quoted text the page receives (the arm itself is
 //     BM_factuur_reken/2000 in bench_berekening; the pipe and the browser's own share are
-//     BM_InvokeGroot in bench_venster, beside a bare evaluation).
+//     BM_InvokeGroot in bench_venster, beside a bare evaluation); and the recalculation's answer,
+//     which is written as text, quoted onto the pipe as the window does.
 #include <string>
 
+#include "kern/jsontekst.h"
 #include "platform/devtools.h"
 #include "platform/venster.h"
 #include "schermmeting.h"
@@ -133,5 +135,35 @@ void BM_AntwoordSchrijven(benchmark::State& s) {
     s.SetBytesProcessed(static_cast<std::int64_t>(s.iterations() * bytes));
 }
 BENCHMARK(BM_AntwoordSchrijven)->Unit(benchmark::kMillisecond);
+
+// The answer of 2 000 lines as the editor's recalculation writes it (its text already), quoted
+// onto the pipe as the window does: in slices, each escaped into a buffer of one slice.
+void BM_GeschrevenAntwoordAanhalen(benchmark::State& s) {
+    static const std::string tekst = [] {
+        vz::Json regels = vz::Json::array();
+        for (int i = 1; i <= 2000; ++i)
+            regels.push_back({{"btwCode", 1}, {"cardLineType", 0}, {"eenheidExcl", 12.5 + i}, {"excl", 26.73 + i},
+                              {"exclZk", 27.0 + i}, {"hoeveelheid", double(i % 4 + 1)}, {"incl", 32.34 + i},
+                              {"inclZk", 32.67 + i}, {"korting", double(i % 5)}, {"pct", i % 3 ? 21.0 : 9.0}});
+        return vz::Json{{"btw", vz::Json::array()}, {"handmatig", false}, {"regels", std::move(regels)},
+                        {"totalen", {{"aantal", 2000}}}, {"voorschot", nullptr}}
+            .dump();
+    }();
+    constexpr std::size_t STUK = std::size_t{64} << 10;
+    std::size_t bytes = 0;
+    for (auto _ : s) {
+        bytes = 0;
+        std::string deel;
+        deel.reserve(STUK + STUK / 4 + 2);
+        for (std::size_t i = 0; i < tekst.size(); i += STUK) {
+            vz::json_escapen(deel, std::string_view(tekst).substr(i, STUK));
+            bytes += deel.size();
+            benchmark::DoNotOptimize(deel.data());
+            deel.clear();
+        }
+    }
+    s.SetBytesProcessed(static_cast<std::int64_t>(s.iterations() * bytes));
+}
+BENCHMARK(BM_GeschrevenAntwoordAanhalen)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "kern/jsontekst.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <type_traits>
 
 #include "kern/cp1252.h"
 
@@ -11,31 +14,43 @@ namespace vz {
 
 namespace {
 
-// Whether one of the eight bytes of `w` must be escaped (below 0x20, a quote, a backslash).
-constexpr bool te_escapen(std::uint64_t w) {
+// The bytes of `w` that must be escaped (below 0x20, a quote, a backslash), each marked by its
+// high bit. A borrow can mark a byte above a marked one too, never one below it: the lowest
+// mark is the first such byte exactly.
+constexpr std::uint64_t te_escapen(std::uint64_t w) {
     constexpr std::uint64_t EEN = 0x0101010101010101ull, HOOG = 0x8080808080808080ull;
     const auto nul = [](std::uint64_t v) { return (v - EEN) & ~v & HOOG; };
-    return (((w - EEN * 0x20) & ~w & HOOG) | nul(w ^ (EEN * '"')) | nul(w ^ (EEN * '\\'))) != 0;
+    return ((w - EEN * 0x20) & ~w & HOOG) | nul(w ^ (EEN * '"')) | nul(w ^ (EEN * '\\'));
 }
 
 template <class Buffer>
 void toevoegen(Buffer& uit, const char* p, std::size_t n) {
-    // Through pointers of the buffer's own byte type the insert is one copy of memory, not a
-    // conversion per byte.
-    const auto* q = reinterpret_cast<const typename Buffer::value_type*>(p);
-    uit.insert(uit.end(), q, q + n);
+    if constexpr (std::is_same_v<Buffer, std::string>) {
+        // By length: a string's insert of a range goes the long way of a replace.
+        uit.append(p, n);
+    } else {
+        // Through pointers of the buffer's own byte type the insert is one copy of memory, not
+        // a conversion per byte.
+        const auto* q = reinterpret_cast<const typename Buffer::value_type*>(p);
+        uit.insert(uit.end(), q, q + n);
+    }
 }
 
 template <class Buffer>
 void escapen(Buffer& uit, std::string_view t) {
     size_t begin = 0;
     for (size_t i = 0; i < t.size(); ++i) {
-        // Eight bytes at a time past the long runs that need nothing.
+        // A word at a time past the bytes that need nothing, up to the first that does.
         while (i + 8 <= t.size()) {
             std::uint64_t w;
             std::memcpy(&w, t.data() + i, 8);
-            if (te_escapen(w)) break;
-            i += 8;
+            const std::uint64_t m = te_escapen(w);
+            if (m == 0) {
+                i += 8;
+                continue;
+            }
+            if constexpr (std::endian::native == std::endian::little) i += static_cast<size_t>(std::countr_zero(m) / 8);
+            break;
         }
         if (i >= t.size()) break;
         const unsigned char c = static_cast<unsigned char>(t[i]);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <deque>
@@ -682,11 +683,37 @@ private:
         if (c == 0xF4) return in(1, 0x80, 0x8F) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
         return 0;
     }
+    // The bytes of `w` that need a look of its own: a quote, a backslash, a byte below 0x20 or
+    // one of a UTF-8 sequence, each marked by its high bit. A borrow can mark a byte above a
+    // marked one too, never one below it: the lowest mark is the first such byte exactly.
+    static constexpr std::uint64_t bijzonder(std::uint64_t w) {
+        constexpr std::uint64_t EEN = 0x0101010101010101ull, HOOG = 0x8080808080808080ull;
+        const auto nul = [](std::uint64_t v) { return (v - EEN) & ~v & HOOG; };
+        return (w & HOOG) | ((w - EEN * 0x20) & ~w & HOOG) | nul(w ^ (EEN * '"')) | nul(w ^ (EEN * '\\'));
+    }
     // After the opening quote.
     bool tekst(std::string& uit) {
         for (;;) {
             const char* begin = p_;
             while (p_ != eind_) {
+                // A word at a time past the plain bytes, up to the first that needs a look.
+                while (eind_ - p_ >= 8) {
+                    std::uint64_t w;
+                    std::memcpy(&w, p_, 8);
+                    if constexpr (std::endian::native != std::endian::little) {
+                        if (bijzonder(w) != 0) break;
+                        p_ += 8;
+                        continue;
+                    }
+                    const std::uint64_t m = bijzonder(w);
+                    if (m == 0) {
+                        p_ += 8;
+                        continue;
+                    }
+                    p_ += std::countr_zero(m) / 8;
+                    break;
+                }
+                if (p_ == eind_) break;
                 const unsigned char c = static_cast<unsigned char>(*p_);
                 if (c == '"' || c == '\\' || c < 0x20) break;
                 if (c < 0x80) {
@@ -697,7 +724,8 @@ private:
                 if (n == 0) return false;
                 p_ += n;
             }
-            uit.append(begin, p_);
+            // By length: the library's append of an iterator range goes the long way of a replace.
+            uit.append(begin, static_cast<std::size_t>(p_ - begin));
             if (p_ == eind_ || static_cast<unsigned char>(*p_) < 0x20) return false;
             if (*p_++ == '"') return true;
             if (p_ == eind_) return false;

@@ -1,10 +1,15 @@
 #include "kern/paniek.h"
 #include "platform/direct.h"
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <exception>
+#include <mutex>
 #include <thread>
+
+#include "kern/taal.h"
 
 
 namespace vz {
@@ -144,8 +149,56 @@ std::vector<std::string> DirectRegister::namen() const {
     return uit;
 }
 
+namespace {
+
+// The threads of the blocking pool. A task goes to a thread that waits for work, else to a new
+// one: every page call runs here, and starting a thread (with its alternate signal stack) for
+// each one cost a trivial opdracht a good part of its round. Any number run at once; a thread
+// that finished waits for the next task and is never ended (the program ends with them).
+class Werkers {
+public:
+    void geven(std::function<void()> taak) {
+        {
+            std::lock_guard l(m_);
+            if (wachtend_ > 0) {
+                // One waiting thread is this task's: a second task in the meantime finds one
+                // thread fewer.
+                --wachtend_;
+                taken_.push_back(std::move(taak));
+                cv_.notify_one();
+                return;
+            }
+        }
+        std::thread([this, t = std::move(taak)]() mutable { draaien(std::move(t)); }).detach();
+    }
+
+private:
+    void draaien(std::function<void()> taak) {
+        for (;;) {
+            // Each task starts as on a thread of its own: no language of an earlier one.
+            taal_byte() = TAAL_NIET_GEZET;
+            taak();
+            taak = nullptr;
+            std::unique_lock l(m_);
+            ++wachtend_;
+            cv_.wait(l, [&] { return !taken_.empty(); });
+            taak = std::move(taken_.front());
+            taken_.pop_front();
+        }
+    }
+
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<std::function<void()>> taken_;
+    int wachtend_ = 0;
+};
+
+}  // namespace
+
 void blokkerend_uitvoeren(std::function<void()> taak) {
-    std::thread(std::move(taak)).detach();
+    // Never destroyed: its threads wait on it until the program ends.
+    static Werkers* const werkers = new Werkers;
+    werkers->geven(std::move(taak));
 }
 
 DirectRegister::DirectRegister() {

@@ -140,7 +140,8 @@ private:
     const Diensten* diensten_;
 };
 
-// Runs `taak` on a thread of the blocking pool (detached; the pool grows as needed).
+// Runs `taak` on a thread of the blocking pool: one that waits for work, else a new one (the
+// pool grows as needed and keeps its threads).
 void blokkerend_uitvoeren(std::function<void()> taak);
 
 }  // namespace vz

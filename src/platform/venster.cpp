@@ -639,9 +639,20 @@ void Venster::antwoorden(int context, std::int64_t nummer, Uitkomst<Json> u) {
         [&](const DevtoolsPijp::Deelschrijver& uit) {
             uit(voor);
             if (u) {
-                std::string aangehaald;
-                json_aanhalen(aangehaald, tekst.zicht());
-                uit(aangehaald);
+                // Quoted a slice at a time into a buffer of one slice, not into a copy of the
+                // whole answer beside it (escaping acts on single bytes, so a slice may end
+                // inside a character).
+                constexpr std::size_t STUK = std::size_t{64} << 10;
+                const std::string_view t = tekst.zicht();
+                std::string deel = "\"";
+                deel.reserve(STUK + STUK / 4 + 2);
+                for (std::size_t i = 0; i < t.size(); i += STUK) {
+                    json_escapen(deel, t.substr(i, STUK));
+                    uit(deel);
+                    deel.clear();
+                }
+                deel += '"';
+                uit(deel);
             } else {
                 uit(tekst.zicht());
             }

@@ -76,12 +76,13 @@ Uitkomst<Json> uit_bron_maken(Opdracht& op, const std::string& sleutel, std::str
 }
 
 // The editor asks this after every change: recalculate without saving. It takes no edit
-// lock, writes nothing and publishes no notice; the handle is read under the state lock.
+// lock, writes nothing and publishes no notice; the handle is read under the state lock. Its
+// answer is written as text, without a tree of an object per line.
 Uitkomst<Json> arm_factuur_reken(Opdracht& op) {
     return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
         auto handle = arg_geheel_getal(op.args, "cardsHandle");
         if (!handle) return fout(handle.error());
-        return factuur_reken(db, *handle, op.args);
+        return factuur_reken_geschreven(db, *handle, op.args);
     });
 }
 

@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include "bedrijf/voorkeuren.h"
+#include "kern/jsontekst.h"
 #include "kern/rijk.h"
 
 namespace vz {
@@ -551,10 +552,20 @@ Uitkomst<Doorrekening> regels_doorrekenen(Db& db, std::int64_t handle, const Kop
     return uit;
 }
 
-Uitkomst<Json> factuur_reken(Db& db, std::int64_t handle, const Json& args) {
+namespace {
+
+Uitkomst<Doorrekening> args_doorrekenen(Db& db, std::int64_t handle, const Json& args) {
     auto invoer = documentinvoer_lezen(args);
     if (!invoer) return fout(invoer.error());
-    auto d = regels_doorrekenen(db, handle, invoer->kop, invoer->regels);
+    return regels_doorrekenen(db, handle, invoer->kop, invoer->regels);
+}
+
+bool handmatig(const Doorrekening& d) { return d.totalen.aantal == 0 && !d.heeft_gewone_regel; }
+
+}  // namespace
+
+Uitkomst<Json> factuur_reken(Db& db, std::int64_t handle, const Json& args) {
+    auto d = args_doorrekenen(db, handle, args);
     if (!d) return fout(d.error());
 
     Json regels = Json::array();
@@ -579,8 +590,95 @@ Uitkomst<Json> factuur_reken(Db& db, std::int64_t handle, const Json& args) {
     return Json{{"regels", std::move(regels)},
                 {"btw", std::move(btw)},
                 {"totalen", std::move(totalen)},
-                {"handmatig", t.aantal == 0 && !d->heeft_gewone_regel},
+                {"handmatig", handmatig(*d)},
                 {"voorschot", d->voorschot ? voorschot_object(*d->voorschot) : Json(nullptr)}};
+}
+
+Uitkomst<Json> factuur_reken_geschreven(Db& db, std::int64_t handle, const Json& args) {
+    auto d = args_doorrekenen(db, handle, args);
+    if (!d) return fout(d.error());
+    // The keys in the library's order (sorted), so the text is the tree's to the byte.
+    JsonSchrijver w(d->regels.size() * 192 + 512);
+    w.ruw("{\"btw\":[");
+    for (std::size_t i = 0; i < d->totalen.groepen.size(); ++i) {
+        const BtwGroep& g = d->totalen.groepen[i];
+        w.ruw(i ? ",{\"btw\":" : "{\"btw\":");
+        w.getal(centen(g.incl - g.excl));
+        w.ruw(",\"code\":");
+        w.geheel(g.code);
+        w.ruw(",\"excl\":");
+        w.getal(g.excl);
+        w.ruw(",\"incl\":");
+        w.getal(g.incl);
+        w.ruw(",\"naam\":");
+        w.tekst(btw_soort_tekst(g.code, g.pct));
+        w.ruw(",\"pct\":");
+        w.getal(g.pct);
+        w.ruw('}');
+    }
+    w.ruw(handmatig(*d) ? "],\"handmatig\":true,\"regels\":[" : "],\"handmatig\":false,\"regels\":[");
+    double rx = 0, ri = 0;
+    for (std::size_t i = 0; i < d->regels.size(); ++i) {
+        const RegelUitkomst& r = d->regels[i];
+        w.ruw(i ? ",{\"btwCode\":" : "{\"btwCode\":");
+        w.geheel(r.btw_code);
+        w.ruw(",\"cardLineType\":");
+        w.geheel(r.card_line_type);
+        w.ruw(",\"eenheidExcl\":");
+        w.getal(r.eenheid_excl);
+        w.ruw(",\"excl\":");
+        w.getal(r.excl);
+        w.ruw(",\"exclZk\":");
+        w.getal(r.excl_zk);
+        w.ruw(",\"hoeveelheid\":");
+        w.getal(r.hoeveelheid);
+        w.ruw(",\"incl\":");
+        w.getal(r.incl);
+        w.ruw(",\"inclZk\":");
+        w.getal(r.incl_zk);
+        w.ruw(",\"korting\":");
+        w.getal(r.korting);
+        w.ruw(",\"pct\":");
+        w.getal(r.pct);
+        w.ruw('}');
+        if (r.card_line_type == 0) {
+            rx += r.excl;
+            ri += r.incl;
+        }
+    }
+    const auto& t = d->totalen;
+    w.ruw("],\"totalen\":{\"aantal\":");
+    w.geheel(t.aantal);
+    w.ruw(",\"excl\":");
+    w.getal(t.excl);
+    w.ruw(",\"exclZonderKorting\":");
+    w.getal(t.excl_zk);
+    w.ruw(",\"incl\":");
+    w.getal(t.incl);
+    w.ruw(",\"inclZonderKorting\":");
+    w.getal(t.incl_zk);
+    w.ruw(",\"regelsExcl\":");
+    w.getal(centen(rx));
+    w.ruw(",\"regelsIncl\":");
+    w.getal(centen(ri));
+    w.ruw("},\"voorschot\":");
+    if (const auto& v = d->voorschot) {
+        w.ruw("{\"excl\":");
+        w.getal(v->excl);
+        w.ruw(",\"incl\":");
+        w.getal(v->incl);
+        w.ruw(v->incl_btw ? ",\"inclBtw\":true" : ",\"inclBtw\":false");
+        w.ruw(v->is_bedrag ? ",\"isBedrag\":true,\"waarde\":" : ",\"isBedrag\":false,\"waarde\":");
+        w.getal(v->waarde);
+        w.ruw(",\"werkExcl\":");
+        w.getal(v->werk_excl);
+        w.ruw(",\"werkIncl\":");
+        w.getal(v->werk_incl);
+        w.ruw("}}");
+    } else {
+        w.ruw("null}");
+    }
+    return w.klaar();
 }
 
 // ---- VAT-rate choices ----------------------------------------------------------------------

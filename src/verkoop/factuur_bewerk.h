@@ -182,6 +182,9 @@ Uitkomst<Doorrekening> regels_doorrekenen(Db& db, std::int64_t handle, const Kop
 
 // The answer of the opdracht factuur_reken for document `handle` and the editor's args.
 Uitkomst<Json> factuur_reken(Db& db, std::int64_t handle, const Json& args);
+// The same answer written straight as its JSON text (kern/jsontekst.h), the tree's text to the
+// byte: the editor asks it after every change, for documents of thousands of lines.
+Uitkomst<Json> factuur_reken_geschreven(Db& db, std::int64_t handle, const Json& args);
 
 // ---- VAT-rate choices ----------------------------------------------------------------------
 

@@ -53,6 +53,19 @@ TEST(JsonTekst, TekstenAlsDeBibliotheek) {
             EXPECT_EQ("\"" + binnen + "\"", bibliotheek(Json(t))) << t;
         }
     }
+    // Long runs are passed a word at a time: each byte to escape, alone and beside another, at
+    // every place in and around a word, both ways.
+    for (const std::string bijzonder : {"\"", "\\", "\x01", "\x1f", "\n", "\"\"", "\\\"", "\xc3\xa9\"", "\x7f"})
+        for (size_t plek = 0; plek <= 18; ++plek) {
+            std::string t(40, 'r');
+            t.insert(plek, bijzonder);
+            JsonSchrijver w;
+            w.tekst(t);
+            EXPECT_EQ(tekst_van(w.klaar()), bibliotheek(Json(t))) << plek;
+            std::string binnen;
+            json_escapen(binnen, t);
+            EXPECT_EQ("\"" + binnen + "\"", bibliotheek(Json(t))) << plek;
+        }
 }
 
 TEST(JsonTekst, GetallenAlsDeBibliotheek) {

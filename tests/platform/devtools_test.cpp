@@ -175,6 +175,18 @@ TEST(Devtools, SnelLezenAlsDeBibliotheek) {
         {"tru", false}, {"nul", false}, {"[", false}, {"", false}, {"  ", false}, {"1 2", false}, {"{} x", false},
     };
     for (const auto& [t, snel] : gevallen) EXPECT_EQ(vergelijken(t), snel) << t;
+    // Long plain runs are passed a word at a time: every byte that needs a look of its own, at
+    // every place in and around a word, read as the library reads it.
+    const std::pair<std::string, bool> bijzondere[] = {
+        {"\\\"", true}, {"\\\\", true}, {"\\u00e9", true}, {"\xC3\xA9", true}, {"\xE2\x82\xAC", true},
+        {"\xF0\x9F\x98\x80", true}, {"\x7f", true}, {" ", true}, {"~", true}, {"\x01", false}, {"\x1f", false},
+        {"\t", false}, {"\"", false}, {"\xC3", false}, {"\x80", false}, {"\xFF", false}};
+    for (const auto& [bijzonder, snel] : bijzondere)
+        for (size_t plek = 0; plek <= 18; ++plek) {
+            std::string run(40, 'r');
+            run.insert(plek, bijzonder);
+            EXPECT_EQ(vergelijken("[\"" + run + "\",\"" + run.substr(0, plek) + "\"]"), snel) << plek;
+        }
     // Depth: at the bound it reads, past it the library decides.
     const std::string diep = std::string(512, '[') + std::string(512, ']');
     EXPECT_TRUE(vergelijken(diep));
@@ -183,7 +195,8 @@ TEST(Devtools, SnelLezenAlsDeBibliotheek) {
     std::mt19937 toeval(20261219);
     auto kies = [&](int n) { return static_cast<int>(toeval() % static_cast<unsigned>(n)); };
     const std::vector<std::string> stukken = {"a", "\\\"", "\\\\", "\\n", "\\u00e9", "\\ud83d\\ude00", "é", "€", "😀",
-                                              "\\/", " ", "x\\u0001y", "\\t", "<p>", "'"};
+                                              "\\/", " ", "x\\u0001y", "\\t", "<p>", "'",
+                                              "Werkzaamheden volgens afspraak", "0123456789abcdef"};
     std::function<std::string(int)> document = [&](int diepte) -> std::string {
         switch (diepte > 6 ? kies(4) : kies(7)) {
             case 0: return std::to_string(static_cast<long long>(toeval()) - (1ll << 31));

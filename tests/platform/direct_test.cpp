@@ -4,10 +4,13 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <set>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "kern/paniek.h"
+#include "kern/taal.h"
 #include "platform/direct.h"
 #include "platform/route.h"
 #include "platform/staat.h"
@@ -160,6 +163,52 @@ TEST(DirectTest, FalendeTaakGeeftTekst) {
     paniek_haak_zetten(nullptr);
     std::lock_guard l(paniek_slot);
     EXPECT_EQ(panieken, (std::vector<std::string>{"stuk", "stuk", "geen scherm"}));
+}
+
+// The blocking pool runs any number of tasks at once (eight that wait for each other all
+// finish), then gives later tasks to the threads it has, each without the language an earlier
+// task left on its thread.
+thread_local int draadmerk = 0;  // set by a task, so a later task sees its thread was used before
+
+TEST(DirectTest, BlokkerendePoolTegelijkEnHergebruikt) {
+    constexpr int N = 8;
+    std::mutex m;
+    std::condition_variable cv;
+    int begonnen = 0, klaar = 0;
+    std::set<std::thread::id> draden;
+    for (int i = 0; i < N; ++i)
+        blokkerend_uitvoeren([&] {
+            taal_byte() = DE;  // left behind on purpose
+            draadmerk = 1;
+            std::unique_lock l(m);
+            draden.insert(std::this_thread::get_id());
+            ++begonnen;
+            cv.notify_all();
+            const bool allen = cv.wait_for(l, std::chrono::seconds(20), [&] { return begonnen == N; });
+            klaar += allen ? 1 : 0;
+            cv.notify_all();
+        });
+    {
+        std::unique_lock l(m);
+        ASSERT_TRUE(cv.wait_for(l, std::chrono::seconds(30), [&] { return klaar == N; })) << klaar;
+        EXPECT_EQ(draden.size(), std::size_t{N});
+    }
+    // One task at a time until one runs on a thread of the eight (a thread that just finished
+    // may not be waiting yet, and the task then gets a new one).
+    bool hergebruikt = false;
+    Taal taal_daar = NL;
+    EXPECT_TRUE(vz::test::afwachten([&] {
+        std::promise<std::pair<int, Taal>> p;
+        auto f = p.get_future();
+        blokkerend_uitvoeren([&p] { p.set_value({draadmerk, taal_byte()}); });
+        if (f.wait_for(std::chrono::seconds(10)) != std::future_status::ready) return false;
+        auto [merk, taal] = f.get();
+        hergebruikt = merk == 1;
+        taal_daar = taal;
+        return hergebruikt;
+    }));
+    EXPECT_TRUE(hergebruikt);
+    EXPECT_EQ(taal_daar, TAAL_NIET_GEZET);
 }
 
 TEST(RouteTest, ZonderGegevens) {

@@ -226,11 +226,16 @@ TEST_F(VensterTest, AntwoordKomtOngeschondenTerug) {
       const teksten = ['', '"', '\\', '\\"', stuur, '\u007f', 'é € 😀 \u2028 \u2029', '</script>', '{"a":"\\"b"}'];
       const groot = Array.from({length: 3000}, (_, i) => ({i, s: teksten[i % teksten.length], x: 'x'.repeat(i % 300)}));
       const a = await window.veldorix.invoke('echo', {teksten, groot});
+      // Characters of three and four bytes across every place where the answer's quoting
+      // goes on in its next part.
+      const breed = '\u20ac'.repeat(50000) + '\u{1F600}'.repeat(20000) + 'é'.repeat(30001);
+      const b = await window.veldorix.invoke('echo', {breed});
       let fout = '';
       try { await window.veldorix.invoke('faal_bytes', {}); } catch (e) { fout = e; }
       return {gelijk: JSON.stringify(a.teksten) === JSON.stringify(teksten) && JSON.stringify(a.groot) === JSON.stringify(groot),
-              fout};)");
+              breed: b.breed === breed, fout};)");
     EXPECT_EQ(j["gelijk"], true);
+    EXPECT_EQ(j["breed"], true);
     EXPECT_EQ(j["fout"], "Fout in \xEF\xBF\xBD\xEF\xBF\xBD bestand");
 }
 

@@ -5,6 +5,7 @@
 
 #include "db/staat.h"
 #include "kern/dispatcher.h"
+#include "kern/jsontekst.h"
 #include "verkoop/arms_verkoop.h"
 
 using namespace vz;
@@ -34,7 +35,9 @@ TEST(ArmFactuurReken, ThroughTheFrame) {
     Aanroeper wie{"s1", "Tester"};
     auto vraag = [&](const char* args) {
         auto u = opdracht_uitvoeren(arms, diensten, *staat, wie, "factuur_reken", Json::parse(args));
-        return u ? *u : Json(u.error());
+        if (!u) return Json(u.error());
+        // The answer is written as text; read back as the page reads it.
+        return geschreven_json(*u) ? Json::parse(json_schrijven(*u)) : *u;
     };
     Json a = vraag(R"({"cardsHandle":12.0,"kop":{},"regels":[{"hoeveelheid":3,"prijs":10,"pct":21}]})");
     ASSERT_TRUE(a.is_object()) << a;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kern/jsontekst.h"
 #include "verkoop/berekening.h"
 #include "verkoop/factuur_bewerk.h"
 
@@ -61,9 +62,22 @@ protected:
     }
     Db& db() { return *db_; }
     void sql(const char* s) { ASSERT_TRUE(db().exec(s)) << s; }
+    // The editor's answer; every call also checks that the written answer the arm hands over
+    // is the tree's text to the byte, or the same refusal.
     Json reken(std::int64_t handle, const char* args) {
         auto u = factuur_reken(db(), handle, Json::parse(args));
-        if (!u) return Json(u.error());
+        auto g = factuur_reken_geschreven(db(), handle, Json::parse(args));
+        EXPECT_EQ(bool(u), bool(g)) << args;
+        if (!u) {
+            if (!g) {
+                EXPECT_EQ(g.error(), u.error()) << args;
+            }
+            return Json(u.error());
+        }
+        if (g) {
+            EXPECT_NE(geschreven_json(*g), nullptr) << args;
+            EXPECT_EQ(json_schrijven(*g), u->dump(-1, ' ', false, Json::error_handler_t::replace)) << args;
+        }
         return *u;
     }
 
@@ -317,4 +331,28 @@ TEST_F(Doorrekenen, WithoutTheDeductionColumnEveryLineIsOrdinary) {
     ASSERT_EQ((*t)->groepen.size(), 2u);  // code NULL reads as -1
     EXPECT_EQ((*t)->groepen[0].code, -1);
     EXPECT_EQ((*t)->excl, 900.0);  // both lines discounted: 1800 - 900
+}
+
+// The written answer beside the tree (checked in `reken`) on the values where a writer of its
+// own could differ: no lines at all, only a text line, amounts below a cent, credited
+// quantities, prices of many digits, large sums, a rate without a code, a Belgian document.
+TEST_F(Doorrekenen, TheWrittenAnswerIsTheTreesText) {
+    sql("INSERT INTO cards (CardsHandle, KlantID, CompanyID, LandID) VALUES (1, 1, 1, 146), (2, 1, 3, 18)");
+    const char* gevallen[] = {
+        R"({"kop":{},"regels":[]})",
+        R"({"kop":{},"regels":[{"tekst":true,"omschrijving":"<p>alleen tekst</p>"}]})",
+        R"({"kop":{},"regels":[{"hoeveelheid":1,"prijs":0.00999,"pct":21},{"hoeveelheid":3,"prijs":0.00999,"pct":9}]})",
+        R"({"kop":{"regelsIncl":true},"regels":[{"hoeveelheid":-2,"prijs":19.99,"pct":21,"korting":15},
+            {"hoeveelheid":-0.5,"prijs":-3.333333,"pct":9}]})",
+        R"({"kop":{"factuurkorting":3.5,"factuurkortingIsBedrag":true},"regels":[
+            {"hoeveelheid":3,"prijs":0.1,"pct":21,"kostExcl":0.07},{"hoeveelheid":1e9,"prijs":123456.789,"pct":21},
+            {"hoeveelheid":7,"prijs":1.23456789,"pct":7.5,"korting":33.333}]})",
+    };
+    for (const char* args : gevallen) {
+        Json a = reken(1, args);
+        EXPECT_TRUE(a.is_object()) << args << a;
+    }
+    EXPECT_EQ(reken(1, gevallen[0])["handmatig"], true);
+    Json be = reken(2, R"({"kop":{},"regels":[{"hoeveelheid":2,"prijs":10,"pct":6},{"hoeveelheid":1,"prijs":10,"pct":12}]})");
+    ASSERT_EQ(be["btw"].size(), 2u) << be;
 }
