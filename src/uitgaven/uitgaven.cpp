@@ -429,7 +429,7 @@ Uitkomst<Json> uitgavebijlage(Db& db, std::int64_t id) {
 
 Uitkomst<Json> uitgaven_lijst(Db& db) {
     // One statement: the line sums, names and methods are grouped once per expense.
-    auto t = tabel_opvragen(
+    auto t = tabel_geschreven(
         db,
         "SELECT u.ID, julianday(u.Datum) - 2415018.5 AS Datum, substr(u.Datum, 1, 4) AS Jaar, "
         "CAST(substr(u.Datum, 6, 2) AS INTEGER) AS Maand, u.Titel, u.IsBetaald AS CardStatus, "
@@ -459,7 +459,7 @@ Uitkomst<Json> uitgaven_lijst(Db& db) {
         "LEFT JOIN (SELECT UitgaveID, count(*) AS n FROM uitgavebijlagen GROUP BY UitgaveID) b ON b.UitgaveID = u.ID "
         "ORDER BY u.Datum DESC, u.ID DESC");
     if (!t) return dbfout(t.error());
-    return tabel_naar_waarde(*t);
+    return t;
 }
 
 }  // namespace vz

@@ -301,11 +301,7 @@ Uitkomst<Json> facturen_lijst(Db& db, const Diensten& diensten, std::int64_t kla
     return tabel_naar_waarde(*t);
 }
 
-Uitkomst<Json> offertes_lijst(Db& db, std::int32_t soort) {
-    auto t = tabel_opvragen_getal(db, OFFERTES_SQL, soort);
-    if (!t) return fout(t.error());
-    return tabel_naar_waarde(*t);
-}
+Uitkomst<Json> offertes_lijst(Db& db, std::int32_t soort) { return tabel_geschreven_getal(db, OFFERTES_SQL, soort); }
 
 Uitkomst<Json> concepten_lijst(Db& db) {
     auto t = tabel_opvragen(db, CONCEPTEN_SQL);
