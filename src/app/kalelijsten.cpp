@@ -5,18 +5,21 @@ namespace vz {
 namespace {
 
 // The quotes' and the orders' plain statement, which differ only in the kind of document.
+// The quotes' and the orders' plain statement, which differ only in the kind of document. The
+// invoices and orders made from each document are gathered once, as the list gathers them.
 #define VERKOOPLIJST_KAAL(soort) \
-     "SELECT c.CardsHandle, c.MasterID, c.FullCardID, c.CardID, c.CardType, t.CardTypeText, st.StatusText, " \
-     "c.CardStatus, c.KlantID, k.Bedrijfsnaam, k.VolledigeNaam, c.CardDatum, c.VervalDatum, c.KenmerkOpdrachtgever, " \
-     "(SELECT count(*) FROM cardlines l WHERE l.CardsHandle = c.CardsHandle AND l.CardLineType = 0 AND " \
-     "l.IsTextRegel = 0), c.TotaalBedragExclBTW, c.TotaalBtwBedrag, c.TotaalBedragInclBTW, (SELECT " \
-     "group_concat(d.FullCardID, ', ') FROM cards d WHERE d.CardsHandleToOfferte = c.CardsHandle AND d.CardType = 0), " \
-     "(SELECT group_concat(d.FullCardID, ', ') FROM cards d WHERE d.CardsHandleToOfferte = c.CardsHandle AND " \
-     "d.CardType = 4), q.FullCardID, (SELECT count(*) FROM termijnen tj WHERE tj.CardsHandle = c.CardsHandle), " \
-     "c.UitvoerNaar, c.VerkoperNaam, c.Valuta, c.CompanyID, y.CompanyName FROM cards c JOIN klanten k ON k.KlantID = " \
-     "c.KlantID JOIN cardtypes t ON t.CardType = c.CardType LEFT JOIN cardstatus st ON st.CardStatus = c.CardStatus " \
-     "LEFT JOIN company y ON y.CompanyID = c.CompanyID LEFT JOIN cards q ON q.CardsHandle = c.CardsHandleToOfferte " \
-     "WHERE c.CardType = " soort " AND c.CardType <> 0 ORDER BY c.CardDatum DESC, c.CardID DESC"
+     "SELECT c.CardsHandle, c.MasterID, c.FullCardID, c.CardID, c.CardType, (SELECT t.CardTypeText FROM cardtypes t " \
+     "WHERE t.CardType = " soort "), st.StatusText, c.CardStatus, c.KlantID, k.Bedrijfsnaam, k.VolledigeNaam, " \
+     "c.CardDatum, c.VervalDatum, c.KenmerkOpdrachtgever, (SELECT count(*) FROM cardlines l WHERE l.CardsHandle = " \
+     "c.CardsHandle AND l.CardLineType = 0 AND l.IsTextRegel = 0), c.TotaalBedragExclBTW, c.TotaalBtwBedrag, " \
+     "c.TotaalBedragInclBTW, a.f, a.o, q.FullCardID, (SELECT count(*) FROM termijnen tj WHERE tj.CardsHandle = " \
+     "c.CardsHandle), c.UitvoerNaar, c.VerkoperNaam, c.Valuta, c.CompanyID, y.CompanyName FROM cards c JOIN klanten " \
+     "k ON k.KlantID = c.KlantID LEFT JOIN cardstatus st ON st.CardStatus = c.CardStatus LEFT JOIN company y ON " \
+     "y.CompanyID = c.CompanyID LEFT JOIN cards q ON q.CardsHandle = c.CardsHandleToOfferte LEFT JOIN (SELECT " \
+     "d.CardsHandleToOfferte h, group_concat(CASE WHEN d.CardType = 0 THEN d.FullCardID END, ', ') f, " \
+     "group_concat(CASE WHEN d.CardType = 4 THEN d.FullCardID END, ', ') o FROM cards d WHERE d.CardsHandleToOfferte " \
+     "IS NOT NULL GROUP BY d.CardsHandleToOfferte) a ON a.h = c.CardsHandle WHERE c.CardType = " soort " AND " \
+     "c.CardType <> 0 ORDER BY c.CardDatum DESC, c.CardID DESC"
 
 constexpr KaleLijst KALE_LIJSTEN[] = {
     {"Klanten",

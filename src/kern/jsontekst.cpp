@@ -121,6 +121,10 @@ void JsonSchrijver::tekst(std::string_view s) {
         ruw(bibliotheek_tekst(Json(std::string(s))));
         return;
     }
+    tekst_utf8(s);
+}
+
+void JsonSchrijver::tekst_utf8(std::string_view s) {
     uit_.push_back('"');
     escapen(uit_, s);
     uit_.push_back('"');
@@ -135,6 +139,20 @@ void JsonSchrijver::geheel(std::int64_t v) {
 void JsonSchrijver::getal(double v) {
     if (!std::isfinite(v)) {
         ruw("null");
+        return;
+    }
+    // Most numbers of a list are amounts and day numbers: whole, or with one or two decimals.
+    // Such a number is the double nearest to k/100, and below 1e9 no decimal of fewer digits
+    // lies as near to it (they stand 0.01 apart, its neighbours less than 1e-6), so k/100 is
+    // the shortest text that reads back the same: the library's choice, written without its
+    // search. Zero goes the library's way for the sign of -0.0.
+    if (const double k = std::nearbyint(v * 100); v != 0 && std::fabs(v) < 1e9 && k / 100 == v) {
+        const auto n = static_cast<std::uint64_t>(std::fabs(k));
+        if (v < 0) uit_.push_back('-');
+        geheel(static_cast<std::int64_t>(n / 100));
+        const unsigned rest = static_cast<unsigned>(n % 100);
+        const char d[] = {'.', static_cast<char>('0' + rest / 10), static_cast<char>('0' + rest % 10)};
+        toevoegen(uit_, d, rest % 10 == 0 ? 2 : 3);
         return;
     }
     // The library's own conversion, so that each number reads as it would from its writer.

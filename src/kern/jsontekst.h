@@ -42,6 +42,8 @@ public:
     void ruw(char c) { uit_.push_back(static_cast<std::uint8_t>(c)); }
     // A string value with its quotes; bytes that are not UTF-8 replaced as the library does.
     void tekst(std::string_view s);
+    // The same for a text the caller has found to be UTF-8 already, without looking again.
+    void tekst_utf8(std::string_view s);
     void geheel(std::int64_t v);
     // As the library writes a double: the shortest text that reads back the same; an infinity
     // or NaN null.

@@ -7,6 +7,7 @@
 
 #include "db/db.h"
 #include "kern/cp1252.h"
+#include "kern/jsontekst.h"
 #include "kern/taal.h"
 
 namespace vz {
@@ -15,17 +16,14 @@ namespace {
 
 using Klok = std::chrono::steady_clock;
 
-// Runs a prepared statement whose parameters are bound by `binden`, which gets the
-// statement and must bind exactly `aantal` parameters.
-template <class Binden>
-Uitkomst<Tabel> uitvoeren(Db& db, std::string_view sql, int aantal, Binden&& binden) {
-    auto begin = Klok::now();
+// Prepares `sql`, checks that `binden` (which gets the statement and binds exactly `aantal`
+// parameters) fits it, hands the column names to `kop` and each row to `rij`: the road both
+// forms of a table take.
+template <class Binden, class Kop, class Rij>
+Uitkomst<void> lopen(Db& db, std::string_view sql, int aantal, Binden&& binden, Kop&& kop, Rij&& rij) {
     auto s = db.prepare(sql);
     if (!s) return fout(s.error());
-    Tabel t;
-    int n = s->kolommen();
-    t.columns.reserve(static_cast<size_t>(n));
-    for (int c = 0; c < n; ++c) t.columns.emplace_back(s->kolomnaam(c));
+    kop(*s);
     if (s->parameters() != aantal) {
         static constexpr Drietal d{"Verkeerd aantal parameters: de opdracht vraagt er {nodig}, er zijn er {gegeven} gegeven.",
                                    "Wrong number of parameters: the statement needs {nodig}, {gegeven} given.",
@@ -36,14 +34,85 @@ Uitkomst<Tabel> uitvoeren(Db& db, std::string_view sql, int aantal, Binden&& bin
     for (;;) {
         auto r = s->stap();
         if (!r) return fout(r.error());
-        if (!*r) break;
-        Json rij = Json::array();
-        rij.get_ref<Json::array_t&>().reserve(static_cast<size_t>(n));
-        for (int c = 0; c < n; ++c) rij.push_back(kolom_naar_json(*s, c));
-        t.rows.push_back(std::move(rij));
+        if (!*r) return {};
+        rij(*s);
     }
+}
+
+template <class Binden>
+Uitkomst<Tabel> uitvoeren(Db& db, std::string_view sql, int aantal, Binden&& binden) {
+    auto begin = Klok::now();
+    Tabel t;
+    int n = 0;
+    auto r = lopen(
+        db, sql, aantal, binden,
+        [&](const Stmt& s) {
+            n = s.kolommen();
+            t.columns.reserve(static_cast<size_t>(n));
+            for (int c = 0; c < n; ++c) t.columns.emplace_back(s.kolomnaam(c));
+        },
+        [&](const Stmt& s) {
+            Json rij = Json::array();
+            rij.get_ref<Json::array_t&>().reserve(static_cast<size_t>(n));
+            for (int c = 0; c < n; ++c) rij.push_back(kolom_naar_json(s, c));
+            t.rows.push_back(std::move(rij));
+        });
+    if (!r) return fout(r.error());
     t.ms = std::chrono::duration<double, std::milli>(Klok::now() - begin).count();
     return t;
+}
+
+// One column's value as kolom_naar_json makes it, written as the library writes that value.
+void kolom_schrijven(JsonSchrijver& w, const Stmt& s, int kolom) {
+    sqlite3_value* v = sqlite3_column_value(s.ruw(), kolom);
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER: w.geheel(static_cast<std::int64_t>(sqlite3_value_int64(v))); return;
+        case SQLITE_FLOAT: w.getal(sqlite3_value_double(v)); return;  // an infinity as null
+        case SQLITE_TEXT: {
+            auto p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            std::string_view t = p ? std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(v))) : std::string_view();
+            if (geldige_utf8(t)) w.tekst_utf8(t);
+            else w.tekst_utf8(cp1252_naar_utf8(t));
+            return;
+        }
+        default: w.ruw("null");  // NULL and BLOB
+    }
+}
+
+template <class Binden>
+Uitkomst<Json> schrijven(Db& db, std::string_view sql, int aantal, Binden&& binden) {
+    auto begin = Klok::now();
+    // The keys in the tree's order: "columns", "ms", "rows". The time is known only after the
+    // last row, so the rows are written on their own and put behind the head at the end.
+    JsonSchrijver kop(256);
+    JsonSchrijver rijen(1 << 16);
+    int n = 0;
+    auto r = lopen(
+        db, sql, aantal, binden,
+        [&](const Stmt& s) {
+            n = s.kolommen();
+            kop.ruw("{\"columns\":[");
+            for (int c = 0; c < n; ++c) {
+                if (c > 0) kop.ruw(',');
+                kop.tekst(s.kolomnaam(c));
+            }
+            kop.ruw("],\"ms\":");
+        },
+        [&](const Stmt& s) {
+            rijen.ruw(rijen.grootte() == 0 ? "[" : ",[");
+            for (int c = 0; c < n; ++c) {
+                if (c > 0) rijen.ruw(',');
+                kolom_schrijven(rijen, s, c);
+            }
+            rijen.ruw(']');
+        });
+    if (!r) return fout(r.error());
+    kop.getal(std::chrono::duration<double, std::milli>(Klok::now() - begin).count());
+    kop.ruw(",\"rows\":[");
+    const Json tekst = rijen.klaar();
+    kop.ruw(geschreven_zicht(*geschreven_json(tekst)));
+    kop.ruw("]}");
+    return kop.klaar();
 }
 
 }  // namespace
@@ -96,6 +165,14 @@ Uitkomst<Tabel> tabel_opvragen_getal(Db& db, std::string_view sql, std::int32_t 
 
 Uitkomst<Tabel> tabel_opvragen_id(Db& db, std::string_view sql, std::int64_t id) {
     return uitvoeren(db, sql, 1, [&](Stmt& s) { s.bind(1, id); });
+}
+
+Uitkomst<Json> tabel_geschreven(Db& db, std::string_view sql) {
+    return schrijven(db, sql, 0, [](Stmt&) {});
+}
+
+Uitkomst<Json> tabel_geschreven_getal(Db& db, std::string_view sql, std::int32_t waarde) {
+    return schrijven(db, sql, 1, [&](Stmt& s) { s.bind(1, static_cast<std::int64_t>(waarde)); });
 }
 
 Uitkomst<Tabel> tabel_opvragen_params(Db& db, std::string_view sql, const std::vector<Json>& params) {

@@ -42,6 +42,11 @@ Uitkomst<Tabel> tabel_opvragen(Db& db, std::string_view sql);
 Uitkomst<Tabel> tabel_opvragen_getal(Db& db, std::string_view sql, std::int32_t waarde);
 // Exactly one parameter, a 64-bit integer (a record number).
 Uitkomst<Tabel> tabel_opvragen_id(Db& db, std::string_view sql, std::int64_t id);
+// The same table as a written answer (kern/jsontekst.h): the very text tabel_json's tree of it
+// would be written as, without that tree of a value per field in between. For the long lists,
+// where building and freeing the tree costs about as much as reading the rows.
+Uitkomst<Json> tabel_geschreven(Db& db, std::string_view sql);
+Uitkomst<Json> tabel_geschreven_getal(Db& db, std::string_view sql, std::int32_t waarde);
 // Any number of parameters (null, bool, integers, reals, texts), bound as ?1, ?2, ...
 Uitkomst<Tabel> tabel_opvragen_params(Db& db, std::string_view sql, const std::vector<Json>& params);
 

@@ -235,6 +235,17 @@ const Lijstindex INDEXEN[] = {
     {"cardpayments_stand", "cardpayments", {"CardsHandle", "BedragVoldaan", "CreditCardsHandle", "DatumVoldaan"},
      "CREATE INDEX IF NOT EXISTS cardpayments_stand ON cardpayments (CardsHandle, BedragVoldaan, CreditCardsHandle, "
      "DatumVoldaan)"},
+    // The expense list's lines of each expense in their order with what it sums and names of
+    // them (the line totals, generated from amount, price and rate, kept here so that they are
+    // not computed again for every list), and the payment channels of each expense, distinct
+    // and in order without sorting them.
+    {"uitgaveregels_lijst", "uitgaveregels",
+     {"UitgaveID", "Volgorde", "ID", "IsBtwAftrekbaar", "Aantal", "PrijsExclBTW", "BtwPercentage", "Omschrijving",
+      "KostenplaatsID"},
+     "CREATE INDEX IF NOT EXISTS uitgaveregels_lijst ON uitgaveregels (UitgaveID, Volgorde, ID, IsBtwAftrekbaar, "
+     "TotaalExclBTW, TotaalInclBTW, Omschrijving, KostenplaatsID)"},
+    {"uitgaveregels_via", "uitgaveregels", {"UitgaveID", "BetaaldVia"},
+     "CREATE INDEX IF NOT EXISTS uitgaveregels_via ON uitgaveregels (UitgaveID, BetaaldVia) WHERE BetaaldVia <> ''"},
     {"calender_parentid", "calender", {"ParentID"},
      "CREATE INDEX IF NOT EXISTS calender_parentid ON calender (ParentID)"},
     {"calender_labelid", "calender", {"LabelID", "EventType"},

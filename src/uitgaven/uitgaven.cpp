@@ -428,8 +428,11 @@ Uitkomst<Json> uitgavebijlage(Db& db, std::int64_t id) {
 }
 
 Uitkomst<Json> uitgaven_lijst(Db& db) {
-    // One statement: the line sums, names and methods are grouped once per expense.
-    auto t = tabel_opvragen(
+    // One statement. The line sums and descriptions are grouped once per expense from the lines
+    // in their order, as the index uitgaveregels_lijst holds them with their totals; the cost
+    // centres the same way; the payment channels, the same on most lines, are read per expense
+    // from uitgaveregels_via, already distinct and in order.
+    auto t = tabel_geschreven(
         db,
         "SELECT u.ID, julianday(u.Datum) - 2415018.5 AS Datum, substr(u.Datum, 1, 4) AS Jaar, "
         "CAST(substr(u.Datum, 6, 2) AS INTEGER) AS Maand, u.Titel, u.IsBetaald AS CardStatus, "
@@ -440,26 +443,27 @@ Uitkomst<Json> uitgaven_lijst(Db& db) {
         "round(IFNULL(r.incl, 0), 2) AS TotaalInclBTW, "
         "round(IFNULL(r.aincl, 0) - IFNULL(r.aexcl, 0), 2) AS Voorbelasting, IFNULL(r.aexcl, 0) AS ExclAftrekbaar, "
         "IFNULL(r.n, 0) AS AantalRegels, IFNULL(r.oms, '') AS Omschrijvingen, "
-        "IFNULL(kp.namen, '') AS Kostenplaatsen, IFNULL(v.via, '') AS BetaaldVia, IFNULL(b.n, 0) AS Bijlagen, "
+        "IFNULL(kp.namen, '') AS Kostenplaatsen, "
+        "IFNULL((SELECT group_concat(BetaaldVia, ' · ') FROM (SELECT DISTINCT x.BetaaldVia FROM uitgaveregels x "
+        "WHERE x.UitgaveID = u.ID AND x.BetaaldVia <> '' ORDER BY x.BetaaldVia)), '') AS BetaaldVia, "
+        "IFNULL(b.n, 0) AS Bijlagen, "
         "u.CompanyID, IFNULL(c.CompanyName, '') AS CompanyName, u.ProjectID "
         "FROM uitgaven u LEFT JOIN klanten k ON k.KlantID = u.KlantID "
         "LEFT JOIN company c ON c.CompanyID = u.CompanyID "
-        "LEFT JOIN (SELECT UitgaveID, sum(TotaalExclBTW) AS excl, sum(TotaalInclBTW) AS incl, "
-        "  sum(CASE WHEN IsBtwAftrekbaar = 1 THEN TotaalExclBTW END) AS aexcl, "
-        "  sum(CASE WHEN IsBtwAftrekbaar = 1 THEN TotaalInclBTW END) AS aincl, count(*) AS n, "
+        "LEFT JOIN (SELECT UitgaveID, sum(e) AS excl, sum(i) AS incl, "
+        "  sum(CASE WHEN IsBtwAftrekbaar = 1 THEN e END) AS aexcl, "
+        "  sum(CASE WHEN IsBtwAftrekbaar = 1 THEN i END) AS aincl, count(*) AS n, "
         "  group_concat(NULLIF(Omschrijving, ''), ' · ') AS oms "
-        "  FROM (SELECT * FROM uitgaveregels ORDER BY UitgaveID, Volgorde, ID) GROUP BY UitgaveID) r "
+        "  FROM (SELECT UitgaveID, IsBtwAftrekbaar, TotaalExclBTW AS e, TotaalInclBTW AS i, Omschrijving "
+        "  FROM uitgaveregels ORDER BY UitgaveID, Volgorde, ID) GROUP BY UitgaveID) r "
         "  ON r.UitgaveID = u.ID "
         "LEFT JOIN (SELECT UitgaveID, group_concat(Naam, ' · ') AS namen FROM (SELECT DISTINCT x.UitgaveID, y.Naam "
         "  FROM uitgaveregels x JOIN kostenplaatsen y ON y.ID = x.KostenplaatsID ORDER BY x.UitgaveID, y.Naam) "
         "  GROUP BY UitgaveID) kp ON kp.UitgaveID = u.ID "
-        "LEFT JOIN (SELECT UitgaveID, group_concat(BetaaldVia, ' · ') AS via FROM (SELECT DISTINCT UitgaveID, "
-        "  BetaaldVia FROM uitgaveregels WHERE BetaaldVia <> '' ORDER BY UitgaveID, BetaaldVia) GROUP BY UitgaveID) v "
-        "  ON v.UitgaveID = u.ID "
         "LEFT JOIN (SELECT UitgaveID, count(*) AS n FROM uitgavebijlagen GROUP BY UitgaveID) b ON b.UitgaveID = u.ID "
         "ORDER BY u.Datum DESC, u.ID DESC");
     if (!t) return dbfout(t.error());
-    return tabel_naar_waarde(*t);
+    return t;
 }
 
 }  // namespace vz

@@ -37,7 +37,8 @@ Uitkomst<Json> uitgave_verwijderen(Db& db, std::int64_t id);
 // One attachment's name and its bytes in Base64: {naam, data}.
 Uitkomst<Json> uitgavebijlage(Db& db, std::int64_t id);
 
-// The expense list: one row per expense with its totals, newest first, as a `Tabel` value.
+// The expense list: one row per expense with its totals, newest first, as a `Tabel` value
+// written as its text (kern/jsontekst.h).
 Uitkomst<Json> uitgaven_lijst(Db& db);
 
 }  // namespace vz

@@ -233,30 +233,39 @@ constexpr std::string_view FACTUREN_SQL =
     "s.KlantID = ?1 AND s.KlantID >= 1 AND NOT (c.CardType = 0 AND c.CardStatus = 5) ORDER BY 2 DESC";
 
 #define VZ_KLANT "CASE WHEN IFNULL(k.Bedrijfsnaam, '') = '' THEN k.VolledigeNaam ELSE k.Bedrijfsnaam END AS Klant"
-#define VZ_AFGELEID(soort)                                                                              \
-    "IFNULL((SELECT group_concat(n, ', ') FROM (SELECT " VZ_NUMMER("d") " AS n FROM cards d WHERE "      \
-    "d.CardsHandleToOfferte = c.CardsHandle AND d.CardType = " soort " AND NOT EXISTS (SELECT 1 FROM "   \
-    "cardsindemaak dm WHERE dm.CardsHandle = d.CardsHandle) ORDER BY d.CardsHandle)), '')"
+// The documents made from each quote or order that is not being made now, in the order they
+// were made (the index cards_offerte walks them by CardsHandle within each source): the
+// invoices' and the orders' numbers, gathered once for every source instead of looked up twice
+// for each row of the list.
+#define VZ_AFGELEID                                                                                           \
+    "LEFT JOIN (SELECT d.CardsHandleToOfferte AS Bron, group_concat(CASE WHEN d.CardType = 0 THEN " VZ_NUMMER("d") \
+    " END, ', ') AS Facturen, group_concat(CASE WHEN d.CardType = 4 THEN " VZ_NUMMER("d") " END, ', ') AS Orders " \
+    "FROM cards d WHERE d.CardsHandleToOfferte IS NOT NULL AND d.CardType IN (0, 4) AND NOT EXISTS (SELECT 1 FROM "   \
+    "cardsindemaak dm WHERE dm.CardsHandle = d.CardsHandle) GROUP BY d.CardsHandleToOfferte) a ON a.Bron = "         \
+    "c.CardsHandle "
 
 // The lists of one kind other than invoices say "CardType <> 0" beside their kind: that is
-// what lets SQLite use the index of those kinds by date (cards_soort_datum).
+// what lets SQLite use the index of those kinds by date (cards_soort_datum). The kind's name is
+// the same on every row: read once, not searched for in cardtypes (a table without a key) per
+// row. The instalments are counted only where a document has any.
 constexpr std::string_view OFFERTES_SQL =
-    "SELECT c.CardsHandle, c.MasterID, " VZ_NUMMER("c") " AS FullCardID, c.CardID, c.CardType, t.CardTypeText, "
-    "CASE WHEN m.CardsHandle IS NOT NULL THEN 'In de maak' ELSE IFNULL(st.StatusText, '') END AS StatusText, CASE "
-    "WHEN m.CardsHandle IS NOT NULL THEN -1 ELSE c.CardStatus END AS CardStatus, c.KlantID, " VZ_KLANT ", "
-    VZ_DAG("c.CardDatum") " AS CardDatum, " VZ_DAG("c.VervalDatum") " AS VervalDatum, CASE WHEN m.CardsHandle IS "
-    "NULL AND c.CardStatus = 2 AND c.VervalDatum >= '1900' AND date(c.VervalDatum) < date('now', 'localtime') THEN 1 "
-    "ELSE 0 END AS IsVerlopen, c.KenmerkOpdrachtgever, " VZ_ITEMS ", c.TotaalBedragExclBTW, c.TotaalBtwBedrag, "
-    "c.TotaalBedragInclBTW, " VZ_AFGELEID("0") " AS Factuur, " VZ_AFGELEID("4") " AS OrderNr, IFNULL((SELECT "
-    VZ_NUMMER("q") " FROM cards q WHERE q.CardsHandle = c.CardsHandleToOfferte AND q.CardType = 1), '') AS "
-    "OfferteNr, IFNULL((SELECT SUM(f.CardsHandle IS NOT NULL AND f.CardStatus <> 4 AND NOT EXISTS (SELECT 1 FROM "
-    "cardsindemaak fm WHERE fm.CardsHandle = f.CardsHandle)) || '/' || COUNT(*) FROM termijnen tj LEFT JOIN cards f "
-    "ON f.CardsHandle = tj.FactuurCardsHandle WHERE tj.CardsHandle = c.CardsHandle HAVING COUNT(*) > 0), '') AS "
-    "Termijnen, c.UitvoerNaar, c.VerkoperNaam, c.Valuta, c.CompanyID, IFNULL(y.CompanyName, '') AS CompanyName "
-    "FROM cards c JOIN klanten k ON k.KlantID = c.KlantID JOIN cardtypes t ON t.CardType = c.CardType LEFT JOIN "
-    "cardstatus st ON st.CardStatus = c.CardStatus LEFT JOIN company y ON y.CompanyID = c.CompanyID LEFT JOIN "
-    "cardsindemaak m ON m.CardsHandle = c.CardsHandle WHERE c.CardType = ?1 AND c.CardType <> 0 AND c.KlantID >= 1 "
-    "ORDER BY c.CardDatum DESC, c.CardID DESC";
+    "SELECT c.CardsHandle, c.MasterID, " VZ_NUMMER("c") " AS FullCardID, c.CardID, c.CardType, (SELECT "
+    "t.CardTypeText FROM cardtypes t WHERE t.CardType = ?1) AS CardTypeText, CASE WHEN m.CardsHandle IS NOT NULL "
+    "THEN 'In de maak' ELSE IFNULL(st.StatusText, '') END AS StatusText, CASE WHEN m.CardsHandle IS NOT NULL THEN -1 "
+    "ELSE c.CardStatus END AS CardStatus, c.KlantID, " VZ_KLANT ", " VZ_DAG("c.CardDatum") " AS CardDatum, "
+    VZ_DAG("c.VervalDatum") " AS VervalDatum, CASE WHEN m.CardsHandle IS NULL AND c.CardStatus = 2 AND "
+    "c.VervalDatum >= '1900' AND date(c.VervalDatum) < date('now', 'localtime') THEN 1 ELSE 0 END AS IsVerlopen, "
+    "c.KenmerkOpdrachtgever, " VZ_ITEMS ", c.TotaalBedragExclBTW, c.TotaalBtwBedrag, c.TotaalBedragInclBTW, "
+    "IFNULL(a.Facturen, '') AS Factuur, IFNULL(a.Orders, '') AS OrderNr, IFNULL(" VZ_NUMMER("q") ", '') AS "
+    "OfferteNr, CASE WHEN EXISTS (SELECT 1 FROM termijnen te WHERE te.CardsHandle = c.CardsHandle) THEN IFNULL((SELECT "
+    "SUM(f.CardsHandle IS NOT NULL AND f.CardStatus <> 4 AND NOT EXISTS (SELECT 1 FROM cardsindemaak fm WHERE "
+    "fm.CardsHandle = f.CardsHandle)) || '/' || COUNT(*) FROM termijnen tj LEFT JOIN cards f ON f.CardsHandle = "
+    "tj.FactuurCardsHandle WHERE tj.CardsHandle = c.CardsHandle HAVING COUNT(*) > 0), '') ELSE '' END AS Termijnen, "
+    "c.UitvoerNaar, c.VerkoperNaam, c.Valuta, c.CompanyID, IFNULL(y.CompanyName, '') AS CompanyName FROM cards c "
+    "JOIN klanten k ON k.KlantID = c.KlantID LEFT JOIN cardstatus st ON st.CardStatus = c.CardStatus LEFT JOIN "
+    "company y ON y.CompanyID = c.CompanyID LEFT JOIN cardsindemaak m ON m.CardsHandle = c.CardsHandle LEFT JOIN "
+    "cards q ON q.CardsHandle = c.CardsHandleToOfferte AND q.CardType = 1 " VZ_AFGELEID "WHERE c.CardType = ?1 AND "
+    "c.CardType <> 0 AND c.KlantID >= 1 ORDER BY c.CardDatum DESC, c.CardID DESC";
 
 constexpr std::string_view CONCEPTEN_SQL =
     "SELECT c.CardsHandle, c.MasterID, " VZ_NUMMER("c") " AS FullCardID, c.CardID, c.CardType, CASE WHEN "
@@ -301,11 +310,7 @@ Uitkomst<Json> facturen_lijst(Db& db, const Diensten& diensten, std::int64_t kla
     return tabel_naar_waarde(*t);
 }
 
-Uitkomst<Json> offertes_lijst(Db& db, std::int32_t soort) {
-    auto t = tabel_opvragen_getal(db, OFFERTES_SQL, soort);
-    if (!t) return fout(t.error());
-    return tabel_naar_waarde(*t);
-}
+Uitkomst<Json> offertes_lijst(Db& db, std::int32_t soort) { return tabel_geschreven_getal(db, OFFERTES_SQL, soort); }
 
 Uitkomst<Json> concepten_lijst(Db& db) {
     auto t = tabel_opvragen(db, CONCEPTEN_SQL);

@@ -55,7 +55,7 @@ struct FactuurBuren {
 };
 
 // The document lists as Tabels: the documents of one customer; the quotes (1) or order
-// confirmations (4); the drafts.
+// confirmations (4), written as their text (kern/jsontekst.h); the drafts.
 Uitkomst<Json> facturen_lijst(Db& db, const Diensten& diensten, std::int64_t klant);
 Uitkomst<Json> offertes_lijst(Db& db, std::int32_t soort);
 Uitkomst<Json> concepten_lijst(Db& db);

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "kern/cp1252.h"
 #include "kern/jsontekst.h"
@@ -93,6 +95,31 @@ TEST(JsonTekst, GetallenAlsDeBibliotheek) {
     w.geheel_of_null(7);
     w.ruw(']');
     EXPECT_EQ(tekst_van(w.klaar()), "[null,7]");
+}
+
+// Whole numbers and those of one or two decimals take a road of their own: every one of them,
+// beside its neighbours that do not, written as the library writes it.
+TEST(JsonTekst, BedragenEnDagenAlsDeBibliotheek) {
+    std::vector<double> gevallen;
+    for (std::int64_t k = -250000; k <= 250000; k += 7) gevallen.push_back(double(k) / 100);
+    for (std::int64_t k : {1LL, 5LL, 10LL, 50LL, 99LL, 100LL, 101LL, 4533700LL, 99999999999LL, 100000000000LL,
+                           100000000001LL, 123456789012LL})
+        for (double t : {double(k) / 100, -double(k) / 100, std::nextafter(double(k) / 100, 0.0),
+                         std::nextafter(double(k) / 100, 1e300), double(k) / 100 + 0.001, double(k) / 100 + 0.005})
+            gevallen.push_back(t);
+    for (double t : {0.0, -0.0, 0.1 + 0.2, 1.005, 0.015, 1e-7, 45337.0, 45337.5, 1e9, 1e9 - 0.01, -1e9 + 0.01, 2.675,
+                     8.325, 1.0 / 3.0})
+        gevallen.push_back(t);
+    std::mt19937_64 toeval(72);
+    for (int i = 0; i < 20000; ++i) {
+        gevallen.push_back(std::ldexp(double(toeval() >> 11), -int(toeval() % 80)));
+        gevallen.push_back(double(std::int64_t(toeval() % 2000000000000ULL) - 1000000000000LL) / 100);
+    }
+    for (double v : gevallen) {
+        JsonSchrijver w;
+        w.getal(v);
+        ASSERT_EQ(tekst_van(w.klaar()), bibliotheek(Json(v))) << std::hexfloat << v;
+    }
 }
 
 TEST(JsonTekst, GeschrevenAntwoordStaatInDeTekstAlsZichzelf) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "db/db.h"
+#include "kern/jsontekst.h"
 
 using namespace vz;
 
@@ -60,4 +61,42 @@ TEST(Tabel, ParameterCountMustMatch) {
     EXPECT_NE(fout.error().find("nope"), std::string::npos);
     // The statement went back to the cache in a usable state after the failures.
     EXPECT_TRUE(tabel_opvragen_id(db, "SELECT a FROM t WHERE a = ?1", 2));
+}
+
+// The written table is the text of the tree: the same columns, values and escapes, byte for
+// byte; only the time differs, so the tree gets the written one before both are compared.
+TEST(Tabel, GeschrevenIsDeTekstVanDeBoom) {
+    Db db = open_db();
+    ASSERT_TRUE(db.exec("CREATE TABLE t(a INTEGER, b REAL, c TEXT, d BLOB, e);"
+                        "INSERT INTO t VALUES (1, 2.5, 'x \"quoted\" \\ back', x'00ff', NULL);"
+                        "INSERT INTO t VALUES (2, 1e999, CAST(x'80e9' AS TEXT), NULL, -1e999);"
+                        "INSERT INTO t VALUES (3, 45337.0, 'tab\tline' || char(10) || char(1) || 'é€😀', '', 0.1 + 0.2);"
+                        "INSERT INTO t VALUES (-9223372036854775808, -0.0, '', zeroblob(3), 1e300);"
+                        "INSERT INTO t VALUES (9223372036854775807, 1e-7, NULL, NULL, 'tekst');"));
+    const auto vergelijk = [&](const char* sql, const Uitkomst<Json>& geschreven, const Uitkomst<Tabel>& boom) {
+        ASSERT_TRUE(geschreven) << geschreven.error();
+        ASSERT_TRUE(boom) << boom.error();
+        const auto* bytes = geschreven_json(*geschreven);
+        ASSERT_NE(bytes, nullptr) << sql;
+        const std::string tekst(geschreven_zicht(*bytes));
+        const Json gelezen = Json::parse(tekst);
+        ASSERT_TRUE(gelezen["ms"].is_number_float()) << tekst;
+        EXPECT_GE(gelezen["ms"].get<double>(), 0.0);
+        Json verwacht = tabel_json(*boom);
+        verwacht["ms"] = gelezen["ms"];
+        EXPECT_EQ(tekst, verwacht.dump(-1, ' ', false, Json::error_handler_t::replace)) << sql;
+    };
+    for (const char* sql : {"SELECT a, b AS bedrag, c, d, e, NULL AS leeg, 'é' AS \"kolom é\" FROM t ORDER BY a",
+                            "SELECT a FROM t WHERE a > 1000 AND a < 0"})
+        vergelijk(sql, tabel_geschreven(db, sql), tabel_opvragen(db, sql));
+    const char* met = "SELECT a, c FROM t WHERE a >= ?1 ORDER BY a DESC";
+    vergelijk(met, tabel_geschreven_getal(db, met, 2), tabel_opvragen_getal(db, met, 2));
+    // Failures are the tree road's: the parameters counted, SQLite's own text, no partial answer.
+    EXPECT_FALSE(tabel_geschreven(db, met));
+    EXPECT_FALSE(tabel_geschreven_getal(db, "SELECT a FROM t", 1));
+    auto fout = tabel_geschreven(db, "SELECT nope FROM t");
+    ASSERT_FALSE(fout);
+    EXPECT_NE(fout.error().find("nope"), std::string::npos);
+    auto halverwege = tabel_geschreven(db, "SELECT a, json(CASE WHEN a = 3 THEN '{' ELSE '1' END) FROM t ORDER BY a");
+    EXPECT_FALSE(halverwege);
 }

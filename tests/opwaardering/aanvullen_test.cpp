@@ -29,7 +29,8 @@ const std::vector<std::string> NIEUWE_OBJECTEN = {
     "index cardlines_pakbon",        "index cardlines_voorraad", "index cardpayments_stand", "index cards_bank_open",
     "index cards_datum", "index cards_factuur_datum",     "index cards_factuur_omzet", "index cards_klant_cijfers",
     "index cards_klant_datum", "index cards_soort_datum", "index cards_vervaldatum", "index cards_voorraad",
-    "index peppolpogingen_card", "table peppolpogingen", "anders: view productvoorraad"};
+    "index peppolpogingen_card", "index uitgaveregels_lijst", "index uitgaveregels_via", "table peppolpogingen",
+    "anders: view productvoorraad"};
 // The lists' indexes as this version's completion makes them.
 constexpr const char* LIJST_INDEXEN =
     "CREATE INDEX IF NOT EXISTS cards_klant_datum ON cards (KlantID, CardDatum DESC, CardsHandle DESC);"
@@ -57,6 +58,9 @@ constexpr const char* LIJST_INDEXEN =
     "CardsHandleToOrigineel, TotaalBedragInclBTW, TotaalBedragExclBTW, CardDatum) WHERE CardType = 0;"
     "CREATE INDEX IF NOT EXISTS cardpayments_stand ON cardpayments (CardsHandle, BedragVoldaan, CreditCardsHandle, "
     "DatumVoldaan);"
+    "CREATE INDEX IF NOT EXISTS uitgaveregels_lijst ON uitgaveregels (UitgaveID, Volgorde, ID, IsBtwAftrekbaar, "
+    "TotaalExclBTW, TotaalInclBTW, Omschrijving, KostenplaatsID);"
+    "CREATE INDEX IF NOT EXISTS uitgaveregels_via ON uitgaveregels (UitgaveID, BetaaldVia) WHERE BetaaldVia <> '';"
     "CREATE INDEX IF NOT EXISTS calender_parentid ON calender (ParentID);"
     "CREATE INDEX IF NOT EXISTS calender_labelid ON calender (LabelID, EventType);";
 const std::map<std::string, std::vector<std::string>> NIEUWE_KOLOMMEN = {
@@ -322,6 +326,14 @@ TEST(Aanvullen, DeLijstenZoekenOpHunIndex) {
          "<> 5 AND +c.KlantID >= 1 AND (?3 < 0 OR c.CompanyID = ?3) AND c.CardDatum >= ?1 AND c.CardDatum <= ?2 GROUP "
          "BY c.CardDatum",
          "COVERING INDEX cards_factuur_omzet"},
+        // The expense list's lines of each expense in their order, without sorting them, and
+        // the payment channels of one expense, distinct and in order from the index alone.
+        {"SELECT UitgaveID, IsBtwAftrekbaar, TotaalExclBTW, TotaalInclBTW, Omschrijving FROM uitgaveregels ORDER BY "
+         "UitgaveID, Volgorde, ID",
+         "uitgaveregels_lijst"},
+        {"SELECT DISTINCT x.BetaaldVia FROM uitgaveregels x WHERE x.UitgaveID = ?1 AND x.BetaaldVia <> '' ORDER BY "
+         "x.BetaaldVia",
+         "COVERING INDEX uitgaveregels_via"},
         // A document's payments for its open amount ("COVERING INDEX cardpayments_stand").
         {"SELECT Openstaand, IsVoldaan, DatumBetaald, Status FROM factuurstand WHERE CardsHandle = ?1",
          "cardpayments_stand"},

@@ -6,6 +6,7 @@
 
 #include "db/staat.h"
 #include "hulp.h"
+#include "kern/jsontekst.h"
 #include "uitgaven/arms_uitgaven.h"
 
 namespace vz {
@@ -26,7 +27,10 @@ struct Frame {
     }
     Json vraag(const Aanroeper& wie, std::string_view naam, const Json& args) {
         auto r = met_taal(NL, [&] { return opdracht_uitvoeren(arms, diensten, *staat, wie, naam, args); });
-        return r ? *r : Json(r.error());
+        if (!r) return Json(r.error());
+        // A long list comes as its written text, which the bridge sends as it is.
+        if (geschreven_json(*r)) return Json::parse(json_schrijven(*r));
+        return *r;
     }
 };
 
