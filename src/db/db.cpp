@@ -153,6 +153,12 @@ int Stmt::parameters() const { return sqlite3_bind_parameter_count(s_); }
 // ---------------------------------------------------------------- Db
 
 Uitkomst<Db> Db::openen(const std::string& pad, int flags) {
+    // SQLite's memory statistics take one global mutex at every allocation and free, which the
+    // long lists pay for thousands of times per call; nothing here reads them. Only possible
+    // before SQLite starts: where something else started it first, the call is refused and
+    // nothing changes.
+    static const bool zonder_geheugentelling = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)zonder_geheugentelling;
     if (flags == 0) flags = SQLITE_OPEN_READWRITE;
     flags |= SQLITE_OPEN_NOMUTEX;
     sqlite3* h = nullptr;
