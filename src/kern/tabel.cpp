@@ -7,6 +7,7 @@
 
 #include "db/db.h"
 #include "kern/cp1252.h"
+#include "kern/jsontekst.h"
 #include "kern/taal.h"
 
 namespace vz {
@@ -15,17 +16,12 @@ namespace {
 
 using Klok = std::chrono::steady_clock;
 
-// Runs a prepared statement whose parameters are bound by `binden`, which gets the
-// statement and must bind exactly `aantal` parameters.
+// The statement of `sql` with its parameters bound by `binden`, which gets the statement and
+// must bind exactly `aantal` parameters.
 template <class Binden>
-Uitkomst<Tabel> uitvoeren(Db& db, std::string_view sql, int aantal, Binden&& binden) {
-    auto begin = Klok::now();
+Uitkomst<Stmt> voorbereiden(Db& db, std::string_view sql, int aantal, Binden&& binden) {
     auto s = db.prepare(sql);
     if (!s) return fout(s.error());
-    Tabel t;
-    int n = s->kolommen();
-    t.columns.reserve(static_cast<size_t>(n));
-    for (int c = 0; c < n; ++c) t.columns.emplace_back(s->kolomnaam(c));
     if (s->parameters() != aantal) {
         static constexpr Drietal d{"Verkeerd aantal parameters: de opdracht vraagt er {nodig}, er zijn er {gegeven} gegeven.",
                                    "Wrong number of parameters: the statement needs {nodig}, {gegeven} given.",
@@ -33,6 +29,19 @@ Uitkomst<Tabel> uitvoeren(Db& db, std::string_view sql, int aantal, Binden&& bin
         return fout(tekst_format(d, {{"nodig", std::to_string(s->parameters())}, {"gegeven", std::to_string(aantal)}}));
     }
     binden(*s);
+    return s;
+}
+
+// Runs a prepared statement whose parameters are bound by `binden` (see `voorbereiden`).
+template <class Binden>
+Uitkomst<Tabel> uitvoeren(Db& db, std::string_view sql, int aantal, Binden&& binden) {
+    auto begin = Klok::now();
+    auto s = voorbereiden(db, sql, aantal, binden);
+    if (!s) return fout(s.error());
+    Tabel t;
+    int n = s->kolommen();
+    t.columns.reserve(static_cast<size_t>(n));
+    for (int c = 0; c < n; ++c) t.columns.emplace_back(s->kolomnaam(c));
     for (;;) {
         auto r = s->stap();
         if (!r) return fout(r.error());
@@ -44,6 +53,61 @@ Uitkomst<Tabel> uitvoeren(Db& db, std::string_view sql, int aantal, Binden&& bin
     }
     t.ms = std::chrono::duration<double, std::milli>(Klok::now() - begin).count();
     return t;
+}
+
+// One column's value written as `kolom_naar_json` makes it and the library writes that.
+void kolom_schrijven(JsonSchrijver& w, const Stmt& s, int kolom) {
+    sqlite3_value* v = sqlite3_column_value(s.ruw(), kolom);
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER: w.geheel(sqlite3_value_int64(v)); break;
+        case SQLITE_FLOAT: w.getal(sqlite3_value_double(v)); break;  // an infinity null, as there
+        case SQLITE_TEXT: {
+            auto p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            std::string_view t = p ? std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(v))) : std::string_view();
+            if (geldige_utf8(t)) w.tekst(t);
+            else w.tekst(cp1252_naar_utf8(t));
+            break;
+        }
+        default: w.ruw("null");  // NULL and BLOB
+    }
+}
+
+template <class Binden>
+Uitkomst<Json> geschreven_uitvoeren(Db& db, std::string_view sql, int aantal, Binden&& binden) {
+    auto begin = Klok::now();
+    auto s = voorbereiden(db, sql, aantal, binden);
+    if (!s) return fout(s.error());
+    const int n = s->kolommen();
+    // The rows first, as the time they took stands before them in the library's key order.
+    JsonSchrijver rijen(1 << 16);
+    rijen.ruw('[');
+    for (bool eerst = true;; eerst = false) {
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (!*r) break;
+        rijen.ruw(eerst ? "[" : ",[");
+        for (int c = 0; c < n; ++c) {
+            if (c > 0) rijen.ruw(',');
+            kolom_schrijven(rijen, *s, c);
+        }
+        rijen.ruw(']');
+    }
+    rijen.ruw(']');
+    const double ms = std::chrono::duration<double, std::milli>(Klok::now() - begin).count();
+    const Json rij_tekst = rijen.klaar();
+    const std::string_view rij_zicht = geschreven_zicht(*geschreven_json(rij_tekst));
+    JsonSchrijver w(64 + 32 * static_cast<std::size_t>(n) + rij_zicht.size());
+    w.ruw("{\"columns\":[");
+    for (int c = 0; c < n; ++c) {
+        if (c > 0) w.ruw(',');
+        w.tekst(s->kolomnaam(c));
+    }
+    w.ruw("],\"ms\":");
+    w.getal(ms);
+    w.ruw(",\"rows\":");
+    w.ruw(rij_zicht);
+    w.ruw('}');
+    return w.klaar();
 }
 
 }  // namespace
@@ -100,6 +164,16 @@ Uitkomst<Tabel> tabel_opvragen_id(Db& db, std::string_view sql, std::int64_t id)
 
 Uitkomst<Tabel> tabel_opvragen_params(Db& db, std::string_view sql, const std::vector<Json>& params) {
     return uitvoeren(db, sql, static_cast<int>(params.size()), [&](Stmt& s) {
+        for (size_t i = 0; i < params.size(); ++i) s.bind_json(static_cast<int>(i + 1), params[i]);
+    });
+}
+
+Uitkomst<Json> tabel_geschreven(Db& db, std::string_view sql) {
+    return geschreven_uitvoeren(db, sql, 0, [](Stmt&) {});
+}
+
+Uitkomst<Json> tabel_geschreven_params(Db& db, std::string_view sql, const std::vector<Json>& params) {
+    return geschreven_uitvoeren(db, sql, static_cast<int>(params.size()), [&](Stmt& s) {
         for (size_t i = 0; i < params.size(); ++i) s.bind_json(static_cast<int>(i + 1), params[i]);
     });
 }

@@ -45,4 +45,10 @@ Uitkomst<Tabel> tabel_opvragen_id(Db& db, std::string_view sql, std::int64_t id)
 // Any number of parameters (null, bool, integers, reals, texts), bound as ?1, ?2, ...
 Uitkomst<Tabel> tabel_opvragen_params(Db& db, std::string_view sql, const std::vector<Json>& params);
 
+// The same table as a written answer (kern/jsontekst.h): the bytes that the table's JSON would
+// be written as (`json_schrijven(tabel_json(t))`), made straight from the rows without a tree
+// of a value per field in between, for lists of many rows.
+Uitkomst<Json> tabel_geschreven(Db& db, std::string_view sql);
+Uitkomst<Json> tabel_geschreven_params(Db& db, std::string_view sql, const std::vector<Json>& params);
+
 }  // namespace vz

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "db/db.h"
+#include "kern/jsontekst.h"
 
 using namespace vz;
 
@@ -60,4 +61,35 @@ TEST(Tabel, ParameterCountMustMatch) {
     EXPECT_NE(fout.error().find("nope"), std::string::npos);
     // The statement went back to the cache in a usable state after the failures.
     EXPECT_TRUE(tabel_opvragen_id(db, "SELECT a FROM t WHERE a = ?1", 2));
+}
+
+// A table written straight into text is, byte for byte, what the table's tree is written as:
+// every kind of value, texts that need escaping or are no UTF-8, awkward column names, no rows.
+TEST(Tabel, WrittenAnswerIsTheTreesText) {
+    Db db = open_db();
+    ASSERT_TRUE(db.exec("CREATE TABLE t(i INTEGER, r REAL, x TEXT, b BLOB, v);"
+                        "INSERT INTO t VALUES (0, 25.0, '', x'00', NULL), (-9223372036854775808, -0.0, 'a\"b\\c', NULL, 1),"
+                        " (9223372036854775807, 0.1, char(10, 1, 31, 127) || 'é€😀', NULL, 'x'),"
+                        " (7, 1e300, CAST(x'80ff41' AS TEXT), x'ff', 2.5), (8, 1e999, 'x', NULL, -1e999),"
+                        " (9, 123456789.123456789, CAST(x'c3' AS TEXT), NULL, 4.9e-324);"));
+    const auto gelijk = [&](std::string_view sql, const std::vector<Json>& params) {
+        auto boom = tabel_opvragen_params(db, sql, params);
+        auto geschreven = tabel_geschreven_params(db, sql, params);
+        ASSERT_TRUE(boom) << boom.error();
+        ASSERT_TRUE(geschreven) << geschreven.error();
+        ASSERT_NE(geschreven_json(*geschreven), nullptr);
+        const std::string tekst = json_schrijven(*geschreven);
+        // The time is the one thing that differs between two runs: the tree takes the written one.
+        const Json gelezen = Json::parse(tekst);
+        ASSERT_TRUE(gelezen["ms"].is_number_float()) << tekst;
+        boom->ms = gelezen["ms"].get<double>();
+        EXPECT_EQ(tekst, json_schrijven(tabel_json(*boom))) << sql;
+        EXPECT_EQ(gelezen["rows"], boom->rows) << sql;
+    };
+    gelijk("SELECT i, r, x, b, v, i AS \"na\"\"am\", x AS \"é\\\" FROM t ORDER BY rowid", {});
+    gelijk("SELECT i, x FROM t WHERE i > ?1 AND x <> ?2 ORDER BY i", {Json(0), Json("x")});
+    gelijk("SELECT i FROM t WHERE 0", {});
+    EXPECT_FALSE(tabel_geschreven(db, "SELECT i FROM t WHERE i = ?1"));
+    EXPECT_FALSE(tabel_geschreven_params(db, "SELECT i FROM t", {Json(1)}));
+    EXPECT_FALSE(tabel_geschreven(db, "SELECT nope FROM t"));
 }
