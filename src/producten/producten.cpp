@@ -344,9 +344,9 @@ Uitkomst<Json> producten_lijst(Db& db, const Json& args) {
         tot = *t;
         if (van && tot && *van > *tot) return fout(std::string(tekst(M_VOLGORDE)));
     }
-    auto t = tabel_opvragen_params(db, LIJST_SQL, {van ? Json(*van) : Json(nullptr), tot ? Json(*tot) : Json(nullptr)});
-    if (!t) return fout(t.error());
-    return tabel_json(*t);
+    // Written straight into text: a catalogue of twenty thousand products is half a million
+    // fields, each a value of its own in a tree.
+    return tabel_geschreven_params(db, LIJST_SQL, {van ? Json(*van) : Json(nullptr), tot ? Json(*tot) : Json(nullptr)});
 }
 
 Uitkomst<std::int64_t> product_controleren_opslaan(Db& db, const Json& in, std::string_view door) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kern/jsontekst.h"
 #include "kern/tabel.h"
 #include "kern/taal.h"
 #include "producten/groepen.h"
@@ -18,6 +19,13 @@ std::int64_t opslaan(test::TestDb& t, const Json& invoer) {
     auto u = product_opslaan(t.db, invoer, "Tester");
     EXPECT_TRUE(u) << invoer << ": " << (u ? "" : u.error());
     return u ? (*u)["id"].get<std::int64_t>() : 0;
+}
+
+// The list as the page reads it (the answer is written as text).
+Uitkomst<Json> lijst(test::TestDb& t, const Json& args) {
+    auto l = producten_lijst(t.db, args);
+    if (!l) return fout(l.error());
+    return Json::parse(json_schrijven(*l));
 }
 
 std::string weigering(test::TestDb& t, const Json& invoer) {
@@ -203,7 +211,7 @@ TEST(Producten, DetailAndList) {
     auto w = product_detail(t.db, 999);
     EXPECT_EQ(w.error(), "Dit product bestaat niet meer (door een ander verwijderd?)");
 
-    auto l = producten_lijst(t.db, {{"vip", {{"van", "2024-01-01"}, {"tot", " "}}}});
+    auto l = lijst(t, {{"vip", {{"van", "2024-01-01"}, {"tot", " "}}}});
     ASSERT_TRUE(l) << l.error();
     EXPECT_EQ((*l)["columns"].size(), 24u);
     EXPECT_EQ((*l)["rows"][2][10], 25.0);
@@ -296,7 +304,7 @@ TEST(Producten, ListFiguresAsThePlainReading) {
         Json vip = Json::object();
         if (!van.is_null()) vip["van"] = van;
         if (!tot.is_null()) vip["tot"] = tot;
-        auto l = producten_lijst(t.db, {{"vip", vip}});
+        auto l = lijst(t, {{"vip", vip}});
         ASSERT_TRUE(l) << l.error();
         auto g = tabel_opvragen_params(t.db, GEWOON, {van, tot});
         ASSERT_TRUE(g) << g.error();
@@ -307,7 +315,7 @@ TEST(Producten, ListFiguresAsThePlainReading) {
     // What the fixture makes of it, so that the comparison above compares something: A's stock
     // is 10 less its invoices and the credit note (2 + 3 + 5 + 1 - 2), B's the count less
     // the sale after it and the correction, C has none, D its start.
-    auto l = producten_lijst(t.db, {{"vip", {{"van", "2025-01-01"}, {"tot", "2025-12-31"}}}});
+    auto l = lijst(t, {{"vip", {{"van", "2025-01-01"}, {"tot", "2025-12-31"}}}});
     ASSERT_TRUE(l);
     const auto& rijen = (*l)["rows"];
     EXPECT_EQ(rijen[0][13], 1.0);
