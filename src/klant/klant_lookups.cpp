@@ -105,7 +105,8 @@ Uitkomst<Json> klanten_tabel(Db& db) {
     // paid exactly when the factuurstand view says so: nothing left of its total above
     // 0.00999 after its payments; each unpaid-or-not question reads only that invoice's
     // payments (indexed) instead of going through the view, which totals every document first.
-    auto t = tabel_opvragen(
+    // Written straight into text (ten thousand rows of 21 values are worth no tree of their own).
+    return tabel_geschreven(
         db,
         "WITH periode AS (SELECT IFNULL((SELECT MIN(OmzetPeriodeDateStart) FROM klantsettings), 0) AS van, "
         "IFNULL((SELECT MIN(OmzetPeriodeDateEnd) FROM klantsettings), -1) AS tot, "
@@ -131,13 +132,6 @@ Uitkomst<Json> klanten_tabel(Db& db) {
         "FROM klanten k LEFT JOIN klantlocaties l ON l.KlantID = k.KlantID AND l.IsFactuurAdres = 1 "
         "LEFT JOIN landen la ON la.ID = l.LandID LEFT JOIN cijfers z ON z.KlantID = k.KlantID "
         "WHERE k.KlantID >= 1 AND k.VisibilityFilter IN (0, 1)");
-    if (!t) return fout(t.error());
-    // The rows are moved, not copied: ten thousand rows of 21 values are worth not copying.
-    Json uit = Json::object();
-    uit["columns"] = t->columns;
-    uit["ms"] = t->ms;
-    uit["rows"] = std::move(t->rows);
-    return uit;
 }
 
 }  // namespace vz

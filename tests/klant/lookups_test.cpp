@@ -1,6 +1,7 @@
 // The customer of a document, the form's choice lists and the customer list.
 #include <gtest/gtest.h>
 
+#include "kern/jsontekst.h"
 #include "klant/klant.h"
 #include "testdb.h"
 #include "schemavrij.h"
@@ -73,13 +74,15 @@ TEST(KlantLookups, CustomerListFigures) {
     factuur(0, 0, "2020-01-01");  // nothing owed: paid
     factuur(5, 50, "2020-01-01");
     factuur(0, 30, "2020-01-01", true);
-    auto tabel = klanten_tabel(t.db);
-    ASSERT_TRUE(tabel) << tabel.error();
-    const Json& kol = (*tabel)["columns"];
+    auto geschreven = klanten_tabel(t.db);
+    ASSERT_TRUE(geschreven) << geschreven.error();
+    // The list is written as text, as the page reads it.
+    const Json tabel = Json::parse(json_schrijven(*geschreven));
+    const Json& kol = tabel["columns"];
     ASSERT_EQ(kol.size(), 21u);
     EXPECT_EQ(kol[14], "GBT");
     Json rij;
-    for (const auto& r : (*tabel)["rows"]) {
+    for (const auto& r : tabel["rows"]) {
         if (r[0] == k->klant_id) rij = r;
         EXPECT_NE(r[0], verborgen->klant_id);
     }
