@@ -63,7 +63,8 @@ void kolom_schrijven(JsonSchrijver& w, const Stmt& s, int kolom) {
         case SQLITE_FLOAT: w.getal(sqlite3_value_double(v)); break;  // an infinity null, as there
         case SQLITE_TEXT: {
             auto p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-            std::string_view t = p ? std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(v))) : std::string_view();
+            const auto n = static_cast<std::size_t>(sqlite3_value_bytes(v));
+            std::string_view t = p ? std::string_view(p, n) : std::string_view();
             if (geldige_utf8(t)) w.tekst(t);
             else w.tekst(cp1252_naar_utf8(t));
             break;
