@@ -93,3 +93,40 @@ TEST(KlantLookups, CustomerListFigures) {
     EXPECT_EQ(rij[15], 2);  // the one in creation and the base invoice do not count
     EXPECT_GT(rij[14].get<std::int64_t>(), 1000);  // unpaid since 2020, averaged with the paid one and the one in creation
 }
+
+// The turnover in the period of the settings: the invoices of its days that count, nothing
+// without a period or with one that holds no day (also one of texts, as a legacy file may have).
+TEST(KlantLookups, CustomerListTurnoverInPeriod) {
+    test::TestDb t;
+    auto k = klant_opslaan_transactie(t.db, {{"Bedrijfsnaam", "Acme"}});
+    ASSERT_TRUE(k);
+    int master = 900000;
+    for (const auto& [status, bedrag, datum] : {std::tuple{0, 100.25, "2020-01-01"}, {0, 7.5, "2020-01-31"},
+                                                {5, 50.0, "2020-01-10"}, {0, 1000.0, "2020-02-01"}})
+        t.rij("cards", {{"MasterID", ++master}, {"CardID", master}, {"KlantID", k->klant_id}, {"CardType", 0},
+                        {"CardStatus", status}, {"CardDatum", datum}, {"TotaalBedragInclBTW", bedrag},
+                        {"TotaalBedragExclBTW", bedrag}});
+    const auto omzet = [&]() -> Json {
+        auto g = klanten_tabel(t.db);
+        EXPECT_TRUE(g) << g.error();
+        if (!g) return nullptr;
+        const Json tabel = Json::parse(json_schrijven(*g));
+        for (const auto& r : tabel["rows"])
+            if (r[0] == k->klant_id) return r[20];
+        return nullptr;
+    };
+    EXPECT_EQ(omzet(), 0);
+    struct Periode {
+        Json van, tot, omzet;
+    };
+    // 43831 is 2020-01-01, 43861 2020-01-31, 43862 2020-02-01 (days since 1899-12-30).
+    const Periode perioden[] = {
+        {43831, 43861, 107.75}, {43830.5, 43861.9, 107.75}, {43832, 43862, 1007.5},          {43861, 43831, 0},
+        {43831, 43831, 100.25}, {"2020-01-01", "2020-12-31", 0}, {0, 99999, 1107.75},
+    };
+    for (const auto& p : perioden) {
+        ASSERT_TRUE(t.db.exec("DELETE FROM klantsettings"));
+        t.rij("klantsettings", {{"OmzetPeriodeDateStart", p.van}, {"OmzetPeriodeDateEnd", p.tot}});
+        EXPECT_EQ(omzet(), p.omzet) << p.van << " " << p.tot;
+    }
+}
