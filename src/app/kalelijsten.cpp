@@ -32,12 +32,32 @@ constexpr KaleLijst KALE_LIJSTEN[] = {
      "p.CardsHandle = c.CardsHandle), 0) >= 0.00999 THEN julianday('now') - julianday(c.CardDatum) ELSE 0 END) dagen, "
      "sum(CASE WHEN c.CardDatum >= '2025-01-01' THEN c.TotaalBedragExclBTW END) omzet FROM cards c WHERE "
      "c.CardType = 0 GROUP BY c.KlantID) f ON f.KlantID = k.KlantID WHERE k.KlantID >= 1"},
+    // The list's own fields (not every column of the product), its stock summed over the set of
+    // counting invoices, the year's sold quantity from the year's invoices by their date.
     {"Producten",
-     "SELECT p.*, g.Naam, v.Voorraad, (SELECT count(*) FROM productafbeeldingen a WHERE a.ProductID = p.ProductID), "
-     "s.n FROM producten p LEFT JOIN productgroepen g ON g.ID = p.ProductGroepID LEFT JOIN productvoorraad v ON "
-     "v.ProductID = p.ProductID LEFT JOIN (SELECT l.ProductID, sum(l.Hoeveelheid) n FROM cardlines l JOIN cards c ON "
-     "c.CardsHandle = l.CardsHandle WHERE c.CardType = 0 AND l.CardLineType = 0 AND c.CardDatum BETWEEN '2025-01-01' "
-     "AND '2025-12-31' GROUP BY l.ProductID) s ON s.ProductID = p.ProductID"},
+     "WITH telt(CardsHandle) AS (SELECT c.CardsHandle FROM cards c WHERE c.CardType = 0 AND c.CardStatus <> 5 AND "
+     "IFNULL(c.IsVoorschotNota, 0) = 0) SELECT p.ProductID AS ProductID, p.ProductCode AS ProductCode, "
+     "p.Omschrijving AS Omschrijving, p.Eenheid AS Eenheid, IFNULL(g.Naam, '') AS Groep, p.BtwPercentage AS "
+     "BtwPercentage, p.PrijsExclBTW AS PrijsExclBTW, p.PrijsInclBTW AS PrijsInclBTW, p.KostprijsExclBTW AS "
+     "KostprijsExclBTW, p.SpecialePrijsExclBTW AS SpecialePrijsExclBTW, CASE WHEN p.PrijsExclBTW <> 0 THEN "
+     "round((p.PrijsExclBTW - p.KostprijsExclBTW) / p.PrijsExclBTW * 100, 1) END AS Marge, p.IsDienst AS "
+     "IsDienst, p.VoorraadBijhouden AS VoorraadBijhouden, v.Voorraad AS Voorraad, p.VoorraadDrempel AS "
+     "VoorraadDrempel, CASE WHEN v.Voorraad IS NOT NULL AND v.Voorraad < p.VoorraadDrempel THEN 1 ELSE 0 END AS "
+     "TeLaag, CASE WHEN v.Voorraad IS NOT NULL THEN round(v.Voorraad * p.KostprijsExclBTW, 2) END AS "
+     "VoorraadWaarde, p.Locatie AS Locatie, p.Fabrikant AS Fabrikant, p.Leverancier AS Leverancier, p.Verborgen "
+     "AS Verborgen, (SELECT COUNT(*) FROM productafbeeldingen a WHERE a.ProductID = p.ProductID) AS Afbeeldingen, "
+     "julianday(p.GewijzigdOp) - 2415018.5 AS GewijzigdOp, s.Aantal AS VIP FROM producten p LEFT JOIN "
+     "productgroepen g ON g.ID = p.ProductGroepID LEFT JOIN (SELECT q.ProductID AS ProductID, "
+     "IFNULL(t.Hoeveelheid, 0) + IFNULL((SELECT SUM(m.Hoeveelheid) FROM voorraadmutaties m WHERE m.ProductID = "
+     "q.ProductID AND m.Soort = 'correctie' AND m.ID > IFNULL(t.ID, 0)), 0) - (IFNULL((SELECT SUM(l.Hoeveelheid) "
+     "FROM cardlines l WHERE l.ProductID = q.ProductID AND l.CardLineType = 0 AND +l.CardsHandle IN telt), 0) - "
+     "IFNULL(t.VerkochtBij, 0)) AS Voorraad FROM producten q LEFT JOIN voorraadmutaties t ON t.ID = (SELECT "
+     "MAX(m2.ID) FROM voorraadmutaties m2 WHERE m2.ProductID = q.ProductID AND m2.Soort = 'telling') WHERE "
+     "q.VoorraadBijhouden = 1) v ON v.ProductID = p.ProductID LEFT JOIN (SELECT l.ProductID AS ProductID, "
+     "SUM(l.Hoeveelheid) AS Aantal FROM cards c CROSS JOIN cardlines l ON l.CardsHandle = c.CardsHandle WHERE "
+     "l.ProductID IS NOT NULL AND c.CardDatum BETWEEN '2025-01-01' AND '2025-12-31' AND c.CardType = 0 AND "
+     "c.CardStatus <> 5 AND l.CardLineType = 0 AND IFNULL(c.IsVoorschotNota, 0) = 0 GROUP BY l.ProductID) s ON "
+     "s.ProductID = p.ProductID"},
     {"Offertes", VERKOOPLIJST_KAAL("1")},
     {"Orders", VERKOOPLIJST_KAAL("4")},
     {"Concepten",

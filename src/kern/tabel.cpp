@@ -181,4 +181,10 @@ Uitkomst<Tabel> tabel_opvragen_params(Db& db, std::string_view sql, const std::v
     });
 }
 
+Uitkomst<Json> tabel_geschreven_params(Db& db, std::string_view sql, const std::vector<Json>& params) {
+    return schrijven(db, sql, static_cast<int>(params.size()), [&](Stmt& s) {
+        for (size_t i = 0; i < params.size(); ++i) s.bind_json(static_cast<int>(i + 1), params[i]);
+    });
+}
+
 }  // namespace vz

@@ -49,5 +49,8 @@ Uitkomst<Json> tabel_geschreven(Db& db, std::string_view sql);
 Uitkomst<Json> tabel_geschreven_getal(Db& db, std::string_view sql, std::int32_t waarde);
 // Any number of parameters (null, bool, integers, reals, texts), bound as ?1, ?2, ...
 Uitkomst<Tabel> tabel_opvragen_params(Db& db, std::string_view sql, const std::vector<Json>& params);
+// The same, written (see tabel_geschreven).
+Uitkomst<Json> tabel_geschreven_params(Db& db, std::string_view sql, const std::vector<Json>& params);
+
 
 }  // namespace vz

@@ -154,7 +154,8 @@ Json klant_preview(Db& db, const Json& klant);
 Uitkomst<Json> klant_lezen(Db& db, std::int64_t klant_id);
 // The choice lists and the new-customer defaults of the customer form; never fails.
 Json klant_lookups(Db& db);
-// The customer list: one row per customer offered as debtor, with its invoice figures.
+// The customer list: one row per customer offered as debtor, with its invoice figures, as a
+// written answer (kern/jsontekst.h).
 Uitkomst<Json> klanten_tabel(Db& db);
 
 }  // namespace vz

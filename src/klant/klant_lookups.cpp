@@ -105,7 +105,10 @@ Uitkomst<Json> klanten_tabel(Db& db) {
     // paid exactly when the factuurstand view says so: nothing left of its total above
     // 0.00999 after its payments; each unpaid-or-not question reads only that invoice's
     // payments (indexed) instead of going through the view, which totals every document first.
-    auto t = tabel_opvragen(
+    // Without a turnover period (a file this program made has none) no invoice's date is read
+    // for it: no value lies between a start after the end and that end, whatever their types.
+    // Written straight into text (ten thousand rows of 21 values are worth no tree of their own).
+    return tabel_geschreven(
         db,
         "WITH periode AS (SELECT IFNULL((SELECT MIN(OmzetPeriodeDateStart) FROM klantsettings), 0) AS van, "
         "IFNULL((SELECT MIN(OmzetPeriodeDateEnd) FROM klantsettings), -1) AS tot, "
@@ -116,7 +119,8 @@ Uitkomst<Json> klanten_tabel(Db& db) {
         "AVG(CASE WHEN c.CardStatus <> 4 THEN (CASE WHEN c.TotaalBedragInclBTW - IFNULL((SELECT SUM(v.BedragVoldaan) "
         "FROM cardpayments v WHERE v.CardsHandle = c.CardsHandle), 0) < 0.00999 "
         "THEN 0 ELSE MAX(0, p.vandaag - julianday(c.CardDatum)) END) END) AS gbt, "
-        "SUM(CASE WHEN m.CardsHandle IS NULL AND julianday(c.CardDatum) - 2415018.5 BETWEEN p.van AND p.tot "
+        "SUM(CASE WHEN m.CardsHandle IS NULL AND p.van <= p.tot "
+        "AND julianday(c.CardDatum) - 2415018.5 BETWEEN p.van AND p.tot "
         "THEN c.TotaalBedragExclBTW ELSE 0 END) AS omzet "
         "FROM cards c LEFT JOIN cardsindemaak m ON m.CardsHandle = c.CardsHandle CROSS JOIN periode p "
         "WHERE c.CardType = 0 AND c.CardStatus <> 5 GROUP BY c.KlantID) "
@@ -131,13 +135,6 @@ Uitkomst<Json> klanten_tabel(Db& db) {
         "FROM klanten k LEFT JOIN klantlocaties l ON l.KlantID = k.KlantID AND l.IsFactuurAdres = 1 "
         "LEFT JOIN landen la ON la.ID = l.LandID LEFT JOIN cijfers z ON z.KlantID = k.KlantID "
         "WHERE k.KlantID >= 1 AND k.VisibilityFilter IN (0, 1)");
-    if (!t) return fout(t.error());
-    // The rows are moved, not copied: ten thousand rows of 21 values are worth not copying.
-    Json uit = Json::object();
-    uit["columns"] = t->columns;
-    uit["ms"] = t->ms;
-    uit["rows"] = std::move(t->rows);
-    return uit;
 }
 
 }  // namespace vz

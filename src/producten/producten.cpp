@@ -116,7 +116,20 @@ constexpr std::string_view VERKOCHT_SQL =
     "WHERE l.ProductID = ?1 AND l.CardLineType = 0 AND NOT (c.CardType = 0 AND c.CardStatus = 5) "
     "AND NOT EXISTS (SELECT 1 FROM cardsindemaak dm WHERE dm.CardsHandle = c.CardsHandle)";
 
+// The list's stock is the view's (`productvoorraad`, the same terms in the same order), with
+// one change of road: which documents count is settled once for the whole list (the set
+// `telt`, one pass over the narrow `cards_voorraad`), and each line of a product is looked up
+// in that set instead of in the documents' index, a quarter less work for a catalogue whose
+// products sit on many documents. The lines are still summed per product in the order of
+// `cardlines_voorraad`, so the sums are the view's to the last bit. (The planner takes both
+// indexes by itself, also with the statistics of another program's file; naming them would
+// tie the list to the opening that makes them.)
+// The VIP quantity starts from the period's invoices through their date index (a bound left
+// open is the first or last date a document can carry) and reaches their lines by document.
 constexpr std::string_view LIJST_SQL =
+    "WITH telt(CardsHandle) AS (SELECT c.CardsHandle FROM cards c "
+    "WHERE c.CardType = 0 AND c.CardStatus <> 5 AND IFNULL(c.IsVoorschotNota, 0) = 0 "
+    "AND NOT EXISTS (SELECT 1 FROM cardsindemaak dm WHERE dm.CardsHandle = c.CardsHandle)) "
     "SELECT p.ProductID AS ProductID, p.ProductCode AS ProductCode, p.Omschrijving AS Omschrijving, "
     "p.Eenheid AS Eenheid, IFNULL(g.Naam, '') AS Groep, p.BtwPercentage AS BtwPercentage, "
     "p.PrijsExclBTW AS PrijsExclBTW, p.PrijsInclBTW AS PrijsInclBTW, p.KostprijsExclBTW AS KostprijsExclBTW, "
@@ -130,10 +143,19 @@ constexpr std::string_view LIJST_SQL =
     "(SELECT COUNT(*) FROM productafbeeldingen a WHERE a.ProductID = p.ProductID) AS Afbeeldingen, "
     "julianday(p.GewijzigdOp) - 2415018.5 AS GewijzigdOp, s.Aantal AS VIP "
     "FROM producten p LEFT JOIN productgroepen g ON g.ID = p.ProductGroepID "
-    "LEFT JOIN productvoorraad v ON v.ProductID = p.ProductID "
+    "LEFT JOIN (SELECT q.ProductID AS ProductID, IFNULL(t.Hoeveelheid, 0) "
+    "+ IFNULL((SELECT SUM(m.Hoeveelheid) FROM voorraadmutaties m WHERE m.ProductID = q.ProductID "
+    "AND m.Soort = 'correctie' AND m.ID > IFNULL(t.ID, 0)), 0) "
+    "- (IFNULL((SELECT SUM(l.Hoeveelheid) FROM cardlines l "
+    "WHERE l.ProductID = q.ProductID AND l.CardLineType = 0 AND +l.CardsHandle IN telt), 0) "
+    "- IFNULL(t.VerkochtBij, 0)) AS Voorraad "
+    "FROM producten q LEFT JOIN voorraadmutaties t ON t.ID = (SELECT MAX(m2.ID) FROM voorraadmutaties m2 "
+    "WHERE m2.ProductID = q.ProductID AND m2.Soort = 'telling') WHERE q.VoorraadBijhouden = 1) v "
+    "ON v.ProductID = p.ProductID "
     "LEFT JOIN (SELECT l.ProductID AS ProductID, SUM(l.Hoeveelheid) AS Aantal "
     "FROM cards c CROSS JOIN cardlines l ON l.CardsHandle = c.CardsHandle "
-    "WHERE l.ProductID IS NOT NULL AND (?1 IS NULL OR c.CardDatum >= ?1) AND (?2 IS NULL OR c.CardDatum <= ?2) "
+    "WHERE l.ProductID IS NOT NULL AND c.CardDatum >= IFNULL(?1, '0000-01-01') "
+    "AND c.CardDatum <= IFNULL(?2, '9999-12-31') "
     "AND c.CardType = 0 AND c.CardStatus <> 5 AND l.CardLineType = 0 AND IFNULL(c.IsVoorschotNota, 0) = 0 "
     "AND NOT EXISTS (SELECT 1 FROM cardsindemaak dm WHERE dm.CardsHandle = c.CardsHandle) "
     "GROUP BY l.ProductID) s ON s.ProductID = p.ProductID";
@@ -322,9 +344,9 @@ Uitkomst<Json> producten_lijst(Db& db, const Json& args) {
         tot = *t;
         if (van && tot && *van > *tot) return fout(std::string(tekst(M_VOLGORDE)));
     }
-    auto t = tabel_opvragen_params(db, LIJST_SQL, {van ? Json(*van) : Json(nullptr), tot ? Json(*tot) : Json(nullptr)});
-    if (!t) return fout(t.error());
-    return tabel_json(*t);
+    // Written straight into text: a catalogue of twenty thousand products is half a million
+    // fields, each a value of its own in a tree.
+    return tabel_geschreven_params(db, LIJST_SQL, {van ? Json(*van) : Json(nullptr), tot ? Json(*tot) : Json(nullptr)});
 }
 
 Uitkomst<std::int64_t> product_controleren_opslaan(Db& db, const Json& in, std::string_view door) {

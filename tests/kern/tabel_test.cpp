@@ -72,7 +72,8 @@ TEST(Tabel, GeschrevenIsDeTekstVanDeBoom) {
                         "INSERT INTO t VALUES (2, 1e999, CAST(x'80e9' AS TEXT), NULL, -1e999);"
                         "INSERT INTO t VALUES (3, 45337.0, 'tab\tline' || char(10) || char(1) || 'é€😀', '', 0.1 + 0.2);"
                         "INSERT INTO t VALUES (-9223372036854775808, -0.0, '', zeroblob(3), 1e300);"
-                        "INSERT INTO t VALUES (9223372036854775807, 1e-7, NULL, NULL, 'tekst');"));
+                        "INSERT INTO t VALUES (9223372036854775807, 1e-7, NULL, NULL, 'tekst');"
+                        "INSERT INTO t VALUES (9, 123456789.123456789, CAST(x'c3' AS TEXT), x'ff', 4.9e-324);"));
     const auto vergelijk = [&](const char* sql, const Uitkomst<Json>& geschreven, const Uitkomst<Tabel>& boom) {
         ASSERT_TRUE(geschreven) << geschreven.error();
         ASSERT_TRUE(boom) << boom.error();
@@ -86,11 +87,16 @@ TEST(Tabel, GeschrevenIsDeTekstVanDeBoom) {
         verwacht["ms"] = gelezen["ms"];
         EXPECT_EQ(tekst, verwacht.dump(-1, ' ', false, Json::error_handler_t::replace)) << sql;
     };
-    for (const char* sql : {"SELECT a, b AS bedrag, c, d, e, NULL AS leeg, 'é' AS \"kolom é\" FROM t ORDER BY a",
+    for (const char* sql : {"SELECT a, b AS bedrag, c, d, e, NULL AS leeg, 'é' AS \"kolom é\", a AS \"na\"\"am\\\" FROM t "
+                            "ORDER BY a",
                             "SELECT a FROM t WHERE a > 1000 AND a < 0"})
         vergelijk(sql, tabel_geschreven(db, sql), tabel_opvragen(db, sql));
     const char* met = "SELECT a, c FROM t WHERE a >= ?1 ORDER BY a DESC";
     vergelijk(met, tabel_geschreven_getal(db, met, 2), tabel_opvragen_getal(db, met, 2));
+    const char* twee = "SELECT a, c FROM t WHERE a > ?1 AND c <> ?2 ORDER BY a";
+    const std::vector<Json> params{Json(0), Json("x")};
+    vergelijk(twee, tabel_geschreven_params(db, twee, params), tabel_opvragen_params(db, twee, params));
+    EXPECT_FALSE(tabel_geschreven_params(db, "SELECT a FROM t", {Json(1)}));
     // Failures are the tree road's: the parameters counted, SQLite's own text, no partial answer.
     EXPECT_FALSE(tabel_geschreven(db, met));
     EXPECT_FALSE(tabel_geschreven_getal(db, "SELECT a FROM t", 1));

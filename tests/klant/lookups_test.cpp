@@ -1,6 +1,7 @@
 // The customer of a document, the form's choice lists and the customer list.
 #include <gtest/gtest.h>
 
+#include "kern/jsontekst.h"
 #include "klant/klant.h"
 #include "testdb.h"
 #include "schemavrij.h"
@@ -73,13 +74,15 @@ TEST(KlantLookups, CustomerListFigures) {
     factuur(0, 0, "2020-01-01");  // nothing owed: paid
     factuur(5, 50, "2020-01-01");
     factuur(0, 30, "2020-01-01", true);
-    auto tabel = klanten_tabel(t.db);
-    ASSERT_TRUE(tabel) << tabel.error();
-    const Json& kol = (*tabel)["columns"];
+    auto geschreven = klanten_tabel(t.db);
+    ASSERT_TRUE(geschreven) << geschreven.error();
+    // The list is written as text, as the page reads it.
+    const Json tabel = Json::parse(json_schrijven(*geschreven));
+    const Json& kol = tabel["columns"];
     ASSERT_EQ(kol.size(), 21u);
     EXPECT_EQ(kol[14], "GBT");
     Json rij;
-    for (const auto& r : (*tabel)["rows"]) {
+    for (const auto& r : tabel["rows"]) {
         if (r[0] == k->klant_id) rij = r;
         EXPECT_NE(r[0], verborgen->klant_id);
     }
@@ -89,4 +92,41 @@ TEST(KlantLookups, CustomerListFigures) {
     EXPECT_EQ(rij[13], "a@x.nl, b@x.nl");
     EXPECT_EQ(rij[15], 2);  // the one in creation and the base invoice do not count
     EXPECT_GT(rij[14].get<std::int64_t>(), 1000);  // unpaid since 2020, averaged with the paid one and the one in creation
+}
+
+// The turnover in the period of the settings: the invoices of its days that count, nothing
+// without a period or with one that holds no day (also one of texts, as a legacy file may have).
+TEST(KlantLookups, CustomerListTurnoverInPeriod) {
+    test::TestDb t;
+    auto k = klant_opslaan_transactie(t.db, {{"Bedrijfsnaam", "Acme"}});
+    ASSERT_TRUE(k);
+    int master = 900000;
+    for (const auto& [status, bedrag, datum] : {std::tuple{0, 100.25, "2020-01-01"}, {0, 7.5, "2020-01-31"},
+                                                {5, 50.0, "2020-01-10"}, {0, 1000.0, "2020-02-01"}})
+        t.rij("cards", {{"MasterID", ++master}, {"CardID", master}, {"KlantID", k->klant_id}, {"CardType", 0},
+                        {"CardStatus", status}, {"CardDatum", datum}, {"TotaalBedragInclBTW", bedrag},
+                        {"TotaalBedragExclBTW", bedrag}});
+    const auto omzet = [&]() -> Json {
+        auto g = klanten_tabel(t.db);
+        EXPECT_TRUE(g) << g.error();
+        if (!g) return nullptr;
+        const Json tabel = Json::parse(json_schrijven(*g));
+        for (const auto& r : tabel["rows"])
+            if (r[0] == k->klant_id) return r[20];
+        return nullptr;
+    };
+    EXPECT_EQ(omzet(), 0);
+    struct Periode {
+        Json van, tot, omzet;
+    };
+    // 43831 is 2020-01-01, 43861 2020-01-31, 43862 2020-02-01 (days since 1899-12-30).
+    const Periode perioden[] = {
+        {43831, 43861, 107.75}, {43830.5, 43861.9, 107.75}, {43832, 43862, 1007.5},          {43861, 43831, 0},
+        {43831, 43831, 100.25}, {"2020-01-01", "2020-12-31", 0}, {0, 99999, 1107.75},
+    };
+    for (const auto& p : perioden) {
+        ASSERT_TRUE(t.db.exec("DELETE FROM klantsettings"));
+        t.rij("klantsettings", {{"OmzetPeriodeDateStart", p.van}, {"OmzetPeriodeDateEnd", p.tot}});
+        EXPECT_EQ(omzet(), p.omzet) << p.van << " " << p.tot;
+    }
 }

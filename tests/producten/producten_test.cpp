@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kern/jsontekst.h"
+#include "kern/tabel.h"
 #include "kern/taal.h"
 #include "producten/groepen.h"
 #include "opwaardering/voorraadview.h"
@@ -17,6 +19,13 @@ std::int64_t opslaan(test::TestDb& t, const Json& invoer) {
     auto u = product_opslaan(t.db, invoer, "Tester");
     EXPECT_TRUE(u) << invoer << ": " << (u ? "" : u.error());
     return u ? (*u)["id"].get<std::int64_t>() : 0;
+}
+
+// The list as the page reads it (the answer is written as text).
+Uitkomst<Json> lijst(test::TestDb& t, const Json& args) {
+    auto l = producten_lijst(t.db, args);
+    if (!l) return fout(l.error());
+    return Json::parse(json_schrijven(*l));
 }
 
 std::string weigering(test::TestDb& t, const Json& invoer) {
@@ -202,7 +211,7 @@ TEST(Producten, DetailAndList) {
     auto w = product_detail(t.db, 999);
     EXPECT_EQ(w.error(), "Dit product bestaat niet meer (door een ander verwijderd?)");
 
-    auto l = producten_lijst(t.db, {{"vip", {{"van", "2024-01-01"}, {"tot", " "}}}});
+    auto l = lijst(t, {{"vip", {{"van", "2024-01-01"}, {"tot", " "}}}});
     ASSERT_TRUE(l) << l.error();
     EXPECT_EQ((*l)["columns"].size(), 24u);
     EXPECT_EQ((*l)["rows"][2][10], 25.0);
@@ -210,4 +219,109 @@ TEST(Producten, DetailAndList) {
     EXPECT_EQ(producten_lijst(t.db, {{"vip", {{"van", "2024-02-01"}, {"tot", "2024-01-01"}}}}).error(),
               "De begindatum ligt na de einddatum");
     EXPECT_EQ(producten_lijst(t.db, {{"vip", {{"van", "2024-13-01"}}}}).error(), "Ongeldige datum: 2024-13-01");
+}
+
+// The list reads stock and the VIP quantity its own quick way; its rows are those of the
+// plain reading (the stock view joined as it stands, the period's invoices picked by
+// comparing every invoice's date) on documents of every kind that does and does not count.
+TEST(Producten, ListFiguresAsThePlainReading) {
+    test::TestDb t;
+    ASSERT_TRUE(t.db.exec("PRAGMA foreign_keys = OFF"));
+    t.db.schema_vergrendelen(false);
+    ASSERT_TRUE(productvoorraad_view_bijwerken(t.db));
+    t.db.schema_vergrendelen();
+    const auto a = opslaan(t, {{"code", "A"}, {"prijs", 10}, {"kostprijs", 7.5}, {"voorraadBijhouden", true},
+                               {"beginvoorraad", 10}, {"drempel", 5}});
+    const auto b = opslaan(t, {{"code", "B"}, {"prijs", 0.3}, {"kostprijs", 0.1}, {"voorraadBijhouden", true},
+                               {"beginvoorraad", 0}});
+    const auto c = opslaan(t, {{"code", "C"}, {"prijs", 1}});  // no stock kept: no stock row
+    opslaan(t, {{"code", "D"}, {"voorraadBijhouden", true}, {"beginvoorraad", 3}});  // never sold
+    struct Document {
+        int handle, soort, status;
+        const char* datum;
+        int voorschot = 0;
+    };
+    const Document documenten[] = {
+        {1, 0, 2, "2025-01-01"},     // the period's first day
+        {2, 0, 2, "2025-12-31"},     // and its last
+        {3, 0, 3, "2024-12-31"},     // the year before
+        {4, 0, 2, "2026-01-01"},     // the year after
+        {5, 0, 4, "2025-06-01"},     // a credit note
+        {6, 0, 5, "2025-03-01"},     // status 5: never counts
+        {7, 0, 2, "2025-04-01", 1},  // an advance invoice
+        {8, 1, 1, "2025-05-01"},     // a quote
+        {9, 3, 0, "2025-05-02"},     // a draft
+        {10, 0, 2, "2025-05-03"},    // still being created
+    };
+    for (const auto& d : documenten)
+        t.rij("cards", {{"CardsHandle", d.handle}, {"MasterID", d.handle}, {"CardType", d.soort}, {"CardStatus", d.status},
+                        {"CardDatum", d.datum}, {"IsVoorschotNota", d.voorschot}});
+    t.rij("cardsindemaak", {{"CardsHandle", 10}, {"Sessie", "s"}, {"Begonnen", "2025-05-03 10:00:00"}});
+    struct Regel {
+        int handle;
+        Json product;
+        double aantal;
+        int soort = 0, tekst = 0;
+    };
+    const Regel regels[] = {
+        {1, a, 2},    {1, nullptr, 9}, {1, b, 0.1},        {2, a, 3},  {2, b, 0.2},  {2, c, 1}, {3, a, 5},
+        {3, b, 0.7},  {4, a, 1},       {5, a, -2},         {5, b, -0.1}, {6, a, 100}, {7, a, 50}, {8, a, 7},
+        {9, a, 8},    {10, a, 9},      {2, a, 11, 1},      {2, b, 0.3, 0, 1},
+    };
+    int volgorde = 0;
+    for (const auto& r : regels)
+        t.rij("cardlines", {{"CardsHandle", r.handle}, {"SortOrder", ++volgorde}, {"ProductID", r.product},
+                            {"Hoeveelheid", r.aantal}, {"CardLineType", r.soort}, {"IsTextRegel", r.tekst}});
+    // A count after some sales, a correction after it, and a sale after both.
+    ASSERT_TRUE(voorraad_aanpassen(t.db, b, {{"soort", "telling"}, {"hoeveelheid", 4.4}}, "T"));
+    ASSERT_TRUE(voorraad_aanpassen(t.db, b, {{"soort", "correctie"}, {"hoeveelheid", -0.3}}, "T"));
+    t.rij("cards", {{"CardsHandle", 11}, {"MasterID", 11}, {"CardType", 0}, {"CardStatus", 2}, {"CardDatum", "2025-08-01"}});
+    t.rij("cardlines", {{"CardsHandle", 11}, {"SortOrder", ++volgorde}, {"ProductID", b}, {"Hoeveelheid", 0.7}});
+
+    constexpr std::string_view GEWOON =
+        "SELECT p.ProductID AS ProductID, p.ProductCode AS ProductCode, p.Omschrijving AS Omschrijving, "
+        "p.Eenheid AS Eenheid, IFNULL(g.Naam, '') AS Groep, p.BtwPercentage AS BtwPercentage, "
+        "p.PrijsExclBTW AS PrijsExclBTW, p.PrijsInclBTW AS PrijsInclBTW, p.KostprijsExclBTW AS KostprijsExclBTW, "
+        "p.SpecialePrijsExclBTW AS SpecialePrijsExclBTW, CASE WHEN p.PrijsExclBTW <> 0 THEN "
+        "round((p.PrijsExclBTW - p.KostprijsExclBTW) / p.PrijsExclBTW * 100, 1) END AS Marge, p.IsDienst AS IsDienst, "
+        "p.VoorraadBijhouden AS VoorraadBijhouden, v.Voorraad AS Voorraad, p.VoorraadDrempel AS VoorraadDrempel, "
+        "CASE WHEN v.Voorraad IS NOT NULL AND v.Voorraad < p.VoorraadDrempel THEN 1 ELSE 0 END AS TeLaag, "
+        "CASE WHEN v.Voorraad IS NOT NULL THEN round(v.Voorraad * p.KostprijsExclBTW, 2) END AS VoorraadWaarde, "
+        "p.Locatie AS Locatie, p.Fabrikant AS Fabrikant, p.Leverancier AS Leverancier, p.Verborgen AS Verborgen, "
+        "(SELECT COUNT(*) FROM productafbeeldingen a WHERE a.ProductID = p.ProductID) AS Afbeeldingen, "
+        "julianday(p.GewijzigdOp) - 2415018.5 AS GewijzigdOp, s.Aantal AS VIP FROM producten p "
+        "LEFT JOIN productgroepen g ON g.ID = p.ProductGroepID LEFT JOIN productvoorraad v ON v.ProductID = p.ProductID "
+        "LEFT JOIN (SELECT l.ProductID AS ProductID, SUM(l.Hoeveelheid) AS Aantal FROM cards c CROSS JOIN cardlines l "
+        "ON l.CardsHandle = c.CardsHandle WHERE l.ProductID IS NOT NULL AND (?1 IS NULL OR c.CardDatum >= ?1) AND "
+        "(?2 IS NULL OR c.CardDatum <= ?2) AND c.CardType = 0 AND c.CardStatus <> 5 AND l.CardLineType = 0 AND "
+        "IFNULL(c.IsVoorschotNota, 0) = 0 AND NOT EXISTS (SELECT 1 FROM cardsindemaak dm WHERE dm.CardsHandle = "
+        "c.CardsHandle) GROUP BY l.ProductID) s ON s.ProductID = p.ProductID";
+    const std::pair<Json, Json> perioden[] = {
+        {"2025-01-01", "2025-12-31"}, {"2025-01-01", nullptr}, {nullptr, "2025-06-30"},
+        {nullptr, nullptr},           {"2025-01-02", "2025-12-30"}, {"2024-12-31", "2024-12-31"},
+    };
+    for (const auto& [van, tot] : perioden) {
+        Json vip = Json::object();
+        if (!van.is_null()) vip["van"] = van;
+        if (!tot.is_null()) vip["tot"] = tot;
+        auto l = lijst(t, {{"vip", vip}});
+        ASSERT_TRUE(l) << l.error();
+        auto g = tabel_opvragen_params(t.db, GEWOON, {van, tot});
+        ASSERT_TRUE(g) << g.error();
+        EXPECT_EQ((*l)["columns"], Json(g->columns));
+        EXPECT_EQ((*l)["rows"], g->rows) << vip;
+        ASSERT_EQ((*l)["rows"].size(), 4u);
+    }
+    // What the fixture makes of it, so that the comparison above compares something: A's stock
+    // is 10 less its invoices and the credit note (2 + 3 + 5 + 1 - 2), B's the count less
+    // the sale after it and the correction, C has none, D its start.
+    auto l = lijst(t, {{"vip", {{"van", "2025-01-01"}, {"tot", "2025-12-31"}}}});
+    ASSERT_TRUE(l);
+    const auto& rijen = (*l)["rows"];
+    EXPECT_EQ(rijen[0][13], 1.0);
+    EXPECT_EQ(rijen[0][15], 1);  // below its threshold of 5
+    EXPECT_EQ(rijen[0][23], 2.0 + 3 - 2);  // not the other line type
+    EXPECT_TRUE(rijen[2][13].is_null());
+    EXPECT_EQ(rijen[3][13], 3.0);
+    EXPECT_TRUE(rijen[3][23].is_null());
 }
