@@ -14,6 +14,7 @@
 
 #include "app/kalelijsten.h"
 #include "app/registratie.h"
+#include "betalingen/herinneringen.h"
 #include "db/staat.h"
 #include "grootbestand.h"
 #include "kern/dispatcher.h"
@@ -168,6 +169,25 @@ const bool geregistreerd = [] {
             benchmark::DoNotOptimize(r);
         }
         st.counters["perioden"] = double(perioden);
+    })->Unit(benchmark::kMillisecond);
+    // The reminders the page asks at start: the whole list, and the count of those due as the
+    // start question reads it under the database lock.
+    benchmark::RegisterBenchmark("Herinneringen/opdracht", opdracht, "herinneringen", "{}")
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Herinneringen/aanDeBeurt", [](benchmark::State& st) {
+        auto& a = administratie();
+        std::int64_t n = 0;
+        for (auto _ : st) {
+            auto slot = staat_vergrendelen(*a.staat);
+            auto vandaag = slot ? vandaag_lezen(a.staat->db) : Uitkomst<std::int64_t>(fout(std::string("slot")));
+            auto r = vandaag ? herinneringen_aan_de_beurt(a.staat->db, *vandaag) : Uitkomst<std::int64_t>(fout(vandaag.error()));
+            if (!r) {
+                st.SkipWithError(r.error().c_str());
+                return;
+            }
+            n = *r;
+        }
+        st.counters["aanDeBeurt"] = double(n);
     })->Unit(benchmark::kMillisecond);
     return true;
 }();
