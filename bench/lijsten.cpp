@@ -189,6 +189,21 @@ const bool geregistreerd = [] {
         }
         st.counters["aanDeBeurt"] = double(n);
     })->Unit(benchmark::kMillisecond);
+    // The same count as the first call after start asks it: on a connection just opened, whose
+    // page cache is still empty (the system's file cache is warm from the runs before).
+    benchmark::RegisterBenchmark("Herinneringen/aanDeBeurtEerste", [](benchmark::State& st) {
+        auto& a = administratie();
+        for (auto _ : st) {
+            auto db = Db::openen(a.staat->pad);
+            auto vandaag = db ? vandaag_lezen(*db) : Uitkomst<std::int64_t>(fout(db.error()));
+            auto r = vandaag ? herinneringen_aan_de_beurt(*db, *vandaag) : Uitkomst<std::int64_t>(fout(vandaag.error()));
+            if (!r) {
+                st.SkipWithError(r.error().c_str());
+                return;
+            }
+            benchmark::DoNotOptimize(*r);
+        }
+    })->Unit(benchmark::kMillisecond);
     return true;
 }();
 
