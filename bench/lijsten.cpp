@@ -14,6 +14,7 @@
 
 #include "app/kalelijsten.h"
 #include "app/registratie.h"
+#include "betalingen/herinneringen.h"
 #include "db/staat.h"
 #include "grootbestand.h"
 #include "kern/dispatcher.h"
@@ -168,6 +169,40 @@ const bool geregistreerd = [] {
             benchmark::DoNotOptimize(r);
         }
         st.counters["perioden"] = double(perioden);
+    })->Unit(benchmark::kMillisecond);
+    // The reminders the page asks at start: the whole list, and the count of those due as the
+    // start question reads it under the database lock.
+    benchmark::RegisterBenchmark("Herinneringen/opdracht", opdracht, "herinneringen", "{}")
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Herinneringen/aanDeBeurt", [](benchmark::State& st) {
+        auto& a = administratie();
+        std::int64_t n = 0;
+        for (auto _ : st) {
+            auto slot = staat_vergrendelen(*a.staat);
+            auto vandaag = slot ? vandaag_lezen(a.staat->db) : Uitkomst<std::int64_t>(fout(std::string("slot")));
+            auto r = vandaag ? herinneringen_aan_de_beurt(a.staat->db, *vandaag) : Uitkomst<std::int64_t>(fout(vandaag.error()));
+            if (!r) {
+                st.SkipWithError(r.error().c_str());
+                return;
+            }
+            n = *r;
+        }
+        st.counters["aanDeBeurt"] = double(n);
+    })->Unit(benchmark::kMillisecond);
+    // The same count as the first call after start asks it: on a connection just opened, whose
+    // page cache is still empty (the system's file cache is warm from the runs before).
+    benchmark::RegisterBenchmark("Herinneringen/aanDeBeurtEerste", [](benchmark::State& st) {
+        auto& a = administratie();
+        for (auto _ : st) {
+            auto db = Db::openen(a.staat->pad);
+            auto vandaag = db ? vandaag_lezen(*db) : Uitkomst<std::int64_t>(fout(db.error()));
+            auto r = vandaag ? herinneringen_aan_de_beurt(*db, *vandaag) : Uitkomst<std::int64_t>(fout(vandaag.error()));
+            if (!r) {
+                st.SkipWithError(r.error().c_str());
+                return;
+            }
+            benchmark::DoNotOptimize(*r);
+        }
     })->Unit(benchmark::kMillisecond);
     return true;
 }();

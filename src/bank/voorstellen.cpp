@@ -238,57 +238,12 @@ std::optional<Voorstel> bank_voorstel_reden(const UitgaveIndex& index, double be
     return std::nullopt;
 }
 
-namespace {
-
-// The invoices that may be open, in handle order: each invoice's total less its payments, the
-// two walked side by side from their indexes (every invoice's own look-up of its payments
-// costs more than both walks). Only a first choice, a little wider than the rule: the open
-// amount itself, and whether it counts, comes from the database afterwards.
-Uitkomst<std::string> mogelijk_open(Db& db) {
-    auto f = db.prepare(
-        "SELECT x.CardsHandle, x.TotaalBedragInclBTW FROM cards x WHERE x.CardType = 0 AND (x.CardStatus IS NULL OR "
-        "x.CardStatus NOT IN (4, 5)) ORDER BY x.CardsHandle");
-    if (!f) return fout(bank_fout(f.error()));
-    auto b = db.prepare("SELECT CardsHandle, BedragVoldaan FROM cardpayments WHERE CardsHandle IS NOT NULL ORDER BY CardsHandle");
-    if (!b) return fout(bank_fout(b.error()));
-    auto getal_of_null = [](Kolomsoort k) { return k == Kolomsoort::geheel || k == Kolomsoort::getal || k == Kolomsoort::null; };
-    std::string handles = "[";
-    auto betaling = b->stap();
-    if (!betaling) return fout(bank_fout(betaling.error()));
-    for (;;) {
-        auto r = f->stap();
-        if (!r) return fout(bank_fout(r.error()));
-        if (!*r) break;
-        const std::int64_t h = f->geheel(0);
-        // Payments of handles without an invoice here are passed over.
-        while (*betaling && b->geheel(0) < h) {
-            betaling = b->stap();
-            if (!betaling) return fout(bank_fout(betaling.error()));
-        }
-        double betaald = 0;
-        bool zeker = getal_of_null(f->soort(1));  // a value that is no number is left to the database
-        while (*betaling && b->geheel(0) == h) {
-            zeker = zeker && getal_of_null(b->soort(1));
-            betaald += b->getal(1);
-            betaling = b->stap();
-            if (!betaling) return fout(bank_fout(betaling.error()));
-        }
-        if (zeker && (f->is_null(1) || !(f->getal(1) - betaald > DREMPEL - 0.001))) continue;
-        if (handles.size() > 1) handles += ',';
-        handles += std::to_string(h);
-    }
-    handles += ']';
-    return handles;
-}
-
-}  // namespace
-
 Uitkomst<std::vector<FactuurKandidaat>> bank_factuurkandidaten(Db& db) {
     // Each invoice's own payments, instead of the view's grouping of every document of every
     // customer before the first row; the open amount as the view computes it, for the invoices
     // that may be open only.
-    auto handles = mogelijk_open(db);
-    if (!handles) return fout(handles.error());
+    auto handles = mogelijk_open_facturen(db);
+    if (!handles) return fout(bank_fout(handles.error()));
     auto s = db.prepare(
         "SELECT c.CardsHandle, CASE WHEN c.FullCardID = '' THEN CAST(c.CardID AS TEXT) ELSE c.FullCardID END, "
         "COALESCE(NULLIF(k.Bedrijfsnaam, ''), k.VolledigeNaam, ''), IFNULL(k.BankRekeningNr, ''), " +

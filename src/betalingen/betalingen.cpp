@@ -221,6 +221,43 @@ std::string openstaand_sql(std::string_view a) {
         "CASE WHEN {0}.CardType <> 0 OR {0}.CardStatus IN (4, 5) OR {1} < 0.00999 THEN 0 ELSE round({1}, 4) END", a, rest);
 }
 
+Uitkomst<std::string> mogelijk_open_facturen(Db& db) {
+    auto f = db.prepare(
+        "SELECT x.CardsHandle, x.TotaalBedragInclBTW FROM cards x WHERE x.CardType = 0 AND (x.CardStatus IS NULL OR "
+        "x.CardStatus NOT IN (4, 5)) ORDER BY x.CardsHandle");
+    if (!f) return fout(f.error());
+    auto b = db.prepare("SELECT CardsHandle, BedragVoldaan FROM cardpayments WHERE CardsHandle IS NOT NULL ORDER BY CardsHandle");
+    if (!b) return fout(b.error());
+    auto getal_of_null = [](Kolomsoort k) { return k == Kolomsoort::geheel || k == Kolomsoort::getal || k == Kolomsoort::null; };
+    std::string handles = "[";
+    auto betaling = b->stap();
+    if (!betaling) return fout(betaling.error());
+    for (;;) {
+        auto r = f->stap();
+        if (!r) return fout(r.error());
+        if (!*r) break;
+        const std::int64_t h = f->geheel(0);
+        // Payments of handles without an invoice here are passed over.
+        while (*betaling && b->geheel(0) < h) {
+            betaling = b->stap();
+            if (!betaling) return fout(betaling.error());
+        }
+        double betaald = 0;
+        bool zeker = getal_of_null(f->soort(1));  // a value that is no number is left to the database
+        while (*betaling && b->geheel(0) == h) {
+            zeker = zeker && getal_of_null(b->soort(1));
+            betaald += b->getal(1);
+            betaling = b->stap();
+            if (!betaling) return fout(betaling.error());
+        }
+        if (zeker && (f->is_null(1) || !(f->getal(1) - betaald > NIETS_OPEN - 0.001))) continue;
+        if (handles.size() > 1) handles += ',';
+        handles += std::to_string(h);
+    }
+    handles += ']';
+    return handles;
+}
+
 std::string factuur_weg_tekst() { return std::string(tekst(FACTUUR_WEG)); }
 
 Uitkomst<Betaalwijzen> betaalwijzen_lezen(Db& db) {

@@ -55,6 +55,14 @@ struct Betaalstand {
 // to four places.
 std::string openstaand_sql(std::string_view a);
 
+// The invoices that may be open, as a JSON array of handles in handle order: each invoice's
+// total less its payments, the two walked side by side through their indexes (cards_bank_open,
+// cardpayments_stand) instead of one look-up of the payments per invoice. A first choice only,
+// a little wider than the rule (a thousandth of a cent below NIETS_OPEN, credited and scheduled
+// invoices left out, a value that is no number kept): the open amount itself, and whether it
+// counts, is for the caller to read from the database for these handles.
+Uitkomst<std::string> mogelijk_open_facturen(Db& db);
+
 // "This invoice no longer exists." in the thread's language.
 std::string factuur_weg_tekst();
 

@@ -18,6 +18,7 @@
 #include "klant/klant.h"
 #include "mail/algemeen.h"
 #include "mail/instellingen.h"
+#include "betalingen/betalingen.h"
 #include "betalingen/herinnerteksten.h"
 #include "verkoop/documentopslag.h"
 #include "verkoop/factuurstand_bron.h"
@@ -239,45 +240,10 @@ std::string open_facturen_sql(std::string_view stand, bool stand_eerst, bool tel
         tellen ? "" : " ORDER BY c.VervalDatum, c.CardsHandle");
 }
 
-// The invoices that may be open, as a JSON array of handles: all payments are summed once, in
-// the payments' own order, and each invoice that a reminder can go to is kept when more than
-// half a cent of it is left. That is looser than the view's test (a cent), so that no open
-// invoice is missed whatever order its payments are added in.
-Uitkomst<std::string> mogelijk_open(Db& db) {
-    std::unordered_map<std::int64_t, double> betaald;
-    {
-        auto s = db.prepare(
-            "SELECT CardsHandle, SUM(BedragVoldaan) FROM cardpayments WHERE CardsHandle IS NOT NULL GROUP BY CardsHandle");
-        if (!s) return fout(s.error());
-        for (;;) {
-            auto r = s->stap();
-            if (!r) return fout(r.error());
-            if (!*r) break;
-            if (!s->is_null(1)) betaald.emplace(s->geheel(0), s->getal(1));
-        }
-    }
-    // In table order: nearly every document passes, and the customer index would read them at random.
-    std::string uit = "[";
-    auto s = db.prepare(
-        "SELECT CardsHandle, TotaalBedragInclBTW FROM cards NOT INDEXED WHERE CardType = 0 AND KlantID > 0 AND CardStatus IN (0, 9, "
-        "10, 11, 12, 13) AND TotaalBedragInclBTW IS NOT NULL");
-    if (!s) return fout(s.error());
-    for (;;) {
-        auto r = s->stap();
-        if (!r) return fout(r.error());
-        if (!*r) break;
-        const std::int64_t h = s->geheel(0);
-        const auto b = betaald.find(h);
-        if (s->getal(1) - (b == betaald.end() ? 0.0 : b->second) <= 0.005) continue;
-        if (uit.size() > 1) uit += ',';
-        uit += std::to_string(h);
-    }
-    return uit + "]";
-}
-
 // Where the open invoices' state is read from. The view itself groups the payments of every
 // document of the file, paid or not, before the few open ones are kept; its own rows of the
-// invoices that may be open (?1, see mogelijk_open) are the same rows at a fraction of the
+// invoices that may be open (?1, mogelijk_open_facturen: a little wider than those a reminder
+// can go to, which open_facturen_sql then chooses) are the same rows at a fraction of the
 // cost. A view of another form is read as it is.
 struct Stand {
     std::string bron;
@@ -288,7 +254,7 @@ Uitkomst<Stand> stand_van(Db& db, std::string_view stand) {
     if (stand != "factuurstand") return Stand{std::string(stand), true, std::nullopt};
     auto b = factuurstand_bron(db, "c.CardsHandle IN (SELECT value FROM json_each(?1))");
     if (!b) return Stand{std::string(stand), false, std::nullopt};
-    auto handles = mogelijk_open(db);
+    auto handles = mogelijk_open_facturen(db);
     if (!handles) return fout(handles.error());
     return Stand{std::move(*b), true, std::move(*handles)};
 }

@@ -231,7 +231,7 @@ TEST(Herinneringen, WatInDeLijstStaat) {
 // The list and the count read the view's own rows of the invoices that may be open; the same
 // file whose view is of another form (read as it is, every document grouped) gives the same
 // answer, on amounts at the edges of "open", several payments, credit notes, every status,
-// earlier letters and a customer without an address.
+// earlier letters, a customer without an address, and payments of a quote between invoices.
 TEST(Herinneringen, AlleenDeMogelijkOpenFacturenGeeftDezelfdeRijen) {
     Frame f;
     f.rij("klanten", {{"KlantID", 3}, {"Bedrijfsnaam", "Smederij"}});
@@ -257,9 +257,12 @@ TEST(Herinneringen, AlleenDeMogelijkOpenFacturenGeeftDezelfdeRijen) {
         {11, 80.0, {}, {{"CardStatus", 11}, {"HerinneringSeverity", 3}, {"KlantID", 2}}},
         {12, 80.0, {}, {{"CardStatus", 13}, {"Valuta", "USD"}, {"KlantID", 3}}},
         {13, 80.0, {}, {{"CardType", 1}}},                                  // a quote
+        {14, 80.0, {20.0}, {{"CardType", 1}}},                              // a quote with a payment
         {16, 80.0, {}, {}},                                                 // still being made
         {17, 50.0, {}, {{"KlantID", 3}, {"VervalDatum", ""}}},
         {18, 80.0, {}, {{"KlantID", 3}, {"VervalDatum", "2024-03-01"}}},
+        {19, 100.01, {100.0}, {}},                                          // a cent left
+        {21, 0.00999, {}, {}},                                              // nothing paid of a cent
     };
     for (const auto& g : gevallen) {
         f.factuur(g.handle, g.totaal, g.kop);
@@ -276,7 +279,7 @@ TEST(Herinneringen, AlleenDeMogelijkOpenFacturenGeeftDezelfdeRijen) {
     std::vector<std::int64_t> handles;
     for (const auto& r : snel["rijen"])
         if (r["cardsHandle"] != 3) handles.push_back(r["cardsHandle"]);  // open or not as the view's sum falls
-    EXPECT_EQ(handles, (std::vector<std::int64_t>{17, 6, 10, 11, 12, 18}));
+    EXPECT_EQ(handles, (std::vector<std::int64_t>{17, 6, 10, 11, 12, 18, 19, 21}));
     EXPECT_EQ(f.rij_van(snel, 12)["email"], klant_lezen(f.db(), 3).value()["email"]);
     EXPECT_EQ(f.rij_van(snel, 12)["email"], "info@smederij.nl,x@smederij.nl");
     EXPECT_EQ(f.rij_van(snel, 11)["email"], "");
