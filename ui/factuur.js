@@ -758,23 +758,26 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
   const REKEN_KOP = ['verlegd', 'regelsIncl', 'factuurkorting', 'factuurkortingIsBedrag', 'voorschotWaarde', 'voorschotIsBedrag'];
   const REGEL_SLEUTELS = [...REKEN_REGEL, 'cardLineType', 'omschrijving', 'aantekening', 'productId', 'productCode', 'eenheid', 'productGroep',
     'isKortingRegel', 'hideOnPrint', 'isGeleverd', 'datumLevering'];
-  // The given keys of a line; a new line has no stored line, so its uniquePk is left out rather
-  // than sent as null. Keys are only added: a deleted key turns each line's object into a slow
-  // dictionary.
-  function velden(r, sleutels) {
+  // The given keys of a line. A new line has no stored line: its uniquePk stays out rather than
+  // going as null. With `kort`, false and 0 stay out too: the back end reads a missing flag or
+  // number as exactly that, and most lines are no text, service or export line and have no
+  // discount or cost (uniquePk, whose absence means a new line, always goes). Keys are only
+  // added: a deleted key turns each line's object into a slow dictionary.
+  function velden(r, sleutels, kort) {
     const o = {};
     for (const k of sleutels) {
       const w = r[k];
-      if (w !== undefined && (w !== null || k !== 'uniquePk')) o[k] = w;
+      if (w === undefined || (k === 'uniquePk' ? w === null : kort && (w === false || w === 0))) continue;
+      o[k] = w;
     }
     return o;
   }
-  const regelInvoer = r => velden(r, REGEL_SLEUTELS);
+  const regelInvoer = r => velden(r, REGEL_SLEUTELS, false);
   // The arguments of `factuur_reken` for document `handle` with header `kop` and `regels`.
   function rekenArgs(handle, kop, regels) {
     const k = {};
     for (const s of REKEN_KOP) if (s in kop) k[s] = kop[s];
-    return { cardsHandle: handle, kop: k, regels: regels.map(r => velden(r, REKEN_REGEL)) };
+    return { cardsHandle: handle, kop: k, regels: regels.map(r => velden(r, REKEN_REGEL, true)) };
   }
   const btwNul = () => st.ed.kop.verlegd || st.ed.vrij;
 
