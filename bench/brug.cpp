@@ -1,14 +1,14 @@
 // Speed of the bridge between the page and the back end in the real window, driven as the
 // screen-test tool drives it, on a new database of the program's own:
-//   - `factuur_reken` of an invoice of 2 000 lines (some 0.8 MB of arguments) from the page and
-//     back ("reken"), beside the page's own share of it: writing the message as JSON text
-//     ("schrijven") and reading an answer of the same size ("lezen");
+//   - `factuur_reken` of an invoice of 2 000 lines from the page and back, its message built by
+//     the document window ("reken"), beside the page's own share of it: building and writing
+//     that message as JSON text ("schrijven") and reading an answer of the same size ("lezen");
 //   - the trivial opdracht `db_info` ("klein", the median of 200 calls one after another),
 //     beside one bare DevTools evaluation from the back end (BM_EvaluatieRondje in
 //     bench_venster is that floor);
 //   - the back end's share of the big call without the pipe: reading the DevTools message that
-//     carries it (as the pipe's reader does) and the page's message inside it, and writing an
-//     answer of that size back as the quoted text the page receives (the arm itself is
+//     carries it (as the pipe's reader does) and the window's message inside it, and writing an
+//     answer of some 0.8 MB back as the quoted text the page receives (the arm itself is
 //     BM_factuur_reken/2000 in bench_berekening; the pipe and the browser's own share are
 //     BM_InvokeGroot in bench_venster, beside a bare evaluation); and the recalculation's answer,
 //     which is written as text, quoted onto the pipe as the window does.
@@ -31,26 +31,34 @@ await wacht(() => window.vzKlaar);
 const k = await api('klant_save', { klant: { Bedrijfsnaam: 'Rivolo BV', IsBedrijf: 1 } });
 const n = await api('factuur_nieuw', { klantId: k.klantId, soort: 0 });
 await api('factuur', { cardsHandle: n.cardsHandle, bewerken: true });
-// The editor's own line form: every key of a line, as the document window sends it.
+// Lines as the document window holds them, with every key it keeps of a line; the message is
+// the one the window builds from them for each recalculation.
 const regels = [];
-for (let i = 1; i <= 2000; i++) regels.push({ tekst: false, herrekenen: true, cardLineType: 0,
+for (let i = 1; i <= 2000; i++) regels.push({ uniquePk: null, tekst: false, herrekenen: true, cardLineType: 0,
   omschrijving: '<p>Werkzaamheden regel ' + i + ' volgens afspraak</p>', aantekening: '', productId: null,
-  productCode: 'P' + i, eenheid: 'uur', productGroep: '', hoeveelheid: i % 4 + 1, prijs: 12.5 + i,
-  pct: i % 3 ? 21 : 9, korting: i % 5, kostExcl: 3.25 });
-const rekenArgs = { cardsHandle: n.cardsHandle, kop: { datum: '2026-03-02', regelsIncl: false }, regels };
-await api('factuur_reken', rekenArgs);
+  productCode: 'P' + i, eenheid: 'uur', productGroep: '', isDienst: i % 7 === 0, isExport: false, isKortingRegel: false,
+  hideOnPrint: false, isGeleverd: false, datumLevering: '', hoeveelheid: i % 4 + 1, prijs: 12.5 + i,
+  pct: i % 3 ? 21 : 9, korting: i % 5, kostExcl: 3.25, kostIncl: 0,
+  _t: { hoeveelheid: String(i % 4 + 1), prijs: String(12.5 + i), korting: String(i % 5) }, _opgeslagen: null, _uit: null, _gewijzigd: true, _nieuw: true });
+const kop = { datum: '2026-03-02', vervaldatum: '', kenmerk: '', ordernummer: '', verkoper: '', intro: '<p>Beste klant,</p>', afsluit: '',
+  verlegd: false, regelsIncl: false, factuurkorting: 0, factuurkortingIsBedrag: false, projectId: -1 };
+const rekenArgs = () => Factuur.rekenArgs(n.cardsHandle, kop, regels);
+await api('factuur_reken', rekenArgs());
 await api('db_info', {});
-Object.assign(window, { rekenArgs, uit: { reken: [], schrijven: [], lezen: [], klein: [], grootte: [] } });
-return JSON.stringify(rekenArgs).length;
+const bericht = JSON.stringify({ n: 7, naam: 'call', args: { cmd: 'factuur_reken', args: rekenArgs(), taal: 'nl' } });
+Object.assign(window, { rekenArgs, uit: { reken: [], schrijven: [], lezen: [], klein: [], grootte: [], bericht } });
+return bericht.length;
 )";
 
+// A round: the recalculation as the window asks it (building its message included); the page's
+// share of writing that message (building and JSON text) and of reading an answer of its size.
 const std::string RONDE = R"(
 {
   const t0 = performance.now();
-  const a = await api('factuur_reken', rekenArgs);
+  const a = await api('factuur_reken', rekenArgs());
   uit.reken.push(performance.now() - t0);
   const t1 = performance.now();
-  const tekst = JSON.stringify({ n: 1, naam: 'call', args: { cmd: 'factuur_reken', args: rekenArgs, taal: 'nl' } });
+  const tekst = JSON.stringify({ n: 1, naam: 'call', args: { cmd: 'factuur_reken', args: rekenArgs(), taal: 'nl' } });
   uit.schrijven.push(performance.now() - t1);
   uit.grootte.push(tekst.length);
   const antwoord = JSON.stringify(a);
@@ -81,22 +89,14 @@ BENCHMARK(BM_PaginaSchrijft)->UseManualTime()->Iterations(KEER)->Unit(benchmark:
 BENCHMARK(BM_PaginaLeestAntwoord)->UseManualTime()->Iterations(KEER)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KleineOpdracht)->UseManualTime()->Iterations(KEER * 40)->Unit(benchmark::kMillisecond);
 
-// The page's message for 2 000 lines, as the binding hands it over, inside the DevTools event
-// that carries it.
+// The window's message for 2 000 lines, as the binding hands it over, inside the DevTools
+// event that carries it.
 struct Bericht {
     std::string pagina, devtools;
     Bericht() {
-        vz::Json regels = vz::Json::array();
-        for (int i = 1; i <= 2000; ++i)
-            regels.push_back({{"tekst", false}, {"herrekenen", true}, {"cardLineType", 0},
-                              {"omschrijving", "<p>Werkzaamheden regel " + std::to_string(i) + " volgens afspraak</p>"},
-                              {"aantekening", ""}, {"productId", nullptr}, {"productCode", "P" + std::to_string(i)},
-                              {"eenheid", "uur"}, {"productGroep", ""}, {"hoeveelheid", i % 4 + 1}, {"prijs", 12.5 + i},
-                              {"pct", i % 3 ? 21 : 9}, {"korting", i % 5}, {"kostExcl", 3.25}});
-        vz::Json args = {{"cardsHandle", 1}, {"kop", {{"datum", "2026-03-02"}, {"regelsIncl", false}}},
-                         {"regels", std::move(regels)}};
-        pagina = vz::Json{{"n", 7}, {"naam", "call"}, {"args", {{"cmd", "factuur_reken"}, {"args", args}, {"taal", "nl"}}}}
-                     .dump();
+        const Json& m = metingen();
+        if (!m.contains("bericht")) return;
+        pagina = m["bericht"].get<std::string>();
         devtools = vz::Json{{"method", "Runtime.bindingCalled"},
                             {"params", {{"name", "__vzInvoke"}, {"payload", pagina}, {"executionContextId", 3}}},
                             {"sessionId", "ABCDEF0123456789"}}
@@ -107,9 +107,15 @@ const Bericht& bericht() {
     static const Bericht b;
     return b;
 }
+bool zonder_bericht(benchmark::State& s) {
+    if (!bericht().pagina.empty()) return false;
+    s.SkipWithError("the page gave no message");
+    return true;
+}
 
 // What the pipe's reader does with the event, then the window with its payload.
 void BM_DevtoolsBerichtLezen(benchmark::State& s) {
+    if (zonder_bericht(s)) return;
     const auto& b = bericht();
     for (auto _ : s) benchmark::DoNotOptimize(vz::json_ruim_lezen(b.devtools));
     s.SetBytesProcessed(static_cast<std::int64_t>(s.iterations() * b.devtools.size()));
@@ -117,16 +123,26 @@ void BM_DevtoolsBerichtLezen(benchmark::State& s) {
 BENCHMARK(BM_DevtoolsBerichtLezen)->Unit(benchmark::kMillisecond);
 
 void BM_PaginaberichtLezen(benchmark::State& s) {
+    if (zonder_bericht(s)) return;
     const auto& b = bericht();
     for (auto _ : s) benchmark::DoNotOptimize(vz::bericht_van_pagina_lezen(b.pagina));
     s.SetBytesProcessed(static_cast<std::int64_t>(s.iterations() * b.pagina.size()));
 }
 BENCHMARK(BM_PaginaberichtLezen)->Unit(benchmark::kMillisecond);
 
-// The answer back: a tree of the message's size written as the quoted JSON text the page
-// receives, in the parts the pipe's writer takes.
+// An answer back: a tree of 2 000 objects with texts and numbers (some 0.8 MB) written as the
+// quoted JSON text the page receives, in the parts the pipe's writer takes.
 void BM_AntwoordSchrijven(benchmark::State& s) {
-    const vz::Json boom = vz::json_ruim_lezen(bericht().pagina);
+    static const vz::Json boom = [] {
+        vz::Json regels = vz::Json::array();
+        for (int i = 1; i <= 2000; ++i)
+            regels.push_back({{"tekst", false}, {"herrekenen", true}, {"cardLineType", 0},
+                              {"omschrijving", "<p>Werkzaamheden regel " + std::to_string(i) + " volgens afspraak</p>"},
+                              {"aantekening", ""}, {"productId", nullptr}, {"productCode", "P" + std::to_string(i)},
+                              {"eenheid", "uur"}, {"productGroep", ""}, {"hoeveelheid", i % 4 + 1}, {"prijs", 12.5 + i},
+                              {"pct", i % 3 ? 21 : 9}, {"korting", i % 5}, {"kostExcl", 3.25}});
+        return vz::Json{{"regels", std::move(regels)}};
+    }();
     std::size_t bytes = 0;
     for (auto _ : s) {
         bytes = 0;

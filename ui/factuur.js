@@ -748,13 +748,36 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     };
   }
 
-  const REGEL_SLEUTELS = ['uniquePk', 'tekst', 'herrekenen', 'cardLineType', 'omschrijving', 'aantekening', 'productId', 'productCode', 'eenheid', 'productGroep',
-    'isDienst', 'isExport', 'isKortingRegel', 'hideOnPrint', 'isGeleverd', 'datumLevering', 'hoeveelheid', 'prijs', 'pct', 'korting', 'kostExcl', 'kostIncl'];
-  function regelInvoer(r) {
+  // What the recalculation reads of a line: the stored line it edits, whether it is a text
+  // line and whether its amounts are worked out again or kept, its numbers, and the two flags
+  // that choose its VAT code; and of the header the reverse charge, the price mode, the
+  // invoice discount and the advance. Texts, product and delivery fields only count when
+  // saving: left out, the message of a long document, which goes over the bridge after every
+  // change, is less than half as long.
+  const REKEN_REGEL = ['uniquePk', 'tekst', 'herrekenen', 'isDienst', 'isExport', 'hoeveelheid', 'prijs', 'pct', 'korting', 'kostExcl', 'kostIncl'];
+  const REKEN_KOP = ['verlegd', 'regelsIncl', 'factuurkorting', 'factuurkortingIsBedrag', 'voorschotWaarde', 'voorschotIsBedrag'];
+  const REGEL_SLEUTELS = [...REKEN_REGEL, 'cardLineType', 'omschrijving', 'aantekening', 'productId', 'productCode', 'eenheid', 'productGroep',
+    'isKortingRegel', 'hideOnPrint', 'isGeleverd', 'datumLevering'];
+  // The given keys of a line. A new line has no stored line: its uniquePk stays out rather than
+  // going as null. With `kort`, false and 0 stay out too: the back end reads a missing flag or
+  // number as exactly that, and most lines are no text, service or export line and have no
+  // discount or cost (uniquePk, whose absence means a new line, always goes). Keys are only
+  // added: a deleted key turns each line's object into a slow dictionary.
+  function velden(r, sleutels, kort) {
     const o = {};
-    for (const k of REGEL_SLEUTELS) o[k] = r[k];
-    if (o.uniquePk === null || o.uniquePk === undefined) delete o.uniquePk;
+    for (const k of sleutels) {
+      const w = r[k];
+      if (w === undefined || (k === 'uniquePk' ? w === null : kort && (w === false || w === 0))) continue;
+      o[k] = w;
+    }
     return o;
+  }
+  const regelInvoer = r => velden(r, REGEL_SLEUTELS, false);
+  // The arguments of `factuur_reken` for document `handle` with header `kop` and `regels`.
+  function rekenArgs(handle, kop, regels) {
+    const k = {};
+    for (const s of REKEN_KOP) if (s in kop) k[s] = kop[s];
+    return { cardsHandle: handle, kop: k, regels: regels.map(r => velden(r, REKEN_REGEL, true)) };
   }
   const btwNul = () => st.ed.kop.verlegd || st.ed.vrij;
 
@@ -1167,7 +1190,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     if (fout) { melding(fout, true); return; }
     const nr = ++ed.vraagNr;
     try {
-      const a = await api('factuur_reken', { cardsHandle: ed.handle, kop: { ...ed.kop }, regels: ed.regels.map(regelInvoer) });
+      const a = await api('factuur_reken', rekenArgs(ed.handle, ed.kop, ed.regels));
       if (st.ed !== ed || nr !== ed.vraagNr) return;
       ed.antwoord = a;
       ed.verouderd = false;
@@ -1340,7 +1363,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
 
   return {
     open, isOpen, nieuw, voorschotnota, eindnota, naarFactuur, uitUren, uitTermijn, kopie, crediteren, wissen, maakNieuw, actie, ververs, bewerk, sluit,
-    leesGetal, voorbeeldOpenen: null,
+    leesGetal, rekenArgs, voorbeeldOpenen: null,
     _staat: st,
   };
 })();

@@ -1,6 +1,7 @@
 // The document window, its edit mode and the quote, order and draft tabs through the real
 // window: data is made with api(), every request of the page is recorded (and one answer can
 // be held back) by a wrapper around api().
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -283,6 +284,104 @@ return { verlegd, leeg, vraagNieuw, weggegooid, credit, kapot, weggooien: vragen
     // Only the saved quote and the reverse-charged invoice are left of the customer's documents.
     EXPECT_EQ(b["kapot"]["rijen"], 2);
     EXPECT_EQ(b["weggooien"], 3);
+}
+
+// The recalculation's message carries only what the calculation reads; its answer must be the
+// one of the whole lines, for every kind of line and header: stored and kept, edited, text,
+// subtotal, deducted, discounted, negative, at a fraction of a cent, service and goods at 0 %
+// to a business abroad in the EU, export, with costs; in excl. and incl., with an invoice
+// discount, and with the reverse charge turned on.
+TEST_F(DocumentScherm, HerrekenenStuurtAlleenWatHetLeestEnRekentAlsMetHeleRegels) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    auto eerst = draai({R"(
+const b = await api('bedrijf_opslaan', { bedrijfsnaam: 'Zonnewit BV', landId: 146 });
+const k = await api('klant_save', { klant: { Bedrijfsnaam: 'Vaduro NV', IsBedrijf: 1 } });
+const h = await doc(k.klantId, 0, { factuurkorting: 2.5 }, [
+  regel(12.5, 3, 21, { kostExcl: 4, kostIncl: 4.84, productCode: 'A1', eenheid: 'uur', aantekening: '<p>Let op</p>' }),
+  regel(80, 2, 21, { korting: 10 }), regel(0.00999, 7, 9), regel(19.95, -2, 21),
+  { tekst: true, herrekenen: true, omschrijving: '<p>Alleen tekst</p>', hoeveelheid: 0, prijs: 0, pct: 0, korting: 0 },
+  regel(250, 1, 0, { isDienst: true }), regel(40, 3, 0), regel(60, 1, 21, { isExport: true }),
+  regel(50, 1, 21), regel(30, 1, 21)]);
+const ander = await doc(k.klantId, 0, {}, [regel(5)]);
+return [h, ander, b.bedrijf ? b.bedrijf.id : b.id];)"});
+    ASSERT_EQ(eerst.run.code, 0) << eerst.run.fout << eerst.run.uit;
+    ASSERT_EQ(eerst.waarden.size(), 1u);
+    const std::int64_t handle = eerst.waarden[0][0].get<std::int64_t>(), ander = eerst.waarden[0][1].get<std::int64_t>();
+    {
+        // A Dutch seller, the customer in Belgium; the ninth line a subtotal, the tenth deducted
+        // from another invoice.
+        auto d = vz::Db::openen(db().string());
+        ASSERT_TRUE(d) << d.error();
+        ASSERT_TRUE(d->uitvoeren("UPDATE cards SET LandID = 18, CompanyID = ?1 WHERE CardsHandle = ?2",
+                                 eerst.waarden[0][2].get<std::int64_t>(), handle));
+        std::vector<std::int64_t> regels;
+        auto s = d->prepare("SELECT UniquePK FROM cardlines WHERE CardsHandle = ?1 ORDER BY SortOrder");
+        ASSERT_TRUE(s) << s.error();
+        s->bind(1, handle);
+        for (auto rij = s->stap(); rij && *rij; rij = s->stap()) regels.push_back(s->geheel(0));
+        ASSERT_EQ(regels.size(), 10u);
+        ASSERT_TRUE(d->uitvoeren("UPDATE cardlines SET CardLineType = 1 WHERE UniquePK = ?1", regels[8]));
+        ASSERT_TRUE(d->uitvoeren("UPDATE cardlines SET CardsHandleInMindering = ?1 WHERE UniquePK = ?2", ander, regels[9]));
+    }
+    auto r = draai({R"(
+await Factuur.open({ CardsHandle: )" + std::to_string(handle) + R"(, FullCardID: '1' });
+Factuur.bewerk();
+await wacht(() => q('#factDlg [data-n=prijs]') && vragen('factuur_reken').length && !q('#factDlg tr.dim'));
+await wachtTotRustig();
+// The whole lines as the window holds them, without its own bookkeeping (keys with _).
+const heel = ed => ({ cardsHandle: ed.handle, kop: { ...ed.kop },
+  regels: ed.regels.map(r => Object.fromEntries(Object.entries(r).filter(([s]) => !s.startsWith('_')))) });
+const vergelijk = async () => {
+  await wachtTotRustig();
+  const ed = Factuur._staat.ed;
+  const bericht = vragen('factuur_reken').pop()[1];
+  return { gelijk: JSON.stringify(await api('factuur_reken', heel(ed))) === JSON.stringify(ed.antwoord),
+    totaal: tekst('#factDlg .fd-totalen .som'), kopSleutels: Object.keys(bericht.kop).sort(),
+    regelSleutels: [...new Set(bericht.regels.flatMap(Object.keys))].sort(), aantal: ed.antwoord.totalen.aantal,
+    codes: ed.antwoord.regels.map(u => u.btwCode) };
+};
+const nieuweVraag = async doe => { const n = vragen('factuur_reken').length; doe(); await wacht(() => vragen('factuur_reken').length > n && !q('#factDlg tr.dim')); };
+const uit = { geopend: await vergelijk() };
+// One line edited: recalculated; the others keep their stored amounts.
+await nieuweVraag(() => typ(q('#factDlg tr[data-i="1"] [data-n=hoeveelheid]'), '3'));
+uit.bewerkt = await vergelijk();
+await nieuweVraag(() => typ(q('#factDlg [data-i=factuurkorting]'), '7,5'));
+uit.korting = await vergelijk();
+await nieuweVraag(() => { const m = q('#factDlg [name=fdModus][value=incl]'); m.click(); m.dispatchEvent(new Event('change', { bubbles: true })); });
+uit.incl = await vergelijk();
+await nieuweVraag(() => q('#factDlg [data-i=verlegd]').click());
+uit.verlegd = await vergelijk();
+klik('#factDlg [data-a=opslaan]');
+await wacht(() => toastTekst().startsWith('Opgeslagen'));
+uit.opgeslagen = vragen('factuur_opslaan').pop()[1].regels.map(r => r.omschrijving).filter(Boolean).length;
+return uit;)"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 1u) << r.run.uit;
+    const SJson& a = r.waarden[0];
+    const SJson kop = SJson::parse(R"(["factuurkorting","factuurkortingIsBedrag","regelsIncl","verlegd"])");
+    const SJson regel = SJson::parse(R"(["herrekenen","hoeveelheid","isDienst","isExport","korting","kostExcl","kostIncl","pct","prijs","tekst","uniquePk"])");
+    for (const char* stap : {"geopend", "bewerkt", "korting", "incl", "verlegd"}) {
+        const SJson& s = a[stap];
+        EXPECT_EQ(s["gelijk"], true) << stap;
+        EXPECT_EQ(s["kopSleutels"], kop) << stap;
+        // No text, product or delivery field goes with a line (a false or 0 stays out as well).
+        for (const auto& sleutel : s["regelSleutels"])
+            EXPECT_NE(std::find(regel.begin(), regel.end(), sleutel), regel.end()) << stap << " " << sleutel;
+        EXPECT_GE(s["regelSleutels"].size(), 8u) << stap;
+        // Eight ordinary lines count (the text line and the subtotal do not).
+        EXPECT_EQ(s["aantal"], 8) << stap;
+    }
+    // Service and goods at 0 % to a business in another EU country, and the export line.
+    EXPECT_EQ(a["geopend"]["codes"][5], 9);
+    EXPECT_EQ(a["geopend"]["codes"][6], 8);
+    EXPECT_EQ(a["geopend"]["codes"][7], 10);
+    EXPECT_EQ(a["verlegd"]["codes"][0], 6);
+    // Each change moved the totals, so each comparison was of another answer.
+    EXPECT_NE(a["bewerkt"]["totaal"], a["geopend"]["totaal"]);
+    EXPECT_NE(a["korting"]["totaal"], a["bewerkt"]["totaal"]);
+    EXPECT_NE(a["verlegd"]["totaal"], a["incl"]["totaal"]);
+    // Saving still sends every line's texts.
+    EXPECT_EQ(a["opgeslagen"], 10);
 }
 
 TEST_F(DocumentScherm, VerstuurdeFactuurBlijftInBeeldEnHistorieVouwt) {
