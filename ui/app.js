@@ -575,6 +575,34 @@ function peppolTeZien() {
 const _uitlijning = k => (k.align === 'num' ? 'num' : k.align === 'c' ? 'c' : '');
 const GETALSOORTEN = new Set(['date', 'aantal', 'money', 'int', 'pct', 'status', 'bool', 'num', 'getal']);
 
+// A text whose order under `collator` (Dutch, numbers by value, case and accents alike) is
+// that of its lower-case codes with digit runs compared by value: only letters a-z, digits,
+// space, '.' and '-' (which the collator orders as their codes do), and no number with a
+// leading zero (which the collator reads as the same number). Null for any other text.
+const _EENVOUDIG = /^[ \-.0-9A-Za-z]*$/, _VOORLOOPNUL = /(^|[^0-9])0[0-9]/;
+const _snelSleutel = s => (_EENVOUDIG.test(s) && !_VOORLOOPNUL.test(s) ? s.toLowerCase() : null);
+function _snelVergelijk(a, b) {
+  const na = a.length, nb = b.length;
+  let i = 0, j = 0;
+  while (i < na && j < nb) {
+    const x = a.charCodeAt(i), y = b.charCodeAt(j);
+    if (x >= 48 && x <= 57 && y >= 48 && y <= 57) {
+      let ei = i, ej = j;
+      while (ei < na && a.charCodeAt(ei) >= 48 && a.charCodeAt(ei) <= 57) ++ei;
+      while (ej < nb && b.charCodeAt(ej) >= 48 && b.charCodeAt(ej) <= 57) ++ej;
+      if (ei - i !== ej - j) return (ei - i) - (ej - j);
+      for (; i < ei; ++i, ++j) {
+        const c = a.charCodeAt(i) - b.charCodeAt(j);
+        if (c) return c;
+      }
+      continue;
+    }
+    if (x !== y) return x - y;
+    ++i; ++j;
+  }
+  return (na - i) - (nb - j);
+}
+
 function _celTekst(kol, rij) {
   const v = rij[kol.field];
   switch (kol.type) {
@@ -753,11 +781,21 @@ class Grid {
       if (k) {
         const getal = GETALSOORTEN.has(k.type);
         const d = this.sort.dir;
-        v.sort((a, b) => {
-          const x = a[k.field], y = b[k.field];
-          if (getal) return ((Number(x) || 0) - (Number(y) || 0)) * d;
-          return collator.compare(String(x ?? ''), String(y ?? '')) * d;
-        });
+        if (getal) {
+          v.sort((a, b) => ((Number(a[k.field]) || 0) - (Number(b[k.field]) || 0)) * d);
+        } else {
+          // The collator is most of a sort's time over many thousand rows: texts of plain
+          // letters, digits, spaces, dots and hyphens are compared by their codes (the same
+          // order, ties included), the others by the collator. Ties keep their place.
+          const teksten = v.map(r => String(r[k.field] ?? ''));
+          const sleutels = teksten.map(_snelSleutel);
+          const plek = teksten.map((_, i) => i);
+          plek.sort((a, b) => {
+            const x = sleutels[a], y = sleutels[b];
+            return (x !== null && y !== null ? _snelVergelijk(x, y) : collator.compare(teksten[a], teksten[b])) * d || a - b;
+          });
+          v = plek.map(i => v[i]);
+        }
       }
     }
     this.view = v;
