@@ -575,33 +575,15 @@ function peppolTeZien() {
 const _uitlijning = k => (k.align === 'num' ? 'num' : k.align === 'c' ? 'c' : '');
 const GETALSOORTEN = new Set(['date', 'aantal', 'money', 'int', 'pct', 'status', 'bool', 'num', 'getal']);
 
-// A text whose order under `collator` (Dutch, numbers by value, case and accents alike) is
-// that of its lower-case codes with digit runs compared by value: only letters a-z, digits,
-// space, '.' and '-' (which the collator orders as their codes do), and no number with a
-// leading zero (which the collator reads as the same number). Null for any other text.
-const _EENVOUDIG = /^[ \-.0-9A-Za-z]*$/, _VOORLOOPNUL = /(^|[^0-9])0[0-9]/;
-const _snelSleutel = s => (_EENVOUDIG.test(s) && !_VOORLOOPNUL.test(s) ? s.toLowerCase() : null);
-function _snelVergelijk(a, b) {
-  const na = a.length, nb = b.length;
-  let i = 0, j = 0;
-  while (i < na && j < nb) {
-    const x = a.charCodeAt(i), y = b.charCodeAt(j);
-    if (x >= 48 && x <= 57 && y >= 48 && y <= 57) {
-      let ei = i, ej = j;
-      while (ei < na && a.charCodeAt(ei) >= 48 && a.charCodeAt(ei) <= 57) ++ei;
-      while (ej < nb && b.charCodeAt(ej) >= 48 && b.charCodeAt(ej) <= 57) ++ej;
-      if (ei - i !== ej - j) return (ei - i) - (ej - j);
-      for (; i < ei; ++i, ++j) {
-        const c = a.charCodeAt(i) - b.charCodeAt(j);
-        if (c) return c;
-      }
-      continue;
-    }
-    if (x !== y) return x - y;
-    ++i; ++j;
-  }
-  return (na - i) - (nb - j);
-}
+// A key whose plain order is that of a text under `collator` (Dutch, numbers by value, case
+// and accents alike), for texts of only letters a-z, digits, space, '.' and '-' (which the
+// collator orders as their codes do): lower case, each number led by a character that grows
+// with its length, so that a longer number sorts after a shorter one. Null for any other
+// text, and for a number with a leading zero (which the collator reads as the same number)
+// or of more than 40 digits.
+const _EENVOUDIG = /^[ \-.0-9A-Za-z]*$/, _VOORLOOPNUL = /(^|[^0-9])0[0-9]|[0-9]{41}/;
+const _getalDeel = m => String.fromCharCode(0x2f + m.length) + m;
+const _snelSleutel = s => (_EENVOUDIG.test(s) && !_VOORLOOPNUL.test(s) ? s.toLowerCase().replace(/[0-9]+/g, _getalDeel) : null);
 
 function _celTekst(kol, rij) {
   const v = rij[kol.field];
@@ -785,14 +767,15 @@ class Grid {
           v.sort((a, b) => ((Number(a[k.field]) || 0) - (Number(b[k.field]) || 0)) * d);
         } else {
           // The collator is most of a sort's time over many thousand rows: texts of plain
-          // letters, digits, spaces, dots and hyphens are compared by their codes (the same
-          // order, ties included), the others by the collator. Ties keep their place.
+          // letters, digits, spaces, dots and hyphens are compared by a key made once per row
+          // (the same order, ties included), the others by the collator. Ties keep their place.
           const teksten = v.map(r => String(r[k.field] ?? ''));
           const sleutels = teksten.map(_snelSleutel);
           const plek = teksten.map((_, i) => i);
           plek.sort((a, b) => {
             const x = sleutels[a], y = sleutels[b];
-            return (x !== null && y !== null ? _snelVergelijk(x, y) : collator.compare(teksten[a], teksten[b])) * d || a - b;
+            const c = x !== null && y !== null ? (x < y ? -1 : x > y ? 1 : 0) : collator.compare(teksten[a], teksten[b]);
+            return c * d || a - b;
           });
           v = plek.map(i => v[i]);
         }

@@ -243,7 +243,8 @@ const vast = ['Bedrijf 10 B.V.', 'bedrijf 9 b.v.', 'Bedrijf 9 B.V.', '', null, u
   'Eclair', 'ecl', 'Product nummer 2', 'Product nummer 10', 'Product nummer 02', 'Product nummer 002', 'x-1', 'x.1', 'x 1',
   'x1', 'x,1', 'ijs', 'IJs', 'yak', 'iz', 'Ångström', 'angstrom', 'Zoë', 'zoe', '12345678901234567890', '9', 9, 10, 0, '0',
   '00', '1.5', '1,5', 'a  b', 'a b', '  ', '-', '.', 'Straße', 'strasse', 'ærø', 'Œuvre', 'oeuvre', '€ 5', '$ 5', 'naïef',
-  'naief', 'a_b', 'a-b', 'a.b', 'A-B'];
+  'naief', 'a_b', 'a-b', 'a.b', 'A-B', '1'.repeat(45), '9'.repeat(44), 'a' + '5'.repeat(41), 'a' + '6'.repeat(40),
+  'a' + '4'.repeat(39) + 'b'];
 let zaad = 7;
 const kans = m => { zaad = (zaad * 1103515245 + 12345) % 2147483648; return zaad % m; };
 const letters = ' -.,_0123456789aAbBéiIjJyYzZ';
