@@ -575,6 +575,16 @@ function peppolTeZien() {
 const _uitlijning = k => (k.align === 'num' ? 'num' : k.align === 'c' ? 'c' : '');
 const GETALSOORTEN = new Set(['date', 'aantal', 'money', 'int', 'pct', 'status', 'bool', 'num', 'getal']);
 
+// A key whose plain order is that of a text under `collator` (Dutch, numbers by value, case
+// and accents alike), for texts of only letters a-z, digits, space, '.' and '-' (which the
+// collator orders as their codes do): lower case, each number led by a character that grows
+// with its length, so that a longer number sorts after a shorter one. Null for any other
+// text, and for a number with a leading zero (which the collator reads as the same number)
+// or of more than 40 digits.
+const _EENVOUDIG = /^[ \-.0-9A-Za-z]*$/, _VOORLOOPNUL = /(^|[^0-9])0[0-9]|[0-9]{41}/;
+const _getalDeel = m => String.fromCharCode(0x2f + m.length) + m;
+const _snelSleutel = s => (_EENVOUDIG.test(s) && !_VOORLOOPNUL.test(s) ? s.toLowerCase().replace(/[0-9]+/g, _getalDeel) : null);
+
 function _celTekst(kol, rij) {
   const v = rij[kol.field];
   switch (kol.type) {
@@ -753,11 +763,22 @@ class Grid {
       if (k) {
         const getal = GETALSOORTEN.has(k.type);
         const d = this.sort.dir;
-        v.sort((a, b) => {
-          const x = a[k.field], y = b[k.field];
-          if (getal) return ((Number(x) || 0) - (Number(y) || 0)) * d;
-          return collator.compare(String(x ?? ''), String(y ?? '')) * d;
-        });
+        if (getal) {
+          v.sort((a, b) => ((Number(a[k.field]) || 0) - (Number(b[k.field]) || 0)) * d);
+        } else {
+          // The collator is most of a sort's time over many thousand rows: texts of plain
+          // letters, digits, spaces, dots and hyphens are compared by a key made once per row
+          // (the same order, ties included), the others by the collator. Ties keep their place.
+          const teksten = v.map(r => String(r[k.field] ?? ''));
+          const sleutels = teksten.map(_snelSleutel);
+          const plek = teksten.map((_, i) => i);
+          plek.sort((a, b) => {
+            const x = sleutels[a], y = sleutels[b];
+            const c = x !== null && y !== null ? (x < y ? -1 : x > y ? 1 : 0) : collator.compare(teksten[a], teksten[b]);
+            return c * d || a - b;
+          });
+          v = plek.map(i => v[i]);
+        }
       }
     }
     this.view = v;

@@ -228,6 +228,58 @@ return uit;)"});
     EXPECT_TRUE(uit["nieuwKlopt"].get<bool>()) << uit;
 }
 
+// A list sorted on a text column shows its rows in the order of a stable sort with the
+// Dutch collator (numbers by value, case and accents alike), both ways, and one sorted on a
+// number column by value: on texts with ties in case, empty values, null, numbers as text
+// and as numbers, leading zeros, accents, punctuation, and many generated from a small
+// alphabet that meets every such case, with the drawn rows' texts those of the rows in order.
+TEST_F(LijstenScherm, EenGesorteerdeLijstStaatZoalsDeCollatorZeOrdent) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    auto r = draai({R"(
+const vak = document.createElement('div');
+vak.style.cssText = 'position:fixed;left:20px;top:100px;width:600px;height:400px;z-index:70;background:#fff';
+document.body.append(vak);
+const vast = ['Bedrijf 10 B.V.', 'bedrijf 9 b.v.', 'Bedrijf 9 B.V.', '', null, undefined, 'BEDRIJF 9 B.V.', 'Éclair', 'eclair',
+  'Eclair', 'ecl', 'Product nummer 2', 'Product nummer 10', 'Product nummer 02', 'Product nummer 002', 'x-1', 'x.1', 'x 1',
+  'x1', 'x,1', 'ijs', 'IJs', 'yak', 'iz', 'Ångström', 'angstrom', 'Zoë', 'zoe', '12345678901234567890', '9', 9, 10, 0, '0',
+  '00', '1.5', '1,5', 'a  b', 'a b', '  ', '-', '.', 'Straße', 'strasse', 'ærø', 'Œuvre', 'oeuvre', '€ 5', '$ 5', 'naïef',
+  'naief', 'a_b', 'a-b', 'a.b', 'A-B', '1'.repeat(45), '9'.repeat(44), 'a' + '5'.repeat(41), 'a' + '6'.repeat(40),
+  'a' + '4'.repeat(39) + 'b'];
+let zaad = 7;
+const kans = m => { zaad = (zaad * 1103515245 + 12345) % 2147483648; return zaad % m; };
+const letters = ' -.,_0123456789aAbBéiIjJyYzZ';
+const gemaakt = Array.from({ length: 3000 }, () => { let s = ''; for (let l = kans(8); l > 0; --l) s += letters[kans(letters.length)]; return s; });
+const lijst = vast.concat(gemaakt).map((t, n) => ({ n, t, g: n % 5 ? String(n % 37) : n % 3 ? null : 'x' }));
+const g = new Grid(vak, { id: 'proef-sorteren', key: 'n', columns: [{ field: 'n', title: 'Nr', type: 'int' },
+  { field: 't', title: 'Tekst' }, { field: 'g', title: 'Getal', type: 'num' }] });
+const collator = new Intl.Collator('nl', { numeric: true, sensitivity: 'base' });
+const verwacht = (veld, d, getal) => lijst.slice().sort((a, b) => getal
+  ? ((Number(a[veld]) || 0) - (Number(b[veld]) || 0)) * d
+  : collator.compare(String(a[veld] ?? ''), String(b[veld] ?? '')) * d).map(r => r.n);
+g.setData(lijst);
+const uit = [];
+for (const [veld, getal] of [['t', false], ['g', true]]) {
+  for (const d of [1, -1]) {
+    // The header is drawn again at each click.
+    while (!g.sort || g.sort.field !== veld || g.sort.dir !== d) vak.querySelector('th[data-f="' + veld + '"]').click();
+    await wachtTotRustig();
+    const getekend = [...vak.querySelectorAll('tbody tr[data-i]')].map(tr => tr.children[1].textContent);
+    uit.push({ veld, d, gelijk: JSON.stringify(g.view.map(r => r.n)) === JSON.stringify(verwacht(veld, d, getal)),
+      tekenGelijk: getekend.length > 0 && getekend.every((x, i) => x === String(g.view[i].t ?? '')) });
+  }
+}
+vak.remove();
+return uit;)"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 1u);
+    const SJson& uit = r.waarden[0];
+    ASSERT_EQ(uit.size(), 4u) << uit;
+    for (const auto& m : uit) {
+        EXPECT_TRUE(m["gelijk"].get<bool>()) << m;
+        EXPECT_TRUE(m["tekenGelijk"].get<bool>()) << m;
+    }
+}
+
 // A customer clicked in the customers' list shows its documents at once; one reached with the
 // arrow keys waits while the focus moves on, and a wait that a click overtook reads nothing.
 TEST_F(LijstenScherm, EenGekliksteKlantLeestZijnDocumentenMeteen) {
