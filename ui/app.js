@@ -763,7 +763,12 @@ class Grid {
       if (k) {
         const getal = GETALSOORTEN.has(k.type);
         const d = this.sort.dir;
-        if (getal) {
+        if (k.type === 'date') {
+          // Dates come as ISO text ("2024-03-01", perhaps with a time), whose order is that of
+          // their characters; as numbers they were all 0 and a click kept the rows as they stood.
+          const f = k.field;
+          v.sort((a, b) => { const x = String(a[f] ?? ''), y = String(b[f] ?? ''); return (x < y ? -1 : x > y ? 1 : 0) * d; });
+        } else if (getal) {
           v.sort((a, b) => ((Number(a[k.field]) || 0) - (Number(b[k.field]) || 0)) * d);
         } else {
           // The collator is most of a sort's time over many thousand rows: texts of plain

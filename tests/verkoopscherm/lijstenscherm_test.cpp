@@ -249,22 +249,25 @@ let zaad = 7;
 const kans = m => { zaad = (zaad * 1103515245 + 12345) % 2147483648; return zaad % m; };
 const letters = ' -.,_0123456789aAbBéiIjJyYzZ';
 const gemaakt = Array.from({ length: 3000 }, () => { let s = ''; for (let l = kans(8); l > 0; --l) s += letters[kans(letters.length)]; return s; });
-const lijst = vast.concat(gemaakt).map((t, n) => ({ n, t, g: n % 5 ? String(n % 37) : n % 3 ? null : 'x' }));
+const dagen = ['2024-03-01', '2023-12-31', '2024-03-01 09:30', '', null, '2024-02-29', '1999-01-01', '2024-03-01'];
+const lijst = vast.concat(gemaakt).map((t, n) => ({ n, t, g: n % 5 ? String(n % 37) : n % 3 ? null : 'x', dt: dagen[n % 8] }));
 const g = new Grid(vak, { id: 'proef-sorteren', key: 'n', columns: [{ field: 'n', title: 'Nr', type: 'int' },
-  { field: 't', title: 'Tekst' }, { field: 'g', title: 'Getal', type: 'num' }] });
+  { field: 't', title: 'Tekst' }, { field: 'g', title: 'Getal', type: 'num' }, { field: 'dt', title: 'Datum', type: 'date' }] });
 const collator = new Intl.Collator('nl', { numeric: true, sensitivity: 'base' });
-const verwacht = (veld, d, getal) => lijst.slice().sort((a, b) => getal
+// Dates are ISO text: in the order of their characters, the empty ones first.
+const verwacht = (veld, d, soort) => lijst.slice().sort((a, b) => soort === 'getal'
   ? ((Number(a[veld]) || 0) - (Number(b[veld]) || 0)) * d
+  : soort === 'datum' ? (String(a[veld] ?? '') < String(b[veld] ?? '') ? -1 : String(a[veld] ?? '') > String(b[veld] ?? '') ? 1 : 0) * d
   : collator.compare(String(a[veld] ?? ''), String(b[veld] ?? '')) * d).map(r => r.n);
 g.setData(lijst);
 const uit = [];
-for (const [veld, getal] of [['t', false], ['g', true]]) {
+for (const [veld, soort] of [['t', 'tekst'], ['g', 'getal'], ['dt', 'datum']]) {
   for (const d of [1, -1]) {
     // The header is drawn again at each click.
     while (!g.sort || g.sort.field !== veld || g.sort.dir !== d) vak.querySelector('th[data-f="' + veld + '"]').click();
     await wachtTotRustig();
     const getekend = [...vak.querySelectorAll('tbody tr[data-i]')].map(tr => tr.children[1].textContent);
-    uit.push({ veld, d, gelijk: JSON.stringify(g.view.map(r => r.n)) === JSON.stringify(verwacht(veld, d, getal)),
+    uit.push({ veld, d, gelijk: JSON.stringify(g.view.map(r => r.n)) === JSON.stringify(verwacht(veld, d, soort)),
       tekenGelijk: getekend.length > 0 && getekend.every((x, i) => x === String(g.view[i].t ?? '')) });
   }
 }
@@ -273,7 +276,7 @@ return uit;)"});
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
     ASSERT_EQ(r.waarden.size(), 1u);
     const SJson& uit = r.waarden[0];
-    ASSERT_EQ(uit.size(), 4u) << uit;
+    ASSERT_EQ(uit.size(), 6u) << uit;
     for (const auto& m : uit) {
         EXPECT_TRUE(m["gelijk"].get<bool>()) << m;
         EXPECT_TRUE(m["tekenGelijk"].get<bool>()) << m;
