@@ -14,15 +14,6 @@ namespace vz {
 
 namespace {
 
-// The bytes of `w` that must be escaped (below 0x20, a quote, a backslash), each marked by its
-// high bit. A borrow can mark a byte above a marked one too, never one below it: the lowest
-// mark is the first such byte exactly.
-constexpr std::uint64_t te_escapen(std::uint64_t w) {
-    constexpr std::uint64_t EEN = 0x0101010101010101ull, HOOG = 0x8080808080808080ull;
-    const auto nul = [](std::uint64_t v) { return (v - EEN) & ~v & HOOG; };
-    return ((w - EEN * 0x20) & ~w & HOOG) | nul(w ^ (EEN * '"')) | nul(w ^ (EEN * '\\'));
-}
-
 template <class Buffer>
 void toevoegen(Buffer& uit, const char* p, std::size_t n) {
     if constexpr (std::is_same_v<Buffer, std::string>) {
@@ -44,7 +35,7 @@ void escapen(Buffer& uit, std::string_view t) {
         while (i + 8 <= t.size()) {
             std::uint64_t w;
             std::memcpy(&w, t.data() + i, 8);
-            const std::uint64_t m = te_escapen(w);
+            const std::uint64_t m = te_escapen_bytes(w);
             if (m == 0) {
                 i += 8;
                 continue;

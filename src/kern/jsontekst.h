@@ -22,6 +22,15 @@ namespace vz {
 
 inline constexpr std::uint8_t GESCHREVEN_JSON = 0x4A;
 
+// The bytes of the eight in `w` (in memory order) that a JSON string must escape: below 0x20,
+// a quote, a backslash, each marked by its high bit. A borrow can mark a byte above a marked one
+// too, never one below it: the lowest mark is the first such byte exactly.
+constexpr std::uint64_t te_escapen_bytes(std::uint64_t w) {
+    constexpr std::uint64_t EEN = 0x0101010101010101ull, HOOG = 0x8080808080808080ull;
+    const auto nul = [](std::uint64_t v) { return (v - EEN) & ~v & HOOG; };
+    return ((w - EEN * 0x20) & ~w & HOOG) | nul(w ^ (EEN * '"')) | nul(w ^ (EEN * '\\'));
+}
+
 // Appends the inside of a JSON string for `utf8` (valid UTF-8), escaped exactly as the library
 // writes a string: a quote, a backslash and the bytes below 0x20, nothing else.
 void json_escapen(std::string& uit, std::string_view utf8);

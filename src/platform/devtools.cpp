@@ -683,14 +683,9 @@ private:
         if (c == 0xF4) return in(1, 0x80, 0x8F) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
         return 0;
     }
-    // The bytes of `w` that need a look of its own: a quote, a backslash, a byte below 0x20 or
-    // one of a UTF-8 sequence, each marked by its high bit. A borrow can mark a byte above a
-    // marked one too, never one below it: the lowest mark is the first such byte exactly.
-    static constexpr std::uint64_t bijzonder(std::uint64_t w) {
-        constexpr std::uint64_t EEN = 0x0101010101010101ull, HOOG = 0x8080808080808080ull;
-        const auto nul = [](std::uint64_t v) { return (v - EEN) & ~v & HOOG; };
-        return (w & HOOG) | ((w - EEN * 0x20) & ~w & HOOG) | nul(w ^ (EEN * '"')) | nul(w ^ (EEN * '\\'));
-    }
+    // The bytes of `w` that need a look of their own: those a JSON string escapes and those of
+    // a UTF-8 sequence, each marked by its high bit (see te_escapen_bytes).
+    static constexpr std::uint64_t bijzonder(std::uint64_t w) { return (w & 0x8080808080808080ull) | te_escapen_bytes(w); }
     // After the opening quote.
     bool tekst(std::string& uit) {
         for (;;) {
