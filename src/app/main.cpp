@@ -132,8 +132,11 @@ int bureaublad(const ArmRegister& arms, const Diensten& diensten) {
     if (haken.na_start) haken.na_start(s, &w);
     w.titel_zetten(venstertitel(s->modus));
     w.bij_herstart([s] { pdf_browser_sluiten(); });
+    // Called on the pipe's reader thread: the window thread's commands are queued there, the
+    // others go straight to their own thread.
     w.bij_invoke([&w, &direct, s](const std::string& naam, Json args, DirectAntwoord antwoord) {
-        if (!direct.uitvoeren(naam, std::move(args), s, &w, antwoord))
+        if (!direct.uitvoeren(naam, std::move(args), s, &w, antwoord,
+                              [&w](std::function<void()> taak) { w.op_vensterdraad(std::move(taak)); }))
             antwoord(fout("Command " + naam + " not found"));
     });
     gebeurtenispomp_starten(s, &w, haken);

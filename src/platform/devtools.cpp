@@ -131,6 +131,8 @@ int hoog(int fd) {
 std::string systeemfout(int e) { return std::strerror(e); }
 
 constexpr size_t MAX_FOUTREGELS = 20, MAX_REGELLENGTE = 400;
+// The room asked for each direction of the pipe (the usual upper bound the system allows).
+constexpr int PIJP_RUIMTE = 1 << 20;
 
 constexpr Drietal NIET_GEVONDEN{
     "de browser Chromium is niet gevonden (gezocht: chromium en chromium-browser in PATH); installeer het pakket "
@@ -283,6 +285,11 @@ Uitkomst<std::unique_ptr<DevtoolsPijp>> DevtoolsPijp::starten(const BrowserOptie
         return fout("pipe: " + systeemfout(e));
     }
     for (int* fd : {&heen[0], &heen[1], &terug[0], &terug[1]}) *fd = hoog(*fd);
+    // A pipe holds 64 KiB: a call of a few hundred KiB then crosses in many turns, each side
+    // waiting for the other to wake and drain it. With room for a whole ordinary message the
+    // writer puts it down at once. The system may refuse the size (a user over its share of
+    // pipe memory); the pipe then works as it is.
+    for (int fd : {heen[1], terug[0]}) (void)::fcntl(fd, F_SETPIPE_SZ, PIJP_RUIMTE);
 
     auto gevonden = chromium_pad();
     if (!gevonden) return fout(std::string(tekst(NIET_GEVONDEN)));

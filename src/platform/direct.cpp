@@ -207,13 +207,14 @@ DirectRegister::DirectRegister() {
 }
 
 bool DirectRegister::uitvoeren(const std::string& naam, Json args, std::shared_ptr<PlatformStaat> staat,
-                               Toepassing* toepassing, DirectAntwoord antwoord) const {
+                               Toepassing* toepassing, DirectAntwoord antwoord, const Vensterdraad& vensterdraad) const {
     if (naam.size() < 3 || naam.size() > 24) return false;
     auto it = commandos_.find(naam);
     if (it == commandos_.end()) return false;
     const Commando& c = it->second;
     // The arguments travel with the work: the task may outlive this call.
-    auto werk = [c, naam, args = std::move(args), staat = std::move(staat), toepassing, antwoord, diensten = diensten_]() {
+    auto werk = [c, naam, args = std::move(args), staat = std::move(staat), toepassing, antwoord = std::move(antwoord),
+                 diensten = diensten_]() {
         DirectContext ctx{staat, toepassing, DirectArgs(naam, args), NL, *diensten};
         Uitkomst<Json> u;
         try {
@@ -241,7 +242,8 @@ bool DirectRegister::uitvoeren(const std::string& naam, Json args, std::shared_p
         antwoord(std::move(u));
     };
     if (c.soort == DirectSoort::Inline || c.soort == DirectSoort::Synchroon) {
-        werk();
+        if (vensterdraad) vensterdraad(std::move(werk));
+        else werk();
     } else {
         blokkerend_uitvoeren(std::move(werk));
     }

@@ -123,10 +123,13 @@ public:
     // Runs one invoke. Answers false (and does nothing else) for an unknown name; the
     // window shell then rejects with "Command <naam> not found". Otherwise the command
     // runs in its kind and `antwoord` is called exactly once, on whatever thread the work
-    // ended (never for a restart that succeeded). Call from the window thread. The work keeps
-    // `args` for itself (moved in, or copied from a caller that keeps its own).
+    // ended (never for a restart that succeeded). The work keeps `args` for itself (moved in,
+    // or copied from a caller that keeps its own). The kinds of the window thread run through
+    // `vensterdraad` (which queues them there) when one is given, else here: call without it
+    // from the window thread only.
+    using Vensterdraad = std::function<void(std::function<void()>)>;
     bool uitvoeren(const std::string& naam, Json args, std::shared_ptr<PlatformStaat> staat,
-                   Toepassing* toepassing, DirectAntwoord antwoord) const;
+                   Toepassing* toepassing, DirectAntwoord antwoord, const Vensterdraad& vensterdraad = {}) const;
 
     std::vector<std::string> namen() const;
 

@@ -210,8 +210,15 @@ Venster::~Venster() {
 }
 
 void Venster::bij_invoke(InvokeHandler h) {
+    auto gedeeld = h ? std::make_shared<const InvokeHandler>(std::move(h)) : nullptr;
     std::lock_guard l(m_);
-    invoke_ = std::move(h);
+    invoke_ = std::move(gedeeld);
+}
+
+void Venster::op_vensterdraad(std::function<void()> taak) {
+    std::lock_guard l(m_);
+    taken_.push_back(std::move(taak));
+    cv_.notify_all();
 }
 
 void Venster::bij_gesloten(std::function<void()> f) {
@@ -571,31 +578,29 @@ void Venster::binding(const Json& params) {
         antwoorden(context, nummer, fout(*b.fout));
         return;
     }
-    std::lock_guard l(m_);
-    taken_.push_back([this, context, nummer, naam = std::move(b.naam), args = std::move(b.args)]() mutable {
-        InvokeHandler h;
-        {
-            std::lock_guard g(m_);
-            h = invoke_;
-        }
-        auto eenmaal = std::make_shared<std::atomic<bool>>(false);
-        DirectAntwoord antwoord = [this, context, nummer, eenmaal](Uitkomst<Json> u) {
-            if (eenmaal->exchange(true)) return;
-            antwoorden(context, nummer, std::move(u));
-        };
-        if (!h) {
-            antwoord(fout("Command " + naam + " not found"));
-            return;
-        }
-        try {
-            h(naam, std::move(args), antwoord);
-        } catch (...) {
-            std::string m = paniek_bericht(std::current_exception());
-            paniek_melden(m);
-            antwoord(fout(paniek_antwoord(naam, m)));
-        }
-    });
-    cv_.notify_all();
+    // Handed on from here, not through the window thread: a call that runs on the pool
+    // otherwise waited for two threads to wake instead of one.
+    std::shared_ptr<const InvokeHandler> h;
+    {
+        std::lock_guard l(m_);
+        h = invoke_;
+    }
+    auto eenmaal = std::make_shared<std::atomic<bool>>(false);
+    DirectAntwoord antwoord = [this, context, nummer, eenmaal](Uitkomst<Json> u) {
+        if (eenmaal->exchange(true)) return;
+        antwoorden(context, nummer, std::move(u));
+    };
+    if (!h) {
+        antwoord(fout("Command " + b.naam + " not found"));
+        return;
+    }
+    try {
+        (*h)(b.naam, std::move(b.args), antwoord);
+    } catch (...) {
+        std::string m = paniek_bericht(std::current_exception());
+        paniek_melden(m);
+        antwoord(fout(paniek_antwoord(b.naam, m)));
+    }
 }
 
 void Venster::antwoorden(int context, std::int64_t nummer, Uitkomst<Json> u) {

@@ -21,9 +21,10 @@
 // the shim parses), never as script text. Each invoke has a number; the shim keeps the
 // promise of each number and answers it exactly once.
 //
-// Threads: DevTools events arrive on the pipe's reader thread; invokes are queued to the
-// window thread, which is the thread that runs `lus`. Replies and events may be sent from
-// any thread.
+// Threads: DevTools events arrive on the pipe's reader thread, and so do invokes: the
+// handler is called there and hands its work on (a pool thread, or the window thread through
+// `op_vensterdraad`), so a call reaches the thread that runs it in one step. The window
+// thread is the thread that runs `lus`. Replies and events may be sent from any thread.
 #pragma once
 
 #include <condition_variable>
@@ -58,7 +59,9 @@ struct UiBestand {
 using UiBestanden = std::function<std::optional<UiBestand>(std::string_view pad)>;
 
 // One invoke from the page, to be answered through `antwoord` exactly once. The arguments are
-// the handler's own: a large call moves them on instead of copying them.
+// the handler's own: a large call moves them on instead of copying them. It runs on the pipe's
+// reader thread, which every later message waits for: it must not wait itself, but hand
+// longer work to another thread (`Venster::op_vensterdraad`, the blocking pool).
 using InvokeHandler = std::function<void(const std::string& naam, Json args, DirectAntwoord antwoord)>;
 
 struct VensterOpties {
@@ -104,6 +107,9 @@ public:
     Uitkomst<void> openen_op(std::string_view pad);
     // Runs the window thread until the window closes or `stoppen` is called.
     void lus();
+    // Queues `taak` for the window thread, in order; one that throws is reported and the
+    // loop goes on.
+    void op_vensterdraad(std::function<void()> taak);
     void stoppen();
     bool open() const;
 
@@ -145,7 +151,7 @@ private:
     VensterOpties opties_;
     std::unique_ptr<DevtoolsPijp> pijp_;
     std::string target_, sessie_;
-    InvokeHandler invoke_;
+    std::shared_ptr<const InvokeHandler> invoke_;
 
     mutable std::mutex m_;
     std::condition_variable cv_;

@@ -5,6 +5,7 @@
 #include <future>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -209,6 +210,61 @@ TEST(DirectTest, BlokkerendePoolTegelijkEnHergebruikt) {
     }));
     EXPECT_TRUE(hergebruikt);
     EXPECT_EQ(taal_daar, TAAL_NIET_GEZET);
+}
+
+// The window shell hands invokes over from the pipe's reader: the commands of the window thread
+// go into its queue and run there, each answering once; the others run on the pool at once,
+// without the queue.
+TEST(DirectTest, VensterdraadKrijgtAlleenZijnSoorten) {
+    DirectRegister r;
+    auto draad = [](DirectContext&) -> Uitkomst<Json> {
+        std::ostringstream s;
+        s << std::this_thread::get_id();
+        return Json(s.str());
+    };
+    r.voeg_toe("inline_draad", DirectSoort::Inline, draad);
+    r.voeg_toe("synchroon_draad", DirectSoort::Synchroon, draad, true);
+    r.voeg_toe("pool_draad", DirectSoort::Blokkerend, draad, true);
+    std::ostringstream hier_s;
+    hier_s << std::this_thread::get_id();
+    const std::string hier = hier_s.str();
+
+    struct Geval {
+        const char* naam;
+        bool vensterdraad;
+    };
+    for (const Geval g : {Geval{"inline_draad", true}, Geval{"synchroon_draad", true}, Geval{"pool_draad", false}}) {
+        SCOPED_TRACE(g.naam);
+        std::vector<std::function<void()>> wachtrij;
+        std::mutex m;
+        std::vector<Uitkomst<Json>> antwoorden;
+        ASSERT_TRUE(r.uitvoeren(
+            g.naam, Json{{"taal", "en"}}, std::make_shared<PlatformStaat>(), nullptr,
+            [&](Uitkomst<Json> a) {
+                std::lock_guard l(m);
+                antwoorden.push_back(std::move(a));
+            },
+            [&](std::function<void()> taak) { wachtrij.push_back(std::move(taak)); }));
+        if (g.vensterdraad) {
+            // Nothing ran yet: the work waits in the window thread's queue.
+            ASSERT_EQ(wachtrij.size(), 1u);
+            EXPECT_TRUE(antwoorden.empty());
+            wachtrij.front()();
+            ASSERT_EQ(antwoorden.size(), 1u);
+            ASSERT_TRUE(antwoorden[0]) << antwoorden[0].error();
+            EXPECT_EQ(*antwoorden[0], Json(hier));
+        } else {
+            EXPECT_TRUE(wachtrij.empty());
+            ASSERT_TRUE(vz::test::afwachten([&] {
+                std::lock_guard l(m);
+                return !antwoorden.empty();
+            }));
+            std::lock_guard l(m);
+            ASSERT_EQ(antwoorden.size(), 1u);
+            ASSERT_TRUE(antwoorden[0]) << antwoorden[0].error();
+            EXPECT_NE(*antwoorden[0], Json(hier));
+        }
+    }
 }
 
 TEST(RouteTest, ZonderGegevens) {

@@ -118,6 +118,9 @@ protected:
         std::size_t grootte = 0;  // the length of the held call's text
     };
     std::shared_ptr<Grendel> grendel = std::make_shared<Grendel>();
+    // The threads the invokes of "vensterdraad" were answered on.
+    std::mutex draden_m;
+    std::vector<std::thread::id> vensterdraden;
 
     void SetUp() override {
         VensterOpties o;
@@ -170,6 +173,16 @@ protected:
                     w.ruw(a.dump(-1, ' ', false, Json::error_handler_t::replace));
                     antwoord(naam == "lastig_geschreven" ? w.klaar() : Json{{"binnen", w.klaar()}, {"n", n}});
                 }
+            } else if (naam == "vensterdraad") {
+                // Work for the window thread, behind a task that fails there.
+                venster->op_vensterdraad([] { throw std::runtime_error("taak faalt"); });
+                venster->op_vensterdraad([this, antwoord, args] {
+                    {
+                        std::lock_guard l(draden_m);
+                        vensterdraden.push_back(std::this_thread::get_id());
+                    }
+                    antwoord(args);
+                });
             } else if (naam == "faal") {
                 antwoord(fout("Dit mag niet."));
             } else if (naam == "faal_bytes") {
@@ -215,6 +228,19 @@ TEST_F(VensterTest, AntwoordenPerNummerEnPreciesEenmaal) {
     EXPECT_EQ(j["r"], verwacht);
     EXPECT_EQ(j["fout"], "Dit mag niet.");
     EXPECT_EQ(j["onbekend"], "Command map_tonn not found");
+}
+
+// An invoke reaches the handler on the pipe's reader; what it queues for the window thread runs
+// there in order, and a task that fails on it does not stop the ones after it.
+TEST_F(VensterTest, WerkVoorDeVensterdraadLooptDaar) {
+    Json j = eval(R"(
+      const r = [];
+      for (let i = 0; i < 3; i++) r.push((await window.veldorix.invoke('vensterdraad', {i})).i);
+      return r;)");
+    EXPECT_EQ(j, Json::array({0, 1, 2}));
+    std::lock_guard l(draden_m);
+    ASSERT_EQ(vensterdraden.size(), 3u);
+    for (const auto& d : vensterdraden) EXPECT_EQ(d, lus.get_id());
 }
 
 // The answer travels as a quoted JSON text: every character the page sent comes back as it
