@@ -4,8 +4,14 @@
 //     the document window ("reken"), beside the page's own share of it: building and writing
 //     that message as JSON text ("schrijven") and reading an answer of the same size ("lezen");
 //   - the trivial opdracht `db_info` ("klein", the median of 200 calls one after another),
-//     beside one bare DevTools evaluation from the back end (BM_EvaluatieRondje in
-//     bench_venster is that floor);
+//     beside the bridge's own floor in turn with it ("kaal"): the same message to a command
+//     name that does not exist, which the window refuses where it reads it, so it crosses the
+//     page, the browser and the pipe both ways and is read, but reaches no thread of the pool
+//     and no opdracht (one bare DevTools evaluation from the back end, BM_EvaluatieRondje in
+//     bench_venster, is the browser's floor without the page's binding);
+//   - the same floor for the recalculation's message ("heen"): built and sent as the window
+//     sends it, read and refused, so it has all of the call but the arm and the answer's way
+//     back;
 //   - the back end's share of the big call without the pipe: reading the DevTools message that
 //     carries it (as the pipe's reader does) and the window's message inside it, and writing an
 //     answer of some 0.8 MB back as the quoted text the page receives (the arm itself is
@@ -46,7 +52,10 @@ const rekenArgs = () => Factuur.rekenArgs(n.cardsHandle, kop, regels);
 await api('factuur_reken', rekenArgs());
 await api('db_info', {});
 const bericht = JSON.stringify({ n: 7, naam: 'call', args: { cmd: 'factuur_reken', args: rekenArgs(), taal: 'nl' } });
-Object.assign(window, { rekenArgs, uit: { reken: [], schrijven: [], lezen: [], klein: [], grootte: [], bericht } });
+// The floor: the message an api call sends, to a command name the window does not know.
+const kaal = args => window.veldorix.invoke('geen_opdracht', { cmd: 'db_info', args, taal: 'nl' }).then(() => { throw new Error('kaal antwoordde'); }, e => e);
+if (!String(await kaal({})).includes('geen_opdracht')) throw new Error('kaal: geen weigering');
+Object.assign(window, { rekenArgs, kaal, uit: { reken: [], heen: [], schrijven: [], lezen: [], klein: [], kaal: [], grootte: [], bericht } });
 return bericht.length;
 )";
 
@@ -65,10 +74,16 @@ const std::string RONDE = R"(
   const t2 = performance.now();
   JSON.parse(antwoord);
   uit.lezen.push(performance.now() - t2);
+  const t4 = performance.now();
+  await kaal(rekenArgs());
+  uit.heen.push(performance.now() - t4);
   for (let i = 0; i < 40; i++) {
     const t3 = performance.now();
     await api('db_info', {});
     uit.klein.push(performance.now() - t3);
+    const t5 = performance.now();
+    await kaal({});
+    uit.kaal.push(performance.now() - t5);
   }
 }
 return true;
@@ -82,12 +97,16 @@ const Json& metingen() {
 void BM_FactuurReken2000Rondje(benchmark::State& s) { meting(s, metingen(), "reken", "schrijven"); }
 void BM_PaginaSchrijft(benchmark::State& s) { meting(s, metingen(), "schrijven", nullptr); }
 void BM_PaginaLeestAntwoord(benchmark::State& s) { meting(s, metingen(), "lezen", nullptr); }
-void BM_KleineOpdracht(benchmark::State& s) { meting(s, metingen(), "klein", nullptr); }
+void BM_KleineOpdracht(benchmark::State& s) { meting(s, metingen(), "klein", "kaal"); }
+void BM_KaleAanroep(benchmark::State& s) { meting(s, metingen(), "kaal", nullptr); }
+void BM_FactuurReken2000Heen(benchmark::State& s) { meting(s, metingen(), "heen", nullptr); }
 
 BENCHMARK(BM_FactuurReken2000Rondje)->UseManualTime()->Iterations(KEER)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaginaSchrijft)->UseManualTime()->Iterations(KEER)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaginaLeestAntwoord)->UseManualTime()->Iterations(KEER)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KleineOpdracht)->UseManualTime()->Iterations(KEER * 40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KaleAanroep)->UseManualTime()->Iterations(KEER * 40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FactuurReken2000Heen)->UseManualTime()->Iterations(KEER)->Unit(benchmark::kMillisecond);
 
 // The window's message for 2 000 lines, as the binding hands it over, inside the DevTools
 // event that carries it.
