@@ -159,12 +159,14 @@ class Werkers {
 public:
     void geven(std::function<void()> taak) {
         {
-            std::lock_guard l(m_);
+            std::unique_lock l(m_);
             if (wachtend_ > 0) {
                 // One waiting thread is this task's: a second task in the meantime finds one
                 // thread fewer.
                 --wachtend_;
                 taken_.push_back(std::move(taak));
+                // Woken after the lock is free, so that it does not wake only to wait for it.
+                l.unlock();
                 cv_.notify_one();
                 return;
             }

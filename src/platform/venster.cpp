@@ -216,8 +216,10 @@ void Venster::bij_invoke(InvokeHandler h) {
 }
 
 void Venster::op_vensterdraad(std::function<void()> taak) {
-    std::lock_guard l(m_);
-    taken_.push_back(std::move(taak));
+    {
+        std::lock_guard l(m_);
+        taken_.push_back(std::move(taak));
+    }
     cv_.notify_all();
 }
 
@@ -604,10 +606,19 @@ void Venster::binding(const Json& params) {
 }
 
 void Venster::antwoorden(int context, std::int64_t nummer, Uitkomst<Json> u) {
-    std::string voor = "{\"functionDeclaration\":";
-    json_aanhalen(voor, ANTWOORD_FN);
-    voor += ",\"executionContextId\":" + std::to_string(context) + ",\"arguments\":[{\"value\":" +
-            std::to_string(nummer) + "},{\"value\":" + (u ? "true" : "false") + "},{\"value\":";
+    // The same for every answer: quoted once.
+    static const std::string kop = [] {
+        std::string k = "{\"functionDeclaration\":";
+        json_aanhalen(k, ANTWOORD_FN);
+        return k + ",\"executionContextId\":";
+    }();
+    std::string voor;
+    voor.reserve(kop.size() + 80);
+    voor += kop;
+    voor += std::to_string(context);
+    voor += ",\"arguments\":[{\"value\":";
+    voor += std::to_string(nummer);
+    voor += u ? "},{\"value\":true},{\"value\":" : "},{\"value\":false},{\"value\":";
     // A failure's message goes as a JSON string (it may hold bytes that are no UTF-8); an answer
     // as its JSON text, which the page parses. A written answer is that text already: its bytes
     // are taken over as they are.
