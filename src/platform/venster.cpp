@@ -217,10 +217,16 @@ void Venster::bij_invoke(InvokeHandler h) {
 
 void Venster::op_vensterdraad(std::function<void()> taak) {
     {
-        std::lock_guard l(m_);
-        taken_.push_back(std::move(taak));
+        std::unique_lock l(m_);
+        if (vensterdraad_ != std::this_thread::get_id()) {
+            taken_.push_back(std::move(taak));
+            l.unlock();
+            cv_.notify_all();
+            return;
+        }
     }
-    cv_.notify_all();
+    // Asked by a task of the window thread itself: its turn is now.
+    taak_draaien(taak);
 }
 
 void Venster::bij_gesloten(std::function<void()> f) {
@@ -242,22 +248,32 @@ Uitkomst<void> Venster::openen_op(std::string_view pad) {
 }
 
 void Venster::lus() {
+    {
+        std::lock_guard l(m_);
+        vensterdraad_ = std::this_thread::get_id();
+    }
     for (;;) {
         std::function<void()> taak;
         {
             std::unique_lock l(m_);
+            bezig_ = false;
             cv_.wait(l, [&] { return stop_ || !taken_.empty(); });
             if (taken_.empty()) return;
             taak = std::move(taken_.front());
             taken_.pop_front();
+            bezig_ = true;
         }
-        try {
-            taak();
-        } catch (...) {
-            // Each task answers its own faults; one that still escapes ends neither the loop
-            // nor the program without a report.
-            paniek_melden(paniek_bericht(std::current_exception()));
-        }
+        taak_draaien(taak);
+    }
+}
+
+void Venster::taak_draaien(const std::function<void()>& taak) {
+    try {
+        taak();
+    } catch (...) {
+        // Each task answers its own faults; one that still escapes ends neither the loop
+        // nor the program without a report.
+        paniek_melden(paniek_bericht(std::current_exception()));
     }
 }
 
@@ -580,29 +596,43 @@ void Venster::binding(const Json& params) {
         antwoorden(context, nummer, fout(*b.fout));
         return;
     }
-    // Handed on from here, not through the window thread: a call that runs on the pool
-    // otherwise waited for two threads to wake instead of one.
-    std::shared_ptr<const InvokeHandler> h;
-    {
-        std::lock_guard l(m_);
-        h = invoke_;
-    }
-    auto eenmaal = std::make_shared<std::atomic<bool>>(false);
-    DirectAntwoord antwoord = [this, context, nummer, eenmaal](Uitkomst<Json> u) {
-        if (eenmaal->exchange(true)) return;
-        antwoorden(context, nummer, std::move(u));
+    auto afgeven = [this, context, nummer, naam = std::move(b.naam), args = std::move(b.args)]() mutable {
+        std::shared_ptr<const InvokeHandler> h;
+        {
+            std::lock_guard l(m_);
+            h = invoke_;
+        }
+        auto eenmaal = std::make_shared<std::atomic<bool>>(false);
+        DirectAntwoord antwoord = [this, context, nummer, eenmaal](Uitkomst<Json> u) {
+            if (eenmaal->exchange(true)) return;
+            antwoorden(context, nummer, std::move(u));
+        };
+        if (!h) {
+            antwoord(fout("Command " + naam + " not found"));
+            return;
+        }
+        try {
+            (*h)(naam, std::move(args), antwoord);
+        } catch (...) {
+            std::string m = paniek_bericht(std::current_exception());
+            paniek_melden(m);
+            antwoord(fout(paniek_antwoord(naam, m)));
+        }
     };
-    if (!h) {
-        antwoord(fout("Command " + b.naam + " not found"));
-        return;
+    {
+        // Calls start in the order they came, and none while work of the window thread that
+        // came before it is waiting or running: then it waits its turn there, as all did.
+        std::unique_lock l(m_);
+        if (bezig_ || !taken_.empty()) {
+            taken_.push_back(std::move(afgeven));
+            l.unlock();
+            cv_.notify_all();
+            return;
+        }
     }
-    try {
-        (*h)(b.naam, std::move(b.args), antwoord);
-    } catch (...) {
-        std::string m = paniek_bericht(std::current_exception());
-        paniek_melden(m);
-        antwoord(fout(paniek_antwoord(b.naam, m)));
-    }
+    // Otherwise handed on from here: a call that runs on the pool would else wait for two
+    // threads to wake instead of one.
+    afgeven();
 }
 
 void Venster::antwoorden(int context, std::int64_t nummer, Uitkomst<Json> u) {

@@ -23,8 +23,10 @@
 //
 // Threads: DevTools events arrive on the pipe's reader thread, and so do invokes: the
 // handler is called there and hands its work on (a pool thread, or the window thread through
-// `op_vensterdraad`), so a call reaches the thread that runs it in one step. The window
-// thread is the thread that runs `lus`. Replies and events may be sent from any thread.
+// `op_vensterdraad`), so a call reaches the thread that runs it in one step. Invokes start in
+// the order they came: while work of the window thread is waiting or running, a later invoke
+// waits behind it and its handler is called on the window thread. The window thread is the
+// thread that runs `lus`. Replies and events may be sent from any thread.
 #pragma once
 
 #include <condition_variable>
@@ -38,6 +40,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "kern/jsontekst.h"
@@ -60,8 +63,9 @@ using UiBestanden = std::function<std::optional<UiBestand>(std::string_view pad)
 
 // One invoke from the page, to be answered through `antwoord` exactly once. The arguments are
 // the handler's own: a large call moves them on instead of copying them. It runs on the pipe's
-// reader thread, which every later message waits for: it must not wait itself, but hand
-// longer work to another thread (`Venster::op_vensterdraad`, the blocking pool).
+// reader thread (which every later message waits for) or on the window thread: it must not
+// wait itself, but hand longer work to another thread (`Venster::op_vensterdraad`, the
+// blocking pool).
 using InvokeHandler = std::function<void(const std::string& naam, Json args, DirectAntwoord antwoord)>;
 
 struct VensterOpties {
@@ -108,7 +112,7 @@ public:
     // Runs the window thread until the window closes or `stoppen` is called.
     void lus();
     // Queues `taak` for the window thread, in order; one that throws is reported and the
-    // loop goes on.
+    // loop goes on. Called on the window thread itself, it runs `taak` at once.
     void op_vensterdraad(std::function<void()> taak);
     void stoppen();
     bool open() const;
@@ -143,6 +147,7 @@ private:
     void verzoek(const Json& params);
     void grootantwoord_geven(const std::string& verzoek_id, const std::string& naam);
     void binding(const Json& params);
+    static void taak_draaien(const std::function<void()>& taak);
     void antwoorden(int context, std::int64_t nummer, Uitkomst<Json> u);
     void titel_toepassen(int context);
     std::optional<int> hoofdcontext() const;
@@ -156,6 +161,8 @@ private:
     mutable std::mutex m_;
     std::condition_variable cv_;
     std::deque<std::function<void()>> taken_;
+    bool bezig_ = false;  // the window thread runs a task
+    std::thread::id vensterdraad_;
     bool stop_ = false;
     std::set<int> eigen_contexten_;  // default contexts of our main frame on our origin
     // Large answers waiting for the page to fetch them, by their one-time name; each with the

@@ -121,6 +121,18 @@ protected:
     // The threads the invokes of "vensterdraad" were answered on.
     std::mutex draden_m;
     std::vector<std::thread::id> vensterdraden;
+    // What "venster_houd" (work of the window thread, held until `venster_los`) and "direct_nu"
+    // (answered where it is handed over) did, in order.
+    std::condition_variable volgorde_cv;
+    std::vector<std::string> volgorde;
+    bool venster_los = false;
+    void noteren(std::string wat) {
+        {
+            std::lock_guard l(draden_m);
+            volgorde.push_back(std::move(wat));
+        }
+        volgorde_cv.notify_all();
+    }
 
     void SetUp() override {
         VensterOpties o;
@@ -183,6 +195,19 @@ protected:
                     }
                     antwoord(args);
                 });
+            } else if (naam == "venster_houd") {
+                venster->op_vensterdraad([this, antwoord] {
+                    noteren("begin");
+                    {
+                        std::unique_lock l(draden_m);
+                        volgorde_cv.wait_for(l, 30s, [&] { return venster_los; });
+                    }
+                    noteren("eind");
+                    antwoord(Json(true));
+                });
+            } else if (naam == "direct_nu") {
+                noteren("direct");
+                antwoord(Json(true));
             } else if (naam == "faal") {
                 antwoord(fout("Dit mag niet."));
             } else if (naam == "faal_bytes") {
@@ -241,6 +266,23 @@ TEST_F(VensterTest, WerkVoorDeVensterdraadLooptDaar) {
     std::lock_guard l(draden_m);
     ASSERT_EQ(vensterdraden.size(), 3u);
     for (const auto& d : vensterdraden) EXPECT_EQ(d, lus.get_id());
+}
+
+// A call that comes while work of the window thread is still running starts after it, as it
+// would if every call went through that thread.
+TEST_F(VensterTest, AanroepenBeginnenInHunVolgorde) {
+    // Both messages have been read once the evaluation's own answer came, which follows them.
+    eval("window.p1 = window.veldorix.invoke('venster_houd', {}); window.p2 = window.veldorix.invoke('direct_nu', {});"
+         " return true;");
+    {
+        std::unique_lock l(draden_m);
+        ASSERT_TRUE(volgorde_cv.wait_for(l, 20s, [&] { return !volgorde.empty(); }));
+        venster_los = true;
+    }
+    volgorde_cv.notify_all();
+    EXPECT_EQ(eval("return await Promise.all([window.p1, window.p2]);"), Json::array({true, true}));
+    std::lock_guard l(draden_m);
+    EXPECT_EQ(volgorde, (std::vector<std::string>{"begin", "eind", "direct"}));
 }
 
 // The answer travels as a quoted JSON text: every character the page sent comes back as it
