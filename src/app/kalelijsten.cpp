@@ -4,7 +4,6 @@ namespace vz {
 
 namespace {
 
-// The quotes' and the orders' plain statement, which differ only in the kind of document.
 // The quotes' and the orders' plain statement, which differ only in the kind of document. The
 // invoices and orders made from each document are gathered once, as the list gathers them.
 #define VERKOOPLIJST_KAAL(soort) \

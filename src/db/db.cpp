@@ -71,6 +71,14 @@ Stmt& Stmt::bind(int i, Blob v) {
                                           SQLITE_TRANSIENT));
     return *this;
 }
+// The pointer's type as SQLite's pointer-passing checks it: only a set bound by this wrapper
+// reaches the function, never a value from the SQL text or from a file.
+static constexpr const char* NUMMERSET_SOORT = "vz_nummerset";
+
+Stmt& Stmt::bind(int i, const Nummerset& v) {
+    noteer(bindfout_, sqlite3_bind_pointer(s_, i, const_cast<Nummerset*>(&v), NUMMERSET_SOORT, nullptr));
+    return *this;
+}
 Stmt& Stmt::bind_json(int i, const Json& v) {
     switch (v.type()) {
         case Json::value_t::null: return bind(i, nullptr);
@@ -150,6 +158,51 @@ std::optional<std::string> Stmt::tekst_optie(int c) const {
 }
 int Stmt::parameters() const { return sqlite3_bind_parameter_count(s_); }
 
+// ---------------------------------------------------------------- Nummerset
+
+Nummerset::Nummerset(std::vector<std::int64_t> nummers) {
+    std::sort(nummers.begin(), nummers.end());
+    nummers.erase(std::unique(nummers.begin(), nummers.end()), nummers.end());
+    aantal_ = nummers.size();
+    if (nummers.empty()) return;
+    laagste_ = nummers.front();
+    // Dense: the bits take no more room than the numbers would (64 bits each).
+    const auto breedte = static_cast<std::uint64_t>(nummers.back()) - static_cast<std::uint64_t>(laagste_);
+    if (breedte / 64 <= nummers.size()) {
+        bits_.assign(static_cast<std::size_t>(breedte / 64 + 1), 0);
+        for (std::int64_t n : nummers) {
+            const auto k = static_cast<std::uint64_t>(n) - static_cast<std::uint64_t>(laagste_);
+            bits_[k / 64] |= std::uint64_t{1} << (k % 64);
+        }
+    } else {
+        nummers_ = std::move(nummers);
+    }
+}
+
+bool Nummerset::bevat(std::int64_t n) const {
+    if (!bits_.empty()) {
+        if (n < laagste_) return false;
+        const auto k = static_cast<std::uint64_t>(n) - static_cast<std::uint64_t>(laagste_);
+        return k / 64 < bits_.size() && (bits_[k / 64] >> (k % 64) & 1) != 0;
+    }
+    return std::binary_search(nummers_.begin(), nummers_.end(), n);
+}
+
+namespace {
+
+// vz_in(set, x): see Nummerset. Without a set bound the statement fails, rather than read as
+// if nothing were in it.
+void vz_in(sqlite3_context* c, int, sqlite3_value** a) {
+    const auto* set = static_cast<const Nummerset*>(sqlite3_value_pointer(a[0], NUMMERSET_SOORT));
+    if (!set) {
+        sqlite3_result_error(c, "vz_in: no set of numbers bound", -1);
+        return;
+    }
+    sqlite3_result_int(c, sqlite3_value_type(a[1]) == SQLITE_INTEGER && set->bevat(sqlite3_value_int64(a[1])) ? 1 : 0);
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- Db
 
 Uitkomst<Db> Db::openen(const std::string& pad, int flags) {
@@ -169,6 +222,14 @@ Uitkomst<Db> Db::openen(const std::string& pad, int flags) {
         return fout(std::move(t));
     }
     sqlite3_extended_result_codes(h, 1);
+    // Only for the program's own statements: no view or trigger of a file can call it.
+    rc = sqlite3_create_function_v2(h, "vz_in", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
+                                    vz_in, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string t = sqlite3_errmsg(h);
+        sqlite3_close_v2(h);
+        return fout(std::move(t));
+    }
     sqlite3_busy_timeout(h, 5000);
     // A page cache that can hold the whole file, up to 256 MB: SQLite's own 2 MB makes every
     // list of a large administration read its pages from the file again. The cache is a

@@ -37,6 +37,26 @@ namespace vz {
 
 class Db;
 
+// A set of record numbers (document handles, say) handed to one statement as one parameter, so
+// that the statement asks "is x one of them" per row as `vz_in(?n, x)`: 1 when x is an integer
+// in the set, else 0. A bit per number between the smallest and the largest where the numbers
+// lie that close together, else a sorted list; SQLite's own IN over a subquery searches a
+// b-tree of its own for every row, several times the work where a list tests hundreds of
+// thousands of rows. The set must outlive the statement's run (a Stmt drops its bindings when
+// it goes back to the cache).
+class Nummerset {
+public:
+    explicit Nummerset(std::vector<std::int64_t> nummers);
+    bool bevat(std::int64_t n) const;
+    std::size_t grootte() const { return aantal_; }
+
+private:
+    std::int64_t laagste_ = 0;
+    std::vector<std::uint64_t> bits_;     // the dense form
+    std::vector<std::int64_t> nummers_;  // else sorted, without doubles
+    std::size_t aantal_ = 0;
+};
+
 // The storage class of a column's value in the current row.
 enum class Kolomsoort { geheel, getal, tekst, blob, null };
 
@@ -61,6 +81,8 @@ public:
     Stmt& bind(int i, const std::string& v) { return bind(i, std::string_view(v)); }
     Stmt& bind(int i, std::nullptr_t);
     Stmt& bind(int i, Blob v);
+    // The set for `vz_in(?i, x)`; see Nummerset.
+    Stmt& bind(int i, const Nummerset& v);
     Stmt& bind(int i, bool v) { return bind(i, static_cast<std::int64_t>(v ? 1 : 0)); }
     template <class T>
     Stmt& bind(int i, const std::optional<T>& v) {

@@ -187,4 +187,9 @@ Uitkomst<Json> tabel_geschreven_params(Db& db, std::string_view sql, const std::
     });
 }
 
+Uitkomst<Json> tabel_geschreven_gebonden(Db& db, std::string_view sql, int aantal,
+                                         const std::function<void(Stmt&)>& binden) {
+    return schrijven(db, sql, aantal, binden);
+}
+
 }  // namespace vz

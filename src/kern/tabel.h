@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,10 @@ Uitkomst<Json> tabel_geschreven_getal(Db& db, std::string_view sql, std::int32_t
 Uitkomst<Tabel> tabel_opvragen_params(Db& db, std::string_view sql, const std::vector<Json>& params);
 // The same, written (see tabel_geschreven).
 Uitkomst<Json> tabel_geschreven_params(Db& db, std::string_view sql, const std::vector<Json>& params);
+// The same, with the caller binding the statement's `aantal` parameters itself: for those no JSON
+// value holds (a Nummerset).
+Uitkomst<Json> tabel_geschreven_gebonden(Db& db, std::string_view sql, int aantal,
+                                         const std::function<void(Stmt&)>& binden);
 
 
 }  // namespace vz

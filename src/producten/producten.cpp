@@ -116,20 +116,24 @@ constexpr std::string_view VERKOCHT_SQL =
     "WHERE l.ProductID = ?1 AND l.CardLineType = 0 AND NOT (c.CardType = 0 AND c.CardStatus = 5) "
     "AND NOT EXISTS (SELECT 1 FROM cardsindemaak dm WHERE dm.CardsHandle = c.CardsHandle)";
 
+// The invoices whose lines count in the list's stock and VIP quantity: not scheduled, not an
+// advance invoice, and not being made (those few are read apart and left out).
+constexpr std::string_view TELLEND_SQL =
+    "SELECT c.CardsHandle FROM cards c WHERE c.CardType = 0 AND c.CardStatus <> 5 AND IFNULL(c.IsVoorschotNota, 0) = 0";
+constexpr std::string_view IN_DE_MAAK_SQL = "SELECT CardsHandle FROM cardsindemaak";
+
 // The list's stock is the view's (`productvoorraad`, the same terms in the same order), with
-// one change of road: which documents count is settled once for the whole list (the set
-// `telt`, one pass over the narrow `cards_voorraad`), and each line of a product is looked up
-// in that set instead of in the documents' index, a quarter less work for a catalogue whose
-// products sit on many documents. The lines are still summed per product in the order of
-// `cardlines_voorraad`, so the sums are the view's to the last bit. (The planner takes both
-// indexes by itself, also with the statistics of another program's file; naming them would
-// tie the list to the opening that makes them.)
+// one change of road: which documents count is settled once for the whole list, as the set
+// ?3 of their handles (TELLEND_SQL), and each line of a product is looked up in that set
+// instead of in the documents' index, or in a b-tree of SQLite's own, which cost three times
+// as much for a catalogue whose products sit on many documents. The lines are still summed per
+// product in the order of `cardlines_voorraad`, so the sums are the view's to the last bit.
+// (The planner takes that index by itself, also with the statistics of another program's
+// file; naming it would tie the list to the opening that makes it.)
 // The VIP quantity starts from the period's invoices through their date index (a bound left
-// open is the first or last date a document can carry) and reaches their lines by document.
+// open is the first or last date a document can carry), which holds what the set does not
+// tell, and reaches their lines by document.
 constexpr std::string_view LIJST_SQL =
-    "WITH telt(CardsHandle) AS (SELECT c.CardsHandle FROM cards c "
-    "WHERE c.CardType = 0 AND c.CardStatus <> 5 AND IFNULL(c.IsVoorschotNota, 0) = 0 "
-    "AND NOT EXISTS (SELECT 1 FROM cardsindemaak dm WHERE dm.CardsHandle = c.CardsHandle)) "
     "SELECT p.ProductID AS ProductID, p.ProductCode AS ProductCode, p.Omschrijving AS Omschrijving, "
     "p.Eenheid AS Eenheid, IFNULL(g.Naam, '') AS Groep, p.BtwPercentage AS BtwPercentage, "
     "p.PrijsExclBTW AS PrijsExclBTW, p.PrijsInclBTW AS PrijsInclBTW, p.KostprijsExclBTW AS KostprijsExclBTW, "
@@ -147,7 +151,7 @@ constexpr std::string_view LIJST_SQL =
     "+ IFNULL((SELECT SUM(m.Hoeveelheid) FROM voorraadmutaties m WHERE m.ProductID = q.ProductID "
     "AND m.Soort = 'correctie' AND m.ID > IFNULL(t.ID, 0)), 0) "
     "- (IFNULL((SELECT SUM(l.Hoeveelheid) FROM cardlines l "
-    "WHERE l.ProductID = q.ProductID AND l.CardLineType = 0 AND +l.CardsHandle IN telt), 0) "
+    "WHERE l.ProductID = q.ProductID AND l.CardLineType = 0 AND vz_in(?3, l.CardsHandle)), 0) "
     "- IFNULL(t.VerkochtBij, 0)) AS Voorraad "
     "FROM producten q LEFT JOIN voorraadmutaties t ON t.ID = (SELECT MAX(m2.ID) FROM voorraadmutaties m2 "
     "WHERE m2.ProductID = q.ProductID AND m2.Soort = 'telling') WHERE q.VoorraadBijhouden = 1) v "
@@ -156,9 +160,35 @@ constexpr std::string_view LIJST_SQL =
     "FROM cards c CROSS JOIN cardlines l ON l.CardsHandle = c.CardsHandle "
     "WHERE l.ProductID IS NOT NULL AND c.CardDatum >= IFNULL(?1, '0000-01-01') "
     "AND c.CardDatum <= IFNULL(?2, '9999-12-31') "
-    "AND c.CardType = 0 AND c.CardStatus <> 5 AND l.CardLineType = 0 AND IFNULL(c.IsVoorschotNota, 0) = 0 "
-    "AND NOT EXISTS (SELECT 1 FROM cardsindemaak dm WHERE dm.CardsHandle = c.CardsHandle) "
+    "AND c.CardType = 0 AND c.CardStatus <> 5 AND l.CardLineType = 0 AND vz_in(?3, c.CardsHandle) "
     "GROUP BY l.ProductID) s ON s.ProductID = p.ProductID";
+
+// The handles of TELLEND_SQL's invoices less those being made.
+Uitkomst<Nummerset> tellende_facturen(Db& db) {
+    std::vector<std::int64_t> onaf;
+    {
+        auto s = db.prepare(IN_DE_MAAK_SQL);
+        if (!s) return fout(pfout(s.error()));
+        for (;;) {
+            auto r = s->stap();
+            if (!r) return fout(pfout(r.error()));
+            if (!*r) break;
+            onaf.push_back(s->geheel(0));
+        }
+    }
+    const Nummerset in_de_maak(std::move(onaf));
+    std::vector<std::int64_t> telt;
+    auto s = db.prepare(TELLEND_SQL);
+    if (!s) return fout(pfout(s.error()));
+    for (;;) {
+        auto r = s->stap();
+        if (!r) return fout(pfout(r.error()));
+        if (!*r) break;
+        const std::int64_t h = s->geheel(0);
+        if (!in_de_maak.bevat(h)) telt.push_back(h);
+    }
+    return Nummerset(std::move(telt));
+}
 
 // A bound of the VIP period: nothing, or the date written as "%Y-%m-%d".
 Uitkomst<std::optional<std::string>> vip_grens(const Json& vip, std::string_view sleutel) {
@@ -344,9 +374,17 @@ Uitkomst<Json> producten_lijst(Db& db, const Json& args) {
         tot = *t;
         if (van && tot && *van > *tot) return fout(std::string(tekst(M_VOLGORDE)));
     }
+    // The set and the list of one state of the file.
+    Leesmoment moment(db);
+    auto telt = tellende_facturen(db);
+    if (!telt) return fout(telt.error());
     // Written straight into text: a catalogue of twenty thousand products is half a million
     // fields, each a value of its own in a tree.
-    return tabel_geschreven_params(db, LIJST_SQL, {van ? Json(*van) : Json(nullptr), tot ? Json(*tot) : Json(nullptr)});
+    return tabel_geschreven_gebonden(db, LIJST_SQL, 3, [&](Stmt& s) {
+        s.bind(1, van);
+        s.bind(2, tot);
+        s.bind(3, *telt);
+    });
 }
 
 Uitkomst<std::int64_t> product_controleren_opslaan(Db& db, const Json& in, std::string_view door) {

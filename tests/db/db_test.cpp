@@ -5,7 +5,10 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
+#include <vector>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -140,4 +143,66 @@ TEST(Db, PaginacheVolgtDeGrootteVanHetBestand) {
     ASSERT_TRUE(s && *s->stap());
     EXPECT_EQ(s->geheel(0), -2000);
     std::filesystem::remove_all(map);
+}
+
+// A set of numbers bound to a statement answers as SQLite's own IN over the same numbers, in
+// both its forms (numbers close together and far apart), at the edges of its range, for values
+// that are no integer, and for an empty set.
+TEST(Db, NummersetAntwoordtAlsIn) {
+    auto db = Db::geheugen();
+    ASSERT_TRUE(db.has_value());
+    ASSERT_TRUE(db->exec("CREATE TABLE n (x); CREATE TABLE w (x)"));
+    const std::vector<std::vector<std::int64_t>> sets = {
+        {},
+        {7},
+        {3, 5, 5, 1, 64, 65, 127, 128, 200},                  // dense, unsorted, a double
+        {-3, -1, 0, 2},                                      // below zero
+        {1, 1000000, 1000000000000, -9000000000000000000},  // far apart: the sorted form
+        {INT64_MIN, INT64_MAX},
+    };
+    // Every value of every set, its neighbours, and values that are no integer.
+    ASSERT_TRUE(db->exec("INSERT INTO w VALUES (NULL), (2.0), (2.5), ('2'), ('x'), (X'02')"));
+    for (const auto& set : sets)
+        for (std::int64_t x : set)
+            for (std::int64_t d : {-1, 0, 1}) {
+                if ((d < 0 && x == INT64_MIN) || (d > 0 && x == INT64_MAX)) continue;
+                ASSERT_TRUE(db->uitvoeren("INSERT INTO w VALUES (?1)", x + d));
+            }
+    for (const auto& set : sets) {
+        ASSERT_TRUE(db->exec("DELETE FROM n"));
+        for (std::int64_t x : set) ASSERT_TRUE(db->uitvoeren("INSERT INTO n VALUES (?1)", x));
+        const Nummerset ns(set);
+        auto s = db->prepare(
+            "SELECT count(*), sum(vz_in(?1, x) = (typeof(x) = 'integer' AND x IN (SELECT x FROM n))), "
+            "sum(vz_in(?1, x)) FROM w");
+        ASSERT_TRUE(s.has_value());
+        s->bind(1, ns);
+        auto r = s->stap();
+        ASSERT_TRUE(r && *r) << (r ? "" : r.error());
+        EXPECT_EQ(s->geheel(1), s->geheel(0)) << "set of " << set.size();
+        std::vector<std::int64_t> uniek(set);
+        std::sort(uniek.begin(), uniek.end());
+        uniek.erase(std::unique(uniek.begin(), uniek.end()), uniek.end());
+        EXPECT_EQ(ns.grootte(), uniek.size());
+        std::int64_t aanwezig = 0;
+        for (std::int64_t x : uniek) aanwezig += ns.bevat(x) ? 1 : 0;
+        EXPECT_EQ(aanwezig, static_cast<std::int64_t>(uniek.size()));
+    }
+}
+
+// Without a set bound the statement fails instead of reading as if the set were empty, a value
+// from the SQL text is no set, and no view or trigger of a file can call the function.
+TEST(Db, NummersetAlleenGebonden) {
+    auto db = Db::geheugen();
+    ASSERT_TRUE(db.has_value());
+    for (const char* sql : {"SELECT vz_in(?1, 1)", "SELECT vz_in(1, 1)", "SELECT vz_in('vz_nummerset', 1)"}) {
+        auto s = db->prepare(sql);
+        ASSERT_TRUE(s.has_value()) << sql;
+        auto r = s->stap();
+        ASSERT_FALSE(r.has_value()) << sql;
+        EXPECT_NE(r.error().find("no set of numbers bound"), std::string::npos) << r.error();
+    }
+    ASSERT_TRUE(db->exec("CREATE TABLE t (x); CREATE VIEW v AS SELECT vz_in(NULL, x) AS i FROM t"));
+    auto s = db->prepare("SELECT i FROM v");
+    EXPECT_FALSE(s.has_value() && s->stap().has_value());
 }

@@ -237,7 +237,8 @@ TEST(Producten, ListFiguresAsThePlainReading) {
     const auto c = opslaan(t, {{"code", "C"}, {"prijs", 1}});  // no stock kept: no stock row
     opslaan(t, {{"code", "D"}, {"voorraadBijhouden", true}, {"beginvoorraad", 3}});  // never sold
     struct Document {
-        int handle, soort, status;
+        std::int64_t handle;
+        int soort, status;
         const char* datum;
         int voorschot = 0;
     };
@@ -252,13 +253,15 @@ TEST(Producten, ListFiguresAsThePlainReading) {
         {8, 1, 1, "2025-05-01"},     // a quote
         {9, 3, 0, "2025-05-02"},     // a draft
         {10, 0, 2, "2025-05-03"},    // still being created
+        // Far from the others: the counting invoices' handles no longer lie close together.
+        {5000000000000, 0, 2, "2025-07-01"},
     };
     for (const auto& d : documenten)
         t.rij("cards", {{"CardsHandle", d.handle}, {"MasterID", d.handle}, {"CardType", d.soort}, {"CardStatus", d.status},
                         {"CardDatum", d.datum}, {"IsVoorschotNota", d.voorschot}});
     t.rij("cardsindemaak", {{"CardsHandle", 10}, {"Sessie", "s"}, {"Begonnen", "2025-05-03 10:00:00"}});
     struct Regel {
-        int handle;
+        std::int64_t handle;
         Json product;
         double aantal;
         int soort = 0, tekst = 0;
@@ -266,7 +269,8 @@ TEST(Producten, ListFiguresAsThePlainReading) {
     const Regel regels[] = {
         {1, a, 2},    {1, nullptr, 9}, {1, b, 0.1},        {2, a, 3},  {2, b, 0.2},  {2, c, 1}, {3, a, 5},
         {3, b, 0.7},  {4, a, 1},       {5, a, -2},         {5, b, -0.1}, {6, a, 100}, {7, a, 50}, {8, a, 7},
-        {9, a, 8},    {10, a, 9},      {2, a, 11, 1},      {2, b, 0.3, 0, 1},
+        {9, a, 8},    {10, a, 9},      {2, a, 11, 1},      {2, b, 0.3, 0, 1}, {5000000000000, c, 4},
+        {5000000000000, a, 0.5},
     };
     int volgorde = 0;
     for (const auto& r : regels)
@@ -313,15 +317,16 @@ TEST(Producten, ListFiguresAsThePlainReading) {
         ASSERT_EQ((*l)["rows"].size(), 4u);
     }
     // What the fixture makes of it, so that the comparison above compares something: A's stock
-    // is 10 less its invoices and the credit note (2 + 3 + 5 + 1 - 2), B's the count less
-    // the sale after it and the correction, C has none, D its start.
+    // is 10 less its invoices and the credit note (2 + 3 + 5 + 1 - 2 + 0.5), B's the count less
+    // the sale after it and the correction, C has none, D its start; the far invoice counts.
     auto l = lijst(t, {{"vip", {{"van", "2025-01-01"}, {"tot", "2025-12-31"}}}});
     ASSERT_TRUE(l);
     const auto& rijen = (*l)["rows"];
-    EXPECT_EQ(rijen[0][13], 1.0);
+    EXPECT_EQ(rijen[0][13], 0.5);
     EXPECT_EQ(rijen[0][15], 1);  // below its threshold of 5
-    EXPECT_EQ(rijen[0][23], 2.0 + 3 - 2);  // not the other line type
+    EXPECT_EQ(rijen[0][23], 2.0 + 3 - 2 + 0.5);  // not the other line type
     EXPECT_TRUE(rijen[2][13].is_null());
+    EXPECT_EQ(rijen[2][23], 1.0 + 4);
     EXPECT_EQ(rijen[3][13], 3.0);
     EXPECT_TRUE(rijen[3][23].is_null());
 }
