@@ -247,8 +247,23 @@ function tabVolgtModule(naam, aan, main) {
 // A `Tabel` {columns, rows} as objects keyed by column name.
 function toObjects(tabel) {
   if (!tabel || !Array.isArray(tabel.columns) || !Array.isArray(tabel.rows)) return [];
-  // Plain loops: a list of many thousand rows is converted before its first paint.
+  // A list of many thousand rows is converted before its first paint. Each row is a copy of
+  // one object that has every column already, filled through the object's own (interned)
+  // names: no row grows one property at a time, and no name read from the answer is looked
+  // up again for every row. Names whose order an object does not keep (repeated ones, whole
+  // numbers, "__proto__") take the plain road.
   const kol = tabel.columns, n = kol.length, rijen = tabel.rows, uit = new Array(rijen.length);
+  const sjabloon = {};
+  for (let i = 0; i < n; ++i) sjabloon[kol[i]] = null;
+  const namen = Object.keys(sjabloon);
+  if (namen.length === n && namen.every((k, i) => k === kol[i])) {
+    for (let j = 0; j < rijen.length; ++j) {
+      const r = rijen[j], o = { ...sjabloon };
+      for (let i = 0; i < n; ++i) o[namen[i]] = r[i];
+      uit[j] = o;
+    }
+    return uit;
+  }
   for (let j = 0; j < rijen.length; ++j) {
     const r = rijen[j], o = {};
     for (let i = 0; i < n; ++i) o[kol[i]] = r[i];
@@ -617,6 +632,8 @@ class Grid {
     this.rows = [];
     this.view = [];
     this._vulBeurt = 0;  // the idle filling of texts that is current (`_tekstenVullen`)
+    this._voetOud = true;  // the footer is not yet that of `view`
+    this._hoogteGemeten = false;  // `rijHoogte` is that of a drawn row
     this.focusedKey = null;
     this.filter = null;
     this.zoek = '';
@@ -741,7 +758,8 @@ class Grid {
 
   setData(rows) {
     this.rows = Array.isArray(rows) ? rows : [];
-    for (const r of this.rows) r._t = null;
+    // Only rows that were drawn before carry texts; a fresh row gets none.
+    for (const r of this.rows) if (r._t) r._t = null;
     this._bereken();
     this._teken();
     this._tekstenVullen();
@@ -787,6 +805,7 @@ class Grid {
       }
     }
     this.view = v;
+    this._voetOud = true;
   }
 
   _teken(opnieuw) {
@@ -817,21 +836,30 @@ class Grid {
     if (b < n) regels.push(vul((n - b) * h));
     zetHtml(this.tbody, html`${regels}`);
     this.el.querySelector('.grid-leeg').textContent = this.view.length ? '' : this.emptyText;
-    if (this.footer) {
-      zetHtml(this.tfoot, html`<tr>${kol.map((k, i) => {
-        if (i === 0) return html`<td>${intFmt(this.view.length)}×</td>`;
-        if (!k.sum) return html`<td></td>`;
-        const som = this.view.reduce((s, r) => s + (Number(r[k.field]) || 0), 0);
-        return html`<td class="num">${k.type === 'money' ? fmtMoney(som) : intFmt(Math.round(som * 1000) / 1000)}</td>`;
-      })}</tr>`);
-    } else {
-      this.tfoot.replaceChildren();
+    // The footer sums the whole view: once for each new view, not at every scrolled frame.
+    if (this._voetOud) {
+      this._voetOud = false;
+      if (this.footer) {
+        zetHtml(this.tfoot, html`<tr>${kol.map((k, i) => {
+          if (i === 0) return html`<td>${intFmt(this.view.length)}×</td>`;
+          if (!k.sum) return html`<td></td>`;
+          const som = this.view.reduce((s, r) => s + (Number(r[k.field]) || 0), 0);
+          return html`<td class="num">${k.type === 'money' ? fmtMoney(som) : intFmt(Math.round(som * 1000) / 1000)}</td>`;
+        })}</tr>`);
+      } else {
+        this.tfoot.replaceChildren();
+      }
     }
-    // The spacers need the real row height; measured once on the first drawn row.
+    // The spacers need the real row height, measured on the first drawn row of the first
+    // drawing that shows one: reading it lays out the page at once, before the frame would.
+    if (this._hoogteGemeten) return;
     const eerste = this.tbody.querySelector('tr[data-i]');
-    if (!opnieuw && eerste && eerste.offsetHeight && eerste.offsetHeight !== h) {
-      this.rijHoogte = eerste.offsetHeight;
-      this._teken(true);
+    if (!opnieuw && eerste && eerste.offsetHeight) {
+      this._hoogteGemeten = true;
+      if (eerste.offsetHeight !== h) {
+        this.rijHoogte = eerste.offsetHeight;
+        this._teken(true);
+      }
     }
   }
 
