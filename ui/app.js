@@ -596,9 +596,35 @@ const GETALSOORTEN = new Set(['date', 'aantal', 'money', 'int', 'pct', 'status',
 // with its length, so that a longer number sorts after a shorter one. Null for any other
 // text, and for a number with a leading zero (which the collator reads as the same number)
 // or of more than 40 digits.
-const _EENVOUDIG = /^[ \-.0-9A-Za-z]*$/, _VOORLOOPNUL = /(^|[^0-9])0[0-9]|[0-9]{41}/;
-const _getalDeel = m => String.fromCharCode(0x2f + m.length) + m;
-const _snelSleutel = s => (_EENVOUDIG.test(s) && !_VOORLOOPNUL.test(s) ? s.toLowerCase().replace(/[0-9]+/g, _getalDeel) : null);
+// One walk over the text's codes makes it: a key for each of many thousand rows is made before
+// a sorted list's first paint, and a text without capitals or digits is its own key.
+const _cijfer = c => c >= 48 && c <= 57;
+function _snelSleutel(s) {
+  const n = s.length;
+  let hoofd = false, cijfers = false;
+  for (let i = 0; i < n; ++i) {
+    const c = s.charCodeAt(i);
+    if (c >= 65 && c <= 90) hoofd = true;
+    else if (_cijfer(c)) cijfers = true;
+    else if (!(c >= 97 && c <= 122) && c !== 32 && c !== 45 && c !== 46) return null;
+  }
+  const l = hoofd ? s.toLowerCase() : s;
+  if (!cijfers) return l;
+  let uit = '';
+  for (let i = 0; i < n;) {
+    let j = i + 1;
+    if (_cijfer(l.charCodeAt(i))) {
+      while (j < n && _cijfer(l.charCodeAt(j))) ++j;
+      if (j - i > 40 || (j - i > 1 && l.charCodeAt(i) === 48)) return null;
+      uit += String.fromCharCode(0x2f + j - i);
+    } else {
+      while (j < n && !_cijfer(l.charCodeAt(j))) ++j;
+    }
+    uit += l.slice(i, j);
+    i = j;
+  }
+  return uit;
+}
 
 function _celTekst(kol, rij) {
   const v = rij[kol.field];
