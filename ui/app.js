@@ -659,7 +659,6 @@ class Grid {
     this.view = [];
     this._vulBeurt = 0;  // the idle filling of texts that is current (`_tekstenVullen`)
     this._voetOud = true;  // the footer is not yet that of `view`
-    this._hoogteGemeten = false;  // `rijHoogte` is that of a drawn row
     this.focusedKey = null;
     this.filter = null;
     this.zoek = '';
@@ -876,16 +875,11 @@ class Grid {
         this.tfoot.replaceChildren();
       }
     }
-    // The spacers need the real row height, measured on the first drawn row of the first
-    // drawing that shows one: reading it lays out the page at once, before the frame would.
-    if (this._hoogteGemeten) return;
+    // The spacers need the real row height; measured once on the first drawn row.
     const eerste = this.tbody.querySelector('tr[data-i]');
-    if (!opnieuw && eerste && eerste.offsetHeight) {
-      this._hoogteGemeten = true;
-      if (eerste.offsetHeight !== h) {
-        this.rijHoogte = eerste.offsetHeight;
-        this._teken(true);
-      }
+    if (!opnieuw && eerste && eerste.offsetHeight && eerste.offsetHeight !== h) {
+      this.rijHoogte = eerste.offsetHeight;
+      this._teken(true);
     }
   }
 
