@@ -11,8 +11,9 @@
 // same columns as the list) asked over the same bridge ("schermtest_lijst"), as many of them
 // as the tab drew painted as a bare table ("<list>Kaal"). Beside them: the bridge calls' part
 // of each ("brug", "kaalBrug"), the table rows in the whole page after the tab's click
-// ("rijen", every tab's: no list puts more than a few hundred there) and the first click after
-// the start ("eerste", cold caches). A painted frame is two animation frames away, so some 17
+// ("rijen", every tab's: no list puts more than a few hundred there), the page's own part of
+// each ("pagina", from the last bridge answer to the painted rows; "kaalPagina" the same for the
+// peer) and the first click after the start ("eerste", cold caches). A painted frame is two animation frames away, so some 17
 // to 33 ms of each figure is the wait for the frame itself.
 // VZ_BENCH_FACTUREN sets another number of invoices (the other sizes follow in proportion).
 #include <string>
@@ -50,10 +51,10 @@ const rijenIn = (vak, klaar, ms = 50000) => new Promise((ja, nee) => {
   const k = setTimeout(() => { w.disconnect(); nee(new Error('geen rijen na ' + ms + ' ms')); }, ms);
   w.observe(vak, {childList: true, subtree: true});
 });
-// Every bridge call's time, summed per round.
+// Every bridge call's time, summed per round, and the moment the last one answered.
 const echt = window.api;
-let brug = 0;
-window.api = async (cmd, args) => { const t0 = performance.now(); try { return await echt(cmd, args); } finally { brug += performance.now() - t0; } };
+let brug = 0, antwoord = 0;
+window.api = async (cmd, args) => { const t0 = performance.now(); try { return await echt(cmd, args); } finally { antwoord = performance.now(); brug += antwoord - t0; } };
 const LIJSTEN = {
   Klanten: {tab: 'klanten', laad: () => reloadKlanten()},
   Producten: {tab: 'producten', laad: () => Producten.laad()},
@@ -72,7 +73,7 @@ const volgorde = )" + [] {
     return s + "]";
 }() + R"(;
 const uit = {};
-for (const n of volgorde) Object.assign(uit, {[n]: [], [n + 'Kaal']: [], [n + 'Brug']: [], [n + 'KaalBrug']: [], [n + 'Rijen']: 0});
+for (const n of volgorde) Object.assign(uit, {[n]: [], [n + 'Kaal']: [], [n + 'Brug']: [], [n + 'KaalBrug']: [], [n + 'Pagina']: [], [n + 'KaalPagina']: [], [n + 'Rijen']: 0});
 const tbodyVan = tab => document.querySelector('#' + tab + ' .grid tbody');
 // The tab's click, up to two frames after its rows are in, with the tab's reading of its
 // list; the first click after the start reads as the tab itself decides (the customers' list
@@ -87,7 +88,8 @@ const klik = async (L, eerste) => {
   if (!eerste) await L.laad();
   await rijenIn(vak, () => vak.querySelector('tr[data-i]'));
   await frame();
-  return performance.now() - t0;
+  const t1 = performance.now();
+  return [t1 - t0, t1 - antwoord];
 };
 // The customer's click in the customers' grid, after another customer was chosen.
 const klantKlik = async L => {
@@ -108,7 +110,8 @@ const klantKlik = async L => {
   tr.click();
   await rijenIn(fg.tbody, van(L.klant));
   await frame();
-  return performance.now() - t0;
+  const t1 = performance.now();
+  return [t1 - t0, t1 - antwoord];
 };
 // The peer: all the plain statement's rows over the bridge, the first `n` of them (as many
 // as the tab drew) painted as a bare table of texts. A bare table of all rows would take the
@@ -121,7 +124,7 @@ const kaal = async (naam, n) => {
   document.body.appendChild(kaalVak); kaalTeken(teksten); await frame();
   const t2 = performance.now();
   kaalVak.remove(); kaalVak.innerHTML = '';
-  return [t2 - t0, t1 - t0];
+  return [t2 - t0, t1 - t0, t2 - t1];
 };
 Object.assign(window, {LIJSTEN, volgorde, uit, klik, klantKlik, kaal, brugNu: () => brug, tbodyVan, stap: 0});
 return volgorde.length;
@@ -130,15 +133,18 @@ return volgorde.length;
 const std::string RONDE = R"(
 const naam = volgorde[stap % volgorde.length], L = LIJSTEN[naam], eerste = stap < volgorde.length;
 ++stap;
-const ms = L.klant ? await klantKlik(L) : await klik(L, eerste);
+const [ms, pagina] = L.klant ? await klantKlik(L) : await klik(L, eerste);
 const b = brugNu();
 // The rows the tab drew, and all the table rows in the page (every tab's).
 const getekend = (L.klant ? Facturen.grid().tbody : tbodyVan(L.tab)).querySelectorAll('tr[data-i]').length;
 const rijen = document.querySelectorAll('tr').length;
 uit[naam + 'Rijen'] = Math.max(uit[naam + 'Rijen'], rijen);
-const [k, kb] = await kaal(naam, getekend);
+const [k, kb, kp] = await kaal(naam, getekend);
 if (eerste) { uit[naam + 'Eerste'] = ms; uit[naam + 'KaalEerste'] = k; }
-else { uit[naam].push(ms); uit[naam + 'Brug'].push(b); uit[naam + 'Kaal'].push(k); uit[naam + 'KaalBrug'].push(kb); }
+else {
+  uit[naam].push(ms); uit[naam + 'Brug'].push(b); uit[naam + 'Kaal'].push(k); uit[naam + 'KaalBrug'].push(kb);
+  uit[naam + 'Pagina'].push(pagina); uit[naam + 'KaalPagina'].push(kp);
+}
 await wachtTotRustig(50000);
 return [naam, Math.round(ms), getekend, rijen, Math.round(k)];
 )";
@@ -159,6 +165,7 @@ void scherm(benchmark::State& state, const char* naam) {
     meting(state, m, naam, (n + "Kaal").c_str());
     if (!m.contains(n)) return;
     state.counters["brug_ms"] = mediaan(m[n + "Brug"]);
+    state.counters["pagina_ms"] = mediaan(m[n + "Pagina"]);
     state.counters["rijen"] = m.value(n + "Rijen", 0.0);
     state.counters["eerste_ms"] = m.value(n + "Eerste", 0.0);
 }
@@ -169,6 +176,7 @@ void kaal(benchmark::State& state, const char* naam) {
     meting(state, m, (n + "Kaal").c_str(), nullptr);
     if (!m.contains(n)) return;
     state.counters["brug_ms"] = mediaan(m[n + "KaalBrug"]);
+    state.counters["pagina_ms"] = mediaan(m[n + "KaalPagina"]);
     state.counters["eerste_ms"] = m.value(n + "KaalEerste", 0.0);
 }
 

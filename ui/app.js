@@ -247,8 +247,23 @@ function tabVolgtModule(naam, aan, main) {
 // A `Tabel` {columns, rows} as objects keyed by column name.
 function toObjects(tabel) {
   if (!tabel || !Array.isArray(tabel.columns) || !Array.isArray(tabel.rows)) return [];
-  // Plain loops: a list of many thousand rows is converted before its first paint.
+  // A list of many thousand rows is converted before its first paint. Each row is a copy of
+  // one object that has every column already, filled through the object's own (interned)
+  // names: no row grows one property at a time, and no name read from the answer is looked
+  // up again for every row. Names whose order an object does not keep (repeated ones, whole
+  // numbers, "__proto__") take the plain road.
   const kol = tabel.columns, n = kol.length, rijen = tabel.rows, uit = new Array(rijen.length);
+  const sjabloon = {};
+  for (let i = 0; i < n; ++i) sjabloon[kol[i]] = null;
+  const namen = Object.keys(sjabloon);
+  if (namen.length === n && namen.every((k, i) => k === kol[i])) {
+    for (let j = 0; j < rijen.length; ++j) {
+      const r = rijen[j], o = { ...sjabloon };
+      for (let i = 0; i < n; ++i) o[namen[i]] = r[i];
+      uit[j] = o;
+    }
+    return uit;
+  }
   for (let j = 0; j < rijen.length; ++j) {
     const r = rijen[j], o = {};
     for (let i = 0; i < n; ++i) o[kol[i]] = r[i];
@@ -581,9 +596,35 @@ const GETALSOORTEN = new Set(['date', 'aantal', 'money', 'int', 'pct', 'status',
 // with its length, so that a longer number sorts after a shorter one. Null for any other
 // text, and for a number with a leading zero (which the collator reads as the same number)
 // or of more than 40 digits.
-const _EENVOUDIG = /^[ \-.0-9A-Za-z]*$/, _VOORLOOPNUL = /(^|[^0-9])0[0-9]|[0-9]{41}/;
-const _getalDeel = m => String.fromCharCode(0x2f + m.length) + m;
-const _snelSleutel = s => (_EENVOUDIG.test(s) && !_VOORLOOPNUL.test(s) ? s.toLowerCase().replace(/[0-9]+/g, _getalDeel) : null);
+// One walk over the text's codes makes it: a key for each of many thousand rows is made before
+// a sorted list's first paint, and a text without capitals or digits is its own key.
+const _cijfer = c => c >= 48 && c <= 57;
+function _snelSleutel(s) {
+  const n = s.length;
+  let hoofd = false, cijfers = false;
+  for (let i = 0; i < n; ++i) {
+    const c = s.charCodeAt(i);
+    if (c >= 65 && c <= 90) hoofd = true;
+    else if (_cijfer(c)) cijfers = true;
+    else if (!(c >= 97 && c <= 122) && c !== 32 && c !== 45 && c !== 46) return null;
+  }
+  const l = hoofd ? s.toLowerCase() : s;
+  if (!cijfers) return l;
+  let uit = '';
+  for (let i = 0; i < n;) {
+    let j = i + 1;
+    if (_cijfer(l.charCodeAt(i))) {
+      while (j < n && _cijfer(l.charCodeAt(j))) ++j;
+      if (j - i > 40 || (j - i > 1 && l.charCodeAt(i) === 48)) return null;
+      uit += String.fromCharCode(0x2f + j - i);
+    } else {
+      while (j < n && !_cijfer(l.charCodeAt(j))) ++j;
+    }
+    uit += l.slice(i, j);
+    i = j;
+  }
+  return uit;
+}
 
 function _celTekst(kol, rij) {
   const v = rij[kol.field];
@@ -617,6 +658,7 @@ class Grid {
     this.rows = [];
     this.view = [];
     this._vulBeurt = 0;  // the idle filling of texts that is current (`_tekstenVullen`)
+    this._voetOud = true;  // the footer is not yet that of `view`
     this.focusedKey = null;
     this.filter = null;
     this.zoek = '';
@@ -741,7 +783,8 @@ class Grid {
 
   setData(rows) {
     this.rows = Array.isArray(rows) ? rows : [];
-    for (const r of this.rows) r._t = null;
+    // Only rows that were drawn before carry texts; a fresh row gets none.
+    for (const r of this.rows) if (r._t) r._t = null;
     this._bereken();
     this._teken();
     this._tekstenVullen();
@@ -787,6 +830,7 @@ class Grid {
       }
     }
     this.view = v;
+    this._voetOud = true;
   }
 
   _teken(opnieuw) {
@@ -817,15 +861,19 @@ class Grid {
     if (b < n) regels.push(vul((n - b) * h));
     zetHtml(this.tbody, html`${regels}`);
     this.el.querySelector('.grid-leeg').textContent = this.view.length ? '' : this.emptyText;
-    if (this.footer) {
-      zetHtml(this.tfoot, html`<tr>${kol.map((k, i) => {
-        if (i === 0) return html`<td>${intFmt(this.view.length)}×</td>`;
-        if (!k.sum) return html`<td></td>`;
-        const som = this.view.reduce((s, r) => s + (Number(r[k.field]) || 0), 0);
-        return html`<td class="num">${k.type === 'money' ? fmtMoney(som) : intFmt(Math.round(som * 1000) / 1000)}</td>`;
-      })}</tr>`);
-    } else {
-      this.tfoot.replaceChildren();
+    // The footer sums the whole view: once for each new view, not at every scrolled frame.
+    if (this._voetOud) {
+      this._voetOud = false;
+      if (this.footer) {
+        zetHtml(this.tfoot, html`<tr>${kol.map((k, i) => {
+          if (i === 0) return html`<td>${intFmt(this.view.length)}×</td>`;
+          if (!k.sum) return html`<td></td>`;
+          const som = this.view.reduce((s, r) => s + (Number(r[k.field]) || 0), 0);
+          return html`<td class="num">${k.type === 'money' ? fmtMoney(som) : intFmt(Math.round(som * 1000) / 1000)}</td>`;
+        })}</tr>`);
+      } else {
+        this.tfoot.replaceChildren();
+      }
     }
     // The spacers need the real row height; measured once on the first drawn row.
     const eerste = this.tbody.querySelector('tr[data-i]');

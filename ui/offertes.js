@@ -162,7 +162,15 @@ const DocLijst = (() => {
     }
     function bewaar(sleutel, v) { try { localStorage.setItem(sleutel, v); } catch (e) { /* no storage */ } }
 
-    const jaarVan = r => (Number(r.CardDatum) >= 2 ? dagNaarIso(r.CardDatum).slice(0, 4) : '');
+    // The year of each day once: the filter buttons ask it of every row at every reading.
+    const jaarVanDag = new Map();
+    const jaarVan = r => {
+      const d = Number(r.CardDatum);
+      if (!(d >= 2)) return '';
+      let j = jaarVanDag.get(d);
+      if (j === undefined) { j = dagNaarIso(d).slice(0, 4); jaarVanDag.set(d, j); }
+      return j;
+    };
     const inJaar = r => jaar === 'alle' || jaarVan(r) === jaar;
     const filterTest = () => (cfg.filters.find(f => f[0] === filter) || cfg.filters[0])[2];
 

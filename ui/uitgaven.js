@@ -317,7 +317,7 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
   function jarenZetten() {
     const sel = el.querySelector('#uitgJaar');
     const j = gekozenJaar();
-    const jaren = new Set(rijen.map(r => String(r.Jaar)).filter(x => /^\d{4}$/.test(x)));
+    const jaren = new Set([...new Set(rijen.map(r => String(r.Jaar)))].filter(x => /^\d{4}$/.test(x)));
     jaren.add(String(new Date().getFullYear()));
     if (j !== 'alle') jaren.add(j);
     sel.textContent = '';

@@ -351,3 +351,90 @@ return uit;)"});
     EXPECT_TRUE(r.waarden[0]["getekend"].get<bool>()) << r.waarden[0];
     EXPECT_TRUE(r.waarden[0]["inZicht"].get<bool>()) << r.waarden[0];
 }
+
+// A table of the back end as objects: the same objects as one made column by column for each
+// row (the same names in the same order, the same values, a row shorter than its columns with
+// the rest undefined, one longer without its extra cells), for plain names and for names an
+// object orders or keeps otherwise (repeated, whole numbers, "__proto__", "constructor"), and
+// every row an object of its own that a change to another leaves as it was.
+TEST_F(LijstenScherm, EenTabelWordtDezelfdeObjectenAlsVeldVoorVeld) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    auto r = draai({R"(
+const gewoon = t => t.rows.map(r => { const o = {}; t.columns.forEach((k, i) => { o[k] = r[i]; }); return o; });
+const beschrijf = o => ({ namen: Object.keys(o), waarden: Object.keys(o).map(k => (o[k] === undefined ? '<undefined>' : o[k])),
+  proto: Object.getPrototypeOf(o) === Object.prototype ? 'object' : Object.getPrototypeOf(o) === null ? 'null' : 'ander' });
+const cellen = [[1, 'Klant 1', null, 12.5, true], [2, '', 0, -0.01, false], [3, 'Één', undefined], [4, 'x', 'y', 1, 0, 'te veel'], []];
+const tabellen = {
+  gewoon: ['KlantID', 'Bedrijfsnaam', 'Postcode', 'Saldo', 'Actief'],
+  herhaald: ['KlantID', 'Naam', 'KlantID', 'Saldo', 'Naam'],
+  getallen: ['KlantID', '1', '0', 'Saldo', '10'],
+  proto: ['KlantID', '__proto__', 'Naam', 'Saldo', 'Actief'],
+  constructor: ['constructor', 'toString', 'hasOwnProperty', 'valueOf', 'Naam'],
+  leeg: [],
+};
+const uit = {};
+for (const [naam, columns] of Object.entries(tabellen)) {
+  const t = { columns, rows: cellen.map(r => r.slice()) };
+  const a = toObjects(t), b = gewoon(t);
+  uit[naam] = JSON.stringify(a.map(beschrijf)) === JSON.stringify(b.map(beschrijf)) ? 'gelijk' : JSON.stringify([a.map(beschrijf), b.map(beschrijf)]);
+}
+// Rows of their own: a change to one row, or a new name on it, is not seen in another or in a
+// table converted after it.
+const t = { columns: ['KlantID', 'Naam'], rows: [[1, 'a'], [2, 'b']] };
+const [x, y] = toObjects(t);
+x.Naam = 'veranderd'; x.Extra = 1;
+const [z] = toObjects(t);
+uit.eigen = y.Naam === 'b' && !('Extra' in y) && z.Naam === 'a' && !('Extra' in z) && x !== y;
+uit.geenTabel = [null, undefined, {}, { columns: [] }, { rows: [] }].map(v => toObjects(v).length);
+return uit;)"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 1u);
+    const SJson& uit = r.waarden[0];
+    for (const char* naam : {"gewoon", "herhaald", "getallen", "proto", "constructor", "leeg"})
+        EXPECT_EQ(uit[naam], "gelijk") << naam;
+    EXPECT_TRUE(uit["eigen"].get<bool>()) << uit;
+    EXPECT_EQ(uit["geenTabel"], SJson::array({0, 0, 0, 0, 0})) << uit;
+}
+
+// A list's footer shows the count and sums of the rows it shows: after new data, a filter, a
+// search, a sort, a column hidden and shown again, and a scroll to far below (which draws
+// other rows, not other sums).
+TEST_F(LijstenScherm, DeVoetVanEenLijstTeltWatZeToont) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    auto r = draai({R"(
+const vak = document.createElement('div');
+vak.style.cssText = 'position:fixed;left:20px;top:100px;width:700px;height:400px;display:flex;flex-direction:column;z-index:70;background:#fff';
+document.body.append(vak);
+const g = new Grid(vak, { id: 'proef-voet', key: 'n', footer: true, columns: [{ field: 'n', title: 'Nr', type: 'int' },
+  { field: 't', title: 'Tekst' }, { field: 'bedrag', title: 'Bedrag', type: 'money', sum: true },
+  { field: 'stuks', title: 'Stuks', type: 'int', sum: true }] });
+const maak = d => Array.from({ length: 3000 }, (_, i) => ({ n: i + 1, t: 'Regel ' + (i + 1), bedrag: (i % 100) * 0.25 + d, stuks: i % 7 }));
+// What the footer should say: the count, and per column its sum or nothing.
+const verwacht = () => g.columns.map((k, i) => (i === 0 ? intFmt(g.view.length) + '×' : !k.sum ? ''
+  : k.type === 'money' ? fmtMoney(g.view.reduce((s, r) => s + r[k.field], 0)) : intFmt(g.view.reduce((s, r) => s + r[k.field], 0))));
+const voet = () => [...g.tfoot.querySelectorAll('td')].map(td => td.textContent);
+const uit = [];
+const kijk = naam => uit.push({ naam, getoond: voet(), verwacht: verwacht(), rijen: g.view.length });
+g.setData(maak(0)); kijk('data');
+g.setFilter(r => r.stuks > 2); kijk('filter');
+g.setSearch('regel 1'); kijk('zoeken');
+vak.querySelector('th[data-f="bedrag"]').click(); kijk('sorteren');
+g.setData(maak(1)); kijk('nieuwe data');
+g.alleKolommen.find(k => k.field === 'bedrag').hidden = true; g.herschik(); kijk('kolom weg');
+g.alleKolommen.find(k => k.field === 'bedrag').hidden = false; g.herschik(); kijk('kolom terug');
+g.setSearch(''); g.setFilter(null);
+g.scroll.scrollTop = 2500 * g.rijHoogte;
+await wacht(() => g.tbody.querySelector('tr[data-i="2500"]'));
+kijk('gescrold');
+uit.push({ naam: 'verder getekend', getoond: !!g.tbody.querySelector('tr[data-i="2500"]'), verwacht: true });
+vak.remove();
+return uit;)"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 1u);
+    const SJson& uit = r.waarden[0];
+    ASSERT_EQ(uit.size(), 9u) << uit;
+    for (const auto& m : uit) EXPECT_EQ(m["getoond"], m["verwacht"]) << m;
+    // The filter and the search each leave fewer rows, so the footer changed with them.
+    EXPECT_GT(uit[0]["rijen"].get<int>(), uit[1]["rijen"].get<int>());
+    EXPECT_GT(uit[1]["rijen"].get<int>(), uit[2]["rijen"].get<int>());
+}
