@@ -5,8 +5,7 @@
 #include <ctime>
 #include <unordered_map>
 
-#include <sqlite3.h>
-
+#include "db/hulp.h"
 #include "document/jsongetallen.h"
 #include "document/reeksvolgorde.h"
 #include "kern/jsontekst.h"
@@ -355,48 +354,6 @@ Uitkomst<Stmt> reeks_statement(Db& db, const ReeksFilter& f, std::string_view vo
     return s;
 }
 
-// A stored text that is a date of the calendar written as "%Y-%m-%d": SQLite's date() gives
-// it back as it is.
-bool is_kale_datum(std::string_view t) {
-    auto cijfers = [&](std::size_t van, std::size_t n) {
-        int w = 0;
-        for (std::size_t i = van; i < van + n; ++i) {
-            if (t[i] < '0' || t[i] > '9') return -1;
-            w = w * 10 + (t[i] - '0');
-        }
-        return w;
-    };
-    if (t.size() != 10 || t[4] != '-' || t[7] != '-') return false;
-    const int j = cijfers(0, 4), m = cijfers(5, 2), d = cijfers(8, 2);
-    if (j < 0 || m < 1 || m > 12 || d < 1) return false;
-    const bool schrikkel = (j % 4 == 0 && j % 100 != 0) || j % 400 == 0;
-    constexpr int dagen[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return d <= dagen[m - 1] + (m == 2 && schrikkel ? 1 : 0);
-}
-
-// Column `c` of `s` as IFNULL(date(c), '') gives it: a bare date as it stands (the schema
-// holds the documents' dates to that form), NULL as '', anything else a file may hold (another
-// form of a time, a day number) through SQLite's own date().
-void datum_lezen(Db& db, const Stmt& s, int c, std::string& uit) {
-    const Kolomsoort soort = s.soort(c);
-    if (soort == Kolomsoort::null) {
-        uit.clear();
-        return;
-    }
-    if (soort == Kolomsoort::tekst) {
-        const std::string_view t = s.tekst_zicht(c);
-        if (is_kale_datum(t)) {
-            uit.assign(t);
-            return;
-        }
-    }
-    uit.clear();
-    auto q = db.prepare("SELECT IFNULL(date(?1), '')");
-    if (!q) return;
-    sqlite3_bind_value(q->ruw(), 1, sqlite3_column_value(s.ruw(), c));
-    if (auto r = q->stap(); r && *r) uit.assign(q->tekst_zicht(0));
-}
-
 // One row of reeks_statement into `d`; the texts are assigned into the strings `d` holds, so
 // that a row read over an earlier one reuses their room.
 void reeks_rij_lezen(Db& db, const Stmt& s, ReeksDocument& d) {
@@ -407,8 +364,8 @@ void reeks_rij_lezen(Db& db, const Stmt& s, ReeksDocument& d) {
     d.soort.assign(type == 1 ? "offerte" : type != 0 ? "order" : s.geheel(4) ? "credit" : "factuur");
     d.status = s.geheel(5);
     d.status_tekst.assign(s.tekst_zicht(6));
-    datum_lezen(db, s, 7, d.datum);
-    datum_lezen(db, s, 8, d.vervaldatum);
+    datumkolom_lezen(db, s, 7, Datumvorm::datum, d.datum);
+    datumkolom_lezen(db, s, 8, Datumvorm::datum, d.vervaldatum);
     d.klant_id = s.geheel(9);
     d.bedrijfsnaam.assign(s.tekst_zicht(10));
     d.volledige_naam.assign(s.tekst_zicht(11));
