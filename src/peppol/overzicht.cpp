@@ -99,17 +99,21 @@ std::string peppol_verzendingen_sql(Db& db) {
     // order a subquery by a column of the outer query, so the smallest distance is found with
     // MIN over "distance as fixed-width text, then the name" (a distance below 0.001 always
     // prints as eleven characters) and the name cut off behind it: one lookup per sending.
+    // Only a day number can lie near a log entry's: a sending with a text moment asks nothing
+    // of the log.
     const std::string door =
         actielog_heeft_door(db)
-            ? "(SELECT substr(MIN(printf('%.9f', ABS(a.EventDate - pc.DateCreate)) || a.Door), 12) "
+            ? "CASE WHEN typeof(pc.DateCreate) IN ('integer', 'real') THEN "
+              "(SELECT substr(MIN(printf('%.9f', ABS(a.EventDate - pc.DateCreate)) || a.Door), 12) "
               "FROM cardactionlog a WHERE a.CardsHandle = pc.CardsHandle AND a.Category = 11 "
-              "AND typeof(pc.DateCreate) IN ('integer', 'real') AND ABS(a.EventDate - pc.DateCreate) < 0.001)"
+              "AND ABS(a.EventDate - pc.DateCreate) < 0.001) END"
             : "NULL";
-    // The newest state row of the message (the last written), found once and joined.
+    // The newest state row of the message (the last written), found once and joined. A text
+    // moment comes as stored: the reader gives it as datetime() would (see Bron).
     return
         "SELECT pc.UniquePK, pc.CardsHandle, "
         "CASE WHEN typeof(pc.DateCreate) IN ('integer', 'real') THEN datetime(pc.DateCreate + 2415018.5) "
-        "ELSE datetime(pc.DateCreate) END, "
+        "ELSE pc.DateCreate END, "
         "COALESCE(NULLIF(UPPER(TRIM(pi.InvoiceFolder)), ''), 'AANGEBODEN'), IFNULL(pi.DetailedStatus, ''), "
         "IFNULL(pc.InvoiceID, ''), IFNULL(pi.InvoiceRecipient, ''), IFNULL(" + door + ", ''), " +
         DOCUMENT_KOLOMMEN +
@@ -124,12 +128,24 @@ namespace {
 
 // The statements over what went out: sendings and attempts give the same columns (id,
 // invoice, moment, folder, reason, message, address, sender, the six document columns, the
-// day number; see Kolom), the row's key prefix and its kind.
+// day number; see Kolom), the row's key prefix and its kind. A source whose moment comes as
+// stored has it read as datetime() gives it (most are in that form already, and are not
+// parsed again).
 struct Bron {
     std::string sql;
     const char* voorvoegsel;
     const char* soort;
+    bool moment_als_datumtijd = false;
 };
+
+// The row's moment: into `buffer` where the source's is read as datetime() gives it.
+std::string_view moment_lezen(Db& db, const Stmt& s, const Bron& b, std::string& buffer) {
+    if (b.moment_als_datumtijd) {
+        datumkolom_lezen(db, s, MOMENT, Datumvorm::datumtijd, buffer);
+        return buffer;
+    }
+    return s.is_null(MOMENT) ? std::string_view() : s.tekst_zicht(MOMENT);
+}
 
 Uitkomst<std::vector<Bron>> uitgaande_bronnen(Db& db) {
     std::map<std::string_view, bool> er;
@@ -139,7 +155,8 @@ Uitkomst<std::vector<Bron>> uitgaande_bronnen(Db& db) {
         er[tabel] = *b;
     }
     std::vector<Bron> bronnen;
-    if (er["peppolcards"] && er["peppolinvoices"]) bronnen.push_back({peppol_verzendingen_sql(db), "v", "verzonden"});
+    if (er["peppolcards"] && er["peppolinvoices"])
+        bronnen.push_back({peppol_verzendingen_sql(db), "v", "verzonden", true});
     if (er["peppolpogingen"])
         bronnen.push_back(
             {std::string("SELECT p.ID, p.CardsHandle, substr(p.Moment, 1, 19), 'GEWEIGERD', p.Fout, '', '', p.Door, ") +
@@ -168,7 +185,7 @@ Uitkomst<void> uitgaande_lezen(Db& db, Rij&& rij) {
 }
 
 // The row as a tree, filled in key order with a hint, which spares the map its searches.
-Json uitgaande_rij(const Stmt& s, const Bron& b) {
+Json uitgaande_rij(Db& db, const Stmt& s, const Bron& b) {
     Json rij = Json::object();
     auto& o = rij.get_ref<Json::object_t&>();
     auto zet = [&](const char* sleutel, Json waarde) { o.emplace_hint(o.end(), sleutel, std::move(waarde)); };
@@ -180,7 +197,8 @@ Json uitgaande_rij(const Stmt& s, const Bron& b) {
     zet("cardsHandle", s.is_null(HANDLE) ? Json(nullptr) : Json(s.geheel(HANDLE)));
     zet("door", tekst_of_leeg(s, DOOR));
     zet("map", tekst_of_leeg(s, MAP));
-    zet("moment", tekst_of_leeg(s, MOMENT));
+    std::string moment;
+    zet("moment", std::string(moment_lezen(db, s, b, moment)));
     zet("nummer", tekst_of_leeg(s, NUMMER));
     zet("reden", tekst_of_leeg(s, REDEN));
     zet("relatie", tekst_of_leeg(s, RELATIE));
@@ -193,7 +211,8 @@ Json uitgaande_rij(const Stmt& s, const Bron& b) {
 
 // The same row written as its text, key for key as uitgaande_rij, but for "opgelost", which
 // the caller writes between the two parts once all rows are known.
-UitgaandeTekst uitgaande_rij_schrijven(JsonSchrijver& w, const Stmt& s, const Bron& b) {
+UitgaandeTekst uitgaande_rij_schrijven(Db& db, JsonSchrijver& w, const Stmt& s, const Bron& b,
+                                      std::string& buffer) {
     auto tekst = [&](const char* sleutel, int c) {
         w.ruw(sleutel);
         w.tekst(s.is_null(c) ? std::string_view() : s.tekst_zicht(c));
@@ -215,7 +234,8 @@ UitgaandeTekst uitgaande_rij_schrijven(JsonSchrijver& w, const Stmt& s, const Br
     geheel_of_null(",\"cardsHandle\":", HANDLE);
     tekst(",\"door\":", DOOR);
     tekst(",\"map\":", MAP);
-    tekst(",\"moment\":", MOMENT);
+    w.ruw(",\"moment\":");
+    w.tekst(moment_lezen(db, s, b, buffer));
     tekst(",\"nummer\":", NUMMER);
     u.midden = w.grootte();
     tekst(",\"reden\":", REDEN);
@@ -280,7 +300,7 @@ Json bedrijven_lijst(const std::vector<PeppolBedrijf>& bedrijven) {
 Uitkomst<Json> peppol_overzicht(Db& db, const Sleutelbos& bos) {
     std::vector<Uitgaand> uit;
     auto r = uitgaande_lezen(db, [&](const Stmt& s, const Bron& b) {
-        uit.push_back({volgorde_lezen(s), uitgaande_rij(s, b)});
+        uit.push_back({volgorde_lezen(s), uitgaande_rij(db, s, b)});
     });
     if (!r) return fout(r.error());
     opgelost_en_ordenen(uit);
@@ -306,8 +326,9 @@ Uitkomst<Json> peppol_overzicht_geschreven(Db& db, const Sleutelbos& bos, Peppol
     std::vector<UitgaandeTekst> uit;
     JsonSchrijver rijen(1 << 20);
     if (!verborgen.uit) {
+        std::string moment;
         auto r = uitgaande_lezen(db, [&](const Stmt& s, const Bron& b) {
-            uit.push_back(uitgaande_rij_schrijven(rijen, s, b));
+            uit.push_back(uitgaande_rij_schrijven(db, rijen, s, b, moment));
         });
         if (!r) return fout(r.error());
     }
