@@ -310,12 +310,18 @@ Uitkomst<Stmt> reeks_statement(Db& db, const ReeksFilter& f, std::string_view vo
     auto bereik = reeks_bereik(db, f);
     if (!bereik) return fout(bereik.error());
     if (aantal) *aantal = bereik->aantal;
-    // Only the kinds asked for are read: a search for invoices reads no quotes or orders.
+    // Documents being made are no candidates; most of the time there are none, and then no
+    // document is looked up among them.
+    auto in_de_maak = geheel_lezen(db, "SELECT EXISTS (SELECT 1 FROM cardsindemaak)");
+    if (!in_de_maak) return fout(in_de_maak.error());
+    // Only the kinds asked for are read: a search for invoices reads no quotes or orders. The
+    // period is one BETWEEN, so that each document's date() is worked out once: with a bound
+    // missing, '' and '~' lie below and above every date date() writes.
     const std::string voorwaarde =
         "c.KlantID >= 1 AND c.CardType IN (" + reeks_soorten_sql(f) +
-        ") AND IFNULL(c.CardStatus, 0) NOT IN (5, 8)\n"
-        "  AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle)\n"
-        "  AND (?1 IS NULL OR date(c.CardDatum) >= ?1) AND (?2 IS NULL OR date(c.CardDatum) <= ?2)\n"
+        ") AND IFNULL(c.CardStatus, 0) NOT IN (5, 8)\n" +
+        (*in_de_maak ? "  AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle)\n" : "") +
+        "  AND (?1 IS NULL AND ?2 IS NULL OR date(c.CardDatum) BETWEEN IFNULL(?1, '') AND IFNULL(?2, '~'))\n"
         "  AND (?3 IS NULL OR c.KlantID = ?3) AND (?4 IS NULL OR c.CompanyID = ?4)\n"
         "  AND c.CardsHandle BETWEEN ?5 AND ?6";
     const auto bron = factuurstand_bron(db, voorwaarde);

@@ -202,6 +202,7 @@ TEST(ReeksZoek, Filters) {
         {{{"van", "2025-01-15"}, {"tot", "2025-01-31"}, {"klantId", 2}}, {"2025-12"}},
         {{{"van", "2025-01-16"}, {"tot", "2025-01-31"}}, {}},
         {{{"van", "2030-01-01"}}, {}},
+        {{{"tot", "2025-01-15"}}, {"2025-12", "F2025-99"}},
         {{{"nummerVan", "100"}, {"soorten", {"factuur"}}}, {"F2025-100"}},
         {{{"nummerVan", "12"}, {"nummerTot", "099"}, {"soorten", {"factuur"}}}, {"22", "2025-12", "F2025-99"}},
         {{{"status", "open"}, {"soorten", {"offerte"}}}, {}},
@@ -325,6 +326,32 @@ TEST(ReeksZoek, DatumsZoalsDateZeSchrijft) {
             EXPECT_EQ(r["datum"], s->tekst(0)) << r;
             EXPECT_EQ(r["vervaldatum"], s->tekst(1)) << r;
         }
+    }
+    // A period holds the documents whose date() lies in it, with one bound or both; a date
+    // that date() cannot read lies in no period. (Each period holds the first and the last
+    // of these documents, so that all of them are candidates.)
+    const std::pair<Json, Json> perioden[] = {
+        {"2024-01-01", nullptr}, {nullptr, "2024-02-29"}, {"2024-01-01", "2024-03-01"}, {"2024-01-05", "2024-02-29"}};
+    for (const auto& [van, tot] : perioden) {
+        Json args{{"klantId", 6}};
+        if (!van.is_null()) args["van"] = van;
+        if (!tot.is_null()) args["tot"] = tot;
+        auto s = z.db.prepare(
+            "SELECT CardsHandle FROM cards WHERE KlantID = 6 AND (?1 IS NULL OR date(CardDatum) >= ?1) AND "
+            "(?2 IS NULL OR date(CardDatum) <= ?2) ORDER BY CardsHandle");
+        ASSERT_TRUE(s);
+        s->bind(1, van.is_null() ? std::optional<std::string>() : std::optional<std::string>(van.get<std::string>()))
+            .bind(2, tot.is_null() ? std::optional<std::string>() : std::optional<std::string>(tot.get<std::string>()));
+        std::vector<std::int64_t> verwacht, gevonden;
+        while (*s->stap()) verwacht.push_back(s->geheel(0));
+        auto a = reeks_zoek_geschreven(z.db, args);
+        ASSERT_TRUE(a) << a.error();
+        const Json antwoord = Json::parse(json_schrijven(*a));
+        for (const auto& r : antwoord["documenten"]) gevonden.push_back(r["cardsHandle"]);
+        std::sort(gevonden.begin(), gevonden.end());
+        EXPECT_EQ(gevonden, verwacht) << args;
+        EXPECT_GT(verwacht.size(), 2u) << args;
+        EXPECT_LT(verwacht.size(), std::size(datums) - 2) << args;
     }
 }
 
