@@ -433,6 +433,45 @@ TEST(ReeksZoek, GeschrevenAntwoordIsDeTekstVanDeBoom) {
     taal_byte() = NL;
 }
 
+// File names that are alike without regard to case, in ASCII and beyond it, and one that a
+// second name's " (2)" would take: the written answer gives each the same unique name as the
+// tree, also over more names than fit in one block of the names kept.
+TEST(ReeksZoek, GeschrevenAntwoordHeeftDezelfdeUniekeNamen) {
+    taal_byte() = NL;
+    Zoekdata z;
+    std::string lang;
+    while (lang.size() < 120) lang += "Lange Naam ";
+    z.rij("klanten", {{"KlantID", 8}, {"Bedrijfsnaam", "Kort"}});
+    z.rij("klanten", {{"KlantID", 9}, {"Bedrijfsnaam", lang}});
+    std::int64_t h = 1000;
+    for (const char* nummer : {"R-1", "r-1", "R-1 (2)", "R-1", "Ä-1", "ä-1", "Ä-1 (2)", "ä-1"})
+        z.document(h++, {{"KlantID", 8}, {"CardID", 1}, {"FullCardID", nummer}});
+    for (int i = 0; i < 600; ++i) z.document(h++, {{"KlantID", 9}, {"CardID", 2 + i}, {"FullCardID", "L-" + std::to_string(i)}});
+    const std::pair<Json, int> gevallen[] = {
+        {{{"klantId", 8}}, 2},
+        {{{"klantId", 8}, {"sortering", "datum"}}, 2},
+        {{{"cardsHandles", {1003, 1000, 1001, 1002, 1005, 1004, 1007, 1006}}}, 2},
+        {Json::object(), 2},
+        {{{"klantId", 9}}, 0},
+    };
+    for (const auto& [args, drie] : gevallen) {
+        auto boom = reeks_zoek(z.db, args);
+        auto geschreven = reeks_zoek_geschreven(z.db, args);
+        ASSERT_TRUE(boom && geschreven) << args;
+        EXPECT_EQ(json_schrijven(*geschreven), boom->dump(-1, ' ', false, Json::error_handler_t::replace)) << args;
+        std::unordered_set<std::string> gevouwen;
+        int achtervoegsels = 0;
+        for (const auto& r : (*boom)["documenten"]) {
+            const std::string bestand = r["bestand"];
+            EXPECT_TRUE(gevouwen.insert(naar_kleine_letters(bestand)).second) << bestand;
+            achtervoegsels += bestand.find(" (3).pdf") != std::string::npos;
+        }
+        // Of R-1, r-1, R-1 (2) and R-1 one ends in " (3)", whatever their order; the same
+        // beyond ASCII.
+        EXPECT_EQ(achtervoegsels, drie) << args;
+    }
+}
+
 TEST(ReeksNamen, LijstVolgordeEnWeggevallen) {
     taal_byte() = EN;
     Zoekdata z;
