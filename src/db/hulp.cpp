@@ -153,16 +153,16 @@ bool begint_met_kale_datum(std::string_view t) {
     return d <= dagen[m - 1] + (m == 2 && schrikkel ? 1 : 0);
 }
 
-// The form the function gives back as it is. Only real days and times count: what SQLite
-// makes of another (30 February, hour 24) is left to SQLite.
-bool in_vorm(std::string_view t, Datumvorm vorm) {
+}  // namespace
+
+// Only real days and times count: what SQLite makes of another (30 February, hour 24) is left
+// to SQLite.
+bool in_datumvorm(std::string_view t, Datumvorm vorm) {
     if (vorm == Datumvorm::datum) return t.size() == 10 && begint_met_kale_datum(t);
     if (t.size() != 19 || !begint_met_kale_datum(t) || t[10] != ' ' || t[13] != ':' || t[16] != ':') return false;
     const int u = cijfers(t, 11, 2), m = cijfers(t, 14, 2), s = cijfers(t, 17, 2);
     return u >= 0 && u <= 23 && m >= 0 && m <= 59 && s >= 0 && s <= 59;
 }
-
-}  // namespace
 
 void datumkolom_lezen(Db& db, const Stmt& s, int c, Datumvorm vorm, std::string& uit) {
     const Kolomsoort soort = s.soort(c);
@@ -172,7 +172,7 @@ void datumkolom_lezen(Db& db, const Stmt& s, int c, Datumvorm vorm, std::string&
     }
     if (soort == Kolomsoort::tekst) {
         const std::string_view t = s.tekst_zicht(c);
-        if (in_vorm(t, vorm)) {
+        if (in_datumvorm(t, vorm)) {
             uit.assign(t);
             return;
         }

@@ -60,6 +60,8 @@ Uitkomst<std::array<std::string, 3>> drie_teksten_lezen(Stmt& stmt, std::int64_t
 // having every row's date parsed again by SQL.
 enum class Datumvorm { datum, datumtijd };
 void datumkolom_lezen(Db& db, const Stmt& s, int c, Datumvorm vorm, std::string& uit);
+// Whether the text is in that form: the function gives it back as it stands.
+bool in_datumvorm(std::string_view t, Datumvorm vorm);
 
 // Steps a bound statement to its end, one call of `rij` per row (with the statement, read
 // only); the first failure is the database's text.
