@@ -131,4 +131,57 @@ Uitkomst<std::array<std::string, 3>> drie_teksten_lezen(Stmt& stmt, std::int64_t
     return std::array<std::string, 3>{kolomwaarde_tekst(stmt, 0), kolomwaarde_tekst(stmt, 1), kolomwaarde_tekst(stmt, 2)};
 }
 
+namespace {
+
+// The digits t[van, van + n) as a number, or -1 where one is not a digit.
+int cijfers(std::string_view t, std::size_t van, std::size_t n) {
+    int w = 0;
+    for (std::size_t i = van; i < van + n; ++i) {
+        if (t[i] < '0' || t[i] > '9') return -1;
+        w = w * 10 + (t[i] - '0');
+    }
+    return w;
+}
+
+// Starts with "%Y-%m-%d" of a day that exists.
+bool begint_met_kale_datum(std::string_view t) {
+    if (t.size() < 10 || t[4] != '-' || t[7] != '-') return false;
+    const int j = cijfers(t, 0, 4), m = cijfers(t, 5, 2), d = cijfers(t, 8, 2);
+    if (j < 0 || m < 1 || m > 12 || d < 1) return false;
+    const bool schrikkel = (j % 4 == 0 && j % 100 != 0) || j % 400 == 0;
+    constexpr int dagen[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return d <= dagen[m - 1] + (m == 2 && schrikkel ? 1 : 0);
+}
+
+}  // namespace
+
+// Only real days and times count: what SQLite makes of another (30 February, hour 24) is left
+// to SQLite.
+bool in_datumvorm(std::string_view t, Datumvorm vorm) {
+    if (vorm == Datumvorm::datum) return t.size() == 10 && begint_met_kale_datum(t);
+    if (t.size() != 19 || !begint_met_kale_datum(t) || t[10] != ' ' || t[13] != ':' || t[16] != ':') return false;
+    const int u = cijfers(t, 11, 2), m = cijfers(t, 14, 2), s = cijfers(t, 17, 2);
+    return u >= 0 && u <= 23 && m >= 0 && m <= 59 && s >= 0 && s <= 59;
+}
+
+void datumkolom_lezen(Db& db, const Stmt& s, int c, Datumvorm vorm, std::string& uit) {
+    const Kolomsoort soort = s.soort(c);
+    if (soort == Kolomsoort::null) {
+        uit.clear();
+        return;
+    }
+    if (soort == Kolomsoort::tekst) {
+        const std::string_view t = s.tekst_zicht(c);
+        if (in_datumvorm(t, vorm)) {
+            uit.assign(t);
+            return;
+        }
+    }
+    uit.clear();
+    auto q = db.prepare(vorm == Datumvorm::datum ? "SELECT IFNULL(date(?1), '')" : "SELECT IFNULL(datetime(?1), '')");
+    if (!q) return;
+    sqlite3_bind_value(q->ruw(), 1, sqlite3_column_value(s.ruw(), c));
+    if (auto r = q->stap(); r && *r) uit.assign(q->tekst_zicht(0));
+}
+
 }  // namespace vz

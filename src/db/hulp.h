@@ -52,6 +52,17 @@ std::string kolomwaarde_tekst(const Stmt& s, int c);
 // kolomwaarde_tekst). No row is a failure with SQLite's own wording.
 Uitkomst<std::array<std::string, 3>> drie_teksten_lezen(Stmt& stmt, std::int64_t waarde);
 
+// Column `c` of the current row as SQLite's IFNULL(date(c), '') or IFNULL(datetime(c), '')
+// gives it, into `uit`: a text already in that function's form ("%Y-%m-%d", or
+// "%Y-%m-%d %H:%M:%S", a real day and time of the calendar) as it stands, which the
+// function gives back unchanged; NULL as ''; anything else (another form of a time, a day
+// number) through the function itself. A list reads its stored dates this way rather than
+// having every row's date parsed again by SQL.
+enum class Datumvorm { datum, datumtijd };
+void datumkolom_lezen(Db& db, const Stmt& s, int c, Datumvorm vorm, std::string& uit);
+// Whether the text is in that form: the function gives it back as it stands.
+bool in_datumvorm(std::string_view t, Datumvorm vorm);
+
 // Steps a bound statement to its end, one call of `rij` per row (with the statement, read
 // only); the first failure is the database's text.
 template <class F>

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <ctime>
+#include <memory>
 #include <unordered_map>
 
-#include <sqlite3.h>
-
+#include "db/hulp.h"
 #include "document/jsongetallen.h"
 #include "document/reeksvolgorde.h"
 #include "kern/jsontekst.h"
@@ -180,8 +180,10 @@ void reeks_rij_schrijven(JsonSchrijver& w, const ReeksDocument& d, const std::st
     w.tekst(bestand);
     w.ruw(",\"cardsHandle\":");
     w.geheel(d.cards_handle);
+    // The dates are as date() writes them, the kind and its name this file's own texts: UTF-8
+    // already.
     w.ruw(",\"datum\":");
-    w.tekst(d.datum);
+    w.tekst_utf8(d.datum);
     w.ruw(",\"excl\":");
     w.getal(d.excl);
     w.ruw(",\"incl\":");
@@ -195,9 +197,9 @@ void reeks_rij_schrijven(JsonSchrijver& w, const ReeksDocument& d, const std::st
     w.ruw(",\"openstaand\":");
     w.getal(d.openstaand);
     w.ruw(",\"soort\":");
-    w.tekst(d.soort);
+    w.tekst_utf8(d.soort);
     w.ruw(",\"soortTekst\":");
-    w.tekst(tekst(soort_drietal(d.soort)));
+    w.tekst_utf8(tekst(soort_drietal(d.soort)));
     w.ruw(",\"status\":");
     w.geheel(d.status);
     w.ruw(",\"statusTekst\":");
@@ -205,7 +207,7 @@ void reeks_rij_schrijven(JsonSchrijver& w, const ReeksDocument& d, const std::st
     w.ruw(",\"valuta\":");
     w.tekst(d.valuta);
     w.ruw(",\"vervaldatum\":");
-    w.tekst(d.vervaldatum);
+    w.tekst_utf8(d.vervaldatum);
     w.ruw('}');
 }
 
@@ -311,12 +313,18 @@ Uitkomst<Stmt> reeks_statement(Db& db, const ReeksFilter& f, std::string_view vo
     auto bereik = reeks_bereik(db, f);
     if (!bereik) return fout(bereik.error());
     if (aantal) *aantal = bereik->aantal;
-    // Only the kinds asked for are read: a search for invoices reads no quotes or orders.
+    // Documents being made are no candidates; most of the time there are none, and then no
+    // document is looked up among them.
+    auto in_de_maak = geheel_lezen(db, "SELECT EXISTS (SELECT 1 FROM cardsindemaak)");
+    if (!in_de_maak) return fout(in_de_maak.error());
+    // Only the kinds asked for are read: a search for invoices reads no quotes or orders. The
+    // period is one BETWEEN, so that each document's date() is worked out once: with a bound
+    // missing, '' and '~' lie below and above every date date() writes.
     const std::string voorwaarde =
         "c.KlantID >= 1 AND c.CardType IN (" + reeks_soorten_sql(f) +
-        ") AND IFNULL(c.CardStatus, 0) NOT IN (5, 8)\n"
-        "  AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle)\n"
-        "  AND (?1 IS NULL OR date(c.CardDatum) >= ?1) AND (?2 IS NULL OR date(c.CardDatum) <= ?2)\n"
+        ") AND IFNULL(c.CardStatus, 0) NOT IN (5, 8)\n" +
+        (*in_de_maak ? "  AND NOT EXISTS (SELECT 1 FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle)\n" : "") +
+        "  AND (?1 IS NULL AND ?2 IS NULL OR date(c.CardDatum) BETWEEN IFNULL(?1, '') AND IFNULL(?2, '~'))\n"
         "  AND (?3 IS NULL OR c.KlantID = ?3) AND (?4 IS NULL OR c.CompanyID = ?4)\n"
         "  AND c.CardsHandle BETWEEN ?5 AND ?6";
     const auto bron = factuurstand_bron(db, voorwaarde);
@@ -355,48 +363,6 @@ Uitkomst<Stmt> reeks_statement(Db& db, const ReeksFilter& f, std::string_view vo
     return s;
 }
 
-// A stored text that is a date of the calendar written as "%Y-%m-%d": SQLite's date() gives
-// it back as it is.
-bool is_kale_datum(std::string_view t) {
-    auto cijfers = [&](std::size_t van, std::size_t n) {
-        int w = 0;
-        for (std::size_t i = van; i < van + n; ++i) {
-            if (t[i] < '0' || t[i] > '9') return -1;
-            w = w * 10 + (t[i] - '0');
-        }
-        return w;
-    };
-    if (t.size() != 10 || t[4] != '-' || t[7] != '-') return false;
-    const int j = cijfers(0, 4), m = cijfers(5, 2), d = cijfers(8, 2);
-    if (j < 0 || m < 1 || m > 12 || d < 1) return false;
-    const bool schrikkel = (j % 4 == 0 && j % 100 != 0) || j % 400 == 0;
-    constexpr int dagen[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return d <= dagen[m - 1] + (m == 2 && schrikkel ? 1 : 0);
-}
-
-// Column `c` of `s` as IFNULL(date(c), '') gives it: a bare date as it stands (the schema
-// holds the documents' dates to that form), NULL as '', anything else a file may hold (another
-// form of a time, a day number) through SQLite's own date().
-void datum_lezen(Db& db, const Stmt& s, int c, std::string& uit) {
-    const Kolomsoort soort = s.soort(c);
-    if (soort == Kolomsoort::null) {
-        uit.clear();
-        return;
-    }
-    if (soort == Kolomsoort::tekst) {
-        const std::string_view t = s.tekst_zicht(c);
-        if (is_kale_datum(t)) {
-            uit.assign(t);
-            return;
-        }
-    }
-    uit.clear();
-    auto q = db.prepare("SELECT IFNULL(date(?1), '')");
-    if (!q) return;
-    sqlite3_bind_value(q->ruw(), 1, sqlite3_column_value(s.ruw(), c));
-    if (auto r = q->stap(); r && *r) uit.assign(q->tekst_zicht(0));
-}
-
 // One row of reeks_statement into `d`; the texts are assigned into the strings `d` holds, so
 // that a row read over an earlier one reuses their room.
 void reeks_rij_lezen(Db& db, const Stmt& s, ReeksDocument& d) {
@@ -407,8 +373,8 @@ void reeks_rij_lezen(Db& db, const Stmt& s, ReeksDocument& d) {
     d.soort.assign(type == 1 ? "offerte" : type != 0 ? "order" : s.geheel(4) ? "credit" : "factuur");
     d.status = s.geheel(5);
     d.status_tekst.assign(s.tekst_zicht(6));
-    datum_lezen(db, s, 7, d.datum);
-    datum_lezen(db, s, 8, d.vervaldatum);
+    datumkolom_lezen(db, s, 7, Datumvorm::datum, d.datum);
+    datumkolom_lezen(db, s, 8, Datumvorm::datum, d.vervaldatum);
     d.klant_id = s.geheel(9);
     d.bedrijfsnaam.assign(s.tekst_zicht(10));
     d.volledige_naam.assign(s.tekst_zicht(11));
@@ -483,8 +449,13 @@ std::string reeks_patroon_lezen(Db& db) {
 
 std::string documentsoort_naam(std::string_view soort) { return std::string(tekst(soort_drietal(soort))); }
 
-std::string reeks_bestandsnaam(std::string_view patroon, const ReeksDocument& d) {
-    std::string naam, buffer;
+namespace {
+
+// The file name of reeks_bestandsnaam into `naam`; `buffer` holds a part that had to be
+// cleaned. A search makes one name per row in the same two strings, so that their room is
+// taken once.
+void bestandsnaam_maken(std::string& naam, std::string& buffer, std::string_view patroon, const ReeksDocument& d) {
+    naam.clear();
     // Room for a usual name with its ".pdf" at once.
     naam.reserve(96);
     std::size_t begin = 0;
@@ -549,6 +520,13 @@ std::string reeks_bestandsnaam(std::string_view patroon, const ReeksDocument& d)
     naam.erase(kern_begin + kern.size());
     naam.erase(0, kern_begin);
     naam += ".pdf";
+}
+
+}  // namespace
+
+std::string reeks_bestandsnaam(std::string_view patroon, const ReeksDocument& d) {
+    std::string naam, buffer;
+    bestandsnaam_maken(naam, buffer, patroon, d);
     return naam;
 }
 
@@ -564,16 +542,80 @@ std::string vergelijkingsnaam(std::string_view naam) {
     return uit;
 }
 
-}  // namespace
-
-std::string unieke_bestandsnaam(std::string naam, std::unordered_set<std::string>& gebruikt) {
-    if (gebruikt.insert(vergelijkingsnaam(naam)).second) return naam;
+// `naam` made unique in place: `nieuw(n)` adds the case-folded form of n to the names given
+// out and tells whether it was not among them yet.
+template <class Nieuw>
+void uniek_maken(std::string& naam, Nieuw&& nieuw) {
+    if (nieuw(naam)) return;
     std::string_view stam(naam);
     if (stam.ends_with(".pdf")) stam.remove_suffix(4);
     for (std::uint64_t n = 2;; ++n) {
         std::string poging = std::string(stam) + " (" + std::to_string(n) + ").pdf";
-        if (gebruikt.insert(vergelijkingsnaam(poging)).second) return poging;
+        if (nieuw(poging)) {
+            naam = std::move(poging);
+            return;
+        }
     }
+}
+
+// The case-folded names one search has given out. They lie one after the other in blocks
+// that never move, and the set holds views of them: a row's name costs no string of its own.
+class GegevenNamen {
+public:
+    explicit GegevenNamen(std::size_t aantal) { set_.reserve(aantal); }
+
+    bool nieuw(std::string_view naam) {
+        const std::string_view v = vouwen(naam);
+        if (set_.insert(v).second) return true;
+        terug(v.size());
+        return false;
+    }
+
+private:
+    // Folded as vergelijkingsnaam folds: an ASCII name straight into the block.
+    std::string_view vouwen(std::string_view naam) {
+        char* p = plek(naam.size());
+        for (std::size_t i = 0; i < naam.size(); ++i) {
+            const char c = naam[i];
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                terug(naam.size());
+                const std::string klein = naar_kleine_letters(naam);
+                char* q = plek(klein.size());
+                std::copy(klein.begin(), klein.end(), q);
+                return {q, klein.size()};
+            }
+            p[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+        }
+        return {p, naam.size()};
+    }
+    char* plek(std::size_t n) {
+        if (n > vrij_) {
+            vrij_ = std::max<std::size_t>(n, 1 << 16);
+            blokken_.push_back(std::make_unique<char[]>(vrij_));
+            plek_ = blokken_.back().get();
+        }
+        char* p = plek_;
+        plek_ += n;
+        vrij_ -= n;
+        return p;
+    }
+    // The last n bytes handed out back to the block.
+    void terug(std::size_t n) {
+        plek_ -= n;
+        vrij_ += n;
+    }
+
+    std::unordered_set<std::string_view> set_;
+    std::vector<std::unique_ptr<char[]>> blokken_;
+    char* plek_ = nullptr;
+    std::size_t vrij_ = 0;
+};
+
+}  // namespace
+
+std::string unieke_bestandsnaam(std::string naam, std::unordered_set<std::string>& gebruikt) {
+    uniek_maken(naam, [&](std::string_view n) { return gebruikt.insert(vergelijkingsnaam(n)).second; });
+    return naam;
 }
 
 namespace {
@@ -626,8 +668,8 @@ Uitkomst<bool> reeks_rijen_schrijven(Db& db, const ReeksFilter& f, const std::st
     reeks_kop_schrijven(w, bedrijven);
     ReeksDocument d, vorige;
     bool eerst = true;
-    std::unordered_set<std::string> gebruikt;
-    gebruikt.reserve(aantal);
+    GegevenNamen gegeven(aantal);
+    std::string naam, buffer;
     while (true) {
         auto r = s->stap();
         if (!r) return fout(r.error());
@@ -640,7 +682,9 @@ Uitkomst<bool> reeks_rijen_schrijven(Db& db, const ReeksFilter& f, const std::st
             w.ruw(',');
         }
         eerst = false;
-        reeks_rij_schrijven(w, d, unieke_bestandsnaam(reeks_bestandsnaam(patroon, d), gebruikt));
+        bestandsnaam_maken(naam, buffer, patroon, d);
+        uniek_maken(naam, [&](std::string_view n) { return gegeven.nieuw(n); });
+        reeks_rij_schrijven(w, d, naam);
         // What the order compares of this row, for the next; assigned into the room held.
         vorige.cards_handle = d.cards_handle;
         vorige.nummer = d.nummer;
@@ -675,13 +719,15 @@ Uitkomst<Json> reeks_zoek_geschreven(Db& db, const Json& args) {
         for (const auto& d : rijen) ruimte += reeks_rij_ruimte(d);
         w = JsonSchrijver(ruimte);
         reeks_kop_schrijven(w, bedrijven);
-        std::unordered_set<std::string> gebruikt;
-        gebruikt.reserve(rijen.size());
+        GegevenNamen gegeven(rijen.size());
+        std::string naam, buffer;
         bool eerst = true;
         for (const auto& d : rijen) {
             if (!eerst) w.ruw(',');
             eerst = false;
-            reeks_rij_schrijven(w, d, unieke_bestandsnaam(reeks_bestandsnaam(patroon, d), gebruikt));
+            bestandsnaam_maken(naam, buffer, patroon, d);
+            uniek_maken(naam, [&](std::string_view n) { return gegeven.nieuw(n); });
+            reeks_rij_schrijven(w, d, naam);
         }
     }
     w.ruw("],\"patroon\":");

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "db/hulp.h"
 #include "db/staat.h"
 #include "gebruikers/aanmelding.h"
@@ -61,9 +63,16 @@ enum Kolom {
     BESTAAT, NUMMER, RELATIE, BEDRAG, VALUTA, BEDRIJF, TIJD
 };
 
-Volgorde volgorde_lezen(const Stmt& s) {
+// A row's day number (TIJD), none when it has none.
+struct Dagnummer {
+    bool er = false, geheel = false;
+    std::int64_t g = 0;
+    double d = 0;
+};
+
+Volgorde volgorde_lezen(const Stmt& s, const Dagnummer& t) {
     Volgorde v;
-    if (!s.is_null(TIJD)) v.tijd = s.getal(TIJD);
+    if (t.er) v.tijd = t.geheel ? static_cast<double>(t.g) : t.d;
     if (!s.is_null(HANDLE)) v.factuur = s.geheel(HANDLE);
     const std::string_view map = s.is_null(MAP) ? std::string_view() : s.tekst_zicht(MAP);
     v.mislukt = map == "FAILED" || map == "GEWEIGERD";
@@ -83,12 +92,6 @@ struct UitgaandeTekst {
     std::size_t begin = 0, midden = 0, eind = 0;
 };
 
-Json getal_of_null(const Stmt& s, int c) {
-    if (s.is_null(c)) return nullptr;
-    if (s.soort(c) == Kolomsoort::geheel) return s.geheel(c);
-    return s.getal(c);
-}
-
 Json tekst_of_leeg(const Stmt& s, int c) { return s.is_null(c) ? std::string() : s.tekst(c); }
 
 
@@ -99,22 +102,26 @@ std::string peppol_verzendingen_sql(Db& db) {
     // order a subquery by a column of the outer query, so the smallest distance is found with
     // MIN over "distance as fixed-width text, then the name" (a distance below 0.001 always
     // prints as eleven characters) and the name cut off behind it: one lookup per sending.
+    // Only a day number can lie near a log entry's: a sending with a text moment asks nothing
+    // of the log.
     const std::string door =
         actielog_heeft_door(db)
-            ? "(SELECT substr(MIN(printf('%.9f', ABS(a.EventDate - pc.DateCreate)) || a.Door), 12) "
+            ? "CASE WHEN typeof(pc.DateCreate) IN ('integer', 'real') THEN "
+              "(SELECT substr(MIN(printf('%.9f', ABS(a.EventDate - pc.DateCreate)) || a.Door), 12) "
               "FROM cardactionlog a WHERE a.CardsHandle = pc.CardsHandle AND a.Category = 11 "
-              "AND typeof(pc.DateCreate) IN ('integer', 'real') AND ABS(a.EventDate - pc.DateCreate) < 0.001)"
+              "AND ABS(a.EventDate - pc.DateCreate) < 0.001) END"
             : "NULL";
-    // The newest state row of the message (the last written), found once and joined.
+    // The newest state row of the message (the last written), found once and joined. A text
+    // moment comes as stored, without a day number: the reader gives it as datetime() would
+    // and works out its day number (see Bron).
     return
         "SELECT pc.UniquePK, pc.CardsHandle, "
         "CASE WHEN typeof(pc.DateCreate) IN ('integer', 'real') THEN datetime(pc.DateCreate + 2415018.5) "
-        "ELSE datetime(pc.DateCreate) END, "
+        "ELSE pc.DateCreate END, "
         "COALESCE(NULLIF(UPPER(TRIM(pi.InvoiceFolder)), ''), 'AANGEBODEN'), IFNULL(pi.DetailedStatus, ''), "
         "IFNULL(pc.InvoiceID, ''), IFNULL(pi.InvoiceRecipient, ''), IFNULL(" + door + ", ''), " +
         DOCUMENT_KOLOMMEN +
-        ", CASE WHEN typeof(pc.DateCreate) IN ('integer', 'real') THEN pc.DateCreate "
-        "ELSE julianday(pc.DateCreate) - 2415018.5 END "
+        ", CASE WHEN typeof(pc.DateCreate) IN ('integer', 'real') THEN pc.DateCreate END "
         "FROM peppolcards pc LEFT JOIN peppolinvoices pi ON pi.rowid = "
         "(SELECT MAX(p2.rowid) FROM peppolinvoices p2 WHERE p2.InvoiceID = pc.InvoiceID)" +
         document_joins("pc.CardsHandle");
@@ -124,12 +131,73 @@ namespace {
 
 // The statements over what went out: sendings and attempts give the same columns (id,
 // invoice, moment, folder, reason, message, address, sender, the six document columns, the
-// day number; see Kolom), the row's key prefix and its kind.
+// day number; see Kolom), the row's key prefix and its kind. A source whose moment comes as
+// stored has it read as datetime() gives it (most are in that form already, and are not
+// parsed again).
 struct Bron {
     std::string sql;
     const char* voorvoegsel;
     const char* soort;
+    bool moment_als_datumtijd = false;
 };
+
+// The row's moment: into `buffer` where the source's is read as datetime() gives it.
+std::string_view moment_lezen(Db& db, const Stmt& s, const Bron& b, std::string& buffer) {
+    if (b.moment_als_datumtijd) {
+        datumkolom_lezen(db, s, MOMENT, Datumvorm::datumtijd, buffer);
+        return buffer;
+    }
+    return s.is_null(MOMENT) ? std::string_view() : s.tekst_zicht(MOMENT);
+}
+
+// julianday(t) - 2415018.5 of a text in datetime()'s form: the exact count of milliseconds
+// since the start of the Julian day count, divided as SQLite divides it (its julianday() is
+// that count over 86 400 000), so that the double is the same to the bit.
+double dagnummer_van(std::string_view t) {
+    auto getal = [&](std::size_t van, std::size_t n) {
+        int w = 0;
+        for (std::size_t i = van; i < van + n; ++i) w = w * 10 + (t[i] - '0');
+        return w;
+    };
+    // Days since 1 January 1970 in the proleptic Gregorian calendar.
+    const int m = getal(5, 2), d = getal(8, 2);
+    const int j = getal(0, 4) - (m <= 2 ? 1 : 0);
+    const int era = (j >= 0 ? j : j - 399) / 400;
+    const int jve = j - era * 400;
+    const int dvj = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const std::int64_t dagen = std::int64_t(era) * 146097 + jve * 365 + jve / 4 - jve / 100 + dvj - 719468;
+    const std::int64_t seconden = dagen * 86400 + getal(11, 2) * 3600 + getal(14, 2) * 60 + getal(17, 2);
+    // 1 January 1970 is Julian day 2440587.5.
+    const std::int64_t ms = seconden * 1000 + 210866760000000;
+    return static_cast<double>(ms) / 86400000.0 - 2415018.5;
+}
+
+// The row's day number: the statement's; for a source whose moment comes as stored and has
+// none there (a text moment), that of the moment, as julianday(moment) - 2415018.5 gives it.
+Dagnummer dagnummer_lezen(Db& db, const Stmt& s, const Bron& b) {
+    Dagnummer t;
+    if (!s.is_null(TIJD)) {
+        t.er = true;
+        t.geheel = s.soort(TIJD) == Kolomsoort::geheel;
+        if (t.geheel) t.g = s.geheel(TIJD);
+        else t.d = s.getal(TIJD);
+        return t;
+    }
+    if (!b.moment_als_datumtijd || s.is_null(MOMENT)) return t;
+    if (s.soort(MOMENT) == Kolomsoort::tekst && in_datumvorm(s.tekst_zicht(MOMENT), Datumvorm::datumtijd)) {
+        t.er = true;
+        t.d = dagnummer_van(s.tekst_zicht(MOMENT));
+        return t;
+    }
+    auto q = db.prepare("SELECT julianday(?1) - 2415018.5");
+    if (!q) return t;
+    sqlite3_bind_value(q->ruw(), 1, sqlite3_column_value(s.ruw(), MOMENT));
+    if (auto r = q->stap(); r && *r && !q->is_null(0)) {
+        t.er = true;
+        t.d = q->getal(0);
+    }
+    return t;
+}
 
 Uitkomst<std::vector<Bron>> uitgaande_bronnen(Db& db) {
     std::map<std::string_view, bool> er;
@@ -139,7 +207,8 @@ Uitkomst<std::vector<Bron>> uitgaande_bronnen(Db& db) {
         er[tabel] = *b;
     }
     std::vector<Bron> bronnen;
-    if (er["peppolcards"] && er["peppolinvoices"]) bronnen.push_back({peppol_verzendingen_sql(db), "v", "verzonden"});
+    if (er["peppolcards"] && er["peppolinvoices"])
+        bronnen.push_back({peppol_verzendingen_sql(db), "v", "verzonden", true});
     if (er["peppolpogingen"])
         bronnen.push_back(
             {std::string("SELECT p.ID, p.CardsHandle, substr(p.Moment, 1, 19), 'GEWEIGERD', p.Fout, '', '', p.Door, ") +
@@ -168,7 +237,7 @@ Uitkomst<void> uitgaande_lezen(Db& db, Rij&& rij) {
 }
 
 // The row as a tree, filled in key order with a hint, which spares the map its searches.
-Json uitgaande_rij(const Stmt& s, const Bron& b) {
+Json uitgaande_rij(Db& db, const Stmt& s, const Bron& b) {
     Json rij = Json::object();
     auto& o = rij.get_ref<Json::object_t&>();
     auto zet = [&](const char* sleutel, Json waarde) { o.emplace_hint(o.end(), sleutel, std::move(waarde)); };
@@ -180,20 +249,23 @@ Json uitgaande_rij(const Stmt& s, const Bron& b) {
     zet("cardsHandle", s.is_null(HANDLE) ? Json(nullptr) : Json(s.geheel(HANDLE)));
     zet("door", tekst_of_leeg(s, DOOR));
     zet("map", tekst_of_leeg(s, MAP));
-    zet("moment", tekst_of_leeg(s, MOMENT));
+    std::string moment;
+    zet("moment", std::string(moment_lezen(db, s, b, moment)));
     zet("nummer", tekst_of_leeg(s, NUMMER));
     zet("reden", tekst_of_leeg(s, REDEN));
     zet("relatie", tekst_of_leeg(s, RELATIE));
     zet("sleutel", b.voorvoegsel + std::to_string(s.geheel(ID)));
     zet("soort", b.soort);
-    zet("tijd", getal_of_null(s, TIJD));
+    const Dagnummer t = dagnummer_lezen(db, s, b);
+    zet("tijd", !t.er ? Json(nullptr) : t.geheel ? Json(t.g) : Json(t.d));
     zet("valuta", tekst_of_leeg(s, VALUTA));
     return rij;
 }
 
 // The same row written as its text, key for key as uitgaande_rij, but for "opgelost", which
 // the caller writes between the two parts once all rows are known.
-UitgaandeTekst uitgaande_rij_schrijven(JsonSchrijver& w, const Stmt& s, const Bron& b) {
+UitgaandeTekst uitgaande_rij_schrijven(Db& db, JsonSchrijver& w, const Stmt& s, const Bron& b,
+                                      std::string& buffer) {
     auto tekst = [&](const char* sleutel, int c) {
         w.ruw(sleutel);
         w.tekst(s.is_null(c) ? std::string_view() : s.tekst_zicht(c));
@@ -215,7 +287,8 @@ UitgaandeTekst uitgaande_rij_schrijven(JsonSchrijver& w, const Stmt& s, const Br
     geheel_of_null(",\"cardsHandle\":", HANDLE);
     tekst(",\"door\":", DOOR);
     tekst(",\"map\":", MAP);
-    tekst(",\"moment\":", MOMENT);
+    w.ruw(",\"moment\":");
+    w.tekst(moment_lezen(db, s, b, buffer));
     tekst(",\"nummer\":", NUMMER);
     u.midden = w.grootte();
     tekst(",\"reden\":", REDEN);
@@ -227,13 +300,14 @@ UitgaandeTekst uitgaande_rij_schrijven(JsonSchrijver& w, const Stmt& s, const Br
     w.ruw(b.soort);
     w.ruw('"');
     w.ruw(",\"tijd\":");
-    if (s.is_null(TIJD)) w.ruw("null");
-    else if (s.soort(TIJD) == Kolomsoort::geheel) w.geheel(s.geheel(TIJD));
-    else w.getal(s.getal(TIJD));
+    const Dagnummer t = dagnummer_lezen(db, s, b);
+    if (!t.er) w.ruw("null");
+    else if (t.geheel) w.geheel(t.g);
+    else w.getal(t.d);
     tekst(",\"valuta\":", VALUTA);
     w.ruw('}');
     u.eind = w.grootte();
-    u.v = volgorde_lezen(s);
+    u.v = volgorde_lezen(s, t);
     return u;
 }
 
@@ -280,7 +354,7 @@ Json bedrijven_lijst(const std::vector<PeppolBedrijf>& bedrijven) {
 Uitkomst<Json> peppol_overzicht(Db& db, const Sleutelbos& bos) {
     std::vector<Uitgaand> uit;
     auto r = uitgaande_lezen(db, [&](const Stmt& s, const Bron& b) {
-        uit.push_back({volgorde_lezen(s), uitgaande_rij(s, b)});
+        uit.push_back({volgorde_lezen(s, dagnummer_lezen(db, s, b)), uitgaande_rij(db, s, b)});
     });
     if (!r) return fout(r.error());
     opgelost_en_ordenen(uit);
@@ -306,8 +380,9 @@ Uitkomst<Json> peppol_overzicht_geschreven(Db& db, const Sleutelbos& bos, Peppol
     std::vector<UitgaandeTekst> uit;
     JsonSchrijver rijen(1 << 20);
     if (!verborgen.uit) {
+        std::string moment;
         auto r = uitgaande_lezen(db, [&](const Stmt& s, const Bron& b) {
-            uit.push_back(uitgaande_rij_schrijven(rijen, s, b));
+            uit.push_back(uitgaande_rij_schrijven(db, rijen, s, b, moment));
         });
         if (!r) return fout(r.error());
     }

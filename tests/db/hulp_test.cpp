@@ -108,5 +108,38 @@ TEST(Hulp, DrieTeksten) {
     EXPECT_FALSE(drie_teksten_lezen(*s, -1));
 }
 
+// A date column read as SQLite's date() and datetime() give it, over the forms a file may
+// hold: both functions' own forms, days that do not exist, hour 24, fractions of a second, the
+// "T" form, a date without time, text that is no date, day numbers, NULL and a blob.
+TEST(Hulp, DatumkolomZoalsSqliteHemGeeft) {
+    auto db = Db::geheugen();
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->exec(
+        "CREATE TABLE t (v);"
+        "INSERT INTO t VALUES ('2024-03-01'), ('2024-02-29'), ('2023-02-29'), ('2024-02-30'), ('2024-04-31'),"
+        " ('2024-13-01'), ('2024-00-10'), ('2024-03-00'), ('2024-3-01'), (' 2024-03-01'), ('2024-03-01 '),"
+        " ('1900-02-29'), ('2000-02-29'), ('0000-01-01'), ('9999-12-31'),"
+        " ('2024-03-01 11:00:00'), ('2024-03-01 11:00:00.5'), ('2024-03-01T11:00:00'), ('2024-03-01 11:00'),"
+        " ('2024-03-01 24:00:00'), ('2024-03-01 23:60:00'), ('2024-03-01 23:59:60'), ('2024-02-30 10:00:00'),"
+        " ('2024-03-01 1a:00:00'), ('0000-01-01 00:00:00'), ('9999-12-31 23:59:59'), ('2024-03-01x11:00:00'),"
+        " ('gisteren'), (''), ('now'), (45352.5), (2460371), (-1), (NULL), (X'00'), (X'323032342D30332D3031');"));
+    for (const auto vorm : {Datumvorm::datum, Datumvorm::datumtijd}) {
+        const char* functie = vorm == Datumvorm::datum ? "date" : "datetime";
+        auto s = db->prepare(std::string("SELECT v, IFNULL(") + functie + "(v), ''), quote(v) FROM t WHERE v IS NOT 'now'");
+        ASSERT_TRUE(s) << s.error();
+        int rijen = 0;
+        std::string uit = "oud";
+        for (;;) {
+            auto r = s->stap();
+            ASSERT_TRUE(r) << r.error();
+            if (!*r) break;
+            ++rijen;
+            datumkolom_lezen(*db, *s, 0, vorm, uit);
+            EXPECT_EQ(uit, s->tekst_zicht(1)) << functie << " " << s->tekst_zicht(2);
+        }
+        EXPECT_EQ(rijen, 35);
+    }
+}
+
 }  // namespace
 }  // namespace vz

@@ -202,6 +202,7 @@ TEST(ReeksZoek, Filters) {
         {{{"van", "2025-01-15"}, {"tot", "2025-01-31"}, {"klantId", 2}}, {"2025-12"}},
         {{{"van", "2025-01-16"}, {"tot", "2025-01-31"}}, {}},
         {{{"van", "2030-01-01"}}, {}},
+        {{{"tot", "2025-01-15"}}, {"2025-12", "F2025-99"}},
         {{{"nummerVan", "100"}, {"soorten", {"factuur"}}}, {"F2025-100"}},
         {{{"nummerVan", "12"}, {"nummerTot", "099"}, {"soorten", {"factuur"}}}, {"22", "2025-12", "F2025-99"}},
         {{{"status", "open"}, {"soorten", {"offerte"}}}, {}},
@@ -326,6 +327,32 @@ TEST(ReeksZoek, DatumsZoalsDateZeSchrijft) {
             EXPECT_EQ(r["vervaldatum"], s->tekst(1)) << r;
         }
     }
+    // A period holds the documents whose date() lies in it, with one bound or both; a date
+    // that date() cannot read lies in no period. (Each period holds the first and the last
+    // of these documents, so that all of them are candidates.)
+    const std::pair<Json, Json> perioden[] = {
+        {"2024-01-01", nullptr}, {nullptr, "2024-02-29"}, {"2024-01-01", "2024-03-01"}, {"2024-01-05", "2024-02-29"}};
+    for (const auto& [van, tot] : perioden) {
+        Json args{{"klantId", 6}};
+        if (!van.is_null()) args["van"] = van;
+        if (!tot.is_null()) args["tot"] = tot;
+        auto s = z.db.prepare(
+            "SELECT CardsHandle FROM cards WHERE KlantID = 6 AND (?1 IS NULL OR date(CardDatum) >= ?1) AND "
+            "(?2 IS NULL OR date(CardDatum) <= ?2) ORDER BY CardsHandle");
+        ASSERT_TRUE(s);
+        s->bind(1, van.is_null() ? std::optional<std::string>() : std::optional<std::string>(van.get<std::string>()))
+            .bind(2, tot.is_null() ? std::optional<std::string>() : std::optional<std::string>(tot.get<std::string>()));
+        std::vector<std::int64_t> verwacht, gevonden;
+        while (*s->stap()) verwacht.push_back(s->geheel(0));
+        auto a = reeks_zoek_geschreven(z.db, args);
+        ASSERT_TRUE(a) << a.error();
+        const Json antwoord = Json::parse(json_schrijven(*a));
+        for (const auto& r : antwoord["documenten"]) gevonden.push_back(r["cardsHandle"]);
+        std::sort(gevonden.begin(), gevonden.end());
+        EXPECT_EQ(gevonden, verwacht) << args;
+        EXPECT_GT(verwacht.size(), 2u) << args;
+        EXPECT_LT(verwacht.size(), std::size(datums) - 2) << args;
+    }
 }
 
 TEST(ReeksZoek, RijenPatroonEnBedrijven) {
@@ -404,6 +431,45 @@ TEST(ReeksZoek, GeschrevenAntwoordIsDeTekstVanDeBoom) {
     ASSERT_EQ((*alle)["documenten"].size(), 2u);
     EXPECT_TRUE((*alle)["documenten"][1]["bedrijfId"].is_null());
     taal_byte() = NL;
+}
+
+// File names that are alike without regard to case, in ASCII and beyond it, and one that a
+// second name's " (2)" would take: the written answer gives each the same unique name as the
+// tree, also over more names than fit in one block of the names kept.
+TEST(ReeksZoek, GeschrevenAntwoordHeeftDezelfdeUniekeNamen) {
+    taal_byte() = NL;
+    Zoekdata z;
+    std::string lang;
+    while (lang.size() < 120) lang += "Lange Naam ";
+    z.rij("klanten", {{"KlantID", 8}, {"Bedrijfsnaam", "Kort"}});
+    z.rij("klanten", {{"KlantID", 9}, {"Bedrijfsnaam", lang}});
+    std::int64_t h = 1000;
+    for (const char* nummer : {"R-1", "r-1", "R-1 (2)", "R-1", "Ä-1", "ä-1", "Ä-1 (2)", "ä-1"})
+        z.document(h++, {{"KlantID", 8}, {"CardID", 1}, {"FullCardID", nummer}});
+    for (int i = 0; i < 600; ++i) z.document(h++, {{"KlantID", 9}, {"CardID", 2 + i}, {"FullCardID", "L-" + std::to_string(i)}});
+    const std::pair<Json, int> gevallen[] = {
+        {{{"klantId", 8}}, 2},
+        {{{"klantId", 8}, {"sortering", "datum"}}, 2},
+        {{{"cardsHandles", {1003, 1000, 1001, 1002, 1005, 1004, 1007, 1006}}}, 2},
+        {Json::object(), 2},
+        {{{"klantId", 9}}, 0},
+    };
+    for (const auto& [args, drie] : gevallen) {
+        auto boom = reeks_zoek(z.db, args);
+        auto geschreven = reeks_zoek_geschreven(z.db, args);
+        ASSERT_TRUE(boom && geschreven) << args;
+        EXPECT_EQ(json_schrijven(*geschreven), boom->dump(-1, ' ', false, Json::error_handler_t::replace)) << args;
+        std::unordered_set<std::string> gevouwen;
+        int achtervoegsels = 0;
+        for (const auto& r : (*boom)["documenten"]) {
+            const std::string bestand = r["bestand"];
+            EXPECT_TRUE(gevouwen.insert(naar_kleine_letters(bestand)).second) << bestand;
+            achtervoegsels += bestand.find(" (3).pdf") != std::string::npos;
+        }
+        // Of R-1, r-1, R-1 (2) and R-1 one ends in " (3)", whatever their order; the same
+        // beyond ASCII.
+        EXPECT_EQ(achtervoegsels, drie) << args;
+    }
 }
 
 TEST(ReeksNamen, LijstVolgordeEnWeggevallen) {

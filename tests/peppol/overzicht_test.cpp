@@ -170,6 +170,54 @@ TEST(PeppolOverzicht, VerwijderdeFactuurEnDoor) {
     EXPECT_EQ(m["v1"]["cardsHandle"], 1);
 }
 
+// The moment of a sending is the day number's date and time, or a text moment as datetime()
+// writes it, and its day number that of julianday(): in both answers, whatever form the text
+// has.
+TEST(PeppolOverzicht, MomentZoalsDatetimeHemGeeft) {
+    OverzichtDb d;
+    d.eenvoudig(1);
+    const Json momenten[] = {DAG + 10 * UUR, 45353, "2024-03-01 11:00:00", "2024-03-01 11:00:00.5",
+                             "2024-03-01T11:00:00", "2024-03-01", "2024-03-01 11:00", "2024-02-30 10:00:00",
+                             "2024-03-01 24:00:00", " 2024-03-01 11:00:00", "gisteren", ""};
+    for (std::size_t i = 0; i < std::size(momenten); ++i) d.verzending(1, "m" + std::to_string(i), momenten[i]);
+    d.sql("INSERT INTO peppolcards (CardsHandle, InvoiceID, IsSendToBugTracker, DateCreate) VALUES "
+          "(1, 'blob', 0, CAST('2024-03-01 11:00:00' AS BLOB))");
+    // Days of every century's kind (leap or not, the calendar's first years, the last day),
+    // at the first, a middle and the last second.
+    for (const char* jaar : {"0000", "0001", "0099", "0100", "0400", "1582", "1899", "1900", "1970", "2000", "2024", "9999"})
+        for (const char* dag : {"01-01", "02-28", "02-29", "03-01", "12-31"})
+            for (const char* tijd : {"00:00:00", "12:34:56", "23:59:59"})
+                d.verzending(1, "d", std::string(jaar) + "-" + dag + " " + tijd);
+    auto s = d.db.prepare(
+        "SELECT UniquePK, IFNULL(datetime(CASE WHEN typeof(DateCreate) IN ('integer', 'real') THEN DateCreate + "
+        "2415018.5 ELSE DateCreate END), ''), CASE WHEN typeof(DateCreate) IN ('integer', 'real') THEN DateCreate "
+        "ELSE julianday(DateCreate) - 2415018.5 END FROM peppolcards");
+    ASSERT_TRUE(s) << s.error();
+    std::map<std::string, std::string> verwacht;
+    std::map<std::string, Json> dagnummers;
+    while (*s->stap()) {
+        verwacht["v" + std::to_string(s->geheel(0))] = s->tekst(1);
+        dagnummers["v" + std::to_string(s->geheel(0))] =
+            s->is_null(2) ? Json(nullptr) : s->soort(2) == Kolomsoort::geheel ? Json(s->geheel(2)) : Json(s->getal(2));
+    }
+    ASSERT_EQ(verwacht.size(), std::size(momenten) + 1 + 12 * 5 * 3);
+    auto boom = d.uit();
+    const Sleutelbos bos{SleutelbosSoort::bestand};
+    auto geschreven = met_taal(NL, [&] { return peppol_overzicht_geschreven(d.db, bos); });
+    ASSERT_TRUE(geschreven) << geschreven.error();
+    const Json tekst = Json::parse(json_schrijven(*geschreven));
+    ASSERT_EQ(tekst["uit"].size(), verwacht.size());
+    for (const auto& r : tekst["uit"]) {
+        const std::string sleutel = r["sleutel"];
+        EXPECT_EQ(r["moment"], verwacht.at(sleutel)) << sleutel;
+        EXPECT_EQ(boom.at(sleutel)["moment"], verwacht.at(sleutel)) << sleutel;
+        // The day number to the bit, as an integer where it is stored as one.
+        EXPECT_EQ(r["tijd"], dagnummers.at(sleutel)) << sleutel << " " << verwacht.at(sleutel);
+        EXPECT_EQ(r["tijd"].is_number_integer(), dagnummers.at(sleutel).is_number_integer()) << sleutel;
+        EXPECT_EQ(boom.at(sleutel)["tijd"], dagnummers.at(sleutel)) << sleutel;
+    }
+}
+
 // The written answer is the text of the tree, byte for byte: over texts with quotes, control
 // characters, non-ASCII and invalid UTF-8, NULLs of a deleted invoice, negative, large and
 // inexact amounts, integer and real day numbers, attempts beside sendings, hidden lists and
