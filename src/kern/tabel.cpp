@@ -79,8 +79,10 @@ void kolom_schrijven(JsonSchrijver& w, const Stmt& s, int kolom) {
     }
 }
 
+// `eigen` (a flag per column, or empty): the columns `schrijf` writes.
 template <class Binden>
-Uitkomst<Json> schrijven(Db& db, std::string_view sql, int aantal, Binden&& binden) {
+Uitkomst<Json> schrijven(Db& db, std::string_view sql, int aantal, Binden&& binden, const std::vector<char>& eigen = {},
+                         const Veldschrijver* schrijf = nullptr) {
     auto begin = Klok::now();
     // The keys in the tree's order: "columns", "ms", "rows". The time is known only after the
     // last row, so the rows are written on their own and put behind the head at the end.
@@ -102,7 +104,10 @@ Uitkomst<Json> schrijven(Db& db, std::string_view sql, int aantal, Binden&& bind
             rijen.ruw(rijen.grootte() == 0 ? "[" : ",[");
             for (int c = 0; c < n; ++c) {
                 if (c > 0) rijen.ruw(',');
-                kolom_schrijven(rijen, s, c);
+                if (schrijf && static_cast<std::size_t>(c) < eigen.size() && eigen[static_cast<std::size_t>(c)])
+                    (*schrijf)(s, c, rijen);
+                else
+                    kolom_schrijven(rijen, s, c);
             }
             rijen.ruw(']');
         });
@@ -169,6 +174,17 @@ Uitkomst<Tabel> tabel_opvragen_id(Db& db, std::string_view sql, std::int64_t id)
 
 Uitkomst<Json> tabel_geschreven(Db& db, std::string_view sql) {
     return schrijven(db, sql, 0, [](Stmt&) {});
+}
+
+Uitkomst<Json> tabel_geschreven_eigen(Db& db, std::string_view sql, std::span<const int> eigen,
+                                      const Veldschrijver& schrijf) {
+    std::vector<char> vlag;
+    for (int c : eigen) {
+        if (c < 0) continue;
+        if (static_cast<std::size_t>(c) >= vlag.size()) vlag.resize(static_cast<std::size_t>(c) + 1, 0);
+        vlag[static_cast<std::size_t>(c)] = 1;
+    }
+    return schrijven(db, sql, 0, [](Stmt&) {}, vlag, &schrijf);
 }
 
 Uitkomst<Json> tabel_geschreven_getal(Db& db, std::string_view sql, std::int32_t waarde) {

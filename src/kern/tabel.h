@@ -12,6 +12,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,7 @@
 namespace vz {
 
 class Db;
+class JsonSchrijver;
 class Stmt;
 
 struct Tabel {
@@ -47,6 +50,13 @@ Uitkomst<Tabel> tabel_opvragen_id(Db& db, std::string_view sql, std::int64_t id)
 // where building and freeing the tree costs about as much as reading the rows.
 Uitkomst<Json> tabel_geschreven(Db& db, std::string_view sql);
 Uitkomst<Json> tabel_geschreven_getal(Db& db, std::string_view sql, std::int32_t waarde);
+// The same, where the caller writes the values of some columns itself: for each column whose
+// position is in `eigen`, `schrijf(s, kolom, w)` writes that row's value into `w` instead of
+// the statement's own (which the statement still names and gives, as a stand-in). For figures
+// a caller gathers in one walk of its own, where the statement would look them up row by row.
+using Veldschrijver = std::function<void(const Stmt&, int kolom, JsonSchrijver&)>;
+Uitkomst<Json> tabel_geschreven_eigen(Db& db, std::string_view sql, std::span<const int> eigen,
+                                      const Veldschrijver& schrijf);
 // Any number of parameters (null, bool, integers, reals, texts), bound as ?1, ?2, ...
 Uitkomst<Tabel> tabel_opvragen_params(Db& db, std::string_view sql, const std::vector<Json>& params);
 // The same, written (see tabel_geschreven).
