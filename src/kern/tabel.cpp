@@ -62,23 +62,6 @@ Uitkomst<Tabel> uitvoeren(Db& db, std::string_view sql, int aantal, Binden&& bin
     return t;
 }
 
-// One column's value as kolom_naar_json makes it, written as the library writes that value.
-void kolom_schrijven(JsonSchrijver& w, const Stmt& s, int kolom) {
-    sqlite3_value* v = sqlite3_column_value(s.ruw(), kolom);
-    switch (sqlite3_value_type(v)) {
-        case SQLITE_INTEGER: w.geheel(static_cast<std::int64_t>(sqlite3_value_int64(v))); return;
-        case SQLITE_FLOAT: w.getal(sqlite3_value_double(v)); return;  // an infinity as null
-        case SQLITE_TEXT: {
-            auto p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-            std::string_view t = p ? std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(v))) : std::string_view();
-            if (geldige_utf8(t)) w.tekst_utf8(t);
-            else w.tekst_utf8(cp1252_naar_utf8(t));
-            return;
-        }
-        default: w.ruw("null");  // NULL and BLOB
-    }
-}
-
 // `eigen` (a flag per column, or empty): the columns `schrijf` writes.
 template <class Binden>
 Uitkomst<Json> schrijven(Db& db, std::string_view sql, int aantal, Binden&& binden, const std::vector<char>& eigen = {},
@@ -121,6 +104,26 @@ Uitkomst<Json> schrijven(Db& db, std::string_view sql, int aantal, Binden&& bind
 }
 
 }  // namespace
+
+void tekstveld_schrijven(JsonSchrijver& w, std::string_view t) {
+    if (geldige_utf8(t)) w.tekst_utf8(t);
+    else w.tekst_utf8(cp1252_naar_utf8(t));
+}
+
+// One column's value as kolom_naar_json makes it, written as the library writes that value.
+void kolom_schrijven(JsonSchrijver& w, const Stmt& s, int kolom) {
+    sqlite3_value* v = sqlite3_column_value(s.ruw(), kolom);
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER: w.geheel(static_cast<std::int64_t>(sqlite3_value_int64(v))); return;
+        case SQLITE_FLOAT: w.getal(sqlite3_value_double(v)); return;  // an infinity as null
+        case SQLITE_TEXT: {
+            auto p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            tekstveld_schrijven(w, p ? std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(v))) : std::string_view());
+            return;
+        }
+        default: w.ruw("null");  // NULL and BLOB
+    }
+}
 
 Json kolom_naar_json(const Stmt& s, int kolom) {
     // The column's value fetched once and read as it is: each sqlite3_column_* call looks the

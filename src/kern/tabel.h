@@ -33,6 +33,10 @@ struct Tabel {
 };
 
 Json kolom_naar_json(const Stmt& s, int kolom);
+// The same value written as the library writes it, as a written table writes its fields; and a
+// text as a written table writes a TEXT value.
+void kolom_schrijven(JsonSchrijver& w, const Stmt& s, int kolom);
+void tekstveld_schrijven(JsonSchrijver& w, std::string_view tekst);
 
 // The Tabel as a JSON value; a failure of the JSON writer is its text.
 Uitkomst<Json> tabel_naar_waarde(const Tabel& t);
