@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -188,6 +189,29 @@ Uitkomst<Json> tabel_geschreven_eigen(Db& db, std::string_view sql, std::span<co
         vlag[static_cast<std::size_t>(c)] = 1;
     }
     return schrijven(db, sql, 0, [](Stmt&) {}, vlag, &schrijf);
+}
+
+VoorafGeschreven::VoorafGeschreven() : w_(std::make_unique<JsonSchrijver>(1 << 16)) {}
+VoorafGeschreven::~VoorafGeschreven() = default;
+
+void VoorafGeschreven::rij(std::int64_t sleutel) {
+    sleutels_.push_back(sleutel);
+    grenzen_.push_back(w_->grootte());
+}
+
+void VoorafGeschreven::veld() { grenzen_.push_back(w_->grootte()); }
+
+void VoorafGeschreven::klaar(std::size_t velden) {
+    velden_ = velden;
+    const Json tekst = w_->klaar();
+    if (const auto* b = geschreven_json(tekst)) tekst_ = *b;
+}
+
+std::optional<std::string_view> VoorafGeschreven::van(std::int64_t sleutel, std::size_t veld) const {
+    auto it = std::lower_bound(sleutels_.begin(), sleutels_.end(), sleutel);
+    if (it == sleutels_.end() || *it != sleutel || veld >= velden_) return std::nullopt;
+    const std::size_t b = static_cast<std::size_t>(it - sleutels_.begin()) * (velden_ + 1) + veld;
+    return geschreven_zicht(tekst_).substr(grenzen_[b], grenzen_[b + 1] - grenzen_[b]);
 }
 
 Uitkomst<Json> tabel_geschreven_getal(Db& db, std::string_view sql, std::int32_t waarde) {

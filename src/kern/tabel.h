@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -61,6 +63,31 @@ Uitkomst<Json> tabel_geschreven_getal(Db& db, std::string_view sql, std::int32_t
 using Veldschrijver = std::function<void(const Stmt&, int kolom, JsonSchrijver&)>;
 Uitkomst<Json> tabel_geschreven_eigen(Db& db, std::string_view sql, std::span<const int> eigen,
                                       const Veldschrijver& schrijf);
+// Fields of some rows written beforehand, for a written table's rows to take over: each row's
+// fields in turn, the rows by a key in ascending order (a record number), each field as the
+// table would write it (kolom_schrijven, tekstveld_schrijven into `schrijver()`).
+class VoorafGeschreven {
+public:
+    VoorafGeschreven();
+    ~VoorafGeschreven();
+    // Starts the fields of row `sleutel`, greater than the one before.
+    void rij(std::int64_t sleutel);
+    JsonSchrijver& schrijver() { return *w_; }
+    // Ends the current field.
+    void veld();
+    // After the last row: every row has `velden` fields.
+    void klaar(std::size_t velden);
+    // Field `veld` of row `sleutel` as written, or nothing when that row has none here.
+    std::optional<std::string_view> van(std::int64_t sleutel, std::size_t veld) const;
+
+private:
+    std::unique_ptr<JsonSchrijver> w_;
+    std::vector<std::uint8_t> tekst_;
+    std::vector<std::int64_t> sleutels_;
+    std::vector<std::size_t> grenzen_;
+    std::size_t velden_ = 0;
+};
+
 // Any number of parameters (null, bool, integers, reals, texts), bound as ?1, ?2, ...
 Uitkomst<Tabel> tabel_opvragen_params(Db& db, std::string_view sql, const std::vector<Json>& params);
 // The same, written (see tabel_geschreven).

@@ -431,42 +431,6 @@ Uitkomst<Json> uitgavebijlage(Db& db, std::int64_t id) {
     return Json{{"naam", s->tekst(0)}, {"data", base64_coderen(std::span<const std::uint8_t>(data))}};
 }
 
-namespace {
-
-// Fields of some expenses written beforehand, each expense's in the order of its columns, for
-// the list's rows to take over (kern/tabel.h, tabel_geschreven_eigen).
-class Vooraf {
-public:
-    // Starts the fields of expense `id` (in ascending order of id).
-    void nieuw(std::int64_t id) {
-        ids_.push_back(id);
-        grenzen_.push_back(w_.grootte());
-    }
-    JsonSchrijver& schrijver() { return w_; }
-    // Ends the current field.
-    void veld() { grenzen_.push_back(w_.grootte()); }
-    void klaar(std::size_t velden) {
-        velden_ = velden;
-        tekst_ = w_.klaar();
-    }
-    // Field `veld` of expense `id`, or nothing when it has none here.
-    std::optional<std::string_view> van(std::int64_t id, std::size_t veld) const {
-        auto it = std::lower_bound(ids_.begin(), ids_.end(), id);
-        if (it == ids_.end() || *it != id) return std::nullopt;
-        const std::size_t b = static_cast<std::size_t>(it - ids_.begin()) * (velden_ + 1) + veld;
-        return geschreven_zicht(*geschreven_json(tekst_)).substr(grenzen_[b], grenzen_[b + 1] - grenzen_[b]);
-    }
-
-private:
-    JsonSchrijver w_{1 << 16};
-    Json tekst_;
-    std::vector<std::int64_t> ids_;
-    std::vector<std::size_t> grenzen_;
-    std::size_t velden_ = 0;
-};
-
-}  // namespace
-
 Uitkomst<Json> uitgaven_lijst(Db& db) {
     // The list's rows come from one statement in date order. What they show of their lines is
     // gathered beforehand in the lines' own order, where the statement would join the grouped
@@ -479,7 +443,7 @@ Uitkomst<Json> uitgaven_lijst(Db& db) {
     constexpr int REGELS = 9;      // TotaalExclBTW up to Omschrijvingen: the lines' figures
     constexpr int REGELVELDEN = 7;
     constexpr int VIA = 17;        // BetaaldVia
-    Vooraf regels, via;
+    VoorafGeschreven regels, via;
     {
         auto r = db.prepare(
             "SELECT UitgaveID, round(IFNULL(excl, 0), 2), round(IFNULL(incl, 0) - IFNULL(excl, 0), 2), "
@@ -496,7 +460,7 @@ Uitkomst<Json> uitgaven_lijst(Db& db) {
             auto stap = r->stap();
             if (!stap) return dbfout(stap.error());
             if (!*stap) break;
-            regels.nieuw(r->geheel(0));
+            regels.rij(r->geheel(0));
             for (int c = 1; c <= REGELVELDEN; ++c) {
                 kolom_schrijven(regels.schrijver(), *r, c);
                 regels.veld();
@@ -512,7 +476,7 @@ Uitkomst<Json> uitgaven_lijst(Db& db) {
         std::string namen, vorige;
         const auto afsluiten = [&] {
             if (!huidig) return;
-            via.nieuw(*huidig);
+            via.rij(*huidig);
             tekstveld_schrijven(via.schrijver(), namen);
             via.veld();
         };
