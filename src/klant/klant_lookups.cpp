@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "kern/jsontekst.h"
 #include "kern/tabel.h"
@@ -206,17 +208,53 @@ std::int64_t sql_rond_geheel(double x) {
 }  // namespace
 
 Uitkomst<Json> klanten_tabel(Db& db) {
-    // The customers' rows come from one statement; their invoice figures (columns GBT,
-    // NumberOfCards and OmzetInPeriode, of which the statement gives stand-ins) are gathered in
-    // one walk beforehand (klantcijfers_lezen) and written into each row, where the statement
-    // would sum every customer's invoices and their payments row by row. All of it is read in
+    // The customers' rows come from one statement; their e-mail addresses and invoice figures
+    // (columns Email, GBT, NumberOfCards and OmzetInPeriode, of which the statement gives
+    // stand-ins: those of a customer without any) are gathered in walks beforehand
+    // (klantcijfers_lezen) and written into each row, where the statement would gather every
+    // customer's addresses, invoices and their payments row by row. All of it is read in
     // one snapshot of the file. Written straight into text (ten thousand rows of 21 values are
     // worth no tree of their own).
     Leesmoment moment(db);
     auto cijfers = klantcijfers_lezen(db);
     if (!cijfers) return fout(cijfers.error());
-    constexpr int GBT = 14, AANTAL = 15, OMZET = 20;
-    static constexpr int EIGEN[] = {GBT, AANTAL, OMZET};
+    // The e-mail addresses of every customer joined in one walk over their index, in the
+    // order they were added, instead of gathered per customer.
+    VoorafGeschreven emails;
+    {
+        auto e = db.prepare("SELECT KlantID, Email FROM klantemail ORDER BY KlantID, UniquePK");
+        if (!e) return fout(e.error());
+        std::optional<std::int64_t> huidig;
+        std::string lijst;
+        bool leeg = true;
+        const auto afsluiten = [&] {
+            if (!huidig || leeg) return;
+            emails.rij(*huidig);
+            tekstveld_schrijven(emails.schrijver(), lijst);
+            emails.veld();
+        };
+        for (;;) {
+            auto r = e->stap();
+            if (!r) return fout(r.error());
+            if (!*r) break;
+            if (e->soort(0) != Kolomsoort::geheel) continue;
+            const std::int64_t klant = e->geheel(0);
+            if (!huidig || *huidig != klant) {
+                afsluiten();
+                huidig = klant;
+                lijst.clear();
+                leeg = true;
+            }
+            if (e->is_null(1)) continue;
+            if (!leeg) lijst += ", ";
+            lijst += e->tekst_zicht(1);
+            leeg = false;
+        }
+        afsluiten();
+        emails.klaar(1);
+    }
+    constexpr int EMAIL = 13, GBT = 14, AANTAL = 15, OMZET = 20;
+    static constexpr int EIGEN[] = {EMAIL, GBT, AANTAL, OMZET};
     const Klantcijfers geen{};
     return tabel_geschreven_eigen(
         db,
@@ -224,14 +262,19 @@ Uitkomst<Json> klanten_tabel(Db& db) {
         "IFNULL(l.Adres, '') AS Adres, IFNULL(l.AdresRegel2, '') AS AdresRegel2, IFNULL(l.Postcode, '') AS Postcode, "
         "IFNULL(l.Plaats, '') AS Woonplaats, IFNULL(la.Landnaam, '') AS Land, "
         "julianday(k.GeboorteDatum) - 2415018.5 AS GeboorteDatum, k.Telefoon_THUIS, k.Telefoon_WERK, "
-        "k.Telefoon_MOBIEL, IFNULL((SELECT group_concat(Email, ', ') FROM (SELECT e.Email FROM klantemail e "
-        "WHERE e.KlantID = k.KlantID ORDER BY e.UniquePK)), '') AS Email, "
+        "k.Telefoon_MOBIEL, '' AS Email, "
         "0 AS GBT, 0 AS NumberOfCards, k.Notities, k.Valuta, "
         "k.WooCustomerID, k.VisibilityFilter, 0 AS OmzetInPeriode "
         "FROM klanten k LEFT JOIN klantlocaties l ON l.KlantID = k.KlantID AND l.IsFactuurAdres = 1 "
         "LEFT JOIN landen la ON la.ID = l.LandID "
         "WHERE k.KlantID >= 1 AND k.VisibilityFilter IN (0, 1)",
         EIGEN, [&](const Stmt& s, int kolom, JsonSchrijver& w) {
+            if (kolom == EMAIL) {
+                const auto veld = s.soort(0) == Kolomsoort::geheel ? emails.van(s.geheel(0), 0) : std::nullopt;
+                if (veld) w.ruw(*veld);
+                else kolom_schrijven(w, s, kolom);
+                return;
+            }
             const Klantcijfers* k = &geen;
             if (s.soort(0) == Kolomsoort::geheel) {
                 auto it = std::lower_bound(cijfers->begin(), cijfers->end(), s.geheel(0),
