@@ -1,6 +1,5 @@
 // The customer of a document, the customer form's choice lists and the customer list.
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -196,14 +195,9 @@ Uitkomst<std::vector<Klantcijfers>> klantcijfers_lezen(Db& db) {
 
 #undef KLANT_PERIODE
 
-// CAST(round(x) AS INTEGER) as SQL computes it.
-std::int64_t sql_rond_geheel(double x) {
-    constexpr double GROOTSTE = 9223372036854775807.0;
-    if (x >= 0 && x < GROOTSTE - 1) return static_cast<std::int64_t>(static_cast<double>(static_cast<std::int64_t>(x + 0.5)));
-    if (x < 0 && -x < GROOTSTE - 1) return static_cast<std::int64_t>(-static_cast<double>(static_cast<std::int64_t>(-x + 0.5)));
-    if (std::isnan(x)) return 0;
-    return x < 0 ? INT64_MIN : INT64_MAX;
-}
+// CAST(round(x) AS INTEGER) as SQL computes it for an average of day counts: far inside the
+// range where round() adds a half away from zero and cuts off the fraction.
+std::int64_t dagen_afgerond(double x) { return static_cast<std::int64_t>(x + (x < 0 ? -0.5 : 0.5)); }
 
 }  // namespace
 
@@ -282,7 +276,7 @@ Uitkomst<Json> klanten_tabel(Db& db) {
                 if (it != cijfers->end() && it->klant == s.geheel(0)) k = &*it;
             }
             if (kolom == GBT) {
-                w.geheel(sql_rond_geheel(k->dagen.gemiddelde().value_or(0)));
+                w.geheel(dagen_afgerond(k->dagen.gemiddelde().value_or(0)));
             } else if (kolom == AANTAL) {
                 w.geheel(k->aantal);
             } else if (k->omzet.n == 0 || !k->omzet.benaderd) {
