@@ -205,12 +205,23 @@ void VoorafGeschreven::klaar(std::size_t velden) {
     velden_ = velden;
     const Json tekst = w_->klaar();
     if (const auto* b = geschreven_json(tekst)) tekst_ = *b;
+    if (!std::is_sorted(sleutels_.begin(), sleutels_.end())) {
+        volgorde_.resize(sleutels_.size());
+        for (std::size_t i = 0; i < volgorde_.size(); ++i) volgorde_[i] = i;
+        std::stable_sort(volgorde_.begin(), volgorde_.end(),
+                         [&](std::size_t a, std::size_t b) { return sleutels_[a] < sleutels_[b]; });
+        std::vector<std::int64_t> geordend(sleutels_.size());
+        for (std::size_t i = 0; i < volgorde_.size(); ++i) geordend[i] = sleutels_[volgorde_[i]];
+        sleutels_ = std::move(geordend);
+    }
 }
 
 std::optional<std::string_view> VoorafGeschreven::van(std::int64_t sleutel, std::size_t veld) const {
     auto it = std::lower_bound(sleutels_.begin(), sleutels_.end(), sleutel);
     if (it == sleutels_.end() || *it != sleutel || veld >= velden_) return std::nullopt;
-    const std::size_t b = static_cast<std::size_t>(it - sleutels_.begin()) * (velden_ + 1) + veld;
+    std::size_t rij = static_cast<std::size_t>(it - sleutels_.begin());
+    if (!volgorde_.empty()) rij = volgorde_[rij];
+    const std::size_t b = rij * (velden_ + 1) + veld;
     return geschreven_zicht(tekst_).substr(grenzen_[b], grenzen_[b + 1] - grenzen_[b]);
 }
 

@@ -64,13 +64,14 @@ using Veldschrijver = std::function<void(const Stmt&, int kolom, JsonSchrijver&)
 Uitkomst<Json> tabel_geschreven_eigen(Db& db, std::string_view sql, std::span<const int> eigen,
                                       const Veldschrijver& schrijf);
 // Fields of some rows written beforehand, for a written table's rows to take over: each row's
-// fields in turn, the rows by a key in ascending order (a record number), each field as the
-// table would write it (kolom_schrijven, tekstveld_schrijven into `schrijver()`).
+// fields in turn, the rows by a key (a record number; best in ascending order, else they are
+// put in order once at the end), each field as the table would write it (kolom_schrijven,
+// tekstveld_schrijven into `schrijver()`).
 class VoorafGeschreven {
 public:
     VoorafGeschreven();
     ~VoorafGeschreven();
-    // Starts the fields of row `sleutel`, greater than the one before.
+    // Starts the fields of row `sleutel` (each key once).
     void rij(std::int64_t sleutel);
     JsonSchrijver& schrijver() { return *w_; }
     // Ends the current field.
@@ -85,6 +86,7 @@ private:
     std::vector<std::uint8_t> tekst_;
     std::vector<std::int64_t> sleutels_;
     std::vector<std::size_t> grenzen_;
+    std::vector<std::size_t> volgorde_;  // the rows by key, when they did not come so
     std::size_t velden_ = 0;
 };
 

@@ -454,7 +454,7 @@ Uitkomst<Json> uitgaven_lijst(Db& db) {
             "  sum(CASE WHEN IsBtwAftrekbaar = 1 THEN i END) AS aincl, count(*) AS n, "
             "  group_concat(NULLIF(Omschrijving, ''), ' · ') AS oms "
             "  FROM (SELECT UitgaveID, IsBtwAftrekbaar, TotaalExclBTW AS e, TotaalInclBTW AS i, Omschrijving "
-            "  FROM uitgaveregels ORDER BY UitgaveID, Volgorde, ID) GROUP BY UitgaveID) ORDER BY UitgaveID");
+            "  FROM uitgaveregels ORDER BY UitgaveID, Volgorde, ID) GROUP BY UitgaveID)");
         if (!r) return dbfout(r.error());
         for (;;) {
             auto stap = r->stap();

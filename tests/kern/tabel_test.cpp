@@ -117,7 +117,8 @@ TEST(Tabel, EigenVeldenVanTevorenGeschreven) {
                         "INSERT INTO v VALUES (2, 'a \"b\" \\ c', 2.5), (5, NULL, CAST(x'80e9' AS TEXT)), (9, 7, 1e999), "
                         "(40, 'geen rij', 0);"));
     VoorafGeschreven vooraf;
-    auto s = db.prepare("SELECT a, x, y FROM v ORDER BY a");
+    // Not in the order of their keys.
+    auto s = db.prepare("SELECT a, x, y FROM v ORDER BY a % 3, a");
     ASSERT_TRUE(s);
     for (;;) {
         auto r = s->stap();
