@@ -445,16 +445,22 @@ Uitkomst<Json> uitgaven_lijst(Db& db) {
     constexpr int VIA = 17;        // BetaaldVia
     VoorafGeschreven regels, via;
     {
-        auto r = db.prepare(
-            "SELECT UitgaveID, round(IFNULL(excl, 0), 2), round(IFNULL(incl, 0) - IFNULL(excl, 0), 2), "
-            "round(IFNULL(incl, 0), 2), round(IFNULL(aincl, 0) - IFNULL(aexcl, 0), 2), IFNULL(aexcl, 0), "
-            "IFNULL(n, 0), IFNULL(oms, '') "
-            "FROM (SELECT UitgaveID, sum(e) AS excl, sum(i) AS incl, "
-            "  sum(CASE WHEN IsBtwAftrekbaar = 1 THEN e END) AS aexcl, "
-            "  sum(CASE WHEN IsBtwAftrekbaar = 1 THEN i END) AS aincl, count(*) AS n, "
-            "  group_concat(NULLIF(Omschrijving, ''), ' · ') AS oms "
-            "  FROM (SELECT UitgaveID, IsBtwAftrekbaar, TotaalExclBTW AS e, TotaalInclBTW AS i, Omschrijving "
-            "  FROM uitgaveregels ORDER BY UitgaveID, Volgorde, ID) GROUP BY UitgaveID)");
+        // Grouped as the lines come from uitgaveregels_lijst, in their order within each
+        // expense, without sorting them once more for the grouping; a file without that index
+        // sorts them first.
+#define UITGAVE_REGELCIJFERS(regels)                                                                     \
+    "SELECT UitgaveID, round(IFNULL(excl, 0), 2), round(IFNULL(incl, 0) - IFNULL(excl, 0), 2), "         \
+    "round(IFNULL(incl, 0), 2), round(IFNULL(aincl, 0) - IFNULL(aexcl, 0), 2), IFNULL(aexcl, 0), "       \
+    "IFNULL(n, 0), IFNULL(oms, '') "                                                                     \
+    "FROM (SELECT UitgaveID, sum(e) AS excl, sum(i) AS incl, "                                           \
+    "  sum(CASE WHEN IsBtwAftrekbaar = 1 THEN e END) AS aexcl, "                                         \
+    "  sum(CASE WHEN IsBtwAftrekbaar = 1 THEN i END) AS aincl, count(*) AS n, "                          \
+    "  group_concat(NULLIF(Omschrijving, ''), ' · ') AS oms "                                            \
+    "  FROM (SELECT UitgaveID, IsBtwAftrekbaar, TotaalExclBTW AS e, TotaalInclBTW AS i, Omschrijving " \
+    "  FROM " regels ") GROUP BY UitgaveID)"
+        auto r = db.prepare(UITGAVE_REGELCIJFERS("uitgaveregels INDEXED BY uitgaveregels_lijst"));
+        if (!r) r = db.prepare(UITGAVE_REGELCIJFERS("uitgaveregels ORDER BY UitgaveID, Volgorde, ID"));
+#undef UITGAVE_REGELCIJFERS
         if (!r) return dbfout(r.error());
         for (;;) {
             auto stap = r->stap();

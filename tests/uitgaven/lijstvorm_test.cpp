@@ -72,6 +72,18 @@ TEST(UitgavenLijst, GelijkAanDeVorigeVorm) {
     // As text, so that an integer and a number with decimals of the same value differ.
     for (std::size_t i = 0; i < lijst["rows"].size(); ++i)
         EXPECT_EQ(lijst["rows"][i].dump(), verwacht["rows"][i].dump()) << i;
+    // The lines grouped as their index gives them, and without that index (a file the opening
+    // has not completed): the same list.
+    auto index = tabel_opvragen(u.db, "SELECT name FROM sqlite_master WHERE name = 'uitgaveregels_lijst'");
+    ASSERT_TRUE(index);
+    EXPECT_EQ(index->rows.size(), 1u);
+    u.sql("DROP INDEX uitgaveregels_lijst");
+    auto zonder = uitgaven_lijst(u.db);
+    ASSERT_TRUE(zonder) << zonder.error();
+    const Json lijst_zonder = Json::parse(json_schrijven(*zonder));
+    ASSERT_EQ(lijst_zonder["rows"].size(), lijst["rows"].size());
+    for (std::size_t i = 0; i < lijst["rows"].size(); ++i)
+        EXPECT_EQ(lijst_zonder["rows"][i].dump(), lijst["rows"][i].dump()) << i;
     // The fixture holds what it is for.
     const auto kolom = [&](const char* naam) {
         const auto& c = lijst["columns"];
