@@ -203,6 +203,7 @@ void VoorafGeschreven::veld() { grenzen_.push_back(w_->grootte()); }
 
 void VoorafGeschreven::klaar(std::size_t velden) {
     velden_ = velden;
+    laatste_ = false;
     const Json tekst = w_->klaar();
     if (const auto* b = geschreven_json(tekst)) tekst_ = *b;
     if (!std::is_sorted(sleutels_.begin(), sleutels_.end())) {
@@ -217,11 +218,18 @@ void VoorafGeschreven::klaar(std::size_t velden) {
 }
 
 std::optional<std::string_view> VoorafGeschreven::van(std::int64_t sleutel, std::size_t veld) const {
-    auto it = std::lower_bound(sleutels_.begin(), sleutels_.end(), sleutel);
-    if (it == sleutels_.end() || *it != sleutel || veld >= velden_) return std::nullopt;
-    std::size_t rij = static_cast<std::size_t>(it - sleutels_.begin());
-    if (!volgorde_.empty()) rij = volgorde_[rij];
-    const std::size_t b = rij * (velden_ + 1) + veld;
+    if (!laatste_ || laatste_sleutel_ != sleutel) {
+        auto it = std::lower_bound(sleutels_.begin(), sleutels_.end(), sleutel);
+        laatste_rij_.reset();
+        if (it != sleutels_.end() && *it == sleutel) {
+            const auto rij = static_cast<std::size_t>(it - sleutels_.begin());
+            laatste_rij_ = volgorde_.empty() ? rij : volgorde_[rij];
+        }
+        laatste_sleutel_ = sleutel;
+        laatste_ = true;
+    }
+    if (!laatste_rij_ || veld >= velden_) return std::nullopt;
+    const std::size_t b = *laatste_rij_ * (velden_ + 1) + veld;
     return geschreven_zicht(tekst_).substr(grenzen_[b], grenzen_[b + 1] - grenzen_[b]);
 }
 

@@ -58,7 +58,8 @@ Uitkomst<Json> tabel_geschreven(Db& db, std::string_view sql);
 Uitkomst<Json> tabel_geschreven_getal(Db& db, std::string_view sql, std::int32_t waarde);
 // The same, where the caller writes the values of some columns itself: for each column whose
 // position is in `eigen`, `schrijf(s, kolom, w)` writes that row's value into `w` instead of
-// the statement's own (which the statement still names and gives, as a stand-in). For figures
+// the statement's own (which the statement still names and gives, as a stand-in); row by row,
+// and within a row in the order of its columns. For figures
 // a caller gathers in one walk of its own, where the statement would look them up row by row.
 using Veldschrijver = std::function<void(const Stmt&, int kolom, JsonSchrijver&)>;
 Uitkomst<Json> tabel_geschreven_eigen(Db& db, std::string_view sql, std::span<const int> eigen,
@@ -88,6 +89,10 @@ private:
     std::vector<std::size_t> grenzen_;
     std::vector<std::size_t> volgorde_;  // the rows by key, when they did not come so
     std::size_t velden_ = 0;
+    // The row asked last: a table's row asks for each of its fields in turn.
+    mutable std::int64_t laatste_sleutel_ = 0;
+    mutable std::optional<std::size_t> laatste_rij_;
+    mutable bool laatste_ = false;
 };
 
 // Any number of parameters (null, bool, integers, reals, texts), bound as ?1, ?2, ...

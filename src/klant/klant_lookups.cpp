@@ -250,6 +250,7 @@ Uitkomst<Json> klanten_tabel(Db& db) {
     constexpr int EMAIL = 13, GBT = 14, AANTAL = 15, OMZET = 20;
     static constexpr int EIGEN[] = {EMAIL, GBT, AANTAL, OMZET};
     const Klantcijfers geen{};
+    const Klantcijfers* k = &geen;
     return tabel_geschreven_eigen(
         db,
         "SELECT k.KlantID, k.Bedrijfsnaam, IFNULL(l.LocatieNaam, '') AS Afdeling, k.VolledigeNaam, "
@@ -269,11 +270,14 @@ Uitkomst<Json> klanten_tabel(Db& db) {
                 else kolom_schrijven(w, s, kolom);
                 return;
             }
-            const Klantcijfers* k = &geen;
-            if (s.soort(0) == Kolomsoort::geheel) {
-                auto it = std::lower_bound(cijfers->begin(), cijfers->end(), s.geheel(0),
-                                           [](const Klantcijfers& c, std::int64_t id) { return c.klant < id; });
-                if (it != cijfers->end() && it->klant == s.geheel(0)) k = &*it;
+            // Looked up at the row's first figure, kept for its others.
+            if (kolom == GBT) {
+                k = &geen;
+                if (s.soort(0) == Kolomsoort::geheel) {
+                    auto it = std::lower_bound(cijfers->begin(), cijfers->end(), s.geheel(0),
+                                               [](const Klantcijfers& c, std::int64_t id) { return c.klant < id; });
+                    if (it != cijfers->end() && it->klant == s.geheel(0)) k = &*it;
+                }
             }
             if (kolom == GBT) {
                 w.geheel(dagen_afgerond(k->dagen.gemiddelde().value_or(0)));
