@@ -9,6 +9,7 @@
 #include "kern/argumenten.h"
 #include "kern/taal.h"
 #include "kern/utf8.h"
+#include "verkoop/betaalsommen.h"
 #include "verkoop/factuur_nieuw.h"
 
 namespace vz {
@@ -226,30 +227,22 @@ Uitkomst<std::string> mogelijk_open_facturen(Db& db) {
         "SELECT x.CardsHandle, x.TotaalBedragInclBTW FROM cards x WHERE x.CardType = 0 AND (x.CardStatus IS NULL OR "
         "x.CardStatus NOT IN (4, 5)) ORDER BY x.CardsHandle");
     if (!f) return fout(f.error());
-    auto b = db.prepare("SELECT CardsHandle, BedragVoldaan FROM cardpayments WHERE CardsHandle IS NOT NULL ORDER BY CardsHandle");
-    if (!b) return fout(b.error());
+    auto sommen = betaalsommen_lezen(db);
+    if (!sommen) return fout(sommen.error());
     auto getal_of_null = [](Kolomsoort k) { return k == Kolomsoort::geheel || k == Kolomsoort::getal || k == Kolomsoort::null; };
     std::string handles = "[";
-    auto betaling = b->stap();
-    if (!betaling) return fout(betaling.error());
+    auto betaling = sommen->cbegin();
     for (;;) {
         auto r = f->stap();
         if (!r) return fout(r.error());
         if (!*r) break;
         const std::int64_t h = f->geheel(0);
         // Payments of handles without an invoice here are passed over.
-        while (*betaling && b->geheel(0) < h) {
-            betaling = b->stap();
-            if (!betaling) return fout(betaling.error());
-        }
-        double betaald = 0;
-        bool zeker = getal_of_null(f->soort(1));  // a value that is no number is left to the database
-        while (*betaling && b->geheel(0) == h) {
-            zeker = zeker && getal_of_null(b->soort(1));
-            betaald += b->getal(1);
-            betaling = b->stap();
-            if (!betaling) return fout(betaling.error());
-        }
+        while (betaling != sommen->cend() && betaling->handle < h) ++betaling;
+        const bool eigen = betaling != sommen->cend() && betaling->handle == h;
+        const double betaald = eigen ? betaling->som.r : 0;
+        // A value that is no number is left to the database.
+        const bool zeker = getal_of_null(f->soort(1)) && (!eigen || betaling->getallen);
         if (zeker && (f->is_null(1) || !(f->getal(1) - betaald > NIETS_OPEN - 0.001))) continue;
         if (handles.size() > 1) handles += ',';
         handles += std::to_string(h);

@@ -56,8 +56,9 @@ struct Betaalstand {
 std::string openstaand_sql(std::string_view a);
 
 // The invoices that may be open, as a JSON array of handles in handle order: each invoice's
-// total less its payments, the two walked side by side through their indexes (cards_bank_open,
-// cardpayments_stand) instead of one look-up of the payments per invoice. A first choice only,
+// total less its payments, the invoices walked through their index (cards_bank_open) beside
+// their paid sums in the same order (betaalsommen_lezen, verkoop/betaalsommen.h) instead of
+// one look-up of the payments per invoice. A first choice only,
 // a little wider than the rule (a thousandth of a cent below NIETS_OPEN, credited and scheduled
 // invoices left out, a value that is no number kept): the open amount itself, and whether it
 // counts, is for the caller to read from the database for these handles.

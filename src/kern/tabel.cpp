@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -62,25 +63,10 @@ Uitkomst<Tabel> uitvoeren(Db& db, std::string_view sql, int aantal, Binden&& bin
     return t;
 }
 
-// One column's value as kolom_naar_json makes it, written as the library writes that value.
-void kolom_schrijven(JsonSchrijver& w, const Stmt& s, int kolom) {
-    sqlite3_value* v = sqlite3_column_value(s.ruw(), kolom);
-    switch (sqlite3_value_type(v)) {
-        case SQLITE_INTEGER: w.geheel(static_cast<std::int64_t>(sqlite3_value_int64(v))); return;
-        case SQLITE_FLOAT: w.getal(sqlite3_value_double(v)); return;  // an infinity as null
-        case SQLITE_TEXT: {
-            auto p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-            std::string_view t = p ? std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(v))) : std::string_view();
-            if (geldige_utf8(t)) w.tekst_utf8(t);
-            else w.tekst_utf8(cp1252_naar_utf8(t));
-            return;
-        }
-        default: w.ruw("null");  // NULL and BLOB
-    }
-}
-
+// `eigen` (a flag per column, or empty): the columns `schrijf` writes.
 template <class Binden>
-Uitkomst<Json> schrijven(Db& db, std::string_view sql, int aantal, Binden&& binden) {
+Uitkomst<Json> schrijven(Db& db, std::string_view sql, int aantal, Binden&& binden, const std::vector<char>& eigen = {},
+                         const Veldschrijver* schrijf = nullptr) {
     auto begin = Klok::now();
     // The keys in the tree's order: "columns", "ms", "rows". The time is known only after the
     // last row, so the rows are written on their own and put behind the head at the end.
@@ -102,7 +88,10 @@ Uitkomst<Json> schrijven(Db& db, std::string_view sql, int aantal, Binden&& bind
             rijen.ruw(rijen.grootte() == 0 ? "[" : ",[");
             for (int c = 0; c < n; ++c) {
                 if (c > 0) rijen.ruw(',');
-                kolom_schrijven(rijen, s, c);
+                if (schrijf && static_cast<std::size_t>(c) < eigen.size() && eigen[static_cast<std::size_t>(c)])
+                    (*schrijf)(s, c, rijen);
+                else
+                    kolom_schrijven(rijen, s, c);
             }
             rijen.ruw(']');
         });
@@ -116,6 +105,26 @@ Uitkomst<Json> schrijven(Db& db, std::string_view sql, int aantal, Binden&& bind
 }
 
 }  // namespace
+
+void tekstveld_schrijven(JsonSchrijver& w, std::string_view t) {
+    if (geldige_utf8(t)) w.tekst_utf8(t);
+    else w.tekst_utf8(cp1252_naar_utf8(t));
+}
+
+// One column's value as kolom_naar_json makes it, written as the library writes that value.
+void kolom_schrijven(JsonSchrijver& w, const Stmt& s, int kolom) {
+    sqlite3_value* v = sqlite3_column_value(s.ruw(), kolom);
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER: w.geheel(static_cast<std::int64_t>(sqlite3_value_int64(v))); return;
+        case SQLITE_FLOAT: w.getal(sqlite3_value_double(v)); return;  // an infinity as null
+        case SQLITE_TEXT: {
+            auto p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            tekstveld_schrijven(w, p ? std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(v))) : std::string_view());
+            return;
+        }
+        default: w.ruw("null");  // NULL and BLOB
+    }
+}
 
 Json kolom_naar_json(const Stmt& s, int kolom) {
     // The column's value fetched once and read as it is: each sqlite3_column_* call looks the
@@ -169,6 +178,59 @@ Uitkomst<Tabel> tabel_opvragen_id(Db& db, std::string_view sql, std::int64_t id)
 
 Uitkomst<Json> tabel_geschreven(Db& db, std::string_view sql) {
     return schrijven(db, sql, 0, [](Stmt&) {});
+}
+
+Uitkomst<Json> tabel_geschreven_eigen(Db& db, std::string_view sql, std::span<const int> eigen,
+                                      const Veldschrijver& schrijf) {
+    std::vector<char> vlag;
+    for (int c : eigen) {
+        if (c < 0) continue;
+        if (static_cast<std::size_t>(c) >= vlag.size()) vlag.resize(static_cast<std::size_t>(c) + 1, 0);
+        vlag[static_cast<std::size_t>(c)] = 1;
+    }
+    return schrijven(db, sql, 0, [](Stmt&) {}, vlag, &schrijf);
+}
+
+VoorafGeschreven::VoorafGeschreven() : w_(std::make_unique<JsonSchrijver>(1 << 16)) {}
+VoorafGeschreven::~VoorafGeschreven() = default;
+
+void VoorafGeschreven::rij(std::int64_t sleutel) {
+    sleutels_.push_back(sleutel);
+    grenzen_.push_back(w_->grootte());
+}
+
+void VoorafGeschreven::veld() { grenzen_.push_back(w_->grootte()); }
+
+void VoorafGeschreven::klaar(std::size_t velden) {
+    velden_ = velden;
+    laatste_ = false;
+    const Json tekst = w_->klaar();
+    if (const auto* b = geschreven_json(tekst)) tekst_ = *b;
+    if (!std::is_sorted(sleutels_.begin(), sleutels_.end())) {
+        volgorde_.resize(sleutels_.size());
+        for (std::size_t i = 0; i < volgorde_.size(); ++i) volgorde_[i] = i;
+        std::stable_sort(volgorde_.begin(), volgorde_.end(),
+                         [&](std::size_t a, std::size_t b) { return sleutels_[a] < sleutels_[b]; });
+        std::vector<std::int64_t> geordend(sleutels_.size());
+        for (std::size_t i = 0; i < volgorde_.size(); ++i) geordend[i] = sleutels_[volgorde_[i]];
+        sleutels_ = std::move(geordend);
+    }
+}
+
+std::optional<std::string_view> VoorafGeschreven::van(std::int64_t sleutel, std::size_t veld) const {
+    if (!laatste_ || laatste_sleutel_ != sleutel) {
+        auto it = std::lower_bound(sleutels_.begin(), sleutels_.end(), sleutel);
+        laatste_rij_.reset();
+        if (it != sleutels_.end() && *it == sleutel) {
+            const auto rij = static_cast<std::size_t>(it - sleutels_.begin());
+            laatste_rij_ = volgorde_.empty() ? rij : volgorde_[rij];
+        }
+        laatste_sleutel_ = sleutel;
+        laatste_ = true;
+    }
+    if (!laatste_rij_ || veld >= velden_) return std::nullopt;
+    const std::size_t b = *laatste_rij_ * (velden_ + 1) + veld;
+    return geschreven_zicht(tekst_).substr(grenzen_[b], grenzen_[b + 1] - grenzen_[b]);
 }
 
 Uitkomst<Json> tabel_geschreven_getal(Db& db, std::string_view sql, std::int32_t waarde) {

@@ -13,6 +13,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +25,7 @@
 namespace vz {
 
 class Db;
+class JsonSchrijver;
 class Stmt;
 
 struct Tabel {
@@ -31,6 +35,10 @@ struct Tabel {
 };
 
 Json kolom_naar_json(const Stmt& s, int kolom);
+// The same value written as the library writes it, as a written table writes its fields; and a
+// text as a written table writes a TEXT value.
+void kolom_schrijven(JsonSchrijver& w, const Stmt& s, int kolom);
+void tekstveld_schrijven(JsonSchrijver& w, std::string_view tekst);
 
 // The Tabel as a JSON value; a failure of the JSON writer is its text.
 Uitkomst<Json> tabel_naar_waarde(const Tabel& t);
@@ -48,6 +56,45 @@ Uitkomst<Tabel> tabel_opvragen_id(Db& db, std::string_view sql, std::int64_t id)
 // where building and freeing the tree costs about as much as reading the rows.
 Uitkomst<Json> tabel_geschreven(Db& db, std::string_view sql);
 Uitkomst<Json> tabel_geschreven_getal(Db& db, std::string_view sql, std::int32_t waarde);
+// The same, where the caller writes the values of some columns itself: for each column whose
+// position is in `eigen`, `schrijf(s, kolom, w)` writes that row's value into `w` instead of
+// the statement's own (which the statement still names and gives, as a stand-in); row by row,
+// and within a row in the order of its columns. For figures
+// a caller gathers in one walk of its own, where the statement would look them up row by row.
+using Veldschrijver = std::function<void(const Stmt&, int kolom, JsonSchrijver&)>;
+Uitkomst<Json> tabel_geschreven_eigen(Db& db, std::string_view sql, std::span<const int> eigen,
+                                      const Veldschrijver& schrijf);
+// Fields of some rows written beforehand, for a written table's rows to take over: each row's
+// fields in turn, the rows by a key (a record number; best in ascending order, else they are
+// put in order once at the end), each field as the table would write it (kolom_schrijven,
+// tekstveld_schrijven into `schrijver()`).
+class VoorafGeschreven {
+public:
+    VoorafGeschreven();
+    ~VoorafGeschreven();
+    // Starts the fields of row `sleutel` (each key once).
+    void rij(std::int64_t sleutel);
+    JsonSchrijver& schrijver() { return *w_; }
+    // Ends the current field.
+    void veld();
+    // After the last row: every row has `velden` fields.
+    void klaar(std::size_t velden);
+    // Field `veld` of row `sleutel` as written, or nothing when that row has none here.
+    std::optional<std::string_view> van(std::int64_t sleutel, std::size_t veld) const;
+
+private:
+    std::unique_ptr<JsonSchrijver> w_;
+    std::vector<std::uint8_t> tekst_;
+    std::vector<std::int64_t> sleutels_;
+    std::vector<std::size_t> grenzen_;
+    std::vector<std::size_t> volgorde_;  // the rows by key, when they did not come so
+    std::size_t velden_ = 0;
+    // The row asked last: a table's row asks for each of its fields in turn.
+    mutable std::int64_t laatste_sleutel_ = 0;
+    mutable std::optional<std::size_t> laatste_rij_;
+    mutable bool laatste_ = false;
+};
+
 // Any number of parameters (null, bool, integers, reals, texts), bound as ?1, ?2, ...
 Uitkomst<Tabel> tabel_opvragen_params(Db& db, std::string_view sql, const std::vector<Json>& params);
 // The same, written (see tabel_geschreven).

@@ -1,8 +1,15 @@
 // The customer of a document, the customer form's choice lists and the customer list.
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "kern/jsontekst.h"
 #include "kern/tabel.h"
 #include "kern/taal.h"
 #include "kern/utf8.h"
 #include "klant/klant.h"
+#include "verkoop/betaalsommen.h"
 
 namespace vz {
 
@@ -98,43 +105,190 @@ Json klant_lookups(Db& db) {
     return a;
 }
 
+namespace {
+
+// What the customer list shows of each customer's invoices (those of type 0 that are not a
+// schedule's base invoice, status 5): the number that counts, the average of their days open
+// (SQL's avg(), a paid one as 0 days, a credited one, status 4, left out) and the turnover of
+// the settings' period.
+struct Klantcijfers {
+    std::int64_t klant = 0;
+    std::int64_t aantal = 0;
+    SqlSom dagen;
+    SqlSom omzet;
+};
+
+// The period's bounds and today, as the figures read them: without a turnover period (a file
+// this program made has none) a start after its end, so that no day lies between them.
+#define KLANT_PERIODE                                                                                      \
+    "WITH periode AS (SELECT IFNULL((SELECT MIN(OmzetPeriodeDateStart) FROM klantsettings), 0) AS van, " \
+    "IFNULL((SELECT MIN(OmzetPeriodeDateEnd) FROM klantsettings), -1) AS tot, "                         \
+    "julianday(date('now', 'localtime')) AS vandaag) "
+
+// The figures of every customer that has such invoices, in customer order. One walk over the
+// invoices in the order of cards_klant_cijfers (customer, status, handle: the order in which a
+// grouping by customer adds their days up) from that index alone, each invoice's paid sum
+// looked up among all of them read at once (betaalsommen_lezen) instead of summed per invoice.
+// The turnover is summed by SQL itself, and only when the period holds days.
+Uitkomst<std::vector<Klantcijfers>> klantcijfers_lezen(Db& db) {
+    auto sommen = betaalsommen_lezen(db);
+    if (!sommen) return fout(sommen.error());
+    std::vector<std::int64_t> in_de_maak;
+    {
+        auto m = db.prepare("SELECT CardsHandle FROM cardsindemaak ORDER BY CardsHandle");
+        if (!m) return fout(m.error());
+        for (;;) {
+            auto r = m->stap();
+            if (!r) return fout(r.error());
+            if (!*r) break;
+            in_de_maak.push_back(m->geheel(0));
+        }
+    }
+    // Per invoice: customer, handle, whether it is averaged (not credited), whether it counts
+    // (not a credit note that answers another invoice), its total, its days since its date.
+    auto f = db.prepare(KLANT_PERIODE
+                        "SELECT c.KlantID, c.CardsHandle, c.CardStatus <> 4, CASE WHEN NOT (c.CardStatus = 4 AND "
+                        "c.CardsHandleToOrigineel IS NOT NULL AND c.TotaalBedragInclBTW < 0) THEN 1 ELSE 0 END, "
+                        "c.TotaalBedragInclBTW, MAX(0, p.vandaag - julianday(c.CardDatum)) "
+                        "FROM cards c CROSS JOIN periode p WHERE c.CardType = 0 AND c.CardStatus <> 5 "
+                        "ORDER BY c.KlantID, c.CardStatus, c.CardsHandle");
+    if (!f) return fout(f.error());
+    std::vector<Klantcijfers> uit;
+    for (;;) {
+        auto r = f->stap();
+        if (!r) return fout(r.error());
+        if (!*r) break;
+        // An invoice of no customer (or of one that is no number) belongs to no row of the list.
+        if (f->soort(0) != Kolomsoort::geheel) continue;
+        const std::int64_t klant = f->geheel(0), h = f->geheel(1);
+        if (uit.empty() || uit.back().klant != klant) uit.push_back(Klantcijfers{klant, 0, {}, {}});
+        Klantcijfers& k = uit.back();
+        if (f->geheel(3) == 1 && !std::binary_search(in_de_maak.begin(), in_de_maak.end(), h)) ++k.aantal;
+        if (f->geheel(2) != 1) continue;
+        auto betaald = rest_onder(*f, 4, betaalsom_van(*sommen, h), 0.00999);
+        if (!betaald) return fout(betaald.error());
+        if (*betaald && **betaald) k.dagen.erbij_geheel(0);
+        else k.dagen.erbij(*f, 5);
+    }
+    auto periode = db.prepare(KLANT_PERIODE "SELECT p.van <= p.tot FROM periode p");
+    if (!periode) return fout(periode.error());
+    auto heeft = periode->stap();
+    if (!heeft) return fout(heeft.error());
+    if (!*heeft || periode->geheel(0) != 1) return uit;
+    auto o = db.prepare(KLANT_PERIODE
+                        "SELECT c.KlantID, SUM(CASE WHEN c.CardsHandle NOT IN (SELECT CardsHandle FROM cardsindemaak) "
+                        "AND julianday(c.CardDatum) - 2415018.5 BETWEEN p.van AND p.tot THEN c.TotaalBedragExclBTW "
+                        "ELSE 0 END) FROM cards c CROSS JOIN periode p WHERE c.CardType = 0 AND c.CardStatus <> 5 "
+                        "GROUP BY c.KlantID");
+    if (!o) return fout(o.error());
+    for (;;) {
+        auto r = o->stap();
+        if (!r) return fout(r.error());
+        if (!*r) break;
+        if (o->soort(0) != Kolomsoort::geheel) continue;
+        auto it = std::lower_bound(uit.begin(), uit.end(), o->geheel(0),
+                                   [](const Klantcijfers& k, std::int64_t id) { return k.klant < id; });
+        if (it != uit.end() && it->klant == o->geheel(0)) it->omzet.erbij(*o, 1);
+    }
+    return uit;
+}
+
+#undef KLANT_PERIODE
+
+// CAST(round(x) AS INTEGER) as SQL computes it for an average of day counts: far inside the
+// range where round() adds a half away from zero and cuts off the fraction.
+std::int64_t dagen_afgerond(double x) { return static_cast<std::int64_t>(x + (x < 0 ? -0.5 : 0.5)); }
+
+}  // namespace
+
 Uitkomst<Json> klanten_tabel(Db& db) {
-    // The invoice figures are gathered per customer in one pass over the invoices (not one
-    // sub-query per customer), so the list stays quick with many documents. An invoice of
-    // these (type 0, not a credit note for the payment term, not a schedule's base invoice) is
-    // paid exactly when the factuurstand view says so: nothing left of its total above
-    // 0.00999 after its payments; each unpaid-or-not question reads only that invoice's
-    // payments (indexed) instead of going through the view, which totals every document first.
-    // Without a turnover period (a file this program made has none) no invoice's date is read
-    // for it: no value lies between a start after the end and that end, whatever their types.
-    // Written straight into text (ten thousand rows of 21 values are worth no tree of their own).
-    return tabel_geschreven(
+    // The customers' rows come from one statement; their e-mail addresses and invoice figures
+    // (columns Email, GBT, NumberOfCards and OmzetInPeriode, of which the statement gives
+    // stand-ins: those of a customer without any) are gathered in walks beforehand
+    // (klantcijfers_lezen) and written into each row, where the statement would gather every
+    // customer's addresses, invoices and their payments row by row. All of it is read in
+    // one snapshot of the file. Written straight into text (ten thousand rows of 21 values are
+    // worth no tree of their own).
+    Leesmoment moment(db);
+    auto cijfers = klantcijfers_lezen(db);
+    if (!cijfers) return fout(cijfers.error());
+    // The e-mail addresses of every customer joined in one walk over their index, in the
+    // order they were added, instead of gathered per customer.
+    VoorafGeschreven emails;
+    {
+        auto e = db.prepare("SELECT KlantID, Email FROM klantemail ORDER BY KlantID, UniquePK");
+        if (!e) return fout(e.error());
+        std::optional<std::int64_t> huidig;
+        std::string lijst;
+        bool leeg = true;
+        const auto afsluiten = [&] {
+            if (!huidig || leeg) return;
+            emails.rij(*huidig);
+            tekstveld_schrijven(emails.schrijver(), lijst);
+            emails.veld();
+        };
+        for (;;) {
+            auto r = e->stap();
+            if (!r) return fout(r.error());
+            if (!*r) break;
+            if (e->soort(0) != Kolomsoort::geheel) continue;
+            const std::int64_t klant = e->geheel(0);
+            if (!huidig || *huidig != klant) {
+                afsluiten();
+                huidig = klant;
+                lijst.clear();
+                leeg = true;
+            }
+            if (e->is_null(1)) continue;
+            if (!leeg) lijst += ", ";
+            lijst += e->tekst_zicht(1);
+            leeg = false;
+        }
+        afsluiten();
+        emails.klaar(1);
+    }
+    constexpr int EMAIL = 13, GBT = 14, AANTAL = 15, OMZET = 20;
+    static constexpr int EIGEN[] = {EMAIL, GBT, AANTAL, OMZET};
+    const Klantcijfers geen{};
+    const Klantcijfers* k = &geen;
+    return tabel_geschreven_eigen(
         db,
-        "WITH periode AS (SELECT IFNULL((SELECT MIN(OmzetPeriodeDateStart) FROM klantsettings), 0) AS van, "
-        "IFNULL((SELECT MIN(OmzetPeriodeDateEnd) FROM klantsettings), -1) AS tot, "
-        "julianday(date('now', 'localtime')) AS vandaag), "
-        "cijfers AS (SELECT c.KlantID AS KlantID, "
-        "SUM(CASE WHEN m.CardsHandle IS NULL AND NOT (c.CardStatus = 4 AND c.CardsHandleToOrigineel IS NOT NULL AND "
-        "c.TotaalBedragInclBTW < 0) THEN 1 ELSE 0 END) AS aantal, "
-        "AVG(CASE WHEN c.CardStatus <> 4 THEN (CASE WHEN c.TotaalBedragInclBTW - IFNULL((SELECT SUM(v.BedragVoldaan) "
-        "FROM cardpayments v WHERE v.CardsHandle = c.CardsHandle), 0) < 0.00999 "
-        "THEN 0 ELSE MAX(0, p.vandaag - julianday(c.CardDatum)) END) END) AS gbt, "
-        "SUM(CASE WHEN m.CardsHandle IS NULL AND p.van <= p.tot "
-        "AND julianday(c.CardDatum) - 2415018.5 BETWEEN p.van AND p.tot "
-        "THEN c.TotaalBedragExclBTW ELSE 0 END) AS omzet "
-        "FROM cards c LEFT JOIN cardsindemaak m ON m.CardsHandle = c.CardsHandle CROSS JOIN periode p "
-        "WHERE c.CardType = 0 AND c.CardStatus <> 5 GROUP BY c.KlantID) "
         "SELECT k.KlantID, k.Bedrijfsnaam, IFNULL(l.LocatieNaam, '') AS Afdeling, k.VolledigeNaam, "
         "IFNULL(l.Adres, '') AS Adres, IFNULL(l.AdresRegel2, '') AS AdresRegel2, IFNULL(l.Postcode, '') AS Postcode, "
         "IFNULL(l.Plaats, '') AS Woonplaats, IFNULL(la.Landnaam, '') AS Land, "
         "julianday(k.GeboorteDatum) - 2415018.5 AS GeboorteDatum, k.Telefoon_THUIS, k.Telefoon_WERK, "
-        "k.Telefoon_MOBIEL, IFNULL((SELECT group_concat(Email, ', ') FROM (SELECT e.Email FROM klantemail e "
-        "WHERE e.KlantID = k.KlantID ORDER BY e.UniquePK)), '') AS Email, "
-        "CAST(round(IFNULL(z.gbt, 0)) AS INTEGER) AS GBT, IFNULL(z.aantal, 0) AS NumberOfCards, k.Notities, k.Valuta, "
-        "k.WooCustomerID, k.VisibilityFilter, IFNULL(z.omzet, 0) AS OmzetInPeriode "
+        "k.Telefoon_MOBIEL, '' AS Email, "
+        "0 AS GBT, 0 AS NumberOfCards, k.Notities, k.Valuta, "
+        "k.WooCustomerID, k.VisibilityFilter, 0 AS OmzetInPeriode "
         "FROM klanten k LEFT JOIN klantlocaties l ON l.KlantID = k.KlantID AND l.IsFactuurAdres = 1 "
-        "LEFT JOIN landen la ON la.ID = l.LandID LEFT JOIN cijfers z ON z.KlantID = k.KlantID "
-        "WHERE k.KlantID >= 1 AND k.VisibilityFilter IN (0, 1)");
+        "LEFT JOIN landen la ON la.ID = l.LandID "
+        "WHERE k.KlantID >= 1 AND k.VisibilityFilter IN (0, 1)",
+        EIGEN, [&](const Stmt& s, int kolom, JsonSchrijver& w) {
+            if (kolom == EMAIL) {
+                const auto veld = s.soort(0) == Kolomsoort::geheel ? emails.van(s.geheel(0), 0) : std::nullopt;
+                if (veld) w.ruw(*veld);
+                else kolom_schrijven(w, s, kolom);
+                return;
+            }
+            // Looked up at the row's first figure, kept for its others.
+            if (kolom == GBT) {
+                k = &geen;
+                if (s.soort(0) == Kolomsoort::geheel) {
+                    auto it = std::lower_bound(cijfers->begin(), cijfers->end(), s.geheel(0),
+                                               [](const Klantcijfers& c, std::int64_t id) { return c.klant < id; });
+                    if (it != cijfers->end() && it->klant == s.geheel(0)) k = &*it;
+                }
+            }
+            if (kolom == GBT) {
+                w.geheel(dagen_afgerond(k->dagen.gemiddelde().value_or(0)));
+            } else if (kolom == AANTAL) {
+                w.geheel(k->aantal);
+            } else if (k->omzet.n == 0 || !k->omzet.benaderd) {
+                w.geheel(k->omzet.i);  // also IFNULL(NULL, 0)
+            } else {
+                w.getal(k->omzet.r);
+            }
+        });
 }
 
 }  // namespace vz

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "bank/koppelen.h"
 #include "db/hulp.h"
 #include "kern/argumenten.h"
 #include "kern/base64.h"
+#include "kern/jsontekst.h"
 #include "kern/tabel.h"
 #include "kern/taal.h"
 #include "kern/tekstfilters.h"
@@ -428,40 +432,105 @@ Uitkomst<Json> uitgavebijlage(Db& db, std::int64_t id) {
 }
 
 Uitkomst<Json> uitgaven_lijst(Db& db) {
-    // One statement. The line sums and descriptions are grouped once per expense from the lines
-    // in their order, as the index uitgaveregels_lijst holds them with their totals; the cost
-    // centres the same way; the payment channels, the same on most lines, are read per expense
-    // from uitgaveregels_via, already distinct and in order.
-    auto t = tabel_geschreven(
+    // The list's rows come from one statement in date order. What they show of their lines is
+    // gathered beforehand in the lines' own order, where the statement would join the grouped
+    // lines through an index it builds at every call, and look up every expense's payment
+    // channels again: the line sums and descriptions grouped once per expense from the lines
+    // in their order, as the index uitgaveregels_lijst holds them with their totals, and
+    // rounded as the list shows them; the payment channels in one walk over uitgaveregels_via,
+    // already distinct and in order within each expense. All of it in one snapshot of the file.
+    Leesmoment moment(db);
+    constexpr int REGELS = 9;      // TotaalExclBTW up to Omschrijvingen: the lines' figures
+    constexpr int REGELVELDEN = 7;
+    constexpr int VIA = 17;        // BetaaldVia
+    VoorafGeschreven regels, via;
+    {
+        // Grouped as the lines come from uitgaveregels_lijst, in their order within each
+        // expense, without sorting them once more for the grouping; a file without that index
+        // sorts them first.
+#define UITGAVE_REGELCIJFERS(regels)                                                                     \
+    "SELECT UitgaveID, round(IFNULL(excl, 0), 2), round(IFNULL(incl, 0) - IFNULL(excl, 0), 2), "         \
+    "round(IFNULL(incl, 0), 2), round(IFNULL(aincl, 0) - IFNULL(aexcl, 0), 2), IFNULL(aexcl, 0), "       \
+    "IFNULL(n, 0), IFNULL(oms, '') "                                                                     \
+    "FROM (SELECT UitgaveID, sum(e) AS excl, sum(i) AS incl, "                                           \
+    "  sum(CASE WHEN IsBtwAftrekbaar = 1 THEN e END) AS aexcl, "                                         \
+    "  sum(CASE WHEN IsBtwAftrekbaar = 1 THEN i END) AS aincl, count(*) AS n, "                          \
+    "  group_concat(NULLIF(Omschrijving, ''), ' · ') AS oms "                                            \
+    "  FROM (SELECT UitgaveID, IsBtwAftrekbaar, TotaalExclBTW AS e, TotaalInclBTW AS i, Omschrijving " \
+    "  FROM " regels ") GROUP BY UitgaveID)"
+        auto r = db.prepare(UITGAVE_REGELCIJFERS("uitgaveregels INDEXED BY uitgaveregels_lijst"));
+        if (!r) r = db.prepare(UITGAVE_REGELCIJFERS("uitgaveregels ORDER BY UitgaveID, Volgorde, ID"));
+#undef UITGAVE_REGELCIJFERS
+        if (!r) return dbfout(r.error());
+        for (;;) {
+            auto stap = r->stap();
+            if (!stap) return dbfout(stap.error());
+            if (!*stap) break;
+            regels.rij(r->geheel(0));
+            for (int c = 1; c <= REGELVELDEN; ++c) {
+                kolom_schrijven(regels.schrijver(), *r, c);
+                regels.veld();
+            }
+        }
+        regels.klaar(REGELVELDEN);
+    }
+    {
+        auto v = db.prepare(
+            "SELECT UitgaveID, BetaaldVia FROM uitgaveregels WHERE BetaaldVia <> '' ORDER BY UitgaveID, BetaaldVia");
+        if (!v) return dbfout(v.error());
+        std::optional<std::int64_t> huidig;
+        std::string namen, vorige;
+        const auto afsluiten = [&] {
+            if (!huidig) return;
+            via.rij(*huidig);
+            tekstveld_schrijven(via.schrijver(), namen);
+            via.veld();
+        };
+        for (;;) {
+            auto stap = v->stap();
+            if (!stap) return dbfout(stap.error());
+            if (!*stap) break;
+            const std::int64_t id = v->geheel(0);
+            const std::string_view naam = v->tekst_zicht(1);
+            if (!huidig || *huidig != id) {
+                afsluiten();
+                huidig = id;
+                namen.assign(naam);
+            } else if (naam != vorige) {
+                namen.append(" · ").append(naam);
+            }
+            vorige.assign(naam);
+        }
+        afsluiten();
+        via.klaar(1);
+    }
+    // The stand-ins are the fields of an expense without lines.
+    static constexpr int EIGEN[] = {9, 10, 11, 12, 13, 14, 15, VIA};
+    auto t = tabel_geschreven_eigen(
         db,
         "SELECT u.ID, julianday(u.Datum) - 2415018.5 AS Datum, substr(u.Datum, 1, 4) AS Jaar, "
         "CAST(substr(u.Datum, 6, 2) AS INTEGER) AS Maand, u.Titel, u.IsBetaald AS CardStatus, "
         "CASE WHEN u.IsBetaald = 1 THEN 'Betaald' ELSE 'Open' END AS StatusText, u.KlantID, "
         "CASE WHEN k.KlantID IS NULL THEN '' WHEN IFNULL(k.Bedrijfsnaam, '') <> '' THEN k.Bedrijfsnaam "
         "ELSE IFNULL(k.VolledigeNaam, '') END AS Relatie, "
-        "round(IFNULL(r.excl, 0), 2) AS TotaalExclBTW, round(IFNULL(r.incl, 0) - IFNULL(r.excl, 0), 2) AS TotaalBtw, "
-        "round(IFNULL(r.incl, 0), 2) AS TotaalInclBTW, "
-        "round(IFNULL(r.aincl, 0) - IFNULL(r.aexcl, 0), 2) AS Voorbelasting, IFNULL(r.aexcl, 0) AS ExclAftrekbaar, "
-        "IFNULL(r.n, 0) AS AantalRegels, IFNULL(r.oms, '') AS Omschrijvingen, "
-        "IFNULL(kp.namen, '') AS Kostenplaatsen, "
-        "IFNULL((SELECT group_concat(BetaaldVia, ' · ') FROM (SELECT DISTINCT x.BetaaldVia FROM uitgaveregels x "
-        "WHERE x.UitgaveID = u.ID AND x.BetaaldVia <> '' ORDER BY x.BetaaldVia)), '') AS BetaaldVia, "
+        "0.0 AS TotaalExclBTW, 0.0 AS TotaalBtw, 0.0 AS TotaalInclBTW, 0.0 AS Voorbelasting, 0 AS ExclAftrekbaar, "
+        "0 AS AantalRegels, '' AS Omschrijvingen, "
+        "IFNULL(kp.namen, '') AS Kostenplaatsen, '' AS BetaaldVia, "
         "IFNULL(b.n, 0) AS Bijlagen, "
         "u.CompanyID, IFNULL(c.CompanyName, '') AS CompanyName, u.ProjectID "
         "FROM uitgaven u LEFT JOIN klanten k ON k.KlantID = u.KlantID "
         "LEFT JOIN company c ON c.CompanyID = u.CompanyID "
-        "LEFT JOIN (SELECT UitgaveID, sum(e) AS excl, sum(i) AS incl, "
-        "  sum(CASE WHEN IsBtwAftrekbaar = 1 THEN e END) AS aexcl, "
-        "  sum(CASE WHEN IsBtwAftrekbaar = 1 THEN i END) AS aincl, count(*) AS n, "
-        "  group_concat(NULLIF(Omschrijving, ''), ' · ') AS oms "
-        "  FROM (SELECT UitgaveID, IsBtwAftrekbaar, TotaalExclBTW AS e, TotaalInclBTW AS i, Omschrijving "
-        "  FROM uitgaveregels ORDER BY UitgaveID, Volgorde, ID) GROUP BY UitgaveID) r "
-        "  ON r.UitgaveID = u.ID "
         "LEFT JOIN (SELECT UitgaveID, group_concat(Naam, ' · ') AS namen FROM (SELECT DISTINCT x.UitgaveID, y.Naam "
         "  FROM uitgaveregels x JOIN kostenplaatsen y ON y.ID = x.KostenplaatsID ORDER BY x.UitgaveID, y.Naam) "
         "  GROUP BY UitgaveID) kp ON kp.UitgaveID = u.ID "
         "LEFT JOIN (SELECT UitgaveID, count(*) AS n FROM uitgavebijlagen GROUP BY UitgaveID) b ON b.UitgaveID = u.ID "
-        "ORDER BY u.Datum DESC, u.ID DESC");
+        "ORDER BY u.Datum DESC, u.ID DESC",
+        EIGEN, [&](const Stmt& s, int kolom, JsonSchrijver& w) {
+            const std::int64_t id = s.geheel(0);
+            const auto veld = kolom == VIA ? via.van(id, 0) : regels.van(id, static_cast<std::size_t>(kolom - REGELS));
+            if (veld) w.ruw(*veld);
+            else kolom_schrijven(w, s, kolom);
+        });
     if (!t) return dbfout(t.error());
     return t;
 }

@@ -106,3 +106,57 @@ TEST(Tabel, GeschrevenIsDeTekstVanDeBoom) {
     auto halverwege = tabel_geschreven(db, "SELECT a, json(CASE WHEN a = 3 THEN '{' ELSE '1' END) FROM t ORDER BY a");
     EXPECT_FALSE(halverwege);
 }
+
+// Fields a caller writes beforehand into the rows of a written table: the very text of a
+// statement that gives those values itself, the statement's stand-in where a row has none.
+TEST(Tabel, EigenVeldenVanTevorenGeschreven) {
+    Db db = open_db();
+    ASSERT_TRUE(db.exec("CREATE TABLE t(a INTEGER PRIMARY KEY, b);"
+                        "INSERT INTO t VALUES (1, 'een'), (2, 'twee'), (5, 'vijf'), (9, 'negen'), (12, NULL);"
+                        "CREATE TABLE v(a INTEGER PRIMARY KEY, x, y);"
+                        "INSERT INTO v VALUES (2, 'a \"b\" \\ c', 2.5), (5, NULL, CAST(x'80e9' AS TEXT)), (9, 7, 1e999), "
+                        "(40, 'geen rij', 0);"));
+    VoorafGeschreven vooraf;
+    // Not in the order of their keys.
+    auto s = db.prepare("SELECT a, x, y FROM v ORDER BY a % 3, a");
+    ASSERT_TRUE(s);
+    for (;;) {
+        auto r = s->stap();
+        ASSERT_TRUE(r);
+        if (!*r) break;
+        vooraf.rij(s->geheel(0));
+        for (int c = 1; c <= 2; ++c) {
+            kolom_schrijven(vooraf.schrijver(), *s, c);
+            vooraf.veld();
+        }
+    }
+    vooraf.klaar(2);
+    EXPECT_EQ(vooraf.van(9, 0), std::optional<std::string_view>("7"));
+    EXPECT_EQ(vooraf.van(9, 1), std::optional<std::string_view>("null"));
+    EXPECT_FALSE(vooraf.van(9, 2));
+    EXPECT_FALSE(vooraf.van(3, 0));
+    EXPECT_FALSE(vooraf.van(41, 0));
+    static constexpr int EIGEN[] = {2, 3};
+    auto nu = tabel_geschreven_eigen(db, "SELECT a, b, 'geen' AS x, 0 AS y FROM t ORDER BY a", EIGEN,
+                                     [&](const Stmt& rij, int kolom, JsonSchrijver& w) {
+                                         if (auto veld = vooraf.van(rij.geheel(0), static_cast<std::size_t>(kolom - 2)))
+                                             w.ruw(*veld);
+                                         else
+                                             kolom_schrijven(w, rij, kolom);
+                                     });
+    ASSERT_TRUE(nu) << nu.error();
+    auto verwacht = tabel_geschreven(db,
+                                     "SELECT t.a, t.b, CASE WHEN v.a IS NULL THEN 'geen' ELSE v.x END AS x, CASE WHEN "
+                                     "v.a IS NULL THEN 0 ELSE v.y END AS y FROM t LEFT JOIN v ON v.a = t.a ORDER BY t.a");
+    ASSERT_TRUE(verwacht) << verwacht.error();
+    Json a = Json::parse(geschreven_zicht(*geschreven_json(*nu)));
+    Json b = Json::parse(geschreven_zicht(*geschreven_json(*verwacht)));
+    a.erase("ms");
+    b.erase("ms");
+    EXPECT_EQ(a.dump(), b.dump());
+    EXPECT_EQ(a["rows"][2][3], "\u20ac\u00e9");  // not UTF-8: read as Windows-1252
+    // A caller's text written as a TEXT value is: UTF-8 as it is, other bytes as Windows-1252.
+    JsonSchrijver w;
+    tekstveld_schrijven(w, "\x80 \"");
+    EXPECT_EQ(geschreven_zicht(*geschreven_json(w.klaar())), "\"\u20ac \\\"\"");
+}

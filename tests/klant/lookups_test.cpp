@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "kern/jsontekst.h"
+#include "kern/tabel.h"
 #include "klant/klant.h"
 #include "testdb.h"
 #include "schemavrij.h"
@@ -129,4 +130,117 @@ TEST(KlantLookups, CustomerListTurnoverInPeriod) {
         t.rij("klantsettings", {{"OmzetPeriodeDateStart", p.van}, {"OmzetPeriodeDateEnd", p.tot}});
         EXPECT_EQ(omzet(), p.omzet) << p.van << " " << p.tot;
     }
+}
+
+// The customer list against the shape it had, one statement that summed every invoice's
+// payments by a sub-query of its own: the same rows in the same order with the same fields, to
+// the type of each figure, on invoices of every kind the figures tell apart.
+namespace {
+
+constexpr const char* KLANTEN_VORIGE_VORM =
+    "WITH periode AS (SELECT IFNULL((SELECT MIN(OmzetPeriodeDateStart) FROM klantsettings), 0) AS van, "
+    "IFNULL((SELECT MIN(OmzetPeriodeDateEnd) FROM klantsettings), -1) AS tot, julianday(date('now', "
+    "'localtime')) AS vandaag), cijfers AS (SELECT c.KlantID AS KlantID, SUM(CASE WHEN m.CardsHandle IS "
+    "NULL AND NOT (c.CardStatus = 4 AND c.CardsHandleToOrigineel IS NOT NULL AND c.TotaalBedragInclBTW < "
+    "0) THEN 1 ELSE 0 END) AS aantal, AVG(CASE WHEN c.CardStatus <> 4 THEN (CASE WHEN "
+    "c.TotaalBedragInclBTW - IFNULL((SELECT SUM(v.BedragVoldaan) FROM cardpayments v WHERE v.CardsHandle "
+    "= c.CardsHandle), 0) < 0.00999 THEN 0 ELSE MAX(0, p.vandaag - julianday(c.CardDatum)) END) END) AS "
+    "gbt, SUM(CASE WHEN m.CardsHandle IS NULL AND p.van <= p.tot AND julianday(c.CardDatum) - 2415018.5 "
+    "BETWEEN p.van AND p.tot THEN c.TotaalBedragExclBTW ELSE 0 END) AS omzet FROM cards c LEFT JOIN "
+    "cardsindemaak m ON m.CardsHandle = c.CardsHandle CROSS JOIN periode p WHERE c.CardType = 0 AND "
+    "c.CardStatus <> 5 GROUP BY c.KlantID) SELECT k.KlantID, k.Bedrijfsnaam, IFNULL(l.LocatieNaam, '') AS "
+    "Afdeling, k.VolledigeNaam, IFNULL(l.Adres, '') AS Adres, IFNULL(l.AdresRegel2, '') AS AdresRegel2, "
+    "IFNULL(l.Postcode, '') AS Postcode, IFNULL(l.Plaats, '') AS Woonplaats, IFNULL(la.Landnaam, '') AS "
+    "Land, julianday(k.GeboorteDatum) - 2415018.5 AS GeboorteDatum, k.Telefoon_THUIS, k.Telefoon_WERK, "
+    "k.Telefoon_MOBIEL, IFNULL((SELECT group_concat(Email, ', ') FROM (SELECT e.Email FROM klantemail e "
+    "WHERE e.KlantID = k.KlantID ORDER BY e.UniquePK)), '') AS Email, CAST(round(IFNULL(z.gbt, 0)) AS "
+    "INTEGER) AS GBT, IFNULL(z.aantal, 0) AS NumberOfCards, k.Notities, k.Valuta, k.WooCustomerID, "
+    "k.VisibilityFilter, IFNULL(z.omzet, 0) AS OmzetInPeriode FROM klanten k LEFT JOIN klantlocaties l ON "
+    "l.KlantID = k.KlantID AND l.IsFactuurAdres = 1 LEFT JOIN landen la ON la.ID = l.LandID LEFT JOIN "
+    "cijfers z ON z.KlantID = k.KlantID WHERE k.KlantID >= 1 AND k.VisibilityFilter IN (0, 1)";
+
+}  // namespace
+
+TEST(KlantLookups, CustomerListSameAsTheStatementPerInvoice) {
+    test::TestDb t;
+    const auto klant = [&](const char* naam, Json extra = Json::object()) {
+        extra["Bedrijfsnaam"] = naam;
+        auto k = klant_opslaan_transactie(t.db, extra);
+        EXPECT_TRUE(k) << (k ? "" : k.error());
+        return k ? k->klant_id : -1;
+    };
+    const auto a = klant("Acme", Json::parse(R"({"_emails": [{"Email": "b@x.nl"}, {"Email": "a@x.nl"}]})"));
+    const auto b = klant("Alleen credit");
+    klant("Zonder facturen");
+    const auto verborgen = klant("Weg", {{"VisibilityFilter", 3}});
+    const auto maak = klant("In de maak");
+    const auto leeg = klant("Alles betaald");
+    int master = 900000;
+    // One document; its payments; in creation or not.
+    const auto document = [&](std::int64_t k, Json soort, Json status, Json bedrag, Json datum, std::vector<Json> betaald = {},
+                              bool in_de_maak = false, Json origineel = nullptr) {
+        t.rij("cards", {{"MasterID", ++master}, {"CardID", master}, {"KlantID", k}, {"CardType", soort},
+                        {"CardStatus", status}, {"CardDatum", datum}, {"TotaalBedragInclBTW", bedrag},
+                        {"TotaalBedragExclBTW", bedrag}, {"CardsHandleToOrigineel", origineel}});
+        const std::int64_t h = t.db.laatste_id();
+        for (const auto& x : betaald)
+            t.rij("cardpayments", {{"CardsHandle", h}, {"BedragVoldaan", x}, {"BedragVoldaanVia", "Bank"}, {"DatumVoldaan", "2020-02-01"}});
+        if (in_de_maak) {
+            EXPECT_TRUE(t.db.uitvoeren("INSERT INTO cardsindemaak (CardsHandle, Sessie, Begonnen) VALUES (?1, 's', 'nu')", h));
+        }
+        return h;
+    };
+    const auto eerste = document(a, 0, 0, 100, "2020-01-01", {40, 60});              // paid in two
+    document(a, 0, 0, 100.5, "2020-01-02", {20, 30.25});                            // part paid
+    document(a, 0, 0, 0.60999, "2020-01-03", {0.1, 0.2, 0.3});                       // 0.00999 left, summed in doubles
+    document(a, 0, 0, 10.00999, "2020-01-04", {10});                                 // 0.00999 left exactly
+    document(a, 0, 0, 7, "2020-01-05", {7});                                         // paid, in integers
+    document(a, 0, 4, -30, "2020-01-07", {}, false, eerste);                        // a credit note
+    document(a, 0, 4, 30, "2020-01-08");                                             // credited
+    document(a, 0, 5, 50, "2020-01-09");                                             // a schedule's base invoice
+    document(a, 0, 0, 80, "2099-01-01");                                             // dated in the future
+    document(a, 0, 0, 60, "2020-01-11", {}, true);                                   // in creation
+    document(a, 1, 0, 999, "2020-01-12");                                            // a quote
+    document(b, 0, 4, -10, "2021-03-01", {}, false, eerste);
+    document(maak, 0, 0, 15, "2021-01-01", {}, true);
+    document(leeg, 0, 0, 0, "2021-01-01");                                           // nothing owed
+    document(leeg, 0, 0, 12.5, "2021-01-02", {12.5, 0.01});                          // paid too much
+    document(verborgen, 0, 0, 40, "2020-01-01");
+    const auto vergelijken = [&](const char* wanneer) {
+        auto nu = klanten_tabel(t.db);
+        ASSERT_TRUE(nu) << nu.error();
+        ASSERT_NE(geschreven_json(*nu), nullptr);
+        const Json lijst = Json::parse(json_schrijven(*nu));
+        auto vorige = tabel_opvragen(t.db, KLANTEN_VORIGE_VORM);
+        ASSERT_TRUE(vorige) << vorige.error();
+        const Json verwacht = tabel_json(*vorige);
+        EXPECT_EQ(lijst["columns"], verwacht["columns"]) << wanneer;
+        ASSERT_EQ(lijst["rows"].size(), verwacht["rows"].size()) << wanneer;
+        // As text, so that an integer and a number with decimals of the same value differ.
+        for (std::size_t i = 0; i < lijst["rows"].size(); ++i)
+            EXPECT_EQ(lijst["rows"][i].dump(), verwacht["rows"][i].dump()) << wanneer << " " << i;
+    };
+    vergelijken("without a period");
+    // 43831 is 2020-01-01: a period over the first days, the one in creation among them; then
+    // one over every day.
+    t.rij("klantsettings", {{"OmzetPeriodeDateStart", 43831}, {"OmzetPeriodeDateEnd", 43841}});
+    vergelijken("January");
+    ASSERT_TRUE(t.db.exec("UPDATE klantsettings SET OmzetPeriodeDateStart = 0, OmzetPeriodeDateEnd = 99999"));
+    vergelijken("every day");
+    // The fixture holds what it is for.
+    auto nu = klanten_tabel(t.db);
+    ASSERT_TRUE(nu);
+    const Json lijst = Json::parse(json_schrijven(*nu));
+    const auto rij = [&](std::int64_t id) {
+        for (const auto& r : lijst["rows"])
+            if (r[0] == id) return r;
+        return Json();
+    };
+    EXPECT_EQ(rij(a)[13], "b@x.nl, a@x.nl");
+    EXPECT_EQ(rij(a)[15], 7);  // not the credit note, the base invoice nor the one in creation
+    EXPECT_EQ(rij(leeg)[14], 0);
+    EXPECT_EQ(rij(b)[15], 0);
+    EXPECT_EQ(rij(maak)[15], 0);
+    EXPECT_GT(rij(maak)[14].get<std::int64_t>(), 300);  // averaged all the same
+    EXPECT_TRUE(rij(verborgen).is_null());
 }

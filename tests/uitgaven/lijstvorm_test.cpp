@@ -55,6 +55,9 @@ TEST(UitgavenLijst, GelijkAanDeVorigeVorm) {
           "(12, 2, 2, 'Inkt', NULL, '', 2, 1, 0, 1), (13, 2, 2, 'Papier', 103, 'Kas', 1, 0.005, 21, 1), "
           "(14, 3, 1, 'Benzine', 103, 'Pin', 1, 0.00999, 21, 0), (15, 3, 2, 'Olie', 103, 'Bank', 7, 0.015, 21, 1), "
           "(16, 4, 1, 'Map', NULL, 'Kas', 1, 2.5, 21, 1), (17, 5, 1, 'Zegels', NULL, '', 1, 1.1, 0, 0);"
+          // A channel whose bytes are no UTF-8 (as a taken-over file can hold).
+          "INSERT INTO uitgaveregels (ID, UitgaveID, Volgorde, Omschrijving, BetaaldVia, Aantal, PrijsExclBTW) VALUES "
+          "(18, 5, 2, 'Porto', CAST(x'4b6173e9' AS TEXT), 1, 0.5);"
           "INSERT INTO uitgavebijlagen (UitgaveID, Bestandsnaam, Data) VALUES (4, 'a.pdf', x'00'), (4, 'b.pdf', x'01');");
     auto nu = uitgaven_lijst(u.db);
     ASSERT_TRUE(nu) << nu.error();
@@ -66,7 +69,21 @@ TEST(UitgavenLijst, GelijkAanDeVorigeVorm) {
     EXPECT_EQ(lijst["columns"], verwacht["columns"]);
     ASSERT_EQ(lijst["rows"].size(), 5u);
     ASSERT_EQ(lijst["rows"].size(), verwacht["rows"].size());
-    for (std::size_t i = 0; i < lijst["rows"].size(); ++i) EXPECT_EQ(lijst["rows"][i], verwacht["rows"][i]) << i;
+    // As text, so that an integer and a number with decimals of the same value differ.
+    for (std::size_t i = 0; i < lijst["rows"].size(); ++i)
+        EXPECT_EQ(lijst["rows"][i].dump(), verwacht["rows"][i].dump()) << i;
+    // The lines grouped as their index gives them, and without that index (a file the opening
+    // has not completed): the same list.
+    auto index = tabel_opvragen(u.db, "SELECT name FROM sqlite_master WHERE name = 'uitgaveregels_lijst'");
+    ASSERT_TRUE(index);
+    EXPECT_EQ(index->rows.size(), 1u);
+    u.sql("DROP INDEX uitgaveregels_lijst");
+    auto zonder = uitgaven_lijst(u.db);
+    ASSERT_TRUE(zonder) << zonder.error();
+    const Json lijst_zonder = Json::parse(json_schrijven(*zonder));
+    ASSERT_EQ(lijst_zonder["rows"].size(), lijst["rows"].size());
+    for (std::size_t i = 0; i < lijst["rows"].size(); ++i)
+        EXPECT_EQ(lijst_zonder["rows"][i].dump(), lijst["rows"][i].dump()) << i;
     // The fixture holds what it is for.
     const auto kolom = [&](const char* naam) {
         const auto& c = lijst["columns"];
@@ -84,4 +101,6 @@ TEST(UitgavenLijst, GelijkAanDeVorigeVorm) {
     EXPECT_EQ(rij(1)[kolom("BetaaldVia")], "");
     EXPECT_EQ(rij(4)[kolom("Bijlagen")], 2);
     EXPECT_EQ(rij(3)[kolom("Relatie")], "Jan Jansen");
+    EXPECT_EQ(rij(5)[kolom("BetaaldVia")], "Kasé");
+    EXPECT_EQ(rij(1)[kolom("TotaalExclBTW")].dump(), "0.0");
 }

@@ -1,0 +1,75 @@
+#include "verkoop/betaalsommen.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vz {
+
+void SqlSom::erbij_geheel(std::int64_t v) {
+    ++n;
+    r += static_cast<double>(v);
+    if (!benaderd && !overloop && __builtin_add_overflow(i, v, &i)) overloop = true;
+}
+
+void SqlSom::erbij_getal(double v) {
+    ++n;
+    r += v;
+    benaderd = true;
+}
+
+void SqlSom::erbij(const Stmt& s, int kolom) {
+    switch (s.soort(kolom)) {
+        case Kolomsoort::null: return;
+        case Kolomsoort::geheel: erbij_geheel(s.geheel(kolom)); return;
+        default: erbij_getal(s.getal(kolom)); return;
+    }
+}
+
+Uitkomst<std::vector<Betaalsom>> betaalsommen_lezen(Db& db) {
+    // By amount within each document: the order of cardpayments_stand, in which a sum of one
+    // document's payments reads them.
+    auto b = db.prepare(
+        "SELECT CardsHandle, BedragVoldaan FROM cardpayments WHERE CardsHandle IS NOT NULL ORDER BY CardsHandle, "
+        "BedragVoldaan");
+    if (!b) return fout(b.error());
+    std::vector<Betaalsom> uit;
+    for (;;) {
+        auto r = b->stap();
+        if (!r) return fout(r.error());
+        if (!*r) break;
+        const std::int64_t h = b->geheel(0);
+        if (uit.empty() || uit.back().handle != h) uit.push_back(Betaalsom{h, {}, true});
+        Betaalsom& s = uit.back();
+        const Kolomsoort k = b->soort(1);
+        s.getallen = s.getallen && (k == Kolomsoort::geheel || k == Kolomsoort::getal || k == Kolomsoort::null);
+        s.som.erbij(*b, 1);
+    }
+    return uit;
+}
+
+const Betaalsom* betaalsom_van(std::span<const Betaalsom> sommen, std::int64_t handle) {
+    auto it = std::lower_bound(sommen.begin(), sommen.end(), handle,
+                               [](const Betaalsom& s, std::int64_t h) { return s.handle < h; });
+    if (it == sommen.end() || it->handle != handle) return nullptr;
+    return &*it;
+}
+
+Uitkomst<std::optional<bool>> rest_onder(const Stmt& s, int kolom, const Betaalsom* som, double grens) {
+    const Kolomsoort k = s.soort(kolom);
+    if (k == Kolomsoort::null) return std::optional<bool>();
+    // IFNULL(SUM(...), 0): the integer 0 without payments (or with only NULLs).
+    const bool geen = !som || som->som.n == 0;
+    if (!geen && som->som.overloop && !som->som.benaderd) return fout(std::string("integer overflow"));
+    const bool som_geheel = geen || !som->som.benaderd;
+    if (k == Kolomsoort::geheel && som_geheel) {
+        std::int64_t rest = 0;
+        if (!__builtin_sub_overflow(s.geheel(kolom), geen ? 0 : som->som.i, &rest))
+            return std::optional<bool>(static_cast<double>(rest) < grens);
+    }
+    const double betaald = geen ? 0.0 : som_geheel ? static_cast<double>(som->som.i) : som->som.r;
+    const double rest = s.getal(kolom) - betaald;
+    if (std::isnan(rest)) return std::optional<bool>();
+    return std::optional<bool>(rest < grens);
+}
+
+}  // namespace vz
