@@ -87,7 +87,11 @@ void registreer_betalingen(ArmRegister& r) {
         {Wachtsoort::document});
     r.exact("betaling_verwijderen", [](Opdracht& op) { return betaling_wijzigen(op, betaling_verwijderen); });
     r.exact("betalingen", arm_betalingen);
-    r.exact("herinneringen", [](Opdracht& op) { return op.vergrendeld(herinneringen); });
+    // With {aantal: true} only the number of due rows: the button's counter asks at every start.
+    r.exact("herinneringen", [](Opdracht& op) {
+        const bool aantal = op.args.is_object() && op.args.value("aantal", Json(false)) == Json(true);
+        return op.vergrendeld(aantal ? herinneringen_aantal : herinneringen);
+    });
     r.exact("herinnering_schema", [](Opdracht& op) {
         return op.vergrendeld([](Db& db) -> Uitkomst<Json> { return schema_json(herinner_schema_lezen(db)); });
     });

@@ -393,6 +393,14 @@ Uitkomst<Json> herinneringen(Db& db) {
     return herinneringen_lijst(db, *vandaag);
 }
 
+Uitkomst<Json> herinneringen_aantal(Db& db) {
+    auto vandaag = vandaag_lezen(db);
+    if (!vandaag) return fout(vandaag.error());
+    auto n = herinneringen_aan_de_beurt(db, *vandaag);
+    if (!n) return fout(n.error());
+    return Json{{"aanDeBeurt", *n}};
+}
+
 Uitkomst<Plaatshouders> herinner_velden_invullen(Db& db, double open, std::int64_t stap, bool lange_datum,
                                                  Taal taal) {
     auto vandaag = vandaag_lezen(db);

@@ -65,6 +65,9 @@ Uitkomst<Json> herinneringen_lijst(Db& db, std::int64_t vandaag);
 // built in the same snapshot.
 Uitkomst<std::int64_t> herinneringen_aan_de_beurt(Db& db, std::int64_t vandaag, std::string_view stand = "factuurstand");
 Uitkomst<Json> herinneringen(Db& db);
+// Only the number of due rows of today's list, {aanDeBeurt}: what a counter shows, without the
+// list's rows, addresses and texts.
+Uitkomst<Json> herinneringen_aantal(Db& db);
 
 // INCASSOKOSTEN, TOTAALMETKOSTEN and UITERSTEBETAALDATUM for an open amount (today by the
 // database clock); the document data offers them on every document.
