@@ -35,10 +35,13 @@ Uitkomst<Json> arm_planning(Opdracht& op) {
     });
 }
 
+// With {aantal: true} the answer without its rows: the question at start shows only how many
+// periods are due, and a schedule far behind has thousands of rows to send.
 Uitkomst<Json> arm_planning_aan_de_beurt(Opdracht& op) {
+    const bool rijen = !(op.args.is_object() && op.args.value("aantal", Json(false)) == Json(true));
     auto gelezen = op.vergrendeld([](Db& db) { return planning_beurten_lezen(db); });
     if (!gelezen) return fout(gelezen.error());
-    return planning_beurten_antwoord(*gelezen);
+    return planning_beurten_antwoord(*gelezen, rijen);
 }
 
 Uitkomst<Json> arm_termijnen(Opdracht& op) {

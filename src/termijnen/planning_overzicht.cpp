@@ -430,19 +430,23 @@ Uitkomst<PlanningBeurten> planning_beurten_lezen(Db& db) {
     return planning_beurten_lezen_op(db, *vandaag);
 }
 
-Json planning_beurten_antwoord(const PlanningBeurten& gelezen) {
+Json planning_beurten_antwoord(const PlanningBeurten& gelezen, bool met_rijen) {
     Json rijen = Json::array();
     auto& lijst = rijen.get_ref<Json::array_t&>();
     std::size_t totaal = 0;
     for (const auto& b : gelezen.planningen) totaal += b.aantal;
-    lijst.reserve(totaal);
+    if (met_rijen) lijst.reserve(totaal);
     double excl = 0;
+    std::size_t perioden = 0;
     for (const auto& [p, basis, aantal] : gelezen.planningen) {
         for (std::size_t i = 0; i < aantal; ++i) {
             const std::int64_t n = p.stap + static_cast<std::int64_t>(i);
             auto begin = periode_begin(p, n);
             auto einde = periode_einde(p, n);
             if (!begin || !einde) continue;
+            ++perioden;
+            excl += basis.excl;
+            if (!met_rijen) continue;
             // Each row is built in place with its keys in their stored order, every value made
             // once: the start-up question asks this list, and a schedule far behind has sixty rows.
             Json::object_t o;
@@ -462,15 +466,14 @@ Json planning_beurten_antwoord(const PlanningBeurten& gelezen) {
             zet("tot", iso_datum(*einde));
             zet("valuta", basis.valuta);
             lijst.emplace_back(std::move(o));
-            excl += basis.excl;
         }
     }
-    const auto perioden = lijst.size();
-    return Json{{"rijen", std::move(rijen)},
-                {"perioden", perioden},
-                {"planningen", gelezen.planningen.size()},
-                {"excl", excl},
-                {"vandaag", iso_datum(gelezen.vandaag)}};
+    Json uit{{"perioden", perioden},
+             {"planningen", gelezen.planningen.size()},
+             {"excl", excl},
+             {"vandaag", iso_datum(gelezen.vandaag)}};
+    if (met_rijen) uit["rijen"] = std::move(rijen);
+    return uit;
 }
 
 Uitkomst<Json> planning_aan_de_beurt_op(Db& db, const Datum& vandaag) {

@@ -81,7 +81,8 @@ struct PlanningBeurten {
 };
 Uitkomst<PlanningBeurten> planning_beurten_lezen(Db& db);
 Uitkomst<PlanningBeurten> planning_beurten_lezen_op(Db& db, const Datum& vandaag);
-Json planning_beurten_antwoord(const PlanningBeurten& gelezen);
+// Without `met_rijen` the same answer less its rows: the start question shows only the number.
+Json planning_beurten_antwoord(const PlanningBeurten& gelezen, bool met_rijen = true);
 
 // The scheduling figures of the dashboard; a negative filter takes every company, else only
 // the schedules whose base invoice belongs to that company.

@@ -434,6 +434,10 @@ TEST_F(PlanningOverzicht, DeBeurtenLijstGeeftDeRijenVanElkePlanning) {
     auto gelezen = planning_beurten_lezen_op(db, vandaag);
     ASSERT_TRUE(gelezen);
     EXPECT_EQ(planning_beurten_antwoord(*gelezen), a);
+    // The start question's form is that answer less its rows, its figures unchanged.
+    Json zonder = a;
+    zonder.erase("rijen");
+    EXPECT_EQ(planning_beurten_antwoord(*gelezen, false), zonder);
 }
 
 TEST_F(PlanningOverzicht, ZonderTabel) {
