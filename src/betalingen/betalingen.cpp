@@ -1,6 +1,7 @@
 #include "betalingen/betalingen.h"
 
 #include <cmath>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -221,15 +222,18 @@ std::string openstaand_sql(std::string_view a) {
         "CASE WHEN {0}.CardType <> 0 OR {0}.CardStatus IN (4, 5) OR {1} < 0.00999 THEN 0 ELSE round({1}, 4) END", a, rest);
 }
 
-Uitkomst<std::string> mogelijk_open_facturen(Db& db) {
+Uitkomst<MogelijkOpenDeel> mogelijk_open_facturen_deel(Db& db, std::int64_t vanaf, std::int64_t aantal) {
     auto f = db.prepare(
         "SELECT x.CardsHandle, x.TotaalBedragInclBTW FROM cards x WHERE x.CardType = 0 AND (x.CardStatus IS NULL OR "
-        "x.CardStatus NOT IN (4, 5)) ORDER BY x.CardsHandle");
+        "x.CardStatus NOT IN (4, 5)) AND x.CardsHandle >= ?1 ORDER BY x.CardsHandle LIMIT ?2");
     if (!f) return fout(f.error());
-    auto b = db.prepare("SELECT CardsHandle, BedragVoldaan FROM cardpayments WHERE CardsHandle IS NOT NULL ORDER BY CardsHandle");
+    auto b = db.prepare("SELECT CardsHandle, BedragVoldaan FROM cardpayments WHERE CardsHandle >= ?1 ORDER BY CardsHandle");
     if (!b) return fout(b.error());
+    f->bind(1, vanaf);
+    f->bind(2, aantal);
+    b->bind(1, vanaf);
     auto getal_of_null = [](Kolomsoort k) { return k == Kolomsoort::geheel || k == Kolomsoort::getal || k == Kolomsoort::null; };
-    std::string handles = "[";
+    MogelijkOpenDeel uit;
     auto betaling = b->stap();
     if (!betaling) return fout(betaling.error());
     for (;;) {
@@ -237,6 +241,8 @@ Uitkomst<std::string> mogelijk_open_facturen(Db& db) {
         if (!r) return fout(r.error());
         if (!*r) break;
         const std::int64_t h = f->geheel(0);
+        uit.laatste = h;
+        ++uit.gelezen;
         // Payments of handles without an invoice here are passed over.
         while (*betaling && b->geheel(0) < h) {
             betaling = b->stap();
@@ -251,11 +257,25 @@ Uitkomst<std::string> mogelijk_open_facturen(Db& db) {
             if (!betaling) return fout(betaling.error());
         }
         if (zeker && (f->is_null(1) || !(f->getal(1) - betaald > NIETS_OPEN - 0.001))) continue;
-        if (handles.size() > 1) handles += ',';
-        handles += std::to_string(h);
+        uit.handles.push_back(h);
     }
-    handles += ']';
-    return handles;
+    return uit;
+}
+
+std::string handles_json(const std::vector<std::int64_t>& handles) {
+    std::string uit = "[";
+    for (auto h : handles) {
+        if (uit.size() > 1) uit += ',';
+        uit += std::to_string(h);
+    }
+    uit += ']';
+    return uit;
+}
+
+Uitkomst<std::string> mogelijk_open_facturen(Db& db) {
+    auto deel = mogelijk_open_facturen_deel(db, std::numeric_limits<std::int64_t>::min(), -1);
+    if (!deel) return fout(deel.error());
+    return handles_json(deel->handles);
 }
 
 std::string factuur_weg_tekst() { return std::string(tekst(FACTUUR_WEG)); }

@@ -305,6 +305,32 @@ TEST(Herinneringen, AlleenDeMogelijkOpenFacturenGeeftDezelfdeRijen) {
     const Json snel = f.lijst(vandaag);
     const auto snel_geteld = herinneringen_aan_de_beurt(f.db(), dag(vandaag));
     ASSERT_TRUE(snel_geteld) << snel_geteld.error();
+    // Counted in parts of any size, the number is the same; the parts' count says that the
+    // invoices were walked and judged in parts indeed: the day, then the 15 invoices walked, then
+    // the 12 that may be open judged. (Today is the database's: these invoices are all overdue.)
+    const auto heden = vandaag_lezen(f.db());
+    ASSERT_TRUE(heden);
+    const auto vandaag_geteld = herinneringen_aan_de_beurt(f.db(), *heden);
+    ASSERT_TRUE(vandaag_geteld);
+    auto in_delen = [&](HerinnerDelen d, int* delen = nullptr) {
+        auto a = herinneringen_aantal_in_delen(
+            [&](const std::function<Uitkomst<void>(Db&)>& deel) {
+                if (delen) ++*delen;
+                return deel(f.db());
+            },
+            d);
+        EXPECT_TRUE(a) << a.error();
+        return a ? (*a)["aanDeBeurt"].get<std::int64_t>() : -1;
+    };
+    const struct {
+        HerinnerDelen delen;
+        int minstens;
+    } maten[] = {{{1, 1}, 1 + 15 + 12}, {{2, 3}, 1 + 8 + 4}, {{7, 500}, 1 + 3 + 1}, {{}, 1 + 1 + 1}};
+    for (const auto& m : maten) {
+        int delen = 0;
+        EXPECT_EQ(in_delen(m.delen, &delen), *vandaag_geteld) << m.delen.facturen << "/" << m.delen.handles;
+        EXPECT_GE(delen, m.minstens) << m.delen.facturen << "/" << m.delen.handles;
+    }
     std::vector<std::int64_t> handles;
     for (const auto& r : snel["rijen"])
         if (r["cardsHandle"] != 3) handles.push_back(r["cardsHandle"]);  // open or not as the view's sum falls
@@ -325,6 +351,7 @@ TEST(Herinneringen, AlleenDeMogelijkOpenFacturenGeeftDezelfdeRijen) {
     EXPECT_EQ(f.lijst(vandaag), snel);
     EXPECT_EQ(herinneringen_aan_de_beurt(f.db(), dag(vandaag)).value_or(-1), *snel_geteld);
     EXPECT_GT(*snel_geteld, 0);
+    for (const auto& m : maten) EXPECT_EQ(in_delen(m.delen), *vandaag_geteld) << "a view of another form";
 }
 
 TEST(Herinneringen, BriefInDeTaalVanDeFactuur) {
