@@ -414,14 +414,12 @@ Uitkomst<Json> herinneringen_aantal_in_delen(const HerinnerStap& stap, HerinnerD
     delen.facturen = std::max<std::int64_t>(delen.facturen, 1);
     delen.handles = std::max<std::size_t>(delen.handles, 1);
     std::int64_t vandaag = 0;
-    std::optional<std::string> bron;
     std::optional<std::int64_t> geheel;  // the count of a view of another form
     if (auto r = stap([&](Db& db) -> Uitkomst<void> {
             auto v = vandaag_lezen(db);
             if (!v) return fout(v.error());
             vandaag = *v;
-            bron = factuurstand_bron(db, "c.CardsHandle IN (SELECT value FROM json_each(?1))");
-            if (bron) return gelukt();
+            if (factuurstand_bron(db, "c.CardsHandle IN (SELECT value FROM json_each(?1))")) return gelukt();
             auto n = herinneringen_aan_de_beurt(db, vandaag);
             if (!n) return fout(n.error());
             geheel = *n;
@@ -454,16 +452,14 @@ Uitkomst<Json> herinneringen_aantal_in_delen(const HerinnerStap& stap, HerinnerD
                                               handles.begin() + static_cast<std::ptrdiff_t>(std::min(handles.size(), i + delen.handles)));
         if (auto r = stap([&](Db& db) -> Uitkomst<void> {
                 // The view's form is read again: the file may have been upgraded between parts.
+                // Of another form now, the view itself is read, for this part's invoices only.
                 auto b = factuurstand_bron(db, "c.CardsHandle IN (SELECT value FROM json_each(?1))");
-                Stand stand = b ? Stand{std::move(*b), true, handles_json(groep)} : Stand{"factuurstand", false, std::nullopt};
-                if (!b) {
-                    // Judged over the view itself, only this part's invoices.
-                    stand.bron = "(SELECT * FROM factuurstand WHERE CardsHandle IN (SELECT value FROM json_each(?1)))";
-                    stand.eerst = true;
-                    stand.handles = handles_json(groep);
-                }
+                const Stand stand{
+                    b ? std::move(*b)
+                      : std::string("(SELECT * FROM factuurstand WHERE CardsHandle IN (SELECT value FROM json_each(?1)))"),
+                    true, handles_json(groep)};
                 auto t = aan_de_beurt_tellen(db, vandaag, stand);
-                if (!t) return fout(fout_met(LIJST_FOUT, t.error()));
+                if (!t) return fout(t.error());
                 n += *t;
                 return gelukt();
             });
