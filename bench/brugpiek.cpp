@@ -13,7 +13,10 @@
 // soon as the shell is ready), beside the same opdracht after it ("later", the median of 20)
 // and the first one of a second start that waits until the page has settled ("naRustig"):
 // what the first pays beyond the later ones, and whether that is its own work or a wait for
-// the start's own calls (the screens' counts and lists) that hold the database.
+// the start's own calls (the screens' counts and lists) that hold the database. Its peer is the
+// file's first read ("eersteLezing"): a plain count of the documents on a connection just
+// opened, its page cache empty (the system's file cache warm, as the program finds it); the
+// goal is eerste <= later + eersteLezing ("marge" is what is left of that, negative when over).
 // VZ_BENCH_FACTUREN sets another number of invoices (the other sizes follow in proportion).
 #include <benchmark/benchmark.h>
 
@@ -176,9 +179,22 @@ void BM_EersteOpdrachtNaStart(benchmark::State& st) {
         st.SkipWithError("the page gave no measurements");
         return;
     }
-    for (auto _ : st) st.SetIterationTime(m["eerste"][0].get<double>() / 1000.0);
-    st.counters["eerste_ms"] = m["eerste"][0].get<double>();
-    st.counters["later_ms"] = mediaan(m["later"]);
+    // The first read: the median of five fresh connections, each its own first read.
+    Json lezingen = Json::array();
+    for (int i = 0; i < 5; ++i) {
+        auto db = bench_hulp::zeker(Db::openen(groot().pad));
+        const auto t0 = std::chrono::steady_clock::now();
+        auto n = bench_hulp::zeker(db.prepare("SELECT count(*) FROM cards"));
+        (void)bench_hulp::zeker(n.stap());
+        benchmark::DoNotOptimize(n.geheel(0));
+        lezingen.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    const double eerste = m["eerste"][0].get<double>(), later = mediaan(m["later"]), lezing = mediaan(lezingen);
+    for (auto _ : st) st.SetIterationTime(eerste / 1000.0);
+    st.counters["eerste_ms"] = eerste;
+    st.counters["later_ms"] = later;
+    st.counters["eersteLezing_ms"] = lezing;
+    st.counters["marge_ms"] = later + lezing - eerste;
     st.counters["naRustig_ms"] = rustig["naRustig"][0].get<double>();
     std::fprintf(stderr, "still running when the first opdracht was asked: %s\n", m["bezig"].dump().c_str());
 }
