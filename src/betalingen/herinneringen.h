@@ -76,8 +76,8 @@ Uitkomst<Json> herinneringen_aantal(Db& db);
 // its part runs; one that opens after its part had walked past it is counted at the next count.
 // A view of another form is counted in one part.
 struct HerinnerDelen {
-    std::int64_t facturen = 10'000;
-    std::size_t handles = 500;
+    std::int64_t facturen = 2'500;  // about half a millisecond a part
+    std::size_t handles = 150;
 };
 using HerinnerStap = std::function<Uitkomst<void>(const std::function<Uitkomst<void>(Db&)>&)>;
 Uitkomst<Json> herinneringen_aantal_in_delen(const HerinnerStap& stap, HerinnerDelen delen = {});
