@@ -407,7 +407,7 @@ Uitkomst<Json> planning_detail(Db& db, std::int64_t planning_id) {
     return planning_detail_op(db, planning_id, *vandaag);
 }
 
-Uitkomst<PlanningBeurten> planning_beurten_lezen_op(Db& db, const Datum& vandaag) {
+Uitkomst<PlanningBeurten> planning_beurten_lezen_op(Db& db, const Datum& vandaag, bool met_bases) {
     auto lijst = planningen_laden(db);
     if (!lijst) return fout(lijst.error());
     PlanningBeurten uit{vandaag, {}};
@@ -415,6 +415,7 @@ Uitkomst<PlanningBeurten> planning_beurten_lezen_op(Db& db, const Datum& vandaag
         const auto aantal = aantal_aan_de_beurt(p, vandaag);
         if (aantal > 0) uit.planningen.push_back({std::move(p), {}, aantal});
     }
+    if (!met_bases) return uit;
     std::vector<std::int64_t> welke;
     welke.reserve(uit.planningen.size());
     for (const auto& b : uit.planningen) welke.push_back(b.planning.planning_id);
@@ -424,10 +425,10 @@ Uitkomst<PlanningBeurten> planning_beurten_lezen_op(Db& db, const Datum& vandaag
     return uit;
 }
 
-Uitkomst<PlanningBeurten> planning_beurten_lezen(Db& db) {
+Uitkomst<PlanningBeurten> planning_beurten_lezen(Db& db, bool met_bases) {
     auto vandaag = planning_vandaag(db);
     if (!vandaag) return fout(vandaag.error());
-    return planning_beurten_lezen_op(db, *vandaag);
+    return planning_beurten_lezen_op(db, *vandaag, met_bases);
 }
 
 Json planning_beurten_antwoord(const PlanningBeurten& gelezen, bool met_rijen) {
@@ -448,7 +449,7 @@ Json planning_beurten_antwoord(const PlanningBeurten& gelezen, bool met_rijen) {
             excl += basis.excl;
             if (!met_rijen) continue;
             // Each row is built in place with its keys in their stored order, every value made
-            // once: the start-up question asks this list, and a schedule far behind has sixty rows.
+            // once: the scheduled screen asks this list, and a schedule far behind has sixty rows.
             Json::object_t o;
             auto zet = [&](const char* k, Json v) { o.emplace_hint(o.end(), k, std::move(v)); };
             zet("beurt", datum_of_null(periode_beurt(p, n)));
@@ -468,11 +469,10 @@ Json planning_beurten_antwoord(const PlanningBeurten& gelezen, bool met_rijen) {
             lijst.emplace_back(std::move(o));
         }
     }
-    Json uit{{"perioden", perioden},
-             {"planningen", gelezen.planningen.size()},
-             {"excl", excl},
-             {"vandaag", iso_datum(gelezen.vandaag)}};
-    if (met_rijen) uit["rijen"] = std::move(rijen);
+    Json uit{{"perioden", perioden}, {"planningen", gelezen.planningen.size()}, {"vandaag", iso_datum(gelezen.vandaag)}};
+    if (!met_rijen) return uit;
+    uit["excl"] = excl;
+    uit["rijen"] = std::move(rijen);
     return uit;
 }
 

@@ -95,9 +95,7 @@ TEST_F(PlanningArms, DoorHetFrame) {
     // The start question asks the figures alone; anything but true asks for the rows too.
     auto aantal = vraag("planning_aan_de_beurt", R"({"aantal":true})");
     ASSERT_TRUE(aantal) << aantal.error();
-    Json zonder = *nu;
-    zonder.erase("rijen");
-    EXPECT_EQ(*aantal, zonder);
+    EXPECT_EQ(*aantal, (Json{{"perioden", 1}, {"planningen", 1}, {"vandaag", vandaag}}));
     auto anders = vraag("planning_aan_de_beurt", R"({"aantal":1})");
     ASSERT_TRUE(anders);
     EXPECT_EQ(*anders, *nu);
