@@ -10,10 +10,14 @@
 //   "arm_per_json"       the arm alone with its answer written as text, the peer.
 //
 // The first opdracht after the program started on the file (a trivial one, `db_info`, asked as
-// soon as the shell is ready), beside the same opdracht after it ("later", the median of 20)
-// and the first one of a second start that waits until the page has settled ("naRustig"):
+// soon as the shell is ready; the program ran once before, as on any day but the first), beside
+// the same opdracht after it ("later", the median of 20), the first one of the very first start
+// ("nieuwProfiel") and the first one of a start that waits until the page has settled ("naRustig"):
 // what the first pays beyond the later ones, and whether that is its own work or a wait for
-// the start's own calls (the screens' counts and lists) that hold the database.
+// the start's own calls (the screens' counts and lists) that hold the database. Its peer is the
+// file's first read ("eersteLezing"): a plain count of the documents on a connection just
+// opened, its page cache empty (the system's file cache warm, as the program finds it); the
+// goal is eerste <= later + eersteLezing ("marge" is what is left of that, negative when over).
 // VZ_BENCH_FACTUREN sets another number of invoices (the other sizes follow in proportion).
 #include <benchmark/benchmark.h>
 
@@ -164,22 +168,43 @@ const std::string KLEIN = "const t0 = performance.now(); await api('db_info', {}
 void BM_EersteOpdrachtNaStart(benchmark::State& st) {
     using vz::schermmeting::mediaan;
     const std::vector<std::string> omgeving = {"VELDORIX_DB=" + groot().pad};
-    const Json m = vz::schermmeting::metingen(
-        "brugpiek-start",
-        "await wachtOp(() => window.vzKlaar, 60000);\n" + KLEIN +
-            "\nwindow.uit = {eerste: [ms], later: [], bezig: window.vzBezig.wat()}; return ms;",
-        "for (let i = 0; i < 20; i++) { " + KLEIN + " uit.later.push(ms); } return true;", 1, omgeving);
+    const std::string eerste_stap = "await wachtOp(() => window.vzKlaar, 60000);\n" + KLEIN +
+                                    "\nwindow.uit = {eerste: [ms], later: [], bezig: window.vzBezig.wat()}; return ms;";
+    const std::string later_stap = "for (let i = 0; i < 20; i++) { " + KLEIN + " uit.later.push(ms); } return true;";
+    // A start as on every day but the first: the program ran before in the same folder, so the
+    // window's browser profile is there. A folder of its own each time ("nieuwProfiel") is the
+    // very first start after installing, where the browser makes its profile while the page
+    // asks; told beside it.
+    bench_hulp::Werkmap thuis{"brugpiek-thuis"};
+    (void)vz::schermmeting::stappen_meten(thuis.map, "await wachtTotRustig(60000); return {klaar: true};", omgeving);
+    const Json m = vz::schermmeting::stappen_meten(
+        thuis.map, eerste_stap + "\n---\n" + later_stap + "\n---\nreturn window.uit;", omgeving);
+    const Json nieuw = vz::schermmeting::metingen("brugpiek-start", eerste_stap, later_stap, 1, omgeving);
     const Json rustig = vz::schermmeting::metingen(
         "brugpiek-rustig", "await wachtTotRustig(60000);\n" + KLEIN + "\nwindow.uit = {naRustig: [ms]}; return ms;",
         "return true;", 1, omgeving);
-    if (!m.contains("eerste") || !rustig.contains("naRustig")) {
+    if (!m.contains("eerste") || !nieuw.contains("eerste") || !rustig.contains("naRustig")) {
         st.SkipWithError("the page gave no measurements");
         return;
     }
-    for (auto _ : st) st.SetIterationTime(m["eerste"][0].get<double>() / 1000.0);
-    st.counters["eerste_ms"] = m["eerste"][0].get<double>();
-    st.counters["later_ms"] = mediaan(m["later"]);
+    // The first read: the median of five fresh connections, each its own first read.
+    Json lezingen = Json::array();
+    for (int i = 0; i < 5; ++i) {
+        auto db = bench_hulp::zeker(Db::openen(groot().pad));
+        const auto t0 = std::chrono::steady_clock::now();
+        auto n = bench_hulp::zeker(db.prepare("SELECT count(*) FROM cards"));
+        (void)bench_hulp::zeker(n.stap());
+        benchmark::DoNotOptimize(n.geheel(0));
+        lezingen.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    const double eerste = m["eerste"][0].get<double>(), later = mediaan(m["later"]), lezing = mediaan(lezingen);
+    for (auto _ : st) st.SetIterationTime(eerste / 1000.0);
+    st.counters["eerste_ms"] = eerste;
+    st.counters["later_ms"] = later;
+    st.counters["eersteLezing_ms"] = lezing;
+    st.counters["marge_ms"] = later + lezing - eerste;
     st.counters["naRustig_ms"] = rustig["naRustig"][0].get<double>();
+    st.counters["nieuwProfiel_ms"] = nieuw["eerste"][0].get<double>();
     std::fprintf(stderr, "still running when the first opdracht was asked: %s\n", m["bezig"].dump().c_str());
 }
 BENCHMARK(BM_EersteOpdrachtNaStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -126,11 +126,13 @@ const Herinneringen = (() => {
   }
   const aanDeBeurt = overzicht => (overzicht && Array.isArray(overzicht.rijen) ? overzicht.rijen.filter(r => r.aanDeBeurt).length : 0);
 
-  // The number of due rows; a failing count leaves the counter as it was.
+  // The number of due rows; a failing count leaves the counter as it was. Only the number is
+  // asked: the whole list of a large file would hold the database at every start.
   async function tel() {
     if (!magKlanten()) return null;
     try {
-      const n = aanDeBeurt(await api('herinneringen', {}));
+      const a = await api('herinneringen', { aantal: true });
+      const n = Number(a && a.aanDeBeurt) || 0;
       tellerZetten(n);
       return n;
     } catch (e) { return null; }

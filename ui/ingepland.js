@@ -901,8 +901,9 @@ const Ingepland = (() => {
 
   async function start() {
     if (!magBewerken() || !moduleAan()) return;
+    // Only the number: the due rows themselves are read when the user opens them.
     let a;
-    try { a = await api('planning_aan_de_beurt', {}); } catch (e) { return; }
+    try { a = await api('planning_aan_de_beurt', { aantal: true }); } catch (e) { return; }
     const n = Number(a && a.perioden) || 0;
     tellerZetten(n);
     if (n <= 0) return;

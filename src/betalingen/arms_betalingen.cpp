@@ -87,7 +87,15 @@ void registreer_betalingen(ArmRegister& r) {
         {Wachtsoort::document});
     r.exact("betaling_verwijderen", [](Opdracht& op) { return betaling_wijzigen(op, betaling_verwijderen); });
     r.exact("betalingen", arm_betalingen);
-    r.exact("herinneringen", [](Opdracht& op) { return op.vergrendeld(herinneringen); });
+    // With {aantal: true} only the number of due rows: the button's counter asks it at every
+    // start, when the user's own first opdrachten come too. It reads every invoice of the file,
+    // so it does that in parts and lets whoever waits for the database go between them.
+    r.exact("herinneringen", [](Opdracht& op) -> Uitkomst<Json> {
+        if (!(op.args.is_object() && op.args.value("aantal", Json(false)) == Json(true)))
+            return op.vergrendeld(herinneringen);
+        return herinneringen_aantal_in_delen(
+            [&](const std::function<Uitkomst<void>(Db&)>& deel) { return op.na_anderen_vergrendeld(deel); });
+    });
     r.exact("herinnering_schema", [](Opdracht& op) {
         return op.vergrendeld([](Db& db) -> Uitkomst<Json> { return schema_json(herinner_schema_lezen(db)); });
     });

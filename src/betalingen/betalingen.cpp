@@ -1,6 +1,7 @@
 #include "betalingen/betalingen.h"
 
 #include <cmath>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -222,33 +223,62 @@ std::string openstaand_sql(std::string_view a) {
         "CASE WHEN {0}.CardType <> 0 OR {0}.CardStatus IN (4, 5) OR {1} < 0.00999 THEN 0 ELSE round({1}, 4) END", a, rest);
 }
 
-Uitkomst<std::string> mogelijk_open_facturen(Db& db) {
+Uitkomst<MogelijkOpenDeel> mogelijk_open_facturen_deel(Db& db, std::int64_t vanaf, std::int64_t aantal) {
     auto f = db.prepare(
         "SELECT x.CardsHandle, x.TotaalBedragInclBTW FROM cards x WHERE x.CardType = 0 AND (x.CardStatus IS NULL OR "
-        "x.CardStatus NOT IN (4, 5)) ORDER BY x.CardsHandle");
+        "x.CardStatus NOT IN (4, 5)) AND x.CardsHandle >= ?1 ORDER BY x.CardsHandle LIMIT ?2");
     if (!f) return fout(f.error());
-    auto sommen = betaalsommen_lezen(db);
-    if (!sommen) return fout(sommen.error());
+    f->bind(1, vanaf);
+    f->bind(2, aantal);
     auto getal_of_null = [](Kolomsoort k) { return k == Kolomsoort::geheel || k == Kolomsoort::getal || k == Kolomsoort::null; };
-    std::string handles = "[";
-    auto betaling = sommen->cbegin();
+    struct Factuur {
+        std::int64_t handle;
+        double totaal;
+        bool leeg;   // no total
+        bool getal;  // a total that is no number is left to the database
+    };
+    // The part's invoices first: its payments are then read for their handles only.
+    std::vector<Factuur> facturen;
     for (;;) {
         auto r = f->stap();
         if (!r) return fout(r.error());
         if (!*r) break;
-        const std::int64_t h = f->geheel(0);
+        facturen.push_back({f->geheel(0), f->getal(1), f->is_null(1), getal_of_null(f->soort(1))});
+    }
+    MogelijkOpenDeel uit;
+    if (facturen.empty()) return uit;
+    auto sommen = betaalsommen_lezen(db, vanaf, facturen.back().handle);
+    if (!sommen) return fout(sommen.error());
+    auto betaling = sommen->cbegin();
+    for (const Factuur& x : facturen) {
+        const std::int64_t h = x.handle;
+        uit.laatste = h;
+        ++uit.gelezen;
         // Payments of handles without an invoice here are passed over.
         while (betaling != sommen->cend() && betaling->handle < h) ++betaling;
         const bool eigen = betaling != sommen->cend() && betaling->handle == h;
         const double betaald = eigen ? betaling->som.r : 0;
-        // A value that is no number is left to the database.
-        const bool zeker = getal_of_null(f->soort(1)) && (!eigen || betaling->getallen);
-        if (zeker && (f->is_null(1) || !(f->getal(1) - betaald > NIETS_OPEN - 0.001))) continue;
-        if (handles.size() > 1) handles += ',';
-        handles += std::to_string(h);
+        const bool zeker = x.getal && (!eigen || betaling->getallen);
+        if (zeker && (x.leeg || !(x.totaal - betaald > NIETS_OPEN - 0.001))) continue;
+        uit.handles.push_back(h);
     }
-    handles += ']';
-    return handles;
+    return uit;
+}
+
+std::string handles_json(const std::vector<std::int64_t>& handles) {
+    std::string uit = "[";
+    for (auto h : handles) {
+        if (uit.size() > 1) uit += ',';
+        uit += std::to_string(h);
+    }
+    uit += ']';
+    return uit;
+}
+
+Uitkomst<std::string> mogelijk_open_facturen(Db& db) {
+    auto deel = mogelijk_open_facturen_deel(db, std::numeric_limits<std::int64_t>::min(), -1);
+    if (!deel) return fout(deel.error());
+    return handles_json(deel->handles);
 }
 
 std::string factuur_weg_tekst() { return std::string(tekst(FACTUUR_WEG)); }

@@ -29,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <vector>
 
 #include "db/db.h"
 
@@ -63,6 +64,18 @@ std::string openstaand_sql(std::string_view a);
 // invoices left out, a value that is no number kept): the open amount itself, and whether it
 // counts, is for the caller to read from the database for these handles.
 Uitkomst<std::string> mogelijk_open_facturen(Db& db);
+// The same walk in parts: at most `aantal` invoices (-1: all) from handle `vanaf` on, the ones
+// that may be open in handle order and the last handle walked (nothing when none was left), so
+// that a caller can let go of the database between parts. From the lowest handle with no limit
+// it is the whole walk.
+struct MogelijkOpenDeel {
+    std::vector<std::int64_t> handles;
+    std::optional<std::int64_t> laatste;
+    std::int64_t gelezen = 0;  // invoices walked
+};
+Uitkomst<MogelijkOpenDeel> mogelijk_open_facturen_deel(Db& db, std::int64_t vanaf, std::int64_t aantal);
+// Handles as the JSON array text that the statements read with json_each.
+std::string handles_json(const std::vector<std::int64_t>& handles);
 
 // "This invoice no longer exists." in the thread's language.
 std::string factuur_weg_tekst();

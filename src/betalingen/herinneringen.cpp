@@ -292,13 +292,14 @@ Beurt beurt_van(const Stmt& s, const HerinneringSchema& schema, const Historie& 
 
 }  // namespace
 
-Uitkomst<std::int64_t> herinneringen_aan_de_beurt(Db& db, std::int64_t vandaag, std::string_view stand) {
+namespace {
+
+// The due ones of the open invoices over `bron`, with the schedule and history read now.
+Uitkomst<std::int64_t> aan_de_beurt_tellen(Db& db, std::int64_t vandaag, const Stand& bron) {
     const HerinneringSchema schema = herinner_schema_lezen(db);
     auto historie = historie_lezen(db, schema);
     if (!historie) return fout(historie.error());
-    auto bron = stand_van(db, stand);
-    if (!bron) return fout(fout_met(LIJST_FOUT, bron.error()));
-    auto s = open_facturen(db, *bron, true);
+    auto s = open_facturen(db, bron, true);
     if (!s) return fout(fout_met(LIJST_FOUT, s.error()));
     std::int64_t n = 0;
     for (;;) {
@@ -308,6 +309,14 @@ Uitkomst<std::int64_t> herinneringen_aan_de_beurt(Db& db, std::int64_t vandaag, 
         if (beurt_van(*s, schema, *historie, vandaag).aan_de_beurt) ++n;
     }
     return n;
+}
+
+}  // namespace
+
+Uitkomst<std::int64_t> herinneringen_aan_de_beurt(Db& db, std::int64_t vandaag, std::string_view stand) {
+    auto bron = stand_van(db, stand);
+    if (!bron) return fout(fout_met(LIJST_FOUT, bron.error()));
+    return aan_de_beurt_tellen(db, vandaag, *bron);
 }
 
 Uitkomst<Json> herinneringen_lijst(Db& db, std::int64_t vandaag) {
@@ -391,6 +400,73 @@ Uitkomst<Json> herinneringen(Db& db) {
     auto vandaag = vandaag_lezen(db);
     if (!vandaag) return fout(vandaag.error());
     return herinneringen_lijst(db, *vandaag);
+}
+
+Uitkomst<Json> herinneringen_aantal(Db& db) {
+    auto vandaag = vandaag_lezen(db);
+    if (!vandaag) return fout(vandaag.error());
+    auto n = herinneringen_aan_de_beurt(db, *vandaag);
+    if (!n) return fout(n.error());
+    return Json{{"aanDeBeurt", *n}};
+}
+
+Uitkomst<Json> herinneringen_aantal_in_delen(const HerinnerStap& stap, HerinnerDelen delen) {
+    delen.facturen = std::max<std::int64_t>(delen.facturen, 1);
+    delen.handles = std::max<std::size_t>(delen.handles, 1);
+    std::int64_t vandaag = 0;
+    std::optional<std::int64_t> geheel;  // the count of a view of another form
+    if (auto r = stap([&](Db& db) -> Uitkomst<void> {
+            auto v = vandaag_lezen(db);
+            if (!v) return fout(v.error());
+            vandaag = *v;
+            if (factuurstand_bron(db, "c.CardsHandle IN (SELECT value FROM json_each(?1))")) return gelukt();
+            auto n = herinneringen_aan_de_beurt(db, vandaag);
+            if (!n) return fout(n.error());
+            geheel = *n;
+            return gelukt();
+        });
+        !r)
+        return fout(r.error());
+    if (geheel) return Json{{"aanDeBeurt", *geheel}};
+
+    std::vector<std::int64_t> handles;
+    for (std::int64_t vanaf = std::numeric_limits<std::int64_t>::min();;) {
+        std::optional<MogelijkOpenDeel> deel;
+        if (auto r = stap([&](Db& db) -> Uitkomst<void> {
+                auto d = mogelijk_open_facturen_deel(db, vanaf, delen.facturen);
+                if (!d) return fout(fout_met(LIJST_FOUT, d.error()));
+                deel = std::move(*d);
+                return gelukt();
+            });
+            !r)
+            return fout(r.error());
+        handles.insert(handles.end(), deel->handles.begin(), deel->handles.end());
+        if (deel->gelezen < delen.facturen || !deel->laatste || *deel->laatste == std::numeric_limits<std::int64_t>::max())
+            break;
+        vanaf = *deel->laatste + 1;
+    }
+
+    std::int64_t n = 0;
+    for (std::size_t i = 0; i < handles.size(); i += delen.handles) {
+        const std::vector<std::int64_t> groep(handles.begin() + static_cast<std::ptrdiff_t>(i),
+                                              handles.begin() + static_cast<std::ptrdiff_t>(std::min(handles.size(), i + delen.handles)));
+        if (auto r = stap([&](Db& db) -> Uitkomst<void> {
+                // The view's form is read again: the file may have been upgraded between parts.
+                // Of another form now, the view itself is read, for this part's invoices only.
+                auto b = factuurstand_bron(db, "c.CardsHandle IN (SELECT value FROM json_each(?1))");
+                const Stand stand{
+                    b ? std::move(*b)
+                      : std::string("(SELECT * FROM factuurstand WHERE CardsHandle IN (SELECT value FROM json_each(?1)))"),
+                    true, handles_json(groep)};
+                auto t = aan_de_beurt_tellen(db, vandaag, stand);
+                if (!t) return fout(t.error());
+                n += *t;
+                return gelukt();
+            });
+            !r)
+            return fout(r.error());
+    }
+    return Json{{"aanDeBeurt", n}};
 }
 
 Uitkomst<Plaatshouders> herinner_velden_invullen(Db& db, double open, std::int64_t stap, bool lange_datum,

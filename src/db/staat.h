@@ -17,17 +17,25 @@ namespace vz {
 class SessieRegister;  // the session registry of the command core
 
 // A mutex that can be marked poisoned. Taking it with staat_vergrendelen fails once poisoned.
+// It also counts who is waiting for it, so that work in parts can let them go first.
 class VergiftigbaarSlot {
 public:
-    void lock() { m_.lock(); }
+    void lock() {
+        wachtend_.fetch_add(1, std::memory_order_relaxed);
+        m_.lock();
+        wachtend_.fetch_sub(1, std::memory_order_relaxed);
+    }
     void unlock() { m_.unlock(); }
     bool try_lock() { return m_.try_lock(); }
     void vergiftigen() { vergiftigd_.store(true, std::memory_order_release); }
     bool vergiftigd() const { return vergiftigd_.load(std::memory_order_acquire); }
+    // How many threads are waiting in lock() now.
+    int wachtend() const { return wachtend_.load(std::memory_order_relaxed); }
 
 private:
     std::mutex m_;
     std::atomic<bool> vergiftigd_{false};
+    std::atomic<int> wachtend_{0};
 };
 
 struct DatabaseStaat {

@@ -1,9 +1,11 @@
 #include "kern/dispatcher.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "kern/argumenten.h"
 #include "kern/paniek.h"
@@ -22,6 +24,14 @@ Opdracht::Opdracht(DatabaseStaat& s, const Diensten& d, const Aanroeper& a, std:
     : staat(s), diensten(d), aanroeper(a), naam(n), args(j) {}
 
 SessieRegister& Opdracht::sessies() const { return sessie_register(staat); }
+
+void voorrang_geven(DatabaseStaat& staat, std::chrono::milliseconds hoogstens) {
+    // A waiter leaves the count as soon as it holds the lock. Released and taken again at once,
+    // the lock would mostly stay with this thread, the waiter still waking up; so the turn is
+    // handed over here. A steady stream of others cannot hold a part back beyond the deadline.
+    const auto eind = std::chrono::steady_clock::now() + hoogstens;
+    while (staat.slot.wachtend() > 0 && std::chrono::steady_clock::now() < eind) std::this_thread::yield();
+}
 
 SessieRegister& sessie_register(DatabaseStaat& staat) {
     if (auto p = std::atomic_load(&staat.register_)) return *p;

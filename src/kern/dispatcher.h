@@ -34,6 +34,7 @@
 // lock before the registry mutex; notices after the state lock is released.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -67,6 +68,10 @@ struct Melding {
 
 class SessieRegister;
 
+// Until none is waiting for the state lock, or `hoogstens` has gone.
+inline constexpr std::chrono::milliseconds VOORRANG_HOOGSTENS{20};
+void voorrang_geven(DatabaseStaat& staat, std::chrono::milliseconds hoogstens = VOORRANG_HOOGSTENS);
+
 // What one arm is given for one request.
 class Opdracht {
 public:
@@ -88,6 +93,16 @@ public:
         auto slot = staat_vergrendelen(staat);
         if (!slot) return fout(slot.error());
         return f(staat.db);
+    }
+
+    // The same for one part of work done in parts that nobody is waiting for (a counter at
+    // start): whoever is already waiting for the lock has it first, so that a long count
+    // delays them by one part at most. Waits for them no longer than `hoogstens`.
+    template <class F>
+    auto na_anderen_vergrendeld(F&& f, std::chrono::milliseconds hoogstens = VOORRANG_HOOGSTENS)
+        -> decltype(f(std::declval<Db&>())) {
+        voorrang_geven(staat, hoogstens);
+        return vergrendeld(std::forward<F>(f));
     }
 
     // Asks for a notice to be published after success (the frame does it, after unlock).

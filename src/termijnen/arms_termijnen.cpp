@@ -35,10 +35,16 @@ Uitkomst<Json> arm_planning(Opdracht& op) {
     });
 }
 
+// With {aantal: true} only the figures {perioden, planningen, vandaag}: the question at start
+// shows only how many periods are due, and a schedule far behind has thousands of rows to send;
+// nor are the base invoices read for it. That question is asked by nobody waiting for it, so it
+// reads after those already waiting for the database.
 Uitkomst<Json> arm_planning_aan_de_beurt(Opdracht& op) {
-    auto gelezen = op.vergrendeld([](Db& db) { return planning_beurten_lezen(db); });
+    const bool rijen = !(op.args.is_object() && op.args.value("aantal", Json(false)) == Json(true));
+    auto lezen = [rijen](Db& db) { return planning_beurten_lezen(db, rijen); };
+    auto gelezen = rijen ? op.vergrendeld(lezen) : op.na_anderen_vergrendeld(lezen);
     if (!gelezen) return fout(gelezen.error());
-    return planning_beurten_antwoord(*gelezen);
+    return planning_beurten_antwoord(*gelezen, rijen);
 }
 
 Uitkomst<Json> arm_termijnen(Opdracht& op) {

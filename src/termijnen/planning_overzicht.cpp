@@ -407,7 +407,7 @@ Uitkomst<Json> planning_detail(Db& db, std::int64_t planning_id) {
     return planning_detail_op(db, planning_id, *vandaag);
 }
 
-Uitkomst<PlanningBeurten> planning_beurten_lezen_op(Db& db, const Datum& vandaag) {
+Uitkomst<PlanningBeurten> planning_beurten_lezen_op(Db& db, const Datum& vandaag, bool met_bases) {
     auto lijst = planningen_laden(db);
     if (!lijst) return fout(lijst.error());
     PlanningBeurten uit{vandaag, {}};
@@ -415,6 +415,7 @@ Uitkomst<PlanningBeurten> planning_beurten_lezen_op(Db& db, const Datum& vandaag
         const auto aantal = aantal_aan_de_beurt(p, vandaag);
         if (aantal > 0) uit.planningen.push_back({std::move(p), {}, aantal});
     }
+    if (!met_bases) return uit;
     std::vector<std::int64_t> welke;
     welke.reserve(uit.planningen.size());
     for (const auto& b : uit.planningen) welke.push_back(b.planning.planning_id);
@@ -424,27 +425,31 @@ Uitkomst<PlanningBeurten> planning_beurten_lezen_op(Db& db, const Datum& vandaag
     return uit;
 }
 
-Uitkomst<PlanningBeurten> planning_beurten_lezen(Db& db) {
+Uitkomst<PlanningBeurten> planning_beurten_lezen(Db& db, bool met_bases) {
     auto vandaag = planning_vandaag(db);
     if (!vandaag) return fout(vandaag.error());
-    return planning_beurten_lezen_op(db, *vandaag);
+    return planning_beurten_lezen_op(db, *vandaag, met_bases);
 }
 
-Json planning_beurten_antwoord(const PlanningBeurten& gelezen) {
+Json planning_beurten_antwoord(const PlanningBeurten& gelezen, bool met_rijen) {
     Json rijen = Json::array();
     auto& lijst = rijen.get_ref<Json::array_t&>();
     std::size_t totaal = 0;
     for (const auto& b : gelezen.planningen) totaal += b.aantal;
-    lijst.reserve(totaal);
+    if (met_rijen) lijst.reserve(totaal);
     double excl = 0;
+    std::size_t perioden = 0;
     for (const auto& [p, basis, aantal] : gelezen.planningen) {
         for (std::size_t i = 0; i < aantal; ++i) {
             const std::int64_t n = p.stap + static_cast<std::int64_t>(i);
             auto begin = periode_begin(p, n);
             auto einde = periode_einde(p, n);
             if (!begin || !einde) continue;
+            ++perioden;
+            excl += basis.excl;
+            if (!met_rijen) continue;
             // Each row is built in place with its keys in their stored order, every value made
-            // once: the start-up question asks this list, and a schedule far behind has sixty rows.
+            // once: the scheduled screen asks this list, and a schedule far behind has sixty rows.
             Json::object_t o;
             auto zet = [&](const char* k, Json v) { o.emplace_hint(o.end(), k, std::move(v)); };
             zet("beurt", datum_of_null(periode_beurt(p, n)));
@@ -462,15 +467,13 @@ Json planning_beurten_antwoord(const PlanningBeurten& gelezen) {
             zet("tot", iso_datum(*einde));
             zet("valuta", basis.valuta);
             lijst.emplace_back(std::move(o));
-            excl += basis.excl;
         }
     }
-    const auto perioden = lijst.size();
-    return Json{{"rijen", std::move(rijen)},
-                {"perioden", perioden},
-                {"planningen", gelezen.planningen.size()},
-                {"excl", excl},
-                {"vandaag", iso_datum(gelezen.vandaag)}};
+    Json uit{{"perioden", perioden}, {"planningen", gelezen.planningen.size()}, {"vandaag", iso_datum(gelezen.vandaag)}};
+    if (!met_rijen) return uit;
+    uit["excl"] = excl;
+    uit["rijen"] = std::move(rijen);
+    return uit;
 }
 
 Uitkomst<Json> planning_aan_de_beurt_op(Db& db, const Datum& vandaag) {

@@ -79,9 +79,13 @@ struct PlanningBeurten {
     Datum vandaag;
     std::vector<PlanningBeurt> planningen;  // in the schedules' order
 };
-Uitkomst<PlanningBeurten> planning_beurten_lezen(Db& db);
-Uitkomst<PlanningBeurten> planning_beurten_lezen_op(Db& db, const Datum& vandaag);
-Json planning_beurten_antwoord(const PlanningBeurten& gelezen);
+// Without `met_bases` the base invoices are not read (each schedule's `basis` stays empty): the
+// number of due periods does not depend on them.
+Uitkomst<PlanningBeurten> planning_beurten_lezen(Db& db, bool met_bases = true);
+Uitkomst<PlanningBeurten> planning_beurten_lezen_op(Db& db, const Datum& vandaag, bool met_bases = true);
+// Without `met_rijen` only {perioden, planningen, vandaag}, read without the bases: the start
+// question shows only the number.
+Json planning_beurten_antwoord(const PlanningBeurten& gelezen, bool met_rijen = true);
 
 // The scheduling figures of the dashboard; a negative filter takes every company, else only
 // the schedules whose base invoice belongs to that company.

@@ -25,13 +25,15 @@ void SqlSom::erbij(const Stmt& s, int kolom) {
     }
 }
 
-Uitkomst<std::vector<Betaalsom>> betaalsommen_lezen(Db& db) {
+Uitkomst<std::vector<Betaalsom>> betaalsommen_lezen(Db& db, std::int64_t van, std::int64_t tot) {
     // By amount within each document: the order of cardpayments_stand, in which a sum of one
     // document's payments reads them.
     auto b = db.prepare(
-        "SELECT CardsHandle, BedragVoldaan FROM cardpayments WHERE CardsHandle IS NOT NULL ORDER BY CardsHandle, "
+        "SELECT CardsHandle, BedragVoldaan FROM cardpayments WHERE CardsHandle BETWEEN ?1 AND ?2 ORDER BY CardsHandle, "
         "BedragVoldaan");
     if (!b) return fout(b.error());
+    b->bind(1, van);
+    b->bind(2, tot);
     std::vector<Betaalsom> uit;
     for (;;) {
         auto r = b->stap();

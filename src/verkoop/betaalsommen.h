@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -46,8 +47,10 @@ struct Betaalsom {
     bool getallen = true;  // every amount a number (or NULL)
 };
 
-// The documents that have payments, in handle order, each with the sum of its amounts.
-Uitkomst<std::vector<Betaalsom>> betaalsommen_lezen(Db& db);
+// The documents that have payments, in handle order, each with the sum of its amounts; those
+// of the handles from `van` to `tot` (both included) only, when given.
+Uitkomst<std::vector<Betaalsom>> betaalsommen_lezen(Db& db, std::int64_t van = std::numeric_limits<std::int64_t>::min(),
+                                                    std::int64_t tot = std::numeric_limits<std::int64_t>::max());
 // The sum of `handle`, or nothing when it has no payments (`sommen` in handle order).
 const Betaalsom* betaalsom_van(std::span<const Betaalsom> sommen, std::int64_t handle);
 

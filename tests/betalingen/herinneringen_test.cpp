@@ -228,6 +228,35 @@ TEST(Herinneringen, WatInDeLijstStaat) {
     EXPECT_EQ(f.vraag("herinneringen", Json::object())["rijen"].size(), 2u) << "the opdracht reads today itself";
 }
 
+// The counter's question ({aantal: true}) answers as many as today's list marks due, over
+// invoices that are due, not yet due, paid, at the last step, waiting for a letter's final
+// date, or still being made; a value other than true asks for the list.
+TEST(Herinneringen, HetAantalIsDatVanDeLijst) {
+    Frame f;
+    f.factuur(1, 100);                                                      // due since long
+    f.factuur(2, 100, {{"VervalDatum", "2999-01-01"}});                     // not yet due
+    f.factuur(3, 100);
+    f.rij("cardpayments", {{"CardsHandle", 3}, {"BedragVoldaan", 100.0}});  // paid
+    f.factuur(4, 100, {{"HerinneringSeverity", 3}, {"CardStatus", 12}});    // nothing after the last step
+    f.factuur(5, 100, {{"HerinneringSeverity", 1}, {"CardStatus", 10}});    // the reminder's date still runs
+    f.rij("cardactionlog", {{"CardsHandle", 5}, {"Category", 1}, {"EventDate", 45361}, {"ExtraInfo", "2999-01-01"}});
+    f.factuur(6, 100, {{"HerinneringSeverity", 1}, {"CardStatus", 10}});    // its date has passed
+    f.rij("cardactionlog", {{"CardsHandle", 6}, {"Category", 1}, {"EventDate", 45361}, {"ExtraInfo", "2024-03-19"}});
+    f.factuur(7, 100);
+    f.rij("cardsindemaak", {{"CardsHandle", 7}, {"Sessie", "x"}});
+    f.factuur(8, 100, {{"CardStatus", 13}, {"Valuta", "USD"}, {"KlantID", 2}});
+
+    const Json lijst = f.vraag("herinneringen", Json::object());
+    ASSERT_TRUE(lijst.is_object()) << lijst;
+    std::vector<std::int64_t> due;
+    for (const auto& r : lijst["rijen"])
+        if (r["aanDeBeurt"] == true) due.push_back(r["cardsHandle"]);
+    EXPECT_EQ(due, (std::vector<std::int64_t>{1, 6, 8}));
+    EXPECT_EQ(f.vraag("herinneringen", {{"aantal", true}}), (Json{{"aanDeBeurt", 3}}));
+    for (const Json& anders : {Json{{"aantal", false}}, Json{{"aantal", 1}}, Json::array()})
+        EXPECT_TRUE(f.vraag("herinneringen", anders).contains("rijen")) << anders;
+}
+
 // The list and the count read the view's own rows of the invoices that may be open; the same
 // file whose view is of another form (read as it is, every document grouped) gives the same
 // answer, on amounts at the edges of "open", several payments, credit notes, every status,
@@ -276,6 +305,32 @@ TEST(Herinneringen, AlleenDeMogelijkOpenFacturenGeeftDezelfdeRijen) {
     const Json snel = f.lijst(vandaag);
     const auto snel_geteld = herinneringen_aan_de_beurt(f.db(), dag(vandaag));
     ASSERT_TRUE(snel_geteld) << snel_geteld.error();
+    // Counted in parts of any size, the number is the same; the parts' count says that the
+    // invoices were walked and judged in parts indeed: the day, then the 15 invoices walked, then
+    // the 12 that may be open judged. (Today is the database's: these invoices are all overdue.)
+    const auto heden = vandaag_lezen(f.db());
+    ASSERT_TRUE(heden);
+    const auto vandaag_geteld = herinneringen_aan_de_beurt(f.db(), *heden);
+    ASSERT_TRUE(vandaag_geteld);
+    auto in_delen = [&](HerinnerDelen d, int* delen = nullptr) {
+        auto a = herinneringen_aantal_in_delen(
+            [&](const std::function<Uitkomst<void>(Db&)>& deel) {
+                if (delen) ++*delen;
+                return deel(f.db());
+            },
+            d);
+        EXPECT_TRUE(a) << a.error();
+        return a ? (*a)["aanDeBeurt"].get<std::int64_t>() : -1;
+    };
+    const struct {
+        HerinnerDelen delen;
+        int minstens;
+    } maten[] = {{{1, 1}, 1 + 15 + 12}, {{2, 3}, 1 + 8 + 4}, {{7, 500}, 1 + 3 + 1}, {{}, 1 + 1 + 1}};
+    for (const auto& m : maten) {
+        int delen = 0;
+        EXPECT_EQ(in_delen(m.delen, &delen), *vandaag_geteld) << m.delen.facturen << "/" << m.delen.handles;
+        EXPECT_GE(delen, m.minstens) << m.delen.facturen << "/" << m.delen.handles;
+    }
     std::vector<std::int64_t> handles;
     for (const auto& r : snel["rijen"])
         if (r["cardsHandle"] != 3) handles.push_back(r["cardsHandle"]);  // open or not as the view's sum falls
@@ -296,6 +351,7 @@ TEST(Herinneringen, AlleenDeMogelijkOpenFacturenGeeftDezelfdeRijen) {
     EXPECT_EQ(f.lijst(vandaag), snel);
     EXPECT_EQ(herinneringen_aan_de_beurt(f.db(), dag(vandaag)).value_or(-1), *snel_geteld);
     EXPECT_GT(*snel_geteld, 0);
+    for (const auto& m : maten) EXPECT_EQ(in_delen(m.delen), *vandaag_geteld) << "a view of another form";
 }
 
 TEST(Herinneringen, BriefInDeTaalVanDeFactuur) {

@@ -1,5 +1,7 @@
 // The dispatcher frame, the call task, the arm registry and the name list.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -14,6 +16,7 @@
 #include "kern/opdrachtnamen.h"
 #include "kern/sessies.h"
 #include "kern/taal.h"
+#include "tools/afwachten.h"
 
 namespace vz {
 namespace {
@@ -271,6 +274,33 @@ TEST(Dispatcher, PoortWeigertZonderActiviteit) {
     EXPECT_TRUE(sessie_register(*st).sessies().empty());
     auto w = wacht_via_poort(r, *st, VENSTER);
     EXPECT_EQ(w.error(), "NIET_AANGEMELD: Meld je eerst aan. (wacht)");
+}
+
+// Work in parts lets whoever waits for the state lock go first: released between two parts,
+// the lock goes to the waiting thread before the next part takes it; with nobody waiting the
+// part goes on at once.
+TEST(Dispatcher, DeelwerkLaatWachtendenVoor) {
+    TijdelijkeStaat st;
+    Diensten diensten;
+    Opdracht op(*st, diensten, VENSTER, "deel", Json::object());
+    const std::chrono::seconds ruim{60};
+    auto eerste = op.na_anderen_vergrendeld([](Db&) -> Uitkomst<bool> { return true; }, ruim);
+    ASSERT_TRUE(eerste && *eerste);
+
+    auto slot = staat_vergrendelen(*st);
+    ASSERT_TRUE(slot);
+    std::atomic<bool> wachter_was_er{false};
+    std::thread wachter([&] {
+        auto s = staat_vergrendelen(*st);
+        wachter_was_er = true;
+    });
+    ASSERT_TRUE(test::afwachten([&] { return st->slot.wachtend() == 1; }));
+    slot->vrijgeven();
+    auto deel = op.na_anderen_vergrendeld([&](Db&) -> Uitkomst<bool> { return wachter_was_er.load(); }, ruim);
+    wachter.join();
+    ASSERT_TRUE(deel);
+    EXPECT_TRUE(*deel) << "the part took the lock before the thread that was waiting for it";
+    EXPECT_EQ(st->slot.wachtend(), 0);
 }
 
 TEST(Dispatcher, VergiftigdSlot) {

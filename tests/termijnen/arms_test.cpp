@@ -92,6 +92,13 @@ TEST_F(PlanningArms, DoorHetFrame) {
     ASSERT_TRUE(nu);
     EXPECT_EQ((*nu)["perioden"], 1);
     EXPECT_EQ((*nu)["rijen"][0]["periode"], vandaag);
+    // The start question asks the figures alone; anything but true asks for the rows too.
+    auto aantal = vraag("planning_aan_de_beurt", R"({"aantal":true})");
+    ASSERT_TRUE(aantal) << aantal.error();
+    EXPECT_EQ(*aantal, (Json{{"perioden", 1}, {"planningen", 1}, {"vandaag", vandaag}}));
+    auto anders = vraag("planning_aan_de_beurt", R"({"aantal":1})");
+    ASSERT_TRUE(anders);
+    EXPECT_EQ(*anders, *nu);
 }
 
 }  // namespace

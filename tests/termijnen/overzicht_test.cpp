@@ -434,6 +434,12 @@ TEST_F(PlanningOverzicht, DeBeurtenLijstGeeftDeRijenVanElkePlanning) {
     auto gelezen = planning_beurten_lezen_op(db, vandaag);
     ASSERT_TRUE(gelezen);
     EXPECT_EQ(planning_beurten_antwoord(*gelezen), a);
+    // The start question's form is that answer's count, read with or without the bases.
+    const Json zonder{{"perioden", a["perioden"]}, {"planningen", a["planningen"]}, {"vandaag", a["vandaag"]}};
+    EXPECT_EQ(planning_beurten_antwoord(*gelezen, false), zonder);
+    auto kaal = planning_beurten_lezen_op(db, vandaag, false);
+    ASSERT_TRUE(kaal);
+    EXPECT_EQ(planning_beurten_antwoord(*kaal, false), zonder);
 }
 
 TEST_F(PlanningOverzicht, ZonderTabel) {
