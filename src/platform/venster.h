@@ -162,7 +162,7 @@ private:
     };
     struct GrootAntwoord {
         int context = 0;
-        AntwoordTekst tekst;
+        std::string gepakt;  // the answer's JSON text, deflated
     };
     std::map<std::string, GrootAntwoord> grote_antwoorden_;
     std::optional<int> laatste_context_;

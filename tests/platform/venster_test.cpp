@@ -282,6 +282,33 @@ TEST_F(VensterTest, GeschrevenAntwoordKomtAanAlsDeBoom) {
     EXPECT_EQ(j["opgehaald"], 9) << j;
 }
 
+// A large answer travels packed, its pieces packed side by side: text that does not shrink
+// (random characters of one to four bytes, quotes and backslashes among them) comes back
+// whole, each answer by one fetch, whether it makes two pieces or pieces of several
+// megabytes.
+TEST_F(VensterTest, GrootAntwoordKomtUitZijnStukkenHeelAan) {
+    Json j = eval(R"(
+      const tekens = ['a', 'Z', '0', ' ', '"', '\\', '\n', '\u00e9', '\u20ac', '\u{1F600}', '\u2028', '</'];
+      const willekeurig = n => {
+        const r = new Uint32Array(n);
+        for (let i = 0; i < n; i += 16384) crypto.getRandomValues(r.subarray(i, i + 16384));
+        const delen = [];
+        for (const x of r) delen.push(tekens[x % tekens.length]);
+        return delen.join('');
+      };
+      const uit = [];
+      for (const n of [600000, 1100000, 4000000]) {
+        const s = willekeurig(n);
+        const a = await window.veldorix.invoke('echo', {s});
+        uit.push(a.s === s);
+      }
+      const opgehaald = performance.getEntriesByType('resource').filter(e => e.name.includes('/.antwoord/')).length;
+      return {uit, opgehaald};)",
+                  60s);
+    EXPECT_EQ(j["uit"], Json::array({true, true, true})) << j;
+    EXPECT_EQ(j["opgehaald"], 3) << j;
+}
+
 TEST_F(VensterTest, KaderEnPopupWordenGenegeerd) {
     Json j = eval(R"(
       const kader = document.getElementById('kader').contentWindow;
