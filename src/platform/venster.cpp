@@ -83,11 +83,13 @@ constexpr const char* SHIM = R"JS((() => {
 })();)JS";
 
 constexpr const char* ANTWOORD_FN = "function(n, ok, t, a) { if (window.__vz) window.__vz.antwoord(n, ok, t, a); }";
-// Answers from this size on are fetched by the page from our origin: a network response reaches
-// the page's JSON parser as bytes, where a protocol message's text is converted and copied
-// several times on the page's own thread. Below it the fetch's own round costs more than it
-// saves (an invoice of 2 000 lines computed and sent back came 11 ms slower that way).
-constexpr std::size_t GROOT_ANTWOORD = 1024 * 1024;
+// Answers from this size on are fetched by the page from our origin, packed (below): the
+// message that carries them is then a fraction of the text, and the text reaches the page's
+// JSON parser as bytes, where a protocol message's text is converted and copied several times
+// on the page's own thread. The fetch's own round costs some 6 ms: a list's text of 150 kB
+// came sooner in the message, one of 250 kB a little sooner by the fetch, one of 500 kB in
+// half the time (12 ms against 22).
+constexpr std::size_t GROOT_ANTWOORD = 256 * 1024;
 constexpr std::string_view ANTWOORD_PAD = ".antwoord/";
 
 // A large answer goes to the page deflated (raw, as the page's DecompressionStream

@@ -218,24 +218,28 @@ TEST_F(VensterTest, AntwoordenPerNummerEnPreciesEenmaal) {
 }
 
 // The answer travels as a quoted JSON text: every character the page sent comes back as it
-// was, also in an answer larger than one block of the pipe's writer, and a refusal whose text holds bytes that are no UTF-8 still
+// was, also in an answer larger than one block of the pipe's writer (and still small enough
+// for the message itself), and a refusal whose text holds bytes that are no UTF-8 still
 // arrives (with U+FFFD in their place).
 TEST_F(VensterTest, AntwoordKomtOngeschondenTerug) {
     Json j = eval(R"(
       let stuur = ''; for (let c = 0; c < 32; c++) stuur += String.fromCharCode(c);
       const teksten = ['', '"', '\\', '\\"', stuur, '\u007f', 'é € 😀 \u2028 \u2029', '</script>', '{"a":"\\"b"}'];
-      const groot = Array.from({length: 3000}, (_, i) => ({i, s: teksten[i % teksten.length], x: 'x'.repeat(i % 300)}));
+      const groot = Array.from({length: 1000}, (_, i) => ({i, s: teksten[i % teksten.length], x: 'x'.repeat(i % 300)}));
       const a = await window.veldorix.invoke('echo', {teksten, groot});
-      // Characters of three and four bytes across every place where the answer's quoting
-      // goes on in its next part.
-      const breed = '\u20ac'.repeat(50000) + '\u{1F600}'.repeat(20000) + 'é'.repeat(30001);
+      // Characters of two, three and four bytes across the places where the answer's quoting
+      // goes on in its next part (one of each kind cut there, after the answer's first 11
+      // bytes `{"breed":"a`).
+      const breed = 'a' + '\u20ac'.repeat(30000) + '\u{1F600}'.repeat(15000) + 'é'.repeat(30001);
       const b = await window.veldorix.invoke('echo', {breed});
       let fout = '';
       try { await window.veldorix.invoke('faal_bytes', {}); } catch (e) { fout = e; }
+      const opgehaald = performance.getEntriesByType('resource').filter(e => e.name.includes('/.antwoord/')).length;
       return {gelijk: JSON.stringify(a.teksten) === JSON.stringify(teksten) && JSON.stringify(a.groot) === JSON.stringify(groot),
-              breed: b.breed === breed, fout};)");
+              breed: b.breed === breed, fout, opgehaald};)");
     EXPECT_EQ(j["gelijk"], true);
     EXPECT_EQ(j["breed"], true);
+    EXPECT_EQ(j["opgehaald"], 0) << j;
     EXPECT_EQ(j["fout"], "Fout in \xEF\xBF\xBD\xEF\xBF\xBD bestand");
 }
 
