@@ -18,8 +18,9 @@
 // An invoke is accepted only from the default context of the page's main frame on our
 // origin: iframes, popups and pages of other origins are ignored (popups are closed).
 // Replies and events travel as argument values of Runtime.callFunctionOn (JSON text that
-// the shim parses), never as script text. Each invoke has a number; the shim keeps the
-// promise of each number and answers it exactly once.
+// the shim parses), never as script text; a large reply is instead fetched once by the page
+// from our origin under a name nobody can guess, deflated, and unpacked by the shim. Each
+// invoke has a number; the shim keeps the promise of each number and answers it exactly once.
 //
 // Threads: DevTools events arrive on the pipe's reader thread; invokes are queued to the
 // window thread, which is the thread that runs `lus`. Replies and events may be sent from
