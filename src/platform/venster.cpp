@@ -99,7 +99,7 @@ constexpr std::string_view ANTWOORD_PAD = ".antwoord/";
 // packed at once on threads of their own, each from a fresh start: every piece but the last
 // ends on a full flush (a whole byte, no final block), so the pieces put together in order
 // are one deflate stream that unpacks to the whole text.
-constexpr std::size_t PAK_STUK = 512 * 1024;
+constexpr std::size_t PAK_STUK = 256 * 1024;
 constexpr unsigned PAK_DRADEN = 4;
 
 // A piece packed into room for its worst case (text that does not shrink, and a flush's few

@@ -287,9 +287,9 @@ TEST_F(VensterTest, GeschrevenAntwoordKomtAanAlsDeBoom) {
 }
 
 // A large answer travels packed, its pieces packed side by side: text that does not shrink
-// (random characters of one to four bytes, quotes and backslashes among them) comes back
-// whole, each answer by one fetch, whether it makes two pieces or pieces of several
-// megabytes.
+// (random characters of one to four bytes, quotes and backslashes among them, some two bytes
+// of JSON each) comes back whole, each answer by one fetch, whether it is one piece, two, or
+// pieces of megabytes.
 TEST_F(VensterTest, GrootAntwoordKomtUitZijnStukkenHeelAan) {
     Json j = eval(R"(
       const tekens = ['a', 'Z', '0', ' ', '"', '\\', '\n', '\u00e9', '\u20ac', '\u{1F600}', '\u2028', '</'];
@@ -301,7 +301,7 @@ TEST_F(VensterTest, GrootAntwoordKomtUitZijnStukkenHeelAan) {
         return delen.join('');
       };
       const uit = [];
-      for (const n of [600000, 1100000, 4000000]) {
+      for (const n of [150000, 300000, 1100000, 4000000]) {
         const s = willekeurig(n);
         const a = await window.veldorix.invoke('echo', {s});
         uit.push(a.s === s);
@@ -309,8 +309,8 @@ TEST_F(VensterTest, GrootAntwoordKomtUitZijnStukkenHeelAan) {
       const opgehaald = performance.getEntriesByType('resource').filter(e => e.name.includes('/.antwoord/')).length;
       return {uit, opgehaald};)",
                   60s);
-    EXPECT_EQ(j["uit"], Json::array({true, true, true})) << j;
-    EXPECT_EQ(j["opgehaald"], 3) << j;
+    EXPECT_EQ(j["uit"], Json::array({true, true, true, true})) << j;
+    EXPECT_EQ(j["opgehaald"], 4) << j;
 }
 
 TEST_F(VensterTest, KaderEnPopupWordenGenegeerd) {
