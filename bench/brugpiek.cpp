@@ -9,6 +9,9 @@
 //                        pipe), goal under 3;
 //   "arm_per_json"       the arm alone with its answer written as text, the peer.
 //
+// A tab's list (the quotes) the same way, timed: what the bridge adds to the arm's own call,
+// beside the page's own parse of the same text.
+//
 // The first opdracht after the program started on the file (a trivial one, `db_info`, asked as
 // soon as the shell is ready; the program ran once before, as on any day but the first), beside
 // the same opdracht after it ("later", the median of 20), the first one of the very first start
@@ -24,11 +27,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #ifdef VZ_MIMALLOC
 #include <mimalloc.h>
@@ -162,6 +168,84 @@ void BM_LijstVan100000NaarDePagina(benchmark::State& st) {
     lus.join();
 }
 BENCHMARK(BM_LijstVan100000NaarDePagina)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A tab's list to the page: the quotes (20 000 rows, some 3.4 MB of JSON) asked from the page
+// of a real window through the dispatcher, the round as the page sees it ("rondje"), beside
+// the back end's call itself in that round ("arm_ms") and the page's own JSON.parse of the same
+// text ("parse_ms", what reading it costs the page at the least). What the bridge adds is
+// "brug_ms" = rondje − arm; "gepakt_kB" is the size that went over the pipe.
+void BM_OffertesNaarDePagina(benchmark::State& st) {
+    const std::string& pad = groot().pad;
+    bench_hulp::Werkmap map{"brugpiek-offertes"};
+    auto staat = std::unique_ptr<DatabaseStaat>(new DatabaseStaat{pad, bench_hulp::zeker(Db::openen(pad)), {}, nullptr, {}});
+    ArmRegister arms;
+    alle_arms_registreren(arms);
+    Diensten diensten = diensten_bouwen();
+    const Json args = Json::object();
+
+    VensterOpties vo;
+    vo.verborgen = true;
+    vo.profielmap = (map.map / "profiel").string();
+    vo.bestanden = bestanden;
+    auto venster = bench_hulp::zeker(Venster::openen(vo));
+    // The arm's own time of each round, taken in the call that answers the page.
+    std::atomic<double> arm_nu{0};
+    venster->bij_invoke([&](const std::string& naam, Json, DirectAntwoord a) {
+        std::thread([&, naam, a] {
+            const auto t0 = std::chrono::steady_clock::now();
+            auto u = opdracht_uitvoeren(arms, diensten, *staat, WIE, "offertes", args);
+            arm_nu = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            if (naam == "offertes") a(std::move(u));
+            else a(Json(json_schrijven(bench_hulp::zeker(std::move(u)))));
+        }).detach();
+    });
+    std::thread lus([&] { venster->lus(); });
+    (void)venster->openen_op("index.html");
+    (void)venster->evalueren("return 1", std::chrono::seconds(30));
+    // The same text in the page once, for its own parse.
+    const double json = bench_hulp::zeker(venster->evalueren(
+        "window.tekst = await window.veldorix.invoke('tekst', {}); return new TextEncoder().encode(window.tekst).length;",
+        std::chrono::seconds(60))).get<double>();
+
+    std::vector<double> arm, parse, brug;
+    double gepakt = 0;
+    for (auto _ : st) {
+        auto r = venster->evalueren(R"(
+          performance.clearResourceTimings();
+          const t0 = performance.now();
+          const a = await window.veldorix.invoke('offertes', {});
+          const t1 = performance.now();
+          JSON.parse(window.tekst);
+          const t2 = performance.now();
+          const e = performance.getEntriesByType('resource').filter(x => x.name.includes('/.antwoord/'));
+          return {rondje: t1 - t0, parse: t2 - t1, rijen: a.rows.length, gepakt: e.length ? e[0].encodedBodySize : 0};)",
+                                    std::chrono::seconds(60));
+        if (!r || !r->contains("rondje")) {
+            st.SkipWithError(r ? "no answer" : r.error().c_str());
+            break;
+        }
+        const double rondje = (*r)["rondje"].get<double>();
+        st.SetIterationTime(rondje / 1000.0);
+        const double ms = arm_nu;
+        arm.push_back(ms);
+        brug.push_back(rondje - ms);
+        parse.push_back((*r)["parse"].get<double>());
+        gepakt = (*r)["gepakt"].get<double>();
+    }
+    auto mediaan = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    st.counters["arm_ms"] = mediaan(arm);
+    st.counters["brug_ms"] = mediaan(brug);
+    st.counters["parse_ms"] = mediaan(parse);
+    st.counters["json_MB"] = json / 1e6;
+    st.counters["gepakt_kB"] = gepakt / 1e3;
+    venster->sluiten();
+    lus.join();
+}
+BENCHMARK(BM_OffertesNaarDePagina)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 const std::string KLEIN = "const t0 = performance.now(); await api('db_info', {}); const ms = performance.now() - t0;";
 

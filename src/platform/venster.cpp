@@ -7,8 +7,11 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <thread>
 #include <vector>
+
+#include <zlib.h>
 
 #include "kern/base64.h"
 #include "kern/jsontekst.h"
@@ -58,7 +61,8 @@ constexpr const char* SHIM = R"JS((() => {
       if (!w) return;
       wacht.delete(n);
       if (!ok) w[1](tekst);
-      else if (adres) fetch(adres).then(r => (r.ok ? r.json() : Promise.reject(String(r.status)))).then(w[0], e => w[1](String(e)));
+      else if (adres) fetch(adres).then(r => (r.ok ? new Response(r.body.pipeThrough(new DecompressionStream('deflate-raw'))).json()
+        : Promise.reject(String(r.status)))).then(w[0], e => w[1](String(e)));
       else w[0](JSON.parse(tekst));
     },
     gebeurtenis(naam, tekst) {
@@ -79,12 +83,81 @@ constexpr const char* SHIM = R"JS((() => {
 })();)JS";
 
 constexpr const char* ANTWOORD_FN = "function(n, ok, t, a) { if (window.__vz) window.__vz.antwoord(n, ok, t, a); }";
-// Answers from this size on are fetched by the page from our origin: a network response reaches
-// the page's JSON parser as bytes, where a protocol message's text is converted and copied
-// several times on the page's own thread. Below it the fetch's own round costs more than it
-// saves (an invoice of 2 000 lines computed and sent back came 11 ms slower that way).
-constexpr std::size_t GROOT_ANTWOORD = 1024 * 1024;
+// Answers from this size on are fetched by the page from our origin, packed (below): the
+// message that carries them is then a fraction of the text, and the text reaches the page's
+// JSON parser as bytes, where a protocol message's text is converted and copied several times
+// on the page's own thread. The fetch's own round costs some 6 ms: a list's text of 150 kB
+// came sooner in the message, one of 250 kB a little sooner by the fetch, one of 500 kB in
+// half the time (12 ms against 22).
+constexpr std::size_t GROOT_ANTWOORD = 256 * 1024;
 constexpr std::string_view ANTWOORD_PAD = ".antwoord/";
+
+// A large answer goes to the page deflated (raw, as the page's DecompressionStream
+// "deflate-raw" reads it): the browser reads every byte of a protocol message one at a time
+// on its own main thread (some 9 ms a megabyte), and a list's JSON text shrinks to a fifth or
+// less, which pays for the packing many times over. Pieces of at least PAK_STUK bytes are
+// packed at once on threads of their own, each from a fresh start: every piece but the last
+// ends on a full flush (a whole byte, no final block), so the pieces put together in order
+// are one deflate stream that unpacks to the whole text.
+constexpr std::size_t PAK_STUK = 256 * 1024;
+constexpr unsigned PAK_DRADEN = 4;
+
+// A piece packed into room for its worst case (text that does not shrink, and a flush's few
+// bytes), left uninitialised: only the bytes written take memory.
+struct Gepakt {
+    std::unique_ptr<Bytef[]> bytes;
+    std::size_t grootte = 0;
+};
+
+bool stuk_inpakken(std::string_view in, bool laatste, Gepakt& uit) {
+    z_stream z{};
+    if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+    const std::size_t ruimte = deflateBound(&z, in.size()) + 16;
+    uit.bytes.reset(new (std::nothrow) Bytef[ruimte]);
+    bool goed = false;
+    if (uit.bytes) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+        z.avail_in = static_cast<uInt>(in.size());
+        z.next_out = uit.bytes.get();
+        z.avail_out = static_cast<uInt>(ruimte);
+        const int r = deflate(&z, laatste ? Z_FINISH : Z_FULL_FLUSH);
+        goed = laatste ? r == Z_STREAM_END : (r == Z_OK && z.avail_in == 0 && z.avail_out > 0);
+        uit.grootte = z.total_out;
+    }
+    deflateEnd(&z);
+    return goed;
+}
+
+// The whole text packed, or none when memory or a piece failed (the answer then goes in the
+// message itself).
+std::optional<std::string> inpakken(std::string_view tekst) {
+    const unsigned n = static_cast<unsigned>(
+        std::clamp<std::size_t>(tekst.size() / PAK_STUK, 1, std::max(1u, std::min(PAK_DRADEN, std::thread::hardware_concurrency()))));
+    const std::size_t stuk = (tekst.size() + n - 1) / n;
+    std::vector<Gepakt> delen(n);
+    std::vector<char> goed(n, 0);
+    auto pak = [&](unsigned i) {
+        const std::size_t van = std::min(tekst.size(), i * stuk);
+        goed[i] = stuk_inpakken(tekst.substr(van, stuk), i + 1 == n, delen[i]);
+    };
+    std::vector<std::thread> draden;
+    try {
+        for (unsigned i = 1; i < n; ++i) draden.emplace_back(pak, i);
+    } catch (const std::system_error&) {
+        // No thread to be had: the pieces left are packed here, one after another.
+    }
+    for (unsigned i = static_cast<unsigned>(draden.size()) + 1; i < n; ++i) pak(i);
+    pak(0);
+    for (auto& d : draden) d.join();
+    if (std::find(goed.begin(), goed.end(), 0) != goed.end()) return std::nullopt;
+    std::string uit;
+    std::size_t samen = 0;
+    for (const auto& d : delen) samen += d.grootte;
+    uit.reserve(samen);
+    for (const auto& d : delen) uit.append(reinterpret_cast<const char*>(d.bytes.get()), d.grootte);
+    return uit;
+}
+
 constexpr const char* GEBEURTENIS_FN = "function(naam, t) { if (window.__vz) window.__vz.gebeurtenis(naam, t); }";
 constexpr const char* TITEL_FN =
     "function(t) { const z = () => { document.title = t; };"
@@ -407,13 +480,12 @@ void Venster::grootantwoord_geven(const std::string& verzoek_id, const std::stri
         }
     }
     Json koppen = KOPPEN_BASIS;
-    koppen.push_back({{"name", "Content-Type"}, {"value", a ? "application/json; charset=utf-8" : "text/plain; charset=utf-8"}});
+    koppen.push_back({{"name", "Content-Type"}, {"value", a ? "application/octet-stream" : "text/plain; charset=utf-8"}});
     // Base64 needs no escaping: the body goes into the message as it is coded, a part at a time
-    // (a whole number of three-byte groups each), so that neither the coded body nor the
-    // message is ever held whole beside the answer.
+    // (a whole number of three-byte groups each), so that the coded body is never held whole.
     const std::string voor = "{\"requestId\":" + json_tekst(verzoek_id) + ",\"responseCode\":" + (a ? "200" : "404") +
                              ",\"responseHeaders\":" + json_tekst(koppen) + ",\"body\":\"";
-    const std::string_view body = a ? a->tekst.zicht() : std::string_view("niet gevonden");
+    const std::string_view body = a ? std::string_view(a->gepakt) : std::string_view("niet gevonden");
     constexpr std::size_t DEEL = 3 * (16 << 10);
     pijp_->stromend_sturen_zonder_wachten(
         "Fetch.fulfillRequest",
@@ -664,13 +736,16 @@ void Venster::antwoorden(int context, std::int64_t nummer, Uitkomst<Json> u) {
     // The tree is not needed once its text exists.
     if (u) *u = Json();
     std::array<std::uint8_t, 16> naam{};
-    if (u && tekst.zicht().size() >= GROOT_ANTWOORD && willekeurige_bytes(naam)) {
-        // A name nobody can guess, good for one fetch by this context.
+    std::optional<std::string> gepakt;
+    if (u && tekst.zicht().size() >= GROOT_ANTWOORD && willekeurige_bytes(naam) && (gepakt = inpakken(tekst.zicht()))) {
+        // A name nobody can guess, good for one fetch by this context. Only the packed text
+        // waits for it.
+        tekst = AntwoordTekst();
         const std::string sleutel = hex_kleine_letters(naam);
         const std::string adres = std::string(VENSTER_OORSPRONG) + "/" + std::string(ANTWOORD_PAD) + sleutel;
         {
             std::lock_guard l(m_);
-            grote_antwoorden_[sleutel] = {context, std::move(tekst)};
+            grote_antwoorden_[sleutel] = {context, std::move(*gepakt)};
         }
         voor += "null},{\"value\":";
         json_aanhalen(voor, adres);

@@ -18,8 +18,9 @@
 // An invoke is accepted only from the default context of the page's main frame on our
 // origin: iframes, popups and pages of other origins are ignored (popups are closed).
 // Replies and events travel as argument values of Runtime.callFunctionOn (JSON text that
-// the shim parses), never as script text. Each invoke has a number; the shim keeps the
-// promise of each number and answers it exactly once.
+// the shim parses), never as script text; a large reply is instead fetched once by the page
+// from our origin under a name nobody can guess, deflated, and unpacked by the shim. Each
+// invoke has a number; the shim keeps the promise of each number and answers it exactly once.
 //
 // Threads: DevTools events arrive on the pipe's reader thread, and so do invokes: the
 // handler is called there and hands its work on (a pool thread, or the window thread through
@@ -175,7 +176,7 @@ private:
     };
     struct GrootAntwoord {
         int context = 0;
-        AntwoordTekst tekst;
+        std::string gepakt;  // the answer's JSON text, deflated
     };
     std::map<std::string, GrootAntwoord> grote_antwoorden_;
     std::optional<int> laatste_context_;

@@ -286,24 +286,28 @@ TEST_F(VensterTest, AanroepenBeginnenInHunVolgorde) {
 }
 
 // The answer travels as a quoted JSON text: every character the page sent comes back as it
-// was, also in an answer larger than one block of the pipe's writer, and a refusal whose text holds bytes that are no UTF-8 still
+// was, also in an answer larger than one block of the pipe's writer (and still small enough
+// for the message itself), and a refusal whose text holds bytes that are no UTF-8 still
 // arrives (with U+FFFD in their place).
 TEST_F(VensterTest, AntwoordKomtOngeschondenTerug) {
     Json j = eval(R"(
       let stuur = ''; for (let c = 0; c < 32; c++) stuur += String.fromCharCode(c);
       const teksten = ['', '"', '\\', '\\"', stuur, '\u007f', 'é € 😀 \u2028 \u2029', '</script>', '{"a":"\\"b"}'];
-      const groot = Array.from({length: 3000}, (_, i) => ({i, s: teksten[i % teksten.length], x: 'x'.repeat(i % 300)}));
+      const groot = Array.from({length: 1000}, (_, i) => ({i, s: teksten[i % teksten.length], x: 'x'.repeat(i % 300)}));
       const a = await window.veldorix.invoke('echo', {teksten, groot});
-      // Characters of three and four bytes across every place where the answer's quoting
-      // goes on in its next part.
-      const breed = '\u20ac'.repeat(50000) + '\u{1F600}'.repeat(20000) + 'é'.repeat(30001);
+      // Characters of two, three and four bytes across the places where the answer's quoting
+      // goes on in its next part (one of each kind cut there, after the answer's first 11
+      // bytes `{"breed":"a`).
+      const breed = 'a' + '\u20ac'.repeat(30000) + '\u{1F600}'.repeat(15000) + 'é'.repeat(30001);
       const b = await window.veldorix.invoke('echo', {breed});
       let fout = '';
       try { await window.veldorix.invoke('faal_bytes', {}); } catch (e) { fout = e; }
+      const opgehaald = performance.getEntriesByType('resource').filter(e => e.name.includes('/.antwoord/')).length;
       return {gelijk: JSON.stringify(a.teksten) === JSON.stringify(teksten) && JSON.stringify(a.groot) === JSON.stringify(groot),
-              breed: b.breed === breed, fout};)");
+              breed: b.breed === breed, fout, opgehaald};)");
     EXPECT_EQ(j["gelijk"], true);
     EXPECT_EQ(j["breed"], true);
+    EXPECT_EQ(j["opgehaald"], 0) << j;
     EXPECT_EQ(j["fout"], "Fout in \xEF\xBF\xBD\xEF\xBF\xBD bestand");
 }
 
@@ -348,6 +352,33 @@ TEST_F(VensterTest, GeschrevenAntwoordKomtAanAlsDeBoom) {
       return {uit, opgehaald: adressen.length};)");
     EXPECT_EQ(j["uit"], Json::array({true, true, true, true})) << j;
     EXPECT_EQ(j["opgehaald"], 9) << j;
+}
+
+// A large answer travels packed, its pieces packed side by side: text that does not shrink
+// (random characters of one to four bytes, quotes and backslashes among them, some two bytes
+// of JSON each) comes back whole, each answer by one fetch, whether it is one piece, two, or
+// pieces of megabytes.
+TEST_F(VensterTest, GrootAntwoordKomtUitZijnStukkenHeelAan) {
+    Json j = eval(R"(
+      const tekens = ['a', 'Z', '0', ' ', '"', '\\', '\n', '\u00e9', '\u20ac', '\u{1F600}', '\u2028', '</'];
+      const willekeurig = n => {
+        const r = new Uint32Array(n);
+        for (let i = 0; i < n; i += 16384) crypto.getRandomValues(r.subarray(i, i + 16384));
+        const delen = [];
+        for (const x of r) delen.push(tekens[x % tekens.length]);
+        return delen.join('');
+      };
+      const uit = [];
+      for (const n of [150000, 300000, 1100000, 4000000]) {
+        const s = willekeurig(n);
+        const a = await window.veldorix.invoke('echo', {s});
+        uit.push(a.s === s);
+      }
+      const opgehaald = performance.getEntriesByType('resource').filter(e => e.name.includes('/.antwoord/')).length;
+      return {uit, opgehaald};)",
+                  60s);
+    EXPECT_EQ(j["uit"], Json::array({true, true, true, true})) << j;
+    EXPECT_EQ(j["opgehaald"], 4) << j;
 }
 
 TEST_F(VensterTest, KaderEnPopupWordenGenegeerd) {
