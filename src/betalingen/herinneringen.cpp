@@ -402,14 +402,6 @@ Uitkomst<Json> herinneringen(Db& db) {
     return herinneringen_lijst(db, *vandaag);
 }
 
-Uitkomst<Json> herinneringen_aantal(Db& db) {
-    auto vandaag = vandaag_lezen(db);
-    if (!vandaag) return fout(vandaag.error());
-    auto n = herinneringen_aan_de_beurt(db, *vandaag);
-    if (!n) return fout(n.error());
-    return Json{{"aanDeBeurt", *n}};
-}
-
 Uitkomst<Json> herinneringen_aantal_in_delen(const HerinnerStap& stap, HerinnerDelen delen) {
     delen.facturen = std::max<std::int64_t>(delen.facturen, 1);
     delen.handles = std::max<std::size_t>(delen.handles, 1);

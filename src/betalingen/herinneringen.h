@@ -67,14 +67,12 @@ Uitkomst<Json> herinneringen_lijst(Db& db, std::int64_t vandaag);
 Uitkomst<std::int64_t> herinneringen_aan_de_beurt(Db& db, std::int64_t vandaag, std::string_view stand = "factuurstand");
 Uitkomst<Json> herinneringen(Db& db);
 // Only the number of due rows of today's list, {aanDeBeurt}: what a counter shows, without the
-// list's rows, addresses and texts.
-Uitkomst<Json> herinneringen_aantal(Db& db);
-// The same number read in short parts, each given to `stap` to run on the connection (under the
-// database lock, which the caller may let others take between parts): the invoices walked
-// `facturen` at a time for those that may be open, then those judged `handles` at a time,
-// each with the history and state of that moment. An invoice is judged once, as it stands when
-// its part runs; one that opens after its part had walked past it is counted at the next count.
-// A view of another form is counted in one part.
+// list's rows, addresses and texts. Read in short parts, each given to `stap` to run on the
+// connection (under the database lock, which the caller may let others take between parts):
+// the invoices walked `facturen` at a time for those that may be open, then those judged
+// `handles` at a time, each with the history and state of that moment. An invoice is judged
+// once, as it stands when its part runs; one that opens after its part had walked past it is
+// counted at the next count. A view of another form is counted in one part.
 struct HerinnerDelen {
     std::int64_t facturen = 2'500;  // about half a millisecond a part
     std::size_t handles = 150;
