@@ -1148,14 +1148,16 @@ async function schermenLaden() {
   const set = new Set(aanwezig);
   const volgorde = SCHERMSCRIPTS.filter(n => set.has(n));
   for (const n of aanwezig.filter(n => n.endsWith('.js') && n !== 'app.js' && n !== 'crash.js' && !SCHERMSCRIPTS.includes(n)).sort()) volgorde.push(n);
-  for (const naam of volgorde) {
-    await new Promise(klaar => {
-      const s = document.createElement('script');
-      s.src = naam;
-      s.onload = s.onerror = () => klaar();
-      document.body.appendChild(s);
-    });
-  }
+  // All of them are asked for at once and run in this order as they come in: a script added
+  // with async off runs after those added before it, whatever finishes loading first. One
+  // that fails to load is passed over, as before.
+  await Promise.all(volgorde.map(naam => new Promise(klaar => {
+    const s = document.createElement('script');
+    s.src = naam;
+    s.async = false;
+    s.onload = s.onerror = () => klaar();
+    document.body.appendChild(s);
+  })));
 }
 
 // The start has done what it does: with its data loaded, or stopped until the user acts (a
