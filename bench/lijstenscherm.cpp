@@ -15,7 +15,9 @@
 // each ("pagina", from the last bridge answer to the painted rows; "kaalPagina" the same for the
 // peer) and the first click after the start ("eerste", cold caches). A painted frame is two animation frames away, so some 17
 // to 33 ms of each figure is the wait for the frame itself.
-// VZ_BENCH_FACTUREN sets another number of invoices (the other sizes follow in proportion).
+// VZ_BENCH_FACTUREN sets another number of invoices (the other sizes follow in proportion);
+// VZ_BENCH_BESTAND names a file made before (by vz-grootbestand) to measure instead, for sizes
+// that take minutes to make.
 #include <string>
 
 #include "grootbestand.h"
@@ -152,8 +154,9 @@ return [naam, Math.round(ms), getekend, rijen, Math.round(k)];
 const Json& metingen() {
     static const Json uit = [] {
         vz::bench_hulp::Werkmap map("lijstenscherm-bestand");
-        const std::string pad = (map.map / "groot.sqlite").string();
-        vz::bench_hulp::grootbestand_maken(pad, vz::bench_hulp::omvang_uit_omgeving());
+        std::string pad = (map.map / "groot.sqlite").string();
+        if (const char* b = std::getenv("VZ_BENCH_BESTAND"); b && *b && std::filesystem::exists(b)) pad = b;
+        else vz::bench_hulp::grootbestand_maken(pad, vz::bench_hulp::omvang_uit_omgeving());
         return vz::schermmeting::metingen("lijstenscherm", OPBOUW, RONDE, (KEER + 1) * AANTAL, {"VELDORIX_DB=" + pad});
     }();
     return uit;
