@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "grootbestand.h"
+#include "mail/systeemmails.h"
 #include "platform/venster.h"
 #include "schermmeting.h"
 
@@ -41,17 +42,6 @@ for (const [a] of scripts) gelijktijdig = Math.max(gelijktijdig, scripts.filter(
 const begin = Math.min(...scripts.map(s => s[0])), einde = Math.max(...scripts.map(s => s[1]));
 return {klaar, rijen, gelijktijdig, scripts: scripts.length, scriptsMs: einde - begin};
 )";
-
-std::string html_teken(const std::string& s) {
-    std::string uit;
-    for (char c : s) {
-        if (c == '&') uit += "&amp;";
-        else if (c == '<') uit += "&lt;";
-        else if (c == '>') uit += "&gt;";
-        else uit += c;
-    }
-    return uit;
-}
 
 struct Meting {
     std::vector<double> eigen, kaal, gelijktijdig, scripts_ms;
@@ -106,7 +96,7 @@ const Meting& metingen() {
         std::string pagina = "<!doctype html><html><head><meta charset=utf-8><title>VELDORIX ZEV</title></head><body><table>";
         for (const auto& rij : eerste["rijen"]) {
             pagina += "<tr>";
-            for (const auto& cel : rij) pagina += "<td>" + html_teken(cel.get<std::string>()) + "</td>";
+            for (const auto& cel : rij) pagina += "<td>" + vz::html_escape(cel.get<std::string>()) + "</td>";
             pagina += "</tr>";
         }
         pagina += "</table></body></html>";
