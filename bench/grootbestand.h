@@ -28,16 +28,20 @@ struct Omvang {
     int uitgaven = 20'000;
 };
 
+// `Omvang` for `facturen` invoices, the other sizes in proportion to its defaults.
+inline Omvang omvang_voor(long facturen) {
+    Omvang o;
+    const double k = facturen / double(o.facturen);
+    for (int* v : {&o.klanten, &o.producten, &o.facturen, &o.offertes, &o.orders, &o.bank, &o.uitgaven})
+        *v = std::max(1, int(*v * k));
+    return o;
+}
+
 // `Omvang`'s defaults, or with VZ_BENCH_FACTUREN another number of invoices and the other
 // sizes in proportion.
 inline Omvang omvang_uit_omgeving() {
-    Omvang o;
-    if (const char* f = std::getenv("VZ_BENCH_FACTUREN"); f && std::atoi(f) > 0) {
-        const double k = std::atoi(f) / double(o.facturen);
-        for (int* v : {&o.klanten, &o.producten, &o.facturen, &o.offertes, &o.orders, &o.bank, &o.uitgaven})
-            *v = std::max(1, int(*v * k));
-    }
-    return o;
+    if (const char* f = std::getenv("VZ_BENCH_FACTUREN"); f && std::atol(f) > 0) return omvang_voor(std::atol(f));
+    return Omvang{};
 }
 
 namespace detail {

@@ -15,8 +15,11 @@
 // each ("pagina", from the last bridge answer to the painted rows; "kaalPagina" the same for the
 // peer) and the first click after the start ("eerste", cold caches). A painted frame is two animation frames away, so some 17
 // to 33 ms of each figure is the wait for the frame itself.
-// VZ_BENCH_FACTUREN sets another number of invoices (the other sizes follow in proportion).
+// VZ_BENCH_FACTUREN sets another number of invoices (the other sizes follow in proportion);
+// VZ_BENCH_BESTAND names a file made before (by vz-grootbestand) to measure instead, for sizes
+// that take minutes to make; VZ_BENCH_LIJSTEN names the lists to measure (all by default).
 #include <string>
+#include <vector>
 
 #include "grootbestand.h"
 #include "schermmeting.h"
@@ -32,7 +35,16 @@ struct Lijst {
 };
 const Lijst LIJSTEN[] = {{"Klanten"},  {"Producten"}, {"Offertes"}, {"Orders"},    {"FacturenVanKlant"},
                          {"Concepten"}, {"Bank"},     {"Uitgaven"}, {"Ingepland"}, {"PeppolOverzicht"}};
-constexpr int AANTAL = sizeof LIJSTEN / sizeof LIJSTEN[0];
+// The lists measured: all, or those named in VZ_BENCH_LIJSTEN (comma-separated), for a file so
+// large that reading some lists whole takes longer than a step may.
+std::vector<std::string> gekozen() {
+    const char* k = std::getenv("VZ_BENCH_LIJSTEN");
+    const std::string keuze = k ? std::string(",") + k + "," : "";
+    std::vector<std::string> uit;
+    for (const auto& l : LIJSTEN)
+        if (keuze.empty() || keuze.find(std::string(",") + l.naam + ",") != std::string::npos) uit.push_back(l.naam);
+    return uit;
+}
 
 // The first step: the tabs, the waits and the peer; the rounds then go through the lists in
 // turn, the first time round only to click each tab once (its first reading after the start)
@@ -69,7 +81,7 @@ const LIJSTEN = {
 };
 const volgorde = )" + [] {
     std::string s = "[";
-    for (const auto& l : LIJSTEN) s += std::string(s.size() > 1 ? ", '" : "'") + l.naam + "'";
+    for (const auto& l : gekozen()) s += std::string(s.size() > 1 ? ", '" : "'") + l + "'";
     return s + "]";
 }() + R"(;
 const uit = {};
@@ -85,11 +97,15 @@ const klik = async (L, eerste) => {
   brug = 0;
   const t0 = performance.now();
   knop.click();
-  if (!eerste) await L.laad();
+  // A list may draw its first rows before its reading has ended: the rows are what counts.
+  const laden = eerste ? null : L.laad();
   await rijenIn(vak, () => vak.querySelector('tr[data-i]'));
   await frame();
   const t1 = performance.now();
-  return [t1 - t0, t1 - antwoord];
+  const a = antwoord, b = brug;
+  if (laden) await laden;
+  brug = b;  // the bridge's part of the figure, not of the rest read behind it
+  return [t1 - t0, t1 - a];
 };
 // The customer's click in the customers' grid, after another customer was chosen.
 const klantKlik = async L => {
@@ -152,9 +168,11 @@ return [naam, Math.round(ms), getekend, rijen, Math.round(k)];
 const Json& metingen() {
     static const Json uit = [] {
         vz::bench_hulp::Werkmap map("lijstenscherm-bestand");
-        const std::string pad = (map.map / "groot.sqlite").string();
-        vz::bench_hulp::grootbestand_maken(pad, vz::bench_hulp::omvang_uit_omgeving());
-        return vz::schermmeting::metingen("lijstenscherm", OPBOUW, RONDE, (KEER + 1) * AANTAL, {"VELDORIX_DB=" + pad});
+        std::string pad = (map.map / "groot.sqlite").string();
+        if (const char* b = std::getenv("VZ_BENCH_BESTAND"); b && *b && std::filesystem::exists(b)) pad = b;
+        else vz::bench_hulp::grootbestand_maken(pad, vz::bench_hulp::omvang_uit_omgeving());
+        return vz::schermmeting::metingen("lijstenscherm", OPBOUW, RONDE, (KEER + 1) * static_cast<int>(gekozen().size()),
+                                             {"VELDORIX_DB=" + pad});
     }();
     return uit;
 }

@@ -746,6 +746,7 @@ class Grid {
         if (!this.sort || this.sort.field !== f) this.sort = { field: f, dir: 1 };
         else if (this.sort.dir === 1) this.sort = { field: f, dir: -1 };
         else this.sort = null;
+        this._voorlopigWeg();
         this._layoutBewaren();
         this._bereken();
         this._kop();
@@ -781,7 +782,37 @@ class Grid {
     requestIdleCallback(stap);
   }
 
+  // The rows a screen fills at once, of the many a screen has: how many the first paint draws.
+  schermRijen() { return Math.ceil((innerHeight || 900) / this.rijHoogte) + 20; }
+  // The first screenful of a list whose whole rows follow with `setData`: `rows` are its first
+  // rows in the order the grid shows them. `setTotalen({aantal, sommen: {field: sum}})` then
+  // gives the whole list's count and sums, which the footer and the scroll height show
+  // meanwhile. A search, filter or sort in between shows nothing until the whole rows are in;
+  // "Naar Excel" waits for them.
+  setVoorlopig(rows) {
+    this.rows = Array.isArray(rows) ? rows : [];
+    for (const r of this.rows) if (r._t) r._t = null;
+    if (!this._heel) this._heel = new Promise(klaar => { this._heelKlaar = klaar; });
+    this._voorlopig = { aantal: null, sommen: {}, geldig: true };
+    this._bereken();
+    this._teken();
+  }
+  setTotalen(totalen) {
+    if (!this._voorlopig || !totalen) return;
+    this._voorlopig.aantal = Number(totalen.aantal) || 0;
+    this._voorlopig.sommen = totalen.sommen || {};
+    this._voetOud = true;
+    this._teken();
+  }
   setData(rows) {
+    if (this._voorlopig) {
+      this._voorlopig = null;
+      this._voetOud = true;
+      const klaar = this._heelKlaar;
+      this._heel = null;
+      this._heelKlaar = null;
+      if (klaar) klaar();
+    }
     this.rows = Array.isArray(rows) ? rows : [];
     // Only rows that were drawn before carry texts; a fresh row gets none.
     for (const r of this.rows) if (r._t) r._t = null;
@@ -789,8 +820,9 @@ class Grid {
     this._teken();
     this._tekstenVullen();
   }
-  setFilter(f) { this.filter = f || null; this._bereken(); this._teken(); }
-  setSearch(tekst) { this.zoek = String(tekst || '').toLowerCase(); this._bereken(); this._teken(); }
+  setFilter(f) { this._voorlopigWeg(); this.filter = f || null; this._bereken(); this._teken(); }
+  setSearch(tekst) { this._voorlopigWeg(); this.zoek = String(tekst || '').toLowerCase(); this._bereken(); this._teken(); }
+  _voorlopigWeg() { if (this._voorlopig) this._voorlopig.geldig = false; }
   byKey(sleutel) { return this.view.find(r => r[this.key] === sleutel) || null; }
   setFocus(sleutel, forceer) {
     const r = this.byKey(sleutel);
@@ -798,6 +830,7 @@ class Grid {
   }
 
   _bereken() {
+    if (this._voorlopig && !this._voorlopig.geldig) { this.view = []; this._voetOud = true; return; }
     const kol = this.columns;
     let v = this.filter ? this.rows.filter(this.filter) : this.rows.slice();
     if (this.zoek) v = v.filter(r => kol.some(k => String(this._tekst(r, k)).toLowerCase().includes(this.zoek)));
@@ -843,7 +876,11 @@ class Grid {
     const hoog = zichtbaar > 0 ? zichtbaar : Math.min(this.scroll.clientHeight || venster, venster);
     const zicht = Math.ceil(hoog / h) + 20;
     const boven = this.scroll.scrollTop + Math.max(0, -vak.top);
-    const a = Math.max(0, Math.min(n - zicht, Math.floor(boven / h) - 10));
+    // A first screenful stands for the whole list: its spacer below is as high as the rest,
+    // and scrolled past its rows there is nothing to draw yet.
+    const voorlopig = this._voorlopig && this._voorlopig.geldig && this._voorlopig.aantal !== null ? this._voorlopig : null;
+    const totaal = voorlopig ? Math.max(n, voorlopig.aantal) : n;
+    const a = voorlopig && Math.floor(boven / h) - 10 > n - zicht ? n : Math.max(0, Math.min(n - zicht, Math.floor(boven / h) - 10));
     const b = Math.min(n, a + zicht);
     const vul = px => html`<tr class="grid-vul" aria-hidden="true"><td colspan="${kol.length}" style="height:${px}px;padding:0;border:0"></td></tr>`;
     const regels = a > 0 ? [vul(a * h)] : [];
@@ -858,17 +895,19 @@ class Grid {
         return html`<td class="${_uitlijning(k)}">${inhoud}</td>`;
       })}</tr>`);
     }
-    if (b < n) regels.push(vul((n - b) * h));
+    if (b < totaal) regels.push(vul((totaal - b) * h));
     zetHtml(this.tbody, html`${regels}`);
-    this.el.querySelector('.grid-leeg').textContent = this.view.length ? '' : this.emptyText;
+    this.el.querySelector('.grid-leeg').textContent = this.view.length || this._voorlopig ? '' : this.emptyText;
     // The footer sums the whole view: once for each new view, not at every scrolled frame.
     if (this._voetOud) {
       this._voetOud = false;
-      if (this.footer) {
+      if (this.footer && this._voorlopig && !voorlopig) {
+        zetHtml(this.tfoot, html`<tr>${kol.map(() => html`<td></td>`)}</tr>`);
+      } else if (this.footer) {
         zetHtml(this.tfoot, html`<tr>${kol.map((k, i) => {
-          if (i === 0) return html`<td>${intFmt(this.view.length)}×</td>`;
+          if (i === 0) return html`<td>${intFmt(voorlopig ? voorlopig.aantal : this.view.length)}×</td>`;
           if (!k.sum) return html`<td></td>`;
-          const som = this.view.reduce((s, r) => s + (Number(r[k.field]) || 0), 0);
+          const som = voorlopig ? Number(voorlopig.sommen[k.field]) || 0 : this.view.reduce((s, r) => s + (Number(r[k.field]) || 0), 0);
           return html`<td class="num">${k.type === 'money' ? fmtMoney(som) : intFmt(Math.round(som * 1000) / 1000)}</td>`;
         })}</tr>`);
       } else {
@@ -965,6 +1004,7 @@ class Grid {
   }
 
   async naarExcel(balk) {
+    if (this._heel) await this._heel;
     if (!this.view.length) { toast(t('Er staat niets in de lijst.', 'The list is empty.', 'Die Liste ist leer.')); return; }
     const kop = balk ? (balk.querySelector('h1,h2,h3,.titel') || {}).textContent || '' : '';
     const titel = (kop || this.id || 'Export').trim();
@@ -1148,14 +1188,16 @@ async function schermenLaden() {
   const set = new Set(aanwezig);
   const volgorde = SCHERMSCRIPTS.filter(n => set.has(n));
   for (const n of aanwezig.filter(n => n.endsWith('.js') && n !== 'app.js' && n !== 'crash.js' && !SCHERMSCRIPTS.includes(n)).sort()) volgorde.push(n);
-  for (const naam of volgorde) {
-    await new Promise(klaar => {
-      const s = document.createElement('script');
-      s.src = naam;
-      s.onload = s.onerror = () => klaar();
-      document.body.appendChild(s);
-    });
-  }
+  // All of them are asked for at once and run in this order as they come in: a script added
+  // with async off runs after those added before it, whatever finishes loading first. One
+  // that fails to load is passed over, as before.
+  await Promise.all(volgorde.map(naam => new Promise(klaar => {
+    const s = document.createElement('script');
+    s.src = naam;
+    s.async = false;
+    s.onload = s.onerror = () => klaar();
+    document.body.appendChild(s);
+  })));
 }
 
 // The start has done what it does: with its data loaded, or stopped until the user acts (a

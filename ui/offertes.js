@@ -236,16 +236,44 @@ const DocLijst = (() => {
 
     function gekozen() { return grid && grid.focusedKey !== null ? grid.byKey(grid.focusedKey) : null; }
 
+    const rijKlaar = r => {
+      if (cfg.rij) cfg.rij(r);
+      else r.StatusText = statusNaam(r.CardStatus, r.StatusText);
+    };
+    // A list that grows with the file shows its first screenful first, read on its own, when the
+    // grid shows the list whole in the list's own order from its top: the rest follows.
+    const eigenVolgorde = () => !grid.sort || (grid.sort.field === 'CardDatum' && grid.sort.dir === -1);
+    async function eersteScherm(nr) {
+      if (!cfg.eersteScherm || filter !== 'alle' || jaar !== 'alle' || grid.zoek || !eigenVolgorde() || grid.scroll.scrollTop > 0) return false;
+      let a;
+      try { a = await api(cfg.cmd, { eerste: grid.schermRijen() }); } catch (e) { return false; }
+      if (nr !== vraagNr || !a || !Array.isArray(a.rows)) return false;
+      const eerste = toObjects(a);
+      for (const r of eerste) rijKlaar(r);
+      grid.setVoorlopig(eerste);
+      // Then the count and sums of the whole list, which take reading every row's figures.
+      let t;
+      try { t = await api(cfg.cmd, { eerste: 0, totalen: true }); } catch (e) { return true; }
+      if (nr !== vraagNr || !t) return true;
+      grid.setTotalen({ aantal: t.aantal, sommen: t.sommen });
+      const n = Number(t.aantal) || 0;
+      filtersTekenen(n);
+      el.querySelector('.dl-tel').textContent = String(n);
+      return true;
+    }
+
     async function laad() {
       const nr = ++vraagNr;
+      const voorlopig = await eersteScherm(nr);
+      if (nr !== vraagNr) return;
       let a;
-      try { a = await api(cfg.cmd, {}); } catch (e) { if (nr === vraagNr) showError(e); return; }
+      try { a = await api(cfg.cmd, {}); } catch (e) {
+        if (nr === vraagNr) { if (voorlopig) toepassen(true, rijen); showError(e); }
+        return;
+      }
       if (nr !== vraagNr) return;
       const nieuw = toObjects(a);
-      for (const r of nieuw) {
-        if (cfg.rij) cfg.rij(r);
-        else r.StatusText = statusNaam(r.CardStatus, r.StatusText);
-      }
+      for (const r of nieuw) rijKlaar(r);
       rijen = nieuw;
       geladen = true;
       verouderd = false;
@@ -286,7 +314,9 @@ const DocLijst = (() => {
       if (focusBehouden && grid.focusedKey !== null && !grid.byKey(grid.focusedKey)) grid.setFocus(null);
     }
 
-    function filtersTekenen() {
+    // `alleAantal`: a first screenful is shown, of a list of that many rows; the other counts
+    // follow with its whole rows.
+    function filtersTekenen(alleAantal = null) {
       const vak = el.querySelector('.dl-filters');
       vak.replaceChildren();
       const jaarRijen = rijen.filter(inJaar);
@@ -294,7 +324,7 @@ const DocLijst = (() => {
         const b = document.createElement('button');
         b.className = 'btn small' + (sleutel === filter ? ' aan' : '');
         b.dataset.filter = sleutel;
-        b.textContent = tt(naam) + ' ' + jaarRijen.filter(test).length;
+        b.textContent = alleAantal === null ? tt(naam) + ' ' + jaarRijen.filter(test).length : tt(naam) + (sleutel === 'alle' ? ' ' + alleAantal : '');
         b.onclick = () => { filter = sleutel; bewaar(cfg.prefix + '.filter', filter); toepassen(); };
         vak.appendChild(b);
       }
@@ -475,7 +505,7 @@ const Offertes = (() => {
     bedrijfVraag: t('Van welk bedrijf is de offerte?', 'Which company is the quote from?', 'Von welcher Firma ist das Angebot?'),
   };
   const lijst = DocLijst.maak({
-    tab: 'offertes', naam: ['Offertes', 'Quotes', 'Angebote'], prefix: 'off', cmd: 'offertes', standaardFilter: 'alle',
+    tab: 'offertes', naam: ['Offertes', 'Quotes', 'Angebote'], prefix: 'off', cmd: 'offertes', standaardFilter: 'alle', eersteScherm: true,
     kiesEerst: ['Kies eerst een offerte', 'Select a quote first', 'Wählen Sie zuerst ein Angebot'],
     nietOpgeslagen: ['Deze offerte is nog niet opgeslagen', 'This quote has not been saved yet', 'Dieses Angebot ist noch nicht gespeichert'],
     filters: [

@@ -15,7 +15,7 @@ const Orders = (() => {
     },
   };
   const lijst = DocLijst.maak({
-    tab: 'orders', naam: ['Orders', 'Orders', 'Aufträge'], prefix: 'ord', cmd: 'orders', standaardFilter: 'alle',
+    tab: 'orders', naam: ['Orders', 'Orders', 'Aufträge'], prefix: 'ord', cmd: 'orders', standaardFilter: 'alle', eersteScherm: true,
     kiesEerst: ['Kies eerst een orderbevestiging', 'Select an order confirmation first', 'Wählen Sie zuerst eine Auftragsbestätigung'],
     nietOpgeslagen: ['Deze orderbevestiging is nog niet opgeslagen', 'This order confirmation has not been saved yet', 'Diese Auftragsbestätigung ist noch nicht gespeichert'],
     filters: [

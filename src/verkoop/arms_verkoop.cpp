@@ -337,6 +337,18 @@ std::int64_t orders_stand(Db& db) {
     return (r && *r) ? s->geheel(0) : 0;
 }
 
+// The quotes (1) or orders (4); with `eerste`, only the list's first screenful of that many rows,
+// and with `totalen` true beside it the whole list's count and sums.
+Arm arm_offertes(std::int32_t soort) {
+    return [soort](Opdracht& op) {
+        const auto eerste = arg_geheel_getal_optie(op.args, "eerste");
+        const bool totalen = op.args.is_object() && op.args.value("totalen", Json()).is_boolean() && op.args["totalen"].get<bool>();
+        return op.vergrendeld([&](Db& db) {
+            return eerste ? offertes_eerste(db, soort, *eerste, totalen) : offertes_lijst(db, soort);
+        });
+    };
+}
+
 }  // namespace
 
 void registreer_verkoop(ArmRegister& r) {
@@ -359,8 +371,8 @@ void registreer_verkoop(ArmRegister& r) {
     r.exact("voorkeuren_toepassen", arm_voorkeuren_toepassen);
     r.exact("bedrijven", arm_bedrijven);
     r.exact("facturen", arm_facturen);
-    r.exact("offertes", [](Opdracht& op) { return op.vergrendeld([](Db& db) { return offertes_lijst(db, 1); }); });
-    r.exact("orders", [](Opdracht& op) { return op.vergrendeld([](Db& db) { return offertes_lijst(db, 4); }); });
+    r.exact("offertes", arm_offertes(1));
+    r.exact("orders", arm_offertes(4));
     r.exact("concepten", [](Opdracht& op) { return op.vergrendeld([](Db& db) { return concepten_lijst(db); }); });
 }
 

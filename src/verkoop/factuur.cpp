@@ -1,5 +1,6 @@
 #include "verkoop/factuur.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -265,7 +266,17 @@ constexpr std::string_view OFFERTES_SQL =
     "JOIN klanten k ON k.KlantID = c.KlantID LEFT JOIN cardstatus st ON st.CardStatus = c.CardStatus LEFT JOIN "
     "company y ON y.CompanyID = c.CompanyID LEFT JOIN cardsindemaak m ON m.CardsHandle = c.CardsHandle LEFT JOIN "
     "cards q ON q.CardsHandle = c.CardsHandleToOfferte AND q.CardType = 1 " VZ_AFGELEID "WHERE c.CardType = ?1 AND "
-    "c.CardType <> 0 AND c.KlantID >= 1 ORDER BY c.CardDatum DESC, c.CardID DESC";
+    "c.CardType <> 0 AND c.KlantID >= 1 ORDER BY c.CardDatum DESC, c.CardID DESC, c.CardsHandle";
+
+// The first `?2` documents of the list above in its order, and the figures of the whole list
+// that its footer and counter show: the same documents (those of a known customer).
+constexpr std::string_view OFFERTES_EERSTE =
+    "WITH eerste AS (SELECT e.CardsHandle FROM cards e JOIN klanten ek ON ek.KlantID = e.KlantID WHERE "
+    "e.CardType = ?1 AND e.CardType <> 0 AND e.KlantID >= 1 ORDER BY e.CardDatum DESC, e.CardID DESC, e.CardsHandle "
+    "LIMIT ?2) ";
+constexpr std::string_view OFFERTES_TOTALEN_SQL =
+    "SELECT COUNT(*), TOTAL(c.TotaalBedragExclBTW), TOTAL(c.TotaalBtwBedrag), TOTAL(c.TotaalBedragInclBTW) FROM "
+    "cards c JOIN klanten k ON k.KlantID = c.KlantID WHERE c.CardType = ?1 AND c.CardType <> 0 AND c.KlantID >= 1";
 
 constexpr std::string_view CONCEPTEN_SQL =
     "SELECT c.CardsHandle, c.MasterID, " VZ_NUMMER("c") " AS FullCardID, c.CardID, c.CardType, CASE WHEN "
@@ -311,6 +322,30 @@ Uitkomst<Json> facturen_lijst(Db& db, const Diensten& diensten, std::int64_t kla
 }
 
 Uitkomst<Json> offertes_lijst(Db& db, std::int32_t soort) { return tabel_geschreven_getal(db, OFFERTES_SQL, soort); }
+
+Uitkomst<Json> offertes_eerste(Db& db, std::int32_t soort, std::int64_t eerste, bool totalen) {
+    // The list's own statement, held to its first documents, and so are the documents made from
+    // them that it gathers (all of them would take longer than the rows themselves).
+    static const std::string sql = [] {
+        std::string s(OFFERTES_SQL);
+        constexpr std::string_view afgeleid = "WHERE d.CardsHandleToOfferte IS NOT NULL AND ";
+        if (auto p = s.find(afgeleid); p != std::string::npos)
+            s.replace(p, afgeleid.size(), "WHERE d.CardsHandleToOfferte IN (SELECT CardsHandle FROM eerste) AND ");
+        s.insert(s.rfind(" ORDER BY "), " AND c.CardsHandle IN (SELECT CardsHandle FROM eerste)");
+        return std::string(OFFERTES_EERSTE) + s;
+    }();
+    auto t = tabel_opvragen_params(db, sql, {Json(soort), Json(std::max<std::int64_t>(eerste, 0))});
+    if (!t) return fout(t.error());
+    auto uit = tabel_naar_waarde(*t);
+    if (!uit || !totalen) return uit;
+    // Reading every document's amounts takes a large file's time: only when asked.
+    auto tot = tabel_opvragen_getal(db, OFFERTES_TOTALEN_SQL, soort);
+    if (!tot) return fout(tot.error());
+    const Json& r = tot->rows.at(0);
+    (*uit)["aantal"] = r.at(0);
+    (*uit)["sommen"] = {{"TotaalBedragExclBTW", r.at(1)}, {"TotaalBtwBedrag", r.at(2)}, {"TotaalBedragInclBTW", r.at(3)}};
+    return uit;
+}
 
 Uitkomst<Json> concepten_lijst(Db& db) {
     auto t = tabel_opvragen(db, CONCEPTEN_SQL);

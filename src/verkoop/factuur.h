@@ -58,6 +58,9 @@ struct FactuurBuren {
 // confirmations (4), written as their text (kern/jsontekst.h); the drafts.
 Uitkomst<Json> facturen_lijst(Db& db, const Diensten& diensten, std::int64_t klant);
 Uitkomst<Json> offertes_lijst(Db& db, std::int32_t soort);
+// Its first screenful: the first `eerste` rows of that list in its order; with `totalen` also
+// "aantal" (the number of rows of the whole list) and "sommen" (its amount columns summed).
+Uitkomst<Json> offertes_eerste(Db& db, std::int32_t soort, std::int64_t eerste, bool totalen);
 Uitkomst<Json> concepten_lijst(Db& db);
 
 }  // namespace vz

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <optional>
@@ -150,6 +151,42 @@ TEST_F(SchermTest, EersteStartTitel) {
     fs::create_directories(gegevens);
     std::ofstream(gegevens / "verbinding.json") << R"({"modus":"hoofd","hoofd":null})";
     EXPECT_EQ(waarde("return document.title"), std::string("VELDORIX ZEV ") + vz::PROGRAMMA_VERSIE + " · hoofdcomputer");
+}
+
+// Every screen script of the page is loaded once and run, in the shell's order (its list, then
+// the others by name), at a start where they are all asked for at once: the tabs they add
+// stand in the order they stood when the scripts came one after another, and no script
+// failed on one that had not run yet (no error of the page reported).
+TEST_F(SchermTest, SchermscriptsAlleGeladenInHunVolgorde) {
+    auto j = waarde(R"(
+      await wachtOp(() => window.vzKlaar, 30000);
+      await wachtTotRustig(30000);
+      const lijst = await (await fetch('ui-bestanden.json')).json();
+      const eigen = n => n.endsWith('.js') && n !== 'app.js' && n !== 'crash.js';
+      const verwacht = ['crash.js', 'app.js', ...SCHERMSCRIPTS.filter(n => lijst.includes(n)),
+        ...lijst.filter(n => eigen(n) && !SCHERMSCRIPTS.includes(n)).sort()];
+      const opgehaald = performance.getEntriesByType('resource').map(e => e.name.split('/').pop()).filter(n => n.endsWith('.js'));
+      return {
+        verwacht, aantal: lijst.filter(eigen).length,
+        scripts: [...document.querySelectorAll('script[src]')].map(s => s.getAttribute('src')),
+        opgehaald: [...new Set(opgehaald)].length, keer: opgehaald.length,
+        tabs: [...document.querySelectorAll('#tabs [data-tab]')].map(b => b.dataset.tab),
+        rapporten: await invoke('crashrapport', {actie: 'wachtend', args: null, taal: 'nl'}),
+      };)");
+    ASSERT_TRUE(j.is_object()) << j.dump();
+    EXPECT_GT(j["aantal"].get<int>(), 40);
+    EXPECT_EQ(j["scripts"], j["verwacht"]);
+    EXPECT_EQ(j["opgehaald"], j["verwacht"].size()) << "every script fetched";
+    EXPECT_EQ(j["keer"], j["verwacht"].size()) << "each one once";
+    EXPECT_EQ(j["rapporten"], nlohmann::json::array()) << j["rapporten"].dump();
+    // The tabs of the scripts that add one at their start, in the order those scripts ran.
+    const std::vector<std::string> volgorde = {"klanten", "dashboard", "producten", "offertes", "ingepland",
+                                               "agenda", "uren", "projecten", "rapportages", "uitgaven",
+                                               "bank", "peppol", "woo", "instellingen", "concepten", "orders"};
+    std::vector<std::string> tabs;
+    for (const auto& t : j["tabs"])
+        if (std::find(volgorde.begin(), volgorde.end(), t.get<std::string>()) != volgorde.end()) tabs.push_back(t);
+    EXPECT_EQ(tabs, volgorde) << j["tabs"].dump();
 }
 
 TEST_F(SchermTest, OnbekendCommandoEnOntbrekendeSleutel) {

@@ -125,3 +125,61 @@ TEST(VerkoopLijsten, GelijkAanDeVorigeVorm) {
     EXPECT_EQ(rij(tekst)[kolom("Klant")], "Piet Persoon");
     EXPECT_EQ(o["rows"].size(), 6u);
 }
+
+// The first screenful of the quotes and the orders is the head of the whole list, row for row
+// in its order, also where documents share their date and their number (two companies each
+// number their own), and it carries the whole list's count and amounts.
+TEST(VerkoopLijsten, EersteSchermIsDeKopVanDeHeleLijst) {
+    VerkoopFrame f;
+    f.klant(1);
+    f.klant(2);
+    std::vector<std::int64_t> handles;
+    for (const int soort : {1, 4})
+        for (int i = 0; i < 7; ++i) {
+            const std::int64_t h = f.nieuw(1 + i % 2, soort);
+            const Json a = f.opslaan(h, {regel(1, 10.25 * (i + 1))});
+            EXPECT_TRUE(a.is_object()) << a;
+            f.vraag("factuur_sluit", {{"cardsHandle", h}});
+            handles.push_back(h);
+        }
+    // Two invoices and an order made from one quote, one from an order; three on one day with
+    // one number, two on another; one still being made.
+    for (const auto& [bron, soort] : {std::pair{0, 0}, std::pair{0, 0}, std::pair{0, 4}, std::pair{8, 0}}) {
+        const std::int64_t h = f.nieuw(1, soort);
+        f.opslaan(h, {regel(1, 5)});
+        f.vraag("factuur_sluit", {{"cardsHandle", h}});
+        f.sql(q2("UPDATE cards SET CardsHandleToOfferte = {0} WHERE CardsHandle = {1}", handles[bron], h));
+    }
+    f.sql(q2("UPDATE cards SET CardDatum = '2024-05-01', CardID = 7 WHERE CardsHandle IN ({0}, {1})", handles[1], handles[4]));
+    f.sql(q("UPDATE cards SET CardDatum = '2024-05-01', CardID = 7 WHERE CardsHandle = {}", handles[5]));
+    f.sql(q2("UPDATE cards SET CardDatum = '2023-01-09' WHERE CardsHandle IN ({0}, {1})", handles[8], handles[12]));
+    f.nieuw(2, 1);
+    for (const auto& [soort, naam] : {std::pair{1, "offertes"}, std::pair{4, "orders"}}) {
+        SCOPED_TRACE(naam);
+        const Json heel = f.vraag(naam, nullptr);
+        ASSERT_TRUE(heel.is_object()) << heel;
+        const std::size_t n = heel["rows"].size();
+        ASSERT_GE(n, 6u);
+        const auto& c = heel["columns"];
+        for (const std::int64_t eerste : {0L, 1L, 2L, 4L, static_cast<long>(n) - 1, static_cast<long>(n), static_cast<long>(n) + 5}) {
+            SCOPED_TRACE(eerste);
+            const Json deel = f.vraag(naam, {{"eerste", eerste}, {"totalen", true}});
+            ASSERT_TRUE(deel.is_object()) << deel;
+            EXPECT_EQ(deel["columns"], c);
+            ASSERT_EQ(deel["rows"].size(), std::min<std::size_t>(eerste, n));
+            for (std::size_t i = 0; i < deel["rows"].size(); ++i) EXPECT_EQ(deel["rows"][i], heel["rows"][i]) << i;
+            EXPECT_EQ(deel["aantal"], n);
+            for (const char* som : {"TotaalBedragExclBTW", "TotaalBtwBedrag", "TotaalBedragInclBTW"}) {
+                const std::size_t k = std::find(c.begin(), c.end(), som) - c.begin();
+                double verwacht = 0;
+                for (const auto& r : heel["rows"]) verwacht += r[k].is_number() ? r[k].get<double>() : 0;
+                EXPECT_NEAR(deel["sommen"][som].get<double>(), verwacht, 1e-6) << som;
+            }
+            // Without the totals, the same rows alone.
+            const Json rijen = f.vraag(naam, {{"eerste", eerste}});
+            EXPECT_EQ(rijen["rows"], deel["rows"]);
+            EXPECT_FALSE(rijen.contains("aantal"));
+            EXPECT_FALSE(rijen.contains("sommen"));
+        }
+    }
+}

@@ -438,3 +438,74 @@ return uit;)"});
     EXPECT_GT(uit[0]["rijen"].get<int>(), uit[1]["rijen"].get<int>());
     EXPECT_GT(uit[1]["rijen"].get<int>(), uit[2]["rijen"].get<int>());
 }
+
+// The quotes' tab on a file of thousands: its first screenful comes first, with the whole
+// list's count and sums in the footer, and is the head of what the whole list shows; then the
+// whole list scrolls to its last row, searches, sorts and sums as the plain statement's rows
+// say.
+TEST_F(LijstenScherm, OffertesEersteSchermEnDanDeHeleLijst) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    vullen();
+    auto r = draai({R"(
+toonTab('offertes');
+await wachtTotRustig(60000);
+const g = Offertes.grid();
+const voet = () => [...q('#offertes tfoot').querySelectorAll('td')].map(td => td.textContent).filter(Boolean);
+const echteTotalen = g.setTotalen.bind(g);
+let voorlopig = null;
+g.setTotalen = t => {
+  echteTotalen(t);
+  voorlopig = { voet: voet(), kop: g.view.map(r => r.CardsHandle), tel: q('#offertes .dl-tel').textContent };
+};
+await Offertes.laad();
+await wachtTotRustig(60000);
+const kaal = await invoke('schermtest_lijst', { naam: 'Offertes' });
+const kolom = n => kaal.columns.indexOf(n);
+const som = (rijen, n) => rijen.reduce((s, r) => s + (Number(r[kolom(n)]) || 0), 0);
+const voetVan = rijen => [intFmt(rijen.length) + '×', fmtMoney(som(rijen, 'TotaalBedragExclBTW')), fmtMoney(som(rijen, 'TotaalBedragInclBTW'))];
+const heel = { voet: voet(), kop: g.view.slice(0, voorlopig ? voorlopig.kop.length : 0).map(r => r.CardsHandle), n: g.view.length };
+// Scrolled to the end: the last row drawn is the list's last.
+g.scroll.scrollTop = g.scroll.scrollHeight;
+await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
+const drawn = [...g.tbody.querySelectorAll('tr[data-i]')];
+const laatste = Number(drawn[drawn.length - 1].dataset.i);
+const laatsteNr = g.view[laatste].FullCardID;
+const kaalLaatste = kaal.rows[kaal.rows.length - 1][kolom('FullCardID')];
+// Searched: the rows whose number holds the text, and their sums.
+typ('#offertes .dl-zoek', 'O12');
+await wachtTotRustig(60000);
+const gezocht = { voet: voet(), n: g.view.length };
+const kaalGezocht = kaal.rows.filter(r => String(r[kolom('FullCardID')]).toLowerCase().includes('o12'));
+typ('#offertes .dl-zoek', '');
+await wachtTotRustig(60000);
+// Sorted by a number column, lowest first.
+const th = [...q('#offertes thead').querySelectorAll('th')].find(t => t.dataset.f === 'TotaalBedragExclBTW');
+th.click();
+await wachtTotRustig(60000);
+const gesorteerd = g.view.map(r => Number(r.TotaalBedragExclBTW));
+const oplopend = gesorteerd.every((v, i) => i === 0 || gesorteerd[i - 1] <= v);
+th.click(); th.click();
+return { voorlopig, heel, verwacht: voetVan(kaal.rows), kaalN: kaal.rows.length, laatste, laatsteNr, kaalLaatste,
+  gezocht, gezochtVerwacht: voetVan(kaalGezocht), gezochtN: kaalGezocht.length, oplopend, gesorteerdN: gesorteerd.length };
+)"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_FALSE(r.waarden.empty());
+    const SJson& m = r.waarden[0];
+    SCOPED_TRACE(m.dump());
+    ASSERT_TRUE(m["voorlopig"].is_object()) << "the first screenful came first";
+    EXPECT_EQ(m["kaalN"], RIJEN);
+    EXPECT_EQ(m["voorlopig"]["voet"], m["verwacht"]);
+    EXPECT_EQ(m["voorlopig"]["tel"], std::to_string(RIJEN));
+    EXPECT_GE(m["voorlopig"]["kop"].size(), 20u);
+    EXPECT_LT(m["voorlopig"]["kop"].size(), 200u);
+    EXPECT_EQ(m["heel"]["kop"], m["voorlopig"]["kop"]);
+    EXPECT_EQ(m["heel"]["voet"], m["verwacht"]);
+    EXPECT_EQ(m["heel"]["n"], RIJEN);
+    EXPECT_EQ(m["laatste"], RIJEN - 1);
+    EXPECT_EQ(m["laatsteNr"], m["kaalLaatste"]);
+    EXPECT_EQ(m["gezocht"]["voet"], m["gezochtVerwacht"]);
+    EXPECT_EQ(m["gezocht"]["n"], m["gezochtN"]);
+    EXPECT_GT(m["gezochtN"].get<int>(), 100);
+    EXPECT_TRUE(m["oplopend"].get<bool>());
+    EXPECT_EQ(m["gesorteerdN"], RIJEN);
+}

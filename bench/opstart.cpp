@@ -1,0 +1,142 @@
+// Speed of a start: from starting the program (through the screen-test tool, headless, on an
+// administration of grootbestand.h's size for 1 000 invoices) to the first screen's rows painted
+// (two animation frames after they are in), beside a bare Chromium that opens a static page of
+// those same rows (a fresh browser and profile each time, from its start to its page painted).
+// The two take turns, KEER rounds each, in one run; the first round of ours only reads the rows
+// the peer then paints. "verhouding" is ours / bare (medians). Beside it, from the page's own
+// timeline: how many of the screen scripts were loading at the same moment at most
+// ("gelijktijdig") and the time from the first script asked for to the last one in
+// ("scripts_ms").
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "grootbestand.h"
+#include "mail/systeemmails.h"
+#include "platform/venster.h"
+#include "schermmeting.h"
+
+namespace {
+
+using namespace vz::schermmeting;
+using Klok = std::chrono::system_clock;
+
+constexpr int KEER = 5;
+
+double nu_ms() {
+    return std::chrono::duration<double, std::milli>(Klok::now().time_since_epoch()).count();
+}
+
+// The one step of our start: until the shown tab's grid has its rows, two frames, then the
+// moment (ms since 1970), the rows' texts and the scripts' timeline.
+const std::string STAP = R"(
+const tbody = () => document.querySelector('main.tab:not([hidden]) .grid tbody');
+await wachtOp(() => window.vzKlaar && tbody() && tbody().querySelector('tr[data-i]'), 50000);
+await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
+const klaar = Date.now();
+const rijen = [...tbody().querySelectorAll('tr[data-i]')].map(tr => [...tr.cells].map(td => td.textContent));
+const scripts = performance.getEntriesByType('resource').filter(e => e.name.endsWith('.js') && !/\/(app|crash)\.js$/.test(e.name))
+  .map(e => [e.startTime, e.responseEnd]);
+let gelijktijdig = 0;
+for (const [a] of scripts) gelijktijdig = Math.max(gelijktijdig, scripts.filter(([b, c]) => b <= a && a < c).length);
+const begin = Math.min(...scripts.map(s => s[0])), einde = Math.max(...scripts.map(s => s[1]));
+return {klaar, rijen, gelijktijdig, scripts: scripts.length, scriptsMs: einde - begin};
+)";
+
+struct Meting {
+    std::vector<double> eigen, kaal, gelijktijdig, scripts_ms;
+    double scripts = 0;
+};
+
+// Our start, once: its time and the step's answer (empty when it failed).
+Json eigen_start(const std::string& db, double& ms) {
+    vz::bench_hulp::Werkmap map("opstart");
+    const double t0 = nu_ms();
+    Json j = stappen_meten(map.map, STAP, {"VELDORIX_DB=" + db});
+    ms = j.is_object() && j.contains("klaar") ? j["klaar"].get<double>() - t0 : 0;
+    return j;
+}
+
+// The bare browser, once: a fresh Chromium on a static page of `rijen`, to its page painted.
+double kale_start(const std::string& pagina) {
+    vz::bench_hulp::Werkmap map("opstart-kaal");
+    const double t0 = nu_ms();
+    vz::VensterOpties o;
+    o.verborgen = true;
+    o.titel = "VELDORIX ZEV";
+    o.profielmap = (map.map / "profiel").string();
+    o.bestanden = [&pagina](std::string_view pad) -> std::optional<vz::UiBestand> {
+        if (pad != "index.html") return std::nullopt;
+        return vz::UiBestand{pad, "text/html; charset=utf-8",
+                             {reinterpret_cast<const unsigned char*>(pagina.data()), pagina.size()}};
+    };
+    auto v = vz::Venster::openen(o);
+    if (!v) return 0;
+    auto& venster = **v;
+    std::thread lus([&venster] { venster.lus(); });
+    (void)venster.openen_op("index.html");
+    auto r = venster.evalueren("await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));"
+                               "return Date.now();",
+                               std::chrono::seconds(30));
+    const double ms = r && r->is_number() ? r->get<double>() - t0 : 0;
+    venster.sluiten();
+    lus.join();
+    return ms;
+}
+
+const Meting& metingen() {
+    static const Meting m = [] {
+        Meting m;
+        vz::bench_hulp::Werkmap map("opstart-bestand");
+        const std::string db = (map.map / "klein.sqlite").string();
+        vz::bench_hulp::grootbestand_maken(db, vz::bench_hulp::omvang_voor(1000));
+        double ms = 0;
+        Json eerste = eigen_start(db, ms);
+        if (!eerste.contains("rijen")) return m;
+        std::string pagina = "<!doctype html><html><head><meta charset=utf-8><title>VELDORIX ZEV</title></head><body><table>";
+        for (const auto& rij : eerste["rijen"]) {
+            pagina += "<tr>";
+            for (const auto& cel : rij) pagina += "<td>" + vz::html_escape(cel.get<std::string>()) + "</td>";
+            pagina += "</tr>";
+        }
+        pagina += "</table></body></html>";
+        for (int i = 0; i < KEER; ++i) {
+            m.kaal.push_back(kale_start(pagina));
+            Json j = eigen_start(db, ms);
+            if (!j.contains("klaar")) continue;
+            m.eigen.push_back(ms);
+            m.gelijktijdig.push_back(j["gelijktijdig"].get<double>());
+            m.scripts_ms.push_back(j["scriptsMs"].get<double>());
+            m.scripts = j["scripts"].get<double>();
+        }
+        return m;
+    }();
+    return m;
+}
+
+void reeks(benchmark::State& state, const std::vector<double>& lijst, const std::vector<double>* peer) {
+    if (lijst.empty()) {
+        state.SkipWithError("no start gave its rows");
+        return;
+    }
+    size_t i = 0;
+    for (auto _ : state) state.SetIterationTime(lijst[i++ % lijst.size()] / 1000.0);
+    const Json j = lijst;
+    state.counters["mediaan_ms"] = mediaan(j);
+    if (peer && !peer->empty()) state.counters["verhouding"] = mediaan(j) / std::max(mediaan(Json(*peer)), 1e-9);
+}
+
+void BM_StartTotEersteRijen(benchmark::State& state) {
+    const Meting& m = metingen();
+    reeks(state, m.eigen, &m.kaal);
+    if (m.eigen.empty()) return;
+    state.counters["gelijktijdig"] = mediaan(Json(m.gelijktijdig));
+    state.counters["scripts_ms"] = mediaan(Json(m.scripts_ms));
+    state.counters["scripts"] = m.scripts;
+}
+BENCHMARK(BM_StartTotEersteRijen)->UseManualTime()->Iterations(KEER)->Unit(benchmark::kMillisecond);
+
+void BM_KaleChromiumStatischePagina(benchmark::State& state) { reeks(state, metingen().kaal, nullptr); }
+BENCHMARK(BM_KaleChromiumStatischePagina)->UseManualTime()->Iterations(KEER)->Unit(benchmark::kMillisecond);
+
+}  // namespace
