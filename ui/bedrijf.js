@@ -481,6 +481,7 @@ const Bedrijf = (() => {
     knoppen();
     controleer();
   }
+  let pcPlaats;  // the town the postcode lookup filled in last
   function postcodeLater() {
     klokWissen(pcKlok);
     if (landCode() !== 'NL' || !KvkZoek.isPostcode(invoer.postcode)) return;
@@ -491,7 +492,7 @@ const Bedrijf = (() => {
       // The user typed on meanwhile: keep what stands.
       if (!r || !open() || invoer.postcode !== pc || invoer.adres !== adres) return;
       zetVeld('postcode', r.postcode);
-      if (r.plaats) zetVeld('plaats', r.plaats);
+      if (r.plaats && KvkZoek.magVullen(invoer.plaats, pcPlaats)) { zetVeld('plaats', r.plaats); pcPlaats = r.plaats; }
       if (r.adres !== null) { zetVeld('adres', r.adres); pcStraat = r.straat || ''; }
       if (leeg && document.activeElement === $('bedr_postcode')) KvkZoek.cursorAchter($('bedr_adres'));
       knoppen();

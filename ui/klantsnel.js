@@ -153,7 +153,7 @@ const KlantSnel = (() => {
       const a = await KvkZoek.postcode(pc, veld('adres').value, st.straat);
       if (!st || veld('postcode').value !== pc || !a) return;
       veld('postcode').value = a.postcode || pc;
-      if (a.plaats) veld('plaats').value = a.plaats;
+      if (a.plaats && KvkZoek.magVullen(veld('plaats').value, st.plaats)) { veld('plaats').value = a.plaats; st.plaats = a.plaats; }
       if (a.adres !== null && a.adres !== undefined) { veld('adres').value = a.adres; st.straat = a.straat; }
       if (adresWasLeeg && document.activeElement === veld('postcode')) KvkZoek.cursorAchter(veld('adres'));
     }, 300);
