@@ -15,7 +15,9 @@ const Bedrijf = (() => {
 .bedr .fld.fout input { border-color: var(--gevaar); background: #fff5f5; }
 .bedr .fld.waarsch input { border-color: var(--oranje); }
 .bedr .onder { font-size: 11px; color: var(--zacht); }
-.bedr .onder:empty { display: none; }
+/* A field's check line keeps its space, so that a message that comes and goes moves nothing. */
+.bedr .onder[data-onder] { min-height: 1.4em; }
+.bedr .onder:empty:not([data-onder]) { display: none; }
 .bedr .fld.fout .onder { color: var(--gevaar); }
 .bedr .fld.waarsch .onder { color: #9a5b00; }
 .bedr .sectie { font-weight: bold; margin: 14px 0 6px; border-bottom: 1px solid var(--lijn); padding-bottom: 2px; }

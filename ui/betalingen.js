@@ -171,8 +171,9 @@ const Betalingen = (() => {
 
   async function registreer(volledig) {
     if (!st || st.bezig || !st.data || st.data.nietBetaalbaar) return;
-    const onjuist = veldenNazien(dlg());
-    if (onjuist) { melding(onjuist); return; }
+    // The date counts for both ways of registering; the typed amount only for the typed one.
+    const datumFout = veldOngeldig(veld('datum'));
+    if (datumFout) { melding(veldMarkeren(veld('datum'), datumFout)); veld('datum').focus(); return; }
     const args = { cardsHandle: st.handle, datum: veld('datum').value, via: veld('via').value };
     if (!volledig) {
       const getypt = veld('bedrag').value;

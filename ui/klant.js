@@ -602,14 +602,14 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
     const veldNu = naam => wrap && wrap.querySelector('.kf-body [data-' + bron + '="' + naam + '"]');
     pcKlokken.set(obj, klokZetten(async () => {
       const pc = obj.Postcode;
-      const adresWasLeeg = !trim(obj.Adres);
+      const adresWasLeeg = !trim(obj.Adres), adresVoor = obj.Adres;
       const a = await KvkZoek.postcode(pc, obj.Adres, st && st.straten.get(obj));
       if (!a || !st || obj.Postcode !== pc) return;
       obj.Postcode = a.postcode || obj.Postcode;
       const door = pcGevuld.get(obj) || {};
       if (a.plaats && KvkZoek.magVullen(obj.Plaats, door.Plaats)) { obj.Plaats = a.plaats; door.Plaats = a.plaats; }
       pcGevuld.set(obj, door);
-      if (a.adres !== null && a.adres !== undefined) { obj.Adres = a.adres; st.straten.set(obj, a.straat); }
+      if (a.adres !== null && a.adres !== undefined && obj.Adres === adresVoor) { obj.Adres = a.adres; st.straten.set(obj, a.straat); }
       const focus = document.activeElement === veldNu('Postcode');
       // The fields are set where they stand: drawing the form anew would take the focus (and
       // what is being typed) from the field the user went on to.

@@ -382,4 +382,41 @@ return r;)"),
                                    {"focus", true}, {"betalingen", 0}}));
 }
 
+// A dialog the user works in stays where it is as it grows (a refusal under its fields), and a
+// field's check line keeps its space, so that nothing moves under the pointer.
+TEST_F(Velden, NietsVerschuiftOnderDeMuis) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    auto r = draai({
+        std::string(KLAAR) + R"(
+Aantekeningen.open(1); await wacht(() => Aantekeningen._staat() && Aantekeningen._staat().klaar); await wachtTotRustig();
+q('.ant-dlg .ant-bevknop').click();
+await wacht(() => q('.ant-beveiliging .ant-code-nieuw')); await wachtTotRustig();
+const veld = q('.ant-beveiliging .ant-code-nieuw');
+veld.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true, cancelable: true }));
+veld.focus();
+const voor = veld.getBoundingClientRect().top, dlgVoor = q('.ant-beveiliging').getBoundingClientRect().top;
+q('.ant-beveiliging .ant-aanzetten').click();
+await wacht(() => !q('.ant-beveiliging .dlg-fout').hidden); await wachtTotRustig();
+const r = { fout: q('.ant-beveiliging .dlg-fout').textContent !== '', veld: veld.getBoundingClientRect().top - voor,
+  dialoog: q('.ant-beveiliging').getBoundingClientRect().top - dlgVoor };
+while (Dialoog.aantal) Dialoog.boven().sluit();
+await wachtTotRustig();
+return r;)",
+        R"(
+Instellingen.open('bedrijf');
+await wacht(() => q('#bedr_email')); await wachtTotRustig();
+// The distance from the field to a field further down: the form as a whole may scroll.
+const afstand = () => q('#bedr_kvk').getBoundingClientRect().top - q('#bedr_email').getBoundingClientRect().top;
+const voor = afstand(), leeg = q('#bedr_email').closest('.fld').querySelector('.onder').textContent === '';
+typ('#bedr_email', 'geen-adres');
+await wacht(() => q('#bedr_email').closest('.fld').matches('.fout')); await wachtTotRustig();
+const r = { leeg, melding: q('#bedr_email').closest('.fld').querySelector('.onder').textContent !== '', verschoven: afstand() - voor };
+return r;)",
+    });
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 2u) << r.run.uit;
+    EXPECT_EQ(r.waarden[0], (SJson{{"fout", true}, {"veld", 0}, {"dialoog", 0}})) << "the dialog stays put as its message appears";
+    EXPECT_EQ(r.waarden[1], (SJson{{"leeg", true}, {"melding", true}, {"verschoven", 0}})) << "a check line that appears moves no field";
+}
+
 }  // namespace
