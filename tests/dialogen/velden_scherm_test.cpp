@@ -95,6 +95,13 @@ const Scherm SCHERMEN[] = {
      " q('.pw .pw-tabs [data-k=overig]').click(); await wacht(() => q('.pw [data-pv=datumAankoop]')); await wachtTotRustig();"
      " return q('.pw');",
      2},
+    {"reeks", "Reeks.open({}); await wacht(() => q('.dlg [data-k=van]')); await wachtTotRustig(); return q('[data-k=van]').closest('dialog');",
+     2},
+    {"andere_periode",
+     "toonTab('producten'); await wacht(() => q('#producten .p-vip')); await wachtTotRustig();"
+     " const s = q('#producten .p-vip'); s.value = 'anders'; s.dispatchEvent(new Event('change', {bubbles: true}));"
+     " await wacht(() => q('.pv-van')); await wachtTotRustig(); return q('.pv-van').closest('dialog');",
+     2},
     {"klantform_gegevens",
      "KlantForm.open(1); await wacht(() => q('.kf .kf-tabs [data-k=gegevens]')); await wachtTotRustig();"
      " q('.kf .kf-tabs [data-k=gegevens]').click(); await wacht(() => q('.kf [data-f=GeboorteDatum]')); await wachtTotRustig();"
