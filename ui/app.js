@@ -383,7 +383,8 @@ function leesMoment(tekst) {
   return d && u ? d + 'T' + u : null;
 }
 
-// The name a message gives a field: its label, else its aria-label or title, else its placeholder.
+// The name a message gives a field: the text of its label (or of the label of its `.fld`),
+// else its aria-label or title; a trailing "*" of a required field left out.
 function veldNaam(veld) {
   const label = (veld.labels && veld.labels[0]) || (veld.closest && veld.closest('.fld') && veld.closest('.fld').querySelector('label'));
   let naam = '';
@@ -640,7 +641,8 @@ const Dialoog = (() => {
       const b = el('button', { type: 'button', klasse: 'btn' + (k.standaard ? ' primary' : '') + (k.klasse ? ' ' + k.klasse : ''), id: k.id, tekst: k.tekst });
       b.addEventListener('click', async () => {
         if (typeof k.actie !== 'function') { dlg.sluit(undefined); return; }
-        // A date or time that is no date or time is never taken as empty: it is named.
+        // A refused value (a date that is no date, a number a screen marked) is never taken
+        // as empty or as the old value: the action waits, and the message names the field.
         const onjuist = k.annuleer ? '' : veldenNazien(body);
         if (onjuist) { dlg.fout(onjuist); return; }
         const uit = knopEls.filter(x => !x.disabled);
