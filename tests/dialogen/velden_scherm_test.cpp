@@ -18,10 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include "dialoogdb.h"
 #include "gereedschap.h"
 #include "nepwinkel.h"
 #include "schermstappen.h"
-#include "testdb.h"
 
 namespace fs = std::filesystem;
 using vz::toets::SJson;
@@ -155,18 +155,10 @@ protected:
     vz::test::ZonderProxy zp;
     vz::toets::Schermmap map;
 
-    // Company 1; customer 1; invoices F2024-001 and F2024-002; product 1 keeping stock.
+    // The folder's rows: company 1, customer 1, invoices F2024-001 and F2024-002.
     void SetUp() override {
         vz::test::TestDb t;
-        t.rij("company", {{"CompanyID", 1}, {"CompanyName", "Eigen BV"}});
-        t.rij("klanten", {{"KlantID", 1}, {"Bedrijfsnaam", "Jansen BV"}, {"Email", "inkoop@jansen.example"}, {"VisibilityFilter", 0}});
-        auto factuur = [&](int h, const std::string& nr, double totaal, const std::string& datum) {
-            t.rij("cards", {{"CardsHandle", h}, {"MasterID", h}, {"KlantID", 1}, {"CompanyID", 1}, {"CardType", 0},
-                            {"CardStatus", 0}, {"CardID", h}, {"FullCardID", nr}, {"CardDatum", datum},
-                            {"TotaalBedragInclBTW", totaal}, {"LanguageID", 2}});
-        };
-        factuur(1, "F2024-001", 121, "2024-05-01");
-        factuur(2, "F2024-002", 60.5, "2024-06-01");
+        vz::test::dialoogrijen(t);
         { vz::Db dicht = std::move(t.db); }
         fs::copy_file(t.pad, map.pad / "veldorix.sqlite");
     }
