@@ -18,6 +18,7 @@ const SHELL = [
   // small helpers and formatters
   'pad', 'debounce', 'wijzigingenVolgen', 'filterknoppenTekenen', 'tabVolgtModule', 'toObjects',
   'collator', 'intFmt', 'aantalFmt', 'msFmt', 'fmtMoney', 'fmtDate', 'dagNaarIso', 'isoNaarDag',
+  'datumNl', 'leesDatum', 'leesTijdstip', 'leesMoment', 'veldNaam', 'veldMarkeren', 'veldOngeldig', 'veldenNazien', 'datumVeld', 'tijdVeld', 'momentVeld', 'datumveldenMaken',
   'STATUSNAMEN', 'SOORTNAMEN', 'statusNaam', 'soortNaam', 'statusClass',
   // notices, dialogs, lists
   'toast', 'showError', 'statusTekst', 'Dialoog', 'bevestig', 'dialoogOpen', 'hulp',
@@ -59,6 +60,10 @@ const gedeeld = {
     'no-restricted-syntax': ['error',
       { selector: 'AssignmentExpression > MemberExpression.left[property.name=/^(innerHTML|outerHTML)$/]', message: 'Markup goes through zetHtml(element, html`…`) or el().' },
       { selector: 'CallExpression[callee.property.name=/^(insertAdjacentHTML|write|writeln)$/]', message: 'Markup goes through zetHtml(element, html`…`) or el().' },
+      { selector: "CallExpression[callee.name='el'][arguments.0.value='input'] > ObjectExpression > Property[key.name='type'][value.value=/^(date|time|datetime-local)$/]",
+        message: 'Date and time fields are the shell\'s: datumVeld, tijdVeld or momentVeld (or datumveldenMaken after markup).' },
+      { selector: "AssignmentExpression[left.property.name='type'][right.value=/^(date|time|datetime-local)$/]",
+        message: 'Date and time fields are the shell\'s: datumVeld, tijdVeld or momentVeld (or datumveldenMaken after markup).' },
     ],
   },
 };

@@ -414,8 +414,8 @@ const Aantekeningen = (() => {
   function bouwen(klantId, status) {
     const kop = el('div', { klasse: 'ant-balk' },
       el('select', { klasse: 'fld ant-bereik', 'aria-label': t('Klanten', 'Customers', 'Kunden') }),
-      el('label', {}, t('Van', 'From', 'Von'), ' ', el('input', { type: 'date', klasse: 'fld ant-van' })),
-      el('label', {}, t('tot en met', 'to', 'bis'), ' ', el('input', { type: 'date', klasse: 'fld ant-tot' })),
+      el('label', {}, t('Van', 'From', 'Von'), ' ', datumVeld({ klasse: 'fld ant-van' })),
+      el('label', {}, t('tot en met', 'to', 'bis'), ' ', datumVeld({ klasse: 'fld ant-tot' })),
       el('select', { klasse: 'fld ant-soortfilter', 'aria-label': t('Soort', 'Kind', 'Art') }),
       el('input', { type: 'search', klasse: 'fld ant-zoek', placeholder: t('Zoeken…', 'Search…', 'Suchen…') }),
       el('span', { klasse: 'ant-vul' }),
@@ -627,7 +627,7 @@ const Aantekeningen = (() => {
       return;
     }
     const id = 'ant-soorten-' + Date.now();
-    const moment = el('input', { type: 'datetime-local', klasse: 'fld ant-f-moment', value: String(r.moment || nu()).replace(' ', 'T').slice(0, 16) });
+    const moment = momentVeld({ klasse: 'fld ant-f-moment', value: String(r.moment || nu()).replace(' ', 'T').slice(0, 16) });
     const soort = el('input', { type: 'text', klasse: 'fld ant-f-soort', list: id, maxlength: 50, value: r.soort || '' });
     const titel = el('input', { type: 'text', klasse: 'fld ant-f-titel', maxlength: 200, value: r.titel || '' });
     const memo = el('div', { klasse: 'ant-memo' });
@@ -650,6 +650,7 @@ const Aantekeningen = (() => {
     const bewaren = debounce(() => { opslaan().catch(() => {}); }, WACHT_OPSLAAN);
     const invoer = () => { if (!st || !st.open) return; st.vuil = true; if (!st.gestopt) { melding(''); bewaren(); } };
     for (const v of [moment, soort, titel]) v.addEventListener('input', invoer);
+    moment.addEventListener('change', invoer);
     kant.querySelector('.ant-f-tekst').addEventListener('input', invoer);
     vast.addEventListener('change', () => vastzetten(vast.checked));
     lijstMarkeren();
@@ -679,6 +680,13 @@ const Aantekeningen = (() => {
   async function opslaanNu(eigen) {
     if (st !== eigen || !st.open || !st.vuil || st.gestopt || st.open.verwijderd) return;
     const o = st.open;
+    // A moment that is no date and time is not saved as empty: named once the field is left.
+    const onjuist = veldOngeldig(q('.ant-f-moment'));
+    if (onjuist) {
+      st.vuil = true;
+      if (document.activeElement !== q('.ant-f-moment')) melding(veldMarkeren(q('.ant-f-moment'), onjuist), true);
+      return;
+    }
     const f = formulier();
     const args = { klantId: o.klantId, moment: f.moment, soort: f.soort, titel: f.titel, tekst: f.tekst, vastgezet: o.vastgezet };
     if (o.id) { args.id = o.id; args.gewijzigd = o.gewijzigd; }

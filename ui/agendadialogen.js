@@ -203,10 +203,10 @@
         veld(t('Onderwerp', 'Subject', 'Betreff') + ' *', el('input', { type: 'text', name: 'titel', maxlength: 255, required: true, value: a.titel || '',
           oninput: () => melding('') })),
         veld(t('Locatie', 'Location', 'Ort'), el('input', { type: 'text', name: 'locatie', maxlength: 255, value: a.locatie || '' })),
-        rij(t('Begin', 'Start', 'Beginn'), el('input', { type: 'date', name: 'startDag', value: isoDag(b), onchange: beginVerzet }),
-          el('input', { type: 'time', name: 'startTijd', step: 300, value: uur(b), hidden: !!a.heleDag, onchange: beginVerzet })),
-        rij(t('Einde', 'End', 'Ende'), el('input', { type: 'date', name: 'eindDag', value: isoDag(e) }),
-          el('input', { type: 'time', name: 'eindTijd', step: 300, value: uur(lokaal(a.eind) || b), hidden: !!a.heleDag })),
+        rij(t('Begin', 'Start', 'Beginn'), datumVeld({ name: 'startDag', 'aria-label': t('Begin', 'Start', 'Beginn'), value: isoDag(b), onchange: beginVerzet }),
+          tijdVeld({ name: 'startTijd', 'aria-label': t('Begin', 'Start', 'Beginn'), value: uur(b), hidden: !!a.heleDag, onchange: beginVerzet })),
+        rij(t('Einde', 'End', 'Ende'), datumVeld({ name: 'eindDag', 'aria-label': t('Einde', 'End', 'Ende'), value: isoDag(e) }),
+          tijdVeld({ name: 'eindTijd', 'aria-label': t('Einde', 'End', 'Ende'), value: uur(lokaal(a.eind) || b), hidden: !!a.heleDag })),
         vink(t('Hele dag', 'All day', 'Ganztägig'), a.heleDag, { name: 'heleDag', onchange: heleDagWissel }),
         veld(t('Herinnering', 'Reminder', 'Erinnerung'), el('select', { name: 'herinnering' },
           opties(herinner.map(m => [m === null ? '' : m, herinnerLabel(m)]), a.herinnering === null || a.herinnering === undefined ? '' : a.herinnering))),
@@ -226,7 +226,7 @@
             el('select', { name: 'einde', onchange: eindeGekozen }, opties([['geen', t('Geen einde', 'Never', 'Nie')],
               ['aantal', t('Aantal keer', 'After a number of times', 'Nach Anzahl')], ['datum', t('Tot en met', 'On a date', 'Am Datum')]], einde)),
             el('input', { type: 'number', name: 'aantal', min: 1, max: 999, value: h && Number(h.aantal) > 0 ? Number(h.aantal) : 10 }),
-            el('input', { type: 'date', name: 'tot', value: h && h.tot ? String(h.tot).slice(0, 10) : '' }))),
+            datumVeld({ name: 'tot', 'aria-label': t('Tot en met', 'On a date', 'Am Datum'), value: h && h.tot ? String(h.tot).slice(0, 10) : '' }))),
         veld(t('Notitie', 'Note', 'Notiz'), el('textarea', { name: 'notitie', rows: 4, maxlength: 255, value: a.notitie || '' })),
         el('div', { klasse: 'err agd-melding', role: 'alert', hidden: true }),
         el('div', { klasse: 'agd-voet' },
@@ -360,6 +360,8 @@
 
     async function opslaan() {
       if (!s || s.bezig) return;
+      const onjuist = veldenNazien(dlg.body);
+      if (onjuist) { melding(onjuist); return; }
       lezen();
       const a = s.a;
       const DATUM = /^\d{4}-\d{2}-\d{2}/;
@@ -833,8 +835,8 @@
           el('span', { tekst: naam })))),
         el('div', { klasse: 'muted agd-uitleg', tekst: stijl[2] }),
         el('div', { klasse: 'agd-rijen' },
-          veld(t('Van', 'From', 'Von'), el('input', { type: 'date', name: 'van', value: st.van, disabled: uit })),
-          veld(t('Tot en met', 'To', 'Bis'), el('input', { type: 'date', name: 'tot', value: st.tot, disabled: uit }))),
+          veld(t('Van', 'From', 'Von'), datumVeld({ name: 'van', value: st.van, disabled: uit })),
+          veld(t('Tot en met', 'To', 'Bis'), datumVeld({ name: 'tot', value: st.tot, disabled: uit }))),
         el('h3', { tekst: t('Agenda\'s', 'Calendars', 'Kalender') }),
         el('div', { klasse: 'agd-kies' }, Agenda.aangeboden().map(c => el('label', { klasse: 'agd-vink' },
           el('input', { type: 'checkbox', 'data-agenda': c.sleutel, checked: !!st.kies[c.sleutel], disabled: uit }),
@@ -862,6 +864,14 @@
 
     async function maken(opslaan) {
       if (!dlg || st.bezig) return;
+      // A refused date is named without drawing the form again, so that its text stays.
+      const onjuist = veldenNazien(dlg.body);
+      if (onjuist) {
+        let f = dlg.body.querySelector('.agd-fout');
+        if (!f) { f = el('div', { klasse: 'err agd-fout', role: 'alert' }); dlg.body.querySelector('.agd-voet').before(f); }
+        f.textContent = onjuist;
+        return;
+      }
       lezen();
       const de = TAAL === 'de';
       if (!invoke) { melding(t('Afdrukken kan alleen in de app.', 'Printing only works in the app.', 'Drucken geht nur in der App.')); return; }

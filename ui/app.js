@@ -311,6 +311,167 @@ function isoNaarDag(iso) {
 }
 
 // ---------------------------------------------------------------------------------------
+// Date, time and date-time fields
+//
+// Every date, time and date-time field of the screens is a text field of the shell, never the
+// browser's own `date`, `time` or `datetime-local` field, whose segments follow the browser's
+// locale (month first, AM/PM) and take typed digits one segment at a time. A shell field shows
+// a date as the lists write it (dd-mm-yyyy, in every screen language), a time in 24 hours
+// (HH:MM), a date-time as both; it takes a date typed day first with "-", "." or "/" between
+// the parts (or as eight digits, or as an ISO date), a time as 9, 930, 9:30 or 9.30.
+//
+// Its `value` speaks as the browser's field did, so that screens read and set it as before:
+// "YYYY-MM-DD", "HH:MM" or "YYYY-MM-DDTHH:MM", and '' while it is empty or holds no date. A
+// text that is no date stays in the field when it is left, marked, and `veldenNazien` (which
+// every dialog button that acts runs first) refuses it with a message that names the field.
+//
+//   datumVeld(eigen), tijdVeld(eigen), momentVeld(eigen)   a new field; `eigen` as for `el`
+//   datumveldenMaken(root)   makes every browser date/time field under `root` a shell field
+
+const _VELDSOORTEN = {
+  datum: { lees: s => leesDatum(s), toon: iso => datumNl(iso), lengte: 10,
+    voorbeeld: () => t('dd-mm-jjjj', 'dd-mm-yyyy', 'tt-mm-jjjj'),
+    fout: () => t('typ een datum als 31-12-2026', 'type a date as 31-12-2026', 'geben Sie ein Datum wie 31-12-2026 ein') },
+  tijd: { lees: s => leesTijdstip(s), toon: s => String(s).slice(0, 5), lengte: 5,
+    voorbeeld: () => t('uu:mm', 'hh:mm', 'hh:mm'),
+    fout: () => t('typ een tijd als 14:30', 'type a time as 14:30', 'geben Sie eine Uhrzeit wie 14:30 ein') },
+  moment: { lees: s => leesMoment(s), toon: s => datumNl(s) + ' ' + String(s).slice(11, 16), lengte: 16,
+    voorbeeld: () => t('dd-mm-jjjj uu:mm', 'dd-mm-yyyy hh:mm', 'tt-mm-jjjj hh:mm'),
+    fout: () => t('typ een datum en tijd als 31-12-2026 14:30', 'type a date and time as 31-12-2026 14:30', 'geben Sie Datum und Uhrzeit wie 31-12-2026 14:30 ein') },
+};
+const _BROWSERSOORT = { date: 'datum', time: 'tijd', 'datetime-local': 'moment' };
+const _invoerWaarde = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value');
+
+// "YYYY-MM-DD…" as dd-mm-yyyy; '' for anything else.
+function datumNl(iso) {
+  const s = String(iso ?? '');
+  return /^\d{4}-\d{2}-\d{2}/.test(s) ? s.slice(8, 10) + '-' + s.slice(5, 7) + '-' + s.slice(0, 4) : '';
+}
+// A typed date as "YYYY-MM-DD": day, month and four-digit year with "-", "." or "/" between
+// them, eight digits ddmmyyyy, or an ISO date. '' for an empty text, null for no real day.
+function leesDatum(tekst) {
+  const s = String(tekst ?? '').trim();
+  if (!s) return '';
+  let r = /^(\d{4})-(\d{1,2})-(\d{1,2})$/.exec(s);
+  let j, m, d;
+  if (r) [j, m, d] = [+r[1], +r[2], +r[3]];
+  else if ((r = /^(\d{1,2})\s*[-./]\s*(\d{1,2})\s*[-./]\s*(\d{4})$/.exec(s)) || (r = /^(\d{2})(\d{2})(\d{4})$/.exec(s))) [d, m, j] = [+r[1], +r[2], +r[3]];
+  else return null;
+  if (j < 1000 || m < 1 || m > 12 || d < 1) return null;
+  const dag = new Date(Date.UTC(j, m - 1, d));
+  if (dag.getUTCMonth() !== m - 1 || dag.getUTCDate() !== d) return null;
+  return j + '-' + pad(m) + '-' + pad(d);
+}
+// A typed time of day as "HH:MM" in 24 hours: 9, 09, 930, 0930, 9:30, 9.30 (seconds dropped).
+// '' for an empty text, null for anything else.
+function leesTijdstip(tekst) {
+  const s = String(tekst ?? '').trim();
+  if (!s) return '';
+  const r = /^(\d{1,2})(?:[:.](\d{2})(?::\d{2})?)?$/.exec(s) || /^(\d{1,2})(\d{2})$/.exec(s);
+  if (!r) return null;
+  const u = +r[1], m = r[2] === undefined ? 0 : +r[2];
+  return u > 23 || m > 59 ? null : pad(u) + ':' + pad(m);
+}
+// A typed date and time as "YYYY-MM-DDTHH:MM"; the date as `leesDatum`, then a space (or "T")
+// and the time as `leesTijdstip`. '' for an empty text, null when either part is missing.
+function leesMoment(tekst) {
+  const s = String(tekst ?? '').trim();
+  if (!s) return '';
+  const r = /^(\S+?)(?:\s*,\s*|\s+|T)(\S+)$/.exec(s);
+  if (!r) return null;
+  const d = leesDatum(r[1]), u = leesTijdstip(r[2]);
+  return d && u ? d + 'T' + u : null;
+}
+
+// The name a message gives a field: the text of its label (or of the label of its `.fld`),
+// else its aria-label or title; a trailing "*" of a required field left out.
+function veldNaam(veld) {
+  const label = (veld.labels && veld.labels[0]) || (veld.closest && veld.closest('.fld') && veld.closest('.fld').querySelector('label'));
+  let naam = '';
+  if (label) {
+    const kopie = label.cloneNode(true);
+    kopie.querySelectorAll('input, select, textarea, button, .hint, .fout').forEach(x => x.remove());
+    naam = kopie.textContent;
+  }
+  naam = (naam || veld.getAttribute('aria-label') || veld.title || '').replace(/\s*\*\s*$/, '').trim();
+  return naam;
+}
+// Marks a field as refused with `melding` (or clears the mark with ''); answers the message
+// with the field's name in front.
+function veldMarkeren(veld, melding) {
+  veld.classList.toggle('veld-fout', !!melding);
+  if (melding) veld.setAttribute('aria-invalid', 'true');
+  else veld.removeAttribute('aria-invalid');
+  veld.setCustomValidity(melding || '');
+  if (!melding) return '';
+  const naam = veldNaam(veld);
+  return naam ? naam + ': ' + melding : melding.charAt(0).toUpperCase() + melding.slice(1);
+}
+// What is wrong with a shell date/time field ('' when nothing): its text is no date or time.
+function veldOngeldig(veld) {
+  const soort = _VELDSOORTEN[veld.dataset && veld.dataset.veld];
+  if (!soort) return '';
+  return soort.lees(_invoerWaarde.get.call(veld)) === null ? soort.fout() : '';
+}
+// The first field under `root` (shown and enabled) whose text is refused, a shell date/time
+// field or one a screen marked with `veldMarkeren`: marked, focused, and its message (with
+// the field's name) answered; '' when all are sound.
+function veldenNazien(root) {
+  for (const veld of root.querySelectorAll('input[data-veld], .veld-fout')) {
+    if (veld.disabled || !veld.getClientRects().length) continue;
+    const fout = veld.dataset.veld ? veldOngeldig(veld) : veld.validationMessage;
+    if (fout) { const melding = veldMarkeren(veld, fout); veld.focus(); return melding; }
+  }
+  return '';
+}
+
+function _tijdveldMaken(veld, soortNaam) {
+  if (veld.dataset.veld) return veld;
+  const soort = _VELDSOORTEN[soortNaam];
+  const begin = _invoerWaarde.get.call(veld);
+  veld.type = 'text';
+  veld.dataset.veld = soortNaam;
+  veld.classList.add('vz-' + soortNaam);
+  veld.autocomplete = 'off';
+  veld.spellcheck = false;
+  veld.maxLength = soort.lengte + 4;
+  if (!veld.placeholder) veld.placeholder = soort.voorbeeld();
+  veld.removeAttribute('step');
+  Object.defineProperty(veld, 'value', {
+    configurable: true,
+    get() { return soort.lees(_invoerWaarde.get.call(this)) || ''; },
+    set(v) {
+      const s = v === null || v === undefined ? '' : String(v);
+      const goed = soort.lees(s);
+      _invoerWaarde.set.call(this, goed ? soort.toon(goed) : s);
+      veldMarkeren(this, '');
+    },
+  });
+  veld.value = begin;
+  // Left: a sound text is written the one way; a refused one stays as typed, marked.
+  const nazien = () => {
+    const s = _invoerWaarde.get.call(veld);
+    const goed = soort.lees(s);
+    if (goed === null) { veldMarkeren(veld, soort.fout()); return; }
+    veldMarkeren(veld, '');
+    if (goed && soort.toon(goed) !== s) _invoerWaarde.set.call(veld, soort.toon(goed));
+  };
+  veld.addEventListener('change', nazien, true);
+  veld.addEventListener('blur', nazien);
+  veld.addEventListener('input', () => { if (veld.classList.contains('veld-fout') && soort.lees(_invoerWaarde.get.call(veld)) !== null) veldMarkeren(veld, ''); });
+  return veld;
+}
+const datumVeld = (eigen = {}) => _tijdveldMaken(el('input', { ...eigen, type: 'text' }), 'datum');
+const tijdVeld = (eigen = {}) => _tijdveldMaken(el('input', { ...eigen, type: 'text' }), 'tijd');
+const momentVeld = (eigen = {}) => _tijdveldMaken(el('input', { ...eigen, type: 'text' }), 'moment');
+function datumveldenMaken(root) {
+  for (const veld of root.querySelectorAll('input[type="date"], input[type="time"], input[type="datetime-local"]')) {
+    _tijdveldMaken(veld, _BROWSERSOORT[veld.type]);
+  }
+  return root;
+}
+
+// ---------------------------------------------------------------------------------------
 // Document statuses and kinds
 
 const STATUSNAMEN = {
@@ -412,6 +573,31 @@ const Dialoog = (() => {
   const focusbaar = element => [...element.querySelectorAll(FOCUSBAAR)].filter(zichtbaar);
   const EENREGELIG = new Set(['text', 'search', 'email', 'tel', 'url', 'number', 'password', 'date', 'month', 'time']);
 
+  // An open dialog keeps its place: once the user points or types in it, it no longer
+  // centres itself as its content grows or shrinks (a hint, a message, a tab), so that what
+  // is under the pointer stays there. It moves only as far as it must to stay in the window.
+  function plaatsHouden(element) {
+    let wens = null;
+    const zet = () => {
+      if (!wens || !element.isConnected) return;
+      const r = element.getBoundingClientRect();
+      element.style.top = Math.max(8, Math.min(wens.top, innerHeight - 8 - r.height)) + 'px';
+      element.style.left = Math.max(8, Math.min(wens.left, innerWidth - 8 - r.width)) + 'px';
+    };
+    const vastzetten = () => {
+      if (wens || !element.open) return;
+      const r = element.getBoundingClientRect();
+      wens = { top: r.top, left: r.left };
+      element.classList.add('dlg-vast');
+      zet();
+    };
+    element.addEventListener('pointerdown', vastzetten, true);
+    element.addEventListener('keydown', vastzetten, true);
+    new ResizeObserver(zet).observe(element);
+    window.addEventListener('resize', zet);
+    element.addEventListener('close', () => window.removeEventListener('resize', zet));
+  }
+
   function openen({ titel = '', inhoud = null, knoppen = [], klasse = '', bijSluiten = null, opAnnuleren = null } = {}) {
     const vorige = document.activeElement;
     const kruis = el('button', { type: 'button', klasse: 'x', 'aria-label': t('Sluiten', 'Close', 'Schließen'), title: t('Sluiten', 'Close', 'Schließen'), tekst: '×' });
@@ -455,6 +641,10 @@ const Dialoog = (() => {
       const b = el('button', { type: 'button', klasse: 'btn' + (k.standaard ? ' primary' : '') + (k.klasse ? ' ' + k.klasse : ''), id: k.id, tekst: k.tekst });
       b.addEventListener('click', async () => {
         if (typeof k.actie !== 'function') { dlg.sluit(undefined); return; }
+        // A refused value (a date that is no date, a number a screen marked) is never taken
+        // as empty or as the old value: the action waits, and the message names the field.
+        const onjuist = k.annuleer ? '' : veldenNazien(body);
+        if (onjuist) { dlg.fout(onjuist); return; }
         const uit = knopEls.filter(x => !x.disabled);
         uit.forEach(x => { x.disabled = true; });
         dlg.fout('');
@@ -518,6 +708,7 @@ const Dialoog = (() => {
     document.body.appendChild(element);
     open.push(dlg);
     element.showModal();
+    plaatsHouden(element);
     // The first field of the content takes the focus (or one marked autofocus), else the
     // default button, else the cross.
     const eerste = element.querySelector('[autofocus]') || focusbaar(body)[0] ||

@@ -15,7 +15,9 @@ const Bedrijf = (() => {
 .bedr .fld.fout input { border-color: var(--gevaar); background: #fff5f5; }
 .bedr .fld.waarsch input { border-color: var(--oranje); }
 .bedr .onder { font-size: 11px; color: var(--zacht); }
-.bedr .onder:empty { display: none; }
+/* A field's check line keeps its space, so that a message that comes and goes moves nothing. */
+.bedr .onder[data-onder] { min-height: 1.4em; }
+.bedr .onder:empty:not([data-onder]) { display: none; }
 .bedr .fld.fout .onder { color: var(--gevaar); }
 .bedr .fld.waarsch .onder { color: #9a5b00; }
 .bedr .sectie { font-weight: bold; margin: 14px 0 6px; border-bottom: 1px solid var(--lijn); padding-bottom: 2px; }
@@ -481,6 +483,7 @@ const Bedrijf = (() => {
     knoppen();
     controleer();
   }
+  let pcPlaats;  // the town the postcode lookup filled in last
   function postcodeLater() {
     klokWissen(pcKlok);
     if (landCode() !== 'NL' || !KvkZoek.isPostcode(invoer.postcode)) return;
@@ -491,7 +494,7 @@ const Bedrijf = (() => {
       // The user typed on meanwhile: keep what stands.
       if (!r || !open() || invoer.postcode !== pc || invoer.adres !== adres) return;
       zetVeld('postcode', r.postcode);
-      if (r.plaats) zetVeld('plaats', r.plaats);
+      if (r.plaats && KvkZoek.magVullen(invoer.plaats, pcPlaats)) { zetVeld('plaats', r.plaats); pcPlaats = r.plaats; }
       if (r.adres !== null) { zetVeld('adres', r.adres); pcStraat = r.straat || ''; }
       if (leeg && document.activeElement === $('bedr_postcode')) KvkZoek.cursorAchter($('bedr_adres'));
       knoppen();

@@ -130,6 +130,7 @@ const Betalingen = (() => {
     if (d.nietBetaalbaar) {
       dlg().querySelector('.bet-niet').textContent = d.nietBetaalbaar;
     } else {
+      datumveldenMaken(dlg());
       veld('datum').value = vandaag();
       veld('bedrag').value = bedragTekst(voorstel);
       veld('via').value = d.standaard || '';
@@ -150,6 +151,7 @@ const Betalingen = (() => {
     const n = leesBedrag(veld('bedrag').value);
     const el = dlg().querySelector('.bet-uitleg');
     let tekst, teVeel = false;
+    if (n !== null) veldMarkeren(veld('bedrag'), '');
     if (n === null || !(n > 0)) tekst = t('Vul het betaalde bedrag in.', 'Enter the amount paid.', 'Geben Sie den bezahlten Betrag ein.');
     else if (n > open + 0.005) {
       teVeel = true;
@@ -169,11 +171,19 @@ const Betalingen = (() => {
 
   async function registreer(volledig) {
     if (!st || st.bezig || !st.data || st.data.nietBetaalbaar) return;
+    // The date counts for both ways of registering; the typed amount only for the typed one.
+    const datumFout = veldOngeldig(veld('datum'));
+    if (datumFout) { melding(veldMarkeren(veld('datum'), datumFout)); veld('datum').focus(); return; }
     const args = { cardsHandle: st.handle, datum: veld('datum').value, via: veld('via').value };
     if (!volledig) {
       const getypt = veld('bedrag').value;
       const n = leesBedrag(getypt);
-      if (n === null && String(getypt ?? '').trim() !== '') { melding(t('Ongeldig bedrag.', 'Invalid amount.', 'Ungültiger Betrag.')); return; }
+      if (n === null && String(getypt ?? '').trim() !== '') {
+        // The typed text stays, marked, and the message names the field.
+        melding(veldMarkeren(veld('bedrag'), t('dit is geen bedrag; typ bijvoorbeeld 121,50.', 'this is not an amount; type for example 121.50.', 'das ist kein Betrag; geben Sie zum Beispiel 121,50 ein.')));
+        veld('bedrag').focus();
+        return;
+      }
       if (n === null || !(n > 0)) { melding(t('Vul een bedrag groter dan 0 in.', 'Enter an amount greater than 0.', 'Geben Sie einen Betrag größer als 0 ein.')); return; }
       if (n > Number(st.data.factuur.openstaand) + 0.005) return;
       args.bedrag = n;

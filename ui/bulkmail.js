@@ -385,7 +385,7 @@ const Bulkmail = (() => {
         keuze('land', [['', alle], ...(basis.landen || []).map(l => [l.id, l.naam])], t('Land', 'Country', 'Land')),
         el('label', {}, t('Plaats', 'Town', 'Ort'), el('input', { type: 'search', 'data-f': 'plaats', value: filter.plaats })),
         keuze('taal', [['', alle], ...(basis.talen || []).map(l => [l.id, l.naam])], t('Taal', 'Language', 'Sprache')),
-        el('label', {}, t('Gefactureerd sinds', 'Invoiced since', 'Berechnet seit'), el('input', { type: 'date', 'data-f': 'sinds', value: filter.sinds })),
+        el('label', {}, t('Gefactureerd sinds', 'Invoiced since', 'Berechnet seit'), datumVeld({ 'data-f': 'sinds', value: filter.sinds })),
         el('label', {}, t('Zoeken', 'Search', 'Suchen'), el('input', { type: 'search', 'data-f': 'zoek', value: filter.zoek })),
         el('label', { klasse: 'bm-vink' }, el('input', { type: 'checkbox', 'data-f': 'actief', checked: filter.actief }), t('Alleen actieve klanten', 'Active customers only', 'Nur aktive Kunden'))),
       el('div', { klasse: 'bm-balk' },

@@ -83,6 +83,7 @@ const EmailLog = (() => {
       bijSluiten: gesloten,
     });
     wrap = dialoog.element;
+    datumveldenMaken(wrap);
     q('.el-sub').textContent = t('Alle verstuurde e-mails: gelukt of mislukt, en zo niet, waarom', 'All emails sent: successful or failed, and if not, why',
       'Alle gesendeten E-Mails: erfolgreich oder fehlgeschlagen, und wenn nicht, warum');
     q('.el-van-l').textContent = t('Van', 'From', 'Von');

@@ -53,6 +53,26 @@ const Etiketten = (() => {
     if (!Number.isFinite(v)) return anders;
     return Math.min(max, Math.max(min, Math.round(v)));
   }
+  // A typed count of field `d`: a whole number from min to max, or null. A text that is no
+  // number stays in its field, marked, and the message names the field; a number outside the
+  // range (or with decimals) becomes the nearest whole number inside it, and the message says so.
+  function aantalLezen(d, min, max) {
+    const v = getalLezen(d.value);
+    if (!Number.isFinite(v)) {
+      melding(veldMarkeren(d, t('dit is geen aantal; typ een heel getal van {min} tot en met {max}.', 'this is not a number; type a whole number from {min} to {max}.',
+        'das ist keine Anzahl; geben Sie eine ganze Zahl von {min} bis {max} ein.', { min, max })), true);
+      d.focus();
+      return null;
+    }
+    veldMarkeren(d, '');
+    const n = Math.min(max, Math.max(min, Math.round(v)));
+    if (n !== v) {
+      st.klem = t('{veld}: {getypt} is {n} geworden (van {min} tot en met {max}).', '{veld}: {getypt} became {n} ({min} to {max}).', '{veld}: aus {getypt} wurde {n} ({min} bis {max}).',
+        { veld: veldNaam(d), getypt: d.value.trim(), n, min, max });
+      melding(st.klem, false);
+    }
+    return n;
+  }
   // A printer correction: −10 … 10 mm, to 0.1 mm (halves up); unreadable is 0.
   function correctieLezen(s) {
     const v = getalLezen(s);
@@ -312,7 +332,13 @@ dialog.etikdlg > .dlg-lijf { flex: 1; min-height: 0; display: flex; flex-directi
       if (st !== s || mijn !== s.volg) return;
       s.info = a;
       s.html = a && typeof a.html === 'string' ? a.html : '';
-      if (!s.bezig) { s.msg = ''; s.fout = false; }
+      if (!s.bezig) {
+        // A refused count keeps its message, a clamp's note shows once.
+        const geweigerd = $('etPaneel') && $('etPaneel').querySelector('.veld-fout');
+        s.msg = geweigerd ? veldMarkeren(geweigerd, geweigerd.validationMessage) : s.klem || '';
+        s.fout = !!geweigerd;
+        s.klem = '';
+      }
       toonHtml(s.html);
       if (!s.editor) { tekenVel(); tekenTelling(); tekenMelding(); }
       tekenTitel();
@@ -607,7 +633,7 @@ ${knop('allesWeg', t('Alles weghalen', 'Remove all', 'Alle entfernen'))}</div>`;
   function tekenProducten() {
     const l = $('etProdLijst');
     if (!l) return;
-    zetHtml(l, st.producten.length ? html`${st.producten.map((p, i) => html`<div class="et-prod"><span class="naam" title="${productNaam(p.id)}">${productNaam(p.id)}</span><input type="text" class="kort" data-prod-aantal="${i}" value="${p.aantal}" style="width:64px">${knop('weg', '×', { i, titel: t('Weghalen', 'Remove', 'Entfernen') })}</div>`)}`
+    zetHtml(l, st.producten.length ? html`${st.producten.map((p, i) => html`<div class="et-prod"><span class="naam" title="${productNaam(p.id)}">${productNaam(p.id)}</span><input type="text" class="kort" data-prod-aantal="${i}" value="${p.aantal}" style="width:64px" aria-label="${t('Aantal van {p}', 'Quantity of {p}', 'Menge von {p}', { p: productNaam(p.id) })}">${knop('weg', '×', { i, titel: t('Weghalen', 'Remove', 'Entfernen') })}</div>`)}`
       : html`<div class="et-klein">${t('Zoek hierboven een product, of kies er een op de tab Producten.', 'Search for a product above, or choose one on the Products tab.', 'Suchen Sie oben ein Produkt oder wählen Sie eines im Reiter Produkte.')}</div>`);
     const tot = st.producten.reduce((s, p) => s + p.aantal, 0);
     const e = $('etProdTotaal');
@@ -780,7 +806,8 @@ ${knop('allesWeg', t('Alles weghalen', 'Remove all', 'Alle entfernen'))}</div>`;
     }
     if (d.dataset && d.dataset.prodAantal !== undefined) {
       const p = st.producten[Number(d.dataset.prodAantal)];
-      if (p) { p.aantal = geheelLezen(d.value, 0, 5000, p.aantal); tekenProducten(); vraag(0); }
+      const n = p ? aantalLezen(d, 0, 5000) : null;
+      if (n !== null) { p.aantal = n; tekenProducten(); vraag(0); }
       return;
     }
     if (d.dataset && d.dataset.inst) {
@@ -809,9 +836,12 @@ ${knop('allesWeg', t('Alles weghalen', 'Remove all', 'Alle entfernen'))}</div>`;
         break;
       }
       case 'etAdres': st.adres = d.value; bewaar({ adres: st.adres }); vraag(0); break;
-      case 'etPerAdres': st.perAdres = geheelLezen(d.value, 1, 50, st.perAdres); d.value = st.perAdres; vraag(0); break;
-      case 'etAantalEigen': st.aantalEigen = geheelLezen(d.value, 0, 5000, st.aantalEigen); d.value = st.aantalEigen; vraag(0); break;
-      case 'etAantalTekst': st.aantalTekst = geheelLezen(d.value, 1, 5000, st.aantalTekst); d.value = st.aantalTekst; vraag(0); break;
+      case 'etPerAdres': case 'etAantalEigen': case 'etAantalTekst': {
+        const [sleutel, min, max] = { etPerAdres: ['perAdres', 1, 50], etAantalEigen: ['aantalEigen', 0, 5000], etAantalTekst: ['aantalTekst', 1, 5000] }[d.id];
+        const n = aantalLezen(d, min, max);
+        if (n !== null) { st[sleutel] = n; d.value = n; vraag(0); }
+        break;
+      }
       case 'etPrinterKeuze': st.printer = d.value; bewaar({ printer: st.printer }); break;
       case 'etCorX': case 'etCorY': {
         const as = d.id === 'etCorX' ? 'x' : 'y';
@@ -829,6 +859,8 @@ ${knop('allesWeg', t('Alles weghalen', 'Remove all', 'Alle entfernen'))}</div>`;
 
   async function uitvoer(via, proef) {
     if (!st || st.bezig || !st.vellen || st.editor) return;
+    const onjuist = $('etPaneel') ? veldenNazien($('etPaneel')) : '';
+    if (onjuist) { melding(onjuist, true); return; }
     const s = st;
     const v = velInGebruik();
     s.bezig = via === 'pdf' ? t('PDF maken…', 'Creating PDF…', 'PDF wird erstellt…') : t('Afdrukken…', 'Printing…', 'Drucken…');

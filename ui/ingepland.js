@@ -761,6 +761,7 @@ const Ingepland = (() => {
     q('.ip-f-naam').value = p ? p.naam : (o.bron && o.bron.KenmerkOpdrachtgever) || '';
     q('.ip-f-elke').value = p ? p.elke : 1;
     q('.ip-f-eenheid').value = p ? p.eenheid : 'maand';
+    datumveldenMaken(lijf);
     q('.ip-f-volgende').value = p ? (p.volgende || p.vervolg || '') : volgendeMaandEerste();
     q(p && p.achteraf ? '.ip-f-achteraf' : '.ip-f-vooruit').checked = true;
     q('.ip-f-vooraf').value = p ? p.vooraf : 0;

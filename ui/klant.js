@@ -554,6 +554,7 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
     const tellers = { email: r._emails.length, locaties: r._locaties.length, contacten: r._contacten.length, bijlagen: st.bijlagen.length };
     zetHtml(d.querySelector('.kf-tabs'), html`${TABS.map(([k, n]) => html`<button type="button" data-k="${k}" class="${k === st.tab ? 'aan' : ''}">${tt(n) + (tellers[k] !== undefined ? ' (' + tellers[k] + ')' : '')}<span class="dot"></span></button>`)}`);
     zetHtml(d.querySelector('.kf-body'), TABINHOUD[st.tab]());
+    datumveldenMaken(d.querySelector('.kf-body'));
     if (st.tab === 'notities') aantekeningTelling();
     toonControles();
   }
@@ -590,6 +591,7 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
   }
 
   const pcKlokken = new Map();
+  const pcGevuld = new WeakMap();  // per address record: what the postcode lookup filled in
   // Postcode completion for a postcode field whose record and country are known.
   function postcodeAanvullen(el, obj) {
     klokWissen(pcKlokken.get(obj));
@@ -600,14 +602,21 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
     const veldNu = naam => wrap && wrap.querySelector('.kf-body [data-' + bron + '="' + naam + '"]');
     pcKlokken.set(obj, klokZetten(async () => {
       const pc = obj.Postcode;
-      const adresWasLeeg = !trim(obj.Adres);
+      const adresWasLeeg = !trim(obj.Adres), adresVoor = obj.Adres;
       const a = await KvkZoek.postcode(pc, obj.Adres, st && st.straten.get(obj));
       if (!a || !st || obj.Postcode !== pc) return;
       obj.Postcode = a.postcode || obj.Postcode;
-      if (a.plaats) obj.Plaats = a.plaats;
-      if (a.adres !== null && a.adres !== undefined) { obj.Adres = a.adres; st.straten.set(obj, a.straat); }
+      const door = pcGevuld.get(obj) || {};
+      if (a.plaats && KvkZoek.magVullen(obj.Plaats, door.Plaats)) { obj.Plaats = a.plaats; door.Plaats = a.plaats; }
+      pcGevuld.set(obj, door);
+      if (a.adres !== null && a.adres !== undefined && obj.Adres === adresVoor) { obj.Adres = a.adres; st.straten.set(obj, a.straat); }
       const focus = document.activeElement === veldNu('Postcode');
-      teken();
+      // The fields are set where they stand: drawing the form anew would take the focus (and
+      // what is being typed) from the field the user went on to.
+      const velden = ['Postcode', 'Plaats', 'Adres'].map(veldNu);
+      if (velden.every(Boolean)) {
+        velden.forEach((v, i) => { const w = obj[['Postcode', 'Plaats', 'Adres'][i]] ?? ''; if (v.value !== w) v.value = w; });
+      } else teken();
       if (adresWasLeeg && focus) KvkZoek.cursorAchter(veldNu('Adres'));
       else if (focus) KvkZoek.cursorAchter(veldNu('Postcode'));
       gewijzigd(true);
@@ -850,7 +859,7 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
         else if (el.value !== '') { st.rec._contacten[Number(el.value)].Locaties.push(l._key); teken(); gewijzigd(true); }
         return;
       }
-      if (el.tagName === 'SELECT' || el.type === 'checkbox' || el.type === 'date' || el.tagName === 'RIJK-MEMO') opInvoer(e);
+      if (el.tagName === 'SELECT' || el.type === 'checkbox' || el.dataset.veld || el.tagName === 'RIJK-MEMO') opInvoer(e);
     });
     d.addEventListener('focusout', e => {
       const el = e.target;
@@ -938,6 +947,8 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
 
   async function opslaan() {
     if (!st || st.bezig) return;
+    const onjuist = veldenNazien(wrap.querySelector('.kf-body'));
+    if (onjuist) { wrap.querySelector('.kf-voet .melding').textContent = onjuist; return; }
     const p = st.pend;
     if (trim(p.Email) || (p.eigenNaam && trim(p.VolledigeNaam))) { if (!emailToevoegen()) return; teken(); }
     const lijst = controles();

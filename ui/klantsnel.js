@@ -149,12 +149,12 @@ const KlantSnel = (() => {
     if (!KvkZoek.isPostcode(pc) || KvkZoek.landVanNaam(veld('land').value) !== 'NL') return;
     pcKlok = klokZetten(async () => {
       if (!st) return;
-      const adresWasLeeg = !waarde('adres');
-      const a = await KvkZoek.postcode(pc, veld('adres').value, st.straat);
+      const adresWasLeeg = !waarde('adres'), adresVoor = veld('adres').value;
+      const a = await KvkZoek.postcode(pc, adresVoor, st.straat);
       if (!st || veld('postcode').value !== pc || !a) return;
       veld('postcode').value = a.postcode || pc;
-      if (a.plaats) veld('plaats').value = a.plaats;
-      if (a.adres !== null && a.adres !== undefined) { veld('adres').value = a.adres; st.straat = a.straat; }
+      if (a.plaats && KvkZoek.magVullen(veld('plaats').value, st.plaats)) { veld('plaats').value = a.plaats; st.plaats = a.plaats; }
+      if (a.adres !== null && a.adres !== undefined && veld('adres').value === adresVoor) { veld('adres').value = a.adres; st.straat = a.straat; }
       if (adresWasLeeg && document.activeElement === veld('postcode')) KvkZoek.cursorAchter(veld('adres'));
     }, 300);
   }

@@ -69,6 +69,9 @@ const KvkZoek = (() => {
     }
     return { postcode: antwoord.postcode, straat: antwoord.straat, plaats: antwoord.plaats, adres: nieuw };
   }
+  // Whether a lookup may fill a field that holds `nu`: only when it is empty or holds what the
+  // lookup put there itself (`eerder`), never over what the user typed.
+  const magVullen = (nu, eerder) => !String(nu ?? '').trim() || (eerder !== undefined && nu === eerder);
 
   function lijst(opties) {
     const o = Object.assign({
@@ -210,6 +213,6 @@ const KvkZoek = (() => {
     return { typ, sluit, toets, focusUit, reset };
   }
 
-  return { call, lijst, postcode, isPostcode, pcMooi, landVanNaam, cursorAchter, adresTip };
+  return { call, lijst, postcode, magVullen, isPostcode, pcMooi, landVanNaam, cursorAchter, adresTip };
 })();
 window.KvkZoek = KvkZoek;

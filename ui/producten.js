@@ -248,6 +248,7 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
         periodeZetten(van || tot ? { soort: 'eigen', van, tot } : { soort: 'alles' });
         return true;
       });
+    datumveldenMaken(d);
   }
 
   function groepKeuze() {
@@ -346,7 +347,7 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
       dienst: false, voorraadBijhouden: false, drempel: 0, locatie: '', fabrikant: '', leverancier: '', opmerkingen: '', datumAankoop: null, datumHoudbaar: null, verborgen: false,
       calculator: { marge: 0, toeslag: 0, dealerkorting: 0 },
     };
-    venster = { a, p, nieuw: !a.product, begin: 0, tab: a.product && startTab ? startTab : 'product', beginJson: '', afbeeldingen: a.afbeeldingen || [], gekozen: 0, beelden: new Map(), ongeldig: new Set(), bezig: false, calc: null, calcTeller: 0, mail: null, voorraadWas: !!p.voorraadBijhouden };
+    venster = { a, p, nieuw: !a.product, begin: 0, tab: a.product && startTab ? startTab : 'product', beginJson: '', afbeeldingen: a.afbeeldingen || [], gekozen: 0, beelden: new Map(), ongeldig: new Set(), getypt: new Map(), bezig: false, calc: null, calcTeller: 0, mail: null, voorraadWas: !!p.voorraadBijhouden };
     venster.beginJson = JSON.stringify(p);
     // The window is the shell's dialog; Escape first closes an open mail or calculator panel,
     // then (as the cross does) asks before throwing changes away. A click beside it does nothing.
@@ -409,7 +410,9 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
     zetHtml(v.wrap.querySelector('.pw-tabs'), html`${PTABS.map(([k, n]) => html`<button type="button" data-k="${k}" class="${k === v.tab ? 'aan' : ''}">${tt(n)}${
       aantallen[k] !== undefined && !v.nieuw ? ' (' + aantallen[k] + ')' : ''}</button>`)}`);
     zetHtml(v.wrap.querySelector('.pw-body'), { product: tabProduct, voorraad: tabVoorraad, afbeeldingen: tabAfbeeldingen, overig: tabOverig, verkocht: tabVerkocht }[v.tab]());
+    datumveldenMaken(v.wrap.querySelector('.pw-body'));
     if (v.tab === 'product') { tekenPrijzen(); marge(); }
+    onjuistTerugzetten();
     if (v.tab === 'afbeeldingen') beeldTonen();
     tekenLijsten();
   }
@@ -423,6 +426,21 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
     if (!pcts.some(x => Math.abs(x - Number(eigen)) < 1e-9)) pcts.push(Number(eigen));
     return pcts.sort((a, b) => b - a).map(x => html`<option value="${x}"${Math.abs(x - Number(eigen)) < 1e-9 ? html` selected` : ''}>${getalTekst(x, 0)}%</option>`);
   }
+  const prijsNaam = (label, kant) => tt(label).replace(/\s*\(.*\)$/, '') + ' ' + (kant === 'excl' ? t('excl. btw', 'excl. VAT', 'netto') : t('incl. btw', 'incl. VAT', 'brutto'));
+  // A refused number keeps what was typed: drawn again (another tab, a redraw), the field
+  // shows the typed text, marked, until it is mended.
+  const NIET_GETAL = () => t('dit is geen getal; typ bijvoorbeeld 12,50.', 'this is not a number; type for example 12.50.', 'das ist keine Zahl; geben Sie zum Beispiel 12,50 ein.');
+  function onjuistVeld(sleutel) {
+    const v = venster;
+    const prijs = PRIJZEN.find(([veld]) => sleutel === veld + 'excl' || sleutel === veld + 'incl');
+    return prijs ? v.wrap.querySelector('[data-prijs="' + prijs[0] + '"][data-kant="' + sleutel.slice(prijs[0].length) + '"]') : v.wrap.querySelector('[data-pv="' + sleutel + '"]');
+  }
+  function onjuistTerugzetten() {
+    for (const [sleutel, tekst] of venster.getypt) {
+      const el = onjuistVeld(sleutel);
+      if (el) { el.value = tekst; el.classList.add('ongeldig'); veldMarkeren(el, NIET_GETAL()); }
+    }
+  }
   function tabProduct() {
     const p = venster.p;
     const c = venster.calc;
@@ -431,7 +449,7 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
       (venster.a.eenheden || []).map(g => html`<option value="${g}">`)}</datalist><div class="frow">${pveld(t('Code', 'Code', 'Code'), 'code', p.code, { max: 80 })}${pveld(t('Groep', 'Group', 'Gruppe'), 'groep', p.groep, { max: 80, lijst: 'pw-groepen' })}${
       pveld(t('Eenheid', 'Unit', 'Einheit'), 'eenheid', p.eenheid, { max: 100, lijst: 'pw-eenheden' })}</div><div class="fld"><label>${t('Omschrijving', 'Description', 'Beschreibung')}</label><textarea class="fld" rows="3" maxlength="4000" data-pv="omschrijving">${p.omschrijving}</textarea></div><table class="pr"><tr><th></th><th>${
       t('Btw', 'VAT', 'MwSt.')}</th><th class="num">${t('Prijs excl. btw', 'Price excl. VAT', 'Preis netto')}</th><th class="num">${t('Prijs incl. btw', 'Price incl. VAT', 'Preis brutto')}</th></tr>${
-      PRIJZEN.map(([veld, btw, label]) => html`<tr><td>${tt(label)}</td><td><select data-btw="${btw}">${btwOpties(p[btw])}</select></td><td><input class="num" data-prijs="${veld}" data-kant="excl"></td><td><input class="num" data-prijs="${veld}" data-kant="incl"></td></tr>`)}</table><div class="marge"></div><label class="vraag"><input type="checkbox" data-pv="dienst"${
+      PRIJZEN.map(([veld, btw, label]) => html`<tr><td>${tt(label)}</td><td><select data-btw="${btw}">${btwOpties(p[btw])}</select></td><td><input class="num" data-prijs="${veld}" data-kant="excl" aria-label="${prijsNaam(label, 'excl')}"></td><td><input class="num" data-prijs="${veld}" data-kant="incl" aria-label="${prijsNaam(label, 'incl')}"></td></tr>`)}</table><div class="marge"></div><label class="vraag"><input type="checkbox" data-pv="dienst"${
       p.dienst ? html` checked` : ''}> ${t('Dienst', 'Service', 'Dienstleistung')}</label> <label class="vraag"><input type="checkbox" data-pv="verborgen"${p.verborgen ? html` checked` : ''}> ${t('Verborgen', 'Hidden', 'Ausgeblendet')}</label> <button type="button" class="btn small" data-pa="calc">${
       t('Prijscalculator', 'Price calculator', 'Preisrechner')}</button>${c ? html`<div class="calc"><div class="frow">${['marge', 'toeslag', 'dealerkorting'].map(k => html`<div class="fld"><label>${calcNamen[k]}</label><input data-calc="${k}" value="${getalTekst(c.waarden[k], 0)}"></div>`)}</div><div class="calc-uit muted"></div><button type="button" class="btn small" data-pa="calcOver">${
       t('Overnemen', 'Take over', 'Übernehmen')}</button></div>` : ''}`;
@@ -627,13 +645,14 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
       const n = getalLezen(el.value);
       const sleutel = el.dataset.prijs + el.dataset.kant;
       el.classList.toggle('ongeldig', !Number.isFinite(n));
-      if (!Number.isFinite(n)) { v.ongeldig.add(sleutel); return; }
-      v.ongeldig.delete(el.dataset.prijs + 'excl'); v.ongeldig.delete(el.dataset.prijs + 'incl');
+      if (!Number.isFinite(n)) { v.ongeldig.add(sleutel); v.getypt.set(sleutel, el.value); return; }
+      veldMarkeren(el, '');
+      for (const kant of ['excl', 'incl']) { v.ongeldig.delete(el.dataset.prijs + kant); v.getypt.delete(el.dataset.prijs + kant); }
       const btw = PRIJZEN.find(x => x[0] === el.dataset.prijs)[1];
       // Incl. is stored unrounded as excl, so that the incl. shown again returns what was typed.
       v.p[el.dataset.prijs] = el.dataset.kant === 'excl' ? r4(n) : n / (1 + Number(v.p[btw]) / 100);
       const ander = v.wrap.querySelector('[data-prijs="' + el.dataset.prijs + '"][data-kant="' + (el.dataset.kant === 'excl' ? 'incl' : 'excl') + '"]');
-      if (ander) { ander.classList.remove('ongeldig'); const x = Number(v.p[el.dataset.prijs]); ander.value = getalTekst(el.dataset.kant === 'excl' ? r4(x * (1 + Number(v.p[btw]) / 100)) : r4(x)); }
+      if (ander) { ander.classList.remove('ongeldig'); veldMarkeren(ander, ''); const x = Number(v.p[el.dataset.prijs]); ander.value = getalTekst(el.dataset.kant === 'excl' ? r4(x * (1 + Number(v.p[btw]) / 100)) : r4(x)); }
       marge();
       if (v.calc) calcVragen();
       return;
@@ -649,12 +668,14 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
     if (el.dataset.getal) {
       const n = getalLezen(el.value);
       el.classList.toggle('ongeldig', !Number.isFinite(n));
-      if (!Number.isFinite(n)) { v.ongeldig.add(veld); return; }
+      if (!Number.isFinite(n)) { v.ongeldig.add(veld); v.getypt.set(veld, el.value); return; }
       v.ongeldig.delete(veld);
+      v.getypt.delete(veld);
+      veldMarkeren(el, '');
       if (veld === 'beginvoorraad') v.begin = n; else v.p[veld] = n;
       return;
     }
-    if (el.type === 'date') { v.p[veld] = el.value || null; return; }
+    if (el.dataset.veld) { v.p[veld] = el.value || null; return; }
     v.p[veld] = el.tagName === 'RIJK-MEMO' ? el.value : el.value;
     if (veld === 'code' || veld === 'omschrijving' || veld === 'groep') titel();
   }
@@ -753,7 +774,8 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
     const tekst = w.querySelector('.va-aantal').value;
     const f = w.querySelector('.va-fout');
     const n = getalLezen(tekst);
-    if (!String(tekst).trim() || !Number.isFinite(n)) { f.textContent = t('Vul een aantal in.', 'Enter a quantity.', 'Geben Sie eine Menge ein.'); return; }
+    if (String(tekst).trim() && !Number.isFinite(n)) { const a = w.querySelector('.va-aantal'); f.textContent = veldMarkeren(a, NIET_GETAL()); a.focus(); return; }
+    if (!String(tekst).trim()) { f.textContent = t('Vul een aantal in.', 'Enter a quantity.', 'Geben Sie eine Menge ein.'); return; }
     if (soort !== 'geteld' && !(n > 0)) { f.textContent = t('Vul een aantal groter dan 0 in.', 'Enter a quantity greater than 0.', 'Geben Sie eine Menge größer als 0 ein.'); return; }
     try {
       await api('voorraad_aanpassen', { id: v.p.id, soort: soort === 'geteld' ? 'telling' : 'correctie', hoeveelheid: soort === 'afboeken' ? -n : n, opmerking: w.querySelector('.va-opm').value });
@@ -793,7 +815,16 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
     const v = venster;
     if (!v || v.bezig) return;
     const m = v.wrap.querySelector('.pw-voet .melding');
-    if (v.ongeldig.size) { m.textContent = t('Er staat een ongeldig getal in het venster.', 'The window contains an invalid number.', 'Im Fenster steht eine ungültige Zahl.'); return; }
+    if (v.ongeldig.size) {
+      // The first refused number is shown on its tab, marked and focused, and named.
+      const sleutel = [...v.ongeldig][0];
+      const tab = PRIJZEN.some(([veld]) => sleutel.startsWith(veld)) ? 'product' : 'voorraad';
+      if (v.tab !== tab) { v.tab = tab; teken(); }
+      const el = onjuistVeld(sleutel);
+      if (el) { v.wrap.querySelector('.pw-voet .melding').textContent = veldMarkeren(el, NIET_GETAL()); el.focus(); }
+      else v.wrap.querySelector('.pw-voet .melding').textContent = t('Er staat een ongeldig getal in het venster.', 'The window contains an invalid number.', 'Im Fenster steht eine ungültige Zahl.');
+      return;
+    }
     if (!String(v.p.omschrijving || '').trim() && !String(v.p.code || '').trim()) {
       v.tab = 'product'; teken();
       v.wrap.querySelector('.pw-voet .melding').textContent = t('Vul een omschrijving of een code in.', 'Enter a description or a code.', 'Geben Sie eine Beschreibung oder einen Code ein.');

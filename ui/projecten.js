@@ -836,7 +836,7 @@ table{border-collapse:collapse;width:100%}th,td{text-align:left;padding:2px 4px;
         if (Number.isNaN(deel[b])) v.classList.add('pj-rood');
         return v;
       };
-      const datum = k => el('input', { type: 'date', klasse: 'fld', value: deel[k], 'data-deel': k, oninput: e => zet(k, e.target.value) });
+      const datum = k => datumVeld({ klasse: 'fld', value: deel[k], 'data-deel': k, 'aria-label': k === 'van' ? t('Van', 'From', 'Von') : t('Tot en met', 'Until', 'Bis'), oninput: e => zet(k, e.target.value) });
       const pct = getalVeld(deel.waarschuwingPct, deel._t.pct, tekst => {
         deel._t.pct = tekst;
         const x = leesGetal(tekst);
@@ -902,7 +902,7 @@ table{border-collapse:collapse;width:100%}th,td{text-align:left;padding:2px 4px;
       const internKnop = p.klantId ? el('button', { type: 'button', klasse: 'x pj-intern', tekst: '✕', title: t('Geen klant: intern project', 'No customer: internal project', 'Kein Kunde: internes Projekt'), onclick: () => intern() }) : null;
       const tarief = k => getalVeld(p[k], undefined, v => { p[k] = leesGetal(v); return Number.isNaN(p[k]); },
         { name: k, placeholder: t('standaard', 'default', 'Standard'), title: k === 'uurTarief' ? t('Voor de urenregistratie; leeg = het tarief van de klant of medewerker', 'For time tracking; empty = the customer or employee rate', 'Für die Zeiterfassung; leer = Satz des Kunden oder Mitarbeiters') : null });
-      const datum = k => el('input', { type: 'date', klasse: 'fld', name: k, value: p[k], oninput: e => { p[k] = e.target.value; } });
+      const datum = k => datumVeld({ klasse: 'fld', name: k, value: p[k], oninput: e => { p[k] = e.target.value; } });
       const standaard = el('input', { type: 'checkbox', name: 'standaardVanKlant', checked: p.standaardVanKlant, disabled: !p.klantId, onchange: e => { p.standaardVanKlant = e.target.checked; } });
       const kopRij = ['Onderdeel|Part|Teil', 'Geldt voor|Applies to|Gilt für', '', 'Omzet €|Revenue €|Umsatz €', 'Uren|Hours|Stunden', 'Aantal|Qty|Menge',
         'Kosten €|Costs €|Kosten €', 'Van|From|Von', 'Tot en met|Until|Bis', 'Let op|Warn|Warnen', ''].map(x => {

@@ -867,10 +867,10 @@ const Rapportages = (() => {
       delen.push(lijst('rap-kw', t('Kwartaal', 'Quarter', 'Quartal'), [1, 2, 3, 4].map(n => [n, t('{n}e kwartaal', 'Q{n}', '{n}. Quartal', { n })]), periode.kw, 'kw'), jaar());
     } else if (periode.soort === 'jaar') delen.push(jaar());
     else {
-      const datumVeld = (klasse, label, veld) => el('input', { type: 'date', klasse: 'fld ' + klasse, 'aria-label': label, title: label, value: periode[veld],
+      const periodeVeld = (klasse, label, veld) => datumVeld({ klasse: 'fld ' + klasse, 'aria-label': label, title: label, value: periode[veld],
         onchange: e => { if (!e.target.value) return; periode[veld] = e.target.value; periodeBewaren(); laad(); } });
-      delen.push(datumVeld('rap-van', t('Van', 'From', 'Von'), 'van'), el('span', { klasse: 'muted', tekst: t('t/m', 'to', 'bis') }),
-        datumVeld('rap-tot', t('Tot en met', 'Up to and including', 'Bis einschließlich'), 'tot'));
+      delen.push(periodeVeld('rap-van', t('Van', 'From', 'Von'), 'van'), el('span', { klasse: 'muted', tekst: t('t/m', 'to', 'bis') }),
+        periodeVeld('rap-tot', t('Tot en met', 'Up to and including', 'Bis einschließlich'), 'tot'));
     }
     houder.replaceChildren(...delen);
   }

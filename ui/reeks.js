@@ -131,6 +131,7 @@ const Reeks = (() => {
     if (s.status) h.push(html`<div class="fd-klein">${t('Alleen facturen; offertes en creditfacturen vallen dan weg.', 'Invoices only; quotes and credit notes are left out.', 'Nur Rechnungen; Angebote und Gutschriften entfallen.')}</div>`);
     h.push(html`<select class="fld" data-k="sortering"${s.loopt ? ' disabled' : ''}>${ORDENINGEN.filter(([k]) => k !== 'lijst' || lijst).map(([k, n]) => html`<option value="${k}"${k === s.sortering ? ' selected' : ''}>${tt(n)}</option>`)}</select>`);
     zetHtml(vak, html`${h}`);
+    datumveldenMaken(vak);
     const lt = vak.querySelector('.rk-lijsttitel');
     if (lt) lt.textContent = s.lijst.titel || '';
     vak.querySelector('[data-k=klant]').textContent = s.klant ? s.klant.naam : t('Alle klanten…', 'All customers…', 'Alle Kunden…');

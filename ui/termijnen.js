@@ -206,6 +206,7 @@ const Termijnen = (() => {
     const h = html`<div class="dlg termdlg" role="dialog" aria-modal="true" aria-label="${t('Termijnen', 'Instalments', 'Raten')}"><div class="dlg-h"><span class="tm-titel">${titel}</span><button class="x" data-a="sluit" title="${KNOP_TEKSTEN.sluit()}">✕</button></div><div class="dlg-sub tm-sub">${sub}</div>${midden}${st.split ? splitHtml() : ''}<div class="tm-meldingen">${meldingenHtml(b)}</div><div class="dlg-f">${knoppen}<button class="btn" data-a="sluit">${t('Sluiten', 'Close', 'Schließen')}</button><button class="btn primary tm-opslaan" data-a="opslaan"${kanOpslaan() ? '' : ' disabled'}>${st.bezig ? html`<span class="spin"></span> ` : ''}${t('Opslaan', 'Save', 'Speichern')}</button></div></div>`;
     const focus = document.activeElement && wrap().contains(document.activeElement) ? sleutelVan(document.activeElement) : null;
     zetHtml(wrap(), h);
+    datumveldenMaken(wrap());
     if (focus) { const el = wrap().querySelector(focus); if (el) el.focus(); }
   }
   const sleutelVan = el => (el.dataset.v && el.dataset.i !== undefined ? '[data-i="' + el.dataset.i + '"][data-v="' + el.dataset.v + '"]'

@@ -516,9 +516,7 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     // Header fields.
     const velden = maak('div', 'uitg-kop');
     const veld = (label, e) => { const l = maak('label', '', label); l.appendChild(e); velden.appendChild(l); return e; };
-    const datum = maak('input', 'fld');
-    datum.type = 'date';
-    datum.id = 'uitgDatum';
+    const datum = datumVeld({ klasse: 'fld', id: 'uitgDatum' });
     datum.value = String(kop.datum || '').slice(0, 10);
     datum.oninput = () => { kop.datum = datum.value; veranderd(); };
     veld(t('Datum', 'Date', 'Datum'), datum);
@@ -969,6 +967,8 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     const v = venster;
     if (!v || v.bezig || v.alleenLezen) return;
     v.fout.textContent = '';
+    const onjuist = veldenNazien(v.d.lijf);
+    if (onjuist) { v.fout.textContent = onjuist; return; }
     if (v.ongeldig.size) {
       v.fout.textContent = t('Er staat een ongeldige waarde in het venster.', 'The window contains an invalid value.', 'Das Fenster enthält einen ungültigen Wert.');
       return;

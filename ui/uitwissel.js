@@ -559,6 +559,7 @@ const Uitwissel = (() => {
     dlg.kruis.title = t('Sluiten (Esc)', 'Close (Esc)', 'Schließen (Esc)');
     const tabKnop = (k, n) => html`<button type="button" class="uitw-tab${tab === k ? ' actief' : ''}" data-act="tab" data-tab="${k}" aria-selected="${String(tab === k)}">${tt(n)}</button>`;
     zetHtml(dlg.body, html`<div class="uitw-tabs" role="tablist">${tabKnop('import', ['Importeren', 'Import', 'Importieren'])}${tabKnop('export', ['Exporteren', 'Export', 'Exportieren'])}</div><div class="uitw-inhoud" data-tab="${tab}">${tab === 'export' ? exportHtml() : importHtml()}</div>`);
+    datumveldenMaken(dlg.body);
     const houder = dlg.body.querySelector('#uitwRapportGrid');
     if (houder) rapportGrid(houder);
     const controle = dlg.body.querySelector('#uitwControleGrid');

@@ -744,7 +744,7 @@ const Uren = (() => {
     handKm = false;
     locaties = [];
     for (const k of Object.keys(qe)) delete qe[k];
-    qe.datum = el('input', { type: 'date', klasse: 'fld ur-qdatum', value: geheugen.datum, onchange: () => { geheugen.datum = qe.datum.value || vandaag(); } });
+    qe.datum = datumVeld({ klasse: 'fld ur-qdatum', value: geheugen.datum, onchange: () => { geheugen.datum = qe.datum.value || vandaag(); } });
     qe.klant = el('select', { klasse: 'fld ur-qklant', onchange: () => {
       geheugen.klantId = qe.klant.value;
       vulSelect(qe.project, projectOpties(geheugen.klantId, geheugen.projectId), geheugen.projectId);
@@ -846,6 +846,8 @@ const Uren = (() => {
   }
 
   async function toevoegen() {
+    const onjuist = veldenNazien(d.snel);
+    if (onjuist) { hintZetten(onjuist); return; }
     const datum = qe.datum.value || vandaag();
     const gedeeld = { datum, klantId: idOf(qe.klant.value), projectId: idOf(qe.project.value), medewerkerId: idOf(qe.medewerker.value), omschrijving: qe.oms.value };
     const tarief = lees(qe.tarief.value);
@@ -1073,7 +1075,7 @@ tr.eind td{border-top:2px solid #333;font-size:9.5pt}thead{display:table-header-
     if (!isUur && nieuw && (rec.BeginStand === null || rec.BeginStand === undefined || rec.BeginStand === '')) staat.voorstel = standVan(rec.Kenteken);
 
     const f = {};
-    f.datum = el('input', { type: 'date', klasse: 'fld', name: 'datum', value: rec.Dag || vandaag() });
+    f.datum = datumVeld({ klasse: 'fld', name: 'datum', value: rec.Dag || vandaag() });
     f.klant = el('select', { klasse: 'fld', name: 'klant' });
     vulSelect(f.klant, klantOpties(rec.KlantID), idTekst(rec.KlantID));
     f.project = el('select', { klasse: 'fld', name: 'project' });
@@ -1503,8 +1505,8 @@ tr.eind td{border-top:2px solid #333;font-size:9.5pt}thead{display:table-header-
       const statusSel = el('select', { klasse: 'fld', name: 'status' });
       const huidig = p.status || 'open';
       vulSelect(statusSel, STATUS.some(s => s[0] === huidig) ? STATUS : [...STATUS, [huidig, huidig]], huidig);
-      const start = el('input', { type: 'date', klasse: 'fld', name: 'start', value: String(p.startDatum || '').slice(0, 10) });
-      const eind = el('input', { type: 'date', klasse: 'fld', name: 'eind', value: String(p.eindDatum || '').slice(0, 10) });
+      const start = datumVeld({ klasse: 'fld', name: 'start', value: String(p.startDatum || '').slice(0, 10) });
+      const eind = datumVeld({ klasse: 'fld', name: 'eind', value: String(p.eindDatum || '').slice(0, 10) });
       const uur = el('input', { klasse: 'fld', name: 'uurTarief', value: getal(p.uurTarief, 2), placeholder: t('klant', 'customer', 'Kunde') });
       const km = el('input', { klasse: 'fld', name: 'kmTarief', value: getal(p.kmTarief, 4), placeholder: t('klant', 'customer', 'Kunde') });
       const opm = el('textarea', { klasse: 'fld', name: 'opmerkingen', maxlength: 1024, rows: 2 });

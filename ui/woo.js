@@ -921,7 +921,7 @@ const Woo = (() => {
     datum.value = w.factuurDatum === 'vandaag' ? 'vandaag' : 'bestelling';
     const klanten = el('input', { type: 'checkbox', id: 'wooIKlanten' });
     klanten.checked = w.klantenAanmaken ?? true;
-    const vanaf = el('input', { klasse: 'fld', id: 'wooIVanaf', type: 'date', value: w.bestellingenVanaf || '' });
+    const vanaf = datumVeld({ klasse: 'fld', id: 'wooIVanaf', 'aria-label': t('Bestellingen vanaf', 'Orders from', 'Bestellungen ab'), value: w.bestellingenVanaf || '' });
     const hint = el('span', { klasse: 'muted woo-vanafhint', tekst: t('leeg: vanaf 30 dagen geleden (de datum komt erin bij opslaan)',
       'empty: from 30 days ago (the date is filled in when saving)', 'leer: ab vor 30 Tagen (das Datum wird beim Speichern eingetragen)') });
     const hintZetten = () => { hint.hidden = !!vanaf.value; };
@@ -944,7 +944,13 @@ const Woo = (() => {
 
     const opslaan = el('button', { type: 'button', klasse: 'btn primary', id: 'wooIOpslaan', tekst: ist.werkt ? t('Bezig…', 'Working…', 'Läuft…') : t('Controleren en opslaan', 'Check and save', 'Prüfen und speichern') });
     const knoppen = [opslaan];
-    opslaan.onclick = () => instActie(async () => {
+    opslaan.onclick = () => {
+      // A date that is no date is not saved as empty ("30 days ago"): it is named beside the field.
+      const onjuist = veldenNazien(p);
+      if (onjuist) { hint.textContent = onjuist; hint.hidden = false; hint.classList.add('err'); return; }
+      instOpslaan();
+    };
+    const instOpslaan = () => instActie(async () => {
       const typte = !!(sleutel.value.trim() || geheim.value.trim());
       await api('woo_opslaan', {
         bedrijf: ist.bedrijf, url: url.value.trim(), sleutel: sleutel.value, geheim: geheim.value,

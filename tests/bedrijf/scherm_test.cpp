@@ -162,6 +162,12 @@ typ('#bedr_adres', '12a');
 typ('#bedr_postcode', '1235ab');
 await wacht(() => q('#bedr_adres').value !== '12a');
 const nummer = q('#bedr_adres').value;
+// A town the user typed stays.
+typ('#bedr_adres', ''); typ('#bedr_plaats', 'Mijnstad');
+typ('#bedr_postcode', '1234ab');
+await wacht(() => q('#bedr_adres').value === 'Dorpsstraat ');
+await wachtTotRustig();
+const eigenPlaats = q('#bedr_plaats').value;
 // A failing lookup changes nothing.
 typ('#bedr_adres', ''); typ('#bedr_plaats', 'Eigen');
 typ('#bedr_postcode', '9999zz');
@@ -179,7 +185,7 @@ typ('#bedr_bedrijfsnaam', 'Kwaad');
 await wacht(() => q('.kvk-lijst'));
 await wachtTotRustig();
 const kwaad = { img: document.querySelectorAll('.kvk-lijst img').length, geraakt: window.geraakt === 1, tekst: q('.kvk-lijst b').textContent };
-return { gekozen, leeg, nummer, mislukt, duits, kwaad };)",
+return { gekozen, leeg, nummer, eigenPlaats, mislukt, duits, kwaad };)",
     });
     ASSERT_EQ(r.run.code, 0) << r.run.fout;
     ASSERT_EQ(r.waarden.size(), 3u) << r.run.uit;
@@ -192,6 +198,7 @@ return { gekozen, leeg, nummer, mislukt, duits, kwaad };)",
                                    {"postcode", "1234 AB"}, {"plaats", "Ergens"}, {"lijst", false}}));
     EXPECT_EQ(b["leeg"], (SJson{{"postcode", "1234 AB"}, {"plaats", "Ergens"}, {"focus", true}, {"cursor", true}}));
     EXPECT_EQ(b["nummer"], "Dorpsstraat 12a");
+    EXPECT_EQ(b["eigenPlaats"], "Mijnstad") << "the lookup fills only an empty town or the one it filled";
     EXPECT_EQ(b["mislukt"], (SJson{{"adres", ""}, {"postcode", "9999zz"}, {"plaats", "Eigen"}}));
     EXPECT_EQ(b["duits"], (SJson{{"lijst", false}, {"adres", ""}, {"label", "Handelsregister"}}));
     EXPECT_EQ(b["kwaad"], (SJson{{"img", 0}, {"geraakt", false}, {"tekst", "<img src=x onerror=\"window.geraakt=1\">"}}));

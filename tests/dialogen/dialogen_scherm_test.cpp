@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dialoogdb.h"
 #include "kern/base64.h"
 #include "nepwinkel.h"
 #include "schermstappen.h"
@@ -282,16 +283,7 @@ protected:
     // F2024-002; one bank credit; one line of the email log; one received Peppol invoice.
     void SetUp() override {
         vz::test::TestDb t;
-        t.rij("company", {{"CompanyID", 1}, {"CompanyName", "Eigen BV"}});
-        t.rij("klanten", {{"KlantID", 1}, {"Bedrijfsnaam", "Jansen BV"}, {"Email", "inkoop@jansen.example"},
-                          {"BankRekeningNr", "NL20INGB0001234567"}, {"VisibilityFilter", 0}});
-        auto factuur = [&](int h, const std::string& nr, double totaal, const std::string& datum) {
-            t.rij("cards", {{"CardsHandle", h}, {"MasterID", h}, {"KlantID", 1}, {"CompanyID", 1}, {"CardType", 0},
-                            {"CardStatus", 0}, {"CardID", h}, {"FullCardID", nr}, {"CardDatum", datum},
-                            {"TotaalBedragInclBTW", totaal}, {"LanguageID", 2}});
-        };
-        factuur(1, "F2024-001", 121, "2024-05-01");
-        factuur(2, "F2024-002", 60.5, "2024-06-01");
+        vz::test::dialoogrijen(t);
         t.rij("banktransacties", {{"ID", 1}, {"Referentie", "R1"}, {"Rekening", "NL02ABNA0123456789"},
                                   {"Datum", "2024-06-03"}, {"Bedrag", 121}, {"Valuta", "EUR"}, {"Naam", "Jansen BV"},
                                   {"Iban", "NL20INGB0001234567"}, {"Omschrijving", "Betaling factuur F2024-001"}});

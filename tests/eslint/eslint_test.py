@@ -43,6 +43,11 @@ GEVALLEN = [
      "scherm.js:7:1: Markup goes through zetHtml"),
     ("markup naast een element", {"scherm.js": SCHERM + "document.body.insertAdjacentHTML('beforeend', Bank.teken());\n"}, True,
      "scherm.js:7:1: Markup goes through zetHtml"),
+    ("een datumveld van de browser", {"scherm.js": SCHERM + "const d = document.createElement('input');\nd.type = 'date';\nwindow.d = d;\n"}, True,
+     "scherm.js:8:1: Date and time fields are the shell's"),
+    ("een tijdveld van de browser met el()", {"app.js": APP + "function el(tag, eigen) { return [tag, eigen]; }\nwindow.el = el;\n",
+                                              "scherm.js": SCHERM + "window.v = el('input', { type: 'time', name: 'van' });\n"}, True,
+     "scherm.js:7:26: Date and time fields are the shell's"),
 ]
 
 fouten = 0

@@ -396,7 +396,22 @@ const p = KlantForm._staat().rec._locaties[0];
 const postcode = { adres: p.Adres, postcode: p.Postcode, plaats: p.Plaats, veld: q('.kf-body [data-af="Adres"]') === document.activeElement };
 KlantForm._staat().initial = JSON.stringify(KlantForm._staat().rec);
 q('.kf-sluit').click(); await wachtTotRustig();
-return { register, postcode };)")},
+// A town the user typed stays; the user went on to the town field while the lookup ran: the
+// form is not drawn anew under the typing, and the focus stays in that same field.
+await KlantForm.open();
+await wacht(() => q('.kf-body [data-af="Postcode"]'));
+typ('.kf [data-af="Plaats"]', 'Mijnstad');
+typ('.kf [data-af="Postcode"]', '1234ab');
+const plaatsVeld = q('.kf-body [data-af="Plaats"]');
+plaatsVeld.focus();
+await wacht(() => KlantForm._staat().rec._locaties[0].Adres === 'Dorpsstraat ', 5000);
+await wachtTotRustig();
+const l2 = KlantForm._staat().rec._locaties[0];
+const getypt = { adres: l2.Adres, plaats: l2.Plaats, veld: q('.kf-body [data-af="Plaats"]').value,
+  zelfde: document.activeElement === plaatsVeld && plaatsVeld.isConnected, adresVeld: q('.kf-body [data-af="Adres"]').value };
+KlantForm._staat().initial = JSON.stringify(KlantForm._staat().rec);
+q('.kf-sluit').click(); await wachtTotRustig();
+return { register, postcode, getypt };)")},
                                               &diensten);
     ASSERT_EQ(w.size(), 1u);
     EXPECT_EQ(w[0]["register"]["naam"], "Bakker Zezudo BV");
@@ -405,6 +420,8 @@ return { register, postcode };)")},
     EXPECT_EQ(w[0]["register"]["adres"], SJson::parse(R"(["Hoofdweg 1","1234 AB","Ergens","11111"])"));
     EXPECT_EQ(w[0]["register"]["toast"].get<std::string>().rfind("Het adres kon niet worden opgehaald: ", 0), 0u) << w[0];
     EXPECT_EQ(w[0]["postcode"], SJson::parse(R"({"adres":"Dorpsstraat ","postcode":"1234 AB","plaats":"Ergens","veld":true})")) << w[0];
+    EXPECT_EQ(w[0]["getypt"], SJson::parse(R"({"adres":"Dorpsstraat ","plaats":"Mijnstad","veld":"Mijnstad","zelfde":true,"adresVeld":"Dorpsstraat "})"))
+        << "the lookup fills only what is empty, and draws nothing anew under the typing";
 }
 
 TEST(KlantFormScherm, NummersHetenNaarHetLandVanDeKlant) {

@@ -115,7 +115,7 @@ return { geopend, ongeldig, cellen: cellen(window.nieuw), reeks, zonderHerladen:
     EXPECT_EQ(a["zonderHerladen"], true);
     const SJson& b = r.waarden[2];
     EXPECT_EQ(b["geopend"], true) << "Enter opens the focused document";
-    EXPECT_EQ(b["ongeldig"], "Ongeldig bedrag.");
+    EXPECT_EQ(b["ongeldig"], "Bedrag: dit is geen bedrag; typ bijvoorbeeld 121,50.") << "the message names the field";
     EXPECT_EQ(b["cellen"][2], "Betaald");
     EXPECT_EQ(b["reeks"], 2) << "the two invoices the search leaves, not the quote";
     EXPECT_EQ(b["zonderHerladen"], true) << "the page was never reloaded";

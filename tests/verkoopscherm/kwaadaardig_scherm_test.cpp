@@ -30,7 +30,7 @@ const vul = (wortel, overslaan = () => false) => {
   for (const e of wortel.querySelectorAll('input, textarea')) {
     const type = (e.getAttribute('type') || 'text').toLowerCase();
     if (e.tagName === 'INPUT' && !VRIJ.has(type)) continue;
-    if (e.disabled || e.readOnly || e.classList.contains('num') || e.dataset.getal || e.dataset.prijs || overslaan(e)) continue;
+    if (e.disabled || e.readOnly || e.classList.contains('num') || e.dataset.veld || e.dataset.getal || e.dataset.prijs || overslaan(e)) continue;
     typ(e, volgende()); n++;
   }
   for (const m of wortel.querySelectorAll('rijk-memo')) {
