@@ -144,20 +144,23 @@ private:
         ++tellers_[verb];
         std::string vraag = v.target.substr(std::min(v.target.size(), v.target.find('?') + 1));
         oproepen_.push_back(vraag);
-        std::optional<Storing> st;
+        // No fault queued is the fault that changes nothing (no hold, no drop, the verb's own
+        // answer). A plain value rather than an optional: GCC 12 at -O3 takes the optional's
+        // string for one read before it is set (-Wmaybe-uninitialized).
+        Storing st;
         if (auto i = storingen_.find(verb); i != storingen_.end() && !i->second.empty()) {
-            st = i->second.front();
+            st = std::move(i->second.front());
             i->second.pop_front();
         }
         if (verb == "vraag" && hubs_.count(hub)) nieuw_item(hub, id, v.body);
-        if (st && st->vertraging.count() > 0) {
-            cv_.wait_for(l, st->vertraging, [&] { return stoppen_; });
+        if (st.vertraging.count() > 0) {
+            cv_.wait_for(l, st.vertraging, [&] { return stoppen_; });
             if (stoppen_) return verbreek(a);
         }
-        if (st && st->verbreken) return verbreek(a);
-        if (st && st->status) {
-            a.status = st->status;
-            a.set_content(st->inhoud, "application/json");
+        if (st.verbreken) return verbreek(a);
+        if (st.status) {
+            a.status = st.status;
+            a.set_content(st.inhoud, "application/json");
             return;
         }
         const auto tot = std::chrono::steady_clock::now() + houden(v);
