@@ -1,6 +1,8 @@
 // Series output over 50 000 documents of 100 customers:
 //   BM_ReeksZoek         the search of a whole year with file names (goal: under 500 ms),
-//                        beside BM_ReeksKandidaten, its query alone, as the peer;
+//                        beside BM_ReeksKandidaten, its query alone, as the peer, and
+//                        BM_ReeksZoekGeschreven, the same search as the opdracht answers it
+//                        (its rows written straight into the answer's text);
 //   BM_ReeksNamen        the names of 10 000 listed documents, found by a hash lookup,
 //                        beside BM_ReeksNamenPerScan, the same found by a scan of the loaded
 //                        documents per listed one (what the lookup saves);
@@ -23,6 +25,7 @@
 #include "document/reeks.h"
 #include "document/uitvoer_historie.h"
 #include "hulp.h"
+#include "kern/jsontekst.h"
 #include "platform/pdf.h"
 #include "platform/route.h"
 #include "platform/staat.h"
@@ -108,6 +111,19 @@ void BM_ReeksZoek(benchmark::State& st) {
     st.counters["documenten"] = static_cast<double>(n);
 }
 BENCHMARK(BM_ReeksZoek)->Unit(benchmark::kMillisecond);
+
+// The same search as the opdracht answers it: its rows written as the answer's text.
+void BM_ReeksZoekGeschreven(benchmark::State& st) {
+    auto& o = omgeving();
+    std::size_t bytes = 0;
+    for (auto _ : st) {
+        auto a = vz::reeks_zoek_geschreven(o.db(), kJaar);
+        if (!a) return st.SkipWithError(a.error().c_str());
+        bytes = vz::geschreven_json(*a) ? vz::geschreven_json(*a)->size() : 0;
+    }
+    st.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_ReeksZoekGeschreven)->Unit(benchmark::kMillisecond);
 
 void BM_ReeksKandidaten(benchmark::State& st) {
     auto& o = omgeving();
