@@ -195,8 +195,9 @@ void BM_OffertesNaarDePagina(benchmark::State& st) {
             const auto t0 = std::chrono::steady_clock::now();
             auto u = opdracht_uitvoeren(arms, diensten, *staat, WIE, "offertes", args);
             arm_nu = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-            if (naam == "offertes") a(std::move(u));
-            else a(Json(json_schrijven(bench_hulp::zeker(std::move(u)))));
+            // Another opdracht gets the same answer as the library's text; a failure goes on as it is.
+            if (naam != "offertes" && u) u = Json(json_schrijven(*u));
+            a(std::move(u));
         }).detach();
     });
     std::thread lus([&] { venster->lus(); });

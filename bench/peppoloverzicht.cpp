@@ -49,9 +49,7 @@ Db& database() {
             zeker(d.exec("INSERT INTO cardactionlog (CardsHandle, LoginUserID, Category, EventDate, Omschrijving, "
                          "ExtraInfo, Door) SELECT CardsHandle, 0, " + std::to_string(c) +
                          ", 45000, 'x', '', '' FROM cards"));
-        zeker(d.exec("CREATE TABLE peppolpogingen (ID INTEGER PRIMARY KEY AUTOINCREMENT, CardsHandle INTEGER NOT NULL, "
-                     "CompanyID INTEGER NOT NULL DEFAULT 0, Moment TEXT NOT NULL, Door TEXT NOT NULL DEFAULT '', "
-                     "Fout TEXT NOT NULL DEFAULT ''); CREATE INDEX peppolpogingen_card ON peppolpogingen (CardsHandle)"));
+        // The refused attempts' table is the schema's own (the new database has it).
         zeker(d.exec(rijen_sql(d, "peppolpogingen", POGINGEN, "CardsHandle, CompanyID, Moment, Door, Fout",
                                "n * 7, 1, '2024-02-01 10:00:00.000', 'PC1', 'Niet aangenomen'")));
         zeker(d.exec(rijen_sql(d, "peppolinbox", ONTVANGEN,

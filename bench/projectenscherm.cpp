@@ -74,7 +74,8 @@ await Projecten.laad(); await frame();
 const klaar = performance.now();
 uit.laden.push(klaar - t0);
 uit.lijst.push(klaar - window.antwoordOp);
-await kaalMeten(g.rows.map(r => g.columns.map(k => r._t[k.field])), '');
+// The grid makes a cell's text when it first needs it: the peer's texts are the grid's own.
+await kaalMeten(g.rows.map(r => g.columns.map(k => g._tekst(r, k))), '');
 // The focus moves to another project: its detail with 2 000 documents.
 const naar = g.view[(uit.detail.length + 1) % g.view.length].ID;
 const d0 = performance.now();

@@ -1,6 +1,8 @@
 // Series output over 50 000 documents of 100 customers:
 //   BM_ReeksZoek         the search of a whole year with file names (goal: under 500 ms),
-//                        beside BM_ReeksKandidaten, its query alone, as the peer;
+//                        beside BM_ReeksKandidaten, its query alone, as the peer, and
+//                        BM_ReeksZoekGeschreven, the same search as the opdracht answers it
+//                        (its rows written straight into the answer's text);
 //   BM_ReeksNamen        the names of 10 000 listed documents, found by a hash lookup,
 //                        beside BM_ReeksNamenPerScan, the same found by a scan of the loaded
 //                        documents per listed one (what the lookup saves);
@@ -10,6 +12,7 @@
 //                        series well under 1 000 times that; BM_DriePdfsTegelijk shows how far
 //                        the browser runs three pages side by side.
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <string>
@@ -23,6 +26,7 @@
 #include "document/reeks.h"
 #include "document/uitvoer_historie.h"
 #include "hulp.h"
+#include "kern/jsontekst.h"
 #include "platform/pdf.h"
 #include "platform/route.h"
 #include "platform/staat.h"
@@ -41,9 +45,16 @@ namespace {
 namespace fs = std::filesystem;
 using vz::bench_hulp::zeker;
 
-constexpr int kDocumenten = 50000;
-constexpr int kNamen = 10000;
-constexpr int kLos = 1000;
+// VZ_BENCH_FACTUREN, a number of invoices beside the large administration's 100 000, sets the
+// sizes in proportion (for a quick run; the goals are those of the sizes here).
+int maat(int n) {
+    const char* f = std::getenv("VZ_BENCH_FACTUREN");
+    if (!f || std::atoi(f) <= 0) return n;
+    return std::max(10, static_cast<int>(n * (std::atoi(f) / 100000.0)));
+}
+const int kDocumenten = maat(50000);
+const int kNamen = maat(10000);
+const int kLos = maat(1000);
 
 struct Omgeving {
     vz::bench_hulp::Werkmap werkmap{"reeks"};
@@ -109,6 +120,19 @@ void BM_ReeksZoek(benchmark::State& st) {
 }
 BENCHMARK(BM_ReeksZoek)->Unit(benchmark::kMillisecond);
 
+// The same search as the opdracht answers it: its rows written as the answer's text.
+void BM_ReeksZoekGeschreven(benchmark::State& st) {
+    auto& o = omgeving();
+    std::size_t bytes = 0;
+    for (auto _ : st) {
+        auto a = vz::reeks_zoek_geschreven(o.db(), kJaar);
+        if (!a) return st.SkipWithError(a.error().c_str());
+        bytes = vz::geschreven_json(*a) ? vz::geschreven_json(*a)->size() : 0;
+    }
+    st.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_ReeksZoekGeschreven)->Unit(benchmark::kMillisecond);
+
 void BM_ReeksKandidaten(benchmark::State& st) {
     auto& o = omgeving();
     const auto f = vz::reeks_filter_lezen(kJaar);
@@ -132,7 +156,7 @@ void BM_ReeksNamen(benchmark::State& st) {
     for (auto _ : st) {
         auto a = vz::reeks_namen(o.db(), args);
         if (!a) return st.SkipWithError(a.error().c_str());
-        if ((*a)["documenten"].size() != kNamen) return st.SkipWithError("names missing");
+        if ((*a)["documenten"].size() != static_cast<std::size_t>(kNamen)) return st.SkipWithError("names missing");
     }
 }
 BENCHMARK(BM_ReeksNamen)->Unit(benchmark::kMillisecond);
@@ -166,7 +190,7 @@ void BM_ReeksLos(benchmark::State& st) {
     vz::Json handles = vz::Json::array();
     for (int h = 1; h <= kLos; ++h)
         if (h % 10 != 0) handles.push_back(h);  // invoices only: every tenth is a quote
-    for (int h = kLos + 1; handles.size() < kLos; ++h) handles.push_back(h);
+    for (int h = kLos + 1; handles.size() < static_cast<std::size_t>(kLos); ++h) handles.push_back(h);
     const fs::path map = o.werkmap.map / "los";
     fs::create_directories(map);
     if (auto warm = vz::html_naar_pdf_bytes("<p>warm</p>"); !warm) return st.SkipWithError(warm.error().c_str());

@@ -38,10 +38,20 @@ inline const char* schermtest_pad() {
 #define VZ_SCHERMTEST ::vz::schermmeting::schermtest_pad()
 #endif
 #include "../tests/schermtest.h"
+#include "../tests/tools/nepdiensten.h"
 
 namespace vz::schermmeting {
 
 using Json = nlohmann::json;
+
+// Every outside service at a stand-in on this computer, as the screen tests have it: started
+// once, before the first program start, for this process (a window it opens itself) and for
+// every program the tool starts from it. A service variable set beforehand stays as it is.
+inline void diensten_op_deze_computer() {
+    static const vz::test::Nepdiensten diensten;
+    static const bool gezet = (diensten.omgeving_zetten(), true);
+    (void)gezet;
+}
 
 // Runs the steps (separated by "---") in `map` and answers the JSON of the last step, or an
 // empty object (with the tool's output on standard error) when the run failed. The names in
@@ -49,6 +59,7 @@ using Json = nlohmann::json;
 inline Json stappen_meten(const std::filesystem::path& map, const std::string& stappen,
                           const std::vector<std::string>& omgeving = {},
                           const std::vector<std::string_view>& weg = {}) {
+    diensten_op_deze_computer();
     std::ofstream(map / "stappen.txt") << stappen;
     auto r = vz::toets::schermtest_draaien(map, {"-f", (map / "stappen.txt").string()}, omgeving, weg);
     std::string laatste = r.uit.substr(0, r.uit.find_last_not_of('\n') + 1);

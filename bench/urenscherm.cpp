@@ -67,7 +67,9 @@ await Uren.laad(); await frame();
 const klaar = performance.now();
 uit.laden.push(klaar - t0);
 uit.lijst.push(klaar - window.antwoordOp);
-await kaalMeten(Uren.grid().rows.map(r => [r._t.Datum, r.Weekdag, r.Duur, r.Klant, r.Omschrijving, r._t.Bedrag, r.StatusText]), '');
+// The grid makes a cell's text when it first needs it: the peer's texts are the grid's own.
+const ug = Uren.grid(), kol = f => ug.columns.find(k => k.field === f);
+await kaalMeten(ug.rows.map(r => [ug._tekst(r, kol('Datum')), r.Weekdag, r.Duur, r.Klant, r.Omschrijving, ug._tekst(r, kol('Bedrag')), r.StatusText]), '');
 // The PDF overview of 2 000 rows, against agenda_pdf of the same HTML made beforehand.
 window.antwoord = pdfRijen;
 await Uren.laad(); await frame();

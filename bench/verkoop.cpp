@@ -2,9 +2,11 @@
 // lists over 20 000 documents each. Goals: `factuur` under 100 ms, `factuur_opslaan` under
 // 200 ms, each list under 300 ms. The peer of the document is `factuur_reken` on the same
 // lines (the recalculation both must do at least once); the peer of a list is one plain scan
-// of the same documents.
+// of the same documents. No quote was converted here and the file is analysed: the drafts' list
+// must keep within 2x the scan of the drafts (BM_ConceptenVerhouding).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 #include "db/staat.h"
@@ -124,12 +126,33 @@ void BM_Concepten(benchmark::State& st) {
 }
 BENCHMARK(BM_Concepten)->Unit(benchmark::kMillisecond);
 
+constexpr const char* LIJST_SCAN =
+    "SELECT CardsHandle, CardID, FullCardID, CardDatum, TotaalBedragInclBTW FROM cards WHERE CardType = ?1";
+
+// The plain scan of one kind (1 the quotes, 3 the drafts).
 void BM_PeerLijstScan(benchmark::State& st) {
     auto& o = omgeving();
     for (auto _ : st)
-        benchmark::DoNotOptimize(zeker(tabel_opvragen_getal(
-            o.staat->db, "SELECT CardsHandle, CardID, FullCardID, CardDatum, TotaalBedragInclBTW FROM cards WHERE CardType = ?1", 1)));
+        benchmark::DoNotOptimize(zeker(tabel_opvragen_getal(o.staat->db, LIJST_SCAN, static_cast<std::int32_t>(st.range(0)))));
 }
-BENCHMARK(BM_PeerLijstScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerLijstScan)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// The drafts' list and the plain scan of the drafts in turn, on this file where no quote was
+// ever converted and the statistics say so: "x" is the list's time over the scan's.
+void BM_ConceptenVerhouding(benchmark::State& st) {
+    auto& o = omgeving();
+    std::chrono::steady_clock::duration lijst{}, peer{};
+    for (auto _ : st) {
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(zeker(concepten_lijst(o.staat->db)));
+        const auto t1 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(zeker(tabel_opvragen_getal(o.staat->db, LIJST_SCAN, 3)));
+        const auto t2 = std::chrono::steady_clock::now();
+        lijst += t1 - t0;
+        peer += t2 - t1;
+    }
+    st.counters["x"] = peer.count() > 0 ? double(lijst.count()) / double(peer.count()) : 0;
+}
+BENCHMARK(BM_ConceptenVerhouding)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -270,7 +270,8 @@ namespace {
 Uitkomst<std::vector<UitgaveKandidaat>> uitgavekandidaten_lezen(Db& db, const std::string_view* venster) {
     auto s = db.prepare(std::string(
         "SELECT u.ID, u.Titel, COALESCE(NULLIF(k.Bedrijfsnaam, ''), k.VolledigeNaam, ''), IFNULL(k.BankRekeningNr, ''), "
-        "u.Datum, IFNULL((SELECT round(SUM(r.TotaalInclBTW), 2) FROM uitgaveregels r WHERE r.UitgaveID = u.ID), 0), "
+        "u.Datum, IFNULL((SELECT round(SUM(r.TotaalInclBTW), 2) FROM uitgaveregels r INDEXED BY uitgaveregels_lijst "
+        "WHERE r.UitgaveID = u.ID), 0), "
         "u.IsBetaald FROM uitgaven u LEFT JOIN klanten k ON k.KlantID = u.KlantID "
         "WHERE NOT EXISTS (SELECT 1 FROM banktransacties b WHERE b.UitgaveID = u.ID AND b.Status = 'verwerkt') ") +
         (venster ? "AND u.Datum BETWEEN date(?1, '-" + std::to_string(BEREIK_DAGEN) + " days') AND date(?2, '+" +
@@ -423,7 +424,8 @@ private:
     Uitkomst<std::vector<UitgaveKandidaat>> uitgaven_in_bereik() {
         auto s = db_.prepare(std::string(
             "SELECT MIN(d), MAX(d) FROM (SELECT b.Datum d, b.Status s, g.Iban gi, b.Bedrag a FROM banktransacties b "
-            "LEFT JOIN bankibannegeren g ON g.Iban = b.Iban AND b.Iban <> '' WHERE ") + voorwaarde_ +
+            "LEFT JOIN bankibannegeren g INDEXED BY sqlite_autoindex_bankibannegeren_1 ON g.Iban = b.Iban AND "
+            "b.Iban <> '' WHERE ") + voorwaarde_ +
             " ORDER BY b.Datum DESC, b.ID DESC LIMIT 5000) WHERE s = 'nieuw' AND gi IS NULL AND a < 0");
         if (!s) return fout(bank_fout(s.error()));
         auto r = s->stap();
@@ -449,7 +451,8 @@ Uitkomst<void> transacties_lezen(Db& db, const char* voorwaarde, F&& rij) {
         "SELECT b.ID, b.Datum, b.Bedrag, b.Valuta, b.Naam, b.Iban, b.Omschrijving, b.Status, g.Iban IS NOT NULL, "
         "b.CardsHandle, CASE WHEN c.FullCardID = '' THEN CAST(c.CardID AS TEXT) ELSE c.FullCardID END, "
         "COALESCE(NULLIF(k.Bedrijfsnaam, ''), k.VolledigeNaam, ''), b.BetalingID, b.Rekening, b.UitgaveID, u.Titel "
-        "FROM banktransacties b LEFT JOIN bankibannegeren g ON g.Iban = b.Iban AND b.Iban <> '' "
+        "FROM banktransacties b LEFT JOIN bankibannegeren g INDEXED BY sqlite_autoindex_bankibannegeren_1 ON g.Iban = "
+        "b.Iban AND b.Iban <> '' "
         "LEFT JOIN cards c ON c.CardsHandle = b.CardsHandle LEFT JOIN klanten k ON k.KlantID = c.KlantID "
         "LEFT JOIN uitgaven u ON u.ID = b.UitgaveID WHERE ") + voorwaarde + " ORDER BY b.Datum DESC, b.ID DESC LIMIT 5000");
     if (!s) return fout(bank_fout(s.error()));
@@ -475,7 +478,8 @@ Uitkomst<void> transacties_lezen(Db& db, const char* voorwaarde, F&& rij) {
 // The transactions still to process over the whole table, without the list's limit.
 Uitkomst<std::int64_t> te_verwerken_tellen(Db& db) {
     auto t = db.prepare(
-        "SELECT COUNT(*) FROM banktransacties b LEFT JOIN bankibannegeren g ON g.Iban = b.Iban AND b.Iban <> '' "
+        "SELECT COUNT(*) FROM banktransacties b LEFT JOIN bankibannegeren g INDEXED BY "
+        "sqlite_autoindex_bankibannegeren_1 ON g.Iban = b.Iban AND b.Iban <> '' "
         "WHERE b.Status = 'nieuw' AND g.Iban IS NULL");
     if (!t) return fout(bank_fout(t.error()));
     auto r = t->stap();

@@ -260,8 +260,8 @@ Uitkomst<Json> klanten_tabel(Db& db) {
         "k.Telefoon_MOBIEL, '' AS Email, "
         "0 AS GBT, 0 AS NumberOfCards, k.Notities, k.Valuta, "
         "k.WooCustomerID, k.VisibilityFilter, 0 AS OmzetInPeriode "
-        "FROM klanten k LEFT JOIN klantlocaties l ON l.KlantID = k.KlantID AND l.IsFactuurAdres = 1 "
-        "LEFT JOIN landen la ON la.ID = l.LandID "
+        "FROM klanten k LEFT JOIN klantlocaties l INDEXED BY klantlocaties_factuur ON l.KlantID = k.KlantID AND "
+        "l.IsFactuurAdres = 1 LEFT JOIN landen la INDEXED BY landen_id ON la.ID = l.LandID "
         "WHERE k.KlantID >= 1 AND k.VisibilityFilter IN (0, 1)",
         EIGEN, [&](const Stmt& s, int kolom, JsonSchrijver& w) {
             if (kolom == EMAIL) {

@@ -108,7 +108,8 @@ std::string peppol_verzendingen_sql(Db& db) {
         actielog_heeft_door(db)
             ? "CASE WHEN typeof(pc.DateCreate) IN ('integer', 'real') THEN "
               "(SELECT substr(MIN(printf('%.9f', ABS(a.EventDate - pc.DateCreate)) || a.Door), 12) "
-              "FROM cardactionlog a WHERE a.CardsHandle = pc.CardsHandle AND a.Category = 11 "
+              "FROM cardactionlog a INDEXED BY cardactionlog_card WHERE a.CardsHandle = pc.CardsHandle AND "
+              "a.Category = 11 "
               "AND ABS(a.EventDate - pc.DateCreate) < 0.001) END"
             : "NULL";
     // The newest state row of the message (the last written), found once and joined. A text

@@ -7,9 +7,9 @@ namespace vz {
 
 namespace {
 
-#define VZ_NIEUWSTE                                                                                      \
-    " FROM peppolcards pc LEFT JOIN peppolinvoices pi ON pi.InvoiceID = pc.InvoiceID WHERE pc.CardsHandle " \
-    "= c.CardsHandle ORDER BY pc.UniquePK DESC LIMIT 1)"
+#define VZ_NIEUWSTE                                                                                       \
+    " FROM peppolcards pc INDEXED BY peppolcards_card LEFT JOIN peppolinvoices pi INDEXED BY peppolinvoices_invid " \
+    "ON pi.InvoiceID = pc.InvoiceID WHERE pc.CardsHandle = c.CardsHandle ORDER BY pc.UniquePK DESC LIMIT 1)"
 // Few documents were ever sent over Peppol. Whether one was is a look-up in the sendings' index
 // (SQLite reads the index itself for the IN); only then is the newest sending looked for, a
 // subquery that costs several times that look-up on each of the thousands of rows of a list.

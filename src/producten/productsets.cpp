@@ -68,7 +68,8 @@ Uitkomst<Json> productsets_lijst(Db& db) {
         "SELECT s.ID AS ID, s.Naam AS Naam, COUNT(r.ID) AS Regels, "
         "round(IFNULL(SUM(r.Hoeveelheid * " REGELPRIJS("ExclBTW") "), 0), 2) AS PrijsExclBTW, "
         "round(IFNULL(SUM(r.Hoeveelheid * " REGELPRIJS("InclBTW") "), 0), 2) AS PrijsInclBTW "
-        "FROM productsets s LEFT JOIN productsetregels r ON r.SetID = s.ID "
+        "FROM productsets s LEFT JOIN productsetregels r INDEXED BY sqlite_autoindex_productsetregels_1 ON r.SetID = "
+        "s.ID "
         "LEFT JOIN producten p ON p.ProductID = r.ProductID GROUP BY s.ID ORDER BY s.Naam COLLATE NOCASE");
     if (!t) return fout(sfout(t.error()));
     return tabel_json(*t);

@@ -22,7 +22,8 @@ constexpr std::size_t MAX_AAN_DE_BEURT = 60;
 constexpr std::string_view PLANNING_SQL =
     "SELECT p.PlanningID, p.CardsHandle, p.Naam, p.Eenheid, p.Elke, p.Anker, p.Stap, p.EindDatum, p.MaxAantal, "
     "p.EerderGemaakt, p.Vooraf, p.Achteraf, p.Gepauzeerd, p.Opmerkingen, "
-    "(SELECT COUNT(*) FROM factuurplanninggemaakt g WHERE g.PlanningID = p.PlanningID AND g.Overgeslagen = 0) "
+    "(SELECT COUNT(*) FROM factuurplanninggemaakt g INDEXED BY factuurplanninggemaakt_planning WHERE g.PlanningID = "
+    "p.PlanningID AND g.Overgeslagen = 0) "
     "FROM factuurplanning p";
 
 constexpr Drietal BESTAAT_NIET{"Deze planning bestaat niet (meer).", "This schedule no longer exists.",

@@ -33,7 +33,8 @@ constexpr std::string_view KANDIDATEN =
 
 constexpr std::string_view UITGAVEN_KANDIDATEN =
     "SELECT u.ID, u.Datum, u.Titel, IFNULL(NULLIF(k.Bedrijfsnaam, ''), IFNULL(k.VolledigeNaam, '')) AS Relatie, "
-    "IFNULL((SELECT SUM(r.TotaalExclBTW) FROM uitgaveregels r WHERE r.UitgaveID = u.ID), 0) AS Excl "
+    "IFNULL((SELECT SUM(r.TotaalExclBTW) FROM uitgaveregels r INDEXED BY uitgaveregels_lijst WHERE r.UitgaveID = "
+    "u.ID), 0) AS Excl "
     "FROM uitgaven u LEFT JOIN klanten k ON k.KlantID = u.KlantID WHERE u.ProjectID IS NULL "
     "ORDER BY u.Datum DESC, u.ID DESC LIMIT 500";
 

@@ -29,8 +29,9 @@ constexpr std::string_view DOCUMENTEN =
 constexpr std::string_view UITGAVEN =
     "SELECT u.ID, u.Datum, u.Titel, IFNULL(NULLIF(k.Bedrijfsnaam, ''), IFNULL(k.VolledigeNaam, '')) AS Relatie, "
     "IFNULL((SELECT SUM(CASE WHEN r.IsBtwAftrekbaar = 1 THEN r.TotaalExclBTW ELSE r.TotaalInclBTW END) "
-    "FROM uitgaveregels r WHERE r.UitgaveID = u.ID), 0) AS Kosten, "
-    "IFNULL((SELECT SUM(r.TotaalInclBTW) FROM uitgaveregels r WHERE r.UitgaveID = u.ID), 0) AS Incl, u.IsBetaald "
+    "FROM uitgaveregels r INDEXED BY uitgaveregels_lijst WHERE r.UitgaveID = u.ID), 0) AS Kosten, "
+    "IFNULL((SELECT SUM(r.TotaalInclBTW) FROM uitgaveregels r INDEXED BY uitgaveregels_lijst WHERE r.UitgaveID = "
+    "u.ID), 0) AS Incl, u.IsBetaald "
     "FROM uitgaven u LEFT JOIN klanten k ON k.KlantID = u.KlantID WHERE u.ProjectID = ?1 "
     "ORDER BY u.Datum DESC, u.ID DESC";
 

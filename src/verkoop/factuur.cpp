@@ -12,6 +12,7 @@
 #include "verkoop/factuur_bewerk.h"
 #include "verkoop/factuur_nieuw.h"
 #include "verkoop/factuur_opslaan.h"
+#include "verkoop/factuurstand_bron.h"
 
 namespace vz {
 
@@ -210,9 +211,9 @@ Uitkomst<Json> bedrijven(Db& db) {
 
 namespace {
 
-#define VZ_ITEMS                                                                                       \
-    "(SELECT COUNT(*) FROM cardlines l WHERE l.CardsHandle = c.CardsHandle AND l.CardLineType = 0 AND " \
-    "l.IsTextRegel = 0) AS AantalItems"
+#define VZ_ITEMS                                                                                          \
+    "(SELECT COUNT(*) FROM cardlines l INDEXED BY cardlines_btw WHERE l.CardsHandle = c.CardsHandle AND "      \
+    "l.CardLineType = 0 AND l.IsTextRegel = 0) AS AantalItems"
 #define VZ_VANDAAG "julianday(date('now', 'localtime'))"
 
 // The Peppol module stands above this one: it hands in its columns at start-up.
@@ -227,23 +228,22 @@ constexpr std::string_view FACTUREN_SQL =
     "s.IsVoldaan = 0 AND c.CardStatus <> 4 THEN MAX(0, CAST(" VZ_VANDAAG " - julianday(c.CardDatum) AS INTEGER)) "
     "ELSE 0 END AS DagenOud, c.UitvoerNaar, c.VerkoperNaam, c.Valuta, IFNULL(y.CompanyName, '') AS CompanyName, "
     "IFNULL(i.IntervalText, '') AS IntervalText, c.KlantID, c.CardType, c.CardsHandle, CASE WHEN m.CardsHandle IS "
-    "NOT NULL THEN -1 ELSE s.Status END AS CardStatus, c.CompanyID, {peppol} FROM factuurstand s JOIN cards c ON "
+    "NOT NULL THEN -1 ELSE s.Status END AS CardStatus, c.CompanyID, {peppol} FROM {stand} s CROSS JOIN cards c ON "
     "c.CardsHandle = s.CardsHandle JOIN cardtypes t ON t.CardType = c.CardType LEFT JOIN cardstatus st ON "
     "st.CardStatus = s.Status LEFT JOIN cardplanninginterval i ON i.IngeplandInterval = c.IngeplandInterval LEFT "
     "JOIN company y ON y.CompanyID = c.CompanyID LEFT JOIN cardsindemaak m ON m.CardsHandle = c.CardsHandle WHERE "
     "s.KlantID = ?1 AND s.KlantID >= 1 AND NOT (c.CardType = 0 AND c.CardStatus = 5) ORDER BY 2 DESC";
 
 #define VZ_KLANT "CASE WHEN IFNULL(k.Bedrijfsnaam, '') = '' THEN k.VolledigeNaam ELSE k.Bedrijfsnaam END AS Klant"
-// The documents made from each quote or order that is not being made now, in the order they
-// were made (the index cards_offerte walks them by CardsHandle within each source): the
-// invoices' and the orders' numbers, gathered once for every source instead of looked up twice
-// for each row of the list.
-#define VZ_AFGELEID                                                                                           \
-    "LEFT JOIN (SELECT d.CardsHandleToOfferte AS Bron, group_concat(CASE WHEN d.CardType = 0 THEN " VZ_NUMMER("d") \
-    " END, ', ') AS Facturen, group_concat(CASE WHEN d.CardType = 4 THEN " VZ_NUMMER("d") " END, ', ') AS Orders " \
-    "FROM cards d WHERE d.CardsHandleToOfferte IS NOT NULL AND d.CardType IN (0, 4) AND NOT EXISTS (SELECT 1 FROM "   \
-    "cardsindemaak dm WHERE dm.CardsHandle = d.CardsHandle) GROUP BY d.CardsHandleToOfferte) a ON a.Bron = "         \
-    "c.CardsHandle "
+// The numbers of the documents of one kind made from a quote or order that are not being made
+// now, in the order they were made: a look-up of the source in the index cards_offerte, which
+// walks them by CardsHandle. Named, so that no file's statistics turn it into a walk of all
+// documents for every row of the list; gathered for all sources at once, the planner may as
+// well read that whole gathering once per row.
+#define VZ_AFGELEID(soort)                                                                                   \
+    "(SELECT group_concat(" VZ_NUMMER("d") ", ', ') FROM cards d INDEXED BY cards_offerte WHERE "               \
+    "d.CardsHandleToOfferte = c.CardsHandle AND d.CardType = " soort " AND NOT EXISTS (SELECT 1 FROM cardsindemaak " \
+    "dm WHERE dm.CardsHandle = d.CardsHandle))"
 
 // The lists of one kind other than invoices say "CardType <> 0" beside their kind: that is
 // what lets SQLite use the index of those kinds by date (cards_soort_datum). The kind's name is
@@ -257,23 +257,21 @@ constexpr std::string_view OFFERTES_SQL =
     VZ_DAG("c.VervalDatum") " AS VervalDatum, CASE WHEN m.CardsHandle IS NULL AND c.CardStatus = 2 AND "
     "c.VervalDatum >= '1900' AND date(c.VervalDatum) < date('now', 'localtime') THEN 1 ELSE 0 END AS IsVerlopen, "
     "c.KenmerkOpdrachtgever, " VZ_ITEMS ", c.TotaalBedragExclBTW, c.TotaalBtwBedrag, c.TotaalBedragInclBTW, "
-    "IFNULL(a.Facturen, '') AS Factuur, IFNULL(a.Orders, '') AS OrderNr, IFNULL(" VZ_NUMMER("q") ", '') AS "
-    "OfferteNr, CASE WHEN EXISTS (SELECT 1 FROM termijnen te WHERE te.CardsHandle = c.CardsHandle) THEN IFNULL((SELECT "
-    "SUM(f.CardsHandle IS NOT NULL AND f.CardStatus <> 4 AND NOT EXISTS (SELECT 1 FROM cardsindemaak fm WHERE "
-    "fm.CardsHandle = f.CardsHandle)) || '/' || COUNT(*) FROM termijnen tj LEFT JOIN cards f ON f.CardsHandle = "
-    "tj.FactuurCardsHandle WHERE tj.CardsHandle = c.CardsHandle HAVING COUNT(*) > 0), '') ELSE '' END AS Termijnen, "
+    "IFNULL(" VZ_AFGELEID("0") ", '') AS Factuur, IFNULL(" VZ_AFGELEID("4") ", '') AS OrderNr, IFNULL("
+    VZ_NUMMER("q") ", '') AS OfferteNr, CASE WHEN EXISTS (SELECT 1 FROM termijnen te INDEXED BY "
+    "sqlite_autoindex_termijnen_2 WHERE te.CardsHandle = c.CardsHandle) THEN IFNULL((SELECT SUM(f.CardsHandle IS "
+    "NOT NULL AND f.CardStatus <> 4 AND NOT EXISTS (SELECT 1 FROM cardsindemaak fm WHERE fm.CardsHandle = f.CardsHandle)) || '/' || COUNT(*) FROM termijnen "
+    "tj INDEXED BY sqlite_autoindex_termijnen_2 LEFT JOIN cards f NOT INDEXED ON f.CardsHandle = tj.FactuurCardsHandle "
+    "WHERE tj.CardsHandle = c.CardsHandle HAVING COUNT(*) > 0), '') ELSE '' END AS Termijnen, "
     "c.UitvoerNaar, c.VerkoperNaam, c.Valuta, c.CompanyID, IFNULL(y.CompanyName, '') AS CompanyName FROM cards c "
-    "JOIN klanten k ON k.KlantID = c.KlantID LEFT JOIN cardstatus st ON st.CardStatus = c.CardStatus LEFT JOIN "
+    "INDEXED BY cards_soort_datum CROSS JOIN klanten k ON k.KlantID = c.KlantID LEFT JOIN cardstatus st ON "
+    "st.CardStatus = c.CardStatus LEFT JOIN "
     "company y ON y.CompanyID = c.CompanyID LEFT JOIN cardsindemaak m ON m.CardsHandle = c.CardsHandle LEFT JOIN "
-    "cards q ON q.CardsHandle = c.CardsHandleToOfferte AND q.CardType = 1 " VZ_AFGELEID "WHERE c.CardType = ?1 AND "
+    "cards q ON q.CardsHandle = c.CardsHandleToOfferte AND q.CardType = 1 WHERE c.CardType = ?1 AND "
     "c.CardType <> 0 AND c.KlantID >= 1 ORDER BY c.CardDatum DESC, c.CardID DESC, c.CardsHandle";
 
-// The first `?2` documents of the list above in its order, and the figures of the whole list
-// that its footer and counter show: the same documents (those of a known customer).
-constexpr std::string_view OFFERTES_EERSTE =
-    "WITH eerste AS (SELECT e.CardsHandle FROM cards e JOIN klanten ek ON ek.KlantID = e.KlantID WHERE "
-    "e.CardType = ?1 AND e.CardType <> 0 AND e.KlantID >= 1 ORDER BY e.CardDatum DESC, e.CardID DESC, e.CardsHandle "
-    "LIMIT ?2) ";
+// The figures of the whole list above that its footer and counter show: the same documents
+// (those of a known customer).
 constexpr std::string_view OFFERTES_TOTALEN_SQL =
     "SELECT COUNT(*), TOTAL(c.TotaalBedragExclBTW), TOTAL(c.TotaalBtwBedrag), TOTAL(c.TotaalBedragInclBTW) FROM "
     "cards c JOIN klanten k ON k.KlantID = c.KlantID WHERE c.CardType = ?1 AND c.CardType <> 0 AND c.KlantID >= 1";
@@ -285,13 +283,15 @@ constexpr std::string_view CONCEPTEN_SQL =
     VZ_DAG("c.CardDatum") " AS CardDatum, CAST(" VZ_VANDAAG " - julianday(c.CardDatum) AS INTEGER) AS DagenOud, "
     "c.KenmerkOpdrachtgever, c.OrderNummer, " VZ_ITEMS ", c.TotaalBedragExclBTW, c.TotaalBtwBedrag, "
     "c.TotaalBedragInclBTW, IFNULL((SELECT group_concat(e, '|') FROM (SELECT d.CardType || ':' || d.CardsHandle || "
-    "':' || " VZ_NUMMER("d") " AS e FROM cards d WHERE d.CardsHandleToOfferte = c.CardsHandle AND d.CardsHandle <> "
-    "c.CardsHandle AND NOT EXISTS (SELECT 1 FROM cardsindemaak dm WHERE dm.CardsHandle = d.CardsHandle) ORDER BY "
-    "d.CardDatum, d.CardsHandle)), '') AS Omgezet, CASE WHEN m.CardsHandle IS NULL AND (c.CardStatus IN (2, 14) OR "
-    "EXISTS (SELECT 1 FROM cards d WHERE d.CardsHandleToOfferte = c.CardsHandle AND d.CardsHandle <> c.CardsHandle "
-    "AND NOT EXISTS (SELECT 1 FROM cardsindemaak dm WHERE dm.CardsHandle = d.CardsHandle))) THEN 1 ELSE 0 END AS "
-    "IsOmgezet, " VZ_DAG("c.GewijzigdOp") " AS GewijzigdOp, c.GewijzigdDoor, c.VerkoperNaam, c.Valuta, c.CompanyID, "
-    "IFNULL(y.CompanyName, '') AS CompanyName FROM cards c JOIN klanten k ON k.KlantID = c.KlantID LEFT JOIN "
+    "':' || " VZ_NUMMER("d") " AS e FROM cards d INDEXED BY cards_offerte WHERE d.CardsHandleToOfferte = "
+    "c.CardsHandle AND d.CardsHandle <> c.CardsHandle AND NOT EXISTS (SELECT 1 FROM cardsindemaak dm WHERE "
+    "dm.CardsHandle = d.CardsHandle) ORDER BY d.CardDatum, d.CardsHandle)), '') AS Omgezet, CASE WHEN m.CardsHandle "
+    "IS NULL AND (c.CardStatus IN (2, 14) OR EXISTS (SELECT 1 FROM cards d INDEXED BY cards_offerte WHERE "
+    "d.CardsHandleToOfferte = c.CardsHandle AND d.CardsHandle <> c.CardsHandle AND NOT EXISTS (SELECT 1 FROM "
+    "cardsindemaak dm WHERE dm.CardsHandle = d.CardsHandle))) THEN 1 ELSE 0 END AS IsOmgezet, "
+    VZ_DAG("c.GewijzigdOp") " AS GewijzigdOp, c.GewijzigdDoor, c.VerkoperNaam, c.Valuta, c.CompanyID, "
+    "IFNULL(y.CompanyName, '') AS CompanyName FROM cards c INDEXED BY cards_soort_datum CROSS JOIN klanten k ON "
+    "k.KlantID = c.KlantID LEFT JOIN "
     "cardstatus st ON st.CardStatus = c.CardStatus LEFT JOIN company y ON y.CompanyID = c.CompanyID LEFT JOIN "
     "cardsindemaak m ON m.CardsHandle = c.CardsHandle WHERE c.CardType = 3 AND c.CardType <> 0 AND c.KlantID >= 1 "
     "ORDER BY c.CardDatum DESC, c.CardID DESC";
@@ -306,6 +306,10 @@ constexpr std::string_view CONCEPTEN_SQL =
 
 std::string facturen_sql(Db& db, const Diensten& diensten) {
     std::string s(FACTUREN_SQL);
+    // The invoice state of the customer's documents alone, found by the customer's index and
+    // summed from the payments' own index whatever the file's statistics say.
+    s.replace(s.find("{stand}"), 7,
+              factuurstand_bron(db, "c.KlantID = ?1", "cards c INDEXED BY cards_klant").value_or("factuurstand"));
     s.replace(s.find("{peppol}"), 8,
               diensten.factuur && diensten.factuur->peppol_kolommen ? diensten.factuur->peppol_kolommen(db)
                                                                      : "'' AS PeppolMap, '' AS PeppolReden");
@@ -324,16 +328,9 @@ Uitkomst<Json> facturen_lijst(Db& db, const Diensten& diensten, std::int64_t kla
 Uitkomst<Json> offertes_lijst(Db& db, std::int32_t soort) { return tabel_geschreven_getal(db, OFFERTES_SQL, soort); }
 
 Uitkomst<Json> offertes_eerste(Db& db, std::int32_t soort, std::int64_t eerste, bool totalen) {
-    // The list's own statement, held to its first documents, and so are the documents made from
-    // them that it gathers (all of them would take longer than the rows themselves).
-    static const std::string sql = [] {
-        std::string s(OFFERTES_SQL);
-        constexpr std::string_view afgeleid = "WHERE d.CardsHandleToOfferte IS NOT NULL AND ";
-        if (auto p = s.find(afgeleid); p != std::string::npos)
-            s.replace(p, afgeleid.size(), "WHERE d.CardsHandleToOfferte IN (SELECT CardsHandle FROM eerste) AND ");
-        s.insert(s.rfind(" ORDER BY "), " AND c.CardsHandle IN (SELECT CardsHandle FROM eerste)");
-        return std::string(OFFERTES_EERSTE) + s;
-    }();
+    // The list's own statement up to its first documents: its order is that of the index it
+    // walks, so the walk stops there, whatever the size of the file.
+    static const std::string sql = std::string(OFFERTES_SQL) + " LIMIT ?2";
     auto t = tabel_opvragen_params(db, sql, {Json(soort), Json(std::max<std::int64_t>(eerste, 0))});
     if (!t) return fout(t.error());
     auto uit = tabel_naar_waarde(*t);

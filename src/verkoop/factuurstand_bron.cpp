@@ -2,7 +2,7 @@
 
 namespace vz {
 
-std::optional<std::string> factuurstand_bron(Db& db, std::string_view voorwaarde) {
+std::optional<std::string> factuurstand_bron(Db& db, std::string_view voorwaarde, std::string_view kaarten) {
     constexpr std::string_view kop = "CREATE VIEW factuurstand AS\n", bron = "FROM cards c LEFT JOIN ",
                                groep = "GROUP BY c.KlantID, c.CardsHandle\n";
     auto s = db.prepare("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = 'factuurstand'");
@@ -15,7 +15,12 @@ std::optional<std::string> factuurstand_bron(Db& db, std::string_view voorwaarde
         sql.find(bron, b + 1) != std::string::npos || sql.find(groep, g + 1) != std::string::npos)
         return std::nullopt;
     sql.replace(g, groep.size(), "WHERE (" + std::string(voorwaarde) + ")\n  GROUP BY c.CardsHandle\n");
-    sql.replace(b, bron.size(), "FROM cards c NOT INDEXED LEFT JOIN ");
+    sql.replace(b, bron.size(), "FROM " + std::string(kaarten) + " LEFT JOIN ");
+    // Each document's payments by the index that holds what is summed of them, whatever the
+    // file's statistics say of it.
+    constexpr std::string_view betalingen = "LEFT JOIN cardpayments p ON ";
+    if (const auto p = sql.find(betalingen); p != std::string::npos && sql.find(betalingen, p + 1) == std::string::npos)
+        sql.replace(p, betalingen.size(), "LEFT JOIN cardpayments p INDEXED BY cardpayments_stand ON ");
     // The date of the last payment is never read from here; gathering it copies a text per document.
     constexpr std::string_view laatste = "MAX(p.DatumVoldaan) AS LaatsteBetaling";
     if (const auto l = sql.find(laatste); l != std::string::npos && sql.find(laatste, l + 1) == std::string::npos)

@@ -17,7 +17,9 @@ namespace vz {
 // document's payments are summed in the same index order, so the rows it keeps are those of
 // the view to the bit. The date of the last payment is left empty. Answers a parenthesised
 // subquery to read as a table, or nothing when the view is of another form (the caller then
-// reads the view itself).
-std::optional<std::string> factuurstand_bron(Db& db, std::string_view voorwaarde);
+// reads the view itself). `kaarten` says how the documents are read: by default in table order;
+// a caller that keeps a few of many documents names the index that finds them.
+std::optional<std::string> factuurstand_bron(Db& db, std::string_view voorwaarde,
+                                             std::string_view kaarten = "cards c NOT INDEXED");
 
 }  // namespace vz

@@ -53,9 +53,32 @@ namespace vz::test {
 class NepBrievenbus {
 public:
     // What happens to the next call(s) of one verb.
+    // The text of a fault's answer, kept for the life of the test program in one store: a
+    // fault is then trivially destructible, and a table of faults written with designated
+    // initializers holds nothing whose inner state GCC 12 at -O3 takes for read before it is set
+    // when the table goes (-Wmaybe-uninitialized).
+    class Tekst {
+    public:
+        Tekst() = default;
+        Tekst(std::string t) : t_(bewaren(std::move(t))) {}
+        Tekst(const char* t) : Tekst(std::string(t)) {}
+        const std::string& tekst() const {
+            static const std::string leeg;
+            return t_ ? *t_ : leeg;
+        }
+
+    private:
+        static const std::string* bewaren(std::string t) {
+            static std::mutex m;
+            static std::deque<std::string> teksten;  // never moves what it holds
+            std::lock_guard l(m);
+            return &teksten.emplace_back(std::move(t));
+        }
+        const std::string* t_ = nullptr;
+    };
     struct Storing {
         int status = 0;            // answered with this status and `inhoud`; 0: the verb's own answer
-        std::string inhoud{};
+        Tekst inhoud{};
         std::chrono::milliseconds vertraging{0};  // held this long first
         bool verbreken = false;    // the connection is dropped instead of answered
     };
@@ -144,20 +167,23 @@ private:
         ++tellers_[verb];
         std::string vraag = v.target.substr(std::min(v.target.size(), v.target.find('?') + 1));
         oproepen_.push_back(vraag);
-        std::optional<Storing> st;
+        // No fault queued is the fault that changes nothing (no hold, no drop, the verb's own
+        // answer). A plain value rather than an optional: GCC 12 at -O3 takes the optional's
+        // string for one read before it is set (-Wmaybe-uninitialized).
+        Storing st;
         if (auto i = storingen_.find(verb); i != storingen_.end() && !i->second.empty()) {
-            st = i->second.front();
+            st = std::move(i->second.front());
             i->second.pop_front();
         }
         if (verb == "vraag" && hubs_.count(hub)) nieuw_item(hub, id, v.body);
-        if (st && st->vertraging.count() > 0) {
-            cv_.wait_for(l, st->vertraging, [&] { return stoppen_; });
+        if (st.vertraging.count() > 0) {
+            cv_.wait_for(l, st.vertraging, [&] { return stoppen_; });
             if (stoppen_) return verbreek(a);
         }
-        if (st && st->verbreken) return verbreek(a);
-        if (st && st->status) {
-            a.status = st->status;
-            a.set_content(st->inhoud, "application/json");
+        if (st.verbreken) return verbreek(a);
+        if (st.status) {
+            a.status = st.status;
+            a.set_content(st.inhoud.tekst(), "application/json");
             return;
         }
         const auto tot = std::chrono::steady_clock::now() + houden(v);
