@@ -101,9 +101,9 @@ const std::string_view PAKBON_DOCUMENTEN_SQL =
     "c.CardType IN (0, 1, 4) AND NOT (c.CardType = 0 AND IFNULL(c.CardStatus, 0) = 5) AND NOT EXISTS (SELECT 1 "
     "FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle) AND NOT (c.CardType IN (1, 4) AND EXISTS (SELECT 1 "
     "FROM cards d INDEXED BY cards_offerte WHERE d.CardsHandleToOfferte = c.CardsHandle AND d.CardsHandle <> "
-    "c.CardsHandle AND d.KlantID = ?1 AND d.CardType IN (0, 4) AND NOT (d.CardType = 0 AND IFNULL(d.CardStatus, 0) = 5) AND "
-    "NOT EXISTS (SELECT 1 FROM cardsindemaak dm WHERE dm.CardsHandle = d.CardsHandle))) "
-    "ORDER BY c.CardDatum DESC, c.CardsHandle DESC LIMIT 200";
+    "c.CardsHandle AND d.KlantID = ?1 AND d.CardType IN (0, 4) AND NOT (d.CardType = 0 AND "
+    "IFNULL(d.CardStatus, 0) = 5) AND NOT EXISTS (SELECT 1 FROM cardsindemaak dm WHERE dm.CardsHandle = "
+    "d.CardsHandle))) ORDER BY c.CardDatum DESC, c.CardsHandle DESC LIMIT 200";
 
 // The displayed status of up to 200 documents at once. A list of values, unlike a join or a
 // subquery, is handed into the view's grouping, so the view works through those documents

@@ -172,7 +172,8 @@ TEST(AdresLand, LayoutWithCountryAndOwnTexts) {
     ASSERT_TRUE(bezorg) << bezorg.error();
     EXPECT_EQ((*bezorg)[0]["adres"], Json(Regels{"Bakkerij", "Marienplatz 8", "80331  München", "Duitsland"}));
 
-    auto u = t.db.uitvoeren("UPDATE klanten SET AdresblokTAV = ?1 WHERE KlantID = 1", "Bakkerij\nPostfach 12\nMünchen");
+    auto u = t.db.uitvoeren("UPDATE klanten SET AdresblokTAV = ?1 WHERE KlantID = 1",
+                            "Bakkerij\nPostfach 12\nMünchen");
     ASSERT_TRUE(u) << u.error();
     EXPECT_EQ(document(t), (Regels{"Bakkerij", "Postfach 12", "München"}));
 }
