@@ -352,7 +352,7 @@ std::vector<std::string> etiket_adresblok(const EtiketAdres& a, std::string_view
     if (st.plaats_hoofdletters) plaats = naar_hoofdletters(plaats);
     adresregel_toevoegen(regels, postcode.empty() ? plaats : plaats.empty() ? postcode : postcode + "  " + plaats);
     const bool eigen_land = a.landcode.empty() || ascii_gelijk(a.landcode, eigen_landcode);
-    if (!(st.eigen_land_weglaten && eigen_land)) adresregel_toevoegen(regels, naar_hoofdletters(bijgeknipt(a.land)));
+    if (!(st.eigen_land_weglaten && eigen_land)) adresregel_toevoegen(regels, landregel(a.land));
     return regels;
 }
 

@@ -87,13 +87,23 @@ constexpr std::string_view KLANT_SQL =
 // The index cards_klant_datum (made by the completion of the schema) hands the customer's
 // documents over newest first, so SQLite stops after the 200th that qualifies and counts the
 // lines of those 200 only; the count is read from the index of countable lines alone.
+//
+// A quote or order confirmation that was turned into an order confirmation or invoice of the
+// same customer (one that points back to it through CardsHandleToOfferte and is offered itself)
+// is not offered: its goods are on that document, and ticking both would put them on the slips
+// (and in a combined list) twice. The index cards_offerte is named: nearly every document has
+// no source, so the statistics of ANALYZE make that index look useless and SQLite would walk
+// the customer's documents (or all of them) once per row instead of one look-up.
 const std::string_view PAKBON_DOCUMENTEN_SQL =
     "SELECT c.CardsHandle, c.FullCardID, c.CardID, c.CardType, c.CardDatum, (SELECT COUNT(*) FROM cardlines l "
     "WHERE l.CardsHandle = c.CardsHandle AND IFNULL(l.IsTextRegel, 0) = 0 AND IFNULL(l.CardLineType, 0) = 0 AND "
     "IFNULL(l.IsKortingRegel, 0) = 0 AND IFNULL(l.HideOnPrint, 0) = 0) FROM cards c WHERE c.KlantID = ?1 AND "
     "c.CardType IN (0, 1, 4) AND NOT (c.CardType = 0 AND IFNULL(c.CardStatus, 0) = 5) AND NOT EXISTS (SELECT 1 "
-    "FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle) ORDER BY c.CardDatum DESC, c.CardsHandle DESC "
-    "LIMIT 200";
+    "FROM cardsindemaak m WHERE m.CardsHandle = c.CardsHandle) AND NOT (c.CardType IN (1, 4) AND EXISTS (SELECT 1 "
+    "FROM cards d INDEXED BY cards_offerte WHERE d.CardsHandleToOfferte = c.CardsHandle AND d.CardsHandle <> "
+    "c.CardsHandle AND d.KlantID = ?1 AND d.CardType IN (0, 4) AND NOT (d.CardType = 0 AND "
+    "IFNULL(d.CardStatus, 0) = 5) AND NOT EXISTS (SELECT 1 FROM cardsindemaak dm WHERE dm.CardsHandle = "
+    "d.CardsHandle))) ORDER BY c.CardDatum DESC, c.CardsHandle DESC LIMIT 200";
 
 // The displayed status of up to 200 documents at once. A list of values, unlike a join or a
 // subquery, is handed into the view's grouping, so the view works through those documents

@@ -109,6 +109,31 @@ std::vector<std::string> eigen_regels(std::string t, bool crlf, bool blanco_weg)
 
 }  // namespace
 
+std::string eigen_land_lezen(Db& db) {
+    std::string naam;
+    if (auto s = db.prepare("SELECT COALESCE((SELECT l.Landnaam FROM landen l WHERE l.ID = c.LandID AND c.LandID <> -1 "
+                            "LIMIT 1), c.Land) FROM company c ORDER BY c.CompanyID LIMIT 1")) {
+        auto r = s->stap();
+        if (r && *r && s->soort(0) == Kolomsoort::tekst) naam = bijgeknipt(s->tekst(0));
+    }
+    return naam.empty() ? std::string("Nederland") : naam;
+}
+
+std::string landregel(std::string_view landnaam) { return naar_hoofdletters(bijgeknipt(landnaam)); }
+
+bool buitenland(std::string_view landnaam, std::string_view eigen_land) {
+    const std::string land = landregel(landnaam);
+    return !land.empty() && land != landregel(eigen_land);
+}
+
+void landregel_toevoegen(std::vector<std::string>& blok, std::string_view landnaam, std::string_view eigen_land) {
+    if (!buitenland(landnaam, eigen_land)) return;
+    std::string regel = landregel(landnaam);
+    for (const auto& r : blok)
+        if (landregel(r) == regel) return;
+    blok.push_back(std::move(regel));
+}
+
 std::vector<std::string> adresblok_regels(const Json& velden, const Indeling& indeling, std::size_t van,
                                           std::size_t tot, std::string_view email) {
     std::vector<std::string> blok;
@@ -165,8 +190,21 @@ std::string tekst_of_lijst(const KlantLocatie& l) {
     return l.Adres + ", " + l.Plaats;
 }
 
+namespace {
+
+// The built delivery block of one location: layout lines 17-24, else 1-8, with its country.
+std::vector<std::string> bezorgregels(const Json& velden, const Indeling& indeling, std::string_view email,
+                                      const KlantLocatie* plek, std::string_view eigen_land) {
+    auto regels = adresblok_regels(velden, indeling, 16, 24, email);
+    if (regels.empty()) regels = adresblok_regels(velden, indeling, 0, 8, email);
+    if (!regels.empty() && plek) landregel_toevoegen(regels, plek->Land, eigen_land);
+    return regels;
+}
+
+}  // namespace
+
 KlantBlokken klant_blokken(const Json& klant, const Indeling& indeling, const std::vector<KlantEmail>& adressen,
-                           const std::vector<KlantLocatie>& locaties) {
+                           const std::vector<KlantLocatie>& locaties, std::string_view eigen_land) {
     const KlantLocatie* factuur = eerste(locaties, &KlantLocatie::IsFactuurAdres);
     const KlantLocatie* bezorg = eerste(locaties, &KlantLocatie::IsBezorgAdres);
     const std::string email = email_tekst(factuur, adressen);
@@ -174,8 +212,9 @@ KlantBlokken klant_blokken(const Json& klant, const Indeling& indeling, const st
     b.tav = adresblok_regels(klant_adresvelden(klant, factuur, nullptr), indeling, 0, 8, email);
     const KlantLocatie* plek = bezorg ? bezorg : factuur;
     const Json velden = klant_adresvelden(klant, plek, plek);
-    b.bezorg = adresblok_regels(velden, indeling, 16, 24, email);
-    if (b.bezorg.empty()) b.bezorg = adresblok_regels(velden, indeling, 0, 8, email);
+    b.bezorg = bezorgregels(velden, indeling, email, plek, eigen_land);
+    // A block that holds no address line gets no country either.
+    if (!b.tav.empty() && factuur) landregel_toevoegen(b.tav, factuur->Land, eigen_land);
     return b;
 }
 
@@ -187,7 +226,7 @@ Json adresblok_opbouwen(Db& db, std::int64_t klant_id, const Indeling& indeling)
     auto l = klant_locaties_lezen(db, klant_id);
     if (!e || !l) return leeg;
     locatievlaggen_normaliseren(*l);
-    auto b = klant_blokken(**k, indeling, *e, *l);
+    auto b = klant_blokken(**k, indeling, *e, *l, eigen_land_lezen(db));
     const KlantLocatie* factuur = eerste(*l, &KlantLocatie::IsFactuurAdres);
     const KlantLocatie* bezorg = eerste(*l, &KlantLocatie::IsBezorgAdres);
     auto details = adresblok_regels(klant_adresvelden(**k, factuur, bezorg ? bezorg : factuur), indeling, 8, 16,
@@ -222,6 +261,7 @@ Uitkomst<Json> klant_adresblok(Db& db, std::int64_t klant_id) {
     if (!l) return fout(l.error());
     locatievlaggen_normaliseren(*l);
     const std::string email = email_tekst(eerste(*l, &KlantLocatie::IsFactuurAdres), *e);
+    const std::string eigen_land = eigen_land_lezen(db);
     std::vector<std::string> eigen;
     if (auto it = (*k)->find("AdresblokBezorg"); it != (*k)->end() && it->is_string())
         eigen = eigen_regels(it->get<std::string>(), true, true);
@@ -232,16 +272,14 @@ Uitkomst<Json> klant_adresblok(Db& db, std::int64_t klant_id) {
         if (uit.empty() && !eigen.empty()) {
             regels = eigen;
         } else {
-            const Json velden = klant_adresvelden(**k, &loc, &loc);
-            regels = adresblok_regels(velden, indeling, 16, 24, email);
-            if (regels.empty()) regels = adresblok_regels(velden, indeling, 0, 8, email);
+            regels = bezorgregels(klant_adresvelden(**k, &loc, &loc), indeling, email, &loc, eigen_land);
         }
         uit.push_back(Json{{"locatieId", loc.LocatieID}, {"naam", tekst_of_lijst(loc)}, {"adres", regels}});
     }
     if (uit.empty())
         uit.push_back(Json{{"locatieId", nullptr},
                            {"naam", ""},
-                           {"adres", eigen.empty() ? klant_blokken(**k, indeling, *e, *l).bezorg : eigen}});
+                           {"adres", eigen.empty() ? klant_blokken(**k, indeling, *e, *l, eigen_land).bezorg : eigen}});
     return uit;
 }
 
@@ -260,7 +298,7 @@ Json klant_preview(Db& db, const Json& invoer) {
         locaties = l ? *l : std::vector<KlantLocatie>{};
     }
     locatievlaggen_normaliseren(*locaties);
-    const auto b = klant_blokken(klant, indeling, *emails, *locaties);
+    const auto b = klant_blokken(klant, indeling, *emails, *locaties, eigen_land_lezen(db));
     const KlantLocatie* factuur = eerste(*locaties, &KlantLocatie::IsFactuurAdres);
     const KlantLocatie* bezorg = eerste(*locaties, &KlantLocatie::IsBezorgAdres);
     auto details = adresblok_regels(klant_adresvelden(klant, factuur, bezorg ? bezorg : factuur), indeling, 8, 16,

@@ -134,11 +134,32 @@ std::vector<std::string> adresblok_regels(const Json& velden, const Indeling& in
 void locatievlaggen_normaliseren(std::vector<KlantLocatie>& ls);
 std::string tekst_of_lijst(const KlantLocatie& l);
 
+// The country line. A letter posted abroad needs the country on its last line; within the
+// business's own country it stays off. Every address block that is written (documents, slips,
+// reminder letters, the customer form's preview, labels) gets it from here, so that they all
+// print the country as the labels do: the name of the countries table (`landen.Landnaam`, one
+// name per country, the same whatever the document's language), trimmed and in capitals.
+//
+// The own country: the country of the business's first company (its `LandID` in `landen`, else
+// its `Land` text); "Nederland" when there is no company or it names no country, as the
+// customer form's default country.
+std::string eigen_land_lezen(Db& db);
+// The country name as the last line of a block: trimmed, in capitals ("" for a blank name).
+std::string landregel(std::string_view landnaam);
+// Whether an address in `landnaam` lies abroad: a name that is not blank and differs (trimmed,
+// compared in capitals) from the own country's name.
+bool buitenland(std::string_view landnaam, std::string_view eigen_land);
+// Adds the country line of `landnaam` at the end of a built block when the address lies abroad
+// and the block does not hold that name already (a layout may print the country itself).
+void landregel_toevoegen(std::vector<std::string>& blok, std::string_view landnaam, std::string_view eigen_land);
+
 struct KlantBlokken {
     std::vector<std::string> tav = {}, bezorg = {};
 };
+// The built blocks end with the country line of their location when it lies outside
+// `eigen_land` (the own country's name, eigen_land_lezen).
 KlantBlokken klant_blokken(const Json& klant, const Indeling& indeling, const std::vector<KlantEmail>& adressen,
-                           const std::vector<KlantLocatie>& locaties);
+                           const std::vector<KlantLocatie>& locaties, std::string_view eigen_land);
 // {tav, details, bezorg} of a stored customer; empty blocks when it cannot be read.
 Json adresblok_opbouwen(Db& db, std::int64_t klant_id, const Indeling& indeling);
 std::vector<std::string> klant_adresblok_document(Db& db, std::int64_t klant_id);

@@ -181,13 +181,15 @@ TEST(EtiketInhoud, Klanten) {
     EXPECT_EQ(f.html({{"klantIds", veel}, {"perAdres", 50}}), "Dat zijn meer dan 5000 etiketten in \u00e9\u00e9n keer.");
     EXPECT_EQ(f.html({{"klantIds", veel}, {"perAdres", 50}}, DE), "Das sind mehr als 5000 Etiketten auf einmal.");
 
-    // As on the invoice: the customer module's own address blocks.
+    // As on the invoice: the customer module's own address blocks, which end with the country
+    // of an address outside the company's own country (the Netherlands) as well.
     ASSERT_TRUE(f.vraag("etiket_instellingen_opslaan", {{"soort", "adres"}, {"adresvorm", "adresblok"}}).is_object());
     Json a = f.html({{"klantIds", {1, 2}}, {"adres", "alle"}});
     ASSERT_TRUE(a.is_object()) << a;
-    EXPECT_EQ(regels(a), (std::vector<std::vector<std::string>>{{"Jansen BV", "Hauptstr. 2", "35390  Gie\u00dfen"},
-                                                                {"Jansen BV", "Rue 3", "75001  Paris"},
-                                                                {"Leeg BV"}}));
+    EXPECT_EQ(regels(a),
+              (std::vector<std::vector<std::string>>{{"Jansen BV", "Hauptstr. 2", "35390  Gie\u00dfen", "DUITSLAND"},
+                                                     {"Jansen BV", "Rue 3", "75001  Paris", "FRANKRIJK"},
+                                                     {"Leeg BV"}}));
     EXPECT_EQ(regels(f.html({{"klantIds", {1}}, {"adres", "bezorg"}})).size(), 1u);
 }
 

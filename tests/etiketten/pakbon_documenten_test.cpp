@@ -156,3 +156,35 @@ TEST(PakbonDocumenten, UnreadableRowsAndDatabaseFailures) {
     ASSERT_TRUE(a.is_string()) << a;
     EXPECT_NE(a.get<std::string>().find("malformed JSON"), std::string::npos) << a;
 }
+
+// The goods of a quote that became an order confirmation or invoice (or of an order that became
+// an invoice) are on that document: the list offers the newer document, not the old one beside
+// it, so the slips and the combined list hold each item once.
+TEST(PakbonDocumenten, ADocumentTurnedIntoAnotherIsNotOfferedBesideIt) {
+    Documenten f([](TestDb& t) {
+        klant(t, 2, "Ander", "");
+        // A quote made into an order, and that order made into an invoice.
+        document(t, 50, {{"CardType", 1}, {"FullCardID", "R2026-1"}, {"CardStatus", 15}});
+        document(t, 51, {{"CardType", 4}, {"CardsHandleToOfferte", 50}});
+        document(t, 52, {{"CardType", 0}, {"CardsHandleToOfferte", 51}});
+        // A quote whose order is still being made, and one whose order went to another customer.
+        document(t, 53, {{"CardType", 1}});
+        document(t, 54, {{"CardType", 4}, {"CardsHandleToOfferte", 53}});
+        t.rij("cardsindemaak", {{"CardsHandle", 54}, {"Sessie", "s9"}, {"Begonnen", "2026-03-01 10:00"}});
+        document(t, 55, {{"CardType", 1}});
+        document(t, 56, {{"CardType", 4}, {"KlantID", 2}, {"CardsHandleToOfferte", 55}});
+        // A quote made straight into an invoice; an order whose invoice is a schedule's base.
+        document(t, 57, {{"CardType", 1}});
+        document(t, 58, {{"CardType", 0}, {"CardsHandleToOfferte", 57}});
+        document(t, 59, {{"CardType", 4}});
+        document(t, 60, {{"CardType", 0}, {"CardStatus", 5}, {"CardsHandleToOfferte", 59}});
+        // An invoice pointing at itself is still offered.
+        document(t, 61, {{"CardType", 0}, {"CardsHandleToOfferte", 61}});
+        document(t, 62, {{"CardType", 1}});
+    });
+    const std::vector<std::int64_t> verwacht{62, 61, 59, 58, 55, 53, 52};
+    for (std::int64_t geopend : {50, 51, 52}) EXPECT_EQ(Documenten::handles(f.lijst(geopend)), verwacht) << geopend;
+    // Once the order is gone the quote is offered again.
+    f.sql("DELETE FROM cards WHERE CardsHandle IN (51, 52)");
+    EXPECT_EQ(Documenten::handles(f.lijst(50)), (std::vector<std::int64_t>{62, 61, 59, 58, 55, 53, 50}));
+}

@@ -515,6 +515,75 @@ return [tekst('#etTelling'), tekst('#etTitel')];)",
     EXPECT_EQ(en.waarden[2][0], "3 labels on 1 sheet · last sheet up to label 3");
 }
 
+// A German customer of a Belgian company: a quote of 10 chairs and 4 tables became an order
+// confirmation, and a second order holds 2 chairs. The slip dialog of the order offers the two
+// orders, not the quote beside them, so the combined list counts 12 chairs and 4 tables; the
+// slip and the customer form's address block end with the country.
+TEST_F(EtikettenScherm, PakbonZonderOmgezetteOfferteEnMetLand) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    auto r = draai({R"(
+await api('bedrijf_opslaan', { bedrijfsnaam: 'Houtatelier Gent', landId: 18 });
+const kl = await klant('Möbelhaus Rhein', { _locaties: [{ LocatieID: -1, Adres: 'Hohe Straße 41', Postcode: '50667', Plaats: 'Köln',
+  Land: 'Duitsland', IsHoofdLocatie: 1, IsFactuurAdres: 1 }] });
+const lijnen = [regel('Stoel', 40, 10), regel('Tafel', 300, 4)];
+const offerte = await doc(kl, 1, '2026-03-01', lijnen);
+const o = await api('factuur_uit_offerte', { cardsHandle: offerte, bedrijf: null, soort: 4 });
+const od = await api('factuur', { cardsHandle: o.cardsHandle, bewerken: true });
+await api('factuur_opslaan', { cardsHandle: o.cardsHandle, versie: od.versie, kop: { datum: '2026-03-02', regelsIncl: false }, regels: lijnen });
+const order2 = await doc(kl, 4, '2026-03-03', [regel('Stoel', 40, 2)]);
+const nummer = async h => (await api('factuur', { cardsHandle: h })).kop.FullCardID;
+const n = { offerte: await nummer(offerte), order: await nummer(o.cardsHandle), order2: await nummer(order2) };
+window.ids = { kl, order: o.cardsHandle, order2 };
+Pakbon.open({ cardsHandle: o.cardsHandle, soort: 'magazijnbon' });
+await wacht(() => pb() && pb().info);
+await rustig();
+geval('aangeboden', alle('#pbDocs label span:first-of-type').map(s => s.textContent)
+  .map(s => s.replace(n.order2, 'ORDER2').replace(n.order, 'ORDER').replace(n.offerte, 'OFFERTE')));
+const vak = q('#pbDocs input[data-doc="' + order2 + '"]');
+vak.checked = true; vak.dispatchEvent(new Event('change', { bubbles: true }));
+await wacht(() => q('[data-optie=samenvoegen]'));
+const samen = q('[data-optie=samenvoegen]');
+samen.checked = true; samen.dispatchEvent(new Event('change', { bubbles: true }));
+await wacht(() => vragen('pakbon_html').length && vragen('pakbon_html').pop()[1].samenvoegen === true);
+await rustig();
+const nummers = s => s.replace(n.order2, 'ORDER2').replace(n.order, 'ORDER').replace(n.offerte, 'OFFERTE');
+geval('verzamellijst', [...frameDoc('#pbFrame').querySelectorAll('tr.regel')].map(tr => {
+  // The description: the first plain cell with text (these lines have no product code).
+  const oms = [...tr.children].find(td => !td.className && td.textContent.trim());
+  const bronnen = oms && oms.querySelector('.bronnen');
+  return [oms ? oms.firstChild.textContent : '', tr.querySelector('td.aantal').textContent, bronnen ? nummers(bronnen.textContent) : ''];
+}));
+geval('verzamellijst documenten', [...frameDoc('#pbFrame').querySelectorAll('.velden .waarde')].map(d => nummers(d.textContent)));
+return gevallen;)",
+                                      "@schermafdruk " + afdruk("pakbon-verzamellijst.png") + " 1400x900",
+                                      R"(
+klik('#pakDlg [data-a=soort][data-v=pakbon]');
+await wacht(() => vragen('pakbon_html').pop()[1].soort === 'pakbon');
+await rustig();
+const blok = frameDoc('#pbFrame').querySelector('.adres');
+geval('afleveradres', blok ? [...blok.querySelectorAll('.regel')].map(d => d.textContent) : null);
+return gevallen;)",
+                                      "@schermafdruk " + afdruk("pakbon-duitsland.png") + " 1400x900",
+                                      R"(
+Dialoog.boven()._annuleren('kruis');
+await wacht(() => !Pakbon.isOpen());
+await KlantForm.open(ids.kl);
+await wacht(() => q('.kf-zij .doos'));
+await rustig();
+geval('klantvoorbeeld', [...q('.kf-zij .doos').children].map(d => d.textContent));
+return gevallen;)",
+                                      "@schermafdruk " + afdruk("klant-duitsland.png") + " 1400x900",
+                                      "return gevallen;"});
+    nagaan(r, {
+        {"aangeboden", SJson::array({"Orderbevestiging ORDER2", "Orderbevestiging ORDER"})},
+        {"verzamellijst", SJson::array({SJson::array({"Stoel", "12", "ORDER (10) · ORDER2 (2)"}),
+                                        SJson::array({"Tafel", "4", ""})})},
+        {"verzamellijst documenten", SJson::array({"ORDER, ORDER2"})},
+        {"afleveradres", SJson::array({"Möbelhaus Rhein", "Hohe Straße 41", "50667  Köln", "DUITSLAND"})},
+        {"klantvoorbeeld", SJson::array({"Möbelhaus Rhein", "Hohe Straße 41", "50667  Köln", "DUITSLAND"})},
+    });
+}
+
 TEST_F(EtikettenScherm, ProductenZoekenKiezenEnVoorraad) {
     VZ_PROGRAMMA_VEREIST("chromium");
     auto r = draai({R"(
