@@ -28,6 +28,7 @@
 #include "kern/dispatcher.h"
 #include "kern/sessies.h"
 #include "kern/uitkomst.h"
+#include "netwerk/aangenomen.h"
 #include "netwerk/koppelcode.h"
 #include "netwerk/koppelverzoek.h"
 #include "netwerk/werkplekken.h"
@@ -121,8 +122,12 @@ public:
     void relay_id_zetten(std::optional<std::string> id);
 
     // Records a mailbox request id as accepted now: false when it was accepted already within
-    // `bewaren` (a replay). Ids older than that are forgotten on the way.
+    // `bewaren` (a replay). Ids older than that are forgotten on the way. The ids are kept in
+    // "aangenomen-verzoeken.jsonl" of the data folder, written before true is answered, so a
+    // restart does not forget them (netwerk/aangenomen.h).
     bool verzoek_id_aannemen(const std::string& id, std::chrono::seconds bewaren);
+    // How long an accepted mailbox request id counts as a replay.
+    static constexpr std::chrono::seconds AANGENOMEN_BEWAREN{900};
 
 private:
     std::filesystem::path map_, werkplekken_pad_;
@@ -144,8 +149,7 @@ private:
     mutable std::mutex relay_slot_;
     std::optional<std::string> relay_id_;
 
-    std::mutex aangenomen_slot_;
-    std::map<std::string, std::chrono::steady_clock::time_point> aangenomen_;
+    AangenomenVerzoeken aangenomen_;
 };
 
 // One request as the routes see it.
