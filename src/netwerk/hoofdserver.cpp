@@ -209,7 +209,10 @@ HoofdAntwoord verzoek_routeren(HoofdServer& server, const HoofdVerzoek& v) {
         return {200, stand ? stand(server, id, ophaal, queryparameter_taal(query, "nonce")) : Json{{"status", "verlopen"}}};
     }
     if (v.methode == "POST" && pad == "/koppel" && server.wegen().koppel_ontvangen) {
-        auto [status, antwoord] = server.wegen().koppel_ontvangen(server, inhoud, v.adres);
+        // Its refusals in the requester's language when it names one, else the main computer's.
+        auto ontvangen = [&] { return server.wegen().koppel_ontvangen(server, inhoud, v.adres); };
+        const auto taal = queryparameter_taal(query);
+        auto [status, antwoord] = taal ? met_taal(taal_code(*taal), ontvangen) : ontvangen();
         return {status, std::move(antwoord)};
     }
 

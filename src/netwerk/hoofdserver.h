@@ -105,6 +105,12 @@ public:
         std::lock_guard l(koppel_slot_);
         return f(koppelverzoeken_);
     }
+    // The same list with what pairing counted lately, under the same lock.
+    template <class F>
+    auto koppelstaat_bij(F&& f) {
+        std::lock_guard l(koppel_slot_);
+        return f(koppelverzoeken_, koppelpogingen_);
+    }
     std::chrono::steady_clock::time_point nu() const {
         return wegen_.klok ? wegen_.klok() : std::chrono::steady_clock::now();
     }
@@ -142,6 +148,7 @@ private:
 
     mutable std::mutex koppel_slot_;
     std::vector<Koppelverzoek> koppelverzoeken_;
+    KoppelPogingen koppelpogingen_;
 
     std::mutex koppelcode_slot_;
     KoppelcodeStaat koppelcode_;
