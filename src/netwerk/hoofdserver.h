@@ -3,8 +3,8 @@
 // (`hoofdcomputer_starten`) and the routes by which workstations reach it
 // (`verzoek_routeren`, also the road of requests that come through the internet mailbox).
 //
-// Threads: one accept loop, one thread per connection (a change poll keeps its thread up to
-// 25 s), one discovery responder. Each list and optional value of `HoofdServer` has a lock of
+// Threads: one accept loop, a capped pool of request threads (a change poll keeps its thread
+// up to 25 s; see HoofdGrenzen), one connection watchdog, one discovery responder. Each list and optional value of `HoofdServer` has a lock of
 // its own; none is held during a network call, and "werkplekken.json" is written only under
 // the workstation lock. Request threads reach the database only through the command core's
 // road and the change poll, which take the database state's own locks.
@@ -42,6 +42,20 @@ inline constexpr std::uint16_t HOOFD_POORT = 47123;
 inline constexpr std::size_t HOOFD_MAX_INHOUD = std::size_t{16} << 20;  // request bodies beyond are not read
 inline constexpr std::chrono::seconds LANGSTE_WACHT{25};               // of one change poll
 
+// The HTTPS server's limits (netwerk/hoofdverbindingen.h says how each is kept): request
+// threads, connections waiting for one, connections of one peer address at once, and the
+// deadlines of reading a request's head and body and of writing its answer. A linked
+// workstation keeps being served while a flood of connections waits or is refused.
+struct HoofdGrenzen {
+    std::size_t draden = 64;
+    std::size_t wachtrij = 512;
+    std::size_t per_adres = 16;
+    std::chrono::milliseconds kop{10'000};
+    std::chrono::milliseconds inhoud{60'000};
+    std::chrono::milliseconds schrijven{60'000};
+    std::chrono::seconds keep_alive{5};  // the wait for a connection's next request
+};
+
 // What the server does not own itself, handed in by the program entry.
 struct HoofdWegen {
     // The command core: runs an opdracht with the workstation's caller record. Unset: every
@@ -65,6 +79,8 @@ struct HoofdWegen {
     // The credential store of the certificate's key and the workstations' relay keys (the
     // program's `Diensten::sleutelbos`).
     Sleutelbos sleutelbos;
+    // The HTTPS server's limits.
+    HoofdGrenzen grenzen;
 };
 
 class HoofdServer {
