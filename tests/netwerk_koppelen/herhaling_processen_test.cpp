@@ -48,12 +48,6 @@ std::string wacht_op(const std::string& naam) {
            "') ? n : null; }, 85000);";
 }
 
-std::string schrijf(const fs::path& pad, const std::string& inhoud) {
-    fs::create_directories(pad.parent_path());
-    std::ofstream(pad) << inhoud;
-    return inhoud;
-}
-
 // The frame the linked workstation posts: its short id, then the request sealed for the hub
 // and the request id.
 std::string frame(const std::string& id, const SJson& klant) {
@@ -99,16 +93,7 @@ TEST(HerhaaldVerzoek, NaEenHerstartLooptHetNietNogEens) {
     const fs::path db = hoofd.pad / "veldorix.sqlite";
     auto nieuw = vz::database_nieuw_maken(db.string());
     ASSERT_TRUE(nieuw) << nieuw.error();
-    const fs::path hg = hoofd.pad / "roaming" / "nl.veldorix.zev";
-    schrijf(hg / "verbinding.json", "{\n  \"modus\": \"hoofd\",\n  \"hoofd\": null\n}\n");
-    schrijf(hg / "relay.json", "{\"aan\": true, \"id\": \"" + HUB + "\", \"geheim\": \"" + std::string(64, 'c') + "\"}");
-    schrijf(hg / "werkplekken.json",
-            SJson::array({{{"id", "a1b2c3d4e5f6"},
-                           {"naam", "Kassa"},
-                           {"token_hash", vz::hex_kleine_letters(vz::sha256(TOKEN))},
-                           {"sinds", "01-02-2027 10:00"},
-                           {"relay_sleutel", vz::hex_kleine_letters(vz::relay_sleutel(TOKEN))}}})
-                .dump(2));
+    (void)vz::toets::hoofdcomputer_met_relay(hoofd.pad, TOKEN, HUB);
     const std::vector<std::string> omgeving = {"VELDORIX_DB=" + db.string(), relay};
 
     // A new customer as the screen would send it.
