@@ -264,11 +264,14 @@ Json koppelverzoek_stand(HoofdServer& server, std::uint64_t id, const std::strin
 
 Uitkomst<void> koppelverzoek_beantwoorden(HoofdServer& server, std::uint64_t id, bool toestaan) {
     std::vector<Werkplek> weg;
-    auto r = server.koppelverzoeken_bij([&](std::vector<Koppelverzoek>& lijst) -> Uitkomst<void> {
+    auto r = server.koppelstaat_bij([&](std::vector<Koppelverzoek>& lijst, KoppelPogingen& pogingen) -> Uitkomst<void> {
         opruimen(lijst, server.nu());
         auto k = std::find_if(lijst.begin(), lijst.end(),
                               [&](const Koppelverzoek& k) { return k.id == id && k.open() && k.onthuld(); });
         if (k == lijst.end()) return fout(std::string(tekst(BESTAAT_NIET)));
+        // The operator has seen this code: the workstation may ask again at once (the count
+        // of the minute still holds).
+        pogingen.onthuld.erase(k->adres);
         if (!toestaan) {
             k->stand = Stand::geweigerd;
             return gelukt();

@@ -28,7 +28,8 @@ struct HoofdWegen;
 inline constexpr std::string_view VORIGE_BEWIJS_LABEL = "veldorix-vorige-v1:";
 inline constexpr std::size_t MAX_OPEN_KOPPELVERZOEKEN = 5;
 // How fast link requests are let through, so that nobody can try check codes until one
-// matches: a peer address waits this long after each reveal, and no more than so many
+// matches: a peer address waits this long after each reveal (until the operator answers
+// that request), and no more than so many
 // requests get an id per address and in all within the window. Beyond, 429 {"fout", "wacht"}
 // with the seconds to wait, the text in the requester's language.
 inline constexpr std::chrono::seconds KOPPEL_WACHT_NA_ONTHULLING{5};

@@ -271,6 +271,15 @@ TEST_F(KoppelHoofd, PogingenPerAdresBeperkt) {
     nu += 51s;
     EXPECT_EQ(sturen(aanvraag("Kassa")).first, 200);
     EXPECT_EQ(sturen(aanvraag("Kassa")), geweigerd(5)) << "the oldest of the five now came at 5 s";
+
+    // Once the operator has answered a revealed request, its address need not wait: the
+    // code was seen by a person.
+    nu += 60s;
+    Aanvraag b = aanvraag("Balie");
+    const std::uint64_t id_b = onthuld(b, "10.0.0.3");
+    EXPECT_EQ(sturen(aanvraag("Balie"), "10.0.0.3"), geweigerd(5));
+    ASSERT_TRUE(koppelverzoek_beantwoorden(*s, id_b, false));
+    EXPECT_EQ(sturen(aanvraag("Balie"), "10.0.0.3").first, 200);
 }
 
 // Many addresses together get no more than the total of the minute.
@@ -499,7 +508,6 @@ TEST_F(KoppelenInHetNetwerk, WerkplekKoppeltEnWerkt) {
     ASSERT_TRUE(wie) << wie.error();
     EXPECT_EQ((*wie)["naam"], "Kassa op KANTOOR");
 
-    verder(KOPPEL_WACHT_NA_ONTHULLING);  // after a reveal its address waits a moment
     const std::string tweede = koppelen_met(token);
     ASSERT_EQ(tweede.size(), 64u);
     EXPECT_EQ(hs.werkplekken().size(), 1u) << "the proven earlier link was replaced";
@@ -508,7 +516,6 @@ TEST_F(KoppelenInHetNetwerk, WerkplekKoppeltEnWerkt) {
     // The poll checks the fingerprint it is given.
     std::string ander_fp = hs.fp_tekst();
     ander_fp[0] = ander_fp[0] == '0' ? '1' : '0';
-    verder(KOPPEL_WACHT_NA_ONTHULLING);
     auto v = koppelverzoek_sturen(verzonden, adres, "Balie", std::nullopt);
     ASSERT_TRUE(v) << v.error();
     EXPECT_EQ(koppelverzoek_volgen(verzonden, adres, "abc", (*v)["id"]).error(),
