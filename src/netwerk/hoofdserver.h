@@ -47,9 +47,11 @@ inline constexpr std::chrono::seconds LANGSTE_WACHT{25};               // of one
 // deadlines of reading a request's head and body and of writing its answer. A linked
 // workstation keeps being served while a flood of connections waits or is refused.
 struct HoofdGrenzen {
-    std::size_t draden = 64;
+    // A workstation's window sends its opdrachten side by side, each on a connection of its
+    // own, beside its change poll: an address may hold a good number before it is a flood.
+    std::size_t draden = 128;
     std::size_t wachtrij = 512;
-    std::size_t per_adres = 16;
+    std::size_t per_adres = 32;
     std::chrono::milliseconds kop{10'000};
     std::chrono::milliseconds inhoud{60'000};
     std::chrono::milliseconds schrijven{60'000};

@@ -69,6 +69,15 @@ protected:
     TestWerkplek kassa = test_werkplek("a1b2c3d4e5f6", "Kassa", std::string(64, 'b'));
     HoofdGrenzen g;
 
+    // Small limits, so that the test sees them reached soon.
+    virtual HoofdGrenzen grenzen() const {
+        HoofdGrenzen k;
+        k.draden = 24;
+        k.per_adres = 8;
+        k.kop = 2s;
+        return k;
+    }
+
     void SetUp() override {
         VZ_EIGEN_NETWERK();
         // Every connection is two descriptors in this one process: the client's and the server's.
@@ -80,9 +89,7 @@ protected:
         }
         ::getrlimit(RLIMIT_NOFILE, &r);
         if (r.rlim_cur < 2600) GTEST_SKIP() << "only " << r.rlim_cur << " descriptors";
-        g.draden = 24;
-        g.per_adres = 8;
-        g.kop = 2s;
+        g = grenzen();
         o.emplace();
         HoofdWegen w = o->wegen();
         w.grenzen = g;
@@ -221,6 +228,20 @@ TEST_F(Verbindingen, EenTrageKopWordtAfgebrokenEenLangeWachtNiet) {
     auto w = vragen("GET", "/wacht?max=3&sinds=1", koppen);
     EXPECT_EQ(w.status, 200) << w.tekst;
     EXPECT_GE(Klok::now() - start, 2500ms);
+}
+
+// The limits the program runs with leave room for a workstation whose windows send many
+// opdrachten side by side.
+class GewoneGrenzen : public Verbindingen {
+protected:
+    HoofdGrenzen grenzen() const override { return HoofdGrenzen{}; }
+};
+
+TEST_F(GewoneGrenzen, VeelOpdrachtenTegelijkVanEenWerkplek) {
+    constexpr int N = 24;
+    std::vector<std::future<Klok::duration>> tegelijk;
+    for (int i = 0; i < N; ++i) tegelijk.push_back(std::async(std::launch::async, [&] { return opdracht(); }));
+    for (auto& t : tegelijk) EXPECT_LT(t.get(), 5s);
 }
 
 // The pool: no more threads than its cap, no more waiting than its queue; what comes beyond
