@@ -76,7 +76,8 @@ HoofdServer::HoofdServer(fs::path map, std::string naam, std::shared_ptr<Databas
       database_(std::move(database)),
       fp_(fp),
       wegen_(std::move(wegen)),
-      werkplekken_(std::move(werkplekken)) {}
+      werkplekken_(std::move(werkplekken)),
+      aangenomen_(map_ / "aangenomen-verzoeken.jsonl", AANGENOMEN_BEWAREN, nu(), nu_unix()) {}
 
 std::string HoofdServer::fp_tekst() const { return hex_kleine_letters(fp_); }
 
@@ -134,10 +135,7 @@ void HoofdServer::relay_id_zetten(std::optional<std::string> id) {
 }
 
 bool HoofdServer::verzoek_id_aannemen(const std::string& id, std::chrono::seconds bewaren) {
-    const auto nu = this->nu();
-    std::lock_guard l(aangenomen_slot_);
-    std::erase_if(aangenomen_, [&](const auto& paar) { return nu - paar.second >= bewaren; });
-    return aangenomen_.insert_or_assign(id, nu).second;
+    return aangenomen_.aannemen(id, bewaren, nu(), nu_unix());
 }
 
 std::string versie_verschil_tekst(std::string_view hoofd, std::string_view werkplek) {
@@ -211,7 +209,10 @@ HoofdAntwoord verzoek_routeren(HoofdServer& server, const HoofdVerzoek& v) {
         return {200, stand ? stand(server, id, ophaal, queryparameter_taal(query, "nonce")) : Json{{"status", "verlopen"}}};
     }
     if (v.methode == "POST" && pad == "/koppel" && server.wegen().koppel_ontvangen) {
-        auto [status, antwoord] = server.wegen().koppel_ontvangen(server, inhoud, v.adres);
+        // Its refusals in the requester's language when it names one, else the main computer's.
+        auto ontvangen = [&] { return server.wegen().koppel_ontvangen(server, inhoud, v.adres); };
+        const auto taal = queryparameter_taal(query);
+        auto [status, antwoord] = taal ? met_taal(taal_code(*taal), ontvangen) : ontvangen();
         return {status, std::move(antwoord)};
     }
 

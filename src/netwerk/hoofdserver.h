@@ -3,8 +3,8 @@
 // (`hoofdcomputer_starten`) and the routes by which workstations reach it
 // (`verzoek_routeren`, also the road of requests that come through the internet mailbox).
 //
-// Threads: one accept loop, one thread per connection (a change poll keeps its thread up to
-// 25 s), one discovery responder. Each list and optional value of `HoofdServer` has a lock of
+// Threads: one accept loop, a capped pool of request threads (a change poll keeps its thread
+// up to 25 s; see HoofdGrenzen), one connection watchdog, one discovery responder. Each list and optional value of `HoofdServer` has a lock of
 // its own; none is held during a network call, and "werkplekken.json" is written only under
 // the workstation lock. Request threads reach the database only through the command core's
 // road and the change poll, which take the database state's own locks.
@@ -28,6 +28,7 @@
 #include "kern/dispatcher.h"
 #include "kern/sessies.h"
 #include "kern/uitkomst.h"
+#include "netwerk/aangenomen.h"
 #include "netwerk/koppelcode.h"
 #include "netwerk/koppelverzoek.h"
 #include "netwerk/werkplekken.h"
@@ -40,6 +41,22 @@ class HoofdServer;
 inline constexpr std::uint16_t HOOFD_POORT = 47123;
 inline constexpr std::size_t HOOFD_MAX_INHOUD = std::size_t{16} << 20;  // request bodies beyond are not read
 inline constexpr std::chrono::seconds LANGSTE_WACHT{25};               // of one change poll
+
+// The HTTPS server's limits (netwerk/hoofdverbindingen.h says how each is kept): request
+// threads, connections waiting for one, connections of one peer address at once, and the
+// deadlines of reading a request's head and body and of writing its answer. A linked
+// workstation keeps being served while a flood of connections waits or is refused.
+struct HoofdGrenzen {
+    // A workstation's window sends its opdrachten side by side, each on a connection of its
+    // own, beside its change poll: an address may hold a good number before it is a flood.
+    std::size_t draden = 128;
+    std::size_t wachtrij = 512;
+    std::size_t per_adres = 32;
+    std::chrono::milliseconds kop{10'000};
+    std::chrono::milliseconds inhoud{60'000};
+    std::chrono::milliseconds schrijven{60'000};
+    std::chrono::seconds keep_alive{5};  // the wait for a connection's next request
+};
 
 // What the server does not own itself, handed in by the program entry.
 struct HoofdWegen {
@@ -64,6 +81,8 @@ struct HoofdWegen {
     // The credential store of the certificate's key and the workstations' relay keys (the
     // program's `Diensten::sleutelbos`).
     Sleutelbos sleutelbos;
+    // The HTTPS server's limits.
+    HoofdGrenzen grenzen;
 };
 
 class HoofdServer {
@@ -104,6 +123,12 @@ public:
         std::lock_guard l(koppel_slot_);
         return f(koppelverzoeken_);
     }
+    // The same list with what pairing counted lately, under the same lock.
+    template <class F>
+    auto koppelstaat_bij(F&& f) {
+        std::lock_guard l(koppel_slot_);
+        return f(koppelverzoeken_, koppelpogingen_);
+    }
     std::chrono::steady_clock::time_point nu() const {
         return wegen_.klok ? wegen_.klok() : std::chrono::steady_clock::now();
     }
@@ -121,8 +146,12 @@ public:
     void relay_id_zetten(std::optional<std::string> id);
 
     // Records a mailbox request id as accepted now: false when it was accepted already within
-    // `bewaren` (a replay). Ids older than that are forgotten on the way.
+    // `bewaren` (a replay). Ids older than that are forgotten on the way. The ids are kept in
+    // "aangenomen-verzoeken.jsonl" of the data folder, written before true is answered, so a
+    // restart does not forget them (netwerk/aangenomen.h).
     bool verzoek_id_aannemen(const std::string& id, std::chrono::seconds bewaren);
+    // How long an accepted mailbox request id counts as a replay.
+    static constexpr std::chrono::seconds AANGENOMEN_BEWAREN{900};
 
 private:
     std::filesystem::path map_, werkplekken_pad_;
@@ -137,6 +166,7 @@ private:
 
     mutable std::mutex koppel_slot_;
     std::vector<Koppelverzoek> koppelverzoeken_;
+    KoppelPogingen koppelpogingen_;
 
     std::mutex koppelcode_slot_;
     KoppelcodeStaat koppelcode_;
@@ -144,8 +174,7 @@ private:
     mutable std::mutex relay_slot_;
     std::optional<std::string> relay_id_;
 
-    std::mutex aangenomen_slot_;
-    std::map<std::string, std::chrono::steady_clock::time_point> aangenomen_;
+    AangenomenVerzoeken aangenomen_;
 };
 
 // One request as the routes see it.

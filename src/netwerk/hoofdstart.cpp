@@ -16,6 +16,7 @@
 #include "kern/taal.h"
 #include "netwerk/certificaat.h"
 #include "netwerk/hoofdserver.h"
+#include "netwerk/hoofdverbindingen.h"
 #include "netwerk/ontdekking.h"
 #include "netwerk/relay_sleutels.h"
 #include "platform/verbinding.h"
@@ -30,20 +31,6 @@ constexpr Drietal POORT_DICHT{"Hoofdcomputer kan poort {p} niet openen: {e}", "M
                               "Hauptcomputer kann Port {p} nicht öffnen: {e}"};
 constexpr int POGINGEN = 16;
 constexpr std::chrono::milliseconds TUSSEN_POGINGEN{300};
-
-// One thread per connection: change polls hold theirs for up to 25 s, so a fixed pool
-// would run dry. When no thread can be had the connection is served on the accept thread.
-class DraadPerVerbinding : public httplib::TaskQueue {
-public:
-    void enqueue(std::function<void()> taak) override {
-        try {
-            std::thread(taak).detach();
-        } catch (const std::system_error&) {
-            taak();
-        }
-    }
-    void shutdown() override {}
-};
 
 // The listener is close-on-exec, so a restarted program gets the port; no SO_REUSEPORT, so a
 // second program on the port is refused instead of sharing it.
@@ -77,12 +64,25 @@ void antwoorden(httplib::Response& res, const HoofdAntwoord& a) {
 
 using Server = std::shared_ptr<httplib::SSLServer>;
 
-// The routes: every method and path goes to verzoek_routeren.
-void routes_zetten(httplib::SSLServer& srv, std::shared_ptr<HoofdServer> hs) {
-    auto zonder_inhoud = [hs](const httplib::Request& req, httplib::Response& res) {
+using Wachter = std::shared_ptr<Verbindingswachter>;
+
+// After an answer the connection may carry the next request: the answer must be written,
+// and the next head read, in time.
+void volgende_termijn(Verbindingswachter& w, const httplib::Request& req) {
+    const HoofdGrenzen& g = w.grenzen();
+    w.termijn(req.ssl, g.schrijven + g.keep_alive + g.kop);
+}
+
+// The routes: every method and path goes to verzoek_routeren. The handler's own work has no
+// deadline; reading the body has one.
+void routes_zetten(httplib::SSLServer& srv, std::shared_ptr<HoofdServer> hs, Wachter w) {
+    auto zonder_inhoud = [hs, w](const httplib::Request& req, httplib::Response& res) {
+        w->termijn(req.ssl, std::nullopt);
         antwoorden(res, verzoek_routeren(*hs, verzoek_uit(req, req.body.substr(0, HOOFD_MAX_INHOUD))));
+        volgende_termijn(*w, req);
     };
-    auto met_inhoud = [hs](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& lezer) {
+    auto met_inhoud = [hs, w](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& lezer) {
+        w->termijn(req.ssl, w->grenzen().inhoud);
         std::string inhoud;
         bool afgekapt = false;
         lezer([&](const char* data, size_t n) {
@@ -91,9 +91,11 @@ void routes_zetten(httplib::SSLServer& srv, std::shared_ptr<HoofdServer> hs) {
             if (past < n) afgekapt = true;
             return !afgekapt;
         });
+        w->termijn(req.ssl, std::nullopt);
         antwoorden(res, verzoek_routeren(*hs, verzoek_uit(req, std::move(inhoud))));
         // What lies beyond 16 MiB was not read: the connection cannot carry another request.
         if (afgekapt) res.set_header("Connection", "close");
+        volgende_termijn(*w, req);
     };
     srv.Get(".*", zonder_inhoud);
     srv.Options(".*", zonder_inhoud);
@@ -104,9 +106,10 @@ void routes_zetten(httplib::SSLServer& srv, std::shared_ptr<HoofdServer> hs) {
 }
 
 // One attempt: a server with the certificate and key, bound to 0.0.0.0:47123.
-Uitkomst<Server> server_openen(const HoofdCertificaat& cert) {
+Uitkomst<Server> server_openen(const HoofdCertificaat& cert, const Wachter& w) {
     std::string reden;
     auto srv = std::make_shared<httplib::SSLServer>([&](SSL_CTX& ctx) {
+        w->koppelen(ctx);
         BIO* cb = BIO_new_mem_buf(cert.pem.data(), static_cast<int>(cert.pem.size()));
         X509* x = cb ? PEM_read_bio_X509(cb, nullptr, nullptr, nullptr) : nullptr;
         BIO_free(cb);
@@ -128,12 +131,22 @@ Uitkomst<Server> server_openen(const HoofdCertificaat& cert) {
         return ok;
     });
     if (!srv->is_valid()) return fout(reden.empty() ? "TLS" : reden);
-    srv->set_socket_options(socket_instellen);
+    int luister = -1;
+    srv->set_socket_options([&luister](int fd) {
+        socket_instellen(fd);
+        luister = fd;
+    });
     srv->set_tcp_nodelay(true);  // an answer written in two parts must not wait for an ACK
     srv->set_keep_alive_max_count(1000);
-    srv->new_task_queue = [] { return new DraadPerVerbinding; };
+    srv->set_keep_alive_timeout(w->grenzen().keep_alive.count());
+    const HoofdGrenzen g = w->grenzen();
+    srv->new_task_queue = [g] { return new Draadpool(g.draden, g.wachtrij); };
     errno = 0;
     if (!srv->bind_to_port("0.0.0.0", HOOFD_POORT)) return fout(errno ? std::strerror(errno) : "bind");
+    // The library listens with a backlog of 5: a burst of connections would wait for SYN
+    // retries of a second and more before the accept loop even sees them. Listening again
+    // only widens the backlog.
+    if (luister >= 0) ::listen(luister, SOMAXCONN);
     return srv;
 }
 
@@ -155,9 +168,10 @@ Uitkomst<std::shared_ptr<HoofdServer>> hoofdcomputer_starten(std::shared_ptr<Dat
         (void)zijbestand_opzij_zetten(pad);
     }
 
+    auto wachter = std::make_shared<Verbindingswachter>(wegen.grenzen);
     Uitkomst<Server> srv = fout("");
     for (int poging = 1; poging <= POGINGEN; ++poging) {
-        srv = server_openen(*cert);
+        srv = server_openen(*cert, wachter);
         if (srv) break;
         if (poging < POGINGEN) std::this_thread::sleep_for(TUSSEN_POGINGEN);
     }
@@ -168,8 +182,9 @@ Uitkomst<std::shared_ptr<HoofdServer>> hoofdcomputer_starten(std::shared_ptr<Dat
     // A link code made before the restart works on until its expiry.
     if (auto code = koppelcode_herstellen(map, hs->wegen().sleutelbos, static_cast<std::uint64_t>(nu_unix())))
         hs->koppelcode_bij([&](KoppelcodeStaat& s) { s.code = std::move(*code); });
-    routes_zetten(**srv, hs);
-    std::thread([s = *srv] { s->listen_after_bind(); }).detach();
+    routes_zetten(**srv, hs, wachter);
+    wachter->bewaken_starten();
+    std::thread([s = *srv, wachter] { s->listen_after_bind(); }).detach();
     std::thread(ontdekking_beantwoorden, naam, hs->fp_tekst()).detach();
     return hs;
 }

@@ -31,6 +31,10 @@ constexpr Drietal OUDERE_BOUW{
 constexpr Drietal TE_VEEL{"Er staan al te veel koppelverzoeken open op de hoofdcomputer.",
                           "There are already too many open link requests on the main computer.",
                           "Auf dem Hauptcomputer sind bereits zu viele Kopplungsanfragen offen."};
+constexpr Drietal TE_VEEL_POGINGEN{
+    "Er zijn te veel koppelpogingen gedaan. Probeer het over {s} seconden opnieuw.",
+    "Too many link attempts have been made. Try again in {s} seconds.",
+    "Es wurden zu viele Kopplungsversuche unternommen. Versuchen Sie es in {s} Sekunden erneut."};
 constexpr Drietal BESTAAT_NIET{"Dit verzoek bestaat niet meer.", "This request no longer exists.",
                                "Diese Anfrage existiert nicht mehr."};
 
@@ -60,6 +64,26 @@ void opruimen(std::vector<Koppelverzoek>& lijst, steady_clock::time_point nu) {
     std::erase_if(lijst, [&](const Koppelverzoek& k) {
         return nu - k.aangekomen >= LEVENSDUUR || (k.open() && nu - k.laatst_gevraagd >= ZONDER_VRAAG);
     });
+}
+
+// The wait before the next request of `adres` is let through (zero: now), after dropping
+// what no longer counts.
+steady_clock::duration pogingen_wacht(KoppelPogingen& p, const std::string& adres, steady_clock::time_point nu) {
+    const auto oud = [&](steady_clock::time_point t) { return nu - t >= KOPPEL_POGINGEN_VENSTER; };
+    while (!p.alle.empty() && oud(p.alle.front())) p.alle.pop_front();
+    for (auto it = p.per_adres.begin(); it != p.per_adres.end();) {
+        while (!it->second.empty() && oud(it->second.front())) it->second.pop_front();
+        it = it->second.empty() ? p.per_adres.erase(it) : std::next(it);
+    }
+    std::erase_if(p.onthuld, [&](const auto& paar) { return nu - paar.second >= KOPPEL_WACHT_NA_ONTHULLING; });
+
+    steady_clock::time_point vrij = nu;
+    if (auto o = p.onthuld.find(adres); o != p.onthuld.end()) vrij = std::max(vrij, o->second + KOPPEL_WACHT_NA_ONTHULLING);
+    if (auto a = p.per_adres.find(adres); a != p.per_adres.end() && a->second.size() >= KOPPEL_POGINGEN_PER_ADRES)
+        vrij = std::max(vrij, a->second[a->second.size() - KOPPEL_POGINGEN_PER_ADRES] + KOPPEL_POGINGEN_VENSTER);
+    if (p.alle.size() >= KOPPEL_POGINGEN_IN_ALLES)
+        vrij = std::max(vrij, p.alle[p.alle.size() - KOPPEL_POGINGEN_IN_ALLES] + KOPPEL_POGINGEN_VENSTER);
+    return vrij - nu;
 }
 
 // A new id below 2^53, never 0, not yet in the list.
@@ -165,9 +189,16 @@ std::pair<int, Json> koppelverzoek_ontvangen(HoofdServer& server, const Json& in
     const std::string vorige =
         vorige_bewijs(server.werkplekken(), veld("vorige"), toezegging_j.get_ref<const std::string&>()).value_or("");
 
-    return server.koppelverzoeken_bij([&](std::vector<Koppelverzoek>& lijst) -> std::pair<int, Json> {
+    return server.koppelstaat_bij([&](std::vector<Koppelverzoek>& lijst, KoppelPogingen& pogingen) -> std::pair<int, Json> {
         const auto nu = server.nu();
         opruimen(lijst, nu);
+        // Each request can show a new check code: tried fast enough, one would match by
+        // chance. Refused before anything changes, so that an open request stays as it is.
+        if (const auto wacht = pogingen_wacht(pogingen, adres, nu); wacht > steady_clock::duration::zero()) {
+            const auto s = std::chrono::ceil<seconds>(wacht).count();
+            netwerk_log("koppelverzoek van " + zonder_stuurtekens(adres) + " geweigerd: te veel pogingen");
+            return {429, Json{{"fout", tekst_format(TE_VEEL_POGINGEN, {{"s", std::to_string(s)}})}, {"wacht", s}}};
+        }
         // A workstation that asks again replaces its own open request.
         if (!adres.empty())
             std::erase_if(lijst, [&](const Koppelverzoek& k) { return k.open() && k.adres == adres; });
@@ -184,6 +215,8 @@ std::pair<int, Json> koppelverzoek_ontvangen(HoofdServer& server, const Json& in
         k.nonce_hash = *toezegging;
         k.hoofd_nonce = willekeur(16);
         lijst.push_back(k);
+        pogingen.per_adres[adres].push_back(nu);
+        pogingen.alle.push_back(nu);
         return {200, Json{{"id", k.id}, {"nonce", k.hoofd_nonce}}};
     });
 }
@@ -192,7 +225,7 @@ Json koppelverzoek_stand(HoofdServer& server, std::uint64_t id, const std::strin
                          const std::optional<std::string>& nonce) {
     const Sha256 ophaal_hash = sha256(ophaal);
     bool onthuld = false;
-    Json antwoord = server.koppelverzoeken_bij([&](std::vector<Koppelverzoek>& lijst) -> Json {
+    Json antwoord = server.koppelstaat_bij([&](std::vector<Koppelverzoek>& lijst, KoppelPogingen& pogingen) -> Json {
         const auto nu = server.nu();
         opruimen(lijst, nu);
         auto k = std::find_if(lijst.begin(), lijst.end(), [&](const Koppelverzoek& k) {
@@ -207,6 +240,7 @@ Json koppelverzoek_stand(HoofdServer& server, std::uint64_t id, const std::strin
                 return {{"status", "verlopen"}};
             }
             k->code = controlecode(server.fp(), *nonce, k->hoofd_nonce);
+            pogingen.onthuld[k->adres] = nu;
             onthuld = true;
         }
         k->laatst_gevraagd = nu;
@@ -230,11 +264,14 @@ Json koppelverzoek_stand(HoofdServer& server, std::uint64_t id, const std::strin
 
 Uitkomst<void> koppelverzoek_beantwoorden(HoofdServer& server, std::uint64_t id, bool toestaan) {
     std::vector<Werkplek> weg;
-    auto r = server.koppelverzoeken_bij([&](std::vector<Koppelverzoek>& lijst) -> Uitkomst<void> {
+    auto r = server.koppelstaat_bij([&](std::vector<Koppelverzoek>& lijst, KoppelPogingen& pogingen) -> Uitkomst<void> {
         opruimen(lijst, server.nu());
         auto k = std::find_if(lijst.begin(), lijst.end(),
                               [&](const Koppelverzoek& k) { return k.id == id && k.open() && k.onthuld(); });
         if (k == lijst.end()) return fout(std::string(tekst(BESTAAT_NIET)));
+        // The operator has seen this code: the workstation may ask again at once (the count
+        // of the minute still holds).
+        pogingen.onthuld.erase(k->adres);
         if (!toestaan) {
             k->stand = Stand::geweigerd;
             return gelukt();

@@ -7,6 +7,7 @@
 // poll: any request 600 s after it arrived, an open one also 180 s after its last poll.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,6 +27,15 @@ struct HoofdWegen;
 // The version label of the earlier-link proof (19 ASCII characters, the same on both sides).
 inline constexpr std::string_view VORIGE_BEWIJS_LABEL = "veldorix-vorige-v1:";
 inline constexpr std::size_t MAX_OPEN_KOPPELVERZOEKEN = 5;
+// How fast link requests are let through, so that nobody can try check codes until one
+// matches: a peer address waits this long after each reveal (until the operator answers
+// that request), and no more than so many
+// requests get an id per address and in all within the window. Beyond, 429 {"fout", "wacht"}
+// with the seconds to wait, the text in the requester's language.
+inline constexpr std::chrono::seconds KOPPEL_WACHT_NA_ONTHULLING{5};
+inline constexpr std::chrono::seconds KOPPEL_POGINGEN_VENSTER{60};
+inline constexpr std::size_t KOPPEL_POGINGEN_PER_ADRES = 5;
+inline constexpr std::size_t KOPPEL_POGINGEN_IN_ALLES = 20;
 
 // The check code of a digest: its first four bytes big-endian, modulo 1,000,000, as two
 // groups of three digits ("007 042").
@@ -40,7 +50,8 @@ std::optional<std::string> vorige_bewijs(const std::vector<Werkplek>& werkplekke
                                          std::string_view toezegging);
 
 // POST /koppel: {naam, nonce_hash, ophaal, vorige} from the peer at `adres` → status and body
-// (200 {"id", "nonce"}, 400, 429).
+// (200 {"id", "nonce"}, 400, 429 too many open or too many attempts, see above). The texts
+// are in the calling thread's language.
 std::pair<int, Json> koppelverzoek_ontvangen(HoofdServer& server, const Json& inhoud, const std::string& adres);
 // GET /koppel/{id}: the pickup secret is the bearer; `nonce` reveals the workstation's nonce
 // on its first poll.

@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <string>
 
 #include "kern/crypto.h"
@@ -33,6 +35,16 @@ struct Koppelverzoek {
 
     bool open() const { return stand == Stand::wacht; }
     bool onthuld() const { return !code.empty(); }
+};
+
+// What pairing has let through lately, by peer address and in all, kept beside the list of
+// link requests under its lock. Every request that got an id counts, also one that was
+// replaced before it was answered: each one let its sender try one more check code.
+struct KoppelPogingen {
+    using Tijd = std::chrono::steady_clock::time_point;
+    std::map<std::string, std::deque<Tijd>> per_adres;  // the arrival times of the last minute
+    std::deque<Tijd> alle;                              // the same over every address
+    std::map<std::string, Tijd> onthuld;                // the last reveal of each address
 };
 
 }  // namespace vz

@@ -31,7 +31,7 @@ namespace {
 using Monotoon = std::chrono::steady_clock;
 
 constexpr std::int64_t KLOK_MARGE = 300;                 // seconds a request's t may be off
-constexpr std::chrono::seconds ONTHOUDEN{900};           // how long an accepted id is a replay
+constexpr std::chrono::seconds ONTHOUDEN = HoofdServer::AANGENOMEN_BEWAREN;  // how long an accepted id is a replay
 constexpr std::size_t KORTE_ID = 16;
 
 // An opdracht's answer in it may be a written one (kern/jsontekst.h).

@@ -260,7 +260,13 @@ Uitkomst<Json> hoofd_fout_tekst(const Uitkomst<HttpAntwoord>& u) {
         return fout(std::string(tekst(NIET_BEREIKBAAR)));
     }
     const HttpAntwoord& a = *u;
-    if (a.status == 429) return fout(std::string(tekst(TE_VEEL_VERZOEKEN)));
+    if (a.status == 429) {
+        // Pairing that came too fast says how long to wait, already in this side's language.
+        Json j = Json::parse(a.inhoud, nullptr, false);
+        if (j.is_object() && j.contains("wacht"))
+            if (auto f = j.find("fout"); f != j.end() && f->is_string()) return fout(f->get<std::string>());
+        return fout(std::string(tekst(TE_VEEL_VERZOEKEN)));
+    }
     if (a.status == 409) {
         Json j = Json::parse(a.inhoud, nullptr, false);
         return fout(versie_fout_uit_antwoord(j.is_discarded() ? Json() : j));

@@ -86,7 +86,7 @@ Uitkomst<Json> koppelverzoek_sturen(VerzondenKoppelverzoeken& verzonden, const s
                    {"nonce_hash", toezegging},
                    {"ophaal", hex_kleine_letters(sha256(geheim))},
                    {"vorige", vorige_token ? vorige_bewijs_maken(*vorige_token, toezegging) : Json()}};
-    HttpVerzoek rq = agent_verzoek(vast, "POST", basis + "/koppel");
+    HttpVerzoek rq = agent_verzoek(vast, "POST", basis + "/koppel?taal=" + std::string(code_van_taal(huidige_taal())));
     rq.koppen = {{"X-Versie", PROGRAMMA_VERSIE}, {"Content-Type", "application/json"}};
     rq.inhoud = inhoud.dump(-1, ' ', false, Json::error_handler_t::replace);
     auto a = hoofd_fout_tekst(http_verzoek(rq));

@@ -4,6 +4,7 @@
 // main computer over TLS in a network of its own.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <set>
 
@@ -215,7 +216,9 @@ TEST_F(KoppelHoofd, VijfOpenVerzoekenEnEenTweedeVanHetzelfdeAdres) {
     // Unrevealed requests count too: a sixth address cannot push a shown one out.
     EXPECT_EQ(koppelverzoeken_lijst(*s).size(), 5u);
 
-    // The first address asks again: its new request replaces its own, the old secret expired.
+    // The first address asks again (after the wait that follows a reveal): its new request
+    // replaces its own, the old secret expired.
+    nu += KOPPEL_WACHT_NA_ONTHULLING;
     Aanvraag opnieuw = aanvraag("Werkplek 1 opnieuw");
     const std::uint64_t nieuw = onthuld(opnieuw, "10.0.0.1");
     EXPECT_EQ(stand(ids[0], a[0]), "verlopen");
@@ -228,6 +231,75 @@ TEST_F(KoppelHoofd, VijfOpenVerzoekenEnEenTweedeVanHetzelfdeAdres) {
     EXPECT_EQ(sturen(aanvraag("Zes"), "10.0.0.6").first, 200);
     EXPECT_EQ(stand(ids[1], a[1]), "geweigerd");
     EXPECT_EQ(stand(ids[1], a[1]), "verlopen");
+}
+
+// Check codes cannot be tried one after the other: after a reveal its address waits, and only
+// a handful of requests a minute get an id per address, replaced ones counted. A refusal
+// leaves the open request alone and says how long to wait, in the caller's language.
+TEST_F(KoppelHoofd, PogingenPerAdresBeperkt) {
+    const auto geweigerd = [](std::int64_t s) {
+        return std::pair<int, Json>{
+            429, {{"fout", "Er zijn te veel koppelpogingen gedaan. Probeer het over " + std::to_string(s) +
+                               " seconden opnieuw."},
+                  {"wacht", s}}};
+    };
+    Aanvraag a = aanvraag("Kassa");
+    const std::uint64_t id = onthuld(a);
+    EXPECT_EQ(sturen(aanvraag("Kassa")), geweigerd(5));
+    EXPECT_EQ(met_taal(EN, [&] { return sturen(aanvraag("Kassa")).second["fout"]; }),
+              "Too many link attempts have been made. Try again in 5 seconds.");
+    EXPECT_EQ(met_taal(DE, [&] { return sturen(aanvraag("Kassa")).second["fout"]; }),
+              "Es wurden zu viele Kopplungsversuche unternommen. Versuchen Sie es in 5 Sekunden erneut.");
+    nu += 4500ms;
+    EXPECT_EQ(sturen(aanvraag("Kassa")), geweigerd(1)) << "rounded up";
+    EXPECT_EQ(stand(id, a), "wacht") << "a refused request replaces nothing";
+    ASSERT_EQ(koppelverzoeken_lijst(*s).size(), 1u);
+    EXPECT_EQ(koppelverzoeken_lijst(*s)[0]["id"], id);
+    nu += 500ms;
+
+    // Requests that are never revealed count too: four more, each replacing the one before,
+    // then the address has had its five of the minute.
+    std::vector<Aanvraag> stil;
+    for (int i = 0; i < 4; ++i) {
+        stil.push_back(aanvraag("Kassa"));
+        EXPECT_EQ(sturen(stil.back()).first, 200) << i;
+        nu += 1s;
+    }
+    EXPECT_EQ(stand(id, a), "verlopen") << "replaced";
+    EXPECT_EQ(sturen(aanvraag("Kassa")), geweigerd(51)) << "the first of the five came 9 s ago";
+    EXPECT_EQ(sturen(aanvraag("Balie"), "10.0.0.2").first, 200) << "another address is not held up";
+    nu += 51s;
+    EXPECT_EQ(sturen(aanvraag("Kassa")).first, 200);
+    EXPECT_EQ(sturen(aanvraag("Kassa")), geweigerd(5)) << "the oldest of the five now came at 5 s";
+
+    // Once the operator has answered a revealed request, its address need not wait: the
+    // code was seen by a person.
+    nu += 60s;
+    Aanvraag b = aanvraag("Balie");
+    const std::uint64_t id_b = onthuld(b, "10.0.0.3");
+    EXPECT_EQ(sturen(aanvraag("Balie"), "10.0.0.3"), geweigerd(5));
+    ASSERT_TRUE(koppelverzoek_beantwoorden(*s, id_b, false));
+    EXPECT_EQ(sturen(aanvraag("Balie"), "10.0.0.3").first, 200);
+}
+
+// Many addresses together get no more than the total of the minute.
+TEST_F(KoppelHoofd, PogingenInAllesBeperkt) {
+    int doorgelaten = 0, geweigerd = 0;
+    for (int ronde = 0; ronde < 6; ++ronde)
+        for (int a = 1; a <= 5; ++a) {
+            auto r = sturen(aanvraag("Werkplek"), "10.0.1." + std::to_string(a));
+            if (r.first == 200) {
+                ++doorgelaten;
+                continue;
+            }
+            ++geweigerd;
+            EXPECT_EQ(r.second["wacht"], 60) << ronde << " " << a;
+        }
+    EXPECT_EQ(doorgelaten, static_cast<int>(KOPPEL_POGINGEN_IN_ALLES));
+    EXPECT_EQ(geweigerd, 30 - static_cast<int>(KOPPEL_POGINGEN_IN_ALLES));
+    EXPECT_EQ(sturen(aanvraag("Nieuw"), "10.0.2.1").second["wacht"], 60) << "a new address too";
+    nu += 180s;  // the window has passed and the five open requests went unasked for
+    EXPECT_EQ(sturen(aanvraag("Nieuw"), "10.0.2.1").first, 200);
 }
 
 TEST_F(KoppelHoofd, OphalenOnthullenEnHetTokenEenKeer) {
@@ -377,12 +449,17 @@ protected:
     std::optional<HoofdOmgeving> o;
     std::shared_ptr<HoofdServer> s;
     Taal oud = standaard_taal();
+    // The link requests' clock runs ahead of the real one by what the test moved it on.
+    std::atomic<std::int64_t> voor_ms{0};
+
+    void verder(std::chrono::milliseconds d) { voor_ms += d.count(); }
 
     void SetUp() override {
         VZ_EIGEN_NETWERK();
         standaard_taal_zetten(NL);
         o.emplace();
         HoofdWegen w = o->wegen();
+        w.klok = [this] { return std::chrono::steady_clock::now() + std::chrono::milliseconds(voor_ms.load()); };
         koppelwegen_zetten(w);
         auto r = o->starten(std::move(w));
         ASSERT_TRUE(r) << r.error();
@@ -475,6 +552,101 @@ TEST_F(KoppelenInHetNetwerk, DeRoutes) {
     EXPECT_EQ(vragen("POST", "/koppel", koppen, "geen json").inhoud, (Json{{"fout", NODIG}}));
     EXPECT_EQ(vragen("POST", "/koppel", {{"X-Versie", V}, {"taal", "en"}}, "{}").status, 400);
     EXPECT_EQ(vragen("POST", "/koppel", {}, a.inhoud.dump()).status, 409) << "the version comes first";
+}
+
+// A host that tries code after code, from one address and from eight, gets a handful of
+// check codes shown and no more; the main computer's screen shows one request per address at
+// most. A real workstation pairs afterwards with the code both screens show.
+TEST_F(KoppelenInHetNetwerk, DuizendPogingenGevenEenHandvolCodes) {
+    const httplib::Headers koppen = {{"X-Versie", V}};
+    auto client = [](const std::string& adres) {
+        auto c = std::make_unique<httplib::SSLClient>(adres, HOOFD_POORT);
+        c->enable_server_certificate_verification(false);
+        c->set_keep_alive(true);
+        c->set_tcp_nodelay(true);  // a request goes out in two writes
+        c->set_read_timeout(10, 0);
+        c->set_url_encode(false);
+        return c;
+    };
+    std::string engels;
+    // One attempt: a request, then its reveal. True when a check code was made.
+    auto poging = [&](httplib::SSLClient& c, const std::string& naam, bool en) {
+        Aanvraag a = aanvraag(naam);
+        auto r = c.Post(en ? "/koppel?taal=en" : "/koppel", koppen, a.inhoud.dump(), "application/json");
+        EXPECT_TRUE(r);
+        if (!r) return false;
+        if (r->status == 429) {  // too many attempts, or too many open requests
+            Json j = Json::parse(r->body, nullptr, false);
+            if (en && j.is_object() && j.contains("wacht")) engels = j["fout"];
+            return false;
+        }
+        EXPECT_EQ(r->status, 200) << r->body;
+        const Json id = Json::parse(r->body, nullptr, false).value("id", Json());
+        auto w = c.Get(("/koppel/" + id.dump() + "?nonce=" + a.nonce).c_str(),
+                       {{"X-Versie", V}, {"Authorization", "Bearer " + a.geheim}});
+        return w && Json::parse(w->body, nullptr, false) == Json{{"status", "wacht"}};
+    };
+    // What the operator sees: one request per address at most.
+    auto scherm_klopt = [&] {
+        std::set<std::string> namen;
+        const Json lijst = koppelverzoeken_lijst(*s);
+        for (const auto& k : lijst) namen.insert(k["naam"].get<std::string>());
+        return namen.size() == lijst.size() && lijst.size() <= MAX_OPEN_KOPPELVERZOEKEN;
+    };
+
+    auto een = client("127.0.0.1");
+    int codes = 0;
+    for (int i = 0; i < 1000; ++i) {
+        codes += poging(*een, "Aanval", i % 2);
+        ASSERT_TRUE(scherm_klopt()) << i;
+    }
+    EXPECT_GE(codes, 1);
+    EXPECT_LE(codes, static_cast<int>(KOPPEL_POGINGEN_PER_ADRES));
+    EXPECT_EQ(engels.substr(0, 42), "Too many link attempts have been made. Try");
+
+    verder(61s);
+    std::vector<std::unique_ptr<httplib::SSLClient>> acht;
+    for (int n = 1; n <= 8; ++n) {
+        const std::string adres = "10.9.0." + std::to_string(n);
+        ASSERT_TRUE(ip("addr add " + adres + "/32 dev lo")) << adres;
+        acht.push_back(client(adres));
+    }
+    codes = 0;
+    for (int i = 0; i < 1000; ++i) {
+        codes += poging(*acht[i % 8], "Aanval " + std::to_string(i % 8), false);
+        ASSERT_TRUE(scherm_klopt()) << i;
+    }
+    EXPECT_GE(codes, 1);
+    EXPECT_LE(codes, static_cast<int>(KOPPEL_POGINGEN_IN_ALLES));
+
+    // Once the flood's open requests have gone unasked for long enough, a workstation pairs.
+    verder(181s);
+    VerzondenKoppelverzoeken verzonden;
+    const std::string adres = adres_met_poort("127.0.0.1");
+    auto v = koppelverzoek_sturen(verzonden, adres, "Kassa op KANTOOR", std::nullopt);
+    ASSERT_TRUE(v) << v.error();
+    EXPECT_EQ(koppelverzoek_volgen(verzonden, adres, (*v)["fp"], (*v)["id"]).value_or(Json()),
+              (Json{{"status", "wacht"}}));
+    const Json lijst = koppelverzoeken_lijst(*s);
+    ASSERT_EQ(lijst.size(), 1u) << lijst;
+    EXPECT_EQ(lijst[0]["code"], (*v)["code"]);
+    ASSERT_TRUE(koppelverzoek_beantwoorden(*s, lijst[0]["id"], true));
+    auto ok = koppelverzoek_volgen(verzonden, adres, (*v)["fp"], (*v)["id"]);
+    ASSERT_TRUE(ok) << ok.error();
+    EXPECT_EQ((*ok)["status"], "ok");
+    EXPECT_EQ(s->werkplekken().size(), 1u);
+}
+
+// The workstation shows the main computer's wait in its own language.
+TEST_F(KoppelenInHetNetwerk, DeWerkplekLeestDeWachttijd) {
+    VerzondenKoppelverzoeken verzonden;
+    const std::string adres = adres_met_poort("127.0.0.1");
+    auto v = koppelverzoek_sturen(verzonden, adres, "Kassa", std::nullopt);
+    ASSERT_TRUE(v) << v.error();
+    ASSERT_TRUE(koppelverzoek_volgen(verzonden, adres, (*v)["fp"], (*v)["id"]));
+    auto nog = met_taal(EN, [&] { return koppelverzoek_sturen(verzonden, adres, "Kassa", std::nullopt); });
+    ASSERT_FALSE(nog);
+    EXPECT_TRUE(nog.error().starts_with("Too many link attempts have been made. Try again in ")) << nog.error();
 }
 
 // What the workstation sends and how it reads the answers, against a stand-in.

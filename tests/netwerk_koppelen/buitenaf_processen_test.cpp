@@ -80,12 +80,6 @@ await bewaar('Gezien');
 return { namen: n, via: (await invoke('verbinding', {})).via };)",
 };
 
-std::string schrijf(const fs::path& pad, const std::string& inhoud) {
-    fs::create_directories(pad.parent_path());
-    std::ofstream(pad) << inhoud;
-    return inhoud;
-}
-
 }  // namespace
 
 TEST(WerkenVanBuitenaf, EenWerkplekBereiktDeHoofdcomputerAlleenViaDeBrievenbus) {
@@ -101,20 +95,11 @@ TEST(WerkenVanBuitenaf, EenWerkplekBereiktDeHoofdcomputerAlleenViaDeBrievenbus) 
     const fs::path db = hoofd.pad / "veldorix.sqlite";
     auto nieuw = vz::database_nieuw_maken(db.string());
     ASSERT_TRUE(nieuw) << nieuw.error();
-    const fs::path hg = hoofd.pad / "roaming" / "nl.veldorix.zev";
-    schrijf(hg / "verbinding.json", "{\n  \"modus\": \"hoofd\",\n  \"hoofd\": null\n}\n");
-    schrijf(hg / "relay.json", "{\"aan\": true, \"id\": \"" + HUB + "\", \"geheim\": \"" + std::string(64, 'c') + "\"}");
-    schrijf(hg / "werkplekken.json",
-            SJson::array({{{"id", "a1b2c3d4e5f6"},
-                           {"naam", "Kassa"},
-                           {"token_hash", vz::hex_kleine_letters(vz::sha256(TOKEN))},
-                           {"sinds", "01-02-2027 10:00"},
-                           {"relay_sleutel", vz::hex_kleine_letters(vz::relay_sleutel(TOKEN))}}})
-                .dump(2));
+    const fs::path hg = vz::toets::hoofdcomputer_met_relay(hoofd.pad, TOKEN, HUB);
     // The workstation: its main computer's address takes no connections (nothing listens on
     // port 9 in this namespace), and it knows the hub id from an earlier greeting.
     const fs::path wg = werkplek.pad / "roaming" / "nl.veldorix.zev";
-    schrijf(wg / "verbinding.json",
+    vz::toets::bestand_zetten(wg / "verbinding.json",
             SJson{{"modus", "werkplek"},
                   {"hoofd",
                    {{"adres", "127.0.0.1:9"}, {"naam", "Piet op HOOFD"}, {"fp", std::string(64, 'a')}, {"token", TOKEN},

@@ -1,8 +1,16 @@
-// The page steps the network's process tests share.
+// The page steps and folders the network's process tests share.
 #pragma once
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "kern/crypto.h"
+#include "kern/hex.h"
+#include "netwerk/relay_sleutels.h"
 
 namespace vz::toets {
 
@@ -23,6 +31,29 @@ for (;;) {
 })",
         R"(await invoke('herstart', {}); return 'niet herstart';)",
     };
+}
+
+// Writes a file, with the folders above it.
+inline void bestand_zetten(const std::filesystem::path& pad, const std::string& inhoud) {
+    std::filesystem::create_directories(pad.parent_path());
+    std::ofstream(pad) << inhoud;
+}
+
+// The data folder of a main computer in `map` (a program run's folder) with working from
+// outside on under `hub`, and one workstation, Kassa, linked with `token` and its relay key.
+inline std::filesystem::path hoofdcomputer_met_relay(const std::filesystem::path& map, const std::string& token,
+                                                     const std::string& hub) {
+    const auto hg = map / "roaming" / "nl.veldorix.zev";
+    bestand_zetten(hg / "verbinding.json", "{\n  \"modus\": \"hoofd\",\n  \"hoofd\": null\n}\n");
+    bestand_zetten(hg / "relay.json", "{\"aan\": true, \"id\": \"" + hub + "\", \"geheim\": \"" + std::string(64, 'c') + "\"}");
+    bestand_zetten(hg / "werkplekken.json",
+                   nlohmann::json::array({{{"id", "a1b2c3d4e5f6"},
+                                           {"naam", "Kassa"},
+                                           {"token_hash", hex_kleine_letters(sha256(token))},
+                                           {"sinds", "01-02-2027 10:00"},
+                                           {"relay_sleutel", hex_kleine_letters(relay_sleutel(token))}}})
+                       .dump(2));
+    return hg;
 }
 
 }  // namespace vz::toets

@@ -119,6 +119,13 @@ public:
         auto i = tellers_.find(verb);
         return i == tellers_.end() ? 0 : i->second;
     }
+    // How many calls of `verb` are being handled now (a haal held for a program that has
+    // ended would hand the next requests to nobody).
+    int lopend(const std::string& verb) const {
+        std::lock_guard l(m_);
+        auto i = lopend_.find(verb);
+        return i == lopend_.end() ? 0 : i->second;
+    }
     // The query of every call, in order of arrival ("a=…&hub=…").
     std::vector<std::string> oproepen() const {
         std::lock_guard l(m_);
@@ -165,6 +172,13 @@ private:
                           s = v.get_param_value("s"), k = v.get_param_value("k");
         std::unique_lock l(m_);
         ++tellers_[verb];
+        ++lopend_[verb];
+        // Counted down under the lock, on every way out (the lock is held again by then).
+        struct Uit {
+            std::map<std::string, int>& lopend;
+            const std::string& verb;
+            ~Uit() { --lopend[verb]; }
+        } uit{lopend_, verb};
         std::string vraag = v.target.substr(std::min(v.target.size(), v.target.find('?') + 1));
         oproepen_.push_back(vraag);
         // No fault queued is the fault that changes nothing (no hold, no drop, the verb's own
@@ -259,7 +273,7 @@ private:
     std::condition_variable cv_;
     bool stoppen_ = false;
     std::map<std::string, std::deque<Storing>> storingen_;
-    std::map<std::string, int> tellers_;
+    std::map<std::string, int> tellers_, lopend_;
     std::vector<std::string> oproepen_;
     std::map<std::string, std::string> hubs_, sloten_;
     std::map<std::pair<std::string, std::string>, Item> items_;

@@ -1,0 +1,281 @@
+// The main computer's HTTPS server under many connections at once: slow clients are cut off
+// at their deadline, one address cannot hold more than its share, the threads stay at their
+// cap, and a linked workstation is served meanwhile. In a network of the test's own.
+#include <dirent.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <openssl/ssl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <arpa/inet.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "hoofd_hulp.h"
+#include "netns.h"
+#include "netwerk/hoofdverbindingen.h"
+#include "tools/afwachten.h"
+#include "vz/versie.h"
+
+namespace vz {
+namespace {
+
+using namespace vz::test;
+using namespace std::chrono_literals;
+using Klok = std::chrono::steady_clock;
+
+std::size_t draden_nu() {
+    std::size_t n = 0;
+    if (DIR* d = ::opendir("/proc/self/task")) {
+        while (dirent* e = ::readdir(d))
+            if (e->d_name[0] != '.') ++n;
+        ::closedir(d);
+    }
+    return n;
+}
+
+// A TCP connection to the main computer's port, from the address the route gives.
+int verbinden(const std::string& adres, bool blokkerend) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (blokkerend ? 0 : SOCK_NONBLOCK), 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(HOOFD_POORT);
+    ::inet_pton(AF_INET, adres.c_str(), &a.sin_addr);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno != EINPROGRESS) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether the server closed the connection (or reset it).
+bool gesloten(int fd) {
+    char c;
+    const ssize_t n = ::recv(fd, &c, 1, MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != ENOTCONN);
+}
+
+class Verbindingen : public ::testing::Test {
+protected:
+    std::optional<HoofdOmgeving> o;
+    std::shared_ptr<HoofdServer> s;
+    TestWerkplek kassa = test_werkplek("a1b2c3d4e5f6", "Kassa", std::string(64, 'b'));
+    HoofdGrenzen g;
+
+    // Small limits, so that the test sees them reached soon.
+    virtual HoofdGrenzen grenzen() const {
+        HoofdGrenzen k;
+        k.draden = 24;
+        k.per_adres = 8;
+        k.kop = 2s;
+        return k;
+    }
+
+    void SetUp() override {
+        VZ_EIGEN_NETWERK();
+        // Every connection is two descriptors in this one process: the client's and the server's.
+        rlimit r{};
+        ::getrlimit(RLIMIT_NOFILE, &r);
+        if (r.rlim_cur < 4096 && r.rlim_max >= 4096) {
+            r.rlim_cur = 4096;
+            ::setrlimit(RLIMIT_NOFILE, &r);
+        }
+        ::getrlimit(RLIMIT_NOFILE, &r);
+        if (r.rlim_cur < 2600) GTEST_SKIP() << "only " << r.rlim_cur << " descriptors";
+        g = grenzen();
+        o.emplace();
+        HoofdWegen w = o->wegen();
+        w.grenzen = g;
+        // A change poll that waits its full time, as one does while nothing changes.
+        w.wachten = [](DatabaseStaat&, std::uint64_t, const Aanroeper&, std::chrono::milliseconds m) {
+            std::this_thread::sleep_for(m);
+            return WijzigingenAntwoord{};
+        };
+        auto st = o->starten(std::move(w));
+        ASSERT_TRUE(st) << st.error();
+        s = *st;
+        koppelen(*s, kassa);
+    }
+
+    // One opdracht of the linked workstation over its own connection: the time it took.
+    Klok::duration opdracht() {
+        const auto begin = Klok::now();
+        httplib::SSLClient c("127.0.0.1", HOOFD_POORT);
+        c.enable_server_certificate_verification(false);
+        c.set_connection_timeout(5, 0);
+        c.set_read_timeout(5, 0);
+        c.set_tcp_nodelay(true);
+        auto a = c.Post("/api/test_wie", {{"Authorization", "Bearer " + kassa.token}, {"X-Versie", PROGRAMMA_VERSIE}},
+                        "{}", "application/json");
+        EXPECT_TRUE(a && a->status == 200) << (a ? a->body : "no answer");
+        if (a) {
+            EXPECT_EQ(Json::parse(a->body, nullptr, false)["ok"]["naam"], "Kassa") << a->body;
+        }
+        return Klok::now() - begin;
+    }
+};
+
+// 1 000 clients from one address that each send a byte of a TLS handshake every 500 ms: the
+// read time-out never runs out for them. All but the address's share are closed at once, the
+// share at the deadline; the workstation is answered within a second all the while.
+TEST_F(Verbindingen, DuizendTrageVerbindingenEnDeWerkplekWordtBediend) {
+    ASSERT_TRUE(ip("addr add 10.9.1.1/32 dev lo"));
+    const std::size_t voor = draden_nu();
+    constexpr int N = 1000;
+    std::vector<int> fds;
+    for (int i = 0; i < N; ++i) {
+        int fd = verbinden("10.9.1.1", false);
+        ASSERT_GE(fd, 0) << i << ": " << std::strerror(errno);
+        fds.push_back(fd);
+    }
+    const auto begin = Klok::now();
+    // A record header that announces 512 bytes of handshake, then the bytes one at a time.
+    const std::string kop("\x16\x03\x01\x02\x00", 5);
+    std::vector<Klok::time_point> dicht(N);
+    std::atomic<std::size_t> meeste_draden{0};
+    auto traag = std::async(std::launch::async, [&] {
+        for (int tik = 0; tik < 16; ++tik) {
+            for (int i = 0; i < N; ++i) {
+                if (dicht[i] != Klok::time_point{}) continue;
+                if (gesloten(fds[i])) {
+                    dicht[i] = Klok::now();
+                    continue;
+                }
+                const char c = tik < 5 ? kop[tik] : '\0';
+                (void)::send(fds[i], &c, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            }
+            meeste_draden = std::max(meeste_draden.load(), draden_nu());
+            std::this_thread::sleep_for(500ms);
+        }
+        for (int i = 0; i < N; ++i)
+            if (dicht[i] == Klok::time_point{} && gesloten(fds[i])) dicht[i] = Klok::now();
+    });
+    // Meanwhile the workstation works on, some thirty times over six seconds.
+    Klok::duration langste{};
+    for (int i = 0; i < 30; ++i) {
+        langste = std::max(langste, opdracht());
+        meeste_draden = std::max(meeste_draden.load(), draden_nu());
+        std::this_thread::sleep_for(200ms);
+    }
+    traag.get();
+    EXPECT_LT(langste, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(langste).count() << " ms";
+    // The server's threads never went beyond their cap (the test's own two beside them).
+    EXPECT_LE(meeste_draden.load(), voor + g.draden + 2) << "before " << voor;
+
+    int vroeg = 0, laat = 0, open = 0;
+    for (int i = 0; i < N; ++i) {
+        if (dicht[i] == Klok::time_point{}) {
+            ++open;
+            continue;
+        }
+        const auto na = dicht[i] - begin;
+        if (na < g.kop - 500ms) ++vroeg;
+        else ++laat;
+        EXPECT_LT(na, g.kop + 3s) << "held past its deadline: " << i;
+    }
+    EXPECT_EQ(open, 0) << "every slow connection was ended";
+    EXPECT_GE(vroeg, N - static_cast<int>(g.per_adres)) << "the address's share was kept, the rest refused";
+    EXPECT_LE(laat, static_cast<int>(g.per_adres));
+    EXPECT_GE(laat, 1) << "the share was held until its deadline, not refused";
+    for (int fd : fds) ::close(fd);
+    EXPECT_TRUE(afwachten([&] { return opdracht() < 1s; }, 5s));
+}
+
+// Over TLS: a head that comes one line at a time is cut off at the deadline, though each
+// line comes well within the read time-out; the handler's own wait (a change poll longer than
+// the deadline) is not.
+TEST_F(Verbindingen, EenTrageKopWordtAfgebrokenEenLangeWachtNiet) {
+    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+    ASSERT_TRUE(ctx);
+    int fd = verbinden("127.0.0.1", true);
+    ASSERT_GE(fd, 0);
+    SSL* ssl = SSL_new(ctx);
+    SSL_set_fd(ssl, fd);
+    ASSERT_EQ(SSL_connect(ssl), 1);
+    const auto begin = Klok::now();
+    const std::string eerste = "GET /hallo HTTP/1.1\r\nHost: hoofd\r\n";
+    ASSERT_GT(SSL_write(ssl, eerste.data(), static_cast<int>(eerste.size())), 0);
+    bool afgebroken = false;
+    for (int i = 0; i < 40 && !afgebroken; ++i) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 250) > 0) {
+            char buf[256];
+            afgebroken = SSL_read(ssl, buf, sizeof buf) <= 0;
+            ASSERT_TRUE(afgebroken) << "an answer to a head that never ended";
+            break;
+        }
+        const std::string regel = "X-Traag: " + std::to_string(i) + "\r\n";
+        if (SSL_write(ssl, regel.data(), static_cast<int>(regel.size())) <= 0) afgebroken = true;
+    }
+    const auto na = Klok::now() - begin;
+    EXPECT_TRUE(afgebroken);
+    EXPECT_GE(na, g.kop - 300ms);
+    EXPECT_LT(na, g.kop + 2s);
+    SSL_free(ssl);
+    SSL_CTX_free(ctx);
+    ::close(fd);
+
+    // A change poll of 3 s outlives the 2 s of the head.
+    const httplib::Headers koppen = {{"Authorization", "Bearer " + kassa.token}, {"X-Versie", PROGRAMMA_VERSIE}};
+    const auto start = Klok::now();
+    auto w = vragen("GET", "/wacht?max=3&sinds=1", koppen);
+    EXPECT_EQ(w.status, 200) << w.tekst;
+    EXPECT_GE(Klok::now() - start, 2500ms);
+}
+
+// The limits the program runs with leave room for a workstation whose windows send many
+// opdrachten side by side.
+class GewoneGrenzen : public Verbindingen {
+protected:
+    HoofdGrenzen grenzen() const override { return HoofdGrenzen{}; }
+};
+
+TEST_F(GewoneGrenzen, VeelOpdrachtenTegelijkVanEenWerkplek) {
+    constexpr int N = 24;
+    std::vector<std::future<Klok::duration>> tegelijk;
+    for (int i = 0; i < N; ++i) tegelijk.push_back(std::async(std::launch::async, [&] { return opdracht(); }));
+    for (auto& t : tegelijk) EXPECT_LT(t.get(), 5s);
+}
+
+// The pool: no more threads than its cap, no more waiting than its queue; what comes beyond
+// runs on the caller's thread (where the server refuses it).
+TEST(Draadpool, HoudtZichAanDraadEnWachtrij) {
+    std::promise<void> los;
+    std::shared_future<void> los_f = los.get_future().share();
+    std::atomic<int> bezig{0}, gedaan{0};
+    const auto hier = std::this_thread::get_id();
+    std::atomic<int> op_aanroeper{0};
+    auto taak = [&] {
+        if (std::this_thread::get_id() == hier) {
+            ++op_aanroeper;
+            return;
+        }
+        ++bezig;
+        los_f.wait();
+        ++gedaan;
+    };
+    {
+        Draadpool pool(2, 3);
+        pool.enqueue(taak);
+        pool.enqueue(taak);
+        ASSERT_TRUE(afwachten([&] { return bezig == 2; }, 10s));
+        for (int i = 0; i < 5; ++i) pool.enqueue(taak);
+        EXPECT_EQ(pool.draden(), 2u);
+        // Two running, three waiting; the sixth and the seventh ran here at once.
+        EXPECT_EQ(op_aanroeper, 2);
+        EXPECT_EQ(bezig, 2);
+        los.set_value();
+        EXPECT_TRUE(afwachten([&] { return gedaan == 5; }, 10s));
+        EXPECT_EQ(pool.draden(), 2u);
+    }
+}
+
+}  // namespace
+}  // namespace vz
