@@ -651,3 +651,83 @@ return { eerste, tweede, alleen, inst, naWissel, opgeslagen, beide, gevraagd: vr
     EXPECT_EQ(a["gevraagd"], (SJson{{"bedrijf", a["eerste"]}, {"filter", "alle"}}));
     EXPECT_EQ(a["bewaard"], a["eerste"].dump());
 }
+
+namespace {
+
+// The sign-in screen of a program start with users: in as Anna, then the shell is ready.
+const std::string AANMELDEN = R"(
+await wacht(() => q('#aanmLogin'));
+typ('#aanmLogin', 'anna');
+typ('#aanmWw', 'geheim1');
+q('#aanmKnop').click();
+await wacht(() => window.vzKlaar && window.Woo);
+await wachtTotRustig();
+)";
+
+}  // namespace
+
+// With users set up, the settings can only be read after signing in: the tab is there after a
+// restart and sign-in all the same. A save whose keys the shop refuses keeps what was typed
+// and leaves the failed test in the log book.
+TEST_F(WooScherm, NaAanmeldenEnGeweigerdeSleutels) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    orders();
+    auto r = draai({R"(
+await winkelInstellen();
+await api('woo_ophalen', {});
+const c = (cmd, args = {}) => invoke('call', { cmd, args, taal: 'nl' });
+await c('gebruiker_opslaan', { gebruiker: { naam: 'Anna', loginNaam: 'anna', rolId: 1, wachtwoord: 'geheim1' } });
+return true;)"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+
+    // A restart: the page starts before anyone is signed in.
+    const std::string adres = "window.ADRES = '" + shop.adres + "';\n";
+    auto tweede = vz::toets::stappen_draaien(
+        tmp.pad,
+        {AANMELDEN + R"(
+const knop = q('#tabs [data-tab="woo"]');
+return { aangemeld: !!Gebruikers.st.aangemeld, tab: !knop.hidden && !knop.classList.contains('recht-uit') };)",
+         adres + HULP + R"(
+toonTab('woo');
+await wacht(() => alle('#woo .woo-grid tbody tr[data-i]').length > 0);
+await wachtTotRustig();
+return alle('#woo .woo-grid tbody tr[data-i]').length;)",
+         "@schermafdruk " + afdruk("webwinkel-na-aanmelden.png") + " 1500x900"},
+        {"VELDORIX_DB=" + db().string()}, {"DBUS_SESSION_BUS_ADDRESS", "VELDORIX_PROFIEL"});
+    ASSERT_EQ(tweede.run.code, 0) << tweede.run.fout << tweede.run.uit;
+    ASSERT_EQ(tweede.waarden.size(), 3u) << tweede.run.uit;
+    EXPECT_EQ(tweede.waarden[0]["aangemeld"], true);
+    EXPECT_EQ(tweede.waarden[0]["tab"], true) << "the shop tab after a restart and sign-in";
+    EXPECT_GE(tweede.waarden[1].get<int>(), 5);
+
+    shop.vast(vz::test::NepAntwoord{401, R"({"code":"woocommerce_rest_authentication_error","message":"Consumer key is invalid."})"});
+    auto derde = vz::toets::stappen_draaien(
+        tmp.pad,
+        {AANMELDEN + adres + HULP + R"(
+Instellingen.open('woocommerce');
+await wacht(() => q('#instWoo #wooIOpslaan'));
+await wachtTotRustig();
+const nLog = (await api('woo_logboek', {})).rows.length;
+typ('#wooIUrl', window.ADRES + '/');
+typ('#wooISleutel', 'ck_' + 'c'.repeat(24));
+typ('#wooIGeheim', 'cs_' + 'd'.repeat(24));
+klik('#wooIOpslaan');
+await wacht(() => q('#instWoo .woo-ifout'));
+await wachtTotRustig();
+const log = (await api('woo_logboek', {})).rows;
+return { fout: tekst('#instWoo .woo-ifout'), url: q('#wooIUrl').value, sleutel: q('#wooISleutel').value,
+  geheim: q('#wooIGeheim').value, nieuw: log.length - nLog, soort: log[0][3], gelukt: log[0][4], samenvatting: log[0][6] };)",
+         "@schermafdruk " + afdruk("instellingen-geweigerd.png") + " 1400x900"},
+        {"VELDORIX_DB=" + db().string()}, {"DBUS_SESSION_BUS_ADDRESS", "VELDORIX_PROFIEL"});
+    ASSERT_EQ(derde.run.code, 0) << derde.run.fout << derde.run.uit;
+    ASSERT_EQ(derde.waarden.size(), 2u) << derde.run.uit;
+    const SJson& d = derde.waarden[0];
+    EXPECT_TRUE(d["fout"].get<std::string>().starts_with("De winkel weigert de sleutels")) << d["fout"];
+    EXPECT_EQ(d["url"], shop.adres + "/");
+    EXPECT_EQ(d["sleutel"], "ck_" + std::string(24, 'c'));
+    EXPECT_EQ(d["geheim"], "cs_" + std::string(24, 'd'));
+    EXPECT_EQ(d["nieuw"], 1);
+    EXPECT_EQ(d["soort"], "verbinding");
+    EXPECT_EQ(d["gelukt"], 0);
+    EXPECT_EQ(d["samenvatting"], "Verbinding getest: mislukt");
+}
