@@ -882,6 +882,7 @@ const Woo = (() => {
   const instZichtbaar = () => { const p = $('instWoo'); return !!p && !p.hidden; };
 
   async function instToon() {
+    ist.concept = null;  // opened anew: the stored values
     await laadInst();
     instTeken();
   }

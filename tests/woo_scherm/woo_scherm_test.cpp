@@ -554,6 +554,47 @@ return { lamp: lamp.dataset.rij, zoekVeld, leeg, voor, na, zonderVraag, vraag: v
     EXPECT_NE(b["mislukt"]["tekst"].get<std::string>().find("Prijs geweigerd"), std::string::npos) << b["mislukt"]["tekst"];
 }
 
+// An order invoiced before its shop product was linked, on a line the own product's code did
+// not match: the products dialog warns at that stock and chooses nothing for it.
+TEST_F(WooScherm, VoorraadMetVerkopenZonderProduct) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    vz::Json tafel = regel(1, "Tafel", "99.00", "99.00", "20.79", "T-9");
+    tafel["product_id"] = 4;
+    shop.gepagineerd("/orders", {bestelling(201, "processing", {tafel}, "119.79")});
+    shop.gepagineerd("/products", {{{"id", 4}, {"name", "Tafel"}, {"sku", "T-9"}, {"type", "simple"}, {"status", "publish"},
+                                    {"regular_price", "99.00"}, {"tax_status", "taxable"}, {"tax_class", ""},
+                                    {"manage_stock", true}, {"stock_quantity", 5}}});
+    auto r = draai({
+        R"(
+await winkelInstellen();
+const eigen = (await api('product_opslaan', { code: 'TAFEL', omschrijving: 'Tafel', prijs: 99, voorraadBijhouden: true })).id;
+await api('woo_ophalen', {});
+const lijst = (await api('woo_bestellingen', { filter: 'alle' })).rijen;
+const ids = lijst.rows.map(r => r[lijst.columns.indexOf('ID')]);
+const f = await api('woo_factureren', { ids });
+const v = await api('woo_producten_voorbeeld', {});
+const winkelrij = v.verschillen.find(x => x.wooId === 4).rij;
+await api('woo_product_koppelen', { rij: winkelrij, productId: eigen });
+toonTab('woo');
+await wachtTotRustig();
+klik('#wooProducten');
+await wacht(() => q('.woo-pdlg .woo-ptabel'));
+await wachtTotRustig();
+const tr = [...q('.woo-pdlg').querySelectorAll('tr[data-rij]')].find(t => t.dataset.rij.endsWith(':voorraad'));
+return { gemaakt: f.gemaakt.length, keuze: tr ? tr.querySelector('select').value : null,
+  waarschuwing: tr && tr.querySelector('.woo-waarschuwing') ? tr.querySelector('.woo-waarschuwing').textContent : null,
+  gekozen: tekst('.woo-pdlg .woo-gekozen') };)",
+        "@schermafdruk " + afdruk("producten-zonder-product.png") + " 1400x900",
+    });
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 2u) << r.run.uit;
+    const SJson& a = r.waarden[0];
+    EXPECT_EQ(a["gemaakt"], 1);
+    EXPECT_EQ(a["keuze"], "") << "no push of a stock that missed a sale";
+    EXPECT_TRUE(a["waarschuwing"].get<std::string>().starts_with("Let op: winkelfacturen sinds de laatste voorraaduitwisseling"))
+        << a["waarschuwing"];
+}
+
 // The English screen: the tab with its detail, the products dialog and the settings section.
 TEST_F(WooScherm, Engels) {
     VZ_PROGRAMMA_VEREIST("chromium");
