@@ -270,12 +270,7 @@ std::int64_t zoek_code(const TariefCode (&tabel)[N], double pct) {
 
 std::int64_t btwcode_bepalen(const BtwContext& c, double pct, bool dienst, bool export_) {
     if (c.vrijgesteld) return 0;
-    const bool binnen_eu =
-        c.klant_bedrijf && c.land_eu && std::fabs(pct) < 0.0001 && c.bedrijfsland != c.documentland;
     if (c.verlegd) {
-        // Reverse charge to a business in another EU country is an intra-EU supply: its own
-        // code keeps goods and services apart, as their VAT-return boxes do.
-        if (binnen_eu && !export_ && c.bedrijfsland != -1) return dienst ? 9 : 8;
         switch (c.bedrijfsland) {
             case LAND_NL: return 6;
             case LAND_BE: return 7;
@@ -284,7 +279,8 @@ std::int64_t btwcode_bepalen(const BtwContext& c, double pct, bool dienst, bool 
         }
     }
     if (export_) return 10;
-    if (binnen_eu) return dienst ? 9 : 8;
+    if (c.klant_bedrijf && c.land_eu && std::fabs(pct) < 0.0001 && c.bedrijfsland != c.documentland)
+        return dienst ? 9 : 8;
     switch (c.bedrijfsland) {
         case LAND_NL: return zoek_code(TABEL_NL, pct);
         case LAND_BE: return zoek_code(TABEL_BE, pct);

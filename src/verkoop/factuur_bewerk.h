@@ -115,7 +115,7 @@ struct BtwContext {
 };
 
 // -1 none, 0 exempt, 1..5/13/14 rates, 6/7/15 reverse charge NL/BE/DE, 8/9 intra-EU goods and
-// service (a 0 % line to a business in another EU country, reverse-charged or not), 10 export.
+// service, 10 export.
 std::int64_t btwcode_bepalen(const BtwContext& c, double pct, bool dienst, bool export_);
 
 // ---- line amounts --------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 // Shop orders of businesses in another EU country, from the stand-in shop to the VAT return: a
 // valid VAT number of another EU country and no VAT on the lines give a reverse-charged invoice
-// with the customer's country, the intra-EU codes (goods and shipping apart), the wording on
-// the PDF and the intra-EU boxes of the company's country; without a valid number, or with VAT
-// charged, the invoice is an ordinary one. The customer made from the order speaks its
+// with the customer's country, the reverse-charge code of the company's country, the wording on
+// the PDF and the intra-EU box of the company's country; without a valid number, or with VAT
+// charged, the invoice is not reverse-charged. The customer made from the order speaks its
 // country's language where the database has it.
 #include <gtest/gtest.h>
 
@@ -63,8 +63,8 @@ struct Verkoper {
     const char* landnaam;
     const char* klantland;     // the buyer's country code
     const char* btwnummer;     // the buyer's VAT number
-    const char* goederen;      // the VAT-return box of the table
-    const char* diensten;      // the box of the shipping
+    const char* codes;         // the lines' VAT codes
+    const char* vak;           // the VAT-return box of the whole invoice
 };
 
 struct Winkel {
@@ -107,12 +107,12 @@ struct Winkel {
     }
 };
 
-TEST(WooVerleggen, BedrijfInAnderEuLandKrijgtVerlegdeFactuurInDeIntraEuVakken) {
+TEST(WooVerleggen, BedrijfInAnderEuLandKrijgtVerlegdeFactuurInHetIntraEuVak) {
     VZ_PROGRAMMA_VEREIST("pdftotext");
     const Verkoper verkopers[] = {
-        {"Dutch company, German GmbH", 146, "Nederland", "DE", "DE123456788", "3b", "3b"},
-        {"Belgian company, German GmbH", 18, "België", "DE", "DE123456788", "46", "44"},
-        {"German company, Austrian GmbH", 50, "Duitsland", "AT", "ATU12345675", "41", "21"},
+        {"Dutch company, German GmbH", 146, "Nederland", "DE", "DE123456788", "T-1:6 | :6", "3b"},
+        {"Belgian company, German GmbH", 18, "België", "DE", "DE123456788", "T-1:7 | :7", "44"},
+        {"German company, Austrian GmbH", 50, "Duitsland", "AT", "ATU12345675", "T-1:15 | :15", "21"},
     };
     for (const Verkoper& v : verkopers) {
         SCOPED_TRACE(v.wat);
@@ -126,24 +126,18 @@ TEST(WooVerleggen, BedrijfInAnderEuLandKrijgtVerlegdeFactuurInDeIntraEuVakken) {
         // German documents for the German-speaking buyer.
         EXPECT_EQ(s.w.getal("SELECT LanguageID FROM klanten WHERE KlantID = " + std::to_string(klant)),
                   s.w.getal("SELECT ID FROM reportuserlanguage WHERE lower(Language) = 'duits'"));
-        // The invoice: reverse-charged, the customer's country, intra-EU goods and service.
+        // The invoice: reverse-charged, in the customer's country.
         EXPECT_EQ(s.kaart(h, "IsBtwVerlegd"), "1");
         EXPECT_EQ(s.w.getal("SELECT LandID FROM cards WHERE CardsHandle = " + std::to_string(h)), s.land_id(v.klantland));
-        EXPECT_EQ(s.codes(h), "T-1:8 | :9");
+        EXPECT_EQ(s.codes(h), v.codes);
         EXPECT_EQ(s.kaart(h, "TotaalBedragExclBTW || '/' || TotaalBedragInclBTW"), "115.5/115.5");
 
         auto r = rapport_btw(s.w.db(), {{"van", "2026-12-01"}, {"tot", "2026-12-31"}, {"bedrijf", 3}});
         ASSERT_TRUE(r) << r.error();
         const Json& vakken = (*r)["rubrieken"];
-        if (std::string(v.goederen) == v.diensten) {
-            EXPECT_EQ(vakken.size(), 1u) << vakken.dump();
-            EXPECT_EQ(vakken[v.goederen]["excl"], 115.5) << vakken.dump();
-        } else {
-            EXPECT_EQ(vakken.size(), 2u) << vakken.dump();
-            EXPECT_EQ(vakken[v.goederen]["excl"], 100.0) << vakken.dump();
-            EXPECT_EQ(vakken[v.diensten]["excl"], 15.5) << vakken.dump();
-        }
-        EXPECT_EQ(vakken[v.goederen]["btw"], 0.0);
+        EXPECT_EQ(vakken.size(), 1u) << vakken.dump();
+        EXPECT_EQ(vakken[v.vak]["excl"], 115.5) << vakken.dump();
+        EXPECT_EQ(vakken[v.vak]["btw"], 0.0);
 
         // The printed invoice names the reverse charge with the buyer's number.
         auto html = document_html(s.w.db(), document_diensten(), h, std::nullopt, nullptr, std::nullopt, std::nullopt);
@@ -172,7 +166,8 @@ TEST(WooVerleggen, ZonderGeldigNummerOfMetBtwBlijftHetEenGewoneFactuur) {
         const char* totaal;
     };
     // A Dutch shop; the German buyer's order as the shop charged it. Without reverse charge a
-    // 0 % line to a business in another EU country still gets the engine's own intra-EU code.
+    // 0 % line to a business in another EU country gets the engine's own intra-EU code, now that
+    // the invoice has the customer's country.
     const Geval gevallen[] = {
         {"no VAT number, VAT charged", "", 21, "T-1:1 | :1", "115.5/139.76"},
         {"valid number, VAT charged anyway", "DE123456788", 21, "T-1:1 | :1", "115.5/139.76"},
@@ -209,7 +204,7 @@ TEST(WooVerleggen, GevondenZakelijkeKlantKrijgtVerleggingParticulierNiet) {
         EXPECT_EQ(s.w.tekst("SELECT IsBtwVerlegd || ':' || DefaultBtwPercentage FROM klanten WHERE KlantID = 40"),
                   zakelijk ? "1:0.0" : "0:21.0");
         EXPECT_EQ(s.kaart(h, "IsBtwVerlegd"), zakelijk ? "1" : "0");
-        EXPECT_EQ(s.codes(h), zakelijk ? "T-1:8 | :9" : "T-1:5 | :5");
+        EXPECT_EQ(s.codes(h), zakelijk ? "T-1:7 | :7" : "T-1:5 | :5");
     }
 }
 
