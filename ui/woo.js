@@ -731,7 +731,8 @@ const Woo = (() => {
           sel.value = pd.keuzes.get(keuzeSleutel(r)) || '';
           sel.onchange = () => { pd.keuzes.set(keuzeSleutel(r), sel.value); voetZetten(); };
           tbody.append(el('tr', { 'data-rij': keuzeSleutel(r) },
-            el('td', {}, el('div', { tekst: r.naam ?? '' }), r.sku ? el('div', { klasse: 'muted', tekst: r.sku }) : null),
+            el('td', {}, el('div', { tekst: r.naam ?? '' }), r.sku ? el('div', { klasse: 'muted', tekst: r.sku }) : null,
+              r.waarschuwing ? el('div', { klasse: 'woo-waarschuwing', tekst: String(r.waarschuwing) }) : null),
             el('td', {}, eigen), el('td', { tekst: w }), el('td', { tekst: z }), el('td', {}, sel)));
         }
       }
@@ -876,10 +877,12 @@ const Woo = (() => {
   // ---------------------------------------------------------------------------------------
   // The WooCommerce section of the settings
 
-  const ist = { bedrijf: null, melding: '', fout: '', werkt: false };
+  // `concept`: what was typed into address, key and secret, kept when saving them failed.
+  const ist = { bedrijf: null, melding: '', fout: '', werkt: false, concept: null };
   const instZichtbaar = () => { const p = $('instWoo'); return !!p && !p.hidden; };
 
   async function instToon() {
+    ist.concept = null;  // opened anew: the stored values
     await laadInst();
     instTeken();
   }
@@ -899,14 +902,16 @@ const Woo = (() => {
     if (lijst.length > 1) {
       const sel = el('select', { klasse: 'fld', id: 'wooIBedrijf' }, lijst.map(x => el('option', { value: String(x.bedrijf), tekst: x.naam || '#' + x.bedrijf })));
       sel.value = String(ist.bedrijf);
-      sel.onchange = () => { ist.bedrijf = Number(sel.value); ist.melding = ''; ist.fout = ''; instTeken(); };
+      sel.onchange = () => { ist.bedrijf = Number(sel.value); ist.melding = ''; ist.fout = ''; ist.concept = null; instTeken(); };
       velden.push(rij(t('Bedrijf', 'Company', 'Unternehmen'), sel));
     }
-    const url = el('input', { klasse: 'fld', id: 'wooIUrl', type: 'text', spellcheck: 'false', placeholder: 'https://www.mijnwinkel.nl', value: w.url || '' });
+    const concept = ist.concept && ist.concept.bedrijf === ist.bedrijf ? ist.concept : null;
+    const url = el('input', { klasse: 'fld', id: 'wooIUrl', type: 'text', spellcheck: 'false', placeholder: 'https://www.mijnwinkel.nl', value: concept ? concept.url : w.url || '' });
     const sleutel = el('input', { klasse: 'fld', id: 'wooISleutel', type: 'password', autocomplete: 'off',
       placeholder: w.heeftSleutels ? t('opgeslagen (…{e}); leeg laten om te houden', 'saved (…{e}); leave empty to keep', 'gespeichert (…{e}); leer lassen zum Behalten', { e: w.sleutelEind ?? '' }) : 'ck_…' });
     const geheim = el('input', { klasse: 'fld', id: 'wooIGeheim', type: 'password', autocomplete: 'off',
       placeholder: w.heeftSleutels ? t('opgeslagen', 'saved', 'gespeichert') : 'cs_…' });
+    if (concept) { sleutel.value = concept.sleutel; geheim.value = concept.geheim; }
     const incl = el('input', { type: 'checkbox', id: 'wooIIncl' });
     incl.checked = w.prijzenInclBtw ?? true;
     const gekozenStatussen = Array.isArray(w.teFactureren) ? w.teFactureren : ['processing', 'completed'];
@@ -952,11 +957,14 @@ const Woo = (() => {
     };
     const instOpslaan = () => instActie(async () => {
       const typte = !!(sleutel.value.trim() || geheim.value.trim());
+      // Nothing is stored when the shop refuses: the fields keep what was typed to mend it.
+      ist.concept = { bedrijf: ist.bedrijf, url: url.value, sleutel: sleutel.value, geheim: geheim.value };
       await api('woo_opslaan', {
         bedrijf: ist.bedrijf, url: url.value.trim(), sleutel: sleutel.value, geheim: geheim.value,
         prijzenInclBtw: incl.checked, klantenAanmaken: klanten.checked, factuurDatum: datum.value, bestellingenVanaf: vanaf.value,
         teFactureren: [...p.querySelectorAll('[data-status]')].filter(v => v.checked).map(v => v.dataset.status),
       });
+      ist.concept = null;
       ist.melding = typte ? t('Verbinding gelukt en opgeslagen.', 'Connection works and has been saved.', 'Verbindung erfolgreich und gespeichert.')
         : t('Opgeslagen.', 'Saved.', 'Gespeichert.');
       bedrijf = ist.bedrijf;
@@ -966,6 +974,8 @@ const Woo = (() => {
     if (w.heeftSleutels) {
       const testen = el('button', { type: 'button', klasse: 'btn', id: 'wooITesten', tekst: t('Verbinding testen', 'Test connection', 'Verbindung testen') });
       testen.onclick = () => instActie(async () => {
+        // The test uses the stored keys; what was typed stays in the fields, unsaved.
+        ist.concept = { bedrijf: ist.bedrijf, url: url.value, sleutel: sleutel.value, geheim: geheim.value };
         const a = await api('woo_testen', { bedrijf: ist.bedrijf });
         ist.melding = [t('Verbinding in orde.', 'Connection OK.', 'Verbindung in Ordnung.'), ...(Array.isArray(a.details) ? a.details : [])].join(' · ');
       });
@@ -1029,8 +1039,13 @@ const Woo = (() => {
   link.href = 'woo.css';
   document.head.appendChild(link);
   opbouwen();
-  // On the next turn: the settings once, so that the tab button shows only with a shop.
-  setTimeout(() => { laadInst(); }, 0);
+  // The settings, so that the tab button shows only with a shop. They are read only once the
+  // user is known: the shell tells each sign-in (also after a sign-out and in) with the event
+  // "rechten"; without users the shell sends it at start as well.
+  const aangemeld = () => { const st = window.Gebruikers ? Gebruikers.st : null; return !!st && (!st.nodig || !!st.aangemeld); };
+  document.addEventListener('rechten', () => { if (aangemeld()) laadInst(); });
+  // Without the users module nothing else would ask.
+  setTimeout(() => { if (!window.Gebruikers) laadInst(); }, 0);
 
   return {
     zichtbaar, getoond, laad, toets, instToon,

@@ -2,7 +2,9 @@
 
 #include "agenda/dagnummer.h"
 #include "agenda/kolommen.h"
+#include "agenda/standaardlabels.h"
 #include "kern/cp1252.h"
+#include "kern/taal.h"
 
 namespace vz {
 
@@ -138,8 +140,49 @@ Json afspraak_item(const AfspraakRij& rij, double start, double eind, bool keer,
     return item;
 }
 
+void standaardlabels_vertalen(Db& db) {
+    const Taal vraag = taal_byte();
+    if (vraag > DE) return;
+    // Only the ten labels exactly as the opening made them: IDs 1 to 10 in their first order,
+    // their own colours, all names in one language.
+    std::optional<Taal> gemaakt;
+    {
+        auto s = db.prepare("SELECT ID, Naam, Kleur, Volgorde FROM agendalabels ORDER BY ID");
+        if (!s) return;
+        int i = 0;
+        for (;; ++i) {
+            auto r = s->stap();
+            if (!r) return;
+            if (!*r) break;
+            if (i >= 10 || s->geheel(0) != i + 1 || s->geheel(3) != i + 1 || s->tekst(2) != STANDAARDLABELS[i].kleur) {
+                s->opnieuw();
+                return;
+            }
+            std::optional<Taal> deze;
+            for (const Taal t : {NL, EN, DE})
+                if (s->tekst(1) == tekst_in_taal(t, STANDAARDLABELS[i].naam)) deze = t;
+            if (!deze || (gemaakt && *gemaakt != *deze)) {
+                s->opnieuw();
+                return;
+            }
+            gemaakt = deze;
+        }
+        if (i != 10) return;
+    }
+    // Made in the language of an opening (the program's, else Dutch), not yet given another.
+    if (!gemaakt || *gemaakt == vraag || (*gemaakt != standaard_taal() && *gemaakt != NL)) return;
+    Transactie tx(db);
+    if (tx.beginfout()) return;
+    for (int i = 0; i < 10; ++i)
+        if (!db.uitvoeren("UPDATE agendalabels SET Naam = ?2 WHERE ID = ?1", i + 1,
+                          tekst_in_taal(vraag, STANDAARDLABELS[i].naam)))
+            return;
+    (void)tx.commit();
+}
+
 Uitkomst<Json> agenda_labels_lijst(Db& db) {
     auto mis = [](const std::string& e) { return fout("Agenda-labels: " + e); };
+    standaardlabels_vertalen(db);
     // One pass over the appointments for all labels together (a count per label would read the
     // whole table once for every label).
     auto s = db.prepare(

@@ -1,5 +1,6 @@
 #include "opwaardering/agenda_v13.h"
 
+#include "agenda/standaardlabels.h"
 #include "db/hulp.h"
 #include "kern/taal.h"
 
@@ -60,24 +61,6 @@ CREATE TABLE IF NOT EXISTS agendainstellingen (
 ) STRICT;
 INSERT OR IGNORE INTO agendainstellingen (ID) VALUES (1);)";
 
-struct Label {
-    Drietal naam;
-    std::string_view kleur;
-};
-
-constexpr Label STANDAARD[10] = {
-    {{"Belangrijk", "Important", "Wichtig"}, "#fc9684"},
-    {{"Zakelijk", "Business", "Gesch\u00e4ftlich"}, "#849ee4"},
-    {{"Persoonlijk", "Personal", "Pers\u00f6nlich"}, "#a4de64"},
-    {{"Vakantie", "Vacation", "Urlaub"}, "#e4e6d4"},
-    {{"Moet deelnemen", "Must attend", "Teilnahme erforderlich"}, "#fcb674"},
-    {{"Verplaatsing vereist", "Travel required", "Reise erforderlich"}, "#84eef4"},
-    {{"Voorbereiding vereist", "Needs preparation", "Vorbereitung erforderlich"}, "#d4ce84"},
-    {{"Verjaardag", "Birthday", "Geburtstag"}, "#c4a6f4"},
-    {{"Jubileum", "Anniversary", "Jahrestag"}, "#a4cec4"},
-    {{"Telefoongesprek", "Phone call", "Telefonanruf"}, "#fce674"},
-};
-
 }  // namespace
 
 Uitkomst<void> agenda_tabellen_v13(Db& db) {
@@ -93,7 +76,7 @@ Uitkomst<void> agenda_tabellen_v13(Db& db) {
         for (int i = 0; i < 10; ++i) {
             auto s = db.prepare("INSERT INTO agendalabels (ID, Naam, Kleur, Volgorde) VALUES (?1, ?2, ?3, ?1)");
             if (!s) return mis(s.error());
-            s->binden(i + 1, tekst(STANDAARD[i].naam), STANDAARD[i].kleur);
+            s->binden(i + 1, tekst(STANDAARDLABELS[i].naam), STANDAARDLABELS[i].kleur);
             if (auto r = s->uitvoeren(); !r) return mis(r.error());
         }
     }

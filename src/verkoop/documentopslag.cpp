@@ -122,6 +122,14 @@ Uitkomst<void> taalteksten_zetten(Db& db, std::int64_t handle) {
         handle);
 }
 
+Uitkomst<void> klantland_zetten(Db& db, std::int64_t handle) {
+    return db.uitvoeren(
+        "UPDATE cards SET LandID = x.LandID FROM (SELECT l.LandID FROM cards c JOIN klantlocaties l ON l.KlantID = "
+        "c.KlantID WHERE c.CardsHandle = ?1 AND l.LandID IN (SELECT ID FROM landen) ORDER BY l.IsFactuurAdres DESC, "
+        "l.IsHoofdLocatie DESC, l.LocatieID LIMIT 1) x WHERE cards.CardsHandle = ?1",
+        handle);
+}
+
 Uitkomst<DocumentGeschreven> document_schrijven(Db& db, const DocumentOpslag& o, std::string_view door) {
     if (o.doorrekening.voorschot) {
         const VoorschotData& v = *o.doorrekening.voorschot;

@@ -79,6 +79,9 @@ struct NieuwDocument {
 Uitkomst<std::int64_t> document_invoegen(Db& db, const NieuwDocument& n);
 // Intro and closing text of the document's language ('' without them).
 Uitkomst<void> taalteksten_zetten(Db& db, std::int64_t handle);
+// The country of the customer's invoice address (else its main location) as the document's
+// country, which the VAT codes and the VAT return read; a customer without one leaves it.
+Uitkomst<void> klantland_zetten(Db& db, std::int64_t handle);
 
 // ---- Saving from the editor ------------------------------------------------------------
 //

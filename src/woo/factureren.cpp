@@ -1,8 +1,10 @@
 #include "woo/factureren.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <ctime>
+#include <map>
 
 #include <fmt/format.h>
 
@@ -11,6 +13,7 @@
 #include "kern/kalender.h"
 #include "kern/taal.h"
 #include "kern/tekstfilters.h"
+#include "verkoop/documentopslag.h"
 #include "verkoop/factuur_nieuw.h"
 #include "verkoop/factuur_opslaan.h"
 #include "verkoop/factuur_wissen.h"
@@ -19,6 +22,7 @@
 #include "woo/factuurregels.h"
 #include "woo/klantzoeken.h"
 #include "woo/logboek.h"
+#include "woo/verleggen.h"
 #include "woo/winkel.h"
 
 namespace vz {
@@ -105,6 +109,47 @@ void claim_vrijgeven(Db& db, std::int64_t bestelling, std::int64_t handle) {
     (void)factuur_weggooien(db, handle);
 }
 
+// Orders oldest first, by their date and then their number, so that invoice numbers rise with
+// the order dates whatever order the list came in. Orders that cannot be read keep their place
+// after the others; equal ones keep theirs among themselves.
+void oudste_eerst(Db& db, std::vector<std::int64_t>& ids) {
+    if (ids.size() < 2) return;
+    struct Sleutel {
+        bool gelezen = false;
+        std::string datum;
+        std::int64_t getal = 0;
+        bool is_getal = false;
+        std::string nummer;
+    };
+    std::map<std::int64_t, Sleutel> sleutels;
+    for (const std::int64_t id : ids) {
+        if (sleutels.contains(id)) continue;
+        Sleutel k;
+        if (auto s = db.prepare("SELECT Datum, Nummer FROM woobestellingen WHERE ID = ?1")) {
+            s->bind(1, id);
+            if (auto r = s->stap(); r && *r) {
+                k.gelezen = true;
+                k.datum = s->tekst(0);
+                k.nummer = s->tekst(1);
+                const char* b = k.nummer.data();
+                auto [p, ec] = std::from_chars(b, b + k.nummer.size(), k.getal);
+                k.is_getal = !k.nummer.empty() && ec == std::errc{} && p == b + k.nummer.size();
+            }
+            s->opnieuw();
+        }
+        sleutels.emplace(id, std::move(k));
+    }
+    std::stable_sort(ids.begin(), ids.end(), [&](std::int64_t x, std::int64_t y) {
+        const Sleutel &a = sleutels[x], &b = sleutels[y];
+        if (a.gelezen != b.gelezen) return a.gelezen;
+        if (a.datum != b.datum) return a.datum < b.datum;
+        // Order numbers are mostly whole numbers: 999 before 1000.
+        if (a.is_getal && b.is_getal) return a.getal < b.getal;
+        if (a.is_getal != b.is_getal) return a.is_getal;
+        return a.nummer < b.nummer;
+    });
+}
+
 struct GekozenKlant {
     std::int64_t id = 0;
     std::string hoe;
@@ -159,6 +204,7 @@ Uitkomst<Json> woo_bestelling_factureren(Db& db, std::int64_t bestelling, std::o
     }
     auto lijnen = woo_regels_naar_factuur(db, *winkel, *regels, kop->prijzen_incl_btw);
     if (!lijnen) return fout(lijnen.error());
+    const bool binnen_eu = woo_verlegd_binnen_eu(db, bestelling, winkel->bedrijf);
 
     // The document and the claim on the order: both or neither.
     std::int64_t handle = 0, termijn = 0;
@@ -168,11 +214,15 @@ Uitkomst<Json> woo_bestelling_factureren(Db& db, std::int64_t bestelling, std::o
         Transactie tx(db);
         if (tx.beginfout()) return fout(woo_databasefout(*tx.beginfout()));
         if (auto v = woo_klant_vastleggen(db, *winkel, bestelling, klant.id); !v) return fout(v.error());
+        // Before the document: it takes reverse charge from its customer.
+        if (binnen_eu)
+            if (auto v = woo_klant_verleggen(db, klant.id); !v) return fout(woo_databasefout(v.error()));
         auto doc = nieuw_document(db, klant.id, 0, winkel->bedrijf, door);
         if (!doc) return fout(doc.error());
         auto h = arg_geheel_getal_optie(*doc, "cardsHandle");
         if (!h) return fout("cardsHandle");
         handle = *h;
+        if (auto l = klantland_zetten(db, handle); !l) return fout(woo_databasefout(l.error()));
         if (auto r = onaf_document_registreren(db, handle, sessie, std::nullopt); !r) return fout(r.error());
         if (auto c = db.uitvoeren("UPDATE woobestellingen SET CardsHandle = ?2 WHERE ID = ?1 AND CardsHandle IS NULL",
                                   bestelling, handle);
@@ -282,7 +332,7 @@ Uitkomst<Json> woo_bestelling_factureren(Db& db, std::int64_t bestelling, std::o
 }
 
 Uitkomst<Json> woo_factureren(WooAanvraag& a) {
-    const std::vector<std::int64_t> ids = woo_bestelling_ids(a.args);
+    std::vector<std::int64_t> ids = woo_bestelling_ids(a.args);
     if (ids.empty()) return fout(std::string(tekst(GEEN_IDS)));
     // A chosen customer belongs to one order only.
     const std::optional<std::int64_t> gekozen =
@@ -292,6 +342,7 @@ Uitkomst<Json> woo_factureren(WooAanvraag& a) {
     auto slot = woo_vergrendelen(a.staat);
     if (!slot) return fout(slot.error());
     Db& db = a.staat.db;
+    oudste_eerst(db, ids);
     Json gemaakt = Json::array(), fouten = Json::array();
     for (const std::int64_t id : ids) {
         auto r = woo_bestelling_factureren(db, id, gekozen, a.door, a.sessie, a.klok);

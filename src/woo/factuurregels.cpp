@@ -47,6 +47,34 @@ Uitkomst<Json> woo_regels_naar_factuur(Db& db, const WooWinkel& winkel, const st
                 s->opnieuw();
             }
         }
+        // Not linked (yet): the one own product whose code is the SKU, as linking by SKU would
+        // give it, so that the invoice moves its stock before the products are fetched.
+        if (product_id.is_null() && r.soort == "product" && !r.sku.empty()) {
+            auto s = db.prepare(
+                "SELECT p.ProductID, p.ProductCode, p.Eenheid, IFNULL(g.Naam, ''), p.IsDienst FROM producten p "
+                "LEFT JOIN productgroepen g ON g.ID = p.ProductGroepID WHERE p.ProductCode = ?1 COLLATE NOCASE "
+                "AND NOT EXISTS (SELECT 1 FROM wooproducten x WHERE x.WinkelID = ?2 AND x.ProductID = p.ProductID "
+                "AND x.WooID <> ?3) LIMIT 2");
+            if (!s) return fout(woo_databasefout(s.error()));
+            s->binden(r.sku, winkel.id, r.variatie >= 1 ? r.variatie : r.product);
+            auto st = s->stap();
+            if (!st) return fout(woo_databasefout(st.error()));
+            if (*st) {
+                const std::int64_t id = s->geheel(0);
+                std::string c = s->tekst(1), e = s->tekst(2), g = s->tekst(3);
+                const bool d = s->geheel(4) == 1;
+                auto tweede = s->stap();
+                if (!tweede) return fout(woo_databasefout(tweede.error()));
+                if (!*tweede) {
+                    product_id = id;
+                    code = std::move(c);
+                    eenheid = std::move(e);
+                    groep = std::move(g);
+                    dienst = d;
+                }
+            }
+            s->opnieuw();
+        }
         if (code.empty()) code = tekens_afkappen(r.sku, 80);
 
         const double q = r.aantal == 0 ? 1 : r.aantal;

@@ -201,8 +201,16 @@ Uitkomst<Json> woo_opslaan(WooAanvraag& a) {
     std::optional<Json> test;
     if (nieuwe_sleutels) {
         auto v = woo_verbinding_maken(url, sleutel, geheim);
+        const std::string begin = datumtijd_tekst();
         auto t = woo_winkel_testen(v);
-        if (!t) return fout(t.error());
+        if (!t) {
+            // Nothing is stored; the failed test goes into the log book of the shop the
+            // company already has, as the test button's does.
+            if (auto slot = woo_vergrendelen(a.staat); slot && woo_tabel_bestaat(a.staat.db))
+                if (auto w = woo_gereed_controleren(a.staat.db, *bedrijf); w && w->bedrijf == *bedrijf)
+                    woo_test_mislukt_loggen(a.staat.db, w->id, begin, t.error(), a.door);
+            return fout(t.error());
+        }
         test = std::move(*t);
         if (test->contains("prijzenInclBtw")) prijzen_incl = (*test)["prijzenInclBtw"].get<bool>();
     }

@@ -4,6 +4,7 @@
 #include "kern/taal.h"
 #include "kern/utf8.h"
 #include "klant/klant.h"
+#include "woo/verleggen.h"
 #include "woo/woo.h"
 
 namespace vz {
@@ -126,6 +127,8 @@ Uitkomst<std::int64_t> woo_klant_aanmaken(Db& db, std::int64_t bestelling) {
     k[bedrijf.empty() ? "Telefoon_MOBIEL" : "Telefoon_WERK"] = telefoon;
     if (!bedrijf.empty() && !btw.empty()) k["BtwNummer"] = btw;
     if (!b[19].empty()) k["Valuta"] = b[19];
+    // Documents in the language of the buyer's country, where the database has texts in it.
+    if (auto taal = woo_taal_van_land(db, naar_hoofdletters(witruimte_bijknippen(b[11])))) k["LanguageID"] = *taal;
     k["Notities"] = tekst_naar_rijk(tekst_format(NOTITIE, {{"n", nummer}}));
     if (emailadressen_controleren(email))
         k["_emails"] = Json::array({{{"Email", email},

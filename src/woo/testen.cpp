@@ -64,6 +64,11 @@ std::vector<std::string> woo_test_details(const Json& test) {
     return uit;
 }
 
+void woo_test_mislukt_loggen(Db& db, std::int64_t winkel, std::string_view begin, std::string_view melding,
+                             std::string_view door) {
+    woo_logboek_schrijven(db, winkel, begin, "verbinding", false, 0, tekst(MISLUKT), {std::string(melding)}, door);
+}
+
 Uitkomst<Json> woo_testen(WooAanvraag& a) {
     auto wv = woo_winkel_verbinden(a.staat, a.bos, a.bedrijf);
     if (!wv) return fout(wv.error());
@@ -76,7 +81,7 @@ Uitkomst<Json> woo_testen(WooAanvraag& a) {
     if (!slot) return fout(slot.error());
     Db& db = a.staat.db;
     if (!test) {
-        woo_logboek_schrijven(db, winkel.id, begin, "verbinding", false, 0, tekst(MISLUKT), {test.error()}, a.door);
+        woo_test_mislukt_loggen(db, winkel.id, begin, test.error(), a.door);
         return fout(test.error());
     }
     // Both facts in one transaction: a failure leaves the shop row as it was.

@@ -15,6 +15,11 @@ namespace vz {
 // told it; or the message of the orders request.
 Uitkomst<Json> woo_winkel_testen(WooVerbinding& v);
 
+// The log row of a failed test: kind "verbinding", the failure as its one detail. The caller
+// holds the connection.
+void woo_test_mislukt_loggen(Db& db, std::int64_t winkel, std::string_view begin, std::string_view melding,
+                             std::string_view door);
+
 // The readable lines of a test result in the request's language.
 std::vector<std::string> woo_test_details(const Json& test);
 

@@ -1,6 +1,7 @@
 #include "woo/winkelproducten.h"
 
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 #include <fmt/format.h>
@@ -25,6 +26,13 @@ constexpr Drietal OP_SKU_SAMEN{"{n} producten gekoppeld op SKU", "{n} products l
 constexpr Drietal MISLUKT{"Producten ophalen mislukt", "Fetching products failed", "Produkte abrufen fehlgeschlagen"};
 constexpr Drietal GEKOPPELD{"{n} gekoppeld aan product {p}", "{n} linked to product {p}", "{n} mit Produkt {p} verknüpft"};
 constexpr Drietal ONTKOPPELD{"{n} ontkoppeld", "{n} unlinked", "{n} getrennt"};
+constexpr Drietal ZONDER_PRODUCT{
+    "Let op: winkelfacturen sinds de laatste voorraaduitwisseling hebben regels zonder product; de voorraad in ZEV "
+    "is daardoor niet verlaagd en klopt mogelijk niet.",
+    "Note: shop invoices since the last stock exchange have lines without a product; the stock in ZEV was not "
+    "lowered by them and may be wrong.",
+    "Achtung: Shop-Rechnungen seit dem letzten Bestandsabgleich haben Zeilen ohne Produkt; der Bestand in ZEV wurde "
+    "dadurch nicht verringert und stimmt womöglich nicht."};
 
 // The open quantity per shop product: a variation by itself, else its product.
 constexpr std::string_view OPEN_VAN =
@@ -101,6 +109,29 @@ double woo_open_besteld(Db& db, std::int64_t winkel, std::int64_t woo_id) {
     return n;
 }
 
+std::unordered_set<std::int64_t> woo_zonder_product_gefactureerd(Db& db, std::int64_t winkel) {
+    // The last exchange: the newest run of product actions that did something (a stock push
+    // or count is one; a mixed run logs as "producten").
+    std::unordered_set<std::int64_t> uit;
+    auto s = db.prepare(
+        "SELECT DISTINCT CASE WHEN r.WooVariatieID > 0 THEN r.WooVariatieID ELSE r.WooProductID END "
+        "FROM woobestellingen b JOIN woobestelregels r ON r.BestellingID = b.ID "
+        "JOIN cardlines l ON l.CardsHandle = b.CardsHandle "
+        "WHERE b.WinkelID = ?1 AND r.Soort = 'product' AND l.ProductID IS NULL AND l.CardLineType = 0 "
+        "AND IFNULL(l.IsTextRegel, 0) = 0 AND IFNULL(l.IsDienst, 0) = 0 AND l.ProductCode = substr(r.SKU, 1, 80) "
+        "AND l.AangemaaktOp > (SELECT IFNULL(MAX(g.Einde), '') FROM woologboek g WHERE g.WinkelID = ?1 "
+        "AND g.Soort IN ('voorraad', 'producten') AND g.Aantal > 0)");
+    if (!s) return uit;
+    s->bind(1, winkel);
+    for (;;) {
+        auto r = s->stap();
+        if (!r) return {};
+        if (!*r) break;
+        uit.insert(s->geheel(0));
+    }
+    return uit;
+}
+
 Uitkomst<WooProductTellers> wooproducten_gekoppeld_tellen(Db& db, std::int64_t winkel) {
     auto s = db.prepare(
         "SELECT IFNULL(SUM(ProductID IS NOT NULL), 0), COUNT(*) FROM wooproducten WHERE WinkelID = ?1 AND Soort NOT "
@@ -118,6 +149,7 @@ Uitkomst<Json> woo_verschillen(Db& db, const WooWinkel& winkel) {
     const std::string land = woo_bedrijfsland(db, winkel.bedrijf);
     const double standaard = btw_percentages(db).standaard;
     const auto open = woo_open_besteld_alle(db, winkel.id);
+    const auto zonder_product = woo_zonder_product_gefactureerd(db, winkel.id);
     auto s = db.prepare(
         "SELECT w.ID, w.WooID, w.WooOuderID, w.Soort, w.SKU, w.Naam, w.Status, w.Prijs, w.BtwStatus, w.BtwKlasse, "
         "w.VoorraadBeheer, w.Voorraad, p.ProductID, p.ProductCode, p.Omschrijving, p.PrijsExclBTW, p.PrijsInclBTW, "
@@ -188,11 +220,14 @@ Uitkomst<Json> woo_verschillen(Db& db, const WooWinkel& winkel) {
             const double doel = std::max(0.0, std::floor(std::round((eigen - besteld) * 10000.0) / 10000.0));
             const bool houdt_bij = beheer && heeft_voorraad;
             if (!(houdt_bij && std::fabs(voorraad - doel) < 0.0001)) {
-                Json j = rij("voorraad", "naarWinkel");
+                // Sales the own stock never saw: pushing it would undo the shop's count.
+                const bool onvolledig = zonder_product.contains(woo);
+                Json j = rij("voorraad", onvolledig ? "" : "naarWinkel");
                 j["winkel"] = houdt_bij ? Json(voorraad) : Json(nullptr);
                 j["zev"] = eigen;
                 j["open"] = besteld;
                 j["doel"] = doel;
+                if (onvolledig) j["waarschuwing"] = tekst(ZONDER_PRODUCT);
                 uit.push_back(std::move(j));
             }
         }

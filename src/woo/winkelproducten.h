@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "db/db.h"
 #include "kern/uitkomst.h"
@@ -42,6 +43,11 @@ WooProductRij woo_product_lezen(const Json& p, std::int64_t ouder, std::string_v
 // completed) per shop product: a variation by itself, else its product. Failures give nothing.
 std::unordered_map<std::int64_t, double> woo_open_besteld_alle(Db& db, std::int64_t winkel);
 double woo_open_besteld(Db& db, std::int64_t winkel, std::int64_t woo_id);
+
+// The shop products (WooID of the product or variation) sold on shop invoices since the last
+// stock exchange on a line without an own product: the own stock has not moved for those
+// sales. Any failure gives none.
+std::unordered_set<std::int64_t> woo_zonder_product_gefactureerd(Db& db, std::int64_t winkel);
 
 // The shop products that take part (all but variable and grouped ones) and how many are linked.
 struct WooProductTellers {

@@ -58,6 +58,33 @@ TEST_F(AgendaInstellingen, AfsprakenTellen) {
     EXPECT_EQ((*antwoord)["afspraken"], 3);
 }
 
+TEST_F(AgendaInstellingen, StandaardlabelsInDeTaalVanDeEersteVraag) {
+    auto namen = [](const Json& antwoord) {
+        std::string uit;
+        for (const Json& l : antwoord["labels"]) uit += (uit.empty() ? "" : "|") + l["naam"].get<std::string>();
+        return uit;
+    };
+    // Made in Dutch at opening; the first request asks in English and keeps them in English.
+    EXPECT_EQ(namen(ok("agenda_instellingen", Json::object(), "en")),
+              "Important|Business|Personal|Vacation|Must attend|Travel required|Needs preparation|Birthday|"
+              "Anniversary|Phone call");
+    EXPECT_EQ(namen(ok("agenda_instellingen", Json::object(), "de")).substr(0, 18), "Important|Business");
+    EXPECT_EQ(namen(ok("agenda_instellingen", Json::object(), "nl")).substr(0, 18), "Important|Business");
+}
+
+TEST_F(AgendaInstellingen, VeranderdeStandaardlabelsBlijvenZoals) {
+    auto namen = [](const Json& antwoord) {
+        std::string uit;
+        for (const Json& l : antwoord["labels"]) uit += (uit.empty() ? "" : "|") + l["naam"].get<std::string>();
+        return uit;
+    };
+    // One default recoloured: the user has made the list their own, in their language.
+    const Json lijst = ok("agenda_instellingen", Json::object());
+    EXPECT_EQ(namen(lijst).substr(0, 19), "Belangrijk|Zakelijk");
+    ok("agenda_label_opslaan", {{"id", 2}, {"naam", "Zakelijk"}, {"kleur", "#000000"}});
+    EXPECT_EQ(namen(ok("agenda_instellingen", Json::object(), "de")).substr(0, 19), "Belangrijk|Zakelijk");
+}
+
 TEST_F(AgendaInstellingen, LabelNaamEnKleur) {
     EXPECT_EQ(fout("agenda_label_opslaan", {{"naam", "  \t "}, {"kleur", "#abc"}}), "Geef het label een naam");
     const Json nieuw = ok("agenda_label_opslaan", {{"naam", " Klant\tbezoek  ter plaatse "}, {"kleur", " #12Ab3F "}});

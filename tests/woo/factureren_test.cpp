@@ -280,6 +280,26 @@ TEST(WooFactureren, FactuurdatumEnVervaldatum) {
     EXPECT_EQ(verval(f.order()), "2026-12-19 2027-01-18");
 }
 
+TEST(WooFactureren, MeerdereBestellingenOudsteEerst) {
+    Facturen f;
+    // Given newest first, as the list shows them; on one day the lower number goes first, also
+    // when it has fewer digits.
+    const auto a = f.order({{"Datum", "2026-12-20 09:00:00"}}), b = f.order({{"Datum", "2026-12-22 09:00:00"}}),
+               c = f.order({{"Datum", "2026-12-21 18:00:00"}, {"Nummer", "1000"}}),
+               d = f.order({{"Datum", "2026-12-21 18:00:00"}, {"Nummer", "999"}});
+    Json r = f.reply({{"ids", {b, c, d, a}}});
+    ASSERT_EQ(r["gemaakt"].size(), 4u) << r.dump();
+    std::vector<std::int64_t> volgorde;
+    for (const Json& g : r["gemaakt"]) volgorde.push_back(g["id"]);
+    EXPECT_EQ(volgorde, (std::vector<std::int64_t>{a, d, c, b}));
+    EXPECT_EQ(f.waarde("SELECT group_concat(date(CardDatum) || '=' || OrderNummer, ' ') FROM (SELECT * FROM cards ORDER "
+                       "BY CardID)"),
+              "2026-12-20=1001 2026-12-21=999 2026-12-21=1000 2026-12-22=1002");
+    // One order alone is invoiced as given.
+    const auto e = f.order({{"Datum", "2026-12-01 09:00:00"}});
+    EXPECT_EQ(f.reply({{"ids", {e}}})["gemaakt"][0]["id"], e);
+}
+
 TEST(WooFactureren, TotaalVerschilEnBetaling) {
     Facturen f;
     // 99.96 + 21 % is 120.95 on the invoice, against 121.00 in the shop.
@@ -466,6 +486,37 @@ TEST(WooFactuurregels, EigenProductEnArtikelcode) {
     EXPECT_EQ(l[2]["productCode"], sku.substr(0, 160));  // 80 characters of two bytes
     EXPECT_EQ(l[2]["eenheid"], "");
     EXPECT_EQ(l[2]["productGroep"], "");
+}
+
+TEST(WooFactuurregels, NietGekoppeldKrijgtHetEnigeProductVanDeSku) {
+    Regels f;
+    f.w.rij("producten", {{"ProductID", 40}, {"ProductCode", "ST-1"}, {"Eenheid", "stuk"}, {"IsDienst", 0}});
+    f.w.rij("producten", {{"ProductID", 41}, {"ProductCode", "dubbel"}});
+    f.w.rij("producten", {{"ProductID", 42}, {"ProductCode", "DUBBEL"}});
+    f.w.rij("producten", {{"ProductID", 43}, {"ProductCode", "BEZET"}});
+    f.w.rij("producten", {{"ProductID", 44}, {"ProductCode", "VERZ"}});
+    const std::string w = std::to_string(f.winkel);
+    // BEZET belongs to another shop product already; shop product 90 is known but unlinked.
+    f.w.sql("INSERT INTO wooproducten (WinkelID, WooID, ProductID, OpgehaaldOp) VALUES (" + w +
+            ", 600, 43, '2024-01-01 00:00:00'), (" + w + ", 90, NULL, '2024-01-01 00:00:00')");
+    Json l = f.lijnen({
+        {{"Omschrijving", "Stoel"}, {"WooProductID", 70}, {"SKU", "st-1"}},
+        {{"Omschrijving", "Stoel"}, {"WooProductID", 90}, {"SKU", "ST-1"}},
+        {{"Omschrijving", "Twee met die code"}, {"WooProductID", 71}, {"SKU", "Dubbel"}},
+        {{"Omschrijving", "Al gekoppeld"}, {"WooProductID", 72}, {"SKU", "bezet"}},
+        {{"Omschrijving", "Verzending"}, {"Soort", "verzending"}, {"SKU", "VERZ"}},
+        {{"Omschrijving", "Zonder SKU"}, {"WooProductID", 73}, {"SKU", ""}},
+    });
+    ASSERT_EQ(l.size(), 6u);
+    // Products first, then shipping.
+    const std::vector<Json> verwacht = {40, 40, nullptr, nullptr, nullptr, nullptr};
+    std::vector<Json> gekregen;
+    for (const Json& r : l) gekregen.push_back(r["productId"]);
+    EXPECT_EQ(gekregen, verwacht) << l.dump();
+    EXPECT_EQ(l[0]["productCode"], "ST-1");
+    EXPECT_EQ(l[0]["eenheid"], "stuk");
+    EXPECT_EQ(l[2]["productCode"], "Dubbel");
+    EXPECT_EQ(l[4]["productCode"], "");
 }
 
 TEST(WooFactuurregels, KortingInclBtwKomtUitOpHetWinkeltotaal) {

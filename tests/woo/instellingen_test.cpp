@@ -145,6 +145,24 @@ TEST_F(Winkelproef, SleutelsAlleenNaEenGeslaagdeTest) {
     EXPECT_EQ(winkel_van(zonder->antwoord, 3)["sleutelEind"], "0123");
     EXPECT_EQ(winkel_van(zonder->antwoord, 3)["gecontroleerd"], gecontroleerd);
     EXPECT_EQ(winkel_van(zonder->antwoord, 3)["winkelNaam"], "Proefwinkel");
+
+    // New keys that the shop refuses: nothing changes, and the failed test is in the log book
+    // of the shop, as the test button writes it.
+    shop.vast(NepAntwoord{401, R"({"message":"Consumer key is invalid."})"});
+    const std::string ander = "ck_ffffffffffffffffffff";
+    auto geweigerd = opslaan({{"url", shop.adres}, {"sleutel", ander}, {"geheim", GEHEIM}});
+    ASSERT_FALSE(geweigerd);
+    log = w.opdracht("woo_logboek");
+    ASSERT_TRUE(log) << log.error();
+    const Json& rij = log->antwoord["rows"][0];
+    EXPECT_EQ(rij[3], "verbinding");
+    EXPECT_EQ(rij[4], 0);
+    EXPECT_EQ(rij[6], "Verbinding getest: mislukt");
+    EXPECT_EQ(Json::parse(rij[7].get<std::string>()), Json::array({geweigerd.error()}));
+    bos = sleutelbos_lezen(w.sleutelbos.bos, "VELDORIX ZEV WooCommerce " + w.sleutel_id(winkel["id"]));
+    ASSERT_TRUE(bos && *bos);
+    EXPECT_EQ(**bos, SLEUTEL + "\n" + GEHEIM);
+    EXPECT_EQ(w.tekst("SELECT Gecontroleerd FROM woowinkels"), gecontroleerd.get<std::string>());
 }
 
 TEST_F(Winkelproef, Opties) {

@@ -554,6 +554,47 @@ return { lamp: lamp.dataset.rij, zoekVeld, leeg, voor, na, zonderVraag, vraag: v
     EXPECT_NE(b["mislukt"]["tekst"].get<std::string>().find("Prijs geweigerd"), std::string::npos) << b["mislukt"]["tekst"];
 }
 
+// An order invoiced before its shop product was linked, on a line the own product's code did
+// not match: the products dialog warns at that stock and chooses nothing for it.
+TEST_F(WooScherm, VoorraadMetVerkopenZonderProduct) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    vz::Json tafel = regel(1, "Tafel", "99.00", "99.00", "20.79", "T-9");
+    tafel["product_id"] = 4;
+    shop.gepagineerd("/orders", {bestelling(201, "processing", {tafel}, "119.79")});
+    shop.gepagineerd("/products", {{{"id", 4}, {"name", "Tafel"}, {"sku", "T-9"}, {"type", "simple"}, {"status", "publish"},
+                                    {"regular_price", "99.00"}, {"tax_status", "taxable"}, {"tax_class", ""},
+                                    {"manage_stock", true}, {"stock_quantity", 5}}});
+    auto r = draai({
+        R"(
+await winkelInstellen();
+const eigen = (await api('product_opslaan', { code: 'TAFEL', omschrijving: 'Tafel', prijs: 99, voorraadBijhouden: true })).id;
+await api('woo_ophalen', {});
+const lijst = (await api('woo_bestellingen', { filter: 'alle' })).rijen;
+const ids = lijst.rows.map(r => r[lijst.columns.indexOf('ID')]);
+const f = await api('woo_factureren', { ids });
+const v = await api('woo_producten_voorbeeld', {});
+const winkelrij = v.verschillen.find(x => x.wooId === 4).rij;
+await api('woo_product_koppelen', { rij: winkelrij, productId: eigen });
+toonTab('woo');
+await wachtTotRustig();
+klik('#wooProducten');
+await wacht(() => q('.woo-pdlg .woo-ptabel'));
+await wachtTotRustig();
+const tr = [...q('.woo-pdlg').querySelectorAll('tr[data-rij]')].find(t => t.dataset.rij.endsWith(':voorraad'));
+return { gemaakt: f.gemaakt.length, keuze: tr ? tr.querySelector('select').value : null,
+  waarschuwing: tr && tr.querySelector('.woo-waarschuwing') ? tr.querySelector('.woo-waarschuwing').textContent : null,
+  gekozen: tekst('.woo-pdlg .woo-gekozen') };)",
+        "@schermafdruk " + afdruk("producten-zonder-product.png") + " 1400x900",
+    });
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 2u) << r.run.uit;
+    const SJson& a = r.waarden[0];
+    EXPECT_EQ(a["gemaakt"], 1);
+    EXPECT_EQ(a["keuze"], "") << "no push of a stock that missed a sale";
+    EXPECT_TRUE(a["waarschuwing"].get<std::string>().starts_with("Let op: winkelfacturen sinds de laatste voorraaduitwisseling"))
+        << a["waarschuwing"];
+}
+
 // The English screen: the tab with its detail, the products dialog and the settings section.
 TEST_F(WooScherm, Engels) {
     VZ_PROGRAMMA_VEREIST("chromium");
@@ -650,4 +691,84 @@ return { eerste, tweede, alleen, inst, naWissel, opgeslagen, beide, gevraagd: vr
     EXPECT_EQ(a["beide"]["opgeslagen"], a["tweede"].dump());
     EXPECT_EQ(a["gevraagd"], (SJson{{"bedrijf", a["eerste"]}, {"filter", "alle"}}));
     EXPECT_EQ(a["bewaard"], a["eerste"].dump());
+}
+
+namespace {
+
+// The sign-in screen of a program start with users: in as Anna, then the shell is ready.
+const std::string AANMELDEN = R"(
+await wacht(() => q('#aanmLogin'));
+typ('#aanmLogin', 'anna');
+typ('#aanmWw', 'geheim1');
+q('#aanmKnop').click();
+await wacht(() => window.vzKlaar && window.Woo);
+await wachtTotRustig();
+)";
+
+}  // namespace
+
+// With users set up, the settings can only be read after signing in: the tab is there after a
+// restart and sign-in all the same. A save whose keys the shop refuses keeps what was typed
+// and leaves the failed test in the log book.
+TEST_F(WooScherm, NaAanmeldenEnGeweigerdeSleutels) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    orders();
+    auto r = draai({R"(
+await winkelInstellen();
+await api('woo_ophalen', {});
+const c = (cmd, args = {}) => invoke('call', { cmd, args, taal: 'nl' });
+await c('gebruiker_opslaan', { gebruiker: { naam: 'Anna', loginNaam: 'anna', rolId: 1, wachtwoord: 'geheim1' } });
+return true;)"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+
+    // A restart: the page starts before anyone is signed in.
+    const std::string adres = "window.ADRES = '" + shop.adres + "';\n";
+    auto tweede = vz::toets::stappen_draaien(
+        tmp.pad,
+        {AANMELDEN + R"(
+const knop = q('#tabs [data-tab="woo"]');
+return { aangemeld: !!Gebruikers.st.aangemeld, tab: !knop.hidden && !knop.classList.contains('recht-uit') };)",
+         adres + HULP + R"(
+toonTab('woo');
+await wacht(() => alle('#woo .woo-grid tbody tr[data-i]').length > 0);
+await wachtTotRustig();
+return alle('#woo .woo-grid tbody tr[data-i]').length;)",
+         "@schermafdruk " + afdruk("webwinkel-na-aanmelden.png") + " 1500x900"},
+        {"VELDORIX_DB=" + db().string()}, {"DBUS_SESSION_BUS_ADDRESS", "VELDORIX_PROFIEL"});
+    ASSERT_EQ(tweede.run.code, 0) << tweede.run.fout << tweede.run.uit;
+    ASSERT_EQ(tweede.waarden.size(), 3u) << tweede.run.uit;
+    EXPECT_EQ(tweede.waarden[0]["aangemeld"], true);
+    EXPECT_EQ(tweede.waarden[0]["tab"], true) << "the shop tab after a restart and sign-in";
+    EXPECT_GE(tweede.waarden[1].get<int>(), 5);
+
+    shop.vast(vz::test::NepAntwoord{401, R"({"code":"woocommerce_rest_authentication_error","message":"Consumer key is invalid."})"});
+    auto derde = vz::toets::stappen_draaien(
+        tmp.pad,
+        {AANMELDEN + adres + HULP + R"(
+Instellingen.open('woocommerce');
+await wacht(() => q('#instWoo #wooIOpslaan'));
+await wachtTotRustig();
+const nLog = (await api('woo_logboek', {})).rows.length;
+typ('#wooIUrl', window.ADRES + '/');
+typ('#wooISleutel', 'ck_' + 'c'.repeat(24));
+typ('#wooIGeheim', 'cs_' + 'd'.repeat(24));
+klik('#wooIOpslaan');
+await wacht(() => q('#instWoo .woo-ifout'));
+await wachtTotRustig();
+const log = (await api('woo_logboek', {})).rows;
+return { fout: tekst('#instWoo .woo-ifout'), url: q('#wooIUrl').value, sleutel: q('#wooISleutel').value,
+  geheim: q('#wooIGeheim').value, nieuw: log.length - nLog, soort: log[0][3], gelukt: log[0][4], samenvatting: log[0][6] };)",
+         "@schermafdruk " + afdruk("instellingen-geweigerd.png") + " 1400x900"},
+        {"VELDORIX_DB=" + db().string()}, {"DBUS_SESSION_BUS_ADDRESS", "VELDORIX_PROFIEL"});
+    ASSERT_EQ(derde.run.code, 0) << derde.run.fout << derde.run.uit;
+    ASSERT_EQ(derde.waarden.size(), 2u) << derde.run.uit;
+    const SJson& d = derde.waarden[0];
+    EXPECT_TRUE(d["fout"].get<std::string>().starts_with("De winkel weigert de sleutels")) << d["fout"];
+    EXPECT_EQ(d["url"], shop.adres + "/");
+    EXPECT_EQ(d["sleutel"], "ck_" + std::string(24, 'c'));
+    EXPECT_EQ(d["geheim"], "cs_" + std::string(24, 'd'));
+    EXPECT_EQ(d["nieuw"], 1);
+    EXPECT_EQ(d["soort"], "verbinding");
+    EXPECT_EQ(d["gelukt"], 0);
+    EXPECT_EQ(d["samenvatting"], "Verbinding getest: mislukt");
 }
