@@ -93,7 +93,11 @@ const Aantekeningen = (() => {
       let antwoord, fout = null;
       try {
         antwoord = await api(cmd, args);
-        if (!(antwoord && antwoord.vergrendeld === true)) return antwoord;
+        if (!(antwoord && antwoord.vergrendeld === true)) {
+          // The customer window's note count follows the notes written here.
+          if (/^aantekening_(opslaan|verwijderen|terugzetten|definitief)$/.test(cmd)) eigenWijziging({ soort: 'aantekening', id: args.klantId });
+          return antwoord;
+        }
       } catch (e) { fout = e; }
       let s;
       try { s = await statusVragen(); } catch (e) { throw fout || e; }
@@ -870,7 +874,7 @@ const Aantekeningen = (() => {
   const opnieuw = debounce(() => { if (st) laad(); }, 300);
   document.addEventListener('veldorix', async e => {
     const p = e.detail;
-    if (!st || !p || p.soort !== 'events' || !Array.isArray(p.events)) return;
+    if (!st || !p || p.eigen || p.soort !== 'events' || !Array.isArray(p.events)) return;
     if (p.events.some(w => w && w.soort === 'aantekening' && (alleKlanten() || Number(w.id) === st.klantId))) opnieuw();
     if (p.events.some(w => w && w.soort === 'aantekeningbeveiliging')) {
       let s;

@@ -756,3 +756,233 @@ TEST_F(SchermTest, VensterIsEenAppGeenBrowser) {
     EXPECT_EQ(voorkeuren.value("credentials_enable_service", true), false);
     EXPECT_EQ(voorkeuren["profile"].value("password_manager_enabled", true), false);
 }
+
+#ifdef VZ_MET_X11
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+// The top-level window of the class "VELDORIX ZEV" whose title is `titel`, or 0.
+Window venster_zoeken(Display* d, const std::string& titel) {
+    std::function<Window(Window)> zoek = [&](Window w) -> Window {
+        XClassHint klasse{};
+        bool raak = false;
+        if (XGetClassHint(d, w, &klasse)) {
+            // The title's bytes as they are (the browser writes it as UTF8_STRING).
+            XTextProperty naam{};
+            raak = klasse.res_class && std::string(klasse.res_class) == "VELDORIX ZEV" && XGetWMName(d, w, &naam) &&
+                   naam.value && titel == std::string(reinterpret_cast<const char*>(naam.value), naam.nitems);
+            if (naam.value) XFree(naam.value);
+            if (klasse.res_name) XFree(klasse.res_name);
+            if (klasse.res_class) XFree(klasse.res_class);
+        }
+        if (raak) return w;
+        Window wortel, ouder, *kinderen = nullptr;
+        unsigned n = 0;
+        Window gevonden = 0;
+        if (XQueryTree(d, w, &wortel, &ouder, &kinderen, &n)) {
+            for (unsigned i = 0; i < n && !gevonden; ++i) gevonden = zoek(kinderen[i]);
+            if (kinderen) XFree(kinderen);
+        }
+        return gevonden;
+    };
+    return zoek(DefaultRootWindow(d));
+}
+
+// Does `doe` to the window of that title on `scherm`; true when it was found.
+bool met_venster(const std::string& scherm, const std::string& titel, const std::function<void(Display*, Window)>& doe) {
+    Display* d = XOpenDisplay(scherm.c_str());
+    if (!d) return false;
+    Window w = venster_zoeken(d, titel);
+    if (w) {
+        doe(d, w);
+        XFlush(d);
+    }
+    XCloseDisplay(d);
+    return w != 0;
+}
+
+// Waits for `voorwaarde` at the pace of a person, not of a loop: every X connection costs
+// the server one of its few client slots, and a connection every few milliseconds would
+// keep the browser itself from getting one.
+bool venster_afwachten(const std::function<bool()>& voorwaarde, std::chrono::seconds grens) {
+    return vz::test::afwachten([&] {
+        if (voorwaarde()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return false;
+    }, grens);
+}
+
+// Closes the program's window as the window manager does for its close button: the
+// WM_DELETE_WINDOW message of the window's protocols.
+bool sluiten_als_vensterbeheer(const std::string& scherm, const std::string& titel) {
+    return met_venster(scherm, titel, [](Display* d, Window w) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(d, w, False, NoEventMask, &e);
+    });
+}
+
+}  // namespace
+
+// The window's close button with unsaved work asks the dialog's own question first:
+// "Verder bewerken" keeps the window and the work, "Weggooien" closes it (with the backup on
+// closing); without unsaved work it closes at once. Each step that waits for a close gives
+// the window a title of its own, by which the test closes it from outside.
+TEST_F(SchermTest, VensterSluitenVraagtEerstBijOnopgeslagenWerk) {
+    VZ_PROGRAMMA_VEREIST("Xvfb");
+    EigenXvfb x;
+    ASSERT_FALSE(x.scherm().empty()) << "Xvfb started no display";
+    const std::string klaar = "await new Promise(r => { if (window.vzKlaar) r(); else document.addEventListener('vz-klaar', r); });\n";
+    // The page's last step waits longer than the test: the window closes first, and the run
+    // then ends without that step's answer.
+    const std::string blijft = "await wachtOp(() => false, 60000); return 'bleef open'\n";
+    struct Geval {
+        const char* naam;
+        std::string voor;    // opens the dialog
+        std::string veld;    // the selector of the field the user types in
+        std::string vraag;   // the selector of the question's "Verder bewerken"
+        std::string bewaard; // after "Verder bewerken": the work is still there
+        std::string weg;     // the selector of "Weggooien"
+    };
+    const std::vector<Geval> gevallen = {
+        {"factuur",
+         "const k = (await api('klant_save', { klant: { Bedrijfsnaam: 'Bakkerij De Korenaar', IsBedrijf: 1 } })).klantId;\n"
+         "Factuur.nieuw({ KlantID: k }, 0);\n"
+         "await wachtOp(() => Factuur._staat.ed && document.querySelector('#factDlg [data-f=omschrijving]'));\n"
+         "return 1\n",
+         "#factDlg [data-f=omschrijving]",
+         "#factDlg .fd-vraag [data-v=nee]",
+         "return {regel: document.querySelector('#factDlg [data-f=omschrijving]').value || document.querySelector('#factDlg [data-f=omschrijving]').textContent,"
+         " open: Factuur.isOpen(), vraag: document.querySelector('#factDlg .fd-vraag').textContent}\n",
+         "#factDlg .fd-vraag [data-v=ja]"},
+        {"bulkmail",
+         "Bulkmail.open();\n"
+         "await wachtOp(() => document.querySelector('.bm-dlg .bm-tabs [data-tab=\"opstellen\"]'));\n"
+         "await wachtTotRustig();\n"
+         "document.querySelector('.bm-dlg .bm-tabs [data-tab=\"opstellen\"]').click();\n"
+         "await wachtOp(() => document.querySelector('.bm-dlg .bm-onderwerp') && document.querySelector('.bm-dlg .bm-onderwerp').offsetParent);\n"
+         "await wachtTotRustig();\n"
+         "return 1\n",
+         ".bm-dlg .bm-onderwerp",
+         ".bevestig .nee",
+         "return {regel: document.querySelector('.bm-dlg .bm-onderwerp').value, open: !!document.querySelector('.bm-dlg'),"
+         " vraag: document.querySelector('.bevestig') ? 'nog open' : ''}\n",
+         ".bevestig .ja"},
+    };
+    // The field takes the focus as by the user's hand and the keys are typed into it (the
+    // browser lets a page hold its close back only after the user did something in it).
+    for (const auto& g : gevallen) {
+        SCOPED_TRACE(g.naam);
+        std::error_code e;
+        fs::remove_all(map / "roaming", e);
+        fs::remove_all(map / "local", e);
+        // Each case shows its own backup on closing.
+        std::vector<fs::path> oud;
+        for (const auto& f : fs::recursive_directory_iterator(map, fs::directory_options::skip_permission_denied, e))
+            if (f.path().filename().string().find(".backup-") != std::string::npos) oud.push_back(f.path());
+        for (const auto& f : oud) fs::remove(f, e);
+        const std::string focus = nlohmann::json{{"expression", "document.querySelector('" + g.veld + "').focus()"},
+                                                 {"userGesture", true}}.dump();
+        const std::string tekst =
+            klaar + g.voor + "---\n@devtools Runtime.evaluate " + focus + "\n---\n" +
+            R"(@devtools Input.insertText {"text": "Broodkratten"})" "\n---\n"
+            "await wachtTotRustig();\ndocument.title = 'sluit-1';\nreturn document.activeElement.className\n---\n"
+            "await wachtOp(() => document.querySelector('" + g.vraag + "'), 60000);\n"
+            "const vraag = document.querySelector('" + g.vraag + "').closest('dialog, .fd-vraag, .kf-weg').textContent;\n"
+            "document.querySelector('" + g.vraag + "').click();\n"
+            "await wachtTotRustig();\n"
+            "document.title = 'sluit-2';\nreturn vraag\n---\n" + g.bewaard + "---\n"
+            "await wachtOp(() => document.querySelector('" + g.weg + "'), 60000);\n"
+            "setTimeout(() => document.querySelector('" + g.weg + "').click(), 0);\nreturn 1\n---\n" + blijft;
+        Resultaat r;
+        std::thread loop([&] {
+            r = stappen(tekst, {"--zichtbaar"}, {{"DISPLAY", x.scherm()}, {"WAYLAND_DISPLAY", std::nullopt}});
+        });
+        for (const char* titel : {"sluit-1", "sluit-2"})
+            EXPECT_TRUE(venster_afwachten([&] { return sluiten_als_vensterbeheer(x.scherm(), titel); }, std::chrono::seconds(90)))
+                << titel;
+        loop.join();
+        std::vector<nlohmann::json> w;
+        std::istringstream regels(r.uit);
+        for (std::string regel; std::getline(regels, regel);) w.push_back(nlohmann::json::parse(regel, nullptr, false));
+        ASSERT_EQ(w.size(), 7u) << r.fout << r.uit;
+        EXPECT_NE(w[4].get<std::string>().find("weggooien?"), std::string::npos) << w[4];
+        EXPECT_NE(w[4].get<std::string>().find(g.naam == std::string("factuur") ? "Verder bewerken" : "Verder bewerken"),
+                  std::string::npos)
+            << w[4];
+        EXPECT_NE(w[5]["regel"].get<std::string>().find("Broodkratten"), std::string::npos) << w[5];
+        EXPECT_EQ(w[5]["open"], true) << w[5];
+        EXPECT_EQ(w[5]["vraag"], "") << "the question went with its answer";
+        // "Weggooien" closed the window: the program ended by itself before the last step's
+        // deadline, with the backup of a close.
+        EXPECT_EQ(r.fout.find("wachtOp: na 60000 ms"), std::string::npos) << r.fout;
+        EXPECT_TRUE(r.fout.find("het programma gaf geen antwoord") != std::string::npos ||
+                    r.fout.find("browser gesloten") != std::string::npos)
+            << r.fout;
+        EXPECT_TRUE(vz::test::afwachten([&] {
+            for (const auto& f : fs::recursive_directory_iterator(map, fs::directory_options::skip_permission_denied, e))
+                if (f.path().string().find(".backup-") != std::string::npos) return true;
+            return false;
+        }, std::chrono::seconds(10))) << "no backup on closing";
+    }
+
+    // Without unsaved work the close button closes at once.
+    fs::remove_all(map / "roaming");
+    fs::remove_all(map / "local");
+    Resultaat r;
+    std::thread loop([&] {
+        r = stappen(klaar + "document.title = 'sluit-1';\nreturn 1\n---\n" + blijft, {"--zichtbaar"},
+                    {{"DISPLAY", x.scherm()}, {"WAYLAND_DISPLAY", std::nullopt}});
+    });
+    EXPECT_TRUE(venster_afwachten([&] { return sluiten_als_vensterbeheer(x.scherm(), "sluit-1"); }, std::chrono::seconds(90)));
+    loop.join();
+    EXPECT_EQ(r.uit, "1\n") << r.fout;
+    EXPECT_TRUE(r.fout.find("het programma gaf geen antwoord") != std::string::npos ||
+                r.fout.find("browser gesloten") != std::string::npos)
+        << r.fout;
+}
+
+// The window comes back at the size it was left in: made smaller by the user (here as by a
+// window manager, from outside), closed, and started again.
+TEST_F(SchermTest, VensterKomtTerugInZijnMaat) {
+    VZ_PROGRAMMA_VEREIST("Xvfb");
+    EigenXvfb x;
+    ASSERT_FALSE(x.scherm().empty()) << "Xvfb started no display";
+    const std::string klaar = "await new Promise(r => { if (window.vzKlaar) r(); else document.addEventListener('vz-klaar', r); });\n";
+    const Omgeving zichtbaar = {{"DISPLAY", x.scherm()}, {"WAYLAND_DISPLAY", std::nullopt}};
+    const fs::path stand = map / "roaming/nl.veldorix.zev/venster.json";
+    Resultaat eerste;
+    std::thread loop([&] {
+        eerste = stappen(klaar + "const b = window.outerWidth;\ndocument.title = 'maat-1';\nreturn b\n---\n"
+                         "await wachtOp(() => window.outerWidth === 1100 && window.outerHeight === 700, 60000);\nreturn 1\n---\n"
+                         "await wachtOp(() => false, 60000); return 'bleef open'\n",
+                         {"--zichtbaar"}, zichtbaar);
+    });
+    EXPECT_TRUE(venster_afwachten(
+        [&] { return met_venster(x.scherm(), "maat-1", [](Display* d, Window w) { XResizeWindow(d, w, 1100, 700); }); },
+        std::chrono::seconds(90)));
+    // Kept once the size settled; then the window is closed as by its close button.
+    EXPECT_TRUE(vz::test::afwachten([&] {
+        std::ifstream in(stand);
+        std::string t((std::istreambuf_iterator<char>(in)), {});
+        return t.find("\"breedte\":1100") != std::string::npos;
+    }, std::chrono::seconds(60))) << "no venster.json";
+    EXPECT_TRUE(sluiten_als_vensterbeheer(x.scherm(), "maat-1"));
+    loop.join();
+    EXPECT_EQ(eerste.uit, "1440\n1\n") << eerste.fout;
+    EXPECT_TRUE(eerste.fout.find("het programma gaf geen antwoord") != std::string::npos ||
+                eerste.fout.find("browser gesloten") != std::string::npos)
+        << eerste.fout;
+
+    auto tweede = stappen(klaar + "return [window.outerWidth, window.outerHeight]\n", {"--zichtbaar"}, zichtbaar);
+    ASSERT_EQ(tweede.code, 0) << tweede.fout;
+    EXPECT_EQ(tweede.uit, "[1100,700]\n");
+}
+#endif
