@@ -757,6 +757,34 @@ TEST_F(SchermTest, VensterIsEenAppGeenBrowser) {
     EXPECT_EQ(voorkeuren["profile"].value("password_manager_enabled", true), false);
 }
 
+// The tab strip at the window's usual width: every tab in sight, on one line, each on one
+// line of text, in Dutch and in German (the longest names); the next language is stored by
+// one run for the next.
+TEST_F(SchermTest, TabbladenPassenOpEenRegel) {
+    const std::string meten =
+        "await new Promise(r => { if (window.vzKlaar) r(); else document.addEventListener('vz-klaar', r); });\n"
+        "await wachtTotRustig();\n"
+        "const strook = document.getElementById('tabs');\n"
+        "const tabs = [...strook.querySelectorAll('[data-tab]')].filter(k => k.offsetParent);\n"
+        "const uit = { taal: TAAL, aantal: tabs.length, past: strook.scrollWidth <= strook.clientWidth,\n"
+        "  regels: new Set(tabs.map(k => k.offsetTop)).size, hoog: Math.max(...tabs.map(k => k.getBoundingClientRect().height)),\n"
+        "  rechts: Math.max(...tabs.map(k => k.getBoundingClientRect().right)) <= window.innerWidth };\n"
+        "localStorage.setItem('taal', 'de');\n"
+        "return uit\n";
+    for (const char* taal : {"nl", "de"}) {
+        SCOPED_TRACE(taal);
+        auto r = stappen(meten, {"--maat", "1440x880"});
+        ASSERT_EQ(r.code, 0) << r.fout;
+        auto w = nlohmann::json::parse(r.uit, nullptr, false);
+        EXPECT_EQ(w["taal"], taal) << w;
+        EXPECT_GE(w["aantal"].get<int>(), 10) << w;
+        EXPECT_EQ(w["past"], true) << w;
+        EXPECT_EQ(w["regels"], 1) << w;
+        EXPECT_EQ(w["rechts"], true) << w;
+        EXPECT_LT(w["hoog"].get<double>(), 40) << "a tab's name on one line of text\n" << w;
+    }
+}
+
 #ifdef VZ_MET_X11
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
