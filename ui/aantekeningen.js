@@ -650,7 +650,7 @@ const Aantekeningen = (() => {
         el('span', { klasse: 'ant-vul' }),
         el('button', { type: 'button', klasse: 'btn small ant-versies', tekst: t('Versies', 'Versions', 'Versionen'), disabled: !r.id, onclick: () => versies() }),
         el('button', { type: 'button', klasse: 'btn small ant-weg', tekst: t('Naar de prullenbak', 'Move to trash', 'In den Papierkorb'), disabled: !r.id, onclick: () => naarPrullenbak() })),
-      r.gewijzigd ? el('div', { klasse: 'ant-meta muted', tekst: t('Gewijzigd door {a} op {m}', 'Changed by {a} on {m}', 'Geändert von {a} am {m}', { a: r.gewijzigdDoor || '?', m: momentTekst(r.gewijzigd) }) }) : null);
+      r.gewijzigd ? el('div', { klasse: 'ant-meta muted', tekst: t('Gewijzigd door {a} op {m}', 'Changed by {a} on {m}', 'Geändert von {a} am {m}', { a: r.gewijzigdDoor || '?', m: momentTekst(r.gewijzigd) }) }) : '');
     const bewaren = debounce(() => { opslaan().catch(() => {}); }, WACHT_OPSLAAN);
     const invoer = () => { if (!st || !st.open) return; st.vuil = true; if (!st.gestopt) { melding(''); bewaren(); } };
     for (const v of [moment, soort, titel]) v.addEventListener('input', invoer);

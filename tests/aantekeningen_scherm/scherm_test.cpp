@@ -727,8 +727,14 @@ q('.ant-f-titel').dispatchEvent(new KeyboardEvent('keydown', { key: 's', ctrlKey
 await wacht(() => melding() === 'Opgeslagen');
 await wacht(() => q('.kf-ant-tel').textContent !== voor);
 await wachtTotRustig();
-return { voor, na: q('.kf-ant-tel').textContent };)")});
+// The editor shows no stray text, and its text takes the whole box (a click anywhere in it
+// lands in the text).
+const kaal = [...q('.ant-bewerk').childNodes].filter(n => n.nodeType === 3).map(n => n.nodeValue).join('');
+const doos = q('.ant-memo rijk-memo').getBoundingClientRect(), veld = q('.ant-memo rijk-memo .rtekst').getBoundingClientRect();
+return { voor, na: q('.kf-ant-tel').textContent, kaal, vult: doos.bottom - veld.bottom < 12 && veld.height > 100 };)")});
     ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0]["kaal"], "") << w[0];
+    EXPECT_EQ(w[0]["vult"], true) << w[0];
     EXPECT_EQ(w[0]["voor"], "0 aantekeningen") << w[0];
     EXPECT_TRUE(w[0]["na"].get<std::string>().starts_with("1 aantekening · laatste ")) << w[0];
 }
