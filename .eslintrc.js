@@ -20,7 +20,7 @@ const SHELL = [
   'collator', 'intFmt', 'aantalFmt', 'msFmt', 'fmtMoney', 'fmtDate', 'dagNaarIso', 'isoNaarDag',
   'STATUSNAMEN', 'SOORTNAMEN', 'statusNaam', 'soortNaam', 'statusClass',
   // notices, dialogs, lists
-  'toast', 'showError', 'statusTekst', 'Dialoog', 'bevestig', 'dialoogOpen', 'hulp', 'werkBewaken',
+  'toast', 'showError', 'statusTekst', 'Dialoog', 'bevestig', 'dialoogOpen', 'hulp', 'werkBewaken', 'herladen',
   'bedrijvenGeteld', 'meerBedrijven', 'peppolTeZien', 'Grid', 'closeChooser',
   // tabs and start-up
   'Schermen', 'huidigeTab', 'toonTab', 'schermTab', 'schermVan', 'laadAlles',

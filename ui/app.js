@@ -89,6 +89,12 @@ function t(nl, en, de, waarden) {
 
 function zetTaal(taal) {
   try { localStorage.setItem('taal', taal); } catch (e) { /* no storage */ }
+  herladen();
+}
+// The page loads again because the program wants it (another language, another user): the
+// close guard of unsaved work (`werkBewaken`) does not hold it back, as it holds a close.
+function herladen() {
+  _sluitenMag = true;
   location.reload();
 }
 

@@ -785,6 +785,33 @@ TEST_F(SchermTest, TabbladenPassenOpEenRegel) {
     }
 }
 
+// An empty list says why it is empty: no customers yet, none found by the search, no
+// customer chosen, or a chosen customer without documents.
+TEST_F(SchermTest, EenLegeLijstZegtWaaromZeLeegIs) {
+    auto w = waarde(
+        "await new Promise(r => { if (window.vzKlaar) r(); else document.addEventListener('vz-klaar', r); });\n"
+        "toonTab('klanten');\n"
+        "await wachtTotRustig();\n"
+        "const leeg = s => document.querySelector(s + ' .grid-leeg').textContent;\n"
+        "const uit = { geen: leeg('#klanten .kl-grid'), documenten: leeg('#klanten .fa-grid') };\n"
+        "const id = (await api('klant_save', { klant: { Bedrijfsnaam: 'Bakkerij De Korenaar', IsBedrijf: 1 } })).klantId;\n"
+        "await window.reloadKlanten(id);\n"
+        "const zoek = document.getElementById('findKlanten');\n"
+        "zoek.value = 'zzz';\n"
+        "zoek.dispatchEvent(new Event('input'));\n"
+        "await wachtOp(() => window.klantGrid.view.length === 0);\n"
+        "await wachtTotRustig();\n"
+        "uit.gezocht = leeg('#klanten .kl-grid');\n"
+        "await window.loadFacturen(window.klantGrid.byKey(id), true);\n"
+        "await wachtTotRustig();\n"
+        "uit.gekozen = leeg('#klanten .fa-grid');\n"
+        "return uit\n");
+    EXPECT_EQ(w["geen"], "Nog geen klanten. Maak er een met Nieuwe klant.") << w;
+    EXPECT_EQ(w["gezocht"], "Geen klanten gevonden.") << w;
+    EXPECT_EQ(w["documenten"], "Kies een klant om zijn documenten te zien.") << w;
+    EXPECT_EQ(w["gekozen"], "Nog geen documenten voor deze klant.") << w;
+}
+
 #ifdef VZ_MET_X11
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
