@@ -793,6 +793,7 @@ TEST_F(SchermTest, EenLegeLijstZegtWaaromZeLeegIs) {
         "toonTab('klanten');\n"
         "await wachtTotRustig();\n"
         "const leeg = s => document.querySelector(s + ' .grid-leeg').textContent;\n"
+        "await window.loadFacturen(null);\n"
         "const uit = { geen: leeg('#klanten .kl-grid'), documenten: leeg('#klanten .fa-grid') };\n"
         "const id = (await api('klant_save', { klant: { Bedrijfsnaam: 'Bakkerij De Korenaar', IsBedrijf: 1 } })).klantId;\n"
         "await window.reloadKlanten(id);\n"
@@ -802,7 +803,7 @@ TEST_F(SchermTest, EenLegeLijstZegtWaaromZeLeegIs) {
         "await wachtOp(() => window.klantGrid.view.length === 0);\n"
         "await wachtTotRustig();\n"
         "uit.gezocht = leeg('#klanten .kl-grid');\n"
-        "await window.loadFacturen(window.klantGrid.byKey(id), true);\n"
+        "await window.loadFacturen({ KlantID: id, Bedrijfsnaam: 'Bakkerij De Korenaar' }, true);\n"
         "await wachtTotRustig();\n"
         "uit.gekozen = leeg('#klanten .fa-grid');\n"
         "return uit\n");
@@ -869,6 +870,27 @@ bool venster_afwachten(const std::function<bool()>& voorwaarde, std::chrono::sec
     }, grens);
 }
 
+// A connection held for a whole test: an X server resets itself when its last client goes,
+// and a browser that starts during that reset finds no display. Tests that start the
+// program more than once on one display hold one.
+struct XVast {
+    // Waits out a reset that is under way (the server's own probe of the display was its
+    // first client).
+    explicit XVast(const std::string& scherm) {
+        vz::test::afwachten([&] {
+            d = XOpenDisplay(scherm.c_str());
+            if (!d) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return d != nullptr;
+        }, std::chrono::seconds(30));
+    }
+    ~XVast() {
+        if (d) XCloseDisplay(d);
+    }
+    XVast(const XVast&) = delete;
+    XVast& operator=(const XVast&) = delete;
+    Display* d = nullptr;
+};
+
 // Closes the program's window as the window manager does for its close button: the
 // WM_DELETE_WINDOW message of the window's protocols.
 bool sluiten_als_vensterbeheer(const std::string& scherm, const std::string& titel) {
@@ -894,6 +916,8 @@ TEST_F(SchermTest, VensterSluitenVraagtEerstBijOnopgeslagenWerk) {
     VZ_PROGRAMMA_VEREIST("Xvfb");
     EigenXvfb x;
     ASSERT_FALSE(x.scherm().empty()) << "Xvfb started no display";
+    XVast vast(x.scherm());
+    ASSERT_NE(vast.d, nullptr);
     const std::string klaar = "await new Promise(r => { if (window.vzKlaar) r(); else document.addEventListener('vz-klaar', r); });\n";
     // The page's last step waits longer than the test: the window closes first, and the run
     // then ends without that step's answer.
@@ -1010,6 +1034,8 @@ TEST_F(SchermTest, VensterKomtTerugInZijnMaat) {
     VZ_PROGRAMMA_VEREIST("Xvfb");
     EigenXvfb x;
     ASSERT_FALSE(x.scherm().empty()) << "Xvfb started no display";
+    XVast vast(x.scherm());
+    ASSERT_NE(vast.d, nullptr);
     const std::string klaar = "await new Promise(r => { if (window.vzKlaar) r(); else document.addEventListener('vz-klaar', r); });\n";
     const Omgeving zichtbaar = {{"DISPLAY", x.scherm()}, {"WAYLAND_DISPLAY", std::nullopt}};
     const fs::path stand = map / "roaming/nl.veldorix.zev/venster.json";
