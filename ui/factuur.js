@@ -1155,6 +1155,12 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     focusRegel(eerste, 'hoeveelheid');
   }
   document.addEventListener('veldorix', e => { if (st.ed && e.detail && e.detail.soort === 'productset') setsLaden(); });
+  // A workstation whose main computer is back (or that lost its place among the changes)
+  // shows the open document as it stands now, not as it stood before the outage.
+  document.addEventListener('veldorix', e => {
+    const soort = e.detail && e.detail.soort;
+    if ((soort === 'online' || soort === 'reset') && st.open && !st.ed) ververs(st.handle);
+  });
 
   // ---- changes and recalculation ----
   function gewijzigd(bedrag) {

@@ -813,6 +813,29 @@ TEST_F(SchermTest, EenLegeLijstZegtWaaromZeLeegIs) {
     EXPECT_EQ(w["gekozen"], "Nog geen documenten voor deze klant.") << w;
 }
 
+// An open document shows what it holds now once the main computer is back: the notice
+// "online" as the event pump gives it to the page, with the document changed meanwhile.
+TEST_F(SchermTest, EenOpenDocumentNaDeTerugkeerVanDeHoofdcomputer) {
+    auto w = waarde(
+        "await new Promise(r => { if (window.vzKlaar) r(); else document.addEventListener('vz-klaar', r); });\n"
+        "const k = (await api('klant_save', { klant: { Bedrijfsnaam: 'Bakkerij De Korenaar', IsBedrijf: 1 } })).klantId;\n"
+        "const n = await api('factuur_nieuw', { klantId: k, soort: 0 });\n"
+        "const opslaan = async kenmerk => { const d = await api('factuur', { cardsHandle: n.cardsHandle, bewerken: true });\n"
+        "  await api('factuur_opslaan', { cardsHandle: n.cardsHandle, versie: d.versie, kop: { datum: '2026-03-02', regelsIncl: false, kenmerk },\n"
+        "    regels: [{ tekst: false, herrekenen: true, omschrijving: 'Werk', hoeveelheid: 1, prijs: 10, pct: 21, korting: 0 }] }); };\n"
+        "await opslaan('Oud kenmerk');\n"
+        "await Factuur.open({ CardsHandle: n.cardsHandle, FullCardID: '' });\n"
+        "await wachtTotRustig();\n"
+        "const dlg = () => document.getElementById('factDlg').textContent;\n"
+        "const voor = dlg().includes('Oud kenmerk');\n"
+        "await opslaan('Nieuw kenmerk');\n"
+        "document.dispatchEvent(new CustomEvent('veldorix', { detail: { soort: 'online' } }));\n"
+        "await wachtOp(() => dlg().includes('Nieuw kenmerk'));\n"
+        "return { voor, open: Factuur.isOpen() }\n");
+    EXPECT_EQ(w["voor"], true) << w;
+    EXPECT_EQ(w["open"], true) << w;
+}
+
 #ifdef VZ_MET_X11
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
