@@ -1326,8 +1326,9 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
   // `klaar(weg)`, when given, hears the answer: true after "Weggooien", false after "Verder bewerken".
   function annuleer(klaar) {
     const ed = st.ed;
-    if (!ed || ed.opslaan) return;
-    if (!ed.gewijzigd) { editEinde(); return; }
+    // While it saves there is nothing to ask yet: a close waits for the next try.
+    if (!ed || ed.opslaan) { if (klaar) klaar(!ed); return; }
+    if (!ed.gewijzigd) { editEinde(); if (klaar) klaar(true); return; }
     const s = soortNieuw();
     const f = st.flow || {};
     const vraag = !ed.nieuw ? t('Wijzigingen weggooien?', 'Discard changes?', 'Änderungen verwerfen?')

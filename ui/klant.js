@@ -916,7 +916,7 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
 
   // `klaar(weg)`, when given, hears the answer: true after "Weggooien", false after "Verder bewerken".
   function sluitVraag(klaar) {
-    if (!st || st.bezig) return;
+    if (!st || st.bezig) { if (klaar) klaar(!st); return; }
     if (!isGewijzigd()) { sluiten(); if (klaar) klaar(true); return; }
     const v = wrap.querySelector('.kf-weg');
     v.hidden = false;
