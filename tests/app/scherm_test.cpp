@@ -929,6 +929,9 @@ bool sluiten_als_vensterbeheer(const std::string& scherm, const std::string& tit
     });
 }
 
+// The page's start has done what it does.
+const std::string KLAAR = "await new Promise(r => { if (window.vzKlaar) r(); else document.addEventListener('vz-klaar', r); });\n";
+
 }  // namespace
 
 // The window's close button with unsaved work asks the dialog's own question first:
@@ -941,7 +944,6 @@ TEST_F(SchermTest, VensterSluitenVraagtEerstBijOnopgeslagenWerk) {
     ASSERT_FALSE(x.scherm().empty()) << "Xvfb started no display";
     XVast vast(x.scherm());
     ASSERT_NE(vast.d, nullptr);
-    const std::string klaar = "await new Promise(r => { if (window.vzKlaar) r(); else document.addEventListener('vz-klaar', r); });\n";
     // The page's last step waits longer than the test: the window closes first, and the run
     // then ends without that step's answer.
     const std::string blijft = "await wachtOp(() => false, 60000); return 'bleef open'\n";
@@ -993,7 +995,7 @@ TEST_F(SchermTest, VensterSluitenVraagtEerstBijOnopgeslagenWerk) {
         const std::string focus = nlohmann::json{{"expression", "document.querySelector('" + g.veld + "').focus()"},
                                                  {"userGesture", true}}.dump();
         const std::string tekst =
-            klaar + g.voor + "---\n@devtools Runtime.evaluate " + focus + "\n---\n" +
+            KLAAR + g.voor + "---\n@devtools Runtime.evaluate " + focus + "\n---\n" +
             R"(@devtools Input.insertText {"text": "Broodkratten"})" "\n---\n"
             "await wachtTotRustig();\ndocument.title = 'sluit-1';\nreturn document.activeElement.className\n---\n"
             "await wachtOp(() => document.querySelector('" + g.vraag + "'), 60000);\n"
@@ -1040,7 +1042,7 @@ TEST_F(SchermTest, VensterSluitenVraagtEerstBijOnopgeslagenWerk) {
     fs::remove_all(map / "local");
     Resultaat r;
     std::thread loop([&] {
-        r = stappen(klaar + "document.title = 'sluit-1';\nreturn 1\n---\n" + blijft, {"--zichtbaar"},
+        r = stappen(KLAAR + "document.title = 'sluit-1';\nreturn 1\n---\n" + blijft, {"--zichtbaar"},
                     {{"DISPLAY", x.scherm()}, {"WAYLAND_DISPLAY", std::nullopt}});
     });
     EXPECT_TRUE(venster_afwachten([&] { return sluiten_als_vensterbeheer(x.scherm(), "sluit-1"); }, std::chrono::seconds(90)));
@@ -1059,12 +1061,11 @@ TEST_F(SchermTest, VensterKomtTerugInZijnMaat) {
     ASSERT_FALSE(x.scherm().empty()) << "Xvfb started no display";
     XVast vast(x.scherm());
     ASSERT_NE(vast.d, nullptr);
-    const std::string klaar = "await new Promise(r => { if (window.vzKlaar) r(); else document.addEventListener('vz-klaar', r); });\n";
     const Omgeving zichtbaar = {{"DISPLAY", x.scherm()}, {"WAYLAND_DISPLAY", std::nullopt}};
     const fs::path stand = map / "roaming/nl.veldorix.zev/venster.json";
     Resultaat eerste;
     std::thread loop([&] {
-        eerste = stappen(klaar + "const b = window.outerWidth;\ndocument.title = 'maat-1';\nreturn b\n---\n"
+        eerste = stappen(KLAAR + "const b = window.outerWidth;\ndocument.title = 'maat-1';\nreturn b\n---\n"
                          "await wachtOp(() => window.outerWidth === 1100 && window.outerHeight === 700, 60000);\nreturn 1\n---\n"
                          "await wachtOp(() => false, 60000); return 'bleef open'\n",
                          {"--zichtbaar"}, zichtbaar);
@@ -1085,7 +1086,7 @@ TEST_F(SchermTest, VensterKomtTerugInZijnMaat) {
                 eerste.fout.find("browser gesloten") != std::string::npos)
         << eerste.fout;
 
-    auto tweede = stappen(klaar + "return [window.outerWidth, window.outerHeight]\n", {"--zichtbaar"}, zichtbaar);
+    auto tweede = stappen(KLAAR + "return [window.outerWidth, window.outerHeight]\n", {"--zichtbaar"}, zichtbaar);
     ASSERT_EQ(tweede.code, 0) << tweede.fout;
     EXPECT_EQ(tweede.uit, "[1100,700]\n");
 }
