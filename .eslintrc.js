@@ -16,12 +16,12 @@ const SHELL = [
   // building the page
   '$', 'el', 'html', 'veilig', 'zetHtml', 'VeiligHtml', 'esc',
   // small helpers and formatters
-  'pad', 'debounce', 'wijzigingenVolgen', 'filterknoppenTekenen', 'tabVolgtModule', 'toObjects',
+  'pad', 'debounce', 'wijzigingenVolgen', 'eigenWijziging', 'filterknoppenTekenen', 'tabVolgtModule', 'toObjects',
   'collator', 'intFmt', 'aantalFmt', 'msFmt', 'fmtMoney', 'fmtDate', 'dagNaarIso', 'isoNaarDag',
   'datumNl', 'leesDatum', 'leesTijdstip', 'leesMoment', 'veldNaam', 'veldMarkeren', 'veldOngeldig', 'veldenNazien', 'datumVeld', 'tijdVeld', 'momentVeld', 'datumveldenMaken',
   'STATUSNAMEN', 'SOORTNAMEN', 'statusNaam', 'soortNaam', 'statusClass',
   // notices, dialogs, lists
-  'toast', 'showError', 'statusTekst', 'Dialoog', 'bevestig', 'dialoogOpen', 'hulp',
+  'toast', 'showError', 'statusTekst', 'Dialoog', 'bevestig', 'dialoogOpen', 'hulp', 'werkBewaken', 'herladen',
   'bedrijvenGeteld', 'meerBedrijven', 'peppolTeZien', 'Grid', 'closeChooser',
   // tabs and start-up
   'Schermen', 'huidigeTab', 'toonTab', 'schermTab', 'schermVan', 'laadAlles',

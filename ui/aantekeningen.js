@@ -93,7 +93,11 @@ const Aantekeningen = (() => {
       let antwoord, fout = null;
       try {
         antwoord = await api(cmd, args);
-        if (!(antwoord && antwoord.vergrendeld === true)) return antwoord;
+        if (!(antwoord && antwoord.vergrendeld === true)) {
+          // The customer window's note count follows the notes written here.
+          if (/^aantekening_(opslaan|verwijderen|terugzetten|definitief)$/.test(cmd)) eigenWijziging({ soort: 'aantekening', id: args.klantId });
+          return antwoord;
+        }
       } catch (e) { fout = e; }
       let s;
       try { s = await statusVragen(); } catch (e) { throw fout || e; }
@@ -646,7 +650,7 @@ const Aantekeningen = (() => {
         el('span', { klasse: 'ant-vul' }),
         el('button', { type: 'button', klasse: 'btn small ant-versies', tekst: t('Versies', 'Versions', 'Versionen'), disabled: !r.id, onclick: () => versies() }),
         el('button', { type: 'button', klasse: 'btn small ant-weg', tekst: t('Naar de prullenbak', 'Move to trash', 'In den Papierkorb'), disabled: !r.id, onclick: () => naarPrullenbak() })),
-      r.gewijzigd ? el('div', { klasse: 'ant-meta muted', tekst: t('Gewijzigd door {a} op {m}', 'Changed by {a} on {m}', 'Geändert von {a} am {m}', { a: r.gewijzigdDoor || '?', m: momentTekst(r.gewijzigd) }) }) : null);
+      r.gewijzigd ? el('div', { klasse: 'ant-meta muted', tekst: t('Gewijzigd door {a} op {m}', 'Changed by {a} on {m}', 'Geändert von {a} am {m}', { a: r.gewijzigdDoor || '?', m: momentTekst(r.gewijzigd) }) }) : '');
     const bewaren = debounce(() => { opslaan().catch(() => {}); }, WACHT_OPSLAAN);
     const invoer = () => { if (!st || !st.open) return; st.vuil = true; if (!st.gestopt) { melding(''); bewaren(); } };
     for (const v of [moment, soort, titel]) v.addEventListener('input', invoer);
@@ -878,7 +882,7 @@ const Aantekeningen = (() => {
   const opnieuw = debounce(() => { if (st) laad(); }, 300);
   document.addEventListener('veldorix', async e => {
     const p = e.detail;
-    if (!st || !p || p.soort !== 'events' || !Array.isArray(p.events)) return;
+    if (!st || !p || p.eigen || p.soort !== 'events' || !Array.isArray(p.events)) return;
     if (p.events.some(w => w && w.soort === 'aantekening' && (alleKlanten() || Number(w.id) === st.klantId))) opnieuw();
     if (p.events.some(w => w && w.soort === 'aantekeningbeveiliging')) {
       let s;

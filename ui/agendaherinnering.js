@@ -117,7 +117,8 @@ const AgendaHerinnering = (() => {
     const knop = (klasse, tekst, onclick) => el('button', { type: 'button', klasse: 'btn small ' + klasse, tekst, onclick });
     paneel = el('section', { klasse: 'ah-paneel', role: 'dialog', 'aria-label': t('Herinneringen', 'Reminders', 'Erinnerungen') },
       el('div', { klasse: 'ah-kop' },
-        el('span', { klasse: 'ah-titel', tekst: '🔔 ' + (n === 1 ? t('1 herinnering', '1 reminder', '1 Erinnerung') : t('{n} herinneringen', '{n} reminders', '{n} Erinnerungen', { n })) }),
+        el('span', { klasse: 'ah-titel' }, el('span', { klasse: 'teken-bel', 'aria-hidden': 'true', tekst: '🔔' }),
+          ' ' + (n === 1 ? t('1 herinnering', '1 reminder', '1 Erinnerung') : t('{n} herinneringen', '{n} reminders', '{n} Erinnerungen', { n }))),
         el('button', { type: 'button', klasse: 'btn small x ah-verberg', tekst: '✕',
           title: t('Verbergen (komt terug bij de volgende herinnering)', 'Hide (comes back with the next reminder)', 'Ausblenden (kommt bei der nächsten Erinnerung wieder)'),
           onclick: verbergen })),

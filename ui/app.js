@@ -89,6 +89,12 @@ function t(nl, en, de, waarden) {
 
 function zetTaal(taal) {
   try { localStorage.setItem('taal', taal); } catch (e) { /* no storage */ }
+  herladen();
+}
+// The page loads again because the program wants it (another language, another user): the
+// close guard of unsaved work (`werkBewaken`) does not hold it back, as it holds a close.
+function herladen() {
+  _sluitenMag = true;
   location.reload();
 }
 
@@ -198,6 +204,15 @@ function wijzigingenVolgen(soorten, zichtbaar, laad, later) {
       else later();
     }
   });
+}
+// A change this window made itself. The back end tells only the other windows and
+// workstations of a change (never the session that made it), so the window tells its own
+// screens, as a delivery of the event pump would: each change a kind ("klant") or
+// { soort, id, nieuw }. The delivery is marked `eigen`: nobody else made it.
+function eigenWijziging(...wijzigingen) {
+  const events = wijzigingen.map(w => (typeof w === 'string' ? { soort: w } : w))
+    .map(w => ({ soort: String(w.soort), id: Number(w.id) || 0, nieuw: !!w.nieuw, door: '', sessie: '' }));
+  document.dispatchEvent(new CustomEvent('veldorix', { detail: { soort: 'events', eigen: true, events } }));
 }
 // An element of the screens. `eigen`: `tekst` (its text), `klasse`, `on…` handlers, `value`
 // (set as the property, after the children, so a select takes it too), any other attribute
@@ -753,6 +768,52 @@ function bevestig(tekst, opties = {}) {
 }
 
 // ---------------------------------------------------------------------------------------
+// Closing the window with unsaved work
+//
+// A dialog or panel that can hold unsaved work registers it: `werkBewaken({ heeftWerk, vragen })`
+// (the answer ends the registration). `heeftWerk()` says whether a close would lose work now;
+// `vragen()` asks the dialog's own question, as its Escape does, and resolves true when the
+// user discards the work ("Weggooien"), false to keep it ("Verder bewerken").
+// While any holds work the page holds the browser's close back (its `beforeunload`); the back
+// end then sends "venster-sluiten", each holder asks in turn, and only when every one was
+// discarded does the page close the window, after the calls the discarding made.
+const _werkhouders = new Set();
+let _sluitenMag = false;
+function werkBewaken(houder) {
+  _werkhouders.add(houder);
+  return () => { _werkhouders.delete(houder); };
+}
+function _metWerk() {
+  return [..._werkhouders].filter(h => { try { return !!h.heeftWerk(); } catch (e) { return false; } });
+}
+window.addEventListener('beforeunload', e => {
+  if (_sluitenMag || !_metWerk().length) return;
+  e.preventDefault();
+  e.returnValue = '';
+});
+// A close asked again while a question is still open starts over (the earlier round ends
+// without closing), so a question left unanswered never blocks a later close.
+let _sluitRonde = 0;
+async function _vensterSluitvraag() {
+  const ronde = ++_sluitRonde;
+  for (const h of _metWerk()) {
+    if (!h.heeftWerk()) continue;
+    let weg = false;
+    try { weg = await h.vragen(); } catch (e) { weg = false; }
+    if (!weg || ronde !== _sluitRonde) return;
+  }
+  // What the discarding asked of the back end (releasing a lock, throwing a new document
+  // away) is answered before the window goes, within a few seconds.
+  const tot = Date.now() + 3000;
+  const roepen = () => [..._bezig.keys()].some(k => typeof k === 'number');
+  while (roepen() && Date.now() < tot) await new Promise(r => setTimeout(r, 20));
+  if (ronde !== _sluitRonde) return;
+  _sluitenMag = true;
+  window.close();
+}
+luister('venster-sluiten', () => { _vensterSluitvraag(); });
+
+// ---------------------------------------------------------------------------------------
 // Own companies: the own-company columns show only when there is more than one.
 
 let _bedrijven = null;
@@ -773,6 +834,7 @@ function peppolTeZien() {
 // Grid: the list component of every screen.
 //
 // new Grid(element, {id, key, columns, footer, sort: {field, dir}, emptyText, onFocus, onOpen, rowClass(row)})
+// (`emptyText` a text, or a function that gives the text at each drawing: an empty search is no empty list)
 // A column: {field, title, type, width, was, align ('num' | 'c'), sum, hidden, html(row), als()};
 // `html(row)` gives the cell's content as a VeiligHtml (a plain value is shown as text).
 // The layout (visibility, width, order) is kept in localStorage "grid.<id>", the sort in
@@ -1088,7 +1150,7 @@ class Grid {
     }
     if (b < totaal) regels.push(vul((totaal - b) * h));
     zetHtml(this.tbody, html`${regels}`);
-    this.el.querySelector('.grid-leeg').textContent = this.view.length || this._voorlopig ? '' : this.emptyText;
+    this.el.querySelector('.grid-leeg').textContent = this.view.length || this._voorlopig ? '' : typeof this.emptyText === 'function' ? this.emptyText(this) : this.emptyText;
     // The footer sums the whole view: once for each new view, not at every scrolled frame.
     if (this._voetOud) {
       this._voetOud = false;

@@ -202,6 +202,15 @@ const Bulkmail = (() => {
       'Die Änderungen an dieser E-Mail sind noch nicht gespeichert. Trotzdem fortfahren?'), { ja: t('Doorgaan', 'Continue', 'Fortfahren') });
   }
 
+  // A close of the window asks about the unsaved mail, with "Weggooien" and "Verder bewerken".
+  werkBewaken({
+    heeftWerk: () => !!(dlg && mail && vuil && bewerkbaar()),
+    vragen: () => bevestig(t('De wijzigingen aan deze e-mail zijn nog niet opgeslagen. Wijzigingen weggooien?',
+      'The changes to this email have not been saved. Discard changes?',
+      'Die Änderungen an dieser E-Mail sind noch nicht gespeichert. Änderungen verwerfen?'),
+    { ja: t('Weggooien', 'Discard', 'Verwerfen'), nee: t('Verder bewerken', 'Keep editing', 'Weiter bearbeiten'), gevaar: true }),
+  });
+
   function bouwen() {
     dlg = Dialoog.open({
       titel: t('Bulkmail', 'Bulk email', 'Serienmail'),
@@ -540,13 +549,6 @@ const Bulkmail = (() => {
     const velden = el('select', { klasse: 'fld bm-velden', disabled: uit, onchange: e => { const c = e.target.value; e.target.value = ''; if (c) veldInvoegen(c); } },
       el('option', { value: '', tekst: t('Veld invoegen…', 'Insert field…', 'Feld einfügen…') }),
       (basis.velden || []).map(([code, oms]) => el('option', { value: code, tekst: code + ' — ' + oms })));
-    // The choice is taken and the field emptied at once, so a second change event for the same
-    // choice finds nothing to add.
-    const bijlageInvoer = el('input', { type: 'file', multiple: true, klasse: 'bm-bestanden', hidden: true, onchange: e => {
-      const bestanden = [...e.target.files];
-      e.target.value = '';
-      if (bestanden.length) bestandenToevoegen(bestanden);
-    } });
     p.append(el('div', { klasse: 'bm-opstellen' },
       el('div', {},
         el('div', { klasse: 'bm-rij' },
@@ -566,9 +568,8 @@ const Bulkmail = (() => {
         memo,
         el('div', { klasse: 'bm-rij' }, el('b', { tekst: t('Bijlagen', 'Attachments', 'Anhänge') }),
           el('span', { klasse: 'muted', tekst: t('samen hooguit 7 MB', 'at most 7 MB together', 'zusammen höchstens 7 MB') }),
-          uit ? null : el('button', { type: 'button', klasse: 'btn small bm-bijlageknop', tekst: t('+ Bestand…', '+ File…', '+ Datei…'), onclick: () => bijlageInvoer.click() }),
-          uit ? null : el('select', { klasse: 'fld bm-algemeen', onchange: e => { const v = e.target.value; e.target.value = ''; if (v) algemeenToevoegen(Number(v)); } }),
-          bijlageInvoer),
+          uit ? null : el('button', { type: 'button', klasse: 'btn small bm-bijlageknop', tekst: t('+ Bestand…', '+ File…', '+ Datei…'), onclick: bijlageKiezen }),
+          uit ? null : el('select', { klasse: 'fld bm-algemeen', onchange: e => { const v = e.target.value; e.target.value = ''; if (v) algemeenToevoegen(Number(v)); } })),
         el('ul', { klasse: 'bm-bijlagen' }),
         el('div', { klasse: 'bm-fouten' }),
         el('div', { klasse: 'bm-rij' },
@@ -676,27 +677,27 @@ const Bulkmail = (() => {
     return a ? a.id : null;
   }
 
-  const alsDataUrl = bestand => new Promise((klaar, mis) => {
-    const r = new FileReader();
-    r.onload = () => klaar(String(r.result));
-    r.onerror = () => mis(r.error);
-    r.readAsDataURL(bestand);
-  });
-
-  async function bestandenToevoegen(bestanden) {
-    const fouten = [];
+  // A file chosen in the program's own open dialog (a typed path included), one at a time;
+  // a refusal (too large together, unreadable) is shown under the list.
+  async function bijlageKiezen() {
+    const fouten = q('.bm-fouten');
+    let k;
+    try {
+      k = await invoke('bijlage_kies', { taal: TAAL });
+    } catch (e) {
+      if (fouten) fouten.textContent = foutTekst(e);
+      return;
+    }
+    if (!k || !dlg || !mail) return;
     const id = await metNummer();
     if (id === null) return;
-    for (const b of bestanden) {
-      try {
-        const url = await alsDataUrl(b);
-        const a = await api('bulkmail_bijlage', { id, naam: b.name, data: url.slice(url.indexOf(',') + 1) });
-        if (dlg && mail && mail.id === id) { mail.bijlagen = a.bijlagen; bijlagenTekenen(); }
-      } catch (e) {
-        fouten.push(b.name + ': ' + foutTekst(e));
-      }
+    try {
+      const a = await api('bulkmail_bijlage', { id, naam: k.naam, data: k.data });
+      if (dlg && mail && mail.id === id) { mail.bijlagen = a.bijlagen; bijlagenTekenen(); }
+      if (q('.bm-fouten')) q('.bm-fouten').textContent = '';
+    } catch (e) {
+      if (q('.bm-fouten')) q('.bm-fouten').textContent = k.naam + ': ' + foutTekst(e);
     }
-    if (q('.bm-fouten')) q('.bm-fouten').textContent = fouten.join('\n');
     voorbeeldStraks();
   }
 

@@ -35,7 +35,9 @@
 
   const grid = new Grid(lijst, {
     id: 'facturen', key: 'CardsHandle', footer: true,
-    emptyText: t('Kies een klant om zijn documenten te zien.', 'Select a customer to see their documents.', 'Wählen Sie einen Kunden, um seine Dokumente zu sehen.'),
+    emptyText: g => (!klant ? t('Kies een klant om zijn documenten te zien.', 'Select a customer to see their documents.', 'Wählen Sie einen Kunden, um seine Dokumente zu sehen.')
+      : g.rows.length ? t('Geen documenten gevonden.', 'No documents found.', 'Keine Dokumente gefunden.')
+        : t('Nog geen documenten voor deze klant.', 'No documents for this customer yet.', 'Noch keine Dokumente für diesen Kunden.')),
     columns: [
       { field: 'FullCardID', title: t('Nummer', 'Number', 'Nummer'), width: 110 },
       { field: 'Soort', title: t('Soort', 'Kind', 'Art'), width: 120 },

@@ -798,7 +798,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
       ? html`<p class="fd-klein">${t('Alle regels van factuur {nr} staan erin, met een negatief aantal. Haal regels weg of verlaag de aantallen om een deel te crediteren. Bij opslaan wordt de factuur gecrediteerd (of komt het bedrag als aftrek op de factuur).', 'All lines of invoice {nr} are included, with a negative quantity. Remove lines or lower the quantities to credit part of it. On saving, the invoice is credited (or the amount is deducted from the invoice).', 'Alle Zeilen der Rechnung {nr} sind enthalten, mit negativer Menge. Entfernen Sie Zeilen oder verringern Sie die Mengen, um einen Teil gutzuschreiben. Beim Speichern wird die Rechnung gutgeschrieben (oder der Betrag von der Rechnung abgezogen).', { nr: k.OrigineelNummer || st.flow.credit })}</p>` : '';
     zetHtml(dlg(), html`${kopHtml(html` <span class="pill">${woord}</span>${ed.nieuw ? '' : html` <span class="badge ${statusClass(k.CardStatus)}">${statusTekstVan(k)}</span>`}`)}<div class="fd-sub">${subtitel(k)}</div><div class="fd-lijf"><div>${adresHtml(k)}<div class="fd-velden edit">${v('datum', t('Datum', 'Date', 'Datum') + ' *', 'date', true)}${v('vervaldatum', t('Vervaldatum', 'Due date', 'Fälligkeitsdatum'), 'date')}${v('kenmerk', t('Uw kenmerk', 'Your reference', 'Ihr Zeichen'), 'text')}${v('ordernummer', t('Ordernummer', 'Order number', 'Bestellnummer'), 'text')}${v('verkoper', t('Verkoper', 'Salesperson', 'Verkäufer'), 'text')}${projectVeld(ed, k)}</div>${credit}<div class="fd-klein">${t('Introtekst', 'Intro text', 'Einleitungstext')}${sjabloonKnop('intro')}</div>${veilig(Rijk.veld(ed.kop.intro, 'data-k="intro"'))}<div class="fd-regelsvak"></div><div class="fd-klein">${t('Afsluittekst', 'Closing text', 'Schlusstext')}${sjabloonKnop('afsluit')}</div>${veilig(Rijk.veld(ed.kop.afsluit, 'data-k="afsluit"'))}</div><div class="fd-rechts"><div class="fd-instel"></div><div class="fd-totalen"></div></div></div><div class="fd-voet"><span class="fd-melding"></span><span class="fd-vraag"></span><button class="btn" data-a="annuleer">${t('Annuleren', 'Cancel', 'Abbrechen')}</button><button class="btn primary" data-a="opslaan" title="Ctrl+S">${t('Opslaan', 'Save', 'Speichern')}</button></div>`);
     datumveldenMaken(dlg().querySelector('.fd-velden'));
-    dlg().querySelector('[data-a=annuleer]').onclick = annuleer;
+    dlg().querySelector('[data-a=annuleer]').onclick = () => annuleer();
     dlg().querySelector('[data-a=opslaan]').onclick = opslaan;
     for (const el of dlg().querySelectorAll('.fd-velden [data-k], rijk-memo[data-k]')) {
       el.addEventListener('input', () => { ed.kop[el.dataset.k] = el.value; gewijzigd(false); });
@@ -1156,6 +1156,12 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     focusRegel(eerste, 'hoeveelheid');
   }
   document.addEventListener('veldorix', e => { if (st.ed && e.detail && e.detail.soort === 'productset') setsLaden(); });
+  // A workstation whose main computer is back (or that lost its place among the changes)
+  // shows the open document as it stands now, not as it stood before the outage.
+  document.addEventListener('veldorix', e => {
+    const soort = e.detail && e.detail.soort;
+    if ((soort === 'online' || soort === 'reset') && st.open && !st.ed) ververs(st.handle);
+  });
 
   // ---- changes and recalculation ----
   function gewijzigd(bedrag) {
@@ -1320,10 +1326,12 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
   }
 
   // ---- cancelling ----
-  function annuleer() {
+  // `klaar(weg)`, when given, hears the answer: true after "Weggooien", false after "Verder bewerken".
+  function annuleer(klaar) {
     const ed = st.ed;
-    if (!ed || ed.opslaan) return;
-    if (!ed.gewijzigd) { editEinde(); return; }
+    // While it saves there is nothing to ask yet: a close waits for the next try.
+    if (!ed || ed.opslaan) { if (klaar) klaar(!ed); return; }
+    if (!ed.gewijzigd) { editEinde(); if (klaar) klaar(true); return; }
     const s = soortNieuw();
     const f = st.flow || {};
     const vraag = !ed.nieuw ? t('Wijzigingen weggooien?', 'Discard changes?', 'Änderungen verwerfen?')
@@ -1332,11 +1340,17 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     const vak = dlg().querySelector('.fd-vraag');
     melding('');
     zetHtml(vak, html`<span>${vraag}</span> <button class="btn gevaar small" data-v="ja">${t('Weggooien', 'Discard', 'Verwerfen')}</button> <button class="btn small" data-v="nee">${t('Verder bewerken', 'Keep editing', 'Weiter bearbeiten')}</button>`);
-    vak.querySelector('[data-v=ja]').onclick = () => { vak.replaceChildren(); editEinde(); };
-    vak.querySelector('[data-v=nee]').onclick = () => { vak.replaceChildren(); };
+    vak.querySelector('[data-v=ja]').onclick = () => { vak.replaceChildren(); editEinde(); if (klaar) klaar(true); };
+    vak.querySelector('[data-v=nee]').onclick = () => { vak.replaceChildren(); if (klaar) klaar(false); };
     ed.vraag = vak;
     vak.querySelector('[data-v=nee]').focus();
   }
+
+  // A close of the window asks what Escape asks.
+  werkBewaken({
+    heeftWerk: () => !!(st.ed && st.ed.gewijzigd),
+    vragen: () => new Promise(klaar => annuleer(klaar)),
+  });
 
   function editEinde() {
     const ed = st.ed;

@@ -119,7 +119,7 @@ button.merk:disabled { cursor: default; }
     try {
       try { st = await api('aanmelding', {}); } catch (e) { /* shown below anyway */ }
       await aanmeldscherm();
-      location.reload();
+      herladen();
     } finally {
       verlooptBezig = false;
     }
@@ -341,7 +341,7 @@ button.merk:disabled { cursor: default; }
       const a = ik() || {};
       const titel = gedwongen ? t('Kies een nieuw wachtwoord', 'Choose a new password', 'Neues Passwort wählen')
         : t('Wachtwoord wijzigen', 'Change password', 'Passwort ändern') + (a.naam ? ' – ' + a.naam : '');
-      const afmelden = async () => { try { await api('afmelden', {}); } catch (e) { /* reload anyway */ } location.reload(); };
+      const afmelden = async () => { try { await api('afmelden', {}); } catch (e) { /* reload anyway */ } herladen(); };
       // A password that must change is not put aside: the cross signs out, Escape does nothing.
       const { doos, sluit } = dialoog('wwDlg', titel, {
         bijSluiten: () => klaar(),
@@ -447,7 +447,7 @@ button.merk:disabled { cursor: default; }
       }));
     }
     menu.append(item(t('Afmelden', 'Sign out', 'Abmelden'), async () => {
-      try { await api('afmelden', {}); location.reload(); } catch (e) { showError(e); }
+      try { await api('afmelden', {}); herladen(); } catch (e) { showError(e); }
     }));
     document.body.append(menu);
     document.addEventListener('mousedown', buiten, true);

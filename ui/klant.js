@@ -515,6 +515,14 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
     balk.hidden = false;
   }
 
+  // The count follows the notes written here and elsewhere.
+  document.addEventListener('veldorix', e => {
+    const p = e.detail;
+    if (!st || !wrap || st.tab !== 'notities' || !p || p.soort !== 'events' || !Array.isArray(p.events)) return;
+    const id = Number(st.rec.KlantID);
+    if (p.events.some(w => w && w.soort === 'aantekening' && (!Number(w.id) || Number(w.id) === id))) aantekeningTelling();
+  });
+
   function grootte(n) {
     n = Number(n) || 0;
     if (n < 1000) return n + ' bytes';
@@ -915,16 +923,23 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
     if ((e.ctrlKey || e.metaKey) && (e.key === 's' || e.key === 'S')) { e.preventDefault(); e.stopPropagation(); opslaan(); }
   }
 
-  function sluitVraag() {
-    if (!st || st.bezig) return;
-    if (!isGewijzigd()) { sluiten(); return; }
+  // `klaar(weg)`, when given, hears the answer: true after "Weggooien", false after "Verder bewerken".
+  function sluitVraag(klaar) {
+    if (!st || st.bezig) { if (klaar) klaar(!st); return; }
+    if (!isGewijzigd()) { sluiten(); if (klaar) klaar(true); return; }
     const v = wrap.querySelector('.kf-weg');
     v.hidden = false;
     zetHtml(v, html`<b>${t('Wijzigingen weggooien?', 'Discard changes?', 'Änderungen verwerfen?')}</b> <button type="button" class="btn gevaar kf-ja">${t('Weggooien', 'Discard', 'Verwerfen')}</button><button type="button" class="btn kf-nee">${t('Verder bewerken', 'Keep editing', 'Weiter bearbeiten')}</button>`);
-    v.querySelector('.kf-ja').onclick = () => sluiten();
-    v.querySelector('.kf-nee').onclick = () => { v.hidden = true; v.replaceChildren(); };
+    v.querySelector('.kf-ja').onclick = () => { sluiten(); if (klaar) klaar(true); };
+    v.querySelector('.kf-nee').onclick = () => { v.hidden = true; v.replaceChildren(); if (klaar) klaar(false); };
     v.querySelector('.kf-nee').focus();
   }
+
+  // A close of the window asks what Escape asks.
+  werkBewaken({
+    heeftWerk: () => !!(st && wrap && !st.bezig && isGewijzigd()),
+    vragen: () => new Promise(klaar => sluitVraag(klaar)),
+  });
 
   function sluiten() {
     if (!st) return;
@@ -1056,7 +1071,8 @@ window.KlantForm = KlantForm;
   zetHtml(main, html`<div style="display:flex;gap:6px;align-items:center;flex-wrap:wrap"><button type="button" class="btn small kl-nieuw" title="Ctrl+N">${t('Nieuwe klant', 'New customer', 'Neuer Kunde')}</button><button type="button" class="btn small kl-bewerk" title="F2">${t('Bewerken', 'Edit', 'Bearbeiten')}</button><button type="button" class="btn small kl-snel" title="Shift+F5">${t('Snel factureren', 'Quick invoice', 'Schnellrechnung')}</button><button type="button" class="btn small kl-kolom" data-t="Kolommen|">${t('Kolommen', 'Columns', 'Spalten')}</button><span style="flex:1"></span><input id="findKlanten" class="fld" type="search" placeholder="${t('Zoeken', 'Search', 'Suchen')}"></div><div class="kl-grid" style="flex:1;min-height:300px"></div>`);
   const grid = new Grid(main.querySelector('.kl-grid'), {
     id: 'klanten', key: 'KlantID', sort: { field: 'Bedrijfsnaam', dir: 1 }, footer: true,
-    emptyText: t('Nog geen klanten. Maak er een met Nieuwe klant.', 'No customers yet. Create one with New customer.', 'Noch keine Kunden. Legen Sie einen mit Neuer Kunde an.'),
+    emptyText: g => (g.rows.length ? t('Geen klanten gevonden.', 'No customers found.', 'Keine Kunden gefunden.')
+      : t('Nog geen klanten. Maak er een met Nieuwe klant.', 'No customers yet. Create one with New customer.', 'Noch keine Kunden. Legen Sie einen mit Neuer Kunde an.')),
     columns: [
       { field: 'KlantID', title: t('Nr', 'No.', 'Nr.'), type: 'int', width: 60, align: 'num' },
       { field: 'Bedrijfsnaam', title: t('Bedrijfsnaam', 'Company name', 'Firmenname'), width: 200 },

@@ -657,7 +657,7 @@ ${lijst}
       let klant = false, koppelen = false;
       for (const w of p.events) {
         if (!w || typeof w !== 'object') continue;
-        if (w.soort === 'klant') { wijzigingen.push(w); klant = true; }
+        if (w.soort === 'klant') { if (!p.eigen) wijzigingen.push(w); klant = true; }
         else if (w.soort === 'koppel') koppelen = true;
         else if (w.soort === 'gekoppeld') {
           toast(t('{n} is via internet gekoppeld als werkplek', '{n} has been linked as a workstation via the internet',

@@ -352,7 +352,7 @@ ${ps.soort !== 'magazijnbon' ? html`<button type="button" class="btn" data-a="ma
 <label class="veld" title="${t('Meerdere adressen scheiden met een komma', 'Separate multiple addresses with a comma', 'Mehrere Adressen mit Komma trennen')}">${t('Aan', 'To', 'An')}<input type="text" id="pbAan" value="${m.aan}"></label>
 <label class="veld">${t('Onderwerp', 'Subject', 'Betreff')}<input type="text" id="pbOnderwerp" value="${m.onderwerp}"></label>
 <label class="veld">${t('Bericht', 'Message', 'Nachricht')}${memo}</label>
-<div class="pb-klein">📎 ${m.bijlage}</div><div class="pb-klein">${host}</div>
+<div class="pb-klein"><span class="teken-clip" aria-hidden="true">📎</span> ${m.bijlage}</div><div class="pb-klein">${host}</div>
 <div class="pb-knoppen"><button type="button" class="btn primary" data-a="versturen">${t('Versturen', 'Send', 'Senden')}</button><button type="button" class="btn" data-a="mailDicht">${t('Annuleren', 'Cancel', 'Abbrechen')}</button></div></div>`;
   }
 

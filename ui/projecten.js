@@ -634,6 +634,7 @@ table{border-collapse:collapse;width:100%}th,td{text-align:left;padding:2px 4px;
     if (!ja) return;
     try {
       await api('project_weg', { id: r.ID });
+      eigenWijziging({ soort: 'project', id: r.ID });
       toast(t('Project verwijderd', 'Project deleted', 'Projekt gelöscht'));
       await laad();
       grid.scroll.focus();
@@ -972,6 +973,7 @@ table{border-collapse:collapse;width:100%}th,td{text-align:left;padding:2px 4px;
         dlg.fout(String(e));
         return false;
       }
+      eigenWijziging({ soort: 'project', id: a && a.id, nieuw: !!(a && a.nieuw) });
       toast(a && a.nieuw ? t('Project toegevoegd', 'Project added', 'Projekt hinzugefügt') : t('Project opgeslagen', 'Project saved', 'Projekt gespeichert'));
       dlg.sluit('opgeslagen');
       if (a && a.nieuw && filter !== 'alle' && filter !== 'lopend') zetFilter('alle');
@@ -991,6 +993,7 @@ table{border-collapse:collapse;width:100%}th,td{text-align:left;padding:2px 4px;
         dlg.fout(String(e));
         return false;
       }
+      eigenWijziging({ soort: 'project', id: p.id });
       toast(t('Project verwijderd', 'Project deleted', 'Projekt gelöscht'));
       dlg.sluit('weg');
       laad();

@@ -540,7 +540,12 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     else if (v.nieuweRelatie) lev.value = nieuwLabel(String(v.nieuweRelatie.naam || ''));
     lev.oninput = () => { leverancierLezen(); veranderd(); };
     veld(t('Leverancier', 'Supplier', 'Lieferant'), lev).after(levLijst);
+    const levHint = maak('span', 'uitg-levhint');
+    levHint.id = 'uitgLevHint';
+    levHint.hidden = true;
+    levLijst.after(levHint);
     v.lev = lev;
+    v.levHint = levHint;
     const bedrijven = Array.isArray(keuzes.bedrijven) ? keuzes.bedrijven : [];
     if (bedrijven.length > 1) {
       const sel = maak('select', 'fld');
@@ -744,6 +749,7 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
       else goed = false;
     }
     ongeldigZetten(v.lev, !goed);
+    if (goed && v.levHint) v.levHint.hidden = true;
     meldingenZetten();
   }
 
@@ -971,6 +977,15 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     if (onjuist) { v.fout.textContent = onjuist; return; }
     if (v.ongeldig.size) {
       v.fout.textContent = t('Er staat een ongeldige waarde in het venster.', 'The window contains an invalid value.', 'Das Fenster enthält einen ungültigen Wert.');
+      // A supplier typed by a name the customers do not hold yet: the field says what it
+      // takes and how to add one.
+      if (v.ongeldig.has(v.lev)) {
+        v.levHint.hidden = false;
+        v.levHint.textContent = t('Leverancier: kies er een uit de lijst (naam met nummer), of laat het veld leeg. Staat "{n}" nog niet bij de klanten, maak hem dan eerst aan met Nieuwe klant.',
+          'Supplier: choose one from the list (name with number), or leave the field empty. If "{n}" is not among the customers yet, first create it with New customer.',
+          'Lieferant: wählen Sie einen aus der Liste (Name mit Nummer), oder lassen Sie das Feld leer. Ist „{n}“ noch nicht bei den Kunden, legen Sie ihn zuerst mit Neuer Kunde an.', { n: v.lev.value.trim() });
+        v.lev.focus();
+      }
       return;
     }
     const regels = v.regels.filter(r => r.omschrijving.trim() !== '' || r.prijsExcl !== 0);

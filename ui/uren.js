@@ -393,7 +393,13 @@ const Uren = (() => {
     timerTekenen();
     setInterval(() => { if (timer && zichtbaar()) klokTekenen(); }, 1000);
 
-    wijzigingenVolgen(new Set(['uren', 'factuur', 'klant']), zichtbaar, () => laad(), () => { oud = true; });
+    wijzigingenVolgen(new Set(['uren', 'factuur', 'klant', 'project']), zichtbaar, () => laad(), () => { oud = true; });
+    // The dialogs' choices (customers, projects) are fetched again after a change of them.
+    document.addEventListener('veldorix', e => {
+      const p = e.detail;
+      if (p && (p.soort === 'reset' || (p.soort === 'events' && Array.isArray(p.events) &&
+          p.events.some(w => w && (w.soort === 'project' || w.soort === 'klant'))))) keuzes = null;
+    });
     document.addEventListener('factuur-dicht', () => laadStil());
   }
 

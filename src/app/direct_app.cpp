@@ -139,18 +139,30 @@ Uitkomst<Json> map_tonen(DirectContext& c) {
     return fout(tekst_format(MAP_BESTAAT_NIET, {{"p", *pad}}));
 }
 
-Uitkomst<Json> logo_kies(DirectContext&) {
-    std::vector<Bestandsfilter> filters = {
-        {std::string(tekst({"Afbeeldingen", "Images", "Bilder"})), "*.png;*.jpg;*.jpeg;*.gif;*.svg;*.webp;*.bmp"},
-        filter_alle_bestanden(),
-    };
-    auto pad = bestand_kiezen(std::string(tekst({"Logo kiezen", "Choose logo", "Logo wählen"})), filters);
+// The file chosen in the open dialog as {naam, data} (its bytes in base64), null when the user
+// cancelled, or the reason it could not be read.
+Uitkomst<Json> gekozen_bestand(const std::string& titel, const std::vector<Bestandsfilter>& filters) {
+    auto pad = bestand_kiezen(titel, filters);
     if (!pad) return Json();
     std::ifstream in(*pad, std::ios::binary);
     std::ostringstream s;
     if (in) s << in.rdbuf();
     if (!in || in.bad()) return fout(*pad + ": " + systeemfout_tekst(errno ? errno : EIO));
     return Json{{"naam", fs::path(*pad).filename().string()}, {"data", base64_coderen(s.str())}};
+}
+
+Uitkomst<Json> logo_kies(DirectContext&) {
+    std::vector<Bestandsfilter> filters = {
+        {std::string(tekst({"Afbeeldingen", "Images", "Bilder"})), "*.png;*.jpg;*.jpeg;*.gif;*.svg;*.webp;*.bmp"},
+        filter_alle_bestanden(),
+    };
+    return gekozen_bestand(std::string(tekst({"Logo kiezen", "Choose logo", "Logo wählen"})), filters);
+}
+
+// An attachment for a mail, of any type, in the program's own open dialog.
+Uitkomst<Json> bijlage_kies(DirectContext&) {
+    return gekozen_bestand(std::string(tekst({"Bijlage kiezen", "Choose attachment", "Anhang wählen"})),
+                           {filter_alle_bestanden()});
 }
 
 Uitkomst<Json> link_openen(DirectContext& c) {
@@ -272,6 +284,7 @@ void registreer_direct_app(DirectRegister& r, const ArmRegister& arms, const Die
     });
     r.voeg_toe("map_tonen", DirectSoort::Synchroon, map_tonen);
     r.voeg_toe("logo_kies", DirectSoort::Dialoog, logo_kies);
+    r.voeg_toe("bijlage_kies", DirectSoort::Dialoog, bijlage_kies, true);
     r.voeg_toe("link_openen", DirectSoort::Inline, link_openen, true);
     r.voeg_toe("hulp_openen", DirectSoort::Blokkerend, hulp_openen, true);
     r.voeg_toe("nieuwe_versie", DirectSoort::Blokkerend, nieuwe_versie, true);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <atomic>
 #include <memory>
@@ -92,6 +93,8 @@ int bureaublad(const ArmRegister& arms, const Diensten& diensten) {
         Config c = config_lezen(*map);
         standaard_taal_zetten(taal_code(c.taal));
         o.titel = venstertitel(c.modus);
+        // The window comes back at the size, place and state it was left in.
+        o.standbestand = (std::filesystem::path(*map) / "venster.json").string();
     }
     auto venster = Venster::openen(o);
     if (!venster) return stoppen("fout bij starten van de app: " + venster.error());

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <new>
 #include <thread>
 #include <vector>
@@ -80,7 +82,16 @@ constexpr const char* SHIM = R"JS((() => {
   window.addEventListener('contextmenu', e => {
     if (!e.composedPath().some(bewerkbaar)) e.preventDefault();
   }, true);
+  // The window's size, place and state are kept for the next start: after a change of size
+  // has settled, and when the window goes.
+  const stand = () => binding(JSON.stringify({ naam: %STAND% }));
+  let standKlok = null;
+  window.addEventListener('resize', () => { clearTimeout(standKlok); standKlok = setTimeout(stand, 400); });
+  window.addEventListener('beforeunload', stand);
 })();)JS";
+
+// The window's own message of the page: its size changed (or it goes), to be kept.
+constexpr std::string_view STAND_BERICHT = "__venster_stand";
 
 constexpr const char* ANTWOORD_FN = "function(n, ok, t, a) { if (window.__vz) window.__vz.antwoord(n, ok, t, a); }";
 // Answers from this size on are fetched by the page from our origin, packed (below): the
@@ -195,9 +206,47 @@ std::optional<Rechthoek> venster_passen(Rechthoek werk, Rechthoek buiten) {
     return r;
 }
 
+std::string venster_stand_tekst(const VensterStand& s) {
+    return Json{{"x", s.normaal.x},
+                {"y", s.normaal.y},
+                {"breedte", s.normaal.breedte},
+                {"hoogte", s.normaal.hoogte},
+                {"gemaximaliseerd", s.gemaximaliseerd}}
+        .dump();
+}
+
+std::optional<VensterStand> venster_stand_lezen(std::string_view tekst) {
+    Json j = Json::parse(tekst, nullptr, false);
+    if (!j.is_object()) return std::nullopt;
+    auto geheel = [&](const char* k) -> std::optional<int> {
+        auto it = j.find(k);
+        if (it == j.end() || !it->is_number_integer()) return std::nullopt;
+        const auto w = it->get<std::int64_t>();
+        if (w < -100000 || w > 100000) return std::nullopt;
+        return static_cast<int>(w);
+    };
+    auto x = geheel("x"), y = geheel("y"), b = geheel("breedte"), h = geheel("hoogte");
+    if (!x || !y || !b || !h || *b < 400 || *h < 300 || *b > 16384 || *h > 16384) return std::nullopt;
+    VensterStand s;
+    s.normaal = {*x, *y, *b, *h};
+    auto m = j.find("gemaximaliseerd");
+    s.gemaximaliseerd = m != j.end() && m->is_boolean() && m->get<bool>();
+    return s;
+}
+
 Uitkomst<std::unique_ptr<Venster>> Venster::openen(VensterOpties o) {
     if (!o.verborgen && !beeldscherm_aanwezig()) return fout(std::string(tekst(GEEN_BEELDSCHERM)));
     std::unique_ptr<Venster> v(new Venster());
+    if (!o.verborgen && !o.standbestand.empty()) {
+        // A missing or unreadable file is a first start: the size of the options.
+        std::ifstream in(o.standbestand, std::ios::binary);
+        std::string t((std::istreambuf_iterator<char>(in)), {});
+        if (in.good() || in.eof()) v->stand_ = venster_stand_lezen(t);
+        if (v->stand_) {
+            o.breedte = v->stand_->normaal.breedte;
+            o.hoogte = v->stand_->normaal.hoogte;
+        }
+    }
     v->titel_ = o.titel;
     v->opties_ = std::move(o);
     BrowserOpties b;
@@ -261,6 +310,7 @@ Uitkomst<std::unique_ptr<Venster>> Venster::openen(VensterOpties o) {
     const std::string& ss = v->sessie_;
     std::string shim = SHIM;
     shim.replace(shim.find("%ORIGIN%"), 8, Json(std::string(VENSTER_OORSPRONG)).dump());
+    shim.replace(shim.find("%STAND%"), 7, Json(std::string(STAND_BERICHT)).dump());
     for (auto& [methode, params] : std::vector<std::pair<std::string, Json>>{
              {"Fetch.enable", {{"patterns", Json::array({{{"urlPattern", "*"}, {"requestStage", "Request"}}})}}},
              {"Runtime.addBinding", {{"name", BINDING}}},
@@ -423,6 +473,13 @@ void Venster::gebeurtenis(const std::string& methode, const Json& params, const 
         // Nothing to go back to (Alt+Left, the mouse's back button): the page the window
         // opened on, and any earlier page of ours, leave the history.
         pijp_->sturen_zonder_wachten("Page.resetNavigationHistory", Json::object(), eigen_sessie);
+    } else if (methode == "Page.javascriptDialogOpening" && params.value("type", "") == "beforeunload") {
+        // The window is being closed (its close button, the keys that close it) while the page
+        // holds unsaved work and said so. The browser's own question (in its own language) is
+        // answered at once with "stay", and the page asks its own question, in the words of
+        // the dialog that holds the work; it closes the window itself when the user discards.
+        pijp_->sturen_zonder_wachten("Page.handleJavaScriptDialog", {{"accept", false}}, eigen_sessie);
+        gebeurtenis_sturen(std::string(SLUITVRAAG), Json::object());
     }
 }
 
@@ -662,6 +719,11 @@ void Venster::binding(const Json& params) {
     auto p = params.find("payload");
     if (p == params.end() || !p->is_string()) return;
     BerichtVanPagina b = bericht_van_pagina_lezen(p->get_ref<const std::string&>());
+    if (!b.fout && b.naam == STAND_BERICHT) {
+        // Asking the browser waits for its answer, which this (the reader) thread delivers.
+        op_vensterdraad([this] { stand_bewaren(); });
+        return;
+    }
     if (!b.nummer) return;  // nothing the page could be waiting for
     std::int64_t nummer = *b.nummer;
     if (b.fout) {
@@ -818,6 +880,21 @@ void Venster::titel_zetten(const std::string& titel) {
 
 void Venster::passen() {
     if (opties_.verborgen || !pijp_) return;
+    if (stand_) {
+        // Back where it was left; a maximised window is maximised again and needs no fitting.
+        auto venster = pijp_->vraag("Browser.getWindowForTarget", {{"targetId", target_}});
+        if (venster) {
+            const auto& n = stand_->normaal;
+            pijp_->vraag("Browser.setWindowBounds",
+                         {{"windowId", (*venster)["windowId"]},
+                          {"bounds", {{"left", n.x}, {"top", n.y}, {"width", n.breedte}, {"height", n.hoogte}}}});
+            if (stand_->gemaximaliseerd) {
+                pijp_->vraag("Browser.setWindowBounds",
+                             {{"windowId", (*venster)["windowId"]}, {"bounds", {{"windowState", "maximized"}}}});
+                return;
+            }
+        }
+    }
     auto c = hoofdcontext();
     Json params = {{"expression",
                     "JSON.stringify({x: screen.availLeft || 0, y: screen.availTop || 0, b: screen.availWidth, "
@@ -839,6 +916,29 @@ void Venster::passen() {
                  {{"windowId", (*venster)["windowId"]},
                   {"bounds",
                    {{"left", nieuw->x}, {"top", nieuw->y}, {"width", nieuw->breedte}, {"height", nieuw->hoogte}}}});
+}
+
+void Venster::stand_bewaren() {
+    if (opties_.verborgen || opties_.standbestand.empty() || !pijp_) return;
+    auto venster = pijp_->vraag("Browser.getWindowForTarget", {{"targetId", target_}});
+    if (!venster) return;
+    const Json& g = (*venster)["bounds"];
+    const std::string staat = g.value("windowState", "normal");
+    VensterStand s = stand_.value_or(VensterStand{});
+    if (staat == "normal") {
+        s.normaal = {g.value("left", 0), g.value("top", 0), g.value("width", 0), g.value("height", 0)};
+        s.gemaximaliseerd = false;
+    } else if (staat == "maximized") {
+        s.gemaximaliseerd = true;
+        // Maximised from its first start on: its normal size is the one it opened with.
+        if (!stand_) s.normaal = {0, 0, opties_.breedte, opties_.hoogte};
+    } else {
+        return;  // minimised or full screen: the state before it stays
+    }
+    const std::string tekst = venster_stand_tekst(s);
+    if (!venster_stand_lezen(tekst)) return;
+    if (stand_ && venster_stand_tekst(*stand_) == tekst) return;
+    if (zijbestand_schrijven(opties_.standbestand, tekst)) stand_ = s;
 }
 
 Uitkomst<int> Venster::geladen_context(std::chrono::steady_clock::time_point einde) {

@@ -53,6 +53,10 @@ namespace vz {
 
 // The fixed origin of the front end.
 inline constexpr std::string_view VENSTER_OORSPRONG = "https://zev.veldorix.invalid";
+// The event the page gets when the user closes the window while the page holds unsaved work
+// (its `beforeunload` held the close back): the page asks its own question and closes the
+// window itself (`window.close()`) when the work may go.
+inline constexpr std::string_view SLUITVRAAG = "venster-sluiten";
 
 // One file of the front end compiled into the program.
 struct UiBestand {
@@ -76,6 +80,11 @@ struct VensterOpties {
     std::string klasse = "VELDORIX ZEV";  // the X window class (visible window only)
     int breedte = 1440, hoogte = 880;
     UiBestanden bestanden;
+    // Where the visible window keeps its size, place and state between runs ("venster.json"
+    // in the configuration folder); empty for none. Read at opening (a missing or unreadable
+    // file leaves the size above), written whenever the page's size changes and when it is
+    // closed.
+    std::string standbestand;
 };
 
 // A window rectangle in screen pixels.
@@ -85,6 +94,18 @@ struct Rechthoek {
 // Fits a window to its work area: none when it fits (outer size at most the work area
 // less 16 in both directions), else the shrunk outer size centred on the work area.
 std::optional<Rechthoek> venster_passen(Rechthoek werkgebied, Rechthoek buiten);
+
+// The window as it was left: its last normal rectangle and whether it was maximised. A
+// minimised or full-screen window keeps the state it had before; a maximised one keeps the
+// rectangle it had before it was maximised.
+struct VensterStand {
+    Rechthoek normaal;
+    bool gemaximaliseerd = false;
+};
+// The stand's JSON text ({"x","y","breedte","hoogte","gemaximaliseerd"}) and back; none when
+// the text is unreadable or its size is out of reason (below 400 by 300, above 16384).
+std::string venster_stand_tekst(const VensterStand& s);
+std::optional<VensterStand> venster_stand_lezen(std::string_view tekst);
 
 // A message of the page's binding, checked: `n` (when readable as a whole number), the
 // command's name and its arguments, or the text that refuses it.
@@ -123,7 +144,8 @@ public:
     void herstarten() override;
     void titel_zetten(const std::string& titel) override;
 
-    // Fits the visible window to its screen's work area (does nothing headless).
+    // Puts the visible window back as it was left (`VensterOpties::standbestand`), then fits
+    // it to its screen's work area (does nothing headless).
     void passen();
     // For screen tests: waits until the page finished loading, then runs `bron` as the body
     // of an async function in the page and answers its value (JSON) or the error text.
@@ -153,6 +175,7 @@ private:
     void titel_toepassen(int context);
     std::optional<int> hoofdcontext() const;
     Uitkomst<int> geladen_context(std::chrono::steady_clock::time_point einde);
+    void stand_bewaren();
 
     VensterOpties opties_;
     std::unique_ptr<DevtoolsPijp> pijp_;
@@ -183,6 +206,7 @@ private:
     bool geladen_ = false;
     std::string titel_;
     std::function<void()> gesloten_;
+    std::optional<VensterStand> stand_;  // as read at opening, then as last kept
     std::vector<std::function<void()>> herstart_;
 };
 

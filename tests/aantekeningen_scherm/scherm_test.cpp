@@ -703,3 +703,38 @@ return { raam, gevraagd, balk: !!balk, verborgen: balk && balk.hidden, tel: balk
     EXPECT_TRUE(v["verborgen"]) << v;
     EXPECT_EQ(v["tel"], "") << v;
 }
+
+// The customer form's count follows a note made in the notes window opened from it.
+TEST(AantekeningenScherm, KlantkaartTelltDeNieuweAantekening) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    const auto w = vz::toets::stappen_waarden({stap(R"(
+await wacht(() => window.vzKlaar);
+const lk = await api('klant_lookups', {});
+const d = Object.assign(JSON.parse(JSON.stringify(lk.defaults)), { Bedrijfsnaam: 'Zonder notities BV', _emails: [], _locaties: [], _contacten: [] });
+const klant = (await api('klant_save', { klant: d })).klantId;
+await KlantForm.open(klant);
+await wacht(() => q('.kf-tabs [data-k="notities"]'));
+q('.kf-tabs [data-k="notities"]').click();
+await wacht(() => q('.kf-ant') && !q('.kf-ant').hidden);
+await wachtTotRustig();
+const voor = q('.kf-ant-tel').textContent;
+q('.kf-ant [data-actie="aantekeningen"]').click();
+await geladen();
+q('.ant-nieuw').click();
+await wacht(() => q('.ant-f-titel'));
+typ('.ant-f-titel', 'Eerste gesprek');
+q('.ant-f-titel').dispatchEvent(new KeyboardEvent('keydown', { key: 's', ctrlKey: true, bubbles: true }));
+await wacht(() => melding() === 'Opgeslagen');
+await wacht(() => q('.kf-ant-tel').textContent !== voor);
+await wachtTotRustig();
+// The editor shows no stray text, and its text takes the whole box (a click anywhere in it
+// lands in the text).
+const kaal = [...q('.ant-bewerk').childNodes].filter(n => n.nodeType === 3).map(n => n.nodeValue).join('');
+const doos = q('.ant-memo rijk-memo').getBoundingClientRect(), veld = q('.ant-memo rijk-memo .rtekst').getBoundingClientRect();
+return { voor, na: q('.kf-ant-tel').textContent, kaal, vult: doos.bottom - veld.bottom < 12 && veld.height > 100 };)")});
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0]["kaal"], "") << w[0];
+    EXPECT_EQ(w[0]["vult"], true) << w[0];
+    EXPECT_EQ(w[0]["voor"], "0 aantekeningen") << w[0];
+    EXPECT_TRUE(w[0]["na"].get<std::string>().starts_with("1 aantekening · laatste ")) << w[0];
+}

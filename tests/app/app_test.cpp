@@ -183,3 +183,37 @@ TEST(VensterPassenTest, Werkgebied) {
     EXPECT_EQ(h->x, 100 + 80);
     EXPECT_EQ(h->y, 50 + 8);
 }
+
+// The window's kept stand: what it reads back, and what it refuses (a size out of reason, a
+// text that is no stand), so that a damaged file gives a first start's window.
+TEST(VensterStandTest, LezenEnSchrijven) {
+    VensterStand s;
+    s.normaal = {-20, 30, 1100, 700};
+    s.gemaximaliseerd = true;
+    auto terug = venster_stand_lezen(venster_stand_tekst(s));
+    ASSERT_TRUE(terug);
+    EXPECT_EQ(terug->normaal.x, -20);
+    EXPECT_EQ(terug->normaal.y, 30);
+    EXPECT_EQ(terug->normaal.breedte, 1100);
+    EXPECT_EQ(terug->normaal.hoogte, 700);
+    EXPECT_TRUE(terug->gemaximaliseerd);
+    struct Geval {
+        const char* tekst;
+        bool goed;
+    };
+    for (const Geval& g : std::initializer_list<Geval>{
+             {R"({"x":0,"y":0,"breedte":1440,"hoogte":880})", true},
+             {R"({"x":0,"y":0,"breedte":400,"hoogte":300,"gemaximaliseerd":false})", true},
+             {R"({"x":0,"y":0,"breedte":399,"hoogte":880})", false},
+             {R"({"x":0,"y":0,"breedte":1440,"hoogte":20000})", false},
+             {R"({"x":0,"y":0,"breedte":1440.5,"hoogte":880})", false},
+             {R"({"x":"0","y":0,"breedte":1440,"hoogte":880})", false},
+             {R"({"y":0,"breedte":1440,"hoogte":880})", false},
+             {R"([1440, 880])", false},
+             {"", false},
+             {"{", false},
+         }) {
+        EXPECT_EQ(venster_stand_lezen(g.tekst).has_value(), g.goed) << g.tekst;
+    }
+    EXPECT_FALSE(venster_stand_lezen(R"({"x":0,"y":0,"breedte":1440,"hoogte":880,"gemaximaliseerd":"ja"})")->gemaximaliseerd);
+}

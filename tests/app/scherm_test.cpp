@@ -793,3 +793,338 @@ TEST_F(SchermTest, VensterIsEenAppGeenBrowser) {
     EXPECT_EQ(voorkeuren.value("credentials_enable_service", true), false);
     EXPECT_EQ(voorkeuren["profile"].value("password_manager_enabled", true), false);
 }
+
+// The tab strip at the window's usual width: every tab in sight, on one line, each on one
+// line of text, in Dutch and in German (the longest names); the next language is stored by
+// one run for the next.
+TEST_F(SchermTest, TabbladenPassenOpEenRegel) {
+    const std::string meten =
+        "await new Promise(r => { if (window.vzKlaar) r(); else document.addEventListener('vz-klaar', r); });\n"
+        "await wachtTotRustig();\n"
+        "const strook = document.getElementById('tabs');\n"
+        "const tabs = [...strook.querySelectorAll('[data-tab]')].filter(k => k.offsetParent);\n"
+        "const uit = { taal: TAAL, aantal: tabs.length, past: strook.scrollWidth <= strook.clientWidth,\n"
+        "  regels: new Set(tabs.map(k => k.offsetTop)).size, hoog: Math.max(...tabs.map(k => k.getBoundingClientRect().height)),\n"
+        "  rechts: Math.max(...tabs.map(k => k.getBoundingClientRect().right)) <= window.innerWidth };\n"
+        "localStorage.setItem('taal', 'de');\n"
+        "return uit\n";
+    for (const char* taal : {"nl", "de"}) {
+        SCOPED_TRACE(taal);
+        auto r = stappen(meten, {"--maat", "1440x880"});
+        ASSERT_EQ(r.code, 0) << r.fout;
+        auto w = nlohmann::json::parse(r.uit, nullptr, false);
+        EXPECT_EQ(w["taal"], taal) << w;
+        EXPECT_GE(w["aantal"].get<int>(), 10) << w;
+        EXPECT_EQ(w["past"], true) << w;
+        EXPECT_EQ(w["regels"], 1) << w;
+        EXPECT_EQ(w["rechts"], true) << w;
+        EXPECT_LT(w["hoog"].get<double>(), 40) << "a tab's name on one line of text\n" << w;
+    }
+}
+
+// An empty list says why it is empty: no customers yet, none found by the search, no
+// customer chosen, or a chosen customer without documents.
+TEST_F(SchermTest, EenLegeLijstZegtWaaromZeLeegIs) {
+    auto w = waarde(
+        "await new Promise(r => { if (window.vzKlaar) r(); else document.addEventListener('vz-klaar', r); });\n"
+        "toonTab('klanten');\n"
+        "await wachtTotRustig();\n"
+        "const leeg = s => document.querySelector(s + ' .grid-leeg').textContent;\n"
+        "await window.loadFacturen(null);\n"
+        "const uit = { geen: leeg('#klanten .kl-grid'), documenten: leeg('#klanten .fa-grid') };\n"
+        "const id = (await api('klant_save', { klant: { Bedrijfsnaam: 'Bakkerij De Korenaar', IsBedrijf: 1 } })).klantId;\n"
+        "await window.reloadKlanten(id);\n"
+        "const zoek = document.getElementById('findKlanten');\n"
+        "zoek.value = 'zzz';\n"
+        "zoek.dispatchEvent(new Event('input'));\n"
+        "await wachtOp(() => window.klantGrid.view.length === 0);\n"
+        "await wachtTotRustig();\n"
+        "uit.gezocht = leeg('#klanten .kl-grid');\n"
+        "await window.loadFacturen({ KlantID: id, Bedrijfsnaam: 'Bakkerij De Korenaar' }, true);\n"
+        "await wachtTotRustig();\n"
+        "uit.gekozen = leeg('#klanten .fa-grid');\n"
+        "return uit\n");
+    EXPECT_EQ(w["geen"], "Nog geen klanten. Maak er een met Nieuwe klant.") << w;
+    EXPECT_EQ(w["gezocht"], "Geen klanten gevonden.") << w;
+    EXPECT_EQ(w["documenten"], "Kies een klant om zijn documenten te zien.") << w;
+    EXPECT_EQ(w["gekozen"], "Nog geen documenten voor deze klant.") << w;
+}
+
+// An open document shows what it holds now once the main computer is back: the notice
+// "online" as the event pump gives it to the page, with the document changed meanwhile.
+TEST_F(SchermTest, EenOpenDocumentNaDeTerugkeerVanDeHoofdcomputer) {
+    auto w = waarde(
+        "await new Promise(r => { if (window.vzKlaar) r(); else document.addEventListener('vz-klaar', r); });\n"
+        "const k = (await api('klant_save', { klant: { Bedrijfsnaam: 'Bakkerij De Korenaar', IsBedrijf: 1 } })).klantId;\n"
+        "const n = await api('factuur_nieuw', { klantId: k, soort: 0 });\n"
+        "const opslaan = async kenmerk => { const d = await api('factuur', { cardsHandle: n.cardsHandle, bewerken: true });\n"
+        "  await api('factuur_opslaan', { cardsHandle: n.cardsHandle, versie: d.versie, kop: { datum: '2026-03-02', regelsIncl: false, kenmerk },\n"
+        "    regels: [{ tekst: false, herrekenen: true, omschrijving: 'Werk', hoeveelheid: 1, prijs: 10, pct: 21, korting: 0 }] }); };\n"
+        "await opslaan('Oud kenmerk');\n"
+        "await Factuur.open({ CardsHandle: n.cardsHandle, FullCardID: '' });\n"
+        "await wachtTotRustig();\n"
+        "const dlg = () => document.getElementById('factDlg').textContent;\n"
+        "const voor = dlg().includes('Oud kenmerk');\n"
+        "await opslaan('Nieuw kenmerk');\n"
+        "document.dispatchEvent(new CustomEvent('veldorix', { detail: { soort: 'online' } }));\n"
+        "await wachtOp(() => dlg().includes('Nieuw kenmerk'));\n"
+        "return { voor, open: Factuur.isOpen() }\n");
+    EXPECT_EQ(w["voor"], true) << w;
+    EXPECT_EQ(w["open"], true) << w;
+}
+
+#ifdef VZ_MET_X11
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+// The top-level window of the class "VELDORIX ZEV" whose title is `titel`, or 0.
+Window venster_zoeken(Display* d, const std::string& titel) {
+    std::function<Window(Window)> zoek = [&](Window w) -> Window {
+        XClassHint klasse{};
+        bool raak = false;
+        if (XGetClassHint(d, w, &klasse)) {
+            // The title's bytes as they are (the browser writes it as UTF8_STRING).
+            XTextProperty naam{};
+            raak = klasse.res_class && std::string(klasse.res_class) == "VELDORIX ZEV" && XGetWMName(d, w, &naam) &&
+                   naam.value && titel == std::string(reinterpret_cast<const char*>(naam.value), naam.nitems);
+            if (naam.value) XFree(naam.value);
+            if (klasse.res_name) XFree(klasse.res_name);
+            if (klasse.res_class) XFree(klasse.res_class);
+        }
+        if (raak) return w;
+        Window wortel, ouder, *kinderen = nullptr;
+        unsigned n = 0;
+        Window gevonden = 0;
+        if (XQueryTree(d, w, &wortel, &ouder, &kinderen, &n)) {
+            for (unsigned i = 0; i < n && !gevonden; ++i) gevonden = zoek(kinderen[i]);
+            if (kinderen) XFree(kinderen);
+        }
+        return gevonden;
+    };
+    return zoek(DefaultRootWindow(d));
+}
+
+// Does `doe` to the window of that title on `scherm`; true when it was found.
+bool met_venster(const std::string& scherm, const std::string& titel, const std::function<void(Display*, Window)>& doe) {
+    Display* d = XOpenDisplay(scherm.c_str());
+    if (!d) return false;
+    Window w = venster_zoeken(d, titel);
+    if (w) {
+        doe(d, w);
+        XFlush(d);
+    }
+    XCloseDisplay(d);
+    return w != 0;
+}
+
+// Waits for `voorwaarde` at the pace of a person, not of a loop: every X connection costs
+// the server one of its few client slots, and a connection every few milliseconds would
+// keep the browser itself from getting one.
+bool venster_afwachten(const std::function<bool()>& voorwaarde, std::chrono::seconds grens) {
+    return vz::test::afwachten([&] {
+        if (voorwaarde()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return false;
+    }, grens);
+}
+
+// A connection held for a whole test: an X server resets itself when its last client goes,
+// and a browser that starts during that reset finds no display. Tests that start the
+// program more than once on one display hold one.
+struct XVast {
+    // Waits out a reset that is under way (the server's own probe of the display was its
+    // first client).
+    explicit XVast(const std::string& scherm) {
+        vz::test::afwachten([&] {
+            d = XOpenDisplay(scherm.c_str());
+            if (!d) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return d != nullptr;
+        }, std::chrono::seconds(30));
+    }
+    ~XVast() {
+        if (d) XCloseDisplay(d);
+    }
+    XVast(const XVast&) = delete;
+    XVast& operator=(const XVast&) = delete;
+    Display* d = nullptr;
+};
+
+// Closes the program's window as the window manager does for its close button: the
+// WM_DELETE_WINDOW message of the window's protocols.
+bool sluiten_als_vensterbeheer(const std::string& scherm, const std::string& titel) {
+    return met_venster(scherm, titel, [](Display* d, Window w) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(d, w, False, NoEventMask, &e);
+    });
+}
+
+// The page's start has done what it does.
+const std::string KLAAR = "await new Promise(r => { if (window.vzKlaar) r(); else document.addEventListener('vz-klaar', r); });\n";
+
+}  // namespace
+
+// The window's close button with unsaved work asks the dialog's own question first:
+// "Verder bewerken" keeps the window and the work, "Weggooien" closes it (with the backup on
+// closing); without unsaved work it closes at once. Each step that waits for a close gives
+// the window a title of its own, by which the test closes it from outside.
+TEST_F(SchermTest, VensterSluitenVraagtEerstBijOnopgeslagenWerk) {
+    VZ_PROGRAMMA_VEREIST("Xvfb");
+    EigenXvfb x;
+    ASSERT_FALSE(x.scherm().empty()) << "Xvfb started no display";
+    XVast vast(x.scherm());
+    ASSERT_NE(vast.d, nullptr);
+    // The page's last step waits longer than the test: the window closes first, and the run
+    // then ends without that step's answer.
+    const std::string blijft = "await wachtOp(() => false, 60000); return 'bleef open'\n";
+    struct Geval {
+        const char* naam;
+        std::string voor;    // opens the dialog
+        std::string veld;    // the selector of the field the user types in
+        std::string vraag;   // the selector of the question's "Verder bewerken"
+        std::string bewaard; // after "Verder bewerken": the work is still there
+        std::string weg;     // the selector of "Weggooien"
+    };
+    const std::vector<Geval> gevallen = {
+        {"factuur",
+         "const k = (await api('klant_save', { klant: { Bedrijfsnaam: 'Bakkerij De Korenaar', IsBedrijf: 1 } })).klantId;\n"
+         "Factuur.nieuw({ KlantID: k }, 0);\n"
+         "await wachtOp(() => Factuur._staat.ed && document.querySelector('#factDlg [data-f=omschrijving]'));\n"
+         "return 1\n",
+         "#factDlg [data-f=omschrijving]",
+         "#factDlg .fd-vraag [data-v=nee]",
+         "return {regel: document.querySelector('#factDlg [data-f=omschrijving]').value || document.querySelector('#factDlg [data-f=omschrijving]').textContent,"
+         " open: Factuur.isOpen(), vraag: document.querySelector('#factDlg .fd-vraag').textContent}\n",
+         "#factDlg .fd-vraag [data-v=ja]"},
+        {"bulkmail",
+         "Bulkmail.open();\n"
+         "await wachtOp(() => document.querySelector('.bm-dlg .bm-tabs [data-tab=\"opstellen\"]'));\n"
+         "await wachtTotRustig();\n"
+         "document.querySelector('.bm-dlg .bm-tabs [data-tab=\"opstellen\"]').click();\n"
+         "await wachtOp(() => document.querySelector('.bm-dlg .bm-onderwerp') && document.querySelector('.bm-dlg .bm-onderwerp').offsetParent);\n"
+         "await wachtTotRustig();\n"
+         "return 1\n",
+         ".bm-dlg .bm-onderwerp",
+         ".bevestig .nee",
+         "return {regel: document.querySelector('.bm-dlg .bm-onderwerp').value, open: !!document.querySelector('.bm-dlg'),"
+         " vraag: document.querySelector('.bevestig') ? 'nog open' : ''}\n",
+         ".bevestig .ja"},
+    };
+    // The field takes the focus as by the user's hand and the keys are typed into it (the
+    // browser lets a page hold its close back only after the user did something in it).
+    for (const auto& g : gevallen) {
+        SCOPED_TRACE(g.naam);
+        std::error_code e;
+        fs::remove_all(map / "roaming", e);
+        fs::remove_all(map / "local", e);
+        // Each case shows its own backup on closing.
+        std::vector<fs::path> oud;
+        for (const auto& f : fs::recursive_directory_iterator(map, fs::directory_options::skip_permission_denied, e))
+            if (f.path().filename().string().find(".backup-") != std::string::npos) oud.push_back(f.path());
+        for (const auto& f : oud) fs::remove(f, e);
+        const std::string focus = nlohmann::json{{"expression", "document.querySelector('" + g.veld + "').focus()"},
+                                                 {"userGesture", true}}.dump();
+        const std::string tekst =
+            KLAAR + g.voor + "---\n@devtools Runtime.evaluate " + focus + "\n---\n" +
+            R"(@devtools Input.insertText {"text": "Broodkratten"})" "\n---\n"
+            "await wachtTotRustig();\ndocument.title = 'sluit-1';\nreturn document.activeElement.className\n---\n"
+            "await wachtOp(() => document.querySelector('" + g.vraag + "'), 60000);\n"
+            "const vraag = document.querySelector('" + g.vraag + "').closest('dialog, .fd-vraag, .kf-weg').textContent;\n"
+            "document.querySelector('" + g.vraag + "').click();\n"
+            "await wachtTotRustig();\n"
+            "document.title = 'sluit-2';\nreturn vraag\n---\n" + g.bewaard + "---\n"
+            "await wachtOp(() => document.querySelector('" + g.weg + "'), 60000);\n"
+            "setTimeout(() => document.querySelector('" + g.weg + "').click(), 0);\nreturn 1\n---\n" + blijft;
+        Resultaat r;
+        std::thread loop([&] {
+            r = stappen(tekst, {"--zichtbaar"}, {{"DISPLAY", x.scherm()}, {"WAYLAND_DISPLAY", std::nullopt}});
+        });
+        for (const char* titel : {"sluit-1", "sluit-2"})
+            EXPECT_TRUE(venster_afwachten([&] { return sluiten_als_vensterbeheer(x.scherm(), titel); }, std::chrono::seconds(90)))
+                << titel;
+        loop.join();
+        std::vector<nlohmann::json> w;
+        std::istringstream regels(r.uit);
+        for (std::string regel; std::getline(regels, regel);) w.push_back(nlohmann::json::parse(regel, nullptr, false));
+        ASSERT_EQ(w.size(), 7u) << r.fout << r.uit;
+        EXPECT_NE(w[4].get<std::string>().find("weggooien?"), std::string::npos) << w[4];
+        EXPECT_NE(w[4].get<std::string>().find(g.naam == std::string("factuur") ? "Verder bewerken" : "Verder bewerken"),
+                  std::string::npos)
+            << w[4];
+        EXPECT_NE(w[5]["regel"].get<std::string>().find("Broodkratten"), std::string::npos) << w[5];
+        EXPECT_EQ(w[5]["open"], true) << w[5];
+        EXPECT_EQ(w[5]["vraag"], "") << "the question went with its answer";
+        // "Weggooien" closed the window: the program ended by itself before the last step's
+        // deadline, with the backup of a close.
+        EXPECT_EQ(r.fout.find("wachtOp: na 60000 ms"), std::string::npos) << r.fout;
+        EXPECT_TRUE(r.fout.find("het programma gaf geen antwoord") != std::string::npos ||
+                    r.fout.find("browser gesloten") != std::string::npos)
+            << r.fout;
+        EXPECT_TRUE(vz::test::afwachten([&] {
+            for (const auto& f : fs::recursive_directory_iterator(map, fs::directory_options::skip_permission_denied, e))
+                if (f.path().string().find(".backup-") != std::string::npos) return true;
+            return false;
+        }, std::chrono::seconds(10))) << "no backup on closing";
+    }
+
+    // Without unsaved work the close button closes at once.
+    fs::remove_all(map / "roaming");
+    fs::remove_all(map / "local");
+    Resultaat r;
+    std::thread loop([&] {
+        r = stappen(KLAAR + "document.title = 'sluit-1';\nreturn 1\n---\n" + blijft, {"--zichtbaar"},
+                    {{"DISPLAY", x.scherm()}, {"WAYLAND_DISPLAY", std::nullopt}});
+    });
+    EXPECT_TRUE(venster_afwachten([&] { return sluiten_als_vensterbeheer(x.scherm(), "sluit-1"); }, std::chrono::seconds(90)));
+    loop.join();
+    EXPECT_EQ(r.uit, "1\n") << r.fout;
+    EXPECT_TRUE(r.fout.find("het programma gaf geen antwoord") != std::string::npos ||
+                r.fout.find("browser gesloten") != std::string::npos)
+        << r.fout;
+}
+
+// The window comes back at the size it was left in: made smaller by the user (here as by a
+// window manager, from outside), closed, and started again.
+TEST_F(SchermTest, VensterKomtTerugInZijnMaat) {
+    VZ_PROGRAMMA_VEREIST("Xvfb");
+    EigenXvfb x;
+    ASSERT_FALSE(x.scherm().empty()) << "Xvfb started no display";
+    XVast vast(x.scherm());
+    ASSERT_NE(vast.d, nullptr);
+    const Omgeving zichtbaar = {{"DISPLAY", x.scherm()}, {"WAYLAND_DISPLAY", std::nullopt}};
+    const fs::path stand = map / "roaming/nl.veldorix.zev/venster.json";
+    Resultaat eerste;
+    std::thread loop([&] {
+        eerste = stappen(KLAAR + "const b = window.outerWidth;\ndocument.title = 'maat-1';\nreturn b\n---\n"
+                         "await wachtOp(() => window.outerWidth === 1100 && window.outerHeight === 700, 60000);\nreturn 1\n---\n"
+                         "await wachtOp(() => false, 60000); return 'bleef open'\n",
+                         {"--zichtbaar"}, zichtbaar);
+    });
+    EXPECT_TRUE(venster_afwachten(
+        [&] { return met_venster(x.scherm(), "maat-1", [](Display* d, Window w) { XResizeWindow(d, w, 1100, 700); }); },
+        std::chrono::seconds(90)));
+    // Kept once the size settled; then the window is closed as by its close button.
+    EXPECT_TRUE(vz::test::afwachten([&] {
+        std::ifstream in(stand);
+        std::string t((std::istreambuf_iterator<char>(in)), {});
+        return t.find("\"breedte\":1100") != std::string::npos;
+    }, std::chrono::seconds(60))) << "no venster.json";
+    EXPECT_TRUE(sluiten_als_vensterbeheer(x.scherm(), "maat-1"));
+    loop.join();
+    EXPECT_EQ(eerste.uit, "1440\n1\n") << eerste.fout;
+    EXPECT_TRUE(eerste.fout.find("het programma gaf geen antwoord") != std::string::npos ||
+                eerste.fout.find("browser gesloten") != std::string::npos)
+        << eerste.fout;
+
+    auto tweede = stappen(KLAAR + "return [window.outerWidth, window.outerHeight]\n", {"--zichtbaar"}, zichtbaar);
+    ASSERT_EQ(tweede.code, 0) << tweede.fout;
+    EXPECT_EQ(tweede.uit, "[1100,700]\n");
+}
+#endif

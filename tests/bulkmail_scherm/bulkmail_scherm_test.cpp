@@ -126,7 +126,15 @@ TEST_F(BulkmailScherm, FilterOntvangersOpstellenSjablonenVersturenEnExcel) {
     const auto bin = tmp.pad / "bin";
     std::filesystem::create_directories(bin);
     const auto werkboek = tmp.pad / "bulkmails.xlsx";
-    std::ofstream(bin / "zenity") << "#!/bin/sh\nprintf '%s\\n' '" << werkboek.string() << "'\n";
+    // The open dialog answers the paths of "keuzes", one a call, in order (a typed path and
+    // Enter); the save dialog the workbook's path.
+    const auto keuzes = tmp.pad / "keuzes";
+    std::ofstream(keuzes) << (tmp.pad / "prijslijst.txt").string() << "\n" << (tmp.pad / "folder.pdf").string() << "\n"
+                          << (tmp.pad / "groot.bin").string() << "\n";
+    std::ofstream(bin / "zenity") << "#!/bin/sh\ncase \" $* \" in *\" --save \"*) printf '%s\\n' '" << werkboek.string()
+                                  << "'; exit 0;; esac\nhead -n 1 '" << keuzes.string() << "'\ntail -n +2 '" << keuzes.string()
+                                  << "' > '" << keuzes.string() << ".rest'\nmv '" << keuzes.string() << ".rest' '"
+                                  << keuzes.string() << "'\n";
     std::ofstream(bin / "xdg-open") << "#!/bin/sh\nexit 0\n";
     for (const char* n : {"zenity", "xdg-open"}) std::filesystem::permissions(bin / n, std::filesystem::perms::owner_all);
     // The save dialog is found through PATH and a display (headless, nothing draws on it).
@@ -225,8 +233,13 @@ return { tekst: memoTekst, eerste, tweede, geraakt: window.geraakt === undefined
 // Attachments: the draft gets its number first.
 bm('.bm-afmeldregel').click();
 return { id: st().mail.id };)",
-        "@bestanden .bm-bestanden " + (tmp.pad / "prijslijst.txt").string() + " " + (tmp.pad / "groot.bin").string() + " " +
-            (tmp.pad / "folder.pdf").string(),
+        R"(
+// Three files through the program's own open dialog, one at a time; the last is too large.
+for (let i = 0; i < 3; ++i) {
+  bm('.bm-bijlageknop').click();
+  await wachtTotRustig();
+}
+return alle('.bm-bijlagen li').length;)",
         R"(
 await wacht(() => bm('.bm-fouten').textContent);
 await wachtTotRustig();
@@ -451,6 +464,7 @@ return { id, onderwerp: m && m.onderwerp, status: m && m.status, toast: toastTek
     EXPECT_TRUE(o["geraakt"].is_null());
 
     EXPECT_TRUE(w[6]["id"].is_null()) << "no number before the first attachment";
+    EXPECT_EQ(w[7], 2) << "two files chosen and kept, the one too large refused";
     const auto& b = w[8];
     EXPECT_TRUE(b["id"].is_number_integer()) << b;
     EXPECT_NE(b["fouten"].get<std::string>().find("groot.bin: De bijlagen worden samen te groot"), std::string::npos) << b;

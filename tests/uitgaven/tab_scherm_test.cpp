@@ -248,15 +248,15 @@ TEST(UitgavenVenster, LeverancierBijlagenEnToetsen) {
          "const kop = {titel: tk('.uitg-venster .dlg-h .titel'), lev: q('#uitgLeverancier').value,"
          "  opties: qa('#uitgLeveranciers option').map(o => o.value)};"
          "typ('#uitgLeverancier', 'Iemand anders'); q('#uitgOpslaan').click();"
-         "const ongeldig = tk('#uitgFout');"
-         "typ('#uitgLeverancier', 'Weg (99)'); q('#uitgOpslaan').click();"
+         "const ongeldig = tk('#uitgFout'); const hint = tk('#uitgLevHint');"
+         "typ('#uitgLeverancier', 'Weg (99)'); const hintWeg = q('#uitgLevHint').hidden; q('#uitgOpslaan').click();"
          "const geweigerd = await wacht(() => tk('#uitgFout') !== ongeldig && tk('#uitgFout'));"
          "const blijft = !!q('.uitg-venster');"
          "typ('#uitgLeverancier', '<img src=x onerror=window.xss=1> (10)'); const goed = !q('#uitgLeverancier.ongeldig');"
          "kies('#uitgBedrijf', '2');"
          "const vrij = {tekst: tk('#uitgVrijgesteld'), btw: qa('.uitg-btw').map(s => [s.value, s.disabled])};"
          "kies('#uitgBedrijf', '1');"
-         "return {kop, ongeldig, geweigerd, blijft, goed, vrij, slot: apiLog.find(a => a[0] === 'uitgave')[1]};",
+         "return {kop, ongeldig, hint, hintWeg, geweigerd, blijft, goed, vrij, slot: apiLog.find(a => a[0] === 'uitgave')[1]};",
          "@bestanden #uitgBijlageBestand " + (s.map / "scan.pdf").string() + " " + (s.map / "b" / "SCAN.pdf").string(),
          "await wacht(() => qa('#uitgBijlagen .naam').length === 2);"
          "return qa('#uitgBijlagen .naam').map(e => e.textContent);",
@@ -295,6 +295,10 @@ TEST(UitgavenVenster, LeverancierBijlagenEnToetsen) {
     EXPECT_EQ(w[0]["kop"]["lev"], "Energie Direct (9)");
     EXPECT_EQ(w[0]["kop"]["opties"], Json::parse(R"J(["<img src=x onerror=window.xss=1> (10)","Energie Direct (9)"])J"));
     EXPECT_EQ(w[0]["ongeldig"], "Er staat een ongeldige waarde in het venster.");
+    // The supplier field says what it takes and how a new supplier is added.
+    EXPECT_EQ(w[0]["hint"], "Leverancier: kies er een uit de lijst (naam met nummer), of laat het veld leeg. Staat \"Iemand anders\" "
+                            "nog niet bij de klanten, maak hem dan eerst aan met Nieuwe klant.");
+    EXPECT_EQ(w[0]["hintWeg"], true) << "a supplier from the list takes the hint away";
     EXPECT_EQ(w[0]["geweigerd"], "Deze relatie bestaat niet (meer).");
     EXPECT_EQ(w[0]["blijft"], true) << "a refusal keeps the window open";
     EXPECT_EQ(w[0]["goed"], true);

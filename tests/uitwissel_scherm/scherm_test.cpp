@@ -409,13 +409,28 @@ const namen = toObjects(await api('klanten', {})).map(k => String(k.Bedrijfsnaam
 return namen.filter(n => /^Klant |^<img/.test(n)).length;
 )",
         R"(
+// The customer list and its search show the imported customers at once, without a reload.
+const naam = k => String(k.Bedrijfsnaam ?? k.Naam ?? k.naam ?? '');
+await wacht(() => window.klantGrid.rows.filter(k => /^Klant |^<img/.test(naam(k))).length === 11);
+const zoek = document.getElementById('findKlanten');
+zoek.value = 'Klant 7';
+zoek.dispatchEvent(new Event('input'));
+await wacht(() => window.klantGrid.view.length === 1);
+await wachtTotRustig();
+const gevonden = window.klantGrid.view.map(naam);
+zoek.value = '';
+zoek.dispatchEvent(new Event('input'));
+await wachtTotRustig();
+return { lijst: window.klantGrid.rows.filter(k => /^Klant |^<img/.test(naam(k))).length, gevonden };
+)",
+        R"(
 dq('#uitwOngedaan').click();
 await wacht(() => q('.bevestig-wrap'));
 q('.bevestig-wrap .ja').click();
 await new Promise(() => {});
 )",
     });
-    ASSERT_EQ(r.waarden.size(), 11u) << r.run.fout << "\n" << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 12u) << r.run.fout << "\n" << r.run.uit;
     const std::string sleep = "Sleep een Excel-bestand (.xlsx).";
     EXPECT_EQ(r.waarden[0]["gevallen"], SJson::array({sleep, sleep, sleep}));
     EXPECT_EQ(r.waarden[0]["gelezen"], 0);
@@ -450,6 +465,7 @@ await new Promise(() => {});
     EXPECT_EQ(w["img"], 0);
     EXPECT_EQ(r.waarden[9], "Opgeslagen: " + m + "/rapport.xlsx");
     EXPECT_EQ(r.waarden[10], 11);
+    EXPECT_EQ(r.waarden[11], SJson::parse(R"({"lijst": 11, "gevonden": ["Klant 7"]})")) << r.waarden[11];
     // The backup made before the import.
     int backups = 0;
     for (const auto& e : fs::recursive_directory_iterator(u.tmp.pad))

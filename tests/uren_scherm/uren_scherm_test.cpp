@@ -915,3 +915,40 @@ return sp(dlg().querySelector('.ur-fteller').textContent);)",
     EXPECT_EQ(a["kop"], (SJson{"Date ▼", "Day", "From", "To", "Duration", "Hours"}));
     EXPECT_EQ(r.waarden[3], "2 selected · 3,5 h · 42 km");
 }
+
+// A project made on the projects tab is offered in the hours dialog at once, without ⟳.
+TEST_F(UrenScherm, NieuwProjectMeteenInDeDialoog) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    auto r = draai({
+        DATA + TONEN + R"(
+const projecten = () => [...veld('project').options].map(o => o.textContent);
+const openen = async () => { Uren.invoerDialoog('uur', null, null); await wacht(() => dlg() && veld('project')); await wachtTotRustig(); };
+await openen();
+const voor = projecten();
+Dialoog.boven().sluit();
+await wachtTotRustig();
+toonTab('projecten');
+await wachtTotRustig();
+klik('#projNieuw');
+await wacht(() => dlg() && dlg().querySelector('.pj-pd [name=naam]'));
+await wachtTotRustig();
+const naam = dlg().querySelector('.pj-pd [name=naam]');
+naam.value = 'Nieuwe winkel';
+naam.dispatchEvent(new Event('input', { bubbles: true }));
+klik(dlg().querySelector('.pj-opslaan'));
+await wacht(() => !dlg());
+await wachtTotRustig();
+toonTab('uren');
+await wachtTotRustig();
+await openen();
+const na = projecten();
+Dialoog.boven().sluit();
+await wachtTotRustig();
+return { voor: voor.some(n => n.includes('Nieuwe winkel')), na: na.some(n => n.includes('Nieuwe winkel')), vernieuwd: vragen('uren_keuzes').length };)",
+    });
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 2u) << r.run.uit;
+    const SJson& a = r.waarden[1];
+    EXPECT_EQ(a["voor"], false) << a;
+    EXPECT_EQ(a["na"], true) << a;
+}
