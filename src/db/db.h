@@ -166,7 +166,14 @@ public:
     // last error, which the rollback after it overwrites, so that the caller can still tell
     // the user that the disk, not the input, was at fault.
     int opslagfout() const { return opslagfout_; }
-    void opslagfout_wissen() { opslagfout_ = 0; }
+    void opslagfout_wissen() {
+        opslagfout_ = 0;
+        schade_ = 0;
+    }
+    // Likewise the last damage of the file (SQLITE_CORRUPT, SQLITE_NOTADB) a statement met since
+    // `opslagfout_wissen`, 0 for none: the user hears that the file is damaged, in their
+    // language, not SQLite's "database disk image is malformed".
+    int schade() const { return schade_; }
     // The same over every connection of the calling thread, for work that opens connections
     // of its own on the way (the build of a new database).
     static int draad_opslagfout();
@@ -193,6 +200,7 @@ private:
     int savepoint_diepte_ = 0;
     bool schema_slot_ = false;
     int opslagfout_ = 0;
+    int schade_ = 0;
     friend class Transactie;
 };
 

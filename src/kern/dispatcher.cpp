@@ -142,6 +142,8 @@ Uitkomst<Json> opdracht_uitvoeren(const ArmRegister& arms, const Diensten& diens
         // A full disk or an I/O error under the arm's failure is what the user must hear
         // of, in their language, not SQLite's text or a message about their input.
         if (!antwoord && staat.db.opslagfout() != 0) return fout(opslagfout_tekst(staat.db.opslagfout()));
+        // So is a damaged file, which SQLite tells in English.
+        if (!antwoord && staat.db.schade() != 0) return fout(schade_tekst());
         if (!antwoord) return antwoord;
 
         // 6: notices only after success, and never under the state lock (the arm's locked
