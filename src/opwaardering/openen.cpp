@@ -103,6 +103,8 @@ bool veldorix_tabellen(Db& db) {
 // another reason than damage, counts as whole: only a damage found refuses the file.
 bool beschadigd_gevonden(Db& db, std::chrono::milliseconds hoogstens) {
     if (hoogstens <= std::chrono::milliseconds::zero()) return false;
+    const auto paginas = geheel_lezen(db, "PRAGMA page_count"), maat = geheel_lezen(db, "PRAGMA page_size");
+    if (paginas && maat && *paginas * *maat > OPEN_CONTROLE_MAX_BYTES) return false;
     using klok = std::chrono::steady_clock;
     const klok::time_point grens = klok::now() + hoogstens;
     auto afbreken = [](void* g) -> int { return klok::now() >= *static_cast<const klok::time_point*>(g) ? 1 : 0; };

@@ -59,10 +59,14 @@ struct DatabaseOpenFout {
     std::string backup{};
 };
 
-// The time the check of the file at opening may take. Within it the whole file is read
-// (PRAGMA quick_check); a file too large to finish in time is opened unchecked, and a damage
-// in it is told in the user's language by the request that meets it.
-inline constexpr int OPEN_CONTROLE_MS = 1500;
+// The time the check of the file at opening may take, and the largest file it is tried on.
+// Within them the whole file is read (PRAGMA quick_check reads some 150-200 MB a second from
+// a warm cache): a small business's file is checked whole at every start for a few tenths of
+// a second. A file too large to finish in time is opened unchecked (a larger one without even
+// trying, so that it pays nothing), and a damage in it is told in the user's language by the
+// request that meets it.
+inline constexpr int OPEN_CONTROLE_MS = 500;
+inline constexpr std::int64_t OPEN_CONTROLE_MAX_BYTES = std::int64_t{256} << 20;
 
 struct OpenOpties {
     // The opened connection refuses every later change of the schema (Db::schema_vergrendelen):
