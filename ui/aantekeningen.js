@@ -126,14 +126,14 @@ const Aantekeningen = (() => {
     return slotOpen;
   }
 
-  // Takes every opened note's kind, title and text off the page and out of the window's
-  // memory: the list, the editor, the kinds of the filter, the versions shown and the search
-  // typed. True when a window was open.
+  // Takes every opened note's title and text off the page and out of the window's memory: the
+  // list, the editor, the versions shown and the search typed. The filters stay as the user set
+  // them (the kinds to choose from with them), so that what ran into the lock runs the same
+  // after the unlock. True when a window was open.
   function inhoudWissen() {
     if (!st) return false;
     if (st.versieDlg) { st.versieDlg.sluit(); st.versieDlg = null; }
     st.rijen = [];
-    st.soorten = [];  // the kinds are sealed content too
     st.getoond = null;
     st.totaal = 0;
     st.meer = false;
@@ -145,7 +145,6 @@ const Aantekeningen = (() => {
     q('.ant-lijst').replaceChildren();
     q('.ant-telling').textContent = '';
     q('.ant-bewerk').replaceChildren();
-    knoppenBijwerken();
     return true;
   }
   async function slotDialoog() {

@@ -735,9 +735,9 @@ await wachtTotRustig();
 return { gezet: gezet.versleuteld, voor };)"),
          "@schermafdruk " + afdruk + "/aantekeningen-vergrendeld.png",
          stap(R"(
-// What a note holds (kind, title, text) nowhere on the page or in the window's state; the
-// customer, whose name is no note content, stays.
-const geheimen = ['Sleutelkastje', 'Deurcode', '4711', '9382', 'Eerste gesprek', 'Koffie', 'Laatste afspraak', 'Café', 'Weggegooid', 'Een titel die markup is', 'Gesprek', 'Toegang'];
+// No title or text of a note on the page or in the window's state; the customer, whose name
+// is no note content, and the kinds of the filter stay.
+const geheimen = ['Sleutelkastje', 'Deurcode', '4711', '9382', 'Eerste gesprek', 'Koffie', 'Laatste afspraak', 'Café', 'Weggegooid', 'Een titel die markup is'];
 const velden = [...document.querySelectorAll('input, textarea, [contenteditable]')].map(v => (v.value || '') + ' ' + (v.textContent || '')).join(' ');
 const { dlg, wrap, keten, ...rest } = Aantekeningen._staat();
 const geheugen = JSON.stringify(rest);
