@@ -117,11 +117,39 @@ const Aantekeningen = (() => {
 
   // ---- the lock dialog ------------------------------------------------------------------
 
-  // Asks for the code (or the recovery code); true after an unlock.
+  // Asks for the code (or the recovery code); true after an unlock. A locked vault shows
+  // nothing of its notes: the window is emptied first, so that the dialog covers an empty
+  // window, and after the unlock the list is asked again.
   function slot() {
     if (slotOpen) return slotOpen;
-    slotOpen = slotDialoog().finally(() => { slotOpen = null; });
+    const gewist = inhoudWissen();
+    slotOpen = slotDialoog().then(open => {
+      if (open && gewist && st) opnieuw();
+      return open;
+    }).finally(() => { slotOpen = null; });
     return slotOpen;
+  }
+
+  // Takes every opened note's title and text off the page and out of the window's memory: the
+  // list, the editor, the versions shown and the search typed. The filters stay as the user set
+  // them (the kinds to choose from with them), so that what ran into the lock runs the same
+  // after the unlock. True when a window was open.
+  function inhoudWissen() {
+    if (!st) return false;
+    if (st.versieDlg) { st.versieDlg.sluit(); st.versieDlg = null; }
+    st.rijen = [];
+    st.getoond = null;
+    st.totaal = 0;
+    st.meer = false;
+    st.open = null;
+    st.vuil = false;
+    st.gestopt = false;
+    st.vraagNr++;  // an answer on its way is of before the lock
+    q('.ant-zoek').value = '';
+    q('.ant-lijst').replaceChildren();
+    q('.ant-telling').textContent = '';
+    q('.ant-bewerk').replaceChildren();
+    return true;
   }
   async function slotDialoog() {
     let herstel = false;
@@ -825,7 +853,10 @@ const Aantekeningen = (() => {
       huidig ? null : el('button', { type: 'button', klasse: 'btn small ant-herstelversie', 'data-id': String(v.id), tekst: t('Deze versie terugzetten', 'Restore this version', 'Diese Version wiederherstellen') }));
     const ul = el('ol', { klasse: 'ant-versies-lijst' }, item({ moment: f.moment, soort: f.soort, titel: f.titel, kaal: Rijk.kaal(f.tekst) }, true),
       lijst.length ? lijst.map(v => item(v, false)) : el('li', { klasse: 'muted', tekst: t('Geen eerdere versies.', 'No earlier versions.', 'Keine früheren Versionen.') }));
-    const dlg = Dialoog.open({ titel: t('Versies', 'Versions', 'Versionen'), klasse: 'ant-versiedlg', inhoud: ul, knoppen: [{ tekst: t('Sluiten', 'Close', 'Schließen'), standaard: true }] });
+    if (!st || st.open !== o) return;
+    const dlg = Dialoog.open({ titel: t('Versies', 'Versions', 'Versionen'), klasse: 'ant-versiedlg', inhoud: ul, knoppen: [{ tekst: t('Sluiten', 'Close', 'Schließen'), standaard: true }],
+      bijSluiten: () => { if (st && st.versieDlg === dlg) st.versieDlg = null; } });
+    st.versieDlg = dlg;
     ul.addEventListener('click', async e => {
       const b = e.target.closest('.ant-herstelversie');
       if (!b) return;

@@ -33,6 +33,9 @@ std::span<const std::uint8_t> label_bytes(std::string_view l) { return bytes_van
 struct Open {
     KluisSleutel sleutel;
     KluisMoment laatst{};
+    // The database's automatic lock time, as its last lookup read it (until then the longest
+    // that can be set): the sweep without a database at hand goes by it.
+    KluisMoment grens = std::chrono::minutes(480);
 };
 
 struct Fouten {
@@ -142,7 +145,18 @@ std::optional<KluisSleutel> kluis_sleutel_halen(const Beveiliging& b, std::strin
     auto it = t.find(eigen);
     if (it == t.end()) return std::nullopt;
     it->second.laatst = nu;
+    it->second.grens = grens;
     return it->second.sleutel;
+}
+
+void kluis_verlopen_vergeten(KluisMoment nu) {
+    std::lock_guard slot(sleutels_mutex);
+    std::erase_if(kluis_sleutels(), [&](const auto& e) { return nu - e.second.laatst > e.second.grens; });
+}
+
+std::size_t kluis_open_aantal() {
+    std::lock_guard slot(sleutels_mutex);
+    return kluis_sleutels().size();
 }
 
 void kluis_sleutel_bewaren(std::string_view pad, const Aanroeper& wie, const KluisSleutel& sleutel, KluisMoment nu) {

@@ -9,7 +9,8 @@
 // nonce ‖ ciphertext ‖ tag (kern/crypto.h `versleutelen`), under one of three fixed labels as
 // associated data, so a blob made for one role never opens in another.
 //
-// Process-wide state, in memory only (a restart locks every vault and forgets wrong codes):
+// Process-wide state, in memory only (a restart locks every vault and forgets wrong codes), for
+// the reason given in src/README.md:
 //   opened vaults   database path U+0001 session -> (vault key, last use), behind its own mutex
 //   wrong codes     database path -> (count, moment of the last wrong code), behind another
 // Each mutex is held for one lookup or update, never both at once, never during key
@@ -111,6 +112,12 @@ void kluis_sleutel_bewaren(std::string_view pad, const Aanroeper& wie, const Klu
 void kluis_sleutel_vergeten(std::string_view pad, const Aanroeper& wie);
 // Every session of the database loses its key.
 void kluis_alles_sluiten(std::string_view pad);
+// Every session of every database whose automatic lock time has passed loses its key now,
+// also when it never asks again: the program's event pump calls it at least every half minute,
+// so that no key stays in memory much past the moment its vault locked itself.
+void kluis_verlopen_vergeten(KluisMoment nu);
+// The number of opened vaults over all databases and sessions (tests).
+std::size_t kluis_open_aantal();
 
 // Checks the code (when given, also empty) or else the recovery code, with the wrong-code
 // wait of the database: the vault key, or "Te vaak een verkeerde code. …" (the attempt not

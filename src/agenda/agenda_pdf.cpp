@@ -10,6 +10,7 @@
 #include "kern/utf8.h"
 #include "platform/bestanden.h"
 #include "platform/pdf.h"
+#include "platform/route.h"
 #include "platform/schrijven.h"
 #include "platform/tijdelijk.h"
 
@@ -51,6 +52,10 @@ Uitkomst<const std::string*> document_lezen(const DirectArgs& args) {
 }
 
 Uitkomst<Json> agenda_pdf(DirectContext& c) {
+    // The page's HTML is made into a file only for someone signed in, as every other document
+    // is: any area at the lowest level asks no right beyond the sign-in (the hours, projects
+    // and reports screens print through here as well as the calendar).
+    if (auto r = rechten_eis(*c.staat, "agenda:0"); !r) return fout(r.error());
     auto html = document_lezen(c.args);
     if (!html) return fout(html.error());
     auto naam = c.args.tekst("naam");

@@ -13,6 +13,7 @@
 #include "kern/kern.h"
 #include "kern/sessies.h"
 #include "kern/taal.h"
+#include "netwerk/werkplek.h"
 #include "platform/bestanden.h"
 #include "platform/dialogen.h"
 #include "platform/http.h"
@@ -235,7 +236,9 @@ Uitkomst<Json> verbinding(DirectContext& c, const OpstartHaken& haken) {
     }
     if (haken.verbinding_aanvullen) haken.verbinding_aanvullen(s, uit);
     if (s.hoofd) {
-        uit["via"] = k.hoofd && k.hoofd->internet ? "internet" : "netwerk";
+        // The route in use now, as the last request went: the stored flag follows it only when
+        // the event pump gets round to writing it.
+        uit["via"] = s.hoofd->via_internet() ? "internet" : "netwerk";
         uit["relayBekend"] = k.hoofd && k.hoofd->relay.has_value();
         std::lock_guard l(s.offline_slot);
         uit["offline"] = s.offline_tekst.value_or("");

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "app/schermtest.h"
+#include "backup/backup_instellingen.h"
+#include "backup/backup_namen.h"
 #include "backup/terugzetten.h"
 #include "opwaardering/migratie.h"
 #include "opwaardering/openen.h"
@@ -109,6 +111,9 @@ Uitkomst<std::shared_ptr<AppStaat>> opstart_setup(const OpstartHaken& haken, con
         if (haken.logregel) haken.logregel(*verbinding_fout + " (" + gelezen.error() + ")");
     } else if (*gelezen) {
         staat->config = **gelezen;
+        // A token that an older version left in the file does not stay there in plain text.
+        if (auto r = oud_token_verplaatsen(*staat); !r && haken.logregel)
+            haken.logregel("token van de koppeling blijft in verbinding.json: " + r.error());
     }
     standaard_taal_zetten(taal_code(staat->config.taal));
     const std::string& m = staat->config.modus;
@@ -169,8 +174,15 @@ Uitkomst<std::shared_ptr<AppStaat>> opstart_setup(const OpstartHaken& haken, con
             if (db) {
                 staat->database = *db;
             } else {
-                const DatabaseOpenFout& f = db.error();
+                DatabaseOpenFout f = db.error();
                 using S = DatabaseOpenFout::Soort;
+                // A file that is damaged (or no database at all) is told with the backup that
+                // can take its place.
+                if (f.soort == S::GeenDatabase) {
+                    auto lijst = backups_in_map(backupmap_in_gebruik(backup_instellingen_lezen(*map), pad),
+                                                database_stam(pad), {"backup"});
+                    if (!lijst.empty()) f.backup = lijst.front().pad.string();
+                }
                 if ((f.soort == S::Maken || f.soort == S::Vergrendelen || f.soort == S::Openen ||
                      f.soort == S::Anders) &&
                     haken.fout_melden)

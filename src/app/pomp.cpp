@@ -4,6 +4,7 @@
 // main-computer subsystem and starts from there.
 #include <thread>
 
+#include "aantekeningen/aantekeningkluis.h"
 #include "app/opstart.h"
 #include "kern/sessies.h"
 
@@ -61,6 +62,9 @@ void gebeurtenispomp_starten(std::shared_ptr<AppStaat> staat, Toepassing* toepas
             leeg = seq == 0;
             Json rest = eigen_gebeurtenissen_weg(staat->aanroeper.sessie, j);
             if (!rest.empty()) melding_naar_venster(toepassing, "events", {{"events", rest}});
+            // The notes keys of vaults that locked themselves meanwhile go now, not at the
+            // next request (a wait ends within half a minute).
+            kluis_verlopen_vergeten(kluis_nu(Klok{}));
             // A ring that never held a notice stands at 0, and the first wait from 0 answers at
             // once: look again after a short pause instead of spinning.
             if (seq == 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -258,7 +258,8 @@ Db::Db(Db&& o) noexcept
       cache_(std::move(o.cache_)),
       savepoint_diepte_(o.savepoint_diepte_),
       schema_slot_(o.schema_slot_),
-      opslagfout_(o.opslagfout_) {
+      opslagfout_(o.opslagfout_),
+      schade_(o.schade_) {
     o.db_ = nullptr;
     o.cache_.clear();
 }
@@ -272,6 +273,7 @@ Db& Db::operator=(Db&& o) noexcept {
         savepoint_diepte_ = o.savepoint_diepte_;
         schema_slot_ = o.schema_slot_;
         opslagfout_ = o.opslagfout_;
+        schade_ = o.schade_;
         o.db_ = nullptr;
         o.cache_.clear();
     }
@@ -371,15 +373,26 @@ std::string Db::fouttekst() const { return sqlite3_errmsg(db_); }
 
 namespace {
 thread_local int draad_opslagfout_ = 0;
+thread_local int draad_schade_ = 0;
 }  // namespace
 
 int Db::draad_opslagfout() { return draad_opslagfout_; }
-void Db::draad_opslagfout_wissen() { draad_opslagfout_ = 0; }
+int Db::draad_schade() { return draad_schade_; }
+void Db::draad_opslagfout_wissen() {
+    draad_opslagfout_ = 0;
+    draad_schade_ = 0;
+}
+void Db::opslagfout_wissen() {
+    opslagfout_ = 0;
+    schade_ = 0;
+    draad_opslagfout_wissen();
+}
 
 void Db::opslagfout_noteren(int rc) {
     // The primary code: extended result codes are on, so an I/O error arrives as one of
     // its kinds (SQLITE_IOERR_WRITE, _FSYNC ...).
     if ((rc & 0xff) == SQLITE_FULL || (rc & 0xff) == SQLITE_IOERR) opslagfout_ = draad_opslagfout_ = rc;
+    if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) schade_ = draad_schade_ = rc;
 }
 
 // ---------------------------------------------------------------- Transactie

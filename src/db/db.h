@@ -166,11 +166,19 @@ public:
     // last error, which the rollback after it overwrites, so that the caller can still tell
     // the user that the disk, not the input, was at fault.
     int opslagfout() const { return opslagfout_; }
-    void opslagfout_wissen() { opslagfout_ = 0; }
+    // Forgets them, on this connection and for the calling thread.
+    void opslagfout_wissen();
+    // Likewise the last damage of the file (SQLITE_CORRUPT, SQLITE_NOTADB) a statement met since
+    // `opslagfout_wissen`, 0 for none: the user hears that the file is damaged, in their
+    // language, not SQLite's "database disk image is malformed".
+    int schade() const { return schade_; }
     // The same over every connection of the calling thread, for work that opens connections
-    // of its own on the way (the build of a new database).
+    // of its own on the way (the build of a new database), and for the dispatcher: another
+    // request may use the shared connection between the locked parts of an opdracht, so only
+    // what the opdracht's own thread met is its to tell.
     static int draad_opslagfout();
-    static void draad_opslagfout_wissen();
+    static int draad_schade();
+    static void draad_opslagfout_wissen();  // both
     const std::string& pad() const { return pad_; }
     sqlite3* ruw() const { return db_; }
     void cache_legen();  // finalise every cached statement (before schema changes that matter)
@@ -193,6 +201,7 @@ private:
     int savepoint_diepte_ = 0;
     bool schema_slot_ = false;
     int opslagfout_ = 0;
+    int schade_ = 0;
     friend class Transactie;
 };
 

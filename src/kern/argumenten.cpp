@@ -149,6 +149,15 @@ std::string opslagfout_tekst(int sqlite_code) {
         "tritt der Fehler wieder auf, lassen Sie den Datenträger prüfen."};
     return std::string(tekst((sqlite_code & 0xff) == SQLITE_FULL ? vol : io));
 }
+std::string schade_tekst() {
+    static constexpr Drietal d{
+        "De database is beschadigd: deze gegevens kunnen niet gelezen worden. Zet de nieuwste backup terug "
+        "(Instellingen → Backup).",
+        "The database is damaged: this data cannot be read. Restore the newest backup (Settings → Backup).",
+        "Die Datenbank ist beschädigt: Diese Daten können nicht gelesen werden. Stellen Sie die neueste Sicherung "
+        "wieder her (Einstellungen → Backup)."};
+    return std::string(tekst(d));
+}
 std::string iofout_tekst_errno(int fout_nummer) { return std::generic_category().message(fout_nummer); }
 
 std::string jsonfout_tekst(const Json::exception& e) {

@@ -57,6 +57,9 @@ std::string iofout_tekst(const std::error_code& ec);  // the operating system's 
 // The user's message, in the thread's language, for a change the disk refused: full for
 // SQLITE_FULL, an I/O error for any SQLITE_IOERR_*.
 std::string opslagfout_tekst(int sqlite_code);
+// The user's message, in the thread's language, for a request that met a damaged database file
+// (SQLITE_CORRUPT, SQLITE_NOTADB): the file is damaged, a backup takes its place.
+std::string schade_tekst();
 // The reason, in the thread's language and lower case, for a write the disk refused: "the
 // disk is full" for ENOSPC and EDQUOT, "the disk reported a write error" for EIO; any other
 // error number the system's text.

@@ -105,6 +105,21 @@ std::string onbekend_commando(std::string_view naam) {
     return s;
 }
 
+namespace {
+
+// A full disk, an I/O error or a damaged file under a failure, wherever in the frame it came
+// (the gate's reads, a guard, the arm, its commit), is what the user must hear of, in their
+// language, not SQLite's English nor a message about their input.
+// Read from what this thread met: the shared connection's own record may be another
+// request's by now (one that ran between this opdracht's locked parts and cleared it).
+std::string opslag_of(std::string tekst) {
+    if (Db::draad_opslagfout() != 0) return opslagfout_tekst(Db::draad_opslagfout());
+    if (Db::draad_schade() != 0) return schade_tekst();
+    return tekst;
+}
+
+}  // namespace
+
 Uitkomst<Json> opdracht_uitvoeren(const ArmRegister& arms, const Diensten& diensten, DatabaseStaat& staat,
                                   const Aanroeper& aanroeper, std::string_view naam, const Json& args) {
     try {
@@ -115,18 +130,20 @@ Uitkomst<Json> opdracht_uitvoeren(const ArmRegister& arms, const Diensten& diens
         {
             auto slot = staat_vergrendelen(staat);
             if (!slot) return fout(slot.error());
+            Db::draad_opslagfout_wissen();
             // With guards to run, the gate's reads and theirs share one read of the file (one
             // lock of it instead of one per statement); a lone gate reads as it always did.
             std::optional<Leesmoment> lezen;
             if (treffer.wachten) lezen.emplace(staat.db);
             if (arms.poort()) {
                 auto p = arms.poort()(staat.db, staat.pad, aanroeper, naam, args);
-                if (!p) return fout(p.error());
+                if (!p) return fout(opslag_of(p.error()));
                 effectief = std::move(*p);
             } else {
                 effectief = aanroeper;
             }
             if (treffer.wachten) bewaakt = arms.bewaken(treffer.wachten, staat.db, args);
+            if (!bewaakt) bewaakt = fout(opslag_of(bewaakt.error()));
         }
 
         // 4: activity, also for open opdrachten, unknown names and refused guards.
@@ -137,12 +154,9 @@ Uitkomst<Json> opdracht_uitvoeren(const ArmRegister& arms, const Diensten& diens
         // 5: match and run.
         if (!treffer.arm) return fout(onbekend_commando(naam));
         Opdracht op(staat, diensten, effectief, naam, args);
-        staat.db.opslagfout_wissen();
+        Db::draad_opslagfout_wissen();
         auto antwoord = (*treffer.arm)(op);
-        // A full disk or an I/O error under the arm's failure is what the user must hear
-        // of, in their language, not SQLite's text or a message about their input.
-        if (!antwoord && staat.db.opslagfout() != 0) return fout(opslagfout_tekst(staat.db.opslagfout()));
-        if (!antwoord) return antwoord;
+        if (!antwoord) return fout(opslag_of(antwoord.error()));
 
         // 6: notices only after success, and never under the state lock (the arm's locked
         // sections have ended by now).

@@ -72,12 +72,9 @@ std::string werkplekken_tekst(const std::vector<Werkplek>& lijst) {
 Uitkomst<std::optional<std::vector<Werkplek>>> werkplekken_lezen(const fs::path& pad, const Sleutelbos& bos) {
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(pad, ec))) return std::optional<std::vector<Werkplek>>{};
-    if (!fs::is_regular_file(pad, ec) || fs::file_size(pad, ec) > ZIJBESTAND_MAX) return fout("geen gewoon bestand");
-    std::ifstream in(pad, std::ios::binary);
-    std::ostringstream b;
-    b << in.rdbuf();
-    if (!in) return fout("niet leesbaar");
-    auto lijst = werkplekken_uit_tekst(b.str());
+    auto tekst = zijbestand_lezen(pad);
+    if (!tekst) return fout(tekst.error());
+    auto lijst = werkplekken_uit_tekst(*tekst);
     if (!lijst) return fout(lijst.error());
     for (auto& w : *lijst) {
         if (!w.relay_sleutel.empty()) continue;  // still in the file: it moves at the next save

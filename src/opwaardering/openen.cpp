@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -96,6 +97,37 @@ bool veldorix_tabellen(Db& db) {
     return r && *r && s->geheel(0) > 0;
 }
 
+// Whether SQLite finds the file whole: PRAGMA quick_check reads every page of every table and
+// index (it does not compare indexes with their tables, which would cost a sort per index).
+// A progress handler ends it at the deadline; a check that did not finish, or that failed for
+// another reason than damage, counts as whole: only a damage found refuses the file.
+bool beschadigd_gevonden(Db& db, std::chrono::milliseconds hoogstens) {
+    if (hoogstens <= std::chrono::milliseconds::zero()) return false;
+    const auto paginas = geheel_lezen(db, "PRAGMA page_count"), maat = geheel_lezen(db, "PRAGMA page_size");
+    if (paginas && maat && *paginas * *maat > OPEN_CONTROLE_MAX_BYTES) return false;
+    using klok = std::chrono::steady_clock;
+    const klok::time_point grens = klok::now() + hoogstens;
+    auto afbreken = [](void* g) -> int { return klok::now() >= *static_cast<const klok::time_point*>(g) ? 1 : 0; };
+    sqlite3_progress_handler(db.ruw(), 1000, afbreken, const_cast<klok::time_point*>(&grens));
+    bool schade = false;
+    {
+        auto s = db.prepare("PRAGMA quick_check(1)");
+        if (s) {
+            auto r = s->stap();
+            if (r && *r) schade = s->tekst_zicht(0) != "ok";
+            else if (!r) {
+                const int code = sqlite3_errcode(db.ruw()) & 0xff;
+                schade = code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+            }
+        } else {
+            const int code = sqlite3_errcode(db.ruw()) & 0xff;
+            schade = code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+        }
+    }
+    sqlite3_progress_handler(db.ruw(), 0, nullptr, nullptr);
+    return schade;
+}
+
 }  // namespace
 
 std::expected<std::shared_ptr<DatabaseStaat>, DatabaseOpenFout> database_openen(std::string pad, OpenOpties opties) {
@@ -145,6 +177,13 @@ std::expected<std::shared_ptr<DatabaseStaat>, DatabaseOpenFout> database_openen(
     if (*v < 2) return weigeren(Soort::OudeStructuur, pad);
     if (auto v2 = geheel_lezen(*db, "PRAGMA user_version"); v2 && *v2 >= SCHEMA_NIEUWSTE + 1)
         return weigeren(Soort::Nieuwer, pad, {}, *v2);
+
+    // 7b. A damaged file is refused before anything writes to it; no lock file stays for it.
+    if (beschadigd_gevonden(*db, opties.controle)) {
+        db->cache_legen();
+        if (!kern_was_er) ::unlink(kernpad.c_str());
+        return weigeren(Soort::GeenDatabase, pad);
+    }
 
     // 8. Upgrade (nothing for the newest version).
     static const StapHaken geen;
@@ -225,11 +264,19 @@ std::string database_open_melding(const DatabaseOpenFout& f) {
                  "{p} hat noch die VELDORIX-Struktur. Übernehmen Sie die Daten über Daten übernehmen; VELDORIX ZEV "
                  "erhält dann eine eigene Kopie."},
                 {{"p", p}});
-        case Soort::GeenDatabase:
-            return tekst_format({"{p} is geen VELDORIX-database of is beschadigd.",
-                                 "{p} is not a VELDORIX database or is damaged.",
-                                 "{p} ist keine VELDORIX-Datenbank oder ist beschädigt."},
-                                {{"p", p}});
+        case Soort::GeenDatabase: {
+            std::string t = tekst_format({"{p} is geen VELDORIX-database of is beschadigd.",
+                                          "{p} is not a VELDORIX database or is damaged.",
+                                          "{p} ist keine VELDORIX-Datenbank oder ist beschädigt."},
+                                         {{"p", p}});
+            if (!f.backup.empty())
+                t += " " + tekst_format({"De nieuwste backup is {b}; zet die terug via Instellingen → Backup.",
+                                         "The newest backup is {b}; restore it via Settings → Backup.",
+                                         "Die neueste Sicherung ist {b}; stellen Sie sie über Einstellungen → "
+                                         "Backup wieder her."},
+                                        {{"b", pad_tonen(f.backup)}});
+            return t;
+        }
         case Soort::Nieuwer:
             return tekst_format(
                 {"{p} is al bijgewerkt door een nieuwere versie van VELDORIX ZEV (structuur {b}, deze versie {a} kent "

@@ -14,10 +14,15 @@
 // refused too, and closing some other descriptor of the file does not drop it. Another holder
 // on a shared folder is seen as far as the file system passes such locks on.
 //
+// Before anything is written to it (upgrade, completion, the discard of documents), the file is
+// checked page by page within OPEN_CONTROLE_MS: a damaged file is refused as GeenDatabase, as a
+// file that is no database of this program is, rather than opened and failing list by list.
+//
 // It runs once, on the start-up thread, before any request is served; it takes no mutex.
 // Whatever fails, the connection and the lock file are closed before the reason is returned.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -49,7 +54,19 @@ struct DatabaseOpenFout {
     // Openen only: SQLite could open the file for reading only (the text is made in the
     // language of whoever shows the reason).
     bool alleen_lezen = false;
+    // GeenDatabase only: the newest backup of the file, named in the text when the start-up
+    // found one (the opening itself does not know where the backups are kept).
+    std::string backup{};
 };
+
+// The time the check of the file at opening may take, and the largest file it is tried on.
+// Within them the whole file is read (PRAGMA quick_check reads some 150-200 MB a second from
+// a warm cache): a small business's file is checked whole at every start for a few tenths of
+// a second. A file too large to finish in time is opened unchecked (a larger one without even
+// trying, so that it pays nothing), and a damage in it is told in the user's language by the
+// request that meets it.
+inline constexpr int OPEN_CONTROLE_MS = 500;
+inline constexpr std::int64_t OPEN_CONTROLE_MAX_BYTES = std::int64_t{256} << 20;
 
 struct OpenOpties {
     // The opened connection refuses every later change of the schema (Db::schema_vergrendelen):
@@ -61,6 +78,9 @@ struct OpenOpties {
     // The credential store into which an upgrade moves the older product's keys (the
     // program's `Diensten::sleutelbos`).
     Sleutelbos sleutelbos{};
+    // The time the check of the file may take (zero: not checked, as a file too large to check
+    // in time); the program keeps the default.
+    std::chrono::milliseconds controle{OPEN_CONTROLE_MS};
 };
 
 std::expected<std::shared_ptr<DatabaseStaat>, DatabaseOpenFout> database_openen(std::string pad,

@@ -24,9 +24,9 @@ namespace {
 
 std::vector<std::string> regel;
 
-// A side file: a regular file of at most ZIJBESTAND_MAX bytes. A pipe, a device or a link to
-// one is never read (it could block the start or never end).
-Uitkomst<std::string> bestand_lezen(const fs::path& pad) {
+}  // namespace
+
+Uitkomst<std::string> zijbestand_lezen(const fs::path& pad) {
     int fd = ::open(pad.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return fout(std::strerror(errno));
     struct stat st{};
@@ -37,6 +37,10 @@ Uitkomst<std::string> bestand_lezen(const fs::path& pad) {
     } else if (!S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(ZIJBESTAND_MAX)) {
         e = EFBIG;
     } else {
+        // A side file put here by hand or by a copy keeps the modes it came with; what it holds
+        // (links, tokens of the past) is its user's alone from now on. A failure changes nothing
+        // of the reading.
+        if ((st.st_mode & 077) != 0 && st.st_uid == ::geteuid()) (void)::fchmod(fd, st.st_mode & 0700);
         char blok[65536];
         for (;;) {
             ssize_t n = ::read(fd, blok, sizeof blok);
@@ -55,8 +59,6 @@ Uitkomst<std::string> bestand_lezen(const fs::path& pad) {
     return uit;
 }
 
-}  // namespace
-
 void opdrachtregel_zetten(int argc, char** argv) {
     regel.assign(argv, argv + argc);
 }
@@ -73,7 +75,7 @@ std::pair<std::string, bool> databasepad_bepalen(const std::string& gegevensmap,
     if (auto p = databasepad_uit_omgeving()) return {*p, false};
     std::string standaard = (fs::path(databasemap) / "veldorix.sqlite").string();
     fs::path bestand = fs::path(gegevensmap) / "database.json";
-    auto tekst = bestand_lezen(bestand);
+    auto tekst = zijbestand_lezen(bestand);
     if (!tekst) {
         // Only a file that is not there makes a first start; a file we cannot read now
         // (rights, a disk error) must never lead to a new, empty database.
@@ -131,7 +133,7 @@ Uitkomst<std::optional<Config>> config_lezen_streng(const std::string& gegevensm
     const fs::path pad = fs::path(gegevensmap) / "verbinding.json";
     struct stat st{};
     if (::lstat(pad.c_str(), &st) != 0 && errno == ENOENT) return std::optional<Config>();
-    auto tekst = bestand_lezen(pad);
+    auto tekst = zijbestand_lezen(pad);
     if (!tekst) return fout(tekst.error());
     Json j = Json::parse(*tekst, nullptr, false);
     if (j.is_discarded()) return fout("geen JSON");
@@ -228,6 +230,15 @@ Uitkomst<void> verbinding_schrijven(const PlatformStaat& staat, const Config& c)
         else (void)sleutelbos_wissen(bos, werkplek_token_doel());
     }
     return r;
+}
+
+Uitkomst<void> oud_token_verplaatsen(PlatformStaat& staat) {
+    std::lock_guard l(staat.config_slot);
+    if (!staat.config.hoofd || staat.config.hoofd->token.empty()) return gelukt();
+    if (auto r = verbinding_schrijven(staat, staat.config); !r) return r;
+    // From here on the token is read where it rests, as for every link written since.
+    staat.config.hoofd->token.clear();
+    return gelukt();
 }
 
 Uitkomst<void> config_wijzigen(PlatformStaat& staat, const std::function<bool(Config&)>& wijzig) {

@@ -41,6 +41,11 @@ std::optional<std::string> databasepad_tekst(const PlatformStaat& staat);
 // The side files (verbinding.json, database.json) are read only as regular files of at most
 // this size.
 inline constexpr size_t ZIJBESTAND_MAX = size_t{1} << 20;
+// A side file's text: a regular file of at most ZIJBESTAND_MAX bytes (a pipe, a device or a
+// link to one is never read: it could block the start or never end), else the system's text.
+// A file of this user that others may read or write is made the user's alone (0600) as it is
+// read: side files hold links and tokens, and one copied in from elsewhere keeps its modes.
+Uitkomst<std::string> zijbestand_lezen(const std::filesystem::path& pad);
 // verbinding.json, or the defaults when it is missing or cannot be read.
 Config config_lezen(const std::string& gegevensmap);
 // verbinding.json: none when missing, a message when it is there but damaged (no regular
@@ -66,6 +71,12 @@ std::string werkplek_token_doel();
 // The token of a stored link: a token still in the file is the token; else the credential
 // store's, "" when it holds none. A store that cannot be read answers its message.
 Uitkomst<std::string> werkplek_token_lezen(const Sleutelbos& bos, const HoofdCfg& h);
+// A link read with its token still in verbinding.json (as older versions wrote it): the token
+// goes into the credential store and the file is written with "" in its place, at the first
+// start that reads it rather than at the next change of the link. Nothing to do for a file
+// without a token; a store or a write that fails leaves file and state as they were and
+// answers its message (the link goes on working from the file).
+Uitkomst<void> oud_token_verplaatsen(PlatformStaat& staat);
 // One writer over copy, change, write and swap: under the state's config lock takes a
 // copy, lets `wijzig` change it (false: nothing to do), writes it and on success puts it
 // in place. A failed write leaves the state's Config as it was and answers the error.

@@ -41,6 +41,9 @@ constexpr std::uint64_t MAX_PAKKET = XLSX_MAX_PAKKET;  // inflated bytes of the 
 // few hundred KiB of "<a/>" from growing into gigabytes; a full sheet of 50,000 x 200
 // shared-string cells has about 20 million.
 constexpr std::size_t MAX_ELEMENTEN = 24'000'000;
+// Rows of a sheet, or strings of the shared strings, parsed as one tree at a time.
+constexpr std::size_t DEEL_ELEMENTEN = 2048;
+constexpr std::size_t DEEL_BYTES = 4u << 20;  // or as many as fill this much text
 
 // The package's parts, unpacked one at a time when the reader asks for them: a part that no
 // sheet refers to is never inflated, nor counted. The caps hold for all taken parts together.
@@ -213,10 +216,150 @@ std::string tekstdelen_samenvoegen(pugi::xml_node element) {
 
 namespace {
 
+// The shared strings of a workbook, one after the other in one text: a million short strings
+// cost their bytes and an offset each, not a string object and an allocation each.
+struct Gedeeld {
+    std::string tekst;
+    std::vector<std::size_t> eind;  // string i is tekst[eind[i-1] (0 for i = 0), eind[i])
+    std::size_t size() const { return eind.size(); }
+    std::string_view operator[](std::size_t i) const {
+        const std::size_t b = i == 0 ? 0 : eind[i - 1];
+        return std::string_view(tekst).substr(b, eind[i] - b);
+    }
+    void erbij(std::string_view s) {
+        tekst.append(s);
+        eind.push_back(tekst.size());
+    }
+};
+
 struct Werkboek {
-    std::vector<std::string> gedeeld;
+    Gedeeld gedeeld;
     std::vector<bool> datumstijl;
 };
+
+// Where a tag's name ends (white space, '>' or '/').
+std::size_t naam_eind(std::string_view t, std::size_t i) {
+    while (i < t.size() && t[i] != '>' && t[i] != '/' && t[i] != ' ' && t[i] != '\t' && t[i] != '\n' && t[i] != '\r')
+        ++i;
+    return i;
+}
+
+std::string_view lokaal_deel(std::string_view naam) {
+    const std::size_t d = naam.find(':');
+    return d == std::string_view::npos ? naam : naam.substr(d + 1);
+}
+
+// One tag of the text: where it starts, whether it closes, its local name, and where to look
+// for the next. Every '<' of well-formed XML opens markup (in text and attribute values it
+// must be escaped), so tags are found by their '<' alone; comments, CDATA sections,
+// processing instructions and declarations are stepped over whole.
+struct Tag {
+    std::size_t begin = std::string_view::npos, verder = std::string_view::npos;
+    bool sluit = false, overig = false;  // overig: no element tag (comment, CDATA, ...)
+    std::string_view lokaal;
+};
+Tag volgende_tag(std::string_view t, std::size_t vanaf) {
+    Tag g;
+    g.begin = t.find('<', vanaf);
+    if (g.begin == std::string_view::npos) return g;
+    auto tot = [&](std::string_view sluit, std::size_t na) {
+        const std::size_t e = t.find(sluit, na);
+        return e == std::string_view::npos ? t.size() : e + sluit.size();
+    };
+    const std::string_view rest = t.substr(g.begin);
+    g.overig = true;
+    if (rest.starts_with("<!--")) g.verder = tot("-->", g.begin + 4);
+    else if (rest.starts_with("<![CDATA[")) g.verder = tot("]]>", g.begin + 9);
+    else if (rest.starts_with("<?")) g.verder = tot("?>", g.begin + 2);
+    else if (rest.starts_with("<!")) g.verder = tot(">", g.begin + 2);
+    else {
+        g.overig = false;
+        g.sluit = rest.starts_with("</");
+        const std::size_t n0 = g.begin + (g.sluit ? 2 : 1), n1 = naam_eind(t, n0);
+        g.lokaal = lokaal_deel(t.substr(n0, n1 - n0));
+        g.verder = n1;
+    }
+    return g;
+}
+
+// The elements of local name `naam` (rows of a sheet, strings of the shared strings) in parts
+// of `per` elements each (or of DEEL_BYTES of text), every part parsed on its own as an XML
+// fragment: the tree of one part is small, where the tree of a whole sheet of a million rows
+// cost a gigabyte. The rest of the part, everything before the first of them and from the
+// closing tag of `ouder` (the element that holds them) on, is parsed as a document of its own
+// first, so that a part is refused as before when it is no well-formed XML or declares a
+// document type with entities. `deel` answers false to stop early (a sheet past its last kept
+// row). What does not parse is no Excel file.
+template <class F>
+Uitkomst<void> per_deel(std::string& bytes, std::string_view naam, std::string_view ouder, std::size_t per, F&& deel) {
+    if (!is_utf8(bytes)) return fout(geen_excel_melding());
+    const std::string_view t(bytes);
+    std::size_t eerste = std::string_view::npos;
+    for (Tag g = volgende_tag(t, 0); g.begin != std::string_view::npos; g = volgende_tag(t, g.verder)) {
+        if (!g.overig && !g.sluit && g.lokaal == naam) {
+            eerste = g.begin;
+            break;
+        }
+    }
+    // The closing tag of `ouder`, sought from the end: a sheet stops reading at its last kept
+    // row, long before the end.
+    std::size_t slot = t.size();
+    if (eerste != std::string_view::npos) {
+        for (std::size_t p = t.rfind("</"); p != std::string_view::npos && p > eerste; p = p ? t.rfind("</", p - 1) : std::string_view::npos) {
+            const std::size_t n1 = naam_eind(t, p + 2);
+            if (lokaal_deel(t.substr(p + 2, n1 - p - 2)) == ouder) {
+                slot = p;
+                break;
+            }
+        }
+    }
+    {
+        std::string rest = eerste == std::string_view::npos ? bytes : bytes.substr(0, eerste) + bytes.substr(slot);
+        auto skelet = xml_deel_lezen(std::move(rest));
+        if (!skelet) return fout(geen_excel_melding());
+    }
+    if (eerste == std::string_view::npos) return gelukt();
+
+    const unsigned opties = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_embed_pcdata |
+                            pugi::parse_fragment;
+    auto verwerken = [&](std::size_t van, std::size_t tot) -> Uitkomst<bool> {
+        if (tot <= van) return true;
+        // One long row is one part still: the cap on the elements of a tree holds for it.
+        std::size_t elementen = 0;
+        const char* const eind = bytes.data() + tot;
+        for (const char* p = bytes.data() + van; (p = static_cast<const char*>(std::memchr(p, '<', eind - p))); ++p)
+            if (p + 1 < eind && p[1] != '/' && ++elementen > MAX_ELEMENTEN) return fout(geen_excel_melding());
+        pugi::xml_document doc;
+        pugi::xml_parse_result r = doc.load_buffer_inplace(bytes.data() + van, tot - van, opties, pugi::encoding_utf8);
+        if (!r) return fout(geen_excel_melding());
+        return deel(static_cast<pugi::xml_node>(doc));
+    };
+    std::size_t begin = eerste, aantal = 0;
+    const char* const basis = t.data();
+    for (std::size_t i = eerste + 1; i < slot;) {
+        // Only closing tags end a part: an opening tag is passed over at once.
+        const char* p = static_cast<const char*>(std::memchr(basis + i, '<', slot - i));
+        if (!p) break;
+        i = static_cast<std::size_t>(p - basis);
+        if (i + 1 < slot && p[1] != '/' && p[1] != '!' && p[1] != '?') {
+            ++i;
+            continue;
+        }
+        Tag g = volgende_tag(t, i);
+        i = g.verder;
+        if (g.overig || g.lokaal != naam) continue;
+        const std::size_t e = t.find('>', g.verder);
+        i = e == std::string_view::npos ? t.size() : e + 1;
+        if (++aantal < per && i - begin < DEEL_BYTES) continue;
+        auto r = verwerken(begin, std::min(i, slot));
+        if (!r) return fout(r.error());
+        if (!*r) return gelukt();
+        begin = i;
+        aantal = 0;
+    }
+    if (auto r = verwerken(begin, slot); !r) return fout(r.error());
+    return gelukt();
+}
 
 // The attributes of a cell that the reader uses, each the first of its local name: found in
 // one walk over the cell's attributes, as a sheet may hold millions of cells.
@@ -242,7 +385,7 @@ std::optional<Json> celwaarde(pugi::xml_node c, const Celkenmerken& k, const Wer
     if (soort == "s") {
         auto i = zonder_teken<std::uint64_t>(trim(ruw));
         if (!i || *i >= wb.gedeeld.size() || wb.gedeeld[*i].empty()) return std::nullopt;
-        return Json(wb.gedeeld[*i]);
+        return Json(std::string(wb.gedeeld[*i]));
     }
     if (soort == "str") {
         if (ruw.empty()) return std::nullopt;
@@ -292,8 +435,10 @@ std::optional<std::uint64_t> kolom_van(std::string_view r) {
     return k - 1;
 }
 
-void blad_lezen(pugi::xml_node sheetdata, const Werkboek& wb, XlsxBlad& blad) {
-    for (pugi::xml_node row : sheetdata.children()) {
+// The rows among the children of `ouder` into the sheet; false once a row lies past the last
+// row kept (the rest of the sheet is not read).
+bool rijen_lezen(pugi::xml_node ouder, const Werkboek& wb, XlsxBlad& blad) {
+    for (pugi::xml_node row : ouder.children()) {
         if (!is(row, "row")) continue;
         std::uint64_t index;
         if (auto r = zonder_teken<std::uint64_t>(attr(row, "r").value()))
@@ -302,7 +447,7 @@ void blad_lezen(pugi::xml_node sheetdata, const Werkboek& wb, XlsxBlad& blad) {
             index = blad.rijen.size();
         if (index >= XLSX_MAX_RIJEN) {
             blad.afgekapt = true;
-            break;
+            return false;
         }
         if (blad.rijen.size() <= index) blad.rijen.resize(index + 1);
         Json::array_t& cellen = blad.rijen[index];
@@ -322,6 +467,10 @@ void blad_lezen(pugi::xml_node sheetdata, const Werkboek& wb, XlsxBlad& blad) {
             cellen[kol] = std::move(*v);
         }
     }
+    return true;
+}
+
+void lege_rijen_weg(XlsxBlad& blad) {
     while (!blad.rijen.empty() &&
            std::all_of(blad.rijen.back().begin(), blad.rijen.back().end(), [](const Json& j) { return j.is_null(); }))
         blad.rijen.pop_back();
@@ -350,10 +499,13 @@ Uitkomst<std::vector<XlsxBlad>> pakket_lezen(Pakket& pakket) {
     auto gedeeld = pakket.neem("xl/sharedStrings.xml");
     if (!gedeeld) return fout(gedeeld.error());
     if (auto& s = *gedeeld) {
-        auto d = xml_deel_lezen(std::move(*s));
-        if (!d) return std::unexpected(d.error());
-        for (pugi::xml_node si : (*d)->doc.document_element().children())
-            if (is(si, "si")) wb.gedeeld.push_back(tekstdelen_samenvoegen(si));
+        auto r = per_deel(*s, "si", "sst", DEEL_ELEMENTEN, [&](pugi::xml_node d) {
+            for (pugi::xml_node si : d.children())
+                if (is(si, "si")) wb.gedeeld.erbij(tekstdelen_samenvoegen(si));
+            return true;
+        });
+        if (!r) return fout(r.error());
+        s.reset();
     }
     auto stijlen = pakket.neem("xl/styles.xml");
     if (!stijlen) return fout(stijlen.error());
@@ -387,11 +539,12 @@ Uitkomst<std::vector<XlsxBlad>> pakket_lezen(Pakket& pakket) {
         auto inhoud = pakket.neem(deel);
         if (!inhoud) return fout(inhoud.error());
         if (!*inhoud) continue;
-        auto d = xml_deel_lezen(std::move(**inhoud));
-        if (!d) return std::unexpected(d.error());
         XlsxBlad blad;
         blad.naam = attr(s, "name").value();
-        if (pugi::xml_node sd = eerste((*d)->doc, "sheetData")) blad_lezen(sd, wb, blad);
+        auto r = per_deel(**inhoud, "row", "sheetData", DEEL_ELEMENTEN,
+                          [&](pugi::xml_node d) { return rijen_lezen(d, wb, blad); });
+        if (!r) return fout(r.error());
+        lege_rijen_weg(blad);
         bladen.push_back(std::move(blad));
     }
     if (bladen.empty()) return fout(std::string(tekst(GEEN_BLADEN)));

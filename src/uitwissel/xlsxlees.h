@@ -16,6 +16,13 @@
 // work. XML is parsed with pugixml; a document type with declarations is refused like a
 // parse fault and never processed.
 //
+// Memory. A sheet's rows and the shared strings are parsed a few thousand elements at a time,
+// each part as an XML fragment of its own (the tree of a whole sheet costs some 100 bytes an
+// element: a million rows of four cells made a gigabyte of it), and the shared strings are
+// kept end to end in one text. What a workbook costs is then about the inflated sheet being
+// read, its shared strings' text and the cells kept, and a sheet is read no further than its
+// last kept row.
+//
 // Cells become JSON: shared, inline and formula strings as text, booleans, whole numbers
 // below 9e15 as integers, other finite numbers as floats, date-styled numbers as
 // "YYYY-MM-DD" or "YYYY-MM-DD HH:MM" texts, type "d" cells as their date part. Errors and

@@ -274,6 +274,42 @@ TEST(KluisSleutels, IdleLongerThanTheLockTimeLocks) {
     EXPECT_FALSE(kluis_sleutel_halen(b, pad + "2", HIER, t1));
 }
 
+// The sweep without a lookup: a key whose vault locked itself leaves memory once its database's
+// lock time has passed, whether or not its session asks again; one in use stays. The lock time
+// is the one its last lookup read (the longest that can be set until there was one).
+TEST(KluisSleutels, DeVeegbeurtVergeetVerlopenSleutelsZonderOpvraging) {
+    const std::string pad = "/tmp/kluis-vegen-test.sqlite";
+    kluis_alles_sluiten(pad);
+    kluis_alles_sluiten(pad + "2");
+    Beveiliging kort;
+    kort.Sleutel = Bytes(60, 0);
+    kort.Vergrendelen = 5;
+    const auto k = nieuwe_sleutel();
+    const KluisMoment t0 = std::chrono::hours(200);
+    kluis_verlopen_vergeten(std::chrono::hours(24 * 365 * 100));  // what earlier tests left
+    const std::size_t voor = kluis_open_aantal();
+    kluis_sleutel_bewaren(pad, HIER, k, t0);
+    kluis_sleutel_bewaren(pad, TWEEDE, k, t0);
+    kluis_sleutel_bewaren(pad + "2", HIER, k, t0);  // never looked up: 480 minutes at most
+    ASSERT_TRUE(kluis_sleutel_halen(kort, pad, HIER, t0));
+    ASSERT_TRUE(kluis_sleutel_halen(kort, pad, TWEEDE, t0 + std::chrono::minutes(4)));
+    EXPECT_EQ(kluis_open_aantal(), voor + 3);
+    kluis_verlopen_vergeten(t0 + std::chrono::minutes(5));
+    EXPECT_EQ(kluis_open_aantal(), voor + 3) << "exactly the lock time is not past it";
+    kluis_verlopen_vergeten(t0 + std::chrono::minutes(5) + std::chrono::seconds(1));
+    EXPECT_EQ(kluis_open_aantal(), voor + 2) << "the first session's key went";
+    kluis_verlopen_vergeten(t0 + std::chrono::minutes(9) + std::chrono::seconds(1));
+    EXPECT_EQ(kluis_open_aantal(), voor + 1);
+    kluis_verlopen_vergeten(t0 + std::chrono::minutes(480));
+    EXPECT_EQ(kluis_open_aantal(), voor + 1);
+    kluis_verlopen_vergeten(t0 + std::chrono::minutes(480) + std::chrono::seconds(1));
+    EXPECT_EQ(kluis_open_aantal(), voor);
+    // Gone means gone: a longer lock time afterwards does not bring it back.
+    Beveiliging lang = kort;
+    lang.Vergrendelen = 480;
+    EXPECT_FALSE(kluis_sleutel_halen(lang, pad, HIER, t0 + std::chrono::minutes(6)));
+}
+
 // A lookup by one session takes every expired key of that database out of memory, not only
 // its own: a session that never comes back must not keep its key. Seen from outside by a
 // longer lock time afterwards, under which a key still held would count as open again.

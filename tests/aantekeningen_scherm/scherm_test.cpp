@@ -738,3 +738,60 @@ return { voor, na: q('.kf-ant-tel').textContent, kaal, vult: doos.bottom - veld.
     EXPECT_EQ(w[0]["voor"], "0 aantekeningen") << w[0];
     EXPECT_TRUE(w[0]["na"].get<std::string>().starts_with("1 aantekening · laatste ")) << w[0];
 }
+
+// Locking takes every opened note off the page: behind the lock dialog the window is empty,
+// in the page's text, in its fields and in the window's memory, and after the unlock the
+// notes come back.
+TEST(AantekeningenScherm, VergrendeldVensterToontGeenAantekening) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    const std::string afdruk = afdrukmap();
+    const auto w = vz::toets::stappen_waarden(
+        {stap(R"(
+await wacht(() => window.vzKlaar);
+const ids = await maak();
+window.ids = ids;
+await api('aantekening_opslaan', { klantId: ids.klant, moment: '2026-03-05 10:00', titel: 'Sleutelkastje', soort: 'Toegang', tekst: 'Deurcode 4711, alarm 9382' });
+const gezet = await api('aantekeningen_code', { nieuw: 'een lange zin' });
+Aantekeningen.open(ids.klant);
+await geladen();
+// The door code open in the editor, the versions dialog of another note shown over it.
+[...document.querySelectorAll('.ant-lijst li[data-id]')].find(li => li.textContent.includes('Sleutelkastje')).click();
+await wacht(() => q('.ant-f-titel') && q('.ant-f-titel').value === 'Sleutelkastje');
+await wachtTotRustig();
+const voor = document.body.innerText.includes('Sleutelkastje') && q('.ant-f-tekst').value.includes('4711');
+q('.ant-versies').click();
+await wacht(() => q('.ant-versiedlg'));
+await wachtTotRustig();
+q('.ant-versiedlg button').click();
+await wacht(() => !q('.ant-versiedlg'));
+q('.ant-sluitknop').click();
+await wacht(() => q('.ant-slot .ant-code'));
+await wachtTotRustig();
+return { gezet: gezet.versleuteld, voor };)"),
+         "@schermafdruk " + afdruk + "/aantekeningen-vergrendeld.png",
+         stap(R"(
+// No title or text of a note on the page or in the window's state; the customer, whose name
+// is no note content, and the kinds of the filter stay.
+const geheimen = ['Sleutelkastje', 'Deurcode', '4711', '9382', 'Eerste gesprek', 'Koffie', 'Laatste afspraak', 'Café', 'Weggegooid', 'Een titel die markup is'];
+const velden = [...document.querySelectorAll('input, textarea, [contenteditable]')].map(v => (v.value || '') + ' ' + (v.textContent || '')).join(' ');
+const { dlg, wrap, keten, ...rest } = Aantekeningen._staat();
+const geheugen = JSON.stringify(rest);
+const gezien = b => geheimen.filter(g => b.includes(g));
+const uit = { tekst: gezien(document.body.innerText), html: gezien(document.documentElement.outerHTML), velden: gezien(velden),
+  geheugen: gezien(geheugen), rijen: Aantekeningen._staat().rijen.length, open: Aantekeningen._staat().open, slot: !!q('.ant-slot') };
+typ('.ant-slot .ant-code', 'een lange zin');
+q('.ant-slot .ant-ontgrendel').click();
+await wacht(() => !q('.ant-slot') && titels().includes('Sleutelkastje'));
+await wachtTotRustig();
+uit.terug = titels().length;
+return uit;)")});
+    ASSERT_EQ(w.size(), 3u);
+    EXPECT_TRUE(w[0]["gezet"]) << w[0];
+    EXPECT_TRUE(w[0]["voor"]) << w[0];
+    const SJson& na = w[2];
+    EXPECT_TRUE(na["slot"]) << na;
+    for (const char* waar : {"tekst", "html", "velden", "geheugen"}) EXPECT_EQ(na[waar], SJson::array()) << waar << ": " << na;
+    EXPECT_EQ(na["rijen"], 0) << na;
+    EXPECT_TRUE(na["open"].is_null()) << na;
+    EXPECT_EQ(na["terug"], 4) << na;
+}

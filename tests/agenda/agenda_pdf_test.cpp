@@ -21,6 +21,7 @@
 #include "tools/afwachten.h"
 #include "platform/direct.h"
 #include "platform/pdf.h"
+#include "db/staat.h"
 #include "platform/staat.h"
 
 namespace vz {
@@ -117,6 +118,41 @@ TEST(AgendaPdf, Bestandsnaam) {
     EXPECT_EQ(agenda_pdf_mapnaam(1'797'000'000'123), "1797000000123");
     EXPECT_EQ(agenda_pdf_mapnaam(0), "0");
     EXPECT_EQ(agenda_pdf_mapnaam(-1500), "0");
+}
+
+// Signed out, the page's HTML becomes no file: the sign-in is asked first, along the routing,
+// and its refusal is the answer before any PDF is made or any dialog opens.
+TEST(AgendaPdf, AfgemeldGeenPdf) {
+    Omgeving o;
+    o.maak("zenity", "echo '" + (o.map / "gekozen.pdf").string() + "'\n");
+    auto db = Db::geheugen();
+    ASSERT_TRUE(db);
+    o.staat->database.reset(new DatabaseStaat{"", std::move(*db), {}, nullptr, {}});
+    std::vector<std::string> gevraagd;
+    bool aangemeld = false;
+    o.staat->lokale_weg = [&](DatabaseStaat&, const Aanroeper&, std::string_view naam, const Json& a) -> Uitkomst<Json> {
+        gevraagd.push_back(std::string(naam) + " " + a.dump());
+        if (!aangemeld) return fout("NIET_AANGEMELD: Meld je eerst aan.");
+        return Json{{"ok", true}};
+    };
+    for (bool opslaan : {false, true}) {
+        auto r = o.invoke(args(pagina(STAAND, "<p>Deurcode 4711</p>"), "Agenda.pdf", false, opslaan));
+        ASSERT_FALSE(r) << r->dump();
+        EXPECT_EQ(r.error(), "NIET_AANGEMELD: Meld je eerst aan.");
+    }
+    EXPECT_EQ(gevraagd, (std::vector<std::string>(2, R"(rechten_eis {"wat":"agenda:0"})")));
+    EXPECT_EQ(o.afdrukmappen(), 0u);
+    EXPECT_FALSE(fs::exists(o.map / "gekozen.pdf"));
+    EXPECT_EQ(o.geopend(), "");
+
+    // Signed in, the same request makes the PDF.
+    aangemeld = true;
+    auto r = o.invoke(args(pagina(STAAND, "<p>Deurcode 4711</p>"), "Agenda.pdf", false, false));
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_TRUE(fs::exists(r->get<std::string>()));
+    o.geopend(1);
+    o.staat->lokale_weg = nullptr;
+    o.staat->database.reset();
 }
 
 TEST(AgendaPdf, TeGrootEnArgumenten) {

@@ -13,6 +13,7 @@
 #include "app/opstart.h"
 #include "app/registratie.h"
 #include "kern/taal.h"
+#include "netwerk/werkplek.h"
 #include "platform/direct.h"
 #include "platform/verbinding.h"
 #include "vz/versie.h"
@@ -210,4 +211,28 @@ TEST_F(DirectAppTest, VerbindingEnModus) {
     ASSERT_TRUE(alleen) << alleen.error();
     EXPECT_EQ(config_lezen(staat->gegevensmap).modus, "alleen");
     EXPECT_EQ(staat->modus, "werkplek") << "the running mode changes only by a restart";
+}
+
+// The route shown is the one the last request took, also before the event pump wrote it into
+// the stored link: a request that went through the mailbox reads "internet" at once.
+TEST_F(DirectAppTest, VerbindingToontDeRouteVanNu) {
+    staat->modus = "werkplek";
+    HoofdCfg h;
+    h.adres = "127.0.0.1:9";
+    h.naam = "HOOFD";
+    h.fp = std::string(64, 'a');
+    h.relay = "123456789";
+    h.internet = false;
+    staat->config.modus = "werkplek";
+    staat->config.hoofd = h;
+    auto v = verbinding_laden(h.adres, h.fp, "t", "s", h.relay, false);
+    ASSERT_TRUE(v) << v.error();
+    staat->hoofd = *v;
+    for (bool via : {true, false, true}) {
+        staat->hoofd->via_internet_zetten(via);
+        auto a = doe("verbinding", Json::object());
+        ASSERT_TRUE(a) << a.error();
+        EXPECT_EQ((*a)["via"], via ? "internet" : "netwerk");
+        EXPECT_FALSE(staat->config_kopie().hoofd->internet) << "the stored link is the pump's to write";
+    }
 }

@@ -11,6 +11,7 @@
 
 #include "gereedschap.h"
 #include "app/opstart.h"
+#include "db/db.h"
 #include "opwaardering/openen.h"
 #include "overname/nieuw.h"
 #include "kern/taal.h"
@@ -254,4 +255,41 @@ TEST_F(OpstartTest, EenProgrammaPerGegevensmap) {
     auto r = met_taal(NL, [&] { return instantie_slot_nemen((map / "bestand/zev").string()); });
     ASSERT_FALSE(r);
     EXPECT_NE(r.error().find("kan niet geschreven worden"), std::string::npos) << r.error();
+}
+
+// A damaged database is refused at the start, and the reason names the newest backup of it, in
+// the folder beside it, so that the user knows what to restore.
+TEST_F(OpstartTest, BeschadigdeDatabaseNoemtDeNieuwsteBackup) {
+    fs::path db = map / "zaak.sqlite";
+    ASSERT_TRUE(database_nieuw_maken(db.string()));
+    fs::create_directories(map / "Backups");
+    for (const char* naam : {"zaak.backup-2026-11-30-1800-V2027.1.6.sqlite", "zaak.backup-2026-12-01-0900-V2027.1.6.sqlite"})
+        fs::copy_file(db, map / "Backups" / naam);
+    std::int64_t wortel = 0, maat = 0;
+    {
+        auto d = Db::openen(db.string());
+        ASSERT_TRUE(d);
+        auto s = d->prepare("SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_master WHERE name = 'klanten'");
+        ASSERT_TRUE(s && s->stap().value_or(false));
+        wortel = s->geheel(0);
+        maat = s->geheel(1);
+    }
+    {
+        // The first 256 bytes of the customers' root page overwritten.
+        std::fstream f(db, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp((wortel - 1) * maat);
+        const std::string rommel(256, '\x5a');
+        f.write(rommel.data(), static_cast<std::streamsize>(rommel.size()));
+    }
+    ::setenv("VELDORIX_DB", db.c_str(), 1);
+    auto s = opstart_setup({}, Diensten{});
+    ::unsetenv("VELDORIX_DB");
+    ASSERT_TRUE(s) << s.error();
+    ASSERT_TRUE((*s)->reden && std::holds_alternative<RedenFout>(*(*s)->reden)) << geen_gegevens_reden((*s)->reden);
+    const DatabaseOpenFout& f = std::get<RedenFout>(*(*s)->reden).fout;
+    EXPECT_EQ(f.soort, DatabaseOpenFout::Soort::GeenDatabase);
+    EXPECT_EQ(met_taal(NL, [&] { return database_open_melding(f); }),
+              db.string() + " is geen VELDORIX-database of is beschadigd. De nieuwste backup is " +
+                  (map / "Backups" / "zaak.backup-2026-12-01-0900-V2027.1.6.sqlite").string() +
+                  "; zet die terug via Instellingen → Backup.");
 }

@@ -95,6 +95,8 @@ TEST(Poort, RechtenVanDeRol) {
              {"klanten:x", "Je mag Klanten & facturen alleen bekijken, niet wijzigen. Vraag de beheerder om meer rechten "
                            "(Instellingen → Gebruikers)."},
              {"bank:2", ""},
+             // an area at level 0 asks nothing beyond the sign-in (the calendar's PDF of a page)
+             {"agenda:0", ""},
              {"onzin:1", "Dit mag alleen een beheerder."},
          }) {
         auto r = o.vraag("rechten_eis", Json{{"wat", g.wat}});

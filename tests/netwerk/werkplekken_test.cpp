@@ -118,6 +118,18 @@ TEST_F(Register, SleutelsUitHetBestandGaanNaarDeSleutelbos) {
     EXPECT_EQ(sleutelbos_lezen(bos.bos, relaysleutel_doel("111111111111")).value(), std::string(64, 'f'));
 }
 
+// A register the program did not write itself (restored by hand at 0644) is its user's alone
+// once the main computer has read it.
+TEST_F(Register, GelezenBestandWordtPrive) {
+    std::ofstream(bestand) << R"([{"id":"111111111111","naam":"Oud","token_hash":"h","sinds":"01-01-2027 08:00"}])";
+    fs::permissions(bestand, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                 fs::perms::others_read);
+    auto lijst = werkplekken_lezen(bestand, bos.bos);
+    ASSERT_TRUE(lijst && *lijst);
+    EXPECT_EQ((**lijst)[0].naam, "Oud");
+    EXPECT_EQ(fs::status(bestand).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST(RegisterStart, EenOnleesbaarBestandGaatOpzij) {
     VZ_EIGEN_NETWERK();
     HoofdOmgeving o;

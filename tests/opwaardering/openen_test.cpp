@@ -14,6 +14,8 @@
 #include "opwaardering/aanvullen.h"
 #include "opwaardering/migratie.h"
 #include "opwaardering/openen.h"
+#include "kern/dispatcher.h"
+#include "kern/sessies.h"
 #include "kern/taal.h"
 #include "legacy.h"
 #include "vz/versie.h"
@@ -182,6 +184,101 @@ TEST(Openen, GeenVeldorixDatabase) {
                                 {DE, " ist keine VELDORIX-Datenbank oder ist beschädigt."}}) {
             EXPECT_EQ(met_taal(t, [&] { return database_open_melding(r.error()); }), pad + begin) << g.naam;
         }
+    }
+}
+
+// A file of the newest version with a customer table of some pages, and the page where the
+// table begins: its root page, which every read of the list passes.
+std::int64_t bestand_met_klanten(const std::string& pad) {
+    bestand_met_versie(pad, SCHEMA_NIEUWSTE);
+    auto db = Db::openen(pad, SQLITE_OPEN_READWRITE);
+    EXPECT_TRUE(db);
+    EXPECT_TRUE(db->exec("CREATE TABLE klanten (KlantID INTEGER PRIMARY KEY, Naam TEXT NOT NULL);"
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+                         " INSERT INTO klanten SELECT i, 'Klant ' || i || ' ' || hex(randomblob(20)) FROM n;"));
+    auto s = db->prepare("SELECT rootpage FROM sqlite_master WHERE name = 'klanten'");
+    EXPECT_TRUE(s && s->stap().value_or(false));
+    return s->geheel(0);
+}
+
+// 256 bytes of the page overwritten, as a bad sector or a stray write leaves it.
+void pagina_beschadigen(const std::string& pad, std::int64_t pagina) {
+    std::fstream f(pad, std::ios::in | std::ios::out | std::ios::binary);
+    ASSERT_TRUE(f);
+    f.seekp((pagina - 1) * 4096);
+    const std::string rommel(256, '\xA5');
+    f.write(rommel.data(), static_cast<std::streamsize>(rommel.size()));
+    ASSERT_TRUE(f.flush());
+}
+
+// A damaged page is found at opening: the file is refused as damaged, before anything is
+// written to it, and the text names the newest backup when the start-up found one.
+TEST(Openen, BeschadigdePaginaWordtBijHetOpenenGeweigerd) {
+    Map m;
+    const std::string pad = m / "schade.sqlite";
+    const std::int64_t wortel = bestand_met_klanten(pad);
+    {
+        auto goed = database_openen(pad);
+        ASSERT_TRUE(goed) << database_open_melding(goed.error());
+    }
+    ::unlink((pad + "-kern").c_str());
+    pagina_beschadigen(pad, wortel);
+    const std::string voor = inhoud(pad);
+
+    auto r = database_openen(pad);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().soort, Soort::GeenDatabase);
+    EXPECT_EQ(inhoud(pad), voor);
+    EXPECT_FALSE(fs::exists(pad + "-kern"));
+    EXPECT_FALSE(fs::exists(kopie_pad_voor_bijwerken(pad, 1)));
+    EXPECT_EQ(met_taal(NL, [&] { return database_open_melding(r.error()); }),
+              pad + " is geen VELDORIX-database of is beschadigd.");
+
+    DatabaseOpenFout f = r.error();
+    f.backup = m / "Backups/schade.backup-2026-12-01-1200-V2027.1.6.sqlite";
+    for (auto [t, verwacht] :
+         {std::pair{NL, pad + " is geen VELDORIX-database of is beschadigd. De nieuwste backup is " + f.backup +
+                            "; zet die terug via Instellingen → Backup."},
+          {EN, pad + " is not a VELDORIX database or is damaged. The newest backup is " + f.backup +
+                   "; restore it via Settings → Backup."},
+          {DE, pad + " ist keine VELDORIX-Datenbank oder ist beschädigt. Die neueste Sicherung ist " + f.backup +
+                   "; stellen Sie sie über Einstellungen → Backup wieder her."}}) {
+        EXPECT_EQ(met_taal(t, [&] { return database_open_melding(f); }), verwacht);
+    }
+}
+
+// A file too large to check in time opens unchecked; the list that meets the damage answers
+// in the user's language that the file is damaged, never SQLite's English.
+TEST(Openen, SchadeDieEenLijstLaterVindtIsDeTekstVanDeGebruiker) {
+    Map m;
+    const std::string pad = m / "later.sqlite";
+    pagina_beschadigen(pad, bestand_met_klanten(pad));
+    auto staat = database_openen(pad, {.controle = std::chrono::milliseconds(0)});
+    ASSERT_TRUE(staat) << database_open_melding(staat.error());
+
+    ArmRegister arms;
+    arms.exact("klanten", [](Opdracht& op) -> Uitkomst<Json> {
+        return op.vergrendeld([](Db& db) -> Uitkomst<Json> {
+            auto s = db.prepare("SELECT Naam FROM klanten ORDER BY KlantID");
+            if (!s) return fout(s.error());
+            Json uit = Json::array();
+            for (;;) {
+                auto r = s->stap();
+                if (!r) return fout(r.error());
+                if (!*r) return uit;
+                uit.push_back(s->tekst(0));
+            }
+        });
+    });
+    Diensten diensten;
+    const Aanroeper wie{"s1", "Tester"};
+    for (auto [t, verwacht] :
+         {std::pair{NL, "De database is beschadigd: deze gegevens kunnen niet gelezen worden. Zet de nieuwste backup "
+                        "terug (Instellingen → Backup)."},
+          {EN, "The database is damaged: this data cannot be read. Restore the newest backup (Settings → Backup)."}}) {
+        auto a = met_taal(t, [&] { return opdracht_uitvoeren(arms, diensten, **staat, wie, "klanten", Json::object()); });
+        ASSERT_FALSE(a) << a->dump().substr(0, 200);
+        EXPECT_EQ(a.error(), verwacht);
     }
 }
 

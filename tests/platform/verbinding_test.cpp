@@ -173,3 +173,68 @@ TEST_F(VerbindingTest, MappenMetProfiel) {
     EXPECT_EQ(*databasemap_bepalen(), (omgeving.map / "localappdata" / "VELDORIX" / "ZEV" / "test").string());
     ::unsetenv("VELDORIX_PROFIEL");
 }
+
+// A side file that the program did not write itself (copied in, made by hand) is its user's
+// alone once it has been read, whatever modes it came with.
+TEST_F(VerbindingTest, GelezenZijbestandWordtPrive) {
+    const std::string link = R"({"modus":"werkplek","hoofd":{"adres":"a:1","naam":"n","fp":"f","token":""}})";
+    for (const char* naam : {"verbinding.json", "database.json"}) {
+        for (mode_t modus : {0644, 0666, 0640, 0600, 0400}) {
+            const fs::path p = gegevens / naam;
+            std::ofstream(p) << (std::string(naam) == "database.json" ? R"({"pad":"/x.sqlite"})" : link);
+            ASSERT_EQ(::chmod(p.c_str(), modus), 0);
+            auto t = zijbestand_lezen(p);
+            ASSERT_TRUE(t) << t.error();
+            struct stat st {};
+            ASSERT_EQ(::stat(p.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, modus & 0700) << naam << " " << std::oct << modus;
+        }
+    }
+    // Through the readers of the start.
+    std::ofstream(gegevens / "verbinding.json") << link;
+    ::chmod((gegevens / "verbinding.json").c_str(), 0644);
+    ASSERT_TRUE(config_lezen_streng(gegevens.string()));
+    struct stat st {};
+    ASSERT_EQ(::stat((gegevens / "verbinding.json").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    database_json(R"({"pad":"/elders/zaak.sqlite"})");
+    ::chmod((gegevens / "database.json").c_str(), 0664);
+    EXPECT_EQ(databasepad_bepalen(gegevens.string(), dbmap.string()).first, "/elders/zaak.sqlite");
+    ASSERT_EQ(::stat((gegevens / "database.json").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A token left in verbinding.json by an older version moves into the credential store at the
+// first start that reads it; the link still finds it there.
+TEST_F(VerbindingTest, OudTokenGaatNaarDeSleutelbos) {
+    const std::string token(64, 'c');
+    std::ofstream(gegevens / "verbinding.json")
+        << R"({"modus":"werkplek","hoofd":{"adres":"10.0.0.2:47123","naam":"KANTOOR","fp":")" << std::string(64, 'a')
+        << R"(","token":")" << token << R"(","relay":"123456789"},"taal":"de"})";
+    PlatformStaat s;
+    s.sleutelbos = bos;
+    s.gegevensmap = gegevens.string();
+    auto gelezen = config_lezen_streng(s.gegevensmap);
+    ASSERT_TRUE(gelezen && *gelezen);
+    s.config = **gelezen;
+    ASSERT_TRUE(oud_token_verplaatsen(s));
+
+    std::ifstream in(gegevens / "verbinding.json");
+    const std::string tekst((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(tekst.find(token), std::string::npos) << tekst;
+    auto weer = config_lezen_streng(s.gegevensmap);
+    ASSERT_TRUE(weer && *weer);
+    const HoofdCfg& h = *(**weer).hoofd;
+    EXPECT_EQ(h.token, "");
+    EXPECT_EQ(h.adres, "10.0.0.2:47123");
+    EXPECT_EQ(h.relay, "123456789");
+    EXPECT_EQ((**weer).taal, "de");
+    EXPECT_EQ(werkplek_token_lezen(bos, h).value(), token);
+    EXPECT_EQ(s.config.hoofd->token, "") << "the state reads it where it rests too";
+    EXPECT_EQ(werkplek_token_lezen(bos, *s.config.hoofd).value(), token);
+
+    // Nothing to move: the file stays as it is.
+    const auto voor = fs::last_write_time(gegevens / "verbinding.json");
+    ASSERT_TRUE(oud_token_verplaatsen(s));
+    EXPECT_EQ(fs::last_write_time(gegevens / "verbinding.json"), voor);
+}

@@ -1,7 +1,12 @@
 // The workbook reader: recognising files, the zip package, rows, cells, values, dates, caps.
 #include "uitwissel/xlsxlees.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
+
+#include <cstring>
+#include <fstream>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -503,4 +508,58 @@ TEST(IsUtf8, EveryPlaceOfASequenceInALongAsciiText) {
     }
     EXPECT_TRUE(is_utf8(std::string(1000, 'x')));
     EXPECT_FALSE(is_utf8(std::string(1000, 'x') + "\xFE"));
+}
+
+namespace {
+
+// A process's resident size and its peak, in kB, from /proc/self/status.
+long status_kb(const char* veld) {
+    std::ifstream in("/proc/self/status");
+    for (std::string regel; std::getline(in, regel);)
+        if (regel.starts_with(veld)) return std::atol(regel.c_str() + std::strlen(veld));
+    return -1;
+}
+
+}  // namespace
+
+// A workbook of many rows of text cells is read within a small multiple of its unpacked
+// parts, not at a hundred bytes a cell for the parsed tree of the whole sheet: measured in a
+// child process, whose peak is its own.
+TEST(XlsxLezen, VeelTekstcellenKostenGeenBoomVanHetHeleBlad) {
+    constexpr int RIJEN = 200'000;
+    std::string sst, blad;
+    for (int i = 0; i < 4 * RIJEN; ++i) sst += fmt::format("<si><t>Tekst {} {:08x}</t></si>", i, i * 2654435761u);
+    for (int r = 1; r <= RIJEN; ++r) {
+        blad += fmt::format("<row r=\"{}\">", r);
+        for (int k = 0; k < 4; ++k) blad += fmt::format("<c r=\"{}{}\" t=\"s\"><v>{}</v></c>", char('A' + k), r, 4 * (r - 1) + k);
+        blad += "</row>";
+    }
+    const std::size_t uitgepakt = sst.size() + blad.size();
+    const std::string bestand = boek(blad, sst);
+    sst.clear();
+    sst.shrink_to_fit();
+    blad.clear();
+    blad.shrink_to_fit();
+
+    int pijp[2];
+    ASSERT_EQ(::pipe(pijp), 0);
+    const pid_t kind = ::fork();
+    if (kind == 0) {
+        const long begin = status_kb("VmRSS:");
+        auto r = xlsx_lezen(bestand);
+        const long piek = status_kb("VmHWM:");
+        const long uit[2] = {r && (*r)[0].rijen.size() == XLSX_MAX_RIJEN && (*r)[0].rijen[49'999][3] == "Tekst 199999 " + fmt::format("{:08x}", 199999u * 2654435761u) ? 1L : 0L,
+                             piek - begin};
+        (void)!::write(pijp[1], uit, sizeof uit);
+        ::_exit(0);
+    }
+    ::close(pijp[1]);
+    long uit[2] = {0, -1};
+    ASSERT_EQ(::read(pijp[0], uit, sizeof uit), static_cast<ssize_t>(sizeof uit));
+    ::close(pijp[0]);
+    ::waitpid(kind, nullptr, 0);
+    EXPECT_EQ(uit[0], 1) << "read as written";
+    const double mb = uit[1] / 1024.0, deel = uitgepakt / 1048576.0;
+    RecordProperty("piek_mb", std::to_string(mb));
+    EXPECT_LT(mb, 2 * deel) << "peak " << mb << " MB over " << deel << " MB of unpacked parts";
 }
