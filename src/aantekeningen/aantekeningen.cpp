@@ -141,7 +141,7 @@ const std::string_view NOTITIE_KOLOMMEN =
     "WHERE b.AantekeningID = a.ID AND EXISTS (SELECT 1 FROM klantbijlagen kb WHERE kb.KlantID = a.KlantID AND "
     "kb.Naam = b.Naam COLLATE NOCASE)), a.Geheim, a.Verwijderd, a.VerwijderdDoor";
 
-Uitkomst<Json> aantekening_json(const Stmt& s, const KluisSleutel* sleutel) {
+Uitkomst<Json> aantekening_json(const Stmt& s, const KluisSleutel* sleutel, const std::string* schoon) {
     auto inhoud = aantekening_rij_ontsleutelen(s, 4, 14, sleutel);
     if (!inhoud) return fout(inhoud.error());
     // Most notes have no attachments: their empty list is not worth a parser.
@@ -159,7 +159,9 @@ Uitkomst<Json> aantekening_json(const Stmt& s, const KluisSleutel* sleutel) {
     zet("gewijzigd", s.tekst(11));
     zet("gewijzigdDoor", s.tekst(12));
     zet("id", s.geheel(0));
-    zet("kaal", rijk_naar_tekst(inhoud->tekst));
+    // Cleaning a clean memo changes nothing, so the plain text of a text equal to one is that
+    // memo's own.
+    zet("kaal", schoon && inhoud->tekst == *schoon ? schoon_rijk_naar_tekst(*schoon) : rijk_naar_tekst(inhoud->tekst));
     zet("klant", s.is_null(2) ? std::string() : s.tekst(2));
     zet("klantId", s.geheel(1));
     zet("moment", s.tekst(3));
@@ -173,7 +175,8 @@ Uitkomst<Json> aantekening_json(const Stmt& s, const KluisSleutel* sleutel) {
     return j;
 }
 
-Uitkomst<std::optional<Json>> aantekening_lezen(Db& db, std::int64_t id, const KluisSleutel* sleutel) {
+Uitkomst<std::optional<Json>> aantekening_lezen(Db& db, std::int64_t id, const KluisSleutel* sleutel,
+                                                const std::string* schoon) {
     static const std::string sql = "SELECT " + std::string(NOTITIE_KOLOMMEN) +
                                    " FROM aantekeningen a LEFT JOIN klanten k ON k.KlantID = a.KlantID WHERE a.ID = ?1";
     auto s = db.prepare(sql);
@@ -182,7 +185,7 @@ Uitkomst<std::optional<Json>> aantekening_lezen(Db& db, std::int64_t id, const K
     auto r = s->stap();
     if (!r) return fout(r.error());
     if (!*r) return std::optional<Json>{};
-    auto j = aantekening_json(*s, sleutel);
+    auto j = aantekening_json(*s, sleutel, schoon);
     if (!j) return fout(j.error());
     return std::optional<Json>(std::move(*j));
 }
@@ -390,7 +393,9 @@ Uitkomst<Json> aantekening_opslaan(Db& db, const Json& args, std::string_view wi
     if (id <= 0)
         if (auto r = klant_bestaat(); !r) return fout(r.error());
     if (id > 0) {
-        auto gelezen = aantekening_lezen(db, id, sleutel);
+        // The memo is cleaned (or emptied, which is clean too): a stored text equal to it, as an
+        // autosave that changes nothing sends, gets its plain text without a second cleaning.
+        auto gelezen = aantekening_lezen(db, id, sleutel, &memo);
         if (!gelezen) return fout(gelezen.error());
         if (!*gelezen) {
             if (auto r = klant_bestaat(); !r) return fout(r.error());

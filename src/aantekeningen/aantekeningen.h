@@ -31,10 +31,13 @@ inline constexpr std::size_t LIJST_MAX = 5000;
 // The 17 result columns of one note, from `aantekeningen a LEFT JOIN klanten k`.
 extern const std::string_view NOTITIE_KOLOMMEN;
 
-// One note as the front end receives it, from a row of NOTITIE_KOLOMMEN.
-Uitkomst<Json> aantekening_json(const Stmt& rij, const KluisSleutel* sleutel);
+// One note as the front end receives it, from a row of NOTITIE_KOLOMMEN. `schoon` is a memo
+// known to be in the rijk form (rijk_schoon's output): when the note's text is that memo,
+// its plain text is made from it without cleaning the text once more.
+Uitkomst<Json> aantekening_json(const Stmt& rij, const KluisSleutel* sleutel, const std::string* schoon = nullptr);
 // One note by id, binned or not; none when there is no such note.
-Uitkomst<std::optional<Json>> aantekening_lezen(Db& db, std::int64_t id, const KluisSleutel* sleutel);
+Uitkomst<std::optional<Json>> aantekening_lezen(Db& db, std::int64_t id, const KluisSleutel* sleutel,
+                                                const std::string* schoon = nullptr);
 
 // The folded form of a search text or a kind: full lower case, then the Latin-1 accents off
 // (à..å a, ç c, è..ë e, ì..ï i, ñ n, ò..ö ø o, ù..ü u, ý ÿ y) and U+00A0 as a space.

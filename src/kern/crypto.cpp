@@ -36,6 +36,14 @@ struct CtxVrij {
 
 constexpr std::size_t kStuk = std::size_t{1} << 30;
 
+// The cipher fetched from the provider once for the process: the built-in EVP_chacha20_poly1305()
+// makes every init look the algorithm up again. Without the
+// provider's own the built-in one stays.
+const EVP_CIPHER* chacha20poly1305() {
+    static EVP_CIPHER* const opgehaald = EVP_CIPHER_fetch(nullptr, "ChaCha20-Poly1305", nullptr);
+    return opgehaald ? opgehaald : EVP_chacha20_poly1305();
+}
+
 std::mutex bron_mutex;
 Willekeurbron& vervangende_bron() {
     static Willekeurbron b;
@@ -94,7 +102,7 @@ Uitkomst<Bytes> chacha20poly1305_versleutelen(std::span<const std::uint8_t> sleu
     if (!ctx) return fout(std::string(tekst(kCryptoFout)));
     Bytes uit(klaartekst.size() + CHACHA_TAG);
     int n = 0;
-    bool ok = EVP_EncryptInit_ex(ctx.get(), EVP_chacha20_poly1305(), nullptr, sleutel.data(), nonce.data()) == 1;
+    bool ok = EVP_EncryptInit_ex(ctx.get(), chacha20poly1305(), nullptr, sleutel.data(), nonce.data()) == 1;
     if (ok && !extra.empty())
         ok = EVP_EncryptUpdate(ctx.get(), nullptr, &n, extra.data(), static_cast<int>(extra.size())) == 1;
     std::size_t geschreven = 0;
@@ -123,7 +131,7 @@ Uitkomst<Bytes> chacha20poly1305_ontsleutelen(std::span<const std::uint8_t> sleu
     if (!ctx) return fout(std::string(tekst(kCryptoFout)));
     Bytes uit(lengte);
     int n = 0;
-    bool ok = EVP_DecryptInit_ex(ctx.get(), EVP_chacha20_poly1305(), nullptr, sleutel.data(), nonce.data()) == 1;
+    bool ok = EVP_DecryptInit_ex(ctx.get(), chacha20poly1305(), nullptr, sleutel.data(), nonce.data()) == 1;
     if (ok && !extra.empty())
         ok = EVP_DecryptUpdate(ctx.get(), nullptr, &n, extra.data(), static_cast<int>(extra.size())) == 1;
     std::size_t gelezen = 0;

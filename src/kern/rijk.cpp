@@ -853,8 +853,9 @@ std::string rijk_schoon(std::string_view html) {
     return uit;
 }
 
-std::string rijk_naar_tekst(std::string_view html) {
-    const std::string h = rijk_schoon(html);
+std::string rijk_naar_tekst(std::string_view html) { return schoon_rijk_naar_tekst(rijk_schoon(html)); }
+
+std::string schoon_rijk_naar_tekst(std::string_view h) {
     std::string uit;
     struct Lijst {
         bool genummerd;

@@ -29,6 +29,9 @@ std::string entiteiten_omzetten(std::string_view tekst);
 // The plain text of a memo: <br> and item ends as line feeds, items as "• " or "n. ",
 // entities decoded, U+00A0 as a space, trailing white space removed.
 std::string rijk_naar_tekst(std::string_view html);
+// The same of a memo already in the rijk form (what rijk_schoon gives): rijk_naar_tekst
+// without cleaning it once more.
+std::string schoon_rijk_naar_tekst(std::string_view schoon);
 
 // Plain text to the rijk form, keeping line breaks and runs of spaces (as &nbsp;).
 std::string tekst_naar_rijk(std::string_view tekst);

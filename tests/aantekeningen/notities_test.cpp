@@ -163,6 +163,11 @@ TEST(NotitieOpslaan, CreateValidateAndNothingChanged) {
     auto zelfde = o.vraag(HIER, "aantekening_opslaan", args);
     EXPECT_EQ(zelfde["gewijzigdNu"], false);
     EXPECT_EQ(zelfde["gewijzigd"], lang["gewijzigd"]);
+    // Its answer is the stored note as a read gives it, plain text included.
+    Json gelezen = lang;
+    gelezen["nieuw"] = false;
+    gelezen["gewijzigdNu"] = false;
+    EXPECT_EQ(zelfde, gelezen);
     EXPECT_TRUE(o.meldingen_sinds(stand).empty());
     args["tekst"] = "<p>anders</p>";
     auto anders = o.vraag(HIER, "aantekening_opslaan", args);

@@ -121,6 +121,23 @@ TEST(RijkSchoon, VasteVormOpWillekeurigeInvoer) {
     for (std::string_view in : {"\v<b></b>", "\xE2\x80\x83<b></b>", "\xA0<i></i>"}) EXPECT_EQ(rijk_schoon(in), "") << in;
 }
 
+TEST(RijkConversies, NaarTekstVanSchoneMemo) {
+    // The plain text of a clean memo is that of the memo cleaned once more, on any input.
+    const std::string_view stukjes[] = {"<b>", "</b>", "<i>", "<br>", "<ul>", "</ul>", "<ol>", "</ol>", "<li>", "</li>",
+                                        "a", " ", "\n", "&nbsp;", "&amp;", "&lt;", "<", "&#65;", "\xC2\xA0", "\v",
+                                        "\xE2\x80\x83", "<p>", "</p>", "<div>", "<x y="};
+    std::mt19937 rng(777);
+    std::uniform_int_distribution<std::size_t> kies(0, std::size(stukjes) - 1);
+    std::uniform_int_distribution<int> lengte(0, 30);
+    for (int n = 0; n < 2000; ++n) {
+        std::string in;
+        for (int k = lengte(rng); k > 0; --k) in += stukjes[kies(rng)];
+        const std::string schoon = rijk_schoon(in);
+        EXPECT_EQ(schoon_rijk_naar_tekst(schoon), rijk_naar_tekst(in)) << "in: " << in;
+        EXPECT_EQ(schoon_rijk_naar_tekst(schoon), rijk_naar_tekst(schoon)) << "in: " << in;
+    }
+}
+
 TEST(RijkSchoon, DiepeNestingEnGroteInvoer) {
     // No recursion: a hundred thousand nested elements must not exhaust the stack.
     std::string diep;
