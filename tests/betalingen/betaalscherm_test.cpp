@@ -412,8 +412,17 @@ return { betaald, noot, bijwerken: vraag.filter(v => v[0] === 'mollie_bijwerken'
     for (const auto& v : nep.gevraagd()) posts += v.starts_with("POST ");
     EXPECT_EQ(posts, 2) << "the second quiet link reuses the first";
 
-    // At start-up and after half an hour, quietly.
-    EXPECT_EQ(r.waarden[5], SJson::parse(R"x({"betaald": ["2 invoices paid via Mollie", 6000],
-      "noot": ["Note: F-3 was paid more via Mollie than was outstanding (€ 21,00 too much).", 9000],
-      "bijwerken": [{"stil": true}, {"stil": true}]})x"));
+    // At start-up and after half an hour, quietly. The start-up refresh may come before the
+    // page's recorder above is in place (it starts as soon as the shell is ready), so the
+    // stand-in counts the refreshes: each reads F-4's link, which nothing else reads.
+    SJson laatste = r.waarden[5];
+    const SJson bijwerken = laatste["bijwerken"];
+    laatste.erase("bijwerken");
+    EXPECT_EQ(laatste, SJson::parse(R"x({"betaald": ["2 invoices paid via Mollie", 6000],
+      "noot": ["Note: F-3 was paid more via Mollie than was outstanding (€ 21,00 too much).", 9000]})x"));
+    ASSERT_FALSE(bijwerken.empty()) << r.waarden[5];
+    for (const auto& b : bijwerken) EXPECT_EQ(b, SJson::parse(R"({"stil": true})")) << r.waarden[5];
+    int verversd = 0;
+    for (const auto& v : nep.gevraagd()) verversd += v == "GET /v2/payment-links/pl_c";
+    EXPECT_EQ(verversd, 2) << "one refresh at start-up and one after half an hour";
 }
