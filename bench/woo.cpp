@@ -266,8 +266,10 @@ void BM_WooOphaalSchrijven(benchmark::State& st) {
     w.id = 1;
     for (auto _ : st) {
         Transactie tx(o.staat->db);
+        // One customer search for the transaction's orders, as the fetch has.
+        WooKlantZoeker zoeker(o.staat->db, w);
         for (const auto& b : rijen)
-            if (auto r = woo_bestelling_opslaan(o.staat->db, w, b); !r) {
+            if (auto r = woo_bestelling_opslaan(o.staat->db, w, b, &zoeker); !r) {
                 st.SkipWithError(r.error().c_str());
                 return;
             }

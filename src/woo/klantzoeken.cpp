@@ -9,6 +9,21 @@
 
 namespace vz {
 
+namespace {
+
+// The own customer remembered for the shop's customer number.
+Uitkomst<std::optional<std::int64_t>> winkelklant(Db& db, const WooWinkel& winkel, std::int64_t woo_klant) {
+    auto s = db.prepare("SELECT KlantID FROM wooklanten WHERE WinkelID = ?1 AND WooID = ?2");
+    if (!s) return fout(woo_databasefout(s.error()));
+    s->binden(winkel.id, woo_klant);
+    auto r = s->stap();
+    if (!r) return fout(woo_databasefout(r.error()));
+    if (!*r) return std::optional<std::int64_t>{};
+    return std::optional<std::int64_t>{s->geheel(0)};
+}
+
+}  // namespace
+
 Uitkomst<std::optional<WooKlantTreffer>> woo_klant_zoeken(Db& db, const WooWinkel& winkel, std::int64_t bestelling) {
     auto b = db.prepare(
         "SELECT WooKlantID, Email, Voornaam, Achternaam, Bedrijf, Postcode FROM woobestellingen WHERE ID = ?1");
@@ -17,12 +32,17 @@ Uitkomst<std::optional<WooKlantTreffer>> woo_klant_zoeken(Db& db, const WooWinke
     auto r = b->stap();
     if (!r) return fout(woo_databasefout(r.error()));
     if (!*r) return fout(woo_databasefout("no such order"));
-    const std::int64_t woo_klant = b->geheel(0);
-    const std::string email = b->tekst(1);
-    const std::string naam =
-        std::string(witruimte_bijknippen(b->tekst(2) + " " + b->tekst(3)));
-    const std::string bedrijf = b->tekst(4);
-    const std::string postcode = naar_hoofdletters(witruimte_weg(b->tekst(5)));
+    const WooKlantGegevens g{b->geheel(0), b->tekst(1), b->tekst(2), b->tekst(3), b->tekst(4), b->tekst(5)};
+    b->opnieuw();
+    return woo_klant_zoeken(db, winkel, g);
+}
+
+Uitkomst<std::optional<WooKlantTreffer>> woo_klant_zoeken(Db& db, const WooWinkel& winkel, const WooKlantGegevens& g) {
+    const std::int64_t woo_klant = g.woo_klant;
+    const std::string& email = g.email;
+    const std::string naam = std::string(witruimte_bijknippen(g.voornaam + " " + g.achternaam));
+    const std::string& bedrijf = g.bedrijf;
+    const std::string postcode = naar_hoofdletters(witruimte_weg(g.postcode));
 
     // The first row of a query that gives one KlantID, or nothing.
     auto eerste = [&](std::string_view sql, auto... a) -> Uitkomst<std::optional<std::int64_t>> {
@@ -36,7 +56,7 @@ Uitkomst<std::optional<WooKlantTreffer>> woo_klant_zoeken(Db& db, const WooWinke
     };
 
     if (woo_klant > 0) {
-        auto k = eerste("SELECT KlantID FROM wooklanten WHERE WinkelID = ?1 AND WooID = ?2", winkel.id, woo_klant);
+        auto k = winkelklant(db, winkel, woo_klant);
         if (!k) return fout(k.error());
         if (*k) return std::optional<WooKlantTreffer>{WooKlantTreffer{**k, "woo"}};
     }
@@ -62,6 +82,99 @@ Uitkomst<std::optional<WooKlantTreffer>> woo_klant_zoeken(Db& db, const WooWinke
         postcode, bedrijf, naam);
     if (!k) return fout(k.error());
     if (*k) return std::optional<WooKlantTreffer>{WooKlantTreffer{**k, "naam"}};
+    return std::optional<WooKlantTreffer>{};
+}
+
+namespace {
+
+// A-Z folded to a-z, every other byte kept: the NOCASE collation's view of a text.
+std::string ascii_klein(std::string_view s) {
+    std::string uit(s);
+    for (char& c : uit)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return uit;
+}
+
+// A postcode key with a name: the key's length first, so that no two pairs meet.
+std::string paar(std::string_view postcode, std::string_view naam) {
+    std::string uit = std::to_string(postcode.size());
+    uit += ':';
+    uit += postcode;
+    uit += ascii_klein(naam);
+    return uit;
+}
+
+bool met_nul(std::string_view s) { return s.find('\0') != std::string_view::npos; }
+
+}  // namespace
+
+void WooKlantZoeker::Beste::voorstellen(bool a, std::int64_t k) {
+    if (!gezet || (a != actief ? a : k < klant)) {
+        gezet = true;
+        actief = a;
+        klant = k;
+    }
+}
+
+Uitkomst<void> WooKlantZoeker::lezen() {
+    auto regels = [&](std::string_view sql, auto&& per_rij) -> Uitkomst<void> {
+        auto s = db_.prepare(sql);
+        if (!s) return fout(woo_databasefout(s.error()));
+        for (;;) {
+            auto r = s->stap();
+            if (!r) return fout(woo_databasefout(r.error()));
+            if (!*r) return {};
+            per_rij(*s);
+        }
+    };
+    // Addresses of customers that exist, as the search's join keeps them.
+    for (std::string_view sql : {"SELECT e.Email, k.IsAktieveKlant, k.KlantID FROM klantemail e JOIN klanten k ON "
+                                 "k.KlantID = e.KlantID WHERE e.Email <> ''",
+                                 "SELECT l.Email, k.IsAktieveKlant, k.KlantID FROM klantlocaties l JOIN klanten k ON "
+                                 "k.KlantID = l.KlantID WHERE l.Email <> ''"})
+        if (auto u = regels(sql, [&](Stmt& s) {
+                email_[ascii_klein(s.tekst_zicht(0))].voorstellen(s.geheel(1) != 0, s.geheel(2));
+            });
+            !u)
+            return u;
+    // The postcode key made by SQLite itself, so that it is the search's own.
+    if (auto u = regels("SELECT replace(upper(l.Postcode), ' ', ''), k.Bedrijfsnaam, k.VolledigeNaam, "
+                        "k.IsAktieveKlant, k.KlantID FROM klantlocaties l JOIN klanten k ON k.KlantID = l.KlantID",
+                        [&](Stmt& s) {
+                            const std::string postcode(s.tekst_zicht(0));
+                            const std::string_view bedrijf = s.tekst_zicht(1);
+                            const bool actief = s.geheel(3) != 0;
+                            const std::int64_t klant = s.geheel(4);
+                            if (bedrijf.empty()) persoon_[paar(postcode, s.tekst_zicht(2))].voorstellen(actief, klant);
+                            else bedrijf_[paar(postcode, bedrijf)].voorstellen(actief, klant);
+                        });
+        !u)
+        return u;
+    gelezen_ = true;
+    return {};
+}
+
+Uitkomst<std::optional<WooKlantTreffer>> WooKlantZoeker::zoeken(const WooKlantGegevens& g) {
+    if (met_nul(g.email) || met_nul(g.voornaam) || met_nul(g.achternaam) || met_nul(g.bedrijf) || met_nul(g.postcode))
+        return woo_klant_zoeken(db_, winkel_, g);
+    if (g.woo_klant > 0) {
+        auto k = winkelklant(db_, winkel_, g.woo_klant);
+        if (!k) return fout(k.error());
+        if (*k) return std::optional<WooKlantTreffer>{WooKlantTreffer{**k, "woo"}};
+    }
+    const std::string naam = std::string(witruimte_bijknippen(g.voornaam + " " + g.achternaam));
+    const std::string postcode = naar_hoofdletters(witruimte_weg(g.postcode));
+    const bool op_naam = !postcode.empty() && !(g.bedrijf.empty() && naam.empty());
+    if (g.email.empty() && !op_naam) return std::optional<WooKlantTreffer>{};
+    if (!gelezen_)
+        if (auto u = lezen(); !u) return fout(u.error());
+    if (!g.email.empty())
+        if (auto it = email_.find(ascii_klein(g.email)); it != email_.end())
+            return std::optional<WooKlantTreffer>{WooKlantTreffer{it->second.klant, "email"}};
+    if (!op_naam) return std::optional<WooKlantTreffer>{};
+    const auto& lijst = g.bedrijf.empty() ? persoon_ : bedrijf_;
+    if (auto it = lijst.find(paar(postcode, g.bedrijf.empty() ? naam : g.bedrijf)); it != lijst.end())
+        return std::optional<WooKlantTreffer>{WooKlantTreffer{it->second.klant, "naam"}};
     return std::optional<WooKlantTreffer>{};
 }
 

@@ -77,6 +77,7 @@ Stmt& volle_kolommen(Stmt& s, const WooBestellingRij& b) {
     s.bind(23, b.postcode).bind(24, b.plaats).bind(25, b.land).bind(26, b.bezorg_naam).bind(27, b.bezorg_bedrijf);
     s.bind(28, b.bezorg_adres).bind(29, b.bezorg_adres2).bind(30, b.bezorg_postcode).bind(31, b.bezorg_plaats);
     s.bind(32, b.bezorg_land).bind(33, b.notitie).bind(34, b.gewijzigd).bind(35, datumtijd_tekst());
+    s.bind(36, b.kortingsbonnen);
     return s;
 }
 
@@ -84,9 +85,9 @@ constexpr std::string_view INVOEGEN =
     "INSERT INTO woobestellingen (WinkelID, WooID, Nummer, Status, Valuta, Datum, BetaaldOp, Betaalwijze, "
     "TransactieID, PrijzenInclBtw, Totaal, TotaalBtw, Korting, WooKlantID, Email, Telefoon, Voornaam, Achternaam, "
     "Bedrijf, BtwNummer, Adres, Adres2, Postcode, Plaats, Land, BezorgNaam, BezorgBedrijf, BezorgAdres, "
-    "BezorgAdres2, BezorgPostcode, BezorgPlaats, BezorgLand, KlantNotitie, GewijzigdInWinkel, OpgehaaldOp) VALUES "
-    "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, "
-    "?24, ?25, ?26, ?27, ?28, ?29, ?30, ?31, ?32, ?33, ?34, ?35)";
+    "BezorgAdres2, BezorgPostcode, BezorgPlaats, BezorgLand, KlantNotitie, GewijzigdInWinkel, OpgehaaldOp, "
+    "Kortingsbonnen) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, "
+    "?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30, ?31, ?32, ?33, ?34, ?35, ?36)";
 
 constexpr std::string_view BIJWERKEN =
     "UPDATE woobestellingen SET Nummer = ?3, Status = ?4, Valuta = ?5, Datum = ?6, BetaaldOp = ?7, "
@@ -94,7 +95,7 @@ constexpr std::string_view BIJWERKEN =
     "WooKlantID = ?14, Email = ?15, Telefoon = ?16, Voornaam = ?17, Achternaam = ?18, Bedrijf = ?19, "
     "BtwNummer = ?20, Adres = ?21, Adres2 = ?22, Postcode = ?23, Plaats = ?24, Land = ?25, BezorgNaam = ?26, "
     "BezorgBedrijf = ?27, BezorgAdres = ?28, BezorgAdres2 = ?29, BezorgPostcode = ?30, BezorgPlaats = ?31, "
-    "BezorgLand = ?32, KlantNotitie = ?33, GewijzigdInWinkel = ?34, OpgehaaldOp = ?35 "
+    "BezorgLand = ?32, KlantNotitie = ?33, GewijzigdInWinkel = ?34, OpgehaaldOp = ?35, Kortingsbonnen = ?36 "
     "WHERE WinkelID = ?1 AND WooID = ?2";
 
 Uitkomst<void> uitvoeren(Uitkomst<Stmt>& s) {
@@ -231,10 +232,11 @@ WooQuery woo_ophaal_query(const WooWinkel& winkel, bool alles) {
     return q;
 }
 
-Uitkomst<WooOpslagUitkomst> woo_bestelling_opslaan(Db& db, const WooWinkel& winkel, const WooBestellingRij& b) {
+Uitkomst<WooOpslagUitkomst> woo_bestelling_opslaan(Db& db, const WooWinkel& winkel, const WooBestellingRij& b,
+                                                   WooKlantZoeker* zoeker) {
     if (b.woo_id < 1) return WooOpslagUitkomst{};
     auto stand = db.prepare(
-        "SELECT ID, Status, CardsHandle, Afgehandeld, GewijzigdInWinkel FROM woobestellingen "
+        "SELECT ID, Status, CardsHandle, Afgehandeld, GewijzigdInWinkel, KlantID IS NULL FROM woobestellingen "
         "WHERE WinkelID = ?1 AND WooID = ?2");
     if (!stand) return fout(woo_databasefout(stand.error()));
     stand->binden(winkel.id, b.woo_id);
@@ -243,7 +245,8 @@ Uitkomst<WooOpslagUitkomst> woo_bestelling_opslaan(Db& db, const WooWinkel& wink
 
     WooOpslagUitkomst uit;
     std::int64_t id = 0;
-    bool volledig = true;  // the shop's data follows in full until invoiced or handled
+    bool volledig = true;       // the shop's data follows in full until invoiced or handled
+    bool zonder_klant = true;   // a new order has no customer yet
     if (!*gevonden) {
         auto s = db.prepare(INVOEGEN);
         if (s) volle_kolommen(s->bind(1, winkel.id).bind(2, b.woo_id), b);
@@ -255,6 +258,8 @@ Uitkomst<WooOpslagUitkomst> woo_bestelling_opslaan(Db& db, const WooWinkel& wink
         const bool gefactureerd = !stand->is_null(2);
         const bool afgehandeld = stand->geheel(3) == 1;
         uit.gewijzigd = stand->tekst(1) != b.status || stand->tekst_optie(4) != b.gewijzigd;
+        // The updates below leave the customer link alone, so it is read here once.
+        zonder_klant = stand->geheel(5) == 1;
         stand->opnieuw();
         volledig = !gefactureerd && !afgehandeld;
         if (volledig) {
@@ -286,23 +291,18 @@ Uitkomst<WooOpslagUitkomst> woo_bestelling_opslaan(Db& db, const WooWinkel& wink
                       r.subtotaal, r.subtotaal_btw, r.totaal, r.btw, r.klasse, r.tarief);
             if (auto u = s->uitvoeren(); !u) return fout(woo_databasefout(u.error()));
         }
-        if (auto u = db.uitvoeren("UPDATE woobestellingen SET Kortingsbonnen = ?2 WHERE ID = ?1", id, b.kortingsbonnen);
-            !u)
-            return fout(woo_databasefout(u.error()));
     }
     // Only an existing own customer is linked here; the remembered link is invoicing's work.
-    bool zonder_klant = uit.nieuw;  // a new order has no customer yet
-    if (!uit.nieuw) {
-        auto k = db.prepare("SELECT KlantID IS NULL FROM woobestellingen WHERE ID = ?1");
-        if (!k) return fout(woo_databasefout(k.error()));
-        k->binden(id);
-        auto kr = k->stap();
-        if (!kr) return fout(woo_databasefout(kr.error()));
-        zonder_klant = *kr && k->geheel(0) == 1;
-        k->opnieuw();
-    }
     if (zonder_klant) {
-        auto t = woo_klant_zoeken(db, winkel, id);
+        // A row written in full holds the shop's values as they are here; an invoiced or
+        // handled one keeps its own, so it is read.
+        Uitkomst<std::optional<WooKlantTreffer>> t = std::optional<WooKlantTreffer>{};
+        if (volledig) {
+            const WooKlantGegevens g{b.woo_klant, b.email, b.voornaam, b.achternaam, b.bedrijf, b.postcode};
+            t = zoeker ? zoeker->zoeken(g) : woo_klant_zoeken(db, winkel, g);
+        } else {
+            t = woo_klant_zoeken(db, winkel, id);
+        }
         if (!t) return fout(t.error());
         if (*t)
             if (auto u = db.uitvoeren("UPDATE woobestellingen SET KlantID = ?2 WHERE ID = ?1", id, (*t)->klant); !u)
@@ -398,8 +398,9 @@ Uitkomst<Json> woo_ophalen(WooAanvraag& a) {
                 winkel.id, ids.dump());
             if (!u) return fout(woo_databasefout(u.error()));
         }
+        WooKlantZoeker zoeker(db, winkel);
         for (const WooBestellingRij& b : bestellingen) {
-            auto o = woo_bestelling_opslaan(db, winkel, b);
+            auto o = woo_bestelling_opslaan(db, winkel, b, &zoeker);
             if (!o) return fout(o.error());
             if (o->nieuw) {
                 ++nieuw;

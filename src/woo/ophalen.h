@@ -10,6 +10,7 @@
 #include "db/db.h"
 #include "kern/uitkomst.h"
 #include "woo/client.h"
+#include "woo/klantzoeken.h"
 #include "woo/winkel.h"
 #include "woo/woo.h"
 
@@ -71,8 +72,10 @@ struct WooOpslagUitkomst {
     bool nieuw = false, gewijzigd = false;
 };
 
-// Inside the fetch's transaction.
-Uitkomst<WooOpslagUitkomst> woo_bestelling_opslaan(Db& db, const WooWinkel& winkel, const WooBestellingRij& b);
+// Inside the fetch's transaction. The fetch hands its one customer search to every order it
+// writes; without one, each order runs the search's queries.
+Uitkomst<WooOpslagUitkomst> woo_bestelling_opslaan(Db& db, const WooWinkel& winkel, const WooBestellingRij& b,
+                                                   WooKlantZoeker* zoeker = nullptr);
 
 // Orders without an invoice, not handled, whose status is a whole item of the shop's list.
 std::string woo_te_factureren_sql(std::string_view alias);

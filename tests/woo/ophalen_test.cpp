@@ -408,3 +408,168 @@ TEST(WooKlantAanmaken, BedrijfParticulierEnLocaties) {
 
 }  // namespace
 }  // namespace vz::test
+
+namespace vz::test {
+namespace {
+
+// The fetch's one customer search for all its orders finds, case by case, the customer that
+// the queries of the single search find: the same folding of addresses, names and postcodes
+// (A-Z only, as SQLite's NOCASE and upper()), the same preference, the same refusals.
+TEST(WooKlantZoeker, ZelfdeKlantAlsDeZoekvragen) {
+    Zoeken z;
+    z.klant(10, "", "Jan Smit", 1, "1234AB", "jan@smit.nl");
+    z.klant(11, "", "Jan Smit", 0, "1234 ab");
+    z.klant(12, "", "jan smit", 1, "1234 AB", "JAN@Smit.nl");
+    z.klant(13, "Houtwerk BV", "Jan Smit", 1, "1234AB");
+    z.klant(14, "HOUTWERK bv", "", 0, "1234ab");
+    z.klant(15, "", "Émile Zola", 1, "7500XX", "émile@zola.fr");
+    z.klant(16, "", "Straße", 1, "ß 1", "gross@strasse.de");
+    z.klant(17, "", "Uit", 0, "", "alleen@inactief.nl");
+    z.klant(18, "", "Ook", 0, "", "alleen@inactief.nl");
+    // An address at a location, and one of a customer that no longer exists.
+    z.rij("klantlocaties", {{"KlantID", 17}, {"Postcode", "9999ZZ"}, {"Email", "Locatie@Voorbeeld.nl"}});
+    z.w.sql("PRAGMA foreign_keys = OFF");
+    z.rij("klantemail", {{"KlantID", 99}, {"Email", "weg@voorbeeld.nl"}});
+    z.rij("klantlocaties", {{"KlantID", 99}, {"Postcode", "5555AA"}});
+    z.w.sql("PRAGMA foreign_keys = ON");
+    z.w.sql("INSERT INTO wooklanten (WinkelID, WooID, KlantID) VALUES (" + std::to_string(z.winkel) + ", 57, 16)");
+
+    struct Geval {
+        WooKlantGegevens g;
+        std::string verwacht;
+    };
+    const std::string nul("a\0b@x.nl", 8);
+    const Geval gevallen[] = {
+        {{0, "jan@smit.nl", "Jan", "Smit", "", "1234 AB"}, "10:email"},  // 10 and 12 active: the lowest number
+        {{0, "JAN@SMIT.NL", "", "", "", ""}, "10:email"},
+        {{0, "", "Jan", "Smit", "", "1234ab"}, "10:naam"},
+        {{0, "", "JAN", "SMIT", "", " 12 34 a b "}, "10:naam"},
+        {{0, "", "Jan", "Smit", "houtwerk bv", "1234AB"}, "13:naam"},
+        {{0, "", "", "", "Houtwerk BV", "1234 AB"}, "13:naam"},
+        {{0, "", "Jan", "Smit", "Ander BV", "1234AB"}, "-"},
+        {{0, "", "Jan", "Smit", "", ""}, "-"},
+        {{0, "", "", "", "", "1234AB"}, "-"},
+        {{0, "ÉMILE@zola.fr", "Émile", "Zola", "", "1000AA"}, "-"},  // É is not folded
+        {{0, "émile@zola.fr", "", "", "", ""}, "15:email"},
+        {{0, "", "ÉMILE", "ZOLA", "", "7500xx"}, "15:naam"},  // the same É, A-Z folded
+        {{0, "", "émile", "ZOLA", "", "7500xx"}, "-"},
+        {{0, "", "Straße", "", "", "ß1"}, "-"},  // upper() leaves ß, the search's upper-casing makes SS
+        {{0, "alleen@inactief.nl", "", "", "", ""}, "17:email"},
+        {{0, "locatie@voorbeeld.NL", "", "", "", ""}, "17:email"},
+        {{0, "weg@voorbeeld.nl", "Weg", "", "", "5555AA"}, "-"},
+        {{57, "jan@smit.nl", "", "", "", ""}, "16:woo"},
+        {{58, "jan@smit.nl", "", "", "", ""}, "10:email"},
+        {{0, nul, "Jan", "Smit", "", "1234AB"}, "10:naam"},
+        {{0, "jan@smit.nl", std::string("J\0an", 4), "Smit", "", "1234AB"}, "10:email"},
+    };
+    auto tekst = [](const Uitkomst<std::optional<WooKlantTreffer>>& t) -> std::string {
+        if (!t) return "fout: " + t.error();
+        if (!*t) return "-";
+        return std::to_string((*t)->klant) + ":" + (*t)->hoe;
+    };
+    WooKlantZoeker zoeker(z.w.db(), z.winkelrij());
+    for (const Geval& c : gevallen) {
+        const std::string vragen = tekst(woo_klant_zoeken(z.w.db(), z.winkelrij(), c.g));
+        EXPECT_EQ(vragen, c.verwacht) << c.g.email << " / " << c.g.voornaam << " / " << c.g.postcode;
+        EXPECT_EQ(tekst(zoeker.zoeken(c.g)), vragen) << c.g.email << " / " << c.g.voornaam << " / " << c.g.postcode;
+    }
+}
+
+// The stored rows of a fetch that meets new, repeated, skipped, invoiced and handled orders
+// and customers to link, as the fetch has always written them (times left out); a second
+// fetch that fails halfway leaves them as they were.
+TEST(WooOphalen, OpgeslagenRijenVanEenGemengdeOphaalbeurt) {
+    Zoeken o;
+    o.klant(10, "", "Jan Smit", 1, "1234AB", "jan@smit.nl");
+    o.klant(11, "Houtwerk BV", "Piet", 0, "9999 ZZ");
+    o.klant(12, "Houtwerk BV", "Kees", 1, "9999ZZ");
+    o.w.sql("INSERT INTO wooklanten (WinkelID, WooID, KlantID) VALUES (" + std::to_string(o.winkel) + ", 57, 11)");
+    // Stored before: one invoiced and one handled order, without a customer.
+    Json oud = bestelling(2001, "completed");
+    oud["billing"] = {{"first_name", "Jan"}, {"last_name", "Smit"}, {"postcode", "1234 AB"}};
+    Json afgehandeld = bestelling(2002, "on-hold");
+    o.shop.gepagineerd("/orders", {oud, afgehandeld});
+    ASSERT_TRUE(o.ophalen());
+    o.w.sql("PRAGMA foreign_keys = OFF");
+    o.w.sql("UPDATE woobestellingen SET CardsHandle = 77, KlantID = NULL WHERE WooID = 2001");
+    o.w.sql("UPDATE woobestellingen SET Afgehandeld = 1, KlantID = NULL WHERE WooID = 2002");
+    o.w.sql("PRAGMA foreign_keys = ON");
+
+    Json lijst = Json::array();
+    lijst.push_back(bestelling(3001));  // by e-mail address
+    Json bedrijf = bestelling(3002);
+    bedrijf["billing"] = {{"first_name", "Kees"}, {"company", "HOUTWERK BV"}, {"postcode", "9999zz"}, {"email", "x@y.nl"}};
+    bedrijf["coupon_lines"] = {{{"code", "ZOMER"}}};
+    lijst.push_back(bedrijf);
+    Json vast = bestelling(3003);
+    vast["customer_id"] = 57;
+    lijst.push_back(vast);
+    Json niemand = bestelling(3004);
+    niemand["billing"] = {{"first_name", "Onbekend"}, {"postcode", "1000AA"}};
+    lijst.push_back(niemand);
+    lijst.push_back(bestelling(0));  // skipped
+    Json nogeens = bestelling(3001, "completed");
+    nogeens["date_modified"] = "2025-03-02T08:00:00";
+    nogeens["coupon_lines"] = {{{"code", "VIP"}}};
+    lijst.push_back(nogeens);  // the same order again in the same fetch
+    Json oud_nieuw = bestelling(2001, "refunded", "0.00");
+    oud_nieuw["billing"] = {{"email", "jan@smit.nl"}};
+    lijst.push_back(oud_nieuw);  // invoiced: found by what it stored, not by the shop's address
+    lijst.push_back(bestelling(2002, "completed"));
+    o.shop.gepagineerd("/orders", lijst);
+    auto a = o.ophalen();
+    ASSERT_TRUE(a) << a.error();
+    EXPECT_EQ(a->antwoord["nieuw"], 4);
+    EXPECT_EQ(a->antwoord["gewijzigd"], 3);
+
+    auto rijen = [&] {
+        std::string uit;
+        for (const char* q :
+             {"SELECT ID, WinkelID, WooID, Nummer, Status, Valuta, Datum, BetaaldOp, Betaalwijze, TransactieID, "
+              "PrijzenInclBtw, Totaal, TotaalBtw, Korting, WooKlantID, Email, Telefoon, Voornaam, Achternaam, Bedrijf, "
+              "BtwNummer, Adres, Adres2, Postcode, Plaats, Land, BezorgNaam, BezorgBedrijf, BezorgAdres, BezorgAdres2, "
+              "BezorgPostcode, BezorgPlaats, BezorgLand, KlantNotitie, Kortingsbonnen, KlantID, CardsHandle, "
+              "Afgehandeld, GewijzigdInWinkel FROM woobestellingen ORDER BY ID",
+              "SELECT * FROM woobestelregels ORDER BY ID", "SELECT * FROM wooklanten ORDER BY WinkelID, WooID"}) {
+            auto s = o.w.db().prepare(q);
+            EXPECT_TRUE(s);
+            while (s) {
+                auto r = s->stap();
+                if (!r || !*r) break;
+                for (int c = 0; c < s->kolommen(); ++c) uit += (s->is_null(c) ? "∅" : s->tekst(c)) + "|";
+                uit += "\n";
+            }
+        }
+        return uit;
+    };
+    const std::string na = rijen();
+    EXPECT_EQ(na, R"(1|1|2001|2001|refunded|EUR|2025-03-01 10:00:00|∅|||0|121.0|21.0|0.0|0|||Jan|Smit|||||1234 AB||||||||||||10|77|0|2025-03-01 10:05:00|
+2|1|2002|2002|completed|EUR|2025-03-01 10:00:00|∅|||0|121.0|21.0|0.0|0|jan@smit.nl||Jan|Smit|||||||||||||||||10|∅|1|2025-03-01 10:05:00|
+3|1|3001|3001|completed|EUR|2025-03-01 10:00:00|∅|||0|121.0|21.0|0.0|0|jan@smit.nl||Jan|Smit||||||||||||||||VIP|10|∅|0|2025-03-02 08:00:00|
+4|1|3002|3002|processing|EUR|2025-03-01 10:00:00|∅|||0|121.0|21.0|0.0|0|x@y.nl||Kees||HOUTWERK BV||||9999ZZ|||||||||||ZOMER|12|∅|0|2025-03-01 10:05:00|
+5|1|3003|3003|processing|EUR|2025-03-01 10:00:00|∅|||0|121.0|21.0|0.0|57|jan@smit.nl||Jan|Smit|||||||||||||||||11|∅|0|2025-03-01 10:05:00|
+6|1|3004|3004|processing|EUR|2025-03-01 10:00:00|∅|||0|121.0|21.0|0.0|0|||Onbekend||||||1000AA||||||||||||∅|∅|0|2025-03-01 10:05:00|
+1|1|1|product|7|Stoel||0|0|1.0|100.0|21.0|100.0|21.0||1|
+2|2|1|product|7|Stoel||0|0|1.0|100.0|21.0|100.0|21.0||1|
+4|4|1|product|7|Stoel||0|0|1.0|100.0|21.0|100.0|21.0||1|
+5|5|1|product|7|Stoel||0|0|1.0|100.0|21.0|100.0|21.0||1|
+6|6|1|product|7|Stoel||0|0|1.0|100.0|21.0|100.0|21.0||1|
+7|3|1|product|7|Stoel||0|0|1.0|100.0|21.0|100.0|21.0||1|
+1|1|57|11||
+)");
+
+    // Again, with the order after the first refused: nothing of it stays.
+    o.w.sql("CREATE TRIGGER geweigerd BEFORE UPDATE ON woobestellingen WHEN NEW.WooID = 3002 "
+            "BEGIN SELECT RAISE(ABORT, 'geweigerd'); END");
+    const std::string voor = o.stand();
+    Json tweede = Json::array({bestelling(3001, "cancelled"), bestelling(3002, "cancelled"), bestelling(3005)});
+    o.shop.gepagineerd("/orders", tweede);
+    auto b = o.ophalen();
+    ASSERT_FALSE(b);
+    EXPECT_NE(b.error().find("geweigerd"), std::string::npos) << b.error();
+    EXPECT_EQ(o.stand(), voor);
+    EXPECT_EQ(rijen(), na);
+}
+
+}  // namespace
+}  // namespace vz::test
