@@ -108,6 +108,8 @@ std::optional<std::string> geboortedatum_veld(const Json& form);
 
 // Runs inside the caller's transaction; rolling back is the caller's.
 Uitkomst<KlantOpgeslagen> klant_opslaan(Db& db, const Json& form);
+// The same with a form the caller has no further use for, taken over instead of copied.
+Uitkomst<KlantOpgeslagen> klant_opslaan(Db& db, Json&& form);
 // The same in a transaction of its own.
 Uitkomst<KlantOpgeslagen> klant_opslaan_transactie(Db& db, const Json& form);
 Uitkomst<void> klant_emails_opslaan(Db& db, std::int64_t klant_id, std::vector<KlantEmail> lijst);

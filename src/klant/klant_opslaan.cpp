@@ -281,7 +281,11 @@ Uitkomst<void> klant_contacten_opslaan(Db& db, std::int64_t klant_id, const std:
 }
 
 Uitkomst<KlantOpgeslagen> klant_opslaan(Db& db, const Json& invoer) {
-    Json form = invoer.is_object() ? invoer : Json::object();
+    return klant_opslaan(db, invoer.is_object() ? Json(invoer) : Json::object());
+}
+
+Uitkomst<KlantOpgeslagen> klant_opslaan(Db& db, Json&& invoer) {
+    Json form = invoer.is_object() ? std::move(invoer) : Json::object();
     // 1. Texts.
     for (const char* n : TEKSTEN) {
         if (!form.contains(n)) continue;

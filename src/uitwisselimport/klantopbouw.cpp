@@ -198,7 +198,7 @@ Uitkomst<std::int64_t> import_klant_opbouwen(Db& db, const Json& w, const KlantO
             record["_contacten"] = std::move(contacten);
         }
     }
-    auto opgeslagen = klant_opslaan(db, record);
+    auto opgeslagen = klant_opslaan(db, std::move(record));
     if (!opgeslagen) return fout(opgeslagen.error());
     return opgeslagen->klant_id;
 }

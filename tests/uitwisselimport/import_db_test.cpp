@@ -9,6 +9,7 @@
 #include "kern/taal.h"
 #include "klant/klant.h"
 #include "producten/producten.h"
+#include "schemavrij.h"
 #include "testdb.h"
 #include "uitwisselimport/arms_uitwisselimport.h"
 #include "uitwisselimport/controle.h"
@@ -451,4 +452,93 @@ TEST(ImportKoppelen, EmailKeys) {
     EXPECT_EQ(sleutelsoort_naam(s[0].soort), "email");
     email_sleutels_toevoegen(s, "a@b.nl");
     EXPECT_EQ(s.size(), 3u);
+}
+
+// The stored rows of a customer import with a stored customer to update, a row that repeats
+// an earlier one, a row refused for its error and new customers with addresses, locations and
+// contacts, as the import has always written them (times left out); then an import that fails
+// on a later row leaves every row as it was.
+TEST(ImportUitvoeren, StoredRowsOfAMixedCustomerImport) {
+    test::TestDb t;
+    Db& db = t.db;
+    eigen_land(db, "Nederland");
+    klant_maken(db, {{"Bedrijfsnaam", "Bestaand BV"}, {"BtwNummer", "NL123456789B01"}, {"Notities", "Oud"},
+                     {"_emails", {{{"Email", "oud@bestaand.nl"}}}},
+                     {"_locaties", {{{"_key", "f"}, {"Adres", "Oudeweg 1"}, {"Postcode", "1000 AA"}, {"IsFactuurAdres", 1}}}}});
+    const Teksten kop = {"bedrijfsnaam", "naam", "email", "adres", "postcode", "plaats", "land", "btwnummer",
+                         "contactNaam", "bezorgAdres", "bezorgPostcode", "notities", "betalingstermijn"};
+    const std::vector<Json::array_t> rijen = {
+        {"Bestaand BV", "Piet", "nieuw@bestaand.nl; oud@bestaand.nl", "Nieuweweg 2", "1000 AB", "Utrecht", "NL",
+         "NL123456789B01", "Kees", nullptr, nullptr, "Nieuw <b>", 14},
+        {"Nieuw BV", "Anna", "anna@nieuw.nl", "Dorpsstraat 3", "2000 BB", "Gouda", "Belgie", "BE0123456789",
+         nullptr, "Achterom 4", "2000 BC", nullptr, nullptr},
+        {"Nieuw BV", "Anna", "anna@nieuw.nl", "Dorpsstraat 3", "2000 BB", "Gouda", "BE", "BE0123456789",
+         nullptr, nullptr, nullptr, nullptr, nullptr},
+        {"Fout BV", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+         "veertien"},
+        {nullptr, "Jan de Vries", "jan@vries.nl, geen-adres", nullptr, "3000CC", nullptr, "Atlantis", nullptr,
+         "Jan", nullptr, nullptr, "a < b", 0},
+    };
+    auto r = import_uitvoeren(db, invoer("klanten", kop, rijen, {{"bestand", "klanten.xlsx"}}), "Tester");
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ((*r)["nieuw"], 2);
+    EXPECT_EQ((*r)["bijgewerkt"], 1);
+    EXPECT_EQ((*r)["overgeslagen"], 2);
+
+    auto rijen_tekst = [&] {
+        std::string uit;
+        for (const char* q :
+             {"SELECT * FROM klanten ORDER BY KlantID", "SELECT * FROM klantemail ORDER BY UniquePK",
+              "SELECT * FROM klantlocaties ORDER BY LocatieID", "SELECT * FROM klantcontacten ORDER BY ContactID",
+              "SELECT * FROM klantlocatiecontacten ORDER BY 1, 2, 3"}) {
+            auto s = db.prepare(q);
+            EXPECT_TRUE(s);
+            while (s) {
+                auto st = s->stap();
+                if (!st || !*st) break;
+                for (int c = 0; c < s->kolommen(); ++c) {
+                    const std::string_view kolom = s->kolomnaam(c);
+                    if (kolom == "GewijzigdOp" || kolom == "GewijzigdDoor") continue;
+                    uit += (s->is_null(c) ? "∅" : s->tekst(c)) + "|";
+                }
+                uit += "\n";
+            }
+        }
+        return uit;
+    };
+    const std::string na = rijen_tekst();
+    EXPECT_EQ((*r)["rijen"].dump(), R"([{"actie":"bijwerken","id":1,"meldingen":[],"naam":"Bestaand BV - Piet","rij":2},{"actie":"nieuw","id":2,"meldingen":[],"naam":"Nieuw BV - Anna","rij":3},{"actie":"overslaan","id":null,"meldingen":["Zelfde btw-nummer als rij 3"],"naam":"Nieuw BV - Anna","rij":4},{"actie":"overslaan","id":null,"meldingen":["Betalingstermijn (dagen): 'veertien' is geen getal"],"naam":"Fout BV","rij":5},{"actie":"nieuw","id":3,"meldingen":["Ongeldig e-mailadres 'geen-adres' wordt niet overgenomen","Land 'Atlantis' is onbekend; het wordt Nederland"],"naam":"Jan de Vries","rij":6}])");
+    EXPECT_EQ(na, R"(1|1|Bestaand BV|Piet|Bestaand BV - Piet||||||0||∅|NL123456789B01|||||||21.0|0|14|0.0|0|EUR|1|0|0|0|1|0|Oud<br>Nieuw &lt;b&gt;|1|0|∅|∅|∅|-1|-1|-1|||∅||∅||∅||∅||
+2|1|Nieuw BV|Anna|Nieuw BV - Anna||||||0||∅|BE0123456789|||||||21.0|0|30|0.0|0|EUR|1|0|0|0|1|0||1|0|∅|∅|∅|-1|-1|-1|||∅||∅||∅||∅||
+3|0||Jan de Vries|Jan de Vries||||||0||∅||||||||21.0|0|0|0.0|0|EUR|1|0|0|0|1|0|a &lt; b|1|0|∅|∅|∅|-1|-1|-1|||∅||∅||∅||∅||
+1|1|oud@bestaand.nl||0|0|0|
+2|1|nieuw@bestaand.nl||1|1|0|
+3|2|anna@nieuw.nl||1|1|0|
+4|3|jan@vries.nl||1|1|0|
+1|1||Nieuweweg 2||1000 AB|Utrecht|146|0|||1|1|1|1|1|
+2|2||Dorpsstraat 3||2000 BB|Gouda|18|0|||1|1|0|1|1|
+3|2|Bezorgadres|Achterom 4||2000 BC||18|0|||0|0|1|0|0|
+4|3||||3000 CC||146|0|||1|1|1|1|1|
+1|1|Kees|||||∅||||||
+2|3|Jan|||||∅||||||
+1|1|1|
+3|4|2|
+)");
+
+    // The third row's customer is refused by the database after two rows were written: nothing stays.
+    {
+        test::SchemaVrij vrij(db);
+        sql(db, "CREATE TRIGGER mis BEFORE INSERT ON klanten WHEN NEW.Bedrijfsnaam = 'Mis BV' "
+                "BEGIN SELECT RAISE(ABORT, 'geweigerd'); END");
+    }
+    const std::string voor_fout = rijen_tekst();
+    auto fout = import_uitvoeren(db,
+                            invoer("klanten", {"bedrijfsnaam", "adres", "email"},
+                                   {{"Later BV", "Laan 1", "later@bv.nl"}, {"Bestaand BV", "Oudeweg 9", nullptr},
+                                    {"Mis BV", "Laan 2", "mis@bv.nl"}}),
+                            "Tester");
+    ASSERT_FALSE(fout);
+    EXPECT_NE(fout.error().find("geweigerd"), std::string::npos) << fout.error();
+    EXPECT_FALSE(db.in_transactie());
+    EXPECT_EQ(rijen_tekst(), voor_fout);
 }
