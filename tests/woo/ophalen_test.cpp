@@ -33,6 +33,22 @@ Json bestelling(std::int64_t id, std::string status = "processing", std::string 
                {"taxes", {{{"id", 1}, {"total", "21.00"}, {"subtotal", "21.00"}}}}}}}};
 }
 
+// The rows of the queries as text, a line per row, to compare before and after.
+std::string rijen_als_tekst(Db& db, std::initializer_list<const char*> vragen) {
+    std::string uit;
+    for (const char* q : vragen) {
+        auto s = db.prepare(q);
+        EXPECT_TRUE(s) << q;
+        while (s) {
+            auto r = s->stap();
+            if (!r || !*r) break;
+            for (int c = 0; c < s->kolommen(); ++c) uit += (s->is_null(c) ? "∅" : s->tekst(c)) + "|";
+            uit += "\n";
+        }
+    }
+    return uit;
+}
+
 // A shop of company 3 at the stand-in, with keys.
 struct Ophaal {
     ZonderProxy zp;
@@ -52,20 +68,9 @@ struct Ophaal {
     }
     // The stored web-shop rows as text, to compare before and after.
     std::string stand() {
-        std::string uit;
-        for (const char* q : {"SELECT * FROM wootarieven ORDER BY ID", "SELECT * FROM woobestellingen ORDER BY ID",
-                              "SELECT * FROM woobestelregels ORDER BY ID", "SELECT * FROM woowinkels ORDER BY ID",
-                              "SELECT * FROM woologboek ORDER BY ID"}) {
-            auto s = w.db().prepare(q);
-            EXPECT_TRUE(s);
-            while (true) {
-                auto r = s->stap();
-                if (!r || !*r) break;
-                for (int c = 0; c < s->kolommen(); ++c) uit += (s->is_null(c) ? "∅" : s->tekst(c)) + "|";
-                uit += "\n";
-            }
-        }
-        return uit;
+        return rijen_als_tekst(w.db(), {"SELECT * FROM wootarieven ORDER BY ID", "SELECT * FROM woobestellingen ORDER BY ID",
+                                        "SELECT * FROM woobestelregels ORDER BY ID", "SELECT * FROM woowinkels ORDER BY ID",
+                                        "SELECT * FROM woologboek ORDER BY ID"});
     }
 };
 
@@ -523,24 +528,14 @@ TEST(WooOphalen, OpgeslagenRijenVanEenGemengdeOphaalbeurt) {
     EXPECT_EQ(a->antwoord["gewijzigd"], 3);
 
     auto rijen = [&] {
-        std::string uit;
-        for (const char* q :
-             {"SELECT ID, WinkelID, WooID, Nummer, Status, Valuta, Datum, BetaaldOp, Betaalwijze, TransactieID, "
-              "PrijzenInclBtw, Totaal, TotaalBtw, Korting, WooKlantID, Email, Telefoon, Voornaam, Achternaam, Bedrijf, "
-              "BtwNummer, Adres, Adres2, Postcode, Plaats, Land, BezorgNaam, BezorgBedrijf, BezorgAdres, BezorgAdres2, "
-              "BezorgPostcode, BezorgPlaats, BezorgLand, KlantNotitie, Kortingsbonnen, KlantID, CardsHandle, "
-              "Afgehandeld, GewijzigdInWinkel FROM woobestellingen ORDER BY ID",
-              "SELECT * FROM woobestelregels ORDER BY ID", "SELECT * FROM wooklanten ORDER BY WinkelID, WooID"}) {
-            auto s = o.w.db().prepare(q);
-            EXPECT_TRUE(s);
-            while (s) {
-                auto r = s->stap();
-                if (!r || !*r) break;
-                for (int c = 0; c < s->kolommen(); ++c) uit += (s->is_null(c) ? "∅" : s->tekst(c)) + "|";
-                uit += "\n";
-            }
-        }
-        return uit;
+        return rijen_als_tekst(
+            o.w.db(),
+            {"SELECT ID, WinkelID, WooID, Nummer, Status, Valuta, Datum, BetaaldOp, Betaalwijze, TransactieID, "
+             "PrijzenInclBtw, Totaal, TotaalBtw, Korting, WooKlantID, Email, Telefoon, Voornaam, Achternaam, Bedrijf, "
+             "BtwNummer, Adres, Adres2, Postcode, Plaats, Land, BezorgNaam, BezorgBedrijf, BezorgAdres, BezorgAdres2, "
+             "BezorgPostcode, BezorgPlaats, BezorgLand, KlantNotitie, Kortingsbonnen, KlantID, CardsHandle, "
+             "Afgehandeld, GewijzigdInWinkel FROM woobestellingen ORDER BY ID",
+             "SELECT * FROM woobestelregels ORDER BY ID", "SELECT * FROM wooklanten ORDER BY WinkelID, WooID"});
     };
     const std::string na = rijen();
     EXPECT_EQ(na, R"(1|1|2001|2001|refunded|EUR|2025-03-01 10:00:00|∅|||0|121.0|21.0|0.0|0|||Jan|Smit|||||1234 AB||||||||||||10|77|0|2025-03-01 10:05:00|
