@@ -51,7 +51,8 @@ struct Productrun {
         return *standaard;
     }
 
-    Uitkomst<std::int64_t> opslaan(const Json& w, std::optional<std::int64_t> bijwerken) {
+    // The row's values are taken over (`w` is spent afterwards), not copied.
+    Uitkomst<std::int64_t> opslaan(Json& w, std::optional<std::int64_t> bijwerken) {
         Json record = Json::object();
         if (bijwerken) {
             auto p = product_lezen(db, *bijwerken);
@@ -70,7 +71,7 @@ struct Productrun {
         // The row's few values looked up in the list, not every member of the list in the row.
         for (auto it = w.begin(); it != w.end(); ++it)
             if (std::ranges::find(PRODUCTVELDEN, std::string_view(it.key())) != std::end(PRODUCTVELDEN))
-                record[it.key()] = *it;
+                record[it.key()] = std::move(*it);
         if (w.contains("opmerkingen")) {
             const std::string oud(witruimte_bijknippen(lid_tekst(record, "opmerkingen")));
             const std::string nieuw = lid_tekst(w, "opmerkingen");
