@@ -39,7 +39,8 @@ Uitkomst<std::optional<WooKlantTreffer>> woo_klant_zoeken(Db& db, const WooWinke
 // and the same order of preference (active customers first, then the lowest number). An
 // order whose texts hold a NUL byte, which that comparison treats in its own way, is looked
 // up by the queries. What it has read holds while no customer, e-mail address or location
-// changes: use one per fetch, within its transaction, and none after.
+// changes: use one per fetch, within its transaction, and none after. It keeps references to
+// the connection and the shop, which must outlive it.
 class WooKlantZoeker {
 public:
     WooKlantZoeker(Db& db, const WooWinkel& winkel) : db_(db), winkel_(winkel) {}
