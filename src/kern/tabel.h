@@ -64,6 +64,13 @@ Uitkomst<Json> tabel_geschreven_getal(Db& db, std::string_view sql, std::int32_t
 using Veldschrijver = std::function<void(const Stmt&, int kolom, JsonSchrijver&)>;
 Uitkomst<Json> tabel_geschreven_eigen(Db& db, std::string_view sql, std::span<const int> eigen,
                                       const Veldschrijver& schrijf);
+// The same for a statement of `aantal` parameters, which `binden` binds.
+Uitkomst<Json> tabel_geschreven_eigen(Db& db, std::string_view sql, int aantal, const std::function<void(Stmt&)>& binden,
+                                      std::span<const int> eigen, const Veldschrijver& schrijf);
+// A written table (as above) with the keys "aantal" (`aantal`) and "sommen" (`sommen`) beside
+// its own, for a list's first screenful that carries the whole list's count and sums. A value
+// that is no written table is returned as it is.
+Json tabel_met_totalen(const Json& geschreven, std::int64_t aantal, const Json& sommen);
 // Fields of some rows written beforehand, for a written table's rows to take over: each row's
 // fields in turn, the rows by a key (a record number; best in ascending order, else they are
 // put in order once at the end), each field as the table would write it (kolom_schrijven,

@@ -509,3 +509,150 @@ return { voorlopig, heel, verwacht: voetVan(kaal.rows), kaalN: kaal.rows.length,
     EXPECT_TRUE(m["oplopend"].get<bool>());
     EXPECT_EQ(m["gesorteerdN"], RIJEN);
 }
+
+// The customers' tab on a file of thousands: its first screenful comes first, in the grid's
+// order, with the whole list's count in the footer, and is the head of what the whole list
+// shows; then the whole list scrolls to its last row, searches and sorts as the plain
+// statement's rows say.
+TEST_F(LijstenScherm, KlantenEersteSchermEnDanDeHeleLijst) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    vullen();
+    auto r = draai({R"(
+toonTab('klanten');
+await wachtTotRustig(60000);
+const g = klantGrid;
+const voet = () => [...q('#klanten tfoot').querySelectorAll('td')].map(td => td.textContent).filter(Boolean);
+const echteTotalen = g.setTotalen.bind(g);
+let voorlopig = null;
+g.setTotalen = t => {
+  echteTotalen(t);
+  voorlopig = { voet: voet(), kop: g.view.map(r => r.KlantID), n: g.rows.length };
+};
+await reloadKlanten();
+await wachtTotRustig(60000);
+const kaal = await invoke('schermtest_lijst', { naam: 'Klanten' });
+const kolom = n => kaal.columns.indexOf(n);
+const heel = { voet: voet(), kop: g.view.slice(0, voorlopig ? voorlopig.kop.length : 0).map(r => r.KlantID), n: g.view.length };
+// Scrolled to the end: the last row drawn is the list's last in its order.
+g.scroll.scrollTop = g.scroll.scrollHeight;
+await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
+const drawn = [...g.tbody.querySelectorAll('tr[data-i]')];
+const laatste = Number(drawn[drawn.length - 1].dataset.i);
+const kaalNamen = kaal.rows.map(r => String(r[kolom('Bedrijfsnaam')] ?? ''));
+const kaalLaatste = kaalNamen.slice().sort(collator.compare)[kaalNamen.length - 1];
+// Searched: the rows that hold the text in a column shown.
+typ('#findKlanten', 'klant 12');
+await wachtTotRustig(60000);
+const gezocht = { voet: voet(), n: g.view.length };
+const kaalGezocht = kaal.rows.filter(r => String(r[kolom('Bedrijfsnaam')]).toLowerCase().includes('klant 12'));
+typ('#findKlanten', '');
+await wachtTotRustig(60000);
+// Sorted by number, falling.
+const th = () => [...q('#klanten thead').querySelectorAll('th')].find(t => t.dataset.f === 'KlantID');
+th().click(); th().click();
+await wachtTotRustig(60000);
+const nummers = g.view.map(r => Number(r.KlantID));
+const aflopend = nummers.every((v, i) => i === 0 || nummers[i - 1] > v);
+th().click();
+g.sort = { field: 'Bedrijfsnaam', dir: 1 }; g._layoutBewaren(); g.herschik();
+return { voorlopig, heel, kaalN: kaal.rows.length, laatste, laatsteNaam: g.view[laatste].Bedrijfsnaam, kaalLaatste,
+  gezocht, gezochtN: kaalGezocht.length, aflopend, gesorteerdN: nummers.length };
+)"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_FALSE(r.waarden.empty());
+    const SJson& m = r.waarden[0];
+    SCOPED_TRACE(m.dump());
+    ASSERT_TRUE(m["voorlopig"].is_object()) << "the first screenful came first";
+    EXPECT_EQ(m["kaalN"], RIJEN);
+    EXPECT_EQ(m["voorlopig"]["voet"], SJson::array({"3.000×"}));
+    EXPECT_GE(m["voorlopig"]["kop"].size(), 20u);
+    EXPECT_LT(m["voorlopig"]["kop"].size(), 200u);
+    EXPECT_EQ(m["voorlopig"]["n"], m["voorlopig"]["kop"].size());
+    EXPECT_EQ(m["heel"]["kop"], m["voorlopig"]["kop"]);
+    EXPECT_EQ(m["heel"]["voet"], SJson::array({"3.000×"}));
+    EXPECT_EQ(m["heel"]["n"], RIJEN);
+    EXPECT_EQ(m["laatste"], RIJEN - 1);
+    EXPECT_EQ(m["laatsteNaam"], m["kaalLaatste"]);
+    EXPECT_EQ(m["gezocht"]["voet"], SJson::array({std::to_string(m["gezochtN"].get<int>()) + "×"}));
+    EXPECT_EQ(m["gezocht"]["n"], m["gezochtN"]);
+    EXPECT_GT(m["gezochtN"].get<int>(), 10);
+    EXPECT_TRUE(m["aflopend"].get<bool>());
+    EXPECT_EQ(m["gesorteerdN"], RIJEN);
+}
+
+// The first screenful of the customers is chosen in the order the page's own collator sorts
+// the grid, on every column it is read for, both ways: over names that part any simpler
+// order (accents, case, digits, leading zeros, punctuation, empty and missing values, long
+// numbers, names from bank statements and e-invoices), the back end's order of the whole list
+// is the grid's, row for row, and so is a short head of it.
+TEST_F(LijstenScherm, KlantenEersteSchermOrdentAlsDeCollatorVanDePagina) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    {
+        auto bestand = vz::Db::openen(db().string());
+        ASSERT_TRUE(bestand) << bestand.error();
+        const char* namen[] = {"Bedrijf 10 B.V.", "bedrijf 9 b.v.", "Bedrijf 9 B.V.", "", "BEDRIJF 9 B.V.", "Éclair",
+            "eclair", "Eclair", "ecl", "Product nummer 2", "Product nummer 10", "Product nummer 02",
+            "Product nummer 002", "x-1", "x.1", "x 1", "x1", "x,1", "ijs", "IJs", "yak", "iz", "Ångström", "angstrom",
+            "Zoë", "zoe", "12345678901234567890", "9", "0", "00", "1.5", "1,5", "a  b", "a b", "  ", "-", ".",
+            "Straße", "strasse", "ærø", "Œuvre", "oeuvre", "€ 5", "$ 5", "naïef", "naief", "a_b", "a-b", "a.b", "A-B",
+            "111111111111111111111111111111111111111111111", "99999999999999999999999999999999999999999999",
+            "a55555555555555555555555555555555555555555", "e\xcc\x81" "clair", "Göteborg", "Södermalm", "Västra Götaland",
+            "SupplierTradingName Ltd.", "COMPANY BVBA", "UNIFITS GmbH", "Example Creditor 3 - V1",
+            "Example Creditor 3 - V10", "Example Creditor 3 - V2", "'s-Hertogenbosch", "’s-Gravenhage", "Ölmühle",
+            "Œ", "Æ", "ß", "„Zon”", "\"Zon\"", "‘t Hoekje", "'t Hoekje", "₧", "pts", "İstanbul", "Łódź", "Ærø", "日本", "Ω", "#1", "(x)", "x (2)", "x (10)"};
+        const int n = static_cast<int>(std::size(namen));
+        auto begin = bestand->exec("BEGIN");
+        ASSERT_TRUE(begin) << begin.error();
+        for (int i = 0; i < n; ++i) {
+            auto s = bestand->prepare("INSERT INTO klanten (KlantID, Bedrijfsnaam, VolledigeNaam, Telefoon_WERK) VALUES (?1, ?2, ?3, ?4)");
+            ASSERT_TRUE(s) << s.error();
+            s->bind(1, i + 1).bind(2, namen[i]);
+            s->bind(3, namen[(i * 7) % n]);
+            s->bind(4, namen[(i * 11) % n]);
+            auto ok = s->uitvoeren();
+            ASSERT_TRUE(ok) << ok.error();
+            if (i % 5 == 3) continue;
+            auto l = bestand->prepare("INSERT INTO klantlocaties (KlantID, Adres, Postcode, Plaats, IsHoofdLocatie, IsFactuurAdres) "
+                                      "VALUES (?1, ?2, ?3, ?4, 1, 1)");
+            ASSERT_TRUE(l) << l.error();
+            l->bind(1, i + 1).bind(2, namen[(i * 3) % n]).bind(3, namen[(i * 13) % n]).bind(4, namen[(i * 5) % n]);
+            auto lok = l->uitvoeren();
+            ASSERT_TRUE(lok) << lok.error();
+        }
+        ASSERT_TRUE(bestand->exec("COMMIT"));
+    }
+    auto r = draai({R"(
+await wacht(() => window.vzKlaar && window.klantGrid);
+const heel = toObjects(await api('klanten', {}));
+const vak = document.createElement('div');
+vak.style.cssText = 'position:fixed;left:20px;top:100px;width:600px;height:400px;z-index:70;background:#fff';
+document.body.append(vak);
+const uit = [];
+for (const veld of [null, 'KlantID', 'Bedrijfsnaam', 'VolledigeNaam', 'Adres', 'Postcode', 'Woonplaats', 'Telefoon_WERK']) {
+  for (const richting of [1, -1]) {
+    const g = new Grid(vak, { id: 'proef-klantvolgorde', key: 'KlantID', columns: klantGrid.alleKolommen.map(k => ({ ...k })) });
+    g.sort = veld ? { field: veld, dir: richting } : null;
+    g.setData(heel.map(r => ({ ...r })));
+    const pagina = g.view.map(r => r.KlantID);
+    const sorteer = veld ? { sorteer: { veld, richting } } : {};
+    const alle = toObjects(await api('klanten', { eerste: heel.length + 3, ...sorteer })).map(r => r.KlantID);
+    const kop = toObjects(await api('klanten', { eerste: 7, ...sorteer })).map(r => r.KlantID);
+    const eerstAnders = pagina.findIndex((id, i) => alle[i] !== id);
+    uit.push({ veld, richting, gelijk: JSON.stringify(alle) === JSON.stringify(pagina), kopGelijk: JSON.stringify(kop) === JSON.stringify(pagina.slice(0, 7)),
+      n: alle.length, heel: heel.length, anders: eerstAnders < 0 ? null : [heel.find(r => r.KlantID === pagina[eerstAnders])?.[veld], heel.find(r => r.KlantID === alle[eerstAnders])?.[veld]] });
+    if (!veld) break;
+  }
+}
+vak.remove();
+return uit;)"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 1u);
+    const SJson& uit = r.waarden[0];
+    ASSERT_EQ(uit.size(), 15u) << uit;
+    for (const auto& m : uit) {
+        EXPECT_TRUE(m["gelijk"].get<bool>()) << m;
+        EXPECT_TRUE(m["kopGelijk"].get<bool>()) << m;
+        EXPECT_EQ(m["n"], m["heel"]) << m;
+        EXPECT_GT(m["n"].get<int>(), 70) << m;
+    }
+}
