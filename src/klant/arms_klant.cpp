@@ -97,19 +97,11 @@ Uitkomst<Json> arm_klant_preview(Opdracht& op) {
     });
 }
 
-// With `eerste`, only the list's first screenful of that many rows in the order of `sorteer`
-// ({veld, richting}; none: the list's own), and with `totalen` true the whole list's count.
+// With `eerste`, only the list's first screenful (arg_eerste_scherm).
 Uitkomst<Json> arm_klanten(Opdracht& op) {
-    const auto eerste = arg_geheel_getal_optie(op.args, "eerste");
-    if (!eerste) return op.vergrendeld([](Db& db) { return klanten_tabel(db); });
-    const bool totalen = op.args.value("totalen", Json()).is_boolean() && op.args["totalen"].get<bool>();
-    std::optional<std::string> veld;
-    int richting = 1;
-    if (const Json s = op.args.value("sorteer", Json()); s.is_object()) {
-        if (s.value("veld", Json()).is_string()) veld = s["veld"].get<std::string>();
-        if (s.value("richting", Json()).is_number() && s["richting"].get<double>() < 0) richting = -1;
-    }
-    return op.vergrendeld([&](Db& db) { return klanten_eerste(db, *eerste, veld, richting, totalen); });
+    const auto e = arg_eerste_scherm(op.args);
+    if (!e) return op.vergrendeld([](Db& db) { return klanten_tabel(db); });
+    return op.vergrendeld([&](Db& db) { return klanten_eerste(db, e->eerste, e->veld, e->richting, e->totalen); });
 }
 
 Uitkomst<Json> arm_klant_lookups(Opdracht& op) {

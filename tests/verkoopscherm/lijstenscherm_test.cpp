@@ -656,3 +656,101 @@ return uit;)"});
         EXPECT_GT(m["n"].get<int>(), 70) << m;
     }
 }
+
+// The products' tab on a file of thousands, with stock, its value and sold quantities: its
+// first screenful comes first, in the grid's order, with the whole list's count, footer sums
+// and products below their threshold, and is the head of what the whole list shows; then the
+// whole list scrolls to its last row, searches, sorts and sums as the plain statement's rows
+// say.
+TEST_F(LijstenScherm, ProductenEersteSchermEnDanDeHeleLijst) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    vullen();
+    {
+        auto bestand = vz::Db::openen(db().string());
+        ASSERT_TRUE(bestand) << bestand.error();
+        const std::string r = "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 400) ";
+        auto ok = bestand->exec(
+            "BEGIN; UPDATE producten SET KostprijsExclBTW = ProductID % 7 + 0.25, VoorraadDrempel = ProductID % 5;"
+            "INSERT INTO voorraadmutaties (ProductID, Datum, Soort, Hoeveelheid) SELECT ProductID, '2025-01-01 09:00:00', "
+            "'telling', ProductID % 13 FROM producten WHERE VoorraadBijhouden = 1;" + r +
+            "INSERT INTO cards (CardsHandle, MasterID, CardType, CardStatus, KlantID, CardDatum, CardID, CardsEngine, "
+            "FullCardID) SELECT 900000 + n, 900000 + n, 0, 2, 1 + n % 100, '2025-06-01', 900000 + n, 1, 'F' || n FROM r;" + r +
+            "INSERT INTO cardlines (CardsHandle, SortOrder, CardLineType, ProductID, Hoeveelheid) SELECT 900000 + r.n, k.n, "
+            "0, 1 + (r.n * 7 + k.n * 131) % 3000, 1 + (r.n + k.n) % 3 FROM r CROSS JOIN (SELECT 1 AS n UNION ALL SELECT 2 "
+            "UNION ALL SELECT 3) k; COMMIT;");
+        ASSERT_TRUE(ok) << ok.error();
+    }
+    auto r = draai({R"(
+toonTab('producten');
+await wachtTotRustig(60000);
+const g = Producten.grid();
+const voet = () => [...q('#producten tfoot').querySelectorAll('td')].map(td => td.textContent).filter(Boolean);
+const echteTotalen = g.setTotalen.bind(g);
+let voorlopig = null;
+g.setTotalen = t => {
+  echteTotalen(t);
+  voorlopig = { voet: voet(), kop: g.view.map(r => r.ProductID), n: g.rows.length, telling: q('#producten .p-telling').textContent,
+    laag: q('#producten [data-filter="laag"]').textContent };
+};
+// Every period: the plain statement's sold quantities are those of the invoices, all in one year.
+kies('#producten .p-vip', 'alles');
+await wacht(() => voorlopig, 60000);
+await wachtTotRustig(60000);
+const kaal = await invoke('schermtest_lijst', { naam: 'Producten' });
+const kolom = n => kaal.columns.indexOf(n);
+const som = (rijen, n) => rijen.reduce((s, r) => s + (Number(r[kolom(n)]) || 0), 0);
+const voetVan = rijen => [intFmt(rijen.length) + '×', fmtMoney(som(rijen, 'VoorraadWaarde')), aantalFmt(som(rijen, 'VIP'))];
+const heel = { voet: voet(), kop: g.view.slice(0, voorlopig ? voorlopig.kop.length : 0).map(r => r.ProductID), n: g.view.length,
+  laag: q('#producten [data-filter="laag"]').textContent };
+// Scrolled to the end: the last row drawn is the list's last in its order.
+g.scroll.scrollTop = g.scroll.scrollHeight;
+await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
+const drawn = [...g.tbody.querySelectorAll('tr[data-i]')];
+const laatste = Number(drawn[drawn.length - 1].dataset.i);
+const kaalNamen = kaal.rows.map(r => String(r[kolom('Omschrijving')] ?? ''));
+const kaalLaatste = kaalNamen.slice().sort(collator.compare)[kaalNamen.length - 1];
+// Searched.
+typ('#producten .p-zoek', 'product 12');
+await wachtTotRustig(60000);
+const gezocht = { voet: voet(), n: g.view.length };
+const kaalGezocht = kaal.rows.filter(r => String(r[kolom('Omschrijving')]).toLowerCase().includes('product 12'));
+typ('#producten .p-zoek', '');
+await wachtTotRustig(60000);
+// Sorted by the stock value, lowest first.
+const th = () => [...q('#producten thead').querySelectorAll('th')].find(t => t.dataset.f === 'VoorraadWaarde');
+th().click();
+await wachtTotRustig(60000);
+const waarden = g.view.map(r => Number(r.VoorraadWaarde) || 0);
+const oplopend = waarden.every((v, i) => i === 0 || waarden[i - 1] <= v);
+const gesorteerdVoet = voet();
+th().click(); th().click();
+const laag = kaal.rows.filter(r => Number(r[kolom('TeLaag')]) === 1).length;
+return { voorlopig, heel, verwacht: voetVan(kaal.rows), kaalN: kaal.rows.length, laatste, laatsteNaam: g.view[laatste].Omschrijving,
+  kaalLaatste, gezocht, gezochtVerwacht: voetVan(kaalGezocht), gezochtN: kaalGezocht.length, oplopend, gesorteerdVoet,
+  laagVerwacht: 'Te laag (' + laag + ')', laag };
+)"});
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_FALSE(r.waarden.empty());
+    const SJson& m = r.waarden[0];
+    SCOPED_TRACE(m.dump());
+    ASSERT_TRUE(m["voorlopig"].is_object()) << "the first screenful came first";
+    EXPECT_EQ(m["kaalN"], RIJEN);
+    EXPECT_GT(m["laag"].get<int>(), 100);
+    EXPECT_EQ(m["voorlopig"]["voet"], m["verwacht"]);
+    EXPECT_EQ(m["voorlopig"]["telling"], std::to_string(RIJEN));
+    EXPECT_EQ(m["voorlopig"]["laag"], m["laagVerwacht"]);
+    EXPECT_GE(m["voorlopig"]["kop"].size(), 20u);
+    EXPECT_LT(m["voorlopig"]["kop"].size(), 200u);
+    EXPECT_EQ(m["voorlopig"]["n"], m["voorlopig"]["kop"].size());
+    EXPECT_EQ(m["heel"]["kop"], m["voorlopig"]["kop"]);
+    EXPECT_EQ(m["heel"]["voet"], m["verwacht"]);
+    EXPECT_EQ(m["heel"]["laag"], m["laagVerwacht"]);
+    EXPECT_EQ(m["heel"]["n"], RIJEN);
+    EXPECT_EQ(m["laatste"], RIJEN - 1);
+    EXPECT_EQ(m["laatsteNaam"], m["kaalLaatste"]);
+    EXPECT_EQ(m["gezocht"]["voet"], m["gezochtVerwacht"]);
+    EXPECT_EQ(m["gezocht"]["n"], m["gezochtN"]);
+    EXPECT_GT(m["gezochtN"].get<int>(), 10);
+    EXPECT_TRUE(m["oplopend"].get<bool>());
+    EXPECT_EQ(m["gesorteerdVoet"], m["verwacht"]);
+}
