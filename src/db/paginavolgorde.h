@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "db/db.h"
+
 namespace vz {
 
 // The page's key for a text (UTF-8) whose plain byte order is the collator's, or nothing for
@@ -32,8 +34,20 @@ int paginavolgorde_vergelijk(std::string_view a, std::string_view b);
 
 // The positions of the first `n` of `teksten` as the page sorts them (`richting` 1 rising,
 // -1 falling; ties in their own order), in that order.
-std::vector<std::size_t> kop_op_tekst(const std::vector<std::string>& teksten, int richting, std::size_t n);
+std::vector<std::size_t> kop_op_tekst(const std::vector<std::string_view>& teksten, int richting, std::size_t n);
 // The same for numbers (the page's Number(value) || 0 already taken).
 std::vector<std::size_t> kop_op_getal(const std::vector<double>& getallen, int richting, std::size_t n);
+
+// How a list's first screenful is ordered: as the list comes, or sorted on a column of texts
+// or of numbers.
+enum class Kopvolgorde { lijst, tekst, getal };
+struct Kop {
+    std::vector<std::int64_t> nummers;  // the first rows' record numbers, in the page's order
+    std::size_t aantal = 0;             // the rows of the whole list
+};
+// The first `n` rows of a list as the page shows them: `sql` (a constant without parameters)
+// gives every row of the list in the list's own order, as its record number and (unless
+// `volgorde` is `lijst`) its value of the column sorted on, as the list gives it.
+Uitkomst<Kop> kop_kiezen(Db& db, std::string_view sql, Kopvolgorde volgorde, int richting, std::size_t n);
 
 }  // namespace vz

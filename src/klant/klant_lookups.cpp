@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "db/hulp.h"
 #include "db/paginavolgorde.h"
 #include "kern/jsontekst.h"
 #include "kern/tabel.h"
@@ -365,7 +364,6 @@ constexpr Klantkolom KLANTKOLOMMEN[] = {
 
 Uitkomst<Json> klanten_eerste(Db& db, std::int64_t eerste, const std::optional<std::string>& veld, int richting,
                               bool totalen) {
-    const std::size_t n = static_cast<std::size_t>(std::max<std::int64_t>(eerste, 0));
     const Klantkolom* kolom = nullptr;
     if (veld) {
         for (const auto& k : KLANTKOLOMMEN)
@@ -375,35 +373,15 @@ Uitkomst<Json> klanten_eerste(Db& db, std::int64_t eerste, const std::optional<s
     Leesmoment moment(db);
     // Every customer's number and value of the column, then the first of them as the page
     // orders them: the rows' figures are then read for those alone.
-    std::vector<std::int64_t> nummers;
-    std::vector<std::string> teksten;
-    std::vector<double> getallen;
-    {
-        auto s = db.prepare(kolom ? kolom->sql : KLANTKOLOMMEN[0].sql);
-        if (!s) return fout(s.error());
-        for (;;) {
-            auto r = s->stap();
-            if (!r) return fout(r.error());
-            if (!*r) break;
-            nummers.push_back(s->geheel(0));
-            if (!kolom) continue;
-            if (kolom->getal) getallen.push_back(s->soort(1) == Kolomsoort::null ? 0.0 : s->getal(1));
-            else teksten.push_back(kolomwaarde_tekst(*s, 1));
-        }
-    }
-    std::vector<std::size_t> plekken;
-    if (!kolom) {
-        for (std::size_t i = 0; i < std::min(n, nummers.size()); ++i) plekken.push_back(i);
-    } else {
-        const int d = richting < 0 ? -1 : 1;
-        plekken = kolom->getal ? kop_op_getal(getallen, d, n) : kop_op_tekst(teksten, d, n);
-    }
-    Json ids = Json::array();
-    for (const std::size_t p : plekken) ids.push_back(nummers[p]);
+    auto keuze = kop_kiezen(db, kolom ? kolom->sql : KLANTKOLOMMEN[0].sql,
+                            !kolom ? Kopvolgorde::lijst : kolom->getal ? Kopvolgorde::getal : Kopvolgorde::tekst, richting,
+                            static_cast<std::size_t>(std::max<std::int64_t>(eerste, 0)));
+    if (!keuze) return fout(keuze.error());
+    const Json ids = keuze->nummers;
     const std::string kop = ids.dump();
     auto uit = klanten_schrijven(db, &kop);
     if (!uit || !totalen) return uit;
-    return tabel_met_totalen(*uit, static_cast<std::int64_t>(nummers.size()), Json::object());
+    return tabel_met_totalen(*uit, static_cast<std::int64_t>(keuze->aantal), Json::object());
 }
 
 }  // namespace vz

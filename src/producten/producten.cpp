@@ -2,7 +2,6 @@
 
 #include <ctime>
 
-#include "db/hulp.h"
 #include "db/paginavolgorde.h"
 #include "kern/kalender.h"
 #include "kern/tabel.h"
@@ -469,7 +468,6 @@ Uitkomst<Json> producten_eerste(Db& db, const Json& args, std::int64_t eerste, c
     auto periode = vip_periode(args);
     if (!periode) return fout(periode.error());
     const auto& [van, tot] = *periode;
-    const std::size_t n = static_cast<std::size_t>(std::max<std::int64_t>(eerste, 0));
     const Productkolom* kolom = nullptr;
     if (veld) {
         for (const auto& k : PRODUCTKOLOMMEN)
@@ -479,31 +477,11 @@ Uitkomst<Json> producten_eerste(Db& db, const Json& args, std::int64_t eerste, c
     Leesmoment moment(db);
     // Every product's number and value of the column, then the first of them as the page
     // orders them: their stock and sold quantity are then read from their own lines alone.
-    std::vector<std::int64_t> nummers;
-    std::vector<std::string> teksten;
-    std::vector<double> getallen;
-    {
-        auto s = db.prepare(kolom ? kolom->sql : PRODUCTKOLOMMEN[0].sql);
-        if (!s) return fout(pfout(s.error()));
-        for (;;) {
-            auto r = s->stap();
-            if (!r) return fout(pfout(r.error()));
-            if (!*r) break;
-            nummers.push_back(s->geheel(0));
-            if (!kolom) continue;
-            if (kolom->getal) getallen.push_back(s->soort(1) == Kolomsoort::null ? 0.0 : s->getal(1));
-            else teksten.push_back(kolomwaarde_tekst(*s, 1));
-        }
-    }
-    std::vector<std::size_t> plekken;
-    if (!kolom) {
-        for (std::size_t i = 0; i < std::min(n, nummers.size()); ++i) plekken.push_back(i);
-    } else {
-        const int d = richting < 0 ? -1 : 1;
-        plekken = kolom->getal ? kop_op_getal(getallen, d, n) : kop_op_tekst(teksten, d, n);
-    }
-    Json ids = Json::array();
-    for (const std::size_t p : plekken) ids.push_back(nummers[p]);
+    auto keuze = kop_kiezen(db, kolom ? kolom->sql : PRODUCTKOLOMMEN[0].sql,
+                            !kolom ? Kopvolgorde::lijst : kolom->getal ? Kopvolgorde::getal : Kopvolgorde::tekst, richting,
+                            static_cast<std::size_t>(std::max<std::int64_t>(eerste, 0)));
+    if (!keuze) return fout(pfout(keuze.error()));
+    const Json ids = keuze->nummers;
     const std::string kop = ids.dump();
     auto telt = tellende_facturen(db, &kop);
     if (!telt) return fout(telt.error());
