@@ -557,7 +557,14 @@ th().click();
 g.sort = { field: 'Bedrijfsnaam', dir: 1 }; g._layoutBewaren(); g.herschik();
 return { voorlopig, heel, kaalN: kaal.rows.length, laatste, laatsteNaam: g.view[laatste].Bedrijfsnaam, kaalLaatste,
   gezocht, gezochtN: kaalGezocht.length, aflopend, gesorteerdN: nummers.length };
-)"});
+)", R"(
+// The first screenful as it stands before the whole rows are in, to be looked at.
+klantGrid.scroll.scrollTop = 0;
+const a = await api('klanten', { eerste: klantGrid.schermRijen(), totalen: true, sorteer: { veld: 'Bedrijfsnaam', richting: 1 } });
+klantGrid.setVoorlopig(toObjects(a));
+klantGrid.setTotalen(a);
+await klantGrid.getekend();
+return true;)", "@schermafdruk " + afdruk("klanten-eerste-scherm.png")});
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
     ASSERT_FALSE(r.waarden.empty());
     const SJson& m = r.waarden[0];
@@ -728,7 +735,15 @@ const laag = kaal.rows.filter(r => Number(r[kolom('TeLaag')]) === 1).length;
 return { voorlopig, heel, verwacht: voetVan(kaal.rows), kaalN: kaal.rows.length, laatste, laatsteNaam: g.view[laatste].Omschrijving,
   kaalLaatste, gezocht, gezochtVerwacht: voetVan(kaalGezocht), gezochtN: kaalGezocht.length, oplopend, gesorteerdVoet,
   laagVerwacht: 'Te laag (' + laag + ')', laag };
-)"});
+)", R"(
+// The first screenful with the whole list's figures, before the whole rows are in, to be looked at.
+const g = Producten.grid();
+g.scroll.scrollTop = 0;
+const a = await api('producten_lijst', { vip: { van: null, tot: null }, eerste: g.schermRijen(), totalen: true, sorteer: { veld: 'Omschrijving', richting: 1 } });
+g.setVoorlopig(toObjects(a));
+g.setTotalen(a);
+await g.getekend();
+return true;)", "@schermafdruk " + afdruk("producten-eerste-scherm.png")});
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
     ASSERT_FALSE(r.waarden.empty());
     const SJson& m = r.waarden[0];
