@@ -196,6 +196,28 @@ Uitkomst<Json> tabel_geschreven_eigen(Db& db, std::string_view sql, int aantal, 
     return schrijven(db, sql, aantal, binden, vlag, &schrijf);
 }
 
+namespace {
+
+constexpr Drietal M_KOLOM{"Op deze kolom wordt de lijst niet in delen gelezen: {veld}",
+                          "The list is not read in parts on this column: {veld}",
+                          "Auf dieser Spalte wird die Liste nicht in Teilen gelesen: {veld}"};
+
+}  // namespace
+
+Uitkomst<Kop> eerste_kiezen(Db& db, std::span<const Lijstkolom> kolommen, const std::optional<std::string>& veld,
+                            int richting, std::int64_t eerste) {
+    const Lijstkolom* kolom = nullptr;
+    if (veld) {
+        for (const auto& k : kolommen)
+            if (k.veld == *veld) kolom = &k;
+        if (!kolom) return fout(tekst_format(M_KOLOM, {{"veld", *veld}}));
+    }
+    if (kolommen.empty()) return Kop{};
+    return kop_kiezen(db, kolom ? kolom->sql : kolommen.front().sql,
+                      !kolom ? Kopvolgorde::lijst : kolom->getal ? Kopvolgorde::getal : Kopvolgorde::tekst, richting,
+                      static_cast<std::size_t>(std::max<std::int64_t>(eerste, 0)));
+}
+
 Json tabel_met_totalen(const Json& geschreven, std::int64_t aantal, const Json& sommen) {
     const auto* b = geschreven_json(geschreven);
     if (!b) return geschreven;

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "db/paginavolgorde.h"
 #include "kern/jsontekst.h"
 #include "kern/tabel.h"
 #include "kern/taal.h"
@@ -330,23 +329,14 @@ Uitkomst<Json> klanten_tabel(Db& db) { return klanten_schrijven(db, nullptr); }
 
 namespace {
 
-constexpr Drietal M_KOLOM{"Op deze kolom wordt de lijst niet in delen gelezen: {veld}",
-                          "The list is not read in parts on this column: {veld}",
-                          "Auf dieser Spalte wird die Liste nicht in Teilen gelesen: {veld}"};
-
 // A column of the list that its first screenful can be sorted on: each customer's value of it
 // as the list gives it, in the list's own order (by number, as its rows come).
-struct Klantkolom {
-    std::string_view veld;
-    std::string_view sql;
-    bool getal;
-};
 #define KLANT_HEEL " FROM klanten k WHERE k.KlantID >= 1 AND k.VisibilityFilter IN (0, 1) ORDER BY k.KlantID"
 #define KLANT_LOCATIE                                                                              \
     " FROM klanten k LEFT JOIN klantlocaties l INDEXED BY klantlocaties_factuur ON l.KlantID = "  \
     "k.KlantID AND l.IsFactuurAdres = 1 WHERE k.KlantID >= 1 AND k.VisibilityFilter IN (0, 1) " \
     "ORDER BY k.KlantID"
-constexpr Klantkolom KLANTKOLOMMEN[] = {
+constexpr Lijstkolom KLANTKOLOMMEN[] = {
     {"KlantID", "SELECT k.KlantID, k.KlantID" KLANT_HEEL, true},
     {"Bedrijfsnaam", "SELECT k.KlantID, k.Bedrijfsnaam" KLANT_HEEL, false},
     {"VolledigeNaam", "SELECT k.KlantID, k.VolledigeNaam" KLANT_HEEL, false},
@@ -364,18 +354,10 @@ constexpr Klantkolom KLANTKOLOMMEN[] = {
 
 Uitkomst<Json> klanten_eerste(Db& db, std::int64_t eerste, const std::optional<std::string>& veld, int richting,
                               bool totalen) {
-    const Klantkolom* kolom = nullptr;
-    if (veld) {
-        for (const auto& k : KLANTKOLOMMEN)
-            if (k.veld == *veld) kolom = &k;
-        if (!kolom) return fout(tekst_format(M_KOLOM, {{"veld", *veld}}));
-    }
     Leesmoment moment(db);
     // Every customer's number and value of the column, then the first of them as the page
     // orders them: the rows' figures are then read for those alone.
-    auto keuze = kop_kiezen(db, kolom ? kolom->sql : KLANTKOLOMMEN[0].sql,
-                            !kolom ? Kopvolgorde::lijst : kolom->getal ? Kopvolgorde::getal : Kopvolgorde::tekst, richting,
-                            static_cast<std::size_t>(std::max<std::int64_t>(eerste, 0)));
+    auto keuze = eerste_kiezen(db, KLANTKOLOMMEN, veld, richting, eerste);
     if (!keuze) return fout(keuze.error());
     const Json ids = keuze->nummers;
     const std::string kop = ids.dump();

@@ -2,7 +2,6 @@
 
 #include <ctime>
 
-#include "db/paginavolgorde.h"
 #include "kern/kalender.h"
 #include "kern/tabel.h"
 #include "kern/taal.h"
@@ -407,21 +406,12 @@ Uitkomst<std::pair<std::optional<std::string>, std::optional<std::string>>> vip_
     return std::pair{van, tot};
 }
 
-constexpr Drietal M_KOLOM{"Op deze kolom wordt de lijst niet in delen gelezen: {veld}",
-                          "The list is not read in parts on this column: {veld}",
-                          "Auf dieser Spalte wird die Liste nicht in Teilen gelesen: {veld}"};
-
 // A column of the list that its first screenful can be sorted on: each product's value of it
 // as the list gives it, in the list's own order (by number, as its rows come). The stock, its
 // value, the sold quantity and the images are each a walk of their own over the whole file:
 // a list sorted on one of them is read whole.
-struct Productkolom {
-    std::string_view veld;
-    std::string_view sql;
-    bool getal;
-};
 #define PRODUCT_HEEL(x) "SELECT p.ProductID, " x " FROM producten p ORDER BY p.ProductID"
-constexpr Productkolom PRODUCTKOLOMMEN[] = {
+constexpr Lijstkolom PRODUCTKOLOMMEN[] = {
     {"ProductID", PRODUCT_HEEL("p.ProductID"), true},
     {"ProductCode", PRODUCT_HEEL("p.ProductCode"), false},
     {"Omschrijving", PRODUCT_HEEL("p.Omschrijving"), false},
@@ -468,19 +458,11 @@ Uitkomst<Json> producten_eerste(Db& db, const Json& args, std::int64_t eerste, c
     auto periode = vip_periode(args);
     if (!periode) return fout(periode.error());
     const auto& [van, tot] = *periode;
-    const Productkolom* kolom = nullptr;
-    if (veld) {
-        for (const auto& k : PRODUCTKOLOMMEN)
-            if (k.veld == *veld) kolom = &k;
-        if (!kolom) return fout(tekst_format(M_KOLOM, {{"veld", *veld}}));
-    }
     Leesmoment moment(db);
     // Every product's number and value of the column, then the first of them as the page
     // orders them: their stock and sold quantity are then read from their own lines alone.
-    auto keuze = kop_kiezen(db, kolom ? kolom->sql : PRODUCTKOLOMMEN[0].sql,
-                            !kolom ? Kopvolgorde::lijst : kolom->getal ? Kopvolgorde::getal : Kopvolgorde::tekst, richting,
-                            static_cast<std::size_t>(std::max<std::int64_t>(eerste, 0)));
-    if (!keuze) return fout(pfout(keuze.error()));
+    auto keuze = eerste_kiezen(db, PRODUCTKOLOMMEN, veld, richting, eerste);
+    if (!keuze) return fout(keuze.error());
     const Json ids = keuze->nummers;
     const std::string kop = ids.dump();
     auto telt = tellende_facturen(db, &kop);

@@ -8,11 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "db/paginavolgorde.h"
-#include "kern/jsontekst.h"
 #include "klant/klant.h"
+#include "lijsteneerste.h"
 #include "testdb.h"
 
 using namespace vz;
+using vz::test::tabel_van;
 
 namespace {
 
@@ -24,19 +25,6 @@ const char* const NAMEN[] = {
     "Zoë", "zoe", "12345678901234567890", "9", "0", "00", "Straße", "strasse", "Œuvre", "oeuvre", "naïef",
     "a_b", "a-b", "Ångström", "angstrom", "1111111111111111111111111111111111111111111",
 };
-
-Json tabel_van(const Uitkomst<Json>& u) {
-    EXPECT_TRUE(u) << (u ? "" : u.error());
-    if (!u) return nullptr;
-    return Json::parse(json_schrijven(*u));
-}
-
-// A value as the page reads it into a text column.
-std::string als_tekst(const Json& v) {
-    if (v.is_null()) return "";
-    if (v.is_string()) return v.get<std::string>();
-    return v.dump();
-}
 
 }  // namespace
 
@@ -75,13 +63,9 @@ TEST(KlantenEerste, IsDeKopVanDeHeleLijstInDeVolgordeVanDePagina) {
         for (const int richting : {1, -1}) {
             SCOPED_TRACE(std::string(veld) + " " + std::to_string(richting));
             // The page's order: a stable sort of the whole list's rows.
-            std::vector<Json> verwacht(heel["rows"].begin(), heel["rows"].end());
-            if (*veld)
-                std::stable_sort(verwacht.begin(), verwacht.end(), [&](const Json& a, const Json& b) {
-                    const int v = a[k].is_number() ? (a[k].get<double>() < b[k].get<double>() ? -1 : a[k] == b[k] ? 0 : 1)
-                                                   : paginavolgorde_vergelijk(als_tekst(a[k]), als_tekst(b[k]));
-                    return v * richting < 0;
-                });
+            const std::vector<Json> verwacht =
+                *veld ? test::in_paginavolgorde(heel["rows"], k, std::string_view(veld) == "KlantID", richting)
+                      : std::vector<Json>(heel["rows"].begin(), heel["rows"].end());
             for (const std::size_t eerste : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{5}, n - 1, n, n + 5}) {
                 SCOPED_TRACE(eerste);
                 const std::optional<std::string> v = *veld ? std::optional<std::string>(veld) : std::nullopt;

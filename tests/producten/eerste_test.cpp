@@ -8,8 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "db/paginavolgorde.h"
-#include "kern/jsontekst.h"
+#include "lijsteneerste.h"
 #include "opwaardering/voorraadview.h"
 #include "producten/producten.h"
 #include "producten/voorraad.h"
@@ -17,21 +16,7 @@
 
 using namespace vz;
 
-namespace {
-
-Json tabel_van(const Uitkomst<Json>& u) {
-    EXPECT_TRUE(u) << (u ? "" : u.error());
-    if (!u) return nullptr;
-    return Json::parse(json_schrijven(*u));
-}
-
-std::string als_tekst(const Json& v) {
-    if (v.is_null()) return "";
-    if (v.is_string()) return v.get<std::string>();
-    return v.dump();
-}
-
-}  // namespace
+using vz::test::tabel_van;
 
 TEST(ProductenEerste, IsDeKopVanDeHeleLijstInDeVolgordeVanDePagina) {
     test::TestDb t;
@@ -102,16 +87,10 @@ TEST(ProductenEerste, IsDeKopVanDeHeleLijstInDeVolgordeVanDePagina) {
             const std::size_t k = *veld ? plek(veld) : 0;
             for (const int richting : {1, -1}) {
                 SCOPED_TRACE(std::string(veld) + " " + std::to_string(richting));
-                std::vector<Json> verwacht(rijen.begin(), rijen.end());
                 const std::string_view teksten[] = {"ProductCode", "Omschrijving", "Groep", "Eenheid", "Locatie", "Fabrikant"};
-                const bool getal = *veld && std::find(std::begin(teksten), std::end(teksten), veld) == std::end(teksten);
-                if (*veld)
-                    std::stable_sort(verwacht.begin(), verwacht.end(), [&](const Json& a, const Json& b) {
-                        const auto num = [&](const Json& v) { return v.is_number() ? v.get<double>() : 0.0; };
-                        const int v = getal ? (num(a[k]) < num(b[k]) ? -1 : num(a[k]) > num(b[k]) ? 1 : 0)
-                                            : paginavolgorde_vergelijk(als_tekst(a[k]), als_tekst(b[k]));
-                        return v * richting < 0;
-                    });
+                const bool getal = std::find(std::begin(teksten), std::end(teksten), veld) == std::end(teksten);
+                const std::vector<Json> verwacht = *veld ? test::in_paginavolgorde(rijen, k, getal, richting)
+                                                         : std::vector<Json>(rijen.begin(), rijen.end());
                 for (const int eerste : {0, 1, 2, 5, n - 1, n, n + 5}) {
                     SCOPED_TRACE(eerste);
                     const std::optional<std::string> v = *veld ? std::optional<std::string>(veld) : std::nullopt;

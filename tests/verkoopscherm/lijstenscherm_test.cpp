@@ -510,6 +510,38 @@ return { voorlopig, heel, verwacht: voetVan(kaal.rows), kaalN: kaal.rows.length,
     EXPECT_EQ(m["gesorteerdN"], RIJEN);
 }
 
+// What the tests of the customers' and products' first screenfuls do alike, in the page.
+const std::string EERSTE_SCHERM = R"(
+// The first screenful as the grid shows it when the whole list's figures come in.
+const eersteVangen = (g, voet, sleutel, meer = () => ({})) => {
+  const echt = g.setTotalen.bind(g);
+  const uit = { v: null };
+  g.setTotalen = t => { echt(t); uit.v = { voet: voet(), kop: g.view.map(r => r[sleutel]), n: g.rows.length, ...meer() }; };
+  return uit;
+};
+// Scrolled to the end: the place of the last row drawn.
+const naarHetEinde = async g => {
+  g.scroll.scrollTop = g.scroll.scrollHeight;
+  await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
+  const getekend = [...g.tbody.querySelectorAll('tr[data-i]')];
+  return Number(getekend[getekend.length - 1].dataset.i);
+};
+// The plain statement's last value of a column in the collator's order.
+const laatsteInVolgorde = (kaal, veld) => {
+  const t = kaal.rows.map(r => String(r[kaal.columns.indexOf(veld)] ?? ''));
+  return t.sort(collator.compare)[t.length - 1];
+};
+// A search typed in `vak`: the footer and the rows it leaves; then the search emptied.
+const zoekMeting = async (g, vak, tekst, voet) => {
+  typ(vak, tekst);
+  await wachtTotRustig(60000);
+  const uit = { voet: voet(), n: g.view.length };
+  typ(vak, '');
+  await wachtTotRustig(60000);
+  return uit;
+};
+)";
+
 // The customers' tab on a file of thousands: its first screenful comes first, in the grid's
 // order, with the whole list's count in the footer, and is the head of what the whole list
 // shows; then the whole list scrolls to its last row, searches and sorts as the plain
@@ -517,36 +549,23 @@ return { voorlopig, heel, verwacht: voetVan(kaal.rows), kaalN: kaal.rows.length,
 TEST_F(LijstenScherm, KlantenEersteSchermEnDanDeHeleLijst) {
     VZ_PROGRAMMA_VEREIST("chromium");
     vullen();
-    auto r = draai({R"(
+    auto r = draai({EERSTE_SCHERM + R"(
 toonTab('klanten');
 await wachtTotRustig(60000);
 const g = klantGrid;
 const voet = () => [...q('#klanten tfoot').querySelectorAll('td')].map(td => td.textContent).filter(Boolean);
-const echteTotalen = g.setTotalen.bind(g);
-let voorlopig = null;
-g.setTotalen = t => {
-  echteTotalen(t);
-  voorlopig = { voet: voet(), kop: g.view.map(r => r.KlantID), n: g.rows.length };
-};
+const eerst = eersteVangen(g, voet, 'KlantID');
 await reloadKlanten();
 await wachtTotRustig(60000);
+const voorlopig = eerst.v;
 const kaal = await invoke('schermtest_lijst', { naam: 'Klanten' });
 const kolom = n => kaal.columns.indexOf(n);
 const heel = { voet: voet(), kop: g.view.slice(0, voorlopig ? voorlopig.kop.length : 0).map(r => r.KlantID), n: g.view.length };
-// Scrolled to the end: the last row drawn is the list's last in its order.
-g.scroll.scrollTop = g.scroll.scrollHeight;
-await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
-const drawn = [...g.tbody.querySelectorAll('tr[data-i]')];
-const laatste = Number(drawn[drawn.length - 1].dataset.i);
-const kaalNamen = kaal.rows.map(r => String(r[kolom('Bedrijfsnaam')] ?? ''));
-const kaalLaatste = kaalNamen.slice().sort(collator.compare)[kaalNamen.length - 1];
+const laatste = await naarHetEinde(g);
+const kaalLaatste = laatsteInVolgorde(kaal, 'Bedrijfsnaam');
 // Searched: the rows that hold the text in a column shown.
-typ('#findKlanten', 'klant 12');
-await wachtTotRustig(60000);
-const gezocht = { voet: voet(), n: g.view.length };
+const gezocht = await zoekMeting(g, '#findKlanten', 'klant 12', voet);
 const kaalGezocht = kaal.rows.filter(r => String(r[kolom('Bedrijfsnaam')]).toLowerCase().includes('klant 12'));
-typ('#findKlanten', '');
-await wachtTotRustig(60000);
 // Sorted by number, falling.
 const th = () => [...q('#klanten thead').querySelectorAll('th')].find(t => t.dataset.f === 'KlantID');
 th().click(); th().click();
@@ -687,42 +706,28 @@ TEST_F(LijstenScherm, ProductenEersteSchermEnDanDeHeleLijst) {
             "UNION ALL SELECT 3) k; COMMIT;");
         ASSERT_TRUE(ok) << ok.error();
     }
-    auto r = draai({R"(
+    auto r = draai({EERSTE_SCHERM + R"(
 toonTab('producten');
 await wachtTotRustig(60000);
 const g = Producten.grid();
 const voet = () => [...q('#producten tfoot').querySelectorAll('td')].map(td => td.textContent).filter(Boolean);
-const echteTotalen = g.setTotalen.bind(g);
-let voorlopig = null;
-g.setTotalen = t => {
-  echteTotalen(t);
-  voorlopig = { voet: voet(), kop: g.view.map(r => r.ProductID), n: g.rows.length, telling: q('#producten .p-telling').textContent,
-    laag: q('#producten [data-filter="laag"]').textContent };
-};
+const eerst = eersteVangen(g, voet, 'ProductID', () => ({ telling: q('#producten .p-telling').textContent,
+  laag: q('#producten [data-filter="laag"]').textContent }));
 // Every period: the plain statement's sold quantities are those of the invoices, all in one year.
 kies('#producten .p-vip', 'alles');
-await wacht(() => voorlopig, 60000);
+await wacht(() => eerst.v, 60000);
 await wachtTotRustig(60000);
+const voorlopig = eerst.v;
 const kaal = await invoke('schermtest_lijst', { naam: 'Producten' });
 const kolom = n => kaal.columns.indexOf(n);
 const som = (rijen, n) => rijen.reduce((s, r) => s + (Number(r[kolom(n)]) || 0), 0);
 const voetVan = rijen => [intFmt(rijen.length) + '×', fmtMoney(som(rijen, 'VoorraadWaarde')), aantalFmt(som(rijen, 'VIP'))];
 const heel = { voet: voet(), kop: g.view.slice(0, voorlopig ? voorlopig.kop.length : 0).map(r => r.ProductID), n: g.view.length,
   laag: q('#producten [data-filter="laag"]').textContent };
-// Scrolled to the end: the last row drawn is the list's last in its order.
-g.scroll.scrollTop = g.scroll.scrollHeight;
-await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
-const drawn = [...g.tbody.querySelectorAll('tr[data-i]')];
-const laatste = Number(drawn[drawn.length - 1].dataset.i);
-const kaalNamen = kaal.rows.map(r => String(r[kolom('Omschrijving')] ?? ''));
-const kaalLaatste = kaalNamen.slice().sort(collator.compare)[kaalNamen.length - 1];
-// Searched.
-typ('#producten .p-zoek', 'product 12');
-await wachtTotRustig(60000);
-const gezocht = { voet: voet(), n: g.view.length };
+const laatste = await naarHetEinde(g);
+const kaalLaatste = laatsteInVolgorde(kaal, 'Omschrijving');
+const gezocht = await zoekMeting(g, '#producten .p-zoek', 'product 12', voet);
 const kaalGezocht = kaal.rows.filter(r => String(r[kolom('Omschrijving')]).toLowerCase().includes('product 12'));
-typ('#producten .p-zoek', '');
-await wachtTotRustig(60000);
 // Sorted by the stock value, lowest first.
 const th = () => [...q('#producten thead').querySelectorAll('th')].find(t => t.dataset.f === 'VoorraadWaarde');
 th().click();
