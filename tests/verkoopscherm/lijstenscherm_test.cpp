@@ -540,7 +540,37 @@ const zoekMeting = async (g, vak, tekst, voet) => {
   await wachtTotRustig(60000);
   return uit;
 };
+// The first screenful alone with the whole list's figures, as it stands before the whole rows
+// are in, to be looked at.
+const alleenEersteScherm = async (g, cmd, args) => {
+  g.scroll.scrollTop = 0;
+  const a = await api(cmd, { ...args, eerste: g.schermRijen(), totalen: true });
+  g.setVoorlopig(toObjects(a));
+  g.setTotalen(a);
+  await g.getekend();
+  return true;
+};
 )";
+
+// What such a test finds alike for each list: the first screenful came first, holds about a
+// window of rows and is the head of the whole list, with the footer `voet` (the whole list's);
+// the whole list ends on the plain statement's last row and searches as it does.
+void eerste_scherm_nakijken(const SJson& m, const SJson& voet, const SJson& gezocht_voet) {
+    ASSERT_TRUE(m["voorlopig"].is_object()) << "the first screenful came first";
+    EXPECT_EQ(m["kaalN"], RIJEN);
+    EXPECT_EQ(m["voorlopig"]["voet"], voet);
+    EXPECT_GE(m["voorlopig"]["kop"].size(), 20u);
+    EXPECT_LT(m["voorlopig"]["kop"].size(), 200u);
+    EXPECT_EQ(m["voorlopig"]["n"], m["voorlopig"]["kop"].size());
+    EXPECT_EQ(m["heel"]["kop"], m["voorlopig"]["kop"]);
+    EXPECT_EQ(m["heel"]["voet"], voet);
+    EXPECT_EQ(m["heel"]["n"], RIJEN);
+    EXPECT_EQ(m["laatste"], RIJEN - 1);
+    EXPECT_EQ(m["laatsteNaam"], m["kaalLaatste"]);
+    EXPECT_EQ(m["gezocht"]["voet"], gezocht_voet);
+    EXPECT_EQ(m["gezocht"]["n"], m["gezochtN"]);
+    EXPECT_GT(m["gezochtN"].get<int>(), 10);
+}
 
 // The customers' tab on a file of thousands: its first screenful comes first, in the grid's
 // order, with the whole list's count in the footer, and is the head of what the whole list
@@ -576,32 +606,13 @@ th().click();
 g.sort = { field: 'Bedrijfsnaam', dir: 1 }; g._layoutBewaren(); g.herschik();
 return { voorlopig, heel, kaalN: kaal.rows.length, laatste, laatsteNaam: g.view[laatste].Bedrijfsnaam, kaalLaatste,
   gezocht, gezochtN: kaalGezocht.length, aflopend, gesorteerdN: nummers.length };
-)", R"(
-// The first screenful as it stands before the whole rows are in, to be looked at.
-klantGrid.scroll.scrollTop = 0;
-const a = await api('klanten', { eerste: klantGrid.schermRijen(), totalen: true, sorteer: { veld: 'Bedrijfsnaam', richting: 1 } });
-klantGrid.setVoorlopig(toObjects(a));
-klantGrid.setTotalen(a);
-await klantGrid.getekend();
-return true;)", "@schermafdruk " + afdruk("klanten-eerste-scherm.png")});
+)", EERSTE_SCHERM + "return await alleenEersteScherm(klantGrid, 'klanten', { sorteer: { veld: 'Bedrijfsnaam', richting: 1 } });",
+                    "@schermafdruk " + afdruk("klanten-eerste-scherm.png")});
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
     ASSERT_FALSE(r.waarden.empty());
     const SJson& m = r.waarden[0];
     SCOPED_TRACE(m.dump());
-    ASSERT_TRUE(m["voorlopig"].is_object()) << "the first screenful came first";
-    EXPECT_EQ(m["kaalN"], RIJEN);
-    EXPECT_EQ(m["voorlopig"]["voet"], SJson::array({"3.000×"}));
-    EXPECT_GE(m["voorlopig"]["kop"].size(), 20u);
-    EXPECT_LT(m["voorlopig"]["kop"].size(), 200u);
-    EXPECT_EQ(m["voorlopig"]["n"], m["voorlopig"]["kop"].size());
-    EXPECT_EQ(m["heel"]["kop"], m["voorlopig"]["kop"]);
-    EXPECT_EQ(m["heel"]["voet"], SJson::array({"3.000×"}));
-    EXPECT_EQ(m["heel"]["n"], RIJEN);
-    EXPECT_EQ(m["laatste"], RIJEN - 1);
-    EXPECT_EQ(m["laatsteNaam"], m["kaalLaatste"]);
-    EXPECT_EQ(m["gezocht"]["voet"], SJson::array({std::to_string(m["gezochtN"].get<int>()) + "×"}));
-    EXPECT_EQ(m["gezocht"]["n"], m["gezochtN"]);
-    EXPECT_GT(m["gezochtN"].get<int>(), 10);
+    eerste_scherm_nakijken(m, SJson::array({"3.000×"}), SJson::array({std::to_string(m["gezochtN"].get<int>()) + "×"}));
     EXPECT_TRUE(m["aflopend"].get<bool>());
     EXPECT_EQ(m["gesorteerdN"], RIJEN);
 }
@@ -740,37 +751,18 @@ const laag = kaal.rows.filter(r => Number(r[kolom('TeLaag')]) === 1).length;
 return { voorlopig, heel, verwacht: voetVan(kaal.rows), kaalN: kaal.rows.length, laatste, laatsteNaam: g.view[laatste].Omschrijving,
   kaalLaatste, gezocht, gezochtVerwacht: voetVan(kaalGezocht), gezochtN: kaalGezocht.length, oplopend, gesorteerdVoet,
   laagVerwacht: 'Te laag (' + laag + ')', laag };
-)", R"(
-// The first screenful with the whole list's figures, before the whole rows are in, to be looked at.
-const g = Producten.grid();
-g.scroll.scrollTop = 0;
-const a = await api('producten_lijst', { vip: { van: null, tot: null }, eerste: g.schermRijen(), totalen: true, sorteer: { veld: 'Omschrijving', richting: 1 } });
-g.setVoorlopig(toObjects(a));
-g.setTotalen(a);
-await g.getekend();
-return true;)", "@schermafdruk " + afdruk("producten-eerste-scherm.png")});
+)", EERSTE_SCHERM + "return await alleenEersteScherm(Producten.grid(), 'producten_lijst', { vip: { van: null, tot: null }, "
+                    "sorteer: { veld: 'Omschrijving', richting: 1 } });",
+                    "@schermafdruk " + afdruk("producten-eerste-scherm.png")});
     ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
     ASSERT_FALSE(r.waarden.empty());
     const SJson& m = r.waarden[0];
     SCOPED_TRACE(m.dump());
-    ASSERT_TRUE(m["voorlopig"].is_object()) << "the first screenful came first";
-    EXPECT_EQ(m["kaalN"], RIJEN);
+    eerste_scherm_nakijken(m, m["verwacht"], m["gezochtVerwacht"]);
     EXPECT_GT(m["laag"].get<int>(), 100);
-    EXPECT_EQ(m["voorlopig"]["voet"], m["verwacht"]);
     EXPECT_EQ(m["voorlopig"]["telling"], std::to_string(RIJEN));
     EXPECT_EQ(m["voorlopig"]["laag"], m["laagVerwacht"]);
-    EXPECT_GE(m["voorlopig"]["kop"].size(), 20u);
-    EXPECT_LT(m["voorlopig"]["kop"].size(), 200u);
-    EXPECT_EQ(m["voorlopig"]["n"], m["voorlopig"]["kop"].size());
-    EXPECT_EQ(m["heel"]["kop"], m["voorlopig"]["kop"]);
-    EXPECT_EQ(m["heel"]["voet"], m["verwacht"]);
     EXPECT_EQ(m["heel"]["laag"], m["laagVerwacht"]);
-    EXPECT_EQ(m["heel"]["n"], RIJEN);
-    EXPECT_EQ(m["laatste"], RIJEN - 1);
-    EXPECT_EQ(m["laatsteNaam"], m["kaalLaatste"]);
-    EXPECT_EQ(m["gezocht"]["voet"], m["gezochtVerwacht"]);
-    EXPECT_EQ(m["gezocht"]["n"], m["gezochtN"]);
-    EXPECT_GT(m["gezochtN"].get<int>(), 10);
     EXPECT_TRUE(m["oplopend"].get<bool>());
     EXPECT_EQ(m["gesorteerdVoet"], m["verwacht"]);
 }
