@@ -242,7 +242,8 @@ document.addEventListener('veldorix', e => {
 window.vzVolgers = () => [..._volgers.values()].map(v => ({ naam: v.naam, soorten: [...v.soorten] }));
 
 // A tab that follows the back end's change notices of the given kinds (a Set): `laad` after
-// 300 ms of quiet while the tab shows (`zichtbaar`), else `later` marks it for its next showing.
+// 300 ms of quiet while the tab shows (`zichtbaar`), else `later` marks it for its next showing;
+// declared through `lijstVolgt` under `naam` (the tab's name).
 let _volgerNr = 0;
 function wijzigingenVolgen(soorten, zichtbaar, laad, later, naam) {
   return lijstVolgt(naam || 'lijst ' + ++_volgerNr, soorten, { open: zichtbaar, laad: () => laad(), later });
