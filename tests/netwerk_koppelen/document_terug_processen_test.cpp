@@ -27,16 +27,8 @@ using vz::toets::map_vrij;
 namespace {
 
 using vz::toets::KLAAR;
+using vz::toets::OPSLAAN;
 using namespace std::chrono_literals;
-
-const std::string OPSLAAN = R"(
-const opslaan = async naam => {
-  const lk = await api('klant_lookups', {});
-  const d = Object.assign(JSON.parse(JSON.stringify(lk.defaults)), { Bedrijfsnaam: naam, _emails: [], _locaties: [], _contacten: [] });
-  return (await api('klant_save', { klant: d })).klantId;
-};
-const namen = async () => toObjects(await api('klanten', {})).map(k => k.Bedrijfsnaam);
-)";
 
 // The main computer's first run: a customer with one saved invoice, the workstation's link
 // allowed, then at work until the workstation has the invoice open.
