@@ -684,7 +684,7 @@ const Agenda = (() => {
   link.href = 'agenda.css';
   document.head.appendChild(link);
   opbouwen();
-  wijzigingenVolgen(new Set(['agenda', 'factuur', 'klant']), zichtbaar, () => laad(), () => { /* loads when shown */ });
+  wijzigingenVolgen(new Set(['agenda', 'factuur', 'klant']), zichtbaar, () => laad(), () => { /* loads when shown */ }, 'agenda');
   document.addEventListener('factuur-dicht', () => stilLaden());
   // The customer form leaves the page when it closes.
   new MutationObserver(lijst => {

@@ -191,19 +191,62 @@ function debounce(f, ms) {
     klok = klokZetten(() => f.apply(this, args), ms, 'debounce');
   };
 }
+// The open lists and choices of every screen, each with the change notices it follows. A
+// screen declares here what it shows and how it loads it; the shell's one listener below
+// reloads it, whoever made the change (another window, a workstation, this window itself
+// through `eigenWijziging`), so no list keeps what another screen changed. `naam` is unique
+// (a second declaration of a name replaces the first); `soorten` the kinds of notice
+// ("klant", "factuur"…, an array or Set); in `opties`:
+//   laad(events)   reloads it, with the notices that concerned it (none after a "reset")
+//   open()         whether it is on the page now (its tab shown, its dialog open); else
+//   later()        marks it for its next showing
+//   past(w)        whether a notice of its kinds concerns it (one customer's notes, say)
+//   wacht          ms of quiet before `laad`, so that a burst of notices loads once (300);
+//                  0 loads at once, in the delivery (a window in the background holds its
+//                  timers back)
+// A notice this window made itself (`eigenWijziging`) comes with `eigen` set.
+// Returns the function that ends the declaration (a dialog's choice, when it closes).
+const _volgers = new Map();
+function lijstVolgt(naam, soorten, opties) {
+  const v = Object.assign({ open: () => true, later: () => {}, past: () => true, wacht: 300 }, opties,
+    { naam: String(naam), soorten: new Set(soorten), wachtend: [], klok: null });
+  _volgers.set(v.naam, v);
+  return () => { if (_volgers.get(v.naam) === v) { klokWissen(v.klok); _volgers.delete(v.naam); } };
+}
+function _volgerRaken(v, events) {
+  if (!v.open()) { v.later(); return; }
+  if (!v.wacht) { Promise.resolve().then(() => v.laad(events)).catch(e => console.warn(v.naam, e)); return; }
+  v.wachtend.push(...events);
+  klokWissen(v.klok);
+  v.klok = klokZetten(() => {
+    v.klok = null;
+    const w = v.wachtend;
+    v.wachtend = [];
+    if (_volgers.get(v.naam) !== v) return;
+    if (!v.open()) { v.later(); return; }
+    Promise.resolve().then(() => v.laad(w)).catch(e => console.warn(v.naam, e));
+  }, v.wacht, 'volgt ' + v.naam);
+}
+document.addEventListener('veldorix', e => {
+  const p = e.detail;
+  if (!p) return;
+  const reset = p.soort === 'reset';
+  if (!reset && !(p.soort === 'events' && Array.isArray(p.events))) return;
+  for (const v of [..._volgers.values()]) {
+    const raakt = reset ? [] : p.events.filter(w => w && v.soorten.has(w.soort))
+      .map(w => (p.eigen ? Object.assign({}, w, { eigen: true }) : w)).filter(w => v.past(w));
+    if (reset || raakt.length) _volgerRaken(v, raakt);
+  }
+});
+// The names of the declared lists with their kinds, for the screen tests.
+window.vzVolgers = () => [..._volgers.values()].map(v => ({ naam: v.naam, soorten: [...v.soorten] }));
+
 // A tab that follows the back end's change notices of the given kinds (a Set): `laad` after
-// 300 ms of quiet while the tab shows (`zichtbaar`), else `later` marks it for its next showing.
-function wijzigingenVolgen(soorten, zichtbaar, laad, later) {
-  const straks = debounce(() => { if (zichtbaar()) laad(); else later(); }, 300);
-  document.addEventListener('veldorix', e => {
-    const p = e.detail;
-    if (!p) return;
-    if (p.soort === 'reset' || (p.soort === 'events' && Array.isArray(p.events) &&
-        p.events.some(w => w && soorten.has(w.soort)))) {
-      if (zichtbaar()) straks();
-      else later();
-    }
-  });
+// 300 ms of quiet while the tab shows (`zichtbaar`), else `later` marks it for its next showing;
+// declared through `lijstVolgt` under `naam` (the tab's name).
+let _volgerNr = 0;
+function wijzigingenVolgen(soorten, zichtbaar, laad, later, naam) {
+  return lijstVolgt(naam || 'lijst ' + ++_volgerNr, soorten, { open: zichtbaar, laad: () => laad(), later });
 }
 // A change this window made itself. The back end tells only the other windows and
 // workstations of a change (never the session that made it), so the window tells its own

@@ -210,7 +210,7 @@ const Bank = (() => {
     });
 
     // Payments and expenses elsewhere change the proposals.
-    wijzigingenVolgen(SOORTEN_DIE_HERLADEN, zichtbaar, () => laad(), () => { herladen = true; });
+    wijzigingenVolgen(SOORTEN_DIE_HERLADEN, zichtbaar, () => laad(), () => { herladen = true; }, 'bank');
     document.addEventListener('modules', moduleZetten);
     moduleZetten();
     filterknoppenZetten();

@@ -1045,7 +1045,7 @@ const Bulkmail = (() => {
       await lijstLaden();
       if (mail && mail.id !== null && !bewerkbaar()) standToepassen(await api('bulkmail_stand', { id: mail.id }));
     } catch (e) { showError(e); }
-  }, () => {});
+  }, () => {}, 'bulkmail');
 
   document.addEventListener('rechten', knop);
   document.addEventListener('vz-klaar', knop);

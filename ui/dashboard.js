@@ -750,7 +750,7 @@ const Dashboard = (() => {
 
   if (document.getElementById('tabs')) {
     opbouwen();
-    wijzigingenVolgen(SOORTEN_DIE_HERLADEN, zichtbaar, () => laad(), () => { /* loads when shown */ });
+    wijzigingenVolgen(SOORTEN_DIE_HERLADEN, zichtbaar, () => laad(), () => { /* loads when shown */ }, 'dashboard');
     document.addEventListener('factuur-dicht', () => stilLaden());
     // The customer form and the reminders are shared dialogs, which leave the page when they
     // close (before their "close" event, so that event reaches nobody).

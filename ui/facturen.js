@@ -146,9 +146,5 @@
 
   // A document or customer changed here or on another computer: the list and the counts of
   // the customer list follow without a reload of the window.
-  const bijwerken = debounce(() => { window.reloadFacturen(); }, 250);
-  document.addEventListener('veldorix', e => {
-    const p = e.detail;
-    if (p && p.soort === 'events' && Array.isArray(p.events) && p.events.some(w => w && (w.soort === 'factuur' || w.soort === 'klant'))) bijwerken();
-  });
+  lijstVolgt('facturen', ['factuur', 'klant'], { laad: () => window.reloadFacturen(), wacht: 250 });
 })();

@@ -1155,7 +1155,7 @@ table.fd-regels tr.dim td.fd-tot { opacity: .45; }
     toast(regels.length === 1 ? t('1 regel uit "{s}" toegevoegd', '1 line from "{s}" added', '1 Zeile aus "{s}" hinzugefügt', { s: naam }) : t('{n} regels uit "{s}" toegevoegd', '{n} lines from "{s}" added', '{n} Zeilen aus "{s}" hinzugefügt', { n: regels.length, s: naam }));
     focusRegel(eerste, 'hoeveelheid');
   }
-  document.addEventListener('veldorix', e => { if (st.ed && e.detail && e.detail.soort === 'productset') setsLaden(); });
+  lijstVolgt('factuur.sets', ['productset'], { open: () => !!st.ed, laad: () => setsLaden() });
   // A workstation whose main computer is back (or that lost its place among the changes)
   // shows the open document as it stands now, not as it stood before the outage.
   document.addEventListener('veldorix', e => {

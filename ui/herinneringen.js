@@ -814,11 +814,7 @@ const Herinneringen = (() => {
   });
   document.addEventListener('vz-klaar', () => { knopEnTeller(); if (magKlanten()) startVraag(); });
   // Notices of other sessions about invoices or the bank: count again while the window is closed.
-  document.addEventListener('veldorix', e => {
-    const p = e.detail;
-    if (!p || wrap) return;
-    if (p.soort === 'events' && Array.isArray(p.events) && p.events.some(w => w && (w.soort === 'factuur' || w.soort === 'bank'))) telStraks();
-  });
+  lijstVolgt('herinneringen.telling', ['factuur', 'bank'], { open: () => !wrap, laad: () => telStraks(), wacht: 0 });
 
   // `ververs` is the name the payment and payment-link screens call after a change.
   return { open, vanFactuur, laad, ververs: laad, toon, tel };

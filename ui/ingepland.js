@@ -242,7 +242,7 @@ const Ingepland = (() => {
       if (e.key === 'Delete' && !dialoogOpen()) { e.preventDefault(); verwijderen(); }
     });
 
-    document.addEventListener('veldorix', e => wijziging(e.detail));
+    lijstVolgt('ingepland', HERLAAD_SOORTEN, { open: () => zichtbaar(), later: () => { verouderd = true; }, laad: () => laad() });
     document.addEventListener('modules', moduleZetten);
     document.addEventListener('rechten', () => { knoppenZetten(); paneelTekenen(); });
     setInterval(() => { if (zichtbaar() && !bezig) laad(); }, HERLAAD_ELKE);
@@ -255,15 +255,6 @@ const Ingepland = (() => {
   function moduleZetten() {
     const tabKnop = document.querySelector('#tabs [data-tab="ingepland"]');
     if (tabKnop) tabKnop.hidden = !moduleAan();
-  }
-
-  function wijziging(p) {
-    if (!p) return;
-    const raakt = p.soort === 'reset' || (p.soort === 'events' && Array.isArray(p.events) &&
-      p.events.some(w => w && HERLAAD_SOORTEN.has(w.soort)));
-    if (!raakt) return;
-    if (zichtbaar()) klokZetten(() => laad(), 300);
-    else verouderd = true;
   }
 
   const zichtbaar = () => !!el && !el.hidden;

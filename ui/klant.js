@@ -516,11 +516,11 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
   }
 
   // The count follows the notes written here and elsewhere.
-  document.addEventListener('veldorix', e => {
-    const p = e.detail;
-    if (!st || !wrap || st.tab !== 'notities' || !p || p.soort !== 'events' || !Array.isArray(p.events)) return;
-    const id = Number(st.rec.KlantID);
-    if (p.events.some(w => w && w.soort === 'aantekening' && (!Number(w.id) || Number(w.id) === id))) aantekeningTelling();
+  lijstVolgt('klant.aantekeningen', ['aantekening'], {
+    open: () => !!(st && wrap && st.tab === 'notities'),
+    past: w => !!st && (!Number(w.id) || Number(w.id) === Number(st.rec.KlantID)),
+    laad: () => aantekeningTelling(),
+    wacht: 0,
   });
 
   function grootte(n) {

@@ -650,24 +650,29 @@ ${lijst}
     if (dlg) teken();
   }
 
+  // The customer list follows every change of a customer, with one notice of who made it.
+  // Before the window has loaded its data (a workstation still signing in) there is no list to
+  // refresh.
+  lijstVolgt('klanten', ['klant'], {
+    open: () => !!window.vzKlaar && typeof window.reloadKlanten === 'function',
+    later: () => { wijzigingen = []; },
+    laad: events => { if (events.length) wijzigingen.push(...events.filter(w => !w.eigen)); klantenHerladen(); },
+    wacht: 0,
+  });
   document.addEventListener('veldorix', e => {
     const p = e.detail;
     if (!p || typeof p !== 'object') return;
     if (p.soort === 'events' && Array.isArray(p.events)) {
-      let klant = false, koppelen = false;
+      let koppelen = false;
       for (const w of p.events) {
         if (!w || typeof w !== 'object') continue;
-        if (w.soort === 'klant') { if (!p.eigen) wijzigingen.push(w); klant = true; }
-        else if (w.soort === 'koppel') koppelen = true;
+        if (w.soort === 'koppel') koppelen = true;
         else if (w.soort === 'gekoppeld') {
           toast(t('{n} is via internet gekoppeld als werkplek', '{n} has been linked as a workstation via the internet',
             '{n} wurde über Internet als Arbeitsplatz gekoppelt', { n: w.door || '' }), 5000);
           koppelen = true;
         }
       }
-      // Before the window has loaded its data (a workstation still signing in) there is no list to refresh.
-      if (klant && window.vzKlaar && typeof window.reloadKlanten === 'function') klantenHerladen();
-      else if (klant) wijzigingen = [];
       if (koppelen) herlaadEnTeken();
     } else if (p.soort === 'offline') {
       offline = String(p.fout || '');

@@ -228,7 +228,7 @@ const DocLijst = (() => {
       filtersTekenen();
       knoppenStand();
       document.addEventListener('factuur-dicht', () => verzoek());
-      document.addEventListener('veldorix', e => { const s = e.detail && e.detail.soort; if (s === 'factuur' || s === 'klant') verzoek(); });
+      lijstVolgt(cfg.tab, ['factuur', 'klant'], { open: () => zichtbaar(), later: () => { verouderd = true; }, laad: () => laad() });
     }
 
     const zichtbaar = () => el && !el.hidden;

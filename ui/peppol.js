@@ -201,7 +201,7 @@ const Peppol = (() => {
       onOpen: r => openen(r),
     });
 
-    wijzigingenVolgen(SOORTEN_DIE_HERLADEN, zichtbaar, () => laad(), () => { herladen = true; });
+    wijzigingenVolgen(SOORTEN_DIE_HERLADEN, zichtbaar, () => laad(), () => { herladen = true; }, 'peppol');
     document.addEventListener('modules', moduleZetten);
     document.addEventListener('rechten', moduleZetten);
     moduleZetten();

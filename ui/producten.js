@@ -1297,17 +1297,20 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
     if (grid) grid.scroll.focus({ preventScroll: true });
   }
 
-  document.addEventListener('veldorix', e => {
-    const p = e.detail;
-    if (!p || p.soort !== 'events' || !Array.isArray(p.events)) return;
-    const soorten = new Set(p.events.map(x => x && x.soort));
-    if (soorten.has('product') || soorten.has('factuur') || soorten.has('productafbeelding')) { verouderd = true; if (zichtbaar()) laad(true); }
-    if ((soorten.has('productset') || soorten.has('product')) && dialoog && dialoog.setsVernieuwen) dialoog.setsVernieuwen();
-    if (soorten.has('productafbeelding') && venster && !venster.nieuw && !venster.bezig && !venster.mail) {
-      const ids = p.events.filter(x => x && x.soort === 'productafbeelding').map(x => Number(x.id));
+  lijstVolgt('producten', ['product', 'factuur', 'productafbeelding'], {
+    open: zichtbaar, later: () => { verouderd = true; }, laad: () => { verouderd = true; return laad(true); }, wacht: 0,
+  });
+  lijstVolgt('producten.sets', ['productset', 'product'], {
+    open: () => !!(dialoog && dialoog.setsVernieuwen), laad: () => dialoog.setsVernieuwen(), wacht: 0,
+  });
+  lijstVolgt('producten.afbeeldingen', ['productafbeelding'], {
+    open: () => !!(venster && !venster.nieuw && !venster.bezig && !venster.mail),
+    past: x => !!venster && Number(x.id) === Number(venster.p.id),
+    laad: () => {
       const v = venster;
-      if (ids.includes(Number(v.p.id))) api('productafbeeldingen', { productId: v.p.id }).then(a => { if (venster === v) { v.afbeeldingen = Array.isArray(a) ? a : (a.afbeeldingen || v.afbeeldingen); if (v.tab === 'afbeeldingen') teken(); } }).catch(() => {});
-    }
+      return api('productafbeeldingen', { productId: v.p.id }).then(a => { if (venster === v) { v.afbeeldingen = Array.isArray(a) ? a : (a.afbeeldingen || v.afbeeldingen); if (v.tab === 'afbeeldingen') teken(); } }).catch(() => {});
+    },
+    wacht: 0,
   });
 
   bouw();

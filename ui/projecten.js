@@ -220,11 +220,8 @@ const Projecten = (() => {
     knoppen();
 
     // While hidden nothing is marked: the list loads whenever the tab is shown.
-    wijzigingenVolgen(new Set(['project', 'factuur', 'uitgave', 'uren', 'klant', 'product']), zichtbaar, () => laad(), () => {});
-    document.addEventListener('veldorix', e => {
-      const p = e.detail;
-      if (p && p.soort === 'events' && Array.isArray(p.events) && p.events.some(w => w && w.soort === 'project')) keuzesLaden();
-    });
+    wijzigingenVolgen(new Set(['project', 'factuur', 'uitgave', 'uren', 'klant', 'product']), zichtbaar, () => laad(), () => {}, 'projecten');
+    lijstVolgt('projecten.keuzes', ['project'], { laad: () => keuzesLaden(), wacht: 0 });
     factuurVolgen();
     keuzesLaden();
   }

@@ -1161,10 +1161,7 @@ body { margin: 0; }`;
 
   if (document.getElementById('tabs')) {
     opbouwen();
-    document.addEventListener('veldorix', e => {
-      const p = e.detail;
-      if (p && p.soort === 'events' && Array.isArray(p.events) && p.events.some(w => w && HERLAAD_SOORTEN.has(w.soort))) stilLaden();
-    });
+    lijstVolgt('rapportages', HERLAAD_SOORTEN, { laad: () => stilLaden(), wacht: 0 });
     document.addEventListener('factuur-dicht', () => stilLaden());
     // The customer form and the expense window leave the page when they close.
     const weg = d => d.nodeType === 1 && d.tagName === 'DIALOG' && (d.classList.contains('klantform') || d.classList.contains('uitg-venster'));

@@ -463,11 +463,10 @@ const Termijnen = (() => {
 
   function verbinden() {
     // A change to documents elsewhere reloads an open, clean, idle window.
-    document.addEventListener('veldorix', async e => {
-      const p = e.detail;
-      if (!st.open || st.vuil || st.bezig || !p || p.soort !== 'events' || !Array.isArray(p.events)) return;
-      if (!p.events.some(w => w && w.soort === 'factuur')) return;
-      if (await herladen(true)) tekenen();
+    lijstVolgt('termijnen', ['factuur'], {
+      open: () => st.open && !st.vuil && !st.bezig,
+      laad: async () => { if (await herladen(true)) tekenen(); },
+      wacht: 0,
     });
     const link = document.createElement('link');
     link.rel = 'stylesheet';

@@ -287,7 +287,7 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     grid.scroll.addEventListener('keydown', e => {
       if (e.key === 'Delete') { e.preventDefault(); lijstVerwijderen(); }
     });
-    wijzigingenVolgen(SOORTEN_DIE_HERLADEN, zichtbaar, () => laad(), () => { herladen = true; });
+    wijzigingenVolgen(SOORTEN_DIE_HERLADEN, zichtbaar, () => laad(), () => { herladen = true; }, 'uitgaven');
     document.addEventListener('modules', moduleZetten);
     document.addEventListener('rechten', knoppenZetten);
     moduleZetten();

@@ -393,13 +393,10 @@ const Uren = (() => {
     timerTekenen();
     setInterval(() => { if (timer && zichtbaar()) klokTekenen(); }, 1000);
 
-    wijzigingenVolgen(new Set(['uren', 'factuur', 'klant', 'project']), zichtbaar, () => laad(), () => { oud = true; });
-    // The dialogs' choices (customers, projects) are fetched again after a change of them.
-    document.addEventListener('veldorix', e => {
-      const p = e.detail;
-      if (p && (p.soort === 'reset' || (p.soort === 'events' && Array.isArray(p.events) &&
-          p.events.some(w => w && (w.soort === 'project' || w.soort === 'klant'))))) keuzes = null;
-    });
+    wijzigingenVolgen(new Set(['uren', 'factuur', 'klant', 'project']), zichtbaar, () => laad(), () => { oud = true; }, 'uren');
+    // The dialogs' choices (customers, projects) are fetched again after a change of them; an
+    // open entry dialog offers them at once.
+    lijstVolgt('uren.keuzes', ['project', 'klant'], { laad: () => { keuzes = null; }, wacht: 0 });
     document.addEventListener('factuur-dicht', () => laadStil());
   }
 
@@ -1198,6 +1195,15 @@ tr.eind td{border-top:2px solid #333;font-size:9.5pt}thead{display:table-header-
     });
     f.project.addEventListener('change', () => tariefStap(false));
     f.medewerker.addEventListener('change', () => tariefStap(false));
+    const keuzesVolgenEind = lijstVolgt('uren.invoer', ['project', 'klant'], {
+      open: () => !staat.dicht,
+      laad: async () => {
+        await keuzesHalen();
+        if (staat.dicht) return;
+        vulSelect(f.klant, klantOpties(f.klant.value), f.klant.value);
+        vulSelect(f.project, projectOpties(f.klant.value, f.project.value), f.project.value);
+      },
+    });
 
     async function opslaan() {
       const gedeeld = { id: idOf(rec.ID), datum: f.datum.value, klantId: idOf(f.klant.value), projectId: idOf(f.project.value),
@@ -1231,6 +1237,7 @@ tr.eind td{border-top:2px solid #333;font-size:9.5pt}thead{display:table-header-
       ],
       bijSluiten: async w => {
         staat.dicht = true;
+        keuzesVolgenEind();
         open3.invoer = null;
         if (w && w.soort) {
           if (w.soort !== soort) zetSoort(w.soort);

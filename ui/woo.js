@@ -214,12 +214,8 @@ const Woo = (() => {
       onOpen: r => openen(r),
     });
 
-    wijzigingenVolgen(new Set(['woo', 'factuur', 'klant']), zichtbaar, () => laad(), () => { verouderd = true; });
-    const instLater = debounce(() => { laadInst().then(() => { if (instZichtbaar()) instTeken(); }); }, 300);
-    document.addEventListener('veldorix', e => {
-      const p = e.detail;
-      if (p && p.soort === 'events' && Array.isArray(p.events) && p.events.some(w => w && w.soort === 'woo')) instLater();
-    });
+    wijzigingenVolgen(new Set(['woo', 'factuur', 'klant']), zichtbaar, () => laad(), () => { verouderd = true; }, 'woo');
+    lijstVolgt('woo.instellingen', ['woo'], { laad: () => laadInst().then(() => { if (instZichtbaar()) instTeken(); }) });
     filterknoppenZetten();
     knoppenZetten();
   }

@@ -183,7 +183,7 @@ void alle_directe_opdrachten_registreren(DirectRegister& r, const ArmRegister& a
     registreer_direct_buitendiensten(r, std::move(buiten));
     registreer_direct_etiketten(r);
     registreer_direct_pakbon(r);
-    registreer_direct_schermtest(r);
+    registreer_direct_schermtest(r, arms, diensten);
 }
 
 void buitendiensten_aanreiken(BuitendienstHaken& h, const Diensten& diensten) {

@@ -13,6 +13,7 @@
 #include "app/kalelijsten.h"
 #include "db/db.h"
 #include "kern/base64.h"
+#include "kern/kern.h"
 #include "kern/tabel.h"
 #include "platform/direct.h"
 #include "platform/foutvfs.h"
@@ -123,8 +124,18 @@ void schermtest_voorbereiden() {
     static const FoutVfs vfs;  // for the rest of the run
 }
 
-void registreer_direct_schermtest(DirectRegister& r) {
+void registreer_direct_schermtest(DirectRegister& r, const ArmRegister& arms, const Diensten& diensten) {
     if (!schermtest_gevraagd()) return;
+    r.voeg_toe("schermtest_ander", DirectSoort::Blokkerend, [&arms, &diensten](DirectContext& c) -> Uitkomst<Json> {
+        auto cmd = c.args.tekst("cmd");
+        if (!cmd) return fout(cmd.error());
+        const Json& alle = c.args.ruw();
+        auto args = alle.find("args");
+        if (!c.staat || !c.staat->database) return fout(std::string("schermtest_ander: geen database op deze computer"));
+        static const Aanroeper ander{"schermtest-ander", "Andere werkplek"};
+        return opdracht_taak(arms, diensten, *c.staat->database, ander, *cmd,
+                             args == alle.end() ? Json::object() : *args, c.taal);
+    }, true);
     struct Lezer {
         std::mutex slot;
         std::string pad;

@@ -31,8 +31,10 @@
 
 namespace vz {
 
+class ArmRegister;
 class DirectRegister;
 class Venster;
+struct Diensten;
 
 // Starts the screen-test thread when VELDORIX_SCHERMTEST_FD names a descriptor (and
 // removes the variable, so nothing the program starts inherits it); else does nothing.
@@ -51,6 +53,10 @@ bool schermtest_gevraagd();
 // as every list. It runs nothing but those constant statements, on a connection of its own
 // to this computer's database that refuses every change (opened at its first use, kept).
 // In a normal run it registers nothing.
-void registreer_direct_schermtest(DirectRegister& r);
+// Under the screen-test tool also "schermtest_ander" {cmd, args}: the opdracht cmd runs on
+// this computer's database as another session would (another window, a workstation), through
+// the same arms, so that the window hears its change notices as it hears theirs; the answer
+// is the opdracht's.
+void registreer_direct_schermtest(DirectRegister& r, const ArmRegister& arms, const Diensten& diensten);
 
 }  // namespace vz

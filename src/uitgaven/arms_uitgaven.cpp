@@ -59,7 +59,23 @@ Arm wijzigend(F handler) {
     };
 }
 
-Uitkomst<Json> opslaan(Opdracht& op, Db& db) { return uitgave_opslaan(db, op.args, op.aanroeper.naam); }
+// A save that made the proposed new supplier wrote a customer too: the customer lists hear of
+// it as of any new customer.
+Uitkomst<Json> opslaan(Opdracht& op, Db& db) {
+    const auto gekozen = arg_geheel_getal_optie(op.args, "klantId");
+    const bool leverancier = !(gekozen && *gekozen > 0) && op.args.is_object() && op.args.contains("nieuweRelatie") &&
+                             op.args["nieuweRelatie"].is_object();
+    auto a = uitgave_opslaan(db, op.args, op.aanroeper.naam);
+    if (!a || !leverancier) return a;
+    if (auto id = arg_geheel_getal_optie(*a, "id")) {
+        auto s = db.prepare("SELECT KlantID FROM uitgaven WHERE ID = ?1");
+        if (s) {
+            s->bind(1, *id);
+            if (auto r = s->stap(); r && *r && !s->is_null(0)) op.melden("klant", s->geheel(0), true);
+        }
+    }
+    return a;
+}
 
 Uitkomst<Json> verwijderen(Opdracht& op, Db& db) {
     return uitgave_verwijderen(db, arg_geheel_getal_optie(op.args, "id").value_or(0));

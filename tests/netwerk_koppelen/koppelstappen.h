@@ -17,6 +17,16 @@ namespace vz::toets {
 // Until the window has started.
 inline const std::string KLAAR = "await wacht(() => window.vzKlaar, 30000);\n";
 
+// A new customer of the given name, saved the way the customer screen saves one.
+inline const std::string OPSLAAN = R"(
+const opslaan = async naam => {
+  const lk = await api('klant_lookups', {});
+  const d = Object.assign(JSON.parse(JSON.stringify(lk.defaults)), { Bedrijfsnaam: naam, _emails: [], _locaties: [], _contacten: [] });
+  return (await api('klant_save', { klant: d })).klantId;
+};
+const namen = async () => toObjects(await api('klanten', {})).map(k => k.Bedrijfsnaam).sort();
+)";
+
 // A computer that becomes a workstation of the main computer at `adres` (as typed): the
 // request, the polls until the outcome at the pace of the program's own polls, until a
 // deadline (a count of polls would run out sooner the slower the computer is), the restart.

@@ -32,20 +32,11 @@ using vz::toets::map_vrij;
 namespace {
 
 using vz::toets::KLAAR;
+using vz::toets::OPSLAAN;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-
-// A new customer of the given name, saved the way the customer screen saves one.
-const std::string OPSLAAN = R"(
-const opslaan = async naam => {
-  const lk = await api('klant_lookups', {});
-  const d = Object.assign(JSON.parse(JSON.stringify(lk.defaults)), { Bedrijfsnaam: naam, _emails: [], _locaties: [], _contacten: [] });
-  return (await api('klant_save', { klant: d })).klantId;
-};
-const namen = async () => toObjects(await api('klanten', {})).map(k => k.Bedrijfsnaam).sort();
-)";
 
 // The window's back-end events from this step on, each with the moment it came.
 const std::string VOLGEN = R"(

@@ -1,12 +1,17 @@
 // The expense opdrachten through the dispatcher frame: edit locks of two sessions, the
 // change notices' effect on locks, and the expense list.
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "db/staat.h"
 #include "hulp.h"
 #include "kern/jsontekst.h"
+#include "kern/sessies.h"
 #include "uitgaven/arms_uitgaven.h"
 
 namespace vz {
@@ -95,6 +100,53 @@ TEST(UitgaveArms, LijstMetTotalen) {
     EXPECT_EQ(rij["Kostenplaatsen"], "A · B");
     EXPECT_EQ(rij["BetaaldVia"], "Bank · Kas");
     EXPECT_EQ(rij["CompanyName"], "Bedrijf 1");
+}
+
+// The notices a save publishes, as the other windows and workstations read them from the
+// change ring: a proposed new supplier is a new customer as well.
+TEST(UitgaveArms, OpslaanMeldtUitgaveEnNieuweLeverancier) {
+    struct Geval {
+        const char* wat;
+        Json extra;
+        bool klant_gemeld;
+    };
+    const Json relatie{{"naam", "Drukkerij Nieuw"}, {"plaats", "Gouda"}, {"land", "NL"}};
+    const std::vector<Geval> gevallen{
+        {"zonder relatie", Json::object(), false},
+        {"bestaande klant", {{"klantId", 5}}, false},
+        {"bestaande klant, voorstel genegeerd", {{"klantId", 5}, {"nieuweRelatie", relatie}}, false},
+        {"nieuwe leverancier", {{"klantId", nullptr}, {"nieuweRelatie", relatie}}, true},
+    };
+    Frame f;
+    std::uint64_t seq = 0;
+    auto ring = [&] {
+        auto a = sessie_register(*f.staat).wijzigingen_wachten(seq, f.bert, std::chrono::milliseconds(0));
+        seq = a.seq;
+        return a.events;
+    };
+    // A first notice, so that the ring has a position to count from.
+    ASSERT_TRUE(f.vraag(f.anna, "kostenplaats_opslaan", {{"code", "1"}, {"omschrijving", "Start"}}).is_object());
+    ring();
+    for (const Geval& g : gevallen) {
+        SCOPED_TRACE(g.wat);
+        auto a = f.vraag(f.anna, "uitgave_opslaan", test::Uitgaven::invoer(g.extra));
+        ASSERT_TRUE(a.is_object()) << a;
+        auto w = ring();
+        std::vector<std::string> soorten;
+        for (const auto& x : w) soorten.push_back(x.soort);
+        const auto uitgave = std::find_if(w.begin(), w.end(), [](const Wijziging& x) { return x.soort == "uitgave"; });
+        ASSERT_NE(uitgave, w.end());
+        EXPECT_EQ(uitgave->id, a["id"].get<std::int64_t>());
+        EXPECT_TRUE(uitgave->nieuw);
+        EXPECT_EQ(uitgave->door, "Anna");
+        const auto klant = std::find_if(w.begin(), w.end(), [](const Wijziging& x) { return x.soort == "klant"; });
+        ASSERT_EQ(klant != w.end(), g.klant_gemeld) << ::testing::PrintToString(soorten);
+        if (!g.klant_gemeld) continue;
+        auto lijst = f.vraag(f.anna, "uitgave", {{"id", a["id"]}});
+        EXPECT_EQ(klant->id, lijst["uitgave"]["klantId"].get<std::int64_t>()) << lijst;
+        EXPECT_NE(klant->id, 5);
+        EXPECT_TRUE(klant->nieuw);
+    }
 }
 
 TEST(UitgaveArms, KostenplaatsenDoorHetFrame) {
