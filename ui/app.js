@@ -3,6 +3,27 @@
 // the screen scripts. Every screen script is a plain page script that uses these globals.
 'use strict';
 
+// The screen scripts: those of this list in this order, then any other script of ui/ by name.
+const SCHERMSCRIPTS = [
+  'rijk.js', 'modules.js', 'gebruikers.js', 'welkom.js', 'net.js',
+  'klant.js', 'klantsnel.js', 'kvkzoek.js', 'aantekeningen.js', 'producten.js', 'factuur.js', 'facturen.js', 'offertes.js',
+  'termijnen.js', 'ingepland.js', 'akkoord.js', 'agendaafdruk.js', 'agenda.js', 'agendadialogen.js', 'agendaherinnering.js',
+  'uren.js', 'projecten.js', 'dashboard.js', 'rapportages.js', 'uitgaven.js', 'bank.js', 'peppol.js',
+  'etiketten.js', 'pakbon.js', 'bulkmail.js', 'uitwissel.js', 'import.js', 'woo.js', 'backup.js',
+  'betalingen.js', 'mollie.js',
+  'bedrijf.js', 'email.js', 'emaillog.js', 'herinneringen.js', 'instellingen.js', 'nieuweversie.js',
+];
+// Asked for before anything else of this script runs, so that they come over the bridge while
+// the shell sets itself up (its number formats alone take some 25 ms); `schermenLaden` runs
+// them from what has come in.
+for (const naam of SCHERMSCRIPTS) {
+  const l = document.createElement('link');
+  l.rel = 'preload';
+  l.as = 'script';
+  l.href = naam;
+  document.head.appendChild(l);
+}
+
 // ---------------------------------------------------------------------------------------
 // Bridge
 //
@@ -1472,16 +1493,6 @@ function startVragenStellen() {
   }), () => {});
 }
 
-// The screen scripts: those of this list in this order, then any other script of ui/ by name.
-const SCHERMSCRIPTS = [
-  'rijk.js', 'modules.js', 'gebruikers.js', 'welkom.js', 'net.js',
-  'klant.js', 'klantsnel.js', 'kvkzoek.js', 'aantekeningen.js', 'producten.js', 'factuur.js', 'facturen.js', 'offertes.js',
-  'termijnen.js', 'ingepland.js', 'akkoord.js', 'agendaafdruk.js', 'agenda.js', 'agendadialogen.js', 'agendaherinnering.js',
-  'uren.js', 'projecten.js', 'dashboard.js', 'rapportages.js', 'uitgaven.js', 'bank.js', 'peppol.js',
-  'etiketten.js', 'pakbon.js', 'bulkmail.js', 'uitwissel.js', 'import.js', 'woo.js', 'backup.js',
-  'betalingen.js', 'mollie.js',
-  'bedrijf.js', 'email.js', 'emaillog.js', 'herinneringen.js', 'instellingen.js', 'nieuweversie.js',
-];
 async function schermenLaden() {
   let aanwezig = [];
   try { aanwezig = await (await fetch('ui-bestanden.json')).json(); } catch (e) { aanwezig = []; }
