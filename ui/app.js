@@ -1457,6 +1457,7 @@ async function laadAlles() {
 // so that no answer older than a change is ever taken.
 const _startAntwoorden = new Map();
 let _startOpen = false;
+let _startLuisteraar = null;
 const _startSleutel = (naam, args) => naam + '\n' + JSON.stringify(args === undefined ? {} : args);
 function _startVraag(naam, args) {
   const wat = naam === 'call' ? args.cmd : naam;
@@ -1474,13 +1475,14 @@ function startAntwoord(naam, args) {
 }
 function startAntwoordenVergeten() {
   _startOpen = false;
+  if (_startLuisteraar) { _startLuisteraar(); _startLuisteraar = null; }
   for (const { antwoord } of _startAntwoorden.values()) antwoord.catch(() => {});
   _startAntwoorden.clear();
 }
 function startVragenStellen() {
   if (!invoke) return;
   _startOpen = true;
-  luister('veldorix', startAntwoordenVergeten);
+  _startLuisteraar = luister('veldorix', startAntwoordenVergeten);
   const call = cmd => _startVraag('call', { cmd, args: {}, taal: TAAL });
   const verder = f => v => { if (_startOpen) f(v); };
   _startVraag('verbinding', { taal: TAAL }).then(verder(v => {
