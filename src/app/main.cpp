@@ -114,13 +114,17 @@ int bureaublad(const ArmRegister& arms, const Diensten& diensten) {
     });
 
     // The setup step (the mode, the database opened and checked) needs no window: it runs
-    // while the browser starts, which takes several times as long.
+    // while the browser starts, which takes several times as long. Without a display no
+    // browser starts, and the database is left as it is.
     schermtest_voorbereiden();
     std::optional<Uitkomst<std::shared_ptr<AppStaat>>> staat;
-    std::thread setup([&staat, &haken, &diensten] { staat = opstart_setup(haken, diensten); });
+    std::thread setup;
+    if (o.verborgen || beeldscherm_aanwezig())
+        setup = std::thread([&staat, &haken, &diensten] { staat = opstart_setup(haken, diensten); });
     auto venster = Venster::openen(o);
-    setup.join();
+    if (setup.joinable()) setup.join();
     if (!venster) return stoppen("fout bij starten van de app: " + venster.error());
+    if (!staat) staat = opstart_setup(haken, diensten);
     Venster& w = **venster;
     static std::atomic<bool> gestopt{false};
     std::thread([&w, signalen] {

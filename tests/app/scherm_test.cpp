@@ -559,6 +559,7 @@ TEST_F(SchermTest, StartZonderBeeldscherm) {
                          {{"VELDORIX_VENSTER", std::nullopt}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", ""}});
         EXPECT_NE(r.code, 0);
         EXPECT_EQ(r.fout, g.tekst) << g.taal;
+        EXPECT_FALSE(fs::exists(map / "local/VELDORIX/ZEV/veldorix.sqlite")) << "a start without a window makes no database";
     }
 }
 
