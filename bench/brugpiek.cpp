@@ -21,6 +21,9 @@
 // file's first read ("eersteLezing"): a plain count of the documents on a connection just
 // opened, its page cache empty (the system's file cache warm, as the program finds it); the
 // goal is eerste <= later + eersteLezing ("marge" is what is left of that, negative when over).
+// "paginaWacht" is how long the page's own thread took, from the moment the first one was
+// asked, to come back to a task of its own: the part of the first that is the page still busy
+// with its start (drawing the first screen, the start's other answers), not the back end.
 // VZ_BENCH_FACTUREN sets another number of invoices (the other sizes follow in proportion).
 #include <benchmark/benchmark.h>
 
@@ -253,8 +256,12 @@ const std::string KLEIN = "const t0 = performance.now(); await api('db_info', {}
 void BM_EersteOpdrachtNaStart(benchmark::State& st) {
     using vz::schermmeting::mediaan;
     const std::vector<std::string> omgeving = {"VELDORIX_DB=" + groot().pad};
-    const std::string eerste_stap = "await wachtOp(() => window.vzKlaar, 60000);\n" + KLEIN +
-                                    "\nwindow.uit = {eerste: [ms], later: [], bezig: window.vzBezig.wat()}; return ms;";
+    const std::string eerste_stap =
+        "await wachtOp(() => window.vzKlaar, 60000);\n"
+        "const tt = performance.now(); let wacht = null; setTimeout(() => { wacht = performance.now() - tt; }, 0);\n" +
+        KLEIN +
+        "\nawait wachtOp(() => wacht !== null, 60000);"
+        "\nwindow.uit = {eerste: [ms], wacht, later: [], bezig: window.vzBezig.wat()}; return ms;";
     const std::string later_stap = "for (let i = 0; i < 20; i++) { " + KLEIN + " uit.later.push(ms); } return true;";
     // A start as on every day but the first: the program ran before in the same folder, so the
     // window's browser profile is there. A folder of its own each time ("nieuwProfiel") is the
@@ -288,6 +295,7 @@ void BM_EersteOpdrachtNaStart(benchmark::State& st) {
     st.counters["later_ms"] = later;
     st.counters["eersteLezing_ms"] = lezing;
     st.counters["marge_ms"] = later + lezing - eerste;
+    st.counters["paginaWacht_ms"] = m.value("wacht", 0.0);
     st.counters["naRustig_ms"] = rustig["naRustig"][0].get<double>();
     st.counters["nieuwProfiel_ms"] = nieuw["eerste"][0].get<double>();
     std::fprintf(stderr, "still running when the first opdracht was asked: %s\n", m["bezig"].dump().c_str());

@@ -6,7 +6,8 @@
 // the peer then paints. "verhouding" is ours / bare (medians). Beside it, from the page's own
 // timeline: how many of the screen scripts were loading at the same moment at most
 // ("gelijktijdig") and the time from the first script asked for to the last one in
-// ("scripts_ms").
+// ("scripts_ms"). "pagina_ms" and "kaal_pagina_ms" are the part of each start from the
+// navigation to the page on: what is left of a start once the browser and the program stand.
 #include <chrono>
 #include <string>
 #include <thread>
@@ -40,11 +41,11 @@ const scripts = performance.getEntriesByType('resource').filter(e => e.name.ends
 let gelijktijdig = 0;
 for (const [a] of scripts) gelijktijdig = Math.max(gelijktijdig, scripts.filter(([b, c]) => b <= a && a < c).length);
 const begin = Math.min(...scripts.map(s => s[0])), einde = Math.max(...scripts.map(s => s[1]));
-return {klaar, rijen, gelijktijdig, scripts: scripts.length, scriptsMs: einde - begin};
+return {klaar, pagina: performance.now(), rijen, gelijktijdig, scripts: scripts.length, scriptsMs: einde - begin};
 )";
 
 struct Meting {
-    std::vector<double> eigen, kaal, gelijktijdig, scripts_ms;
+    std::vector<double> eigen, kaal, gelijktijdig, scripts_ms, pagina, kaal_pagina;
     double scripts = 0;
 };
 
@@ -57,8 +58,9 @@ Json eigen_start(const std::string& db, double& ms) {
     return j;
 }
 
-// The bare browser, once: a fresh Chromium on a static page of `rijen`, to its page painted.
-double kale_start(const std::string& pagina) {
+// The bare browser, once: a fresh Chromium on a static page of `rijen`, to its page painted;
+// `pagina_ms` is the part from its navigation on.
+double kale_start(const std::string& pagina, double& pagina_ms) {
     vz::bench_hulp::Werkmap map("opstart-kaal");
     const double t0 = nu_ms();
     vz::VensterOpties o;
@@ -76,9 +78,11 @@ double kale_start(const std::string& pagina) {
     std::thread lus([&venster] { venster.lus(); });
     (void)venster.openen_op("index.html");
     auto r = venster.evalueren("await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));"
-                               "return Date.now();",
+                               "return [Date.now(), performance.now()];",
                                std::chrono::seconds(30));
-    const double ms = r && r->is_number() ? r->get<double>() - t0 : 0;
+    const bool goed = r && r->is_array() && r->size() == 2;
+    const double ms = goed ? (*r)[0].get<double>() - t0 : 0;
+    pagina_ms = goed ? (*r)[1].get<double>() : 0;
     venster.sluiten();
     lus.join();
     return ms;
@@ -101,12 +105,15 @@ const Meting& metingen() {
         }
         pagina += "</table></body></html>";
         for (int i = 0; i < KEER; ++i) {
-            m.kaal.push_back(kale_start(pagina));
+            double kaal_pagina = 0;
+            m.kaal.push_back(kale_start(pagina, kaal_pagina));
+            m.kaal_pagina.push_back(kaal_pagina);
             Json j = eigen_start(db, ms);
             if (!j.contains("klaar")) continue;
             m.eigen.push_back(ms);
             m.gelijktijdig.push_back(j["gelijktijdig"].get<double>());
             m.scripts_ms.push_back(j["scriptsMs"].get<double>());
+            m.pagina.push_back(j["pagina"].get<double>());
             m.scripts = j["scripts"].get<double>();
         }
         return m;
@@ -133,6 +140,8 @@ void BM_StartTotEersteRijen(benchmark::State& state) {
     state.counters["gelijktijdig"] = mediaan(Json(m.gelijktijdig));
     state.counters["scripts_ms"] = mediaan(Json(m.scripts_ms));
     state.counters["scripts"] = m.scripts;
+    state.counters["pagina_ms"] = mediaan(Json(m.pagina));
+    state.counters["kaal_pagina_ms"] = mediaan(Json(m.kaal_pagina));
 }
 BENCHMARK(BM_StartTotEersteRijen)->UseManualTime()->Iterations(KEER)->Unit(benchmark::kMillisecond);
 

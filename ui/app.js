@@ -3,13 +3,34 @@
 // the screen scripts. Every screen script is a plain page script that uses these globals.
 'use strict';
 
+// The screen scripts: those of this list in this order, then any other script of ui/ by name.
+const SCHERMSCRIPTS = [
+  'rijk.js', 'modules.js', 'gebruikers.js', 'welkom.js', 'net.js',
+  'klant.js', 'klantsnel.js', 'kvkzoek.js', 'aantekeningen.js', 'producten.js', 'factuur.js', 'facturen.js', 'offertes.js',
+  'termijnen.js', 'ingepland.js', 'akkoord.js', 'agendaafdruk.js', 'agenda.js', 'agendadialogen.js', 'agendaherinnering.js',
+  'uren.js', 'projecten.js', 'dashboard.js', 'rapportages.js', 'uitgaven.js', 'bank.js', 'peppol.js',
+  'etiketten.js', 'pakbon.js', 'bulkmail.js', 'uitwissel.js', 'import.js', 'woo.js', 'backup.js',
+  'betalingen.js', 'mollie.js',
+  'bedrijf.js', 'email.js', 'emaillog.js', 'herinneringen.js', 'instellingen.js', 'nieuweversie.js',
+];
+// Asked for before anything else of this script runs, so that they come over the bridge while
+// the shell sets itself up (its number formats alone take some 25 ms); `schermenLaden` runs
+// them from what has come in.
+for (const naam of SCHERMSCRIPTS) {
+  const l = document.createElement('link');
+  l.rel = 'preload';
+  l.as = 'script';
+  l.href = naam;
+  document.head.appendChild(l);
+}
+
 // ---------------------------------------------------------------------------------------
 // Bridge
 //
 // `invoke` is the window's own: absent when the page runs outside the program's window,
 // and screens then skip desktop-only actions.
 const invoke = (window.veldorix && window.veldorix.invoke)
-  ? (naam, args) => bezigTot(window.veldorix.invoke(naam, args), naam === 'call' && args ? args.cmd : naam) : undefined;
+  ? (naam, args) => startAntwoord(naam, args) || bezigTot(window.veldorix.invoke(naam, args), naam === 'call' && args ? args.cmd : naam) : undefined;
 
 // The settle signal: what the shell still has pending (bridge calls, its own timers, a shown
 // toast; screens set their short timers with `klokZetten` so that those count too).
@@ -1473,16 +1494,55 @@ async function laadAlles() {
   if (window.Akkoord && typeof Akkoord.start === 'function') { try { Akkoord.start(); } catch (e) { console.error(e); } }
 }
 
-// The screen scripts: those of this list in this order, then any other script of ui/ by name.
-const SCHERMSCRIPTS = [
-  'rijk.js', 'modules.js', 'gebruikers.js', 'welkom.js', 'net.js',
-  'klant.js', 'klantsnel.js', 'kvkzoek.js', 'aantekeningen.js', 'producten.js', 'factuur.js', 'facturen.js', 'offertes.js',
-  'termijnen.js', 'ingepland.js', 'akkoord.js', 'agendaafdruk.js', 'agenda.js', 'agendadialogen.js', 'agendaherinnering.js',
-  'uren.js', 'projecten.js', 'dashboard.js', 'rapportages.js', 'uitgaven.js', 'bank.js', 'peppol.js',
-  'etiketten.js', 'pakbon.js', 'bulkmail.js', 'uitwissel.js', 'import.js', 'woo.js', 'backup.js',
-  'betalingen.js', 'mollie.js',
-  'bedrijf.js', 'email.js', 'emaillog.js', 'herinneringen.js', 'instellingen.js', 'nieuweversie.js',
-];
+// The start's first questions: the connection, the sign-in, the modules and the customer list
+// that the start asks before the first screen shows its rows. None of them depends on what the
+// screen scripts do, so they are asked as soon as the page starts, while those scripts still
+// load, and the first call of each during the start takes its answer instead of asking again
+// (the same name and arguments, once). Only what a start on this computer's own database
+// surely asks is asked ahead: a workstation's questions go to its main computer, which may not
+// answer yet, and the data waits for a sign-in that is needed. An early failure is asked again
+// when it is called for; any notice of the back end and the end of the start drop what is left,
+// so that no answer older than a change is ever taken.
+const _startAntwoorden = new Map();
+let _startOpen = false;
+let _startLuisteraar = null;
+const _startSleutel = (naam, args) => naam + '\n' + JSON.stringify(args === undefined ? {} : args);
+function _startVraag(naam, args) {
+  const wat = naam === 'call' ? args.cmd : naam;
+  const antwoord = bezigTot(window.veldorix.invoke(naam, args), wat);
+  _startAntwoorden.set(_startSleutel(naam, args), { antwoord, wat });
+  return antwoord;
+}
+function startAntwoord(naam, args) {
+  if (!_startAntwoorden.size) return null;
+  const sleutel = _startSleutel(naam, args);
+  const vooraf = _startAntwoorden.get(sleutel);
+  if (!vooraf) return null;
+  _startAntwoorden.delete(sleutel);
+  return vooraf.antwoord.catch(() => bezigTot(window.veldorix.invoke(naam, args), vooraf.wat));
+}
+function startAntwoordenVergeten() {
+  _startOpen = false;
+  if (_startLuisteraar) { _startLuisteraar(); _startLuisteraar = null; }
+  for (const { antwoord } of _startAntwoorden.values()) antwoord.catch(() => {});
+  _startAntwoorden.clear();
+}
+function startVragenStellen() {
+  if (!invoke) return;
+  _startOpen = true;
+  _startLuisteraar = luister('veldorix', startAntwoordenVergeten);
+  const call = cmd => _startVraag('call', { cmd, args: {}, taal: TAAL });
+  const verder = f => v => { if (_startOpen) f(v); };
+  _startVraag('verbinding', { taal: TAAL }).then(verder(v => {
+    if (!v || v.dbWeg || v.fout || !['alleen', 'hoofd'].includes(v.modus)) return;
+    call('aanmelding').then(verder(a => {
+      if (!a || (a.nodig && !a.aangemeld)) return;
+      call('modules');
+      call('klanten');
+    }), () => {});
+  }), () => {});
+}
+
 async function schermenLaden() {
   let aanwezig = [];
   try { aanwezig = await (await fetch('ui-bestanden.json')).json(); } catch (e) { aanwezig = []; }
@@ -1504,11 +1564,13 @@ async function schermenLaden() {
 // The start has done what it does: with its data loaded, or stopped until the user acts (a
 // database that is gone, a workstation without its main computer).
 function startKlaar() {
+  startAntwoordenVergeten();
   window.vzKlaar = true;
   document.dispatchEvent(new CustomEvent('vz-klaar'));
 }
 
 async function start() {
+  startVragenStellen();
   await schermenLaden();
   // A workstation's first answer of its main computer is the sign-in's, which then does not ask again.
   let aanmelding;

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/opstart.h"
@@ -96,22 +97,6 @@ int bureaublad(const ArmRegister& arms, const Diensten& diensten) {
         // The window comes back at the size, place and state it was left in.
         o.standbestand = (std::filesystem::path(*map) / "venster.json").string();
     }
-    auto venster = Venster::openen(o);
-    if (!venster) return stoppen("fout bij starten van de app: " + venster.error());
-    Venster& w = **venster;
-    static std::atomic<bool> gestopt{false};
-    std::thread([&w, signalen] {
-        int s;
-        sigwait(&signalen, &s);
-        gestopt = true;
-        w.sluiten();
-    }).detach();
-    // Stopped (a signal, or the user closed the window) while still starting: a clean end.
-    auto start_fout = [&stoppen](const std::string& tekst) {
-        if (gestopt) std::_Exit(0);
-        return stoppen("fout bij starten van de app: " + tekst);
-    };
-
     haken.lokale_weg = [&arms, &diensten](DatabaseStaat& db, const Aanroeper& wie, std::string_view naam,
                                           const Json& args) {
         return opdracht_uitvoeren(arms, diensten, db, wie, naam, args);
@@ -128,10 +113,34 @@ int bureaublad(const ArmRegister& arms, const Diensten& diensten) {
         if (auto pad = databasepad_tekst(*s)) backup_bij_afsluiten(s->gegevensmap, *pad);
     });
 
+    // The setup step (the mode, the database opened and checked) needs no window: it runs
+    // while the browser starts, which takes several times as long. Without a display no
+    // browser starts, and the database is left as it is.
     schermtest_voorbereiden();
-    auto staat = opstart_setup(haken, diensten);
-    if (!staat) return stoppen("Failed to setup app: " + staat.error());
-    std::shared_ptr<AppStaat> s = *staat;
+    std::optional<Uitkomst<std::shared_ptr<AppStaat>>> staat;
+    std::thread setup;
+    if (o.verborgen || beeldscherm_aanwezig())
+        setup = std::thread([&staat, &haken, &diensten] { staat = opstart_setup(haken, diensten); });
+    auto venster = Venster::openen(o);
+    if (setup.joinable()) setup.join();
+    if (!venster) return stoppen("fout bij starten van de app: " + venster.error());
+    if (!staat) staat = opstart_setup(haken, diensten);
+    Venster& w = **venster;
+    static std::atomic<bool> gestopt{false};
+    std::thread([&w, signalen] {
+        int s;
+        sigwait(&signalen, &s);
+        gestopt = true;
+        w.sluiten();
+    }).detach();
+    // Stopped (a signal, or the user closed the window) while still starting: a clean end.
+    auto start_fout = [&stoppen](const std::string& tekst) {
+        if (gestopt) std::_Exit(0);
+        return stoppen("fout bij starten van de app: " + tekst);
+    };
+
+    if (!*staat) return stoppen("Failed to setup app: " + staat->error());
+    std::shared_ptr<AppStaat> s = **staat;
     if (haken.na_start) haken.na_start(s, &w);
     w.titel_zetten(venstertitel(s->modus));
     w.bij_herstart([s] { pdf_browser_sluiten(); });

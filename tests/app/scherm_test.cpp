@@ -189,6 +189,29 @@ TEST_F(SchermTest, SchermscriptsAlleGeladenInHunVolgorde) {
     EXPECT_EQ(tabs, volgorde) << j["tabs"].dump();
 }
 
+// The start asks its first questions (the connection, the sign-in, the modules, the customer
+// list) while the screen scripts still load, and the list shows that early answer; once the
+// start is done no early answer is left to take: a customer saved after it is in the next
+// reload of the list.
+TEST_F(SchermTest, DeStartNeemtZijnVroegeAntwoordenEnDaarnaGeenOude) {
+    auto eerste = waarde("return (await api('klant_save', { klant: { Bedrijfsnaam: 'Jansen BV', IsBedrijf: 1 } })).klantId > 0;");
+    ASSERT_EQ(eerste, true) << eerste.dump();
+    auto j = waarde(R"(
+      const namen = () => [...document.querySelectorAll('#klanten .grid tbody tr[data-i]')].map(tr => tr.textContent);
+      await wachtOp(() => window.vzKlaar && namen().length, 30000);
+      const bij_start = namen().some(n => n.includes('Jansen BV'));
+      await api('klant_save', { klant: { Bedrijfsnaam: 'Pietersen VOF', IsBedrijf: 1 } });
+      await reloadKlanten();
+      const na = namen();
+      return { bij_start, jansen: na.some(n => n.includes('Jansen BV')), pietersen: na.some(n => n.includes('Pietersen VOF')),
+               rustig: (await wachtTotRustig(30000), true) };)");
+    ASSERT_TRUE(j.is_object()) << j.dump();
+    EXPECT_EQ(j["bij_start"], true) << j.dump();
+    EXPECT_EQ(j["jansen"], true) << j.dump();
+    EXPECT_EQ(j["pietersen"], true) << "an answer of the start was taken after it: " << j.dump();
+    EXPECT_EQ(j["rustig"], true);
+}
+
 TEST_F(SchermTest, OnbekendCommandoEnOntbrekendeSleutel) {
     auto j = waarde(R"(
       const fouten = [];
@@ -536,6 +559,7 @@ TEST_F(SchermTest, StartZonderBeeldscherm) {
                          {{"VELDORIX_VENSTER", std::nullopt}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", ""}});
         EXPECT_NE(r.code, 0);
         EXPECT_EQ(r.fout, g.tekst) << g.taal;
+        EXPECT_FALSE(fs::exists(map / "local/VELDORIX/ZEV/veldorix.sqlite")) << "a start without a window makes no database";
     }
 }
 
