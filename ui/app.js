@@ -64,6 +64,27 @@ function api(cmd, args = {}) {
   });
 }
 
+// Files chosen in the program's own open dialog (never the browser's chooser, whose typed path
+// and Enter would reach the window behind it): `titel` and the `filters` [{ naam, patronen:
+// '*.pdf;*.png' }] in the screen's language ("Alle bestanden" comes last by itself), with
+// `meerdere` several at once. Resolves the chosen files as File objects, so that a choice goes
+// the same way as files dropped on the screen; null when the user cancelled (or outside the
+// program's window). A file larger than `grens` bytes is not read: it comes as { name, size }
+// only, for the screen's own size check to refuse. Rejects with the reason a file could not
+// be read.
+async function bestandenKiezen({ titel, filters = [], meerdere = false, grens = null } = {}) {
+  if (!invoke) return null;
+  const gekozen = await invoke('bestanden_kies', { titel: String(titel || ''), filters, meerdere: !!meerdere, grens, taal: TAAL });
+  if (!Array.isArray(gekozen) || !gekozen.length) return null;
+  return gekozen.map(b => {
+    if (typeof b.data !== 'string') return { name: String(b.naam), size: Number(b.grootte) || 0 };
+    const tekens = atob(b.data);
+    const bytes = new Uint8Array(tekens.length);
+    for (let i = 0; i < tekens.length; ++i) bytes[i] = tekens.charCodeAt(i);
+    return new File([bytes], String(b.naam));
+  });
+}
+
 // ---------------------------------------------------------------------------------------
 // Language
 
