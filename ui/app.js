@@ -1317,8 +1317,10 @@ class Grid {
 
 const Schermen = {};  // tab name -> the screen module (filled by the screen scripts)
 
+// Only the tab strip's buttons are tabs: a dialog's own tabs (the exchange dialog's, bulk
+// mail's) carry `data-tab` too and must not switch the screen behind them.
 function huidigeTab() {
-  const knop = document.querySelector('[data-tab].actief');
+  const knop = document.querySelector('#tabs [data-tab].actief');
   return knop ? knop.dataset.tab : null;
 }
 // A narrow window cuts off the end of the tab strip: the screen shown keeps its tab in view,
@@ -1338,9 +1340,9 @@ function actieveTabVolgen(knop) {
   actieveTabInBeeld();
 }
 function toonTab(naam) {
-  const knop = document.querySelector('[data-tab="' + naam + '"]');
+  const knop = document.querySelector('#tabs [data-tab="' + naam + '"]');
   if (!knop) return;
-  document.querySelectorAll('[data-tab]').forEach(k => k.classList.toggle('actief', k === knop));
+  document.querySelectorAll('#tabs [data-tab]').forEach(k => k.classList.toggle('actief', k === knop));
   actieveTabVolgen(knop);
   document.querySelectorAll('main.tab').forEach(m => { m.hidden = m.id !== naam; });
   try { localStorage.setItem('tab', naam); } catch (e) { /* no storage */ }
@@ -1405,7 +1407,7 @@ document.addEventListener('keydown', e => {
 });
 
 document.addEventListener('click', e => {
-  const knop = e.target.closest('[data-tab]');
+  const knop = e.target.closest('#tabs [data-tab]');
   if (knop) toonTab(knop.dataset.tab);
 });
 

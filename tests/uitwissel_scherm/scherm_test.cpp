@@ -827,3 +827,73 @@ return { onbekend, leeg, voorbeeld, geannuleerd, bewaard, zonderRecht };
     EXPECT_EQ(gelezen["bladen"][0]["rijen"].size(), 4u) << gelezen;
     EXPECT_TRUE(fs::exists(u.tmp.pad / "voorbeeld.xlsx"));
 }
+
+// "Naar Excel…" from the exchange dialog opened on a list, cancelled once and then saved, and
+// the dialog closed: the list behind it stays shown all along. The dialog's own tabs (and bulk
+// mail's) are no tabs of the window: a click on them switched the window to a tab that does
+// not exist, which left the screen blank until another tab was chosen.
+TEST(UitwisselScherm, NaarExcelLaatHetSchermErachterHeel) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    Uitwisselscherm u;
+    const std::string m = u.m();
+    u.sql("INSERT INTO klanten (KlantID, Bedrijfsnaam, VisibilityFilter) VALUES (1, 'Bakkerij De Korenaar', 0), "
+          "(2, 'Slagerij Van Dam', 0), (3, 'Groenteboer Jansen', 0)");
+    u.antwoorden("-\n" + m + "/klanten-export.xlsx\n");
+    const std::string achter = R"(
+const achter = () => ({ tab: huidigeTab(), zichtbaar: !q('#klanten').hidden, actief: [...document.querySelectorAll('#tabs .actief')].map(k => k.dataset.tab),
+  rijen: document.querySelectorAll('#klanten tbody tr td').length > 0 && [...document.querySelectorAll('#klanten tbody tr')].filter(tr => /Bakkerij|Slagerij|Groenteboer/.test(tr.textContent)).length });
+)";
+    const auto r = u.draai({
+        achter + R"(
+await wacht(() => window.vzKlaar);
+toonTab('klanten');
+await wacht(() => achter().rijen === 3);
+await wachtTotRustig();
+return achter();
+)",
+        achter + R"(
+q('#btnUitwissel').click();
+await wacht(() => dq('.uitw-inhoud'));
+await wachtTotRustig();
+dq('[data-act=tab][data-tab=export]').click();
+await wachtTotRustig();
+dq('[data-act=soort][data-soort=klanten]').click();
+await wachtTotRustig();
+const open = achter();
+dq('[data-act=exporteer]').click();
+await wachtTotRustig();
+const geannuleerd = achter();
+dq('[data-act=exporteer]').click();
+await wacht(() => dtekst('.uitw-ok'));
+await wachtTotRustig();
+const bewaard = { ...achter(), melding: dtekst('.uitw-ok') };
+q('#uitwDlg').closest('dialog').querySelector('.x').click();
+await wacht(() => !q('#uitwDlg'));
+await wachtTotRustig();
+return { open, geannuleerd, bewaard, gesloten: achter() };
+)",
+        "@schermafdruk " + u.afdruk("uitwissel-na-excel-nl.png") + " 1440x880",
+        achter + R"(
+// Bulk mail's tabs neither.
+Bulkmail.open();
+await wacht(() => q('.bm-dlg .bm-tabs [data-tab="opstellen"]'));
+await wachtTotRustig();
+q('.bm-dlg .bm-tabs [data-tab="opstellen"]').click();
+await wachtTotRustig();
+return { ...achter(), bulkmail: q('.bm-dlg .bm-tabs .actief').dataset.tab };
+)",
+    });
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << "\n" << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 4u) << r.run.uit;
+    const SJson heel = SJson::parse(R"({"tab": "klanten", "zichtbaar": true, "actief": ["klanten"], "rijen": 3})");
+    EXPECT_EQ(r.waarden[0], heel);
+    const auto& w = r.waarden[1];
+    for (const char* k : {"open", "geannuleerd", "gesloten"}) EXPECT_EQ(w[k], heel) << k << " " << w;
+    SJson bewaard = heel;
+    bewaard["melding"] = "Opgeslagen: " + m + "/klanten-export.xlsx";
+    EXPECT_EQ(w["bewaard"], bewaard) << w;
+    EXPECT_TRUE(fs::exists(u.tmp.pad / "klanten-export.xlsx"));
+    SJson bulkmail = heel;
+    bulkmail["bulkmail"] = "opstellen";
+    EXPECT_EQ(r.waarden[3], bulkmail);
+}
