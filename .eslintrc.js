@@ -10,7 +10,7 @@
 
 const SHELL = [
   // the bridge and the settle signal
-  'invoke', 'api', 'luister', 'aanmeldingVerlopen', 'klokZetten', 'klokWissen',
+  'invoke', 'api', 'bestandenKiezen', 'luister', 'aanmeldingVerlopen', 'klokZetten', 'klokWissen',
   // language and texts
   'TAAL', 'LOCALE', 't', 'tHtml', 'tOpmaak', 'zetTaal', 'DAGNAMEN', 'DAGNAMEN_KORT', 'MAANDNAMEN', 'eenheidWoord', 'aantalTekst',
   // building the page
@@ -64,6 +64,11 @@ const gedeeld = {
         message: 'Date and time fields are the shell\'s: datumVeld, tijdVeld or momentVeld (or datumveldenMaken after markup).' },
       { selector: "AssignmentExpression[left.property.name='type'][right.value=/^(date|time|datetime-local)$/]",
         message: 'Date and time fields are the shell\'s: datumVeld, tijdVeld or momentVeld (or datumveldenMaken after markup).' },
+      // A file is chosen in the program's own open dialog, never in the browser's chooser.
+      ...["Property[key.name='type'][value.value=/^file$/i]", "AssignmentExpression[left.property.name='type'][right.value=/^file$/i]",
+        "CallExpression[callee.property.name='setAttribute'][arguments.0.value='type'][arguments.1.value=/^file$/i]",
+        'TemplateElement[value.raw=/type\\s*=\\s*["\']?file\\b/i]', 'Literal[value=/type\\s*=\\s*["\']?file\\b/i]']
+        .map(selector => ({ selector, message: 'Files are chosen with bestandenKiezen(), not with a file input.' })),
     ],
   },
 };

@@ -85,6 +85,27 @@ function api(cmd, args = {}) {
   });
 }
 
+// Files chosen in the program's own open dialog (never the browser's chooser, whose typed path
+// and Enter would reach the window behind it): `titel` and the `filters` [{ naam, patronen:
+// '*.pdf;*.png' }] in the screen's language ("Alle bestanden" comes last by itself), with
+// `meerdere` several at once. Resolves the chosen files as File objects, so that a choice goes
+// the same way as files dropped on the screen; null when the user cancelled (or outside the
+// program's window). A file larger than `grens` bytes is not read: it comes as { name, size }
+// only, for the screen's own size check to refuse. Rejects with the reason a file could not
+// be read.
+async function bestandenKiezen({ titel, filters = [], meerdere = false, grens = null } = {}) {
+  if (!invoke) return null;
+  const gekozen = await invoke('bestanden_kies', { titel: String(titel || ''), filters, meerdere: !!meerdere, grens, taal: TAAL });
+  if (!Array.isArray(gekozen) || !gekozen.length) return null;
+  return gekozen.map(b => {
+    if (typeof b.data !== 'string') return { name: String(b.naam), size: Number(b.grootte) || 0 };
+    const tekens = atob(b.data);
+    const bytes = new Uint8Array(tekens.length);
+    for (let i = 0; i < tekens.length; ++i) bytes[i] = tekens.charCodeAt(i);
+    return new File([bytes], String(b.naam));
+  });
+}
+
 // ---------------------------------------------------------------------------------------
 // Language
 
@@ -1365,8 +1386,10 @@ class Grid {
 
 const Schermen = {};  // tab name -> the screen module (filled by the screen scripts)
 
+// Only the tab strip's buttons are tabs: a dialog's own tabs (the exchange dialog's, bulk
+// mail's) carry `data-tab` too and must not switch the screen behind them.
 function huidigeTab() {
-  const knop = document.querySelector('[data-tab].actief');
+  const knop = document.querySelector('#tabs [data-tab].actief');
   return knop ? knop.dataset.tab : null;
 }
 // A narrow window cuts off the end of the tab strip: the screen shown keeps its tab in view,
@@ -1386,9 +1409,9 @@ function actieveTabVolgen(knop) {
   actieveTabInBeeld();
 }
 function toonTab(naam) {
-  const knop = document.querySelector('[data-tab="' + naam + '"]');
+  const knop = document.querySelector('#tabs [data-tab="' + naam + '"]');
   if (!knop) return;
-  document.querySelectorAll('[data-tab]').forEach(k => k.classList.toggle('actief', k === knop));
+  document.querySelectorAll('#tabs [data-tab]').forEach(k => k.classList.toggle('actief', k === knop));
   actieveTabVolgen(knop);
   document.querySelectorAll('main.tab').forEach(m => { m.hidden = m.id !== naam; });
   try { localStorage.setItem('tab', naam); } catch (e) { /* no storage */ }
@@ -1453,7 +1476,7 @@ document.addEventListener('keydown', e => {
 });
 
 document.addEventListener('click', e => {
-  const knop = e.target.closest('[data-tab]');
+  const knop = e.target.closest('#tabs [data-tab]');
   if (knop) toonTab(knop.dataset.tab);
 });
 

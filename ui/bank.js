@@ -117,7 +117,6 @@ const Bank = (() => {
     zetHtml(el, html`<div class="bank-balk">
   <h2 class="titel"></h2><div class="bank-filters" role="group"></div><span class="bank-vul"></span>
   <div class="bank-ponto"><span class="pill bank-chip"></span></div>
-  <input type="file" id="bankBestand" accept=".xml,.zip" multiple hidden>
 </div><div class="bank-balk">
   <input type="search" class="fld bank-zoek" id="bankZoek"><span class="muted bank-telling"></span>
   <span class="bank-vul"></span><div class="bank-acties"></div>
@@ -148,15 +147,7 @@ const Bank = (() => {
       t('Een CAMT-bestand van de bank inlezen (.xml of .zip; je kunt het ook hierheen slepen)',
         'Import a CAMT file from the bank (.xml or .zip; you can also drag it here)',
         'Eine CAMT-Datei der Bank einlesen (.xml oder .zip; Sie können sie auch hierher ziehen)'));
-    const invoer = el.querySelector('#bankBestand');
-    // The file chooser must open inside the click itself: the browser refuses one that
-    // opens after an awaited call.
-    camt.onclick = () => { invoer.value = ''; invoer.click(); };
-    invoer.onchange = () => {
-      const gekozen = [...invoer.files];
-      invoer.value = '';
-      if (gekozen.length) camtInlezen(gekozen);  // clearing the input is no choice
-    };
+    camt.onclick = () => camtKiezen();
     const ververs = knop('bankVervers', t('Vernieuwen', 'Refresh', 'Aktualisieren'));
     ververs.onclick = () => { laad(); pontoStatus(); };
     el.querySelector('.bank-balk').append(camt, ververs);
@@ -612,6 +603,20 @@ const Bank = (() => {
       lezer.onerror = () => mis(lezer.error ? lezer.error.message : bestand.name);
       lezer.readAsDataURL(bestand);
     });
+  }
+
+  // Statements chosen in the program's own open dialog go the way of dropped ones.
+  async function camtKiezen() {
+    if (bezig) return;
+    let gekozen;
+    try {
+      gekozen = await bestandenKiezen({ titel: t('CAMT-bestanden kiezen', 'Choose CAMT files', 'CAMT-Dateien wählen'), meerdere: true, grens: BANK_MAX_BESTAND,
+        filters: [{ naam: t('CAMT-bestanden', 'CAMT files', 'CAMT-Dateien'), patronen: '*.xml;*.zip' }] });
+    } catch (e) {
+      toast(foutTekst(e), 7000);
+      return;
+    }
+    if (gekozen) camtInlezen(gekozen);
   }
 
   async function camtInlezen(bestanden) {

@@ -318,6 +318,18 @@ const MailInst = (() => {
     try { await invoke('algemeen_document_open', { id: d.id, taal: TAAL }); adMelding = null; } catch (e) { adMelding = { tekst: foutTekst(e), fout: true }; }
     renderAlgemeen();
   }
+  // Files chosen in the program's own open dialog go the way of dropped ones.
+  async function kiezen() {
+    let gekozen;
+    try {
+      gekozen = await bestandenKiezen({ titel: t('Documenten kiezen', 'Choose documents', 'Dokumente wählen'), meerdere: true, grens: MAX_BESTAND });
+    } catch (e) {
+      adMelding = { tekst: foutTekst(e), fout: true };
+      renderAlgemeen();
+      return;
+    }
+    if (gekozen) toevoegen(gekozen);
+  }
   async function bewaren(d) {
     try {
       const pad = await invoke('algemeen_document_bewaar', { id: d.id, taal: TAAL });
@@ -347,8 +359,6 @@ const MailInst = (() => {
   }
 
   function algemeenKaart() {
-    const invoerBestand = el('input', { type: 'file', multiple: true, hidden: true, id: 'adBestand' });
-    invoerBestand.onchange = () => { const f = [...invoerBestand.files]; invoerBestand.value = ''; if (f.length) toevoegen(f); };
     const std = el('input', { type: 'checkbox', id: 'adStandaard', checked: !!algemeen.standaard });
     std.onchange = () => standaardZetten(std.checked);
     const rijen = (algemeen.documenten || []).map(d => {
@@ -375,10 +385,9 @@ const MailInst = (() => {
       el('label', { klasse: 'ml-vink' }, std, ' ', t('Standaard meesturen: ze staan al aangevinkt bij het mailen', 'Send along by default: they are already ticked when emailing',
         'Standardmäßig mitsenden: sie sind beim Mailen schon angekreuzt')),
       el('div', { klasse: 'ml-knoppen ad-toevoegen' },
-        el('button', { type: 'button', klasse: 'btn', id: 'adToevoegen', onclick: () => { invoerBestand.value = ''; invoerBestand.click(); } },
+        el('button', { type: 'button', klasse: 'btn', id: 'adToevoegen', onclick: () => kiezen() },
           t('+ Document toevoegen', '+ Add document', '+ Dokument hinzufügen')),
-        el('span', { klasse: 'muted' }, t('of sleep bestanden hierheen · max. 10 MB per bestand', 'or drag files here · max. 10 MB per file', 'oder Dateien hierher ziehen · max. 10 MB pro Datei')),
-        invoerBestand),
+        el('span', { klasse: 'muted' }, t('of sleep bestanden hierheen · max. 10 MB per bestand', 'or drag files here · max. 10 MB per file', 'oder Dateien hierher ziehen · max. 10 MB pro Datei'))),
       rijen.length ? el('table', { klasse: 'ad-tabel' }, el('tbody', {}, rijen))
         : el('p', { klasse: 'muted ad-leeg' }, t('Nog geen algemene documenten. Sleep ze hierheen of klik op Document toevoegen.',
           'No general documents yet. Drag them here or click Add document.', 'Noch keine allgemeinen Dokumente. Ziehen Sie sie hierher oder klicken Sie auf Dokument hinzufügen.')),

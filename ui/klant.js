@@ -534,7 +534,7 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
       return tHtml('{b} Daarna kun je hier Word-, PDF- en andere bestanden bij deze klant bewaren.', '{b} Then you can keep Word, PDF and other files with this customer here.', '{b} Danach können Sie hier Word-, PDF- und andere Dateien bei diesem Kunden ablegen.',
         { b: vet(t('Sla de klant eerst op.', 'Save the customer first.', 'Speichern Sie den Kunden zuerst.')) });
     }
-    const h = [html`<div class="balk"><label class="btn">${t('+ Bijlage toevoegen', '+ Add attachment', '+ Anhang hinzufügen')}<input type="file" multiple hidden data-bestanden></label><span class="muted">${t('of sleep bestanden naar dit venster · maximaal 10 MB per bestand', 'or drag files onto this window · max. 10 MB per file', 'oder Dateien in dieses Fenster ziehen · maximal 10 MB pro Datei')}</span></div>`,
+    const h = [html`<div class="balk"><button type="button" class="btn" data-actie="bijlKiezen">${t('+ Bijlage toevoegen', '+ Add attachment', '+ Anhang hinzufügen')}</button><span class="muted">${t('of sleep bestanden naar dit venster · maximaal 10 MB per bestand', 'or drag files onto this window · max. 10 MB per file', 'oder Dateien in dieses Fenster ziehen · maximal 10 MB pro Datei')}</span></div>`,
       html`<div class="bijl-melding" style="white-space:pre-wrap;margin-bottom:6px">${st.bijlMelding || ''}</div>`];
     if (!st.bijlagen.length) {
       h.push(html`<div>${tHtml('{b} Je kunt hier Word-, PDF-, etc.-bestanden bewaren: sleep ze hierheen of klik op Bijlage toevoegen.', '{b} You can keep Word, PDF and other files here: drag them here or click Add attachment.',
@@ -751,6 +751,7 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
       case 'conOpen': st.con = i; toonTabblad('contacten'); break;
       case 'conWeg': r._contacten.splice(i, 1); st.con = r._contacten.length ? Math.min(i, r._contacten.length - 1) : -1; teken(); gewijzigd(true); break;
       case 'ontkoppel': { const l = r._locaties[st.loc]; const c = r._contacten[i]; c.Locaties = (c.Locaties || []).filter(k => k !== l._key); teken(); gewijzigd(true); break; }
+      case 'bijlKiezen': bijlagenKiezen(); break;
       case 'bijlOpen': {
         const b = st.bijlagen[i];
         st.bijlMelding = t('{n} openen…', 'Opening {n}…', '{n} wird geöffnet…', { n: b.naam });
@@ -829,6 +830,19 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
     } finally { if (st) st.bijlBezig = false; }
   }
 
+  // Files chosen in the program's own open dialog go the way of dropped ones.
+  async function bijlagenKiezen() {
+    if (!st || st.bijlBezig) return;
+    let gekozen;
+    try {
+      gekozen = await bestandenKiezen({ titel: t('Bijlagen kiezen', 'Choose attachments', 'Anhänge wählen'), meerdere: true, grens: 10000000 });
+    } catch (e) {
+      if (st) { st.bijlMelding = String(e); bijlMelding(); }
+      return;
+    }
+    if (gekozen) bijlagenToevoegen(gekozen);
+  }
+
   // ---- opening, closing, saving ---------------------------------------------------------
 
   // The form is the one dialog holding the form's own box. Escape, the cross and the backdrop
@@ -847,7 +861,6 @@ dialog.klantform > .dlg-lijf { padding-right: 0; }
     d.addEventListener('change', e => {
       const el = e.target;
       if (el.dataset.vlag) { vlagZetten(el); return; }
-      if (el.dataset.bestanden !== undefined) { bijlagenToevoegen([...el.files]); el.value = ''; return; }
       if (el.dataset.eigen) {
         const v = el.dataset.eigen;
         st.rec[v] = el.checked ? ((st.preview && st.preview[v === 'AdresblokTAV' ? 'tavAuto' : 'bezorgAuto']) || []).join('\n') : null;

@@ -531,7 +531,7 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
     if (v.nieuw) return html`<p class="muted">${t('Sla het product eerst op; daarna kun je afbeeldingen toevoegen.', 'Save the product first; then you can add images.', 'Speichern Sie das Produkt zuerst; danach können Sie Bilder hinzufügen.')}</p>`;
     const acties = [['beeldOpen', 'Openen', 'Open', 'Öffnen'], ['beeldBewaar', 'Naar Downloads', 'To Downloads', 'In Downloads'], ['beeldMail', 'E-mailen', 'E-mail', 'Per E-Mail'], ['eerder', 'Eerder', 'Earlier', 'Früher'],
       ['later', 'Later', 'Later', 'Später'], ['hoofd', 'Hoofdafbeelding', 'Main image', 'Hauptbild'], ['beeldWeg', 'Verwijderen', 'Delete', 'Löschen']];
-    const balk = html`<div class="pbalk" style="display:flex;gap:6px;flex-wrap:wrap;margin-bottom:8px"><label class="btn small">${t('Toevoegen…', 'Add…', 'Hinzufügen…')}<input type="file" multiple hidden accept="image/jpeg,image/png,image/gif,image/webp,image/bmp" data-beelden></label>${
+    const balk = html`<div class="pbalk" style="display:flex;gap:6px;flex-wrap:wrap;margin-bottom:8px"><button type="button" class="btn small" data-pa="beeldKiezen">${t('Toevoegen…', 'Add…', 'Hinzufügen…')}</button>${
       acties.map(([k, a, b, c]) => html`<button type="button" class="btn small" data-pa="${k}"${v.afbeeldingen.length ? '' : html` disabled`}>${t(a, b, c)}</button>`)}</div><div class="beeld-melding" style="white-space:pre-wrap"></div>`;
     if (!v.afbeeldingen.length) return html`${balk}<p class="muted">${t('Nog geen afbeeldingen. Kies een bestand, sleep het hierheen of plak het met Ctrl+V.', 'No images yet. Choose a file, drag it here or paste it with Ctrl+V.', 'Noch keine Bilder. Wählen Sie eine Datei, ziehen Sie sie hierher oder fügen Sie sie mit Strg+V ein.')}</p>`;
     return html`${balk}<img class="groot" alt="">${v.afbeeldingen.length > 1 ? html`<div class="strook">${v.afbeeldingen.map((b, i) => html`<img data-pa="kies" data-i="${i}" alt="" class="${(i === v.gekozen ? 'aan' : '') + (i === 0 ? ' hoofd' : '')}">`)}</div>` : ''}<div class="beeld-info muted"></div>${
@@ -601,6 +601,21 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
     beeldMelding([t('{n} toegevoegd.', '{n} added.', '{n} hinzugefügt.', { n })].concat(regels).join('\n'));
   }
 
+  // Images chosen in the program's own open dialog go the way of dropped ones.
+  async function beeldenKiezen() {
+    const v = venster;
+    if (!v || v.nieuw || v.bezig) return;
+    let gekozen;
+    try {
+      gekozen = await bestandenKiezen({ titel: t('Afbeeldingen kiezen', 'Choose images', 'Bilder wählen'), meerdere: true, grens: 10 * 1024 * 1024,
+        filters: [{ naam: t('Afbeeldingen', 'Images', 'Bilder'), patronen: '*.jpg;*.jpeg;*.png;*.gif;*.webp;*.bmp' }] });
+    } catch (e) {
+      if (venster === v) beeldMelding(String(e));
+      return;
+    }
+    if (gekozen && venster === v) beeldenToevoegen(gekozen);
+  }
+
   function tabOverig() {
     const p = venster.p;
     return html`<div class="frow">${pveld(t('Locatie', 'Location', 'Lagerort'), 'locatie', p.locatie, { max: 100 })}${pveld(t('Fabrikant', 'Manufacturer', 'Hersteller'), 'fabrikant', p.fabrikant, { max: 100 })}${
@@ -667,7 +682,6 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
     const v = venster;
     const el = e.target;
     if (!v) return;
-    if (el.dataset.beelden !== undefined && e.type === 'change') { beeldenToevoegen([...el.files]); el.value = ''; return; }
     if (el.dataset.calc) { v.calc.waarden[el.dataset.calc] = getalLezen(el.value); calcVragen(); return; }
     if (el.dataset.btw && e.type === 'change') { v.p[el.dataset.btw] = Number(el.value); tekenPrijzen(); return; }
     if (el.dataset.prijs && e.type === 'input') {
@@ -745,6 +759,7 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
       }
       case 'aanpassen': await voorraadAanpassen(); break;
       case 'kies': v.gekozen = Number(el.dataset.i); teken(); break;
+      case 'beeldKiezen': beeldenKiezen(); break;
       case 'beeldOpen': if (b && invoke) invoke('productafbeelding_open', { id: b.id }).catch(e => beeldMelding(String(e))); break;
       case 'beeldBewaar': if (b && invoke) { try { beeldMelding(t('Opgeslagen: {p}', 'Saved: {p}', 'Gespeichert: {p}', { p: await invoke('productafbeelding_bewaar', { id: b.id }) })); } catch (e) { beeldMelding(String(e)); } } break;
       case 'eerder': case 'later': case 'hoofd': {

@@ -81,6 +81,7 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
   let periode = opslagLezen('uit.periode', v => v === 'jaar' || /^q[1-4]$/.test(v) || /^m([1-9]|1[0-2])$/.test(v), 'jaar');
   let venster = null;      // the open expense window's state
   let lezenBezig = false;  // a recognition runs
+  let lezenKiezen = false;  // its file is being chosen
 
   function opslagLezen(sleutel, geldig, standaard) {
     let v = null;
@@ -255,12 +256,6 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
         'Have a PDF or photo of a purchase invoice or receipt read (AI) and filled in as an expense',
         'Ein PDF oder Foto einer Eingangsrechnung oder eines Belegs lesen lassen (KI) und als Ausgabe ausfüllen'));
     lezen.id = 'uitgLezen';
-    const invoer = maak('input');
-    invoer.type = 'file';
-    invoer.id = 'uitgLezenBestand';
-    invoer.hidden = true;
-    invoer.accept = '.pdf,.jpg,.jpeg,.png,application/pdf,image/jpeg,image/png';
-    invoer.addEventListener('change', () => { const f = invoer.files && invoer.files[0]; invoer.value = ''; if (f) lezenStart(f); });
     const inbox = knop(t('PEPPOL-inbox', 'PEPPOL inbox', 'PEPPOL-Posteingang'), 'small', () => inboxOpenen());
     inbox.id = 'uitgPeppolInbox';
     const kp = knop(t('Kostenplaatsen', 'Cost centres', 'Kostenstellen'), 'small', () => kostenplaatsenOpenen());
@@ -271,7 +266,7 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     kopie.id = 'uitgKopie';
     const weg = knop(t('Verwijderen', 'Delete', 'Löschen'), 'small', () => lijstVerwijderen());
     weg.id = 'uitgVerwijder';
-    acties.append(nieuw, lezen, invoer, inbox, kp, open, kopie, weg);
+    acties.append(nieuw, lezen, inbox, kp, open, kopie, weg);
     balk2.append(zoek, maak('span', 'muted uitg-telling'), maak('span', 'uitg-vul'), acties);
 
     const gridEl = maak('div', 'uitg-grid');
@@ -618,15 +613,9 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     v.bijLijst.id = 'uitgBijlagen';
     v.bijFout = maak('div', 'uitg-fout');
     v.bijFout.id = 'uitgBijlageFout';
-    const bestand = maak('input');
-    bestand.type = 'file';
-    bestand.multiple = true;
-    bestand.hidden = true;
-    bestand.id = 'uitgBijlageBestand';
-    bestand.addEventListener('change', () => { bijlagenToevoegen([...bestand.files]); bestand.value = ''; });
-    const bijKnop = knop(t('Bijlage toevoegen…', 'Add attachment…', 'Anhang hinzufügen…'), 'small', () => bestand.click());
+    const bijKnop = knop(t('Bijlage toevoegen…', 'Add attachment…', 'Anhang hinzufügen…'), 'small', () => bijlagenKiezen());
     bijKnop.id = 'uitgBijlageKnop';
-    bij.append(v.bijLijst, v.bijFout, bijKnop, bestand);
+    bij.append(v.bijLijst, v.bijFout, bijKnop);
     d.lijf.appendChild(bij);
 
     v.fout = maak('div', 'uitg-fout');
@@ -924,6 +913,20 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     }
     v.bijFout.textContent = fouten.join('\n');
     bijlagenTekenen();
+  }
+
+  // Files chosen in the program's own open dialog go the way of dropped ones.
+  async function bijlagenKiezen() {
+    const v = venster;
+    if (!v || v.alleenLezen) return;
+    let gekozen;
+    try {
+      gekozen = await bestandenKiezen({ titel: t('Bijlagen kiezen', 'Choose attachments', 'Anhänge wählen'), meerdere: true, grens: MAX_BIJLAGE });
+    } catch (e) {
+      if (venster === v) v.bijFout.textContent = foutTekst(e);
+      return;
+    }
+    if (gekozen && venster === v) bijlagenToevoegen(gekozen);
   }
 
   function bijlagenTekenen() {
@@ -1403,13 +1406,22 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
   // ---------------------------------------------------------------------------------------
   // Invoice recognition
 
-  // The file chooser opens on the click itself: the browser view allows it only directly
-  // after a user's click, so nothing is awaited before it.
-  function lezenKlik() {
-    if (lezenBezig || venster || dialoogOpen() || !magBewerken()) return;
-    const inp = el.querySelector('#uitgLezenBestand');
-    inp.value = '';
-    inp.click();
+  // The invoice or receipt is chosen in the program's own open dialog; a second click while
+  // that dialog is open opens no second one.
+  async function lezenKlik() {
+    if (lezenBezig || lezenKiezen || venster || dialoogOpen() || !magBewerken()) return;
+    lezenKiezen = true;
+    let gekozen;
+    try {
+      gekozen = await bestandenKiezen({ titel: t('Factuur of bon kiezen', 'Choose invoice or receipt', 'Rechnung oder Beleg wählen'),
+        filters: [{ naam: t('PDF of foto', 'PDF or photo', 'PDF oder Foto'), patronen: '*.pdf;*.jpg;*.jpeg;*.png' }] });
+    } catch (e) {
+      toast(foutTekst(e), 7000);
+      return;
+    } finally {
+      lezenKiezen = false;
+    }
+    if (gekozen) lezenStart(gekozen[0]);
   }
 
   const teGroot = (grootte, max) => t('Het bestand is te groot ({n} MB, maximaal {m} MB).', 'The file is too large ({n} MB, max. {m} MB).',

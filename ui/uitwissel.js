@@ -357,6 +357,8 @@ const Uitwissel = (() => {
     const f = e.dataTransfer && e.dataTransfer.files ? e.dataTransfer.files[0] : null;
     bestandOntvangen(f);
   }
+  // A chosen workbook comes from the program's own open dialog and is read where it lies: its
+  // bytes never cross the page.
   const bestandKiezen = () => lezen(() => ({}));
 
   async function voorbeeldOpslaan() {
@@ -699,7 +701,7 @@ const Uitwissel = (() => {
     const b = bladNu();
     const stap1 = [html`<div class="uitw-velden">${soortKeuze}<button type="button" class="btn small" data-act="voorbeeld">${t('Voorbeeldbestand…', 'Example file…', 'Beispieldatei…')}</button></div>`,
       html`<div class="uitw-sleep"><span>${t('Sleep een Excel-bestand hierheen', 'Drop an Excel file here', 'Ziehen Sie eine Excel-Datei hierher')}</span> <button type="button" class="btn" data-act="kiesbestand">${
-        t('Bestand kiezen…', 'Choose file…', 'Datei wählen…')}</button><input type="file" id="uitwBestand" accept=".xlsx,.xlsm" hidden></div>`];
+        t('Bestand kiezen…', 'Choose file…', 'Datei wählen…')}</button></div>`];
     if (im.bezigTekst && !im.bladen.length) stap1.push(html`<p class="uitw-bezig"><span class="spin"></span> ${im.bezigTekst}</p>`);
     if (im.fout && !im.bladen.length) stap1.push(html`<div class="uitw-fout" role="alert">${im.fout}</div>`);
     if (b) {
@@ -798,11 +800,6 @@ const Uitwissel = (() => {
     plek.prepend(knop);
   }
   knopMaken();
-
-  // A file chosen through the page's own file input goes the same way as a dropped one.
-  document.addEventListener('change', e => {
-    if (e.target && e.target.id === 'uitwBestand' && !bezig && im) bestandOntvangen(e.target.files && e.target.files[0]);
-  });
 
   const stijl = document.createElement('style');
   stijl.id = 'uitw-stijl';

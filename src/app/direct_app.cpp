@@ -1,6 +1,6 @@
-// The shell's own direct commands: call, herstart, map_tonen, logo_kies, link_openen,
-// hulp_openen, nieuwe_versie, zoek_hoofd, verbinding and verbinding_modus (and, from
-// app/direct_koppel.cpp, the pairing commands).
+// The shell's own direct commands: call, herstart, map_tonen, logo_kies, bijlage_kies,
+// bestanden_kies, link_openen, hulp_openen, nieuwe_versie, zoek_hoofd, verbinding and
+// verbinding_modus (and, from app/direct_koppel.cpp, the pairing commands).
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -21,6 +21,7 @@
 #include "platform/omgeving.h"
 #include "platform/route.h"
 #include "platform/verbinding.h"
+#include "uitwissel/tekens.h"
 #include "vz/versie.h"
 
 namespace vz {
@@ -140,16 +141,31 @@ Uitkomst<Json> map_tonen(DirectContext& c) {
     return fout(tekst_format(MAP_BESTAAT_NIET, {{"p", *pad}}));
 }
 
-// The file chosen in the open dialog as {naam, data} (its bytes in base64), null when the user
-// cancelled, or the reason it could not be read.
+// A chosen file as {naam, grootte, data} (its bytes in base64), or the reason it could not be
+// read. A file larger than `grens` bytes is not read and comes without `data`: the page that
+// set the limit refuses it with its own message, and no file of gigabytes crosses to the page
+// for that. The name's bytes that are no UTF-8 are replaced, so that the answer can be sent.
+Uitkomst<Json> bestand_lezen(const std::string& pad, std::optional<std::uint64_t> grens) {
+    Json uit = {{"naam", utf8_gerepareerd(fs::path(pad).filename().string())}};
+    std::error_code ec;
+    auto grootte = fs::file_size(pad, ec);
+    if (ec) return fout(pad + ": " + systeemfout_tekst(ec.value()));
+    uit["grootte"] = grootte;
+    if (grens && grootte > *grens) return uit;
+    std::ifstream in(pad, std::ios::binary);
+    std::ostringstream s;
+    if (in) s << in.rdbuf();
+    if (!in || in.bad()) return fout(pad + ": " + systeemfout_tekst(errno ? errno : EIO));
+    uit["data"] = base64_coderen(s.str());
+    return uit;
+}
+
+// The file chosen in the open dialog as {naam, grootte, data}, null when the user cancelled,
+// or the reason it could not be read.
 Uitkomst<Json> gekozen_bestand(const std::string& titel, const std::vector<Bestandsfilter>& filters) {
     auto pad = bestand_kiezen(titel, filters);
     if (!pad) return Json();
-    std::ifstream in(*pad, std::ios::binary);
-    std::ostringstream s;
-    if (in) s << in.rdbuf();
-    if (!in || in.bad()) return fout(*pad + ": " + systeemfout_tekst(errno ? errno : EIO));
-    return Json{{"naam", fs::path(*pad).filename().string()}, {"data", base64_coderen(s.str())}};
+    return bestand_lezen(*pad, std::nullopt);
 }
 
 Uitkomst<Json> logo_kies(DirectContext&) {
@@ -164,6 +180,50 @@ Uitkomst<Json> logo_kies(DirectContext&) {
 Uitkomst<Json> bijlage_kies(DirectContext&) {
     return gekozen_bestand(std::string(tekst({"Bijlage kiezen", "Choose attachment", "Anhang wählen"})),
                            {filter_alle_bestanden()});
+}
+
+// The files a screen takes, chosen in the program's own open dialog: the page gives the title
+// and its file types in its language ({naam, patronen} with the patterns separated by ";"),
+// "Alle bestanden" comes last; with `meerdere` several at once. Answers the files in the
+// dialog's order as bestand_lezen gives them (`grens` in bytes), null when the user cancelled,
+// or the reason the first unreadable file could not be read.
+Uitkomst<Json> bestanden_kies(DirectContext& c) {
+    auto titel = c.args.tekst("titel");
+    if (!titel) return fout(titel.error());
+    auto meerdere = c.args.waarheid_optie("meerdere");
+    if (!meerdere) return fout(meerdere.error());
+    auto grens = c.args.geheel_optie("grens");
+    if (!grens) return fout(grens.error());
+    if (*grens && **grens < 0) return fout(c.args.verkeerd("grens", "negative"));
+    std::vector<Bestandsfilter> filters;
+    Json f = c.args.waarde_optie("filters");
+    if (!f.is_null() && !f.is_array()) return fout(c.args.verkeerd("filters", "not an array"));
+    for (const auto& een : f.is_array() ? f : Json::array()) {
+        if (!een.is_object() || !een.contains("naam") || !een["naam"].is_string() || !een.contains("patronen") ||
+            !een["patronen"].is_string())
+            return fout(c.args.verkeerd("filters", "each a {naam, patronen} of texts"));
+        filters.push_back({een["naam"].get<std::string>(), een["patronen"].get<std::string>()});
+    }
+    filters.push_back(filter_alle_bestanden());
+    std::optional<std::uint64_t> max;
+    if (*grens) max = static_cast<std::uint64_t>(**grens);
+    std::vector<std::string> paden;
+    if (meerdere->value_or(false)) {
+        auto p = bestanden_kiezen(*titel, filters);
+        if (!p) return Json();
+        paden = std::move(*p);
+    } else {
+        auto p = bestand_kiezen(*titel, filters);
+        if (!p) return Json();
+        paden.push_back(std::move(*p));
+    }
+    Json uit = Json::array();
+    for (const auto& pad : paden) {
+        auto b = bestand_lezen(pad, max);
+        if (!b) return fout(b.error());
+        uit.push_back(std::move(*b));
+    }
+    return uit;
 }
 
 Uitkomst<Json> link_openen(DirectContext& c) {
@@ -288,6 +348,7 @@ void registreer_direct_app(DirectRegister& r, const ArmRegister& arms, const Die
     r.voeg_toe("map_tonen", DirectSoort::Synchroon, map_tonen);
     r.voeg_toe("logo_kies", DirectSoort::Dialoog, logo_kies);
     r.voeg_toe("bijlage_kies", DirectSoort::Dialoog, bijlage_kies, true);
+    r.voeg_toe("bestanden_kies", DirectSoort::Dialoog, bestanden_kies, true);
     r.voeg_toe("link_openen", DirectSoort::Inline, link_openen, true);
     r.voeg_toe("hulp_openen", DirectSoort::Blokkerend, hulp_openen, true);
     r.voeg_toe("nieuwe_versie", DirectSoort::Blokkerend, nieuwe_versie, true);

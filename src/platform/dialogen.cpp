@@ -29,12 +29,15 @@ std::string patronen_met_spaties(const std::string& p) {
     return uit;
 }
 
-std::optional<std::string> eerste_regel(const Uitkomst<ProgrammaUitkomst>& u) {
-    if (!u || u->code != 0) return std::nullopt;
-    std::string s = u->uitvoer;
+std::optional<std::string> eerste_regel(std::string s) {
     if (auto n = s.find('\n'); n != std::string::npos) s.resize(n);
     if (s.empty()) return std::nullopt;
     return s;
+}
+
+std::optional<std::string> eerste_regel(const Uitkomst<ProgrammaUitkomst>& u) {
+    if (!u || u->code != 0) return std::nullopt;
+    return eerste_regel(u->uitvoer);
 }
 
 // A suggested name is cut after 1000 characters (code points), never inside one.
@@ -49,6 +52,45 @@ std::string inkorten(const std::string& s, size_t max) {
     return s;
 }
 
+// The dialog program's answer: its whole output, or none when it was cancelled, failed or is
+// not there. With `meerdere` the open dialog takes several files, one path a line.
+std::optional<std::string> dialoog_uitvoer(const std::string& titel, const std::vector<Bestandsfilter>& filters,
+                                           const std::string& naam, bool opslaan, bool meerdere) {
+    if (!beeldscherm_aanwezig()) return std::nullopt;
+    Uitkomst<ProgrammaUitkomst> u = fout("");
+    if (programma_bestaat("zenity")) {
+        std::vector<std::string> a = {"zenity", "--file-selection", "--title=" + titel};
+        if (opslaan) {
+            a.push_back("--save");
+            a.push_back("--confirm-overwrite");
+        }
+        // One path a line: "|", zenity's own separator, stands in file names far more often.
+        if (meerdere) {
+            a.push_back("--multiple");
+            a.push_back("--separator=\n");
+        }
+        if (!naam.empty()) a.push_back("--filename=" + naam);
+        for (const auto& f : filters) a.push_back("--file-filter=" + f.naam + " | " + patronen_met_spaties(f.patronen));
+        u = programma_uitvoeren(a);
+    } else if (programma_bestaat("kdialog")) {
+        std::string filter;
+        for (const auto& f : filters) {
+            if (!filter.empty()) filter += '|';
+            filter += f.naam + " (" + patronen_met_spaties(f.patronen) + ")";
+        }
+        std::vector<std::string> a = {"kdialog", "--title", titel, opslaan ? "--getsavefilename" : "--getopenfilename"};
+        if (meerdere) {
+            a.push_back("--multiple");
+            a.push_back("--separate-output");
+        }
+        a.push_back(naam.empty() ? std::string(".") : naam);
+        a.push_back(filter);
+        u = programma_uitvoeren(a);
+    }
+    if (!u || u->code != 0) return std::nullopt;
+    return u->uitvoer;
+}
+
 }  // namespace
 
 Bestandsfilter filter_alle_bestanden() {
@@ -58,32 +100,29 @@ Bestandsfilter filter_alle_bestanden() {
 std::optional<std::string> bestand_kiezen(const std::string& titel, const std::vector<Bestandsfilter>& filters,
                                           const std::string& voorgestelde_naam, const std::string& standaard_extensie,
                                           bool opslaan) {
-    if (!beeldscherm_aanwezig()) return std::nullopt;
-    std::string naam = inkorten(voorgestelde_naam, 1000);
-    std::optional<std::string> gekozen;
-    if (programma_bestaat("zenity")) {
-        std::vector<std::string> a = {"zenity", "--file-selection", "--title=" + titel};
-        if (opslaan) {
-            a.push_back("--save");
-            a.push_back("--confirm-overwrite");
-        }
-        if (!naam.empty()) a.push_back("--filename=" + naam);
-        for (const auto& f : filters) a.push_back("--file-filter=" + f.naam + " | " + patronen_met_spaties(f.patronen));
-        gekozen = eerste_regel(programma_uitvoeren(a));
-    } else if (programma_bestaat("kdialog")) {
-        std::string filter;
-        for (const auto& f : filters) {
-            if (!filter.empty()) filter += '|';
-            filter += f.naam + " (" + patronen_met_spaties(f.patronen) + ")";
-        }
-        std::vector<std::string> a = {"kdialog", "--title", titel, opslaan ? "--getsavefilename" : "--getopenfilename",
-                                      naam.empty() ? std::string(".") : naam, filter};
-        gekozen = eerste_regel(programma_uitvoeren(a));
-    }
+    auto uit = dialoog_uitvoer(titel, filters, inkorten(voorgestelde_naam, 1000), opslaan, false);
+    if (!uit) return std::nullopt;
+    std::optional<std::string> gekozen = eerste_regel(*uit);
     if (!gekozen) return std::nullopt;
     if (opslaan && !standaard_extensie.empty() && std::filesystem::path(*gekozen).extension().empty())
         *gekozen += "." + standaard_extensie;
     return gekozen;
+}
+
+std::optional<std::vector<std::string>> bestanden_kiezen(const std::string& titel,
+                                                         const std::vector<Bestandsfilter>& filters) {
+    auto uit = dialoog_uitvoer(titel, filters, {}, false, true);
+    if (!uit) return std::nullopt;
+    std::vector<std::string> paden;
+    size_t begin = 0;
+    while (begin < uit->size()) {
+        size_t eind = uit->find('\n', begin);
+        if (eind == std::string::npos) eind = uit->size();
+        if (eind > begin) paden.push_back(uit->substr(begin, eind - begin));
+        begin = eind + 1;
+    }
+    if (paden.empty()) return std::nullopt;
+    return paden;
 }
 
 std::optional<std::string> map_kiezen(const std::string& titel, const std::string& startmap) {

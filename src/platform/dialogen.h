@@ -30,6 +30,11 @@ std::optional<std::string> bestand_kiezen(const std::string& titel, const std::v
                                           const std::string& voorgestelde_naam = {},
                                           const std::string& standaard_extensie = {}, bool opslaan = false);
 
+// The open dialog that takes several files at once (chosen with Ctrl or Shift). Answers the
+// chosen paths in the dialog's order, or none when the user cancelled.
+std::optional<std::vector<std::string>> bestanden_kiezen(const std::string& titel,
+                                                         const std::vector<Bestandsfilter>& filters);
+
 // The folder picker, starting at `startmap` when not empty. Answers the chosen folder
 // or none.
 std::optional<std::string> map_kiezen(const std::string& titel, const std::string& startmap = {});

@@ -48,6 +48,21 @@ GEVALLEN = [
     ("een tijdveld van de browser met el()", {"app.js": APP + "function el(tag, eigen) { return [tag, eigen]; }\nwindow.el = el;\n",
                                               "scherm.js": SCHERM + "window.v = el('input', { type: 'time', name: 'van' });\n"}, True,
      "scherm.js:7:26: Date and time fields are the shell's"),
+    # A file is chosen in the program's own open dialog: every way of making a file input fails,
+    # in a script and in the page's own markup; a field merely named "file" passes.
+    ("een bestandsveld van de browser", {"scherm.js": SCHERM + "const f = document.createElement('input');\nf.type = 'file';\nwindow.f = f;\n"}, True,
+     "scherm.js:8:1: Files are chosen with bestandenKiezen()"),
+    ("een bestandsveld met el()", {"app.js": APP + "function el(tag, eigen) { return [tag, eigen]; }\nwindow.el = el;\n",
+                                   "scherm.js": SCHERM + "window.v = el('input', { type: 'file', multiple: true });\n"}, True,
+     "scherm.js:7:26: Files are chosen with bestandenKiezen()"),
+    ("een bestandsveld door setAttribute", {"scherm.js": SCHERM + "const f = document.createElement('input');\nf.setAttribute('type', 'FILE');\nwindow.f = f;\n"}, True,
+     "scherm.js:8:1: Files are chosen with bestandenKiezen()"),
+    ("een bestandsveld in markup", {"scherm.js": SCHERM + "window.m = html`<label>+<input type=\"file\" multiple hidden></label>`;\n"}, True,
+     "scherm.js:7:16: Files are chosen with bestandenKiezen()"),
+    ("een bestandsveld in de pagina", {"index.html": "<!doctype html>\n<body>\n<input type='file' id='f'>\n</body>\n"}, True,
+     "index.html:3:1: Files are chosen with bestandenKiezen()"),
+    ("een veld dat file heet", {"scherm.js": SCHERM + "window.m = html`<input type=\"text\" name=\"file\">`;\n",
+                                "index.html": "<!doctype html>\n<input type=\"search\" id=\"file\">\n"}, False, None),
 ]
 
 fouten = 0

@@ -1,8 +1,13 @@
 // The customer form and the quick-invoice dialog through the real window: records typed
 // into the form are read back with `klant_get`, so every case checks what was stored.
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "gereedschap.h"
+#include "kiesdialoog.h"
 #include "schermstappen.h"
 
 using vz::toets::SJson;
@@ -447,4 +452,104 @@ return uit;)")});
     EXPECT_EQ(w[0], SJson::parse(R"({"Nederland": ["KvK-nummer", "Burgerservicenummer"],
         "België": ["Ondernemingsnummer", "Rijksregisternummer"], "Duitsland": ["Handelsregister", "Steuer-ID"],
         "Frankrijk": ["KvK / handelsregister", null]})")) << w[0];
+}
+
+// Attachments chosen in the program's own open dialog: two at once (one too large, refused by
+// the form's own check unread), a file gone before it was read, a cancel; the form holds a
+// change meanwhile and no key of the choice reaches it, so it asks nothing. In English the
+// dialog speaks English.
+TEST(KlantFormScherm, BijlagenUitHetEigenDialoog) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    vz::toets::Schermmap map;
+    const auto m = map.pad;
+    std::ofstream(m / "offerte.pdf") << "%PDF-1.4 offerte";
+    std::ofstream(m / "brief.docx") << "brief";
+    {
+        std::ofstream groot(m / "groot.bin");
+        groot.seekp(12'000'000);  // larger than the form takes, without writing 12 MB
+        groot.put('x');
+    }
+    const auto bin = vz::toets::kiesdialoog(m, {(m / "offerte.pdf").string() + "\n" + (m / "groot.bin").string(),
+                                                (m / "weg.pdf").string(), "-", (m / "brief.docx").string()});
+    vz::toets::Diensten stil;
+    auto omgeving = stil.omgeving();
+    omgeving.insert(omgeving.end(), {"DISPLAY=:99", "PATH=" + bin.string() + ":" + std::getenv("PATH")});
+    const char* a = std::getenv("VZ_KLANT_SCHERMAFDRUK");
+    const auto afdruk = [&](const std::string& naam) { return (((a && *a) ? std::filesystem::path(a) : m) / naam).string(); };
+    const std::string lijst = "const lijst = () => [...document.querySelectorAll('.kf tr[data-bijl] td:nth-child(2)')].map(td => td.textContent);\n"
+                              "const melding = () => q('.bijl-melding').textContent;\n";
+    auto nl = vz::toets::stappen_draaien(m, {
+        stap(lijst + R"(
+await wacht(() => window.vzKlaar);
+localStorage.setItem('taal', 'nl');
+// Without a contact at a location: this file is opened again at the next start.
+const id = await maakKlant({ _contacten: [] });
+localStorage.setItem('kiesklant', id);
+await open(id);
+typ('.kf-body [data-f="Bedrijfsnaam"]', 'Bakkerij Zoet en Zuur BV');
+await tab('bijlagen');
+window.toetsen = [];
+for (const soort of ['keydown', 'keyup', 'keypress']) addEventListener(soort, e => toetsen.push(e.key), true);
+q('[data-actie=bijlKiezen]').click();
+await wacht(() => /bewaard/.test(melding()));
+await wachtTotRustig();
+return { lijst: lijst(), melding: melding(), toetsen, vraag: !q('.kf-weg').hidden, open: KlantForm.isOpen() };)"),
+        "@schermafdruk " + afdruk("klant-bijlagen-nl.png") + " 1200x800",
+        stap(lijst + R"(
+q('[data-actie=bijlKiezen]').click();
+await wacht(() => /weg\.pdf/.test(melding()));
+const weg = melding();
+q('[data-actie=bijlKiezen]').click();
+await wachtTotRustig();
+const uit = { weg, na: melding(), lijst: lijst(), vraag: !q('.kf-weg').hidden };
+// The change was there all along: closing asks about it now.
+q('.kf-sluit').click(); await wachtTotRustig();
+uit.sluitvraag = q('.kf-weg').textContent.includes('Wijzigingen weggooien?');
+q('.kf-weg .kf-ja').click(); await wacht(() => !KlantForm.isOpen());
+return uit;)"),
+        "localStorage.setItem('taal', 'en'); return 1;",
+    }, omgeving);
+    ASSERT_EQ(nl.run.code, 0) << nl.run.fout << nl.run.uit;
+    ASSERT_EQ(nl.waarden.size(), 4u) << nl.run.uit;
+    const SJson& b = nl.waarden[0];
+    EXPECT_EQ(b["lijst"], SJson::parse(R"(["offerte.pdf"])")) << b;
+    EXPECT_EQ(b["melding"], "1 bijlage bewaard.\ngroot.bin: te groot (12 MB; maximaal 10 MB)") << b;
+    EXPECT_EQ(b["toetsen"], SJson::array());
+    EXPECT_EQ(b["vraag"], false) << "no discard question";
+    EXPECT_EQ(b["open"], true);
+    const SJson& c = nl.waarden[2];
+    EXPECT_NE(c["weg"].get<std::string>().find((m / "weg.pdf").string() + ": "), std::string::npos) << c;
+    EXPECT_EQ(c["na"], c["weg"]) << "a cancel changes nothing";
+    EXPECT_EQ(c["lijst"], SJson::parse(R"(["offerte.pdf"])"));
+    EXPECT_EQ(c["vraag"], false);
+    EXPECT_EQ(c["sluitvraag"], true);
+
+    auto en = vz::toets::stappen_draaien(m, {
+        stap(lijst + R"(
+await wacht(() => window.vzKlaar);
+const id = Number(localStorage.getItem('kiesklant'));
+// The form opens on the tab it was left on.
+await KlantForm.open(id);
+await wacht(() => q('.kf-tabs [data-k="bijlagen"]'));
+await tab('bijlagen');
+q('[data-actie=bijlKiezen]').click();
+await wacht(() => lijst().length === 2);
+await wachtTotRustig();
+return { lijst: lijst(), melding: melding() };)"),
+        "@schermafdruk " + afdruk("klant-bijlagen-en.png") + " 1200x800",
+    }, omgeving);
+    ASSERT_EQ(en.run.code, 0) << en.run.fout << en.run.uit;
+    ASSERT_EQ(en.waarden.size(), 2u) << en.run.uit;
+    EXPECT_EQ(en.waarden[0], SJson::parse(R"({"lijst":["brief.docx","offerte.pdf"],"melding":"1 attachment saved."})"));
+
+    // Four dialogs for several files, each with its title and "All files" in the page's language.
+    const auto dialogen = vz::toets::kiesdialoog_aanroepen(m);
+    ASSERT_EQ(dialogen.size(), 4u);
+    for (std::size_t i = 0; i < dialogen.size(); ++i) {
+        const auto& d = dialogen[i];
+        const bool engels = i == 3;
+        EXPECT_NE(std::find(d.begin(), d.end(), engels ? "--title=Choose attachments" : "--title=Bijlagen kiezen"), d.end()) << i;
+        EXPECT_NE(std::find(d.begin(), d.end(), engels ? "--file-filter=All files | *" : "--file-filter=Alle bestanden | *"), d.end()) << i;
+        EXPECT_NE(std::find(d.begin(), d.end(), "--multiple"), d.end()) << i;
+    }
 }

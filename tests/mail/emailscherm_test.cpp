@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "../backup/meldpunt.h"
 #include "documentdata.h"
 #include "gereedschap.h"
+#include "kiesdialoog.h"
 #include "mail/instellingen.h"
 #include "schermtest.h"
 #include "smtp_hulp.h"
@@ -175,7 +177,8 @@ TEST(EmailScherm, AlgemeneDocumenten) {
         std::ofstream(s.map / naam, std::ios::binary) << std::string(grootte, 'x');
         return (s.map / naam).string();
     };
-    const std::string bestanden = maak("TERMS.pdf", 999) + " " + maak("notes", 12345) + " " + maak("groot.bin", 10000001);
+    // The three files are chosen at once in the program's own open dialog.
+    toets::kiesdialoog(s.map, {maak("TERMS.pdf", 999) + "\n" + maak("notes", 12345) + "\n" + maak("groot.bin", 10000001)});
     const std::string rijen =
         "const rijen = () => [...document.querySelectorAll('#adKaart tr[data-id]')].map(tr => [tr.querySelector('.ad-badge').textContent,"
         " tr.querySelector('.ad-naam').textContent, tr.querySelector('.ad-grootte').textContent]);"
@@ -184,7 +187,7 @@ TEST(EmailScherm, AlgemeneDocumenten) {
     s.taal("nl");
     auto w = s.draaien({
         INSTELLINGEN_OPEN + rijen + "await wacht(() => q('#adKaart tr[data-id]')); return rijen();",
-        "@bestanden #adBestand " + bestanden,
+        "q('#adToevoegen').click(); return 1;",
         rijen + "await wacht(() => vraag()); const v = vraag(); antwoord('Vervangen');"
                 "await wacht(() => melding() && !melding().endsWith('…'));"
                 "return {vraag: v, melding: melding(), rijen: rijen(),"
@@ -209,6 +212,10 @@ TEST(EmailScherm, AlgemeneDocumenten) {
     EXPECT_EQ(w[2]["rijen"], Json::parse(R"J([["PDF", "brochure.pdf", "1,5 MB"], ["?", "notes", "12 kB"],
         ["PDF", "TERMS.pdf", "999 bytes"]])J"));
     EXPECT_EQ(w[2]["gestuurd"], Json::parse(R"J(["TERMS.pdf", "notes"])J"));  // the large one never went
+    const auto dialogen = toets::kiesdialoog_aanroepen(s.map);
+    ASSERT_EQ(dialogen.size(), 1u);
+    EXPECT_NE(std::find(dialogen[0].begin(), dialogen[0].end(), "--title=Documenten kiezen"), dialogen[0].end());
+    EXPECT_NE(std::find(dialogen[0].begin(), dialogen[0].end(), "--multiple"), dialogen[0].end());
     EXPECT_EQ(w[3], Json::parse(R"J(["Voor mij"])J"));
     const std::string downloads = (s.map / "Downloads" / "TERMS.pdf").string();
     EXPECT_EQ(w[4]["bewaard"], "Opgeslagen als " + downloads);

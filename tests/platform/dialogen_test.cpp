@@ -75,3 +75,18 @@ TEST_F(DialoogTest, GeannuleerdEnMap) {
     EXPECT_NE(std::find(a.begin(), a.end(), "--directory"), a.end());
     EXPECT_NE(std::find(a.begin(), a.end(), "--filename=/start/"), a.end());
 }
+
+// Several files at once: zenity answers one path a line (a "|" belongs to a name), the order
+// kept; a cancel answers none.
+TEST_F(DialoogTest, MeerdereBestanden) {
+    stub("/home/x/a|b.pdf\n/home/x/c d.png\n");
+    auto p = bestanden_kiezen("Bijlagen kiezen", {{"Alle bestanden", "*.*"}});
+    ASSERT_TRUE(p);
+    EXPECT_EQ(*p, (std::vector<std::string>{"/home/x/a|b.pdf", "/home/x/c d.png"}));
+    auto a = argumenten();
+    EXPECT_NE(std::find(a.begin(), a.end(), "--multiple"), a.end());
+    EXPECT_NE(std::find(a.begin(), a.end(), "--separator="), a.end()) << "the separator is a new line";
+    EXPECT_EQ(std::find(a.begin(), a.end(), "--save"), a.end());
+    stub("", 1);
+    EXPECT_EQ(bestanden_kiezen("x", {}), std::nullopt);
+}

@@ -1,8 +1,14 @@
 // The Products tab, its product window and its dialogs through the real window; what a
 // screen saved is read back through the opdrachten.
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "gereedschap.h"
+#include "kern/base64.h"
+#include "kiesdialoog.h"
 #include "schermstappen.h"
 
 using vz::toets::SJson;
@@ -252,4 +258,63 @@ return uit;)")});
     EXPECT_EQ(set["fout"], "Er is al een set \"PAKKET\"");
     EXPECT_EQ(set["blijft"], 1);
     EXPECT_EQ(set["vraag"], "De wijzigingen aan set \"PAKKET\" zijn nog niet opgeslagen. Weggooien?");
+}
+
+// Images chosen in the program's own open dialog, several at once: they are added and the last
+// one is shown; one above 10 MB is refused by the window's own check, unread.
+TEST(ProductScherm, AfbeeldingenUitHetEigenDialoog) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    vz::toets::Schermmap map;
+    const auto m = map.pad;
+    auto png = vz::base64_decoderen("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==");
+    ASSERT_TRUE(png);
+    for (const char* naam : {"voorkant.png", "achterkant.png"})
+        std::ofstream(m / naam, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+    {
+        std::ofstream groot(m / "groot.png");
+        groot.seekp(10 * 1024 * 1024);  // one byte over the limit, without writing 10 MB
+        groot.put('x');
+    }
+    const auto bin = vz::toets::kiesdialoog(m, {(m / "voorkant.png").string() + "\n" + (m / "groot.png").string() + "\n" +
+                                                (m / "achterkant.png").string()});
+    vz::toets::Diensten stil;
+    auto omgeving = stil.omgeving();
+    omgeving.insert(omgeving.end(), {"DISPLAY=:99", "PATH=" + bin.string() + ":" + std::getenv("PATH")});
+    const auto r = vz::toets::stappen_draaien(m, {stap(R"(
+await wacht(() => window.vzKlaar);
+localStorage.setItem('taal', 'nl');
+await naarTab();
+const p = await maak('FOTO');
+await Producten.open(p.id);
+await wacht(() => q('.pw-tabs'));
+q('.pw-tabs [data-k="afbeeldingen"]').click(); await wachtTotRustig();
+q('[data-pa="beeldKiezen"]').click();
+await wacht(() => /toegevoegd/.test(q('.beeld-melding').textContent));
+await wacht(() => q('.pw .groot') && q('.pw .groot').complete && q('.pw .groot').naturalWidth > 0);
+await wachtTotRustig();
+const uit = { melding: q('.beeld-melding').textContent, namen: (await api('productafbeeldingen', { productId: p.id })).map(b => b.naam),
+  info: q('.beeld-info').textContent, breed: q('.pw .groot').naturalWidth, tab: q('.pw-tabs [data-k="afbeeldingen"]').textContent };
+await dicht();
+// Arguments the command cannot take are refused before any dialog opens.
+uit.geweigerd = [];
+for (const args of [{ titel: 'x', filters: 'nee' }, { titel: 'x', filters: [{ naam: 'PDF' }] }, { titel: 'x', grens: -1 }, {}]) {
+  try { await invoke('bestanden_kies', args); uit.geweigerd.push(null); } catch (e) { uit.geweigerd.push(String(e).replace(/:.*/, '')); }
+}
+return uit;)")}, omgeving);
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 1u) << r.run.uit;
+    const SJson& b = r.waarden[0];
+    EXPECT_EQ(b["melding"], "2 toegevoegd.\ngroot.png: te groot (10 MB; maximaal 10 MB)") << b;
+    EXPECT_EQ(b["namen"], SJson::parse(R"(["voorkant.png","achterkant.png"])")) << b;
+    EXPECT_EQ(b["info"].get<std::string>().rfind("achterkant.png · ", 0), 0u) << b;
+    EXPECT_EQ(b["breed"], 1);
+    EXPECT_EQ(b["tab"], "Afbeeldingen (2)");
+    EXPECT_EQ(b["geweigerd"], SJson::parse(R"(["invalid args `filters` for command `bestanden_kies`","invalid args `filters` for command `bestanden_kies`",
+        "invalid args `grens` for command `bestanden_kies`","invalid args `titel` for command `bestanden_kies`"])")) << b;
+    const auto dialogen = vz::toets::kiesdialoog_aanroepen(m);
+    ASSERT_EQ(dialogen.size(), 1u);
+    const auto& d = dialogen[0];
+    for (const char* a : {"--title=Afbeeldingen kiezen", "--multiple", "--file-filter=Afbeeldingen | *.jpg *.jpeg *.png *.gif *.webp *.bmp",
+                          "--file-filter=Alle bestanden | *"})
+        EXPECT_NE(std::find(d.begin(), d.end(), a), d.end()) << a;
 }

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <atomic>
 #include <ctime>
@@ -17,6 +18,7 @@
 
 #include "backup/meldpunt.h"
 #include "kern/base64.h"
+#include "kiesdialoog.h"
 #include "peppol/nep_peppyrus.h"
 #include "schermstappen.h"
 #include "schermtest.h"
@@ -242,6 +244,10 @@ TEST(UitgavenVenster, GetallenInTweeTalen) {
 // The supplier field, the VAT-exempt company, the keys, the lock and the attachments.
 TEST(UitgavenVenster, LeverancierBijlagenEnToetsen) {
     Scherm s;
+    // The attachments come from the program's own open dialog: two at once (a typed path and
+    // Enter answer there the same way), then one too large.
+    const auto bin = toets::kiesdialoog(s.map, {(s.map / "scan.pdf").string() + "\n" + (s.map / "b" / "SCAN.pdf").string(),
+                                                (s.map / "groot.pdf").string()});
     std::vector<Json> w;
     ASSERT_TRUE(s.draaien(
         {"await lijstKlaar(); await Uitgaven.open(3); await wacht(() => regel(1));"
@@ -257,10 +263,12 @@ TEST(UitgavenVenster, LeverancierBijlagenEnToetsen) {
          "const vrij = {tekst: tk('#uitgVrijgesteld'), btw: qa('.uitg-btw').map(s => [s.value, s.disabled])};"
          "kies('#uitgBedrijf', '1');"
          "return {kop, ongeldig, hint, hintWeg, geweigerd, blijft, goed, vrij, slot: apiLog.find(a => a[0] === 'uitgave')[1]};",
-         "@bestanden #uitgBijlageBestand " + (s.map / "scan.pdf").string() + " " + (s.map / "b" / "SCAN.pdf").string(),
-         "await wacht(() => qa('#uitgBijlagen .naam').length === 2);"
-         "return qa('#uitgBijlagen .naam').map(e => e.textContent);",
-         "@bestanden #uitgBijlageBestand " + (s.map / "groot.pdf").string(),
+         // The window holds a change: no key of the choice reaches it, so it asks nothing.
+         "window.toetsen = []; for (const soort of ['keydown', 'keyup', 'keypress']) addEventListener(soort, e => toetsen.push(e.key), true);"
+         "q('#uitgBijlageKnop').click(); return 1;",
+         "await wacht(() => qa('#uitgBijlagen .naam').length === 2); await wachtTotRustig();"
+         "return {namen: qa('#uitgBijlagen .naam').map(e => e.textContent), toetsen, vraag: vraag() || null, open: !!q('.uitg-venster')};",
+         "q('#uitgBijlageKnop').click(); return 1;",
          "const fout = await wacht(() => tk('#uitgBijlageFout'));"
          "const dt = new DataTransfer(); dt.items.add(new File([new Uint8Array([137, 80, 78, 71])], '', {type: 'image/png'}));"
          "q('dialog.uitg-venster').dispatchEvent(new ClipboardEvent('paste', {clipboardData: dt, bubbles: true}));"
@@ -289,7 +297,7 @@ TEST(UitgavenVenster, LeverancierBijlagenEnToetsen) {
          "return {opgeslagen, voor, esc, open, na, xss: window.xss === undefined};",
          "await Uitgaven.open(3); await wacht(() => regel(1)); return tk('.uitg-venster .uitg-sub');",
          "@schermafdruk " + s.afdruk("uitgaven-venster.png") + " 1440x900"},
-        w));
+        w, {"DISPLAY=:99", "PATH=" + bin.string() + ":" + std::getenv("PATH")}));
     ASSERT_EQ(w.size(), 9u);
     EXPECT_EQ(w[0]["kop"]["titel"], "Uitgave");
     EXPECT_EQ(w[0]["kop"]["lev"], "Energie Direct (9)");
@@ -305,7 +313,11 @@ TEST(UitgavenVenster, LeverancierBijlagenEnToetsen) {
     EXPECT_EQ(w[0]["vrij"]["tekst"], "Dit bedrijf is vrijgesteld van btw: de regels hebben geen btw.");
     EXPECT_EQ(w[0]["vrij"]["btw"], Json::parse(R"J([["0",true],["0",true]])J"));
     EXPECT_EQ(w[0]["slot"], Json::parse(R"J({"id":3,"bewerken":true})J"));
-    EXPECT_EQ(w[2], Json::parse(R"J(["scan.pdf","SCAN (2).pdf"])J"));
+    EXPECT_EQ(w[2], Json::parse(R"J({"namen":["scan.pdf","SCAN (2).pdf"],"toetsen":[],"vraag":null,"open":true})J"));
+    const auto dialogen = toets::kiesdialoog_aanroepen(s.map);
+    ASSERT_EQ(dialogen.size(), 2u);
+    EXPECT_NE(std::find(dialogen[0].begin(), dialogen[0].end(), "--title=Bijlagen kiezen"), dialogen[0].end());
+    EXPECT_NE(std::find(dialogen[0].begin(), dialogen[0].end(), "--multiple"), dialogen[0].end());
     EXPECT_EQ(w[4]["fout"], "groot.pdf is te groot (maximaal 10 MB).");
     EXPECT_EQ(w[4]["namen"], Json::parse(R"J(["scan.pdf","SCAN (2).pdf","plakken.png"])J"));
     EXPECT_EQ(w[4]["sluit"], Json::parse(R"J([{"id":3}])J")) << "closing releases the lock";
@@ -529,14 +541,17 @@ TEST(UitgavenHerkenning, FotoPdfEnVragen) {
                                  0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 6, 0, 0, 0, 0, 0, 0};
     jpeg->insert(jpeg->begin() + 2, std::begin(exif), std::end(exif));
     std::ofstream(s.map / "foto.jpg", std::ios::binary).write(reinterpret_cast<const char*>(jpeg->data()), jpeg->size());
+    // The invoice comes from the program's own open dialog: too large, a photo, a PDF.
+    const auto bin = toets::kiesdialoog(s.map, {(s.map / "groot2.pdf").string(), (s.map / "foto.jpg").string(), (s.map / "bon.pdf").string()});
+    std::vector<std::string> omgeving = dienstadres;
+    omgeving.insert(omgeving.end(), {"DISPLAY=:99", "PATH=" + bin.string() + ":" + std::getenv("PATH")});
 
     ASSERT_TRUE(s.draaien(
-        {"await lijstKlaar(); const oud = HTMLInputElement.prototype.click; let geopend = null;"
-         "HTMLInputElement.prototype.click = function () { geopend = this.id; };"
-         "q('#uitgLezen').click(); HTMLInputElement.prototype.click = oud; return geopend;",
-         "@bestanden #uitgLezenBestand " + (s.map / "groot2.pdf").string(),
+        {// Two clicks while the dialog is open open it once.
+         "await lijstKlaar(); q('#uitgLezen').click(); q('#uitgLezen').click();"
+         "return window.vzBezig.wat().filter(w => w === 'bestanden_kies').length;",
          "return await wacht(() => meldingen.find(m => m.startsWith('Het bestand')));",
-         "@bestanden #uitgLezenBestand " + (s.map / "foto.jpg").string(),
+         "await wachtTotRustig(); q('#uitgLezen').click(); return 1;",
          "await wacht(() => regel(0), 20000);"
          "return {controle: qa('#uitgControle li').map(li => li.textContent), kop: tk('#uitgControle'),"
          "  bijlagen: qa('#uitgBijlagen .naam').map(e => e.textContent), lev: q('#uitgLeverancier').value,"
@@ -544,23 +559,31 @@ TEST(UitgavenHerkenning, FotoPdfEnVragen) {
          "@schermafdruk " + s.afdruk("uitgaven-herkend.png") + " 1440x900",
          "q('#uitgSluiten').click(); const v = await wacht(vraag); antwoord(true); await wacht(() => !q('.uitg-venster'));"
          "return v;",
-         "@bestanden #uitgLezenBestand " + (s.map / "bon.pdf").string(),
+         "q('#uitgLezen').click(); return 1;",
          "const v = await wacht(vraag, 20000); const knoppen = [tk('.bevestig .ja'), tk('.bevestig .nee')]; antwoord(false);"
          "await wachtTotRustig(); return {v, knoppen, venster: !!q('.uitg-venster')};"},
-        w, dienstadres));
-    ASSERT_EQ(w.size(), 9u);
-    EXPECT_EQ(w[0], "uitgLezenBestand");
-    EXPECT_EQ(w[2], "Het bestand is te groot (10 MB, maximaal 10 MB).");
-    EXPECT_EQ(w[4]["kop"].get<std::string>().rfind("Kijk dit na:", 0), 0u) << w[4];
-    EXPECT_EQ(w[4]["controle"].back(), "<img src=x onerror=window.xss=5>");
-    EXPECT_EQ(w[4]["bijlagen"], Json::parse(R"J(["foto.jpg"])J"));
-    EXPECT_EQ(w[4]["lev"], "<img src=x onerror=window.xss=6> (nieuw)");
-    EXPECT_EQ(w[4]["img"], 0);
-    EXPECT_EQ(w[4]["xss"], true);
-    EXPECT_EQ(w[6], "De wijzigingen niet opslaan?");
-    EXPECT_EQ(w[8]["v"], "Dit lijkt geen factuur of bon. Toch als uitgave invullen?");
-    EXPECT_EQ(w[8]["knoppen"], Json::parse(R"J(["Invullen","Terug"])J"));
-    EXPECT_EQ(w[8]["venster"], false);
+        w, omgeving));
+    ASSERT_EQ(w.size(), 8u);
+    EXPECT_EQ(w[0], 1);
+    EXPECT_EQ(w[1], "Het bestand is te groot (10 MB, maximaal 10 MB).");
+    EXPECT_EQ(w[3]["kop"].get<std::string>().rfind("Kijk dit na:", 0), 0u) << w[3];
+    EXPECT_EQ(w[3]["controle"].back(), "<img src=x onerror=window.xss=5>");
+    EXPECT_EQ(w[3]["bijlagen"], Json::parse(R"J(["foto.jpg"])J"));
+    EXPECT_EQ(w[3]["lev"], "<img src=x onerror=window.xss=6> (nieuw)");
+    EXPECT_EQ(w[3]["img"], 0);
+    EXPECT_EQ(w[3]["xss"], true);
+    EXPECT_EQ(w[5], "De wijzigingen niet opslaan?");
+    EXPECT_EQ(w[7]["v"], "Dit lijkt geen factuur of bon. Toch als uitgave invullen?");
+    EXPECT_EQ(w[7]["knoppen"], Json::parse(R"J(["Invullen","Terug"])J"));
+    EXPECT_EQ(w[7]["venster"], false);
+    // One dialog a reading, for one PDF or photo.
+    const auto dialogen = toets::kiesdialoog_aanroepen(s.map);
+    ASSERT_EQ(dialogen.size(), 3u);
+    for (const auto& d : dialogen) {
+        EXPECT_NE(std::find(d.begin(), d.end(), "--title=Factuur of bon kiezen"), d.end());
+        EXPECT_NE(std::find(d.begin(), d.end(), "--file-filter=PDF of foto | *.pdf *.jpg *.jpeg *.png"), d.end());
+        EXPECT_EQ(std::find(d.begin(), d.end(), "--multiple"), d.end());
+    }
 
     std::vector<Json> lezen;
     for (const auto& o : dienst.ontvangen())

@@ -312,8 +312,10 @@ TEST(UitwisselScherm, ImportTab) {
     std::string groot = R"({"bladen": [{"naam": "Groot", "kolommen": [{"titel": "Bedrijfsnaam"}], "rijen": [)";
     for (int i = 0; i < 50'001; ++i) groot += (i ? ",[\"K" : "[\"K") + std::to_string(i) + "\"]";
     u.werkmap("groot.xlsx", groot + "]}]}");
-    // The chooser is cancelled first, then the report is saved.
-    u.antwoorden("-\n" + m + "/rapport.xlsx\n");
+    // The program's own open dialog gives the empty workbook, the filled one, and is cancelled
+    // once; then the report is saved. The next start chooses the large one, then takes it once
+    // more for the drops.
+    u.antwoorden(m + "/leeg.xlsx\n" + m + "/report.XLSM\n-\n" + m + "/rapport.xlsx\n" + m + "/groot.xlsx\n" + m + "/groot.xlsx\n");
     const auto r = u.draai({
         R"(
 await wacht(() => window.vzKlaar);
@@ -330,13 +332,13 @@ for (const naam of ['report.xls', 'report.csv', 'report.ods']) {
 }
 return { gevallen, gelezen: window.bezigGezien };
 )",
-        "@bestanden #uitwBestand " + m + "/leeg.xlsx",
+"dq('[data-act=kiesbestand]').click(); return 1;",
         R"(
 await wacht(() => dtekst('.uitw-fout') === 'Dit bestand is leeg.');
 await wachtTotRustig();
 return dtekst('.uitw-fout');
 )",
-        "@bestanden #uitwBestand " + m + "/report.XLSM",
+"dq('[data-act=kiesbestand]').click(); return 1;",
         R"(
 await wacht(() => dq('.uitw-telling') && dq('[data-im=kolom]'));
 await wachtTotRustig();
@@ -481,11 +483,9 @@ await new Promise(() => {});
         R"(
 await wacht(() => window.vzKlaar);
 await openen('import');
-// The chosen file, kept before the tab draws its input anew.
-document.addEventListener('change', ev => { if (ev.target.id === 'uitwBestand') window.gekozen = ev.target.files[0]; }, true);
 return true;
 )",
-        "@bestanden #uitwBestand " + m + "/groot.xlsx",
+        "dq('[data-act=kiesbestand]').click(); return 1;",
         R"(
 await wacht(() => dq('.uitw-telling') && dtekst('.uitw-bestand b') === 'groot.xlsx');
 await wachtTotRustig();
@@ -494,7 +494,7 @@ return { telling: dtekst('.uitw-telling'), fout: dtekst('.uitw-fout') };
         R"(
 // Two big files dropped at once: the tab is busy from the first one's encoding on, so the
 // second one is not read and the first one stays shown.
-const f = window.gekozen;
+const f = (await bestandenKiezen({ titel: 'Werkmap' }))[0];
 for (const naam of ['eerste.xlsx', 'tweede.xlsx']) {
   const dt = new DataTransfer();
   dt.items.add(new File([f], naam));
@@ -572,6 +572,7 @@ const vraag = async () => {
           "IsVrijgesteldVanBTW) VALUES ('Bakkerij Noord', '', '', '', '', '', '', '', 146, '', '', '', '', '', '', '', '', '', '', 0)");
     u.werkmap("producten.xlsx", R"({"bladen": [{"naam": "Producten", "kolommen": [{"titel": "Productcode"}, {"titel": "Omschrijving"}],
         "rijen": [["N-1", "Eerste"], ["bezet", "Tweede"], ["N-3", "Derde"]]}]})");
+    u.antwoorden(m + "/producten.xlsx\n");
     const auto r = u.draai({
         R"(
 await wacht(() => window.vzKlaar);
@@ -585,7 +586,7 @@ kies(dq('[data-im=soort]'), 'producten');
 await wachtTotRustig();
 return dq('[data-im=soort]').value;
 )",
-        "@bestanden #uitwBestand " + m + "/producten.xlsx",
+"dq('[data-act=kiesbestand]').click(); return 1;",
         VRAGEN + R"(
 await wacht(() => dq('[data-im=kolom]'));
 await wachtTotRustig();
@@ -683,6 +684,7 @@ await wachtTotRustig();
 )"};
     Uitwisselscherm u;
     u.werkmap("klanten.xlsx", werkmap);
+    u.antwoorden(u.m() + "/klanten.xlsx\n");
     const auto r = u.draai({
         R"(
 await wacht(() => window.vzKlaar);
@@ -700,7 +702,7 @@ window.backupsVoor = (await invoke('backup_instellingen', { gemeld: false, taal:
 await openen('import');
 return Gebruikers.beheerder();
 )",
-        "@bestanden #uitwBestand " + u.m() + "/klanten.xlsx",
+"dq('[data-act=kiesbestand]').click(); return 1;",
         IMPORT[0],
         "@schermafdruk " + u.afdruk("uitwissel-geenbeheerder-nl.png") + " 1440x880",
         IMPORT[1],
@@ -730,6 +732,7 @@ return { rapport: dtekst('#uitwRapport'), fout: dtekst('#uitwImportFout'), onged
     // The workstation: its main computer does not answer, so its answers come from above.
     Uitwisselscherm w;
     w.werkmap("klanten.xlsx", werkmap);
+    w.antwoorden(w.m() + "/klanten.xlsx\n");
     fs::create_directories(w.tmp.pad / "roaming/nl.veldorix.zev");
     std::ofstream(w.tmp.pad / "roaming/nl.veldorix.zev/verbinding.json")
         << R"({"modus":"werkplek","hoofd":{"naam":"Kantoor","adres":"127.0.0.1:1","fp":"","token":""}})";
@@ -747,7 +750,7 @@ window.api = async (cmd, args) => {
 await openen('import');
 return (await invoke('verbinding', { taal: 'nl' })).modus;
 )",
-        "@bestanden #uitwBestand " + w.m() + "/klanten.xlsx",
+"dq('[data-act=kiesbestand]').click(); return 1;",
         IMPORT[0],
         "@schermafdruk " + w.afdruk("uitwissel-werkplek-nl.png") + " 1440x880",
         IMPORT[1],
@@ -823,4 +826,74 @@ return { onbekend, leeg, voorbeeld, geannuleerd, bewaard, zonderRecht };
     EXPECT_EQ(gelezen["bladen"][0]["rijen"][1][0], "2026-001");
     EXPECT_EQ(gelezen["bladen"][0]["rijen"].size(), 4u) << gelezen;
     EXPECT_TRUE(fs::exists(u.tmp.pad / "voorbeeld.xlsx"));
+}
+
+// "Naar Excel…" from the exchange dialog opened on a list, cancelled once and then saved, and
+// the dialog closed: the list behind it stays shown all along. The dialog's own tabs (and bulk
+// mail's) are no tabs of the window: a click on them switched the window to a tab that does
+// not exist, which left the screen blank until another tab was chosen.
+TEST(UitwisselScherm, NaarExcelLaatHetSchermErachterHeel) {
+    VZ_PROGRAMMA_VEREIST("chromium");
+    Uitwisselscherm u;
+    const std::string m = u.m();
+    u.sql("INSERT INTO klanten (KlantID, Bedrijfsnaam, VisibilityFilter) VALUES (1, 'Bakkerij De Korenaar', 0), "
+          "(2, 'Slagerij Van Dam', 0), (3, 'Groenteboer Jansen', 0)");
+    u.antwoorden("-\n" + m + "/klanten-export.xlsx\n");
+    const std::string achter = R"(
+const achter = () => ({ tab: huidigeTab(), zichtbaar: !q('#klanten').hidden, actief: [...document.querySelectorAll('#tabs .actief')].map(k => k.dataset.tab),
+  rijen: document.querySelectorAll('#klanten tbody tr td').length > 0 && [...document.querySelectorAll('#klanten tbody tr')].filter(tr => /Bakkerij|Slagerij|Groenteboer/.test(tr.textContent)).length });
+)";
+    const auto r = u.draai({
+        achter + R"(
+await wacht(() => window.vzKlaar);
+toonTab('klanten');
+await wacht(() => achter().rijen === 3);
+await wachtTotRustig();
+return achter();
+)",
+        achter + R"(
+q('#btnUitwissel').click();
+await wacht(() => dq('.uitw-inhoud'));
+await wachtTotRustig();
+dq('[data-act=tab][data-tab=export]').click();
+await wachtTotRustig();
+dq('[data-act=soort][data-soort=klanten]').click();
+await wachtTotRustig();
+const open = achter();
+dq('[data-act=exporteer]').click();
+await wachtTotRustig();
+const geannuleerd = achter();
+dq('[data-act=exporteer]').click();
+await wacht(() => dtekst('.uitw-ok'));
+await wachtTotRustig();
+const bewaard = { ...achter(), melding: dtekst('.uitw-ok') };
+q('#uitwDlg').closest('dialog').querySelector('.x').click();
+await wacht(() => !q('#uitwDlg'));
+await wachtTotRustig();
+return { open, geannuleerd, bewaard, gesloten: achter() };
+)",
+        "@schermafdruk " + u.afdruk("uitwissel-na-excel-nl.png") + " 1440x880",
+        achter + R"(
+// Bulk mail's tabs neither.
+Bulkmail.open();
+await wacht(() => q('.bm-dlg .bm-tabs [data-tab="opstellen"]'));
+await wachtTotRustig();
+q('.bm-dlg .bm-tabs [data-tab="opstellen"]').click();
+await wachtTotRustig();
+return { ...achter(), bulkmail: q('.bm-dlg .bm-tabs .actief').dataset.tab };
+)",
+    });
+    ASSERT_EQ(r.run.code, 0) << r.run.fout << "\n" << r.run.uit;
+    ASSERT_EQ(r.waarden.size(), 4u) << r.run.uit;
+    const SJson heel = SJson::parse(R"({"tab": "klanten", "zichtbaar": true, "actief": ["klanten"], "rijen": 3})");
+    EXPECT_EQ(r.waarden[0], heel);
+    const auto& w = r.waarden[1];
+    for (const char* k : {"open", "geannuleerd", "gesloten"}) EXPECT_EQ(w[k], heel) << k << " " << w;
+    SJson bewaard = heel;
+    bewaard["melding"] = "Opgeslagen: " + m + "/klanten-export.xlsx";
+    EXPECT_EQ(w["bewaard"], bewaard) << w;
+    EXPECT_TRUE(fs::exists(u.tmp.pad / "klanten-export.xlsx"));
+    SJson bulkmail = heel;
+    bulkmail["bulkmail"] = "opstellen";
+    EXPECT_EQ(r.waarden[3], bulkmail);
 }
