@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include <fmt/format.h>
 
+#include "db/db.h"
 #include "kern/argumenten.h"
+#include "kern/jsontekst.h"
 #include "kern/taal.h"
 #include "kern/tabel.h"
 #include "verkoop/berekening.h"
@@ -276,25 +280,35 @@ constexpr std::string_view OFFERTES_TOTALEN_SQL =
     "SELECT COUNT(*), TOTAL(c.TotaalBedragExclBTW), TOTAL(c.TotaalBtwBedrag), TOTAL(c.TotaalBedragInclBTW) FROM "
     "cards c JOIN klanten k ON k.KlantID = c.KlantID WHERE c.CardType = ?1 AND c.CardType <> 0 AND c.KlantID >= 1";
 
+// The drafts' own fields, in date order. What depends on the documents made from a draft (the
+// list of them and whether the draft counts as converted) is gathered beforehand in one walk
+// (CONCEPTEN_OMGEZET_SQL) and written in by concepten_lijst: a look-up of its own per draft costs
+// more than the rest of the row. The stand-ins are those of a draft nothing was made from;
+// IsOmgezet is NULL where only those documents can tell.
 constexpr std::string_view CONCEPTEN_SQL =
-    "SELECT c.CardsHandle, c.MasterID, " VZ_NUMMER("c") " AS FullCardID, c.CardID, c.CardType, CASE WHEN "
+    "SELECT c.CardsHandle, c.MasterID, " VZ_NUMMER("c") " AS FullCardID, c.CardID, 3 AS CardType, CASE WHEN "
     "m.CardsHandle IS NOT NULL THEN 'In de maak' ELSE IFNULL(st.StatusText, '') END AS StatusText, CASE WHEN "
     "m.CardsHandle IS NOT NULL THEN -1 ELSE c.CardStatus END AS CardStatus, c.KlantID, " VZ_KLANT ", "
     VZ_DAG("c.CardDatum") " AS CardDatum, CAST(" VZ_VANDAAG " - julianday(c.CardDatum) AS INTEGER) AS DagenOud, "
     "c.KenmerkOpdrachtgever, c.OrderNummer, " VZ_ITEMS ", c.TotaalBedragExclBTW, c.TotaalBtwBedrag, "
-    "c.TotaalBedragInclBTW, IFNULL((SELECT group_concat(e, '|') FROM (SELECT d.CardType || ':' || d.CardsHandle || "
-    "':' || " VZ_NUMMER("d") " AS e FROM cards d INDEXED BY cards_offerte WHERE d.CardsHandleToOfferte = "
-    "c.CardsHandle AND d.CardsHandle <> c.CardsHandle AND NOT EXISTS (SELECT 1 FROM cardsindemaak dm WHERE "
-    "dm.CardsHandle = d.CardsHandle) ORDER BY d.CardDatum, d.CardsHandle)), '') AS Omgezet, CASE WHEN m.CardsHandle "
-    "IS NULL AND (c.CardStatus IN (2, 14) OR EXISTS (SELECT 1 FROM cards d INDEXED BY cards_offerte WHERE "
-    "d.CardsHandleToOfferte = c.CardsHandle AND d.CardsHandle <> c.CardsHandle AND NOT EXISTS (SELECT 1 FROM "
-    "cardsindemaak dm WHERE dm.CardsHandle = d.CardsHandle))) THEN 1 ELSE 0 END AS IsOmgezet, "
+    "c.TotaalBedragInclBTW, '' AS Omgezet, CASE WHEN m.CardsHandle IS NOT NULL THEN 0 WHEN c.CardStatus IN (2, 14) "
+    "THEN 1 END AS IsOmgezet, "
     VZ_DAG("c.GewijzigdOp") " AS GewijzigdOp, c.GewijzigdDoor, c.VerkoperNaam, c.Valuta, c.CompanyID, "
     "IFNULL(y.CompanyName, '') AS CompanyName FROM cards c INDEXED BY cards_soort_datum CROSS JOIN klanten k ON "
     "k.KlantID = c.KlantID LEFT JOIN "
     "cardstatus st ON st.CardStatus = c.CardStatus LEFT JOIN company y ON y.CompanyID = c.CompanyID LEFT JOIN "
     "cardsindemaak m ON m.CardsHandle = c.CardsHandle WHERE c.CardType = 3 AND c.CardType <> 0 AND c.KlantID >= 1 "
     "ORDER BY c.CardDatum DESC, c.CardID DESC";
+constexpr int CONCEPT_OMGEZET = 17, CONCEPT_IS_OMGEZET = 18;
+
+// Every draft's documents made from it that are not being made now, per draft in the order they
+// were made, each as kind:handle:number: the drafts' index read alone, a look-up in cards_offerte
+// for each, the documents found (few) sorted. Drafts the list leaves out do no harm here.
+constexpr std::string_view CONCEPTEN_OMGEZET_SQL =
+    "SELECT c.CardsHandle, d.CardType || ':' || d.CardsHandle || ':' || " VZ_NUMMER("d") " FROM cards c INDEXED BY "
+    "cards_soort_datum CROSS JOIN cards d INDEXED BY cards_offerte ON d.CardsHandleToOfferte = c.CardsHandle WHERE "
+    "c.CardType = 3 AND c.CardType <> 0 AND d.CardsHandle <> c.CardsHandle AND NOT EXISTS (SELECT 1 FROM "
+    "cardsindemaak dm WHERE dm.CardsHandle = d.CardsHandle) ORDER BY c.CardsHandle, d.CardDatum, d.CardsHandle";
 
 #undef VZ_CREDIT
 #undef VZ_NUMMER
@@ -345,9 +359,51 @@ Uitkomst<Json> offertes_eerste(Db& db, std::int32_t soort, std::int64_t eerste, 
 }
 
 Uitkomst<Json> concepten_lijst(Db& db) {
-    auto t = tabel_opvragen(db, CONCEPTEN_SQL);
-    if (!t) return fout(t.error());
-    return tabel_naar_waarde(*t);
+    // Both statements in one snapshot of the file, so a document made in between is in both
+    // or in neither.
+    Leesmoment moment(db);
+    VoorafGeschreven omgezet;
+    {
+        auto s = db.prepare(CONCEPTEN_OMGEZET_SQL);
+        if (!s) return fout(s.error());
+        std::optional<std::int64_t> huidig;
+        std::string lijst;
+        // Joined as group_concat joins them, the whole text read as one field is.
+        const auto afsluiten = [&] {
+            if (!huidig) return;
+            omgezet.rij(*huidig);
+            tekstveld_schrijven(omgezet.schrijver(), lijst);
+            omgezet.veld();
+        };
+        for (;;) {
+            auto r = s->stap();
+            if (!r) return fout(r.error());
+            if (!*r) break;
+            const std::int64_t h = s->geheel(0);
+            if (huidig != h) {
+                afsluiten();
+                huidig = h;
+                lijst.clear();
+            } else {
+                lijst += '|';
+            }
+            lijst += s->tekst_zicht(1);
+        }
+        afsluiten();
+        omgezet.klaar(1);
+    }
+    static constexpr int EIGEN[] = {CONCEPT_OMGEZET, CONCEPT_IS_OMGEZET};
+    return tabel_geschreven_eigen(db, CONCEPTEN_SQL, EIGEN, [&](const Stmt& s, int kolom, JsonSchrijver& w) {
+        const auto veld = omgezet.van(s.geheel(0), 0);
+        if (kolom == CONCEPT_OMGEZET) {
+            if (veld) w.ruw(*veld);
+            else kolom_schrijven(w, s, kolom);
+        } else if (s.is_null(kolom)) {
+            w.ruw(veld ? '1' : '0');
+        } else {
+            kolom_schrijven(w, s, kolom);
+        }
+    });
 }
 
 }  // namespace vz
