@@ -165,6 +165,35 @@ const std::vector<std::uint8_t>* geschreven_json(const Json& j) {
     return &b;
 }
 
+std::size_t json_lijst_lengte(std::string_view t) {
+    std::size_t i = 0;
+    const auto wit = [&] {
+        while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r')) ++i;
+    };
+    wit();
+    if (i == t.size() || t[i] != '[') return 0;
+    ++i;
+    wit();
+    if (i == t.size() || t[i] == ']') return 0;
+    std::size_t n = 1;
+    int diepte = 0;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c == '"') {
+            // To the closing quote: a backslash takes the byte after it along.
+            for (++i; i < t.size() && t[i] != '"'; ++i)
+                if (t[i] == '\\') ++i;
+        } else if (c == '[' || c == '{') {
+            ++diepte;
+        } else if (c == ']' || c == '}') {
+            if (diepte-- == 0) break;
+        } else if (c == ',' && diepte == 0) {
+            ++n;
+        }
+    }
+    return n;
+}
+
 std::string json_schrijven(const Json& j) {
     if (const auto* g = geschreven_json(j)) return std::string(geschreven_zicht(*g));
     std::string uit;

@@ -76,6 +76,11 @@ inline std::string_view geschreven_zicht(const std::vector<std::uint8_t>& b) {
     return {reinterpret_cast<const char*>(b.data()), b.size()};
 }
 
+// The number of elements of the JSON list whose text is `lijst` (valid JSON, as a written
+// answer holds): its commas outside strings and nested values counted, without reading the
+// elements themselves. Anything but a list counts 0.
+std::size_t json_lijst_lengte(std::string_view lijst);
+
 // The compact JSON text of `j` (invalid UTF-8 replaced), a written answer anywhere in it as
 // its own text.
 std::string json_schrijven(const Json& j);
