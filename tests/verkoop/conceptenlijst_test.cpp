@@ -98,15 +98,23 @@ TEST(ConceptenLijst, GelijkAanDeVorigeVorm) {
     const std::int64_t wordt = f.nieuw(2, 3);
     van(wordt, bewaard(2, 1, {regel(1, 1)}));
 
+    // The drafts lie close together: their item lines are counted in one walk. A draft far
+    // beyond them spreads them out: they are counted per draft.
+    const auto vergelijken = [&](bool dicht) {
+        EXPECT_EQ(f.waarde("SELECT max(CardsHandle) - min(CardsHandle) < 2 * count(*) FROM cards WHERE CardType = 3"),
+                  dicht ? "1" : "0");
+        const Json nu = f.vraag("concepten", nullptr);
+        ASSERT_TRUE(nu.is_object()) << nu;
+        auto vorige = tabel_opvragen(f.staat->db, VORIGE_VORM);
+        ASSERT_TRUE(vorige) << vorige.error();
+        const Json verwacht = tabel_json(*vorige);
+        EXPECT_EQ(nu["columns"], verwacht["columns"]);
+        ASSERT_EQ(nu["rows"].size(), verwacht["rows"].size());
+        for (std::size_t i = 0; i < nu["rows"].size(); ++i) EXPECT_EQ(nu["rows"][i], verwacht["rows"][i]) << i;
+        EXPECT_EQ(nu["rows"].dump(), verwacht["rows"].dump());
+    };
+    vergelijken(true);
     const Json nu = f.vraag("concepten", nullptr);
-    ASSERT_TRUE(nu.is_object()) << nu;
-    auto vorige = tabel_opvragen(f.staat->db, VORIGE_VORM);
-    ASSERT_TRUE(vorige) << vorige.error();
-    const Json verwacht = tabel_json(*vorige);
-    EXPECT_EQ(nu["columns"], verwacht["columns"]);
-    ASSERT_EQ(nu["rows"].size(), verwacht["rows"].size());
-    for (std::size_t i = 0; i < nu["rows"].size(); ++i) EXPECT_EQ(nu["rows"][i], verwacht["rows"][i]) << i;
-    EXPECT_EQ(nu["rows"].dump(), verwacht["rows"].dump());
 
     // The fixture holds what it is for.
     const auto kolom = [&](std::int64_t h, const char* naam) {
@@ -133,4 +141,9 @@ TEST(ConceptenLijst, GelijkAanDeVorigeVorm) {
     EXPECT_EQ(kolom(tekst, "Klant"), "Piet Persoon");
     EXPECT_EQ(kolom(verborgen, "CardsHandle"), "<geen rij>");
     EXPECT_EQ(nu["rows"].size(), 9u);
+
+    f.sql("INSERT INTO cards (CardsHandle, MasterID, CardType, KlantID, CardDatum, CardID) VALUES (100000, 100000, 3, 1, "
+          "'2023-06-01', 77); INSERT INTO cardlines (CardsHandle, SortOrder, Omschrijving, Hoeveelheid, "
+          "TotaalPrijsExclBTW) VALUES (100000, 1, 'a', 1, 1), (100000, 2, 'b', 1, 1)");
+    vergelijken(false);
 }
