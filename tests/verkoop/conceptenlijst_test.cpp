@@ -44,17 +44,9 @@ TEST(ConceptenLijst, GelijkAanDeVorigeVorm) {
     f.klant(1);
     f.klant(2, {{"Bedrijfsnaam", ""}, {"VolledigeNaam", "Piet Persoon"}});
     f.klant(0, {{"Bedrijfsnaam", "Verborgen"}});
-    f.rij("company", {{"CompanyID", 2}, {"CompanyName", "Tweede B.V."}, {"VolledigeNaam", ""}, {"Adres", ""},
-                      {"AdresExtra", ""}, {"Postcode", ""}, {"Woonplaats", ""}, {"Provincie", ""}, {"Land", ""},
-                      {"LandID", 151}, {"BankRekening", ""}, {"BankTenaam", ""}, {"KvKnummer", ""}, {"BTWnr", ""},
-                      {"Telefoon", ""}, {"Website", ""}, {"GSM", ""}, {"BankrekeningExtra", ""}, {"BankExtraTenaam", ""},
-                      {"CompanyCardIdPrefix", ""}, {"IsVrijgesteldVanBTW", 0}});
+    tweede_bedrijf(f);
     const auto bewaard = [&](std::int64_t klant, int soort, std::vector<Json> regels) {
-        const std::int64_t h = f.nieuw(klant, soort);
-        const Json a = f.opslaan(h, regels);
-        EXPECT_TRUE(a.is_object()) << a;
-        f.vraag("factuur_sluit", {{"cardsHandle", h}});
-        return h;
+        return bewaard_document(f, klant, soort, regels);
     };
     const auto van = [&](std::int64_t bron, std::int64_t doc) {
         f.sql(q2("UPDATE cards SET CardsHandleToOfferte = {0} WHERE CardsHandle = {1}", bron, doc));
