@@ -102,84 +102,95 @@ WerkmapRij rij_van(J&& r) {
     return rij;
 }
 
-// Each row of the sheet in order, a written list read one row at a time (its elements handed
-// over and dropped as the parser finishes each, so the list itself stays empty).
+// Each row of the sheet in order, a written list's rows read one at a time from where they lie
+// (WerkmapBlad::rijstukken); a row that does not read is an empty one.
 template <class F>
 void rijen_langs(const WerkmapBlad& b, F&& per_rij) {
     if (b.rijtekst.empty()) {
         for (const WerkmapRij& r : b.rijen) per_rij(r);
         return;
     }
-    const auto* begin = b.rijtekst.data();
-    // What is left of the list (empty) is of no use.
-    const Json rest = Json::parse(
-        begin, begin + b.rijtekst.size(),
-        [&](int diepte, Json::parse_event_t soort, Json& waarde) {
-            if (diepte != 1 || (soort != Json::parse_event_t::value && soort != Json::parse_event_t::array_end &&
-                                soort != Json::parse_event_t::object_end))
-                return true;
-            per_rij(rij_van(std::move(waarde)));
-            return false;
-        },
-        false);
-    (void)rest;
+    const auto* t = b.rijtekst.data();
+    for (const auto& [begin, eind] : b.rijstukken) per_rij(rij_van(Json::parse(t + begin, t + eind, nullptr, false)));
 }
 
-// The rows of a written list and the most cells of one, counted without making the values:
-// the cells of a row are the elements of its array, or of the "cellen" array of its object.
-struct Rijenteller final : nlohmann::json_sax<Json> {
-    std::size_t rijen = 0, meeste = 0, cellen = 0;
-    int diepte = 0;
-    bool rij_is_lijst = false;
-    bool in_cellen = false;       // within the "cellen" of an object row
-    bool sleutel_cellen = false;  // the last key of an object row was "cellen"
+bool json_wit(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-    void element() {
-        if (diepte == 1) ++rijen;
-        else if ((diepte == 2 && rij_is_lijst) || (diepte == 3 && in_cellen)) ++cellen;
-    }
-    bool waarde() {
-        element();
-        if (diepte == 2) sleutel_cellen = false;
-        return true;
-    }
-    bool openen(bool lijst) {
-        element();
-        ++diepte;
-        if (diepte == 2) {
-            rij_is_lijst = lijst;
-            cellen = 0;
-            in_cellen = sleutel_cellen = false;
-        } else if (diepte == 3 && !rij_is_lijst) {
-            in_cellen = sleutel_cellen && lijst;
-            if (in_cellen) cellen = 0;  // as a repeated key, the last one counts
-            sleutel_cellen = false;
+// Where each element of the JSON list `t` lies, and the most cells of one (the elements of an
+// array row, the "cellen" of an object row), found by its brackets, quotes and commas without
+// reading the values; false for a text that is no closed list.
+bool rijen_splitsen(std::string_view t, std::vector<std::pair<std::size_t, std::size_t>>& stukken,
+                    std::size_t& meeste) {
+    std::size_t i = 0;
+    const auto wit = [&] {
+        while (i < t.size() && json_wit(t[i])) ++i;
+    };
+    // Past the value at i, counting the elements of an array; false where the text ends first.
+    const auto voorbij = [&](std::size_t& cellen) {
+        const bool lijst = t[i] == '[';
+        bool leeg = true;
+        int diepte = 0;
+        cellen = 0;
+        for (; i < t.size(); ++i) {
+            const char c = t[i];
+            if (c == '"') {
+                for (++i; i < t.size() && t[i] != '"'; ++i)
+                    if (t[i] == '\\') ++i;
+                if (i >= t.size()) return false;
+                if (diepte == 1) leeg = false;
+                if (diepte == 0) {
+                    ++i;
+                    return true;
+                }
+            } else if (c == '[' || c == '{') {
+                if (diepte == 1) leeg = false;
+                ++diepte;
+            } else if (diepte == 0 && (c == ',' || c == ']' || json_wit(c))) {
+                return true;  // the end of a number or a word
+            } else if (c == ']' || c == '}') {
+                if (--diepte == 0) {
+                    ++i;
+                    if (lijst && !leeg) ++cellen;
+                    return true;
+                }
+            } else if (diepte == 1 && c == ',') {
+                ++cellen;
+            } else if (diepte == 1 && !json_wit(c)) {
+                leeg = false;
+            }
         }
-        return true;
+        return diepte == 0;
+    };
+    wit();
+    if (i == t.size() || t[i] != '[') return false;
+    ++i;
+    wit();
+    if (i < t.size() && t[i] == ']') {
+        ++i;
+        wit();
+        return i == t.size();
     }
-    bool sluiten() {
-        if (diepte == 3) in_cellen = false;
-        if (diepte == 2) meeste = std::max(meeste, cellen);
-        --diepte;
-        return true;
+    for (;;) {
+        wit();
+        if (i == t.size()) return false;
+        const std::size_t begin = i;
+        std::size_t cellen = 0;
+        if (!voorbij(cellen)) return false;
+        stukken.emplace_back(begin, i);
+        if (t[begin] == '{') cellen = rij_van(Json::parse(t.substr(begin, i - begin), nullptr, false)).cellen.size();
+        meeste = std::max(meeste, cellen);
+        wit();
+        if (i == t.size()) return false;
+        if (t[i] == ',') {
+            ++i;
+            continue;
+        }
+        if (t[i] != ']') return false;
+        ++i;
+        wit();
+        return i == t.size();
     }
-    bool null() override { return waarde(); }
-    bool boolean(bool) override { return waarde(); }
-    bool number_integer(number_integer_t) override { return waarde(); }
-    bool number_unsigned(number_unsigned_t) override { return waarde(); }
-    bool number_float(number_float_t, const string_t&) override { return waarde(); }
-    bool string(string_t&) override { return waarde(); }
-    bool binary(binary_t&) override { return waarde(); }
-    bool start_object(std::size_t) override { return openen(false); }
-    bool start_array(std::size_t) override { return openen(true); }
-    bool key(string_t& k) override {
-        if (diepte == 2) sleutel_cellen = k == "cellen";
-        return true;
-    }
-    bool end_object() override { return sluiten(); }
-    bool end_array() override { return sluiten(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
-};
+}
 
 std::size_t rijtal(const WerkmapBlad& b) { return b.rijtekst.empty() ? b.rijen.size() : b.geschreven_rijen; }
 
@@ -450,13 +461,13 @@ Uitkomst<std::vector<WerkmapBlad>> lezen(J&& waarde) {
                 else
                     blad.rijtekst = rs->get_binary();
                 // A text that is no JSON list (which no writer of this program makes) has no rows.
-                Rijenteller t;
-                if (Json::sax_parse(blad.rijtekst.begin(), blad.rijtekst.end(), &t) && !blad.rijtekst.empty() &&
-                    blad.rijtekst.front() == '[') {
-                    blad.geschreven_rijen = t.rijen;
-                    blad.geschreven_cellen = t.meeste;
+                const std::string_view t(reinterpret_cast<const char*>(blad.rijtekst.data()), blad.rijtekst.size());
+                if (rijen_splitsen(t, blad.rijstukken, blad.geschreven_cellen)) {
+                    blad.geschreven_rijen = blad.rijstukken.size();
                 } else {
                     blad.rijtekst.clear();
+                    blad.rijstukken.clear();
+                    blad.geschreven_cellen = 0;
                 }
             }
         }

@@ -29,6 +29,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kern/uitkomst.h"
@@ -54,9 +55,10 @@ struct WerkmapBlad {
     std::vector<WerkmapRij> rijen;
     // A sheet whose "rijen" came written (a written answer, kern/jsontekst.h) keeps that text
     // instead, and the writer reads it again row by row as it writes them: a long sheet then
-    // never holds a value per cell. `rijen` is empty; the number of rows and the most cells
-    // of one are counted once as the text is taken.
+    // never holds a value per cell. `rijen` is empty; where each row lies (begin, end), the
+    // number of rows and the most cells of one are found once as the text is taken.
     std::vector<std::uint8_t> rijtekst{};
+    std::vector<std::pair<std::size_t, std::size_t>> rijstukken{};
     std::size_t geschreven_rijen = 0, geschreven_cellen = 0;
 };
 
