@@ -114,82 +114,17 @@ void rijen_langs(const WerkmapBlad& b, F&& per_rij) {
     for (const auto& [begin, eind] : b.rijstukken) per_rij(rij_van(Json::parse(t + begin, t + eind, nullptr, false)));
 }
 
-bool json_wit(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// Where each element of the JSON list `t` lies, and the most cells of one (the elements of an
-// array row, the "cellen" of an object row), found by its brackets, quotes and commas without
-// reading the values; false for a text that is no closed list.
+// Where each row of a written list lies and the most cells of one: the elements of an array
+// row, the "cellen" of an object row (read, as only totals rows are objects).
 bool rijen_splitsen(std::string_view t, std::vector<std::pair<std::size_t, std::size_t>>& stukken,
                     std::size_t& meeste) {
-    std::size_t i = 0;
-    const auto wit = [&] {
-        while (i < t.size() && json_wit(t[i])) ++i;
-    };
-    // Past the value at i, counting the elements of an array; false where the text ends first.
-    const auto voorbij = [&](std::size_t& cellen) {
-        const bool lijst = t[i] == '[';
-        bool leeg = true;
-        int diepte = 0;
-        cellen = 0;
-        for (; i < t.size(); ++i) {
-            const char c = t[i];
-            if (c == '"') {
-                for (++i; i < t.size() && t[i] != '"'; ++i)
-                    if (t[i] == '\\') ++i;
-                if (i >= t.size()) return false;
-                if (diepte == 1) leeg = false;
-                if (diepte == 0) {
-                    ++i;
-                    return true;
-                }
-            } else if (c == '[' || c == '{') {
-                if (diepte == 1) leeg = false;
-                ++diepte;
-            } else if (diepte == 0 && (c == ',' || c == ']' || json_wit(c))) {
-                return true;  // the end of a number or a word
-            } else if (c == ']' || c == '}') {
-                if (--diepte == 0) {
-                    ++i;
-                    if (lijst && !leeg) ++cellen;
-                    return true;
-                }
-            } else if (diepte == 1 && c == ',') {
-                ++cellen;
-            } else if (diepte == 1 && !json_wit(c)) {
-                leeg = false;
-            }
-        }
-        return diepte == 0;
-    };
-    wit();
-    if (i == t.size() || t[i] != '[') return false;
-    ++i;
-    wit();
-    if (i < t.size() && t[i] == ']') {
-        ++i;
-        wit();
-        return i == t.size();
+    if (!json_lijst_delen(t, stukken)) return false;
+    for (const auto& [begin, eind] : stukken) {
+        const std::string_view rij = t.substr(begin, eind - begin);
+        meeste = std::max(meeste, rij.front() == '{' ? rij_van(Json::parse(rij, nullptr, false)).cellen.size()
+                                                     : json_lijst_lengte(rij));
     }
-    for (;;) {
-        wit();
-        if (i == t.size()) return false;
-        const std::size_t begin = i;
-        std::size_t cellen = 0;
-        if (!voorbij(cellen)) return false;
-        stukken.emplace_back(begin, i);
-        if (t[begin] == '{') cellen = rij_van(Json::parse(t.substr(begin, i - begin), nullptr, false)).cellen.size();
-        meeste = std::max(meeste, cellen);
-        wit();
-        if (i == t.size()) return false;
-        if (t[i] == ',') {
-            ++i;
-            continue;
-        }
-        if (t[i] != ']') return false;
-        ++i;
-        wit();
-        return i == t.size();
-    }
+    return true;
 }
 
 std::size_t rijtal(const WerkmapBlad& b) { return b.rijtekst.empty() ? b.rijen.size() : b.geschreven_rijen; }
