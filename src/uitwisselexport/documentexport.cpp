@@ -179,7 +179,9 @@ Uitkomst<Json> export_documenten(Db& db, int soort, const std::string& van, cons
     std::array<double, 6> som{};  // excl., VAT, incl., discount, paid, outstanding
     std::unordered_set<std::int64_t> gekozen;
     std::string standfout;
-    ExportRijen lijst(geschreven);
+    // The documents' rows as values even when written is asked: their sheet is a fifth of the
+    // lines' and reading written rows back costs more time than their values take room.
+    ExportRijen lijst(false);
     auto r = rijen_doorlopen(db, DOCUMENTEN_SQL, par, [&](const Stmt& s) {
         if (!standfout.empty()) return;
         const Json handle = sqlwaarde_json(s, 0), klant = sqlwaarde_json(s, 5);
