@@ -88,7 +88,9 @@ void schrijf_bestand(const std::string& pad, const std::string& bytes) {
 
 void eigen_export(benchmark::State& st, const char* soort, int jaar = 2026, bool uitgebreid = false) {
     auto& d = database();
-    const ExportInvoer invoer = export_invoer_lezen(Json{{"soort", soort}, {"uitgebreid", uitgebreid}}, jaar);
+    // As the opdracht asks it: the rows written, for the workbook writer to read one by one.
+    ExportInvoer invoer = export_invoer_lezen(Json{{"soort", soort}, {"uitgebreid", uitgebreid}}, jaar);
+    invoer.geschreven = true;
     const std::string pad = (d.werkmap.map / "eigen.xlsx").string();
     std::int64_t aantal = 0;
     for (auto _ : st) {

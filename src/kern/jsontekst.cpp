@@ -165,6 +165,82 @@ const std::vector<std::uint8_t>* geschreven_json(const Json& j) {
     return &b;
 }
 
+namespace {
+
+bool json_wit(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Past the value that begins at t[i], by its quotes and brackets alone; false where the text
+// ends inside it.
+bool waarde_voorbij(std::string_view t, std::size_t& i) {
+    int diepte = 0;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c == '"') {
+            // To the closing quote: a backslash takes the byte after it along.
+            for (++i; i < t.size() && t[i] != '"'; ++i)
+                if (t[i] == '\\') ++i;
+            if (i >= t.size()) return false;
+            if (diepte == 0) {
+                ++i;
+                return true;
+            }
+        } else if (c == '[' || c == '{') {
+            ++diepte;
+        } else if (diepte == 0 && (c == ',' || c == ']' || c == '}' || json_wit(c))) {
+            return true;  // the end of a number or a word
+        } else if ((c == ']' || c == '}') && --diepte == 0) {
+            ++i;
+            return true;
+        }
+    }
+    return diepte == 0;
+}
+
+// Calls per(begin, end) for each element of the list `t`; false for a text that is no closed list.
+template <class F>
+bool elementen(std::string_view t, F&& per) {
+    std::size_t i = 0;
+    const auto wit = [&] {
+        while (i < t.size() && json_wit(t[i])) ++i;
+    };
+    wit();
+    if (i == t.size() || t[i] != '[') return false;
+    ++i;
+    wit();
+    if (i < t.size() && t[i] == ']') {
+        ++i;
+        wit();
+        return i == t.size();
+    }
+    for (;;) {
+        wit();
+        const std::size_t begin = i;
+        if (i == t.size() || !waarde_voorbij(t, i)) return false;
+        per(begin, i);
+        wit();
+        if (i == t.size()) return false;
+        if (t[i] == ',') {
+            ++i;
+            continue;
+        }
+        if (t[i] != ']') return false;
+        ++i;
+        wit();
+        return i == t.size();
+    }
+}
+
+}  // namespace
+
+std::size_t json_lijst_lengte(std::string_view t) {
+    std::size_t n = 0;
+    return elementen(t, [&](std::size_t, std::size_t) { ++n; }) ? n : 0;
+}
+
+bool json_lijst_delen(std::string_view t, std::vector<std::pair<std::size_t, std::size_t>>& stukken) {
+    return elementen(t, [&](std::size_t begin, std::size_t eind) { stukken.emplace_back(begin, eind); });
+}
+
 std::string json_schrijven(const Json& j) {
     if (const auto* g = geschreven_json(j)) return std::string(geschreven_zicht(*g));
     std::string uit;

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kern/uitkomst.h"
@@ -75,6 +76,13 @@ const std::vector<std::uint8_t>* geschreven_json(const Json& j);
 inline std::string_view geschreven_zicht(const std::vector<std::uint8_t>& b) {
     return {reinterpret_cast<const char*>(b.data()), b.size()};
 }
+
+// The elements of the JSON list whose text is `lijst` (valid JSON, as a written answer holds),
+// found by its quotes, brackets and commas without reading the values: where each lies (begin,
+// end) after `stukken`, or false (some perhaps added) for a text that is no closed list; and
+// their number, 0 for anything but a list.
+bool json_lijst_delen(std::string_view lijst, std::vector<std::pair<std::size_t, std::size_t>>& stukken);
+std::size_t json_lijst_lengte(std::string_view lijst);
 
 // The compact JSON text of `j` (invalid UTF-8 replaced), a written answer anywhere in it as
 // its own text.

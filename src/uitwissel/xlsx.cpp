@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <type_traits>
+#include <utility>
 
+#include "kern/jsontekst.h"
 #include "kern/kalender.h"
 #include "kern/taal.h"
 #include "kern/tekstfilters.h"
@@ -77,8 +80,57 @@ constexpr Drietal TE_VEEL_KOLOMMEN{
     "The sheet '{b}' has {n} columns; Excel opens a sheet of at most 16,384 columns.",
     "Das Blatt '{b}' hat {n} Spalten; Excel öffnet ein Blatt mit höchstens 16.384 Spalten."};
 
+// One row of a Werkmap value, read leniently: an array its cells, an object its "cellen" and
+// "vet", anything else an empty row.
+template <class J>
+WerkmapRij rij_van(J&& r) {
+    WerkmapRij rij;
+    if (r.is_array()) {
+        if constexpr (std::is_rvalue_reference_v<J&&>)
+            rij.cellen = std::move(r.template get_ref<Json::array_t&>());
+        else
+            rij.cellen = r.template get_ref<const Json::array_t&>();
+    } else if (r.is_object()) {
+        if (auto c = r.find("cellen"); c != r.end() && c->is_array()) {
+            if constexpr (std::is_rvalue_reference_v<J&&>)
+                rij.cellen = std::move(c->template get_ref<Json::array_t&>());
+            else
+                rij.cellen = c->template get_ref<const Json::array_t&>();
+        }
+        if (auto v = r.find("vet"); v != r.end() && v->is_boolean()) rij.vet = v->template get<bool>();
+    }
+    return rij;
+}
+
+// Each row of the sheet in order, a written list's rows read one at a time from where they lie
+// (WerkmapBlad::rijstukken); a row that does not read is an empty one.
+template <class F>
+void rijen_langs(const WerkmapBlad& b, F&& per_rij) {
+    if (b.rijtekst.empty()) {
+        for (const WerkmapRij& r : b.rijen) per_rij(r);
+        return;
+    }
+    const auto* t = b.rijtekst.data();
+    for (const auto& [begin, eind] : b.rijstukken) per_rij(rij_van(Json::parse(t + begin, t + eind, nullptr, false)));
+}
+
+// Where each row of a written list lies and the most cells of one: the elements of an array
+// row, the "cellen" of an object row (read, as only totals rows are objects).
+bool rijen_splitsen(std::string_view t, std::vector<std::pair<std::size_t, std::size_t>>& stukken,
+                    std::size_t& meeste) {
+    if (!json_lijst_delen(t, stukken)) return false;
+    for (const auto& [begin, eind] : stukken) {
+        const std::string_view rij = t.substr(begin, eind - begin);
+        meeste = std::max(meeste, rij.front() == '{' ? rij_van(Json::parse(rij, nullptr, false)).cellen.size()
+                                                     : json_lijst_lengte(rij));
+    }
+    return true;
+}
+
+std::size_t rijtal(const WerkmapBlad& b) { return b.rijtekst.empty() ? b.rijen.size() : b.geschreven_rijen; }
+
 std::size_t kolomtal(const WerkmapBlad& b) {
-    std::size_t n = b.kolommen.size();
+    std::size_t n = std::max(b.kolommen.size(), b.geschreven_cellen);
     for (const WerkmapRij& r : b.rijen) n = std::max(n, r.cellen.size());
     return n;
 }
@@ -218,15 +270,15 @@ std::string breedte_tekst(const WerkmapBlad& b, std::size_t i) {
         const std::size_t t = tekens_tellen(k.titel);
         std::size_t m = 0;
         bool bereikt = false;
-        for (const WerkmapRij& r : b.rijen) {
-            if (r.cellen.size() <= i) continue;
+        rijen_langs(b, [&](const WerkmapRij& r) {
+            if (r.cellen.size() <= i) return;
             bereikt = true;
             const Json& c = r.cellen[i];
             if (c.is_string())
                 m = std::max(m, tekens_tellen(c.get_ref<const std::string&>()));
             else if (c.is_number())
                 m = std::max<std::size_t>(m, 12);
-        }
+        });
         if (!bereikt) m = t;
         w = static_cast<double>(std::clamp<std::size_t>(std::max(t, m) + 2, 8, 60));
     }
@@ -255,7 +307,7 @@ Uitkomst<void> werkblad_schrijven(ZipSchrijver& z, const WerkmapBlad& b) {
     uit += fmt::format("<worksheet xmlns=\"{}\" xmlns:r=\"{}\">", NS_MAIN, NS_R);
     uit += "<dimension ref=\"A1:";
     uit += letters[kolommen == 0 ? 0 : kolommen - 1];
-    geheel_toevoegen(uit, b.rijen.size() + 1);
+    geheel_toevoegen(uit, rijtal(b) + 1);
     uit += "\"/>";
     uit += "<sheetViews><sheetView workbookViewId=\"0\"><pane ySplit=\"1\" topLeftCell=\"A2\" "
            "activePane=\"bottomLeft\" state=\"frozen\"/></sheetView></sheetViews>";
@@ -272,9 +324,11 @@ Uitkomst<void> werkblad_schrijven(ZipSchrijver& z, const WerkmapBlad& b) {
         if (!b.kolommen[i].titel.empty())
             tekstcel(uit, letters[i], 1, STIJL_TEKST + 4, b.kolommen[i].titel);
     uit += "</row>";
-    for (std::size_t j = 0; j < b.rijen.size(); ++j) {
-        const WerkmapRij& r = b.rijen[j];
-        const std::size_t rijnr = j + 2;
+    std::size_t rijnr = 1;
+    Uitkomst<void> zipfout = gelukt();
+    rijen_langs(b, [&](const WerkmapRij& r) {
+        if (!zipfout) return;
+        ++rijnr;
         uit += "<row r=\"";
         geheel_toevoegen(uit, rijnr);
         uit += "\">";
@@ -283,8 +337,9 @@ Uitkomst<void> werkblad_schrijven(ZipSchrijver& z, const WerkmapBlad& b) {
             cel_toevoegen(uit, letters[i], rijnr, r.cellen[i], soort, r.vet);
         }
         uit += "</row>";
-        if (auto rr = leeg(); !rr) return rr;
-    }
+        zipfout = leeg();
+    });
+    if (!zipfout) return zipfout;
     uit += "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
            "footer=\"0.3\"/></worksheet>";
     return z.schrijf(uit);
@@ -330,22 +385,24 @@ Uitkomst<std::vector<WerkmapBlad>> lezen(J&& waarde) {
             if (auto rs = b.find("rijen"); rs != b.end() && rs->is_array()) {
                 blad.rijen.reserve(rs->size());
                 for (auto& r : *rs) {
-                    WerkmapRij rij;
-                    if (r.is_array()) {
-                        if constexpr (std::is_rvalue_reference_v<J&&>)
-                            rij.cellen = std::move(r.template get_ref<Json::array_t&>());
-                        else
-                            rij.cellen = r.template get_ref<const Json::array_t&>();
-                    } else if (r.is_object()) {
-                        if (auto c = r.find("cellen"); c != r.end() && c->is_array()) {
-                            if constexpr (std::is_rvalue_reference_v<J&&>)
-                                rij.cellen = std::move(c->template get_ref<Json::array_t&>());
-                            else
-                                rij.cellen = c->template get_ref<const Json::array_t&>();
-                        }
-                        if (auto v = r.find("vet"); v != r.end() && v->is_boolean()) rij.vet = v->template get<bool>();
-                    }
-                    blad.rijen.push_back(std::move(rij));
+                    if constexpr (std::is_rvalue_reference_v<J&&>)
+                        blad.rijen.push_back(rij_van(std::move(r)));
+                    else
+                        blad.rijen.push_back(rij_van(r));
+                }
+            } else if (rs != b.end() && geschreven_json(*rs)) {
+                if constexpr (std::is_rvalue_reference_v<J&&>)
+                    blad.rijtekst = std::move(rs->get_binary());
+                else
+                    blad.rijtekst = rs->get_binary();
+                // A text that is no JSON list (which no writer of this program makes) has no rows.
+                const std::string_view t(reinterpret_cast<const char*>(blad.rijtekst.data()), blad.rijtekst.size());
+                if (rijen_splitsen(t, blad.rijstukken, blad.geschreven_cellen)) {
+                    blad.geschreven_rijen = blad.rijstukken.size();
+                } else {
+                    blad.rijtekst.clear();
+                    blad.rijstukken.clear();
+                    blad.geschreven_cellen = 0;
                 }
             }
         }
@@ -455,8 +512,8 @@ std::vector<std::string> bladnamen_maken(std::span<const WerkmapBlad> bladen) {
 Uitkomst<std::string> xlsx_schrijven(std::span<const WerkmapBlad> bladen) {
     const std::vector<std::string> namen = bladnamen_maken(bladen);
     for (std::size_t n = 0; n < bladen.size(); ++n) {
-        if (bladen[n].rijen.size() + 1 > MAX_RIJEN)
-            return fout(tekst_format(TE_VEEL_RIJEN, {{"b", namen[n]}, {"n", fmt::format("{}", bladen[n].rijen.size() + 1)}}));
+        if (rijtal(bladen[n]) + 1 > MAX_RIJEN)
+            return fout(tekst_format(TE_VEEL_RIJEN, {{"b", namen[n]}, {"n", fmt::format("{}", rijtal(bladen[n]) + 1)}}));
         if (const std::size_t k = kolomtal(bladen[n]); k > MAX_KOLOMMEN)
             return fout(tekst_format(TE_VEEL_KOLOMMEN, {{"b", namen[n]}, {"n", fmt::format("{}", k)}}));
     }

@@ -4,6 +4,7 @@
 //   {"bladen": [{"naam": text, "kolommen": [{"titel", "soort", "breedte"}...],
 //                "rijen": [row...]}...], any other key ignored}
 // where a row is an array of cells or {"cellen": [...], "vet": bool} (bold, for totals),
+// and "rijen" may also be a written answer holding that list's text,
 // and a cell is any JSON value whose meaning depends on its column's kind ("tekst",
 // "getal", "geld", "datum", or none): numbers stay numbers (money and date formats in
 // "geld" and "datum" columns, text in "tekst" columns), strings stay text except date texts
@@ -28,6 +29,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kern/uitkomst.h"
@@ -51,6 +53,13 @@ struct WerkmapBlad {
     std::string naam;
     std::vector<WerkmapKolom> kolommen;
     std::vector<WerkmapRij> rijen;
+    // A sheet whose "rijen" came written (a written answer, kern/jsontekst.h) keeps that text
+    // instead, and the writer reads it again row by row as it writes them: a long sheet then
+    // never holds a value per cell. `rijen` is empty; where each row lies (begin, end), the
+    // number of rows and the most cells of one are found once as the text is taken.
+    std::vector<std::uint8_t> rijtekst{};
+    std::vector<std::pair<std::size_t, std::size_t>> rijstukken{};
+    std::size_t geschreven_rijen = 0, geschreven_cellen = 0;
 };
 
 inline constexpr std::string_view GEEN_BLADEN = "Excel: geen bladen";  // Dutch in every language

@@ -160,7 +160,8 @@ Json::array_t regelrij_maken(const Json::array_t& rij) {
 }
 
 Uitkomst<Json> export_documenten(Db& db, int soort, const std::string& van, const std::string& tot,
-                                 std::optional<std::int64_t> bedrijf, bool uitgebreid, const std::string& status) {
+                                 std::optional<std::int64_t> bedrijf, bool uitgebreid, const std::string& status,
+                                 bool geschreven) {
     const bool facturen = soort == 0;
     const bool filter_open = status == "open", filter_betaald = status == "betaald";
     const std::array<ExportParameter, 4> par{std::int64_t{soort}, van, tot,
@@ -178,8 +179,9 @@ Uitkomst<Json> export_documenten(Db& db, int soort, const std::string& van, cons
     std::array<double, 6> som{};  // excl., VAT, incl., discount, paid, outstanding
     std::unordered_set<std::int64_t> gekozen;
     std::string standfout;
-    Json rijen = Json::array();
-    auto& lijst = rijen.get_ref<Json::array_t&>();
+    // The documents' rows as values even when written is asked: their sheet is a fifth of the
+    // lines' and reading written rows back costs more time than their values take room.
+    ExportRijen lijst(false);
     auto r = rijen_doorlopen(db, DOCUMENTEN_SQL, par, [&](const Stmt& s) {
         if (!standfout.empty()) return;
         const Json handle = sqlwaarde_json(s, 0), klant = sqlwaarde_json(s, 5);
@@ -219,14 +221,14 @@ Uitkomst<Json> export_documenten(Db& db, int soort, const std::string& van, cons
             c.push_back(open);
             c.push_back(datum_betaald);
         }
-        lijst.emplace_back(std::move(c));
+        lijst.toevoegen(Json(std::move(c)));
     });
     if (!r) return fout(r.error());
     if (!standfout.empty()) return fout(standfout);
 
-    if (!lijst.empty()) {
+    if (lijst.aantal() > 0) {
         Json::array_t t;
-        t.emplace_back(totaal_label(lijst.size()));
+        t.emplace_back(totaal_label(lijst.aantal()));
         t.resize(facturen ? 15 : 13);  // the label, then nulls up to "Excl. btw"
         for (std::size_t i = 0; i < 4; ++i) t.emplace_back(centen_afronden(som[i]));
         t.resize(t.size() + 2);
@@ -234,18 +236,17 @@ Uitkomst<Json> export_documenten(Db& db, int soort, const std::string& van, cons
             t.emplace_back(centen_afronden(som[4]));
             t.emplace_back(centen_afronden(som[5]));
         }
-        lijst.push_back(vette_rij(std::move(t)));
+        lijst.toevoegen(vette_rij(std::move(t)));
     }
 
     const std::string_view bladnaam = soort == 0   ? tekst({"Facturen", "Invoices", "Rechnungen"})
                                       : soort == 1 ? tekst({"Offertes", "Quotes", "Angebote"})
                                                    : tekst({"Orderbevestigingen", "Order confirmations", "Auftragsbestätigungen"});
-    Json bladen = Json::array({blad_maken(bladnaam, kolommen, std::move(rijen))});
+    Json bladen = Json::array({blad_maken(bladnaam, kolommen, lijst.klaar())});
     if (!uitgebreid) return bladen;
 
     const bool filteren = filter_open || filter_betaald;
-    Json regels = Json::array();
-    auto& regellijst = regels.get_ref<Json::array_t&>();
+    ExportRijen regels(geschreven);
     Json::array_t rij(20);
     auto rr = rijen_doorlopen(db, REGELS_SQL, par, [&](const Stmt& s) {
         if (filteren) {
@@ -253,10 +254,10 @@ Uitkomst<Json> export_documenten(Db& db, int soort, const std::string& van, cons
             if (!handle.is_number_integer() || !gekozen.contains(handle.get<std::int64_t>())) return;
         }
         for (int i = 0; i < 20; ++i) rij[static_cast<std::size_t>(i)] = sqlwaarde_json(s, i + 1);
-        regellijst.emplace_back(regelrij_maken(rij));
+        regels.toevoegen(Json(regelrij_maken(rij)));
     });
     if (!rr) return fout(rr.error());
-    bladen.push_back(blad_maken(tekst({"Regels", "Lines", "Positionen"}), REGEL_KOLOMMEN, std::move(regels)));
+    bladen.push_back(blad_maken(tekst({"Regels", "Lines", "Positionen"}), REGEL_KOLOMMEN, regels.klaar()));
     return bladen;
 }
 

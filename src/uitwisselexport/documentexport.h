@@ -32,8 +32,10 @@ Json::array_t regelrij_maken(const Json::array_t& rij);
 // The documents of cards.CardType `soort` (0 invoices, 1 quotes, 4 order confirmations)
 // dated van..tot (both inclusive), of company `bedrijf` or of all; with uitgebreid also their
 // lines. status ("open", "betaald"; anything else filters nothing) only matters for invoices.
-// A failed query gives its "Export: " message and no sheet.
+// A failed query gives its "Export: " message and no sheet. With geschreven the lines sheet's
+// rows are written (ExportRijen), the same text.
 Uitkomst<Json> export_documenten(Db& db, int soort, const std::string& van, const std::string& tot,
-                                 std::optional<std::int64_t> bedrijf, bool uitgebreid, const std::string& status);
+                                 std::optional<std::int64_t> bedrijf, bool uitgebreid, const std::string& status,
+                                 bool geschreven = false);
 
 }  // namespace vz

@@ -1,8 +1,10 @@
 #include "uitwisselexport/exporthulp.h"
 
 #include <cmath>
+#include <utility>
 
 #include "kern/cp1252.h"
+#include "kern/jsontekst.h"
 #include "verkoop/berekening.h"
 
 namespace vz {
@@ -87,6 +89,32 @@ std::string_view ja_nee_tekst(const Json& w) {
 
 std::string totaal_label(std::size_t n) {
     return tekst_format({"Totaal ({n})", "Total ({n})", "Summe ({n})"}, {{"n", std::to_string(n)}});
+}
+
+ExportRijen::ExportRijen(bool geschreven) : w_(geschreven ? std::make_unique<JsonSchrijver>(1 << 16) : nullptr) {}
+ExportRijen::ExportRijen(ExportRijen&&) noexcept = default;
+ExportRijen::~ExportRijen() = default;
+
+void ExportRijen::toevoegen(Json rij) {
+    if (w_) {
+        w_->ruw(aantal_ == 0 ? '[' : ',');
+        w_->ruw(json_schrijven(rij));
+    } else {
+        lijst_.get_ref<Json::array_t&>().push_back(std::move(rij));
+    }
+    ++aantal_;
+}
+
+Json ExportRijen::klaar() {
+    if (!w_) return std::exchange(lijst_, Json::array());
+    w_->ruw(aantal_ == 0 ? "[]" : "]");
+    aantal_ = 0;
+    return w_->klaar();
+}
+
+std::size_t rijen_aantal(const Json& rijen) {
+    if (const auto* g = geschreven_json(rijen)) return json_lijst_lengte(geschreven_zicht(*g));
+    return rijen.is_array() ? rijen.size() : 0;
 }
 
 }  // namespace vz

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@
 #include "kern/uitkomst.h"
 
 namespace vz {
+
+class JsonSchrijver;
 
 // One column of an export sheet as a builder declares it: titles in three languages, the
 // kind word ("tekst", "getal", "geld", "datum") and the width in characters.
@@ -53,6 +56,30 @@ double als_getal(const Json& w);
 Json blad_maken(std::string_view naam, std::span<const ExportKolom> kolommen, Json rijen);
 // {"cellen", "vet": true}.
 Json vette_rij(Json::array_t cellen);
+
+// The rows of one sheet as a builder makes them, for the sheet's "rijen": a list of values, or
+// written, the JSON text of that list (a written answer, kern/jsontekst.h), each row written
+// as it comes. A long sheet's cells as values take many times their text; the workbook writer
+// reads a written list row by row (uitwissel/xlsx.h), and its text is the same either way.
+class ExportRijen {
+public:
+    explicit ExportRijen(bool geschreven);
+    ExportRijen(ExportRijen&&) noexcept;
+    ~ExportRijen();
+    // A row: an array of cells or a vette_rij.
+    void toevoegen(Json rij);
+    std::size_t aantal() const { return aantal_; }
+    // The list; the rows are gone from here afterwards.
+    Json klaar();
+
+private:
+    std::unique_ptr<JsonSchrijver> w_;  // null: a list of values
+    Json lijst_ = Json::array();
+    std::size_t aantal_ = 0;
+};
+
+// The number of rows of a sheet's "rijen", as a list of values or written.
+std::size_t rijen_aantal(const Json& rijen);
 
 // Cents, halves away from zero, judged on the binary quotient x / 0.01.
 double centen_afronden(double x);

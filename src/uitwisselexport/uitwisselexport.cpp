@@ -103,13 +103,13 @@ Uitkomst<Json> exporteren(Db& db, const ExportInvoer& in) {
     } else if (s == "facturen") {
         titel = in.uitgebreid ? tekst({"Facturen met regels", "Invoices with lines", "Rechnungen mit Positionen"})
                               : tekst({"Facturen", "Invoices", "Rechnungen"});
-        bladen = export_documenten(db, 0, in.van, in.tot, in.bedrijf, in.uitgebreid, in.status);
+        bladen = export_documenten(db, 0, in.van, in.tot, in.bedrijf, in.uitgebreid, in.status, in.geschreven);
     } else if (s == "offertes") {
         titel = tekst({"Offertes", "Quotes", "Angebote"});
-        bladen = export_documenten(db, 1, in.van, in.tot, in.bedrijf, in.uitgebreid, {});
+        bladen = export_documenten(db, 1, in.van, in.tot, in.bedrijf, in.uitgebreid, {}, in.geschreven);
     } else if (s == "orders") {
         titel = tekst({"Orderbevestigingen", "Order confirmations", "Auftragsbestätigungen"});
-        bladen = export_documenten(db, 4, in.van, in.tot, in.bedrijf, in.uitgebreid, {});
+        bladen = export_documenten(db, 4, in.van, in.tot, in.bedrijf, in.uitgebreid, {}, in.geschreven);
     } else if (s == "betalingen") {
         titel = tekst({"Betalingen", "Payments", "Zahlungen"});
         bladen = export_betalingen(db, in.van, in.tot, in.bedrijf, in.betaalwijze);
@@ -126,7 +126,7 @@ Uitkomst<Json> exporteren(Db& db, const ExportInvoer& in) {
 
     std::size_t aantal = 0;
     for (const auto& blad : *bladen)
-        if (auto it = blad.find("rijen"); blad.is_object() && it != blad.end() && it->is_array()) aantal += it->size();
+        if (auto it = blad.find("rijen"); blad.is_object() && it != blad.end()) aantal += rijen_aantal(*it);
     std::string naam = titel, periode;
     if (met_periode) {
         naam += " " + in.van + " " + in.tot;

@@ -22,6 +22,9 @@ struct ExportInvoer {
     bool uitgebreid = false;              // only the JSON value true
     std::string status;                   // invoices only; passed on unchanged
     std::string betaalwijze;              // trimmed; "" for every method
+    // Not read from the arguments: the opdracht's answer, which goes to the workbook writer,
+    // has its long sheets' rows written (exporthulp.h, ExportRijen).
+    bool geschreven = false;
 };
 
 // `jaar` is the current local year, for the defaults of van and tot.

@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
+#include "db/db.h"
 #include "kern/argumenten.h"
+#include "kern/jsontekst.h"
 #include "kern/taal.h"
 #include "kern/tabel.h"
 #include "verkoop/berekening.h"
@@ -276,25 +282,51 @@ constexpr std::string_view OFFERTES_TOTALEN_SQL =
     "SELECT COUNT(*), TOTAL(c.TotaalBedragExclBTW), TOTAL(c.TotaalBtwBedrag), TOTAL(c.TotaalBedragInclBTW) FROM "
     "cards c JOIN klanten k ON k.KlantID = c.KlantID WHERE c.CardType = ?1 AND c.CardType <> 0 AND c.KlantID >= 1";
 
-constexpr std::string_view CONCEPTEN_SQL =
-    "SELECT c.CardsHandle, c.MasterID, " VZ_NUMMER("c") " AS FullCardID, c.CardID, c.CardType, CASE WHEN "
-    "m.CardsHandle IS NOT NULL THEN 'In de maak' ELSE IFNULL(st.StatusText, '') END AS StatusText, CASE WHEN "
-    "m.CardsHandle IS NOT NULL THEN -1 ELSE c.CardStatus END AS CardStatus, c.KlantID, " VZ_KLANT ", "
-    VZ_DAG("c.CardDatum") " AS CardDatum, CAST(" VZ_VANDAAG " - julianday(c.CardDatum) AS INTEGER) AS DagenOud, "
-    "c.KenmerkOpdrachtgever, c.OrderNummer, " VZ_ITEMS ", c.TotaalBedragExclBTW, c.TotaalBtwBedrag, "
-    "c.TotaalBedragInclBTW, IFNULL((SELECT group_concat(e, '|') FROM (SELECT d.CardType || ':' || d.CardsHandle || "
-    "':' || " VZ_NUMMER("d") " AS e FROM cards d INDEXED BY cards_offerte WHERE d.CardsHandleToOfferte = "
-    "c.CardsHandle AND d.CardsHandle <> c.CardsHandle AND NOT EXISTS (SELECT 1 FROM cardsindemaak dm WHERE "
-    "dm.CardsHandle = d.CardsHandle) ORDER BY d.CardDatum, d.CardsHandle)), '') AS Omgezet, CASE WHEN m.CardsHandle "
-    "IS NULL AND (c.CardStatus IN (2, 14) OR EXISTS (SELECT 1 FROM cards d INDEXED BY cards_offerte WHERE "
-    "d.CardsHandleToOfferte = c.CardsHandle AND d.CardsHandle <> c.CardsHandle AND NOT EXISTS (SELECT 1 FROM "
-    "cardsindemaak dm WHERE dm.CardsHandle = d.CardsHandle))) THEN 1 ELSE 0 END AS IsOmgezet, "
-    VZ_DAG("c.GewijzigdOp") " AS GewijzigdOp, c.GewijzigdDoor, c.VerkoperNaam, c.Valuta, c.CompanyID, "
-    "IFNULL(y.CompanyName, '') AS CompanyName FROM cards c INDEXED BY cards_soort_datum CROSS JOIN klanten k ON "
-    "k.KlantID = c.KlantID LEFT JOIN "
-    "cardstatus st ON st.CardStatus = c.CardStatus LEFT JOIN company y ON y.CompanyID = c.CompanyID LEFT JOIN "
-    "cardsindemaak m ON m.CardsHandle = c.CardsHandle WHERE c.CardType = 3 AND c.CardType <> 0 AND c.KlantID >= 1 "
-    "ORDER BY c.CardDatum DESC, c.CardID DESC";
+// The drafts' own fields, in date order. What depends on the documents made from a draft (the
+// list of them and whether the draft counts as converted) is gathered beforehand in one walk
+// (CONCEPTEN_OMGEZET_SQL) and written in by concepten_lijst: a look-up of its own per draft costs
+// more than the rest of the row. The stand-ins are those of a draft nothing was made from;
+// IsOmgezet is NULL where only those documents can tell. `items` the count of a draft's items:
+// looked up per draft, or a stand-in where the counts are gathered too (CONCEPTEN_REGELS_SQL).
+#define VZ_CONCEPTEN(items)                                                                                   \
+    "SELECT c.CardsHandle, c.MasterID, " VZ_NUMMER("c") " AS FullCardID, c.CardID, 3 AS CardType, CASE WHEN "       \
+    "m.CardsHandle IS NOT NULL THEN 'In de maak' ELSE IFNULL(st.StatusText, '') END AS StatusText, CASE WHEN "     \
+    "m.CardsHandle IS NOT NULL THEN -1 ELSE c.CardStatus END AS CardStatus, c.KlantID, " VZ_KLANT ", "              \
+    VZ_DAG("c.CardDatum") " AS CardDatum, CAST(" VZ_VANDAAG " - julianday(c.CardDatum) AS INTEGER) AS DagenOud, "    \
+    "c.KenmerkOpdrachtgever, c.OrderNummer, " items ", c.TotaalBedragExclBTW, c.TotaalBtwBedrag, "                  \
+    "c.TotaalBedragInclBTW, '' AS Omgezet, CASE WHEN m.CardsHandle IS NOT NULL THEN 0 WHEN c.CardStatus IN (2, 14) " \
+    "THEN 1 END AS IsOmgezet, "                                                                                      \
+    VZ_DAG("c.GewijzigdOp") " AS GewijzigdOp, c.GewijzigdDoor, c.VerkoperNaam, c.Valuta, c.CompanyID, "             \
+    "IFNULL(y.CompanyName, '') AS CompanyName FROM cards c INDEXED BY cards_soort_datum CROSS JOIN klanten k ON "  \
+    "k.KlantID = c.KlantID LEFT JOIN "                                                                               \
+    "cardstatus st ON st.CardStatus = c.CardStatus LEFT JOIN company y ON y.CompanyID = c.CompanyID LEFT JOIN "     \
+    "cardsindemaak m ON m.CardsHandle = c.CardsHandle WHERE c.CardType = 3 AND c.CardType <> 0 AND c.KlantID >= 1 " \
+    "ORDER BY c.CardDatum DESC, c.CardID DESC"
+constexpr std::string_view CONCEPTEN_SQL = VZ_CONCEPTEN(VZ_ITEMS);
+constexpr std::string_view CONCEPTEN_GETELD_SQL = VZ_CONCEPTEN("0 AS AantalItems");
+#undef VZ_CONCEPTEN
+constexpr int CONCEPT_ITEMS = 13;
+constexpr int CONCEPT_OMGEZET = 17, CONCEPT_IS_OMGEZET = 18;
+
+// Every draft's documents made from it that are not being made now, per draft in the order they
+// were made, each as kind:handle:number: the drafts' index read alone, a look-up in cards_offerte
+// for each, the documents found (few) sorted. Drafts the list leaves out do no harm here.
+constexpr std::string_view CONCEPTEN_OMGEZET_SQL =
+    "SELECT c.CardsHandle, d.CardType || ':' || d.CardsHandle || ':' || " VZ_NUMMER("d") " FROM cards c INDEXED BY "
+    "cards_soort_datum CROSS JOIN cards d INDEXED BY cards_offerte ON d.CardsHandleToOfferte = c.CardsHandle WHERE "
+    "c.CardType = 3 AND c.CardType <> 0 AND d.CardsHandle <> c.CardsHandle AND NOT EXISTS (SELECT 1 FROM "
+    "cardsindemaak dm WHERE dm.CardsHandle = d.CardsHandle) ORDER BY c.CardsHandle, d.CardDatum, d.CardsHandle";
+
+// The drafts' handles, from their index alone; and the item lines of a run of handles (?1 to
+// ?2) in handle order. Drafts are numbered among all documents as they are made, but mostly
+// follow one another: where their run is at most twice as long as their number, one walk of
+// the lines' index over it, passing over the few lines of other documents, costs less than
+// a look-up for every draft.
+constexpr std::string_view CONCEPTEN_HANDLES_SQL =
+    "SELECT c.CardsHandle FROM cards c INDEXED BY cards_soort_datum WHERE c.CardType = 3 AND c.CardType <> 0";
+constexpr std::string_view CONCEPTEN_REGELS_SQL =
+    "SELECT l.CardsHandle FROM cardlines l INDEXED BY cardlines_btw WHERE l.CardsHandle BETWEEN ?1 AND ?2 AND "
+    "l.CardLineType = 0 AND l.IsTextRegel = 0";
 
 #undef VZ_CREDIT
 #undef VZ_NUMMER
@@ -345,9 +377,89 @@ Uitkomst<Json> offertes_eerste(Db& db, std::int32_t soort, std::int64_t eerste, 
 }
 
 Uitkomst<Json> concepten_lijst(Db& db) {
-    auto t = tabel_opvragen(db, CONCEPTEN_SQL);
-    if (!t) return fout(t.error());
-    return tabel_naar_waarde(*t);
+    // Every statement in one snapshot of the file, so a document made in between is in all of
+    // them or in none.
+    Leesmoment moment(db);
+    VoorafGeschreven omgezet;
+    {
+        auto s = db.prepare(CONCEPTEN_OMGEZET_SQL);
+        if (!s) return fout(s.error());
+        std::optional<std::int64_t> huidig;
+        std::string lijst;
+        // Joined as group_concat joins them, the whole text read as one field is.
+        const auto afsluiten = [&] {
+            if (!huidig) return;
+            omgezet.rij(*huidig);
+            tekstveld_schrijven(omgezet.schrijver(), lijst);
+            omgezet.veld();
+        };
+        for (;;) {
+            auto r = s->stap();
+            if (!r) return fout(r.error());
+            if (!*r) break;
+            const std::int64_t h = s->geheel(0);
+            if (huidig != h) {
+                afsluiten();
+                huidig = h;
+                lijst.clear();
+            } else {
+                lijst += '|';
+            }
+            lijst += s->tekst_zicht(1);
+        }
+        afsluiten();
+        omgezet.klaar(1);
+    }
+    // The item counts by handle (ascending), when the drafts lie close enough together.
+    std::vector<std::pair<std::int64_t, std::int64_t>> items;
+    bool geteld = false;
+    {
+        std::vector<std::int64_t> handles;
+        auto h = db.prepare(CONCEPTEN_HANDLES_SQL);
+        if (!h) return fout(h.error());
+        for (;;) {
+            auto r = h->stap();
+            if (!r) return fout(r.error());
+            if (!*r) break;
+            handles.push_back(h->geheel(0));
+        }
+        std::ranges::sort(handles);
+        geteld = !handles.empty() && handles.back() - handles.front() < 2 * static_cast<std::int64_t>(handles.size());
+        if (geteld) {
+            auto l = db.prepare(CONCEPTEN_REGELS_SQL);
+            if (!l) return fout(l.error());
+            l->bind(1, handles.front()).bind(2, handles.back());
+            std::size_t volgende = 0;  // the first draft not passed yet
+            for (;;) {
+                auto r = l->stap();
+                if (!r) return fout(r.error());
+                if (!*r) break;
+                const std::int64_t handle = l->geheel(0);
+                while (volgende < handles.size() && handles[volgende] < handle) ++volgende;
+                if (volgende == handles.size() || handles[volgende] != handle) continue;  // another document's line
+                if (items.empty() || items.back().first != handle) items.emplace_back(handle, 0);
+                ++items.back().second;
+            }
+        }
+    }
+    static constexpr int EIGEN[] = {CONCEPT_ITEMS, CONCEPT_OMGEZET, CONCEPT_IS_OMGEZET};
+    return tabel_geschreven_eigen(db, geteld ? CONCEPTEN_GETELD_SQL : CONCEPTEN_SQL, EIGEN,
+                                  [&](const Stmt& s, int kolom, JsonSchrijver& w) {
+        if (kolom == CONCEPT_ITEMS) {
+            if (!geteld) return kolom_schrijven(w, s, kolom);
+            auto it = std::ranges::lower_bound(items, s.geheel(0), {}, &std::pair<std::int64_t, std::int64_t>::first);
+            return w.geheel(it != items.end() && it->first == s.geheel(0) ? it->second : 0);
+        }
+        const auto veld = omgezet.van(s.geheel(0), 0);
+        if (kolom == CONCEPT_OMGEZET) {
+            if (veld) w.ruw(*veld);
+            else kolom_schrijven(w, s, kolom);
+        } else if (s.is_null(kolom)) {
+            w.ruw(veld ? '1' : '0');
+        } else {
+            kolom_schrijven(w, s, kolom);
+        }
+    });
 }
 
 }  // namespace vz

@@ -149,5 +149,35 @@ TEST(JsonTekst, GeschrevenAntwoordStaatInDeTekstAlsZichzelf) {
     EXPECT_EQ(geschreven_json(Json("tekst")), nullptr);
 }
 
+TEST(JsonTekst, LijstLengte) {
+    const std::pair<const char*, std::size_t> gevallen[] = {
+        {"[]", 0},
+        {" [ ] ", 0},
+        {"[1]", 1},
+        {"[1,2,3]", 3},
+        {R"([[1,2],{"a":[3,4],"b":5},"x,y"])", 3},
+        {R"(["]\",[", "\\", "{"])", 3},
+        {"[null, true , [ [], {} ]]", 3},
+        {"[1, [2", 0},
+        {"[1] x", 0},
+        {"{\"a\":1,\"b\":2}", 0},
+        {"7", 0},
+        {"", 0},
+    };
+    for (const auto& [tekst, n] : gevallen) EXPECT_EQ(json_lijst_lengte(tekst), n) << tekst;
+    // Where the elements lie.
+    const std::string_view t = R"([ 1, "a]" ,[2,{"b":[3]}] ,null])";
+    std::vector<std::pair<std::size_t, std::size_t>> stukken;
+    ASSERT_TRUE(json_lijst_delen(t, stukken));
+    std::vector<std::string_view> delen;
+    for (const auto& [b, e] : stukken) delen.push_back(t.substr(b, e - b));
+    EXPECT_EQ(delen, (std::vector<std::string_view>{"1", R"("a]")", R"([2,{"b":[3]}])", "null"}));
+    stukken.clear();
+    EXPECT_FALSE(json_lijst_delen("[1, [2", stukken));
+    // A list as the writer writes one, of values of every kind.
+    const Json lijst = Json::parse(R"([1, -2.5, "a,b", "\"]", [1, [2, 3]], {"k": [","]}, null, false])");
+    EXPECT_EQ(json_lijst_lengte(json_schrijven(lijst)), lijst.size());
+}
+
 }  // namespace
 }  // namespace vz

@@ -10,6 +10,7 @@
 #include "db/db.h"
 #include "gereedschap.h"
 #include "hulp.h"
+#include "kern/jsontekst.h"
 #include "kern/taal.h"
 #include "openpyxl.h"
 #include "testdb.h"
@@ -319,4 +320,61 @@ TEST(ExportDocumenten, OpdrachtAndOpenpyxl) {
     EXPECT_EQ(d[2][0], "Total (1)");
     EXPECT_EQ(d[2][15], 10.0);
     EXPECT_EQ(gelezen["bladen"][1]["rijen"][1][5], "a\nb");
+}
+
+// The opdracht's answer has its rows written: the same text as the rows as values, and the
+// workbook made from it byte for byte the one made from those values, with the totals row, a
+// text line, texts to escape, a legacy byte, an empty period and a written list of no rows.
+TEST(ExportDocumenten, WrittenRowsMakeTheSameWorkbook) {
+    DocDb f;
+    f.klant();
+    const auto h = f.kaart("F-1", "2026-01-02", 0, 0, 10.004, 12.1, "VerkoperNaam = 'J' || char(228) || 'n \"x\"'");
+    f.kaart("F-2", "2026-01-03", 0, 0, -5, -6.05, "KenmerkOpdrachtgever = CAST(x'41E942' AS TEXT)");
+    f.betaald(h, 4.5);
+    const std::string hs = std::to_string(h);
+    f.sql("INSERT INTO cardlines (CardsHandle, SortOrder, ProductCode, Omschrijving, Hoeveelheid, Eenheid, EenheidsPrijsExclBTW, "
+          "EenheidsBtwPercentage, BtwCode, TotaalPrijsExclBTW, TotaalPrijsInclBTW, KostPrijsExclBTW) VALUES (" + hs +
+          ", 2, 'P1', 'Zaag<br>met &amp; tanden\\', 2, 'st', 5, 21, 0, 10, 12.1, 3)");
+    f.sql("INSERT INTO cardlines (CardsHandle, SortOrder, Omschrijving, Eenheid, ProductGroep, DatumLevering, IsGeleverd, "
+          "IsTextRegel, Aantekening) VALUES (" + hs + ", 1, 'Alleen tekst', 'm', 'Groep', '2026-01-09', 1, 1, 'noot')");
+    for (const auto& [van, tot] : {std::pair{"2026-01-01", "2026-01-31"}, std::pair{"2027-01-01", "2027-12-31"}}) {
+        SCOPED_TRACE(van);
+        ExportInvoer in = export_invoer_lezen(Json{{"soort", "facturen"}, {"van", van}, {"tot", tot}, {"uitgebreid", true}}, 2026);
+        auto waarden = met_taal(NL, [&] { return exporteren(f.db, in); });
+        in.geschreven = true;
+        auto geschreven = met_taal(NL, [&] { return exporteren(f.db, in); });
+        ASSERT_TRUE(waarden) << waarden.error();
+        ASSERT_TRUE(geschreven) << geschreven.error();
+        ASSERT_TRUE(geschreven_json((*geschreven)["bladen"][1]["rijen"]));
+        EXPECT_EQ(json_schrijven(*geschreven), json_schrijven(*waarden));
+        EXPECT_EQ((*geschreven)["aantal"], (*waarden)["aantal"]);
+        auto a = werkmap_lezen(*waarden);
+        auto b = werkmap_lezen(*geschreven);
+        auto c = werkmap_lezen(Json(*geschreven));
+        ASSERT_TRUE(a && b && c);
+        EXPECT_TRUE((*b)[1].rijen.empty());
+        const auto xa = xlsx_schrijven(*a), xb = xlsx_schrijven(*b), xc = xlsx_schrijven(*c);
+        ASSERT_TRUE(xa && xb && xc);
+        EXPECT_EQ(*xb, *xa);
+        EXPECT_EQ(*xc, *xa);
+    }
+    // Widths estimated from written rows, a row as an object, and a list that is no JSON.
+    JsonSchrijver w;
+    w.ruw(R"([["een", 1],{"cellen": ["drie", "langere tekst", 3], "vet": true}, 7])");
+    const Json rijen = Json::parse(R"([["een", 1],{"cellen": ["drie", "langere tekst", 3], "vet": true}, 7])");
+    const auto blad = [](Json r) {
+        return Json{{"bladen", Json::array({Json{{"naam", "B"}, {"kolommen", Json::array({Json{{"titel", "T"}}})}, {"rijen", r}}})}};
+    };
+    auto a = werkmap_lezen(blad(rijen));
+    auto b = werkmap_lezen(blad(w.klaar()));
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ((*b)[0].geschreven_rijen, 3u);
+    EXPECT_EQ((*b)[0].geschreven_cellen, 3u);
+    EXPECT_EQ(*xlsx_schrijven(*b), *xlsx_schrijven(*a));
+    JsonSchrijver kapot;
+    kapot.ruw(R"([["een", 1], [)");
+    auto k = werkmap_lezen(blad(kapot.klaar()));
+    auto leeg = werkmap_lezen(blad(Json::array()));
+    ASSERT_TRUE(k && leeg);
+    EXPECT_EQ(*xlsx_schrijven(*k), *xlsx_schrijven(*leeg));
 }

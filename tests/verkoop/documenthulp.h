@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include "kern/uitkomst.h"
 #include "verkoopframe.h"
@@ -22,6 +23,24 @@ inline Json regel(double aantal, double prijs, double pct = 21) {
 inline std::string q(std::string_view sql, std::int64_t h) { return fmt::format(fmt::runtime(sql), h); }
 inline std::string q2(std::string_view sql, std::int64_t a, std::int64_t b) {
     return fmt::format(fmt::runtime(sql), a, b);
+}
+
+// A second company, "Tweede B.V." (CompanyID 2).
+inline void tweede_bedrijf(VerkoopFrame& f) {
+    f.rij("company", {{"CompanyID", 2}, {"CompanyName", "Tweede B.V."}, {"VolledigeNaam", ""}, {"Adres", ""},
+                      {"AdresExtra", ""}, {"Postcode", ""}, {"Woonplaats", ""}, {"Provincie", ""}, {"Land", ""},
+                      {"LandID", 151}, {"BankRekening", ""}, {"BankTenaam", ""}, {"KvKnummer", ""}, {"BTWnr", ""},
+                      {"Telefoon", ""}, {"Website", ""}, {"GSM", ""}, {"BankrekeningExtra", ""}, {"BankExtraTenaam", ""},
+                      {"CompanyCardIdPrefix", ""}, {"IsVrijgesteldVanBTW", 0}});
+}
+
+// A document of `soort` for `klant` made, saved with `regels` and closed; its handle.
+inline std::int64_t bewaard_document(VerkoopFrame& f, std::int64_t klant, int soort, const std::vector<Json>& regels) {
+    const std::int64_t h = f.nieuw(klant, soort);
+    const Json a = f.opslaan(h, regels);
+    EXPECT_TRUE(a.is_object()) << a;
+    f.vraag("factuur_sluit", {{"cardsHandle", h}});
+    return h;
 }
 
 // The stored lines of a document sent back unchanged, as the editor does for untouched lines.

@@ -48,17 +48,9 @@ TEST(VerkoopLijsten, GelijkAanDeVorigeVorm) {
     VerkoopFrame f;
     f.klant(1);
     f.klant(2, {{"Bedrijfsnaam", ""}, {"VolledigeNaam", "Piet Persoon"}});
-    f.rij("company", {{"CompanyID", 2}, {"CompanyName", "Tweede B.V."}, {"VolledigeNaam", ""}, {"Adres", ""},
-                      {"AdresExtra", ""}, {"Postcode", ""}, {"Woonplaats", ""}, {"Provincie", ""}, {"Land", ""},
-                      {"LandID", 151}, {"BankRekening", ""}, {"BankTenaam", ""}, {"KvKnummer", ""}, {"BTWnr", ""},
-                      {"Telefoon", ""}, {"Website", ""}, {"GSM", ""}, {"BankrekeningExtra", ""}, {"BankExtraTenaam", ""},
-                      {"CompanyCardIdPrefix", ""}, {"IsVrijgesteldVanBTW", 0}});
+    tweede_bedrijf(f);
     const auto bewaard = [&](std::int64_t klant, int soort, std::vector<Json> regels) {
-        const std::int64_t h = f.nieuw(klant, soort);
-        const Json a = f.opslaan(h, regels);
-        EXPECT_TRUE(a.is_object()) << a;
-        f.vraag("factuur_sluit", {{"cardsHandle", h}});
-        return h;
+        return bewaard_document(f, klant, soort, regels);
     };
     // A quote without lines; one with a text line beside its items; one invoiced twice (the
     // invoice made first has the higher number and an empty number of its own) and once more
