@@ -61,6 +61,7 @@ const Lijst LIJSTEN[] = {
     {"uitgaven", R"({"eerste": 50, "totalen": true, "jaar": "alle", "filter": "open"})", true},
     {"uitgaven", R"({"eerste": 50, "jaar": "2024", "periode": "q2", "filter": "betaald"})", true},
     {"peppol_overzicht", "{}", true},
+    {"peppol_overzicht", R"({"eerste": 50, "totalen": true})", true},
     {"reeks_zoek", R"({"van": "2024-01-01", "tot": "2024-12-31", "soorten": ["factuur", "credit"]})", true},
     {"reeks_zoek", R"({"van": "2024-01-01", "tot": "2024-12-31", "sortering": "klant"})", true},
     {"dashboard", "{}", false},
