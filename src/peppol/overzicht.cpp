@@ -233,6 +233,23 @@ Uitkomst<Kop> kop_kiezen(Db& db, bool verzendingen, bool pogingen, std::int64_t 
     };
     if (n <= 0) return Kop{};
     std::vector<Rij> rijen;
+    // A sending's moment as stored; most texts are in datetime()'s form, whose day number is
+    // worked out here as the rows do (dagnummer_van), the others are left to julianday().
+    const auto tijd_van = [&](const Stmt& s) {
+        switch (s.soort(2)) {
+        case Kolomsoort::null: return 0.0;
+        case Kolomsoort::geheel: return static_cast<double>(s.geheel(2));
+        case Kolomsoort::getal: return s.getal(2);
+        default: break;
+        }
+        if (s.soort(2) == Kolomsoort::tekst && in_datumvorm(s.tekst_zicht(2), Datumvorm::datumtijd))
+            return dagnummer_van(s.tekst_zicht(2));
+        auto q = db.prepare("SELECT julianday(?1) - 2415018.5");
+        if (!q) return 0.0;
+        sqlite3_bind_value(q->ruw(), 1, sqlite3_column_value(s.ruw(), 2));
+        auto r = q->stap();
+        return r && *r && !q->is_null(0) ? q->getal(0) : 0.0;
+    };
     const auto lezen = [&](const std::string& sql, int bron) -> Uitkomst<void> {
         auto s = db.prepare(sql);
         if (!s) return fout(peppol_dbfout(s.error()));
@@ -240,12 +257,11 @@ Uitkomst<Kop> kop_kiezen(Db& db, bool verzendingen, bool pogingen, std::int64_t 
             auto r = s->stap();
             if (!r) return fout(peppol_dbfout(r.error()));
             if (!*r) return {};
-            const double t = s->is_null(2) ? 0.0 : s->soort(2) == Kolomsoort::geheel ? static_cast<double>(s->geheel(2)) : s->getal(2);
-            rijen.push_back({t, bron, s->geheel(0), s->geheel_optie(1)});
+            rijen.push_back({tijd_van(*s), bron, s->geheel(0), s->geheel_optie(1)});
         }
     };
     if (verzendingen)
-        if (auto r = lezen(std::string("SELECT pc.rowid, pc.CardsHandle, ") + VERZENDING_TIJD + " FROM peppolcards pc", 0); !r)
+        if (auto r = lezen("SELECT pc.rowid, pc.CardsHandle, pc.DateCreate FROM peppolcards pc", 0); !r)
             return fout(r.error());
     if (pogingen)
         if (auto r = lezen("SELECT p.ID, p.CardsHandle, julianday(p.Moment) - 2415018.5 FROM peppolpogingen p", 1); !r)

@@ -291,6 +291,7 @@ TEST(PeppolOverzicht, EersteSchermIsDeKopVanDeHeleLijst) {
     d.verzending(4, "d1", "gisteren");                       // no time
     d.verzending(4, "d2", 45353);                            // an integer day number
     d.verzending(5, "e1", DAG + 2, {{"FAILED", "weg"}});
+    d.verzending(6, "f1", "2024-03-01T10:00:00.000", {{"SENT", ""}});  // the same time in another form
     d.poging(3, "2024-03-01 10:00:00", "zelfde tijd");
     d.poging(6, "2024-03-01 10:00:00.000", "ook");
     d.poging(6, "2024-02-01 08:00:00", "ouder");
@@ -305,7 +306,7 @@ TEST(PeppolOverzicht, EersteSchermIsDeKopVanDeHeleLijst) {
     };
     const Json heel = lees(std::nullopt, false);
     const std::size_t n = heel["uit"].size();
-    ASSERT_EQ(n, 14u);
+    ASSERT_EQ(n, 15u);
     std::int64_t mislukt = 0;
     for (const auto& r : heel["uit"])
         if ((r["map"] == "FAILED" || r["map"] == "GEWEIGERD") && !r["opgelost"].get<bool>()) ++mislukt;
