@@ -671,19 +671,12 @@ Uitkomst<Json> uitgaven_eerste(Db& db, std::int64_t eerste, const Json& args) {
     (*uit)["sommen"] = {{"TotaalExclBTW", s->getal(3)}, {"TotaalBtw", s->getal(4)}, {"TotaalInclBTW", s->getal(5)},
                         {"Voorbelasting", s->getal(6)}, {"ExclAftrekbaar", s->getal(7)}};
     // The years, newest first, each found in the date index from the one after it.
-    Json jaren = Json::array();
-    auto j = db.prepare(
-        "WITH RECURSIVE j(y) AS (SELECT substr(MAX(Datum), 1, 4) FROM uitgaven UNION ALL SELECT (SELECT "
-        "substr(MAX(Datum), 1, 4) FROM uitgaven WHERE Datum < j.y) FROM j WHERE j.y IS NOT NULL) "
-        "SELECT y FROM j WHERE y IS NOT NULL");
-    if (!j) return dbfout(j.error());
-    for (;;) {
-        auto stap = j->stap();
-        if (!stap) return dbfout(stap.error());
-        if (!*stap) break;
-        jaren.push_back(j->tekst(0));
-    }
-    (*uit)["jaren"] = std::move(jaren);
+    auto jaren = teksten(db,
+                         "WITH RECURSIVE j(y) AS (SELECT substr(MAX(Datum), 1, 4) FROM uitgaven UNION ALL SELECT (SELECT "
+                         "substr(MAX(Datum), 1, 4) FROM uitgaven WHERE Datum < j.y) FROM j WHERE j.y IS NOT NULL) "
+                         "SELECT y FROM j WHERE y IS NOT NULL");
+    if (!jaren) return fout(jaren.error());
+    (*uit)["jaren"] = std::move(*jaren);
     return uit;
 }
 
