@@ -260,9 +260,14 @@ const Peppol = (() => {
     let a;
     try { a = await api('peppol_overzicht', { eerste: n }); } catch (e) { return false; }
     if (nr !== vraagNr || !a) return false;
+    // The rows read their companies' names from the answer; the tab's state (what a refresh
+    // asks for first) stays that of a whole list until the whole list is in.
+    const vorig = antwoord;
     antwoord = antwoordLezen(a);
+    const kop = rijenLezen(a);
+    antwoord = vorig;
     grid.filter = null;
-    grid.setVoorlopig(rijenLezen(a));
+    grid.setVoorlopig(kop);
     if (grid.view.length > n) grid.setVoorlopig(grid.view.slice(0, n));
     knoppenZetten();
     let tt;
