@@ -283,7 +283,15 @@ const Peppol = (() => {
     return true;
   }
 
+  // The reading under way: a reading asked meanwhile (a notice) takes over from it, and whoever
+  // waits for the list waits for that one.
+  let lezing = null;
   async function laad() {
+    const p = lezen();
+    lezing = p;
+    try { await p; } finally { if (lezing === p) lezing = null; }
+  }
+  async function lezen() {
     if (!el) return;
     const nr = ++vraagNr;
     herladen = false;
@@ -313,6 +321,7 @@ const Peppol = (() => {
   async function verversen(handmatig) {
     if (bezig) return;
     if (!antwoord) await laad();
+    while (!antwoord && lezing) await lezing;
     if (!antwoord || !antwoord.ingesteld) {
       if (handmatig) await laad();
       return;
