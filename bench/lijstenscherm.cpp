@@ -18,6 +18,7 @@
 // VZ_BENCH_FACTUREN sets another number of invoices (the other sizes follow in proportion);
 // VZ_BENCH_BESTAND names a file made before (by vz-grootbestand) to measure instead, for sizes
 // that take minutes to make; VZ_BENCH_LIJSTEN names the lists to measure (all by default).
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,39 @@ void kaal(benchmark::State& state, const char* naam) {
     state.counters["pagina_ms"] = mediaan(m[n + "KaalPagina"]);
     state.counters["eerste_ms"] = m.value(n + "KaalEerste", 0.0);
 }
+
+// Growth: the same tabs on a file of 1 000 invoices (the other sizes in proportion, made
+// here) beside the file measured above (VZ_BENCH_BESTAND, or made at VZ_BENCH_FACTUREN), in one
+// run. "groei" is a tab's first rows on that file over its first rows at 1 000: at most 2 for
+// the lists that read their first screenful on its own.
+const Json& metingen_klein() {
+    static const Json uit = [] {
+        vz::bench_hulp::Werkmap map("lijstenscherm-klein");
+        const std::string pad = (map.map / "klein.sqlite").string();
+        vz::bench_hulp::grootbestand_maken(pad, vz::bench_hulp::omvang_voor(1000));
+        return vz::schermmeting::metingen("lijstenscherm-klein", OPBOUW, RONDE,
+                                             (KEER + 1) * static_cast<int>(gekozen().size()), {"VELDORIX_DB=" + pad});
+    }();
+    return uit;
+}
+
+void groei(benchmark::State& state, const char* naam) {
+    const Json& groot = metingen();
+    const Json& klein = metingen_klein();
+    meting(state, groot, naam, nullptr);
+    if (!groot.contains(naam) || !klein.contains(naam) || klein[naam].empty()) return;
+    state.counters["klein_ms"] = mediaan(klein[naam]);
+    state.counters["groei"] = mediaan(groot[naam]) / std::max(mediaan(klein[naam]), 1e-9);
+}
+
+const bool groei_geregistreerd = [] {
+    for (const char* naam : {"Bank", "Uitgaven", "PeppolOverzicht"})
+        benchmark::RegisterBenchmark((std::string(naam) + "/groei").c_str(), groei, naam)
+            ->UseManualTime()
+            ->Iterations(KEER)
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 const bool geregistreerd = [] {
     for (const auto& l : LIJSTEN) {

@@ -332,6 +332,18 @@ function filterknoppenTekenen(houder, filters, rijen, gekozen, klasse) {
     b.setAttribute('aria-pressed', String(sleutel === gekozen));
   }
 }
+// The same buttons with counts known beforehand (`aantallen`: key -> count), as a list's first
+// screenful gives them before its rows are in.
+function filterknoppenAantallen(houder, filters, aantallen, gekozen, klasse) {
+  for (const [sleutel, label] of filters) {
+    const b = houder.querySelector('[data-filter="' + sleutel + '"]');
+    if (!b) continue;
+    b.textContent = label() + ' ';
+    b.appendChild(el('span', { klasse, tekst: intFmt(Number(aantallen && aantallen[sleutel]) || 0) }));
+    b.classList.toggle('actief', sleutel === gekozen);
+    b.setAttribute('aria-pressed', String(sleutel === gekozen));
+  }
+}
 // A tab that follows its module (`aan`): its button hidden when off, and when it is the tab in
 // view another visible tab takes its place (or, without one, its `main` hides).
 function tabVolgtModule(naam, aan, main) {

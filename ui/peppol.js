@@ -211,8 +211,10 @@ const Peppol = (() => {
 
   function moduleZetten() { tabVolgtModule('peppol', peppolTeZien(), el); }
 
-  function filterknoppenZetten() {
-    filterknoppenTekenen(el, FILTERS, rijen, filter, 'peppol-aantal');
+  // `aantallen`: the counts of a first screenful's whole list, before its rows are in.
+  function filterknoppenZetten(aantallen = null) {
+    if (aantallen) filterknoppenAantallen(el, FILTERS, aantallen, filter, 'peppol-aantal');
+    else filterknoppenTekenen(el, FILTERS, rijen, filter, 'peppol-aantal');
     el.querySelector('#peppolFilter-inbox').hidden = !!(antwoord && antwoord.inVerborgen);
     el.querySelector('#peppolFilter-uitbox').hidden = !!(antwoord && antwoord.uitVerborgen);
   }
@@ -244,21 +246,70 @@ const Peppol = (() => {
   // ---------------------------------------------------------------------------------------
   // Loading and refreshing
 
+  const antwoordLezen = a => ({ ingesteld: !!a.ingesteld, bedrijven: Array.isArray(a.bedrijven) ? a.bedrijven : [],
+    uitVerborgen: !!a.uitVerborgen, inVerborgen: !!a.inVerborgen });
+  const rijenLezen = a => [...(Array.isArray(a.uit) ? a.uit.map(uitRij) : []), ...(Array.isArray(a.in) ? a.in.map(inRij) : [])];
+
+  // The list grows with every sending: with all its rows in view, in its own date order from
+  // its top and without a search, its first screenful comes first, read on its own (the first
+  // outgoing rows and the whole inbox, of which the grid's order keeps the first screenful),
+  // then the counts of the whole list; the rest follows.
+  async function eersteScherm(nr) {
+    if (filter !== 'alles' || grid.zoek || grid.scroll.scrollTop > 0 || (grid.sort && !(grid.sort.field === 'dag' && grid.sort.dir === -1))) return false;
+    const n = grid.schermRijen();
+    let a;
+    try { a = await api('peppol_overzicht', { eerste: n }); } catch (e) { return false; }
+    if (nr !== vraagNr || !a) return false;
+    // The rows read their companies' names from the answer; the tab's state (what a refresh
+    // asks for first) stays that of a whole list until the whole list is in.
+    const vorig = antwoord;
+    antwoord = antwoordLezen(a);
+    const kop = rijenLezen(a);
+    antwoord = vorig;
+    grid.filter = null;
+    grid.setVoorlopig(kop);
+    if (grid.view.length > n) grid.setVoorlopig(grid.view.slice(0, n));
+    knoppenZetten();
+    let tt;
+    try { tt = await api('peppol_overzicht', { eerste: 0, totalen: true }); } catch (e) { return true; }
+    if (nr !== vraagNr || !tt) return true;
+    const inRijen = Array.isArray(tt.in) ? tt.in : [];
+    const uit = tt.uitTotalen || { aantal: 0, mislukt: 0 };
+    const aantal = { inbox: inRijen.length, uitbox: Number(uit.aantal) || 0 };
+    aantal.alles = aantal.inbox + aantal.uitbox;
+    aantal.mislukt = (Number(uit.mislukt) || 0) + inRijen.filter(r => r.soort === 'ONLEESBAAR').length;
+    grid.setTotalen({ aantal: aantal.alles, sommen: {} });
+    filterknoppenZetten(aantal);
+    return true;
+  }
+
+  // The reading under way: a reading asked meanwhile (a notice) takes over from it, and whoever
+  // waits for the list waits for that one.
+  let lezing = null;
   async function laad() {
+    const p = lezen();
+    lezing = p;
+    try { await p; } finally { if (lezing === p) lezing = null; }
+  }
+  async function lezen() {
     if (!el) return;
     const nr = ++vraagNr;
     herladen = false;
+    const eerst = await eersteScherm(nr);
+    if (nr !== vraagNr) return;
     let a;
     try {
       a = await api('peppol_overzicht', {});
     } catch (e) {
-      if (nr === vraagNr) toast(foutTekst(e), 5000);
+      if (nr === vraagNr) {
+        if (eerst) { grid.setData(rijen); filterToepassen(); }
+        toast(foutTekst(e), 5000);
+      }
       return;
     }
     if (nr !== vraagNr) return;
-    antwoord = { ingesteld: !!a.ingesteld, bedrijven: Array.isArray(a.bedrijven) ? a.bedrijven : [],
-      uitVerborgen: !!a.uitVerborgen, inVerborgen: !!a.inVerborgen };
-    rijen = [...(Array.isArray(a.uit) ? a.uit.map(uitRij) : []), ...(Array.isArray(a.in) ? a.in.map(inRij) : [])];
+    antwoord = antwoordLezen(a);
+    rijen = rijenLezen(a);
     geladen = true;
     const f = FILTERS.find(x => x[0] === filter) || FILTERS[0];
     grid.filter = f[0] === 'alles' ? null : f[2];
@@ -270,6 +321,7 @@ const Peppol = (() => {
   async function verversen(handmatig) {
     if (bezig) return;
     if (!antwoord) await laad();
+    while (!antwoord && lezing) await lezing;
     if (!antwoord || !antwoord.ingesteld) {
       if (handmatig) await laad();
       return;

@@ -178,8 +178,11 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
   // The chosen year; before any choice the newest year with expenses, else this year. The
   // filter asks it for every row, so the newest year is found once per loaded list.
   let nieuwste = { van: null, jaar: '' };
+  // While a first screenful stands for the list: the year it took and every year there is.
+  let voorlopig = null;
   function gekozenJaar() {
     if (jaar !== null) return jaar;
+    if (voorlopig) return voorlopig.jaar;
     if (nieuwste.van !== rijen) {
       const hoogste = rijen.reduce((m, r) => Math.max(m, Number(r.Jaar) || 0), 0);
       nieuwste = { van: rijen, jaar: String(hoogste > 0 ? hoogste : new Date().getFullYear()) };
@@ -312,7 +315,7 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
   function jarenZetten() {
     const sel = el.querySelector('#uitgJaar');
     const j = gekozenJaar();
-    const jaren = new Set([...new Set(rijen.map(r => String(r.Jaar)))].filter(x => /^\d{4}$/.test(x)));
+    const jaren = new Set((voorlopig ? voorlopig.jaren : [...new Set(rijen.map(r => String(r.Jaar)))]).filter(x => /^\d{4}$/.test(x)));
     jaren.add(String(new Date().getFullYear()));
     if (j !== 'alle') jaren.add(j);
     sel.textContent = '';
@@ -346,7 +349,8 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
   }
 
   function naFilter() {
-    filterknoppenTekenen(el, FILTERS, rijen.filter(inPeriode), filter, 'uitg-aantal');
+    if (voorlopig && voorlopig.aantallen) filterknoppenAantallen(el, FILTERS, voorlopig.aantallen, filter, 'uitg-aantal');
+    else filterknoppenTekenen(el, FILTERS, rijen.filter(inPeriode), filter, 'uitg-aantal');
     totalenZetten();
     const r = grid.focusedKey !== null ? grid.byKey(grid.focusedKey) : null;
     grid.setFocus(r ? r.ID : (grid.view[0] ? grid.view[0].ID : null), false);
@@ -354,7 +358,8 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
   }
 
   function totalenZetten() {
-    const som = veld => grid.view.reduce((s, r) => s + (Number(r[veld]) || 0), 0);
+    const sommen = voorlopig && voorlopig.sommen;
+    const som = veld => (sommen ? Number(sommen[veld]) || 0 : grid.view.reduce((s, r) => s + (Number(r[veld]) || 0), 0));
     const bar = el.querySelector('#uitgTotaal');
     bar.textContent = '';
     const deel = (label, bedrag, titel) => {
@@ -374,20 +379,52 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     bar.appendChild(p);
   }
 
+  const rijenLezen = tabel => {
+    const uit = toObjects(tabel);
+    for (const r of uit) r.StatusText = statusNaam(Number(r.CardStatus) === 1 ? 1 : 0);
+    return uit;
+  };
+  // A list that grows with the file shows its first screenful first, read on its own in the
+  // tab's period and status, when the grid shows it from its top in its own date order without
+  // a search; then the count, sums and years of the whole list; the rest follows.
+  async function eersteScherm(nr) {
+    if (grid.zoek || grid.scroll.scrollTop > 0 || (grid.sort && !(grid.sort.field === 'Datum' && grid.sort.dir === -1))) return false;
+    const keuze = jaar !== null ? { jaar, periode, filter } : { periode, filter };
+    let a;
+    try { a = await api('uitgaven', Object.assign({ eerste: grid.schermRijen() }, keuze)); } catch (e) { return false; }
+    if (nr !== vraagNr || !a || !Array.isArray(a.rows)) return false;
+    voorlopig = { jaar: a.jaar ?? String(new Date().getFullYear()), jaren: [], sommen: null, aantallen: null };
+    grid.filter = null;  // the rows are those of the tab's choice already
+    grid.setVoorlopig(rijenLezen(a));
+    let tt;
+    try { tt = await api('uitgaven', Object.assign({ eerste: 0, totalen: true }, keuze)); } catch (e) { return true; }
+    if (nr !== vraagNr || !tt) return true;
+    Object.assign(voorlopig, { jaren: Array.isArray(tt.jaren) ? tt.jaren.map(String) : [], sommen: tt.sommen || {}, aantallen: tt.aantallen || {} });
+    grid.setTotalen({ aantal: tt.aantal, sommen: tt.sommen });
+    jarenZetten();
+    naFilter();
+    return true;
+  }
+
   // Loads the list; `kies` selects that expense afterwards.
   async function laad(kies) {
     if (!el || !invoke) return;
     const nr = ++vraagNr;
+    const eerst = await eersteScherm(nr);
+    if (nr !== vraagNr) return;
     let tabel;
     try {
       tabel = await api('uitgaven', {});
     } catch (e) {
-      if (nr === vraagNr) toast(foutTekst(e), 5000);
+      if (nr === vraagNr) {
+        if (eerst) { voorlopig = null; toepassen(rijen); }
+        toast(foutTekst(e), 5000);
+      }
       return;
     }
     if (nr !== vraagNr) return;
-    rijen = toObjects(tabel);
-    for (const r of rijen) r.StatusText = statusNaam(Number(r.CardStatus) === 1 ? 1 : 0);
+    voorlopig = null;
+    rijen = rijenLezen(tabel);
     geladen = true;
     herladen = false;
     if (kies !== undefined && kies !== null) grid.focusedKey = kies;

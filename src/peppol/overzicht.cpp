@@ -16,6 +16,7 @@
 #include "db/staat.h"
 #include "gebruikers/aanmelding.h"
 #include "gebruikers/rechten.h"
+#include "kern/argumenten.h"
 #include "kern/jsontekst.h"
 #include "kern/utf8.h"
 #include "peppol/peppol_client.h"
@@ -23,6 +24,9 @@
 #include "uitgaven/peppolinbox.h"
 
 namespace vz {
+
+// The sendings' statement with `extra` columns after its own.
+std::string verzendingen_sql(Db& db, std::string_view extra);
 
 namespace {
 
@@ -55,6 +59,7 @@ struct Volgorde {
     std::optional<std::int64_t> factuur;   // the invoice, when the row names one
     bool mislukt = false;                  // FAILED or GEWEIGERD
     bool opgelost = false;
+    bool gekozen = true;                   // part of the answer (a first screenful reads more)
 };
 
 // The columns both statements give (see Bron).
@@ -97,7 +102,9 @@ Json tekst_of_leeg(const Stmt& s, int c) { return s.is_null(c) ? std::string() :
 
 }  // namespace
 
-std::string peppol_verzendingen_sql(Db& db) {
+std::string peppol_verzendingen_sql(Db& db) { return verzendingen_sql(db, ""); }
+
+std::string verzendingen_sql(Db& db, std::string_view extra) {
     // The action-log entry closest to the sending, within a thousandth of a day. SQLite cannot
     // order a subquery by a column of the outer query, so the smallest distance is found with
     // MIN over "distance as fixed-width text, then the name" (a distance below 0.001 always
@@ -122,8 +129,8 @@ std::string peppol_verzendingen_sql(Db& db) {
         "COALESCE(NULLIF(UPPER(TRIM(pi.InvoiceFolder)), ''), 'AANGEBODEN'), IFNULL(pi.DetailedStatus, ''), "
         "IFNULL(pc.InvoiceID, ''), IFNULL(pi.InvoiceRecipient, ''), IFNULL(" + door + ", ''), " +
         DOCUMENT_KOLOMMEN +
-        ", CASE WHEN typeof(pc.DateCreate) IN ('integer', 'real') THEN pc.DateCreate END "
-        "FROM peppolcards pc LEFT JOIN peppolinvoices pi ON pi.rowid = "
+        ", CASE WHEN typeof(pc.DateCreate) IN ('integer', 'real') THEN pc.DateCreate END" + std::string(extra) +
+        " FROM peppolcards pc LEFT JOIN peppolinvoices pi ON pi.rowid = "
         "(SELECT MAX(p2.rowid) FROM peppolinvoices p2 WHERE p2.InvoiceID = pc.InvoiceID)" +
         document_joins("pc.CardsHandle");
 }
@@ -140,6 +147,7 @@ struct Bron {
     const char* voorvoegsel;
     const char* soort;
     bool moment_als_datumtijd = false;
+    std::string rijen, facturen;  // a first screenful's values of ?1 and ?2 (see Kop)
 };
 
 // The row's moment: into `buffer` where the source's is read as datetime() gives it.
@@ -200,33 +208,124 @@ Dagnummer dagnummer_lezen(Db& db, const Stmt& s, const Bron& b) {
     return t;
 }
 
-Uitkomst<std::vector<Bron>> uitgaande_bronnen(Db& db) {
+// A sending's day number as its row gives it (a text moment read as julianday() reads it).
+constexpr const char* VERZENDING_TIJD =
+    "CASE WHEN typeof(pc.DateCreate) IN ('integer', 'real') THEN pc.DateCreate ELSE julianday(pc.DateCreate) - "
+    "2415018.5 END";
+// The column a first screenful's statements give after their own: the row is one of the first.
+constexpr int GEKOZEN = TIJD + 1;
+
+// The rows of a first screenful, as JSON arrays to bind: the record numbers of the chosen
+// sendings (?1 of their statement), their invoices (?2) and those of the chosen attempts (?1).
+struct Kop {
+    std::string verzendingen = "[]", facturen = "[]", pogingen = "[]";
+};
+
+// The first `n` rows of the whole list's order (newest first, a missing time as 0; at equal
+// times sendings before attempts, each in the order of their record numbers, as the database
+// gives them), chosen from their times alone in one pass over each table.
+Uitkomst<Kop> kop_kiezen(Db& db, bool verzendingen, bool pogingen, std::int64_t n) {
+    struct Rij {
+        double tijd;
+        int bron;
+        std::int64_t id;
+        std::optional<std::int64_t> factuur;
+    };
+    if (n <= 0) return Kop{};
+    std::vector<Rij> rijen;
+    // A sending's moment as stored; most texts are in datetime()'s form, whose day number is
+    // worked out here as the rows do (dagnummer_van), the others are left to julianday().
+    const auto tijd_van = [&](const Stmt& s) {
+        switch (s.soort(2)) {
+        case Kolomsoort::null: return 0.0;
+        case Kolomsoort::geheel: return static_cast<double>(s.geheel(2));
+        case Kolomsoort::getal: return s.getal(2);
+        default: break;
+        }
+        if (s.soort(2) == Kolomsoort::tekst && in_datumvorm(s.tekst_zicht(2), Datumvorm::datumtijd))
+            return dagnummer_van(s.tekst_zicht(2));
+        auto q = db.prepare("SELECT julianday(?1) - 2415018.5");
+        if (!q) return 0.0;
+        sqlite3_bind_value(q->ruw(), 1, sqlite3_column_value(s.ruw(), 2));
+        auto r = q->stap();
+        return r && *r && !q->is_null(0) ? q->getal(0) : 0.0;
+    };
+    const auto lezen = [&](const std::string& sql, int bron) -> Uitkomst<void> {
+        auto s = db.prepare(sql);
+        if (!s) return fout(peppol_dbfout(s.error()));
+        for (;;) {
+            auto r = s->stap();
+            if (!r) return fout(peppol_dbfout(r.error()));
+            if (!*r) return {};
+            rijen.push_back({tijd_van(*s), bron, s->geheel(0), s->geheel_optie(1)});
+        }
+    };
+    if (verzendingen)
+        if (auto r = lezen("SELECT pc.rowid, pc.CardsHandle, pc.DateCreate FROM peppolcards pc", 0); !r)
+            return fout(r.error());
+    if (pogingen)
+        if (auto r = lezen("SELECT p.ID, p.CardsHandle, julianday(p.Moment) - 2415018.5 FROM peppolpogingen p", 1); !r)
+            return fout(r.error());
+    const auto eerder = [](const Rij& a, const Rij& b) {
+        if (a.tijd != b.tijd) return a.tijd > b.tijd;
+        return a.bron != b.bron ? a.bron < b.bron : a.id < b.id;
+    };
+    const auto m = std::min<std::size_t>(rijen.size(), static_cast<std::size_t>(std::max<std::int64_t>(n, 0)));
+    std::partial_sort(rijen.begin(), rijen.begin() + static_cast<std::ptrdiff_t>(m), rijen.end(), eerder);
+    Json v = Json::array(), f = Json::array(), p = Json::array();
+    for (std::size_t i = 0; i < m; ++i) {
+        (rijen[i].bron == 0 ? v : p).push_back(rijen[i].id);
+        if (rijen[i].bron == 0 && rijen[i].factuur) f.push_back(*rijen[i].factuur);
+    }
+    return Kop{v.dump(), f.dump(), p.dump()};
+}
+
+// With `kop`, the statements of a first screenful: its chosen rows, and every other sending of
+// the chosen sendings' invoices, which decide whether a chosen failure was resolved; each
+// row's last column says whether it is one of the chosen.
+Uitkomst<std::vector<Bron>> uitgaande_bronnen(Db& db, std::optional<std::int64_t> eerste = std::nullopt) {
     std::map<std::string_view, bool> er;
     for (std::string_view tabel : {"peppolcards", "peppolinvoices", "peppolpogingen"}) {
         auto b = tabel_bestaat(db, tabel);
         if (!b) return fout(peppol_dbfout(b.error()));
         er[tabel] = *b;
     }
+    const bool verzendingen = er["peppolcards"] && er["peppolinvoices"], pogingen = er["peppolpogingen"];
+    const std::string pogingen_sql =
+        std::string("SELECT p.ID, p.CardsHandle, substr(p.Moment, 1, 19), 'GEWEIGERD', p.Fout, '', '', p.Door, ") +
+        DOCUMENT_KOLOMMEN + ", julianday(p.Moment) - 2415018.5";
+    const std::string pogingen_van = " FROM peppolpogingen p" + document_joins("p.CardsHandle");
     std::vector<Bron> bronnen;
-    if (er["peppolcards"] && er["peppolinvoices"])
-        bronnen.push_back({peppol_verzendingen_sql(db), "v", "verzonden", true});
-    if (er["peppolpogingen"])
-        bronnen.push_back(
-            {std::string("SELECT p.ID, p.CardsHandle, substr(p.Moment, 1, 19), 'GEWEIGERD', p.Fout, '', '', p.Door, ") +
-                 DOCUMENT_KOLOMMEN + ", julianday(p.Moment) - 2415018.5 FROM peppolpogingen p" +
-                 document_joins("p.CardsHandle"),
-             "p", "poging"});
+    if (!eerste) {
+        if (verzendingen) bronnen.push_back({peppol_verzendingen_sql(db), "v", "verzonden", true, {}, {}});
+        if (pogingen) bronnen.push_back({pogingen_sql + pogingen_van, "p", "poging", false, {}, {}});
+        return bronnen;
+    }
+    auto kop = kop_kiezen(db, verzendingen, pogingen, *eerste);
+    if (!kop) return fout(kop.error());
+    if (verzendingen)
+        bronnen.push_back({verzendingen_sql(db, ", pc.rowid IN (SELECT value FROM json_each(?1))") +
+                               " WHERE pc.rowid IN (SELECT value FROM json_each(?1)) OR pc.CardsHandle IN (SELECT value "
+                               "FROM json_each(?2)) ORDER BY pc.rowid",
+                           "v", "verzonden", true, kop->verzendingen, kop->facturen});
+    if (pogingen)
+        bronnen.push_back({pogingen_sql + ", 1" + pogingen_van +
+                               " WHERE p.ID IN (SELECT value FROM json_each(?1)) ORDER BY p.ID",
+                           "p", "poging", false, kop->pogingen, {}});
     return bronnen;
 }
 
-// Steps through every source's rows; `rij(stmt, bron)` takes each.
+// Steps through every source's rows; `rij(stmt, bron)` takes each. With `eerste`, those of a
+// first screenful of that many rows (see uitgaande_bronnen).
 template <class Rij>
-Uitkomst<void> uitgaande_lezen(Db& db, Rij&& rij) {
-    auto bronnen = uitgaande_bronnen(db);
+Uitkomst<void> uitgaande_lezen(Db& db, Rij&& rij, std::optional<std::int64_t> eerste = std::nullopt) {
+    auto bronnen = uitgaande_bronnen(db, eerste);
     if (!bronnen) return fout(bronnen.error());
     for (const auto& b : *bronnen) {
         auto s = db.prepare(b.sql);
         if (!s) return fout(peppol_dbfout(s.error()));
+        if (!b.rijen.empty()) s->bind(1, b.rijen);
+        if (!b.facturen.empty()) s->bind(2, b.facturen);
         for (;;) {
             auto r = s->stap();
             if (!r) return fout(peppol_dbfout(r.error()));
@@ -376,18 +475,62 @@ Uitkomst<Json> peppol_overzicht(Db& db, const Sleutelbos& bos) {
                 {"bedrijven", bedrijven_lijst(*bedrijven)}};
 }
 
-Uitkomst<Json> peppol_overzicht_geschreven(Db& db, const Sleutelbos& bos, PeppolVerborgen verborgen) {
+namespace {
+
+// The number of outgoing rows and of those that failed and were not resolved, over the whole
+// list, as its rows would give them (a failure is resolved by a later sending of its invoice
+// that did not fail).
+Uitkomst<std::pair<std::int64_t, std::int64_t>> uit_totalen(Db& db) {
+    std::map<std::string_view, bool> er;
+    for (std::string_view tabel : {"peppolcards", "peppolinvoices", "peppolpogingen"}) {
+        auto b = tabel_bestaat(db, tabel);
+        if (!b) return fout(peppol_dbfout(b.error()));
+        er[tabel] = *b;
+    }
+    std::string rijen;
+    if (er["peppolcards"] && er["peppolinvoices"])
+        rijen = std::string("SELECT pc.CardsHandle AS h, COALESCE(NULLIF(UPPER(TRIM(pi.InvoiceFolder)), ''), "
+                            "'AANGEBODEN') IN ('FAILED', 'GEWEIGERD') AS f, IFNULL(") + VERZENDING_TIJD +
+                ", 0) AS t FROM peppolcards pc LEFT JOIN peppolinvoices pi ON pi.rowid = (SELECT MAX(p2.rowid) FROM "
+                "peppolinvoices p2 WHERE p2.InvoiceID = pc.InvoiceID)";
+    if (er["peppolpogingen"])
+        rijen += std::string(rijen.empty() ? "" : " UNION ALL ") +
+                 "SELECT p.CardsHandle AS h, 1 AS f, IFNULL(julianday(p.Moment) - 2415018.5, 0) AS t FROM peppolpogingen p";
+    if (rijen.empty()) return std::pair<std::int64_t, std::int64_t>{0, 0};
+    auto s = db.prepare("WITH r AS MATERIALIZED (" + rijen +
+                        "), g AS MATERIALIZED (SELECT h, MAX(t) AS t FROM r WHERE NOT f AND h IS NOT NULL GROUP BY h) "
+                        "SELECT COUNT(*), TOTAL(r.f AND NOT IFNULL(g.t > r.t, 0)) FROM r LEFT JOIN g ON g.h = r.h");
+    if (!s) return fout(peppol_dbfout(s.error()));
+    auto r = s->stap();
+    if (!r) return fout(peppol_dbfout(r.error()));
+    return std::pair<std::int64_t, std::int64_t>{s->geheel(0), static_cast<std::int64_t>(s->getal(1))};
+}
+
+}  // namespace
+
+Uitkomst<Json> peppol_overzicht_geschreven(Db& db, const Sleutelbos& bos, PeppolVerborgen verborgen,
+                                           std::optional<std::int64_t> eerste, bool totalen) {
     // The rows' texts go into one buffer as they are read; ordering needs them all first.
     std::vector<UitgaandeTekst> uit;
     JsonSchrijver rijen(1 << 20);
     if (!verborgen.uit) {
         std::string moment;
-        auto r = uitgaande_lezen(db, [&](const Stmt& s, const Bron& b) {
-            uit.push_back(uitgaande_rij_schrijven(db, rijen, s, b, moment));
-        });
+        auto r = uitgaande_lezen(
+            db,
+            [&](const Stmt& s, const Bron& b) {
+                uit.push_back(uitgaande_rij_schrijven(db, rijen, s, b, moment));
+                if (eerste) uit.back().v.gekozen = s.geheel(GEKOZEN) != 0;
+            },
+            eerste);
         if (!r) return fout(r.error());
     }
     opgelost_en_ordenen(uit);
+    std::optional<std::pair<std::int64_t, std::int64_t>> uittotalen;
+    if (eerste && totalen && !verborgen.uit) {
+        auto t = uit_totalen(db);
+        if (!t) return fout(t.error());
+        uittotalen = *t;
+    }
     std::string in = "[]";
     if (!verborgen.in) {
         auto l = peppolinbox_lijst(db);
@@ -402,7 +545,8 @@ Uitkomst<Json> peppol_overzicht_geschreven(Db& db, const Sleutelbos& bos, Peppol
     const Json tekst = rijen.klaar();
     const std::string_view alles = geschreven_zicht(*geschreven_json(tekst));
     JsonSchrijver w(256 + lijst.size() + in.size() + alles.size() + uit.size() * 20);
-    // The keys in the library's order: bedrijven, in, inVerborgen, ingesteld, uit, uitVerborgen.
+    // The keys in the library's order: bedrijven, in, inVerborgen, ingesteld, uit, uitTotalen,
+    // uitVerborgen.
     w.ruw("{\"bedrijven\":");
     w.ruw(lijst);
     w.ruw(",\"in\":");
@@ -412,6 +556,7 @@ Uitkomst<Json> peppol_overzicht_geschreven(Db& db, const Sleutelbos& bos, Peppol
     w.ruw(",\"uit\":[");
     bool eerst = true;
     for (const auto& u : uit) {
+        if (!u.v.gekozen) continue;
         if (!eerst) w.ruw(',');
         eerst = false;
         w.ruw(alles.substr(u.begin, u.midden - u.begin));
@@ -419,6 +564,13 @@ Uitkomst<Json> peppol_overzicht_geschreven(Db& db, const Sleutelbos& bos, Peppol
         w.ruw(alles.substr(u.midden, u.eind - u.midden));
     }
     w.ruw(']');
+    if (uittotalen) {
+        w.ruw(",\"uitTotalen\":{\"aantal\":");
+        w.geheel(uittotalen->first);
+        w.ruw(",\"mislukt\":");
+        w.geheel(uittotalen->second);
+        w.ruw('}');
+    }
     if (verborgen.uit) w.ruw(",\"uitVerborgen\":true");
     w.ruw('}');
     return w.klaar();
@@ -436,7 +588,9 @@ void registreer_peppol_overzicht(ArmRegister& r) {
         std::optional<Rechten> rol;
         if (*actief)
             if (auto g = sessie_gebruiker(op.staat.pad, op.aanroeper)) rol = rol_rechten_lezen(db, g->id);
-        return peppol_overzicht_geschreven(db, op.diensten.sleutelbos, peppol_verborgen(*actief, rol));
+        const auto eerste = arg_geheel_getal_optie(op.args, "eerste");
+        const bool totalen = op.args.is_object() && op.args.value("totalen", Json()).is_boolean() && op.args["totalen"].get<bool>();
+        return peppol_overzicht_geschreven(db, op.diensten.sleutelbos, peppol_verborgen(*actief, rol), eerste, totalen);
     });
 }
 

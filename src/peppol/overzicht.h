@@ -2,6 +2,9 @@
 // over Peppol, read from the database only; no request to the access point.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "db/db.h"
 #include "gebruikers/rechten.h"
 #include "kern/dispatcher.h"
@@ -15,7 +18,12 @@ Uitkomst<Json> peppol_overzicht(Db& db, const Sleutelbos& bos);
 
 // The same reply as a written answer (kern/jsontekst.h), the lists in `verborgen` left empty
 // with their "…Verborgen" true: byte for byte the text of peppol_overzicht_filteren's tree.
-Uitkomst<Json> peppol_overzicht_geschreven(Db& db, const Sleutelbos& bos, PeppolVerborgen verborgen = {});
+// With `eerste`, the tab's first screenful: `uit` holds only the first that many rows of the
+// whole list's `uit` (the same rows, `opgelost` included), and with `totalen` true
+// "uitTotalen" {aantal, mislukt} counts the whole list's outgoing rows and its failures not
+// resolved; the other keys as without it.
+Uitkomst<Json> peppol_overzicht_geschreven(Db& db, const Sleutelbos& bos, PeppolVerborgen verborgen = {},
+                                           std::optional<std::int64_t> eerste = std::nullopt, bool totalen = false);
 
 // The statement over the sendings with their newest state and sender (for the query-plan check).
 std::string peppol_verzendingen_sql(Db& db);

@@ -88,7 +88,8 @@ Uitkomst<Json> arm_uitgavebijlage(Opdracht& op) {
 }
 
 Uitkomst<Json> arm_uitgaven(Opdracht& op) {
-    return op.vergrendeld([](Db& db) { return uitgaven_lijst(db); });
+    const auto eerste = arg_geheel_getal_optie(op.args, "eerste");
+    return op.vergrendeld([&](Db& db) { return eerste ? uitgaven_eerste(db, *eerste, op.args) : uitgaven_lijst(db); });
 }
 
 Uitkomst<Json> arm_kostenplaatsen(Opdracht& op) {

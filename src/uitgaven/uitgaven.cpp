@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "bank/koppelen.h"
 #include "db/hulp.h"
 #include "kern/argumenten.h"
@@ -533,6 +535,149 @@ Uitkomst<Json> uitgaven_lijst(Db& db) {
         });
     if (!t) return dbfout(t.error());
     return t;
+}
+
+namespace {
+
+// The first screenful's rows: the list's own columns, each expense's line figures looked up
+// for it alone, through the lines' index in their order as the whole list sums and joins them,
+// so that a row is the same to the bit; the expense without lines gets the whole list's
+// stand-ins (0.0, 0 and the empty text). The chosen expenses (`eerste`) are looked up by their
+// number, never found by walking the date index whole for the order of so few.
+#define VZ_REGELS_VAN_U "FROM uitgaveregels INDEXED BY uitgaveregels_lijst WHERE UitgaveID = u.ID"
+constexpr std::string_view UITGAVEN_EERSTE_KOLOMMEN =
+    "SELECT u.ID, julianday(u.Datum) - 2415018.5 AS Datum, substr(u.Datum, 1, 4) AS Jaar, "
+    "CAST(substr(u.Datum, 6, 2) AS INTEGER) AS Maand, u.Titel, u.IsBetaald AS CardStatus, "
+    "CASE WHEN u.IsBetaald = 1 THEN 'Betaald' ELSE 'Open' END AS StatusText, u.KlantID, "
+    "CASE WHEN k.KlantID IS NULL THEN '' WHEN IFNULL(k.Bedrijfsnaam, '') <> '' THEN k.Bedrijfsnaam "
+    "ELSE IFNULL(k.VolledigeNaam, '') END AS Relatie, "
+    "(SELECT round(IFNULL(sum(TotaalExclBTW), 0), 2) " VZ_REGELS_VAN_U ") AS TotaalExclBTW, "
+    "(SELECT round(IFNULL(sum(TotaalInclBTW), 0) - IFNULL(sum(TotaalExclBTW), 0), 2) " VZ_REGELS_VAN_U ") AS TotaalBtw, "
+    "(SELECT round(IFNULL(sum(TotaalInclBTW), 0), 2) " VZ_REGELS_VAN_U ") AS TotaalInclBTW, "
+    "(SELECT round(IFNULL(sum(CASE WHEN IsBtwAftrekbaar = 1 THEN TotaalInclBTW END), 0) - "
+    "IFNULL(sum(CASE WHEN IsBtwAftrekbaar = 1 THEN TotaalExclBTW END), 0), 2) " VZ_REGELS_VAN_U ") AS Voorbelasting, "
+    "(SELECT IFNULL(sum(CASE WHEN IsBtwAftrekbaar = 1 THEN TotaalExclBTW END), 0) " VZ_REGELS_VAN_U ") AS ExclAftrekbaar, "
+    "(SELECT count(*) " VZ_REGELS_VAN_U ") AS AantalRegels, "
+    "(SELECT IFNULL(group_concat(NULLIF(Omschrijving, ''), ' · '), '') " VZ_REGELS_VAN_U ") AS Omschrijvingen, "
+    "(SELECT IFNULL(group_concat(Naam, ' · '), '') FROM (SELECT DISTINCT y.Naam FROM uitgaveregels x JOIN "
+    "kostenplaatsen y ON y.ID = x.KostenplaatsID WHERE x.UitgaveID = u.ID ORDER BY y.Naam)) AS Kostenplaatsen, "
+    "(SELECT IFNULL(group_concat(BetaaldVia, ' · '), '') FROM (SELECT DISTINCT BetaaldVia FROM uitgaveregels WHERE "
+    "UitgaveID = u.ID AND BetaaldVia <> '' ORDER BY BetaaldVia)) AS BetaaldVia, "
+    "(SELECT count(*) FROM uitgavebijlagen WHERE UitgaveID = u.ID) AS Bijlagen, "
+    "u.CompanyID, IFNULL(c.CompanyName, '') AS CompanyName, u.ProjectID "
+    "FROM eerste e CROSS JOIN uitgaven u ON u.ID = e.ID LEFT JOIN klanten k ON k.KlantID = u.KlantID "
+    "LEFT JOIN company c ON c.CompanyID = u.CompanyID ";
+#undef VZ_REGELS_VAN_U
+
+// The tab's choice of rows: the dates of the period (?2 up to ?3, texts compared with the
+// stored "YYYY-MM-DD", the bounds of a year "YYYY", of a month "YYYY-MM") and the status.
+struct UitgavenKeuze {
+    std::optional<std::string> jaar;  // none: all years
+    std::string van, tot;
+    const char* status = "";          // a fixed condition on u.IsBetaald, empty for all
+};
+
+std::string arg_tekst_of(const Json& args, const char* sleutel) {
+    if (!args.is_object()) return {};
+    auto it = args.find(sleutel);
+    return it != args.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+Uitkomst<UitgavenKeuze> keuze_lezen(Db& db, const Json& args) {
+    UitgavenKeuze k;
+    const std::string filter = arg_tekst_of(args, "filter");
+    if (filter == "betaald") k.status = " AND u.IsBetaald = 1";
+    else if (filter == "open") k.status = " AND u.IsBetaald IS NOT 1";
+    std::string jaar = arg_tekst_of(args, "jaar");
+    const bool vier_cijfers = jaar.size() == 4 && std::all_of(jaar.begin(), jaar.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (jaar == "alle") return k;
+    if (!vier_cijfers) {
+        // The newest year that has expenses, as the tab takes it before the user chose one.
+        auto s = db.prepare("SELECT substr(MAX(Datum), 1, 4) FROM uitgaven");
+        if (!s) return dbfout(s.error());
+        auto r = s->stap();
+        if (!r) return dbfout(r.error());
+        if (!*r || s->is_null(0)) return k;
+        jaar = s->tekst(0);
+    }
+    int van = 1, tot = 12;
+    const std::string periode = arg_tekst_of(args, "periode");
+    auto getal = [&](std::size_t vanaf) {
+        int n = 0;
+        for (std::size_t i = vanaf; i < periode.size(); ++i) {
+            if (periode[i] < '0' || periode[i] > '9' || n > 12) return 0;
+            n = n * 10 + (periode[i] - '0');
+        }
+        return periode.size() > vanaf ? n : 0;
+    };
+    if (periode.starts_with('q') && getal(1) >= 1 && getal(1) <= 4) van = 3 * getal(1) - 2, tot = van + 2;
+    else if (periode.starts_with('m') && getal(1) >= 1 && getal(1) <= 12) van = tot = getal(1);
+    const int j = std::stoi(jaar);
+    k.van = fmt::format("{:04}-{:02}", j, van);
+    k.tot = tot == 12 ? fmt::format("{:04}", j + 1) : fmt::format("{:04}-{:02}", j, tot + 1);
+    k.jaar = std::move(jaar);
+    return k;
+}
+
+std::string periode_voorwaarde(const UitgavenKeuze& k) {
+    return k.jaar ? "u.Datum >= ?2 AND u.Datum < ?3" : "?2 IS NULL AND ?3 IS NULL";
+}
+
+}  // namespace
+
+Uitkomst<Json> uitgaven_eerste(Db& db, std::int64_t eerste, const Json& args) {
+    Leesmoment moment(db);
+    auto keuze = keuze_lezen(db, args);
+    if (!keuze) return fout(keuze.error());
+    const Json van = keuze->jaar ? Json(keuze->van) : Json(), tot = keuze->jaar ? Json(keuze->tot) : Json();
+    // Through the date index from the newest, up to the screenful.
+    const std::string sql = std::string("WITH eerste AS (SELECT u.ID FROM uitgaven u INDEXED BY uitgaven_datum WHERE ") + periode_voorwaarde(*keuze) +
+                            keuze->status + " ORDER BY u.Datum DESC, u.ID DESC LIMIT ?1) " +
+                            std::string(UITGAVEN_EERSTE_KOLOMMEN) +
+                            "ORDER BY u.Datum DESC, u.ID DESC";
+    auto t = tabel_opvragen_params(db, sql, {Json(std::max<std::int64_t>(eerste, 0)), van, tot});
+    if (!t) return dbfout(t.error());
+    auto uit = tabel_naar_waarde(*t);
+    if (!uit) return uit;
+    // No year asked and none with expenses: none to name (the tab takes its current one).
+    (*uit)["jaar"] = keuze->jaar ? Json(*keuze->jaar) : arg_tekst_of(args, "jaar") == "alle" ? Json("alle") : Json();
+    const bool totalen = args.is_object() && args.value("totalen", Json()).is_boolean() && args["totalen"].get<bool>();
+    if (!totalen) return uit;
+
+    // Every expense of the period once, in the date index's order, with its figures rounded as
+    // its row shows them; the sums over those of the status asked, the counts over each status.
+    const std::string status = *keuze->status ? std::string(keuze->status).substr(5) : "1";
+    auto s = db.prepare(
+        "SELECT count(*), TOTAL(IsBetaald = 1), TOTAL(CASE WHEN " + status + " THEN 1 END), "
+        "TOTAL(CASE WHEN " + status + " THEN e END), TOTAL(CASE WHEN " + status + " THEN b END), "
+        "TOTAL(CASE WHEN " + status + " THEN i END), TOTAL(CASE WHEN " + status + " THEN vb END), "
+        "TOTAL(CASE WHEN " + status + " THEN ea END) FROM (SELECT u.IsBetaald, "
+        "round(IFNULL(sum(r.TotaalExclBTW), 0), 2) AS e, "
+        "round(IFNULL(sum(r.TotaalInclBTW), 0) - IFNULL(sum(r.TotaalExclBTW), 0), 2) AS b, "
+        "round(IFNULL(sum(r.TotaalInclBTW), 0), 2) AS i, "
+        "round(IFNULL(sum(CASE WHEN r.IsBtwAftrekbaar = 1 THEN r.TotaalInclBTW END), 0) - "
+        "IFNULL(sum(CASE WHEN r.IsBtwAftrekbaar = 1 THEN r.TotaalExclBTW END), 0), 2) AS vb, "
+        "IFNULL(sum(CASE WHEN r.IsBtwAftrekbaar = 1 THEN r.TotaalExclBTW END), 0) AS ea "
+        "FROM uitgaven u INDEXED BY uitgaven_datum LEFT JOIN uitgaveregels r INDEXED BY uitgaveregels_lijst ON "
+        "r.UitgaveID = u.ID WHERE " + periode_voorwaarde(*keuze) + " GROUP BY u.Datum, u.ID) u");
+    if (!s) return dbfout(s.error());
+    s->bind_json(2, van);
+    s->bind_json(3, tot);
+    auto r = s->stap();
+    if (!r) return dbfout(r.error());
+    const std::int64_t alle = s->geheel(0), betaald = static_cast<std::int64_t>(s->getal(1));
+    (*uit)["aantal"] = static_cast<std::int64_t>(s->getal(2));
+    (*uit)["aantallen"] = {{"alle", alle}, {"betaald", betaald}, {"open", alle - betaald}};
+    (*uit)["sommen"] = {{"TotaalExclBTW", s->getal(3)}, {"TotaalBtw", s->getal(4)}, {"TotaalInclBTW", s->getal(5)},
+                        {"Voorbelasting", s->getal(6)}, {"ExclAftrekbaar", s->getal(7)}};
+    // The years, newest first, each found in the date index from the one after it.
+    auto jaren = teksten(db,
+                         "WITH RECURSIVE j(y) AS (SELECT substr(MAX(Datum), 1, 4) FROM uitgaven UNION ALL SELECT (SELECT "
+                         "substr(MAX(Datum), 1, 4) FROM uitgaven WHERE Datum < j.y) FROM j WHERE j.y IS NOT NULL) "
+                         "SELECT y FROM j WHERE y IS NOT NULL");
+    if (!jaren) return fout(jaren.error());
+    (*uit)["jaren"] = std::move(*jaren);
+    return uit;
 }
 
 }  // namespace vz

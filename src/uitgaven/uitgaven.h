@@ -41,4 +41,15 @@ Uitkomst<Json> uitgavebijlage(Db& db, std::int64_t id);
 // written as its text (kern/jsontekst.h).
 Uitkomst<Json> uitgaven_lijst(Db& db);
 
+// The list's first screenful as the tab shows it, read on its own: {columns, ms, rows} of the
+// first `eerste` rows of that list in its order among those in the period and of the status
+// asked, and "jaar", the year it took ("alle", or null when it was to take the newest and
+// there are no expenses). `args`: "jaar" ("alle" or four digits; missing or
+// anything else: the newest year with expenses), "periode" ("jaar", "q1" to "q4", "m1" to
+// "m12"; else the whole year), "filter" ("betaald", "open"; else all). With "totalen" true
+// also "aantal" and "sommen" (the amount columns summed) of the rows it chose from,
+// "aantallen" ({alle, betaald, open} of the period) and "jaren" (every year with expenses,
+// newest first).
+Uitkomst<Json> uitgaven_eerste(Db& db, std::int64_t eerste, const Json& args);
+
 }  // namespace vz

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "../gebruikers/omgeving.h"
@@ -271,6 +272,64 @@ TEST(PeppolOverzicht, GeschrevenAntwoordIsDeTekstVanDeBoom) {
     EXPECT_EQ(m["v1"]["opgelost"], true);
     EXPECT_TRUE(m["v4"]["bedrijfId"].is_null());
     EXPECT_TRUE(m["v5"]["bedrijfId"].is_null());
+}
+
+// The first screenful is the head of the whole list, row for row and with its `opgelost`, also
+// where rows share their time (sendings before attempts, each in their order), where a later
+// sending of the same invoice resolves a failure and an older one does not, and for text
+// moments, missing times and a deleted invoice; its totals count the whole list's rows and its
+// unresolved failures.
+TEST(PeppolOverzicht, EersteSchermIsDeKopVanDeHeleLijst) {
+    OverzichtDb d;
+    for (int h = 1; h <= 6; ++h) d.eenvoudig(h);
+    d.verzending(1, "a1", DAG + 9 * UUR, {{"FAILED", "x"}});
+    d.verzending(1, "a2", DAG - 30, {{"SENT", ""}});       // older: resolves nothing
+    d.verzending(2, "b1", DAG + 10 * UUR, {{"FAILED", "y"}});
+    d.verzending(2, "b2", DAG + 40, {{"SENT", ""}});       // much later: resolves b1
+    d.verzending(3, "c1", DAG + 10 * UUR, {{"OUTBOX", ""}});  // the same time as b1
+    d.verzending(3, "c2", "2024-03-01 10:00:00", {{"FAILED", "tekst"}});  // the same time, as text
+    d.verzending(4, "d1", "gisteren");                       // no time
+    d.verzending(4, "d2", 45353);                            // an integer day number
+    d.verzending(5, "e1", DAG + 2, {{"FAILED", "weg"}});
+    d.verzending(6, "f1", "2024-03-01T10:00:00.000", {{"SENT", ""}});  // the same time in another form
+    d.poging(3, "2024-03-01 10:00:00", "zelfde tijd");
+    d.poging(6, "2024-03-01 10:00:00.000", "ook");
+    d.poging(6, "2024-02-01 08:00:00", "ouder");
+    d.poging(2, "2024-01-01 08:00:00", "opgelost door b2");
+    d.poging(1, "niet te lezen", "geen tijd");
+    d.sql("PRAGMA foreign_keys = OFF; DELETE FROM cards WHERE CardsHandle = 5; PRAGMA foreign_keys = ON;");
+    const Sleutelbos bos{SleutelbosSoort::bestand};
+    auto lees = [&](std::optional<std::int64_t> eerste, bool totalen) {
+        auto a = met_taal(NL, [&] { return peppol_overzicht_geschreven(d.db, bos, {}, eerste, totalen); });
+        EXPECT_TRUE(a) << (a ? "" : a.error());
+        return a ? Json::parse(json_schrijven(*a)) : Json();
+    };
+    const Json heel = lees(std::nullopt, false);
+    const std::size_t n = heel["uit"].size();
+    ASSERT_EQ(n, 15u);
+    std::int64_t mislukt = 0;
+    for (const auto& r : heel["uit"])
+        if ((r["map"] == "FAILED" || r["map"] == "GEWEIGERD") && !r["opgelost"].get<bool>()) ++mislukt;
+    for (std::size_t eerste = 0; eerste <= n + 2; ++eerste) {
+        SCOPED_TRACE(eerste);
+        const Json deel = lees(static_cast<std::int64_t>(eerste), true);
+        ASSERT_EQ(deel["uit"].size(), std::min(eerste, n));
+        for (std::size_t i = 0; i < deel["uit"].size(); ++i) EXPECT_EQ(deel["uit"][i].dump(), heel["uit"][i].dump()) << i;
+        EXPECT_EQ(deel["uitTotalen"], (Json{{"aantal", n}, {"mislukt", mislukt}}));
+        for (const char* sleutel : {"bedrijven", "in", "ingesteld"}) EXPECT_EQ(deel[sleutel], heel[sleutel]) << sleutel;
+        EXPECT_FALSE(lees(static_cast<std::int64_t>(eerste), false).contains("uitTotalen"));
+    }
+    EXPECT_GT(mislukt, 0);
+    // Only attempts, or nothing at all.
+    d.sql("DROP TABLE peppolinvoices");
+    const Json pogingen = lees(std::nullopt, false);
+    const Json kop = lees(2, true);
+    ASSERT_EQ(kop["uit"].size(), 2u);
+    EXPECT_EQ(kop["uit"][0], pogingen["uit"][0]);
+    EXPECT_EQ(kop["uit"][1], pogingen["uit"][1]);
+    EXPECT_EQ(kop["uitTotalen"]["aantal"], pogingen["uit"].size());
+    d.sql("DROP TABLE peppolpogingen");
+    EXPECT_EQ(lees(5, true)["uitTotalen"], (Json{{"aantal", 0}, {"mislukt", 0}}));
 }
 
 // Behind the real dispatcher: a role without customers sees no outgoing rows, one without

@@ -109,7 +109,7 @@ TEST(PeppolScherm, TabMetFiltersStatussenEnTeksten) {
     PeppolScherm s;
     const std::string open = std::string(RIJEN) +
         "await wacht(() => window.vzKlaar); toonTab('peppol');"
-        "await wacht(() => document.querySelectorAll('#peppol tbody tr[data-i]').length === 10);";
+        "await wacht(() => document.querySelectorAll('#peppol tbody tr[data-i]').length === 10); await wachtTotRustig();";
     auto w = s.draaien({
         std::string("localStorage.setItem('taal', 'nl'); return true;"),
     });
@@ -243,6 +243,73 @@ TEST(PeppolScherm, LijstKolom) {
     EXPECT_NE(u["kop"].get<std::string>().find("PEPPOL"), std::string::npos);
     EXPECT_EQ(u["zonder"].get<std::string>().find("PEPPOL"), std::string::npos);
     EXPECT_TRUE(u["geprikt"].is_null());
+}
+
+// The tab on a file of thousands of sendings beside the attempt and the received documents:
+// its first screenful comes first with the whole list's counts on its filters, and is the head
+// of what the whole list shows; then the whole list scrolls to its last row and sorts.
+TEST(PeppolScherm, EersteSchermEnDanDeHeleLijst) {
+    constexpr int N = 3000;
+    PeppolScherm s(true, [](UblDb& u) {
+        // Every third sending failed and went out again a day later; one in seven is a text moment.
+        u.sql("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < " + std::to_string(N) +
+              ") INSERT INTO peppolcards (CardsHandle, InvoiceID, IsSendToBugTracker, DateCreate) SELECT 1 + n % 4, "
+              "'g' || n, 0, CASE WHEN n % 7 = 0 THEN datetime(45000 + n / 10.0 + 2415018.5) ELSE 45000 + n / 10.0 END "
+              "FROM r;"
+              "INSERT INTO peppolinvoices (CompanyID, InvoiceID, InvoiceSender, InvoiceRecipient, InvoiceDirection, "
+              "InvoiceFolder, InvoiceCreated, InvoiceConfirmed, DetailedStatus) SELECT 1, InvoiceID, '0106:1', "
+              "'0208:0123456749', 'OUTGOING', CASE WHEN UniquePK % 3 = 0 THEN 'FAILED' ELSE 'SENT' END, '2024-03-01', 0, "
+              "'' FROM peppolcards WHERE InvoiceID LIKE 'g%'");
+    });
+    s.draaien({"localStorage.setItem('taal', 'nl'); return true;"});
+    auto w = s.draaien({std::string(RIJEN) + R"(
+await wacht(() => window.vzKlaar);
+toonTab('peppol');
+await wachtTotRustig(60000);
+const echt = Grid.prototype.setData;
+let g = null, voorlopig = null;
+Grid.prototype.setData = function (rows) {
+  if (this.id === 'peppol' && this._voorlopig) {
+    g = this;
+    voorlopig = { kop: this.view.map(r => r.sleutel), filters: filters() };
+  }
+  return echt.call(this, rows);
+};
+await Peppol.laad();
+await wachtTotRustig(60000);
+Grid.prototype.setData = echt;
+const heel = { kop: g ? g.view.slice(0, voorlopig.kop.length).map(r => r.sleutel) : null, n: g ? g.view.length : 0, filters: filters() };
+const volgorde = g.view.map(r => String(r.dag ?? ''));
+const nieuwsteEerst = volgorde.every((d, i) => i === 0 || volgorde[i - 1] >= d);
+g.scroll.scrollTop = g.scroll.scrollHeight;
+await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
+const getekend = [...g.tbody.querySelectorAll('tr[data-i]')];
+const laatste = Number(getekend[getekend.length - 1].dataset.i);
+const th = [...q('#peppol thead').querySelectorAll('th')].find(t => t.dataset.f === 'bedrag');
+th.click();
+await wachtTotRustig(60000);
+const bedragen = g.view.map(r => Number(r.bedrag) || 0);
+const oplopend = bedragen.every((v, i) => i === 0 || bedragen[i - 1] <= v);
+th.click(); th.click();
+await wachtTotRustig(60000);
+g.scroll.scrollTop = 0;
+return { voorlopig, heel, nieuwsteEerst, laatste, oplopend, gesorteerd: bedragen.length };)",
+                        "@schermafdruk " + s.afdruk("peppol-groot.png") + " 1400x700"});
+    ASSERT_EQ(w.size(), 2u);
+    const SJson& m = w[0];
+    SCOPED_TRACE(m.dump());
+    ASSERT_TRUE(m["voorlopig"].is_object()) << "the first screenful came first";
+    const int alles = N + 10;  // the five sendings, the attempt and the four received documents beside them
+    EXPECT_EQ(m["heel"]["n"], alles);
+    EXPECT_EQ(m["heel"]["filters"], m["voorlopig"]["filters"]);
+    EXPECT_EQ(m["heel"]["filters"][0], "Alles " + std::to_string(alles).insert(1, "."));
+    EXPECT_GE(m["voorlopig"]["kop"].size(), 20u);
+    EXPECT_LT(m["voorlopig"]["kop"].size(), 200u);
+    EXPECT_EQ(m["heel"]["kop"], m["voorlopig"]["kop"]);
+    EXPECT_TRUE(m["nieuwsteEerst"].get<bool>());
+    EXPECT_EQ(m["laatste"], alles - 1);
+    EXPECT_TRUE(m["oplopend"].get<bool>());
+    EXPECT_EQ(m["gesorteerd"], alles);
 }
 
 }  // namespace

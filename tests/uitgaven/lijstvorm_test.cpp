@@ -2,6 +2,8 @@
 // channels over all lines: the same rows, in the same order, with the same fields.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "hulp.h"
 #include "kern/jsontekst.h"
 #include "kern/tabel.h"
@@ -33,32 +35,36 @@ constexpr const char* VORIGE_VORM =
     "BetaaldVia) GROUP BY UitgaveID) v ON v.UitgaveID = u.ID LEFT JOIN (SELECT UitgaveID, count(*) AS n FROM "
     "uitgavebijlagen GROUP BY UitgaveID) b ON b.UitgaveID = u.ID ORDER BY u.Datum DESC, u.ID DESC";
 
+// Expenses of every kind of line, cost centre, channel and attachment.
+const std::string VASTE_UITGAVEN =
+    "INSERT INTO klanten (KlantID, Bedrijfsnaam, VolledigeNaam, VisibilityFilter) VALUES (6, '', 'Jan Jansen', 0);"
+    // Two cost centres of the same name, one with a code.
+    "INSERT INTO kostenplaatsen (ID, Code, Omschrijving) VALUES (101, '', 'Kantoor'), (102, '', 'Kantoor'), "
+    "(103, 'A', 'Auto');"
+    // Without lines; lines out of their ID order, one without cost centre, one without
+    // channel, one without description; one not deductible and amounts at the cent's
+    // edge, on the same day as the one before; one with attachments; one without relation.
+    "INSERT INTO uitgaven (ID, CompanyID, Datum, Titel, IsBetaald, KlantID) VALUES (1, 1, '2024-01-05', 'Leeg', 1, "
+    "5), (2, 1, '2024-02-01', 'Kantoor', 0, 5), (3, 1, '2024-02-01', 'Auto', 1, 6), (4, 1, '2023-12-31', "
+    "'Bijlagen', 1, 6), (5, 1, '2024-03-01', 'Los', 0, NULL);"
+    "INSERT INTO uitgaveregels (ID, UitgaveID, Volgorde, Omschrijving, KostenplaatsID, BetaaldVia, Aantal, "
+    "PrijsExclBTW, BtwPercentage, IsBtwAftrekbaar) VALUES "
+    "(10, 2, 3, 'Pennen', 101, 'Kas', 3, 0.3333, 21, 1), (11, 2, 1, '', 102, 'Bank', 1, 10, 9, 1), "
+    "(12, 2, 2, 'Inkt', NULL, '', 2, 1, 0, 1), (13, 2, 2, 'Papier', 103, 'Kas', 1, 0.005, 21, 1), "
+    "(14, 3, 1, 'Benzine', 103, 'Pin', 1, 0.00999, 21, 0), (15, 3, 2, 'Olie', 103, 'Bank', 7, 0.015, 21, 1), "
+    "(16, 4, 1, 'Map', NULL, 'Kas', 1, 2.5, 21, 1), (17, 5, 1, 'Zegels', NULL, '', 1, 1.1, 0, 0);"
+    // A channel whose bytes are no UTF-8 (as a taken-over file can hold).
+    "INSERT INTO uitgaveregels (ID, UitgaveID, Volgorde, Omschrijving, BetaaldVia, Aantal, PrijsExclBTW) VALUES "
+    "(18, 5, 2, 'Porto', CAST(x'4b6173e9' AS TEXT), 1, 0.5);"
+    "INSERT INTO uitgavebijlagen (UitgaveID, Bestandsnaam, Data) VALUES (4, 'a.pdf', x'00'), (4, 'b.pdf', x'01');";
+
 }  // namespace
 
 TEST(UitgavenLijst, GelijkAanDeVorigeVorm) {
     test::Uitgaven u;
     u.bedrijf(1);
     u.klant(5, "Leverancier");
-    u.sql("INSERT INTO klanten (KlantID, Bedrijfsnaam, VolledigeNaam, VisibilityFilter) VALUES (6, '', 'Jan Jansen', 0);"
-          // Two cost centres of the same name, one with a code.
-          "INSERT INTO kostenplaatsen (ID, Code, Omschrijving) VALUES (101, '', 'Kantoor'), (102, '', 'Kantoor'), "
-          "(103, 'A', 'Auto');"
-          // Without lines; lines out of their ID order, one without cost centre, one without
-          // channel, one without description; one not deductible and amounts at the cent's
-          // edge, on the same day as the one before; one with attachments; one without relation.
-          "INSERT INTO uitgaven (ID, CompanyID, Datum, Titel, IsBetaald, KlantID) VALUES (1, 1, '2024-01-05', 'Leeg', 1, "
-          "5), (2, 1, '2024-02-01', 'Kantoor', 0, 5), (3, 1, '2024-02-01', 'Auto', 1, 6), (4, 1, '2023-12-31', "
-          "'Bijlagen', 1, 6), (5, 1, '2024-03-01', 'Los', 0, NULL);"
-          "INSERT INTO uitgaveregels (ID, UitgaveID, Volgorde, Omschrijving, KostenplaatsID, BetaaldVia, Aantal, "
-          "PrijsExclBTW, BtwPercentage, IsBtwAftrekbaar) VALUES "
-          "(10, 2, 3, 'Pennen', 101, 'Kas', 3, 0.3333, 21, 1), (11, 2, 1, '', 102, 'Bank', 1, 10, 9, 1), "
-          "(12, 2, 2, 'Inkt', NULL, '', 2, 1, 0, 1), (13, 2, 2, 'Papier', 103, 'Kas', 1, 0.005, 21, 1), "
-          "(14, 3, 1, 'Benzine', 103, 'Pin', 1, 0.00999, 21, 0), (15, 3, 2, 'Olie', 103, 'Bank', 7, 0.015, 21, 1), "
-          "(16, 4, 1, 'Map', NULL, 'Kas', 1, 2.5, 21, 1), (17, 5, 1, 'Zegels', NULL, '', 1, 1.1, 0, 0);"
-          // A channel whose bytes are no UTF-8 (as a taken-over file can hold).
-          "INSERT INTO uitgaveregels (ID, UitgaveID, Volgorde, Omschrijving, BetaaldVia, Aantal, PrijsExclBTW) VALUES "
-          "(18, 5, 2, 'Porto', CAST(x'4b6173e9' AS TEXT), 1, 0.5);"
-          "INSERT INTO uitgavebijlagen (UitgaveID, Bestandsnaam, Data) VALUES (4, 'a.pdf', x'00'), (4, 'b.pdf', x'01');");
+    u.sql(VASTE_UITGAVEN);
     auto nu = uitgaven_lijst(u.db);
     ASSERT_TRUE(nu) << nu.error();
     ASSERT_NE(geschreven_json(*nu), nullptr);
@@ -103,4 +109,93 @@ TEST(UitgavenLijst, GelijkAanDeVorigeVorm) {
     EXPECT_EQ(rij(3)[kolom("Relatie")], "Jan Jansen");
     EXPECT_EQ(rij(5)[kolom("BetaaldVia")], "Kasé");
     EXPECT_EQ(rij(1)[kolom("TotaalExclBTW")].dump(), "0.0");
+}
+
+// The first screenful of every period, year and status the tab offers is the head of the whole
+// list as the tab filters it, row for row, also among expenses of one day; its totals are
+// those of the rows it chose from, its counts those of the period.
+TEST(UitgavenLijst, EersteSchermIsDeKopVanDeHeleLijst) {
+    test::Uitgaven u;
+    u.bedrijf(1);
+    u.klant(5, "Leverancier");
+    u.sql(VASTE_UITGAVEN);
+    u.sql("INSERT INTO uitgaven (ID, CompanyID, Datum, Titel, IsBetaald, KlantID) VALUES "
+          "(6, 1, '2024-02-01', 'Zelfde dag', 0, 5), (7, 1, '2024-06-30', 'Juni', 1, 5), (8, 1, '2024-07-01', 'Juli', 0, 5), "
+          "(9, 1, '2024-12-31', 'Oudjaar', 1, 6), (10, 1, '2024-12-31', 'Oudjaar 2', 0, 6), (11, 1, '2025-01-01', 'Nieuw', 0, 5), "
+          "(12, 1, '2025-03-31', 'Maart', 1, 5), (13, 1, '2023-03-15', 'Ouder', 0, 6), (14, 1, '2024-10-01', 'Oktober', 1, 5);"
+          "INSERT INTO uitgaveregels (UitgaveID, Volgorde, Omschrijving, KostenplaatsID, BetaaldVia, Aantal, PrijsExclBTW, "
+          "BtwPercentage, IsBtwAftrekbaar) SELECT ID, 1, 'Regel ' || ID, 103, 'Kas', 1 + ID % 3, 1.005 * ID, 21, ID % 2 "
+          "FROM uitgaven WHERE ID >= 6;"
+          "INSERT INTO uitgaveregels (UitgaveID, Volgorde, Omschrijving, KostenplaatsID, BetaaldVia, Aantal, PrijsExclBTW, "
+          "BtwPercentage, IsBtwAftrekbaar) SELECT ID, 2, '', 101, 'Bank', 3, 0.3333, 9, 1 FROM uitgaven WHERE ID >= 9;");
+    auto heel = uitgaven_lijst(u.db);
+    ASSERT_TRUE(heel) << heel.error();
+    const Json lijst = Json::parse(json_schrijven(*heel));
+    const auto& c = lijst["columns"];
+    const auto kolom = [&](const char* naam) { return std::size_t(std::find(c.begin(), c.end(), naam) - c.begin()); };
+    const char* SOMMEN[] = {"TotaalExclBTW", "TotaalBtw", "TotaalInclBTW", "Voorbelasting", "ExclAftrekbaar"};
+    // The tab's own filter: the year (none given: the newest), the months of the period, the status.
+    struct Geval { Json jaar; const char* periode; const char* filter; std::string verwacht_jaar; int van, tot; };
+    const Geval gevallen[] = {
+        {Json(), "jaar", "alle", "2025", 1, 12},     {Json(), "q1", "open", "2025", 1, 3},
+        {"alle", "jaar", "alle", "alle", 1, 12},      {"alle", "m3", "betaald", "alle", 1, 12},
+        {"2024", "jaar", "alle", "2024", 1, 12},      {"2024", "q1", "alle", "2024", 1, 3},
+        {"2024", "q2", "betaald", "2024", 4, 6},      {"2024", "q3", "open", "2024", 7, 9},
+        {"2024", "q4", "alle", "2024", 10, 12},       {"2024", "m2", "open", "2024", 2, 2},
+        {"2024", "m12", "alle", "2024", 12, 12},      {"2023", "jaar", "betaald", "2023", 1, 12},
+        {"2019", "jaar", "alle", "2019", 1, 12},      {"2024", "m13", "alle", "2024", 1, 12},
+    };
+    for (const auto& g : gevallen) {
+        SCOPED_TRACE(g.jaar.dump() + " " + g.periode + " " + g.filter);
+        const auto in_periode = [&](const Json& r) {
+            if (g.verwacht_jaar == "alle") return true;
+            const int m = r[kolom("Maand")].get<int>();
+            return r[kolom("Jaar")] == g.verwacht_jaar && m >= g.van && m <= g.tot;
+        };
+        const auto betaald = [&](const Json& r) { return r[kolom("CardStatus")] == 1; };
+        std::vector<Json> periode, verwacht;
+        for (const auto& r : lijst["rows"])
+            if (in_periode(r)) periode.push_back(r);
+        for (const auto& r : periode)
+            if (std::string(g.filter) == "alle" || (std::string(g.filter) == "betaald") == betaald(r)) verwacht.push_back(r);
+        const std::size_t n = verwacht.size();
+        for (const std::size_t eerste : {std::size_t{0}, std::size_t{1}, std::size_t{2}, n ? n - 1 : 0, n, n + 5}) {
+            SCOPED_TRACE(eerste);
+            Json args{{"periode", g.periode}, {"filter", g.filter}, {"totalen", true}};
+            if (!g.jaar.is_null()) args["jaar"] = g.jaar;
+            auto deel = uitgaven_eerste(u.db, static_cast<std::int64_t>(eerste), args);
+            ASSERT_TRUE(deel) << deel.error();
+            const Json d = Json::parse(json_schrijven(*deel));
+            EXPECT_EQ(d["columns"], c);
+            EXPECT_EQ(d["jaar"], g.verwacht_jaar);
+            ASSERT_EQ(d["rows"].size(), std::min(eerste, n));
+            // As text, so that an integer and a number with decimals of the same value differ.
+            for (std::size_t i = 0; i < d["rows"].size(); ++i) EXPECT_EQ(d["rows"][i].dump(), verwacht[i].dump()) << i;
+            EXPECT_EQ(d["aantal"], n);
+            const auto tel = [&](bool b) { return std::count_if(periode.begin(), periode.end(), [&](const Json& r) { return betaald(r) == b; }); };
+            EXPECT_EQ(d["aantallen"], (Json{{"alle", periode.size()}, {"betaald", tel(true)}, {"open", tel(false)}}));
+            for (const char* som : SOMMEN) {
+                double s = 0;
+                for (const auto& r : verwacht) s += r[kolom(som)].get<double>();
+                EXPECT_NEAR(d["sommen"][som].get<double>(), s, 1e-9) << som;
+            }
+            EXPECT_EQ(d["jaren"], (Json{"2025", "2024", "2023"}));
+        }
+    }
+    // Without the totals, the same rows alone.
+    auto kaal = uitgaven_eerste(u.db, 3, Json{{"jaar", "2024"}});
+    ASSERT_TRUE(kaal) << kaal.error();
+    const Json k = Json::parse(json_schrijven(*kaal));
+    EXPECT_EQ(k["rows"].size(), 3u);
+    EXPECT_FALSE(k.contains("aantal"));
+    EXPECT_FALSE(k.contains("jaren"));
+    // An empty list: no rows, and no year to take.
+    u.sql("DELETE FROM uitgaven");
+    auto leeg = uitgaven_eerste(u.db, 10, Json{{"totalen", true}});
+    ASSERT_TRUE(leeg) << leeg.error();
+    const Json l = Json::parse(json_schrijven(*leeg));
+    EXPECT_EQ(l["rows"].size(), 0u);
+    EXPECT_TRUE(l["jaar"].is_null());
+    EXPECT_EQ(l["aantal"], 0);
+    EXPECT_EQ(l["jaren"], Json::array());
 }

@@ -48,7 +48,11 @@ if (!window.uitgGehaakt) {
 }
 const rijen = () => qa('#uitgaven tbody tr[data-i]').map(tr => [...tr.children].map(td => nb(td.textContent)));
 const regel = i => q('#uitgRegels tbody tr[data-i="' + i + '"]');
-const lijstKlaar = () => wacht(() => window.vzKlaar && q('#uitgaven tbody tr[data-i], #uitgaven .grid-leeg:not(:empty)'));
+// The list is in once its whole rows are (a first screenful may stand before them).
+const lijstKlaar = async () => {
+  await wacht(() => window.vzKlaar && q('#uitgaven tbody tr[data-i], #uitgaven .grid-leeg:not(:empty)'));
+  await wachtTotRustig();
+};
 )";
 
 struct Scherm {
@@ -155,12 +159,15 @@ TEST(UitgavenTab, PeriodeTotalenEnVerwijderen) {
          // Changes elsewhere (notices of another session): the list follows once, after 300 ms of quiet.
          "await api('uitgave_opslaan', {datum: '2024-06-30', titel: 'Elders <b>bewaard</b>', bedrijf: 1,"
          "  regels: [{omschrijving: 'x', aantal: 1, prijsExcl: 5, btw: 21}]});"
-         "const n = apiLog.filter(a => a[0] === 'uitgaven').length;"
+         // A reload is one reading of the whole list (a first screenful and its totals come before it).
+         "const alle = () => apiLog.filter(a => a[0] === 'uitgaven').length;"
+         "const heel = () => apiLog.filter(a => a[0] === 'uitgaven' && !(a[1] && 'eerste' in a[1])).length;"
+         "const n = alle(), h = heel();"
          "const melden = soort => document.dispatchEvent(new CustomEvent('veldorix', {detail: {soort: 'events', events: [{soort}]}}));"
          "melden('uitgave'); melden('klant'); melden('factuur');"
-         "const stil = apiLog.filter(a => a[0] === 'uitgaven').length - n;"
+         "const stil = alle() - n;"
          "await wacht(() => rijen().some(r => r[1] === 'Elders <b>bewaard</b>')); await wachtTotRustig();"
-         "return {stil, herladen: apiLog.filter(a => a[0] === 'uitgaven').length - n, vet: !!q('#uitgaven tbody b')};",
+         "return {stil, herladen: heel() - h, vet: !!q('#uitgaven tbody b')};",
          "@schermafdruk " + s.afdruk("uitgaven-tab.png") + " 1440x800",
          // Deleting the selected expense from the list with the Delete key.
          "const tr = qa('#uitgaven tbody tr[data-i]').find(tr => tr.children[1].textContent === 'Toner'); tr.click();"
@@ -660,6 +667,103 @@ TEST(UitgavenInbox, MetSleutelHaaltHetOpenenOp) {
     EXPECT_EQ(w[0]["ophalen"], 1) << "one round: the answer said there was no more";
     std::lock_guard l(nep.m);
     EXPECT_TRUE(nep.inbox[PEPPOLSLEUTEL][0].bevestigd);
+}
+
+// The tab on a file of thousands of expenses: the first screenful comes first with the year's
+// count and sums in its footer and totals, and is the head of what the whole list shows; then
+// the whole list scrolls to its last row, searches, sorts and sums as the plain statement's
+// rows say.
+TEST(UitgavenTab, EersteSchermEnDanDeHeleLijst) {
+    constexpr int N = 3000;
+    Scherm s([](TestDb& t) {
+        const std::string r = "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < " +
+                              std::to_string(N) + ") ";
+        EXPECT_TRUE(t.db.exec(
+            "DELETE FROM uitgaveregels; DELETE FROM uitgaven;" + r +
+            "INSERT INTO uitgaven (ID, CompanyID, Datum, Titel, IsBetaald, KlantID) SELECT n, 1, date('2025-01-01', '+' "
+            "|| (n % 360) || ' days'), 'Uitgave ' || n, n % 3 = 0, 9 FROM r;" + r +
+            "INSERT INTO uitgaveregels (UitgaveID, Volgorde, Omschrijving, KostenplaatsID, Aantal, PrijsExclBTW, "
+            "BtwPercentage, IsBtwAftrekbaar) SELECT n, 1, 'Regel ' || n, 1, 1, 1 + n % 97, 21, 1 FROM r;" + r +
+            "INSERT INTO uitgaveregels (UitgaveID, Volgorde, Omschrijving, Aantal, PrijsExclBTW, BtwPercentage, "
+            "IsBtwAftrekbaar) SELECT n, 2, '', 2, 3 + n % 11, 9, n % 2 FROM r WHERE n % 4 = 0;"));
+    });
+    std::vector<Json> w;
+    ASSERT_TRUE(s.draaien(
+        {R"(await lijstKlaar();
+const voet = () => qa('#uitgaven tfoot td').map(td => nb(td.textContent)).filter(Boolean);
+// What the tab shows the moment the whole rows come in: the first screenful with its totals.
+const echt = Grid.prototype.setData;
+let g = null, voorlopig = null;
+Grid.prototype.setData = function (rows) {
+  if (this.id === 'uitgaven' && this._voorlopig) {
+    g = this;
+    voorlopig = { voet: voet(), kop: this.view.map(r => r.ID), totaal: tk('#uitgTotaal'), knop: tk('#uitgaven [data-filter=alle]'),
+      jaar: q('#uitgJaar').value, jaren: qa('#uitgJaar option').map(o => o.value) };
+  }
+  return echt.call(this, rows);
+};
+await Uitgaven.laad();
+await wachtTotRustig(60000);
+Grid.prototype.setData = echt;
+const kaal = await invoke('schermtest_lijst', { naam: 'Uitgaven' });
+const kolom = n => kaal.columns.indexOf(n);
+const rond = x => Math.round((Number(x) || 0) * 100) / 100;
+const voetVan = rijen => {
+  const som = f => rijen.reduce((s, r) => s + f(r), 0);
+  return [intFmt(rijen.length) + '×', fmtMoney(som(r => rond(r[kolom('excl')]))),
+    fmtMoney(som(r => rond((Number(r[kolom('incl')]) || 0) - (Number(r[kolom('excl')]) || 0)))), fmtMoney(som(r => rond(r[kolom('incl')])))].map(nb);
+};
+const heel = { voet: voet(), kop: g ? g.view.slice(0, voorlopig.kop.length).map(r => r.ID) : null, n: g ? g.view.length : 0,
+  totaal: tk('#uitgTotaal'), knop: tk('#uitgaven [data-filter=alle]'), jaren: qa('#uitgJaar option').map(o => o.value) };
+// Scrolled to the end: the last row drawn is the list's last.
+g.scroll.scrollTop = g.scroll.scrollHeight;
+await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
+const getekend = qa('#uitgaven tbody tr[data-i]');
+const laatste = Number(getekend[getekend.length - 1].dataset.i);
+const laatsteId = g.view[laatste].ID, kaalLaatste = kaal.rows[kaal.rows.length - 1][kolom('ID')];
+// Searched: the rows whose title holds the text, and their sums.
+typ('#uitgZoek', 'Uitgave 12');
+await wachtTotRustig(60000);
+const gezocht = { voet: voet(), n: g.view.length };
+const kaalGezocht = kaal.rows.filter(r => String(r[kolom('Titel')]).includes('Uitgave 12'));
+typ('#uitgZoek', '');
+await wachtTotRustig(60000);
+// Sorted by the amount including VAT, lowest first.
+const th = qa('#uitgaven thead th').find(t => t.dataset.f === 'TotaalInclBTW');
+th.click();
+await wachtTotRustig(60000);
+const gesorteerd = g.view.map(r => Number(r.TotaalInclBTW));
+const oplopend = gesorteerd.every((v, i) => i === 0 || gesorteerd[i - 1] <= v);
+th.click(); th.click();
+await wachtTotRustig(60000);
+g.scroll.scrollTop = 0;
+return { voorlopig, heel, verwacht: voetVan(kaal.rows), kaalN: kaal.rows.length, laatste, laatsteId, kaalLaatste,
+  gezocht, gezochtVerwacht: voetVan(kaalGezocht), gezochtN: kaalGezocht.length, oplopend, gesorteerdN: gesorteerd.length };)",
+         "@schermafdruk " + s.afdruk("uitgaven-groot.png") + " 1440x800"},
+        w));
+    ASSERT_FALSE(w.empty());
+    const Json& m = w[0];
+    SCOPED_TRACE(m.dump());
+    ASSERT_TRUE(m["voorlopig"].is_object()) << "the first screenful came first";
+    EXPECT_EQ(m["kaalN"], N);
+    EXPECT_EQ(m["voorlopig"]["voet"], m["verwacht"]);
+    EXPECT_EQ(m["voorlopig"]["totaal"], m["heel"]["totaal"]);
+    EXPECT_EQ(m["voorlopig"]["knop"], m["heel"]["knop"]);
+    EXPECT_EQ(m["heel"]["knop"], "Alle 3.000");
+    EXPECT_EQ(m["voorlopig"]["jaar"], "2025");
+    EXPECT_EQ(m["voorlopig"]["jaren"], m["heel"]["jaren"]);
+    EXPECT_GE(m["voorlopig"]["kop"].size(), 20u);
+    EXPECT_LT(m["voorlopig"]["kop"].size(), 200u);
+    EXPECT_EQ(m["heel"]["kop"], m["voorlopig"]["kop"]);
+    EXPECT_EQ(m["heel"]["voet"], m["verwacht"]);
+    EXPECT_EQ(m["heel"]["n"], N);
+    EXPECT_EQ(m["laatste"], N - 1);
+    EXPECT_EQ(m["laatsteId"], m["kaalLaatste"]);
+    EXPECT_EQ(m["gezocht"]["voet"], m["gezochtVerwacht"]);
+    EXPECT_EQ(m["gezocht"]["n"], m["gezochtN"]);
+    EXPECT_GT(m["gezochtN"].get<int>(), 100);
+    EXPECT_TRUE(m["oplopend"].get<bool>());
+    EXPECT_EQ(m["gesorteerdN"], N);
 }
 
 }  // namespace
