@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "db/hulp.h"
 #include "kern/argumenten.h"
 #include "kern/logring.h"
 #include "kern/taal.h"
@@ -120,11 +121,9 @@ Uitkomst<void> backup_kopie_controleren(const fs::path& pad, std::int64_t versie
     std::int64_t b = gebruikersversie(*db);
     if (b != versie)
         return fout(tekst_format(ANDERE_VERSIE, {{"b", std::to_string(b)}, {"d", std::to_string(versie)}}));
-    auto s = db->prepare("PRAGMA quick_check");
-    if (!s) return fout(s.error());
-    auto r = s->stap();
+    auto r = heelheid_lezen(*db);
     if (!r) return fout(r.error());
-    std::string uitslag = *r ? s->tekst(0) : std::string();
+    const std::string& uitslag = *r;
     if (uitslag != "ok") return fout(tekst_format(NIET_IN_ORDE, {{"e", uitslag}}));
     return gelukt();
 }

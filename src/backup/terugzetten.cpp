@@ -103,7 +103,7 @@ Uitkomst<fs::path> uitvoeren_onder_slot(const Plan& plan, const std::string& dat
     {
         auto b = database_alleen_lezen_openen(plan.bron);
         if (!b) return fout(b.error());
-        auto check = eerste_tekst(*b, "PRAGMA quick_check");
+        auto check = heelheid_lezen(*b);
         if (!check) return fout(check.error());
         if (*check != "ok") return fout(*check);
     }

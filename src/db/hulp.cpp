@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace vz {
 
 // ---------------------------------------------------------------- probes
@@ -86,6 +88,67 @@ std::string sql_naam_quoten(std::string_view naam) {
     uit += '"';
     return uit;
 }
+
+// ---------------------------------------------------------------- soundness
+
+namespace {
+
+// The statement's rows' first column as text; SQLite's own text on a failure.
+Uitkomst<std::vector<std::string>> regels_lezen(sqlite3* k, const std::string& sql) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(k, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(s);
+        return fout(std::string(sqlite3_errmsg(k)));
+    }
+    std::vector<std::string> uit;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(s, 0);
+        uit.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+    }
+    if (rc != SQLITE_DONE) {
+        std::string tekst = sqlite3_errmsg(k);
+        sqlite3_finalize(s);  // keeps the step's error code on the connection
+        return fout(std::move(tekst));
+    }
+    sqlite3_finalize(s);
+    return uit;
+}
+
+// Whether a "NULL value in T.C" line holds: some row of T has NULL in C. The name is split at
+// each dot in turn until a table and column of that name answer. typeof() is asked rather
+// than IS NULL, which the planner answers as false for a NOT NULL column without reading.
+// Unknown when no split names a readable column: the line then stands.
+bool null_waarde_echt(sqlite3* k, std::string_view naam) {
+    for (std::size_t punt = naam.find('.'); punt != std::string_view::npos; punt = naam.find('.', punt + 1)) {
+        const std::string sql = "SELECT 1 FROM " + sql_naam_quoten(naam.substr(0, punt)) + " WHERE typeof(" +
+                                sql_naam_quoten(naam.substr(punt + 1)) + ") = 'null' LIMIT 1";
+        auto r = regels_lezen(k, sql);
+        if (r) return !r->empty();
+    }
+    return true;
+}
+
+}  // namespace
+
+Uitkomst<std::string> heelheid_lezen(sqlite3* k) {
+    // Enough lines to see past a table's worth of false reports to a real finding.
+    auto regels = regels_lezen(k, "PRAGMA quick_check(1000)");
+    if (!regels) return fout(regels.error());
+    constexpr std::string_view NULL_IN = "NULL value in ";
+    std::vector<std::pair<std::string, bool>> gezien;  // per T.C: whether it holds
+    for (const auto& r : *regels) {
+        if (r == "ok") continue;
+        if (!r.starts_with(NULL_IN)) return r;
+        const std::string naam = r.substr(NULL_IN.size());
+        auto it = std::find_if(gezien.begin(), gezien.end(), [&](const auto& g) { return g.first == naam; });
+        if (it == gezien.end()) it = gezien.insert(gezien.end(), {naam, null_waarde_echt(k, naam)});
+        if (it->second) return r;
+    }
+    return std::string("ok");
+}
+
+Uitkomst<std::string> heelheid_lezen(Db& db) { return heelheid_lezen(db.ruw()); }
 
 // ---------------------------------------------------------------- reading
 

@@ -40,6 +40,18 @@ Uitkomst<void> indexen_op_kolom_verwijderen(Db& db, std::string_view tabel, std:
 // A name as an SQL identifier: between double quotes, inner double quotes doubled.
 std::string sql_naam_quoten(std::string_view naam);
 
+// ---------------------------------------------------------------- soundness
+
+// PRAGMA quick_check's verdict on the connection's file: "ok", or its first finding. The
+// SQLite of this platform (3.40) reports a NOT NULL column of a WITHOUT ROWID table declared
+// before its key columns as "NULL value in T.C" for rows that do hold a value there; such a
+// line counts only when a row really holds NULL in that column, so that a sound file is
+// neither refused at opening nor its backup, restore or upgrade copy thrown away for it.
+// A check that cannot run (the statement fails, a progress handler ends it) is a failure
+// with SQLite's text; the connection's error code is then the check's own.
+Uitkomst<std::string> heelheid_lezen(sqlite3* k);
+Uitkomst<std::string> heelheid_lezen(Db& db);
+
 // ---------------------------------------------------------------- reading
 
 // The first column of every row of a constant statement as text, in order.

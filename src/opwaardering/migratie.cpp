@@ -65,13 +65,9 @@ Kopie kopie_toetsen(const std::string& pad, std::int64_t versie) {
     sqlite3* k = nullptr;
     bool goed = false;
     if (sqlite3_open_v2(pad.c_str(), &k, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        auto uitslag = heelheid_lezen(k);
+        heel = uitslag && *uitslag == "ok";
         sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(k, "PRAGMA quick_check", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
-            const unsigned char* t = sqlite3_column_text(s, 0);
-            heel = t && std::string_view(reinterpret_cast<const char*>(t)) == "ok";
-        }
-        sqlite3_finalize(s);
-        s = nullptr;
         if (heel && sqlite3_prepare_v2(k, "PRAGMA user_version", -1, &s, nullptr) == SQLITE_OK &&
             sqlite3_step(s) == SQLITE_ROW)
             goed = sqlite3_column_int64(s, 0) == versie;

@@ -110,19 +110,11 @@ bool beschadigd_gevonden(Db& db, std::chrono::milliseconds hoogstens) {
     auto afbreken = [](void* g) -> int { return klok::now() >= *static_cast<const klok::time_point*>(g) ? 1 : 0; };
     sqlite3_progress_handler(db.ruw(), 1000, afbreken, const_cast<klok::time_point*>(&grens));
     bool schade = false;
-    {
-        auto s = db.prepare("PRAGMA quick_check(1)");
-        if (s) {
-            auto r = s->stap();
-            if (r && *r) schade = s->tekst_zicht(0) != "ok";
-            else if (!r) {
-                const int code = sqlite3_errcode(db.ruw()) & 0xff;
-                schade = code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
-            }
-        } else {
-            const int code = sqlite3_errcode(db.ruw()) & 0xff;
-            schade = code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
-        }
+    if (auto uitslag = heelheid_lezen(db)) {
+        schade = *uitslag != "ok";
+    } else {
+        const int code = sqlite3_errcode(db.ruw()) & 0xff;
+        schade = code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
     }
     sqlite3_progress_handler(db.ruw(), 0, nullptr, nullptr);
     return schade;

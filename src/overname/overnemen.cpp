@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "db/db.h"
+#include "db/hulp.h"
 #include "opwaardering/aanvullen.h"
 #include "opwaardering/migratie.h"
 #include "opwaardering/schema.h"
@@ -175,11 +176,8 @@ Uitkomst<Json> overnemen(const std::string& bron, const std::string& doel, const
             wezen.push_back({{"rijen", rijen}, {"tabel", paar.first}, {"verwijstNaar", paar.second}});
     }
     {
-        std::string uitslag;
-        if (auto s = db.prepare("PRAGMA quick_check")) {
-            auto r = s->stap();
-            if (r && *r) uitslag = s->tekst(0);
-        }
+        auto r = heelheid_lezen(db);
+        const std::string uitslag = r ? *r : std::string();
         if (uitslag != "ok") v.fouten.push_back(tekst_format(kControle, {{"h", uitslag}}));
     }
     (void)db.exec("PRAGMA journal_mode=WAL;");

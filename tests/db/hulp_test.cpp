@@ -141,5 +141,58 @@ TEST(Hulp, DatumkolomZoalsSqliteHemGeeft) {
     }
 }
 
+// The soundness check passes a NOT NULL column of a WITHOUT ROWID table declared before its
+// key, which this platform's SQLite reports as NULL for every row, and still reports a NULL
+// that is really there (a schema edited past its checks) and any other finding.
+TEST(Hulp, HeelheidLaatAlleenEchteBevindingenDoor) {
+    struct {
+        const char* naam;
+        const char* opbouw;      // run on a plain connection
+        const char* na_bewerken;  // the table's text put in sqlite_master afterwards, or null
+        const char* verwacht;
+    } gevallen[] = {
+        {"key after a NOT NULL column",
+         "CREATE TABLE t (k INTEGER NOT NULL, l INTEGER NOT NULL, c INTEGER NOT NULL, PRIMARY KEY (l, c)) WITHOUT ROWID;"
+         "INSERT INTO t VALUES (1, 2, 3), (4, 5, 6);",
+         nullptr, "ok"},
+        {"the same, strict",
+         "CREATE TABLE t (k INTEGER NOT NULL, l INTEGER NOT NULL, c INTEGER NOT NULL, PRIMARY KEY (l, c)) STRICT, "
+         "WITHOUT ROWID; INSERT INTO t VALUES (1, 2, 3);",
+         nullptr, "ok"},
+        {"a real NULL in a WITHOUT ROWID table",
+         "CREATE TABLE t (k INTEGER, l INTEGER NOT NULL, PRIMARY KEY (l)) WITHOUT ROWID; INSERT INTO t VALUES (1, 1), "
+         "(NULL, 2);",
+         "CREATE TABLE t (k INTEGER NOT NULL, l INTEGER NOT NULL, PRIMARY KEY (l)) WITHOUT ROWID", "NULL value in t.k"},
+        {"a real NULL in a plain table",
+         "CREATE TABLE t (k INTEGER, n TEXT); INSERT INTO t VALUES (1, 'a'), (NULL, 'b');",
+         "CREATE TABLE t (k INTEGER NOT NULL, n TEXT)", "NULL value in t.k"},
+        {"false reports beside a real one",
+         "CREATE TABLE v (k INTEGER NOT NULL, l INTEGER NOT NULL, PRIMARY KEY (l)) WITHOUT ROWID;"
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) INSERT INTO v SELECT i, i FROM n;"
+         "CREATE TABLE t (k INTEGER, n TEXT); INSERT INTO t VALUES (NULL, 'b');",
+         "CREATE TABLE t (k INTEGER NOT NULL, n TEXT)", "NULL value in t.k"},
+    };
+    for (const auto& g : gevallen) {
+        const fs::path pad = fs::temp_directory_path() / ("vz-heelheid-" + std::to_string(::getpid()) + ".sqlite");
+        fs::remove(pad);
+        sqlite3* k = nullptr;
+        ASSERT_EQ(sqlite3_open(pad.c_str(), &k), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(k, g.opbouw, nullptr, nullptr, nullptr), SQLITE_OK) << g.naam << sqlite3_errmsg(k);
+        if (g.na_bewerken) {
+            sqlite3_db_config(k, SQLITE_DBCONFIG_DEFENSIVE, 0, nullptr);
+            const std::string sql = std::string("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = '") +
+                                    g.na_bewerken + "' WHERE name = 't'; PRAGMA writable_schema = OFF;";
+            ASSERT_EQ(sqlite3_exec(k, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << g.naam << sqlite3_errmsg(k);
+        }
+        sqlite3_close(k);
+        auto db = Db::openen(pad.string(), SQLITE_OPEN_READONLY);
+        ASSERT_TRUE(db) << g.naam;
+        auto r = heelheid_lezen(*db);
+        ASSERT_TRUE(r) << g.naam << ": " << r.error();
+        EXPECT_EQ(*r, g.verwacht) << g.naam;
+        fs::remove(pad);
+    }
+}
+
 }  // namespace
 }  // namespace vz

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "db/hulp.h"
 #include "db/staat.h"
 #include "kern/instellingen.h"
 #include "kern/sessies.h"
@@ -186,6 +187,9 @@ TEST(KlantOpslaan, ListsByIdSwapsAndRemovedLocations) {
     EXPECT_EQ(a["locaties"][1]["IsFactuurAdres"], 0);
     const std::int64_t l2 = a["locaties"][1]["LocatieID"];
     EXPECT_EQ(a["contacten"][0]["Locaties"], Json::array({std::to_string(l2)}));
+    // The contact's link to its location leaves the file whole to the check that opening,
+    // backups and restores run.
+    EXPECT_EQ(heelheid_lezen(t.db).value_or("faalde"), "ok");
     // Two stored addresses that swap texts.
     Json e = a["emails"];
     std::swap(e[0]["Email"], e[1]["Email"]);
