@@ -15,9 +15,13 @@ using namespace vz::schermmeting;
 
 constexpr int KEER = 4;
 
+// The start, the answers and the tab each in a step of its own, and each part of a round too:
+// each has the tool's minute to itself, which a machine busy with other work needs for
+// 100 000 rows. A wait fails by name before that minute is out.
 const std::string OPBOUW = R"(
-const wacht = async f => { for (let i = 0; i < 500 && !f(); ++i) await new Promise(r => setTimeout(r, 20)); };
-await wacht(() => window.vzKlaar && typeof Dashboard !== 'undefined');
+await wachtOp(() => window.vzKlaar && typeof Dashboard !== 'undefined', 50000);
+return true;
+---
 const KOLOMMEN = ['CardsHandle', 'MasterID', 'FullCardID', 'CardTypeText', 'IsCredit', 'StatusText', 'CardStatus', 'KlantID', 'Klant',
   'CardDatum', 'VervalDatum', 'KenmerkOpdrachtgever', 'TotaalBedragExclBTW', 'TotaalBedragInclBTW', 'TotaalBtwBedrag',
   'IsBedragReedsVoldaan', 'OpenstaandBedrag', 'DagenOud', 'UitvoerNaar', 'VerkoperNaam', 'Valuta', 'CardType', 'CompanyID',
@@ -45,25 +49,32 @@ window.kies = a => { window.antwoord = a; };
 Object.assign(window, { jaar, alles });
 // The page's `antwoord` is read by the stand-in at each call.
 window.api = (cmd, args) => (cmd === 'dashboard' ? Promise.resolve().then(() => { const a = JSON.parse(window.antwoord); window.antwoordOp = performance.now(); return a; }) : echt(cmd, args));
+window.teken = async (a, lijst) => {
+  window.antwoord = a;
+  await Dashboard.laad(); await frame(); lijst.push(performance.now() - window.antwoordOp);
+};
+window.teksten = a => JSON.parse(a).documenten.rows.map(r => [r[2], r[3], r[5], r[8], String(r[9]), String(r[13])]);
+window.uit = { jaar: [], alles: [], kaal: [], kaalAlles: [], kaalToets: [] };
+return true;
+---
 toonTab('dashboard');
-await wacht(() => !document.getElementById('dashboard').classList.contains('laden'));
-const uit = window.uit = { jaar: [], alles: [], kaal: [], kaalAlles: [], kaalToets: [] };
+await wachtOp(() => !document.getElementById('dashboard').classList.contains('laden'), 50000);
 return true;
 )";
 
 const std::string RONDE = R"(
-const teken = async (a, lijst) => {
-  window.antwoord = a;
-  await Dashboard.laad(); await frame(); lijst.push(performance.now() - window.antwoordOp);
-};
-const teksten = a => JSON.parse(a).documenten.rows.map(r => [r[2], r[3], r[5], r[8], String(r[9]), String(r[13])]);
 await teken(jaar, uit.jaar);
+return true;
+---
 await teken(alles, uit.alles);
+return true;
+---
 await kaalMeten(teksten(jaar), '');
-const k = uit.kaal.length;
+return uit.kaal.length > 0;
+---
 await kaalMeten(teksten(alles), '');
 uit.kaalAlles.push(uit.kaal.pop());
-return k > 0;
+return true;
 )";
 
 const Json& metingen() {

@@ -14,8 +14,8 @@ using namespace vz::schermmeting;
 constexpr int KEER = 8;
 
 const std::string OPBOUW = R"(
-const wacht = async f => { for (let i = 0; i < 500 && !f(); ++i) await new Promise(r => setTimeout(r, 20)); };
-await wacht(() => window.vzKlaar && window.Herinneringen);
+// A start slowed by other work fails here, by name, within the step's minute.
+await wachtOp(() => window.vzKlaar && window.Herinneringen, 50000);
 const dmj = d => String(d.getUTCDate()).padStart(2, '0') + '-' + String(d.getUTCMonth() + 1).padStart(2, '0') + '-' + d.getUTCFullYear();
 const dag = n => dmj(new Date(Date.UTC(2026, 11, 17) - n * 86400000));
 const rijen = [];
@@ -38,7 +38,12 @@ return true;
 const std::string RONDE = R"(
 {
   Herinneringen.open();
-  await new Promise(r => { const kijk = () => (document.querySelector('.herinneringen tbody tr[data-h]') ? r() : setTimeout(kijk, 1)); kijk(); });
+  await new Promise((r, weg) => {
+    const eind = performance.now() + 50000;
+    const kijk = () => (document.querySelector('.herinneringen tbody tr[data-i]') ? r()
+      : performance.now() > eind ? weg(new Error('the reminders list showed no rows')) : setTimeout(kijk, 1));
+    kijk();
+  });
   await frame(); uit.venster.push(performance.now() - meetOp());
   document.querySelector('.herinneringen .hr-sluit').click();
   const a = JSON.parse(antwoord);

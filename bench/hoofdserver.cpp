@@ -79,11 +79,14 @@ struct Omgeving {
         c = *verbinding_laden(adres, server->fp_tekst(), TOKEN_C, "cccc000000000003", std::nullopt, false);
         // 60 windows, each polling again as soon as its poll answers; nothing changes, so each
         // holds its connection and thread for the full 25 s. (A poll since 0 answers at once:
-        // one notice first, so that the windows ask for what comes after it.)
+        // one notice first, so that the windows ask for what comes after it.) They are the
+        // windows of four workstations, each from an address of its own on loopback, as the
+        // server holds only so many connections of one address.
         sessie_register(*staat).wijziging_melden("bench", 1, false, Aanroeper{"systeem", "Bench"});
         for (int i = 0; i < POLLS; ++i)
             std::thread([this, i] {
                 httplib::SSLClient c("127.0.0.1", HOOFD_POORT);
+                c.set_interface("127.0.0." + std::to_string(2 + i % 4));
                 c.enable_server_certificate_verification(false);
                 c.set_read_timeout(60, 0);
                 c.set_keep_alive(true);

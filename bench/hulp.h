@@ -14,6 +14,7 @@
 
 #include "db/db.h"
 #include "db/hulp.h"
+#include "kern/jsontekst.h"
 #include "kern/uitkomst.h"
 #include "opwaardering/aanvullen.h"
 #include "opwaardering/voorraadview.h"
@@ -25,6 +26,13 @@ template <class T>
 T zeker(Uitkomst<T> r) {
     if (!r) throw std::runtime_error(r.error());
     if constexpr (!std::is_void_v<T>) return std::move(*r);
+}
+
+// The number of rows ("rows") of a list's answer, also of one that is written text, which
+// has no tree to look into: read back whole, so only once and outside the measured rounds.
+inline std::size_t rijen_geteld(const Json& antwoord) {
+    const Json gelezen = Json::parse(json_schrijven(antwoord), nullptr, false);
+    return gelezen.is_object() && gelezen.contains("rows") ? gelezen["rows"].size() : 0;
 }
 
 // A fresh folder under the temporary folder, removed with everything in it on destruction.

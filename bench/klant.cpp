@@ -44,11 +44,17 @@ Bestand& bestand() {
 
 void Klantenlijst(benchmark::State& st) {
     auto& db = bestand().db;
+    Json laatste;
     for (auto _ : st) {
         auto t = klanten_tabel(db);
-        if (!t || (*t)["rows"].size() != 10'000) st.SkipWithError("klanten");
-        benchmark::DoNotOptimize(t);
+        if (!t) {
+            st.SkipWithError(t.error().c_str());
+            break;
+        }
+        laatste = std::move(*t);
+        benchmark::DoNotOptimize(laatste);
     }
+    if (!laatste.is_null() && bench_hulp::rijen_geteld(laatste) != 10'000) st.SkipWithError("klanten");
 }
 
 void KlantenZonderCijfers(benchmark::State& st) {

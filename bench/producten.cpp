@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "db/db.h"
+#include "hulp.h"
 #include "overname/nieuw.h"
 #include "producten/producten.h"
 #include "opwaardering/voorraadview.h"
@@ -110,10 +111,17 @@ void ProductenPeer(benchmark::State& st) {
 void ProductenLijst(benchmark::State& st) {
     auto& db = lijstbestand().db;
     Json args{{"vip", {{"van", "2026-01-01"}, {"tot", "2026-12-31"}}}};
+    Json laatste;
     for (auto _ : st) {
         auto t = producten_lijst(db, args);
-        if (!t || (*t)["rows"].size() != 20000) st.SkipWithError("wrong answer");
+        if (!t) {
+            st.SkipWithError(t.error().c_str());
+            break;
+        }
+        laatste = std::move(*t);
+        benchmark::DoNotOptimize(laatste);
     }
+    if (!laatste.is_null() && bench_hulp::rijen_geteld(laatste) != 20000) st.SkipWithError("wrong answer");
 }
 
 void ProductenLijstPeer(benchmark::State& st) {

@@ -16,9 +16,8 @@
 namespace {
 
 vz::Json gegevens(const char* taal) {
-    // The sample data of the document tests, found from this file's place in the source tree.
-    std::filesystem::path bron = std::filesystem::path(__FILE__).parent_path().parent_path();
-    std::ifstream in(bron / "tests/document/gegevens" / (std::string(taal) + ".json"));
+    // The sample data of the document tests, from the source tree.
+    std::ifstream in(std::filesystem::path(VZ_BENCH_BRON) / "tests/document/gegevens" / (std::string(taal) + ".json"));
     vz::Json d = in ? vz::Json::parse(in) : vz::Json::object();
     if (d.contains("betaallink") && d["betaallink"].is_object())
         d["betaallink"]["qr"] = *vz::qr_svg(d["betaallink"]["url"].get<std::string>());
@@ -27,6 +26,10 @@ vz::Json gegevens(const char* taal) {
 
 void BM_factuur_vullen(benchmark::State& st) {
     static const vz::Json d = gegevens("nl");
+    if (d.empty()) {
+        st.SkipWithError("sample data not readable");
+        return;
+    }
     const auto& s = vz::ingebouwde_sjablonen()[static_cast<size_t>(st.range(0))];
     st.SetLabel(std::string(s.id));
     for (auto _ : st) {

@@ -120,7 +120,7 @@ BENCHMARK(BM_FactuurPdfWarm)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // The sample invoice cut down to one page: two lines, no payment link, no terms.
 std::optional<std::string> sjabloonfactuur() {
-    std::ifstream in(fs::path(__FILE__).parent_path().parent_path() / "tests/document/gegevens/nl.json");
+    std::ifstream in(fs::path(VZ_BENCH_BRON) / "tests/document/gegevens/nl.json");
     Json d = Json::parse(in, nullptr, false);
     if (!d.is_object() || !d["regels"].is_array() || d["regels"].size() < 3) return std::nullopt;
     d["regels"] = Json::array({d["regels"][1], d["regels"][2]});
