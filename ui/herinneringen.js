@@ -408,7 +408,13 @@ const Herinneringen = (() => {
       data = null;
       fout = foutTekst(e);
     }
+    // Drawing the rows can hide or disable what had the focus; it then stays in the window.
+    const fokus = document.activeElement;
     tekenen();
+    if (wrap && fokus && wrap.contains(fokus) && !wrap.contains(document.activeElement)) {
+      const terug = fokus.isConnected && !fokus.disabled && fokus.offsetParent !== null ? fokus : q('.hr-tabel .grid-scroll');
+      if (terug) terug.focus();
+    }
   }
 
   // Opened from the dashboard's tile or the header's button: every outstanding invoice.
