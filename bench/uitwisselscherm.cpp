@@ -54,8 +54,22 @@ const echtJson = Response.prototype.json;
 Response.prototype.json = function () { return echtJson.call(this).then(v => { window.antwoordOp = performance.now(); return v; }); };
 const echtParse = JSON.parse;
 JSON.parse = function (t, ...rest) { const v = echtParse.call(this, t, ...rest); if (typeof t === 'string' && t.length > 1e6) window.antwoordOp = performance.now(); return v; };
-// The moment and the file of a choice in the tab's file input.
+// The page reads a dropped workbook itself (a chosen one is read where it lies): the bench's
+// own file input, which the screen-test tool fills, hands its file to the tab as a drop, and
+// its change is the moment of the choice.
 document.addEventListener('change', ev => { if (ev.target.id === 'uitwBestand') { window.t0 = performance.now(); window.gekozen = ev.target.files[0]; } }, true);
+document.addEventListener('change', ev => {
+  if (ev.target.id !== 'uitwBestand') return;
+  const d = new DataTransfer();
+  d.items.add(ev.target.files[0]);
+  document.querySelector('#uitwDlg .uitw-sleep').dispatchEvent(new DragEvent('drop', { dataTransfer: d, bubbles: true, cancelable: true }));
+});
+window.invoerMaken = () => {
+  document.querySelectorAll('#uitwBestand').forEach(i => i.remove());
+  const i = document.createElement('input');
+  i.type = 'file'; i.id = 'uitwBestand'; i.hidden = true;
+  document.body.appendChild(i);
+};
 // As the tab encodes a file.
 const base64 = f => new Promise(klaar => { const r = new FileReader(); r.onload = () => klaar(String(r.result).slice(String(r.result).indexOf(',') + 1)); r.readAsDataURL(f); });
 // The preview of `naam` painted (and, with `koppel`, the link table too).
@@ -73,6 +87,7 @@ std::string ronde(const std::string& groot, const std::string& breed) {
     return R"(
 Uitwissel.sluit();
 await Uitwissel.open('import');
+invoerMaken();
 return true;
 ---
 @bestanden #uitwBestand )" + groot + R"(
@@ -92,6 +107,7 @@ return true;
 ---
 Uitwissel.sluit();
 await Uitwissel.open('import');
+invoerMaken();
 return true;
 ---
 @bestanden #uitwBestand )" + breed + R"(
