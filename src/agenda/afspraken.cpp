@@ -36,8 +36,8 @@ constexpr Drietal REEKS_GESLEEPT{"Sleep een keer uit de reeks, of wijzig de reek
                                  "Ziehen Sie einen Termin der Serie, oder \u00e4ndern Sie die Serie im Fenster"};
 constexpr Drietal ZONDER_ONDERWERP{"(zonder onderwerp)", "(no subject)", "(ohne Betreff)"};
 
-std::unexpected<std::string> mis(const std::string& e) { return fout("Agenda: " + e); }
-std::unexpected<std::string> bericht(const Drietal& d) { return fout(std::string(tekst(d))); }
+std::unexpected<Fout> mis(const std::string& e) { return fout("Agenda: " + e); }
+std::unexpected<Fout> bericht(const Drietal& d) { return fout(std::string(tekst(d))); }
 
 // A text argument trimmed and cut to the column's 255 characters.
 std::string tekst_arg(const Json& args, std::string_view k) {

@@ -18,7 +18,7 @@ namespace vz {
 
 namespace {
 
-std::unexpected<std::string> mis(const std::string& e) { return fout("Agenda: " + e); }
+std::unexpected<Fout> mis(const std::string& e) { return fout("Agenda: " + e); }
 
 // Rows in the period, every series begun before its end, and every exception row whatever its
 // date: an occurrence may have been moved out of the period (its number must still be left out

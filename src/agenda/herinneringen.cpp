@@ -17,7 +17,7 @@ namespace vz {
 
 namespace {
 
-std::unexpected<std::string> mis(const std::string& e) { return fout("Agenda: " + e); }
+std::unexpected<Fout> mis(const std::string& e) { return fout("Agenda: " + e); }
 
 const std::string DUE_SQL = "SELECT " + std::string(AFSPRAAK_KOLOMMEN) +
                             " FROM calender INNER JOIN agendaherinneringen h ON h.ID = calender.ID "

@@ -25,7 +25,7 @@ constexpr Drietal WEG{"Dit label bestaat niet meer (door een ander weggehaald?)"
 constexpr Drietal TE_VEEL{"Meer dan {n} labels kan niet", "More than {n} labels is not possible",
                           "Mehr als {n} Labels sind nicht m\u00f6glich"};
 
-std::unexpected<std::string> labelfout(const std::string& e) { return fout("Agenda-labels: " + e); }
+std::unexpected<Fout> labelfout(const std::string& e) { return fout("Agenda-labels: " + e); }
 
 std::string tekst_lid(const Json& args, std::string_view k) {
     const Json* v = json_lid(args, k);

@@ -18,9 +18,9 @@ constexpr Drietal GEEN_KOPPELVERZOEK{"Er loopt geen koppelverzoek.", "There is n
 
 AppStaat& app_staat(DirectContext& c) { return dynamic_cast<AppStaat&>(*c.staat); }
 
-std::unexpected<std::string> geen_hoofdcomputer() { return fout(std::string(tekst(GEEN_HOOFDCOMPUTER))); }
+std::unexpected<Fout> geen_hoofdcomputer() { return fout(std::string(tekst(GEEN_HOOFDCOMPUTER))); }
 // A hook that this build does not fill: the command is not there.
-std::unexpected<std::string> niet_gevonden(std::string_view naam) {
+std::unexpected<Fout> niet_gevonden(std::string_view naam) {
     return fout("Command " + std::string(naam) + " not found");
 }
 

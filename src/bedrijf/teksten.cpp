@@ -76,7 +76,7 @@ constexpr std::array<Veld, 22> TEKSTVELDEN{{
                              "zahlbar bis (Frist der Mahnung)"}},
 }};
 
-std::unexpected<std::string> met_e(const Drietal& d, const std::string& e) { return fout(tekst_format(d, {{"e", e}})); }
+std::unexpected<Fout> met_e(const Drietal& d, const std::string& e) { return fout(tekst_format(d, {{"e", e}})); }
 
 const Json* lid(const Json& o, std::string_view k) {
     if (!o.is_object()) return nullptr;

@@ -62,7 +62,7 @@ constexpr Drietal M12{
     "An enterprise number has 10 digits and starts with 0 or 1 (for example 0123.456.749); this one is not correct.",
     "Eine Unternehmensnummer hat 10 Ziffern und beginnt mit 0 oder 1 (zum Beispiel 0123.456.749); diese stimmt nicht."};
 
-std::unexpected<std::string> weiger(const Drietal& d) { return fout(std::string(tekst(d))); }
+std::unexpected<Fout> weiger(const Drietal& d) { return fout(std::string(tekst(d))); }
 
 bool alle_cijfers(std::string_view s) {
     for (char c : s)

@@ -52,8 +52,8 @@ constexpr Drietal GECREDITEERD_BLIJFT{
 constexpr std::size_t VIA_MAX = 50;
 constexpr std::int64_t STATUS_GECREDITEERD = 4;
 
-std::unexpected<std::string> dbfout(const std::string& e) { return fout(tekst_format(BETALINGEN_FOUT, {{"e", e}})); }
-std::unexpected<std::string> weigering(const Drietal& d) { return fout(std::string(tekst(d))); }
+std::unexpected<Fout> dbfout(const std::string& e) { return fout(tekst_format(BETALINGEN_FOUT, {{"e", e}})); }
+std::unexpected<Fout> weigering(const Drietal& d) { return fout(std::string(tekst(d))); }
 
 // The shown number of a document: FullCardID, or CardID as text when that is empty.
 #define VZ_NUMMER(a) "CASE WHEN IFNULL(" a ".FullCardID, '') = '' THEN CAST(" a ".CardID AS TEXT) ELSE " a ".FullCardID END"

@@ -36,7 +36,7 @@ constexpr Drietal ALLEEN_OPEN{"Alleen een open betaallink kan worden ingetrokken
 constexpr Drietal GEEN_ID{"Onverwacht antwoord van Mollie (geen id).", "Unexpected answer from Mollie (no id).",
                           "Unerwartete Antwort von Mollie (keine ID)."};
 
-std::unexpected<std::string> weigering(const Drietal& d) { return fout(std::string(tekst(d))); }
+std::unexpected<Fout> weigering(const Drietal& d) { return fout(std::string(tekst(d))); }
 
 constexpr const char* OPEN_PAYMENTLINK = "MollieID LIKE 'pl\\_%' ESCAPE '\\'";
 

@@ -34,7 +34,7 @@ std::size_t string_einde(std::string_view b, std::size_t p) {
     return b.size();
 }
 
-std::unexpected<std::string> weiger(std::string_view reden) { return fout("PDF samenvoegen: " + std::string(reden)); }
+std::unexpected<Fout> weiger(std::string_view reden) { return fout("PDF samenvoegen: " + std::string(reden)); }
 
 bool utf8_geldig(std::string_view s) {
     std::size_t i = 0;

@@ -7,7 +7,12 @@
 #include <optional>
 #include <thread>
 
+#include <stdexcept>
+
+#include <fmt/format.h>
+
 #include "kern/argumenten.h"
+#include "kern/logring.h"
 #include "kern/paniek.h"
 #include "kern/sessies.h"
 #include "kern/taal.h"
@@ -24,6 +29,112 @@ Opdracht::Opdracht(DatabaseStaat& s, const Diensten& d, const Aanroeper& a, std:
     : staat(s), diensten(d), aanroeper(a), naam(n), args(j) {}
 
 SessieRegister& Opdracht::sessies() const { return sessie_register(staat); }
+
+namespace {
+
+const Json* arg_zoeken(const Json& args, std::string_view sleutel) {
+    if (!args.is_object()) return nullptr;
+    auto it = args.find(sleutel);
+    return it == args.end() || it->is_null() ? nullptr : &*it;
+}
+
+bool van_soort(const Json& v, Argsoort soort) {
+    switch (soort) {
+        case Argsoort::geheel:
+        case Argsoort::getal: return v.is_number();
+        case Argsoort::tekst: return v.is_string();
+        case Argsoort::waarheid: return true;
+        case Argsoort::object: return v.is_object();
+        case Argsoort::lijst: return v.is_array();
+        case Argsoort::waarde: return !v.is_null();
+    }
+    return false;
+}
+
+// The schema's entry for a key, checked against the type the handler asks it as.
+const Argument& gevraagd(const Opdracht& op, std::string_view sleutel, Argsoort soort) {
+    static const Argument vrij{};
+    if (!op.verklaring) return vrij;
+    for (const auto& a : op.verklaring->args)
+        if (a.sleutel == sleutel) {
+            if (a.soort != soort && !(a.soort == Argsoort::waarde))
+                throw std::logic_error(fmt::format("{} leest argument {} als ander type dan verklaard", op.naam, sleutel));
+            return a;
+        }
+    throw std::logic_error(fmt::format("{} leest argument {}, dat het niet verklaart", op.naam, sleutel));
+}
+
+}  // namespace
+
+std::int64_t Opdracht::geheel(std::string_view sleutel) const {
+    gevraagd(*this, sleutel, Argsoort::geheel);
+    auto v = arg_geheel_getal(args, sleutel);
+    if (!v) throw std::logic_error(fmt::format("{}: {}", naam, v.error()));
+    return *v;
+}
+
+std::optional<std::int64_t> Opdracht::geheel_optie(std::string_view sleutel) const {
+    gevraagd(*this, sleutel, Argsoort::geheel);
+    return arg_geheel_getal_optie(args, sleutel);
+}
+
+double Opdracht::getal(std::string_view sleutel) const {
+    gevraagd(*this, sleutel, Argsoort::getal);
+    const Json* v = arg_zoeken(args, sleutel);
+    if (!v || !v->is_number()) throw std::logic_error(fmt::format("{}: {}", naam, ontbreekt(sleutel)));
+    return v->get<double>();
+}
+
+std::optional<double> Opdracht::getal_optie(std::string_view sleutel) const {
+    gevraagd(*this, sleutel, Argsoort::getal);
+    const Json* v = arg_zoeken(args, sleutel);
+    if (!v || !v->is_number()) return std::nullopt;
+    return v->get<double>();
+}
+
+const std::string& Opdracht::tekst(std::string_view sleutel) const {
+    gevraagd(*this, sleutel, Argsoort::tekst);
+    const Json* v = arg_zoeken(args, sleutel);
+    if (!v || !v->is_string()) throw std::logic_error(fmt::format("{}: {}", naam, ontbreekt(sleutel)));
+    return v->get_ref<const std::string&>();
+}
+
+std::optional<std::string> Opdracht::tekst_optie(std::string_view sleutel) const {
+    gevraagd(*this, sleutel, Argsoort::tekst);
+    const Json* v = arg_zoeken(args, sleutel);
+    if (!v || !v->is_string()) return std::nullopt;
+    return v->get<std::string>();
+}
+
+bool Opdracht::waar(std::string_view sleutel) const {
+    gevraagd(*this, sleutel, Argsoort::waarheid);
+    const Json* v = arg_zoeken(args, sleutel);
+    return v && *v == Json(true);
+}
+
+const Json& Opdracht::waarde(std::string_view sleutel) const {
+    static const Json leeg;
+    const Argument* a = nullptr;
+    if (verklaring) {
+        for (const auto& x : verklaring->args)
+            if (x.sleutel == sleutel) a = &x;
+        if (!a) throw std::logic_error(fmt::format("{} leest argument {}, dat het niet verklaart", naam, sleutel));
+    }
+    const Json* v = arg_zoeken(args, sleutel);
+    if (!v || (a && !van_soort(*v, a->soort))) return leeg;
+    return *v;
+}
+
+bool Opdracht::slot_vast() const {
+    if (verklaring && verklaring->slot == Slotvorm::geen)
+        throw std::logic_error(fmt::format("{} neemt het slot van de database, maar verklaart dat het dat nooit doet", naam));
+    return slot_vast_;
+}
+
+Db& Opdracht::db() const {
+    if (!slot_vast_) throw std::logic_error(fmt::format("{} vraagt de verbinding zonder het slot van de frame", naam));
+    return staat.db;
+}
 
 void voorrang_geven(DatabaseStaat& staat, std::chrono::milliseconds hoogstens) {
     // A waiter leaves the count as soon as it holds the lock. Released and taken again at once,
@@ -47,8 +158,23 @@ SessieRegister& sessie_register(DatabaseStaat& staat) {
 void ArmRegister::exact(std::string_view naam, Arm arm, std::initializer_list<Wachtsoort> wachten) {
     std::uint32_t bits = 0;
     for (auto w : wachten) bits |= 1u << static_cast<unsigned>(w);
-    auto [it, nieuw] = exact_.try_emplace(std::string(naam), Ingang{std::move(arm), bits});
+    auto [it, nieuw] = exact_.try_emplace(std::string(naam), Ingang{std::move(arm), bits, nullptr});
     if (!nieuw) dubbel_.emplace_back(naam);
+}
+
+void ArmRegister::opdracht(Verklaring v) {
+    std::uint32_t bits = 0;
+    for (auto w : v.wachten) bits |= 1u << static_cast<unsigned>(w);
+    const std::string naam(v.naam);
+    auto verklaring = std::make_shared<const Verklaring>(std::move(v));
+    // The name's view must outlive the caller's: it is looked up by the map's own key.
+    auto [it, nieuw] = exact_.try_emplace(naam, Ingang{verklaring->arm, bits, verklaring});
+    if (!nieuw) dubbel_.emplace_back(naam);
+}
+
+const Verklaring* ArmRegister::verklaring(std::string_view naam) const {
+    auto it = exact_.find(naam);
+    return it == exact_.end() ? nullptr : it->second.verklaring.get();
 }
 
 void ArmRegister::bewaking(Wachtsoort soort, Bewaking b) { bewakingen_.emplace_back(soort, std::move(b)); }
@@ -77,9 +203,10 @@ void ArmRegister::voorvoegsel(std::string_view voorvoegsel, Arm arm) {
 void ArmRegister::poort_zetten(Poort poort) { poort_ = std::move(poort); }
 
 ArmRegister::Treffer ArmRegister::vinden(std::string_view naam) const {
-    if (auto it = exact_.find(naam); it != exact_.end()) return {&it->second.arm, it->second.wachten};
+    if (auto it = exact_.find(naam); it != exact_.end())
+        return {&it->second.arm, it->second.wachten, it->second.verklaring.get()};
     for (const auto& [v, a] : voorvoegsels_)
-        if (naam.starts_with(v)) return {&a, 0};
+        if (naam.starts_with(v)) return {&a, 0, nullptr};
     return {};
 }
 
@@ -112,10 +239,44 @@ namespace {
 // language, not SQLite's English nor a message about their input.
 // Read from what this thread met: the shared connection's own record may be another
 // request's by now (one that ran between this opdracht's locked parts and cleared it).
-std::string opslag_of(std::string tekst) {
-    if (Db::draad_opslagfout() != 0) return opslagfout_tekst(Db::draad_opslagfout());
-    if (Db::draad_schade() != 0) return schade_tekst();
-    return tekst;
+Fout opslag_of(Fout f) {
+    if (Db::draad_opslagfout() != 0) return Fout(opslagfout_tekst(Db::draad_opslagfout()), Foutsoort::opslag);
+    if (Db::draad_schade() != 0) return Fout(schade_tekst(), Foutsoort::opslag);
+    return f;
+}
+
+// The first declared argument that is missing or of another type, as its refusal.
+Uitkomst<void> args_toetsen(const Verklaring& v, const Json& args) {
+    for (const auto& a : v.args) {
+        if (!a.verplicht) continue;
+        const Json* w = arg_zoeken(args, a.sleutel);
+        if (w && van_soort(*w, a.soort)) continue;
+        return fout(a.weigering ? std::string(tekst(*a.weigering)) : ontbreekt(a.sleutel), Foutsoort::ongeldig);
+    }
+    return gelukt();
+}
+
+// A failure any opdracht can meet, whatever it declares.
+bool altijd_mogelijk(Foutsoort s) {
+    return s == Foutsoort::ongeldig || s == Foutsoort::geweigerd || s == Foutsoort::niet_aangemeld ||
+           s == Foutsoort::opslag || s == Foutsoort::fout;
+}
+
+// What a handler gave that its declaration does not say is a slip of the program, not of the
+// request: the reply stands as the handler gave it, and the log says which declaration to
+// mend.
+void verklaring_nagaan(const Verklaring& v, const Uitkomst<Json>& antwoord, const std::vector<Melding>& meldingen) {
+    if (!antwoord) {
+        const auto s = antwoord.error().soort;
+        if (!altijd_mogelijk(s) && std::ranges::find(v.fouten, s) == v.fouten.end())
+            logregel_schrijven(fmt::format("opdracht {} gaf een fout van de soort {}, die het niet verklaart", v.naam,
+                                           foutsoort_naam(s)));
+        return;
+    }
+    for (const auto& m : meldingen)
+        if (std::ranges::find(v.meldingen, std::string_view(m.soort)) == v.meldingen.end())
+            logregel_schrijven(
+                fmt::format("opdracht {} meldt een wijziging {}, die het niet verklaart", v.naam, m.soort));
 }
 
 }  // namespace
@@ -151,12 +312,26 @@ Uitkomst<Json> opdracht_uitvoeren(const ArmRegister& arms, const Diensten& diens
         reg.activiteit(effectief);
         if (!bewaakt) return fout(bewaakt.error());
 
-        // 5: match and run.
-        if (!treffer.arm) return fout(onbekend_commando(naam));
+        // 5: match, check the arguments, and run.
+        if (!treffer.arm) return fout(onbekend_commando(naam), Foutsoort::ongeldig);
         Opdracht op(staat, diensten, effectief, naam, args);
+        op.verklaring = treffer.verklaring;
+        if (treffer.verklaring)
+            if (auto r = args_toetsen(*treffer.verklaring, args); !r) return fout(r.error());
         Db::draad_opslagfout_wissen();
-        auto antwoord = (*treffer.arm)(op);
-        if (!antwoord) return fout(opslag_of(antwoord.error()));
+        Uitkomst<Json> antwoord;
+        if (treffer.verklaring && treffer.verklaring->slot == Slotvorm::handler) {
+            auto slot = staat_vergrendelen(staat);
+            if (!slot) return fout(slot.error());
+            op.slot_vast_ = true;
+            antwoord = (*treffer.arm)(op);
+            op.slot_vast_ = false;
+        } else {
+            antwoord = (*treffer.arm)(op);
+        }
+        if (!antwoord) antwoord = fout(opslag_of(antwoord.error()));
+        if (treffer.verklaring) verklaring_nagaan(*treffer.verklaring, antwoord, op.meldingen);
+        if (!antwoord) return antwoord;
 
         // 6: notices only after success, and never under the state lock (the arm's locked
         // sections have ended by now).
@@ -166,7 +341,7 @@ Uitkomst<Json> opdracht_uitvoeren(const ArmRegister& arms, const Diensten& diens
         // An arm that throws is a fault of the program: it becomes a crash report.
         std::string bericht = paniek_bericht(std::current_exception());
         paniek_melden(bericht);
-        return fout(paniek_antwoord(naam, bericht));
+        return fout(paniek_antwoord(naam, bericht), Foutsoort::fout);
     }
 }
 

@@ -1,33 +1,41 @@
-// The opdracht dispatcher: one frame, and a registry of arms.
+// The opdracht dispatcher: one frame, and a registry of declared opdrachten.
 //
 // Every opdracht that runs on the computer holding the database passes through
-// opdracht_uitvoeren. The frame, in order:
+// opdracht_uitvoeren. Each is registered as a declaration (Verklaring): its name from the one
+// list (kern/opdrachtnamen.h), its arguments as a small typed schema, how it holds the
+// database state lock, the guards that apply, the tables it needs, the notices it may
+// publish, the kinds of failure it may give, and the handler. The frame, in order:
 //   1. take the database state lock (a poisoned lock is the reply; nothing else happens);
 //   2. run the sign-in gate with the caller as given; a refusal is the reply, unchanged,
 //      and no activity is recorded;
-//   3. still under that lock, the guards the arm asked for when it registered, each of a
-//      kind that some module supplied (ArmRegister::bewaking); when there are any, the gate
-//      and they read inside one read transaction (db's Leesmoment);
+//   3. still under that lock, the guards the declaration names, each of a kind that some
+//      module supplied (ArmRegister::bewaking); when there are any, the gate and they read
+//      inside one read transaction (db's Leesmoment);
 //   4. release the lock, record the effective caller's activity in the session registry; a
-//      guard's refusal is the reply now, and the arm does not run;
-//   5. match the name: an exact name runs its arm, else the prefix rules ("woo_",
-//      "bulkmail_"/"emailafmeld"), else "Onbekend commando: " and the name;
-//   6. after the arm succeeded (and so after it released the state lock), publish the
+//      guard's refusal is the reply now, and the handler does not run;
+//   5. find the declaration ("Onbekend commando: " and the name when there is none), check
+//      the arguments against its schema (the first argument that is missing or of the wrong
+//      type is the reply, with its declared text), then run the handler: under the state
+//      lock for the whole handler (Slotvorm::handler), or with the handler taking it around
+//      its own phases (Slotvorm::fase), or without it (Slotvorm::geen);
+//   6. after the handler succeeded (and so after the state lock is released), publish the
 //      change notices it asked for, under the effective caller.
 // The frame itself knows no opdracht and reads no table: what an opdracht may not touch is
 // said by the module whose rule it is.
 // An exception that escapes any step is a fault of the program: it goes to the panic hook
 // (kern/paniek.h, a crash report once the program entry set it) and the reply names the
-// opdracht and holds "panicked".
+// opdracht and holds "panicked". Reading an argument the declaration does not name, or
+// taking the state lock in a way the declaration does not say, is such a fault.
 //
-// An arm reads its arguments, takes or checks edit locks, locks the state for its own
-// database work (Opdracht::vergrendeld), calls one handler and asks for notices with
-// Opdracht::melden. It holds no logic of its own.
+// A handler takes its checked arguments from the Opdracht (geheel, tekst, ...), takes or
+// checks edit locks, does its database work, calls the module's functions and asks for
+// notices with Opdracht::melden. It holds no logic of its own, and never dispatches on its
+// own name: two opdrachten are two declarations.
 //
-// Each module folder exports `void registreer_<module>(ArmRegister&)` that adds its arms
-// (exact names from the one list in opdrachtnamen.h, or one of its prefixes); start-up
-// calls them all from alle_arms_registreren (app/registratie.h). A registered name that is not
-// in the list, or one registered twice, is a programming fault that the tests catch.
+// Each module folder exports `void registreer_<module>(ArmRegister&)` that declares its
+// opdrachten; start-up calls them all from alle_arms_registreren (app/registratie.h). A
+// declared name that is not in the list, or one declared twice, is a programming fault that
+// the tests catch; so is a declared table that the completion step at opening does not make.
 //
 // Thread safety: an ArmRegister is filled once, then only read; any number of threads may
 // run opdracht_uitvoeren at once. Lock order: edit locks before the state lock; the state
@@ -39,6 +47,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -48,6 +57,7 @@
 #include "db/staat.h"
 #include "kern/diensten.h"
 #include "kern/slot.h"
+#include "kern/taal.h"
 #include "kern/uitkomst.h"
 
 namespace vz {
@@ -67,6 +77,20 @@ struct Melding {
 };
 
 class SessieRegister;
+struct Verklaring;
+
+// How an opdracht holds the database state lock.
+enum class Slotvorm : std::uint8_t {
+    // Never: the handler does no database work under the state (it works on files, on the
+    // session registry, or hands work to a thread that takes the lock itself).
+    geen,
+    // For the whole handler: the frame takes it before the handler runs and releases it after;
+    // the handler reaches the connection as Opdracht::db().
+    handler,
+    // Around the handler's own phases (Opdracht::vergrendeld): the calls to outside services,
+    // edit locks and waits between them run without it.
+    fase,
+};
 
 // Until none is waiting for the state lock, or `hoogstens` has gone.
 inline constexpr std::chrono::milliseconds VOORRANG_HOOGSTENS{20};
@@ -86,10 +110,33 @@ public:
 
     SessieRegister& sessies() const;
 
+    // The declaration this opdracht runs under; nullptr for one built by hand (tests of a
+    // handler alone), which may read any argument and lock as it likes.
+    const Verklaring* verklaring = nullptr;
+
+    // The declared arguments, already checked by the frame. A required one is there and of its
+    // type; an optional one is nothing when missing, null or of another type. Asking for a key
+    // the declaration does not name, or with another type than declared, throws (a fault).
+    std::int64_t geheel(std::string_view sleutel) const;
+    std::optional<std::int64_t> geheel_optie(std::string_view sleutel) const;
+    double getal(std::string_view sleutel) const;
+    std::optional<double> getal_optie(std::string_view sleutel) const;
+    const std::string& tekst(std::string_view sleutel) const;
+    std::optional<std::string> tekst_optie(std::string_view sleutel) const;
+    // True only for the JSON value true; false when missing or anything else.
+    bool waar(std::string_view sleutel) const;
+    // An object, a list or any value as declared; a missing optional one is null.
+    const Json& waarde(std::string_view sleutel) const;
+
+    // The connection, for a handler declared Slotvorm::handler (the frame holds the lock).
+    Db& db() const;
+
     // Runs f(Db&) under the database state lock and gives its result; a poisoned lock gives
-    // its text without calling f. The lock is released before this returns.
+    // its text without calling f. The lock is released before this returns. Under a
+    // declaration that holds the lock for the handler, f runs at once under that hold.
     template <class F>
     auto vergrendeld(F&& f) -> decltype(f(std::declval<Db&>())) {
+        if (slot_vast()) return f(staat.db);
         auto slot = staat_vergrendelen(staat);
         if (!slot) return fout(slot.error());
         return f(staat.db);
@@ -110,9 +157,56 @@ public:
         meldingen.push_back(Melding{std::move(soort), id, nieuw});
     }
     std::vector<Melding> meldingen;
+
+    // Set by the frame while it holds the state lock for a Slotvorm::handler declaration.
+    bool slot_vast_ = false;
+
+private:
+    // Whether the frame holds the lock; throws when the declaration says the handler never
+    // takes it.
+    bool slot_vast() const;
 };
 
 using Arm = std::function<Uitkomst<Json>(Opdracht&)>;
+
+// The type of one declared argument.
+enum class Argsoort : std::uint8_t {
+    geheel,  // a JSON number as a signed 64-bit integer (fractions cut toward zero, the range's
+             // nearest end beyond it); a text "12" is not one
+    getal,   // any JSON number
+    tekst,   // a JSON text, unchanged ("" is one)
+    waarheid,  // a flag: true only for the JSON value true (never refused)
+    object,  // a JSON object
+    lijst,   // a JSON array
+    waarde,  // any JSON value but null
+};
+
+// One argument of an opdracht's schema. `weigering` is the refusal when a required argument
+// is missing or of another type, in the request's language; without one it is the key
+// followed by " ontbreekt", as every opdracht has answered.
+struct Argument {
+    std::string_view sleutel;
+    Argsoort soort = Argsoort::waarde;
+    bool verplicht = true;
+    const Drietal* weigering = nullptr;
+};
+
+// Schema helpers: `arg::geheel("klantId")`, `arg::tekst_optie("zoek")`, `arg::object("klant", &MIJN_TEKST)`.
+namespace arg {
+constexpr Argument geheel(std::string_view k, const Drietal* w = nullptr) { return {k, Argsoort::geheel, true, w}; }
+constexpr Argument geheel_optie(std::string_view k) { return {k, Argsoort::geheel, false, nullptr}; }
+constexpr Argument getal(std::string_view k, const Drietal* w = nullptr) { return {k, Argsoort::getal, true, w}; }
+constexpr Argument getal_optie(std::string_view k) { return {k, Argsoort::getal, false, nullptr}; }
+constexpr Argument tekst(std::string_view k, const Drietal* w = nullptr) { return {k, Argsoort::tekst, true, w}; }
+constexpr Argument tekst_optie(std::string_view k) { return {k, Argsoort::tekst, false, nullptr}; }
+constexpr Argument vlag(std::string_view k) { return {k, Argsoort::waarheid, false, nullptr}; }
+constexpr Argument object(std::string_view k, const Drietal* w = nullptr) { return {k, Argsoort::object, true, w}; }
+constexpr Argument object_optie(std::string_view k) { return {k, Argsoort::object, false, nullptr}; }
+constexpr Argument lijst(std::string_view k, const Drietal* w = nullptr) { return {k, Argsoort::lijst, true, w}; }
+constexpr Argument lijst_optie(std::string_view k) { return {k, Argsoort::lijst, false, nullptr}; }
+constexpr Argument waarde(std::string_view k, const Drietal* w = nullptr) { return {k, Argsoort::waarde, true, w}; }
+constexpr Argument waarde_optie(std::string_view k) { return {k, Argsoort::waarde, false, nullptr}; }
+}  // namespace arg
 
 // Kinds of guard. An arm names the kinds that apply to it when it registers; the module that
 // owns the rule supplies the guard of that kind.
@@ -136,8 +230,37 @@ using ModuleStanden = std::vector<std::pair<std::string, ModuleStand>>;
 using Poort = std::function<Uitkomst<Aanroeper>(Db&, const std::string&, const Aanroeper&, std::string_view,
                                                 const Json&)>;
 
+// An opdracht as the frame runs it. Fields in this order, for designated initialisers:
+//   r.opdracht({.naam = "klant_get",
+//               .args = {arg::geheel("klantId"), arg::vlag("bewerken")},
+//               .slot = Slotvorm::fase,
+//               .fouten = {Foutsoort::niet_gevonden, Foutsoort::conflict},
+//               .arm = arm_klant_get});
+struct Verklaring {
+    std::string_view naam;
+    // Checked in this order before the handler runs; the first refusal is the reply.
+    std::vector<Argument> args;
+    Slotvorm slot = Slotvorm::fase;
+    std::vector<Wachtsoort> wachten;
+    // The tables (or views) the handler reads or writes that not every file made by an older
+    // version had: the completion step at opening makes them, so the handler never asks.
+    std::vector<std::string_view> tabellen;
+    // The kinds of change notice the handler may ask for (Opdracht::melden).
+    std::vector<std::string_view> meldingen;
+    // The kinds of failure the handler may give beyond those any opdracht can meet
+    // (ongeldig, geweigerd, niet_aangemeld, opslag and fout).
+    std::vector<Foutsoort> fouten;
+    Arm arm;
+};
+
 class ArmRegister {
 public:
+    // Declares an opdracht. A second declaration of the same name is kept out and remembered
+    // (dubbel), so a test can name it.
+    void opdracht(Verklaring v);
+    // The declaration of a name; nullptr when unknown.
+    const Verklaring* verklaring(std::string_view naam) const;
+
     // An exact opdracht name, with the kinds of guard that apply to it. A second registration
     // of the same name is kept out and remembered (dubbel), so a test can name it.
     void exact(std::string_view naam, Arm arm, std::initializer_list<Wachtsoort> wachten = {});
@@ -155,6 +278,7 @@ public:
     struct Treffer {
         const Arm* arm = nullptr;
         std::uint32_t wachten = 0;
+        const Verklaring* verklaring = nullptr;  // nullptr for a prefix rule or a name registered by exact()
     };
     Treffer vinden(std::string_view naam) const;
 
@@ -182,6 +306,7 @@ private:
     struct Ingang {
         Arm arm;
         std::uint32_t wachten = 0;  // bit per Wachtsoort
+        std::shared_ptr<const Verklaring> verklaring;  // nullptr for a name registered by exact()
     };
     std::unordered_map<std::string, Ingang, Hash, std::equal_to<>> exact_;
     std::vector<std::pair<Wachtsoort, Bewaking>> bewakingen_;

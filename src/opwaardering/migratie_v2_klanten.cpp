@@ -31,7 +31,7 @@ namespace vz {
 
 namespace {
 
-std::unexpected<std::string> mis(const char* context, const std::string& e) {
+std::unexpected<Fout> mis(const char* context, const std::string& e) {
     return fout(std::string(context) + ": " + e);
 }
 

@@ -18,7 +18,7 @@ namespace vz {
 
 namespace {
 
-std::unexpected<std::string> mis(const char* context, const std::string& e) {
+std::unexpected<Fout> mis(const char* context, const std::string& e) {
     return fout(fmt::format("Facturen ({}): {}", context, e));
 }
 

@@ -16,7 +16,7 @@ namespace vz {
 
 namespace {
 
-std::unexpected<std::string> mis(std::string_view context, const std::string& e) {
+std::unexpected<Fout> mis(std::string_view context, const std::string& e) {
     return fout(fmt::format("Eén sleutel per document ({}): {}", context, e));
 }
 

@@ -40,7 +40,7 @@ constexpr const char* VERVALLEN = "vervallen";
 constexpr std::int64_t OFFERTE = 1;
 constexpr std::int64_t MAX_DAGEN = 400, MAX_TOKENS = 500;
 
-std::unexpected<std::string> dbfout(std::string_view e) { return fout("Offerte-akkoord: " + std::string(e)); }
+std::unexpected<Fout> dbfout(std::string_view e) { return fout("Offerte-akkoord: " + std::string(e)); }
 
 std::string bijgeknipt(std::string_view s) { return std::string(witruimte_bijknippen(s)); }
 

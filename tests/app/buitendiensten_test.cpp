@@ -52,7 +52,7 @@ Uitkomst<Json> invoke(const std::string& naam, const Json& args, std::shared_ptr
     return toekomst.get();
 }
 
-std::string tekst_of_json(const Uitkomst<Json>& u) { return u ? u->dump() : u.error(); }
+std::string tekst_of_json(const Uitkomst<Json>& u) { return u ? u->dump() : u.error().tekst(); }
 
 // A real database for the routing to find; the opdrachten themselves answer from `opdrachten`.
 class BuitendienstTest : public ::testing::Test {

@@ -93,7 +93,7 @@ inline vz::LokaleTijd om(int j, unsigned m, unsigned d, int u, int min) {
 // The failure text of an outcome, "" when it succeeded.
 template <class U>
 std::string fouttekst(const U& u) {
-    return u ? std::string() : u.error();
+    return u ? std::string() : u.error().tekst();
 }
 
 // One text of a pragma of the file (opened read-only), or the failure text.

@@ -16,7 +16,7 @@ std::string opslaan(Db& db, const Json& args) {
     return r ? (*r)["id"].get<std::string>() : "FOUT: " + r.error();
 }
 
-std::string fout_van(const Uitkomst<Json>& r) { return r ? "GEEN FOUT: " + r->dump() : r.error(); }
+std::string fout_van(const Uitkomst<Json>& r) { return r ? "GEEN FOUT: " + r->dump() : r.error().tekst(); }
 
 const char* kHtml = "<p>{{doc.soort}}</p>";
 

@@ -11,7 +11,7 @@ using vz::test::TestDb;
 
 namespace {
 
-std::string fout_van(const Uitkomst<Json>& r) { return r ? "GEEN FOUT: " + r->dump().substr(0, 200) : r.error(); }
+std::string fout_van(const Uitkomst<Json>& r) { return r ? "GEEN FOUT: " + r->dump().substr(0, 200) : r.error().tekst(); }
 
 const std::string kGif = std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;", 35);
 const std::string kPng = std::string("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", 16) + std::string(40, '\0');

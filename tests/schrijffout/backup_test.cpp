@@ -68,7 +68,7 @@ void reden_van_de_schijf(const std::string& fout, const fs::path& backups) {
 }  // namespace
 
 TEST(Schrijffout, BackupOpVerzoek) {
-    lus("backup on request", [](const Fout& f) -> std::uint64_t {
+    lus("backup on request", [](const Storing& f) -> std::uint64_t {
         KleineOmgeving o;
         Uitkomst<Json> a = fout(std::string());
         std::uint64_t geteld = 0;
@@ -121,7 +121,7 @@ std::string rijen(const fs::path& db) {
 // whole and either as it was or the backup's, and in the second case the safety copy holds
 // what it was; the next try restores.
 TEST(Schrijffout, TerugzettenMetVeiligheidskopie) {
-    lus("restore with its safety copy", [](const Fout& f) -> std::uint64_t {
+    lus("restore with its safety copy", [](const Storing& f) -> std::uint64_t {
         KleineOmgeving o;
         auto b = backup_nu_maken(o.gegevens.string(), o.db.string());
         EXPECT_TRUE(b) << b.error();
@@ -237,7 +237,7 @@ const std::vector<Automatisch>& automatisch() {
 // user's language, or a whole backup is there; the next one succeeds.
 TEST(Schrijffout, BackupBijAfsluitenEnTussendoor) {
     for (const auto& a : automatisch()) {
-        lus(a.operatie, [&](const Fout& f) -> std::uint64_t {
+        lus(a.operatie, [&](const Storing& f) -> std::uint64_t {
             KleineOmgeving o;
             vzt::OpnemendeZenity z(o.t.pad, true);
             Instellingen i;
@@ -283,7 +283,7 @@ TEST(Schrijffout, BackupBijAfsluitenEnTussendoor) {
 // A failure is told with the disk's reason, the database is untouched, and the folder is gone
 // on every road; the next try makes the copy.
 TEST(Schrijffout, SupportKopie) {
-    lus("making a support copy", [](const Fout& f) -> std::uint64_t {
+    lus("making a support copy", [](const Storing& f) -> std::uint64_t {
         KleineOmgeving o;
         // the private temporary folder made afresh in each run, so that each makes the same calls
         fs::create_directories(o.t.pad / "run");

@@ -16,7 +16,7 @@ TEST(Schrijffout, CamtImport) {
                      vzt::ntry("7.25", "<NtryRef>A-3</NtryRef>", "CRDT", "<Dt>2024-03-02</Dt>"));
     const Json args{{"bestanden", Json::array({Json{{"naam", "afschrift.xml"}, {"data", base64_coderen(afschrift)}}})}};
     const std::string toestand = "SELECT COUNT(*) || '/' || IFNULL(SUM(Bedrag), 0) FROM banktransacties";
-    lus("reading a bank statement (CAMT)", [&](const Fout& f) -> std::uint64_t {
+    lus("reading a bank statement (CAMT)", [&](const Storing& f) -> std::uint64_t {
         ArmFrame b;
         // one entry of the statement came in before: it is recognised, not taken twice
         Json a = b.vraag("bank_camt", {{"bestanden", Json::array({Json{{"naam", "eerder.xml"},

@@ -36,7 +36,7 @@ TEST(Schrijffout, BestandVoorDeGebruiker) {
     for (const Geval g : {Geval{"saving a file in place of another", false, false},
                           Geval{"saving a private file in place of another", false, true},
                           Geval{"saving a file under a free name", true, true}}) {
-        lus(g.operatie, [&](const Fout& f) -> std::uint64_t {
+        lus(g.operatie, [&](const Storing& f) -> std::uint64_t {
             const TijdelijkeMap t("vz-bestand");
             const fs::path map = t.pad / "downloads", oud = map / "offerte.pdf", vrij = map / "offerte (1).pdf";
             fs::create_directories(map);

@@ -40,7 +40,7 @@ TEST(Schrijffout, BijwerkenVanVersie2) {
         legacy::tot_versie(db, 2);
         legacy::rij(db, "klanten", {{"KlantID", 1}, {"Bedrijfsnaam", "Bakkerij"}});
     }
-    lus("the upgrade of a small file from version 2", [&](const Fout& f) -> std::uint64_t {
+    lus("the upgrade of a small file from version 2", [&](const Storing& f) -> std::uint64_t {
         const TijdelijkeMap t("vz-bijwerken");
         const fs::path pad = t.pad / "veldorix.sqlite";
         fs::copy_file(v2, pad);

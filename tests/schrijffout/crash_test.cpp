@@ -19,7 +19,7 @@ TEST(Schrijffout, CrashrapportOpslaan) {
     ::tzset();
     // One place, so that both tries are the same fault (the place is part of its fingerprint).
     auto melden = [] { fout_melden("schijftest", "een fout om te melden"); };
-    lus("storing a crash report", [&](const Fout& f) -> std::uint64_t {
+    lus("storing a crash report", [&](const Storing& f) -> std::uint64_t {
         const TijdelijkeMap t("vz-crash");
         const fs::path map = t.pad / "crashrapporten";
         std::int64_t nu = 1'797'439'800;

@@ -21,7 +21,7 @@ Json regel(double aantal, double prijs) {
 // A failure in either leaves no number taken twice nor skipped: the invoice is not there, or
 // there as made, unsaved; the next try finishes it under the number that follows.
 TEST(Schrijffout, FactuurMetNummering) {
-    lus("new invoice with numbering, saved", [](const Fout& f) -> std::uint64_t {
+    lus("new invoice with numbering, saved", [](const Storing& f) -> std::uint64_t {
         VerkoopFrame v;
         v.klant(1);
         // one invoice before, so that the number follows an earlier one
@@ -81,7 +81,7 @@ TEST(Schrijffout, FactuurMetNummering) {
 // nor skipped and the invoice as open as before: the credit note is not there, or there as
 // made, unsaved; the next try finishes it under the number that follows.
 TEST(Schrijffout, Creditnota) {
-    lus("credit note of an invoice, saved", [](const Fout& f) -> std::uint64_t {
+    lus("credit note of an invoice, saved", [](const Storing& f) -> std::uint64_t {
         VerkoopFrame v;
         v.klant(1);
         const std::int64_t factuur = v.nieuw(1);
@@ -138,7 +138,7 @@ TEST(Schrijffout, Creditnota) {
 // A payment in full: after a failure the invoice is as unpaid as before, after the next try
 // paid, with the one payment.
 TEST(Schrijffout, Betaling) {
-    lus("registering a payment", [](const Fout& f) -> std::uint64_t {
+    lus("registering a payment", [](const Storing& f) -> std::uint64_t {
         ArmFrame b([](TestDb& t) {
             t.rij("company", {{"CompanyID", 1}, {"CompanyName", "Eigen"}});
             t.rij("klanten", {{"KlantID", 7}, {"Bedrijfsnaam", "Klant"}});

@@ -21,7 +21,7 @@ const std::string BRIEF(3'000, 'b'), TEKENING(40'000, 't'), TEKENING2(30'000, 'T
 // not there, or there without the attachment that failed, every attachment there with its
 // whole content; the next try (the window tries again what failed) finishes it.
 TEST(Schrijffout, KlantMetBijlagen) {
-    lus("a customer with attachments", [](const Fout& f) -> std::uint64_t {
+    lus("a customer with attachments", [](const Storing& f) -> std::uint64_t {
         OpdrachtFrame k([](TestDb&) {}, [](ArmRegister& a) { registreer_klant(a); });
         const std::string klanten_voor = k.waarde("SELECT COUNT(*) FROM klanten");
         std::optional<std::int64_t> id;

@@ -33,7 +33,7 @@ struct Wapen {
     Wapen& operator=(const Wapen&) = delete;
 };
 
-struct Fout {
+struct Storing {
     std::uint64_t n;  // 0: no failure, only counting
     int fout;
     bool blijvend;
@@ -54,7 +54,7 @@ struct Fout {
 struct Keuze {
     std::uint64_t begin = 0, midden = 0, eind = 0;  // all zero: every call
 };
-inline void lus(const std::string& operatie, const std::function<std::uint64_t(const Fout&)>& poging, Keuze k = {}) {
+inline void lus(const std::string& operatie, const std::function<std::uint64_t(const Storing&)>& poging, Keuze k = {}) {
     const std::uint64_t aantal = poging({0, 0, false});
     ASSERT_GT(aantal, 0u) << operatie << ": no I/O call counted";
     const char* alles = std::getenv("VZ_SCHRIJFFOUT_ALLES");
@@ -71,7 +71,7 @@ inline void lus(const std::string& operatie, const std::function<std::uint64_t(c
     }
     std::uint64_t geprobeerd = 0;
     for (std::uint64_t n : keuze) {
-        for (Fout f : {Fout{n, ENOSPC, true}, Fout{n, EIO, false}}) {
+        for (Storing f : {Storing{n, ENOSPC, true}, Storing{n, EIO, false}}) {
             SCOPED_TRACE(operatie + ", " + f.tekst());
             poging(f);
             ++geprobeerd;
@@ -126,7 +126,7 @@ inline std::string db_heel(const std::string& pad) {
 
 // A failure must reach the caller as a message in the caller's language, never as success.
 // A full disk met at a sync is an I/O error to SQLite (as to the system), so either text.
-inline void melding_verwacht(const Json& a, const Fout& f) {
+inline void melding_verwacht(const Json& a, const Storing& f) {
     ASSERT_TRUE(a.is_string()) << "answered success: " << a;
     const std::string t = a.get<std::string>();
     const std::string io = "De schijf gaf een schrijffout: de wijziging is niet bewaard. Probeer het opnieuw; komt de fout "

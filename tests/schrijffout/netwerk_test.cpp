@@ -15,7 +15,7 @@ using namespace vz::test;
 namespace fs = std::filesystem;
 
 TEST(Schrijffout, HoofdcertificaatMaken) {
-    lus("making the main computer's certificate", [](const Fout& f) -> std::uint64_t {
+    lus("making the main computer's certificate", [](const Storing& f) -> std::uint64_t {
         const TijdelijkeMap t("vz-cert");
         const Omgeving sleutels("APPDATA", (t.pad / "sleutels").string());
         fs::create_directories(t.pad / "sleutels");

@@ -12,7 +12,7 @@ using namespace vz::test;
 namespace fs = std::filesystem;
 
 TEST(Schrijffout, NieuweDatabase) {
-    lus("building a new database", [](const Fout& f) -> std::uint64_t {
+    lus("building a new database", [](const Storing& f) -> std::uint64_t {
         const TijdelijkeMap t("vz-nieuw");
         const fs::path &map = t.pad, pad = map / "veldorix.sqlite";
         Uitkomst<Json> a = fout(std::string());

@@ -51,7 +51,7 @@ bool hele_pdf(const std::string& s) { return s.starts_with("%PDF-") && s.find("%
 // said (over an older file), recorded in the document's history.
 TEST(Schrijffout, PdfOpslaan) {
     VZ_PROGRAMMA_VEREIST("chromium");
-    lus("saving a PDF chosen by the user", [](const Fout& f) -> std::uint64_t {
+    lus("saving a PDF chosen by the user", [](const Storing& f) -> std::uint64_t {
         DirectOmgeving o([](Documenten& d) {
             d.document(7, {{"FullCardID", "F-2025-0042"}});
             d.regel(7, 1, {{"Omschrijving", "Eiken tafel"}, {"EenheidsPrijsExclBTW", 750.0}});
@@ -108,7 +108,7 @@ TEST(Schrijffout, PdfOpslaan) {
 TEST(Schrijffout, WerkmapOpslaan) {
     const Json werkmap = Json::parse(R"({"bladen": [{"naam": "Lijst", "kolommen": [{"titel": "Naam"},
         {"titel": "Bedrag", "soort": "geld"}], "rijen": [["Piet", 12.5], ["Joke", 7.25]]}]})");
-    lus("saving a workbook chosen by the user", [&](const Fout& f) -> std::uint64_t {
+    lus("saving a workbook chosen by the user", [&](const Storing& f) -> std::uint64_t {
         vzt::Bureaublad b;
         const fs::path map = b.m / "gekozen", doel = map / "Omzet.xlsx";
         fs::create_directories(map);

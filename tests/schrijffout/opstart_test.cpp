@@ -49,7 +49,7 @@ const std::vector<Bestand>& bestanden() {
 }  // namespace
 
 TEST(Schrijffout, InstellingenOvernemen) {
-    lus("taking over the older version's settings", [](const Fout& f) -> std::uint64_t {
+    lus("taking over the older version's settings", [](const Storing& f) -> std::uint64_t {
         const TijdelijkeMap t("vz-overnemen");
         const Omgeving roaming("APPDATA", (t.pad / "roaming").string());
         const Omgeving local("LOCALAPPDATA", (t.pad / "local").string());

@@ -25,7 +25,7 @@ TEST(Schrijffout, OvernameVanEenKleinBestand) {
     const fs::path bron = bronmap.pad / "VELDORIX.sqlite";
     overnamebron::nieuwste_bron(bron.string());
     const std::string voor = vzt::lees(bron);
-    lus("the takeover of a small legacy file", [&](const Fout& f) -> std::uint64_t {
+    lus("the takeover of a small legacy file", [&](const Storing& f) -> std::uint64_t {
         const TijdelijkeMap t("vz-overname");
         const fs::path doel = t.pad / "veldorix.sqlite";
         std::vector<std::string> gemeld;

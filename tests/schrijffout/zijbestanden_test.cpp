@@ -53,7 +53,7 @@ const std::vector<Zijbestand>& zijbestanden() {
 TEST(Schrijffout, Zijbestanden) {
     for (const auto& z : zijbestanden()) {
         std::string oud, nieuw;  // the two versions as written without a fault
-        lus(z.operatie, [&](const Fout& f) -> std::uint64_t {
+        lus(z.operatie, [&](const Storing& f) -> std::uint64_t {
             const TijdelijkeMap t("vz-zijbestand");
             const fs::path& map = t.pad;
             EXPECT_TRUE(z.schrijven(map, false));
@@ -92,7 +92,7 @@ TEST(Schrijffout, Zijbestanden) {
 // folder cannot be written to, or the settings' own failure; the settings stay as they were
 // and the folder holds nothing of the check.
 TEST(Schrijffout, BackupmapKiezen) {
-    lus("choosing a backup folder", [](const Fout& f) -> std::uint64_t {
+    lus("choosing a backup folder", [](const Storing& f) -> std::uint64_t {
         const TijdelijkeMap t("vz-backupmap");
         const fs::path gegevens = t.pad / "gegevens", gekozen = t.pad / "schijf" / "Backups";
         fs::create_directories(gegevens);

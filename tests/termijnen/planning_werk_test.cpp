@@ -72,7 +72,7 @@ protected:
     Json maak(std::int64_t id, const char* periode, bool overslaan = false) {
         return Json{{"planningId", id}, {"periode", periode}, {"overslaan", overslaan}};
     }
-    std::string fout_van(const Uitkomst<Json>& r) { return r ? "(geslaagd) " + r->dump() : r.error(); }
+    std::string fout_van(const Uitkomst<Json>& r) { return r ? "(geslaagd) " + r->dump() : r.error().tekst(); }
 };
 
 TEST_F(PlanningWerk, NieuwVoorEenKlant) {

@@ -245,7 +245,7 @@ TEST(WooProductacties, MislukteActieLaatNietsHalfs) {
 TEST(WooProductacties, OpslagfoutOnderwegLaatNietsHalfs) {
     const FoutVfs vfs;
     constexpr int N = 8;
-    lus("carrying out product actions", [&](const Fout& f) -> std::uint64_t {
+    lus("carrying out product actions", [&](const Storing& f) -> std::uint64_t {
         WooDb w;
         const std::int64_t winkel = w.winkel(3);  // no keys here: own-side actions need none
         const std::string lang(1500, 'x');        // a page per row, so the cache overflows
