@@ -1074,6 +1074,23 @@ tr.eind td{border-top:2px solid #333;font-size:9.5pt}thead{display:table-header-
     if (r && idOf(r.KlantID) && num(r.Stand) === 0) facturerenOpenen(r.KlantID);
     else facturerenOpenen(filter.klant || null);
   }
+  // One table of the invoicing dialog (hours or trips) with a tick per row and one for all;
+  // `st.uit` holds the rows ticked off.
+  const factuurSleutel = (s, id) => s + ':' + id;
+  function factuurTabel(st, tekenen, titel, s, rijen, kop, cellen) {
+    const alle = el('input', { type: 'checkbox', klasse: 'ur-falle', onchange: () => {
+      for (const r of rijen) { if (alle.checked) st.uit.delete(factuurSleutel(s, r.ID)); else st.uit.add(factuurSleutel(s, r.ID)); }
+      tekenen();
+    } });
+    alle.checked = rijen.every(r => !st.uit.has(factuurSleutel(s, r.ID)));
+    return el('div', { klasse: 'ur-ftabel' }, el('h4', { tekst: titel }), el('table', { klasse: 'ur-tabel', 'data-soort': s },
+      el('thead', {}, el('tr', {}, el('th', {}, alle), kop.map(([k, n]) => el('th', { klasse: n ? 'num' : null, tekst: k })))),
+      el('tbody', {}, rijen.map(r => {
+        const aan = !st.uit.has(factuurSleutel(s, r.ID));
+        const v = el('input', { type: 'checkbox', checked: aan, onchange: () => { if (v.checked) st.uit.delete(factuurSleutel(s, r.ID)); else st.uit.add(factuurSleutel(s, r.ID)); tekenen(); } });
+        return el('tr', { klasse: aan ? null : 'ur-uit', 'data-id': r.ID }, el('td', {}, v), cellen(r).map(([c, n]) => el('td', { klasse: n ? 'num' : null }, c)));
+      }))));
+  }
   async function facturerenOpenen(klantId) {
     if (open3.factureren) return;
     if (!geladen) await laad();
@@ -1103,23 +1120,8 @@ tr.eind td{border-top:2px solid #333;font-size:9.5pt}thead{display:table-header-
       el('div', { klasse: 'frow' }, el('label', { klasse: 'fld' }, el('span', { tekst: t('Klant', 'Customer', 'Kunde') }), klantSel),
         el('div', { klasse: 'fld' }, el('span', { tekst: t('Regels op de factuur', 'Lines on the invoice', 'Zeilen auf der Rechnung') }), groepKnoppen)),
       lijf, samen);
-    const sleutel = (s, id) => s + ':' + id;
-    const gekozen = () => ({ uren: st.uren.filter(r => !st.uit.has(sleutel('u', r.ID))), ritten: st.ritten.filter(r => !st.uit.has(sleutel('r', r.ID))) });
-
-    function tabel(titel, s, rijen, kop, cellen) {
-      const alle = el('input', { type: 'checkbox', klasse: 'ur-falle', onchange: () => {
-        for (const r of rijen) { if (alle.checked) st.uit.delete(sleutel(s, r.ID)); else st.uit.add(sleutel(s, r.ID)); }
-        tekenen();
-      } });
-      alle.checked = rijen.every(r => !st.uit.has(sleutel(s, r.ID)));
-      return el('div', { klasse: 'ur-ftabel' }, el('h4', { tekst: titel }), el('table', { klasse: 'ur-tabel', 'data-soort': s },
-        el('thead', {}, el('tr', {}, el('th', {}, alle), kop.map(([k, n]) => el('th', { klasse: n ? 'num' : null, tekst: k })))),
-        el('tbody', {}, rijen.map(r => {
-          const aan = !st.uit.has(sleutel(s, r.ID));
-          const v = el('input', { type: 'checkbox', checked: aan, onchange: () => { if (v.checked) st.uit.delete(sleutel(s, r.ID)); else st.uit.add(sleutel(s, r.ID)); tekenen(); } });
-          return el('tr', { klasse: aan ? null : 'ur-uit', 'data-id': r.ID }, el('td', {}, v), cellen(r).map(([c, n]) => el('td', { klasse: n ? 'num' : null }, c)));
-        }))));
-    }
+    const gekozen = () => ({ uren: st.uren.filter(r => !st.uit.has(factuurSleutel('u', r.ID))), ritten: st.ritten.filter(r => !st.uit.has(factuurSleutel('r', r.ID))) });
+    const tabel = (titel, s, rijen, kop, cellen) => factuurTabel(st, tekenen, titel, s, rijen, kop, cellen);
     function tekenen() {
       if (st.bezig) {
         lijf.replaceChildren(el('div', { klasse: 'ur-ophalen' }, el('span', { klasse: 'spin' }), ' ' + t('Ophalen…', 'Loading…', 'Wird geladen…')));
