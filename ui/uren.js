@@ -1,8 +1,9 @@
 // The hours and trips tab: worked hours and driven trips per week, month, quarter, year or all
 // at once; one timer per workstation; a quick entry on one line; totals, bars and what each
-// customer still has to be invoiced; and three dialogs of its own (one entry, invoicing,
-// settings). Invoices are made by the invoice editor (`Factuur.uitUren`), the PDF overview by
-// the direct command `agenda_pdf`, the Excel workbook by the grid's own "Naar Excel…".
+// customer still has to be invoiced; and three dialogs of its own (one entry, in
+// ui/ureninvoer.js; invoicing; settings, in ui/ureninstellingen.js). Invoices are made by the
+// invoice editor (`Factuur.uitUren`), the PDF overview by the direct command `agenda_pdf`, the
+// Excel workbook by the grid's own "Naar Excel…".
 //
 // Every value from the data (names, descriptions, addresses) enters the page as text (el(),
 // textContent) or through the html template, never as markup of its own; the PDF overview is
