@@ -36,7 +36,7 @@ const SCHERMEN = [
   'Aantekeningen', 'KlantForm', 'KlantSnel', 'KvkZoek', 'Lint', 'MailInst', 'Modules', 'Mollie', 'Net', 'NieuweVersie', 'Offertes',
   'Orders', 'Peppol', 'PeppolInst', 'Producten', 'Reeks', 'Rijk', 'SjabloonBron', 'Sjablonen', 'Teksten', 'Termijnen',
   'Uitgaven', 'Voorbeeld', 'Voorkeuren', 'Welkom', 'Woo',
-  'ProjectDialoog', 'UrenInstellingen', 'UrenInvoer',
+  'Kostenplaatsen', 'ProjectDialoog', 'UrenInstellingen', 'UrenInvoer',
   'instEl', 'instVoorbeeldTonen', 'instVoorbeeldZoom', 'kleurschemaLezen', 'kleurschemaToepassen', 'KLEURSCHEMAS',
   'klantGrid', 'currentKlant', 'loadFacturen', 'reloadKlanten',
 ];
