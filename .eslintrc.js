@@ -1,7 +1,8 @@
 // The checks every script of ui/ passes (scripts/test runs Debian's eslint with this file):
 // plain browser scripts, not modules, in ES2022; a name used but declared nowhere, or
 // declared and never used, is an error, and so is markup set from a string anywhere but in
-// the shell's zetHtml.
+// the shell's zetHtml. No function is longer than 120 lines; a script's module (a function
+// called where it stands) is not a function (scripts/eslint-regels/regels-per-functie.js).
 //
 // SHELL is the one list of what ui/app.js gives every screen script. The screens see these
 // names as globals; in app.js itself a top-level name that is not on the list must be used
@@ -35,6 +36,7 @@ const SCHERMEN = [
   'Aantekeningen', 'KlantForm', 'KlantSnel', 'KvkZoek', 'Lint', 'MailInst', 'Modules', 'Mollie', 'Net', 'NieuweVersie', 'Offertes',
   'Orders', 'Peppol', 'PeppolInst', 'Producten', 'Reeks', 'Rijk', 'SjabloonBron', 'Sjablonen', 'Teksten', 'Termijnen',
   'Uitgaven', 'Voorbeeld', 'Voorkeuren', 'Welkom', 'Woo',
+  'Kostenplaatsen', 'ProjectDialoog', 'UrenInstellingen', 'UrenInvoer',
   'instEl', 'instVoorbeeldTonen', 'instVoorbeeldZoom', 'kleurschemaLezen', 'kleurschemaToepassen', 'KLEURSCHEMAS',
   'klantGrid', 'currentKlant', 'loadFacturen', 'reloadKlanten',
 ];
@@ -55,6 +57,7 @@ const gedeeld = {
     'no-redeclare': ['error', { builtinGlobals: false }],
     'no-dupe-keys': 'error',
     'no-unreachable': 'error',
+    'regels-per-functie': ['error', { max: 120 }],
     // Markup from strings goes only through zetHtml (with html`…` or veilig()); everything
     // else is built with el().
     'no-restricted-syntax': ['error',

@@ -266,6 +266,38 @@ const Aantekeningen = (() => {
 
   // ---- the security dialog --------------------------------------------------------------
 
+  // Who may see the notes: only on the computer that holds the database, in main-computer
+  // mode, a part with all workstations or only those ticked (linked ones, and those on the list
+  // that are no longer linked). Null elsewhere.
+  async function toegangDeel(s, deel) {
+    let modus = '', werkplekken = [];
+    if (s.beheer && invoke) {
+      try {
+        const v = await invoke('verbinding', { taal: TAAL });
+        modus = v && v.modus;
+        werkplekken = Array.isArray(v && v.werkplekken) ? v.werkplekken.filter(w => w && w.id) : [];
+      } catch (e) { werkplekken = []; }
+    }
+    if (!s.beheer || modus !== 'hoofd') return null;
+    const lijst = Array.isArray(s.toegangLijst) ? s.toegangLijst : [];
+    const gezien = new Set(werkplekken.map(w => String(w.id)));
+    const alle = [...werkplekken.map(w => ({ id: String(w.id), naam: String(w.naam || ''), weg: false })),
+      ...lijst.filter(w => !gezien.has(String(w.id))).map(w => ({ id: String(w.id), naam: String(w.naam || ''), weg: true }))];
+    const aangevinkt = new Set(lijst.map(w => String(w.id)));
+    const alleRadio = el('input', { type: 'radio', name: 'ant-toegang', klasse: 'ant-alle', checked: s.toegangLijst === null || s.toegangLijst === undefined });
+    const somRadio = el('input', { type: 'radio', name: 'ant-toegang', klasse: 'ant-som', checked: Array.isArray(s.toegangLijst) });
+    const vinkjes = alle.map(w => [el('input', { type: 'checkbox', klasse: 'ant-wp', 'data-id': w.id, checked: aangevinkt.has(w.id) }), w]);
+    return {
+      info: { alleRadio, vinkjes },
+      sectie: deel(t('Toegang', 'Access', 'Zugriff'),
+        el('label', { klasse: 'ant-vink' }, alleRadio, ' ', t('Alle werkplekken', 'All workstations', 'Alle Arbeitsplätze')),
+        el('label', { klasse: 'ant-vink' }, somRadio, ' ', t('Alleen de aangevinkte werkplekken', 'Only the ticked workstations', 'Nur die angehakten Arbeitsplätze')),
+        el('div', { klasse: 'ant-wps' }, vinkjes.length ? vinkjes.map(([v, w]) => el('label', { klasse: 'ant-vink' }, v, ' ', w.naam || w.id,
+          w.weg ? el('span', { klasse: 'muted', tekst: ' ' + t('(niet meer gekoppeld)', '(no longer linked)', '(nicht mehr verbunden)') }) : null))
+          : el('div', { klasse: 'muted', tekst: t('Geen gekoppelde werkplekken.', 'No linked workstations.', 'Keine verbundenen Arbeitsplätze.') }))),
+    };
+  }
+
   async function beveiliging() {
     let s = await statusVragen();
     const min = s.minCode || 6;
@@ -340,31 +372,10 @@ const Aantekeningen = (() => {
           el('label', {}, el('span', { tekst: t('Na zoveel minuten zonder gebruik (1 tot 480)', 'After this many minutes without use (1 to 480)', 'Nach so vielen Minuten ohne Nutzung (1 bis 480)') }), minuten)));
     }
 
-    // Who may see the notes: only on the computer that holds the database, in main-computer mode.
-    let modus = '', werkplekken = [];
-    if (s.beheer && invoke) {
-      try {
-        const v = await invoke('verbinding', { taal: TAAL });
-        modus = v && v.modus;
-        werkplekken = Array.isArray(v && v.werkplekken) ? v.werkplekken.filter(w => w && w.id) : [];
-      } catch (e) { werkplekken = []; }
-    }
-    if (s.beheer && modus === 'hoofd') {
-      const lijst = Array.isArray(s.toegangLijst) ? s.toegangLijst : [];
-      const gezien = new Set(werkplekken.map(w => String(w.id)));
-      const alle = [...werkplekken.map(w => ({ id: String(w.id), naam: String(w.naam || ''), weg: false })),
-        ...lijst.filter(w => !gezien.has(String(w.id))).map(w => ({ id: String(w.id), naam: String(w.naam || ''), weg: true }))];
-      const aangevinkt = new Set(lijst.map(w => String(w.id)));
-      const alleRadio = el('input', { type: 'radio', name: 'ant-toegang', klasse: 'ant-alle', checked: s.toegangLijst === null || s.toegangLijst === undefined });
-      const somRadio = el('input', { type: 'radio', name: 'ant-toegang', klasse: 'ant-som', checked: Array.isArray(s.toegangLijst) });
-      const vinkjes = alle.map(w => [el('input', { type: 'checkbox', klasse: 'ant-wp', 'data-id': w.id, checked: aangevinkt.has(w.id) }), w]);
-      toegangInfo = { alleRadio, vinkjes };
-      inhoud.append(deel(t('Toegang', 'Access', 'Zugriff'),
-        el('label', { klasse: 'ant-vink' }, alleRadio, ' ', t('Alle werkplekken', 'All workstations', 'Alle Arbeitsplätze')),
-        el('label', { klasse: 'ant-vink' }, somRadio, ' ', t('Alleen de aangevinkte werkplekken', 'Only the ticked workstations', 'Nur die angehakten Arbeitsplätze')),
-        el('div', { klasse: 'ant-wps' }, vinkjes.length ? vinkjes.map(([v, w]) => el('label', { klasse: 'ant-vink' }, v, ' ', w.naam || w.id,
-          w.weg ? el('span', { klasse: 'muted', tekst: ' ' + t('(niet meer gekoppeld)', '(no longer linked)', '(nicht mehr verbunden)') }) : null))
-          : el('div', { klasse: 'muted', tekst: t('Geen gekoppelde werkplekken.', 'No linked workstations.', 'Keine verbundenen Arbeitsplätze.') }))));
+    const toegang = await toegangDeel(s, deel);
+    if (toegang) {
+      toegangInfo = toegang.info;
+      inhoud.append(toegang.sectie);
     }
 
     const opslaanNodig = s.versleuteld || toegangInfo;

@@ -1446,7 +1446,7 @@ function schermVan(naam) {
   return window[globaal] || null;
 }
 // A dialog is open.
-const dialoogOpen = () => Dialoog.aantal > 0 || document.querySelector('.dlg-wrap.open') !== null;
+const dialoogOpen = () => Dialoog.aantal > 0;
 
 // Help: the topic of the dialog on top (by its class), else the visible tab.
 const HULP_DIALOGEN = [
@@ -1456,9 +1456,8 @@ const HULP_DIALOGEN = [
 ];
 function hulp() {
   if (!invoke) return;
-  const open = [...document.querySelectorAll('.dlg-wrap.open')];
   let onderwerp = null;
-  const boven = Dialoog.boven() ? Dialoog.boven().element : open[open.length - 1];
+  const boven = Dialoog.boven() ? Dialoog.boven().element : null;
   if (boven) {
     for (const [klasse, o] of HULP_DIALOGEN) if (boven.classList.contains(klasse) || boven.querySelector('.' + klasse)) onderwerp = o;
     if (!onderwerp && boven.dataset.hulp) onderwerp = boven.dataset.hulp;

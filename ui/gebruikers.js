@@ -145,6 +145,8 @@ button.merk:disabled { cursor: default; }
 
   // ---- sign-in screen -----------------------------------------------------------------
 
+  const aanmKop = () => el('h1', {}, 'VELDORIX ', el('b', { tekst: 'ZEV' }));
+
   function aanmeldscherm() {
     if (scherm) return schermKlaar;
     const wrap = el('div', { klasse: 'aanm-wrap', id: 'aanmScherm' });
@@ -155,24 +157,23 @@ button.merk:disabled { cursor: default; }
     let sluiten;
     schermKlaar = new Promise(r => { sluiten = r; });
     const dicht = () => { wrap.remove(); scherm = null; sluiten(); };
-    let login = '';
-    try { login = localStorage.getItem('laatsteLogin') || ''; } catch (e) { /* no storage */ }
-
-    const kop = () => el('h1', {}, 'VELDORIX ', el('b', { tekst: 'ZEV' }));
+    // What the pages share: the box they are drawn in, how the screen closes, the user name typed.
+    const aanm = { doos, dicht, login: '', pagina2: () => pagina2() };
+    try { aanm.login = localStorage.getItem('laatsteLogin') || ''; } catch (e) { /* no storage */ }
 
     function pagina1() {
       doos.replaceChildren();
-      const naam = el('input', { id: 'aanmLogin', autocomplete: 'username', value: login });
+      const naam = el('input', { id: 'aanmLogin', autocomplete: 'username', value: aanm.login });
       const ww = el('input', { id: 'aanmWw', type: 'password', autocomplete: 'current-password' });
       const fout = el('div', { klasse: 'fout', id: 'aanmFout' });
       const knop = el('button', { klasse: 'btn primary', type: 'submit', id: 'aanmKnop', tekst: t('Aanmelden', 'Sign in', 'Anmelden') });
       const vergeten = el('button', { klasse: 'link', type: 'button', id: 'aanmVergeten', tekst: t('Wachtwoord vergeten?', 'Forgot password?', 'Passwort vergessen?') });
-      const form = el('form', {}, kop(),
+      const form = el('form', {}, aanmKop(),
         veld(t('Inlognaam', 'User name', 'Benutzername'), naam),
         veld(t('Wachtwoord', 'Password', 'Passwort'), ww), fout,
         el('div', { klasse: 'knoppen' }, vergeten, knop));
       doos.append(form);
-      vergeten.onclick = () => { login = naam.value.trim(); pagina2(); };
+      vergeten.onclick = () => { aanm.login = naam.value.trim(); pagina2(); };
       form.onsubmit = async ev => {
         ev.preventDefault();
         const l = naam.value.trim();
@@ -190,12 +191,12 @@ button.merk:disabled { cursor: default; }
 
     function pagina2() {
       doos.replaceChildren();
-      const naam = el('input', { id: 'aanmLogin2', value: login });
+      const naam = el('input', { id: 'aanmLogin2', value: aanm.login });
       const fout = el('div', { klasse: 'fout' });
       const knop = el('button', { klasse: 'btn primary', type: 'submit', id: 'aanmMailen', tekst: t('Code mailen', 'Email code', 'Code mailen') });
-      const terug = el('button', { klasse: 'btn', type: 'button', tekst: t('Terug', 'Back', 'Zurück'), onclick: () => { login = naam.value.trim(); pagina1(); } });
-      const support = el('button', { klasse: 'link', type: 'button', id: 'aanmSupport', tekst: t('Supporttoegang', 'Support access', 'Support-Zugang'), onclick: () => pagina4() });
-      const form = el('form', {}, kop(),
+      const terug = el('button', { klasse: 'btn', type: 'button', tekst: t('Terug', 'Back', 'Zurück'), onclick: () => { aanm.login = naam.value.trim(); pagina1(); } });
+      const support = el('button', { klasse: 'link', type: 'button', id: 'aanmSupport', tekst: t('Supporttoegang', 'Support access', 'Support-Zugang'), onclick: () => supportPagina(aanm) });
+      const form = el('form', {}, aanmKop(),
         el('p', { klasse: 'uitleg', tekst: t('Vul je inlognaam in. VELDORIX ZEV mailt je een code waarmee je zelf een nieuw wachtwoord kiest.',
           'Enter your user name. VELDORIX ZEV will email you a code with which you choose a new password yourself.',
           'Geben Sie Ihren Benutzernamen ein. VELDORIX ZEV mailt Ihnen einen Code, mit dem Sie selbst ein neues Passwort wählen.') }),
@@ -211,120 +212,123 @@ button.merk:disabled { cursor: default; }
         if (!l) { naam.focus(); return; }
         await versturen(knop, fout, async () => {
           const a = await api('wachtwoord_vergeten', { loginNaam: l });
-          login = l;
-          pagina3(a);
+          aanm.login = l;
+          herstelPagina(aanm, a);
         });
       };
       naam.focus();
     }
 
-    function pagina3(antwoord) {
-      doos.replaceChildren();
-      const melding = el('p', { klasse: 'uitleg', id: 'aanmGemaild', tekst: t('De code is gemaild naar {a}. Hij werkt {m} minuten.',
-        'The code has been emailed to {a}. It works for {m} minutes.', 'Der Code wurde an {a} gemailt. Er gilt {m} Minuten.',
-        { a: antwoord.naar, m: antwoord.minuten }) });
-      // Room for a code typed with blanks between its digits; only the digits are sent.
-      const code = el('input', { id: 'aanmCode', inputmode: 'numeric', maxlength: '16', autocomplete: 'one-time-code' });
-      const n1 = el('input', { id: 'aanmNieuw1', type: 'password', autocomplete: 'new-password' });
-      const n2 = el('input', { id: 'aanmNieuw2', type: 'password', autocomplete: 'new-password' });
-      const fout = el('div', { klasse: 'fout', id: 'aanmFout' });
-      const knop = el('button', { klasse: 'btn primary', type: 'submit', id: 'aanmHerstel', tekst: t('Opslaan en aanmelden', 'Save and sign in', 'Speichern und anmelden') });
-      const opnieuw = el('button', { klasse: 'link', type: 'button', tekst: t('mail een nieuwe code', 'email a new code', 'mailen Sie einen neuen Code') });
-      const form = el('form', {}, kop(), melding,
-        veld(t('Code', 'Code', 'Code'), code),
-        veld(t('Nieuw wachtwoord', 'New password', 'Neues Passwort'), n1),
-        veld(t('Nieuw wachtwoord, nog een keer', 'New password, once more', 'Neues Passwort, noch einmal'), n2),
-        fout, el('div', {}, opnieuw),
-        el('div', { klasse: 'knoppen' }, el('button', { klasse: 'btn', type: 'button', tekst: t('Terug', 'Back', 'Zurück'), onclick: () => pagina2() }), knop));
-      doos.append(form);
-      opnieuw.onclick = async () => {
-        fout.textContent = '';
-        try {
-          const a = await api('wachtwoord_vergeten', { loginNaam: login });
-          melding.textContent = t('Er is een nieuwe code gemaild naar {a}; de vorige werkt niet meer.',
-            'A new code has been emailed to {a}; the previous one no longer works.',
-            'Ein neuer Code wurde an {a} gemailt; der vorige gilt nicht mehr.', { a: a.naar });
-          code.value = '';
-          code.focus();
-        } catch (e) { fout.textContent = foutTekst(e); }
-      };
-      form.onsubmit = async ev => {
-        ev.preventDefault();
-        const c = code.value.replace(/\D/g, '');
-        if (!c) { code.focus(); return; }
-        if (n1.value !== n2.value) {
-          fout.textContent = t('De twee nieuwe wachtwoorden zijn niet gelijk.', 'The two new passwords are not the same.', 'Die beiden neuen Passwörter sind nicht gleich.');
-          return;
-        }
-        await versturen(knop, fout, async () => {
-          st = await api('wachtwoord_herstellen', { loginNaam: login, code: c, nieuw: n1.value });
-          try { localStorage.setItem('laatsteLogin', login); } catch (e) { /* no storage */ }
-          laatsteWachtwoord = n1.value;
-          toast(t('Nieuw wachtwoord opgeslagen', 'New password saved', 'Neues Passwort gespeichert'));
-          dicht();
-        });
-      };
-      code.focus();
-    }
-
-    async function pagina4() {
-      doos.replaceChildren();
-      const fout = el('div', { klasse: 'fout', id: 'aanmFout' });
-      const terug = el('button', { klasse: 'btn', type: 'button', tekst: t('Terug', 'Back', 'Zurück'), onclick: () => pagina2() });
-      doos.append(kop(), fout);
-      let uitdaging;
-      try {
-        uitdaging = await api('support_uitdaging', {});
-      } catch (e) {
-        fout.textContent = foutTekst(e);
-        doos.append(el('div', { klasse: 'knoppen' }, terug));
-        return;
-      }
-      const codeTekst = typeof uitdaging === 'string' ? uitdaging : String(uitdaging.uitdaging || uitdaging.code || '');
-      const codeEl = el('div', { klasse: 'uitdaging', id: 'aanmUitdaging', tekst: codeTekst });
-      const kopieer = el('button', { klasse: 'btn small', type: 'button', tekst: t('Kopiëren', 'Copy', 'Kopieren') });
-      kopieer.onclick = async () => {
-        let gelukt = false;
-        try { await navigator.clipboard.writeText(codeTekst); gelukt = true; } catch (e) {
-          const r = document.createRange();
-          r.selectNodeContents(codeEl);
-          const s = getSelection();
-          s.removeAllRanges();
-          s.addRange(r);
-          try { gelukt = document.execCommand('copy'); } catch (e2) { gelukt = false; }
-        }
-        kopieer.textContent = gelukt ? t('Gekopieerd', 'Copied', 'Kopiert') : t('Lukte niet', 'Failed', 'Fehlgeschlagen');
-        setTimeout(() => { kopieer.textContent = t('Kopiëren', 'Copy', 'Kopieren'); }, 2500);
-      };
-      const antw = el('textarea', { id: 'aanmAntwoord' });
-      const knop = el('button', { klasse: 'btn primary', type: 'submit', tekst: t('Aanmelden als support', 'Sign in as support', 'Als Support anmelden') });
-      const form = el('form', {},
-        el('p', { klasse: 'uitleg', tekst: t('Kan niemand meer aanmelden? Geef VELDORIX-support deze supportcode door. Je krijgt een antwoordcode terug; plak die hieronder. Support kan dan alles, tot het programma sluit. Dit komt in het logboek.',
-          'Can nobody sign in any more? Give VELDORIX support this support code. You will get a reply code back; paste it below. Support can then do everything until the program closes. This is recorded in the log.',
-          'Kann sich niemand mehr anmelden? Geben Sie dem VELDORIX-Support diesen Support-Code. Sie erhalten einen Antwortcode zurück; fügen Sie ihn unten ein. Der Support kann dann alles, bis das Programm geschlossen wird. Dies wird im Protokoll festgehalten.') }),
-        el('p', { klasse: 'uitleg', tekst: t('Het antwoord komt normaal gesproken sneller, maar kan tot 72 uur duren. Je kunt ZEV intussen gewoon sluiten: deze supportcode blijft dezelfde.',
-          'The reply normally comes sooner, but it can take up to 72 hours. You can close ZEV in the meantime: this support code stays the same.',
-          'Die Antwort kommt normalerweise schneller, kann aber bis zu 72 Stunden dauern. Sie können ZEV in der Zwischenzeit schließen: Dieser Support-Code bleibt derselbe.') }),
-        codeEl, kopieer,
-        el('p', { klasse: 'uitleg', tekst: t('Deze code werkt alleen op deze computer, één keer, en hooguit 72 uur.',
-          'This code only works on this computer, once, and for at most 72 hours.',
-          'Dieser Code gilt nur auf diesem Computer, einmalig und höchstens 72 Stunden.') }),
-        veld(t('Antwoordcode van support', 'Reply code from support', 'Antwortcode vom Support'), antw),
-        el('div', { klasse: 'knoppen' }, terug, knop));
-      doos.append(form);
-      form.onsubmit = async ev => {
-        ev.preventDefault();
-        const a = antw.value.replace(/\s+/g, '');
-        if (!a) { antw.focus(); return; }
-        await versturen(knop, fout, async () => {
-          st = await api('support_aanmelden', { antwoord: a });
-          dicht();
-        });
-      };
-    }
-
     pagina1();
     return schermKlaar;
+  }
+
+  // The sign-in screen's page for the code that was mailed and a new password, twice.
+  function herstelPagina(aanm, antwoord) {
+    aanm.doos.replaceChildren();
+    const melding = el('p', { klasse: 'uitleg', id: 'aanmGemaild', tekst: t('De code is gemaild naar {a}. Hij werkt {m} minuten.',
+      'The code has been emailed to {a}. It works for {m} minutes.', 'Der Code wurde an {a} gemailt. Er gilt {m} Minuten.',
+      { a: antwoord.naar, m: antwoord.minuten }) });
+    // Room for a code typed with blanks between its digits; only the digits are sent.
+    const code = el('input', { id: 'aanmCode', inputmode: 'numeric', maxlength: '16', autocomplete: 'one-time-code' });
+    const n1 = el('input', { id: 'aanmNieuw1', type: 'password', autocomplete: 'new-password' });
+    const n2 = el('input', { id: 'aanmNieuw2', type: 'password', autocomplete: 'new-password' });
+    const fout = el('div', { klasse: 'fout', id: 'aanmFout' });
+    const knop = el('button', { klasse: 'btn primary', type: 'submit', id: 'aanmHerstel', tekst: t('Opslaan en aanmelden', 'Save and sign in', 'Speichern und anmelden') });
+    const opnieuw = el('button', { klasse: 'link', type: 'button', tekst: t('mail een nieuwe code', 'email a new code', 'mailen Sie einen neuen Code') });
+    const form = el('form', {}, aanmKop(), melding,
+      veld(t('Code', 'Code', 'Code'), code),
+      veld(t('Nieuw wachtwoord', 'New password', 'Neues Passwort'), n1),
+      veld(t('Nieuw wachtwoord, nog een keer', 'New password, once more', 'Neues Passwort, noch einmal'), n2),
+      fout, el('div', {}, opnieuw),
+      el('div', { klasse: 'knoppen' }, el('button', { klasse: 'btn', type: 'button', tekst: t('Terug', 'Back', 'Zurück'), onclick: () => aanm.pagina2() }), knop));
+    aanm.doos.append(form);
+    opnieuw.onclick = async () => {
+      fout.textContent = '';
+      try {
+        const a = await api('wachtwoord_vergeten', { loginNaam: aanm.login });
+        melding.textContent = t('Er is een nieuwe code gemaild naar {a}; de vorige werkt niet meer.',
+          'A new code has been emailed to {a}; the previous one no longer works.',
+          'Ein neuer Code wurde an {a} gemailt; der vorige gilt nicht mehr.', { a: a.naar });
+        code.value = '';
+        code.focus();
+      } catch (e) { fout.textContent = foutTekst(e); }
+    };
+    form.onsubmit = async ev => {
+      ev.preventDefault();
+      const c = code.value.replace(/\D/g, '');
+      if (!c) { code.focus(); return; }
+      if (n1.value !== n2.value) {
+        fout.textContent = t('De twee nieuwe wachtwoorden zijn niet gelijk.', 'The two new passwords are not the same.', 'Die beiden neuen Passwörter sind nicht gleich.');
+        return;
+      }
+      await versturen(knop, fout, async () => {
+        st = await api('wachtwoord_herstellen', { loginNaam: aanm.login, code: c, nieuw: n1.value });
+        try { localStorage.setItem('laatsteLogin', aanm.login); } catch (e) { /* no storage */ }
+        laatsteWachtwoord = n1.value;
+        toast(t('Nieuw wachtwoord opgeslagen', 'New password saved', 'Neues Passwort gespeichert'));
+        aanm.dicht();
+      });
+    };
+    code.focus();
+  }
+
+  // The sign-in screen's page for support access: the support code to pass on, and the reply
+  // code to paste.
+  async function supportPagina(aanm) {
+    aanm.doos.replaceChildren();
+    const fout = el('div', { klasse: 'fout', id: 'aanmFout' });
+    const terug = el('button', { klasse: 'btn', type: 'button', tekst: t('Terug', 'Back', 'Zurück'), onclick: () => aanm.pagina2() });
+    aanm.doos.append(aanmKop(), fout);
+    let uitdaging;
+    try {
+      uitdaging = await api('support_uitdaging', {});
+    } catch (e) {
+      fout.textContent = foutTekst(e);
+      aanm.doos.append(el('div', { klasse: 'knoppen' }, terug));
+      return;
+    }
+    const codeTekst = typeof uitdaging === 'string' ? uitdaging : String(uitdaging.uitdaging || uitdaging.code || '');
+    const codeEl = el('div', { klasse: 'uitdaging', id: 'aanmUitdaging', tekst: codeTekst });
+    const kopieer = el('button', { klasse: 'btn small', type: 'button', tekst: t('Kopiëren', 'Copy', 'Kopieren') });
+    kopieer.onclick = async () => {
+      let gelukt = false;
+      try { await navigator.clipboard.writeText(codeTekst); gelukt = true; } catch (e) {
+        const r = document.createRange();
+        r.selectNodeContents(codeEl);
+        const s = getSelection();
+        s.removeAllRanges();
+        s.addRange(r);
+        try { gelukt = document.execCommand('copy'); } catch (e2) { gelukt = false; }
+      }
+      kopieer.textContent = gelukt ? t('Gekopieerd', 'Copied', 'Kopiert') : t('Lukte niet', 'Failed', 'Fehlgeschlagen');
+      setTimeout(() => { kopieer.textContent = t('Kopiëren', 'Copy', 'Kopieren'); }, 2500);
+    };
+    const antw = el('textarea', { id: 'aanmAntwoord' });
+    const knop = el('button', { klasse: 'btn primary', type: 'submit', tekst: t('Aanmelden als support', 'Sign in as support', 'Als Support anmelden') });
+    const form = el('form', {},
+      el('p', { klasse: 'uitleg', tekst: t('Kan niemand meer aanmelden? Geef VELDORIX-support deze supportcode door. Je krijgt een antwoordcode terug; plak die hieronder. Support kan dan alles, tot het programma sluit. Dit komt in het logboek.',
+        'Can nobody sign in any more? Give VELDORIX support this support code. You will get a reply code back; paste it below. Support can then do everything until the program closes. This is recorded in the log.',
+        'Kann sich niemand mehr anmelden? Geben Sie dem VELDORIX-Support diesen Support-Code. Sie erhalten einen Antwortcode zurück; fügen Sie ihn unten ein. Der Support kann dann alles, bis das Programm geschlossen wird. Dies wird im Protokoll festgehalten.') }),
+      el('p', { klasse: 'uitleg', tekst: t('Het antwoord komt normaal gesproken sneller, maar kan tot 72 uur duren. Je kunt ZEV intussen gewoon sluiten: deze supportcode blijft dezelfde.',
+        'The reply normally comes sooner, but it can take up to 72 hours. You can close ZEV in the meantime: this support code stays the same.',
+        'Die Antwort kommt normalerweise schneller, kann aber bis zu 72 Stunden dauern. Sie können ZEV in der Zwischenzeit schließen: Dieser Support-Code bleibt derselbe.') }),
+      codeEl, kopieer,
+      el('p', { klasse: 'uitleg', tekst: t('Deze code werkt alleen op deze computer, één keer, en hooguit 72 uur.',
+        'This code only works on this computer, once, and for at most 72 hours.',
+        'Dieser Code gilt nur auf diesem Computer, einmalig und höchstens 72 Stunden.') }),
+      veld(t('Antwoordcode van support', 'Reply code from support', 'Antwortcode vom Support'), antw),
+      el('div', { klasse: 'knoppen' }, terug, knop));
+    aanm.doos.append(form);
+    form.onsubmit = async ev => {
+      ev.preventDefault();
+      const a = antw.value.replace(/\s+/g, '');
+      if (!a) { antw.focus(); return; }
+      await versturen(knop, fout, async () => {
+        st = await api('support_aanmelden', { antwoord: a });
+        aanm.dicht();
+      });
+    };
   }
 
   // ---- password window ----------------------------------------------------------------

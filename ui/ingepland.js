@@ -706,6 +706,34 @@ const Ingepland = (() => {
     schemaDialoog({ planning: d });
   }
 
+  // What the schedule dialog saves, read from its fields (`q` finds one); a text says what is
+  // missing. `o` and `p` are the dialog's opening and the schedule it changes, if any.
+  function schemaArgs(q, o, p) {
+    const stopWaarde = q('input[name="ipStop"]:checked').value;
+    const max = q('.ip-f-max').value.trim(), eind = q('.ip-f-eind').value;
+    if (stopWaarde === 'aantal' && !max) return t('Vul in na hoeveel facturen de planning stopt.', 'Fill in after how many invoices the schedule stops.', 'Geben Sie an, nach wie vielen Rechnungen die Planung endet.');
+    if (stopWaarde === 'datum' && !eind) return t('Vul de einddatum in.', 'Fill in the end date.', 'Geben Sie das Enddatum ein.');
+    const elke = q('.ip-f-elke').value.trim(), vooraf = q('.ip-f-vooraf').value.trim();
+    const args = {
+      naam: q('.ip-f-naam').value, eenheid: q('.ip-f-eenheid').value, elke: elke === '' ? 0 : Number(elke),
+      volgende: q('.ip-f-volgende').value, eindDatum: stopWaarde === 'datum' ? eind : '',
+      maxAantal: stopWaarde === 'aantal' ? Number(max) : null, vooraf: vooraf === '' ? 0 : Number(vooraf),
+      achteraf: q('.ip-f-achteraf').checked, opmerkingen: q('.ip-f-opm').value,
+    };
+    if (p) {
+      args.planningId = p.planningId;
+      // The next start as this dialog read it: when another workstation dealt with a period
+      // since, the back end refuses instead of counting again from an invoiced period.
+      args.vervolg = p.vervolg;
+    } else if (o.bron) args.bron = Number(o.bron.CardsHandle);
+    else {
+      if (q('.ip-bron').value) args.bron = Number(q('.ip-bron').value);
+      else args.klantId = o.klantId;
+      if (!q('.ip-bedrijfrij').hidden && q('.ip-bedrijf').value) args.bedrijf = Number(q('.ip-bedrijf').value);
+    }
+    return args;
+  }
+
   function schemaDialoog(o) {
     const p = o.planning || null;
     const dlg = dialoog('ip-schemadlg', p ? t('Planning wijzigen', 'Change schedule', 'Planung ändern') : t('Nieuwe planning', 'New schedule', 'Neue Planung'));
@@ -787,28 +815,8 @@ const Ingepland = (() => {
       if (loopt) return;
       const fout = q('.ip-fout');
       fout.textContent = '';
-      const stopWaarde = lijf.querySelector('input[name="ipStop"]:checked').value;
-      const max = q('.ip-f-max').value.trim(), eind = q('.ip-f-eind').value;
-      if (stopWaarde === 'aantal' && !max) { fout.textContent = t('Vul in na hoeveel facturen de planning stopt.', 'Fill in after how many invoices the schedule stops.', 'Geben Sie an, nach wie vielen Rechnungen die Planung endet.'); return; }
-      if (stopWaarde === 'datum' && !eind) { fout.textContent = t('Vul de einddatum in.', 'Fill in the end date.', 'Geben Sie das Enddatum ein.'); return; }
-      const elke = q('.ip-f-elke').value.trim(), vooraf = q('.ip-f-vooraf').value.trim();
-      const args = {
-        naam: q('.ip-f-naam').value, eenheid: q('.ip-f-eenheid').value, elke: elke === '' ? 0 : Number(elke),
-        volgende: q('.ip-f-volgende').value, eindDatum: stopWaarde === 'datum' ? eind : '',
-        maxAantal: stopWaarde === 'aantal' ? Number(max) : null, vooraf: vooraf === '' ? 0 : Number(vooraf),
-        achteraf: q('.ip-f-achteraf').checked, opmerkingen: q('.ip-f-opm').value,
-      };
-      if (p) {
-        args.planningId = p.planningId;
-        // The next start as this dialog read it: when another workstation dealt with a period
-        // since, the back end refuses instead of counting again from an invoiced period.
-        args.vervolg = p.vervolg;
-      } else if (o.bron) args.bron = Number(o.bron.CardsHandle);
-      else {
-        if (q('.ip-bron').value) args.bron = Number(q('.ip-bron').value);
-        else args.klantId = o.klantId;
-        if (!q('.ip-bedrijfrij').hidden && q('.ip-bedrijf').value) args.bedrijf = Number(q('.ip-bedrijf').value);
-      }
+      const args = schemaArgs(q, o, p);
+      if (typeof args === 'string') { fout.textContent = args; return; }
       loopt = true;
       let a;
       try {

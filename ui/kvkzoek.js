@@ -73,6 +73,30 @@ const KvkZoek = (() => {
   // lookup put there itself (`eerder`), never over what the user typed.
   const magVullen = (nu, eerder) => !String(nu ?? '').trim() || (eerder !== undefined && nu === eerder);
 
+  // One hit of the list: the name, a head office tag, the address and the register number;
+  // a press chooses it (without taking the focus from the field).
+  function hitRij(h, land, kies) {
+    const rij = document.createElement('div');
+    rij.className = 'rij';
+    const b = document.createElement('b');
+    b.textContent = h.naam;
+    rij.append(b);
+    if (h.hoofdvestiging) {
+      const tag = document.createElement('span');
+      tag.className = 'tag';
+      tag.textContent = t('hoofdvestiging', 'head office', 'Hauptniederlassung');
+      rij.append(tag);
+    }
+    const adres = [[h.straat, h.huisnummer].filter(Boolean).join(' '), [h.postcode, h.plaats].filter(Boolean).join(' ')].filter(Boolean).join(', ');
+    let regel = adres;
+    if (h.nummer) regel += (adres ? ' · ' : '') + (land === 'BE' ? 'KBO' : t('KvK', 'CoC', 'KvK')) + ' ' + h.nummer;
+    const small = document.createElement('small');
+    small.textContent = regel;
+    rij.append(small);
+    rij.addEventListener('mousedown', e => { e.preventDefault(); kies(); });
+    return rij;
+  }
+
   function lijst(opties) {
     const o = Object.assign({
       land: () => '',
@@ -108,27 +132,7 @@ const KvkZoek = (() => {
         f.textContent = fout;
         el.append(f);
       } else {
-        hits.forEach((h, i) => {
-          const rij = document.createElement('div');
-          rij.className = 'rij';
-          const b = document.createElement('b');
-          b.textContent = h.naam;
-          rij.append(b);
-          if (h.hoofdvestiging) {
-            const tag = document.createElement('span');
-            tag.className = 'tag';
-            tag.textContent = t('hoofdvestiging', 'head office', 'Hauptniederlassung');
-            rij.append(tag);
-          }
-          const adres = [[h.straat, h.huisnummer].filter(Boolean).join(' '), [h.postcode, h.plaats].filter(Boolean).join(' ')].filter(Boolean).join(', ');
-          let regel = adres;
-          if (h.nummer) regel += (adres ? ' · ' : '') + (land === 'BE' ? 'KBO' : t('KvK', 'CoC', 'KvK')) + ' ' + h.nummer;
-          const small = document.createElement('small');
-          small.textContent = regel;
-          rij.append(small);
-          rij.addEventListener('mousedown', e => { e.preventDefault(); kies(i); });
-          el.append(rij);
-        });
+        hits.forEach((h, i) => el.append(hitRij(h, land, () => kies(i))));
       }
       const voet = o.voet(land);
       if (voet) {

@@ -147,239 +147,262 @@ const DocLijst = (() => {
   // cfg: {tab, naam, prefix, cmd, filters: [[key, name, test]], standaardFilter, kolommen,
   //       knoppen(lijst) -> [[id, text, handler(row, button), needs: null none, false a row, true a saved row]],
   //       rij(row) to prepare a loaded row, paneel {maak, focus}, nieuw(lijst), toets(e, row, lijst)}
-  function maak(cfg) {
-    let el = null, grid = null, rijen = [], geladen = false, verouderd = true, vraagNr = 0;
-    let filter = lees(cfg.prefix + '.filter', cfg.filters.map(f => f[0]), cfg.standaardFilter);
-    let jaar = lees(cfg.prefix + '.jaar', null, 'alle');
-    let voorNieuw = null;   // the handles before a new document was started here
-    const lijst = {};
-
-    function lees(sleutel, toegestaan, standaard) {
-      let v = null;
-      try { v = localStorage.getItem(sleutel); } catch (e) { v = null; }
-      if (v === null || (toegestaan && !toegestaan.includes(v))) return standaard;
-      return v;
-    }
-    function bewaar(sleutel, v) { try { localStorage.setItem(sleutel, v); } catch (e) { /* no storage */ } }
-
-    // The year of each day once: the filter buttons ask it of every row at every reading.
-    const jaarVanDag = new Map();
-    const jaarVan = r => {
-      const d = Number(r.CardDatum);
-      if (!(d >= 2)) return '';
-      let j = jaarVanDag.get(d);
-      if (j === undefined) { j = dagNaarIso(d).slice(0, 4); jaarVanDag.set(d, j); }
-      return j;
-    };
-    const inJaar = r => jaar === 'alle' || jaarVan(r) === jaar;
-    const filterTest = () => (cfg.filters.find(f => f[0] === filter) || cfg.filters[0])[2];
-
-    function opbouwen() {
-      stijl();
-      const tabKnop = document.createElement('button');
-      tabKnop.className = 'tab';
-      tabKnop.dataset.tab = cfg.tab;
-      tabKnop.textContent = tt(cfg.naam);
-      $('tabs').appendChild(tabKnop);
-      el = document.createElement('main');
-      el.className = 'tab doclijst';
-      el.id = cfg.tab;
-      el.hidden = true;
-      zetHtml(el, html`<div class="dl-balk"><h2 class="titel"></h2><div class="dl-filters"></div><select class="fld dl-jaar"></select><input class="fld dl-zoek" type="search"><span class="dl-tel"></span></div><div class="dl-balk dl-knoppen"><button class="btn small" data-t="Kolommen|"></button></div><div class="dl-lijf"><div class="dl-grid"></div></div>`);
-      el.querySelector('h2').textContent = tt(cfg.naam);
-      const zoek = el.querySelector('.dl-zoek');
-      zoek.placeholder = t('Zoeken (Ctrl+F)', 'Search (Ctrl+F)', 'Suchen (Strg+F)');
-      const zoekNu = debounce(() => { grid.setSearch(zoek.value); teller(); }, 60);
-      zoek.addEventListener('input', zoekNu);
-      zoek.addEventListener('keydown', e => {
-        if (e.key === 'Escape') { e.preventDefault(); zoek.value = ''; grid.setSearch(''); teller(); }
-        else if (e.key === 'ArrowDown' || e.key === 'Enter') { e.preventDefault(); grid.scroll.focus(); if (!grid.focusedKey && grid.view[0]) grid.setFocus(grid.view[0].CardsHandle, true); }
-      });
-      el.querySelector('.dl-jaar').onchange = e => { jaar = e.target.value; bewaar(cfg.prefix + '.jaar', jaar); toepassen(); };
-      const balk = el.querySelector('.dl-knoppen');
-      const kol = balk.querySelector('[data-t="Kolommen|"]');
-      kol.textContent = t('Kolommen', 'Columns', 'Spalten');
-      for (const [id, tekst, doe, opgeslagen, titel] of cfg.knoppen(lijst)) {
-        const b = document.createElement('button');
-        b.className = 'btn small';
-        b.id = id;
-        b.textContent = tekst;
-        b.dataset.opgeslagen = opgeslagen ? '1' : '';
-        b.dataset.geen = opgeslagen === null ? '1' : '';
-        b.dataset.titel = titel || '';
-        b.onclick = () => doe(gekozen(), b);
-        balk.insertBefore(b, kol);
-      }
-      const vern = document.createElement('button');
-      vern.className = 'btn small';
-      vern.textContent = t('Vernieuwen', 'Refresh', 'Aktualisieren');
-      vern.onclick = () => laad();
-      balk.appendChild(vern);
-      document.getElementById('schermen').appendChild(el);
-      const gridEl = el.querySelector('.dl-grid');
-      grid = new Grid(gridEl, {
-        id: cfg.tab, key: 'CardsHandle', columns: cfg.kolommen, footer: true, sort: { field: 'CardDatum', dir: -1 },
-        emptyText: t('Geen documenten.', 'No documents.', 'Keine Dokumente.'),
-        onFocus: r => { knoppenStand(); if (cfg.paneel) cfg.paneel.focus(r); },
-        onOpen: r => openRij(r),
-      });
-      kol.onclick = () => grid.openChooser(kol);
-      if (cfg.paneel) { const p = document.createElement('div'); p.className = 'dl-paneel'; el.querySelector('.dl-lijf').appendChild(p); cfg.paneel.maak(p, lijst); }
-      filtersTekenen();
-      knoppenStand();
-      document.addEventListener('factuur-dicht', () => verzoek());
-      lijstVolgt(cfg.tab, ['factuur', 'klant'], { open: () => zichtbaar(), later: () => { verouderd = true; }, laad: () => laad() });
-    }
-
-    const zichtbaar = () => el && !el.hidden;
-    const verzoek = debounce(() => { if (zichtbaar()) laad(); else verouderd = true; }, 300);
-
-    function gekozen() { return grid && grid.focusedKey !== null ? grid.byKey(grid.focusedKey) : null; }
-
-    const rijKlaar = r => {
-      if (cfg.rij) cfg.rij(r);
-      else r.StatusText = statusNaam(r.CardStatus, r.StatusText);
-    };
-    // A list that grows with the file shows its first screenful first, read on its own, when the
-    // grid shows the list whole in the list's own order from its top: the rest follows.
-    const eigenVolgorde = () => !grid.sort || (grid.sort.field === 'CardDatum' && grid.sort.dir === -1);
-    async function eersteScherm(nr) {
-      if (!cfg.eersteScherm || filter !== 'alle' || jaar !== 'alle' || grid.zoek || !eigenVolgorde() || grid.scroll.scrollTop > 0) return false;
-      let a;
-      try { a = await api(cfg.cmd, { eerste: grid.schermRijen() }); } catch (e) { return false; }
-      if (nr !== vraagNr || !a || !Array.isArray(a.rows)) return false;
-      const eerste = toObjects(a);
-      for (const r of eerste) rijKlaar(r);
-      grid.setVoorlopig(eerste);
-      // Then the count and sums of the whole list, which take reading every row's figures.
-      let t;
-      try { t = await api(cfg.cmd, { eerste: 0, totalen: true }); } catch (e) { return true; }
-      if (nr !== vraagNr || !t) return true;
-      grid.setTotalen({ aantal: t.aantal, sommen: t.sommen });
-      const n = Number(t.aantal) || 0;
-      filtersTekenen(n);
-      el.querySelector('.dl-tel').textContent = String(n);
-      return true;
-    }
-
-    async function laad() {
-      const nr = ++vraagNr;
-      const voorlopig = await eersteScherm(nr);
-      if (nr !== vraagNr) return;
-      let a;
-      try { a = await api(cfg.cmd, {}); } catch (e) {
-        if (nr === vraagNr) { if (voorlopig) toepassen(true, rijen); showError(e); }
-        return;
-      }
-      if (nr !== vraagNr) return;
-      const nieuw = toObjects(a);
-      for (const r of nieuw) rijKlaar(r);
-      rijen = nieuw;
-      geladen = true;
-      verouderd = false;
-      const scroll = grid.scroll.scrollTop;
-      const vorige = grid.focusedKey;
-      let doel = null;
-      if (voorNieuw && !(window.Factuur && Factuur.isOpen())) {
-        const r = rijen.find(x => !voorNieuw.has(x.CardsHandle) && Number(x.CardStatus) !== -1);
-        if (r) {
-          doel = r.CardsHandle;
-          voorNieuw = null;
-          if (!filterTest()(r) || !inJaar(r)) { filter = 'alle'; jaar = 'alle'; bewaar(cfg.prefix + '.filter', filter); bewaar(cfg.prefix + '.jaar', jaar); }
-        }
-      }
-      toepassen(false, rijen);
-      if (doel !== null) {
-        grid.setFocus(doel, false);
-        const tr = grid.tbody.querySelector('tr.focus');
-        if (tr) tr.scrollIntoView({ block: 'center' });
-      } else {
-        grid.scroll.scrollTop = scroll;
-        grid.setFocus(vorige !== null && grid.byKey(vorige) ? vorige : null, false);
-      }
-    }
-
-    // `gegevens`: newly read rows, which the grid then draws once, with the filter in place.
-    function toepassen(focusBehouden = true, gegevens = null) {
-      const test = filterTest();
-      const f = r => inJaar(r) && test(r);
-      if (gegevens) {
-        grid.filter = f;
-        grid.setData(gegevens);
-      } else {
-        grid.setFilter(f);
-      }
-      filtersTekenen();
-      teller();
-      if (focusBehouden && grid.focusedKey !== null && !grid.byKey(grid.focusedKey)) grid.setFocus(null);
-    }
-
-    // `alleAantal`: a first screenful is shown, of a list of that many rows; the other counts
-    // follow with its whole rows.
-    function filtersTekenen(alleAantal = null) {
-      const vak = el.querySelector('.dl-filters');
-      vak.replaceChildren();
-      const jaarRijen = rijen.filter(inJaar);
-      for (const [sleutel, naam, test] of cfg.filters) {
-        const b = document.createElement('button');
-        b.className = 'btn small' + (sleutel === filter ? ' aan' : '');
-        b.dataset.filter = sleutel;
-        b.textContent = alleAantal === null ? tt(naam) + ' ' + jaarRijen.filter(test).length : tt(naam) + (sleutel === 'alle' ? ' ' + alleAantal : '');
-        b.onclick = () => { filter = sleutel; bewaar(cfg.prefix + '.filter', filter); toepassen(); };
-        vak.appendChild(b);
-      }
-      const sel = el.querySelector('.dl-jaar');
-      const jaren = [...new Set(rijen.map(jaarVan).filter(Boolean))].sort().reverse();
-      if (jaar !== 'alle' && !jaren.includes(jaar)) jaren.unshift(jaar);
-      sel.replaceChildren();
-      const opt = (v, tekst) => { const o = document.createElement('option'); o.value = v; o.textContent = tekst; sel.appendChild(o); };
-      opt('alle', t('Alle jaren', 'All years', 'Alle Jahre'));
-      for (const j of jaren) opt(j, j);
-      sel.value = jaar;
-    }
-
-    function teller() {
-      const n = rijen.length, v = grid.view.length;
-      el.querySelector('.dl-tel').textContent = v === n ? String(n) : t('{v} van {n}', '{v} of {n}', '{v} von {n}', { v, n });
-    }
-
-    function knoppenStand() {
-      const r = gekozen();
-      el.querySelectorAll('.dl-knoppen button[id]').forEach(b => {
-        if (b.dataset.geen === '1') return;
-        const opgeslagen = b.dataset.opgeslagen === '1';
-        const geen = !r, inMaak = r && Number(r.CardStatus) === -1;
-        b.disabled = geen || (opgeslagen && inMaak);
-        b.title = geen ? tt(cfg.kiesEerst) : opgeslagen && inMaak ? tt(cfg.nietOpgeslagen) : b.dataset.titel;
-      });
-    }
-
-    function openRij(r) { if (r && window.Factuur) Factuur.open(r); }
-
-    function nieuwGestart() { voorNieuw = new Set(rijen.map(r => r.CardsHandle)); }
-
-    Object.assign(lijst, {
-      getoond() { if (!geladen || verouderd) laad(); },
-      toets(e) {
-        if (pickerOpen || (window.Factuur && Factuur.isOpen())) return;
-        const ctrl = e.ctrlKey || e.metaKey;
-        const r = gekozen();
-        if (ctrl && e.key.toLowerCase() === 'f') { e.preventDefault(); el.querySelector('.dl-zoek').focus(); }
-        // Ctrl+N may stay with the browser window; Alt+N is the same action.
-        else if ((ctrl || e.altKey) && e.key.toLowerCase() === 'n') { e.preventDefault(); if (cfg.nieuw) cfg.nieuw(lijst); }
-        else if (e.key === 'F7' && r) { e.preventDefault(); Factuur.actie(r, 'bewerk'); }
-        else if (ctrl && e.key.toLowerCase() === 'p' && r) { e.preventDefault(); Factuur.actie(r, 'voorbeeld'); }
-        else if (cfg.toets) cfg.toets(e, r, lijst);
-      },
-      laad, gekozen, nieuwGestart, rijen: () => rijen, grid: () => grid, verzoek,
-      zetFilter(f) { filter = f; bewaar(cfg.prefix + '.filter', f); toepassen(); },
-      zetJaar(j) { jaar = j; bewaar(cfg.prefix + '.jaar', j); toepassen(); },
-      element: () => el,
-    });
-    opbouwen();
-    Schermen[cfg.tab] = lijst;
-    return lijst;
+  //
+  // One tab's state `l`: its element and grid, the rows read, whether they are read and still
+  // current, the number of the last reading, the filter and year chosen, the handles before a
+  // new document was started here, and the answer `lijst` that the screens get.
+  function lees(sleutel, toegestaan, standaard) {
+    let v = null;
+    try { v = localStorage.getItem(sleutel); } catch (e) { v = null; }
+    if (v === null || (toegestaan && !toegestaan.includes(v))) return standaard;
+    return v;
   }
+  function bewaar(sleutel, v) { try { localStorage.setItem(sleutel, v); } catch (e) { /* no storage */ } }
+
+  function maak(cfg) {
+    const l = {
+      cfg, el: null, grid: null, rijen: [], geladen: false, verouderd: true, vraagNr: 0,
+      filter: lees(cfg.prefix + '.filter', cfg.filters.map(f => f[0]), cfg.standaardFilter),
+      jaar: lees(cfg.prefix + '.jaar', null, 'alle'),
+      voorNieuw: null,
+      jaarVanDag: new Map(),   // the year of each day once: the filter buttons ask it of every row at every reading
+      lijst: {},
+    };
+    const zichtbaar = () => l.el && !l.el.hidden;
+    l.zichtbaar = zichtbaar;
+    l.verzoek = debounce(() => { if (zichtbaar()) laad(l); else l.verouderd = true; }, 300);
+    Object.assign(l.lijst, {
+      getoond() { if (!l.geladen || l.verouderd) laad(l); },
+      toets(e) { lijstToets(l, e); },
+      laad: () => laad(l), gekozen: () => gekozen(l), nieuwGestart() { l.voorNieuw = new Set(l.rijen.map(r => r.CardsHandle)); },
+      rijen: () => l.rijen, grid: () => l.grid, verzoek: l.verzoek,
+      zetFilter(f) { l.filter = f; bewaar(cfg.prefix + '.filter', f); toepassen(l); },
+      zetJaar(j) { l.jaar = j; bewaar(cfg.prefix + '.jaar', j); toepassen(l); },
+      element: () => l.el,
+    });
+    opbouwen(l);
+    Schermen[cfg.tab] = l.lijst;
+    return l.lijst;
+  }
+
+  const jaarVan = (l, r) => {
+    const d = Number(r.CardDatum);
+    if (!(d >= 2)) return '';
+    let j = l.jaarVanDag.get(d);
+    if (j === undefined) { j = dagNaarIso(d).slice(0, 4); l.jaarVanDag.set(d, j); }
+    return j;
+  };
+  const inJaar = (l, r) => l.jaar === 'alle' || jaarVan(l, r) === l.jaar;
+  const filterTest = l => (l.cfg.filters.find(f => f[0] === l.filter) || l.cfg.filters[0])[2];
+  function gekozen(l) { return l.grid && l.grid.focusedKey !== null ? l.grid.byKey(l.grid.focusedKey) : null; }
+
+  function lijstToets(l, e) {
+    const { cfg, lijst, el } = l;
+    if (pickerOpen || (window.Factuur && Factuur.isOpen())) return;
+    const ctrl = e.ctrlKey || e.metaKey;
+    const r = gekozen(l);
+    if (ctrl && e.key.toLowerCase() === 'f') { e.preventDefault(); el.querySelector('.dl-zoek').focus(); }
+    // Ctrl+N may stay with the browser window; Alt+N is the same action.
+    else if ((ctrl || e.altKey) && e.key.toLowerCase() === 'n') { e.preventDefault(); if (cfg.nieuw) cfg.nieuw(lijst); }
+    else if (e.key === 'F7' && r) { e.preventDefault(); Factuur.actie(r, 'bewerk'); }
+    else if (ctrl && e.key.toLowerCase() === 'p' && r) { e.preventDefault(); Factuur.actie(r, 'voorbeeld'); }
+    else if (cfg.toets) cfg.toets(e, r, lijst);
+  }
+
+  // The tab: its button, the bar with filters, year, search and buttons, the grid and the panel.
+  function opbouwen(l) {
+    const { cfg } = l;
+    stijl();
+    const tabKnop = document.createElement('button');
+    tabKnop.className = 'tab';
+    tabKnop.dataset.tab = cfg.tab;
+    tabKnop.textContent = tt(cfg.naam);
+    $('tabs').appendChild(tabKnop);
+    const el = document.createElement('main');
+    l.el = el;
+    el.className = 'tab doclijst';
+    el.id = cfg.tab;
+    el.hidden = true;
+    zetHtml(el, html`<div class="dl-balk"><h2 class="titel"></h2><div class="dl-filters"></div><select class="fld dl-jaar"></select><input class="fld dl-zoek" type="search"><span class="dl-tel"></span></div><div class="dl-balk dl-knoppen"><button class="btn small" data-t="Kolommen|"></button></div><div class="dl-lijf"><div class="dl-grid"></div></div>`);
+    el.querySelector('h2').textContent = tt(cfg.naam);
+    zoekveld(l);
+    el.querySelector('.dl-jaar').onchange = e => { l.jaar = e.target.value; bewaar(cfg.prefix + '.jaar', l.jaar); toepassen(l); };
+    const kol = balkKnoppen(l);
+    document.getElementById('schermen').appendChild(el);
+    const gridEl = el.querySelector('.dl-grid');
+    l.grid = new Grid(gridEl, {
+      id: cfg.tab, key: 'CardsHandle', columns: cfg.kolommen, footer: true, sort: { field: 'CardDatum', dir: -1 },
+      emptyText: t('Geen documenten.', 'No documents.', 'Keine Dokumente.'),
+      onFocus: r => { knoppenStand(l); if (cfg.paneel) cfg.paneel.focus(r); },
+      onOpen: r => openRij(r),
+    });
+    kol.onclick = () => l.grid.openChooser(kol);
+    if (cfg.paneel) { const p = document.createElement('div'); p.className = 'dl-paneel'; el.querySelector('.dl-lijf').appendChild(p); cfg.paneel.maak(p, l.lijst); }
+    filtersTekenen(l);
+    knoppenStand(l);
+    document.addEventListener('factuur-dicht', () => l.verzoek());
+    lijstVolgt(cfg.tab, ['factuur', 'klant'], { open: () => l.zichtbaar(), later: () => { l.verouderd = true; }, laad: () => laad(l) });
+  }
+
+  function zoekveld(l) {
+    const zoek = l.el.querySelector('.dl-zoek');
+    zoek.placeholder = t('Zoeken (Ctrl+F)', 'Search (Ctrl+F)', 'Suchen (Strg+F)');
+    const zoekNu = debounce(() => { l.grid.setSearch(zoek.value); teller(l); }, 60);
+    zoek.addEventListener('input', zoekNu);
+    zoek.addEventListener('keydown', e => {
+      const grid = l.grid;
+      if (e.key === 'Escape') { e.preventDefault(); zoek.value = ''; grid.setSearch(''); teller(l); }
+      else if (e.key === 'ArrowDown' || e.key === 'Enter') { e.preventDefault(); grid.scroll.focus(); if (!grid.focusedKey && grid.view[0]) grid.setFocus(grid.view[0].CardsHandle, true); }
+    });
+  }
+
+  // The buttons of the tab's configuration before "Columns", "Refresh" after it; gives "Columns".
+  function balkKnoppen(l) {
+    const balk = l.el.querySelector('.dl-knoppen');
+    const kol = balk.querySelector('[data-t="Kolommen|"]');
+    kol.textContent = t('Kolommen', 'Columns', 'Spalten');
+    for (const [id, tekst, doe, opgeslagen, titel] of l.cfg.knoppen(l.lijst)) {
+      const b = document.createElement('button');
+      b.className = 'btn small';
+      b.id = id;
+      b.textContent = tekst;
+      b.dataset.opgeslagen = opgeslagen ? '1' : '';
+      b.dataset.geen = opgeslagen === null ? '1' : '';
+      b.dataset.titel = titel || '';
+      b.onclick = () => doe(gekozen(l), b);
+      balk.insertBefore(b, kol);
+    }
+    const vern = document.createElement('button');
+    vern.className = 'btn small';
+    vern.textContent = t('Vernieuwen', 'Refresh', 'Aktualisieren');
+    vern.onclick = () => laad(l);
+    balk.appendChild(vern);
+    return kol;
+  }
+
+  const rijKlaar = (l, r) => {
+    if (l.cfg.rij) l.cfg.rij(r);
+    else r.StatusText = statusNaam(r.CardStatus, r.StatusText);
+  };
+  // A list that grows with the file shows its first screenful first, read on its own, when the
+  // grid shows the list whole in the list's own order from its top: the rest follows.
+  const eigenVolgorde = grid => !grid.sort || (grid.sort.field === 'CardDatum' && grid.sort.dir === -1);
+  async function eersteScherm(l, nr) {
+    const { cfg, grid } = l;
+    if (!cfg.eersteScherm || l.filter !== 'alle' || l.jaar !== 'alle' || grid.zoek || !eigenVolgorde(grid) || grid.scroll.scrollTop > 0) return false;
+    let a;
+    try { a = await api(cfg.cmd, { eerste: grid.schermRijen() }); } catch (e) { return false; }
+    if (nr !== l.vraagNr || !a || !Array.isArray(a.rows)) return false;
+    const eerste = toObjects(a);
+    for (const r of eerste) rijKlaar(l, r);
+    grid.setVoorlopig(eerste);
+    // Then the count and sums of the whole list, which take reading every row's figures.
+    let t;
+    try { t = await api(cfg.cmd, { eerste: 0, totalen: true }); } catch (e) { return true; }
+    if (nr !== l.vraagNr || !t) return true;
+    grid.setTotalen({ aantal: t.aantal, sommen: t.sommen });
+    const n = Number(t.aantal) || 0;
+    filtersTekenen(l, n);
+    l.el.querySelector('.dl-tel').textContent = String(n);
+    return true;
+  }
+
+  async function laad(l) {
+    const { cfg, grid } = l;
+    const nr = ++l.vraagNr;
+    const voorlopig = await eersteScherm(l, nr);
+    if (nr !== l.vraagNr) return;
+    let a;
+    try { a = await api(cfg.cmd, {}); } catch (e) {
+      if (nr === l.vraagNr) { if (voorlopig) toepassen(l, true, l.rijen); showError(e); }
+      return;
+    }
+    if (nr !== l.vraagNr) return;
+    const nieuw = toObjects(a);
+    for (const r of nieuw) rijKlaar(l, r);
+    l.rijen = nieuw;
+    l.geladen = true;
+    l.verouderd = false;
+    const scroll = grid.scroll.scrollTop;
+    const vorige = grid.focusedKey;
+    let doel = null;
+    if (l.voorNieuw && !(window.Factuur && Factuur.isOpen())) {
+      const r = l.rijen.find(x => !l.voorNieuw.has(x.CardsHandle) && Number(x.CardStatus) !== -1);
+      if (r) {
+        doel = r.CardsHandle;
+        l.voorNieuw = null;
+        if (!filterTest(l)(r) || !inJaar(l, r)) { l.filter = 'alle'; l.jaar = 'alle'; bewaar(cfg.prefix + '.filter', l.filter); bewaar(cfg.prefix + '.jaar', l.jaar); }
+      }
+    }
+    toepassen(l, false, l.rijen);
+    if (doel !== null) {
+      grid.setFocus(doel, false);
+      const tr = grid.tbody.querySelector('tr.focus');
+      if (tr) tr.scrollIntoView({ block: 'center' });
+    } else {
+      grid.scroll.scrollTop = scroll;
+      grid.setFocus(vorige !== null && grid.byKey(vorige) ? vorige : null, false);
+    }
+  }
+
+  // `gegevens`: newly read rows, which the grid then draws once, with the filter in place.
+  function toepassen(l, focusBehouden = true, gegevens = null) {
+    const { grid } = l;
+    const test = filterTest(l);
+    const f = r => inJaar(l, r) && test(r);
+    if (gegevens) {
+      grid.filter = f;
+      grid.setData(gegevens);
+    } else {
+      grid.setFilter(f);
+    }
+    filtersTekenen(l);
+    teller(l);
+    if (focusBehouden && grid.focusedKey !== null && !grid.byKey(grid.focusedKey)) grid.setFocus(null);
+  }
+
+  // `alleAantal`: a first screenful is shown, of a list of that many rows; the other counts
+  // follow with its whole rows.
+  function filtersTekenen(l, alleAantal = null) {
+    const { cfg, el, rijen } = l;
+    const vak = el.querySelector('.dl-filters');
+    vak.replaceChildren();
+    const jaarRijen = rijen.filter(r => inJaar(l, r));
+    for (const [sleutel, naam, test] of cfg.filters) {
+      const b = document.createElement('button');
+      b.className = 'btn small' + (sleutel === l.filter ? ' aan' : '');
+      b.dataset.filter = sleutel;
+      b.textContent = alleAantal === null ? tt(naam) + ' ' + jaarRijen.filter(test).length : tt(naam) + (sleutel === 'alle' ? ' ' + alleAantal : '');
+      b.onclick = () => { l.filter = sleutel; bewaar(cfg.prefix + '.filter', l.filter); toepassen(l); };
+      vak.appendChild(b);
+    }
+    const sel = el.querySelector('.dl-jaar');
+    const jaren = [...new Set(rijen.map(r => jaarVan(l, r)).filter(Boolean))].sort().reverse();
+    if (l.jaar !== 'alle' && !jaren.includes(l.jaar)) jaren.unshift(l.jaar);
+    sel.replaceChildren();
+    const opt = (v, tekst) => { const o = document.createElement('option'); o.value = v; o.textContent = tekst; sel.appendChild(o); };
+    opt('alle', t('Alle jaren', 'All years', 'Alle Jahre'));
+    for (const j of jaren) opt(j, j);
+    sel.value = l.jaar;
+  }
+
+  function teller(l) {
+    const n = l.rijen.length, v = l.grid.view.length;
+    l.el.querySelector('.dl-tel').textContent = v === n ? String(n) : t('{v} van {n}', '{v} of {n}', '{v} von {n}', { v, n });
+  }
+
+  function knoppenStand(l) {
+    const r = gekozen(l);
+    l.el.querySelectorAll('.dl-knoppen button[id]').forEach(b => {
+      if (b.dataset.geen === '1') return;
+      const opgeslagen = b.dataset.opgeslagen === '1';
+      const geen = !r, inMaak = r && Number(r.CardStatus) === -1;
+      b.disabled = geen || (opgeslagen && inMaak);
+      b.title = geen ? tt(l.cfg.kiesEerst) : opgeslagen && inMaak ? tt(l.cfg.nietOpgeslagen) : b.dataset.titel;
+    });
+  }
+
+  function openRij(r) { if (r && window.Factuur) Factuur.open(r); }
 
   // The shared columns; `tabs` names where each column is.
   function kolommen(tab) {

@@ -1141,6 +1141,18 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
 
   // ---- product sets ----------------------------------------------------------------------
 
+  // A set's lines: code, description, quantity, dealer price or not, the price each and the
+  // line's total, and buttons to move a line up or down or take it away.
+  const regelPrijs = r => Number(r.dealerprijs ? r.SpecialePrijsExclBTW : r.PrijsExclBTW) || 0;
+  const regelPrijsIncl = r => Number(r.dealerprijs ? r.SpecialePrijsInclBTW : r.PrijsInclBTW) || 0;
+  function setRegelsHtml(rg) {
+    return html`<table class="kl"><tr><th>${t('Code', 'Code', 'Code')}</th><th>${t('Omschrijving', 'Description', 'Beschreibung')}</th><th class="num">${t('Aantal', 'Quantity', 'Menge')}</th><th>${
+      t('Dealer', 'Dealer', 'Händler')}</th><th class="num">${t('Per stuk excl.', 'Each excl.', 'Stück netto')}</th><th class="num">${t('Totaal excl.', 'Total excl.', 'Summe netto')}</th><th></th></tr>${
+      rg.map((r, i) => { const n = getalLezen(r.aantal); return html`<tr><td>${r.ProductCode || ''}</td><td>${eersteRegel(r.Omschrijving)}${Number(r.Verborgen) ? ' (' + t('verborgen', 'hidden', 'ausgeblendet') + ')' : ''}</td><td class="num"><input data-aantal="${i}" value="${
+        r.aantal}" style="width:70px;text-align:right"></td><td><input type="checkbox" data-dealer="${i}"${r.dealerprijs ? html` checked` : ''}></td><td class="num">${fmtMoney(regelPrijs(r))}</td><td class="num">${
+        Number.isFinite(n) && n > 0 ? fmtMoney(Math.round(n * regelPrijs(r) * 100) / 100) : ''}</td><td><button type="button" class="btn small" data-op="${i}">↑</button><button type="button" class="btn small" data-neer="${i}">↓</button><button type="button" class="btn small" data-rweg="${i}">✕</button></td></tr>`; })}</table>`;
+  }
+
   async function setsDialoog() {
     let sets;
     try { sets = toObjects(await api('productsets', {})); } catch (e) { toast(String(e), 4000); return; }
@@ -1161,15 +1173,8 @@ dialog.dlg.pw > .x { top: 12px; right: 16px; }
       zetHtml(el.querySelector('.ps-lijst'), sets.length ? html`${sets.map(x => html`<div class="set${s.set && s.set.id === x.ID ? ' aan' : ''}" data-set="${x.ID}"><b>${x.Naam}</b><br><small class="muted">${
         x.Regels + ' · ' + fmtMoney(x.PrijsExclBTW)}</small></div>`)}` : html`<p class="muted">${t('Nog geen sets.', 'No sets yet.', 'Noch keine Sets.')}</p>`);
     };
-    const regelPrijs = r => Number(r.dealerprijs ? r.SpecialePrijsExclBTW : r.PrijsExclBTW) || 0;
-    const regelPrijsIncl = r => Number(r.dealerprijs ? r.SpecialePrijsInclBTW : r.PrijsInclBTW) || 0;
     const regelsTekenen = () => {
-      const rg = s.set.regels;
-      zetHtml(el.querySelector('.ps-regels'), html`<table class="kl"><tr><th>${t('Code', 'Code', 'Code')}</th><th>${t('Omschrijving', 'Description', 'Beschreibung')}</th><th class="num">${t('Aantal', 'Quantity', 'Menge')}</th><th>${
-        t('Dealer', 'Dealer', 'Händler')}</th><th class="num">${t('Per stuk excl.', 'Each excl.', 'Stück netto')}</th><th class="num">${t('Totaal excl.', 'Total excl.', 'Summe netto')}</th><th></th></tr>${
-        rg.map((r, i) => { const n = getalLezen(r.aantal); return html`<tr><td>${r.ProductCode || ''}</td><td>${eersteRegel(r.Omschrijving)}${Number(r.Verborgen) ? ' (' + t('verborgen', 'hidden', 'ausgeblendet') + ')' : ''}</td><td class="num"><input data-aantal="${i}" value="${
-          r.aantal}" style="width:70px;text-align:right"></td><td><input type="checkbox" data-dealer="${i}"${r.dealerprijs ? html` checked` : ''}></td><td class="num">${fmtMoney(regelPrijs(r))}</td><td class="num">${
-          Number.isFinite(n) && n > 0 ? fmtMoney(Math.round(n * regelPrijs(r) * 100) / 100) : ''}</td><td><button type="button" class="btn small" data-op="${i}">↑</button><button type="button" class="btn small" data-neer="${i}">↓</button><button type="button" class="btn small" data-rweg="${i}">✕</button></td></tr>`; })}</table>`);
+      zetHtml(el.querySelector('.ps-regels'), setRegelsHtml(s.set.regels));
       som();
     };
     const som = () => {

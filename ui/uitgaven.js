@@ -1,6 +1,6 @@
 // The expenses tab: the list with its period filter and totals, the expense window (show,
-// edit, copy, delete, or book a proposal), the cost-centre dialog, the Peppol inbox dialog and
-// the invoice-recognition dialog.
+// edit, copy, delete, or book a proposal), the cost-centre dialog (in ui/kostenplaatsen.js),
+// the Peppol inbox dialog and the invoice-recognition dialog.
 //
 // Supplier names, invoice numbers, document kinds and the recognition's remarks come from
 // outside while this page holds the bridge to the back end: they enter the page as text only
@@ -514,10 +514,44 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
   function leverancierLabel(naam, id) { return naam + ' (' + id + ')'; }
   const nieuwLabel = n => n + ' (' + t('nieuw', 'new', 'neu') + ')';
 
+  // The expense window: its state, then the header fields, the lines, the attachments, the
+  // footer and its keys, each drawn by a function of its own.
   function vensterOpenen(form, opties) {
+    const v = vensterStaat(form, opties);
+    if (!v.regels.length) v.regels.push(nieuweRegel(v));
+    venster = v;
+    const d = dialoog('uitg-venster', v.kop.id ? t('Uitgave', 'Expense', 'Ausgabe') : t('Nieuwe uitgave', 'New expense', 'Neue Ausgabe'), () => vensterSluiten());
+    v.d = d;
+    const sub = maak('div', 'uitg-sub');
+    d.lijf.appendChild(sub);
+    v.sub = sub;
+    const datum = kopVelden(v);
+    v.meldingen = maak('div', 'uitg-meldingen');
+    d.lijf.appendChild(v.meldingen);
+    regelTabel(v);
+    bijlagenDeel(v);
+    v.fout = maak('div', 'uitg-fout');
+    v.fout.id = 'uitgFout';
+    d.lijf.appendChild(v.fout);
+    vensterVoet(v);
+    vensterToetsen(v);
+
+    kopZetten();
+    meldingenZetten();
+    regelsTekenen();
+    bijlagenTekenen();
+    if (opties.voorstel) {
+      const kp = v.tbody.querySelector('.uitg-kp');
+      if (kp) kp.focus();
+    } else {
+      datum.focus();
+    }
+  }
+
+  function vensterStaat(form, opties) {
     const kop = Object.assign({}, form.uitgave || {});
     const keuzes = form.keuzes || {};
-    const v = {
+    return {
       form, kop, keuzes,
       regels: (Array.isArray(form.regels) ? form.regels : []).map(r => ({
         omschrijving: String(r.omschrijving ?? ''), kostenplaats: String(r.kostenplaats ?? ''), via: String(r.via ?? ''),
@@ -537,15 +571,12 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
       ongeldig: new Set(),
       bezig: false,
     };
-    if (!v.regels.length) v.regels.push(nieuweRegel(v));
-    venster = v;
-    const d = dialoog('uitg-venster', kop.id ? t('Uitgave', 'Expense', 'Ausgabe') : t('Nieuwe uitgave', 'New expense', 'Neue Ausgabe'), () => vensterSluiten());
-    v.d = d;
-    const sub = maak('div', 'uitg-sub');
-    d.lijf.appendChild(sub);
-    v.sub = sub;
+  }
 
-    // Header fields.
+  // Date, title, supplier, own company (where there are several), project and paid; gives
+  // the date field.
+  function kopVelden(v) {
+    const { kop, keuzes, d } = v;
     const velden = maak('div', 'uitg-kop');
     const veld = (label, e) => { const l = maak('label', '', label); l.appendChild(e); velden.appendChild(l); return e; };
     const datum = datumVeld({ klasse: 'fld', id: 'uitgDatum' });
@@ -612,11 +643,12 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     bl.append(betaald, document.createTextNode(t('Betaald', 'Paid', 'Bezahlt')));
     velden.appendChild(bl);
     d.lijf.appendChild(velden);
+    return datum;
+  }
 
-    v.meldingen = maak('div', 'uitg-meldingen');
-    d.lijf.appendChild(v.meldingen);
-
-    // Lines.
+  // The lines' table with the lists of cost centres and ways of payment, the line button and the sum.
+  function regelTabel(v) {
+    const { keuzes, d } = v;
     const kpLijst = maak('datalist');
     kpLijst.id = 'uitgKpLijst';
     for (const n of Array.isArray(keuzes.kostenplaatsen) ? keuzes.kostenplaatsen : []) { const o = maak('option'); o.value = n; kpLijst.appendChild(o); }
@@ -642,8 +674,9 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     v.som = maak('div', 'uitg-som');
     v.som.id = 'uitgSom';
     d.lijf.append(plus, v.som);
+  }
 
-    // Attachments.
+  function bijlagenDeel(v) {
     const bij = maak('div', 'uitg-bijlagen');
     bij.appendChild(maak('div', 'sublbl', t('Bijlagen', 'Attachments', 'Anhänge')));
     v.bijLijst = maak('div', 'uitg-bijlage-lijst');
@@ -653,13 +686,12 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     const bijKnop = knop(t('Bijlage toevoegen…', 'Add attachment…', 'Anhang hinzufügen…'), 'small', () => bijlagenKiezen());
     bijKnop.id = 'uitgBijlageKnop';
     bij.append(v.bijLijst, v.bijFout, bijKnop);
-    d.lijf.appendChild(bij);
+    v.d.lijf.appendChild(bij);
+  }
 
-    v.fout = maak('div', 'uitg-fout');
-    v.fout.id = 'uitgFout';
-    d.lijf.appendChild(v.fout);
-
-    // Footer.
+  // Delete and copy (for a stored expense that may be changed), close and save.
+  function vensterVoet(v) {
+    const { kop, d } = v;
     if (kop.id && !v.alleenLezen) {
       const weg = knop(t('Verwijderen', 'Delete', 'Löschen'), 'gevaar', () => vensterVerwijderen());
       weg.id = 'uitgVensterVerwijder';
@@ -676,7 +708,10 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     bewaar.disabled = v.alleenLezen;
     v.bewaar = bewaar;
     d.voet.append(sluit, bewaar);
+  }
 
+  // F6 and Ctrl+S save; files dropped or pasted become attachments.
+  function vensterToetsen({ d }) {
     d.wrap.addEventListener('keydown', e => {
       if (e.key === 'F6' || ((e.ctrlKey || e.metaKey) && (e.key === 's' || e.key === 'S'))) {
         e.preventDefault();
@@ -700,17 +735,6 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
       e.preventDefault();
       bijlagenToevoegen(lijst, true);
     });
-
-    kopZetten();
-    meldingenZetten();
-    regelsTekenen();
-    bijlagenTekenen();
-    if (opties.voorstel) {
-      const kp = v.tbody.querySelector('.uitg-kp');
-      if (kp) kp.focus();
-    } else {
-      datum.focus();
-    }
   }
 
   function vrijgesteld() {
@@ -1122,165 +1146,10 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
   }
 
   // ---------------------------------------------------------------------------------------
-  // Cost centres
+  // Cost centres (ui/kostenplaatsen.js), with what of this screen the dialog uses
 
-  async function kostenplaatsenOpenen() {
-    if (venster || document.querySelector('.uitg-kp')) return;
-    let lijst;
-    try { lijst = await api('kostenplaatsen', {}); } catch (e) { toast(foutTekst(e), 5000); return; }
-    // Escape, the cross and the backdrop: away with an open question, out of editing, else close.
-    const d = dialoog('uitg-kp', t('Kostenplaatsen', 'Cost centres', 'Kostenstellen'), () => {
-      if (vraagOpen) { vraagOpen.remove(); vraagOpen = null; } else if (bewerkt) bewerkStoppen(); else sluiten();
-    });
-    let bewerkt = null;   // the cost centre in the form, or null for a new one
-    let vraagOpen = null; // the open delete question's element
-    let iets = false;     // something was saved or deleted
-    d.lijf.appendChild(maak('p', 'muted', t('Voor de regels van uitgaven. Een nieuwe naam typen in een uitgave maakt er ook een aan.',
-      'For expense lines. Typing a new name in an expense also creates one.',
-      'Für Ausgabenzeilen. Ein neuer Name in einer Ausgabe legt ebenfalls eine an.')));
-    const form = maak('div', 'uitg-kp-form');
-    const code = maak('input', 'fld');
-    code.id = 'uitgKpCode';
-    code.maxLength = 30;
-    code.placeholder = t('Code', 'Code', 'Code');
-    code.style.width = '120px';
-    const oms = maak('input', 'fld');
-    oms.id = 'uitgKpOms';
-    oms.maxLength = 80;
-    oms.placeholder = t('Omschrijving', 'Description', 'Beschreibung');
-    oms.style.flex = '1';
-    const bewaar = knop(t('Toevoegen', 'Add', 'Hinzufügen'), 'primary', () => kpOpslaan());
-    bewaar.id = 'uitgKpBewaar';
-    form.append(code, oms, bewaar);
-    const fout = maak('div', 'uitg-fout');
-    fout.id = 'uitgKpFout';
-    const vraagPlek = maak('div');
-    const tabel = maak('table', 'uitg-kp-lijst');
-    tabel.id = 'uitgKpLijst2';
-    const voet = maak('div', 'muted');
-    voet.id = 'uitgKpVoet';
-    d.lijf.append(form, fout, vraagPlek, tabel, voet);
-    const dicht = knop(t('Sluiten', 'Close', 'Schließen'), '', () => sluiten());
-    d.voet.appendChild(dicht);
-    d.wrap.addEventListener('keydown', e => {
-      if (e.key === 'Enter' && (e.target === code || e.target === oms)) { e.preventDefault(); kpOpslaan(); }
-    });
-
-    function sluiten() {
-      d.sluit();
-      if (iets) laad();
-    }
-    function bewerkStoppen() {
-      bewerkt = null;
-      code.value = '';
-      oms.value = '';
-      bewaar.textContent = t('Toevoegen', 'Add', 'Hinzufügen');
-      tekenen();
-    }
-    function tekenen() {
-      tabel.textContent = '';
-      const kop = maak('tr');
-      for (const n of [t('Naam', 'Name', 'Name'), t('Regels', 'Lines', 'Zeilen'), t('Laatst', 'Last', 'Zuletzt'), '']) kop.appendChild(maak('th', '', n));
-      tabel.appendChild(kop);
-      for (const k of lijst) {
-        const tr = maak('tr', bewerkt && bewerkt.id === k.id ? 'bewerkt' : '');
-        tr.dataset.id = String(k.id);
-        tr.appendChild(maak('td', 'naam', k.naam));
-        tr.appendChild(maak('td', 'num', Number(k.regels) ? intFmt(k.regels) : '–'));
-        tr.appendChild(maak('td', '', isoTekst(k.laatst)));
-        const td = maak('td');
-        td.appendChild(knop(t('Wijzigen', 'Edit', 'Bearbeiten'), 'small uitg-kp-wijzig', () => {
-          bewerkt = k;
-          code.value = k.code || '';
-          oms.value = k.omschrijving || '';
-          bewaar.textContent = t('Opslaan', 'Save', 'Speichern');
-          tekenen();
-          oms.focus();
-        }));
-        td.appendChild(knop(t('Verwijderen', 'Delete', 'Löschen'), 'small uitg-kp-weg', () => kpVerwijderen(k)));
-        tr.appendChild(td);
-        tabel.appendChild(tr);
-      }
-      voet.textContent = t('{n} kostenplaatsen', '{n} cost centres', '{n} Kostenstellen', { n: intFmt(lijst.length) });
-    }
-    async function herlees() {
-      try { lijst = await api('kostenplaatsen', {}); } catch (e) { fout.textContent = foutTekst(e); }
-      tekenen();
-    }
-    async function kpOpslaan() {
-      fout.textContent = '';
-      const nieuw = !bewerkt;
-      try {
-        const a = await api('kostenplaats_opslaan', { id: bewerkt ? bewerkt.id : null, code: code.value.trim(), omschrijving: oms.value.trim() });
-        toast(nieuw ? t('{n} toegevoegd', '{n} added', '{n} hinzugefügt', { n: a.naam }) : t('{n} opgeslagen', '{n} saved', '{n} gespeichert', { n: a.naam }));
-        iets = true;
-        bewerkt = null;
-        code.value = '';
-        oms.value = '';
-        bewaar.textContent = t('Toevoegen', 'Add', 'Hinzufügen');
-      } catch (e) {
-        fout.textContent = foutTekst(e);
-        return;
-      }
-      await herlees();
-    }
-    async function kpVerwijderen(k) {
-      fout.textContent = '';
-      const r = Number(k.regels) || 0, b = Number(k.budgetten) || 0;
-      let naar = null;
-      if (!r && !b) {
-        if (!await bevestig(t('“{n}” verwijderen?', 'Delete “{n}”?', '„{n}“ löschen?', { n: k.naam }), { ja: t('Verwijderen', 'Delete', 'Löschen'), gevaar: true })) return;
-      } else {
-        if (vraagOpen) vraagOpen.remove();
-        const vraag = maak('div', 'uitg-kp-vraag');
-        vraag.id = 'uitgKpVraag';
-        let tekst;
-        if (r && b) tekst = t('“{n}” staat op {r} regels en {b} projectbudgetten. Die gaan naar', '“{n}” is on {r} lines and {b} project budgets. Those move to', '„{n}“ steht auf {r} Zeilen und {b} Projektbudgets. Diese gehen an', { n: k.naam, r, b });
-        else if (b) tekst = t('“{n}” staat op {b} projectbudgetten. Die gaan naar', '“{n}” is on {b} project budgets. Those move to', '„{n}“ steht auf {b} Projektbudgets. Diese gehen an', { n: k.naam, b });
-        else tekst = t('“{n}” staat op {r} regels. Die regels gaan naar', '“{n}” is on {r} lines. Those lines move to', '„{n}“ steht auf {r} Zeilen. Diese Zeilen gehen an', { n: k.naam, r });
-        vraag.appendChild(maak('span', '', tekst + ' '));
-        const sel = maak('select', 'fld');
-        sel.id = 'uitgKpNaar';
-        const geen = maak('option', '', t('(geen kostenplaats)', '(no cost centre)', '(keine Kostenstelle)'));
-        geen.value = '';
-        sel.appendChild(geen);
-        for (const x of lijst) if (x.id !== k.id) { const o = maak('option', '', x.naam); o.value = String(x.id); sel.appendChild(o); }
-        vraag.appendChild(sel);
-        const keuze = await new Promise(klaar => {
-          vraag.appendChild(knop(t('Verwijderen', 'Delete', 'Löschen'), 'small gevaar', () => klaar(true))).id = 'uitgKpVraagJa';
-          vraag.appendChild(knop(t('Annuleren', 'Cancel', 'Abbrechen'), 'small', () => klaar(false)));
-          vraagPlek.appendChild(vraag);
-          vraagOpen = vraag;
-          const weg = new MutationObserver(() => { if (!vraag.isConnected) { weg.disconnect(); klaar(false); } });
-          weg.observe(vraagPlek, { childList: true });
-          sel.focus();
-        });
-        vraag.remove();
-        vraagOpen = null;
-        if (!keuze) return;
-        naar = sel.value ? Number(sel.value) : null;
-      }
-      try {
-        const a = await api('kostenplaats_verwijderen', { id: k.id, naar });
-        const doel = naar !== null ? (lijst.find(x => x.id === naar) || {}).naam || '' : '';
-        const ar = Number(a.regels) || 0, ab = Number(a.budgetten) || 0;
-        let m;
-        if (naar !== null && ab) m = t('{n} samengevoegd met {d} ({r} regels, {b} projectbudgetten)', '{n} merged into {d} ({r} lines, {b} project budgets)', '{n} mit {d} zusammengeführt ({r} Zeilen, {b} Projektbudgets)', { n: k.naam, d: doel, r: ar, b: ab });
-        else if (naar !== null) m = t('{n} samengevoegd met {d} ({r} regels)', '{n} merged into {d} ({r} lines)', '{n} mit {d} zusammengeführt ({r} Zeilen)', { n: k.naam, d: doel, r: ar });
-        else if (ar && ab) m = t('{n} verwijderd; {r} regels en {b} projectbudgetten hebben geen kostenplaats meer', '{n} deleted; {r} lines and {b} project budgets no longer have a cost centre', '{n} gelöscht; {r} Zeilen und {b} Projektbudgets haben keine Kostenstelle mehr', { n: k.naam, r: ar, b: ab });
-        else if (ar) m = t('{n} verwijderd; {r} regels hebben geen kostenplaats meer', '{n} deleted; {r} lines no longer have a cost centre', '{n} gelöscht; {r} Zeilen haben keine Kostenstelle mehr', { n: k.naam, r: ar });
-        else if (ab) m = t('{n} verwijderd; {b} projectbudgetten hebben geen kostenplaats meer', '{n} deleted; {b} project budgets no longer have a cost centre', '{n} gelöscht; {b} Projektbudgets haben keine Kostenstelle mehr', { n: k.naam, b: ab });
-        else m = t('{n} verwijderd', '{n} deleted', '{n} gelöscht', { n: k.naam });
-        toast(m, 5000);
-        iets = true;
-        if (bewerkt && bewerkt.id === k.id) bewerkStoppen();
-      } catch (e) {
-        fout.textContent = foutTekst(e);
-      }
-      await herlees();
-    }
-    tekenen();
-    code.focus();
+  function kostenplaatsenOpenen() {
+    return Kostenplaatsen.open({ venster: () => venster, maak, knop, dialoog, isoTekst, foutTekst, laad });
   }
 
   // ---------------------------------------------------------------------------------------
@@ -1394,22 +1263,28 @@ main.uitgaven { display: flex; flex-direction: column; gap: 8px; min-height: 0; 
     tekenen();
     tabel.focus();
     if (ophalen && ingesteld && magBoeken()) {
-      melding.textContent = t('Nieuwe e-facturen ophalen…', 'Fetching new e-invoices…', 'Neue E-Rechnungen werden abgerufen…');
-      const meldingen = [];
-      let nieuw = 0;
-      try {
-        for (let ronde = 0; ronde < 20; ++ronde) {
-          const a = await api('peppol_ophalen', {});
-          nieuw += Number(a && a.nieuw) || 0;
-          if (a && Array.isArray(a.meldingen)) meldingen.push(...a.meldingen.map(String));
-          if (!a || !a.meer) break;
-        }
-        melding.textContent = meldingen.length ? meldingen.join(' · ')
-          : nieuw ? t('{n} nieuwe e-facturen', '{n} new e-invoices', '{n} neue E-Rechnungen', { n: intFmt(nieuw) }) : '';
-      } catch (e) {
-        melding.textContent = foutTekst(e);
-      }
+      await inboxOphalen(melding);
       await herlaad();
+    }
+  }
+
+  // New e-invoices fetched from the Peppol service, in rounds while it says there are more;
+  // `melding` tells what came in.
+  async function inboxOphalen(melding) {
+    melding.textContent = t('Nieuwe e-facturen ophalen…', 'Fetching new e-invoices…', 'Neue E-Rechnungen werden abgerufen…');
+    const meldingen = [];
+    let nieuw = 0;
+    try {
+      for (let ronde = 0; ronde < 20; ++ronde) {
+        const a = await api('peppol_ophalen', {});
+        nieuw += Number(a && a.nieuw) || 0;
+        if (a && Array.isArray(a.meldingen)) meldingen.push(...a.meldingen.map(String));
+        if (!a || !a.meer) break;
+      }
+      melding.textContent = meldingen.length ? meldingen.join(' · ')
+        : nieuw ? t('{n} nieuwe e-facturen', '{n} new e-invoices', '{n} neue E-Rechnungen', { n: intFmt(nieuw) }) : '';
+    } catch (e) {
+      melding.textContent = foutTekst(e);
     }
   }
 

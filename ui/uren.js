@@ -1,8 +1,9 @@
 // The hours and trips tab: worked hours and driven trips per week, month, quarter, year or all
 // at once; one timer per workstation; a quick entry on one line; totals, bars and what each
-// customer still has to be invoiced; and three dialogs of its own (one entry, invoicing,
-// settings). Invoices are made by the invoice editor (`Factuur.uitUren`), the PDF overview by
-// the direct command `agenda_pdf`, the Excel workbook by the grid's own "Naar Excel…".
+// customer still has to be invoiced; and three dialogs of its own (one entry, in
+// ui/ureninvoer.js; invoicing; settings, in ui/ureninstellingen.js). Invoices are made by the
+// invoice editor (`Factuur.uitUren`), the PDF overview by the direct command `agenda_pdf`, the
+// Excel workbook by the grid's own "Naar Excel…".
 //
 // Every value from the data (names, descriptions, addresses) enters the page as text (el(),
 // textContent) or through the html template, never as markup of its own; the PDF overview is
@@ -43,7 +44,6 @@ const Uren = (() => {
   let oud = true;
   let pdfBezig = false;
   const open3 = { invoer: null, factureren: null, instellingen: null };  // the open dialogs
-  let blad = 'algemeen';  // the settings sheet used last
 
   let scherm = null;
   const d = {};       // elements of the tab
@@ -1049,213 +1049,22 @@ tr.eind td{border-top:2px solid #333;font-size:9.5pt}thead{display:table-header-
   function dialoogOpen() { return !!(open3.invoer || open3.factureren || open3.instellingen); }
 
   // ---------------------------------------------------------------------------------------
-  // Entry dialog
+  // Entry dialog (ui/ureninvoer.js), with what of this screen it uses
 
-  async function invoerDialoog(wat, rij, voorbeeld) {
-    if (open3.invoer) return;
-    const isUur = wat === 'uur';
-    if (rij && num(rij.Stand) === 1) {
-      toast(t('Gefactureerd ({f}): wijzigen kan niet meer. Geef hem eerst vrij of haal hem van de factuur.',
-        'Invoiced ({f}): it can no longer be changed. Release it first or remove it from the invoice.',
-        'Abgerechnet ({f}): Ändern ist nicht mehr möglich. Geben Sie ihn zuerst frei oder entfernen Sie ihn aus der Rechnung.', { f: rij.Factuur || '?' }), 5000);
-      return;
-    }
-    const rec = rij ? Object.assign({}, rij) : voorbeeld ? Object.assign({}, voorbeeld)
-      : { Dag: geheugen.datum, KlantID: idOf(geheugen.klantId), ProjectID: idOf(geheugen.projectId), MedewerkerID: idOf(geheugen.medewerkerId), IsDeclarabel: 1, IsZakelijk: 1 };
-    const staat = { dicht: false, handKm: false, volgt: null, bron: null, voorstel: '', locaties: [] };
-    open3.invoer = staat;
-    try {
-      if (!keuzes) await keuzesHalen();
-    } catch (e) { open3.invoer = null; showError(e); return; }
-    const nieuw = !idOf(rec.ID);
-    if (!isUur) {
-      if (idOf(rec.KlantID)) { try { staat.locaties = (await api('uren_klant', { klantId: idOf(rec.KlantID) })).locaties || []; } catch (e) { staat.locaties = []; } }
-      if (nieuw && !rec.VanAdres) rec.VanAdres = vertrekAdres();
-      if (nieuw && !rec.Kenteken) rec.Kenteken = (keuzes.laatsteRit && keuzes.laatsteRit.kenteken) || '';
-    }
-    staat.handKm = !nieuw || (rec.Kilometers !== null && rec.Kilometers !== undefined && rec.Kilometers !== '');
-    const standVan = k => { const v = keuzes.standen[String(k || '').trim().toUpperCase()]; return v === undefined || v === null ? '' : String(v); };
-    if (!isUur && nieuw && (rec.BeginStand === null || rec.BeginStand === undefined || rec.BeginStand === '')) staat.voorstel = standVan(rec.Kenteken);
-
-    const f = {};
-    f.datum = datumVeld({ klasse: 'fld', name: 'datum', value: rec.Dag || vandaag() });
-    f.klant = el('select', { klasse: 'fld', name: 'klant' });
-    vulSelect(f.klant, klantOpties(rec.KlantID), idTekst(rec.KlantID));
-    f.project = el('select', { klasse: 'fld', name: 'project' });
-    vulSelect(f.project, projectOpties(rec.KlantID, rec.ProjectID), idTekst(rec.ProjectID));
-    f.medewerker = el('select', { klasse: 'fld', name: 'medewerker' });
-    vulSelect(f.medewerker, medewerkerOpties(rec.MedewerkerID), idTekst(rec.MedewerkerID));
-    const dec = isUur ? 2 : 4;
-    const inhoud = el('div', { klasse: 'ur-dlgvorm' });
-    const rijVan = (...k) => el('div', { klasse: 'frow' }, ...k);
-    const veld = (tekst, invoerEl) => el('label', { klasse: 'fld' }, el('span', { tekst }), invoerEl);
-    const vink = (tekst, invoerEl) => el('label', { klasse: 'ur-vink' }, invoerEl, el('span', { tekst }));
-    const metMedewerker = ietsActieveMedewerker() || !!idOf(rec.MedewerkerID);
-    const gemeen = [rijVan(veld(t('Datum', 'Date', 'Datum'), f.datum), veld(t('Klant', 'Customer', 'Kunde'), f.klant)),
-      rijVan(veld(t('Project', 'Project', 'Projekt'), f.project), metMedewerker ? veld(t('Medewerker', 'Employee', 'Mitarbeiter'), f.medewerker) : el('span'))];
-    f.hint = el('div', { klasse: 'muted ur-bron' });
-    if (isUur) {
-      const tijd = rec.Begin && rec.Eind ? rec.Begin + '-' + rec.Eind : num(rec.Minuten) ? duur(rec.Minuten) : '';
-      f.tijd = el('input', { klasse: 'fld', name: 'tijd', value: tijd, placeholder: '2,5 · 2:30 · 9-12:30' });
-      f.tarief = el('input', { klasse: 'fld', name: 'tarief', value: getal(rec.Tarief, 2), oninput: () => bronHint() });
-      f.oms = el('textarea', { klasse: 'fld', name: 'omschrijving', rows: 3, maxlength: 512 });
-      f.oms.value = rec.Omschrijving || '';
-      f.decl = el('input', { type: 'checkbox', name: 'declarabel', checked: num(rec.IsDeclarabel ?? 1) !== 0 });
-      inhoud.append(...gemeen, rijVan(veld(t('Tijd', 'Time', 'Zeit'), f.tijd), veld(t('Tarief per uur', 'Hourly rate', 'Stundensatz'), f.tarief)), f.hint,
-        veld(t('Omschrijving', 'Description', 'Beschreibung'), f.oms), vink(t('Declarabel (komt op de factuur)', 'Billable (goes on the invoice)', 'Abrechenbar (kommt auf die Rechnung)'), f.decl));
-    } else {
-      f.oms = el('input', { klasse: 'fld', name: 'omschrijving', maxlength: 512, value: rec.Omschrijving || '' });
-      f.van = el('input', { klasse: 'fld', name: 'van', maxlength: 200, value: rec.VanAdres || '' });
-      f.naar = el('input', { klasse: 'fld', name: 'naar', maxlength: 200, value: rec.NaarAdres || '' });
-      const wissel = knop('ur-wissel', '⇄', t('Van en naar omwisselen', 'Swap from and to', 'Von und nach tauschen'), () => { const x = f.van.value; f.van.value = f.naar.value; f.naar.value = x; });
-      f.adres = el('select', { klasse: 'fld', name: 'adres', onchange: () => locatie(staat.locaties.find(l => String(l.id) === f.adres.value)) });
-      f.begin = el('input', { klasse: 'fld', name: 'beginStand', value: rec.BeginStand ?? staat.voorstel, oninput: () => standen() });
-      f.eind = el('input', { klasse: 'fld', name: 'eindStand', value: rec.EindStand ?? '', oninput: () => standen() });
-      f.km = el('input', { klasse: 'fld', name: 'kilometers', value: getal(rec.Kilometers, 1), oninput: () => { staat.handKm = true; } });
-      f.prive = el('input', { klasse: 'fld', name: 'priveKm', value: num(rec.PriveKilometers) ? getal(rec.PriveKilometers, 1) : '' });
-      const lijstId = 'urKentekens' + Date.now();
-      f.kenteken = el('input', { klasse: 'fld', name: 'kenteken', maxlength: 20, value: rec.Kenteken || '', list: lijstId, oninput: () => kentekenGewijzigd() });
-      const kentekens = el('datalist', { id: lijstId }, keuzes.kentekens.map(k => el('option', { value: k })));
-      f.tarief = el('input', { klasse: 'fld', name: 'kmTarief', value: getal(rec.KmTarief, 4) });
-      f.retour = el('input', { type: 'checkbox', name: 'retour', checked: !!num(rec.IsRetour), onchange: () => { if (!staat.handKm) locatie(staat.locaties.find(l => String(l.id) === f.adres.value)); } });
-      f.zakelijk = el('input', { type: 'checkbox', name: 'zakelijk', checked: num(rec.IsZakelijk ?? 1) !== 0, onchange: () => {
-        if (!f.zakelijk.checked) f.decl.checked = false;
-        f.decl.disabled = !f.zakelijk.checked;
-      } });
-      f.decl = el('input', { type: 'checkbox', name: 'declarabel', checked: num(rec.IsDeclarabel ?? 1) !== 0 });
-      f.decl.disabled = !f.zakelijk.checked;
-      adressen(idTekst(rec.LocatieID));
-      inhoud.append(...gemeen, veld(t('Doel van de rit', 'Purpose of the trip', 'Zweck der Fahrt'), f.oms),
-        el('div', { klasse: 'frow ur-vannaar' }, veld(t('Van', 'From', 'Von'), f.van), wissel, veld(t('Naar', 'To', 'Nach'), f.naar)),
-        veld(t('Adres van de klant', 'Customer address', 'Adresse des Kunden'), f.adres),
-        rijVan(veld(t('Beginstand', 'Start reading', 'Anfangsstand'), f.begin), veld(t('Eindstand', 'End reading', 'Endstand'), f.eind),
-          veld(t('Kilometers', 'Kilometres', 'Kilometer'), f.km), veld(t('Waarvan privé', 'Of which private', 'Davon privat'), f.prive)),
-        rijVan(veld(t('Kenteken', 'Registration', 'Kennzeichen'), f.kenteken), veld(t('Tarief per km', 'Rate per km', 'Satz pro km'), f.tarief)), kentekens,
-        el('div', { klasse: 'muted ur-bron', tekst: t('Met begin- en eindstand rekent VELDORIX ZEV de kilometers uit; anders de afstand van het adres (× 2 bij retour).',
-          'With start and end readings VELDORIX ZEV calculates the kilometres; otherwise the distance of the address (× 2 for a return trip).',
-          'Mit Anfangs- und Endstand berechnet VELDORIX ZEV die Kilometer; sonst die Entfernung der Adresse (× 2 bei Hin- und Rückfahrt).') }),
-        el('div', { klasse: 'ur-vinken' }, vink(t('Retour', 'Return trip', 'Hin und zurück'), f.retour), vink(t('Zakelijk', 'Business', 'Geschäftlich'), f.zakelijk),
-          vink(t('Declarabel (komt op de factuur)', 'Billable (goes on the invoice)', 'Abrechenbar (kommt auf die Rechnung)'), f.decl)));
-    }
-
-    function adressen(kies) {
-      if (staat.locaties.length) vulSelect(f.adres, staat.locaties.map(l => [String(l.id), locatieTekst(l)]), kies);
-      else vulSelect(f.adres, [['', t('— geen adres —', '— no address —', '— keine Adresse —')]], '');
-      f.adres.disabled = !staat.locaties.length;
-    }
-    function locatie(l) {
-      if (!l) return;
-      f.naar.value = l.adres || '';
-      if (!staat.handKm && !(f.begin.value.trim() && f.eind.value.trim()) && num(l.afstand) > 0) f.km.value = getal(num(l.afstand) * (f.retour.checked ? 2 : 1), 1);
-    }
-    const stand = v => (String(v).trim() === '' ? null : Number(String(v).replace(/\D/g, '') || 0));
-    function standen() {
-      const b = stand(f.begin.value), e = stand(f.eind.value);
-      if (b !== null && e !== null && e > b) { f.km.value = getal(e - b, 1); staat.handKm = true; }
-    }
-    function kentekenGewijzigd() {
-      if (!nieuw || f.begin.value !== staat.voorstel) return;
-      staat.voorstel = standVan(f.kenteken.value);
-      f.begin.value = staat.voorstel;
-      standen();
-    }
-    const zelfde = (a, b) => a !== null && a !== undefined && a !== '' && b !== null && b !== undefined && b !== '' && getal(a, dec) === getal(b, dec);
-    function bronHint() {
-      if (!isUur) return;
-      const w = lees(f.tarief.value);
-      if (staat.volgt !== null && zelfde(w, staat.volgt)) f.hint.textContent = bronTekst(staat.bron);
-      else f.hint.textContent = f.tarief.value.trim() ? t('Eigen tarief voor dit uur', 'Own rate for this time entry', 'Eigener Satz für diese Zeit') : '';
-    }
-    let stapNr = 0;
-    async function tariefStap(alleenBron) {
-      const nr = ++stapNr;
-      let a;
-      try { a = await api('uren_tarief', { klantId: idOf(f.klant.value), projectId: idOf(f.project.value), medewerkerId: idOf(f.medewerker.value) }); } catch (e) { return; }
-      if (staat.dicht || nr !== stapNr || !a) return;
-      const voorstel = isUur ? a.uur : a.km;
-      const w = lees(f.tarief.value);
-      const volgt = f.tarief.value.trim() === '' || zelfde(w, voorstel) || zelfde(w, staat.volgt);
-      if (volgt && !alleenBron) f.tarief.value = getal(voorstel, dec);
-      if (volgt) staat.volgt = voorstel;
-      staat.bron = isUur ? a.uurBron : a.kmBron;
-      bronHint();
-    }
-    f.klant.addEventListener('change', async () => {
-      vulSelect(f.project, projectOpties(f.klant.value, f.project.value), f.project.value);
-      if (!isUur) {
-        const klant = idOf(f.klant.value);
-        let l = [];
-        if (klant) { try { l = (await api('uren_klant', { klantId: klant })).locaties || []; } catch (e) { l = []; } }
-        if (staat.dicht) return;
-        staat.locaties = l;
-        adressen('');
-        if (l.length) locatie(l[0]);
-      }
-      tariefStap(false);
+  function invoerDialoog(wat, rij, voorbeeld) {
+    return UrenInvoer.open(wat, rij, voorbeeld, {
+      open3, keuzes: () => keuzes, keuzesHalen, geheugen, num, idOf, idTekst, lees, leesTijd, getal, duur, vandaag, knop, vulSelect,
+      klantOpties, projectOpties, medewerkerOpties, ietsActieveMedewerker, locatieTekst, vertrekAdres, bronTekst, zichtbaar, grid,
+      opgeslagen: invoerOpgeslagen,
     });
-    f.project.addEventListener('change', () => tariefStap(false));
-    f.medewerker.addEventListener('change', () => tariefStap(false));
-    const keuzesVolgenEind = lijstVolgt('uren.invoer', ['project', 'klant'], {
-      open: () => !staat.dicht,
-      laad: async () => {
-        await keuzesHalen();
-        if (staat.dicht) return;
-        vulSelect(f.klant, klantOpties(f.klant.value), f.klant.value);
-        vulSelect(f.project, projectOpties(f.klant.value, f.project.value), f.project.value);
-      },
-    });
-
-    async function opslaan() {
-      const gedeeld = { id: idOf(rec.ID), datum: f.datum.value, klantId: idOf(f.klant.value), projectId: idOf(f.project.value),
-        medewerkerId: idOf(f.medewerker.value), omschrijving: f.oms.value };
-      const tarief = lees(f.tarief.value);
-      if (f.tarief.value.trim() && tarief === null) throw t('Het tarief is geen bedrag.', 'The rate is not an amount.', 'Der Satz ist kein Betrag.');
-      let cmd, args;
-      if (isUur) {
-        const tijd = leesTijd(f.tijd.value);
-        if (tijd.leeg || tijd.fout) { f.tijd.focus(); throw tijd.fout || t('Vul een tijd in.', 'Enter a time.', 'Geben Sie eine Zeit ein.'); }
-        cmd = 'uur_opslaan';
-        args = Object.assign(gedeeld, tijd, { tarief: tarief ?? 0, declarabel: f.decl.checked });
-      } else {
-        const km = lees(f.km.value), prive = lees(f.prive.value);
-        cmd = 'rit_opslaan';
-        args = Object.assign(gedeeld, { locatieId: idOf(f.adres.value), van: f.van.value, naar: f.naar.value, beginStand: stand(f.begin.value),
-          eindStand: stand(f.eind.value), kilometers: km, priveKm: prive ?? 0, retour: f.retour.checked, zakelijk: f.zakelijk.checked,
-          declarabel: f.decl.checked, kenteken: f.kenteken.value, kmTarief: tarief ?? 0 });
-      }
-      const a = await api(cmd, args);
-      return { id: a && a.id, datum: f.datum.value || vandaag(), soort: isUur ? 'uren' : 'ritten' };
-    }
-
-    const titel = isUur ? (nieuw ? t('Nieuw uur', 'New time entry', 'Neue Zeit') : t('Uur wijzigen', 'Edit time entry', 'Zeit ändern'))
-      : (nieuw ? t('Nieuwe rit', 'New trip', 'Neue Fahrt') : t('Rit wijzigen', 'Edit trip', 'Fahrt ändern'));
-    const dlg = Dialoog.open({
-      titel, inhoud, klasse: 'ur-dlg ur-invoerdlg',
-      knoppen: [
-        { tekst: t('Annuleren', 'Cancel', 'Abbrechen'), annuleer: true },
-        { tekst: t('Opslaan', 'Save', 'Speichern') + '  (Ctrl+S)', standaard: true, klasse: 'ur-opslaan', actie: () => opslaan() },
-      ],
-      bijSluiten: async w => {
-        staat.dicht = true;
-        keuzesVolgenEind();
-        open3.invoer = null;
-        if (w && w.soort) {
-          if (w.soort !== soort) zetSoort(w.soort);
-          if (!binnen(w.datum)) anker = w.datum;
-          if (w.soort === 'ritten') keuzes = null;
-          toast(t('Opgeslagen', 'Saved', 'Gespeichert'));
-          await laad(w.id);
-        }
-        if (zichtbaar()) grid().scroll.focus();
-      },
-    });
-    dlg.kruis.title = t('Sluiten (Esc)', 'Close (Esc)', 'Schließen (Esc)');
-    dlg.element.addEventListener('keydown', e => {
-      if ((e.ctrlKey || e.metaKey) && e.key.toLowerCase() === 's') { e.preventDefault(); dlg.voet.querySelector('.ur-opslaan').click(); }
-    });
-    staat.dlg = dlg;
-    tariefStap(!(nieuw && (rec.Tarief === null || rec.Tarief === undefined || rec.Tarief === '') && (rec.KmTarief === null || rec.KmTarief === undefined || rec.KmTarief === '')));
-    (isUur ? f.tijd : f.klant).focus();
+  }
+  // A saved entry is shown in the list: of its kind, in a period that holds its date.
+  async function invoerOpgeslagen(w) {
+    if (w.soort !== soort) zetSoort(w.soort);
+    if (!binnen(w.datum)) anker = w.datum;
+    if (w.soort === 'ritten') keuzes = null;
+    toast(t('Opgeslagen', 'Saved', 'Gespeichert'));
+    await laad(w.id);
   }
 
   // ---------------------------------------------------------------------------------------
@@ -1265,6 +1074,23 @@ tr.eind td{border-top:2px solid #333;font-size:9.5pt}thead{display:table-header-
     const r = gefocust();
     if (r && idOf(r.KlantID) && num(r.Stand) === 0) facturerenOpenen(r.KlantID);
     else facturerenOpenen(filter.klant || null);
+  }
+  // One table of the invoicing dialog (hours or trips) with a tick per row and one for all;
+  // `st.uit` holds the rows ticked off.
+  const factuurSleutel = (s, id) => s + ':' + id;
+  function factuurTabel(st, tekenen, titel, s, rijen, kop, cellen) {
+    const alle = el('input', { type: 'checkbox', klasse: 'ur-falle', onchange: () => {
+      for (const r of rijen) { if (alle.checked) st.uit.delete(factuurSleutel(s, r.ID)); else st.uit.add(factuurSleutel(s, r.ID)); }
+      tekenen();
+    } });
+    alle.checked = rijen.every(r => !st.uit.has(factuurSleutel(s, r.ID)));
+    return el('div', { klasse: 'ur-ftabel' }, el('h4', { tekst: titel }), el('table', { klasse: 'ur-tabel', 'data-soort': s },
+      el('thead', {}, el('tr', {}, el('th', {}, alle), kop.map(([k, n]) => el('th', { klasse: n ? 'num' : null, tekst: k })))),
+      el('tbody', {}, rijen.map(r => {
+        const aan = !st.uit.has(factuurSleutel(s, r.ID));
+        const v = el('input', { type: 'checkbox', checked: aan, onchange: () => { if (v.checked) st.uit.delete(factuurSleutel(s, r.ID)); else st.uit.add(factuurSleutel(s, r.ID)); tekenen(); } });
+        return el('tr', { klasse: aan ? null : 'ur-uit', 'data-id': r.ID }, el('td', {}, v), cellen(r).map(([c, n]) => el('td', { klasse: n ? 'num' : null }, c)));
+      }))));
   }
   async function facturerenOpenen(klantId) {
     if (open3.factureren) return;
@@ -1295,23 +1121,8 @@ tr.eind td{border-top:2px solid #333;font-size:9.5pt}thead{display:table-header-
       el('div', { klasse: 'frow' }, el('label', { klasse: 'fld' }, el('span', { tekst: t('Klant', 'Customer', 'Kunde') }), klantSel),
         el('div', { klasse: 'fld' }, el('span', { tekst: t('Regels op de factuur', 'Lines on the invoice', 'Zeilen auf der Rechnung') }), groepKnoppen)),
       lijf, samen);
-    const sleutel = (s, id) => s + ':' + id;
-    const gekozen = () => ({ uren: st.uren.filter(r => !st.uit.has(sleutel('u', r.ID))), ritten: st.ritten.filter(r => !st.uit.has(sleutel('r', r.ID))) });
-
-    function tabel(titel, s, rijen, kop, cellen) {
-      const alle = el('input', { type: 'checkbox', klasse: 'ur-falle', onchange: () => {
-        for (const r of rijen) { if (alle.checked) st.uit.delete(sleutel(s, r.ID)); else st.uit.add(sleutel(s, r.ID)); }
-        tekenen();
-      } });
-      alle.checked = rijen.every(r => !st.uit.has(sleutel(s, r.ID)));
-      return el('div', { klasse: 'ur-ftabel' }, el('h4', { tekst: titel }), el('table', { klasse: 'ur-tabel', 'data-soort': s },
-        el('thead', {}, el('tr', {}, el('th', {}, alle), kop.map(([k, n]) => el('th', { klasse: n ? 'num' : null, tekst: k })))),
-        el('tbody', {}, rijen.map(r => {
-          const aan = !st.uit.has(sleutel(s, r.ID));
-          const v = el('input', { type: 'checkbox', checked: aan, onchange: () => { if (v.checked) st.uit.delete(sleutel(s, r.ID)); else st.uit.add(sleutel(s, r.ID)); tekenen(); } });
-          return el('tr', { klasse: aan ? null : 'ur-uit', 'data-id': r.ID }, el('td', {}, v), cellen(r).map(([c, n]) => el('td', { klasse: n ? 'num' : null }, c)));
-        }))));
-    }
+    const gekozen = () => ({ uren: st.uren.filter(r => !st.uit.has(factuurSleutel('u', r.ID))), ritten: st.ritten.filter(r => !st.uit.has(factuurSleutel('r', r.ID))) });
+    const tabel = (titel, s, rijen, kop, cellen) => factuurTabel(st, tekenen, titel, s, rijen, kop, cellen);
     function tekenen() {
       if (st.bezig) {
         lijf.replaceChildren(el('div', { klasse: 'ur-ophalen' }, el('span', { klasse: 'spin' }), ' ' + t('Ophalen…', 'Loading…', 'Wird geladen…')));
@@ -1389,223 +1200,13 @@ tr.eind td{border-top:2px solid #333;font-size:9.5pt}thead{display:table-header-
   }
 
   // ---------------------------------------------------------------------------------------
-  // Settings dialog
+  // Settings dialog (ui/ureninstellingen.js), with what of this screen it uses
 
-  async function instellingenOpenen(kies) {
-    if (open3.instellingen) return;
-    const st = { gewijzigd: false, bewerk: null, melding: '', goed: false };
-    open3.instellingen = st;
-    try { await keuzesHalen(); } catch (e) {
-      showError(e);
-      if (!keuzes) { open3.instellingen = null; return; }
-    }
-    if (kies) blad = kies;
-    const BLADEN = [['algemeen', t('Tarieven en factuur', 'Rates and invoice', 'Sätze und Rechnung')], ['medewerkers', t('Medewerkers', 'Employees', 'Mitarbeiter')],
-      ['projecten', t('Projecten', 'Projects', 'Projekte')], ['klanten', t('Tarief per klant', 'Rate per customer', 'Satz pro Kunde')]];
-    const bladKnoppen = el('div', { klasse: 'ur-segs ur-bladen' }, BLADEN.map(([k, tx]) => el('button', { type: 'button', klasse: 'ur-seg', 'data-blad': k, tekst: tx,
-      onclick: () => { blad = k; st.bewerk = null; st.melding = ''; tekenen(); } })));
-    const lijf = el('div', { klasse: 'ur-ilijf' });
-    const melding = el('div', { klasse: 'ur-melding' });
-    const inhoud = el('div', { klasse: 'ur-ivorm' }, bladKnoppen, lijf, melding);
-    const tarief2 = v => (v === null || v === undefined || v === '' ? el('span', { klasse: 'muted', tekst: '–' }) : fmtMoney(v));
-    const tariefLezen = v => {
-      if (!String(v).trim()) return null;
-      const n = lees(v);
-      if (n === null) throw t('Een tarief is geen bedrag.', 'A rate is not an amount.', 'Ein Satz ist kein Betrag.');
-      return n;
-    };
-    async function doe(f, goedTekst) {
-      try {
-        await f();
-        st.gewijzigd = true;
-        st.bewerk = null;
-        st.melding = goedTekst;
-        st.goed = true;
-        try { await keuzesHalen(); } catch (e) { showError(e); }
-      } catch (e) {
-        // The form keeps what was typed; only the message changes.
-        st.melding = foutTekst(e);
-        st.goed = false;
-        meldingTekenen();
-        return;
-      }
-      tekenen();
-    }
-    const veld = (tekst, invoerEl) => el('label', { klasse: 'fld' }, el('span', { tekst }), invoerEl);
-    const tabelVan = (kop, rijen) => el('table', { klasse: 'ur-tabel' }, el('thead', {}, el('tr', {}, kop.map(k => el('th', { tekst: k })))),
-      el('tbody', {}, rijen));
-    const wijzig = onclick => knop('ur-wijzig', t('Wijzigen', 'Edit', 'Ändern'), null, onclick);
-    const wis = onclick => knop('ur-wis', t('Verwijderen', 'Delete', 'Löschen'), null, onclick);
-    const annuleer = () => (st.bewerk ? knop('ur-annuleer', t('Annuleren', 'Cancel', 'Abbrechen'), null, () => { st.bewerk = null; st.melding = ''; tekenen(); }) : null);
-    let eerste = null;
-
-    function algemeen() {
-      const c = keuzes.config;
-      const uur = el('input', { klasse: 'fld', name: 'uurTarief', value: getal(c.uurTarief, 2) });
-      const km = el('input', { klasse: 'fld', name: 'kmTarief', value: getal(c.kmTarief, 4) });
-      const btw = el('select', { klasse: 'fld', name: 'btw' });
-      vulSelect(btw, [['', t('Standaard / van het product', 'Default / of the product', 'Standard / des Produkts')], ...(keuzes.btw.pcts || []).map(p => [String(p), aantalFmt(p) + ' %'])],
-        c.btw === null || c.btw === undefined ? '' : String(c.btw));
-      const afronden = el('select', { klasse: 'fld', name: 'afronden' });
-      vulSelect(afronden, [1, 5, 6, 10, 15, 30, 60].map(m => [String(m), m === 1 ? t('hele minuten', 'whole minutes', 'ganze Minuten')
-        : t('{m} minuten (naar boven)', '{m} minutes (up)', '{m} Minuten (aufrunden)', { m })]), String(c.afronden || 1));
-      const producten = [['', t('— geen product —', '— no product —', '— kein Produkt —')], ...keuzes.producten.map(p => [String(p.id), [p.code, p.naam].filter(Boolean).join(' – ')])];
-      const urenProduct = el('select', { klasse: 'fld', name: 'urenProduct' });
-      vulSelect(urenProduct, producten, idTekst(c.urenProduct));
-      const rittenProduct = el('select', { klasse: 'fld', name: 'rittenProduct' });
-      vulSelect(rittenProduct, producten, idTekst(c.rittenProduct));
-      const groeperen = el('select', { klasse: 'fld', name: 'groeperen' });
-      vulSelect(groeperen, [['regel', t('Per uur of rit', 'Per entry', 'Je Eintrag')], ['dag', t('Per dag', 'Per day', 'Pro Tag')],
-        ['project', t('Per project', 'Per project', 'Pro Projekt')], ['totaal', t('Eén totaal', 'One total', 'Eine Summe')]], c.groeperen || 'regel');
-      const vertrek = el('input', { klasse: 'fld', name: 'vertrekAdres', maxlength: 200, value: c.vertrekAdres || '' });
-      eerste = uur;
-      return [
-        el('p', { klasse: 'muted', tekst: t('Het tarief van een nieuw uur of nieuwe rit: eerst dat van het project, dan van de klant, dan van de medewerker, anders dit standaardtarief. Elk uur bewaart zijn eigen tarief: een nieuw tarief verandert oude uren niet.',
-          'The rate of a new entry: first that of the project, then of the customer, then of the employee, otherwise this default rate. Each entry keeps its own rate: a new rate does not change older entries.',
-          'Der Satz eines neuen Eintrags: zuerst der des Projekts, dann des Kunden, dann des Mitarbeiters, sonst dieser Standardsatz. Jeder Eintrag behält seinen Satz: ein neuer Satz ändert ältere Einträge nicht.') }),
-        el('div', { klasse: 'frow' }, veld(t('Uurtarief', 'Hourly rate', 'Stundensatz'), uur), veld(t('Kilometertarief', 'Mileage rate', 'Kilometersatz'), km),
-          veld(t('Btw op de factuur', 'VAT on the invoice', 'MwSt. auf der Rechnung'), btw), veld(t('Timer afronden op', 'Round timer to', 'Timer runden auf'), afronden)),
-        el('div', { klasse: 'frow' }, veld(t('Product voor uren op de factuur', 'Product for hours on the invoice', 'Produkt für Stunden auf der Rechnung'), urenProduct),
-          veld(t('Product voor kilometers', 'Product for mileage', 'Produkt für Kilometer'), rittenProduct),
-          veld(t('Regels op de factuur', 'Lines on the invoice', 'Zeilen auf der Rechnung'), groeperen)),
-        veld(t('Vertrekadres van ritten (leeg = adres van het eigen bedrijf: {a})', 'Departure address of trips (empty = own company address: {a})',
-          'Abfahrtsadresse (leer = eigene Firmenadresse: {a})', { a: keuzes.eigenAdres || '–' }), vertrek),
-        el('p', { klasse: 'muted', tekst: t('Met een product neemt de factuurregel de code, eenheid, productgroep en btw van dat product over (handig voor de omzet per product).',
-          'With a product, the invoice line takes the code, unit, product group and VAT of that product (useful for revenue per product).',
-          'Mit einem Produkt übernimmt die Rechnungszeile Code, Einheit, Produktgruppe und MwSt. dieses Produkts (nützlich für den Umsatz pro Produkt).') }),
-        knop('primary ur-iopslaan', t('Opslaan', 'Save', 'Speichern'), null, () => doe(async () => {
-          const u = tariefLezen(uur.value), k = tariefLezen(km.value);
-          await api('uren_instellingen_opslaan', { uurTarief: u, kmTarief: k, btw: btw.value === '' ? null : Number(btw.value),
-            urenProduct: idOf(urenProduct.value), rittenProduct: idOf(rittenProduct.value), afronden: Number(afronden.value),
-            groeperen: groeperen.value, vertrekAdres: vertrek.value });
-        }, t('Opgeslagen', 'Saved', 'Gespeichert'))),
-      ];
-    }
-
-    function medewerkers() {
-      const m = st.bewerk || {};
-      const naam = el('input', { klasse: 'fld', name: 'naam', maxlength: 80, value: m.naam || '' });
-      const uur = el('input', { klasse: 'fld', name: 'uurTarief', value: getal(m.uurTarief, 2), placeholder: t('standaard', 'default', 'Standard') });
-      const km = el('input', { klasse: 'fld', name: 'kmTarief', value: getal(m.kmTarief, 4), placeholder: t('standaard', 'default', 'Standard') });
-      const actief = el('input', { type: 'checkbox', name: 'actief', checked: st.bewerk ? !!num(m.actief) : true });
-      eerste = naam;
-      const lijst = keuzes.medewerkers;
-      return [
-        el('div', { klasse: 'frow ur-iform' }, veld(t('Naam', 'Name', 'Name'), naam), veld(t('Eigen uurtarief', 'Own hourly rate', 'Eigener Stundensatz'), uur),
-          veld(t('Eigen km-tarief', 'Own mileage rate', 'Eigener km-Satz'), km),
-          el('label', { klasse: 'ur-vink' }, actief, el('span', { tekst: t('Actief', 'Active', 'Aktiv') })),
-          knop('primary ur-iopslaan', st.bewerk ? t('Opslaan', 'Save', 'Speichern') : t('Toevoegen', 'Add', 'Hinzufügen'), null, () => doe(async () => {
-            const u = tariefLezen(uur.value), k = tariefLezen(km.value);
-            await api('medewerker_opslaan', { id: idOf(m.id), naam: naam.value, uurTarief: u, kmTarief: k, actief: actief.checked });
-          }, t('{n} opgeslagen', '{n} saved', '{n} gespeichert', { n: naam.value.trim() }))), annuleer()),
-        lijst.length ? tabelVan([t('Naam', 'Name', 'Name'), t('Uurtarief', 'Hourly rate', 'Stundensatz'), t('Km-tarief', 'Mileage rate', 'Km-Satz'), t('Actief', 'Active', 'Aktiv'), t('Regels', 'Entries', 'Einträge'), '', ''],
-          lijst.map(x => el('tr', { 'data-id': x.id }, el('td', { tekst: x.naam }), el('td', { klasse: 'num' }, tarief2(x.uurTarief)), el('td', { klasse: 'num' }, tarief2(x.kmTarief)),
-            el('td', { tekst: num(x.actief) ? '✓' : '' }), el('td', { klasse: 'num', tekst: num(x.gebruikt) ? intFmt(x.gebruikt) : '' }),
-            el('td', {}, wijzig(() => { st.bewerk = x; st.melding = ''; tekenen(); })),
-            el('td', {}, wis(async () => {
-              if (!await bevestig(t('Medewerker “{n}” verwijderen?', 'Delete employee “{n}”?', 'Mitarbeiter „{n}“ löschen?', { n: x.naam }), { ja: t('Verwijderen', 'Delete', 'Löschen'), gevaar: true })) return;
-              await doe(() => api('medewerker_verwijderen', { id: Number(x.id) }), t('Verwijderd', 'Deleted', 'Gelöscht'));
-            }))))) : el('p', { klasse: 'muted', tekst: t('Nog geen medewerkers. Werk je alleen? Dan heb je ze niet nodig.', 'No employees yet. Working alone? Then you do not need them.', 'Noch keine Mitarbeiter. Arbeiten Sie allein? Dann brauchen Sie keine.') }),
-      ];
-    }
-
-    function projecten() {
-      const p = st.bewerk || {};
-      const naam = el('input', { klasse: 'fld', name: 'naam', maxlength: 100, value: p.naam || '' });
-      const klant = el('select', { klasse: 'fld', name: 'klant' });
-      vulSelect(klant, klantOpties(p.klantId, t('— intern project —', '— internal project —', '— internes Projekt —')), idTekst(p.klantId));
-      const STATUS = [['open', t('Lopend', 'Ongoing', 'Laufend')], ['afgerond', t('Afgerond', 'Completed', 'Abgeschlossen')], ['geannuleerd', t('Geannuleerd', 'Cancelled', 'Storniert')]];
-      const statusSel = el('select', { klasse: 'fld', name: 'status' });
-      const huidig = p.status || 'open';
-      vulSelect(statusSel, STATUS.some(s => s[0] === huidig) ? STATUS : [...STATUS, [huidig, huidig]], huidig);
-      const start = datumVeld({ klasse: 'fld', name: 'start', value: String(p.startDatum || '').slice(0, 10) });
-      const eind = datumVeld({ klasse: 'fld', name: 'eind', value: String(p.eindDatum || '').slice(0, 10) });
-      const uur = el('input', { klasse: 'fld', name: 'uurTarief', value: getal(p.uurTarief, 2), placeholder: t('klant', 'customer', 'Kunde') });
-      const km = el('input', { klasse: 'fld', name: 'kmTarief', value: getal(p.kmTarief, 4), placeholder: t('klant', 'customer', 'Kunde') });
-      const opm = el('textarea', { klasse: 'fld', name: 'opmerkingen', maxlength: 1024, rows: 2 });
-      opm.value = p.opmerkingen || '';
-      eerste = naam;
-      const naamVanStatus = s => (STATUS.find(x => x[0] === s) || [s, s])[1];
-      const lijst = keuzes.projecten;
-      return [
-        el('div', { klasse: 'frow' }, veld(t('Naam', 'Name', 'Name'), naam), veld(t('Klant', 'Customer', 'Kunde'), klant), veld(t('Status', 'Status', 'Status'), statusSel)),
-        el('div', { klasse: 'frow' }, veld(t('Start', 'Start', 'Beginn'), start), veld(t('Eind', 'End', 'Ende'), eind),
-          veld(t('Uurtarief', 'Hourly rate', 'Stundensatz'), uur), veld(t('Km-tarief', 'Mileage rate', 'Km-Satz'), km)),
-        veld(t('Opmerkingen', 'Notes', 'Bemerkungen'), opm),
-        el('div', { klasse: 'ur-iknoppen' }, knop('primary ur-iopslaan', st.bewerk ? t('Opslaan', 'Save', 'Speichern') : t('Toevoegen', 'Add', 'Hinzufügen'), null, () => doe(async () => {
-          const u = tariefLezen(uur.value), k = tariefLezen(km.value);
-          await api('project_opslaan', { id: idOf(p.id), naam: naam.value, klantId: idOf(klant.value), locatieId: st.bewerk ? idOf(p.locatieId) : null,
-            status: statusSel.value, startDatum: start.value, eindDatum: eind.value, uurTarief: u, kmTarief: k, opmerkingen: opm.value });
-        }, t('{n} opgeslagen', '{n} saved', '{n} gespeichert', { n: naam.value.trim() }))), annuleer()),
-        lijst.length ? tabelVan([t('Project', 'Project', 'Projekt'), t('Klant', 'Customer', 'Kunde'), t('Status', 'Status', 'Status'), t('Uurtarief', 'Hourly rate', 'Stundensatz'), t('Uren', 'Hours', 'Stunden'), '', ''],
-          lijst.map(x => el('tr', { 'data-id': x.id }, el('td', { tekst: x.naam }), el('td', { tekst: idOf(x.klantId) ? x.klant : t('intern', 'internal', 'intern') }),
-            el('td', { tekst: naamVanStatus(x.status) }), el('td', { klasse: 'num' }, tarief2(x.uurTarief)),
-            el('td', { klasse: 'num', tekst: num(x.uren) ? aantalFmt(Math.round(num(x.uren) * 100) / 100) : '' }),
-            el('td', {}, wijzig(() => { st.bewerk = x; st.melding = ''; tekenen(); })),
-            el('td', {}, wis(async () => {
-              if (!await bevestig(t('Het project “{n}” verwijderen? Uren, ritten, facturen, offertes en uitgaven blijven bestaan, zonder project; het budget gaat weg.',
-                'Delete the project “{n}”? Hours, trips, invoices, quotes and expenses remain, without a project; the budget is removed.',
-                'Das Projekt „{n}“ löschen? Stunden, Fahrten, Rechnungen, Angebote und Ausgaben bleiben erhalten, ohne Projekt; das Budget wird gelöscht.', { n: x.naam }),
-              { ja: t('Verwijderen', 'Delete', 'Löschen'), gevaar: true })) return;
-              await doe(() => api('project_weg', { id: Number(x.id) }), t('Verwijderd', 'Deleted', 'Gelöscht'));
-            }))))) : el('p', { klasse: 'muted', tekst: t('Nog geen projecten.', 'No projects yet.', 'Noch keine Projekte.') }),
-      ];
-    }
-
-    function klanten() {
-      const k = st.bewerk || {};
-      const klant = el('select', { klasse: 'fld', name: 'klant' });
-      vulSelect(klant, klantOpties(k.klantId, t('— kies een klant —', '— choose a customer —', '— Kunden wählen —')), idTekst(k.klantId));
-      const uur = el('input', { klasse: 'fld', name: 'uurTarief', value: getal(k.uurTarief, 2), placeholder: t('standaard', 'default', 'Standard') });
-      const km = el('input', { klasse: 'fld', name: 'kmTarief', value: getal(k.kmTarief, 4), placeholder: t('standaard', 'default', 'Standard') });
-      eerste = uur;
-      const lijst = keuzes.klanttarieven;
-      return [
-        el('p', { klasse: 'muted', tekst: t('Een eigen tarief voor een klant gaat boven dat van de medewerker en het standaardtarief; een project met een eigen tarief gaat daar weer boven.',
-          'A customer rate takes precedence over the employee and default rate; a project with its own rate takes precedence over that.',
-          'Ein Kundensatz geht vor dem Mitarbeiter- und Standardsatz; ein Projekt mit eigenem Satz geht wiederum vor.') }),
-        el('div', { klasse: 'frow ur-iform' }, veld(t('Klant', 'Customer', 'Kunde'), klant), veld(t('Uurtarief', 'Hourly rate', 'Stundensatz'), uur),
-          veld(t('Km-tarief', 'Mileage rate', 'Km-Satz'), km),
-          knop('primary ur-iopslaan', t('Opslaan', 'Save', 'Speichern'), null, () => doe(async () => {
-            if (!idOf(klant.value)) throw t('Kies een klant.', 'Choose a customer.', 'Wählen Sie einen Kunden.');
-            const u = tariefLezen(uur.value), m = tariefLezen(km.value);
-            await api('klanttarief_opslaan', { klantId: idOf(klant.value), uurTarief: u, kmTarief: m });
-          }, t('Opgeslagen', 'Saved', 'Gespeichert'))), annuleer()),
-        lijst.length ? tabelVan([t('Klant', 'Customer', 'Kunde'), t('Uurtarief', 'Hourly rate', 'Stundensatz'), t('Km-tarief', 'Mileage rate', 'Km-Satz'), '', ''],
-          lijst.map(x => el('tr', { 'data-id': x.klantId }, el('td', { tekst: x.klant }), el('td', { klasse: 'num' }, tarief2(x.uurTarief)), el('td', { klasse: 'num' }, tarief2(x.kmTarief)),
-            el('td', {}, wijzig(() => { st.bewerk = x; st.melding = ''; tekenen(); })),
-            el('td', {}, wis(async () => {
-              if (!await bevestig(t('Het eigen tarief van {n} verwijderen?', 'Delete the rate of {n}?', 'Den Satz von {n} löschen?', { n: x.klant }), { ja: t('Verwijderen', 'Delete', 'Löschen'), gevaar: true })) return;
-              await doe(() => api('klanttarief_opslaan', { klantId: Number(x.klantId), uurTarief: null, kmTarief: null }), t('Verwijderd', 'Deleted', 'Gelöscht'));
-            }))))) : el('p', { klasse: 'muted', tekst: t('Nog geen klanten met een eigen tarief.', 'No customers with their own rate yet.', 'Noch keine Kunden mit eigenem Satz.') }),
-      ];
-    }
-
-    function tekenen() {
-      bladKnoppen.querySelectorAll('button').forEach(b => b.classList.toggle('actief', b.dataset.blad === blad));
-      eerste = null;
-      const delen = { algemeen, medewerkers, projecten, klanten }[blad] || algemeen;
-      lijf.replaceChildren(...delen().filter(Boolean));
-      lijf.dataset.blad = blad;
-      meldingTekenen();
-      if (eerste) eerste.focus();
-    }
-    function meldingTekenen() {
-      melding.textContent = st.melding;
-      melding.className = 'ur-melding ' + (st.melding ? (st.goed ? 'ur-goed' : 'err') : '');
-    }
-    const dlg = Dialoog.open({
-      titel: t('Instellingen uren en ritten', 'Hours and trips settings', 'Einstellungen Stunden und Fahrten'), inhoud, klasse: 'ur-dlg ur-instdlg',
-      knoppen: [{ tekst: t('Sluiten', 'Close', 'Schließen'), annuleer: true }],
-      bijSluiten: () => {
-        open3.instellingen = null;
-        if (st.gewijzigd) laad();
-        else if (zichtbaar()) grid().scroll.focus();
-      },
+  function instellingenOpenen(kies) {
+    return UrenInstellingen.open(kies, {
+      open3, keuzes: () => keuzes, keuzesHalen, lees, getal, num, idOf, idTekst, foutTekst, knop, vulSelect, klantOpties,
+      laad, zichtbaar, grid,
     });
-    dlg.kruis.title = t('Sluiten (Esc)', 'Close (Esc)', 'Schließen (Esc)');
-    st.dlg = dlg;
-    tekenen();
   }
 
   opbouwen();

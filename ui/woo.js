@@ -466,7 +466,13 @@ const Woo = (() => {
     }
     uit.push(vak(t('Op de factuur', 'On the invoice', 'Auf der Rechnung'), ...opFactuur));
 
-    // The buttons.
+    uit.push(el('div', { klasse: 'woo-knoppen' }, detailKnoppen(r, d, k)));
+    return uit;
+  }
+
+  // The order's buttons: open its invoice, or invoice it (also when its shop status is not
+  // one to invoice) and handle it without an invoice or back again.
+  function detailKnoppen(r, d, k) {
     const knoppen = [];
     if (d.factuur) {
       const b = knop('wooFactuurOpenen', t('Factuur openen', 'Open invoice', 'Rechnung öffnen'), null, 'btn primary');
@@ -496,8 +502,7 @@ const Woo = (() => {
         knoppen.push(b);
       }
     }
-    uit.push(el('div', { klasse: 'woo-knoppen' }, knoppen));
-    return uit;
+    return knoppen;
   }
 
   // ---------------------------------------------------------------------------------------

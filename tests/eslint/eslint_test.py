@@ -27,6 +27,12 @@ const Bank = (() => {
 window.Bank = Bank;
 """
 
+
+def LANG(begin, eind, regels=121):
+    """A function (or module) of exactly `regels` lines, its first and last line given."""
+    return begin + "\n" + "".join(f"  window.x{i} = {i};\n" for i in range(regels - 2)) + eind + "\n"
+
+
 # (name, the files that differ from the clean front end, must it fail?, what the report names)
 GEVALLEN = [
     ("schoon", {}, False, None),
@@ -61,6 +67,19 @@ GEVALLEN = [
      "scherm.js:7:16: Files are chosen with bestandenKiezen()"),
     ("een bestandsveld in de pagina", {"index.html": "<!doctype html>\n<body>\n<input type='file' id='f'>\n</body>\n"}, True,
      "index.html:3:1: Files are chosen with bestandenKiezen()"),
+    # No function is longer than 120 lines, however it is written; a module (the script's
+    # wrapper, a named part called where it stands, arrow or not) is no function and may be.
+    ("een functie van 121 regels", {"scherm.js": SCHERM + LANG("function lang() {", "}") + "window.lang = lang;\n"}, True,
+     "scherm.js:7:1: Function 'lang' has too many lines (121)"),
+    ("een pijlfunctie van 121 regels", {"scherm.js": SCHERM + LANG("window.lang = () => {", "};")}, True,
+     "scherm.js:7:15: Arrow function has too many lines (121)"),
+    ("een methode van 121 regels", {"scherm.js": SCHERM + LANG("window.o = { lang() {", "} };")}, True,
+     "scherm.js:7:14: Method 'lang' has too many lines (121)"),
+    ("een functie van 120 regels", {"scherm.js": SCHERM + LANG("function lang() {", "}", 120) + "window.lang = lang;\n"}, False, None),
+    ("lange modules", {"scherm.js": LANG("(() => {", "})();", 400) + LANG("const Deel = (function () {", "})();", 300)
+                       + LANG("window.Stuk = (() => {", "})();", 200) + "window.Deel = Deel;\n"}, False, None),
+    ("een lange functie in een module", {"scherm.js": "(() => {\n" + LANG("  function lang() {", "  }") + "  window.lang = lang;\n})();\n"}, True,
+     "scherm.js:2:3: Function 'lang' has too many lines (121)"),
     ("een veld dat file heet", {"scherm.js": SCHERM + "window.m = html`<input type=\"text\" name=\"file\">`;\n",
                                 "index.html": "<!doctype html>\n<input type=\"search\" id=\"file\">\n"}, False, None),
 ]

@@ -367,13 +367,11 @@ return {vraag: [t0, 'Er zijn 100 ingeplande facturen aan de beurt. Er is nog nie
 await wachtTotRustig();
 const r = {nogmaals: [!!q('.bevestig'), false]};
 localStorage.removeItem('planGevraagd');
-const ander = document.createElement('div');
-ander.className = 'dlg-wrap open';
-document.body.appendChild(ander);
+const ander = Dialoog.open({ titel: 'Ander venster' });
 Ingepland.start();
 await wachtTotRustig();
 r.wachtOpDialoog = [!!q('.bevestig'), false];
-ander.remove();
+ander.sluit();
 r.daarna = [await vraag(), 'Er zijn 100 ingeplande facturen aan de beurt. Er is nog niets gemaakt of verstuurd.'];
 q('.bevestig .nee').click();
 return r;
