@@ -12,7 +12,7 @@
 #include "hulp.h"
 #include "rapportages/btw.h"
 #include "rapportages/dashboard.h"
-#include "rapportages/rapportages.h"
+#include "rapportages/omzet.h"
 
 using namespace vz;
 using namespace vz::bench_hulp;

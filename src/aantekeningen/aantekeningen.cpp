@@ -338,199 +338,274 @@ Uitkomst<Json> aantekeningen_telling(Db& db, std::int64_t klant) {
     return Json{{"aantal", s->geheel(0)}, {"laatste", s->is_null(1) ? Json(nullptr) : Json(s->tekst(1))}};
 }
 
-Uitkomst<Json> aantekening_opslaan(Db& db, const Json& args, std::string_view wie, const KluisSleutel* sleutel) {
-    const auto id_arg = arg_geheel_getal_optie(args, "id");
-    const std::int64_t id = id_arg && *id_arg > 0 ? *id_arg : 0;
-    const auto klant = arg_geheel_getal_optie(args, "klantId");
-    if (!klant) return fout(std::string(tekst(KIES_KLANT)));
-    const std::string moment = getrimd(args, "moment");
-    if (!geldig_moment(moment)) return fout(std::string(tekst(ONGELDIG_MOMENT)));
-    const std::string soort(witruimte_bijknippen(tekens_afkappen(getrimd(args, "soort"), SOORT_MAX)));
-    const std::string titel(witruimte_bijknippen(tekens_afkappen(getrimd(args, "titel"), TITEL_MAX)));
-    std::string memo = rijk_schoon(tekst_arg(args, "tekst").value_or(""));
+namespace {
+
+// What a save asks for, trimmed and cut to size.
+struct NotitieInvoer {
+    std::int64_t id = 0;
+    std::int64_t klant = 0;
+    std::string moment, soort, titel, memo;
+    bool vastgezet = false;
+    std::optional<std::vector<std::string>> bijlagen;
+    std::optional<std::string> verwacht;
+    bool memo_gekeurd = false;
+
     // A memo whose plain text is blank is no text. With a title that only decides what is
     // stored, so it waits until the stored note is known: a memo equal to the stored one
     // (which never is blank but empty) needs no second look.
-    bool memo_gekeurd = false;
-    auto memo_keuren = [&] {
+    void memo_keuren() {
         if (!memo_gekeurd && witruimte_bijknippen(rijk_naar_tekst(memo)).empty()) memo.clear();
         memo_gekeurd = true;
-    };
-    if (titel.empty()) {
-        memo_keuren();
-        if (memo.empty()) return fout(std::string(tekst(LEEG)));
     }
-    const bool vastgezet = args.is_object() && args.value("vastgezet", Json()) == Json(true);
-    std::optional<std::vector<std::string>> bijlagen;
-    if (args.is_object() && args.contains("bijlagen") && args["bijlagen"].is_array()) {
-        std::vector<std::pair<std::string, std::string>> namen;  // (lower case, name)
-        for (const auto& b : args["bijlagen"]) {
-            if (!b.is_string()) continue;
-            std::string n(witruimte_bijknippen(b.get_ref<const std::string&>()));
-            if (!n.empty()) namen.emplace_back(naar_kleine_letters(n), std::move(n));
-        }
-        std::ranges::stable_sort(namen, {}, &std::pair<std::string, std::string>::first);
-        bijlagen.emplace();
-        for (auto& [_, n] : namen)
-            if (bijlagen->empty() || !gelijk_ascii_kast(bijlagen->back(), n)) bijlagen->push_back(std::move(n));
-    }
-    const std::optional<std::string> verwacht = tekst_arg(args, "gewijzigd");
+};
 
-    // The checks read before the transaction: the dispatcher holds the connection for the
-    // whole opdracht, so nothing changes in between, and an autosave that changes nothing
-    // (the common case) then costs no transaction at all.
+// The attachments asked for, once each whatever their case, sorted without regard to case;
+// none when the list is not given.
+std::optional<std::vector<std::string>> bijlagen_lezen(const Json& args) {
+    if (!args.is_object() || !args.contains("bijlagen") || !args["bijlagen"].is_array()) return std::nullopt;
+    std::vector<std::pair<std::string, std::string>> namen;  // (lower case, name)
+    for (const auto& b : args["bijlagen"]) {
+        if (!b.is_string()) continue;
+        std::string n(witruimte_bijknippen(b.get_ref<const std::string&>()));
+        if (!n.empty()) namen.emplace_back(naar_kleine_letters(n), std::move(n));
+    }
+    std::ranges::stable_sort(namen, {}, &std::pair<std::string, std::string>::first);
+    std::vector<std::string> bijlagen;
+    for (auto& [_, n] : namen)
+        if (bijlagen.empty() || !gelijk_ascii_kast(bijlagen.back(), n)) bijlagen.push_back(std::move(n));
+    return bijlagen;
+}
+
+Uitkomst<NotitieInvoer> notitie_invoer_lezen(const Json& args) {
+    NotitieInvoer in;
+    const auto id_arg = arg_geheel_getal_optie(args, "id");
+    in.id = id_arg && *id_arg > 0 ? *id_arg : 0;
+    const auto klant = arg_geheel_getal_optie(args, "klantId");
+    if (!klant) return fout(std::string(tekst(KIES_KLANT)));
+    in.klant = *klant;
+    in.moment = getrimd(args, "moment");
+    if (!geldig_moment(in.moment)) return fout(std::string(tekst(ONGELDIG_MOMENT)));
+    in.soort = std::string(witruimte_bijknippen(tekens_afkappen(getrimd(args, "soort"), SOORT_MAX)));
+    in.titel = std::string(witruimte_bijknippen(tekens_afkappen(getrimd(args, "titel"), TITEL_MAX)));
+    in.memo = rijk_schoon(tekst_arg(args, "tekst").value_or(""));
+    if (in.titel.empty()) {
+        in.memo_keuren();
+        if (in.memo.empty()) return fout(std::string(tekst(LEEG)));
+    }
+    in.vastgezet = args.is_object() && args.value("vastgezet", Json()) == Json(true);
+    in.bijlagen = bijlagen_lezen(args);
+    in.verwacht = tekst_arg(args, "gewijzigd");
+    return in;
+}
+
+Uitkomst<void> klant_bestaat(Db& db, std::int64_t klant) {
+    auto s = db.prepare("SELECT EXISTS (SELECT 1 FROM klanten WHERE KlantID = ?1)");
+    if (!s) return fout(s.error());
+    s->bind(1, klant);
+    auto r = s->stap();
+    if (!r) return fout(r.error());
+    if (!*r || s->geheel(0) == 0) return fout(klant_weg(klant));
+    return gelukt();
+}
+
+// What the checks found: the stored note (none for a new one), whether its content changes,
+// and the answer when nothing changes at all.
+struct NotitieControle {
     std::optional<Json> oud;
     bool inhoud_anders = true;
-    auto klant_bestaat = [&]() -> Uitkomst<void> {
-        auto s = db.prepare("SELECT EXISTS (SELECT 1 FROM klanten WHERE KlantID = ?1)");
+    std::optional<Json> ongewijzigd;
+};
+
+// The checks, read before the transaction: the dispatcher holds the connection for the whole
+// opdracht, so nothing changes in between, and an autosave that changes nothing (the common
+// case) then costs no transaction at all.
+Uitkomst<NotitieControle> notitie_controleren(Db& db, NotitieInvoer& in, const KluisSleutel* sleutel) {
+    NotitieControle c;
+    if (in.id <= 0) {
+        if (auto r = klant_bestaat(db, in.klant); !r) return fout(r.error());
+        return c;
+    }
+    // The memo is cleaned (or emptied, which is clean too): a stored text equal to it, as an
+    // autosave that changes nothing sends, gets its plain text without a second cleaning.
+    auto gelezen = aantekening_lezen(db, in.id, sleutel, &in.memo);
+    if (!gelezen) return fout(gelezen.error());
+    if (!*gelezen) {
+        if (auto r = klant_bestaat(db, in.klant); !r) return fout(r.error());
+        return fout(std::string(tekst(WEG_ELDERS)));
+    }
+    c.oud = std::move(*gelezen);
+    const Json& o = *c.oud;
+    // The note's own customer is known to exist when the read found its row (its name is
+    // never NULL then); another customer is looked up.
+    if (o["klantId"] != in.klant || o["klant"] == "")
+        if (auto r = klant_bestaat(db, in.klant); !r) return fout(r.error());
+    if (!o["verwijderd"].is_null()) {
+        const std::string door = o.value("verwijderdDoor", "");
+        return fout(tekst_format(IN_PRULLENBAK, {{"a", door.empty() ? "?" : door}}));
+    }
+    if (in.verwacht && *in.verwacht != o["gewijzigd"]) return fout(conflict(o));
+    auto veld = [&](const char* k) -> const std::string& { return o[k].get_ref<const std::string&>(); };
+    if (veld("tekst") != in.memo) in.memo_keuren();
+    c.inhoud_anders = veld("moment") != in.moment || veld("soort") != in.soort || veld("titel") != in.titel ||
+                      veld("tekst") != in.memo;
+    bool bijlagen_anders = false;
+    if (in.bijlagen) {
+        std::vector<std::string> gevraagd = *in.bijlagen, opgeslagen;
+        for (const auto& b : o["bijlagen"])
+            if (b.is_string()) opgeslagen.push_back(b.get<std::string>());
+        std::ranges::sort(gevraagd);
+        std::ranges::sort(opgeslagen);
+        bijlagen_anders = gevraagd != opgeslagen;
+    }
+    if (!c.inhoud_anders && !bijlagen_anders && o["klantId"] == in.klant && o["vastgezet"] == in.vastgezet) {
+        Json antwoord = std::move(*c.oud);
+        antwoord["nieuw"] = false;
+        antwoord["gewijzigdNu"] = false;
+        c.ongewijzigd = std::move(antwoord);
+    }
+    return c;
+}
+
+// Soort, titel and text at `eerste` onwards and the sealed content after them: with a key the
+// plain columns stay empty and only the sealed content holds them.
+void inhoud_binden(Stmt& s, int eerste, const NotitieInvoer& in, const std::optional<Bytes>& geheim) {
+    const bool verzegeld = geheim.has_value();
+    const std::string_view leeg("");
+    s.bind(eerste, verzegeld ? leeg : std::string_view(in.soort));
+    s.bind(eerste + 1, verzegeld ? leeg : std::string_view(in.titel));
+    s.bind(eerste + 2, verzegeld ? leeg : std::string_view(in.memo));
+    if (geheim) s.bind(eerste + 3, Blob{*geheim});
+    else s.bind(eerste + 3, nullptr);
+}
+
+// The stored content as a version, unless the same user changed it within the round.
+Uitkomst<void> versie_bewaren(Db& db, const Json& oud, std::int64_t id, const std::string& nu, std::string_view wie) {
+    if (oud["gewijzigdDoor"] == std::string(wie)) {
+        auto s = db.prepare("SELECT ?1 >= strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime', '-" +
+                            std::to_string(RONDE_MINUTEN) + " minutes')");
         if (!s) return fout(s.error());
-        s->bind(1, *klant);
+        s->bind(1, oud["gewijzigd"].get_ref<const std::string&>());
         auto r = s->stap();
         if (!r) return fout(r.error());
-        if (!*r || s->geheel(0) == 0) return fout(klant_weg(*klant));
-        return gelukt();
-    };
-    if (id <= 0)
-        if (auto r = klant_bestaat(); !r) return fout(r.error());
-    if (id > 0) {
-        // The memo is cleaned (or emptied, which is clean too): a stored text equal to it, as an
-        // autosave that changes nothing sends, gets its plain text without a second cleaning.
-        auto gelezen = aantekening_lezen(db, id, sleutel, &memo);
-        if (!gelezen) return fout(gelezen.error());
-        if (!*gelezen) {
-            if (auto r = klant_bestaat(); !r) return fout(r.error());
-            return fout(std::string(tekst(WEG_ELDERS)));
-        }
-        oud = std::move(*gelezen);
-        const Json& o = *oud;
-        // The note's own customer is known to exist when the read found its row (its name is
-        // never NULL then); another customer is looked up.
-        if (o["klantId"] != *klant || o["klant"] == "")
-            if (auto r = klant_bestaat(); !r) return fout(r.error());
-        if (!o["verwijderd"].is_null()) {
-            const std::string door = o.value("verwijderdDoor", "");
-            return fout(tekst_format(IN_PRULLENBAK, {{"a", door.empty() ? "?" : door}}));
-        }
-        if (verwacht && *verwacht != o["gewijzigd"]) return fout(conflict(o));
-        auto veld = [&](const char* k) -> const std::string& { return o[k].get_ref<const std::string&>(); };
-        if (veld("tekst") != memo) memo_keuren();
-        inhoud_anders = veld("moment") != moment || veld("soort") != soort || veld("titel") != titel ||
-                        veld("tekst") != memo;
-        bool bijlagen_anders = false;
-        if (bijlagen) {
-            std::vector<std::string> gevraagd = *bijlagen, opgeslagen;
-            for (const auto& b : o["bijlagen"])
-                if (b.is_string()) opgeslagen.push_back(b.get<std::string>());
-            std::ranges::sort(gevraagd);
-            std::ranges::sort(opgeslagen);
-            bijlagen_anders = gevraagd != opgeslagen;
-        }
-        if (!inhoud_anders && !bijlagen_anders && o["klantId"] == *klant && o["vastgezet"] == vastgezet) {
-            Json antwoord = std::move(*oud);
-            antwoord["nieuw"] = false;
-            antwoord["gewijzigdNu"] = false;
-            return antwoord;
-        }
+        if (*r && s->geheel(0) != 0) return gelukt();
     }
+    if (auto r = db.uitvoeren(
+            "INSERT INTO aantekeningversies (AantekeningID, Moment, Soort, Titel, Tekst, Geheim, Gewijzigd, "
+            "GewijzigdDoor, Vervangen, VervangenDoor) SELECT ID, Moment, Soort, Titel, Tekst, Geheim, "
+            "Gewijzigd, GewijzigdDoor, ?2, ?3 FROM aantekeningen WHERE ID = ?1",
+            id, nu, wie);
+        !r)
+        return fout(r.error());
+    return gelukt();
+}
 
-    memo_keuren();
+// The stamp moves forward at least one second, so that it tells every save apart.
+Uitkomst<std::string> stempel_na(Db& db, const std::string& nu, const std::string& oud_gewijzigd) {
+    std::string stempel = nu;
+    if (stempel <= oud_gewijzigd) {
+        auto s = db.prepare("SELECT strftime('%Y-%m-%d %H:%M:%S', ?1, '+1 second')");
+        if (!s) return fout(s.error());
+        s->bind(1, oud_gewijzigd);
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (*r && !s->is_null(0)) stempel = s->tekst(0);
+    }
+    return stempel;
+}
+
+Uitkomst<void> notitie_bijwerken(Db& db, const NotitieInvoer& in, const NotitieControle& c,
+                                 const std::optional<Bytes>& geheim, const std::string& nu, std::string_view wie) {
+    const Json& o = *c.oud;
+    const std::string oud_gewijzigd = o["gewijzigd"];
+    if (c.inhoud_anders)
+        if (auto r = versie_bewaren(db, o, in.id, nu, wie); !r) return fout(r.error());
+    auto stempel = stempel_na(db, nu, oud_gewijzigd);
+    if (!stempel) return fout(stempel.error());
+    auto u = db.prepare(
+        "UPDATE aantekeningen SET KlantID = ?2, Moment = ?3, Soort = ?4, Titel = ?5, Tekst = ?6, Geheim = ?7, "
+        "Vastgezet = ?8, Gewijzigd = ?9, GewijzigdDoor = ?10 WHERE ID = ?1");
+    if (!u) return fout(u.error());
+    u->binden(in.id, in.klant, in.moment);
+    inhoud_binden(*u, 4, in, geheim);
+    u->bind(8, in.vastgezet).bind(9, *stempel).bind(10, wie);
+    if (auto r = u->uitvoeren(); !r) return fout(r.error());
+    return gelukt();
+}
+
+// A new note, logged; its number.
+Uitkomst<std::int64_t> notitie_invoegen(Db& db, const NotitieInvoer& in, const std::optional<Bytes>& geheim,
+                                        const std::string& nu, std::string_view wie) {
+    auto ins = db.prepare(
+        "INSERT INTO aantekeningen (KlantID, Moment, Soort, Titel, Tekst, Geheim, Vastgezet, Aangemaakt, "
+        "AangemaaktDoor, Gewijzigd, GewijzigdDoor) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?8, ?9)");
+    if (!ins) return fout(ins.error());
+    ins->binden(in.klant, in.moment);
+    inhoud_binden(*ins, 3, in, geheim);
+    ins->bind(7, in.vastgezet).bind(8, nu).bind(9, wie);
+    if (auto r = ins->uitvoeren(); !r) return fout(r.error());
+    const std::int64_t nummer = db.laatste_id();
+    if (auto r = aantekeninglogboek_schrijven(db, wie, "aangemaakt", nummer, in.klant, ""); !r)
+        return fout(r.error());
+    return nummer;
+}
+
+// The note's attachments replaced by those asked for, each spelled as the customer's file is.
+Uitkomst<void> bijlagen_koppelen(Db& db, std::int64_t nummer, std::int64_t klant,
+                                 const std::vector<std::string>& bijlagen) {
+    if (auto r = db.uitvoeren("DELETE FROM aantekeningbijlagen WHERE AantekeningID = ?1", nummer); !r)
+        return fout(r.error());
+    for (const auto& n : bijlagen) {
+        auto s = db.prepare("SELECT Naam FROM klantbijlagen WHERE KlantID = ?1 AND Naam = ?2 COLLATE NOCASE");
+        if (!s) return fout(s.error());
+        s->binden(klant, n);
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (!*r) return fout(tekst_format(BIJLAGE_WEG, {{"n", n}}));
+        const std::string eigen = s->tekst(0);
+        if (auto i = db.uitvoeren("INSERT INTO aantekeningbijlagen (AantekeningID, Naam) VALUES (?1, ?2)", nummer,
+                                  eigen);
+            !i)
+            return fout(i.error());
+    }
+    return gelukt();
+}
+
+}  // namespace
+
+Uitkomst<Json> aantekening_opslaan(Db& db, const Json& args, std::string_view wie, const KluisSleutel* sleutel) {
+    auto in = notitie_invoer_lezen(args);
+    if (!in) return fout(in.error());
+    auto c = notitie_controleren(db, *in, sleutel);
+    if (!c) return fout(c.error());
+    if (c->ongewijzigd) return std::move(*c->ongewijzigd);
+
+    in->memo_keuren();
     Transactie tx(db);
     if (tx.beginfout()) return fout(*tx.beginfout());
     auto nu = nu_lezen(db);
     if (!nu) return fout(nu.error());
     std::optional<Bytes> geheim;
     if (sleutel) {
-        auto g = aantekening_versleutelen(*sleutel, soort, titel, memo);
+        auto g = aantekening_versleutelen(*sleutel, in->soort, in->titel, in->memo);
         if (!g) return fout(g.error());
         geheim = std::move(*g);
     }
-    const std::string leeg;
-    const std::string& soort_kolom = sleutel ? leeg : soort;
-    const std::string& titel_kolom = sleutel ? leeg : titel;
-    const std::string& tekst_kolom = sleutel ? leeg : memo;
-    auto geheim_binden = [&](Stmt& s, int i) {
-        if (geheim) s.bind(i, Blob{*geheim});
-        else s.bind(i, nullptr);
-    };
-
-    std::int64_t nummer = id;
-    if (oud) {
-        const Json& o = *oud;
-        const std::string oud_gewijzigd = o["gewijzigd"];
-        if (inhoud_anders) {
-            bool eigen_ronde = false;
-            if (o["gewijzigdDoor"] == std::string(wie)) {
-                auto s = db.prepare("SELECT ?1 >= strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime', '-" +
-                                    std::to_string(RONDE_MINUTEN) + " minutes')");
-                if (!s) return fout(s.error());
-                s->bind(1, oud_gewijzigd);
-                auto r = s->stap();
-                if (!r) return fout(r.error());
-                eigen_ronde = *r && s->geheel(0) != 0;
-            }
-            if (!eigen_ronde)
-                if (auto r = db.uitvoeren(
-                        "INSERT INTO aantekeningversies (AantekeningID, Moment, Soort, Titel, Tekst, Geheim, Gewijzigd, "
-                        "GewijzigdDoor, Vervangen, VervangenDoor) SELECT ID, Moment, Soort, Titel, Tekst, Geheim, "
-                        "Gewijzigd, GewijzigdDoor, ?2, ?3 FROM aantekeningen WHERE ID = ?1",
-                        id, *nu, wie);
-                    !r)
-                    return fout(r.error());
-        }
-        // The stamp moves forward at least one second, so that it tells every save apart.
-        std::string stempel = *nu;
-        if (stempel <= oud_gewijzigd) {
-            auto s = db.prepare("SELECT strftime('%Y-%m-%d %H:%M:%S', ?1, '+1 second')");
-            if (!s) return fout(s.error());
-            s->bind(1, oud_gewijzigd);
-            auto r = s->stap();
-            if (!r) return fout(r.error());
-            if (*r && !s->is_null(0)) stempel = s->tekst(0);
-        }
-        auto u = db.prepare(
-            "UPDATE aantekeningen SET KlantID = ?2, Moment = ?3, Soort = ?4, Titel = ?5, Tekst = ?6, Geheim = ?7, "
-            "Vastgezet = ?8, Gewijzigd = ?9, GewijzigdDoor = ?10 WHERE ID = ?1");
-        if (!u) return fout(u.error());
-        u->binden(id, *klant, moment, soort_kolom, titel_kolom, tekst_kolom);
-        geheim_binden(*u, 7);
-        u->bind(8, vastgezet).bind(9, stempel).bind(10, wie);
-        if (auto r = u->uitvoeren(); !r) return fout(r.error());
+    std::int64_t nummer = in->id;
+    if (c->oud) {
+        if (auto r = notitie_bijwerken(db, *in, *c, geheim, *nu, wie); !r) return fout(r.error());
     } else {
-        auto ins = db.prepare(
-            "INSERT INTO aantekeningen (KlantID, Moment, Soort, Titel, Tekst, Geheim, Vastgezet, Aangemaakt, "
-            "AangemaaktDoor, Gewijzigd, GewijzigdDoor) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?8, ?9)");
-        if (!ins) return fout(ins.error());
-        ins->binden(*klant, moment, soort_kolom, titel_kolom, tekst_kolom);
-        geheim_binden(*ins, 6);
-        ins->bind(7, vastgezet).bind(8, *nu).bind(9, wie);
-        if (auto r = ins->uitvoeren(); !r) return fout(r.error());
-        nummer = db.laatste_id();
-        if (auto r = aantekeninglogboek_schrijven(db, wie, "aangemaakt", nummer, *klant, ""); !r)
-            return fout(r.error());
+        auto n = notitie_invoegen(db, *in, geheim, *nu, wie);
+        if (!n) return fout(n.error());
+        nummer = *n;
     }
-    if (bijlagen) {
-        if (auto r = db.uitvoeren("DELETE FROM aantekeningbijlagen WHERE AantekeningID = ?1", nummer); !r)
-            return fout(r.error());
-        for (const auto& n : *bijlagen) {
-            auto s = db.prepare("SELECT Naam FROM klantbijlagen WHERE KlantID = ?1 AND Naam = ?2 COLLATE NOCASE");
-            if (!s) return fout(s.error());
-            s->binden(*klant, n);
-            auto r = s->stap();
-            if (!r) return fout(r.error());
-            if (!*r) return fout(tekst_format(BIJLAGE_WEG, {{"n", n}}));
-            const std::string eigen = s->tekst(0);
-            if (auto i = db.uitvoeren("INSERT INTO aantekeningbijlagen (AantekeningID, Naam) VALUES (?1, ?2)", nummer,
-                                      eigen);
-                !i)
-                return fout(i.error());
-        }
-    }
+    if (in->bijlagen)
+        if (auto r = bijlagen_koppelen(db, nummer, in->klant, *in->bijlagen); !r) return fout(r.error());
     auto nieuw = aantekening_lezen(db, nummer, sleutel);
     if (!nieuw) return fout(nieuw.error());
     if (!*nieuw) return fout(std::string(tekst(WEG_ELDERS)));
-    if (auto c = tx.commit(); !c) return fout(c.error());
+    if (auto k = tx.commit(); !k) return fout(k.error());
     Json antwoord = std::move(**nieuw);
-    antwoord["nieuw"] = id == 0;
+    antwoord["nieuw"] = in->id == 0;
     antwoord["gewijzigdNu"] = true;
     return antwoord;
 }

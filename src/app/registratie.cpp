@@ -69,7 +69,7 @@
 #include "peppol/ubl.h"
 #include "producten/arms_producten.h"
 #include "producten/productafbeeldingen.h"
-#include "rapportages/rapportages.h"
+#include "rapportages/arms_rapportages.h"
 #include "termijnen/arms_termijnen.h"
 #include "termijnen/arms_offerteakkoord.h"
 #include "termijnen/offerteakkoord.h"

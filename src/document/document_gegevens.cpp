@@ -443,37 +443,33 @@ std::string kleur_op_accent(std::string_view kleur) {
     return 1.05 / (L + 0.05) >= 3 ? "#ffffff" : "#111827";
 }
 
-Uitkomst<DocumentGegevens> document_gegevens(Db& db, const Diensten& diensten, std::int64_t handle,
-                                            const Json* voorbeeld, Voorwaarden voorwaarden) {
-    // 1. The stored document, as the document screen loads it.
+namespace {
+
+// The stored document, as the document screen loads it.
+struct Geladen {
+    Json kop, regels, betalingen, btw, voorschot;
+};
+
+Uitkomst<Geladen> geladen_lezen(Db& db, const Diensten& diensten, std::int64_t handle) {
     auto geladen = factuur_laden(db, diensten, handle);
     if (!geladen) return fout(geladen.error());
-    const Json kop = geladen->contains("kop") && (*geladen)["kop"].is_object() ? (*geladen)["kop"] : Json::object();
-    const Json regels = tabel_als_rijen(geladen->value("regels", Json()));
-    const Json betalingen = tabel_als_rijen(geladen->value("betalingen", Json()));
-    const Json btw = geladen->contains("btw") && (*geladen)["btw"].is_array() ? (*geladen)["btw"] : Json::array();
-    const Json voorschot = geladen->value("voorschot", Json());
+    Geladen g;
+    g.kop = geladen->contains("kop") && (*geladen)["kop"].is_object() ? (*geladen)["kop"] : Json::object();
+    g.regels = tabel_als_rijen(geladen->value("regels", Json()));
+    g.betalingen = tabel_als_rijen(geladen->value("betalingen", Json()));
+    g.btw = geladen->contains("btw") && (*geladen)["btw"].is_array() ? (*geladen)["btw"] : Json::array();
+    g.voorschot = geladen->value("voorschot", Json());
+    return g;
+}
 
-    // 2, 3. Language, company, customer and kind.
-    auto kaart = kaart_lezen(db, handle);
-    if (!kaart) return fout(kaart.error());
-    const TaalNummer taalnummer = kaart->taal;
-    const Taal taal = taalnummer.taal();
-    const std::int64_t soort = kaart->soort;
+// Layout, colour and logos: those of the company the preview names when it exists, else the
+// document's company; the preview's own colour and logos before them.
+struct Opmaak {
+    std::string sjabloon, kleur;
+    Json logos;
+};
 
-    // 4. Options.
-    const Json* opties_bron = voorbeeld && voorbeeld->is_object() ? voorbeeld : nullptr;
-    const DocumentOpties opties = documentopties_lezen(db, handle, opties_bron);
-
-    // 5, 6, 7. The company.
-    auto rij = bedrijfsrij_lezen(db, kaart->company);
-    if (!rij) return fout(rij.error());
-    DocumentBedrijf b = rij->value_or(DocumentBedrijf{});
-    if (const Json* form = lid(opties_bron, "bedrijf"); form && form->is_object()) bedrijf_proef_toepassen(db, *form, b);
-    const std::optional<std::int64_t> companynummer = decimaal_geheel(b.id);
-    Json bedrijf = bedrijf_json(b);
-
-    // 8, 9, 10. Layout, colour and logos.
+Uitkomst<Opmaak> opmaak_kiezen(Db& db, const Json* opties_bron, std::optional<std::int64_t> companynummer) {
     std::optional<std::int64_t> opmaak_van = companynummer;
     if (const Json* form = lid(opties_bron, "bedrijf"); form && form->is_object()) {
         if (auto id = veld_geheel(*form, "id")) {
@@ -490,25 +486,34 @@ Uitkomst<DocumentGegevens> document_gegevens(Db& db, const Diensten& diensten, s
         if (!o) return fout(o.error());
         layout = std::move(*o);
     }
+    Opmaak uit;
     const Json* lsjabloon = lid(&layout, "sjabloon");
-    std::string sjabloon = lsjabloon && lsjabloon->is_string() ? lsjabloon->get<std::string>() : "zev";
+    uit.sjabloon = lsjabloon && lsjabloon->is_string() ? lsjabloon->get<std::string>() : "zev";
     const Json* vkleur = lid(opties_bron, "kleur");
     const Json* lkleur = lid(&layout, "kleur");
-    std::string kleur = is_kleur(vkleur)                      ? vkleur->get<std::string>()
-                        : lkleur && lkleur->is_string() ? lkleur->get<std::string>()
-                                                        : std::string(STANDAARD_KLEUR);
-    for (char& c : kleur) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    Json logos = Json::array();
+    uit.kleur = is_kleur(vkleur)                 ? vkleur->get<std::string>()
+                : lkleur && lkleur->is_string() ? lkleur->get<std::string>()
+                                                : std::string(STANDAARD_KLEUR);
+    for (char& c : uit.kleur) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    uit.logos = Json::array();
     if (const Json* vl = lid(opties_bron, "logos"); vl && vl->is_array()) {
         for (const auto& e : *vl)
-            if (auto g = logo_gegevens(db, e)) logos.push_back(std::move(*g));
+            if (auto g = logo_gegevens(db, e)) uit.logos.push_back(std::move(*g));
     } else if (const Json* ll = lid(&layout, "logos"); ll && ll->is_array()) {
-        logos = *ll;
+        uit.logos = *ll;
     }
+    return uit;
+}
 
-    // 11-14. The customer.
+// The customer block, and its VAT number (shown apart only when the address lacks it).
+struct Klantblok {
+    Json klant;
+    std::string btwnummer;
+};
+
+Klantblok klant_maken(Db& db, const Json& kop, std::int64_t klant_id, const DocumentOpties& opties) {
     Json klantrecord = Json{{"adres", Json::array()}, {"email", ""}, {"btwNummer", ""}};
-    if (auto k = klant_lezen(db, kaart->klant); k && k->is_object()) klantrecord = std::move(*k);
+    if (auto k = klant_lezen(db, klant_id); k && k->is_object()) klantrecord = std::move(*k);
     Json adres = Json::array();
     if (const Json* a = lid(&klantrecord, "adres"); a && a->is_array())
         for (const auto& r : *a)
@@ -520,7 +525,7 @@ Uitkomst<DocumentGegevens> document_gegevens(Db& db, const Diensten& diensten, s
             if (!r.empty()) adres.push_back(r);
     }
     const Json* bn = lid(&klantrecord, "btwNummer");
-    const std::string btwnummer = bn && bn->is_string() ? bijgeknipt(bn->get_ref<const std::string&>()) : std::string();
+    std::string btwnummer = bn && bn->is_string() ? bijgeknipt(bn->get_ref<const std::string&>()) : std::string();
     auto zonder_spaties = [](std::string s) {
         std::erase(s, ' ');
         return s;
@@ -531,24 +536,20 @@ Uitkomst<DocumentGegevens> document_gegevens(Db& db, const Diensten& diensten, s
             getoond = getoond || zonder_spaties(r.get<std::string>()).find(zonder_spaties(btwnummer)) != std::string::npos;
     Json details = Json::array();
     if (opties.klantDetails)
-        for (auto& r : klant_adresblok_document(db, kaart->klant)) details.push_back(std::move(r));
+        for (auto& r : klant_adresblok_document(db, klant_id)) details.push_back(std::move(r));
     const Json* kemail = lid(&klantrecord, "email");
     Json klant{{"adres", adres},
                {"btwNummer", getoond ? std::string() : btwnummer},
                {"email", kemail ? *kemail : Json(nullptr)},
                {"heeftDetails", !details.empty()},
                {"details", std::move(details)}};
+    return Klantblok{std::move(klant), std::move(btwnummer)};
+}
 
-    // 15, 16, 17. Currency, VAT regime, credit note.
-    const std::string valuta_s = valuta_symbool(veld_tekst(kop, "Valuta"));
-    const std::string symbool_totaal = opties.valutaSymbool ? valuta_s : std::string();
-    const std::string symbool_regel = opties.valutaSymboolRegel ? valuta_s : std::string();
-    const bool verlegd = veld_waar(kop, "IsBtwVerlegd"), vrijgesteld = veld_waar(kop, "IsVrijgesteld");
-    const bool incl = veld_waar(kop, "IsShowCardLinesInclBTW") && !verlegd && !vrijgesteld;
-    const bool credit =
-        soort == 0 && veld_getal(kop, "CardStatus") == 4 && veld_getal(kop, "TotaalBedragInclBTW") < 0;
-
-    // 18. The kind word.
+// The kind word: the language's credit label, advance or final invoice, the term schedule's
+// title, or the word of the document's kind.
+std::string soortwoord_kiezen(Db& db, const Diensten& diensten, std::int64_t handle, const Json& kop, Taal taal,
+                              std::int64_t soort, bool credit) {
     std::string soortwoord;
     if (soort == 0 && credit) {
         soortwoord = bijgeknipt(rijk_naar_tekst(rijke_tekst_lezen(
@@ -577,87 +578,123 @@ Uitkomst<DocumentGegevens> document_gegevens(Db& db, const Diensten& diensten, s
         soortwoord = veld_tekst(kop, "CardTypeText");
         if (soortwoord.empty()) soortwoord = in_taal(taal, DOCUMENT);
     }
-    const std::string nummer = veld_tekst(kop, "FullCardID");
+    return soortwoord;
+}
 
-    // 19. The printed lines.
-    Json gedrukt = Json::array();
-    for (const auto& r : regels)
-        if (!veld_waar(r, "HideOnPrint")) gedrukt.push_back(r);
-    RegelInstellingen ri{taal, symbool_regel, incl, (opties.prijsInclBtw || incl) && !verlegd && !vrijgesteld,
-                         opties.kortingInOmschrijving};
-    Json kolommen = kolommen_maken(gedrukt, opties, verlegd, vrijgesteld);
-    Json regellijst = Json::array();
-    for (const auto& r : gedrukt) regellijst.push_back(documentregels_maken(r, ri));
+// The database's local today: the date, the time and the year.
+struct Vandaag {
+    std::string datum, tijd;
+    std::int64_t jaar = 0;
+};
 
-    // 20. Totals, payments and state.
-    Totaalblok totaal = totaal_maken(db, handle,
-                                     Totaalinvoer{kop, regels, betalingen, btw, voorschot, opties, taal, soort, credit,
-                                                  verlegd, vrijgesteld, btwnummer, symbool_totaal});
+Uitkomst<Vandaag> vandaag_lezen(Db& db) {
+    Vandaag v;
+    auto s = db.prepare("SELECT date('now', 'localtime'), strftime('%H:%M', 'now', 'localtime')");
+    if (!s) return fout(s.error());
+    auto r = s->stap();
+    if (!r) return fout(r.error());
+    if (*r) v.datum = kolom_als_tekst(*s, 0), v.tijd = kolom_als_tekst(*s, 1);
+    v.jaar = decimaal_geheel(std::string_view(v.datum).substr(0, std::min<size_t>(4, v.datum.size()))).value_or(0);
+    return v;
+}
 
-    // 21. Today.
-    std::string vandaag, tijd;
-    {
-        auto s = db.prepare("SELECT date('now', 'localtime'), strftime('%H:%M', 'now', 'localtime')");
-        if (!s) return fout(s.error());
-        auto r = s->stap();
-        if (!r) return fout(r.error());
-        if (*r) vandaag = kolom_als_tekst(*s, 0), tijd = kolom_als_tekst(*s, 1);
-    }
-    const std::int64_t jaar = decimaal_geheel(std::string_view(vandaag).substr(0, std::min<size_t>(4, vandaag.size())))
-                                  .value_or(0);
+// What the placeholders and texts are made from, gathered by the steps before them.
+struct Tekstinvoer {
+    const Json& kop;
+    const Kaart& kaart;
+    const DocumentOpties& opties;
+    const Json* opties_bron;
+    const DocumentBedrijf& b;
+    const Json& bedrijf;
+    Taal taal;
+    std::int64_t soort;
+    const std::string& btwnummer;
+    const std::string& soortwoord;
+    const std::string& nummer;
+    const Vandaag& vandaag;
+    const std::string& symbool_totaal;
+};
 
-    // 22. Placeholders and texts.
-    const double open = veld_getal(kop, "Openstaand");
-    Betaallink link;
-    if (soort == 0)
-        if (auto f = blok_van(diensten, &DocumentBlokLeverancier::betaallink)) link = (*f)(db, handle, open);
-    const std::string betaallink = link.adres;
+// The links the services make for the document: online payment of an invoice, and the
+// acceptance of a quote.
+struct Links {
+    Betaallink betaal;
     std::string akkoord;
+};
+
+Links links_maken(Db& db, const Diensten& diensten, std::int64_t handle, std::int64_t soort, double open) {
+    Links l;
+    if (soort == 0)
+        if (auto f = blok_van(diensten, &DocumentBlokLeverancier::betaallink)) l.betaal = (*f)(db, handle, open);
     if (soort == 1)
-        if (auto f = blok_van(diensten, &DocumentBlokLeverancier::akkoordlink)) akkoord = (*f)(db, handle);
+        if (auto f = blok_van(diensten, &DocumentBlokLeverancier::akkoordlink)) l.akkoord = (*f)(db, handle);
+    return l;
+}
+
+// The placeholders of the document's texts, the reminder's fields last.
+Uitkomst<Plaatshouders> plaatshouders_maken(Db& db, const Diensten& diensten, const Tekstinvoer& in, const Links& links) {
+    const Json& kop = in.kop;
+    const Taal taal = in.taal;
+    const double open = veld_getal(kop, "Openstaand");
     const std::string carddatum = veld_tekst(kop, "CardDatum"), vervaldatum = veld_tekst(kop, "VervalDatum");
     std::int64_t dagen = 0;
     if (auto a = dagnummer(carddatum), v = dagnummer(vervaldatum); a && v) dagen = std::llabs(*v - *a);
     std::string klantnaam;
     if (auto s = db.prepare("SELECT VolledigeNaam FROM klanten WHERE KlantID = ?1")) {
-        s->bind(1, kaart->klant);
+        s->bind(1, in.kaart.klant);
         if (auto r = s->stap(); r && *r) klantnaam = bijgeknipt(kolom_als_tekst(*s, 0));
     }
-    const std::string datum_lang_doc = met_taal(taal, [&] { return datum_lang(carddatum); });
     const std::string verval_lang = met_taal(taal, [&] { return datum_lang(vervaldatum); });
+    const std::int64_t jaar = in.vandaag.jaar;
     Plaatshouders paren{
-        {"BANKREKENING", bijgeknipt(b.iban)},
-        {"BANKREKENINGTENAAM", bedrijf["tenaam"].get<std::string>()},
-        {"BEDRIJFSNAAM", bijgeknipt(b.naam)},
+        {"BANKREKENING", bijgeknipt(in.b.iban)},
+        {"BANKREKENINGTENAAM", in.bedrijf["tenaam"].get<std::string>()},
+        {"BEDRIJFSNAAM", bijgeknipt(in.b.naam)},
         {"BETAALTERMIJNDAGEN", std::to_string(dagen)},
-        {"BETAALTERMIJNDATUM", opties.datumLang ? verval_lang : datum_nl(vervaldatum)},
-        {"BTWNUMMERKLANT", btwnummer},
-        {"DATUMTIJD", datum_nl(vandaag) + " " + tijd},
-        {"DATUM", datum_nl(vandaag)},
+        {"BETAALTERMIJNDATUM", in.opties.datumLang ? verval_lang : datum_nl(vervaldatum)},
+        {"BTWNUMMERKLANT", in.btwnummer},
+        {"DATUMTIJD", datum_nl(in.vandaag.datum) + " " + in.vandaag.tijd},
+        {"DATUM", datum_nl(in.vandaag.datum)},
         {"DOCDATUM", datum_nl(carddatum)},
-        {"DOCNUMMER", nummer},
-        {"DOCUMENTTYPE", taal == DE ? soortwoord : naar_kleine_letters(soortwoord)},
+        {"DOCNUMMER", in.nummer},
+        {"DOCUMENTTYPE", taal == DE ? in.soortwoord : naar_kleine_letters(in.soortwoord)},
         {"VOLGENDJAAR", std::to_string(jaar + 1)},
         {"VORIGJAAR", std::to_string(jaar - 1)},
         {"JAAR", std::to_string(jaar)},
         {"KLANTNAAM", klantnaam},
-        {"KLANTNUMMER", std::to_string(kaart->klant)},
+        {"KLANTNUMMER", std::to_string(in.kaart.klant)},
         {"OPENSTAANDBEDRAG", getal_tekst(open, 2)},
-        {"BETAALLINK", betaallink},
-        {"AKKOORDLINK", akkoord},
+        {"BETAALLINK", links.betaal.adres},
+        {"AKKOORDLINK", links.akkoord},
     };
-    std::int64_t niveau = kaart->herinnering;
-    if (auto h = lid(opties_bron, "herinnering"); h && h->is_number_integer()) niveau = h->get<std::int64_t>();
+    std::int64_t niveau = in.kaart.herinnering;
+    if (auto h = lid(in.opties_bron, "herinnering"); h && h->is_number_integer()) niveau = h->get<std::int64_t>();
     Uitkomst<Plaatshouders> velden =
         Plaatshouders{{"INCASSOKOSTEN", ""}, {"TOTAALMETKOSTEN", ""}, {"UITERSTEBETAALDATUM", ""}};
     if (auto f = blok_van(diensten, &DocumentBlokLeverancier::herinner_velden))
-        velden = (*f)(db, open > 0 ? open : 0.0, niveau, opties.datumLang, taal);
+        velden = (*f)(db, open > 0 ? open : 0.0, niveau, in.opties.datumLang, taal);
     if (!velden) return fout(velden.error());
     for (auto& p : *velden) paren.push_back(std::move(p));
+    return paren;
+}
 
-    std::string voetregel;
-    if (opties.voetregel && (soort == 0 || soort == 1 || soort == 2)) {
-        voetregel = plaatshouders_invullen(
+// The texts with their placeholders filled in: footer, terms, payment texts and blocks, the
+// term schedule, intro and closing.
+struct Teksten {
+    std::string voetregel, voorwaarden, betaaltekst, intro, afsluit;
+    bool heeft_voorwaarden = false;
+    Json betaalblok = nullptr, termijnen = nullptr;
+};
+
+Teksten teksten_maken(Db& db, const Diensten& diensten, std::int64_t handle, const Tekstinvoer& in,
+                      TaalNummer taalnummer, std::optional<std::int64_t> companynummer, Voorwaarden voorwaarden,
+                      const Links& links, const Plaatshouders& paren) {
+    const Json& kop = in.kop;
+    const Taal taal = in.taal;
+    const std::int64_t soort = in.soort;
+    Teksten t;
+    if (in.opties.voetregel && (soort == 0 || soort == 1 || soort == 2)) {
+        t.voetregel = plaatshouders_invullen(
             rijke_tekst_lezen(db,
                               soort == 1 ? "SELECT DefaultOfferteVoetregel FROM reportlanguage WHERE LanguageID = ?1"
                                          : "SELECT DefaultFactuurVoetregel FROM reportlanguage WHERE LanguageID = ?1",
@@ -667,76 +704,172 @@ Uitkomst<DocumentGegevens> document_gegevens(Db& db, const Diensten& diensten, s
     const std::string T = rijke_tekst_lezen_met_parameters(
         db, "SELECT Voorwaarden FROM companyvoorwaarden WHERE CompanyID = ?1 AND LanguageID = ?2",
         {companynummer ? Json(*companynummer) : Json(nullptr), Json(taalnummer.id)});
+    t.heeft_voorwaarden = !T.empty();
     const bool opnemen =
         !T.empty() && (voorwaarden == Voorwaarden::opnemen ||
                        (voorwaarden == Voorwaarden::volgens_mailinstelling &&
                         vraag_waar(db, "SELECT IFNULL(IsSendVoorwaardenWithInvoice, 1) <> 0 FROM email LIMIT 1", true)));
-    const std::string voorwaardentekst = opnemen ? plaatshouders_invullen(T, paren) : std::string();
-    Json betaalblok = nullptr;
+    t.voorwaarden = opnemen ? plaatshouders_invullen(T, paren) : std::string();
+    const std::string& betaallink = links.betaal.adres;
     if (!betaallink.empty())
-        betaalblok = online_betalen_teksten(taal, link.qr, betaallink);
-    const std::string betaaltekst = document_betaalteksten(
-        taal, Betaalgegevens{voetregel, soort == 0, open, bedrijf["iban"].get<std::string>(), symbool_totaal, vervaldatum,
-                             bedrijf["tenaam"].get<std::string>(), nummer, soort});
-    Json termijnen = nullptr;
+        t.betaalblok = online_betalen_teksten(taal, links.betaal.qr, betaallink);
+    t.betaaltekst = document_betaalteksten(
+        taal, Betaalgegevens{t.voetregel, soort == 0, veld_getal(kop, "Openstaand"), in.bedrijf["iban"].get<std::string>(),
+                             in.symbool_totaal, veld_tekst(kop, "VervalDatum"), in.bedrijf["tenaam"].get<std::string>(),
+                             in.nummer, soort});
     if (auto f = blok_van(diensten, &DocumentBlokLeverancier::termijnstaat))
-        if (auto st = met_taal(taal, [&] { return (*f)(db, handle, symbool_totaal); })) termijnen = std::move(*st);
-    const std::string intro = plaatshouders_invullen(rijk_schoon(veld_tekst(kop, "IntroTekst")), paren);
-    const std::string afsluit = plaatshouders_invullen(rijk_schoon(veld_tekst(kop, "AfsluitTekst")), paren);
+        if (auto st = met_taal(taal, [&] { return (*f)(db, handle, in.symbool_totaal); })) t.termijnen = std::move(*st);
+    t.intro = plaatshouders_invullen(rijk_schoon(veld_tekst(kop, "IntroTekst")), paren);
+    t.afsluit = plaatshouders_invullen(rijk_schoon(veld_tekst(kop, "AfsluitTekst")), paren);
     if (soort == 1)
-        betaalblok = akkoord_blok_in_taal(taal, paar(paren, "AKKOORDLINK"), {intro, afsluit, voetregel, voorwaardentekst});
+        t.betaalblok =
+            akkoord_blok_in_taal(taal, paar(paren, "AKKOORDLINK"), {t.intro, t.afsluit, t.voetregel, t.voorwaarden});
+    return t;
+}
 
-    // 23. The object.
-    Json l = document_koppen_in_taal(taal, soort, credit, b.landcode);
+// The column and total labels in the document's language, the currency code beside the totals
+// when asked or when it is not the euro.
+Json labels_maken(const Json& kop, const DocumentOpties& opties, Taal taal, std::int64_t soort, bool credit,
+                  const std::string& landcode) {
+    Json l = document_koppen_in_taal(taal, soort, credit, landcode);
     std::string code = naar_hoofdletters(witruimte_bijknippen(veld_tekst(kop, "Valuta")));
     if (code.empty()) code = "EUR";
     if (opties.valuta || code != "EUR")
         for (const char* k : {"totaalExcl", "totaal"})
             if (l[k].is_string()) l[k] = l[k].get<std::string>() + " (" + code + ")";
     l["geleverd"] = in_taal(taal, GELEVERD);
+    return l;
+}
 
-    Json doc{{"soort", soortwoord},
-             {"nummer", nummer},
-             {"isFactuur", soort == 0},
-             {"isOfferte", soort == 1},
-             {"isCredit", soort == 2 || credit},
-             {"datum", opties.datumLang ? datum_lang_doc : datum_nl(carddatum)},
-             {"datumLang", datum_lang_doc},
-             {"vervaldatum", opties.datumLang ? verval_lang : datum_nl(vervaldatum)},
-             {"vervaldatumLang", verval_lang},
-             {"vervalLabel", in_taal(taal, soort == 1 ? GELDIG_TOT : VERVALDATUM)},
-             {"kenmerk", veld_tekst(kop, "KenmerkOpdrachtgever")},
-             {"ordernummer", veld_tekst(kop, "OrderNummer")},
-             {"verkoper", veld_tekst(kop, "VerkoperNaam")},
-             {"intro", intro},
-             {"afsluit", afsluit},
-             {"incl", incl},
-             {"inclTekst", in_taal(taal, incl ? INCL : EXCL)},
-             {"status", totaal.status},
-             {"statusKlasse", totaal.klasse}};
+// The document block: its kind, number, dates, references, texts and state.
+Json docblok_maken(const Tekstinvoer& in, const Teksten& t, bool credit, bool incl, const Totaalblok& totaal) {
+    const Json& kop = in.kop;
+    const Taal taal = in.taal;
+    const std::int64_t soort = in.soort;
+    const std::string carddatum = veld_tekst(kop, "CardDatum"), vervaldatum = veld_tekst(kop, "VervalDatum");
+    const std::string datum_lang_doc = met_taal(taal, [&] { return datum_lang(carddatum); });
+    const std::string verval_lang = met_taal(taal, [&] { return datum_lang(vervaldatum); });
+    return Json{{"soort", in.soortwoord},
+                {"nummer", in.nummer},
+                {"isFactuur", soort == 0},
+                {"isOfferte", soort == 1},
+                {"isCredit", soort == 2 || credit},
+                {"datum", in.opties.datumLang ? datum_lang_doc : datum_nl(carddatum)},
+                {"datumLang", datum_lang_doc},
+                {"vervaldatum", in.opties.datumLang ? verval_lang : datum_nl(vervaldatum)},
+                {"vervaldatumLang", verval_lang},
+                {"vervalLabel", in_taal(taal, soort == 1 ? GELDIG_TOT : VERVALDATUM)},
+                {"kenmerk", veld_tekst(kop, "KenmerkOpdrachtgever")},
+                {"ordernummer", veld_tekst(kop, "OrderNummer")},
+                {"verkoper", veld_tekst(kop, "VerkoperNaam")},
+                {"intro", t.intro},
+                {"afsluit", t.afsluit},
+                {"incl", incl},
+                {"inclTekst", in_taal(taal, incl ? INCL : EXCL)},
+                {"status", totaal.status},
+                {"statusKlasse", totaal.klasse}};
+}
+
+}  // namespace
+
+Uitkomst<DocumentGegevens> document_gegevens(Db& db, const Diensten& diensten, std::int64_t handle,
+                                            const Json* voorbeeld, Voorwaarden voorwaarden) {
+    // 1. The stored document, as the document screen loads it.
+    auto geladen = geladen_lezen(db, diensten, handle);
+    if (!geladen) return fout(geladen.error());
+    const Json& kop = geladen->kop;
+
+    // 2, 3. Language, company, customer and kind.
+    auto kaart = kaart_lezen(db, handle);
+    if (!kaart) return fout(kaart.error());
+    const TaalNummer taalnummer = kaart->taal;
+    const Taal taal = taalnummer.taal();
+    const std::int64_t soort = kaart->soort;
+
+    // 4. Options.
+    const Json* opties_bron = voorbeeld && voorbeeld->is_object() ? voorbeeld : nullptr;
+    const DocumentOpties opties = documentopties_lezen(db, handle, opties_bron);
+
+    // 5, 6, 7. The company.
+    auto rij = bedrijfsrij_lezen(db, kaart->company);
+    if (!rij) return fout(rij.error());
+    DocumentBedrijf b = rij->value_or(DocumentBedrijf{});
+    if (const Json* form = lid(opties_bron, "bedrijf"); form && form->is_object()) bedrijf_proef_toepassen(db, *form, b);
+    const std::optional<std::int64_t> companynummer = decimaal_geheel(b.id);
+    Json bedrijf = bedrijf_json(b);
+
+    // 8, 9, 10. Layout, colour and logos.
+    auto opmaak = opmaak_kiezen(db, opties_bron, companynummer);
+    if (!opmaak) return fout(opmaak.error());
+
+    // 11-14. The customer.
+    Klantblok klant = klant_maken(db, kop, kaart->klant, opties);
+
+    // 15, 16, 17. Currency, VAT regime, credit note.
+    const std::string valuta_s = valuta_symbool(veld_tekst(kop, "Valuta"));
+    const std::string symbool_totaal = opties.valutaSymbool ? valuta_s : std::string();
+    const std::string symbool_regel = opties.valutaSymboolRegel ? valuta_s : std::string();
+    const bool verlegd = veld_waar(kop, "IsBtwVerlegd"), vrijgesteld = veld_waar(kop, "IsVrijgesteld");
+    const bool incl = veld_waar(kop, "IsShowCardLinesInclBTW") && !verlegd && !vrijgesteld;
+    const bool credit =
+        soort == 0 && veld_getal(kop, "CardStatus") == 4 && veld_getal(kop, "TotaalBedragInclBTW") < 0;
+
+    // 18. The kind word.
+    const std::string soortwoord = soortwoord_kiezen(db, diensten, handle, kop, taal, soort, credit);
+    const std::string nummer = veld_tekst(kop, "FullCardID");
+
+    // 19. The printed lines.
+    Json gedrukt = Json::array();
+    for (const auto& r : geladen->regels)
+        if (!veld_waar(r, "HideOnPrint")) gedrukt.push_back(r);
+    RegelInstellingen ri{taal, symbool_regel, incl, (opties.prijsInclBtw || incl) && !verlegd && !vrijgesteld,
+                         opties.kortingInOmschrijving};
+    Json kolommen = kolommen_maken(gedrukt, opties, verlegd, vrijgesteld);
+    Json regellijst = Json::array();
+    for (const auto& r : gedrukt) regellijst.push_back(documentregels_maken(r, ri));
+
+    // 20. Totals, payments and state.
+    Totaalblok totaal =
+        totaal_maken(db, handle,
+                     Totaalinvoer{kop, geladen->regels, geladen->betalingen, geladen->btw, geladen->voorschot, opties,
+                                  taal, soort, credit, verlegd, vrijgesteld, klant.btwnummer, symbool_totaal});
+
+    // 21. Today.
+    auto vandaag = vandaag_lezen(db);
+    if (!vandaag) return fout(vandaag.error());
+
+    // 22. Placeholders and texts.
+    const Tekstinvoer in{kop,   *kaart, opties,     opties_bron, b,      bedrijf,  taal,
+                         soort, klant.btwnummer, soortwoord, nummer, *vandaag, symbool_totaal};
+    const Links links = links_maken(db, diensten, handle, soort, veld_getal(kop, "Openstaand"));
+    auto paren = plaatshouders_maken(db, diensten, in, links);
+    if (!paren) return fout(paren.error());
+    Teksten t = teksten_maken(db, diensten, handle, in, taalnummer, companynummer, voorwaarden, links, *paren);
+
+    // 23. The object.
     Json gegevens{{"titel", soortwoord + " " + nummer},
                   {"taal", taal == DE ? "de" : taal == EN ? "en" : "nl"},
                   {"taalId", taalnummer.id},
-                  {"l", std::move(l)},
-                  {"kleur", kleur},
-                  {"kleurLicht", kleur_mengen(kleur, 0.1)},
-                  {"kleurMidden", kleur_mengen(kleur, 0.35)},
-                  {"kleurOp", kleur_op_accent(kleur)},
-                  {"logoKop", logos_op_plek(logos, "kop")},
-                  {"logoVoet", logos_op_plek(logos, "voet")},
+                  {"l", labels_maken(kop, opties, taal, soort, credit, b.landcode)},
+                  {"kleur", opmaak->kleur},
+                  {"kleurLicht", kleur_mengen(opmaak->kleur, 0.1)},
+                  {"kleurMidden", kleur_mengen(opmaak->kleur, 0.35)},
+                  {"kleurOp", kleur_op_accent(opmaak->kleur)},
+                  {"logoKop", logos_op_plek(opmaak->logos, "kop")},
+                  {"logoVoet", logos_op_plek(opmaak->logos, "voet")},
                   {"bedrijf", std::move(bedrijf)},
-                  {"klant", std::move(klant)},
-                  {"doc", std::move(doc)},
+                  {"klant", std::move(klant.klant)},
+                  {"doc", docblok_maken(in, t, credit, incl, totaal)},
                   {"kolommen", std::move(kolommen)},
                   {"regels", std::move(regellijst)},
                   {"totaal", std::move(totaal.totaal)},
-                  {"termijnen", std::move(termijnen)},
-                  {"betaaltekst", betaaltekst},
-                  {"betaallink", std::move(betaalblok)},
-                  {"voetregel", voetregel},
-                  {"voorwaarden", voorwaardentekst},
-                  {"heeftVoorwaarden", !T.empty()}};
-    return DocumentGegevens{std::move(sjabloon), std::move(gegevens), std::move(paren)};
+                  {"termijnen", std::move(t.termijnen)},
+                  {"betaaltekst", t.betaaltekst},
+                  {"betaallink", std::move(t.betaalblok)},
+                  {"voetregel", t.voetregel},
+                  {"voorwaarden", t.voorwaarden},
+                  {"heeftVoorwaarden", t.heeft_voorwaarden}};
+    return DocumentGegevens{std::move(opmaak->sjabloon), std::move(gegevens), std::move(*paren)};
 }
 
 }  // namespace vz

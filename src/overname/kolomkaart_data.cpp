@@ -4,8 +4,9 @@
 
 namespace vz {
 
-std::string_view kolomkaart_json() {
-    return R"kaart({"versie":"32.1.1.1.QZ","kolommen":[
+namespace {
+
+constexpr std::string_view KOLOMKAART = R"kaart({"versie":"32.1.1.1.QZ","kolommen":[
 ["autofillklanten","VolledigeNaam","boolean","",0],
 ["autofillklanten","VerzekeraarNaam","boolean","",0],
 ["autofillklanten","PolisNummer","boolean","",0],
@@ -428,6 +429,9 @@ std::string_view kolomkaart_json() {
 ["woosettings","IsSkipImportExistingPostcode","boolean","",0],
 ["woosettings","IsSkipImportExistingProductcode","boolean","",0]
 ]})kaart";
-}
+
+}  // namespace
+
+std::string_view kolomkaart_json() { return KOLOMKAART; }
 
 }  // namespace vz

@@ -254,145 +254,208 @@ Uitkomst<std::string> documentnummer_opbouwen(Db& db, std::int64_t handle) {
     return voorvoegsel + nummer;
 }
 
+// Hands on the failure of `x` (a Uitkomst) from the function it is used in; its value otherwise.
+#define VZ_PROBEER(x)                                \
+    ({                                               \
+        auto _r = (x);                               \
+        if (!_r) return fout(std::move(_r.error())); \
+        std::move(*_r);                              \
+    })
+
+namespace {
+
+// The settings row, when `config` has none and `settings` has one; whether it was copied.
+Uitkomst<bool> instellingen_overzetten(Db& db) {
+    auto s = db.prepare("SELECT COUNT(*) = 0 FROM config");
+    if (!s) return fout(s.error());
+    auto r = s->stap();
+    if (!r) return fout(r.error());
+    bool config_leeg = *r && s->geheel(0) != 0;
+    bool settings_vol = false;
+    if (auto t = db.prepare("SELECT COUNT(*) > 0 FROM settings")) {
+        auto q = t->stap();
+        settings_vol = q && *q && t->geheel(0) != 0;
+    }
+    if (!config_leeg || !settings_vol) return false;
+    auto config = VZ_PROBEER(schema_kolommen(db, "main", "config"));
+    auto settings = VZ_PROBEER(schema_kolommen(db, "main", "settings"));
+    std::string doelen, bronnen;
+    for (const auto& c : config) {
+        if (c.sleutel) continue;
+        const bool tekst = c.type.find("char") != std::string::npos || c.type.find("text") != std::string::npos;
+        const std::string nul = tekst ? "''" : "0";
+        bool in_settings = false;
+        for (const auto& k : settings) in_settings = in_settings || ascii_klein(k.naam) == ascii_klein(c.naam);
+        if (!doelen.empty()) doelen += ", ", bronnen += ", ";
+        doelen += sql_naam_quoten(c.naam);
+        bronnen += in_settings ? "COALESCE(s." + sql_naam_quoten(c.naam) + ", " + nul + ")" : nul;
+    }
+    if (auto u = db.exec("INSERT INTO config (" + doelen + ") SELECT " + bronnen + " FROM settings s LIMIT 1"); !u)
+        return fout(u.error());
+    return true;
+}
+
+// Invoices cancelled by a legacy credit note: each credit note settles the first invoice of its
+// number whose total it cancels. How many were linked.
+Uitkomst<std::int64_t> legacy_credits_koppelen(Db& db) {
+    std::int64_t gekoppeld = 0;
+    std::vector<std::pair<std::int64_t, std::int64_t>> credits;
+    auto s = db.prepare("SELECT CardsHandle, OriginalCardID FROM cards WHERE CardType = ?1 ORDER BY CardsHandle");
+    if (!s) return fout(s.error());
+    s->binden(std::int64_t{2});
+    for (;;) {
+        auto r = s->stap();
+        if (!r) return fout(r.error());
+        if (!*r) break;
+        credits.emplace_back(s->geheel(0), s->geheel(1));
+    }
+    for (auto [handle, origineel] : credits) {
+        double credit = VZ_PROBEER(document_totaal_lezen(db, handle));
+        auto kandidaten = VZ_PROBEER(handles(db,
+                                             "SELECT CardsHandle FROM cards WHERE CardID = ?1 AND CardType = ?2 "
+                                             "AND CardStatus <> ?3 ORDER BY CardsHandle",
+                                             origineel, std::int64_t{0}, std::int64_t{4}));
+        for (auto k : kandidaten) {
+            double t = VZ_PROBEER(document_totaal_lezen(db, k));
+            if (std::abs(t + credit) < kNul) {
+                VZ_PROBEER(zonder_telling(document_status_zetten(db, k, 4)));
+                ++gekoppeld;
+                break;
+            }
+        }
+    }
+    return gekoppeld;
+}
+
+// Credited invoices settled, with the document of the same number and total; how many.
+Uitkomst<std::int64_t> gecrediteerd_voldaan(Db& db) {
+    auto gecrediteerd = VZ_PROBEER(handles(
+        db, "SELECT CardsHandle FROM cards WHERE CardStatus = ?1 AND OriginalCardID = -1 ORDER BY CardsHandle DESC",
+        std::int64_t{4}));
+    for (auto h : gecrediteerd) {
+        std::int64_t n = 0;
+        {
+            auto s = db.prepare("SELECT CardID FROM cards WHERE CardsHandle = ?1");
+            if (!s) return fout(s.error());
+            s->binden(h);
+            auto r = s->stap();
+            if (!r) return fout(r.error());
+            if (*r) n = s->geheel(0);
+        }
+        double t = VZ_PROBEER(document_totaal_lezen(db, h));
+        auto c = VZ_PROBEER(eerste_handle(
+            db, "SELECT CardsHandle FROM cards WHERE CardID = ?1 AND TotaalBedragInclBTW = ?2 ORDER BY CardsHandle",
+            n, t));
+        if (c) {
+            VZ_PROBEER(document_voldaan_boeken(db, *c));
+            VZ_PROBEER(zonder_telling(document_status_zetten(db, *c, 4)));
+        }
+        VZ_PROBEER(document_voldaan_boeken(db, h));
+    }
+    return static_cast<std::int64_t>(gecrediteerd.size());
+}
+
+// Stable numbers: each negative MasterID gets the next free number, lowest handle first.
+Uitkomst<std::int64_t> masterids_geven(Db& db) {
+    auto lijst = VZ_PROBEER(handles(db, "SELECT CardsHandle FROM cards WHERE MasterID < 0 ORDER BY CardsHandle"));
+    for (auto h : lijst)
+        VZ_PROBEER(zonder_telling(masterid_geven(db, h)));
+    return static_cast<std::int64_t>(lijst.size());
+}
+
+// Shown numbers of invoices that have none (scheduled ones excepted).
+Uitkomst<std::int64_t> factuurnummers_vullen(Db& db) {
+    auto lijst = VZ_PROBEER(handles(db,
+                                    "SELECT CardsHandle FROM cards WHERE (FullCardID = '' OR FullCardID IS NULL) "
+                                    "AND CardType = ?1 AND CardStatus <> ?2 ORDER BY CardsHandle",
+                                    std::int64_t{0}, std::int64_t{5}));
+    for (auto h : lijst) {
+        std::string nummer = VZ_PROBEER(documentnummer_opbouwen(db, h));
+        VZ_PROBEER(zonder_telling(documentnummer_zetten(db, h, nummer)));
+    }
+    return static_cast<std::int64_t>(lijst.size());
+}
+
+// The paid invoices that `sql` (with ?1 the paid status) finds booked as settled again; how many.
+Uitkomst<std::int64_t> betaalde_voldaan_boeken(Db& db, std::string_view sql) {
+    auto lijst = VZ_PROBEER(handles(db, sql, std::int64_t{1}));
+    for (auto h : lijst) VZ_PROBEER(document_voldaan_boeken(db, h));
+    return static_cast<std::int64_t>(lijst.size());
+}
+
+// Paid credit notes whose invoice they cancel: both marked credited; how many.
+Uitkomst<std::int64_t> betaalde_credits_markeren(Db& db) {
+    struct Credit {
+        std::int64_t handle, master, kaart;
+    };
+    std::vector<Credit> credits;
+    {
+        auto s = db.prepare(
+            "SELECT CardsHandle, OriginalMasterID, OriginalCardID FROM cards WHERE CardType = ?1 AND CardStatus = ?2 "
+            "AND OriginalCardID <> -1 AND TotaalBedragExclBTW < 0 ORDER BY CardsHandle");
+        if (!s) return fout(s.error());
+        s->binden(std::int64_t{0}, std::int64_t{1});
+        for (;;) {
+            auto r = s->stap();
+            if (!r) return fout(r.error());
+            if (!*r) break;
+            credits.push_back({s->geheel(0), s->geheel(1), s->geheel(2)});
+        }
+    }
+    std::int64_t gemarkeerd = 0;
+    for (const auto& c : credits) {
+        auto factuur = c.master >= 0
+                           ? VZ_PROBEER(eerste_handle(
+                                 db, "SELECT CardsHandle FROM cards WHERE MasterID = ?1 ORDER BY CardsHandle DESC LIMIT 1",
+                                 c.master))
+                           : VZ_PROBEER(eerste_handle(db,
+                                                      "SELECT CardsHandle FROM cards WHERE CardType = ?1 AND CardID = ?2 "
+                                                      "ORDER BY CardsHandle DESC LIMIT 1",
+                                                      std::int64_t{0}, c.kaart));
+        double f = factuur ? VZ_PROBEER(document_totaal_lezen(db, *factuur)) : 0.0;
+        double t = VZ_PROBEER(document_totaal_lezen(db, c.handle));
+        if (std::abs(f + t) < kNul) {
+            VZ_PROBEER(zonder_telling(document_status_zetten(db, c.handle, 4)));
+            if (factuur) VZ_PROBEER(zonder_telling(document_status_zetten(db, *factuur, 4)));
+            ++gemarkeerd;
+        }
+    }
+    return gemarkeerd;
+}
+
+}  // namespace
+
 Uitkomst<Opstartuitkomst> opstartcorrecties(Db& db, const std::vector<std::string>& open) {
     Opstartuitkomst uit;
     Json& tel = uit.tellingen;
-#define VZ_PROBEER(x)                              \
-    ({                                             \
-        auto _r = (x);                             \
-        if (!_r) return fout(std::move(_r.error())); \
-        std::move(*_r);                            \
-    })
 
     // 1. The settings row, when `config` has none and `settings` has one.
-    {
-        auto s = db.prepare("SELECT COUNT(*) = 0 FROM config");
-        if (!s) return fout(s.error());
-        auto r = s->stap();
-        if (!r) return fout(r.error());
-        bool config_leeg = *r && s->geheel(0) != 0;
-        bool settings_vol = false;
-        if (auto t = db.prepare("SELECT COUNT(*) > 0 FROM settings")) {
-            auto q = t->stap();
-            settings_vol = q && *q && t->geheel(0) != 0;
-        }
-        if (config_leeg && settings_vol) {
-            auto config = VZ_PROBEER(schema_kolommen(db, "main", "config"));
-            auto settings = VZ_PROBEER(schema_kolommen(db, "main", "settings"));
-            std::string doelen, bronnen;
-            for (const auto& c : config) {
-                if (c.sleutel) continue;
-                const bool tekst = c.type.find("char") != std::string::npos || c.type.find("text") != std::string::npos;
-                const std::string nul = tekst ? "''" : "0";
-                bool in_settings = false;
-                for (const auto& k : settings) in_settings = in_settings || ascii_klein(k.naam) == ascii_klein(c.naam);
-                if (!doelen.empty()) doelen += ", ", bronnen += ", ";
-                doelen += sql_naam_quoten(c.naam);
-                bronnen += in_settings ? "COALESCE(s." + sql_naam_quoten(c.naam) + ", " + nul + ")" : nul;
-            }
-            if (auto u = db.exec("INSERT INTO config (" + doelen + ") SELECT " + bronnen + " FROM settings s LIMIT 1"); !u)
-                return fout(u.error());
-            tel["instellingenOvergezet"] = 1;
-        }
-    }
+    if (VZ_PROBEER(instellingen_overzetten(db))) tel["instellingenOvergezet"] = 1;
 
     if (is_open(open, "9.38CA")) {
         // 2. Invoices cancelled by a legacy credit note.
-        std::int64_t gekoppeld = 0;
-        {
-            std::vector<std::pair<std::int64_t, std::int64_t>> credits;
-            auto s = db.prepare("SELECT CardsHandle, OriginalCardID FROM cards WHERE CardType = ?1 ORDER BY CardsHandle");
-            if (!s) return fout(s.error());
-            s->binden(std::int64_t{2});
-            for (;;) {
-                auto r = s->stap();
-                if (!r) return fout(r.error());
-                if (!*r) break;
-                credits.emplace_back(s->geheel(0), s->geheel(1));
-            }
-            for (auto [handle, origineel] : credits) {
-                double credit = VZ_PROBEER(document_totaal_lezen(db, handle));
-                auto kandidaten = VZ_PROBEER(handles(db,
-                                                     "SELECT CardsHandle FROM cards WHERE CardID = ?1 AND CardType = ?2 "
-                                                     "AND CardStatus <> ?3 ORDER BY CardsHandle",
-                                                     origineel, std::int64_t{0}, std::int64_t{4}));
-                for (auto k : kandidaten) {
-                    double t = VZ_PROBEER(document_totaal_lezen(db, k));
-                    if (std::abs(t + credit) < kNul) {
-                        VZ_PROBEER(zonder_telling(document_status_zetten(db, k, 4)));
-                        ++gekoppeld;
-                        break;
-                    }
-                }
-            }
-        }
-        noteer(tel, "creditGekoppeld", gekoppeld);
-
+        noteer(tel, "creditGekoppeld", VZ_PROBEER(legacy_credits_koppelen(db)));
         // 3. Credited invoices settled.
-        auto gecrediteerd = VZ_PROBEER(handles(
-            db, "SELECT CardsHandle FROM cards WHERE CardStatus = ?1 AND OriginalCardID = -1 ORDER BY CardsHandle DESC",
-            std::int64_t{4}));
-        for (auto h : gecrediteerd) {
-            std::int64_t n = 0;
-            {
-                auto s = db.prepare("SELECT CardID FROM cards WHERE CardsHandle = ?1");
-                if (!s) return fout(s.error());
-                s->binden(h);
-                auto r = s->stap();
-                if (!r) return fout(r.error());
-                if (*r) n = s->geheel(0);
-            }
-            double t = VZ_PROBEER(document_totaal_lezen(db, h));
-            auto c = VZ_PROBEER(eerste_handle(
-                db, "SELECT CardsHandle FROM cards WHERE CardID = ?1 AND TotaalBedragInclBTW = ?2 ORDER BY CardsHandle",
-                n, t));
-            if (c) {
-                VZ_PROBEER(document_voldaan_boeken(db, *c));
-                VZ_PROBEER(zonder_telling(document_status_zetten(db, *c, 4)));
-            }
-            VZ_PROBEER(document_voldaan_boeken(db, h));
-        }
-        noteer(tel, "gecrediteerdVoldaan", static_cast<std::int64_t>(gecrediteerd.size()));
-
+        noteer(tel, "gecrediteerdVoldaan", VZ_PROBEER(gecrediteerd_voldaan(db)));
         // 4-6.
         noteer(tel, "creditTypeGecorrigeerd", VZ_PROBEER(creditsoort_herstellen(db)));
         noteer(tel, "openstaandNulBetaald", VZ_PROBEER(openstaand_nul_betaald(db)));
         uit.gedekt.push_back("9.38CA");
     }
 
-    // 7. Stable numbers: each negative MasterID gets the next free number, lowest handle first.
-    {
-        auto lijst = VZ_PROBEER(handles(db, "SELECT CardsHandle FROM cards WHERE MasterID < 0 ORDER BY CardsHandle"));
-        for (auto h : lijst)
-            VZ_PROBEER(zonder_telling(masterid_geven(db, h)));
-        noteer(tel, "masterIdGevuld", static_cast<std::int64_t>(lijst.size()));
-    }
-
-    // 8. Shown numbers of invoices that have none (scheduled ones excepted).
-    {
-        auto lijst = VZ_PROBEER(handles(db,
-                                        "SELECT CardsHandle FROM cards WHERE (FullCardID = '' OR FullCardID IS NULL) "
-                                        "AND CardType = ?1 AND CardStatus <> ?2 ORDER BY CardsHandle",
-                                        std::int64_t{0}, std::int64_t{5}));
-        for (auto h : lijst) {
-            std::string nummer = VZ_PROBEER(documentnummer_opbouwen(db, h));
-            VZ_PROBEER(zonder_telling(documentnummer_zetten(db, h, nummer)));
-        }
-        noteer(tel, "factuurnummerGevuld", static_cast<std::int64_t>(lijst.size()));
-    }
+    // 7. Stable numbers.
+    noteer(tel, "masterIdGevuld", VZ_PROBEER(masterids_geven(db)));
+    // 8. Shown numbers of invoices that have none.
+    noteer(tel, "factuurnummerGevuld", VZ_PROBEER(factuurnummers_vullen(db)));
 
     // 9-11.
     noteer(tel, "offerteStatus", VZ_PROBEER(offertestatus_herstellen(db)));
     noteer(tel, "vlagVoldaanUit", VZ_PROBEER(voldaanvlag_herstellen(db)));
 
     // 12-14.
-    {
-        auto lijst = VZ_PROBEER(handles(
-            db, "SELECT CardsHandle FROM cards WHERE CardStatus = ?1 AND IsBedragReedsVoldaan = 0 ORDER BY CardsHandle",
-            std::int64_t{1}));
-        for (auto h : lijst) VZ_PROBEER(document_voldaan_boeken(db, h));
-        noteer(tel, "betaaldGecorrigeerd", static_cast<std::int64_t>(lijst.size()));
-    }
+    noteer(tel, "betaaldGecorrigeerd",
+           VZ_PROBEER(betaalde_voldaan_boeken(
+               db, "SELECT CardsHandle FROM cards WHERE CardStatus = ?1 AND IsBedragReedsVoldaan = 0 ORDER BY CardsHandle")));
     noteer(tel, "betaalregelToegevoegd",
            VZ_PROBEER(wijzig(db,
                              "INSERT INTO cardpayments (CardsHandle, BedragVoldaan, BedragVoldaanVia, DatumVoldaan, "
@@ -400,13 +463,9 @@ Uitkomst<Opstartuitkomst> opstartcorrecties(Db& db, const std::vector<std::strin
                              "WHERE c.CardStatus = ?1 AND NOT EXISTS (SELECT 1 FROM cardpayments p WHERE p.CardsHandle = "
                              "c.CardsHandle)",
                              std::int64_t{1})));
-    {
-        auto lijst = VZ_PROBEER(handles(
-            db, "SELECT CardsHandle FROM cards WHERE CardStatus = ?1 AND OpenstaandBedrag > 0 ORDER BY CardsHandle",
-            std::int64_t{1}));
-        for (auto h : lijst) VZ_PROBEER(document_voldaan_boeken(db, h));
-        noteer(tel, "openstaandGecorrigeerd", static_cast<std::int64_t>(lijst.size()));
-    }
+    noteer(tel, "openstaandGecorrigeerd",
+           VZ_PROBEER(betaalde_voldaan_boeken(
+               db, "SELECT CardsHandle FROM cards WHERE CardStatus = ?1 AND OpenstaandBedrag > 0 ORDER BY CardsHandle")));
 
     // 15. Age in days of invoices.
     VZ_PROBEER(zonder_telling(dagen_oud_bijwerken(db, dagnummer_van_nu())));
@@ -416,49 +475,15 @@ Uitkomst<Opstartuitkomst> opstartcorrecties(Db& db, const std::vector<std::strin
 
     // 17. Paid credit notes whose invoice they cancel.
     if (is_open(open, "22.17CA")) {
-        struct Credit {
-            std::int64_t handle, master, kaart;
-        };
-        std::vector<Credit> credits;
-        {
-            auto s = db.prepare(
-                "SELECT CardsHandle, OriginalMasterID, OriginalCardID FROM cards WHERE CardType = ?1 AND CardStatus = ?2 "
-                "AND OriginalCardID <> -1 AND TotaalBedragExclBTW < 0 ORDER BY CardsHandle");
-            if (!s) return fout(s.error());
-            s->binden(std::int64_t{0}, std::int64_t{1});
-            for (;;) {
-                auto r = s->stap();
-                if (!r) return fout(r.error());
-                if (!*r) break;
-                credits.push_back({s->geheel(0), s->geheel(1), s->geheel(2)});
-            }
-        }
-        std::int64_t gemarkeerd = 0;
-        for (const auto& c : credits) {
-            auto factuur = c.master >= 0
-                               ? VZ_PROBEER(eerste_handle(
-                                     db, "SELECT CardsHandle FROM cards WHERE MasterID = ?1 ORDER BY CardsHandle DESC LIMIT 1",
-                                     c.master))
-                               : VZ_PROBEER(eerste_handle(db,
-                                                          "SELECT CardsHandle FROM cards WHERE CardType = ?1 AND CardID = ?2 "
-                                                          "ORDER BY CardsHandle DESC LIMIT 1",
-                                                          std::int64_t{0}, c.kaart));
-            double f = factuur ? VZ_PROBEER(document_totaal_lezen(db, *factuur)) : 0.0;
-            double t = VZ_PROBEER(document_totaal_lezen(db, c.handle));
-            if (std::abs(f + t) < kNul) {
-                VZ_PROBEER(zonder_telling(document_status_zetten(db, c.handle, 4)));
-                if (factuur) VZ_PROBEER(zonder_telling(document_status_zetten(db, *factuur, 4)));
-                ++gemarkeerd;
-            }
-        }
-        noteer(tel, "creditBetaaldGecorrigeerd", gemarkeerd);
+        noteer(tel, "creditBetaaldGecorrigeerd", VZ_PROBEER(betaalde_credits_markeren(db)));
         uit.gedekt.push_back("22.17CA");
     }
 
     // 18. Record the covered fixes.
     for (const auto& naam : uit.gedekt) VZ_PROBEER(wijzig(db, "INSERT INTO appfixes (AppFix) VALUES (?1)", naam));
-#undef VZ_PROBEER
     return uit;
 }
+
+#undef VZ_PROBEER
 
 }  // namespace vz

@@ -96,7 +96,7 @@ constexpr Drietal SOORT_FACTUUR{"Factuur", "Invoice", "Rechnung"};
 constexpr Drietal TERMIJN{"Betalen binnen {d} dagen", "Payment within {d} days", "Zahlbar innerhalb von {d} Tagen"};
 constexpr Drietal NA_ONTVANGST{"Betalen na ontvangst", "Payment on receipt", "Zahlbar nach Erhalt"};
 
-Uitkomst<UblBestand> weiger(const Drietal& d) { return fout(std::string(tekst(d))); }
+auto weiger(const Drietal& d) { return fout(std::string(tekst(d))); }
 std::string dbfout(const std::string& e) { return "UBL: " + e; }
 
 // ---- small text helpers --------------------------------------------------------------------
@@ -350,19 +350,15 @@ std::string xml_escape(std::string_view s) {
     return uit;
 }
 
-Uitkomst<UblBestand> ubl_maken(Db& db, std::int64_t handle, const UblOpties& opties) {
-    // 1-4: the header.
-    auto kop_r = kop_lezen(db, handle);
-    if (!kop_r) return fout(kop_r.error());
-    if (!*kop_r) return weiger(WEG);
-    const UblKop& kop = **kop_r;
-    if (kop.soort != 0) return weiger(ALLEEN_FACTUREN);
-    if (kop.status == -1 || kop.status == 5 || kop.status == 8) return weiger(CONCEPT);
-    const auto factuurdag = iso_dag(kop.datum);
-    if (!factuurdag) return weiger(GEEN_DATUM);
-    const auto vervaldag = iso_dag(kop.verval);
+namespace {
 
-    // 5-7: the parties.
+// The supplier and the customer, each with its VAT number in full and the customer's country
+// when it has none of its own.
+struct Partijen {
+    PartijGegevens lev, kl;
+};
+
+Uitkomst<Partijen> partijen_lezen(Db& db, const UblKop& kop) {
     if (!kop.company) return weiger(BEDRIJF_WEG);
     auto lev_r = leverancier_lezen(db, *kop.company);
     if (!lev_r) return fout(lev_r.error());
@@ -382,76 +378,67 @@ Uitkomst<UblBestand> ubl_maken(Db& db, std::int64_t handle, const UblOpties& opt
         kl.landcode = lev.landcode;
     }
     if (!kl.btw.empty()) kl.btw = btw_nummer_met_landcode(kl.btw, kl.landcode);
+    return Partijen{std::move(lev), std::move(kl)};
+}
 
-    // 8-9: lines and amounts.
-    auto regels_r = regels_lezen(db, handle);
-    if (!regels_r) return fout(regels_r.error());
-    auto& regels = *regels_r;
-    if (regels.empty()) return weiger(GEEN_REGELS);
-    auto bedragen_r = ubl_bedragen(db, handle, regels, kop.totaal, kop.verlegd, lev.vrijgesteld);
-    if (!bedragen_r) return fout(bedragen_r.error());
-    UblBedragen& b = *bedragen_r;
+// Both parties' endpoints, once the rules on addresses, VAT numbers and those of the
+// Netherlands hold; whether the invoice is an intra-community supply, and the account paid to.
+struct Eindpunten {
+    PeppolAdres lev, kl;
+    bool intracommunautair = false;
+    std::string iban;
+};
 
-    // 10-14: endpoints and the rules of the Netherlands.
+Uitkomst<Eindpunten> eindpunten_kiezen(const Partijen& p, const UblBedragen& b, const UblOpties& opties) {
+    const PartijGegevens& lev = p.lev;
+    const PartijGegevens& kl = p.kl;
     const auto lev_adres = peppol_schema_id(lev.btw, lev.kvk, lev.landcode);
     if (!lev_adres) return weiger(BEDRIJF_ZONDER_ADRES);
     if (lev.btw.empty() && !lev.vrijgesteld) return weiger(BEDRIJF_ZONDER_BTW);
     if (lev.landcode.empty()) return weiger(BEDRIJF_ZONDER_LAND);
     const auto kl_adres = peppol_schema_id(kl.btw, kl.kvk, kl.landcode);
     if (!kl_adres) return weiger(KLANT_ZONDER_ADRES);
-    bool intracommunautair = false;
+    Eindpunten e;
     for (const auto& s : b.subtotalen) {
         if ((s.categorie.code == "AE" || s.categorie.code == "K") && kl.btw.empty()) return weiger(VERLEGD_ZONDER_BTW);
-        if (s.categorie.code == "K") intracommunautair = true;
+        if (s.categorie.code == "K") e.intracommunautair = true;
     }
-    const std::string iban = alfanumeriek_hoofdletters(lev.bank);
+    e.iban = alfanumeriek_hoofdletters(lev.bank);
     if (lev.landcode == "NL") {
         if (!nl_kvk_geldig(lev.kvk)) return weiger(NL_R_003);
         if (lev.straat.empty() || lev.postcode.empty() || lev.plaats.empty()) return weiger(NL_R_002);
         if (kl.landcode == "NL") {
             if (!nl_kvk_geldig(kl.kvk)) return weiger(NL_R_005);
             if (kl.straat.empty() || kl.postcode.empty() || kl.plaats.empty()) return weiger(NL_R_004);
-            if (iban.empty()) return weiger(NL_R_008);
+            if (e.iban.empty()) return weiger(NL_R_008);
         }
     }
-    const PeppolAdres lev_eind = peppol_adres_kiezen(*lev_adres, opties.afzender);
-    const PeppolAdres kl_eind = peppol_adres_kiezen(*kl_adres, opties.ontvanger);
+    e.lev = peppol_adres_kiezen(*lev_adres, opties.afzender);
+    e.kl = peppol_adres_kiezen(*kl_adres, opties.ontvanger);
+    return e;
+}
 
-    // 16: the credited invoice.
-    std::optional<std::string> verwijzing;
-    if (kop.origineel && (kop.credit || kop.status == 4)) {
-        auto v = creditverwijzing(db, *kop.origineel);
-        if (!v) return fout(v.error());
-        verwijzing = std::move(*v);
+// The PDF comes from the caller, possibly another computer: only canonical Base64.
+Uitkomst<std::string> pdf_lezen(const UblOpties& opties) {
+    std::string zonder_wit;
+    if (!opties.pdf) return zonder_wit;
+    for (std::size_t i = 0; i < opties.pdf->size();) {
+        const char32_t c = utf8_volgende(*opties.pdf, i);
+        if (!is_witruimte(c)) utf8_toevoegen(zonder_wit, c);
     }
-    auto vlag = korting_vlag(db, handle);
-    if (!vlag) return fout(vlag.error());
-    kortingen_en_toeslagen(b, *vlag);
+    if (!zonder_wit.empty() && !base64_decoderen(zonder_wit)) return weiger(PDF_ONLEESBAAR);
+    return zonder_wit;
+}
 
-    // The PDF comes from the caller, possibly another computer: only canonical Base64.
-    std::string pdf;
-    if (opties.pdf) {
-        std::string zonder_wit;
-        for (std::size_t i = 0; i < opties.pdf->size();) {
-            const char32_t c = utf8_volgende(*opties.pdf, i);
-            if (!is_witruimte(c)) utf8_toevoegen(zonder_wit, c);
-        }
-        if (!zonder_wit.empty() && !base64_decoderen(zonder_wit)) return weiger(PDF_ONLEESBAAR);
-        pdf = std::move(zonder_wit);
-    }
-
-    // 17: the document.
-    const std::string valuta = kop.valuta.empty() ? std::string("EUR") : naar_hoofdletters(kop.valuta);
-    const std::string munt = "currencyID=\"" + xml_escape(valuta) + "\"";
-    XmlSchrijver w;
-    w.uit = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    w.open("Invoice", ubl_naamruimten("Invoice"));
+// The document's identity and its references: the order, the credited invoice, the PDF.
+void documentkop_xml(XmlSchrijver& w, const UblKop& kop, bool met_vervaldag, const std::string& valuta,
+                     const std::optional<std::string>& verwijzing, const std::string& pdf, const UblOpties& opties) {
     w.el("cbc:UBLVersionID", "2.1");
     w.el("cbc:CustomizationID", "urn:cen.eu:en16931:2017#compliant#urn:fdc:peppol.eu:2017:poacc:billing:3.0");
     w.el("cbc:ProfileID", "urn:fdc:peppol.eu:2017:poacc:billing:01:1.0");
     w.el("cbc:ID", kop.nummer + " ID-" + std::to_string(kop.master));
     w.el("cbc:IssueDate", kop.datum);
-    if (vervaldag && !kop.credit) w.el("cbc:DueDate", kop.verval);
+    if (met_vervaldag && !kop.credit) w.el("cbc:DueDate", kop.verval);
     w.el("cbc:InvoiceTypeCode", "380");
     if (kop.credit) w.el("cbc:Note", tekst(CREDITNOTITIE));
     w.el("cbc:DocumentCurrencyCode", valuta);
@@ -477,20 +464,23 @@ Uitkomst<UblBestand> ubl_maken(Db& db, std::int64_t handle, const UblOpties& opt
         w.sluit("cac:Attachment");
         w.sluit("cac:AdditionalDocumentReference");
     }
-    ubl_partij_xml(w, "cac:AccountingSupplierParty", lev, lev_eind, true);
-    ubl_partij_xml(w, "cac:AccountingCustomerParty", kl, kl_eind, false);
-    if (intracommunautair) {
-        w.open("cac:Delivery");
-        w.el("cbc:ActualDeliveryDate", kop.datum);
-        w.open("cac:DeliveryLocation");
-        w.open("cac:Address");
-        w.open("cac:Country");
-        w.el("cbc:IdentificationCode", kl.landcode);
-        w.sluit("cac:Country");
-        w.sluit("cac:Address");
-        w.sluit("cac:DeliveryLocation");
-        w.sluit("cac:Delivery");
-    }
+}
+
+// The delivery of an intra-community supply: the day and the customer's country.
+void levering_xml(XmlSchrijver& w, const UblKop& kop, const PartijGegevens& kl) {
+    w.open("cac:Delivery");
+    w.el("cbc:ActualDeliveryDate", kop.datum);
+    w.open("cac:DeliveryLocation");
+    w.open("cac:Address");
+    w.open("cac:Country");
+    w.el("cbc:IdentificationCode", kl.landcode);
+    w.sluit("cac:Country");
+    w.sluit("cac:Address");
+    w.sluit("cac:DeliveryLocation");
+    w.sluit("cac:Delivery");
+}
+
+void betaalwijze_xml(XmlSchrijver& w, const UblKop& kop, const std::string& iban) {
     w.open("cac:PaymentMeans");
     if (!iban.empty()) {
         w.el("cbc:PaymentMeansCode", "58");
@@ -502,7 +492,12 @@ Uitkomst<UblBestand> ubl_maken(Db& db, std::int64_t handle, const UblOpties& opt
         w.el("cbc:PaymentMeansCode", "1");
     }
     w.sluit("cac:PaymentMeans");
+}
 
+// The payment terms in the document's language: the days to pay, or on receipt when there is
+// no due date and something is to be paid.
+void betaaltermijn_xml(XmlSchrijver& w, Db& db, std::int64_t handle, const UblKop& kop,
+                       std::optional<std::int64_t> factuurdag, std::optional<std::int64_t> vervaldag, double te_betalen) {
     const bool zonder_termijn = !vervaldag || kop.credit;
     std::optional<std::string> termijn;
     const Taal doc_taal = documenttaal(db, handle);
@@ -510,14 +505,17 @@ Uitkomst<UblBestand> ubl_maken(Db& db, std::int64_t handle, const UblOpties& opt
         termijn = met_taal(doc_taal, [&] {
             return tekst_format(TERMIJN, {{"d", std::to_string(*vervaldag - *factuurdag)}});
         });
-    else if (zonder_termijn && b.te_betalen > 0)
+    else if (zonder_termijn && te_betalen > 0)
         termijn = met_taal(doc_taal, [&] { return std::string(tekst(NA_ONTVANGST)); });
     if (termijn) {
         w.open("cac:PaymentTerms");
         w.el("cbc:Note", *termijn);
         w.sluit("cac:PaymentTerms");
     }
+}
 
+// The allowances and charges, the VAT per category and the totals.
+void bedragen_xml(XmlSchrijver& w, const UblBedragen& b, const std::string& munt) {
     for (const auto& k : b.kortingen) {
         const auto& s = b.subtotalen[k.subtotaal];
         w.open("cac:AllowanceCharge");
@@ -548,14 +546,18 @@ Uitkomst<UblBestand> ubl_maken(Db& db, std::int64_t handle, const UblOpties& opt
     if (std::abs(b.afronding) >= 0.005) w.el_ruw("cbc:PayableRoundingAmount", ubl_bedrag(b.afronding), munt);
     w.el_ruw("cbc:PayableAmount", ubl_bedrag(b.te_betalen), munt);
     w.sluit("cac:LegalMonetaryTotal");
+}
 
+// The lines, numbered from 1; the quantity carries the sign of the amount.
+void regels_xml(XmlSchrijver& w, const std::vector<UblRegel>& regels, const UblKop& kop, bool vrijgesteld,
+                const std::string& munt) {
     int n = 0;
     for (const auto& r : regels) {
         const double bedrag = r2a(r.excl);
         double q = std::abs(std::round(r.hoeveelheid * 1e6) / 1e6);
         if (q == 0) q = 1;
         if (bedrag < 0 || (bedrag == 0 && r.hoeveelheid < 0)) q = -q;
-        const auto cat = btw_categorie(lev.vrijgesteld, kop.verlegd, r.pct, r.code);
+        const auto cat = btw_categorie(vrijgesteld, kop.verlegd, r.pct, r.code);
         auto [naam, omschrijving] = naam_en_omschrijving(r.omschrijving);
         w.open("cac:InvoiceLine");
         w.el("cbc:ID", std::to_string(++n));
@@ -577,12 +579,78 @@ Uitkomst<UblBestand> ubl_maken(Db& db, std::int64_t handle, const UblOpties& opt
         w.sluit("cac:Price");
         w.sluit("cac:InvoiceLine");
     }
-    w.sluit("Invoice");
+}
 
+// "Factuur <supplier> <number>.xml", as a file name may hold it.
+std::string ubl_bestandsnaam(const UblKop& kop, const PartijGegevens& lev) {
     std::string naam = std::string(tekst(kop.credit ? CREDITNOTITIE : SOORT_FACTUUR)) + " " + lev.naam + " " + kop.nummer;
     naam = std::string(witruimte_bijknippen(bestandsnaam_opschonen(naam)));
     while (!naam.empty() && naam.back() == '.') naam.pop_back();
-    return UblBestand{naam + ".xml", std::move(w.uit)};
+    return naam + ".xml";
+}
+
+}  // namespace
+
+Uitkomst<UblBestand> ubl_maken(Db& db, std::int64_t handle, const UblOpties& opties) {
+    // 1-4: the header.
+    auto kop_r = kop_lezen(db, handle);
+    if (!kop_r) return fout(kop_r.error());
+    if (!*kop_r) return weiger(WEG);
+    const UblKop& kop = **kop_r;
+    if (kop.soort != 0) return weiger(ALLEEN_FACTUREN);
+    if (kop.status == -1 || kop.status == 5 || kop.status == 8) return weiger(CONCEPT);
+    const auto factuurdag = iso_dag(kop.datum);
+    if (!factuurdag) return weiger(GEEN_DATUM);
+    const auto vervaldag = iso_dag(kop.verval);
+
+    // 5-7: the parties.
+    auto partijen = partijen_lezen(db, kop);
+    if (!partijen) return fout(partijen.error());
+    const PartijGegevens& lev = partijen->lev;
+    const PartijGegevens& kl = partijen->kl;
+
+    // 8-9: lines and amounts.
+    auto regels_r = regels_lezen(db, handle);
+    if (!regels_r) return fout(regels_r.error());
+    auto& regels = *regels_r;
+    if (regels.empty()) return weiger(GEEN_REGELS);
+    auto bedragen_r = ubl_bedragen(db, handle, regels, kop.totaal, kop.verlegd, lev.vrijgesteld);
+    if (!bedragen_r) return fout(bedragen_r.error());
+    UblBedragen& b = *bedragen_r;
+
+    // 10-14: endpoints and the rules of the Netherlands.
+    auto eind = eindpunten_kiezen(*partijen, b, opties);
+    if (!eind) return fout(eind.error());
+
+    // 16: the credited invoice.
+    std::optional<std::string> verwijzing;
+    if (kop.origineel && (kop.credit || kop.status == 4)) {
+        auto v = creditverwijzing(db, *kop.origineel);
+        if (!v) return fout(v.error());
+        verwijzing = std::move(*v);
+    }
+    auto vlag = korting_vlag(db, handle);
+    if (!vlag) return fout(vlag.error());
+    kortingen_en_toeslagen(b, *vlag);
+    auto pdf = pdf_lezen(opties);
+    if (!pdf) return fout(pdf.error());
+
+    // 17: the document.
+    const std::string valuta = kop.valuta.empty() ? std::string("EUR") : naar_hoofdletters(kop.valuta);
+    const std::string munt = "currencyID=\"" + xml_escape(valuta) + "\"";
+    XmlSchrijver w;
+    w.uit = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    w.open("Invoice", ubl_naamruimten("Invoice"));
+    documentkop_xml(w, kop, vervaldag.has_value(), valuta, verwijzing, *pdf, opties);
+    ubl_partij_xml(w, "cac:AccountingSupplierParty", lev, eind->lev, true);
+    ubl_partij_xml(w, "cac:AccountingCustomerParty", kl, eind->kl, false);
+    if (eind->intracommunautair) levering_xml(w, kop, kl);
+    betaalwijze_xml(w, kop, eind->iban);
+    betaaltermijn_xml(w, db, handle, kop, factuurdag, vervaldag, b.te_betalen);
+    bedragen_xml(w, b, munt);
+    regels_xml(w, regels, kop, lev.vrijgesteld, munt);
+    w.sluit("Invoice");
+    return UblBestand{ubl_bestandsnaam(kop, lev), std::move(w.uit)};
 }
 
 }  // namespace vz

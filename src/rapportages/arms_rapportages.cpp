@@ -1,9 +1,11 @@
 #include "gebruikers/aanmelding.h"
 #include "gebruikers/rechten.h"
 #include "kern/dispatcher.h"
+#include "rapportages/arms_rapportages.h"
 #include "rapportages/btw.h"
 #include "rapportages/dashboard.h"
-#include "rapportages/rapportages.h"
+#include "rapportages/debiteuren.h"
+#include "rapportages/omzet.h"
 
 namespace vz {
 

@@ -499,37 +499,43 @@ const Json FACTUURREGEL_SLEUTELS = [] {
     return m;
 }();
 
-Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
-    auto kop = rapport_kop(db, args);
-    if (!kop) return fout(kop.error());
-    const Json& b = kop->kop["bedrijf"];
-    const std::int64_t land_id = b["land"].get<std::int64_t>();
-    const std::optional<std::int64_t> land = land_id == -1 ? std::nullopt : std::optional<std::int64_t>(land_id);
-    const bool vrijgesteld = b["vrijgesteld"].get<bool>();
-    const std::string indeling = indeling_van(land);
-    const double verlegd_pct = land == 50 ? 19 : 21;
+struct Land {
+    std::int64_t id;
+    std::string code;
+    bool eu;
+};
 
-    struct Land {
-        std::int64_t id;
-        std::string code;
-        bool eu;
-    };
-    std::vector<Land> landen;  // by id
+// The countries by id, and whether the company is exempt.
+struct Landen {
+    std::vector<Land> landen;
     bool bedrijf_vrijgesteld = false;
-    {
-        auto s = db.prepare(LANDEN_SQL);
-        if (!s) return fout(rapport_fout(s.error()));
-        auto r = rijen_lezen(*s, [&](const Stmt& rij) {
-            landen.push_back(Land{rij.geheel(0), tekst_of_leeg(rij, 1), rij.geheel(2) != 0});
-        });
-        if (!r) return fout(rapport_fout(r.error()));
-        std::ranges::sort(landen, {}, &Land::id);
-        auto v = db.prepare(VRIJGESTELD_SQL);
-        if (!v) return fout(rapport_fout(v.error()));
-        v->bind(1, kop->bedrijf);
-        r = rijen_lezen(*v, [&](const Stmt& rij) { bedrijf_vrijgesteld = vlag_kolom(rij, 0); });
-        if (!r) return fout(rapport_fout(r.error()));
+
+    const Land* van(std::optional<std::int64_t> id) const {
+        if (!id) return nullptr;
+        auto it = std::ranges::lower_bound(landen, *id, {}, &Land::id);
+        return it != landen.end() && it->id == *id ? &*it : nullptr;
     }
+};
+
+Uitkomst<Landen> landen_lezen(Db& db, std::int64_t bedrijf) {
+    Landen l;
+    auto s = db.prepare(LANDEN_SQL);
+    if (!s) return fout(rapport_fout(s.error()));
+    auto r = rijen_lezen(*s, [&](const Stmt& rij) {
+        l.landen.push_back(Land{rij.geheel(0), tekst_of_leeg(rij, 1), rij.geheel(2) != 0});
+    });
+    if (!r) return fout(rapport_fout(r.error()));
+    std::ranges::sort(l.landen, {}, &Land::id);
+    auto v = db.prepare(VRIJGESTELD_SQL);
+    if (!v) return fout(rapport_fout(v.error()));
+    v->bind(1, bedrijf);
+    r = rijen_lezen(*v, [&](const Stmt& rij) { l.bedrijf_vrijgesteld = vlag_kolom(rij, 0); });
+    if (!r) return fout(rapport_fout(r.error()));
+    return l;
+}
+
+// The period's invoices, but those still being made.
+Uitkomst<std::vector<Factuur>> facturen_lezen(Db& db, const RapportKop& kop, const Landen& landen) {
     std::vector<std::int64_t> in_de_maak_handles;  // ascending
     {
         auto s = db.prepare(IN_DE_MAAK_HANDLES_SQL);
@@ -537,64 +543,46 @@ Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
         auto r = rijen_lezen(*s, [&](const Stmt& rij) { in_de_maak_handles.push_back(rij.geheel(0)); });
         if (!r) return fout(rapport_fout(r.error()));
     }
-
     std::vector<Factuur> facturen;
-    auto r = rapport_rijen(db, FACTUREN_SQL, kop->van, kop->tot, kop->bedrijf, [&](const Stmt& s) {
+    auto r = rapport_rijen(db, FACTUREN_SQL, kop.van, kop.tot, kop.bedrijf, [&](const Stmt& s) {
         if (!in_de_maak_handles.empty() && std::ranges::binary_search(in_de_maak_handles, s.geheel(0))) return;
         const std::optional<std::int64_t> klantland = land_kolom(s, 5);
-        const Land* l = nullptr;
-        if (klantland) {
-            auto it = std::ranges::lower_bound(landen, *klantland, {}, &Land::id);
-            if (it != landen.end() && it->id == *klantland) l = &*it;
-        }
+        const Land* l = landen.van(klantland);
         facturen.push_back(Factuur{s.geheel(0), s.geheel(4), s.geheel(9), tekst_of_leeg(s, 1), tekst_of_leeg(s, 2),
                                    tekst_of_leeg(s, 3), l ? l->code : std::string(), klantland, l && l->eu,
                                    s.geheel(8) != 0, s.getal(6), s.getal(7),
-                                   rekenkop(s, 11, !s.is_null(10) && bedrijf_vrijgesteld)});
+                                   rekenkop(s, 11, !s.is_null(10) && landen.bedrijf_vrijgesteld)});
     });
     if (!r) return fout(r.error());
-    std::int64_t in_de_maak = 0;
-    r = rapport_rijen(db, IN_DE_MAAK_SQL, kop->van, kop->tot, kop->bedrijf,
-                      [&](const Stmt& s) { in_de_maak = s.geheel(0); });
-    if (!r) return fout(r.error());
+    return facturen;
+}
 
-    Periodeinvoer periode;
-    if (!per_factuur) {
-        std::vector<std::int64_t> handles;
-        for (const auto& f : facturen)
-            if (f.status != 5 && f.status != 8 && !f.kop.eindnota) handles.push_back(f.handle);
-        std::ranges::sort(handles);
-        if (auto p = periode_lezen(db, handles, periode); !p) return fout(p.error());
-    }
-    // A final invoice that deducts an advance invoice is read on its own (the advance may lie
-    // outside the period); so is every invoice on the per-invoice road.
-    auto totalen = [&](const Factuur& f) -> Uitkomst<std::optional<DocumentTotalen>> {
-        if (!per_factuur && !f.kop.eindnota) {
-            return std::optional<DocumentTotalen>(eindtotalen_berekenen(f.kop, periode.van(f.handle)));
-        }
-        return document_totalen(db, f.handle, VOORSCHOT_VRAAG);
-    };
+using Tariefsleutel = std::tuple<std::int64_t, std::int64_t, std::string>;
+using Tarieven = std::map<Tariefsleutel, std::pair<double, RubriekTotaal>>;
 
-    using Tariefsleutel = std::tuple<std::int64_t, std::int64_t, std::string>;
-    std::map<Tariefsleutel, std::pair<double, RubriekTotaal>> tarieven;
+// A group's box follows from its code, its own rate (not only the rate's key: 21.004 % shares
+// the key of 21 % but not its box), the customer's class and (in Belgium) whether it is a
+// credit; a period has few such combinations. Each is looked up once and kept with its rate
+// entry and box (nodes of the maps below, which stay in place), so an invoice's groups cost
+// no string comparisons.
+struct Vak {
+    std::int64_t code;
+    double pct;
+    Landklasse klasse;
+    bool be_credit;
+    const std::string* rubriek;
+    RubriekTotaal* tarief;
+    RubriekTotaal* totaal;  // null without a layout
+    double teken;
+};
+
+struct Vakindeling {
+    const std::string& indeling;
+    Tarieven tarieven;
     Rubrieken rubrieken;
-    // A group's box follows from its code, its own rate (not only the rate's key: 21.004 % shares
-    // the key of 21 % but not its box), the customer's class and (in Belgium) whether it is a
-    // credit; a period has few such combinations. Each is looked up once and kept with its rate
-    // entry and box (nodes of the maps above, which stay in place), so an invoice's groups cost
-    // no string comparisons.
-    struct Vak {
-        std::int64_t code;
-        double pct;
-        Landklasse klasse;
-        bool be_credit;
-        const std::string* rubriek;
-        RubriekTotaal* tarief;
-        RubriekTotaal* totaal;  // null without a layout
-        double teken;
-    };
     std::vector<Vak> vakken;
-    auto vak_van = [&](const BtwGroep& g, Landklasse klasse, bool be_credit) -> const Vak& {
+
+    const Vak& van(const BtwGroep& g, Landklasse klasse, bool be_credit) {
         for (const Vak& v : vakken)
             if (v.code == g.code && v.pct == g.pct && v.klasse == klasse && v.be_credit == be_credit) return v;
         std::string rubriek = indeling.empty() ? "" : btw_rubriek(indeling, g.code, g.pct, klasse);
@@ -615,84 +603,118 @@ Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
             v.teken = indeling == "BE" && (*v.rubriek == "48" || *v.rubriek == "49") ? -1 : 1;
         }
         return vakken.emplace_back(v);
-    };
+    }
+};
+
+// The sums over the period's invoices and their entries.
+struct Optelling {
     RubriekTotaal totaal;
     double vast_excl = 0, vast_incl = 0;
     std::int64_t credit = 0, ingepland = 0, concepten = 0;
     Json verschillen = Json::array(), documenten = Json::array();
-    documenten.get_ref<Json::array_t&>().reserve(facturen.size());
     std::vector<const std::string*> eigen;  // the boxes of one invoice
+};
+
+// An invoice's entry in `documenten`, its texts moved out of `f`. A copy of the entry's keys, its
+// values put in place walking them in their order, and the invoice's texts moved rather than
+// copied (its record is not read again): a braced list copies every value once more, and making
+// each key anew from its text (compared with the last and balanced into the tree) cost more than
+// copying the finished tree.
+Json factuurregel(Factuur& f, const DocumentTotalen& d, bool klopt, std::vector<const std::string*>& eigen) {
+    Json doc = FACTUURREGEL_SLEUTELS;
+    auto plek = doc.get_ref<Json::object_t&>().begin();
+    auto zet = [&plek]([[maybe_unused]] const char* sleutel, auto&& waarde) {
+        assert(plek->first == sleutel);
+        (plek++)->second = std::forward<decltype(waarde)>(waarde);
+    };
+    std::ranges::sort(eigen, [](const std::string* x, const std::string* y) { return *x < *y; });
+    Json eigen_json = Json::array();
+    auto& ea = eigen_json.get_ref<Json::array_t&>();
+    for (std::size_t i = 0; i < eigen.size(); ++i)
+        if (i == 0 || eigen[i] != eigen[i - 1]) ea.emplace_back(*eigen[i]);
+    zet("afwijkend", !klopt);
+    zet("btw", bedrag(d.incl - d.excl));
+    zet("cardsHandle", f.handle);
+    zet("credit", f.credit);
+    zet("datum", std::move(f.datum));
+    zet("excl", bedrag(d.excl));
+    zet("incl", bedrag(d.incl));
+    zet("klant", std::move(f.naam));
+    zet("klantId", f.klant);
+    zet("land", std::move(f.landcode));
+    zet("nummer", std::move(f.nummer));
+    zet("rubrieken", std::move(eigen_json));
+    return doc;
+}
+
+// One invoice's totals added to its rates and boxes, the period's total and its entries.
+void factuur_optellen(Factuur& f, const DocumentTotalen& d, Landklasse klasse, Vakindeling& vakken, Optelling& o) {
+    o.eigen.clear();
+    for (const auto& g : d.groepen) {
+        const Vak& v = vakken.van(g, klasse, vakken.indeling == "BE" && f.credit && g.excl < 0);
+        v.tarief->bij(f.handle, g.excl, g.incl);
+        if (v.totaal) {
+            v.totaal->bij(f.handle, v.teken * g.excl, v.teken * g.incl);
+            if (!v.rubriek->empty()) o.eigen.push_back(v.rubriek);
+        }
+    }
+    o.totaal.bij(f.handle, d.excl, d.incl);
+    if (f.credit) ++o.credit;
+    o.vast_excl += f.vast_excl;
+    o.vast_incl += f.vast_incl;
+    const bool klopt =
+        totalen_vergelijken(f.vast_excl, f.vast_incl, d.excl, d.incl, d.excl, d.incl) == TotaalControle::Klopt;
+    if (!klopt)
+        o.verschillen.push_back(Json{{"cardsHandle", f.handle},
+                                     {"nummer", f.nummer},
+                                     {"datum", f.datum},
+                                     {"klant", f.naam},
+                                     {"vastExcl", bedrag(f.vast_excl)},
+                                     {"vastIncl", bedrag(f.vast_incl)},
+                                     {"excl", bedrag(d.excl)},
+                                     {"incl", bedrag(d.incl)}});
+    o.documenten.push_back(factuurregel(f, d, klopt, o.eigen));
+}
+
+// Every invoice of the period added up; scheduled ones and drafts only counted. A final invoice
+// that deducts an advance invoice is read on its own (the advance may lie outside the period);
+// so is every invoice on the per-invoice road.
+Uitkomst<void> facturen_optellen(Db& db, std::vector<Factuur>& facturen, bool per_factuur,
+                                 std::optional<std::int64_t> land, Vakindeling& vakken, Optelling& o) {
+    Periodeinvoer periode;
+    if (!per_factuur) {
+        std::vector<std::int64_t> handles;
+        for (const auto& f : facturen)
+            if (f.status != 5 && f.status != 8 && !f.kop.eindnota) handles.push_back(f.handle);
+        std::ranges::sort(handles);
+        if (auto p = periode_lezen(db, handles, periode); !p) return fout(p.error());
+    }
+    auto totalen = [&](const Factuur& f) -> Uitkomst<std::optional<DocumentTotalen>> {
+        if (!per_factuur && !f.kop.eindnota) {
+            return std::optional<DocumentTotalen>(eindtotalen_berekenen(f.kop, periode.van(f.handle)));
+        }
+        return document_totalen(db, f.handle, VOORSCHOT_VRAAG);
+    };
+    o.documenten.get_ref<Json::array_t&>().reserve(facturen.size());
     for (auto& f : facturen) {
         if (f.status == 5) {
-            ++ingepland;
+            ++o.ingepland;
             continue;
         }
         if (f.status == 8) {
-            ++concepten;
+            ++o.concepten;
             continue;
         }
         const Landklasse klasse = klasse_van(f.land, f.eu, land);
         auto t = totalen(f);
         if (!t) return fout(rapport_fout(t.error()));
         const DocumentTotalen leeg;
-        const DocumentTotalen& d = *t ? **t : leeg;
-        eigen.clear();
-        for (const auto& g : d.groepen) {
-            const Vak& v = vak_van(g, klasse, indeling == "BE" && f.credit && g.excl < 0);
-            v.tarief->bij(f.handle, g.excl, g.incl);
-            if (v.totaal) {
-                v.totaal->bij(f.handle, v.teken * g.excl, v.teken * g.incl);
-                if (!v.rubriek->empty()) eigen.push_back(v.rubriek);
-            }
-        }
-        totaal.bij(f.handle, d.excl, d.incl);
-        if (f.credit) ++credit;
-        vast_excl += f.vast_excl;
-        vast_incl += f.vast_incl;
-        const bool klopt =
-            totalen_vergelijken(f.vast_excl, f.vast_incl, d.excl, d.incl, d.excl, d.incl) == TotaalControle::Klopt;
-        if (!klopt)
-            verschillen.push_back(Json{{"cardsHandle", f.handle},
-                                       {"nummer", f.nummer},
-                                       {"datum", f.datum},
-                                       {"klant", f.naam},
-                                       {"vastExcl", bedrag(f.vast_excl)},
-                                       {"vastIncl", bedrag(f.vast_incl)},
-                                       {"excl", bedrag(d.excl)},
-                                       {"incl", bedrag(d.incl)}});
-        // A copy of the entry's keys, its values put in place walking them in their order, and
-        // the invoice's texts moved rather than copied (its record is not read again): a braced
-        // list copies every value once more, and making each key anew from its text (compared
-        // with the last and balanced into the tree) cost more than copying the finished tree.
-        Json doc = FACTUURREGEL_SLEUTELS;
-        auto plek = doc.get_ref<Json::object_t&>().begin();
-        auto zet = [&plek]([[maybe_unused]] const char* sleutel, auto&& waarde) {
-            assert(plek->first == sleutel);
-            (plek++)->second = std::forward<decltype(waarde)>(waarde);
-        };
-        std::ranges::sort(eigen, [](const std::string* x, const std::string* y) { return *x < *y; });
-        Json eigen_json = Json::array();
-        auto& ea = eigen_json.get_ref<Json::array_t&>();
-        for (std::size_t i = 0; i < eigen.size(); ++i)
-            if (i == 0 || eigen[i] != eigen[i - 1]) ea.emplace_back(*eigen[i]);
-        zet("afwijkend", !klopt);
-        zet("btw", bedrag(d.incl - d.excl));
-        zet("cardsHandle", f.handle);
-        zet("credit", f.credit);
-        zet("datum", std::move(f.datum));
-        zet("excl", bedrag(d.excl));
-        zet("incl", bedrag(d.incl));
-        zet("klant", std::move(f.naam));
-        zet("klantId", f.klant);
-        zet("land", std::move(f.landcode));
-        zet("nummer", std::move(f.nummer));
-        zet("rubrieken", std::move(eigen_json));
-        documenten.push_back(std::move(doc));
+        factuur_optellen(f, *t ? **t : leeg, klasse, vakken, o);
     }
+    return gelukt();
+}
 
-    auto uitgaven = btw_uitgaven(db, kop->van, kop->tot, kop->bedrijf, land, vrijgesteld, verlegd_pct);
-    if (!uitgaven) return fout(uitgaven.error());
-
+Json tarieven_json(const Tarieven& tarieven) {
     Json tj = Json::array();
     for (const auto& [sleutel, w] : tarieven) {
         Json e = rubriek_json(w.second);
@@ -701,23 +723,52 @@ Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
         e["rubriek"] = std::get<2>(sleutel);
         tj.push_back(std::move(e));
     }
+    return tj;
+}
+
+Uitkomst<Json> btw_opstellen(Db& db, const Json& args, bool per_factuur) {
+    auto kop = rapport_kop(db, args);
+    if (!kop) return fout(kop.error());
+    const Json& b = kop->kop["bedrijf"];
+    const std::int64_t land_id = b["land"].get<std::int64_t>();
+    const std::optional<std::int64_t> land = land_id == -1 ? std::nullopt : std::optional<std::int64_t>(land_id);
+    const bool vrijgesteld = b["vrijgesteld"].get<bool>();
+    const std::string indeling = indeling_van(land);
+    const double verlegd_pct = land == 50 ? 19 : 21;
+
+    auto landen = landen_lezen(db, kop->bedrijf);
+    if (!landen) return fout(landen.error());
+    auto facturen = facturen_lezen(db, *kop, *landen);
+    if (!facturen) return fout(facturen.error());
+    std::int64_t in_de_maak = 0;
+    auto r = rapport_rijen(db, IN_DE_MAAK_SQL, kop->van, kop->tot, kop->bedrijf,
+                           [&](const Stmt& s) { in_de_maak = s.geheel(0); });
+    if (!r) return fout(r.error());
+
+    Vakindeling vakken{indeling, {}, {}, {}};
+    Optelling o;
+    if (auto t = facturen_optellen(db, *facturen, per_factuur, land, vakken, o); !t) return fout(t.error());
+
+    auto uitgaven = btw_uitgaven(db, kop->van, kop->tot, kop->bedrijf, land, vrijgesteld, verlegd_pct);
+    if (!uitgaven) return fout(uitgaven.error());
+
     Json rj = Json::object();
-    for (const auto& [k, t] : rubrieken) rj[k] = rubriek_json(t);
-    Json totaal_json = rubriek_json(totaal);
-    totaal_json["credit"] = credit;
-    totaal_json["vastExcl"] = bedrag(vast_excl);
-    totaal_json["vastIncl"] = bedrag(vast_incl);
-    Json roosters = btw_roosters(indeling, rubrieken, uitgaven->uitgaven["rubrieken"], uitgaven->roosters);
+    for (const auto& [k, t] : vakken.rubrieken) rj[k] = rubriek_json(t);
+    Json totaal_json = rubriek_json(o.totaal);
+    totaal_json["credit"] = o.credit;
+    totaal_json["vastExcl"] = bedrag(o.vast_excl);
+    totaal_json["vastIncl"] = bedrag(o.vast_incl);
+    Json roosters = btw_roosters(indeling, vakken.rubrieken, uitgaven->uitgaven["rubrieken"], uitgaven->roosters);
     // Assembled by moving: the lists can be long, and a braced list would copy them.
     Json a = std::move(kop->kop);
     a["indeling"] = indeling;
     a["rubrieken"] = std::move(rj);
     a["roosters"] = std::move(roosters);
-    a["tarieven"] = std::move(tj);
+    a["tarieven"] = tarieven_json(vakken.tarieven);
     a["totaal"] = std::move(totaal_json);
-    a["nietMee"] = Json{{"ingepland", ingepland}, {"concept", concepten}, {"inDeMaak", in_de_maak}};
-    a["verschillen"] = std::move(verschillen);
-    a["documenten"] = std::move(documenten);
+    a["nietMee"] = Json{{"ingepland", o.ingepland}, {"concept", o.concepten}, {"inDeMaak", in_de_maak}};
+    a["verschillen"] = std::move(o.verschillen);
+    a["documenten"] = std::move(o.documenten);
     a["uitgaven"] = std::move(uitgaven->uitgaven);
     return a;
 }

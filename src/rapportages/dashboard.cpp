@@ -374,6 +374,133 @@ Uitkomst<Filtervoorwaarde> filtervoorwaarde(Db& db, std::string_view sleutel) {
     return fout("Onbekend dashboardfilter: " + std::string(sleutel));
 }
 
+namespace {
+
+// The chart year: the one asked for, or the year `van` starts with (four digits always, from the
+// date rule or the default).
+Uitkomst<std::int64_t> grafiekjaar_bepalen(const Json& args, const std::string& van) {
+    if (auto g = grafiekjaar_argument(args)) return *g;
+    std::int64_t grafiekjaar = 0;
+    for (char c : van.substr(0, 4)) {
+        if (c < '0' || c > '9') return fout("Dashboard: ongeldige datum");
+        grafiekjaar = grafiekjaar * 10 + (c - '0');
+    }
+    return grafiekjaar;
+}
+
+// The work block (open, overdue and scheduled) and the amount still open on invoices sent by Peppol.
+struct Werk {
+    Json werk;
+    double peppol_open = 0;
+};
+
+Uitkomst<Werk> werk_lezen(Db& db, const Waarden& w, std::int64_t bedrijf, std::string_view vandaag) {
+    auto vandaag_datum = iso_datum_lezen(vandaag);
+    if (!vandaag_datum) return fout(dashboardfout("ongeldige datum"));
+    auto planning = planning_dashboard_op(db, bedrijf, *vandaag_datum);
+    if (!planning) return fout(planning.error());
+    Werk werk;
+    std::string werk_sql(WERK_SQL);
+    werk_sql.replace(werk_sql.find("{mislukt}"), 9, peppol_mislukt_sql(db));
+    auto r = een_rij(db, werk_sql, w, [&](const Stmt& s) {
+        werk.peppol_open = s.getal(5);
+        werk.werk = Json{{"openstaand", s.getal(0)},
+                         {"openstaandAantal", s.geheel(1)},
+                         {"vervallen", s.getal(2)},
+                         {"vervallenAantal", s.geheel(3)},
+                         {"ingepland", planning->bedrag},
+                         {"ingeplandAantal", planning->perioden},
+                         {"planningen", planning->lopend},
+                         {"gemiddeldDagenOpen", s.getal(4)}};
+    });
+    if (!r) return fout(dashboardfout(r.error()));
+    return werk;
+}
+
+// The expenses block; null when it cannot be read.
+Json uitgaven_lezen(Db& db, const Waarden& w) {
+    Json uitgaven;
+    if (!een_rij(db, UITGAVEN_SQL, w, [&](const Stmt& s) {
+            uitgaven = Json{{"aantal", s.geheel(0)}, {"jaar", s.getal(1)}, {"maand", s.getal(2)},
+                            {"vorigeMaand", s.getal(3)}, {"periode", s.getal(4)}};
+        }))
+        uitgaven = nullptr;
+    return uitgaven;
+}
+
+Uitkomst<Json> debiteuren_lezen(Db& db, const Waarden& w) {
+    Json debiteuren = Json::array();
+    auto r = alle_rijen(db, DEBITEUREN_SQL, w, [&](const Stmt& s) {
+        debiteuren.push_back(Json{{"klantId", s.geheel(0)},
+                                  {"naam", tekst_of_leeg(s, 1)},
+                                  {"openstaand", s.getal(2)},
+                                  {"aantal", s.geheel(3)},
+                                  {"vervallen", s.getal(4)}});
+    });
+    if (!r) return fout(dashboardfout(r.error()));
+    return debiteuren;
+}
+
+// One count per filter, in table order.
+Uitkomst<Json> tellers_lezen(Db& db, const Waarden& w) {
+    std::string tel = "SELECT ";
+    for (std::size_t i = 0; i < FILTERS.size(); ++i) {
+        auto f = filtervoorwaarde(db, FILTERS[i].sleutel);
+        if (i) tel += ", ";
+        tel += "COUNT(CASE WHEN (" + f->voorwaarde + ")" + (f->gebonden ? " AND " VZ_PERIODE : "") + " THEN 1 END)";
+    }
+    tel += " FROM " VZ_STAND " WHERE " VZ_KLANT " AND " VZ_BEDRIJF;
+    Json tellers = Json::object();
+    auto r = een_rij(db, tel, w, [&](const Stmt& s) {
+        for (std::size_t i = 0; i < FILTERS.size(); ++i)
+            tellers[std::string(FILTERS[i].sleutel)] = s.geheel(static_cast<int>(i));
+    });
+    if (!r) return fout(dashboardfout(r.error()));
+    return tellers;
+}
+
+// The documents the filter shows, newest first.
+Uitkomst<Json> documenten_lezen(Db& db, const Waarden& w, const std::string& filter) {
+    auto f = filtervoorwaarde(db, filter);
+    if (!f) return fout(f.error());
+    std::string lijst(DOCUMENTEN_SQL);
+    lijst.replace(lijst.find("{peppol}"), 8, peppol_kolommen_sql(db));
+    lijst += " AND (" + f->voorwaarde + ")";
+    if (f->gebonden) lijst += " AND " VZ_PERIODE;
+    lijst += " ORDER BY c.CardDatum DESC, c.CardID DESC";
+    auto documenten = tabel_opvragen_params(db, lijst, std::vector<Json>(w.begin(), w.begin() + 4));
+    if (!documenten) return fout(documenten.error());
+    return Json{{"columns", std::move(documenten->columns)}, {"ms", documenten->ms},
+                {"rows", std::move(documenten->rows)}};
+}
+
+Uitkomst<Json> bedrijven_lezen(Db& db, const Waarden& w) {
+    Json bedrijven = Json::array();
+    auto r = alle_rijen(db, "SELECT CompanyID, IFNULL(CompanyName, '') FROM company ORDER BY CompanyID", w,
+                        [&](const Stmt& s) { bedrijven.push_back(Json{{"id", s.geheel(0)}, {"naam", s.tekst(1)}}); });
+    if (!r) return fout(dashboardfout(r.error()));
+    return bedrijven;
+}
+
+// The years that hold documents: from the newest date, each time the newest one before that
+// date's year, so that the documents' date index is probed once per year instead of every
+// document being read (as the reports' header finds the years of the invoices).
+Uitkomst<Json> jaren_lezen(Db& db, const Waarden& w) {
+    Json jaren = Json::array();
+    auto r = alle_rijen(db,
+                        "WITH RECURSIVE d(datum) AS (SELECT (SELECT MAX(CardDatum) FROM cards WHERE +KlantID >= 1 AND "
+                        "CardDatum >= '1900') UNION ALL SELECT (SELECT MAX(c.CardDatum) FROM cards c WHERE +c.KlantID >= 1 AND "
+                        "c.CardDatum >= '1900' AND c.CardDatum < substr(d.datum, 1, 4)) FROM d WHERE d.datum IS NOT NULL) "
+                        "SELECT DISTINCT CAST(substr(datum, 1, 4) AS INTEGER) AS j FROM d WHERE datum IS NOT NULL ORDER BY j DESC",
+                        w, [&](const Stmt& s) {
+                            if (!s.is_null(0)) jaren.push_back(s.geheel(0));
+                        });
+    if (!r) return fout(dashboardfout(r.error()));
+    return jaren;
+}
+
+}  // namespace
+
 Uitkomst<Json> dashboard(Db& db, const Json& args) {
     auto s = db.prepare("SELECT date('now', 'localtime')");
     if (!s) return fout(dashboardfout(s.error()));
@@ -401,111 +528,33 @@ Uitkomst<Json> dashboard_op(Db& db, const Json& args, std::string_view vandaag) 
     Stand stand(db);
     if (auto r = stand.vullen(w); !r) return fout(dashboardfout(r.error()));
 
-    // The chart year; van always starts with four digits (the date rule or the default).
-    std::int64_t grafiekjaar = 0;
-    if (auto g = grafiekjaar_argument(args)) grafiekjaar = *g;
-    else {
-        for (char c : van.substr(0, 4)) {
-            if (c < '0' || c > '9') return fout("Dashboard: ongeldige datum");
-            grafiekjaar = grafiekjaar * 10 + (c - '0');
-        }
-    }
-    w[11] = fmt::format("{:04}-01-01", grafiekjaar - 1);
-    w[12] = fmt::format("{:04}-01-01", grafiekjaar + 1);
+    auto grafiekjaar = grafiekjaar_bepalen(args, van);
+    if (!grafiekjaar) return fout(grafiekjaar.error());
+    w[11] = fmt::format("{:04}-01-01", *grafiekjaar - 1);
+    w[12] = fmt::format("{:04}-01-01", *grafiekjaar + 1);
 
-    auto omzet_maanden = omzet_lezen(db, w, grafiekjaar);
+    auto omzet_maanden = omzet_lezen(db, w, *grafiekjaar);
     if (!omzet_maanden) return fout(dashboardfout(omzet_maanden.error()));
-    Json omzet = std::move(omzet_maanden->omzet);
-    Json maanden = std::move(omzet_maanden->maanden);
-
-    auto vandaag_datum = iso_datum_lezen(vandaag);
-    if (!vandaag_datum) return fout(dashboardfout("ongeldige datum"));
-    auto planning = planning_dashboard_op(db, bedrijf, *vandaag_datum);
-    if (!planning) return fout(planning.error());
-    Json werk;
-    double peppol_open = 0;
-    std::string werk_sql(WERK_SQL);
-    werk_sql.replace(werk_sql.find("{mislukt}"), 9, peppol_mislukt_sql(db));
-    auto r = een_rij(db, werk_sql, w, [&](const Stmt& s) {
-        peppol_open = s.getal(5);
-        werk = Json{{"openstaand", s.getal(0)},
-                    {"openstaandAantal", s.geheel(1)},
-                    {"vervallen", s.getal(2)},
-                    {"vervallenAantal", s.geheel(3)},
-                    {"ingepland", planning->bedrag},
-                    {"ingeplandAantal", planning->perioden},
-                    {"planningen", planning->lopend},
-                    {"gemiddeldDagenOpen", s.getal(4)}};
-    });
-    if (!r) return fout(dashboardfout(r.error()));
-
-    Json uitgaven;
-    if (!een_rij(db, UITGAVEN_SQL, w, [&](const Stmt& s) {
-            uitgaven = Json{{"aantal", s.geheel(0)}, {"jaar", s.getal(1)}, {"maand", s.getal(2)},
-                            {"vorigeMaand", s.getal(3)}, {"periode", s.getal(4)}};
-        }))
-        uitgaven = nullptr;
-
-    Json debiteuren = Json::array();
-    r = alle_rijen(db, DEBITEUREN_SQL, w, [&](const Stmt& s) {
-        debiteuren.push_back(Json{{"klantId", s.geheel(0)},
-                                  {"naam", tekst_of_leeg(s, 1)},
-                                  {"openstaand", s.getal(2)},
-                                  {"aantal", s.geheel(3)},
-                                  {"vervallen", s.getal(4)}});
-    });
-    if (!r) return fout(dashboardfout(r.error()));
-
-    // One count per filter, in table order.
-    std::string tel = "SELECT ";
-    for (std::size_t i = 0; i < FILTERS.size(); ++i) {
-        auto f = filtervoorwaarde(db, FILTERS[i].sleutel);
-        if (i) tel += ", ";
-        tel += "COUNT(CASE WHEN (" + f->voorwaarde + ")" + (f->gebonden ? " AND " VZ_PERIODE : "") + " THEN 1 END)";
-    }
-    tel += " FROM " VZ_STAND " WHERE " VZ_KLANT " AND " VZ_BEDRIJF;
-    Json tellers = Json::object();
-    r = een_rij(db, tel, w, [&](const Stmt& s) {
-        for (std::size_t i = 0; i < FILTERS.size(); ++i)
-            tellers[std::string(FILTERS[i].sleutel)] = s.geheel(static_cast<int>(i));
-    });
-    if (!r) return fout(dashboardfout(r.error()));
-
-    auto f = filtervoorwaarde(db, filter);
-    if (!f) return fout(f.error());
-    std::string lijst(DOCUMENTEN_SQL);
-    lijst.replace(lijst.find("{peppol}"), 8, peppol_kolommen_sql(db));
-    lijst += " AND (" + f->voorwaarde + ")";
-    if (f->gebonden) lijst += " AND " VZ_PERIODE;
-    lijst += " ORDER BY c.CardDatum DESC, c.CardID DESC";
-    auto documenten = tabel_opvragen_params(db, lijst, std::vector<Json>(w.begin(), w.begin() + 4));
+    auto werk = werk_lezen(db, w, bedrijf, vandaag);
+    if (!werk) return fout(werk.error());
+    Json uitgaven = uitgaven_lezen(db, w);
+    auto debiteuren = debiteuren_lezen(db, w);
+    if (!debiteuren) return fout(debiteuren.error());
+    auto tellers = tellers_lezen(db, w);
+    if (!tellers) return fout(tellers.error());
+    auto documenten = documenten_lezen(db, w, filter);
     if (!documenten) return fout(documenten.error());
-
-    Json bedrijven = Json::array();
-    r = alle_rijen(db, "SELECT CompanyID, IFNULL(CompanyName, '') FROM company ORDER BY CompanyID", w,
-                   [&](const Stmt& s) { bedrijven.push_back(Json{{"id", s.geheel(0)}, {"naam", s.tekst(1)}}); });
-    if (!r) return fout(dashboardfout(r.error()));
-
-    // The years that hold documents: from the newest date, each time the newest one before that
-    // date's year, so that the documents' date index is probed once per year instead of every
-    // document being read (as the reports' header finds the years of the invoices).
-    Json jaren = Json::array();
-    r = alle_rijen(db,
-                   "WITH RECURSIVE d(datum) AS (SELECT (SELECT MAX(CardDatum) FROM cards WHERE +KlantID >= 1 AND "
-                   "CardDatum >= '1900') UNION ALL SELECT (SELECT MAX(c.CardDatum) FROM cards c WHERE +c.KlantID >= 1 AND "
-                   "c.CardDatum >= '1900' AND c.CardDatum < substr(d.datum, 1, 4)) FROM d WHERE d.datum IS NOT NULL) "
-                   "SELECT DISTINCT CAST(substr(datum, 1, 4) AS INTEGER) AS j FROM d WHERE datum IS NOT NULL ORDER BY j DESC",
-                   w, [&](const Stmt& s) {
-                       if (!s.is_null(0)) jaren.push_back(s.geheel(0));
-                   });
-    if (!r) return fout(dashboardfout(r.error()));
+    auto bedrijven = bedrijven_lezen(db, w);
+    if (!bedrijven) return fout(bedrijven.error());
+    auto jaren = jaren_lezen(db, w);
+    if (!jaren) return fout(jaren.error());
 
     Json bank = nullptr;
     if (auto b = bank_overzicht(db)) bank = std::move(*b);
 
     Json peppol_uit{{"verstuurd", peppol_verzonden_tellen(db, VZ_BEDRIJF, bedrijf)},
-                    {"mislukt", tellers.value("peppolmislukt", Json(0))},
-                    {"bedrag", peppol_open}};
+                    {"mislukt", tellers->value("peppolmislukt", Json(0))},
+                    {"bedrag", werk->peppol_open}};
 
     Json concepten = nullptr;
     if (auto c = concepten_samenvatting(db, bedrijf)) concepten = std::move(*c);
@@ -517,8 +566,8 @@ Uitkomst<Json> dashboard_op(Db& db, const Json& args, std::string_view vandaag) 
     a["tot"] = tot;
     a["filter"] = filter;
     a["bedrijf"] = bedrijf;
-    a["omzet"] = std::move(omzet);
-    a["werk"] = std::move(werk);
+    a["omzet"] = std::move(omzet_maanden->omzet);
+    a["werk"] = std::move(werk->werk);
     a["uitgaven"] = std::move(uitgaven);
     a["herinneringen"] = herinneringen_tellen(db, vandaag);
     a["bank"] = std::move(bank);
@@ -526,14 +575,13 @@ Uitkomst<Json> dashboard_op(Db& db, const Json& args, std::string_view vandaag) 
     a["peppolUit"] = std::move(peppol_uit);
     a["mollie"] = mollie(db, w);
     a["concepten"] = std::move(concepten);
-    a["grafiekjaar"] = grafiekjaar;
-    a["maanden"] = std::move(maanden);
-    a["debiteuren"] = std::move(debiteuren);
-    a["tellers"] = std::move(tellers);
-    a["documenten"] = Json{{"columns", std::move(documenten->columns)}, {"ms", documenten->ms},
-                           {"rows", std::move(documenten->rows)}};
-    a["bedrijven"] = std::move(bedrijven);
-    a["jaren"] = std::move(jaren);
+    a["grafiekjaar"] = *grafiekjaar;
+    a["maanden"] = std::move(omzet_maanden->maanden);
+    a["debiteuren"] = std::move(*debiteuren);
+    a["tellers"] = std::move(*tellers);
+    a["documenten"] = std::move(*documenten);
+    a["bedrijven"] = std::move(*bedrijven);
+    a["jaren"] = std::move(*jaren);
     return a;
 }
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "rapportages/rapport_kop.h"
-#include "rapportages/rapportages.h"
+#include "rapportages/debiteuren.h"
 
 namespace vz {
 

@@ -11,7 +11,7 @@
 
 #include "kern/utf8.h"
 #include "rapportages/rapport_kop.h"
-#include "rapportages/rapportages.h"
+#include "rapportages/omzet.h"
 
 namespace vz {
 

@@ -385,141 +385,155 @@ double prijs_op_precisie(double p, int d) {
 
 }  // namespace
 
-Uitkomst<Doorrekening> regels_doorrekenen(Db& db, std::int64_t handle, const KopInvoer& kop,
-                                          const std::vector<RegelInvoer>& regels) {
-    // 1. The VAT context.
+namespace {
+
+// The VAT context of the stored document, and whether it is stored as reverse-charged.
+struct Context {
     BtwContext ctx;
     bool bewaard_verlegd = false;
-    {
-        auto s = db.prepare(SQL_CONTEXT);
-        if (!s) return fout(s.error());
-        s->bind(1, handle);
+};
+
+Uitkomst<Context> context_lezen(Db& db, std::int64_t handle, const KopInvoer& kop) {
+    auto s = db.prepare(SQL_CONTEXT);
+    if (!s) return fout(s.error());
+    s->bind(1, handle);
+    auto rij = s->stap();
+    if (!rij) return fout(rij.error());
+    if (!*rij) return fout(std::string(tekst(BESTAAT_NIET)));
+    Context c;
+    c.bewaard_verlegd = vlag_kolom(*s, 0);
+    c.ctx.vrijgesteld = vlag_kolom(*s, 1);
+    c.ctx.bedrijfsland = s->is_null(2) ? -1 : s->geheel(2);
+    c.ctx.documentland = s->is_null(3) ? -1 : s->geheel(3);
+    c.ctx.land_eu = vlag_kolom(*s, 4);
+    c.ctx.klant_bedrijf = vlag_kolom(*s, 5);
+    c.ctx.verlegd = kop.verlegd;
+    return c;
+}
+
+// The stored lines by their key; sets `heeft_gewone_regel` when one is an ordinary line.
+Uitkomst<std::unordered_map<std::int64_t, BewaardeRegel>> bewaarde_regels_lezen(Db& db, std::int64_t handle,
+                                                                                 bool& heeft_gewone_regel) {
+    std::unordered_map<std::int64_t, BewaardeRegel> bewaard;
+    auto s = db.prepare(SQL_BEWAARD);
+    if (!s) return fout(s.error());
+    s->bind(1, handle);
+    for (;;) {
         auto rij = s->stap();
         if (!rij) return fout(rij.error());
-        if (!*rij) return fout(std::string(tekst(BESTAAT_NIET)));
-        bewaard_verlegd = vlag_kolom(*s, 0);
-        ctx.vrijgesteld = vlag_kolom(*s, 1);
-        ctx.bedrijfsland = s->is_null(2) ? -1 : s->geheel(2);
-        ctx.documentland = s->is_null(3) ? -1 : s->geheel(3);
-        ctx.land_eu = vlag_kolom(*s, 4);
-        ctx.klant_bedrijf = vlag_kolom(*s, 5);
-        ctx.verlegd = kop.verlegd;
+        if (!*rij) break;
+        BewaardeRegel b;
+        b.card_line_type = s->geheel(1);
+        b.pct = s->getal(2);
+        b.eenheid_excl = s->getal(3);
+        b.excl_zk = s->getal(4);
+        b.incl_zk = s->getal(5);
+        b.excl = s->getal(6);
+        b.incl = s->getal(7);
+        b.user_korting = s->getal(8);
+        b.berekende_korting = s->getal(9);
+        b.kost_excl = s->getal(10);
+        b.kost_incl = s->getal(11);
+        b.hoeveelheid = s->getal(12);
+        b.mindering = s->geheel(14) != 0;
+        if (b.card_line_type == 0 && !vlag_kolom(*s, 13)) heeft_gewone_regel = true;
+        bewaard[s->geheel(0)] = b;
     }
+    return bewaard;
+}
 
-    // 2. A document already stored as reverse-charged keeps it; a new one needs a business.
-    if (kop.verlegd && !bewaard_verlegd && !ctx.klant_bedrijf) return fout(std::string(tekst(VERLEGGEN_PARTICULIER)));
+// What every line is computed with: the VAT context and how prices are read.
+struct Rekenwijze {
+    const Context& context;
+    bool btw_geldt;
+    bool prijzen_incl;
+    int precisie;
+};
 
-    // 3., 4.
-    const bool btw_geldt = !kop.verlegd && !ctx.vrijgesteld;
-    const bool prijzen_incl = kop.regels_incl && btw_geldt;
-    const int precisie = precisie_lezen(db);
+// A stored line that keeps its amounts: a special line, or an ordinary one not asked to be
+// recomputed while the reverse charge stays as stored.
+RegelUitkomst bewaarde_regel(const Rekenwijze& wijze, const RegelInvoer& in, const BewaardeRegel& b) {
+    RegelUitkomst r;
+    r.card_line_type = b.card_line_type;
+    r.hoeveelheid = b.hoeveelheid;
+    r.pct = b.pct;
+    r.eenheid_excl = b.eenheid_excl;
+    r.excl_zk = b.excl_zk;
+    r.incl_zk = b.incl_zk;
+    r.excl = b.excl;
+    r.incl = b.incl;
+    r.user_korting = b.user_korting;
+    r.berekende_korting = b.berekende_korting;
+    r.korting = b.user_korting + b.berekende_korting;
+    r.kost_excl = b.kost_excl;
+    r.kost_incl = b.kost_incl;
+    r.btw_code = btwcode_bepalen(wijze.context.ctx, b.pct, in.is_dienst, in.is_export);
+    r.mindering = b.mindering;
+    r.telt_mee = b.card_line_type == 0;
+    return r;
+}
 
-    // 5. The stored lines.
-    Doorrekening uit;
-    std::unordered_map<std::int64_t, BewaardeRegel> bewaard;
-    {
-        auto s = db.prepare(SQL_BEWAARD);
-        if (!s) return fout(s.error());
-        s->bind(1, handle);
-        for (;;) {
-            auto rij = s->stap();
-            if (!rij) return fout(rij.error());
-            if (!*rij) break;
-            BewaardeRegel b;
-            b.card_line_type = s->geheel(1);
-            b.pct = s->getal(2);
-            b.eenheid_excl = s->getal(3);
-            b.excl_zk = s->getal(4);
-            b.incl_zk = s->getal(5);
-            b.excl = s->getal(6);
-            b.incl = s->getal(7);
-            b.user_korting = s->getal(8);
-            b.berekende_korting = s->getal(9);
-            b.kost_excl = s->getal(10);
-            b.kost_incl = s->getal(11);
-            b.hoeveelheid = s->getal(12);
-            b.mindering = s->geheel(14) != 0;
-            if (b.card_line_type == 0 && !vlag_kolom(*s, 13)) uit.heeft_gewone_regel = true;
-            bewaard[s->geheel(0)] = b;
-        }
-    }
+// A line computed from what the editor holds; line `n` in the messages.
+Uitkomst<RegelUitkomst> nieuwe_regel(const Rekenwijze& wijze, const RegelInvoer& in, const BewaardeRegel* b,
+                                     std::size_t n) {
+    if (!std::isfinite(in.hoeveelheid) || !std::isfinite(in.prijs) || !std::isfinite(in.pct) ||
+        !std::isfinite(in.korting))
+        return fout(n_tekst(REGEL_GEEN_GETAL, n));
+    double prijs = wijze.prijzen_incl ? in.prijs : prijs_op_precisie(in.prijs, wijze.precisie);
+    Regelbedragen a = regelbedrag_berekenen(prijs, in.hoeveelheid, in.korting, in.pct, wijze.btw_geldt,
+                                            wijze.prijzen_incl);
+    RegelUitkomst r;
+    r.card_line_type = b ? b->card_line_type : 0;
+    r.hoeveelheid = in.hoeveelheid;
+    r.pct = a.pct;
+    r.korting = a.korting;
+    r.eenheid_excl = a.eenheid_excl;
+    r.excl_zk = a.excl_zk;
+    r.incl_zk = a.incl_zk;
+    r.excl = a.excl;
+    r.incl = a.incl;
+    r.user_korting = a.korting;
+    r.berekende_korting = 0;
+    r.kost_excl = rond4(in.hoeveelheid * in.kost_excl);
+    r.kost_incl = rond4(in.hoeveelheid * in.kost_incl);
+    r.btw_code = btwcode_bepalen(wijze.context.ctx, a.pct, in.is_dienst, in.is_export);
+    r.mindering = b ? b->mindering : false;
+    r.telt_mee = true;
+    return r;
+}
 
-    // 6. Every input line, in order; the first bad line ends it.
-    std::vector<RekenRegel> reken;
-    reken.reserve(regels.size());
-    uit.regels.reserve(regels.size());
-    for (std::size_t i = 0; i < regels.size(); ++i) {
-        const RegelInvoer& in = regels[i];
-        const std::size_t n = i + 1;
-        const BewaardeRegel* b = nullptr;
-        if (in.unique_pk) {
-            auto it = bewaard.find(*in.unique_pk);
-            if (it == bewaard.end()) return fout(n_tekst(REGEL_WEG, n));
-            b = &it->second;
-        }
+// One input line: a text line, a stored line that keeps its amounts, or a computed one.
+Uitkomst<RegelUitkomst> regel_doorrekenen(const Rekenwijze& wijze, const KopInvoer& kop, const RegelInvoer& in,
+                                          const BewaardeRegel* b, std::size_t n) {
+    if (in.tekst) {
         RegelUitkomst r;
-        if (in.tekst) {
-            r.btw_code = 16;
-            r.card_line_type = b ? b->card_line_type : 0;
-            r.hoeveelheid = std::isfinite(in.hoeveelheid) ? in.hoeveelheid : 0;
-        } else if (b && (b->card_line_type != 0 || (!in.herrekenen && kop.verlegd == bewaard_verlegd))) {
-            r.card_line_type = b->card_line_type;
-            r.hoeveelheid = b->hoeveelheid;
-            r.pct = b->pct;
-            r.eenheid_excl = b->eenheid_excl;
-            r.excl_zk = b->excl_zk;
-            r.incl_zk = b->incl_zk;
-            r.excl = b->excl;
-            r.incl = b->incl;
-            r.user_korting = b->user_korting;
-            r.berekende_korting = b->berekende_korting;
-            r.korting = b->user_korting + b->berekende_korting;
-            r.kost_excl = b->kost_excl;
-            r.kost_incl = b->kost_incl;
-            r.btw_code = btwcode_bepalen(ctx, b->pct, in.is_dienst, in.is_export);
-            r.mindering = b->mindering;
-            r.telt_mee = b->card_line_type == 0;
-        } else {
-            if (!std::isfinite(in.hoeveelheid) || !std::isfinite(in.prijs) || !std::isfinite(in.pct) ||
-                !std::isfinite(in.korting))
-                return fout(n_tekst(REGEL_GEEN_GETAL, n));
-            double prijs = prijzen_incl ? in.prijs : prijs_op_precisie(in.prijs, precisie);
-            Regelbedragen a = regelbedrag_berekenen(prijs, in.hoeveelheid, in.korting, in.pct, btw_geldt,
-                                                    prijzen_incl);
-            r.card_line_type = b ? b->card_line_type : 0;
-            r.hoeveelheid = in.hoeveelheid;
-            r.pct = a.pct;
-            r.korting = a.korting;
-            r.eenheid_excl = a.eenheid_excl;
-            r.excl_zk = a.excl_zk;
-            r.incl_zk = a.incl_zk;
-            r.excl = a.excl;
-            r.incl = a.incl;
-            r.user_korting = a.korting;
-            r.berekende_korting = 0;
-            r.kost_excl = rond4(in.hoeveelheid * in.kost_excl);
-            r.kost_incl = rond4(in.hoeveelheid * in.kost_incl);
-            r.btw_code = btwcode_bepalen(ctx, a.pct, in.is_dienst, in.is_export);
-            r.mindering = b ? b->mindering : false;
-            r.telt_mee = true;
-        }
-        if (r.telt_mee) {
-            RekenRegel rr;
-            rr.code = r.btw_code;
-            rr.pct = r.pct;
-            rr.excl_zk = r.excl_zk;
-            rr.incl_zk = r.incl_zk;
-            rr.hoeveelheid = r.hoeveelheid;
-            rr.kost_excl = r.kost_excl;
-            rr.kost_incl = r.kost_incl;
-            rr.korting = r.korting;
-            rr.mindering = r.mindering;
-            reken.push_back(rr);
-        }
-        uit.regels.push_back(r);
+        r.btw_code = 16;
+        r.card_line_type = b ? b->card_line_type : 0;
+        r.hoeveelheid = std::isfinite(in.hoeveelheid) ? in.hoeveelheid : 0;
+        return r;
     }
+    if (b && (b->card_line_type != 0 || (!in.herrekenen && kop.verlegd == wijze.context.bewaard_verlegd)))
+        return bewaarde_regel(wijze, in, *b);
+    return nieuwe_regel(wijze, in, b, n);
+}
 
-    // 7. The stored header with the edited values in place.
+// What the totals read of a line that counts.
+RekenRegel rekenregel(const RegelUitkomst& r) {
+    RekenRegel rr;
+    rr.code = r.btw_code;
+    rr.pct = r.pct;
+    rr.excl_zk = r.excl_zk;
+    rr.incl_zk = r.incl_zk;
+    rr.hoeveelheid = r.hoeveelheid;
+    rr.kost_excl = r.kost_excl;
+    rr.kost_incl = r.kost_incl;
+    rr.korting = r.korting;
+    rr.mindering = r.mindering;
+    return rr;
+}
+
+// The stored header with the edited values in place.
+Uitkomst<RekenKop> kop_bewerken(Db& db, std::int64_t handle, const KopInvoer& kop, bool prijzen_incl) {
     auto bewaarde_kop = rekenkop_lezen(db, handle);
     if (!bewaarde_kop) return fout(bewaarde_kop.error());
     if (!*bewaarde_kop) return fout(std::string(tekst(BESTAAT_NIET)));
@@ -536,17 +550,62 @@ Uitkomst<Doorrekening> regels_doorrekenen(Db& db, std::int64_t handle, const Kop
         // the final invoice later deducts the same amount.
         h.voorschot_waarde = std::round(h.voorschot_waarde * 100) / 100;
     }
+    return h;
+}
+
+}  // namespace
+
+Uitkomst<Doorrekening> regels_doorrekenen(Db& db, std::int64_t handle, const KopInvoer& kop,
+                                          const std::vector<RegelInvoer>& regels) {
+    // 1. The VAT context.
+    auto context = context_lezen(db, handle, kop);
+    if (!context) return fout(context.error());
+
+    // 2. A document already stored as reverse-charged keeps it; a new one needs a business.
+    if (kop.verlegd && !context->bewaard_verlegd && !context->ctx.klant_bedrijf)
+        return fout(std::string(tekst(VERLEGGEN_PARTICULIER)));
+
+    // 3., 4.
+    const bool btw_geldt = !kop.verlegd && !context->ctx.vrijgesteld;
+    const Rekenwijze wijze{*context, btw_geldt, kop.regels_incl && btw_geldt, precisie_lezen(db)};
+
+    // 5. The stored lines.
+    Doorrekening uit;
+    auto bewaard = bewaarde_regels_lezen(db, handle, uit.heeft_gewone_regel);
+    if (!bewaard) return fout(bewaard.error());
+
+    // 6. Every input line, in order; the first bad line ends it.
+    std::vector<RekenRegel> reken;
+    reken.reserve(regels.size());
+    uit.regels.reserve(regels.size());
+    for (std::size_t i = 0; i < regels.size(); ++i) {
+        const RegelInvoer& in = regels[i];
+        const BewaardeRegel* b = nullptr;
+        if (in.unique_pk) {
+            auto it = bewaard->find(*in.unique_pk);
+            if (it == bewaard->end()) return fout(n_tekst(REGEL_WEG, i + 1));
+            b = &it->second;
+        }
+        auto r = regel_doorrekenen(wijze, kop, in, b, i + 1);
+        if (!r) return fout(r.error());
+        if (r->telt_mee) reken.push_back(rekenregel(*r));
+        uit.regels.push_back(*r);
+    }
+
+    // 7. The stored header with the edited values in place.
+    auto h = kop_bewerken(db, handle, kop, wijze.prijzen_incl);
+    if (!h) return fout(h.error());
 
     // 8. The totals, lines in the editor's order.
-    uit.totalen = eindtotalen_berekenen(h, reken);
+    uit.totalen = eindtotalen_berekenen(*h, reken);
 
     // 9. An advance invoice also reports the whole work.
-    if (h.voorschotnota) {
-        RekenKop werk = h;
+    if (h->voorschotnota) {
+        RekenKop werk = *h;
         werk.voorschotnota = false;
         DocumentTotalen w = eindtotalen_berekenen(werk, reken);
-        uit.voorschot = VoorschotData{h.voorschot_is_bedrag, h.voorschot_waarde, h.regels_incl,
-                                      w.excl,                w.incl,              uit.totalen.excl,
+        uit.voorschot = VoorschotData{h->voorschot_is_bedrag, h->voorschot_waarde, h->regels_incl,
+                                      w.excl,                 w.incl,               uit.totalen.excl,
                                       uit.totalen.incl};
     }
     return uit;

@@ -156,6 +156,159 @@ struct GekozenKlant {
     bool nieuw = false;
 };
 
+// The order's lines, once it is known that the order may become an invoice.
+Uitkomst<std::vector<WooBestelRegel>> factureerbare_regels(Db& db, std::int64_t bestelling, const WooBestellingKop& kop) {
+    const Invullingen b{{"b", kop.nummer}};
+    if (kop.factuur) {
+        std::string f;
+        if (auto s = db.prepare("SELECT IFNULL(FullCardID, '') FROM cards WHERE CardsHandle = ?1")) {
+            s->bind(1, *kop.factuur);
+            if (auto r = s->stap(); r && *r) f = s->tekst(0);
+            s->opnieuw();
+        }
+        return fout(tekst_format(AL_GEFACTUREERD, {{"b", kop.nummer}, {"f", f}}));
+    }
+    if (kop.afgehandeld) return fout(tekst_format(AFGEHANDELD, b));
+    if (geen_verkoop(kop.status)) return fout(tekst_format(GEEN_VERKOOP, b));
+    auto regels = woo_bestelregels_laden(db, bestelling);
+    if (!regels) return fout(regels.error());
+    if (regels->empty()) return fout(tekst_format(GEEN_REGELS, b));
+    return regels;
+}
+
+// The customer: the chosen one, the one linked to the order, one found by its details, or a new
+// one when the shop makes them.
+Uitkomst<GekozenKlant> klant_kiezen(Db& db, const WooWinkel& winkel, std::int64_t bestelling,
+                                    const WooBestellingKop& kop, std::optional<std::int64_t> gekozen) {
+    if (gekozen) {
+        // Said plainly here, rather than as the foreign key's refusal further on.
+        if (!klant_bestaat_woo(db, *gekozen)) return fout(klant_bestaat_niet_tekst());
+        return GekozenKlant{*gekozen, "gekozen"};
+    }
+    if (kop.klant) return GekozenKlant{*kop.klant, "gekoppeld"};
+    auto z = woo_klant_zoeken(db, winkel, bestelling);
+    if (!z) return fout(z.error());
+    if (*z) return GekozenKlant{(*z)->klant, (*z)->hoe};
+    if (!winkel.klanten_aanmaken) return fout(tekst_format(GEEN_KLANT, {{"b", kop.nummer}}));
+    // Committed on its own: the customer stays even when the invoice fails below.
+    auto n = woo_klant_aanmaken(db, bestelling);
+    if (!n) return fout(n.error());
+    return GekozenKlant{*n, "nieuw", true};
+}
+
+// The new document claimed by the order, and what its header starts with.
+struct Geclaimd {
+    std::int64_t handle = 0;
+    std::int64_t termijn = 0;
+    std::string intro, afsluit;
+    bool verlegd = false;
+};
+
+// The document and the claim on the order: both or neither.
+Uitkomst<Geclaimd> document_claimen(Db& db, const WooWinkel& winkel, std::int64_t bestelling,
+                                    const WooBestellingKop& kop, std::int64_t klant, bool binnen_eu,
+                                    std::string_view door, std::string_view sessie) {
+    Geclaimd g;
+    Transactie tx(db);
+    if (tx.beginfout()) return fout(woo_databasefout(*tx.beginfout()));
+    if (auto v = woo_klant_vastleggen(db, winkel, bestelling, klant); !v) return fout(v.error());
+    // Before the document: it takes reverse charge from its customer.
+    if (binnen_eu)
+        if (auto v = woo_klant_verleggen(db, klant); !v) return fout(woo_databasefout(v.error()));
+    auto doc = nieuw_document(db, klant, 0, winkel.bedrijf, door);
+    if (!doc) return fout(doc.error());
+    auto h = arg_geheel_getal_optie(*doc, "cardsHandle");
+    if (!h) return fout("cardsHandle");
+    g.handle = *h;
+    if (auto l = klantland_zetten(db, g.handle); !l) return fout(woo_databasefout(l.error()));
+    if (auto r = onaf_document_registreren(db, g.handle, sessie, std::nullopt); !r) return fout(r.error());
+    if (auto c = db.uitvoeren("UPDATE woobestellingen SET CardsHandle = ?2 WHERE ID = ?1 AND CardsHandle IS NULL",
+                              bestelling, g.handle);
+        !c)
+        return fout(woo_databasefout(c.error()));
+    if (db.wijzigingen() == 0) return fout(tekst_format(CLAIM_WEG, {{"b", kop.nummer}}));
+    // A term that cannot be read counts as none: the invoice is due at once.
+    if (auto s = db.prepare("SELECT IFNULL(BetalingsTermijn, 0) FROM klanten WHERE KlantID = ?1")) {
+        s->bind(1, klant);
+        if (auto r = s->stap(); r && *r) g.termijn = s->geheel(0);
+        s->opnieuw();
+    }
+    auto s = db.prepare(
+        "SELECT IFNULL(IntroTekst, ''), IFNULL(AfsluitTekst, ''), IFNULL(IsBtwVerlegd, 0) <> 0 FROM cards "
+        "WHERE CardsHandle = ?1");
+    if (!s) return fout(woo_databasefout(s.error()));
+    s->bind(1, g.handle);
+    auto r = s->stap();
+    if (!r) return fout(woo_databasefout(r.error()));
+    if (*r) {
+        g.intro = s->tekst(0);
+        g.afsluit = s->tekst(1);
+        g.verlegd = s->geheel(2) == 1;
+    }
+    s->opnieuw();
+    if (auto c = tx.commit(); !c) return fout(woo_databasefout(c.error()));
+    return g;
+}
+
+// The saved invoice's number and total.
+struct Gefactureerd {
+    std::string nummer;
+    double totaal = 0;
+};
+
+Uitkomst<Gefactureerd> factuur_teruglezen(Db& db, std::int64_t handle) {
+    Gefactureerd f;
+    auto s = db.prepare("SELECT IFNULL(FullCardID, ''), IFNULL(TotaalBedragInclBTW, 0) FROM cards WHERE "
+                        "CardsHandle = ?1");
+    if (s) s->bind(1, handle);
+    Uitkomst<bool> r = s ? s->stap() : Uitkomst<bool>(fout(s.error()));
+    if (!r) return fout(r.error());
+    if (*r) {
+        f.nummer = s->tekst(0);
+        f.totaal = s->getal(1);
+    }
+    s->opnieuw();
+    return f;
+}
+
+// The payment of a paid order, in the same transaction as the invoice; `betaalfout` says why it
+// was refused.
+struct Betaling {
+    Json betaling = nullptr;
+    std::string betaalfout;
+};
+
+Betaling betaling_boeken(Db& db, const WooBestellingKop& kop, std::int64_t handle, double totaal, bool wijkt_af) {
+    Betaling b;
+    if ((kop.status == "completed" || kop.status == "processing") && kop.betaald_op) {
+        const std::string via = tekens_afkappen(kop.betaalwijze.empty() ? "WooCommerce" : kop.betaalwijze, 50);
+        const Json bedrag = wijkt_af ? Json(std::max(0.0, std::min(kop.totaal, totaal))) : Json(nullptr);
+        auto p = betaling_registreren(
+            db, {{"cardsHandle", handle}, {"datum", kop.betaald_op->substr(0, 10)}, {"via", via}, {"bedrag", bedrag}});
+        if (p) {
+            b.betaling = {{"ok", true}, {"via", via}};
+        } else {
+            b.betaalfout = p.error();
+            b.betaling = {{"ok", false}, {"fout", p.error()}};
+        }
+    }
+    return b;
+}
+
+void factuur_loggen(Db& db, const WooWinkel& winkel, const WooBestellingKop& kop, const GekozenKlant& klant,
+                    const Gefactureerd& f, double verschil, bool wijkt_af, const std::string& betaalfout,
+                    std::string_view door) {
+    std::vector<std::string> regels_log{tekst_format(
+        LOG_FACTUUR, {{"b", kop.nummer}, {"f", f.nummer}, {"k", woo_klantnaam(db, klant.id)},
+                      {"h", woo_koppelwijze_tekst(klant.hoe)}})};
+    if (wijkt_af)
+        regels_log.push_back(tekst_format(LOG_VERSCHIL, {{"f", woo_bedrag_komma(f.totaal)},
+                                                         {"v", woo_bedrag_komma(verschil)},
+                                                         {"w", woo_bedrag_komma(kop.totaal)}}));
+    if (!betaalfout.empty()) regels_log.push_back(tekst_format(LOG_BETALING, {{"e", betaalfout}}));
+    woo_logboek_schrijven(db, winkel.id, datumtijd_tekst(), "factuur", true, 1, regels_log.front(), regels_log, door);
+}
+
 }  // namespace
 
 Uitkomst<Json> woo_bestelling_factureren(Db& db, std::int64_t bestelling, std::optional<std::int64_t> gekozen,
@@ -164,101 +317,25 @@ Uitkomst<Json> woo_bestelling_factureren(Db& db, std::int64_t bestelling, std::o
     if (!kop) return fout(kop.error());
     auto winkel = woo_winkel_laden(db, kop->winkel);
     if (!winkel) return fout(winkel.error());
-    const Invullingen b{{"b", kop->nummer}};
-
-    if (kop->factuur) {
-        std::string f;
-        if (auto s = db.prepare("SELECT IFNULL(FullCardID, '') FROM cards WHERE CardsHandle = ?1")) {
-            s->bind(1, *kop->factuur);
-            if (auto r = s->stap(); r && *r) f = s->tekst(0);
-            s->opnieuw();
-        }
-        return fout(tekst_format(AL_GEFACTUREERD, {{"b", kop->nummer}, {"f", f}}));
-    }
-    if (kop->afgehandeld) return fout(tekst_format(AFGEHANDELD, b));
-    if (geen_verkoop(kop->status)) return fout(tekst_format(GEEN_VERKOOP, b));
-    auto regels = woo_bestelregels_laden(db, bestelling);
+    auto regels = factureerbare_regels(db, bestelling, *kop);
     if (!regels) return fout(regels.error());
-    if (regels->empty()) return fout(tekst_format(GEEN_REGELS, b));
-
-    GekozenKlant klant;
-    if (gekozen) {
-        // Said plainly here, rather than as the foreign key's refusal further on.
-        if (!klant_bestaat_woo(db, *gekozen)) return fout(klant_bestaat_niet_tekst());
-        klant = {*gekozen, "gekozen"};
-    } else if (kop->klant) {
-        klant = {*kop->klant, "gekoppeld"};
-    } else {
-        auto z = woo_klant_zoeken(db, *winkel, bestelling);
-        if (!z) return fout(z.error());
-        if (*z) {
-            klant = {(*z)->klant, (*z)->hoe};
-        } else if (!winkel->klanten_aanmaken) {
-            return fout(tekst_format(GEEN_KLANT, b));
-        } else {
-            // Committed on its own: the customer stays even when the invoice fails below.
-            auto n = woo_klant_aanmaken(db, bestelling);
-            if (!n) return fout(n.error());
-            klant = {*n, "nieuw", true};
-        }
-    }
+    auto klant = klant_kiezen(db, *winkel, bestelling, *kop, gekozen);
+    if (!klant) return fout(klant.error());
     auto lijnen = woo_regels_naar_factuur(db, *winkel, *regels, kop->prijzen_incl_btw);
     if (!lijnen) return fout(lijnen.error());
     const bool binnen_eu = woo_verlegd_binnen_eu(db, bestelling, winkel->bedrijf);
-
-    // The document and the claim on the order: both or neither.
-    std::int64_t handle = 0, termijn = 0;
-    std::string intro, afsluit;
-    bool verlegd = false;
-    {
-        Transactie tx(db);
-        if (tx.beginfout()) return fout(woo_databasefout(*tx.beginfout()));
-        if (auto v = woo_klant_vastleggen(db, *winkel, bestelling, klant.id); !v) return fout(v.error());
-        // Before the document: it takes reverse charge from its customer.
-        if (binnen_eu)
-            if (auto v = woo_klant_verleggen(db, klant.id); !v) return fout(woo_databasefout(v.error()));
-        auto doc = nieuw_document(db, klant.id, 0, winkel->bedrijf, door);
-        if (!doc) return fout(doc.error());
-        auto h = arg_geheel_getal_optie(*doc, "cardsHandle");
-        if (!h) return fout("cardsHandle");
-        handle = *h;
-        if (auto l = klantland_zetten(db, handle); !l) return fout(woo_databasefout(l.error()));
-        if (auto r = onaf_document_registreren(db, handle, sessie, std::nullopt); !r) return fout(r.error());
-        if (auto c = db.uitvoeren("UPDATE woobestellingen SET CardsHandle = ?2 WHERE ID = ?1 AND CardsHandle IS NULL",
-                                  bestelling, handle);
-            !c)
-            return fout(woo_databasefout(c.error()));
-        if (db.wijzigingen() == 0) return fout(tekst_format(CLAIM_WEG, b));
-        // A term that cannot be read counts as none: the invoice is due at once.
-        if (auto s = db.prepare("SELECT IFNULL(BetalingsTermijn, 0) FROM klanten WHERE KlantID = ?1")) {
-            s->bind(1, klant.id);
-            if (auto r = s->stap(); r && *r) termijn = s->geheel(0);
-            s->opnieuw();
-        }
-        auto s = db.prepare(
-            "SELECT IFNULL(IntroTekst, ''), IFNULL(AfsluitTekst, ''), IFNULL(IsBtwVerlegd, 0) <> 0 FROM cards "
-            "WHERE CardsHandle = ?1");
-        if (!s) return fout(woo_databasefout(s.error()));
-        s->bind(1, handle);
-        auto r = s->stap();
-        if (!r) return fout(woo_databasefout(r.error()));
-        if (*r) {
-            intro = s->tekst(0);
-            afsluit = s->tekst(1);
-            verlegd = s->geheel(2) == 1;
-        }
-        s->opnieuw();
-        if (auto c = tx.commit(); !c) return fout(woo_databasefout(c.error()));
-    }
+    auto claim = document_claimen(db, *winkel, bestelling, *kop, klant->id, binnen_eu, door, sessie);
+    if (!claim) return fout(claim.error());
+    const std::int64_t handle = claim->handle;
 
     const std::string datum = winkel->factuur_datum == "vandaag" ? vandaag(klok) : kop->datum.substr(0, 10);
     Json body = {{"kop",
                   {{"datum", datum},
-                   {"vervaldatum", datum_plus_dagen(datum, termijn)},
+                   {"vervaldatum", datum_plus_dagen(datum, claim->termijn)},
                    {"ordernummer", kop->nummer},
-                   {"intro", std::move(intro)},
-                   {"afsluit", std::move(afsluit)},
-                   {"verlegd", verlegd},
+                   {"intro", std::move(claim->intro)},
+                   {"afsluit", std::move(claim->afsluit)},
+                   {"verlegd", claim->verlegd},
                    {"regelsIncl", kop->prijzen_incl_btw}}},
                  {"regels", std::move(*lijnen)}};
 
@@ -274,61 +351,26 @@ Uitkomst<Json> woo_bestelling_factureren(Db& db, std::int64_t bestelling, std::o
         claim_vrijgeven(db, bestelling, handle);
         return fout(tekst_format(OPSLAAN_MISLUKT, {{"b", kop->nummer}, {"e", o.error()}}));
     }
-    std::string nummer;
-    double totaal = 0;
-    {
-        // The invoice is saved: when its number and total cannot be read back, it stays
-        // (with its claim) and only this order's report fails.
-        auto s = db.prepare("SELECT IFNULL(FullCardID, ''), IFNULL(TotaalBedragInclBTW, 0) FROM cards WHERE "
-                            "CardsHandle = ?1");
-        if (s) s->bind(1, handle);
-        Uitkomst<bool> r = s ? s->stap() : Uitkomst<bool>(fout(s.error()));
-        if (!r) {
-            (void)tx.commit();
-            return fout(woo_databasefout(r.error()));
-        }
-        if (*r) {
-            nummer = s->tekst(0);
-            totaal = s->getal(1);
-        }
-        s->opnieuw();
+    // The invoice is saved: when its number and total cannot be read back, it stays (with its
+    // claim) and only this order's report fails.
+    auto f = factuur_teruglezen(db, handle);
+    if (!f) {
+        (void)tx.commit();
+        return fout(woo_databasefout(f.error()));
     }
-    const double verschil = std::round((totaal - kop->totaal) * 100.0) / 100.0;
+    const double verschil = std::round((f->totaal - kop->totaal) * 100.0) / 100.0;
     const bool wijkt_af = std::fabs(verschil) >= 0.01;
-
-    Json betaling = nullptr;
-    std::string betaalfout;
-    if ((kop->status == "completed" || kop->status == "processing") && kop->betaald_op) {
-        const std::string via = tekens_afkappen(kop->betaalwijze.empty() ? "WooCommerce" : kop->betaalwijze, 50);
-        const Json bedrag = wijkt_af ? Json(std::max(0.0, std::min(kop->totaal, totaal))) : Json(nullptr);
-        auto p = betaling_registreren(
-            db, {{"cardsHandle", handle}, {"datum", kop->betaald_op->substr(0, 10)}, {"via", via}, {"bedrag", bedrag}});
-        if (p) {
-            betaling = {{"ok", true}, {"via", via}};
-        } else {
-            betaalfout = p.error();
-            betaling = {{"ok", false}, {"fout", p.error()}};
-        }
-    }
-
-    std::vector<std::string> regels_log{tekst_format(
-        LOG_FACTUUR, {{"b", kop->nummer}, {"f", nummer}, {"k", woo_klantnaam(db, klant.id)},
-                      {"h", woo_koppelwijze_tekst(klant.hoe)}})};
-    if (wijkt_af)
-        regels_log.push_back(tekst_format(LOG_VERSCHIL, {{"f", woo_bedrag_komma(totaal)},
-                                                         {"v", woo_bedrag_komma(verschil)},
-                                                         {"w", woo_bedrag_komma(kop->totaal)}}));
-    if (!betaalfout.empty()) regels_log.push_back(tekst_format(LOG_BETALING, {{"e", betaalfout}}));
-    woo_logboek_schrijven(db, winkel->id, datumtijd_tekst(), "factuur", true, 1, regels_log.front(), regels_log, door);
+    Betaling betaling = betaling_boeken(db, *kop, handle, f->totaal, wijkt_af);
+    factuur_loggen(db, *winkel, *kop, *klant, *f, verschil, wijkt_af, betaling.betaalfout, door);
 
     if (auto c = tx.commit(); !c) {
         claim_vrijgeven(db, bestelling, handle);
         return fout(woo_databasefout(c.error()));
     }
-    return Json{{"id", bestelling},     {"nummer", kop->nummer},  {"cardsHandle", handle},
-                {"fullCardId", nummer}, {"klantId", klant.id},    {"klantNieuw", klant.nieuw},
-                {"hoe", klant.hoe},     {"verschil", verschil},   {"betaling", std::move(betaling)},
-                {"totaal", totaal}};
+    return Json{{"id", bestelling},        {"nummer", kop->nummer},   {"cardsHandle", handle},
+                {"fullCardId", f->nummer}, {"klantId", klant->id},    {"klantNieuw", klant->nieuw},
+                {"hoe", klant->hoe},       {"verschil", verschil},    {"betaling", std::move(betaling.betaling)},
+                {"totaal", f->totaal}};
 }
 
 Uitkomst<Json> woo_factureren(WooAanvraag& a) {

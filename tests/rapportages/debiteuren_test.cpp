@@ -1,6 +1,7 @@
 // The receivables as at a day and the payments of a period.
 #include <gtest/gtest.h>
 
+#include "rapportages/debiteuren.h"
 #include "rapportframe.h"
 
 namespace vz::test {

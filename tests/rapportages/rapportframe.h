@@ -6,7 +6,7 @@
 #include <string>
 
 #include "opdrachtframe.h"
-#include "rapportages/rapportages.h"
+#include "rapportages/arms_rapportages.h"
 
 namespace vz::test {
 
