@@ -173,6 +173,7 @@ using Arm = std::function<Uitkomst<Json>(Opdracht&)>;
 enum class Argsoort : std::uint8_t {
     geheel,  // a JSON number as a signed 64-bit integer (fractions cut toward zero, the range's
              // nearest end beyond it); a text "12" is not one
+    geheel_strikt,  // a JSON integer within the signed 64-bit range: 5.0, "5" and 2^64-1 are none
     getal,   // any JSON number
     tekst,   // a JSON text, unchanged ("" is one)
     waarheid,  // a flag: true only for the JSON value true (never refused)
@@ -195,6 +196,9 @@ struct Argument {
 namespace arg {
 constexpr Argument geheel(std::string_view k, const Drietal* w = nullptr) { return {k, Argsoort::geheel, true, w}; }
 constexpr Argument geheel_optie(std::string_view k) { return {k, Argsoort::geheel, false, nullptr}; }
+constexpr Argument geheel_strikt(std::string_view k, const Drietal* w = nullptr) {
+    return {k, Argsoort::geheel_strikt, true, w};
+}
 constexpr Argument getal(std::string_view k, const Drietal* w = nullptr) { return {k, Argsoort::getal, true, w}; }
 constexpr Argument getal_optie(std::string_view k) { return {k, Argsoort::getal, false, nullptr}; }
 constexpr Argument tekst(std::string_view k, const Drietal* w = nullptr) { return {k, Argsoort::tekst, true, w}; }
