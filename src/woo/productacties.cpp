@@ -93,7 +93,8 @@ Uitkomst<void> woo_telling_vastleggen(Db& db, std::int64_t product, double hoeve
     return {};
 }
 
-Uitkomst<Json> woo_producten_uitvoeren(WooAanvraag& a) {
+Uitkomst<Json> woo_producten_uitvoeren(Opdracht& op) {
+    WooAanvraag a = woo_aanvraag(op);
     const std::vector<WooActie> acties = woo_acties_lezen(a.args);
     if (acties.empty()) return fout(std::string(tekst(NIETS)));
     const std::string begin = datumtijd_tekst();
