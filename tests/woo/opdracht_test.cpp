@@ -161,6 +161,12 @@ TEST(WooOpdracht, VijftienVerklaard) {
         EXPECT_NE(r.verklaring(n), nullptr) << n;
         EXPECT_TRUE(opdracht_bekend(n)) << n;
     }
+    // Every table a declaration names is there in a new file, made at its opening.
+    WooDb w;
+    for (const auto& n : namen)
+        for (auto t : r.verklaring(n)->tabellen)
+            EXPECT_EQ(w.getal("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '" + std::string(t) + "'"), 1)
+                << n << ": " << t;
     EXPECT_NE(r.verklaring("woo_logboek"), nullptr);
     EXPECT_EQ(r.zoeken("woo_"), nullptr);
     EXPECT_EQ(r.zoeken("woo"), nullptr);
