@@ -1,6 +1,6 @@
-// The web-shop link's own costs. The table probe that runs before every "woo_" opdracht
-// (lock, one query over the schema, the reply of a missing argument) beside one bare
-// count over sqlite_master: goal at most 2x and under 0.2 ms. The log book of a shop with
+// The web-shop link's own costs. The frame's way to the refusal of a missing argument of a
+// web-shop opdracht (lock, lookup, schema check) beside one bare count over sqlite_master:
+// goal at most 2x and under 0.2 ms. The log book of a shop with
 // 200 000 rows (the newest 1000 as a table) beside a bare SELECT of those rows: goal at most
 // 2x and under 20 ms. The settings of one company with its keys in the credential store's file
 // beside a bare read of the shop row and one read of the store: goal at most 3x and under 10 ms.
@@ -37,6 +37,21 @@ using bench_hulp::zeker;
 
 // The credential store: the file store in each bench's own APPDATA.
 const Sleutelbos BOS{SleutelbosSoort::bestand};
+
+// A web-shop opdracht through the dispatcher frame, as the window asks it.
+Uitkomst<Json> woo_vragen(DatabaseStaat& staat, std::string_view naam, const Json& args) {
+    static const ArmRegister arms = [] {
+        ArmRegister r;
+        registreer_woo(r);
+        return r;
+    }();
+    static const Diensten diensten = [] {
+        Diensten d;
+        d.sleutelbos = BOS;
+        return d;
+    }();
+    return opdracht_uitvoeren(arms, diensten, staat, Aanroeper{"s", "Piet"}, naam, args);
+}
 
 constexpr int RIJEN = 200000;
 constexpr int BESTELLINGEN = 5000;
@@ -84,10 +99,10 @@ Omgeving& omgeving() {
 void BM_WooTabelproef(benchmark::State& st) {
     auto& o = omgeving();
     for (auto _ : st) {
-        // The probe, then the one argument check that ends before any handler.
-        auto a = woo_opdracht(*o.staat, "woo_bestelling", Json::object(), "Piet", "s", BOS);
+        // The one argument check that ends before any handler.
+        auto a = woo_vragen(*o.staat, "woo_bestelling", Json::object());
         if (a || a.error() != "id ontbreekt") {
-            st.SkipWithError("the probe did not pass");
+            st.SkipWithError("the argument was not refused");
             return;
         }
     }
@@ -110,8 +125,8 @@ BENCHMARK(BM_PeerKaleSchematelling)->Unit(benchmark::kMicrosecond);
 void BM_WooLogboek200k(benchmark::State& st) {
     auto& o = omgeving();
     for (auto _ : st) {
-        auto a = woo_opdracht(*o.staat, "woo_logboek", Json{{"bedrijf", 2}}, "Piet", "s", BOS);
-        if (!a || a->antwoord["rows"].size() != 1000) {
+        auto a = woo_vragen(*o.staat, "woo_logboek", Json{{"bedrijf", 2}});
+        if (!a || (*a)["rows"].size() != 1000) {
             st.SkipWithError(a ? "not 1000 rows" : a.error().c_str());
             return;
         }
@@ -201,13 +216,12 @@ BENCHMARK(BM_PeerWinkelrijEnSleutelbos)->Unit(benchmark::kMicrosecond);
 void BM_WooBestellingen(benchmark::State& st) {
     auto& o = omgeving();
     for (auto _ : st) {
-        auto a = woo_opdracht(*o.staat, "woo_bestellingen", Json{{"bedrijf", 1}, {"filter", "alle"}}, "Piet", "s",
-                              BOS);
-        if (!a || a->antwoord["rijen"]["rows"].size() != BESTELLINGEN) {
+        auto a = woo_vragen(*o.staat, "woo_bestellingen", Json{{"bedrijf", 1}, {"filter", "alle"}});
+        if (!a || (*a)["rijen"]["rows"].size() != BESTELLINGEN) {
             st.SkipWithError("the list failed");
             return;
         }
-        benchmark::DoNotOptimize(a->antwoord);
+        benchmark::DoNotOptimize((*a));
     }
 }
 BENCHMARK(BM_WooBestellingen)->Unit(benchmark::kMillisecond);
@@ -230,12 +244,12 @@ BENCHMARK(BM_PeerKaleBestellingen)->Unit(benchmark::kMillisecond);
 void BM_WooBestelling(benchmark::State& st) {
     auto& o = omgeving();
     for (auto _ : st) {
-        auto a = woo_opdracht(*o.staat, "woo_bestelling", Json{{"id", 2500}}, "Piet", "s", BOS);
+        auto a = woo_vragen(*o.staat, "woo_bestelling", Json{{"id", 2500}});
         if (!a) {
             st.SkipWithError(a.error().c_str());
             return;
         }
-        benchmark::DoNotOptimize(a->antwoord);
+        benchmark::DoNotOptimize((*a));
     }
 }
 BENCHMARK(BM_WooBestelling)->Unit(benchmark::kMicrosecond);
@@ -412,8 +426,8 @@ void BM_WooOphalen10kGeheugen(benchmark::State& st) {
         const long rust = status_kb("VmRSS:");
         std::ofstream("/proc/self/clear_refs") << "5";
         st.ResumeTiming();
-        auto a = woo_opdracht(*staat, "woo_ophalen", Json{{"bedrijf", 1}, {"alles", true}}, "Piet", "s", BOS);
-        if (!a || a->antwoord["opgehaald"] != Ophaalwinkel::AANTAL) {
+        auto a = woo_vragen(*staat, "woo_ophalen", Json{{"bedrijf", 1}, {"alles", true}});
+        if (!a || (*a)["opgehaald"] != Ophaalwinkel::AANTAL) {
             st.SkipWithError(a ? "not 10 000 orders" : a.error().c_str());
             return;
         }

@@ -71,16 +71,20 @@ struct Kopie {
 };
 
 void BM_WooAllesFactureren200(benchmark::State& st) {
+    ArmRegister arms;
+    registreer_woo(arms);
+    Diensten diensten;
+    diensten.sleutelbos = Sleutelbos{SleutelbosSoort::bestand};
     for (auto _ : st) {
         st.PauseTiming();
         auto k = std::make_unique<Kopie>();
         Json ids = Json::array();
         for (int i = 1; i <= ORDERS; ++i) ids.push_back(i);
         st.ResumeTiming();
-        auto a = woo_opdracht(*k->staat, "woo_factureren", Json{{"ids", ids}}, "Piet", "s", Sleutelbos{SleutelbosSoort::bestand});
+        auto a = opdracht_uitvoeren(arms, diensten, *k->staat, Aanroeper{"s", "Piet"}, "woo_factureren", Json{{"ids", ids}});
         st.PauseTiming();
-        if (!a || a->antwoord["gemaakt"].size() != ORDERS || a->antwoord["gemaakt"][0]["betaling"]["ok"] != true) {
-            st.SkipWithError(a ? a->antwoord["fouten"].dump().c_str() : a.error().c_str());
+        if (!a || (*a)["gemaakt"].size() != ORDERS || (*a)["gemaakt"][0]["betaling"]["ok"] != true) {
+            st.SkipWithError(a ? (*a)["fouten"].dump().c_str() : a.error().c_str());
             return;
         }
         k.reset();

@@ -62,6 +62,11 @@ Lopend& lopend() {
 std::optional<std::int64_t> bulkmail_arg_getal(const Json& args, std::string_view sleutel) {
     const Json* w = waarde_van(args, sleutel);
     if (!w) return std::nullopt;
+    return bulkmail_getal(*w);
+}
+
+std::optional<std::int64_t> bulkmail_getal(const Json& waarde) {
+    const Json* w = &waarde;
     if (w->is_number_unsigned()) {
         const auto u = w->get<std::uint64_t>();
         return u > static_cast<std::uint64_t>(GROOTSTE) ? GROOTSTE : static_cast<std::int64_t>(u);
@@ -80,12 +85,21 @@ std::optional<std::int64_t> bulkmail_arg_getal(const Json& args, std::string_vie
 
 std::string bulkmail_arg_tekst(const Json& args, std::string_view sleutel) {
     const Json* w = waarde_van(args, sleutel);
-    if (!w || !w->is_string()) return {};
-    return std::string(witruimte_bijknippen(w->get_ref<const std::string&>()));
+    return w ? bulkmail_tekst(*w) : std::string();
+}
+
+std::string bulkmail_tekst(const Json& w) {
+    if (!w.is_string()) return {};
+    return std::string(witruimte_bijknippen(w.get_ref<const std::string&>()));
 }
 
 Uitkomst<std::int64_t> bulkmail_arg_id(const Json& args) {
-    auto id = bulkmail_arg_getal(args, "id");
+    const Json* w = waarde_van(args, "id");
+    return bulkmail_id(w ? *w : Json());
+}
+
+Uitkomst<std::int64_t> bulkmail_id(const Json& w) {
+    auto id = bulkmail_getal(w);
     if (!id) return fout("id ontbreekt");
     return *id;
 }

@@ -50,6 +50,10 @@ std::optional<std::int64_t> bulkmail_arg_getal(const Json& args, std::string_vie
 std::string bulkmail_arg_tekst(const Json& args, std::string_view sleutel);
 // The "id", or "id ontbreekt" (the same in every language).
 Uitkomst<std::int64_t> bulkmail_arg_id(const Json& args);
+// The same three of one value as the opdracht hands it (null when missing).
+std::optional<std::int64_t> bulkmail_getal(const Json& w);
+std::string bulkmail_tekst(const Json& w);
+Uitkomst<std::int64_t> bulkmail_id(const Json& w);
 // A flag: a JSON boolean, or a JSON integer (0 off, any other on); anything else the default.
 bool bulkmail_arg_vlag(const Json& args, std::string_view sleutel, bool standaard);
 // The text elements of an array, trimmed (empty ones kept); other elements skipped.

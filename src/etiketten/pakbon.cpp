@@ -297,29 +297,31 @@ Uitkomst<Json> pakbon_documenten(Db& db, std::int64_t cards_handle) {
 }
 
 void registreer_pakbon(ArmRegister& r) {
-    r.exact("pakbon_documenten", [](Opdracht& op) {
-        return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
-            auto handle = arg_geheel_getal(op.args, "cardsHandle");
-            if (!handle) return fout(handle.error());
-            return pakbon_documenten(db, *handle);
-        });
-    });
-    r.exact("pakbon_instellingen", [](Opdracht& op) {
-        return op.vergrendeld(
-            [](Db& db) -> Uitkomst<Json> { return pakbon_instellingen_json(pakbon_instellingen_lezen(db)); });
-    });
-    r.exact("pakbon_instellingen_opslaan", [](Opdracht& op) {
-        return op.vergrendeld([&](Db& db) { return pakbon_instellingen_opslaan(db, op.args); });
-    });
-    r.exact("pakbon_html", [](Opdracht& op) {
-        // The whole numbers of the list, in order; anything else in it, or no list, is left out.
-        std::vector<std::int64_t> handles;
-        if (op.args.is_object())
-            if (auto l = op.args.find("cardsHandles"); l != op.args.end() && l->is_array())
-                for (const Json& h : *l)
-                    if (auto n = geheel_getal(h)) handles.push_back(*n);
-        return op.vergrendeld([&](Db& db) { return pakbon_html(db, op.diensten, handles, op.args); });
-    });
+    using S = Slotvorm;
+    r.opdracht({.naam = "pakbon_documenten",
+                .args = {arg::geheel("cardsHandle")},
+                .slot = S::handler,
+                .arm = [](Opdracht& op) { return pakbon_documenten(op.db(), op.geheel("cardsHandle")); }});
+    r.opdracht({.naam = "pakbon_instellingen",
+                .slot = S::handler,
+                .arm = [](Opdracht& op) -> Uitkomst<Json> {
+                    return pakbon_instellingen_json(pakbon_instellingen_lezen(op.db()));
+                }});
+    // The settings' and the slips' other fields are the module's to read.
+    r.opdracht({.naam = "pakbon_instellingen_opslaan",
+                .slot = S::handler,
+                .arm = [](Opdracht& op) { return pakbon_instellingen_opslaan(op.db(), op.args); }});
+    r.opdracht({.naam = "pakbon_html",
+                .args = {arg::lijst_optie("cardsHandles")},
+                .slot = S::handler,
+                .arm = [](Opdracht& op) {
+                    // The whole numbers of the list, in order; anything else in it, or no list, is left out.
+                    std::vector<std::int64_t> handles;
+                    if (const Json& l = op.waarde("cardsHandles"); l.is_array())
+                        for (const Json& h : l)
+                            if (auto n = geheel_getal(h)) handles.push_back(*n);
+                    return pakbon_html(op.db(), op.diensten, handles, op.args);
+                }});
 }
 
 }  // namespace vz

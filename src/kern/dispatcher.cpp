@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <limits>
 #include <optional>
 #include <thread>
 
@@ -42,6 +43,10 @@ bool van_soort(const Json& v, Argsoort soort) {
     switch (soort) {
         case Argsoort::geheel:
         case Argsoort::getal: return v.is_number();
+        case Argsoort::geheel_strikt:
+            return v.is_number_integer() &&
+                   (!v.is_number_unsigned() ||
+                    v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
         case Argsoort::tekst: return v.is_string();
         case Argsoort::waarheid: return true;
         case Argsoort::object: return v.is_object();
@@ -57,7 +62,9 @@ const Argument& gevraagd(const Opdracht& op, std::string_view sleutel, Argsoort 
     if (!op.verklaring) return vrij;
     for (const auto& a : op.verklaring->args)
         if (a.sleutel == sleutel) {
-            if (a.soort != soort && !(a.soort == Argsoort::waarde))
+            // A strict integer is read as any integer.
+            const bool strikt = a.soort == Argsoort::geheel_strikt && soort == Argsoort::geheel;
+            if (a.soort != soort && !strikt && !(a.soort == Argsoort::waarde))
                 throw std::logic_error(fmt::format("{} leest argument {} als ander type dan verklaard", op.naam, sleutel));
             return a;
         }

@@ -173,6 +173,7 @@ using Arm = std::function<Uitkomst<Json>(Opdracht&)>;
 enum class Argsoort : std::uint8_t {
     geheel,  // a JSON number as a signed 64-bit integer (fractions cut toward zero, the range's
              // nearest end beyond it); a text "12" is not one
+    geheel_strikt,  // a JSON integer within the signed 64-bit range: 5.0, "5" and 2^64-1 are none
     getal,   // any JSON number
     tekst,   // a JSON text, unchanged ("" is one)
     waarheid,  // a flag: true only for the JSON value true (never refused)
@@ -195,6 +196,9 @@ struct Argument {
 namespace arg {
 constexpr Argument geheel(std::string_view k, const Drietal* w = nullptr) { return {k, Argsoort::geheel, true, w}; }
 constexpr Argument geheel_optie(std::string_view k) { return {k, Argsoort::geheel, false, nullptr}; }
+constexpr Argument geheel_strikt(std::string_view k, const Drietal* w = nullptr) {
+    return {k, Argsoort::geheel_strikt, true, w};
+}
 constexpr Argument getal(std::string_view k, const Drietal* w = nullptr) { return {k, Argsoort::getal, true, w}; }
 constexpr Argument getal_optie(std::string_view k) { return {k, Argsoort::getal, false, nullptr}; }
 constexpr Argument tekst(std::string_view k, const Drietal* w = nullptr) { return {k, Argsoort::tekst, true, w}; }
@@ -239,18 +243,18 @@ using Poort = std::function<Uitkomst<Aanroeper>(Db&, const std::string&, const A
 struct Verklaring {
     std::string_view naam;
     // Checked in this order before the handler runs; the first refusal is the reply.
-    std::vector<Argument> args;
+    std::vector<Argument> args = {};
     Slotvorm slot = Slotvorm::fase;
-    std::vector<Wachtsoort> wachten;
+    std::vector<Wachtsoort> wachten = {};
     // The tables (or views) the handler reads or writes that not every file made by an older
     // version had: the completion step at opening makes them, so the handler never asks.
-    std::vector<std::string_view> tabellen;
+    std::vector<std::string_view> tabellen = {};
     // The kinds of change notice the handler may ask for (Opdracht::melden).
-    std::vector<std::string_view> meldingen;
+    std::vector<std::string_view> meldingen = {};
     // The kinds of failure the handler may give beyond those any opdracht can meet
     // (ongeldig, geweigerd, niet_aangemeld, opslag and fout).
-    std::vector<Foutsoort> fouten;
-    Arm arm;
+    std::vector<Foutsoort> fouten = {};
+    Arm arm = {};
 };
 
 class ArmRegister {

@@ -69,9 +69,18 @@ Uitkomst<Json> mail_versturen_uitvoeren(Opdracht& op, const Json& args, bool doc
 }
 
 void registreer_mail_versturen(ArmRegister& r) {
-    r.exact("mail_versturen", arm_mail_versturen, {Wachtsoort::document});
-    r.exact("mail_testen", arm_mail_testen);
-    r.exact("mail_testmail", arm_mail_testmail);
+    // The mail's fields are the module's to read (mail_voorbereiden); the network is met
+    // without the state lock.
+    r.opdracht({.naam = "mail_versturen",
+                .args = {arg::geheel_optie("cardsHandle")},
+                .slot = Slotvorm::fase,
+                .wachten = {Wachtsoort::document},
+                .meldingen = {"factuur"},
+                .fouten = {Foutsoort::buitendienst},
+                .arm = arm_mail_versturen});
+    r.opdracht({.naam = "mail_testen", .slot = Slotvorm::fase, .fouten = {Foutsoort::buitendienst}, .arm = arm_mail_testen});
+    r.opdracht({.naam = "mail_testmail", .slot = Slotvorm::fase, .fouten = {Foutsoort::buitendienst},
+                .arm = arm_mail_testmail});
 }
 
 }  // namespace vz

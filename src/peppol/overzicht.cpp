@@ -579,19 +579,19 @@ Uitkomst<Json> peppol_overzicht_geschreven(Db& db, const Sleutelbos& bos, Peppol
 void registreer_peppol_overzicht(ArmRegister& r) {
     // Thousands of rows: the answer goes out as written text, without the lists the caller
     // may not see.
-    r.exact("peppol_overzicht", [](Opdracht& op) -> Uitkomst<Json> {
-        auto slot = peppol_staat_vergrendelen(op.staat);
-        if (!slot) return fout(slot.error());
-        Db& db = op.staat.db;
-        auto actief = actieve_gebruiker_bestaat(db);
-        if (!actief) return fout(actief.error());
-        std::optional<Rechten> rol;
-        if (*actief)
-            if (auto g = sessie_gebruiker(op.staat.pad, op.aanroeper)) rol = rol_rechten_lezen(db, g->id);
-        const auto eerste = arg_geheel_getal_optie(op.args, "eerste");
-        const bool totalen = op.args.is_object() && op.args.value("totalen", Json()).is_boolean() && op.args["totalen"].get<bool>();
-        return peppol_overzicht_geschreven(db, op.diensten.sleutelbos, peppol_verborgen(*actief, rol), eerste, totalen);
-    });
+    r.opdracht({.naam = "peppol_overzicht",
+                .args = {arg::geheel_optie("eerste"), arg::vlag("totalen")},
+                .slot = Slotvorm::handler,
+                .arm = [](Opdracht& op) -> Uitkomst<Json> {
+                    Db& db = op.db();
+                    auto actief = actieve_gebruiker_bestaat(db);
+                    if (!actief) return fout(actief.error());
+                    std::optional<Rechten> rol;
+                    if (*actief)
+                        if (auto g = sessie_gebruiker(op.staat.pad, op.aanroeper)) rol = rol_rechten_lezen(db, g->id);
+                    return peppol_overzicht_geschreven(db, op.diensten.sleutelbos, peppol_verborgen(*actief, rol),
+                                                       op.geheel_optie("eerste"), op.waar("totalen"));
+                }});
 }
 
 }  // namespace vz

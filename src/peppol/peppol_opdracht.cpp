@@ -4,8 +4,6 @@
 #include <limits>
 #include <string>
 
-#include "kern/argumenten.h"
-#include "kern/slot.h"
 #include "peppol/gereedheid.h"
 #include "peppol/inbox_ophalen.h"
 #include "peppol/peppol_client.h"
@@ -18,95 +16,79 @@ namespace vz {
 
 namespace {
 
-// Stricter than arg_geheel_getal: a fraction is no id, not even 12.0.
-Uitkomst<std::int64_t> geheel_verplicht(const Json& args, std::string_view sleutel) {
-    if (auto v = arg_geheel_getal_optie(args, sleutel)) return *v;
-    return fout(ontbreekt(sleutel));
-}
-
 // A JSON text, anything else the empty text.
-std::string tekst_of_leeg(const Json& args, std::string_view sleutel) {
-    if (!args.is_object()) return {};
-    auto w = args.find(sleutel);
-    return w != args.end() && w->is_string() ? w->get<std::string>() : std::string();
+std::string tekst_of_leeg(const Opdracht& op, std::string_view sleutel) {
+    return op.tekst_optie(sleutel).value_or(std::string());
 }
 
-// For the arms that hold the lock throughout.
-template <class F>
-Uitkomst<Json> vergrendeld(DatabaseStaat& staat, F&& f) {
-    auto slot = peppol_staat_vergrendelen(staat);
-    if (!slot) return fout(slot.error());
-    return f(staat.db);
+// The notices of a reply that names invoices whose Peppol state changed ("gewijzigd").
+void gewijzigd_melden(Opdracht& op, const Json& antwoord) {
+    if (!antwoord.is_object()) return;
+    if (auto g = antwoord.find("gewijzigd"); g != antwoord.end() && g->is_array())
+        for (const auto& e : *g)
+            if (e.is_number_integer() &&
+                !(e.is_number_unsigned() &&
+                  e.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())))
+                op.melden("factuur", e.get<std::int64_t>());
 }
 
-Uitkomst<PeppolUitkomst> zonder_nieuw(Uitkomst<Json> a) {
-    if (!a) return fout(a.error());
-    return PeppolUitkomst{std::move(*a), {}};
+Uitkomst<Json> arm_stand(Opdracht& op) {
+    return peppol_stand(op.db(), op.diensten.sleutelbos, op.geheel("cardsHandle"));
 }
 
-Uitkomst<Json> arm_peppol(Opdracht& op) {
-    if (op.naam == "peppol_versturen") {
-        // A document another computer is still making is not sent; only this check holds the lock.
-        auto h = geheel_verplicht(op.args, "cardsHandle");
-        if (!h) return fout(h.error());
-        auto r = op.vergrendeld([&](Db& db) { return document_nog_in_aanmaak(db, *h, op.aanroeper.sessie); });
-        if (!r) return fout(r.error());
-    }
-    auto u = peppol_opdracht(op.staat, op.diensten.sleutelbos, op.naam, op.args, op.aanroeper.naam);
+Uitkomst<Json> arm_instellingen(Opdracht& op) { return peppol_instellingen(op.db(), op.diensten.sleutelbos); }
+
+Uitkomst<Json> arm_inbox_ingesteld(Opdracht& op) { return peppolinbox_ingesteld(op.db(), op.diensten.sleutelbos); }
+
+// The arms below take and release the lock themselves, so that none holds it while it waits
+// for the access point.
+Uitkomst<Json> arm_opslaan(Opdracht& op) {
+    return peppol_opslaan(op.staat, op.diensten.sleutelbos, op.geheel("bedrijf"), tekst_of_leeg(op, "sleutel"));
+}
+
+Uitkomst<Json> arm_controleren(Opdracht& op) {
+    return peppol_controleren(op.staat, op.diensten.sleutelbos, op.geheel("bedrijf"));
+}
+
+Uitkomst<Json> arm_ophalen(Opdracht& op) {
+    auto u = peppol_ophalen(op.staat, op.diensten.sleutelbos);
     if (!u) return fout(u.error());
     for (auto id : u->nieuw) op.melden("peppolinbox", id, true);
-    if (op.naam == "peppol_status" || op.naam == "peppol_versturen")
-        if (auto h = arg_geheel_getal_optie(op.args, "cardsHandle")) op.melden("factuur", *h);
-    if (u->antwoord.is_object())
-        if (auto g = u->antwoord.find("gewijzigd"); g != u->antwoord.end() && g->is_array())
-            for (const auto& e : *g)
-                if (e.is_number_integer() && !(e.is_number_unsigned() && e.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())))
-                    op.melden("factuur", e.get<std::int64_t>());
     return std::move(u->antwoord);
 }
 
-}  // namespace
-
-Uitkomst<PeppolUitkomst> peppol_opdracht(DatabaseStaat& staat, const Sleutelbos& bos, std::string_view naam,
-                                         const Json& args, std::string_view door) {
-    if (naam == "peppol_stand") {
-        auto h = geheel_verplicht(args, "cardsHandle");
-        if (!h) return fout(h.error());
-        return zonder_nieuw(vergrendeld(staat, [&](Db& db) { return peppol_stand(db, bos, *h); }));
-    }
-    if (naam == "peppol_opslaan") {
-        auto b = geheel_verplicht(args, "bedrijf");
-        if (!b) return fout(b.error());
-        return zonder_nieuw(peppol_opslaan(staat, bos, *b, tekst_of_leeg(args, "sleutel")));
-    }
-    if (naam == "peppol_controleren") {
-        auto b = geheel_verplicht(args, "bedrijf");
-        if (!b) return fout(b.error());
-        return zonder_nieuw(peppol_controleren(staat, bos, *b));
-    }
-    if (naam == "peppol_instellingen")
-        return zonder_nieuw(vergrendeld(staat, [&](Db& db) { return peppol_instellingen(db, bos); }));
-    if (naam == "peppolinbox_ingesteld")
-        return zonder_nieuw(vergrendeld(staat, [&](Db& db) { return peppolinbox_ingesteld(db, bos); }));
-    if (naam == "peppol_ophalen") return peppol_ophalen(staat, bos);
-    if (naam == "peppol_status") {
-        auto h = geheel_verplicht(args, "cardsHandle");
-        if (!h) return fout(h.error());
-        return zonder_nieuw(peppol_status(staat, bos, *h));
-    }
-    if (naam == "peppol_bijwerken") {
-        const bool nu = args.is_object() && args.contains("nu") && args["nu"] == true;
-        return zonder_nieuw(peppol_bijwerken(staat, bos, nu));
-    }
-    if (naam == "peppol_versturen") {
-        auto h = geheel_verplicht(args, "cardsHandle");
-        if (!h) return fout(h.error());
-        std::string pdfNaam = tekst_of_leeg(args, "pdfNaam");
-        if (pdfNaam.empty()) pdfNaam = "factuur.pdf";
-        return zonder_nieuw(peppol_versturen(staat, bos, *h, pdfNaam, tekst_of_leeg(args, "pdf"), door));
-    }
-    return fout(onbekend_commando(naam));
+Uitkomst<Json> arm_status(Opdracht& op) {
+    const std::int64_t h = op.geheel("cardsHandle");
+    auto u = peppol_status(op.staat, op.diensten.sleutelbos, h);
+    if (!u) return fout(u.error());
+    op.melden("factuur", h);
+    gewijzigd_melden(op, *u);
+    return u;
 }
+
+Uitkomst<Json> arm_bijwerken(Opdracht& op) {
+    auto u = peppol_bijwerken(op.staat, op.diensten.sleutelbos, op.waar("nu"));
+    if (!u) return fout(u.error());
+    gewijzigd_melden(op, *u);
+    return u;
+}
+
+Uitkomst<Json> arm_versturen(Opdracht& op) {
+    const std::int64_t h = op.geheel("cardsHandle");
+    // A document another computer is still making is not sent; only this check holds the lock.
+    auto r = op.vergrendeld([&](Db& db) { return document_nog_in_aanmaak(db, h, op.aanroeper.sessie); });
+    if (!r) return fout(r.error());
+    std::string pdf_naam = tekst_of_leeg(op, "pdfNaam");
+    if (pdf_naam.empty()) pdf_naam = "factuur.pdf";
+    auto u = peppol_versturen(op.staat, op.diensten.sleutelbos, h, pdf_naam, tekst_of_leeg(op, "pdf"),
+                              op.aanroeper.naam);
+    if (!u) return fout(u.error());
+    op.melden("factuur", h);
+    gewijzigd_melden(op, *u);
+    return u;
+}
+
+}  // namespace
 
 namespace {
 
@@ -130,10 +112,32 @@ std::int64_t peppol_in_gebruik(Db& db) {
 
 void registreer_peppyrus(ArmRegister& r) {
     r.modulestand("peppol", peppol_in_gebruik);
-    for (auto naam : {"peppol_instellingen", "peppol_opslaan", "peppol_controleren", "peppol_stand",
-                      "peppolinbox_ingesteld", "peppol_ophalen", "peppol_status", "peppol_bijwerken"})
-        r.exact(naam, arm_peppol);
-    r.exact("peppol_versturen", arm_peppol, {Wachtsoort::document});
+    using S = Slotvorm;
+    using F = Foutsoort;
+    // cardsHandle and bedrijf are JSON integers within the signed 64-bit range: a text, 12.5
+    // and 12.0 are refused with "<key> ontbreekt".
+    const auto handle = arg::geheel_strikt("cardsHandle");
+    const auto bedrijf = arg::geheel_strikt("bedrijf");
+    r.opdracht({.naam = "peppol_instellingen", .slot = S::handler, .arm = arm_instellingen});
+    r.opdracht({.naam = "peppol_opslaan", .args = {bedrijf, arg::tekst_optie("sleutel")}, .slot = S::fase,
+                .fouten = {F::buitendienst}, .arm = arm_opslaan});
+    r.opdracht({.naam = "peppol_controleren", .args = {bedrijf}, .slot = S::fase, .fouten = {F::buitendienst},
+                .arm = arm_controleren});
+    r.opdracht({.naam = "peppol_stand", .args = {handle}, .slot = S::handler, .arm = arm_stand});
+    r.opdracht({.naam = "peppolinbox_ingesteld", .slot = S::handler, .arm = arm_inbox_ingesteld});
+    r.opdracht({.naam = "peppol_ophalen", .slot = S::fase, .meldingen = {"peppolinbox"}, .fouten = {F::buitendienst},
+                .arm = arm_ophalen});
+    r.opdracht({.naam = "peppol_status", .args = {handle}, .slot = S::fase, .meldingen = {"factuur"},
+                .fouten = {F::buitendienst}, .arm = arm_status});
+    r.opdracht({.naam = "peppol_bijwerken", .args = {arg::vlag("nu")}, .slot = S::fase, .meldingen = {"factuur"},
+                .fouten = {F::buitendienst}, .arm = arm_bijwerken});
+    r.opdracht({.naam = "peppol_versturen",
+                .args = {handle, arg::tekst_optie("pdfNaam"), arg::tekst_optie("pdf")},
+                .slot = S::fase,
+                .wachten = {Wachtsoort::document},
+                .meldingen = {"factuur"},
+                .fouten = {F::buitendienst},
+                .arm = arm_versturen});
 }
 
 }  // namespace vz

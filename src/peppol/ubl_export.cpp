@@ -87,7 +87,10 @@ Uitkomst<Json> export_ubl(Db& db, const Json& args) {
 }
 
 void registreer_ubl(ArmRegister& r) {
-    r.exact("export_ubl", [](Opdracht& op) { return op.vergrendeld([&](Db& db) { return export_ubl(db, op.args); }); });
+    // The export's choices are the module's to read.
+    r.opdracht({.naam = "export_ubl",
+                .slot = Slotvorm::handler,
+                .arm = [](Opdracht& op) { return export_ubl(op.db(), op.args); }});
 }
 
 }  // namespace vz

@@ -23,9 +23,8 @@ constexpr Drietal BEWERKT{"Deze uitgave wordt nu bewerkt door {a}. Probeer het s
 std::string slot(std::int64_t id) { return "uitgave:" + std::to_string(id); }
 
 Uitkomst<Json> arm_uitgave(Opdracht& op) {
-    const auto id = arg_geheel_getal_optie(op.args, "id");
-    const bool bewerken = op.args.is_object() && op.args.contains("bewerken") && op.args["bewerken"] == true;
-    const bool nemen = id && bewerken;
+    const auto id = op.geheel_optie("id");
+    const bool nemen = id && op.waar("bewerken");
     if (nemen)
         if (auto r = op.sessies().bewerkslot_nemen(slot(*id), tekst(LABEL), op.aanroeper); !r) return fout(r.error());
     auto form = op.vergrendeld([&](Db& db) { return uitgave_formulier(db, id); });
@@ -34,9 +33,7 @@ Uitkomst<Json> arm_uitgave(Opdracht& op) {
 }
 
 Uitkomst<Json> arm_uitgave_sluit(Opdracht& op) {
-    auto id = arg_geheel_getal(op.args, "id");
-    if (!id) return fout(id.error());
-    op.sessies().bewerkslot_vrijgeven(slot(*id), op.aanroeper.sessie);
+    op.sessies().bewerkslot_vrijgeven(slot(op.geheel("id")), op.aanroeper.sessie);
     return Json();
 }
 
@@ -45,7 +42,7 @@ Uitkomst<Json> arm_uitgave_sluit(Opdracht& op) {
 template <class F>
 Arm wijzigend(F handler) {
     return [handler](Opdracht& op) -> Uitkomst<Json> {
-        if (auto id = arg_geheel_getal_optie(op.args, "id"))
+        if (auto id = op.geheel_optie("id"))
             if (auto ander = op.sessies().bewerkt_door_ander(slot(*id), op.aanroeper.sessie))
                 return fout(tekst_format(BEWERKT, {{"a", *ander}}));
         auto antwoord = op.vergrendeld([&](Db& db) { return handler(op, db); });
@@ -62,9 +59,9 @@ Arm wijzigend(F handler) {
 // A save that made the proposed new supplier wrote a customer too: the customer lists hear of
 // it as of any new customer.
 Uitkomst<Json> opslaan(Opdracht& op, Db& db) {
-    const auto gekozen = arg_geheel_getal_optie(op.args, "klantId");
-    const bool leverancier = !(gekozen && *gekozen > 0) && op.args.is_object() && op.args.contains("nieuweRelatie") &&
-                             op.args["nieuweRelatie"].is_object();
+    const auto gekozen = op.geheel_optie("klantId");
+    const bool leverancier = !(gekozen && *gekozen > 0) && op.waarde("nieuweRelatie").is_object();
+    // The expense's fields are the module's to read.
     auto a = uitgave_opslaan(db, op.args, op.aanroeper.naam);
     if (!a || !leverancier) return a;
     if (auto id = arg_geheel_getal_optie(*a, "id")) {
@@ -78,49 +75,41 @@ Uitkomst<Json> opslaan(Opdracht& op, Db& db) {
 }
 
 Uitkomst<Json> verwijderen(Opdracht& op, Db& db) {
-    return uitgave_verwijderen(db, arg_geheel_getal_optie(op.args, "id").value_or(0));
+    return uitgave_verwijderen(db, op.geheel_optie("id").value_or(0));
 }
 
 Uitkomst<Json> arm_uitgavebijlage(Opdracht& op) {
-    auto id = arg_geheel_getal(op.args, "id");
-    if (!id) return fout(id.error());
-    return op.vergrendeld([&](Db& db) { return uitgavebijlage(db, *id); });
+    return uitgavebijlage(op.db(), op.geheel("id"));
 }
 
 Uitkomst<Json> arm_uitgaven(Opdracht& op) {
-    const auto eerste = arg_geheel_getal_optie(op.args, "eerste");
-    return op.vergrendeld([&](Db& db) { return eerste ? uitgaven_eerste(db, *eerste, op.args) : uitgaven_lijst(db); });
+    // The list's filters are the module's to read.
+    const auto eerste = op.geheel_optie("eerste");
+    return eerste ? uitgaven_eerste(op.db(), *eerste, op.args) : uitgaven_lijst(op.db());
 }
 
 Uitkomst<Json> arm_kostenplaatsen(Opdracht& op) {
-    return op.vergrendeld([](Db& db) { return kostenplaatsen(db); });
+    return kostenplaatsen(op.db());
 }
 
 Uitkomst<Json> arm_kostenplaats_opslaan(Opdracht& op) {
-    auto a = op.vergrendeld([&](Db& db) { return kostenplaats_opslaan(db, op.args); });
+    auto a = kostenplaats_opslaan(op.db(), op.args);
     if (a) op.melden("uitgave", 0);
     return a;
 }
 
 Uitkomst<Json> arm_kostenplaats_verwijderen(Opdracht& op) {
-    auto id = arg_geheel_getal(op.args, "id");
-    if (!id) return fout(id.error());
-    const auto naar = arg_geheel_getal_optie(op.args, "naar");
-    auto a = op.vergrendeld([&](Db& db) { return kostenplaats_verwijderen(db, *id, naar); });
+    auto a = kostenplaats_verwijderen(op.db(), op.geheel("id"), op.geheel_optie("naar"));
     if (a) op.melden("uitgave", 0);
     return a;
 }
 
 Uitkomst<Json> arm_peppolinbox(Opdracht& op) {
-    return op.vergrendeld([](Db& db) { return peppolinbox_lijst(db); });
+    return peppolinbox_lijst(op.db());
 }
 
 Uitkomst<Json> arm_peppolinbox_boek(Opdracht& op) {
-    return op.vergrendeld([&](Db& db) -> Uitkomst<Json> {
-        auto id = arg_geheel_getal(op.args, "id");
-        if (!id) return fout(id.error());
-        return peppolinbox_boek(db, *id);
-    });
+    return peppolinbox_boek(op.db(), op.geheel("id"));
 }
 
 // What the bank's expense opdrachten use of this module (linking a debit, proposing an
@@ -136,17 +125,28 @@ std::shared_ptr<const UitgaveDiensten> bank_uitgavediensten() {
 }
 
 void registreer_uitgaven(ArmRegister& r) {
-    r.exact("uitgaven", arm_uitgaven);
-    r.exact("uitgave", arm_uitgave);
-    r.exact("uitgave_opslaan", wijzigend(opslaan));
-    r.exact("uitgave_verwijderen", wijzigend(verwijderen));
-    r.exact("uitgave_sluit", arm_uitgave_sluit);
-    r.exact("uitgavebijlage", arm_uitgavebijlage);
-    r.exact("kostenplaatsen", arm_kostenplaatsen);
-    r.exact("kostenplaats_opslaan", arm_kostenplaats_opslaan);
-    r.exact("kostenplaats_verwijderen", arm_kostenplaats_verwijderen);
-    r.exact("peppolinbox", arm_peppolinbox);
-    r.exact("peppolinbox_boek", arm_peppolinbox_boek);
+    using S = Slotvorm;
+    r.opdracht({.naam = "uitgaven", .args = {arg::geheel_optie("eerste")}, .slot = S::handler, .arm = arm_uitgaven});
+    // The edit lock comes before the state lock.
+    r.opdracht({.naam = "uitgave", .args = {arg::geheel_optie("id"), arg::vlag("bewerken")}, .slot = S::fase,
+                .arm = arm_uitgave});
+    r.opdracht({.naam = "uitgave_opslaan",
+                .args = {arg::geheel_optie("id"), arg::geheel_optie("klantId"), arg::object_optie("nieuweRelatie")},
+                .slot = S::fase,
+                .meldingen = {"uitgave", "klant"},
+                .arm = wijzigend(opslaan)});
+    r.opdracht({.naam = "uitgave_verwijderen", .args = {arg::geheel_optie("id")}, .slot = S::fase,
+                .meldingen = {"uitgave"}, .arm = wijzigend(verwijderen)});
+    r.opdracht({.naam = "uitgave_sluit", .args = {arg::geheel("id")}, .slot = S::geen, .arm = arm_uitgave_sluit});
+    r.opdracht({.naam = "uitgavebijlage", .args = {arg::geheel("id")}, .slot = S::handler, .arm = arm_uitgavebijlage});
+    r.opdracht({.naam = "kostenplaatsen", .slot = S::handler, .arm = arm_kostenplaatsen});
+    r.opdracht({.naam = "kostenplaats_opslaan", .slot = S::handler, .meldingen = {"uitgave"},
+                .arm = arm_kostenplaats_opslaan});
+    r.opdracht({.naam = "kostenplaats_verwijderen", .args = {arg::geheel("id"), arg::geheel_optie("naar")},
+                .slot = S::handler, .meldingen = {"uitgave"}, .arm = arm_kostenplaats_verwijderen});
+    r.opdracht({.naam = "peppolinbox", .slot = S::handler, .arm = arm_peppolinbox});
+    r.opdracht({.naam = "peppolinbox_boek", .args = {arg::geheel("id")}, .slot = S::handler,
+                .arm = arm_peppolinbox_boek});
 }
 
 }  // namespace vz

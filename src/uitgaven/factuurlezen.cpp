@@ -268,10 +268,10 @@ Inkoopfactuur inkoopfactuur_uit_json(const Json& j) {
 }
 
 void registreer_factuurlezen(ArmRegister& r) {
-    r.exact("factuurlezen_klaar", [](Opdracht& op) -> Uitkomst<Json> {
-        const auto bedrijf = arg_geheel_getal_optie(op.args, "bedrijf");
-        return op.vergrendeld([&](Db& db) { return factuurlezen_klaar(db, bedrijf); });
-    });
+    r.opdracht({.naam = "factuurlezen_klaar",
+                .args = {arg::geheel_optie("bedrijf")},
+                .slot = Slotvorm::handler,
+                .arm = [](Opdracht& op) { return factuurlezen_klaar(op.db(), op.geheel_optie("bedrijf")); }});
     // A recognised invoice becomes the same expense proposal as a received e-invoice.
     registreer_factuurlezen_voorstel(r, [](Db& db, const Json& record, std::string_view omschrijving, bool betaald,
                                            std::optional<std::int64_t> bedrijf) {
@@ -280,11 +280,12 @@ void registreer_factuurlezen(ArmRegister& r) {
 }
 
 void registreer_factuurlezen_voorstel(ArmRegister& r, VoorstelMaker maker) {
-    r.exact("factuurlezen_voorstel", [maker = std::move(maker)](Opdracht& op) -> Uitkomst<Json> {
-        const Json antwoord = op.args.is_object() && op.args.contains("antwoord") ? op.args["antwoord"] : Json();
-        const auto bedrijf = arg_geheel_getal_optie(op.args, "bedrijf");
-        return op.vergrendeld([&](Db& db) { return factuurlezen_voorstel(db, antwoord, bedrijf, maker); });
-    });
+    r.opdracht({.naam = "factuurlezen_voorstel",
+                .args = {arg::waarde_optie("antwoord"), arg::geheel_optie("bedrijf")},
+                .slot = Slotvorm::handler,
+                .arm = [maker = std::move(maker)](Opdracht& op) -> Uitkomst<Json> {
+                    return factuurlezen_voorstel(op.db(), op.waarde("antwoord"), op.geheel_optie("bedrijf"), maker);
+                }});
 }
 
 }  // namespace vz

@@ -36,20 +36,25 @@ bool klant_bestaat_woo(Db& db, std::int64_t klant) {
     return er;
 }
 
+std::vector<std::int64_t> woo_ids(const Json& lijst) {
+    if (lijst.is_null()) return {};
+    return json_getallen(lijst).value_or(std::vector<std::int64_t>{});
+}
+
 std::vector<std::int64_t> woo_bestelling_ids(const Json& args) {
     if (!args.is_object()) return {};
     auto it = args.find("ids");
     if (it == args.end()) return {};
-    return json_getallen(*it).value_or(std::vector<std::int64_t>{});
+    return woo_ids(*it);
 }
 
 std::string klant_bestaat_niet_tekst() { return std::string(tekst(KLANT_WEG)); }
 
-Uitkomst<Json> woo_afhandelen(WooAanvraag& a) {
-    Db& db = *a.db;
-    const std::vector<std::int64_t> ids = woo_bestelling_ids(a.args);
+Uitkomst<Json> woo_afhandelen(Opdracht& op) {
+    Db& db = op.db();
+    const std::vector<std::int64_t> ids = woo_ids(op.waarde("ids"));
     // Only the JSON value false puts orders back; anything else marks them.
-    const bool afgehandeld = !(a.args.is_object() && a.args.contains("afgehandeld") && a.args["afgehandeld"] == false);
+    const bool afgehandeld = op.waarde("afgehandeld") != Json(false);
     if (ids.empty()) return Json{{"aantal", 0}};
 
     // All orders of the request or none: an unknown order in the list leaves the others as
@@ -74,17 +79,15 @@ Uitkomst<Json> woo_afhandelen(WooAanvraag& a) {
     const std::string samenvatting = std::string(tekst(afgehandeld ? AFGEHANDELD : TERUG)) + ": " + nummers;
     const std::string begin = datumtijd_tekst();
     for (const std::int64_t w : winkels)
-        woo_logboek_schrijven(db, w, begin, "koppeling", true, aantal, samenvatting, {}, a.door);
+        woo_logboek_schrijven(db, w, begin, "koppeling", true, aantal, samenvatting, {}, op.aanroeper.naam);
     if (auto c = tx.commit(); !c) return fout(woo_databasefout(c.error()));
     return Json{{"aantal", aantal}};
 }
 
-Uitkomst<Json> woo_klant_koppelen(WooAanvraag& a) {
-    Db& db = *a.db;
-    auto id = arg_geheel_getal_optie(a.args, "id");
-    if (!id) return fout(ontbreekt("id"));
-    auto klant = arg_geheel_getal_optie(a.args, "klantId");
-    if (!klant) return fout(ontbreekt("klantId"));
+Uitkomst<Json> woo_klant_koppelen(Opdracht& op) {
+    Db& db = op.db();
+    const std::optional<std::int64_t> id = op.geheel("id");
+    const std::optional<std::int64_t> klant = op.geheel("klantId");
     auto kop = woo_bestelling_laden(db, *id);
     if (!kop) return fout(kop.error());
     if (kop->factuur) return fout(std::string(tekst(KLANT_LIGT_VAST)));
@@ -99,11 +102,10 @@ Uitkomst<Json> woo_klant_koppelen(WooAanvraag& a) {
         if (auto v = woo_klant_vastleggen(db, *winkel, *id, *klant); !v) return fout(v.error());
         woo_logboek_schrijven(db, winkel->id, datumtijd_tekst(), "koppeling", true, 1,
                               tekst_format(GEKOPPELD, {{"b", kop->nummer}, {"k", woo_klantnaam(db, *klant)}}), {},
-                              a.door);
+                              op.aanroeper.naam);
         if (auto c = tx.commit(); !c) return fout(woo_databasefout(c.error()));
     }
-    a.id = *id;
-    return woo_bestelling(a);
+    return woo_bestelling_antwoord(db, *id);
 }
 
 }  // namespace vz

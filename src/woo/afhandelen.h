@@ -20,11 +20,13 @@ std::string klant_bestaat_niet_tekst();
 
 // The whole numbers of the argument `ids` (json_getallen); empty when it is no list.
 std::vector<std::int64_t> woo_bestelling_ids(const Json& args);
+// The same of the list itself; empty for null or anything but a list of whole numbers.
+std::vector<std::int64_t> woo_ids(const Json& lijst);
 
 // "woo_afhandelen" {ids, afgehandeld}: every order of the list, or none of them, in one
 // transaction; an invoiced order is left as it is. {aantal}.
-Uitkomst<Json> woo_afhandelen(WooAanvraag& a);
+Uitkomst<Json> woo_afhandelen(Opdracht& op);
 // "woo_klant_koppelen" {id, klantId}: the order's reply of woo_bestelling after the change.
-Uitkomst<Json> woo_klant_koppelen(WooAanvraag& a);
+Uitkomst<Json> woo_klant_koppelen(Opdracht& op);
 
 }  // namespace vz

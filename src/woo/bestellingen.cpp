@@ -16,9 +16,8 @@ constexpr Drietal BESTAAT_NIET{"Deze bestelling bestaat niet (meer).", "This ord
 
 double centen(double x) { return std::round(x * 100.0) / 100.0; }
 
-std::string filter_sql(const Json& args, const std::string& c) {
-    std::string f = "nieuw";
-    if (args.is_object() && args.contains("filter") && args["filter"].is_string()) f = args["filter"].get<std::string>();
+std::string filter_sql(const std::optional<std::string>& filter, const std::string& c) {
+    const std::string f = filter.value_or("nieuw");
     if (f == "nieuw") return c;
     if (f == "wacht") return "b.CardsHandle IS NULL AND b.Afgehandeld = 0 AND NOT (" + c + ")";
     if (f == "gefactureerd") return "b.CardsHandle IS NOT NULL";
@@ -198,9 +197,9 @@ WooRegelTarief woo_regel_tarief(Db& db, const WooBestelRegel& r, std::int64_t wi
     return {woo_tarief_zoeken(db, winkel, r.klasse, land).value_or(p.standaard), false};
 }
 
-Uitkomst<Json> woo_bestellingen(WooAanvraag& a) {
-    Db& db = *a.db;
-    auto w = woo_gereed_controleren(db, a.bedrijf);
+Uitkomst<Json> woo_bestellingen(Opdracht& op) {
+    Db& db = op.db();
+    auto w = woo_gereed_controleren(db, op.geheel_optie("bedrijf"));
     if (!w) return fout(w.error());
     const std::string c = woo_te_factureren_sql("w");
     auto t = tabel_opvragen_id(
@@ -215,7 +214,7 @@ Uitkomst<Json> woo_bestellingen(WooAanvraag& a) {
             "AS Regels FROM woobestellingen b JOIN woowinkels w ON w.ID = b.WinkelID "
             "LEFT JOIN klanten k ON k.KlantID = b.KlantID LEFT JOIN cards c ON c.CardsHandle = b.CardsHandle "
             "WHERE b.WinkelID = ?1 AND (" +
-            filter_sql(a.args, c) + ") ORDER BY b.Datum DESC, b.WooID DESC LIMIT 5000",
+            filter_sql(op.tekst_optie("filter"), c) + ") ORDER BY b.Datum DESC, b.WooID DESC LIMIT 5000",
         w->id);
     if (!t) return fout(t.error());
     auto s = db.prepare("SELECT IFNULL(SUM(" + c + "), 0), IFNULL(SUM(b.CardsHandle IS NOT NULL), 0), "
@@ -236,17 +235,16 @@ Uitkomst<Json> woo_bestellingen(WooAanvraag& a) {
                 {"tellers", std::move(tellers)}};
 }
 
-Uitkomst<Json> woo_bestelling(WooAanvraag& a) {
-    Db& db = *a.db;
-    auto kop = woo_bestelling_laden(db, a.id);
+Uitkomst<Json> woo_bestelling_antwoord(Db& db, std::int64_t id) {
+    auto kop = woo_bestelling_laden(db, id);
     if (!kop) return fout(kop.error());
     auto winkel = woo_winkel_laden(db, kop->winkel);
     if (!winkel) return fout(winkel.error());
-    auto t = tabel_opvragen_id(db, "SELECT * FROM woobestellingen WHERE ID = ?1", a.id);
+    auto t = tabel_opvragen_id(db, "SELECT * FROM woobestellingen WHERE ID = ?1", id);
     if (!t) return fout(t.error());
     const WooPercentages pct = btw_percentages(db);
     const std::string land = woo_bedrijfsland(db, winkel->bedrijf);
-    auto regels = woo_bestelregels_laden(db, a.id);
+    auto regels = woo_bestelregels_laden(db, id);
     if (!regels) return fout(regels.error());
 
     Json uit_regels = Json::array();
@@ -286,7 +284,7 @@ Uitkomst<Json> woo_bestelling(WooAanvraag& a) {
     if (kop->klant) {
         treffer = WooKlantTreffer{*kop->klant, "gekoppeld"};
     } else {
-        auto z = woo_klant_zoeken(db, *winkel, a.id);
+        auto z = woo_klant_zoeken(db, *winkel, id);
         if (!z) return fout(z.error());
         treffer = *z;
     }
@@ -324,5 +322,7 @@ Uitkomst<Json> woo_bestelling(WooAanvraag& a) {
                 {"factuur", std::move(factuur)},
                 {"teFactureren", te_factureren}};
 }
+
+Uitkomst<Json> woo_bestelling(Opdracht& op) { return woo_bestelling_antwoord(op.db(), op.geheel("id")); }
 
 }  // namespace vz

@@ -62,7 +62,9 @@ std::optional<Json> tabel_eerste_rij(const Tabel& t);
 WooRegelTarief woo_regel_tarief(Db& db, const WooBestelRegel& r, std::int64_t winkel, std::string_view land,
                                 const WooPercentages& p);
 
-Uitkomst<Json> woo_bestellingen(WooAanvraag& a);
-Uitkomst<Json> woo_bestelling(WooAanvraag& a);
+Uitkomst<Json> woo_bestellingen(Opdracht& op);
+Uitkomst<Json> woo_bestelling(Opdracht& op);
+// The reply of woo_bestelling for one order; the caller holds the connection.
+Uitkomst<Json> woo_bestelling_antwoord(Db& db, std::int64_t id);
 
 }  // namespace vz

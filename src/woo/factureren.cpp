@@ -373,33 +373,31 @@ Uitkomst<Json> woo_bestelling_factureren(Db& db, std::int64_t bestelling, std::o
                 {"totaal", f->totaal}};
 }
 
-Uitkomst<Json> woo_factureren(WooAanvraag& a) {
-    std::vector<std::int64_t> ids = woo_bestelling_ids(a.args);
+Uitkomst<Json> woo_factureren(Opdracht& op) {
+    std::vector<std::int64_t> ids = woo_ids(op.waarde("ids"));
     if (ids.empty()) return fout(std::string(tekst(GEEN_IDS)));
     // A chosen customer belongs to one order only.
     const std::optional<std::int64_t> gekozen =
-        ids.size() == 1 ? arg_geheel_getal_optie(a.args, "klantId") : std::nullopt;
+        ids.size() == 1 ? op.geheel_optie("klantId") : std::nullopt;
 
     // Held for the whole batch: no other opdracht runs between the orders.
-    auto slot = woo_vergrendelen(a.staat);
-    if (!slot) return fout(slot.error());
-    Db& db = a.staat.db;
+    Db& db = op.db();
     oudste_eerst(db, ids);
     Json gemaakt = Json::array(), fouten = Json::array();
     for (const std::int64_t id : ids) {
-        auto r = woo_bestelling_factureren(db, id, gekozen, a.door, a.sessie, a.klok);
+        auto r = woo_bestelling_factureren(db, id, gekozen, op.aanroeper.naam, op.aanroeper.sessie, op.diensten.klok);
         if (r) {
-            a.meldingen.push_back(Melding{"factuur", (*r)["cardsHandle"].get<std::int64_t>(), true});
-            a.meldingen.push_back(Melding{"klant", (*r)["klantId"].get<std::int64_t>(), (*r)["klantNieuw"].get<bool>()});
+            op.melden("factuur", (*r)["cardsHandle"].get<std::int64_t>(), true);
+            op.melden("klant", (*r)["klantId"].get<std::int64_t>(), (*r)["klantNieuw"].get<bool>());
             gemaakt.push_back(std::move(*r));
             continue;
         }
         if (auto kop = woo_bestelling_laden(db, id))
             woo_logboek_schrijven(db, kop->winkel, datumtijd_tekst(), "factuur", false, 0,
-                                  tekst_format(LOG_MISLUKT, {{"b", kop->nummer}}), {r.error()}, a.door);
+                                  tekst_format(LOG_MISLUKT, {{"b", kop->nummer}}), {r.error()}, op.aanroeper.naam);
         fouten.push_back({{"id", id}, {"fout", r.error()}});
     }
-    a.meldingen.push_back(Melding{"woo", 0, false});
+    op.melden("woo", 0);
     return Json{{"gemaakt", std::move(gemaakt)}, {"fouten", std::move(fouten)}};
 }
 

@@ -27,6 +27,6 @@ Uitkomst<Json> woo_bestelling_factureren(Db& db, std::int64_t bestelling, std::o
 
 // "woo_factureren" {ids, klantId?}: every order in turn under one hold of the lock; one
 // order's failure never stops the next. {gemaakt: [...], fouten: [{id, fout}]}.
-Uitkomst<Json> woo_factureren(WooAanvraag& a);
+Uitkomst<Json> woo_factureren(Opdracht& op);
 
 }  // namespace vz

@@ -48,17 +48,8 @@ constexpr std::string_view STATUSSEN[] = {"pending",   "processing", "on-hold", 
 
 std::string bijgeknipt(std::string_view t) { return std::string(witruimte_bijknippen(t)); }
 
-std::string tekst_arg(const Json& args, const char* k) {
-    if (!args.is_object()) return {};
-    auto w = args.find(k);
-    return w != args.end() && w->is_string() ? w->get<std::string>() : std::string();
-}
-
-bool waar_arg(const Json& args, const char* k) {
-    if (!args.is_object()) return true;
-    auto w = args.find(k);
-    return w != args.end() && w->is_boolean() ? w->get<bool>() : true;
-}
+// A setting's flag: on unless it is the JSON value false.
+bool niet_onwaar(const Json& w) { return !(w.is_boolean() && !w.get<bool>()); }
 
 Uitkomst<void> adres_controleren(const std::string& url) {
     if (url.empty()) return gelukt();
@@ -74,11 +65,10 @@ Uitkomst<void> adres_controleren(const std::string& url) {
     return gelukt();
 }
 
-Uitkomst<std::string> statuslijst(const Json& args) {
-    if (!args.is_object() || !args.contains("teFactureren") || !args["teFactureren"].is_array())
-        return std::string("processing,completed");
+Uitkomst<std::string> statuslijst(const Json& lijst) {
+    if (!lijst.is_array()) return std::string("processing,completed");
     std::string uit;
-    for (const auto& e : args["teFactureren"]) {
+    for (const auto& e : lijst) {
         if (!e.is_string()) continue;
         std::string s = bijgeknipt(e.get<std::string>());
         bool bekend = false;
@@ -122,7 +112,6 @@ std::string woo_vanaf_standaard(const std::optional<std::string>& datum, std::in
 }
 
 Uitkomst<Json> woo_instellingen_lezen(Db& db, const Sleutelbos& bos) {
-    if (!woo_tabel_bestaat(db)) return Json{{"bedrijven", Json::array()}, {"ingesteld", false}};
     std::vector<std::pair<std::int64_t, std::string>> bedrijven;
     {
         auto s = db.prepare(
@@ -172,31 +161,30 @@ Uitkomst<Json> woo_instellingen_lezen(Db& db, const Sleutelbos& bos) {
     return Json{{"bedrijven", std::move(lijst)}, {"ingesteld", ingesteld}};
 }
 
-Uitkomst<Json> woo_instellingen(WooAanvraag& a) { return woo_instellingen_lezen(*a.db, a.bos); }
+Uitkomst<Json> woo_instellingen(Opdracht& op) { return woo_instellingen_lezen(op.db(), op.diensten.sleutelbos); }
 
-Uitkomst<Json> woo_opslaan(WooAanvraag& a) {
+Uitkomst<Json> woo_opslaan(Opdracht& op) {
     // 1-9: every check before anything is written, and the test before the lock.
-    const auto bedrijf = a.bedrijf;
-    if (!bedrijf) return fout(ontbreekt("bedrijf"));
-    const std::string url = woo_url_normaliseren(tekst_arg(a.args, "url"));
+    const std::optional<std::int64_t> bedrijf = op.geheel("bedrijf");
+    const std::string url = woo_url_normaliseren(op.tekst_optie("url").value_or(""));
     if (auto c = adres_controleren(url); !c) return fout(c.error());
-    const std::string sleutel = bijgeknipt(tekst_arg(a.args, "sleutel"));
-    const std::string geheim = bijgeknipt(tekst_arg(a.args, "geheim"));
+    const std::string sleutel = bijgeknipt(op.tekst_optie("sleutel").value_or(""));
+    const std::string geheim = bijgeknipt(op.tekst_optie("geheim").value_or(""));
     const bool nieuwe_sleutels = !sleutel.empty() || !geheim.empty();
     if (nieuwe_sleutels && (sleutel.empty() || geheim.empty())) return fout(std::string(tekst(EEN_HELFT)));
     if (nieuwe_sleutels && (!sleutel.starts_with("ck_") || !geheim.starts_with("cs_") || sleutel.size() < 20 ||
                             geheim.size() < 20))
         return fout(std::string(tekst(SLEUTELVORM)));
-    auto statussen = statuslijst(a.args);
+    auto statussen = statuslijst(op.waarde("teFactureren"));
     if (!statussen) return fout(statussen.error());
-    const std::string factuur_datum = tekst_arg(a.args, "factuurDatum") == "vandaag" ? "vandaag" : "bestelling";
+    const std::string factuur_datum = op.tekst_optie("factuurDatum") == "vandaag" ? "vandaag" : "bestelling";
     std::optional<std::string> vanaf;
-    if (std::string v = bijgeknipt(tekst_arg(a.args, "bestellingenVanaf")); !v.empty()) {
+    if (std::string v = bijgeknipt(op.tekst_optie("bestellingenVanaf").value_or("")); !v.empty()) {
         vanaf = datum_lezen(v);
         if (!vanaf) return fout(std::string(tekst(ONGELDIGE_DATUM)));
     }
-    bool prijzen_incl = waar_arg(a.args, "prijzenInclBtw");
-    const bool klanten_aanmaken = waar_arg(a.args, "klantenAanmaken");
+    bool prijzen_incl = niet_onwaar(op.waarde("prijzenInclBtw"));
+    const bool klanten_aanmaken = niet_onwaar(op.waarde("klantenAanmaken"));
     if (nieuwe_sleutels && url.empty()) return fout(std::string(tekst(ADRES_EERST)));
     std::optional<Json> test;
     if (nieuwe_sleutels) {
@@ -206,21 +194,22 @@ Uitkomst<Json> woo_opslaan(WooAanvraag& a) {
         if (!t) {
             // Nothing is stored; the failed test goes into the log book of the shop the
             // company already has, as the test button's does.
-            if (auto slot = woo_vergrendelen(a.staat); slot && woo_tabel_bestaat(a.staat.db))
-                if (auto w = woo_gereed_controleren(a.staat.db, *bedrijf); w && w->bedrijf == *bedrijf)
-                    woo_test_mislukt_loggen(a.staat.db, w->id, begin, t.error(), a.door);
+            if (auto slot = woo_vergrendelen(op.staat); slot)
+                if (auto w = woo_gereed_controleren(op.staat.db, *bedrijf); w && w->bedrijf == *bedrijf)
+                    woo_test_mislukt_loggen(op.staat.db, w->id, begin, t.error(), op.aanroeper.naam);
             return fout(t.error());
         }
         test = std::move(*t);
         if (test->contains("prijzenInclBtw")) prijzen_incl = (*test)["prijzenInclBtw"].get<bool>();
     }
 
-    // 10-16 under the lock, in one transaction: a failure leaves no half-made shop row.
-    auto slot = woo_vergrendelen(a.staat);
+    // 10-16 under the lock, in one transaction: a failure leaves no half-made shop row. The
+    // lock is taken here, not for the whole opdracht, so that no request waits on the shop's
+    // test above.
+    auto slot = woo_vergrendelen(op.staat);
     if (!slot) return fout(slot.error());
-    Db& db = a.staat.db;
+    Db& db = op.staat.db;
     WooWinkel winkel;
-    if (!woo_tabel_bestaat(db)) return fout(woo_geen_tabel_melding());
     {
         Transactie tx(db);
         if (tx.beginfout()) return fout(woo_databasefout(*tx.beginfout()));
@@ -234,7 +223,7 @@ Uitkomst<Json> woo_opslaan(WooAanvraag& a) {
         auto w = woo_gereed_controleren(db, *bedrijf);
         if (!w) return fout(w.error());
         winkel = std::move(*w);
-        const std::string datum = woo_vanaf_standaard(vanaf ? vanaf : winkel.bestellingen_vanaf, a.klok.nu_seconden());
+        const std::string datum = woo_vanaf_standaard(vanaf ? vanaf : winkel.bestellingen_vanaf, op.diensten.klok.nu_seconden());
         auto u = db.uitvoeren(
             "UPDATE woowinkels SET Url = ?2, PrijzenInclBtw = ?3, FactuurDatum = ?4, TeFactureren = ?5, "
             "KlantenAanmaken = ?6, BestellingenVanaf = ?7, LaatstOpgehaald = CASE WHEN Url = ?2 THEN LaatstOpgehaald "
@@ -246,7 +235,7 @@ Uitkomst<Json> woo_opslaan(WooAanvraag& a) {
 
     // 17: the keys into the credential store (the settings stay saved when that fails).
     if (test) {
-        if (auto b = sleutelbos_bewaren(a.bos, woo_sleutel_doel(winkel.sleutel_id), sleutel + "\n" + geheim); !b)
+        if (auto b = sleutelbos_bewaren(op.diensten.sleutelbos, woo_sleutel_doel(winkel.sleutel_id), sleutel + "\n" + geheim); !b)
             return fout(b.error());
         const std::string naam =
             test->contains("winkelNaam") ? (*test)["winkelNaam"].get<std::string>() : std::string();
@@ -255,22 +244,20 @@ Uitkomst<Json> woo_opslaan(WooAanvraag& a) {
             winkel.id, datumtijd_tekst(), naam);
         if (!u) return fout(woo_databasefout(u.error()));
         woo_logboek_schrijven(db, winkel.id, datumtijd_tekst(), "verbinding", true, 0,
-                              tekst_format(OPGESLAGEN, {{"u", url}}), woo_test_details(*test), a.door);
+                              tekst_format(OPGESLAGEN, {{"u", url}}), woo_test_details(*test), op.aanroeper.naam);
     }
-    return woo_instellingen_lezen(db, a.bos);
+    return woo_instellingen_lezen(db, op.diensten.sleutelbos);
 }
 
-Uitkomst<Json> woo_sleutels_wissen(WooAanvraag& a) {
-    auto slot = woo_vergrendelen(a.staat);
-    if (!slot) return fout(slot.error());
-    Db& db = a.staat.db;
-    auto w = woo_gereed_controleren(db, a.bedrijf);
+Uitkomst<Json> woo_sleutels_wissen(Opdracht& op) {
+    Db& db = op.db();
+    auto w = woo_gereed_controleren(db, op.geheel_optie("bedrijf"));
     if (!w) return fout(w.error());
-    if (auto d = sleutelbos_wissen(a.bos, woo_sleutel_doel(w->sleutel_id)); !d) return fout(d.error());
+    if (auto d = sleutelbos_wissen(op.diensten.sleutelbos, woo_sleutel_doel(w->sleutel_id)); !d) return fout(d.error());
     auto u = db.uitvoeren("UPDATE woowinkels SET SleutelUitVeldorix = NULL, Gecontroleerd = NULL WHERE ID = ?1", w->id);
     if (!u) return fout(woo_databasefout(u.error()));
-    woo_logboek_schrijven(db, w->id, datumtijd_tekst(), "verbinding", true, 0, tekst(VERWIJDERD), {}, a.door);
-    return woo_instellingen_lezen(db, a.bos);
+    woo_logboek_schrijven(db, w->id, datumtijd_tekst(), "verbinding", true, 0, tekst(VERWIJDERD), {}, op.aanroeper.naam);
+    return woo_instellingen_lezen(db, op.diensten.sleutelbos);
 }
 
 }  // namespace vz

@@ -15,14 +15,14 @@ namespace vz {
 // "woo_instellingen": every own company with its shop (or null) and whether any shop is ready.
 // A key still waiting in the database moves into the credential store on the way.
 Uitkomst<Json> woo_instellingen_lezen(Db& db, const Sleutelbos& bos);
-Uitkomst<Json> woo_instellingen(WooAanvraag& a);
+Uitkomst<Json> woo_instellingen(Opdracht& op);
 
 // "woo_opslaan": checks everything first, tests new keys against the shop without the lock,
 // then stores the settings in one transaction and the keys in the credential store.
-Uitkomst<Json> woo_opslaan(WooAanvraag& a);
+Uitkomst<Json> woo_opslaan(Opdracht& op);
 
 // "woo_sleutels_wissen": deletes the keys from the credential store and logs it.
-Uitkomst<Json> woo_sleutels_wissen(WooAanvraag& a);
+Uitkomst<Json> woo_sleutels_wissen(Opdracht& op);
 
 // The given date, or the local date 30 days before `nu` (Unix seconds).
 std::string woo_vanaf_standaard(const std::optional<std::string>& datum, std::int64_t nu);

@@ -16,10 +16,10 @@ void woo_logboek_schrijven(Db& db, std::int64_t winkel, std::string_view begin, 
         winkel, begin, datumtijd_tekst(), soort, gelukt, aantal, samenvatting, lijst, door);
 }
 
-Uitkomst<Json> woo_winkeltabel(WooAanvraag& a, std::string_view sql) {
-    auto w = woo_gereed_controleren(*a.db, a.bedrijf);
+Uitkomst<Json> woo_winkeltabel(Db& db, std::optional<std::int64_t> bedrijf, std::string_view sql) {
+    auto w = woo_gereed_controleren(db, bedrijf);
     if (!w) return fout(w.error());
-    auto t = tabel_opvragen_id(*a.db, sql, w->id);
+    auto t = tabel_opvragen_id(db, sql, w->id);
     if (!t) return fout(t.error());
     // The rows move into the reply: a thousand rows are not copied a second time.
     Json uit = Json::object();
@@ -29,8 +29,8 @@ Uitkomst<Json> woo_winkeltabel(WooAanvraag& a, std::string_view sql) {
     return uit;
 }
 
-Uitkomst<Json> woo_logboek(WooAanvraag& a) {
-    return woo_winkeltabel(a,
+Uitkomst<Json> woo_logboek(Opdracht& op) {
+    return woo_winkeltabel(op.db(), op.geheel_optie("bedrijf"),
                            "SELECT ID, Begin, Einde, Soort, Gelukt, Aantal, Samenvatting, Details, Door FROM "
                            "woologboek WHERE WinkelID = ?1 ORDER BY ID DESC LIMIT 1000");
 }

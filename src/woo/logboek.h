@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,9 +20,9 @@ void woo_logboek_schrijven(Db& db, std::int64_t winkel, std::string_view begin, 
                            std::string_view door);
 
 // The rows of `sql` (?1 the shop of `bedrijf`, or the first shop) as a table: {columns, ms, rows}.
-Uitkomst<Json> woo_winkeltabel(WooAanvraag& a, std::string_view sql);
+Uitkomst<Json> woo_winkeltabel(Db& db, std::optional<std::int64_t> bedrijf, std::string_view sql);
 
 // "woo_logboek": the newest 1000 rows of the shop, newest first, as a Tabel.
-Uitkomst<Json> woo_logboek(WooAanvraag& a);
+Uitkomst<Json> woo_logboek(Opdracht& op);
 
 }  // namespace vz

@@ -329,13 +329,13 @@ Uitkomst<std::int64_t> woo_te_factureren_tellen(Db& db, std::int64_t winkel) {
     return n;
 }
 
-Uitkomst<Json> woo_ophalen(WooAanvraag& a) {
-    auto wv = woo_winkel_verbinden(a.staat, a.bos, a.bedrijf);
+Uitkomst<Json> woo_ophalen(Opdracht& op) {
+    auto wv = woo_winkel_verbinden(op.staat, op.diensten.sleutelbos, op.geheel_optie("bedrijf"));
     if (!wv) return fout(wv.error());
     const WooWinkel& winkel = wv->winkel;
     WooVerbinding& v = wv->verbinding;
     const std::string begin = datumtijd_tekst();
-    const WooQuery query = woo_ophaal_query(winkel, a.alles);
+    const WooQuery query = woo_ophaal_query(winkel, op.waar("alles"));
 
     // Without the lock: other opdrachten run while the shop answers. A failed tax request
     // counts as no rates.
@@ -365,11 +365,11 @@ Uitkomst<Json> woo_ophalen(WooAanvraag& a) {
         if (pagina >= p->paginas) break;
     }
 
-    auto slot = woo_vergrendelen(a.staat);
+    auto slot = woo_vergrendelen(op.staat);
     if (!slot) return fout(slot.error());
-    Db& db = a.staat.db;
+    Db& db = op.staat.db;
     if (fout_tekst) {
-        woo_logboek_schrijven(db, winkel.id, begin, "bestellingen", false, 0, tekst(MISLUKT), {*fout_tekst}, a.door);
+        woo_logboek_schrijven(db, winkel.id, begin, "bestellingen", false, 0, tekst(MISLUKT), {*fout_tekst}, op.aanroeper.naam);
         return fout(*fout_tekst);
     }
 
@@ -420,7 +420,7 @@ Uitkomst<Json> woo_ophalen(WooAanvraag& a) {
     const std::string samenvatting = tekst_format(
         SAMENVATTING, {{"n", std::to_string(nieuw)}, {"g", std::to_string(gewijzigd)}, {"t", std::to_string(*te)}});
     if (tarieven_n > 0) details.push_back(tekst_format(TARIEVEN, {{"n", std::to_string(tarieven_n)}}));
-    woo_logboek_schrijven(db, winkel.id, begin, "bestellingen", true, nieuw + gewijzigd, samenvatting, details, a.door);
+    woo_logboek_schrijven(db, winkel.id, begin, "bestellingen", true, nieuw + gewijzigd, samenvatting, details, op.aanroeper.naam);
     return Json{{"nieuw", nieuw},
                 {"gewijzigd", gewijzigd},
                 {"opgehaald", opgehaald},

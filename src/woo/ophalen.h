@@ -81,6 +81,6 @@ Uitkomst<WooOpslagUitkomst> woo_bestelling_opslaan(Db& db, const WooWinkel& wink
 std::string woo_te_factureren_sql(std::string_view alias);
 Uitkomst<std::int64_t> woo_te_factureren_tellen(Db& db, std::int64_t winkel);
 
-Uitkomst<Json> woo_ophalen(WooAanvraag& a);
+Uitkomst<Json> woo_ophalen(Opdracht& op);
 
 }  // namespace vz

@@ -385,7 +385,8 @@ Uitkomst<void> zev_acties_uitvoeren(const ZevKader& k, const std::vector<WooActi
 
 }  // namespace
 
-Uitkomst<Json> woo_producten_uitvoeren(WooAanvraag& a) {
+Uitkomst<Json> woo_producten_uitvoeren(Opdracht& op) {
+    WooAanvraag a = woo_aanvraag(op);
     const std::vector<WooActie> acties = woo_acties_lezen(a.args);
     if (acties.empty()) return fout(std::string(tekst(NIETS)));
     const std::string begin = datumtijd_tekst();

@@ -31,6 +31,6 @@ Uitkomst<void> woo_telling_vastleggen(Db& db, std::int64_t product, double hoeve
 
 // "woo_producten_uitvoeren" {bedrijf?, acties}: {gelukt, mislukt, details, samenvatting,
 // verschillen, gekoppeld, totaal}, with a notice "product" per own product changed or made.
-Uitkomst<Json> woo_producten_uitvoeren(WooAanvraag& a);
+Uitkomst<Json> woo_producten_uitvoeren(Opdracht& op);
 
 }  // namespace vz

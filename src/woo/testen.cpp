@@ -69,19 +69,19 @@ void woo_test_mislukt_loggen(Db& db, std::int64_t winkel, std::string_view begin
     woo_logboek_schrijven(db, winkel, begin, "verbinding", false, 0, tekst(MISLUKT), {std::string(melding)}, door);
 }
 
-Uitkomst<Json> woo_testen(WooAanvraag& a) {
-    auto wv = woo_winkel_verbinden(a.staat, a.bos, a.bedrijf);
+Uitkomst<Json> woo_testen(Opdracht& op) {
+    auto wv = woo_winkel_verbinden(op.staat, op.diensten.sleutelbos, op.geheel_optie("bedrijf"));
     if (!wv) return fout(wv.error());
     const WooWinkel& winkel = wv->winkel;
     WooVerbinding& v = wv->verbinding;
     const std::string begin = datumtijd_tekst();
     auto test = woo_winkel_testen(v);  // without the lock: other opdrachten run meanwhile
 
-    auto slot = woo_vergrendelen(a.staat);
+    auto slot = woo_vergrendelen(op.staat);
     if (!slot) return fout(slot.error());
-    Db& db = a.staat.db;
+    Db& db = op.staat.db;
     if (!test) {
-        woo_test_mislukt_loggen(db, winkel.id, begin, test.error(), a.door);
+        woo_test_mislukt_loggen(db, winkel.id, begin, test.error(), op.aanroeper.naam);
         return fout(test.error());
     }
     // Both facts in one transaction: a failure leaves the shop row as it was.
@@ -102,7 +102,7 @@ Uitkomst<Json> woo_testen(WooAanvraag& a) {
         if (auto c = tx.commit(); !c) return fout(woo_databasefout(c.error()));
     }
     auto details = woo_test_details(*test);
-    woo_logboek_schrijven(db, winkel.id, begin, "verbinding", true, 0, tekst(GELUKT), details, a.door);
+    woo_logboek_schrijven(db, winkel.id, begin, "verbinding", true, 0, tekst(GELUKT), details, op.aanroeper.naam);
     return Json{{"ok", true}, {"test", std::move(*test)}, {"details", details}};
 }
 

@@ -25,6 +25,6 @@ std::vector<std::string> woo_test_details(const Json& test);
 
 // "woo_testen": tests the stored address and keys, stores the outcome and logs it. The lock is
 // held only around the database work, never during a request.
-Uitkomst<Json> woo_testen(WooAanvraag& a);
+Uitkomst<Json> woo_testen(Opdracht& op);
 
 }  // namespace vz

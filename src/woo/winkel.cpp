@@ -1,7 +1,5 @@
 #include "woo/winkel.h"
 
-#include <sqlite3.h>
-
 #include "kern/taal.h"
 #include "kern/utf8.h"
 #include "platform/omgeving.h"
@@ -13,9 +11,6 @@ namespace vz {
 
 namespace {
 
-constexpr Drietal GEEN_TABEL{"Deze database kent de WooCommerce-koppeling nog niet; werk VELDORIX ZEV bij.",
-                             "This database does not have the WooCommerce link yet; update VELDORIX ZEV.",
-                             "Diese Datenbank kennt die WooCommerce-Anbindung noch nicht; aktualisieren Sie VELDORIX ZEV."};
 constexpr Drietal GEEN_WINKEL{"Er is nog geen webwinkel ingesteld (Instellingen → WooCommerce).",
                               "No web shop has been set up yet (Settings → WooCommerce).",
                               "Es ist noch kein Webshop eingerichtet (Einstellungen → WooCommerce)."};
@@ -63,16 +58,7 @@ WooWinkel woowinkel_uit_rij(const Stmt& s) {
 
 std::string woo_https_melding() { return std::string(tekst(HTTPS_NODIG)); }
 
-bool woo_tabel_bestaat(Db& db) {
-    // Asks the schema SQLite holds in memory: no scan of sqlite_master on every opdracht.
-    return sqlite3_table_column_metadata(db.ruw(), "main", "woowinkels", nullptr, nullptr, nullptr, nullptr, nullptr,
-                                         nullptr) == SQLITE_OK;
-}
-
-std::string woo_geen_tabel_melding() { return std::string(tekst(GEEN_TABEL)); }
-
 Uitkomst<WooWinkel> woo_gereed_controleren(Db& db, std::optional<std::int64_t> bedrijf) {
-    if (!woo_tabel_bestaat(db)) return fout(woo_geen_tabel_melding());
     auto s = bedrijf ? db.prepare(std::string(KOLOMMEN) + "WHERE CompanyID = ?1")
                      : db.prepare(std::string(KOLOMMEN) + "ORDER BY CompanyID LIMIT 1");
     if (!s) return fout(woo_databasefout(s.error()));

@@ -71,9 +71,4 @@ std::optional<WooSleutels> woo_sleutels_ontleden(std::string_view tekst);
 // The refusal of a plain-http address that is not this computer, in the thread's language.
 std::string woo_https_melding();
 
-// Whether the database has the link's shop table (a view of that name does not count).
-bool woo_tabel_bestaat(Db& db);
-// "This database does not have the WooCommerce link yet" in the thread's language.
-std::string woo_geen_tabel_melding();
-
 }  // namespace vz

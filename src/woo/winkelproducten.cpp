@@ -235,8 +235,8 @@ Uitkomst<Json> woo_verschillen(Db& db, const WooWinkel& winkel) {
     return uit;
 }
 
-Uitkomst<Json> woo_producten_voorbeeld(WooAanvraag& a) {
-    auto wv = woo_winkel_verbinden(a.staat, a.bos, a.bedrijf);
+Uitkomst<Json> woo_producten_voorbeeld(Opdracht& op) {
+    auto wv = woo_winkel_verbinden(op.staat, op.diensten.sleutelbos, op.geheel_optie("bedrijf"));
     if (!wv) return fout(wv.error());
     const WooWinkel& winkel = wv->winkel;
     WooVerbinding& v = wv->verbinding;
@@ -271,9 +271,9 @@ Uitkomst<Json> woo_producten_voorbeeld(WooAanvraag& a) {
         }
     }
 
-    auto slot = woo_vergrendelen(a.staat);
+    auto slot = woo_vergrendelen(op.staat);
     if (!slot) return fout(slot.error());
-    Db& db = a.staat.db;
+    Db& db = op.staat.db;
     std::vector<std::string> nieuw_gekoppeld;
     if (!fout_tekst) {
         auto opslaan = [&]() -> Uitkomst<void> {
@@ -341,7 +341,7 @@ Uitkomst<Json> woo_producten_voorbeeld(WooAanvraag& a) {
         }
     }
     if (fout_tekst) {
-        woo_logboek_schrijven(db, winkel.id, begin, "producten", false, 0, tekst(MISLUKT), {*fout_tekst}, a.door);
+        woo_logboek_schrijven(db, winkel.id, begin, "producten", false, 0, tekst(MISLUKT), {*fout_tekst}, op.aanroeper.naam);
         return fout(*fout_tekst);
     }
     auto verschillen = woo_verschillen(db, winkel);
@@ -349,7 +349,7 @@ Uitkomst<Json> woo_producten_voorbeeld(WooAanvraag& a) {
     if (!nieuw_gekoppeld.empty())
         woo_logboek_schrijven(db, winkel.id, begin, "koppeling", true, static_cast<std::int64_t>(nieuw_gekoppeld.size()),
                               tekst_format(OP_SKU_SAMEN, {{"n", std::to_string(nieuw_gekoppeld.size())}}),
-                              nieuw_gekoppeld, a.door);
+                              nieuw_gekoppeld, op.aanroeper.naam);
     auto tellers = wooproducten_gekoppeld_tellen(db, winkel.id);
     if (!tellers) return fout(tellers.error());
     return Json{{"opgehaald", opgehaald},     {"verschillen", std::move(*verschillen)},
@@ -357,11 +357,10 @@ Uitkomst<Json> woo_producten_voorbeeld(WooAanvraag& a) {
                 {"totaal", tellers->totaal},  {"prijzenInclBtw", winkel.prijzen_incl_btw}};
 }
 
-Uitkomst<Json> woo_product_koppelen(WooAanvraag& a) {
-    Db& db = *a.db;
-    auto rij = arg_geheel_getal_optie(a.args, "rij");
-    if (!rij) return fout(ontbreekt("rij"));
-    const auto product = arg_geheel_getal_optie(a.args, "productId");
+Uitkomst<Json> woo_product_koppelen(Opdracht& op) {
+    Db& db = op.db();
+    const std::optional<std::int64_t> rij = op.geheel("rij");
+    const auto product = op.geheel_optie("productId");
     std::int64_t winkel_id = 0;
     std::string naam;
     {
@@ -392,7 +391,7 @@ Uitkomst<Json> woo_product_koppelen(WooAanvraag& a) {
     woo_logboek_schrijven(db, winkel_id, nu, "koppeling", true, 1,
                           product ? tekst_format(GEKOPPELD, {{"n", naam}, {"p", std::to_string(*product)}})
                                   : tekst_format(ONTKOPPELD, {{"n", naam}}),
-                          {}, a.door);
+                          {}, op.aanroeper.naam);
     auto winkel = woo_winkel_laden(db, winkel_id);
     if (!winkel) return fout(winkel.error());
     auto verschillen = woo_verschillen(db, *winkel);
@@ -400,9 +399,9 @@ Uitkomst<Json> woo_product_koppelen(WooAanvraag& a) {
     return Json{{"verschillen", std::move(*verschillen)}};
 }
 
-Uitkomst<Json> woo_producten(WooAanvraag& a) {
+Uitkomst<Json> woo_producten(Opdracht& op) {
     return woo_winkeltabel(
-        a,
+        op.db(), op.geheel_optie("bedrijf"),
         "SELECT w.ID, w.WooID, w.WooOuderID, w.Soort, w.SKU, w.Naam, w.Status, w.Prijs, w.Actieprijs, w.VoorraadBeheer, "
         "w.Voorraad, w.ProductID, IFNULL(p.ProductCode, '') AS ProductCode, IFNULL(p.Omschrijving, '') AS Omschrijving, "
         "w.OpgehaaldOp FROM wooproducten w LEFT JOIN producten p ON p.ProductID = w.ProductID WHERE w.WinkelID = ?1 "

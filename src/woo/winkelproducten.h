@@ -59,10 +59,10 @@ Uitkomst<WooProductTellers> wooproducten_gekoppeld_tellen(Db& db, std::int64_t w
 Uitkomst<Json> woo_verschillen(Db& db, const WooWinkel& winkel);
 
 // "woo_producten_voorbeeld" {bedrijf?}: fetch, store, link by SKU, answer the differences.
-Uitkomst<Json> woo_producten_voorbeeld(WooAanvraag& a);
+Uitkomst<Json> woo_producten_voorbeeld(Opdracht& op);
 // "woo_product_koppelen" {rij, productId?}: {verschillen}.
-Uitkomst<Json> woo_product_koppelen(WooAanvraag& a);
+Uitkomst<Json> woo_product_koppelen(Opdracht& op);
 // "woo_producten" {bedrijf?}: the stored shop products with their links, as a table.
-Uitkomst<Json> woo_producten(WooAanvraag& a);
+Uitkomst<Json> woo_producten(Opdracht& op);
 
 }  // namespace vz

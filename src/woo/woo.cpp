@@ -24,113 +24,128 @@ namespace vz {
 
 namespace {
 
-
-// What the sub-dispatcher reads for an opdracht before its handler.
-enum class Leest : std::uint8_t { niets, bedrijf, bedrijf_alles, id, bedrijf_verplicht };
-
-struct Ingang {
-    std::string_view naam;
-    Leest leest;
-    bool vasthouden;  // the sub-dispatcher holds the lock for the handler
-    bool woo_melding;  // a success adds the notice "woo" after the handler's own
-    WooHandler handler;
-};
-
-// The fifteen opdrachten of the link.
-constexpr Ingang OPDRACHTEN[] = {
-    {"woo_testen", Leest::bedrijf, false, false, woo_testen},
-    {"woo_opslaan", Leest::niets, false, true, woo_opslaan},
-    {"woo_ophalen", Leest::bedrijf_alles, false, true, &woo_ophalen},
-    {"woo_logboek", Leest::bedrijf, true, false, woo_logboek},
-    {"woo_producten", Leest::niets, true, false, woo_producten},
-    {"woo_bestelling", Leest::id, true, false, &woo_bestelling},
-    {"woo_factureren", Leest::niets, false, false, woo_factureren},
-    {"woo_afhandelen", Leest::niets, true, true, woo_afhandelen},
-    {"woo_instellingen", Leest::niets, true, false, woo_instellingen},
-    {"woo_bestellingen", Leest::niets, true, false, &woo_bestellingen},
-    {"woo_klant_koppelen", Leest::niets, true, true, woo_klant_koppelen},
-    {"woo_sleutels_wissen", Leest::bedrijf_verplicht, false, true, woo_sleutels_wissen},
-    {"woo_product_koppelen", Leest::niets, true, true, woo_product_koppelen},
-    {"woo_producten_voorbeeld", Leest::bedrijf, false, true, woo_producten_voorbeeld},
-    {"woo_producten_uitvoeren", Leest::niets, false, true, woo_producten_uitvoeren},
-};
-
-// How many of the seven tables the file has. Names compare without regard to case, as
-// SQLite's do.
-constexpr std::string_view PROBE =
-    "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name COLLATE NOCASE IN ('woowinkels', "
-    "'woobestellingen', 'woobestelregels', 'wooproducten', 'wooklanten', 'wootarieven', 'woologboek')";
-
-// True when all seven are there; a probe that fails counts as not.
-bool tabellen_er(Db& db) {
-    auto s = db.prepare(PROBE);
-    if (!s) return false;
-    auto r = s->stap();
-    return r && *r && s->geheel(0) == 7;
-}
-
-Uitkomst<Json> arm_woo(Opdracht& op) {
-    auto u = woo_opdracht(op.staat, op.naam, op.args, op.aanroeper.naam, op.aanroeper.sessie, op.diensten.sleutelbos,
-                          op.diensten.klok);
-    if (!u) return fout(u.error());
-    for (auto& m : u->meldingen) op.melden(std::move(m.soort), m.id, m.nieuw);
-    return std::move(u->antwoord);
+// A success adds the notice "woo" after the handler's own: the screens of the link read again.
+Arm met_woo_melding(Uitkomst<Json> (*handler)(Opdracht&)) {
+    return [handler](Opdracht& op) -> Uitkomst<Json> {
+        auto uit = handler(op);
+        if (uit) op.melden("woo", 0);
+        return uit;
+    };
 }
 
 }  // namespace
 
-Uitkomst<WooAntwoord> woo_opdracht(DatabaseStaat& staat, std::string_view naam, const Json& args,
-                                   std::string_view door, std::string_view sessie, const Sleutelbos& bos,
-                                   const Klok& klok) {
-    // A name that is none of the fifteen is answered at once, before the lock and the tables.
-    const Ingang* ingang = nullptr;
-    for (const auto& i : OPDRACHTEN)
-        if (i.naam == naam) ingang = &i;
-    if (!ingang) return fout(onbekend_commando(naam));
-    {
-        auto slot = woo_vergrendelen(staat);
-        if (!slot) return fout(slot.error());
-        if (!tabellen_er(staat.db)) return fout(woo_geen_tabel_melding());
-    }
-    WooAanvraag a{.staat = staat, .args = args, .bedrijf = arg_geheel_getal_optie(args, "bedrijf"),
-                  .door = door, .sessie = sessie, .klok = klok, .bos = bos, .db = nullptr, .meldingen = {}};
-    switch (ingang->leest) {
-        case Leest::niets:
-        case Leest::bedrijf:
-            break;
-        case Leest::bedrijf_alles:
-            a.alles = args.is_object() && args.contains("alles") && args["alles"] == true;
-            break;
-        case Leest::id:
-            if (auto id = arg_geheel_getal_optie(args, "id")) a.id = *id;
-            else return fout(ontbreekt("id"));
-            break;
-        case Leest::bedrijf_verplicht:
-            if (!a.bedrijf) return fout(ontbreekt("bedrijf"));
-            break;
-    }
-    Uitkomst<Json> uit;
-    if (ingang->vasthouden) {
-        auto slot = woo_vergrendelen(staat);
-        if (!slot) return fout(slot.error());
-        a.db = &staat.db;
-        uit = ingang->handler(a);
-    } else {
-        uit = ingang->handler(a);
-    }
-    if (!uit) return fout(uit.error());
-    WooAntwoord antwoord{std::move(*uit), std::move(a.meldingen)};
-    if (ingang->woo_melding) antwoord.meldingen.push_back(Melding{"woo", 0, false});
-    return antwoord;
+WooAanvraag woo_aanvraag(Opdracht& op) {
+    return WooAanvraag{.staat = op.staat,
+                       .args = op.args,
+                       .bedrijf = op.geheel_optie("bedrijf"),
+                       .door = op.aanroeper.naam,
+                       .sessie = op.aanroeper.sessie,
+                       .klok = op.diensten.klok,
+                       .bos = op.diensten.sleutelbos,
+                       .meldingen = op.meldingen};
 }
 
 void registreer_woo(ArmRegister& r) {
-    r.voorvoegsel("woo_", arm_woo);
+    using F = Foutsoort;
+    r.opdracht({.naam = "woo_testen",
+                .args = {arg::geheel_optie("bedrijf")},
+                .slot = Slotvorm::fase,
+                .tabellen = {"woowinkels", "woologboek"},
+                .fouten = {F::buitendienst},
+                .arm = woo_testen});
+    r.opdracht({.naam = "woo_opslaan",
+                .args = {arg::geheel_strikt("bedrijf"), arg::tekst_optie("url"), arg::tekst_optie("sleutel"),
+                         arg::tekst_optie("geheim"), arg::lijst_optie("teFactureren"), arg::tekst_optie("factuurDatum"),
+                         arg::tekst_optie("bestellingenVanaf"), arg::waarde_optie("prijzenInclBtw"),
+                         arg::waarde_optie("klantenAanmaken")},
+                .slot = Slotvorm::fase,
+                .tabellen = {"woowinkels", "woologboek"},
+                .meldingen = {"woo"},
+                .fouten = {F::buitendienst},
+                .arm = met_woo_melding(woo_opslaan)});
+    r.opdracht({.naam = "woo_ophalen",
+                .args = {arg::geheel_optie("bedrijf"), arg::vlag("alles")},
+                .slot = Slotvorm::fase,
+                .tabellen = {"woowinkels", "woobestellingen", "woobestelregels", "wooklanten", "wootarieven",
+                             "woologboek"},
+                .meldingen = {"woo"},
+                .fouten = {F::buitendienst},
+                .arm = met_woo_melding(woo_ophalen)});
+    r.opdracht({.naam = "woo_logboek",
+                .args = {arg::geheel_optie("bedrijf")},
+                .slot = Slotvorm::handler,
+                .tabellen = {"woowinkels", "woologboek"},
+                .arm = woo_logboek});
+    r.opdracht({.naam = "woo_producten",
+                .args = {arg::geheel_optie("bedrijf")},
+                .slot = Slotvorm::handler,
+                .tabellen = {"woowinkels", "wooproducten"},
+                .arm = woo_producten});
+    r.opdracht({.naam = "woo_bestelling",
+                .args = {arg::geheel_strikt("id")},
+                .slot = Slotvorm::handler,
+                .tabellen = {"woowinkels", "woobestellingen", "woobestelregels", "wooklanten", "wootarieven",
+                             "wooproducten"},
+                .arm = woo_bestelling});
+    r.opdracht({.naam = "woo_factureren",
+                .args = {arg::waarde_optie("ids"), arg::geheel_optie("klantId")},
+                .slot = Slotvorm::handler,
+                .tabellen = {"woowinkels", "woobestellingen", "woobestelregels", "wooklanten", "wootarieven",
+                             "wooproducten", "woologboek"},
+                .meldingen = {"factuur", "klant", "woo"},
+                .arm = woo_factureren});
+    r.opdracht({.naam = "woo_afhandelen",
+                .args = {arg::waarde_optie("ids"), arg::waarde_optie("afgehandeld")},
+                .slot = Slotvorm::handler,
+                .tabellen = {"woowinkels", "woobestellingen", "woologboek"},
+                .meldingen = {"woo"},
+                .arm = met_woo_melding(woo_afhandelen)});
+    r.opdracht({.naam = "woo_instellingen",
+                .slot = Slotvorm::handler,
+                .tabellen = {"woowinkels"},
+                .arm = woo_instellingen});
+    r.opdracht({.naam = "woo_bestellingen",
+                .args = {arg::geheel_optie("bedrijf"), arg::tekst_optie("filter")},
+                .slot = Slotvorm::handler,
+                .tabellen = {"woowinkels", "woobestellingen"},
+                .arm = woo_bestellingen});
+    r.opdracht({.naam = "woo_klant_koppelen",
+                .args = {arg::geheel_strikt("id"), arg::geheel_strikt("klantId")},
+                .slot = Slotvorm::handler,
+                .tabellen = {"woowinkels", "woobestellingen", "woobestelregels", "wooklanten", "wootarieven",
+                             "wooproducten", "woologboek"},
+                .meldingen = {"woo"},
+                .arm = met_woo_melding(woo_klant_koppelen)});
+    r.opdracht({.naam = "woo_sleutels_wissen",
+                .args = {arg::geheel_strikt("bedrijf")},
+                .slot = Slotvorm::handler,
+                .tabellen = {"woowinkels", "woologboek"},
+                .meldingen = {"woo"},
+                .arm = met_woo_melding(woo_sleutels_wissen)});
+    r.opdracht({.naam = "woo_product_koppelen",
+                .args = {arg::geheel_strikt("rij"), arg::geheel_optie("productId")},
+                .slot = Slotvorm::handler,
+                .tabellen = {"woowinkels", "wooproducten", "woologboek"},
+                .meldingen = {"woo"},
+                .arm = met_woo_melding(woo_product_koppelen)});
+    r.opdracht({.naam = "woo_producten_voorbeeld",
+                .args = {arg::geheel_optie("bedrijf")},
+                .slot = Slotvorm::fase,
+                .tabellen = {"woowinkels", "wooproducten", "woologboek"},
+                .meldingen = {"woo"},
+                .fouten = {F::buitendienst},
+                .arm = met_woo_melding(woo_producten_voorbeeld)});
+    r.opdracht({.naam = "woo_producten_uitvoeren",
+                .args = {arg::waarde_optie("acties"), arg::geheel_optie("bedrijf")},
+                .slot = Slotvorm::fase,
+                .tabellen = {"woowinkels", "wooproducten", "woologboek"},
+                .meldingen = {"product", "woo"},
+                .fouten = {F::buitendienst},
+                .arm = met_woo_melding(woo_producten_uitvoeren)});
 }
 
 Uitkomst<StaatSlot> woo_vergrendelen(DatabaseStaat& staat) { return staat_vergrendelen(staat); }
-
-WooAntwoord woo_met_wijziging(Json antwoord) { return WooAntwoord{std::move(antwoord), {Melding{"woo", 0, false}}}; }
 
 std::string datumtijd_tekst() {
     std::time_t nu = std::time(nullptr);

@@ -7,6 +7,7 @@
 #include "bulkmail/bulkmail.h"
 #include "bulkmail/overzicht.h"
 #include "kern/jsontekst.h"
+#include "kern/opdrachtnamen.h"
 #include "bulkmail_hulp.h"
 
 namespace vz {
@@ -301,6 +302,26 @@ TEST(BulkmailDispatcher, OnbekendeNamenEnPoort) {
     // The lock per arm: a poisoned lock is the answer, and nothing runs.
     f.staat->slot.vergiftigen();
     EXPECT_EQ(f.vraag("bulkmail_lijst", Json::object()), "poisoned lock: another task failed inside");
+}
+
+// The twenty names are declared opdrachten of the one list, and every table they name is there
+// in a new file, made at its opening.
+TEST(BulkmailVerklaard, NamenEnTabellen) {
+    BulkFrame f;
+    EXPECT_TRUE(f.arms.voorvoegsels().empty());
+    const auto namen = f.arms.exacte_namen();
+    EXPECT_EQ(namen.size(), 20u);
+    for (const auto& n : namen) {
+        const Verklaring* v = f.arms.verklaring(n);
+        ASSERT_NE(v, nullptr) << n;
+        EXPECT_TRUE(opdracht_bekend(n)) << n;
+        for (auto t : v->tabellen)
+            EXPECT_EQ(f.waarde("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '" + std::string(t) + "'"), "1")
+                << n << ": " << t;
+    }
+    // A name outside the twenty that begins as theirs is unknown.
+    EXPECT_EQ(f.vraag("bulkmail_onbekend", Json::object()), "Onbekend commando: bulkmail_onbekend");
+    EXPECT_EQ(f.vraag("emailafmeldingenx", Json::object()), "Onbekend commando: emailafmeldingenx");
 }
 
 }  // namespace

@@ -40,9 +40,8 @@ TEST(Opdrachtnamen, LijstIsVolledigEnUniek) {
         if (!n.empty()) {
             EXPECT_TRUE(verschillend.insert(n).second) << n << " is in the list twice";
         }
-        for (auto v : OPDRACHT_VOORVOEGSELS) EXPECT_FALSE(n.starts_with(v)) << n;
     }
-    EXPECT_EQ(verschillend.size(), 268u);
+    EXPECT_EQ(verschillend.size(), 303u);
 }
 
 TEST(Opdrachtnamen, RegistratieHoudtZichAanDeLijst) {
@@ -51,10 +50,8 @@ TEST(Opdrachtnamen, RegistratieHoudtZichAanDeLijst) {
     alle_arms_registreren(r);
     EXPECT_TRUE(r.dubbel().empty()) << "twice registered: " << (r.dubbel().empty() ? "" : r.dubbel().front());
     for (const auto& n : r.exacte_namen()) EXPECT_TRUE(opdracht_bekend(n)) << n << " is not an opdracht name";
-    for (const auto& v : r.voorvoegsels())
-        EXPECT_NE(std::find(OPDRACHT_VOORVOEGSELS.begin(), OPDRACHT_VOORVOEGSELS.end(), v),
-                  OPDRACHT_VOORVOEGSELS.end())
-            << v;
+    // The web shop and bulk mail declare their names like every other module.
+    EXPECT_TRUE(r.voorvoegsels().empty()) << r.voorvoegsels().front();
     std::vector<std::string_view> ontbrekend;
     for (auto n : OPDRACHT_NAMEN)
         if (!r.zoeken(n)) ontbrekend.push_back(n);
@@ -81,7 +78,7 @@ TEST(Dispatcher, NamenEnVoorvoegsels) {
     Diensten diensten;
     r.exact("klanten", [](Opdracht&) -> Uitkomst<Json> { return Json("klanten"); });
     r.voorvoegsel("woo_", [](Opdracht& op) -> Uitkomst<Json> { return Json("woo:" + std::string(op.naam)); });
-    for (auto v : BULKMAIL_VOORVOEGSELS)
+    for (std::string_view v : {"bulkmail_", "emailafmeld"})
         r.voorvoegsel(v, [](Opdracht& op) -> Uitkomst<Json> { return Json("bulk:" + std::string(op.naam)); });
 
     struct Geval {

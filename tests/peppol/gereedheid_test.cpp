@@ -1,4 +1,4 @@
-// Readiness of an invoice for Peppol, and the Peppol sub-dispatcher.
+// Readiness of an invoice for Peppol, and the Peppol opdrachten.
 #include <atomic>
 #include <chrono>
 #include <thread>

@@ -285,9 +285,12 @@ TEST(WooInstellingen, ZonderTabellen) {
     w.sql("PRAGMA foreign_keys = OFF; DROP TABLE woologboek; DROP TABLE wooklanten; DROP TABLE wootarieven; "
           "DROP TABLE wooproducten; DROP TABLE woobestelregels; DROP TABLE woobestellingen; DROP TABLE woowinkels; "
           "PRAGMA foreign_keys = ON");
+    // The completion of the schema makes them at every opening; a file without them is a
+    // failure of the read, not an empty list, and nothing is made here.
     auto a = woo_instellingen_lezen(w.db(), w.sleutelbos.bos);
-    ASSERT_TRUE(a) << a.error();
-    EXPECT_EQ(*a, (Json{{"bedrijven", Json::array()}, {"ingesteld", false}}));
+    ASSERT_FALSE(a);
+    EXPECT_NE(a.error().find("no such table"), std::string::npos) << a.error();
+    EXPECT_EQ(w.getal("SELECT count(*) FROM sqlite_master WHERE name LIKE 'woo%'"), 0);
 }
 
 TEST(WooInstellingen, VanafStandaard) {

@@ -1,8 +1,9 @@
-// The sub-dispatcher: a database without the link's tables (which only the completion of the
-// schema makes or converts), the arguments it reads itself, unknown names and the notices of a
-// reply.
+// The link's opdrachten in the dispatcher frame: a database without the link's tables (which
+// the completion of the schema makes or converts), the arguments the frame checks, unknown
+// names and the notices of a reply.
 #include <gtest/gtest.h>
 
+#include "kern/opdrachtnamen.h"
 #include "kern/taal.h"
 #include "opwaardering/aanvullen.h"
 #include "platform/sleutelbos.h"
@@ -68,7 +69,7 @@ TEST(WooOpdracht, BedrijfAlsGetalOfAfwezig) {
     }
 }
 
-TEST(WooOpdracht, ZonderDeTabellenAntwoordtDeKoppelingZonderHetSchemaTeWijzigen) {
+TEST(WooOpdracht, ZonderDeTabellenMaaktHetAanvullenZe) {
     WooDb w;
     w.sql("PRAGMA foreign_keys = OFF; DROP TABLE woologboek; DROP TABLE wooklanten; DROP TABLE wootarieven; "
           "DROP TABLE wooproducten; DROP TABLE woobestelregels; DROP TABLE woobestellingen; DROP TABLE woowinkels; "
@@ -77,15 +78,10 @@ TEST(WooOpdracht, ZonderDeTabellenAntwoordtDeKoppelingZonderHetSchemaTeWijzigen)
     ASSERT_TRUE(w.db().schema_vergrendeld());  // a link that still made its tables would fail here
 
     // A name that is none of the fifteen changes nothing.
+    const std::string schema = w.tekst("SELECT group_concat(name) FROM sqlite_master").value_or("");
     auto onbekend = w.opdracht("woo_orders");
     ASSERT_FALSE(onbekend);
     EXPECT_EQ(onbekend.error(), "Onbekend commando: woo_orders");
-
-    // One of the fifteen says that the database does not know the link, and makes nothing.
-    const std::string schema = w.tekst("SELECT group_concat(name) FROM sqlite_master").value_or("");
-    auto zonder = met_taal(NL, [&] { return w.opdracht("woo_logboek"); });
-    ASSERT_FALSE(zonder);
-    EXPECT_TRUE(zonder.error().starts_with("Deze database kent de WooCommerce-koppeling nog niet")) << zonder.error();
     EXPECT_EQ(w.tekst("SELECT group_concat(name) FROM sqlite_master").value_or(""), schema);
 
     // The completion of the schema, as the next opening runs it, makes the seven.
@@ -153,11 +149,26 @@ TEST(WooOpdracht, VergiftigdSlot) {
     EXPECT_EQ(a.error(), "poisoned lock: another task failed inside");
 }
 
-TEST(WooOpdracht, VoorvoegselGeregistreerd) {
+TEST(WooOpdracht, VijftienVerklaard) {
     ArmRegister r;
     registreer_woo(r);
-    EXPECT_NE(r.zoeken("woo_"), nullptr);
-    EXPECT_NE(r.zoeken("woo_logboek"), nullptr);
+    EXPECT_TRUE(r.voorvoegsels().empty());
+    EXPECT_TRUE(r.dubbel().empty());
+    const auto namen = r.exacte_namen();
+    EXPECT_EQ(namen.size(), 15u);
+    for (const auto& n : namen) {
+        EXPECT_TRUE(n.starts_with("woo_")) << n;
+        EXPECT_NE(r.verklaring(n), nullptr) << n;
+        EXPECT_TRUE(opdracht_bekend(n)) << n;
+    }
+    // Every table a declaration names is there in a new file, made at its opening.
+    WooDb w;
+    for (const auto& n : namen)
+        for (auto t : r.verklaring(n)->tabellen)
+            EXPECT_EQ(w.getal("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '" + std::string(t) + "'"), 1)
+                << n << ": " << t;
+    EXPECT_NE(r.verklaring("woo_logboek"), nullptr);
+    EXPECT_EQ(r.zoeken("woo_"), nullptr);
     EXPECT_EQ(r.zoeken("woo"), nullptr);
 }
 

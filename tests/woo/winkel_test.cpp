@@ -134,9 +134,12 @@ TEST(WooWinkel, ZonderTabel) {
     w.sql("PRAGMA foreign_keys = OFF; DROP TABLE woologboek; DROP TABLE wooklanten; DROP TABLE wootarieven; "
           "DROP TABLE wooproducten; DROP TABLE woobestelregels; DROP TABLE woobestellingen; DROP TABLE woowinkels; "
           "PRAGMA foreign_keys = ON");
+    // The completion of the schema makes the table at every opening; without it the read
+    // fails with the database's message and makes nothing.
     auto a = met_taal(DE, [&] { return woo_gereed_controleren(w.db(), std::nullopt); });
     ASSERT_FALSE(a);
-    EXPECT_EQ(a.error(), "Diese Datenbank kennt die WooCommerce-Anbindung noch nicht; aktualisieren Sie VELDORIX ZEV.");
+    EXPECT_EQ(a.error(), "WooCommerce: no such table: woowinkels");
+    EXPECT_EQ(w.getal("SELECT count(*) FROM sqlite_master WHERE name = 'woowinkels'"), 0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "db/staat.h"
+#include "kern/sessies.h"
 #include "platform/sleutelbos.h"
 #include "schemavrij.h"
 #include "testdb.h"
@@ -39,6 +40,12 @@ struct EigenSleutelbos {
         std::error_code ec;
         std::filesystem::remove_all(map, ec);
     }
+};
+
+// A reply of the link as a caller gets it, with the notices it published, in order.
+struct WooAntwoord {
+    Json antwoord;
+    std::vector<Melding> meldingen;
 };
 
 struct WooDb {
@@ -104,8 +111,25 @@ struct WooDb {
         t.rij(tabel, waarden);
         std::swap(t.db, staat->db);
     }
+    // Through the dispatcher frame with the link's opdrachten, as the window asks them.
     Uitkomst<WooAntwoord> opdracht(std::string_view naam, const Json& args = Json::object()) {
-        return woo_opdracht(*staat, naam, args, "Tester", "sessie-1", sleutelbos.bos, klok);
+        static const ArmRegister arms = [] {
+            ArmRegister r;
+            registreer_woo(r);
+            return r;
+        }();
+        Diensten diensten;
+        diensten.klok = klok;
+        diensten.sleutelbos = sleutelbos.bos;
+        const Aanroeper wie{"sessie-1", "Tester"};
+        auto& reg = sessie_register(*staat);
+        const std::uint64_t sinds = reg.seq();
+        auto u = opdracht_uitvoeren(arms, diensten, *staat, wie, naam, args);
+        if (!u) return fout(u.error());
+        WooAntwoord uit{std::move(*u), {}};
+        for (auto& m : reg.wijzigingen_wachten(sinds, wie, std::chrono::milliseconds(0), true).events)
+            uit.meldingen.push_back(Melding{std::move(m.soort), m.id, m.nieuw});
+        return uit;
     }
 };
 
