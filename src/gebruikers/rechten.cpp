@@ -67,7 +67,7 @@ void zet(Tabel& t, Regel r, std::initializer_list<std::string_view> namen) {
     for (auto n : namen) t.emplace(n, r);
 }
 
-// The rule of every opdracht name (and of the named members of the prefix groups).
+// The rule of every opdracht name.
 const Tabel& regeltabel() {
     static const Tabel t = [] {
         Tabel t;
@@ -130,6 +130,13 @@ const Tabel& regeltabel() {
              "producten_indexeren", "productgroep_opslaan", "productgroep_verwijderen", "productset_opslaan",
              "productset_verwijderen", "voorraad_aanpassen"});
         zet(t, {gebied, "woo", 1}, {"woo_bestellingen", "woo_bestelling", "woo_logboek"});
+        zet(t, {gebied, "woo", 2},
+            {"woo_opslaan", "woo_ophalen", "woo_factureren", "woo_afhandelen", "woo_klant_koppelen",
+             "woo_sleutels_wissen", "woo_product_koppelen", "woo_producten_uitvoeren"});
+        zet(t, {gebied, "klanten", 2},
+            {"bulkmail_opslaan", "bulkmail_kopie", "bulkmail_als_sjabloon", "bulkmail_verwijderen",
+             "bulkmail_sjabloon_toepassen", "bulkmail_bijlage", "bulkmail_bijlage_weg", "bulkmail_start",
+             "bulkmail_opnieuw", "bulkmail_testmail", "emailafmelden", "emailafmelding_weg"});
         zet(t, {gebied, "agenda", 1}, {"agenda", "afspraak", "agenda_herinneringen", "agenda_herinnering"});
         zet(t, {gebied, "agenda", 2},
             {"afspraak_opslaan", "afspraak_verplaatsen", "afspraak_verwijderen", "agenda_label_opslaan",
@@ -296,11 +303,7 @@ std::optional<std::string> opdracht_rechten(Db& db, const Rechten& r, std::strin
     if (naam == "peppolinbox")
         if (auto m = geen_recht_melding(r, "peppol", 1)) return m;
     auto it = regeltabel().find(naam);
-    if (it == regeltabel().end()) {
-        if (naam.starts_with("woo_")) return geen_recht_melding(r, "woo", 2);
-        if (naam.starts_with("bulkmail_") || naam.starts_with("emailafmeld")) return geen_recht_melding(r, "klanten", 2);
-        return std::nullopt;
-    }
+    if (it == regeltabel().end()) return std::nullopt;
     const Regel& g = it->second;
     switch (g.soort) {
         case Regelsoort::onbekend:
