@@ -192,7 +192,7 @@ Uitkomst<Json> herinnering_brief(Db& db, const Diensten& diensten, std::int64_t 
          iban.empty() ? std::string() : herinnering_overmaakverzoek(taal, o, kosten, symbool, uiterste, iban, tenaam, nummer)},
         {"l", herinnering_koppen(taal)},
     };
-    auto html = sjabloon_vullen(HERINNERBRIEF_SJABLOON, g);
+    auto html = sjabloon_vullen(herinnerbrief_sjabloon(), g);
     if (!html) return fout(tekst_format(BRIEF_FOUT, {{"e", html.error()}}));
 
     std::string mailtekst = intro;

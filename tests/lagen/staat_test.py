@@ -2,9 +2,9 @@
 not name fails, named with file, line and variable; constants, state that the README names and
 what is no process-wide state at all pass."""
 import pathlib
-import subprocess
 import sys
-import tempfile
+
+from boomgevallen import gevallen_draaien
 
 script = pathlib.Path(sys.argv[1])
 
@@ -40,21 +40,6 @@ GEVALLEN = [
     ("// int teller = 0; in a comment\n", None),
 ]
 
-fouten = 0
-for tekst, verwacht in GEVALLEN:
-    with tempfile.TemporaryDirectory() as tmp:
-        root = pathlib.Path(tmp)
-        (root / "src" / "x").mkdir(parents=True)
-        (root / "src" / "README.md").write_text(README, encoding="utf-8")
-        (root / "src" / "x" / "a.cpp").write_text(tekst, encoding="utf-8")
-        r = subprocess.run([sys.executable, str(script), tmp], capture_output=True, text=True)
-        if verwacht is None:
-            goed = r.returncode == 0 and not r.stdout
-        else:
-            goed = r.returncode == 1 and r.stdout.startswith(f"src/x/a.cpp:{verwacht}: ") and r.stdout.count("\n") == 1
-        if not goed:
-            fouten += 1
-            print(f"FOUT: {tekst!r}: exit {r.returncode}\n{r.stdout}{r.stderr}")
-
-print(f"{len(GEVALLEN)} cases, {fouten} wrong")
-sys.exit(1 if fouten else 0)
+sys.exit(gevallen_draaien(script, [({"src/README.md": README, "src/x/a.cpp": tekst},
+                                    None if verwacht is None else f"src/x/a.cpp:{verwacht}: ")
+                                   for tekst, verwacht in GEVALLEN]))

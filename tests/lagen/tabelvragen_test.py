@@ -2,9 +2,9 @@
 src/db/ and src/opwaardering/ fails, named with file and line; those two folders, comments and
 names that only look alike pass."""
 import pathlib
-import subprocess
 import sys
-import tempfile
+
+from boomgevallen import gevallen_draaien
 
 script = pathlib.Path(sys.argv[1])
 
@@ -25,20 +25,5 @@ GEVALLEN = [
     ("src/klant/a.txt", "sqlite_master\n", None),
 ]
 
-fouten = 0
-for bestand, tekst, regel in GEVALLEN:
-    with tempfile.TemporaryDirectory() as tmp:
-        doel = pathlib.Path(tmp) / bestand
-        doel.parent.mkdir(parents=True)
-        doel.write_text(tekst, encoding="utf-8")
-        r = subprocess.run([sys.executable, str(script), tmp], capture_output=True, text=True)
-        if regel is None:
-            goed = r.returncode == 0 and not r.stdout
-        else:
-            goed = r.returncode == 1 and r.stdout.startswith(f"{bestand}:{regel}: ") and r.stdout.count("\n") == 1
-        if not goed:
-            fouten += 1
-            print(f"FOUT: {bestand}: {tekst!r}: exit {r.returncode}\n{r.stdout}{r.stderr}")
-
-print(f"{len(GEVALLEN)} cases, {fouten} wrong")
-sys.exit(1 if fouten else 0)
+sys.exit(gevallen_draaien(script, [({bestand: tekst}, None if regel is None else f"{bestand}:{regel}: ")
+                                   for bestand, tekst, regel in GEVALLEN]))
