@@ -8,8 +8,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "kern/jsontekst.h"
 #include "kern/taal.h"
-#include "kern/utf8.h"
 
 namespace vz {
 
@@ -270,111 +270,18 @@ std::string herstelcode_normaliseren(std::string_view code) {
 
 namespace {
 
-// One JSON string: quotes, backslashes and control characters escaped, bytes that are not
-// UTF-8 replaced by U+FFFD (JSON text is UTF-8), everything else as it is.
-void json_tekst(std::string& uit, std::string_view s) {
-    static constexpr char HEX[] = "0123456789abcdef";
-    uit += '"';
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x80) {
-            utf8_toevoegen(uit, utf8_volgende(s, i));
-            continue;
-        }
-        ++i;
-        switch (c) {
-            case '"': uit += "\\\""; break;
-            case '\\': uit += "\\\\"; break;
-            case '\n': uit += "\\n"; break;
-            case '\r': uit += "\\r"; break;
-            case '\t': uit += "\\t"; break;
-            case '\b': uit += "\\b"; break;
-            case '\f': uit += "\\f"; break;
-            default:
-                if (c < 0x20) {
-                    uit += "\\u00";
-                    uit += HEX[c >> 4];
-                    uit += HEX[c & 15];
-                } else {
-                    uit += static_cast<char>(c);
-                }
-        }
-    }
-    uit += '"';
-}
-
 // The plaintext of a note's content: the compact object {"s":…,"t":…,"x":…}.
 std::string inhoud_json(std::string_view soort, std::string_view titel, std::string_view tekst) {
     std::string t;
     t.reserve(soort.size() + titel.size() + tekst.size() + 24);
     t += "{\"s\":";
-    json_tekst(t, soort);
+    json_tekst_schrijven(t, soort);
     t += ",\"t\":";
-    json_tekst(t, titel);
+    json_tekst_schrijven(t, titel);
     t += ",\"x\":";
-    json_tekst(t, tekst);
+    json_tekst_schrijven(t, tekst);
     t += '}';
     return t;
-}
-
-// One JSON string at `i` (at its opening quote), unescaped into `uit`; false when it is not
-// one. `i` ends past the closing quote.
-bool json_tekst_lezen(std::string_view t, std::size_t& i, std::string& uit) {
-    if (i >= t.size() || t[i] != '"') return false;
-    ++i;
-    auto hex4 = [&](std::size_t p, char32_t& c) {
-        if (p + 4 > t.size()) return false;
-        c = 0;
-        for (std::size_t k = p; k < p + 4; ++k) {
-            const char h = t[k];
-            c <<= 4;
-            if (h >= '0' && h <= '9') c |= static_cast<char32_t>(h - '0');
-            else if (h >= 'a' && h <= 'f') c |= static_cast<char32_t>(h - 'a' + 10);
-            else if (h >= 'A' && h <= 'F') c |= static_cast<char32_t>(h - 'A' + 10);
-            else return false;
-        }
-        return true;
-    };
-    while (i < t.size()) {
-        const std::size_t begin = i;
-        while (i < t.size() && t[i] != '"' && t[i] != '\\' && static_cast<unsigned char>(t[i]) >= 0x20) ++i;
-        uit.append(t.substr(begin, i - begin));
-        if (i >= t.size() || static_cast<unsigned char>(t[i]) < 0x20) return false;
-        if (t[i] == '"') {
-            ++i;
-            return true;
-        }
-        if (++i >= t.size()) return false;
-        switch (t[i++]) {
-            case '"': uit += '"'; break;
-            case '\\': uit += '\\'; break;
-            case '/': uit += '/'; break;
-            case 'b': uit += '\b'; break;
-            case 'f': uit += '\f'; break;
-            case 'n': uit += '\n'; break;
-            case 'r': uit += '\r'; break;
-            case 't': uit += '\t'; break;
-            case 'u': {
-                char32_t c = 0;
-                if (!hex4(i, c)) return false;
-                i += 4;
-                if (c >= 0xD800 && c <= 0xDBFF) {
-                    char32_t laag = 0;
-                    if (i + 6 > t.size() || t[i] != '\\' || t[i + 1] != 'u' || !hex4(i + 2, laag) || laag < 0xDC00 ||
-                        laag > 0xDFFF)
-                        return false;
-                    i += 6;
-                    c = 0x10000 + ((c - 0xD800) << 10) + (laag - 0xDC00);
-                } else if (c >= 0xDC00 && c <= 0xDFFF) {
-                    return false;
-                }
-                utf8_toevoegen(uit, c);
-                break;
-            }
-            default: return false;
-        }
-    }
-    return false;
 }
 
 // The content as this program writes it, {"s":…,"t":…,"x":…} compact and in that order, read

@@ -45,7 +45,8 @@ std::mutex instellingen_slot;
 
 using Geordend = nlohmann::ordered_json;
 
-std::string json_tekst(const Geordend& j) { return j.dump(2, ' ', false, Json::error_handler_t::replace); }
+// The text of a settings file: indented by two, for a person who opens the file.
+std::string ingesprongen_tekst(const Geordend& j) { return j.dump(2, ' ', false, Json::error_handler_t::replace); }
 
 // Parses strictly: a key given twice anywhere makes the text unreadable.
 std::optional<Json> strikt_lezen(std::string_view tekst) {
@@ -133,7 +134,7 @@ std::string instellingen_tekst(const Instellingen& s) {
     if (s.tussendoor) j["tussendoor"] = *s.tussendoor;
     if (s.laatste) j["laatste"] = laatste_json(*s.laatste);
     if (s.terugzet) j["terugzet"] = terugzet_json(*s.terugzet);
-    return json_tekst(j);
+    return ingesprongen_tekst(j);
 }
 
 std::optional<Instellingen> instellingen_uit_tekst(std::string_view tekst) {
@@ -157,7 +158,7 @@ std::optional<Instellingen> instellingen_uit_tekst(std::string_view tekst) {
     return s;
 }
 
-std::string plan_tekst(const Plan& p) { return json_tekst(Geordend{{"db", p.db}, {"bron", p.bron}}); }
+std::string plan_tekst(const Plan& p) { return ingesprongen_tekst(Geordend{{"db", p.db}, {"bron", p.bron}}); }
 
 std::optional<Plan> plan_uit_tekst(std::string_view tekst) {
     auto j = strikt_lezen(tekst);
@@ -301,7 +302,7 @@ Json backup_overzicht(const std::string& gegevensmap, const std::optional<std::s
                                {"grootte", gelezen ? Json(grootte) : Json(nullptr)},
                                {"tijd", tijd}});
     }
-    auto naar = [](const Geordend& g) { return Json::parse(json_tekst(g)); };
+    auto naar = [](const Geordend& g) { return Json::parse(ingesprongen_tekst(g)); };
     return Json{{"modus", modus},
                 {"aan", s.aan},
                 {"map", s.map},

@@ -60,7 +60,7 @@ Uitkomst<void> schrobben(Db& db) {
     // The working copy is thrown away on any failure, so it needs no sync to the disk.
     if (auto r = db.exec("PRAGMA journal_mode = DELETE; PRAGMA secure_delete = ON; PRAGMA synchronous = OFF;"); !r)
         return r;
-    auto tabellen = teksten_lezen(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+    auto tabellen = tabellen_lezen(db);
     if (!tabellen) return fout(tabellen.error());
     bool gebruikers = false, kluis = false;
     for (const auto& t : *tabellen) {

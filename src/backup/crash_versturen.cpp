@@ -121,7 +121,7 @@ Uitkomst<Json> versturen(const Json& args) {
 // process ends by it. The address is read at run time: a null constant would let the
 // compiler put a trap instruction (SIGILL) in its place.
 [[noreturn]] void toegangsfout() {
-    static volatile std::uintptr_t adres = 0;
+    static const volatile std::uintptr_t adres = 0;
     *reinterpret_cast<volatile int*>(adres) = 1;
     std::abort();
 }

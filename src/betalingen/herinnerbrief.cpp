@@ -96,7 +96,8 @@ std::string herinnering_overmaakverzoek(Taal taal, double open, double kosten, s
     });
 }
 
-std::string json_tekst(const Json& o, std::string_view a, std::string_view b) {
+// The text at o[a][b]; empty where that is no text.
+std::string onderveld_tekst(const Json& o, std::string_view a, std::string_view b) {
     if (!o.is_object()) return {};
     auto i = o.find(a);
     if (i == o.end() || !i->is_object()) return {};
@@ -171,9 +172,9 @@ Uitkomst<Json> herinnering_brief(Db& db, const Diensten& diensten, std::int64_t 
     if (titel.empty()) titel = herinneringsstap_naam(taal, stap);
 
     Json& g = dg->gegevens;
-    const std::string iban = json_tekst(g, "bedrijf", "iban"), tenaam = json_tekst(g, "bedrijf", "tenaam");
-    const std::string nummer = json_tekst(g, "doc", "nummer");
-    std::string soort = json_tekst(g, "doc", "soort");
+    const std::string iban = onderveld_tekst(g, "bedrijf", "iban"), tenaam = onderveld_tekst(g, "bedrijf", "tenaam");
+    const std::string nummer = onderveld_tekst(g, "doc", "nummer");
+    std::string soort = onderveld_tekst(g, "doc", "soort");
     if (soort.empty()) soort = "Factuur";
 
     g["brief"] = Json{
@@ -191,7 +192,7 @@ Uitkomst<Json> herinnering_brief(Db& db, const Diensten& diensten, std::int64_t 
          iban.empty() ? std::string() : herinnering_overmaakverzoek(taal, o, kosten, symbool, uiterste, iban, tenaam, nummer)},
         {"l", herinnering_koppen(taal)},
     };
-    auto html = sjabloon_vullen(HERINNERBRIEF_SJABLOON, g);
+    auto html = sjabloon_vullen(herinnerbrief_sjabloon(), g);
     if (!html) return fout(tekst_format(BRIEF_FOUT, {{"e", html.error()}}));
 
     std::string mailtekst = intro;

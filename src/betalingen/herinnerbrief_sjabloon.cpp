@@ -1,20 +1,25 @@
 // The reminder letter: a Dutch business letter on A4 (sender top right, the addressee in the
 // window position, a band with the letter's dates, the intro, the overview of the claim and
 // the payment request), the same layout in every language.
+// Its stylesheet names the parts it shares with the invoice templates (document/documentstijl.h).
 #include "betalingen/herinnerteksten.h"
+
+#include <string>
+
+#include "document/documentstijl.h"
 
 namespace vz {
 
-const std::string_view HERINNERBRIEF_SJABLOON = R"VZHTML(<!DOCTYPE html>
+namespace {
+
+constexpr std::string_view BRON = R"VZHTML(<!DOCTYPE html>
 <html lang="{{taal}}">
 <head>
 <meta charset="utf-8">
 <title>{{brief.titel}} {{doc.nummer}}</title>
 <style>
 :root {
-  --accent: {{kleur}};
-  --licht: {{kleurLicht}};
-  --midden: {{kleurMidden}};
+  /*@ accentkleuren */
   --tekst: #1d2430;
   --grijs: #6b7280;
   --lijn: #e5e7eb;
@@ -31,9 +36,7 @@ body {
   -webkit-print-color-adjust: exact;
   print-color-adjust: exact;
 }
-p { margin: 0; }
-.stroom { width: 100%; table-layout: fixed; border-collapse: collapse; }
-.stroom > tbody > tr > td, .stroom > tfoot > tr > td { padding: 0; vertical-align: top; }
+/*@ stroom */
 .ruimte { height: 17mm; }
 
 .kop { display: flex; justify-content: space-between; align-items: flex-start; gap: 10mm; }
@@ -68,17 +71,12 @@ p { margin: 0; }
 
 .betaaltekst { margin-top: 7mm; border-left: 1.2mm solid var(--accent); background: var(--licht); padding: 3mm 4mm; }
 .link { display: flex; gap: 5mm; align-items: center; margin-top: 7mm; break-inside: avoid; page-break-inside: avoid; }
-.qr { width: 24mm; height: 24mm; flex: none; }
-.qr svg { display: block; width: 100%; height: 100%; }
-.url { overflow-wrap: anywhere; word-break: break-all; color: var(--grijs); }
+/*@ qr */
 
 .voet { position: fixed; left: 0; right: 0; bottom: 0; display: flex; align-items: flex-end; gap: 6mm; border-top: 0.5pt solid var(--lijn); padding-top: 2.5mm; font-size: 7.6pt; color: var(--grijs); }
 .voet .items { flex: 1; }
 .voet .items b { color: var(--tekst); font-weight: 600; }
-.voet .sep { color: var(--midden); }
-.voet .i { white-space: nowrap; }
-.voetlogos { display: flex; gap: 2mm; align-items: flex-end; }
-.voetlogos img { display: block; max-width: 40mm; object-fit: contain; }
+/*@ paginavoet */
 
 @media screen {
   html { background: #eceef1; }
@@ -148,5 +146,12 @@ p { margin: 0; }
 </body>
 </html>
 )VZHTML";
+
+}  // namespace
+
+const std::string& herinnerbrief_sjabloon() {
+    static const std::string html = documentstijl_invullen(BRON);
+    return html;
+}
 
 }  // namespace vz

@@ -3,6 +3,7 @@
 // what the standard-texts opdracht writes into the settings.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace vz {
@@ -31,7 +32,8 @@ inline constexpr std::string_view INTRO_INGEBREKESTELLING =
     "dragen wij de vordering zonder nadere aankondiging over aan een incassobureau of "
     "deurwaarder.<br><br>Heeft u inmiddels betaald, dan kunt u deze brief als niet verzonden beschouwen.";
 
-// The letter page, filled by the template engine with the invoice's document data plus `brief`.
-extern const std::string_view HERINNERBRIEF_SJABLOON;
+// The letter page, filled by the template engine with the invoice's document data plus `brief`:
+// its whole text, the stylesheet it shares with the invoice templates filled in.
+const std::string& herinnerbrief_sjabloon();
 
 }  // namespace vz

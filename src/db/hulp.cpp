@@ -19,6 +19,34 @@ Uitkomst<bool> tabel_bestaat(Db& db, std::string_view tabel) {
     return *r;
 }
 
+Uitkomst<std::vector<std::string>> tabellen_lezen(Db& db, std::string_view schema) {
+    return teksten_lezen(db, "SELECT name FROM " + sql_naam_quoten(schema) +
+                                 ".sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name");
+}
+
+Uitkomst<std::optional<std::string>> view_sql_lezen(Db& db, std::string_view view) {
+    auto s = db.prepare("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ?1");
+    if (!s) return fout(s.error());
+    s->bind(1, view);
+    auto r = s->stap();
+    if (!r) return fout(r.error());
+    if (!*r) return std::optional<std::string>();
+    return std::optional<std::string>(s->is_null(0) ? std::string() : s->tekst(0));
+}
+
+Uitkomst<std::vector<std::pair<std::string, std::string>>> verwijzingen_naar(Db& db, std::string_view tabel,
+                                                                             std::string_view kolom) {
+    auto s = db.prepare(
+        "SELECT m.name, f.\"from\" FROM sqlite_master m, pragma_foreign_key_list(m.name) f "
+        "WHERE m.type = 'table' AND f.\"table\" = ?1 AND f.\"to\" = ?2");
+    if (!s) return fout(s.error());
+    s->binden(tabel, kolom);
+    std::vector<std::pair<std::string, std::string>> uit;
+    if (auto r = rijen_lezen(*s, [&](const Stmt& rij) { uit.emplace_back(rij.tekst(0), rij.tekst(1)); }); !r)
+        return fout(r.error());
+    return uit;
+}
+
 Uitkomst<bool> kolom_bestaat(Db& db, std::string_view tabel, std::string_view kolom) {
     auto s = db.prepare("SELECT COUNT(*) FROM pragma_table_info(?1) WHERE name = ?2");
     if (!s) return fout(s.error());

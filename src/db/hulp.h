@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +27,15 @@ Uitkomst<bool> tabel_bestaat(Db& db, std::string_view tabel);
 Uitkomst<bool> kolom_bestaat(Db& db, std::string_view tabel, std::string_view kolom);
 // The column names in table order; empty for a missing table or any failure.
 std::vector<std::string> kolommen_van_tabel(Db& db, std::string_view tabel);
+// The names of the tables of a schema ("main", or the name an attached file was given), SQLite's
+// own left out, in byte order of their names.
+Uitkomst<std::vector<std::string>> tabellen_lezen(Db& db, std::string_view schema = "main");
+// The SQL text the file keeps for the view of that name, or none when it has no such view.
+Uitkomst<std::optional<std::string>> view_sql_lezen(Db& db, std::string_view view);
+// Every (table, column) whose foreign key refers to column `kolom` of table `tabel` (both
+// compared byte for byte, as the file declares them).
+Uitkomst<std::vector<std::pair<std::string, std::string>>> verwijzingen_naar(Db& db, std::string_view tabel,
+                                                                             std::string_view kolom);
 // PRAGMA user_version, or 0 when it cannot be read.
 std::int64_t structuurversie_lezen(Db& db);
 // True from schema version 2 on (this program's structure, not the legacy one).

@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "kern/cp1252.h"
+#include "kern/utf8.h"
 
 namespace vz {
 
@@ -105,6 +106,125 @@ void schrijven(std::string& uit, const Json& j) {
 }  // namespace
 
 void json_escapen(std::string& uit, std::string_view utf8) { escapen(uit, utf8); }
+
+void json_tekst_schrijven(std::string& uit, std::string_view s) {
+    uit += '"';
+    if (geldige_utf8(s)) escapen(uit, s);
+    else escapen(uit, utf8_herstellen(s));
+    uit += '"';
+}
+
+namespace {
+
+int hexcijfer(char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+
+bool hex4(const char*& p, const char* eind, unsigned& w) {
+    if (eind - p < 4) return false;
+    w = 0;
+    for (int k = 0; k < 4; ++k) {
+        const int d = hexcijfer(p[k]);
+        if (d < 0) return false;
+        w = w * 16 + static_cast<unsigned>(d);
+    }
+    p += 4;
+    return true;
+}
+
+// The length of the well-formed UTF-8 sequence at p (the ranges of RFC 3629, as the library
+// checks them), 0 when it is none.
+std::size_t reeks(const char* p, const char* eind) {
+    const auto b = [&](std::ptrdiff_t k) { return static_cast<unsigned char>(p[k]); };
+    const std::ptrdiff_t rest = eind - p;
+    const unsigned char c = b(0);
+    auto in = [&](std::ptrdiff_t k, unsigned lo, unsigned hi) { return k < rest && b(k) >= lo && b(k) <= hi; };
+    if (c >= 0xC2 && c <= 0xDF) return in(1, 0x80, 0xBF) ? 2 : 0;
+    if (c == 0xE0) return in(1, 0xA0, 0xBF) && in(2, 0x80, 0xBF) ? 3 : 0;
+    if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) return in(1, 0x80, 0xBF) && in(2, 0x80, 0xBF) ? 3 : 0;
+    if (c == 0xED) return in(1, 0x80, 0x9F) && in(2, 0x80, 0xBF) ? 3 : 0;
+    if (c == 0xF0) return in(1, 0x90, 0xBF) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
+    if (c >= 0xF1 && c <= 0xF3) return in(1, 0x80, 0xBF) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
+    if (c == 0xF4) return in(1, 0x80, 0x8F) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
+    return 0;
+}
+
+// The bytes of `w` that need a look of their own: those a JSON string escapes and those of a
+// UTF-8 sequence, each marked by its high bit (see te_escapen_bytes).
+constexpr std::uint64_t bijzonder(std::uint64_t w) { return (w & 0x8080808080808080ull) | te_escapen_bytes(w); }
+
+}  // namespace
+
+bool json_tekst_lezen(std::string_view t, std::size_t& i, std::string& uit) {
+    if (i >= t.size() || t[i] != '"') return false;
+    const char* p = t.data() + i + 1;
+    const char* const eind = t.data() + t.size();
+    for (;;) {
+        const char* begin = p;
+        while (p != eind) {
+            // A word at a time past the plain bytes, up to the first that needs a look.
+            while (eind - p >= 8) {
+                std::uint64_t w;
+                std::memcpy(&w, p, 8);
+                if constexpr (std::endian::native != std::endian::little) {
+                    if (bijzonder(w) != 0) break;
+                    p += 8;
+                    continue;
+                }
+                const std::uint64_t m = bijzonder(w);
+                if (m == 0) {
+                    p += 8;
+                    continue;
+                }
+                p += std::countr_zero(m) / 8;
+                break;
+            }
+            if (p == eind) break;
+            const unsigned char c = static_cast<unsigned char>(*p);
+            if (c == '"' || c == '\\' || c < 0x20) break;
+            if (c < 0x80) {
+                ++p;
+                continue;
+            }
+            const std::size_t n = reeks(p, eind);
+            if (n == 0) return false;
+            p += n;
+        }
+        // By length: the library's append of an iterator range goes the long way of a replace.
+        uit.append(begin, static_cast<std::size_t>(p - begin));
+        if (p == eind || static_cast<unsigned char>(*p) < 0x20) return false;
+        if (*p++ == '"') {
+            i = static_cast<std::size_t>(p - t.data());
+            return true;
+        }
+        if (p == eind) return false;
+        switch (*p++) {
+            case '"': uit += '"'; break;
+            case '\\': uit += '\\'; break;
+            case '/': uit += '/'; break;
+            case 'b': uit += '\b'; break;
+            case 'f': uit += '\f'; break;
+            case 'n': uit += '\n'; break;
+            case 'r': uit += '\r'; break;
+            case 't': uit += '\t'; break;
+            case 'u': {
+                unsigned w;
+                if (!hex4(p, eind, w)) return false;
+                if (w >= 0xDC00 && w <= 0xDFFF) return false;
+                if (w >= 0xD800 && w <= 0xDBFF) {
+                    unsigned laag;
+                    if (eind - p < 2 || p[0] != '\\' || p[1] != 'u') return false;
+                    p += 2;
+                    if (!hex4(p, eind, laag) || laag < 0xDC00 || laag > 0xDFFF) return false;
+                    w = 0x10000 + ((w - 0xD800) << 10) + (laag - 0xDC00);
+                }
+                utf8_toevoegen(uit, static_cast<char32_t>(w));
+                break;
+            }
+            default: return false;
+        }
+    }
+}
 
 void JsonSchrijver::tekst(std::string_view s) {
     if (!geldige_utf8(s)) {

@@ -36,6 +36,16 @@ constexpr std::uint64_t te_escapen_bytes(std::uint64_t w) {
 // writes a string: a quote, a backslash and the bytes below 0x20, nothing else.
 void json_escapen(std::string& uit, std::string_view utf8);
 
+// The one codec of a single JSON string for the places that write or read JSON text by hand.
+// Appends `s` as a JSON string with its quotes: escaped as json_escapen does, and each byte that
+// is not part of valid UTF-8 written as U+FFFD (as utf8_herstellen), since JSON text is UTF-8.
+void json_tekst_schrijven(std::string& uit, std::string_view s);
+// Reads the JSON string that begins at t[i] (its opening quote) and appends what it holds to
+// `uit`, `i` then past its closing quote. False (and `uit` perhaps partly written) for anything
+// the library's reader refuses there too: no quote, no end, a raw byte below 0x20, an unknown or
+// short escape, a surrogate escape without its partner, bytes that are not valid UTF-8.
+bool json_tekst_lezen(std::string_view t, std::size_t& i, std::string& uit);
+
 // Writes one JSON text piece by piece into the bytes of a written answer. The caller gives
 // the structure (its punctuation and its keys, in the library's key order); the values are
 // written as the library writes them.

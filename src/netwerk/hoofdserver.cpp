@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "kern/hex.h"
+#include "kern/jsontekst.h"
 #include "kern/taal.h"
 #include "netwerk/netwerklog.h"
 #include "netwerk/relay_sleutels.h"
@@ -62,8 +63,6 @@ std::vector<std::uint32_t> versie_getallen(std::string_view v) {
     }
     return uit;
 }
-
-std::string json_tekst(std::string_view s) { return Json(s).dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 }  // namespace
 
@@ -196,7 +195,7 @@ HoofdAntwoord verzoek_routeren(HoofdServer& server, const HoofdVerzoek& v) {
                           {"versie", PROGRAMMA_VERSIE}}};
     }
     if (v.versie != PROGRAMMA_VERSIE) {
-        netwerk_log("werkplek met versie " + json_tekst(v.versie) + " geweigerd (hier " + PROGRAMMA_VERSIE + ")");
+        netwerk_log("werkplek met versie " + json_schrijven(Json(v.versie)) + " geweigerd (hier " + PROGRAMMA_VERSIE + ")");
         return {409, Json{{"fout", versie_verschil_tekst(PROGRAMMA_VERSIE, v.versie)}, {"versie", PROGRAMMA_VERSIE}}};
     }
     constexpr std::string_view KOPPEL = "/koppel/";

@@ -11,6 +11,7 @@
 #include "db/hulp.h"
 #include "kern/instellingen.h"
 #include "opwaardering/agenda_v13.h"
+#include "opwaardering/migratie.h"
 #include "opwaardering/woo_v32.h"
 
 namespace vz {
@@ -33,41 +34,7 @@ constexpr std::string_view PEPPOLPOGINGEN =
     "Door TEXT NOT NULL DEFAULT '', Fout TEXT NOT NULL DEFAULT '');"
     "CREATE INDEX IF NOT EXISTS peppolpogingen_card ON peppolpogingen (CardsHandle);";
 
-// The same definitions as the steps that first made these tables (19 -> 20 and 22 -> 23).
-constexpr std::string_view BETAALWIJZEN =
-    "CREATE TABLE IF NOT EXISTS betaalwijzen (\n"
-    "  ID INTEGER PRIMARY KEY,\n"
-    "  Naam TEXT NOT NULL UNIQUE COLLATE NOCASE CHECK (Naam = trim(Naam) AND Naam <> '' AND length(Naam) <= 50),\n"
-    "  IsStandaard INTEGER NOT NULL DEFAULT 0 CHECK (IsStandaard IN (0, 1))\n"
-    ") STRICT;\n"
-    "CREATE UNIQUE INDEX IF NOT EXISTS betaalwijzen_standaard ON betaalwijzen (IsStandaard) WHERE IsStandaard = 1;";
-
-constexpr std::string_view MOLLIE = R"(
-CREATE TABLE IF NOT EXISTS mollie (
-  ID INTEGER PRIMARY KEY CHECK (ID = 1),
-  IsActief INTEGER NOT NULL DEFAULT 0 CHECK (IsActief IN (0, 1)),
-  GebruikVanaf REAL NOT NULL DEFAULT 2 CHECK (GebruikVanaf >= 0),
-  IsToonQr INTEGER NOT NULL DEFAULT 1 CHECK (IsToonQr IN (0, 1)),
-  SleutelID TEXT NOT NULL CHECK (length(SleutelID) >= 16),
-  SleutelUitVeldorix TEXT
-) STRICT;
-CREATE TABLE IF NOT EXISTS betaallinks (
-  ID INTEGER PRIMARY KEY,
-  CardsHandle INTEGER NOT NULL REFERENCES cards (CardsHandle) ON DELETE CASCADE,
-  MollieID TEXT NOT NULL UNIQUE CHECK (MollieID <> ''),
-  Status TEXT NOT NULL CHECK (Status <> '' AND Status = lower(Status)),
-  Link TEXT NOT NULL DEFAULT '',
-  Bedrag REAL NOT NULL,
-  Valuta TEXT NOT NULL DEFAULT 'EUR',
-  Omschrijving TEXT NOT NULL DEFAULT '',
-  AangemaaktOp TEXT,
-  VerlooptOp TEXT,
-  BetaaldOp TEXT,
-  IsGeboekt INTEGER NOT NULL DEFAULT 0 CHECK (IsGeboekt IN (0, 1))
-) STRICT;
-CREATE INDEX IF NOT EXISTS betaallinks_document ON betaallinks (CardsHandle);)";
-
-// Each definition above with the objects it makes ("table" or "index", name): it runs only
+// Each definition with the objects it makes ("table" or "index", name): it runs only
 // when one of them is missing.
 struct Definitie {
     std::string_view sql;
@@ -77,8 +44,9 @@ const Definitie TABELLEN[] = {
     {EMAIL, {{"table", "email"}}},
     {AUTOFILL, {{"table", "autofillklanten"}}},
     {PEPPOLPOGINGEN, {{"table", "peppolpogingen"}, {"index", "peppolpogingen_card"}}},
-    {BETAALWIJZEN, {{"table", "betaalwijzen"}, {"index", "betaalwijzen_standaard"}}},
-    {MOLLIE, {{"table", "mollie"}, {"table", "betaallinks"}, {"index", "betaallinks_document"}}},
+    // The same definitions as the steps that first made these tables (19 -> 20 and 22 -> 23).
+    {BETAALWIJZEN_V20, {{"table", "betaalwijzen"}, {"index", "betaalwijzen_standaard"}}},
+    {MOLLIE_V23, {{"table", "mollie"}, {"table", "betaallinks"}, {"index", "betaallinks_document"}}},
 };
 
 // The reminder schedule in config and the intro texts of the later reminder letters.

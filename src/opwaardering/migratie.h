@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/db.h"
@@ -21,6 +22,12 @@
 namespace vz {
 
 inline constexpr int SCHEMA_NIEUWSTE = 39;
+
+// The payment methods' table (step 19 -> 20) and the Mollie tables (step 22 -> 23) as those
+// steps make them; the completion step makes them by the same statements in a file that lacks
+// them.
+extern const std::string_view BETAALWIJZEN_V20;
+extern const std::string_view MOLLIE_V23;
 
 using Stapverslag = Json;
 using Stap = Uitkomst<Stapverslag> (*)(Db&, const StapHaken&);

@@ -43,42 +43,6 @@ std::string dag(std::string_view x, std::string_view fn) {
                        x, fn);
 }
 
-constexpr std::string_view GROEPEN_V16 = R"(
-CREATE TABLE productgroepen_v16 (
-  ID INTEGER PRIMARY KEY,
-  Naam TEXT NOT NULL UNIQUE COLLATE NOCASE CHECK (length(Naam) BETWEEN 1 AND 80 AND Naam = trim(Naam))
-) STRICT;)";
-
-constexpr std::string_view PRODUCTEN_V16 = R"(
-CREATE TABLE producten_v16 (
-  ProductID INTEGER PRIMARY KEY,
-  ProductCode TEXT NOT NULL DEFAULT '' CHECK (length(ProductCode) <= 80 AND ProductCode = trim(ProductCode)),
-  Omschrijving TEXT NOT NULL DEFAULT '',
-  Eenheid TEXT NOT NULL DEFAULT '' CHECK (length(Eenheid) <= 100),
-  ProductGroepID INTEGER REFERENCES productgroepen_v16 (ID) ON DELETE SET NULL,
-  BtwPercentage REAL NOT NULL DEFAULT 21 CHECK (BtwPercentage BETWEEN 0 AND 100),
-  PrijsExclBTW REAL NOT NULL DEFAULT 0,
-  KostprijsExclBTW REAL NOT NULL DEFAULT 0,
-  KostprijsBtwPercentage REAL NOT NULL DEFAULT 21 CHECK (KostprijsBtwPercentage BETWEEN 0 AND 100),
-  SpecialePrijsExclBTW REAL NOT NULL DEFAULT 0,
-  SpecialePrijsBtwPercentage REAL NOT NULL DEFAULT 21 CHECK (SpecialePrijsBtwPercentage BETWEEN 0 AND 100),
-  IsDienst INTEGER NOT NULL DEFAULT 0 CHECK (IsDienst IN (0, 1)),
-  VoorraadBijhouden INTEGER NOT NULL DEFAULT 0 CHECK (VoorraadBijhouden IN (0, 1)),
-  VoorraadDrempel REAL NOT NULL DEFAULT 0,
-  Locatie TEXT NOT NULL DEFAULT '' CHECK (length(Locatie) <= 100),
-  Fabrikant TEXT NOT NULL DEFAULT '' CHECK (length(Fabrikant) <= 100),
-  Leverancier TEXT NOT NULL DEFAULT '' CHECK (length(Leverancier) <= 100),
-  Opmerkingen TEXT NOT NULL DEFAULT '',
-  DatumAankoop TEXT CHECK (DatumAankoop IS NULL OR date(DatumAankoop) = DatumAankoop),
-  DatumHoudbaar TEXT CHECK (DatumHoudbaar IS NULL OR date(DatumHoudbaar) = DatumHoudbaar),
-  Verborgen INTEGER NOT NULL DEFAULT 0 CHECK (Verborgen IN (0, 1)),
-  WooProductID INTEGER CHECK (WooProductID IS NULL OR WooProductID > 0),
-  AangemaaktOp TEXT CHECK (AangemaaktOp IS NULL OR datetime(AangemaaktOp) = AangemaaktOp),
-  GewijzigdOp TEXT CHECK (GewijzigdOp IS NULL OR datetime(GewijzigdOp) = GewijzigdOp),
-  PrijsInclBTW REAL GENERATED ALWAYS AS (round(PrijsExclBTW * (1 + BtwPercentage / 100.0), 4)) VIRTUAL,
-  KostprijsInclBTW REAL GENERATED ALWAYS AS (round(KostprijsExclBTW * (1 + KostprijsBtwPercentage / 100.0), 4)) VIRTUAL,
-  SpecialePrijsInclBTW REAL GENERATED ALWAYS AS (round(SpecialePrijsExclBTW * (1 + SpecialePrijsBtwPercentage / 100.0), 4)) VIRTUAL
-) STRICT;)";
 
 Uitkomst<bool> kolom(Db& db, std::string_view t, std::string_view k) {
     auto r = stap::kolom(db, t, k);
@@ -110,7 +74,7 @@ Uitkomst<Stapverslag> migratie_v16(Db& db) {
     if (!oude_groepen) return fout(oude_groepen.error());
 
     db.cache_legen();
-    if (auto r = stap::batch(db, GROEPEN_V16, L + "groepen): "); !r) return fout(r.error());
+    if (auto r = stap::batch(db, productgroepen_v16_sql("productgroepen_v16"), L + "groepen): "); !r) return fout(r.error());
     const auto pk = stap::kolommen(db, "producten");
     auto p = [&](std::string_view naam, std::string_view standaard) { return stap::kolom_of(pk, "p", naam, standaard); };
     {
@@ -121,7 +85,7 @@ Uitkomst<Stapverslag> migratie_v16(Db& db) {
                                bron);
         if (auto r = stap::batch(db, sql, L + "groepen): "); !r) return fout(r.error());
     }
-    if (auto r = stap::batch(db, PRODUCTEN_V16, L + "producten): "); !r) return fout(r.error());
+    if (auto r = stap::batch(db, producten_v16_sql("producten_v16", "productgroepen_v16"), L + "producten): "); !r) return fout(r.error());
 
     auto prijs = [&](std::string_view excl, std::string_view incl, std::string_view rate) -> Uitkomst<std::string> {
         std::string e = fmt::format("round(IFNULL(CAST({} AS REAL), 0), 4)", p(excl, "NULL"));

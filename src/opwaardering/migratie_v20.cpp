@@ -4,18 +4,17 @@
 
 namespace vz {
 
-Uitkomst<Stapverslag> migratie_v20(Db& db) {
-    const std::string L = "Betaalwijzen: ";
-    if (auto r = stap::batch(db, R"(
+constexpr std::string_view BETAALWIJZEN_V20 = R"(
 CREATE TABLE IF NOT EXISTS betaalwijzen (
   ID INTEGER PRIMARY KEY,
   Naam TEXT NOT NULL UNIQUE COLLATE NOCASE CHECK (Naam = trim(Naam) AND Naam <> '' AND length(Naam) <= 50),
   IsStandaard INTEGER NOT NULL DEFAULT 0 CHECK (IsStandaard IN (0, 1))
 ) STRICT;
-CREATE UNIQUE INDEX IF NOT EXISTS betaalwijzen_standaard ON betaalwijzen (IsStandaard) WHERE IsStandaard = 1;)",
-                             L);
-        !r)
-        return fout(r.error());
+CREATE UNIQUE INDEX IF NOT EXISTS betaalwijzen_standaard ON betaalwijzen (IsStandaard) WHERE IsStandaard = 1;)";
+
+Uitkomst<Stapverslag> migratie_v20(Db& db) {
+    const std::string L = "Betaalwijzen: ";
+    if (auto r = stap::batch(db, BETAALWIJZEN_V20, L); !r) return fout(r.error());
     auto oud = stap::tabel(db, L, "cardpaymentmethods");
     if (!oud) return fout(oud.error());
     if (*oud) {

@@ -8,19 +8,7 @@
 
 namespace vz {
 
-namespace {
-
-std::string moment(std::string_view x) {
-    // An impossible day ("2023-02-31 10:00") counts as no moment, like an unreadable one.
-    std::string m = stap::iso_moment(x);
-    return fmt::format("(CASE WHEN {0} IS NULL OR {0} < '1900' THEN NULL ELSE {0} END)", m);
-}
-
-}  // namespace
-
-Uitkomst<Stapverslag> migratie_v23(Db& db) {
-    const std::string L = "Mollie: ";
-    if (auto r = stap::batch(db, R"(
+constexpr std::string_view MOLLIE_V23 = R"(
 CREATE TABLE IF NOT EXISTS mollie (
   ID INTEGER PRIMARY KEY CHECK (ID = 1),
   IsActief INTEGER NOT NULL DEFAULT 0 CHECK (IsActief IN (0, 1)),
@@ -43,10 +31,21 @@ CREATE TABLE IF NOT EXISTS betaallinks (
   BetaaldOp TEXT,
   IsGeboekt INTEGER NOT NULL DEFAULT 0 CHECK (IsGeboekt IN (0, 1))
 ) STRICT;
-CREATE INDEX IF NOT EXISTS betaallinks_document ON betaallinks (CardsHandle);)",
-                             L);
-        !r)
-        return fout(r.error());
+CREATE INDEX IF NOT EXISTS betaallinks_document ON betaallinks (CardsHandle);)";
+
+namespace {
+
+std::string moment(std::string_view x) {
+    // An impossible day ("2023-02-31 10:00") counts as no moment, like an unreadable one.
+    std::string m = stap::iso_moment(x);
+    return fmt::format("(CASE WHEN {0} IS NULL OR {0} < '1900' THEN NULL ELSE {0} END)", m);
+}
+
+}  // namespace
+
+Uitkomst<Stapverslag> migratie_v23(Db& db) {
+    const std::string L = "Mollie: ";
+    if (auto r = stap::batch(db, MOLLIE_V23, L); !r) return fout(r.error());
 
     double vanaf = 2;
     bool sleutel = false;

@@ -12,17 +12,18 @@ namespace vz {
 
 namespace {
 
-constexpr std::string_view PRODUCTTABELLEN = R"(
-CREATE TABLE IF NOT EXISTS productgroepen (
-  ID INTEGER PRIMARY KEY,
+// The columns of the groups' table, up to the end of its statement.
+constexpr std::string_view GROEPEN_KOLOMMEN = R"(  ID INTEGER PRIMARY KEY,
   Naam TEXT NOT NULL UNIQUE COLLATE NOCASE CHECK (length(Naam) BETWEEN 1 AND 80 AND Naam = trim(Naam))
 ) STRICT;
-CREATE TABLE IF NOT EXISTS producten (
-  ProductID INTEGER PRIMARY KEY,
+)";
+// The columns of the products' table around the table of groups it refers to.
+constexpr std::string_view PRODUCTEN_VOOR_GROEPEN = R"(  ProductID INTEGER PRIMARY KEY,
   ProductCode TEXT NOT NULL DEFAULT '' CHECK (length(ProductCode) <= 80 AND ProductCode = trim(ProductCode)),
   Omschrijving TEXT NOT NULL DEFAULT '',
   Eenheid TEXT NOT NULL DEFAULT '' CHECK (length(Eenheid) <= 100),
-  ProductGroepID INTEGER REFERENCES productgroepen (ID) ON DELETE SET NULL,
+  ProductGroepID INTEGER )";
+constexpr std::string_view PRODUCTEN_NA_GROEPEN = R"( ON DELETE SET NULL,
   BtwPercentage REAL NOT NULL DEFAULT 21 CHECK (BtwPercentage BETWEEN 0 AND 100),
   PrijsExclBTW REAL NOT NULL DEFAULT 0,
   KostprijsExclBTW REAL NOT NULL DEFAULT 0,
@@ -46,7 +47,10 @@ CREATE TABLE IF NOT EXISTS producten (
   KostprijsInclBTW REAL GENERATED ALWAYS AS (round(KostprijsExclBTW * (1 + KostprijsBtwPercentage / 100.0), 4)) VIRTUAL,
   SpecialePrijsInclBTW REAL GENERATED ALWAYS AS (round(SpecialePrijsExclBTW * (1 + SpecialePrijsBtwPercentage / 100.0), 4)) VIRTUAL
 ) STRICT;
-CREATE INDEX IF NOT EXISTS producten_code ON producten (ProductCode COLLATE NOCASE);
+)";
+
+// The stock movements and the price calculator, after the groups and products.
+constexpr std::string_view PRODUCTTABELLEN_RUST = R"(CREATE INDEX IF NOT EXISTS producten_code ON producten (ProductCode COLLATE NOCASE);
 CREATE INDEX IF NOT EXISTS producten_groep ON producten (ProductGroepID);
 CREATE TABLE IF NOT EXISTS voorraadmutaties (
   ID INTEGER PRIMARY KEY,
@@ -139,8 +143,19 @@ Uitkomst<std::string> productvoorraad_view_v16(Db& db) {
 
 }  // namespace
 
+std::string productgroepen_v16_sql(std::string_view tabel) {
+    return "CREATE TABLE " + std::string(tabel) + " (\n" + std::string(GROEPEN_KOLOMMEN);
+}
+
+std::string producten_v16_sql(std::string_view tabel, std::string_view groepen) {
+    return "CREATE TABLE " + std::string(tabel) + " (\n" + std::string(PRODUCTEN_VOOR_GROEPEN) + "REFERENCES " +
+           std::string(groepen) + " (ID)" + std::string(PRODUCTEN_NA_GROEPEN);
+}
+
 Uitkomst<void> productsets_tabellen_v16(Db& db) {
-    std::string eerste(PRODUCTTABELLEN);
+    std::string eerste = "\n" + productgroepen_v16_sql("IF NOT EXISTS productgroepen") +
+                         producten_v16_sql("IF NOT EXISTS producten", "productgroepen") +
+                         std::string(PRODUCTTABELLEN_RUST);
     auto view = productvoorraad_view_v16(db);
     if (!view) return fout("Producten: " + view.error());
     eerste += *view;

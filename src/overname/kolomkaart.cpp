@@ -77,10 +77,7 @@ std::string standaardwaarde(std::string_view soort, std::string_view type) {
 
 Uitkomst<std::vector<std::string>> schema_tabellen(Db& db, std::string_view schema) {
     // The schema is one of the two constants "main" and "b".
-    std::string sql = schema == "b"
-                          ? "SELECT name FROM b.sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY name"
-                          : "SELECT name FROM main.sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY name";
-    return teksten_lezen(db, sql);
+    return tabellen_lezen(db, schema == "b" ? "b" : "main");
 }
 
 Uitkomst<std::vector<KolomRecord>> schema_kolommen(Db& db, std::string_view schema, std::string_view tabel) {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "db/hulp.h"
 #include "kern/argumenten.h"
 #include "kern/taal.h"
 #include "overname/bron.h"
@@ -154,15 +155,16 @@ Uitkomst<Gelezen> zip_lezen(const std::string& bron, const std::string& werkmap,
 }
 
 // The working copy of a legacy source holds its customers or documents; a file without
-// either (a foreign database, a text that only looks like a dump) is no source at all.
-bool lijkt_op_bron(const std::string& werkkopie) {
+// either (a foreign database, a text that only looks like a dump) is no source at all. A
+// question the copy cannot answer is a failure of its own.
+Uitkomst<bool> lijkt_op_bron(const std::string& werkkopie) {
     auto db = bron_openen(werkkopie);
     if (!db) return false;
-    auto s = db->prepare(
-        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) IN ('klanten', 'cards') LIMIT 1");
-    if (!s) return false;
-    auto r = s->stap();
-    return r && *r;
+    for (std::string_view tabel : {"klanten", "cards"}) {
+        auto er = tabel_bestaat(*db, tabel);
+        if (!er || *er) return er;
+    }
+    return false;
 }
 
 }  // namespace
@@ -220,7 +222,9 @@ Uitkomst<OvernameBron> overnamebron_lezen(const std::string& bron, const std::st
     } else {
         return fout(std::string(tekst(kOnbekend)));
     }
-    if (!lijkt_op_bron(werkkopie)) return fout(std::string(tekst(kOnbekend)));
+    auto bron_herkend = lijkt_op_bron(werkkopie);
+    if (!bron_herkend) return fout(tekst_format(kLezen, {{"p", bron}, {"e", bron_herkend.error()}}));
+    if (!*bron_herkend) return fout(std::string(tekst(kOnbekend)));
 
     std::string versie = "onbekend";
     if (hint) {

@@ -37,7 +37,7 @@ constexpr Drietal BROWSER_NIET{"Kan de browser niet openen: {e}", "Cannot open t
                                "Der Browser lässt sich nicht öffnen: {e}"};
 
 std::string bestand_url(const std::string& pad) {
-    static const char* hex = "0123456789ABCDEF";
+    static constexpr char hex[] = "0123456789ABCDEF";
     std::string uit = "file://";
     for (unsigned char c : pad) {
         bool vrij = std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~' || c == '/';

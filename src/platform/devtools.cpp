@@ -660,101 +660,13 @@ private:
         p_ += w.size();
         return true;
     }
-    static int hex(char c) {
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-    }
-    bool hex4(unsigned& w) {
-        if (eind_ - p_ < 4) return false;
-        w = 0;
-        for (int i = 0; i < 4; ++i) {
-            int d = hex(p_[i]);
-            if (d < 0) return false;
-            w = w * 16 + static_cast<unsigned>(d);
-        }
-        p_ += 4;
-        return true;
-    }
-    // The length of the well-formed UTF-8 sequence at p_ (the ranges of RFC 3629, as the
-    // library checks them), 0 when it is none.
-    size_t reeks() const {
-        const auto b = [&](ptrdiff_t i) { return static_cast<unsigned char>(p_[i]); };
-        const ptrdiff_t rest = eind_ - p_;
-        const unsigned char c = b(0);
-        auto in = [&](ptrdiff_t i, unsigned lo, unsigned hi) { return i < rest && b(i) >= lo && b(i) <= hi; };
-        if (c >= 0xC2 && c <= 0xDF) return in(1, 0x80, 0xBF) ? 2 : 0;
-        if (c == 0xE0) return in(1, 0xA0, 0xBF) && in(2, 0x80, 0xBF) ? 3 : 0;
-        if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) return in(1, 0x80, 0xBF) && in(2, 0x80, 0xBF) ? 3 : 0;
-        if (c == 0xED) return in(1, 0x80, 0x9F) && in(2, 0x80, 0xBF) ? 3 : 0;
-        if (c == 0xF0) return in(1, 0x90, 0xBF) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
-        if (c >= 0xF1 && c <= 0xF3) return in(1, 0x80, 0xBF) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
-        if (c == 0xF4) return in(1, 0x80, 0x8F) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
-        return 0;
-    }
-    // The bytes of `w` that need a look of their own: those a JSON string escapes and those of
-    // a UTF-8 sequence, each marked by its high bit (see te_escapen_bytes).
-    static constexpr std::uint64_t bijzonder(std::uint64_t w) { return (w & 0x8080808080808080ull) | te_escapen_bytes(w); }
-    // After the opening quote.
+    // After the opening quote: the string by the one reader of a JSON string.
     bool tekst(std::string& uit) {
-        for (;;) {
-            const char* begin = p_;
-            while (p_ != eind_) {
-                // A word at a time past the plain bytes, up to the first that needs a look.
-                while (eind_ - p_ >= 8) {
-                    std::uint64_t w;
-                    std::memcpy(&w, p_, 8);
-                    if constexpr (std::endian::native != std::endian::little) {
-                        if (bijzonder(w) != 0) break;
-                        p_ += 8;
-                        continue;
-                    }
-                    const std::uint64_t m = bijzonder(w);
-                    if (m == 0) {
-                        p_ += 8;
-                        continue;
-                    }
-                    p_ += std::countr_zero(m) / 8;
-                    break;
-                }
-                if (p_ == eind_) break;
-                const unsigned char c = static_cast<unsigned char>(*p_);
-                if (c == '"' || c == '\\' || c < 0x20) break;
-                if (c < 0x80) {
-                    ++p_;
-                    continue;
-                }
-                const size_t n = reeks();
-                if (n == 0) return false;
-                p_ += n;
-            }
-            // By length: the library's append of an iterator range goes the long way of a replace.
-            uit.append(begin, static_cast<std::size_t>(p_ - begin));
-            if (p_ == eind_ || static_cast<unsigned char>(*p_) < 0x20) return false;
-            if (*p_++ == '"') return true;
-            if (p_ == eind_) return false;
-            switch (*p_++) {
-                case '"': uit += '"'; break;
-                case '\\': uit += '\\'; break;
-                case '/': uit += '/'; break;
-                case 'b': uit += '\b'; break;
-                case 'f': uit += '\f'; break;
-                case 'n': uit += '\n'; break;
-                case 'r': uit += '\r'; break;
-                case 't': uit += '\t'; break;
-                case 'u': {
-                    unsigned w;
-                    if (!hex4(w)) return false;
-                    if (w >= 0xDC00 && w <= 0xDFFF) return false;
-                    if (w >= 0xD800 && w <= 0xDBFF) {
-                        unsigned laag;
-                        if (!woord("\\u") || !hex4(laag) || laag < 0xDC00 || laag > 0xDFFF) return false;
-                        w = 0x10000 + ((w - 0xD800) << 10) + (laag - 0xDC00);
-                    }
-                    utf8_toevoegen(uit, static_cast<char32_t>(w));
-                    break;
-                }
-                default: return false;
-            }
-        }
+        const char* quote = p_ - 1;
+        std::size_t i = 0;
+        if (!json_tekst_lezen(std::string_view(quote, static_cast<std::size_t>(eind_ - quote)), i, uit)) return false;
+        p_ = quote + i;
+        return true;
     }
     bool getal(Json& uit) {
         const char* begin = p_;

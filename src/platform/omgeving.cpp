@@ -71,7 +71,7 @@ std::string sessie_id_maken() {
         }
         gelezen += static_cast<size_t>(n);
     }
-    static const char* hex = "0123456789abcdef";
+    static constexpr char hex[] = "0123456789abcdef";
     std::string s;
     for (unsigned char c : b) {
         s += hex[c >> 4];

@@ -191,8 +191,6 @@ constexpr Drietal GEEN_BEELDSCHERM{
     "no display found (DISPLAY and WAYLAND_DISPLAY are empty). Without a window: VELDORIX_VENSTER=verborgen.",
     "kein Bildschirm gefunden (DISPLAY und WAYLAND_DISPLAY sind leer). Ohne Fenster: VELDORIX_VENSTER=verborgen."};
 
-std::string json_tekst(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
-
 }  // namespace
 
 std::optional<Rechthoek> venster_passen(Rechthoek werk, Rechthoek buiten) {
@@ -540,8 +538,8 @@ void Venster::grootantwoord_geven(const std::string& verzoek_id, const std::stri
     koppen.push_back({{"name", "Content-Type"}, {"value", a ? "application/octet-stream" : "text/plain; charset=utf-8"}});
     // Base64 needs no escaping: the body goes into the message as it is coded, a part at a time
     // (a whole number of three-byte groups each), so that the coded body is never held whole.
-    const std::string voor = "{\"requestId\":" + json_tekst(verzoek_id) + ",\"responseCode\":" + (a ? "200" : "404") +
-                             ",\"responseHeaders\":" + json_tekst(koppen) + ",\"body\":\"";
+    const std::string voor = "{\"requestId\":" + json_schrijven(verzoek_id) + ",\"responseCode\":" + (a ? "200" : "404") +
+                             ",\"responseHeaders\":" + json_schrijven(koppen) + ",\"body\":\"";
     const std::string_view body = a ? std::string_view(a->gepakt) : std::string_view("niet gevonden");
     constexpr std::size_t DEEL = 3 * (16 << 10);
     pijp_->stromend_sturen_zonder_wachten(
@@ -788,7 +786,7 @@ void Venster::antwoorden(int context, std::int64_t nummer, Uitkomst<Json> u) {
     // are taken over as they are.
     AntwoordTekst tekst;
     if (!u) {
-        tekst.tekst = json_tekst(Json(u.error()));
+        tekst.tekst = json_schrijven(Json(u.error()));
     } else if (geschreven_json(*u)) {
         tekst.geschreven = std::move(static_cast<std::vector<std::uint8_t>&>(u->get_binary()));
     } else {
@@ -850,7 +848,7 @@ void Venster::gebeurtenis_sturen(const std::string& naam, const Json& inhoud) {
     pijp_->sturen_zonder_wachten("Runtime.callFunctionOn",
                                  {{"functionDeclaration", GEBEURTENIS_FN},
                                   {"executionContextId", *c},
-                                  {"arguments", Json::array({{{"value", naam}}, {{"value", json_tekst(inhoud)}}})},
+                                  {"arguments", Json::array({{{"value", naam}}, {{"value", json_schrijven(inhoud)}}})},
                                   {"returnByValue", true}},
                                  sessie_);
 }

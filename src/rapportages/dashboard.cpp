@@ -314,11 +314,11 @@ Uitkomst<OmzetMaanden> omzet_lezen(Db& db, const Waarden& w, std::int64_t grafie
 }
 
 // The Peppol inbox: {totaal, teBoeken} without its table, else also bedrag and onbetaald;
-// null when the statement fails.
+// null when a statement fails (the question for the table too).
 Json peppol_inbox(Db& db) {
-    auto probe = geheel_lezen(db,
-                              "SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'peppolinbox')");
-    if (!probe || *probe == 0) return Json{{"totaal", 0}, {"teBoeken", 0}};
+    auto er = tabel_bestaat(db, "peppolinbox");
+    if (!er) return nullptr;
+    if (!*er) return Json{{"totaal", 0}, {"teBoeken", 0}};
     auto s = db.prepare(fmt::format(
         "SELECT COUNT(*), COUNT(CASE WHEN {0} THEN 1 END), IFNULL(SUM(CASE WHEN {0} THEN CASE WHEN p.DocType = "
         "'CreditNote' THEN -p.TotaalInclBTW ELSE p.TotaalInclBTW END END), 0), COUNT(CASE WHEN {0} AND p.IsBetaald = 0 "

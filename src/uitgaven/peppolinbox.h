@@ -7,8 +7,8 @@
 // store looks before it inserts). A document that is not XML is stored all the same as
 // "ONLEESBAAR", so that it is confirmed and does not come back forever.
 //
-// A database may lack the table: each operation probes sqlite_master first (a failing probe
-// counts as missing). Database failures are "Inkoopfactuur: " and SQLite's text. Everything
+// A database may lack the table: each operation asks first whether it is there (a question
+// that fails is a failure, never "missing"). Database failures are "Inkoopfactuur: " and SQLite's text. Everything
 // runs on the caller's connection under the caller's lock.
 #pragma once
 

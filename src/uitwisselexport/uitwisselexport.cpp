@@ -7,6 +7,7 @@
 #include "betalingen/betalingen.h"
 #include "betalingen/datum.h"
 #include "db/db.h"
+#include "db/hulp.h"
 #include "kern/diensten.h"
 #include "kern/taal.h"
 #include "kern/utf8.h"
@@ -33,21 +34,19 @@ std::string datum_of(const Json& args, std::string_view sleutel, std::string sta
     return iso_datum_geldig(d) ? d : standaard;
 }
 
-// Whether the table exists; a failing probe counts as absent.
-bool tabel_bestaat(Db& db, std::string_view naam) {
-    auto s = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
-    if (!s) return false;
-    s->bind(1, naam);
-    auto r = s->stap();
-    const bool er = r && *r;
-    s->opnieuw();
-    return er;
+// Whether the file has the hours and the trips (a file made before them lacks both).
+Uitkomst<bool> uren_tabellen(Db& db) {
+    for (std::string_view tabel : {"uren", "ritten"}) {
+        auto er = tabel_bestaat(db, tabel);
+        if (!er || !*er) return er;
+    }
+    return true;
 }
 
-bool uren_tabellen(Db& db) { return tabel_bestaat(db, "uren") && tabel_bestaat(db, "ritten"); }
-
 Uitkomst<Json> export_uren(Db& db, const ExportInvoer& in) {
-    if (!uren_tabellen(db))
+    auto er = uren_tabellen(db);
+    if (!er) return fout("Export: " + er.error());
+    if (!*er)
         return fout(std::string(tekst({"Deze database heeft nog geen uren en ritten.", "This database does not have hours and trips yet.",
                                        "Diese Datenbank hat noch keine Stunden und Fahrten."})));
     auto r = uren_export(db, Json{{"van", in.van}, {"tot", in.tot}});
@@ -159,9 +158,11 @@ Uitkomst<Json> export_keuzes(Db& db) {
                                   if (st.soort(0) == Kolomsoort::geheel) jaren.push_back(st.geheel(0));
                               });
     if (!jr) return fout(jr.error());
+    auto uren = uren_tabellen(db);
+    if (!uren) return fout("Export: " + uren.error());
 
     return Json{{"bedrijven", std::move(*bedrijf)}, {"betaalwijzen", std::move(namen)}, {"jaren", std::move(jaren)},
-                {"uren", uren_tabellen(db)}};
+                {"uren", *uren}};
 }
 
 }  // namespace vz

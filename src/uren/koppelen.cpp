@@ -73,15 +73,8 @@ bool is_uren_eenheid(std::string_view e) {
 
 }  // namespace
 
-bool factuurstand_bestaat(Db& db) {
-    auto s = db.prepare("SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE name = 'factuurstand')");
-    if (!s) return false;
-    auto r = s->stap();
-    return r && *r && s->geheel(0) != 0;
-}
-
 Uitkomst<void> stand_invullen(Db& db, Tabel& t, std::size_t klant_kolom) {
-    if (!factuurstand_bestaat(db) || t.rows.empty()) return gelukt();
+    if (t.rows.empty()) return gelukt();
     // The view groups by customer and document: with both bound, SQLite groups only this one
     // document; joined on the columns of a row it would build the view over every document.
     auto s = db.prepare("SELECT Status FROM factuurstand WHERE KlantID = ?1 AND CardsHandle = ?2");

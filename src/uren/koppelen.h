@@ -32,12 +32,9 @@ Uitkomst<Json> project_uit_offerte(Db& db, std::int64_t cards_handle);
 // The projects as a choice list: open ones first, then by name.
 Uitkomst<Json> project_keuzes(Db& db);
 
-// Whether the view `factuurstand` exists; a probe that fails counts as absent.
-bool factuurstand_bestaat(Db& db);
-
 // Document rows (CardsHandle in column 0, CardStatus in 2, StatusText in 3, the customer in
 // `klant_kolom`) get the status of the view `factuurstand` where it has one, with its
-// `cardstatus` text. Without the view nothing changes.
+// `cardstatus` text. Every opened file has the view (the upgrade makes it).
 Uitkomst<void> stand_invullen(Db& db, Tabel& t, std::size_t klant_kolom);
 
 }  // namespace vz

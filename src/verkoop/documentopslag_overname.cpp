@@ -101,18 +101,9 @@ Uitkomst<void> dagen_oud_bijwerken(Db& db, double vandaag) {
 Uitkomst<std::int64_t> dubbele_documenten_verwijderen(Db& db) {
     const std::string kopieen =
         "(SELECT CardsHandle FROM cards WHERE CardsHandle NOT IN (SELECT MAX(CardsHandle) FROM cards GROUP BY MasterID))";
-    std::vector<std::pair<std::string, std::string>> afhankelijk;
-    auto s = db.prepare(
-        "SELECT m.name, f.\"from\" FROM sqlite_master m, pragma_foreign_key_list(m.name) f "
-        "WHERE m.type = 'table' AND f.\"table\" = 'cards' AND f.\"to\" = 'CardsHandle'");
-    if (!s) return fout(s.error());
-    for (;;) {
-        auto r = s->stap();
-        if (!r) return fout(r.error());
-        if (!*r) break;
-        afhankelijk.emplace_back(s->tekst(0), s->tekst(1));
-    }
-    for (const auto& [tabel, kolom] : afhankelijk)
+    auto afhankelijk = verwijzingen_naar(db, "cards", "CardsHandle");
+    if (!afhankelijk) return fout(afhankelijk.error());
+    for (const auto& [tabel, kolom] : *afhankelijk)
         if (auto r = db.uitvoeren("DELETE FROM " + sql_naam_quoten(tabel) + " WHERE " + sql_naam_quoten(kolom) + " IN " +
                                   kopieen);
             !r)

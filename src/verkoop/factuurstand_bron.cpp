@@ -1,15 +1,19 @@
 #include "verkoop/factuurstand_bron.h"
 
+#include <utility>
+
+#include "db/hulp.h"
+
 namespace vz {
 
 std::optional<std::string> factuurstand_bron(Db& db, std::string_view voorwaarde, std::string_view kaarten) {
     constexpr std::string_view kop = "CREATE VIEW factuurstand AS\n", bron = "FROM cards c LEFT JOIN ",
                                groep = "GROUP BY c.KlantID, c.CardsHandle\n";
-    auto s = db.prepare("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = 'factuurstand'");
-    if (!s) return std::nullopt;
-    auto r = s->stap();
-    if (!r || !*r) return std::nullopt;
-    std::string sql = s->is_null(0) ? std::string() : s->tekst(0);
+    // Without the view's text (none, or a question that fails) the caller reads the view
+    // itself, which then gives the file's own answer or failure.
+    auto tekst = view_sql_lezen(db, "factuurstand");
+    if (!tekst || !*tekst) return std::nullopt;
+    std::string sql = std::move(**tekst);
     const auto b = sql.find(bron), g = sql.find(groep);
     if (!sql.starts_with(kop) || b == std::string::npos || g == std::string::npos ||
         sql.find(bron, b + 1) != std::string::npos || sql.find(groep, g + 1) != std::string::npos)

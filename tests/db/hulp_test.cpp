@@ -5,7 +5,9 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 
 namespace vz {
@@ -54,8 +56,40 @@ TEST(Hulp, MislukteProbeIsEenFoutGeenAfwezigheid) {
     ASSERT_FALSE(r);
     EXPECT_FALSE(r.error().empty());
     EXPECT_FALSE(kolom_bestaat(*db, "cards", "MasterID"));
+    EXPECT_FALSE(tabellen_lezen(*db));
+    EXPECT_FALSE(view_sql_lezen(*db, "factuurstand"));
+    EXPECT_FALSE(verwijzingen_naar(*db, "cards", "CardsHandle"));
     std::error_code e;
     fs::remove(pad, e);
+}
+
+TEST(Hulp, TabellenViewsEnVerwijzingen) {
+    Db db = tabellen();
+    ASSERT_TRUE(db.exec("CREATE TABLE regels (ID INTEGER PRIMARY KEY AUTOINCREMENT, Kaart INTEGER REFERENCES Cards (MasterID));"
+                        "CREATE TABLE bijlagen (Kaart INTEGER REFERENCES Cards (MasterID), Ander INTEGER REFERENCES regels (ID));"
+                        "CREATE TABLE naam (Kaart INTEGER REFERENCES Cards (Naam));"
+                        "ATTACH ':memory:' AS \"b x\"; CREATE TABLE \"b x\".klanten (KlantID INTEGER);"));
+    // In name order, without SQLite's own sqlite_sequence; an attached file by its name.
+    EXPECT_EQ(tabellen_lezen(db), (std::vector<std::string>{"Cards", "bijlagen", "naam", "regels"}));
+    EXPECT_EQ(tabellen_lezen(db, "b x"), std::vector<std::string>{"klanten"});
+    EXPECT_FALSE(tabellen_lezen(db, "onbekend"));
+
+    auto zicht = view_sql_lezen(db, "kaartzicht");
+    ASSERT_TRUE(zicht) << zicht.error();
+    EXPECT_EQ(*zicht, std::optional<std::string>("CREATE VIEW kaartzicht AS SELECT * FROM Cards"));
+    for (const char* geen : {"Cards", "cards_masterid", "bestaatniet", "kaartzicht' OR '1'='1"}) {
+        auto v = view_sql_lezen(db, geen);
+        ASSERT_TRUE(v) << geen << ": " << v.error();
+        EXPECT_EQ(*v, std::nullopt) << geen;
+    }
+
+    using Paren = std::vector<std::pair<std::string, std::string>>;
+    auto v = verwijzingen_naar(db, "Cards", "MasterID");
+    ASSERT_TRUE(v) << v.error();
+    std::sort(v->begin(), v->end());
+    EXPECT_EQ(*v, (Paren{{"bijlagen", "Kaart"}, {"regels", "Kaart"}}));
+    EXPECT_EQ(verwijzingen_naar(db, "regels", "ID"), (Paren{{"bijlagen", "Ander"}}));
+    EXPECT_EQ(verwijzingen_naar(db, "cards", "MasterID"), Paren{});  // as the file declares it
 }
 
 TEST(Hulp, SchemaProbes) {

@@ -181,3 +181,66 @@ TEST(JsonTekst, LijstLengte) {
 
 }  // namespace
 }  // namespace vz
+
+namespace vz {
+namespace {
+
+// The one string codec: written as the library writes a string of valid UTF-8 (each broken
+// byte as U+FFFD, as utf8_herstellen), read back to the text; read as the library reads one.
+TEST(JsonTekst, EenTekstSchrijvenEnLezen) {
+    std::string alle_lage;
+    for (int c = 0; c < 0x20; ++c) alle_lage += static_cast<char>(c);
+    const std::pair<std::string, std::string> schrijven[] = {
+        {"", "\"\""},
+        {"gewoon", "\"gewoon\""},
+        {"\"a\" \\b/", "\"\\\"a\\\" \\\\b/\""},
+        {alle_lage, bibliotheek(Json(alle_lage))},
+        {"Müller — 東京 😀", "\"Müller — 東京 😀\""},
+        {"a\xff" "b", "\"a\xef\xbf\xbd" "b\""},               // one byte that is no UTF-8
+        {"\xe2\x82 x", "\"\xef\xbf\xbd x\""},                   // two of three bytes: one U+FFFD
+        {"\xed\xa0\x80", "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},  // an encoded surrogate
+    };
+    for (const auto& [tekst, verwacht] : schrijven) {
+        std::string uit = "voor:";
+        json_tekst_schrijven(uit, tekst);
+        EXPECT_EQ(uit, "voor:" + verwacht) << tekst;
+        std::size_t i = 5;
+        std::string terug;
+        ASSERT_TRUE(json_tekst_lezen(uit, i, terug)) << uit;
+        EXPECT_EQ(i, uit.size());
+        EXPECT_EQ(terug, Json::parse(verwacht).get<std::string>());
+    }
+
+    // Read: whatever the library reads as one string gives the same text and ends where it
+    // ends; whatever it refuses is refused.
+    const std::string lezen[] = {
+        R"("")", R"("abc")", R"("a\"b\\c\/d\b\f\n\r\t")", R"("\u0041\u00e9\u20ac")", R"("\ud83d\ude00")",
+        R"("\uD83D\uDE00 hoofdletters")", R"("\u0000")", "\"lang genoeg om per acht bytes te gaan, en dan é\"",
+        "\"Müller\"", "abc", R"("open)", R"("\x")", R"("\u12")", R"("\u12G4")", R"("\ud83d")", R"("\ud83d\u0041")",
+        R"("\ude00")", "\"tab\tin\"", "\"\xff\"", "\"\xc3\"", "\"\xed\xa0\x80\"", R"("\)",
+    };
+    for (const auto& t : lezen) {
+        Json verwacht = Json::parse(t, nullptr, false);
+        std::size_t i = 0;
+        std::string uit;
+        const bool gelezen = json_tekst_lezen(t, i, uit);
+        EXPECT_EQ(gelezen, !verwacht.is_discarded()) << t;
+        if (!gelezen || verwacht.is_discarded()) continue;
+        EXPECT_EQ(uit, verwacht.get<std::string>()) << t;
+        EXPECT_EQ(i, t.size()) << t;
+    }
+    // In a longer text: from its opening quote to past its closing one, the rest left alone.
+    const std::string t = R"({"s":"a\"b","t":1})";
+    std::size_t i = 5;
+    std::string uit;
+    ASSERT_TRUE(json_tekst_lezen(t, i, uit));
+    EXPECT_EQ(uit, "a\"b");
+    EXPECT_EQ(t.substr(i), R"(,"t":1})");
+    i = 0;
+    EXPECT_FALSE(json_tekst_lezen(t, i, uit));  // no string begins there
+    i = t.size();
+    EXPECT_FALSE(json_tekst_lezen(t, i, uit));
+}
+
+}  // namespace
+}  // namespace vz
