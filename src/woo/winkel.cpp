@@ -72,14 +72,14 @@ bool woo_tabel_bestaat(Db& db) {
 std::string woo_geen_tabel_melding() { return std::string(tekst(GEEN_TABEL)); }
 
 Uitkomst<WooWinkel> woo_gereed_controleren(Db& db, std::optional<std::int64_t> bedrijf) {
-    if (!woo_tabel_bestaat(db)) return fout(woo_geen_tabel_melding());
+    if (!woo_tabel_bestaat(db)) return fout(woo_geen_tabel_melding(), Foutsoort::niet_gevonden);
     auto s = bedrijf ? db.prepare(std::string(KOLOMMEN) + "WHERE CompanyID = ?1")
                      : db.prepare(std::string(KOLOMMEN) + "ORDER BY CompanyID LIMIT 1");
     if (!s) return fout(woo_databasefout(s.error()));
     if (bedrijf) s->bind(1, *bedrijf);
     auto r = s->stap();
     if (!r) return fout(woo_databasefout(r.error()));
-    if (!*r) return fout(std::string(tekst(GEEN_WINKEL)));
+    if (!*r) return fout(std::string(tekst(GEEN_WINKEL)), Foutsoort::niet_gevonden);
     return woowinkel_uit_rij(*s);
 }
 

@@ -170,9 +170,25 @@ TEST_F(HttpTest, TijdEnGrootte) {
         }
         ASSERT_FALSE(a) << g.pad;
         EXPECT_NE(a.error().find(g.fout), std::string::npos) << a.error();
+        EXPECT_EQ(a.error().soort, Foutsoort::buitendienst) << g.pad;
         EXPECT_EQ(a.error().find(g.pad), std::string::npos) << "the message names the origin only";
         EXPECT_LT(std::chrono::steady_clock::now() - begin, 900ms) << g.pad;
     }
+}
+
+// No connection at all is the outside service's failure too, and says why.
+TEST_F(HttpTest, GeenVerbindingIsEenBuitendienst) {
+    int poort = 0;
+    {
+        httplib::Server leeg;
+        poort = leeg.bind_to_any_port("127.0.0.1");
+        ASSERT_GT(poort, 0);
+    }  // closed again: nobody listens there now
+    HttpMislukking waarom = HttpMislukking::anders;
+    auto a = http_verzoek({.url = "http://127.0.0.1:" + std::to_string(poort) + "/", .totaal = 2000ms}, &waarom);
+    ASSERT_FALSE(a);
+    EXPECT_EQ(a.error().soort, Foutsoort::buitendienst) << a.error();
+    EXPECT_EQ(waarom, HttpMislukking::geen_verbinding);
 }
 
 TEST_F(HttpTest, AdressenBuitenDezeComputerAlleenOverHttps) {
@@ -195,6 +211,7 @@ TEST_F(HttpTest, AdressenBuitenDezeComputerAlleenOverHttps) {
     ::unsetenv("http_proxy");
     ASSERT_FALSE(a);
     EXPECT_EQ(a.error(), "Het adres http://example.invalid is niet toegestaan: alleen https, of http naar deze computer.");
+    EXPECT_EQ(a.error().soort, Foutsoort::geweigerd);
     EXPECT_EQ(aanvragen.load(), 0);
 }
 
