@@ -147,7 +147,7 @@ Uitkomst<bool> Stmt::stap() {
     int rc = sqlite3_step(s_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    draad_noteren(rc);
+    Db::draad_noteren(rc);
     std::string t = sqlite3_errmsg(sqlite3_db_handle(s_));
     sqlite3_reset(s_);
     return fout(sqlite_fout(rc, std::move(t)));

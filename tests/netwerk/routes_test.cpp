@@ -212,7 +212,9 @@ TEST(HoofdRoutes, DeSoortVanEenFoutReistBijDeTekst) {
         EXPECT_EQ(a.status, 200);
         ASSERT_TRUE(a.inhoud.is_object()) << a.tekst;
         EXPECT_EQ(a.inhoud.value("soort", ""), g.soort) << a.tekst;
-        if (!g.tekst.empty()) EXPECT_EQ(a.inhoud.value("fout", ""), g.tekst);
+        if (!g.tekst.empty()) {
+            EXPECT_EQ(a.inhoud.value("fout", ""), g.tekst);
+        }
         // Read back on the workstation: the same text, the same kind.
         auto r = opdracht_doorsturen(**v, g.opdracht, g.args);
         ASSERT_FALSE(r);

@@ -47,7 +47,7 @@ TEST(Foutsoort, NaamHeenEnTerug) {
 }
 
 TEST(Foutsoort, ElkeSoortWaarZeOntstaat) {
-    Omgeving o;
+    toets::Omgeving o;
     // A user, so that the sign-in gate asks for a session.
     o.gebruiker("anna");
     ASSERT_TRUE(o.db().exec("CREATE TEMP TABLE namen (naam TEXT UNIQUE); INSERT INTO namen VALUES ('a');"));
@@ -129,7 +129,9 @@ TEST(Foutsoort, ElkeSoortWaarZeOntstaat) {
         auto r = met_taal(NL, g.doen);
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().soort, g.soort) << foutsoort_naam(r.error().soort) << ": " << r.error();
-        if (!g.tekst.empty()) EXPECT_EQ(r.error().tekst(), g.tekst);
+        if (!g.tekst.empty()) {
+            EXPECT_EQ(r.error().tekst(), g.tekst);
+        }
     }
     traag.stop();
     draad.join();
