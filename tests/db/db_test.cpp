@@ -282,7 +282,7 @@ TEST(Db, FoutHeeftDeSoortVanDeCode) {
         SCOPED_TRACE(g.wat);
         auto r = g.doen();
         ASSERT_FALSE(r);
-        EXPECT_EQ(r.error().soort, g.soort) << foutsoort_naam(r.error().soort) << ": " << r.error();
+        EXPECT_EQ(r.error().soort, g.soort) << static_cast<int>(r.error().soort) << ": " << r.error();
         EXPECT_EQ(r.error().opslag, g.opslag);
         EXPECT_FALSE(r.error().empty());  // SQLite's own text stays beside the kind
     }

@@ -8,6 +8,11 @@
 #include <openssl/sha.h>
 #include <openssl/x509v3.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -178,12 +183,20 @@ TEST_F(HttpTest, TijdEnGrootte) {
 
 // No connection at all is the outside service's failure too, and says why.
 TEST_F(HttpTest, GeenVerbindingIsEenBuitendienst) {
+    // A port of this computer that was free a moment ago, and that nobody listens on.
     int poort = 0;
     {
-        httplib::Server leeg;
-        poort = leeg.bind_to_any_port("127.0.0.1");
-        ASSERT_GT(poort, 0);
-    }  // closed again: nobody listens there now
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(s, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        ASSERT_EQ(::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n), 0);
+        poort = ntohs(a.sin_port);
+        ::close(s);
+    }
     HttpMislukking waarom = HttpMislukking::anders;
     auto a = http_verzoek({.url = "http://127.0.0.1:" + std::to_string(poort) + "/", .totaal = 2000ms}, &waarom);
     ASSERT_FALSE(a);
