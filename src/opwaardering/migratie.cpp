@@ -18,6 +18,7 @@
 
 #include "db/hulp.h"
 #include "kern/argumenten.h"
+#include "opwaardering/hulp.h"
 #include "opwaardering/sleutels_uit_veldorix.h"
 #include "platform/schrijven.h"
 #include "platform/sleutelbos.h"
@@ -145,7 +146,10 @@ Uitkomst<void> database_bijwerken(Db& db, const StapHaken& haken, const Sleutelb
 
     // What the disk answered is told from here on, not what an earlier write met.
     Db::draad_opslagfout_wissen();
-    auto reden = [&](const Fout& f) { return zelfde_soort(fout_bijwerken(schrijffout_reden(f)), f); };
+    auto reden = [&](const Fout& f) {
+        const Fout r = schijfreden(f);
+        return zelfde_soort(fout_bijwerken(r), r);
+    };
     const char* bestand = sqlite3_db_filename(db.ruw(), "main");
     if (bestand && *bestand) {
         if (auto r = veiligheidskopie_maken(db, bestand, *v, haken); !r) return r;

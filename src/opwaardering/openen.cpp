@@ -184,7 +184,7 @@ std::expected<std::shared_ptr<DatabaseStaat>, DatabaseOpenFout> database_openen(
 
     // A full or failing disk met from here on is told as such, in the user's language.
     Db::draad_opslagfout_wissen();
-    auto schijf = [&](const Fout& f) { return schrijffout_reden(f); };
+    auto schijf = [&](const Fout& f) { return schijfreden(f); };
 
     // 8b. The tables and columns beside those of the steps: one transaction, which changes
     // nothing in a file that has them all.
