@@ -1,9 +1,9 @@
 """Runs scripts/documentopslag on small made-up trees: a write to a document table outside the
 document store fails, named with file and line; reads, other tables and the store itself pass."""
 import pathlib
-import subprocess
 import sys
-import tempfile
+
+from brongevallen import draaien
 
 script = pathlib.Path(sys.argv[1])
 
@@ -22,20 +22,4 @@ GEVALLEN = [
     ("src/opwaardering/migratie_v9.cpp", 'db.exec("UPDATE cardlines SET x = 0");\n', None),
 ]
 
-fouten = 0
-for bestand, tekst, regel in GEVALLEN:
-    with tempfile.TemporaryDirectory() as tmp:
-        doel = pathlib.Path(tmp) / bestand
-        doel.parent.mkdir(parents=True)
-        doel.write_text(tekst, encoding="utf-8")
-        r = subprocess.run([sys.executable, str(script), tmp], capture_output=True, text=True)
-        if regel is None:
-            goed = r.returncode == 0 and not r.stdout
-        else:
-            goed = r.returncode == 1 and r.stdout.startswith(f"{bestand}:{regel}: ")
-        if not goed:
-            fouten += 1
-            print(f"FOUT: {bestand}: {tekst!r}: exit {r.returncode}\n{r.stdout}{r.stderr}")
-
-print(f"{len(GEVALLEN)} cases, {fouten} wrong")
-sys.exit(1 if fouten else 0)
+draaien(script, GEVALLEN)

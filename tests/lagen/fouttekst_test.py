@@ -1,9 +1,9 @@
 """Runs scripts/fouttekst on small made-up trees: a decision on a failure's text fails, named
 with file and line; deciding by the kind, showing or passing a text on, and comments pass."""
 import pathlib
-import subprocess
 import sys
-import tempfile
+
+from brongevallen import draaien
 
 script = pathlib.Path(sys.argv[1])
 
@@ -33,20 +33,4 @@ GEVALLEN = [
     ("ui/a.js", "if (v.tekst.includes(w) || reden === '') ok();\n", None),
 ]
 
-fouten = 0
-for bestand, tekst, regel in GEVALLEN:
-    with tempfile.TemporaryDirectory() as tmp:
-        doel = pathlib.Path(tmp) / bestand
-        doel.parent.mkdir(parents=True)
-        doel.write_text(tekst, encoding="utf-8")
-        r = subprocess.run([sys.executable, str(script), tmp], capture_output=True, text=True)
-        if regel is None:
-            goed = r.returncode == 0 and not r.stdout
-        else:
-            goed = r.returncode == 1 and r.stdout.startswith(f"{bestand}:{regel}: ")
-        if not goed:
-            fouten += 1
-            print(f"FOUT: {bestand}: {tekst!r}: exit {r.returncode}\n{r.stdout}{r.stderr}")
-
-print(f"{len(GEVALLEN)} cases, {fouten} wrong")
-sys.exit(1 if fouten else 0)
+draaien(script, GEVALLEN)
